@@ -1,0 +1,42 @@
+# Helpers shared by every module.
+
+# suite_shared_library(NAME <name> EXPORT_MACRO <macro> SOURCES ... [LIBS ...])
+# A deliverable shared library: hidden visibility, only the functions marked with the
+# library's export macro are visible. <macro>_BUILD is defined while the library builds.
+function(suite_shared_library)
+  cmake_parse_arguments(A "" "NAME;EXPORT_MACRO" "SOURCES;LIBS;PUBLIC_INCLUDE" ${ARGN})
+  add_library(${A_NAME} SHARED ${A_SOURCES})
+  set_target_properties(${A_NAME} PROPERTIES
+    CXX_VISIBILITY_PRESET hidden
+    C_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+  target_compile_definitions(${A_NAME} PRIVATE ${A_EXPORT_MACRO}_BUILD)
+  if(A_PUBLIC_INCLUDE)
+    target_include_directories(${A_NAME} PUBLIC ${A_PUBLIC_INCLUDE})
+  endif()
+  target_include_directories(${A_NAME} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+  if(A_LIBS)
+    target_link_libraries(${A_NAME} PRIVATE ${A_LIBS})
+  endif()
+  install(TARGETS ${A_NAME} LIBRARY DESTINATION . RUNTIME DESTINATION .)
+endfunction()
+
+# suite_test(NAME <name> SOURCES ... [LIBS ...] [LABELS ...] [GUI])
+# A GoogleTest executable registered with CTest. Tests run with the module's tests/data folder
+# reachable through the SUITE_TEST_DATA definition. GUI tests carry the label "gui".
+function(suite_test)
+  cmake_parse_arguments(A "GUI" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${A_NAME} ${A_SOURCES})
+  target_link_libraries(${A_NAME} PRIVATE ${A_LIBS} GTest::gtest GTest::gtest_main)
+  target_compile_definitions(${A_NAME} PRIVATE
+    SUITE_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
+    SUITE_TEST_WORK="${CMAKE_CURRENT_BINARY_DIR}/${A_NAME}.work")
+  set(labels ${A_LABELS})
+  if(A_GUI)
+    list(APPEND labels gui)
+  endif()
+  gtest_discover_tests(${A_NAME}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS "${labels}")
+endfunction()

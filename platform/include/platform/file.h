@@ -1,0 +1,141 @@
+// Binary file object and the little-endian archive stream over it, with the exceptions that
+// report their failures.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plat {
+
+// Open flags, bit-compatible with the values stored and passed by the suite's callers.
+enum FileOpenFlags : unsigned {
+  kModeRead = 0x0000,
+  kModeWrite = 0x0001,
+  kModeReadWrite = 0x0002,
+  kModeCreate = 0x1000,
+  kModeNoTruncate = 0x2000,
+};
+
+class FileError : public std::runtime_error {
+ public:
+  enum Cause { kGeneric = 1, kFileNotFound, kBadPath, kAccessDenied, kEndOfFile, kDiskFull, kInvalidFile };
+  FileError(Cause cause, std::string path, const std::string& what);
+  Cause cause() const { return cause_; }
+  const std::string& path() const { return path_; }
+
+ private:
+  Cause cause_;
+  std::string path_;
+};
+
+class ArchiveError : public std::runtime_error {
+ public:
+  enum Cause { kGeneric = 1, kReadOnly, kEndOfFile, kWriteOnly, kBadIndex, kBadClass, kBadSchema };
+  explicit ArchiveError(Cause cause);
+  Cause cause() const { return cause_; }
+
+ private:
+  Cause cause_;
+};
+
+// The standard message-box report of a file, archive or memory failure (Japanese text),
+// shown through plat::MessageBox. Returns the text shown.
+std::string ReportError(const std::exception& e);
+// The text of a failed open of `path` with `cause`, as the standard report words it.
+std::string FileErrorText(FileError::Cause cause, std::string_view path);
+
+class BinaryFile {
+ public:
+  enum SeekOrigin { kBegin = 0, kCurrent = 1, kEnd = 2 };
+
+  BinaryFile() = default;
+  ~BinaryFile();
+  BinaryFile(const BinaryFile&) = delete;
+  BinaryFile& operator=(const BinaryFile&) = delete;
+
+  // Opens `path` (CP932) with FileOpenFlags. On failure gives false and, when `error` is
+  // given, fills in the cause.
+  bool Open(std::string_view path, unsigned flags, FileError::Cause* error = nullptr);
+  void Close();
+  bool IsOpen() const { return fd_ >= 0; }
+  const std::string& Path() const { return path_; }
+
+  // Reads up to n bytes; fewer only at the end of the file. Throws FileError on I/O errors.
+  size_t Read(void* buffer, size_t n);
+  // Writes n bytes or throws FileError.
+  void Write(const void* buffer, size_t n);
+  // Gives the new position. Throws FileError for a position before the start.
+  uint64_t Seek(int64_t offset, SeekOrigin origin);
+  uint64_t Position() const;
+  uint64_t Length() const;
+  void Flush();
+
+ private:
+  int fd_ = -1;
+  std::string path_;
+};
+
+// Little-endian stream over an open BinaryFile in load or store mode with a read-ahead /
+// write-behind buffer. Closing a loading archive moves the file back to just after the last
+// byte consumed, so raw file access and further archives can follow on the same file.
+class Archive {
+ public:
+  enum Mode { kLoad, kStore };
+
+  Archive(BinaryFile& file, Mode mode, size_t buffer_size = 4096);
+  // An archive that was not closed is abandoned: nothing is flushed, no exception escapes.
+  ~Archive();
+  Archive(const Archive&) = delete;
+  Archive& operator=(const Archive&) = delete;
+
+  bool IsLoading() const { return mode_ == kLoad; }
+  bool IsStoring() const { return mode_ == kStore; }
+  BinaryFile& File() { return file_; }
+
+  void Close();
+  void Flush();
+
+  // Raw bytes. Read gives fewer bytes only at the end of the file and never throws for that.
+  size_t Read(void* buffer, size_t n);
+  void Write(const void* buffer, size_t n);
+  // Bytes still available to a loading archive (buffered plus the rest of the file).
+  uint64_t Remaining() const;
+
+  // Fixed-size values; reading past the end throws ArchiveError(kEndOfFile).
+  void WriteUInt8(uint8_t v);
+  void WriteUInt16(uint16_t v);
+  void WriteInt16(int16_t v);
+  void WriteInt32(int32_t v);
+  void WriteUInt32(uint32_t v);
+  void WriteDouble(double v);
+  uint8_t ReadUInt8();
+  uint16_t ReadUInt16();
+  int16_t ReadInt16();
+  int32_t ReadInt32();
+  uint32_t ReadUInt32();
+  double ReadDouble();
+
+  // Length-prefixed string: one byte below 255; 0xFF + 16-bit up to 65533; 0xFF 0xFFFF + 32-bit.
+  // Reading also accepts the 0xFF 0xFFFE UTF-16 form and converts it to CP932. A length that
+  // exceeds the bytes that remain throws ArchiveError(kEndOfFile).
+  void WriteString(std::string_view s);
+  std::string ReadString();
+
+ private:
+  void ReadExact(void* buffer, size_t n);
+  void FillBuffer();
+  uint64_t ReadLength();
+
+  BinaryFile& file_;
+  Mode mode_;
+  std::vector<unsigned char> buffer_;
+  size_t pos_ = 0;   // next byte of the buffer to use
+  size_t end_ = 0;   // bytes valid in the buffer (loading)
+  bool closed_ = false;
+};
+
+}  // namespace plat

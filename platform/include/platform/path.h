@@ -1,0 +1,38 @@
+// File-system helpers over CP932 paths with '/' separators. The conversion to the native
+// (UTF-8) name happens here and in the file objects only; a path that cannot be converted
+// is a failure, never guessed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plat {
+
+bool ToNativePath(std::string_view path, std::string& native);
+bool FromNativePath(std::string_view native, std::string& path);
+
+// Joins with exactly one '/' between the parts ("" folder gives the name alone).
+std::string JoinPath(std::string_view folder, std::string_view name);
+
+bool FileExists(std::string_view path);       // a regular file
+bool DirectoryExists(std::string_view path);
+bool CreateDirectories(std::string_view path);  // true when it exists afterwards
+bool RemoveFile(std::string_view path);         // true when it existed and was removed
+bool RemoveTree(std::string_view path);
+bool CopyFile(std::string_view from, std::string_view to, bool overwrite);
+bool RenameFile(std::string_view from, std::string_view to);
+// Size in bytes, -1 when the file cannot be read.
+int64_t FileSize(std::string_view path);
+// Last modification time in seconds since the epoch, -1 on failure.
+int64_t FileModifiedTime(std::string_view path);
+// Names (not paths) of the entries of a folder, sorted; names that cannot be converted are skipped.
+std::vector<std::string> ListDirectory(std::string_view path);
+
+std::string CurrentDirectory();
+bool SetCurrentDirectory(std::string_view path);
+// The system temp folder, without a trailing '/'.
+std::string TempDirectory();
+
+}  // namespace plat

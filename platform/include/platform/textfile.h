@@ -1,0 +1,67 @@
+// Text files in the formats' own form: bytes as they stand, lines ending in CR LF on
+// writing; reading accepts CR LF and LF. Numbers in the "C" locale whatever the program set.
+#pragma once
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plat {
+
+class TextWriter {
+ public:
+  TextWriter() = default;
+  ~TextWriter();
+  TextWriter(const TextWriter&) = delete;
+  TextWriter& operator=(const TextWriter&) = delete;
+
+  bool Open(std::string_view path, bool append = false);
+  bool IsOpen() const { return fp_ != nullptr; }
+  // Writes the text, each "\n" turned into CR LF (a "\r\n" already present stays as it is).
+  void Write(std::string_view text);
+  // Writes the text and CR LF.
+  void WriteLine(std::string_view text);
+  // False when any write failed.
+  bool Close();
+
+ private:
+  std::FILE* fp_ = nullptr;
+  bool failed_ = false;
+};
+
+class TextReader {
+ public:
+  TextReader() = default;
+  ~TextReader();
+  TextReader(const TextReader&) = delete;
+  TextReader& operator=(const TextReader&) = delete;
+
+  bool Open(std::string_view path);
+  bool IsOpen() const { return fp_ != nullptr; }
+  // Next line without its CR LF or LF; false at the end of the file.
+  bool ReadLine(std::string& line);
+  void Close();
+
+ private:
+  std::FILE* fp_ = nullptr;
+};
+
+bool ReadFileBytes(std::string_view path, std::string& bytes);
+bool WriteFileBytes(std::string_view path, std::string_view bytes);
+// All lines of a text file (CR LF or LF), false when it cannot be read.
+bool ReadTextLines(std::string_view path, std::vector<std::string>& lines);
+
+// printf-style formatting in the "C" locale.
+std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+std::string FormatV(const char* fmt, va_list args);
+
+// Whole-string parses in the "C" locale; leading and trailing blanks are allowed.
+bool ParseDouble(std::string_view text, double& value);
+bool ParseInt(std::string_view text, long& value);
+// Leading-prefix parses in the manner of atof / atoi: 0 when nothing can be read.
+double AtoF(std::string_view text);
+long AtoI(std::string_view text);
+
+}  // namespace plat

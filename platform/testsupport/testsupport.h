@@ -1,0 +1,61 @@
+// Shared test helpers: recorded message boxes and posted messages, and a scratch folder.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/message.h"
+
+namespace testsupport {
+
+struct RecordedBox {
+  std::string text;     // CP932
+  std::string caption;  // CP932
+  unsigned style;
+};
+
+struct RecordedPost {
+  plat::WindowHandle target;
+  unsigned message;
+  uintptr_t wparam;
+  intptr_t lparam;
+};
+
+// Installs recorders for message boxes and posted messages for its lifetime, answering every
+// box with `answer`, and restores the previous handlers afterwards.
+class MessageRecorder {
+ public:
+  explicit MessageRecorder(int answer = plat::kIdOk);
+  ~MessageRecorder();
+  void set_answer(int answer) { answer_ = answer; }
+
+  std::vector<RecordedBox> boxes;
+  std::vector<RecordedPost> posts;
+
+ private:
+  int answer_;
+  plat::MessageBoxHandler old_box_;
+  plat::PostMessageHandler old_post_;
+};
+
+// A fresh, empty folder under the build tree for one test, removed when it goes out of scope
+// unless the test failed. `path()` is a CP932 path with '/' separators.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+// Bytes of a file ("" when it cannot be read) and writing bytes to a file.
+std::string ReadBytes(const std::string& path);
+void WriteBytes(const std::string& path, const std::string& bytes);
+// Hex dump "05 43 44" of a byte string, for readable assertion failures.
+std::string Hex(const std::string& bytes);
+
+}  // namespace testsupport
