@@ -93,6 +93,7 @@ int KeyNumber(FileUnits& files, int unit, const std::string& line) {
 void ReadControlFile(CoreState& state, int unit, std::string_view path, bool wave_file) {
   FileUnits& files = state.files;
   files.OpenFormatted(unit, path);
+  UnitGuard guard(files, unit);
   int current = 0;
   std::string line;
   while (files.ReadLine(unit, line)) {

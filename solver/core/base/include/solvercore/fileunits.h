@@ -92,6 +92,25 @@ class FileUnits {
   std::map<int, std::unique_ptr<Unit>> units_;
 };
 
+// Closes a unit when the scope ends, so that a reader that fails leaves its unit free for the
+// next open (the result reader goes on after a failure).
+class UnitGuard {
+ public:
+  UnitGuard(FileUnits& files, int unit) : files_(files), unit_(unit) {}
+  ~UnitGuard() {
+    try {
+      files_.Close(unit_, CloseStatus::kKeep);
+    } catch (...) {
+    }
+  }
+  UnitGuard(const UnitGuard&) = delete;
+  UnitGuard& operator=(const UnitGuard&) = delete;
+
+ private:
+  FileUnits& files_;
+  int unit_;
+};
+
 // Little-endian encoding of one value, for writers that build record images themselves.
 void EncodeShort(int16_t value, unsigned char* out);
 void EncodeLong(int32_t value, unsigned char* out);
