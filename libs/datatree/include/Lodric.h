@@ -24,7 +24,12 @@ constexpr int CDATA2_ARRAY_DOUBLE = 1;
 constexpr int CDATA2_ARRAY_LONG = 2;
 constexpr int CDATA2_ARRAY_STR = 3;
 
-// A table may be passed wherever a record is expected: its own record is meant.
+// A table may be passed wherever a record is expected: its own record is meant. The classes
+// are only declared here, so the conversion goes through AsCData2. A table's record part
+// starts at the table's own address (single inheritance, first base); the tests check it.
+inline CData2* AsCData2(CData2Ext* table) { return reinterpret_cast<CData2*>(table); }
+inline const CData2* AsCData2(const CData2Ext* table) { return reinterpret_cast<const CData2*>(table); }
+
 extern "C" {
 
 // Creating and deleting; the delete functions ignore null.
