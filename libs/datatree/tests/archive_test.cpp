@@ -248,8 +248,10 @@ Table SampleTable() {
   return t;
 }
 
-void ExpectSameTable(CData2Ext* a, CData2Ext* b) {
-  EXPECT_EQ(CompareCData2(AsCData2(a), AsCData2(b)), 0);
+void ExpectSameTable(CData2Ext* a, CData2Ext* b, bool own_record = true) {
+  if (own_record) {
+    EXPECT_EQ(CompareCData2(AsCData2(a), AsCData2(b)), 0);
+  }
   ASSERT_EQ(GetCData2ExtSize(a), GetCData2ExtSize(b));
   for (int i = 0; i < GetCData2ExtSize(a); ++i)
     EXPECT_EQ(CompareCData2(GetCData2ExtData(a, i), GetCData2ExtData(b, i)), 0) << "child " << i;
@@ -389,7 +391,9 @@ TEST(DataFile, CallersArchive) {
   SerializeCData2ExtOld(back2.get(), &ar);
   EXPECT_EQ(ar.Remaining(), 0u);
   ExpectSameTable(back.get(), t.get());
-  ExpectSameTable(back2.get(), t2.get());
+  // The own record of a table with bit 0 set is neither stored nor loaded.
+  ExpectSameTable(back2.get(), t2.get(), false);
+  EXPECT_EQ(GetCData2No(AsCData2(back2.get())), 0);
   EXPECT_EQ(CompareCData2(rback.get(), r.get()), 0);
 }
 
