@@ -174,7 +174,7 @@ int ReadAccFileHeader(CSeismicWaveInfo& wave, double* timeStep, const std::strin
   const int taken = haveLine ? SplitDelimited(line, 2, [&, i = 0](std::string_view f) mutable { fields[i++] = f; }) : 0;
   const long count = taken == 2 ? plat::AtoI(fields[0]) : 0;
   // Every value takes at least one byte of the file: a larger count is not this file's.
-  if (taken != 2 || count <= 0 || count > plat::FileSize(source)) {
+  if (taken != 2 || count <= 0 || count > INT32_MAX || count > plat::FileSize(source)) {
     OndrelError(plat::Format("ファイルからデータ数と時間間隔を読み込めませんでした。\n%s", source.c_str()));
     return 0;
   }
