@@ -54,7 +54,8 @@ struct WaveHeader {
 bool ParseHeader(const unsigned char* h, uint64_t fileLength, WaveHeader& out) {
   const int n = GetI16(h + kOffNameLength);
   if (n < 0 || n > kWaveNameLimit) return false;
-  out.waveName.assign(reinterpret_cast<const char*>(h + kOffName), n);
+  // A text read back ends at its first zero byte, as it did in the buffer it was read into.
+  out.waveName = GetFixedText(h + kOffName, n);
   out.sourceType = GetI16(h + kOffSourceType);
   out.startRow = GetI16(h + kOffStartRow);
   out.startColumn = GetI16(h + kOffStartColumn);
@@ -72,8 +73,8 @@ bool ParseHeader(const unsigned char* h, uint64_t fileLength, WaveHeader& out) {
   if (m < 0 || m > kSourceTextLimit) return false;
   const int o = GetI16(h + kOffSourceName + m);
   if (o < 0 || m + o > kSourceTextLimit) return false;
-  out.sourceName.assign(reinterpret_cast<const char*>(h + kOffSourceName), m);
-  out.convertedSourcePath.assign(reinterpret_cast<const char*>(h + kOffSourceName + m + 2), o);
+  out.sourceName = GetFixedText(h + kOffSourceName, m);
+  out.convertedSourcePath = GetFixedText(h + kOffSourceName + m + 2, o);
   return true;
 }
 
