@@ -104,6 +104,9 @@ int ReadSampleBlock(const std::string& path, int64_t offset, int count, int widt
     return 0;
   }
   try {
+    const uint64_t length = file.Length();
+    const uint64_t held = length > static_cast<uint64_t>(offset) ? (length - offset) / width : 0;
+    if (held < static_cast<uint64_t>(count)) count = static_cast<int>(held);
     file.Seek(offset, plat::BinaryFile::kBegin);
     std::vector<unsigned char> bytes(static_cast<size_t>(count) * width);
     const size_t got = file.Read(bytes.data(), bytes.size()) / width;
