@@ -78,8 +78,11 @@ bool ParseHeader(const unsigned char* h, uint64_t fileLength, WaveHeader& out) {
   return true;
 }
 
-// Reads n doubles from the file's current position; gives the number of whole doubles read.
+// Reads up to n doubles from the file's current position; gives the number of whole doubles read.
 int ReadDoubles(plat::BinaryFile& file, double* out, int n) {
+  const uint64_t length = file.Length(), at = file.Position();
+  const uint64_t held = length > at ? (length - at) / 8 : 0;
+  if (held < static_cast<uint64_t>(n)) n = static_cast<int>(held);
   std::vector<unsigned char> bytes(static_cast<size_t>(n) * 8);
   const size_t got = file.Read(bytes.data(), bytes.size()) / 8;
   for (size_t i = 0; i < got; ++i) out[i] = GetDouble(bytes.data() + 8 * i);
