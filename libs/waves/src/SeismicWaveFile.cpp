@@ -80,6 +80,7 @@ bool ParseHeader(const unsigned char* h, uint64_t fileLength, WaveHeader& out) {
 
 // Reads up to n doubles from the file's current position; gives the number of whole doubles read.
 int ReadDoubles(plat::BinaryFile& file, double* out, int n) {
+  if (n <= 0) return 0;
   const uint64_t length = file.Length(), at = file.Position();
   const uint64_t held = length > at ? (length - at) / 8 : 0;
   if (held < static_cast<uint64_t>(n)) n = static_cast<int>(held);
