@@ -59,6 +59,7 @@ TEST(ImportDelimited, SeparatorRules) {
       {"two commas give a zero between", "1,,2\n", 5, {1, 0, 2}},
       {"blank before a comma gives a zero", "1 ,2\n", 5, {1, 0, 2}},
       {"blanks after a comma are skipped", "1,   2\n", 5, {1, 2}},
+      {"blank, comma, blank gives one zero", "1 , 2\n", 5, {1, 0, 2}},
       {"trailing comma gives nothing", "1,2,\n3\n", 5, {1, 2, 3}},
       {"leading blanks and tabs are skipped", " \t 7\t8\n", 5, {7, 8}},
       {"text reads as zero, trailing characters ignored", "abc,4.5e1x,-2\n", 5, {0, 45, -2}},
