@@ -152,29 +152,36 @@ int64_t FileUnits::RecordCount(int unit) const {
   return static_cast<int64_t>(u.file.Length() / static_cast<uint64_t>(u.record_length));
 }
 
-void FileUnits::ReadRecord(int unit, int64_t record, void* bytes) {
+void FileUnits::ReadRecord(int unit, int64_t record, void* bytes) { ReadRecords(unit, record, 1, bytes); }
+
+void FileUnits::WriteRecord(int unit, int64_t record, const void* bytes) { WriteRecords(unit, record, 1, bytes); }
+
+void FileUnits::ReadRecords(int unit, int64_t first, int64_t count, void* bytes) {
   Unit& u = Get(unit, kDirect);
-  if (record < 1) Fail(unit, "record number " + std::to_string(record) + " is below 1");
-  std::memset(bytes, 0, static_cast<size_t>(u.record_length));
+  if (first < 1) Fail(unit, "record number " + std::to_string(first) + " is below 1");
+  if (count <= 0) return;
+  size_t n = static_cast<size_t>(count) * static_cast<size_t>(u.record_length);
+  std::memset(bytes, 0, n);
   try {
-    uint64_t offset = static_cast<uint64_t>(record - 1) * static_cast<uint64_t>(u.record_length);
+    uint64_t offset = static_cast<uint64_t>(first - 1) * static_cast<uint64_t>(u.record_length);
     if (offset >= u.file.Length()) return;  // never written: zero
     u.file.Seek(static_cast<int64_t>(offset), plat::BinaryFile::kBegin);
-    u.file.Read(bytes, static_cast<size_t>(u.record_length));  // a short tail stays zero
+    u.file.Read(bytes, n);  // a short tail stays zero
   } catch (const plat::FileError& e) {
-    Fail(unit, std::string("read of record ") + std::to_string(record) + " failed: " + e.what());
+    Fail(unit, std::string("read of record ") + std::to_string(first) + " failed: " + e.what());
   }
 }
 
-void FileUnits::WriteRecord(int unit, int64_t record, const void* bytes) {
+void FileUnits::WriteRecords(int unit, int64_t first, int64_t count, const void* bytes) {
   Unit& u = Get(unit, kDirect);
-  if (record < 1) Fail(unit, "record number " + std::to_string(record) + " is below 1");
+  if (first < 1) Fail(unit, "record number " + std::to_string(first) + " is below 1");
+  if (count <= 0) return;
   try {
-    uint64_t offset = static_cast<uint64_t>(record - 1) * static_cast<uint64_t>(u.record_length);
+    uint64_t offset = static_cast<uint64_t>(first - 1) * static_cast<uint64_t>(u.record_length);
     u.file.Seek(static_cast<int64_t>(offset), plat::BinaryFile::kBegin);
-    u.file.Write(bytes, static_cast<size_t>(u.record_length));
+    u.file.Write(bytes, static_cast<size_t>(count) * static_cast<size_t>(u.record_length));
   } catch (const plat::FileError& e) {
-    Fail(unit, std::string("write of record ") + std::to_string(record) + " failed: " + e.what());
+    Fail(unit, std::string("write of record ") + std::to_string(first) + " failed: " + e.what());
   }
 }
 

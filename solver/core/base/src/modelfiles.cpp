@@ -1,6 +1,8 @@
 #include "solvercore/modelfiles.h"
 
 #include <cmath>
+#include <type_traits>
+#include <vector>
 
 #include "solvercore/control.h"
 #include "solvercore/filenames.h"
@@ -171,41 +173,72 @@ void OpenStoreUnit(CoreState& state, int unit, OpenStatus status) {
   state.files.OpenDirect(unit, WorkFilePath(state.slots, StoreUnitFileName(unit)), StoreUnitRecordLength(unit), status);
 }
 
+namespace {
+// Moves the unit's copy to or from its file in one transfer, value by value little-endian.
+template <typename T>
+void ReadCopy(CoreState& state, int unit, std::vector<T>& copy) {
+  size_t width = sizeof(T);
+  if (static_cast<int>(width) != state.files.RecordLength(unit)) state.files.Fail(unit, "record length does not suit the copy");
+  std::vector<unsigned char> bytes(copy.size() * width);
+  state.files.ReadRecords(unit, 1, static_cast<int64_t>(copy.size()), bytes.data());
+  for (size_t i = 0; i < copy.size(); ++i) {
+    const unsigned char* b = &bytes[i * width];
+    if constexpr (sizeof(T) == 2) {
+      copy[i] = DecodeShort(b);
+    } else if constexpr (std::is_same_v<T, int32_t>) {
+      copy[i] = DecodeLong(b);
+    } else {
+      copy[i] = DecodeReal(b);
+    }
+  }
+}
+
+template <typename T>
+void WriteCopy(CoreState& state, int unit, const std::vector<T>& copy) {
+  size_t width = sizeof(T);
+  if (static_cast<int>(width) != state.files.RecordLength(unit)) state.files.Fail(unit, "record length does not suit the copy");
+  std::vector<unsigned char> bytes(copy.size() * width);
+  for (size_t i = 0; i < copy.size(); ++i) {
+    unsigned char* b = &bytes[i * width];
+    if constexpr (sizeof(T) == 2) {
+      EncodeShort(copy[i], b);
+    } else if constexpr (std::is_same_v<T, int32_t>) {
+      EncodeLong(copy[i], b);
+    } else {
+      EncodeReal(copy[i], b);
+    }
+  }
+  state.files.WriteRecords(unit, 1, static_cast<int64_t>(copy.size()), bytes.data());
+}
+}  // namespace
+
 void PreloadUnit(CoreState& state, int unit) {
   if (!UnitIsCached(state.store, unit)) return;
-  int32_t size = UnitRecordCount(state.store, unit);
   RecordStore& s = state.store;
-  for (int32_t r = 1; r <= size; ++r) {
-    size_t i = static_cast<size_t>(r - 1);
-    switch (unit) {
-      case 23: s.copy23[i] = state.files.ReadShort(unit, r); break;
-      case 31: s.copy31[i] = state.files.ReadShort(unit, r); break;
-      case 32: s.copy32[i] = state.files.ReadLong(unit, r); break;
-      case 25: s.copy25[i] = state.files.ReadReal(unit, r); break;
-      case 26: s.copy26[i] = state.files.ReadReal(unit, r); break;
-      case 33: s.copy33[i] = state.files.ReadReal(unit, r); break;
-      case 34: s.copy34[i] = state.files.ReadReal(unit, r); break;
-      default: return;
-    }
+  switch (unit) {
+    case 23: ReadCopy(state, unit, s.copy23); break;
+    case 31: ReadCopy(state, unit, s.copy31); break;
+    case 32: ReadCopy(state, unit, s.copy32); break;
+    case 25: ReadCopy(state, unit, s.copy25); break;
+    case 26: ReadCopy(state, unit, s.copy26); break;
+    case 33: ReadCopy(state, unit, s.copy33); break;
+    case 34: ReadCopy(state, unit, s.copy34); break;
+    default: break;
   }
 }
 
 void WriteBackUnit(CoreState& state, int unit) {
   if (!UnitIsCached(state.store, unit)) return;
-  int32_t size = UnitRecordCount(state.store, unit);
   RecordStore& s = state.store;
-  for (int32_t r = 1; r <= size; ++r) {
-    size_t i = static_cast<size_t>(r - 1);
-    switch (unit) {
-      case 23: state.files.WriteShort(unit, r, s.copy23[i]); break;
-      case 31: state.files.WriteShort(unit, r, s.copy31[i]); break;
-      case 32: state.files.WriteLong(unit, r, s.copy32[i]); break;
-      case 25: state.files.WriteReal(unit, r, s.copy25[i]); break;
-      case 26: state.files.WriteReal(unit, r, s.copy26[i]); break;
-      case 33: state.files.WriteReal(unit, r, s.copy33[i]); break;
-      case 34: state.files.WriteReal(unit, r, s.copy34[i]); break;
-      default: return;
-    }
+  switch (unit) {
+    case 23: WriteCopy(state, unit, s.copy23); break;
+    case 31: WriteCopy(state, unit, s.copy31); break;
+    case 32: WriteCopy(state, unit, s.copy32); break;
+    case 25: WriteCopy(state, unit, s.copy25); break;
+    case 26: WriteCopy(state, unit, s.copy26); break;
+    case 33: WriteCopy(state, unit, s.copy33); break;
+    case 34: WriteCopy(state, unit, s.copy34); break;
+    default: break;
   }
 }
 
@@ -227,8 +260,12 @@ void ZeroFillUnit(CoreState& state, int unit) {
   int32_t size = UnitRecordCount(s, unit);
   int length = state.files.RecordLength(unit);
   bool text = unit == UNIT_NAMES || unit == UNIT_LABELS;
-  std::string image(static_cast<size_t>(length), text ? ' ' : '\0');
-  for (int32_t r = 1; r <= size; ++r) state.files.WriteRecord(unit, r, image.data());
+  // In runs of records, so that a large file is not written one record at a time.
+  const int32_t run = 8192;
+  std::vector<char> image(static_cast<size_t>(length) * run, text ? ' ' : '\0');
+  for (int32_t r = 1; r <= size; r += run) {
+    state.files.WriteRecords(unit, r, std::min(run, size - r + 1), image.data());
+  }
 }
 
 void OpenModelFiles(CoreState& state, int mode, int16_t& errorCount) {

@@ -330,8 +330,11 @@ void ReadPositionMap(CoreState& state) {
                                             " records, the layout needs " + std::to_string(n));
   }
   store.PositionMap.assign(static_cast<size_t>(n) + 1, 0);
+  if (state.files.RecordLength(UNIT_MODEL_HEADER) != RECL_MODEL_HEADER) state.files.Fail(UNIT_MODEL_HEADER, "bad record length");
+  std::vector<unsigned char> bytes(static_cast<size_t>(n) * 4);
+  state.files.ReadRecords(UNIT_MODEL_HEADER, 1, n, bytes.data());
   for (int32_t i = 1; i <= n; ++i) {
-    int32_t v = state.files.ReadLong(UNIT_MODEL_HEADER, i);
+    int32_t v = DecodeLong(&bytes[static_cast<size_t>(i - 1) * 4]);
     if (i > store.layout.countsEnd && v < 0) {
       state.files.Fail(UNIT_MODEL_HEADER, "negative position " + std::to_string(v) + " at map index " + std::to_string(i));
     }

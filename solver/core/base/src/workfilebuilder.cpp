@@ -114,9 +114,9 @@ void WriteHeaderImage(CoreState& state, const HeaderImage& image) {
   plat::RemoveFile(path);
   state.files.OpenDirect(UNIT_MODEL_HEADER, path, RECL_MODEL_HEADER, OpenStatus::kNew);
   const auto& records = image.records();
-  for (size_t i = 0; i < records.size(); ++i) {
-    state.files.WriteLong(UNIT_MODEL_HEADER, static_cast<int64_t>(i + 1), records[i]);
-  }
+  std::vector<unsigned char> bytes(records.size() * 4);
+  for (size_t i = 0; i < records.size(); ++i) EncodeLong(records[i], &bytes[i * 4]);
+  state.files.WriteRecords(UNIT_MODEL_HEADER, 1, static_cast<int64_t>(records.size()), bytes.data());
   state.files.Close(UNIT_MODEL_HEADER);
 }
 

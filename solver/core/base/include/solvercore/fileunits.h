@@ -62,6 +62,9 @@ class FileUnits {
   // the end of the file, or never written inside it, reads as zero bytes.
   void ReadRecord(int unit, int64_t record, void* bytes);
   void WriteRecord(int unit, int64_t record, const void* bytes);
+  // Runs of `count` consecutive records from `first`, in one transfer (same rules as above).
+  void ReadRecords(int unit, int64_t first, int64_t count, void* bytes);
+  void WriteRecords(int unit, int64_t first, int64_t count, const void* bytes);
 
   int16_t ReadShort(int unit, int64_t record);
   int32_t ReadLong(int unit, int64_t record);
