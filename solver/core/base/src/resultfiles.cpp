@@ -137,16 +137,33 @@ double TimeHistoryGetReal(CoreState& state, int32_t t, int32_t t0, int32_t dt, i
   return record > 0 ? static_cast<double>(state.files.ReadFloat(unit, record)) : 0.0;
 }
 
-void TimeHistoryPutReal(CoreState& state, int32_t unit, int32_t kind, int32_t field, int32_t p, int32_t t, int32_t t0,
-                        int32_t dt, double value) {
-  if (unit < 36 || unit > 39) return;
+namespace {
+// The record of a put, or 0 when the put is to be ignored.
+int32_t PutRecord(const CoreState& state, int32_t unit, int32_t kind, int32_t field, int32_t p, int32_t t, int32_t t0,
+                  int32_t dt) {
+  if (unit < 36 || unit > 39) return 0;
   // A time before the history start would give a negative record.
-  if (dt <= 0 || t < t0 || p == 0) return;
+  if (dt <= 0 || t < t0 || p == 0) return 0;
   if (!HistoryAddressInside(state, unit, kind, field, p)) {
     FailUnit(unit, state.files.IsOpen(unit) ? state.files.Path(unit) : std::string(),
              "bad history address (unit " + std::to_string(unit) + ", kind " + std::to_string(kind) + ", field " +
                  std::to_string(field) + ", output number " + std::to_string(p) + ")");
   }
+  return TimeHistoryRecordNumber(state, t, t0, dt, unit, kind, field, p);
+}
+}  // namespace
+
+void TimeHistoryPutShort(CoreState& state, int32_t unit, int32_t kind, int32_t field, int32_t p, int32_t t, int32_t t0,
+                         int32_t dt, int16_t value) {
+  if (unit != UNIT_HISTORY_SHORT) return;
+  int32_t record = PutRecord(state, unit, kind, field, p, t, t0, dt);
+  if (record > 0) state.files.WriteShort(unit, record, value);
+}
+
+void TimeHistoryPutReal(CoreState& state, int32_t unit, int32_t kind, int32_t field, int32_t p, int32_t t, int32_t t0,
+                        int32_t dt, double value) {
+  int32_t record = PutRecord(state, unit, kind, field, p, t, t0, dt);
+  if (record <= 0) return;
   float stored;
   if (std::fabs(value) < 1e-10) {
     stored = 0.0f;
@@ -157,7 +174,7 @@ void TimeHistoryPutReal(CoreState& state, int32_t unit, int32_t kind, int32_t fi
   } else {
     stored = static_cast<float>(value);
   }
-  state.files.WriteFloat(unit, TimeHistoryRecordNumber(state, t, t0, dt, unit, kind, field, p), stored);
+  state.files.WriteFloat(unit, record, stored);
 }
 
 }  // namespace core

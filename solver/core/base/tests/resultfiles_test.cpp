@@ -31,6 +31,7 @@ struct ResultFixture : ::testing::Test {
     image.SetHistoryOutput(2, 2, 1);  // floors 2, 5 and 9 have output
     image.SetHistoryOutput(2, 5, 2);
     image.SetHistoryOutput(2, 9, 3);
+    image.SetHistoryOutput(14, 2, 1);  // X frame 1, element 2
     core::WriteHeaderImage(state, image);
     core::LoadModelHeader(state, counts);
   }
@@ -74,13 +75,16 @@ TEST_F(ResultFixture, WithoutHistoryTheStaleHistoryFilesGo) {
 }
 
 TEST_F(ResultFixture, HistoryAddressing) {
-  const int32_t size38 = 60 * 1 + 20 * 3;
+  const int32_t size38 = 60 * 1 + 20 * 3 + 20 * 1;
   EXPECT_EQ(core::UnitRecordCount(state.store, 38), size38);
   EXPECT_EQ(core::UnitRecordCount(state.store, 39), 0);
   EXPECT_EQ(core::TimeHistoryItemPosition(state, 2, 5, 0, 0), 2);
   EXPECT_EQ(core::TimeHistoryItemPosition(state, 2, 4, 0, 0), 0);  // no output for floor 4
   EXPECT_EQ(core::TimeHistoryItemPosition(state, 1, 0, 0, 0), 1);
   EXPECT_EQ(core::TimeHistoryItemPosition(state, 12, 1, 1, 1), 0);
+  EXPECT_EQ(core::TimeHistoryItemPosition(state, 14, 1, 1, 2), 1);
+  EXPECT_EQ(core::TimeHistoryItemPosition(state, 14, 1, 1, 1), 0);
+  EXPECT_EQ(core::TimeHistoryItemPosition(state, 14, 3, 1, 2), 0);  // no third direction
   struct Case { int32_t t, unit, kind, field, p, record; };
   const int32_t t0 = 1000000, dt = 20000;
   const Case cases[] = {
@@ -90,6 +94,8 @@ TEST_F(ResultFixture, HistoryAddressing) {
       {t0, 38, 2, 5, 2, 60 + 20 + 5},
       {t0 + 3 * dt, 38, 2, 20, 3, 60 + 40 + 20 + 3 * size38},
       {t0, 35, 2, 5, 2, 0},
+      {t0 + dt, 36, 14, 4, 1, 4 + 5},
+      {t0, 38, 14, 20, 1, 120 + 20},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(core::TimeHistoryRecordNumber(state, c.t, t0, dt, c.unit, c.kind, c.field, c.p), c.record)
@@ -117,10 +123,15 @@ TEST_F(ResultFixture, HistoryValuesAreClampedFloats) {
   core::TimeHistoryPutReal(state, 38, 1, 1, 0, t0, t0, dt, 4.0);  // no output number
   EXPECT_EQ(core::TimeHistoryGetReal(state, t0, t0, dt, 38, 1, 1, 1), 0.0);
   EXPECT_THROW(core::TimeHistoryPutReal(state, 38, 2, 21, 1, t0, t0, dt, 1.0), FatalError);
+  // Element states of unit 36: floor kind 2 has no unit-36 fields.
+  EXPECT_THROW(core::TimeHistoryPutShort(state, 36, 2, 1, 1, t0, t0, dt, 1), FatalError);
+  core::TimeHistoryPutShort(state, 38, 1, 1, 1, t0, t0, dt, 1);  // wrong unit: nothing
+  core::TimeHistoryPutShort(state, 36, 14, 3, 1, t0 + 2 * dt, t0, dt, -2);
+  EXPECT_EQ(core::TimeHistoryGetShort(state, t0 + 2 * dt, t0, dt, 36, 14, 3, 1), -2);
   EXPECT_THROW(core::TimeHistoryPutReal(state, 38, 2, 1, 4, t0, t0, dt, 1.0), FatalError);
   core::OpenResultFiles(state, 1, 1, 1);
   EXPECT_EQ(static_cast<int64_t>(testsupport::ReadBytes(dir.file("W01Stp03.KX5")).size()),
-            4 * (60 + 40 + 7 + 4 * 120));
+            4 * (60 + 40 + 7 + 4 * 140));
 }
 
 }  // namespace

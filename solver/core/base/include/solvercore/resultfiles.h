@@ -38,4 +38,9 @@ double TimeHistoryGetReal(CoreState& state, int32_t t, int32_t t0, int32_t dt, i
 void TimeHistoryPutReal(CoreState& state, int32_t unit, int32_t kind, int32_t field, int32_t p, int32_t t, int32_t t0,
                         int32_t dt, double value);
 
+// The 16-bit element states of unit 36, written at TimeHistoryRecordNumber under the same
+// guards as TimeHistoryPutReal.
+void TimeHistoryPutShort(CoreState& state, int32_t unit, int32_t kind, int32_t field, int32_t p, int32_t t, int32_t t0,
+                         int32_t dt, int16_t value);
+
 }  // namespace core
