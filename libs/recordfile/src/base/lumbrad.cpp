@@ -24,7 +24,6 @@ enum Cause : int16_t {
   kBadPath = 3,
   kTooManyOpenFiles = 4,
   kAccessDenied = 5,
-  kInvalidFile = 6,
   kBadSeek = 9,
   kHardIo = 10,
   kSharingViolation = 11,
@@ -51,7 +50,7 @@ int16_t CauseFromErrno(int e) {
     case EISDIR:
     case ETXTBSY:
     case EEXIST: return kAccessDenied;
-    case EBADF: return kInvalidFile;
+    case EBADF: return kAccessDenied;  // our descriptors are valid: the mode forbids it
     case ESPIPE:
     case EOVERFLOW: return kBadSeek;
     case EIO: return kHardIo;
@@ -64,6 +63,16 @@ int16_t CauseFromErrno(int e) {
     case EFBIG: return kDiskFull;
     default: return kGeneric;
   }
+}
+
+// A missing file is "not found" when its folder exists, a bad path when the folder is missing.
+int16_t CauseForPath(int e, const std::string& native) {
+  if (e != ENOENT) return CauseFromErrno(e);
+  const size_t slash = native.find_last_of('/');
+  if (slash == std::string::npos || slash == 0) return kFileNotFound;
+  struct stat st;
+  const std::string folder = native.substr(0, slash);
+  return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? kFileNotFound : kBadPath;
 }
 
 struct OpenFile {
@@ -106,7 +115,7 @@ int16_t OpenExclusive(const char* path, uint32_t flags, OpenFile& out) {
   // Emptying waits until the file is known to be ours alone.
   const bool truncate = (flags & LBR_OPEN_CREATE) && !(flags & LBR_OPEN_NOTRUNCATE);
   int fd = ::open(native.c_str(), oflags, 0666);
-  if (fd < 0) return CauseFromErrno(errno);
+  if (fd < 0) return CauseForPath(errno, native);
   struct stat st;
   if (::fstat(fd, &st) != 0) {
     int16_t c = CauseFromErrno(errno);
@@ -220,7 +229,7 @@ int16_t LBR_FileDelete(const char* path) {
     return -1;
   }
   if (::unlink(native.c_str()) != 0) {
-    s.last = CauseFromErrno(errno);
+    s.last = CauseForPath(errno, native);
     return -1;
   }
   s.last = kOk;
