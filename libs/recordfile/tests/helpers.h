@@ -137,3 +137,14 @@ inline Bytes Slice(const Bytes& b, size_t at, size_t n) {
 }
 
 }  // namespace lbrtest
+
+namespace lbrtest {
+
+// The handle the next open gets; 1 means no call left a file open.
+inline int16_t NextHandle(const std::string& anyFile) {
+  int16_t h = LBR_FileOpen(anyFile.c_str(), LBR_OPEN_READ);
+  if (h > 0) LBR_FileClose(h);
+  return h;
+}
+
+}  // namespace lbrtest
