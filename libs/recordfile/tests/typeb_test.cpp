@@ -205,9 +205,6 @@ TEST_F(TypeB, SetRecordTakesTheEntrysRecordLengthAndFillsTheTrailer) {
   // R = 0 in the block: the entry's 12 bytes per record.
   Bytes records = Pattern(24, 50);
   uint32_t b = Block(CallerBytes(0, 2, records));
-  // The block was built for R = 0: give it room for the records the entry implies.
-  Bytes bytes = CallerBytes(0, 2, records);
-  b = Block(bytes);
   ASSERT_EQ(LBR_TypeBSetRecord(Path("PLUK$").c_str(), b, 1, 20, 21), 0);
   Bytes want = g;
   // 240 / 12 = 20 per block: record 20 ends block 2, record 21 opens block 3.
