@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +14,7 @@
 
 #include "GlobalMemory.h"
 #include "LumbraD.h"
+#include "platform/path.h"
 
 namespace lbrtest {
 
@@ -47,16 +49,22 @@ class Scratch : public ::testing::Test {
     if (!HasFailure()) std::filesystem::remove_all(dir_);
   }
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  // Where a CP932 name lies on disk, as the platform layer finds it.
+  std::filesystem::path Native(const std::string& name) const {
+    std::string native;
+    EXPECT_TRUE(plat::ToNativePath(name, native));
+    return dir_ / native;
+  }
 
   void WriteFile(const std::string& name, const Bytes& bytes) const {
-    std::ofstream out(Path(name), std::ios::binary | std::ios::trunc);
+    std::ofstream out(Native(name), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
   Bytes ReadFile(const std::string& name) const {
-    std::ifstream in(Path(name), std::ios::binary);
+    std::ifstream in(Native(name), std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), {});
   }
-  bool Exists(const std::string& name) const { return std::filesystem::exists(dir_ / name); }
+  bool Exists(const std::string& name) const { return std::filesystem::exists(Native(name)); }
 
   // A block of the given bytes that the test owns and frees at the end.
   uint32_t Block(const Bytes& bytes) {

@@ -95,12 +95,15 @@ TEST_F(TypeB, FileNameSelectsTheFamily) {
   Bytes f = BlockFile(256, 6);
   Entry(f, 256, 1, {2, 1, 400});
   std::filesystem::create_directories(dir_ / "d");
+  std::filesystem::create_directories(dir_ / "x");
   struct Case {
     const char* name;
     int16_t code;
   };
   for (Case c : {Case{"d/zo$", 0}, Case{"D:ZO$", 0}, Case{"x\\Zow$", 0}, Case{"ZO$.SI", 2}, Case{"qo2$.si", 0},
-                 Case{"ZO$X", 2}, Case{"VOMBL.DAT", 2}}) {
+                 Case{"ZO$X", 2}, Case{"VOMBL.DAT", 2},
+                 // The second byte of this character is a backslash, not a separator.
+                 Case{"表ZO$", 2}}) {
     SCOPED_TRACE(c.name);
     WriteFile(c.name, f);
     Bytes r;
