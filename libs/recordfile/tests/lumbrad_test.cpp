@@ -212,3 +212,33 @@ TEST_F(BaseLibrary, GetErrorOfAHandleLeavesTheLibraryWideErrorAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GlobalMemory, BlocksAreZeroFilledCountedAndFreedOnce) {
+  const uint32_t live = GlobalMemCount();
+  uint32_t b = GlobalMemAlloc(6);
+  ASSERT_NE(b, 0u);
+  EXPECT_EQ(GlobalMemSize(b), 6u);
+  auto* p = static_cast<uint8_t*>(GlobalMemLock(b));
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(lbrtest::Bytes(p, p + 6), lbrtest::Bytes(6, 0));
+  EXPECT_EQ(GlobalMemLock(b), p);
+  EXPECT_EQ(GlobalMemLockCount(b), 2u);
+  EXPECT_EQ(GlobalMemUnlock(b), 1u);
+  EXPECT_EQ(GlobalMemUnlock(b), 0u);
+  EXPECT_EQ(GlobalMemUnlock(b), 0u);
+  // An empty block exists but cannot be locked.
+  uint32_t e = GlobalMemAlloc(0);
+  ASSERT_NE(e, 0u);
+  EXPECT_EQ(GlobalMemLock(e), nullptr);
+  EXPECT_EQ(GlobalMemCount(), live + 2);
+  EXPECT_EQ(GlobalMemFree(b), 0u);
+  EXPECT_EQ(GlobalMemFree(e), 0u);
+  EXPECT_EQ(GlobalMemFree(b), b);
+  EXPECT_EQ(GlobalMemSize(b), 0u);
+  EXPECT_EQ(GlobalMemLock(b), nullptr);
+  EXPECT_EQ(GlobalMemCount(), live);
+}
+
+}  // namespace

@@ -124,7 +124,8 @@ TEST_F(TypeB, ReadChecksItsArgumentsInOrder) {
   };
   for (Case c : {Case{"PLUK$", 0, 0, 0, 0, 26}, Case{"PLUK$", 1, 0, 0, 1, 30}, Case{"other", 1, 0, 1, 1, 2},
                  Case{"PLUK$", 1, 0, 1, 1, 20}, Case{"ZO$", 1, 0, 1, 1, 20}, Case{"VOMBL", 1, 0, 1, 1, 20},
-                 Case{"RUJ4$", 1, 0, 1, 1, 20}, Case{"PLUK$", 1, 10, 3, 2, 30}}) {
+                 Case{"RUJ4$", 1, 0, 1, 1, 20}, Case{"QO2$", 1, 0, 1, 1, 20}, Case{"ZO3$", 1, 0, 1, 1, 20},
+                 Case{"PGUK2$.SI", 1, 0, 1, 1, 20}, Case{"PLUK$", 1, 10, 3, 2, 30}}) {
     SCOPED_TRACE(c.name);
     Bytes r;
     EXPECT_EQ(Get(c.name, c.item, c.R, c.first, c.last, r), c.code);
@@ -137,6 +138,48 @@ TEST_F(TypeB, ReadChecksItsArgumentsInOrder) {
   Bytes r;
   EXPECT_EQ(Get("PVUK$", 1, 10, 1, 1, r), 15);
   EXPECT_EQ(NextHandle(Path("PLUK$")), 1);
+}
+
+TEST_F(TypeB, UnlayeredStreamFamiliesRunAcrossBlocks) {
+  // 100-byte records from block 2: record 3 begins at 200 bytes in and runs on into block 3.
+  struct Case {
+    const char* name;
+    int S;
+  };
+  for (Case c : {Case{"RUQ01$", 252}, Case{"VOMBL", 50}}) {
+    SCOPED_TRACE(c.name);
+    Bytes f = BlockFile(c.S, 12);
+    Entry(f, c.S, 1, {2, 100, 0});
+    Entry(f, c.S, 2, {10, 100, 0});
+    WriteFile(c.name, f);
+    Bytes r;
+    ASSERT_EQ(Get(c.name, 1, 100, 3, 4, r), 0);
+    EXPECT_EQ(Records(r), Slice(f, c.S + 200, 200));
+  }
+  // The 252-byte family writes too, its count taken as for the other unlayered families.
+  Bytes f = BlockFile(252, 6);
+  Entry(f, 252, 1, {2, 100, 0});
+  WriteFile("RUJ0$", f);
+  uint32_t b = Block(CallerBytes(0, 2, Pattern(200, 1)));
+  ASSERT_EQ(LBR_TypeBSetRecord(Path("RUJ0$").c_str(), b, 1, 2, 3), 0);
+  Bytes want = f;
+  Bytes records = Pattern(200, 1);
+  std::copy(records.begin(), records.end(), want.begin() + 252 + 100);
+  EXPECT_EQ(ReadFile("RUJ0$"), want);
+  EXPECT_EQ(LBR_TypeBSetRecord(Path("RUJ0$").c_str(), Block(CallerBytes(0, -1, {})), 1, 2, 3), 22);
+}
+
+TEST_F(TypeB, ListAtAnImpossiblePositionFailsTheRead) {
+  // The base library hands back a zero-filled block also when the seek fails; that must not
+  // pass for a list of zeros.
+  Bytes f = BlockFile(256, 5);
+  Entry(f, 256, 1, {2, 2, -40});
+  WriteFile("QO2$", f);
+  Bytes r;
+  EXPECT_EQ(Get("QO2$", 1, 10, 1, 1, r), 9);
+  uint32_t b = Block(CallerBytes(10, 1, Bytes(10, 1), 2, 2));
+  EXPECT_EQ(LBR_TypeBSetRecord(Path("QO2$").c_str(), b, 1, 1, 1), 9);
+  EXPECT_EQ(ReadFile("QO2$"), f);
 }
 
 TEST_F(TypeB, PackedRecordsMoveToTheNextBlock) {

@@ -140,6 +140,27 @@ TEST_F(TypeC, WrittenRecordsReadBackAcrossBlocks) {
   EXPECT_EQ(U16(r, 6), 0x0102);
 }
 
+TEST_F(TypeC, ARecordLiesInOnePlaceWhateverRangeReadsIt) {
+  // From byte offset 14 only 11 records fit the first block although 12 are allowed: record 12
+  // opens the next block, and 13 follows it there, read alone or with its neighbours.
+  Bytes f = QoFile(20, 12, 14);
+  WriteFile("QO$", f);
+  Bytes all;
+  ASSERT_EQ(Get("QO$", 1, 1, 20, 1, 14, all), 0);
+  const Bytes records = Records(all);
+  EXPECT_EQ(Slice(records, 220, 20), Slice(f, 769, 20));
+  EXPECT_EQ(Slice(records, 240, 20), Slice(f, 789, 20));
+  struct Case {
+    int32_t first, last;
+  };
+  for (Case c : {Case{13, 13}, Case{12, 13}, Case{11, 14}, Case{13, 14}}) {
+    SCOPED_TRACE(testing::Message() << c.first << ".." << c.last);
+    Bytes r;
+    ASSERT_EQ(Get("QO$", 1, 1, 20, c.first, c.last, r), 0);
+    EXPECT_EQ(Records(r), Slice(records, 20 * (c.first - 1), 20 * (c.last - c.first + 1)));
+  }
+}
+
 TEST_F(TypeC, WriteChecksInItsOwnOrder) {
   WriteFile("QO$", QoFile(20, 12, 0));
   WriteFile("empty", {});
