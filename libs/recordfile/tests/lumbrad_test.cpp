@@ -10,8 +10,9 @@ class BaseLibrary : public Scratch {};
 TEST_F(BaseLibrary, ThirtyThirdOpenFailsWithTooManyFiles) {
   std::vector<int16_t> handles;
   for (int i = 0; i < 32; ++i) {
-    WriteFile("f" + std::to_string(i), {1});
-    handles.push_back(LBR_FileOpen(Path("f" + std::to_string(i)).c_str(), LBR_OPEN_READ));
+    const std::string name = std::to_string(i) + ".bin";
+    WriteFile(name, {1});
+    handles.push_back(LBR_FileOpen(Path(name).c_str(), LBR_OPEN_READ));
     EXPECT_EQ(handles.back(), i + 1);
   }
   WriteFile("extra", {1});

@@ -157,16 +157,10 @@ class LbrRecordFile {
   int16_t Write(int64_t pos, const uint8_t* bytes, int64_t n);
   int16_t SetLength(int64_t length);
 
-  // Record count, list count, positions: the object's per-call state.
+  // The file kind chosen from the name, the operation, and the length as first read.
   int16_t kind = 0;
   int16_t mode = 0;
-  Layout layout;
-  int64_t first = 0;
-  int64_t last = 0;
-  int64_t count = 0;
-  int64_t listCount = 1;
   int64_t fileLength = 0;
-  Span span;
 
  private:
   int16_t handle_ = -1;
