@@ -340,17 +340,27 @@ int16_t WriteWorker(LbrRecordFile& f, int16_t mode, const char* path, uint32_t b
   if (InBlockOne(kind) ? C <= 0 : C < 0) return kBadCount;
   if (mode == kModeItemAll && C == 0 && option <= 0) return kBadCount;
 
+  // The records, the list count and the room for the trailer must lie inside the caller's
+  // block; with R = 0 they are placed by the entry's record length.
+  int64_t T = 0, N = 0;
+  auto checkBlock = [&]() -> int16_t {
+    T = kOffRecords + R * C;
+    if (!caller.Holds(kOffRecords, R * C)) return kBadCount;
+    if (!caller.Holds(T, 2)) return kNoFieldCount;
+    N = GetU16(caller.at(T));
+    if (N == 0) return kNoFieldCount;
+    if (!caller.Holds(T + 2, 2 * (HasList(kind) ? N : 1))) return kNoFieldCount;
+    return kOk;
+  };
+  if (R != 0 && (code = checkBlock()) != kOk) return code;
   Directory d;
   code = ReadDirectory(f, *fam, item, d);
   if (code != kOk) return code;
-  if (R == 0) R = d.recordLength;
-  if (R == 0) return kNoRecordLength;
-  const int64_t T = kOffRecords + R * C;
-  if (!caller.Holds(kOffRecords, R * C)) return kBadCount;
-  if (!caller.Holds(T, 2)) return kNoFieldCount;
-  const int64_t N = GetU16(caller.at(T));
-  if (N == 0) return kNoFieldCount;
-  if (!caller.Holds(T + 2, 2 * (HasList(kind) ? N : 1))) return kNoFieldCount;
+  if (R == 0) {
+    R = d.recordLength;
+    if (R == 0) return kNoRecordLength;
+    if ((code = checkBlock()) != kOk) return code;
+  }
 
   if (mode == kModeItemAll) return RewriteItem(f, *fam, item, option, R, C, d, caller, T, N);
 

@@ -182,15 +182,24 @@ int16_t WriteWorker(LbrRecordFile& f, const char* path, uint32_t block, uint16_t
   const uint16_t value6 = GetU16(caller.at(kOff6));
   const uint16_t value8 = GetU16(caller.at(kOff8));
 
+  // The records and the list count must lie inside the caller's block; with R = 0 they are
+  // placed by the sub-item's record length.
+  auto checkBlock = [&]() -> int16_t {
+    const int64_t T = kOffRecords + R * C;
+    if (!caller.Holds(kOffRecords, R * C)) return kBadCount;
+    if (!caller.Holds(T, 2)) return kNoFieldCount;
+    if (GetU16(caller.at(T)) == 0) return kNoFieldCount;
+    return kOk;
+  };
+  if (R != 0 && (code = checkBlock()) != kOk) return code;
   Directory d;
   code = ReadDirectory(f, *fam, a, s, d);
   if (code != kOk) return code;
-  if (R == 0) R = d.recordLength;
-  if (R == 0) return kNoRecordLength;
-  const int64_t T = kOffRecords + R * C;
-  if (!caller.Holds(kOffRecords, R * C)) return kBadCount;
-  if (!caller.Holds(T, 2)) return kNoFieldCount;
-  if (GetU16(caller.at(T)) == 0) return kNoFieldCount;
+  if (R == 0) {
+    R = d.recordLength;
+    if (R == 0) return kNoRecordLength;
+    if ((code = checkBlock()) != kOk) return code;
+  }
 
   const Layout l = MakeLayout(*fam, R, d);
   const int64_t base = BasePosition(*fam, d);

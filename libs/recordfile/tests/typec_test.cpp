@@ -184,4 +184,13 @@ TEST_F(TypeC, WriteChecksInItsOwnOrder) {
   EXPECT_EQ(NextHandle(Path("QO$")), 1);
 }
 
+TEST_F(TypeC, WriteWithoutRecordLengthTakesTheSubItems) {
+  WriteFile("QO$", QoFile(20, 12, 0));
+  Bytes records = Pattern(20, 3);
+  ASSERT_EQ(LBR_TypeCSetRecord(Path("QO$").c_str(), Block(CallerBytes(0, 1, records)), 1, 1, 2, 2), 0);
+  EXPECT_EQ(Slice(ReadFile("QO$"), 533, 20), records);
+  WriteFile("QO$", QoFile(0, 12, 0));
+  EXPECT_EQ(LBR_TypeCSetRecord(Path("QO$").c_str(), Block(CallerBytes(0, 1, records)), 1, 1, 2, 2), 20);
+}
+
 }  // namespace
