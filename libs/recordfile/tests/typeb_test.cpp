@@ -386,6 +386,32 @@ TEST_F(TypeBRewrite, RefusedFamiliesAndCounts) {
   EXPECT_EQ(ReadFile("PLUK$"), file_);
 }
 
+TEST_F(TypeB, RewriteOfAListFamilyMovesTheItemsAfterIt) {
+  // QO2$: items 1 to 3 of 1, 2 and 1 blocks from block 2; item 2 has a list of one value.
+  Bytes f = BlockFile(256, 6);
+  Entry(f, 256, 1, {2, 1, 400});
+  Entry(f, 256, 2, {3, 1, 402});
+  Entry(f, 256, 3, {5, 1, 404});
+  Put16(f, 402, 0x4321);
+  WriteFile("QO2$", f);
+  Bytes before;
+  ASSERT_EQ(Get("QO2$", 3, 10, 1, 25, before), 0);
+
+  Bytes records = Pattern(250, 9);
+  uint32_t b = Block(CallerBytes(10, 25, records, 1, 1));
+  ASSERT_EQ(LBR_TypeBSetAllRecord(Path("QO2$").c_str(), b, 2, 1), 0);
+  Bytes got = ReadFile("QO2$");
+  ASSERT_EQ(got.size(), 5u * 256);
+  EXPECT_EQ(U16(got, 257 + 16), 4);
+  EXPECT_EQ(Slice(got, 769, 250), records);
+  const Bytes caller = Contents(b);
+  EXPECT_EQ(U16(caller, 6), 5);
+  EXPECT_EQ(U16(caller, 262), 0x4321);
+  Bytes after;
+  ASSERT_EQ(Get("QO2$", 3, 10, 1, 25, after), 0);
+  EXPECT_EQ(Records(after), Records(before));
+}
+
 class TypeBRewriteLast : public TypeB {
  protected:
   // PVUK$: items 1 and 2 of 1 and 3 blocks; item 2 is the last.
