@@ -121,6 +121,7 @@ TEST_F(BaseLibrary, WriteTakesNoMoreThanTheBlockHolds) {
   EXPECT_EQ(LBR_Write(h, 0, 10, 0), 15);
   EXPECT_EQ(LBR_GetError(h), 15);
   EXPECT_EQ(LBR_Write(h, -2, 3, b), 9);
+  EXPECT_EQ(LBR_Write(h, 0, -3, b), 1);
   EXPECT_EQ(LBR_Write(h, 30, 2, b), 0);  // past the end: the gap reads as zeros
   EXPECT_EQ(LBR_FileClose(h), 0);
   Bytes expect = Pattern(20);

@@ -366,6 +366,14 @@ TEST_F(TypeBRewrite, ShiftOutOfRangeLeavesTheFileAsItWas) {
   EXPECT_EQ(NextHandle(Path("PLUK$")), 1);
 }
 
+TEST_F(TypeBRewrite, NextItemPastTheEndOfTheFileIsRefused) {
+  Entry(file_, 240, 4, {20, 10, 0});
+  WriteFile("PLUK$", file_);
+  uint32_t b = Block(CallerBytes(10, 24, Pattern(240)));
+  EXPECT_EQ(LBR_TypeBSetAllRecord(Path("PLUK$").c_str(), b, 3, 1), 28);
+  EXPECT_EQ(ReadFile("PLUK$"), file_);
+}
+
 TEST_F(TypeBRewrite, RefusedFamiliesAndCounts) {
   struct Case {
     const char* name;
