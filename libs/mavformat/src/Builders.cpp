@@ -27,8 +27,8 @@ struct Value {
 // line is refused and the file object is left as it was.
 CBaseData* Build(CPallixMavData* mav, const char* keyword, std::initializer_list<Value> values) {
   for (const Value& v : values) {
-    if (v.kind == ColumnKind::kText && HasColumnSeparator(v.s)) {
-      mav->Log().Add(std::string(keyword) + ": line not added, its text \"" + v.s + "\" holds a comma");
+    if (v.kind == ColumnKind::kText && BreaksDataLine(v.s)) {
+      mav->Log().Add(std::string(keyword) + ": line not added, its text \"" + v.s + "\" holds a comma or a line break");
       return nullptr;
     }
   }

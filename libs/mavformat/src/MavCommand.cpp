@@ -107,8 +107,8 @@ bool CFormattedData::RenderColumns(CData2* line, const std::vector<Column>& layo
       case ColumnKind::kReal: out += RenderReal(GetDouble(line, c.slot), c.precision); break;
       case ColumnKind::kText: {
         std::string text = GetString(line, c.slot);
-        if (HasColumnSeparator(text)) {
-          Log(m_strKeyword + ": line not written, its text \"" + text + "\" holds a comma");
+        if (BreaksDataLine(text)) {
+          Log(m_strKeyword + ": line not written, its text \"" + text + "\" holds a comma or a line break");
           return false;
         }
         out += text;

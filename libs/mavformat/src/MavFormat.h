@@ -24,7 +24,8 @@ std::string RenderReal(double value, int precision = 6);
 bool IsBlank(char c);
 std::string Trim(const std::string& text);
 
-// A text value with a comma would read back as two columns.
-inline bool HasColumnSeparator(const std::string& text) { return text.find(',') != std::string::npos; }
+// A text value with a comma would read back as two columns, one with a line break as two
+// lines; neither may be written into a data line.
+inline bool BreaksDataLine(const std::string& text) { return text.find_first_of(",\r\n") != std::string::npos; }
 
 }  // namespace pallix

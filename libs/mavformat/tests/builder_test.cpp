@@ -236,7 +236,7 @@ TEST(MavBuilders, FloorDampingFirstColumnSurvivesBuildAndRoundTrip) {
             (std::vector<std::string>{"1,1,0.050000,0.000000,0.000000", "2,2,0.040000,0.000000,0.000000"}));
 }
 
-TEST(MavBuilders, TextWithACommaIsRefused) {
+TEST(MavBuilders, TextThatWouldSplitItsLineIsRefused) {
   MavHandle mav;
   AddCPallixMavFlorNameRecord(mav, 1, 1, "A,B");
   AddCPallixMavWaveDataRecord(mav, 1, 1, "N,S", 0, 1, 0, 0, 0, 0);
@@ -244,6 +244,9 @@ TEST(MavBuilders, TextWithACommaIsRefused) {
   EXPECT_EQ(GetCPallixCommand(mav, 0, "*WaveData", 0), nullptr);
   AddCPallixMavFlorNameRecord(mav, 1, 1, "AB");
   AddCPallixMavFlorNameRecord(mav, 2, 2, "C,D");
+  // A line break would start a new line of its own, even a keyword line.
+  AddCPallixMavFlorNameRecord(mav, 3, 3, "E\n*Flor");
+  AddCPallixMavFlorNameRecord(mav, 4, 4, "F\r");
   EXPECT_EQ(mavtest::LineCountOf(mav, "*FlorName"), 1);
   // A whole restoring-force line is the caller's own text and is never refused.
   AddCPallixMavRestData(mav, "1,1,7,x,y");

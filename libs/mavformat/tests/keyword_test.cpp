@@ -213,7 +213,7 @@ TEST(MavKeywords, WrittenLinesReadBackToTheSameSlots) {
   }
 }
 
-TEST(MavKeywords, TextWithACommaIsNotWritten) {
+TEST(MavKeywords, TextThatWouldSplitItsLineIsNotWritten) {
   // A quoted text may hold a comma when read, but written unquoted it would split the line.
   testsupport::ScratchDir dir;
   MavHandle mav;
@@ -221,6 +221,9 @@ TEST(MavKeywords, TextWithACommaIsNotWritten) {
   EXPECT_EQ(mavtest::Str(mavtest::LineOf(mav, "*Titl", 0), 1), "A,B");
   EXPECT_EQ(mavtest::WrittenLinesOf(mav, dir, "*Titl"), std::vector<std::string>{"2,plain"});
   EXPECT_TRUE(mavtest::WrittenLinesOf(mav, dir, "*WaveData").empty());
+  // A text set through the line list is checked the same way.
+  SetCData2StrData(mavtest::LineOf(mav, "*Titl", 1), 1, "two\nlines");
+  EXPECT_TRUE(mavtest::WrittenLinesOf(mav, dir, "*Titl").empty());
 }
 
 TEST(MavKeywords, LongTextsAndVerbatimLinesStayWhole) {
