@@ -7,7 +7,7 @@ namespace pallix {
 
 CData2Ext* NewLineList() {
   CData2Ext* list = CreateCData2Ext();
-  SetCData2(TableRecord(list), kLineDoubles, kLineLongs, kLineStrings);
+  SetCData2(AsCData2(list), kLineDoubles, kLineLongs, kLineStrings);
   return list;
 }
 

@@ -13,9 +13,6 @@ constexpr int kLineDoubles = 20;
 constexpr int kLineLongs = 20;
 constexpr int kLineStrings = 5;
 
-// A table's own record: the data tree lays a table out with its record part first.
-inline CData2* TableRecord(CData2Ext* table) { return reinterpret_cast<CData2*>(table); }
-
 // A new, empty line list whose own record is sized like a line and holds nothing.
 CData2Ext* NewLineList();
 // Appends a zero-filled line record.

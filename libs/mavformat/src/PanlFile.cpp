@@ -57,7 +57,7 @@ int WriteCPallixPanlDataBinaryFile(CPallixMavData* mav, const char* path) {
   const std::vector<RangeLine> cords = Lines(mav->GetCommand("*PanlCord", MAV_COMMAND_CREATE));
 
   CData2Ext* table = CreateCData2Ext();
-  CData2* header = TableRecord(table);
+  CData2* header = AsCData2(table);
   SetCData2(header, 10, 100, 10);
   SetLong(header, 0, 1);
   SetLong(header, 1, kItemDoubles);

@@ -35,7 +35,7 @@ TEST(PanelFile, ItemsFollowTheWeightLinesRanges) {
   PanelFile file;
   WriteAndRead(mav, dir, file);
 
-  CData2* header = reinterpret_cast<CData2*>(file.table);
+  CData2* header = AsCData2(file.table);
   EXPECT_EQ(GetCData2ArraySize(header, CDATA2_ARRAY_DOUBLE), 10);
   EXPECT_EQ(GetCData2ArraySize(header, CDATA2_ARRAY_LONG), 100);
   EXPECT_EQ(GetCData2ArraySize(header, CDATA2_ARRAY_STR), 10);
