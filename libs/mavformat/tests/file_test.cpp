@@ -262,3 +262,22 @@ TEST(ControlFiles, WrittenByteForByte) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MavFile, SampleBuildingReadsAndWritesBackInFileOrder) {
+  testsupport::ScratchDir dir;
+  MavHandle mav;
+  ASSERT_EQ(ReadCPallixMavFile(mav, SUITE_TEST_DATA "/complete.mav"), 0);
+  const std::string out = dir.file("out.mav");
+  ASSERT_EQ(WriteCPallixMavFile(mav, out.c_str(), 1), 0);
+  EXPECT_EQ(testsupport::ReadBytes(out), testsupport::ReadBytes(SUITE_TEST_DATA "/complete_written.mav"));
+  // What was written reads back to the same file.
+  MavHandle again;
+  ASSERT_EQ(ReadCPallixMavFile(again, out.c_str()), 0);
+  const std::string out2 = dir.file("out2.mav");
+  ASSERT_EQ(WriteCPallixMavFile(again, out2.c_str(), 1), 0);
+  EXPECT_EQ(testsupport::ReadBytes(out2), testsupport::ReadBytes(out));
+}
+
+}  // namespace
