@@ -263,7 +263,10 @@ CFlElData::CFlElData() : CFormattedData("*FlElData", "%d,%d,%d,%d,%d") {}
 bool CFlElData::RenderLine(CData2* line, std::string& out) {
   if (GetLong(line, 4) >= 0) return CFormattedData::RenderLine(line, out);
   out.clear();
-  for (int i = 0; i < 4; ++i) out += (i ? "," : "") + RenderInt(GetLong(line, i));
+  for (int i = 0; i < 4; ++i) {
+    if (i > 0) out += ',';
+    out += RenderInt(GetLong(line, i));
+  }
   return true;
 }
 
