@@ -7,10 +7,7 @@
 
 using namespace pallix;
 
-void CMavLog::Add(const std::string& message) {
-  entries_.push_back(message);
-  std::fprintf(stderr, "Pallix: %s\n", message.c_str());
-}
+void CMavLog::Add(const std::string& message) { std::fprintf(stderr, "Pallix: %s\n", message.c_str()); }
 
 // ---- CBaseData ----
 
@@ -58,11 +55,7 @@ CBaseData* CBaseData::AppendLinesTo(CBaseData* other) {
 }
 
 void CBaseData::Log(const std::string& message) {
-  if (m_pLog) {
-    m_pLog->Add(message);
-  } else {
-    std::fprintf(stderr, "Pallix: %s\n", message.c_str());
-  }
+  if (m_pLog) m_pLog->Add(message);
 }
 
 // ---- CFormattedData ----

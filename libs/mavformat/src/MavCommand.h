@@ -15,14 +15,10 @@ class TextWriter;
 }
 
 // Problems met while building or writing lines (a text value that would split its line,
-// panel ranges beyond the table). Each entry is also printed to standard error.
+// panel ranges beyond the table), reported on standard error.
 class CMavLog {
  public:
   void Add(const std::string& message);
-  const std::vector<std::string>& Entries() const { return entries_; }
-
- private:
-  std::vector<std::string> entries_;
 };
 
 class CBaseData {
