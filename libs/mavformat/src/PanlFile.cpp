@@ -1,6 +1,7 @@
 // The panel data file: the panel keywords gathered into one data-tree record per panel.
 #include <algorithm>
 #include <cstdint>
+#include <exception>
 #include <map>
 #include <string>
 #include <vector>
@@ -104,7 +105,12 @@ int WriteCPallixPanlDataBinaryFile(CPallixMavData* mav, const char* path) {
 }
 
 int ReadCPallixPanlDataBinaryFile(CData2Ext* list, const char* path) {
-  return ReadCData2ExtFile(list, path) ? 0 : -1;
+  // A damaged file raises the data tree's archive error; it must not leave this C interface.
+  try {
+    return ReadCData2ExtFile(list, path) ? 0 : -1;
+  } catch (const std::exception&) {
+    return -1;
+  }
 }
 
 }  // extern "C"

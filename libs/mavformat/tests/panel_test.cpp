@@ -96,6 +96,13 @@ TEST(PanelFile, FailuresGiveMinusOne) {
   PanelFile file;
   EXPECT_EQ(WriteCPallixPanlDataBinaryFile(mav, dir.file("missing/panel.bin").c_str()), -1);
   EXPECT_EQ(ReadCPallixPanlDataBinaryFile(file.table, dir.file("none.bin").c_str()), -1);
+  // A cut file is refused, not thrown out of the library.
+  AddCPallixMavPanlWeigRecord(mav, 1, 2, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0);
+  const std::string path = dir.file("panel.bin");
+  ASSERT_EQ(WriteCPallixPanlDataBinaryFile(mav, path.c_str()), 0);
+  const std::string bytes = testsupport::ReadBytes(path);
+  testsupport::WriteBytes(path, bytes.substr(0, bytes.size() / 2));
+  EXPECT_EQ(ReadCPallixPanlDataBinaryFile(file.table, path.c_str()), -1);
 }
 
 }  // namespace
