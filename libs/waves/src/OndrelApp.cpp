@@ -32,12 +32,8 @@ int COndrelApp::DoMessageBox(std::string_view text, unsigned style) const {
 
 int COndrelApp::WinHelp(int helpIndex, unsigned /*command*/) const {
   const int context = (helpIndex >= 0 && helpIndex < kHelpIdCount) ? helpIds_[helpIndex] : 0;
-  if (helpHandler_) helpHandler_(helpFile_, context);
+  plat::ShowHelp(helpFile_, context);
   return context;
-}
-
-HelpHandler COndrelApp::SetHelpHandler(HelpHandler handler) {
-  return std::exchange(helpHandler_, std::move(handler));
 }
 
 int OndrelMessageBox(std::string_view text, unsigned style) { return App().DoMessageBox(text, style); }

@@ -10,10 +10,6 @@ namespace ondrel {
 
 constexpr int kHelpIdCount = 100;
 
-// Opens help `file` at `contextId`. The program decides what that means; without a handler
-// a help request does nothing.
-using HelpHandler = std::function<void(const std::string& file, int contextId)>;
-
 class COndrelApp {
  public:
   // Gives the number of ids taken.
@@ -27,14 +23,12 @@ class COndrelApp {
   int DoMessageBox(std::string_view text, unsigned style) const;
   // Help index 0 to 99 opens its context id, any other index context 0. Gives the id used.
   int WinHelp(int helpIndex, unsigned command = 0) const;
-  HelpHandler SetHelpHandler(HelpHandler handler);
 
  private:
   int helpMode_ = 0;
   std::string messageTitle_;
   std::string helpFile_;
   int helpIds_[kHelpIdCount] = {};
-  HelpHandler helpHandler_;
 };
 
 COndrelApp& App();

@@ -17,12 +17,14 @@ TEST(OndrelApp, HelpIndexMapsToContext) {
   EXPECT_EQ(app.HelpMode(), 1);
 
   std::vector<std::pair<std::string, int>> opened;
-  app.SetHelpHandler([&](const std::string& file, int id) { opened.emplace_back(file, id); });
+  auto old = plat::SetHelpHandler(
+      [&](std::string_view file, int id) { opened.emplace_back(std::string(file), id); });
   const std::pair<int, int> cases[] = {{0, 500}, {99, 599}, {106, 0}, {-1, 0}};
   for (auto [index, context] : cases) EXPECT_EQ(app.WinHelp(index), context) << index;
   ASSERT_EQ(opened.size(), 4u);
   EXPECT_EQ(opened[0], (std::pair<std::string, int>{"/help/Velkora2013.chm", 500}));
   EXPECT_EQ(opened[2].second, 0);
+  plat::SetHelpHandler(std::move(old));
 }
 
 TEST(OndrelApp, MessageBoxesCarryTheCallersCaption) {
