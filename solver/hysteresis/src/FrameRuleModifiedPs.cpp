@@ -1,0 +1,2 @@
+#include "hysteresis/FrameHysteresis.h"
+namespace hyst {}
