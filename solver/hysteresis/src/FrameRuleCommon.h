@@ -74,4 +74,18 @@ inline double EntryDeformation(const HysteresisState& s, int level, double F) {
   return BranchDisplacement(F, s.R(101), s.R(102), s.R(21));
 }
 
+// The line the element is on while a reversal point is traced through the crossings the step
+// passed before the reversal. Each crossing starts the next line at the crossing point itself.
+struct TracedLine {
+  double x, F, k;
+  // Moves onto the line of stiffness kNew at the point where this line reaches force target;
+  // returns the force of the new line at deformation xr.
+  double Cross(double target, double kNew, double xr) {
+    x = BranchDisplacement(target, x, F, k);
+    F = target;
+    k = kNew;
+    return F + k * (xr - x);
+  }
+};
+
 }  // namespace hyst::detail
