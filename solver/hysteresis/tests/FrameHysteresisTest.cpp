@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 
 #include "FrameTestSupport.h"
@@ -123,5 +124,35 @@ TEST(FrameHysteresis, StepLengthReachesTheRuleInSeconds) {
     m.Step(-0.185);
     const double expectedXr = step == 10000 ? -0.20125 : -0.19 - 0.015 + 200.0 * 0.005 * 0.005;
     EXPECT_NEAR(m.last.R(101), expectedXr, 1e-12) << step;
+  }
+}
+
+TEST(FrameHysteresis, ZeroDivisorsOfDegenerateSkeletonsHaveStatedResults) {
+  // Yielding at once (zero break points) to x = 0.3, then unloading to 0.28. Where a stiffness
+  // or ductility is a quotient by zero, the rule falls back to k0 (stiffness) or to 1
+  // (ductility factor).
+  struct Case {
+    const char* name;
+    std::int16_t rule;
+    bool zeroSecond;
+    double stiffness;
+  };
+  const Case cases[] = {
+      {"type 2: secant of a zero second break point is k0", 8, true, 100.0},
+      {"type 3: ductility over a zero first break point is taken as 1", 9, false, 100.0},
+      {"type 4: secant ks of zero break points is k0, Takeda factor 1", 10, true, 100.0},
+      {"modified PS: yield stiffness of a zero break point is k0", 11, true, 50.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Skeleton sk;
+    sk.r13 = 0.5;
+    sk.F1 = sk.d1 = 0.0;
+    if (c.zeroSecond) sk.F2 = sk.d2 = 0.0;
+    FrameMember m(c.rule, 2, sk);
+    m.Step(0.3);
+    const StepResult r = m.Step(0.28);
+    EXPECT_NEAR(r.stiffness, c.stiffness, 1e-9);
+    EXPECT_TRUE(std::isfinite(r.force));
   }
 }
