@@ -156,3 +156,25 @@ TEST(FrameHysteresis, ZeroDivisorsOfDegenerateSkeletonsHaveStatedResults) {
     EXPECT_TRUE(std::isfinite(r.force));
   }
 }
+
+TEST(FrameHysteresis, PartialUnloadingAndReloadingReturnsToTheThirdBranch) {
+  // Every trilinear rule: load onto the third branch (0.3, 16), unload a little, reload past
+  // the turning point; the element is back on the third branch at 15 + 10 (0.35 - 0.2).
+  for (std::int16_t rule = 1; rule <= 13; ++rule) {
+    if (rule == hyst::FRAME_RULE_SLIP) continue;  // bilinear only
+    SCOPED_TRACE(rule);
+    Skeleton sk;
+    sk.r13 = 0.5;
+    FrameMember m(rule, 2, sk);
+    const StepResult loaded = m.Step(0.3);
+    EXPECT_NEAR(loaded.force, 16.0, 1e-9);
+    const StepResult unloaded = m.Step(0.28);
+    EXPECT_LT(unloaded.force, 16.0);
+    // All but the retrograde rule leave the skeleton on unloading.
+    if (rule != hyst::FRAME_RULE_RETROGRADE) EXPECT_GT(unloaded.stiffness, 10.0);
+    const StepResult r = m.Step(0.35);
+    EXPECT_EQ(r.branch, 2);
+    EXPECT_NEAR(r.force, 16.5, 1e-9);
+    EXPECT_NEAR(r.stiffness, 10.0, 1e-9);
+  }
+}
