@@ -171,7 +171,9 @@ TEST(FrameHysteresis, PartialUnloadingAndReloadingReturnsToTheThirdBranch) {
     const StepResult unloaded = m.Step(0.28);
     EXPECT_LT(unloaded.force, 16.0);
     // All but the retrograde rule leave the skeleton on unloading.
-    if (rule != hyst::FRAME_RULE_RETROGRADE) EXPECT_GT(unloaded.stiffness, 10.0);
+    if (rule != hyst::FRAME_RULE_RETROGRADE) {
+      EXPECT_GT(unloaded.stiffness, 10.0);
+    }
     const StepResult r = m.Step(0.35);
     EXPECT_EQ(r.branch, 2);
     EXPECT_NEAR(r.force, 16.5, 1e-9);
