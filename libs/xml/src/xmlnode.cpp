@@ -143,7 +143,8 @@ HtmlWriter* HWElement::FindAttributes(std::string_view name) {
 void HWElement::Write(std::string& out, const std::string& prefix_in) {
   std::string prefix = prefix_in;
   if (name_ == "span" || name_ == "sub" || name_ == "sup" || name_ == "i") inline_ = 1;
-  const std::string start = (inline_ ? "<" : "\n<") + name_;
+  std::string start(inline_ ? "<" : "\n<");
+  start += name_;
 
   for (size_t i = 0; i < attributes_.size(); ++i) attributes_[i]->Write(out, i == 0 ? start : std::string());
 
@@ -151,9 +152,9 @@ void HWElement::Write(std::string& out, const std::string& prefix_in) {
     if (!attributes_.empty())
       out += kind_ == kInline ? ">" : ">\n";
     else
-      out += start + ">";
+      out.append(start).append(">");
   } else {
-    prefix += start + ">";
+    prefix.append(start).append(">");
   }
 
   for (HtmlWriter* c : children_) c->Write(out, prefix);
@@ -161,16 +162,16 @@ void HWElement::Write(std::string& out, const std::string& prefix_in) {
 
   switch (kind_) {
     case kOrdinary:
-      out += prefix + "</" + name_ + ">\n";
+      out.append(prefix).append("</").append(name_).append(">\n");
       break;
     case kInline:
-      out += prefix + "</" + name_ + ">";
+      out.append(prefix).append("</").append(name_).append(">");
       break;
     case kSelfClosing:
-      out += prefix + " />\n";
+      out.append(prefix).append(" />\n");
       break;
     case kProcessing:
-      out += prefix + " ?>\n";
+      out.append(prefix).append(" ?>\n");
       break;
     default:
       break;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class HWElement;
@@ -65,7 +66,7 @@ class HWAttribute : public HtmlWriter {
 class HWText : public HtmlWriter {
  public:
   HWText() { type_tag_ = "HW_TEXT"; }
-  explicit HWText(std::string_view value) : HWText() { value_ = value; }
+  explicit HWText(std::string value) : value_(std::move(value)) { type_tag_ = "HW_TEXT"; }
   HtmlWriter* Clone() const override;
   void Write(std::string& out, const std::string& prefix) override;
   void SetValue(std::string_view v) override { value_ = v; }

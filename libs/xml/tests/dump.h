@@ -7,10 +7,11 @@
 #include "xmlnode.h"
 
 inline std::string Dump(const HtmlWriter* node) {
-  if (node->type_tag() == "HW_TEXT") return "\"" + node->GetValue() + "\"";
-  if (node->type_tag() != "HW_ELEMENT") return node->name() + "=" + node->GetValue();
+  std::string out;
+  if (node->type_tag() == "HW_TEXT") return out.append("\"").append(node->GetValue()).append("\"");
+  if (node->type_tag() != "HW_ELEMENT") return out.append(node->name()).append("=").append(node->GetValue());
   auto* e = static_cast<const HWElement*>(node);
-  std::string out = e->name() + "#" + std::to_string(e->kind()) + "[";
+  out.append(e->name()).append("#").append(std::to_string(e->kind())).append("[");
   for (size_t i = 0; i < e->attributes().size(); ++i) {
     if (i > 0) out += ",";
     out += Dump(e->attributes()[i]);
@@ -20,7 +21,7 @@ inline std::string Dump(const HtmlWriter* node) {
     if (i > 0) out += " ";
     out += Dump(e->children()[i]);
   }
-  return out + ")";
+  return out.append(")");
 }
 
 // LF-only form of a CR LF text.
