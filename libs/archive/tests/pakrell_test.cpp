@@ -227,6 +227,8 @@ TEST(Pakrell, EntryForms) {
       {"uncompressed size beyond any deflate ratio", {bogus_size}, PAKRELL_BAD_ENTRY, nullptr, ""},
       {"CRC mismatch after inflating", {crc_spoiled}, PAKRELL_CRC_ERROR, nullptr, ""},
       {"CRC mismatch of stored data", {stored_spoiled}, PAKRELL_CRC_ERROR, nullptr, ""},
+      {"folder blocked by a file: that entry fails, the walk goes on",
+       {{"f", "file"}, {"f/g.txt", "x"}, {"h.txt", "after"}}, PAKRELL_WRITE_ERROR, "h.txt", "after"},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.what);

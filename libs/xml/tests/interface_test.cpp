@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Wrenlow.h"
+#include "platform/file.h"
 #include "testsupport.h"
 
 namespace {
@@ -106,7 +107,8 @@ TEST(WrenlowInterface, ReadFailuresAndRootNames) {
     MessageRecorder rec;
     Doc doc;
     EXPECT_EQ(ReadKxmlFile(doc.h, dir.file("missing.xml").c_str(), "ROOT", 1, 0), 0);
-    EXPECT_EQ(rec.boxes.size(), 1u);
+    ASSERT_EQ(rec.boxes.size(), 1u);
+    EXPECT_EQ(rec.boxes[0].text, plat::FileErrorText(plat::FileError::kFileNotFound, dir.file("missing.xml")));
     EXPECT_EQ(ReadKxmlFile(doc.h, dir.file("missing.xml").c_str(), "ROOT", 0, 0), 0);
     EXPECT_EQ(rec.boxes.size(), 1u);
   }
