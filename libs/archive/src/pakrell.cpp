@@ -101,7 +101,8 @@ class Walker {
   enum Next { kGoOn, kStop };
   using Visit = std::function<Next(const Entry&)>;
 
-  // -3 when the archive cannot be opened, else 0 after the walk.
+  // -3 when the archive cannot be opened, -6 when a read failure or a lack of memory ended the
+  // walk early, else 0 after the walk.
   int Run(const char* path, const Visit& visit) {
     if (path == nullptr || !file_.Open(path, plat::kModeRead)) return PAKRELL_OPEN_ERROR;
     try {
@@ -147,7 +148,8 @@ class Walker {
         if (e.flags & kFlagSizesAfterData) SkipDescriptor(e, length);
       }
     } catch (const std::exception&) {
-      // A read failure ends the walk like the end of the archive.
+      file_.Close();
+      return PAKRELL_BAD_ENTRY;
     }
     file_.Close();
     return 0;
@@ -359,7 +361,7 @@ int DecompressAll(const char* archive, const char* folder, const char* password,
     if (window != nullptr) plat::PostMessage(window, PAKRELL_PBM_STEPIT, 0, 0);
     return Walker::kGoOn;
   });
-  return rc != 0 ? rc : result;
+  return result != PAKRELL_OK ? result : rc;
 }
 
 bool SameName(const Entry& e, std::string_view wanted) { return NormalizeName(e.name) == wanted; }
