@@ -115,6 +115,25 @@ void FramesFromRecords(const CVK08Fram& source, std::unique_ptr<CVK08Fram>& targ
   target->CopyList(source);
 }
 
+// A row's name: its string 0, with the record name beside it.
+struct RowName {
+  std::string text;
+  std::string name;
+};
+
+std::vector<RowName> RowNames(const CVK08Part& table) {
+  std::vector<RowName> names;
+  for (int i = 0; i < table.Count(); ++i) names.push_back({vk08::GetStr(table.At(i), 0), vk08::GetName(table.At(i))});
+  return names;
+}
+
+void RestoreRowNames(CVK08Part& table, const std::vector<RowName>& names) {
+  for (int i = 0; i < table.Count() && i < static_cast<int>(names.size()); ++i) {
+    vk08::SetStr(table.At(i), 0, names[i].text);
+    SetCData2Name(table.At(i), names[i].name.c_str());
+  }
+}
+
 // Copies a record but keeps the target's record number and, when asked, its name.
 void CopyKeeping(CData2* source, CData2* target, bool keepNumber, bool keepName) {
   int32_t no = GetCData2No(target);
@@ -478,11 +497,9 @@ void CopyDataVK08DataFramItem(CVK08Data* s, CVK08Data* d, int srcIsX, int dstIsX
       }
       SetCData2LongData(D, 3, Ed->Count());
     } else if (keepNames) {
-      std::vector<std::string> rowNames;
-      for (int i = 0; i < Ed->Count(); ++i) rowNames.push_back(vk08::GetStr(Ed->At(i), 0));
+      std::vector<RowName> rowNames = RowNames(*Ed);
       Ed->CopyElementFrom(*Es);
-      for (int i = 0; i < Ed->Count() && i < static_cast<int>(rowNames.size()); ++i)
-        vk08::SetStr(Ed->At(i), 0, rowNames[i]);
+      RestoreRowNames(*Ed, rowNames);
     } else {
       Ed->CopyElementFrom(*Es);
     }
@@ -764,10 +781,9 @@ void CopyVK08DataWaveGroupItem2(CVK08Data* s, CVK08Data* d, int sourceIndex, int
       if (keepNames) vk08::SetStr(Cd->At(i), 0, name);
     }
   } else if (keepNames) {
-    std::vector<std::string> names;
-    for (int i = 0; i < Cd->Count(); ++i) names.push_back(vk08::GetStr(Cd->At(i), 0));
+    std::vector<RowName> names = RowNames(*Cd);
     Cd->CopyCaseFrom(*Cs);
-    for (int i = 0; i < Cd->Count() && i < static_cast<int>(names.size()); ++i) vk08::SetStr(Cd->At(i), 0, names[i]);
+    RestoreRowNames(*Cd, names);
   } else {
     Cd->CopyCaseFrom(*Cs);
   }
