@@ -177,6 +177,43 @@ TEST(ProjectBlock, FullModelReadsBackTableByTable) {
   EXPECT_EQ(GetVK08DataVersion(read.get()), 210);
 }
 
+// The program stores its own data around the block in the same file.
+TEST(ProjectBlock, BlockSitsBetweenTheCallersData) {
+  ScratchDir dir;
+  Model first = FilledModel();
+  Model second = Full();
+  AddVK08KaiDataItem(second.get());
+  std::string path = dir.file("project.vkpd");
+  {
+    DataFile file(CreateCDataFile());
+    ASSERT_TRUE(OpenCDataFile(file.get(), path.c_str(), 0x1001));
+    WriteCDataFile(file.get(), "HEAD", 4);
+    ASSERT_EQ(SerializeVK08Data(first.get(), file.get(), 0), 1);
+    WriteCDataFile(file.get(), "TAIL", 4);
+    ASSERT_EQ(SerializeVK08Data(second.get(), file.get(), 0), 1);
+    WriteCDataFile(file.get(), "END!", 4);
+    CloseCDataFile(file.get());
+  }
+  Model a = HeaderOnly();
+  Model b = HeaderOnly();
+  DataFile file(CreateCDataFile());
+  ASSERT_TRUE(OpenCDataFile(file.get(), path.c_str(), 0));
+  char buffer[5] = {};
+  ASSERT_EQ(ReadCDataFile(file.get(), buffer, 4), 4u);
+  EXPECT_STREQ(buffer, "HEAD");
+  ASSERT_EQ(SerializeVK08Data(a.get(), file.get(), 1), 1);
+  ASSERT_EQ(ReadCDataFile(file.get(), buffer, 4), 4u);
+  EXPECT_STREQ(buffer, "TAIL");
+  ASSERT_EQ(SerializeVK08Data(b.get(), file.get(), 1), 1);
+  ASSERT_EQ(ReadCDataFile(file.get(), buffer, 4), 4u);
+  EXPECT_STREQ(buffer, "END!");
+  EXPECT_EQ(ReadCDataFile(file.get(), buffer, 4), 0u);
+  CloseCDataFile(file.get());
+  EXPECT_TRUE(SameTable(GetVK08WaveCaseData(first.get(), 0), GetVK08WaveCaseData(a.get(), 0)));
+  EXPECT_EQ(GetVK08KaiDataNum(b.get()), 1);
+  EXPECT_EQ(GetVK08FramDataNum(b.get(), 1), 0);
+}
+
 TEST(ProjectBlock, HeaderTimesAroundTheWrite) {
   ScratchDir dir;
   Model m = Full();
