@@ -52,7 +52,7 @@ CVK08Grid* Lines(CVK08Data* model, int axis) {
 }
 
 CVK08ElmType* ElmType(CVK08Data* model, int code) {
-  if (!model) return nullptr;
+  if (!model || code % 10 > 2) return nullptr;
   switch (code / 10) {
     case 6: return model->mss.get();
     case 7: return model->baseMss.get();

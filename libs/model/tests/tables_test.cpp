@@ -222,7 +222,8 @@ TEST(Frames, DefaultGridReferences) {
 TEST(Frames, DefaultGridReferencesNeedAGridTable) {
   Model m = Full();
   AddVK08FramDataItem(m.get(), 1);
-  CopyVK08DataGrid(GetVK08DeviceInitList(m.get()) ? HeaderOnly().get() : nullptr, m.get(), 0);  // drop X lines
+  Model none = HeaderOnly();
+  CopyVK08DataGrid(none.get(), m.get(), 0);  // drops the X lines
   SetVK08GridDataItemNum(m.get(), 1, 1);
   SetVK08FramDataSetDefData(m.get(), 1);
   CData2* f = Row(GetVK08FramData(m.get(), 1), 0);
@@ -528,6 +529,7 @@ TEST(ElementTypes, AccessByCode) {
   EXPECT_EQ(GetVK08ElmTypeDeviceNum(m.get(), 60, 100), 1);
   EXPECT_NE(GetVK08ElmTypeData(m.get(), 72), nullptr);
   EXPECT_EQ(GetVK08ElmTypeData(m.get(), 110), nullptr);
+  EXPECT_EQ(GetVK08ElmTypeData(m.get(), 65), nullptr);
   EXPECT_EQ(UpdateVK08DataElmTypeRow(1, 2, 3, 4), 1);
 }
 
