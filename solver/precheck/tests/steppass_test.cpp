@@ -80,6 +80,23 @@ TEST(StepPass, SwitchesAndTheirNumbers) {
   }
 }
 
+TEST(StepPass, RockingBaseTorsionAndBaseElementSwitches) {
+  RunFixture run;
+  run.WriteInput({"*Rock", "1,0", "*BaseTors", "2", "*BaseMuSS", "3", "*RockStep", "1,1,1,1", "*BaToStep", "1,2,1",
+                  "*BMSSStep", "3,2,1"});
+  precheck::ReadSizeSections(run.state);
+  precheck::ApplySizeDefaults(run.state);
+  core::DeriveModelSizes(run.state.core);
+  precheck::ReadStepSections(run.state);
+  precheck::ApplyStepDefaults(run.state);
+  precheck::AssignOutputNumbers(run.state);
+  EXPECT_EQ(OutputCount(run, 11), 1);
+  EXPECT_EQ(OutputCount(run, 9), 2);
+  EXPECT_EQ(OutputCount(run, 5), 2);
+  EXPECT_EQ(run.state.switches.Bmss(1), 0);
+  EXPECT_EQ(run.state.switches.Bmss(3), 2);
+}
+
 TEST(StepPass, FloorsOffByMinusOneAndNumbersConsecutive) {
   RunFixture run;
   Steps(run, {"*FlorStep", "1,5,-1"});

@@ -55,7 +55,9 @@ struct PassPosition {
 // Reads the input text (data folder of slot 1, file name of slot 6) once on unit 41: counts
 // every line, skips blank and comment lines, selects the section on header lines and hands
 // each data line of a known section (code above 0) to `onData`, with the line blank-padded to
-// 1000 characters. A missing input file ends the run (core::FatalError).
+// 1000 characters. A section reader that takes further lines itself reads them from unit 41
+// while the pass is under way and may count them in the position's line counter, so that later
+// error lines name true line numbers. A missing input file ends the run (core::FatalError).
 void ReadInputPass(core::CoreState& core, std::span<const Keyword> keywords,
                    const std::function<void(PassPosition&, const std::string&)>& onData);
 
