@@ -4,7 +4,7 @@
 
 #include "Index.h"
 
-namespace solver {
+namespace core {
 
 using detail::At;
 using detail::V;
@@ -321,4 +321,4 @@ double EvaluateQuinticPlusPower(double c0, double c1, double c2, double c3, doub
   return EvaluateQuintic(c0, c1, c2, c3, c4, c5, x) + c * std::pow(x, e);
 }
 
-}  // namespace solver
+}  // namespace core

@@ -6,7 +6,7 @@
 
 #include "Index.h"
 
-namespace solver {
+namespace core {
 
 using detail::At;
 using detail::V;
@@ -335,4 +335,4 @@ void JacobiEigen(int n, int i1, int i2, double* A, std::int32_t& q, std::int32_t
   for (int k = i1; k <= i2; ++k) V(lambda, k) = At(A, n, k, k);
 }
 
-}  // namespace solver
+}  // namespace core

@@ -4,7 +4,7 @@
 
 #include "Index.h"
 
-namespace solver {
+namespace core {
 
 using detail::At;
 using detail::V;
@@ -46,4 +46,4 @@ int SolveSymmetricSystem(int n, int i1, int i2, double* A, double* b) {
   return bad;
 }
 
-}  // namespace solver
+}  // namespace core

@@ -9,7 +9,7 @@
 #include "Reference.h"
 #include "linalg/DenseKernels.h"
 
-using namespace solver;
+using namespace core;
 using testref::Mat;
 
 namespace {

@@ -12,7 +12,7 @@
 #include "Reference.h"
 #include "linalg/EigenSolvers.h"
 
-using namespace solver;
+using namespace core;
 using testref::Mat;
 
 namespace {

@@ -5,7 +5,7 @@
 #include "Reference.h"
 #include "linalg/VectorKernels.h"
 
-using namespace solver;
+using namespace core;
 using testref::Mat;
 
 TEST(VectorKernels, CombinationsOverTheBlock) {

@@ -14,7 +14,7 @@
 //   or (Cholesky) not positive, so that a caller can stop on a singular or indefinite matrix
 //   instead of carrying infinities on. The arithmetic itself is unchanged.
 
-namespace solver {
+namespace core {
 
 void FillMatrix(int n, int i1, int i2, double value, double* A);
 void CopyMatrix(int n, int i1, int i2, const double* A, double* B);
@@ -88,4 +88,4 @@ double EvaluateQuintic(double c0, double c1, double c2, double c3, double c4, do
 double EvaluateQuinticPlusPower(double c0, double c1, double c2, double c3, double c4, double c5,
                                 double c, double e, double x);
 
-}  // namespace solver
+}  // namespace core

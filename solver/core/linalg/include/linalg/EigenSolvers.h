@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-namespace solver {
+namespace core {
 
 inline constexpr std::int32_t kPrecisionCap = 1000000000;
 
@@ -43,4 +43,4 @@ void InverseIterationVectors(int n, int i1, int i2, const double* d, const doubl
 void JacobiEigen(int n, int i1, int i2, double* A, std::int32_t& q, std::int32_t& r,
                  double* lambda, double* V, std::int16_t& flag);
 
-}  // namespace solver
+}  // namespace core

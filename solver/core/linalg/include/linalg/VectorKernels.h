@@ -2,7 +2,7 @@
 // Vector kernels that the integrators share with the element update, and the symmetric
 // solver of small element systems. Conventions as in DenseKernels.h.
 
-namespace solver {
+namespace core {
 
 // z(i) := c*y(i) + d*x(i).
 void CombineVectors(int n, int i1, int i2, const double* x, double d, const double* y, double c,
@@ -17,4 +17,4 @@ void AffineUpdateVector(int n, int i1, int i2, double* x, double c, double d);
 // of zero or non-finite pivots met (the solution is then not usable).
 int SolveSymmetricSystem(int n, int i1, int i2, double* A, double* b);
 
-}  // namespace solver
+}  // namespace core
