@@ -1,0 +1,165 @@
+#include "platform/file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+#include "platform/message.h"
+#include "platform/path.h"
+
+namespace plat {
+
+namespace {
+
+FileError::Cause CauseOf(int err) {
+  switch (err) {
+    case ENOENT: return FileError::kFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case EISDIR: return FileError::kBadPath;
+    case EACCES:
+    case EPERM:
+    case EROFS: return FileError::kAccessDenied;
+    case ENOSPC:
+    case EDQUOT: return FileError::kDiskFull;
+    default: return FileError::kGeneric;
+  }
+}
+
+}  // namespace
+
+FileError::FileError(Cause cause, std::string path, const std::string& what)
+    : std::runtime_error(what), cause_(cause), path_(std::move(path)) {}
+
+ArchiveError::ArchiveError(Cause cause) : std::runtime_error("archive error"), cause_(cause) {}
+
+std::string FileErrorText(FileError::Cause cause, std::string_view path) {
+  std::string p(path);
+  switch (cause) {
+    case FileError::kFileNotFound: return p + " が見つかりませんでした。";
+    case FileError::kBadPath: return p + " は無効なファイル名です。";
+    case FileError::kAccessDenied: return p + " にアクセスできません。";
+    case FileError::kEndOfFile: return p + " の読み込み中に予期しないファイルの終わりに達しました。";
+    case FileError::kDiskFull: return p + " を書き込む際にディスクがいっぱいになりました。";
+    case FileError::kInvalidFile: return p + " は無効なファイルです。";
+    default: return p + " にアクセス中に予期しないエラーが発生しました。";
+  }
+}
+
+std::string ReportError(const std::exception& e) {
+  std::string text;
+  if (auto* fe = dynamic_cast<const FileError*>(&e)) {
+    text = FileErrorText(fe->cause(), fe->path());
+  } else if (auto* ae = dynamic_cast<const ArchiveError*>(&e)) {
+    switch (ae->cause()) {
+      case ArchiveError::kEndOfFile: text = "予期しないファイル形式です。"; break;
+      case ArchiveError::kBadSchema: text = "ファイルのバージョンが正しくありません。"; break;
+      case ArchiveError::kBadClass:
+      case ArchiveError::kBadIndex: text = "ファイルの形式が正しくありません。"; break;
+      default: text = "アーカイブ操作中に予期しないエラーが発生しました。"; break;
+    }
+  } else if (dynamic_cast<const std::bad_alloc*>(&e)) {
+    text = "メモリが不足しています。";
+  } else {
+    text = "予期しないエラーが発生しました。";
+  }
+  MessageBox(nullptr, text, "", kMbOk | kMbIconError);
+  return text;
+}
+
+BinaryFile::~BinaryFile() { Close(); }
+
+bool BinaryFile::Open(std::string_view path, unsigned flags, FileError::Cause* error) {
+  Close();
+  std::string native;
+  if (!ToNativePath(path, native) || native.empty()) {
+    if (error) *error = FileError::kBadPath;
+    return false;
+  }
+  int oflags = O_CLOEXEC;
+  switch (flags & 0x3) {
+    case kModeWrite: oflags |= O_WRONLY; break;
+    case kModeReadWrite: oflags |= O_RDWR; break;
+    default: oflags |= O_RDONLY; break;
+  }
+  if (flags & kModeCreate) {
+    oflags |= O_CREAT;
+    if (!(flags & kModeNoTruncate)) oflags |= O_TRUNC;
+  }
+  int fd = ::open(native.c_str(), oflags, 0666);
+  if (fd < 0) {
+    if (error) *error = CauseOf(errno);
+    return false;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    if (error) *error = FileError::kAccessDenied;
+    return false;
+  }
+  fd_ = fd;
+  path_.assign(path);
+  return true;
+}
+
+void BinaryFile::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+size_t BinaryFile::Read(void* buffer, size_t n) {
+  size_t done = 0;
+  auto* p = static_cast<char*>(buffer);
+  while (done < n) {
+    ssize_t r = ::read(fd_, p + done, n - done);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      throw FileError(CauseOf(errno), path_, std::strerror(errno));
+    }
+    if (r == 0) break;
+    done += static_cast<size_t>(r);
+  }
+  return done;
+}
+
+void BinaryFile::Write(const void* buffer, size_t n) {
+  size_t done = 0;
+  auto* p = static_cast<const char*>(buffer);
+  while (done < n) {
+    ssize_t r = ::write(fd_, p + done, n - done);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      throw FileError(CauseOf(errno), path_, std::strerror(errno));
+    }
+    done += static_cast<size_t>(r);
+  }
+}
+
+uint64_t BinaryFile::Seek(int64_t offset, SeekOrigin origin) {
+  int whence = origin == kBegin ? SEEK_SET : origin == kCurrent ? SEEK_CUR : SEEK_END;
+  off_t r = ::lseek(fd_, static_cast<off_t>(offset), whence);
+  if (r < 0) throw FileError(FileError::kBadPath, path_, std::strerror(errno));
+  return static_cast<uint64_t>(r);
+}
+
+uint64_t BinaryFile::Position() const {
+  off_t r = ::lseek(fd_, 0, SEEK_CUR);
+  if (r < 0) throw FileError(FileError::kGeneric, path_, std::strerror(errno));
+  return static_cast<uint64_t>(r);
+}
+
+uint64_t BinaryFile::Length() const {
+  struct stat st;
+  if (::fstat(fd_, &st) != 0) throw FileError(FileError::kGeneric, path_, std::strerror(errno));
+  return static_cast<uint64_t>(st.st_size);
+}
+
+void BinaryFile::Flush() {
+  if (fd_ >= 0) ::fsync(fd_);
+}
+
+}  // namespace plat

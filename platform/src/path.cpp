@@ -1,0 +1,148 @@
+#include "platform/path.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/encoding.h"
+
+namespace fs = std::filesystem;
+
+namespace plat {
+
+namespace {
+
+bool Native(std::string_view path, fs::path& out) {
+  std::string native;
+  if (!ToNativePath(path, native)) return false;
+  out = fs::path(native);
+  return true;
+}
+
+}  // namespace
+
+bool ToNativePath(std::string_view path, std::string& native) {
+  if (!Cp932ToUtf8(path, native)) return false;
+  // Folder separators written the platform's old way are ours too. Only single-byte '\'
+  // characters count; a 0x5C trail byte was part of a two-byte character and is gone by now.
+  std::replace(native.begin(), native.end(), '\\', '/');
+  return true;
+}
+
+bool FromNativePath(std::string_view native, std::string& path) { return Utf8ToCp932(native, path); }
+
+std::string JoinPath(std::string_view folder, std::string_view name) {
+  if (folder.empty()) return std::string(name);
+  std::string out(folder);
+  size_t sep = FindLastSeparator(out);
+  if (sep == std::string::npos || sep + 1 != out.size()) out.push_back('/');
+  size_t skip = 0;
+  while (skip < name.size() && name[skip] == '/') ++skip;
+  out.append(name.substr(skip));
+  return out;
+}
+
+bool FileExists(std::string_view path) {
+  fs::path p;
+  std::error_code ec;
+  return Native(path, p) && fs::is_regular_file(p, ec);
+}
+
+bool DirectoryExists(std::string_view path) {
+  fs::path p;
+  std::error_code ec;
+  return Native(path, p) && fs::is_directory(p, ec);
+}
+
+bool CreateDirectories(std::string_view path) {
+  fs::path p;
+  if (!Native(path, p)) return false;
+  std::error_code ec;
+  fs::create_directories(p, ec);
+  return fs::is_directory(p, ec);
+}
+
+bool RemoveFile(std::string_view path) {
+  fs::path p;
+  std::error_code ec;
+  return Native(path, p) && fs::is_regular_file(p, ec) && fs::remove(p, ec);
+}
+
+bool RemoveTree(std::string_view path) {
+  fs::path p;
+  if (!Native(path, p)) return false;
+  std::error_code ec;
+  fs::remove_all(p, ec);
+  return !ec;
+}
+
+bool CopyFile(std::string_view from, std::string_view to, bool overwrite) {
+  fs::path a, b;
+  if (!Native(from, a) || !Native(to, b)) return false;
+  std::error_code ec;
+  auto options = overwrite ? fs::copy_options::overwrite_existing : fs::copy_options::none;
+  return fs::copy_file(a, b, options, ec) && !ec;
+}
+
+bool RenameFile(std::string_view from, std::string_view to) {
+  fs::path a, b;
+  if (!Native(from, a) || !Native(to, b)) return false;
+  std::error_code ec;
+  fs::rename(a, b, ec);
+  return !ec;
+}
+
+int64_t FileSize(std::string_view path) {
+  fs::path p;
+  if (!Native(path, p)) return -1;
+  std::error_code ec;
+  auto size = fs::file_size(p, ec);
+  return ec ? -1 : static_cast<int64_t>(size);
+}
+
+int64_t FileModifiedTime(std::string_view path) {
+  std::string native;
+  struct stat st;
+  if (!ToNativePath(path, native) || ::stat(native.c_str(), &st) != 0) return -1;
+  return static_cast<int64_t>(st.st_mtime);
+}
+
+std::vector<std::string> ListDirectory(std::string_view path) {
+  std::vector<std::string> names;
+  fs::path p;
+  if (!Native(path, p)) return names;
+  std::error_code ec;
+  for (fs::directory_iterator it(p, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string name;
+    if (FromNativePath(it->path().filename().string(), name)) names.push_back(std::move(name));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string CurrentDirectory() {
+  std::error_code ec;
+  std::string path;
+  FromNativePath(fs::current_path(ec).string(), path);
+  return path;
+}
+
+bool SetCurrentDirectory(std::string_view path) {
+  std::string native;
+  return ToNativePath(path, native) && ::chdir(native.c_str()) == 0;
+}
+
+std::string TempDirectory() {
+  std::error_code ec;
+  std::string native = fs::temp_directory_path(ec).string();
+  if (ec || native.empty()) native = "/tmp";
+  while (native.size() > 1 && native.back() == '/') native.pop_back();
+  std::string path;
+  return FromNativePath(native, path) ? path : std::string("/tmp");
+}
+
+}  // namespace plat

@@ -1,0 +1,185 @@
+#include "platform/textfile.h"
+
+#include <locale.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+
+#include "platform/path.h"
+
+namespace plat {
+
+namespace {
+
+std::FILE* OpenNative(std::string_view path, const char* mode) {
+  std::string native;
+  if (!ToNativePath(path, native) || native.empty()) return nullptr;
+  return std::fopen(native.c_str(), mode);
+}
+
+locale_t CLocale() {
+  static locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+  return c;
+}
+
+// Runs f with the calling thread switched to the "C" locale.
+template <typename F>
+auto InCLocale(F f) {
+  locale_t old = uselocale(CLocale());
+  struct Restore {
+    locale_t old;
+    ~Restore() { uselocale(old); }
+  } restore{old};
+  return f();
+}
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
+    s.remove_suffix(1);
+  return s;
+}
+
+}  // namespace
+
+TextWriter::~TextWriter() { Close(); }
+
+bool TextWriter::Open(std::string_view path, bool append) {
+  Close();
+  failed_ = false;
+  fp_ = OpenNative(path, append ? "ab" : "wb");
+  return fp_ != nullptr;
+}
+
+void TextWriter::Write(std::string_view text) {
+  if (!fp_) return;
+  size_t start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) {
+      if (std::fwrite(text.data() + start, 1, i - start, fp_) != i - start) failed_ = true;
+      if (std::fwrite("\r\n", 1, 2, fp_) != 2) failed_ = true;
+      start = i + 1;
+    }
+  }
+  size_t rest = text.size() - start;
+  if (rest && std::fwrite(text.data() + start, 1, rest, fp_) != rest) failed_ = true;
+}
+
+void TextWriter::WriteLine(std::string_view text) {
+  Write(text);
+  Write("\n");
+}
+
+bool TextWriter::Close() {
+  if (!fp_) return !failed_;
+  if (std::fclose(fp_) != 0) failed_ = true;
+  fp_ = nullptr;
+  return !failed_;
+}
+
+TextReader::~TextReader() { Close(); }
+
+bool TextReader::Open(std::string_view path) {
+  Close();
+  fp_ = OpenNative(path, "rb");
+  return fp_ != nullptr;
+}
+
+bool TextReader::ReadLine(std::string& line) {
+  line.clear();
+  if (!fp_) return false;
+  int c;
+  bool any = false;
+  while ((c = std::fgetc(fp_)) != EOF) {
+    any = true;
+    if (c == '\n') break;
+    line.push_back(static_cast<char>(c));
+  }
+  if (!any) return false;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return true;
+}
+
+void TextReader::Close() {
+  if (fp_) std::fclose(fp_);
+  fp_ = nullptr;
+}
+
+bool ReadFileBytes(std::string_view path, std::string& bytes) {
+  bytes.clear();
+  std::FILE* fp = OpenNative(path, "rb");
+  if (!fp) return false;
+  char buf[65536];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, fp)) > 0) bytes.append(buf, n);
+  bool ok = !std::ferror(fp);
+  std::fclose(fp);
+  return ok;
+}
+
+bool WriteFileBytes(std::string_view path, std::string_view bytes) {
+  std::FILE* fp = OpenNative(path, "wb");
+  if (!fp) return false;
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), fp) == bytes.size();
+  return (std::fclose(fp) == 0) && ok;
+}
+
+bool ReadTextLines(std::string_view path, std::vector<std::string>& lines) {
+  lines.clear();
+  TextReader reader;
+  if (!reader.Open(path)) return false;
+  std::string line;
+  while (reader.ReadLine(line)) lines.push_back(line);
+  return true;
+}
+
+std::string FormatV(const char* fmt, va_list args) {
+  return InCLocale([&] {
+    va_list copy;
+    va_copy(copy, args);
+    int n = std::vsnprintf(nullptr, 0, fmt, copy);
+    va_end(copy);
+    if (n <= 0) return std::string();
+    std::string out(static_cast<size_t>(n) + 1, '\0');
+    std::vsnprintf(out.data(), out.size(), fmt, args);
+    out.resize(static_cast<size_t>(n));
+    return out;
+  });
+}
+
+std::string Format(const char* fmt, ...) {
+  va_list args;
+  va_start(args, fmt);
+  std::string out = FormatV(fmt, args);
+  va_end(args);
+  return out;
+}
+
+bool ParseDouble(std::string_view text, double& value) {
+  text = Trim(text);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.empty()) return false;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+
+bool ParseInt(std::string_view text, long& value) {
+  text = Trim(text);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.empty()) return false;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+
+double AtoF(std::string_view text) {
+  std::string s(text);
+  return strtod_l(s.c_str(), nullptr, CLocale());
+}
+
+long AtoI(std::string_view text) {
+  std::string s(text);
+  return std::strtol(s.c_str(), nullptr, 10);
+}
+
+}  // namespace plat

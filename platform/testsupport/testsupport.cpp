@@ -1,0 +1,81 @@
+#include "testsupport.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "platform/encoding.h"
+#include "platform/path.h"
+
+namespace testsupport {
+
+MessageRecorder::MessageRecorder(int answer) : answer_(answer) {
+  old_box_ = plat::SetMessageBoxHandler(
+      [this](plat::WindowHandle, std::string_view text, std::string_view caption, unsigned style) {
+        boxes.push_back({std::string(text), std::string(caption), style});
+        return answer_;
+      });
+  old_post_ = plat::SetPostMessageHandler(
+      [this](plat::WindowHandle target, unsigned message, uintptr_t wparam, intptr_t lparam) {
+        posts.push_back({target, message, wparam, lparam});
+        return true;
+      });
+}
+
+MessageRecorder::~MessageRecorder() {
+  plat::SetMessageBoxHandler(std::move(old_box_));
+  plat::SetPostMessageHandler(std::move(old_post_));
+}
+
+ScratchDir::ScratchDir() {
+  static std::atomic<int> counter{0};
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "scratch";
+  for (char& c : name)
+    if (c == '/') c = '_';
+  std::filesystem::path base = std::filesystem::current_path() / "scratch";
+  std::filesystem::path dir =
+      base / (name + "." + std::to_string(::getpid()) + "." + std::to_string(counter++));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  plat::FromNativePath(dir.string(), path_);
+}
+
+ScratchDir::~ScratchDir() {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  if (info && info->result() && info->result()->Failed()) return;  // keep it for a look
+  plat::RemoveTree(path_);
+}
+
+std::string ReadBytes(const std::string& path) {
+  std::string native;
+  if (!plat::ToNativePath(path, native)) return {};
+  std::ifstream in(native, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::string native;
+  ASSERT_TRUE(plat::ToNativePath(path, native));
+  std::ofstream out(native, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string Hex(const std::string& bytes) {
+  static const char* digits = "0123456789ABCDEF";
+  std::string out;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (i) out.push_back(' ');
+    auto b = static_cast<unsigned char>(bytes[i]);
+    out.push_back(digits[b >> 4]);
+    out.push_back(digits[b & 15]);
+  }
+  return out;
+}
+
+}  // namespace testsupport

@@ -1,0 +1,80 @@
+#include "platform/encoding.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct SplitCase {
+  const char* path;
+  const char* folder;
+  const char* file;
+};
+
+TEST(Encoding, SplitPathNeverSplitsInsideATwoByteCharacter) {
+  // 表 (95 5C) and ソ (83 5C) carry '\' as their trail byte.
+  const SplitCase cases[] = {
+      {"表示ソフト/データ.vkpd", "表示ソフト", "データ.vkpd"},
+      {"a/表/ソ", "a/表", "ソ"},
+      {"表示ソフト", "", "表示ソフト"},
+      {"c:\\work\\表.txt", "c:\\work", "表.txt"},
+      {"/", "", ""},
+  };
+  for (const auto& c : cases) {
+    std::string folder, file;
+    plat::SplitPath(c.path, folder, file);
+    EXPECT_EQ(folder, c.folder) << c.path;
+    EXPECT_EQ(file, c.file) << c.path;
+  }
+}
+
+TEST(Encoding, RoundTripsThroughUtf8) {
+  std::string cp = "表示ソフト ｱｲｳ abc";
+  std::string utf8, back;
+  ASSERT_TRUE(plat::Cp932ToUtf8(cp, utf8));
+  EXPECT_EQ(utf8, "\xE8\xA1\xA8\xE7\xA4\xBA\xE3\x82\xBD\xE3\x83\x95\xE3\x83\x88 \xEF\xBD\xB1\xEF\xBD\xB2\xEF\xBD\xB3 abc");
+  ASSERT_TRUE(plat::Utf8ToCp932(utf8, back));
+  EXPECT_EQ(back, cp);
+}
+
+TEST(Encoding, RejectsWhatCannotBeConverted) {
+  std::string out;
+  EXPECT_FALSE(plat::Cp932ToUtf8("\x81", out));        // lead byte without its trail
+  EXPECT_FALSE(plat::Utf8ToCp932("\xF0\x9F\x98\x80", out));  // no CP932 equivalent
+  EXPECT_FALSE(plat::Utf8ToCp932("\xC3", out));        // broken UTF-8
+}
+
+TEST(Encoding, Utf16ToCp932) {
+  std::string out;
+  ASSERT_TRUE(plat::Utf16LeToCp932(u"表A", out));
+  EXPECT_EQ(out, "表A");
+}
+
+TEST(Encoding, CaseFoldingLeavesTrailBytesAlone) {
+  // ア is 83 41: its trail byte is 'A' and must not be lowered.
+  EXPECT_EQ(plat::ToLowerAscii("アB"), "アb");
+  EXPECT_EQ(plat::ToUpperAscii("ア\x83\x61"), "ア\x83\x61");
+  EXPECT_EQ(plat::CompareNoCase("Wave.KX5", "wave.kx5"), 0);
+  EXPECT_NE(plat::CompareNoCase("ア", "\x83\x61"), 0);
+  EXPECT_LT(plat::CompareNoCase("a", "B"), 0);
+}
+
+TEST(Encoding, Extensions) {
+  EXPECT_TRUE(plat::HasExtensionNoCase("dir.x/wave.VKWV", ".vkwv"));
+  EXPECT_TRUE(plat::HasExtensionNoCase("wave.vkwv", "VKWV"));
+  EXPECT_FALSE(plat::HasExtensionNoCase("dir.vkwv/wave", "vkwv"));
+  EXPECT_EQ(plat::Extension("a/b.c/d.txt"), "txt");
+  EXPECT_EQ(plat::Extension("a/b.c/d"), "");
+  EXPECT_EQ(plat::RemoveExtension("a/b.c/d.txt"), "a/b.c/d");
+  EXPECT_EQ(plat::RemoveExtension("a/b.c/d"), "a/b.c/d");
+}
+
+TEST(Encoding, FindCharSkipsTrailBytes) {
+  std::string s = "表\\x";  // 95 5C 5C 78
+  EXPECT_EQ(plat::FindChar(s, '\\'), 2u);
+  EXPECT_EQ(plat::FindLastChar("表", '\\'), std::string::npos);
+  EXPECT_EQ(plat::FindChar("a,b,c", ',', 2), 3u);
+}
+
+}  // namespace

@@ -1,0 +1,185 @@
+#include "platform/file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "testsupport.h"
+
+namespace {
+
+using testsupport::Hex;
+
+// Writes through a storing archive and gives the file's bytes.
+template <typename F>
+std::string Store(const std::string& path, F fill) {
+  plat::BinaryFile f;
+  EXPECT_TRUE(f.Open(path, plat::kModeCreate | plat::kModeWrite));
+  plat::Archive ar(f, plat::Archive::kStore);
+  fill(ar);
+  ar.Close();
+  f.Close();
+  return testsupport::ReadBytes(path);
+}
+
+TEST(Archive, LittleEndianValues) {
+  testsupport::ScratchDir dir;
+  std::string bytes = Store(dir.file("v.bin"), [](plat::Archive& ar) {
+    ar.WriteInt32(7);
+    ar.WriteInt32(-2);
+    ar.WriteUInt16(0x1234);
+    ar.WriteDouble(1.5);
+  });
+  EXPECT_EQ(Hex(bytes), "07 00 00 00 FE FF FF FF 34 12 00 00 00 00 00 00 F8 3F");
+}
+
+TEST(Archive, StringLengthPrefixes) {
+  struct Case {
+    size_t length;
+    std::string prefix;
+  };
+  const Case cases[] = {
+      {0, "00"},
+      {5, "05"},
+      {254, "FE"},
+      {255, "FF FF 00"},
+      {300, "FF 2C 01"},
+      {65533, "FF FD FF"},
+      {65534, "FF FF FF FE FF 00 00"},
+      {70000, "FF FF FF 70 11 01 00"},
+  };
+  testsupport::ScratchDir dir;
+  for (const auto& c : cases) {
+    std::string text(c.length, 'x');
+    std::string bytes = Store(dir.file("s.bin"), [&](plat::Archive& ar) { ar.WriteString(text); });
+    size_t prefix_length = (c.prefix.size() + 1) / 3;
+    ASSERT_EQ(bytes.size(), prefix_length + c.length) << c.length;
+    EXPECT_EQ(Hex(bytes.substr(0, prefix_length)), c.prefix) << c.length;
+
+    plat::BinaryFile f;
+    ASSERT_TRUE(f.Open(dir.file("s.bin"), plat::kModeRead));
+    plat::Archive ar(f, plat::Archive::kLoad);
+    EXPECT_EQ(ar.ReadString(), text) << c.length;
+  }
+}
+
+TEST(Archive, ReadsTheUtf16Form) {
+  testsupport::ScratchDir dir;
+  // FF FE FF, then 2 units: 表 (U+8868) and 'A'.
+  testsupport::WriteBytes(dir.file("u.bin"), std::string("\xFF\xFE\xFF\x02\x68\x88\x41\x00", 8));
+  plat::BinaryFile f;
+  ASSERT_TRUE(f.Open(dir.file("u.bin"), plat::kModeRead));
+  plat::Archive ar(f, plat::Archive::kLoad);
+  EXPECT_EQ(ar.ReadString(), "表A");
+}
+
+TEST(Archive, DamagedInputRaisesEndOfFileWithoutAllocating) {
+  const std::string cases[] = {
+      std::string("\x05" "ab", 3),                    // shorter than its prefix says
+      std::string("\xFF\xFF\xFF\xFF\xFF\xFF\x7F", 7),  // 2 GiB claimed
+      std::string("\xFF\xFE\xFF\xFF\xFF\xFF", 6),      // truncated UTF-16 prefix
+      std::string("\x01\x00", 1 + 0),                  // nothing after a prefix of one
+  };
+  testsupport::ScratchDir dir;
+  for (const auto& bytes : cases) {
+    testsupport::WriteBytes(dir.file("d.bin"), bytes);
+    plat::BinaryFile f;
+    ASSERT_TRUE(f.Open(dir.file("d.bin"), plat::kModeRead));
+    plat::Archive ar(f, plat::Archive::kLoad);
+    try {
+      ar.ReadString();
+      ADD_FAILURE() << Hex(bytes);
+    } catch (const plat::ArchiveError& e) {
+      EXPECT_EQ(e.cause(), plat::ArchiveError::kEndOfFile);
+    }
+  }
+}
+
+TEST(Archive, ClosingALoadingArchiveLeavesTheFileAfterTheLastConsumedByte) {
+  testsupport::ScratchDir dir;
+  std::string path = dir.file("mid.bin");
+  std::string bytes = "HEAD";
+  bytes += std::string("\x03" "abc", 4);
+  bytes += "TAIL";
+  testsupport::WriteBytes(path, bytes);
+
+  plat::BinaryFile f;
+  ASSERT_TRUE(f.Open(path, plat::kModeRead));
+  char head[4];
+  ASSERT_EQ(f.Read(head, 4), 4u);
+  {
+    plat::Archive ar(f, plat::Archive::kLoad);
+    EXPECT_EQ(ar.ReadString(), "abc");
+    ar.Close();
+  }
+  EXPECT_EQ(f.Position(), 8u);
+  char tail[5] = {};
+  EXPECT_EQ(f.Read(tail, 4), 4u);
+  EXPECT_STREQ(tail, "TAIL");
+}
+
+TEST(Archive, ShortRawReadKeepsWhatWasThere) {
+  testsupport::ScratchDir dir;
+  testsupport::WriteBytes(dir.file("r.bin"), "abc");
+  plat::BinaryFile f;
+  ASSERT_TRUE(f.Open(dir.file("r.bin"), plat::kModeRead));
+  plat::Archive ar(f, plat::Archive::kLoad);
+  char buf[8] = "xxxxxxx";
+  EXPECT_EQ(ar.Read(buf, 6), 3u);
+  EXPECT_EQ(std::string(buf, 6), "abcxxx");
+  EXPECT_EQ(ar.Remaining(), 0u);
+  EXPECT_THROW(ar.ReadInt32(), plat::ArchiveError);
+}
+
+TEST(Archive, LargeBlocksPassTheBuffer) {
+  testsupport::ScratchDir dir;
+  std::string big(10000, '\0');
+  for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7);
+  std::string bytes = Store(dir.file("big.bin"), [&](plat::Archive& ar) {
+    ar.WriteInt32(1);
+    ar.Write(big.data(), big.size());
+    ar.WriteInt32(2);
+  });
+  ASSERT_EQ(bytes.size(), big.size() + 8);
+  plat::BinaryFile f;
+  ASSERT_TRUE(f.Open(dir.file("big.bin"), plat::kModeRead));
+  plat::Archive ar(f, plat::Archive::kLoad);
+  EXPECT_EQ(ar.ReadInt32(), 1);
+  std::string back(big.size(), '\0');
+  EXPECT_EQ(ar.Read(back.data(), back.size()), big.size());
+  EXPECT_EQ(back, big);
+  EXPECT_EQ(ar.ReadInt32(), 2);
+}
+
+TEST(BinaryFile, OpenFlagsAndFailures) {
+  testsupport::ScratchDir dir;
+  plat::BinaryFile f;
+  plat::FileError::Cause cause{};
+  EXPECT_FALSE(f.Open(dir.file("missing.bin"), plat::kModeRead, &cause));
+  EXPECT_EQ(cause, plat::FileError::kFileNotFound);
+  EXPECT_FALSE(f.Open(dir.file("no/such/folder.bin"), 0x1001, &cause));
+  EXPECT_FALSE(f.Open(dir.path(), plat::kModeRead, &cause));  // a folder is no file
+
+  ASSERT_TRUE(f.Open(dir.file("t.bin"), 0x1001));
+  f.Write("123456", 6);
+  EXPECT_EQ(f.Length(), 6u);
+  EXPECT_EQ(f.Seek(2, plat::BinaryFile::kBegin), 2u);
+  f.Write("x", 1);
+  f.Close();
+  EXPECT_EQ(testsupport::ReadBytes(dir.file("t.bin")), "12x456");
+  ASSERT_TRUE(f.Open(dir.file("t.bin"), 0x1001));  // create truncates
+  f.Close();
+  EXPECT_EQ(testsupport::ReadBytes(dir.file("t.bin")), "");
+}
+
+TEST(ReportError, ShowsAJapaneseMessageBox) {
+  testsupport::MessageRecorder rec;
+  std::string text = plat::ReportError(plat::FileError(plat::FileError::kFileNotFound, "a.dat", ""));
+  ASSERT_EQ(rec.boxes.size(), 1u);
+  EXPECT_EQ(rec.boxes[0].text, text);
+  EXPECT_NE(text.find("a.dat"), std::string::npos);
+  plat::ReportError(plat::ArchiveError(plat::ArchiveError::kEndOfFile));
+  EXPECT_EQ(rec.boxes.size(), 2u);
+}
+
+}  // namespace

@@ -1,0 +1,57 @@
+#include "platform/path.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/file.h"
+#include "testsupport.h"
+
+namespace {
+
+TEST(Path, Cp932NameOpensTheUtf8NamedFile) {
+  testsupport::ScratchDir dir;
+  std::string native;
+  ASSERT_TRUE(plat::ToNativePath(dir.path(), native));
+  // Created through the file system by its UTF-8 name.
+  std::ofstream(std::filesystem::path(native) / "\xE8\xA1\xA8\xE7\xA4\xBA.txt") << "abc";
+
+  plat::BinaryFile f;
+  ASSERT_TRUE(f.Open(dir.file("表示.txt"), plat::kModeRead));
+  char buf[8] = {};
+  EXPECT_EQ(f.Read(buf, sizeof buf), 3u);
+  EXPECT_STREQ(buf, "abc");
+  EXPECT_TRUE(plat::FileExists(dir.file("表示.txt")));
+  EXPECT_EQ(plat::ListDirectory(dir.path()), std::vector<std::string>{"表示.txt"});
+}
+
+TEST(Path, UnconvertiblePathIsAnError) {
+  plat::BinaryFile f;
+  plat::FileError::Cause cause{};
+  EXPECT_FALSE(f.Open("\x81", plat::kModeRead, &cause));
+  EXPECT_EQ(cause, plat::FileError::kBadPath);
+  EXPECT_FALSE(plat::FileExists("\x81"));
+}
+
+TEST(Path, JoinAndFolders) {
+  EXPECT_EQ(plat::JoinPath("a", "b"), "a/b");
+  EXPECT_EQ(plat::JoinPath("a/", "b"), "a/b");
+  EXPECT_EQ(plat::JoinPath("", "b"), "b");
+  EXPECT_EQ(plat::JoinPath("表", "b"), "表/b");  // trail byte 5C is not a separator
+
+  testsupport::ScratchDir dir;
+  std::string sub = dir.file("解析/Solv");
+  EXPECT_TRUE(plat::CreateDirectories(sub));
+  EXPECT_TRUE(plat::DirectoryExists(sub));
+  testsupport::WriteBytes(sub + "/a.txt", "12345");
+  EXPECT_EQ(plat::FileSize(sub + "/a.txt"), 5);
+  EXPECT_TRUE(plat::CopyFile(sub + "/a.txt", sub + "/b.txt", false));
+  EXPECT_FALSE(plat::CopyFile(sub + "/a.txt", sub + "/b.txt", false));
+  EXPECT_TRUE(plat::RenameFile(sub + "/b.txt", sub + "/c.txt"));
+  EXPECT_TRUE(plat::RemoveFile(sub + "/c.txt"));
+  EXPECT_FALSE(plat::RemoveFile(sub + "/c.txt"));
+  EXPECT_GT(plat::FileModifiedTime(sub + "/a.txt"), 0);
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+#include "platform/textfile.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+
+#include "platform/timefmt.h"
+#include "testsupport.h"
+
+namespace {
+
+TEST(TextFile, WritesCrLfAndReadsBothLineEnds) {
+  testsupport::ScratchDir dir;
+  plat::TextWriter w;
+  ASSERT_TRUE(w.Open(dir.file("t.txt")));
+  w.Write("a\nb\r\n");
+  w.WriteLine("解析");
+  ASSERT_TRUE(w.Close());
+  EXPECT_EQ(testsupport::ReadBytes(dir.file("t.txt")), "a\r\nb\r\n解析\r\n");
+
+  testsupport::WriteBytes(dir.file("lf.txt"), "x\ny\r\n\nlast");
+  std::vector<std::string> lines;
+  ASSERT_TRUE(plat::ReadTextLines(dir.file("lf.txt"), lines));
+  EXPECT_EQ(lines, (std::vector<std::string>{"x", "y", "", "last"}));
+  EXPECT_FALSE(plat::ReadTextLines(dir.file("none.txt"), lines));
+}
+
+TEST(TextFile, AppendKeepsWhatWasThere) {
+  testsupport::ScratchDir dir;
+  plat::WriteFileBytes(dir.file("log.txt"), "one\r\n");
+  plat::TextWriter w;
+  ASSERT_TRUE(w.Open(dir.file("log.txt"), true));
+  w.WriteLine("two");
+  w.Close();
+  EXPECT_EQ(testsupport::ReadBytes(dir.file("log.txt")), "one\r\ntwo\r\n");
+}
+
+TEST(Numbers, FormatAndParseIgnoreTheProgramLocale) {
+  // A locale with a decimal comma, when the machine has one, must not leak into the formats.
+  const char* old = std::setlocale(LC_ALL, nullptr);
+  std::string saved = old ? old : "C";
+  std::setlocale(LC_ALL, "de_DE.UTF-8");
+  EXPECT_EQ(plat::Format("%.3f,%d", 1.5, 2), "1.500,2");
+  double v = 0;
+  EXPECT_TRUE(plat::ParseDouble(" 2.25 ", v));
+  EXPECT_DOUBLE_EQ(v, 2.25);
+  EXPECT_DOUBLE_EQ(plat::AtoF("3.5abc"), 3.5);
+  std::setlocale(LC_ALL, saved.c_str());
+
+  struct Case {
+    const char* text;
+    bool ok;
+    double value;
+  };
+  const Case cases[] = {{"1e3", true, 1000}, {"+4", true, 4}, {"", false, 0}, {"1.2.3", false, 0},
+                        {"-0.5", true, -0.5}, {"abc", false, 0}};
+  for (const auto& c : cases) {
+    double d = 0;
+    EXPECT_EQ(plat::ParseDouble(c.text, d), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_DOUBLE_EQ(d, c.value) << c.text;
+    }
+  }
+  long n = 0;
+  EXPECT_TRUE(plat::ParseInt("-12", n));
+  EXPECT_EQ(n, -12);
+  EXPECT_FALSE(plat::ParseInt("12x", n));
+  EXPECT_EQ(plat::AtoI("42 rest"), 42);
+}
+
+TEST(Time, FormatsLocalTime) {
+  setenv("TZ", "UTC", 1);
+  tzset();
+  EXPECT_EQ(plat::FormatLocalTime("%Y/%m/%d %H:%M:%S", 86400 + 3661), "1970/01/02 01:01:01");
+}
+
+}  // namespace
