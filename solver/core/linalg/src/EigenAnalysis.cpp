@@ -46,6 +46,13 @@ void ReportProblem(EigenDriverState& state, int report, int status, int method) 
   }
 }
 
+bool MatrixFinite(int n, int i1, int i2, const double* A) {
+  for (int j = i1; j <= i2; ++j)
+    for (int i = i1; i <= i2; ++i)
+      if (!std::isfinite(At(A, n, i, j))) return false;
+  return true;
+}
+
 bool AllFinite(int n, int i1, int i2, const double* lambda, const double* Phi) {
   for (int j = i1; j <= i2; ++j) {
     if (!std::isfinite(V(lambda, j))) return false;
@@ -90,6 +97,15 @@ int EigenAnalysis(EigenDriverState& state, int n, int i1, int order, int method,
   badPivots += InvertMatrix(n, i1, i2, L, det);
   TransposedCongruenceTransform(n, i1, i2, L, K, A, s[4]);
 
+  // A reduction that is not finite gives no modes; the solvers would only spin on NaN.
+  if (badPivots > 0 || !MatrixFinite(n, i1, i2, A)) {
+    FillVector(n, i1, i2, 0.0, lambdaOut);
+    FillMatrix(n, i1, i2, 0.0, PhiOut);
+    const int status = badPivots > 0 ? EIGEN_MASS_NOT_POSITIVE : EIGEN_NOT_FINITE;
+    ReportProblem(state, report, status, method);
+    return status;
+  }
+
   state.notConverged = 0;
   if (method == EIGEN_METHOD_HOUSEHOLDER) {
     TridiagonalizeHouseholder(n, i1, i2, A, s[0], s[1], s[2], s[4], s[5], s[6]);
@@ -105,9 +121,7 @@ int EigenAnalysis(EigenDriverState& state, int n, int i1, int order, int method,
   PremultiplyTransposed(n, i1, i2, L, Vm, s[4]);
   SortEigenPairs(n, i1, i2, s[3], Vm, lambdaOut, PhiOut, work.ord.data(), work.rank.data());
 
-  int status = EIGEN_OK;
-  if (badPivots > 0) status = EIGEN_MASS_NOT_POSITIVE;
-  else if (!AllFinite(n, i1, i2, lambdaOut, PhiOut)) status = EIGEN_NOT_FINITE;
+  const int status = AllFinite(n, i1, i2, lambdaOut, PhiOut) ? EIGEN_OK : EIGEN_NOT_FINITE;
   ReportProblem(state, report, status, method);
   return status;
 }

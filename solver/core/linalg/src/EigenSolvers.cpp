@@ -107,7 +107,17 @@ void BisectEigenvalues(int /*n*/, int i1, int i2, const double* d, double* e, st
   const double h = 1.0 / static_cast<double>(q);
   double b = std::fabs(V(d, i1)) + std::fabs(V(e, i1));
   for (int i = i1 + 1; i <= i2; ++i)
-    b = std::max(b, std::fabs(V(d, i)) + std::fabs(V(e, i - 1)) + std::fabs(V(e, i)));
+    b = std::fmax(b, std::fabs(V(d, i)) + std::fabs(V(e, i - 1)) + std::fabs(V(e, i)));
+  for (int i = i1; i <= i2; ++i)
+    if (std::isnan(V(d, i)) || std::isnan(V(e, i))) b = V(d, i) + V(e, i);
+  if (!std::isfinite(b)) {
+    // No bracket to search in: every midpoint would stay NaN until the iteration limit.
+    for (int i = i1; i <= i2; ++i) V(lambda, i) = std::numeric_limits<double>::quiet_NaN();
+    flag = 1;
+    q = 0;
+    r = 0;
+    return;
+  }
   if (dir < 0) b = -b;
   V(e2, i1) = 0.0;
   for (int i = i1 + 1; i <= i2; ++i) V(e2, i) = V(e, i - 1) * V(e, i - 1);
@@ -163,8 +173,9 @@ void InverseIterationVectors(int n, int i1, int i2, const double* d, const doubl
   const double B = std::max(std::fabs(V(lambda, i1)), std::fabs(V(lambda, i2)));
   const double G = B * eps;
   double tau = eps * G;
-  // All eigenvalues zero: keep the pivot floor positive so that the solve stays finite.
-  if (tau == 0.0) tau = std::numeric_limits<double>::min();
+  // All eigenvalues zero: a pivot floor of zero would divide by zero. Take the floor of a unit
+  // scale, which keeps the solve and the sum of squares of its result finite.
+  if (tau == 0.0) tau = eps * eps;
   double seed = 1.0;
   int g = i1;
 

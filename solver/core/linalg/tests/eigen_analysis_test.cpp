@@ -62,15 +62,26 @@ Solution Solve(const Mat& M, const Mat& K, int order, int method, int report = 0
 
 // Largest deviation of Phi'*M*Phi from I and of Phi'*K*Phi from diag(lambda).
 std::pair<double, double> Orthonormality(const Mat& M, const Mat& K, const Solution& s, int N) {
+  // X*Phi first, so that the check costs N^3.
+  auto times = [&](const Mat& X) {
+    Mat P(s.Phi.n);
+    for (int b = 1; b <= N; ++b)
+      for (int i = 1; i <= N; ++i) {
+        double v = 0.0;
+        for (int j = 1; j <= N; ++j) v += X(i, j) * s.Phi(j, b);
+        P(i, b) = v;
+      }
+    return P;
+  };
+  const Mat MP = times(M), KP = times(K);
   double em = 0.0, ek = 0.0;
   for (int a = 1; a <= N; ++a)
     for (int b = 1; b <= N; ++b) {
       double sm = 0.0, sk = 0.0;
-      for (int i = 1; i <= N; ++i)
-        for (int j = 1; j <= N; ++j) {
-          sm += s.Phi(i, a) * M(i, j) * s.Phi(j, b);
-          sk += s.Phi(i, a) * K(i, j) * s.Phi(j, b);
-        }
+      for (int i = 1; i <= N; ++i) {
+        sm += s.Phi(i, a) * MP(i, b);
+        sk += s.Phi(i, a) * KP(i, b);
+      }
       em = std::fmax(em, std::fabs(sm - (a == b ? 1.0 : 0.0)));
       ek = std::fmax(ek, std::fabs(sk - (a == b ? s.lambda[a - 1] : 0.0)) / (1.0 + std::fabs(s.lambda[a - 1])));
     }
@@ -216,6 +227,21 @@ TEST(EigenAnalysis, BothMethodsMatchLapack) {
         EXPECT_NEAR(sol[0].Phi(i, j), sign * sol[1].Phi(i, j), 1e-6 * std::sqrt(nrm))
             << mo.name << " mode " << j;
     }
+  }
+}
+
+// A model without stiffness: every eigenvalue is zero, the modes must still be finite and
+// M-orthonormal.
+TEST(EigenAnalysis, ZeroStiffnessGivesFiniteModes) {
+  const int N = 4;
+  Mat M(N), K(N);
+  ShearChain({2, 3, 4, 5}, {0, 0, 0, 0}, M, K);
+  for (int method : {1, 2}) {
+    const auto s = Solve(M, K, N, method);
+    ASSERT_EQ(s.status, EIGEN_OK) << "method " << method;
+    for (int j = 1; j <= N; ++j) EXPECT_EQ(s.lambda[j - 1], 0.0);
+    const auto [em, ek] = Orthonormality(M, K, s, N);
+    EXPECT_LT(em, 1e-9) << "method " << method;
   }
 }
 

@@ -275,3 +275,21 @@ TEST(EigenSolvers, IterationLimitSetsTheFlag) {
   EXPECT_EQ(res.r, 1);
   EXPECT_EQ(res.q, kPrecisionCap);
 }
+
+// Non-finite input ends the bisection at once instead of running to the iteration limit.
+TEST(EigenSolvers, BisectionStopsOnNonFiniteInput) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case { std::vector<double> d, e; };
+  for (const auto& c : {Case{{nan, 1, 2}, {0.5, 0.5, 0}}, Case{{1, 2, 3}, {0.5, nan, 0}},
+                        Case{{1, inf, 3}, {0.5, 0.5, 0}}}) {
+    std::vector<double> e = c.e, e2(3), lambda(3, 7.0);
+    std::int32_t q = kPrecisionCap, r = kPrecisionCap;
+    std::int16_t flag = 0;
+    BisectEigenvalues(3, 1, 3, c.d.data(), e.data(), q, r, 1, lambda.data(), flag, e2.data());
+    EXPECT_EQ(flag, 1);
+    EXPECT_EQ(r, 0);
+    EXPECT_EQ(q, 0);
+    for (double l : lambda) EXPECT_TRUE(std::isnan(l));
+  }
+}
