@@ -1,11 +1,12 @@
 #pragma once
 // Test helpers: 1-based matrices with a leading dimension, seeded random matrices, and the
-// reference LAPACK/BLAS routines the results are compared with.
+// reference LAPACK/BLAS routines the results are compared with where LAPACK is present.
 
 #include <cmath>
 #include <random>
 #include <vector>
 
+#ifdef SUITE_HAVE_LAPACK
 extern "C" {
 void dpotrf_(const char* uplo, const int* n, double* a, const int* lda, int* info);
 void dpotri_(const char* uplo, const int* n, double* a, const int* lda, int* info);
@@ -20,6 +21,7 @@ void dgemm_(const char* ta, const char* tb, const int* m, const int* n, const in
             const double* alpha, const double* a, const int* lda, const double* b, const int* ldb,
             const double* beta, double* c, const int* ldc);
 }
+#endif
 
 namespace testref {
 

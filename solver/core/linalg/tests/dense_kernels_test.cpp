@@ -16,6 +16,7 @@ namespace {
 
 constexpr double kSentinel = 777.0;
 
+#ifdef SUITE_HAVE_LAPACK
 // C := op(A)*op(B) over the block by the reference BLAS.
 Mat Gemm(const Mat& A, bool ta, const Mat& B, bool tb, int i1, int i2) {
   const int N = i2 - i1 + 1;
@@ -30,6 +31,7 @@ Mat Gemm(const Mat& A, bool ta, const Mat& B, bool tb, int i1, int i2) {
     for (int i = 0; i < N; ++i) C(i1 + i, i1 + j) = c[static_cast<size_t>(j) * N + i];
   return C;
 }
+#endif  // SUITE_HAVE_LAPACK
 
 struct Operands {
   Mat A, B, C;
@@ -128,6 +130,7 @@ TEST(DenseKernels, EmptyBlockTouchesNothingAndSetsStartValues) {
   EXPECT_EQ(o.w, before.w);
 }
 
+#ifdef SUITE_HAVE_LAPACK
 // Products and congruence transformations against the reference BLAS on an inner block.
 TEST(DenseKernels, ProductsMatchReference) {
   const int ld = 9, i1 = 3, i2 = 8;
@@ -162,6 +165,7 @@ TEST(DenseKernels, ProductsMatchReference) {
     }
   }
 }
+#endif  // SUITE_HAVE_LAPACK
 
 TEST(DenseKernels, ScalingsAndCombinations) {
   const int ld = 3;
@@ -211,6 +215,7 @@ TEST(DenseKernels, CongruenceWithPermutationSwapsFreedoms) {
   EXPECT_EQ(w, (std::vector<double>{9, 5}));
 }
 
+#ifdef SUITE_HAVE_LAPACK
 // Inverse, determinant and Cholesky factor against LAPACK on random SPD blocks, with the
 // block away from the array's first row and garbage in the unused triangle.
 TEST(DenseKernels, InverseAndCholeskyMatchLapack) {
@@ -260,7 +265,9 @@ TEST(DenseKernels, InverseAndCholeskyMatchLapack) {
     }
   }
 }
+#endif  // SUITE_HAVE_LAPACK
 
+#ifdef SUITE_HAVE_LAPACK
 // The Schur complement of the leading half against a LAPACK solve of K11*X = K12.
 TEST(DenseKernels, CondensationMatchesSchurComplement) {
   const int n = 8;  // W has leading dimension 16
@@ -291,6 +298,7 @@ TEST(DenseKernels, CondensationMatchesSchurComplement) {
     EXPECT_TRUE(OutsideUntouched(B, i1, i2));
   }
 }
+#endif  // SUITE_HAVE_LAPACK
 
 TEST(DenseKernels, CondensationOfSpringInSeries) {
   const double k = 3.0, s = 2.0;

@@ -88,6 +88,7 @@ std::pair<double, double> Orthonormality(const Mat& M, const Mat& K, const Solut
   return {em, ek};
 }
 
+#ifdef SUITE_HAVE_LAPACK
 std::vector<double> Dsygv(const Mat& K, const Mat& M, int N) {
   auto a = testref::Block(K, 1, N);
   auto b = testref::Block(M, 1, N);
@@ -102,6 +103,7 @@ std::vector<double> Dsygv(const Mat& K, const Mat& M, int N) {
   EXPECT_EQ(info, 0);
   return w;
 }
+#endif  // SUITE_HAVE_LAPACK
 
 // N-storey shear chain on a fixed base, storey masses m and stiffnesses k.
 void ShearChain(const std::vector<double>& m, const std::vector<double>& k, Mat& M, Mat& K) {
@@ -113,6 +115,7 @@ void ShearChain(const std::vector<double>& m, const std::vector<double>& k, Mat&
   }
 }
 
+#ifdef SUITE_HAVE_LAPACK
 // Torsionally coupled N-storey building, freedoms X of floors 1..N, then Y, then theta;
 // every storey has its stiffness centre at (ex, ey) from the mass centre.
 void TorsionBuilding(int N, Mat& M, Mat& K) {
@@ -138,6 +141,7 @@ void TorsionBuilding(int N, Mat& M, Mat& K) {
       }
   }
 }
+#endif  // SUITE_HAVE_LAPACK
 
 }  // namespace
 
@@ -177,6 +181,7 @@ TEST(EigenAnalysis, UniformShearChainClosedForm) {
   }
 }
 
+#ifdef SUITE_HAVE_LAPACK
 // Random SPD pairs and structural models against LAPACK's generalized symmetric solver.
 TEST(EigenAnalysis, BothMethodsMatchLapack) {
   struct Model { std::string name; Mat M, K; int N; };
@@ -229,6 +234,7 @@ TEST(EigenAnalysis, BothMethodsMatchLapack) {
     }
   }
 }
+#endif  // SUITE_HAVE_LAPACK
 
 // A model without stiffness: every eigenvalue is zero, the modes must still be finite and
 // M-orthonormal.

@@ -56,6 +56,7 @@ using Method = std::function<EigenResult(Mat, int, int, std::int32_t, std::int32
 const std::vector<std::pair<std::string, Method>> kMethods = {{"householder", Householder},
                                                               {"jacobi", Jacobi}};
 
+#ifdef SUITE_HAVE_LAPACK
 std::vector<double> ReferenceEigenvalues(const Mat& A, int i1, int i2) {
   const int N = i2 - i1 + 1;
   auto a = testref::Block(A, i1, i2);
@@ -69,6 +70,7 @@ std::vector<double> ReferenceEigenvalues(const Mat& A, int i1, int i2) {
   EXPECT_EQ(info, 0);
   return w;  // ascending
 }
+#endif  // SUITE_HAVE_LAPACK
 
 // Largest deviation from V'V = I and from A*V = V*diag(lambda) over the block.
 struct Quality { double orth = 0.0, residual = 0.0; };
@@ -121,6 +123,7 @@ TEST(EigenSolvers, AchievedPrecisionRoundsAndCaps) {
   }
 }
 
+#ifdef SUITE_HAVE_LAPACK
 // Both methods on random symmetric matrices (block inside a larger array) against LAPACK.
 TEST(EigenSolvers, RandomSymmetricMatchesLapack) {
   struct Case { int ld, i1, i2; unsigned seed; };
@@ -141,6 +144,7 @@ TEST(EigenSolvers, RandomSymmetricMatchesLapack) {
     }
   }
 }
+#endif  // SUITE_HAVE_LAPACK
 
 // Closed form of a uniform N-storey shear chain: lambda_j = 4k/m sin^2((2j-1)pi/(2(2N+1))).
 TEST(EigenSolvers, ShearChainClosedForm) {
@@ -235,7 +239,13 @@ TEST(EigenSolvers, RepeatedEigenvaluesGiveOrthonormalVectors) {
       R(i, j) = s;
     }
   for (const Mat* M : {&A, &R}) {
-    const auto ref = ReferenceEigenvalues(*M, 1, 6);
+    // Each chain is a 3-storey unit shear chain: 4 sin^2((2j-1)pi/14), twice each.
+    std::vector<double> ref;
+    for (int j = 1; j <= 3; ++j) {
+      const double sn = std::sin((2 * j - 1) * std::numbers::pi / 14.0);
+      ref.insert(ref.end(), 2, 4.0 * sn * sn);
+    }
+    std::sort(ref.begin(), ref.end());
     for (const auto& [name, method] : kMethods) {
       const auto res = method(*M, 1, 6, 1000000000, 100000);
       const auto got = SortedBlock(res.lambda, 1, 6);

@@ -24,6 +24,7 @@ TEST(VectorKernels, CombinationsOverTheBlock) {
   EXPECT_EQ(yy, (std::vector<double>{21, 42, 63, 84}));
 }
 
+#ifdef SUITE_HAVE_LAPACK
 // Solution against LAPACK on random SPD systems of several orders, lower triangle only.
 TEST(VectorKernels, SymmetricSolveMatchesLapack) {
   struct Case { int ld, i1, i2; unsigned seed; };
@@ -51,6 +52,7 @@ TEST(VectorKernels, SymmetricSolveMatchesLapack) {
     }
   }
 }
+#endif  // SUITE_HAVE_LAPACK
 
 TEST(VectorKernels, SymmetricSolveReportsZeroPivots) {
   struct Case { std::vector<double> a; int want; };
