@@ -14,6 +14,7 @@ struct Handlers {
   std::mutex mutex;
   MessageBoxHandler box;
   PostMessageHandler post;
+  HelpHandler help;
 };
 
 Handlers& State() {
@@ -64,6 +65,22 @@ bool PostMessage(WindowHandle target, unsigned message, uintptr_t wparam, intptr
     handler = State().post;
   }
   return handler ? handler(target, message, wparam, lparam) : false;
+}
+
+HelpHandler SetHelpHandler(HelpHandler handler) {
+  std::lock_guard<std::mutex> lock(State().mutex);
+  HelpHandler old = std::move(State().help);
+  State().help = std::move(handler);
+  return old;
+}
+
+void ShowHelp(std::string_view file, int context) {
+  HelpHandler handler;
+  {
+    std::lock_guard<std::mutex> lock(State().mutex);
+    handler = State().help;
+  }
+  if (handler) handler(file, context);
 }
 
 }  // namespace plat

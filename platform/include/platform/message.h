@@ -1,7 +1,7 @@
 // Message boxes and posted window messages. Libraries call these; the program installs the
 // handlers (the desktop program its dialogs and event posting, console programs and tests
 // their own). Without a handler, message boxes are printed to standard error and answered
-// with the default button, and posted messages are dropped.
+// with the default button, and posted messages and help requests are dropped.
 #pragma once
 
 #include <cstdint>
@@ -40,5 +40,10 @@ PostMessageHandler SetPostMessageHandler(PostMessageHandler handler);
 
 int MessageBox(WindowHandle owner, std::string_view text, std::string_view caption, unsigned style);
 bool PostMessage(WindowHandle target, unsigned message, uintptr_t wparam, intptr_t lparam);
+
+// Help requests: open help file `file` at context id `context`. Without a handler nothing opens.
+using HelpHandler = std::function<void(std::string_view file, int context)>;
+HelpHandler SetHelpHandler(HelpHandler handler);
+void ShowHelp(std::string_view file, int context);
 
 }  // namespace plat

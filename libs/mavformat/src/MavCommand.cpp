@@ -1,0 +1,350 @@
+#include "MavCommand.h"
+
+#include <cstdio>
+
+#include "QuorStrTok.h"
+#include "platform/textfile.h"
+
+using namespace pallix;
+
+void CMavLog::Add(const std::string& message) { std::fprintf(stderr, "Pallix: %s\n", message.c_str()); }
+
+// ---- CBaseData ----
+
+CBaseData::CBaseData(const char* keyword, const char* lineFormat)
+    : m_strKeyword(keyword), m_strLineFormat(lineFormat) {
+  CreateLineList();
+}
+
+CBaseData::~CBaseData() { DeleteLineList(); }
+
+CData2* CBaseData::ParseLine(const std::string& text) {
+  CData2* line = AppendLine(m_pLineList);
+  SetString(line, 0, text);
+  return line;
+}
+
+int CBaseData::WriteCommand(plat::TextWriter& file) {
+  file.Write(m_strKeyword + "\n");
+  const int count = LineCount(m_pLineList);
+  for (int i = 0; i < count; ++i) file.Write(GetString(LineAt(m_pLineList, i), 0) + "\n");
+  return 0;
+}
+
+void CBaseData::CreateLineList() { m_pLineList = NewLineList(); }
+
+void CBaseData::DeleteLineList() {
+  DeleteCData2Ext(m_pLineList);
+  m_pLineList = nullptr;
+}
+
+CData2* CBaseData::FindLineByNo(int number) {
+  for (int i = LineCount(m_pLineList) - 1; i >= 0; --i) {
+    CData2* line = LineAt(m_pLineList, i);
+    if (GetLong(line, 0) == number) return line;
+  }
+  return nullptr;
+}
+
+std::string CBaseData::GetLineFormat(int /*modelCode*/) { return m_strLineFormat; }
+
+CBaseData* CBaseData::AppendLinesTo(CBaseData* other) {
+  const int count = LineCount(m_pLineList);
+  for (int i = 0; i < count; ++i) AddCData2ExtDataType1(other->m_pLineList, LineAt(m_pLineList, i));
+  return other;
+}
+
+void CBaseData::Log(const std::string& message) {
+  if (m_pLog) m_pLog->Add(message);
+}
+
+// ---- CFormattedData ----
+
+CFormattedData::CFormattedData(const char* keyword, const char* lineFormat, MavLineRules rules)
+    : CBaseData(keyword, lineFormat),
+      m_rules(rules),
+      m_writeLayout(ParseLineFormat(lineFormat)),
+      m_parseLayout(ParseLineFormat(rules.parseFormat ? rules.parseFormat : lineFormat)) {}
+
+void CFormattedData::StoreColumns(CQuorStrTok& tok, const std::vector<Column>& layout, CData2* line) {
+  for (size_t k = 0; k < layout.size(); ++k) {
+    const Column& c = layout[k];
+    switch (c.kind) {
+      case ColumnKind::kInt: SetLong(line, c.slot, tok.GetInt(k)); break;
+      case ColumnKind::kReal: SetDouble(line, c.slot, tok.GetDouble(k, 0.0)); break;
+      case ColumnKind::kText: SetString(line, c.slot, tok.GetString(k)); break;
+    }
+  }
+}
+
+CData2* CFormattedData::ParseLine(const std::string& text) {
+  CData2* line = CBaseData::ParseLine(text);
+  CQuorStrTok tok;
+  tok.Tokenize(text, ",");
+  StoreColumns(tok, m_parseLayout, line);
+  return line;
+}
+
+bool CFormattedData::RenderColumns(CData2* line, const std::vector<Column>& layout, std::string& out) {
+  out.clear();
+  for (size_t k = 0; k < layout.size(); ++k) {
+    const Column& c = layout[k];
+    if (k > 0) out += ',';
+    switch (c.kind) {
+      case ColumnKind::kInt: {
+        int value = GetLong(line, c.slot);
+        if (value == 0 && c.slot == m_rules.zeroAsMinusOne) value = -1;
+        out += RenderInt(value);
+        break;
+      }
+      case ColumnKind::kReal: out += RenderReal(GetDouble(line, c.slot), c.precision); break;
+      case ColumnKind::kText: {
+        std::string text = GetString(line, c.slot);
+        if (BreaksDataLine(text)) {
+          Log(m_strKeyword + ": line not written, its text \"" + text + "\" holds a comma or a line break");
+          return false;
+        }
+        out += text;
+        break;
+      }
+    }
+  }
+  return true;
+}
+
+bool CFormattedData::RenderLine(CData2* line, std::string& out) { return RenderColumns(line, m_writeLayout, out); }
+
+int CFormattedData::WriteCommand(plat::TextWriter& file) {
+  file.Write(m_strKeyword + "\n");
+  int count = LineCount(m_pLineList);
+  if (m_rules.firstLineOnly && count > 1) count = 1;
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    if (RenderLine(LineAt(m_pLineList, i), text)) file.Write(text + "\n");
+  }
+  return 0;
+}
+
+// ---- Verbatim keywords ----
+
+CData2* CVerbatimData::ParseLine(const std::string& text) {
+  CData2* line = CBaseData::ParseLine(text);
+  CQuorStrTok tok;
+  tok.Tokenize(text, ",");
+  SetLong(line, 0, tok.GetInt(0));
+  return line;
+}
+
+// ---- "*Disp" and "*Fram" ----
+
+CFirstLineMergeData::CFirstLineMergeData(const char* keyword, const char* lineFormat, std::vector<int> mergedLongs)
+    : CFormattedData(keyword, lineFormat, MavLineRules{.firstLineOnly = true}), m_mergedLongs(std::move(mergedLongs)) {}
+
+int CFirstLineMergeData::MergeFirstLine(CBaseData* other) {
+  if (other == nullptr) return -1;
+  if (LineCount(m_pLineList) == 0 || LineCount(other->GetLineList()) == 0) return 0;
+  CData2* mine = LineAt(m_pLineList, 0);
+  CData2* theirs = LineAt(other->GetLineList(), 0);
+  for (int index : m_mergedLongs) {
+    if (GetLong(mine, index) == 0) SetLong(mine, index, GetLong(theirs, index));
+  }
+  return 0;
+}
+
+CDispData::CDispData() : CFirstLineMergeData("*Disp", "%d,%d,%d,%d,%d,%d,%d,%d", {0, 1, 3, 4, 6, 7}) {}
+
+CFramData::CFramData() : CFirstLineMergeData("*Fram", "%d,%d", {0, 1}) {}
+
+// ---- "*FlorWeig": the second weight in a text column, empty when zero ----
+
+CFlorWeigData::CFlorWeigData()
+    : CFormattedData("*FlorWeig", "%d,%d,%.6f,%s,%.2f", MavLineRules{.parseFormat = "%d,%d,%.6f,%f,%.2f"}) {}
+
+bool CFlorWeigData::RenderLine(CData2* line, std::string& out) {
+  const double second = GetDouble(line, 1);
+  out = RenderInt(GetLong(line, 0)) + "," + RenderInt(GetLong(line, 1)) + "," + RenderReal(GetDouble(line, 0), 6) +
+        "," + (second == 0.0 ? std::string() : RenderReal(second)) + "," + RenderReal(GetDouble(line, 2), 2);
+  return true;
+}
+
+// ---- "*FrElYild" and "*FrESStif" ----
+
+CMaskedRealData::CMaskedRealData(const char* keyword)
+    : CFormattedData(keyword, "%d,%d,%d,%d,%d,%s,%s,%s,%s",
+                     MavLineRules{.parseFormat = "%d,%d,%d,%d,%d,%f,%f,%f,%f"}) {}
+
+bool CMaskedRealData::RenderLine(CData2* line, std::string& out) {
+  out.clear();
+  for (int i = 0; i < 5; ++i) out += RenderInt(GetLong(line, i)) + ",";
+  for (int k = 0; k < 4; ++k) {
+    if (k > 0) out += ',';
+    if (m_nColumnMask & (1 << k)) out += RenderReal(GetDouble(line, k));
+  }
+  return true;
+}
+
+// ---- "*FrElData": three optional integers in text columns ----
+
+CFrElData::CFrElData() : CFormattedData("*FrElData", "%d,%d,%d,%d,%d,%d,%s,%s,%s") {}
+
+CData2* CFrElData::ParseLine(const std::string& text) {
+  CData2* line = CBaseData::ParseLine(text);
+  CQuorStrTok tok;
+  tok.Tokenize(text, ",");
+  for (int i = 0; i < 6; ++i) SetLong(line, i, tok.GetInt(i));
+  for (int i = 6; i < 9; ++i) {
+    SetLong(line, i, -1);
+    if (tok.GetCount() > static_cast<size_t>(i) && !Trim(tok.GetToken(i)).empty()) SetLong(line, i, tok.GetInt(i));
+  }
+  return line;
+}
+
+bool CFrElData::RenderLine(CData2* line, std::string& out) {
+  out.clear();
+  for (int i = 0; i < 6; ++i) out += RenderInt(GetLong(line, i)) + ",";
+  for (int i = 6; i < 9; ++i) {
+    if (i > 6) out += ',';
+    const int value = GetLong(line, i);
+    if (value >= 0) out += RenderInt(value);
+  }
+  return true;
+}
+
+// ---- "*FlorDamp3": a set flag bit marks an empty column ----
+
+CFlorDamp3::CFlorDamp3() : CFormattedData("*FlorDamp3", "%d,%d,%f,%f,%f") {}
+
+CData2* CFlorDamp3::ParseLine(const std::string& text) {
+  CData2* line = CFormattedData::ParseLine(text);
+  CQuorStrTok tok;
+  tok.Tokenize(text, ",");
+  static const int kBits[3] = {1, 2, 4};
+  for (int k = 0; k < 3; ++k) {
+    const size_t field = 2 + static_cast<size_t>(k);
+    if (tok.GetCount() <= field || Trim(tok.GetToken(field)).empty()) m_nEmptyFlags |= kBits[k];
+  }
+  return line;
+}
+
+bool CFlorDamp3::RenderLine(CData2* line, std::string& out) {
+  if (m_nEmptyFlags == 0) return CFormattedData::RenderLine(line, out);
+  out = RenderInt(GetLong(line, 0)) + "," + RenderInt(GetLong(line, 1)) + ",";
+  if (!(m_nEmptyFlags & 1)) out += RenderReal(GetDouble(line, 0));
+  out += ',';
+  if (!(m_nEmptyFlags & 2)) out += RenderReal(GetDouble(line, 1));
+  out += ',';
+  if (!(m_nEmptyFlags & 4)) out += RenderReal(GetDouble(line, 2));
+  return true;
+}
+
+// ---- "*FrElType": an empty type code 1 reads as 1 ----
+
+CFrElType::CFrElType() : CFormattedData("*FrElType", "%d,%d,%d,%d,%d,%d,%d") {}
+
+CData2* CFrElType::ParseLine(const std::string& text) {
+  CData2* line = CFormattedData::ParseLine(text);
+  CQuorStrTok tok;
+  tok.Tokenize(text, ",");
+  if (tok.GetCount() <= 5 || Trim(tok.GetToken(5)).empty()) SetLong(line, 5, 1);
+  return line;
+}
+
+// ---- "*FlElData": a negative fifth column is left out ----
+
+CFlElData::CFlElData() : CFormattedData("*FlElData", "%d,%d,%d,%d,%d") {}
+
+bool CFlElData::RenderLine(CData2* line, std::string& out) {
+  if (GetLong(line, 4) >= 0) return CFormattedData::RenderLine(line, out);
+  out.clear();
+  for (int i = 0; i < 4; ++i) {
+    if (i > 0) out += ',';
+    out += RenderInt(GetLong(line, i));
+  }
+  return true;
+}
+
+// ---- "*FrElRest": lines without a restoring-force definition are not written ----
+
+CFrElRest::CFrElRest() : CFormattedData("*FrElRest", "%d,%d,%d,%d,%d,%d,%f") {}
+
+bool CFrElRest::RenderLine(CData2* line, std::string& out) {
+  if (GetLong(line, 5) == 0) return false;
+  return CFormattedData::RenderLine(line, out);
+}
+
+// ---- "*RestData": columns laid out by the restoring-force model code ----
+
+CRestData::CRestData()
+    : CBaseData("*RestData", "%d,%d,%d"),
+      m_fmt90("%d,%d,%d,%d,%f,%d,%d,%d,%f,%f,%f,%f,%f,%f,%d,%f,%f,%f,%d"),
+      m_fmt93("%d,%d,%d,%f,%f"),
+      m_fmt100("%d,%d,%d,%d,%f,%f,%d,%d,%f,%f,%f,%d,%f"),
+      m_fmt113("%d,%d,%d,%d,%f,%f,%f,%d,%d,%f,%f,%f,%f"),
+      m_fmt131("%d,%d,%d,%d,%f,%f,%f,%f,%f,%f,%d,%d,%d,%f,%f,%f,%f,%f,%f"),
+      m_fmt141("%d,%d,%d,%d,%f,%f,%f,%d,%d,%f,%f,%f,%f,%d"),
+      // The layout the pre-check reads for code 151.
+      m_fmt151("%d,%d,%d,%d,%f,%f,%f,%f,%d,%d,%f,%f,%f"),
+      m_fmt200("%d,%d,%d,%d,%f,%f,%d,%d,%f,%f,%f,%d,%f,%f"),
+      m_fmt300("%d,%d,%d,%d,%f,%f,%d,%d,%f,%f,%f"),
+      m_fmt1010("%d,%d,%d,%d,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%d,%d,%d,%f,%f,%f,%f,%f,%f,%f"),
+      m_fmt1100("%d,%d,%d,%d,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%d,%d,%d,%f,%f,%f,%f,%f,%f,%f,%d,%f,%d,%f") {}
+
+std::string CRestData::GetLineFormat(int modelCode) {
+  switch (modelCode) {
+    case 90: return m_fmt90;
+    case 93: return m_fmt93;
+    case 100:
+    case 101: return m_fmt100;
+    case 113:
+    case 117: return m_fmt113;
+    case 131: return m_fmt131;
+    case 141:
+    case 142:
+    case 143: return m_fmt141;
+    case 151: return m_fmt151;
+    case 200: return m_fmt200;
+    case 300: return m_fmt300;
+    case 1010: return m_fmt1010;
+    case 1100: return m_fmt1100;
+    default: return m_strLineFormat;
+  }
+}
+
+CData2* CRestData::ParseLine(const std::string& text) {
+  CData2* line = CBaseData::ParseLine(text);
+  CQuorStrTok tok;
+  tok.Tokenize(text, ",");
+  for (int i = 0; i < 3; ++i) SetLong(line, i, tok.GetInt(i));
+  const std::vector<Column> layout = ParseLineFormat(GetLineFormat(GetLong(line, 2)));
+  int nextLong = 3, nextDouble = 0;
+  for (size_t k = 3; k < layout.size(); ++k) {
+    if (layout[k].kind == ColumnKind::kInt) {
+      SetLong(line, nextLong++, tok.GetInt(k));
+    } else {
+      SetDouble(line, nextDouble++, tok.GetDouble(k, 0.0));
+    }
+  }
+  return line;
+}
+
+int CRestData::WriteCommand(plat::TextWriter& file) {
+  file.Write(m_strKeyword + "\n");
+  const int count = LineCount(m_pLineList);
+  for (int i = 0; i < count; ++i) {
+    CData2* line = LineAt(m_pLineList, i);
+    std::string text;
+    for (int j = 0; j < 3; ++j) text += RenderInt(GetLong(line, j)) + ",";
+    const std::vector<Column> layout = ParseLineFormat(GetLineFormat(GetLong(line, 2)));
+    int nextLong = 3, nextDouble = 0;
+    for (size_t k = 3; k < layout.size(); ++k) {
+      if (layout[k].kind == ColumnKind::kInt) {
+        text += RenderInt(GetLong(line, nextLong++));
+      } else {
+        text += RenderReal(GetDouble(line, nextDouble++), layout[k].precision);
+      }
+      text += ',';
+    }
+    file.Write(text + "\n");
+  }
+  return 0;
+}

@@ -1,0 +1,295 @@
+// The commands of the solver input: one object per keyword block, holding the block's data
+// lines as line records of a data-tree list.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "MavFormat.h"
+#include "MavTree.h"
+
+class CQuorStrTok;
+
+namespace plat {
+class TextWriter;
+}
+
+// Problems met while building or writing lines (a text value that would split its line,
+// panel ranges beyond the table), reported on standard error.
+class CMavLog {
+ public:
+  void Add(const std::string& message);
+};
+
+class CBaseData {
+ public:
+  CBaseData(const char* keyword, const char* lineFormat);
+  virtual ~CBaseData();
+  CBaseData(const CBaseData&) = delete;
+  CBaseData& operator=(const CBaseData&) = delete;
+
+  // Appends one line record holding the text in string 0 and its columns in the slots.
+  virtual CData2* ParseLine(const std::string& text);
+  // Writes the keyword line and the data lines; 0, or -1 when the file failed.
+  virtual int WriteCommand(plat::TextWriter& file);
+  virtual void CreateLineList();
+  virtual void DeleteLineList();
+  // The last line whose first integer column equals the number.
+  virtual CData2* FindLineByNo(int number);
+  virtual std::string GetLineFormat(int modelCode);
+
+  // Appends copies of this command's lines to the other command; gives the other.
+  CBaseData* AppendLinesTo(CBaseData* other);
+
+  const std::string& GetKeyword() const { return m_strKeyword; }
+  CData2Ext* GetLineList() const { return m_pLineList; }
+  int GetEmptyFlags() const { return m_nEmptyFlags; }
+  void SetEmptyFlags(int flags) { m_nEmptyFlags = flags; }
+  int GetColumnMask() const { return m_nColumnMask; }
+  void SetColumnMask(int mask) { m_nColumnMask = mask; }
+  void SetLog(CMavLog* log) { m_pLog = log; }
+
+ protected:
+  void Log(const std::string& message);
+
+  std::string m_strKeyword;
+  std::string m_strLineFormat;
+  int m_nEmptyFlags = 0;
+  int m_nColumnMask = 0xFFFF;
+  CData2Ext* m_pLineList = nullptr;
+  CMavLog* m_pLog = nullptr;
+};
+
+// How a formatted keyword departs from the common reading and writing rules.
+struct MavLineRules {
+  const char* parseFormat = nullptr;  // the layout read, when it differs from the line format
+  bool firstLineOnly = false;         // only the first line is written
+  int zeroAsMinusOne = -1;            // long written as -1 when it holds 0
+};
+
+// A keyword written from its stored values in its line format.
+class CFormattedData : public CBaseData {
+ public:
+  CFormattedData(const char* keyword, const char* lineFormat, MavLineRules rules = {});
+
+  CData2* ParseLine(const std::string& text) override;
+  int WriteCommand(plat::TextWriter& file) override;
+
+ protected:
+  // Stores the columns of the layout from the split line.
+  static void StoreColumns(CQuorStrTok& tok, const std::vector<pallix::Column>& layout, CData2* line);
+  // The text of one line; false when the line is not written.
+  virtual bool RenderLine(CData2* line, std::string& out);
+  // Renders the values of the line format; false when a text value holds a comma.
+  bool RenderColumns(CData2* line, const std::vector<pallix::Column>& layout, std::string& out);
+
+  MavLineRules m_rules;
+  std::vector<pallix::Column> m_writeLayout;
+  std::vector<pallix::Column> m_parseLayout;
+};
+
+// Lines kept and written exactly as read.
+class CVerbatimData : public CBaseData {
+ public:
+  explicit CVerbatimData(const char* keyword) : CBaseData(keyword, "") {}
+  CData2* ParseLine(const std::string& text) override;
+};
+
+// "*Disp" and "*Fram": the first line of another file's command fills the zero columns.
+class CFirstLineMergeData : public CFormattedData {
+ public:
+  CFirstLineMergeData(const char* keyword, const char* lineFormat, std::vector<int> mergedLongs);
+  virtual int MergeFirstLine(CBaseData* other);
+
+ private:
+  std::vector<int> m_mergedLongs;
+};
+
+class CDispData final : public CFirstLineMergeData {
+ public:
+  CDispData();
+};
+
+class CFramData final : public CFirstLineMergeData {
+ public:
+  CFramData();
+};
+
+class CFlorWeigData final : public CFormattedData {
+ public:
+  CFlorWeigData();
+
+ protected:
+  bool RenderLine(CData2* line, std::string& out) override;
+};
+
+// "*FrElYild" and "*FrESStif": four reals in text columns, written as the column mask says.
+class CMaskedRealData : public CFormattedData {
+ public:
+  explicit CMaskedRealData(const char* keyword);
+
+ protected:
+  bool RenderLine(CData2* line, std::string& out) override;
+};
+
+class CFrElYild final : public CMaskedRealData {
+ public:
+  CFrElYild() : CMaskedRealData("*FrElYild") {}
+};
+
+class CFrESStif final : public CMaskedRealData {
+ public:
+  CFrESStif() : CMaskedRealData("*FrESStif") {}
+};
+
+class CFrElData final : public CFormattedData {
+ public:
+  CFrElData();
+  CData2* ParseLine(const std::string& text) override;
+
+ protected:
+  bool RenderLine(CData2* line, std::string& out) override;
+};
+
+class CFlorDamp3 final : public CFormattedData {
+ public:
+  CFlorDamp3();
+  CData2* ParseLine(const std::string& text) override;
+
+ protected:
+  bool RenderLine(CData2* line, std::string& out) override;
+};
+
+class CFrElType final : public CFormattedData {
+ public:
+  CFrElType();
+  CData2* ParseLine(const std::string& text) override;
+};
+
+class CFlElData final : public CFormattedData {
+ public:
+  CFlElData();
+
+ protected:
+  bool RenderLine(CData2* line, std::string& out) override;
+};
+
+class CFrElRest final : public CFormattedData {
+ public:
+  CFrElRest();
+
+ protected:
+  bool RenderLine(CData2* line, std::string& out) override;
+};
+
+class CRestData final : public CBaseData {
+ public:
+  CRestData();
+  CData2* ParseLine(const std::string& text) override;
+  int WriteCommand(plat::TextWriter& file) override;
+  std::string GetLineFormat(int modelCode) override;
+
+ private:
+  std::string m_fmt90, m_fmt93, m_fmt100, m_fmt113, m_fmt131, m_fmt141, m_fmt151, m_fmt200, m_fmt300,
+      m_fmt1010, m_fmt1100;
+};
+
+// Plain keywords: their own class each, the rules of their line format.
+#define PALLIX_FORMATTED_COMMAND(Class, Keyword, Format, ...)                        \
+  class Class final : public CFormattedData {                                        \
+   public:                                                                           \
+    Class() : CFormattedData(Keyword, Format, MavLineRules{__VA_ARGS__}) {}          \
+  };
+#define PALLIX_VERBATIM_COMMAND(Class, Keyword)        \
+  class Class final : public CVerbatimData {           \
+   public:                                             \
+    Class() : CVerbatimData(Keyword) {}                \
+  };
+
+PALLIX_VERBATIM_COMMAND(CUnitData, "*Unit")
+PALLIX_VERBATIM_COMMAND(CFrElSkelData, "*FrElSkel")
+PALLIX_VERBATIM_COMMAND(CRockSkelData, "*RockSkel")
+
+PALLIX_FORMATTED_COMMAND(CWeigData, "*Weig", "%d,%d,%d", .firstLineOnly = true)
+PALLIX_FORMATTED_COMMAND(CModlData, "*Modl", "%d,%d,%d", .firstLineOnly = true)
+PALLIX_FORMATTED_COMMAND(CEignData, "*Eign", "%d", .firstLineOnly = true)
+PALLIX_FORMATTED_COMMAND(CDampData, "*Damp", "%d,%d", .firstLineOnly = true)
+PALLIX_FORMATTED_COMMAND(CRespData, "*Resp", "%d,%d,%d,%d,%d,%d,%d,%d", .firstLineOnly = true)
+PALLIX_FORMATTED_COMMAND(CFlorData, "*Flor", "%d")
+PALLIX_FORMATTED_COMMAND(CFramMaElData, "*FramMaEl", "%d,%d,%d,%d,%d")
+PALLIX_FORMATTED_COMMAND(CGridData, "*Grid", "%d,%d,%d")
+PALLIX_FORMATTED_COMMAND(CPanlData, "*Panl", "%d")
+PALLIX_FORMATTED_COMMAND(CFlorPontData, "*FlorPont", "%d,%d,%d")
+PALLIX_FORMATTED_COMMAND(CTitlData, "*Titl", "%d,%s")
+PALLIX_FORMATTED_COMMAND(CFlorNameData, "*FlorName", "%d,%d,%s")
+PALLIX_FORMATTED_COMMAND(CWave, "*Wave", "%d")
+PALLIX_FORMATTED_COMMAND(CGrop, "*Grop", "%d")
+PALLIX_FORMATTED_COMMAND(CCase, "*Case", "%d,%d,%d")
+PALLIX_FORMATTED_COMMAND(CPanlDataData, "*PanlData", "%d,%d,%d")
+PALLIX_FORMATTED_COMMAND(CGridLengData, "*GridLeng", "%d,%d,%d,%.1f")
+PALLIX_FORMATTED_COMMAND(CPanlCordData, "*PanlCord", "%d,%d,%d,%d,%f,%f")
+PALLIX_FORMATTED_COMMAND(CFlPoCordData, "*FlPoCord", "%d,%d,%d,%d,%d,%d,%.1f,%.1f")
+PALLIX_FORMATTED_COMMAND(CBaseWeigData, "*BaseWeig", "%.2f")
+PALLIX_FORMATTED_COMMAND(CPanlWeigData, "*PanlWeig", "%d,%d,%f,%f,%f,%f,%f,%d,%f,%f,%f,%f,%f")
+PALLIX_FORMATTED_COMMAND(CFlorCordData, "*FlorCord", "%d,%d,%d,%d,%.1f,%.1f")
+PALLIX_FORMATTED_COMMAND(CBaseCordData, "*BaseCord", "%d,%d,%f,%f")
+PALLIX_FORMATTED_COMMAND(CFrMaCordData, "*FrMaCord", "%d,%d,%d,%d,%d,%d,%.1f,%d,%d,%.1f,%.1f,%d,%d,%.1f,%.1f")
+PALLIX_FORMATTED_COMMAND(CModeDamp1Data, "*ModeDamp1", "%d,%d,%f")
+PALLIX_FORMATTED_COMMAND(CFlorHeigData, "*FlorHeig", "%d,%d,%d,%f")
+PALLIX_FORMATTED_COMMAND(CFlorStep, "*FlorStep", "%d,%d,%d", .zeroAsMinusOne = 2)
+PALLIX_FORMATTED_COMMAND(CSwayData, "*Sway", "%d,%d")
+PALLIX_FORMATTED_COMMAND(CRockData, "*Rock", "%d,%d")
+PALLIX_FORMATTED_COMMAND(CMuSS, "*MuSS", "%d")
+PALLIX_FORMATTED_COMMAND(CBaseMuSSData, "*BaseMuSS", "%d")
+PALLIX_FORMATTED_COMMAND(CFlorElem, "*FlorElem", "%d")
+PALLIX_FORMATTED_COMMAND(CFramNameData, "*FramName", "%d,%d,%d,%s")
+PALLIX_FORMATTED_COMMAND(CFrMaData, "*FrMaData", "%d,%d,%d,%d,%d,%d")
+PALLIX_FORMATTED_COMMAND(CFrElName, "*FrElName", "%d,%d,%d,%d,%d,%s")
+PALLIX_FORMATTED_COMMAND(CFrElModl, "*FrElModl", "%d,%d,%d,%d,%d,%d,%d")
+PALLIX_FORMATTED_COMMAND(CFrElDamp4, "*FrElDamp4", "%d,%d,%d,%d,%d,%f,%f")
+PALLIX_FORMATTED_COMMAND(CFrElDamp5, "*FrElDamp5", "%d,%d,%d,%d,%d,%f")
+PALLIX_FORMATTED_COMMAND(CFrElDuct, "*FrElDuct", "%d,%d,%d,%d,%d,%d,%f")
+PALLIX_FORMATTED_COMMAND(CFrElStep, "*FrElStep", "%d,%d,%d,%d,%d,%d")
+PALLIX_FORMATTED_COMMAND(CGropName, "*GropName", "%d,%d,%s")
+PALLIX_FORMATTED_COMMAND(CCaseName, "*CaseName", "%d,%d,%d,%d,%s")
+PALLIX_FORMATTED_COMMAND(CWaveData, "*WaveData", "%d,%d,%s,%d,%f,%f,%f,%f,%f")
+PALLIX_FORMATTED_COMMAND(CWaveTime, "*WaveTime", "%d,%f,%f,%f,%d,%f,%f,%f")
+PALLIX_FORMATTED_COMMAND(CCaseWave, "*CaseWave", "%d,%d,%d")
+PALLIX_FORMATTED_COMMAND(CWaveStep, "*WaveStep", "%d", .zeroAsMinusOne = 0)
+PALLIX_FORMATTED_COMMAND(CGridName, "*GridName", "%d,%d,%d,%s")
+PALLIX_FORMATTED_COMMAND(CBMSSCordData, "*BMSSCord", "%d,%d,%f,%d,%d,%f,%f")
+PALLIX_FORMATTED_COMMAND(CFramModlData, "*FramModl", "%d,%d,%d,%d,%d")
+PALLIX_FORMATTED_COMMAND(CFrElStifData, "*FrElStif", "%d,%d,%d,%d,%d,%f,%f,%f,%f")
+PALLIX_FORMATTED_COMMAND(CFrElDisp, "*FrElDisp", "%d,%d,%d,%d,%d,%f,%f,%f,%f")
+PALLIX_FORMATTED_COMMAND(CFrElPlas, "*FrElPlas", "%d,%d,%d,%d,%d,%f,%f,%f")
+PALLIX_FORMATTED_COMMAND(CFrESPlas, "*FrESPlas", "%d,%d,%d,%d,%d,%f,%f,%f")
+PALLIX_FORMATTED_COMMAND(CFrEBStif, "*FrEBStif", "%d,%d,%d,%d,%d,%f,%f")
+PALLIX_FORMATTED_COMMAND(CRest, "*Rest", "%d")
+PALLIX_FORMATTED_COMMAND(CRestName, "*RestName", "%d,%d,%s")
+PALLIX_FORMATTED_COMMAND(CBMSSRest, "*BMSSRest", "%d,%d,%d,%f")
+PALLIX_FORMATTED_COMMAND(CBaseStep, "*BaseStep", "%d", .zeroAsMinusOne = 0)
+PALLIX_FORMATTED_COMMAND(CBMSSStep, "*BMSSStep", "%d,%d,%d")
+PALLIX_FORMATTED_COMMAND(CFlElStep, "*FlElStep", "%d,%d,%d", .zeroAsMinusOne = 2)
+PALLIX_FORMATTED_COMMAND(CSwayCord, "*SwayCord", "%d,%d,%d,%d,%f,%d,%d,%f,%f,%d,%d,%f,%f")
+PALLIX_FORMATTED_COMMAND(CSwayName, "*SwayName", "%d,%d,%d,%s")
+PALLIX_FORMATTED_COMMAND(CSwayStep, "*SwayStep", "%d,%d,%d,%d")
+PALLIX_FORMATTED_COMMAND(CSwayRest, "*SwayRest", "%d,%d,%d,%d")
+// A sixth column is read (the layout shared with "*SwayStif") but never written.
+PALLIX_FORMATTED_COMMAND(CSwayDamp4, "*SwayDamp4", "%d,%d,%d,%f,%f", .parseFormat = "%d,%d,%d,%f,%f,%f")
+PALLIX_FORMATTED_COMMAND(CSwayDamp5, "*SwayDamp5", "%d,%d,%d,%f")
+PALLIX_FORMATTED_COMMAND(CSwayStif, "*SwayStif", "%d,%d,%d,%f,%f,%f")
+PALLIX_FORMATTED_COMMAND(CBMSSName, "*BMSSName", "%d,%d,%s")
+PALLIX_FORMATTED_COMMAND(CMuSSStep, "*MuSSStep", "%d,%d,%d")
+PALLIX_FORMATTED_COMMAND(CMuSSName, "*MuSSName", "%d,%d,%s")
+PALLIX_FORMATTED_COMMAND(CMuSSData, "*MuSSData", "%d,%d,%d,%d,%d,%d")
+PALLIX_FORMATTED_COMMAND(CMuSSCord, "*MuSSCord", "%d,%d,%f,%d,%d,%f,%f")
+PALLIX_FORMATTED_COMMAND(CMuSSType, "*MuSSType", "%d,%d,%d,%d")
+PALLIX_FORMATTED_COMMAND(CMuSSStif, "*MuSSStif", "%d,%d,%f,%f,%f")
+PALLIX_FORMATTED_COMMAND(CMuSSYild, "*MuSSYild", "%d,%d,%f,%f,%f,%f")
+PALLIX_FORMATTED_COMMAND(CMuSSPlas, "*MuSSPlas", "%d,%d,%f,%f,%f")
+PALLIX_FORMATTED_COMMAND(CMuSSDamp4, "*MuSSDamp4", "%d,%d,%f,%f")
+PALLIX_FORMATTED_COMMAND(CMuSSDamp5, "*MuSSDamp5", "%d,%d,%f")
+PALLIX_FORMATTED_COMMAND(CMuSSDuct, "*MuSSDuct", "%d,%d,%d,%f")
+
+#undef PALLIX_FORMATTED_COMMAND
+#undef PALLIX_VERBATIM_COMMAND

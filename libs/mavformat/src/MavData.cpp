@@ -1,0 +1,163 @@
+#include "MavData.h"
+
+#include <new>
+#include <unordered_map>
+
+#include "Pallix.h"
+#include "platform/textfile.h"
+
+namespace {
+
+struct KeywordEntry {
+  const char* keyword;
+  CBaseData* (*create)();
+};
+
+template <class T>
+CBaseData* Make() {
+  return new (std::nothrow) T();
+}
+
+// The keywords in the order they are written, each with its command class.
+const KeywordEntry kKeywords[kMavKeywordCount] = {
+    {"*Disp", Make<CDispData>},         {"*Weig", Make<CWeigData>},
+    {"*Modl", Make<CModlData>},         {"*Flor", Make<CFlorData>},
+    {"*Fram", Make<CFramData>},         {"*FramMaEl", Make<CFramMaElData>},
+    {"*Grid", Make<CGridData>},         {"*Panl", Make<CPanlData>},
+    {"*FlorPont", Make<CFlorPontData>}, {"*Titl", Make<CTitlData>},
+    {"*FlorName", Make<CFlorNameData>}, {"*Unit", Make<CUnitData>},
+    {"*Eign", Make<CEignData>},         {"*Damp", Make<CDampData>},
+    {"*Resp", Make<CRespData>},         {"*Wave", Make<CWave>},
+    {"*Grop", Make<CGrop>},             {"*Case", Make<CCase>},
+    {"*PanlData", Make<CPanlDataData>}, {"*GridLeng", Make<CGridLengData>},
+    {"*PanlCord", Make<CPanlCordData>}, {"*FlPoCord", Make<CFlPoCordData>},
+    {"*FlorWeig", Make<CFlorWeigData>}, {"*BaseWeig", Make<CBaseWeigData>},
+    {"*PanlWeig", Make<CPanlWeigData>}, {"*FlorCord", Make<CFlorCordData>},
+    {"*BaseCord", Make<CBaseCordData>}, {"*FrMaCord", Make<CFrMaCordData>},
+    {"*ModeDamp1", Make<CModeDamp1Data>}, {"*FrElSkel", Make<CFrElSkelData>},
+    {"*RockSkel", Make<CRockSkelData>}, {"*FlorHeig", Make<CFlorHeigData>},
+    {"*FlorDamp3", Make<CFlorDamp3>},   {"*FlorStep", Make<CFlorStep>},
+    {"*Sway", Make<CSwayData>},         {"*Rock", Make<CRockData>},
+    {"*MuSS", Make<CMuSS>},             {"*BaseMuSS", Make<CBaseMuSSData>},
+    {"*FlorElem", Make<CFlorElem>},     {"*FlElData", Make<CFlElData>},
+    {"*FramName", Make<CFramNameData>}, {"*FrMaData", Make<CFrMaData>},
+    {"*FrElData", Make<CFrElData>},     {"*FrElName", Make<CFrElName>},
+    {"*FrElModl", Make<CFrElModl>},     {"*FrElDamp4", Make<CFrElDamp4>},
+    {"*FrElDamp5", Make<CFrElDamp5>},   {"*FrElDuct", Make<CFrElDuct>},
+    {"*FrElStep", Make<CFrElStep>},     {"*FrElRest", Make<CFrElRest>},
+    {"*GropName", Make<CGropName>},     {"*CaseName", Make<CCaseName>},
+    {"*WaveData", Make<CWaveData>},     {"*WaveTime", Make<CWaveTime>},
+    {"*CaseWave", Make<CCaseWave>},     {"*WaveStep", Make<CWaveStep>},
+    {"*GridName", Make<CGridName>},     {"*BMSSCord", Make<CBMSSCordData>},
+    {"*FramModl", Make<CFramModlData>}, {"*FrElType", Make<CFrElType>},
+    {"*FrElStif", Make<CFrElStifData>}, {"*FrElYild", Make<CFrElYild>},
+    {"*FrElDisp", Make<CFrElDisp>},     {"*FrElPlas", Make<CFrElPlas>},
+    {"*FrESPlas", Make<CFrESPlas>},     {"*FrEBStif", Make<CFrEBStif>},
+    {"*FrESStif", Make<CFrESStif>},     {"*Rest", Make<CRest>},
+    {"*RestName", Make<CRestName>},     {"*BMSSRest", Make<CBMSSRest>},
+    {"*BaseStep", Make<CBaseStep>},     {"*BMSSStep", Make<CBMSSStep>},
+    {"*FlElStep", Make<CFlElStep>},     {"*SwayCord", Make<CSwayCord>},
+    {"*SwayName", Make<CSwayName>},     {"*SwayStep", Make<CSwayStep>},
+    {"*SwayRest", Make<CSwayRest>},     {"*SwayDamp4", Make<CSwayDamp4>},
+    {"*SwayDamp5", Make<CSwayDamp5>},   {"*SwayStif", Make<CSwayStif>},
+    {"*BMSSName", Make<CBMSSName>},     {"*MuSSStep", Make<CMuSSStep>},
+    {"*MuSSName", Make<CMuSSName>},     {"*MuSSData", Make<CMuSSData>},
+    {"*MuSSCord", Make<CMuSSCord>},     {"*MuSSType", Make<CMuSSType>},
+    {"*MuSSStif", Make<CMuSSStif>},     {"*MuSSYild", Make<CMuSSYild>},
+    {"*MuSSPlas", Make<CMuSSPlas>},     {"*MuSSDamp4", Make<CMuSSDamp4>},
+    {"*MuSSDamp5", Make<CMuSSDamp5>},   {"*MuSSDuct", Make<CMuSSDuct>},
+    {"*RestData", Make<CRestData>},
+};
+
+// The blocks a restoring-force modeller's file contributes.
+const char* const kModelerKeywords[] = {"*FramModl", "*FrElYild", "*FrElPlas", "*FrESPlas",
+                                        "*FrElType", "*FrElDisp", "*FrESStif", "*FrEBStif"};
+
+bool IsModelerKeyword(const std::string& keyword) {
+  for (const char* k : kModelerKeywords) {
+    if (keyword == k) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+CPallixMavData::CPallixMavData() = default;
+
+CPallixMavData::~CPallixMavData() { DeleteAllCommands(); }
+
+const char* CPallixMavData::KeywordAt(int slot) { return kKeywords[slot].keyword; }
+
+int CPallixMavData::SlotOf(const std::string& keyword) {
+  static const std::unordered_map<std::string, int> index = [] {
+    std::unordered_map<std::string, int> m;
+    for (int i = 0; i < kMavKeywordCount; ++i) m.emplace(kKeywords[i].keyword, i);
+    return m;
+  }();
+  auto it = index.find(keyword);
+  return it == index.end() ? -1 : it->second;
+}
+
+CBaseData* CPallixMavData::CreateCommandObject(int slot) {
+  DeleteCommandObject(slot);
+  CBaseData* command = kKeywords[slot].create();
+  if (command) command->SetLog(&m_log);
+  m_commands[slot].reset(command);
+  return command;
+}
+
+void CPallixMavData::DeleteCommandObject(int slot) { m_commands[slot].reset(); }
+
+void CPallixMavData::DeleteAllCommands() {
+  for (int i = 0; i < kMavKeywordCount; ++i) DeleteCommandObject(i);
+}
+
+CBaseData* CPallixMavData::GetCommand(const std::string& keyword, int flags) {
+  const int slot = SlotOf(keyword);
+  if (slot < 0) return nullptr;
+  if (flags & MAV_COMMAND_REPLACE) DeleteCommandObject(slot);
+  if (m_commands[slot] == nullptr && (flags & MAV_COMMAND_CREATE)) return CreateCommandObject(slot);
+  return m_commands[slot].get();
+}
+
+int CPallixMavData::Read(const std::string& path, bool modelerOnly) {
+  plat::TextReader file;
+  if (!file.Open(path)) return -1;
+  const bool gridLengGuard = path.find("tvkp.mav") != std::string::npos;
+  CBaseData* current = nullptr;
+  bool skipping = false;
+  std::string raw;
+  while (file.ReadLine(raw)) {
+    const std::string line = pallix::Trim(raw);
+    if (line.empty()) continue;
+    const char first = line[0];
+    if (first == 'C' || first == 'c' || first == '/') continue;
+    if (first == '*') {
+      if (modelerOnly) {
+        current = IsModelerKeyword(line) ? OpenCommand(line) : nullptr;
+        skipping = false;
+      } else if (line.rfind("*GridLeng", 0) == 0 && gridLengGuard && GetCommand("*GridLeng", 0) != nullptr) {
+        // A template file must not replace the grid spacing already read.
+        skipping = true;
+      } else {
+        current = OpenCommand(line);
+        skipping = false;
+      }
+      continue;
+    }
+    if (current != nullptr && !skipping) current->ParseLine(line);
+  }
+  file.Close();
+  return 0;
+}
+
+int CPallixMavData::Write(const std::string& path, bool withEnd) {
+  plat::TextWriter file;
+  if (!file.Open(path)) return -1;
+  for (int i = 0; i < kMavKeywordCount; ++i) {
+    if (m_commands[i]) m_commands[i]->WriteCommand(file);
+  }
+  file.Write("\n");
+  if (withEnd) file.Write("*End\n");
+  return file.Close() ? 0 : -1;
+}

@@ -1,0 +1,41 @@
+// One solver input file in memory: a command slot per keyword, in the order the file is written.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "MavCommand.h"
+
+constexpr int kMavKeywordCount = 93;
+
+class CPallixMavData {
+ public:
+  CPallixMavData();
+  virtual ~CPallixMavData();
+  CPallixMavData(const CPallixMavData&) = delete;
+  CPallixMavData& operator=(const CPallixMavData&) = delete;
+
+  // The command of the keyword (compared byte for byte) as the flags ask; null for a keyword
+  // outside the 93 and for "*End".
+  CBaseData* GetCommand(const std::string& keyword, int flags);
+  CBaseData* OpenCommand(const std::string& keyword) { return GetCommand(keyword, 3); }
+  CBaseData* CreateCommandObject(int slot);
+  void DeleteCommandObject(int slot);
+  void DeleteAllCommands();
+
+  // The command in write position `slot` (0 to 92), or null.
+  CBaseData* CommandAt(int slot) const { return m_commands[slot].get(); }
+  static const char* KeywordAt(int slot);
+  // Write position of the keyword, -1 when it is none of the 93.
+  static int SlotOf(const std::string& keyword);
+
+  int Read(const std::string& path, bool modelerOnly);
+  int Write(const std::string& path, bool withEnd);
+
+  CMavLog& Log() { return m_log; }
+
+ private:
+  std::array<std::unique_ptr<CBaseData>, kMavKeywordCount> m_commands;
+  CMavLog m_log;
+};

@@ -1,0 +1,48 @@
+#include "MavFormat.h"
+
+#include <cstdlib>
+
+#include "platform/textfile.h"
+
+namespace pallix {
+
+std::vector<Column> ParseLineFormat(const std::string& format) {
+  std::vector<Column> columns;
+  int longs = 0, doubles = 0, texts = 0;
+  size_t start = 0;
+  while (start < format.size()) {
+    size_t end = format.find(',', start);
+    if (end == std::string::npos) end = format.size();
+    std::string conv = format.substr(start, end - start);
+    if (conv.find('d') != std::string::npos) {
+      columns.push_back({ColumnKind::kInt, 0, longs++});
+    } else if (conv.find('s') != std::string::npos) {
+      columns.push_back({ColumnKind::kText, 0, 1 + texts++});
+    } else {
+      int precision = 6;
+      size_t dot = conv.find('.');
+      if (dot != std::string::npos) precision = std::atoi(conv.c_str() + dot + 1);
+      columns.push_back({ColumnKind::kReal, precision, doubles++});
+    }
+    start = end + 1;
+  }
+  return columns;
+}
+
+std::string RenderInt(int value) { return plat::Format("%d", value); }
+
+std::string RenderReal(double value, int precision) { return plat::Format("%.*f", precision, value); }
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+std::string Trim(const std::string& text) {
+  size_t e = text.size();
+  while (e > 0 && IsBlank(text[e - 1])) --e;
+  size_t b = 0;
+  while (b < e && IsBlank(text[b])) ++b;
+  return text.substr(b, e - b);
+}
+
+}  // namespace pallix

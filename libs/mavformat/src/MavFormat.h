@@ -1,0 +1,31 @@
+// Line formats of the solver input: printf-style conversions separated by single commas.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace pallix {
+
+enum class ColumnKind { kInt, kReal, kText };
+
+struct Column {
+  ColumnKind kind;
+  int precision;  // decimals of a real column
+  int slot;       // long n, double n or string n of the line record
+};
+
+// Integer columns fill longs from 0, real columns doubles from 0, text columns strings from 1.
+std::vector<Column> ParseLineFormat(const std::string& format);
+
+std::string RenderInt(int value);
+std::string RenderReal(double value, int precision = 6);
+
+// Blank, tab, line feed, vertical tab, form feed and carriage return.
+bool IsBlank(char c);
+std::string Trim(const std::string& text);
+
+// A text value with a comma would read back as two columns, one with a line break as two
+// lines; neither may be written into a data line.
+inline bool BreaksDataLine(const std::string& text) { return text.find_first_of(",\r\n") != std::string::npos; }
+
+}  // namespace pallix

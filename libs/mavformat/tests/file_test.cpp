@@ -1,0 +1,283 @@
+// Reading, writing, merging and appending solver input files, and the control files.
+#include <algorithm>
+
+#include "mav_test_util.h"
+#include "platform/path.h"
+
+namespace {
+
+using mavtest::MavHandle;
+using Lines = std::vector<std::string>;
+
+// The keywords in the order the file is written.
+const char* const kWriteOrder[] = {
+    "*Disp",      "*Weig",     "*Modl",      "*Flor",     "*Fram",      "*FramMaEl", "*Grid",     "*Panl",
+    "*FlorPont",  "*Titl",     "*FlorName",  "*Unit",     "*Eign",      "*Damp",     "*Resp",     "*Wave",
+    "*Grop",      "*Case",     "*PanlData",  "*GridLeng", "*PanlCord",  "*FlPoCord", "*FlorWeig", "*BaseWeig",
+    "*PanlWeig",  "*FlorCord", "*BaseCord",  "*FrMaCord", "*ModeDamp1", "*FrElSkel", "*RockSkel", "*FlorHeig",
+    "*FlorDamp3", "*FlorStep", "*Sway",      "*Rock",     "*MuSS",      "*BaseMuSS", "*FlorElem", "*FlElData",
+    "*FramName",  "*FrMaData", "*FrElData",  "*FrElName", "*FrElModl",  "*FrElDamp4", "*FrElDamp5", "*FrElDuct",
+    "*FrElStep",  "*FrElRest", "*GropName",  "*CaseName", "*WaveData",  "*WaveTime", "*CaseWave", "*WaveStep",
+    "*GridName",  "*BMSSCord", "*FramModl",  "*FrElType", "*FrElStif",  "*FrElYild", "*FrElDisp", "*FrElPlas",
+    "*FrESPlas",  "*FrEBStif", "*FrESStif",  "*Rest",     "*RestName",  "*BMSSRest", "*BaseStep", "*BMSSStep",
+    "*FlElStep",  "*SwayCord", "*SwayName",  "*SwayStep", "*SwayRest",  "*SwayDamp4", "*SwayDamp5", "*SwayStif",
+    "*BMSSName",  "*MuSSStep", "*MuSSName",  "*MuSSData", "*MuSSCord",  "*MuSSType", "*MuSSStif", "*MuSSYild",
+    "*MuSSPlas",  "*MuSSDamp4", "*MuSSDamp5", "*MuSSDuct", "*RestData",
+};
+
+Lines KeywordLines(const Lines& lines) {
+  Lines out;
+  for (const std::string& l : lines) {
+    if (!l.empty() && l[0] == '*') out.push_back(l);
+  }
+  return out;
+}
+
+TEST(MavFile, CompleteFileIsWrittenInTheFixedOrder) {
+  testsupport::ScratchDir dir;
+  MavHandle mav;
+  ASSERT_EQ(std::size(kWriteOrder), 93u);
+  // Read every keyword, last first, with a comment and blank lines between blocks.
+  std::string text = "C complete input\n";
+  for (int i = 92; i >= 0; --i) text += std::string(kWriteOrder[i]) + "\n1,1,1\n\n/ next\n";
+  mavtest::ReadText(mav, dir, text);
+  const Lines written = mavtest::Written(mav, dir, 1);
+  Lines expected(std::begin(kWriteOrder), std::end(kWriteOrder));
+  expected.push_back("*End");
+  EXPECT_EQ(KeywordLines(written), expected);
+  ASSERT_GE(written.size(), 3u);
+  EXPECT_EQ(written[written.size() - 2], "");
+  for (const char* keyword : kWriteOrder) EXPECT_EQ(mavtest::LineCountOf(mav, keyword), 1) << keyword;
+}
+
+TEST(MavFile, ReaderDropsWhatBelongsToNoKnownBlock) {
+  testsupport::ScratchDir dir;
+  MavHandle mav;
+  mavtest::ReadText(mav, dir,
+                    "9\n"                     // before the first keyword
+                    "*Disp\n1,1,1,1,1,1,1,1\n"
+                    "*Disp\r\n2,2,2,2,2,2,2,2\r\n"  // the second block replaces the first
+                    "   *Flor   \n"           // blanks round a keyword
+                    "  4  \n"
+                    "C\nc1,2,3\n/1\n   \n\t\n"  // comments and blank lines
+                    "*Flor,x\n7\n"            // no keyword: its lines are dropped
+                    "*Nothing\n8\n"
+                    "*End\n9\n"
+                    "*Grid\n1,2,3\n");        // a keyword after "*End" opens as usual
+  EXPECT_EQ(mavtest::LineCountOf(mav, "*Disp"), 1);
+  mavtest::ExpectSlots(mavtest::LineOf(mav, "*Disp", 0), "L0=2 S0=2,2,2,2,2,2,2,2", "Disp");
+  EXPECT_EQ(mavtest::LineCountOf(mav, "*Flor"), 1);
+  mavtest::ExpectSlots(mavtest::LineOf(mav, "*Flor", 0), "L0=4 S0=4", "Flor");
+  EXPECT_EQ(mavtest::LineCountOf(mav, "*Grid"), 1);
+  EXPECT_EQ(mavtest::Written(mav, dir),
+            (Lines{"*Disp", "2,2,2,2,2,2,2,2", "*Flor", "4", "*Grid", "1,2,3", ""}));
+}
+
+TEST(MavFile, ReadingMergesBlockByBlock) {
+  testsupport::ScratchDir dir;
+  MavHandle mav;
+  mavtest::ReadText(mav, dir, "*Disp\n1,1,1,1,1,1,1,1\n*Flor\n3\n*GridLeng\n1,1,1,5.0\n");
+  mavtest::ReadText(mav, dir, "*Flor\n5\n*Grid\n1,1,1\n", "second.mav");
+  EXPECT_EQ(mavtest::Written(mav, dir),
+            (Lines{"*Disp", "1,1,1,1,1,1,1,1", "*Flor", "5", "*Grid", "1,1,1", "*GridLeng", "1,1,1,5.0", ""}));
+  // A template file keeps the grid spacing already held; its other blocks are read.
+  mavtest::ReadText(mav, dir, "*GridLeng\n2,1,1,9.0\n*Panl\n2\n", "tvkp.mav");
+  EXPECT_EQ(mavtest::LineCountOf(mav, "*GridLeng"), 1);
+  mavtest::ExpectSlots(mavtest::LineOf(mav, "*GridLeng", 0), "L0=1 D0=5", "GridLeng");
+  EXPECT_EQ(mavtest::LineCountOf(mav, "*Panl"), 1);
+  // Without a spacing already held, the template's own is read.
+  MavHandle fresh;
+  mavtest::ReadText(fresh, dir, "*GridLeng\n2,1,1,9.0\n", "tvkp.mav");
+  EXPECT_EQ(mavtest::LineCountOf(fresh, "*GridLeng"), 1);
+}
+
+TEST(MavFile, MissingFilesAndFoldersFail) {
+  testsupport::ScratchDir dir;
+  MavHandle mav;
+  AddCPallixMavFlorRecord(mav, 2);
+  EXPECT_EQ(ReadCPallixMavFile(mav, dir.file("none.mav").c_str()), -1);
+  EXPECT_EQ(ReadCPallixMavFileModeler(mav, dir.file("none.mav").c_str()), -1);
+  EXPECT_EQ(mavtest::LineCountOf(mav, "*Flor"), 1);
+  EXPECT_EQ(WriteCPallixMavFile(mav, dir.file("no/such/out.mav").c_str(), 0), -1);
+}
+
+TEST(MavFile, EmptyObjectWritesOneEmptyLine) {
+  testsupport::ScratchDir dir;
+  MavHandle mav;
+  EXPECT_EQ(WriteCPallixMavFile(mav, dir.file("a.mav").c_str(), 0), 0);
+  EXPECT_EQ(testsupport::ReadBytes(dir.file("a.mav")), "\r\n");
+  EXPECT_EQ(WriteCPallixMavFile(mav, dir.file("b.mav").c_str(), 1), 0);
+  EXPECT_EQ(testsupport::ReadBytes(dir.file("b.mav")), "\r\n*End\r\n");
+  // Writing over a longer file leaves nothing of it.
+  testsupport::WriteBytes(dir.file("c.mav"), std::string(1000, 'x'));
+  EXPECT_EQ(WriteCPallixMavFile(mav, dir.file("c.mav").c_str(), 0), 0);
+  EXPECT_EQ(testsupport::ReadBytes(dir.file("c.mav")), "\r\n");
+}
+
+TEST(MavFile, CommandLookupFlags) {
+  MavHandle mav;
+  for (const char* bad : {"*disp", " *Disp", "*Disp ", "*Dis", "*End", "", "Disp"}) {
+    EXPECT_EQ(GetCPallixCommand(mav, 0, bad, 3), nullptr) << bad;
+  }
+  EXPECT_EQ(GetCPallixCommand(mav, 0, "*Disp", 0), nullptr);
+  EXPECT_EQ(GetCPallixCommand(mav, 0, "*Disp", MAV_COMMAND_REPLACE), nullptr);
+  CData2Ext* created = GetCPallixCommand(mav, 0, "*Disp", MAV_COMMAND_CREATE);
+  ASSERT_NE(created, nullptr);
+  AddCPallixMavDispRecord(mav, 1, 2, 3, 4, 5, 6, 7, 8);
+  EXPECT_EQ(GetCPallixCommand(mav, 0, "*Disp", 0), created);
+  EXPECT_EQ(GetCPallixCommand(mav, 0, "*Disp", MAV_COMMAND_CREATE), created);
+  EXPECT_EQ(GetCData2ExtSize(created), 1);
+  // Both flags: a new, empty command in place of the old one.
+  CData2Ext* renewed = GetCPallixCommand(mav, 0, "*Disp", 3);
+  ASSERT_NE(renewed, nullptr);
+  EXPECT_EQ(GetCData2ExtSize(renewed), 0);
+  // Replace alone deletes it.
+  EXPECT_EQ(GetCPallixCommand(mav, 0, "*Disp", MAV_COMMAND_REPLACE), nullptr);
+  EXPECT_EQ(GetCPallixCommand(mav, 0, "*Disp", 0), nullptr);
+  // Every keyword can be created, and all are gone after clearing.
+  for (const char* keyword : kWriteOrder) {
+    EXPECT_NE(GetCPallixCommand(mav, 0, keyword, MAV_COMMAND_CREATE), nullptr) << keyword;
+  }
+  ClearCPallixAllCommandData(mav);
+  for (const char* keyword : kWriteOrder) EXPECT_EQ(GetCPallixCommand(mav, 0, keyword, 0), nullptr) << keyword;
+}
+
+TEST(MavFile, ClearedCommandIsWrittenAsItsKeywordAlone) {
+  testsupport::ScratchDir dir;
+  MavHandle mav;
+  AddCPallixMavFlorRecord(mav, 3);
+  AddCPallixMavGridRecord(mav, 1, 1, 1);
+  ClearCPallixCommandData(mav, "*Flor");
+  ClearCPallixCommandData(mav, "*Panl");  // absent: nothing happens
+  EXPECT_EQ(GetCPallixCommand(mav, 0, "*Panl", 0), nullptr);
+  EXPECT_EQ(mavtest::Written(mav, dir), (Lines{"*Flor", "*Grid", "1,1,1", ""}));
+  // The order is the file's, whatever the order of creation.
+  AddCPallixMavModlRecord(mav, 1, 1, 1);
+  AddCPallixMavWeigRecord(mav, 2, 2, 2);
+  AddCPallixMavDispRecord(mav, 0, 0, 0, 0, 0, 0, 0, 0);
+  EXPECT_EQ(KeywordLines(mavtest::Written(mav, dir)), (Lines{"*Disp", "*Weig", "*Modl", "*Flor", "*Grid"}));
+}
+
+TEST(MavFile, SearchFindsTheLastLineWithTheNumber) {
+  MavHandle mav;
+  AddCPallixMavFlorNameRecord(mav, 5, 5, "a");
+  AddCPallixMavFlorNameRecord(mav, 7, 7, "b");
+  AddCPallixMavFlorNameRecord(mav, 5, 5, "c");
+  EXPECT_EQ(mavtest::Str(SearchCPallixCommandRecord(mav, "*FlorName", 5), 1), "c");
+  EXPECT_EQ(mavtest::Str(SearchCPallixCommandRecord(mav, "*FlorName", 7), 1), "b");
+  EXPECT_EQ(SearchCPallixCommandRecord(mav, "*FlorName", 6), nullptr);
+  EXPECT_EQ(SearchCPallixCommandRecord(mav, "*GropName", 5), nullptr);
+  EXPECT_EQ(GetCPallixCommand(mav, 0, "*GropName", 0), nullptr);
+}
+
+TEST(MavFile, ModelerReaderKeepsOnlyItsEightBlocks) {
+  testsupport::ScratchDir dir;
+  MavHandle mav;
+  AddCPallixMavFlorRecord(mav, 4);
+  AddCPallixMavFramModlRecord(mav, 1, 1, 1, 9, 9);
+  const std::string path = dir.file("model.mav");
+  testsupport::WriteBytes(path,
+                          "*Flor\n7\n*GridLeng\n1,1,1,5\n"
+                          "*FramModl\n1,1,1,2,3\n*FrElYild\n1,1,1,1,1,1,2,3,4\n*FrElPlas\n1,1,1,1,1,1,2,3\n"
+                          "*FrESPlas\n1,1,1,1,1,1,2,3\n*FrElType\n1,1,1,1,1,2,3\n*FrElDisp\n1,1,1,1,1,1,2,3,4\n"
+                          "*FrESStif\n1,1,1,1,1,1,2,3,4\n*FrEBStif\n1,1,1,1,1,1,2\n*FrElStif\n1,1,1,1,1,1,2,3,4\n");
+  ASSERT_EQ(ReadCPallixMavFileModeler(mav, path.c_str()), 0);
+  mavtest::ExpectSlots(mavtest::LineOf(mav, "*Flor", 0), "L0=4", "Flor kept");
+  mavtest::ExpectSlots(mavtest::LineOf(mav, "*FramModl", 0), "L3=2", "FramModl replaced");
+  EXPECT_EQ(mavtest::LineCountOf(mav, "*FramModl"), 1);
+  for (const char* keyword : {"*FrElYild", "*FrElPlas", "*FrESPlas", "*FrElType", "*FrElDisp", "*FrESStif",
+                              "*FrEBStif"}) {
+    EXPECT_EQ(mavtest::LineCountOf(mav, keyword), 1) << keyword;
+  }
+  EXPECT_EQ(GetCPallixCommand(mav, 0, "*GridLeng", 0), nullptr);
+  EXPECT_EQ(GetCPallixCommand(mav, 0, "*FrElStif", 0), nullptr);
+}
+
+TEST(MavFile, AppendingFilesAndLines) {
+  testsupport::ScratchDir dir;
+  const std::string dest = dir.file("dest.mav");
+  const std::string src = dir.file("src.mav");
+  EXPECT_EQ(AddCPallixMavFile(dest.c_str(), dir.file("none.mav").c_str()), -2);
+  EXPECT_TRUE(plat::FileExists(dest));
+  EXPECT_EQ(testsupport::ReadBytes(dest), "");
+  testsupport::WriteBytes(dest, "old\r\n");
+  testsupport::WriteBytes(src, "a\nb\r\nlast");
+  EXPECT_EQ(AddCPallixMavFile(dest.c_str(), src.c_str()), 0);
+  EXPECT_EQ(testsupport::ReadBytes(dest), "old\r\na\r\nb\r\nlast\r\n");
+  EXPECT_EQ(AddCPallixMavFileString(dest.c_str(), "*End"), 0);
+  EXPECT_EQ(testsupport::ReadBytes(dest), "old\r\na\r\nb\r\nlast\r\n*End\r\n");
+  EXPECT_EQ(AddCPallixMavFileString(dir.file("new.txt").c_str(), "x"), 0);
+  EXPECT_EQ(testsupport::ReadBytes(dir.file("new.txt")), "x\r\n");
+  EXPECT_EQ(AddCPallixMavFile(dir.file("no/dest.mav").c_str(), src.c_str()), -1);
+  EXPECT_EQ(AddCPallixMavFileString(dir.file("no/dest.mav").c_str(), "x"), -1);
+}
+
+TEST(MavFile, ModelerResultIsMergedIntoTheFirst) {
+  testsupport::ScratchDir dir;
+  MavHandle first, second;
+  mavtest::ReadText(first, dir, "*Disp\n0,5,0,0,0,0,0,0\n*Fram\n0,3\n*FrElSkel\nA\n*FrElStif\n1,1,1,1,1,1,1,1,1\n");
+  mavtest::ReadText(second, dir,
+                    "*Disp\n1,2,3,4,5,6,7,8\n*Fram\n2,9\n*FrElSkel\nB\nD\n*RockSkel\nR\n*FrElStif\n2,2,2,2,2,2,2,2,2\n",
+                    "second.mav");
+  EXPECT_EQ(ComposeCPallixMavBivane(first, second), 0);
+  EXPECT_EQ(mavtest::Written(first, dir),
+            (Lines{"*Disp", "1,5,0,4,5,0,7,8", "*Fram", "2,3", "*FrElSkel", "A", "B", "D", "*FrElStif",
+                   "1,1,1,1,1,1.000000,1.000000,1.000000,1.000000", "2,2,2,2,2,2.000000,2.000000,2.000000,2.000000",
+                   ""}));
+  // The second is unchanged and "*RockSkel", held only by the second, is not carried over.
+  EXPECT_EQ(GetCPallixCommand(first, 0, "*RockSkel", 0), nullptr);
+  EXPECT_EQ(mavtest::LineCountOf(second, "*FrElSkel"), 2);
+  // Nothing to merge from: the first stays as it is.
+  MavHandle empty;
+  EXPECT_EQ(ComposeCPallixMavBivane(first, empty), 0);
+  mavtest::ExpectSlots(mavtest::LineOf(first, "*Disp", 0), "L0=1 L2=0", "Disp");
+}
+
+TEST(MavFile, GridSpacingOfASecondFileIsAppended) {
+  MavHandle first, second, none;
+  AddCPallixMavGridLengRecord(first, 1, 1, 1, 5.0);
+  AddCPallixMavGridLengRecord(second, 2, 1, 1, 6.0);
+  AddCPallixMavGridLengRecord(second, 3, 1, 1, 7.0);
+  EXPECT_EQ(ComposeCPallixMavOrrisk(first, second), 0);
+  EXPECT_EQ(mavtest::LineCountOf(first, "*GridLeng"), 3);
+  EXPECT_EQ(mavtest::LineCountOf(second, "*GridLeng"), 2);
+  EXPECT_EQ(ComposeCPallixMavOrrisk(none, second), 0);
+  EXPECT_EQ(GetCPallixCommand(none, 0, "*GridLeng", 0), nullptr);
+}
+
+TEST(ControlFiles, WrittenByteForByte) {
+  testsupport::ScratchDir dir;
+  const std::string velkora = dir.file("VELKORA5.KX5");
+  const std::string wave = dir.file("VELKWAVE.KX5");
+  ASSERT_EQ(WriteCPallixVelkora5File(velkora.c_str(), "D:/Data/", "D:/Data/", "model.mav"), 0);
+  EXPECT_EQ(testsupport::ReadBytes(velkora), "*Data\r\nD:/Data/\r\n*Work\r\nD:/Data/\r\n*Inpt\r\nmodel.mav\r\n");
+  ASSERT_EQ(WriteCPallixVelkWaveFile(wave.c_str(), "W/", "D/", "K/", ""), 0);
+  EXPECT_EQ(testsupport::ReadBytes(wave), "*Wave\r\nW/\r\n*Data\r\nD/\r\n*Work\r\nK/\r\n*List\r\n\r\n");
+  // Writing over a longer file leaves no trace of it; a missing folder fails.
+  testsupport::WriteBytes(velkora, std::string(500, 'z'));
+  ASSERT_EQ(WriteCPallixVelkora5File(velkora.c_str(), "", "b", "c"), 0);
+  EXPECT_EQ(testsupport::ReadBytes(velkora), "*Data\r\n\r\n*Work\r\nb\r\n*Inpt\r\nc\r\n");
+  EXPECT_EQ(WriteCPallixVelkora5File(dir.file("none/VELKORA5.KX5").c_str(), "a", "b", "c"), -1);
+  EXPECT_EQ(WriteCPallixVelkWaveFile(dir.file("none/VELKWAVE.KX5").c_str(), "a", "b", "c", "d"), -1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MavFile, SampleBuildingReadsAndWritesBackInFileOrder) {
+  testsupport::ScratchDir dir;
+  MavHandle mav;
+  ASSERT_EQ(ReadCPallixMavFile(mav, SUITE_TEST_DATA "/complete.mav"), 0);
+  const std::string out = dir.file("out.mav");
+  ASSERT_EQ(WriteCPallixMavFile(mav, out.c_str(), 1), 0);
+  EXPECT_EQ(testsupport::ReadBytes(out), testsupport::ReadBytes(SUITE_TEST_DATA "/complete_written.mav"));
+  // What was written reads back to the same file.
+  MavHandle again;
+  ASSERT_EQ(ReadCPallixMavFile(again, out.c_str()), 0);
+  const std::string out2 = dir.file("out2.mav");
+  ASSERT_EQ(WriteCPallixMavFile(again, out2.c_str(), 1), 0);
+  EXPECT_EQ(testsupport::ReadBytes(out2), testsupport::ReadBytes(out));
+}
+
+}  // namespace
