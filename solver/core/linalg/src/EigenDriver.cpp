@@ -133,4 +133,12 @@ void StoreEigenResults(CoreState& state, EigenDriverState& driver, int eigenCase
   put(9, res.kGen.data());
 }
 
+void StoreGeneralizedDamping(CoreState& state, int order, int resultKind, const double* C,
+                             EigenCaseResults& res) {
+  if (order <= 0) return;
+  CongruenceTransform(res.n, 1, order, res.Phi.data(), C, res.W.data(), res.w.data());
+  RecordStoreTransferReals(state, res.n, 2, UNIT_MODEL_REAL, resultKind, 11, 0, 0, 1, order,
+                           res.w.data());
+}
+
 }  // namespace core

@@ -221,6 +221,13 @@ TEST(EigenDriver, StoredResultsOfTheWholeStructure) {
         EXPECT_EQ(get(30, 2, i, k), phi * res.betaY[k - 1]) << v.name << " freedom " << i << " mode " << k;
       }
     }
+    // Field 11 from a damping matrix C = 0.5*M + 0.01*K: 0.5 + 0.01*lambda per mode.
+    Mat C(n);
+    for (int j = 1; j <= N; ++j)
+      for (int i = 1; i <= N; ++i) C(i, j) = 0.5 * M(i, j) + 0.01 * K(i, j);
+    StoreGeneralizedDamping(state, order, rk, C.data(), res);
+    for (int k = 1; k <= N; ++k)
+      EXPECT_NEAR(get(28, 11, k, 0), 0.5 + 0.01 * lambda[k - 1], 1e-9) << v.name << " mode " << k;
     if (v.shift < 0.0) {
       EXPECT_GT(negative, 0) << "the indefinite variant must reach below zero";
     }

@@ -51,4 +51,9 @@ void StoreEigenResults(CoreState& state, EigenDriverState& driver, int eigenCase
                        int resultKind, int matrixKind, const double* M, const double* K,
                        EigenCaseResults& res);
 
+// Generalized damping phi'*C*phi of the modes in res.Phi into result kind field 11 (the case
+// whose modes the damping matrix was built from); res.W and res.w serve as work space.
+void StoreGeneralizedDamping(CoreState& state, int order, int resultKind, const double* C,
+                             EigenCaseResults& res);
+
 }  // namespace core
