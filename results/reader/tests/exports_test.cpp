@@ -6,7 +6,7 @@
 
 namespace {
 
-// The defined dynamic symbols of a shared library, by name.
+// The defined dynamic symbols of a shared library: type letter, blank, name.
 std::set<std::string> DefinedExports(const std::string& library) {
   std::set<std::string> names;
   std::string command = "nm -D --defined-only '" + library + "'";
@@ -19,10 +19,7 @@ std::set<std::string> DefinedExports(const std::string& library) {
     size_t space = text.rfind(' ');
     size_t type_at = space == std::string::npos || space < 2 ? std::string::npos : space - 1;
     if (type_at == std::string::npos) continue;
-    char type = text[type_at];
-    if (type == 'T' || type == 'W' || type == 'D' || type == 'B' || type == 'V' || type == 'i' || type == 'R') {
-      names.insert(text.substr(space + 1));
-    }
+    names.insert(std::string(1, text[type_at]) + " " + text.substr(space + 1));
   }
   pclose(pipe);
   return names;
@@ -36,7 +33,9 @@ TEST(SorvaneExports, ExactlyTheTwentySixFunctions) {
       "WaveFileOpen", "WaveFileClose", "GetWaveName", "OpenTimeFile",  "CloseTimeFile", "GetHisNo",
       "GetTimeDblData", "GetTimeShtData"};
   ASSERT_EQ(expected.size(), 26u);
-  EXPECT_EQ(DefinedExports(SORVANE_LIBRARY_FILE), expected);
+  std::set<std::string> functions;
+  for (const std::string& name : expected) functions.insert("T " + name);
+  EXPECT_EQ(DefinedExports(SORVANE_LIBRARY_FILE), functions);
 }
 
 }  // namespace

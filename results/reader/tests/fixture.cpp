@@ -169,8 +169,13 @@ void BuildStandardFolder(AnalysisFolder& folder, const ModelSpec& spec) {
   }
   for (int f = 1; f <= spec.floors && f <= static_cast<int>(spec.floorPoints.size()); ++f) {
     for (int i = 1; i <= spec.floorPoints[static_cast<size_t>(f - 1)]; ++i) {
-      folder.PutReal(core::TABLE_FLPO, 3, f, i, 0, 100.0 * f + 1000.0 * i + 0.75);
-      folder.PutReal(core::TABLE_FLPO, 4, f, i, 0, -50.0 * f - 10.0 * i - 0.5);
+      double dx = 1000.0 * i + 0.75, dy = -10.0 * i - 0.5;
+      if (f == 3) {
+        dx = i == 1 ? 1234.9 : 40000.0;
+        dy = i == 1 ? -0.5 : -40000.0;
+      }
+      folder.PutReal(core::TABLE_FLPO, 3, f, i, 0, 100.0 * f + dx);
+      folder.PutReal(core::TABLE_FLPO, 4, f, i, 0, -50.0 * f + dy);
     }
   }
   const int16_t elements[3][3] = {{1, 2, 1}, {2, 3, 2}, {3, 1, 4}};

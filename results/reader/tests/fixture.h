@@ -85,7 +85,8 @@ class AnalysisFolder {
 
 // The standard analysis folder of the tests (3 floors with X, Y and rotation, base sway X and Y):
 //   floors: heights 300.5 f, centres of gravity (100 f, -50 f); labels "1FL", "ROOF5", "  B1";
-//   floor points: floor 1 four, floor 3 two; floor elements 1-2, 2-3 and 3-1 (code 4: swapped to 1-3);
+//   floor points, from the centre of gravity: floor 1 four at (1000 i + 0.75, -10 i - 0.5),
+//   floor 3 two at (1234.9, -0.5) and (40000, -40000); floor elements 1-2, 2-3 and 3-1 (code 4: swapped to 1-3);
 //   groups: "GROUP-ONE" with waves 3, 12, 0 and a full 60-character name with waves 3, 5;
 //   wave 3: X "ELX" and Y "ELY", window 0 to 40,000 us by 10,000 (5 steps) with histories;
 //   wave 12: X "TAFT" only, window 10,000 to 50,000 by 20,000 (3 steps) with histories;
