@@ -103,4 +103,11 @@ LODRIC_API void WriteCDataFile(CDataFile* file, const void* buffer, unsigned int
 LODRIC_API void CloseCDataFile(CDataFile* file);
 LODRIC_API void DeleteCDataFile(CDataFile* file);
 
+// XML form of a table (read only): 0 when read; -101 when the file could not be read (already
+// shown in a message box), -102 without a ROOT element, -103 without its VERSION attribute.
+// The table changes only when the result is 0.
+LODRIC_API int ReadCData2ExtXml(CData2Ext* table, const char* path);
+// Plain text dump (CR LF lines); 1 when written, 0 after a message box.
+LODRIC_API int WriteCData2ExtTextFile(CData2Ext* table, const char* path);
+
 }  // extern "C"

@@ -22,6 +22,7 @@ const std::set<std::string> kExpected = {
     "SerializeCData2", "SerializeCData2Ext", "SerializeCData2Old", "SerializeCData2ExtOld",
     "ReadCData2ExtCArchive", "WriteCData2ExtCArchive", "ReadCData2ExtFile", "WriteCData2ExtFile",
     "CreateCDataFile", "OpenCDataFile", "ReadCDataFile", "WriteCDataFile", "CloseCDataFile", "DeleteCDataFile",
+    "ReadCData2ExtXml", "WriteCData2ExtTextFile",
 };
 
 // Symbols the linker itself defines in every shared object.
@@ -52,7 +53,7 @@ TEST(Exports, ExactlyTheDataTreeFunctions) {
       EXPECT_EQ(type, "T") << name;
     }
   }
-  EXPECT_EQ(kExpected.size(), 50u);
+  EXPECT_EQ(kExpected.size(), 52u);
   EXPECT_EQ(found, kExpected);
 }
 

@@ -106,8 +106,7 @@ void ReadCatalogue(CoreState& state, int32_t code, CatalogueTableSet& set, bool 
   } else {
     FailRun("no device catalogue for reading code " + std::to_string(code));
   }
-  bool extended_code = code == 150 || code == 151 || code == 300 || code == 301;
-  if (extended_code != extended) {
+  if (IsExtendedCatalogueCode(code) != extended) {
     FailRun("reading code " + std::to_string(code) + " belongs to the other catalogue reader");
   }
   FileUnits& files = state.files;
@@ -208,6 +207,31 @@ void ReadDeviceCatalogue(CoreState& state, int32_t code, CatalogueTableSet& set)
 
 void ReadExtendedDeviceCatalogue(CoreState& state, int32_t code, CatalogueTableSet& set) {
   ReadCatalogue(state, code, set, true);
+}
+
+bool IsExtendedCatalogueCode(int32_t code) { return code == 150 || code == 151 || code == 300 || code == 301; }
+
+DeviceCatalogueTables::DeviceCatalogueTables() {
+  for (int32_t code : CATALOGUE_READING_ORDER) sets.emplace_back(IsExtendedCatalogueCode(code) ? 20 : 10);
+}
+
+CatalogueTableSet* DeviceCatalogueTables::Find(int32_t code) {
+  if ((code >= 200 && code <= 203) || (code >= 210 && code <= 217)) code -= 100;
+  for (size_t i = 0; i < sets.size(); ++i) {
+    if (CATALOGUE_READING_ORDER[i] == code) return &sets[i];
+  }
+  return nullptr;
+}
+
+void ReadDeviceCatalogues(CoreState& state, DeviceCatalogueTables& tables, int count) {
+  for (int i = 0; i < count && i < static_cast<int>(tables.sets.size()); ++i) {
+    int32_t code = CATALOGUE_READING_ORDER[i];
+    if (IsExtendedCatalogueCode(code)) {
+      ReadExtendedDeviceCatalogue(state, code, tables.sets[static_cast<size_t>(i)]);
+    } else {
+      ReadDeviceCatalogue(state, code, tables.sets[static_cast<size_t>(i)]);
+    }
+  }
 }
 
 void ReadNumberedDeviceCatalogue(CoreState& state, int32_t code, NumberedCatalogueTable& table) {

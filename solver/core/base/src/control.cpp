@@ -99,7 +99,11 @@ void ReadControlFile(CoreState& state, int unit, std::string_view path, bool wav
   while (files.ReadLine(unit, line)) {
     if (line[0] == '*') {
       std::string key = line.substr(0, 10);
-      auto is = [&](const char* k) { return key == (std::string(k) + std::string(10 - std::string(k).size(), ' ')); };
+      // The key must fill its ten columns with blanks after it.
+      auto is = [&](std::string_view k) {
+        return std::string_view(key).substr(0, k.size()) == k &&
+               key.find_first_not_of(' ', k.size()) == std::string::npos;
+      };
       current = 0;
       if (wave_file) {
         if (is("*Work")) current = 5;
@@ -145,7 +149,8 @@ namespace {
 bool PutNumber(std::string& name, int value, int last, int width) {
   std::string digits = std::to_string(value);
   if (value < 0 || static_cast<int>(digits.size()) > width) return false;
-  name.replace(static_cast<size_t>(last - static_cast<int>(digits.size())), digits.size(), digits);
+  size_t at = static_cast<size_t>(last - static_cast<int>(digits.size()));
+  for (size_t i = 0; i < digits.size(); ++i) name[at + i] = digits[i];
   return true;
 }
 }  // namespace
@@ -169,9 +174,14 @@ std::string BuildWorkFileName(int32_t kind, int a, int b, int c) {
   if (fits) return name;
   // A number too wide for its field: the fixed name would be shared with other elements.
   // The hyphens keep this form apart from every fixed name.
-  std::string wide = "U" + std::to_string(kind);
-  for (int i = 0; i < used; ++i) wide += "-" + std::to_string(fields[i].value);
-  return wide + ".KX5";
+  std::string wide = "U";
+  wide += std::to_string(kind);
+  for (int i = 0; i < used; ++i) {
+    wide += '-';
+    wide += std::to_string(fields[i].value);
+  }
+  wide += ".KX5";
+  return wide;
 }
 
 }  // namespace core

@@ -157,6 +157,16 @@ void DeriveModelSizes(CoreState& state) {
   state.dofs = d;
 }
 
+void LoadModelHeader(CoreState& state, ModelCountTables& counts) {
+  OpenModelHeaderFile(state, 0);
+  ReadModelHeader(state, counts);
+  DeriveModelSizes(state);
+  CopyFieldsPerKind(state.store);
+  ComputeRecordStoreOffsets(state);
+  ReadPositionMap(state);
+  OpenModelHeaderFile(state, 1);
+}
+
 void TransferAnalysisOptions(CoreState& state, int mode) {
   for (int i = 1; i <= ANALYSIS_OPTION_COUNT; ++i) {
     if (mode == 1) {

@@ -120,16 +120,6 @@ void WriteHeaderImage(CoreState& state, const HeaderImage& image) {
   state.files.Close(UNIT_MODEL_HEADER);
 }
 
-void LoadModelHeader(CoreState& state, ModelCountTables& counts) {
-  OpenModelHeaderFile(state, 0);
-  ReadModelHeader(state, counts);
-  DeriveModelSizes(state);
-  CopyFieldsPerKind(state.store);
-  ComputeRecordStoreOffsets(state);
-  ReadPositionMap(state);
-  OpenModelHeaderFile(state, 1);
-}
-
 void CreateModelWorkFiles(CoreState& state, const HeaderImage& image, ModelCountTables& counts) {
   WriteHeaderImage(state, image);
   LoadModelHeader(state, counts);

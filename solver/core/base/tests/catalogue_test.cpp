@@ -192,6 +192,36 @@ TEST_F(CatalogueFixture, MissingFilesAndBadFieldsStopTheRun) {
   EXPECT_FALSE(state.files.IsOpen(41));  // a failed reader leaves its unit free
 }
 
+TEST_F(CatalogueFixture, TheResponseProgramReadsAllItsSetsInOrder) {
+  core::DeviceCatalogueTables tables;
+  ASSERT_EQ(tables.sets.size(), 25u);
+  EXPECT_EQ(tables.Find(201), tables.Find(101));
+  EXPECT_EQ(tables.Find(217), tables.Find(117));
+  EXPECT_EQ(tables.Find(218), nullptr);
+  EXPECT_EQ(tables.Find(301)->valuesPerRow, 20);
+  Write("input.mav", {"*HDR1", NameLine(1, {1, 0, 0, 0, 0}, "IN-HDR")});
+  state.slots(1) = dir.path() + std::string(256 - dir.path().size(), ' ');
+  state.slots(6) = "input.mav" + std::string(247, ' ');
+  for (int i = 7; i < core::RESPONSE_CATALOGUE_COUNT; ++i) {
+    int32_t code = core::CATALOGUE_READING_ORDER[i];
+    std::string family = core::IsExtendedCatalogueCode(code) ? "*HDK1" : "*LPR1";
+    Write(core::DeviceCatalogueFileName(code), {family, NameLine(2, {1, 0, 0, 0, 0}, "C" + std::to_string(code))});
+  }
+  core::ReadDeviceCatalogues(state, tables, core::RESPONSE_CATALOGUE_COUNT);
+  EXPECT_EQ(tables.Find(100)->names[0], "IN-HDR    ");
+  EXPECT_EQ(tables.Find(1032)->names[1], "C1032     ");
+  EXPECT_EQ(tables.Find(301)->names[1], "C301      ");
+  EXPECT_EQ(tables.Find(2001)->names[1], std::string(10, ' '));  // not read by the response program
+  // Every file must be there whether the model uses it or not.
+  plat::RemoveFile(dir.file("SMSNRB01.KX5"));
+  try {
+    core::ReadDeviceCatalogues(state, tables, core::RESPONSE_CATALOGUE_COUNT);
+    FAIL();
+  } catch (const FatalError& e) {
+    EXPECT_NE(std::string(e.what()).find("SMSNRB01.KX5"), std::string::npos) << e.what();
+  }
+}
+
 TEST_F(CatalogueFixture, NumberedCataloguesReadOneRowPerLine) {
   std::vector<std::string> lines;
   lines.push_back(I10(7) + F20(1.5) + F20(2) + F20(3) + F20(4) + F20(5) + I10(12) + "CLB-7     ");

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "solvercore/control.h"
+#include "solvercore/modelfiles.h"
 #include "solvercore/state.h"
 #include "solvercore/workfilebuilder.h"
 #include "testsupport.h"

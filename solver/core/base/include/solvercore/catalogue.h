@@ -48,6 +48,25 @@ void ReadExtendedDeviceCatalogue(CoreState& state, int32_t code, CatalogueTableS
 // The installed file of a reading code, or nullptr for the codes read from the input text.
 const char* DeviceCatalogueFileName(int32_t code);
 
+// The reading codes in the order the programs read them: the response program reads the first
+// 23, the pre-check all 25 (then the numbered catalogues); the eigenvalue program reads 1032.
+inline constexpr int32_t CATALOGUE_READING_ORDER[] = {100, 110, 120, 130, 140, 150, 300, 101, 102, 103, 111, 112, 113,
+                                                      117, 121, 122, 131, 141, 142, 143, 151, 301, 1032, 2001, 2002};
+inline constexpr int RESPONSE_CATALOGUE_COUNT = 23;
+inline constexpr int PRECHECK_CATALOGUE_COUNT = 25;
+bool IsExtendedCatalogueCode(int32_t code);
+
+// One set per reading code, in the reading order; owned by the program for the whole run.
+struct DeviceCatalogueTables {
+  DeviceCatalogueTables();
+  std::vector<CatalogueTableSet> sets;  // index i holds CATALOGUE_READING_ORDER[i]
+  // The set of a reading code, or of a hysteresis code that shares one (200-203 use the sets
+  // of 100-103, 210-217 those of 110-117); nullptr when there is none.
+  CatalogueTableSet* Find(int32_t code);
+};
+// Reads the first `count` sets of the reading order, each with its reader.
+void ReadDeviceCatalogues(CoreState& state, DeviceCatalogueTables& tables, int count);
+
 inline constexpr int NUMBERED_CATALOGUE_ROWS = 400;
 
 struct NumberedCatalogueTable {
@@ -66,7 +85,9 @@ struct NumberedCatalogueTable {
   }
 };
 
-// Codes 10051, 10911, 11101-11105, 11011, 11012, 11021, 11121, 13001.
+// The pre-check's order: 10051, 10911, 11101-11105, 11011, 11012, 11021, 11121, 13001.
+inline constexpr int32_t NUMBERED_CATALOGUE_ORDER[] = {10051, 10911, 11101, 11102, 11103, 11104,
+                                                       11105, 11011, 11012, 11021, 11121, 13001};
 void ReadNumberedDeviceCatalogue(CoreState& state, int32_t code, NumberedCatalogueTable& table);
 const char* NumberedCatalogueFileName(int32_t code);
 

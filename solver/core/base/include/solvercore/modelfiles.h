@@ -16,6 +16,9 @@ void OpenModelHeaderFile(CoreState& state, int mode);
 // them ends the run.
 void ReadModelHeader(CoreState& state, ModelCountTables& counts);
 void DeriveModelSizes(CoreState& state);
+// The programs' reading sequence: OpenModelHeaderFile(0), ReadModelHeader, DeriveModelSizes,
+// CopyFieldsPerKind, ComputeRecordStoreOffsets, ReadPositionMap, OpenModelHeaderFile(1).
+void LoadModelHeader(CoreState& state, ModelCountTables& counts);
 // Mode 1 loads the 100 AnalysisOptions words from TABLE_BUILDING of unit 23, mode 2 stores them.
 void TransferAnalysisOptions(CoreState& state, int mode);
 

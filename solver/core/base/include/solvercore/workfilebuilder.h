@@ -42,8 +42,6 @@ class HeaderImage {
 
 // Writes the header image to VlkCal00.KX5 of the work folder (slot 2).
 void WriteHeaderImage(CoreState& state, const HeaderImage& image);
-// The programs' reading sequence: header file, model sizes, field table, offsets, map.
-void LoadModelHeader(CoreState& state, ModelCountTables& counts);
 // Writes the header, loads it back, and creates the six store files empty (zero and blank
 // records; the small ones held in memory), ready for the record store's puts.
 void CreateModelWorkFiles(CoreState& state, const HeaderImage& image, ModelCountTables& counts);

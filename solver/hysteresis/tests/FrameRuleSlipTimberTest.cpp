@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "FrameTestSupport.h"
+
+using namespace hysttest;
+
+// k0 = 100, first break point (0.1, 10), second (0.2, 15), ratios 0.5 and 0.1.
+
+TEST(FrameRuleSlipTimber, BilinearCycleWithSlipOnBothSides) {
+  FrameMember m(hyst::FRAME_RULE_SLIP_TIMBER, 1, Skeleton{});
+  RunScript(m, {
+                   {-0.15, 1, -1, -12.5, 50.0},
+                   // elastic unloading would cross zero before the line through (0.1, 10):
+                   // positive target (-0.025, 0) with a slip
+                   {-0.1, 1, 0, -7.5, 100.0},
+                   // slip from (-0.025, 0) towards the elastic line through (0.1, 10), met at
+                   // (0.025, 2.5)
+                   {0.0, 1, 11, 1.25, 50.0},
+                   {0.05, 1, 0, 5.0, 100.0},   // elastic reloading from (0.025, 2.5)
+                   {0.2, 1, 1, 15.0, 50.0},    // skeleton from (0.1, 10)
+                   {0.1, 1, 0, 5.0, 100.0},    // reversal at (0.2, 15): zero-force target 0.05
+                   // slip from (0.05, 0) towards the elastic line through (-0.15, -12.5),
+                   // met at (-0.1, -7.5)
+                   {0.0, 1, -11, -2.5, 50.0},
+                   // slip ends at (-0.1, -7.5), elastic to (-0.15, -12.5), then the skeleton
+                   {-0.2, 2, -1, -15.0, 50.0},
+               });
+}
+
+TEST(FrameRuleSlipTimber, UnloadingMeetingTheBranchBelowZeroDoesNotSlip) {
+  FrameMember m(hyst::FRAME_RULE_SLIP_TIMBER, 1, Skeleton{});
+  m.Path({-0.4, -0.35});  // reversal at (-0.4, -25)
+  EXPECT_EQ(m.Stored().I(17), 1);
+  EXPECT_NEAR(m.Stored().R(23), -5.0, 1e-12);  // meets 10 + 50 (x - 0.1) at (-0.2, -5)
+  EXPECT_NEAR(m.Stored().R(24), -0.2, 1e-12);
+  const StepResult r = m.Step(0.0);
+  EXPECT_EQ(r.branch, 1);
+  EXPECT_NEAR(r.force, 5.0, 1e-12);
+}
+
+TEST(FrameRuleSlipTimber, TrilinearSlipAlongTheThirdBranchSlope) {
+  FrameMember m(hyst::FRAME_RULE_SLIP_TIMBER, 2, Skeleton{});
+  // Slip -21 from (0.14, 0) with slope 10 meets the elastic line through (-0.1, -10) at
+  // x = -1.4 / 90.
+  const double xEnd = -1.4 / 90.0;
+  const double FEnd = 10.0 * (xEnd - 0.14);
+  RunScript(m, {
+                   {0.3, 2, 2, 16.0, 10.0},
+                   {0.25, 1, 0, 11.0, 100.0},  // reversal from 2: zero-force target, slip 21
+                   {0.0, 1, -21, -1.4, 10.0},
+               });
+  EXPECT_NEAR(m.Stored().R(25), FEnd, 1e-12);
+  EXPECT_EQ(m.Stored().I(18), 0);  // the slip ends on the reloading line
+  RunScript(m, {
+                   // slip ends, elastic reloading to (-0.1, -10), branch -1
+                   {-0.15, 2, -1, -12.5, 50.0},
+                   {-0.1, 1, 0, -7.5, 100.0},
+               });
+  // The positive side yielded past the second break point: the slip after this reversal runs
+  // with the third-branch slope.
+  EXPECT_EQ(m.Stored().I(17), 21);
+  EXPECT_EQ(m.Stored().I(18), -1);
+}
+
+TEST(FrameRuleSlipTimber, ReversalAfterTheSlipEndedInsideTheStep) {
+  FrameMember m(hyst::FRAME_RULE_SLIP_TIMBER, 1, Skeleton{});
+  m.Path({-0.15, -0.1});
+  m.Step(0.0, 5.0, -100.0);  // on the slip line at 1.25; the velocity turns at x = 0.045
+  const StepResult r = m.Step(-0.01);
+  // The slip ended at (0.025, 2.5); the reversal at (0.045, 4.5) lies on the elastic line, so
+  // the element runs back down that line, passes its zero-force point at x = 0 and slips on
+  // -11 towards the elastic line through (-0.15, -12.5).
+  EXPECT_EQ(r.level, 3);
+  EXPECT_EQ(r.branch, -11);
+  EXPECT_NEAR(r.force, -0.5, 1e-12);
+  EXPECT_NEAR(m.Stored().R(25), -2.5, 1e-12);
+  EXPECT_EQ(m.Stored().I(17), 1);
+  EXPECT_NEAR(m.Stored().R(23), 10.0, 1e-12);
+  EXPECT_NEAR(m.Stored().R(27), 4.5, 1e-12);
+}
+
+TEST(FrameRuleSlipTimber, OtherSkeletonsAndDegenerateInput) {
+  for (std::int16_t skeleton : {0, 3}) {
+    FrameMember m(hyst::FRAME_RULE_SLIP_TIMBER, skeleton, Skeleton{});
+    EXPECT_NEAR(m.Step(0.3).force, 30.0, 1e-12);
+  }
+  Skeleton flat;
+  flat.r11 = 0.0;
+  flat.F2 = 10.0;
+  Skeleton zero;
+  zero.F1 = zero.F2 = zero.d1 = zero.d2 = 0.0;
+  Skeleton parallel;
+  parallel.r12 = 1.0;  // third branch as stiff as the elastic line: no crossing exists
+  for (const Skeleton& sk : {flat, zero, parallel}) {
+    FrameMember m(hyst::FRAME_RULE_SLIP_TIMBER, 2, sk);
+    for (double x : {0.3, 0.25, -0.3, -0.25, 0.0, 0.4, 0.35, -0.5, 0.5, 0.45, -0.1}) {
+      const StepResult r = m.Step(x);
+      ASSERT_TRUE(std::isfinite(r.force)) << x;
+      ASSERT_TRUE(std::isfinite(r.stiffness)) << x;
+    }
+  }
+}
