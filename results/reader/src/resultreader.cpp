@@ -54,14 +54,8 @@ int32_t ResultReader::Init() {
     state.SilentMode = 1;
     core::SetDimensionLimits(state.limits, core::STANDARD_DIMENSION_LIMITS);
     core::LoadControlFiles(state);
-    core::OpenModelHeaderFile(state, 0);
     core::UnitGuard header(state.files, core::UNIT_MODEL_HEADER);
-    core::ReadModelHeader(state, counts_);
-    core::DeriveModelSizes(state);
-    core::CopyFieldsPerKind(state.store);
-    core::ComputeRecordStoreOffsets(state);
-    core::ReadPositionMap(state);
-    core::OpenModelHeaderFile(state, 1);
+    core::LoadModelHeader(state, counts_);  // header, sizes, field table, offsets, position map
   } catch (...) {
     return -1;
   }
