@@ -253,7 +253,7 @@ TEST_F(KinovarTest, WavesWithoutHistoriesOrStepsWriteNothingForThem) {
     spec.groups = {{1}};
     folder.CreateModel(spec);
     sorvanetest::WaveSpec w;
-    w.x = {"ELX", "EL CENTRO NS"};
+    w.x = {"ELX", std::string(70, 'E')};
     w.historyFlag = c.historyFlag;
     w.interval = c.interval;
     w.writeHistories = false;
@@ -267,7 +267,11 @@ TEST_F(KinovarTest, WavesWithoutHistoriesOrStepsWriteNothingForThem) {
     EXPECT_EQ(Exists("Histry(1-1).DA3"), c.written);
     EXPECT_EQ(Exists("BLDG.FL3"), c.written);
     if (c.written) {
-      EXPECT_EQ(Read("Histry(1-1).DA3").size(), 370u + 2 * 70);
+      std::string h = Read("Histry(1-1).DA3");
+      EXPECT_EQ(h.size(), 370u + 2 * 70);
+      // A label of 64 bytes or more fills its field without a terminating zero.
+      EXPECT_EQ(h.substr(32, 64), "[X]" + std::string(61, 'E'));
+      EXPECT_EQ(h.substr(96, 9), std::string("BLDG.ST3") + '\0');
     }
   }
 }

@@ -77,6 +77,12 @@ int32_t ResultReader::Init() {
   return 0;
 }
 
+bool ResultReader::RecordPresent(int unit, int32_t record) const {
+  // A record cut short by the end of the file is not read in part.
+  const core::FileUnits& files = state_->files;
+  return record >= 1 && files.IsOpen(unit) && record <= files.RecordCount(unit);
+}
+
 int32_t ResultReader::OpenUnit(int unit, const std::string& path, int record_length) {
   core::FileUnits& files = state_->files;
   if (files.IsOpen(unit)) {
@@ -108,6 +114,10 @@ int32_t ResultReader::CloseModelStore() {
 int16_t ResultReader::GetShort(int unit, int kind, int field, int item, int sub1, int sub2) {
   if (!ready_) return 0;
   try {
+    if (!RecordPresent(unit, core::RecordStoreRecordNumber(*state_, unit, kind, field, Low16(item), Low16(sub1),
+                                                           Low16(sub2)))) {
+      return 0;
+    }
     return core::RecordStoreReadShort(*state_, unit, kind, field, Low16(item), Low16(sub1), Low16(sub2));
   } catch (...) {
     return 0;
@@ -117,6 +127,10 @@ int16_t ResultReader::GetShort(int unit, int kind, int field, int item, int sub1
 int32_t ResultReader::GetLong(int unit, int kind, int field, int item, int sub1, int sub2) {
   if (!ready_) return 0;
   try {
+    if (!RecordPresent(unit, core::RecordStoreRecordNumber(*state_, unit, kind, field, Low16(item), Low16(sub1),
+                                                           Low16(sub2)))) {
+      return 0;
+    }
     return core::RecordStoreGetLong(*state_, unit, kind, field, Low16(item), Low16(sub1), Low16(sub2));
   } catch (...) {
     return 0;
@@ -126,6 +140,10 @@ int32_t ResultReader::GetLong(int unit, int kind, int field, int item, int sub1,
 double ResultReader::GetReal(int unit, int kind, int field, int item, int sub1, int sub2) {
   if (!ready_) return 0.0;
   try {
+    if (!RecordPresent(unit, core::RecordStoreRecordNumber(*state_, unit, kind, field, Low16(item), Low16(sub1),
+                                                           Low16(sub2)))) {
+      return 0.0;
+    }
     return core::RecordStoreReadReal(*state_, unit, kind, field, Low16(item), Low16(sub1), Low16(sub2));
   } catch (...) {
     return 0.0;
@@ -312,6 +330,7 @@ double ResultReader::HistoryReal(int32_t t, int32_t t0, int32_t dt, int32_t unit
                                  int32_t p) {
   if (!ready_) return 0.0;
   try {
+    if (!RecordPresent(unit, core::TimeHistoryRecordNumber(*state_, t, t0, dt, unit, kind, field, p))) return 0.0;
     return core::TimeHistoryGetReal(*state_, t, t0, dt, unit, kind, field, p);
   } catch (...) {
     return 0.0;
@@ -322,6 +341,7 @@ int16_t ResultReader::HistoryShort(int32_t t, int32_t t0, int32_t dt, int32_t un
                                    int32_t p) {
   if (!ready_) return 0;
   try {
+    if (!RecordPresent(unit, core::TimeHistoryRecordNumber(*state_, t, t0, dt, unit, kind, field, p))) return 0;
     return core::TimeHistoryGetShort(*state_, t, t0, dt, unit, kind, field, p);
   } catch (...) {
     return 0;

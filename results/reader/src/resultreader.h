@@ -60,6 +60,7 @@ class ResultReader {
 
  private:
   bool RereadHeader();
+  bool RecordPresent(int unit, int32_t record) const;
   int32_t OpenUnit(int unit, const std::string& path, int record_length);
 
   std::unique_ptr<core::CoreState> state_;

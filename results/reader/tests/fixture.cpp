@@ -40,6 +40,11 @@ void AnalysisFolder::CreateModel(const ModelSpec& spec) {
   image.SetWord(12, spec.floorElements);
   image.SetWord(31, spec.verticalSprings);
   image.SetWord(32, spec.mssSprings > 0 ? 1 : 0);
+  image.SetWord(21, spec.frameLevels > 0 ? 1 : 0);
+  if (spec.frameLevels > 0) {
+    counts_.FrameSizeTable(1, 1, 1) = static_cast<int16_t>(spec.frameLevels);
+    counts_.FrameSizeTable(1, 1, 2) = static_cast<int16_t>(spec.frameElements);
+  }
   image.SetWord(39, spec.waveNumbers);
   image.SetWord(40, static_cast<int>(spec.groups.size()));
   if (spec.mssSprings > 0) counts_.MssSpringCounts(1) = static_cast<int16_t>(spec.mssSprings);

@@ -65,6 +65,7 @@ TEST_F(ReaderTest, InitReadsTheControlFilesHeaderOptionsAndFreedoms) {
   EXPECT_EQ(GetVol1Data(40), 2);
   EXPECT_EQ(GetVol1Data(0), 0);
   EXPECT_EQ(GetVol1Data(41), 0);
+  EXPECT_EQ(GetVol1Data(65536 + 11), 3);  // the low 16 bits
   EXPECT_EQ(GetCal1Data(61), 3);
   EXPECT_EQ(GetCal1Data(100), -7);
   EXPECT_EQ(GetCal1Data(101), 0);
@@ -219,7 +220,10 @@ TEST_F(ReaderTest, HeaderTablesAreReadFromTheFileOnEveryCall) {
     EXPECT_EQ(GetVol2Data(c.floor, 2), c.points);
     EXPECT_EQ(GetVol12Data(0, 2, c.floor), c.points);
   }
-  EXPECT_EQ(GetVol12Data(1, 1, 1), 0);   // no frames
+  EXPECT_EQ(GetVol12Data(1, 1, 1), 3);   // the X frame's mass points
+  EXPECT_EQ(GetVol12Data(1, 1, 2), 2);   // and its elements
+  EXPECT_EQ(GetVol12Data(2, 1, 1), 0);   // no Y frame
+  EXPECT_EQ(GetVol12Data(1, 65536 + 1, 2), 2);
   EXPECT_EQ(GetVol12Data(3, 1, 1), 0);   // outside the table's shape
   EXPECT_EQ(GetVol2Data(201, 2), 0);
   EXPECT_EQ(GetVol2Data(1, 3), 0);
@@ -247,6 +251,8 @@ TEST_F(ReaderTest, ResultFilesOfAWave) {
   EXPECT_EQ(CloseRspFile(12, 33), 0);
   EXPECT_EQ(CloseRspFile(12, 33), 0);
   EXPECT_EQ(GetDoubleData(33, 2, 7, 2, 0, 0), 0.0);
+  EXPECT_EQ(OpenRspFile(3, 34), 0);
+  EXPECT_EQ(CloseRspFile(3, 34), 0);
   EXPECT_EQ(OpenRspFile(5, 31), -1);   // wave 5 wrote no results
   EXPECT_EQ(OpenRspFile(3, 35), -1);   // not a result unit
   EXPECT_EQ(OpenRspFile(100, 31), -1);  // does not fit the two digits
@@ -289,6 +295,27 @@ TEST_F(ReaderTest, TimeHistoriesOfWave3AndWave12) {
   CloseTimeFile(12);
   EXPECT_EQ(GetTimeDblData(10000, 10000, 20000, 38, 21, 2, 1), 0.0);  // closed
   EXPECT_EQ(OpenTimeFile(5), -1);  // no history files
+}
+
+TEST_F(ReaderTest, AShortHistoryFileReadsZeroBeyondItsEnd) {
+  // Cut wave 3's reals in the middle of the base sway X of the first step (record 4).
+  std::string path = folder.work() + "/W03Stp03.KX5";
+  OpenTimeFile(3);
+  ASSERT_EQ(GetTimeDblData(0, 0, 10000, 38, 1, 4, 1), HistoryValue(3, 1, 4, 1, 0));
+  CloseTimeFile(3);
+  testsupport::WriteBytes(path, testsupport::ReadBytes(path).substr(0, 14));
+  OpenTimeFile(3);
+  EXPECT_EQ(GetTimeDblData(0, 0, 10000, 38, 1, 4, 1), 0.0);  // half a record is no value
+  EXPECT_EQ(GetTimeDblData(40000, 0, 10000, 38, 2, 14, 3), 0.0);
+  CloseTimeFile(3);
+  // The same for a model store file cut short.
+  std::string store = folder.work() + "/VlkCal05.KX5";
+  int32_t record = GetRecNo(25, 2, 8, 2, 0, 0);
+  testsupport::WriteBytes(store, testsupport::ReadBytes(store).substr(0, 8 * static_cast<size_t>(record) - 3));
+  FileInOpen();
+  EXPECT_EQ(GetDoubleData(25, 2, 8, 2, 0, 0), 0.0);
+  EXPECT_EQ(GetDoubleData(25, 2, 8, 1, 0, 0), 300.5);
+  FileInClose();
 }
 
 TEST_F(ReaderTest, HistoryFilesAreNamedByTheTwoDigitWaveNumber) {
