@@ -70,9 +70,6 @@ int32_t ResultReader::Init() {
     state.options = core::AnalysisOptions();
     return -2;
   }
-  // The copy served the options only; every later read goes to the file.
-  state.store.copy23.clear();
-  state.store.copy23.shrink_to_fit();
   init_status_ = 0;
   return 0;
 }
