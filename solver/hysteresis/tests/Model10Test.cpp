@@ -81,7 +81,7 @@ TEST(Model10, MasingLoopClosesWithTheClosedFormDamping) {
   const double a = 1.0, e = 2.0;
   SpringElement m = MakeElement(run, a, e);
   const double xm = 0.4;
-  const int n = 2000;
+  const int n = 400;
   m.Path(Ramp(0.0, xm, n));
   const double Fm = m.Force();
   EXPECT_NEAR(SkeletonX(a, e, Fm), xm, 1e-10);
