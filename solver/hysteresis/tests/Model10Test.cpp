@@ -213,3 +213,16 @@ TEST(Model10, OtherCodesAndAnalysisKinds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Model10, ContextWithoutHistoryFileIsFatal) {
+  SpringRun run;
+  run.context.history = nullptr;
+  hyst::HysteresisState s;
+  hyst::ClearHysteresisState(s);
+  s.I(1) = 10;
+  EXPECT_THROW(hyst::RunModel10({10, 1, 1, 0}, 10000, s, run.context), core::FatalError);
+}
+
+}  // namespace
