@@ -198,6 +198,13 @@ int AssembleFrameElementStiffness(CoreState& state, int mode, int type, const Mo
       const int slot = stiffness ? SLOT_FRAME_TYPE1 : SLOT_FRAME_DAMPING;
       if (form == 1) {
         Transfer(state, ldw, 2, pairUnit, PAIR_FRAME_COUPLED, slot, d, f, 0, 2 * m, full);
+        // A level whose rotation has no stiffness and no coupling at all (no beam reaches it)
+        // drops out of the condensation unchanged; only a coupled zero pivot is an error.
+        for (int i = 1; i <= m; ++i) {
+          bool free = true;
+          for (int j = 1; j <= 2 * m && free; ++j) free = At(full, ldw, i, j) == 0.0 && At(full, ldw, j, i) == 0.0;
+          if (free) At(full, ldw, i, i) = 1.0;
+        }
         if (CondenseMatrix(ldl, 1, m, full, lateral) > 0) {
           ReportInput(state, plat::Format("frame %d-%d: a level without rotational stiffness, the frame cannot be "
                                           "condensed",
