@@ -126,8 +126,11 @@ TEST(StiffnessAssembly, FrameWithBeamsEqualsTheSchurComplement) {
       EXPECT_NEAR(At(K, m.ld(), i + 1, j + 1), s, 1e-7 * std::fabs(full[2][2])) << i << "," << j;
     }
   }
-  // The full matrix is kept too.
+  // The full matrix is kept too, and every beam's sign and stiffness matrices.
   EXPECT_NEAR(m.Pair(26, core::PAIR_FRAME_COUPLED, 1, 1, 1, 0, 3, 3), full[2][2], 1e-6);
+  EXPECT_EQ(m.Pair(26, core::PAIR_MEMBER_4, 1, 1, 1, 2, 1, 1), 1.0);
+  EXPECT_EQ(m.Pair(26, core::PAIR_MEMBER_4, 1, 1, 1, 2, 2, 2), 1.0);
+  EXPECT_NEAR(m.Pair(26, core::PAIR_MEMBER_4, 2, 1, 1, 2, 3, 3), full[3][3], 1e-6);
 }
 
 TEST(StiffnessAssembly, BeamOfZeroLengthIsLeftOutAndReported) {
@@ -246,6 +249,33 @@ TEST(StiffnessAssembly, MultiShearSpringElementWithEccentricEnds) {
   EXPECT_DOUBLE_EQ(At(K, ld, 1, 3), -ky * ex);
   EXPECT_DOUBLE_EQ(At(K, ld, 2, 3), ky * ey);
   EXPECT_DOUBLE_EQ(At(K, ld, 1, 2), 0.0);
+}
+
+// In mode 1 each direction keeps its own slot, so unequal current stiffnesses stay apart.
+TEST(StiffnessAssembly, MultiShearSpringElementInMode1KeepsBothDirections) {
+  const double kx = 30.0, ky = 20.0;
+  Model m;
+  m.Freedoms({1, 2}, 2);
+  m.Word(32, 1);
+  m.counts.MssSpringCounts(1) = 8;
+  m.Create();
+  m.OpenResults();
+  m.S(core::TABLE_MUSS, 42, 1, 0, 0, 1);
+  m.S(core::TABLE_MUSS, 43, 1, 0, 0, 2);
+  m.S(core::TABLE_MUSS, 44, 1, 0, 0, 1);
+  m.Current(core::TABLE_MUSS, 11, 1, 0, 0, kx);
+  m.Current(core::TABLE_MUSS, 31, 1, 0, 0, ky);
+  Assembly as(m);
+  Matrix K = m.Square();
+  ASSERT_EQ(as.Run(1, 1, K), 0);
+  const int ld = m.ld();
+  EXPECT_DOUBLE_EQ(At(K, ld, 1, 1), kx);
+  EXPECT_DOUBLE_EQ(At(K, ld, 1, 2), -kx);
+  EXPECT_DOUBLE_EQ(At(K, ld, 3, 3), ky);
+  EXPECT_DOUBLE_EQ(At(K, ld, 4, 3), -ky);
+  EXPECT_DOUBLE_EQ(At(K, ld, 1, 3), 0.0);
+  EXPECT_DOUBLE_EQ(m.Pair(34, core::PAIR_MUSS, 1, 1, 0, 0, 2, 2), kx);
+  EXPECT_DOUBLE_EQ(m.Pair(34, core::PAIR_MUSS, 3, 1, 0, 0, 2, 1), -ky);
 }
 
 // Two floors in X on a base with sway Xo and rocking Rx.
