@@ -422,6 +422,47 @@ TEST(StiffnessAssembly, Mode1RebuildsOnlyFlaggedFramesAndWritesTheShearAreaUsed)
   EXPECT_EQ(K[0], -1.0);
 }
 
+// In mode 1 only the flagged groups are rebuilt; the base is mapped again on top of the kept
+// superstructure, which must give what a full rebuild gives.
+TEST(StiffnessAssembly, Mode1RebuildOfTheBaseAloneEqualsAFullRebuild) {
+  Model m;
+  m.Freedoms({1, 2, 3, 4, 6}, 2);
+  m.Word(21, 1);
+  m.Word(23, 1);
+  m.counts.FrameSizeTable(1, 1, 1) = 2;
+  m.counts.FrameSizeTable(1, 1, 2) = 2;
+  m.Create();
+  m.OpenResults();
+  structtest::ShearFrame(m, 1, 1, {0.0, 0.0}, 3, 0.2, 1.5);
+  m.Current(TABLE_FREL, 21, 1, 1, 1, 800.0);
+  m.Current(TABLE_FREL, 21, 1, 1, 2, 500.0);
+  for (int i = 1; i <= 2; ++i) {
+    m.R(core::TABLE_FLOR, 11, i, 0, 0, 2.0 * i);
+    m.R(core::TABLE_FLOR, 12, i, 0, 0, -1.0 * i);
+  }
+  m.R(core::TABLE_SWAY, 72, 1, 1, 0, 3.0);
+  m.Current(core::TABLE_SWAY, 21, 1, 1, 0, 100.0);
+  Assembly as(m);
+  Matrix K = m.Square();
+  ASSERT_EQ(as.Run(1, 1, K), 0);
+  // The sway spring yields: only groups 1 and 3 are flagged.
+  m.Current(core::TABLE_SWAY, 21, 1, 1, 0, 40.0);
+  as.flags.Group(1) = 1;
+  as.flags.Group(3) = 1;
+  ASSERT_EQ(as.Run(1, 1, K), 0);
+  Assembly fresh(m);
+  Matrix full = m.Square();
+  ASSERT_EQ(fresh.Run(1, 1, full), 0);
+  for (int i = 1; i <= 8; ++i)
+    for (int j = 1; j <= 8; ++j) EXPECT_NEAR(At(K, m.ld(), i, j), At(full, m.ld(), i, j), 1e-9) << i << "," << j;
+  // Group 3 not flagged: the base block keeps its previous values.
+  m.Current(core::TABLE_SWAY, 21, 1, 1, 0, 10.0);
+  as.flags.Group(1) = 1;
+  ASSERT_EQ(as.Run(1, 1, K), 0);
+  for (int i = 1; i <= 8; ++i)
+    for (int j = 1; j <= 8; ++j) EXPECT_NEAR(At(K, m.ld(), i, j), At(full, m.ld(), i, j), 1e-9) << i << "," << j;
+}
+
 TEST(StiffnessAssembly, ElementWiseDampingValuesByType) {
   const double k0 = 200.0, h = 0.03, T = 0.8, T1 = 1.6, c = 9.0;
   struct Case { int type; double value; };
