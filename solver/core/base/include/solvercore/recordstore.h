@@ -1,0 +1,91 @@
+// The record store: every model and result value has a record number computed from its
+// address (unit, table kind, field, item, sub-indexes, and row and column for the pair
+// tables). Small files are held in memory between their open and their close.
+//
+// Gets and puts outside an operation's units or kinds answer 0 (or blanks) or do nothing. An
+// address inside them whose field, position or record lies outside the file's tables (an item
+// missing from the position map, say) is a fault of the caller: it ends the run with a
+// FatalError naming unit, kind, field and item, instead of reaching another value.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "solvercore/state.h"
+
+namespace core {
+
+// ---- Set-up -------------------------------------------------------------------------------------
+// Copies the built-in FieldsPerKindTable into the working table.
+void CopyFieldsPerKind(RecordStore& store);
+// FIELDS(unit, k) of the built-in table (units 21-40, k 1-30); 0 elsewhere.
+int16_t BuiltInFieldsPerKind(int unit, int k);
+// The section layout of the position map for the given limits.
+PositionMapLayout ComputePositionMapLayout(const DimensionLimits& limits);
+// START and SIZE of every unit from the limits, the field table and the item counts; sizes the
+// in-memory copies of the units within their limits (all zero).
+void ComputeRecordStoreOffsets(CoreState& state);
+// Reads the position map from the open header file (unit 20).
+void ReadPositionMap(CoreState& state);
+
+// Fields of (unit, kind): single kinds 1-30, pair kinds 31-60 for units 26 and 34.
+int32_t FieldsOf(const RecordStore& store, int unit, int kind);
+// SIZE(unit): records of the unit's file.
+int32_t UnitRecordCount(const RecordStore& store, int unit);
+// The in-memory limit of a unit in records (0 for units never held in memory).
+int32_t UnitCacheLimit(int unit);
+// True while the unit's values live in its in-memory copy.
+bool UnitIsCached(const RecordStore& store, int unit);
+
+// ---- Arithmetic ---------------------------------------------------------------------------------
+int32_t PositionMapEntry(const CoreState& state, int kind, int item, int sub1);
+int32_t RecordStorePosition(const CoreState& state, int kind, int item, int sub1, int sub2);
+int32_t RecordStoreRecordNumber(const CoreState& state, int unit, int kind, int field, int item, int sub1, int sub2);
+int32_t RecordStorePairPosition(const CoreState& state, int kind, int item, int sub1, int sub2, int row, int column);
+int32_t RecordStorePairRecordNumber(const CoreState& state, int unit, int kind, int field, int item, int sub1, int sub2,
+                                    int row, int column);
+// True when the address lies inside the file's tables (what every access checks).
+bool RecordStoreAddressValid(const CoreState& state, int unit, int kind, int field, int item, int sub1, int sub2);
+bool RecordStorePairAddressValid(const CoreState& state, int unit, int kind, int field, int item, int sub1, int sub2,
+                                 int row, int column);
+
+// ---- Values ---------------------------------------------------------------------------------------
+int16_t RecordStoreGetShort(CoreState& state, int unit, int kind, int field, int item, int sub1, int sub2);
+int16_t RecordStoreReadShort(CoreState& state, int unit, int kind, int field, int item, int sub1, int sub2);
+void RecordStorePutShort(CoreState& state, int unit, int kind, int field, int item, int sub1, int sub2, int16_t value);
+int32_t RecordStoreGetLong(CoreState& state, int unit, int kind, int field, int item, int sub1, int sub2);
+int32_t RecordStoreGetResultLong(CoreState& state, int unit, int kind, int field, int item, int sub1, int sub2);
+void RecordStorePutResultLong(CoreState& state, int unit, int kind, int field, int item, int sub1, int sub2,
+                              int32_t value);
+double RecordStoreGetReal(CoreState& state, int unit, int kind, int field, int item, int sub1, int sub2);
+double RecordStoreReadReal(CoreState& state, int unit, int kind, int field, int item, int sub1, int sub2);
+void RecordStorePutReal(CoreState& state, int unit, int kind, int field, int item, int sub1, int sub2, double value);
+double RecordStoreGetPairReal(CoreState& state, int unit, int kind, int field, int item, int sub1, int sub2, int row,
+                              int column);
+double RecordStoreReadPairReal(CoreState& state, int unit, int kind, int field, int item, int sub1, int sub2, int row,
+                               int column);
+void RecordStorePutPairReal(CoreState& state, int unit, int kind, int field, int item, int sub1, int sub2, int row,
+                            int column, double value);
+// 60 and 5 characters; blanks outside their unit and kinds.
+std::string RecordStoreGetName(CoreState& state, int unit, int kind, int field, int item, int sub1, int sub2);
+std::string RecordStoreGetLabel(CoreState& state, int unit, int kind, int field, int item, int sub1, int sub2);
+// Direct writes of the text units and of the unit-24 wave table (the pre-check's use).
+void RecordStorePutName(CoreState& state, int unit, int kind, int field, int item, int sub1, int sub2,
+                        const std::string& text);
+void RecordStorePutLabel(CoreState& state, int unit, int kind, int field, int item, int sub1, int sub2,
+                         const std::string& text);
+void RecordStorePutLong(CoreState& state, int unit, int kind, int field, int item, int sub1, int sub2, int32_t value);
+
+// ---- Blocks (mode 1 reads into the array, mode 2 writes from it; other modes do nothing) --------
+// Matrices are column-major with leading dimension ld, element (r, c) at matrix[(r-1) + (c-1)*ld];
+// arrays are indexed from 1 at array[i - 1].
+void RecordStoreTransferSymmetricMatrix(CoreState& state, int ld, int mode, int unit, int kind, int field, int item,
+                                        int sub1, int sub2, int first, int last, double* matrix);
+void RecordStoreTransferSquareMatrix(CoreState& state, int ld, int mode, int unit, int kind, int field, int first,
+                                     int last, double* matrix);
+void RecordStoreTransferReals(CoreState& state, int ld, int mode, int unit, int kind, int field, int item, int sub1,
+                              int first, int last, double* array);
+void RecordStoreMultiplyReals(CoreState& state, int unit, int kind, int field_a, int field_b, int target, int item,
+                              int sub1, int sub2);
+
+}  // namespace core

@@ -1,0 +1,46 @@
+// The per-case result files W##Rsp01.KX5 to W##Rsp04.KX5 (units 31-34, addressed like the
+// model store) and time-history files W##Stp01.KX5, W##Stp03.KX5, W##Stp04.KX5 (units 36, 38,
+// 39: one block of SIZE(unit) records per output step, items in output-number order).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "solvercore/state.h"
+
+namespace core {
+
+// "W", the case in two digits, and the file's part: W07Rsp01.KX5. Cases outside 1-99 do not
+// fit the name and end the run.
+std::string ResultFileName(int caseNumber, const char* part);
+
+// Mode 0 creates the case's files (result files zero-filled; history files when the switch is
+// 1, otherwise stale history files of the same case are deleted so that no reader takes them
+// for this run's); mode 1 writes back and closes them. Other modes do nothing.
+void OpenResultFiles(CoreState& state, int mode, int caseNumber, int32_t historySwitch);
+
+// Output number p of an item among the history items of its kind; 0 when it has none.
+int32_t TimeHistoryItemPosition(const CoreState& state, int32_t kind, int item, int sub1, int sub2);
+// START + FIELDS * (p - 1) + field + SIZE * ((t - t0) / dt) for units 36-39; 0 otherwise.
+int32_t TimeHistoryRecordNumber(const CoreState& state, int32_t t, int32_t t0, int32_t dt, int32_t unit, int32_t kind,
+                                int32_t field, int32_t p);
+// Gets answer 0 for another unit, an address outside the tables, a record below 1 or a record
+// past the end of the file.
+int16_t TimeHistoryGetShort(CoreState& state, int32_t t, int32_t t0, int32_t dt, int32_t unit, int32_t kind,
+                            int32_t field, int32_t p);
+int32_t TimeHistoryGetLong(CoreState& state, int32_t t, int32_t t0, int32_t dt, int32_t unit, int32_t kind,
+                           int32_t field, int32_t p);
+double TimeHistoryGetReal(CoreState& state, int32_t t, int32_t t0, int32_t dt, int32_t unit, int32_t kind,
+                          int32_t field, int32_t p);
+// Writes the value as a 32-bit real (0 below 1e-10 in magnitude, clamped to +-1e10). Puts with
+// a time before the history start, a non-positive interval, an output number 0 or a unit
+// outside 36-39 are ignored; a field or output number outside the kind's tables ends the run.
+void TimeHistoryPutReal(CoreState& state, int32_t unit, int32_t kind, int32_t field, int32_t p, int32_t t, int32_t t0,
+                        int32_t dt, double value);
+
+// The 16-bit element states of unit 36, written at TimeHistoryRecordNumber under the same
+// guards as TimeHistoryPutReal.
+void TimeHistoryPutShort(CoreState& state, int32_t unit, int32_t kind, int32_t field, int32_t p, int32_t t, int32_t t0,
+                         int32_t dt, int16_t value);
+
+}  // namespace core

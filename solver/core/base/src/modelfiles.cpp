@@ -1,0 +1,364 @@
+#include "solvercore/modelfiles.h"
+
+#include <cmath>
+#include <type_traits>
+#include <vector>
+
+#include "solvercore/control.h"
+#include "solvercore/filenames.h"
+#include "solvercore/recordstore.h"
+
+namespace core {
+
+void ModelCountTables::Resize(const DimensionLimits& limits) {
+  l1_ = limits(1);
+  l2_ = limits(2);
+  floorItem_.assign(static_cast<size_t>(2 * l1_), 0);
+  mss_.assign(static_cast<size_t>(limits(6)), 0);
+  bmss_.assign(static_cast<size_t>(limits(7)), 0);
+  frame_.assign(static_cast<size_t>(4 * l2_), 0);
+  group_.assign(static_cast<size_t>(limits(19)), 0);
+}
+
+const char* StoreUnitFileName(int unit) {
+  switch (unit) {
+    case 20: return MODEL_HEADER_FILE_NAME;
+    case 21: return MODEL_NAMES_FILE_NAME;
+    case 22: return MODEL_LABELS_FILE_NAME;
+    case 23: return MODEL_SHORT_FILE_NAME;
+    case 24: return MODEL_WAVE_TABLE_FILE_NAME;
+    case 25: return MODEL_REAL_FILE_NAME;
+    case 26: return MODEL_PAIR_FILE_NAME;
+    case 31: return RESULT_SHORT_FILE_PART;
+    case 32: return RESULT_LONG_FILE_PART;
+    case 33: return RESULT_REAL_FILE_PART;
+    case 34: return RESULT_PAIR_FILE_PART;
+    case 36: return HISTORY_SHORT_FILE_PART;
+    case 38: return HISTORY_REAL_FILE_PART;
+    case 39: return HISTORY_EMPTY_FILE_PART;
+    default: return "";
+  }
+}
+
+int StoreUnitRecordLength(int unit) {
+  switch (unit) {
+    case 20: return RECL_MODEL_HEADER;
+    case 21: return RECL_NAMES;
+    case 22: return RECL_LABELS;
+    case 23: case 31: case 36: return RECL_SHORT;
+    case 24: case 32: return RECL_LONG;
+    case 25: case 26: case 33: case 34: return RECL_REAL;
+    case 38: case 39: return RECL_HISTORY_REAL;
+    default: return 0;
+  }
+}
+
+void OpenModelHeaderFile(CoreState& state, int mode) {
+  if (mode == 0) {
+    state.files.OpenDirect(UNIT_MODEL_HEADER, WorkFilePath(state.slots, MODEL_HEADER_FILE_NAME), RECL_MODEL_HEADER,
+                           OpenStatus::kOld);
+  } else if (mode == 1) {
+    state.files.Close(UNIT_MODEL_HEADER, CloseStatus::kKeep);
+  }
+}
+
+void ReadModelHeader(CoreState& state, ModelCountTables& counts) {
+  FileUnits& files = state.files;
+  const DimensionLimits& L = state.limits;
+  counts.Resize(L);
+  int32_t record = 0;
+  // Header words and count tables are the low halves of their 32-bit records.
+  auto next_short = [&]() { return static_cast<int16_t>(files.ReadLong(UNIT_MODEL_HEADER, ++record)); };
+  auto bad = [&](const std::string& what) { files.Fail(UNIT_MODEL_HEADER, "model header: " + what); };
+  auto check = [&](const std::string& name, int value, int low, int high) {
+    if (value < low || value > high) {
+      bad(name + " is " + std::to_string(value) + ", outside " + std::to_string(low) + "-" + std::to_string(high));
+    }
+  };
+  int64_t needed = 40 + 2 * L(1) + L(6) + L(7) + 4 * L(2) + L(19) + TABLE_ITEM_COUNT_ENTRIES;
+  if (files.RecordCount(UNIT_MODEL_HEADER) < needed) {
+    bad("file holds " + std::to_string(files.RecordCount(UNIT_MODEL_HEADER)) + " records, " + std::to_string(needed) +
+        " are needed");
+  }
+  for (int w = 1; w <= MODEL_HEADER_WORDS; ++w) state.header(w) = next_short();
+  for (int f = 1; f <= L(1); ++f) {
+    for (int j = 1; j <= 2; ++j) counts.FloorItemCounts(f, j) = next_short();
+  }
+  for (int e = 1; e <= L(6); ++e) counts.MssSpringCounts(e) = next_short();
+  for (int e = 1; e <= L(7); ++e) counts.BmssSpringCounts(e) = next_short();
+  for (int d = 1; d <= 2; ++d) {
+    for (int f = 1; f <= L(2); ++f) {
+      for (int j = 1; j <= 2; ++j) counts.FrameSizeTable(d, f, j) = next_short();
+    }
+  }
+  for (int g = 1; g <= L(19); ++g) counts.GroupCaseCounts(g) = next_short();
+  for (int k = 1; k <= TABLE_ITEM_COUNT_ENTRIES; ++k) {
+    state.store.TableItemCounts[static_cast<size_t>(k)] = files.ReadLong(UNIT_MODEL_HEADER, ++record);
+  }
+
+  // The pre-check has checked these; a header of another origin may not fit the arrays.
+  const ModelHeader& h = state.header;
+  for (int w = 1; w <= 8; ++w) check("switch word " + std::to_string(w), h(w), 0, 1);
+  check("floor count (word 11)", h(11), 0, L(1));
+  check("floor element count (word 12)", h(12), 0, L(1));
+  check("X frame count (word 21)", h(21), 0, L(2));
+  check("Y frame count (word 22)", h(22), 0, L(2));
+  for (int w = 23; w <= 26; ++w) check("spring count (word " + std::to_string(w) + ")", h(w), 0, L(4));
+  check("vertical spring count (word 31)", h(31), 0, L(5));
+  check("multi-shear-spring element count (word 32)", h(32), 0, L(6));
+  check("base multi-shear-spring element count (word 33)", h(33), 0, L(7));
+  check("base torsion spring count (word 34)", h(34), 0, L(9));
+  check("case count (word 39)", h(39), 0, 32767);
+  check("group count (word 40)", h(40), 0, L(19));
+  int order = (h(1) + h(2) + h(3)) * h(11) + h(4) + h(5) + h(6) + h(7) + h(8);
+  check("whole-structure order", order, 0, L(16));
+  for (int f = 1; f <= L(1); ++f) {
+    check("torsion springs of floor " + std::to_string(f), counts.FloorItemCounts(f, 1), 0, L(9));
+    check("points of floor " + std::to_string(f), counts.FloorItemCounts(f, 2), 0, 32767);
+  }
+  for (int e = 1; e <= L(6); ++e) check("shear springs of element " + std::to_string(e), counts.MssSpringCounts(e), 0, 32767);
+  for (int e = 1; e <= L(7); ++e) {
+    check("shear springs of base element " + std::to_string(e), counts.BmssSpringCounts(e), 0, 32767);
+  }
+  for (int d = 1; d <= 2; ++d) {
+    for (int f = 1; f <= L(2); ++f) {
+      check("levels of frame " + std::to_string(f), counts.FrameSizeTable(d, f, 1), 0, L(3));
+      check("elements of frame " + std::to_string(f), counts.FrameSizeTable(d, f, 2), 0, L(3));
+    }
+  }
+  for (int g = 1; g <= L(19); ++g) check("cases of group " + std::to_string(g), counts.GroupCaseCounts(g), 0, 32767);
+  for (int k = 1; k <= TABLE_ITEM_COUNT_ENTRIES; ++k) {
+    if (state.store.TableItemCounts[static_cast<size_t>(k)] < 0) bad("item count " + std::to_string(k) + " is negative");
+  }
+}
+
+void DeriveModelSizes(CoreState& state) {
+  const ModelHeader& h = state.header;
+  DofGroups d;  // cleared first
+  int16_t next = 1;
+  for (int g = 1; g <= 8; ++g) {
+    int16_t count = 0;
+    if (h(g) == 1) count = g <= 3 ? h(11) : 1;
+    d.count[static_cast<size_t>(g)] = count;
+    if (count > 0) {
+      d.first[static_cast<size_t>(g)] = next;
+      next = static_cast<int16_t>(next + count);
+    }
+  }
+  d.superstructureOrder = static_cast<int16_t>((h(1) + h(2) + h(3)) * h(11));
+  d.baseOrder = static_cast<int16_t>(h(4) + h(5) + h(6) + h(7) + h(8));
+  d.wholeOrder = static_cast<int16_t>(d.superstructureOrder + d.baseOrder);
+  d.frameFirst = h(21) > 0 ? 1 : 2;
+  d.frameLast = h(22) > 0 ? 2 : 1;
+  d.swayFirst = h(23) > 0 ? 1 : 2;
+  d.swayLast = h(24) > 0 ? 2 : 1;
+  d.rockFirst = h(25) > 0 ? 1 : 2;
+  d.rockLast = h(26) > 0 ? 2 : 1;
+  state.dofs = d;
+}
+
+void LoadModelHeader(CoreState& state, ModelCountTables& counts) {
+  OpenModelHeaderFile(state, 0);
+  ReadModelHeader(state, counts);
+  DeriveModelSizes(state);
+  CopyFieldsPerKind(state.store);
+  ComputeRecordStoreOffsets(state);
+  ReadPositionMap(state);
+  OpenModelHeaderFile(state, 1);
+}
+
+void TransferAnalysisOptions(CoreState& state, int mode) {
+  for (int i = 1; i <= ANALYSIS_OPTION_COUNT; ++i) {
+    if (mode == 1) {
+      state.options(i) = RecordStoreGetShort(state, UNIT_MODEL_SHORT, TABLE_BUILDING, i, 1, 1, 1);
+    } else if (mode == 2) {
+      RecordStorePutShort(state, UNIT_MODEL_SHORT, TABLE_BUILDING, i, 1, 1, 1, state.options(i));
+    } else {
+      return;
+    }
+  }
+}
+
+void OpenStoreUnit(CoreState& state, int unit, OpenStatus status) {
+  state.files.OpenDirect(unit, WorkFilePath(state.slots, StoreUnitFileName(unit)), StoreUnitRecordLength(unit), status);
+}
+
+namespace {
+// Moves the unit's copy to or from its file in one transfer, value by value little-endian.
+template <typename T>
+void ReadCopy(CoreState& state, int unit, std::vector<T>& copy) {
+  size_t width = sizeof(T);
+  if (static_cast<int>(width) != state.files.RecordLength(unit)) state.files.Fail(unit, "record length does not suit the copy");
+  std::vector<unsigned char> bytes(copy.size() * width);
+  state.files.ReadRecords(unit, 1, static_cast<int64_t>(copy.size()), bytes.data());
+  for (size_t i = 0; i < copy.size(); ++i) {
+    const unsigned char* b = &bytes[i * width];
+    if constexpr (sizeof(T) == 2) {
+      copy[i] = DecodeShort(b);
+    } else if constexpr (std::is_same_v<T, int32_t>) {
+      copy[i] = DecodeLong(b);
+    } else {
+      copy[i] = DecodeReal(b);
+    }
+  }
+}
+
+template <typename T>
+void WriteCopy(CoreState& state, int unit, const std::vector<T>& copy) {
+  size_t width = sizeof(T);
+  if (static_cast<int>(width) != state.files.RecordLength(unit)) state.files.Fail(unit, "record length does not suit the copy");
+  std::vector<unsigned char> bytes(copy.size() * width);
+  for (size_t i = 0; i < copy.size(); ++i) {
+    unsigned char* b = &bytes[i * width];
+    if constexpr (sizeof(T) == 2) {
+      EncodeShort(copy[i], b);
+    } else if constexpr (std::is_same_v<T, int32_t>) {
+      EncodeLong(copy[i], b);
+    } else {
+      EncodeReal(copy[i], b);
+    }
+  }
+  state.files.WriteRecords(unit, 1, static_cast<int64_t>(copy.size()), bytes.data());
+}
+}  // namespace
+
+void PreloadUnit(CoreState& state, int unit) {
+  if (!UnitIsCached(state.store, unit)) return;
+  RecordStore& s = state.store;
+  switch (unit) {
+    case 23: ReadCopy(state, unit, s.copy23); break;
+    case 31: ReadCopy(state, unit, s.copy31); break;
+    case 32: ReadCopy(state, unit, s.copy32); break;
+    case 25: ReadCopy(state, unit, s.copy25); break;
+    case 26: ReadCopy(state, unit, s.copy26); break;
+    case 33: ReadCopy(state, unit, s.copy33); break;
+    case 34: ReadCopy(state, unit, s.copy34); break;
+    default: break;
+  }
+}
+
+void WriteBackUnit(CoreState& state, int unit) {
+  if (!UnitIsCached(state.store, unit)) return;
+  RecordStore& s = state.store;
+  switch (unit) {
+    case 23: WriteCopy(state, unit, s.copy23); break;
+    case 31: WriteCopy(state, unit, s.copy31); break;
+    case 32: WriteCopy(state, unit, s.copy32); break;
+    case 25: WriteCopy(state, unit, s.copy25); break;
+    case 26: WriteCopy(state, unit, s.copy26); break;
+    case 33: WriteCopy(state, unit, s.copy33); break;
+    case 34: WriteCopy(state, unit, s.copy34); break;
+    default: break;
+  }
+}
+
+void ZeroFillUnit(CoreState& state, int unit) {
+  RecordStore& s = state.store;
+  if (UnitIsCached(s, unit)) {
+    switch (unit) {
+      case 23: std::fill(s.copy23.begin(), s.copy23.end(), 0); break;
+      case 31: std::fill(s.copy31.begin(), s.copy31.end(), 0); break;
+      case 32: std::fill(s.copy32.begin(), s.copy32.end(), 0); break;
+      case 25: std::fill(s.copy25.begin(), s.copy25.end(), 0.0); break;
+      case 26: std::fill(s.copy26.begin(), s.copy26.end(), 0.0); break;
+      case 33: std::fill(s.copy33.begin(), s.copy33.end(), 0.0); break;
+      case 34: std::fill(s.copy34.begin(), s.copy34.end(), 0.0); break;
+      default: break;
+    }
+    return;
+  }
+  int32_t size = UnitRecordCount(s, unit);
+  int length = state.files.RecordLength(unit);
+  bool text = unit == UNIT_NAMES || unit == UNIT_LABELS;
+  // In runs of records, so that a large file is not written one record at a time.
+  const int32_t run = 8192;
+  std::vector<char> image(static_cast<size_t>(length) * run, text ? ' ' : '\0');
+  for (int32_t r = 1; r <= size; r += run) {
+    state.files.WriteRecords(unit, r, std::min(run, size - r + 1), image.data());
+  }
+}
+
+void OpenModelFiles(CoreState& state, int mode, int16_t& errorCount) {
+  if (mode == 0) {
+    for (int unit : {21, 23, 24, 25, 26}) {
+      OpenStoreUnit(state, unit, OpenStatus::kOld);
+      if (unit == 23 || unit == 25 || unit == 26) PreloadUnit(state, unit);
+    }
+    errorCount = RecordStoreGetShort(state, UNIT_MODEL_SHORT, TABLE_BUILDING, ERROR_COUNT_FIELD, 1, 1, 1);
+  } else if (mode == 1) {
+    state.files.Close(21);
+    WriteBackUnit(state, 23);
+    state.files.Close(23);
+    state.files.Close(24);
+    for (int unit : {25, 26}) {
+      WriteBackUnit(state, unit);
+      state.files.Close(unit);
+    }
+  }
+}
+
+void OpenEigenModelFiles(CoreState& state, int mode, int16_t& errorCount) {
+  if (mode == 0) {
+    for (int unit : {23, 25, 26}) {
+      OpenStoreUnit(state, unit, OpenStatus::kOld);
+      PreloadUnit(state, unit);
+    }
+    errorCount = RecordStoreGetShort(state, UNIT_MODEL_SHORT, TABLE_BUILDING, ERROR_COUNT_FIELD, 1, 1, 1);
+  } else if (mode == 1) {
+    for (int unit : {23, 25, 26}) {
+      WriteBackUnit(state, unit);
+      state.files.Close(unit);
+    }
+  } else if (mode == 2) {
+    WriteBackUnit(state, 26);
+  }
+}
+
+void BuildIncidenceMatrix(CoreState& state, int mode, double* q) {
+  const int ld = state.limits(1);
+  const int floors = state.header(11);
+  const int elements = state.header(12);
+  const int n = std::max(floors, elements);
+  auto at = [&](int i, int j) -> double& { return q[static_cast<size_t>((i - 1) + (j - 1) * ld)]; };
+  for (int j = 1; j <= n; ++j) {
+    for (int i = 1; i <= n; ++i) at(i, j) = 0.0;
+  }
+  for (int e = 1; e <= elements; ++e) {
+    int a = RecordStoreGetShort(state, UNIT_MODEL_SHORT, TABLE_FLEL, 1, e, 1, 1);
+    int b = RecordStoreGetShort(state, UNIT_MODEL_SHORT, TABLE_FLEL, 2, e, 1, 1);
+    int code = RecordStoreGetShort(state, UNIT_MODEL_SHORT, TABLE_FLEL, 3, e, 1, 1);
+    int p, m;
+    if (code == 1 || code == 2) {
+      p = b;
+      m = a;
+    } else if (code == 3 || code == 4) {
+      p = a;
+      m = b;
+    } else {
+      continue;  // no direction: the element connects nothing
+    }
+    if (p < 1 || p > n || m < 0 || m > n) continue;
+    if (mode == 1 || mode == 3) {
+      at(e, p) = 1.0;
+      if (m > 0) at(e, m) = -1.0;
+    } else if (mode == 2 || mode == 4) {
+      at(p, e) = 1.0;
+      if (m > 0) at(m, e) = -1.0;
+    }
+  }
+  if (mode != 3 && mode != 4) return;
+  // In-place Gauss-Jordan over the floors, without pivoting, as the dense kernels do.
+  for (int k = 1; k <= floors; ++k) {
+    double pivot = at(k, k);
+    at(k, k) = 1.0;
+    for (int j = 1; j <= floors; ++j) at(k, j) /= pivot;
+    for (int i = 1; i <= floors; ++i) {
+      if (i == k) continue;
+      double f = at(i, k);
+      at(i, k) = 0.0;
+      for (int j = 1; j <= floors; ++j) at(i, j) -= f * at(k, j);
+    }
+  }
+}
+
+}  // namespace core

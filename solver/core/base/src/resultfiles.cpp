@@ -1,0 +1,180 @@
+#include "solvercore/resultfiles.h"
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "platform/path.h"
+#include "solvercore/control.h"
+#include "solvercore/filenames.h"
+#include "solvercore/modelfiles.h"
+#include "solvercore/recordstore.h"
+
+namespace core {
+
+std::string ResultFileName(int caseNumber, const char* part) {
+  if (caseNumber < 1 || caseNumber > MAX_CASE_NUMBER) {
+    FailRun("case number " + std::to_string(caseNumber) + " does not fit the result file names (1-99)");
+  }
+  char digits[8];
+  std::snprintf(digits, sizeof digits, "%02d", caseNumber);
+  return std::string(RESULT_FILE_PREFIX) + digits + part;
+}
+
+void OpenResultFiles(CoreState& state, int mode, int caseNumber, int32_t historySwitch) {
+  const int history_units[] = {UNIT_HISTORY_SHORT, UNIT_HISTORY_REAL, UNIT_HISTORY_EMPTY};
+  if (mode == 0) {
+    // Nothing of an earlier run may survive: remove, then create anew.
+    for (int unit = 31; unit <= 34; ++unit) {
+      std::string path = WorkFilePath(state.slots, ResultFileName(caseNumber, StoreUnitFileName(unit)));
+      plat::RemoveFile(path);
+      state.files.OpenDirect(unit, path, StoreUnitRecordLength(unit), OpenStatus::kNew);
+    }
+    for (int unit : history_units) {
+      std::string path = WorkFilePath(state.slots, ResultFileName(caseNumber, StoreUnitFileName(unit)));
+      plat::RemoveFile(path);
+      if (historySwitch == 1) state.files.OpenDirect(unit, path, StoreUnitRecordLength(unit), OpenStatus::kNew);
+    }
+    for (int unit = 31; unit <= 34; ++unit) ZeroFillUnit(state, unit);
+  } else if (mode == 1) {
+    for (int unit = 31; unit <= 34; ++unit) {
+      WriteBackUnit(state, unit);
+      state.files.Close(unit, CloseStatus::kKeep);
+    }
+    if (historySwitch == 1) {
+      for (int unit : history_units) state.files.Close(unit, CloseStatus::kKeep);
+    }
+  }
+}
+
+int32_t TimeHistoryItemPosition(const CoreState& state, int32_t kind, int item, int sub1, int sub2) {
+  const DimensionLimits& L = state.limits;
+  int64_t index = 0;
+  switch (kind) {
+    case 1: case 21:
+      index = 1;
+      break;
+    case 2: case 3: case 4: case 5: case 9: case 15:
+      index = item;
+      break;
+    case 8:
+      if (sub1 < 1 || sub1 > L(9)) return 0;
+      index = static_cast<int64_t>(item - 1) * L(9) + sub1;
+      break;
+    case 10: case 11:
+      if (item < 1 || item > 2 || sub1 < 1 || sub1 > L(4)) return 0;
+      index = static_cast<int64_t>(item - 1) * L(4) + sub1;
+      break;
+    case 13: case 14:
+      if (item < 1 || item > 2 || sub1 < 1 || sub1 > L(2) || sub2 < 1 || sub2 > L(3)) return 0;
+      index = (static_cast<int64_t>(item - 1) * L(2) + sub1 - 1) * L(3) + sub2;
+      break;
+    default:
+      return 0;
+  }
+  const PositionMapLayout& layout = state.store.layout;
+  if (index < 1 || index > layout.historyLength[static_cast<size_t>(kind)]) return 0;
+  size_t at = static_cast<size_t>(layout.historyBase[static_cast<size_t>(kind)] + index);
+  if (at >= state.store.PositionMap.size()) return 0;
+  return std::max(state.store.PositionMap[at], 0);
+}
+
+namespace {
+int32_t HistoryFields(const RecordStore& store, int32_t unit, int32_t kind) {
+  if (unit < 36 || unit > 39 || kind < 1 || kind > 30) return 0;
+  return store.FieldsPerKind[static_cast<size_t>((kind - 1) * 20 + (unit - 21))];
+}
+
+// True when the field and output number lie inside the kind's block.
+bool HistoryAddressInside(const CoreState& state, int32_t unit, int32_t kind, int32_t field, int32_t p) {
+  int32_t fields = HistoryFields(state.store, unit, kind);
+  int32_t count = state.store.TableItemCounts[static_cast<size_t>(HISTORY_COUNT_OFFSET + kind)];
+  return field >= 1 && field <= fields && p >= 1 && p <= count;
+}
+}  // namespace
+
+int32_t TimeHistoryRecordNumber(const CoreState& state, int32_t t, int32_t t0, int32_t dt, int32_t unit, int32_t kind,
+                                int32_t field, int32_t p) {
+  if (unit < 36 || unit > 39 || kind < 1 || kind > 30 || dt == 0) return 0;
+  const RecordStore& store = state.store;
+  int64_t step = (static_cast<int64_t>(t) - t0) / dt;
+  int64_t record = static_cast<int64_t>(store.TableStartRecords[static_cast<size_t>(unit - 20)][static_cast<size_t>(kind)]) +
+                   static_cast<int64_t>(HistoryFields(store, unit, kind)) * (p - 1) + field +
+                   static_cast<int64_t>(UnitRecordCount(store, unit)) * step;
+  if (record > std::numeric_limits<int32_t>::max() || record < std::numeric_limits<int32_t>::min()) return 0;
+  return static_cast<int32_t>(record);
+}
+
+namespace {
+// The record of a get, or 0 when nothing is to be read.
+int32_t GetRecord(CoreState& state, int32_t t, int32_t t0, int32_t dt, int32_t unit, int32_t kind, int32_t field,
+                  int32_t p) {
+  if (!HistoryAddressInside(state, unit, kind, field, p)) return 0;
+  int32_t record = TimeHistoryRecordNumber(state, t, t0, dt, unit, kind, field, p);
+  if (record < 1 || !state.files.IsOpen(unit)) return 0;
+  return record;
+}
+}  // namespace
+
+int16_t TimeHistoryGetShort(CoreState& state, int32_t t, int32_t t0, int32_t dt, int32_t unit, int32_t kind,
+                            int32_t field, int32_t p) {
+  if (unit != UNIT_HISTORY_SHORT) return 0;
+  int32_t record = GetRecord(state, t, t0, dt, unit, kind, field, p);
+  return record > 0 ? state.files.ReadShort(unit, record) : 0;
+}
+
+int32_t TimeHistoryGetLong(CoreState& state, int32_t t, int32_t t0, int32_t dt, int32_t unit, int32_t kind,
+                           int32_t field, int32_t p) {
+  if (unit != UNIT_HISTORY_LONG) return 0;
+  int32_t record = GetRecord(state, t, t0, dt, unit, kind, field, p);
+  return record > 0 ? state.files.ReadLong(unit, record) : 0;
+}
+
+double TimeHistoryGetReal(CoreState& state, int32_t t, int32_t t0, int32_t dt, int32_t unit, int32_t kind,
+                          int32_t field, int32_t p) {
+  if (unit != UNIT_HISTORY_REAL && unit != UNIT_HISTORY_EMPTY) return 0.0;
+  int32_t record = GetRecord(state, t, t0, dt, unit, kind, field, p);
+  return record > 0 ? static_cast<double>(state.files.ReadFloat(unit, record)) : 0.0;
+}
+
+namespace {
+// The record of a put, or 0 when the put is to be ignored.
+int32_t PutRecord(const CoreState& state, int32_t unit, int32_t kind, int32_t field, int32_t p, int32_t t, int32_t t0,
+                  int32_t dt) {
+  if (unit < 36 || unit > 39) return 0;
+  // A time before the history start would give a negative record.
+  if (dt <= 0 || t < t0 || p == 0) return 0;
+  if (!HistoryAddressInside(state, unit, kind, field, p)) {
+    FailUnit(unit, state.files.IsOpen(unit) ? state.files.Path(unit) : std::string(),
+             "bad history address (unit " + std::to_string(unit) + ", kind " + std::to_string(kind) + ", field " +
+                 std::to_string(field) + ", output number " + std::to_string(p) + ")");
+  }
+  return TimeHistoryRecordNumber(state, t, t0, dt, unit, kind, field, p);
+}
+}  // namespace
+
+void TimeHistoryPutShort(CoreState& state, int32_t unit, int32_t kind, int32_t field, int32_t p, int32_t t, int32_t t0,
+                         int32_t dt, int16_t value) {
+  if (unit != UNIT_HISTORY_SHORT) return;
+  int32_t record = PutRecord(state, unit, kind, field, p, t, t0, dt);
+  if (record > 0) state.files.WriteShort(unit, record, value);
+}
+
+void TimeHistoryPutReal(CoreState& state, int32_t unit, int32_t kind, int32_t field, int32_t p, int32_t t, int32_t t0,
+                        int32_t dt, double value) {
+  int32_t record = PutRecord(state, unit, kind, field, p, t, t0, dt);
+  if (record <= 0) return;
+  float stored;
+  if (std::fabs(value) < 1e-10) {
+    stored = 0.0f;
+  } else if (value < -1e10) {
+    stored = -1e10f;
+  } else if (value > 1e10) {
+    stored = 1e10f;
+  } else {
+    stored = static_cast<float>(value);
+  }
+  state.files.WriteFloat(unit, record, stored);
+}
+
+}  // namespace core

@@ -1,0 +1,193 @@
+#include "solvercore/modelfiles.h"
+
+#include <gtest/gtest.h>
+
+#include "solvercore/filenames.h"
+#include "solvercore/recordstore.h"
+#include "testmodel.h"
+
+namespace {
+
+using core::CoreState;
+using core::FatalError;
+
+TEST(ModelFiles, HeaderAndStoreWrittenByTheBuilderReadBackEqual) {
+  testsupport::ScratchDir dir;
+  core::ModelCountTables written;
+  {
+    CoreState state;
+    coretest::InitState(state, dir.path());
+    core::HeaderImage image = coretest::SmallModel(state.limits, written);
+    core::CreateModelWorkFiles(state, image, written);
+    state.options(61) = 3;
+    state.options(96) = 1;
+    core::TransferAnalysisOptions(state, 2);
+    core::RecordStorePutShort(state, 23, core::TABLE_BUILDING, core::ERROR_COUNT_FIELD, 1, 0, 0, 2);
+    core::RecordStorePutShort(state, 23, core::TABLE_FREL, 21, 1, 1, 4, 3011);
+    core::RecordStorePutReal(state, 25, core::TABLE_FLOR, 21, 10, 0, 0, 123.5);
+    core::RecordStorePutPairReal(state, 26, 33, 1, 1, 1, 0, 3, 2, -7.0);
+    core::RecordStorePutName(state, 21, core::TABLE_WAVE, 2, 1, 0, 0, "EL CENTRO NS");
+    core::RecordStorePutLabel(state, 22, core::TABLE_FLOR, 1, 3, 0, 0, " 3FL ");
+    core::RecordStorePutLong(state, 24, 0, 7, 2, 4, 0, 20000000);
+    core::CloseModelWorkFiles(state);
+  }
+  CoreState state;
+  coretest::InitState(state, dir.path());
+  core::ModelCountTables counts;
+  core::LoadModelHeader(state, counts);
+  int16_t errors = -1;
+  core::OpenModelFiles(state, 0, errors);
+  EXPECT_EQ(errors, 2);
+  core::TransferAnalysisOptions(state, 1);
+  EXPECT_EQ(state.options(61), 3);
+  EXPECT_EQ(state.options(96), 1);
+  EXPECT_EQ(state.header(11), 10);
+  EXPECT_EQ(counts.MssSpringCounts(2), 8);
+  EXPECT_EQ(counts.FrameSizeTable(1, 1, 2), 4);
+  EXPECT_EQ(counts.GroupCaseCounts(1), 2);
+  EXPECT_EQ(counts.FloorItemCounts(7, 2), 4);
+  EXPECT_EQ(core::RecordStoreGetShort(state, 23, core::TABLE_FREL, 21, 1, 1, 4), 3011);
+  EXPECT_EQ(core::RecordStoreReadShort(state, 23, core::TABLE_FREL, 21, 1, 1, 4), 3011);
+  EXPECT_EQ(core::RecordStoreGetReal(state, 25, core::TABLE_FLOR, 21, 10, 0, 0), 123.5);
+  EXPECT_EQ(core::RecordStoreGetPairReal(state, 26, 33, 1, 1, 1, 0, 2, 3), -7.0);
+  EXPECT_EQ(core::RecordStoreGetName(state, 21, core::TABLE_WAVE, 2, 1, 0, 0),
+            "EL CENTRO NS" + std::string(48, ' '));
+  EXPECT_EQ(core::RecordStoreGetLong(state, 24, 0, 7, 2, 4, 0), 20000000);
+  core::OpenModelFiles(state, 1, errors);
+  EXPECT_FALSE(state.files.IsOpen(23));
+  // Unit 22 is not opened by the response program; read it directly.
+  state.files.OpenDirect(22, dir.file("VlkCal02.KX5"), 5, core::OpenStatus::kOld);
+  EXPECT_EQ(core::RecordStoreGetLabel(state, 22, core::TABLE_FLOR, 1, 3, 0, 0), " 3FL ");
+}
+
+TEST(ModelFiles, HeaderRecordsAreLow16BitsForWords) {
+  testsupport::ScratchDir dir;
+  CoreState state;
+  coretest::InitState(state, dir.path());
+  core::ModelCountTables counts;
+  core::HeaderImage image = coretest::SmallModel(state.limits, counts);
+  image.SetWord(30, 65537);  // an unused word: its 16-bit value is 1
+  core::WriteHeaderImage(state, image);
+  core::LoadModelHeader(state, counts);
+  EXPECT_EQ(state.header(30), 1);
+}
+
+TEST(ModelFiles, HeaderCountsBeyondTheLimitsAreRefused) {
+  struct Case { int word; int32_t value; };
+  const Case cases[] = {{11, 201}, {1, 2}, {32, 251}, {21, 51}, {40, 21}, {11, 120}};  // 120 floors: order 242 > 215
+  for (const Case& c : cases) {
+    testsupport::ScratchDir dir;
+    CoreState state;
+    coretest::InitState(state, dir.path());
+    core::ModelCountTables counts;
+    core::HeaderImage image = coretest::SmallModel(state.limits, counts);
+    image.SetWord(c.word, c.value);
+    core::WriteHeaderImage(state, image);
+    EXPECT_THROW(core::LoadModelHeader(state, counts), FatalError) << "word " << c.word;
+  }
+  // A header file too short for its layout.
+  testsupport::ScratchDir dir;
+  CoreState state;
+  coretest::InitState(state, dir.path());
+  testsupport::WriteBytes(dir.file("VlkCal00.KX5"), std::string(400, '\0'));
+  core::ModelCountTables counts;
+  EXPECT_THROW(core::LoadModelHeader(state, counts), FatalError);
+}
+
+TEST(ModelFiles, DegreeOfFreedomExample) {
+  CoreState state;
+  const int words[] = {1, 1, 0, 1, 1, 0, 0, 0};
+  for (int w = 1; w <= 8; ++w) state.header(w) = static_cast<int16_t>(words[w - 1]);
+  state.header(11) = 10;
+  state.header(22) = 3;
+  core::DeriveModelSizes(state);
+  const int counts[] = {10, 10, 0, 1, 1, 0, 0, 0};
+  const int firsts[] = {1, 11, 0, 21, 22, 0, 0, 0};
+  for (int g = 1; g <= 8; ++g) {
+    EXPECT_EQ(state.dofs.count[g], counts[g - 1]) << g;
+    EXPECT_EQ(state.dofs.first[g], firsts[g - 1]) << g;
+  }
+  EXPECT_EQ(state.dofs.superstructureOrder, 20);
+  EXPECT_EQ(state.dofs.baseOrder, 2);
+  EXPECT_EQ(state.dofs.wholeOrder, 22);
+  EXPECT_EQ(state.dofs.frameFirst, 2);
+  EXPECT_EQ(state.dofs.frameLast, 2);
+  EXPECT_EQ(state.dofs.rockFirst, 2);
+  EXPECT_EQ(state.dofs.rockLast, 1);
+}
+
+// A model whose unit 23 has `rest` restoring-force definitions of 10 fields besides the
+// building's 120: 7488 definitions give exactly 75,000 records.
+void MakeLargeUnit23(const std::string& work, int32_t rest) {
+  CoreState state;
+  coretest::InitState(state, work);
+  core::HeaderImage image(state.limits);
+  core::ModelCountTables counts(state.limits);
+  image.SetItemCount(1, 1);
+  image.SetItemCount(16, rest);
+  image.SetItemCount(41, 1);
+  core::CreateModelWorkFiles(state, image, counts);
+  core::CloseModelWorkFiles(state);
+}
+
+TEST(ModelFiles, UnitHeldInMemoryReachesItsFileOnlyAtTheClose) {
+  for (int32_t rest : {7488, 7489}) {
+    testsupport::ScratchDir dir;
+    MakeLargeUnit23(dir.path(), rest);
+    CoreState state;
+    coretest::InitState(state, dir.path());
+    core::ModelCountTables counts;
+    core::LoadModelHeader(state, counts);
+    bool cached = core::UnitRecordCount(state.store, 23) <= 75000;
+    EXPECT_EQ(cached, rest == 7488);
+    int16_t errors;
+    core::OpenEigenModelFiles(state, 0, errors);
+    core::RecordStorePutShort(state, 23, core::TABLE_BUILDING, core::RUN_STAGE_FIELD, 1, 0, 0, 2);
+    core::RecordStorePutPairReal(state, 26, 41, 1, 0, 0, 0, 1, 1, 4.5);
+    core::OpenEigenModelFiles(state, 2, errors);
+    core::FileUnits reader;
+    reader.OpenDirect(23, dir.file("VlkCal03.KX5"), 2, core::OpenStatus::kOld);
+    reader.OpenDirect(26, dir.file("VlkCal06.KX5"), 8, core::OpenStatus::kOld);
+    EXPECT_EQ(reader.ReadReal(26, 1), 4.5);  // mode 2 wrote unit 26 back
+    EXPECT_EQ(reader.ReadShort(23, core::RUN_STAGE_FIELD), cached ? 0 : 2) << rest;
+    core::OpenEigenModelFiles(state, 1, errors);
+    EXPECT_EQ(reader.ReadShort(23, core::RUN_STAGE_FIELD), 2);
+  }
+}
+
+TEST(IncidenceMatrix, FloorElementsBetweenFloorsAndTheGround) {
+  testsupport::ScratchDir dir;
+  CoreState state;
+  coretest::InitState(state, dir.path());
+  core::ModelCountTables counts;
+  core::HeaderImage image(state.limits);
+  image.SetWord(1, 1);
+  image.SetWord(11, 3);
+  image.SetWord(12, 4);
+  image.SetCounts(counts = core::ModelCountTables(state.limits));
+  image.DeriveItemCounts(counts);
+  core::CreateModelWorkFiles(state, image, counts);
+  // Element e joins floors a and b with a direction code: 1 from the ground to floor 1, 2 floor
+  // 1 to floor 2, 3 (reversed) floor 3 over floor 2; element 4 has no valid code.
+  const int elements[4][3] = {{0, 1, 1}, {1, 2, 2}, {3, 2, 3}, {2, 3, 7}};
+  for (int e = 1; e <= 4; ++e) {
+    for (int f = 1; f <= 3; ++f) {
+      core::RecordStorePutShort(state, 23, core::TABLE_FLEL, f, e, 0, 0, static_cast<int16_t>(elements[e - 1][f - 1]));
+    }
+  }
+  std::vector<double> q(200 * 200, 9.0);
+  auto at = [&](int i, int j) { return q[static_cast<size_t>((i - 1) + (j - 1) * 200)]; };
+  core::BuildIncidenceMatrix(state, 1, q.data());
+  const double rows[4][4] = {{1, 0, 0, 0}, {-1, 1, 0, 0}, {0, -1, 1, 0}, {0, 0, 0, 0}};
+  for (int i = 1; i <= 4; ++i) {
+    for (int j = 1; j <= 4; ++j) EXPECT_EQ(at(i, j), rows[i - 1][j - 1]) << i << "," << j;
+  }
+  core::BuildIncidenceMatrix(state, 4, q.data());  // columns per element, inverted over 3 floors
+  const double inverse[3][3] = {{1, 1, 1}, {0, 1, 1}, {0, 0, 1}};
+  for (int i = 1; i <= 3; ++i) {
+    for (int j = 1; j <= 3; ++j) EXPECT_DOUBLE_EQ(at(i, j), inverse[i - 1][j - 1]) << i << "," << j;
+  }
+  state.files.CloseAll();
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+#include "solvercore/resultfiles.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/path.h"
+#include "solvercore/recordstore.h"
+#include "testmodel.h"
+
+namespace {
+
+using core::CoreState;
+using core::FatalError;
+
+TEST(ResultFiles, NamesCarryTheCaseInTwoDigits) {
+  EXPECT_EQ(core::ResultFileName(7, "Rsp01.KX5"), "W07Rsp01.KX5");
+  EXPECT_EQ(core::ResultFileName(10, "Rsp01.KX5"), "W10Rsp01.KX5");
+  EXPECT_EQ(core::ResultFileName(12, "Stp03.KX5"), "W12Stp03.KX5");
+  EXPECT_EQ(core::ResultFileName(99, "Rsp04.KX5"), "W99Rsp04.KX5");
+  EXPECT_THROW(core::ResultFileName(100, "Rsp01.KX5"), FatalError);
+  EXPECT_THROW(core::ResultFileName(0, "Rsp01.KX5"), FatalError);
+}
+
+struct ResultFixture : ::testing::Test {
+  testsupport::ScratchDir dir;
+  CoreState state;
+  core::ModelCountTables counts;
+  ResultFixture() {
+    coretest::InitState(state, dir.path());
+    core::HeaderImage image = coretest::SmallModel(state.limits, counts);
+    image.SetHistoryOutput(1, 1, 1);
+    image.SetHistoryOutput(2, 2, 1);  // floors 2, 5 and 9 have output
+    image.SetHistoryOutput(2, 5, 2);
+    image.SetHistoryOutput(2, 9, 3);
+    image.SetHistoryOutput(14, 2, 1);  // X frame 1, element 2
+    core::WriteHeaderImage(state, image);
+    core::LoadModelHeader(state, counts);
+  }
+  ~ResultFixture() override { state.files.CloseAll(); }
+};
+
+TEST_F(ResultFixture, CreationZeroFillsAndWritesBackAtTheClose) {
+  testsupport::WriteBytes(dir.file("W03Rsp03.KX5"), std::string(64, '\x7f'));  // an earlier run's
+  testsupport::WriteBytes(dir.file("W03Stp03.KX5"), "old");
+  core::OpenResultFiles(state, 0, 3, 1);
+  core::RecordStorePutReal(state, 33, core::TABLE_BUILDING, core::FIRST_CIRCULAR_FREQUENCY_FIELD, 1, 0, 0, 6.25);
+  core::RecordStorePutShort(state, 31, core::TABLE_MUSS_SPRING, 3, 2, 4, 0, 9);
+  EXPECT_EQ(testsupport::ReadBytes(dir.file("W03Rsp03.KX5")), "");   // held in memory until the close
+  EXPECT_EQ(testsupport::ReadBytes(dir.file("W03Stp03.KX5")), "");   // history starts empty
+  core::OpenResultFiles(state, 1, 3, 1);
+  int64_t size33 = core::UnitRecordCount(state.store, 33);
+  std::string bytes = testsupport::ReadBytes(dir.file("W03Rsp03.KX5"));
+  ASSERT_EQ(static_cast<int64_t>(bytes.size()), 8 * size33);
+  EXPECT_EQ(std::string(bytes.data() + 8, 8), std::string(8, '\0'));  // zero-filled
+  core::FileUnits reader;
+  reader.OpenDirect(33, dir.file("W03Rsp03.KX5"), 8, core::OpenStatus::kOld);
+  EXPECT_EQ(reader.ReadReal(33, core::RecordStoreRecordNumber(state, 33, 1, 90, 1, 0, 0)), 6.25);
+  for (const char* part : {"Rsp01", "Rsp02", "Rsp04", "Stp01", "Stp04"}) {
+    EXPECT_TRUE(plat::FileExists(dir.file(std::string("W03") + part + ".KX5"))) << part;
+  }
+}
+
+TEST_F(ResultFixture, WithoutHistoryTheStaleHistoryFilesGo) {
+  for (const char* part : {"Stp01", "Stp03", "Stp04"}) {
+    testsupport::WriteBytes(dir.file(std::string("W05") + part + ".KX5"), "stale");
+  }
+  testsupport::WriteBytes(dir.file("W06Stp03.KX5"), "other case");
+  core::OpenResultFiles(state, 0, 5, 0);
+  core::OpenResultFiles(state, 1, 5, 0);
+  for (const char* part : {"Stp01", "Stp03", "Stp04"}) {
+    EXPECT_FALSE(plat::FileExists(dir.file(std::string("W05") + part + ".KX5"))) << part;
+  }
+  EXPECT_TRUE(plat::FileExists(dir.file("W05Rsp01.KX5")));
+  EXPECT_EQ(testsupport::ReadBytes(dir.file("W06Stp03.KX5")), "other case");
+  EXPECT_THROW(core::OpenResultFiles(state, 0, 100, 0), FatalError);
+}
+
+TEST_F(ResultFixture, HistoryAddressing) {
+  const int32_t size38 = 60 * 1 + 20 * 3 + 20 * 1;
+  EXPECT_EQ(core::UnitRecordCount(state.store, 38), size38);
+  EXPECT_EQ(core::UnitRecordCount(state.store, 39), 0);
+  EXPECT_EQ(core::TimeHistoryItemPosition(state, 2, 5, 0, 0), 2);
+  EXPECT_EQ(core::TimeHistoryItemPosition(state, 2, 4, 0, 0), 0);  // no output for floor 4
+  EXPECT_EQ(core::TimeHistoryItemPosition(state, 1, 0, 0, 0), 1);
+  EXPECT_EQ(core::TimeHistoryItemPosition(state, 12, 1, 1, 1), 0);
+  EXPECT_EQ(core::TimeHistoryItemPosition(state, 14, 1, 1, 2), 1);
+  EXPECT_EQ(core::TimeHistoryItemPosition(state, 14, 1, 1, 1), 0);
+  EXPECT_EQ(core::TimeHistoryItemPosition(state, 14, 3, 1, 2), 0);  // no third direction
+  struct Case { int32_t t, unit, kind, field, p, record; };
+  const int32_t t0 = 1000000, dt = 20000;
+  const Case cases[] = {
+      {t0, 38, 1, 1, 1, 1},
+      {t0 + dt, 38, 1, 1, 1, 1 + size38},
+      {t0 + dt + dt / 2, 38, 1, 1, 1, 1 + size38},  // integer division of the step
+      {t0, 38, 2, 5, 2, 60 + 20 + 5},
+      {t0 + 3 * dt, 38, 2, 20, 3, 60 + 40 + 20 + 3 * size38},
+      {t0, 35, 2, 5, 2, 0},
+      {t0 + dt, 36, 14, 4, 1, 4 + 5},
+      {t0, 38, 14, 20, 1, 120 + 20},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(core::TimeHistoryRecordNumber(state, c.t, t0, dt, c.unit, c.kind, c.field, c.p), c.record)
+        << c.kind << " " << c.field << " " << c.p;
+  }
+}
+
+TEST_F(ResultFixture, HistoryValuesAreClampedFloats) {
+  core::OpenResultFiles(state, 0, 1, 1);
+  const int32_t t0 = 0, dt = 10000;
+  struct Case { double value; float stored; };
+  const Case cases[] = {{5e-11, 0.0f}, {-3e12, -1e10f}, {1e10, 1e10f}, {0.1, 0.1f}, {-2.5, -2.5f}};
+  int step = 0;
+  for (const Case& c : cases) {
+    core::TimeHistoryPutReal(state, 38, 2, 7, 3, step * dt, t0, dt, c.value);
+    EXPECT_EQ(core::TimeHistoryGetReal(state, step * dt, t0, dt, 38, 2, 7, 3), static_cast<double>(c.stored))
+        << c.value;
+    ++step;
+  }
+  EXPECT_EQ(core::TimeHistoryGetShort(state, 0, t0, dt, 38, 2, 7, 3), 0);  // wrong unit: not read
+  EXPECT_EQ(core::TimeHistoryGetReal(state, 90 * dt, t0, dt, 38, 2, 7, 3), 0.0);  // past the end
+  EXPECT_EQ(core::TimeHistoryGetReal(state, -dt, t0, dt, 38, 2, 7, 3), 0.0);
+  // A time before the history start is ignored rather than written at a negative record.
+  core::TimeHistoryPutReal(state, 38, 1, 1, 1, t0 - dt, t0, dt, 4.0);
+  core::TimeHistoryPutReal(state, 38, 1, 1, 0, t0, t0, dt, 4.0);  // no output number
+  EXPECT_EQ(core::TimeHistoryGetReal(state, t0, t0, dt, 38, 1, 1, 1), 0.0);
+  EXPECT_THROW(core::TimeHistoryPutReal(state, 38, 2, 21, 1, t0, t0, dt, 1.0), FatalError);
+  // Element states of unit 36: floor kind 2 has no unit-36 fields.
+  EXPECT_THROW(core::TimeHistoryPutShort(state, 36, 2, 1, 1, t0, t0, dt, 1), FatalError);
+  core::TimeHistoryPutShort(state, 38, 1, 1, 1, t0, t0, dt, 1);  // wrong unit: nothing
+  core::TimeHistoryPutShort(state, 36, 14, 3, 1, t0 + 2 * dt, t0, dt, -2);
+  EXPECT_EQ(core::TimeHistoryGetShort(state, t0 + 2 * dt, t0, dt, 36, 14, 3, 1), -2);
+  EXPECT_THROW(core::TimeHistoryPutReal(state, 38, 2, 1, 4, t0, t0, dt, 1.0), FatalError);
+  core::OpenResultFiles(state, 1, 1, 1);
+  EXPECT_EQ(static_cast<int64_t>(testsupport::ReadBytes(dir.file("W01Stp03.KX5")).size()),
+            4 * (60 + 40 + 7 + 4 * 140));
+}
+
+}  // namespace
