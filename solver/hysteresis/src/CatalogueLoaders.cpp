@@ -86,7 +86,8 @@ EntryLoad LoadCatalogueEntry(CatalogueFamily family, core::CoreState& state, con
     entry.P(i + 1) = v;
   }
 
-  const int coefficients = family == CatalogueFamily::ERB1 ? 10 : 8;
+  int coefficients = family == CatalogueFamily::ERB1 ? 10 : 8;
+  if (coefficients > catalogue.valuesPerRow - 2) coefficients = catalogue.valuesPerRow - 2;
   for (int t = 1; t <= layout.tableCount; ++t) {
     StrainTable& table = entry.Table(t);
     table.N = catalogue.Integer(e, t);
