@@ -642,6 +642,7 @@ void RecordStoreTransferReals(CoreState& state, int /*ld*/, int mode, int unit, 
     FailAddress(state, unit, kind, field, item, sub1, 0, 0, "no run of values for this kind");
   }
   if (last < first) return;
+  if (first < 1) FailAddress(state, unit, kind, field, item, sub1, 0, 0, "array index below 1");
   if (p0 < 1) FailAddress(state, unit, kind, field, item, sub1, 0, 0, "item missing from the position map");
   if (field < 1 || field > FieldsOf(state.store, unit, kind)) {
     FailAddress(state, unit, kind, field, item, sub1, 0, 0, "field outside the kind's fields");

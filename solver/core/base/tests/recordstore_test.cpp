@@ -84,6 +84,23 @@ TEST_F(StoreFixture, RecordNumbersOfTheAddressingRules) {
   int32_t count44 = s.TableItemCounts[44];
   EXPECT_EQ(core::RecordStorePairRecordNumber(state, 26, 44, 2, 0, 0, 0, 3, 5), start44 + count44 + 13);
   EXPECT_EQ(core::RecordStorePairRecordNumber(state, 26, 44, 2, 0, 0, 0, 5, 3), start44 + count44 + 13);
+  // Pair tables of X frame 1 (3 levels, 4 elements) and of the base (order 2).
+  struct PairCase { int kind, item, sub1, sub2, row, column; int32_t position; };
+  const PairCase pairs[] = {
+      {31, 1, 1, 3, 2, 1, 1 + 3 * 2 + 2 - 1}, {32, 1, 1, 4, 4, 4, 40}, {33, 1, 1, 0, 3, 3, 6},
+      {34, 1, 1, 0, 6, 5, 20},                {31, 1, 1, 1, 3, 1, 0},  {32, 2, 1, 1, 1, 1, 0},
+      {43, 0, 0, 0, 2, 2, 3},                 {41, 0, 0, 0, 10, 10, 55},
+  };
+  for (const PairCase& c : pairs) {
+    EXPECT_EQ(core::RecordStorePairPosition(state, c.kind, c.item, c.sub1, c.sub2, c.row, c.column), c.position)
+        << "kind " << c.kind << " row " << c.row << " column " << c.column;
+  }
+  EXPECT_EQ(s.TableItemCounts[31], 12);
+  EXPECT_EQ(s.TableItemCounts[34], 21);
+  EXPECT_EQ(core::RecordStorePairRecordNumber(state, 26, 31, 2, 1, 1, 3, 1, 2), 12 + 8);
+  EXPECT_EQ(s.TableStartRecords[6][32], 4 * 12);
+  EXPECT_FALSE(core::RecordStorePairAddressValid(state, 26, 31, 1, 1, 1, 1, 3, 1));
+  EXPECT_FALSE(core::RecordStorePairAddressValid(state, 34, 31, 1, 1, 1, 1, 1, 1));  // unit 34 has no kind-31 fields
   const int element_two[][2] = {{1, 1}, {2, 1}, {2, 2}};
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(core::RecordStorePairPosition(state, 35, 2, 0, 0, element_two[i][0], element_two[i][1]), 4 + i);
