@@ -4,9 +4,8 @@
 
 #include "hysteresis/BranchHelpers.h"
 #include "hysteresis/CatalogueCores.h"
+#include "hysteresis/ElementHistoryFile.h"
 #include "hysteresis/FrameHysteresis.h"
-#include "solvercore/constants.h"
-#include "solvercore/control.h"
 #include "solvercore/recordstore.h"
 
 namespace hyst {
@@ -35,22 +34,15 @@ DriverRow RowOf(Kind k) {
   return {0, CatalogueFamily::HDR1, false};
 }
 
-// The element's loop file on the history unit: one 64-bit value per record, point k in
-// records 4k-3 to 4k.
-class UnitLoopHistory : public LoopHistory {
+// The open loops of a history element kept in its history work file.
+class FileLoopHistory : public LoopHistory {
  public:
-  explicit UnitLoopHistory(core::FileUnits& files) : files_(files) {}
-  void WritePoint(int k, const std::array<double, 4>& point) override {
-    for (int i = 0; i < 4; ++i) files_.WriteReal(core::UNIT_ELEMENT_HISTORY, 4 * k - 3 + i, point[static_cast<std::size_t>(i)]);
-  }
-  std::array<double, 4> ReadPoint(int k) override {
-    std::array<double, 4> p{};
-    for (int i = 0; i < 4; ++i) p[static_cast<std::size_t>(i)] = files_.ReadReal(core::UNIT_ELEMENT_HISTORY, 4 * k - 3 + i);
-    return p;
-  }
+  explicit FileLoopHistory(ElementHistoryFile& file) : file_(file) {}
+  void WritePoint(int k, const std::array<double, 4>& point) override { file_.WritePoint(k, point); }
+  std::array<double, 4> ReadPoint(int k) override { return file_.ReadPoint(k); }
 
  private:
-  core::FileUnits& files_;
+  ElementHistoryFile& file_;
 };
 
 void RunCore(Kind kind, core::CoreState& core, const ElementAddress& at, const CatalogueEntry& entry,
@@ -88,10 +80,9 @@ void RunFamily(Kind kind, core::CoreState& core, const ElementAddress& at, std::
     const EntryLoad load = LoadCatalogueEntry(row.family, core, at, catalogue, entry);
     if (row.history) {
       // The file is opened whatever the entry, so that every history element has one.
-      const std::string path = core::WorkFilePath(core.slots, core::BuildWorkFileName(at.kind, at.item, at.sub1, at.sub2));
-      core.files.OpenDirect(core::UNIT_ELEMENT_HISTORY, path, core::RECL_ELEMENT_HISTORY, core::OpenStatus::kUnknown);
-      core::UnitGuard guard(core.files, core::UNIT_ELEMENT_HISTORY);
-      UnitLoopHistory loops(core.files);
+      ElementHistoryFile file(core.files, core.slots);
+      HistoryFileScope scope(&file, ElementKey{at.kind, at.item, at.sub1, at.sub2});
+      FileLoopHistory loops(file);
       if (load == EntryLoad::Loaded) RunCore(kind, core, at, entry, dir, level, dt, w, &loops);
     } else if (load == EntryLoad::Loaded) {
       RunCore(kind, core, at, entry, dir, level, dt, w, nullptr);

@@ -190,7 +190,8 @@ class Core {
       L_ = 2;
     }
     if (fromLoop) {
-      w_.I(19) = S(w_.I(19) + 1);
+      // At the deepest stack a 16-bit count can hold the top loop is replaced instead.
+      if (w_.I(19) < 32767) w_.I(19) = S(w_.I(19) + 1);
       EndX(-d) = x0;
       EndF(-d) = F0;
     } else {

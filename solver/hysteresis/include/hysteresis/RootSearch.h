@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 
 namespace hyst {
 
@@ -74,17 +75,14 @@ RootSearchResult BisectFalling(Fn&& f, double target, double a, double b, double
 
 // Widens [lo, hi] until f(lo) <= target <= f(hi) for a rising function. Each widening moves the
 // end that falls short outward by the bracket's width (so the width doubles); a bracket of width
-// 0 is first opened by `seed` on each side (seed <= 0 takes 1). Returns false when the cap was
-// reached or f stopped giving numbers; the bracket then holds the widest ends reached.
+// 0 that does not hold the root is first opened by `seed` on each side (seed <= 0 takes 1).
+// Returns false when the cap was reached or f stopped giving numbers; the bracket then holds
+// the widest ends reached.
 template <class Fn>
 bool ExpandBracketRising(Fn&& f, double target, double& lo, double& hi, double seed,
                          int maxDoublings = kRootSearchMaxDoublings) {
   if (lo > hi) std::swap(lo, hi);
   if (!(seed > 0.0) || !std::isfinite(seed)) seed = 1.0;
-  if (hi - lo == 0.0) {
-    lo -= seed;
-    hi += seed;
-  }
   for (int i = 0; i < maxDoublings; ++i) {
     const double flo = f(lo), fhi = f(hi);
     if (std::isnan(flo) || std::isnan(fhi)) return false;
@@ -92,8 +90,9 @@ bool ExpandBracketRising(Fn&& f, double target, double& lo, double& hi, double s
     if (lowOk && highOk) return true;
     const double width = hi - lo;
     if (!std::isfinite(width)) return false;
-    if (!lowOk) lo -= width;
-    if (!highOk) hi += width;
+    const double step = width > 0.0 ? width : seed;
+    if (!lowOk) lo -= step;
+    if (!highOk) hi += step;
   }
   return false;
 }
