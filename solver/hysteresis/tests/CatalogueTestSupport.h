@@ -62,3 +62,50 @@ inline hyst::CatalogueEntry Hdr1Entry(double H = 0.2) {
 }
 
 }  // namespace hysttest
+
+#include <functional>
+#include <map>
+
+#include "hysteresis/BranchHelpers.h"
+#include "hysteresis/CatalogueCores.h"
+#include "hysteresis/HysteresisState.h"
+
+namespace hysttest {
+
+// Loop points kept in memory instead of the element's work file.
+class MemoryLoops : public hyst::LoopHistory {
+ public:
+  void WritePoint(int k, const std::array<double, 4>& p) override {
+    points[k] = p;
+    ++writes;
+  }
+  std::array<double, 4> ReadPoint(int k) override {
+    ++reads;
+    return points.at(k);
+  }
+  std::map<int, std::array<double, 4>> points;
+  int writes = 0, reads = 0;
+};
+
+using CoreCall = std::function<void(std::int16_t dir, std::int16_t& level, double dt, hyst::HysteresisState& w)>;
+
+// Moves an element to xe in one step the way the response program does: the start of the step
+// is where the last one ended, the trial force follows the current stiffness, and without an
+// acceleration the velocity reversal lies at the start of the step.
+inline int StepTo(const CoreCall& core, hyst::HysteresisState& w, double xe, double dt = 0.01) {
+  const double xs = w.R(54);
+  w.R(74) = xs;
+  w.R(65) = w.R(45);
+  w.R(72) = 0.0;
+  w.R(73) = 0.0;
+  w.R(54) = xe;
+  w.R(45) = w.R(65) + w.R(21) * (xe - xs);
+  w.R(101) = xs;
+  w.R(102) = w.R(65);
+  const std::int16_t dir = xe > xs ? 1 : (xe < xs ? -1 : 0);
+  std::int16_t level = 0;
+  core(dir, level, dt, w);
+  return level;
+}
+
+}  // namespace hysttest
