@@ -141,6 +141,16 @@ TEST_F(HistoryFixture, ReversalBeyondTheLoopEndClosesLoopsBeforeOpeningOne) {
   EXPECT_NEAR(loops.points.at(1)[2], 0.55, 1e-12);
 }
 
+TEST_F(HistoryFixture, DampingBeyondTheLawsReachGivesTheFullestLoopNotAHang) {
+  e.P(10) = 130.0;  // the law reaches at most 2 (130 - 120) / (3 pi 120), below the catalogue's
+  StepTo(core, w, 0.5);
+  Walk(-0.5, 20);
+  Walk(0.5, 20);
+  EXPECT_TRUE(std::isfinite(w.R(45)));
+  EXPECT_TRUE(std::isfinite(w.R(21)));
+  EXPECT_NEAR(w.R(45), 60.0, 1e-6);
+}
+
 TEST(HistoryCores, ReversalLevelsAndCodeGuards) {
   // HDR1 history: every reversal counts three changes.
   CatalogueEntry e = hysttest::Hdr1Entry(0.2);
@@ -175,6 +185,38 @@ TEST(HistoryCores, ReversalLevelsAndCodeGuards) {
     EXPECT_EQ(L, 9);
     EXPECT_EQ(w.reals, before.reals);
   }
+}
+
+TEST(HistoryCores, HdrNegativeClosingWithinTheReferenceUsesTheCatalogueAtTheReference) {
+  CatalogueEntry e = hysttest::Hdr1Entry(0.2);
+  e.P(6) = 1.0;
+  e.P(7) = 8.0;
+  double g = 0.0, xr = 0.1;
+  const double Fref = Hdr1PropertiesAtStrain(e, 1, g, xr).F;
+  // Two elements that differ only in the reference force.
+  auto run = [&](double refForce, double& afterLoading, double& afterClosing) {
+    HysteresisState w;
+    w.I(1) = 200;
+    w.R(1) = 5000.0;
+    w.R(18) = 0.1;
+    w.R(16) = refForce;
+    w.R(21) = 5000.0;
+    hysttest::MemoryLoops loops;
+    hysttest::CoreCall hdr = [&](std::int16_t d, std::int16_t& L, double dt, HysteresisState& s) {
+      Hdr1HistoryCore(e, d, L, dt, s, loops);
+    };
+    StepTo(hdr, w, 0.05);
+    afterLoading = w.R(45);
+    StepTo(hdr, w, -0.06);  // reversal, then past the fresh loop's lower end onto the skeleton
+    EXPECT_EQ(w.I(16), -1);
+    EXPECT_EQ(w.I(19), 0);
+    afterClosing = w.R(45);
+  };
+  double loadA = 0.0, closeA = 0.0, loadB = 0.0, closeB = 0.0;
+  run(0.8 * Fref, loadA, closeA);
+  run(Fref, loadB, closeB);
+  EXPECT_NE(loadA, loadB);               // the reference point shapes the skeleton on loading
+  EXPECT_NEAR(closeA, closeB, 1e-9);     // but not where a negative loop closes onto it
 }
 
 }  // namespace
