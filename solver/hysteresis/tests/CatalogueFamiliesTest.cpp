@@ -172,4 +172,25 @@ TEST_F(DriverFixture, HistoryFamilyKeepsItsLoopsInTheElementsFile) {
   EXPECT_EQ(console.str(), TransitionReportLine(2));
 }
 
+TEST_F(DriverFixture, EachDriverTakesOnlyItsOwnCodes) {
+  using Driver = void (*)(core::CoreState&, const ElementAddress&, std::int32_t, const core::CatalogueTableSet&,
+                          HysteresisState&, std::ostream&);
+  struct Case {
+    Driver run;
+    int first;
+  } cases[] = {
+      {RunHdr1Family, 100}, {RunLpr1Family, 110}, {RunLpr2Family, 120}, {RunLpr3Family, 130},
+      {RunSnr1Family, 140}, {RunErb1Family, 150}, {RunHdr1HistoryFamily, 200}, {RunLpr1HistoryFamily, 210},
+  };
+  for (const Case& c : cases) {
+    for (int code : {c.first - 1, c.first, c.first + 9, c.first + 10}) {
+      OnSkeleton(code, 0, 0.3);
+      s.R(40) = -1.0;
+      c.run(state, at, 10000, catalogue, s, console);
+      const bool accepted = code >= c.first && code <= c.first + 9;
+      EXPECT_EQ(s.R(40), accepted ? 2.0 * s.R(22) : -1.0) << code;
+    }
+  }
+}
+
 }  // namespace
