@@ -313,4 +313,34 @@ TEST_F(Lpr3Fixture, ClampedReversalPointAndSkeletonSteps) {
   EXPECT_DOUBLE_EQ(w.R(28), 0.32);
 }
 
+TEST_F(Lpr3Fixture, LeavingTheSkeletonReentersThroughReloadingAndThePeak) {
+  double g = 0.0, x = 0.3;
+  const Lpr3Properties p = Lpr3PropertiesAtStrain(e, 1, g, x);
+  w.I(16) = 3;
+  w.R(54) = 0.3;
+  w.R(45) = p.Fsk;
+  w.R(24) = 0.3;
+  w.R(23) = p.Fsk;
+  w.R(21) = p.Kd;
+  w.R(27) = p.Fsk;
+  w.R(28) = 0.3;
+  EXPECT_EQ(StepTo(core, w, 0.29), 1);
+  EXPECT_EQ(w.I(16), 0);
+  EXPECT_EQ(w.I(17), 3);
+  EXPECT_EQ(w.I(18), -31);
+  EXPECT_EQ(w.I(19), 3);
+  EXPECT_NEAR(w.R(21), 12.0 * p.Kd, 1e-9);  // Ku = alpha Kd at the amplitude
+  EXPECT_NEAR(w.R(26), 0.3 - p.delta_y - p.e, 1e-12);
+  EXPECT_NEAR(w.R(25), p.Fsk - p.Fy - p.Kue, 1e-9);
+  // Far out on the negative side in one step: reloading, the peak-oriented branch (the last
+  // skeleton left was the positive one), then the skeleton.
+  EXPECT_EQ(StepTo(core, w, -0.5), 3);
+  EXPECT_EQ(w.I(16), -3);
+  EXPECT_EQ(w.I(18), -32);
+  double g2 = 0.0, x2 = -0.5;
+  EXPECT_NEAR(w.R(45), Lpr3PropertiesAtStrain(e, 1, g2, x2).Fsk, 1e-9);
+  EXPECT_DOUBLE_EQ(w.R(101), -0.3);  // the peak point (-xa, -Fsk(xa)) was the last origin
+  EXPECT_NEAR(w.R(102), -p.Fsk, 1e-9);
+}
+
 }  // namespace
