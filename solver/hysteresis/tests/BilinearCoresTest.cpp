@@ -197,30 +197,39 @@ TEST(Snr1Core, PeakOrientedBranchCrossingZeroCountsAndMovesItsOrigin) {
   hysttest::CoreCall core = [&](std::int16_t d, std::int16_t& L, double dt, HysteresisState& s) {
     Snr1Core(e, Ks1, Ks2, d, L, dt, s);
   };
-  HysteresisState w;
-  FirstBranch(w, 141);
-  w.I(16) = 21;
-  w.I(17) = 21;
-  w.I(18) = -21;
-  w.R(28) = 0.3;
-  w.R(30) = -0.2;
-  w.R(27) = 200.0;
-  w.R(29) = -150.0;
-  w.R(24) = 0.3;
-  w.R(23) = 200.0;
-  w.R(54) = -0.01;
-  w.R(45) = -30.0;
   const double kd = Lpr1At(e, 0.3).Kd;
-  EXPECT_EQ(StepTo(core, w, 0.02), 1);
-  EXPECT_EQ(w.I(16), 21);
-  EXPECT_DOUBLE_EQ(w.R(101), 0.0);
-  const double isolatorAtZero = -30.0 - Ks2 * -0.01 + kd * 0.01;
-  EXPECT_NEAR(w.R(102), isolatorAtZero, 1e-9);
-  EXPECT_NEAR(w.R(45), isolatorAtZero + kd * 0.02 + Ks1 * 0.02, 1e-9);
-  EXPECT_NEAR(w.R(21), kd + Ks1, 1e-9);
-  // Staying on one side redraws without a transition.
-  EXPECT_EQ(StepTo(core, w, 0.03), 0);
-  EXPECT_NEAR(w.R(21), kd + Ks1, 1e-9);
+  for (int d : {1, -1}) {
+    SCOPED_TRACE(d);
+    HysteresisState w;
+    FirstBranch(w, 141);
+    w.I(16) = static_cast<std::int16_t>(21 * d);
+    w.I(17) = 21;
+    w.I(18) = -21;
+    w.R(28) = 0.3;
+    w.R(30) = -0.2;
+    w.R(27) = 200.0;
+    w.R(29) = -150.0;
+    if (d > 0) {
+      w.R(24) = 0.3;
+      w.R(23) = 200.0;
+    } else {
+      w.R(26) = -0.3;
+      w.R(25) = -200.0;
+    }
+    w.R(54) = -d * 0.01;
+    w.R(45) = -d * 30.0;
+    // Moving in direction d from the other side of zero: towards zero there, so Ks2.
+    EXPECT_EQ(StepTo(core, w, d * 0.02), 1);
+    EXPECT_EQ(w.I(16), 21 * d);
+    EXPECT_DOUBLE_EQ(w.R(101), 0.0);
+    const double isolatorAtZero = -d * 30.0 - Ks2 * (-d * 0.01) + kd * d * 0.01;
+    EXPECT_NEAR(w.R(102), isolatorAtZero, 1e-9);
+    EXPECT_NEAR(w.R(45), isolatorAtZero + kd * d * 0.02 + Ks1 * d * 0.02, 1e-9);
+    EXPECT_NEAR(w.R(21), kd + Ks1, 1e-9);
+    // Staying on one side redraws without a transition.
+    EXPECT_EQ(StepTo(core, w, d * 0.03), 0);
+    EXPECT_NEAR(w.R(21), kd + Ks1, 1e-9);
+  }
 }
 
 // ---- LPR3 -----------------------------------------------------------------------------------
