@@ -74,11 +74,11 @@ class Core {
   // Properties at the largest amplitude so far; with atReference (HDR1, a negative loop closed
   // onto the skeleton) the catalogue skeleton at the reference amplitude governs instead.
   LoopLaw Evaluate(bool atReference = false) const {
-    double Fmax = 0.0, Dmax = 0.0, Keq = 0.0, hT = 0.0, K0 = 0.0;
+    // The governing force enters the law only through Keq.
+    double Dmax = 0.0, Keq = 0.0, hT = 0.0, K0 = 0.0;
     const double F0 = w_.R(f_.Fref), D0 = w_.R(f_.Dref);
     if (f_.hdr1) {
       const GoverningProperties g = Hdr1HistoryPropertiesAtStrain(e_, F0, D0, w_.R(27), w_.R(28), w_.R(29), w_.R(30));
-      Fmax = g.Fmax;
       Dmax = g.Dmax;
       Keq = g.Keq;
       hT = g.ValA;
@@ -86,19 +86,16 @@ class Core {
         double gamma = 0.0, x = D0;
         const Hdr1Properties p = Hdr1PropertiesAtStrain(e_, 1, gamma, x);
         Keq = p.Ks;
-        Fmax = p.F;
         Dmax = D0;
       }
       K0 = e_.P(6) == 1.0 ? Keq * e_.P(7) : e_.P(8);
     } else {
       const GoverningProperties g = Lpr1HistoryPropertiesAtStrain(e_, F0, D0, w_.R(27), w_.R(28), w_.R(29), w_.R(30));
-      Fmax = g.Fmax;
       Dmax = g.Dmax;
       Keq = g.Keq;
       hT = g.heq;
       K0 = e_.P(8) == 1.0 ? Keq * e_.P(9) : e_.P(10);
     }
-    (void)Fmax;
     const double a = SolveHyperbolicLoopParameter(hT, Keq, K0, 1e-10, 100.0, 1e-10);
     LoopLaw law;
     law.Kh = (a + 1.0) * (K0 - Keq);
