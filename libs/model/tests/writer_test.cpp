@@ -347,6 +347,26 @@ TEST(MavFamilies, AModelWithoutWavesWritesZeroCountsAndNoNames) {
   EXPECT_STREQ(buffer, "");
 }
 
+TEST(MavFamilies, MissingElementRowsAndMissingTablesWriteNothing) {
+  ScratchDir dir;
+  Model m = ReferenceModel();
+  // The X frame claims five elements but its table holds three.
+  SetL(Row(GetVK08FramData(m.get(), 1), 0), 3, 5);
+  std::string path = dir.file("e.mav");
+  ASSERT_EQ(WriteVK08MavFile(m.get(), path.c_str(), 1), 1);
+  MavText text = ReadMav(path);
+  EXPECT_EQ(text.Of("*FrElName"), (Lines{"1,1,1,1,1,C1", "1,1,1,2,2,C2", "1,1,1,3,3,C3", "2,1,1,1,1,W1"}));
+  EXPECT_EQ(text.Of("*FramMaEl")[0], "1,1,1,3,5");
+  // A model of the header alone writes its counts as zero and no table lines.
+  Model header = HeaderOnly();
+  std::string bare = dir.file("h.mav");
+  ASSERT_EQ(WriteVK08MavFile(header.get(), bare.c_str(), 1), 1);
+  text = ReadMav(bare);
+  EXPECT_EQ(text.Of("*Flor"), Lines{"0"});
+  EXPECT_EQ(text.Of("*Titl").size(), 3u);  // the three title lines are always written
+  EXPECT_FALSE(text.Has("*Panl"));
+}
+
 TEST(MavFamilies, ATitleLongerThan255BytesIsWrittenWhole) {
   ScratchDir dir;
   Model m = Full();
