@@ -321,12 +321,10 @@ int GetVK08WaveItemNum(CVK08Data* model, int kind) {
   for (int g = 0; g < groups.Count(); ++g) {
     CVK08WaveCase* cases = groups.GetCaseTable(groups.GetGroupNo(g));
     int counted = 0;
-    bool flag = false;
+    // Each case is judged by its own three wave names; an earlier case never makes a later one count.
     for (int c = 0; cases && c < cases->Count(); ++c) {
       CData2* record = cases->At(c);
-      if (GetStr(record, 1) != kUnset || GetStr(record, 2) != kUnset) flag = true;
-      if (GetStr(record, 3) != kUnset) flag = true;
-      if (flag) ++counted;
+      if (GetStr(record, 1) != kUnset || GetStr(record, 2) != kUnset || GetStr(record, 3) != kUnset) ++counted;
     }
     all += counted;
     lastGroup = counted;
