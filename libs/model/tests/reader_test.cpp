@@ -1,0 +1,230 @@
+// Solver input -> model: the round trip of the reference model, the error log, the reading
+// modes and flags, the family rules and the restoring-force file reader.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Pallix.h"
+#include "mav_helpers.h"
+#include "platform/textfile.h"
+
+namespace {
+
+using namespace mt;
+using testsupport::ScratchDir;
+
+std::string Val(const CData2* r, char kind, int i) {
+  if (!r) return "<no row>";
+  if (kind == 'L') return std::to_string(L(r, i));
+  if (kind == 'D') return plat::Format("%g", D(r, i));
+  return Str(r, i);
+}
+
+// One field of a row; `expected` empty means "as the original model holds it".
+struct Field {
+  const char* what;
+  std::function<CData2*(CVK08Data*)> row;
+  char kind;
+  int index;
+  const char* expected;
+};
+
+CData2* Base(CVK08Data* m) { return AsCData2(GetVK08BaseData(m)); }
+
+std::vector<Field> Fields() {
+  auto grid = [](int axis, int k) { return [=](CVK08Data* m) { return Row(GetVK08GridData(m, axis), k); }; };
+  auto floor = [](int k) { return [=](CVK08Data* m) { return Row(GetVK08FlorData(m), k); }; };
+  auto point = [](int k) {
+    return [=](CVK08Data* m) {
+      return Row(GetVK08HatenData(m, GetCData2No(Row(GetVK08FlorData(m), 0)), 30), k);
+    };
+  };
+  auto frame = [](int isX, int k) { return [=](CVK08Data* m) { return Row(GetVK08FramData(m, isX), k); }; };
+  auto elem = [](int isX, int f, int k) { return [=](CVK08Data* m) { return Row(GetVK08FramElement(m, isX, f), k); }; };
+  auto dev = [](int isX, int f, int k) { return [=](CVK08Data* m) { return Row(GetVK08FramElmDevice(m, isX, f), k); }; };
+  auto sway = [](int isX) { return [=](CVK08Data* m) { return Row(GetVK08SwayData(m, isX), 0); }; };
+  auto bmss = [](CVK08Data* m) { return Row(GetVK08BaseMssData(m), 0); };
+  auto panel = [](CVK08Data* m) { return Row(GetVK08SettenData(m), 0); };
+  auto kiso = [](CVK08Data* m) { return Row(GetVK08KisoData(m), 0); };
+  auto mode = [](int k) { return [=](CVK08Data* m) { return Row(GetVK08ModeData(m), k); }; };
+  auto rest = [](int k) { return [=](CVK08Data* m) { return Row(GetVK08RestData(m), k); }; };
+  std::vector<Field> f = {
+      {"title 1", Base, 'S', 0, nullptr},
+      {"title 2", Base, 'S', 1, nullptr},
+      {"title 3", Base, 'S', 2, nullptr},
+      {"display switches", Base, 'L', 21, nullptr},
+      {"display switches", Base, 'L', 28, nullptr},
+      {"weights", Base, 'L', 31, nullptr},
+      {"weights", Base, 'L', 33, nullptr},
+      {"model kind", Base, 'L', 38, nullptr},
+      {"eigen count written as 2 for 0", Base, 'L', 41, "2"},
+      {"damping", Base, 'L', 46, nullptr},
+      {"damping", Base, 'L', 47, nullptr},
+      {"response switch via damping", Base, 'L', 48, nullptr},
+      {"response 1 written as 3", Base, 'L', 51, "3"},
+      {"response 2 written as 4 for 0", Base, 'L', 52, "4"},
+      {"response 4", Base, 'L', 54, nullptr},
+      {"response 6", Base, 'L', 56, nullptr},
+      {"response 7 carries long 48", Base, 'L', 57, "5"},
+      {"response 8", Base, 'L', 58, nullptr},
+      // Spacings: X and Y keep theirs on the line before the gap's end; the last line has none.
+      {"X spacing 1", grid(0, 0), 'D', 0, nullptr},
+      {"X spacing 2", grid(0, 1), 'D', 0, nullptr},
+      {"X last line", grid(0, 2), 'D', 0, "0"},
+      {"Y spacing", grid(1, 0), 'D', 0, nullptr},
+      {"Y last line", grid(1, 1), 'D', 0, "0"},
+      {"Z spacing 1", grid(2, 0), 'D', 0, nullptr},
+      {"Z spacing 2", grid(2, 1), 'D', 0, nullptr},
+      {"floor name", floor(0), 'S', 0, nullptr},
+      {"floor weight", floor(0), 'D', 4, nullptr},
+      {"floor weight 3", floor(0), 'D', 5, nullptr},
+      {"floor weight 2", floor(1), 'D', 7, nullptr},
+      {"floor x", floor(1), 'D', 0, nullptr},
+      {"floor y", floor(1), 'D', 1, nullptr},
+      {"floor step 1", floor(0), 'L', 3, nullptr},
+      {"floor step other than 1 comes back -1", floor(1), 'L', 3, "-1"},
+      {"floor point count", floor(0), 'L', 1, "2"},
+      {"point grid x", point(1), 'L', 0, nullptr},
+      {"point grid y", point(1), 'L', 1, nullptr},
+      {"point x", point(1), 'D', 2, nullptr},
+      {"point y in one decimal", point(1), 'D', 3, "1.2"},
+      {"panel data", panel, 'L', 0, nullptr},
+      {"panel cord", panel, 'L', 2, nullptr},
+      {"panel cord", panel, 'D', 3, nullptr},
+      {"panel weight kind", panel, 'L', 3, nullptr},
+      {"panel weight", panel, 'D', 4, nullptr},
+      {"panel weight 9", panel, 'D', 9, nullptr},
+      {"foundation weight", kiso, 'D', 4, nullptr},
+      {"foundation step", kiso, 'L', 3, nullptr},
+      {"foundation x", kiso, 'D', 0, nullptr},
+      {"foundation y", kiso, 'D', 1, nullptr},
+      {"mode damping", mode(1), 'D', 0, nullptr},
+      // Frames: the grid references always come back as 1; kind 1 keeps only its own pair.
+      {"X frame name", frame(1, 0), 'S', 0, nullptr},
+      {"X frame modeller flag", frame(1, 0), 'L', 1, nullptr},
+      {"X frame kind", frame(1, 0), 'L', 2, nullptr},
+      {"X frame element count", frame(1, 0), 'L', 3, nullptr},
+      {"X frame grid ref", frame(1, 0), 'L', 4, "1"},
+      {"X frame grid ref", frame(1, 0), 'L', 7, "1"},
+      {"X frame other pair", frame(1, 0), 'D', 0, "0"},
+      {"X frame position", frame(1, 0), 'D', 2, nullptr},
+      {"X frame pair", frame(1, 0), 'D', 3, nullptr},
+      {"X frame pair", frame(1, 0), 'D', 4, nullptr},
+      {"X frame tail", frame(1, 0), 'D', 6, nullptr},
+      {"Y frame kind 2", frame(0, 0), 'L', 2, nullptr},
+      {"Y frame pair", frame(0, 0), 'D', 0, nullptr},
+      {"Y frame pair", frame(0, 0), 'D', 1, nullptr},
+      {"Y frame position in one decimal", frame(0, 0), 'D', 2, "0.2"},
+      {"Y frame kind 3 is written as 0", frame(0, 1), 'L', 2, "0"},
+      // Elements: the frame's modeller flag decides long 2; the model number comes back plus 1.
+      {"element group", elem(1, 0, 0), 'L', 1, nullptr},
+      {"element follows the frame flag", elem(1, 0, 0), 'L', 2, "1"},
+      {"element model number plus 1", elem(1, 0, 0), 'L', 3, "5"},
+      {"element stiffness", elem(1, 0, 0), 'D', 1, nullptr},
+      {"element stiffness text", elem(1, 0, 0), 'S', 1, "100.00"},
+      {"element rest ref", elem(1, 0, 0), 'S', 3, nullptr},
+      {"element rest factor", elem(1, 0, 0), 'D', 8, nullptr},
+      {"device stiffness", dev(1, 0, 0), 'D', 0, "100"},
+      {"device stiffness text", dev(1, 0, 0), 'S', 1, "0.00"},
+      {"device type 1", dev(1, 0, 0), 'L', 1, nullptr},
+      {"device type 2", dev(1, 0, 0), 'L', 2, nullptr},
+      {"device yield", dev(1, 0, 0), 'D', 1, nullptr},
+      {"device yield 2", dev(1, 0, 0), 'D', 3, nullptr},
+      {"device plastic", dev(1, 0, 0), 'D', 2, nullptr},
+      {"device plastic 2", dev(1, 0, 0), 'D', 4, nullptr},
+      {"device plastic 3", dev(1, 0, 0), 'D', 5, nullptr},
+      {"device shear plastic", dev(1, 0, 0), 'D', 10, nullptr},
+      {"device shear plastic", dev(1, 0, 0), 'D', 11, nullptr},
+      {"device ductility", dev(1, 0, 0), 'S', 0, nullptr},
+      {"outside element base stiffness", elem(1, 0, 1), 'D', 0, nullptr},
+      {"outside element shear stiffness", elem(1, 0, 1), 'D', 2, nullptr},
+      {"outside element shear stiffness text", elem(1, 0, 1), 'S', 2, "20.00"},
+      {"outside element model number", elem(1, 0, 1), 'L', 3, "0"},
+      {"ductility value as text", dev(1, 0, 1), 'S', 0, "2.500000"},
+      {"Y element group", elem(0, 0, 0), 'L', 1, nullptr},
+      {"Y element rest ref", elem(0, 0, 0), 'S', 3, nullptr},
+      // Springs.
+      {"base MSS name", bmss, 'S', 0, nullptr},
+      {"base MSS cord", bmss, 'L', 8, nullptr},
+      {"base MSS cord", bmss, 'L', 9, nullptr},
+      {"base MSS cord", bmss, 'D', 3, nullptr},
+      {"base MSS cord", bmss, 'D', 5, nullptr},
+      {"base MSS step", bmss, 'L', 4, nullptr},
+      {"base MSS factor", bmss, 'D', 20, nullptr},
+      {"base MSS factor copy", bmss, 'D', 6, "2.25"},
+      {"base MSS empty rest ref", bmss, 'S', 3, "0"},
+      {"X sway device", sway(1), 'L', 0, nullptr},
+      {"X sway rest text", sway(1), 'S', 3, "100"},
+      {"X sway kind", sway(1), 'L', 7, nullptr},
+      {"X sway pair", sway(1), 'D', 3, nullptr},
+      {"X sway other pair", sway(1), 'D', 0, "0"},
+      {"X sway position", sway(1), 'D', 2, nullptr},
+      {"X sway grid", sway(1), 'L', 9, nullptr},
+      {"X sway tail", sway(1), 'D', 6, nullptr},
+      {"X sway name", sway(1), 'S', 0, nullptr},
+      {"X sway step", sway(1), 'L', 4, nullptr},
+      {"X sway stiffness text", sway(1), 'S', 1, "1000.000000"},
+      {"X sway stiffness", sway(1), 'D', 10, "1000"},
+      {"X sway stiffness 2", sway(1), 'D', 11, nullptr},
+      {"X sway stiffness 3 written from 2", sway(1), 'D', 12, "0.125"},
+      {"X sway damping", sway(1), 'D', 8, nullptr},
+      {"X sway damping 5", sway(1), 'D', 9, nullptr},
+      {"Y sway pair", sway(0), 'D', 1, nullptr},
+      {"Y sway other pair", sway(0), 'D', 4, "0"},
+      {"Y sway step", sway(0), 'L', 4, nullptr},
+      {"Y sway stiffness from its text 2", sway(0), 'S', 1, "2000.000000"},
+      {"rest name", rest(0), 'S', 0, nullptr},
+      {"rest name", rest(1), 'S', 0, nullptr},
+  };
+  return f;
+}
+
+struct RoundTrip {
+  ScratchDir dir;
+  Model original = ReferenceModel();
+  Model read = Full();
+  std::string path = dir.file("model.mav");
+  int result = 0;
+  RoundTrip() {
+    EXPECT_EQ(WriteVK08MavFile(original.get(), path.c_str(), 1), 1);
+    result = ReadVK08MavFile(read.get(), path.c_str(), 0, 0);
+  }
+};
+
+TEST(ReadMav, RoundTripKeepsEveryFieldReadBack) {
+  RoundTrip t;
+  ASSERT_EQ(t.result, 1);
+  for (const Field& f : Fields()) {
+    std::string want = f.expected ? f.expected : Val(f.row(t.original.get()), f.kind, f.index);
+    EXPECT_EQ(Val(f.row(t.read.get()), f.kind, f.index), want) << f.what << " (" << f.kind << f.index << ")";
+  }
+  // Table sizes: the floor count sizes stories, element groups and modes.
+  struct Count {
+    const char* what;
+    int got, want;
+  } counts[] = {
+      {"X grid", GetVK08GridDataNum(t.read.get(), 0), 3},
+      {"Y grid", GetVK08GridDataNum(t.read.get(), 1), 2},
+      {"Z grid", GetVK08GridDataNum(t.read.get(), 2), 2},
+      {"floors", GetVK08FlorDataNum(t.read.get()), 2},
+      {"stories", GetVK08KaiDataNum(t.read.get()), 2},
+      {"element groups from the floor count", GetVK08ElmGroupDataNum(t.read.get()), 2},
+      {"modes 3 * floors + 5", GetVK08ModeDataNum(t.read.get()), 11},
+      {"X frames", GetVK08FramDataNum(t.read.get(), 1), 1},
+      {"Y frames", GetVK08FramDataNum(t.read.get(), 0), 2},
+      {"X1 elements", GetVK08FramElementNum(t.read.get(), 1, 0), 3},
+      {"panels", GetVK08SettenDataNum(t.read.get()), 1},
+      {"base MSS", GetVK08BaseMssDataNum(t.read.get()), 1},
+      {"X sway", GetVK08SwayDataNum(t.read.get(), 1), 1},
+      {"Y sway", GetVK08SwayDataNum(t.read.get(), 0), 1},
+      {"rests", GetVK08RestDataNum(t.read.get()), 2},
+      {"MSS are not read", GetVK08MssDataNum(t.read.get()), 0},
+      {"rocking is not read", GetVK08RockDataNum(t.read.get(), 1), 0},
+  };
+  for (const Count& c : counts) EXPECT_EQ(c.got, c.want) << c.what;
+}
+
+}  // namespace
