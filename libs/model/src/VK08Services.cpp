@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 
 #include "Morrant.h"
 #include "Ondrel.h"
@@ -139,9 +138,9 @@ int DeleteVK08CalcFile(const char* folder) {
     if (ext != ".KX5") continue;
     std::string path = dir + name, native;
     if (!plat::ToNativePath(path, native)) continue;
-    std::error_code ec;
     // Only regular files: not folders, nor links that could lead elsewhere.
-    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(native, ec))) continue;
+    struct stat st {};
+    if (::lstat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
     plat::RemoveFile(path);
   }
   return 1;
