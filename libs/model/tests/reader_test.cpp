@@ -2,8 +2,11 @@
 // modes and flags, the family rules and the restoring-force file reader.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <functional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -225,6 +228,144 @@ TEST(ReadMav, RoundTripKeepsEveryFieldReadBack) {
       {"rocking is not read", GetVK08RockDataNum(t.read.get(), 1), 0},
   };
   for (const Count& c : counts) EXPECT_EQ(c.got, c.want) << c.what;
+}
+
+// ---- reading small inputs ----
+
+// Reads `text` as a solver input file; keeps the result and the log lines without their time.
+struct Read {
+  ScratchDir dir;
+  int result = 0;
+  std::string logBytes;
+  std::vector<std::string> log;  // "context,line,message"
+  Read(CVK08Data* m, const std::string& text, int mode = 0, int flags = 0) {
+    std::string path = dir.file("in.mav");
+    testsupport::WriteBytes(path, text);
+    result = ReadVK08MavFile(m, path.c_str(), mode, flags);
+    logBytes = testsupport::ReadBytes(dir.file("error.log"));
+    static const std::regex kLine(R"((\d{4}/\d\d/\d\d \d\d:\d\d:\d\d),(.*)\r)");
+    size_t start = 0;
+    for (size_t end; (end = logBytes.find('\n', start)) != std::string::npos; start = end + 1) {
+      std::string line = logBytes.substr(start, end - start);
+      std::smatch match;
+      if (std::regex_match(line, match, kLine))
+        log.push_back(match[2]);
+      else
+        log.push_back("<malformed> " + line);
+    }
+    if (start != logBytes.size()) log.push_back("<unterminated> " + logBytes.substr(start));
+  }
+};
+
+Model WithFloors(int n) {
+  Model m = Full();
+  SetVK08FlorDataItemNum(m.get(), n);
+  return m;
+}
+
+TEST(ReadMav, ErrorLogLines) {
+  struct Case {
+    const char* what;
+    int floors;  // before the read; "*Flor" sizes the table again
+    std::string text;
+    std::vector<std::string> log;
+  } cases[] = {
+      {"floor above the table", 8, "*Flor\n8\n*FlorName\n9,9,NINE\n", {"FlorName,9,9,NINE,存在しないFlorNo.です"}},
+      {"first X line has no spacing", 0, "*Grid\n3,1,1\n*GridLeng\n1,1,1,6.0\n", {"GridLeng,1,1,1,6.0,Not Data"}},
+      {"negative Z length", 0, "*Grid\n1,1,1\n*GridLeng\n3,1,1,-2.0\n",
+       {"GridLeng,3,1,1,-2.0,長さが0.0より小さいです"}},
+      {"negative span", 0, "*Grid\n3,1,1\n*GridLeng\n1,2,2,-1.0\n",
+       {"GridLeng,1,2,2,-1.0,スパン長が0.0より小さいです"}},
+      {"grid line outside", 0, "*Grid\n3,1,1\n*GridLeng\n2,4,4,1.0\n", {"GridLeng,2,4,4,1.0,存在しない軸No.です"}},
+      {"sway above the table", 0, "*Sway\n3,0\n*SwayStep\n1,4,4,1\n", {"SwayStep,1,4,4,1,存在しないSwayNo.です"}},
+      {"panel below 1", 0, "*Panl\n1\n*PanlData\n0,1,5\n", {"PanlData,0,1,5,存在しないPanlNo.です"}},
+      {"frame element of a frame outside the table", 0,
+       "*Fram\n5,0\n*FramMaEl\n1,1,5,1,2\n*FrElModl\n1,7,7,1,3,10,0\n", {"FrElModl,1,7,7,1,3,10,0,Not Data(VK12)"}},
+      {"base MSS row outside", 0, "*BaseMuSS\n1\n*BMSSCord\n1,2,0.5,1,1,0,0\n",
+       {"BMSSCord,1,2,0.5,1,1,0,0,Not Data(VK12)"}},
+      // A huge range walks only the rows the table has, and is reported once.
+      {"huge range", 2, "*Flor\n2\n*FlorName\n1,2000000000,ALL\n", {"FlorName,1,2000000000,ALL,存在しないFlorNo.です"}},
+      {"huge count", 0, "*Panl\n2000000000\n", {"Panl,2000000000,件数が範囲外です"}},
+      {"negative count", 0, "*Rest\n-3\n", {"Rest,-3,件数が範囲外です"}},
+      {"clean input", 2, "*Flor\n2\n*FlorName\n1,2,A\n", {}},
+  };
+  for (const Case& c : cases) {
+    Model m = WithFloors(c.floors);
+    Read r(m.get(), c.text);
+    EXPECT_EQ(r.result, 1) << c.what;
+    EXPECT_EQ(r.log, c.log) << c.what;
+  }
+}
+
+TEST(ReadMav, HugeNumbersAreClampedToTheTables) {
+  Model m = WithFloors(2);
+  Read r(m.get(), "*Flor\n2\n*FlorName\n1,2000000000,ALL\n*Panl\n2000000000\n*Grid\n0,0,0\n");
+  EXPECT_EQ(Str(Row(GetVK08FlorData(m.get()), 1), 0), "ALL");
+  EXPECT_EQ(GetVK08SettenDataNum(m.get()), MODEL_RECORD_LIMIT);
+}
+
+TEST(ReadMav, LogGoesBesideTheInputOrIntoTheCurrentFolder) {
+  ScratchDir dir;
+  Model m = Full();
+  testsupport::WriteBytes(dir.file("a.mav"), "*FlorName\n3,3,X\n");
+  ASSERT_EQ(ReadVK08MavFile(m.get(), dir.file("a.mav").c_str(), 0, 0), 1);
+  EXPECT_NE(testsupport::ReadBytes(dir.file("error.log")).find(",FlorName,3,3,X,存在しないFlorNo.です\r\n"),
+            std::string::npos);
+  // A bare file name: the current folder, never the root.
+  char cwd[4096];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  ASSERT_EQ(chdir(dir.path().c_str()), 0);
+  testsupport::WriteBytes("b.mav", "*Titl\n1,T\n");
+  std::remove("error.log");
+  EXPECT_EQ(ReadVK08MavFile(m.get(), "b.mav", 0, 0), 1);
+  EXPECT_EQ(ReadVK08MavRestFile(m.get(), "b.mav", 0), 1);
+  EXPECT_EQ(chdir(cwd), 0);
+  EXPECT_EQ(testsupport::ReadBytes(dir.file("error.log")), "");
+  EXPECT_EQ(testsupport::ReadBytes(dir.file("errorRest.log")), "");
+  EXPECT_EQ(Str(AsCData2(GetVK08BaseData(m.get())), 0), "T");
+}
+
+TEST(ReadMav, AnUnreadableInputLeavesTheModelAlone) {
+  Model m = ReferenceModel();
+  SetVK08KaiDataItemNum(m.get(), 2);
+  ScratchDir dir;
+  testsupport::WriteBytes(dir.file("error.log"), "old\r\n");
+  EXPECT_EQ(ReadVK08MavFile(m.get(), dir.file("missing.mav").c_str(), 0, 0), 0);
+  EXPECT_EQ(testsupport::ReadBytes(dir.file("error.log")), "");
+  struct Count {
+    const char* what;
+    int got, want;
+  } counts[] = {
+      {"grid", GetVK08GridDataNum(m.get(), 0), 3},       {"stories", GetVK08KaiDataNum(m.get()), 2},
+      {"floors", GetVK08FlorDataNum(m.get()), 2},        {"groups", GetVK08ElmGroupDataNum(m.get()), 5},
+      {"panels", GetVK08SettenDataNum(m.get()), 1},      {"base MSS", GetVK08BaseMssDataNum(m.get()), 1},
+      {"rests", GetVK08RestDataNum(m.get()), 2},         {"sway", GetVK08SwayDataNum(m.get(), 1), 1},
+      {"X frames", GetVK08FramDataNum(m.get(), 1), 1},   {"modes", GetVK08ModeDataNum(m.get()), 2},
+  };
+  for (const Count& c : counts) EXPECT_EQ(c.got, c.want) << c.what;
+  EXPECT_EQ(D(Row(GetVK08KisoData(m.get()), 0), 4), 2100.5);
+  EXPECT_EQ(ReadVK08MavRestFile(m.get(), dir.file("missing.mav").c_str(), 0), 0);
+}
+
+TEST(ReadMav, ModesChooseTheFamilies) {
+  const std::string text = "*Titl\n1,NEW\n*Fram\n1,0\n*FramName\n1,1,1,F1\n*Flor\n3\n";
+  struct Case {
+    int mode;
+    const char* title;
+    int frames, floors;
+  } cases[] = {{0, "NEW", 1, 3}, {1, "old", 1, 0}, {3, "old", 1, 0}, {2, "old", 0, 0}};
+  for (const Case& c : cases) {
+    Model m = Full();
+    SetCData2StrData(AsCData2(GetVK08BaseData(m.get())), 0, "old");
+    Read r(m.get(), text, c.mode);
+    EXPECT_EQ(r.result, 1) << c.mode;
+    EXPECT_EQ(Str(AsCData2(GetVK08BaseData(m.get())), 0), c.title) << c.mode;
+    EXPECT_EQ(GetVK08FramDataNum(m.get(), 1), c.frames) << c.mode;
+    EXPECT_EQ(GetVK08FlorDataNum(m.get()), c.floors) << c.mode;
+    if (c.frames) {
+      EXPECT_EQ(Str(Row(GetVK08FramData(m.get(), 1), 0), 0), "F1") << c.mode;
+    }
+  }
 }
 
 }  // namespace
