@@ -121,15 +121,17 @@ void ReadBaseMultiShear(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) 
       SetD(row, 5, D(line, 0));
       std::string shortName = plat::Format("X%02dY%02d", L(line, 2), L(line, 3));
       if (CData2* named = SearchCPallixCommandRecord(mav, "*BMSSName", k)) {
+        // An empty text column reads as one blank.
         std::string text = GetStr(named, 1);
-        SetStr(row, 0, text.empty() ? shortName : text);
+        SetStr(row, 0, text.find_first_not_of(' ') == std::string::npos ? shortName : text);
         return;
       }
       std::string restName;
       CData2* rest = rests && j < LineCount(rests) ? GetCData2ExtData(rests, j) : nullptr;
       int r = rest ? L(rest, 2) : 0;
       if (restNames && r >= 1 && r <= LineCount(restNames)) restName = GetStr(GetCData2ExtData(restNames, r - 1), 1);
-      SetStr(row, 0, restName.empty() ? shortName : shortName + "【" + restName + "】");
+      bool blank = restName.find_first_not_of(' ') == std::string::npos;
+      SetStr(row, 0, blank ? shortName : shortName + "【" + restName + "】");
     });
   }
 }

@@ -368,4 +368,300 @@ TEST(ReadMav, ModesChooseTheFamilies) {
   }
 }
 
+TEST(ReadMav, BuildingLevelRules) {
+  {
+    // Reversed numbering columns address the same floors.
+    Model m = Full();
+    Read r(m.get(), "*Flor\n6\n*FlorName\n5,3,MID\n");
+    std::vector<std::string> names;
+    for (int k = 0; k < 6; ++k) names.push_back(Str(Row(GetVK08FlorData(m.get()), k), 0));
+    EXPECT_EQ(names[1], "2FL");
+    for (int k = 2; k <= 4; ++k) EXPECT_EQ(names[k], "MID") << k;
+    EXPECT_NE(names[5], "MID");
+    EXPECT_EQ(GetVK08ModeDataNum(m.get()), 23);
+    EXPECT_EQ(L(Row(GetVK08ElmGroupData(m.get()), 5), 0), 6);
+  }
+  {
+    // Without "*Grid" the spacings size every axis: X to its highest line, the others to nothing.
+    Model m = ReferenceModel();
+    Read r(m.get(), "*GridLeng\n1,2,6,4.0\n");
+    EXPECT_EQ(GetVK08GridDataNum(m.get(), 0), 6);
+    EXPECT_EQ(GetVK08GridDataNum(m.get(), 1), 0);
+    EXPECT_EQ(GetVK08GridDataNum(m.get(), 2), 0);
+    EXPECT_EQ(D(Row(GetVK08GridData(m.get(), 0), 4), 0), 4.0);
+    EXPECT_EQ(D(Row(GetVK08GridData(m.get(), 0), 5), 0), 0.0);
+  }
+  {
+    // "*Resp" column 7 reaches long 48 only through a "*Damp" line.
+    struct Case {
+      const char* text;
+      int long48;
+    } cases[] = {{"*Resp\n1,2,3,4,5,6,9,8\n", 77}, {"*Resp\n1,2,3,4,5,6,9,8\n*Damp\n1,2\n", 9}};
+    for (const Case& c : cases) {
+      Model m = Full();
+      SetCData2LongData(AsCData2(GetVK08BaseData(m.get())), 48, 77);
+      Read r(m.get(), c.text);
+      EXPECT_EQ(L(AsCData2(GetVK08BaseData(m.get())), 48), c.long48) << c.text;
+      EXPECT_EQ(L(AsCData2(GetVK08BaseData(m.get())), 57), 9) << c.text;
+    }
+  }
+}
+
+// A model with one X frame of two elements, for the frame flags.
+const char* const kFrameInput =
+    "*Fram\n1,0\n*FramName\n1,1,1,NEWNAME\n*FramModl\n1,1,1,11,0\n*FramMaEl\n1,1,1,1,2\n"
+    "*FrMaCord\n1,1,1,1,2,1,0.5,3,4,1.5,2.5,5,6,3.5,4.5\n"
+    "*FrElModl\n1,1,1,1,2,10,7\n*FrElStif\n1,1,1,1,1,1234.5,0,0,0\n*FrElYild\n1,1,1,1,1,11.0,13.0,,\n"
+    "*FrElPlas\n1,1,1,1,1,12.0,14.0,15.0\n*FrElType\n1,1,1,1,1,3,4\n"
+    "*FrElDuct\n1,1,1,2,2,12,0.0\n1,1,1,1,1,10,1.5\n*FrElRest\n1,1,1,1,2,3,0.5\n";
+
+TEST(ReadMav, FrameFlagsProtectWhatTheModellerKeeps) {
+  struct Case {
+    int flags;
+    int frames;             // X frame count after the read
+    const char* name;       // frame name
+    int modellerFlag;       // frame long 1
+    const char* stiffness;  // element string 1
+    int modelNo;            // element long 3 (-1 the new row's default)
+    const char* ductility;  // device string 0 of element 1
+    int type1;              // device long 1
+  } cases[] = {
+      {0, 1, "NEWNAME", 1, "1234.50", 7, "1.500000", 3},
+      {0x10, 1, "NEWNAME", 0, "", 7, "1.500000", 0},
+      {0x20, 2, "OLD", 1, "1234.50", -1, "keep", 0},
+      {0x40, 1, "NEWNAME", 1, "1234.50", -1, "keep", 0},
+  };
+  for (const Case& c : cases) {
+    Model m = Full();
+    SetVK08FramDataItemNum(m.get(), 1, 2);
+    CData2* frame = Row(GetVK08FramData(m.get(), 1), 0);
+    SetCData2StrData(frame, 0, "OLD");
+    SetCData2LongData(frame, 3, 2);
+    SetVK08FramDataItemElementNum(m.get(), 1, 0, 2);
+    SetCData2StrData(Row(GetVK08FramElement(m.get(), 1, 0), 0), 1, "");
+    SetCData2StrData(Row(GetVK08FramElmDevice(m.get(), 1, 0), 0), 0, "keep");
+    SetCData2LongData(Row(GetVK08FramElmDevice(m.get(), 1, 0), 0), 1, 0);
+    Read r(m.get(), kFrameInput, 0, c.flags);
+    EXPECT_EQ(r.log, std::vector<std::string>()) << c.flags;
+    frame = Row(GetVK08FramData(m.get(), 1), 0);
+    CData2* e = Row(GetVK08FramElement(m.get(), 1, 0), 0);
+    CData2* v = Row(GetVK08FramElmDevice(m.get(), 1, 0), 0);
+    EXPECT_EQ(GetVK08FramDataNum(m.get(), 1), c.frames) << c.flags;
+    EXPECT_EQ(Str(frame, 0), c.name) << c.flags;
+    EXPECT_EQ(L(frame, 1), c.modellerFlag) << c.flags;
+    EXPECT_EQ(Str(e, 1), c.stiffness) << c.flags;
+    EXPECT_EQ(L(e, 3), c.modelNo) << c.flags;
+    EXPECT_EQ(Str(v, 0), c.ductility) << c.flags;
+    EXPECT_EQ(L(v, 1), c.type1) << c.flags;
+    // The frame's modeller flag decides every counted element, whatever "*FrElModl" said.
+    EXPECT_EQ(L(e, 2), c.modellerFlag) << c.flags;
+    EXPECT_EQ(Str(e, 3), "3") << c.flags;
+    if (c.flags == 0) {
+      EXPECT_EQ(Str(Row(GetVK08FramElmDevice(m.get(), 1, 0), 1), 0), "第2折れ点");
+      EXPECT_EQ(D(e, 1), 1234.5);
+      EXPECT_EQ(D(v, 0), 1234.5);
+      EXPECT_EQ(D(v, 1), 11.0);
+      EXPECT_EQ(D(v, 5), 15.0);
+      EXPECT_EQ(L(v, 2), 4);
+      EXPECT_EQ(L(frame, 2), 1);
+      EXPECT_EQ(D(frame, 3), 1.5);
+      for (int k = 4; k <= 7; ++k) EXPECT_EQ(L(frame, k), 1) << k;
+    }
+  }
+}
+
+TEST(ReadMav, ElementValuesMirrorIntoTheirRestoringForceRow) {
+  Model m = Full();
+  SetVK08RestDataItemNum(m.get(), 3);
+  SetVK08FramDataItemNum(m.get(), 1, 1);
+  CData2* frame = Row(GetVK08FramData(m.get(), 1), 0);
+  SetCData2LongData(frame, 3, 2);
+  SetVK08FramDataItemElementNum(m.get(), 1, 0, 2);
+  CData2* e = Row(GetVK08FramElement(m.get(), 1, 0), 0);
+  CData2* v = Row(GetVK08FramElmDevice(m.get(), 1, 0), 0);
+  SetCData2LongData(e, 14, 155), SetCData2LongData(e, 15, 3);
+  SetCData2LongData(v, 48, 155), SetCData2LongData(v, 49, 2);
+  // The second element names row 3 without the code: nothing is mirrored from it.
+  SetCData2LongData(Row(GetVK08FramElement(m.get(), 1, 0), 1), 15, 3);
+  Read r(m.get(),
+         "*Rest\n3\n*Fram\n1,0\n*FramMaEl\n1,1,1,1,2\n*FrElStif\n1,1,1,1,1,1234.5,0,0,0\n1,1,1,2,2,99,0,0,0\n"
+         "*FrElYild\n1,1,1,1,1,11.0,13.0,,\n*FrElPlas\n1,1,1,1,1,12.0,14.0,15.0\n",
+         0, 0);
+  CData2* r2 = Row(GetVK08RestData(m.get()), 1);
+  CData2* r3 = Row(GetVK08RestData(m.get()), 2);
+  EXPECT_EQ(D(r3, 11), 1234.5);
+  EXPECT_EQ(D(r2, 12), 11.0);
+  EXPECT_EQ(D(r2, 13), 12.0);
+  EXPECT_EQ(D(r2, 15), 14.0);
+  EXPECT_EQ(D(r2, 19), 15.0);
+  EXPECT_EQ(D(r2, 11), 0.0);
+}
+
+TEST(ReadMav, BaseMultiShearSpringNames) {
+  const std::string head = "*BaseMuSS\n1\n*BMSSCord\n1,1,0.5,3,12,0.1,0.2\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* name;
+  } cases[] = {
+      {"named", head + "*BMSSName\n1,1,BASE\n", "BASE"},
+      {"empty name", head + "*BMSSName\n1,1,\n*BMSSRest\n1,1,2,1.0\n*Rest\n2\n*RestName\n1,1,A\n2,2,N\n",
+       "X03Y12"},
+      {"named by its definition",
+       head + "*BMSSRest\n1,1,2,1.0\n*Rest\n2\n*RestName\n1,1,A\n2,2,N\n", "X03Y12【N】"},
+      {"definition without a name", head + "*BMSSRest\n1,1,2,1.0\n*Rest\n2\n*RestName\n1,1,A\n", "X03Y12"},
+      {"definition with an empty name", head + "*BMSSRest\n1,1,2,1.0\n*Rest\n2\n*RestName\n1,1,A\n2,2,\n",
+       "X03Y12"},
+      {"no definition", head, "X03Y12"},
+  };
+  for (const Case& c : cases) {
+    Model m = Full();
+    Read r(m.get(), c.text);
+    CData2* row = Row(GetVK08BaseMssData(m.get()), 0);
+    EXPECT_EQ(Str(row, 0), c.name) << c.what;
+    EXPECT_EQ(L(row, 8), 3) << c.what;
+    EXPECT_EQ(D(row, 5), 0.5) << c.what;
+  }
+}
+
+TEST(ReadMav, SwayLinesAddressXOrY) {
+  Model m = Full();
+  Read r(m.get(), "*Sway\n3,3\n*SwayName\n2,1,3,YNAME\n1,2,2,XNAME\n3,1,1,CODE3\n");
+  EXPECT_EQ(Str(Row(GetVK08SwayData(m.get(), 0), 0), 0), "CODE3");
+  EXPECT_EQ(Str(Row(GetVK08SwayData(m.get(), 0), 2), 0), "YNAME");
+  EXPECT_EQ(Str(Row(GetVK08SwayData(m.get(), 1), 1), 0), "XNAME");
+  EXPECT_NE(Str(Row(GetVK08SwayData(m.get(), 1), 0), 0), "XNAME");
+}
+
+TEST(ReadMav, WavesGroupsAndCases) {
+  const std::string waves =
+      "*CaseWave\n1,1,1\n1,2,2\n2,1,3\n"
+      "*WaveData\n1,1,EL,3,0,0,0,1.5,40\n2,2,TA,1,0,2,0,0,50\n3,3,HA,0,1,0,0,0,60\n"
+      "*WaveTime\n1,0,10,0.01,0,0,10,0.02\n2,0,20,0.005,0,0,20,0.01\n3,0,30,0.02,0,0,30,0.04\n";
+  Model m = Full();
+  AddVK08WaveGroupDataItem(m.get());
+  int before = GetVK08WaveGroupDataNum(m.get());
+  ASSERT_EQ(before, 1);
+  int firstCases = GetVK08WaveCaseDataNum(m.get(), 0);
+  // The file's groups 1 and 2 follow the groups the model has; its case numbers count in them.
+  Read r(m.get(), "*Grop\n2\n*Case\n1,1,2\n2,2,1\n" + waves);
+  ASSERT_EQ(GetVK08WaveGroupDataNum(m.get()), before + 2);
+  EXPECT_EQ(GetVK08WaveCaseDataNum(m.get(), 0), firstCases);
+  int g1 = before, g2 = before + 1;
+  int base1 = GetVK08WaveCaseDataNum(m.get(), g1) - 2;
+  int base2 = GetVK08WaveCaseDataNum(m.get(), g2) - 1;
+  ASSERT_GE(base1, 0);
+  ASSERT_GE(base2, 0);
+  struct Check {
+    int group, caseNo;  // case number as the file counts it
+    int dir;
+    const char* wave;
+    int kind;
+    double start, step, end;  // the case's own wave time line
+  } checks[] = {{g1, 1, 1, "EL", 2, 10, 0.01, 0.02}, {g1, 2, 2, "TA", 1, 20, 0.005, 0.01},
+                {g2, 1, 3, "HA", 0, 30, 0.02, 0.04}};
+  for (const Check& c : checks) {
+    CData2* cs = GetVK08WaveCaseDataItem(m.get(), c.group, c.caseNo - 1);
+    ASSERT_NE(cs, nullptr);
+    EXPECT_EQ(Str(cs, c.dir), c.wave);
+    EXPECT_EQ(L(cs, 10 * c.dir + 1), 1) << c.wave;
+    EXPECT_EQ(L(cs, 10 * c.dir + 2), c.kind) << c.wave;
+    EXPECT_EQ(D(cs, 0), c.start) << c.wave;
+    EXPECT_EQ(D(cs, 1), c.step) << c.wave;
+    EXPECT_EQ(D(cs, 2), c.end) << c.wave;
+  }
+  // Without a positive group count nothing of the waves is read.
+  for (const char* grop : {"", "*Grop\n0\n"}) {
+    Model n = Full();
+    int groups = GetVK08WaveGroupDataNum(n.get()), cases = GetVK08WaveCaseDataNum(n.get(), 0);
+    std::string before0 = groups > 0 && cases > 0 ? Str(GetVK08WaveCaseDataItem(n.get(), 0, 0), 1) : "";
+    Read rn(n.get(), std::string(grop) + "*Case\n1,1,3\n" + waves);
+    EXPECT_EQ(GetVK08WaveGroupDataNum(n.get()), groups) << grop;
+    EXPECT_EQ(GetVK08WaveCaseDataNum(n.get(), 0), cases) << grop;
+    if (groups > 0 && cases > 0) {
+      EXPECT_EQ(Str(GetVK08WaveCaseDataItem(n.get(), 0, 0), 1), before0) << grop;
+    }
+  }
+}
+
+TEST(ReadMav, WavesRoundTrip) {
+  RoundTrip t;
+  int before = GetVK08WaveGroupDataNum(Full().get());
+  ASSERT_EQ(GetVK08WaveGroupDataNum(t.read.get()), before + 2);
+  // Cases without a wave are not written: group 1 comes back with EL and TA, group 2 with HA.
+  int extra1 = GetVK08WaveCaseDataNum(t.read.get(), before) - 2;
+  CData2* el = GetVK08WaveCaseDataItem(t.read.get(), before, extra1 >= 0 ? 0 : 0);
+  ASSERT_NE(el, nullptr);
+  EXPECT_EQ(Str(el, 1), "ELCENTRO");
+  EXPECT_EQ(Str(el, 3), "ELUD");
+  EXPECT_EQ(L(el, 32), 1);
+  CData2* ta = GetVK08WaveCaseDataItem(t.read.get(), before, 1);
+  EXPECT_EQ(Str(ta, 2), "TAFT");
+  EXPECT_EQ(L(ta, 22), 2);
+  EXPECT_EQ(D(ta, 0), 20.0);
+  EXPECT_EQ(D(ta, 1), 0.005);
+  EXPECT_EQ(D(ta, 2), 0.01);
+  EXPECT_EQ(Str(GetVK08WaveCaseDataItem(t.read.get(), before + 1, 0), 3), "HACHI");
+}
+
+// ---- restoring-force data ----
+
+void AddDevice(CVK08Data* m, int no, int l0, int l1, int code) {
+  CData2* d = AddCData2ExtDataType3(GetVK08DeviceListData(m), 10, 10, 5);
+  SetCData2No(d, no);
+  SetCData2LongData(d, 0, l0);
+  SetCData2LongData(d, 1, l1);
+  SetCData2LongData(d, 2, code);
+}
+
+TEST(ReadMav, RestDataLinesFillTheRowsOfTheirDevice) {
+  RoundTrip t;
+  Model m = Full();
+  AddDevice(m.get(), 7, 11, 12, 93);
+  AddDevice(m.get(), 191, 21, 22, 100);
+  Read r(m.get(), testsupport::ReadBytes(t.path));
+  CData2* r1 = Row(GetVK08RestData(m.get()), 0);
+  CData2* r2 = Row(GetVK08RestData(m.get()), 1);
+  EXPECT_EQ(L(r1, 0), 11);
+  EXPECT_EQ(L(r1, 1), 12);
+  EXPECT_EQ(L(r1, 2), 7);
+  EXPECT_EQ(L(r1, 7), 93);
+  CData2* o1 = Row(GetVK08RestData(t.original.get()), 0);
+  CData2* o2 = Row(GetVK08RestData(t.original.get()), 1);
+  for (int k = 10; k <= 11; ++k) EXPECT_EQ(D(r1, k), D(o1, k)) << k;
+  EXPECT_EQ(L(r2, 2), 191);
+  EXPECT_EQ(L(r2, 7), 100);
+  for (int k = 10; k <= 13; ++k) EXPECT_EQ(L(r2, k), L(o2, k)) << k;
+  for (int k = 10; k <= 15; ++k) EXPECT_EQ(D(r2, k), D(o2, k)) << k;
+  // Read on its own into the rows a model already has.
+  Model rest = Full();
+  AddDevice(rest.get(), 7, 11, 12, 93);
+  SetVK08RestDataItemNum(rest.get(), 1);
+  ScratchDir dir;
+  testsupport::WriteBytes(dir.file("r.mav"), "*RestData\n1,1,93,1.5,0.25,\n3,1,93,9.0,9.0,\n1,1,555,7.0,\n");
+  EXPECT_EQ(ReadVK08MavRestFile(rest.get(), dir.file("r.mav").c_str(), 0), 1);
+  EXPECT_EQ(testsupport::ReadBytes(dir.file("errorRest.log")), "");
+  CData2* only = Row(GetVK08RestData(rest.get()), 0);
+  EXPECT_EQ(L(only, 7), 93);
+  EXPECT_EQ(D(only, 10), 1.5);
+  EXPECT_EQ(D(only, 11), 0.25);
+  EXPECT_EQ(GetVK08RestDataNum(rest.get()), 1);
+}
+
+TEST(ReadMav, TakedaDefinitionComesBackAsARow) {
+  Model m = ReferenceModel();
+  CData2* base = AsCData2(GetVK08BaseData(m.get()));
+  SetCData2LongData(base, 3, 1);
+  SetCData2StrData(Row(GetVK08FramElement(m.get(), 1, 0), 0), 3, "TAKEDAモデル");
+  ScratchDir dir;
+  std::string path = dir.file("t.mav");
+  ASSERT_EQ(WriteVK08MavFile(m.get(), path.c_str(), 1), 1);
+  Model read = Full();
+  ASSERT_EQ(ReadVK08MavFile(read.get(), path.c_str(), 0, 0), 1);
+  // The written count includes the extra definition, and the element names it by number.
+  ASSERT_EQ(GetVK08RestDataNum(read.get()), 3);
+  EXPECT_EQ(Str(Row(GetVK08RestData(read.get()), 2), 0), "TAKEDAモデル");
+  EXPECT_EQ(Str(Row(GetVK08FramElement(read.get(), 1, 0), 0), 3), "3");
+}
+
 }  // namespace
