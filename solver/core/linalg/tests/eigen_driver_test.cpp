@@ -151,68 +151,89 @@ TEST(EigenDriver, ParticipationSumsToInfluenceVector) {
 }
 
 // The stored layout: result kind fields 1-9 per mode, the mode shapes with the freedom as item
-// and the mode as sub-index.
+// and the mode as sub-index; zero and negative eigenvalues keep their signed frequencies.
 TEST(EigenDriver, StoredResultsOfTheWholeStructure) {
-  testsupport::ScratchDir dir;
-  CoreState state;
-  state.SilentMode = 1;
-  SetDimensionLimits(state.limits, STANDARD_DIMENSION_LIMITS);
-  state.slots(2) = dir.path() + std::string(256 - dir.path().size(), ' ');
-  ModelCountTables counts(state.limits);
-  HeaderImage image(state.limits);
-  image.SetWord(1, 1);   // X
-  image.SetWord(2, 1);   // Y
-  image.SetWord(4, 1);   // base sway X
-  image.SetWord(11, 2);  // floors
-  image.SetCounts(counts);
-  image.DeriveItemCounts(counts);
-  CreateModelWorkFiles(state, image, counts);
-  ASSERT_EQ(state.dofs.wholeOrder, 5);
-
-  const int n = state.limits(16);
   const int N = 5;
-  Mat M(n), K(n);
   const Mat Mr = testref::RandomSpd(N, 1, N, 31), Kr = testref::RandomSpd(N, 1, N, 32);
-  for (int j = 1; j <= N; ++j)
-    for (int i = 1; i <= N; ++i) {
-      M(i, j) = Mr(i, j);
-      K(i, j) = Kr(i, j);
-    }
-  int16_t order = 0, flag = 0;
-  int32_t q = 0, r = 0, rk = 0, pk = 0, mk = 0;
-  state.options(42) = 8;
-  state.options(43) = 6;
-  GetEigenSettings(state, EIGEN_CASE_ALL, 1, order, q, r, rk, pk, mk, flag);
-  EigenDriverState driver;
-  EigenWorkspace work(n);
-  EigenCaseResults res(n);
-  ASSERT_EQ(EigenAnalysis(driver, n, 1, order, 2, 0, q, r, M.data(), K.data(), res.lambda.data(),
-                          res.Phi.data(), work),
-            EIGEN_OK);
-  const std::vector<double> lambda = res.lambda;
-  const std::vector<double> Phi = res.Phi;
-  StoreEigenResults(state, driver, EIGEN_CASE_ALL, order, rk, mk, M.data(), K.data(), res);
+  struct Variant { std::string name; double stiffness, shift; };
+  for (const auto& v : {Variant{"positive", 1.0, 0.0}, Variant{"zero stiffness", 0.0, 0.0},
+                        Variant{"indefinite", 1.0, -0.6}}) {
+    testsupport::ScratchDir dir;
+    CoreState state;
+    state.SilentMode = 1;
+    SetDimensionLimits(state.limits, STANDARD_DIMENSION_LIMITS);
+    state.slots(2) = dir.path() + std::string(256 - dir.path().size(), ' ');
+    ModelCountTables counts(state.limits);
+    HeaderImage image(state.limits);
+    image.SetWord(1, 1);   // X
+    image.SetWord(2, 1);   // Y
+    image.SetWord(4, 1);   // base sway X
+    image.SetWord(11, 2);  // floors
+    image.SetCounts(counts);
+    image.DeriveItemCounts(counts);
+    CreateModelWorkFiles(state, image, counts);
+    ASSERT_EQ(state.dofs.wholeOrder, N);
 
-  auto get = [&](int kind, int field, int item, int sub) {
-    return RecordStoreGetReal(state, UNIT_MODEL_REAL, kind, field, item, sub, 0);
-  };
-  for (int k = 1; k <= N; ++k) {
-    const double l = lambda[k - 1];
-    EXPECT_EQ(get(28, 1, k, 0), l);
-    const double w = std::sqrt(l);
-    EXPECT_DOUBLE_EQ(get(28, 2, k, 0), w);
-    EXPECT_DOUBLE_EQ(get(28, 3, k, 0), 6.283185307179586 * (1.0 / w));
-    EXPECT_DOUBLE_EQ(get(28, 4, k, 0), 1.0 / (6.283185307179586 * (1.0 / w)));
-    EXPECT_EQ(get(28, 5, k, 0), res.betaX[k - 1]);
-    EXPECT_EQ(get(28, 6, k, 0), res.betaY[k - 1] - res.betaX[k - 1]);
-    EXPECT_EQ(get(28, 7, k, 0), 0.0);  // no rotation freedoms
-    EXPECT_NEAR(get(28, 8, k, 0), 1.0, 1e-10);
-    EXPECT_NEAR(get(28, 9, k, 0), l, 1e-8 * (1.0 + l));
-    for (int i = 1; i <= N; ++i) {
-      const double phi = Phi[static_cast<size_t>(k - 1) * n + (i - 1)];
-      EXPECT_EQ(get(30, 1, i, k), phi) << "freedom " << i << " mode " << k;
-      EXPECT_EQ(get(30, 2, i, k), phi * res.betaY[k - 1]) << "freedom " << i << " mode " << k;
+    const int n = state.limits(16);
+    Mat M(n), K(n);
+    for (int j = 1; j <= N; ++j)
+      for (int i = 1; i <= N; ++i) {
+        M(i, j) = Mr(i, j);
+        // K - shift*M moves the spectrum below zero for the indefinite variant.
+        K(i, j) = v.stiffness * Kr(i, j) + v.shift * Kr(1, 1) * Mr(i, j);
+      }
+    int16_t order = 0, flag = 0;
+    int32_t q = 0, r = 0, rk = 0, pk = 0, mk = 0;
+    state.options(42) = 8;
+    state.options(43) = 6;
+    GetEigenSettings(state, EIGEN_CASE_ALL, 1, order, q, r, rk, pk, mk, flag);
+    EigenDriverState driver;
+    EigenWorkspace work(n);
+    EigenCaseResults res(n);
+    ASSERT_EQ(EigenAnalysis(driver, n, 1, order, 2, 0, q, r, M.data(), K.data(), res.lambda.data(),
+                            res.Phi.data(), work),
+              EIGEN_OK);
+    const std::vector<double> lambda = res.lambda;
+    const std::vector<double> Phi = res.Phi;
+    StoreEigenResults(state, driver, EIGEN_CASE_ALL, order, rk, mk, M.data(), K.data(), res);
+
+    auto get = [&](int kind, int field, int item, int sub) {
+      return RecordStoreGetReal(state, UNIT_MODEL_REAL, kind, field, item, sub, 0);
+    };
+    int negative = 0;
+    for (int k = 1; k <= N; ++k) {
+      const double l = lambda[k - 1];
+      if (l < 0.0) ++negative;
+      EXPECT_EQ(get(28, 1, k, 0), l) << v.name;
+      const double w = l > 0.0 ? std::sqrt(l) : (l < 0.0 ? -std::sqrt(-l) : 0.0);
+      const double T = 6.283185307179586 * (w == 0.0 ? 1e10 : 1.0 / w);
+      EXPECT_DOUBLE_EQ(get(28, 2, k, 0), w) << v.name;
+      EXPECT_DOUBLE_EQ(get(28, 3, k, 0), T) << v.name;
+      EXPECT_DOUBLE_EQ(get(28, 4, k, 0), 1.0 / T) << v.name;
+      EXPECT_EQ(get(28, 5, k, 0), res.betaX[k - 1]) << v.name;
+      EXPECT_NEAR(get(28, 6, k, 0), res.betaY[k - 1] - res.betaX[k - 1], 1e-12) << v.name;
+      EXPECT_EQ(get(28, 7, k, 0), 0.0) << v.name;  // no rotation freedoms
+      EXPECT_NEAR(get(28, 8, k, 0), 1.0, 1e-10) << v.name;
+      EXPECT_NEAR(get(28, 9, k, 0), l, 1e-8 * (1.0 + std::fabs(l))) << v.name;
+      for (int i = 1; i <= N; ++i) {
+        const double phi = Phi[static_cast<size_t>(k - 1) * n + (i - 1)];
+        EXPECT_EQ(get(30, 1, i, k), phi) << v.name << " freedom " << i << " mode " << k;
+        EXPECT_EQ(get(30, 2, i, k), phi * res.betaY[k - 1]) << v.name << " freedom " << i << " mode " << k;
+      }
     }
+    // Field 11 from a damping matrix C = 0.5*M + 0.01*K: 0.5 + 0.01*lambda per mode.
+    Mat C(n);
+    for (int j = 1; j <= N; ++j)
+      for (int i = 1; i <= N; ++i) C(i, j) = 0.5 * M(i, j) + 0.01 * K(i, j);
+    StoreGeneralizedDamping(state, order, rk, C.data(), res);
+    for (int k = 1; k <= N; ++k)
+      EXPECT_NEAR(get(28, 11, k, 0), 0.5 + 0.01 * lambda[k - 1], 1e-9) << v.name << " mode " << k;
+    if (v.shift < 0.0) {
+      EXPECT_GT(negative, 0) << "the indefinite variant must reach below zero";
+    }
+    if (v.stiffness == 0.0) {
+      EXPECT_EQ(get(28, 3, 1, 0), 6.283185307179586 * 1e10);
+    }
+    CloseModelWorkFiles(state);
   }
-  CloseModelWorkFiles(state);
 }

@@ -1,0 +1,247 @@
+// Morrant: the building model library. A model is an opaque handle holding one table per part
+// of the building; tables come out as data-tree tables (CData2Ext) and records as CData2, read
+// and edited with the functions of Lodric.h. The lists handed out stay owned by the model.
+// Copy functions take the source model first and the destination second. isX nonzero means
+// the X direction, 0 the Y direction; axis 0, 1, 2 names the X, Y, Z grid lines; indexes count
+// from 0; code is an update kind.
+#pragma once
+
+#include <cstdint>
+
+#include "Lodric.h"
+#include "platform/message.h"
+
+#if defined(MORRANT_API_BUILD)
+#define MORRANT_API __attribute__((visibility("default")))
+#else
+#define MORRANT_API
+#endif
+
+class CVK08Data;
+class CVK08ElmType;
+
+// Posted with wParam 0 and lParam 1 to the parent window when a table passes the record limit.
+constexpr int MODEL_RECORD_LIMIT = 30000;
+constexpr unsigned MODEL_RECORD_LIMIT_MESSAGE = plat::kWmUser + 1;
+constexpr int32_t MODEL_DATA_VERSION = 210;
+
+extern "C" {
+
+// ---- model lifecycle and header ----
+// flag 0 makes a full model, any other value a model with the header only.
+MORRANT_API CVK08Data* CreateVK08Data(int flag);
+MORRANT_API void DeleteVK08Data(CVK08Data* model);
+MORRANT_API int SetVK08DataParentWnd(CVK08Data* model, plat::WindowHandle parent);
+MORRANT_API int32_t GetVK08DataVersion(CVK08Data* model);
+MORRANT_API CData2* GetMorrantData(CVK08Data* model);
+// direction 1 reads the model block from the open file, any other value writes it.
+// 1 on success; 0 after the failure was shown in a message box.
+MORRANT_API int SerializeVK08Data(CVK08Data* model, CDataFile* file, int direction);
+MORRANT_API void CopyVK08Data(CVK08Data* source, CVK08Data* destination);
+MORRANT_API int CheckUpdateVK08DataBase(CVK08Data* a, CVK08Data* b);
+MORRANT_API CData2Ext* GetVK08Lodric(CVK08Data* source, CVK08Data* destination, int code, int index, int unused);
+
+// ---- base data ----
+MORRANT_API CData2Ext* GetVK08BaseData(CVK08Data* model);
+MORRANT_API CData2Ext* SetVK08BaseData(CVK08Data* model, CData2Ext* source);
+MORRANT_API void CopyVK08DataBase(CVK08Data* source, CVK08Data* destination);
+
+// ---- stories ----
+MORRANT_API CData2Ext* GetVK08KaiData(CVK08Data* model);
+MORRANT_API int GetVK08KaiDataNum(CVK08Data* model);
+MORRANT_API CData2Ext* SetVK08KaiData(CVK08Data* model, CData2Ext* source);
+MORRANT_API void SetVK08KaiDataItem(CVK08Data* model, CData2* record, int index);
+MORRANT_API CData2* AddVK08KaiDataItem(CVK08Data* model);
+MORRANT_API int DeleteVK08KaiDataItem(CVK08Data* model, int index);
+MORRANT_API int SetVK08KaiDataItemNum(CVK08Data* model, int n);
+MORRANT_API void CopyVK08DataKai(CVK08Data* source, CVK08Data* destination);
+
+// ---- floors and their points ----
+MORRANT_API CData2Ext* GetVK08FlorData(CVK08Data* model);
+MORRANT_API int GetVK08FlorDataNum(CVK08Data* model);
+MORRANT_API CData2Ext* SetVK08FlorData(CVK08Data* model, CData2Ext* source);
+MORRANT_API void SetVK08FlorDataItem(CVK08Data* model, CData2* record, int index);
+MORRANT_API CData2* AddVK08FlorDataItem(CVK08Data* model);
+MORRANT_API CData2* InsertVK08FlorDataItem(CVK08Data* model, int index);
+MORRANT_API int DeleteVK08FlorDataItem(CVK08Data* model, int index);
+MORRANT_API int SetVK08FlorDataItemNum(CVK08Data* model, int n);
+MORRANT_API void CopyVK08DataFlor(CVK08Data* source, CVK08Data* destination);
+MORRANT_API void CopyVK08DataFlorItem(CVK08Data* source, CVK08Data* destination, int index);
+// code 30 the floor table, 160 the foundation table.
+MORRANT_API CData2Ext* GetVK08HatenData(CVK08Data* model, int32_t floorNo, int code);
+MORRANT_API void CopyDataVK08DataHatenData(CVK08Data* source, CVK08Data* destination, int32_t sourceNo,
+                                           int32_t destinationNo, int unused);
+
+// ---- frames ----
+MORRANT_API CData2Ext* GetVK08FramData(CVK08Data* model, int isX);
+MORRANT_API int GetVK08FramDataNum(CVK08Data* model, int isX);
+MORRANT_API CData2Ext* SetVK08FramData(CVK08Data* model, CData2Ext* source, int isX);
+MORRANT_API void SetVK08FramDataItem(CVK08Data* model, int isX, CData2* record, int index);
+MORRANT_API CData2* AddVK08FramDataItem(CVK08Data* model, int isX);
+MORRANT_API CData2* InsertVK08FramDataItem(CVK08Data* model, int isX, int index);
+MORRANT_API int DeleteVK08FramDataItem(CVK08Data* model, int isX, int index);
+MORRANT_API int SetVK08FramDataItemNum(CVK08Data* model, int isX, int n);
+MORRANT_API void CopyVK08DataFram(CVK08Data* source, CVK08Data* destination, int isX);
+MORRANT_API CData2Ext* GetVK08FramElement(CVK08Data* model, int isX, int frameIndex);
+MORRANT_API int GetVK08FramElementNum(CVK08Data* model, int isX, int frameIndex);
+MORRANT_API CData2Ext* GetVK08FramElmDevice(CVK08Data* model, int isX, int frameIndex);
+MORRANT_API int GetVK08FramElmDeviceNum(CVK08Data* model, int isX, int frameIndex, int32_t device);
+MORRANT_API void SetVK08FramDataItemElementNum(CVK08Data* model, int isX, int frameIndex, int n);
+MORRANT_API void SetVK08FramDataSetDefData(CVK08Data* model, int isX);
+MORRANT_API void UpdateVK08DataFramElmDevice(CData2Ext* source, CData2Ext* destination, int32_t device);
+// 1 when a frame was copied, 0 when the index has none.
+MORRANT_API int CopyVK08DataFramItem(CVK08Data* source, CVK08Data* destination, int isX, int frameIndex);
+// flags: 1 copy element rows one by one, 2 keep the destination's names.
+MORRANT_API void CopyDataVK08DataFramItem(CVK08Data* source, CVK08Data* destination, int srcIsX, int dstIsX,
+                                          int sourceIndex, int destinationIndex, int flags);
+MORRANT_API void CopyVK08DataFramElement(CVK08Data* source, CVK08Data* destination, int isX, int frameIndex);
+MORRANT_API void CopyVK08DataFramElmDevice(CVK08Data* source, CVK08Data* destination, int isX, int unused);
+
+// ---- MSS, base MSS, sway and rocking elements ----
+MORRANT_API CData2Ext* GetVK08MssData(CVK08Data* model);
+MORRANT_API int GetVK08MssDataNum(CVK08Data* model);
+MORRANT_API CData2Ext* SetVK08MssData(CVK08Data* model, CData2Ext* source);
+MORRANT_API void SetVK08MssDataItem(CVK08Data* model, CData2* record, int index);
+MORRANT_API CData2* AddVK08MssDataItem(CVK08Data* model);
+MORRANT_API CData2* InsertVK08MssDataItem(CVK08Data* model, int index);
+MORRANT_API int DeleteVK08MssDataItem(CVK08Data* model, int index);
+MORRANT_API int SetVK08MssDataItemNum(CVK08Data* model, int n);
+MORRANT_API void CopyVK08DataMss(CVK08Data* source, CVK08Data* destination);
+MORRANT_API CData2Ext* GetVK08MssDataElmDevice(CVK08Data* model);
+
+MORRANT_API CData2Ext* GetVK08BaseMssData(CVK08Data* model);
+MORRANT_API int GetVK08BaseMssDataNum(CVK08Data* model);
+MORRANT_API CData2Ext* SetVK08BaseMssData(CVK08Data* model, CData2Ext* source);
+MORRANT_API void SetVK08BaseMssDataItem(CVK08Data* model, CData2* record, int index);
+MORRANT_API CData2* AddVK08BaseMssDataItem(CVK08Data* model);
+MORRANT_API CData2* InsertVK08BaseMssDataItem(CVK08Data* model, int index);
+MORRANT_API int DeleteVK08BaseMssDataItem(CVK08Data* model, int index);
+MORRANT_API int SetVK08BaseMssDataItemNum(CVK08Data* model, int n);
+MORRANT_API void CopyVK08DataBaseMss(CVK08Data* source, CVK08Data* destination);
+MORRANT_API CData2Ext* GetVK08BaseMssDataElmDevice(CVK08Data* model);
+
+MORRANT_API CData2Ext* GetVK08SwayData(CVK08Data* model, int isX);
+MORRANT_API int GetVK08SwayDataNum(CVK08Data* model, int isX);
+MORRANT_API CData2Ext* SetVK08SwayData(CVK08Data* model, CData2Ext* source, int isX);
+MORRANT_API void SetVK08SwayDataItem(CVK08Data* model, int isX, CData2* record, int index);
+MORRANT_API CData2* AddVK08SwayDataItem(CVK08Data* model, int isX);
+MORRANT_API CData2* InsertVK08SwayDataItem(CVK08Data* model, int isX, int index);
+MORRANT_API int DeleteVK08SwayDataItem(CVK08Data* model, int isX, int index);
+MORRANT_API int SetVK08SwayDataItemNum(CVK08Data* model, int isX, int n);
+MORRANT_API void CopyVK08DataSway(CVK08Data* source, CVK08Data* destination, int isX);
+MORRANT_API CData2Ext* GetVK08SwayDataElmDevice(CVK08Data* model, int isX);
+
+MORRANT_API CData2Ext* GetVK08RockData(CVK08Data* model, int isX);
+MORRANT_API int GetVK08RockDataNum(CVK08Data* model, int isX);
+MORRANT_API CData2Ext* SetVK08RockData(CVK08Data* model, CData2Ext* source, int isX);
+MORRANT_API void SetVK08RockDataItem(CVK08Data* model, int isX, CData2* record, int index);
+MORRANT_API CData2* AddVK08RockDataItem(CVK08Data* model, int isX);
+MORRANT_API CData2* InsertVK08RockDataItem(CVK08Data* model, int isX, int index);
+MORRANT_API int DeleteVK08RockDataItem(CVK08Data* model, int isX, int index);
+MORRANT_API int SetVK08RockDataItemNum(CVK08Data* model, int isX, int n);
+MORRANT_API void CopyVK08DataRock(CVK08Data* source, CVK08Data* destination, int isX);
+MORRANT_API CData2Ext* GetVK08RockDataElmDevice(CVK08Data* model, int isX);
+
+// Element-type tables by code: 60-62 MSS, 70-72 base MSS, 120-122 X sway, 130-132 Y sway,
+// 140-142 X rocking, 150-152 Y rocking.
+MORRANT_API CVK08ElmType* GetVK08ElmTypeData(CVK08Data* model, int code);
+MORRANT_API int UpdateVK08DataElmTypeAll(CVK08Data* model, int code);
+MORRANT_API int UpdateVK08DataElmTypeRow(int a, int b, int c, int d);
+MORRANT_API int GetVK08ElmTypeDeviceNum(CVK08Data* model, int code, int32_t device);
+
+// ---- grid lines ----
+MORRANT_API CData2Ext* GetVK08GridData(CVK08Data* model, int axis);
+MORRANT_API int GetVK08GridDataNum(CVK08Data* model, int axis);
+MORRANT_API CData2Ext* SetVK08GridData(CVK08Data* model, CData2Ext* source, int axis);
+MORRANT_API void SetVK08GridDataItem(CVK08Data* model, int axis, CData2* record, int index);
+MORRANT_API CData2* AddVK08GridDataItem(CVK08Data* model, int axis);
+MORRANT_API int DeleteVK08GridDataItem(CVK08Data* model, int axis, int index);
+MORRANT_API int SetVK08GridDataItemNum(CVK08Data* model, int axis, int n);
+MORRANT_API void CopyVK08DataGrid(CVK08Data* source, CVK08Data* destination, int axis);
+
+// ---- element groups ----
+MORRANT_API CData2Ext* GetVK08ElmGroupData(CVK08Data* model);
+MORRANT_API int GetVK08ElmGroupDataNum(CVK08Data* model);
+MORRANT_API CData2Ext* SetVK08ElmGroupData(CVK08Data* model, CData2Ext* source);
+MORRANT_API void SetVK08ElmGroupDataItem(CVK08Data* model, CData2* record, int index);
+MORRANT_API CData2* AddVK08ElmGroupDataItem(CVK08Data* model);
+MORRANT_API int DeleteVK08ElmGroupDataItem(CVK08Data* model, int index);
+MORRANT_API int SetVK08ElmGroupDataItemNum(CVK08Data* model, int n, int value);
+MORRANT_API void CopyVK08DataElmGroup(CVK08Data* source, CVK08Data* destination);
+
+// ---- foundation ----
+MORRANT_API CData2Ext* GetVK08KisoData(CVK08Data* model);
+MORRANT_API int GetVK08KisoDataNum(CVK08Data* model);
+MORRANT_API CData2Ext* SetVK08KisoData(CVK08Data* model, CData2Ext* source);
+MORRANT_API void SetVK08KisoDataItem(CVK08Data* model, CData2* record, int index);
+MORRANT_API CData2* AddVK08KisoDataItem(CVK08Data* model);
+MORRANT_API CData2* InsertVK08KisoDataItem(CVK08Data* model, int index);
+MORRANT_API int DeleteVK08KisoDataItem(CVK08Data* model, int index);
+MORRANT_API int SetVK08KisoDataItemNum(CVK08Data* model, int n);
+MORRANT_API void CopyVK08DataKiso(CVK08Data* source, CVK08Data* destination);
+MORRANT_API void CopyVK08DataKisoItem(CVK08Data* source, CVK08Data* destination, int index);
+MORRANT_API CData2Ext* GetVK08KisoHatenData(CVK08Data* model, int32_t recordNo);
+
+// ---- wave groups and cases ----
+MORRANT_API CData2Ext* GetVK08WaveGroupData(CVK08Data* model);
+MORRANT_API int GetVK08WaveGroupDataNum(CVK08Data* model);
+MORRANT_API CData2Ext* SetVK08WaveGroupData(CVK08Data* model, CData2Ext* source);
+MORRANT_API void SetVK08WaveGroupDataItem(CVK08Data* model, CData2* record, int index);
+MORRANT_API CData2* AddVK08WaveGroupDataItem(CVK08Data* model);
+MORRANT_API CData2* InsertVK08WaveGroupDataItem(CVK08Data* model, int index);
+MORRANT_API int DeleteVK08WaveGroupDataItem(CVK08Data* model, int index);
+MORRANT_API void CopyVK08DataWaveGroup(CVK08Data* source, CVK08Data* destination);
+MORRANT_API CData2* GetVK08WaveGroupDataItem(CVK08Data* model, int groupIndex);
+MORRANT_API int ChcekVK08WaveGroupMakeCase(CVK08Data* model);
+MORRANT_API int CopyVK08DataWaveGroupItem(CVK08Data* source, CVK08Data* destination, int groupIndex);
+MORRANT_API void CopyVK08DataWaveGroupItem2(CVK08Data* source, CVK08Data* destination, int sourceIndex,
+                                            int destinationIndex, int flags);
+MORRANT_API int GetVK08WaveCaseDataNum(CVK08Data* model, int groupIndex);
+MORRANT_API CData2Ext* GetVK08WaveCaseData(CVK08Data* model, int groupIndex);
+MORRANT_API CData2* GetVK08WaveCaseDataItem(CVK08Data* model, int groupIndex, int caseIndex);
+MORRANT_API void SetVK08WaveCaseData(CVK08Data* model, int groupIndex, CData2Ext* source);
+MORRANT_API void SetVK08WaveCaseDataItem(CVK08Data* model, CData2* record, int groupIndex, int caseIndex);
+MORRANT_API void AddVK08WaveCaseDataItem(CVK08Data* model, int groupIndex);
+MORRANT_API CData2* InsertVK08WaveCaseDataItem(CVK08Data* model, int groupIndex, int caseIndex);
+MORRANT_API int DeleteVK08WaveCaseDataItem(CVK08Data* model, int groupIndex, int caseIndex);
+MORRANT_API int CopyVK08DataWaveCase(CVK08Data* source, CVK08Data* destination, int groupIndex);
+MORRANT_API void CopyVK08DataWaveCaseItem2(CVK08Data* source, CVK08Data* destination, int sourceGroup,
+                                           int sourceCase, int destinationGroup, int destinationCase, int flags);
+MORRANT_API void InitVK08WaveCaseItem(CData2* record);
+
+// ---- modes, nodes, restoring-force definitions, output settings ----
+MORRANT_API CData2Ext* GetVK08ModeData(CVK08Data* model);
+MORRANT_API int GetVK08ModeDataNum(CVK08Data* model);
+MORRANT_API CData2Ext* SetVK08ModeData(CVK08Data* model, CData2Ext* source);
+MORRANT_API int SetVK08ModeDataNum(CVK08Data* model, int n);
+MORRANT_API int SetVK08ModeDataFlorNum(CVK08Data* model, int floors);
+MORRANT_API void CopyVK08DataMode(CVK08Data* source, CVK08Data* destination);
+
+MORRANT_API CData2Ext* GetVK08SettenData(CVK08Data* model);
+MORRANT_API int GetVK08SettenDataNum(CVK08Data* model);
+MORRANT_API CData2Ext* SetVK08SettenData(CVK08Data* model, CData2Ext* source);
+MORRANT_API int SetVK08SettenDataNum(CVK08Data* model, int n);
+MORRANT_API int SetVK08SettenDataFlorNum(CVK08Data* model, int floors);
+MORRANT_API void CopyVK08DataSetten(CVK08Data* source, CVK08Data* destination);
+
+MORRANT_API CData2Ext* GetVK08RestData(CVK08Data* model);
+MORRANT_API int GetVK08RestDataNum(CVK08Data* model);
+MORRANT_API CData2Ext* SetVK08RestData(CVK08Data* model, CData2Ext* source);
+MORRANT_API void SetVK08RestDataItem(CVK08Data* model, CData2* record, int index);
+MORRANT_API CData2* AddVK08RestDataItem(CVK08Data* model);
+MORRANT_API CData2* InsertVK08RestDataItem(CVK08Data* model, int index);
+MORRANT_API int DeleteVK08RestDataItem(CVK08Data* model, int index);
+MORRANT_API int SetVK08RestDataItemNum(CVK08Data* model, int n);
+MORRANT_API void CopyVK08DataRest(CVK08Data* source, CVK08Data* destination);
+
+MORRANT_API CData2Ext* GetVK08OutInfo1Data(CVK08Data* model);
+MORRANT_API CData2Ext* SetVK08OutInfo1Data(CVK08Data* model, CData2Ext* source);
+MORRANT_API void CopyVK08DataOutInfo1(CVK08Data* source, CVK08Data* destination);
+
+// ---- device lists ----
+MORRANT_API CData2Ext* GetVK08DeviceListData(CVK08Data* model);
+MORRANT_API CData2Ext* SetVK08DeviceListData(CVK08Data* model, CData2Ext* source);
+MORRANT_API CData2Ext* GetVK08DeviceInitList(CVK08Data* model);
+MORRANT_API void CopyVK08DataDeviceList(CVK08Data* source, CVK08Data* destination);
+
+}  // extern "C"

@@ -1,0 +1,102 @@
+// Element rows with their device rows, the element-type tables and the frame table.
+#pragma once
+
+#include "VK08Part.h"
+
+constexpr int32_t DEVICE_DIRECT = 100;   // values typed in by hand
+constexpr int32_t DEVICE_AUTO = 101;     // values computed automatically
+constexpr int32_t DEVICE_KEEP = 155;     // the synchronisation leaves the row's values alone
+
+class CVK08ElmDevice : public CVK08Part {
+ public:
+  CVK08ElmDevice();
+  void Serialize(CDataFile* file, int direction) override;
+  CData2* AddItem(plat::WindowHandle parent) override;
+  CData2* InsertItem(int index, plat::WindowHandle parent) override;
+  void CopyDeviceFrom(const CVK08ElmDevice& source);
+  void ResetRow(int position, int32_t device);
+  void NormalizeRows();
+  static void NormalizeDirectRow(CData2* row);
+  static void NormalizeAutoRow(CData2* row);
+};
+
+class CVK08Element : public CVK08Part {
+ public:
+  CVK08Element();
+  void Serialize(CDataFile* file, int direction) override;
+  CData2* AddItem(plat::WindowHandle parent) override;
+  int DeleteItem(int index) override;
+  CData2* InsertItem(int index, plat::WindowHandle parent) override;
+  virtual void SetDirection(int direction);
+  virtual int GetDirection() const;
+  virtual void CopyElementFrom(const CVK08Element& source);
+  virtual void ReservedHook(int, int) {}
+  void SyncDevices();
+
+  CVK08ElmDevice& Devices() { return devices_; }
+  const CVK08ElmDevice& Devices() const { return devices_; }
+  std::string nameFormat = "%dEL";
+
+ protected:
+  // The element steps of adding a row, shared by the element-type tables.
+  CData2* AddElementRow(plat::WindowHandle parent);
+  CVK08ElmDevice devices_;
+};
+
+class CVK08ElmType : public CVK08Element {
+ public:
+  CVK08ElmType();
+};
+
+class CVK08Mss : public CVK08ElmType {
+ public:
+  CVK08Mss();
+  CData2* AddItem(plat::WindowHandle parent) override;
+};
+
+class CVK08BaseMss : public CVK08ElmType {
+ public:
+  CVK08BaseMss();
+  CData2* AddItem(plat::WindowHandle parent) override;
+};
+
+class CVK08Sway : public CVK08ElmType {
+ public:
+  CVK08Sway();
+  CData2* AddItem(plat::WindowHandle parent) override;
+  void SetDirection(int direction) override;
+};
+
+class CVK08Rock : public CVK08ElmType {
+ public:
+  CVK08Rock();
+  CData2* AddItem(plat::WindowHandle parent) override;
+  void SetDirection(int direction) override;
+};
+
+class CVK08Fram : public CVK08Part {
+ public:
+  CVK08Fram();
+  void Serialize(CDataFile* file, int direction) override;
+  CData2* AddItem(plat::WindowHandle parent) override;
+  int DeleteItem(int index) override;
+  CData2* InsertItem(int index, plat::WindowHandle parent) override;
+  virtual void SetDirection(int direction);
+  virtual int GetDirection() const;
+  virtual void CopyFrameFrom(const CVK08Fram& source);
+  virtual int32_t GetFrameNo(int index) const;
+  virtual CVK08Element* CreateElementTable(int32_t no, CVK08Element* table);
+  virtual CVK08Element* GetElementTable(int32_t no) const;
+  virtual int UpdateAllElementTables();
+  virtual void ResizeElementTables(CData2* frame);
+  virtual CVK08ElmDevice* GetElmDeviceTable(int32_t no) const;
+  virtual void ResizeElementTableOnly(CData2* frame);
+  virtual void SyncElementDevices(CData2* frame);
+  virtual void SetDefaultGridRefs();
+
+  CVK08MapParts& Elements() { return elements_; }
+
+ private:
+  void NewFrameDefaults(CData2* record);
+  CVK08MapParts elements_;
+};

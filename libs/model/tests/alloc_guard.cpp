@@ -1,0 +1,20 @@
+// Every allocation of the test program goes through here. A model in these tests needs a few
+// megabytes at most, so a bigger request can only come from a count read out of a damaged
+// file: it fails as out of memory, which the damaged-file tests do not accept.
+#include <cstdlib>
+#include <new>
+
+namespace {
+constexpr std::size_t kLargestSane = std::size_t{64} << 20;
+}
+
+void* operator new(std::size_t n) {
+  if (n > kLargestSane) throw std::bad_alloc();
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
