@@ -1,5 +1,6 @@
 #include "platform/path.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -109,6 +110,17 @@ int64_t FileModifiedTime(std::string_view path) {
   struct stat st;
   if (!ToNativePath(path, native) || ::stat(native.c_str(), &st) != 0) return -1;
   return static_cast<int64_t>(st.st_mtime);
+}
+
+bool SetFileModifiedTime(std::string_view path, int64_t seconds) {
+  std::string native;
+  if (!ToNativePath(path, native)) return false;
+  struct timespec times[2];
+  times[0].tv_sec = 0;
+  times[0].tv_nsec = UTIME_OMIT;
+  times[1].tv_sec = static_cast<time_t>(seconds);
+  times[1].tv_nsec = 0;
+  return ::utimensat(AT_FDCWD, native.c_str(), times, 0) == 0;
 }
 
 std::vector<std::string> ListDirectory(std::string_view path) {

@@ -51,7 +51,9 @@ TEST(Path, JoinAndFolders) {
   EXPECT_TRUE(plat::RenameFile(sub + "/b.txt", sub + "/c.txt"));
   EXPECT_TRUE(plat::RemoveFile(sub + "/c.txt"));
   EXPECT_FALSE(plat::RemoveFile(sub + "/c.txt"));
-  EXPECT_GT(plat::FileModifiedTime(sub + "/a.txt"), 0);
+  EXPECT_TRUE(plat::SetFileModifiedTime(sub + "/a.txt", 1000000000));
+  EXPECT_EQ(plat::FileModifiedTime(sub + "/a.txt"), 1000000000);
+  EXPECT_FALSE(plat::SetFileModifiedTime(sub + "/none.txt", 0));
 }
 
 }  // namespace

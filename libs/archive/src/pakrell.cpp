@@ -1,8 +1,6 @@
 // Sequential ZIP extraction by local file headers: decrypt (traditional PKWARE), inflate,
 // check the CRC-32, then write the file and its modification time. Every call keeps its keys and
 // tables in its own state, so extractions do not disturb each other.
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -292,14 +290,7 @@ void SetModifiedTime(const std::string& path, uint16_t date, uint16_t time) {
   tm.tm_sec = (time & 0x1F) * 2;
   tm.tm_isdst = -1;
   const std::time_t t = std::mktime(&tm);
-  std::string native;
-  if (t == static_cast<std::time_t>(-1) || !plat::ToNativePath(path, native)) return;
-  struct timespec times[2];
-  times[0].tv_sec = 0;
-  times[0].tv_nsec = UTIME_OMIT;
-  times[1].tv_sec = t;
-  times[1].tv_nsec = 0;
-  ::utimensat(AT_FDCWD, native.c_str(), times, 0);
+  if (t != static_cast<std::time_t>(-1)) plat::SetFileModifiedTime(path, t);
 }
 
 // Writes the content under a temporary name and renames it over `path`, so that an existing

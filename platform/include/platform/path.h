@@ -27,6 +27,8 @@ bool RenameFile(std::string_view from, std::string_view to);
 int64_t FileSize(std::string_view path);
 // Last modification time in seconds since the epoch, -1 on failure.
 int64_t FileModifiedTime(std::string_view path);
+// Sets the last modification time (seconds since the epoch); false on failure.
+bool SetFileModifiedTime(std::string_view path, int64_t seconds);
 // Names (not paths) of the entries of a folder, sorted; names that cannot be converted are skipped.
 std::vector<std::string> ListDirectory(std::string_view path);
 

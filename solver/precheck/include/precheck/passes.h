@@ -1,0 +1,48 @@
+// The size, output-switch and analysis-condition passes over the solver input text, their
+// defaults, and the table item counts and first positions that follow from the sizes.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "precheck/inputlines.h"
+#include "precheck/state.h"
+
+namespace precheck {
+
+// ---- Size pass ---------------------------------------------------------------------------------
+std::span<const Keyword> SizeKeywords();
+// Clears the ModelHeader words and the five count tables, then reads the size sections. After
+// the pass a model whose whole-structure order (floors times active floor freedoms plus base
+// freedoms) exceeds the sixteenth limit (215, the matrices' leading dimension) is reported as
+// an input error, so that the gate stops the run before any array is overrun.
+void ReadSizeSections(PreCheckState& state);
+// Counts the input left at 0.
+void ApplySizeDefaults(PreCheckState& state);
+
+// ---- Output-switch pass --------------------------------------------------------------------------
+std::span<const Keyword> StepKeywords();
+// Clears the switches, then reads the output-switch sections.
+void ReadStepSections(PreCheckState& state);
+// The wave, the base, the floors and the floor elements are written unless switched off.
+void ApplyStepDefaults(PreCheckState& state);
+// Turns every switch of 1 into the item's output number within its kind and counts the items
+// per kind in TableItemCounts 61 to 90. Needs DeriveModelSizes for the direction ranges.
+void AssignOutputNumbers(PreCheckState& state);
+
+// ---- Analysis-condition pass -----------------------------------------------------------------------
+std::span<const Keyword> ConditionKeywords();
+// Clears the 100 AnalysisConditions words (state.core.options), then reads the condition
+// sections straight into them.
+void ReadConditionSections(PreCheckState& state);
+// True when a later routine can take the value of the word: the words that pick a branch
+// accept only the values with a branch; every other word accepts anything.
+bool ConditionWordInRange(int word, int16_t value);
+// Defaults of the words left at 0. Needs DeriveModelSizes for the two orders.
+void ApplyConditionDefaults(PreCheckState& state);
+
+// ---- Item counts ---------------------------------------------------------------------------------
+// TableItemCounts 1 to 60 and the first positions, from the size tables and DeriveModelSizes.
+void CountTableItems(PreCheckState& state);
+
+}  // namespace precheck

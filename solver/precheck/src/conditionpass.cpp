@@ -1,0 +1,110 @@
+#include <algorithm>
+#include <initializer_list>
+
+#include "precheck/passes.h"
+#include "precheck/report.h"
+#include "solvercore/constants.h"
+
+namespace precheck {
+
+namespace {
+
+constexpr Keyword kConditionKeywords[] = {
+    {"*Matr", 81}, {"*Weig", 82}, {"*Rank", 83}, {"*Modl", 84}, {"*Eign", 85}, {"*Damp", 86},
+    {"*Resp", 87}, {"*Levl", 88}, {"*Seis", 89}, {"*Duct", 90}, {"*Unit", 91},
+};
+
+struct ConditionLayout {
+  int fields;
+  int firstWord;
+};
+
+ConditionLayout LayoutOf(int16_t code) {
+  switch (code) {
+    case 81: return {3, 1};
+    case 82: return {3, 11};
+    case 83: return {2, 21};
+    case 84: return {5, 31};
+    case 85: return {5, 41};
+    case 86: return {2, 51};
+    case 87: return {8, 61};
+    case 88: return {3, 71};
+    case 89: return {4, 81};
+    case 90: return {1, 91};
+    case 91: return {1, 96};
+    default: return {0, 0};
+  }
+}
+
+bool OneOf(int16_t v, std::initializer_list<int> values) {
+  return std::find(values.begin(), values.end(), static_cast<int>(v)) != values.end();
+}
+
+}  // namespace
+
+std::span<const Keyword> ConditionKeywords() { return kConditionKeywords; }
+
+bool ConditionWordInRange(int word, int16_t v) {
+  // 0 is kept wherever the section may be missing from the input, as the words then hold 0.
+  switch (word) {
+    case 1: case 2: case 3:  // matrices built (0) or given (1); anything else leaves them zero
+    case 63:                 // Newmark form: acceleration or displacement
+    case 65:                 // direction of a hysteresis step from the increment or the velocity
+    case 66:                 // rocking accumulation
+    case 96:                 // unit system
+      return OneOf(v, {0, 1});
+    case 33:  // added damping switch
+    case 34:  // factor mode
+    case 41:  // eigenvalue method
+      return OneOf(v, {0, 1, 2});
+    case 51:  // damping type
+      return OneOf(v, {0, 1, 2, 3, 4, 11, 21, 22, 23, 24, 31});
+    case 52:  // base damping type
+      return OneOf(v, {0, 1, 11, 21, 22, 23, 24, 31});
+    case 61:  // analysis kind
+      return OneOf(v, {0, 1, 2, 3});
+    case 62:  // integrator: Runge-Kutta 0, Newmark beta 1/N, or beta 0 as -1
+      return v >= -1;
+    default:
+      return true;
+  }
+}
+
+void ReadConditionSections(PreCheckState& state) {
+  core::AnalysisOptions& words = state.core.options;
+  words = core::AnalysisOptions{};
+  ReadInputPass(state.core, ConditionKeywords(), [&](PassPosition& pos, const std::string& line) {
+    ConditionLayout layout = LayoutOf(pos.sectionCode);
+    core::FixedFieldReader reader = PreCheckFieldReader(line);
+    bool inRange = true;
+    // Straight into the words: the fields before a bad one keep their new values.
+    for (int i = 0; i < layout.fields; ++i) {
+      int16_t v = 0;
+      if (!reader.ReadShort(INTEGER_FIELD_WIDTH, v)) {
+        WriteSyntaxError(state.report, pos.lineCounter, pos.keywordField);
+        return;
+      }
+      int word = layout.firstWord + i;
+      words(word) = v;
+      inRange = inRange && ConditionWordInRange(word, v);
+    }
+    if (!inRange) WriteErrorLine(state.report, pos.lineCounter, kValueOutOfRangeMessage, pos.keywordField);
+  });
+}
+
+void ApplyConditionDefaults(PreCheckState& state) {
+  core::AnalysisOptions& w = state.core.options;
+  const core::DofGroups& dofs = state.core.dofs;
+  auto fill = [&](int word, int16_t value) {
+    if (w(word) == 0) w(word) = value;
+  };
+  fill(42, 5);
+  fill(43, 5);
+  fill(44, dofs.superstructureOrder);
+  fill(45, dofs.wholeOrder);
+  fill(72, 50);
+  fill(82, 100);
+  fill(83, 2);
+}
+
+}  // namespace precheck

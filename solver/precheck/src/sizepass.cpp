@@ -1,0 +1,204 @@
+#include <algorithm>
+
+#include "precheck/passes.h"
+#include "precheck/report.h"
+
+namespace precheck {
+
+namespace {
+
+constexpr Keyword kSizeKeywords[] = {
+    {"*Disp", 1},      {"*Flor", 2},       {"*FlorElem", 3},  {"*Fram", 4},      {"*FramMaEl", 5},
+    {"*Sway", 6},      {"*Rock", 7},       {"*Vert", 8},      {"*MuSS", 9},      {"*MuSSShSp", 10},
+    {"*BaseMuSS", 11}, {"*BMSSShSp", 12},  {"*FlorTors", 13}, {"*BaseTors", 14}, {"*Rest", 15},
+    {"*Panl", 16},     {"*Grid", 17},      {"*FlorPont", 18}, {"*Wave", 19},     {"*Grop", 20},
+    {"*Case", 21},
+};
+
+// Fields per section code (index = code).
+constexpr int kSizeFieldCounts[22] = {0, 8, 1, 1, 2, 5, 2, 2, 1, 1, 3, 1, 3, 3, 1, 1, 1, 3, 3, 1, 1, 3};
+
+// Takes v into target when 0 < v <= limit; anything else leaves the target as it was.
+void TakeCount(int16_t v, int32_t limit, int16_t& target) {
+  if (v > 0 && v <= limit) target = v;
+}
+
+// The items from..to in either order, clipped to 1..count.
+struct Range {
+  int first, last;
+};
+Range ClipRange(int a, int b, int count) { return {std::max(1, std::min(a, b)), std::min(count, std::max(a, b))}; }
+
+// Where the last line that changed the order came from, for the report.
+struct OrderSource {
+  int32_t line = 0;
+  std::string keywordField = std::string(KEYWORD_WIDTH, ' ');
+  int32_t floorLine = 0;  // the "*Flor" line that set the floors
+  std::string floorKeywordField = std::string(KEYWORD_WIDTH, ' ');
+};
+
+void ApplySizeLine(PreCheckState& state, int16_t code, const int16_t* v, const PassPosition& pos,
+                   OrderSource& orderSource) {
+  core::ModelHeader& h = state.core.header;
+  core::ModelCountTables& c = state.counts;
+  const core::DimensionLimits& L = state.core.limits;
+  switch (code) {
+    case 1: {  // *Disp
+      bool changed = false;
+      for (int n = 1; n <= 8; ++n) {
+        if (v[n - 1] == 0 || v[n - 1] == 1) {
+          changed = changed || h(n) != v[n - 1];
+          h(n) = v[n - 1];
+        }
+      }
+      if (changed) {
+        orderSource.line = pos.lineCounter;
+        orderSource.keywordField = pos.keywordField;
+      }
+      break;
+    }
+    case 2: {  // *Flor
+      int16_t before = h(11);
+      TakeCount(v[0], L(1), h(11));
+      if (h(11) != before) {
+        orderSource.line = orderSource.floorLine = pos.lineCounter;
+        orderSource.keywordField = orderSource.floorKeywordField = pos.keywordField;
+      }
+      break;
+    }
+    case 3: TakeCount(v[0], L(1), h(12)); break;
+    case 4:
+      TakeCount(v[0], L(2), h(21));
+      TakeCount(v[1], L(2), h(22));
+      break;
+    case 5: {  // *FramMaEl: direction, frame from, frame to, members, elements
+      int d = v[0];
+      if (d != 1 && d != 2) break;
+      Range r = ClipRange(v[1], v[2], h(20 + d));
+      for (int f = r.first; f <= r.last; ++f) {
+        TakeCount(v[3], L(3), c.FrameSizeTable(d, f, 1));
+        TakeCount(v[4], L(3), c.FrameSizeTable(d, f, 2));
+      }
+      break;
+    }
+    case 6:
+      TakeCount(v[0], L(4), h(23));
+      TakeCount(v[1], L(4), h(24));
+      break;
+    case 7:
+      TakeCount(v[0], L(4), h(25));
+      TakeCount(v[1], L(4), h(26));
+      break;
+    case 8: TakeCount(v[0], L(5), h(31)); break;
+    case 9: TakeCount(v[0], L(6), h(32)); break;
+    case 10: {
+      Range r = ClipRange(v[0], v[1], h(32));
+      for (int e = r.first; e <= r.last; ++e) TakeCount(v[2], L(8), c.MssSpringCounts(e));
+      break;
+    }
+    case 11: TakeCount(v[0], L(7), h(33)); break;
+    case 12: {
+      Range r = ClipRange(v[0], v[1], h(33));
+      for (int e = r.first; e <= r.last; ++e) TakeCount(v[2], L(8), c.BmssSpringCounts(e));
+      break;
+    }
+    case 13: {
+      Range r = ClipRange(v[0], v[1], h(11));
+      for (int f = r.first; f <= r.last; ++f) TakeCount(v[2], L(9), c.FloorItemCounts(f, 1));
+      break;
+    }
+    case 14: TakeCount(v[0], L(9), h(34)); break;
+    case 15: TakeCount(v[0], L(10), h(35)); break;
+    case 16: TakeCount(v[0], L(11), h(20)); break;
+    case 17:
+      for (int n = 0; n < 3; ++n) TakeCount(v[n], L(12), h(16 + n));
+      break;
+    case 18: {
+      Range r = ClipRange(v[0], v[1], h(11));
+      for (int f = r.first; f <= r.last; ++f) TakeCount(v[2], L(13), c.FloorItemCounts(f, 2));
+      break;
+    }
+    case 19: TakeCount(v[0], L(18), h(39)); break;
+    case 20:
+      TakeCount(v[0], L(19), h(40));
+      if (h(40) == 0) h(40) = 1;
+      break;
+    case 21: {
+      Range r = ClipRange(v[0], v[1], h(40));
+      for (int g = r.first; g <= r.last; ++g) TakeCount(v[2], L(20), c.GroupCaseCounts(g));
+      break;
+    }
+    default: break;
+  }
+}
+
+}  // namespace
+
+std::span<const Keyword> SizeKeywords() { return kSizeKeywords; }
+
+void ReadSizeSections(PreCheckState& state) {
+  state.core.header = core::ModelHeader{};
+  state.counts.Resize(state.core.limits);
+  OrderSource orderSource;
+  ReadInputPass(state.core, SizeKeywords(), [&](PassPosition& pos, const std::string& line) {
+    int16_t v[8] = {};
+    if (!ReadIntegerFields(line, kSizeFieldCounts[pos.sectionCode], v)) {
+      WriteSyntaxError(state.report, pos.lineCounter, pos.keywordField);
+      return;
+    }
+    ApplySizeLine(state, pos.sectionCode, v, pos, orderSource);
+  });
+
+  // The structure matrices have the sixteenth limit as leading dimension.
+  const core::ModelHeader& h = state.core.header;
+  int32_t order = (h(1) + h(2) + h(3)) * h(11) + h(4) + h(5) + h(6) + h(7) + h(8);
+  if (order > state.core.limits(16)) {
+    WriteErrorLine(state.report, orderSource.line, kTooManyFreedomsMessage, orderSource.keywordField);
+  }
+  // A frame without a level count gets one level per floor, and its lateral matrices have the
+  // third limit as leading dimension: more floors than that cannot be taken by such a frame.
+  bool frameTakesFloors = false;
+  for (int d = 1; d <= 2; ++d) {
+    for (int f = 1; f <= h(20 + d); ++f) frameTakesFloors = frameTakesFloors || state.counts.FrameSizeTable(d, f, 1) == 0;
+  }
+  if (frameTakesFloors && h(11) > state.core.limits(3)) {
+    WriteErrorLine(state.report, orderSource.floorLine, kTooManyFrameLevelsMessage, orderSource.floorKeywordField);
+  }
+}
+
+void ApplySizeDefaults(PreCheckState& state) {
+  core::ModelHeader& h = state.core.header;
+  core::ModelCountTables& c = state.counts;
+  if (h(12) == 0) h(12) = h(11);
+  if (h(16) == 0) {
+    if (h(21) > 0) h(16) = 2;
+    if (h(22) > 0) h(16) = std::max(h(16), h(22));
+  }
+  if (h(17) == 0) {
+    if (h(21) > 0) h(17) = h(21);
+    if (h(22) > 0) h(17) = std::max<int16_t>(h(17), 2);
+  }
+  if (h(18) == 0) h(18) = h(11);
+  if (h(39) == 0) h(39) = 5;
+  if (h(40) == 0) h(40) = 1;
+  for (int f = 1; f <= h(11); ++f) {
+    if (c.FloorItemCounts(f, 2) == 0) c.FloorItemCounts(f, 2) = 4;
+  }
+  for (int d = 1; d <= 2; ++d) {
+    for (int f = 1; f <= h(20 + d); ++f) {
+      if (c.FrameSizeTable(d, f, 1) == 0) c.FrameSizeTable(d, f, 1) = h(11);
+      if (c.FrameSizeTable(d, f, 2) == 0) c.FrameSizeTable(d, f, 2) = c.FrameSizeTable(d, f, 1);
+    }
+  }
+  for (int e = 1; e <= h(32); ++e) {
+    if (c.MssSpringCounts(e) == 0) c.MssSpringCounts(e) = 8;
+  }
+  for (int e = 1; e <= h(33); ++e) {
+    if (c.BmssSpringCounts(e) == 0) c.BmssSpringCounts(e) = 8;
+  }
+  for (int g = 1; g <= h(40); ++g) {
+    if (c.GroupCaseCounts(g) == 0) c.GroupCaseCounts(g) = h(39);
+  }
+}
+
+}  // namespace precheck

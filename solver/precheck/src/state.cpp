@@ -1,0 +1,124 @@
+#include "precheck/state.h"
+
+#include <string>
+
+#include "solvercore/control.h"
+#include "solvercore/fileunits.h"
+
+namespace precheck {
+
+namespace {
+[[noreturn]] void BadIndex(const char* table, int kind, int index) {
+  core::FailRun(std::string(table) + ": kind " + std::to_string(kind) + " has no entry " + std::to_string(index));
+}
+}  // namespace
+
+void OutputSwitches::Resize(const core::DimensionLimits& L) {
+  l2_ = L(2);
+  l3_ = L(3);
+  l4_ = L(4);
+  l9_ = L(9);
+  for (auto& t : table_) t.clear();
+  auto size = [&](int kind, int32_t n) { table_.at(static_cast<size_t>(kind)).assign(static_cast<size_t>(n), 0); };
+  size(1, 1);
+  size(2, L(1));
+  size(3, L(1));
+  size(4, L(6));
+  size(5, L(7));
+  size(8, L(1) * L(9));
+  size(9, L(9));
+  size(10, 2 * L(4));
+  size(11, 2 * L(4));
+  size(13, 2 * L(2) * L(3));
+  size(14, 2 * L(2) * L(3));
+  size(15, L(5));
+  size(21, 1);
+}
+
+int32_t& OutputSwitches::At(int kind, int index) {
+  if (kind < 0 || kind >= static_cast<int>(table_.size())) BadIndex("output switches", kind, index);
+  auto& t = table_[static_cast<size_t>(kind)];
+  if (index < 1 || index > static_cast<int>(t.size())) BadIndex("output switches", kind, index);
+  return t[static_cast<size_t>(index - 1)];
+}
+
+const std::vector<int32_t>& OutputSwitches::Table(int kind) const {
+  static const std::vector<int32_t> kEmpty;
+  if (kind < 0 || kind >= static_cast<int>(table_.size())) return kEmpty;
+  return table_[static_cast<size_t>(kind)];
+}
+
+int32_t& OutputSwitches::FloorTorsion(int f, int s) {
+  if (s < 1 || s > l9_) BadIndex("output switches", 8, s);
+  return At(8, (f - 1) * l9_ + s);
+}
+
+int32_t& OutputSwitches::Sway(int d, int s) {
+  if (d < 1 || d > 2 || s < 1 || s > l4_) BadIndex("output switches", 10, s);
+  return At(10, (d - 1) * l4_ + s);
+}
+
+int32_t& OutputSwitches::Rock(int d, int s) {
+  if (d < 1 || d > 2 || s < 1 || s > l4_) BadIndex("output switches", 11, s);
+  return At(11, (d - 1) * l4_ + s);
+}
+
+int32_t& OutputSwitches::FrameMember(int d, int f, int m) {
+  if (d < 1 || d > 2 || f < 1 || f > l2_ || m < 1 || m > l3_) BadIndex("output switches", 13, m);
+  return At(13, ((d - 1) * l2_ + f - 1) * l3_ + m);
+}
+
+int32_t& OutputSwitches::FrameElement(int d, int f, int e) {
+  if (d < 1 || d > 2 || f < 1 || f > l2_ || e < 1 || e > l3_) BadIndex("output switches", 14, e);
+  return At(14, ((d - 1) * l2_ + f - 1) * l3_ + e);
+}
+
+void FirstPositionTables::Resize(const core::DimensionLimits& L) {
+  l2_ = L(2);
+  for (auto& t : table_) t.clear();
+  auto size = [&](int kind, int32_t n) { table_.at(static_cast<size_t>(kind)).assign(static_cast<size_t>(n), 0); };
+  size(6, L(6));
+  size(7, L(7));
+  size(8, L(1));
+  size(10, 2);
+  size(11, 2);
+  size(12, 2);
+  size(13, 2 * L(2));
+  size(14, 2 * L(2));
+  size(18, 3);
+  size(19, L(1));
+  size(23, L(19));
+  for (int kind = 31; kind <= 34; ++kind) size(kind, 2 * L(2));
+}
+
+void FirstPositionTables::Clear() {
+  for (auto& t : table_) std::fill(t.begin(), t.end(), 0);
+}
+
+int32_t& FirstPositionTables::At(int kind, int index) {
+  if (kind < 0 || kind >= static_cast<int>(table_.size())) BadIndex("first positions", kind, index);
+  auto& t = table_[static_cast<size_t>(kind)];
+  if (index < 1 || index > static_cast<int>(t.size())) BadIndex("first positions", kind, index);
+  return t[static_cast<size_t>(index - 1)];
+}
+
+int32_t FirstPositionTables::At(int kind, int index) const {
+  return const_cast<FirstPositionTables*>(this)->At(kind, index);
+}
+
+const std::vector<int32_t>& FirstPositionTables::Table(int kind) const {
+  static const std::vector<int32_t> kEmpty;
+  if (kind < 0 || kind >= static_cast<int>(table_.size())) return kEmpty;
+  return table_[static_cast<size_t>(kind)];
+}
+
+PreCheckState::PreCheckState() { SetLimits(core::STANDARD_DIMENSION_LIMITS); }
+
+void PreCheckState::SetLimits(const int32_t (&values)[core::DIMENSION_LIMIT_COUNT]) {
+  core::SetDimensionLimits(core.limits, values);
+  counts.Resize(core.limits);
+  switches.Resize(core.limits);
+  firstPositions.Resize(core.limits);
+}
+
+}  // namespace precheck

@@ -1,0 +1,56 @@
+#include "fixture.h"
+
+#include "precheck/report.h"
+
+namespace precheck_test {
+
+namespace {
+void SetSlot(std::string& slot, const std::string& text) {
+  slot = text;
+  slot.resize(256, ' ');
+}
+}  // namespace
+
+RunFixture::RunFixture() {
+  SetSlot(state.core.slots(1), dir.path());
+  SetSlot(state.core.slots(6), "model.mav");
+  precheck::ManagePreCheckReport(state.report, state.core.slots, 0);
+}
+
+RunFixture::~RunFixture() {
+  if (!closed_) CloseReport();
+}
+
+void RunFixture::WriteInput(std::initializer_list<std::string> lines, const std::string& eol) {
+  WriteInputLines(std::vector<std::string>(lines), eol);
+}
+
+void RunFixture::WriteInputLines(const std::vector<std::string>& lines, const std::string& eol) {
+  std::string text;
+  for (const std::string& line : lines) text += line + eol;
+  testsupport::WriteBytes(dir.file("model.mav"), text);
+}
+
+std::string RunFixture::CloseReport() {
+  if (!closed_) precheck::ManagePreCheckReport(state.report, state.core.slots, 1);
+  closed_ = true;
+  return testsupport::ReadBytes(dir.file("PreCheck.txt"));
+}
+
+std::vector<std::string> RunFixture::ReportLines() {
+  std::string bytes = CloseReport();
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < bytes.size()) {
+    size_t end = bytes.find("\r\n", start);
+    if (end == std::string::npos) {
+      lines.push_back(bytes.substr(start));
+      break;
+    }
+    lines.push_back(bytes.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+}  // namespace precheck_test

@@ -1,0 +1,33 @@
+// A pre-check run in a scratch data folder: the input text "model.mav", the report open.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "precheck/state.h"
+#include "testsupport.h"
+
+namespace precheck_test {
+
+class RunFixture {
+ public:
+  RunFixture();
+  ~RunFixture();
+
+  // Writes the input text, each line ended by `eol`.
+  void WriteInput(std::initializer_list<std::string> lines, const std::string& eol = "\r\n");
+  void WriteInputLines(const std::vector<std::string>& lines, const std::string& eol = "\r\n");
+  // Closes the report with its summary and returns its bytes.
+  std::string CloseReport();
+  // The report's lines without their CR LF (the report is closed first).
+  std::vector<std::string> ReportLines();
+
+  precheck::PreCheckState state;
+  testsupport::ScratchDir dir;
+
+ private:
+  bool closed_ = false;
+};
+
+}  // namespace precheck_test
