@@ -278,6 +278,34 @@ TEST(StiffnessAssembly, MultiShearSpringElementInMode1KeepsBothDirections) {
   EXPECT_DOUBLE_EQ(m.Pair(34, core::PAIR_MUSS, 3, 1, 0, 0, 2, 1), -ky);
 }
 
+TEST(StiffnessAssembly, FloorTorsionSpringsAndDeviceElementsLeftToTheDeviceAssembly) {
+  Model m;
+  m.Freedoms({1, 3, 4}, 2);
+  m.Word(21, 1);
+  m.Word(23, 2);
+  m.counts.FrameSizeTable(1, 1, 1) = 2;
+  m.counts.FrameSizeTable(1, 1, 2) = 2;
+  m.counts.FloorItemCounts(2, 1) = 2;
+  m.Create();
+  structtest::ShearFrame(m, 1, 1, {100.0, 70.0});
+  m.S(TABLE_FREL, core::DEVICE_ELEMENT_FLAG_FIELD, 1, 1, 2, 1);
+  m.R(core::TABLE_FLTO, 38, 2, 1, 0, 900.0);
+  m.R(core::TABLE_FLTO, 38, 2, 2, 0, 55.0);
+  m.S(core::TABLE_FLTO, core::DEVICE_ELEMENT_FLAG_FIELD, 2, 2, 0, 1);
+  m.R(core::TABLE_SWAY, 38, 1, 1, 0, 30.0);
+  m.R(core::TABLE_SWAY, 38, 1, 2, 0, 20.0);
+  m.S(core::TABLE_SWAY, core::DEVICE_ELEMENT_FLAG_FIELD, 1, 2, 0, 1);
+  Assembly as(m);
+  Matrix K = m.Square();
+  ASSERT_EQ(as.Run(0, 1, K), 0);
+  const int ld = m.ld();
+  EXPECT_DOUBLE_EQ(At(K, ld, 1, 1), 100.0);
+  EXPECT_DOUBLE_EQ(At(K, ld, 2, 2), 0.0);
+  EXPECT_DOUBLE_EQ(At(K, ld, 3, 3), 0.0);  // floor rotations: only floor 2's ordinary spring
+  EXPECT_DOUBLE_EQ(At(K, ld, 4, 4), 900.0);
+  EXPECT_DOUBLE_EQ(as.base[0], 30.0);
+}
+
 // Two floors in X on a base with sway Xo and rocking Rx.
 TEST(StiffnessAssembly, BaseSwayAndRockingAreMappedRelativeToTheBase) {
   const double k1 = 200.0, k2 = 100.0, ks = 50.0, kr = 1000.0;
