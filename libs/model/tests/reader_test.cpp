@@ -548,10 +548,8 @@ TEST(ReadMav, WavesGroupsAndCases) {
   ASSERT_EQ(GetVK08WaveGroupDataNum(m.get()), before + 2);
   EXPECT_EQ(GetVK08WaveCaseDataNum(m.get(), 0), firstCases);
   int g1 = before, g2 = before + 1;
-  int base1 = GetVK08WaveCaseDataNum(m.get(), g1) - 2;
-  int base2 = GetVK08WaveCaseDataNum(m.get(), g2) - 1;
-  ASSERT_GE(base1, 0);
-  ASSERT_GE(base2, 0);
+  ASSERT_EQ(GetVK08WaveCaseDataNum(m.get(), g1), 2);
+  ASSERT_EQ(GetVK08WaveCaseDataNum(m.get(), g2), 1);
   struct Check {
     int group, caseNo;  // case number as the file counts it
     int dir;
@@ -573,14 +571,14 @@ TEST(ReadMav, WavesGroupsAndCases) {
   // Without a positive group count nothing of the waves is read.
   for (const char* grop : {"", "*Grop\n0\n"}) {
     Model n = Full();
-    int groups = GetVK08WaveGroupDataNum(n.get()), cases = GetVK08WaveCaseDataNum(n.get(), 0);
-    std::string before0 = groups > 0 && cases > 0 ? Str(GetVK08WaveCaseDataItem(n.get(), 0, 0), 1) : "";
+    AddVK08WaveGroupDataItem(n.get());
+    AddVK08WaveCaseDataItem(n.get(), 0);
+    ASSERT_EQ(GetVK08WaveCaseDataNum(n.get(), 0), 1);
+    std::string before0 = Str(GetVK08WaveCaseDataItem(n.get(), 0, 0), 1);
     Read rn(n.get(), std::string(grop) + "*Case\n1,1,3\n" + waves);
-    EXPECT_EQ(GetVK08WaveGroupDataNum(n.get()), groups) << grop;
-    EXPECT_EQ(GetVK08WaveCaseDataNum(n.get(), 0), cases) << grop;
-    if (groups > 0 && cases > 0) {
-      EXPECT_EQ(Str(GetVK08WaveCaseDataItem(n.get(), 0, 0), 1), before0) << grop;
-    }
+    EXPECT_EQ(GetVK08WaveGroupDataNum(n.get()), 1) << grop;
+    EXPECT_EQ(GetVK08WaveCaseDataNum(n.get(), 0), 1) << grop;
+    EXPECT_EQ(Str(GetVK08WaveCaseDataItem(n.get(), 0, 0), 1), before0) << grop;
   }
 }
 
@@ -589,8 +587,9 @@ TEST(ReadMav, WavesRoundTrip) {
   int before = GetVK08WaveGroupDataNum(Full().get());
   ASSERT_EQ(GetVK08WaveGroupDataNum(t.read.get()), before + 2);
   // Cases without a wave are not written: group 1 comes back with EL and TA, group 2 with HA.
-  int extra1 = GetVK08WaveCaseDataNum(t.read.get(), before) - 2;
-  CData2* el = GetVK08WaveCaseDataItem(t.read.get(), before, extra1 >= 0 ? 0 : 0);
+  ASSERT_EQ(GetVK08WaveCaseDataNum(t.read.get(), before), 2);
+  ASSERT_EQ(GetVK08WaveCaseDataNum(t.read.get(), before + 1), 1);
+  CData2* el = GetVK08WaveCaseDataItem(t.read.get(), before, 0);
   ASSERT_NE(el, nullptr);
   EXPECT_EQ(Str(el, 1), "ELCENTRO");
   EXPECT_EQ(Str(el, 3), "ELUD");
