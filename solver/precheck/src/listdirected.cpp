@@ -23,13 +23,20 @@ bool ParseRepeat(const std::string& text, int& r) {
 }
 }  // namespace
 
-ListReadResult ReadListValues(const std::function<bool(std::string&)>& nextLine, int n, double* values) {
+ListReadResult ReadListValues(const std::function<bool(std::string&)>& nextLine, int n, double* values,
+                              int* badLine) {
   int got = 0;
+  int lines = 0;
   bool bad = false;
+  auto markBad = [&]() {
+    if (!bad && badLine != nullptr) *badLine = lines;
+    bad = true;
+  };
   bool afterValue = false;  // a comma right after a value is its separator, not a null
   std::string line;
   while (got < n) {
     if (!nextLine(line)) return ListReadResult::kEndOfFile;
+    ++lines;
     size_t i = 0;
     while (got < n) {
       while (i < line.size() && IsBlank(line[i])) ++i;
@@ -52,17 +59,17 @@ ListReadResult ReadListValues(const std::function<bool(std::string&)>& nextLine,
       size_t star = token.find('*');
       if (star != std::string::npos) {
         if (!ParseRepeat(token.substr(0, star), repeat)) {
-          bad = true;
+          markBad();
           repeat = 1;
           null = true;
         } else if (star + 1 == token.size()) {
           null = true;
         } else if (!ParseValue(token.substr(star + 1), value)) {
-          bad = true;
+          markBad();
           null = true;
         }
       } else if (!ParseValue(token, value)) {
-        bad = true;
+        markBad();
         null = true;
       }
       for (int k = 0; k < repeat && got < n; ++k, ++got) {

@@ -268,7 +268,9 @@ void ParseTitle(PreCheckState& state, PassPosition& pos, const std::string& line
 
 // Reads `order` rows of `order` values from the input text into the column-major matrix
 // (leading dimension ld), or only passes over them when matrix is null. The lines are counted.
-ListReadResult ReadMatrixRows(PreCheckState& state, PassPosition& pos, int order, int ld, double* matrix) {
+// On a bad value or the end of the file, problemLine is the line to report.
+ListReadResult ReadMatrixRows(PreCheckState& state, PassPosition& pos, int order, int ld, double* matrix,
+                              int32_t& problemLine) {
   auto nextLine = [&](std::string& text) {
     if (!state.core.files.ReadLine(UNIT_TEXT_INPUT, text)) return false;
     ++pos.lineCounter;
@@ -278,9 +280,17 @@ ListReadResult ReadMatrixRows(PreCheckState& state, PassPosition& pos, int order
   std::vector<double> row(static_cast<size_t>(std::max(order, 0)), 0.0);
   for (int i = 1; i <= order; ++i) {
     std::fill(row.begin(), row.end(), 0.0);
-    ListReadResult r = ReadListValues(nextLine, order, row.data());
-    if (r == ListReadResult::kEndOfFile) return r;
-    if (r == ListReadResult::kBadValue) result = r;
+    int32_t before = pos.lineCounter;
+    int badLine = 0;
+    ListReadResult r = ReadListValues(nextLine, order, row.data(), &badLine);
+    if (r == ListReadResult::kEndOfFile) {
+      problemLine = pos.lineCounter;
+      return r;
+    }
+    if (r == ListReadResult::kBadValue && result == ListReadResult::kOk) {
+      result = r;
+      problemLine = before + badLine;
+    }
     if (matrix != nullptr) {
       for (int j = 1; j <= order; ++j) matrix[static_cast<size_t>((i - 1) + (j - 1) * ld)] = row[static_cast<size_t>(j - 1)];
     }
@@ -299,15 +309,17 @@ void ParseStructureMatrix(PreCheckState& state, const ModelSection& s, PassPosit
   const int32_t orderLine = pos.lineCounter;
   if (n > ld) {
     // Too large for the work matrix: the rows are passed over so the pass stays in step.
-    ReadMatrixRows(state, pos, n, ld, nullptr);
+    int32_t ignored = 0;
+    ReadMatrixRows(state, pos, n, ld, nullptr, ignored);
     WriteSyntaxError(state.report, orderLine, pos.keywordField);
     return;
   }
   std::vector<double>& m = state.structureMatrix;
   std::fill(m.begin(), m.end(), 0.0);  // nothing of an earlier section may reach this one
-  ListReadResult r = ReadMatrixRows(state, pos, n, ld, m.data());
+  int32_t problemLine = orderLine;
+  ListReadResult r = ReadMatrixRows(state, pos, n, ld, m.data(), problemLine);
   if (r != ListReadResult::kOk) {
-    WriteSyntaxError(state.report, r == ListReadResult::kEndOfFile ? pos.lineCounter : orderLine, pos.keywordField);
+    WriteSyntaxError(state.report, problemLine, pos.keywordField);
     return;
   }
   const DofGroups& d = state.core.dofs;
@@ -333,15 +345,17 @@ void ParseFrameMatrix(PreCheckState& state, const ModelSection& s, PassPosition&
   // The order comes from the lower frame; without one the rows cannot be told from the lines.
   int k = directionValid && low >= 1 && low <= state.core.limits(2) ? state.counts.FrameSizeTable(d, low, 1) : 0;
   if (!directionValid || low < 1 || high > h(20 + d) || k > ld) {
-    ReadMatrixRows(state, pos, k, ld, nullptr);
+    int32_t ignored = 0;
+    ReadMatrixRows(state, pos, k, ld, nullptr, ignored);
     WriteSyntaxError(state.report, orderLine, pos.keywordField);
     return;
   }
   std::vector<double>& m = state.frameMatrix;
   std::fill(m.begin(), m.end(), 0.0);
-  ListReadResult r = ReadMatrixRows(state, pos, k, ld, m.data());
+  int32_t problemLine = orderLine;
+  ListReadResult r = ReadMatrixRows(state, pos, k, ld, m.data(), problemLine);
   if (r != ListReadResult::kOk) {
-    WriteSyntaxError(state.report, r == ListReadResult::kEndOfFile ? pos.lineCounter : orderLine, pos.keywordField);
+    WriteSyntaxError(state.report, problemLine, pos.keywordField);
     return;
   }
   for (int f = low; f <= high; ++f) {

@@ -117,7 +117,7 @@ TEST(MatrixSections, RowLinesAreNotDataLinesAndAreCounted) {
   auto lines = run.ReportLines();
   ASSERT_EQ(lines.size(), 3u);
   // The "*FlorHeig" line read as a row is a bad value; the last line is line 12.
-  EXPECT_EQ(lines[0], "    6 -line : Syntax error (*MassMatr )");
+  EXPECT_EQ(lines[0], "    9 -line : Syntax error (*MassMatr )");
   EXPECT_EQ(lines[1], "   12 -line : Syntax error (*FlorHeig )");
 }
 

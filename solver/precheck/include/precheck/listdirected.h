@@ -13,7 +13,9 @@ namespace precheck {
 enum class ListReadResult { kOk, kBadValue, kEndOfFile };
 
 // Reads n values into values[0..n-1], taking lines from nextLine (false at the end of the file).
-// A bad value is counted as read, so that the row still ends where it should.
-ListReadResult ReadListValues(const std::function<bool(std::string&)>& nextLine, int n, double* values);
+// A bad value is counted as read, so that the row still ends where it should; badLine (when
+// given) receives the number of the line, counted from 1 within this call, of the first one.
+ListReadResult ReadListValues(const std::function<bool(std::string&)>& nextLine, int n, double* values,
+                              int* badLine = nullptr);
 
 }  // namespace precheck
