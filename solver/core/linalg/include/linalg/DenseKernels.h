@@ -1,0 +1,91 @@
+#pragma once
+// Dense kernels shared by the three solver programs and the element update.
+//
+// Conventions (every routine here):
+// - A matrix is a column-major array of doubles with leading dimension n: element (i, j),
+//   counted from 1, lies at A[(j - 1) * n + (i - 1)]. n is the declared row count of the
+//   array, never the order of the problem.
+// - A vector is indexed from 1: x(i) is x[i - 1].
+// - A kernel reads and writes only rows and columns i1 ... i2 (inclusive) of its matrices and
+//   positions i1 ... i2 of its vectors; when i2 < i1 nothing is touched.
+// - Kernels never allocate; work vectors come from the caller and are indexed like the
+//   operands (positions i1 ... i2).
+// - The elimination kernels return the number of pivots they met that were zero, not finite,
+//   or (Cholesky) not positive, so that a caller can stop on a singular or indefinite matrix
+//   instead of carrying infinities on. The arithmetic itself is unchanged.
+
+namespace core {
+
+void FillMatrix(int n, int i1, int i2, double value, double* A);
+void CopyMatrix(int n, int i1, int i2, const double* A, double* B);
+// C := A*B; C must not be A or B.
+void MultiplyMatrices(int n, int i1, int i2, const double* A, const double* B, double* C);
+// B := A*B column by column through w.
+void PremultiplyMatrix(int n, int i1, int i2, const double* A, double* B, double* w);
+// B := A'*B column by column through w.
+void PremultiplyTransposed(int n, int i1, int i2, const double* A, double* B, double* w);
+// C := A'*B.
+void MultiplyTransposedMatrix(int n, int i1, int i2, const double* A, const double* B, double* C);
+// C := A'*B*A; on return w(i) = C(i, i). B is unchanged.
+void CongruenceTransform(int n, int i1, int i2, const double* A, const double* B, double* C,
+                         double* w);
+// B := A'*B*A in place; on return w(i) = B(i, i).
+void CongruenceTransformInPlace(int n, int i1, int i2, const double* A, double* B, double* w);
+// C := A*B*A'; w is scratch.
+void TransposedCongruenceTransform(int n, int i1, int i2, const double* A, const double* B,
+                                   double* C, double* w);
+// A(i, j) := x(i)*A(i, j).
+void ScaleMatrixRows(int n, int i1, int i2, const double* x, double* A);
+// C(i, j) := A(i, j)*x(j).
+void ScaleMatrixColumns(int n, int i1, int i2, const double* A, const double* x, double* C);
+// A(i, j) := x(i)*A(i, j)*y(j).
+void ScaleMatrixBothSides(int n, int i1, int i2, const double* x, double* A, const double* y);
+// B := b*B + a*A.
+void ScaleAddMatrix(int n, int i1, int i2, const double* A, double a, double* B, double b);
+// C := b*B + a*A.
+void CombineMatrices(int n, int i1, int i2, const double* A, double a, const double* B, double b,
+                     double* C);
+// y := A*x; y must not be x.
+void MultiplyMatrixVector(int n, int i1, int i2, const double* A, const double* x, double* y);
+// x := A*x. The row sums are parked on A's diagonal: on return A(i, i) holds x(i), the rest of
+// A is unchanged.
+void MultiplyVectorInPlace(int n, int i1, int i2, double* A, double* x);
+// A := inverse of A by Gauss-Jordan elimination without pivot search; det := product of the
+// pivots (1.0 for an empty block). Returns the number of zero or non-finite pivots.
+int InvertMatrix(int n, int i1, int i2, double* A, double& det);
+// B := A, then the same elimination on B; A is unchanged.
+int InvertMatrixCopy(int n, int i1, int i2, const double* A, double* B, double& det);
+// L := lower Cholesky factor of the symmetric matrix whose lower triangle A holds; the strict
+// upper triangle of L is zero. Returns the number of pivots that were not positive or not
+// finite.
+int CholeskyFactor(int n, int i1, int i2, const double* A, double* L);
+// Static condensation of the symmetric 2m x 2m block of W (leading dimension 2n, rows and
+// columns i1 ... i1 + 2m - 1, m = i2 - i1 + 1) onto its last m freedoms, written into
+// B(i1 ... i2, i1 ... i2). W is overwritten. Returns the number of zero or non-finite pivots.
+int CondenseMatrix(int n, int i1, int i2, double* W, double* B);
+
+void FillVector(int n, int i1, int i2, double value, double* x);
+void ScaleVector(int n, int i1, int i2, double c, double* x);
+// y(i) := x(i)*y(i).
+void MultiplyVectorElementwise(int n, int i1, int i2, const double* x, double* y);
+// z(i) := x(i)*y(i).
+void ElementwiseProduct(int n, int i1, int i2, const double* x, const double* y, double* z);
+// y(i) := c*y(i) + d*x(i).
+void ScaleAddVector(int n, int i1, int i2, const double* x, double d, double* y, double c);
+// r := sum of x(i)*y(i) (0.0 for an empty block).
+void DotProduct(int n, int i1, int i2, const double* x, const double* y, double& r);
+// y(i) := sqrt(x(i)) for positive x(i) (or any x(i) in mode 0); otherwise by mode:
+// -1 gives -sqrt(-x(i)), 1 gives sqrt(-x(i)), 2 gives fill, any other mode leaves y(i).
+void SignedSquareRootVector(int n, int i1, int i2, const double* x, int mode, double fill,
+                            double* y);
+// x(i) := 1/x(i); a zero entry gets 1/x in mode 0, fill in mode 1, and stays in other modes.
+void ReciprocalVectorInPlace(int n, int i1, int i2, double* x, int mode, double fill);
+// y(i) := 1/x(i) with the same zero rule; x is never modified.
+void ReciprocalVector(int n, int i1, int i2, const double* x, int mode, double fill, double* y);
+
+double EvaluateQuintic(double c0, double c1, double c2, double c3, double c4, double c5, double x);
+// The quintic plus c*x^e (real power).
+double EvaluateQuinticPlusPower(double c0, double c1, double c2, double c3, double c4, double c5,
+                                double c, double e, double x);
+
+}  // namespace core

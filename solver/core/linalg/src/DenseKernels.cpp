@@ -1,0 +1,324 @@
+#include "linalg/DenseKernels.h"
+
+#include <cmath>
+
+#include "Index.h"
+
+namespace core {
+
+using detail::At;
+using detail::V;
+
+namespace {
+
+bool BadPivot(double e) { return e == 0.0 || !std::isfinite(e); }
+
+// In-place Gauss-Jordan on the block, pivots in order, no pivot search.
+int GaussJordan(int n, int i1, int i2, double* A, double& det) {
+  det = 1.0;
+  int bad = 0;
+  for (int i = i1; i <= i2; ++i) {
+    const double e = At(A, n, i, i);
+    if (BadPivot(e)) ++bad;
+    det *= e;
+    for (int k = i1; k <= i2; ++k) At(A, n, i, k) /= e;
+    for (int j = i1; j <= i2; ++j) {
+      if (j == i) continue;
+      const double g = At(A, n, j, i);
+      if (g == 0.0) continue;
+      for (int k = i1; k <= i2; ++k) {
+        if (k != i) At(A, n, j, k) -= g * At(A, n, i, k);
+      }
+      At(A, n, j, i) = -g / e;
+    }
+    At(A, n, i, i) = 1.0 / e;
+  }
+  return bad;
+}
+
+}  // namespace
+
+void FillMatrix(int n, int i1, int i2, double value, double* A) {
+  for (int j = i1; j <= i2; ++j)
+    for (int i = i1; i <= i2; ++i) At(A, n, i, j) = value;
+}
+
+void CopyMatrix(int n, int i1, int i2, const double* A, double* B) {
+  for (int j = i1; j <= i2; ++j)
+    for (int i = i1; i <= i2; ++i) At(B, n, i, j) = At(A, n, i, j);
+}
+
+void MultiplyMatrices(int n, int i1, int i2, const double* A, const double* B, double* C) {
+  for (int j = i1; j <= i2; ++j) {
+    for (int i = i1; i <= i2; ++i) {
+      double s = 0.0;
+      for (int k = i1; k <= i2; ++k) s += At(A, n, i, k) * At(B, n, k, j);
+      At(C, n, i, j) = s;
+    }
+  }
+}
+
+void PremultiplyMatrix(int n, int i1, int i2, const double* A, double* B, double* w) {
+  for (int j = i1; j <= i2; ++j) {
+    for (int i = i1; i <= i2; ++i) {
+      double s = 0.0;
+      for (int k = i1; k <= i2; ++k) s += At(A, n, i, k) * At(B, n, k, j);
+      V(w, i) = s;
+    }
+    for (int i = i1; i <= i2; ++i) At(B, n, i, j) = V(w, i);
+  }
+}
+
+void PremultiplyTransposed(int n, int i1, int i2, const double* A, double* B, double* w) {
+  for (int j = i1; j <= i2; ++j) {
+    for (int i = i1; i <= i2; ++i) {
+      double s = 0.0;
+      for (int k = i1; k <= i2; ++k) s += At(A, n, k, i) * At(B, n, k, j);
+      V(w, i) = s;
+    }
+    for (int i = i1; i <= i2; ++i) At(B, n, i, j) = V(w, i);
+  }
+}
+
+void MultiplyTransposedMatrix(int n, int i1, int i2, const double* A, const double* B, double* C) {
+  for (int j = i1; j <= i2; ++j) {
+    for (int i = i1; i <= i2; ++i) {
+      double s = 0.0;
+      for (int k = i1; k <= i2; ++k) s += At(A, n, k, i) * At(B, n, k, j);
+      At(C, n, i, j) = s;
+    }
+  }
+}
+
+namespace {
+
+// C := C*A row by row through w.
+void PostmultiplyRows(int n, int i1, int i2, double* C, const double* A, double* w) {
+  for (int i = i1; i <= i2; ++i) {
+    for (int j = i1; j <= i2; ++j) {
+      double s = 0.0;
+      for (int k = i1; k <= i2; ++k) s += At(C, n, i, k) * At(A, n, k, j);
+      V(w, j) = s;
+    }
+    for (int j = i1; j <= i2; ++j) At(C, n, i, j) = V(w, j);
+  }
+}
+
+// C := C*A' row by row through w.
+void PostmultiplyRowsTransposed(int n, int i1, int i2, double* C, const double* A, double* w) {
+  for (int i = i1; i <= i2; ++i) {
+    for (int j = i1; j <= i2; ++j) {
+      double s = 0.0;
+      for (int k = i1; k <= i2; ++k) s += At(C, n, i, k) * At(A, n, j, k);
+      V(w, j) = s;
+    }
+    for (int j = i1; j <= i2; ++j) At(C, n, i, j) = V(w, j);
+  }
+}
+
+}  // namespace
+
+void CongruenceTransform(int n, int i1, int i2, const double* A, const double* B, double* C,
+                         double* w) {
+  MultiplyTransposedMatrix(n, i1, i2, A, B, C);
+  PostmultiplyRows(n, i1, i2, C, A, w);
+  for (int i = i1; i <= i2; ++i) V(w, i) = At(C, n, i, i);
+}
+
+void CongruenceTransformInPlace(int n, int i1, int i2, const double* A, double* B, double* w) {
+  PremultiplyTransposed(n, i1, i2, A, B, w);
+  PostmultiplyRows(n, i1, i2, B, A, w);
+  for (int i = i1; i <= i2; ++i) V(w, i) = At(B, n, i, i);
+}
+
+void TransposedCongruenceTransform(int n, int i1, int i2, const double* A, const double* B,
+                                   double* C, double* w) {
+  MultiplyMatrices(n, i1, i2, A, B, C);
+  PostmultiplyRowsTransposed(n, i1, i2, C, A, w);
+}
+
+void ScaleMatrixRows(int n, int i1, int i2, const double* x, double* A) {
+  for (int j = i1; j <= i2; ++j)
+    for (int i = i1; i <= i2; ++i) At(A, n, i, j) *= V(x, i);
+}
+
+void ScaleMatrixColumns(int n, int i1, int i2, const double* A, const double* x, double* C) {
+  for (int j = i1; j <= i2; ++j)
+    for (int i = i1; i <= i2; ++i) At(C, n, i, j) = At(A, n, i, j) * V(x, j);
+}
+
+void ScaleMatrixBothSides(int n, int i1, int i2, const double* x, double* A, const double* y) {
+  for (int j = i1; j <= i2; ++j)
+    for (int i = i1; i <= i2; ++i) At(A, n, i, j) = V(x, i) * At(A, n, i, j) * V(y, j);
+}
+
+void ScaleAddMatrix(int n, int i1, int i2, const double* A, double a, double* B, double b) {
+  for (int j = i1; j <= i2; ++j)
+    for (int i = i1; i <= i2; ++i) At(B, n, i, j) = b * At(B, n, i, j) + a * At(A, n, i, j);
+}
+
+void CombineMatrices(int n, int i1, int i2, const double* A, double a, const double* B, double b,
+                     double* C) {
+  for (int j = i1; j <= i2; ++j)
+    for (int i = i1; i <= i2; ++i) At(C, n, i, j) = b * At(B, n, i, j) + a * At(A, n, i, j);
+}
+
+void MultiplyMatrixVector(int n, int i1, int i2, const double* A, const double* x, double* y) {
+  for (int i = i1; i <= i2; ++i) {
+    double s = 0.0;
+    for (int k = i1; k <= i2; ++k) s += At(A, n, i, k) * V(x, k);
+    V(y, i) = s;
+  }
+}
+
+void MultiplyVectorInPlace(int n, int i1, int i2, double* A, double* x) {
+  for (int i = i1; i <= i2; ++i) {
+    double s = 0.0;
+    for (int k = i1; k <= i2; ++k) s += At(A, n, i, k) * V(x, k);
+    At(A, n, i, i) = s;
+  }
+  for (int i = i1; i <= i2; ++i) V(x, i) = At(A, n, i, i);
+}
+
+int InvertMatrix(int n, int i1, int i2, double* A, double& det) {
+  return GaussJordan(n, i1, i2, A, det);
+}
+
+int InvertMatrixCopy(int n, int i1, int i2, const double* A, double* B, double& det) {
+  CopyMatrix(n, i1, i2, A, B);
+  return GaussJordan(n, i1, i2, B, det);
+}
+
+int CholeskyFactor(int n, int i1, int i2, const double* A, double* L) {
+  for (int k = i1; k <= i2; ++k) {
+    for (int j = k; j <= i2; ++j) {
+      const double a = At(A, n, j, k);
+      At(L, n, j, k) = a;
+      At(L, n, k, j) = a;
+    }
+  }
+  // Elimination on the upper triangle: row r of it becomes D(r) times row r of L'.
+  for (int p = i1; p < i2; ++p) {
+    const double piv = At(L, n, p, p);
+    for (int r = p + 1; r <= i2; ++r) {
+      const double f = At(L, n, p, r) / piv;
+      for (int k = r; k <= i2; ++k) At(L, n, r, k) -= f * At(L, n, p, k);
+    }
+  }
+  int bad = 0;
+  for (int i = i1; i <= i2; ++i) {
+    const double d = At(L, n, i, i);
+    if (!(d > 0.0) || !std::isfinite(d)) ++bad;
+    const double s = std::sqrt(d);
+    At(L, n, i, i) = d / s;
+    for (int j = i + 1; j <= i2; ++j) {
+      At(L, n, j, i) = At(L, n, i, j) / s;
+      At(L, n, i, j) = 0.0;
+    }
+  }
+  return bad;
+}
+
+int CondenseMatrix(int n, int i1, int i2, double* W, double* B) {
+  const int m = i2 - i1 + 1;
+  if (m <= 0) return 0;
+  const int ld = 2 * n;
+  const int last = i1 + 2 * m - 1;
+  for (int k = i1; k <= last; ++k)
+    for (int j = k + 1; j <= last; ++j) At(W, ld, k, j) = At(W, ld, j, k);
+  int bad = 0;
+  for (int p = i1; p <= i1 + m - 1; ++p) {
+    const double piv = At(W, ld, p, p);
+    if (BadPivot(piv)) ++bad;
+    for (int r = p + 1; r <= last; ++r) {
+      const double f = At(W, ld, p, r) / piv;
+      for (int k = r; k <= last; ++k) At(W, ld, r, k) -= f * At(W, ld, p, k);
+    }
+  }
+  for (int t = 0; t < m; ++t) {
+    const int R = i1 + m + t;
+    for (int s = 0; s < m - t; ++s) {
+      double v = At(W, ld, R, R + s);
+      // Round-off left by the elimination of exactly cancelling terms.
+      if (std::fabs(v) <= 1e-20) v = 0.0;
+      At(B, n, i1 + t, i1 + t + s) = v;
+      At(B, n, i1 + t + s, i1 + t) = v;
+    }
+  }
+  return bad;
+}
+
+void FillVector(int /*n*/, int i1, int i2, double value, double* x) {
+  for (int i = i1; i <= i2; ++i) V(x, i) = value;
+}
+
+void ScaleVector(int /*n*/, int i1, int i2, double c, double* x) {
+  for (int i = i1; i <= i2; ++i) V(x, i) *= c;
+}
+
+void MultiplyVectorElementwise(int /*n*/, int i1, int i2, const double* x, double* y) {
+  for (int i = i1; i <= i2; ++i) V(y, i) = V(x, i) * V(y, i);
+}
+
+void ElementwiseProduct(int /*n*/, int i1, int i2, const double* x, const double* y, double* z) {
+  for (int i = i1; i <= i2; ++i) V(z, i) = V(x, i) * V(y, i);
+}
+
+void ScaleAddVector(int /*n*/, int i1, int i2, const double* x, double d, double* y, double c) {
+  for (int i = i1; i <= i2; ++i) V(y, i) = c * V(y, i) + d * V(x, i);
+}
+
+void DotProduct(int /*n*/, int i1, int i2, const double* x, const double* y, double& r) {
+  r = 0.0;
+  for (int i = i1; i <= i2; ++i) r += V(x, i) * V(y, i);
+}
+
+void SignedSquareRootVector(int /*n*/, int i1, int i2, const double* x, int mode, double fill,
+                            double* y) {
+  for (int i = i1; i <= i2; ++i) {
+    const double v = V(x, i);
+    if (v > 0.0 || mode == 0) {
+      V(y, i) = std::sqrt(v);
+      continue;
+    }
+    switch (mode) {
+      case -1: {
+        const double r = -std::sqrt(-v);
+        V(y, i) = (r == 0.0) ? 0.0 : r;  // no negative zero for a zero eigenvalue
+        break;
+      }
+      case 1: V(y, i) = std::sqrt(-v); break;
+      case 2: V(y, i) = fill; break;
+      default: break;
+    }
+  }
+}
+
+void ReciprocalVectorInPlace(int /*n*/, int i1, int i2, double* x, int mode, double fill) {
+  for (int i = i1; i <= i2; ++i) {
+    const double v = V(x, i);
+    if (v != 0.0 || mode == 0) V(x, i) = 1.0 / v;
+    else if (mode == 1) V(x, i) = fill;
+  }
+}
+
+void ReciprocalVector(int /*n*/, int i1, int i2, const double* x, int mode, double fill,
+                      double* y) {
+  for (int i = i1; i <= i2; ++i) {
+    const double v = V(x, i);
+    if (v != 0.0 || mode == 0) V(y, i) = 1.0 / v;
+    else if (mode == 1) V(y, i) = fill;
+  }
+}
+
+double EvaluateQuintic(double c0, double c1, double c2, double c3, double c4, double c5,
+                       double x) {
+  return c0 + c1 * x + c2 * x * x + c3 * x * x * x + c4 * x * x * x * x + c5 * x * x * x * x * x;
+}
+
+double EvaluateQuinticPlusPower(double c0, double c1, double c2, double c3, double c4, double c5,
+                                double c, double e, double x) {
+  return EvaluateQuintic(c0, c1, c2, c3, c4, c5, x) + c * std::pow(x, e);
+}
+
+}  // namespace core

@@ -1,0 +1,405 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "Reference.h"
+#include "linalg/DenseKernels.h"
+
+using namespace core;
+using testref::Mat;
+
+namespace {
+
+constexpr double kSentinel = 777.0;
+
+#ifdef SUITE_HAVE_LAPACK
+// C := op(A)*op(B) over the block by the reference BLAS.
+Mat Gemm(const Mat& A, bool ta, const Mat& B, bool tb, int i1, int i2) {
+  const int N = i2 - i1 + 1;
+  auto a = testref::Block(A, i1, i2);
+  auto b = testref::Block(B, i1, i2);
+  std::vector<double> c(static_cast<size_t>(N) * N);
+  const double one = 1.0, zero = 0.0;
+  const char cta = ta ? 'T' : 'N', ctb = tb ? 'T' : 'N';
+  dgemm_(&cta, &ctb, &N, &N, &N, &one, a.data(), &N, b.data(), &N, &zero, c.data(), &N);
+  Mat C(A.n, kSentinel);
+  for (int j = 0; j < N; ++j)
+    for (int i = 0; i < N; ++i) C(i1 + i, i1 + j) = c[static_cast<size_t>(j) * N + i];
+  return C;
+}
+#endif  // SUITE_HAVE_LAPACK
+
+struct Operands {
+  Mat A, B, C;
+  std::vector<double> x, y, z, w;
+  explicit Operands(int ld, int i1, int i2)
+      : A(testref::RandomGeneral(ld, i1, i2, 11, kSentinel)),
+        B(testref::RandomGeneral(ld, i1, i2, 12, kSentinel)),
+        C(ld, kSentinel),
+        x(ld, kSentinel), y(ld, kSentinel), z(ld, kSentinel), w(ld, kSentinel) {
+    for (int i = i1; i <= i2; ++i) {
+      x[i - 1] = 0.5 + i;
+      y[i - 1] = 1.5 - i;
+      z[i - 1] = 2.0;
+    }
+  }
+};
+
+bool OutsideUntouched(const Mat& M, int i1, int i2) {
+  for (int j = 1; j <= M.n; ++j)
+    for (int i = 1; i <= M.n; ++i) {
+      const bool inside = i >= i1 && i <= i2 && j >= i1 && j <= i2;
+      if (!inside && M(i, j) != kSentinel) return false;
+    }
+  return true;
+}
+
+bool OutsideUntouched(const std::vector<double>& v, int i1, int i2) {
+  for (int i = 1; i <= static_cast<int>(v.size()); ++i)
+    if ((i < i1 || i > i2) && v[i - 1] != kSentinel) return false;
+  return true;
+}
+
+}  // namespace
+
+// Every kernel must keep to rows and columns i1..i2 of its operands.
+TEST(DenseKernels, TouchOnlyTheIndexBlock) {
+  const int ld = 7, i1 = 2, i2 = 5;
+  using Fn = std::function<void(Operands&)>;
+  const std::vector<std::pair<std::string, Fn>> cases = {
+      {"FillMatrix", [&](Operands& o) { FillMatrix(ld, i1, i2, 3.0, o.A.data()); }},
+      {"CopyMatrix", [&](Operands& o) { CopyMatrix(ld, i1, i2, o.A.data(), o.C.data()); }},
+      {"MultiplyMatrices", [&](Operands& o) { MultiplyMatrices(ld, i1, i2, o.A.data(), o.B.data(), o.C.data()); }},
+      {"PremultiplyMatrix", [&](Operands& o) { PremultiplyMatrix(ld, i1, i2, o.A.data(), o.B.data(), o.w.data()); }},
+      {"PremultiplyTransposed", [&](Operands& o) { PremultiplyTransposed(ld, i1, i2, o.A.data(), o.B.data(), o.w.data()); }},
+      {"MultiplyTransposedMatrix", [&](Operands& o) { MultiplyTransposedMatrix(ld, i1, i2, o.A.data(), o.B.data(), o.C.data()); }},
+      {"CongruenceTransform", [&](Operands& o) { CongruenceTransform(ld, i1, i2, o.A.data(), o.B.data(), o.C.data(), o.w.data()); }},
+      {"CongruenceTransformInPlace", [&](Operands& o) { CongruenceTransformInPlace(ld, i1, i2, o.A.data(), o.B.data(), o.w.data()); }},
+      {"TransposedCongruenceTransform", [&](Operands& o) { TransposedCongruenceTransform(ld, i1, i2, o.A.data(), o.B.data(), o.C.data(), o.w.data()); }},
+      {"ScaleMatrixRows", [&](Operands& o) { ScaleMatrixRows(ld, i1, i2, o.x.data(), o.A.data()); }},
+      {"ScaleMatrixColumns", [&](Operands& o) { ScaleMatrixColumns(ld, i1, i2, o.A.data(), o.x.data(), o.C.data()); }},
+      {"ScaleMatrixBothSides", [&](Operands& o) { ScaleMatrixBothSides(ld, i1, i2, o.x.data(), o.A.data(), o.y.data()); }},
+      {"ScaleAddMatrix", [&](Operands& o) { ScaleAddMatrix(ld, i1, i2, o.A.data(), 2.0, o.B.data(), 3.0); }},
+      {"CombineMatrices", [&](Operands& o) { CombineMatrices(ld, i1, i2, o.A.data(), 2.0, o.B.data(), 3.0, o.C.data()); }},
+      {"MultiplyMatrixVector", [&](Operands& o) { MultiplyMatrixVector(ld, i1, i2, o.A.data(), o.x.data(), o.y.data()); }},
+      {"MultiplyVectorInPlace", [&](Operands& o) { MultiplyVectorInPlace(ld, i1, i2, o.A.data(), o.x.data()); }},
+      {"InvertMatrix", [&](Operands& o) { double det; InvertMatrix(ld, i1, i2, o.A.data(), det); }},
+      {"InvertMatrixCopy", [&](Operands& o) { double det; InvertMatrixCopy(ld, i1, i2, o.A.data(), o.C.data(), det); }},
+      {"CholeskyFactor", [&](Operands& o) {
+         o.A = testref::RandomSpd(ld, i1, i2, 5, kSentinel);
+         CholeskyFactor(ld, i1, i2, o.A.data(), o.C.data()); }},
+      {"FillVector", [&](Operands& o) { FillVector(ld, i1, i2, 1.0, o.x.data()); }},
+      {"ScaleVector", [&](Operands& o) { ScaleVector(ld, i1, i2, 2.0, o.x.data()); }},
+      {"MultiplyVectorElementwise", [&](Operands& o) { MultiplyVectorElementwise(ld, i1, i2, o.x.data(), o.y.data()); }},
+      {"ElementwiseProduct", [&](Operands& o) { ElementwiseProduct(ld, i1, i2, o.x.data(), o.y.data(), o.z.data()); }},
+      {"ScaleAddVector", [&](Operands& o) { ScaleAddVector(ld, i1, i2, o.x.data(), 2.0, o.y.data(), 3.0); }},
+      {"SignedSquareRootVector", [&](Operands& o) { SignedSquareRootVector(ld, i1, i2, o.y.data(), -1, 0.0, o.z.data()); }},
+      {"ReciprocalVectorInPlace", [&](Operands& o) { ReciprocalVectorInPlace(ld, i1, i2, o.x.data(), 1, 0.0); }},
+      {"ReciprocalVector", [&](Operands& o) { ReciprocalVector(ld, i1, i2, o.x.data(), 1, 0.0, o.z.data()); }},
+  };
+  for (const auto& [name, fn] : cases) {
+    Operands o(ld, i1, i2);
+    fn(o);
+    EXPECT_TRUE(OutsideUntouched(o.A, i1, i2)) << name << " A";
+    EXPECT_TRUE(OutsideUntouched(o.B, i1, i2)) << name << " B";
+    EXPECT_TRUE(OutsideUntouched(o.C, i1, i2)) << name << " C";
+    EXPECT_TRUE(OutsideUntouched(o.x, i1, i2)) << name << " x";
+    EXPECT_TRUE(OutsideUntouched(o.y, i1, i2)) << name << " y";
+    EXPECT_TRUE(OutsideUntouched(o.z, i1, i2)) << name << " z";
+    EXPECT_TRUE(OutsideUntouched(o.w, i1, i2)) << name << " w";
+  }
+}
+
+TEST(DenseKernels, EmptyBlockTouchesNothingAndSetsStartValues) {
+  Operands o(4, 1, 4);
+  const Operands before = o;
+  double det = -5.0, r = -5.0;
+  EXPECT_EQ(InvertMatrix(4, 3, 2, o.A.data(), det), 0);
+  EXPECT_EQ(det, 1.0);
+  DotProduct(4, 3, 2, o.x.data(), o.y.data(), r);
+  EXPECT_EQ(r, 0.0);
+  FillMatrix(4, 3, 2, 9.0, o.A.data());
+  CongruenceTransformInPlace(4, 3, 2, o.B.data(), o.A.data(), o.w.data());
+  EXPECT_EQ(CondenseMatrix(4, 3, 2, o.A.data(), o.B.data()), 0);
+  EXPECT_EQ(o.A.a, before.A.a);
+  EXPECT_EQ(o.B.a, before.B.a);
+  EXPECT_EQ(o.w, before.w);
+}
+
+#ifdef SUITE_HAVE_LAPACK
+// Products and congruence transformations against the reference BLAS on an inner block.
+TEST(DenseKernels, ProductsMatchReference) {
+  const int ld = 9, i1 = 3, i2 = 8;
+  const Mat A0 = testref::RandomGeneral(ld, i1, i2, 21, kSentinel);
+  const Mat B0 = testref::RandomGeneral(ld, i1, i2, 22, kSentinel);
+  const Mat AB = Gemm(A0, false, B0, false, i1, i2);
+  const Mat AtB = Gemm(A0, true, B0, false, i1, i2);
+  const Mat AtBA = Gemm(AtB, false, A0, false, i1, i2);
+  const Mat ABAt = Gemm(AB, false, A0, true, i1, i2);
+  std::vector<double> w(ld, kSentinel);
+  struct Case {
+    std::string name;
+    std::function<Mat()> run;
+    const Mat* expected;
+    bool diagInW;
+  };
+  const std::vector<Case> cases = {
+      {"MultiplyMatrices", [&] { Mat C(ld, kSentinel); MultiplyMatrices(ld, i1, i2, A0.data(), B0.data(), C.data()); return C; }, &AB, false},
+      {"PremultiplyMatrix", [&] { Mat B = B0; PremultiplyMatrix(ld, i1, i2, A0.data(), B.data(), w.data()); return B; }, &AB, false},
+      {"PremultiplyTransposed", [&] { Mat B = B0; PremultiplyTransposed(ld, i1, i2, A0.data(), B.data(), w.data()); return B; }, &AtB, false},
+      {"MultiplyTransposedMatrix", [&] { Mat C(ld, kSentinel); MultiplyTransposedMatrix(ld, i1, i2, A0.data(), B0.data(), C.data()); return C; }, &AtB, false},
+      {"CongruenceTransform", [&] { Mat C(ld, kSentinel); Mat B = B0; CongruenceTransform(ld, i1, i2, A0.data(), B.data(), C.data(), w.data());
+                                     EXPECT_EQ(B.a, B0.a); return C; }, &AtBA, true},
+      {"CongruenceTransformInPlace", [&] { Mat B = B0; CongruenceTransformInPlace(ld, i1, i2, A0.data(), B.data(), w.data()); return B; }, &AtBA, true},
+      {"TransposedCongruenceTransform", [&] { Mat C(ld, kSentinel); TransposedCongruenceTransform(ld, i1, i2, A0.data(), B0.data(), C.data(), w.data()); return C; }, &ABAt, false},
+  };
+  for (const auto& c : cases) {
+    const Mat got = c.run();
+    EXPECT_LT(testref::MaxAbsDiffBlock(got, *c.expected, i1, i2), 1e-12) << c.name;
+    if (c.diagInW) {
+      for (int i = i1; i <= i2; ++i) EXPECT_EQ(w[i - 1], got(i, i)) << c.name << " w(" << i << ")";
+    }
+  }
+}
+#endif  // SUITE_HAVE_LAPACK
+
+TEST(DenseKernels, ScalingsAndCombinations) {
+  const int ld = 3;
+  Mat A(ld), B(ld);
+  for (int j = 1; j <= 3; ++j)
+    for (int i = 1; i <= 3; ++i) {
+      A(i, j) = 10 * i + j;
+      B(i, j) = i - j;
+    }
+  const std::vector<double> x = {1, 2, 3}, y = {-1, 0, 2};
+  Mat R = A;
+  ScaleMatrixRows(ld, 1, 3, x.data(), R.data());
+  EXPECT_EQ(R(3, 2), 3 * 32.0);
+  Mat C(ld);
+  ScaleMatrixColumns(ld, 1, 3, A.data(), x.data(), C.data());
+  EXPECT_EQ(C(1, 3), 13.0 * 3);
+  R = A;
+  ScaleMatrixBothSides(ld, 1, 3, x.data(), R.data(), y.data());
+  EXPECT_EQ(R(2, 3), 2 * 23.0 * 2);
+  EXPECT_EQ(R(2, 2), 0.0);
+  R = B;
+  ScaleAddMatrix(ld, 1, 3, A.data(), 2.0, R.data(), -1.0);  // B := -B + 2A
+  EXPECT_EQ(R(3, 1), -2.0 + 2 * 31.0);
+  CombineMatrices(ld, 1, 3, A.data(), 0.5, B.data(), 4.0, C.data());
+  EXPECT_EQ(C(1, 2), 4.0 * -1 + 0.5 * 12.0);
+  std::vector<double> v(3);
+  MultiplyMatrixVector(ld, 1, 3, A.data(), x.data(), v.data());
+  EXPECT_EQ(v[1], 21 + 2 * 22 + 3 * 23.0);
+}
+
+TEST(DenseKernels, MultiplyVectorInPlaceParksResultOnDiagonal) {
+  Mat A(2);
+  A(1, 1) = 1; A(1, 2) = 2; A(2, 1) = 3; A(2, 2) = 4;
+  std::vector<double> x = {1, 1};
+  MultiplyVectorInPlace(2, 1, 2, A.data(), x.data());
+  EXPECT_EQ(x, (std::vector<double>{3, 7}));
+  EXPECT_EQ(A.a, (std::vector<double>{3, 3, 2, 7}));
+}
+
+TEST(DenseKernels, CongruenceWithPermutationSwapsFreedoms) {
+  Mat P(2), B(2);
+  P(1, 2) = 1; P(2, 1) = 1;
+  B(1, 1) = 5; B(1, 2) = 1; B(2, 1) = 2; B(2, 2) = 9;
+  std::vector<double> w(2);
+  CongruenceTransformInPlace(2, 1, 2, P.data(), B.data(), w.data());
+  EXPECT_EQ(B.a, (std::vector<double>{9, 1, 2, 5}));
+  EXPECT_EQ(w, (std::vector<double>{9, 5}));
+}
+
+#ifdef SUITE_HAVE_LAPACK
+// Inverse, determinant and Cholesky factor against LAPACK on random SPD blocks, with the
+// block away from the array's first row and garbage in the unused triangle.
+TEST(DenseKernels, InverseAndCholeskyMatchLapack) {
+  struct Case { int ld, i1, i2; unsigned seed; };
+  for (const Case c : {Case{1, 1, 1, 1}, Case{6, 2, 5, 2}, Case{40, 4, 33, 3}, Case{215, 1, 215, 4}}) {
+    const int N = c.i2 - c.i1 + 1;
+    const Mat A = testref::RandomSpd(c.ld, c.i1, c.i2, c.seed);
+    auto ref = testref::Block(A, c.i1, c.i2);
+    int info = 0;
+    dpotrf_("L", &N, ref.data(), &N, &info);
+    ASSERT_EQ(info, 0);
+    double logdet = 0.0;
+    for (int i = 0; i < N; ++i) logdet += 2.0 * std::log(ref[static_cast<size_t>(i) * N + i]);
+
+    // Cholesky reads only the lower triangle.
+    Mat Aup = A;
+    for (int j = c.i1; j <= c.i2; ++j)
+      for (int i = c.i1; i < j; ++i) Aup(i, j) = 1e6;
+    Mat L(c.ld, -3.0);
+    EXPECT_EQ(CholeskyFactor(c.ld, c.i1, c.i2, Aup.data(), L.data()), 0);
+    double err = 0.0;
+    for (int j = 0; j < N; ++j)
+      for (int i = 0; i < N; ++i) {
+        const double want = i >= j ? ref[static_cast<size_t>(j) * N + i] : 0.0;
+        err = std::fmax(err, std::fabs(L(c.i1 + i, c.i1 + j) - want));
+      }
+    EXPECT_LT(err, 1e-10) << "Cholesky order " << N;
+
+    dpotri_("L", &N, ref.data(), &N, &info);
+    ASSERT_EQ(info, 0);
+    Mat B(c.ld, -3.0);
+    double det = 0.0;
+    EXPECT_EQ(InvertMatrixCopy(c.ld, c.i1, c.i2, A.data(), B.data(), det), 0);
+    Mat Ainv = A;
+    double det2 = 0.0;
+    EXPECT_EQ(InvertMatrix(c.ld, c.i1, c.i2, Ainv.data(), det2), 0);
+    EXPECT_EQ(testref::MaxAbsDiffBlock(Ainv, B, c.i1, c.i2), 0.0);
+    err = 0.0;
+    for (int j = 0; j < N; ++j)
+      for (int i = 0; i < N; ++i) {
+        const double want = ref[static_cast<size_t>(std::min(i, j)) * N + std::max(i, j)];
+        err = std::fmax(err, std::fabs(B(c.i1 + i, c.i1 + j) - want));
+      }
+    EXPECT_LT(err, 1e-10) << "inverse order " << N;
+    if (logdet < 700.0) {  // the product of the pivots overflows beyond
+      EXPECT_NEAR(std::log(det), logdet, 1e-9 * std::fabs(logdet) + 1e-12) << "det order " << N;
+    }
+  }
+}
+#endif  // SUITE_HAVE_LAPACK
+
+#ifdef SUITE_HAVE_LAPACK
+// The Schur complement of the leading half against a LAPACK solve of K11*X = K12.
+TEST(DenseKernels, CondensationMatchesSchurComplement) {
+  const int n = 8;  // W has leading dimension 16
+  for (const auto& [i1, i2] : {std::pair{1, 1}, std::pair{2, 5}, std::pair{1, 8}}) {
+    const int m = i2 - i1 + 1;
+    const Mat K = testref::RandomSpd(2 * n, i1, i1 + 2 * m - 1, 40 + m);
+    // K11 = rows/cols i1..i1+m-1, K22 = the next m.
+    std::vector<double> k11(static_cast<size_t>(m) * m), x(static_cast<size_t>(m) * m);
+    for (int j = 0; j < m; ++j)
+      for (int i = 0; i < m; ++i) {
+        k11[static_cast<size_t>(j) * m + i] = K(i1 + i, i1 + j);
+        x[static_cast<size_t>(j) * m + i] = K(i1 + i, i1 + m + j);
+      }
+    int info = 0;
+    dposv_("L", &m, &m, k11.data(), &m, x.data(), &m, &info);
+    ASSERT_EQ(info, 0);
+    Mat W = K;
+    for (int j = 1; j <= 2 * n; ++j)  // only the lower triangle is given
+      for (int i = 1; i < j; ++i) W(i, j) = 0.0;
+    Mat B(n, kSentinel);
+    EXPECT_EQ(CondenseMatrix(n, i1, i2, W.data(), B.data()), 0);
+    for (int t = 0; t < m; ++t)
+      for (int s = 0; s < m; ++s) {
+        double want = K(i1 + m + t, i1 + m + s);
+        for (int k = 0; k < m; ++k) want -= K(i1 + m + t, i1 + k) * x[static_cast<size_t>(s) * m + k];
+        EXPECT_NEAR(B(i1 + t, i1 + s), want, 1e-10) << m << " " << t << " " << s;
+      }
+    EXPECT_TRUE(OutsideUntouched(B, i1, i2));
+  }
+}
+#endif  // SUITE_HAVE_LAPACK
+
+TEST(DenseKernels, CondensationOfSpringInSeries) {
+  const double k = 3.0, s = 2.0;
+  Mat W(2), B(1);
+  W(1, 1) = k; W(2, 1) = -k; W(1, 2) = -k; W(2, 2) = k + s;
+  EXPECT_EQ(CondenseMatrix(1, 1, 1, W.data(), B.data()), 0);
+  EXPECT_DOUBLE_EQ(B(1, 1), s);
+}
+
+TEST(DenseKernels, CondensationClearsRoundOffAtTheThreshold) {
+  // K22 - K21*K11^-1*K12 = (5 + 1e-20) - 5 would leave round-off; here the entries themselves
+  // sit at and just above the threshold.
+  for (const auto& [value, want] : {std::pair{1e-20, 0.0}, std::pair{-1e-20, 0.0}, std::pair{2e-20, 2e-20}}) {
+    Mat W(2), B(1);
+    W(1, 1) = 1.0; W(2, 1) = 0.0; W(2, 2) = value;
+    CondenseMatrix(1, 1, 1, W.data(), B.data());
+    EXPECT_EQ(B(1, 1), want) << value;
+  }
+}
+
+// A zero or non-positive pivot is reported to the caller.
+TEST(DenseKernels, ZeroPivotsAreReported) {
+  Mat S(2);
+  S(1, 1) = 1; S(1, 2) = 1; S(2, 1) = 1; S(2, 2) = 1;  // singular
+  Mat Z(2);
+  Z(1, 2) = 1; Z(2, 1) = 1;  // regular, but needs a row swap the elimination does not make
+  Mat I(2);
+  I(1, 1) = 1; I(2, 1) = 2; I(1, 2) = 2; I(2, 2) = 1;  // indefinite
+  double det;
+  struct Case { std::string name; std::function<int()> run; int want; };
+  const std::vector<Case> cases = {
+      {"invert singular", [&] { Mat A = S; return InvertMatrix(2, 1, 2, A.data(), det); }, 1},
+      {"invert zero first pivot", [&] { Mat A = Z; return InvertMatrix(2, 1, 2, A.data(), det); }, 2},
+      {"invert copy singular", [&] { Mat B(2); return InvertMatrixCopy(2, 1, 2, S.data(), B.data(), det); }, 1},
+      {"invert indefinite is fine", [&] { Mat A = I; return InvertMatrix(2, 1, 2, A.data(), det); }, 0},
+      {"cholesky indefinite", [&] { Mat L(2); return CholeskyFactor(2, 1, 2, I.data(), L.data()); }, 1},
+      {"cholesky singular", [&] { Mat L(2); return CholeskyFactor(2, 1, 2, S.data(), L.data()); }, 1},
+      {"condense zero pivot", [&] { Mat W(2), B(1); W(2, 2) = 4; return CondenseMatrix(1, 1, 1, W.data(), B.data()); }, 1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.run(), c.want) << c.name;
+}
+
+TEST(DenseKernels, ElementwiseVectorKernels) {
+  std::vector<double> x = {1, 2, 3}, y = {4, 5, 6}, z(3);
+  ElementwiseProduct(3, 1, 3, x.data(), y.data(), z.data());
+  EXPECT_EQ(z, (std::vector<double>{4, 10, 18}));
+  MultiplyVectorElementwise(3, 2, 3, x.data(), y.data());
+  EXPECT_EQ(y, (std::vector<double>{4, 10, 18}));
+  ScaleAddVector(3, 1, 3, x.data(), 2.0, y.data(), 0.5);  // y := 0.5y + 2x
+  EXPECT_EQ(y, (std::vector<double>{4, 9, 15}));
+  ScaleVector(3, 1, 2, -1.0, y.data());
+  EXPECT_EQ(y, (std::vector<double>{-4, -9, 15}));
+  double r = 99.0;
+  DotProduct(3, 1, 3, x.data(), y.data(), r);
+  EXPECT_EQ(r, -4 - 18 + 45.0);
+  FillVector(3, 2, 2, 7.0, x.data());
+  EXPECT_EQ(x, (std::vector<double>{1, 7, 3}));
+}
+
+TEST(DenseKernels, SignedSquareRootRules) {
+  const std::vector<double> x = {4, -9, 0};
+  struct Case { int mode; std::vector<double> want; };
+  for (const auto& c : {Case{-1, {2, -3, 0}}, Case{1, {2, 3, 0}}, Case{2, {2, 0.25, 0.25}},
+                        Case{7, {2, 5, 5}}}) {
+    std::vector<double> y = {5, 5, 5};
+    SignedSquareRootVector(3, 1, 3, x.data(), c.mode, 0.25, y.data());
+    EXPECT_EQ(y, c.want) << "mode " << c.mode;
+    if (c.mode == -1) {
+      EXPECT_FALSE(std::signbit(y[2])) << "zero frequency must not be -0";
+    }
+  }
+  std::vector<double> y = {5, 5, 5};
+  SignedSquareRootVector(3, 1, 3, x.data(), 0, 0.25, y.data());
+  EXPECT_EQ(y[0], 2.0);
+  EXPECT_TRUE(std::isnan(y[1]));
+  EXPECT_EQ(y[2], 0.0);
+}
+
+TEST(DenseKernels, ReciprocalZeroRule) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case { int mode; double want; };
+  for (const auto& c : {Case{1, 1e10}, Case{0, inf}, Case{5, -8.0}}) {
+    const std::vector<double> x = {2, 0};
+    std::vector<double> y = {-8, -8};
+    ReciprocalVector(2, 1, 2, x.data(), c.mode, 1e10, y.data());
+    EXPECT_EQ(y[0], 0.5);
+    EXPECT_EQ(y[1], c.want) << "mode " << c.mode;
+    EXPECT_EQ(x, (std::vector<double>{2, 0}));
+    std::vector<double> xi = {2, 0};
+    ReciprocalVectorInPlace(2, 1, 2, xi.data(), c.mode, 1e10);
+    EXPECT_EQ(xi[0], 0.5);
+    EXPECT_EQ(xi[1], c.mode == 5 ? 0.0 : c.want) << "in place, mode " << c.mode;
+  }
+  std::vector<double> negzero = {-0.0};
+  ReciprocalVectorInPlace(1, 1, 1, negzero.data(), 0, 0.0);
+  EXPECT_EQ(negzero[0], -inf);
+}
+
+TEST(DenseKernels, Polynomials) {
+  EXPECT_EQ(EvaluateQuintic(1, 2, 3, 4, 5, 6, 2.0), 1 + 4 + 12 + 32 + 80 + 192.0);
+  EXPECT_EQ(EvaluateQuintic(1, 2, 3, 4, 5, 6, 0.0), 1.0);
+  EXPECT_DOUBLE_EQ(EvaluateQuinticPlusPower(1, 0, 0, 0, 0, 0, 2.0, 0.5, 4.0), 1.0 + 4.0);
+  EXPECT_DOUBLE_EQ(EvaluateQuinticPlusPower(0, 1, 0, 0, 0, 0, 1.0, 1.5, 0.25), 0.25 + 0.125);
+}
