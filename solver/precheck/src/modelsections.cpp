@@ -128,7 +128,7 @@ std::vector<ModelSection> BuildSections() {
   for (const Property& p : shared) {
     for (const Family& f : kSpringFamilies) s.push_back(Values(static_cast<int16_t>(p.base + f.offset), f.kind, p.columns));
   }
-  auto override = [&](int16_t code, int kind, const char* columns) {
+  auto ownLayout = [&](int16_t code, int kind, const char* columns) {
     auto it = std::find_if(s.begin(), s.end(), [&](const ModelSection& m) { return m.code == code; });
     if (it != s.end()) {
       *it = Values(code, kind, columns);
@@ -136,18 +136,18 @@ std::vector<ModelSection> BuildSections() {
       s.push_back(Values(code, kind, columns));
     }
   };
-  override(261, kFrEl.kind, "R1-3 R65");
-  override(269, kFrEB.kind, "R81-82");
-  override(270, kFrES.kind, "R101-104");
-  override(289, kFrEB.kind, "R85");
-  override(290, kFrES.kind, "R105");
-  override(349, kFrES.kind, "R121-124");
-  override(369, kFrES.kind, "R126-128");
-  override(405, kMuSS.kind, "R71-72");
-  override(406, kBMSS.kind, "R71-72");
-  override(409, kFrES.kind, "R116");
-  override(469, kFrEB.kind, "R92");
-  override(470, kFrES.kind, "R112");
+  ownLayout(261, kFrEl.kind, "R1-3 R65");
+  ownLayout(269, kFrEB.kind, "R81-82");
+  ownLayout(270, kFrES.kind, "R101-104");
+  ownLayout(289, kFrEB.kind, "R85");
+  ownLayout(290, kFrES.kind, "R105");
+  ownLayout(349, kFrES.kind, "R121-124");
+  ownLayout(369, kFrES.kind, "R126-128");
+  ownLayout(405, kMuSS.kind, "R71-72");
+  ownLayout(406, kBMSS.kind, "R71-72");
+  ownLayout(409, kFrES.kind, "R116");
+  ownLayout(469, kFrEB.kind, "R92");
+  ownLayout(470, kFrES.kind, "R112");
   std::sort(s.begin(), s.end(), [](const ModelSection& a, const ModelSection& b) { return a.code < b.code; });
   return s;
 }
