@@ -106,3 +106,32 @@ TEST(ModelFiles, AnEarlierLargerFileLeavesNoTail) {
 }
 
 }  // namespace
+
+namespace {
+
+// Stores too large for memory are pre-written and written value by value on their files.
+TEST(ModelFiles, StoresBeyondTheMemoryLimitAreWrittenDirectly) {
+  RunFixture run;
+  run.WriteInputLines({"*Flor", "1", "*Panl", "20000", "*PanlData", "19999,20000,7", "*PanlWeig", "20000,20000,1.5"});
+  run.ReadModel();
+  const core::CoreState& c = run.state.core;
+  ASSERT_FALSE(core::UnitIsCached(c.store, 23));
+  ASSERT_FALSE(core::UnitIsCached(c.store, 25));
+  EXPECT_EQ(run.state.report.errorCount, 0);
+  const int32_t r23 = core::RecordStoreRecordNumber(c, 23, core::TABLE_PANL, 1, 20000, 1, 1);
+  const int32_t r25 = core::RecordStoreRecordNumber(c, 25, core::TABLE_PANL, 6, 20000, 1, 1);
+  run.CloseModel();
+  std::string shorts = testsupport::ReadBytes(run.dir.file("VlkCal03.KX5"));
+  std::string reals = testsupport::ReadBytes(run.dir.file("VlkCal05.KX5"));
+  ASSERT_EQ(shorts.size(), static_cast<size_t>(core::UnitRecordCount(c.store, 23)) * 2);
+  auto bytes = [](const std::string& s, int32_t r, int width) {
+    return reinterpret_cast<const unsigned char*>(s.data()) + static_cast<size_t>(r - 1) * width;
+  };
+  EXPECT_EQ(core::DecodeShort(bytes(shorts, r23, 2)), 7);
+  EXPECT_EQ(core::DecodeShort(bytes(shorts, r23 - 1, 2)), 7);   // panel 19999
+  EXPECT_EQ(core::DecodeShort(bytes(shorts, r23 - 2, 2)), 0);   // panel 19998
+  EXPECT_EQ(core::DecodeReal(bytes(reals, r25, 8)), 1.5);
+  EXPECT_EQ(core::DecodeReal(bytes(reals, r25 - 1, 8)), 0.0);
+}
+
+}  // namespace
