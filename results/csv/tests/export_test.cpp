@@ -1,0 +1,5 @@
+#include <gtest/gtest.h>
+
+#include "Tabbrel.h"
+
+TEST(TabbrelBuild, Links) { SUCCEED(); }
