@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -109,6 +110,10 @@ TEST(CsvExport, EachRunStageWritesItsFiles) {
       expected.insert("History(2)");
     }
     EXPECT_EQ(a.Files(), expected);
+    // The names reach the disk as UTF-8.
+    std::string native;
+    ASSERT_TRUE(plat::ToNativePath(a.out(), native));
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(native) / u8"入力.csv"));
     ExpectGolden(a, kModel.written, kModel.golden);
     if (stage >= 2) ExpectGolden(a, kEigen.written, kEigen.golden);
     if (stage < 3) continue;
@@ -152,6 +157,35 @@ TEST(CsvExport, AFileThatCannotBeCreatedStopsWithOneWarning) {
     expected.insert(c.blocked);
     EXPECT_EQ(a.Files(), expected);
   }
+}
+
+TEST(CsvExport, AFailedWriteIsNotReportedAsSuccess) {
+  testsupport::MessageRecorder recorder;
+  Analysis a;
+  // Every write to this device fails as on a full disk.
+  std::string native;
+  ASSERT_TRUE(plat::ToNativePath(a.path("固有.csv"), native));
+  std::filesystem::create_symlink("/dev/full", native);
+  EXPECT_EQ(a.Export(), -1);
+  ASSERT_EQ(recorder.boxes.size(), 1u);
+  EXPECT_EQ(recorder.boxes[0].text, "CSVファイルに書き込むことができません。");
+  EXPECT_EQ(a.Files(), (std::set<std::string>{"入力.csv", "固有.csv"}));
+}
+
+TEST(CsvExport, AFolderWithoutResultsIsReported) {
+  testsupport::MessageRecorder recorder;
+  testsupport::ScratchDir empty;
+  plat::CreateDirectories(empty.file("data"));
+  std::string model = empty.file("data/入力");
+  {
+    CurrentFolder here(empty.path());
+    EXPECT_EQ(CsvMakeStart(nullptr, nullptr, nullptr, nullptr), 0);
+    EXPECT_TRUE(recorder.boxes.empty());
+    EXPECT_EQ(CsvMakeStart(nullptr, nullptr, model.c_str(), nullptr), -1);
+  }
+  ASSERT_EQ(recorder.boxes.size(), 1u);
+  EXPECT_EQ(recorder.boxes[0].text, "解析結果のファイルを読み込むことができません。");
+  EXPECT_TRUE(plat::ListDirectory(empty.file("data")).empty());
 }
 
 TEST(CsvExport, TheHistoryFolderIsEmptiedAndRefilled) {
