@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -300,18 +301,7 @@ TEST_F(KinovarTest, WithoutAnAnalysisFolderTheTableCannotBeBuilt) {
 }
 
 TEST(KinovarExports, OnlyTheOneFunction) {
-  std::string command = std::string("nm -D --defined-only '") + KINOVAR_LIBRARY_FILE + "'";
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::vector<std::string> lines;
-  char line[1024];
-  while (std::fgets(line, sizeof line, pipe) != nullptr) {
-    std::string text(line);
-    while (!text.empty() && text.back() == '\n') text.pop_back();
-    lines.push_back(text.substr(text.find(' ') + 1));
-  }
-  pclose(pipe);
-  EXPECT_EQ(lines, std::vector<std::string>{"T Kinovar3DFile"});
+  EXPECT_EQ(testsupport::ExportedFunctions(KINOVAR_LIBRARY_FILE), std::set<std::string>{"Kinovar3DFile"});
 }
 
 }  // namespace
