@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -336,6 +337,29 @@ TEST(CsvExport, DampingSettingsSelectTheirTables) {
     EXPECT_EQ(a.Export(), 0);
     for (int t = 0; t < 8; ++t) EXPECT_EQ(a.HasLine("入力.csv", titles[t]), c.present[t]) << titles[t];
   }
+}
+
+TEST(CsvExport, MassDampingTablesShowTheirRows) {
+  testsupport::MessageRecorder recorder;
+  Options o;
+  o.runStage = 1;
+  o.dampingType = 24;
+  Analysis a(o);
+  EXPECT_EQ(a.Export(), 0);
+  for (const char* line : {"2,ROOF,31.2000,32.2000,33.2000", "1,1FL,31.1000,32.1000,33.1000", ",スウェイ,33.0000,34.0000,35.0000",
+                           ",ロッキング,36.0000,37.0000,"}) {
+    EXPECT_TRUE(a.HasLine("入力.csv", line)) << line;
+  }
+  o.dampingType = 11;
+  Analysis modal(o);
+  EXPECT_EQ(modal.Export(), 0);
+  std::vector<std::string> lines = modal.Lines("入力.csv");
+  auto title = std::find(lines.begin(), lines.end(), "各次の減衰定数（各次の減衰定数を指定した比例減衰）");
+  ASSERT_NE(title, lines.end());
+  // One row per mode of the superstructure (2 floors, X, Y and θ), then the next table.
+  const std::vector<std::string> expected = {"次数,減衰定数", "1,1.1000", "2,1.2000", "3,1.3000", "4,1.4000",
+                                             "5,1.5000", "6,1.6000", ""};
+  EXPECT_EQ(std::vector<std::string>(title + 1, title + 1 + static_cast<long>(expected.size())), expected);
 }
 
 TEST(CsvExport, DampingCoefficientsShowTheirOwnFields) {
