@@ -1,0 +1,577 @@
+#include "structure/StiffnessAssembly.h"
+
+#include <cmath>
+
+#include "StructureCommon.h"
+#include "linalg/DenseKernels.h"
+#include "platform/textfile.h"
+#include "structure/ElementMatrices.h"
+#include "structure/MassDamping.h"
+#include "structure/PairSlots.h"
+
+namespace core {
+
+using namespace structure;
+
+namespace {
+
+inline double& At(double* A, int ld, int i, int j) { return A[(j - 1) * ld + (i - 1)]; }
+inline double At(const double* A, int ld, int i, int j) { return A[(j - 1) * ld + (i - 1)]; }
+
+bool AcceptedType(int type) { return type == 1 || type == 21 || type == 22 || type == 23 || type == 31; }
+
+// Stiffness of a spring element: the initial value (mode 0) or the current one (mode 1).
+double SpringStiffness(CoreState& s, int mode, int kind, int item, int sub1, int sub2) {
+  return mode == 0 ? Real(s, UNIT_MODEL_REAL, kind, 38, item, sub1, sub2)
+                   : Real(s, UNIT_RESULT_REAL, kind, 21, item, sub1, sub2);
+}
+// Stiffness of a multi-shear-spring or base element in direction d.
+double MultiShearStiffness(CoreState& s, int mode, int kind, int element, int d) {
+  return mode == 0 ? Real(s, UNIT_MODEL_REAL, kind, 74 + d, element)
+                   : Real(s, UNIT_RESULT_REAL, kind, d == 1 ? 11 : 31, element);
+}
+
+int MultiShearResultSlot(int type, int d) { return (type == 1 ? 1 : 2) + (d == 1 ? 0 : 2); }
+
+// S'KS of a 2 x 2 matrix.
+void TransformBySign(const double* S, double* K2) {
+  double w[2];
+  CongruenceTransformInPlace(2, 1, 2, S, K2, w);
+}
+
+// Floor of a frame level (0 for the ground or a level outside the frame).
+int LevelFloor(CoreState& s, int d, int f, int level, int m) {
+  return level >= 1 && level <= m ? Short(s, TABLE_FRMA, 1, d, f, level) : 0;
+}
+
+// Adds the scaled 2 x 2 K2 (rows times a, columns times b) into the floor matrix at two floors;
+// a floor outside 1..F has no freedom.
+void AddAtFloors(const double* K2, const double* a, const double* b, int floor1, int floor2, int F, int ld, double* A) {
+  const int fl[2] = {floor1, floor2};
+  for (int i = 0; i < 2; ++i) {
+    if (fl[i] < 1 || fl[i] > F) continue;
+    for (int j = 0; j < 2; ++j) {
+      if (fl[j] < 1 || fl[j] > F) continue;
+      At(A, ld, fl[i], fl[j]) += a[i] * K2[j * 2 + i] * b[j];
+    }
+  }
+}
+
+// Writes the floor-order block A into K at the rows of one group and the columns of another,
+// with the mirrored entries.
+void PutFloorBlock(const double* A, int ldA, int F, int r, int c, int ld, double* K) {
+  for (int i = 1; i <= F; ++i) {
+    for (int j = 1; j <= F; ++j) {
+      double v = At(A, ldA, i, j);
+      At(K, ld, r + i - 1, c + j - 1) = v;
+      At(K, ld, c + j - 1, r + i - 1) = v;
+    }
+  }
+}
+
+void ClearBaseRowsColumns(const CoreState& s, int ld, double* A) {
+  int nup = s.dofs.superstructureOrder, nall = s.dofs.wholeOrder;
+  for (int b = nup + 1; b <= nall; ++b) {
+    for (int i = 1; i <= nall; ++i) {
+      At(A, ld, b, i) = 0.0;
+      At(A, ld, i, b) = 0.0;
+    }
+  }
+}
+
+}  // namespace
+
+double ElementwiseDampingValue(CoreState& state, int type, double k0, int kind, int item, int sub1, int sub2,
+                               int eigenKind) {
+  switch (type) {
+    case 21:
+      return k0 * ModelReal(state, kind, 31, item, sub1, sub2) * FirstPeriod(state, eigenKind) / kPi;
+    case 22:
+      return k0 * ModelReal(state, kind, 31, item, sub1, sub2) * ModelReal(state, kind, 33, item, sub1, sub2) / kPi;
+    case 23:
+      return k0 * ModelReal(state, kind, 31, item, sub1, sub2);
+    case 31:
+      return ModelReal(state, kind, 32, item, sub1, sub2);
+    default:
+      return k0;
+  }
+}
+
+int AssembleFrameElementStiffness(CoreState& state, int mode, int type, const ModelCountTables& counts,
+                                  RebuildFlags& flags, double* lateral, double* full) {
+  if (!AcceptedType(type)) return 0;
+  const int ldl = state.limits(3), ldw = 2 * ldl;
+  const int pairUnit = mode == 0 ? UNIT_MODEL_PAIR : UNIT_RESULT_PAIR;
+  const bool stiffness = type == ASSEMBLY_STIFFNESS;
+  int problems = 0;
+  for (int d = state.dofs.frameFirst; d <= state.dofs.frameLast; ++d) {
+    for (int f = 1; f <= state.header(20 + d); ++f) {
+      if (mode == 1 && flags.Frame(d, f) == 0) continue;
+      const int form = Short(state, TABLE_FRAM, 7, d, f);
+      const int placement = Short(state, TABLE_FRAM, 8, d, f);
+      if (form != 0 && form != 1) continue;
+      const int m = counts.FrameSizeTable(d, f, 1), elements = counts.FrameSizeTable(d, f, 2);
+      FillMatrix(ldl, 1, m, 0.0, lateral);
+      if (form == 1) FillMatrix(ldw, 1, 2 * m, 0.0, full);
+      for (int e = 1; e <= elements; ++e) {
+        if (IsDevice(state, TABLE_FREL, d, f, e)) continue;
+        const int level1 = Short(state, TABLE_FREL, 42, d, f, e), level2 = Short(state, TABLE_FREL, 43, d, f, e);
+        const int code = Short(state, TABLE_FREL, 44, d, f, e), elementForm = Short(state, TABLE_FREL, 45, d, f, e);
+        const int owner = Short(state, TABLE_FREL, 46, d, f, e);
+        if (elementForm == 0) {
+          // With member rotations, a shear spring that belongs to a beam enters the stiffness
+          // through the beam's shear area.
+          if (form == 1 && stiffness && owner != 0) continue;
+          double S[4], K2[4];
+          double k = ElementwiseDampingValue(state, type, SpringStiffness(state, mode, TABLE_FREL, d, f, e), TABLE_FREL,
+                                             d, f, e, TABLE_EIGEN_UPPER);
+          BuildSignMatrix2(code, S);
+          BuildSpringMatrix(k, K2);
+          if (mode == 0) {
+            if (stiffness) Transfer(state, 2, 2, UNIT_MODEL_PAIR, PAIR_MEMBER_2, SLOT_SIGN, d, f, e, 2, S);
+            Transfer(state, 2, 2, UNIT_MODEL_PAIR, PAIR_MEMBER_2, stiffness ? SLOT_SPRING_TYPE1 : SLOT_SPRING_DAMPING,
+                     d, f, e, 2, K2);
+          }
+          if (placement == 0) {
+            TransformBySign(S, K2);
+            if (form == 0) {
+              ScatterSpringMatrix(K2, level1, level2, m, ldl, lateral);
+            } else {
+              ScatterSpringMatrixFullFrame(K2, level1, level2, m, ldw, full);
+            }
+          }
+        } else if (elementForm == 1 && form == 1) {
+          double L = ModelReal(state, TABLE_FREL, 61, d, f, e), E, I, G, shearArea, factor = 1.0;
+          const int rfc = Short(state, TABLE_FREL, 21, d, f, e);
+          if (L <= 0.0) {
+            ReportInput(state, plat::Format("frame element %d-%d-%d: length %g, the beam is left out", d, f, e, L));
+            ++problems;
+            continue;
+          }
+          if (type == 31) {
+            E = 1.0;
+            I = ModelReal(state, TABLE_FREL, 92, d, f, e);
+            G = 1.0;
+            shearArea = ModelReal(state, TABLE_FREL, 112, d, f, e);
+          } else {
+            E = ModelReal(state, TABLE_FREL, 81, d, f, e);
+            I = ModelReal(state, TABLE_FREL, 86, d, f, e);
+            G = ModelReal(state, TABLE_FREL, 101, d, f, e);
+            if (G == 0.0) {
+              // Spring stiffnesses cannot be turned into a shear area; the beam gets no shear
+              // stiffness at all.
+              ReportInput(state, plat::Format("frame element %d-%d-%d: shear modulus 0, no shear stiffness", d, f, e));
+              ++problems;
+              shearArea = 0.0;
+            } else if (mode == 0) {
+              shearArea = rfc == 0 ? ModelReal(state, TABLE_FREL, 118, d, f, e)
+                                   : ModelReal(state, TABLE_FREL, 38, d, f, e) * L / G;
+            } else {
+              shearArea = rfc == 0 ? Real(state, UNIT_RESULT_REAL, TABLE_FREL, 40, d, f, e)
+                                   : Real(state, UNIT_RESULT_REAL, TABLE_FREL, 21, d, f, e) * L / G;
+            }
+            const double h = ModelReal(state, TABLE_FREL, 31, d, f, e);
+            if (type == 21) factor = std::max(h * FirstPeriod(state, TABLE_EIGEN_UPPER) / kPi, 0.00001);
+            if (type == 22) factor = std::max(h * ModelReal(state, TABLE_FREL, 33, d, f, e) / kPi, 0.00001);
+            if (type == 23) factor = std::max(h, 0.00001);
+            if (stiffness && G != 0.0) {
+              for (int j = 1; j <= elements; ++j) {
+                if (Short(state, TABLE_FREL, DEVICE_ELEMENT_FLAG_FIELD, d, f, j) != 0) continue;
+                if (Short(state, TABLE_FREL, 45, d, f, j) != 0 || Short(state, TABLE_FREL, 46, d, f, j) != e) continue;
+                shearArea += SpringStiffness(state, mode, TABLE_FREL, d, f, j) * L / G;
+              }
+              if (mode == 1) RecordStorePutReal(state, UNIT_RESULT_REAL, TABLE_FREL, 80, d, f, e, shearArea);
+            }
+          }
+          double K4[16], S4[16], w[4];
+          BuildBeamStiffness(0, L, E, I, G, shearArea, factor, K4);
+          BuildSignMatrix4(code, S4);
+          if (mode == 0) {
+            if (stiffness) Transfer(state, 4, 2, UNIT_MODEL_PAIR, PAIR_MEMBER_4, SLOT_SIGN, d, f, e, 4, S4);
+            Transfer(state, 4, 2, UNIT_MODEL_PAIR, PAIR_MEMBER_4, stiffness ? SLOT_SPRING_TYPE1 : SLOT_SPRING_DAMPING,
+                     d, f, e, 4, K4);
+          }
+          CongruenceTransformInPlace(4, 1, 4, S4, K4, w);
+          ScatterBeamMatrix(K4, level1, level2, m, ldw, full);
+        }
+      }
+      const int slot = stiffness ? SLOT_FRAME_TYPE1 : SLOT_FRAME_DAMPING;
+      if (form == 1) {
+        Transfer(state, ldw, 2, pairUnit, PAIR_FRAME_COUPLED, slot, d, f, 0, 2 * m, full);
+        // A level whose rotation has no stiffness and no coupling at all (no beam reaches it)
+        // drops out of the condensation unchanged; only a coupled zero pivot is an error.
+        for (int i = 1; i <= m; ++i) {
+          bool free = true;
+          for (int j = 1; j <= 2 * m && free; ++j) free = At(full, ldw, i, j) == 0.0 && At(full, ldw, j, i) == 0.0;
+          if (free) At(full, ldw, i, i) = 1.0;
+        }
+        if (CondenseMatrix(ldl, 1, m, full, lateral) > 0) {
+          ReportInput(state, plat::Format("frame %d-%d: a level without rotational stiffness, the frame cannot be "
+                                          "condensed",
+                                          d, f));
+          ++problems;
+        }
+      }
+      problems += CheckFinite(state, "frame matrix", ldl, m, lateral);
+      Transfer(state, ldl, 2, pairUnit, PAIR_FRAME_MEMBER, slot, d, f, 0, m, lateral);
+      flags.Frame(d, f) = 0;
+    }
+  }
+  return problems;
+}
+
+int AssembleMultiShearStiffness(CoreState& state, int mode, int type, RebuildFlags& flags) {
+  if (!AcceptedType(type)) return 0;
+  if (mode == 1 && flags.Group(2) == 0) return 0;
+  const bool stiffness = type == ASSEMBLY_STIFFNESS;
+  int problems = 0;
+  for (int e = 1; e <= state.header(32); ++e) {
+    if (IsDevice(state, TABLE_MUSS, e)) continue;
+    double S[4];
+    BuildSignMatrix2(Short(state, TABLE_MUSS, 44, e), S);
+    for (int d = 1; d <= 2; ++d) {
+      double K2[4];
+      double k = ElementwiseDampingValue(state, type, MultiShearStiffness(state, mode, TABLE_MUSS, e, d), TABLE_MUSS,
+                                         e, 0, 0, TABLE_EIGEN_UPPER);
+      BuildSpringMatrix(k, K2);
+      if (mode == 0) {
+        if (stiffness) Transfer(state, 2, 2, UNIT_MODEL_PAIR, PAIR_MUSS, SLOT_SIGN, e, 0, 0, 2, S);
+        Transfer(state, 2, 2, UNIT_MODEL_PAIR, PAIR_MUSS, stiffness ? SLOT_SPRING_TYPE1 : SLOT_SPRING_DAMPING, e, 0,
+                 0, 2, K2);
+      }
+      TransformBySign(S, K2);
+      problems += CheckFinite(state, "multi-shear-spring matrix", 2, 2, K2);
+      if (mode == 0) {
+        // One slot for both directions: it keeps direction Y.
+        Transfer(state, 2, 2, UNIT_MODEL_PAIR, PAIR_MUSS,
+                 stiffness ? SLOT_MUSS_TRANSFORMED_TYPE1 : SLOT_MUSS_TRANSFORMED_DAMPING, e, 0, 0, 2, K2);
+      } else {
+        Transfer(state, 2, 2, UNIT_RESULT_PAIR, PAIR_MUSS, MultiShearResultSlot(type, d), e, 0, 0, 2, K2);
+      }
+    }
+  }
+  return problems;
+}
+
+SpringAssemblyWork::SpringAssemblyWork(const DimensionLimits& limits) {
+  size_t n = static_cast<size_t>(limits(16)), f = static_cast<size_t>(limits(1)), l = static_cast<size_t>(limits(3));
+  size_t v = std::max(n, f);
+  T.assign(n * n, 0.0);
+  floorWork.assign(f * f, 0.0);
+  frameWork.assign(l * l, 0.0);
+  vector.assign(v, 0.0);
+  x.assign(v, 0.0);
+  y.assign(v, 0.0);
+  a.assign(v, 0.0);
+  b.assign(v, 0.0);
+}
+
+void MultiShearCrossStiffness(CoreState& state, int mode, int type, int kind, int element, int block, double& value) {
+  if (block == BLOCK_XX || block == BLOCK_YY) {
+    value = 0.0;
+    return;
+  }
+  double v = value;
+  switch (type) {
+    case 1:
+    case 21:
+    case 22:
+    case 23:
+    case ASSEMBLY_DEVICE:
+      v = mode == 0 ? 0.0 : Real(state, UNIT_RESULT_REAL, kind, 48, element);
+      if (type == 21) v = v * FirstPeriod(state, TABLE_EIGEN_ALL) * ModelReal(state, kind, 31, element) / kPi;
+      if (type == 22) v = v * ModelReal(state, kind, 31, element) * ModelReal(state, kind, 33, element) / kPi;
+      if (type == 23) v = v * ModelReal(state, kind, 31, element);
+      break;
+    case 31:
+      v = 0.0;
+      break;
+    default:
+      break;
+  }
+  if (kind == TABLE_MUSS) {
+    value = v;
+    return;
+  }
+  const double e1 = ModelReal(state, kind, 67, element), e2 = ModelReal(state, kind, 68, element);
+  switch (block) {
+    case BLOCK_TT:
+      value = -2.0 * e1 * e2 * v;
+      break;
+    case BLOCK_XY:
+      value = v;
+      break;
+    case BLOCK_XT:
+      value = e1 * v;
+      break;
+    case BLOCK_YT:
+      value = -e2 * v;
+      break;
+    default:
+      value = 0.0;
+      break;
+  }
+}
+
+int AssembleSpringElementStiffness(CoreState& state, int mode, int type, const ModelCountTables& counts,
+                                   RebuildFlags& flags, double* K, double* base, const double* Kpd,
+                                   const double* basePDelta, SpringAssemblyWork& work) {
+  if (!AcceptedType(type)) return 0;
+  if (mode == 1 && flags.Group(1) == 0) return 0;
+  const int ld = state.limits(16), ldf = state.limits(1), ldl = state.limits(3);
+  const int F = Floors(state), nup = state.dofs.superstructureOrder, nall = state.dofs.wholeOrder;
+  const int pairUnit = mode == 0 ? UNIT_MODEL_PAIR : UNIT_RESULT_PAIR;
+  const bool stiffness = type == ASSEMBLY_STIFFNESS;
+  const bool pdelta = stiffness && state.options(OPTION_PDELTA_SWITCH) == 1;
+  double* A = work.floorWork.data();
+  double* frame = work.frameWork.data();
+  double* a = work.a.data();
+  double* b = work.b.data();
+  int problems = 0;
+
+  if (!(mode == 1 && flags.Group(2) == 0)) {
+    FillMatrix(ld, 1, nup, 0.0, K);
+    for (int t = 1; t <= 6; ++t) {
+      int g1 = 0, g2 = 0;
+      BlockGroups(t, g1, g2);
+      if (GroupCount(state, g1) <= 0 || GroupCount(state, g2) <= 0) continue;
+      FillMatrix(ldf, 1, F, 0.0, A);
+      // Frames.
+      for (int d = state.dofs.frameFirst; d <= state.dofs.frameLast; ++d) {
+        for (int f = 1; f <= state.header(20 + d); ++f) {
+          const int placement = Short(state, TABLE_FRAM, 8, d, f);
+          const int m = counts.FrameSizeTable(d, f, 1);
+          if (placement == 0) {
+            Transfer(state, ldl, 1, pairUnit, PAIR_FRAME_MEMBER, stiffness ? SLOT_FRAME_TYPE1 : SLOT_FRAME_DAMPING, d, f,
+                     0, m, frame);
+            for (int i = 1; i <= m; ++i) {
+              a[i - 1] = b[i - 1] = 0.0;
+              ProjectionFactors(t, d, ModelReal(state, TABLE_FRMA, 10, d, f, i), ModelReal(state, TABLE_FRMA, 11, d, f, i),
+                                a[i - 1], b[i - 1]);
+            }
+            ScaleMatrixBothSides(ldl, 1, m, a, frame, b);
+            for (int j = 1; j <= m; ++j) {
+              int fj = LevelFloor(state, d, f, j, m);
+              if (fj < 1 || fj > F) continue;
+              for (int i = 1; i <= m; ++i) {
+                int fi = LevelFloor(state, d, f, i, m);
+                if (fi < 1 || fi > F) continue;
+                At(A, ldf, fi, fj) += At(frame, ldl, i, j);
+              }
+            }
+          } else if (placement == 1) {
+            for (int e = 1; e <= counts.FrameSizeTable(d, f, 2); ++e) {
+              if (IsDevice(state, TABLE_FREL, d, f, e) || Short(state, TABLE_FREL, 45, d, f, e) != 0) continue;
+              double S[4], K2[4], extra[4] = {0, 0, 0, 0}, fa[2] = {0, 0}, fb[2] = {0, 0};
+              double k = ElementwiseDampingValue(state, type, SpringStiffness(state, mode, TABLE_FREL, d, f, e),
+                                                 TABLE_FREL, d, f, e, TABLE_EIGEN_UPPER);
+              BuildSignMatrix2(Short(state, TABLE_FREL, 44, d, f, e), S);
+              BuildSpringMatrix(k, K2);
+              TransformBySign(S, K2);
+              if (t == BLOCK_TT) {
+                double w = ModelReal(state, TABLE_FREL, 67, d, f, e);
+                for (int i = 0; i < 4; ++i) extra[i] = w * w * K2[i];
+              }
+              ProjectionFactorsTwoEnds(t, d, 0.0, ModelReal(state, TABLE_FREL, 64, d, f, e),
+                                       ModelReal(state, TABLE_FREL, 63, d, f, e), fa, fb);
+              for (int j = 0; j < 2; ++j)
+                for (int i = 0; i < 2; ++i) K2[j * 2 + i] = fa[i] * K2[j * 2 + i] * fb[j] + extra[j * 2 + i];
+              const double one[2] = {1.0, 1.0};
+              int level1 = Short(state, TABLE_FREL, 42, d, f, e), level2 = Short(state, TABLE_FREL, 43, d, f, e);
+              // A spring from the ground adds only at the floor of its upper level.
+              AddAtFloors(K2, one, one, LevelFloor(state, d, f, level1, m), LevelFloor(state, d, f, level2, m), F, ldf,
+                          A);
+            }
+          }
+        }
+      }
+      // Multi-shear-spring elements, both directions, then their cross term.
+      for (int e = 1; e <= state.header(32); ++e) {
+        const int n1 = Short(state, TABLE_MUSS, 42, e), n2 = Short(state, TABLE_MUSS, 43, e);
+        for (int d = 1; d <= 2; ++d) {
+          double K2[4], fa[2] = {0, 0}, fb[2] = {0, 0};
+          ProjectionFactors(t, d, 0.0, ModelReal(state, TABLE_MUSS, 78 + d, e), fa[0], fb[0]);
+          ProjectionFactors(t, d, 0.0, ModelReal(state, TABLE_MUSS, 66 + d, e), fa[1], fb[1]);
+          if (mode == 0) {
+            Transfer(state, 2, 1, UNIT_MODEL_PAIR, PAIR_MUSS,
+                     stiffness ? SLOT_MUSS_TRANSFORMED_TYPE1 : SLOT_MUSS_TRANSFORMED_DAMPING, e, 0, 0, 2, K2);
+          } else {
+            Transfer(state, 2, 1, UNIT_RESULT_PAIR, PAIR_MUSS, MultiShearResultSlot(type, d), e, 0, 0, 2, K2);
+          }
+          AddAtFloors(K2, fa, fb, n1, n2, F, ldf, A);
+        }
+        double v = 0.0;
+        MultiShearCrossStiffness(state, mode, type, TABLE_MUSS, e, t, v);
+        double S[4], K2[4];
+        BuildSignMatrix2(Short(state, TABLE_MUSS, 44, e), S);
+        BuildSpringMatrix(v, K2);
+        TransformBySign(S, K2);
+        const double e79 = ModelReal(state, TABLE_MUSS, 79, e), e67 = ModelReal(state, TABLE_MUSS, 67, e);
+        const double e80 = ModelReal(state, TABLE_MUSS, 80, e), e68 = ModelReal(state, TABLE_MUSS, 68, e);
+        double ra[2] = {0, 0}, cb[2] = {0, 0};
+        switch (t) {
+          case BLOCK_TT:
+            ra[0] = -2.0 * e79, ra[1] = -2.0 * e67, cb[0] = e80, cb[1] = e68;
+            break;
+          case BLOCK_XY:
+            ra[0] = ra[1] = cb[0] = cb[1] = 1.0;
+            break;
+          case BLOCK_XT:
+            ra[0] = e79, ra[1] = e67, cb[0] = cb[1] = 1.0;
+            break;
+          case BLOCK_YT:
+            ra[0] = ra[1] = 1.0, cb[0] = -e80, cb[1] = -e68;
+            break;
+          default:
+            break;
+        }
+        AddAtFloors(K2, ra, cb, n1, n2, F, ldf, A);
+      }
+      // Floor torsion springs.
+      if (t == BLOCK_TT) {
+        for (int i = 1; i <= F; ++i) {
+          for (int j = 1; j <= counts.FloorItemCounts(i, 1); ++j) {
+            if (IsDevice(state, TABLE_FLTO, i, j)) continue;
+            At(A, ldf, i, i) += ElementwiseDampingValue(state, type, SpringStiffness(state, mode, TABLE_FLTO, i, j, 0),
+                                                        TABLE_FLTO, i, j, 0, TABLE_EIGEN_UPPER);
+          }
+        }
+      }
+      PutFloorBlock(A, ldf, F, GroupFirst(state, g1), GroupFirst(state, g2), ld, K);
+      if (mode == 0) {
+        Transfer(state, ldf, 2, UNIT_MODEL_PAIR, PAIR_FLOOR, (stiffness ? SLOT_FLOOR_STIFFNESS : SLOT_FLOOR_DAMPING) + t,
+                 1, 0, 0, F, A);
+      }
+    }
+    if (pdelta) ScaleAddMatrix(ld, 1, nup, Kpd, 1.0, K, 1.0);
+    if (mode == 0) {
+      Transfer(state, ld, 2, UNIT_MODEL_PAIR, PAIR_UPPER, stiffness ? SLOT_STIFFNESS : SLOT_DAMPING, 1, 0, 0, nup, K);
+    }
+    flags.Group(2) = 0;
+  }
+
+  // The base: only with base freedoms, and for a damping type only when the base is damped
+  // through its elements.
+  if (!HasBase(state) || (!stiffness && state.options(OPTION_BASE_DAMPING_TYPE) != 1)) {
+    flags.Group(1) = 0;
+    return problems + CheckFinite(state, stiffness ? "stiffness matrix" : "damping matrix", ld, nup, K);
+  }
+  ClearBaseRowsColumns(state, ld, K);
+  constexpr int L = BASE_MATRIX_LD;
+  auto baseIndex = [&](int g) { return GroupFirst(state, g) - nup; };
+  if (!(mode == 1 && flags.Group(3) == 0)) {
+    for (int t = 1; t <= 6; ++t) {
+      int g1 = 0, g2 = 0;
+      BlockGroups(t, g1, g2);
+      g1 += 3;
+      g2 += 3;
+      if (GroupCount(state, g1) <= 0 || GroupCount(state, g2) <= 0) continue;
+      double s = 0.0;
+      for (int d = state.dofs.swayFirst; d <= state.dofs.swayLast; ++d) {
+        for (int j = 1; j <= state.header(22 + d); ++j) {
+          if (IsDevice(state, TABLE_SWAY, d, j)) continue;
+          double fa = 0.0, fb = 0.0;
+          ProjectionFactors(t, d, ModelReal(state, TABLE_SWAY, 71, d, j), ModelReal(state, TABLE_SWAY, 72, d, j), fa, fb);
+          s += fa * fb *
+               ElementwiseDampingValue(state, type, SpringStiffness(state, mode, TABLE_SWAY, d, j, 0), TABLE_SWAY, d, j,
+                                       0, TABLE_EIGEN_ALL);
+        }
+      }
+      for (int e = 1; e <= state.header(33); ++e) {
+        if (IsDevice(state, TABLE_BMSS, e)) continue;
+        for (int d = 1; d <= 2; ++d) {
+          double fa = 0.0, fb = 0.0;
+          ProjectionFactors(t, d, 0.0, ModelReal(state, TABLE_BMSS, 66 + d, e), fa, fb);
+          s += fa * fb *
+               ElementwiseDampingValue(state, type, MultiShearStiffness(state, mode, TABLE_BMSS, e, d), TABLE_BMSS, e, 0,
+                                       0, TABLE_EIGEN_ALL);
+        }
+        double v = 0.0;
+        MultiShearCrossStiffness(state, mode, type, TABLE_BMSS, e, t, v);
+        s += v;
+      }
+      if (t == BLOCK_TT) {
+        for (int e = 1; e <= state.header(34); ++e) {
+          if (IsDevice(state, TABLE_BATO, e)) continue;
+          s += ElementwiseDampingValue(state, type, SpringStiffness(state, mode, TABLE_BATO, e, 0, 0), TABLE_BATO, e, 0,
+                                       0, TABLE_EIGEN_ALL);
+        }
+      }
+      At(base, L, baseIndex(g1), baseIndex(g2)) = s;
+      At(base, L, baseIndex(g2), baseIndex(g1)) = s;
+    }
+    if (pdelta) {
+      for (int g1 = 4; g1 <= 6; ++g1)
+        for (int g2 = 4; g2 <= 6; ++g2) {
+          if (GroupCount(state, g1) <= 0 || GroupCount(state, g2) <= 0) continue;
+          At(base, L, baseIndex(g1), baseIndex(g2)) += At(basePDelta, L, baseIndex(g1), baseIndex(g2));
+        }
+    }
+  }
+  if (!(mode == 1 && flags.Group(4) == 0)) {
+    double sum[10] = {0};
+    // Vertical springs turn the base about their stiffness centre (the origin when they have
+    // no stiffness at all).
+    double sk = 0.0, skx = 0.0, sky = 0.0;
+    for (int pass = 1; pass <= 2; ++pass) {
+      double xg = sk != 0.0 ? skx / sk : 0.0, yg = sk != 0.0 ? sky / sk : 0.0;
+      for (int e = 1; e <= state.header(31); ++e) {
+        if (IsDevice(state, TABLE_VERT, e)) continue;
+        double k = ElementwiseDampingValue(state, type, SpringStiffness(state, mode, TABLE_VERT, e, 0, 0), TABLE_VERT, e,
+                                           0, 0, TABLE_EIGEN_ALL);
+        double x = ModelReal(state, TABLE_VERT, 63, e), y = ModelReal(state, TABLE_VERT, 64, e);
+        if (pass == 1) {
+          sk += k;
+          skx += k * x;
+          sky += k * y;
+        } else {
+          sum[BLOCK_RXRX] += k * (x - xg) * (x - xg);
+          sum[BLOCK_RYRY] += k * (y - yg) * (y - yg);
+        }
+      }
+    }
+    for (int d = state.dofs.rockFirst; d <= state.dofs.rockLast; ++d) {
+      for (int j = 1; j <= state.header(24 + d); ++j) {
+        if (IsDevice(state, TABLE_ROCK, d, j)) continue;
+        double k = ElementwiseDampingValue(state, type, SpringStiffness(state, mode, TABLE_ROCK, d, j, 0), TABLE_ROCK, d,
+                                           j, 0, TABLE_EIGEN_ALL);
+        for (int t = BLOCK_RXRX; t <= BLOCK_RXRY; ++t) {
+          double fa = 0.0, fb = 0.0;
+          ProjectionFactors(t, d, ModelReal(state, TABLE_ROCK, 71, d, j), ModelReal(state, TABLE_ROCK, 72, d, j), fa, fb);
+          sum[t] += fa * k * fb;
+        }
+      }
+    }
+    for (int t = BLOCK_RXRX; t <= BLOCK_RXRY; ++t) {
+      int g1 = 0, g2 = 0;
+      BlockGroups(t, g1, g2);
+      if (GroupCount(state, g1) <= 0 || GroupCount(state, g2) <= 0) continue;
+      At(base, L, baseIndex(g1), baseIndex(g2)) = sum[t];
+      At(base, L, baseIndex(g2), baseIndex(g1)) = sum[t];
+    }
+    if (pdelta) {
+      for (int g1 = 7; g1 <= 8; ++g1)
+        for (int g2 = 7; g2 <= 8; ++g2) {
+          if (GroupCount(state, g1) <= 0 || GroupCount(state, g2) <= 0) continue;
+          At(base, L, baseIndex(g1), baseIndex(g2)) += At(basePDelta, L, baseIndex(g1), baseIndex(g2));
+        }
+    }
+  }
+  flags.Group(3) = 0;
+  flags.Group(4) = 0;
+  const int slot = stiffness ? SLOT_STIFFNESS : SLOT_DAMPING;
+  if (mode == 0) Transfer(state, L, 2, UNIT_MODEL_PAIR, PAIR_BASE, slot, 1, 0, 0, state.dofs.baseOrder, base);
+  for (int j = 1; j <= state.dofs.baseOrder; ++j)
+    for (int i = 1; i <= state.dofs.baseOrder; ++i) At(K, ld, nup + i, nup + j) = At(base, L, i, j);
+  if (HasSwayOrTorsion(state)) {
+    ReadFloorValues(state, 11, work.x.data());
+    ReadFloorValues(state, 12, work.y.data());
+    BuildRelativeDofMappingMatrix(nall, ld, F, state.dofs, work.x.data(), work.y.data(), work.T.data());
+    CongruenceTransformInPlace(ld, 1, nall, work.T.data(), K, work.vector.data());
+  }
+  if (mode == 0) Transfer(state, ld, 2, UNIT_MODEL_PAIR, PAIR_ALL, slot, 1, 0, 0, nall, K);
+  flags.Group(1) = 0;
+  return problems + CheckFinite(state, stiffness ? "stiffness matrix" : "damping matrix", ld, nall, K);
+}
+
+}  // namespace core

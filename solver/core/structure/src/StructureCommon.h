@@ -1,0 +1,53 @@
+#pragma once
+// Helpers shared by the structure assemblies: store access in the assemblies' terms, the input
+// checks and the report of non-finite matrix entries.
+
+#include <string>
+
+#include "solvercore/recordstore.h"
+#include "solvercore/state.h"
+
+namespace core::structure {
+
+inline constexpr double kPi = 3.141592653589793;
+
+inline int16_t Short(CoreState& s, int kind, int field, int item, int sub1 = 0, int sub2 = 0) {
+  return RecordStoreGetShort(s, UNIT_MODEL_SHORT, kind, field, item, sub1, sub2);
+}
+inline double Real(CoreState& s, int unit, int kind, int field, int item, int sub1 = 0, int sub2 = 0) {
+  return RecordStoreGetReal(s, unit, kind, field, item, sub1, sub2);
+}
+inline double ModelReal(CoreState& s, int kind, int field, int item, int sub1 = 0, int sub2 = 0) {
+  return Real(s, UNIT_MODEL_REAL, kind, field, item, sub1, sub2);
+}
+inline bool IsDevice(CoreState& s, int kind, int item, int sub1 = 0, int sub2 = 0) {
+  return Short(s, kind, DEVICE_ELEMENT_FLAG_FIELD, item, sub1, sub2) == 1;
+}
+inline int GroupCount(const CoreState& s, int g) { return s.dofs.count[static_cast<size_t>(g)]; }
+inline int GroupFirst(const CoreState& s, int g) { return s.dofs.first[static_cast<size_t>(g)]; }
+inline bool HasBase(const CoreState& s) { return s.dofs.baseOrder > 0; }
+inline bool HasSwayOrTorsion(const CoreState& s) {
+  return GroupCount(s, 4) > 0 || GroupCount(s, 5) > 0 || GroupCount(s, 6) > 0;
+}
+inline bool HasRocking(const CoreState& s) { return GroupCount(s, 7) > 0 || GroupCount(s, 8) > 0; }
+inline int Floors(const CoreState& s) { return s.header(11); }
+
+// Period of the first mode of the superstructure (kind 27) or of the whole structure (kind 28).
+inline double FirstPeriod(CoreState& s, int eigenKind) { return ModelReal(s, eigenKind, 3, 1); }
+
+// A console line about input that the assembly had to leave out.
+void ReportInput(CoreState& s, const std::string& text);
+// Reports every non-finite entry of rows and columns 1..order (one line per matrix, with the
+// first such entry) and returns their number.
+int CheckFinite(CoreState& s, const char* what, int ld, int order, const double* A);
+
+// Reads the floor coordinates x, y (fields 11, 12) or heights (field 8) into v[0..floors-1].
+void ReadFloorValues(CoreState& s, int field, double* v);
+
+// Symmetric block transfers of the pair tables (mode 1 read, 2 write).
+inline void Transfer(CoreState& s, int ld, int mode, int unit, int kind, int field, int item, int sub1, int sub2,
+                     int order, double* A) {
+  RecordStoreTransferSymmetricMatrix(s, ld, mode, unit, kind, field, item, sub1, sub2, 1, order, A);
+}
+
+}  // namespace core::structure
