@@ -1,0 +1,315 @@
+#include "hysteresis/Model95.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "SpringDriverCommon.h"
+#include "hysteresis/ElementHistoryFile.h"
+
+namespace hyst {
+
+double Model95BranchForce(double x, double xStar, double xr, double Fr, double R0, double A1, double A2, double xi,
+                          double E0, double E1, double& k) {
+  // With A2 + xi = 0 the reduction of the exponent is undefined: the exponent stays R0.
+  const double R = (A2 + xi == 0.0) ? R0 : R0 - A1 * xi / (A2 + xi);
+  const double d = x - xr;
+  const double dStar = xStar - xr;
+  double P1 = 0.0;
+  if (d != 0.0 && std::isfinite(dStar)) {
+    // An asymptote point on the origin puts the branch on its asymptote at once.
+    P1 = dStar == 0.0 ? std::numeric_limits<double>::infinity() : std::pow(std::fabs(d / dStar), R);
+  }
+  const double P2 = std::pow(1.0 + P1, 1.0 / R);
+  const double P3 = std::pow(1.0 + P1, 1.0 + 1.0 / R);
+  const double F = Fr + E1 * d + (E0 - E1) * d / P2;
+  // The stored tangent is E0 (1/P2 - P1/P3), not the derivative E1 + (E0 - E1)(1/P2 - P1/P3) of
+  // the force: on a long post-yield plateau it tends to 0 rather than to E1. Results stored by
+  // earlier runs depend on this value, so it is kept as it is.
+  k = std::isinf(P1) ? 0.0 : E0 * (1.0 / P2 - P1 / P3);
+  return F;
+}
+
+namespace {
+
+// Deformation where the elastic line through the anchor meets the side's bound.
+double BoundCrossing(int direction, double c, double E0, const Model95Parameters& p) {
+  double a, bq, cq;
+  if (direction > 0) {
+    const double sigma = c <= p.q0 ? 1.0 : -1.0;
+    a = p.q2;
+    bq = sigma * p.q1 - E0;
+    cq = p.q0 - c;
+  } else {
+    const double sigma = c >= -p.q0 ? 1.0 : -1.0;
+    a = -p.q2;
+    bq = sigma * p.q1 - E0;
+    cq = -(p.q0 + c);
+  }
+  if (p.q2 == 0.0) return -cq / bq;
+  const double t = p.q2 < 0.0 ? 1.0 : -1.0;
+  // No real root: the elastic line passes the bound without meeting it; its nearest approach
+  // (the vertex) stands in for the crossing.
+  const double disc = std::max(bq * bq - 4.0 * a * cq, 0.0);
+  return (-bq - t * std::sqrt(disc)) / (2.0 * a);
+}
+
+// Crossing of the elastic line through (x, F) with the post-yield line through (xb, Fb).
+double PostYieldCrossing(double x, double F, double xb, double Fb, double E0, double E1) {
+  return ((Fb - F) + E0 * x - E1 * xb) / (E0 - E1);
+}
+
+}  // namespace
+
+Model95Branch Model95SetUpBranch(int direction, double xr, double Fr, double E0, const Model95Parameters& p,
+                                 const HysteresisState& st) {
+  const double E1 = p.b * E0;
+  Model95Branch br;
+  br.xr = xr;
+  br.Fr = Fr;
+  const double xA = direction > 0 ? st.R(114) : st.R(112);
+  const double FA = direction > 0 ? st.R(113) : st.R(111);
+  const double c = FA - E0 * xA;
+  br.xb = BoundCrossing(direction, c, E0, p);
+  br.Fb = FA + E0 * (br.xb - xA);
+  br.xStar = PostYieldCrossing(xr, Fr, br.xb, br.Fb, E0, E1);
+  br.FStar = Fr + E0 * (br.xStar - xr);
+  const double xExt = direction > 0 ? st.R(36) : st.R(38);
+  const double FExt = direction > 0 ? st.R(35) : st.R(37);
+  br.xi = std::fabs(PostYieldCrossing(xExt, FExt, br.xb, br.Fb, E0, E1) - br.xStar);
+  return br;
+}
+
+namespace {
+
+class Model95Step {
+ public:
+  Model95Step(double E0, const Model95Parameters& p, HysteresisState& st, ElementHistoryFile& file)
+      : E0_(E0), p_(p), st_(st), file_(file) {}
+
+  double Force(const Model95Branch& br, double x, double& k) const {
+    return Model95BranchForce(x, br.xStar, br.xr, br.Fr, p_.R0, p_.A1, p_.A2, br.xi, E0_, p_.b * E0_, k);
+  }
+  // Force on the current branch of the side at x.
+  double SideForce(int direction, double x, double& k, Model95Branch* setUp = nullptr) const {
+    const Model95Branch br = direction > 0 ? Model95SetUpBranch(1, st_.R(34), st_.R(33), E0_, p_, st_)
+                                           : Model95SetUpBranch(-1, st_.R(32), st_.R(31), E0_, p_, st_);
+    if (setUp != nullptr) *setUp = br;
+    return Force(br, x, k);
+  }
+
+  // A branch that would cross an older branch of the same side continues on the older one;
+  // the two stack points of the loop it leaves are dropped.
+  void OlderBranchCheck(int direction, double x, double& F, double& k, bool takeStiffness) {
+    std::int16_t& depth = st_.I(22);
+    while (depth > 1) {
+      const std::int64_t n = depth;
+      double ox, oF;
+      if (direction > 0) {
+        ox = std::min(file_.ReadValue(4 * n - 7), st_.R(34));
+        oF = std::min(file_.ReadValue(4 * n - 6), st_.R(33));
+      } else {
+        ox = std::max(file_.ReadValue(4 * n - 5), st_.R(32));
+        oF = std::max(file_.ReadValue(4 * n - 4), st_.R(31));
+      }
+      double k2 = 0.0;
+      const double F2 = Force(Model95SetUpBranch(direction, ox, oF, E0_, p_, st_), x, k2);
+      if (direction > 0 ? F <= F2 : F2 <= F) break;
+      if (direction > 0) {
+        st_.R(34) = ox;
+        st_.R(33) = oF;
+      } else {
+        st_.R(32) = ox;
+        st_.R(31) = oF;
+      }
+      F = F2;
+      if (takeStiffness) k = k2;
+      depth = static_cast<std::int16_t>(std::max(depth - 2, 0));
+    }
+  }
+
+  void SetEnd(double F, double k) {
+    st_.R(45) = F;
+    st_.R(21) = k;
+    st_.R(22) = k / E0_;
+  }
+
+  void ReversalToRising(std::int16_t& L, double dt) {
+    std::int16_t& depth = st_.I(22);
+    const double xe = st_.R(54);
+    L = 1;
+    double xr = 0.0, Fr = 0.0;
+    LocateVelocityReversal(dt, st_.R(72), st_.R(73), st_.R(74), st_.R(65), st_.R(21), xr, Fr);
+    const double x0 = std::min(std::min(xr, xe), st_.R(74));
+    double kIgnored = 0.0;
+    Model95Branch falling;
+    double F0 = SideForce(-1, x0, kIgnored, &falling);
+    const double FStar = falling.FStar;
+    OlderBranchCheck(-1, x0, F0, kIgnored, false);
+    st_.R(26) = x0;
+    st_.R(25) = F0;
+    L = 2;
+    const double Fd0 = st_.R(31);
+    if (x0 <= st_.R(114) || std::fabs(F0 - Fd0) >= p_.rho * std::fabs(FStar - Fd0)) {
+      st_.R(114) = x0;
+      st_.R(113) = F0;
+      depth = 1;
+    } else {
+      depth = static_cast<std::int16_t>(std::min<int>(depth + 1, 32767));
+      while (depth > 2 && file_.ReadValue(4 * static_cast<std::int64_t>(depth) - 7) > x0) {
+        const std::int64_t n = depth;
+        st_.R(32) = file_.ReadValue(4 * n - 9);
+        st_.R(31) = file_.ReadValue(4 * n - 8);
+        depth = static_cast<std::int16_t>(depth - 2);
+      }
+    }
+    file_.WriteValue(4 * static_cast<std::int64_t>(depth) - 1, st_.R(32));
+    file_.WriteValue(4 * static_cast<std::int64_t>(depth), st_.R(31));
+    st_.R(34) = x0;
+    st_.R(33) = F0;
+    if (st_.I(23) == 0) {
+      st_.R(38) = x0;
+      st_.R(37) = F0;
+    } else {
+      st_.R(38) = std::min(st_.R(38), x0);
+      st_.R(37) = std::min(st_.R(37), F0);
+    }
+    double k = 0.0;
+    double Fe = SideForce(1, xe, k);
+    OlderBranchCheck(1, xe, Fe, k, true);
+    SetEnd(Fe, k);
+    st_.R(101) = x0;
+    st_.R(102) = F0;
+    st_.R(24) = xe;
+    st_.R(23) = Fe;
+    st_.I(16) = 1;
+    st_.I(23) = 1;
+    st_.R(30) = std::min(st_.R(30), x0);
+    st_.R(29) = std::min(st_.R(29), F0);
+  }
+
+  void ReversalToFalling(std::int16_t& L, double dt) {
+    std::int16_t& depth = st_.I(22);
+    const double xe = st_.R(54);
+    L = 1;
+    double xr = 0.0, Fr = 0.0;
+    LocateVelocityReversal(dt, st_.R(72), st_.R(73), st_.R(74), st_.R(65), st_.R(21), xr, Fr);
+    const double x0 = std::max(std::max(xr, xe), st_.R(74));
+    double kIgnored = 0.0;
+    Model95Branch rising;
+    double F0 = SideForce(1, x0, kIgnored, &rising);
+    const double FStar = rising.FStar;
+    OlderBranchCheck(1, x0, F0, kIgnored, false);
+    st_.R(24) = x0;
+    st_.R(23) = F0;
+    L = 2;
+    const double Fu0 = st_.R(33);
+    if (st_.R(112) <= x0 || std::fabs(F0 - Fu0) >= p_.rho * std::fabs(FStar - Fu0)) {
+      st_.R(112) = x0;
+      st_.R(111) = F0;
+      depth = 1;
+    } else {
+      depth = static_cast<std::int16_t>(std::min<int>(depth + 1, 32767));
+      while (depth > 2 && file_.ReadValue(4 * static_cast<std::int64_t>(depth) - 5) < x0) {
+        const std::int64_t n = depth;
+        st_.R(34) = file_.ReadValue(4 * n - 11);
+        st_.R(33) = file_.ReadValue(4 * n - 10);
+        depth = static_cast<std::int16_t>(depth - 2);
+      }
+    }
+    file_.WriteValue(4 * static_cast<std::int64_t>(depth) - 3, st_.R(34));
+    file_.WriteValue(4 * static_cast<std::int64_t>(depth) - 2, st_.R(33));
+    st_.R(32) = x0;
+    st_.R(31) = F0;
+    if (st_.I(21) == 0) {
+      st_.R(36) = x0;
+      st_.R(35) = F0;
+    } else {
+      st_.R(36) = std::max(st_.R(36), x0);
+      st_.R(35) = std::max(st_.R(35), F0);
+    }
+    double k = 0.0;
+    double Fe = SideForce(-1, xe, k);
+    OlderBranchCheck(-1, xe, Fe, k, true);
+    SetEnd(Fe, k);
+    st_.R(101) = x0;
+    st_.R(102) = F0;
+    st_.R(26) = xe;
+    st_.R(25) = Fe;
+    st_.I(16) = -1;
+    st_.I(21) = 1;
+    st_.R(28) = std::max(st_.R(28), x0);
+    st_.R(27) = std::max(st_.R(27), F0);
+  }
+
+  void Move(int direction, std::int16_t& L) {
+    const double xe = st_.R(54);
+    ++L;
+    st_.I(16) = static_cast<std::int16_t>(direction);
+    double& xEnd = direction > 0 ? st_.R(24) : st_.R(26);
+    double& FEnd = direction > 0 ? st_.R(23) : st_.R(25);
+    st_.R(101) = xEnd;
+    st_.R(102) = FEnd;
+    double k = 0.0;
+    double Fe = SideForce(direction, xe, k);
+    OlderBranchCheck(direction, xe, Fe, k, true);
+    SetEnd(Fe, k);
+    xEnd = xe;
+    FEnd = Fe;
+  }
+
+ private:
+  double E0_;
+  const Model95Parameters& p_;
+  HysteresisState& st_;
+  ElementHistoryFile& file_;
+};
+
+}  // namespace
+
+void Model95Core(std::int16_t code, std::int16_t s, std::int16_t& L, double dt, double E0,
+                 const Model95Parameters& p, HysteresisState& st, ElementHistoryFile& file) {
+  if (code != RF_MODEL_95) return;
+  Model95Step step(E0, p, st, file);
+  L = 0;
+  if (s == 1 && st.I(16) == -1) {
+    step.ReversalToRising(L, dt);
+  } else if (s == -1 && st.I(16) == 1) {
+    step.ReversalToFalling(L, dt);
+  }
+  const double xe = st.R(54);
+  if ((st.I(16) == 1 || st.I(16) == 0) && xe > st.R(24)) step.Move(1, L);
+  if ((st.I(16) == -1 || st.I(16) == 0) && xe < st.R(26)) step.Move(-1, L);
+  st.R(28) = std::max(st.R(28), xe);
+  st.R(27) = std::max(st.R(27), st.R(45));
+  st.R(30) = std::min(st.R(30), xe);
+  st.R(29) = std::min(st.R(29), st.R(45));
+}
+
+void RunModel95(const ElementKey& element, std::int32_t stepMicroseconds, HysteresisState& state,
+                SpringModelContext& context) {
+  if (context.options.analysisKind != 3) return;
+  if (state.I(1) == RF_MODEL_95) {
+    const double dt = detail::StepSeconds(stepMicroseconds);
+    const std::int16_t s = detail::PickStepDirection(state, context.options);
+    ElementParameters& par = *context.parameters;
+    Model95Parameters p;
+    p.b = par.Real(element, 42);
+    p.q0 = par.Real(element, 43);
+    p.q1 = par.Real(element, 44);
+    p.q2 = par.Real(element, 45);
+    p.R0 = par.Real(element, 46);
+    p.A1 = par.Real(element, 47);
+    p.A2 = par.Real(element, 48);
+    p.rho = par.Real(element, 49);
+    std::int16_t L = 0;
+    {
+      HistoryFileScope scope(context.history, element);
+      Model95Core(state.I(1), s, L, dt, state.R(1), p, state, *context.history);
+    }
+    detail::CloseStep(state, L);
+  }
+  detail::ReportTransition(state, context);
+}
+
+}  // namespace hyst

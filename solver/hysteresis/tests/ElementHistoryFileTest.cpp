@@ -1,0 +1,140 @@
+#include "hysteresis/ElementHistoryFile.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "solvercore/fileunits.h"
+#include "solvercore/state.h"
+#include "testsupport.h"
+
+namespace {
+
+struct Fixture {
+  Fixture() : file(files, slots) { slots(2) = scratch.path(); }
+  testsupport::ScratchDir scratch;
+  core::FileUnits files;
+  core::ControlFileSlots slots;
+  hyst::ElementHistoryFile file;
+};
+
+TEST(ElementHistoryFile, NamesFollowTheAddress) {
+  struct Case {
+    hyst::ElementKey key;
+    const char* name;
+  };
+  const Case cases[] = {
+      {{8, 12, 3, 0}, "U_812_3_.KX5"},
+      {{15, 7, 0, 0}, "U15__7__.KX5"},
+      {{7, 120, 12, 0}, "U_712012.KX5"},
+      {{14, 2, 11, 5}, "U14211_5.KX5"},
+      {{10, 1, 3, 0}, "U101__3_.KX5"},
+      {{9, 4, 0, 0}, "U_9_4___.KX5"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(hyst::ElementHistoryFile::FileName(c.key), c.name);
+
+  // Numbers too wide for their fields still give every element a file of its own.
+  std::set<std::string> names;
+  for (const hyst::ElementKey& k : {hyst::ElementKey{6, 1000, 1, 0}, hyst::ElementKey{6, 2000, 1, 0},
+                                    hyst::ElementKey{6, 100, 1, 0}, hyst::ElementKey{10, 1, 1000, 0},
+                                    hyst::ElementKey{10, 1, 100, 0}, hyst::ElementKey{14, 1, 1, 100},
+                                    hyst::ElementKey{14, 1, 1, 10}})
+    names.insert(hyst::ElementHistoryFile::FileName(k));
+  EXPECT_EQ(names.size(), 7u);
+}
+
+TEST(ElementHistoryFile, BlankWorkFolderIsFatal) {
+  Fixture f;
+  f.slots(2) = std::string(256, ' ');
+  EXPECT_THROW(f.file.Open({8, 1, 1, 0}), core::FatalError);
+  EXPECT_FALSE(f.file.IsOpen());
+}
+
+TEST(ElementHistoryFile, PushAndPopAreRecordsOfTheFile) {
+  Fixture f;
+  const hyst::ElementKey key{8, 12, 3, 0};
+  std::int16_t depth = 0;
+  f.file.Open(key);
+  f.file.Push(depth, {1, 2, 3, 4});
+  f.file.Push(depth, {5, 6, 7, 8});
+  f.file.Push(depth, {9, 10, 11, 12});
+  EXPECT_EQ(depth, 3);
+  f.file.Close();
+
+  // Twelve records of one 64-bit value each, point k in records 4k-3 .. 4k.
+  const std::string path = f.scratch.file("U_812_3_.KX5");
+  ASSERT_EQ(testsupport::ReadBytes(path).size(), 12u * 8u);
+  f.files.OpenDirect(60, path, 8, core::OpenStatus::kOld);
+  for (int r = 1; r <= 12; ++r) EXPECT_EQ(f.files.ReadReal(60, r), static_cast<double>(r));
+  f.files.Close(60);
+
+  // The file is reused with its contents; a pop by two reads point 1 back.
+  f.file.Open(key);
+  hyst::HistoryPoint top{};
+  EXPECT_TRUE(f.file.Pop(depth, top));
+  EXPECT_EQ(depth, 1);
+  EXPECT_EQ(top, (hyst::HistoryPoint{1, 2, 3, 4}));
+  // A pop at depth 1 gives depth 0 and reads nothing.
+  top = {};
+  EXPECT_FALSE(f.file.Pop(depth, top));
+  EXPECT_EQ(depth, 0);
+  EXPECT_EQ(top, (hyst::HistoryPoint{}));
+  // A fresh stack overwrites point 1 and leaves the stale records beyond it.
+  f.file.Push(depth, {-1, -2, -3, -4});
+  EXPECT_EQ(f.file.ReadPoint(1), (hyst::HistoryPoint{-1, -2, -3, -4}));
+  EXPECT_EQ(f.file.ReadPoint(3), (hyst::HistoryPoint{9, 10, 11, 12}));
+  f.file.Close();
+}
+
+TEST(ElementHistoryFile, DepthNeverWraps) {
+  Fixture f;
+  f.file.Open({15, 1, 0, 0});
+  std::int16_t depth = 32767;
+  f.file.Push(depth, {1, 1, 1, 1});
+  EXPECT_EQ(depth, 32767);
+  EXPECT_EQ(f.file.ReadPoint(32767), (hyst::HistoryPoint{1, 1, 1, 1}));
+  f.file.Close();
+}
+
+TEST(ElementHistoryFile, OneFileOpenAtATime) {
+  Fixture f;
+  f.file.Open({15, 1, 0, 0});
+  f.file.Open({15, 2, 0, 0});  // closes the first
+  EXPECT_TRUE(f.file.IsOpen());
+  f.file.Close();
+  f.file.Close();
+  EXPECT_FALSE(f.file.IsOpen());
+  EXPECT_FALSE(f.files.IsOpen(51));
+}
+
+}  // namespace
+
+#include "hysteresis/SpringModelContext.h"
+#include "solvercore/constants.h"
+#include "solvercore/recordstore.h"
+#include "../../core/base/tests/testmodel.h"
+
+namespace {
+
+TEST(RecordStoreElementParameters, ReadsTheElementsOwnFields) {
+  testsupport::ScratchDir dir;
+  core::CoreState state;
+  coretest::InitState(state, dir.path());
+  core::ModelCountTables counts;
+  core::HeaderImage image = coretest::SmallModel(state.limits, counts);
+  core::CreateModelWorkFiles(state, image, counts);
+  core::RecordStorePutShort(state, core::UNIT_MODEL_SHORT, core::TABLE_FREL, 22, 1, 1, 4, 7);
+  core::RecordStorePutReal(state, core::UNIT_MODEL_REAL, core::TABLE_FREL, 44, 1, 1, 4, 2.5);
+  core::RecordStorePutReal(state, core::UNIT_MODEL_REAL, core::TABLE_FREL, 44, 1, 1, 3, -1.0);
+  core::RecordStorePutReal(state, core::UNIT_MODEL_REAL, core::TABLE_MUSS_SPRING, 42, 2, 8, 0, 9.0);
+
+  hyst::RecordStoreElementParameters parameters(state);
+  EXPECT_EQ(parameters.Short({core::TABLE_FREL, 1, 1, 4}, 22), 7);
+  EXPECT_EQ(parameters.Real({core::TABLE_FREL, 1, 1, 4}, 44), 2.5);
+  EXPECT_EQ(parameters.Real({core::TABLE_FREL, 1, 1, 3}, 44), -1.0);
+  EXPECT_EQ(parameters.Real({core::TABLE_MUSS_SPRING, 2, 8, 0}, 42), 9.0);
+  core::CloseModelWorkFiles(state);
+}
+
+}  // namespace
