@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -76,6 +77,35 @@ std::string Hex(const std::string& bytes) {
     out.push_back(digits[b & 15]);
   }
   return out;
+}
+
+std::set<std::string> ExportedFunctions(const std::string& library) {
+  std::set<std::string> names;
+  const std::string command = "nm -D --defined-only '" + library + "' 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) {
+    ADD_FAILURE() << "cannot run nm";
+    return names;
+  }
+  std::string out;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
+  if (pclose(pipe) != 0) {
+    ADD_FAILURE() << command << ": " << out;
+    return names;
+  }
+  std::istringstream lines(out);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    std::string address, type, name;
+    if (!(fields >> address >> type >> name)) continue;
+    if (name == "_init" || name == "_fini" || name == "_edata" || name == "_end" || name == "__bss_start")
+      continue;
+    names.insert(type == "T" ? name : name + " [" + type + "]");
+  }
+  return names;
 }
 
 }  // namespace testsupport

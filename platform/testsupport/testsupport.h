@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -57,5 +58,11 @@ std::string ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::string& bytes);
 // Hex dump "05 43 44" of a byte string, for readable assertion failures.
 std::string Hex(const std::string& bytes);
+
+// The defined dynamic symbols of a shared library (from `nm -D --defined-only`), the linker's
+// section markers left out. A symbol that is not a function is listed as "name [type]", so a
+// comparison with a set of function names also catches exported data. Fails the calling test
+// when nm cannot run.
+std::set<std::string> ExportedFunctions(const std::string& library);
 
 }  // namespace testsupport

@@ -1,10 +1,10 @@
 // The library's dynamic symbol table holds exactly its C entry points: no C++ names leak.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <set>
-#include <sstream>
 #include <string>
+
+#include "testsupport.h"
 
 namespace {
 
@@ -25,36 +25,9 @@ const std::set<std::string> kExpected = {
     "ReadCData2ExtXml", "WriteCData2ExtTextFile",
 };
 
-// Symbols the linker itself defines in every shared object.
-bool IsLinkerSymbol(const std::string& name) {
-  return name == "_init" || name == "_fini" || name == "_edata" || name == "_end" || name == "__bss_start" ||
-         name.rfind("__", 0) == 0;
-}
-
 TEST(Exports, ExactlyTheDataTreeFunctions) {
-  FILE* p = popen("nm -D --defined-only '" LODRIC_SO "'", "r");
-  ASSERT_NE(p, nullptr);
-  std::string out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  ASSERT_EQ(pclose(p), 0) << out;
-
-  std::set<std::string> found;
-  std::istringstream lines(out);
-  std::string line;
-  while (std::getline(lines, line)) {
-    std::istringstream fields(line);
-    std::string address, type, name;
-    fields >> address >> type >> name;
-    if (name.empty() || IsLinkerSymbol(name)) continue;
-    found.insert(name);
-    if (kExpected.count(name)) {
-      EXPECT_EQ(type, "T") << name;
-    }
-  }
   EXPECT_EQ(kExpected.size(), 52u);
-  EXPECT_EQ(found, kExpected);
+  EXPECT_EQ(testsupport::ExportedFunctions(LODRIC_SO), kExpected);
 }
 
 }  // namespace

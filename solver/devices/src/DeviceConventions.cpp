@@ -40,6 +40,23 @@ int16_t DeviceElementFlag(int code) {
   return stepped ? 1 : 0;
 }
 
+void PutDeviceElementFlag(core::CoreState& state, const ElementAddress& e) {
+  core::RecordStorePutShort(state, core::UNIT_MODEL_SHORT, e.kind, core::DEVICE_ELEMENT_FLAG_FIELD, e.item, e.sub1,
+                            e.sub2, DeviceElementFlag(RestoringForceCode(state, e)));
+}
+
+int16_t DeviceCatalogueEntryNumber(core::CoreState& state, const ElementAddress& e) {
+  ElementAddress owner = e;
+  const int code = RestoringForceCode(state, e);
+  if (code >= 300 && code <= 309 && (e.kind == core::TABLE_MUSS_SPRING || e.kind == core::TABLE_BMSS_SPRING)) {
+    owner.kind = e.kind == core::TABLE_MUSS_SPRING ? core::TABLE_MUSS : core::TABLE_BMSS;
+    owner.sub1 = 0;
+    owner.sub2 = 0;
+  }
+  return core::RecordStoreGetShort(state, core::UNIT_MODEL_SHORT, owner.kind, RestIntegerField(3), owner.item,
+                                   owner.sub1, owner.sub2);
+}
+
 double DeviceUnitFactor(int unitSwitch) { return unitSwitch == 1 ? core::UNIT_FACTOR : 1.0; }
 
 double DegreesToRadians(double degrees) { return degrees * (DEVICE_PI / 180.0); }

@@ -101,9 +101,16 @@ const DeviceEntry kNoEntry{};
 
 }  // namespace
 
-bool DeviceEntry::built() const {
-  if (!NeedsFamily(action)) return true;
-  return setup != nullptr || waveInit != nullptr || stiffness != nullptr || stepRoutine != nullptr;
+bool DeviceEntryBuilt(DeviceCaller caller, const DeviceEntry& e) {
+  if (!NeedsFamily(e.action)) return true;
+  switch (caller) {
+    case DeviceCaller::kPrecheckSetup: return e.setup != nullptr;
+    case DeviceCaller::kWaveInit: return e.waveInit != nullptr;
+    case DeviceCaller::kAssemblyStiffness:
+    case DeviceCaller::kFrequencyStiffness: return e.stiffness != nullptr;
+    case DeviceCaller::kStep: return e.stepRoutine != nullptr;
+  }
+  return false;
 }
 
 const char* DeviceCallerName(DeviceCaller caller) {
@@ -145,7 +152,7 @@ std::string DeviceRoutineMissingMessage(DeviceCaller caller, int code, const cha
 
 void RequireDeviceRoutine(DeviceCaller caller, int code) {
   const DeviceEntry& e = SelectDeviceEntry(caller, code);
-  if (!e.built()) core::FailRun(DeviceRoutineMissingMessage(caller, code, e.routine));
+  if (!DeviceEntryBuilt(caller, e)) core::FailRun(DeviceRoutineMissingMessage(caller, code, e.routine));
 }
 
 void RequireDeviceConversion(int sourceCode) {

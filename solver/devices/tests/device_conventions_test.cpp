@@ -65,4 +65,28 @@ TEST(DeviceConventions, RestoringForceRecordComesFromUnits23And25) {
   state.files.CloseAll();
 }
 
+TEST(DeviceConventions, ShearSpringsOfTheHdkFamilyTakeTheParentsEntry) {
+  testsupport::ScratchDir dir;
+  core::CoreState state;
+  core::ModelCountTables counts;
+  coretest::InitState(state, dir.path());
+  core::CreateModelWorkFiles(state, coretest::SmallModel(state.limits, counts), counts);
+  const ElementAddress parent{core::TABLE_MUSS, 2, 0, 0}, spring{core::TABLE_MUSS_SPRING, 2, 5, 0};
+  core::RecordStorePutShort(state, 23, parent.kind, 23, parent.item, 0, 0, 7);  // integer 3
+  core::RecordStorePutShort(state, 23, spring.kind, 23, spring.item, spring.sub1, 0, 4);
+  core::RecordStorePutShort(state, 23, spring.kind, 21, spring.item, spring.sub1, 0, 301);
+  EXPECT_EQ(devices::DeviceCatalogueEntryNumber(state, spring), 7);
+  core::RecordStorePutShort(state, 23, spring.kind, 21, spring.item, spring.sub1, 0, 4000);
+  EXPECT_EQ(devices::DeviceCatalogueEntryNumber(state, spring), 4);
+  EXPECT_EQ(devices::DeviceCatalogueEntryNumber(state, parent), 7);
+
+  // The device flag follows the code.
+  devices::PutDeviceElementFlag(state, spring);
+  EXPECT_EQ(core::RecordStoreGetShort(state, 23, spring.kind, 5, spring.item, spring.sub1, 0), 1);
+  core::RecordStorePutShort(state, 23, spring.kind, 21, spring.item, spring.sub1, 0, 301);
+  devices::PutDeviceElementFlag(state, spring);
+  EXPECT_EQ(core::RecordStoreGetShort(state, 23, spring.kind, 5, spring.item, spring.sub1, 0), 0);
+  state.files.CloseAll();
+}
+
 }  // namespace

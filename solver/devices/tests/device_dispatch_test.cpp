@@ -110,6 +110,18 @@ TEST(DeviceDispatch, FamiliesNotBuiltAreRefusedByName) {
   EXPECT_THROW(devices::RunDeviceStep(state, {core::TABLE_SWAY, 1, 1, 0}, 3011, args), core::FatalError);
 }
 
+void NoSetup(core::CoreState&, const devices::ElementAddress&) {}
+
+TEST(DeviceDispatch, AnEntryIsBuiltOnlyWithTheRoutineOfItsCaller) {
+  devices::DeviceEntry e{DeviceAction::kFamilyRoutine, "InitDevice91"};
+  EXPECT_FALSE(devices::DeviceEntryBuilt(kSetup, e));
+  e.setup = NoSetup;
+  EXPECT_TRUE(devices::DeviceEntryBuilt(kSetup, e));
+  EXPECT_FALSE(devices::DeviceEntryBuilt(kAsm, e));
+  EXPECT_FALSE(devices::DeviceEntryBuilt(kStep, e));
+  EXPECT_TRUE(devices::DeviceEntryBuilt(kStep, devices::DeviceEntry{DeviceAction::kStoredStiffness, "stored"}));
+}
+
 TEST(DeviceDispatch, CodesWithoutFamilyRoutineRunNothing) {
   core::CoreState state;
   double k = 1.5, r = 2.5;

@@ -106,6 +106,7 @@ void RunModel10(const ElementKey& element, std::int32_t stepMicroseconds, Hyster
   if (context.options.analysisKind != 3) return;
   const std::int16_t code = state.I(1);
   if (code >= 10 && code <= 19) {
+    detail::RequireContext(context, true);
     const double dt = detail::StepSeconds(stepMicroseconds);
     const std::int16_t s = detail::PickStepDirection(state, context.options);
     const std::int16_t n = context.parameters->Short(element, 22);

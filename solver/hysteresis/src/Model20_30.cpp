@@ -114,6 +114,7 @@ void RunModel20(const ElementKey& element, std::int32_t stepMicroseconds, Hyster
   if (context.options.analysisKind != 3) return;
   const std::int16_t code = state.I(1);
   if (code == RF_MODEL_20 || code == RF_MODEL_30) {
+    detail::RequireContext(context, true);
     const double dt = detail::StepSeconds(stepMicroseconds);
     const std::int16_t s = detail::PickStepDirection(state, context.options);
     const double Fm = context.parameters->Real(element, 42);

@@ -676,6 +676,7 @@ void RunModel80(const ElementKey& element, std::int32_t stepMicroseconds, Hyster
   if (context.options.analysisKind != 3) return;
   const std::int16_t code = state.I(2);
   if ((code == RF_MODEL_80 || code == RF_MODEL_81) && state.I(3) >= 1 && state.I(3) <= 3) {
+    detail::RequireContext(context, false);
     const double dt = detail::StepSeconds(stepMicroseconds);
     const std::int16_t s = detail::PickStepDirection(state, context.options);
     ElementParameters& par = *context.parameters;

@@ -290,6 +290,7 @@ void RunModel95(const ElementKey& element, std::int32_t stepMicroseconds, Hyster
                 SpringModelContext& context) {
   if (context.options.analysisKind != 3) return;
   if (state.I(1) == RF_MODEL_95) {
+    detail::RequireContext(context, true);
     const double dt = detail::StepSeconds(stepMicroseconds);
     const std::int16_t s = detail::PickStepDirection(state, context.options);
     ElementParameters& par = *context.parameters;

@@ -217,6 +217,7 @@ void RunModel96(const ElementKey& element, std::int32_t stepMicroseconds, Hyster
                 SpringModelContext& context) {
   if (context.options.analysisKind != 3) return;
   if (state.I(1) == RF_MODEL_96) {
+    detail::RequireContext(context, false);
     const double dt = detail::StepSeconds(stepMicroseconds);
     const std::int16_t s = detail::PickStepDirection(state, context.options);
     const double c = context.parameters->Real(element, 44);
@@ -232,6 +233,7 @@ void RunModel97(const ElementKey& element, std::int32_t stepMicroseconds, Hyster
                 const core::DependenceTable& catalogue, std::int16_t springCount) {
   if (context.options.analysisKind != 3) return;
   if (state.I(1) == RF_MODEL_97) {
+    detail::RequireContext(context, false);
     const double dt = detail::StepSeconds(stepMicroseconds);
     const std::int16_t s = detail::PickStepDirection(state, context.options);
     ElementParameters& par = *context.parameters;

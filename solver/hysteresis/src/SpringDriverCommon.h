@@ -8,6 +8,7 @@
 #include "hysteresis/FrameHysteresis.h"
 #include "hysteresis/HysteresisState.h"
 #include "hysteresis/SpringModelContext.h"
+#include "solvercore/fileunits.h"
 
 namespace hyst::detail {
 
@@ -37,6 +38,14 @@ inline void CloseStep(HysteresisState& s, std::int16_t level) {
 inline void ReportTransition(const HysteresisState& s, const SpringModelContext& context) {
   if (context.options.silentMode == 0 && s.I(15) >= 2)
     TransitionReport(s.I(15), context.console != nullptr ? *context.console : std::cout);
+}
+
+// The drivers need the element's model values, and the turning-point models its history file;
+// a context without them is a fault of the program's set-up.
+inline void RequireContext(const SpringModelContext& context, bool needsHistory) {
+  if (context.parameters == nullptr) core::FailRun("spring model driver called without element parameters");
+  if (needsHistory && context.history == nullptr)
+    core::FailRun("spring model driver called without an element history file");
 }
 
 // Where a core reports a search that stopped at its cap.

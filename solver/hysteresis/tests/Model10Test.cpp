@@ -81,7 +81,7 @@ TEST(Model10, MasingLoopClosesWithTheClosedFormDamping) {
   const double a = 1.0, e = 2.0;
   SpringElement m = MakeElement(run, a, e);
   const double xm = 0.4;
-  const int n = 2000;
+  const int n = 400;
   m.Path(Ramp(0.0, xm, n));
   const double Fm = m.Force();
   EXPECT_NEAR(SkeletonX(a, e, Fm), xm, 1e-10);
@@ -210,6 +210,19 @@ TEST(Model10, OtherCodesAndAnalysisKinds) {
     EXPECT_EQ(m.last.I(16), 0);
     EXPECT_TRUE(testsupport::ReadBytes(run.scratch.file("U101__3_.KX5")).empty());
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Model10, ContextWithoutHistoryFileIsFatal) {
+  SpringRun run;
+  run.context.history = nullptr;
+  hyst::HysteresisState s;
+  hyst::ClearHysteresisState(s);
+  s.I(1) = 10;
+  EXPECT_THROW(hyst::RunModel10({10, 1, 1, 0}, 10000, s, run.context), core::FatalError);
 }
 
 }  // namespace

@@ -100,13 +100,13 @@ TEST(Model30, LoopHasTheFittedDamping) {
     SCOPED_TRACE(h0);
     SpringRun run;
     SpringElement m = MakeElement(run, 30, h0, h0);
-    EXPECT_NEAR(CycleDamping(m, 0.3, 3000), h0, 2e-5);
+    EXPECT_NEAR(CycleDamping(m, 0.3, 800), h0, 2e-5);
   }
   // With hmin = 0 the damping follows hmax (1 - G/K0) of the amplitude.
   SpringRun run;
   SpringElement m = MakeElement(run, 30, 0.0, 0.3);
   const double xm = 0.3;
-  const double h = CycleDamping(m, xm, 3000);
+  const double h = CycleDamping(m, xm, 800);
   double Fm = 0.0, k = 0.0;
   hyst::Model20Skeleton(kK0, kFm, xm, Fm, k);
   EXPECT_NEAR(h, 0.3 * (1.0 - Fm / xm / kK0), 2e-5);

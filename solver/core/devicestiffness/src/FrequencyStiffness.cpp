@@ -56,6 +56,27 @@ double FrequencyDeviceStiffness(CoreState& state, int mode, int kind, int item, 
   return k;
 }
 
+void CopyRestoringForceDefinition(CoreState& state, int kind, int item, int sub1, int sub2, int16_t* integers,
+                                  double* reals) {
+  const int definition = Short(state, kind, 1, item, sub1, sub2);
+  for (int n = 1; n <= 10; ++n) integers[n - 1] = Short(state, TABLE_REST, n, definition);
+  for (int n = 1; n <= 20; ++n) reals[n - 1] = ModelReal(state, TABLE_REST, n, definition);
+}
+
+double ViscoelasticFrequencyStiffness(const int16_t* integers, const double* reals) {
+  switch (integers[5]) {
+    case 0: return reals[0];
+    case 1: return reals[0] / (reals[0] / reals[10] + 1.0);
+    default: return 0.0;
+  }
+}
+
+void StoreEvaluatedDefinition(CoreState& state, int mode, int kind, int item, int sub1, int sub2, const double* reals) {
+  if (mode != 0) return;
+  RecordStorePutReal(state, UNIT_MODEL_REAL, kind, 41, item, sub1, sub2, reals[0]);
+  RecordStorePutReal(state, UNIT_MODEL_REAL, kind, 42, item, sub1, sub2, reals[1]);
+}
+
 void UpdateFrameElementFrequencyStiffness(CoreState& state, int mode, const ModelCountTables& counts, double omega1,
                                           FrequencyStiffnessWork& work) {
   const int ldl = state.limits(3);

@@ -249,6 +249,13 @@ TEST(DeviceStiffness, FrameOfFormTwoAndNonDeviceElementsStayOut) {
   EXPECT_DOUBLE_EQ(At(Cd, ld, 1, 1), 30.0);
   EXPECT_DOUBLE_EQ(At(Cd, ld, 1, 2), -20.0);
   EXPECT_DOUBLE_EQ(At(Cd, ld, 2, 2), 20.0);
+  // A frame with member rotations takes its devices through the lateral matrix all the same.
+  m.S(core::TABLE_FRAM, 7, 1, 1, 0, 1);
+  m.S(core::TABLE_FREL, 45, 1, 1, 2, 1);
+  devices.flags.RaiseAll();
+  devices.Run(0, 0.0, Cd);
+  EXPECT_DOUBLE_EQ(At(Cd, ld, 1, 1), 30.0);
+  EXPECT_DOUBLE_EQ(At(Cd, ld, 2, 2), 20.0);
   m.S(core::TABLE_FRAM, 7, 1, 1, 0, 2);
   devices.flags.RaiseAll();
   devices.Run(0, 0.0, Cd);

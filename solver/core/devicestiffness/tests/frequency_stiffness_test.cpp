@@ -196,4 +196,38 @@ TEST(FrequencyStiffness, FrameDevicesAndFamiliesNotBuilt) {
   EXPECT_EQ(core::FrequencyDeviceStiffness(s.m.state, 1, core::TABLE_FREL, 1, 1, 1, 3.0, 1), 0.0);
 }
 
+TEST(FrequencyStiffness, ViscoelasticDefinitionCopyAndCombination) {
+  Model m;
+  m.Freedoms({1}, 1);
+  m.Word(21, 1);
+  m.Word(35, 3);  // restoring-force definitions
+  m.counts.FrameSizeTable(1, 1, 1) = 1;
+  m.counts.FrameSizeTable(1, 1, 2) = 2;
+  m.Create();
+  const int F = core::TABLE_FREL;
+  m.S(F, 1, 1, 1, 2, 3);  // the element's definition number
+  for (int n = 1; n <= 10; ++n) m.S(core::TABLE_REST, n, 3, 0, 0, static_cast<int16_t>(100 + n));
+  for (int n = 1; n <= 20; ++n) m.R(core::TABLE_REST, n, 3, 0, 0, 0.5 * n);
+  int16_t ints[10];
+  double reals[20];
+  core::CopyRestoringForceDefinition(m.state, F, 1, 1, 2, ints, reals);
+  EXPECT_EQ(ints[0], 101);
+  EXPECT_EQ(ints[9], 110);
+  EXPECT_EQ(reals[19], 10.0);
+  struct Case { int16_t combine; double r1, r11, k; };
+  const Case cases[] = {{0, 8.0, 2.0, 8.0}, {1, 8.0, 8.0, 4.0}, {1, 6.0, 3.0, 2.0}, {2, 8.0, 8.0, 0.0}};
+  for (const Case& c : cases) {
+    ints[5] = c.combine;
+    reals[0] = c.r1;
+    reals[10] = c.r11;
+    EXPECT_DOUBLE_EQ(core::ViscoelasticFrequencyStiffness(ints, reals), c.k) << c.combine;
+  }
+  reals[1] = 7.5;
+  core::StoreEvaluatedDefinition(m.state, 1, F, 1, 1, 2, reals);
+  EXPECT_EQ(core::RecordStoreGetReal(m.state, 25, F, 41, 1, 1, 2), 0.0);
+  core::StoreEvaluatedDefinition(m.state, 0, F, 1, 1, 2, reals);
+  EXPECT_EQ(core::RecordStoreGetReal(m.state, 25, F, 41, 1, 1, 2), 8.0);
+  EXPECT_EQ(core::RecordStoreGetReal(m.state, 25, F, 42, 1, 1, 2), 7.5);
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include "structure/PDelta.h"
 
+#include <vector>
+
 #include "StructureCommon.h"
 #include "linalg/DenseKernels.h"
 #include "platform/textfile.h"
@@ -157,6 +159,20 @@ int AddSwayBasePDeltaStiffness(CoreState& state, const ModelCountTables& counts,
   }
   if (HasBase(state)) {
     auto baseIndex = [&](int g) { return GroupFirst(state, g) - nup; };
+    // Each spring's -N/h once, whatever the number of blocks it enters.
+    std::vector<double> sway[3], bmss;
+    for (int d = state.dofs.swayFirst; d <= state.dofs.swayLast; ++d) {
+      for (int j = 1; j <= state.header(22 + d); ++j) {
+        sway[d].push_back(PDeltaStiffness(
+            state, TABLE_SWAY, d, j, 0, 0, [&] { return ModelReal(state, TABLE_BUILDING, 47 + d, 1); }, problems));
+      }
+    }
+    for (int e = 1; e <= state.header(33); ++e) {
+      bmss.push_back(PDeltaStiffness(
+          state, TABLE_BMSS, e, 0, 0, 0,
+          [&] { return (ModelReal(state, TABLE_BUILDING, 48, 1) + ModelReal(state, TABLE_BUILDING, 49, 1)) / 2.0; },
+          problems));
+    }
     for (int t = 1; t <= 6; ++t) {
       int g1 = 0, g2 = 0;
       BlockGroups(t, g1, g2);
@@ -168,18 +184,13 @@ int AddSwayBasePDeltaStiffness(CoreState& state, const ModelCountTables& counts,
         for (int j = 1; j <= state.header(22 + d); ++j) {
           double fa = 0.0, fb = 0.0;
           ProjectionFactors(t, d, ModelReal(state, TABLE_SWAY, 71, d, j), ModelReal(state, TABLE_SWAY, 72, d, j), fa, fb);
-          double k = PDeltaStiffness(
-              state, TABLE_SWAY, d, j, 0, 0, [&] { return ModelReal(state, TABLE_BUILDING, 47 + d, 1); }, problems);
-          s += fa * k * fb;
+          s += fa * sway[d][static_cast<size_t>(j - 1)] * fb;
         }
       }
       for (int e = 1; e <= state.header(33); ++e) {
         // The vertical load stiffens no direction more than another, so the element has no
         // cross (XY) term here.
-        double k = PDeltaStiffness(
-            state, TABLE_BMSS, e, 0, 0, 0,
-            [&] { return (ModelReal(state, TABLE_BUILDING, 48, 1) + ModelReal(state, TABLE_BUILDING, 49, 1)) / 2.0; },
-            problems);
+        const double k = bmss[static_cast<size_t>(e - 1)];
         for (int sp = 1; sp <= 2; ++sp) {
           double fa = 0.0, fb = 0.0;
           ProjectionFactors(t, sp, 0.0, ModelReal(state, TABLE_BMSS, 66 + sp, e), fa, fb);

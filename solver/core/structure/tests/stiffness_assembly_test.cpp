@@ -126,8 +126,11 @@ TEST(StiffnessAssembly, FrameWithBeamsEqualsTheSchurComplement) {
       EXPECT_NEAR(At(K, m.ld(), i + 1, j + 1), s, 1e-7 * std::fabs(full[2][2])) << i << "," << j;
     }
   }
-  // The full matrix is kept too.
+  // The full matrix is kept too, and every beam's sign and stiffness matrices.
   EXPECT_NEAR(m.Pair(26, core::PAIR_FRAME_COUPLED, 1, 1, 1, 0, 3, 3), full[2][2], 1e-6);
+  EXPECT_EQ(m.Pair(26, core::PAIR_MEMBER_4, 1, 1, 1, 2, 1, 1), 1.0);
+  EXPECT_EQ(m.Pair(26, core::PAIR_MEMBER_4, 1, 1, 1, 2, 2, 2), 1.0);
+  EXPECT_NEAR(m.Pair(26, core::PAIR_MEMBER_4, 2, 1, 1, 2, 3, 3), full[3][3], 1e-6);
 }
 
 TEST(StiffnessAssembly, BeamOfZeroLengthIsLeftOutAndReported) {
@@ -246,6 +249,61 @@ TEST(StiffnessAssembly, MultiShearSpringElementWithEccentricEnds) {
   EXPECT_DOUBLE_EQ(At(K, ld, 1, 3), -ky * ex);
   EXPECT_DOUBLE_EQ(At(K, ld, 2, 3), ky * ey);
   EXPECT_DOUBLE_EQ(At(K, ld, 1, 2), 0.0);
+}
+
+// In mode 1 each direction keeps its own slot, so unequal current stiffnesses stay apart.
+TEST(StiffnessAssembly, MultiShearSpringElementInMode1KeepsBothDirections) {
+  const double kx = 30.0, ky = 20.0;
+  Model m;
+  m.Freedoms({1, 2}, 2);
+  m.Word(32, 1);
+  m.counts.MssSpringCounts(1) = 8;
+  m.Create();
+  m.OpenResults();
+  m.S(core::TABLE_MUSS, 42, 1, 0, 0, 1);
+  m.S(core::TABLE_MUSS, 43, 1, 0, 0, 2);
+  m.S(core::TABLE_MUSS, 44, 1, 0, 0, 1);
+  m.Current(core::TABLE_MUSS, 11, 1, 0, 0, kx);
+  m.Current(core::TABLE_MUSS, 31, 1, 0, 0, ky);
+  Assembly as(m);
+  Matrix K = m.Square();
+  ASSERT_EQ(as.Run(1, 1, K), 0);
+  const int ld = m.ld();
+  EXPECT_DOUBLE_EQ(At(K, ld, 1, 1), kx);
+  EXPECT_DOUBLE_EQ(At(K, ld, 1, 2), -kx);
+  EXPECT_DOUBLE_EQ(At(K, ld, 3, 3), ky);
+  EXPECT_DOUBLE_EQ(At(K, ld, 4, 3), -ky);
+  EXPECT_DOUBLE_EQ(At(K, ld, 1, 3), 0.0);
+  EXPECT_DOUBLE_EQ(m.Pair(34, core::PAIR_MUSS, 1, 1, 0, 0, 2, 2), kx);
+  EXPECT_DOUBLE_EQ(m.Pair(34, core::PAIR_MUSS, 3, 1, 0, 0, 2, 1), -ky);
+}
+
+TEST(StiffnessAssembly, FloorTorsionSpringsAndDeviceElementsLeftToTheDeviceAssembly) {
+  Model m;
+  m.Freedoms({1, 3, 4}, 2);
+  m.Word(21, 1);
+  m.Word(23, 2);
+  m.counts.FrameSizeTable(1, 1, 1) = 2;
+  m.counts.FrameSizeTable(1, 1, 2) = 2;
+  m.counts.FloorItemCounts(2, 1) = 2;
+  m.Create();
+  structtest::ShearFrame(m, 1, 1, {100.0, 70.0});
+  m.S(TABLE_FREL, core::DEVICE_ELEMENT_FLAG_FIELD, 1, 1, 2, 1);
+  m.R(core::TABLE_FLTO, 38, 2, 1, 0, 900.0);
+  m.R(core::TABLE_FLTO, 38, 2, 2, 0, 55.0);
+  m.S(core::TABLE_FLTO, core::DEVICE_ELEMENT_FLAG_FIELD, 2, 2, 0, 1);
+  m.R(core::TABLE_SWAY, 38, 1, 1, 0, 30.0);
+  m.R(core::TABLE_SWAY, 38, 1, 2, 0, 20.0);
+  m.S(core::TABLE_SWAY, core::DEVICE_ELEMENT_FLAG_FIELD, 1, 2, 0, 1);
+  Assembly as(m);
+  Matrix K = m.Square();
+  ASSERT_EQ(as.Run(0, 1, K), 0);
+  const int ld = m.ld();
+  EXPECT_DOUBLE_EQ(At(K, ld, 1, 1), 100.0);
+  EXPECT_DOUBLE_EQ(At(K, ld, 2, 2), 0.0);
+  EXPECT_DOUBLE_EQ(At(K, ld, 3, 3), 0.0);  // floor rotations: only floor 2's ordinary spring
+  EXPECT_DOUBLE_EQ(At(K, ld, 4, 4), 900.0);
+  EXPECT_DOUBLE_EQ(as.base[0], 30.0);
 }
 
 // Two floors in X on a base with sway Xo and rocking Rx.
@@ -390,6 +448,47 @@ TEST(StiffnessAssembly, Mode1RebuildsOnlyFlaggedFramesAndWritesTheShearAreaUsed)
   K[0] = -1.0;
   as.Run(1, 1, K);
   EXPECT_EQ(K[0], -1.0);
+}
+
+// In mode 1 only the flagged groups are rebuilt; the base is mapped again on top of the kept
+// superstructure, which must give what a full rebuild gives.
+TEST(StiffnessAssembly, Mode1RebuildOfTheBaseAloneEqualsAFullRebuild) {
+  Model m;
+  m.Freedoms({1, 2, 3, 4, 6}, 2);
+  m.Word(21, 1);
+  m.Word(23, 1);
+  m.counts.FrameSizeTable(1, 1, 1) = 2;
+  m.counts.FrameSizeTable(1, 1, 2) = 2;
+  m.Create();
+  m.OpenResults();
+  structtest::ShearFrame(m, 1, 1, {0.0, 0.0}, 3, 0.2, 1.5);
+  m.Current(TABLE_FREL, 21, 1, 1, 1, 800.0);
+  m.Current(TABLE_FREL, 21, 1, 1, 2, 500.0);
+  for (int i = 1; i <= 2; ++i) {
+    m.R(core::TABLE_FLOR, 11, i, 0, 0, 2.0 * i);
+    m.R(core::TABLE_FLOR, 12, i, 0, 0, -1.0 * i);
+  }
+  m.R(core::TABLE_SWAY, 72, 1, 1, 0, 3.0);
+  m.Current(core::TABLE_SWAY, 21, 1, 1, 0, 100.0);
+  Assembly as(m);
+  Matrix K = m.Square();
+  ASSERT_EQ(as.Run(1, 1, K), 0);
+  // The sway spring yields: only groups 1 and 3 are flagged.
+  m.Current(core::TABLE_SWAY, 21, 1, 1, 0, 40.0);
+  as.flags.Group(1) = 1;
+  as.flags.Group(3) = 1;
+  ASSERT_EQ(as.Run(1, 1, K), 0);
+  Assembly fresh(m);
+  Matrix full = m.Square();
+  ASSERT_EQ(fresh.Run(1, 1, full), 0);
+  for (int i = 1; i <= 8; ++i)
+    for (int j = 1; j <= 8; ++j) EXPECT_NEAR(At(K, m.ld(), i, j), At(full, m.ld(), i, j), 1e-9) << i << "," << j;
+  // Group 3 not flagged: the base block keeps its previous values.
+  m.Current(core::TABLE_SWAY, 21, 1, 1, 0, 10.0);
+  as.flags.Group(1) = 1;
+  ASSERT_EQ(as.Run(1, 1, K), 0);
+  for (int i = 1; i <= 8; ++i)
+    for (int j = 1; j <= 8; ++j) EXPECT_NEAR(At(K, m.ld(), i, j), At(full, m.ld(), i, j), 1e-9) << i << "," << j;
 }
 
 TEST(StiffnessAssembly, ElementWiseDampingValuesByType) {

@@ -57,6 +57,14 @@ int16_t RestoringForceCode(core::CoreState& state, const ElementAddress& element
 // device drivers step, 0 for those stepped by the hysteresis dispatcher.
 int16_t DeviceElementFlag(int code);
 
+// The pre-check's write of that flag from the element's restoring-force code.
+void PutDeviceElementFlag(core::CoreState& state, const ElementAddress& element);
+
+// Integer parameter 3 of a code of the 300 family, its catalogue entry number: a shear spring
+// (kind 6 or 7) takes it from its parent element (kind 4 or 5), every other element from its
+// own record.
+int16_t DeviceCatalogueEntryNumber(core::CoreState& state, const ElementAddress& element);
+
 // The common state block of codes below 3000: unit 31 fields 1-10 and unit 33 fields 21-40;
 // unit 33 field 21 always holds the current tangent stiffness.
 inline constexpr int STATE_BLOCK_SHORT_FIRST = 1;

@@ -60,13 +60,16 @@ using DeviceConversionFn = void (*)(int unitSwitch, RestoringForceRecord& record
 struct DeviceEntry {
   DeviceAction action = DeviceAction::kNone;
   const char* routine = "";  // what the caller runs, by name ("" for none)
-  // The implementation of a family routine; null while the family is not built.
+  // The implementation of a family routine, the one of the entry's caller; null while the
+  // family is not built. The stiffness of kFamilyThenStored is run in mode 0 for what it leaves
+  // in the store, its k and c are not used.
   DeviceSetupFn setup = nullptr;
   DeviceWaveInitFn waveInit = nullptr;
   DeviceStiffnessFn stiffness = nullptr;
   DeviceStepFn stepRoutine = nullptr;
-  bool built() const;
 };
+// True when the entry needs no family routine or the caller's routine is there.
+bool DeviceEntryBuilt(DeviceCaller caller, const DeviceEntry& entry);
 
 struct DeviceCodeRow {
   int16_t first = 0, last = 0;  // code range, both included

@@ -45,6 +45,19 @@ struct FrequencyStiffnessWork {
 double FrequencyDeviceStiffness(CoreState& state, int mode, int kind, int item, int sub1, int sub2, double omega1,
                                 int spring);
 
+// What the viscoelastic codes 1031 and 1032 share at omega1 (their family routines evaluate the
+// device on a copy of the element's restoring-force definition):
+// the definition (TABLE_REST item = unit 23 field 1 of the element): integers[n - 1] = field n
+// of unit 23 (n = 1..10), reals[n - 1] = field n of unit 25 (n = 1..20).
+void CopyRestoringForceDefinition(CoreState& state, int kind, int item, int sub1, int sub2, int16_t* integers,
+                                  double* reals);
+// The stiffness of an evaluated code-1031 copy: integer 6 = 0 real 1, = 1 real 1 in series
+// with real 11, anything else 0.
+double ViscoelasticFrequencyStiffness(const int16_t* integers, const double* reals);
+// Mode 0 leaves reals 1 and 2 of the evaluated copy in unit 25 fields 41 and 42 of the element,
+// where the later programs find them; mode 1 writes nothing.
+void StoreEvaluatedDefinition(CoreState& state, int mode, int kind, int item, int sub1, int sub2, const double* reals);
+
 // One matrix per frame of form 0 or 1 from its device elements, stored in the frames' slot.
 void UpdateFrameElementFrequencyStiffness(CoreState& state, int mode, const ModelCountTables& counts, double omega1,
                                           FrequencyStiffnessWork& work);

@@ -1,0 +1,78 @@
+// The analysis groups of one analysis folder with their cases, the wave number each case names,
+// the distinct wave numbers and each wave's output window, read through the result reader; and
+// the wave titles and labels formed from them. Shared by the CSV and the animation exporters.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace resultcases {
+
+struct AnalysisGroupEntry {
+  int16_t group = 0;
+  int16_t caseCount = 0;       // the group's case count, at most header word 39
+  int16_t casesWithWave = 0;   // cases whose wave number is above 0
+  std::string name;            // the group's name
+  std::vector<int16_t> waves;  // wave number of case k at [k - 1]; 0 or below names none
+  std::vector<int16_t> places; // index of case k's wave in the distinct list, -1 for none
+};
+
+// Block 4 of the wave table; times in whole microseconds. Zeros for a wave number not above 0.
+struct WaveStepEntry {
+  int16_t wave = 0;
+  int32_t historyFlag = 0;  // not 0 when time histories were written
+  int32_t interval = 0;
+  int32_t start = 0;
+  int32_t end = 0;          // the earlier of the analysis end and the window end
+  int32_t analysisStep = 0;
+};
+
+// Fills one entry from the wave table; opens the model store before and closes it after.
+void LoadWaveStepInfo(WaveStepEntry& entry, int wave);
+
+class CaseWaveTable {
+ public:
+  // Reads the table; false when it cannot be built (out of memory).
+  bool Build();
+  void Free();
+
+  int GroupCount() const { return static_cast<int>(groups_.size()); }
+  int TotalCases() const { return totalCases_; }
+  // Groups and cases counted from 1; 0 outside the table.
+  int GroupCaseCount(int group) const;
+  int GroupCaseWave(int group, int k) const;
+  const AnalysisGroupEntry* Group(int group) const;
+
+  int WaveCount() const { return static_cast<int>(waves_.size()); }
+  // Index of the wave's entry in order of first appearance, -1 when there is none.
+  int FindWaveIndex(int wave) const;
+  int WaveNumberAt(int index) const;
+  int32_t WaveHistoryFlag(int wave) const;
+  int32_t WaveOutputInterval(int wave) const;
+  int32_t WaveOutputStart(int wave) const;
+  int32_t WaveOutputEnd(int wave) const;
+  int32_t WaveAnalysisStep(int wave) const;
+
+  // The title of the wave file of component `direction` (1 X, 2 Y, 3 rotation); empty when the
+  // component names no file or the wave has no entry. With `open` the model store is opened
+  // before and closed after.
+  std::string WaveTitle(int direction, int wave, bool open) const;
+  // "[X]" title " [Y]" title " [θ]" title; titles are kept whole.
+  std::string FormatWaveLabel(int wave) const;
+  // The heading cells of a group's cases that name a wave: label ",時刻(Sec)", comma-separated.
+  std::string GroupCaseHeader(int group, bool open) const;
+
+ private:
+  const WaveStepEntry* Entry(int wave) const;
+
+  std::vector<AnalysisGroupEntry> groups_;
+  std::vector<WaveStepEntry> waves_;
+  int totalCases_ = 0;
+};
+
+// The title of a wave's component, whether or not a table holds the wave (the model store must
+// be open): the title of the wave record file that TABLE_WAVE names for it.
+std::string ComponentTitle(int direction, int wave);
+
+}  // namespace resultcases

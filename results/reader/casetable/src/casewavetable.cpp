@@ -1,0 +1,192 @@
+#include "resultcases/casewavetable.h"
+
+#include <algorithm>
+#include <new>
+
+#include "Sorvane.h"
+
+namespace resultcases {
+
+namespace {
+constexpr int kUnitNames = 21, kUnitShorts = 23, kUnitWaveTable = 24;
+constexpr int kTableWave = 21, kTableGroup = 22, kTableCase = 23;
+constexpr int kWindowBlock = 4;
+
+struct StoreOpen {
+  explicit StoreOpen(bool open) : open_(open) {
+    if (open_) FileInOpen();
+  }
+  ~StoreOpen() {
+    if (open_) FileInClose();
+  }
+  bool open_;
+};
+
+std::string Name60(int unit, int kind, int field, int item, int sub1) {
+  char text[SORVANE_NAME_TEXT_BYTES] = {};
+  GetCH60Data(unit, kind, field, item, sub1, 0, text);
+  return text;
+}
+
+void LoadGroup(AnalysisGroupEntry& entry, int group) {
+  entry.group = static_cast<int16_t>(group);
+  int count = GetVol22Data(group);
+  int cap = GetVol1Data(39);
+  if (count > cap) count = cap;
+  if (count < 0) count = 0;
+  entry.caseCount = static_cast<int16_t>(count);
+  if (count == 0) return;
+  StoreOpen store(true);
+  entry.waves.resize(static_cast<size_t>(count));
+  for (int k = 1; k <= count; ++k) {
+    int16_t wave = GetShortData(kUnitShorts, kTableCase, 1, group, k, 0);
+    entry.waves[static_cast<size_t>(k - 1)] = wave;
+    if (wave > 0) ++entry.casesWithWave;
+  }
+  entry.name = Name60(kUnitNames, kTableGroup, 1, group, 0);
+}
+}  // namespace
+
+void LoadWaveStepInfo(WaveStepEntry& entry, int wave) {
+  StoreOpen store(true);
+  auto field = [&](int f) { return GetLongData(kUnitWaveTable, 0, f, wave, kWindowBlock, 0); };
+  entry.wave = static_cast<int16_t>(wave);
+  entry.historyFlag = field(4);
+  entry.interval = field(7);
+  entry.start = field(5);
+  entry.end = std::min(field(2), field(6));
+  entry.analysisStep = field(3);
+}
+
+bool CaseWaveTable::Build() {
+  Free();
+  try {
+    int groups = GetVol1Data(40);
+    for (int g = 1; g <= groups; ++g) {
+      groups_.emplace_back();
+      LoadGroup(groups_.back(), g);
+    }
+    for (const AnalysisGroupEntry& entry : groups_) totalCases_ += entry.caseCount;
+    std::vector<int16_t> distinct;
+    for (const AnalysisGroupEntry& entry : groups_) {
+      for (int16_t wave : entry.waves) {
+        if (wave != 0 && std::find(distinct.begin(), distinct.end(), wave) == distinct.end() &&
+            static_cast<int>(distinct.size()) < totalCases_) {
+          distinct.push_back(wave);
+        }
+      }
+    }
+    waves_.resize(distinct.size());
+    for (size_t i = 0; i < distinct.size(); ++i) {
+      if (distinct[i] > 0) LoadWaveStepInfo(waves_[i], distinct[i]);
+    }
+    for (AnalysisGroupEntry& entry : groups_) {
+      entry.places.assign(entry.waves.size(), -1);
+      for (size_t k = 0; k < entry.waves.size(); ++k) {
+        if (entry.waves[k] > 0) entry.places[k] = static_cast<int16_t>(FindWaveIndex(entry.waves[k]));
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    Free();
+    return false;
+  }
+  return true;
+}
+
+void CaseWaveTable::Free() {
+  groups_.clear();
+  waves_.clear();
+  totalCases_ = 0;
+}
+
+const AnalysisGroupEntry* CaseWaveTable::Group(int group) const {
+  if (group < 1 || group > GroupCount()) return nullptr;
+  return &groups_[static_cast<size_t>(group - 1)];
+}
+
+int CaseWaveTable::GroupCaseCount(int group) const {
+  const AnalysisGroupEntry* entry = Group(group);
+  return entry != nullptr ? entry->caseCount : 0;
+}
+
+int CaseWaveTable::GroupCaseWave(int group, int k) const {
+  const AnalysisGroupEntry* entry = Group(group);
+  if (entry == nullptr || k < 1 || k > static_cast<int>(entry->waves.size())) return 0;
+  return entry->waves[static_cast<size_t>(k - 1)];
+}
+
+int CaseWaveTable::FindWaveIndex(int wave) const {
+  // Entries of wave numbers below 1 hold zeros: no wave number finds them.
+  if (wave == 0) return -1;
+  for (size_t i = 0; i < waves_.size(); ++i) {
+    if (waves_[i].wave == wave) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+int CaseWaveTable::WaveNumberAt(int index) const {
+  if (index < 0 || index >= WaveCount()) return 0;
+  return waves_[static_cast<size_t>(index)].wave;
+}
+
+const WaveStepEntry* CaseWaveTable::Entry(int wave) const {
+  int index = FindWaveIndex(wave);
+  return index < 0 ? nullptr : &waves_[static_cast<size_t>(index)];
+}
+
+int32_t CaseWaveTable::WaveHistoryFlag(int wave) const {
+  const WaveStepEntry* e = Entry(wave);
+  return e != nullptr ? e->historyFlag : 0;
+}
+int32_t CaseWaveTable::WaveOutputInterval(int wave) const {
+  const WaveStepEntry* e = Entry(wave);
+  return e != nullptr ? e->interval : 0;
+}
+int32_t CaseWaveTable::WaveOutputStart(int wave) const {
+  const WaveStepEntry* e = Entry(wave);
+  return e != nullptr ? e->start : 0;
+}
+int32_t CaseWaveTable::WaveOutputEnd(int wave) const {
+  const WaveStepEntry* e = Entry(wave);
+  return e != nullptr ? e->end : 0;
+}
+int32_t CaseWaveTable::WaveAnalysisStep(int wave) const {
+  const WaveStepEntry* e = Entry(wave);
+  return e != nullptr ? e->analysisStep : 0;
+}
+
+std::string ComponentTitle(int direction, int wave) {
+  if (direction < 1 || direction > 3) return std::string();
+  std::string file = Name60(kUnitNames, kTableWave, direction, wave, 0);
+  if (file.empty()) return std::string();
+  char title[SORVANE_WAVE_TEXT_BYTES] = {};
+  GetWaveName(file.c_str(), title);
+  return title;
+}
+
+std::string CaseWaveTable::WaveTitle(int direction, int wave, bool open) const {
+  if (Entry(wave) == nullptr || direction < 1 || direction > 3) return std::string();
+  StoreOpen store(open);
+  return ComponentTitle(direction, wave);
+}
+
+std::string CaseWaveTable::FormatWaveLabel(int wave) const {
+  return "[X]" + WaveTitle(1, wave, false) + " [Y]" + WaveTitle(2, wave, false) + " [θ]" + WaveTitle(3, wave, false);
+}
+
+std::string CaseWaveTable::GroupCaseHeader(int group, bool open) const {
+  std::string header;
+  const AnalysisGroupEntry* entry = Group(group);
+  if (entry == nullptr) return header;
+  StoreOpen store(open);
+  bool first = true;
+  for (int16_t wave : entry->waves) {
+    if (wave <= 0) continue;
+    if (!first) header += ',';
+    header += FormatWaveLabel(wave) + ",時刻(Sec)";
+    first = false;
+  }
+  return header;
+}
+
+}  // namespace resultcases

@@ -1,0 +1,353 @@
+#include "resultreader.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/encoding.h"
+#include "solvercore/control.h"
+#include "solvercore/filenames.h"
+#include "solvercore/modelfiles.h"
+#include "solvercore/recordstore.h"
+#include "solvercore/resultfiles.h"
+#include "solvercore/waverecord.h"
+
+namespace sorvane {
+
+namespace {
+// Unit 16: the wave list of the wave folder, opened for callers that keep it open; never read.
+constexpr int kUnitWaveList = 16;
+constexpr int kWaveListRecordLength = 6;
+constexpr const char* kWaveListFileName = "VlkWave1.KX5";
+
+// 16-bit store quantities passed as 32-bit arguments: only the low half takes effect.
+int Low16(int value) { return static_cast<int16_t>(value); }
+
+}  // namespace
+
+size_t CopyFinishedText(std::string_view text, size_t max_chars, char* out, size_t size) {
+  if (out == nullptr || size == 0) return 0;
+  size_t length = text.size();
+  while (length > 0 && text[length - 1] == ' ') --length;
+  size_t limit = std::min({length, max_chars, size - 1});
+  // Walk by characters so that a cut never keeps the first byte of a double-byte character.
+  size_t n = 0;
+  while (n < limit) {
+    size_t width = (plat::IsCp932LeadByte(static_cast<unsigned char>(text[n])) && n + 1 < length) ? 2 : 1;
+    if (n + width > limit) break;
+    n += width;
+  }
+  std::memcpy(out, text.data(), n);
+  out[n] = '\0';
+  return n;
+}
+
+ResultReader::ResultReader() : state_(std::make_unique<core::CoreState>()) {}
+ResultReader::~ResultReader() = default;
+
+int32_t ResultReader::Init() {
+  state_ = std::make_unique<core::CoreState>();  // the previous folder's units close here
+  counts_ = core::ModelCountTables();
+  ready_ = false;
+  init_status_ = -1;
+  core::CoreState& state = *state_;
+  try {
+    state.SilentMode = 1;
+    core::SetDimensionLimits(state.limits, core::STANDARD_DIMENSION_LIMITS);
+    core::LoadControlFiles(state);
+    core::UnitGuard header(state.files, core::UNIT_MODEL_HEADER);
+    core::LoadModelHeader(state, counts_);  // header, sizes, field table, offsets, position map
+  } catch (...) {
+    return -1;
+  }
+  ready_ = true;
+  init_status_ = -2;
+  try {
+    core::OpenStoreUnit(state, core::UNIT_MODEL_SHORT, core::OpenStatus::kOld);
+    core::UnitGuard shorts(state.files, core::UNIT_MODEL_SHORT);
+    core::PreloadUnit(state, core::UNIT_MODEL_SHORT);
+    core::TransferAnalysisOptions(state, 1);
+  } catch (...) {
+    state.options = core::AnalysisOptions();
+    return -2;
+  }
+  init_status_ = 0;
+  return 0;
+}
+
+bool ResultReader::RecordPresent(int unit, int32_t record) const {
+  // A record cut short by the end of the file is not read in part.
+  const core::FileUnits& files = state_->files;
+  return record >= 1 && files.IsOpen(unit) && record <= files.RecordCount(unit);
+}
+
+int32_t ResultReader::OpenUnit(int unit, const std::string& path, int record_length) {
+  core::FileUnits& files = state_->files;
+  if (files.IsOpen(unit)) {
+    if (files.Path(unit) == path) return 0;  // already open on this file: harmless
+    files.Close(unit);                       // another wave's file: this one takes its place
+  }
+  files.OpenDirect(unit, path, record_length, core::OpenStatus::kOld);
+  return 0;
+}
+
+int32_t ResultReader::OpenModelStore() {
+  if (!ready_) return -1;
+  int32_t result = 0;
+  for (int unit : {23, 25, 26, 22, 24, 21}) {
+    try {
+      OpenUnit(unit, core::WorkFilePath(state_->slots, core::StoreUnitFileName(unit)), core::StoreUnitRecordLength(unit));
+    } catch (...) {
+      result = -1;  // the others still open: their getters work
+    }
+  }
+  return result;
+}
+
+int32_t ResultReader::CloseModelStore() {
+  for (int unit : {23, 25, 26, 22, 24, 21}) state_->files.Close(unit);
+  return 0;
+}
+
+int16_t ResultReader::GetShort(int unit, int kind, int field, int item, int sub1, int sub2) {
+  if (!ready_) return 0;
+  try {
+    if (!RecordPresent(unit, core::RecordStoreRecordNumber(*state_, unit, kind, field, Low16(item), Low16(sub1),
+                                                           Low16(sub2)))) {
+      return 0;
+    }
+    return core::RecordStoreReadShort(*state_, unit, kind, field, Low16(item), Low16(sub1), Low16(sub2));
+  } catch (...) {
+    return 0;
+  }
+}
+
+int32_t ResultReader::GetLong(int unit, int kind, int field, int item, int sub1, int sub2) {
+  if (!ready_) return 0;
+  try {
+    if (!RecordPresent(unit, core::RecordStoreRecordNumber(*state_, unit, kind, field, Low16(item), Low16(sub1),
+                                                           Low16(sub2)))) {
+      return 0;
+    }
+    return core::RecordStoreGetLong(*state_, unit, kind, field, Low16(item), Low16(sub1), Low16(sub2));
+  } catch (...) {
+    return 0;
+  }
+}
+
+double ResultReader::GetReal(int unit, int kind, int field, int item, int sub1, int sub2) {
+  if (!ready_) return 0.0;
+  try {
+    if (!RecordPresent(unit, core::RecordStoreRecordNumber(*state_, unit, kind, field, Low16(item), Low16(sub1),
+                                                           Low16(sub2)))) {
+      return 0.0;
+    }
+    return core::RecordStoreReadReal(*state_, unit, kind, field, Low16(item), Low16(sub1), Low16(sub2));
+  } catch (...) {
+    return 0.0;
+  }
+}
+
+int32_t ResultReader::RecordNumber(int unit, int kind, int field, int item, int sub1, int sub2) {
+  if (!ready_) return 0;
+  return core::RecordStoreRecordNumber(*state_, unit, kind, field, Low16(item), Low16(sub1), Low16(sub2));
+}
+
+int16_t ResultReader::HeaderWord(int n) const {
+  n = Low16(n);
+  if (!ready_ || n < 1 || n > core::MODEL_HEADER_WORDS) return 0;
+  return state_->header(n);
+}
+
+bool ResultReader::RereadHeader() {
+  if (!ready_) return false;
+  core::CoreState& state = *state_;
+  try {
+    core::OpenModelHeaderFile(state, 0);
+    core::UnitGuard header(state.files, core::UNIT_MODEL_HEADER);
+    core::ReadModelHeader(state, counts_);
+    core::OpenModelHeaderFile(state, 1);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+int16_t ResultReader::HeaderTable(int a, int b, int c) {
+  a = Low16(a);
+  b = Low16(b);
+  c = Low16(c);
+  if (!RereadHeader()) return 0;
+  try {
+    if (a != 0) return counts_.FrameSizeTable(a, b, c);
+    if (b == 0) return counts_.GroupCaseCounts(c);
+    return counts_.FloorItemCounts(c, b);
+  } catch (...) {
+    return 0;  // an index outside the table's shape
+  }
+}
+
+int16_t ResultReader::GroupCases(int n) { return HeaderTable(0, 0, n); }
+
+int16_t ResultReader::FloorOrGroupCount(int n, int column) {
+  column = Low16(column);
+  return column == 0 ? HeaderTable(0, 0, n) : HeaderTable(0, column, n);
+}
+
+int16_t ResultReader::OptionWord(int n) const {
+  n = Low16(n);
+  if (n < 1 || n > core::ANALYSIS_OPTION_COUNT) return 0;
+  return state_->options(n);
+}
+
+int16_t ResultReader::DofCount(int n) const {
+  n = Low16(n);
+  if (!ready_ || n < 1 || n > 8) return 0;
+  return state_->dofs.count[static_cast<size_t>(n)];
+}
+
+int32_t ResultReader::Slot(int n, char* out, size_t size) const {
+  if (out == nullptr || size == 0) return 0;
+  n = Low16(n);
+  if (n < 1 || n > core::CONTROL_SLOT_COUNT) {
+    out[0] = '\0';
+    return 1;
+  }
+  return static_cast<int32_t>(CopyFinishedText(state_->slots(n), core::CONTROL_SLOT_WIDTH - 1, out, size)) + 1;
+}
+
+void ResultReader::Label(int unit, int kind, int field, int item, int sub1, int sub2, char* out, size_t size) {
+  std::string label;
+  if (ready_) {
+    try {
+      label = core::RecordStoreGetLabel(*state_, unit, kind, field, Low16(item), Low16(sub1), Low16(sub2));
+    } catch (...) {
+      label.clear();
+    }
+  }
+  // The multi-shear-spring labels use all five characters; every other label is cut to four.
+  size_t keep = (kind == core::TABLE_MUSS || kind == core::TABLE_BMSS) ? 5 : 4;
+  CopyFinishedText(label, keep, out, size);
+}
+
+void ResultReader::Name(int unit, int kind, int field, int item, int sub1, int sub2, char* out, size_t size) {
+  std::string name;
+  if (ready_) {
+    try {
+      name = core::RecordStoreGetName(*state_, unit, kind, field, Low16(item), Low16(sub1), Low16(sub2));
+    } catch (...) {
+      name.clear();
+    }
+  }
+  CopyFinishedText(name, core::RECL_NAMES, out, size);
+}
+
+void ResultReader::WaveTitle(const char* name, char* out, size_t size) {
+  if (out == nullptr || size == 0) return;
+  out[0] = '\0';
+  if (!ready_ || name == nullptr) return;
+  std::string field(core::WAVE_TEXT_BYTES, ' ');
+  size_t n = strnlen(name, core::WAVE_TEXT_BYTES);
+  field.replace(0, n, name, n);
+  // The name is a bare file name of the wave folder; one that leads elsewhere names no wave.
+  std::string_view trimmed(field.data(), static_cast<size_t>(core::TrimmedLength256(field)));
+  if (trimmed.empty() || plat::FindChar(trimmed, '/') != std::string_view::npos ||
+      plat::FindChar(trimmed, '\\') != std::string_view::npos) {
+    return;
+  }
+  try {
+    core::WaveTexts texts;
+    core::ReadWaveRecordTexts(*state_, core::UNIT_WAVE_RECORD, state_->slots(5), field, texts);
+    CopyFinishedText(texts[0], core::WAVE_TEXT_BYTES, out, size);
+  } catch (...) {
+    out[0] = '\0';  // missing or shorter than its texts
+  }
+}
+
+int32_t ResultReader::OpenResult(int wave, int unit) {
+  wave = Low16(wave);
+  unit = Low16(unit);
+  if (!ready_ || unit < core::UNIT_RESULT_SHORT || unit > core::UNIT_RESULT_PAIR) return -1;
+  try {
+    std::string name = core::ResultFileName(wave, core::StoreUnitFileName(unit));
+    return OpenUnit(unit, core::WorkFilePath(state_->slots, name), core::StoreUnitRecordLength(unit));
+  } catch (...) {
+    return -1;
+  }
+}
+
+int32_t ResultReader::CloseResult(int /*wave*/, int unit) {
+  unit = Low16(unit);
+  if (unit < core::UNIT_RESULT_SHORT || unit > core::UNIT_RESULT_PAIR) return -1;
+  state_->files.Close(unit);
+  return 0;
+}
+
+int32_t ResultReader::OpenWaveList() {
+  if (!ready_) return -1;
+  try {
+    return OpenUnit(kUnitWaveList, core::SlotPath(state_->slots, 5, kWaveListFileName), kWaveListRecordLength);
+  } catch (...) {
+    return -1;
+  }
+}
+
+int32_t ResultReader::CloseWaveList() {
+  state_->files.Close(kUnitWaveList);
+  return 0;
+}
+
+int32_t ResultReader::OpenHistory(int wave) {
+  wave = Low16(wave);
+  if (!ready_) return -1;
+  int32_t result = 0;
+  for (int unit : {core::UNIT_HISTORY_SHORT, core::UNIT_HISTORY_REAL, core::UNIT_HISTORY_EMPTY}) {
+    try {
+      std::string name = core::ResultFileName(wave, core::StoreUnitFileName(unit));
+      OpenUnit(unit, core::WorkFilePath(state_->slots, name), core::StoreUnitRecordLength(unit));
+    } catch (...) {
+      result = -1;
+    }
+  }
+  return result;
+}
+
+int32_t ResultReader::CloseHistory(int /*wave*/) {
+  for (int unit : {core::UNIT_HISTORY_SHORT, core::UNIT_HISTORY_REAL, core::UNIT_HISTORY_EMPTY}) {
+    state_->files.Close(unit);
+  }
+  return 0;
+}
+
+int32_t ResultReader::HistoryPosition(int kind, int item, int sub1, int sub2) const {
+  if (!ready_) return 0;
+  return core::TimeHistoryItemPosition(*state_, kind, Low16(item), Low16(sub1), Low16(sub2));
+}
+
+double ResultReader::HistoryReal(int32_t t, int32_t t0, int32_t dt, int32_t unit, int32_t kind, int32_t field,
+                                 int32_t p) {
+  if (!ready_) return 0.0;
+  try {
+    if (!RecordPresent(unit, core::TimeHistoryRecordNumber(*state_, t, t0, dt, unit, kind, field, p))) return 0.0;
+    return core::TimeHistoryGetReal(*state_, t, t0, dt, unit, kind, field, p);
+  } catch (...) {
+    return 0.0;
+  }
+}
+
+int16_t ResultReader::HistoryShort(int32_t t, int32_t t0, int32_t dt, int32_t unit, int32_t kind, int32_t field,
+                                   int32_t p) {
+  if (!ready_) return 0;
+  try {
+    if (!RecordPresent(unit, core::TimeHistoryRecordNumber(*state_, t, t0, dt, unit, kind, field, p))) return 0;
+    return core::TimeHistoryGetShort(*state_, t, t0, dt, unit, kind, field, p);
+  } catch (...) {
+    return 0;
+  }
+}
+
+ResultReader& TheReader() {
+  static ResultReader reader;
+  return reader;
+}
+
+}  // namespace sorvane

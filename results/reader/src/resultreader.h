@@ -1,0 +1,75 @@
+// The reader behind the exported functions: the state of one analysis folder and the reads.
+// The text functions take the caller's buffer size; the exports pass their documented sizes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "solvercore/state.h"
+
+namespace sorvane {
+
+// Copies `text` finished as every text export finishes it: trailing blanks removed (a blank text
+// becomes empty), leading blanks kept, at most `max_chars` bytes and never a lead byte without
+// its trail byte, then the terminating zero, all within `size` bytes. Returns the bytes copied
+// before the zero.
+size_t CopyFinishedText(std::string_view text, size_t max_chars, char* out, size_t size);
+
+class ResultReader {
+ public:
+  ResultReader();
+  ~ResultReader();
+
+  int32_t Init();
+  int32_t OpenModelStore();
+  int32_t CloseModelStore();
+
+  int16_t GetShort(int unit, int kind, int field, int item, int sub1, int sub2);
+  int32_t GetLong(int unit, int kind, int field, int item, int sub1, int sub2);
+  double GetReal(int unit, int kind, int field, int item, int sub1, int sub2);
+  int32_t RecordNumber(int unit, int kind, int field, int item, int sub1, int sub2);
+
+  int16_t HeaderWord(int n) const;
+  int16_t HeaderTable(int a, int b, int c);
+  int16_t GroupCases(int n);
+  int16_t FloorOrGroupCount(int n, int column);
+  int16_t OptionWord(int n) const;
+  int16_t DofCount(int n) const;
+
+  int32_t Slot(int n, char* out, size_t size) const;
+  void Label(int unit, int kind, int field, int item, int sub1, int sub2, char* out, size_t size);
+  void Name(int unit, int kind, int field, int item, int sub1, int sub2, char* out, size_t size);
+  void WaveTitle(const char* name, char* out, size_t size);
+
+  int32_t OpenResult(int wave, int unit);
+  int32_t CloseResult(int wave, int unit);
+  int32_t OpenWaveList();
+  int32_t CloseWaveList();
+  int32_t OpenHistory(int wave);
+  int32_t CloseHistory(int wave);
+  int32_t HistoryPosition(int kind, int item, int sub1, int sub2) const;
+  double HistoryReal(int32_t t, int32_t t0, int32_t dt, int32_t unit, int32_t kind, int32_t field, int32_t p);
+  int16_t HistoryShort(int32_t t, int32_t t0, int32_t dt, int32_t unit, int32_t kind, int32_t field, int32_t p);
+
+  // What the last FileInInit achieved, for tests and diagnostics: 0 complete, -1 the header could
+  // not be read, -2 the analysis options could not be read.
+  int32_t init_status() const { return init_status_; }
+
+ private:
+  bool RereadHeader();
+  bool RecordPresent(int unit, int32_t record) const;
+  int32_t OpenUnit(int unit, const std::string& path, int record_length);
+
+  std::unique_ptr<core::CoreState> state_;
+  core::ModelCountTables counts_;
+  bool ready_ = false;
+  int32_t init_status_ = -1;
+};
+
+// The one reader of the library: one analysis folder at a time.
+ResultReader& TheReader();
+
+}  // namespace sorvane

@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include "Sorvane.h"
+#include "fixture.h"
+#include "resultcases/casewavetable.h"
+#include "solvercore/constants.h"
+#include "testsupport.h"
+
+namespace {
+
+using resultcases::CaseWaveTable;
+using sorvanetest::AnalysisFolder;
+using sorvanetest::CurrentFolder;
+
+void Init(const std::string& path) {
+  CurrentFolder here(path);
+  FileInInit();
+}
+
+TEST(CaseWaveTable, GroupsCasesAndDistinctWavesOfTheStandardFolder) {
+  testsupport::ScratchDir dir;
+  AnalysisFolder folder(dir.path());
+  sorvanetest::BuildStandardFolder(folder);
+  Init(dir.path());
+  CaseWaveTable table;
+  ASSERT_TRUE(table.Build());
+  ASSERT_EQ(table.GroupCount(), 2);
+  EXPECT_EQ(table.TotalCases(), 5);
+  const resultcases::AnalysisGroupEntry* g1 = table.Group(1);
+  const resultcases::AnalysisGroupEntry* g2 = table.Group(2);
+  ASSERT_NE(g1, nullptr);
+  ASSERT_NE(g2, nullptr);
+  EXPECT_EQ(g1->name, "GROUP-ONE");
+  EXPECT_EQ(g2->name, sorvanetest::kFullGroupName);
+  EXPECT_EQ(g1->caseCount, 3);
+  EXPECT_EQ(g1->casesWithWave, 2);  // the third case names no wave
+  EXPECT_EQ(g2->casesWithWave, 2);
+  EXPECT_EQ(g1->places, (std::vector<int16_t>{0, 1, -1}));
+  EXPECT_EQ(g2->places, (std::vector<int16_t>{0, 2}));  // wave 3 keeps its first place
+  EXPECT_EQ(table.GroupCaseWave(1, 2), 12);
+  EXPECT_EQ(table.GroupCaseWave(2, 2), 5);
+  EXPECT_EQ(table.GroupCaseWave(2, 3), 0);
+  EXPECT_EQ(table.GroupCaseWave(3, 1), 0);
+  EXPECT_EQ(table.GroupCaseCount(2), 2);
+  EXPECT_EQ(table.Group(0), nullptr);
+
+  ASSERT_EQ(table.WaveCount(), 3);
+  EXPECT_EQ(table.WaveNumberAt(0), 3);
+  EXPECT_EQ(table.WaveNumberAt(1), 12);
+  EXPECT_EQ(table.WaveNumberAt(2), 5);
+  EXPECT_EQ(table.WaveNumberAt(3), 0);
+  EXPECT_EQ(table.FindWaveIndex(5), 2);
+  EXPECT_EQ(table.FindWaveIndex(7), -1);
+  EXPECT_EQ(table.FindWaveIndex(0), -1);
+  struct Case { int wave; int32_t flag, interval, start, end, step; };
+  const Case waves[] = {
+      {3, 1, 10000, 0, 40000, 10000},
+      {12, 1, 20000, 10000, 50000, 10000},  // the window ends before the analysis
+      {5, 0, 10000, 0, 40000, 10000},
+      {7, 0, 0, 0, 0, 0},  // no entry
+  };
+  for (const Case& c : waves) {
+    EXPECT_EQ(table.WaveHistoryFlag(c.wave), c.flag) << c.wave;
+    EXPECT_EQ(table.WaveOutputInterval(c.wave), c.interval) << c.wave;
+    EXPECT_EQ(table.WaveOutputStart(c.wave), c.start) << c.wave;
+    EXPECT_EQ(table.WaveOutputEnd(c.wave), c.end) << c.wave;
+    EXPECT_EQ(table.WaveAnalysisStep(c.wave), c.step) << c.wave;
+  }
+  table.Free();
+  EXPECT_EQ(table.GroupCount(), 0);
+  EXPECT_EQ(table.WaveCount(), 0);
+}
+
+TEST(CaseWaveTable, CasesAreCappedByTheWaveNumberCountAndEmptyGroupsReadNothing) {
+  struct Case {
+    std::vector<std::vector<int16_t>> groups;
+    std::vector<int> counts;
+    int waveNumbers;
+    std::vector<int> expectedCounts;
+    std::vector<int> expectedWaves;
+  };
+  const Case cases[] = {
+      {{{1, 2, 1}}, {3}, 2, {2}, {1, 2}},          // the header says 3 cases, word 39 allows 2
+      {{{2, 0, 1}, {}, {2}}, {3, 0, 1}, 3, {3, 0, 1}, {2, 1}},  // an empty group between two
+      {{}, {}, 2, {}, {}},                          // no groups at all
+      {{{-1, 2}}, {2}, 2, {2}, {-1, 2}},            // a negative wave number names no wave
+  };
+  for (const Case& c : cases) {
+    testsupport::ScratchDir dir;
+    AnalysisFolder folder(dir.path());
+    sorvanetest::ModelSpec spec;
+    spec.groups = c.groups;
+    spec.groupCaseCounts = c.counts;
+    spec.waveNumbers = c.waveNumbers;
+    sorvanetest::BuildStandardFolder(folder, spec);
+    Init(dir.path());
+    CaseWaveTable table;
+    ASSERT_TRUE(table.Build());
+    ASSERT_EQ(table.GroupCount(), static_cast<int>(c.expectedCounts.size()));
+    for (size_t g = 0; g < c.expectedCounts.size(); ++g) {
+      EXPECT_EQ(table.GroupCaseCount(static_cast<int>(g) + 1), c.expectedCounts[g]) << g;
+      EXPECT_EQ(table.Group(static_cast<int>(g) + 1)->waves.size(), static_cast<size_t>(c.expectedCounts[g]));
+    }
+    std::vector<int> waves;
+    for (int i = 0; i < table.WaveCount(); ++i) waves.push_back(table.WaveNumberAt(i));
+    EXPECT_EQ(waves.size(), c.expectedWaves.size());
+    for (size_t i = 0; i < waves.size() && i < c.expectedWaves.size(); ++i) {
+      // An entry of a negative wave number holds zeros.
+      EXPECT_EQ(waves[i], c.expectedWaves[i] > 0 ? c.expectedWaves[i] : 0) << i;
+    }
+    if (!c.groups.empty() && !c.groups[0].empty() && c.groups[0][0] < 0) {
+      EXPECT_EQ(table.Group(1)->places[0], -1);
+      EXPECT_EQ(table.Group(1)->casesWithWave, 1);
+    }
+  }
+}
+
+TEST(CaseWaveTable, LabelsAndHeadings) {
+  testsupport::ScratchDir dir;
+  AnalysisFolder folder(dir.path());
+  sorvanetest::ModelSpec spec;
+  spec.waveNumbers = 4;
+  spec.groups = {{0, 2, 0, 4}, {1}};
+  folder.CreateModel(spec);
+  std::string long_title = std::string(200, 'L') + "END";
+  sorvanetest::WaveSpec w2;
+  w2.x = {"KOBE", "JMA KOBE NS"};
+  w2.r = {"KOBER", "JMA KOBE UD"};
+  w2.writeHistories = false;
+  folder.AddWave(2, w2);
+  sorvanetest::WaveSpec w4;
+  w4.y = {"LONG", long_title};
+  w4.writeHistories = false;
+  folder.AddWave(4, w4);
+  sorvanetest::WaveSpec w1;
+  w1.x = {"NOFILE", ""};  // named, but its record file is missing
+  w1.writeHistories = false;
+  folder.AddWave(1, w1);
+  folder.Finish();
+  Init(dir.path());
+
+  CaseWaveTable table;
+  ASSERT_TRUE(table.Build());
+  EXPECT_EQ(table.WaveTitle(1, 2, true), "JMA KOBE NS");
+  EXPECT_EQ(table.WaveTitle(2, 2, true), "");
+  EXPECT_EQ(table.WaveTitle(3, 2, true), "JMA KOBE UD");
+  EXPECT_EQ(table.WaveTitle(4, 2, true), "");
+  EXPECT_EQ(table.WaveTitle(1, 3, true), "");  // no entry for wave 3
+  EXPECT_EQ(table.WaveTitle(1, 1, true), "");
+  FileInOpen();
+  EXPECT_EQ(table.FormatWaveLabel(2), "[X]JMA KOBE NS [Y] [θ]JMA KOBE UD");
+  EXPECT_EQ(table.FormatWaveLabel(4), "[X] [Y]" + long_title + " [θ]");  // kept whole
+  EXPECT_EQ(table.FormatWaveLabel(1), "[X] [Y] [θ]");
+  FileInClose();
+  EXPECT_EQ(table.GroupCaseHeader(1, true),
+            "[X]JMA KOBE NS [Y] [θ]JMA KOBE UD,時刻(Sec),[X] [Y]" + long_title + " [θ],時刻(Sec)");
+  EXPECT_EQ(table.GroupCaseHeader(2, true), "[X] [Y] [θ],時刻(Sec)");
+  EXPECT_EQ(table.GroupCaseHeader(3, true), "");
+}
+
+}  // namespace

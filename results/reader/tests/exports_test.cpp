@@ -1,0 +1,21 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "testsupport.h"
+
+namespace {
+
+TEST(SorvaneExports, ExactlyTheTwentySixFunctions) {
+  const std::set<std::string> expected = {
+      "FileInInit",   "FileInOpen",   "FileInClose",  "GetShortData",  "GetLongData",  "GetDoubleData",
+      "GetRecNo",     "GetVol1Data",  "GetVol12Data", "GetVol22Data",  "GetVol2Data",  "GetCal1Data",
+      "GetFre1Data",  "GetENV1Data",  "GetCH5Data",   "GetCH60Data",   "OpenRspFile",  "CloseRspFile",
+      "WaveFileOpen", "WaveFileClose", "GetWaveName", "OpenTimeFile",  "CloseTimeFile", "GetHisNo",
+      "GetTimeDblData", "GetTimeShtData"};
+  ASSERT_EQ(expected.size(), 26u);
+  EXPECT_EQ(testsupport::ExportedFunctions(SORVANE_LIBRARY_FILE), expected);
+}
+
+}  // namespace
