@@ -25,6 +25,11 @@ constexpr int MODEL_RECORD_LIMIT = 30000;
 constexpr unsigned MODEL_RECORD_LIMIT_MESSAGE = plat::kWmUser + 1;
 constexpr int32_t MODEL_DATA_VERSION = 210;
 
+// Results of CheckVK08MavFile.
+constexpr int MAV_FILE_UNCHANGED = 0;
+constexpr int MAV_FILE_NOT_OPENED = 101;
+constexpr int MAV_FILE_CHANGED = 201;
+
 extern "C" {
 
 // ---- model lifecycle and header ----
@@ -243,5 +248,50 @@ MORRANT_API CData2Ext* GetVK08DeviceListData(CVK08Data* model);
 MORRANT_API CData2Ext* SetVK08DeviceListData(CVK08Data* model, CData2Ext* source);
 MORRANT_API CData2Ext* GetVK08DeviceInitList(CVK08Data* model);
 MORRANT_API void CopyVK08DataDeviceList(CVK08Data* source, CVK08Data* destination);
+
+// ---- model services ----
+// 0 when the file's last-write time (to the second) equals the time in header string 3
+// ("YYYY/MM/DD hh:mm:ss.mmm", local time), 201 when it differs, 101 when the file cannot be opened.
+MORRANT_API int CheckVK08MavFile(CVK08Data* model, const char* path);
+// Removes the solvers' "*.kx5" work files (any case) of the folder; always 1.
+MORRANT_API int DeleteVK08CalcFile(const char* folder);
+// kind 0 LOG, 1 ERROR, 2 WARNING, 3 ETC; message 0 takes the text, 1 the fixed text.
+MORRANT_API void AddVK08LogData(CVK08Data* model, int kind, int n1, int n2, int n3, int n4, int message,
+                                const char* text);
+// Writes the records not yet written (all: every record) and marks them written; 1 / 0.
+MORRANT_API int WriteVK08LogFile(CVK08Data* model, const char* path, int all);
+MORRANT_API void AddVK08WaveName(CVK08Data* model, const char* name);
+MORRANT_API void GetVK08WaveName(CVK08Data* model, int index, char* buffer, int size);
+MORRANT_API void DeleteAllVK08WaveName(CVK08Data* model);
+MORRANT_API int GetVK08WaveCalcNum(CVK08Data* model);
+MORRANT_API CData2* GetVK08WaveCalcData(CVK08Data* model, int index);
+MORRANT_API int GetVK08WaveItemNum(CVK08Data* model, int kind);
+// Finds each case wave as "<folder>/<name>.vkwv", folder 1 first, and fills its path and values.
+MORRANT_API void ReSetVK08WaveData(CVK08Data* model, const char* folder1, const char* folder2, const char* folder3);
+MORRANT_API void InitVK08ModelerData(CVK08Data* model);
+MORRANT_API int IsVK08RestNo(CVK08Data* model, int n);
+MORRANT_API void InsertUpNoVK08RestNo(CVK08Data* model, int index, int count);
+// 0 when deleted; otherwise the first of the numbers index+1 .. index+count still referenced.
+MORRANT_API int DeleteUpNoVK08RestNo(CVK08Data* model, int index, int count);
+MORRANT_API int GetVK08DeviceListDataSelect(CVK08Data* model, CData2Ext* destination, const char* numbers);
+MORRANT_API CData2* FindDeviceDataFromRestData(CVK08Data* model, int n);
+MORRANT_API int FindDeviceNoFromRestTypeNo(CVK08Data* model, int type);
+MORRANT_API CData2* FindDeviceNoFromRestTypeNoData(CVK08Data* model, int device);
+MORRANT_API int FindDeviceNoFromRestNo(CVK08Data* model, int device);
+// row 0 or less: every row of the frame; otherwise the row at that 1-based position.
+MORRANT_API int UpdateVK08DataFramElementRow(CVK08Data* model, int isX, int frameIndex, int row);
+MORRANT_API int UpdateVK08DataFramElementAll(CVK08Data* model, int isX);
+MORRANT_API int WriteVK08Velkora5File(const char* path, const char* folder, const char* input);
+MORRANT_API int WriteWK08VelkWaveFile(const char* path, const char* folder, const char* list);
+MORRANT_API int AddVK08MavFile(const char* destination, const char* source);
+MORRANT_API int AddVK08MavFileString(const char* destination, const char* text);
+
+// ---- model -> solver input ----
+// Rewrites the model's commands of the solver input at the path, keeping every other command
+// as it stood; withEnd nonzero ends the file with "*End". 1 written, 0 failed.
+MORRANT_API int WriteVK08MavFile(CVK08Data* model, const char* path, int withEnd);
+// A copy of the input file with one more "*RestData" line (code 82) after the table's rows.
+MORRANT_API int WriteVK08MavFileRestData82(CVK08Data* model, const char* output, const char* input);
+MORRANT_API int WriteVK08MavRestFile(CVK08Data* model, const char* path);
 
 }  // extern "C"

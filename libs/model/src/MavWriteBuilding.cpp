@@ -1,0 +1,130 @@
+// Model -> solver input: title, grids, floors and their points, panels, foundation, modal
+// damping and the analysis conditions.
+#include "MavWriter.h"
+
+namespace vk08mav {
+
+using vk08::GetStr;
+
+namespace {
+
+double D(const CData2* r, int i) { return GetCData2DoubleData(r, i); }
+int L(const CData2* r, int i) { return GetCData2LongData(r, i); }
+
+}  // namespace
+
+int WriteTitle(CVK08Data& model, CPallixMavData* mav) {
+  ClearCPallixCommandData(mav, "*Titl");
+  CData2* base = BaseSettings(model);
+  // Titles go whole: a fixed buffer would cut a two-byte character in half.
+  for (int line = 1; line <= 3; ++line)
+    AddCPallixMavTitlRecord(mav, line, base ? GetStr(base, line - 1).c_str() : "");
+  return 1;
+}
+
+int WriteGridCount(CVK08Data& model, CPallixMavData* mav) {
+  ClearCPallixCommandData(mav, "*Grid");
+  int x = RowCount(model.grid[0].get()), y = RowCount(model.grid[1].get()), z = RowCount(model.grid[2].get());
+  if (x > 0 || y > 0 || z > 0) AddCPallixMavGridRecord(mav, x, y, z);
+  return 1;
+}
+
+int WriteGridLength(CVK08Data& model, CPallixMavData* mav) {
+  ClearCPallixCommandData(mav, "*GridLeng");
+  if (RowCount(model.grid[0].get()) + RowCount(model.grid[1].get()) + RowCount(model.grid[2].get()) == 0) return 1;
+  // The spacing kept on grid line k belongs to the gap that ends at line k + 1.
+  for (int axis = 0; axis < 2; ++axis) {
+    CVK08Grid* lines = model.grid[axis].get();
+    for (int j = 0; j + 1 < RowCount(lines); ++j)
+      AddCPallixMavGridLengRecord(mav, axis + 1, j + 2, j + 2, D(lines->At(j), 0));
+  }
+  CVK08Grid* z = model.grid[2].get();
+  for (int k = 1; k <= RowCount(z); ++k) AddCPallixMavGridLengRecord(mav, 3, k, k, D(z->At(k - 1), 0));
+  return 1;
+}
+
+int WriteFloorCount(CVK08Data& model, CPallixMavData* mav) {
+  ClearCPallixCommandData(mav, "*Flor");
+  AddCPallixMavFlorRecord(mav, RowCount(model.flor.get()));
+  return 1;
+}
+
+int WriteFloorElementCount(CVK08Data& model, CPallixMavData* mav) {
+  ClearCPallixCommandData(mav, "*FlorElem");
+  AddCPallixMavFlorElemRecord(mav, RowCount(model.elmGroup.get()));
+  return 1;
+}
+
+int WriteFloors(CVK08Data& model, CPallixMavData* mav) {
+  for (const char* keyword : {"*FlorName", "*FlorHeig", "*FlorWeig", "*FlorCord", "*FlorStep", "*FlorDamp3",
+                              "*FlorPont", "*FlPoCord"})
+    ClearCPallixCommandData(mav, keyword);
+  CVK08Flor* floors = model.flor.get();
+  for (int i = 1; i <= RowCount(floors); ++i) {
+    CData2* r = floors->At(i - 1);
+    AddCPallixMavFlorNameRecord(mav, i, i, GetStr(r, 0).c_str());
+    AddCPallixMavFlorHeigRecord(mav, i, i, L(r, 2) + 1, D(r, 3));
+    AddCPallixMavFlorWeigRecord(mav, i, i, D(r, 4), D(r, 7), D(r, 5));
+    AddCPallixMavFlorCordRecord(mav, i, i, 1, 1, D(r, 0), D(r, 1));
+    AddCPallixMavFlorStepRecord(mav, i, i, L(r, 3) == 1 ? 1 : -1);
+    // Only the first damping column carries a value; a set flag bit leaves a column empty.
+    AddCPallixMavFlorDamp3Record(mav, i, i, D(r, 6), 0.0, 0.0, 6);
+    CVK08Part* points = floors->GetPointTable(GetCData2No(r));
+    AddCPallixMavFlorPontRecord(mav, i, i, RowCount(points));
+    for (int j = 1; j <= RowCount(points); ++j) {
+      CData2* p = points->At(j - 1);
+      AddCPallixMavFlPoCordaRecord(mav, i, i, j, j, L(p, 0), L(p, 1), D(p, 2), D(p, 3));
+    }
+  }
+  return 1;
+}
+
+int WritePanels(CVK08Data& model, CPallixMavData* mav) {
+  for (const char* keyword : {"*Panl", "*PanlData", "*PanlCord", "*PanlWeig"}) ClearCPallixCommandData(mav, keyword);
+  CVK08Setten* panels = model.setten.get();
+  int n = RowCount(panels);
+  if (n <= 0) return 1;
+  AddCPallixMavPanlRecord(mav, n);
+  for (int i = 1; i <= n; ++i) {
+    CData2* r = panels->At(i - 1);
+    AddCPallixMavPanlDataRecord(mav, i, i, L(r, 0));
+    AddCPallixMavPanlCordRecord(mav, i, i, L(r, 1), L(r, 2), D(r, 2), D(r, 3));
+    AddCPallixMavPanlWeigRecord(mav, i, i, D(r, 4), 0.0, 0.0, 0.0, 0.0, L(r, 3), D(r, 5), D(r, 6), D(r, 7), D(r, 8),
+                                D(r, 9));
+  }
+  return 1;
+}
+
+int WriteFoundation(CVK08Data& model, CPallixMavData* mav) {
+  for (const char* keyword : {"*BaseWeig", "*BaseStep", "*BaseCord"}) ClearCPallixCommandData(mav, keyword);
+  CVK08Kiso* kiso = model.kiso.get();
+  for (int i = 0; i < RowCount(kiso); ++i) {
+    AddCPallixMavBaseWeigRecord(mav, D(kiso->At(i), 4));
+    AddCPallixMavBaseStepRecord(mav, L(kiso->At(i), 3));
+  }
+  for (int i = 0; i < RowCount(kiso); ++i) AddCPallixMavBaseCordRecord(mav, 1, 1, D(kiso->At(i), 0), D(kiso->At(i), 1));
+  return 1;
+}
+
+int WriteModeDamping(CVK08Data& model, CPallixMavData* mav) {
+  ClearCPallixCommandData(mav, "*ModeDamp1");
+  CVK08Mode* modes = model.mode.get();
+  for (int i = 1; i <= RowCount(modes); ++i) AddCPallixMavModeDamp1Record(mav, i, i, D(modes->At(i - 1), 0));
+  return 1;
+}
+
+int WriteConditions(CVK08Data& model, CPallixMavData* mav) {
+  for (const char* keyword : {"*Disp", "*Weig", "*Modl", "*Eign", "*Damp", "*Resp"})
+    ClearCPallixCommandData(mav, keyword);
+  CData2* b = BaseSettings(model);
+  if (!b) return 1;
+  AddCPallixMavDispRecord(mav, L(b, 21), L(b, 22), L(b, 23), L(b, 24), L(b, 25), L(b, 26), L(b, 27), L(b, 28));
+  AddCPallixMavWeigRecord(mav, L(b, 31), L(b, 32), L(b, 33));
+  AddCPallixMavModlRecord(mav, 0, 0, L(b, 38));
+  AddCPallixMavEignRecord(mav, L(b, 41) == 0 ? 2 : L(b, 41));
+  AddCPallixMavDampRecord(mav, L(b, 46), L(b, 47));
+  AddCPallixMavRespRecord(mav, 3, L(b, 52) == 0 ? 4 : L(b, 52), 0, L(b, 54), 0, L(b, 56), L(b, 48), L(b, 58));
+  return 1;
+}
+
+}  // namespace vk08mav

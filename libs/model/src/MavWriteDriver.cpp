@@ -1,0 +1,56 @@
+// Model -> solver input: the driver. The file already at the target path is read first, so
+// that the commands the model does not own are written back as they stood.
+#include "Morrant.h"
+#include "MavWriter.h"
+
+namespace vk08mav {
+
+const char* const kTakedaName = "TAKEDAモデル";
+
+CData2* BaseSettings(const CVK08Data& model) { return model.base ? model.base->ListHeader() : nullptr; }
+
+int RowCount(const CVK08Part* table) { return table ? table->Count() : 0; }
+
+bool TakedaSwitch(const CVK08Data& model) {
+  CData2* base = BaseSettings(model);
+  return base && (GetCData2LongData(base, 3) & 1) != 0;
+}
+
+int WriteMavFile(CVK08Data& model, const std::string& path, int withEnd) {
+  CPallixMavData* mav = CreateCPallixMavData();
+  if (!mav) return 0;
+  // A missing or unreadable file just leaves the object empty.
+  ReadCPallixMavFile(mav, path.c_str());
+  WriteTitle(model, mav);
+  WriteGridCount(model, mav);
+  WriteSway(model, mav);
+  WriteGridLength(model, mav);
+  WriteFloorCount(model, mav);
+  WriteFloorElementCount(model, mav);
+  WriteFloors(model, mav);
+  WriteFrameCount(model, mav);
+  WriteFrameNames(model, mav);
+  WriteFloorElements(model, mav);
+  WriteFrameMembers(model, mav);
+  WriteFrameElements(model, mav);
+  WritePanels(model, mav);
+  WriteBaseMultiShear(model, mav);
+  WriteFoundation(model, mav);
+  WriteRestNames(model, mav);
+  WriteModeDamping(model, mav);
+  WriteRocking(model, mav);
+  WriteMultiShear(model, mav);
+  WriteRestData(model, mav);
+  WriteWaves(model, mav);
+  WriteConditions(model, mav);
+  int result = WriteCPallixMavFile(mav, path.c_str(), withEnd);
+  DeleteCPallixMavData(mav);
+  return result < 0 ? 0 : 1;
+}
+
+}  // namespace vk08mav
+
+extern "C" int WriteVK08MavFile(CVK08Data* model, const char* path, int withEnd) {
+  if (!model || !path) return 0;
+  return vk08mav::WriteMavFile(*model, path, withEnd);
+}

@@ -1,0 +1,170 @@
+// Model -> solver input: frames, the floors each frame touches, floor elements and frame
+// elements. Element problems go to the model log; the lines are written all the same.
+#include <algorithm>
+#include <vector>
+
+#include "MavWriter.h"
+#include "VK08Services.h"
+#include "platform/textfile.h"
+
+namespace vk08mav {
+
+using vk08::GetStr;
+
+namespace {
+
+double D(const CData2* r, int i) { return GetCData2DoubleData(r, i); }
+int L(const CData2* r, int i) { return GetCData2LongData(r, i); }
+
+bool AnyFrames(const CVK08Data& model) { return RowCount(model.fram[0].get()) + RowCount(model.fram[1].get()) > 0; }
+
+// The element group row named by a 1-based group number, null when there is none.
+CData2* GroupRow(const CVK08Data& model, int number) {
+  if (!model.elmGroup || number < 1 || number > model.elmGroup->Count()) return nullptr;
+  return model.elmGroup->At(number - 1);
+}
+
+}  // namespace
+
+int WriteFrameCount(CVK08Data& model, CPallixMavData* mav) {
+  ClearCPallixCommandData(mav, "*Fram");
+  if (AnyFrames(model)) AddCPallixMavFramRecord(mav, RowCount(model.fram[0].get()), RowCount(model.fram[1].get()));
+  return 1;
+}
+
+int WriteFrameNames(CVK08Data& model, CPallixMavData* mav) {
+  ClearCPallixCommandData(mav, "*FramName");
+  ClearCPallixCommandData(mav, "*FramModl");
+  if (!AnyFrames(model)) return 1;
+  for (int d = 0; d < 2; ++d) {
+    CVK08Fram* frames = model.fram[d].get();
+    for (int i = 1; i <= RowCount(frames); ++i) {
+      CData2* r = frames->At(i - 1);
+      AddCPallixMavFramNameRecord(mav, d + 1, i, i, GetStr(r, 0).c_str());
+      AddCPallixMavFramModlRecord(mav, d + 1, i, i, L(r, 1) != 0 ? 11 : 10, 0);
+    }
+  }
+  return 1;
+}
+
+int WriteFloorElements(CVK08Data& model, CPallixMavData* mav) {
+  ClearCPallixCommandData(mav, "*FlElData");
+  ClearCPallixCommandData(mav, "*FlElStep");
+  CVK08ElmGroup* groups = model.elmGroup.get();
+  for (int i = 1; i <= RowCount(groups); ++i) {
+    CData2* r = groups->At(i - 1);
+    AddCPallixMavFlElData(mav, i, i, L(r, 1) != 0 ? L(r, 1) : -1, L(r, 2) != 0 ? L(r, 2) : -1, -1);
+    AddCPallixMavFlElStep(mav, i, i, L(r, 4));
+  }
+  return 1;
+}
+
+int WriteFrameMembers(CVK08Data& model, CPallixMavData* mav) {
+  for (const char* keyword : {"*FrMaData", "*FrMaCord", "*FramMaEl"}) ClearCPallixCommandData(mav, keyword);
+  if (!AnyFrames(model)) return 1;
+  int floorCount = RowCount(model.flor.get());
+  for (int d = 0; d < 2; ++d) {
+    CVK08Fram* frames = model.fram[d].get();
+    int code = d + 1;
+    for (int i = 1; i <= RowCount(frames); ++i) {
+      CData2* frame = frames->At(i - 1);
+      CVK08Element* elements = frames->GetElementTable(GetCData2No(frame));
+      // The floors in the order in which the frame's elements first reach them.
+      std::vector<int> floors;
+      auto note = [&](int floor) {
+        if (floor != 0 && std::find(floors.begin(), floors.end(), floor) == floors.end()) floors.push_back(floor);
+      };
+      for (int e = 0; elements && e < L(frame, 3) && e < elements->Count(); ++e) {
+        CData2* group = GroupRow(model, L(elements->At(e), 1));
+        if (!group) continue;
+        note(L(group, 1));
+        note(L(group, 2));
+      }
+      AddCPallixMavFramMaElRecord(mav, code, i, i, static_cast<int>(floors.size()), L(frame, 3));
+      for (size_t k = 0; k < floors.size(); ++k) {
+        int n = static_cast<int>(k) + 1;
+        AddCPallixMavFrMaDataRecord(mav, code, i, i, n, n, floors[k]);
+      }
+      int kind = L(frame, 2);
+      if (kind == 1) {
+        AddCPallixMavFrMaCordRecord(mav, code, i, i, 1, floorCount, 1, D(frame, 2), L(frame, 4), L(frame, 5),
+                                    D(frame, 3), D(frame, 4), L(frame, 6), L(frame, 7), D(frame, 5), D(frame, 6));
+      } else if (kind == 2) {
+        AddCPallixMavFrMaCordRecord(mav, code, i, i, 1, floorCount, 2, D(frame, 2), 0, 0, D(frame, 0), D(frame, 1), 0,
+                                    0, 0.0, 0.0);
+      } else {
+        AddCPallixMavFrMaCordRecord(mav, code, i, i, 1, floorCount, 0, D(frame, 2), 0, 0, 0.0, 0.0, 0, 0, 0.0, 0.0);
+      }
+    }
+  }
+  return 1;
+}
+
+int WriteFrameElements(CVK08Data& model, CPallixMavData* mav) {
+  for (const char* keyword : {"*FrElData", "*FrElName", "*FrElModl", "*FrElStif", "*FrElDamp4", "*FrElDamp5",
+                              "*FrElStep", "*FrElType", "*FrElYild", "*FrElDuct", "*FrElPlas", "*FrESPlas",
+                              "*FrESStif", "*FrEBStif", "*FrElRest"})
+    ClearCPallixCommandData(mav, keyword);
+  bool takeda = TakedaSwitch(model);
+  int restCount = RowCount(model.rest.get());
+  for (int d = 0; d < 2; ++d) {
+    CVK08Fram* frames = model.fram[d].get();
+    int code = d + 1;
+    for (int f = 1; f <= RowCount(frames); ++f) {
+      CData2* frame = frames->At(f - 1);
+      CVK08Element* elements = frames->GetElementTable(GetCData2No(frame));
+      if (!elements) continue;
+      const int F = f;
+      for (int i = 1; i <= L(frame, 3); ++i) {
+        CData2* e = elements->At(i - 1);
+        if (!e) break;
+        CData2* v = elements->Devices().At(i - 1);
+        CData2* group = GroupRow(model, L(e, 1));
+        if (!group) {
+          vk08svc::AddLog(model, vk08svc::kLogError, 7, -1, f - 1, i - 1, vk08svc::kMsgText,
+                          "要素群が見つかりません");
+        } else if (L(group, 1) == L(group, 2)) {
+          vk08svc::AddLog(model, vk08svc::kLogError, 16, -1, i - 1, -1, vk08svc::kMsgText,
+                          "要素群の[i-剛床番号][j-剛床番号]が同値です");
+        }
+        AddCPallixMavFrElDataRecord(mav, code, F, F, i, i, L(e, 1), -1, -1, -1);
+        AddCPallixMavFrElNameRecord(mav, code, F, F, i, i, GetStr(e, 0).c_str());
+        bool outside = L(e, 2) != 0;
+        if (outside)
+          AddCPallixMavFrElModlRecord(mav, code, F, F, i, i, 11, 0);
+        else
+          AddCPallixMavFrElModlRecord(mav, code, F, F, i, i, 10, L(frame, 1) == 1 ? L(e, 3) + 1 : 0);
+        if (!outside) {
+          AddCPallixMavFrElStifRecord(mav, code, F, F, i, i, D(e, 1), D(e, 3), 0.0, 0.0);
+        } else {
+          AddCPallixMavFrEBStifRecord(mav, code, F, F, i, i, 1.0, D(e, 0));
+          AddCPallixMavFrESStifRecord(mav, code, F, F, i, i, 1.0, D(e, 2), 0.0, 0.0, 3);
+        }
+        AddCPallixMavFrElDamp4Record(mav, code, F, F, i, i, D(e, 5), D(e, 6));
+        AddCPallixMavFrElDamp5Record(mav, code, F, F, i, i, D(e, 7));
+        AddCPallixMavFrElStepRecord(mav, code, F, F, i, i, L(e, 4));
+        std::string rest = GetStr(e, 3);
+        if (takeda) {
+          if (rest == kTakedaName) AddCPallixMavFrElRest(mav, code, F, F, i, i, restCount + 1, D(e, 8));
+        } else {
+          AddCPallixMavFrElRest(mav, code, F, F, i, i, static_cast<int>(plat::AtoI(rest)), D(e, 8));
+        }
+        if (L(e, 0) == DEVICE_DIRECT && v) {
+          AddCPallixMavFrElTypeRecord(mav, code, F, F, i, i, L(v, 1), L(v, 2));
+          AddCPallixMavFrElYildRecord(mav, code, F, F, i, i, D(v, 1), D(v, 3), 0.0, 0.0, 3);
+          int duct = 10;
+          double value = 0.0;
+          vk08svc::DuctilityCode(GetStr(v, 0), duct, value);
+          AddCPallixMavFrElDuctRecord(mav, code, F, F, i, i, duct, value);
+          AddCPallixMavFrElPlasRecord(mav, code, F, F, i, i, D(v, 2), D(v, 4), D(v, 5));
+          AddCPallixMavFrESPlasRecord(mav, code, F, F, i, i, D(v, 10), D(v, 11), D(v, 5));
+        } else if (L(e, 0) != DEVICE_DIRECT) {
+          vk08svc::AddLog(model, vk08svc::kLogError, 7, -1, f - 1, i - 1, vk08svc::kMsgText, "初期バネ定数の不正");
+        }
+      }
+    }
+  }
+  return 1;
+}
+
+}  // namespace vk08mav

@@ -1,0 +1,124 @@
+// Model -> solver input: sway, rocking, multi-shear and base multi-shear springs and the list of
+// restoring-force definitions.
+#include "MavWriter.h"
+#include "VK08Services.h"
+#include "platform/textfile.h"
+
+namespace vk08mav {
+
+using vk08::GetStr;
+
+namespace {
+
+double D(const CData2* r, int i) { return GetCData2DoubleData(r, i); }
+int L(const CData2* r, int i) { return GetCData2LongData(r, i); }
+double Number(const CData2* r, int i) { return plat::AtoF(GetStr(r, i)); }
+
+}  // namespace
+
+int WriteSway(CVK08Data& model, CPallixMavData* mav) {
+  for (const char* keyword : {"*Sway", "*SwayRest", "*SwayCord", "*SwayName", "*SwayStep", "*SwayStif", "*SwayDamp4",
+                              "*SwayDamp5"})
+    ClearCPallixCommandData(mav, keyword);
+  int x = RowCount(model.sway[0].get()), y = RowCount(model.sway[1].get());
+  if (x > 0 || y > 0) AddCPallixMavSwayRecord(mav, x, y);
+  for (int d = 0; d < 2; ++d) {
+    CVK08Sway* table = model.sway[d].get();
+    int code = d + 1;
+    for (int i = 1; i <= RowCount(table); ++i) {
+      CData2* r = table->At(i - 1);
+      int k = L(r, 7);
+      AddCPallixMavSwayCord(mav, code, i, i, k, D(r, 2), L(r, 5), L(r, 6), k == 1 ? D(r, 3) : D(r, 0),
+                            k == 1 ? D(r, 4) : D(r, 1), L(r, 8), L(r, 9), D(r, 5), D(r, 6));
+      AddCPallixMavSwayRest(mav, code, i, i, L(r, 0));
+      AddCPallixMavSwayName(mav, code, i, i, GetStr(r, 0).c_str());
+      AddCPallixMavSwayStep(mav, code, i, i, L(r, 4));
+      AddCPallixMavSwayStif(mav, code, i, i, Number(r, d == 0 ? 1 : 2), D(r, 11), D(r, 11));
+      AddCPallixMavSwayDamp4(mav, code, i, i, D(r, 7), D(r, 8));
+      AddCPallixMavSwayDamp5(mav, code, i, i, D(r, 9));
+    }
+  }
+  return 1;
+}
+
+int WriteRocking(CVK08Data& model, CPallixMavData* mav) {
+  ClearCPallixCommandData(mav, "*Rock");
+  int x = RowCount(model.rock[0].get()), y = RowCount(model.rock[1].get());
+  // Y comes first in this keyword.
+  if (x > 0 || y > 0) AddCPallixMavRockRecord(mav, y, x);
+  return 1;
+}
+
+int WriteMultiShear(CVK08Data& model, CPallixMavData* mav) {
+  for (const char* keyword : {"*MuSS", "*MuSSStep", "*MuSSName", "*MuSSData", "*MuSSCord", "*MuSSType", "*MuSSStif",
+                              "*MuSSYild", "*MuSSPlas", "*MuSSDamp4", "*MuSSDamp5", "*MuSSDuct"})
+    ClearCPallixCommandData(mav, keyword);
+  CVK08Mss* table = model.mss.get();
+  int n = RowCount(table);
+  if (n <= 0) return 1;
+  AddCPallixMavMuSSRecord(mav, n);
+  for (int i = 1; i <= n; ++i) {
+    CData2* e = table->At(i - 1);
+    CData2* v = table->Devices().At(i - 1);
+    int groupNo = L(e, 1);
+    CData2* g = model.elmGroup && groupNo >= 1 ? model.elmGroup->At(groupNo - 1) : nullptr;
+    AddCPallixMavMuSSStep(mav, i, i, L(e, 4));
+    AddCPallixMavMuSSName(mav, i, i, GetStr(e, 0).c_str());
+    AddCPallixMavMuSSData(mav, i, i, groupNo, g ? L(g, 1) : 0, g ? L(g, 2) : 0, 0);
+    int kind = L(e, 7);
+    if (kind == 2)
+      AddCPallixMavMuSSCord(mav, i, i, 0.0, 1, 1, D(e, 8), D(e, 9));
+    else if (kind == 1)
+      AddCPallixMavMuSSCord(mav, i, i, 0.0, L(e, 8), L(e, 9), D(e, 3), D(e, 4));
+    else
+      AddCPallixMavMuSSCord(mav, i, i, 0.0, 1, 1, 0.0, 0.0);
+    AddCPallixMavMuSSType(mav, i, i, v ? L(v, 1) : 0, v ? L(v, 2) : 0);
+    AddCPallixMavMuSSStif(mav, i, i, L(e, 0) == DEVICE_DIRECT ? Number(e, 1) : D(e, 1), 0.0, 0.0);
+    AddCPallixMavMuSSYild(mav, i, i, v ? D(v, 1) : 0.0, v ? D(v, 3) : 0.0, 0.0, 0.0);
+    AddCPallixMavMuSSPlas(mav, i, i, v ? D(v, 2) : 0.0, v ? D(v, 4) : 0.0, v ? D(v, 5) : 0.0);
+    int duct = 10;
+    double value = 0.0;
+    vk08svc::DuctilityCode(v ? GetStr(v, 0) : std::string(), duct, value);
+    AddCPallixMavMuSSDuct(mav, i, i, duct, value);
+    AddCPallixMavMuSSDamp4(mav, i, i, D(e, 5), D(e, 6));
+    AddCPallixMavMuSSDamp5(mav, i, i, D(e, 7));
+  }
+  return 1;
+}
+
+int WriteBaseMultiShear(CVK08Data& model, CPallixMavData* mav) {
+  for (const char* keyword : {"*BMSSCord", "*BMSSName", "*BaseMuSS"}) ClearCPallixCommandData(mav, keyword);
+  CVK08BaseMss* table = model.baseMss.get();
+  int n = RowCount(table);
+  if (n < 1) return 1;
+  AddCPallixMavBaseMuSSRecord(mav, n);
+  for (int d = 1; d <= n; ++d) {
+    CData2* r = table->At(d - 1);
+    AddCPallixMavBMSSCordRecord(mav, d, d, D(r, 5), L(r, 8), L(r, 9), D(r, 3), D(r, 4));
+    AddCPallixMavBMSSNameRecord(mav, d, d, GetStr(r, 0).c_str());
+  }
+  return 1;
+}
+
+int WriteRestNames(CVK08Data& model, CPallixMavData* mav) {
+  CVK08Rest* rest = model.rest.get();
+  int r = RowCount(rest);
+  bool takeda = TakedaSwitch(model);
+  ClearCPallixCommandData(mav, "*Rest");
+  if (r > 0) AddCPallixMavRestRecord(mav, r + (takeda ? 1 : 0));
+  ClearCPallixCommandData(mav, "*RestName");
+  if (r > 0) {
+    for (int i = 1; i <= r; ++i) AddCPallixMavRestNameRecord(mav, i, i, GetStr(rest->At(i - 1), 0).c_str());
+    if (takeda) AddCPallixMavRestNameRecord(mav, r + 1, r + 1, kTakedaName);
+  }
+  ClearCPallixCommandData(mav, "*BMSSRest");
+  CVK08BaseMss* bmss = model.baseMss.get();
+  for (int i = 1; i <= RowCount(bmss); ++i)
+    AddCPallixMavBMSSRestRecord(mav, i, i, static_cast<int>(plat::AtoI(GetStr(bmss->At(i - 1), 3))),
+                                D(bmss->At(i - 1), 20));
+  ClearCPallixCommandData(mav, "*BMSSStep");
+  for (int i = 1; i <= RowCount(bmss); ++i) AddCPallixMavBMSSStepRecord(mav, i, i, L(bmss->At(i - 1), 4));
+  return 1;
+}
+
+}  // namespace vk08mav

@@ -1,0 +1,57 @@
+// Model -> solver input: one routine per record family. Each empties the commands it owns and
+// fills them again from the model; every other command of the file is left as it was read.
+#pragma once
+
+#include <string>
+
+#include "Pallix.h"
+#include "VK08Data.h"
+
+namespace vk08mav {
+
+// The base settings record: the header record of the base table (null without the table).
+CData2* BaseSettings(const CVK08Data& model);
+// Row count of a table, 0 when the table is missing.
+int RowCount(const CVK08Part* table);
+// The base settings switch that adds the extra definition after the table's rows.
+bool TakedaSwitch(const CVK08Data& model);
+extern const char* const kTakedaName;
+
+// Building level (MavWriteBuilding.cpp).
+int WriteTitle(CVK08Data& model, CPallixMavData* mav);
+int WriteGridCount(CVK08Data& model, CPallixMavData* mav);
+int WriteGridLength(CVK08Data& model, CPallixMavData* mav);
+int WriteFloorCount(CVK08Data& model, CPallixMavData* mav);
+int WriteFloorElementCount(CVK08Data& model, CPallixMavData* mav);
+int WriteFloors(CVK08Data& model, CPallixMavData* mav);
+int WritePanels(CVK08Data& model, CPallixMavData* mav);
+int WriteFoundation(CVK08Data& model, CPallixMavData* mav);
+int WriteModeDamping(CVK08Data& model, CPallixMavData* mav);
+int WriteConditions(CVK08Data& model, CPallixMavData* mav);
+
+// Frames (MavWriteFrames.cpp).
+int WriteFrameCount(CVK08Data& model, CPallixMavData* mav);
+int WriteFrameNames(CVK08Data& model, CPallixMavData* mav);
+int WriteFloorElements(CVK08Data& model, CPallixMavData* mav);
+int WriteFrameMembers(CVK08Data& model, CPallixMavData* mav);
+int WriteFrameElements(CVK08Data& model, CPallixMavData* mav);
+
+// Springs and restoring-force names (MavWriteSprings.cpp).
+int WriteSway(CVK08Data& model, CPallixMavData* mav);
+int WriteRocking(CVK08Data& model, CPallixMavData* mav);
+int WriteMultiShear(CVK08Data& model, CPallixMavData* mav);
+int WriteBaseMultiShear(CVK08Data& model, CPallixMavData* mav);
+int WriteRestNames(CVK08Data& model, CPallixMavData* mav);
+
+// Restoring-force data lines (MavWriteRestData.cpp).
+// The "*RestData" text of one definition row at its 1-based position.
+std::string RestDataLine(CPallixMavData* mav, const CData2* row, int position);
+int WriteRestData(CVK08Data& model, CPallixMavData* mav);
+
+// Waves, groups and cases; rebuilds the model's wave-name list (MavWriteWaves.cpp).
+int WriteWaves(CVK08Data& model, CPallixMavData* mav);
+
+// The whole conversion (MavWriteDriver.cpp): 1 written, 0 failed.
+int WriteMavFile(CVK08Data& model, const std::string& path, int withEnd);
+
+}  // namespace vk08mav

@@ -1,0 +1,405 @@
+// Model -> solver input: the reference model family by family, the commands the model does not
+// own, the floor damping column, the model log and the wave-name list.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "Pallix.h"
+#include "mav_helpers.h"
+
+namespace {
+
+using namespace mt;
+using testsupport::ScratchDir;
+using Lines = std::vector<std::string>;
+
+struct Family {
+  const char* keyword;
+  Lines lines;
+};
+
+// What the reference model must write, keyword by keyword.
+const Family kReference[] = {
+    {"*Titl", {"1,参照建物", "2,second", "3,third"}},
+    {"*Grid", {"3,2,2"}},
+    // The spacing on the last X line (7.0) has no gap to describe.
+    {"*GridLeng", {"1,2,2,5.0", "1,3,3,6.0", "2,2,2,4.5", "3,1,1,3.5", "3,2,2,4.0"}},
+    {"*Flor", {"2"}},
+    {"*FlorElem", {"5"}},
+    {"*FlorName", {"1,1,RF", "2,2,2F"}},
+    {"*FlorHeig", {"1,1,2,7.000000", "2,2,1,3.500000"}},
+    {"*FlorWeig", {"1,1,1200.000000,,3.25", "2,2,1500.000000,12.500000,1.00"}},
+    {"*FlorCord", {"1,1,1,1,6.0,4.5", "2,2,1,1,1.0,2.0"}},
+    // A step flag of 2 is not 1.
+    {"*FlorStep", {"1,1,1", "2,2,-1"}},
+    {"*FlorDamp3", {"1,1,0.020000,,", "2,2,0.030000,,"}},
+    {"*FlorPont", {"1,1,2", "2,2,0"}},
+    {"*FlPoCord", {"1,1,1,1,1,2,0.0,1.2", "1,1,2,2,2,3,0.5,1.2"}},
+    {"*Panl", {"1"}},
+    {"*PanlData", {"1,1,2"}},
+    {"*PanlCord", {"1,1,1,2,2.000000,3.000000"}},
+    {"*PanlWeig", {"1,1,4.000000,0.000000,0.000000,0.000000,0.000000,6,5.000000,6.000000,7.000000,8.000000,9.000000"}},
+    {"*BaseWeig", {"2100.50"}},
+    {"*BaseStep", {"1"}},
+    {"*BaseCord", {"1,1,6.000000,4.500000"}},
+    {"*ModeDamp1", {"1,1,0.020000", "2,2,0.030000"}},
+    {"*Disp", {"1,2,3,4,5,6,7,8"}},
+    {"*Weig", {"1,0,1"}},
+    {"*Modl", {"0,0,2"}},
+    {"*Eign", {"2"}},
+    {"*Damp", {"1,3"}},
+    {"*Resp", {"3,4,0,1,0,2,5,7"}},
+    // Frames.
+    {"*Fram", {"1,2"}},
+    {"*FramName", {"1,1,1,X1", "2,1,1,Y1", "2,2,2,Y2"}},
+    {"*FramModl", {"1,1,1,11,0", "2,1,1,10,0", "2,2,2,10,0"}},
+    {"*FlElData", {"1,1,1,2", "2,2,2,3", "3,3,1,3", "4,4,2,2", "5,5,-1,-1"}},
+    {"*FlElStep", {"1,1,1", "2,2,-1", "3,3,1", "4,4,1", "5,5,1"}},
+    // X1 reaches floors 1, 2, 3 through groups (1,2), (2,3), (1,3); Y1 floor 2 once.
+    {"*FramMaEl", {"1,1,1,3,3", "2,1,1,1,1", "2,2,2,0,0"}},
+    {"*FrMaData", {"1,1,1,1,1,1", "1,1,1,2,2,2", "1,1,1,3,3,3", "2,1,1,1,1,2"}},
+    // Kind 1 all columns; kind 2 its doubles 0 and 1 in the kind-1 columns of doubles 3 and 4;
+    // kind 3 written as 0 with zeros.
+    {"*FrMaCord",
+     {"1,1,1,1,2,1,0.5,2,3,1.5,2.5,4,5,3.5,4.5", "2,1,1,1,2,2,0.2,0,0,7.5,8.5,0,0,0.0,0.0",
+      "2,2,2,1,2,0,1.8,0,0,0.0,0.0,0,0,0.0,0.0"}},
+    {"*FrElData", {"1,1,1,1,1,1,,,", "1,1,1,2,2,2,,,", "1,1,1,3,3,3,,,", "2,1,1,1,1,4,,,"}},
+    {"*FrElName", {"1,1,1,1,1,C1", "1,1,1,2,2,C2", "1,1,1,3,3,C3", "2,1,1,1,1,W1"}},
+    {"*FrElModl", {"1,1,1,1,1,10,5", "1,1,1,2,2,11,0", "1,1,1,3,3,10,1", "2,1,1,1,1,10,0"}},
+    {"*FrElStif",
+     {"1,1,1,1,1,100.000000,300.000000,0.000000,0.000000", "1,1,1,3,3,1.000000,2.000000,0.000000,0.000000",
+      "2,1,1,1,1,50.000000,60.000000,0.000000,0.000000"}},
+    {"*FrEBStif", {"1,1,1,2,2,1.000000,10.000000"}},
+    {"*FrESStif", {"1,1,1,2,2,1.000000,20.000000,,"}},
+    {"*FrElDamp4",
+     {"1,1,1,1,1,0.050000,0.060000", "1,1,1,2,2,0.100000,0.200000", "1,1,1,3,3,0.000000,0.000000",
+      "2,1,1,1,1,0.000000,0.000000"}},
+    {"*FrElDamp5", {"1,1,1,1,1,0.070000", "1,1,1,2,2,0.300000", "1,1,1,3,3,0.000000", "2,1,1,1,1,0.000000"}},
+    {"*FrElStep", {"1,1,1,1,1,1", "1,1,1,2,2,-1", "1,1,1,3,3,1", "2,1,1,1,1,1"}},
+    // C3 names no definition ("標準"): its line carries 0 and is dropped on writing.
+    {"*FrElRest", {"1,1,1,1,1,2,0.800000", "1,1,1,2,2,1,0.400000", "2,1,1,1,1,2,0.000000"}},
+    // Device lines only for own values (device 100); C3 has device 5.
+    {"*FrElType", {"1,1,1,1,1,1,2", "1,1,1,2,2,3,4", "2,1,1,1,1,5,6"}},
+    {"*FrElYild",
+     {"1,1,1,1,1,11.000000,13.000000,,", "1,1,1,2,2,21.000000,23.000000,,", "2,1,1,1,1,0.000000,0.000000,,"}},
+    {"*FrElDuct", {"1,1,1,1,1,11,0.000000", "1,1,1,2,2,10,2.500000", "2,1,1,1,1,12,0.000000"}},
+    {"*FrElPlas",
+     {"1,1,1,1,1,12.000000,14.000000,15.000000", "1,1,1,2,2,22.000000,24.000000,25.000000",
+      "2,1,1,1,1,0.000000,0.000000,0.000000"}},
+    {"*FrESPlas",
+     {"1,1,1,1,1,110.000000,111.000000,15.000000", "1,1,1,2,2,210.000000,211.000000,25.000000",
+      "2,1,1,1,1,0.000000,0.000000,0.000000"}},
+    // Springs.
+    {"*Sway", {"1,1"}},
+    {"*SwayCord",
+     {"1,1,1,1,2.500000,1,2,3.500000,4.500000,3,4,5.500000,6.500000",
+      "2,1,1,2,2.500000,1,2,0.500000,1.500000,3,4,5.500000,6.500000"}},
+    {"*SwayRest", {"1,1,1,100", "2,1,1,100"}},
+    {"*SwayName", {"1,1,1,SX", "2,1,1,SY"}},
+    {"*SwayStep", {"1,1,1,1", "2,1,1,-1"}},
+    // X takes its stiffness text from string 1, Y from string 2.
+    {"*SwayStif", {"1,1,1,1000.000000,0.125000,0.125000", "2,1,1,2000.000000,0.125000,0.125000"}},
+    {"*SwayDamp4", {"1,1,1,7.500000,8.500000", "2,1,1,7.500000,8.500000"}},
+    {"*SwayDamp5", {"1,1,1,9.500000", "2,1,1,9.500000"}},
+    // Y count first.
+    {"*Rock", {"0,2"}},
+    {"*MuSS", {"1"}},
+    {"*MuSSStep", {"1,1,1"}},
+    {"*MuSSName", {"1,1,M1"}},
+    {"*MuSSData", {"1,1,2,2,3,0"}},
+    {"*MuSSCord", {"1,1,0.000000,2,3,1.500000,2.500000"}},
+    {"*MuSSType", {"1,1,7,8"}},
+    {"*MuSSStif", {"1,1,123.500000,0.000000,0.000000"}},
+    {"*MuSSYild", {"1,1,31.000000,33.000000,0.000000,0.000000"}},
+    {"*MuSSPlas", {"1,1,32.000000,34.000000,35.000000"}},
+    // " 第2折れ点 " with blanks around it.
+    {"*MuSSDuct", {"1,1,12,0.000000"}},
+    {"*MuSSDamp4", {"1,1,0.010000,0.020000"}},
+    {"*MuSSDamp5", {"1,1,0.030000"}},
+    {"*BaseMuSS", {"1"}},
+    {"*BMSSCord", {"1,1,0.500000,4,5,0.300000,0.400000"}},
+    {"*BMSSName", {"1,1,B1"}},
+    {"*BMSSRest", {"1,1,0,2.250000"}},
+    {"*BMSSStep", {"1,1,1"}},
+    {"*Rest", {"2"}},
+    {"*RestName", {"1,1,bilinear", "2,2,trilinear"}},
+    // Fields of the code's line format filled from longs 10.., doubles 10.. in turn.
+    {"*RestData",
+     {"1,1,93,1.500000,0.250000,", "2,2,100,2,2.500000,2.750000,3,4,3.000000,3.250000,3.500000,5,3.750000,"}},
+    // Waves: group 1 writes cases 1 and 3 as its cases 1 and 2; group 2 its second case as case 1.
+    {"*Wave", {"3"}},
+    {"*Grop", {"2"}},
+    {"*WaveStep", {"1"}},
+    {"*Case", {"1,1,2", "2,2,1"}},
+    {"*GropName", {"1,1,L1", "2,2,L2"}},
+    {"*CaseName", {"1,1,1,1,EL", "1,1,2,2,TA", "2,2,1,1,HA"}},
+    {"*WaveData",
+     {"1,1,ELCENTRO,0,250.000000,0.000000,0.000000,0.000000,40.000000",
+      "1,3,ELUD,1,0.000000,25.000000,0.000000,0.000000,30.000000",
+      "2,2,TAFT,3,0.000000,0.000000,0.000000,1.500000,50.000000",
+      "3,3,HACHI,0,100.000000,0.000000,0.000000,0.000000,60.000000"}},
+    // Duration per direction when long 0 is 0, else the case's own; long 1 written inverted.
+    {"*WaveTime",
+     {"1,0.000000,40.000000,0.010000,1,0.000000,40.000000,0.020000",
+      "1,0.000000,30.000000,0.010000,1,0.000000,30.000000,0.020000",
+      "2,0.000000,20.000000,0.005000,0,0.000000,20.000000,0.010000",
+      "3,0.000000,60.000000,0.020000,1,0.000000,60.000000,0.040000"}},
+    {"*CaseWave", {"1,1,1", "1,1,1", "1,2,2", "2,1,3"}},
+};
+
+class ReferenceWrite : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    model = ReferenceModel();
+    path = dir.file("ref.mav");
+    ASSERT_EQ(WriteVK08MavFile(model.get(), path.c_str(), 1), 1);
+    text = ReadMav(path);
+  }
+  ScratchDir dir;
+  Model model;
+  std::string path;
+  MavText text;
+};
+
+TEST_F(ReferenceWrite, EveryFamilyWritesItsLines) {
+  for (const Family& f : kReference) EXPECT_EQ(text.Of(f.keyword), f.lines) << f.keyword;
+  EXPECT_EQ(text.order.back(), "*End");
+}
+
+TEST_F(ReferenceWrite, TheWrittenFileReadsBackThroughTheFormatLibrary) {
+  CPallixMavData* mav = CreateCPallixMavData();
+  EXPECT_EQ(ReadCPallixMavFile(mav, path.c_str()), 0);
+  std::string again = dir.file("again.mav");
+  EXPECT_EQ(WriteCPallixMavFile(mav, again.c_str(), 1), 0);
+  // The floor damping value reaches the solver's column.
+  CData2Ext* damp = GetCPallixCommand(mav, 0, "*FlorDamp3", 0);
+  ASSERT_NE(damp, nullptr);
+  ASSERT_EQ(GetCData2ExtSize(damp), 2);
+  EXPECT_DOUBLE_EQ(GetCData2DoubleData(GetCData2ExtData(damp, 0), 0), 0.02);
+  EXPECT_DOUBLE_EQ(GetCData2DoubleData(GetCData2ExtData(damp, 1), 0), 0.03);
+  DeleteCPallixMavData(mav);
+  // Every line comes back. Empty columns that only the builders ask for (the masked reals, the
+  // missing fifth floor-element column) are written out in full after a read.
+  MavText reread = ReadMav(again);
+  EXPECT_EQ(reread.order, text.order);
+  for (const auto& [keyword, lines] : text.lines) {
+    if (keyword == "*FlElData" || keyword == "*FrElYild" || keyword == "*FrESStif")
+      EXPECT_EQ(reread.Of(keyword).size(), lines.size()) << keyword;
+    else
+      EXPECT_EQ(reread.Of(keyword), lines) << keyword;
+  }
+}
+
+TEST_F(ReferenceWrite, RewritingTheSameModelChangesNothing) {
+  std::string first = testsupport::ReadBytes(path);
+  ASSERT_EQ(WriteVK08MavFile(model.get(), path.c_str(), 1), 1);
+  EXPECT_EQ(testsupport::ReadBytes(path), first);
+}
+
+TEST_F(ReferenceWrite, ElementProblemsGoToTheModelLog) {
+  struct Expected {
+    int32_t n[4];
+    const char* text;
+  };
+  // C3 has no own values (device 5); W1's group has the same floor at both ends.
+  const Expected expected[] = {{{7, -1, 0, 2}, "初期バネ定数の不正"},
+                               {{16, -1, 0, -1}, "要素群の[i-剛床番号][j-剛床番号]が同値です"}};
+  // The log list is not exported; the log file shows it.
+  std::string log = dir.file("model.log");
+  ASSERT_EQ(WriteVK08LogFile(model.get(), log.c_str(), 1), 1);
+  std::vector<std::string> lines;
+  std::string bytes = testsupport::ReadBytes(log);
+  size_t start = 0;
+  for (size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
+    lines.push_back(bytes.substr(start, end - start));
+  ASSERT_EQ(lines.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    const Expected& e = expected[i];
+    std::string tail = ",ERROR," + std::to_string(e.n[0]) + "," + std::to_string(e.n[1]) + "," +
+                       std::to_string(e.n[2]) + "," + std::to_string(e.n[3]) + "," + e.text;
+    ASSERT_GE(lines[i].size(), tail.size());
+    EXPECT_EQ(lines[i].substr(lines[i].size() - tail.size()), tail);
+    EXPECT_EQ(lines[i].size() - tail.size(), 19u) << lines[i];  // "YYYY/MM/DD_hh:mm:ss"
+  }
+}
+
+TEST_F(ReferenceWrite, WaveNamesHoldOneTextPerWrittenCase) {
+  const char* expected[] = {"[X]ELCENTRO\n[Y]指定しない\n[Z]ELUD\n", "[X]指定しない\n[Y]TAFT\n[Z]指定しない\n",
+                            "[X]指定しない\n[Y]指定しない\n[Z]HACHI\n", ""};
+  // A second write rebuilds the list rather than adding to it.
+  AddVK08WaveName(model.get(), "stale");
+  ASSERT_EQ(WriteVK08MavFile(model.get(), path.c_str(), 1), 1);
+  for (int i = 0; i < 4; ++i) {
+    char buffer[128];
+    GetVK08WaveName(model.get(), i, buffer, sizeof buffer);
+    EXPECT_EQ(std::string(buffer), expected[i]) << i;
+  }
+}
+
+// ---- commands outside the model ----
+
+TEST(MavRewrite, CommandsTheModelDoesNotOwnSurvive) {
+  ScratchDir dir;
+  const std::string seed =
+      "*Unit\r\n1 , kN m\r\n"
+      "*GridName\r\n1,1,1,X1\r\n1,2,2,X2\r\n"
+      "*FrElDisp\r\n1,1,1,1,1,0.01,0.02,0,0\r\n"
+      "*FrElSkel\r\n1,  2 , skeleton text\r\n"
+      "*RockSkel\r\n1,rocking\r\n"
+      "*Grid\r\n4,4,4\r\n"
+      "*GridLeng\r\n1,2,2,9.0\r\n"
+      "*FlorName\r\n1,1,OLD\r\n2,2,OLD2\r\n3,3,OLD3\r\n";
+  std::string path = dir.file("kept.mav");
+  testsupport::WriteBytes(path, seed);
+  // What the format library alone makes of the seed: the oracle for the commands kept.
+  CPallixMavData* mav = CreateCPallixMavData();
+  ASSERT_EQ(ReadCPallixMavFile(mav, path.c_str()), 0);
+  std::string alone = dir.file("alone.mav");
+  ASSERT_EQ(WriteCPallixMavFile(mav, alone.c_str(), 0), 0);
+  DeleteCPallixMavData(mav);
+  MavText before = ReadMav(alone);
+
+  Model m = Full();
+  AddVK08FlorDataItem(m.get());
+  ASSERT_EQ(WriteVK08MavFile(m.get(), path.c_str(), 0), 1);
+  MavText after = ReadMav(path);
+  for (const char* keyword : {"*Unit", "*GridName", "*FrElDisp", "*FrElSkel", "*RockSkel"}) {
+    EXPECT_TRUE(after.Has(keyword)) << keyword;
+    EXPECT_EQ(after.Of(keyword), before.Of(keyword)) << keyword;
+  }
+  EXPECT_EQ(after.Of("*Unit"), Lines{"1 , kN m"});
+  EXPECT_EQ(after.Of("*FrElSkel"), Lines{"1,  2 , skeleton text"});
+  EXPECT_EQ(after.Of("*RockSkel"), Lines{"1,rocking"});
+  // Owned commands the model has nothing for stay as bare keywords; the others are rebuilt.
+  EXPECT_TRUE(after.Has("*Grid"));
+  EXPECT_TRUE(after.Of("*Grid").empty());
+  EXPECT_TRUE(after.Has("*GridLeng"));
+  EXPECT_TRUE(after.Of("*GridLeng").empty());
+  EXPECT_EQ(after.Of("*FlorName"), Lines{"1,1,1FL"});
+  // Without "*End" when it is not asked for; commands the model never fills do not appear.
+  EXPECT_EQ(std::count(after.order.begin(), after.order.end(), "*End"), 0);
+  EXPECT_FALSE(after.Has("*Fram"));
+  EXPECT_FALSE(after.Has("*MuSS"));
+}
+
+TEST(MavRewrite, AnUnwritableTargetGivesZero) {
+  ScratchDir dir;
+  Model m = Full();
+  EXPECT_EQ(WriteVK08MavFile(m.get(), dir.file("no/such/folder/x.mav").c_str(), 1), 0);
+}
+
+// ---- smaller cases of single families ----
+
+TEST(MavFamilies, TheTakedaSwitchAddsADefinitionAndLimitsTheElementLines) {
+  ScratchDir dir;
+  Model m = ReferenceModel();
+  CData2* base = AsCData2(GetVK08BaseData(m.get()));
+  SetL(base, 3, 1);
+  SetS(Row(GetVK08FramElement(m.get(), 1, 0), 1), 3, "TAKEDAモデル");
+  std::string path = dir.file("t.mav");
+  ASSERT_EQ(WriteVK08MavFile(m.get(), path.c_str(), 1), 1);
+  MavText text = ReadMav(path);
+  EXPECT_EQ(text.Of("*Rest"), Lines{"3"});
+  EXPECT_EQ(text.Of("*RestName"), (Lines{"1,1,bilinear", "2,2,trilinear", "3,3,TAKEDAモデル"}));
+  // Only the element that names the extra definition gets a line, with number R + 1.
+  EXPECT_EQ(text.Of("*FrElRest"), Lines{"1,1,1,2,2,3,0.400000"});
+  // No definitions at all: no count and no name, not even the extra one.
+  SetVK08RestDataItemNum(m.get(), 0);
+  ASSERT_EQ(WriteVK08MavFile(m.get(), path.c_str(), 1), 1);
+  text = ReadMav(path);
+  EXPECT_TRUE(text.Of("*Rest").empty());
+  EXPECT_TRUE(text.Of("*RestName").empty());
+}
+
+TEST(MavFamilies, AnElementOfAMissingGroupIsLoggedAndStillWritten) {
+  ScratchDir dir;
+  Model m = ReferenceModel();
+  SetL(Row(GetVK08FramElement(m.get(), 1, 0), 0), 1, 9);
+  std::string path = dir.file("g.mav");
+  ASSERT_EQ(WriteVK08MavFile(m.get(), path.c_str(), 1), 1);
+  MavText text = ReadMav(path);
+  EXPECT_EQ(text.Of("*FrElData")[0], "1,1,1,1,1,9,,,");
+  // Floors now come from groups 2 and 3 only.
+  EXPECT_EQ(text.Of("*FramMaEl")[0], "1,1,1,3,3");
+  EXPECT_EQ(text.Of("*FrMaData")[0], "1,1,1,1,1,2");
+  std::string log = dir.file("g.log");
+  ASSERT_EQ(WriteVK08LogFile(m.get(), log.c_str(), 0), 1);
+  std::string bytes = testsupport::ReadBytes(log);
+  EXPECT_NE(bytes.find(",ERROR,7,-1,0,0,要素群が見つかりません\r\n"), std::string::npos) << bytes;
+}
+
+TEST(MavFamilies, AModelWithoutWavesWritesZeroCountsAndNoNames) {
+  ScratchDir dir;
+  Model m = Full();
+  AddVK08WaveGroupDataItem(m.get());
+  AddVK08WaveName(m.get(), "old");
+  std::string path = dir.file("w.mav");
+  ASSERT_EQ(WriteVK08MavFile(m.get(), path.c_str(), 1), 1);
+  MavText text = ReadMav(path);
+  EXPECT_EQ(text.Of("*Wave"), Lines{"0"});
+  EXPECT_EQ(text.Of("*Grop"), Lines{"0"});
+  EXPECT_EQ(text.Of("*WaveStep"), Lines{"1"});
+  EXPECT_TRUE(text.Of("*Case").empty());
+  char buffer[16] = "x";
+  GetVK08WaveName(m.get(), 0, buffer, sizeof buffer);
+  EXPECT_STREQ(buffer, "");
+}
+
+TEST(MavFamilies, MissingElementRowsAndMissingTablesWriteNothing) {
+  ScratchDir dir;
+  Model m = ReferenceModel();
+  // The X frame claims five elements but its table holds three.
+  SetL(Row(GetVK08FramData(m.get(), 1), 0), 3, 5);
+  std::string path = dir.file("e.mav");
+  ASSERT_EQ(WriteVK08MavFile(m.get(), path.c_str(), 1), 1);
+  MavText text = ReadMav(path);
+  EXPECT_EQ(text.Of("*FrElName"), (Lines{"1,1,1,1,1,C1", "1,1,1,2,2,C2", "1,1,1,3,3,C3", "2,1,1,1,1,W1"}));
+  EXPECT_EQ(text.Of("*FramMaEl")[0], "1,1,1,3,5");
+  // A model of the header alone writes its counts as zero and no table lines.
+  Model header = HeaderOnly();
+  std::string bare = dir.file("h.mav");
+  ASSERT_EQ(WriteVK08MavFile(header.get(), bare.c_str(), 1), 1);
+  text = ReadMav(bare);
+  EXPECT_EQ(text.Of("*Flor"), Lines{"0"});
+  EXPECT_EQ(text.Of("*Titl").size(), 3u);  // the three title lines are always written
+  EXPECT_FALSE(text.Has("*Panl"));
+}
+
+TEST(MavFamilies, ATitleLongerThan255BytesIsWrittenWhole) {
+  ScratchDir dir;
+  Model m = Full();
+  std::string title;
+  for (int i = 0; i < 200; ++i) title += "建";  // 400 bytes
+  SetS(AsCData2(GetVK08BaseData(m.get())), 0, title);
+  std::string path = dir.file("t.mav");
+  ASSERT_EQ(WriteVK08MavFile(m.get(), path.c_str(), 1), 1);
+  EXPECT_EQ(ReadMav(path).Of("*Titl")[0], "1," + title);
+}
+
+TEST(MavFamilies, RestDataFollowsTheLineFormatOfItsCode) {
+  // The fields are filled in format order, each kind from its own counter.
+  ScratchDir dir;
+  Model m = Full();
+  CData2* r = AddVK08RestDataItem(m.get());
+  SetL(r, 7, 1100);
+  for (int k = 10; k < 30; ++k) SetL(r, k, k), SetD(r, k, k + 0.5);
+  std::string path = dir.file("r.mav");
+  ASSERT_EQ(WriteVK08MavFile(m.get(), path.c_str(), 1), 1);
+  char format[256];
+  CPallixMavData* mav = CreateCPallixMavData();
+  GetCPallixMavRestDataFmt(mav, 1100, format, sizeof format);
+  DeleteCPallixMavData(mav);
+  std::string expected = "1,1,1100,";
+  int nextLong = 10, nextDouble = 10, field = 0;
+  for (const char* p = format; *p; ++p) {
+    if (*p != '%') continue;
+    if (field++ < 3) continue;
+    if (p[1] == 'd') expected += std::to_string(nextLong++) + ",";
+    if (p[1] == 'f') expected += std::to_string(nextDouble++ + 0.5) + ",";
+  }
+  EXPECT_EQ(ReadMav(path).Of("*RestData"), Lines{expected});
+}
+
+}  // namespace

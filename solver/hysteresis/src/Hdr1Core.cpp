@@ -1,0 +1,197 @@
+#include <cmath>
+
+#include "CatalogueCoreSupport.h"
+#include "hysteresis/BranchHelpers.h"
+#include "hysteresis/CatalogueCores.h"
+
+namespace hyst {
+
+using namespace side;
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+struct Governing {
+  double Fm, Dm, gm, Keq;
+};
+
+Governing GoverningAmplitude(const CatalogueEntry& e, const HysteresisState& w) {
+  Governing g;
+  g.Fm = ForceAmplitude(w);
+  g.Dm = DeformationAmplitude(w);
+  g.gm = g.Dm / e.P(1);
+  g.Keq = g.Fm / g.Dm;
+  return g;
+}
+
+double TableValue(const CatalogueEntry& e, int table, double strain) {
+  return QuinticPlusPower(e.Table(table), LocateStrainSegment(e.Table(table), strain));
+}
+
+// Stiffness and half-length of the unloading branch at the governing amplitude. A rule other
+// than 1 or 2 is refused by the pre-check; if one reaches the core the branch keeps the
+// element's stiffness and has no length, so the element heads on at once.
+void UnloadingRule(const CatalogueEntry& e, const Governing& g, double currentStiffness, double& ku, double& delta) {
+  const double heq = e.P(4) * TableValue(e, 2, g.gm);
+  const double u = e.P(5) * TableValue(e, 3, g.gm);
+  const double rule = e.P(6);
+  if (rule == 1.0) {
+    const double a = u - kPi / 2.0 * heq;
+    ku = g.Keq * (u * kPi / 2.0 * heq + a) / a;
+    delta = a / u * g.Dm;
+  } else if (rule == 2.0) {
+    const double alpha = e.P(7);
+    ku = (1.0 - u) * alpha * g.Keq;
+    delta = u * g.Dm / ((alpha - 1.0) * (1.0 - u));
+  } else {
+    ku = currentStiffness;
+    delta = 0.0;
+  }
+}
+
+Hdr1Properties Skeleton(const CatalogueEntry& e, double x) {
+  double gamma = 0.0;
+  return Hdr1PropertiesAtStrain(e, 1, gamma, x);
+}
+
+void Reversal(const CatalogueEntry& e, int d, std::int16_t& L, double dt, HysteresisState& w) {
+  const std::int16_t U = w.I(16);
+  const double K = w.R(1), rho = w.R(12);
+  const double xe = w.R(54);
+  double& Fe = w.R(45);
+  L = S(L + 1);
+  double x0 = 0.0, F0 = 0.0;
+  LocateVelocityReversal(dt, w.R(72), w.R(73), w.R(74), w.R(65), w.R(21), x0, F0);
+  // The reversal point never lies beyond the start or the end of the step on the side left.
+  x0 = Outer(-d, x0, xe, w.R(74));
+  F0 = Outer(-d, F0, Fe, w.R(65));
+  int cas = U;
+  if (Beyond(-d, x0, TX(w, -d)) && (U == -d || U == -11 * d)) {
+    L = 2;
+    const Hdr1Properties p = Skeleton(e, x0);
+    F0 = p.F;
+    w.R(21) = p.Kt;
+    TX(w, -d) = x0;
+    TF(w, -d) = F0;
+    cas = -d;
+  }
+  if (cas == -d && Beyond(-d, x0, -d * w.R(19))) {
+    L = S(L + 1);
+    w.R(22) = rho;
+    F0 = BranchForce(-d * w.R(17), -d * w.R(19), x0, rho * K);
+    cas = -2 * d;
+  }
+  if (cas == -21 * d && Beyond(-d, x0, TX(w, -d))) {
+    L = S(L + 1);
+    w.R(22) = rho;
+    F0 = BranchForce(TF(w, -d), TX(w, -d), x0, rho * K);
+  }
+  // Memory by the state on entry: the side left remembers a skeleton state, the side ahead
+  // heads for the governing peak.
+  const int a = std::abs(U);
+  if (a == 11 || a == 21) {
+    w.I(17) = S(a);
+    w.I(18) = S(-a);
+  } else if (a == 1 || a == 2) {
+    Next(w, -d) = U;
+    Next(w, d) = S(d * (a == 1 ? 11 : 21));
+  }
+  w.I(16) = 0;
+  PF(w, -d) = Outer(-d, PF(w, -d), F0);
+  PX(w, -d) = Outer(-d, PX(w, -d), x0);
+  const Governing g = GoverningAmplitude(e, w);
+  double ku = 0.0, delta = 0.0;
+  UnloadingRule(e, g, w.R(21), ku, delta);
+  w.R(21) = ku;
+  w.R(22) = ku / K;
+  Fe = BranchForce(F0, x0, xe, ku);
+  TX(w, d) = x0 + 2.0 * d * delta;
+  TF(w, d) = F0 + 2.0 * d * ku * delta;
+  TX(w, -d) = x0;
+  TF(w, -d) = F0;
+  SetOrigin(w, x0, F0);
+}
+
+void OnSkeleton(const CatalogueEntry& e, HysteresisState& w, int d) {
+  const double xe = w.R(54);
+  const Hdr1Properties p = Skeleton(e, xe);
+  w.R(45) = p.F;
+  w.R(21) = p.Kt;
+  w.R(22) = p.Kt / w.R(1);
+  TX(w, d) = xe;
+  TF(w, d) = w.R(45);
+}
+
+void OnHardening(HysteresisState& w, double x0, double F0) {
+  const double k = w.R(12) * w.R(1);
+  w.R(21) = k;
+  w.R(22) = w.R(12);
+  w.R(45) = BranchForce(F0, x0, w.R(54), k);
+}
+
+void Checks(const CatalogueEntry& e, int d, std::int16_t& L, HysteresisState& w) {
+  const double xe = w.R(54);
+  auto originAtTarget = [&]() { SetOrigin(w, TX(w, d), TF(w, d)); };
+  if (w.I(16) == 0 && Beyond(d, xe, TX(w, d))) {
+    L = S(L + 1);
+    w.I(16) = Next(w, d);
+    originAtTarget();
+    const int a = std::abs(w.I(16));
+    if (a == 11 || a == 21) {
+      const Governing g = GoverningAmplitude(e, w);
+      const double u = e.P(5) * TableValue(e, 3, g.gm);
+      const double k = (1.0 - u) * g.Keq;
+      w.R(21) = k;
+      w.R(22) = k / w.R(1);
+      w.R(45) = BranchForce(w.R(102), w.R(101), xe, k);
+      TX(w, d) = d * g.Dm;
+      TF(w, d) = d * g.Fm;
+    } else if (a == 1) {
+      OnSkeleton(e, w, d);
+    } else if (a == 2) {
+      OnHardening(w, w.R(101), w.R(102));
+    }
+  }
+  if (w.I(16) == 11 * d && Beyond(d, xe, TX(w, d))) {
+    L = S(L + 1);
+    w.I(16) = S(d);
+    originAtTarget();
+    OnSkeleton(e, w, d);
+  }
+  if (w.I(16) == d && Beyond(d, xe, TX(w, d))) {
+    L = S(L + 1);
+    originAtTarget();
+    OnSkeleton(e, w, d);
+  }
+  if (w.I(16) == 21 * d && Beyond(d, xe, TX(w, d))) {
+    L = S(L + 1);
+    w.I(16) = S(2 * d);
+    originAtTarget();
+    OnHardening(w, w.R(101), w.R(102));
+  }
+  if (w.I(16) == d && Beyond(d, xe, d * w.R(19))) {
+    L = S(L + 1);
+    w.I(16) = S(2 * d);
+    SetOrigin(w, d * w.R(19), d * w.R(17));
+    OnHardening(w, w.R(101), w.R(102));
+  }
+}
+
+}  // namespace
+
+void Hdr1Core(const CatalogueEntry& e, std::int16_t dir, std::int16_t& level, double dt, HysteresisState& w) {
+  const std::int16_t code = w.I(1);
+  if (code < 100 || code > 109) return;
+  level = 0;
+  const std::int16_t U = w.I(16);
+  if (dir == 1 && (U == -1 || U == -2 || U == -11 || U == -21)) Reversal(e, 1, level, dt, w);
+  if (dir == -1 && (U == 1 || U == 2 || U == 11 || U == 21)) Reversal(e, -1, level, dt, w);
+  Checks(e, 1, level, w);
+  Checks(e, -1, level, w);
+  const double xe = w.R(54), Fe = w.R(45);
+  UpdatePeaks(w, 1, xe, Fe);
+  UpdatePeaks(w, -1, xe, Fe);
+}
+
+}  // namespace hyst

@@ -1,0 +1,205 @@
+#include <cmath>
+
+#include "CatalogueCoreSupport.h"
+#include "hysteresis/BranchHelpers.h"
+#include "hysteresis/CatalogueCores.h"
+
+namespace hyst {
+
+using namespace side;
+
+namespace {
+
+BilinearProperties At(const CatalogueEntry& e, double x) {
+  double gamma = 0.0;
+  return Lpr1PropertiesAtStrain(e, 1, gamma, x);
+}
+
+struct SideSpring {
+  double Ks1, Ks2;
+  // Stiffness added by a branch moving in direction d at x: towards zero Ks2, else Ks1.
+  double Moving(int d, double x) const { return x * d < 0.0 ? Ks2 : Ks1; }
+};
+
+void SetSkeleton(const CatalogueEntry& e, const SideSpring& side, int d, double xe, HysteresisState& w) {
+  const BilinearProperties q = At(e, xe);
+  const double k = q.Kd + side.Ks1;
+  w.R(45) = q.Fsk + side.Ks1 * xe;
+  w.R(21) = k;
+  w.R(22) = k / w.R(1);
+  TX(w, d) = xe;
+  TF(w, d) = w.R(45);
+}
+
+void Reversal(const CatalogueEntry& e, const SideSpring& side, int d, std::int16_t& L, double dt,
+              HysteresisState& w) {
+  const std::int16_t U = w.I(16);
+  const double K0 = w.R(1), alpha = e.P(6);
+  const double xe = w.R(54);
+  double& Fe = w.R(45);
+  L = 1;
+  double x0 = 0.0, F0 = 0.0;
+  LocateVelocityReversal(dt, w.R(72), w.R(73), w.R(74), w.R(65), w.R(21), x0, F0);
+  x0 = Outer(-d, x0, xe, w.R(74));
+  F0 = Outer(-d, F0, Fe, w.R(65));
+  if (Beyond(-d, x0, TX(w, -d))) {
+    L = 2;
+    const BilinearProperties q = At(e, x0);
+    w.R(21) = q.Kd + side.Ks1;
+    F0 = q.Fsk + side.Ks1 * x0;
+    TX(w, -d) = x0;
+    TF(w, -d) = F0;
+  }
+  const int a = std::abs(U);
+  if (a == 1) {
+    w.I(16) = 0;
+    w.I(17) = 1;
+    w.I(18) = -1;
+  } else if (a == 21) {
+    w.I(16) = 10;
+    w.I(17) = 21;
+    w.I(18) = -21;
+  } else {
+    w.I(16) = 10;
+    Next(w, -d) = U;
+    Next(w, d) = S(21 * d);
+  }
+  PF(w, -d) = Outer(-d, PF(w, -d), F0);
+  PX(w, -d) = Outer(-d, PX(w, -d), x0);
+  double k = 0.0;
+  if (w.I(16) == 0) {
+    k = K0;
+    w.R(22) = 1.0;
+    TX(w, d) = x0 + 2.0 * d * w.R(18);
+    TF(w, d) = F0 + 2.0 * d * w.R(16);
+  } else {
+    const double xa = DeformationAmplitude(w);
+    const BilinearProperties g = At(e, xa);
+    const double k1 = g.Ku;
+    const double dF = 2.0 * alpha / (alpha - 1.0) * g.Qd;
+    // The side spring at the reversal point: towards zero for the direction just left.
+    const double ks0 = x0 * d > 0.0 ? side.Ks2 : side.Ks1;
+    const double isolator0 = F0 - ks0 * x0;
+    const double xT = x0 + d * dF / k1;
+    const double ksT = xT * d > 0.0 ? side.Ks1 : side.Ks2;
+    TX(w, d) = xT;
+    TF(w, d) = isolator0 + d * dF + ksT * xT;
+    k = (TF(w, d) - F0) / (xT - x0);
+    w.R(22) = k / K0;
+  }
+  w.R(21) = k;
+  Fe = BranchForce(F0, x0, xe, k);
+  TX(w, -d) = x0;
+  TF(w, -d) = F0;
+  SetOrigin(w, x0, F0);
+}
+
+// Peak-oriented line through the isolator force at (x, F) with slope Kd(xa), plus the side
+// spring of the direction d at xe.
+void PeakOriented(const SideSpring& side, int d, double kd, double x, double F, HysteresisState& w) {
+  const double xe = w.R(54);
+  const double isolator = F - side.Moving(d, x) * x;
+  const double ks = side.Moving(d, xe);
+  w.R(45) = isolator + kd * (xe - x) + ks * xe;
+  w.R(21) = kd + ks;
+  w.R(22) = w.R(21) / w.R(1);
+}
+
+struct StepFlags {
+  bool entered21 = false;  // a side entered its peak-oriented branch by check 2
+  bool redrawn = false;    // the peak-oriented branch was redrawn from the start of the step
+};
+
+bool Checks(const CatalogueEntry& e, const SideSpring& side, int d, std::int16_t& L, double xa, double Fa,
+            StepFlags& flags, HysteresisState& w) {
+  const double xe = w.R(54);
+  const double K0 = w.R(1);
+  bool fired = false;
+  auto fromTarget = [&]() {
+    L = S(L + 1);
+    fired = true;
+    SetOrigin(w, TX(w, d), TF(w, d));
+  };
+  if (w.I(16) == 0 && Beyond(d, xe, TX(w, d))) {
+    fromTarget();
+    w.I(16) = Next(w, d);
+    const double k = w.R(11) * K0;
+    w.R(21) = k;
+    w.R(45) = BranchForce(w.R(102), w.R(101), xe, k);
+    w.R(22) = k / K0;
+    TX(w, d) = d * w.R(19);
+    TF(w, d) = d * w.R(17);
+  }
+  if (w.I(16) == 10 && Beyond(d, xe, TX(w, d))) {
+    fromTarget();
+    w.I(16) = Next(w, d);
+    if (w.I(16) == 2 * d) {
+      SetSkeleton(e, side, d, xe, w);
+    } else if (w.I(16) == 21 * d) {
+      flags.entered21 = true;
+      PeakOriented(side, d, At(e, xa).Kd, w.R(101), w.R(102), w);
+      TX(w, d) = d * xa;
+      TF(w, d) = d * Fa;
+    }
+  }
+  if (w.I(16) == d && Beyond(d, xe, d * w.R(19))) {
+    L = S(L + 1);
+    fired = true;
+    w.I(16) = S(2 * d);
+    SetOrigin(w, d * w.R(19), d * w.R(17));
+    SetSkeleton(e, side, d, xe, w);
+  }
+  if (w.I(16) == 21 * d && !flags.entered21 && !flags.redrawn && !Beyond(d, xe, TX(w, d))) {
+    // The branch is drawn again from the start of the step; crossing zero moves its origin
+    // there, since the side spring changes at zero.
+    flags.redrawn = true;
+    fired = true;  // the end force changed, so the peaks take it
+    const double kd = At(e, xa).Kd;
+    const double xs = w.R(74), Fs = w.R(65);
+    if (xs * xe < 0.0) {
+      L = S(L + 1);
+      const double isolator = Fs - side.Moving(d, xs) * xs;
+      SetOrigin(w, 0.0, isolator - kd * xs);
+      PeakOriented(side, d, kd, 0.0, w.R(102), w);
+    } else {
+      PeakOriented(side, d, kd, xs, Fs, w);
+    }
+  }
+  if (w.I(16) == 21 * d && Beyond(d, xe, TX(w, d))) {
+    fromTarget();
+    w.I(16) = S(2 * d);
+    SetSkeleton(e, side, d, xe, w);
+  }
+  if (w.I(16) == 2 * d && Beyond(d, xe, TX(w, d))) {
+    fromTarget();
+    SetSkeleton(e, side, d, xe, w);
+  }
+  return fired;
+}
+
+}  // namespace
+
+void Snr1Core(const CatalogueEntry& e, double Ks1, double Ks2, std::int16_t dir, std::int16_t& level, double dt,
+              HysteresisState& w) {
+  const std::int16_t code = w.I(1);
+  if (code < 140 || code > 149) return;
+  level = 0;
+  const SideSpring side{Ks1, Ks2};
+  const std::int16_t U = w.I(16);
+  const int a = std::abs(U);
+  const bool turns = a == 1 || a == 2 || a == 21;
+  if (dir == 1 && U < 0 && turns) Reversal(e, side, 1, level, dt, w);
+  if (dir == -1 && U > 0 && turns) Reversal(e, side, -1, level, dt, w);
+  const double xa = DeformationAmplitude(w), Fa = ForceAmplitude(w);
+  const double FeAfterReversal = w.R(45);
+  StepFlags flags;
+  const bool positive = Checks(e, side, 1, level, xa, Fa, flags, w);
+  const double FePositive = positive ? w.R(45) : FeAfterReversal;
+  const bool negative = Checks(e, side, -1, level, xa, Fa, flags, w);
+  const double FeNegative = negative ? w.R(45) : FeAfterReversal;
+  const double xe = w.R(54);
+  UpdatePeaks(w, 1, xe, FePositive);
+  UpdatePeaks(w, -1, xe, FeNegative);
+}
+
+}  // namespace hyst
