@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "DeviceViscousRoutines.h"
 #include "solvercore/fileunits.h"
 
 namespace devices {
@@ -37,7 +38,8 @@ const DeviceCodeRow kRows[] = {
     {302, 309, "HDK1",
      {Family("ExpandDevice300Springs"), Family("InitDevice300"), Element(), None(), None()}},
     {1031, 1031, "viscoelastic",
-     {None(), SpringReset(), Kernels(), Family("ViscoelasticFractionalProperties"),
+     {None(), SpringReset(), Kernels(),
+      {DeviceAction::kFamilyRoutine, "ViscoelasticFractionalProperties", nullptr, nullptr, viscous::Frequency1031},
       FamilyThenKernels("ViscoelasticFractionalProperties")}},
     {1032, 1032, "viscoelastic",
      {None(), Family("InitDevice1032"), Kernels(), Family("UpdateMssDevice"), FamilyThenKernels("UpdateMssDevice")}},
@@ -48,8 +50,10 @@ const DeviceCodeRow kRows[] = {
     {1000, 1199, "multi-shear", {None(), None(), Kernels(), None(), None()}},
     {2000, 2099, "multi-shear", {None(), None(), Kernels(), None(), None()}},
     {3001, 3001, "3001",
-     {Family("InitDevice3001"), Family("InitDevice3001"), Family("Device3001Stiffness"), None(),
-      Family("UpdateDevice3001")}},
+     {{DeviceAction::kFamilyRoutine, "InitDevice3001", viscous::Setup3001},
+      {DeviceAction::kFamilyRoutine, "InitDevice3001", nullptr, viscous::WaveInit3001},
+      {DeviceAction::kFamilyRoutine, "Device3001Stiffness", nullptr, nullptr, viscous::Stiffness3001}, None(),
+      {DeviceAction::kFamilyRoutine, "UpdateDevice3001", nullptr, nullptr, nullptr, viscous::Step3001}}},
     {3011, 3011, "3011",
      {Family("InitDevice3011"), Family("InitDevice3011"), Family("Device3011Stiffness"), None(),
       Family("UpdateDevice3011")}},
@@ -57,8 +61,11 @@ const DeviceCodeRow kRows[] = {
      {None(), Family("InitDevice3012"), Family("Device3012Stiffness"), Family("Device3012FrequencyStiffness"),
       Family("UpdateDevice3012")}},
     {3013, 3013, "3013",
-     {Family("InitDevice3013"), Family("InitDevice3013"), Family("Device3013Stiffness"),
-      Family("Device3013FrequencyStiffness"), Family("UpdateDevice3013")}},
+     {{DeviceAction::kFamilyRoutine, "InitDevice3013", viscous::Setup3013},
+      {DeviceAction::kFamilyRoutine, "InitDevice3013", nullptr, viscous::WaveInit3013},
+      {DeviceAction::kFamilyRoutine, "Device3013Stiffness", nullptr, nullptr, viscous::Stiffness3013},
+      {DeviceAction::kFamilyRoutine, "Device3013FrequencyStiffness", nullptr, nullptr, viscous::Frequency3013},
+      {DeviceAction::kFamilyRoutine, "UpdateDevice3013", nullptr, nullptr, nullptr, viscous::Step3013}}},
     {4000, 4000, "4000",
      {Family("InitDevice4000, ExpandDevice4000Springs"), Family("InitDevice4000"), Stored(), Stored(),
       Family("UpdateDevice4000")}},
@@ -78,7 +85,7 @@ const DeviceConversionRow kConversions[] = {
     {90, 0, "PrepareDevice90", nullptr},
     {93, 92, "SetDevice92FromCode93", nullptr},
     {10911, 91, "SetDevice91FromCatalogue", nullptr},
-    {13001, 3001, "SetDevice3001FromCatalogue", nullptr},
+    {13001, 3001, "SetDevice3001FromCatalogue", viscous::Convert13001},
     {1031, 1031, "ViscoelasticFractionalProperties", nullptr},
     {1032, 1032, "UpdateMssDevice", nullptr},
     {3012, 3012, "PrepareDevice3012", nullptr},

@@ -89,7 +89,7 @@ TEST(DeviceDispatch, RowsDoNotHideOneAnother) {
 
 TEST(DeviceDispatch, FamiliesNotBuiltAreRefusedByName) {
   struct Case { int code; DeviceCaller caller; const char* routine; };
-  const Case cases[] = {{3001, kStep, "UpdateDevice3001"},  {91, kInit, "InitDevice91"},
+  const Case cases[] = {{3011, kStep, "UpdateDevice3011"},  {91, kInit, "InitDevice91"},
                         {3012, kFreq, "Device3012FrequencyStiffness"}, {5002, kAsm, "InitDevice5002"},
                         {1032, kStep, "UpdateMssDevice"},   {300, kSetup, "PrepareDevice300"}};
   for (const Case& c : cases) {
@@ -104,7 +104,7 @@ TEST(DeviceDispatch, FamiliesNotBuiltAreRefusedByName) {
   }
   double k = 1.5, r = 2.5;
   core::CoreState state;
-  EXPECT_THROW(devices::RunDeviceStiffness(kAsm, state, {core::TABLE_FREL, 1, 1, 1}, 3001, 1, 0.01, k, r),
+  EXPECT_THROW(devices::RunDeviceStiffness(kAsm, state, {core::TABLE_FREL, 1, 1, 1}, 3011, 1, 0.01, k, r),
                core::FatalError);
   devices::DeviceStepArgs args;
   EXPECT_THROW(devices::RunDeviceStep(state, {core::TABLE_SWAY, 1, 1, 0}, 4000, args), core::FatalError);
@@ -146,7 +146,11 @@ TEST(DeviceDispatch, ConversionsAreKeyedByTheInputCode) {
     ASSERT_NE(row, nullptr) << c.source;
     EXPECT_EQ(row->resultCode, c.result);
     EXPECT_STREQ(row->routine, c.routine);
-    EXPECT_THROW(devices::RequireDeviceConversion(c.source), core::FatalError);
+    if (row->convert == nullptr) {
+      EXPECT_THROW(devices::RequireDeviceConversion(c.source), core::FatalError);
+    } else {
+      EXPECT_NO_THROW(devices::RequireDeviceConversion(c.source));
+    }
   }
   EXPECT_EQ(devices::FindDeviceConversion(92), nullptr);
   EXPECT_NO_THROW(devices::RequireDeviceConversion(92));
