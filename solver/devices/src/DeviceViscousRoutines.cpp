@@ -2,6 +2,7 @@
 
 #include "devices/Device1031_1032.h"
 #include "devices/Device3001.h"
+#include "devices/Device3011.h"
 #include "devices/Device3013.h"
 
 namespace devices::viscous {
@@ -45,6 +46,18 @@ void Stiffness3001(core::CoreState& s, const ElementAddress& e, int mode, double
 void Step3001(core::CoreState& s, const ElementAddress& e, DeviceStepArgs& a) {
   UpdateDevice3001(s, e, UnitSwitch(s), a.dt, Real(a, kAcceleration), Real(a, kVelocity), Real(a, kDeformation),
                    Real(a, kForce));
+}
+
+void Setup3011(core::CoreState& s, const ElementAddress& e) { InitDevice3011(s, e, UnitSwitch(s), DEVICE_INIT_PRECHECK); }
+void WaveInit3011(core::CoreState& s, const ElementAddress& e, double) {
+  InitDevice3011(s, e, UnitSwitch(s), DEVICE_INIT_WAVE);
+}
+void Stiffness3011(core::CoreState&, const ElementAddress&, int mode, double h, double& k, double& ratio) {
+  Device3011Stiffness(mode, h, k, ratio);
+}
+void Step3011(core::CoreState& s, const ElementAddress& e, DeviceStepArgs& a) {
+  UpdateDevice3011(s, e, UnitSwitch(s), a.historyDevices, a.historyDevice, a.step, a.dt, Real(a, kPreviousForce),
+                   Real(a, kDeformation), Real(a, kForce), History(a));
 }
 
 void Setup3013(core::CoreState& s, const ElementAddress& e) { InitDevice3013(s, e, UnitSwitch(s), DEVICE_INIT_PRECHECK); }

@@ -17,6 +17,12 @@ void Stiffness3001(core::CoreState& state, const ElementAddress& element, int mo
                    double& ratio);
 void Step3001(core::CoreState& state, const ElementAddress& element, DeviceStepArgs& args);
 
+void Setup3011(core::CoreState& state, const ElementAddress& element);
+void WaveInit3011(core::CoreState& state, const ElementAddress& element, double callerValue);
+void Stiffness3011(core::CoreState& state, const ElementAddress& element, int mode, double h, double& k,
+                   double& ratio);
+void Step3011(core::CoreState& state, const ElementAddress& element, DeviceStepArgs& args);
+
 void Setup3013(core::CoreState& state, const ElementAddress& element);
 void WaveInit3013(core::CoreState& state, const ElementAddress& element, double callerValue);
 void Stiffness3013(core::CoreState& state, const ElementAddress& element, int mode, double x, double& k,
