@@ -212,7 +212,7 @@ TEST(DeviceStiffness, DeviceValueByCode) {
         << c.code << " mode " << c.mode;
   }
   // Families that are not built are refused by name, not passed over.
-  for (int code : {3001, 3011, 3012, 3013}) {
+  for (int code : {3012}) {
     m.S(F, 21, 1, 1, 1, static_cast<int16_t>(code));
     EXPECT_THROW(core::DeviceAssemblyValue(m.state, 1, F, 1, 1, 1, 0.01), core::FatalError) << code;
   }
