@@ -198,6 +198,57 @@ std::pair<double, int32_t> TextbookMaximum(double m, double c, double k, int32_t
   return {best, when};
 }
 
+// The exact response of an SDOF to the piecewise-linear ground motion on the step grid (the
+// load is linear within each step); largest |u| and its time.
+std::pair<double, int32_t> ExactMaximum(double m, double c, double k, int32_t step, int32_t end) {
+  const double dt = step / 1e6, w = std::sqrt(k / m), h = c / (2.0 * std::sqrt(k * m));
+  const double wd = w * std::sqrt(1.0 - h * h);
+  double u = 0, v = 0, best = 0;
+  int32_t when = 0;
+  for (int32_t t = step; t <= end; t += step) {
+    const double p0 = -m * Ground((t - step) / 1e6), p1 = -m * Ground(t / 1e6), s = (p1 - p0) / dt;
+    // particular part (p0 + s tau)/k - c s/k^2, homogeneous part from the start values
+    const double up0 = p0 / k - c * s / (k * k), vp = s / k;
+    const double A = u - up0, B = (v - vp + h * w * A) / wd;
+    const double e = std::exp(-h * w * dt), cs = std::cos(wd * dt), sn = std::sin(wd * dt);
+    u = up0 + vp * dt + e * (A * cs + B * sn);
+    v = vp + e * ((-h * w * A + wd * B) * cs + (-h * w * B - wd * A) * sn);
+    if (std::fabs(u) > best) {
+      best = std::fabs(u);
+      when = t;
+    }
+  }
+  return {best, when};
+}
+
+// Largest displacement error against the exact response at two steps: Runge-Kutta converges
+// with the fourth power of the step, Newmark with the second, modal and direct alike.
+TEST(Tarrow, SingleStoreyMethodsConvergeToTheExactResponse) {
+  struct Case {
+    int kind, code;
+    double order;
+  } cases[] = {{2, 0, 4.0}, {1, 0, 4.0}, {2, 4, 2.0}, {1, 4, 2.0}};
+  for (const auto& c : cases) {
+    double error[2];
+    for (int level = 0; level < 2; ++level) {
+      Options o;
+      o.kind = c.kind;
+      o.code = c.code;
+      o.step = level == 0 ? 5000 : 2500;
+      Building b({980.0}, {400.0}, o);
+      std::string console;
+      ASSERT_EQ(b.Run(&console), 0) << console;
+      const double m = 980.0 * kFloorFactor, k = 400.0, damping = o.alpha * m + o.beta * k;
+      const auto exact = ExactMaximum(m, damping, k, o.step, o.end);
+      ASSERT_GT(exact.first, 1e-3);
+      EXPECT_EQ(b.MaximumTime(4, 1), exact.second);
+      error[level] = std::fabs(b.Maximum(4, 1) - exact.first) / exact.first;
+    }
+    EXPECT_LT(error[0], c.order > 3 ? 1e-5 : 1e-2) << c.kind << " " << c.code;
+    EXPECT_NEAR(std::log2(error[0] / error[1]), c.order, 0.4) << c.kind << " " << c.code;
+  }
+}
+
 TEST(Tarrow, SingleStoreyNewmarkMatchesTheTextbookMethod) {
   Options o;
   Building b({980.0}, {400.0}, o);
@@ -205,6 +256,7 @@ TEST(Tarrow, SingleStoreyNewmarkMatchesTheTextbookMethod) {
   ASSERT_EQ(b.Run(&console), 0) << console;
   const double m = 980.0 * kFloorFactor, k = 400.0, c = o.alpha * m + o.beta * k;
   const auto [expected, when] = TextbookMaximum(m, c, k, o.step, o.end);
+  ASSERT_GT(expected, 1e-3);
   EXPECT_NEAR(b.Maximum(4, 1), expected, 1e-10 * expected);
   EXPECT_EQ(b.MaximumTime(4, 1), when);
   EXPECT_EQ(b.Stage(), 3);
@@ -250,6 +302,33 @@ TEST(Tarrow, CaseWithoutAPositiveStepIsNotAnalysed) {
   EXPECT_EQ(b.Run(&console), 1);
   EXPECT_NE(console.find("time step 0"), std::string::npos) << console;
   EXPECT_EQ(b.Stage(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// Three storeys with Rayleigh damping (classical): modal superposition over all modes gives
+// the direct integration's response, for Newmark and for Runge-Kutta.
+TEST(Tarrow, ThreeStoreysModalEqualsDirect) {
+  const std::vector<double> w{1176.0, 980.0, 784.0}, k{1500.0, 1100.0, 700.0};
+  for (int code : {4, 0}) {
+    double max[2][3];
+    for (int kind : {1, 2}) {
+      Options o;
+      o.kind = kind;
+      o.code = code;
+      Building b(w, k, o);
+      std::string console;
+      ASSERT_EQ(b.Run(&console), 0) << console;
+      for (int i = 1; i <= 3; ++i) max[kind - 1][i - 1] = b.Maximum(4, i);
+      EXPECT_EQ(b.Stage(), 3);
+    }
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_GT(max[1][i], 1e-4);
+      EXPECT_NEAR(max[0][i], max[1][i], 1e-8 * max[1][i]) << "code " << code << " storey " << i + 1;
+    }
+  }
 }
 
 }  // namespace
