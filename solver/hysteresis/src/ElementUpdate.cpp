@@ -1,9 +1,11 @@
 // The per-step driver of the nonlinear elements, in its fixed visiting order.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "ElementStore.h"
 #include "hysteresis/ElementUpdate.h"
+#include "solvercore/recordstore.h"
 #include "solvercore/state.h"
 
 namespace hyst {
@@ -119,9 +121,32 @@ struct Driver {
     UpdateResultantResponse(core, at, 3, s, w);
   }
 
-  // The levels of a frame: their response for the maxima, histories and the frame's elements.
-  void FrameLevels(int d, int f) {
+  FrameWork fw;
+
+  static std::vector<double> Multiply(const std::vector<double>& A, int ld, int n, const std::vector<double>& x) {
+    std::vector<double> y(static_cast<std::size_t>(n > 0 ? n : 0), 0.0);
+    for (int r = 1; r <= n; ++r) {
+      double sum = 0.0;
+      for (int c = 1; c <= n; ++c) {
+        const std::size_t k =
+            static_cast<std::size_t>(r - 1) + static_cast<std::size_t>(ld) * static_cast<std::size_t>(c - 1);
+        if (k < A.size() && static_cast<std::size_t>(c) <= x.size()) sum += A[k] * x[static_cast<std::size_t>(c - 1)];
+      }
+      y[static_cast<std::size_t>(r - 1)] = sum;
+    }
+    return y;
+  }
+
+  // The frame pass: level response, base correction, and for frame model 1 the element step and
+  // the element forces back through the frame's incidence. Frame model 2 is reduced to its levels.
+  void FramePass(int d, int f) {
     const int NL = ctx.counts.FrameSizeTable(d, f, 1);
+    const int NE = ctx.counts.FrameSizeTable(d, f, 2);
+    const detail::Fields frame = detail::At(core, core::TABLE_FRAM, d, f);
+    const int model = frame.S(23, 1), L = frame.S(23, 7), P = frame.S(23, 8);
+    const bool full = core.options(61) == 3;
+    constexpr int kSlots[10] = {41, 42, 43, 44, 57, 58, 59, 82, 83, 84};
+    for (auto& lv : fw.LV) lv.assign(static_cast<std::size_t>(NL > 0 ? NL : 0), 0.0);
     for (int j = 1; j <= NL; ++j) {
       const ElementAddress level{core::TABLE_FRMA, static_cast<std::int16_t>(d), static_cast<std::int16_t>(f),
                                  static_cast<std::int16_t>(j)};
@@ -129,6 +154,68 @@ struct Driver {
       LoadSpringResponse(lc, level, s);
       UpdateElementMaxima(core, ctx.time, level, 0, s, w);
       WriteElementHistories(core, ctx.time, ctx.window, level, 0, s, w);
+      for (int q = 0; q < (full ? 10 : 7); ++q) fw.LV[static_cast<std::size_t>(q)][static_cast<std::size_t>(j - 1)] = s.R(kSlots[q]);
+    }
+    if (L == 3 && NE == 0) return;
+    const core::DofGroups& g = core.dofs;
+    if (g.baseOrder > 0 && (g.count[4] == 1 || g.count[5] == 1)) {
+      ClearHysteresisState(s);
+      LoadSpringResponse(lc, ElementAddress{core::TABLE_FRAM, static_cast<std::int16_t>(d), static_cast<std::int16_t>(f), 0}, s);
+      for (int q = 0; q < (full ? 10 : 7); ++q)
+        for (double& v : fw.LV[static_cast<std::size_t>(q)]) v -= s.R(kSlots[q]);
+    }
+    if (model != 1) return;
+    const int ld = std::max<int>(core.limits(3), std::max(NL, NE));
+    std::vector<double> T;
+    if (L == 1 || L == 3) {
+      std::vector<double> K(static_cast<std::size_t>(ld) * static_cast<std::size_t>(ld), 0.0);
+      core::RecordStoreTransferSymmetricMatrix(core, ld, 1, 34, 33, 1, d, f, 0, 1, NL, K.data());
+      const std::vector<double> product = Multiply(K, ld, NL, full ? fw.LV[9] : fw.LV[3]);
+      BuildFrameElementIncidence(core, 4, d, f, ctx.counts, ld, T);
+      (full ? fw.F4 : fw.F2) = Multiply(T, ld, NL, product);
+    }
+    std::vector<double> F2(static_cast<std::size_t>(std::max(NL, NE)), 0.0);
+    fw.F5.assign(F2.size(), 0.0);
+    fw.previousEnds = ElementEnds{};
+    for (int e = 1; e <= NE; ++e) {
+      const ElementAddress at{core::TABLE_FREL, static_cast<std::int16_t>(d), static_cast<std::int16_t>(f),
+                              static_cast<std::int16_t>(e)};
+      ClearHysteresisState(s);
+      const int flag = detail::At(core, at).S(23, 5);
+      if (flag == 0) {
+        if (P == 0) LoadFrameElementModel1(lc, at, 0, L, fw, s);
+        DispatchHysteresis(core, at, ctx.step, ctx.dispatch, s, 0);
+        RecordYieldFlags(core, at, 1, s, Flags());
+      }
+      const detail::Fields el = detail::At(core, at);
+      fw.previousEnds = ResolveEnds(el.S(23, 42), el.S(23, 43), el.S(23, 44), fw.previousEnds);
+      Finish(at);
+      UpdateResultantResponse(core, at, 2, s, w);
+      UpdateResultantResponse(core, at, 3, s, w);
+      F2[static_cast<std::size_t>(e - 1)] = s.R(45);
+      if (full) fw.F5[static_cast<std::size_t>(e - 1)] = s.R(102);
+    }
+    std::vector<double> F10(static_cast<std::size_t>(NL > 0 ? NL : 0), 0.0);
+    for (int e = 1; e <= NL; ++e) F10[static_cast<std::size_t>(e - 1)] = detail::At(core, core::TABLE_FREL, d, f, e).Rv(25, 61);
+    BuildFrameElementIncidence(core, 4, d, f, ctx.counts, ld, T);
+    std::vector<double> F11(F10.size(), 0.0);
+    for (std::size_t k = 0; k < F11.size(); ++k) F11[k] = F2[k] * F10[k];
+    fw.F6 = Multiply(T, ld, NL, F11);
+    fw.F7.assign(fw.F6.size(), 0.0);
+    if (full && Flags().stiffness.Frame(d, f) > 0) {
+      for (std::size_t k = 0; k < F11.size(); ++k) F11[k] = fw.F5[k] * F10[k];
+      fw.F7 = Multiply(T, ld, NL, F11);
+    }
+    fw.previousEnds = ElementEnds{};
+    for (int e = 1; e <= NE; ++e) {
+      const ElementAddress at{core::TABLE_FREL, static_cast<std::int16_t>(d), static_cast<std::int16_t>(f),
+                              static_cast<std::int16_t>(e)};
+      ClearHysteresisState(s);
+      LoadFrameElementModel1(lc, at, 1, L, fw, s);
+      const detail::Fields el = detail::At(core, at);
+      fw.previousEnds = ResolveEnds(el.S(23, 42), el.S(23, 43), el.S(23, 44), fw.previousEnds);
+      UpdateElementMaxima(core, ctx.time, at, 1, s, w);
+      WriteElementHistories(core, ctx.time, ctx.window, at, 1, s, w);
     }
   }
 
@@ -214,7 +301,7 @@ void UpdateElementsStep(ElementStepContext& ctx) {
     }
     for (int e = 1; e <= h(32); ++e) drv.MultiShearPass(core::TABLE_MUSS, core::TABLE_MUSS_SPRING, e, ctx.counts.MssSpringCounts(e));
     for (int d = g.frameFirst; d <= g.frameLast; ++d)
-      for (int f = 1; f <= h(20 + d); ++f) drv.FrameLevels(d, f);
+      for (int f = 1; f <= h(20 + d); ++f) drv.FramePass(d, f);
     if (core.options(21) == 1) drv.FloorElementTransfer();
     for (int e = 1; e <= h(12); ++e) {
       const ElementAddress at = addr(core::TABLE_FLEL, e);

@@ -312,6 +312,58 @@ TEST_F(ModelFixture, ExtremeKeepsTheSignedValueOfLargestMagnitude) {
   EXPECT_EQ(R33(core::TABLE_BUILDING, 81, 1), 5.0);
 }
 
+// ---- Frames -----------------------------------------------------------------------------------
+
+TEST_F(ModelFixture, FrameElementOfModel1SeesItsLevelsRelativeToTheBase) {
+  core::RecordStorePutShort(state, 23, core::TABLE_FRAM, 1, 1, 1, 0, 1);  // frame model 1, L = 0
+  for (int j = 1; j <= 3; ++j) Put23(core::TABLE_FRMA, 1, 1, 1, j, static_cast<std::int16_t>(j));
+  const int ends[4][3] = {{0, 1, 1}, {1, 2, 1}, {2, 3, 1}, {1, 3, 1}};
+  for (int e = 1; e <= 4; ++e) {
+    Put23(core::TABLE_FREL, 21, 1, 1, e, 999);
+    for (int k = 0; k < 3; ++k) Put23(core::TABLE_FREL, 42 + k, 1, 1, e, static_cast<std::int16_t>(ends[e - 1][k]));
+    Put23(core::TABLE_FREL, 41, 1, 1, e, 1);
+    Put33(core::TABLE_FREL, 21, 1, 1, e, 200.0);
+  }
+  const int g1 = state.dofs.first[1], g4 = state.dofs.first[4];
+  const double floorX[3] = {0.03, 0.05, 0.04};
+  for (int j = 0; j < 3; ++j) {
+    vectors.V(7)[static_cast<std::size_t>(g1 - 1 + j)] = floorX[j];
+    vectors.V(10)[static_cast<std::size_t>(g1 - 1 + j)] = floorX[j];
+  }
+  vectors.V(7)[static_cast<std::size_t>(g4 - 1)] = 0.01;
+  vectors.V(10)[static_cast<std::size_t>(g4 - 1)] = 0.01;
+  hyst::YieldFlagTables flags(1);
+  auto ctx = Context(10000, flags);
+  hyst::UpdateElementsStep(ctx);
+  // Element 1 from the base to level 1; the others between levels (the base cancels).
+  const double expected[4] = {0.02, 0.02, -0.01, 0.01};
+  double energy = 0.0;
+  for (int e = 1; e <= 4; ++e) {
+    EXPECT_NEAR(R33(core::TABLE_FREL, 14, 1, 1, e), expected[e - 1], 1e-15) << e;
+    EXPECT_NEAR(R33(core::TABLE_FREL, 15, 1, 1, e), 200.0 * expected[e - 1], 1e-12) << e;
+    energy += 0.5 * 200.0 * expected[e - 1] * expected[e - 1];
+  }
+  EXPECT_NEAR(R33(core::TABLE_FLEL, 79, 1), energy, 1e-12);
+  // The frame elements' X forces summed into their floor element.
+  EXPECT_NEAR(R33(core::TABLE_FLEL, 71, 1), 200.0 * (0.02 + 0.02 - 0.01 + 0.01), 1e-12);
+}
+
+TEST_F(ModelFixture, ForceDrivenFrameElementWithZeroSectionFactorStaysFinite) {
+  const ElementAddress at{core::TABLE_FREL, 1, 1, 1};
+  Put23(core::TABLE_FREL, 42, 1, 1, 1, 0);
+  Put23(core::TABLE_FREL, 43, 1, 1, 1, 1);
+  Put23(core::TABLE_FREL, 44, 1, 1, 1, 1);
+  core::RecordStorePutReal(state, 25, core::TABLE_FREL, 61, 1, 1, 1, 3.0);
+  hyst::FrameWork fw;
+  for (auto& lv : fw.LV) lv.assign(3, 0.0);
+  fw.F4 = {0.0, 0.0, 0.0};
+  hyst::LoadContext lc{state, 10000, &vectors};
+  HysteresisState s;
+  hyst::LoadFrameElementModel1(lc, at, 0, 1, fw, s);  // code 0 and field 40 = 0: Q = 0
+  EXPECT_EQ(s.R(138), 1.0);
+  EXPECT_EQ(s.R(139), 0.0);
+}
+
 // ---- Store-back faults -----------------------------------------------------------------------
 
 TEST_F(ModelFixture, FrameElementAtRestStoresZeroRatios) {

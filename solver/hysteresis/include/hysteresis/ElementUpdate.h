@@ -143,6 +143,18 @@ void LoadShearSpringResponse(LoadContext& lc, const ElementAddress& at, const Mu
 void LoadMultiShearResponse(LoadContext& lc, const ElementAddress& at, MultiShearWork& w);
 void StoreHysteresisState(core::CoreState& core, const ElementAddress& at, int mode, HysteresisState& s);
 
+// The level vectors of a frame in slot order (LV41, LV42, LV43, LV44, LV57, LV58, LV59, LV82,
+// LV83, LV84, indexed by level from 1 at element 0) and the frame pass vectors the loaders read.
+struct FrameWork {
+  std::array<std::vector<double>, 10> LV;
+  std::vector<double> F2, F4, F5, F6, F7;
+  ElementEnds previousEnds;
+};
+// Frame model 1 (mode 0 the step's motion and trial force, mode 1 the output values); L is the
+// frame's loading mode.
+void LoadFrameElementModel1(LoadContext& lc, const ElementAddress& at, int mode, int L, const FrameWork& fw,
+                            HysteresisState& s);
+
 // ---- Floor-element and resultant bookkeeping ------------------------------------------------
 void UpdateResultantResponse(core::CoreState& core, const ElementAddress& at, int mode, const HysteresisState& s,
                              const MultiShearWork& w);
