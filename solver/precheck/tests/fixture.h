@@ -23,6 +23,15 @@ class RunFixture {
   // The report's lines without their CR LF (the report is closed first).
   std::vector<std::string> ReportLines();
 
+  // The phases before the data pass over the input already written: the size, output-switch and
+  // condition passes with their defaults, the store layout, the model files (created in the
+  // scratch folder, which is also the work folder) and the header image. Expects no error.
+  void PrepareModel();
+  // PrepareModel, then the data pass.
+  void ReadModel();
+  // Writes the model files and closes them.
+  void CloseModel();
+
   precheck::PreCheckState state;
   testsupport::ScratchDir dir;
 

@@ -86,6 +86,10 @@ struct PreCheckState {
   OutputSwitches switches;
   FirstPositionTables firstPositions;
   PreCheckReport report;
+  // The data pass's two square work matrices, column-major: the structure matrix with the
+  // sixteenth limit as leading dimension, the frame matrix with the third.
+  std::vector<double> structureMatrix;
+  std::vector<double> frameMatrix;
 };
 
 }  // namespace precheck

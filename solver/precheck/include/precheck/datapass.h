@@ -1,0 +1,34 @@
+// The data pass: the fourth pass over the input text. Its keyword table names every section
+// that carries model data; each data line goes to the model-section parser (codes up to 500)
+// or to the control-section parser (codes above 500).
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "precheck/inputlines.h"
+#include "precheck/state.h"
+
+namespace precheck {
+
+// The data pass's keywords with their section codes, in code order.
+std::span<const Keyword> DataKeywords();
+
+// Codes up to this one go to ParseModelSection, the others to ParseControlSection.
+inline constexpr int16_t LAST_MODEL_SECTION_CODE = 500;
+
+// Reads the input text once and hands every data line of a known section to its parser.
+// Needs the model files open and the header image written.
+void ReadDataSections(PreCheckState& state);
+
+// One data line of a section with a code up to 500: read with the section's layout and stored
+// for every item its keys select. A line that cannot be read is reported as a syntax error and
+// stores nothing. The matrix sections read their rows from the input text (unit 41) themselves
+// and count those lines in the position's line counter. A code without a section does nothing.
+void ParseModelSection(PreCheckState& state, PassPosition& pos, const std::string& line);
+
+// One data line of a section with a code above 500.
+void ParseControlSection(PreCheckState& state, PassPosition& pos, const std::string& line);
+
+}  // namespace precheck

@@ -1,0 +1,77 @@
+#include "precheck/datapass.h"
+
+namespace precheck {
+
+namespace {
+
+constexpr Keyword kDataKeywords[] = {
+    // Titles and names.
+    {"*Titl", 101}, {"*FlorName", 102}, {"*FlElName", 103}, {"*FramName", 104}, {"*FrElName", 105},
+    {"*SwayName", 106}, {"*RockName", 107}, {"*VertName", 108}, {"*MuSSName", 109}, {"*BMSSName", 110},
+    {"*FlToName", 111}, {"*BaToName", 112}, {"*RestName", 113}, {"*GropName", 114}, {"*CaseName", 115},
+    // Given matrices.
+    {"*MassMatr", 121}, {"*DampMatr", 122}, {"*StifMatr", 123}, {"*FrStMatr", 124}, {"*FrDmMatr", 125},
+    // Model data.
+    {"*FramRank", 141},
+    {"*FlElData", 151}, {"*FrMaData", 152}, {"*FrElData", 153}, {"*MuSSData", 154}, {"*PanlData", 155},
+    {"*GridLeng", 161}, {"*FlorHeig", 166},
+    {"*FlorCord", 171}, {"*BaseCord", 172}, {"*PanlCord", 173}, {"*FlMoCord", 174}, {"*BaMoCord", 175},
+    {"*FlPoCord", 176}, {"*FrMaCord", 181}, {"*FrBaCord", 182}, {"*SwayCord", 183}, {"*RockCord", 184},
+    {"*VertCord", 185}, {"*MuSSCord", 186}, {"*BMSSCord", 187},
+    {"*FlorWeig", 201}, {"*BaseWeig", 202}, {"*PanlWeig", 203}, {"*FlElWeig", 206},
+    {"*FramModl", 221}, {"*FrElModl", 222},
+    // Element properties by family.
+    {"*FrElRest", 231}, {"*SwayRest", 232}, {"*RockRest", 233}, {"*VertRest", 234}, {"*MuSSRest", 235},
+    {"*BMSSRest", 236}, {"*FlToRest", 237}, {"*BaToRest", 238},
+    {"*FrElType", 241}, {"*SwayType", 242}, {"*RockType", 243}, {"*VertType", 244}, {"*MuSSType", 245},
+    {"*BMSSType", 246}, {"*FlToType", 247}, {"*BaToType", 248},
+    {"*FrElStif", 261}, {"*SwayStif", 262}, {"*RockStif", 263}, {"*VertStif", 264}, {"*MuSSStif", 265},
+    {"*BMSSStif", 266}, {"*FlToStif", 267}, {"*BaToStif", 268}, {"*FrEBStif", 269}, {"*FrESStif", 270},
+    {"*FrElEnlr1", 281}, {"*SwayEnlr1", 282}, {"*RockEnlr1", 283}, {"*VertEnlr1", 284}, {"*MuSSEnlr1", 285},
+    {"*BMSSEnlr1", 286}, {"*FlToEnlr1", 287}, {"*BaToEnlr1", 288}, {"*FrEBEnlr1", 289}, {"*FrESEnlr1", 290},
+    {"*FrElYild", 301}, {"*SwayYild", 302}, {"*RockYild", 303}, {"*VertYild", 304}, {"*MuSSYild", 305},
+    {"*BMSSYild", 306}, {"*FlToYild", 307}, {"*BaToYild", 308},
+    {"*FrElEnlr2", 321}, {"*SwayEnlr2", 322}, {"*RockEnlr2", 323}, {"*VertEnlr2", 324}, {"*MuSSEnlr2", 325},
+    {"*BMSSEnlr2", 326}, {"*FlToEnlr2", 327}, {"*BaToEnlr2", 328},
+    {"*FrElDisp", 341}, {"*SwayDisp", 342}, {"*RockDisp", 343}, {"*VertDisp", 344}, {"*MuSSDisp", 345},
+    {"*BMSSDisp", 346}, {"*FlToDisp", 347}, {"*BaToDisp", 348}, {"*FrESDisp", 349},
+    {"*FrElPlas", 361}, {"*SwayPlas", 362}, {"*RockPlas", 363}, {"*VertPlas", 364}, {"*MuSSPlas", 365},
+    {"*BMSSPlas", 366}, {"*FlToPlas", 367}, {"*BaToPlas", 368}, {"*FrESPlas", 369},
+    {"*RestData", 381},
+    {"*FrElInDi", 401}, {"*SwayInDi", 402}, {"*RockInDi", 403}, {"*VertInDi", 404}, {"*MuSSInDi", 405},
+    {"*BMSSInDi", 406}, {"*FlToInDi", 407}, {"*BaToInDi", 408}, {"*FrESInDi", 409},
+    // Damping.
+    {"*ModeDamp1", 421}, {"*MatrDamp2", 426}, {"*FlorDamp3", 431}, {"*BaseDamp3", 432},
+    {"*FrElDamp4", 441}, {"*SwayDamp4", 442}, {"*RockDamp4", 443}, {"*VertDamp4", 444}, {"*MuSSDamp4", 445},
+    {"*BMSSDamp4", 446}, {"*FlToDamp4", 447}, {"*BaToDamp4", 448},
+    {"*FrElDamp5", 461}, {"*SwayDamp5", 462}, {"*RockDamp5", 463}, {"*VertDamp5", 464}, {"*MuSSDamp5", 465},
+    {"*BMSSDamp5", 466}, {"*FlToDamp5", 467}, {"*BaToDamp5", 468}, {"*FrEBDamp5", 469}, {"*FrESDamp5", 470},
+    {"*BaseDamp6", 481}, {"*BaseDamp7", 491},
+    // Control and run sections.
+    {"*FrElDuct", 501}, {"*SwayDuct", 502}, {"*RockDuct", 503}, {"*VertDuct", 504}, {"*MuSSDuct", 505},
+    {"*BMSSDuct", 506}, {"*FlToDuct", 507}, {"*BaToDuct", 508}, {"*FrESDuct", 509},
+    {"*AcclEnlr", 521}, {"*AcclAngl", 522}, {"*WaveData", 523}, {"*WaveTime", 524}, {"*CaseWave", 525},
+    {"*SeisData", 531},
+    {"*DataWrit2", 541}, {"*DataWrit4", 542}, {"*DataWrit8", 543}, {"*MatrWrit8", 544},
+    {"*FrElInFo", 561}, {"*SwayInFo", 562}, {"*RockInFo", 563}, {"*VertInFo", 564}, {"*MuSSInFo", 565},
+    {"*BMSSInFo", 566}, {"*FlToInFo", 567}, {"*BaToInFo", 568},
+    {"*FrElVkFa", 581}, {"*SwayVkFa", 582}, {"*RockVkFa", 583}, {"*VertVkFa", 584}, {"*MuSSVkFa", 585},
+    {"*BMSSVkFa", 586}, {"*FlToVkFa", 587}, {"*BaToVkFa", 588},
+    {"*FrElPDlt", 601}, {"*SwayPDlt", 602}, {"*MuSSPDlt", 605}, {"*BMSSPDlt", 606},
+};
+
+}  // namespace
+
+std::span<const Keyword> DataKeywords() { return kDataKeywords; }
+
+void ReadDataSections(PreCheckState& state) {
+  ReadInputPass(state.core, DataKeywords(), [&](PassPosition& pos, const std::string& line) {
+    if (pos.sectionCode <= LAST_MODEL_SECTION_CODE) {
+      ParseModelSection(state, pos, line);
+    } else {
+      ParseControlSection(state, pos, line);
+    }
+  });
+}
+
+}  // namespace precheck
