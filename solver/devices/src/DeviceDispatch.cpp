@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "DeviceFamilyAdapters.h"
+#include "DeviceViscousRoutines.h"
 #include "solvercore/fileunits.h"
 
 namespace devices {
@@ -44,10 +45,11 @@ const DeviceCodeRow kRows[] = {
     {302, 309, "HDK1",
      {Family("ExpandDevice300Springs"), With(Family("InitDevice300"), &WaveInit300), Element(), None(), None()}},
     {1031, 1031, "viscoelastic",
-     {None(), SpringReset(), Kernels(), Family("ViscoelasticFractionalProperties"),
+     {None(), SpringReset(), Kernels(),
+      With(Family("ViscoelasticFractionalProperties"), &viscous::Frequency1031),
       FamilyThenKernels("ViscoelasticFractionalProperties")}},
     {1032, 1032, "viscoelastic",
-     {None(), Family("InitDevice1032"), Kernels(), Family("UpdateMssDevice"), FamilyThenKernels("UpdateMssDevice")}},
+     {None(), With(Family("InitDevice1032"), &viscous::WaveInit1032), Kernels(), Family("UpdateMssDevice"), FamilyThenKernels("UpdateMssDevice")}},
     {1030, 1039, "multi-shear", {None(), SpringReset(), Kernels(), None(), Kernels()}},
     {1130, 1139, "multi-shear", {None(), SpringReset(), Kernels(), None(), Kernels()}},
     // The other spring-set codes enter the device matrix through the kernels; their step
@@ -55,17 +57,21 @@ const DeviceCodeRow kRows[] = {
     {1000, 1199, "multi-shear", {None(), None(), Kernels(), None(), None()}},
     {2000, 2099, "multi-shear", {None(), None(), Kernels(), None(), None()}},
     {3001, 3001, "3001",
-     {Family("InitDevice3001"), Family("InitDevice3001"), Family("Device3001Stiffness"), None(),
-      Family("UpdateDevice3001")}},
+     {With(Family("InitDevice3001"), &viscous::Setup3001), With(Family("InitDevice3001"), &viscous::WaveInit3001),
+      With(Family("Device3001Stiffness"), &viscous::Stiffness3001), None(),
+      With(Family("UpdateDevice3001"), &viscous::Step3001)}},
     {3011, 3011, "3011",
-     {Family("InitDevice3011"), Family("InitDevice3011"), Family("Device3011Stiffness"), None(),
-      Family("UpdateDevice3011")}},
+     {With(Family("InitDevice3011"), &viscous::Setup3011), With(Family("InitDevice3011"), &viscous::WaveInit3011),
+      With(Family("Device3011Stiffness"), &viscous::Stiffness3011), None(),
+      With(Family("UpdateDevice3011"), &viscous::Step3011)}},
     {3012, 3012, "3012",
      {None(), Family("InitDevice3012"), Family("Device3012Stiffness"), Family("Device3012FrequencyStiffness"),
       Family("UpdateDevice3012")}},
     {3013, 3013, "3013",
-     {Family("InitDevice3013"), Family("InitDevice3013"), Family("Device3013Stiffness"),
-      Family("Device3013FrequencyStiffness"), Family("UpdateDevice3013")}},
+     {With(Family("InitDevice3013"), &viscous::Setup3013), With(Family("InitDevice3013"), &viscous::WaveInit3013),
+      With(Family("Device3013Stiffness"), &viscous::Stiffness3013),
+      With(Family("Device3013FrequencyStiffness"), &viscous::Frequency3013),
+      With(Family("UpdateDevice3013"), &viscous::Step3013)}},
     {4000, 4000, "4000",
      {Family("InitDevice4000, ExpandDevice4000Springs"), With(Family("InitDevice4000"), &WaveInit4000), Stored(),
       Stored(), With(Family("UpdateDevice4000"), &Step4000)}},
@@ -86,7 +92,7 @@ const DeviceConversionRow kConversions[] = {
     {90, 0, "PrepareDevice90", &Convert90},
     {93, 92, "SetDevice92FromCode93", &Convert93},
     {10911, 91, "SetDevice91FromCatalogue", &Convert10911},
-    {13001, 3001, "SetDevice3001FromCatalogue", nullptr},
+    {13001, 3001, "SetDevice3001FromCatalogue", &viscous::Convert13001},
     {1031, 1031, "ViscoelasticFractionalProperties", nullptr},
     {1032, 1032, "UpdateMssDevice", nullptr},
     {3012, 3012, "PrepareDevice3012", nullptr},

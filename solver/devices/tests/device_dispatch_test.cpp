@@ -89,8 +89,8 @@ TEST(DeviceDispatch, RowsDoNotHideOneAnother) {
 
 TEST(DeviceDispatch, FamiliesNotBuiltAreRefusedByName) {
   struct Case { int code; DeviceCaller caller; const char* routine; };
-  const Case cases[] = {{3001, kStep, "UpdateDevice3001"},  {3011, kInit, "InitDevice3011"},
-                        {3012, kFreq, "Device3012FrequencyStiffness"}, {3013, kAsm, "Device3013Stiffness"},
+  const Case cases[] = {{3012, kStep, "UpdateDevice3012"},  {3012, kInit, "InitDevice3012"},
+                        {3012, kFreq, "Device3012FrequencyStiffness"}, {3012, kAsm, "Device3012Stiffness"},
                         {1032, kStep, "UpdateMssDevice"},   {300, kSetup, "PrepareDevice300"}};
   for (const Case& c : cases) {
     try {
@@ -104,10 +104,10 @@ TEST(DeviceDispatch, FamiliesNotBuiltAreRefusedByName) {
   }
   double k = 1.5, r = 2.5;
   core::CoreState state;
-  EXPECT_THROW(devices::RunDeviceStiffness(kAsm, state, {core::TABLE_FREL, 1, 1, 1}, 3001, 1, 0.01, k, r),
+  EXPECT_THROW(devices::RunDeviceStiffness(kAsm, state, {core::TABLE_FREL, 1, 1, 1}, 3012, 1, 0.01, k, r),
                core::FatalError);
   devices::DeviceStepArgs args;
-  EXPECT_THROW(devices::RunDeviceStep(state, {core::TABLE_SWAY, 1, 1, 0}, 3011, args), core::FatalError);
+  EXPECT_THROW(devices::RunDeviceStep(state, {core::TABLE_SWAY, 1, 1, 0}, 3012, args), core::FatalError);
 }
 
 void NoSetup(core::CoreState&, const devices::ElementAddress&) {}
@@ -139,7 +139,7 @@ TEST(DeviceDispatch, ConversionsAreKeyedByTheInputCode) {
   const Case cases[] = {{90, 0, "PrepareDevice90", true},
                         {93, 92, "SetDevice92FromCode93", true},
                         {10911, 91, "SetDevice91FromCatalogue", true},
-                        {13001, 3001, "SetDevice3001FromCatalogue", false},
+                        {13001, 3001, "SetDevice3001FromCatalogue", true},
                         {3012, 3012, "PrepareDevice3012", false}};
   for (const Case& c : cases) {
     const devices::DeviceConversionRow* row = devices::FindDeviceConversion(c.source);

@@ -14,6 +14,8 @@
 
 namespace devices {
 
+struct DeviceHistoryArrays;
+
 enum class DeviceCaller : int {
   kPrecheckSetup = 0,       // the pre-check's set-up after conversion
   kWaveInit = 1,            // the per-wave initialisation
@@ -45,6 +47,7 @@ struct DeviceStepArgs {
   int32_t historyDevices = 0;   // history device count and this device's number
   int32_t historyDevice = 0;
   double* historyArrays = nullptr;
+  DeviceHistoryArrays* history = nullptr;  // the store of the history devices
   const core::CatalogueTableSet* catalogue = nullptr;
 };
 
