@@ -1,0 +1,88 @@
+#pragma once
+// One time step of the equations of motion M*a + Fd + Fs = -M*g (a relative to the ground),
+// by modal superposition or by direct integration, and the preparation of each method after a
+// rebuild of the structure matrices. Conventions as in linalg/DenseKernels.h: column-major
+// matrices with leading dimension n, vectors and indices counted from 1, blocks i1 ... i2.
+// Nothing here allocates; every matrix, vector and work vector comes from the caller.
+
+#include <string>
+
+namespace core {
+
+// AnalysisOptions words of the response program not named in the solver core's constants.
+inline constexpr int OPTION_EIGEN_ITERATION_RULE = 36;
+inline constexpr int OPTION_NEWMARK_FORM = 63;
+inline constexpr int OPTION_GROUND_POINTS = 64;
+inline constexpr int OPTION_ROCKING_ACCUMULATION = 66;
+inline constexpr int OPTION_DAMPING_REBUILD = 67;
+inline constexpr int OPTION_DAMPING_FORCE_MODE = 68;
+
+// beta of the Newmark method: 1/code, and 0.0 for code -1.
+double NewmarkBeta(int integratorCode);
+
+// Checks the option words that choose the integrator (AnalysisKind, IntegratorCode,
+// AddedDampingSwitch, NewmarkForm). Returns an empty text when a step routine exists for the
+// combination, otherwise the reason; a combination without a step routine would integrate
+// nothing and write zeros as a result, and beta 0 with the displacement form divides by zero.
+std::string CheckIntegratorOptions(int analysisKind, int integratorCode, int addedDamping,
+                                   int newmarkForm);
+
+// Work vectors of a step (each of n entries); only as many as the routine needs are used.
+struct StepWork {
+  double* w[8] = {};
+};
+
+// --- preparation -----------------------------------------------------------------------
+// s*(j) := 1 + dt*C*(j)/M*(j)/2 + beta*dt^2*K*(j)/M*(j). Returns the number of modes whose
+// generalised mass is not positive and finite or whose divisor is zero or not finite.
+int ModalNewmarkCoefficients(int n, int i1, int i2, int integratorCode, double dt,
+                             const double* mStar, const double* cStar, const double* kStar,
+                             double* sStar);
+// The effective matrices, inverted into S. Each returns the number of zero or non-finite pivots
+// plus 1 when the inverse holds a non-finite entry: 0 means S is usable.
+int NewmarkEffectiveMass(int n, int i1, int i2, int integratorCode, double dt, const double* M,
+                         const double* C, const double* K, double* S);
+int NewmarkEffectiveStiffness(int n, int i1, int i2, int integratorCode, double dt,
+                              const double* M, const double* C, const double* K, double* S);
+int NewmarkEffectiveMassWithDevices(int n, int i1, int i2, int integratorCode, double dt,
+                                    const double* M, const double* C, const double* K,
+                                    const double* Cd, double* S);
+// Runge-Kutta: S := M^-1, P := S*C, Q := S*K. Same result convention.
+int RungeKuttaPreparation(int n, int i1, int i2, const double* M, const double* C,
+                          const double* K, double* S, double* P, double* Q);
+
+// --- steps -----------------------------------------------------------------------------
+void ModalRungeKuttaStep(int n, int i1, int i2, double dt, double aXp, double aYp, double aRp,
+                         double aX, double aY, double aR, const double* bX, const double* bY,
+                         const double* bR, const double* mStar, const double* cStar,
+                         const double* kStar, double* qa, double* qv, double* q);
+void ModalNewmarkStep(int n, int i1, int i2, int integratorCode, double dt, double aX, double aY,
+                      double aR, const double* bX, const double* bY, const double* bR,
+                      const double* mStar, const double* cStar, const double* kStar,
+                      const double* sStar, double* qa, double* qv, double* q);
+// z(i) := sum over j = 1 ... m of Phi(i, j)*y(j).
+void ModalToPhysical(int n, int i1, int i2, int m, const double* Phi, const double* y, double* z);
+
+// g2, g1, g: load vectors one step before the start of the step, at its start and at its end.
+void DirectRungeKuttaStep(int n, int i1, int i2, double dt, const double* g2, const double* g1,
+                          const double* g, const double* S, const double* P, const double* Q,
+                          const double* a, const double* v, const double* Fd, const double* Fs,
+                          double* da, double* dv, double* dx, double* k1s, double* k2s,
+                          double* k3s, double* k4s, StepWork& work);
+void NewmarkAccelerationStep(int n, int i1, int i2, int integratorCode, double dt,
+                             const double* g, const double* M, const double* C, const double* K,
+                             const double* S, const double* a, const double* v,
+                             const double* Fd, const double* Fs, double* da, double* dv,
+                             double* dx, StepWork& work);
+void NewmarkDisplacementStep(int n, int i1, int i2, int integratorCode, double dt,
+                             const double* g, const double* M, const double* C, const double* S,
+                             const double* a, const double* v, const double* Fd,
+                             const double* Fs, double* da, double* dv, double* dx,
+                             StepWork& work);
+void NewmarkDeviceStep(int n, int i1, int i2, int integratorCode, double dt, const double* g,
+                       const double* M, const double* C, const double* K, const double* Cd,
+                       const double* S, const double* a, const double* v, const double* Fd,
+                       const double* Fs, const double* D3, const double* D4, const double* D2,
+                       double* da, double* dv, double* dx, StepWork& work);
+
+}  // namespace core

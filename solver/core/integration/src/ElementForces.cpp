@@ -1,0 +1,314 @@
+#include "integration/ElementForces.h"
+
+#include <cmath>
+#include <string>
+
+#include "integration/TimeIntegration.h"
+#include "linalg/DenseKernels.h"
+#include "solvercore/constants.h"
+#include "solvercore/fileunits.h"
+#include "solvercore/recordstore.h"
+
+namespace core {
+namespace {
+
+int16_t Short(CoreState& s, int kind, int field, int item, int sub1 = 0, int sub2 = 0) {
+  return RecordStoreGetShort(s, UNIT_MODEL_SHORT, kind, field, item, sub1, sub2);
+}
+double Real(CoreState& s, int kind, int field, int item, int sub1 = 0, int sub2 = 0) {
+  return RecordStoreGetReal(s, UNIT_MODEL_REAL, kind, field, item, sub1, sub2);
+}
+double Current(CoreState& s, int kind, int field, int item, int sub1 = 0, int sub2 = 0) {
+  return RecordStoreGetReal(s, UNIT_RESULT_REAL, kind, field, item, sub1, sub2);
+}
+
+// The field that holds an element's force for the mode; 0 when the element gives nothing.
+int ForceField(int kind, int mode, int deviceFlag, int direction) {
+  if (mode == 1 && deviceFlag != 0) return 0;
+  if (mode >= 2 && mode <= 4 && deviceFlag != 1) return 0;
+  if (mode < 1 || mode > 4) return 0;
+  if (kind == TABLE_MUSS || kind == TABLE_BMSS) {
+    const int base = 20 * direction;
+    return mode <= 2 ? base - 5 : mode == 3 ? base - 4 : base;
+  }
+  if (kind == TABLE_FREL) return mode <= 2 ? 15 : mode == 3 ? 86 : 90;
+  return mode <= 2 ? 15 : mode == 3 ? 46 : 50;
+}
+
+double ElementForce(CoreState& s, int mode, int kind, int item, int sub1, int sub2, int direction = 1) {
+  const int flag = Short(s, kind, DEVICE_ELEMENT_FLAG_FIELD, item, sub1, sub2);
+  const int field = ForceField(kind, mode, flag, direction);
+  return field == 0 ? 0.0 : Current(s, kind, field, item, sub1, sub2);
+}
+
+struct Freedoms {
+  const DofGroups& g;
+  bool has(int grp) const { return g.count[size_t(grp)] > 0; }
+  int first(int grp) const { return g.first[size_t(grp)]; }
+};
+
+// Forces of a spring at the base freedoms Xo, Yo, theta-o.
+void AddAngledSpring(const Freedoms& f, int mode, int direction, double angle, double lever, double* r, double value) {
+  if (mode == 2) {
+    const double c = std::cos(angle), s = std::sin(angle);
+    const double toX = direction == 1 ? c : s, toY = direction == 1 ? s : c;
+    if (f.has(4)) r[f.first(4) - 1] += toX * value;
+    if (f.has(5)) r[f.first(5) - 1] += toY * value;
+  } else if (mode == 3 && f.g.count[6] >= 1) {
+    r[f.first(6) - 1] += (direction == 1 ? -lever : lever) * value;
+  }
+}
+
+// The same at the freedoms X(k), Y(k), theta(k) of floor k.
+void AddNodeSpring(const Freedoms& f, int mode, int k, int direction, double angle, double lever, double* r,
+                   double value) {
+  if (mode == 2) {
+    const double c = std::cos(angle), s = std::sin(angle);
+    const double toX = direction == 1 ? c : s, toY = direction == 1 ? s : c;
+    if (f.has(1)) r[f.first(1) + k - 2] += toX * value;
+    if (f.has(2)) r[f.first(2) + k - 2] += toY * value;
+  } else if (mode == 3 && f.g.count[3] >= 1) {
+    r[f.first(3) + k - 2] += (direction == 1 ? -lever : lever) * value;
+  }
+}
+
+// A rocking spring at the rocking freedoms Rx, Ry.
+void AddBaseSpring(const Freedoms& f, int position, double angle, double* r, double value) {
+  const double c = std::cos(angle), s = std::sin(angle);
+  const double toRx = position == 1 ? c : s, toRy = position == 1 ? s : c;
+  if (f.has(7)) r[f.first(7) - 1] += toRx * value;
+  if (f.has(8)) r[f.first(8) - 1] += toRy * value;
+}
+
+}  // namespace
+
+FrameForceWork::FrameForceWork(const DimensionLimits& limits)
+    : elementValues(size_t(limits(3)) * 4, 0.0), nodeForces(size_t(limits(3)), 0.0), memberValues(size_t(limits(3)), 0.0) {}
+
+void AssembleElementForces(CoreState& state, int mode, const ModelCountTables& counts, double* r,
+                           FrameForceWork& work) {
+  const Freedoms f{state.dofs};
+  const DofGroups& g = state.dofs;
+  FillVector(g.wholeOrder, 1, g.wholeOrder, 0.0, r);
+  const bool theta = g.count[3] > 0;
+  const bool baseTheta = g.baseOrder >= 1 && g.count[6] == 1;
+  const bool baseXY = g.baseOrder >= 1 && (g.count[4] == 1 || g.count[5] == 1);
+  if (g.baseOrder >= 1) {
+    if (g.count[6] == 1)
+      for (int e = 1; e <= state.header(34); ++e) r[f.first(6) - 1] += ElementForce(state, mode, TABLE_BATO, e, 0, 0);
+    if (baseXY) {
+      for (int e = 1; e <= state.header(33); ++e)
+        for (int u = 1; u <= 2; ++u) {
+          const double F = ElementForce(state, mode, TABLE_BMSS, e, 0, 0, u);
+          const double lever = baseTheta ? Real(state, TABLE_BMSS, 66 + u, e) : 0.0;
+          AddAngledSpring(f, 2, u, 0.0, lever, r, F);
+          if (baseTheta) AddAngledSpring(f, 3, u, 0.0, lever, r, F);
+        }
+      for (int p = g.swayFirst; p <= g.swayLast; ++p)
+        for (int j = 1; j <= state.header(22 + p); ++j) {
+          const double F = ElementForce(state, mode, TABLE_SWAY, p, j, 0);
+          const double angle = Real(state, TABLE_SWAY, 71, p, j);
+          const double lever = baseTheta ? Real(state, TABLE_SWAY, 72, p, j) : 0.0;
+          AddAngledSpring(f, 2, p, angle, lever, r, F);
+          if (baseTheta) AddAngledSpring(f, 3, p, angle, lever, r, F);
+        }
+    }
+    if (g.count[7] == 1 || g.count[8] == 1)
+      for (int p = g.rockFirst; p <= g.rockLast; ++p)
+        for (int j = 1; j <= state.header(24 + p); ++j)
+          AddBaseSpring(f, p, Real(state, TABLE_ROCK, 71, p, j), r, ElementForce(state, mode, TABLE_ROCK, p, j, 0));
+  }
+  if (theta)
+    for (int k = 1; k <= state.header(11); ++k)
+      for (int j = 1; j <= counts.FloorItemCounts(k, 1); ++j) {
+        const double F = ElementForce(state, mode, TABLE_FLTO, k, j, 0);
+        r[f.first(3) + k - 2] += F;
+        if (baseTheta) r[f.first(6) - 1] -= F;
+      }
+  if (g.count[1] == 0 && g.count[2] == 0) return;
+  for (int e = 1; e <= state.header(32); ++e) {
+    const int f42 = Short(state, TABLE_MUSS, 42, e), f43 = Short(state, TABLE_MUSS, 43, e);
+    const int orient = Short(state, TABLE_MUSS, 44, e);
+    const int A = orient == 3 || orient == 4 ? f42 : f43;
+    const int B = orient == 3 || orient == 4 ? f43 : f42;
+    for (int u = 1; u <= 2; ++u) {
+      const double F = ElementForce(state, mode, TABLE_MUSS, e, 0, 0, u);
+      const double lever = theta ? Real(state, TABLE_MUSS, 66 + u, e) : 0.0;
+      for (int m : {2, 3}) {
+        if (m == 3 && !theta) break;
+        auto toFloor = [&](int floor, double value) {
+          if (floor >= 1) {
+            AddNodeSpring(f, m, floor, u, 0.0, lever, r, value);
+          } else if (baseXY && (m == 2 || baseTheta)) {
+            AddAngledSpring(f, m, u, 0.0, lever, r, value);
+          }
+        };
+        toFloor(A, F);
+        toFloor(B, -F);
+      }
+    }
+  }
+  for (int p = g.frameFirst; p <= g.frameLast; ++p)
+    for (int fr = 1; fr <= state.header(20 + p); ++fr) {
+      const int placement = Short(state, TABLE_FRAM, 8, p, fr);
+      if (placement == 1)
+        FailRun("frame " + std::to_string(fr) + " of direction " + std::to_string(p) +
+                ": member forces from the frame matrices are not available in the response analysis");
+      const int levels = counts.FrameSizeTable(p, fr, 1), elements = counts.FrameSizeTable(p, fr, 2);
+      for (int j = 1; j <= levels; ++j) work.nodeForces[size_t(j - 1)] = 0.0;
+      double baseReaction = 0.0;
+      for (int j = 1; j <= elements; ++j) {
+        const double F = ElementForce(state, mode, TABLE_FREL, p, fr, j);
+        work.elementValues[size_t(j - 1)] = F;
+        const int n42 = Short(state, TABLE_FREL, 42, p, fr, j), n43 = Short(state, TABLE_FREL, 43, p, fr, j);
+        const int orient = Short(state, TABLE_FREL, 44, p, fr, j);
+        const int plus = orient == 3 || orient == 4 ? n42 : n43;
+        const int minus = orient == 3 || orient == 4 ? n43 : n42;
+        auto add = [&](int node, double value) {
+          if (node == 0)
+            baseReaction += value;
+          else if (node >= 1 && node <= levels)
+            work.nodeForces[size_t(node - 1)] += value;
+        };
+        add(plus, F);
+        add(minus, -F);
+      }
+      for (int j = 1; j <= levels; ++j) {
+        const int L = Short(state, TABLE_FRMA, 1, p, fr, j);
+        if (L < 1) continue;
+        const double angle = Real(state, TABLE_FRMA, 10, p, fr, j);
+        const double lever = theta ? Real(state, TABLE_FRMA, 11, p, fr, j) : 0.0;
+        AddNodeSpring(f, 2, L, p, angle, lever, r, work.nodeForces[size_t(j - 1)]);
+        if (theta) AddNodeSpring(f, 3, L, p, angle, lever, r, work.nodeForces[size_t(j - 1)]);
+      }
+      if (baseXY) {
+        const double angle = Real(state, TABLE_FRAM, 10, p, fr);
+        const double lever = theta ? Real(state, TABLE_FRAM, 11, p, fr) : 0.0;
+        AddAngledSpring(f, 2, p, angle, lever, r, baseReaction);
+        if (baseTheta) AddAngledSpring(f, 3, p, angle, lever, r, baseReaction);
+      }
+    }
+}
+
+void StoreFloorRestoringForces(CoreState& state, const double* Fs, const double* D2) {
+  const bool devices = state.options(OPTION_ADDED_DAMPING_SWITCH) > 0;
+  for (int k = 1; k <= state.header(11); ++k)
+    for (int d = 1; d <= 3; ++d) {
+      double value = 0.0;
+      if (state.dofs.count[size_t(d)] > 0) {
+        const int i = state.dofs.first[size_t(d)] + k - 1;
+        value = Fs[i - 1] + (devices ? D2[i - 1] : 0.0);
+      }
+      RecordStorePutReal(state, UNIT_RESULT_REAL, TABLE_FLOR, 10 * d, k, 0, 0, value);
+    }
+}
+
+void AccumulateEnergies(CoreState& state, const ModelCountTables& counts, double dt, const double* M,
+                        const double* g, const double* a, const double* v, const double* Fp, EnergySums& e,
+                        double* floorEnergy, double* work) {
+  const DofGroups& G = state.dofs;
+  const int floors = state.header(11);
+  for (int k = 1; k <= floors; ++k) floorEnergy[k - 1] = 0.0;
+  double B[7] = {};  // B65 ... B70 at 1 ... 6
+  double m = 0.0;
+  if (G.baseOrder >= 1) {
+    if (G.count[6] == 1)
+      for (int j = 1; j <= state.header(34); ++j) {
+        const double w = Current(state, TABLE_BATO, 20, j);
+        m += w;
+        B[3] += w;
+      }
+    if (G.count[4] == 1 || G.count[5] == 1) {
+      for (int j = 1; j <= state.header(33); ++j) {
+        const double w1 = Current(state, TABLE_BMSS, 19, j), w2 = Current(state, TABLE_BMSS, 39, j);
+        B[1] += w1;
+        B[2] += w2;
+        m += w1 + w2;
+      }
+      for (int p = G.swayFirst; p <= G.swayLast; ++p)
+        for (int j = 1; j <= state.header(22 + p); ++j) {
+          const double w = Current(state, TABLE_SWAY, 20, p, j);
+          m += w;
+          B[p] += w;  // B(64 + p)
+        }
+    }
+    if (G.count[7] == 1 || G.count[8] == 1) {
+      for (int p = G.rockFirst; p <= G.rockLast; ++p)
+        for (int j = 1; j <= state.header(24 + p); ++j) {
+          const double w = Current(state, TABLE_ROCK, 20, p, j);
+          m += w;
+          B[3 + p] += w;  // B(67 + p)
+        }
+      for (int j = 1; j <= state.header(31); ++j) {
+        const double w = Current(state, TABLE_VERT, 20, j);
+        m += w;
+        B[6] += w;
+      }
+    }
+  }
+  if (G.count[3] > 0)
+    for (int k = 1; k <= floors; ++k)
+      for (int j = 1; j <= counts.FloorItemCounts(k, 1); ++j) {
+        const double w = Current(state, TABLE_FLTO, 20, k, j);
+        m += w;
+        floorEnergy[k - 1] += w;
+      }
+  if (G.count[1] > 0 || G.count[2] > 0) {
+    for (int j = 1; j <= state.header(32); ++j)
+      m += Current(state, TABLE_MUSS, 19, j) + Current(state, TABLE_MUSS, 39, j);
+    for (int p = G.frameFirst; p <= G.frameLast; ++p)
+      for (int fr = 1; fr <= state.header(20 + p); ++fr)
+        for (int j = 1; j <= counts.FrameSizeTable(p, fr, 2); ++j) m += Current(state, TABLE_FREL, 20, p, fr, j);
+  }
+  e.E4 = m;
+  for (int f = 65; f <= 70; ++f) RecordStorePutReal(state, UNIT_RESULT_REAL, TABLE_BUILDING, f, 1, 0, 0, B[f - 64]);
+  for (int k = 1; k <= floors; ++k)
+    RecordStorePutReal(state, UNIT_RESULT_REAL, TABLE_FLOR, 29, k, 0, 0, floorEnergy[k - 1]);
+  const int n = state.limits(16), N = G.wholeOrder;
+  double s = 0.0;
+  MultiplyMatrixVector(n, 1, N, M, g, work);
+  DotProduct(n, 1, N, v, work, s);
+  e.E1 -= dt * s;
+  MultiplyMatrixVector(n, 1, N, M, a, work);
+  DotProduct(n, 1, N, v, work, s);
+  e.E2 += dt * s;
+  if (state.options(OPTION_PDELTA_SWITCH) == 1) {
+    DotProduct(n, 1, N, v, Fp, s);
+    e.E5 += dt * s;
+  }
+  e.E3 = e.E1 - e.E2 - e.E4 - e.E5;
+}
+
+void UpdateResponseMaximum(CoreState& state, int kind, int valueField, int timeField, int32_t t, int item, int sub1,
+                           int sub2, double value) {
+  const double stored = RecordStoreGetReal(state, UNIT_RESULT_REAL, kind, valueField, item, sub1, sub2);
+  if (std::fabs(stored) < std::fabs(value)) {
+    RecordStorePutReal(state, UNIT_RESULT_REAL, kind, valueField, item, sub1, sub2, std::fabs(value));
+    RecordStorePutResultLong(state, UNIT_RESULT_LONG, kind, timeField, item, sub1, sub2, t);
+  }
+}
+
+void RecordStepOutput(CoreState& state, int32_t t, int32_t historySwitch, int32_t start, int32_t end,
+                      int32_t interval, const StepResponse& r, double aX, double aY, double aR,
+                      const EnergySums& e, const HistoryWriters& writers) {
+  const int rocking = state.options(OPTION_ROCKING_ACCUMULATION);
+  for (int i = 1; i <= state.dofs.wholeOrder; ++i) {
+    const size_t k = size_t(i - 1);
+    UpdateResponseMaximum(state, TABLE_EIGEN_ALL, 1, 1, t, i, 0, 0, r.absAcc[k]);
+    if (rocking == 0 || rocking == 1) {
+      const double* src[3] = {rocking == 0 ? r.relA : r.a, rocking == 0 ? r.relV : r.v, rocking == 0 ? r.relX : r.x};
+      for (int f = 0; f < 3; ++f) UpdateResponseMaximum(state, TABLE_EIGEN_ALL, 2 + f, 2 + f, t, i, 0, 0, src[f][k]);
+    }
+    UpdateResponseMaximum(state, TABLE_EIGEN_ALL, 5, 5, t, i, 0, 0, r.Fd[k]);
+    UpdateResponseMaximum(state, TABLE_EIGEN_ALL, 6, 6, t, i, 0, 0, r.Fs[k]);
+  }
+  if (writers.floor != nullptr) {
+    writers.floor(state, t, historySwitch, start, end, interval, 1, 1, r.absAcc, r.relA, r.relV, r.relX, r.a, r.v, r.x);
+    for (int k = 1; k <= state.header(11); ++k)
+      writers.floor(state, t, historySwitch, start, end, interval, TABLE_FLOR, k, r.absAcc, r.relA, r.relV, r.relX, r.a,
+                    r.v, r.x);
+  }
+  if (writers.system != nullptr) writers.system(state, t, historySwitch, start, end, interval, aX, aY, aR, e);
+}
+
+}  // namespace core

@@ -1,0 +1,318 @@
+#include "integration/TimeIntegration.h"
+
+#include <cmath>
+
+#include "linalg/DenseKernels.h"
+
+namespace core {
+namespace {
+
+inline size_t At(int n, int i, int j) {
+  return static_cast<size_t>(j - 1) * static_cast<size_t>(n) + static_cast<size_t>(i - 1);
+}
+inline double& V(double* x, int i) { return x[i - 1]; }
+inline double V(const double* x, int i) { return x[i - 1]; }
+
+// Inverts S in place and reports a singular or non-finite result.
+int InvertChecked(int n, int i1, int i2, double* S) {
+  double det = 0.0;
+  int bad = InvertMatrix(n, i1, i2, S, det);
+  for (int j = i1; j <= i2 && bad == 0; ++j)
+    for (int i = i1; i <= i2; ++i)
+      if (!std::isfinite(S[At(n, i, j)])) {
+        ++bad;
+        break;
+      }
+  return bad;
+}
+
+// y := A*x + y over the block.
+void AddProduct(int n, int i1, int i2, const double* A, const double* x, double* y, double c) {
+  for (int j = i1; j <= i2; ++j) {
+    const double xj = c * V(x, j);
+    if (xj == 0.0) continue;
+    const double* col = A + At(n, 1, j);
+    for (int i = i1; i <= i2; ++i) y[i - 1] += col[i - 1] * xj;
+  }
+}
+
+}  // namespace
+
+double NewmarkBeta(int integratorCode) {
+  return integratorCode == -1 ? 0.0 : 1.0 / static_cast<double>(integratorCode);
+}
+
+std::string CheckIntegratorOptions(int analysisKind, int integratorCode, int addedDamping,
+                                   int newmarkForm) {
+  if (analysisKind < 1 || analysisKind > 3) return {};  // no integration is asked for
+  if (integratorCode < -1)
+    return "IntegratorCode " + std::to_string(integratorCode) + " is not a method";
+  if (analysisKind == 1 || integratorCode == 0) return {};
+  if (newmarkForm != 0 && newmarkForm != 1)
+    return "NewmarkForm " + std::to_string(newmarkForm) + " is not a form";
+  if (addedDamping > 0 && newmarkForm != 0)
+    return "the displacement form cannot be used with added damping elements";
+  if (newmarkForm == 1 && integratorCode == -1)
+    return "the displacement form cannot be used with beta = 0";
+  return {};
+}
+
+int ModalNewmarkCoefficients(int, int i1, int i2, int integratorCode, double dt,
+                             const double* mStar, const double* cStar, const double* kStar,
+                             double* sStar) {
+  const double beta = NewmarkBeta(integratorCode);
+  int bad = 0;
+  for (int j = i1; j <= i2; ++j) {
+    const double m = V(mStar, j);
+    V(sStar, j) = 1.0 + dt * V(cStar, j) / m / 2.0 + beta * dt * dt * V(kStar, j) / m;
+    if (!(m > 0.0) || !std::isfinite(m) || !std::isfinite(V(sStar, j)) || V(sStar, j) == 0.0)
+      ++bad;
+  }
+  return bad;
+}
+
+int NewmarkEffectiveMass(int n, int i1, int i2, int integratorCode, double dt, const double* M,
+                         const double* C, const double* K, double* S) {
+  const double beta = NewmarkBeta(integratorCode);
+  for (int j = i1; j <= i2; ++j)
+    for (int i = i1; i <= i2; ++i) {
+      const size_t p = At(n, i, j);
+      S[p] = M[p] + 0.5 * dt * C[p] + beta * dt * dt * K[p];
+    }
+  return InvertChecked(n, i1, i2, S);
+}
+
+int NewmarkEffectiveStiffness(int n, int i1, int i2, int integratorCode, double dt,
+                              const double* M, const double* C, const double* K, double* S) {
+  const double beta = NewmarkBeta(integratorCode);
+  for (int j = i1; j <= i2; ++j)
+    for (int i = i1; i <= i2; ++i) {
+      const size_t p = At(n, i, j);
+      S[p] = 0.5 * C[p] / beta / dt + K[p] + M[p] / beta / dt / dt;
+    }
+  return InvertChecked(n, i1, i2, S);
+}
+
+int NewmarkEffectiveMassWithDevices(int n, int i1, int i2, int integratorCode, double dt,
+                                    const double* M, const double* C, const double* K,
+                                    const double* Cd, double* S) {
+  const double beta = NewmarkBeta(integratorCode);
+  for (int j = i1; j <= i2; ++j)
+    for (int i = i1; i <= i2; ++i) {
+      const size_t p = At(n, i, j);
+      S[p] = 0.5 * dt * C[p] + M[p] + beta * dt * dt * K[p] + 0.5 * dt * Cd[p];
+    }
+  return InvertChecked(n, i1, i2, S);
+}
+
+int RungeKuttaPreparation(int n, int i1, int i2, const double* M, const double* C,
+                          const double* K, double* S, double* P, double* Q) {
+  double det = 0.0;
+  int bad = InvertMatrixCopy(n, i1, i2, M, S, det);
+  MultiplyMatrices(n, i1, i2, S, C, P);
+  MultiplyMatrices(n, i1, i2, S, K, Q);
+  for (int j = i1; j <= i2 && bad == 0; ++j)
+    for (int i = i1; i <= i2; ++i) {
+      const size_t p = At(n, i, j);
+      if (!std::isfinite(S[p]) || !std::isfinite(P[p]) || !std::isfinite(Q[p])) {
+        ++bad;
+        break;
+      }
+    }
+  return bad;
+}
+
+void ModalRungeKuttaStep(int, int i1, int i2, double dt, double aXp, double aYp, double aRp,
+                         double aX, double aY, double aR, const double* bX, const double* bY,
+                         const double* bR, const double* mStar, const double* cStar,
+                         const double* kStar, double* qa, double* qv, double* q) {
+  for (int j = i1; j <= i2; ++j) {
+    const double w2 = V(kStar, j) / V(mStar, j);
+    const double hw2 = V(cStar, j) / V(mStar, j);
+    const double f0 = V(bX, j) * aXp + V(bY, j) * aYp + V(bR, j) * aRp;
+    const double fh = V(bX, j) * (aXp + aX) / 2.0 + V(bY, j) * (aYp + aY) / 2.0 +
+                      V(bR, j) * (aRp + aR) / 2.0;
+    const double f1 = V(bX, j) * aX + V(bY, j) * aY + V(bR, j) * aR;
+    auto A = [&](double f, double u, double w) { return -(f + hw2 * w + w2 * u); };
+    const double x0 = V(q, j), v0 = V(qv, j);
+    const double k1 = dt * A(f0, x0, v0);
+    const double k2 = dt * A(fh, x0 + dt / 2.0 * v0, v0 + k1 / 2.0);
+    const double k3 = dt * A(fh, x0 + dt / 2.0 * v0 + dt / 4.0 * k1, v0 + k2 / 2.0);
+    const double k4 = dt * A(f1, x0 + dt * v0 + dt / 2.0 * k2, v0 + k3);
+    V(q, j) = x0 + dt * v0 + dt * (k1 + k2 + k3) / 6.0;
+    V(qv, j) = v0 + (k1 + 2.0 * k2 + 2.0 * k3 + k4) / 6.0;
+    V(qa, j) = A(f1, V(q, j), V(qv, j));
+  }
+}
+
+void ModalNewmarkStep(int, int i1, int i2, int integratorCode, double dt, double aX, double aY,
+                      double aR, const double* bX, const double* bY, const double* bR,
+                      const double* mStar, const double* cStar, const double* kStar,
+                      const double* sStar, double* qa, double* qv, double* q) {
+  const double beta = NewmarkBeta(integratorCode);
+  for (int j = i1; j <= i2; ++j) {
+    const double w2 = V(kStar, j) / V(mStar, j);
+    const double hw2 = V(cStar, j) / V(mStar, j);
+    const double f = V(bX, j) * aX + V(bY, j) * aY + V(bR, j) * aR;
+    const double acc = V(qa, j);
+    const double xt = V(q, j) + dt * V(qv, j) + dt * dt * (0.5 - beta) * acc;
+    const double vt = V(qv, j) + 0.5 * dt * acc;
+    const double an = -(w2 * xt + f + hw2 * vt) / V(sStar, j);
+    V(q, j) = xt + beta * dt * dt * an;
+    V(qv, j) = V(qv, j) + 0.5 * dt * (acc + an);
+    V(qa, j) = an;
+  }
+}
+
+void ModalToPhysical(int n, int i1, int i2, int m, const double* Phi, const double* y,
+                     double* z) {
+  for (int i = i1; i <= i2; ++i) {
+    double s = 0.0;
+    for (int j = 1; j <= m; ++j) s += Phi[At(n, i, j)] * V(y, j);
+    V(z, i) = s;
+  }
+}
+
+void DirectRungeKuttaStep(int n, int i1, int i2, double dt, const double* g2, const double* g1,
+                          const double* g, const double* S, const double* P, const double* Q,
+                          const double* a, const double* v, const double* Fd, const double* Fs,
+                          double* da, double* dv, double* dx, double* k1s, double* k2s,
+                          double* k3s, double* k4s, StepWork& work) {
+  double* k1 = work.w[0];
+  double* k2 = work.w[1];
+  double* k3 = work.w[2];
+  double* k4 = work.w[3];
+  double* u = work.w[4];
+  double* w = work.w[5];
+  double* r = work.w[6];
+  // r := Q*w + P*u
+  auto QwPu = [&]() {
+    FillVector(n, i1, i2, 0.0, r);
+    AddProduct(n, i1, i2, Q, w, r, 1.0);
+    AddProduct(n, i1, i2, P, u, r, 1.0);
+  };
+  for (int i = i1; i <= i2; ++i) {
+    V(u, i) = V(dv, i);
+    V(w, i) = V(dx, i);
+  }
+  QwPu();
+  for (int i = i1; i <= i2; ++i) {
+    V(k1, i) = -dt * (V(r, i) + V(g1, i)) + dt * V(g2, i);
+    V(k1s, i) += V(k1, i);
+  }
+  for (int i = i1; i <= i2; ++i) {
+    V(u, i) = V(dv, i) + V(k1, i) / 2.0;
+    V(w, i) = V(dx, i) + dt / 2.0 * V(dv, i);
+  }
+  QwPu();
+  for (int i = i1; i <= i2; ++i) {
+    V(k2, i) = -dt * V(r, i) - dt / 2.0 * V(g, i) + dt / 2.0 * V(g2, i);
+    V(k2s, i) += V(k2, i);
+  }
+  for (int i = i1; i <= i2; ++i) {
+    V(u, i) = V(dv, i) + V(k2, i) / 2.0;
+    V(w, i) = V(dx, i) + dt / 2.0 * V(dv, i) + dt / 4.0 * V(k1, i);
+  }
+  QwPu();
+  for (int i = i1; i <= i2; ++i) {
+    V(k3, i) = -dt * V(r, i) - dt / 2.0 * V(g, i) + dt / 2.0 * V(g2, i);
+    V(k3s, i) += V(k3, i);
+  }
+  for (int i = i1; i <= i2; ++i) {
+    V(u, i) = V(dv, i) + V(k3, i);
+    V(w, i) = V(dx, i) + dt * V(dv, i) + dt / 2.0 * V(k2, i);
+  }
+  QwPu();
+  for (int i = i1; i <= i2; ++i) {
+    V(k4, i) = -dt * (V(r, i) + V(g, i)) + dt * V(g1, i);
+    V(k4s, i) += V(k4, i);
+  }
+  for (int i = i1; i <= i2; ++i) {
+    V(dx, i) = dt * (V(k1s, i) + V(k2s, i) + V(k3s, i)) / 6.0 + dt * V(v, i);
+    V(dv, i) = (V(k1s, i) + 2.0 * V(k2s, i) + 2.0 * V(k3s, i) + V(k4s, i)) / 6.0;
+  }
+  // da := -(P*dv + Q*dx + a + S*Fd + S*Fs + g)
+  FillVector(n, i1, i2, 0.0, r);
+  AddProduct(n, i1, i2, P, dv, r, 1.0);
+  AddProduct(n, i1, i2, Q, dx, r, 1.0);
+  AddProduct(n, i1, i2, S, Fd, r, 1.0);
+  AddProduct(n, i1, i2, S, Fs, r, 1.0);
+  for (int i = i1; i <= i2; ++i) V(da, i) = -(V(r, i) + V(a, i) + V(g, i));
+}
+
+void NewmarkAccelerationStep(int n, int i1, int i2, int integratorCode, double dt,
+                             const double* g, const double* M, const double* C, const double* K,
+                             const double* S, const double* a, const double* v,
+                             const double* Fd, const double* Fs, double* da, double* dv,
+                             double* dx, StepWork& work) {
+  const double beta = NewmarkBeta(integratorCode);
+  double* ag = work.w[0];
+  double* p = work.w[1];
+  double* r = work.w[2];
+  for (int i = i1; i <= i2; ++i) {
+    V(ag, i) = V(a, i) + V(g, i);
+    V(p, i) = dt * V(v, i) + dt * dt / 2.0 * V(a, i);
+    V(r, i) = V(Fd, i) + V(Fs, i);
+  }
+  AddProduct(n, i1, i2, M, ag, r, 1.0);
+  AddProduct(n, i1, i2, C, a, r, dt);
+  AddProduct(n, i1, i2, K, p, r, 1.0);
+  ScaleVector(n, i1, i2, -1.0, r);
+  MultiplyMatrixVector(n, i1, i2, S, r, da);
+  for (int i = i1; i <= i2; ++i) {
+    V(dx, i) = V(p, i) + beta * dt * dt * V(da, i);
+    V(dv, i) = dt * V(a, i) + dt / 2.0 * V(da, i);
+  }
+}
+
+void NewmarkDeviceStep(int n, int i1, int i2, int integratorCode, double dt, const double* g,
+                       const double* M, const double* C, const double* K, const double* Cd,
+                       const double* S, const double* a, const double* v, const double* Fd,
+                       const double* Fs, const double* D3, const double* D4, const double* D2,
+                       double* da, double* dv, double* dx, StepWork& work) {
+  const double beta = NewmarkBeta(integratorCode);
+  double* ag = work.w[0];
+  double* p = work.w[1];
+  double* r = work.w[2];
+  for (int i = i1; i <= i2; ++i) {
+    V(ag, i) = V(a, i) + V(g, i);
+    V(p, i) = dt * V(v, i) + dt * dt / 2.0 * V(a, i);
+    V(r, i) = V(Fd, i) + V(Fs, i) + V(D3, i) + V(D4, i) + V(D2, i);
+  }
+  AddProduct(n, i1, i2, M, ag, r, 1.0);
+  AddProduct(n, i1, i2, C, a, r, dt);
+  AddProduct(n, i1, i2, K, p, r, 1.0);
+  AddProduct(n, i1, i2, Cd, a, r, dt);
+  ScaleVector(n, i1, i2, -1.0, r);
+  MultiplyMatrixVector(n, i1, i2, S, r, da);
+  for (int i = i1; i <= i2; ++i) {
+    V(dx, i) = V(p, i) + beta * dt * dt * V(da, i);
+    V(dv, i) = dt * V(a, i) + dt / 2.0 * V(da, i);
+  }
+}
+
+void NewmarkDisplacementStep(int n, int i1, int i2, int integratorCode, double dt,
+                             const double* g, const double* M, const double* C, const double* S,
+                             const double* a, const double* v, const double* Fd,
+                             const double* Fs, double* da, double* dv, double* dx,
+                             StepWork& work) {
+  const double beta = NewmarkBeta(integratorCode);
+  double* w1 = work.w[0];
+  double* w2 = work.w[1];
+  double* r = work.w[2];
+  for (int i = i1; i <= i2; ++i) {
+    V(w1, i) = V(v, i) / (beta * dt) + (0.5 / beta - 1.0) * V(a, i) - V(g, i);
+    V(w2, i) = (0.5 / beta) * V(v, i) + (0.25 / beta - 1.0) * dt * V(a, i);
+    V(r, i) = -V(Fd, i) - V(Fs, i);
+  }
+  AddProduct(n, i1, i2, M, w1, r, 1.0);
+  AddProduct(n, i1, i2, C, w2, r, 1.0);
+  MultiplyMatrixVector(n, i1, i2, S, r, dx);
+  for (int i = i1; i <= i2; ++i) {
+    V(dv, i) = V(dx, i) * 0.5 / (beta * dt) - V(v, i) * 0.5 / beta +
+               (1.0 - 0.25 / beta) * dt * V(a, i);
+    V(da, i) = V(dx, i) / (beta * dt * dt) - V(v, i) / (beta * dt) - V(a, i) * 0.5 / beta;
+  }
+}
+
+}  // namespace core

@@ -1,0 +1,268 @@
+#include "integration/WaveInit.h"
+
+#include <cmath>
+#include <string>
+
+#include "devices/DeviceDispatch.h"
+#include "linalg/DenseKernels.h"
+#include "solvercore/constants.h"
+#include "solvercore/fileunits.h"
+#include "solvercore/recordstore.h"
+
+namespace core {
+namespace {
+
+enum class InitSet { kFull, kWithout5001, kReduced };
+
+int16_t Short(CoreState& s, int kind, int field, int item, int sub1 = 0, int sub2 = 0) {
+  return RecordStoreGetShort(s, UNIT_MODEL_SHORT, kind, field, item, sub1, sub2);
+}
+double Real(CoreState& s, int kind, int field, int item, int sub1 = 0, int sub2 = 0) {
+  return RecordStoreGetReal(s, UNIT_MODEL_REAL, kind, field, item, sub1, sub2);
+}
+
+std::string Where(int kind, int item, int sub1, int sub2) {
+  return "element (kind " + std::to_string(kind) + ", " + std::to_string(item) + ", " +
+         std::to_string(sub1) + ", " + std::to_string(sub2) + ")";
+}
+
+// The device initialisers get the unit flag (codes 3001-3013) or dt (codes 4000 and above).
+void RunDevice(CoreState& state, int kind, int item, int sub1, int sub2, int code, double dt) {
+  const devices::ElementAddress e{kind, item, sub1, sub2};
+  const double value = code >= 3000 && code < 4000 ? double(state.options(OPTION_UNIT_SWITCH)) : dt;
+  devices::RunDeviceWaveInit(state, e, code, value);
+}
+
+bool HasOwnInitialiser(int code, InitSet set) {
+  if (code == 91 || code == 92 || (code >= 300 && code <= 309) || code == 1032) return true;
+  if (code < 3000) return false;
+  if (code == 4000 || code == 4005) return true;
+  if (set == InitSet::kReduced) return false;
+  if (code == 3001 || code == 3011 || code == 3012 || code == 3013) return true;
+  return code == 5001 && set == InitSet::kFull;
+}
+
+void InitElement(CoreState& state, InitSet set, int kind, int item, int sub1, int sub2, double dt) {
+  const int code = Short(state, kind, 21, item, sub1, sub2);
+  if (HasOwnInitialiser(code, set))
+    RunDevice(state, kind, item, sub1, sub2, code, dt);
+  else
+    InitSpringState(state, kind, item, sub1, sub2);  // also a code left without initialiser
+}
+
+void InitFrameElement(CoreState& state, int d, int f, int e, double dt) {
+  const int code = Short(state, TABLE_FREL, 21, d, f, e);
+  const int cls = Short(state, TABLE_FREL, 45, d, f, e);
+  const bool device = code == 91 || code == 92 || (code >= 300 && code <= 309) || code == 1032 ||
+                      (cls == 0 && (code == 3001 || code == 3011 || code == 3012 || code == 3013 ||
+                                    code == 4000 || code == 4005 || code == 5001 || code == 5002));
+  if (device)
+    RunDevice(state, TABLE_FREL, d, f, e, code, dt);
+  else if (cls == 1 && code == 0)
+    InitFrameElementState(state, TABLE_FREL, d, f, e);
+  else
+    InitSpringState(state, TABLE_FREL, d, f, e);
+}
+
+}  // namespace
+
+void InitSpringState(CoreState& state, int kind, int item, int sub1, int sub2) {
+  if (kind < TABLE_MUSS || (kind > TABLE_ROCK && kind != TABLE_FREL && kind != TABLE_VERT)) return;
+  auto R = [&](int field) { return Real(state, kind, field, item, sub1, sub2); };
+  auto put = [&](int field, double v) {
+    RecordStorePutReal(state, UNIT_RESULT_REAL, kind, field, item, sub1, sub2, v);
+  };
+  auto putShort = [&](int field, int v) {
+    RecordStorePutShort(state, UNIT_RESULT_SHORT, kind, field, item, sub1, sub2, int16_t(v));
+  };
+  const double p11 = R(11), p12 = R(12), k0 = R(21), p26 = R(26), p27 = R(27);
+  const int code = Short(state, kind, 21, item, sub1, sub2);
+  double x0 = 0.0, f0 = 0.0, p18 = 0.0, w1 = 0.0, w2 = 0.0;
+  double values[20] = {};
+  int count = 0;
+  const bool spring1000 = code >= 1000 && code <= 1199;
+  const bool spring2000 = code >= 2000 && code <= 2099;
+  if (code == 95) {
+    const double h = R(43), l = R(44), m = R(45);
+    const double lp = l - k0;
+    if (m == 0.0) {
+      if (lp == 0.0)
+        FailRun(Where(kind, item, sub1, sub2) + ": code 95 has field 44 equal to its stiffness");
+      x0 = -h / lp;
+    } else {
+      const double disc = lp * lp - 4.0 * m * h;
+      if (!(disc >= 0.0))
+        FailRun(Where(kind, item, sub1, sub2) + ": code 95 has no real starting point");
+      x0 = ((m < 0.0 ? -1.0 : 1.0) * std::sqrt(disc) - lp) * 0.5 / m;
+    }
+    if (!std::isfinite(x0))
+      FailRun(Where(kind, item, sub1, sub2) + ": code 95 has no finite starting point");
+    f0 = k0 * x0;
+  } else if (code == 98) {
+    p18 = R(18);
+  } else if (spring1000 || spring2000) {
+    count = spring1000 ? 1 : Short(state, kind, 22, item, sub1, sub2);
+    if (count < 0) count = 0;
+    if (count > 10) count = 10;  // fields 51-60 and 91-100 hold at most ten values
+    for (int j = 1; j <= count; ++j) {
+      const double e = R(42 + 2 * (j - 1));
+      double v = e;
+      if ((code >= 1010 && code <= 1019) || (code >= 1110 && code <= 1119)) {
+        v = (R(43) + R(44) * std::pow(e, R(45))) / (R(46) + R(47) * std::pow(e, R(48))) + R(49) / e;
+      } else if ((code >= 1020 && code <= 1029) || (code >= 1120 && code <= 1129)) {
+        v = R(43) * std::pow(e, R(45) * std::log(e) + R(44) - 1.0);
+      }
+      values[j - 1] = v;
+    }
+    if (spring1000) {
+      w1 = values[0];
+      w2 = R(41);
+    }
+  }
+  if (kind == TABLE_MUSS || kind == TABLE_BMSS) {
+    put(11, code == 98 ? 0.0 : k0);
+    put(31, code == 98 ? 0.0 : k0);
+    if (spring1000 || spring2000) {
+      for (int j = 1; j <= count; ++j) {
+        put(40 + j, values[j - 1]);
+        put(50 + j, values[j - 1]);
+      }
+      put(46, w1);
+      put(56, w1);
+    }
+    return;
+  }
+  const double p40 = R(40);
+  const int shorts[10] = {0, 0, 0, 1, -1, 0, 0, 0, 0, 0};
+  for (int f = 1; f <= 10; ++f) putShort(f, shorts[f - 1]);
+  put(21, k0);
+  put(22, 1.0);
+  put(23, p26);
+  put(24, p11);
+  put(25, -p26);
+  put(26, -p11);
+  put(31, p27);
+  put(32, p12);
+  put(33, -p27);
+  put(34, -p12);
+  put(35, k0);
+  put(36, k0);
+  if (code == 95) {
+    put(35, f0);
+    put(36, x0);
+    put(37, -f0);
+    put(38, -x0);
+  } else if (code == 96 || code == 97) {
+    put(31, p26);
+    put(32, p11);
+    put(33, -p26);
+    put(34, -p11);
+  } else if (code == 98) {
+    putShort(3, 11);
+    putShort(4, 0);
+    putShort(5, 0);
+    put(21, 0.0);
+    put(22, 0.0);
+    put(23, 0.0);
+    put(25, 0.0);
+    put(24, p18);
+    put(26, -p18);
+  } else if (spring1000 || spring2000) {
+    putShort(7, 1);
+    put(21, R(51));
+    const int base = kind == TABLE_FREL ? 90 : 50;
+    for (int j = 1; j <= count; ++j) put(base + j, values[j - 1]);
+    put(base + 6, w1);
+    put(base + 9, w2);
+  }
+  put(15, p40);
+}
+
+void InitFrameElementState(CoreState& state, int kind, int item, int sub1, int sub2) {
+  if (kind != TABLE_FREL) return;
+  auto R = [&](int field) { return Real(state, kind, field, item, sub1, sub2); };
+  auto put = [&](int field, double v) {
+    RecordStorePutReal(state, UNIT_RESULT_REAL, kind, field, item, sub1, sub2, v);
+  };
+  const int shorts[7] = {0, 0, 0, 1, -1, 0, 1};
+  for (int f = 1; f <= 7; ++f)
+    RecordStorePutShort(state, UNIT_RESULT_SHORT, kind, f, item, sub1, sub2, int16_t(shorts[f - 1]));
+  const double a = R(121), b = R(122), k0 = R(21), p26 = R(26), p27 = R(27);
+  put(21, k0);
+  put(22, 1.0);
+  put(23, p26);
+  put(24, a);
+  put(25, -p26);
+  put(26, -a);
+  put(31, p27);
+  put(32, b);
+  put(33, -p27);
+  put(34, -b);
+  put(40, R(106));
+  put(15, R(40));
+}
+
+void InitElementsForWave(CoreState& state, const ModelCountTables& counts, double dt,
+                         double* frameWork) {
+  const DofGroups& g = state.dofs;
+  if (g.baseOrder >= 1) {
+    if (g.count[6] == 1)
+      for (int e = 1; e <= state.header(34); ++e) InitElement(state, InitSet::kFull, TABLE_BATO, e, 0, 0, dt);
+    if (g.count[4] == 1 || g.count[5] == 1) {
+      for (int e = 1; e <= state.header(33); ++e) {
+        InitElement(state, InitSet::kReduced, TABLE_BMSS, e, 0, 0, dt);
+        for (int s = 1; s <= counts.BmssSpringCounts(e); ++s)
+          InitElement(state, InitSet::kReduced, TABLE_BMSS_SPRING, e, s, 0, dt);
+      }
+      for (int d = g.swayFirst; d <= g.swayLast; ++d)
+        for (int j = 1; j <= state.header(22 + d); ++j)
+          InitElement(state, InitSet::kFull, TABLE_SWAY, d, j, 0, dt);
+    }
+    if (g.count[7] == 1 || g.count[8] == 1) {
+      for (int d = g.rockFirst; d <= g.rockLast; ++d)
+        for (int j = 1; j <= state.header(24 + d); ++j)
+          InitElement(state, InitSet::kWithout5001, TABLE_ROCK, d, j, 0, dt);
+      for (int e = 1; e <= state.header(31); ++e)
+        InitElement(state, InitSet::kWithout5001, TABLE_VERT, e, 0, 0, dt);
+    }
+  }
+  if (g.count[3] > 0)
+    for (int k = 1; k <= state.header(11); ++k)
+      for (int j = 1; j <= counts.FloorItemCounts(k, 1); ++j)
+        InitElement(state, InitSet::kReduced, TABLE_FLTO, k, j, 0, dt);
+  if (g.count[1] == 0 && g.count[2] == 0) return;
+  for (int e = 1; e <= state.header(32); ++e) {
+    InitElement(state, InitSet::kReduced, TABLE_MUSS, e, 0, 0, dt);
+    for (int s = 1; s <= counts.MssSpringCounts(e); ++s)
+      InitElement(state, InitSet::kReduced, TABLE_MUSS_SPRING, e, s, 0, dt);
+  }
+  const int ld = state.limits(3);
+  for (int d = g.frameFirst; d <= g.frameLast; ++d)
+    for (int f = 1; f <= state.header(20 + d); ++f) {
+      const int type = Short(state, TABLE_FRAM, 7, d, f);
+      if (type == 0 || type == 1) {
+        for (int e = 1; e <= counts.FrameSizeTable(d, f, 2); ++e) InitFrameElement(state, d, f, e, dt);
+      } else if (type == 3) {
+        const int order = counts.FrameSizeTable(d, f, 1);
+        RecordStoreTransferSymmetricMatrix(state, ld, 1, UNIT_MODEL_PAIR, 33, 1, d, f, 0, 1, order, frameWork);
+        RecordStoreTransferSymmetricMatrix(state, ld, 2, UNIT_RESULT_PAIR, 33, 1, d, f, 0, 1, order, frameWork);
+      }
+    }
+}
+
+void ResetWaveState(const CoreState& state, WaveResetData& data, RebuildFlagSets& flags,
+                    double* const* vectors, int vectorCount) {
+  data.stiffnessChanged = 0;
+  flags.stiffness.RaiseAll();
+  flags.damping.RaiseAll();
+  flags.device.RaiseAll();
+  data.dampingEigenMode =
+      (state.dofs.baseOrder >= 1 && state.options(OPTION_BASE_DAMPING_TYPE) == 1) ? 1 : 0;
+  for (auto& level : data.ground)
+    for (double& a : level) a = 0.0;
+  for (double& e : data.energy) e = 0.0;
+  const int n = state.dofs.wholeOrder;
+  for (int v = 0; v < vectorCount; ++v) FillVector(n, 1, n, 0.0, vectors[v]);
+}
+
+}  // namespace core

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "integration/ElementForces.h"
+#include "solvercore/recordstore.h"
+#include "solvercore/resultfiles.h"
+#include "testmodel.h"
+
+namespace {
+
+using core::TABLE_FLTO;
+
+// One floor with theta, the base with theta-o, two floor torsion springs (the second a device).
+struct Model {
+  testsupport::ScratchDir dir;
+  core::CoreState state;
+  core::ModelCountTables counts;
+  Model() {
+    coretest::InitState(state, dir.path());
+    core::HeaderImage image(state.limits);
+    counts.Resize(state.limits);
+    image.SetWord(3, 1);
+    image.SetWord(6, 1);
+    image.SetWord(11, 1);
+    counts.FloorItemCounts(1, 1) = 2;
+    image.SetCounts(counts);
+    image.DeriveItemCounts(counts);
+    core::CreateModelWorkFiles(state, image, counts);
+    core::OpenResultFiles(state, 0, 1, 0);
+    core::RecordStorePutShort(state, core::UNIT_MODEL_SHORT, TABLE_FLTO, 5, 1, 2, 0, 1);
+    for (int j = 1; j <= 2; ++j)
+      for (int f : {15, 46, 50})
+        core::RecordStorePutReal(state, core::UNIT_RESULT_REAL, TABLE_FLTO, f, 1, j, 0, 10.0 * j + f / 100.0);
+  }
+  ~Model() { state.files.CloseAll(); }
+};
+
+TEST(AssembleElementForces, TorsionSpringsByModeAndDeviceFlag) {
+  Model m;
+  ASSERT_EQ(m.state.dofs.wholeOrder, 2);
+  const int theta = m.state.dofs.first[3], base = m.state.dofs.first[6];
+  core::FrameForceWork work(m.state.limits);
+  struct Case {
+    int mode;
+    double force;
+  } cases[] = {{1, 10.15}, {2, 20.15}, {3, 20.46}, {4, 20.50}, {5, 0.0}};
+  for (const auto& c : cases) {
+    std::vector<double> r(8, 99.0);
+    core::AssembleElementForces(m.state, c.mode, m.counts, r.data(), work);
+    EXPECT_DOUBLE_EQ(r[size_t(theta - 1)], c.force) << c.mode;
+    EXPECT_DOUBLE_EQ(r[size_t(base - 1)], -c.force) << c.mode;  // the base takes the reaction
+  }
+}
+
+TEST(UpdateResponseMaximum, KeepsTheFirstTimeOfTheLargestMagnitude) {
+  Model m;
+  struct Step {
+    int32_t t;
+    double value, max;
+    int32_t time;
+  } steps[] = {{100, -2.0, 2.0, 100}, {200, 1.5, 2.0, 100}, {300, 2.0, 2.0, 100}, {400, -3.0, 3.0, 400}};
+  for (const auto& s : steps) {
+    core::UpdateResponseMaximum(m.state, core::TABLE_EIGEN_ALL, 4, 4, s.t, 2, 0, 0, s.value);
+    EXPECT_EQ(core::RecordStoreGetReal(m.state, core::UNIT_RESULT_REAL, core::TABLE_EIGEN_ALL, 4, 2, 0, 0), s.max);
+    EXPECT_EQ(core::RecordStoreGetResultLong(m.state, core::UNIT_RESULT_LONG, core::TABLE_EIGEN_ALL, 4, 2, 0, 0),
+              s.time);
+  }
+}
+
+// Kinetic energy sum of a free vibration against 1/2 m v^2: the rectangle rule with the
+// end-of-step values is first order in the step; E3 closes the balance.
+TEST(AccumulateEnergies, KineticEnergyApproachesHalfMassVelocitySquared) {
+  testsupport::ScratchDir dir;
+  core::CoreState state;
+  coretest::InitState(state, dir.path());
+  core::HeaderImage image(state.limits);
+  core::ModelCountTables counts(state.limits);
+  image.SetWord(1, 1);
+  image.SetWord(11, 1);
+  image.SetCounts(counts);
+  image.DeriveItemCounts(counts);
+  core::CreateModelWorkFiles(state, image, counts);
+  core::OpenResultFiles(state, 0, 1, 0);
+  const int ld = state.limits(16);
+  const double m = 2.0, k = 50.0;
+  std::vector<double> M(size_t(ld) * ld, 0.0), g(size_t(ld), 0.0), a(g), v(g), Fp(g), work(g), floorEnergy(4, 0.0);
+  M[0] = m;
+  double error[2];
+  for (int level = 0; level < 2; ++level) {
+    const double dt = level == 0 ? 0.002 : 0.001;
+    core::EnergySums e;
+    // exact free vibration from u = 0.1, v = 0, sampled at the step ends
+    const double w = std::sqrt(k / m);
+    double worst = 0.0;
+    for (int n = 1; n * dt <= 1.0 + 1e-12; ++n) {
+      const double t = n * dt;
+      v[0] = -0.1 * w * std::sin(w * t);
+      a[0] = -0.1 * w * w * std::cos(w * t);
+      core::AccumulateEnergies(state, counts, dt, M.data(), g.data(), a.data(), v.data(), Fp.data(), e,
+                               floorEnergy.data(), work.data());
+      const double exact = 0.5 * m * v[0] * v[0];
+      worst = std::max(worst, std::fabs(e.E2 - exact));
+      EXPECT_DOUBLE_EQ(e.E3, e.E1 - e.E2 - e.E4 - e.E5);
+      EXPECT_EQ(e.E1, 0.0);  // no ground motion
+    }
+    error[level] = worst / (0.5 * k * 0.01);
+  }
+  EXPECT_LT(error[0], 0.05);
+  EXPECT_NEAR(error[0] / error[1], 2.0, 0.3);
+  state.files.CloseAll();
+}
+
+}  // namespace

@@ -1,0 +1,386 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "integration/TimeIntegration.h"
+#include "linalg/EigenSolvers.h"
+
+namespace {
+
+// A small linear system with its matrices in leading-dimension-n arrays and the response
+// vectors of the direct integrators; the main routine's update of totals and forces is
+// repeated here so that a step can be checked as the program runs it.
+struct System {
+  explicit System(int order) : n(order + 2), N(order) {
+    for (auto* m : {&M, &C, &K, &Cd, &S, &P, &Q, &Phi}) m->assign(size_t(n) * n, 0.0);
+    for (auto* x : {&a, &v, &x_, &da, &dv, &dx, &Fd, &Fs, &g, &g1, &g2, &k1, &k2, &k3, &k4, &zero})
+      x->assign(size_t(n), 0.0);
+    for (auto& w : wv) w.assign(size_t(n), 0.0);
+    for (int i = 0; i < 8; ++i) work.w[i] = wv[size_t(i)].data();
+  }
+  double& m(std::vector<double>& A, int i, int j) { return A[size_t(j - 1) * n + size_t(i - 1)]; }
+  void SetGround(double ag) {
+    g2 = g1;
+    g1 = g;
+    for (int i = 1; i <= N; ++i) g[size_t(i - 1)] = ag;
+  }
+  // a += da, v += dv, x += dx, Fd := C*v, Fs += K*dx.
+  void Accumulate() {
+    for (int i = 0; i < N; ++i) {
+      a[size_t(i)] += da[size_t(i)];
+      v[size_t(i)] += dv[size_t(i)];
+      x_[size_t(i)] += dx[size_t(i)];
+    }
+    for (int i = 1; i <= N; ++i) {
+      double fd = 0.0, fs = 0.0;
+      for (int j = 1; j <= N; ++j) {
+        fd += m(C, i, j) * v[size_t(j - 1)];
+        fs += m(K, i, j) * dx[size_t(j - 1)];
+      }
+      Fd[size_t(i - 1)] = fd;
+      Fs[size_t(i - 1)] += fs;
+    }
+  }
+  int n, N;
+  std::vector<double> M, C, K, Cd, S, P, Q, Phi;
+  std::vector<double> a, v, x_, da, dv, dx, Fd, Fs, g, g1, g2, k1, k2, k3, k4, zero;
+  std::vector<double> wv[8];
+  core::StepWork work;
+};
+
+// Shear building: storey masses m, storey stiffnesses k (storey 1 at the ground), Rayleigh
+// damping C = alpha*M + beta*K.
+System ShearBuilding(const std::vector<double>& mass, const std::vector<double>& k, double alpha,
+                     double beta) {
+  const int N = int(mass.size());
+  System s(N);
+  for (int i = 1; i <= N; ++i) {
+    s.m(s.M, i, i) = mass[size_t(i - 1)];
+    s.m(s.K, i, i) += k[size_t(i - 1)];
+    if (i < N) {
+      s.m(s.K, i, i) += k[size_t(i)];
+      s.m(s.K, i, i + 1) -= k[size_t(i)];
+      s.m(s.K, i + 1, i) -= k[size_t(i)];
+    }
+  }
+  for (size_t p = 0; p < s.M.size(); ++p) s.C[p] = alpha * s.M[p] + beta * s.K[p];
+  return s;
+}
+
+// Piecewise-linear ground acceleration through samples every 0.02 s, zero at t = 0.
+double Ground(double t) {
+  static const double y[] = {0.0, 1.2, -0.7, 2.5, 0.3, -1.9, -0.4, 1.1, 0.0, 0.6, -0.2};
+  const double s = t / 0.02;
+  const int i = int(s);
+  if (i >= 10) return 0.0;
+  return y[i] + (s - i) * (y[i + 1] - y[i]);
+}
+
+TEST(IntegratorOptions, CombinationsWithoutAStepRoutineAreRejected) {
+  struct Case {
+    int kind, code, added, form;
+    bool ok;
+  } cases[] = {
+      {2, 4, 0, 0, true},   {3, 4, 0, 1, true},   {2, 0, 0, 5, true},  // Runge-Kutta ignores the form
+      {3, 4, 1, 0, true},   {3, 12, 0, 1, true},  {2, -1, 0, 0, true},
+      {1, -1, 0, 1, true},  {1, 4, 3, 7, true},   {0, 4, 1, 1, true},  // kind 0: nothing integrated
+      {3, 4, 1, 1, false},  {2, 4, 0, 2, false},  {2, 4, 0, -1, false},
+      {2, -1, 0, 1, false}, {2, -2, 0, 0, false}, {1, -3, 0, 0, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(core::CheckIntegratorOptions(c.kind, c.code, c.added, c.form).empty(), c.ok)
+        << c.kind << " " << c.code << " " << c.added << " " << c.form;
+}
+
+TEST(IntegratorPreparation, SingularEffectiveMatricesAreReported) {
+  System s = ShearBuilding({1.0, 1.0}, {100.0, 100.0}, 0.0, 0.0);
+  EXPECT_EQ(core::NewmarkEffectiveMass(s.n, 1, 2, 4, 0.01, s.M.data(), s.C.data(), s.K.data(),
+                                       s.S.data()),
+            0);
+  EXPECT_EQ(core::RungeKuttaPreparation(s.n, 1, 2, s.M.data(), s.C.data(), s.K.data(),
+                                        s.S.data(), s.P.data(), s.Q.data()),
+            0);
+  std::fill(s.M.begin(), s.M.end(), 0.0);
+  EXPECT_GT(core::RungeKuttaPreparation(s.n, 1, 2, s.M.data(), s.C.data(), s.K.data(),
+                                        s.S.data(), s.P.data(), s.Q.data()),
+            0);
+  // beta = 0 and no mass: the effective mass is zero.
+  EXPECT_GT(core::NewmarkEffectiveMass(s.n, 1, 2, -1, 0.01, s.M.data(), s.C.data(), s.K.data(),
+                                       s.S.data()),
+            0);
+  std::vector<double> ms{0.0, 1.0}, cs{0.0, 0.0}, ks{1.0, 1.0}, ss(2);
+  EXPECT_EQ(core::ModalNewmarkCoefficients(2, 1, 2, 4, 0.01, ms.data(), cs.data(), ks.data(),
+                                           ss.data()),
+            1);
+}
+
+// The textbook incremental Newmark method (gamma 1/2, beta 1/4) on total quantities, written
+// independently of the program's residual form.
+struct TextbookNewmark {
+  double m, c, k, dt, beta = 0.25, gamma = 0.5;
+  double u = 0, v = 0, a = 0, p = 0;
+  void Step(double pNext) {
+    const double kh = k + gamma / (beta * dt) * c + m / (beta * dt * dt);
+    const double A = m / (beta * dt) + gamma / beta * c;
+    const double B = m / (2 * beta) + dt * (gamma / (2 * beta) - 1) * c;
+    const double du = (pNext - p + A * v + B * a) / kh;
+    const double dv = gamma / (beta * dt) * du - gamma / beta * v + dt * (1 - gamma / (2 * beta)) * a;
+    u += du;
+    v += dv;
+    p = pNext;
+    a = (p - c * v - k * u) / m;
+  }
+};
+
+TEST(DirectNewmark, AverageAccelerationMatchesTextbookStepForStepInBothForms) {
+  const double m = 2.0, k = 800.0, c = 2.0 * 0.05 * std::sqrt(k * m), dt = 0.005;
+  for (int form : {0, 1}) {
+    System s = ShearBuilding({m}, {k}, 0.0, 0.0);
+    s.m(s.C, 1, 1) = c;
+    const int bad = form == 0 ? core::NewmarkEffectiveMass(s.n, 1, 1, 4, dt, s.M.data(),
+                                                           s.C.data(), s.K.data(), s.S.data())
+                              : core::NewmarkEffectiveStiffness(s.n, 1, 1, 4, dt, s.M.data(),
+                                                                s.C.data(), s.K.data(), s.S.data());
+    ASSERT_EQ(bad, 0);
+    TextbookNewmark ref{m, c, k, dt};
+    for (int step = 0; step <= 80; ++step) {
+      const double t = step * dt;
+      s.SetGround(Ground(t));
+      if (form == 0)
+        core::NewmarkAccelerationStep(s.n, 1, 1, 4, dt, s.g.data(), s.M.data(), s.C.data(),
+                                      s.K.data(), s.S.data(), s.a.data(), s.v.data(), s.Fd.data(),
+                                      s.Fs.data(), s.da.data(), s.dv.data(), s.dx.data(), s.work);
+      else
+        core::NewmarkDisplacementStep(s.n, 1, 1, 4, dt, s.g.data(), s.M.data(), s.C.data(),
+                                      s.S.data(), s.a.data(), s.v.data(), s.Fd.data(), s.Fs.data(),
+                                      s.da.data(), s.dv.data(), s.dx.data(), s.work);
+      s.Accumulate();
+      if (step > 0) ref.Step(-m * Ground(t));
+      ASSERT_NEAR(s.x_[0], ref.u, 1e-12 + 1e-9 * std::fabs(ref.u)) << "form " << form << " step " << step;
+      ASSERT_NEAR(s.v[0], ref.v, 1e-10 + 1e-9 * std::fabs(ref.v));
+      ASSERT_NEAR(s.a[0], ref.a, 1e-8 + 1e-9 * std::fabs(ref.a));
+    }
+    EXPECT_GT(std::fabs(ref.u), 1e-5);  // the motion did excite the oscillator
+  }
+}
+
+TEST(DirectNewmark, DeviceFormWithoutDevicesEqualsAccelerationForm) {
+  System s = ShearBuilding({1.0, 1.5, 1.2}, {900.0, 700.0, 500.0}, 0.3, 0.002);
+  System d = s;
+  for (int i = 0; i < 8; ++i) d.work.w[i] = d.wv[size_t(i)].data();
+  const double dt = 0.004;
+  ASSERT_EQ(core::NewmarkEffectiveMass(s.n, 1, 3, 6, dt, s.M.data(), s.C.data(), s.K.data(), s.S.data()), 0);
+  ASSERT_EQ(core::NewmarkEffectiveMassWithDevices(d.n, 1, 3, 6, dt, d.M.data(), d.C.data(), d.K.data(),
+                                                  d.Cd.data(), d.S.data()), 0);
+  for (int step = 0; step <= 60; ++step) {
+    s.SetGround(Ground(step * dt));
+    d.SetGround(Ground(step * dt));
+    core::NewmarkAccelerationStep(s.n, 1, 3, 6, dt, s.g.data(), s.M.data(), s.C.data(), s.K.data(),
+                                  s.S.data(), s.a.data(), s.v.data(), s.Fd.data(), s.Fs.data(),
+                                  s.da.data(), s.dv.data(), s.dx.data(), s.work);
+    core::NewmarkDeviceStep(d.n, 1, 3, 6, dt, d.g.data(), d.M.data(), d.C.data(), d.K.data(),
+                            d.Cd.data(), d.S.data(), d.a.data(), d.v.data(), d.Fd.data(), d.Fs.data(),
+                            d.zero.data(), d.zero.data(), d.zero.data(), d.da.data(), d.dv.data(),
+                            d.dx.data(), d.work);
+    s.Accumulate();
+    d.Accumulate();
+  }
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(s.x_[size_t(i)], d.x_[size_t(i)], 1e-14);
+}
+
+// A device damper of constant coefficient cd acting through Cd and a force D3 = cd*v must give
+// the same response as the same damper inside C.
+TEST(DirectNewmark, DeviceDamperThroughCdAndForceVectorEqualsDamperInC) {
+  const double dt = 0.004, cd = 3.0;
+  System s = ShearBuilding({1.0, 1.0}, {600.0, 400.0}, 0.0, 0.0);
+  System d = s;
+  for (int i = 0; i < 8; ++i) d.work.w[i] = d.wv[size_t(i)].data();
+  s.m(s.C, 1, 1) += cd;
+  d.m(d.Cd, 1, 1) = cd;
+  ASSERT_EQ(core::NewmarkEffectiveMass(s.n, 1, 2, 4, dt, s.M.data(), s.C.data(), s.K.data(), s.S.data()), 0);
+  ASSERT_EQ(core::NewmarkEffectiveMassWithDevices(d.n, 1, 2, 4, dt, d.M.data(), d.C.data(), d.K.data(),
+                                                  d.Cd.data(), d.S.data()), 0);
+  std::vector<double> D3(size_t(d.n), 0.0);
+  for (int step = 0; step <= 100; ++step) {
+    s.SetGround(Ground(step * dt));
+    d.SetGround(Ground(step * dt));
+    D3[0] = cd * d.v[0];
+    core::NewmarkAccelerationStep(s.n, 1, 2, 4, dt, s.g.data(), s.M.data(), s.C.data(), s.K.data(),
+                                  s.S.data(), s.a.data(), s.v.data(), s.Fd.data(), s.Fs.data(),
+                                  s.da.data(), s.dv.data(), s.dx.data(), s.work);
+    core::NewmarkDeviceStep(d.n, 1, 2, 4, dt, d.g.data(), d.M.data(), d.C.data(), d.K.data(),
+                            d.Cd.data(), d.S.data(), d.a.data(), d.v.data(), d.Fd.data(), d.Fs.data(),
+                            D3.data(), d.zero.data(), d.zero.data(), d.da.data(), d.dv.data(),
+                            d.dx.data(), d.work);
+    s.Accumulate();
+    d.Accumulate();
+  }
+  for (int i = 0; i < 2; ++i) EXPECT_NEAR(s.x_[size_t(i)], d.x_[size_t(i)], 1e-12);
+}
+
+// Exact response of u'' + 2*h*w*u' + w^2*u = -alpha*t from rest at t = 0.
+double ExactRamp(double w, double h, double alpha, double t) {
+  const double A = -alpha / (w * w), B = -2.0 * h * w * A / (w * w);
+  const double wd = w * std::sqrt(1.0 - h * h);
+  // homogeneous part with u(0) = -B, u'(0) = -A
+  const double u0 = -B, v0 = -A;
+  const double e = std::exp(-h * w * t);
+  return A * t + B + e * (u0 * std::cos(wd * t) + (v0 + h * w * u0) / wd * std::sin(wd * t));
+}
+
+enum class Method { kModalRk, kDirectRk, kModalNewmark, kDirectNewmark };
+
+// Runs an SDOF (m = 1.5, w = 2*pi*1.3, h = 0.04) under the ground ramp a_g = 2t up to 1 s and
+// returns the displacement error at the end.
+double RampError(Method method, int steps) {
+  const double mass = 1.5, w = 2.0 * M_PI * 1.3, h = 0.04, alpha = 2.0, T = 1.0;
+  const double k = mass * w * w, c = 2.0 * h * w * mass, dt = T / steps;
+  System s = ShearBuilding({mass}, {k}, 0.0, 0.0);
+  s.m(s.C, 1, 1) = c;
+  // modal data: phi = 1/sqrt(m), M* = 1, participation sqrt(m)
+  const double phi = 1.0 / std::sqrt(mass);
+  double ms = 1.0, cs = c * phi * phi, ks = k * phi * phi, ss = 0.0, bx = std::sqrt(mass), zero = 0.0;
+  double qa = 0, qv = 0, q = 0;
+  int bad = 0;
+  if (method == Method::kDirectRk)
+    bad = core::RungeKuttaPreparation(s.n, 1, 1, s.M.data(), s.C.data(), s.K.data(), s.S.data(),
+                                      s.P.data(), s.Q.data());
+  if (method == Method::kDirectNewmark)
+    bad = core::NewmarkEffectiveMass(s.n, 1, 1, 4, dt, s.M.data(), s.C.data(), s.K.data(), s.S.data());
+  if (method == Method::kModalNewmark)
+    bad = core::ModalNewmarkCoefficients(1, 1, 1, 4, dt, &ms, &cs, &ks, &ss);
+  EXPECT_EQ(bad, 0);
+  double agPrev = 0.0;
+  for (int step = 0; step <= steps; ++step) {
+    const double ag = alpha * step * dt;
+    s.SetGround(ag);
+    switch (method) {
+      case Method::kModalRk:
+        core::ModalRungeKuttaStep(1, 1, 1, dt, agPrev, 0, 0, ag, 0, 0, &bx, &zero, &zero, &ms, &cs,
+                                  &ks, &qa, &qv, &q);
+        break;
+      case Method::kModalNewmark:
+        core::ModalNewmarkStep(1, 1, 1, 4, dt, ag, 0, 0, &bx, &zero, &zero, &ms, &cs, &ks, &ss, &qa,
+                               &qv, &q);
+        break;
+      case Method::kDirectRk:
+        core::DirectRungeKuttaStep(s.n, 1, 1, dt, s.g2.data(), s.g1.data(), s.g.data(), s.S.data(),
+                                   s.P.data(), s.Q.data(), s.a.data(), s.v.data(), s.Fd.data(),
+                                   s.Fs.data(), s.da.data(), s.dv.data(), s.dx.data(), s.k1.data(),
+                                   s.k2.data(), s.k3.data(), s.k4.data(), s.work);
+        s.Accumulate();
+        break;
+      case Method::kDirectNewmark:
+        core::NewmarkAccelerationStep(s.n, 1, 1, 4, dt, s.g.data(), s.M.data(), s.C.data(),
+                                      s.K.data(), s.S.data(), s.a.data(), s.v.data(), s.Fd.data(),
+                                      s.Fs.data(), s.da.data(), s.dv.data(), s.dx.data(), s.work);
+        s.Accumulate();
+        break;
+    }
+    agPrev = ag;
+  }
+  const double x = (method == Method::kModalRk || method == Method::kModalNewmark) ? phi * q : s.x_[0];
+  return std::fabs(x - ExactRamp(w, h, alpha, T));
+}
+
+TEST(Convergence, RungeKuttaIsFourthOrderAndNewmarkSecondOrderOnTheExactRampResponse) {
+  struct Case {
+    Method method;
+    double order;
+  } cases[] = {{Method::kModalRk, 4.0},
+               {Method::kDirectRk, 4.0},
+               {Method::kModalNewmark, 2.0},
+               {Method::kDirectNewmark, 2.0}};
+  for (const auto& c : cases) {
+    const double e1 = RampError(c.method, 50), e2 = RampError(c.method, 100),
+                 e3 = RampError(c.method, 200);
+    const double p1 = std::log2(e1 / e2), p2 = std::log2(e2 / e3);
+    EXPECT_NEAR(p1, c.order, 0.3) << int(c.method);
+    EXPECT_NEAR(p2, c.order, 0.3) << int(c.method);
+    EXPECT_LT(e3, c.order > 3 ? 1e-7 : 1e-4) << int(c.method);
+  }
+}
+
+// Three storeys with Rayleigh damping: the modal response over all modes equals the direct one
+// for Newmark (beta 1/4 and 1/6) and for Runge-Kutta.
+TEST(ModalSuperposition, EqualsDirectIntegrationForClassicalDamping) {
+  const std::vector<double> mass{1.2, 1.0, 0.8};
+  System s = ShearBuilding(mass, {1500.0, 1100.0, 700.0}, 0.4, 0.001);
+  const int n = s.n, N = 3;
+  // Phi = M^-1/2 * eigenvectors of M^-1/2 K M^-1/2
+  std::vector<double> A(size_t(n) * n, 0.0), lambda(size_t(n), 0.0), Vv(size_t(n) * n, 0.0);
+  for (int i = 1; i <= N; ++i)
+    for (int j = 1; j <= N; ++j)
+      A[size_t(j - 1) * n + size_t(i - 1)] =
+          s.m(s.K, i, j) / std::sqrt(mass[size_t(i - 1)] * mass[size_t(j - 1)]);
+  int32_t q = 1000000000, r = 100;
+  int16_t flag = 0;
+  core::JacobiEigen(n, 1, N, A.data(), q, r, lambda.data(), Vv.data(), flag);
+  ASSERT_EQ(flag, 0);
+  std::vector<double> ms(3), cs(3), ks(3), ss(3), bx(3), zero(3, 0.0);
+  for (int j = 1; j <= N; ++j) {
+    double mj = 0, cj = 0, kj = 0, pj = 0;
+    for (int i = 1; i <= N; ++i)
+      s.m(s.Phi, i, j) = Vv[size_t(j - 1) * n + size_t(i - 1)] / std::sqrt(mass[size_t(i - 1)]);
+    for (int i = 1; i <= N; ++i) {
+      pj += s.m(s.Phi, i, j) * mass[size_t(i - 1)];
+      for (int l = 1; l <= N; ++l) {
+        mj += s.m(s.Phi, i, j) * s.m(s.M, i, l) * s.m(s.Phi, l, j);
+        cj += s.m(s.Phi, i, j) * s.m(s.C, i, l) * s.m(s.Phi, l, j);
+        kj += s.m(s.Phi, i, j) * s.m(s.K, i, l) * s.m(s.Phi, l, j);
+      }
+    }
+    ms[size_t(j - 1)] = mj;
+    cs[size_t(j - 1)] = cj;
+    ks[size_t(j - 1)] = kj;
+    bx[size_t(j - 1)] = pj / mj;
+  }
+  const double dt = 0.005;
+  for (int code : {4, 6, 0}) {
+    System d = s;
+    for (int i = 0; i < 8; ++i) d.work.w[i] = d.wv[size_t(i)].data();
+    std::vector<double> qa(3, 0.0), qv(3, 0.0), qq(3, 0.0), x(size_t(n), 0.0);
+    if (code != 0) {
+      ASSERT_EQ(core::ModalNewmarkCoefficients(3, 1, 3, code, dt, ms.data(), cs.data(), ks.data(), ss.data()), 0);
+      ASSERT_EQ(core::NewmarkEffectiveMass(n, 1, 3, code, dt, d.M.data(), d.C.data(), d.K.data(), d.S.data()), 0);
+    } else {
+      ASSERT_EQ(core::RungeKuttaPreparation(n, 1, 3, d.M.data(), d.C.data(), d.K.data(), d.S.data(),
+                                            d.P.data(), d.Q.data()), 0);
+    }
+    double agPrev = 0.0;
+    double worst = 0.0, largest = 0.0;
+    for (int step = 0; step <= 120; ++step) {
+      const double ag = Ground(step * dt);
+      d.SetGround(ag);
+      if (code != 0) {
+        core::ModalNewmarkStep(3, 1, 3, code, dt, ag, 0, 0, bx.data(), zero.data(), zero.data(),
+                               ms.data(), cs.data(), ks.data(), ss.data(), qa.data(), qv.data(), qq.data());
+        core::NewmarkAccelerationStep(n, 1, 3, code, dt, d.g.data(), d.M.data(), d.C.data(), d.K.data(),
+                                      d.S.data(), d.a.data(), d.v.data(), d.Fd.data(), d.Fs.data(),
+                                      d.da.data(), d.dv.data(), d.dx.data(), d.work);
+      } else {
+        core::ModalRungeKuttaStep(3, 1, 3, dt, agPrev, 0, 0, ag, 0, 0, bx.data(), zero.data(),
+                                  zero.data(), ms.data(), cs.data(), ks.data(), qa.data(), qv.data(), qq.data());
+        core::DirectRungeKuttaStep(n, 1, 3, dt, d.g2.data(), d.g1.data(), d.g.data(), d.S.data(),
+                                   d.P.data(), d.Q.data(), d.a.data(), d.v.data(), d.Fd.data(),
+                                   d.Fs.data(), d.da.data(), d.dv.data(), d.dx.data(), d.k1.data(),
+                                   d.k2.data(), d.k3.data(), d.k4.data(), d.work);
+      }
+      d.Accumulate();
+      core::ModalToPhysical(n, 1, 3, 3, s.Phi.data(), qq.data(), x.data());
+      agPrev = ag;
+      for (int i = 0; i < 3; ++i) {
+        worst = std::max(worst, std::fabs(x[size_t(i)] - d.x_[size_t(i)]));
+        largest = std::max(largest, std::fabs(d.x_[size_t(i)]));
+      }
+    }
+    EXPECT_GT(largest, 1e-5);
+    EXPECT_LT(worst, 1e-10 * largest + 1e-15) << "code " << code;
+    // fewer modes in the sum: only the first mode enters x
+    core::ModalToPhysical(n, 1, 3, 1, s.Phi.data(), qq.data(), x.data());
+    for (int i = 1; i <= 3; ++i) EXPECT_DOUBLE_EQ(x[size_t(i - 1)], s.m(s.Phi, i, 1) * qq[0]);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "integration/WaveInit.h"
+#include "solvercore/fileunits.h"
+#include "solvercore/recordstore.h"
+#include "solvercore/resultfiles.h"
+#include "testmodel.h"
+
+namespace {
+
+using core::TABLE_FLTO;
+
+// One floor with a rotational freedom and three floor torsion springs, case 1's result files
+// open.
+struct TorsionModel {
+  testsupport::ScratchDir dir;
+  core::CoreState state;
+  core::ModelCountTables counts;
+  TorsionModel() {
+    coretest::InitState(state, dir.path());
+    core::HeaderImage image(state.limits);
+    counts.Resize(state.limits);
+    image.SetWord(3, 1);
+    image.SetWord(11, 1);
+    counts.FloorItemCounts(1, 1) = 3;
+    image.SetCounts(counts);
+    image.DeriveItemCounts(counts);
+    core::CreateModelWorkFiles(state, image, counts);
+    core::OpenResultFiles(state, 0, 1, 0);
+  }
+  ~TorsionModel() { state.files.CloseAll(); }
+  void S(int j, int field, int16_t v) {
+    core::RecordStorePutShort(state, core::UNIT_MODEL_SHORT, TABLE_FLTO, field, 1, j, 0, v);
+  }
+  void R(int j, int field, double v) {
+    core::RecordStorePutReal(state, core::UNIT_MODEL_REAL, TABLE_FLTO, field, 1, j, 0, v);
+  }
+  double Out(int j, int field) {
+    return core::RecordStoreGetReal(state, core::UNIT_RESULT_REAL, TABLE_FLTO, field, 1, j, 0);
+  }
+  int16_t OutShort(int j, int field) {
+    return core::RecordStoreGetShort(state, core::UNIT_RESULT_SHORT, TABLE_FLTO, field, 1, j, 0);
+  }
+};
+
+TEST(InitElementsForWave, SpringStatesByCode) {
+  TorsionModel m;
+  // spring 1: an ordinary code; spring 2: code 98; spring 3: code 95 with m = 0
+  for (int j = 1; j <= 3; ++j) {
+    m.R(j, 11, 5.0);
+    m.R(j, 12, 9.0);
+    m.R(j, 21, 100.0);
+    m.R(j, 26, 0.05);
+    m.R(j, 27, 0.2);
+    m.R(j, 40, 1.5);
+    m.R(j, 18, 7.0);
+  }
+  m.S(1, 21, 3);
+  m.S(2, 21, 98);
+  m.S(3, 21, 95);
+  m.R(3, 43, 30.0);
+  m.R(3, 44, 40.0);
+  m.R(3, 45, 0.0);
+  // stale state of an earlier case
+  for (int j = 1; j <= 3; ++j)
+    for (int f : {21, 24, 35, 36, 15})
+      core::RecordStorePutReal(m.state, core::UNIT_RESULT_REAL, TABLE_FLTO, f, 1, j, 0, -77.0);
+  std::vector<double> frame(size_t(m.state.limits(3) * m.state.limits(3)), 0.0);
+  core::InitElementsForWave(m.state, m.counts, 0.01, frame.data());
+
+  struct Expect {
+    int spring, field;
+    double value;
+  } cases[] = {
+      {1, 21, 100.0}, {1, 22, 1.0},  {1, 23, 0.05}, {1, 24, 5.0},  {1, 25, -0.05}, {1, 26, -5.0},
+      {1, 31, 0.2},   {1, 32, 9.0},  {1, 34, -9.0}, {1, 35, 100.0}, {1, 36, 100.0}, {1, 15, 1.5},
+      {2, 21, 0.0},   {2, 23, 0.0},  {2, 24, 7.0},  {2, 26, -7.0}, {2, 15, 1.5},
+      // code 95, m = 0: X0 = -h/(l - K0) = -30/(40 - 100) = 0.5, F0 = K0 X0
+      {3, 36, 0.5},   {3, 35, 50.0}, {3, 37, -50.0}, {3, 38, -0.5},
+  };
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(m.Out(c.spring, c.field), c.value) << c.spring << "/" << c.field;
+  const int16_t shorts1[] = {0, 0, 0, 1, -1, 0, 0, 0, 0, 0};
+  for (int f = 1; f <= 10; ++f) EXPECT_EQ(m.OutShort(1, f), shorts1[f - 1]) << f;
+  EXPECT_EQ(m.OutShort(2, 3), 11);
+  EXPECT_EQ(m.OutShort(2, 4), 0);
+  EXPECT_EQ(m.OutShort(2, 5), 0);
+}
+
+TEST(InitElementsForWave, Code95WithoutAStartingPointStopsTheRun) {
+  struct Case {
+    double h, l, k0, m;
+  } cases[] = {
+      {30.0, 100.0, 100.0, 0.0},  // l' = 0 with m = 0
+      {30.0, 10.0, 0.0, 1.0},     // l'^2 - 4 m h < 0
+  };
+  for (const auto& c : cases) {
+    TorsionModel m;
+    m.S(1, 21, 95);
+    m.R(1, 21, c.k0);
+    m.R(1, 43, c.h);
+    m.R(1, 44, c.l);
+    m.R(1, 45, c.m);
+    std::vector<double> frame(size_t(m.state.limits(3) * m.state.limits(3)), 0.0);
+    EXPECT_THROW(core::InitElementsForWave(m.state, m.counts, 0.01, frame.data()), core::FatalError);
+  }
+}
+
+TEST(ResetWaveState, ClearsVectorsGroundEnergiesAndRaisesFlags) {
+  TorsionModel m;
+  core::WaveResetData data;
+  data.stiffnessChanged = 3;
+  data.ground[1][2] = 4.0;
+  data.energy[4] = 2.0;
+  core::RebuildFlagSets flags(m.state.limits(2));
+  std::vector<double> a(8, 1.0), b(8, 2.0);
+  double* vectors[] = {a.data(), b.data()};
+  core::ResetWaveState(m.state, data, flags, vectors, 2);
+  EXPECT_EQ(data.stiffnessChanged, 0);
+  EXPECT_EQ(data.ground[1][2], 0.0);
+  EXPECT_EQ(data.energy[4], 0.0);
+  EXPECT_EQ(data.dampingEigenMode, 0);  // no base freedoms
+  for (auto* set : {&flags.stiffness, &flags.damping, &flags.device}) {
+    for (int g = 1; g <= 5; ++g) EXPECT_EQ(set->Group(g), 1);
+    EXPECT_EQ(set->Frame(2, 1), 1);
+  }
+  EXPECT_EQ(a[0], 0.0);  // the whole-structure order is 1
+  EXPECT_EQ(b[0], 0.0);
+  EXPECT_EQ(a[1], 1.0);
+}
+
+}  // namespace

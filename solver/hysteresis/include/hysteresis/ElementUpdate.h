@@ -1,0 +1,215 @@
+// The per-step update of the nonlinear elements: the dispatch to the restoring-force rules, the
+// loading of an element's state from the result store and its store-back, the projections of
+// the response vectors onto the elements, the floor-element and base bookkeeping, the maxima,
+// the time histories, the yield flags and the end-of-wave maxima.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <iosfwd>
+#include <vector>
+
+#include "hysteresis/CatalogueLoaders.h"
+#include "hysteresis/FrameHysteresis.h"
+#include "hysteresis/HysteresisState.h"
+#include "hysteresis/RootSearch.h"
+
+namespace core {
+struct CoreState;
+struct DeviceCatalogueTables;
+struct FactorTable;
+struct DependenceTable;
+class ModelCountTables;
+}  // namespace core
+
+namespace hyst {
+
+class ElementHistoryFile;
+
+// The analysis settings the rules read, from options words 61 and 65 and SilentMode.
+HysteresisOptions HysteresisOptionsOf(const core::CoreState& core);
+
+// The ten response vectors V1..V10 over the degrees of freedom (dof numbered from 1).
+struct ResponseVectors {
+  std::array<std::vector<double>, 10> v;
+  // Value of Vk at dof; 0 for a dof outside the vector (an absent group).
+  double At(int k, int dof) const;
+  std::vector<double>& V(int k) { return v.at(static_cast<std::size_t>(k - 1)); }
+};
+
+// The block of the multi-shear-spring element under update: W(1..100) and S(1..5).
+struct MultiShearWork {
+  std::array<double, 100> w{};
+  std::array<std::int16_t, 5> s{};
+  double& W(int n) { return w.at(static_cast<std::size_t>(n - 1)); }
+  double W(int n) const { return w.at(static_cast<std::size_t>(n - 1)); }
+  std::int16_t& S(int n) { return s.at(static_cast<std::size_t>(n - 1)); }
+  void Clear() {
+    w.fill(0.0);
+    s.fill(0);
+  }
+};
+
+// Flags telling the main routine which parts of the matrices to assemble again: four group
+// flags and one flag per direction and frame.
+struct RebuildFlagSet {
+  explicit RebuildFlagSet(int frames = 0) : frames_(static_cast<std::size_t>(2 * (frames > 0 ? frames : 0)), 0) {}
+  std::array<std::int16_t, 4> group{};
+  std::int16_t& Group(int g) { return group.at(static_cast<std::size_t>(g - 1)); }
+  // Flag of direction d (1, 2) and frame f; frames outside the table share a scratch flag.
+  std::int16_t& Frame(int d, int f);
+  void Clear();
+
+ private:
+  std::vector<std::int16_t> frames_;
+  std::int16_t scratch_ = 0;
+};
+
+struct YieldFlagTables {
+  explicit YieldFlagTables(int frames = 0) : stiffness(frames), damping(frames), device(frames) {}
+  RebuildFlagSet stiffness, damping, device;
+  std::int16_t level = 0;  // StepTransitionLevel: the largest I(15) of the step
+};
+
+// Output switch (1 = write), first and last output time and interval, in microseconds.
+struct HistoryOutputWindow {
+  std::int32_t outputSwitch = 0, first = 0, last = 0, interval = 0;
+};
+// True at an output step; an interval of 0 or less gives no output step.
+bool IsOutputStep(const HistoryOutputWindow& window, std::int32_t time);
+
+// What the dispatch hands on besides the element: the catalogue tables of the families, the
+// dependence table and the code-97 catalogue, the console, the search report and the element
+// history file of the models that keep turning points.
+struct DispatchContext {
+  core::CatalogueTableSet* Catalogue(int code) const;
+  core::DeviceCatalogueTables* catalogues = nullptr;
+  std::int32_t dependenceRows = 0;
+  const core::FactorTable* dependence = nullptr;
+  const core::DependenceTable* model97Catalogue = nullptr;
+  std::ostream* console = nullptr;
+  RootSearchReport* searches = nullptr;
+  ElementHistoryFile* history = nullptr;
+};
+
+// Runs the rule, model, catalogue family or device that I(1) selects; other codes leave the
+// state as loaded. springCount: springs of the element's multi-shear-spring element, else 0.
+void DispatchHysteresis(core::CoreState& core, const ElementAddress& at, std::int32_t step, DispatchContext& context,
+                        HysteresisState& s, std::int16_t springCount);
+// The routine name the dispatch runs for a code ("" for none), for listings and tests.
+const char* DispatchRoutineName(int code);
+
+// ---- Projections ----------------------------------------------------------------------------
+// mode 1: value := projection of the vector; mode 2: add force `value` into the vector;
+// mode 3: add its moment. Angles in radians.
+void ProjectAngledSpring(const core::CoreState& core, int mode, int direction, double angle, double lever,
+                         std::vector<double>& vector, double& value);
+void ProjectNodeSpring(const core::CoreState& core, int mode, int floor, int direction, double angle, double lever,
+                       std::vector<double>& vector, double& value);
+void ProjectBaseSpring(const core::CoreState& core, int mode, int direction, double angle,
+                       std::vector<double>& vector, double& value);
+// Read-only forms of mode 1.
+double AngledSpringValue(const core::CoreState& core, int direction, double angle, double lever,
+                         const std::vector<double>& vector);
+double NodeSpringValue(const core::CoreState& core, int floor, int direction, double angle, double lever,
+                       const std::vector<double>& vector);
+double BaseSpringValue(const core::CoreState& core, int direction, double angle, const std::vector<double>& vector);
+
+// The ends of a frame element, multi-shear-spring element or floor element by its direction
+// code: codes 1, 2 keep (lower, upper) = (a, b), codes 3, 4 swap them, others keep `previous`.
+struct ElementEnds {
+  int lower = 0, upper = 0;
+};
+ElementEnds ResolveEnds(int a, int b, int code, const ElementEnds& previous);
+
+// T(1..n, 1..n), column-major with leading dimension ld, n = max(levels, elements); modes 3 and
+// 4 invert the leading levels x levels block.
+void BuildFrameElementIncidence(core::CoreState& core, int mode, int d, int f, const core::ModelCountTables& counts,
+                                int ld, std::vector<double>& T);
+void AddFrameNodeForces(core::CoreState& core, int d, int f, const core::ModelCountTables& counts,
+                        const std::vector<double>& elementValues, std::vector<double>& levelValues,
+                        double& baseValue);
+
+// ---- State loading and store-back ----------------------------------------------------------
+struct LoadContext {
+  core::CoreState& core;
+  std::int32_t step = 0;  // microseconds
+  const ResponseVectors* vectors = nullptr;
+};
+void LoadElementHysteresisState(LoadContext& lc, const ElementAddress& at, int rates, int drive, int set,
+                                HysteresisState& s);
+void LoadSpringResponse(LoadContext& lc, const ElementAddress& at, HysteresisState& s);
+void LoadShearSpringResponse(LoadContext& lc, const ElementAddress& at, const MultiShearWork& w, HysteresisState& s);
+void LoadMultiShearResponse(LoadContext& lc, const ElementAddress& at, MultiShearWork& w);
+void StoreHysteresisState(core::CoreState& core, const ElementAddress& at, int mode, HysteresisState& s);
+
+// The level vectors of a frame in slot order (LV41, LV42, LV43, LV44, LV57, LV58, LV59, LV82,
+// LV83, LV84, indexed by level from 1 at element 0) and the frame pass vectors the loaders read.
+struct FrameWork {
+  std::array<std::vector<double>, 10> LV;
+  std::vector<double> F2, F4, F5, F6, F7;
+  ElementEnds previousEnds;
+};
+// Frame model 1 (mode 0 the step's motion and trial force, mode 1 the output values); L is the
+// frame's loading mode.
+void LoadFrameElementModel1(LoadContext& lc, const ElementAddress& at, int mode, int L, const FrameWork& fw,
+                            HysteresisState& s);
+
+// ---- Floor-element and resultant bookkeeping ------------------------------------------------
+void UpdateResultantResponse(core::CoreState& core, const ElementAddress& at, int mode, const HysteresisState& s,
+                             const MultiShearWork& w);
+void UpdateFloorElementResponse(core::CoreState& core, const ElementAddress& at, int mode,
+                                const ResponseVectors& vectors, MultiShearWork& w);
+
+// ---- Maxima and time histories --------------------------------------------------------------
+void UpdateResponseMaximum(core::CoreState& core, int kind, int fieldMax, int fieldTime, std::int32_t time,
+                           int item, int sub1, int sub2, double value);
+void UpdateElementMaxima(core::CoreState& core, std::int32_t time, const ElementAddress& at, int mode,
+                         const HysteresisState& s, const MultiShearWork& w);
+void WriteElementHistories(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window,
+                           const ElementAddress& at, int mode, const HysteresisState& s, const MultiShearWork& w);
+void WriteFloorHistories(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window, int kind,
+                         int item, const ResponseVectors& vectors);
+void WriteSystemHistories(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window, int kind,
+                          int item, const std::array<double, 8>& values);
+
+// ---- Yield flags and end-of-wave maxima -----------------------------------------------------
+void RecordYieldFlags(const core::CoreState& core, const ElementAddress& at, int mode, const HysteresisState& s,
+                      YieldFlagTables& flags);
+void WriteItemMaxima(core::CoreState& core, const ElementAddress& at);
+void WriteWaveMaxima(core::CoreState& core, const core::ModelCountTables& counts);
+
+// ---- Spring and device drivers --------------------------------------------------------------
+struct DeviceDriverContext {
+  std::int32_t stepNumber = 0;
+  double* deviceHistory = nullptr;
+};
+void LoadDeviceElementState(core::CoreState& core, const ElementAddress& at, int mode, int copyMode,
+                            int keepSkeleton, HysteresisState& s);
+// Springs of kinds 8, 9, 10, 11 and 15 carrying a device of code 3000 and above.
+void UpdateSpringDevices(LoadContext& lc, const ElementAddress& at, DeviceDriverContext& dc, HysteresisState& s);
+void UpdateMultiShearElement(LoadContext& lc, const ElementAddress& at, MultiShearWork& w);
+void UpdateShearSpringDevices(LoadContext& lc, const ElementAddress& at, const MultiShearWork& w,
+                              HysteresisState& s);
+
+// ---- The step ------------------------------------------------------------------------------
+struct ElementStepContext {
+  core::CoreState& core;
+  const core::ModelCountTables& counts;
+  DispatchContext dispatch;
+  std::int32_t time = 0, step = 0;  // microseconds
+  HistoryOutputWindow window;
+  const ResponseVectors* vectors = nullptr;
+  YieldFlagTables* flags = nullptr;
+  // FloorElementMatrix (leading dimension = first dimension limit) and FloorElementWeights,
+  // used when options word 21 is 1.
+  const std::vector<double>* floorElementMatrix = nullptr;
+  const std::vector<double>* floorElementWeights = nullptr;
+  DeviceDriverContext devices;
+};
+// Refuses (FatalError) a multi-shear-spring element or spring-device element whose component
+// spring count (unit 23 field 22) exceeds the five slots of the work sets.
+void CheckComponentSpringCount(core::CoreState& core, const ElementAddress& at);
+void UpdateElementsStep(ElementStepContext& ctx);
+
+}  // namespace hyst

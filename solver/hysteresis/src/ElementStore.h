@@ -1,0 +1,62 @@
+// Short access to the fields of one element in the model store (units 23, 25) and the result
+// store (units 31, 32, 33).
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include "hysteresis/CatalogueLoaders.h"
+#include "solvercore/constants.h"
+#include "solvercore/recordstore.h"
+#include "solvercore/state.h"
+
+namespace hyst::detail {
+
+struct Fields {
+  core::CoreState* cp;
+  ElementAddress at;
+  Fields(core::CoreState& state, const ElementAddress& a) : cp(&state), at(a) {}
+  std::int16_t S(int unit, int field) const {
+    return core::RecordStoreGetShort(*cp, unit, at.kind, field, at.item, at.sub1, at.sub2);
+  }
+  double Rv(int unit, int field) const {
+    return core::RecordStoreGetReal(*cp, unit, at.kind, field, at.item, at.sub1, at.sub2);
+  }
+  std::int32_t L(int field) const {
+    return core::RecordStoreGetResultLong(*cp, 32, at.kind, field, at.item, at.sub1, at.sub2);
+  }
+  void PutS(int unit, int field, std::int16_t v) const {
+    core::RecordStorePutShort(*cp, unit, at.kind, field, at.item, at.sub1, at.sub2, v);
+  }
+  void PutR(int unit, int field, double v) const {
+    core::RecordStorePutReal(*cp, unit, at.kind, field, at.item, at.sub1, at.sub2, v);
+  }
+  void PutL(int field, std::int32_t v) const {
+    core::RecordStorePutResultLong(*cp, 32, at.kind, field, at.item, at.sub1, at.sub2, v);
+  }
+};
+
+inline Fields At(core::CoreState& c, const ElementAddress& at) { return Fields{c, at}; }
+inline Fields At(core::CoreState& c, int kind, int item, int sub1 = 0, int sub2 = 0) {
+  return Fields{c, ElementAddress{kind, static_cast<std::int16_t>(item), static_cast<std::int16_t>(sub1),
+                                  static_cast<std::int16_t>(sub2)}};
+}
+
+inline std::int16_t Option(const core::CoreState& c, int word) { return c.options(word); }
+
+// Cosine and sine of an angle; an angle the cosine cannot take gives (1, 0); tiny values are 0.
+inline void CosSin(double angle, double& c, double& s, bool zeroTiny) {
+  if (!std::isfinite(angle)) {
+    c = 1.0;
+    s = 0.0;
+    return;
+  }
+  c = std::cos(angle);
+  s = std::sin(angle);
+  if (zeroTiny) {
+    if (std::fabs(c) <= 1e-15) c = 0.0;
+    if (std::fabs(s) <= 1e-15) s = 0.0;
+  }
+}
+
+}  // namespace hyst::detail

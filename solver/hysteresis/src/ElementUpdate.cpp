@@ -1,0 +1,316 @@
+// The per-step driver of the nonlinear elements, in its fixed visiting order.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "ElementStore.h"
+#include "hysteresis/ElementUpdate.h"
+#include "solvercore/recordstore.h"
+#include "solvercore/state.h"
+
+namespace hyst {
+
+namespace {
+
+enum class Loader { kSpring, kNone };
+
+struct Driver {
+  ElementStepContext& ctx;
+  core::CoreState& core;
+  HysteresisState s;
+  MultiShearWork w;
+  LoadContext lc;
+
+  explicit Driver(ElementStepContext& c) : ctx(c), core(c.core), lc{c.core, c.step, c.vectors} {}
+
+  YieldFlagTables& Flags() {
+    static thread_local YieldFlagTables none;
+    return ctx.flags != nullptr ? *ctx.flags : none;
+  }
+
+  void Finish(const ElementAddress& at) {
+    StoreHysteresisState(core, at, 0, s);
+    UpdateElementMaxima(core, ctx.time, at, 0, s, w);
+    WriteElementHistories(core, ctx.time, ctx.window, at, 0, s, w);
+  }
+
+  // One hysteresis element: load, rule or device, flags, store, maxima and histories.
+  void ElementStep(const ElementAddress& at, bool deviceDriver) {
+    ClearHysteresisState(s);
+    const int flag = detail::At(core, at).S(23, 5);
+    if (flag == 0) {
+      LoadSpringResponse(lc, at, s);
+      DispatchHysteresis(core, at, ctx.step, ctx.dispatch, s, 0);
+      RecordYieldFlags(core, at, 1, s, Flags());
+    } else if (flag == 1 && core.options(33) >= 1 && deviceDriver) {
+      UpdateSpringDevices(lc, at, ctx.devices, s);
+      RecordYieldFlags(core, at, 2, s, Flags());
+      s.I(15) = 0;
+    }
+    Finish(at);
+  }
+
+  void MultiShearPass(int kind, int springKind, int e, int springs) {
+    const ElementAddress at{kind, static_cast<std::int16_t>(e), 0, 0};
+    const detail::Fields el = detail::At(core, at);
+    const int flag = el.S(23, 5);
+    w.Clear();
+    if (flag == 0) LoadMultiShearResponse(lc, at, w);
+    if (flag == 1) UpdateMultiShearElement(lc, at, w);
+    for (int sp = 1; sp <= springs; ++sp) {
+      const ElementAddress spring{springKind, static_cast<std::int16_t>(e), static_cast<std::int16_t>(sp), 0};
+      ClearHysteresisState(s);
+      if (flag == 0) {
+        LoadShearSpringResponse(lc, spring, w, s);
+        DispatchHysteresis(core, spring, ctx.step, ctx.dispatch, s, static_cast<std::int16_t>(springs));
+        RecordYieldFlags(core, spring, 1, s, Flags());
+      } else if (flag == 1 && core.options(33) >= 1) {
+        UpdateShearSpringDevices(lc, spring, w, s);
+        RecordYieldFlags(core, spring, 2, s, Flags());
+        s.I(15) = 0;
+      }
+      StoreHysteresisState(core, spring, 0, s);
+      UpdateElementMaxima(core, ctx.time, spring, 0, s, w);
+      double c = 1.0, sn = 0.0;
+      detail::CosSin(detail::At(core, spring).Rv(25, 61), c, sn, true);
+      w.W(35) += c * s.R(45);
+      w.W(36) += c * s.R(136);
+      w.W(40) += c * s.R(137);
+      w.W(21) += c * c * s.R(21);
+      w.W(22) += c * c * s.R(131);
+      w.W(55) += sn * s.R(45);
+      w.W(56) += sn * s.R(136);
+      w.W(60) += sn * s.R(137);
+      w.W(41) += sn * sn * s.R(21);
+      w.W(42) += sn * sn * s.R(131);
+      w.W(76) += c * sn * s.R(21);
+      w.W(77) += c * sn * s.R(131);
+    }
+    w.W(26) += 0.5 * (w.W(35) + w.W(25)) * (w.W(34) - w.W(24));
+    w.W(46) += 0.5 * (w.W(55) + w.W(45)) * (w.W(54) - w.W(44));
+    if (kind == core::TABLE_MUSS) {
+      const int f = el.S(23, 41);
+      if (f >= 1) {
+        const detail::Fields fe = detail::At(core, core::TABLE_FLEL, f);
+        fe.PutR(33, 79, fe.Rv(33, 79) + w.W(26));
+        fe.PutR(33, 99, fe.Rv(33, 99) + w.W(46));
+      }
+    }
+    el.PutR(33, 15, w.W(35));
+    el.PutR(33, 18, w.W(34));
+    el.PutR(33, 19, w.W(26));
+    el.PutR(33, 35, w.W(55));
+    el.PutR(33, 38, w.W(54));
+    el.PutR(33, 39, w.W(46));
+    if (core.options(61) == 3) {
+      el.PutR(33, 16, w.W(36));
+      el.PutR(33, 20, w.W(40));
+      el.PutR(33, 11, w.W(21));
+      el.PutR(33, 41, w.W(22));
+      el.PutR(33, 36, w.W(56));
+      el.PutR(33, 40, w.W(60));
+      el.PutR(33, 31, w.W(41));
+      el.PutR(33, 51, w.W(42));
+      el.PutR(33, 48, w.W(76));
+      el.PutR(33, 49, w.W(77));
+    }
+    ClearHysteresisState(s);
+    UpdateElementMaxima(core, ctx.time, at, 0, s, w);
+    WriteElementHistories(core, ctx.time, ctx.window, at, 0, s, w);
+    UpdateResultantResponse(core, at, 2, s, w);
+    UpdateResultantResponse(core, at, 3, s, w);
+  }
+
+  FrameWork fw;
+
+  static std::vector<double> Multiply(const std::vector<double>& A, int ld, int n, const std::vector<double>& x) {
+    std::vector<double> y(static_cast<std::size_t>(n > 0 ? n : 0), 0.0);
+    for (int r = 1; r <= n; ++r) {
+      double sum = 0.0;
+      for (int c = 1; c <= n; ++c) {
+        const std::size_t k =
+            static_cast<std::size_t>(r - 1) + static_cast<std::size_t>(ld) * static_cast<std::size_t>(c - 1);
+        if (k < A.size() && static_cast<std::size_t>(c) <= x.size()) sum += A[k] * x[static_cast<std::size_t>(c - 1)];
+      }
+      y[static_cast<std::size_t>(r - 1)] = sum;
+    }
+    return y;
+  }
+
+  // The frame pass: level response, base correction, and for frame model 1 the element step and
+  // the element forces back through the frame's incidence. Frame model 2 is reduced to its levels.
+  void FramePass(int d, int f) {
+    const int NL = ctx.counts.FrameSizeTable(d, f, 1);
+    const int NE = ctx.counts.FrameSizeTable(d, f, 2);
+    const detail::Fields frame = detail::At(core, core::TABLE_FRAM, d, f);
+    const int model = frame.S(23, 1), L = frame.S(23, 7), P = frame.S(23, 8);
+    const bool full = core.options(61) == 3;
+    constexpr int kSlots[10] = {41, 42, 43, 44, 57, 58, 59, 82, 83, 84};
+    for (auto& lv : fw.LV) lv.assign(static_cast<std::size_t>(NL > 0 ? NL : 0), 0.0);
+    for (int j = 1; j <= NL; ++j) {
+      const ElementAddress level{core::TABLE_FRMA, static_cast<std::int16_t>(d), static_cast<std::int16_t>(f),
+                                 static_cast<std::int16_t>(j)};
+      ClearHysteresisState(s);
+      LoadSpringResponse(lc, level, s);
+      UpdateElementMaxima(core, ctx.time, level, 0, s, w);
+      WriteElementHistories(core, ctx.time, ctx.window, level, 0, s, w);
+      for (int q = 0; q < (full ? 10 : 7); ++q) fw.LV[static_cast<std::size_t>(q)][static_cast<std::size_t>(j - 1)] = s.R(kSlots[q]);
+    }
+    if (L == 3 && NE == 0) return;
+    const core::DofGroups& g = core.dofs;
+    if (g.baseOrder > 0 && (g.count[4] == 1 || g.count[5] == 1)) {
+      ClearHysteresisState(s);
+      LoadSpringResponse(lc, ElementAddress{core::TABLE_FRAM, static_cast<std::int16_t>(d), static_cast<std::int16_t>(f), 0}, s);
+      for (int q = 0; q < (full ? 10 : 7); ++q)
+        for (double& v : fw.LV[static_cast<std::size_t>(q)]) v -= s.R(kSlots[q]);
+    }
+    if (model != 1) return;
+    const int ld = std::max<int>(core.limits(3), std::max(NL, NE));
+    std::vector<double> T;
+    if (L == 1 || L == 3) {
+      std::vector<double> K(static_cast<std::size_t>(ld) * static_cast<std::size_t>(ld), 0.0);
+      core::RecordStoreTransferSymmetricMatrix(core, ld, 1, 34, 33, 1, d, f, 0, 1, NL, K.data());
+      const std::vector<double> product = Multiply(K, ld, NL, full ? fw.LV[9] : fw.LV[3]);
+      BuildFrameElementIncidence(core, 4, d, f, ctx.counts, ld, T);
+      (full ? fw.F4 : fw.F2) = Multiply(T, ld, NL, product);
+    }
+    std::vector<double> F2(static_cast<std::size_t>(std::max(NL, NE)), 0.0);
+    fw.F5.assign(F2.size(), 0.0);
+    fw.previousEnds = ElementEnds{};
+    for (int e = 1; e <= NE; ++e) {
+      const ElementAddress at{core::TABLE_FREL, static_cast<std::int16_t>(d), static_cast<std::int16_t>(f),
+                              static_cast<std::int16_t>(e)};
+      ClearHysteresisState(s);
+      const int flag = detail::At(core, at).S(23, 5);
+      if (flag == 0) {
+        if (P == 0) LoadFrameElementModel1(lc, at, 0, L, fw, s);
+        DispatchHysteresis(core, at, ctx.step, ctx.dispatch, s, 0);
+        RecordYieldFlags(core, at, 1, s, Flags());
+      }
+      const detail::Fields el = detail::At(core, at);
+      fw.previousEnds = ResolveEnds(el.S(23, 42), el.S(23, 43), el.S(23, 44), fw.previousEnds);
+      Finish(at);
+      UpdateResultantResponse(core, at, 2, s, w);
+      UpdateResultantResponse(core, at, 3, s, w);
+      F2[static_cast<std::size_t>(e - 1)] = s.R(45);
+      if (full) fw.F5[static_cast<std::size_t>(e - 1)] = s.R(102);
+    }
+    std::vector<double> F10(static_cast<std::size_t>(NL > 0 ? NL : 0), 0.0);
+    for (int e = 1; e <= NL; ++e) F10[static_cast<std::size_t>(e - 1)] = detail::At(core, core::TABLE_FREL, d, f, e).Rv(25, 61);
+    BuildFrameElementIncidence(core, 4, d, f, ctx.counts, ld, T);
+    std::vector<double> F11(F10.size(), 0.0);
+    for (std::size_t k = 0; k < F11.size(); ++k) F11[k] = F2[k] * F10[k];
+    fw.F6 = Multiply(T, ld, NL, F11);
+    fw.F7.assign(fw.F6.size(), 0.0);
+    if (full && Flags().stiffness.Frame(d, f) > 0) {
+      for (std::size_t k = 0; k < F11.size(); ++k) F11[k] = fw.F5[k] * F10[k];
+      fw.F7 = Multiply(T, ld, NL, F11);
+    }
+    fw.previousEnds = ElementEnds{};
+    for (int e = 1; e <= NE; ++e) {
+      const ElementAddress at{core::TABLE_FREL, static_cast<std::int16_t>(d), static_cast<std::int16_t>(f),
+                              static_cast<std::int16_t>(e)};
+      ClearHysteresisState(s);
+      LoadFrameElementModel1(lc, at, 1, L, fw, s);
+      const detail::Fields el = detail::At(core, at);
+      fw.previousEnds = ResolveEnds(el.S(23, 42), el.S(23, 43), el.S(23, 44), fw.previousEnds);
+      UpdateElementMaxima(core, ctx.time, at, 1, s, w);
+      WriteElementHistories(core, ctx.time, ctx.window, at, 1, s, w);
+    }
+  }
+
+  void FloorElementTransfer() {
+    const int n = core.header(12);
+    if (n <= 0 || ctx.floorElementMatrix == nullptr || ctx.floorElementWeights == nullptr) return;
+    const int ld = core.limits(1);
+    for (int pass = 0; pass < 2; ++pass) {
+      const int from = pass == 0 ? 71 : 91, to = pass == 0 ? 73 : 93;
+      std::vector<double> x(static_cast<std::size_t>(n));
+      for (int e = 1; e <= n; ++e) {
+        const double weight = static_cast<std::size_t>(e) <= ctx.floorElementWeights->size()
+                                  ? (*ctx.floorElementWeights)[static_cast<std::size_t>(e - 1)]
+                                  : 0.0;
+        x[static_cast<std::size_t>(e - 1)] = detail::At(core, core::TABLE_FLEL, e).Rv(33, from) * weight;
+      }
+      for (int r = 1; r <= n; ++r) {
+        double sum = 0.0;
+        for (int c = 1; c <= n; ++c) {
+          const std::size_t k = static_cast<std::size_t>(r - 1) + static_cast<std::size_t>(ld) * static_cast<std::size_t>(c - 1);
+          if (k < ctx.floorElementMatrix->size()) sum += (*ctx.floorElementMatrix)[k] * x[static_cast<std::size_t>(c - 1)];
+        }
+        detail::At(core, core::TABLE_FLEL, r).PutR(33, to, sum);
+      }
+    }
+  }
+};
+
+}  // namespace
+
+void UpdateElementsStep(ElementStepContext& ctx) {
+  Driver drv(ctx);
+  core::CoreState& core = ctx.core;
+  const core::DofGroups& g = core.dofs;
+  const core::ModelHeader& h = core.header;
+  const ElementAddress building{core::TABLE_BUILDING, 1, 0, 0};
+  auto addr = [](int kind, int item, int sub1 = 0, int sub2 = 0) {
+    return ElementAddress{kind, static_cast<std::int16_t>(item), static_cast<std::int16_t>(sub1),
+                          static_cast<std::int16_t>(sub2)};
+  };
+  // Base block.
+  if (g.baseOrder > 0) {
+    UpdateResultantResponse(core, building, 0, drv.s, drv.w);
+    if (g.count[6] == 1)
+      for (int e = 1; e <= h(34); ++e) drv.ElementStep(addr(core::TABLE_BATO, e), false);
+    if (g.count[4] == 1 || g.count[5] == 1) {
+      for (int e = 1; e <= h(33); ++e) drv.MultiShearPass(core::TABLE_BMSS, core::TABLE_BMSS_SPRING, e, ctx.counts.BmssSpringCounts(e));
+      for (int d = g.swayFirst; d <= g.swayLast; ++d) {
+        for (int sp = 1; sp <= h(22 + d); ++sp) {
+          const ElementAddress at = addr(core::TABLE_SWAY, d, sp);
+          drv.ElementStep(at, true);
+          UpdateResultantResponse(core, at, 2, drv.s, drv.w);
+          UpdateResultantResponse(core, at, 3, drv.s, drv.w);
+        }
+      }
+    }
+    if (g.count[7] == 1 || g.count[8] == 1) {
+      for (int d = g.rockFirst; d <= g.rockLast; ++d) {
+        for (int sp = 1; sp <= h(24 + d); ++sp) {
+          const ElementAddress at = addr(core::TABLE_ROCK, d, sp);
+          drv.ElementStep(at, false);
+          UpdateResultantResponse(core, at, 3, drv.s, drv.w);
+        }
+      }
+      for (int e = 1; e <= h(31); ++e) drv.ElementStep(addr(core::TABLE_VERT, e), false);
+    }
+    UpdateFloorElementResponse(core, building, 2, *ctx.vectors, drv.w);
+    ClearHysteresisState(drv.s);
+    UpdateElementMaxima(core, ctx.time, building, 0, drv.s, drv.w);
+  }
+  // Floor torsion springs.
+  if (g.count[3] > 0) {
+    for (int f = 1; f <= h(11); ++f)
+      for (int sp = 1; sp <= ctx.counts.FloorItemCounts(f, 1); ++sp) drv.ElementStep(addr(core::TABLE_FLTO, f, sp), false);
+  }
+  // Superstructure.
+  if (g.count[1] > 0 || g.count[2] > 0) {
+    for (int e = 1; e <= h(12); ++e) {
+      const ElementAddress at = addr(core::TABLE_FLEL, e);
+      UpdateResultantResponse(core, at, 0, drv.s, drv.w);
+      UpdateFloorElementResponse(core, at, 1, *ctx.vectors, drv.w);
+      UpdateResultantResponse(core, at, 1, drv.s, drv.w);
+    }
+    for (int e = 1; e <= h(32); ++e) drv.MultiShearPass(core::TABLE_MUSS, core::TABLE_MUSS_SPRING, e, ctx.counts.MssSpringCounts(e));
+    for (int d = g.frameFirst; d <= g.frameLast; ++d)
+      for (int f = 1; f <= h(20 + d); ++f) drv.FramePass(d, f);
+    if (core.options(21) == 1) drv.FloorElementTransfer();
+    for (int e = 1; e <= h(12); ++e) {
+      const ElementAddress at = addr(core::TABLE_FLEL, e);
+      UpdateFloorElementResponse(core, at, 2, *ctx.vectors, drv.w);
+      ClearHysteresisState(drv.s);
+      UpdateElementMaxima(core, ctx.time, at, 0, drv.s, drv.w);
+      WriteElementHistories(core, ctx.time, ctx.window, at, 0, drv.s, drv.w);
+    }
+  }
+}
+
+}  // namespace hyst

@@ -1,0 +1,214 @@
+// Relative response of the floor elements and the sums and extremes of the elements that belong
+// to a floor element or to the base.
+#include <cmath>
+
+#include "ElementStore.h"
+#include "hysteresis/ElementUpdate.h"
+
+namespace hyst {
+
+namespace {
+
+// An element value along the element's own direction, in the X and Y axes of the floors: the
+// transpose of the projection that reads the element from the floor freedoms, so that the forces
+// summed here are those the element exerts on the floors. Rocking springs read the two rocking
+// freedoms as (cos, sin) and (sin, cos); the other springs and frame elements as (cos, sin) and
+// (-sin, cos).
+void Decompose(int kind, int direction, double angle, double value, double& x, double& y) {
+  double c = 1.0, s = 0.0;
+  detail::CosSin(angle, c, s, false);
+  x = 0.0;
+  y = 0.0;
+  if (direction == 1) {
+    x = c * value;
+    y = s * value;
+  } else if (direction == 2) {
+    x = (kind == core::TABLE_ROCK ? s : -s) * value;
+    y = c * value;
+  }
+}
+
+// The frame level angle of a frame element: the level at its upper end.
+double FrameElementAngle(core::CoreState& core, const ElementAddress& at) {
+  const detail::Fields el = detail::At(core, at);
+  const int code = el.S(23, 44);
+  const int level = (code == 3 || code == 4) ? el.S(23, 42) : el.S(23, 43);
+  return detail::At(core, core::TABLE_FRMA, at.item, at.sub1, level).Rv(25, 10);
+}
+
+double ElementAngle(core::CoreState& core, const ElementAddress& at) {
+  if (at.kind == core::TABLE_FREL) return FrameElementAngle(core, at);
+  return detail::At(core, at).Rv(25, 71);
+}
+
+// Quantity j (1..4) of a spring or frame element from its slots.
+double SlotQuantity(const core::CoreState& core, const HysteresisState& s, int j) {
+  if (j == 1) return s.R(41);
+  return core.options(66) == 1 ? s.R(40 + j) : s.R(55 + j);
+}
+
+// Quantity j of a multi-shear-spring element (k = 1 X, 2 Y) from its block.
+double WorkQuantity(const core::CoreState& core, const MultiShearWork& w, int k, int j) {
+  if (j == 1) return w.W(20 * k + 11);
+  return core.options(66) == 1 ? w.W(20 * k + 10 + j) : w.W(20 * k + 5 + j);
+}
+
+void KeepLarger(const detail::Fields& target, int field, double value) {
+  if (std::fabs(value) > std::fabs(target.Rv(33, field))) target.PutR(33, field, value);
+}
+
+}  // namespace
+
+void UpdateResultantResponse(core::CoreState& core, const ElementAddress& at, int mode, const HysteresisState& s,
+                             const MultiShearWork& w) {
+  const int kind = at.kind;
+  const detail::Fields el = detail::At(core, at);
+  if (mode == 0) {
+    if (kind == core::TABLE_BUILDING) {
+      const detail::Fields b = detail::At(core, core::TABLE_BUILDING, 1);
+      for (int f = 71; f <= 90; ++f) b.PutR(33, f, 0.0);
+    } else if (kind == core::TABLE_FLEL) {
+      for (int f = 61; f <= 120; ++f) el.PutR(33, f, 0.0);
+    }
+    return;
+  }
+  if (mode == 1) {
+    if (kind != core::TABLE_FLEL) return;
+    for (int j = 1; j <= 4; ++j) {
+      const double x = WorkQuantity(core, w, 1, j), y = WorkQuantity(core, w, 2, j);
+      el.PutR(33, 60 + j, x);
+      el.PutR(33, 80 + j, y);
+      el.PutR(33, 100 + j, std::sqrt(x * x + y * y));
+    }
+    el.PutR(33, 114, w.W(74));
+    return;
+  }
+  const bool multiShear = kind == core::TABLE_MUSS || kind == core::TABLE_BMSS;
+  const bool onFloorElement = kind == core::TABLE_MUSS || kind == core::TABLE_FREL;
+  if (mode == 2) {
+    if (!multiShear && kind != core::TABLE_SWAY && kind != core::TABLE_FREL) return;
+    int fx = 0, fy = 0, fr = 0;
+    detail::Fields target = detail::At(core, core::TABLE_BUILDING, 1);
+    if (onFloorElement) {
+      const int e = el.S(23, 41);
+      if (e < 1) return;  // names no floor element
+      target = detail::At(core, core::TABLE_FLEL, e);
+      fx = 65;
+      fy = 85;
+      fr = 105;
+    } else {
+      fx = 70;
+      fy = 75;
+      fr = 80;
+    }
+    const double angle = multiShear ? 0.0 : ElementAngle(core, at);
+    for (int j = 1; j <= 4; ++j) {
+      double x = 0.0, y = 0.0;
+      if (multiShear) {
+        x = WorkQuantity(core, w, 1, j);
+        y = WorkQuantity(core, w, 2, j);
+      } else {
+        Decompose(kind, at.item, angle, SlotQuantity(core, s, j), x, y);
+      }
+      KeepLarger(target, fx + j, x);
+      KeepLarger(target, fy + j, y);
+      KeepLarger(target, fr + j, std::sqrt(x * x + y * y));
+    }
+    return;
+  }
+  if (mode == 3) {
+    if (!multiShear && kind != core::TABLE_SWAY && kind != core::TABLE_ROCK && kind != core::TABLE_FREL) return;
+    detail::Fields target = detail::At(core, core::TABLE_BUILDING, 1);
+    int fx = 75, fy = 80;
+    if (onFloorElement) {
+      const int e = el.S(23, 41);
+      if (e < 1) return;
+      target = detail::At(core, core::TABLE_FLEL, e);
+      fx = 71;
+      fy = 91;
+    } else if (kind == core::TABLE_ROCK) {
+      fx = 86;
+      fy = 87;
+    }
+    double x = 0.0, y = 0.0;
+    if (multiShear) {
+      x = w.W(35);
+      y = w.W(55);
+    } else {
+      Decompose(kind, at.item, ElementAngle(core, at), s.R(45), x, y);
+    }
+    target.PutR(33, fx, target.Rv(33, fx) + x);
+    target.PutR(33, fy, target.Rv(33, fy) + y);
+  }
+}
+
+void UpdateFloorElementResponse(core::CoreState& core, const ElementAddress& at, int mode,
+                                const ResponseVectors& vectors, MultiShearWork& w) {
+  w.w.fill(0.0);
+  const core::DofGroups& g = core.dofs;
+  if (mode == 1 && at.kind == core::TABLE_FLEL) {
+    const detail::Fields el = detail::At(core, at);
+    const ElementEnds ends = ResolveEnds(el.S(23, 1), el.S(23, 2), el.S(23, 3), ElementEnds{});
+    const bool base = core.dofs.baseOrder > 0 && (g.count[4] == 1 || g.count[5] == 1);
+    auto relative = [&](int vk, int k) {
+      const std::vector<double>& x = vectors.v[static_cast<std::size_t>(vk - 1)];
+      const double upper = NodeSpringValue(core, ends.upper, k, 0.0, 0.0, x);
+      double lower = 0.0;
+      if (ends.lower >= 1) {
+        lower = NodeSpringValue(core, ends.lower, k, 0.0, 0.0, x);
+      } else if (base) {
+        lower = AngledSpringValue(core, k, 0.0, 0.0, x);
+      }
+      return upper - lower;
+    };
+    for (int k = 1; k <= 2; ++k) {
+      w.W(20 * k + 11) = relative(1, k);
+      w.W(20 * k + 12) = relative(5, k);
+      w.W(20 * k + 13) = relative(6, k);
+      w.W(20 * k + 14) = relative(7, k);
+      w.W(20 * k + 7) = relative(2, k);
+      w.W(20 * k + 8) = relative(3, k);
+      w.W(20 * k + 9) = relative(4, k);
+    }
+    if (g.count[3] > 0) {
+      const double upper = ends.upper >= 1 ? vectors.At(7, g.first[3] + ends.upper - 1) : 0.0;
+      double lower = 0.0;
+      if (ends.lower >= 1) {
+        lower = vectors.At(7, g.first[3] + ends.lower - 1);
+      } else if (g.count[6] == 1) {
+        lower = vectors.At(7, g.first[6]);
+      }
+      w.W(74) = upper - lower;
+    }
+    return;
+  }
+  if (mode != 2) return;
+  if (at.kind == core::TABLE_BUILDING) {
+    const detail::Fields b = detail::At(core, core::TABLE_BUILDING, 1);
+    for (int j = 1; j <= 3; ++j) {
+      const int f = 71 + 5 * (j - 1), o = 20 * (j - 1);
+      for (int q = 0; q < 4; ++q) w.W(6 + o + q) = b.Rv(33, f + q);
+      if (j <= 2) {
+        w.W(11 + o) = b.Rv(33, f + 4);
+        w.W(16 + o) = b.Rv(33, 86 + (j - 1));
+      }
+    }
+  } else if (at.kind == core::TABLE_FLEL) {
+    const detail::Fields el = detail::At(core, at);
+    for (int j = 1; j <= 3; ++j) {
+      const int f = 61 + 20 * (j - 1), o = 20 * (j - 1);
+      for (int q = 0; q < 4; ++q) {
+        w.W(1 + o + q) = el.Rv(33, f + q);
+        w.W(6 + o + q) = el.Rv(33, f + 5 + q);
+      }
+      if (j <= 2) {
+        w.W(11 + o) = el.Rv(33, f + 10);
+        w.W(13 + o) = el.Rv(33, f + 12);
+        w.W(19 + o) = el.Rv(33, f + 18);
+      }
+    }
+    w.W(54) = el.Rv(33, 114);
+  }
+}
+
+}  // namespace hyst

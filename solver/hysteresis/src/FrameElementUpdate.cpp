@@ -1,0 +1,70 @@
+// The loader of the frame elements of frame model 1.
+#include <algorithm>
+#include <vector>
+
+#include "ElementStore.h"
+#include "hysteresis/ElementUpdate.h"
+
+namespace hyst {
+
+namespace {
+
+double EndValue(const std::vector<double>& lv, const ElementEnds& ends) {
+  auto at = [&](int j) { return j >= 1 && static_cast<std::size_t>(j) <= lv.size() ? lv[static_cast<std::size_t>(j - 1)] : 0.0; };
+  return ends.lower >= 1 ? at(ends.upper) - at(ends.lower) : at(ends.upper);
+}
+
+double Entry(const std::vector<double>& x, int j) {
+  return j >= 1 && static_cast<std::size_t>(j) <= x.size() ? x[static_cast<std::size_t>(j - 1)] : 0.0;
+}
+
+}  // namespace
+
+void LoadFrameElementModel1(LoadContext& lc, const ElementAddress& at, int mode, int L, const FrameWork& fw,
+                            HysteresisState& s) {
+  if (at.kind != core::TABLE_FREL) return;
+  core::CoreState& c = lc.core;
+  const detail::Fields el = detail::At(c, at);
+  const ElementEnds ends = ResolveEnds(el.S(23, 42), el.S(23, 43), el.S(23, 44), fw.previousEnds);
+  if (mode == 1) {
+    s.R(49) = Entry(fw.F6, ends.upper);
+    if (c.options(61) == 3) s.R(103) = Entry(fw.F7, ends.upper);
+    return;
+  }
+  if (mode != 0) return;
+  s.R(6) = el.Rv(25, 61);
+  s.R(64) = el.Rv(33, 19);
+  s.R(46) = el.Rv(33, 20);
+  const int slots[7] = {41, 42, 43, 44, 57, 58, 59};
+  for (int q = 0; q < 7; ++q) s.R(slots[q]) = EndValue(fw.LV[static_cast<std::size_t>(q)], ends);
+  s.R(21) = el.Rv(33, 21);
+  const int code = el.S(23, 21);
+  const int p = (code == 0 && el.S(23, 45) == 1) ? 1 : 0;
+  if (c.options(61) != 3) {
+    if (L == 0) {
+      s.R(45) = s.R(21) * s.R(44);
+      LoadElementHysteresisState(lc, at, 1, 0, p, s);
+    } else if (L == 1 || L == 3) {
+      s.R(45) = Entry(fw.F2, ends.upper);
+      if (L == 1) LoadElementHysteresisState(lc, at, 1, 1, p, s);
+    }
+    return;
+  }
+  for (int q = 0; q < 3; ++q) s.R(82 + q) = EndValue(fw.LV[static_cast<std::size_t>(7 + q)], ends);
+  if (L == 0) {
+    s.R(85) = s.R(21) * s.R(84);
+    LoadElementHysteresisState(lc, at, 2, 0, p, s);
+  } else if (L == 1) {
+    s.R(85) = Entry(fw.F4, ends.upper);
+    s.R(4) = el.Rv(25, 101);
+    const double Q = code == 0 ? el.Rv(33, 40) : s.R(21) * s.R(6);
+    s.R(40) = Q;
+    s.R(140) = Q;
+    // Q / Q is 1 for any usable section; a section factor of 0 must not turn into NaN.
+    s.R(138) = Q != 0.0 ? Q / Q : 1.0;
+    s.R(139) = s.R(4) * Q / s.R(6);
+    LoadElementHysteresisState(lc, at, 2, 1, p, s);
+  }
+}
+
+}  // namespace hyst

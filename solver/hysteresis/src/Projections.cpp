@@ -1,0 +1,182 @@
+// Response vectors onto elements and element forces back onto the degrees of freedom.
+#include <algorithm>
+#include <cmath>
+
+#include "ElementStore.h"
+#include "hysteresis/ElementUpdate.h"
+#include "linalg/DenseKernels.h"
+#include "solvercore/state.h"
+
+namespace hyst {
+
+double ResponseVectors::At(int k, int dof) const {
+  const std::vector<double>& x = v.at(static_cast<std::size_t>(k - 1));
+  if (dof < 1 || static_cast<std::size_t>(dof) > x.size()) return 0.0;
+  return x[static_cast<std::size_t>(dof - 1)];
+}
+
+namespace {
+
+const core::DofGroups& Groups(const core::CoreState& core) { return core.dofs; }
+
+double ValueAt(const std::vector<double>& x, int dof) {
+  if (dof < 1 || static_cast<std::size_t>(dof) > x.size()) return 0.0;
+  return x[static_cast<std::size_t>(dof - 1)];
+}
+void AddAt(std::vector<double>& x, int dof, double v) {
+  if (dof < 1 || static_cast<std::size_t>(dof) > x.size()) return;
+  x[static_cast<std::size_t>(dof - 1)] += v;
+}
+
+// The three spring modes over the X, Y and rotation freedoms gx, gy, gr (0 when absent).
+void ProjectOnFreedoms(int mode, int direction, double angle, double lever, int gx, int gy, int gr,
+                       std::vector<double>& vector, double& value) {
+  double c = 0.0, s = 0.0;
+  detail::CosSin(angle, c, s, false);
+  const double X = gx > 0 ? ValueAt(vector, gx) : 0.0;
+  const double Y = gy > 0 ? ValueAt(vector, gy) : 0.0;
+  const double R = gr > 0 ? ValueAt(vector, gr) : 0.0;
+  if (mode == 1) {
+    if (direction == 1) value = X * c + Y * s - R * lever;
+    if (direction == 2) value = Y * c - X * s + R * lever;
+  } else if (mode == 2) {
+    // The transpose of mode 1: the force enters the freedoms with the coefficients it reads them.
+    const double F = value;
+    if (direction == 1) {
+      if (gx > 0) AddAt(vector, gx, c * F);
+      if (gy > 0) AddAt(vector, gy, s * F);
+    } else if (direction == 2) {
+      if (gx > 0) AddAt(vector, gx, -s * F);
+      if (gy > 0) AddAt(vector, gy, c * F);
+    }
+  } else if (mode == 3) {
+    if (gr <= 0 || lever == 0.0) return;
+    const double m = std::fabs(lever) * value;
+    if (direction == 1) AddAt(vector, gr, lever < 0.0 ? m : -m);
+    if (direction == 2) AddAt(vector, gr, lever < 0.0 ? -m : m);
+  }
+}
+
+int Dof(const core::DofGroups& g, int group, int offset) {
+  return g.count[static_cast<std::size_t>(group)] > 0 ? g.first[static_cast<std::size_t>(group)] + offset : 0;
+}
+
+}  // namespace
+
+void ProjectAngledSpring(const core::CoreState& core, int mode, int direction, double angle, double lever,
+                         std::vector<double>& vector, double& value) {
+  const core::DofGroups& g = Groups(core);
+  ProjectOnFreedoms(mode, direction, angle, lever, Dof(g, 4, 0), Dof(g, 5, 0), Dof(g, 6, 0), vector, value);
+}
+
+void ProjectNodeSpring(const core::CoreState& core, int mode, int floor, int direction, double angle, double lever,
+                       std::vector<double>& vector, double& value) {
+  const core::DofGroups& g = Groups(core);
+  ProjectOnFreedoms(mode, direction, angle, lever, Dof(g, 1, floor - 1), Dof(g, 2, floor - 1), Dof(g, 3, floor - 1),
+                    vector, value);
+}
+
+void ProjectBaseSpring(const core::CoreState& core, int mode, int direction, double angle,
+                       std::vector<double>& vector, double& value) {
+  const core::DofGroups& g = Groups(core);
+  double c = 0.0, s = 0.0;
+  detail::CosSin(angle, c, s, false);
+  const int ga = Dof(g, 7, 0), gb = Dof(g, 8, 0);
+  if (mode == 1) {
+    const double A = ga > 0 ? ValueAt(vector, ga) : 0.0;
+    const double B = gb > 0 ? ValueAt(vector, gb) : 0.0;
+    if (direction == 1) value = A * c + B * s;
+    if (direction == 2) value = A * s + B * c;
+  } else if (mode == 2) {
+    const double F = value;
+    if (direction == 1) {
+      if (ga > 0) AddAt(vector, ga, c * F);
+      if (gb > 0) AddAt(vector, gb, s * F);
+    } else if (direction == 2) {
+      if (ga > 0) AddAt(vector, ga, s * F);
+      if (gb > 0) AddAt(vector, gb, c * F);
+    }
+  }
+}
+
+double AngledSpringValue(const core::CoreState& core, int direction, double angle, double lever,
+                         const std::vector<double>& vector) {
+  double value = 0.0;
+  ProjectAngledSpring(core, 1, direction, angle, lever, const_cast<std::vector<double>&>(vector), value);
+  return value;
+}
+double NodeSpringValue(const core::CoreState& core, int floor, int direction, double angle, double lever,
+                       const std::vector<double>& vector) {
+  double value = 0.0;
+  ProjectNodeSpring(core, 1, floor, direction, angle, lever, const_cast<std::vector<double>&>(vector), value);
+  return value;
+}
+double BaseSpringValue(const core::CoreState& core, int direction, double angle, const std::vector<double>& vector) {
+  double value = 0.0;
+  ProjectBaseSpring(core, 1, direction, angle, const_cast<std::vector<double>&>(vector), value);
+  return value;
+}
+
+ElementEnds ResolveEnds(int a, int b, int code, const ElementEnds& previous) {
+  if (code == 1 || code == 2) return ElementEnds{a, b};
+  if (code == 3 || code == 4) return ElementEnds{b, a};
+  return previous;
+}
+
+void BuildFrameElementIncidence(core::CoreState& core, int mode, int d, int f, const core::ModelCountTables& counts,
+                                int ld, std::vector<double>& T) {
+  const int NL = counts.FrameSizeTable(d, f, 1);
+  const int NE = counts.FrameSizeTable(d, f, 2);
+  const int n = std::max(NL, NE);
+  if (n <= 0) return;
+  if (ld < n) ld = n;
+  if (T.size() < static_cast<std::size_t>(ld) * static_cast<std::size_t>(n)) {
+    T.resize(static_cast<std::size_t>(ld) * static_cast<std::size_t>(n));
+  }
+  auto at = [&](int r, int c) -> double& {
+    return T[static_cast<std::size_t>(r - 1) + static_cast<std::size_t>(ld) * static_cast<std::size_t>(c - 1)];
+  };
+  for (int c = 1; c <= n; ++c)
+    for (int r = 1; r <= n; ++r) at(r, c) = 0.0;
+  ElementEnds ends;
+  for (int e = 1; e <= NE; ++e) {
+    const detail::Fields el = detail::At(core, core::TABLE_FREL, d, f, e);
+    ends = ResolveEnds(el.S(23, 42), el.S(23, 43), el.S(23, 44), ends);
+    if (ends.upper < 1 || ends.upper > n) continue;
+    if (mode == 1 || mode == 3) {
+      at(e, ends.upper) = 1.0;
+      if (ends.lower > 0 && ends.lower <= n) at(e, ends.lower) = -1.0;
+    } else if (mode == 2 || mode == 4) {
+      at(ends.upper, e) = 1.0;
+      if (ends.lower > 0 && ends.lower <= n) at(ends.lower, e) = -1.0;
+    }
+  }
+  if ((mode == 3 || mode == 4) && NL > 0) {
+    double det = 0.0;
+    core::InvertMatrix(ld, 1, NL, T.data(), det);
+  }
+}
+
+void AddFrameNodeForces(core::CoreState& core, int d, int f, const core::ModelCountTables& counts,
+                        const std::vector<double>& elementValues, std::vector<double>& levelValues,
+                        double& baseValue) {
+  const int NL = counts.FrameSizeTable(d, f, 1);
+  const int NE = counts.FrameSizeTable(d, f, 2);
+  if (levelValues.size() < static_cast<std::size_t>(std::max(NL, 0))) levelValues.resize(static_cast<std::size_t>(NL));
+  for (int j = 1; j <= NL; ++j) levelValues[static_cast<std::size_t>(j - 1)] = 0.0;
+  baseValue = 0.0;
+  ElementEnds ends;
+  for (int e = 1; e <= NE; ++e) {
+    const detail::Fields el = detail::At(core, core::TABLE_FREL, d, f, e);
+    ends = ResolveEnds(el.S(23, 42), el.S(23, 43), el.S(23, 44), ends);
+    const double v = ValueAt(elementValues, e);
+    if (ends.upper >= 1 && ends.upper <= NL) levelValues[static_cast<std::size_t>(ends.upper - 1)] += v;
+    if (ends.lower > 0) {
+      if (ends.lower <= NL) levelValues[static_cast<std::size_t>(ends.lower - 1)] -= v;
+    } else if (ends.lower == 0) {
+      baseValue -= v;
+    }
+  }
+}
+
+}  // namespace hyst

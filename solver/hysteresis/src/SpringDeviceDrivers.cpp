@@ -1,0 +1,249 @@
+// Step drivers of the springs that carry a device, and of the multi-shear-spring elements
+// whose springs are devices.
+#include <string>
+
+#include "ElementStore.h"
+#include "devices/Device4000.h"
+#include "devices/Device5001_5002.h"
+#include "devices/DeviceDispatch.h"
+#include "hysteresis/ElementUpdate.h"
+#include "solvercore/fileunits.h"
+
+namespace hyst {
+
+namespace {
+
+constexpr int kQuantitySlots[7] = {41, 42, 43, 44, 57, 58, 59};
+constexpr int kQuantityVectors[7] = {1, 5, 6, 7, 2, 3, 4};
+
+devices::ElementAddress DeviceAddress(const ElementAddress& at) {
+  return devices::ElementAddress{at.kind, at.item, at.sub1, at.sub2};
+}
+
+// One step of the device of a code of 3000 and above; R(52..54) hold the motion.
+void RunDeviceCode(core::CoreState& core, const ElementAddress& at, int code, double dt, DeviceDriverContext& dc,
+                   HysteresisState& s) {
+  const devices::ElementAddress device = DeviceAddress(at);
+  switch (code) {
+    case 4000: devices::UpdateDevice4000(core, device, dt, s.R(74), s.R(65), s.R(54), s.R(45)); break;
+    case 4005: devices::UpdateDevice4005(core, device, dt, s.R(74), s.R(65), s.R(54), s.R(45)); break;
+    case 5001: devices::UpdateDevice5001(core, device, dt, s.R(54), s.R(45)); break;
+    case 5002: devices::UpdateDevice5002(core, device, dt, s.R(54), s.R(45)); break;
+    default: {
+      // The other devices are run by the devices' own table, which refuses a code whose
+      // routine is not there; a code no device knows is an input the pre-check lets through.
+      if (devices::FindDeviceCodeRow(code) == nullptr ||
+          devices::SelectDeviceEntry(devices::DeviceCaller::kStep, code).action == devices::DeviceAction::kNone) {
+        throw core::FatalError(0, "", "restoring-force code " + std::to_string(code) + " of element (" +
+                                          std::to_string(at.kind) + ", " + std::to_string(at.item) + ", " +
+                                          std::to_string(at.sub1) + ", " + std::to_string(at.sub2) +
+                                          ") has no device step routine");
+      }
+      devices::DeviceStepArgs args;
+      args.integers = s.ints.data();
+      args.reals = s.reals.data();
+      args.dt = dt;
+      args.step = dc.stepNumber;
+      args.historyArrays = dc.deviceHistory;
+      devices::RunDeviceStep(core, device, code, args);
+      break;
+    }
+  }
+  s.I(1) = static_cast<std::int16_t>(code);
+  s.I(15) = 1;
+}
+
+}  // namespace
+
+void LoadDeviceElementState(core::CoreState& core, const ElementAddress& at, int mode, int copyMode,
+                            int keepSkeleton, HysteresisState& s) {
+  const detail::Fields el = detail::At(core, at);
+  if (mode == 0) {
+    s.R(65) = el.Rv(33, 15);
+    s.R(72) = el.Rv(33, 12);
+    s.R(73) = el.Rv(33, 13);
+    s.R(74) = el.Rv(33, 14);
+    return;
+  }
+  if (mode != 2) return;
+  s.R(45) = s.R(65) + s.R(85);
+  s.R(94) = s.R(84);
+  if (copyMode == 0) {
+    s.R(52) = s.R(42);
+    s.R(53) = s.R(43);
+    s.R(54) = s.R(44);
+  }
+  if (s.I(7) == 1) {
+    s.R(21) = el.Rv(33, 21);
+    s.R(174) = s.R(21) != 0.0 ? s.R(85) / s.R(21) : 0.0;
+    s.R(134) = s.R(154) + s.R(174);
+    s.R(132) = s.R(44) != 0.0 ? s.R(42) * s.R(134) / s.R(44) : 0.0;
+    s.R(133) = s.R(44) != 0.0 ? s.R(43) * s.R(134) / s.R(44) : 0.0;
+    s.R(1) = el.Rv(25, 21);
+    if (keepSkeleton == 0) {
+      s.R(18) = el.Rv(25, 11);
+      s.R(19) = el.Rv(25, 12);
+      s.R(11) = el.Rv(25, 16);
+      s.R(12) = el.Rv(25, 17);
+      s.R(13) = el.Rv(25, 18);
+    }
+    s.R(16) = el.Rv(25, 26);
+    s.R(17) = el.Rv(25, 27);
+    s.R(101) = s.R(154);
+    s.R(102) = s.R(65);
+    for (int k = 22; k <= 40; ++k) s.R(k) = el.Rv(33, k);
+    s.I(2) = el.S(23, 2);
+    s.I(3) = el.S(23, 3);
+    s.I(4) = el.S(23, 6);
+    s.I(5) = el.S(23, 5);
+    s.I(9) = el.S(31, 1);
+    s.I(10) = el.S(31, 2);
+    for (int k = 16; k <= 19; ++k) s.I(k) = el.S(31, k - 13);
+  }
+  s.I(20) = el.S(31, 7);
+}
+
+void UpdateSpringDevices(LoadContext& lc, const ElementAddress& at, DeviceDriverContext& dc, HysteresisState& s) {
+  const int kind = at.kind;
+  if (kind != core::TABLE_FLTO && kind != core::TABLE_BATO && kind != core::TABLE_SWAY && kind != core::TABLE_ROCK &&
+      kind != core::TABLE_VERT)
+    return;
+  core::CoreState& c = lc.core;
+  const detail::Fields el = detail::At(c, at);
+  const ResponseVectors& v = *lc.vectors;
+  const core::DofGroups& g = c.dofs;
+  const double dt = static_cast<double>(lc.step) / 1000000.0;
+  s.R(64) = el.Rv(33, 19);
+  s.R(46) = el.Rv(33, 20);
+  auto value = [&](int k) -> double {
+    const std::vector<double>& x = v.v[static_cast<std::size_t>(k - 1)];
+    switch (kind) {
+      case core::TABLE_FLTO: {
+        const double floor = g.count[3] > 0 ? v.At(k, g.first[3] + at.item - 1) : 0.0;
+        const double base = g.baseOrder > 0 && g.count[6] == 1 ? v.At(k, g.first[6]) : 0.0;
+        return floor - base;
+      }
+      case core::TABLE_BATO: return g.count[6] > 0 ? v.At(k, g.first[6]) : 0.0;
+      case core::TABLE_SWAY: return AngledSpringValue(c, at.item, el.Rv(25, 71), el.Rv(25, 72), x);
+      case core::TABLE_ROCK: return BaseSpringValue(c, at.item, el.Rv(25, 71), x);
+      default: return 0.0;
+    }
+  };
+  for (int q = 0; q < 7; ++q) s.R(kQuantitySlots[q]) = value(kQuantityVectors[q]);
+  LoadDeviceElementState(c, at, 0, 0, 0, s);
+  if (c.options(61) != 3) return;
+  for (int q = 0; q < 3; ++q) s.R(82 + q) = value(8 + q);
+  const int code = el.S(23, 21);
+  if (code >= 3000) {
+    s.R(52) = s.R(42);
+    s.R(53) = s.R(43);
+    s.R(54) = s.R(44);
+    RunDeviceCode(c, at, code, dt, dc, s);
+    return;
+  }
+  // The spring-set path of codes below 3000 (multi-shear rules and devices on a single spring)
+  // is not run here: the force stays the previous one.
+  CheckComponentSpringCount(c, at);
+}
+
+void UpdateMultiShearElement(LoadContext& lc, const ElementAddress& at, MultiShearWork& w) {
+  w.Clear();
+  if (at.kind != core::TABLE_MUSS && at.kind != core::TABLE_BMSS) return;
+  core::CoreState& c = lc.core;
+  const detail::Fields el = detail::At(c, at);
+  const ResponseVectors& v = *lc.vectors;
+  const bool full = c.options(61) == 3;
+  w.W(24) = el.Rv(33, 18);
+  w.W(25) = el.Rv(33, 15);
+  w.W(26) = el.Rv(33, 19);
+  w.W(44) = el.Rv(33, 38);
+  w.W(45) = el.Rv(33, 35);
+  w.W(46) = el.Rv(33, 39);
+  constexpr int kOffset[10] = {11, 7, 8, 9, 12, 13, 14, 17, 18, 19};
+  const ElementEnds ends = ResolveEnds(el.S(23, 42), el.S(23, 43), el.S(23, 44), ElementEnds{});
+  const bool base = c.dofs.baseOrder > 0 && (c.dofs.count[4] == 1 || c.dofs.count[5] == 1);
+  for (int k = 1; k <= 2; ++k) {
+    const double lever = el.Rv(25, 66 + k);
+    for (int vk = 1; vk <= (full ? 10 : 7); ++vk) {
+      const std::vector<double>& x = v.v[static_cast<std::size_t>(vk - 1)];
+      double value = 0.0;
+      if (at.kind == core::TABLE_BMSS) {
+        value = AngledSpringValue(c, k, 0.0, lever, x);
+      } else {
+        const double upper = NodeSpringValue(c, ends.upper, k, 0.0, lever, x);
+        double lower = 0.0;
+        if (ends.lower >= 1) {
+          lower = NodeSpringValue(c, ends.lower, k, 0.0, lever, x);
+        } else if (base) {
+          lower = AngledSpringValue(c, k, 0.0, lever, x);
+        }
+        value = upper - lower;
+      }
+      w.W(20 * k + kOffset[vk - 1]) = value;
+    }
+  }
+  if (full) {
+    w.W(18) = el.Rv(25, 11);
+    w.W(19) = el.Rv(25, 12);
+    w.S(1) = el.S(23, 21);
+    w.S(2) = el.S(23, 2);
+    w.S(3) = el.S(23, 3);
+    w.S(4) = el.S(23, 6);
+  }
+}
+
+void UpdateShearSpringDevices(LoadContext& lc, const ElementAddress& at, const MultiShearWork& w,
+                              HysteresisState& s) {
+  if (at.kind != core::TABLE_MUSS_SPRING && at.kind != core::TABLE_BMSS_SPRING) return;
+  core::CoreState& c = lc.core;
+  const detail::Fields el = detail::At(c, at);
+  double cs = 1.0, sn = 0.0;
+  detail::CosSin(el.Rv(25, 61), cs, sn, true);
+  s.R(41) = cs * w.W(31) + sn * w.W(51);
+  s.R(42) = cs * w.W(32) + sn * w.W(52);
+  s.R(43) = cs * w.W(33) + sn * w.W(53);
+  s.R(44) = cs * w.W(34) + sn * w.W(54);
+  s.R(57) = cs * w.W(27) + sn * w.W(47);
+  s.R(58) = cs * w.W(28) + sn * w.W(48);
+  s.R(59) = cs * w.W(29) + sn * w.W(49);
+  LoadDeviceElementState(c, at, 0, 0, 0, s);
+  if (c.options(61) != 3) return;
+  s.R(82) = cs * w.W(37) + sn * w.W(57);
+  s.R(83) = cs * w.W(38) + sn * w.W(58);
+  s.R(84) = cs * w.W(39) + sn * w.W(59);
+  const int code = el.S(23, 21);
+  if (code < 3000) return;
+  s.R(52) = s.R(42);
+  s.R(53) = s.R(43);
+  s.R(54) = s.R(44);
+  const double dt = static_cast<double>(lc.step) / 1000000.0;
+  const devices::ElementAddress device = DeviceAddress(at);
+  if (code == 4000) {
+    devices::UpdateDevice4000(c, device, dt, s.R(74), s.R(65), s.R(54), s.R(45));
+  } else if (code == 4005) {
+    devices::UpdateDevice4005(c, device, dt, s.R(74), s.R(65), s.R(54), s.R(45));
+  } else {
+    return;
+  }
+  s.I(1) = static_cast<std::int16_t>(code);
+  s.I(15) = 1;
+  s.R(21) = el.Rv(33, 21);
+  s.R(131) = el.Rv(33, 44);
+  s.R(136) = el.Rv(33, 46);
+  s.R(137) = 0.0;
+}
+
+void CheckComponentSpringCount(core::CoreState& core, const ElementAddress& at) {
+  const detail::Fields el = detail::At(core, at);
+  const int code = el.S(23, 21);
+  const bool springSet = (code >= 1000 && code <= 1199) || (code >= 2000 && code <= 2099);
+  if (!springSet) return;
+  const int n = el.S(23, 22);
+  if (n > 5) {
+    throw core::FatalError(0, "", "element (" + std::to_string(at.kind) + ", " + std::to_string(at.item) + ", " +
+                                      std::to_string(at.sub1) + ", " + std::to_string(at.sub2) + "): " +
+                                      std::to_string(n) + " component springs, at most 5");
+  }
+}
+
+}  // namespace hyst

@@ -1,0 +1,291 @@
+// Loading of an element's deformations and persistent state, and its store-back.
+#include "ElementStore.h"
+#include "hysteresis/ElementUpdate.h"
+
+namespace hyst {
+
+namespace {
+
+double Dt(const LoadContext& lc) { return static_cast<double>(lc.step) / 1000000.0; }
+
+bool BaseTranslation(const core::CoreState& c) {
+  return c.dofs.baseOrder > 0 && (c.dofs.count[4] == 1 || c.dofs.count[5] == 1);
+}
+
+// Quotient stored for a ratio field: a zero divisor (a response exactly at rest) gives 0.
+double Ratio(double a, double b) { return b != 0.0 ? a / b : 0.0; }
+
+// The seven response quantities in slot order R(41), R(42), R(43), R(44), R(57), R(58), R(59)
+// come from V1, V5, V6, V7, V2, V3, V4; the increments R(82..84) from V8..V10.
+constexpr int kQuantitySlots[7] = {41, 42, 43, 44, 57, 58, 59};
+constexpr int kQuantityVectors[7] = {1, 5, 6, 7, 2, 3, 4};
+constexpr int kIncrementSlots[3] = {82, 83, 84};
+constexpr int kIncrementVectors[3] = {8, 9, 10};
+
+template <typename ValueOf>
+void LoadQuantities(HysteresisState& s, bool increments, ValueOf value) {
+  for (int q = 0; q < 7; ++q) s.R(kQuantitySlots[q]) = value(kQuantityVectors[q]);
+  if (increments)
+    for (int q = 0; q < 3; ++q) s.R(kIncrementSlots[q]) = value(kIncrementVectors[q]);
+}
+
+}  // namespace
+
+void LoadElementHysteresisState(LoadContext& lc, const ElementAddress& at, int rates, int drive, int set,
+                                HysteresisState& s) {
+  const detail::Fields el = detail::At(lc.core, at);
+  const double dt = Dt(lc);
+  if (rates == 1) {
+    if (drive == 0) {
+      s.R(54) = s.R(44);
+      s.R(52) = s.R(42);
+      s.R(53) = s.R(43);
+    } else if (drive == 1) {
+      s.R(54) = s.R(45) / s.R(138) / s.R(139);
+      s.R(72) = el.Rv(33, 12);
+      s.R(73) = el.Rv(33, 13);
+      s.R(74) = el.Rv(33, 14);
+      s.R(53) = (s.R(54) - s.R(74)) / dt;
+      s.R(52) = (s.R(53) - s.R(73)) / dt;
+    }
+    return;
+  }
+  if (rates != 2) return;
+  s.R(65) = el.Rv(33, 15);
+  s.R(72) = el.Rv(33, 12);
+  s.R(73) = el.Rv(33, 13);
+  s.R(74) = el.Rv(33, 14);
+  s.R(45) = s.R(65) + s.R(85);
+  if (drive == 0) s.R(94) = s.R(84);
+  if (drive == 1) s.R(94) = s.R(85) / s.R(138) / s.R(139);
+  s.R(54) = s.R(74) + s.R(94);
+  if (drive == 0) {
+    s.R(52) = s.R(42);
+    s.R(53) = s.R(43);
+  } else if (drive == 1) {
+    s.R(53) = (s.R(54) - s.R(74)) / dt;
+    s.R(52) = (s.R(53) - s.R(73)) / dt;
+  }
+  s.R(92) = s.R(52) - s.R(72);
+  s.R(93) = s.R(53) - s.R(73);
+  s.R(1) = el.Rv(25, 21);
+  if (at.kind == core::TABLE_FREL) {
+    if (set == 1) s.R(5) = el.Rv(25, 106);
+    if (set == 0) s.R(5) = s.R(1) * s.R(6);
+  }
+  if (set == 0) {
+    s.R(18) = el.Rv(25, 11);
+    s.R(19) = el.Rv(25, 12);
+    s.R(11) = el.Rv(25, 16);
+    s.R(12) = el.Rv(25, 17);
+    s.R(13) = el.Rv(25, 18);
+  } else if (set == 1 && at.kind == core::TABLE_FREL) {
+    s.R(18) = el.Rv(25, 121);
+    s.R(19) = el.Rv(25, 122);
+    s.R(11) = el.Rv(25, 126);
+    s.R(12) = el.Rv(25, 127);
+    s.R(13) = el.Rv(25, 128);
+  }
+  s.R(16) = el.Rv(25, 26);
+  s.R(17) = el.Rv(25, 27);
+  s.R(101) = s.R(74);
+  s.R(102) = s.R(65);
+  for (int k = 22; k <= 40; ++k) s.R(k) = el.Rv(33, k);
+  s.I(1) = el.S(23, 21);
+  s.I(2) = el.S(23, 2);
+  s.I(3) = el.S(23, 3);
+  s.I(5) = el.S(23, 5);
+  s.I(9) = el.S(31, 1);
+  s.I(10) = el.S(31, 2);
+  for (int k = 16; k <= 19; ++k) s.I(k) = el.S(31, k - 13);
+  for (int k = 21; k <= 23; ++k) s.I(k) = el.S(31, k - 13);
+  if (s.I(1) == 95) {
+    const int base = at.kind == core::TABLE_FREL ? 81 : 41;
+    for (int k = 0; k < 4; ++k) s.R(111 + k) = el.Rv(33, base + k);
+  }
+}
+
+void LoadSpringResponse(LoadContext& lc, const ElementAddress& at, HysteresisState& s) {
+  core::CoreState& c = lc.core;
+  const detail::Fields el = detail::At(c, at);
+  const ResponseVectors& v = *lc.vectors;
+  const bool full = c.options(61) == 3;
+  const core::DofGroups& g = c.dofs;
+  switch (at.kind) {
+    case core::TABLE_FLTO:
+    case core::TABLE_BATO:
+    case core::TABLE_SWAY:
+    case core::TABLE_ROCK:
+    case core::TABLE_VERT: {
+      s.R(64) = el.Rv(33, 19);
+      s.R(46) = el.Rv(33, 20);
+      if (at.kind == core::TABLE_FLTO) {
+        const int floorDof = g.count[3] > 0 ? g.first[3] + at.item - 1 : 0;
+        const bool base = g.baseOrder > 0 && g.count[6] == 1;
+        LoadQuantities(s, full, [&](int k) {
+          return (floorDof > 0 ? v.At(k, floorDof) : 0.0) - (base ? v.At(k, g.first[6]) : 0.0);
+        });
+      } else if (at.kind == core::TABLE_BATO) {
+        LoadQuantities(s, full, [&](int k) { return g.count[6] > 0 ? v.At(k, g.first[6]) : 0.0; });
+      } else if (at.kind == core::TABLE_SWAY) {
+        const double angle = el.Rv(25, 71);
+        const double lever = g.count[6] == 1 ? el.Rv(25, 72) : 0.0;
+        LoadQuantities(s, full, [&](int k) { return AngledSpringValue(c, at.item, angle, lever, v.v[k - 1]); });
+      } else if (at.kind == core::TABLE_ROCK) {
+        const double angle = el.Rv(25, 71);
+        LoadQuantities(s, full, [&](int k) { return BaseSpringValue(c, at.item, angle, v.v[k - 1]); });
+      }
+      s.R(21) = el.Rv(33, 21);
+      if (!full) {
+        s.R(45) = s.R(21) * s.R(44);
+        LoadElementHysteresisState(lc, at, 1, 0, 0, s);
+      } else {
+        s.R(85) = s.R(21) * s.R(84);
+        LoadElementHysteresisState(lc, at, 2, 0, 0, s);
+      }
+      break;
+    }
+    case core::TABLE_FRAM: {
+      const double angle = el.Rv(25, 10);
+      const double lever = g.count[3] > 0 ? el.Rv(25, 11) : 0.0;
+      LoadQuantities(s, full, [&](int k) { return AngledSpringValue(c, at.item, angle, lever, v.v[k - 1]); });
+      break;
+    }
+    case core::TABLE_FRMA: {
+      const int floor = el.S(23, 1);
+      const double angle = el.Rv(25, 10);
+      const double lever = el.Rv(25, 11);
+      LoadQuantities(s, full, [&](int k) { return NodeSpringValue(c, floor, at.item, angle, lever, v.v[k - 1]); });
+      break;
+    }
+    default: break;
+  }
+}
+
+void LoadShearSpringResponse(LoadContext& lc, const ElementAddress& at, const MultiShearWork& w, HysteresisState& s) {
+  if (at.kind != core::TABLE_MUSS_SPRING && at.kind != core::TABLE_BMSS_SPRING) return;
+  const detail::Fields el = detail::At(lc.core, at);
+  double c = 1.0, sn = 0.0;
+  detail::CosSin(el.Rv(25, 61), c, sn, false);
+  s.R(41) = c * w.W(31) + sn * w.W(51);
+  s.R(42) = c * w.W(32) + sn * w.W(52);
+  s.R(43) = c * w.W(33) + sn * w.W(53);
+  s.R(44) = c * w.W(34) + sn * w.W(54);
+  s.R(57) = c * w.W(27) + sn * w.W(47);
+  s.R(58) = c * w.W(28) + sn * w.W(48);
+  s.R(59) = c * w.W(29) + sn * w.W(49);
+  s.R(21) = el.Rv(33, 21);
+  if (lc.core.options(61) != 3) {
+    s.R(45) = s.R(21) * s.R(44);
+    LoadElementHysteresisState(lc, at, 1, 0, 0, s);
+  } else {
+    s.R(82) = c * w.W(37) + sn * w.W(57);
+    s.R(83) = c * w.W(38) + sn * w.W(58);
+    s.R(84) = c * w.W(39) + sn * w.W(59);
+    s.R(85) = s.R(21) * s.R(84);
+    LoadElementHysteresisState(lc, at, 2, 0, 0, s);
+  }
+}
+
+void LoadMultiShearResponse(LoadContext& lc, const ElementAddress& at, MultiShearWork& w) {
+  w.Clear();
+  if (at.kind != core::TABLE_MUSS && at.kind != core::TABLE_BMSS) return;
+  core::CoreState& c = lc.core;
+  const detail::Fields el = detail::At(c, at);
+  const ResponseVectors& v = *lc.vectors;
+  const core::DofGroups& g = c.dofs;
+  const bool full = c.options(61) == 3;
+  w.W(24) = el.Rv(33, 18);
+  w.W(25) = el.Rv(33, 15);
+  w.W(26) = el.Rv(33, 19);
+  w.W(44) = el.Rv(33, 38);
+  w.W(45) = el.Rv(33, 35);
+  w.W(46) = el.Rv(33, 39);
+  // Slot offsets in the order V1..V10: W(20k + o).
+  constexpr int kOffset[10] = {11, 7, 8, 9, 12, 13, 14, 17, 18, 19};
+  ElementEnds ends = ResolveEnds(el.S(23, 42), el.S(23, 43), el.S(23, 44), ElementEnds{});
+  for (int k = 1; k <= 2; ++k) {
+    const int last = full ? 10 : 7;
+    for (int vk = 1; vk <= last; ++vk) {
+      const std::vector<double>& x = v.v[static_cast<std::size_t>(vk - 1)];
+      double value = 0.0;
+      if (at.kind == core::TABLE_BMSS) {
+        const double lever = g.count[6] == 1 ? el.Rv(25, 66 + k) : 0.0;
+        value = AngledSpringValue(c, k, 0.0, lever, x);
+      } else {
+        const double lever = g.count[3] > 0 ? el.Rv(25, 66 + k) : 0.0;
+        const double upper = NodeSpringValue(c, ends.upper, k, 0.0, lever, x);
+        double lower = 0.0;
+        if (ends.lower >= 1) {
+          lower = NodeSpringValue(c, ends.lower, k, 0.0, lever, x);
+        } else if (BaseTranslation(c)) {
+          lower = AngledSpringValue(c, k, 0.0, lever, x);
+        }
+        value = upper - lower;
+      }
+      w.W(20 * k + kOffset[vk - 1]) = value;
+    }
+  }
+  if (full) {
+    w.W(18) = el.Rv(25, 11);
+    w.W(19) = el.Rv(25, 12);
+    w.S(1) = el.S(23, 21);
+    w.S(2) = el.S(23, 2);
+    w.S(3) = el.S(23, 3);
+  }
+}
+
+void StoreHysteresisState(core::CoreState& core, const ElementAddress& at, int mode, HysteresisState& s) {
+  const detail::Fields el = detail::At(core, at);
+  const int kind = at.kind;
+  const bool spring = kind == core::TABLE_MUSS_SPRING || kind == core::TABLE_BMSS_SPRING ||
+                      kind == core::TABLE_FLTO || kind == core::TABLE_BATO || kind == core::TABLE_SWAY ||
+                      kind == core::TABLE_ROCK || kind == core::TABLE_VERT;
+  const bool full = core.options(61) == 3;
+  if (spring || (kind == core::TABLE_FREL && mode == 0)) {
+    if (full) {
+      el.PutR(33, 12, s.R(52));
+      el.PutR(33, 13, s.R(53));
+      el.PutR(33, 14, s.R(54));
+      el.PutR(33, 15, s.R(45));
+      if (kind == core::TABLE_FREL) {
+        el.PutR(33, 52, Ratio(s.R(52), s.R(42)));
+        el.PutR(33, 53, Ratio(s.R(53), s.R(43)));
+        el.PutR(33, 54, Ratio(s.R(54), s.R(44)));
+        el.PutR(33, 57, s.R(92));
+        el.PutR(33, 58, s.R(93));
+        el.PutR(33, 59, s.R(94));
+      }
+      if (s.I(1) < 3000 && s.I(1) != 1032) {
+        for (int k = 21; k <= 40; ++k) el.PutR(33, k, s.R(k));
+        el.PutS(31, 1, s.I(11));
+        el.PutS(31, 2, s.I(12));
+        for (int k = 16; k <= 23; ++k) el.PutS(31, k - 13, s.I(k));
+        if (s.I(1) == 95) {
+          const int base = kind == core::TABLE_FREL ? 81 : 41;
+          for (int k = 0; k < 4; ++k) el.PutR(33, base + k, s.R(111 + k));
+        }
+      }
+    } else {
+      el.PutR(33, 12, s.R(52));
+      el.PutR(33, 13, s.R(53));
+      el.PutR(33, 14, s.R(54));
+    }
+    s.R(46) = s.R(46) + 0.5 * (s.R(45) + s.R(65)) * (s.R(44) - s.R(64));
+    el.PutR(33, 19, s.R(44));
+    el.PutR(33, 20, s.R(46));
+    if (kind == core::TABLE_FREL) {
+      // A blank floor-element number names no floor element: nothing to add to.
+      const int e = el.S(23, 41);
+      if (e >= 1) {
+        const detail::Fields fe = detail::At(core, core::TABLE_FLEL, e);
+        const int field = 20 * at.item + 59;
+        fe.PutR(33, field, fe.Rv(33, field) + s.R(46));
+      }
+    }
+    return;
+  }
+  if (kind == core::TABLE_FREL && mode == 1 && full) el.PutR(33, 16, s.R(49));
+}
+
+}  // namespace hyst

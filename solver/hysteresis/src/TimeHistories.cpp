@@ -1,0 +1,217 @@
+// Per-step maxima with their times, and the time histories written at the output steps.
+#include <cmath>
+
+#include "ElementStore.h"
+#include "hysteresis/ElementUpdate.h"
+#include "solvercore/resultfiles.h"
+
+namespace hyst {
+
+bool IsOutputStep(const HistoryOutputWindow& window, std::int32_t time) {
+  if (window.outputSwitch != 1 || window.interval <= 0) return false;
+  if (time < window.first || time > window.last) return false;
+  const double steps = static_cast<double>(time - window.first) / static_cast<double>(window.interval);
+  return steps == std::floor(steps);
+}
+
+namespace {
+
+double SlotQuantity(const core::CoreState& core, const HysteresisState& s, int j) {
+  if (j == 1) return s.R(41);
+  return core.options(66) == 1 ? s.R(40 + j) : s.R(55 + j);
+}
+
+bool IsSpringKind(int kind) {
+  return (kind >= core::TABLE_MUSS_SPRING && kind <= core::TABLE_ROCK) || kind == core::TABLE_VERT;
+}
+
+struct HistoryWriter {
+  core::CoreState& core;
+  const HistoryOutputWindow& window;
+  std::int32_t time;
+  int kind;
+  std::int32_t position;
+  void Real(int field, double value) {
+    core::TimeHistoryPutReal(core, 38, kind, field, position, time, window.first, window.interval, value);
+  }
+  void Short(int field, std::int16_t value) {
+    core::TimeHistoryPutShort(core, 36, kind, field, position, time, window.first, window.interval, value);
+  }
+};
+
+}  // namespace
+
+void UpdateResponseMaximum(core::CoreState& core, int kind, int fieldMax, int fieldTime, std::int32_t time,
+                           int item, int sub1, int sub2, double value) {
+  const detail::Fields el = detail::At(core, kind, item, sub1, sub2);
+  if (std::fabs(el.Rv(33, fieldMax)) < std::fabs(value)) {
+    el.PutR(33, fieldMax, std::fabs(value));
+    el.PutL(fieldTime, time);
+  }
+}
+
+void UpdateElementMaxima(core::CoreState& core, std::int32_t time, const ElementAddress& at, int mode,
+                         const HysteresisState& s, const MultiShearWork& w) {
+  const int kind = at.kind;
+  auto keep = [&](int field, int timeField, double value) {
+    UpdateResponseMaximum(core, kind, field, timeField, time, at.item, at.sub1, at.sub2, value);
+  };
+  auto same = [&](int field, double value) { keep(field, field, value); };
+  const bool relative = core.options(66) == 1;
+  if (kind == core::TABLE_BUILDING) {
+    for (int j = 1; j <= 3; ++j) {
+      const int o = 5 * (j - 1), ww = 20 * (j - 1);
+      for (int q = 0; q < 4; ++q) same(51 + o + q, w.W(6 + ww + q));
+      if (j <= 2) {
+        same(8 + 10 * (j - 1), w.W(11 + ww));
+        same(38 + 10 * (j - 1), w.W(16 + ww));
+      }
+    }
+  } else if (kind == core::TABLE_FLEL) {
+    for (int j = 1; j <= 3; ++j) {
+      const int o = 20 * (j - 1);
+      for (int q = 0; q < 4; ++q) {
+        same(1 + o + q, w.W(1 + o + q));
+        same(6 + o + q, w.W(6 + o + q));
+      }
+      if (j <= 2)
+        for (int q = 0; q < 3; ++q) same(11 + o + q, w.W(11 + o + q));
+    }
+    same(54, w.W(54));
+  } else if (kind == core::TABLE_MUSS || kind == core::TABLE_BMSS) {
+    for (int j = 1; j <= 2; ++j) {
+      const int m = 20 * (j - 1), t = 10 * (j - 1), ww = 20 * (j - 1);
+      keep(m + 1, t + 1, w.W(31 + ww));
+      for (int n = 2; n <= 4; ++n) keep(m + n, t + n, relative ? w.W(30 + n + ww) : w.W(25 + n + ww));
+      keep(m + 5, t + 5, w.W(35 + ww));
+    }
+  } else if (IsSpringKind(kind) || (kind == core::TABLE_FREL && mode == 0)) {
+    for (int j = 1; j <= 4; ++j) same(j, SlotQuantity(core, s, j));
+    same(5, s.R(45));
+    if (kind == core::TABLE_FREL) {
+      keep(41, 11, s.R(41) - s.R(42) + s.R(52));
+      keep(42, 12, s.R(52));
+      keep(43, 13, s.R(53));
+      keep(44, 14, s.R(54));
+    }
+  } else if (kind == core::TABLE_FRMA) {
+    for (int j = 1; j <= 4; ++j) same(j, SlotQuantity(core, s, j));
+  } else if (kind == core::TABLE_FREL && mode == 1) {
+    same(10, s.R(49));
+  }
+}
+
+void WriteElementHistories(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window,
+                           const ElementAddress& at, int mode, const HysteresisState& s, const MultiShearWork& w) {
+  const int kind = at.kind;
+  const bool written = kind == core::TABLE_FLEL || kind == core::TABLE_MUSS || kind == core::TABLE_BMSS ||
+                       (kind >= core::TABLE_FLTO && kind <= core::TABLE_ROCK) || kind == core::TABLE_FRMA ||
+                       kind == core::TABLE_FREL || kind == core::TABLE_VERT;
+  if (!written || !IsOutputStep(window, time)) return;
+  const std::int32_t p = core::TimeHistoryItemPosition(core, kind, at.item, at.sub1, at.sub2);
+  if (p <= 0) return;
+  HistoryWriter h{core, window, time, kind, p};
+  const bool relative = core.options(66) == 1;
+  if (kind == core::TABLE_FLEL) {
+    for (int j = 1; j <= 3; ++j) {
+      const int o = 10 * (j - 1), ww = 20 * (j - 1);
+      for (int q = 1; q <= 4; ++q) h.Real(o + q, w.W(q + ww));
+      if (j <= 2) {
+        h.Real(o + 6, w.W(11 + ww));
+        h.Real(o + 7, w.W(19 + ww));
+        h.Real(o + 8, w.W(13 + ww));
+      } else {
+        for (int q = 6; q <= 8; ++q) h.Real(o + q, 0.0);
+      }
+      h.Real(o + 5, 0.0);
+      h.Real(o + 9, 0.0);
+      h.Real(o + 10, 0.0);
+    }
+    h.Real(29, w.W(54));
+  } else if (kind == core::TABLE_MUSS || kind == core::TABLE_BMSS) {
+    for (int j = 1; j <= 2; ++j) {
+      const int o = 10 * (j - 1), ww = 20 * (j - 1);
+      h.Real(o + 1, w.W(31 + ww));
+      for (int n = 2; n <= 4; ++n) h.Real(o + n, relative ? w.W(30 + n + ww) : w.W(25 + n + ww));
+      for (int n = 5; n <= 7; ++n) h.Real(o + n, w.W(27 + n + ww));
+      h.Real(o + 8, w.W(35 + ww));
+      h.Real(o + 9, w.W(26 + ww));
+      h.Real(o + 10, w.W(21 + ww));
+    }
+  } else if (kind == core::TABLE_FRMA) {
+    for (int j = 1; j <= 4; ++j) h.Real(j, SlotQuantity(core, s, j));
+    h.Real(5, 0.0);
+  } else if (kind != core::TABLE_FREL || mode == 0) {
+    h.Short(1, s.I(15));
+    h.Short(2, s.I(16));
+    for (int f = 3; f <= 5; ++f) h.Short(f, 0);
+    for (int j = 1; j <= 4; ++j) h.Real(j, SlotQuantity(core, s, j));
+    h.Real(5, s.R(52));
+    h.Real(6, s.R(53));
+    h.Real(7, s.R(54));
+    h.Real(8, s.R(45));
+    h.Real(9, s.R(46));
+    h.Real(10, s.R(21));
+    h.Real(11, s.R(101));
+    h.Real(12, s.R(102));
+    for (int f = 13; f <= 20; ++f) h.Real(f, 0.0);
+  } else if (mode == 1) {
+    h.Real(20, s.R(49));
+  }
+}
+
+void WriteFloorHistories(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window, int kind,
+                         int item, const ResponseVectors& vectors) {
+  if (kind != core::TABLE_BUILDING && kind != core::TABLE_FLOR) return;
+  if (kind == core::TABLE_BUILDING) item = 1;
+  if (!IsOutputStep(window, time)) return;
+  const std::int32_t p = core::TimeHistoryItemPosition(core, kind, item, 0, 0);
+  if (p <= 0) return;
+  HistoryWriter h{core, window, time, kind, p};
+  const core::DofGroups& g = core.dofs;
+  const bool relative = core.options(66) == 1;
+  const int firstGroup = kind == core::TABLE_FLOR ? 1 : 4;
+  // The four quantities at a freedom: V1, then V2..V4 or V5..V7.
+  auto quantity = [&](int dof, int q) {
+    if (q == 1) return vectors.At(1, dof);
+    return vectors.At(relative ? q + 3 : q, dof);
+  };
+  auto dofOf = [&](int group) {
+    if (g.count[static_cast<std::size_t>(group)] < 1) return 0;
+    return kind == core::TABLE_FLOR ? item + g.first[static_cast<std::size_t>(group)] - 1
+                                    : static_cast<int>(g.first[static_cast<std::size_t>(group)]);
+  };
+  const detail::Fields b = detail::At(core, core::TABLE_BUILDING, 1);
+  for (int c = 1; c <= 3; ++c) {
+    const int dof = dofOf(firstGroup + c - 1);
+    for (int q = 1; q <= 4; ++q) h.Real(5 * (c - 1) + q, dof > 0 ? quantity(dof, q) : 0.0);
+    double fifth = 0.0;
+    if (dof > 0 && kind == core::TABLE_BUILDING && c <= 2) fifth = b.Rv(33, c == 1 ? 75 : 80);
+    h.Real(5 * (c - 1) + 5, fifth);
+  }
+  const int dx = dofOf(firstGroup), dy = dofOf(firstGroup + 1);
+  for (int q = 1; q <= 4; ++q) {
+    const double x = dx > 0 ? quantity(dx, q) : 0.0, y = dy > 0 ? quantity(dy, q) : 0.0;
+    h.Real(15 + q, std::sqrt(x * x + y * y));
+  }
+  h.Real(20, 0.0);
+  if (kind == core::TABLE_BUILDING) {
+    for (int k = 1; k <= 2; ++k) {
+      const int group = 6 + k, base = 20 + 5 * (k - 1);
+      const bool present = g.count[static_cast<std::size_t>(group)] == 1;
+      for (int q = 1; q <= 4; ++q) h.Real(base + q, present ? quantity(g.first[static_cast<std::size_t>(group)], q) : 0.0);
+      h.Real(base + 5, present ? b.Rv(33, 85 + k) : 0.0);
+    }
+  }
+}
+
+void WriteSystemHistories(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window, int kind,
+                          int item, const std::array<double, 8>& values) {
+  if (kind != core::TABLE_WAVE || !IsOutputStep(window, time)) return;
+  const std::int32_t p = core::TimeHistoryItemPosition(core, kind, item, 0, 0);
+  if (p <= 0) return;
+  HistoryWriter h{core, window, time, kind, p};
+  for (int f = 1; f <= 8; ++f) h.Real(f, values[static_cast<std::size_t>(f - 1)]);
+}
+
+}  // namespace hyst

@@ -1,0 +1,535 @@
+// The element update over a small in-memory model: dispatch, loading and store-back,
+// projections, bookkeeping, maxima, histories, yield flags and wave maxima.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+#include "hysteresis/ElementUpdate.h"
+#include "solvercore/catalogue.h"
+#include "solvercore/constants.h"
+#include "solvercore/fileunits.h"
+#include "solvercore/recordstore.h"
+#include "solvercore/resultfiles.h"
+#include "testmodel.h"
+
+namespace {
+
+using hyst::ElementAddress;
+using hyst::HysteresisState;
+
+// Ten floors with X and Y freedoms, base X, Y and rotation (dofs 21, 22, 23), two X sway springs
+// and one Y sway spring,
+// one base torsion spring, three floor elements, two multi-shear-spring elements and a frame.
+struct ModelFixture : ::testing::Test {
+  testsupport::ScratchDir dir;
+  core::CoreState state;
+  core::ModelCountTables counts;
+  hyst::ResponseVectors vectors;
+  std::ostringstream console;
+
+  ModelFixture() {
+    coretest::InitState(state, dir.path());
+    core::HeaderImage image = coretest::SmallModel(state.limits, counts);
+    image.SetWord(6, 1);
+    image.SetWord(23, 2);
+    image.SetWord(24, 1);
+    image.SetWord(34, 1);
+    image.SetCounts(counts);
+    image.DeriveItemCounts(counts);
+    image.SetHistoryOutput(10, 1, 1);  // X sway spring 1
+    image.SetHistoryOutput(3, 2, 1);   // floor element 2
+    core::CreateModelWorkFiles(state, image, counts);
+    core::OpenResultFiles(state, 0, 1, 1);
+    state.options(61) = 3;
+    // Springs without a rule of their own: the elastic trial force.
+    for (int d = 1; d <= 2; ++d)
+      for (int sp = 1; sp <= 3 - d; ++sp) Put23(core::TABLE_SWAY, 21, d, sp, 0, 999);
+    Put23(core::TABLE_BATO, 21, 1, 0, 0, 999);
+    for (auto& v : vectors.v) v.assign(static_cast<std::size_t>(state.dofs.wholeOrder), 0.0);
+  }
+  ~ModelFixture() override { state.files.CloseAll(); }
+
+  double R33(int kind, int field, int item, int sub1 = 0, int sub2 = 0) {
+    return core::RecordStoreGetReal(state, 33, kind, field, item, sub1, sub2);
+  }
+  void Put25(int kind, int field, int item, int sub1, double v) {
+    core::RecordStorePutReal(state, 25, kind, field, item, sub1, 0, v);
+  }
+  void Put23(int kind, int field, int item, int sub1, int sub2, std::int16_t v) {
+    core::RecordStorePutShort(state, 23, kind, field, item, sub1, sub2, v);
+  }
+  void Put33(int kind, int field, int item, int sub1, int sub2, double v) {
+    core::RecordStorePutReal(state, 33, kind, field, item, sub1, sub2, v);
+  }
+  // The base displacement (X, Y, rotation) and its increment over the step.
+  void BaseMotion(double x, double y, double r, double dx, double dy, double dr) {
+    const int g4 = state.dofs.first[4], g5 = state.dofs.first[5], g6 = state.dofs.first[6];
+    vectors.V(7)[g4 - 1] = x;
+    vectors.V(7)[g5 - 1] = y;
+    vectors.V(7)[g6 - 1] = r;
+    vectors.V(10)[g4 - 1] = dx;
+    vectors.V(10)[g5 - 1] = dy;
+    vectors.V(10)[g6 - 1] = dr;
+  }
+  hyst::ElementStepContext Context(std::int32_t time, hyst::YieldFlagTables& flags) {
+    hyst::ElementStepContext ctx{state, counts, {}, time, 10000, {}, &vectors, &flags, nullptr, nullptr, {}};
+    ctx.dispatch.console = &console;
+    return ctx;
+  }
+};
+
+TEST_F(ModelFixture, ModelHasTheFreedomsTheTestsAssume) {
+  EXPECT_EQ(state.dofs.first[4], 21);
+  EXPECT_EQ(state.dofs.first[6], 23);
+  EXPECT_EQ(state.dofs.count[3], 0);
+}
+
+// ---- Dispatch ------------------------------------------------------------------------------
+
+TEST(DispatchRoutes, EachCodeReachesItsRoutine) {
+  const struct {
+    int code;
+    const char* routine;
+  } cases[] = {
+      {0, "FrameHysteresis"},       {98, "FrameHysteresis"},       {10, "RunModel10"},
+      {20, "RunModel20"},           {30, "RunModel20"},            {80, "RunModel80"},
+      {81, "RunModel80"},           {91, "UpdateDevice91"},        {92, "UpdateDevice92"},
+      {95, "RunModel95"},           {96, "RunModel96"},            {97, "RunModel97"},
+      {100, "RunHdr1Family"},       {103, "RunHdr1Family"},        {117, "RunLpr1Family"},
+      {122, "RunLpr2Family"},       {131, "RunLpr3Family"},        {143, "RunSnr1Family"},
+      {151, "RunErb1Family"},       {202, "RunHdr1HistoryFamily"}, {217, "RunLpr1HistoryFamily"},
+      {300, "UpdateDevice300"},     {301, "UpdateDevice300"},      {114, ""},
+      {204, ""},                    {302, ""},                     {1000, ""},
+      {3001, ""},                   {-1, ""},
+  };
+  for (const auto& c : cases) EXPECT_STREQ(hyst::DispatchRoutineName(c.code), c.routine) << c.code;
+}
+
+TEST_F(ModelFixture, UnknownCodeLeavesTheStateAsLoaded) {
+  HysteresisState s;
+  s.I(1) = 114;
+  s.R(45) = 12.5;
+  s.R(21) = 3.0;
+  const HysteresisState before = s;
+  hyst::DispatchContext context;
+  hyst::DispatchHysteresis(state, ElementAddress{core::TABLE_SWAY, 1, 1, 0}, 10000, context, s, 0);
+  EXPECT_EQ(s.ints, before.ints);
+  EXPECT_EQ(s.reals, before.reals);
+}
+
+TEST_F(ModelFixture, FamilyCodeWithoutItsCatalogueEndsTheRun) {
+  HysteresisState s;
+  s.I(1) = 201;
+  hyst::DispatchContext context;
+  EXPECT_THROW(hyst::DispatchHysteresis(state, ElementAddress{core::TABLE_SWAY, 1, 1, 0}, 10000, context, s, 0),
+               core::FatalError);
+}
+
+TEST_F(ModelFixture, HistoryFamilySharesTheEntryTableOfItsCatalogueCode) {
+  core::DeviceCatalogueTables tables;
+  hyst::DispatchContext context;
+  context.catalogues = &tables;
+  EXPECT_EQ(context.Catalogue(201), context.Catalogue(101));
+  EXPECT_EQ(context.Catalogue(217), context.Catalogue(117));
+  EXPECT_NE(context.Catalogue(301), context.Catalogue(300));
+}
+
+TEST_F(ModelFixture, FrameRuleInAnElasticAnalysisKeepsTheLoadedForce) {
+  state.options(61) = 1;
+  HysteresisState s;
+  s.I(1) = 98;
+  s.R(45) = 4.0;
+  hyst::DispatchContext context;
+  context.console = &console;
+  hyst::DispatchHysteresis(state, ElementAddress{core::TABLE_FREL, 1, 1, 1}, 10000, context, s, 0);
+  EXPECT_EQ(s.R(45), 4.0);
+  EXPECT_EQ(s.I(15), 0);
+}
+
+TEST(DispatchOptions, FilledFromTheAnalysisWords) {
+  core::CoreState core;
+  core.options(61) = 3;
+  core.options(65) = 1;
+  core.SilentMode = 1;
+  const hyst::HysteresisOptions o = hyst::HysteresisOptionsOf(core);
+  EXPECT_EQ(o.analysisKind, 3);
+  EXPECT_EQ(o.directionSelector, 1);
+  EXPECT_EQ(o.silentMode, 1);
+}
+
+// ---- Projections ---------------------------------------------------------------------------
+
+// For a spring at angle theta, the force it puts on the freedoms must be the transpose of the
+// projection it reads them with: for every motion u, value(u) * F == u . added(F).
+TEST_F(ModelFixture, AngledSpringForceIsTheTransposeOfItsProjection) {
+  const double angles[] = {0.0, 0.3, 1.2, -2.0, 3.0};
+  const double levers[] = {0.0, 2.5, -1.5};
+  for (int direction = 1; direction <= 2; ++direction) {
+    for (double angle : angles) {
+      for (double lever : levers) {
+        std::vector<double> u(23, 0.0);
+        u[20] = 0.7;
+        u[21] = -1.3;
+        u[22] = 0.4;
+        const double value = hyst::AngledSpringValue(state, direction, angle, lever, u);
+        const double F = 5.0;
+        std::vector<double> added(23, 0.0);
+        double f = F;
+        hyst::ProjectAngledSpring(state, 2, direction, angle, lever, added, f);
+        hyst::ProjectAngledSpring(state, 3, direction, angle, lever, added, f);
+        const double work = u[20] * added[20] + u[21] * added[21] + u[22] * added[22];
+        EXPECT_NEAR(work, value * F, 1e-12) << direction << " " << angle << " " << lever;
+      }
+    }
+  }
+}
+
+TEST_F(ModelFixture, NodeAndBaseSpringValues) {
+  std::vector<double> u(23, 0.0);
+  u[2] = 2.0;   // floor 3 X
+  u[12] = 5.0;  // floor 3 Y
+  EXPECT_DOUBLE_EQ(hyst::NodeSpringValue(state, 3, 1, 0.0, 0.0, u), 2.0);
+  EXPECT_DOUBLE_EQ(hyst::NodeSpringValue(state, 3, 2, 0.0, 7.0, u), 5.0);  // no floor rotation
+  EXPECT_NEAR(hyst::NodeSpringValue(state, 3, 2, M_PI / 2, 0.0, u), -2.0, 1e-12);
+  // No rocking freedoms: a rocking spring reads 0.
+  EXPECT_EQ(hyst::BaseSpringValue(state, 1, 0.4, u), 0.0);
+  // A non-finite angle is taken as 0.
+  EXPECT_DOUBLE_EQ(hyst::NodeSpringValue(state, 3, 1, NAN, 0.0, u), 2.0);
+}
+
+TEST_F(ModelFixture, FrameIncidenceAndNodeForces) {
+  // Frame (1, 1): 3 levels, 4 elements. Elements 1-3 from level e-1 to e; element 4 (code 3)
+  // from level 3 down to level 1.
+  const int ends[4][3] = {{0, 1, 1}, {1, 2, 2}, {2, 3, 1}, {3, 1, 3}};
+  for (int e = 1; e <= 4; ++e) {
+    Put23(core::TABLE_FREL, 42, 1, 1, e, static_cast<std::int16_t>(ends[e - 1][0]));
+    Put23(core::TABLE_FREL, 43, 1, 1, e, static_cast<std::int16_t>(ends[e - 1][1]));
+    Put23(core::TABLE_FREL, 44, 1, 1, e, static_cast<std::int16_t>(ends[e - 1][2]));
+  }
+  std::vector<double> T;
+  hyst::BuildFrameElementIncidence(state, 1, 1, 1, counts, 4, T);
+  auto t = [&](int r, int c) { return T[static_cast<std::size_t>(r - 1 + 4 * (c - 1))]; };
+  EXPECT_EQ(t(1, 1), 1.0);
+  EXPECT_EQ(t(2, 1), -1.0);
+  EXPECT_EQ(t(2, 2), 1.0);
+  EXPECT_EQ(t(4, 3), 1.0);  // element 4 (code 3): from level 1 up to level 3
+  EXPECT_EQ(t(4, 1), -1.0);
+  std::vector<double> level;
+  double base = 0.0;
+  hyst::AddFrameNodeForces(state, 1, 1, counts, {1.0, 2.0, 4.0, 8.0}, level, base);
+  EXPECT_EQ(base, -1.0);
+  EXPECT_EQ(level[0], 1.0 - 2.0 - 8.0);
+  EXPECT_EQ(level[1], 2.0 - 4.0);
+  EXPECT_EQ(level[2], 4.0 + 8.0);
+}
+
+// ---- The step: an elastic sway spring ------------------------------------------------------
+
+TEST_F(ModelFixture, ElasticSwaySpringThroughTheStep) {
+  // X sway spring 1 at 90 degrees with lever 2 reads X cos + Y sin - 2 * rotation.
+  const double k = 100.0;
+  Put25(core::TABLE_SWAY, 71, 1, 1, M_PI / 2);
+  Put25(core::TABLE_SWAY, 72, 1, 1, 2.0);
+  Put23(core::TABLE_SWAY, 21, 1, 1, 0, 999);  // a code no rule takes: the elastic trial force
+  Put33(core::TABLE_SWAY, 21, 1, 1, 0, k);
+  state.options(66) = 1;
+  hyst::YieldFlagTables flags(1);
+  // Step 1: x from 0 to 0.01 - 2 * 0.002 = 0.006.
+  BaseMotion(0.0, 0.01, 0.002, 0.0, 0.01, 0.002);
+  auto ctx = Context(10000, flags);
+  hyst::UpdateElementsStep(ctx);
+  const double x1 = 0.006;
+  EXPECT_NEAR(R33(core::TABLE_SWAY, 14, 1, 1), x1, 1e-15);
+  EXPECT_NEAR(R33(core::TABLE_SWAY, 15, 1, 1), k * x1, 1e-12);
+  EXPECT_NEAR(R33(core::TABLE_SWAY, 19, 1, 1), x1, 1e-15);
+  const double e1 = 0.5 * k * x1 * x1;
+  EXPECT_NEAR(R33(core::TABLE_SWAY, 20, 1, 1), e1, 1e-12);
+  // Step 2: x to 0.004; energy by the trapezoid.
+  BaseMotion(0.0, 0.008, 0.002, 0.0, -0.002, 0.0);
+  auto ctx2 = Context(20000, flags);
+  hyst::UpdateElementsStep(ctx2);
+  const double x2 = 0.004;
+  EXPECT_NEAR(R33(core::TABLE_SWAY, 15, 1, 1), k * x2, 1e-12);
+  EXPECT_NEAR(R33(core::TABLE_SWAY, 20, 1, 1), e1 + 0.5 * (k * x2 + k * x1) * (x2 - x1), 1e-12);
+  // Maxima with their times: field 4 holds quantity 4, here (word 66 = 1) the deformation;
+  // field 5 the force.
+  EXPECT_NEAR(R33(core::TABLE_SWAY, 4, 1, 1), x1, 1e-15);
+  EXPECT_EQ(core::RecordStoreGetResultLong(state, 32, core::TABLE_SWAY, 4, 1, 1, 0), 10000);
+  EXPECT_NEAR(R33(core::TABLE_SWAY, 5, 1, 1), k * x1, 1e-12);
+  // The base resultant: the spring force along its own direction (0, 1) in the base Y sum.
+  EXPECT_NEAR(R33(core::TABLE_BUILDING, 75, 1), 0.0, 1e-12);
+  EXPECT_NEAR(R33(core::TABLE_BUILDING, 80, 1), k * x2, 1e-12);
+  EXPECT_EQ(flags.level, 0);
+}
+
+TEST_F(ModelFixture, ElasticAnalysisStoresOnlyTheMotion) {
+  state.options(61) = 1;
+  Put23(core::TABLE_SWAY, 21, 1, 1, 0, 999);
+  Put33(core::TABLE_SWAY, 21, 1, 1, 0, 50.0);
+  Put33(core::TABLE_SWAY, 30, 1, 1, 0, 7.0);
+  BaseMotion(0.02, 0.0, 0.0, 0.0, 0.0, 0.0);
+  hyst::YieldFlagTables flags(1);
+  auto ctx = Context(10000, flags);
+  hyst::UpdateElementsStep(ctx);
+  EXPECT_DOUBLE_EQ(R33(core::TABLE_SWAY, 14, 1, 1), 0.02);
+  EXPECT_EQ(R33(core::TABLE_SWAY, 15, 1, 1), 0.0);  // force field not written
+  EXPECT_EQ(R33(core::TABLE_SWAY, 30, 1, 1), 7.0);  // rule state untouched
+  EXPECT_DOUBLE_EQ(R33(core::TABLE_SWAY, 20, 1, 1), 0.5 * 50.0 * 0.02 * 0.02);
+}
+
+// The sums a spring adds to the base are the forces the spring exerts: the transpose of the
+// projection that reads it (here checked against the freedom forces of the projection).
+TEST_F(ModelFixture, ResultantForceSumIsTheTransposeOfTheProjection) {
+  for (int direction = 1; direction <= 2; ++direction) {
+    for (double angle : {0.0, 0.5, 2.2}) {
+      Put25(core::TABLE_SWAY, 71, direction, 1, angle);
+      const ElementAddress at{core::TABLE_SWAY, static_cast<std::int16_t>(direction), 1, 0};
+      HysteresisState s;
+      hyst::MultiShearWork w;
+      s.R(45) = 3.0;
+      hyst::UpdateResultantResponse(state, ElementAddress{core::TABLE_BUILDING, 1, 0, 0}, 0, s, w);
+      hyst::UpdateResultantResponse(state, at, 3, s, w);
+      std::vector<double> added(23, 0.0);
+      double F = 3.0;
+      hyst::ProjectAngledSpring(state, 2, direction, angle, 0.0, added, F);
+      EXPECT_NEAR(R33(core::TABLE_BUILDING, 75, 1), added[20], 1e-12) << direction << " " << angle;
+      EXPECT_NEAR(R33(core::TABLE_BUILDING, 80, 1), added[21], 1e-12) << direction << " " << angle;
+    }
+  }
+}
+
+TEST_F(ModelFixture, ExtremeKeepsTheSignedValueOfLargestMagnitude) {
+  const ElementAddress at{core::TABLE_SWAY, 1, 1, 0};
+  hyst::MultiShearWork w;
+  hyst::UpdateResultantResponse(state, ElementAddress{core::TABLE_BUILDING, 1, 0, 0}, 0, {}, w);
+  for (double v : {-5.0, 3.0, 5.0}) {
+    HysteresisState s;
+    s.R(41) = v;
+    hyst::UpdateResultantResponse(state, at, 2, s, w);
+  }
+  EXPECT_EQ(R33(core::TABLE_BUILDING, 71, 1), -5.0);  // the first of equal magnitudes stays
+  EXPECT_EQ(R33(core::TABLE_BUILDING, 81, 1), 5.0);
+}
+
+// ---- Frames -----------------------------------------------------------------------------------
+
+TEST_F(ModelFixture, FrameElementOfModel1SeesItsLevelsRelativeToTheBase) {
+  core::RecordStorePutShort(state, 23, core::TABLE_FRAM, 1, 1, 1, 0, 1);  // frame model 1, L = 0
+  for (int j = 1; j <= 3; ++j) Put23(core::TABLE_FRMA, 1, 1, 1, j, static_cast<std::int16_t>(j));
+  const int ends[4][3] = {{0, 1, 1}, {1, 2, 1}, {2, 3, 1}, {1, 3, 1}};
+  for (int e = 1; e <= 4; ++e) {
+    Put23(core::TABLE_FREL, 21, 1, 1, e, 999);
+    for (int k = 0; k < 3; ++k) Put23(core::TABLE_FREL, 42 + k, 1, 1, e, static_cast<std::int16_t>(ends[e - 1][k]));
+    Put23(core::TABLE_FREL, 41, 1, 1, e, 1);
+    Put33(core::TABLE_FREL, 21, 1, 1, e, 200.0);
+  }
+  const int g1 = state.dofs.first[1], g4 = state.dofs.first[4];
+  const double floorX[3] = {0.03, 0.05, 0.04};
+  for (int j = 0; j < 3; ++j) {
+    vectors.V(7)[static_cast<std::size_t>(g1 - 1 + j)] = floorX[j];
+    vectors.V(10)[static_cast<std::size_t>(g1 - 1 + j)] = floorX[j];
+  }
+  vectors.V(7)[static_cast<std::size_t>(g4 - 1)] = 0.01;
+  vectors.V(10)[static_cast<std::size_t>(g4 - 1)] = 0.01;
+  hyst::YieldFlagTables flags(1);
+  auto ctx = Context(10000, flags);
+  hyst::UpdateElementsStep(ctx);
+  // Element 1 from the base to level 1; the others between levels (the base cancels).
+  const double expected[4] = {0.02, 0.02, -0.01, 0.01};
+  double energy = 0.0;
+  for (int e = 1; e <= 4; ++e) {
+    EXPECT_NEAR(R33(core::TABLE_FREL, 14, 1, 1, e), expected[e - 1], 1e-15) << e;
+    EXPECT_NEAR(R33(core::TABLE_FREL, 15, 1, 1, e), 200.0 * expected[e - 1], 1e-12) << e;
+    energy += 0.5 * 200.0 * expected[e - 1] * expected[e - 1];
+  }
+  EXPECT_NEAR(R33(core::TABLE_FLEL, 79, 1), energy, 1e-12);
+  // The frame elements' X forces summed into their floor element.
+  EXPECT_NEAR(R33(core::TABLE_FLEL, 71, 1), 200.0 * (0.02 + 0.02 - 0.01 + 0.01), 1e-12);
+}
+
+TEST_F(ModelFixture, ForceDrivenFrameElementWithZeroSectionFactorStaysFinite) {
+  const ElementAddress at{core::TABLE_FREL, 1, 1, 1};
+  Put23(core::TABLE_FREL, 42, 1, 1, 1, 0);
+  Put23(core::TABLE_FREL, 43, 1, 1, 1, 1);
+  Put23(core::TABLE_FREL, 44, 1, 1, 1, 1);
+  core::RecordStorePutReal(state, 25, core::TABLE_FREL, 61, 1, 1, 1, 3.0);
+  hyst::FrameWork fw;
+  for (auto& lv : fw.LV) lv.assign(3, 0.0);
+  fw.F4 = {0.0, 0.0, 0.0};
+  hyst::LoadContext lc{state, 10000, &vectors};
+  HysteresisState s;
+  hyst::LoadFrameElementModel1(lc, at, 0, 1, fw, s);  // code 0 and field 40 = 0: Q = 0
+  EXPECT_EQ(s.R(138), 1.0);
+  EXPECT_EQ(s.R(139), 0.0);
+}
+
+// ---- Store-back faults -----------------------------------------------------------------------
+
+TEST_F(ModelFixture, FrameElementAtRestStoresZeroRatios) {
+  const ElementAddress at{core::TABLE_FREL, 1, 1, 1};
+  HysteresisState s;
+  s.I(1) = 0;
+  s.R(52) = 0.0;
+  s.R(54) = 0.0;
+  s.R(53) = 1.0;
+  s.R(43) = 2.0;
+  hyst::StoreHysteresisState(state, at, 0, s);
+  EXPECT_EQ(R33(core::TABLE_FREL, 52, 1, 1, 1), 0.0);
+  EXPECT_EQ(R33(core::TABLE_FREL, 54, 1, 1, 1), 0.0);
+  EXPECT_EQ(R33(core::TABLE_FREL, 53, 1, 1, 1), 0.5);
+}
+
+TEST_F(ModelFixture, FrameElementEnergyGoesToItsFloorElementOnly) {
+  const ElementAddress at{core::TABLE_FREL, 1, 1, 1};
+  HysteresisState s;
+  s.R(45) = 2.0;
+  s.R(44) = 1.0;
+  Put23(core::TABLE_FREL, 41, 1, 1, 1, 2);
+  hyst::StoreHysteresisState(state, at, 0, s);
+  EXPECT_EQ(R33(core::TABLE_FLEL, 79, 2), 1.0);
+  // A blank floor-element number adds to no floor element.
+  Put23(core::TABLE_FREL, 41, 1, 1, 1, 0);
+  EXPECT_NO_THROW(hyst::StoreHysteresisState(state, at, 0, s));
+  for (int e = 1; e <= 3; ++e) EXPECT_EQ(R33(core::TABLE_FLEL, 79, e), e == 2 ? 1.0 : 0.0);
+}
+
+TEST_F(ModelFixture, DeviceCodesKeepTheirRuleFields) {
+  const ElementAddress at{core::TABLE_SWAY, 1, 1, 0};
+  Put33(core::TABLE_SWAY, 25, 1, 1, 0, 9.0);
+  HysteresisState s;
+  s.I(1) = 4000;
+  s.R(25) = 1.0;
+  s.R(45) = 3.0;
+  hyst::StoreHysteresisState(state, at, 0, s);
+  EXPECT_EQ(R33(core::TABLE_SWAY, 25, 1, 1), 9.0);
+  EXPECT_EQ(R33(core::TABLE_SWAY, 15, 1, 1), 3.0);
+}
+
+TEST_F(ModelFixture, MoreThanFiveComponentSpringsAreRefused) {
+  const ElementAddress at{core::TABLE_SWAY, 1, 1, 0};
+  Put23(core::TABLE_SWAY, 21, 1, 1, 0, 2001);
+  Put23(core::TABLE_SWAY, 22, 1, 1, 0, 5);
+  EXPECT_NO_THROW(hyst::CheckComponentSpringCount(state, at));
+  Put23(core::TABLE_SWAY, 22, 1, 1, 0, 6);
+  EXPECT_THROW(hyst::CheckComponentSpringCount(state, at), core::FatalError);
+}
+
+// ---- Maxima and histories ------------------------------------------------------------------
+
+TEST_F(ModelFixture, MaximumKeepsMagnitudeAndFirstTime) {
+  const struct {
+    std::int32_t time;
+    double value;
+    double max;
+    std::int32_t at;
+  } steps[] = {{100, 5.0, 5.0, 100}, {200, -7.0, 7.0, 200}, {300, 7.0, 7.0, 200}, {400, 6.0, 7.0, 200}};
+  for (const auto& st : steps) {
+    hyst::UpdateResponseMaximum(state, core::TABLE_SWAY, 2, 2, st.time, 1, 1, 0, st.value);
+    EXPECT_EQ(R33(core::TABLE_SWAY, 2, 1, 1), st.max);
+    EXPECT_EQ(core::RecordStoreGetResultLong(state, 32, core::TABLE_SWAY, 2, 1, 1, 0), st.at);
+  }
+}
+
+TEST(OutputSteps, OnlyWholeIntervalsInsideTheWindow) {
+  const hyst::HistoryOutputWindow w{1, 1000, 5000, 1500};
+  const struct {
+    std::int32_t t;
+    bool out;
+  } cases[] = {{999, false}, {1000, true}, {2000, false}, {2500, true}, {4000, true}, {5500, false}};
+  for (const auto& c : cases) EXPECT_EQ(hyst::IsOutputStep(w, c.t), c.out) << c.t;
+  EXPECT_FALSE(hyst::IsOutputStep({0, 1000, 5000, 1500}, 1000));
+  EXPECT_FALSE(hyst::IsOutputStep({1, 1000, 5000, 0}, 1000));
+  EXPECT_FALSE(hyst::IsOutputStep({1, 1000, 5000, -10}, 1000));
+}
+
+TEST_F(ModelFixture, SpringHistoryWrittenOnlyAtOutputSteps) {
+  const ElementAddress at{core::TABLE_SWAY, 1, 1, 0};
+  const hyst::HistoryOutputWindow window{1, 0, 100000, 20000};
+  HysteresisState s;
+  hyst::MultiShearWork w;
+  s.R(45) = 4.5;
+  s.I(16) = -2;
+  hyst::WriteElementHistories(state, 20000, window, at, 0, s, w);
+  s.R(45) = 8.0;
+  hyst::WriteElementHistories(state, 30000, window, at, 0, s, w);  // not an output step
+  EXPECT_FLOAT_EQ(static_cast<float>(core::TimeHistoryGetReal(state, 20000, 0, 20000, 38, 10, 8, 1)), 4.5f);
+  EXPECT_EQ(core::TimeHistoryGetShort(state, 20000, 0, 20000, 36, 10, 2, 1), -2);
+  EXPECT_EQ(core::TimeHistoryGetReal(state, 40000, 0, 20000, 38, 10, 8, 1), 0.0);
+  // The second sway spring has no history output: nothing is written, nothing fails.
+  EXPECT_NO_THROW(hyst::WriteElementHistories(state, 20000, window, ElementAddress{core::TABLE_SWAY, 1, 2, 0}, 0, s, w));
+}
+
+// ---- Yield flags and wave maxima -----------------------------------------------------------
+
+TEST_F(ModelFixture, YieldFlagsByGroupAndLargestLevel) {
+  hyst::YieldFlagTables flags(2);
+  HysteresisState s;
+  s.I(15) = 3;
+  hyst::RecordYieldFlags(state, ElementAddress{core::TABLE_FREL, 2, 1, 4}, 1, s, flags);
+  s.I(15) = 2;
+  hyst::RecordYieldFlags(state, ElementAddress{core::TABLE_ROCK, 1, 1, 0}, 2, s, flags);
+  s.I(15) = 0;
+  hyst::RecordYieldFlags(state, ElementAddress{core::TABLE_SWAY, 1, 1, 0}, 1, s, flags);
+  EXPECT_EQ(flags.level, 3);
+  EXPECT_EQ(flags.stiffness.group, (std::array<std::int16_t, 4>{1, 1, 0, 0}));
+  EXPECT_EQ(flags.damping.group, (std::array<std::int16_t, 4>{1, 1, 0, 0}));
+  EXPECT_EQ(flags.device.group, (std::array<std::int16_t, 4>{1, 0, 0, 1}));
+  EXPECT_EQ(flags.stiffness.Frame(2, 1), 1);
+  EXPECT_EQ(flags.stiffness.Frame(1, 1), 0);
+  EXPECT_EQ(flags.device.Frame(2, 1), 0);
+  // An elastic analysis raises nothing.
+  state.options(61) = 1;
+  hyst::YieldFlagTables none(2);
+  s.I(15) = 4;
+  hyst::RecordYieldFlags(state, ElementAddress{core::TABLE_SWAY, 1, 1, 0}, 1, s, none);
+  EXPECT_EQ(none.level, 0);
+  EXPECT_EQ(none.stiffness.group[0], 0);
+}
+
+TEST_F(ModelFixture, SpringRatiosFollowItsSkeletonType) {
+  const struct {
+    std::int16_t skeleton;
+    double divisor39;
+    double f6, f7, f8;
+  } cases[] = {{0, 4.0, 2.0, 0.0, 0.0}, {1, 4.0, 2.0, 4.0, 0.0}, {2, 4.0, 2.0, 4.0, 8.0}, {2, 0.0, -3.0, 4.0, 8.0}};
+  const ElementAddress at{core::TABLE_SWAY, 1, 1, 0};
+  for (const auto& c : cases) {
+    for (int f = 6; f <= 8; ++f) Put33(core::TABLE_SWAY, f, 1, 1, 0, f == 6 ? -3.0 : 0.0);
+    Put23(core::TABLE_SWAY, 3, 1, 1, 0, c.skeleton);
+    Put25(core::TABLE_SWAY, 39, 1, 1, c.divisor39);
+    Put25(core::TABLE_SWAY, 11, 1, 1, 2.0);
+    Put25(core::TABLE_SWAY, 12, 1, 1, 1.0);
+    Put33(core::TABLE_SWAY, 4, 1, 1, 0, 8.0);
+    core::RecordStorePutResultLong(state, 32, core::TABLE_SWAY, 4, 1, 1, 0, 1234);
+    hyst::WriteItemMaxima(state, at);
+    EXPECT_EQ(R33(core::TABLE_SWAY, 6, 1, 1), c.f6) << c.skeleton;
+    EXPECT_EQ(R33(core::TABLE_SWAY, 7, 1, 1), c.f7) << c.skeleton;
+    EXPECT_EQ(R33(core::TABLE_SWAY, 8, 1, 1), c.f8) << c.skeleton;
+    EXPECT_EQ(core::RecordStoreGetResultLong(state, 32, core::TABLE_SWAY, 7, 1, 1, 0), c.skeleton > 0 ? 1234 : 0);
+  }
+}
+
+TEST_F(ModelFixture, WaveMaximaOfTheBuildingAndAZeroDivisor) {
+  // Base X freedom 21: maxima 1..6 of the degree of freedom.
+  for (int j = 1; j <= 6; ++j) {
+    Put33(core::TABLE_EIGEN_ALL, j, 21, 0, 0, 980.0 * j);
+    core::RecordStorePutResultLong(state, 32, core::TABLE_EIGEN_ALL, j, 21, 0, 0, 100 * j);
+  }
+  Put33(core::TABLE_BUILDING, 8, 1, 0, 0, 6.0);
+  core::RecordStorePutResultLong(state, 32, core::TABLE_BUILDING, 8, 1, 0, 0, 777);
+  Put25(core::TABLE_BUILDING, 48, 1, 0, 3.0);
+  Put33(core::TABLE_BUILDING, 19, 1, 0, 0, -1.0);  // field 49 is 0: the ratio keeps its value
+  hyst::WriteWaveMaxima(state, counts);
+  EXPECT_EQ(R33(core::TABLE_BUILDING, 1, 1), 980.0);   // group 4, j = 1
+  EXPECT_EQ(R33(core::TABLE_BUILDING, 6, 1), 5880.0);
+  EXPECT_EQ(R33(core::TABLE_BUILDING, 7, 1), 1.0);     // acceleration over 980
+  EXPECT_EQ(core::RecordStoreGetResultLong(state, 32, core::TABLE_BUILDING, 7, 1, 0, 0), 100);
+  EXPECT_EQ(R33(core::TABLE_BUILDING, 27, 1), 0.0);    // base rotation: no j = 7 value
+  EXPECT_EQ(R33(core::TABLE_BUILDING, 31, 1), 0.0);    // no rocking freedom
+  EXPECT_EQ(R33(core::TABLE_BUILDING, 9, 1), 2.0);
+  EXPECT_EQ(core::RecordStoreGetResultLong(state, 32, core::TABLE_BUILDING, 9, 1, 0, 0), 777);
+  EXPECT_EQ(R33(core::TABLE_BUILDING, 19, 1), -1.0);
+}
+
+}  // namespace

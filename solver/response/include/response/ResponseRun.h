@@ -1,0 +1,64 @@
+#pragma once
+// Everything one run of the response program works on, sized once at set-up: nothing is
+// allocated during the analysis cases.
+
+#include <cstdint>
+#include <vector>
+
+#include "devicestiffness/FrequencyStiffness.h"
+#include "integration/ElementForces.h"
+#include "integration/GroundMotion.h"
+#include "integration/TimeIntegration.h"
+#include "integration/WaveInit.h"
+#include "linalg/EigenAnalysis.h"
+#include "solvercore/catalogue.h"
+#include "solvercore/factortables.h"
+#include "solvercore/state.h"
+#include "structure/StiffnessAssembly.h"
+
+namespace response {
+
+using Vector = std::vector<double>;
+
+struct ResponseRun {
+  explicit ResponseRun(core::CoreState& s);
+
+  core::CoreState& state;
+  int ld;  // leading dimension of the structure matrices
+  core::ModelCountTables counts;
+  int16_t errorCount = 0;
+
+  // structure matrices and their work space
+  Vector M, C, K, K0, Kf, Kp, Cd, Phi, PhiD, S, P, Q, W;
+  Vector lambda, omega, lambdaD, omegaD, zeta;
+  Vector mStar, cStar, kStar, sStar, betaX, betaY, betaR;
+  Vector baseMass, baseStiffness, baseDamping, basePDelta, baseDevice, T5;
+  Vector massT, floorWork, frameLateral, frameFull, frameWork;
+  Vector incidence, floorElements;
+
+  // response vectors
+  Vector a, v, x, da, dv, dx, Fd, Fs, Fp, g, g1, g2, absAcc, relA, relV, relX;
+  Vector k1s, k2s, k3s, k4s, D2, D3, D4, floorEnergy, work1, work2, work3;
+  Vector stepWork[8];
+  core::StepWork step;
+
+  core::GroundMotionCase wave;
+  core::FitWork fit;
+  core::WaveResetData reset;
+  core::RebuildFlagSets flags;
+  core::EnergySums energy;
+  core::FrameForceWork frameForces;
+  core::SpringAssemblyWork springWork;
+  core::FrequencyStiffnessWork frequencyWork;
+  core::EigenWorkspace eigenWork;
+  core::EigenDriverState driver;
+  core::DeviceCatalogueTables catalogues;
+  core::FactorTable factors;
+  core::DependenceTable dependence;
+
+  double dt = 0.0;
+  int32_t stepNumber = 0;
+  double omega1 = 0.0;
+};
+
+}  // namespace response

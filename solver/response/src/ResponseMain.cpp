@@ -1,0 +1,422 @@
+#include "response/ResponseMain.h"
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "devicestiffness/DeviceStiffness.h"
+#include "linalg/DenseKernels.h"
+#include "linalg/EigenDriver.h"
+#include "linalg/VectorKernels.h"
+#include "response/ResponseRun.h"
+#include "solvercore/constants.h"
+#include "solvercore/control.h"
+#include "solvercore/fileunits.h"
+#include "solvercore/filenames.h"
+#include "solvercore/modelfiles.h"
+#include "solvercore/recordstore.h"
+#include "solvercore/resultfiles.h"
+#include "structure/MassDamping.h"
+#include "structure/PDelta.h"
+
+namespace response {
+
+using namespace core;
+
+namespace {
+
+constexpr int32_t kResponseLimits[DIMENSION_LIMIT_COUNT] = {200, 50, 100, 250, 250, 250, 250, 32, 100, 250,
+                                                           20000, 100, 40, 0, 0, 215, 50, 20, 20, 20};
+constexpr int kUnitSpill = 61;
+constexpr int kHistoryDeviceCountField = 76;
+constexpr const char* kPauseMessage = "Program is stop! Error(s) in data. Press Enter key.";
+
+// A case that cannot go on (singular matrices): the case stops, the others still run.
+struct CaseStopped {
+  std::string what;
+};
+
+Vector Sized(size_t n) { return Vector(n, 0.0); }
+
+}  // namespace
+
+ResponseRun::ResponseRun(CoreState& s)
+    : state(s),
+      ld(s.limits(16)),
+      counts(s.limits),
+      flags(s.limits(2)),
+      frameForces(s.limits),
+      springWork(s.limits),
+      frequencyWork(s.limits),
+      eigenWork(s.limits(16)) {
+  const size_t n = size_t(ld), nn = n * n;
+  for (Vector* m : {&M, &C, &K, &K0, &Kf, &Kp, &Cd, &Phi, &PhiD, &S, &P, &Q, &W, &massT}) *m = Sized(nn);
+  for (Vector* v : {&lambda, &omega, &lambdaD, &omegaD, &zeta, &mStar, &cStar, &kStar, &sStar, &betaX, &betaY,
+                    &betaR, &a, &v, &x, &da, &dv, &dx, &Fd, &Fs, &Fp, &g, &g1, &g2, &absAcc, &relA, &relV, &relX,
+                    &k1s, &k2s, &k3s, &k4s, &D2, &D3, &D4, &work1, &work2, &work3})
+    *v = Sized(n);
+  for (Vector* b : {&baseMass, &baseStiffness, &baseDamping, &basePDelta, &baseDevice, &T5}) *b = Sized(25);
+  const size_t l1 = size_t(s.limits(1)), l3 = size_t(s.limits(3));
+  floorWork = Sized(l1 * l1);
+  incidence = Sized(l1 * l1);
+  floorElements = Sized(size_t(s.limits(12)) + 1);
+  floorEnergy = Sized(l1);
+  frameLateral = Sized(l3 * l3);
+  frameFull = Sized(4 * l3 * l3);
+  frameWork = Sized(l3 * l3);
+  for (int i = 0; i < 8; ++i) {
+    stepWork[i] = Sized(n);
+    step.w[i] = stepWork[i].data();
+  }
+}
+
+namespace {
+
+void ReadStoredMatrix(ResponseRun& r, int field, double* A) {
+  RecordStoreTransferSymmetricMatrix(r.state, r.ld, 1, UNIT_MODEL_PAIR, 44, field, 1, 0, 0, 1, r.state.dofs.wholeOrder,
+                                     A);
+}
+
+void CheckMatrixFinite(ResponseRun& r, const Vector& A, const char* name) {
+  const int N = r.state.dofs.wholeOrder;
+  for (int j = 1; j <= N; ++j)
+    for (int i = 1; i <= N; ++i)
+      if (!std::isfinite(A[size_t((j - 1) * r.ld + (i - 1))]))
+        throw CaseStopped{std::string("the ") + name + " matrix holds values that are not finite"};
+}
+
+// The rebuild of the structure matrices and of the integrator after a stiffness change.
+void Rebuild(ResponseRun& r, bool first) {
+  CoreState& s = r.state;
+  const int ld = r.ld, N = s.dofs.wholeOrder;
+  const auto& o = s.options;
+  if (o(3) == 0) {
+    AssembleFrameElementStiffness(s, 1, ASSEMBLY_STIFFNESS, r.counts, r.flags.stiffness, r.frameLateral.data(),
+                                  r.frameFull.data());
+    AssembleMultiShearStiffness(s, 1, ASSEMBLY_STIFFNESS, r.flags.stiffness);
+    AssembleSpringElementStiffness(s, 1, ASSEMBLY_STIFFNESS, r.counts, r.flags.stiffness, r.K.data(),
+                                   r.baseStiffness.data(), r.Kp.data(), r.basePDelta.data(), r.springWork);
+  } else if (o(3) == 1) {
+    ReadStoredMatrix(r, 2, r.K.data());
+  }
+  CheckMatrixFinite(r, r.K, "stiffness");
+  FillMatrix(ld, 1, N, 0.0, r.Kf.data());
+  CopyMatrix(ld, 1, N, r.K.data(), r.K0.data());
+  const int rule = o(OPTION_EIGEN_ITERATION_RULE);
+  if (rule == 2 || (rule == 1 && first)) {
+    IterateFrequencyStiffness(s, r.driver, 1, r.counts, r.M.data(), r.K.data(), r.K0.data(), r.Kf.data(),
+                              r.lambda.data(), r.Phi.data(), r.omega.data(), r.eigenWork, r.frequencyWork, r.omega1);
+  }
+  if (o(OPTION_ADDED_DAMPING_SWITCH) > 0) {
+    AssembleFrameElementDeviceStiffness(s, 1, ASSEMBLY_DEVICE, r.counts, r.flags.device, r.dt, r.frameLateral.data());
+    AssembleMultiShearDeviceStiffness(s, 1, ASSEMBLY_DEVICE, r.flags.device);
+    AssembleSpringDeviceStiffness(s, 1, ASSEMBLY_DEVICE, r.counts, r.flags.device, r.dt, r.Cd.data(),
+                                  r.baseDevice.data(), r.springWork);
+    CheckMatrixFinite(r, r.Cd, "device damping");
+  }
+  int16_t dampingApplies = 0;
+  if (first || o(OPTION_DAMPING_REBUILD) == 2) {
+    int16_t order = 0;
+    int32_t q = 0, rr = 0, resultKind = 0, pairKind = 0, matrixKind = 0;
+    GetEigenSettings(s, r.reset.dampingEigenMode, 1, order, q, rr, resultKind, pairKind, matrixKind, dampingApplies);
+    const int status = EigenAnalysis(r.driver, ld, 1, order, o(OPTION_EIGEN_METHOD), s.SilentMode == 0 ? 2 : 0, q, rr,
+                                     r.M.data(), r.K0.data(), r.lambdaD.data(), r.PhiD.data(), r.eigenWork);
+    if (status != EIGEN_OK) throw CaseStopped{"the eigenvalue analysis of the damping failed"};
+    SignedSquareRootVector(ld, 1, order, r.lambdaD.data(), -1, 0.0, r.omegaD.data());
+  } else {
+    int16_t order = 0;
+    int32_t q = 0, rr = 0, resultKind = 0, pairKind = 0, matrixKind = 0;
+    GetEigenSettings(s, r.reset.dampingEigenMode, 1, order, q, rr, resultKind, pairKind, matrixKind, dampingApplies);
+  }
+  if (first || o(OPTION_DAMPING_REBUILD) == 1 || o(OPTION_DAMPING_REBUILD) == 2) {
+    if (dampingApplies == 1 && o(2) == 0) {
+      const int type = o(OPTION_DAMPING_TYPE);
+      FillMatrix(ld, 1, N, 0.0, r.C.data());
+      if (type == 21 || type == 22 || type == 23 || type == 31) {
+        AssembleFrameElementStiffness(s, 1, type, r.counts, r.flags.damping, r.frameLateral.data(),
+                                      r.frameFull.data());
+        AssembleMultiShearStiffness(s, 1, type, r.flags.damping);
+        AssembleSpringElementStiffness(s, 1, type, r.counts, r.flags.damping, r.C.data(), r.T5.data(), r.Kp.data(),
+                                       r.basePDelta.data(), r.springWork);
+      } else if (type == 24) {
+        AssembleMassMatrix(s, 1, 24, r.C.data(), r.T5.data(), r.massT.data(), r.floorWork.data(), r.work1.data(),
+                           r.work2.data(), r.work3.data());
+      }
+      AssembleDampingMatrix(s, 1, r.reset.dampingEigenMode, r.omegaD.data(), r.M.data(), r.K0.data(), r.PhiD.data(),
+                            r.zeta.data(), r.C.data(), r.W.data(), r.work1.data());
+      if (r.reset.dampingEigenMode == 0 && s.dofs.baseOrder > 0)
+        AssembleBaseDamping(s, 1, r.baseMass.data(), r.baseStiffness.data(), r.C.data(), r.baseDamping.data(),
+                            r.massT.data(), r.work1.data(), r.work2.data(), r.work3.data());
+    } else if (o(2) == 1) {
+      ReadStoredMatrix(r, 3, r.C.data());
+    }
+    CheckMatrixFinite(r, r.C, "damping");
+  }
+  const int kind = o(OPTION_ANALYSIS_KIND), code = o(OPTION_INTEGRATOR_CODE);
+  int bad = 0;
+  const char* what = "";
+  if (kind == 1) {
+    CongruenceTransform(ld, 1, N, r.Phi.data(), r.M.data(), r.W.data(), r.mStar.data());
+    CongruenceTransform(ld, 1, N, r.Phi.data(), r.K0.data(), r.W.data(), r.kStar.data());
+    CongruenceTransform(ld, 1, N, r.Phi.data(), r.C.data(), r.W.data(), r.cStar.data());
+    ComputeParticipationFactors(s, r.driver, ld, EIGEN_CASE_ALL, r.M.data(), r.Phi.data(), r.betaX.data(),
+                                r.betaY.data(), r.betaR.data(), r.W.data(), r.work1.data());
+    for (int j = 1; j <= N; ++j)
+      if (!(r.mStar[size_t(j - 1)] > 0.0) || !std::isfinite(r.mStar[size_t(j - 1)])) ++bad;
+    if (code != 0)
+      bad += ModalNewmarkCoefficients(ld, 1, N, code, r.dt, r.mStar.data(), r.cStar.data(), r.kStar.data(),
+                                      r.sStar.data());
+    what = "the generalised masses or Newmark divisors of the modes";
+  } else if (kind == 2 || kind == 3) {
+    if (code == 0) {
+      bad = RungeKuttaPreparation(ld, 1, N, r.M.data(), r.C.data(), r.K.data(), r.S.data(), r.P.data(), r.Q.data());
+      what = "the mass matrix";
+    } else if (o(OPTION_ADDED_DAMPING_SWITCH) == 0) {
+      bad = o(OPTION_NEWMARK_FORM) == 0
+                ? NewmarkEffectiveMass(ld, 1, N, code, r.dt, r.M.data(), r.C.data(), r.K.data(), r.S.data())
+                : NewmarkEffectiveStiffness(ld, 1, N, code, r.dt, r.M.data(), r.C.data(), r.K.data(), r.S.data());
+      what = "the effective matrix of the Newmark method";
+    } else {
+      bad = NewmarkEffectiveMassWithDevices(ld, 1, N, code, r.dt, r.M.data(), r.C.data(), r.K.data(), r.Cd.data(),
+                                            r.S.data());
+      what = "the effective matrix of the Newmark method";
+    }
+  }
+  if (bad != 0) throw CaseStopped{std::string(what) + " is singular or not finite"};
+  AssembleElementForces(s, 1, r.counts, r.Fs.data(), r.frameForces);
+  if (o(OPTION_PDELTA_SWITCH) == 1) ScaleAddVector(ld, 1, N, r.Fp.data(), 1.0, r.Fs.data(), 1.0);
+  r.reset.stiffnessChanged = 0;
+}
+
+void BuildLoad(ResponseRun& r, int level, double* g) {
+  BuildGroundLoadVector(r.state.dofs, r.state.header(11), r.reset.ground[level][0], r.reset.ground[level][1],
+                        r.reset.ground[level][2], g);
+}
+
+void TimeStep(ResponseRun& r, const ElementServices& services, int32_t t, bool first) {
+  CoreState& s = r.state;
+  const auto& o = s.options;
+  const int ld = r.ld, N = s.dofs.wholeOrder;
+  auto& gr = r.reset.ground;
+  for (int d = 0; d < 3; ++d) {
+    gr[2][d] = gr[1][d];
+    gr[1][d] = gr[0][d];
+  }
+  GroundAccelerationStep(s, r.wave, t, r.fit, gr[0][0], gr[0][1], gr[0][2]);
+  BuildLoad(r, 0, r.g.data());
+  if (first || r.reset.stiffnessChanged > 0) Rebuild(r, first);
+  const bool devices = o(OPTION_ADDED_DAMPING_SWITCH) > 0;
+  if (devices) {
+    AssembleElementForces(s, 2, r.counts, r.D2.data(), r.frameForces);
+    AssembleElementForces(s, 3, r.counts, r.D3.data(), r.frameForces);
+    AssembleElementForces(s, 4, r.counts, r.D4.data(), r.frameForces);
+  }
+  if (o(OPTION_FACTOR_MODE) == 1) {
+    StoreFloorRestoringForces(s, r.Fs.data(), r.D2.data());
+    UpdateFloorFactors(s, r.factors);
+  } else if (o(OPTION_FACTOR_MODE) == 2) {
+    UpdateFloorElementFactors(s, r.factors);
+  }
+  const int kind = o(OPTION_ANALYSIS_KIND), code = o(OPTION_INTEGRATOR_CODE);
+  if (kind == 1) {
+    if (code == 0)
+      ModalRungeKuttaStep(ld, 1, N, r.dt, gr[1][0], gr[1][1], gr[1][2], gr[0][0], gr[0][1], gr[0][2],
+                          r.betaX.data(), r.betaY.data(), r.betaR.data(), r.mStar.data(), r.cStar.data(),
+                          r.kStar.data(), r.da.data(), r.dv.data(), r.dx.data());
+    else
+      ModalNewmarkStep(ld, 1, N, code, r.dt, gr[0][0], gr[0][1], gr[0][2], r.betaX.data(), r.betaY.data(),
+                       r.betaR.data(), r.mStar.data(), r.cStar.data(), r.kStar.data(), r.sStar.data(), r.da.data(),
+                       r.dv.data(), r.dx.data());
+    const int modes = std::max(0, std::min<int>(o(OPTION_SUPERPOSITION_MODE_COUNT), N));
+    ModalToPhysical(ld, 1, N, modes, r.Phi.data(), r.da.data(), r.a.data());
+    ModalToPhysical(ld, 1, N, modes, r.Phi.data(), r.dv.data(), r.v.data());
+    ModalToPhysical(ld, 1, N, modes, r.Phi.data(), r.dx.data(), r.x.data());
+    MultiplyMatrixVector(ld, 1, N, r.C.data(), r.v.data(), r.Fd.data());
+    MultiplyMatrixVector(ld, 1, N, r.K.data(), r.x.data(), r.Fs.data());
+  } else if (kind == 2 || kind == 3) {
+    if (code == 0) {
+      BuildLoad(r, 1, r.g1.data());
+      BuildLoad(r, 2, r.g2.data());
+      DirectRungeKuttaStep(ld, 1, N, r.dt, r.g2.data(), r.g1.data(), r.g.data(), r.S.data(), r.P.data(), r.Q.data(),
+                           r.a.data(), r.v.data(), r.Fd.data(), r.Fs.data(), r.da.data(), r.dv.data(), r.dx.data(),
+                           r.k1s.data(), r.k2s.data(), r.k3s.data(), r.k4s.data(), r.step);
+    } else if (!devices) {
+      if (o(OPTION_NEWMARK_FORM) == 0)
+        NewmarkAccelerationStep(ld, 1, N, code, r.dt, r.g.data(), r.M.data(), r.C.data(), r.K.data(), r.S.data(),
+                                r.a.data(), r.v.data(), r.Fd.data(), r.Fs.data(), r.da.data(), r.dv.data(),
+                                r.dx.data(), r.step);
+      else
+        NewmarkDisplacementStep(ld, 1, N, code, r.dt, r.g.data(), r.M.data(), r.C.data(), r.S.data(), r.a.data(),
+                                r.v.data(), r.Fd.data(), r.Fs.data(), r.da.data(), r.dv.data(), r.dx.data(), r.step);
+    } else {
+      NewmarkDeviceStep(ld, 1, N, code, r.dt, r.g.data(), r.M.data(), r.C.data(), r.K.data(), r.Cd.data(), r.S.data(),
+                        r.a.data(), r.v.data(), r.Fd.data(), r.Fs.data(), r.D3.data(), r.D4.data(), r.D2.data(),
+                        r.da.data(), r.dv.data(), r.dx.data(), r.step);
+    }
+    ScaleAddVector(ld, 1, N, r.da.data(), 1.0, r.a.data(), 1.0);
+    ScaleAddVector(ld, 1, N, r.dv.data(), 1.0, r.v.data(), 1.0);
+    ScaleAddVector(ld, 1, N, r.dx.data(), 1.0, r.x.data(), 1.0);
+    if (o(OPTION_DAMPING_FORCE_MODE) == 0) {
+      MultiplyMatrixVector(ld, 1, N, r.C.data(), r.v.data(), r.Fd.data());
+    } else if (o(OPTION_DAMPING_FORCE_MODE) == 1) {
+      MultiplyMatrixVector(ld, 1, N, r.C.data(), r.dv.data(), r.work1.data());
+      ScaleAddVector(ld, 1, N, r.work1.data(), 1.0, r.Fd.data(), 1.0);
+    }
+    MultiplyMatrixVector(ld, 1, N, r.K.data(), r.dx.data(), r.work1.data());
+    ScaleAddVector(ld, 1, N, r.work1.data(), 1.0, r.Fs.data(), 1.0);
+  }
+  AddRockingComponent(s, r.a.data(), r.relA.data());
+  AddRockingComponent(s, r.v.data(), r.relV.data());
+  AddRockingComponent(s, r.x.data(), r.relX.data());
+  CombineVectors(ld, 1, N, r.g.data(), 1.0, r.relA.data(), 1.0, r.absAcc.data());
+  if (o(OPTION_PDELTA_SWITCH) == 1) MultiplyMatrixVector(ld, 1, N, r.Kp.data(), r.x.data(), r.Fp.data());
+  if (services.updateElements != nullptr) services.updateElements(r, t);
+  AccumulateEnergies(s, r.counts, r.dt, r.M.data(), r.g.data(), r.a.data(), r.v.data(), r.Fp.data(), r.energy,
+                     r.floorEnergy.data(), r.work1.data());
+  const StepResponse out{r.absAcc.data(), r.relA.data(), r.relV.data(), r.relX.data(), r.a.data(),
+                         r.v.data(),      r.x.data(),    r.Fd.data(),   r.Fs.data()};
+  RecordStepOutput(s, t, r.wave.historySwitch, r.wave.historyStart, r.wave.historyEnd, r.wave.historyInterval, out,
+                   gr[0][0], gr[0][1], gr[0][2], r.energy, services.histories);
+}
+
+std::string Right(int value, int width) {
+  std::string s = std::to_string(value);
+  return s.size() >= size_t(width) ? s : std::string(size_t(width) - s.size(), ' ') + s;
+}
+
+// One analysis case; false when the case was stopped.
+bool RunCase(ResponseRun& r, const ElementServices& services, int c) {
+  CoreState& s = r.state;
+  GroundMotionCase& w = r.wave;
+  LoadWaveComponents(s, c, w);
+  if (w.caseActive != 1 || (w.waveFlag[0] != 1 && w.waveFlag[1] != 1 && w.waveFlag[2] != 1)) return true;
+  if (w.step <= 0) {
+    ConsoleLine(s, "Case " + std::to_string(c) + " is not analysed: its time step " + std::to_string(w.step) +
+                       " is not positive.");
+    return false;
+  }
+  r.dt = w.step / 1e6;
+  ConsoleLine(s, "CalculateWaveNo:" + Right(c, 2));
+  const char* tags[3] = {"   [X]:", "   [Y]:", "   [R]:"};
+  for (int d = 0; d < 3; ++d) {
+    std::string line = std::string(tags[d]) + w.displayName[size_t(d)].substr(0, 20);
+    line.resize(27, ' ');
+    ConsoleLine(s, line.substr(0, 24));
+  }
+  OpenResultFiles(s, 0, c, w.historySwitch);
+  bool stopped = false;
+  const bool spill = RecordStoreGetShort(s, UNIT_MODEL_SHORT, TABLE_BUILDING, kHistoryDeviceCountField, 1, 0, 0) >= 1;
+  try {
+    InitElementsForWave(s, r.counts, r.dt, r.frameWork.data());
+    double* vectors[] = {r.absAcc.data(), r.a.data(),  r.Fp.data(),  r.v.data(),   r.x.data(),   r.Fd.data(),
+                         r.Fs.data(),     r.da.data(), r.dv.data(),  r.dx.data(),  r.k1s.data(), r.k2s.data(),
+                         r.k3s.data(),    r.k4s.data(), r.g1.data(), r.g2.data(),  r.mStar.data(), r.kStar.data(),
+                         r.cStar.data(),  r.sStar.data(), r.D2.data(), r.D3.data(), r.D4.data()};
+    ResetWaveState(s, r.reset, r.flags, vectors, int(sizeof(vectors) / sizeof(vectors[0])));
+    r.energy = EnergySums{};
+    if (spill) s.files.OpenDirect(kUnitSpill, WorkFilePath(s.slots, "FDwork61.kx5"), 8, OpenStatus::kUnknown);
+    const int64_t n = (int64_t(w.end) - w.start + w.step) / w.step;
+    int32_t t = w.start;
+    for (int64_t k = 0; k < n; ++k) {
+      r.stepNumber = int32_t(k + 1);
+      TimeStep(r, services, t, k == 0);
+      t += w.step;
+    }
+    if (services.writeWaveMaxima != nullptr) services.writeWaveMaxima(s, r.counts);
+  } catch (const CaseStopped& e) {
+    ConsoleLine(s, "Case " + std::to_string(c) + " is stopped: " + e.what);
+    std::fprintf(stderr, " Case %d is stopped: %s\n", c, e.what.c_str());
+    stopped = true;
+  }
+  OpenResultFiles(s, 1, c, w.historySwitch);
+  if (spill) s.files.Close(kUnitSpill, CloseStatus::kKeep);
+  return !stopped;
+}
+
+int Run(CoreState& state, const ElementServices& services, std::istream& input) {
+  SetDimensionLimits(state.limits, kResponseLimits);
+  LoadControlFiles(state);
+  auto run = std::make_unique<ResponseRun>(state);
+  ResponseRun& r = *run;
+  OpenModelHeaderFile(state, 0);
+  ReadModelHeader(state, r.counts);
+  DeriveModelSizes(state);
+  CopyFieldsPerKind(state.store);
+  ComputeRecordStoreOffsets(state);
+  ReadPositionMap(state);
+  OpenModelHeaderFile(state, 1);
+  r.flags = RebuildFlagSets(state.limits(2));
+  OpenModelFiles(state, 0, r.errorCount);
+  int status = 0;
+  if (r.errorCount <= 0) {
+    // Without the eigenvalue program's results the analysis would run on missing data.
+    const int stage = RecordStoreGetShort(state, UNIT_MODEL_SHORT, TABLE_BUILDING, RUN_STAGE_FIELD, 1, 0, 0);
+    if (stage < 2) {
+      OpenModelFiles(state, 1, r.errorCount);
+      FailRun("the eigenvalue analysis has not completed (run stage " + std::to_string(stage) +
+              "): run it before the response analysis");
+    }
+    TransferAnalysisOptions(state, 1);
+    const auto& o = state.options;
+    const std::string problem = CheckIntegratorOptions(o(OPTION_ANALYSIS_KIND), o(OPTION_INTEGRATOR_CODE),
+                                                       o(OPTION_ADDED_DAMPING_SWITCH), o(OPTION_NEWMARK_FORM));
+    if (!problem.empty()) FailRun("analysis options: " + problem);
+    if (services.updateElements == nullptr &&
+        (o(OPTION_ANALYSIS_KIND) == 3 || o(OPTION_ADDED_DAMPING_SWITCH) > 0))
+      FailRun("analysis options: elasto-plastic analysis and added damping elements need the element update");
+    const int ld = r.ld, N = state.dofs.wholeOrder;
+    for (Vector* m : {&r.M, &r.K, &r.Phi, &r.C, &r.Cd, &r.Kf, &r.Kp, &r.K0}) FillMatrix(ld, 1, N, 0.0, m->data());
+    FillVector(ld, 1, N, 0.0, r.lambda.data());
+    FillVector(ld, 1, N, 0.0, r.omegaD.data());
+    if (state.header(12) >= 1)
+      RecordStoreTransferReals(state, state.limits(12), 1, UNIT_MODEL_REAL, TABLE_FLEL, 1, 1, 0, 1, state.header(12),
+                               r.floorElements.data());
+    if (o(21) == 1) BuildIncidenceMatrix(state, 4, r.incidence.data());
+    if (o(1) == 0)
+      AssembleMassMatrix(state, 1, 1, r.M.data(), r.baseMass.data(), r.massT.data(), r.floorWork.data(),
+                         r.work1.data(), r.work2.data(), r.work3.data());
+    else if (o(1) == 1)
+      ReadStoredMatrix(r, 1, r.M.data());
+    if (o(OPTION_PDELTA_SWITCH) == 1) {
+      AddFrameElementPDeltaStiffness(state, r.counts, r.frameWork.data());
+      AddMultiShearPDeltaStiffness(state);
+      AddSwayBasePDeltaStiffness(state, r.counts, r.Kp.data(), r.basePDelta.data(), r.springWork);
+    }
+    ReadDeviceCatalogues(state, r.catalogues, RESPONSE_CATALOGUE_COUNT);
+    if (o(OPTION_FACTOR_MODE) == 1) {
+      ReadFloorFactors(state, r.factors);
+      ReadDependenceData(state, 1, r.dependence);
+    } else if (o(OPTION_FACTOR_MODE) == 2) {
+      ReadFloorElementFactors(state, r.factors);
+    }
+    bool allRan = true;
+    for (int c = 1; c <= state.header(39); ++c) allRan = RunCase(r, services, c) && allRan;
+    if (allRan)
+      RecordStorePutShort(state, UNIT_MODEL_SHORT, TABLE_BUILDING, RUN_STAGE_FIELD, 1, 0, 0, 3);
+    else
+      status = 1;
+  } else {
+    status = 1;
+  }
+  OpenModelFiles(state, 1, r.errorCount);
+  if (state.SilentMode == 0 && r.errorCount >= 1) {
+    ConsoleLine(state, kPauseMessage);
+    std::fflush(stdout);
+    std::string line;
+    std::getline(input, line);  // returns at the end of input as well
+  }
+  return status;
+}
+
+}  // namespace
+
+int ResponseMain(int32_t silentMode, const ElementServices& services, std::istream& input) {
+  return RunSolverProgram([&]() {
+    CoreState state;
+    state.SilentMode = silentMode;
+    return Run(state, services, input);
+  });
+}
+
+}  // namespace response

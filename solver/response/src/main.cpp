@@ -1,0 +1,9 @@
+// Tarrow: the response analysis program, run in the solver folder with no arguments.
+#include <iostream>
+
+#include "response/ResponseMain.h"
+
+int main() {
+  response::ElementServices services;
+  return response::ResponseMain(0, services, std::cin);
+}

@@ -1,0 +1,334 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstring>
+#include <type_traits>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "solvercore/catalogue.h"
+#include "solvercore/constants.h"
+#include "solvercore/filenames.h"
+#include "solvercore/recordstore.h"
+#include "solvercore/resultfiles.h"
+#include "testmodel.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace core;
+
+constexpr double kFloorFactor = 0.0010204081632653062;  // weight to mass
+constexpr int32_t kSampleStep = 20000;                    // 20 ms
+
+// Ground acceleration samples (piecewise linear between them), zero at t = 0.
+const std::vector<double> kSamples = {0.0, 1.2, -0.7, 2.5, 0.3, -1.9, -0.4, 1.1, 0.0, 0.6, -0.2, 0.0};
+
+double Ground(double t) {
+  const double s = t / (kSampleStep / 1e6);
+  const size_t i = size_t(s);
+  if (i + 1 >= kSamples.size()) return 0.0;
+  return kSamples[i] + (s - double(i)) * (kSamples[i + 1] - kSamples[i]);
+}
+
+struct Options {
+  int kind = 2, code = 4, form = 0, stage = 2, errors = 0;
+  int32_t step = 5000, end = 1000000;
+  double alpha = 0.3, beta = 0.002;
+};
+
+// A shear building of N storeys in X (one frame of springs), its control files, one wave
+// record and empty device catalogues in a scratch solver folder.
+struct Building {
+  testsupport::ScratchDir dir;
+  std::string root, work, waves;
+  CoreState state;
+  ModelCountTables counts;
+  std::vector<double> weights, k;
+
+  Building(std::vector<double> w, std::vector<double> stiff, const Options& o) : weights(std::move(w)), k(std::move(stiff)) {
+    root = dir.path();
+    work = root + "/work";
+    waves = root + "/waves";
+    fs::create_directories(work);
+    fs::create_directories(waves);
+    Text(root + "/VELKORA5.KX5", "*Data\r\n" + root + "\r\n*Work\r\n" + work + "\r\n*Inpt\r\ninput.dat\r\n");
+    Text(root + "/VELKWAVE.KX5", "*Work\r\n" + waves + "\r\n");
+    Text(root + "/input.dat", "");
+    for (int i = 0; i < RESPONSE_CATALOGUE_COUNT; ++i)
+      if (const char* name = DeviceCatalogueFileName(CATALOGUE_READING_ORDER[i])) Text(root + "/" + name, "");
+    WriteWave();
+    const int n = int(k.size());
+    coretest::InitState(state, work);
+    HeaderImage image(state.limits);
+    counts.Resize(state.limits);
+    image.SetWord(1, 1);
+    image.SetWord(11, n);
+    image.SetWord(21, 1);
+    image.SetWord(39, 1);
+    image.SetWord(40, 1);
+    counts.GroupCaseCounts(1) = 1;
+    counts.FrameSizeTable(1, 1, 1) = int16_t(n);
+    counts.FrameSizeTable(1, 1, 2) = int16_t(n);
+    image.SetCounts(counts);
+    image.DeriveItemCounts(counts);
+    CreateModelWorkFiles(state, image, counts);
+    for (int i = 1; i <= n; ++i) {
+      R(TABLE_FLOR, 21, i, 0, 0, weights[size_t(i - 1)]);
+      S(TABLE_FREL, 42, 1, 1, i, int16_t(i - 1));
+      S(TABLE_FREL, 43, 1, 1, i, int16_t(i));
+      S(TABLE_FREL, 44, 1, 1, i, 3);
+      R(TABLE_FREL, 38, 1, 1, i, k[size_t(i - 1)]);
+      R(TABLE_FREL, 21, 1, 1, i, k[size_t(i - 1)]);
+      S(TABLE_FRMA, 1, 1, 1, i, int16_t(i));
+    }
+    for (int f = 51; f <= 53; ++f) R(TABLE_BUILDING, f, 1, 0, 0, 1.0);
+    R(TABLE_BUILDING, 31, 1, 0, 0, o.alpha);
+    R(TABLE_BUILDING, 32, 1, 0, 0, o.beta);
+    const std::pair<int, int> words[] = {{36, 1},      {41, 2},      {42, 9},       {43, 4},      {45, n},
+                                         {51, 4},      {61, o.kind}, {62, o.code},  {63, o.form}, {64, 0},
+                                         {RUN_STAGE_FIELD, o.stage}, {ERROR_COUNT_FIELD, o.errors}};
+    for (auto [w2, value] : words) S(TABLE_BUILDING, w2, 1, 0, 0, int16_t(value));
+    auto wave = [&](int block, int field, int32_t v) {
+      RecordStorePutLong(state, UNIT_WAVE_TABLE, TABLE_WAVE_CASES, field, 1, block, 0, v);
+    };
+    wave(1, 1, 1);
+    wave(1, 3, 1);
+    wave(1, 13, 1);
+    wave(1, 7, o.end);
+    wave(1, 12, kSampleStep);
+    wave(4, 1, 0);
+    wave(4, 2, o.end);
+    wave(4, 3, o.step);
+    wave(4, 20, 1);
+    RecordStorePutName(state, UNIT_NAMES, TABLE_WAVE, 1, 1, 0, 0, "quake");
+    CloseModelWorkFiles(state);
+  }
+  ~Building() { state.files.CloseAll(); }
+
+  static void Text(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+  }
+  void S(int kind, int field, int item, int sub1, int sub2, int16_t v) {
+    RecordStorePutShort(state, UNIT_MODEL_SHORT, kind, field, item, sub1, sub2, v);
+  }
+  void R(int kind, int field, int item, int sub1, int sub2, double v) {
+    RecordStorePutReal(state, UNIT_MODEL_REAL, kind, field, item, sub1, sub2, v);
+  }
+  void WriteWave() {
+    std::string bytes(5 * 256, ' ');
+    const std::string title = "Test wave of twelve samples for the response";
+    bytes.replace(0, title.size(), title);
+    auto put = [&](int64_t value, int size) {
+      for (int b = 0; b < size; ++b) bytes.push_back(char((value >> (8 * b)) & 0xff));
+    };
+    for (int i = 0; i < 10; ++i) put(i == 5 ? int64_t(kSamples.size()) : 0, 2);
+    for (int i = 0; i < 10; ++i) put(0, 4);
+    for (double y : kSamples) put(std::llround(y * 10000.0), 4);
+    Text(waves + "/quake.kx5", bytes);
+  }
+
+  int Run(std::string* output = nullptr) {
+    const std::string out = root + "/console.txt";
+    const std::string cmd = "cd '" + root + "' && '" + TARROW_PATH + "' < /dev/null > '" + out + "' 2>&1";
+    const int rc = std::system(cmd.c_str());
+    if (output != nullptr) {
+      std::ifstream in(out, std::ios::binary);
+      output->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  }
+  // A value of a direct-access file of the work folder by its record number.
+  template <typename T>
+  T Record(const std::string& name, int32_t r) {
+    std::ifstream in(work + "/" + name, std::ios::binary);
+    in.seekg(std::streamoff(r - 1) * std::streamoff(sizeof(T)));
+    unsigned char b[sizeof(T)] = {};
+    in.read(reinterpret_cast<char*>(b), sizeof(T));
+    uint64_t u = 0;
+    for (size_t i = 0; i < sizeof(T); ++i) u |= uint64_t(b[i]) << (8 * i);
+    T value;
+    if constexpr (sizeof(T) == 8) {
+      std::memcpy(&value, &u, 8);
+    } else {
+      const auto narrow = static_cast<std::make_unsigned_t<T>>(u);
+      std::memcpy(&value, &narrow, sizeof(T));
+    }
+    return value;
+  }
+  double Maximum(int field, int dof) {
+    return Record<double>(ResultFileName(1, RESULT_REAL_FILE_PART),
+                          RecordStoreRecordNumber(state, UNIT_RESULT_REAL, TABLE_EIGEN_ALL, field, dof, 0, 0));
+  }
+  int32_t MaximumTime(int field, int dof) {
+    return Record<int32_t>(ResultFileName(1, RESULT_LONG_FILE_PART),
+                           RecordStoreRecordNumber(state, UNIT_RESULT_LONG, TABLE_EIGEN_ALL, field, dof, 0, 0));
+  }
+  int16_t Stage() {
+    return Record<int16_t>("VlkCal03.KX5",
+                           RecordStoreRecordNumber(state, UNIT_MODEL_SHORT, TABLE_BUILDING, RUN_STAGE_FIELD, 1, 0, 0));
+  }
+};
+
+// The textbook incremental Newmark method (gamma 1/2, beta 1/4) of an SDOF; returns the largest
+// |u| over the steps and the time (microseconds) it was first reached.
+std::pair<double, int32_t> TextbookMaximum(double m, double c, double k, int32_t step, int32_t end) {
+  const double dt = step / 1e6, beta = 0.25, gamma = 0.5;
+  double u = 0, v = 0, a = 0, p = 0, best = 0;
+  int32_t when = 0;
+  for (int32_t t = step; t <= end; t += step) {
+    const double pn = -m * Ground(t / 1e6);
+    const double kh = k + gamma / (beta * dt) * c + m / (beta * dt * dt);
+    const double A = m / (beta * dt) + gamma / beta * c, B = m / (2 * beta) + dt * (gamma / (2 * beta) - 1) * c;
+    const double du = (pn - p + A * v + B * a) / kh;
+    const double dv = gamma / (beta * dt) * du - gamma / beta * v + dt * (1 - gamma / (2 * beta)) * a;
+    u += du;
+    v += dv;
+    p = pn;
+    a = (p - c * v - k * u) / m;
+    if (std::fabs(u) > best) {
+      best = std::fabs(u);
+      when = t;
+    }
+  }
+  return {best, when};
+}
+
+// The exact response of an SDOF to the piecewise-linear ground motion on the step grid (the
+// load is linear within each step); largest |u| and its time.
+std::pair<double, int32_t> ExactMaximum(double m, double c, double k, int32_t step, int32_t end) {
+  const double dt = step / 1e6, w = std::sqrt(k / m), h = c / (2.0 * std::sqrt(k * m));
+  const double wd = w * std::sqrt(1.0 - h * h);
+  double u = 0, v = 0, best = 0;
+  int32_t when = 0;
+  for (int32_t t = step; t <= end; t += step) {
+    const double p0 = -m * Ground((t - step) / 1e6), p1 = -m * Ground(t / 1e6), s = (p1 - p0) / dt;
+    // particular part (p0 + s tau)/k - c s/k^2, homogeneous part from the start values
+    const double up0 = p0 / k - c * s / (k * k), vp = s / k;
+    const double A = u - up0, B = (v - vp + h * w * A) / wd;
+    const double e = std::exp(-h * w * dt), cs = std::cos(wd * dt), sn = std::sin(wd * dt);
+    u = up0 + vp * dt + e * (A * cs + B * sn);
+    v = vp + e * ((-h * w * A + wd * B) * cs + (-h * w * B - wd * A) * sn);
+    if (std::fabs(u) > best) {
+      best = std::fabs(u);
+      when = t;
+    }
+  }
+  return {best, when};
+}
+
+// Largest displacement error against the exact response at two steps: Runge-Kutta converges
+// with the fourth power of the step, Newmark with the second, modal and direct alike.
+TEST(Tarrow, SingleStoreyMethodsConvergeToTheExactResponse) {
+  struct Case {
+    int kind, code;
+    double order;
+  } cases[] = {{2, 0, 4.0}, {1, 0, 4.0}, {2, 4, 2.0}, {1, 4, 2.0}};
+  for (const auto& c : cases) {
+    double error[2];
+    for (int level = 0; level < 2; ++level) {
+      Options o;
+      o.kind = c.kind;
+      o.code = c.code;
+      o.step = level == 0 ? 5000 : 2500;
+      Building b({980.0}, {400.0}, o);
+      std::string console;
+      ASSERT_EQ(b.Run(&console), 0) << console;
+      const double m = 980.0 * kFloorFactor, k = 400.0, damping = o.alpha * m + o.beta * k;
+      const auto exact = ExactMaximum(m, damping, k, o.step, o.end);
+      ASSERT_GT(exact.first, 1e-3);
+      EXPECT_EQ(b.MaximumTime(4, 1), exact.second);
+      error[level] = std::fabs(b.Maximum(4, 1) - exact.first) / exact.first;
+    }
+    EXPECT_LT(error[0], c.order > 3 ? 1e-5 : 1e-2) << c.kind << " " << c.code;
+    EXPECT_NEAR(std::log2(error[0] / error[1]), c.order, 0.4) << c.kind << " " << c.code;
+  }
+}
+
+TEST(Tarrow, SingleStoreyNewmarkMatchesTheTextbookMethod) {
+  Options o;
+  Building b({980.0}, {400.0}, o);
+  std::string console;
+  ASSERT_EQ(b.Run(&console), 0) << console;
+  const double m = 980.0 * kFloorFactor, k = 400.0, c = o.alpha * m + o.beta * k;
+  const auto [expected, when] = TextbookMaximum(m, c, k, o.step, o.end);
+  ASSERT_GT(expected, 1e-3);
+  EXPECT_NEAR(b.Maximum(4, 1), expected, 1e-10 * expected);
+  EXPECT_EQ(b.MaximumTime(4, 1), when);
+  EXPECT_EQ(b.Stage(), 3);
+  EXPECT_NE(console.find("CalculateWaveNo: 1"), std::string::npos) << console;
+  EXPECT_NE(console.find("   [X]:Test wave of t"), std::string::npos) << console;
+}
+
+TEST(Tarrow, RefusesToRunBeforeTheEigenvalueProgramAndOnPrecheckErrors) {
+  struct Case {
+    int stage, errors;
+    const char* message;
+  } cases[] = {{1, 0, "eigenvalue analysis has not completed"},
+               {2, 1, "Program is stop! Error(s) in data. Press Enter key."}};
+  for (const auto& c : cases) {
+    Options o;
+    o.stage = c.stage;
+    o.errors = c.errors;
+    Building b({980.0}, {400.0}, o);
+    std::string console;
+    EXPECT_EQ(b.Run(&console), 1);  // returns at the end of input: no terminal needed
+    EXPECT_NE(console.find(c.message), std::string::npos) << console;
+    EXPECT_EQ(b.Stage(), c.stage);
+    EXPECT_FALSE(fs::exists(b.work + "/" + ResultFileName(1, RESULT_REAL_FILE_PART)));
+  }
+}
+
+TEST(Tarrow, OptionsWithoutAStepRoutineAreRefused) {
+  Options o;
+  o.code = -1;
+  o.form = 1;  // displacement form with beta = 0
+  Building b({980.0}, {400.0}, o);
+  std::string console;
+  EXPECT_EQ(b.Run(&console), 1);
+  EXPECT_NE(console.find("beta = 0"), std::string::npos) << console;
+  EXPECT_EQ(b.Stage(), 2);
+}
+
+TEST(Tarrow, CaseWithoutAPositiveStepIsNotAnalysed) {
+  Options o;
+  o.step = 0;
+  Building b({980.0}, {400.0}, o);
+  std::string console;
+  EXPECT_EQ(b.Run(&console), 1);
+  EXPECT_NE(console.find("time step 0"), std::string::npos) << console;
+  EXPECT_EQ(b.Stage(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// Three storeys with Rayleigh damping (classical): modal superposition over all modes gives
+// the direct integration's response, for Newmark and for Runge-Kutta.
+TEST(Tarrow, ThreeStoreysModalEqualsDirect) {
+  const std::vector<double> w{1176.0, 980.0, 784.0}, k{1500.0, 1100.0, 700.0};
+  for (int code : {4, 0}) {
+    double max[2][3];
+    for (int kind : {1, 2}) {
+      Options o;
+      o.kind = kind;
+      o.code = code;
+      Building b(w, k, o);
+      std::string console;
+      ASSERT_EQ(b.Run(&console), 0) << console;
+      for (int i = 1; i <= 3; ++i) max[kind - 1][i - 1] = b.Maximum(4, i);
+      EXPECT_EQ(b.Stage(), 3);
+    }
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_GT(max[1][i], 1e-4);
+      EXPECT_NEAR(max[0][i], max[1][i], 1e-8 * max[1][i]) << "code " << code << " storey " << i + 1;
+    }
+  }
+}
+
+}  // namespace
