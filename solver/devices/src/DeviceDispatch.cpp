@@ -1,0 +1,206 @@
+#include "devices/DeviceDispatch.h"
+
+#include <iterator>
+
+#include "solvercore/fileunits.h"
+
+namespace devices {
+
+namespace {
+
+constexpr DeviceEntry None() { return DeviceEntry{}; }
+constexpr DeviceEntry Family(const char* routine) { return DeviceEntry{DeviceAction::kFamilyRoutine, routine}; }
+constexpr DeviceEntry FamilyThenKernels(const char* routine) {
+  return DeviceEntry{DeviceAction::kFamilyThenKernels, routine};
+}
+constexpr DeviceEntry FamilyThenStored(const char* routine) {
+  return DeviceEntry{DeviceAction::kFamilyThenStored, routine};
+}
+constexpr DeviceEntry Kernels() { return DeviceEntry{DeviceAction::kMultiShearKernels, "multi-shear-spring kernels"}; }
+constexpr DeviceEntry Stored() { return DeviceEntry{DeviceAction::kStoredStiffness, "stored stiffness"}; }
+constexpr DeviceEntry Element() { return DeviceEntry{DeviceAction::kElementStiffness, "element stiffness"}; }
+constexpr DeviceEntry SpringReset() { return DeviceEntry{DeviceAction::kSpringStateReset, "InitSpringState"}; }
+
+// Columns: pre-check set-up, per-wave initialiser, assembly stiffness, frequency stiffness,
+// step routine. A family fills in its routines where it names them; the first row whose range
+// holds the code is used, so single codes come before the ranges around them.
+const DeviceCodeRow kRows[] = {
+    {91, 91, "91",
+     {Family("InitDevice91, Device91EquivalentStiffness"), Family("InitDevice91"), Element(), None(),
+      Family("UpdateDevice91")}},
+    {92, 92, "92",
+     {Family("InitDevice92, Device92EquivalentStiffness"), Family("InitDevice92"), Element(), None(),
+      Family("UpdateDevice92")}},
+    {300, 301, "HDK1",
+     {Family("PrepareDevice300, ExpandDevice300Springs, Device300EquivalentStiffness"), Family("InitDevice300"),
+      Element(), None(), Family("UpdateDevice300")}},
+    {302, 309, "HDK1",
+     {Family("ExpandDevice300Springs"), Family("InitDevice300"), Element(), None(), None()}},
+    {1031, 1031, "viscoelastic",
+     {None(), SpringReset(), Kernels(), Family("ViscoelasticFractionalProperties"),
+      FamilyThenKernels("ViscoelasticFractionalProperties")}},
+    {1032, 1032, "viscoelastic",
+     {None(), Family("InitDevice1032"), Kernels(), Family("UpdateMssDevice"), FamilyThenKernels("UpdateMssDevice")}},
+    {1030, 1039, "multi-shear", {None(), SpringReset(), Kernels(), None(), Kernels()}},
+    {1130, 1139, "multi-shear", {None(), SpringReset(), Kernels(), None(), Kernels()}},
+    // The other spring-set codes enter the device matrix through the kernels; their step
+    // belongs to the element update.
+    {1000, 1199, "multi-shear", {None(), None(), Kernels(), None(), None()}},
+    {2000, 2099, "multi-shear", {None(), None(), Kernels(), None(), None()}},
+    {3001, 3001, "3001",
+     {Family("InitDevice3001"), Family("InitDevice3001"), Family("Device3001Stiffness"), None(),
+      Family("UpdateDevice3001")}},
+    {3011, 3011, "3011",
+     {Family("InitDevice3011"), Family("InitDevice3011"), Family("Device3011Stiffness"), None(),
+      Family("UpdateDevice3011")}},
+    {3012, 3012, "3012",
+     {None(), Family("InitDevice3012"), Family("Device3012Stiffness"), Family("Device3012FrequencyStiffness"),
+      Family("UpdateDevice3012")}},
+    {3013, 3013, "3013",
+     {Family("InitDevice3013"), Family("InitDevice3013"), Family("Device3013Stiffness"),
+      Family("Device3013FrequencyStiffness"), Family("UpdateDevice3013")}},
+    {4000, 4000, "4000",
+     {Family("InitDevice4000, ExpandDevice4000Springs"), Family("InitDevice4000"), Stored(), Stored(),
+      Family("UpdateDevice4000")}},
+    {4005, 4005, "4005",
+     {Family("InitDevice4005, ExpandDevice4005Springs"), Family("InitDevice4005"), Stored(), Stored(),
+      Family("UpdateDevice4005")}},
+    {4001, 4009, "4000", {None(), None(), Stored(), Stored(), None()}},
+    {5001, 5001, "5001",
+     {Family("PrepareDevice5001, InitDevice5001"), Family("InitDevice5001"), Stored(), None(),
+      Family("UpdateDevice5001")}},
+    {5002, 5002, "5002",
+     {Family("PrepareDevice5002"), Family("InitDevice5002"), FamilyThenStored("InitDevice5002"),
+      Family("Device5002FrequencyStiffness"), Family("UpdateDevice5002")}},
+};
+
+const DeviceConversionRow kConversions[] = {
+    {90, 0, "PrepareDevice90", nullptr},
+    {93, 92, "SetDevice92FromCode93", nullptr},
+    {10911, 91, "SetDevice91FromCatalogue", nullptr},
+    {13001, 3001, "SetDevice3001FromCatalogue", nullptr},
+    {1031, 1031, "ViscoelasticFractionalProperties", nullptr},
+    {1032, 1032, "UpdateMssDevice", nullptr},
+    {3012, 3012, "PrepareDevice3012", nullptr},
+};
+
+bool NeedsFamily(DeviceAction a) {
+  return a == DeviceAction::kFamilyRoutine || a == DeviceAction::kFamilyThenKernels ||
+         a == DeviceAction::kFamilyThenStored;
+}
+
+const DeviceEntry kNoEntry{};
+
+}  // namespace
+
+bool DeviceEntryBuilt(DeviceCaller caller, const DeviceEntry& e) {
+  if (!NeedsFamily(e.action)) return true;
+  switch (caller) {
+    case DeviceCaller::kPrecheckSetup: return e.setup != nullptr;
+    case DeviceCaller::kWaveInit: return e.waveInit != nullptr;
+    case DeviceCaller::kAssemblyStiffness:
+    case DeviceCaller::kFrequencyStiffness: return e.stiffness != nullptr;
+    case DeviceCaller::kStep: return e.stepRoutine != nullptr;
+  }
+  return false;
+}
+
+const char* DeviceCallerName(DeviceCaller caller) {
+  switch (caller) {
+    case DeviceCaller::kPrecheckSetup: return "pre-check set-up";
+    case DeviceCaller::kWaveInit: return "per-wave initialisation";
+    case DeviceCaller::kAssemblyStiffness: return "device stiffness";
+    case DeviceCaller::kFrequencyStiffness: return "frequency stiffness";
+    case DeviceCaller::kStep: return "step";
+  }
+  return "";
+}
+
+const DeviceCodeRow* FindDeviceCodeRow(int code) {
+  for (const DeviceCodeRow& row : kRows)
+    if (code >= row.first && code <= row.last) return &row;
+  return nullptr;
+}
+
+const DeviceEntry& SelectDeviceEntry(DeviceCaller caller, int code) {
+  const DeviceCodeRow* row = FindDeviceCodeRow(code);
+  if (row == nullptr) return kNoEntry;
+  return row->entry[static_cast<int>(caller)];
+}
+
+const DeviceConversionRow* FindDeviceConversion(int sourceCode) {
+  for (const DeviceConversionRow& row : kConversions)
+    if (row.sourceCode == sourceCode) return &row;
+  return nullptr;
+}
+
+int DeviceCodeRowCount() { return static_cast<int>(std::size(kRows)); }
+const DeviceCodeRow& DeviceCodeRowAt(int index) { return kRows[index]; }
+
+std::string DeviceRoutineMissingMessage(DeviceCaller caller, int code, const char* routine) {
+  return "復元力特性コード " + std::to_string(code) + " の " + routine + "（" + DeviceCallerName(caller) +
+         "）は組み込まれていません";
+}
+
+void RequireDeviceRoutine(DeviceCaller caller, int code) {
+  const DeviceEntry& e = SelectDeviceEntry(caller, code);
+  if (!DeviceEntryBuilt(caller, e)) core::FailRun(DeviceRoutineMissingMessage(caller, code, e.routine));
+}
+
+void RequireDeviceConversion(int sourceCode) {
+  const DeviceConversionRow* row = FindDeviceConversion(sourceCode);
+  if (row != nullptr && row->convert == nullptr)
+    core::FailRun("復元力特性コード " + std::to_string(sourceCode) + " の " + row->routine +
+                  "（conversion）は組み込まれていません");
+}
+
+void RunDeviceSetup(core::CoreState& state, const ElementAddress& element, int code) {
+  RequireDeviceRoutine(DeviceCaller::kPrecheckSetup, code);
+  const DeviceEntry& e = SelectDeviceEntry(DeviceCaller::kPrecheckSetup, code);
+  if (NeedsFamily(e.action) && e.setup != nullptr) e.setup(state, element);
+}
+
+void RunDeviceWaveInit(core::CoreState& state, const ElementAddress& element, int code, double callerValue) {
+  RequireDeviceRoutine(DeviceCaller::kWaveInit, code);
+  const DeviceEntry& e = SelectDeviceEntry(DeviceCaller::kWaveInit, code);
+  if (NeedsFamily(e.action) && e.waveInit != nullptr) e.waveInit(state, element, callerValue);
+}
+
+void RunDeviceStiffness(DeviceCaller caller, core::CoreState& state, const ElementAddress& element, int code, int mode,
+                        double x, double& k, double& c) {
+  RequireDeviceRoutine(caller, code);
+  const DeviceEntry& e = SelectDeviceEntry(caller, code);
+  if (NeedsFamily(e.action) && e.stiffness != nullptr) e.stiffness(state, element, mode, x, k, c);
+}
+
+void RunDeviceStep(core::CoreState& state, const ElementAddress& element, int code, DeviceStepArgs& args) {
+  RequireDeviceRoutine(DeviceCaller::kStep, code);
+  const DeviceEntry& e = SelectDeviceEntry(DeviceCaller::kStep, code);
+  if (NeedsFamily(e.action) && e.stepRoutine != nullptr) e.stepRoutine(state, element, args);
+}
+
+void RunDeviceConversion(int sourceCode, int unitSwitch, RestoringForceRecord& record, double factor,
+                         const core::NumberedCatalogueTable* catalogue) {
+  RequireDeviceConversion(sourceCode);
+  const DeviceConversionRow* row = FindDeviceConversion(sourceCode);
+  if (row != nullptr) row->convert(unitSwitch, record, factor, catalogue);
+}
+
+bool DeviceCodeAllowedOnKind(int code, int kind) {
+  using namespace core;
+  const bool springs = kind == TABLE_FLTO || kind == TABLE_BATO || kind == TABLE_SWAY || kind == TABLE_ROCK ||
+                       kind == TABLE_FREL || kind == TABLE_VERT;
+  if (code == 91 || code == 92) return springs;
+  if (code >= 300 && code <= 309) return springs || (kind >= TABLE_MUSS && kind <= TABLE_BMSS_SPRING);
+  if (code == 3001 || code == 3011 || code == 3012 || code == 3013) return springs;
+  if (code == 5001) return kind == TABLE_BATO || kind == TABLE_SWAY || kind == TABLE_FREL;
+  if (code == 5002) return kind == TABLE_FREL;
+  if (code == 4000 || code == 4005) return KindCanCarryDevice(kind);
+  return true;
+}
+
+bool DeviceWaveInitApplies(int code, int kind, int frameSubType) {
+  return !(kind == core::TABLE_FREL && frameSubType == 1 && code >= 3000);
+}
+
+}  // namespace devices
