@@ -201,6 +201,37 @@ TEST_F(Derived, OffsetsFromFloorAndBaseCentres) {
   EXPECT_EQ(R(TABLE_MUSS, 80, 1), 0.0);
 }
 
+TEST_F(Derived, FrameAndFrameElementOffsets) {
+  Model({"*Disp", "1,1", "*Flor", "2", "*FlorElem", "2", "*Fram", "1,0", "*FramMaEl", "1,1,1,2,2"});
+  SetR(TABLE_FLOR, 9, 1, 1, 1, 0.0);
+  SetR(TABLE_FLOR, 10, 1, 1, 1, 1.0);
+  SetR(TABLE_FLOR, 10, 2, 1, 1, 2.0);
+  // The frame and its nodes: placed by a point 5 north of the origin and the angle 0.
+  for (int m = 0; m <= 2; ++m) {
+    int kind = m == 0 ? TABLE_FRAM : TABLE_FRMA;
+    int sub2 = m == 0 ? 1 : m;
+    SetS(kind, 2, 1, 1, sub2, 2);
+    SetR(kind, 7, 1, 1, sub2, 5.0);
+    if (m > 0) SetS(kind, 1, 1, 1, sub2, static_cast<int16_t>(m));
+  }
+  SetS(TABLE_FRAM, 8, 1, 1, 1, 1);
+  // Element 1 from the base (node 0) to node 1, element 2 from node 1 to node 2, both rising.
+  const int16_t ends[2][2] = {{0, 1}, {1, 2}};
+  for (int k = 1; k <= 2; ++k) {
+    SetS(TABLE_FREL, 42, 1, 1, k, ends[k - 1][0]);
+    SetS(TABLE_FREL, 43, 1, 1, k, ends[k - 1][1]);
+    SetS(TABLE_FREL, 44, 1, 1, k, 2);
+  }
+  precheck::RotateElementCoordinates(run.state);
+  EXPECT_EQ(R(TABLE_FRAM, 11, 1), 5.0);
+  EXPECT_EQ(R(TABLE_FRMA, 11, 1, 1, 1), 4.0);
+  EXPECT_EQ(R(TABLE_FRMA, 11, 1, 1, 2), 3.0);
+  EXPECT_EQ(R(TABLE_FREL, 63, 1, 1, 1), 4.0);
+  EXPECT_EQ(R(TABLE_FREL, 64, 1, 1, 1), 0.0);  // the base without base rotation
+  EXPECT_EQ(R(TABLE_FREL, 63, 1, 1, 2), 3.0);
+  EXPECT_EQ(R(TABLE_FREL, 64, 1, 1, 2), 4.0);  // node 2 seen from floor 1's centre
+}
+
 TEST_F(Derived, NothingMovesWithoutItsFreedoms) {
   Model({"*Disp", "0,0,1", "*Flor", "1", "*FlorElem", "1", "*BaseMuSS", "1", "*MuSS", "1"});
   SetR(TABLE_BMSS, 61, 1, 1, 1, 90.0);
