@@ -30,17 +30,6 @@ void AddFrameAtFloors(CoreState& s, int t, int d, int f, int m, double* frame, i
   }
 }
 
-void AddAtFloors(const double* K2, const double* a, const double* b, int floor1, int floor2, int F, int ld, double* A) {
-  const int fl[2] = {floor1, floor2};
-  for (int i = 0; i < 2; ++i) {
-    if (fl[i] < 1 || fl[i] > F) continue;
-    for (int j = 0; j < 2; ++j) {
-      if (fl[j] < 1 || fl[j] > F) continue;
-      At(A, ld, fl[i], fl[j]) += a[i] * K2[j * 2 + i] * b[j];
-    }
-  }
-}
-
 void AddMultiShearAtFloors(CoreState& s, int t, int e, int d, const double* K2, double* A, int ldf) {
   double fa[2] = {0, 0}, fb[2] = {0, 0};
   ProjectionFactors(t, d, 0.0, ModelReal(s, TABLE_MUSS, 78 + d, e), fa[0], fb[0]);
@@ -63,16 +52,6 @@ void AddMultiShearCrossAtFloors(CoreState& s, int t, int e, double v, double* A,
     default: break;
   }
   AddAtFloors(K2, ra, cb, Short(s, TABLE_MUSS, 42, e), Short(s, TABLE_MUSS, 43, e), s.header(11), ldf, A);
-}
-
-void PutFloorBlock(const double* A, int ldA, int F, int r, int c, int ld, double* K) {
-  for (int i = 1; i <= F; ++i) {
-    for (int j = 1; j <= F; ++j) {
-      const double v = At(A, ldA, i, j);
-      At(K, ld, r + i - 1, c + j - 1) = v;
-      At(K, ld, c + j - 1, r + i - 1) = v;
-    }
-  }
 }
 
 void MapBaseRelative(CoreState& s, double* K, double* T, double* x, double* y, double* w) {

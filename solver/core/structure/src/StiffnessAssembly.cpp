@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "StructureCommon.h"
+#include "structure/FloorPlacement.h"
 #include "linalg/DenseKernels.h"
 #include "platform/textfile.h"
 #include "structure/ElementMatrices.h"
@@ -42,31 +43,6 @@ void TransformBySign(const double* S, double* K2) {
 // Floor of a frame level (0 for the ground or a level outside the frame).
 int LevelFloor(CoreState& s, int d, int f, int level, int m) {
   return level >= 1 && level <= m ? Short(s, TABLE_FRMA, 1, d, f, level) : 0;
-}
-
-// Adds the scaled 2 x 2 K2 (rows times a, columns times b) into the floor matrix at two floors;
-// a floor outside 1..F has no freedom.
-void AddAtFloors(const double* K2, const double* a, const double* b, int floor1, int floor2, int F, int ld, double* A) {
-  const int fl[2] = {floor1, floor2};
-  for (int i = 0; i < 2; ++i) {
-    if (fl[i] < 1 || fl[i] > F) continue;
-    for (int j = 0; j < 2; ++j) {
-      if (fl[j] < 1 || fl[j] > F) continue;
-      At(A, ld, fl[i], fl[j]) += a[i] * K2[j * 2 + i] * b[j];
-    }
-  }
-}
-
-// Writes the floor-order block A into K at the rows of one group and the columns of another,
-// with the mirrored entries.
-void PutFloorBlock(const double* A, int ldA, int F, int r, int c, int ld, double* K) {
-  for (int i = 1; i <= F; ++i) {
-    for (int j = 1; j <= F; ++j) {
-      double v = At(A, ldA, i, j);
-      At(K, ld, r + i - 1, c + j - 1) = v;
-      At(K, ld, c + j - 1, r + i - 1) = v;
-    }
-  }
 }
 
 void ClearBaseRowsColumns(const CoreState& s, int ld, double* A) {

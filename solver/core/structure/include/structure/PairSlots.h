@@ -28,8 +28,9 @@
 //            spring matrix; 7 the work slot: device S'KS (device assembly, mode 0), the
 //            frequency-dependent stiffness (mode 0) and the P-delta matrix, as for kind 33.
 //   unit 34: 1 S'KS type 1 X; 2 damping X; 3 type 1 Y; 4 damping Y (stiffness assembly,
-//            mode 1); 5 and 6 the device S'KS in X and Y (device assembly, mode 1), which the
-//            frequency-dependent stiffness also rewrites (first and second spring) in mode 1.
+//            mode 1); 5 and 6 the device S'KS in X and Y (device assembly, mode 1). The
+//            frequency-dependent stiffness keeps its spring matrices in its own work structure
+//            and leaves these two slots to the device assembly.
 // Kind 41, floor order (mode 0): 1-3 floor masses X, Y, rotation; 4-9 stiffness blocks 1-6;
 //   10-12 floor masses times floor damping ratios; 10-15 element-wise damping blocks 1-6 (the
 //   mass-weighted type 24 and the element-wise types never run together); 16-21 device blocks.

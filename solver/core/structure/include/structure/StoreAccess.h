@@ -1,0 +1,31 @@
+// Model store access in the terms of the structure assemblies, shared by every assembly of the
+// solver core.
+#pragma once
+
+#include "solvercore/recordstore.h"
+#include "solvercore/state.h"
+
+namespace core::structure {
+
+inline int16_t Short(CoreState& s, int kind, int field, int item, int sub1 = 0, int sub2 = 0) {
+  return RecordStoreGetShort(s, UNIT_MODEL_SHORT, kind, field, item, sub1, sub2);
+}
+inline double Real(CoreState& s, int unit, int kind, int field, int item, int sub1 = 0, int sub2 = 0) {
+  return RecordStoreGetReal(s, unit, kind, field, item, sub1, sub2);
+}
+inline double ModelReal(CoreState& s, int kind, int field, int item, int sub1 = 0, int sub2 = 0) {
+  return Real(s, UNIT_MODEL_REAL, kind, field, item, sub1, sub2);
+}
+inline bool IsDevice(CoreState& s, int kind, int item, int sub1 = 0, int sub2 = 0) {
+  return Short(s, kind, DEVICE_ELEMENT_FLAG_FIELD, item, sub1, sub2) == 1;
+}
+inline int GroupCount(const CoreState& s, int g) { return s.dofs.count[static_cast<size_t>(g)]; }
+inline int GroupFirst(const CoreState& s, int g) { return s.dofs.first[static_cast<size_t>(g)]; }
+inline bool HasBase(const CoreState& s) { return s.dofs.baseOrder > 0; }
+inline bool HasSwayOrTorsion(const CoreState& s) {
+  return GroupCount(s, 4) > 0 || GroupCount(s, 5) > 0 || GroupCount(s, 6) > 0;
+}
+inline bool HasRocking(const CoreState& s) { return GroupCount(s, 7) > 0 || GroupCount(s, 8) > 0; }
+inline int Floors(const CoreState& s) { return s.header(11); }
+
+}  // namespace core::structure
