@@ -230,6 +230,21 @@ TEST_F(Derived, FrameAndFrameElementOffsets) {
   EXPECT_EQ(R(TABLE_FREL, 64, 1, 1, 1), 0.0);  // the base without base rotation
   EXPECT_EQ(R(TABLE_FREL, 63, 1, 1, 2), 3.0);
   EXPECT_EQ(R(TABLE_FREL, 64, 1, 1, 2), 4.0);  // node 2 seen from floor 1's centre
+
+  // Lengths and directions from the levels of the nodes' floors; the base end stands at 0.
+  SetR(TABLE_FLOR, 8, 1, 1, 1, 3.0);
+  SetR(TABLE_FLOR, 8, 2, 1, 1, 7.0);
+  SetS(TABLE_FREL, 44, 1, 1, 1, 0);
+  precheck::DeriveSpringOrientation(run.state);
+  EXPECT_EQ(S(TABLE_FREL, 44, 1, 1, 1), 2);
+  EXPECT_EQ(R(TABLE_FREL, 61, 1, 1, 1), 3.0);
+  EXPECT_EQ(R(TABLE_FREL, 61, 1, 1, 2), 4.0);
+
+  // Without the element offset switch the elements keep what they hold.
+  SetS(TABLE_FRAM, 8, 1, 1, 1, 0);
+  SetR(TABLE_FREL, 63, 1, 1, 2, -1.0);
+  precheck::RotateElementCoordinates(run.state);
+  EXPECT_EQ(R(TABLE_FREL, 63, 1, 1, 2), -1.0);
 }
 
 TEST_F(Derived, NothingMovesWithoutItsFreedoms) {
