@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "DeviceFamilyAdapters.h"
 #include "solvercore/fileunits.h"
 
 namespace devices {
@@ -20,22 +21,28 @@ constexpr DeviceEntry Kernels() { return DeviceEntry{DeviceAction::kMultiShearKe
 constexpr DeviceEntry Stored() { return DeviceEntry{DeviceAction::kStoredStiffness, "stored stiffness"}; }
 constexpr DeviceEntry Element() { return DeviceEntry{DeviceAction::kElementStiffness, "element stiffness"}; }
 constexpr DeviceEntry SpringReset() { return DeviceEntry{DeviceAction::kSpringStateReset, "InitSpringState"}; }
+// A family routine with its implementation.
+constexpr DeviceEntry With(DeviceEntry e, DeviceSetupFn f) { e.setup = f; return e; }
+constexpr DeviceEntry With(DeviceEntry e, DeviceWaveInitFn f) { e.waveInit = f; return e; }
+constexpr DeviceEntry With(DeviceEntry e, DeviceStiffnessFn f) { e.stiffness = f; return e; }
+constexpr DeviceEntry With(DeviceEntry e, DeviceStepFn f) { e.stepRoutine = f; return e; }
+using namespace adapters;
 
 // Columns: pre-check set-up, per-wave initialiser, assembly stiffness, frequency stiffness,
 // step routine. A family fills in its routines where it names them; the first row whose range
 // holds the code is used, so single codes come before the ranges around them.
 const DeviceCodeRow kRows[] = {
     {91, 91, "91",
-     {Family("InitDevice91, Device91EquivalentStiffness"), Family("InitDevice91"), Element(), None(),
-      Family("UpdateDevice91")}},
+     {With(Family("InitDevice91, Device91EquivalentStiffness"), &Setup91), With(Family("InitDevice91"), &WaveInit91),
+      Element(), None(), With(Family("UpdateDevice91"), &Step91)}},
     {92, 92, "92",
-     {Family("InitDevice92, Device92EquivalentStiffness"), Family("InitDevice92"), Element(), None(),
-      Family("UpdateDevice92")}},
+     {With(Family("InitDevice92, Device92EquivalentStiffness"), &Setup92), With(Family("InitDevice92"), &WaveInit92),
+      Element(), None(), With(Family("UpdateDevice92"), &Step92)}},
     {300, 301, "HDK1",
-     {Family("PrepareDevice300, ExpandDevice300Springs, Device300EquivalentStiffness"), Family("InitDevice300"),
-      Element(), None(), Family("UpdateDevice300")}},
+     {Family("PrepareDevice300, ExpandDevice300Springs, Device300EquivalentStiffness"),
+      With(Family("InitDevice300"), &WaveInit300), Element(), None(), With(Family("UpdateDevice300"), &Step300)}},
     {302, 309, "HDK1",
-     {Family("ExpandDevice300Springs"), Family("InitDevice300"), Element(), None(), None()}},
+     {Family("ExpandDevice300Springs"), With(Family("InitDevice300"), &WaveInit300), Element(), None(), None()}},
     {1031, 1031, "viscoelastic",
      {None(), SpringReset(), Kernels(), Family("ViscoelasticFractionalProperties"),
       FamilyThenKernels("ViscoelasticFractionalProperties")}},
@@ -60,24 +67,25 @@ const DeviceCodeRow kRows[] = {
      {Family("InitDevice3013"), Family("InitDevice3013"), Family("Device3013Stiffness"),
       Family("Device3013FrequencyStiffness"), Family("UpdateDevice3013")}},
     {4000, 4000, "4000",
-     {Family("InitDevice4000, ExpandDevice4000Springs"), Family("InitDevice4000"), Stored(), Stored(),
-      Family("UpdateDevice4000")}},
+     {Family("InitDevice4000, ExpandDevice4000Springs"), With(Family("InitDevice4000"), &WaveInit4000), Stored(),
+      Stored(), With(Family("UpdateDevice4000"), &Step4000)}},
     {4005, 4005, "4005",
-     {Family("InitDevice4005, ExpandDevice4005Springs"), Family("InitDevice4005"), Stored(), Stored(),
-      Family("UpdateDevice4005")}},
+     {Family("InitDevice4005, ExpandDevice4005Springs"), With(Family("InitDevice4005"), &WaveInit4005), Stored(),
+      Stored(), With(Family("UpdateDevice4005"), &Step4005)}},
     {4001, 4009, "4000", {None(), None(), Stored(), Stored(), None()}},
     {5001, 5001, "5001",
-     {Family("PrepareDevice5001, InitDevice5001"), Family("InitDevice5001"), Stored(), None(),
-      Family("UpdateDevice5001")}},
+     {With(Family("PrepareDevice5001, InitDevice5001"), &Setup5001), With(Family("InitDevice5001"), &WaveInit5001),
+      Stored(), None(), With(Family("UpdateDevice5001"), &Step5001)}},
     {5002, 5002, "5002",
-     {Family("PrepareDevice5002"), Family("InitDevice5002"), FamilyThenStored("InitDevice5002"),
-      Family("Device5002FrequencyStiffness"), Family("UpdateDevice5002")}},
+     {With(Family("PrepareDevice5002"), &Setup5002), With(Family("InitDevice5002"), &WaveInit5002),
+      With(FamilyThenStored("InitDevice5002"), &Assembly5002),
+      With(Family("Device5002FrequencyStiffness"), &Frequency5002), With(Family("UpdateDevice5002"), &Step5002)}},
 };
 
 const DeviceConversionRow kConversions[] = {
-    {90, 0, "PrepareDevice90", nullptr},
-    {93, 92, "SetDevice92FromCode93", nullptr},
-    {10911, 91, "SetDevice91FromCatalogue", nullptr},
+    {90, 0, "PrepareDevice90", &Convert90},
+    {93, 92, "SetDevice92FromCode93", &Convert93},
+    {10911, 91, "SetDevice91FromCatalogue", &Convert10911},
     {13001, 3001, "SetDevice3001FromCatalogue", nullptr},
     {1031, 1031, "ViscoelasticFractionalProperties", nullptr},
     {1032, 1032, "UpdateMssDevice", nullptr},

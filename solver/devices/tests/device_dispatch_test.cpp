@@ -89,8 +89,8 @@ TEST(DeviceDispatch, RowsDoNotHideOneAnother) {
 
 TEST(DeviceDispatch, FamiliesNotBuiltAreRefusedByName) {
   struct Case { int code; DeviceCaller caller; const char* routine; };
-  const Case cases[] = {{3001, kStep, "UpdateDevice3001"},  {91, kInit, "InitDevice91"},
-                        {3012, kFreq, "Device3012FrequencyStiffness"}, {5002, kAsm, "InitDevice5002"},
+  const Case cases[] = {{3001, kStep, "UpdateDevice3001"},  {3011, kInit, "InitDevice3011"},
+                        {3012, kFreq, "Device3012FrequencyStiffness"}, {3013, kAsm, "Device3013Stiffness"},
                         {1032, kStep, "UpdateMssDevice"},   {300, kSetup, "PrepareDevice300"}};
   for (const Case& c : cases) {
     try {
@@ -107,7 +107,7 @@ TEST(DeviceDispatch, FamiliesNotBuiltAreRefusedByName) {
   EXPECT_THROW(devices::RunDeviceStiffness(kAsm, state, {core::TABLE_FREL, 1, 1, 1}, 3001, 1, 0.01, k, r),
                core::FatalError);
   devices::DeviceStepArgs args;
-  EXPECT_THROW(devices::RunDeviceStep(state, {core::TABLE_SWAY, 1, 1, 0}, 4000, args), core::FatalError);
+  EXPECT_THROW(devices::RunDeviceStep(state, {core::TABLE_SWAY, 1, 1, 0}, 3011, args), core::FatalError);
 }
 
 void NoSetup(core::CoreState&, const devices::ElementAddress&) {}
@@ -135,18 +135,22 @@ TEST(DeviceDispatch, CodesWithoutFamilyRoutineRunNothing) {
 }
 
 TEST(DeviceDispatch, ConversionsAreKeyedByTheInputCode) {
-  struct Case { int source, result; const char* routine; };
-  const Case cases[] = {{90, 0, "PrepareDevice90"},
-                        {93, 92, "SetDevice92FromCode93"},
-                        {10911, 91, "SetDevice91FromCatalogue"},
-                        {13001, 3001, "SetDevice3001FromCatalogue"},
-                        {3012, 3012, "PrepareDevice3012"}};
+  struct Case { int source, result; const char* routine; bool built; };
+  const Case cases[] = {{90, 0, "PrepareDevice90", true},
+                        {93, 92, "SetDevice92FromCode93", true},
+                        {10911, 91, "SetDevice91FromCatalogue", true},
+                        {13001, 3001, "SetDevice3001FromCatalogue", false},
+                        {3012, 3012, "PrepareDevice3012", false}};
   for (const Case& c : cases) {
     const devices::DeviceConversionRow* row = devices::FindDeviceConversion(c.source);
     ASSERT_NE(row, nullptr) << c.source;
     EXPECT_EQ(row->resultCode, c.result);
     EXPECT_STREQ(row->routine, c.routine);
-    EXPECT_THROW(devices::RequireDeviceConversion(c.source), core::FatalError);
+    if (c.built) {
+      EXPECT_NO_THROW(devices::RequireDeviceConversion(c.source)) << c.source;
+    } else {
+      EXPECT_THROW(devices::RequireDeviceConversion(c.source), core::FatalError) << c.source;
+    }
   }
   EXPECT_EQ(devices::FindDeviceConversion(92), nullptr);
   EXPECT_NO_THROW(devices::RequireDeviceConversion(92));

@@ -1,0 +1,31 @@
+// Tabbrel: the CSV tables of one analysis folder, read through the result reader: the model
+// data, the eigenvalue results, one maximum-response file per analysis group and, per wave
+// number with kept time histories, a "History(n)" folder of time-history files.
+#pragma once
+
+#include <stdint.h>
+
+#if defined(TABBREL_API_BUILD)
+#define TABBREL_API __attribute__((visibility("default")))
+#else
+#define TABBREL_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// Writes the files that the run stage of the analysis folder calls for: the model data file
+// `model_base` + ".csv" always, the eigenvalue file `eigen_base` + ".csv" after the eigenvalue
+// analysis, and after the response analysis `response_base` + the group number ("%2d.csv") per
+// analysis group and the folders `history_root` + "/History(n)". A null argument leaves its
+// files out. The folder holding the control files must be the current folder.
+// Returns 0 when every file that was due was written, -1 when the export stopped at a file
+// that could not be written or an old history file that could not be deleted, or when an
+// argument names no folder; a warning box has then been shown.
+TABBREL_API int32_t CsvMakeStart(const char* eigen_base, const char* response_base, const char* model_base,
+                                 const char* history_root);
+
+#ifdef __cplusplus
+}
+#endif

@@ -1,0 +1,220 @@
+#include "csvexporter.h"
+
+#include <cstdlib>
+
+#include "Sorvane.h"
+#include "platform/encoding.h"
+#include "platform/path.h"
+
+namespace tabbrel {
+
+namespace {
+constexpr int kUnitNames = 21, kUnitLabels = 22, kUnitShorts = 23, kUnitReals = 25;
+}  // namespace
+
+const char* const kWarningCaption = "Velkora";
+
+std::string FormatExponent(double value, const char* format) {
+  std::string text = plat::Format(format, value);
+  size_t e = text.find_last_of("eE");
+  if (e == std::string::npos) return text;  // infinite or undefined
+  long exponent = std::strtol(text.c_str() + e + 1, nullptr, 10);
+  if (exponent > 99) return text;
+  text.erase(e + 1);
+  if (exponent == 0) {
+    text.erase(e);
+  } else if (exponent > 0) {
+    text += plat::Format("%02ld", exponent);
+  } else {
+    text += plat::Format("-%02ld", -exponent);
+  }
+  return text;
+}
+
+void ConvertUnitLabel(std::string& text, int unit_system) {
+  if (unit_system != 0) return;
+  for (size_t i = 0; i + 1 < text.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (plat::IsCp932LeadByte(c)) {
+      ++i;  // the trail byte may look like 't'
+      continue;
+    }
+    if (text[i] == 't' && text[i + 1] == 'f') {
+      text[i] = 'k';
+      text[i + 1] = 'N';
+      ++i;
+    }
+  }
+}
+
+bool RuleSkeletonMatches(int rule, int skeleton) {
+  switch (rule) {
+    case 0:
+      return skeleton == 0;
+    case 1: case 2: case 3: case 5: case 6: case 11:
+      return skeleton != 0;
+    case 4:
+      return skeleton == 1;
+    case 7: case 8: case 9: case 10:
+      return skeleton == 2;
+    default:
+      return rule > 11;
+  }
+}
+
+const char* FailureText(Failure failure) {
+  switch (failure) {
+    case Failure::kDelete:
+      return "以前の時刻歴CSVファイルを削除することができません。\nファイルを閉じて再実行してください。";
+    case Failure::kFolder:
+      return "時刻歴CSVファイルのフォルダを作成することができません。";
+    case Failure::kWrite:
+      return "CSVファイルに書き込むことができません。";
+    case Failure::kArguments:
+      return "CSVファイルの出力先フォルダが指定されていません。";
+    case Failure::kNoResults:
+      return "解析結果のファイルを読み込むことができません。";
+    case Failure::kMemory:
+      return "メモリが不足しているためCSVファイルを作成することができません。";
+    default:
+      return "CSVファイルが開かれているため作成することができません。\nファイルを閉じて再実行してください。";
+  }
+}
+
+// ---- reader helpers ------------------------------------------------------------------------
+
+std::string Label(int kind, int item, int sub1, int sub2) {
+  char text[SORVANE_LABEL_TEXT_BYTES] = {};
+  GetCH5Data(kUnitLabels, kind, 1, item, sub1, sub2, text);
+  return text;
+}
+
+std::string Name(int kind, int field, int item, int sub1) {
+  char text[SORVANE_NAME_TEXT_BYTES] = {};
+  GetCH60Data(kUnitNames, kind, field, item, sub1, 0, text);
+  return text;
+}
+
+int Short(int kind, int field, int item, int sub1, int sub2) {
+  return GetShortData(kUnitShorts, kind, field, item, sub1, sub2);
+}
+
+double Real(int kind, int field, int item, int sub1, int sub2) {
+  return GetDoubleData(kUnitReals, kind, field, item, sub1, sub2);
+}
+
+std::string Fixed(const char* format, double value) { return plat::Format(format, value); }
+
+// ---- the exporter -----------------------------------------------------------------------------
+
+CsvExporter::CsvExporter(const char* eigen_base, const char* response_base, const char* model_base,
+                         const char* history_root)
+    : eigenBase_(eigen_base ? eigen_base : ""),
+      responseBase_(response_base ? response_base : ""),
+      modelBase_(model_base ? model_base : ""),
+      historyRoot_(history_root ? history_root : ""),
+      hasEigen_(eigen_base != nullptr),
+      hasResponse_(response_base != nullptr),
+      hasModel_(model_base != nullptr),
+      hasHistory_(history_root != nullptr) {}
+
+bool CsvExporter::ArgumentsUsable() const {
+  // A base is a folder and a name; an empty folder would put the files into the root of the
+  // file system (or, for an empty base, nameless files into the solver folder).
+  auto base_ok = [](const std::string& base) {
+    size_t slash = plat::FindLastSeparator(base);
+    if (slash == std::string::npos || slash + 1 >= base.size()) return false;
+    return base.find_first_not_of("/\\ ") < slash;
+  };
+  if (hasEigen_ && !base_ok(eigenBase_)) return false;
+  if (hasResponse_ && !base_ok(responseBase_)) return false;
+  if (hasModel_ && !base_ok(modelBase_)) return false;
+  if (hasHistory_ && historyRoot_.find_first_not_of("/\\ ") == std::string::npos) return false;
+  return true;
+}
+
+int CsvExporter::Fail(Failure failure) {
+  if (failure_ == Failure::kNone) failure_ = failure;
+  return -1;
+}
+
+int CsvExporter::OpenFile(const std::string& path) {
+  path_ = path;
+  if (!file_.Open(path_)) return Fail(Failure::kCreate);
+  return 0;
+}
+
+int CsvExporter::CloseFile() {
+  if (!file_.IsOpen()) return 0;
+  if (!file_.Close()) return Fail(Failure::kWrite);
+  return 0;
+}
+
+std::string CsvExporter::Convert(std::string text) const {
+  ConvertUnitLabel(text, unitSystem_);
+  return text;
+}
+
+std::string CsvExporter::Heading(std::initializer_list<const char*> headings) const {
+  std::string line;
+  for (const char* h : headings) line += Convert(h) + ",";
+  if (!line.empty()) line.pop_back();
+  return line;
+}
+
+std::string CsvExporter::Heading(const std::vector<std::string>& headings) const {
+  std::string line;
+  for (const std::string& h : headings) line += Convert(h) + ",";
+  if (!line.empty()) line.pop_back();
+  return line;
+}
+
+int CsvExporter::Run() {
+  if (!ArgumentsUsable()) return Fail(Failure::kArguments);
+  if (FileInInit() != 0) {
+    // Nothing due, nothing to read.
+    if (!hasModel_ && !hasEigen_ && !hasResponse_ && !hasHistory_) return 0;
+    return Fail(Failure::kNoResults);
+  }
+  FileInOpen();
+  runStage_ = Short(1, 111, 0);
+  unitSystem_ = Short(1, 96, 0);
+  FileInClose();
+
+  int upper_groups = 0, base_groups = 0;
+  for (int w = 1; w <= 8; ++w) {
+    dof_[w] = GetVol1Data(w) == 1 ? 1 : 0;
+    (w <= 3 ? upper_groups : base_groups) += dof_[w];
+  }
+  floors_ = GetVol1Data(11);
+  floorElements_ = GetVol1Data(12);
+  frames_[1] = GetVol1Data(21);
+  frames_[2] = GetVol1Data(22);
+  sways_[1] = GetVol1Data(23);
+  sways_[2] = GetVol1Data(24);
+  rockings_[1] = GetVol1Data(25);
+  rockings_[2] = GetVol1Data(26);
+  mss_ = GetVol1Data(32);
+  baseMss_ = GetVol1Data(33);
+  caseCap_ = GetVol1Data(39);
+  upperDof_ = floors_ * upper_groups;
+  totalDof_ = upperDof_ + base_groups;
+  for (int g = 4; g <= 8; ++g) {
+    baseFlag_[g] = GetFre1Data(g) > 0;
+    anyBase_ = anyBase_ || baseFlag_[g];
+  }
+  dampingType_ = GetCal1Data(51);
+  baseDampingType_ = GetCal1Data(52);
+  zeroDuctility_ = GetCal1Data(3) == 1 || GetCal1Data(61) != 3;
+
+  int result = 0;
+  if (hasModel_) result = WriteModelDataCsv();
+  if ((runStage_ == 2 || runStage_ == 3) && result >= 0 && hasEigen_) result = WriteEigenCsv();
+  if (runStage_ == 3 && result >= 0) {
+    if (hasResponse_) result = WriteResponseCsvs();
+    if (result >= 0 && hasHistory_) result = WriteHistoryCsvs();
+  }
+  return result;
+}
+
+}  // namespace tabbrel

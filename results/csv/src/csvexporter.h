@@ -1,0 +1,145 @@
+// The CSV exporter: one object per export call, holding the bases, the model counts and the
+// file being written; the table writers are its members, spread over the files named below.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/textfile.h"
+#include "resultcases/casewavetable.h"
+
+namespace tabbrel {
+
+// "%-6.4E" with the exponent rewritten: no exponent for 0, "E04" for 4, "E-04" for -4; an
+// exponent above 99 or a text without one stays as printed.
+std::string FormatExponent(double value, const char* format = "%-6.4E");
+// With unit system 0 every "tf" of a heading becomes "kN"; any other value leaves it alone.
+void ConvertUnitLabel(std::string& text, int unit_system);
+// Whether a parameter row may show its values for this hysteresis rule and skeleton type.
+bool RuleSkeletonMatches(int rule, int skeleton);
+
+// What stopped an export; it picks the warning text.
+enum class Failure { kNone, kCreate, kWrite, kDelete, kFolder, kArguments, kNoResults, kMemory };
+const char* FailureText(Failure failure);
+extern const char* const kWarningCaption;
+
+class CsvExporter {
+ public:
+  // Null bases leave their files out.
+  CsvExporter(const char* eigen_base, const char* response_base, const char* model_base, const char* history_root);
+
+  // The whole export: 0, or -1 with failure() telling what stopped it.
+  int Run();
+  Failure failure() const { return failure_; }
+
+  struct MaxRow;
+  struct HistoryFile;
+
+ private:
+  // ---- file control and line output (csvexporter.cpp) ----
+  int OpenFile(const std::string& path);
+  int CloseFile();
+  int Fail(Failure failure);
+  void Put(std::string_view text) { file_.Write(text); }
+  void Line(std::string_view text) {
+    file_.Write(text);
+    file_.Write("\n");
+  }
+  std::string Heading(std::initializer_list<const char*> headings) const;
+  std::string Heading(const std::vector<std::string>& headings) const;
+  std::string Convert(std::string text) const;
+  bool ArgumentsUsable() const;
+
+  // ---- model data (modeltables.cpp, elementtables.cpp) ----
+  int WriteModelDataCsv();
+  void WriteConditionsBlock();
+  void WriteMassTable();
+  void WriteKineticDampingTable();
+  void WriteModalDampingTable();
+  void WriteBaseDampingTable();
+  void WriteFloorElementTable();
+  void WriteFrameTables();
+  void WriteFrameTablesOf(const std::string& name, int f, int d);
+  void WriteMssTables();
+  void WriteBaseTables();
+  void WriteBasePart(int part);
+  bool ConstantsTables() const;
+  bool CoefficientsTables() const;
+
+  // ---- eigenvalues and maxima (responsetables.cpp) ----
+  int WriteEigenCsv();
+  void WriteEigenTables();
+  int WriteResponseCsvs();
+  void WriteResponseConditions(int group);
+  void WriteMaximumTable(const char* title, const std::vector<std::string>& quantities,
+                         const std::vector<std::vector<MaxRow>>& rows);
+  void WriteCentreMaxima();
+  void WriteStoryMaxima();
+  void WriteFrameNodeMaxima();
+  void WriteFrameElementMaxima();
+  void WriteMssMaxima();
+  void WriteSwayMaxima();
+  void WriteBaseMssMaxima();
+  void WriteRockingMaxima();
+
+  // ---- time histories (historytables.cpp) ----
+  int WriteHistoryCsvs();
+  int WriteHistoryWave(int wave);
+  int WriteElementHistory(const HistoryFile& file);
+  int WriteFloorHistoryCsv();
+  int WriteStoryHistoryCsv();
+  int WriteBaseSwayHistoryCsv();
+  int WriteBaseRockingHistoryCsv();
+  int WriteFrameNodeHistoryCsv();
+  int WriteFrameElementHistoryCsv();
+  int WriteMssHistoryCsv();
+  int WriteSwayHistoryCsv();
+  int WriteBaseMssHistoryCsv();
+  int WriteRockingHistoryCsv();
+  int WriteWaveHistoryCsv();
+  int WriteEnergyHistoryCsv();
+  void WriteWaveHead();
+  std::string TimeCell(int32_t t) const;
+
+  // The bases as given; `has*` false when the caller passed none.
+  std::string eigenBase_, responseBase_, modelBase_, historyRoot_;
+  bool hasEigen_, hasResponse_, hasModel_, hasHistory_;
+
+  std::string historyFolder_;
+  std::string path_;
+  plat::TextWriter file_;
+  Failure failure_ = Failure::kNone;
+
+  int dof_[9] = {};  // header words 1-8: X, Y, θ, Xo, Yo, θo, Rx, Ry (index 0 unused)
+  int upperDof_ = 0, totalDof_ = 0;
+  int floors_ = 0, floorElements_ = 0, frames_[3] = {}, sways_[3] = {}, rockings_[3] = {};
+  int mss_ = 0, baseMss_ = 0, caseCap_ = 0;
+  int runStage_ = 0, unitSystem_ = 0;
+  bool baseFlag_[9] = {};  // degree-of-freedom groups 4-8 present
+  bool anyBase_ = false;
+  int dampingType_ = 0, baseDampingType_ = 0;
+  bool zeroDuctility_ = false;
+
+  // Response and history writers.
+  resultcases::CaseWaveTable table_;
+  std::vector<int> casePositions_, caseWaves_;
+  int group_ = 0;
+
+  // The wave in hand of the history writers.
+  int wave_ = 0;
+  int32_t start_ = 0, end_ = 0, interval_ = 0;
+  std::string waveLabel_;
+  bool component_[4] = {};
+};
+
+// Reader helpers shared by the writers.
+std::string Label(int kind, int item, int sub1 = 0, int sub2 = 0);
+std::string Name(int kind, int field, int item, int sub1 = 0);
+int Short(int kind, int field, int item, int sub1 = 0, int sub2 = 0);
+double Real(int kind, int field, int item, int sub1 = 0, int sub2 = 0);
+std::string Fixed(const char* format, double value);
+
+}  // namespace tabbrel

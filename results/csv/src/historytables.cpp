@@ -1,0 +1,385 @@
+// The time-history files: per wave number with kept histories a folder "History(n)" under the
+// history root with one file per element that has histories, the wave file and the energies.
+#include <cstdint>
+#include <vector>
+
+#include "Sorvane.h"
+#include "csvexporter.h"
+#include "platform/path.h"
+#include "platform/textfile.h"
+
+namespace tabbrel {
+
+namespace {
+constexpr int kBuilding = 1, kFloor = 2, kFloorElement = 3, kMss = 4, kBaseMss = 5, kSway = 10, kRocking = 11;
+constexpr int kFrame = 12, kNode = 13, kFrameElement = 14, kGround = 21;
+constexpr int kUnitStates = 36, kUnitValues = 38, kUnitWaveTable = 24;
+
+struct TimeOpen {
+  explicit TimeOpen(int wave) : wave_(wave) { OpenTimeFile(wave_); }
+  ~TimeOpen() { CloseTimeFile(wave_); }
+  int wave_;
+};
+
+std::vector<std::string> Prefixed(const char* prefix, std::initializer_list<const char*> headings) {
+  std::vector<std::string> out;
+  for (const char* h : headings) out.push_back(std::string(prefix) + h);
+  return out;
+}
+
+std::string Join(std::initializer_list<std::vector<std::string>> groups) {
+  std::string line;
+  for (const auto& group : groups) {
+    for (const std::string& h : group) line += h + ",";
+  }
+  if (!line.empty()) line.pop_back();
+  return line;
+}
+
+const char* const kMotion[] = {"絶対加速度(cm/sec2)", "相対加速度(cm/sec2)", "速度(cm/sec)", "変位(cm)"};
+}  // namespace
+
+// One file of an element: a cell is (field, scale); a field of 0 is a cell left empty.
+struct CsvExporter::HistoryFile {
+  struct Cell {
+    int field;
+    double scale;
+  };
+  std::string name;
+  std::string label;
+  std::string headings;
+  int kind = 0;
+  int position = 0;
+  std::vector<Cell> cells;
+  int stateKind = 0;        // elements with state rows: their kind
+  std::vector<Cell> pCells;  // the "P" row's cells
+};
+
+std::string CsvExporter::TimeCell(int32_t t) const { return Fixed("%.4f", t * 0.000001); }
+
+int CsvExporter::WriteHistoryCsvs() {
+  if (!table_.Build()) return Fail(Failure::kMemory);
+  FileInOpen();
+  int result = 0;
+  for (int index = 0; index < table_.WaveCount() && result == 0; ++index) {
+    int wave = table_.WaveNumberAt(index);
+    if (wave > 0) result = WriteHistoryWave(wave);
+  }
+  table_.Free();
+  FileInClose();
+  return result;
+}
+
+int CsvExporter::WriteHistoryWave(int wave) {
+  bool any = false;
+  for (int c = 1; c <= 3; ++c) {
+    component_[c] = GetLongData(kUnitWaveTable, 0, 1, wave, c, 0) > 0;
+    any = any || GetLongData(kUnitWaveTable, 0, 1, wave, c, 0) != 0;
+  }
+  if (!any || table_.WaveHistoryFlag(wave) == 0) return 0;
+  // The rows advance by the interval: without one there are no steps to write.
+  if (table_.WaveOutputInterval(wave) <= 0) return 0;
+
+  wave_ = wave;
+  historyFolder_ = historyRoot_;
+  while (!historyFolder_.empty() && historyFolder_.back() == '/') historyFolder_.pop_back();
+  historyFolder_ += plat::Format("/History(%d)", wave);
+  // Only the files of the last export go; folders someone put there are left alone.
+  for (const std::string& entry : plat::ListDirectory(historyFolder_)) {
+    std::string path = historyFolder_ + "/" + entry;
+    if (plat::FileExists(path) && !plat::RemoveFile(path)) return Fail(Failure::kDelete);
+  }
+  if (!plat::CreateDirectories(historyFolder_)) return Fail(Failure::kFolder);
+
+  start_ = table_.WaveOutputStart(wave);
+  end_ = table_.WaveOutputEnd(wave);
+  interval_ = table_.WaveOutputInterval(wave);
+  waveLabel_.clear();
+  const char* marks[4] = {"", "(X)", "(Y)", "(θ)"};
+  for (int c = 1; c <= 3; ++c) {
+    if (!component_[c]) continue;
+    if (!waveLabel_.empty() && c > 1) waveLabel_ += "  ";
+    waveLabel_ += marks[c] + table_.WaveTitle(c, wave, false);
+  }
+
+  int (CsvExporter::*writers[])() = {
+      &CsvExporter::WriteFloorHistoryCsv,       &CsvExporter::WriteStoryHistoryCsv,
+      &CsvExporter::WriteBaseSwayHistoryCsv,    &CsvExporter::WriteBaseRockingHistoryCsv,
+      &CsvExporter::WriteFrameNodeHistoryCsv,   &CsvExporter::WriteFrameElementHistoryCsv,
+      &CsvExporter::WriteMssHistoryCsv,         &CsvExporter::WriteSwayHistoryCsv,
+      &CsvExporter::WriteBaseMssHistoryCsv,     &CsvExporter::WriteRockingHistoryCsv,
+      &CsvExporter::WriteWaveHistoryCsv,        &CsvExporter::WriteEnergyHistoryCsv};
+  for (auto writer : writers) {
+    int result = (this->*writer)();
+    if (result != 0) return result;
+  }
+  return 0;
+}
+
+int CsvExporter::WriteElementHistory(const HistoryFile& h) {
+  if (OpenFile(historyFolder_ + h.name) != 0) return -1;
+  Line(waveLabel_);
+  Line(Convert("名称,解析時刻(sec)," + h.headings));
+  auto cells = [&](const std::vector<HistoryFile::Cell>& set, int32_t t) {
+    std::string text;
+    for (size_t c = 0; c < set.size(); ++c) {
+      if (c > 0) text += ",";
+      if (set[c].field == 0 || h.position <= 0) continue;
+      text += FormatExponent(GetTimeDblData(t, start_, interval_, kUnitValues, h.kind, set[c].field, h.position) *
+                             set[c].scale);
+    }
+    return text;
+  };
+  for (int64_t t64 = start_; t64 <= end_; t64 += interval_) {
+    const int32_t t = static_cast<int32_t>(t64);
+    if (h.stateKind != 0) {
+      int state = h.position > 0 ? GetTimeShtData(t, start_, interval_, kUnitStates, h.stateKind, 1, h.position) : 0;
+      if (state < 0) continue;
+      // The column sets cover the states 0 and 1; a higher state shows both of their rows.
+      if (state >= 1) Line(h.label + ",P," + cells(h.pCells, t) + ",");
+    }
+    Line(h.label + "," + TimeCell(t) + "," + cells(h.cells, t));
+  }
+  return CloseFile();
+}
+
+int CsvExporter::WriteFloorHistoryCsv() {
+  TimeOpen files(wave_);
+  for (int f = 1; f <= floors_; ++f) {
+    HistoryFile h;
+    h.position = GetHisNo(kFloor, f, 0, 0);
+    if (h.position <= 0) continue;
+    h.name = plat::Format("/Fl-%02d.csv", f);
+    h.label = Label(kFloor, f);
+    h.headings = Join({Prefixed("X-", {kMotion[0], kMotion[1], kMotion[2], kMotion[3]}),
+                       Prefixed("Y-", {kMotion[0], kMotion[1], kMotion[2], kMotion[3]}),
+                       Prefixed("Z-", {"絶対回転加速度(rad/sec2)", "相対回転加速度(rad/sec2)", "回転速度(cm/sec)",
+                                       "回転変位(rad)"})});
+    h.kind = kFloor;
+    for (int field : {1, 2, 3, 4, 6, 7, 8, 9, 11, 12, 13, 14}) h.cells.push_back({field, 1.0});
+    if (WriteElementHistory(h) != 0) return -1;
+  }
+  return 0;
+}
+
+int CsvExporter::WriteStoryHistoryCsv() {
+  TimeOpen files(wave_);
+  for (int e = 1; e <= floorElements_; ++e) {
+    HistoryFile h;
+    h.position = GetHisNo(kFloorElement, e, 0, 0);
+    if (h.position <= 0) continue;
+    h.name = plat::Format("/Fe-%02d.csv", e);
+    h.label = Label(kFloorElement, e);
+    h.headings = Join({Prefixed("X-", {"層間変位(cm)", "層せん断力(tf)", "歪みエネルギー(tf･m)"}),
+                       Prefixed("Y-", {"層間変位(cm)", "層せん断力(tf)", "歪みエネルギー(tf･m)"})});
+    h.kind = kFloorElement;
+    h.cells = {{4, 1.0}, {6, 1.0}, {7, 0.01}, {14, 1.0}, {16, 1.0}, {17, 0.01}};
+    if (WriteElementHistory(h) != 0) return -1;
+  }
+  return 0;
+}
+
+int CsvExporter::WriteBaseSwayHistoryCsv() {
+  TimeOpen files(wave_);
+  HistoryFile h;
+  h.position = GetHisNo(kBuilding, 0, 0, 0);
+  if (h.position <= 0) return 0;
+  h.name = "/Base-Sw.csv";
+  h.label = "スウェイ";
+  h.headings = Join({Prefixed("X-", {kMotion[0], kMotion[1], kMotion[2], kMotion[3], "せん断力(tf)"}),
+                     Prefixed("Y-", {kMotion[0], kMotion[1], kMotion[2], kMotion[3], "せん断力(tf)"}),
+                     Prefixed("Z-", {"絶対回転加速度(rad/sec2)", "相対回転加速度(rad/sec2)", "回転速度(cm/sec)",
+                                     "回転変位(rad)"})});
+  h.kind = kBuilding;
+  for (int field = 1; field <= 14; ++field) h.cells.push_back({field, 1.0});
+  return WriteElementHistory(h);
+}
+
+int CsvExporter::WriteBaseRockingHistoryCsv() {
+  TimeOpen files(wave_);
+  HistoryFile h;
+  h.position = GetHisNo(kBuilding, 0, 0, 0);
+  if (h.position <= 0) return 0;
+  h.name = "/Base-Rc.csv";
+  h.label = "ロッキング";
+  auto group = [](const char* prefix) {
+    return Prefixed(prefix, {"絶対ロッキング加速度(cm/sec2)", "相対ロッキング加速度(cm/sec2)", "ロッキング速度(cm/sec)",
+                             "ロッキング変位(cm)", "ロッキング･モーメント(tf･cm)"});
+  };
+  h.headings = Join({group("X-"), group("Y-")});
+  h.kind = kBuilding;
+  for (int field = 21; field <= 30; ++field) h.cells.push_back({field, 1.0});
+  return WriteElementHistory(h);
+}
+
+int CsvExporter::WriteFrameNodeHistoryCsv() {
+  TimeOpen files(wave_);
+  for (int d = 1; d <= 2; ++d) {
+    for (int f = 1; f <= frames_[d]; ++f) {
+      const std::string frame = Label(kFrame, d, f);
+      for (int i = 1; i <= GetVol12Data(d, f, 1); ++i) {
+        HistoryFile h;
+        h.position = GetHisNo(kNode, d, f, i);
+        if (h.position <= 0) continue;
+        h.name = plat::Format(d == 1 ? "/Ma-X%02d%02d.csv" : "/Ma-Y%02d%02d.csv", f, i);
+        h.label = frame + "-" + Label(kFloor, Short(kNode, 1, d, f, i));
+        h.headings = Join({Prefixed(d == 1 ? "X-" : "Y-", {kMotion[0], kMotion[1], kMotion[2], kMotion[3]})});
+        h.kind = kNode;
+        h.cells = {{1, 1.0}, {2, 1.0}, {3, 1.0}, {4, 1.0}};
+        if (WriteElementHistory(h) != 0) return -1;
+      }
+    }
+  }
+  return 0;
+}
+
+int CsvExporter::WriteFrameElementHistoryCsv() {
+  TimeOpen files(wave_);
+  for (int d = 1; d <= 2; ++d) {
+    for (int f = 1; f <= frames_[d]; ++f) {
+      const std::string frame = Label(kFrame, d, f);
+      for (int i = 1; i <= GetVol12Data(d, f, 2); ++i) {
+        HistoryFile h;
+        h.position = GetHisNo(kFrameElement, d, f, i);
+        if (h.position <= 0) continue;
+        h.name = plat::Format(d == 1 ? "/El-X%02d%02d.csv" : "/El-Y%02d%02d.csv", f, i);
+        h.label = frame + "-" + Label(kFrameElement, d, f, i);
+        h.headings = Join({Prefixed(d == 1 ? "X-" : "Y-", {"層間変位(cm)", "層間変位･EP(cm)", "層せん断力(tf)",
+                                                           "歪みエネルギー(tf･m)", "バネ定数(tf/cm)"})});
+        h.kind = kFrameElement;
+        h.cells = {{4, 1.0}, {7, 1.0}, {8, 1.0}, {9, 0.01}, {10, 1.0}};
+        h.stateKind = kFrameElement;
+        h.pCells = {{0, 1.0}, {11, 1.0}, {12, 1.0}, {13, 1.0}};
+        if (WriteElementHistory(h) != 0) return -1;
+      }
+    }
+  }
+  return 0;
+}
+
+int CsvExporter::WriteMssHistoryCsv() {
+  TimeOpen files(wave_);
+  for (int e = 1; e <= mss_; ++e) {
+    HistoryFile h;
+    h.position = GetHisNo(kMss, e, 0, 0);
+    if (h.position <= 0) continue;
+    h.name = plat::Format("/Fm-%03d.csv", e);
+    h.label = Label(kMss, e);
+    h.headings = Join({Prefixed("X-", {"層間変位(cm)", "層せん断力(tf)", "バネ定数(tf/cm)"}),
+                       Prefixed("Y-", {"層間変位(cm)", "層せん断力(tf)", "バネ定数(tf/cm)"})});
+    h.kind = kMss;
+    for (int field : {4, 8, 10, 14, 18, 20}) h.cells.push_back({field, 1.0});
+    if (WriteElementHistory(h) != 0) return -1;
+  }
+  return 0;
+}
+
+int CsvExporter::WriteBaseMssHistoryCsv() {
+  TimeOpen files(wave_);
+  for (int e = 1; e <= baseMss_; ++e) {
+    HistoryFile h;
+    h.position = GetHisNo(kBaseMss, e, 0, 0);
+    if (h.position <= 0) continue;
+    h.name = plat::Format("/Bm-%02d.csv", e);
+    h.label = Label(kBaseMss, e);
+    h.headings = Join({Prefixed("X-", {"変位(cm)", "せん断力(tf)", "バネ定数(tf/cm)"}),
+                       Prefixed("Y-", {"変位(cm)", "せん断力(tf)", "バネ定数(tf/cm)"})});
+    h.kind = kBaseMss;
+    for (int field : {4, 8, 10, 14, 18, 20}) h.cells.push_back({field, 1.0});
+    if (WriteElementHistory(h) != 0) return -1;
+  }
+  return 0;
+}
+
+int CsvExporter::WriteSwayHistoryCsv() {
+  TimeOpen files(wave_);
+  for (int d = 1; d <= 2; ++d) {
+    for (int j = 1; j <= sways_[d]; ++j) {
+      HistoryFile h;
+      h.position = GetHisNo(kSway, d, j, 0);
+      if (h.position <= 0) continue;
+      h.name = plat::Format(d == 1 ? "/Sw-X%02d.csv" : "/Sw-Y%02d.csv", j);
+      h.label = (d == 1 ? "X-" : "Y-") + Label(kSway, d, j);
+      h.headings = Join({Prefixed("", {"変位(cm)", "せん断力(tf)", "バネ定数(tf/cm)"})});
+      h.kind = kSway;
+      h.cells = {{4, 1.0}, {8, 1.0}, {10, 1.0}};
+      h.stateKind = kSway;
+      h.pCells = {{11, 1.0}, {12, 1.0}};
+      if (WriteElementHistory(h) != 0) return -1;
+    }
+  }
+  return 0;
+}
+
+int CsvExporter::WriteRockingHistoryCsv() {
+  TimeOpen files(wave_);
+  for (int d = 1; d <= 2; ++d) {
+    for (int j = 1; j <= rockings_[d]; ++j) {
+      HistoryFile h;
+      h.position = GetHisNo(kRocking, d, j, 0);
+      if (h.position <= 0) continue;
+      h.name = plat::Format(d == 1 ? "/Rc-X%02d.csv" : "/Rc-Y%02d.csv", j);
+      h.label = (d == 1 ? "X-" : "Y-") + Label(kRocking, d, j);
+      // The doubled ")" is what the files have always carried; readers of them may match it.
+      h.headings = Join({Prefixed("", {"ロッキング変位(cm)", "ロッキング･モーメント(tf･cm))", "バネ定数(tf/cm)"})});
+      h.kind = kRocking;
+      h.cells = {{4, 1.0}, {8, 1.0}, {10, 1.0}};
+      h.stateKind = kRocking;
+      h.pCells = {{11, 1.0}, {12, 1.0}};
+      if (WriteElementHistory(h) != 0) return -1;
+    }
+  }
+  return 0;
+}
+
+void CsvExporter::WriteWaveHead() {
+  const char* marks[4] = {"", "(X)", "(Y)", "(θ)"};
+  std::string titles, peaks = "入力最大加速度,";
+  for (int c = 1; c <= 3; ++c) {
+    titles += ",";
+    if (c > 1) peaks += ",";
+    if (!component_[c]) continue;
+    titles += marks[c] + table_.WaveTitle(c, wave_, false);
+    peaks += FormatExponent(GetLongData(kUnitWaveTable, 0, 3, wave_, c, 0) * 0.0001) + "(cm/sec2)";
+  }
+  Line(titles);
+  Line(peaks);
+}
+
+int CsvExporter::WriteWaveHistoryCsv() {
+  TimeOpen files(wave_);
+  const int position = GetHisNo(kGround, 0, 0, 0);
+  if (position <= 0) return 0;
+  if (OpenFile(historyFolder_ + "/Wave.csv") != 0) return -1;
+  WriteWaveHead();
+  Line("解析時刻(sec),(X)入力加速度(cm/sec2),(Y)入力加速度(cm/sec2),(θ)入力加速度(cm/sec2)");
+  for (int64_t t64 = start_; t64 <= end_; t64 += interval_) {
+    const int32_t t = static_cast<int32_t>(t64);
+    std::string row = TimeCell(t);
+    for (int field : {1, 2, 3}) {
+      row += "," + FormatExponent(GetTimeDblData(t, start_, interval_, kUnitValues, kGround, field, position));
+    }
+    Line(row);
+  }
+  return CloseFile();
+}
+
+int CsvExporter::WriteEnergyHistoryCsv() {
+  TimeOpen files(wave_);
+  const int position = GetHisNo(kGround, 0, 0, 0);
+  if (position <= 0) return 0;
+  if (OpenFile(historyFolder_ + "/Energy.csv") != 0) return -1;
+  WriteWaveHead();
+  Line(Convert("解析時刻(sec),入力エネルギー(tf･m),運動エネルギー(tf･m),減衰エネルギー(tf･m),歪みエネルギー(tf･m)"));
+  for (int64_t t64 = start_; t64 <= end_; t64 += interval_) {
+    const int32_t t = static_cast<int32_t>(t64);
+    std::string row = TimeCell(t);
+    for (int field : {4, 5, 6, 7}) {
+      row += "," + FormatExponent(GetTimeDblData(t, start_, interval_, kUnitValues, kGround, field, position) * 0.01);
+    }
+    Line(row);
+  }
+  return CloseFile();
+}
+
+}  // namespace tabbrel

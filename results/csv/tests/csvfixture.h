@@ -1,0 +1,38 @@
+// A small analysis folder for the export tests, written with the solver core the way the
+// solver programs leave it: two floors with X, Y and rotation, base sway and rocking in X, one
+// X frame of two levels (a spring and a bending member), one multi-shear-spring element, and
+// three analysis groups over the waves 2 (with time histories) and 3 (without).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fixture.h"
+
+namespace tabbreltest {
+
+struct Options {
+  int runStage = 3;
+  int unitSystem = 1;
+  int dampingType = 23;
+  int baseDampingType = 11;
+  int analysisKind = 3;
+  int frameSetting = 1;
+  bool histories = true;           // wave 2 keeps its time histories
+  int32_t interval = 10000;        // wave 2's output interval
+  std::vector<std::vector<int16_t>> groups = {{2, 0}, {0}, {3, 2}};
+  std::string waveTitle = "EL CENTRO NS";
+  int caseCap = 3;                 // header word 39: cases per group and wave numbers
+};
+
+// The value every real of the model store gets: its field plus a tenth of its first index,
+// so that each cell of a table shows where it was read.
+double ModelValue(int field, int index);
+// The value of a history field at output step `step` (from 0): (step + 1) * 10000 + kind * 100 + field.
+double HistoryValue(int kind, int field, int step);
+
+// Writes the folder under `root` (control files there, work files in root/work).
+void BuildSmallFolder(sorvanetest::AnalysisFolder& folder, const Options& options = Options());
+
+}  // namespace tabbreltest

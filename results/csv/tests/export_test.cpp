@@ -1,0 +1,410 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Tabbrel.h"
+#include "csvfixture.h"
+#include "fixture.h"
+#include "platform/message.h"
+#include "platform/path.h"
+#include "testsupport.h"
+
+namespace {
+
+using sorvanetest::AnalysisFolder;
+using sorvanetest::CurrentFolder;
+using tabbreltest::BuildSmallFolder;
+using tabbreltest::Options;
+
+const char* const kOpenText =
+    "CSVファイルが開かれているため作成することができません。\nファイルを閉じて再実行してください。";
+
+// An analysis folder and, beside it, the data folder that receives the files.
+struct Analysis {
+  explicit Analysis(const Options& options = Options()) : folder(scratch.file("analysis")) {
+    BuildSmallFolder(folder, options);
+    plat::CreateDirectories(out());
+  }
+  std::string out() const { return scratch.file("data"); }
+  std::string path(const std::string& name) const { return out() + "/" + name; }
+  int32_t Export(bool eigen = true, bool response = true, bool model = true, bool history = true) {
+    CurrentFolder here(folder.root());
+    std::string e = path("固有"), r = path("応答"), m = path("入力"), h = out();
+    return CsvMakeStart(eigen ? e.c_str() : nullptr, response ? r.c_str() : nullptr, model ? m.c_str() : nullptr,
+                        history ? h.c_str() : nullptr);
+  }
+  int32_t ExportWith(const char* eigen, const char* response, const char* model, const char* history) {
+    CurrentFolder here(folder.root());
+    return CsvMakeStart(eigen, response, model, history);
+  }
+  std::string Read(const std::string& name) const { return testsupport::ReadBytes(path(name)); }
+  std::set<std::string> Files(const std::string& sub = "") const {
+    auto names = plat::ListDirectory(sub.empty() ? out() : path(sub));
+    return std::set<std::string>(names.begin(), names.end());
+  }
+  // The lines of a written file, without their CR LF.
+  std::vector<std::string> Lines(const std::string& name) const {
+    std::vector<std::string> lines;
+    std::string bytes = Read(name);
+    size_t start = 0;
+    for (size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2) {
+      lines.push_back(bytes.substr(start, end - start));
+    }
+    return lines;
+  }
+  bool HasLine(const std::string& name, const std::string& line) const {
+    for (const std::string& l : Lines(name)) {
+      if (l == line) return true;
+    }
+    return false;
+  }
+
+  testsupport::ScratchDir scratch;
+  AnalysisFolder folder;
+};
+
+// Written files and the golden copies they must equal byte for byte.
+struct Golden {
+  const char* written;
+  const char* golden;
+};
+const Golden kModel{"入力.csv", "model.csv"};
+const Golden kEigen{"固有.csv", "eigen.csv"};
+const Golden kResponses[] = {{"応答 1.csv", "response1.csv"}, {"応答 3.csv", "response3.csv"}};
+const char* const kHistoryFiles[] = {"Base-Rc.csv", "Base-Sw.csv", "El-X0101.csv", "Energy.csv", "Fe-02.csv",
+                                     "Fl-01.csv",   "Fl-02.csv",   "Fm-001.csv",   "Ma-X0102.csv", "Rc-X01.csv",
+                                     "Sw-X01.csv",  "Wave.csv"};
+
+std::string GoldenPath(const std::string& name) { return std::string(SUITE_TEST_DATA) + "/golden/" + name; }
+
+// With TABBREL_UPDATE_GOLDEN set, the written file replaces the golden copy (to be reviewed by
+// hand before it is committed).
+void ExpectGolden(const Analysis& a, const std::string& written, const std::string& golden) {
+  std::string bytes = a.Read(written);
+  if (std::getenv("TABBREL_UPDATE_GOLDEN") != nullptr) {
+    plat::CreateDirectories(GoldenPath("history"));
+    testsupport::WriteBytes(GoldenPath(golden), bytes);
+  }
+  EXPECT_FALSE(bytes.empty()) << written;
+  EXPECT_EQ(bytes, testsupport::ReadBytes(GoldenPath(golden))) << written;
+}
+
+TEST(CsvExport, EachRunStageWritesItsFiles) {
+  for (int stage : {1, 2, 3}) {
+    SCOPED_TRACE(stage);
+    testsupport::MessageRecorder recorder;
+    Options o;
+    o.runStage = stage;
+    Analysis a(o);
+    EXPECT_EQ(a.Export(), 0);
+    EXPECT_TRUE(recorder.boxes.empty());
+    std::set<std::string> expected = {kModel.written};
+    if (stage >= 2) expected.insert(kEigen.written);
+    if (stage == 3) {
+      for (const Golden& g : kResponses) expected.insert(g.written);
+      expected.insert("History(2)");
+    }
+    EXPECT_EQ(a.Files(), expected);
+    // The names reach the disk as UTF-8.
+    std::string native;
+    ASSERT_TRUE(plat::ToNativePath(a.out(), native));
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(native) / u8"入力.csv"));
+    ExpectGolden(a, kModel.written, kModel.golden);
+    if (stage >= 2) ExpectGolden(a, kEigen.written, kEigen.golden);
+    if (stage < 3) continue;
+    for (const Golden& g : kResponses) ExpectGolden(a, g.written, g.golden);
+    std::set<std::string> history(std::begin(kHistoryFiles), std::end(kHistoryFiles));
+    EXPECT_EQ(a.Files("History(2)"), history);
+    for (const char* name : kHistoryFiles) ExpectGolden(a, std::string("History(2)/") + name, std::string("history/") + name);
+  }
+}
+
+TEST(CsvExport, NothingAskedNothingWritten) {
+  testsupport::MessageRecorder recorder;
+  Analysis a;
+  EXPECT_EQ(a.Export(false, false, false, false), 0);
+  EXPECT_TRUE(a.Files().empty());
+  EXPECT_TRUE(recorder.boxes.empty());
+}
+
+// A file that cannot be created: a folder stands where it should go.
+TEST(CsvExport, AFileThatCannotBeCreatedStopsWithOneWarning) {
+  const struct {
+    const char* blocked;
+    std::set<std::string> written;  // besides the blocking folder
+  } cases[] = {
+      {"入力.csv", {}},
+      {"固有.csv", {"入力.csv"}},
+      // A group's file is lost, the other groups are still written; the histories are not.
+      {"応答 1.csv", {"入力.csv", "固有.csv", "応答 3.csv"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.blocked);
+    testsupport::MessageRecorder recorder;
+    Analysis a;
+    ASSERT_TRUE(plat::CreateDirectories(a.path(c.blocked)));
+    EXPECT_EQ(a.Export(), -1);
+    ASSERT_EQ(recorder.boxes.size(), 1u);
+    EXPECT_EQ(recorder.boxes[0].text, kOpenText);
+    EXPECT_EQ(recorder.boxes[0].caption, "Velkora");
+    EXPECT_EQ(recorder.boxes[0].style, plat::kMbOk | plat::kMbIconWarning);
+    std::set<std::string> expected = c.written;
+    expected.insert(c.blocked);
+    EXPECT_EQ(a.Files(), expected);
+  }
+}
+
+TEST(CsvExport, AFailedWriteIsNotReportedAsSuccess) {
+  testsupport::MessageRecorder recorder;
+  Analysis a;
+  // Every write to this device fails as on a full disk.
+  std::string native;
+  ASSERT_TRUE(plat::ToNativePath(a.path("固有.csv"), native));
+  std::filesystem::create_symlink("/dev/full", native);
+  EXPECT_EQ(a.Export(), -1);
+  ASSERT_EQ(recorder.boxes.size(), 1u);
+  EXPECT_EQ(recorder.boxes[0].text, "CSVファイルに書き込むことができません。");
+  EXPECT_EQ(a.Files(), (std::set<std::string>{"入力.csv", "固有.csv"}));
+}
+
+TEST(CsvExport, AFolderWithoutResultsIsReported) {
+  testsupport::MessageRecorder recorder;
+  testsupport::ScratchDir empty;
+  plat::CreateDirectories(empty.file("data"));
+  std::string model = empty.file("data/入力");
+  {
+    CurrentFolder here(empty.path());
+    EXPECT_EQ(CsvMakeStart(nullptr, nullptr, nullptr, nullptr), 0);
+    EXPECT_TRUE(recorder.boxes.empty());
+    EXPECT_EQ(CsvMakeStart(nullptr, nullptr, model.c_str(), nullptr), -1);
+  }
+  ASSERT_EQ(recorder.boxes.size(), 1u);
+  EXPECT_EQ(recorder.boxes[0].text, "解析結果のファイルを読み込むことができません。");
+  EXPECT_TRUE(plat::ListDirectory(empty.file("data")).empty());
+}
+
+TEST(CsvExport, TheHistoryFolderIsEmptiedAndRefilled) {
+  testsupport::MessageRecorder recorder;
+  Analysis a;
+  plat::CreateDirectories(a.path("History(2)/kept"));
+  testsupport::WriteBytes(a.path("History(2)/old.csv"), "stale");
+  testsupport::WriteBytes(a.path("History(2)/Fl-01.csv"), "stale");
+  testsupport::WriteBytes(a.path("History(2)/kept/inner.csv"), "inner");
+  plat::CreateDirectories(a.path("History(7)"));
+  testsupport::WriteBytes(a.path("History(7)/other.csv"), "other wave");
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    EXPECT_EQ(a.Export(), 0);
+    std::set<std::string> expected(std::begin(kHistoryFiles), std::end(kHistoryFiles));
+    expected.insert("kept");  // a folder someone put there stays, and does not stop the export
+    EXPECT_EQ(a.Files("History(2)"), expected);
+    ExpectGolden(a, "History(2)/Fl-01.csv", "history/Fl-01.csv");
+  }
+  EXPECT_EQ(a.Read("History(2)/kept/inner.csv"), "inner");
+  EXPECT_EQ(a.Read("History(7)/other.csv"), "other wave");
+  EXPECT_TRUE(recorder.boxes.empty());
+}
+
+TEST(CsvExport, AHistoryFileThatCannotBeCreatedEndsTheHistories) {
+  testsupport::MessageRecorder recorder;
+  Analysis a;
+  plat::CreateDirectories(a.path("History(2)/Fe-02.csv"));
+  EXPECT_EQ(a.Export(), -1);
+  ASSERT_EQ(recorder.boxes.size(), 1u);
+  EXPECT_EQ(recorder.boxes[0].text, kOpenText);
+  // Written up to the file that failed, nothing after it.
+  EXPECT_EQ(a.Files("History(2)"), (std::set<std::string>{"Fe-02.csv", "Fl-01.csv", "Fl-02.csv"}));
+}
+
+TEST(CsvExport, AHistoryFolderThatCannotBeMadeIsReportedAsSuch) {
+  testsupport::MessageRecorder recorder;
+  Analysis a;
+  testsupport::WriteBytes(a.path("History(2)"), "a file, not a folder");
+  EXPECT_EQ(a.Export(), -1);
+  ASSERT_EQ(recorder.boxes.size(), 1u);
+  EXPECT_EQ(recorder.boxes[0].text, "時刻歴CSVファイルのフォルダを作成することができません。");
+  EXPECT_EQ(recorder.boxes[0].caption, "Velkora");
+  EXPECT_EQ(a.Read("History(2)"), "a file, not a folder");
+}
+
+TEST(CsvExport, WavesWithoutHistoryStepsGetNoFolder) {
+  const struct {
+    bool histories;
+    int32_t interval;
+  } cases[] = {{false, 10000}, {true, 0}, {true, -10000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.interval);
+    testsupport::MessageRecorder recorder;
+    Options o;
+    o.histories = c.histories;
+    o.interval = c.interval;
+    Analysis a(o);
+    EXPECT_EQ(a.Export(), 0);
+    EXPECT_EQ(a.Files(), (std::set<std::string>{"入力.csv", "固有.csv", "応答 1.csv", "応答 3.csv"}));
+    EXPECT_TRUE(recorder.boxes.empty());
+  }
+}
+
+TEST(CsvExport, ArgumentsWithoutAFolderAreRefused) {
+  const struct {
+    const char* model;
+    const char* history;
+  } cases[] = {{nullptr, ""}, {nullptr, "  "}, {"入力", nullptr}, {"", nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.model ? c.model : "(history)");
+    testsupport::MessageRecorder recorder;
+    Analysis a;
+    std::string eigen = a.path("固有");
+    EXPECT_EQ(a.ExportWith(eigen.c_str(), nullptr, c.model, c.history), -1);
+    ASSERT_EQ(recorder.boxes.size(), 1u);
+    EXPECT_EQ(recorder.boxes[0].text, "CSVファイルの出力先フォルダが指定されていません。");
+    EXPECT_TRUE(a.Files().empty());
+    EXPECT_FALSE(plat::FileExists(a.folder.root() + "/入力.csv"));
+  }
+}
+
+TEST(CsvExport, ManyCasesAndLongTitlesAreKeptWhole) {
+  testsupport::MessageRecorder recorder;
+  Options o;
+  o.caseCap = 24;
+  o.groups = {std::vector<int16_t>(24, 2)};
+  o.waveTitle = std::string(250, 'T') + "-END";  // 254 characters
+  Analysis a(o);
+  EXPECT_EQ(a.Export(), 0);
+  std::string cases = "ケース番号", heading = "最大絶対加速度(cm/sec2:rad/sec2)";
+  for (int k = 1; k <= 24; ++k) {
+    cases += "," + std::to_string(k);
+    heading += ",[X]" + o.waveTitle + " [Y] [θ],時刻(Sec)";
+  }
+  EXPECT_TRUE(a.HasLine("応答 1.csv", cases));
+  EXPECT_TRUE(a.HasLine("応答 1.csv", heading));
+  EXPECT_EQ(a.Lines("History(2)/Fl-01.csv").at(0), "(X)" + o.waveTitle);
+}
+
+TEST(CsvExport, UnitSystemZeroRelabelsTheHeadingsOnly) {
+  testsupport::MessageRecorder recorder;
+  Options o;
+  o.unitSystem = 0;
+  o.waveTitle = "tf WAVE";
+  Analysis a(o);
+  EXPECT_EQ(a.Export(), 0);
+  EXPECT_TRUE(a.HasLine("入力.csv",
+                        "質点No,質点名,高さ(cm),X-重心位置(cm),Y-重心位置(cm),重量(kN),重量回転慣性(kN･cm2)"));
+  EXPECT_TRUE(a.HasLine("応答 1.csv", "最大減衰力(kN:kN･cm),[X]tf WAVE [Y] [θ],時刻(Sec)"));
+  EXPECT_TRUE(a.HasLine("History(2)/Fe-02.csv",
+                        "名称,解析時刻(sec),X-層間変位(cm),X-層せん断力(kN),X-歪みエネルギー(kN･m),"
+                        "Y-層間変位(cm),Y-層せん断力(kN),Y-歪みエネルギー(kN･m)"));
+  EXPECT_EQ(a.Lines("History(2)/Fe-02.csv").at(0), "(X)tf WAVE");
+  EXPECT_EQ(a.Lines("History(2)/Energy.csv").at(0), ",(X)tf WAVE,,");
+}
+
+// The damping settings of the analysis conditions select the damping tables of the model file.
+TEST(CsvExport, DampingSettingsSelectTheirTables) {
+  const char* const titles[] = {"各次の減衰定数（各次の減衰定数を指定した比例減衰）",
+                                "質点（剛床・基礎部）の減衰定数（運動エネルギー比例減衰）",
+                                "基礎部の減衰定数",
+                                "基礎部の減衰係数",
+                                "FRAMフレームの減衰定数(歪みエネルギー比例減衰)",
+                                "FRAMフレームの減衰係数",
+                                "質点間ＭＳＳ要素の減衰定数(歪みエネルギー比例減衰)",
+                                "基礎部ロッキングの減衰係数"};
+  const struct {
+    int damping, base;
+    bool present[8];
+  } cases[] = {
+      {0, 0, {false, false, false, false, false, false, false, false}},
+      {11, 1, {true, false, false, false, false, false, false, false}},
+      {24, 21, {false, true, true, false, false, false, false, false}},
+      {21, 24, {false, false, true, false, true, false, true, false}},
+      {22, 11, {false, false, true, false, true, false, true, false}},
+      {31, 31, {false, false, false, true, false, true, false, true}},
+      {5, 2, {false, false, false, false, false, false, false, false}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.damping) + "/" + std::to_string(c.base));
+    testsupport::MessageRecorder recorder;
+    Options o;
+    o.runStage = 1;
+    o.dampingType = c.damping;
+    o.baseDampingType = c.base;
+    Analysis a(o);
+    EXPECT_EQ(a.Export(), 0);
+    for (int t = 0; t < 8; ++t) EXPECT_EQ(a.HasLine("入力.csv", titles[t]), c.present[t]) << titles[t];
+  }
+}
+
+TEST(CsvExport, MassDampingTablesShowTheirRows) {
+  testsupport::MessageRecorder recorder;
+  Options o;
+  o.runStage = 1;
+  o.dampingType = 24;
+  Analysis a(o);
+  EXPECT_EQ(a.Export(), 0);
+  for (const char* line : {"2,ROOF,31.2000,32.2000,33.2000", "1,1FL,31.1000,32.1000,33.1000", ",スウェイ,33.0000,34.0000,35.0000",
+                           ",ロッキング,36.0000,37.0000,"}) {
+    EXPECT_TRUE(a.HasLine("入力.csv", line)) << line;
+  }
+  o.dampingType = 11;
+  Analysis modal(o);
+  EXPECT_EQ(modal.Export(), 0);
+  std::vector<std::string> lines = modal.Lines("入力.csv");
+  auto title = std::find(lines.begin(), lines.end(), "各次の減衰定数（各次の減衰定数を指定した比例減衰）");
+  ASSERT_NE(title, lines.end());
+  // One row per mode of the superstructure (2 floors, X, Y and θ), then the next table.
+  const std::vector<std::string> expected = {"次数,減衰定数", "1,1.1000", "2,1.2000", "3,1.3000", "4,1.4000",
+                                             "5,1.5000", "6,1.6000", ""};
+  EXPECT_EQ(std::vector<std::string>(title + 1, title + 1 + static_cast<long>(expected.size())), expected);
+}
+
+TEST(CsvExport, DampingCoefficientsShowTheirOwnFields) {
+  testsupport::MessageRecorder recorder;
+  Options o;
+  o.runStage = 1;
+  o.dampingType = 31;
+  o.baseDampingType = 31;
+  Analysis a(o);
+  EXPECT_EQ(a.Export(), 0);
+  // A bending member's coefficients are its fields 92 (bending) and 112 (shear).
+  EXPECT_TRUE(a.HasLine("入力.csv", "2,FRAM-B2,, 92.20,112.20"));
+  EXPECT_TRUE(a.HasLine("入力.csv", "1,FRAM-C1, 32.10,,"));
+  EXPECT_TRUE(a.HasLine("入力.csv", ",スウェイ,0.4300,,"));
+  EXPECT_TRUE(a.HasLine("入力.csv", ",ロッキング,0.4600,,"));
+  EXPECT_TRUE(a.HasLine("入力.csv", "X-1,X-RK1,0.3210"));  // the rocking coefficient times 0.01
+}
+
+TEST(CsvExport, AnElasticAnalysisShowsNoDuctility) {
+  testsupport::MessageRecorder recorder;
+  Options o;
+  o.analysisKind = 1;
+  Analysis a(o);
+  EXPECT_EQ(a.Export(), 0);
+  EXPECT_TRUE(a.HasLine("入力.csv", "2,FRAM-B2,スリップ型,トリリニア,第２点,0.00"));
+  EXPECT_TRUE(a.HasLine("入力.csv", "1,MS001,(線形),(線形),直接指定,0.00"));
+  EXPECT_TRUE(a.HasLine("入力.csv", "X-1,X-SW1,修正PSモデル型,バイリニア,第２点,0.00"));
+  EXPECT_TRUE(a.HasLine("応答 1.csv", "FRAM-B2,0.0000,0.0000"));
+  EXPECT_FALSE(a.HasLine("応答 1.csv", "FRAM-B2,3.5000,0.5000"));
+  EXPECT_TRUE(a.HasLine("入力.csv", "応答解析は弾性解析(モード合成法)で行なう"));
+}
+
+TEST(TabbrelExports, OnlyTheOneFunction) {
+  std::string command = std::string("nm -D --defined-only '") + TABBREL_LIBRARY_FILE + "'";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::vector<std::string> lines;
+  char line[1024];
+  while (std::fgets(line, sizeof line, pipe) != nullptr) {
+    std::string text(line);
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    lines.push_back(text.substr(text.find(' ') + 1));
+  }
+  pclose(pipe);
+  EXPECT_EQ(lines, std::vector<std::string>{"T CsvMakeStart"});
+}
+
+}  // namespace

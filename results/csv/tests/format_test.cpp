@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "csvexporter.h"
+
+namespace {
+
+using tabbrel::ConvertUnitLabel;
+using tabbrel::FormatExponent;
+using tabbrel::RuleSkeletonMatches;
+
+TEST(FormatExponent, RewritesTheExponent) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {
+      {1.0, "1.0000"},          {1.5, "1.5000"},           {0.0, "0.0000"},           {100.0, "1.0000E02"},
+      {0.000123, "1.2300E-04"}, {12345.678, "1.2346E04"},  {-250.0, "-2.5000E02"},    {0.05, "5.0000E-02"},
+      {-0.05, "-5.0000E-02"},   {1.0e99, "1.0000E99"},     {1.0e100, "1.0000E+100"},  {1.0e-100, "1.0000E-100"},
+      {9.99996, "1.0000E01"},   {-1.0, "-1.0000"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FormatExponent(c.value), c.text) << c.value;
+}
+
+TEST(FormatExponent, LeavesTextsWithoutExponentAlone) {
+  EXPECT_EQ(FormatExponent(std::numeric_limits<double>::infinity()), "INF   ");
+  EXPECT_EQ(FormatExponent(-std::numeric_limits<double>::infinity()), "-INF  ");
+  EXPECT_EQ(FormatExponent(std::nan("")), "NAN   ");
+}
+
+TEST(ConvertUnitLabel, SwapsTfForKnOnlyInUnitSystemZero) {
+  const struct {
+    const char* in;
+    int unit;
+    const char* out;
+  } cases[] = {
+      {"最大減衰力(tf:tf･cm)", 0, "最大減衰力(kN:kN･cm)"},
+      {"歪みエネルギー(tf･m)", 0, "歪みエネルギー(kN･m)"},
+      {"最大減衰力(tf:tf･cm)", 1, "最大減衰力(tf:tf･cm)"},
+      {"重量(tf)", 2, "重量(tf)"},
+      {"tftf", 0, "kNkN"},
+      {"ttff", 0, "tkNf"},
+      {"最大震度係数", 0, "最大震度係数"},
+  };
+  for (const auto& c : cases) {
+    std::string text = c.in;
+    ConvertUnitLabel(text, c.unit);
+    EXPECT_EQ(text, c.out) << c.in;
+  }
+}
+
+TEST(ConvertUnitLabel, NeverTakesATrailByteForT) {
+  // 0x83 0x74 is one double-byte character whose trail byte is 't'.
+  std::string text = "\x83\x74" "f(tf)";
+  ConvertUnitLabel(text, 0);
+  EXPECT_EQ(text, "\x83\x74" "f(kN)");
+}
+
+TEST(RuleSkeletonMatches, FollowsTheRuleFamilies) {
+  // Per rule, whether skeleton types 0, 1, 2, 3 match.
+  const struct {
+    int rule;
+    bool matches[4];
+  } cases[] = {
+      {0, {true, false, false, false}},  {1, {false, true, true, true}},   {3, {false, true, true, true}},
+      {4, {false, true, false, false}},  {5, {false, true, true, true}},   {6, {false, true, true, true}},
+      {7, {false, false, true, false}},  {10, {false, false, true, false}}, {11, {false, true, true, true}},
+      {12, {true, true, true, true}},    {-1, {false, false, false, false}},
+  };
+  for (const auto& c : cases) {
+    for (int s = 0; s < 4; ++s) EXPECT_EQ(RuleSkeletonMatches(c.rule, s), c.matches[s]) << c.rule << "/" << s;
+  }
+}
+
+}  // namespace

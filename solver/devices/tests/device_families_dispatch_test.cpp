@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include "devices/Device90_93.h"
+#include "devices/DeviceDispatch.h"
+#include "devicestore.h"
+
+namespace {
+
+using devices::DeviceCaller;
+using devices::ElementAddress;
+
+TEST(DeviceFamiliesDispatch, BuiltFamiliesRunThroughTheTable) {
+  struct Case {
+    int code;
+    DeviceCaller caller;
+  };
+  const Case built[] = {{91, DeviceCaller::kWaveInit},   {91, DeviceCaller::kStep},
+                        {92, DeviceCaller::kPrecheckSetup}, {300, DeviceCaller::kWaveInit},
+                        {305, DeviceCaller::kWaveInit},  {301, DeviceCaller::kStep},
+                        {4000, DeviceCaller::kWaveInit}, {4005, DeviceCaller::kStep},
+                        {5001, DeviceCaller::kPrecheckSetup}, {5002, DeviceCaller::kAssemblyStiffness},
+                        {5002, DeviceCaller::kFrequencyStiffness}, {5002, DeviceCaller::kStep}};
+  for (const Case& c : built) EXPECT_NO_THROW(devices::RequireDeviceRoutine(c.caller, c.code)) << c.code;
+}
+
+TEST(DeviceFamiliesDispatch, StepAndConversionGoThroughTheirFamilies) {
+  devicetest::Store s;
+  const ElementAddress sway{core::TABLE_FREL, 1, 1, 4};
+  s.R(sway, 41, 100.0);
+  s.R(sway, 42, 10.0);
+  devices::RunDeviceWaveInit(s.state, sway, 4000, 0.01);
+  std::vector<int16_t> I(40, 0);
+  std::vector<double> R(200, 0.0);
+  R[53] = 0.002;  // deformation at the end of the step; the previous one (word 64) is 0
+  devices::DeviceStepArgs args;
+  args.integers = I.data();
+  args.reals = R.data();
+  args.dt = 0.01;
+  devices::RunDeviceStep(s.state, sway, 4000, args);
+  EXPECT_NEAR(R[44], 100.0 * 0.002 + 10.0 * 0.2, 1e-12);
+
+  devices::RestoringForceRecord r;
+  r.integers = {10911, 77};
+  devices::RunDeviceConversion(10911, 0, r, 1.0, nullptr);
+  EXPECT_EQ(r.code(), 10911);
+  EXPECT_EQ(devices::DeviceConversionError(10911, r), devices::CATALOGUE_ENTRY_NOT_FOUND);
+  r.integers = {93};
+  r.reals[0] = 1.0;
+  r.reals[1] = 10.0;
+  devices::RunDeviceConversion(93, 0, r, 1.0, nullptr);
+  EXPECT_EQ(r.code(), 92);
+  EXPECT_EQ(devices::DeviceConversionError(93, r), "");
+}
+
+}  // namespace
