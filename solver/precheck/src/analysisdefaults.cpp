@@ -1,0 +1,489 @@
+#include "precheck/analysisdefaults.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "itemaccess.h"
+#include "platform/textfile.h"
+#include "solvercore/constants.h"
+#include "solvercore/fileunits.h"
+#include "solvercore/recordstore.h"
+
+namespace precheck {
+
+using namespace core;
+
+void PutDefaultValue(CoreState& core, int unit, int kind, int field, int item, int sub1, int sub2,
+                     const std::string& label, const std::string& name, int16_t shortValue, int32_t,
+                     double realValue) {
+  auto blank = [](const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; };
+  switch (unit) {
+    case UNIT_NAMES:
+      if (blank(RecordStoreGetName(core, unit, kind, field, item, sub1, sub2))) {
+        std::string text = name.substr(0, 60);
+        text.resize(60, ' ');
+        RecordStorePutName(core, unit, kind, field, item, sub1, sub2, text);
+      }
+      break;
+    case UNIT_LABELS:
+      if (blank(RecordStoreGetLabel(core, unit, kind, field, item, sub1, sub2))) {
+        std::string text = label.substr(0, 5);
+        text.resize(5, ' ');
+        RecordStorePutLabel(core, unit, kind, field, item, sub1, sub2, text);
+      }
+      break;
+    case UNIT_MODEL_SHORT:
+      if (RecordStoreGetShort(core, unit, kind, field, item, sub1, sub2) == 0) {
+        RecordStorePutShort(core, unit, kind, field, item, sub1, sub2, shortValue);
+      }
+      break;
+    case UNIT_MODEL_REAL:
+      // == 0.0 holds for a stored minus zero as well.
+      if (RecordStoreGetReal(core, unit, kind, field, item, sub1, sub2) == 0.0) {
+        RecordStorePutReal(core, unit, kind, field, item, sub1, sub2, realValue);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+std::string NumberedText(std::string text, int first, int last, int number) {
+  size_t width = static_cast<size_t>(last - first + 1);
+  std::string digits = std::to_string(number);
+  if (digits.size() > width) digits.assign(width, '*');
+  digits.insert(0, width - digits.size(), ' ');
+  text.replace(static_cast<size_t>(first - 1), width, digits);
+  return text;
+}
+
+void WriteNonFiniteValue(PreCheckReport& report, int kind, int item, int sub1, int sub2, int field) {
+  // Not tied to an input line: the line names the item's address instead.
+  if (!report.file.IsOpen()) core::FailUnit(UNIT_PRECHECK_REPORT, report.path, "the report is not open");
+  if (report.errorCount < std::numeric_limits<int16_t>::max()) ++report.errorCount;
+  report.file.WriteLine(
+      plat::Format("%s (kind %d, item %d-%d-%d, field %d)", kNonFiniteMessage, kind, item, sub1, sub2, field));
+}
+
+namespace {
+
+class Defaults {
+ public:
+  explicit Defaults(PreCheckState& state) : s_(state), c_(state.core), h_(state.core.header) {}
+
+  void Run() {
+    Building();
+    Floors();
+    FloorElements();
+    Springs();
+    Frames();
+    Restoring();
+    for (int i = 1; i <= h_(20); ++i) Mirror(Item(TABLE_PANL, i), 6, 7);
+    Groups();
+  }
+
+ private:
+  ItemRef Item(int kind, int item, int sub1 = 1, int sub2 = 1) { return ItemRef{c_, kind, item, sub1, sub2}; }
+  int Duct() const { return c_.options(91); }
+
+  static void Mirror(const ItemRef& it, int a, int b) {
+    it.DefR(a, it.R(b));
+    it.DefR(b, it.R(a));
+  }
+  static void SpringCommon(const ItemRef& it, int duct) {
+    it.DefS(4, duct);
+    it.DefR(4, 1.0);
+    it.DefR(10, 1.0);
+  }
+
+  void Building() {
+    ItemRef b = Item(TABLE_BUILDING, 1);
+    Mirror(b, 21, 22);
+    for (int f = 51; f <= 53; ++f) b.DefR(f, 1.0);
+    b.DefR(61, 2.5);
+    b.DefR(62, 2.0);
+    b.DefR(63, 0.5);
+    b.DefR(64, 180.0);
+    b.DefR(65, b.R(64) / 15.0);
+    b.DefR(66, 1.0);
+  }
+
+  void Floors() {
+    for (int f = 1; f <= h_(11); ++f) {
+      ItemRef it = Item(TABLE_FLOR, f);
+      it.DefLabel(NumberedText("  FL ", 1, 2, f));
+      it.DefS(1, f);
+      Mirror(it, 21, 22);
+    }
+  }
+
+  void FloorElements() {
+    int floors = h_(11);
+    for (int e = 1; e <= h_(12); ++e) {
+      ItemRef it = Item(TABLE_FLEL, e);
+      it.DefLabel(NumberedText("     ", 1, 2, e));
+      it.DefS(1, std::min(e - 1, floors));
+      it.DefS(2, std::min(e, floors));
+      Mirror(it, 6, 7);
+    }
+  }
+
+  void Springs() {
+    int duct = Duct();
+    for (int i = 1; i <= h_(32); ++i) {
+      ItemRef it = Item(TABLE_MUSS, i);
+      it.DefLabel(NumberedText("FM   ", 3, 5, i));
+      it.DefS(4, duct);
+      it.DefS(41, i);
+      int n = it.S(41);
+      // A floor element number the input gave beyond the floor elements has no fields to copy.
+      if (n >= 1 && n <= h_(12)) {
+        ItemRef fe = Item(TABLE_FLEL, n);
+        it.DefS(42, fe.S(1));
+        it.DefS(43, fe.S(2));
+        it.DefS(44, fe.S(3));
+      }
+      it.DefR(4, 1.0);
+      it.DefR(10, 1.0);
+    }
+    for (int i = 1; i <= h_(33); ++i) {
+      ItemRef it = Item(TABLE_BMSS, i);
+      it.DefLabel(NumberedText("BM   ", 3, 5, i));
+      SpringCommon(it, duct);
+    }
+    for (int f = 1; f <= h_(11); ++f) {
+      for (int j = 1; j <= s_.counts.FloorItemCounts(f, 1); ++j) {
+        ItemRef it = Item(TABLE_FLTO, f, j);
+        it.DefLabel(NumberedText("TO   ", 3, 4, j));
+        SpringCommon(it, duct);
+      }
+    }
+    for (int i = 1; i <= h_(34); ++i) {
+      ItemRef it = Item(TABLE_BATO, i);
+      it.DefLabel(NumberedText("TO   ", 3, 4, i));
+      SpringCommon(it, duct);
+    }
+    for (int d = c_.dofs.swayFirst; d <= c_.dofs.swayLast; ++d) {
+      for (int j = 1; j <= h_(22 + d); ++j) {
+        ItemRef it = Item(TABLE_SWAY, d, j);
+        it.DefLabel(NumberedText("SW   ", 3, 4, j));
+        SpringCommon(it, duct);
+      }
+    }
+    for (int d = c_.dofs.rockFirst; d <= c_.dofs.rockLast; ++d) {
+      for (int j = 1; j <= h_(24 + d); ++j) {
+        ItemRef it = Item(TABLE_ROCK, d, j);
+        it.DefLabel(NumberedText("RC   ", 3, 4, j));
+        SpringCommon(it, duct);
+      }
+    }
+    for (int i = 1; i <= h_(31); ++i) {
+      ItemRef it = Item(TABLE_VERT, i);
+      it.DefLabel(NumberedText("VE   ", 3, 4, i));
+      SpringCommon(it, duct);
+    }
+  }
+
+  void Frames() {
+    int floors = h_(11), duct = Duct();
+    for (int d = c_.dofs.frameFirst; d <= c_.dofs.frameLast; ++d) {
+      for (int j = 1; j <= h_(20 + d); ++j) {
+        ItemRef frame = Item(TABLE_FRAM, d, j);
+        frame.DefLabel(NumberedText(d == 1 ? "X-   " : "Y-   ", 3, 4, j));
+        frame.DefS(1, c_.options(22));
+        frame.DefS(7, c_.options(31));
+        int nodes = s_.counts.FrameSizeTable(d, j, 1);
+        for (int m = 1; m <= nodes; ++m) {
+          ItemRef node = Item(TABLE_FRMA, d, j, m);
+          node.DefS(1, std::min(m, floors));
+          if (node.S(2) == 0) {
+            node.SetS(2, 2);
+            node.SetS(3, d == 1 ? 1 : j);
+            node.SetS(4, d == 1 ? j : 1);
+            node.SetS(5, 0);
+            node.SetS(6, 0);
+            for (int f = 1; f <= 5; ++f) node.SetR(f, 0.0);
+          }
+        }
+        // A frame without nodes has no first node to take its placement from.
+        if (frame.S(2) == 0 && nodes >= 1) {
+          ItemRef first = Item(TABLE_FRMA, d, j, 1);
+          for (int f = 2; f <= 6; ++f) frame.SetS(f, first.S(f));
+          for (int f = 1; f <= 5; ++f) frame.SetR(f, first.R(f));
+        }
+        FrameElements(d, j, nodes, duct);
+      }
+    }
+  }
+
+  void FrameElements(int d, int j, int nodes, int duct) {
+    ItemRef frame = Item(TABLE_FRAM, d, j);
+    for (int k = 1; k <= s_.counts.FrameSizeTable(d, j, 2); ++k) {
+      ItemRef it = Item(TABLE_FREL, d, j, k);
+      it.DefLabel(NumberedText("     ", 1, 2, k));
+      it.DefS(4, duct);
+      it.DefS(41, std::min<int>(k, h_(12)));
+      int n = it.S(41);
+      if (n >= 1 && n <= h_(12)) {
+        ItemRef fe = Item(TABLE_FLEL, n);
+        auto nodeOnFloor = [&](int floor) {
+          for (int m = 1; m <= nodes; ++m) {
+            if (Item(TABLE_FRMA, d, j, m).S(1) == floor) return m;
+          }
+          return 0;
+        };
+        it.DefS(42, nodeOnFloor(fe.S(1)));
+        it.DefS(43, nodeOnFloor(fe.S(2)));
+        it.DefS(44, fe.S(3));
+      }
+      int model = frame.S(7);
+      it.DefS(45, (model == 0 || model == 10) ? 0 : (model == 1 || model == 11) ? 1 : model);
+      it.DefS(54, duct);
+      for (int f : {4, 10, 81, 85, 101, 105}) it.DefR(f, 1.0);
+    }
+  }
+
+  void Restoring() {
+    for (int i = 1; i <= h_(35); ++i) {
+      ItemRef it = Item(TABLE_REST, i);
+      it.DefLabel(NumberedText("RE   ", 3, 4, i));
+      RestDefaults(it);
+    }
+  }
+
+  // x for "*Unit" 0, x / 9.80665 (the value given) for "*Unit" 1.
+  double ByUnit(double x, double y) const { return c_.options(OPTION_UNIT_SWITCH) == 1 ? y : x; }
+
+  void RestDefaults(const ItemRef& it) {
+    int code = it.S(1);
+    auto in = [&](int lo, int hi) { return code >= lo && code <= hi; };
+    if (code == 11) {
+      it.DefR(7, 1.0);
+    } else if (code == 31) {
+      it.DefR(5, 0.02);
+      it.DefR(6, it.R(5));
+      it.DefR(7, 1.0);
+    } else if (in(80, 82)) {
+      it.DefS(2, 2);
+      if (code != 82) it.DefR(9, 0.4);
+      it.DefR(10, 0.8);
+      it.DefR(11, 1.0);
+      it.DefR(12, 0.7);
+    } else if (code == 90) {
+      it.DefS(4, 1);
+      it.DefS(7, 1);
+      it.DefR(6, 1.0);
+      it.DefR(7, 1.0);
+      it.DefR(10, 1.0);
+    } else if (code == 91) {
+      it.DefS(2, 1);
+      it.DefS(4, 1);
+      it.DefR(6, 1.0);
+      it.DefR(9, 1.0);
+    } else if (code == 93) {
+      it.DefR(2, 1.96);
+    } else if (code == 95) {
+      it.DefR(6, 1.0);
+      it.DefR(8, 1.0);
+    } else if (code == 96) {
+      it.DefR(4, 1.0 / 75.0);
+      it.DefR(8, 1.0);
+    } else if (in(100, 103) || in(200, 203) || code == 300 || code == 301) {
+      it.DefS(4, 1);
+      it.DefR(3, 1.0);
+      it.DefR(4, 1.0);
+      it.DefR(5, it.R(4));
+      if (in(100, 103)) it.DefS(5, 1);
+      if (in(200, 203)) it.DefR(6, 10.0);
+    } else if (in(110, 113) || code == 150 || in(210, 213)) {
+      it.DefS(4, 1);
+      it.DefR(4, 1.0);
+      it.DefR(5, 1.0);
+      it.DefR(6, code == 150 ? 10.0 : 13.0);
+      if (code != 150) it.DefR(7, 0.1);
+      if (in(210, 213)) {
+        it.DefS(5, 2);
+        it.DefR(8, 10.0);
+      }
+    } else if (code == 117 || code == 217) {
+      it.DefS(4, 1);
+      it.DefR(4, 1.0);
+      it.DefR(5, 1.0);
+      if (it.S(3) == 4) it.DefR(6, 13.0);
+      if (it.S(3) == 6) it.DefR(6, 10.0);
+      it.DefR(7, 0.1);
+      if (code == 217) {
+        it.DefS(5, 3);
+        it.DefR(8, 10.0);
+        it.DefR(10, 120.0);
+      }
+    } else if (in(120, 122)) {
+      it.DefS(4, 1);
+      for (int f = 4; f <= 6; ++f) it.DefR(f, 1.0);
+      it.DefR(7, 15.0);
+    } else if (code == 130 || code == 131) {
+      it.DefS(4, 1);
+      double r6 = it.R(4) * it.R(2) / it.R(1) / 1000.0;
+      if (it.R(6) == 0.0) {
+        if (std::isfinite(r6)) {
+          it.DefR(6, r6);
+        } else {
+          WriteNonFiniteValue(s_.report, it.kind, it.item, it.sub1, it.sub2, 6);
+        }
+      }
+      it.DefR(8, 1.0);
+      it.DefR(9, 1.0);
+      it.DefR(10, 20.0);
+      it.DefR(11, 3.0);
+      it.DefR(12, 0.7);
+      it.DefR(13, 0.05);
+    } else if (in(140, 143)) {
+      it.DefS(4, 1);
+      it.DefR(4, 1.0);
+      it.DefR(5, 1.0);
+      it.DefR(6, 112.0);
+      it.DefR(7, 0.1);
+      it.DefS(5, 2);
+      if (it.S(5) == -1) it.SetS(5, 0);
+    } else if (code == 151) {
+      it.DefS(4, 1);
+      it.DefR(5, 1.0);
+      it.DefR(6, 1.0);
+      if (it.S(3) == 4) it.DefR(7, 10.0);
+    } else if (code == 1010 || code == 1020 || code == 1110 || code == 1120) {
+      it.DefS(3, 1);
+    } else if (code == 1021) {
+      it.DefS(2, 1);
+      it.DefS(4, 1);
+      it.DefR(5, 1.0);
+      it.DefR(7, 1.0);
+    } else if (code == 1022) {
+      it.DefS(3, 1);
+      it.DefR(3, 0.3);
+      it.DefR(4, 1.0);
+      it.DefR(7, 1.0);
+    } else if (code == 1031) {
+      it.DefS(2, 111);
+      it.DefS(6, 1);
+      it.DefR(6, 1.0);
+      it.DefR(8, 1.0);
+    } else if (code == 1032) {
+      it.DefS(2, 1);
+      it.DefS(3, 2);
+      it.DefS(5, 1);
+      it.DefR(6, 1.0);
+      it.DefR(8, 1.0);
+    } else if (code == 1101 || code == 1102) {
+      it.DefS(2, 1);
+      it.DefR(1, ByUnit(40.0, 4.078864851911713));
+      if (code == 1101) {
+        it.DefR(2, ByUnit(200.0, 20.394324259558566));
+        it.DefR(3, 0.1);
+      } else {
+        it.DefR(2, ByUnit(4.0, 0.4078864851911713));
+        it.DefR(3, ByUnit(200.0, 20.394324259558566));
+      }
+      it.DefR(4, 2.0);
+      it.DefR(5, 0.75);
+    } else if (code == 2000) {
+      it.DefS(2, 1);
+    } else if (code == 2001 || code == 2002) {
+      it.DefS(4, 1);
+      it.DefR(6, 1.0);
+      it.DefR(7, 1.0);
+    } else if (code == 3011) {
+      it.DefS(2, 3);
+      it.DefS(3, 1);
+      it.DefS(5, 1);
+      it.DefR(1, 3200.0);
+      it.DefR(2, 1.6);
+      it.DefR(4, 1.0);
+      it.DefR(7, 1.0);
+    } else if (code == 3012) {
+      it.DefS(2, 1);
+      it.DefS(4, 1);
+      it.DefR(4, 1.0);
+      it.DefR(5, 1.0);
+      it.DefR(8, 1.0);
+    } else if (code == 3013) {
+      for (int f : {2, 4, 5, 6, 8}) it.DefS(f, 1);
+      it.DefR(4, 1.0);
+      it.DefR(8, 1.0);
+    } else if (code == 4005) {
+      it.DefS(3, 1);
+      it.DefR(3, 0.047);
+      for (int f = 5; f <= 7; ++f) it.DefR(f, 1.0);
+      it.DefR(8, 0.5);
+      it.DefR(9, 0.1);
+      it.DefR(10, 40.0);
+    } else if (code == 5001) {
+      it.DefS(5, 1);
+      for (int f : {8, 9, 10, 11, 13}) it.DefR(f, 1.0);
+    } else if (code == 5002) {
+      it.DefS(2, 1);
+      it.DefS(7, 1);
+      for (int f : {7, 8, 10}) it.DefR(f, 1.0);
+    } else if (code == 5003) {
+      for (int f = 2; f <= 4; ++f) it.DefS(f, 1);
+      it.DefR(16, 1.0);
+    } else if (code == 10051) {
+      int s2 = it.S(2);
+      int cls = s2;
+      for (int v : {11, 17, 21, 31, 41, 61, 82, 99, 133, 250, 385, 500, 780}) {
+        if (s2 == v) cls = 1;
+      }
+      if (s2 == 1000 || s2 == 1560) cls = 2;
+      if (s2 == 2000 || s2 == 3120) cls = 4;
+      it.DefS(3, cls);
+      it.DefS(4, 1);
+      it.DefR(3, 1.0);
+      it.DefR(4, 1.0);
+    } else if (code == 10911) {
+      it.DefS(4, 1);
+      it.DefR(1, 1.0);
+      it.DefR(4, 1.0);
+    } else if (code == 11011 || code == 11012) {
+      it.DefS(6, 1);
+      it.DefR(5, 1.0);
+      it.DefR(7, 1.0);
+    } else if (code == 11021) {
+      it.DefS(5, 1);
+      it.DefR(4, 1.0);
+      it.DefR(6, 1.0);
+    } else if (in(11101, 11105)) {
+      it.DefS(4, 1);
+      for (int f : {1, 2, 3, 4, 7}) it.DefR(f, 1.0);
+    } else if (code == 11121) {
+      it.DefS(4, 1);
+      it.DefR(2, 1.0);
+      it.DefR(4, 1.0);
+    } else if (code == 13001) {
+      it.DefS(4, 1);
+      it.DefR(3, 1.0);
+      it.DefR(5, 1.0);
+    }
+  }
+
+  void Groups() {
+    for (int g = 1; g <= h_(40); ++g) {
+      Item(TABLE_GROP, g).DefName(NumberedText("Response Group   ", 16, 17, g));
+    }
+    for (int g = 1; g <= h_(40); ++g) {
+      for (int k = 1; k <= s_.counts.GroupCaseCounts(g); ++k) {
+        Item(TABLE_CASE, g, k).DefName(NumberedText(NumberedText("Response Case   -  ", 15, 16, g), 18, 19, k));
+      }
+    }
+  }
+
+  PreCheckState& s_;
+  CoreState& c_;
+  const ModelHeader& h_;
+};
+
+}  // namespace
+
+void ApplyAnalysisDefaults(PreCheckState& state) { Defaults(state).Run(); }
+
+}  // namespace precheck

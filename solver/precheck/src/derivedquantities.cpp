@@ -1,0 +1,454 @@
+#include "precheck/derivedquantities.h"
+
+#include <cmath>
+#include <limits>
+#include <tuple>
+#include <vector>
+
+#include "itemaccess.h"
+#include "platform/textfile.h"
+#include "precheck/analysisdefaults.h"
+#include "precheck/skeleton.h"
+#include "solvercore/fileunits.h"
+#include "solvercore/modelfiles.h"
+
+namespace precheck {
+
+using namespace core;
+
+namespace {
+
+ItemRef Item(PreCheckState& s, int kind, int item, int sub1 = 1, int sub2 = 1) {
+  return ItemRef{s.core, kind, item, sub1, sub2};
+}
+ItemRef Base(PreCheckState& s) { return Item(s, TABLE_BUILDING, 1); }
+ItemRef Floor(PreCheckState& s, int f) { return Item(s, TABLE_FLOR, f); }
+
+// Writes a derived real; a non-finite one is reported instead.
+void Put(PreCheckState& s, const ItemRef& it, int field, double v) {
+  if (std::isfinite(v)) {
+    it.SetR(field, v);
+  } else {
+    WriteNonFiniteValue(s.report, it.kind, it.item, it.sub1, it.sub2, field);
+  }
+}
+
+void WriteItemError(PreCheckReport& report, const char* message, const ItemRef& it, int field) {
+  if (!report.file.IsOpen()) FailUnit(UNIT_PRECHECK_REPORT, report.path, "the report is not open");
+  if (report.errorCount < std::numeric_limits<int16_t>::max()) ++report.errorCount;
+  report.file.WriteLine(
+      plat::Format("%s (kind %d, item %d-%d-%d, field %d)", message, it.kind, it.item, it.sub1, it.sub2, field));
+}
+
+bool HasFreedom(const PreCheckState& s, int group) { return s.core.dofs.count[static_cast<size_t>(group)] > 0; }
+bool ValidFloor(const PreCheckState& s, int f) { return f >= 1 && f <= s.core.header(11); }
+
+template <typename F>
+void ForFrames(PreCheckState& s, F f) {
+  for (int d = s.core.dofs.frameFirst; d <= s.core.dofs.frameLast; ++d) {
+    for (int j = 1; j <= s.core.header(20 + d); ++j) f(d, j);
+  }
+}
+
+}  // namespace
+
+void DeriveFloorFlags(PreCheckState& s) {
+  CoreState& c = s.core;
+  if (c.options(21) == 0) {
+    c.options(21) = c.header(11) == c.header(12) ? 1 : 2;
+    Base(s).SetS(21, c.options(21));
+  }
+  ForFrames(s, [&](int d, int j) {
+    ItemRef frame = Item(s, TABLE_FRAM, d, j);
+    if (frame.S(1) == 0) frame.SetS(1, s.counts.FrameSizeTable(d, j, 1) == s.counts.FrameSizeTable(d, j, 2) ? 1 : 2);
+  });
+}
+
+double GridCoordinate(PreCheckState& s, int direction, int line, double offset) {
+  if (line < 1) return offset;
+  if (line > s.core.header(15 + direction)) {
+    WriteItemError(s.report, "Grid line not found", Item(s, TABLE_GRID, direction, line), 2);
+    return offset;
+  }
+  return Item(s, TABLE_GRID, direction, line).R(2) + offset;
+}
+
+void DeriveGridTotals(PreCheckState& s) {
+  CoreState& c = s.core;
+  for (int d = 1; d <= 3; ++d) {
+    double position = 0.0;
+    for (int g = 1; g <= c.header(15 + d); ++g) {
+      ItemRef line = Item(s, TABLE_GRID, d, g);
+      position += line.R(1);
+      Put(s, line, 2, position);
+    }
+  }
+  struct Pair {
+    int direction, number, offset, result;
+  };
+  auto apply = [&](const ItemRef& it, std::initializer_list<Pair> pairs) {
+    for (const Pair& p : pairs) Put(s, it, p.result, GridCoordinate(s, p.direction, it.S(p.number), it.R(p.offset)));
+  };
+  apply(Base(s), {{1, 101, 1, 7}, {1, 103, 3, 9}, {1, 105, 5, 11}, {2, 102, 2, 8}, {2, 104, 4, 10}, {2, 106, 6, 12}});
+  for (int f = 1; f <= c.header(11); ++f) {
+    apply(Floor(s, f),
+          {{1, 2, 2, 9}, {1, 4, 4, 13}, {1, 6, 6, 15}, {2, 3, 3, 10}, {2, 5, 5, 14}, {2, 7, 7, 16}, {3, 1, 1, 8}});
+  }
+  for (int i = 1; i <= c.header(32); ++i) apply(Item(s, TABLE_MUSS, i), {{1, 46, 62, 64}, {2, 47, 63, 65}});
+  for (int i = 1; i <= c.header(33); ++i) apply(Item(s, TABLE_BMSS, i), {{1, 46, 62, 64}, {2, 47, 63, 65}});
+  for (auto [kind, first, last, word] : {std::tuple{TABLE_SWAY, c.dofs.swayFirst, c.dofs.swayLast, 22},
+                                         std::tuple{TABLE_ROCK, c.dofs.rockFirst, c.dofs.rockLast, 24}}) {
+    for (int d = first; d <= last; ++d) {
+      for (int j = 1; j <= c.header(word + d); ++j) {
+        apply(Item(s, kind, d, j), {{1, 42, 62, 66}, {1, 44, 64, 68}, {2, 43, 63, 67}, {2, 45, 65, 69}});
+      }
+    }
+  }
+  ForFrames(s, [&](int d, int j) {
+    apply(Item(s, TABLE_FRAM, d, j), {{1, 3, 2, 6}, {1, 5, 4, 8}, {2, 4, 3, 7}, {2, 6, 5, 9}});
+  });
+  ForFrames(s, [&](int d, int j) {
+    for (int m = 1; m <= s.counts.FrameSizeTable(d, j, 1); ++m) {
+      apply(Item(s, TABLE_FRMA, d, j, m), {{1, 3, 2, 6}, {1, 5, 4, 8}, {2, 4, 3, 7}, {2, 6, 5, 9}});
+    }
+  });
+  for (int i = 1; i <= c.header(31); ++i) apply(Item(s, TABLE_VERT, i), {{1, 41, 61, 63}, {2, 42, 62, 64}});
+  for (int i = 1; i <= c.header(20); ++i) apply(Item(s, TABLE_PANL, i), {{1, 2, 1, 3}, {2, 3, 2, 4}});
+  for (int f = 1; f <= c.header(11); ++f) {
+    for (int p = 1; p <= s.counts.FloorItemCounts(f, 2); ++p) {
+      apply(Item(s, TABLE_FLPO, f, p), {{1, 1, 1, 3}, {2, 2, 2, 4}});
+    }
+  }
+}
+
+void DeriveSpringOrientation(PreCheckState& s) {
+  CoreState& c = s.core;
+  // A floor number below 1 (or beyond the floors) stands at level 0.
+  auto level = [&](int f) { return ValidFloor(s, f) ? Floor(s, f).R(8) : 0.0; };
+  auto orient = [&](const ItemRef& it, int lowerFloor, int upperFloor, int codeField, int lengthField,
+                    int angleField) {
+    int16_t code = it.S(codeField);
+    double difference = 0.0, angle = 0.0;
+    GetDirectionAngle(level(lowerFloor), level(upperFloor), code, difference, angle);
+    it.SetS(codeField, code);
+    Put(s, it, lengthField, std::fabs(difference));
+    Put(s, it, angleField, angle);
+  };
+  for (int e = 1; e <= c.header(12); ++e) {
+    ItemRef it = Item(s, TABLE_FLEL, e);
+    orient(it, it.S(1), it.S(2), 3, 1, 2);
+  }
+  for (int i = 1; i <= c.header(32); ++i) {
+    ItemRef it = Item(s, TABLE_MUSS, i);
+    orient(it, it.S(42), it.S(43), 44, 69, 70);
+  }
+  ForFrames(s, [&](int d, int j) {
+    int nodes = s.counts.FrameSizeTable(d, j, 1);
+    auto floorOf = [&](int m) { return (m >= 1 && m <= nodes) ? Item(s, TABLE_FRMA, d, j, m).S(1) : 0; };
+    for (int k = 1; k <= s.counts.FrameSizeTable(d, j, 2); ++k) {
+      ItemRef it = Item(s, TABLE_FREL, d, j, k);
+      orient(it, floorOf(it.S(42)), floorOf(it.S(43)), 44, 61, 62);
+    }
+  });
+}
+
+namespace {
+struct PanelSums {
+  std::vector<double> wx, wy, mx, my;  // index 0 the base, f the floor
+};
+}  // namespace
+
+void DeriveFloorCentroids(PreCheckState& s) {
+  CoreState& c = s.core;
+  if (c.header(20) <= 0 || c.options(11) != 1) return;
+  int floors = c.header(11);
+  PanelSums p{std::vector<double>(floors + 1), std::vector<double>(floors + 1), std::vector<double>(floors + 1),
+              std::vector<double>(floors + 1)};
+  for (int i = 1; i <= c.header(20); ++i) {
+    ItemRef panel = Item(s, TABLE_PANL, i);
+    int f = panel.S(1);
+    if (f < 0 || f > floors) continue;
+    p.wx[f] += panel.R(6);
+    p.wy[f] += panel.R(7);
+    p.mx[f] += panel.R(7) * panel.R(3);
+    p.my[f] += panel.R(6) * panel.R(4);
+  }
+  for (int f = 0; f <= floors; ++f) {
+    ItemRef it = f == 0 ? Base(s) : Floor(s, f);
+    Put(s, it, 21, p.wx[f]);
+    Put(s, it, 22, p.wy[f]);
+    Put(s, it, f == 0 ? 7 : 9, p.wy[f] > 0.0 ? p.mx[f] / p.wy[f] : 0.0);
+    Put(s, it, f == 0 ? 8 : 10, p.wx[f] > 0.0 ? p.my[f] / p.wx[f] : 0.0);
+  }
+}
+
+void DeriveFloorInertia(PreCheckState& s) {
+  CoreState& c = s.core;
+  int method = c.options(12);
+  if (c.header(20) <= 0 || (method != 1 && method != 2)) return;
+  int floors = c.header(11);
+  std::vector<double> sum(static_cast<size_t>(floors) + 1, 0.0);
+  for (int i = 1; i <= c.header(20); ++i) {
+    ItemRef panel = Item(s, TABLE_PANL, i);
+    int f = panel.S(1);
+    if (f < 0 || f > floors) continue;
+    double contribution = panel.R(8);
+    if (method == 2) {
+      ItemRef centre = f == 0 ? Base(s) : Floor(s, f);
+      double xc = centre.R(f == 0 ? 7 : 9), yc = centre.R(f == 0 ? 8 : 10);
+      contribution = std::pow(panel.R(3) - xc, 2) * panel.R(7) + std::pow(panel.R(4) - yc, 2) * panel.R(6);
+      Put(s, panel, 8, contribution);
+    }
+    sum[static_cast<size_t>(f)] += contribution;
+  }
+  if (HasFreedom(s, 6)) Put(s, Base(s), 23, sum[0]);
+  if (HasFreedom(s, 3)) {
+    for (int f = 1; f <= floors; ++f) Put(s, Floor(s, f), 23, sum[static_cast<size_t>(f)]);
+  }
+}
+
+void DeriveFloorInertiaFromExtent(PreCheckState& s) {
+  CoreState& c = s.core;
+  int method = c.options(12);
+  if (method != 3 && method != 4) return;
+  auto inertia = [&](const ItemRef& it, int corner, int centre) {
+    double wX = it.R(21), wY = it.R(22);
+    double x1 = it.R(corner), y1 = it.R(corner + 1), x2 = it.R(corner + 2), y2 = it.R(corner + 3);
+    double xc = it.R(centre), yc = it.R(centre + 1);
+    double v = 0.0;
+    if (method == 3) {
+      v = (wX * (x2 - x1) * (x2 - x1) + wY * (y2 - y1) * (y2 - y1)) / 12.0;
+    } else {
+      v = (wX + wY) / 2.0 *
+          ((y2 - y1) * (std::pow(x2 - xc, 3) - std::pow(x1 - xc, 3)) +
+           (x2 - x1) * (std::pow(y2 - yc, 3) - std::pow(y1 - yc, 3))) /
+          (3.0 * (x2 - x1) * (y2 - y1));
+    }
+    Put(s, it, 23, v);
+  };
+  if (HasFreedom(s, 6)) inertia(Base(s), 9, 7);
+  if (HasFreedom(s, 3)) {
+    for (int f = 1; f <= c.header(11); ++f) inertia(Floor(s, f), 13, 9);
+  }
+}
+
+void DeriveBaseInertia(PreCheckState& s) {
+  CoreState& c = s.core;
+  int method = c.options(13);
+  if (c.header(20) <= 0 || (method != 1 && method != 2)) return;
+  ItemRef base = Base(s);
+  double first = 0.0, second = 0.0;
+  for (int i = 1; i <= c.header(20); ++i) {
+    ItemRef panel = Item(s, TABLE_PANL, i);
+    if (panel.S(1) != 0) continue;
+    double a = panel.R(9), b = panel.R(10);
+    if (method == 2) {
+      a = std::pow(base.R(7) - panel.R(3), 2) * panel.R(6);
+      b = std::pow(base.R(8) - panel.R(4), 2) * panel.R(7);
+      Put(s, panel, 9, a);
+      Put(s, panel, 10, b);
+    }
+    first += a;
+    second += b;
+  }
+  Put(s, base, 24, first);
+  Put(s, base, 25, second);
+}
+
+void DeriveBaseInertiaFromExtent(PreCheckState& s) {
+  int method = s.core.options(13);
+  if (method != 3 && method != 4) return;
+  ItemRef base = Base(s);
+  auto inertia = [&](int weight, int low, int high, int centre, int result) {
+    double w = base.R(weight), e = base.R(low), cc = base.R(high), h = base.R(centre);
+    double v = method == 3 ? w * (cc - e) * (cc - e) / 12.0
+                           : (std::pow(cc - h, 3) - std::pow(e - h, 3)) * w / (3.0 * (cc - e));
+    Put(s, base, result, v);
+  };
+  inertia(21, 9, 11, 7, 24);
+  inertia(22, 10, 12, 8, 25);
+}
+
+void DeriveRelativeFloorCoordinates(PreCheckState& s) {
+  ItemRef base = Base(s);
+  double x0 = base.R(7), y0 = base.R(8);
+  for (int f = 1; f <= s.core.header(11); ++f) {
+    ItemRef floor = Floor(s, f);
+    Put(s, floor, 11, floor.R(9) - x0);
+    Put(s, floor, 12, floor.R(10) - y0);
+  }
+}
+
+void SumFloorValues(PreCheckState& s) {
+  CoreState& c = s.core;
+  int floors = c.header(11), elements = c.header(12);
+  for (auto [floorField, baseField, totalField, elementField] : {std::tuple{21, 21, 48, 6}, std::tuple{22, 22, 49, 7}}) {
+    std::vector<double> w(static_cast<size_t>(floors) + 1, 0.0);
+    double total = Base(s).R(baseField);
+    for (int f = 1; f <= floors; ++f) {
+      w[static_cast<size_t>(f)] = Floor(s, f).R(floorField);
+      total += w[static_cast<size_t>(f)];
+    }
+    if (c.options(21) == 1) {
+      if (floors != elements) {
+        // Carried weights need one element per floor.
+        WriteItemError(s.report, "Floor elements do not match the floors", Base(s), 21);
+      } else if (floors > 0) {
+        const size_t ld = static_cast<size_t>(c.limits(1));
+        std::vector<double> B(ld * ld, 0.0);
+        BuildIncidenceMatrix(c, 4, B.data());
+        for (int e = 1; e <= elements; ++e) {
+          double carried = 0.0;
+          for (int f = 1; f <= floors; ++f) carried += B[(e - 1) + (f - 1) * ld] * w[static_cast<size_t>(f)];
+          Put(s, Item(s, TABLE_FLEL, e), elementField, carried);
+        }
+      }
+    }
+    Put(s, Base(s), totalField, total);
+  }
+}
+
+namespace {
+
+// The angle and offset of an element placed by two points (kind 1) or by a point and an angle
+// (kind 2) about a reference point; (0, 0) for any other kind.
+void OffsetPair(int placement, int direction, double xr, double yr, double angleDegrees, double x1, double y1,
+                double x2, double y2, double& angle, double& offset) {
+  angle = 0.0;
+  offset = 0.0;
+  if (placement == 1) {
+    GetPointLineOffset(static_cast<int16_t>(direction), xr, yr, x1, y1, x2, y2, angle, offset);
+  } else if (placement == 2) {
+    double u = 0.0, v = 0.0;
+    angle = angleDegrees;
+    RotateByAngle(0, x1 - xr, y1 - yr, angle, u, v);
+    offset = direction == 1 ? v : u;
+  }
+}
+
+void PlaceSpring(PreCheckState& s, const ItemRef& it, int direction, double xr, double yr) {
+  double angle = 0.0, offset = 0.0;
+  OffsetPair(it.S(41), direction, xr, yr, it.R(61), it.R(66), it.R(67), it.R(68), it.R(69), angle, offset);
+  Put(s, it, 71, angle);
+  Put(s, it, 72, offset);
+}
+
+void PlaceFrame(PreCheckState& s, const ItemRef& it, int direction, double xr, double yr) {
+  double angle = 0.0, offset = 0.0;
+  OffsetPair(it.S(2), direction, xr, yr, it.R(1), it.R(6), it.R(7), it.R(8), it.R(9), angle, offset);
+  Put(s, it, 10, angle);
+  Put(s, it, 11, offset);
+}
+
+}  // namespace
+
+void RotateElementCoordinates(PreCheckState& s) {
+  CoreState& c = s.core;
+  ItemRef base = Base(s);
+  const double x0 = base.R(7), y0 = base.R(8);
+  int baseFreedoms = 0;
+  for (int g = 4; g <= 8; ++g) baseFreedoms += c.dofs.count[static_cast<size_t>(g)];
+  if (baseFreedoms > 0) {
+    if (HasFreedom(s, 4) || HasFreedom(s, 5)) {
+      for (int i = 1; i <= c.header(33); ++i) {
+        ItemRef it = Item(s, TABLE_BMSS, i);
+        double angle = it.R(61), u = 0.0, v = 0.0;
+        RotateByAngle(0, it.R(64) - x0, it.R(65) - y0, angle, u, v);
+        Put(s, it, 66, angle);
+        Put(s, it, 67, v);
+        Put(s, it, 68, u);
+      }
+      for (int d = c.dofs.swayFirst; d <= c.dofs.swayLast; ++d) {
+        for (int j = 1; j <= c.header(22 + d); ++j) PlaceSpring(s, Item(s, TABLE_SWAY, d, j), d, x0, y0);
+      }
+    }
+    if (HasFreedom(s, 7) || HasFreedom(s, 8)) {
+      for (int d = c.dofs.rockFirst; d <= c.dofs.rockLast; ++d) {
+        for (int j = 1; j <= c.header(24 + d); ++j) PlaceSpring(s, Item(s, TABLE_ROCK, d, j), d, x0, y0);
+      }
+    }
+  }
+  if (!HasFreedom(s, 1) && !HasFreedom(s, 2)) return;
+  // The centre of floor f, the base's for 0 when it turns; false where there is none.
+  auto centre = [&](int f, bool bottom, double& xc, double& yc) {
+    if (ValidFloor(s, f)) {
+      xc = Floor(s, f).R(9);
+      yc = Floor(s, f).R(10);
+      return true;
+    }
+    if (bottom && f == 0 && HasFreedom(s, 6)) {
+      xc = x0;
+      yc = y0;
+      return true;
+    }
+    return false;
+  };
+  for (int i = 1; i <= c.header(32); ++i) {
+    ItemRef it = Item(s, TABLE_MUSS, i);
+    int code = it.S(44);
+    double angleRadians = it.R(61) * kPi / 180.0;
+    Put(s, it, 66, angleRadians);
+    if (code != 2 && code != 4) continue;
+    int top = code == 2 ? it.S(43) : it.S(42);
+    auto end = [&](int floor, bool bottom, double& u, double& v) {
+      double xc = 0.0, yc = 0.0, angle = it.R(61);
+      u = v = 0.0;
+      if (centre(floor, bottom, xc, yc)) RotateByAngle(0, it.R(64) - xc, it.R(65) - yc, angle, u, v);
+    };
+    double u43 = 0.0, v43 = 0.0, u42 = 0.0, v42 = 0.0;
+    end(it.S(43), it.S(43) != top, u43, v43);
+    end(it.S(42), it.S(42) != top, u42, v42);
+    Put(s, it, 67, v43);
+    Put(s, it, 68, u43);
+    Put(s, it, 79, v42);
+    Put(s, it, 80, u42);
+  }
+  ForFrames(s, [&](int d, int j) {
+    ItemRef frame = Item(s, TABLE_FRAM, d, j);
+    PlaceFrame(s, frame, d, x0, y0);
+    int nodes = s.counts.FrameSizeTable(d, j, 1);
+    for (int m = 1; m <= nodes; ++m) {
+      ItemRef node = Item(s, TABLE_FRMA, d, j, m);
+      double xc = 0.0, yc = 0.0;
+      // A node on no floor has no centre to measure from.
+      if (centre(node.S(1), true, xc, yc)) PlaceFrame(s, node, d, xc, yc);
+    }
+    if (frame.S(8) != 1) return;
+    auto across = [&](int f) { return Floor(s, f).R(d == 1 ? 10 : 9); };
+    auto nodeFloor = [&](int m) { return (m >= 1 && m <= nodes) ? Item(s, TABLE_FRMA, d, j, m).S(1) : -1; };
+    for (int k = 1; k <= s.counts.FrameSizeTable(d, j, 2); ++k) {
+      ItemRef it = Item(s, TABLE_FREL, d, j, k);
+      int code = it.S(44);
+      if (code != 2 && code != 4) continue;
+      int top = code == 2 ? it.S(43) : it.S(42);
+      int bottom = code == 2 ? it.S(42) : it.S(43);
+      int topFloor = nodeFloor(top);
+      if (!ValidFloor(s, topFloor)) continue;
+      double a = Item(s, TABLE_FRMA, d, j, top).R(11);
+      auto offsetFrom = [&](int m) {
+        if (m == bottom && m == 0 && HasFreedom(s, 6)) return a + across(topFloor) - base.R(d == 1 ? 8 : 7);
+        int f = nodeFloor(m);
+        if (!ValidFloor(s, f)) return 0.0;
+        return a + across(topFloor) - across(f);
+      };
+      Put(s, it, 63, offsetFrom(it.S(43)));
+      Put(s, it, 64, offsetFrom(it.S(42)));
+    }
+  });
+}
+
+void DeriveModelQuantities(PreCheckState& s) {
+  DeriveFloorFlags(s);
+  DeriveGridTotals(s);
+  DeriveSpringOrientation(s);
+  DeriveFloorCentroids(s);
+  DeriveFloorInertia(s);
+  DeriveFloorInertiaFromExtent(s);
+  DeriveBaseInertia(s);
+  DeriveBaseInertiaFromExtent(s);
+  DeriveRelativeFloorCoordinates(s);
+  SumFloorValues(s);
+  RotateElementCoordinates(s);
+}
+
+}  // namespace precheck

@@ -1,0 +1,212 @@
+#include "precheck/analysisdefaults.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "fixture.h"
+#include "solvercore/recordstore.h"
+
+namespace {
+
+using precheck_test::RunFixture;
+using namespace core;
+
+const std::vector<std::string> kModel = {
+    "*Disp", "1,1", "*Flor", "3", "*FlorElem", "4", "*Fram", "2,1", "*FramMaEl", "1,1,2,3,3", "*FramMaEl",
+    "2,1,1,2,2", "*Sway", "2,0", "*Vert", "1", "*MuSS", "2", "*BaseMuSS", "1", "*FlorTors", "1,1,2", "*BaseTors", "1",
+    "*Rest", "12", "*Panl", "1", "*Grop", "2", "*Case", "1,1,1", "*Case", "2,2,2", "*Wave", "1",
+};
+
+struct Defaults : ::testing::Test {
+  RunFixture run;
+  CoreState& c = run.state.core;
+  void SetUp() override {
+    run.WriteInputLines(kModel);
+    run.ReadModel();
+  }
+  int16_t S(int kind, int field, int item, int sub1 = 1, int sub2 = 1) {
+    return RecordStoreGetShort(c, UNIT_MODEL_SHORT, kind, field, item, sub1, sub2);
+  }
+  double R(int kind, int field, int item, int sub1 = 1, int sub2 = 1) {
+    return RecordStoreGetReal(c, UNIT_MODEL_REAL, kind, field, item, sub1, sub2);
+  }
+  void SetS(int kind, int field, int item, int sub1, int sub2, int16_t v) {
+    RecordStorePutShort(c, UNIT_MODEL_SHORT, kind, field, item, sub1, sub2, v);
+  }
+  void SetR(int kind, int field, int item, int sub1, int sub2, double v) {
+    RecordStorePutReal(c, UNIT_MODEL_REAL, kind, field, item, sub1, sub2, v);
+  }
+  std::string Label(int kind, int item, int sub1 = 1, int sub2 = 1) {
+    return RecordStoreGetLabel(c, UNIT_LABELS, kind, 1, item, sub1, sub2);
+  }
+  std::string Name(int kind, int item, int sub1 = 1) {
+    return RecordStoreGetName(c, UNIT_NAMES, kind, 1, item, sub1, 1);
+  }
+};
+
+TEST(NumberedText, WindowsAndOverflow) {
+  const struct {
+    const char* text;
+    int first, last, number;
+    const char* expected;
+  } cases[] = {
+      {"  FL ", 1, 2, 7, " 7FL "},   {"  FL ", 1, 2, 99, "99FL "},   {"  FL ", 1, 2, 100, "**FL "},
+      {"FM   ", 3, 5, 999, "FM999"}, {"FM   ", 3, 5, 1000, "FM***"}, {"TO   ", 3, 4, 3, "TO 3 "},
+  };
+  for (const auto& c : cases) EXPECT_EQ(precheck::NumberedText(c.text, c.first, c.last, c.number), c.expected);
+}
+
+TEST_F(Defaults, LabelsNamesAndTheirTemplates) {
+  RecordStorePutLabel(c, UNIT_LABELS, TABLE_FLOR, 1, 2, 1, 1, "  R  ");  // one character given
+  precheck::ApplyAnalysisDefaults(run.state);
+  EXPECT_EQ(Label(TABLE_FLOR, 1), " 1FL ");
+  EXPECT_EQ(Label(TABLE_FLOR, 2), "  R  ");
+  EXPECT_EQ(Label(TABLE_FLEL, 4), " 4   ");
+  EXPECT_EQ(Label(TABLE_MUSS, 2), "FM  2");
+  EXPECT_EQ(Label(TABLE_BMSS, 1), "BM  1");
+  EXPECT_EQ(Label(TABLE_FLTO, 1, 1), "TO 1 ");
+  EXPECT_EQ(Label(TABLE_FLTO, 1, 2), "TO 2 ");
+  EXPECT_EQ(Label(TABLE_BATO, 1), "TO 1 ");
+  EXPECT_EQ(Label(TABLE_SWAY, 1, 2), "SW 2 ");
+  EXPECT_EQ(Label(TABLE_FRAM, 1, 2), "X- 2 ");
+  EXPECT_EQ(Label(TABLE_FRAM, 2, 1), "Y- 1 ");
+  EXPECT_EQ(Label(TABLE_FREL, 1, 2, 3), " 3   ");
+  EXPECT_EQ(Label(TABLE_VERT, 1), "VE 1 ");
+  EXPECT_EQ(Label(TABLE_REST, 12), "RE12 ");
+  EXPECT_EQ(Name(TABLE_GROP, 2), "Response Group  2" + std::string(43, ' '));
+  EXPECT_EQ(Name(TABLE_CASE, 2, 2), "Response Case  2- 2" + std::string(41, ' '));
+  EXPECT_EQ(Name(TABLE_CASE, 1, 1), "Response Case  1- 1" + std::string(41, ' '));
+}
+
+TEST_F(Defaults, ModelWideFloorsAndFloorElements) {
+  SetR(TABLE_BUILDING, 22, 1, 1, 1, 5.0);  // only the Y weight given
+  SetR(TABLE_BUILDING, 61, 1, 1, 1, -0.0);  // a stored minus zero is unset
+  SetR(TABLE_BUILDING, 64, 1, 1, 1, 90.0);
+  SetR(TABLE_FLOR, 21, 2, 1, 1, 3.0);
+  SetS(TABLE_FLOR, 1, 3, 1, 1, 7);
+  c.options(91) = 3;  // "*Duct"
+  precheck::ApplyAnalysisDefaults(run.state);
+  EXPECT_EQ(R(TABLE_BUILDING, 21, 1), 5.0);
+  EXPECT_EQ(R(TABLE_BUILDING, 22, 1), 5.0);
+  const double seismic[] = {2.5, 2.0, 0.5, 90.0, 6.0, 1.0};
+  for (int f = 61; f <= 66; ++f) EXPECT_EQ(R(TABLE_BUILDING, f, 1), seismic[f - 61]) << f;
+  for (int f = 51; f <= 53; ++f) EXPECT_EQ(R(TABLE_BUILDING, f, 1), 1.0);
+  EXPECT_EQ(S(TABLE_FLOR, 1, 1), 1);
+  EXPECT_EQ(S(TABLE_FLOR, 1, 3), 7);
+  EXPECT_EQ(R(TABLE_FLOR, 22, 2), 3.0);
+  EXPECT_EQ(R(TABLE_FLOR, 21, 1), 0.0);
+  // Four elements over three floors: 0-1, 1-2, 2-3, then 3-3.
+  const int lower[] = {0, 1, 2, 3}, upper[] = {1, 2, 3, 3};
+  for (int e = 1; e <= 4; ++e) {
+    EXPECT_EQ(S(TABLE_FLEL, 1, e), lower[e - 1]);
+    EXPECT_EQ(S(TABLE_FLEL, 2, e), upper[e - 1]);
+  }
+  // Springs: the global ductility switch and the unit factors; the MSS takes its floor element.
+  EXPECT_EQ(S(TABLE_MUSS, 4, 2), 3);
+  EXPECT_EQ(S(TABLE_MUSS, 41, 2), 2);
+  EXPECT_EQ(S(TABLE_MUSS, 42, 2), 1);
+  EXPECT_EQ(S(TABLE_MUSS, 43, 2), 2);
+  EXPECT_EQ(S(TABLE_SWAY, 4, 1, 2), 3);
+  EXPECT_EQ(R(TABLE_VERT, 10, 1), 1.0);
+  EXPECT_EQ(R(TABLE_FLTO, 4, 1, 1), 1.0);
+}
+
+TEST_F(Defaults, FramesNodesAndElements) {
+  c.options(22) = 2;
+  c.options(31) = 11;
+  c.options(91) = 1;
+  // X frame 2: its own placement; node 2 of X frame 1 placed by the input.
+  SetS(TABLE_FRAM, 2, 1, 2, 1, 1);
+  SetS(TABLE_FRAM, 3, 1, 2, 1, 5);
+  SetS(TABLE_FRMA, 2, 1, 1, 2, 1);
+  SetS(TABLE_FRMA, 3, 1, 1, 2, 8);
+  SetR(TABLE_FRAM, 1, 1, 1, 1, 45.0);  // frame 1 gave an angle but no placement kind
+  SetS(TABLE_FRMA, 1, 2, 1, 1, 3);     // Y frame node 1 on floor 3
+  precheck::ApplyAnalysisDefaults(run.state);
+  EXPECT_EQ(S(TABLE_FRAM, 1, 1, 1), 2);
+  EXPECT_EQ(S(TABLE_FRAM, 7, 1, 1), 11);
+  // Node 1 of X frame 1 placed by default, node 2 as given.
+  EXPECT_EQ(S(TABLE_FRMA, 2, 1, 1, 1), 2);
+  EXPECT_EQ(S(TABLE_FRMA, 3, 1, 1, 1), 1);
+  EXPECT_EQ(S(TABLE_FRMA, 4, 1, 1, 1), 1);
+  EXPECT_EQ(S(TABLE_FRMA, 3, 1, 1, 2), 8);
+  EXPECT_EQ(S(TABLE_FRMA, 4, 2, 1, 1), 1);
+  EXPECT_EQ(S(TABLE_FRMA, 3, 2, 1, 1), 1);
+  // Frame 1 takes all of its first node's placement, even over its own angle; frame 2 keeps its own.
+  EXPECT_EQ(S(TABLE_FRAM, 2, 1, 1), 2);
+  EXPECT_EQ(S(TABLE_FRAM, 4, 1, 1), 1);
+  EXPECT_EQ(R(TABLE_FRAM, 1, 1, 1), 0.0);
+  EXPECT_EQ(S(TABLE_FRAM, 2, 1, 2), 1);
+  EXPECT_EQ(S(TABLE_FRAM, 3, 1, 2), 5);
+  // Elements: nodes found by floor (node m on floor m); the base of element 1 is on no node.
+  EXPECT_EQ(S(TABLE_FREL, 41, 1, 1, 2), 2);
+  EXPECT_EQ(S(TABLE_FREL, 42, 1, 1, 1), 0);
+  EXPECT_EQ(S(TABLE_FREL, 43, 1, 1, 1), 1);
+  EXPECT_EQ(S(TABLE_FREL, 42, 1, 1, 2), 1);
+  EXPECT_EQ(S(TABLE_FREL, 43, 1, 1, 2), 2);
+  EXPECT_EQ(S(TABLE_FREL, 45, 1, 1, 1), 1);
+  EXPECT_EQ(S(TABLE_FREL, 54, 1, 1, 1), 1);
+  EXPECT_EQ(R(TABLE_FREL, 105, 1, 1, 3), 1.0);
+  // The Y frame's node 1 lies on floor 3, so element 2 (floors 1-2) finds no node for floor 1.
+  EXPECT_EQ(S(TABLE_FREL, 42, 2, 1, 2), 0);
+  EXPECT_EQ(S(TABLE_FREL, 43, 2, 1, 2), 2);
+}
+
+TEST_F(Defaults, RestoringForceDefinitionsByCode) {
+  // Definitions 1-12 with their codes and what the input gave.
+  const int16_t codes[] = {31, 31, 140, 140, 1101, 130, 130, 10051, 117, 82, 999, 217};
+  for (int i = 1; i <= 12; ++i) SetS(TABLE_REST, 1, i, 1, 1, codes[i - 1]);
+  SetR(TABLE_REST, 5, 2, 1, 1, 0.05);
+  SetS(TABLE_REST, 5, 4, 1, 1, -1);
+  SetR(TABLE_REST, 1, 6, 1, 1, 2.0);
+  SetR(TABLE_REST, 2, 6, 1, 1, 3.0);
+  SetR(TABLE_REST, 4, 6, 1, 1, 4.0);
+  SetR(TABLE_REST, 2, 7, 1, 1, 3.0);  // R1 left 0: R6 has no value
+  SetS(TABLE_REST, 2, 8, 1, 1, 1560);
+  SetS(TABLE_REST, 3, 9, 1, 1, 6);
+  c.options(96) = 1;
+  precheck::ApplyAnalysisDefaults(run.state);
+  EXPECT_EQ(R(TABLE_REST, 5, 1), 0.02);
+  EXPECT_EQ(R(TABLE_REST, 6, 1), 0.02);
+  EXPECT_EQ(R(TABLE_REST, 6, 2), 0.05);
+  EXPECT_EQ(S(TABLE_REST, 5, 3), 2);
+  EXPECT_EQ(S(TABLE_REST, 5, 4), 0);
+  EXPECT_EQ(R(TABLE_REST, 6, 3), 112.0);
+  EXPECT_EQ(R(TABLE_REST, 1, 5), 4.078864851911713);  // "*Unit" 1
+  EXPECT_EQ(R(TABLE_REST, 2, 5), 20.394324259558566);
+  EXPECT_EQ(R(TABLE_REST, 5, 5), 0.75);
+  EXPECT_DOUBLE_EQ(R(TABLE_REST, 6, 6), 4.0 * 3.0 / 2.0 / 1000.0);
+  EXPECT_EQ(R(TABLE_REST, 6, 7), 0.0);
+  EXPECT_EQ(R(TABLE_REST, 13, 7), 0.05);
+  EXPECT_EQ(S(TABLE_REST, 3, 8), 2);
+  EXPECT_EQ(R(TABLE_REST, 6, 9), 10.0);
+  EXPECT_EQ(S(TABLE_REST, 2, 10), 2);
+  EXPECT_EQ(R(TABLE_REST, 9, 10), 0.0);  // not for 82
+  EXPECT_EQ(R(TABLE_REST, 10, 10), 0.8);
+  for (int f = 1; f <= 20; ++f) EXPECT_EQ(R(TABLE_REST, f, 11), 0.0) << f;
+  EXPECT_EQ(R(TABLE_REST, 6, 12), 0.0);  // S3 neither 4 nor 6
+  EXPECT_EQ(S(TABLE_REST, 5, 12), 3);
+  EXPECT_EQ(R(TABLE_REST, 10, 12), 120.0);
+  // The division by a zero R1 is reported, not stored.
+  std::vector<std::string> lines = run.ReportLines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "Value not finite (kind 16, item 7-1-1, field 6)");
+  EXPECT_EQ(run.state.report.errorCount, 1);
+}
+
+TEST(DefaultsFrames, FrameWithoutNodesKeepsItsFields) {
+  RunFixture run;
+  run.WriteInputLines({"*Disp", "1", "*Flor", "2", "*FlorElem", "2", "*Fram", "1"});
+  run.ReadModel();
+  // The store still holds a node 1 placement; a frame counted without nodes must not take it.
+  RecordStorePutShort(run.state.core, UNIT_MODEL_SHORT, TABLE_FRMA, 2, 1, 1, 1, 2);
+  run.state.counts.FrameSizeTable(1, 1, 1) = 0;
+  precheck::ApplyAnalysisDefaults(run.state);
+  EXPECT_EQ(RecordStoreGetShort(run.state.core, UNIT_MODEL_SHORT, TABLE_FRAM, 2, 1, 1, 1), 0);
+  EXPECT_EQ(run.state.report.errorCount, 0);
+}
+
+}  // namespace
