@@ -247,6 +247,7 @@ struct Driver {
 }  // namespace
 
 void UpdateElementsStep(ElementStepContext& ctx) {
+  if (ctx.step > 0) ctx.devices.stepNumber = ctx.time / ctx.step + 1;
   Driver drv(ctx);
   core::CoreState& core = ctx.core;
   const core::DofGroups& g = core.dofs;

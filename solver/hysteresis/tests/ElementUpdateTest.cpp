@@ -364,6 +364,37 @@ TEST_F(ModelFixture, ForceDrivenFrameElementWithZeroSectionFactorStaysFinite) {
   EXPECT_EQ(s.R(139), 0.0);
 }
 
+// ---- Device springs --------------------------------------------------------------------------
+
+TEST_F(ModelFixture, SwaySpringDeviceStepsThroughItsDriver) {
+  state.options(33) = 1;
+  Put23(core::TABLE_SWAY, 5, 1, 1, 0, 1);
+  Put23(core::TABLE_SWAY, 21, 1, 1, 0, 4000);
+  Put33(core::TABLE_SWAY, 41, 1, 1, 0, 2.0);   // a
+  Put33(core::TABLE_SWAY, 42, 1, 1, 0, 30.0);  // b
+  Put33(core::TABLE_SWAY, 43, 1, 1, 0, 0.5);   // previous velocity
+  Put33(core::TABLE_SWAY, 15, 1, 1, 0, 1.0);   // previous force
+  BaseMotion(0.02, 0.0, 0.0, 0.02, 0.0, 0.0);
+  hyst::YieldFlagTables flags(1);
+  auto ctx = Context(10000, flags);
+  hyst::UpdateElementsStep(ctx);
+  const double dt = 0.01, v = 0.02 / dt, sdt = 2.0 * dt + 30.0, m = 0.5 * 2.0 * dt;
+  EXPECT_NEAR(R33(core::TABLE_SWAY, 15, 1, 1), 1.0 + m + sdt * (v - 0.5), 1e-12);
+  EXPECT_NEAR(R33(core::TABLE_SWAY, 14, 1, 1), 0.02, 1e-15);
+  EXPECT_EQ(flags.device.group, (std::array<std::int16_t, 4>{1, 0, 1, 0}));
+  EXPECT_EQ(flags.level, 1);
+  EXPECT_EQ(flags.stiffness.group[0], 0);
+}
+
+TEST_F(ModelFixture, DeviceCodeWithoutAStepRoutineIsRefused) {
+  state.options(33) = 1;
+  Put23(core::TABLE_SWAY, 5, 1, 1, 0, 1);
+  Put23(core::TABLE_SWAY, 21, 1, 1, 0, 3999);
+  hyst::YieldFlagTables flags(1);
+  auto ctx = Context(10000, flags);
+  EXPECT_THROW(hyst::UpdateElementsStep(ctx), core::FatalError);
+}
+
 // ---- Store-back faults -----------------------------------------------------------------------
 
 TEST_F(ModelFixture, FrameElementAtRestStoresZeroRatios) {

@@ -22,6 +22,10 @@ struct DependenceTable;
 class ModelCountTables;
 }  // namespace core
 
+namespace devices {
+struct DeviceHistoryArrays;
+}
+
 namespace hyst {
 
 class ElementHistoryFile;
@@ -181,8 +185,8 @@ void WriteWaveMaxima(core::CoreState& core, const core::ModelCountTables& counts
 
 // ---- Spring and device drivers --------------------------------------------------------------
 struct DeviceDriverContext {
-  std::int32_t stepNumber = 0;
-  double* deviceHistory = nullptr;
+  std::int32_t stepNumber = 0;                         // time over step length, plus 1
+  devices::DeviceHistoryArrays* deviceHistory = nullptr;  // the store of the history devices
 };
 void LoadDeviceElementState(core::CoreState& core, const ElementAddress& at, int mode, int copyMode,
                             int keepSkeleton, HysteresisState& s);
