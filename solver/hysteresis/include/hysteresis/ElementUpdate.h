@@ -158,6 +158,10 @@ struct FrameWork {
 // frame's loading mode.
 void LoadFrameElementModel1(LoadContext& lc, const ElementAddress& at, int mode, int L, const FrameWork& fw,
                             HysteresisState& s);
+// A frame element of a frame whose loader choice is 1: its two ends projected from the floors
+// of its levels; previousEnds serves an element without a direction code of its own.
+void LoadProjectedFrameElement(LoadContext& lc, const ElementAddress& at, ElementEnds& previousEnds,
+                               HysteresisState& s);
 
 // ---- Floor-element and resultant bookkeeping ------------------------------------------------
 void UpdateResultantResponse(core::CoreState& core, const ElementAddress& at, int mode, const HysteresisState& s,
