@@ -293,5 +293,22 @@ MORRANT_API int WriteVK08MavFile(CVK08Data* model, const char* path, int withEnd
 // A copy of the input file with one more "*RestData" line (code 82) after the table's rows.
 MORRANT_API int WriteVK08MavFileRestData82(CVK08Data* model, const char* output, const char* input);
 MORRANT_API int WriteVK08MavRestFile(CVK08Data* model, const char* path);
+// ---- solver input -> model ----
+// Reading modes of ReadVK08MavFile: 0 reads every family; a mode with bit 0 set only the frames.
+constexpr int MAV_READ_ALL = 0;
+constexpr int MAV_READ_FRAMES = 1;
+// Flags: 0x10 keeps the elements' stiffness, yield, data, plastic and type values and the frames'
+// modeller flag; 0x20 keeps the frames (counts, names, placements, element counts, ductility);
+// 0x40 keeps the modeller numbers, the third plastic value, the first type code and the ductility.
+constexpr int MAV_READ_KEEP_ELEMENT_VALUES = 0x10;
+constexpr int MAV_READ_KEEP_FRAMES = 0x20;
+constexpr int MAV_READ_KEEP_MODELLER = 0x40;
+// Reads the solver input into the model; problems go to "error.log" in the input's folder (the
+// current folder when the path has none). 0 when the file could not be read (the model is then
+// unchanged), otherwise 1.
+MORRANT_API int ReadVK08MavFile(CVK08Data* model, const char* path, int mode, int flags);
+// Reads only the "*RestData" lines into the existing restoring-force rows; the log is
+// "errorRest.log". The third argument is not used. 1 read, 0 not read.
+MORRANT_API int ReadVK08MavRestFile(CVK08Data* model, const char* path, int reserved);
 
 }  // extern "C"

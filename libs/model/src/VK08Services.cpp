@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 
 #include "Morrant.h"
 #include "Ondrel.h"
@@ -139,9 +138,9 @@ int DeleteVK08CalcFile(const char* folder) {
     if (ext != ".KX5") continue;
     std::string path = dir + name, native;
     if (!plat::ToNativePath(path, native)) continue;
-    std::error_code ec;
     // Only regular files: not folders, nor links that could lead elsewhere.
-    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(native, ec))) continue;
+    struct stat st {};
+    if (::lstat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
     plat::RemoveFile(path);
   }
   return 1;
@@ -321,12 +320,10 @@ int GetVK08WaveItemNum(CVK08Data* model, int kind) {
   for (int g = 0; g < groups.Count(); ++g) {
     CVK08WaveCase* cases = groups.GetCaseTable(groups.GetGroupNo(g));
     int counted = 0;
-    bool flag = false;
+    // Each case is judged by its own three wave names; an earlier case never makes a later one count.
     for (int c = 0; cases && c < cases->Count(); ++c) {
       CData2* record = cases->At(c);
-      if (GetStr(record, 1) != kUnset || GetStr(record, 2) != kUnset) flag = true;
-      if (GetStr(record, 3) != kUnset) flag = true;
-      if (flag) ++counted;
+      if (GetStr(record, 1) != kUnset || GetStr(record, 2) != kUnset || GetStr(record, 3) != kUnset) ++counted;
     }
     all += counted;
     lastGroup = counted;

@@ -332,18 +332,26 @@ TEST(WaveCounters, CountAssignedDirectionsAndFindTheirCases) {
   EXPECT_EQ(GetVK08WaveCalcData(empty.get(), 1), nullptr);
 }
 
-TEST(WaveCounters, ItemNumCountsCasesOnceAWaveIsSet) {
+TEST(WaveCounters, ItemNumCountsEachCaseByItsOwnWaves) {
   Model m = ReferenceModel();
   // Group 1 has 3 cases, group 2 has 2; none holds the old "unset" text.
   EXPECT_EQ(GetVK08WaveItemNum(m.get(), 0), 6);
   EXPECT_EQ(GetVK08WaveItemNum(m.get(), 1), 2);
   EXPECT_EQ(GetVK08WaveItemNum(m.get(), 2), 2);
   EXPECT_EQ(GetVK08WaveItemNum(m.get(), 3), 0);
-  // A first case with all three unset is not counted; the flag then carries over.
+  // A case with all three unset is not counted, first in its group or after a counted case.
   CData2* first = GetVK08WaveCaseDataItem(m.get(), 1, 0);
   for (int d = 1; d <= 3; ++d) SetS(first, d, "（未指定）");
   EXPECT_EQ(GetVK08WaveItemNum(m.get(), 0), 5);
   EXPECT_EQ(GetVK08WaveItemNum(m.get(), 1), 1);
+  CData2* middle = GetVK08WaveCaseDataItem(m.get(), 0, 1);
+  for (int d = 1; d <= 3; ++d) SetS(middle, d, "（未指定）");
+  EXPECT_EQ(GetVK08WaveItemNum(m.get(), 0), 4);
+  EXPECT_EQ(GetVK08WaveItemNum(m.get(), 2), 2);
+  CData2* last = GetVK08WaveCaseDataItem(m.get(), 1, 1);
+  for (int d = 1; d <= 3; ++d) SetS(last, d, "（未指定）");
+  EXPECT_EQ(GetVK08WaveItemNum(m.get(), 1), 0);
+  EXPECT_EQ(GetVK08WaveItemNum(m.get(), 2), 1);
 }
 
 // ---- modeller values ----

@@ -1,6 +1,9 @@
 #include "devices/Device1031_1032.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "DeviceRecordIO.h"
 
 namespace devices {
 
@@ -68,6 +71,193 @@ bool ViscoelasticFractionalProperties(int unitFlag, double omega, double energy,
   }
   WriteDerived(r, 1031, series, K, C, ks, Kc, Cc);
   return true;
+}
+
+std::string CheckMssDeviceRecord(const RestoringForceRecord& r) {
+  const int entry = r.integers[1], fmode = r.integers[2];
+  if (entry < 1 || entry > 20) return "粘弾性ダンパー(1032)のカタログ番号 " + std::to_string(entry) + " は 1～20 です";
+  if (fmode < 1 || fmode > 3) return "粘弾性ダンパー(1032)の振動数指定 " + std::to_string(fmode) + " は 1～3 です";
+  return "";
+}
+
+namespace {
+
+struct Ved1Entry {
+  double A[5][6] = {}, B[5][6] = {};  // [row][column], rows 1-4, columns 1-5
+  double FA[6] = {}, FB[6] = {};
+  double limit[5] = {};               // gamma min, gamma max, omega min, omega max
+};
+
+double CatalogueReal(const Ved1Catalogue& c, int p) {
+  if (p < 1 || static_cast<size_t>(p) > c.realSize) core::FailRun("VED1 catalogue position " + std::to_string(p) + " outside the table");
+  return c.reals[p - 1];
+}
+int CatalogueCount(const Ved1Catalogue& c, int n) {
+  if (n < 1 || static_cast<size_t>(n) > c.countSize) core::FailRun("VED1 catalogue count " + std::to_string(n) + " outside the table");
+  return c.counts[n - 1];
+}
+
+Ved1Entry LoadEntry(const Ved1Catalogue& c, int e, double f) {
+  Ved1Entry out;
+  const int count1 = CatalogueCount(c, e), count2 = CatalogueCount(c, e + 20), count3 = CatalogueCount(c, e + 40);
+  const auto at = [&](int slot, int r, int k, int half) { return CatalogueReal(c, slot + 100 * (r - 1) + 500 * (k - 1) + half); };
+  for (int r = 1; r <= std::min(count1, 4); ++r)
+    for (int k = 1; k <= 5; ++k) {
+      out.A[r][k] = at(e, r, k, 0) * (k == 1 ? f : 1.0);
+      out.B[r][k] = at(e, r, k, 2500) * (k == 1 ? f : 1.0);
+    }
+  for (int k = 1; k <= 5; ++k) {
+    out.FA[k] = at(e + 20, count2, k, 0);
+    out.FB[k] = at(e + 20, count2, k, 2500);
+  }
+  for (int k = 1; k <= 4; ++k) out.limit[k] = at(e + 40, count3, k, 0);
+  return out;
+}
+
+double TemperatureFactor(const double* s, double T) {
+  const double s5 = s[5] >= 9999.0 ? 1.0 - T : s[5];
+  return s[1] * T * T + s[2] * T + s[3] + std::exp(((T - 20.0) * s[4]) / (T + s5));
+}
+
+}  // namespace
+
+bool UpdateMssDevice(int unitFlag, int mode, int timeMode, double dt, double omegaEigen, double omegaCurrent,
+                     Mss1032State& st, RestoringForceRecord& r, const Ved1Catalogue& catalogue) {
+  if (!CheckMssDeviceRecord(r).empty()) return false;
+  const double f = DeviceUnitFactor(unitFlag);
+  const int e = r.integers[1], fmode = r.integers[2], series = r.integers[3];
+  const double Nd = r.integers[4];
+  const auto p = [&r](int field) { return r.reals[static_cast<size_t>(field - 41)]; };
+  const double A = p(41), t = p(42), T = p(43), period = p(44), ksUnit = p(45), theta = p(46), m48 = p(48);
+  const double design = p(49);
+  const Ved1Entry cat = LoadEntry(catalogue, e, f);
+
+  double w = fmode == 1 ? 2.0 * DEVICE_PI / period : (fmode == 2 || mode == 0) ? omegaEigen : omegaCurrent;
+  w = std::max(w, 0.0);
+  const double c = std::cos(theta * DEVICE_PI / 180.0);
+  double xPrev, x, v;
+  if (mode == 0) {
+    xPrev = 0.0;
+    x = design * t;
+    v = 0.0;
+    st.amplitude = design;
+  } else {
+    xPrev = st.xPrev * c;
+    x = st.x * c;
+    v = st.v * c;
+    st.amplitude = std::max(st.amplitude, std::fabs(x / t));
+  }
+
+  bool reversal = false;
+  if (x > xPrev) {
+    reversal = st.direction == -1;
+    st.direction = 1;
+  } else if (x < xPrev) {
+    reversal = st.direction == 1;
+    st.direction = -1;
+  }
+
+  const double S = A / t;
+  const double gc = std::clamp(st.amplitude, cat.limit[1], std::max(cat.limit[1], cat.limit[2]));
+  const double wc = std::clamp(w, cat.limit[3], std::max(cat.limit[3], cat.limit[4]));
+  const double FA = TemperatureFactor(cat.FA, T), FB = TemperatureFactor(cat.FB, T);
+  double K = 0.0, C = 0.0;
+  double a[3], b[3];
+  bool maxwell = false;
+  for (int j = 1; j <= 3; ++j) {
+    const auto K_ = [&](const double (&tab)[5][6], double F) {
+      return std::pow(gc, tab[j][2] * T * T + tab[j][3] * T + tab[j][4]) * F * S * tab[j][1] * std::pow(wc, tab[j][5]);
+    };
+    const double KA = K_(cat.A, FA), KB = K_(cat.B, FB);
+    a[j - 1] = KA > 0.0 ? 1.0 / KA : 0.0;
+    b[j - 1] = KB > 0.0 ? 1.0 / KB : 0.0;
+    const double den = a[j - 1] * a[j - 1] + (b[j - 1] / wc) * (b[j - 1] / wc);
+    if (a[j - 1] > 0.0) K += a[j - 1] / den;
+    if (b[j - 1] > 0.0) C += (b[j - 1] / (wc * wc)) / den;
+    maxwell = maxwell || (a[j - 1] > 0.0 && b[j - 1] > 0.0);
+  }
+  double F = K * x + C * v;
+  if (timeMode == 1 && maxwell) {
+    F = 0.0;
+    for (int j = 0; j < 3; ++j) {
+      if (!(a[j] > 0.0 || b[j] > 0.0)) continue;
+      const double g = 1.0 / (b[j] * dt + a[j]);
+      const double s = (x - xPrev) * g + g * st.branch[j];
+      st.branch[j] = s * a[j];
+      F += s;
+    }
+  }
+
+  double frictionTangent = 0.0;
+  if (cat.A[4][1] > 0.0) {
+    const double k1 = FA * S * cat.A[4][1], k2 = k1 * cat.A[4][3], xf = t * cat.A[4][2];
+    if (reversal && st.frictionState == -1) {
+      st.upper = 2.0 * xf + xPrev;
+      st.lower = xPrev;
+      st.frictionState = 0;
+      st.frictionForce = (x - xPrev) * k1 + (xf + xPrev) * k2 - xf * k1;
+    } else if (reversal && st.frictionState == 1) {
+      st.upper = xPrev;
+      st.lower = xPrev - 2.0 * xf;
+      st.frictionState = 0;
+      st.frictionForce = (x - xPrev) * k1 + xf * k1 + (xPrev - xf) * k2;
+    } else {
+      st.frictionForce += (x - xPrev) * (st.frictionState == 0 ? k1 : k2);
+    }
+    if (st.frictionState == 0) {
+      if (x > st.upper) {
+        st.frictionState = 1;
+        st.frictionForce = xf * k1 + (x - xf) * k2;
+      } else if (x < st.lower) {
+        st.frictionState = -1;
+        st.frictionForce = (xf + x) * k2 - xf * k1;
+      }
+    }
+    frictionTangent = st.frictionState == 0 ? k1 : k2;
+  } else {
+    st.frictionForce = 0.0;
+  }
+  const double secant = (x != 0.0 ? std::fabs(st.frictionForce / x) : frictionTangent) + K;
+  K += frictionTangent;
+  F += st.frictionForce;
+  if (mode == 0) K = secant;
+
+  const double proj = c * c * m48 * Nd;
+  K *= proj;
+  C *= proj;
+  F *= c * m48 * Nd;
+  double ks = 0.0, Kc = K, Cc = C;
+  if (series == 1) {
+    ks = ksUnit * proj;
+    SeriesCombined(K, C, ks, w, Kc, Cc);
+  }
+  WriteDerived(r, 1032, series, K, C, ks, Kc, Cc);
+  r.reals[9] = F;
+  r.reals[17] = t * cat.A[4][2];
+  return true;
+}
+
+void InitDevice1032(core::CoreState& s, const ElementAddress& e) {
+  using namespace io;
+  const int k = e.kind;
+  if (!(k >= core::TABLE_MUSS && k <= core::TABLE_ROCK) && k != core::TABLE_FREL && k != core::TABLE_VERT) return;
+  const double r1 = ModelReal(s, e, 41), r2 = ModelReal(s, e, 42), r18 = ModelReal(s, e, 58);
+  const double k0 = ModelReal(s, e, ELASTIC_STIFFNESS_FIELD);
+  if (k == core::TABLE_MUSS || k == core::TABLE_BMSS) {
+    for (int field : {41, 51}) PutResultReal(s, e, field, r2);
+    for (int field : {46, 56}) PutResultReal(s, e, field, r1);
+    return;
+  }
+  PutResultShort(s, e, 9, 0);
+  PutResultShort(s, e, 10, 0);
+  const bool frame = k == core::TABLE_FREL;
+  PutResultReal(s, e, 21, k0);
+  for (int field : {26, 27, 28, 31, 34, 36, 37, 38})
+    if (!frame || (field != 27 && field != 28)) PutResultReal(s, e, field, 0.0);
+  PutResultReal(s, e, 32, r18);
+  PutResultReal(s, e, 33, -r18);
+  PutResultReal(s, e, frame ? 91 : 51, r2);
+  PutResultReal(s, e, frame ? 96 : 56, r1);
 }
 
 }  // namespace devices

@@ -49,7 +49,7 @@ const DeviceCodeRow kRows[] = {
       With(Family("ViscoelasticFractionalProperties"), &viscous::Frequency1031),
       FamilyThenKernels("ViscoelasticFractionalProperties")}},
     {1032, 1032, "viscoelastic",
-     {None(), Family("InitDevice1032"), Kernels(), Family("UpdateMssDevice"), FamilyThenKernels("UpdateMssDevice")}},
+     {None(), With(Family("InitDevice1032"), &viscous::WaveInit1032), Kernels(), Family("UpdateMssDevice"), FamilyThenKernels("UpdateMssDevice")}},
     {1030, 1039, "multi-shear", {None(), SpringReset(), Kernels(), None(), Kernels()}},
     {1130, 1139, "multi-shear", {None(), SpringReset(), Kernels(), None(), Kernels()}},
     // The other spring-set codes enter the device matrix through the kernels; their step

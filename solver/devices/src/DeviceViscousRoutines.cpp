@@ -32,6 +32,8 @@ void Frequency1031(core::CoreState& s, const ElementAddress& e, int, double omeg
   c = r.reals[19];
 }
 
+void WaveInit1032(core::CoreState& s, const ElementAddress& e, double) { InitDevice1032(s, e); }
+
 void Convert13001(int, RestoringForceRecord& r, double, const core::NumberedCatalogueTable* catalogue) {
   if (catalogue == nullptr) core::FailRun("catalogue 13001 is not loaded");
   SetDevice3001FromCatalogue(r, *catalogue);

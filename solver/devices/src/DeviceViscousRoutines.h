@@ -9,6 +9,8 @@ namespace devices::viscous {
 void Frequency1031(core::CoreState& state, const ElementAddress& element, int mode, double omega, double& k,
                    double& c);
 
+void WaveInit1032(core::CoreState& state, const ElementAddress& element, double callerValue);
+
 void Convert13001(int unitSwitch, RestoringForceRecord& record, double factor,
                   const core::NumberedCatalogueTable* catalogue);
 void Setup3001(core::CoreState& state, const ElementAddress& element);

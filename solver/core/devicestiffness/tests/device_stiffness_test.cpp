@@ -216,8 +216,9 @@ TEST(DeviceStiffness, DeviceValueByCode) {
     m.S(F, 21, 1, 1, 1, static_cast<int16_t>(code));
     EXPECT_THROW(core::DeviceAssemblyValue(m.state, 1, F, 1, 1, 1, 0.01), core::FatalError) << code;
   }
+  // Code 5002 has its own value routine now.
   m.S(F, 21, 1, 1, 1, 5002);
-  EXPECT_THROW(core::DeviceAssemblyValue(m.state, 0, F, 1, 1, 1, 0.01), core::FatalError);
+  EXPECT_NO_THROW(core::DeviceAssemblyValue(m.state, 0, F, 1, 1, 1, 0.01));
 }
 
 TEST(DeviceStiffness, FrameOfFormTwoAndNonDeviceElementsStayOut) {

@@ -10,6 +10,7 @@
 
 #include "devices/DeviceConventions.h"
 #include "solvercore/catalogue.h"
+#include "solvercore/state.h"
 
 namespace devices {
 
@@ -22,5 +23,36 @@ bool ViscoelasticFractionalProperties(int unitFlag, double omega, double energy,
 
 // The series spring in series with a spring K and dashpot C at circular frequency w.
 void SeriesCombined(double K, double C, double ks, double w, double& Ks, double& Cs);
+
+// The state of a code-1032 element that its caller keeps from step to step.
+struct Mss1032State {
+  double xPrev = 0.0, x = 0.0, v = 0.0;  // previous and current displacement, velocity
+  double amplitude = 0.0;                 // largest strain amplitude so far
+  double branch[3] = {};                  // Maxwell branch deformations
+  int direction = 0;                      // -1, 0, 1
+  int frictionState = 0;                  // -1, 0, 1
+  double upper = 0.0, lower = 0.0, frictionForce = 0.0;
+};
+
+// The catalogue blocks of the VED1 set: counts[n - 1] is integer n, reals[p - 1] real position p.
+struct Ved1Catalogue {
+  const int16_t* counts = nullptr;
+  size_t countSize = 0;
+  const double* reals = nullptr;
+  size_t realSize = 0;
+};
+
+// "" when the code-1032 record can be evaluated, else the refusal: the catalogue entry must be
+// 1-20 and the frequency mode 1-3 (another mode would take an earlier device's frequency).
+std::string CheckMssDeviceRecord(const RestoringForceRecord& record);
+
+// Code 1032: mode 0 the design evaluation at the amplitude of field 49, mode 1 the step with the
+// caller's motion; timeMode 1 allows the time-domain update of the branches. Replaces the record
+// with the derived record; a refused record is left as it is (false).
+bool UpdateMssDevice(int unitFlag, int mode, int timeMode, double dt, double omegaEigen, double omegaCurrent,
+                     Mss1032State& state, RestoringForceRecord& record, const Ved1Catalogue& catalogue);
+
+// The start state of a code-1032 element at every wave.
+void InitDevice1032(core::CoreState& state, const ElementAddress& element);
 
 }  // namespace devices

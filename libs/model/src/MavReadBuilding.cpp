@@ -1,0 +1,263 @@
+// Solver input -> model: title, grids, floors and their points, panels, foundation, modal
+// damping and the analysis conditions.
+#include <algorithm>
+
+#include "MavReader.h"
+#include "MavWriter.h"
+
+namespace vk08read {
+
+using vk08::GetStr;
+using vk08mav::BaseSettings;
+
+namespace {
+
+double D(const CData2* r, int i) { return GetCData2DoubleData(r, i); }
+int L(const CData2* r, int i) { return GetCData2LongData(r, i); }
+void SetD(CData2* r, int i, double v) { SetCData2DoubleData(r, i, v); }
+void SetL(CData2* r, int i, int v) { SetCData2LongData(r, i, v); }
+
+CData2* LastLine(CData2Ext* lines) {
+  int n = LineCount(lines);
+  return n > 0 ? GetCData2ExtData(lines, n - 1) : nullptr;
+}
+
+const RangeMessages kFloorRange{"存在しないFlorNo.です", "Not Data(VK12)"};
+const RangeMessages kPanelRange{"存在しないPanlNo.です", "Not Data(VK12)"};
+
+}  // namespace
+
+void ReadTitle(CVK08Data& model, CPallixMavData* mav) {
+  CData2Ext* lines = Lines(mav, "*Titl");
+  CData2* base = BaseSettings(model);
+  if (!base) return;
+  for (int i = 0; i < LineCount(lines); ++i) {
+    CData2* line = GetCData2ExtData(lines, i);
+    int n = L(line, 0);
+    if (n >= 1 && n <= 3) vk08::SetStr(base, n - 1, GetStr(line, 1));
+  }
+}
+
+void ReadGridCount(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
+  CData2* line = LastLine(Lines(mav, "*Grid"));
+  if (!line) return;
+  for (int axis = 0; axis < 3; ++axis) {
+    int n = ClampCount(log, "Grid", line, L(line, axis));
+    if (n <= 0) continue;
+    if (!model.grid[axis]) model.grid[axis] = std::make_unique<CVK08Grid>();
+    model.grid[axis]->SetItemNum(n, nullptr);
+  }
+}
+
+void ReadGridLength(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
+  const std::string context = "GridLeng";
+  CData2Ext* lines = Lines(mav, "*GridLeng");
+  if (CData2* base = BaseSettings(model))
+    for (int i = 9; i <= 11; ++i) SetL(base, i, 0);
+  long long largest[3] = {0, 0, 0};
+  for (int i = 0; i < LineCount(lines); ++i) {
+    CData2* line = GetCData2ExtData(lines, i);
+    int a = L(line, 0);
+    if (a >= 1 && a <= 3) largest[a - 1] = std::max<long long>(largest[a - 1], std::max(L(line, 1), L(line, 2)));
+  }
+  bool noGridLine = LineCount(Lines(mav, "*Grid")) == 0;
+  for (int axis = 0; axis < 3; ++axis) {
+    if (model.grid[axis] && model.grid[axis]->Count() > 0 && !noGridLine) continue;
+    if (!model.grid[axis]) model.grid[axis] = std::make_unique<CVK08Grid>();
+    model.grid[axis]->SetItemNum(std::min<long long>(largest[axis], kMaxRows), nullptr);
+  }
+  for (int i = 0; i < LineCount(lines); ++i) {
+    CData2* line = GetCData2ExtData(lines, i);
+    int a = L(line, 0);
+    if (a < 1 || a > 3) continue;
+    CVK08Grid* table = model.grid[a - 1].get();
+    long long from = std::min(L(line, 1), L(line, 2)), to = std::max(L(line, 1), L(line, 2));
+    long long rows = table ? table->Count() : 0;
+    double length = D(line, 0);
+    if (from < 1 || to > rows) LogLine(log, context, line, "存在しない軸No.です");
+    for (long long k = std::max<long long>(from, 1); k <= std::min(to, rows); ++k) {
+      if (length < 0.0) {
+        LogLine(log, context, line, a == 3 ? "長さが0.0より小さいです" : "スパン長が0.0より小さいです");
+        continue;
+      }
+      // X and Y keep the spacing on the line before the gap's end; Z on the line itself.
+      CData2* row = table->At(static_cast<int>(a == 3 ? k - 1 : k - 2));
+      if (!row) {
+        LogLine(log, context, line, "Not Data");
+        continue;
+      }
+      SetD(row, 0, length);
+    }
+  }
+}
+
+void ReadFloorCount(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
+  CData2* line = LastLine(Lines(mav, "*Flor"));
+  int a = line ? ClampCount(log, "Flor", line, L(line, 0)) : 0;
+  if (model.kai) model.kai->SetItemNum(a, model.parentWnd);
+  if (model.flor) model.flor->SetItemNum(a, nullptr);
+  if (!model.elmGroup) model.elmGroup = std::make_unique<CVK08ElmGroup>();
+  model.elmGroup->SetItemNumWithValue(a, a);
+  if (model.mode) model.mode->SetItemNum(3 * a + 5, model.parentWnd);
+}
+
+void ReadFloorWeightFirstPass(CVK08Data& model, CPallixMavData* mav) {
+  CVK08Flor* floors = model.flor.get();
+  if (!floors) return;
+  CData2Ext* lines = Lines(mav, "*FlorWeig");
+  int n = std::min(LineCount(lines), floors->Count());
+  for (int i = 0; i < n; ++i) {
+    CData2* line = GetCData2ExtData(lines, i);
+    long long to = std::min<long long>(L(line, 1), floors->Count());
+    for (long long k = std::max(L(line, 0), 1); k <= to; ++k) {
+      CData2* row = floors->At(static_cast<int>(k - 1));
+      SetD(row, 4, D(line, 0));
+      SetD(row, 7, D(line, 1));
+      SetD(row, 5, D(line, 2));
+    }
+  }
+}
+
+void ReadFloors(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
+  CVK08Flor* floors = model.flor.get();
+  struct Family {
+    const char* keyword;
+    const char* missingRow;
+    void (*store)(CData2* row, const CData2* line);
+  };
+  static const Family kFamilies[] = {
+      {"*FlorName", "Not Data(VK08)", [](CData2* row, const CData2* line) { vk08::SetStr(row, 0, GetStr(line, 1)); }},
+      {"*FlorWeig", "Not Data(VK12)",
+       [](CData2* row, const CData2* line) {
+         SetD(row, 4, D(line, 0));
+         SetD(row, 5, D(line, 2));
+       }},
+      {"*FlorStep", "Not Data(VK12)", [](CData2* row, const CData2* line) { SetL(row, 3, L(line, 2)); }},
+      {"*FlorCord", "Not Data(VK12)",
+       [](CData2* row, const CData2* line) {
+         SetD(row, 0, D(line, 0));
+         SetD(row, 1, D(line, 1));
+       }},
+  };
+  for (const Family& f : kFamilies) {
+    CData2Ext* lines = Lines(mav, f.keyword);
+    RangeMessages messages{kFloorRange.outOfRange, f.missingRow};
+    for (int i = 0; i < LineCount(lines); ++i) {
+      CData2* line = GetCData2ExtData(lines, i);
+      ForRange(log, Context(f.keyword), line, floors, L(line, 0), L(line, 1), messages,
+               [&](int, CData2* row) { f.store(row, line); });
+    }
+  }
+  // Floor points: the point table grows to the highest point number a line names.
+  const std::string context = "FlPoCord";
+  CData2Ext* lines = Lines(mav, "*FlPoCord");
+  for (int i = 0; i < LineCount(lines); ++i) {
+    CData2* line = GetCData2ExtData(lines, i);
+    long long from = std::min(L(line, 2), L(line, 3)), to = std::max(L(line, 2), L(line, 3));
+    bool reported = false;
+    ForRange(log, context, line, floors, L(line, 0), L(line, 1), kFloorRange, [&](int, CData2* floor) {
+      CVK08Part* points = floors->GetPointTable(GetCData2No(floor));
+      if (!points) {
+        LogLine(log, context, line, "Not Data(VK12_HATEN)");
+        return;
+      }
+      if ((from < 1 || to > kMaxRows) && !reported) {
+        LogLine(log, context, line, "Not Data(VK12)");
+        reported = true;
+      }
+      for (long long p = std::max<long long>(from, 1); p <= std::min<long long>(to, kMaxRows); ++p) {
+        while (points->Count() < p) SetCData2(points->AddItem(nullptr), 55, 20, 5);
+        CData2* row = points->At(static_cast<int>(p - 1));
+        SetL(row, 0, L(line, 4));
+        SetL(row, 1, L(line, 5));
+        SetD(row, 2, D(line, 0));
+        SetD(row, 3, D(line, 1));
+      }
+      SetL(floor, 1, points->Count());
+    });
+  }
+}
+
+void ReadPanels(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
+  CVK08Setten* panels = model.setten.get();
+  CData2* last = LastLine(Lines(mav, "*Panl"));
+  int n = last ? ClampCount(log, "Panl", last, L(last, 0)) : 0;
+  if (panels) panels->SetItemNum(n, model.parentWnd);
+  struct Family {
+    const char* keyword;
+    void (*store)(CData2* row, const CData2* line);
+  };
+  static const Family kFamilies[] = {
+      {"*PanlData", [](CData2* row, const CData2* line) { SetL(row, 0, L(line, 2)); }},
+      {"*PanlCord",
+       [](CData2* row, const CData2* line) {
+         SetL(row, 1, L(line, 2));
+         SetL(row, 2, L(line, 3));
+         SetD(row, 2, D(line, 0));
+         SetD(row, 3, D(line, 1));
+       }},
+      {"*PanlWeig",
+       [](CData2* row, const CData2* line) {
+         SetL(row, 3, L(line, 2));
+         SetD(row, 4, D(line, 0));
+         for (int k = 5; k <= 9; ++k) SetD(row, k, D(line, k));
+       }},
+  };
+  for (const Family& f : kFamilies) {
+    CData2Ext* lines = Lines(mav, f.keyword);
+    for (int i = 0; i < LineCount(lines); ++i) {
+      CData2* line = GetCData2ExtData(lines, i);
+      ForRange(log, Context(f.keyword), line, panels, L(line, 0), L(line, 1), kPanelRange,
+               [&](int, CData2* row) { f.store(row, line); });
+    }
+  }
+}
+
+void ReadFoundation(CVK08Data& model, CPallixMavData* mav) {
+  CData2* weight = LastLine(Lines(mav, "*BaseWeig"));
+  CData2* step = LastLine(Lines(mav, "*BaseStep"));
+  CData2* cord = LastLine(Lines(mav, "*BaseCord"));
+  CVK08Kiso* kiso = model.kiso.get();
+  for (int i = 0; kiso && i < kiso->Count(); ++i) {
+    CData2* row = kiso->At(i);
+    SetD(row, 4, weight ? D(weight, 0) : 0.0);
+    SetL(row, 3, step ? L(step, 0) : 0);
+    SetD(row, 0, cord ? D(cord, 0) : 0.0);
+    SetD(row, 1, cord ? D(cord, 1) : 0.0);
+  }
+}
+
+void ReadModeDamping(CVK08Data& model, CPallixMavData* mav, MavReadLog&) {
+  CVK08Mode* modes = model.mode.get();
+  if (!modes) return;
+  CData2Ext* lines = Lines(mav, "*ModeDamp1");
+  int n = std::min(LineCount(lines), kMaxRows);
+  if (modes->Count() < n) modes->SetItemNum(n, model.parentWnd);
+  for (int i = 0; i < LineCount(lines); ++i) {
+    CData2* line = GetCData2ExtData(lines, i);
+    long long from = std::min(L(line, 0), L(line, 1)), to = std::max(L(line, 0), L(line, 1));
+    for (long long k = std::max<long long>(from, 1); k <= std::min<long long>(to, modes->Count()); ++k)
+      SetD(modes->At(static_cast<int>(k - 1)), 0, D(line, 0));
+  }
+}
+
+void ReadConditions(CVK08Data& model, CPallixMavData* mav) {
+  CData2* base = BaseSettings(model);
+  if (!base) return;
+  struct Family {
+    const char* keyword;
+    int first;     // first base long written
+    int count;     // columns taken from column 1 on
+  };
+  static const Family kFamilies[] = {{"*Disp", 21, 8}, {"*Weig", 31, 3}, {"*Modl", 36, 3},
+                                     {"*Eign", 41, 1}, {"*Damp", 46, 2}, {"*Resp", 51, 8}};
+  for (const Family& f : kFamilies) {
+    CData2Ext* lines = Lines(mav, f.keyword);
+    for (int i = 0; i < LineCount(lines); ++i)
+      for (int c = 0; c < f.count; ++c) SetL(base, f.first + c, L(GetCData2ExtData(lines, i), c));
+  }
+  // The response switch reaches the damping settings only through a damping line.
+  if (LineCount(Lines(mav, "*Damp")) > 0) SetL(base, 48, L(base, 57));
+}
+
+}  // namespace vk08read

@@ -1,0 +1,133 @@
+// Solver input -> model: the driver, the read log and the helpers every family reader shares.
+#include <cerrno>
+
+#include "MavReader.h"
+#include "Morrant.h"
+#include "platform/file.h"
+#include "platform/textfile.h"
+#include "platform/timefmt.h"
+
+namespace vk08read {
+
+void MavReadLog::Add(const std::string& context, const std::string& line, const std::string& message) {
+  lines_.push_back(plat::FormatNow("%Y/%m/%d %H:%M:%S") + "," + context + "," + line + "," + message);
+}
+
+bool MavReadLog::Write(const std::string& path) const {
+  plat::TextWriter out;
+  if (!out.Open(path)) {
+    plat::FileError::Cause cause = errno == EACCES ? plat::FileError::kAccessDenied
+                                   : errno == ENOENT ? plat::FileError::kBadPath
+                                                     : plat::FileError::kGeneric;
+    plat::ReportError(plat::FileError(cause, path, plat::FileErrorText(cause, path)));
+    return false;
+  }
+  for (const std::string& line : lines_) out.Write(line + "\n");
+  if (!out.Close()) {
+    plat::ReportError(
+        plat::FileError(plat::FileError::kDiskFull, path, plat::FileErrorText(plat::FileError::kDiskFull, path)));
+    return false;
+  }
+  return true;
+}
+
+std::string LogPathBeside(const std::string& input, const char* name) {
+  // '/' is below the trail-byte range, so a byte search is safe in CP932.
+  size_t slash = input.rfind('/');
+  if (slash == std::string::npos) return name;
+  return input.substr(0, slash + 1) + name;
+}
+
+CData2Ext* Lines(CPallixMavData* mav, const char* keyword) {
+  return GetCPallixCommand(mav, 0, keyword, MAV_COMMAND_CREATE);
+}
+
+int LineCount(CData2Ext* lines) { return lines ? GetCData2ExtSize(lines) : 0; }
+
+std::string Context(const char* keyword) { return keyword[0] == '*' ? keyword + 1 : keyword; }
+
+std::string LineText(const CData2* line) { return vk08::GetStr(line, 0); }
+
+void LogLine(MavReadLog& log, const std::string& context, const CData2* line, const char* message) {
+  log.Add(context, line ? LineText(line) : std::string(), message);
+}
+
+int ClampCount(MavReadLog& log, const std::string& context, const CData2* line, long long value) {
+  if (value >= 0 && value <= kMaxRows) return static_cast<int>(value);
+  LogLine(log, context, line, "件数が範囲外です");
+  return value < 0 ? 0 : kMaxRows;
+}
+
+namespace {
+
+int ReadMav(CVK08Data& model, const std::string& path, int mode, int flags) {
+  MavReadLog log;
+  std::string logPath = LogPathBeside(path, "error.log");
+  CPallixMavData* mav = CreateCPallixMavData();
+  if (!mav) return 0;
+  int r = ReadCPallixMavFile(mav, path.c_str());
+  if (r < 0) {
+    // Nothing was read: the model stays as it was, and the log is still rewritten.
+    DeleteCPallixMavData(mav);
+    log.Write(logPath);
+    return 0;
+  }
+  bool all = mode == 0;
+  bool framesOnly = mode != 0 && (mode & 1) != 0;
+  if (all) {
+    ReadTitle(model, mav);
+    ReadGridCount(model, mav, log);
+    ReadGridLength(model, mav, log);
+    ReadFloorCount(model, mav, log);
+    ReadFloorWeightFirstPass(model, mav);
+    ReadFloors(model, mav, log);
+  }
+  if (all || framesOnly) {
+    ReadFrames(model, mav, log, flags);
+    for (int dir = 0; dir < 2; ++dir)
+      if (model.fram[dir] && model.fram[dir]->Count() > 0) ReadFrameElements(model, mav, log, flags, dir);
+  }
+  if (all) {
+    ReadPanels(model, mav, log);
+    ReadBaseMultiShear(model, mav, log);
+    ReadFoundation(model, mav);
+    ReadRestNames(model, mav, log);
+    ReadRestData(model, mav);
+    ReadModeDamping(model, mav, log);
+    ReadSway(model, mav, log);
+    ReadWaves(model, mav, log);
+    ReadConditions(model, mav);
+  }
+  DeleteCPallixMavData(mav);
+  log.Write(logPath);
+  return 1;
+}
+
+int ReadRest(CVK08Data& model, const std::string& path) {
+  MavReadLog log;
+  CPallixMavData* mav = CreateCPallixMavData();
+  if (!mav) return 0;
+  int r = ReadCPallixMavFile(mav, path.c_str());
+  if (r >= 0) ReadRestData(model, mav);
+  DeleteCPallixMavData(mav);
+  log.Write(LogPathBeside(path, "errorRest.log"));
+  return r < 0 ? 0 : 1;
+}
+
+}  // namespace
+
+}  // namespace vk08read
+
+extern "C" {
+
+int ReadVK08MavFile(CVK08Data* model, const char* path, int mode, int flags) {
+  if (!model || !path) return 0;
+  return vk08read::ReadMav(*model, path, mode, flags);
+}
+
+int ReadVK08MavRestFile(CVK08Data* model, const char* path, int) {
+  if (!model || !path) return 0;
+  return vk08read::ReadRest(*model, path);
+}
+
+}  // extern "C"

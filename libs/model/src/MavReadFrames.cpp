@@ -1,0 +1,221 @@
+// Solver input -> model: frames, their placements and element counts, and the values of every
+// frame element and its device row. The flags protect what the modeller must not overwrite.
+#include <algorithm>
+
+#include "MavReader.h"
+#include "MavWriter.h"
+#include "platform/textfile.h"
+
+namespace vk08read {
+
+using vk08::GetStr;
+using vk08::SetStr;
+
+namespace {
+
+double D(const CData2* r, int i) { return GetCData2DoubleData(r, i); }
+int L(const CData2* r, int i) { return GetCData2LongData(r, i); }
+void SetD(CData2* r, int i, double v) { SetCData2DoubleData(r, i, v); }
+void SetL(CData2* r, int i, int v) { SetCData2LongData(r, i, v); }
+
+constexpr int kMirrorCode = 155;
+
+const RangeMessages kFrameRange{"存在しないFramNo.です", "Not Data(VK12)"};
+
+// A row whose code is 155 keeps some of its values in the restoring-force row it names too.
+void Mirror(CVK08Data& model, const CData2* row, int codeSlot, int refSlot, int index, double value) {
+  if (L(row, codeSlot) != kMirrorCode || !model.rest) return;
+  int r = L(row, refSlot);
+  if (r < 1 || r > model.rest->Count()) return;
+  SetD(model.rest->At(r - 1), index, value);
+}
+
+void ReadFrameFamilies(CVK08Data& model, CPallixMavData* mav, MavReadLog& log, int flags, int dir) {
+  CVK08Fram* frames = model.fram[dir].get();
+  const int code = dir + 1;
+  const bool keepFrames = (flags & kKeepFrames) != 0;
+  CData2* base = vk08mav::BaseSettings(model);
+  struct Family {
+    const char* keyword;
+    bool skip;
+  };
+  const Family families[] = {{"*FramName", keepFrames}, {"*FrMaCord", keepFrames}, {"*FramModl", false},
+                             {"*FramMaEl", keepFrames}};
+  for (const Family& f : families) {
+    if (f.skip) continue;
+    const std::string keyword = f.keyword;
+    CData2Ext* lines = Lines(mav, f.keyword);
+    for (int i = 0; i < LineCount(lines); ++i) {
+      CData2* line = GetCData2ExtData(lines, i);
+      if (L(line, 0) != code) continue;
+      ForRange(log, Context(f.keyword), line, frames, L(line, 1), L(line, 2), kFrameRange, [&](int, CData2* frame) {
+        if (keyword == "*FramName") {
+          SetStr(frame, 0, GetStr(line, 1));
+        } else if (keyword == "*FrMaCord") {
+          int kind = L(line, 5);
+          if (kind == 0 && base && (L(base, 4) & 1) != 0 && L(base, 12) < 2000) kind = 2;
+          SetL(frame, 2, kind);
+          SetD(frame, 2, D(line, 0));
+          SetL(frame, 4, L(line, 6));
+          SetL(frame, 5, L(line, 7));
+          SetL(frame, 6, L(line, 8));
+          SetL(frame, 7, L(line, 9));
+          SetD(frame, 5, D(line, 3));
+          SetD(frame, 6, D(line, 4));
+          bool pairAt3 = kind == 1;
+          SetD(frame, pairAt3 ? 3 : 0, D(line, 1));
+          SetD(frame, pairAt3 ? 4 : 1, D(line, 2));
+          SetD(frame, pairAt3 ? 0 : 3, 0.0);
+          SetD(frame, pairAt3 ? 1 : 4, 0.0);
+        } else if (keyword == "*FramModl") {
+          if (!(flags & kKeepElementValues)) SetL(frame, 1, L(line, 3) == 11 ? 1 : 0);
+        } else {
+          SetL(frame, 3, ClampCount(log, Context(f.keyword), line, L(line, 4)));
+          frames->ResizeElementTables(frame);
+        }
+      });
+    }
+  }
+}
+
+// One frame-element keyword: each addressed element row E with its device row V.
+template <class Store>
+void ForElements(CVK08Data& model, CPallixMavData* mav, MavReadLog& log, int dir, const char* keyword, Store store) {
+  CVK08Fram* frames = model.fram[dir].get();
+  const int code = dir + 1;
+  const std::string context = Context(keyword);
+  CData2Ext* lines = Lines(mav, keyword);
+  for (int i = 0; i < LineCount(lines); ++i) {
+    CData2* line = GetCData2ExtData(lines, i);
+    if (L(line, 0) != code) continue;
+    long long fFrom = std::min(L(line, 1), L(line, 2)), fTo = std::max(L(line, 1), L(line, 2));
+    long long eFrom = std::min(L(line, 3), L(line, 4)), eTo = std::max(L(line, 3), L(line, 4));
+    long long frameRows = frames ? frames->Count() : 0;
+    // A frame outside the table has no element rows: one report for the line.
+    if (fFrom < 1 || fTo > frameRows) LogLine(log, context, line, "Not Data(VK12)");
+    for (long long f = std::max<long long>(fFrom, 1); f <= std::min(fTo, frameRows); ++f) {
+      CData2* frame = frames->At(static_cast<int>(f - 1));
+      CVK08Element* elements = frame ? frames->GetElementTable(GetCData2No(frame)) : nullptr;
+      if (!elements) {
+        LogLine(log, context, line, "Not Data(VK12)");
+        continue;
+      }
+      long long rows = elements->Count();
+      if (eFrom < 1 || eTo > rows) LogLine(log, context, line, "Not Data(VK12)");
+      for (long long e = std::max<long long>(eFrom, 1); e <= std::min(eTo, rows); ++e) {
+        CData2* E = elements->At(static_cast<int>(e - 1));
+        CData2* V = elements->Devices().At(static_cast<int>(e - 1));
+        if (!E || !V) {
+          LogLine(log, context, line, "Not Data(VK12)");
+          continue;
+        }
+        store(line, frame, E, V);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void ReadFrames(CVK08Data& model, CPallixMavData* mav, MavReadLog& log, int flags) {
+  CData2Ext* lines = Lines(mav, "*Fram");
+  int n = LineCount(lines);
+  CData2* last = n > 0 ? GetCData2ExtData(lines, n - 1) : nullptr;
+  int counts[2] = {last ? ClampCount(log, "Fram", last, L(last, 0)) : 0,
+                   last ? ClampCount(log, "Fram", last, L(last, 1)) : 0};
+  const bool keepFrames = (flags & kKeepFrames) != 0;
+  for (int dir = 0; dir < 2; ++dir) {
+    CVK08Fram* frames = model.fram[dir].get();
+    if (!frames) continue;
+    if (!keepFrames) {
+      frames->SetOwner(&model);
+      frames->SetItemNum(counts[dir], nullptr);
+    }
+  }
+  for (int dir = 0; dir < 2; ++dir) {
+    CVK08Fram* frames = model.fram[dir].get();
+    if (!frames || counts[dir] <= 0) continue;
+    ReadFrameFamilies(model, mav, log, flags, dir);
+    if (keepFrames) continue;
+    for (int i = 0; i < frames->Count(); ++i)
+      for (int k = 4; k <= 7; ++k) SetL(frames->At(i), k, 1);
+  }
+}
+
+void ReadFrameElements(CVK08Data& model, CPallixMavData* mav, MavReadLog& log, int flags, int dir) {
+  const bool keepValues = (flags & kKeepElementValues) != 0;
+  const bool keepFrames = (flags & kKeepFrames) != 0;
+  const bool keepModeller = (flags & (kKeepFrames | kKeepModeller)) != 0;
+  CVK08Fram* frames = model.fram[dir].get();
+
+  ForElements(model, mav, log, dir, "*FrElModl", [&](CData2* line, CData2* frame, CData2* E, CData2*) {
+    int kind = L(line, 5);
+    SetL(E, 2, kind == 10 ? 0 : kind == 11 ? 1 : L(frame, 1));
+    // Stored as written: the writer adds 1 to the model number.
+    if (!keepModeller) SetL(E, 3, L(line, 6));
+  });
+  // The frame's modeller flag decides for every counted element, whatever the lines said.
+  for (int f = 0; frames && f < frames->Count(); ++f) {
+    CData2* frame = frames->At(f);
+    CVK08Element* elements = frames->GetElementTable(GetCData2No(frame));
+    for (int e = 0; elements && e < L(frame, 3) && e < elements->Count(); ++e) SetL(elements->At(e), 2, L(frame, 1));
+  }
+  if (!keepValues) {
+    ForElements(model, mav, log, dir, "*FrElStif", [&](CData2* line, CData2*, CData2* E, CData2* V) {
+      double k = D(line, 0);
+      SetStr(E, 1, plat::Format("%.2f", k));
+      SetD(E, 1, k);
+      Mirror(model, E, 14, 15, 11, k);
+      SetD(V, 0, k);
+      SetStr(V, 1, "0.00");
+    });
+    ForElements(model, mav, log, dir, "*FrElYild", [&](CData2* line, CData2*, CData2*, CData2* V) {
+      SetD(V, 1, D(line, 0));
+      SetD(V, 3, D(line, 1));
+      Mirror(model, V, 48, 49, 12, D(line, 0));
+    });
+    ForElements(model, mav, log, dir, "*FrElData",
+                [&](CData2* line, CData2*, CData2* E, CData2*) { SetL(E, 1, L(line, 5)); });
+    ForElements(model, mav, log, dir, "*FrElPlas", [&](CData2* line, CData2*, CData2*, CData2* V) {
+      SetD(V, 2, D(line, 0));
+      SetD(V, 4, D(line, 1));
+      Mirror(model, V, 48, 49, 13, D(line, 0));
+      Mirror(model, V, 48, 49, 15, D(line, 1));
+      if (keepModeller) return;
+      SetD(V, 5, D(line, 2));
+      Mirror(model, V, 48, 49, 19, D(line, 2));
+    });
+    ForElements(model, mav, log, dir, "*FrESPlas", [&](CData2* line, CData2*, CData2*, CData2* V) {
+      SetD(V, 10, D(line, 0));
+      SetD(V, 11, D(line, 1));
+      if (keepModeller) return;
+      SetD(V, 5, D(line, 2));
+      Mirror(model, V, 48, 49, 19, D(line, 2));
+    });
+    ForElements(model, mav, log, dir, "*FrElType", [&](CData2* line, CData2*, CData2*, CData2* V) {
+      if (!keepModeller) SetL(V, 1, L(line, 5));
+      SetL(V, 2, L(line, 6));
+    });
+  }
+  if (!keepFrames) {
+    ForElements(model, mav, log, dir, "*FrElDuct", [&](CData2* line, CData2*, CData2*, CData2* V) {
+      if (keepModeller) return;
+      int duct = L(line, 5);
+      SetStr(V, 0, duct == 11 ? "第1折れ点" : duct == 12 ? "第2折れ点" : plat::Format("%f", D(line, 0)));
+    });
+  }
+  if (!keepValues) {
+    ForElements(model, mav, log, dir, "*FrESStif", [&](CData2* line, CData2*, CData2* E, CData2*) {
+      SetStr(E, 2, plat::Format("%.2f", D(line, 1)));
+      SetD(E, 2, D(line, 1));
+    });
+    ForElements(model, mav, log, dir, "*FrEBStif",
+                [&](CData2* line, CData2*, CData2* E, CData2*) { SetD(E, 0, D(line, 1)); });
+  }
+  ForElements(model, mav, log, dir, "*FrElRest", [&](CData2* line, CData2*, CData2* E, CData2*) {
+    SetStr(E, 3, plat::Format("%d", L(line, 5)));
+    SetD(E, 8, D(line, 0));
+  });
+}
+
+}  // namespace vk08read

@@ -1,0 +1,666 @@
+// Solver input -> model: the round trip of the reference model, the error log, the reading
+// modes and flags, the family rules and the restoring-force file reader.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "Pallix.h"
+#include "mav_helpers.h"
+#include "platform/textfile.h"
+
+namespace {
+
+using namespace mt;
+using testsupport::ScratchDir;
+
+std::string Val(const CData2* r, char kind, int i) {
+  if (!r) return "<no row>";
+  if (kind == 'L') return std::to_string(L(r, i));
+  if (kind == 'D') return plat::Format("%g", D(r, i));
+  return Str(r, i);
+}
+
+// One field of a row; `expected` empty means "as the original model holds it".
+struct Field {
+  const char* what;
+  std::function<CData2*(CVK08Data*)> row;
+  char kind;
+  int index;
+  const char* expected;
+};
+
+CData2* Base(CVK08Data* m) { return AsCData2(GetVK08BaseData(m)); }
+
+std::vector<Field> Fields() {
+  auto grid = [](int axis, int k) { return [=](CVK08Data* m) { return Row(GetVK08GridData(m, axis), k); }; };
+  auto floor = [](int k) { return [=](CVK08Data* m) { return Row(GetVK08FlorData(m), k); }; };
+  auto point = [](int k) {
+    return [=](CVK08Data* m) {
+      return Row(GetVK08HatenData(m, GetCData2No(Row(GetVK08FlorData(m), 0)), 30), k);
+    };
+  };
+  auto frame = [](int isX, int k) { return [=](CVK08Data* m) { return Row(GetVK08FramData(m, isX), k); }; };
+  auto elem = [](int isX, int f, int k) { return [=](CVK08Data* m) { return Row(GetVK08FramElement(m, isX, f), k); }; };
+  auto dev = [](int isX, int f, int k) { return [=](CVK08Data* m) { return Row(GetVK08FramElmDevice(m, isX, f), k); }; };
+  auto sway = [](int isX) { return [=](CVK08Data* m) { return Row(GetVK08SwayData(m, isX), 0); }; };
+  auto bmss = [](CVK08Data* m) { return Row(GetVK08BaseMssData(m), 0); };
+  auto panel = [](CVK08Data* m) { return Row(GetVK08SettenData(m), 0); };
+  auto kiso = [](CVK08Data* m) { return Row(GetVK08KisoData(m), 0); };
+  auto mode = [](int k) { return [=](CVK08Data* m) { return Row(GetVK08ModeData(m), k); }; };
+  auto rest = [](int k) { return [=](CVK08Data* m) { return Row(GetVK08RestData(m), k); }; };
+  std::vector<Field> f = {
+      {"title 1", Base, 'S', 0, nullptr},
+      {"title 2", Base, 'S', 1, nullptr},
+      {"title 3", Base, 'S', 2, nullptr},
+      {"display switches", Base, 'L', 21, nullptr},
+      {"display switches", Base, 'L', 28, nullptr},
+      {"weights", Base, 'L', 31, nullptr},
+      {"weights", Base, 'L', 33, nullptr},
+      {"model kind", Base, 'L', 38, nullptr},
+      {"eigen count written as 2 for 0", Base, 'L', 41, "2"},
+      {"damping", Base, 'L', 46, nullptr},
+      {"damping", Base, 'L', 47, nullptr},
+      {"response switch via damping", Base, 'L', 48, nullptr},
+      {"response 1 written as 3", Base, 'L', 51, "3"},
+      {"response 2 written as 4 for 0", Base, 'L', 52, "4"},
+      {"response 4", Base, 'L', 54, nullptr},
+      {"response 6", Base, 'L', 56, nullptr},
+      {"response 7 carries long 48", Base, 'L', 57, "5"},
+      {"response 8", Base, 'L', 58, nullptr},
+      // Spacings: X and Y keep theirs on the line before the gap's end; the last line has none.
+      {"X spacing 1", grid(0, 0), 'D', 0, nullptr},
+      {"X spacing 2", grid(0, 1), 'D', 0, nullptr},
+      {"X last line", grid(0, 2), 'D', 0, "0"},
+      {"Y spacing", grid(1, 0), 'D', 0, nullptr},
+      {"Y last line", grid(1, 1), 'D', 0, "0"},
+      {"Z spacing 1", grid(2, 0), 'D', 0, nullptr},
+      {"Z spacing 2", grid(2, 1), 'D', 0, nullptr},
+      {"floor name", floor(0), 'S', 0, nullptr},
+      {"floor weight", floor(0), 'D', 4, nullptr},
+      {"floor weight 3", floor(0), 'D', 5, nullptr},
+      {"floor weight 2", floor(1), 'D', 7, nullptr},
+      {"floor x", floor(1), 'D', 0, nullptr},
+      {"floor y", floor(1), 'D', 1, nullptr},
+      {"floor step 1", floor(0), 'L', 3, nullptr},
+      {"floor step other than 1 comes back -1", floor(1), 'L', 3, "-1"},
+      {"floor point count", floor(0), 'L', 1, "2"},
+      {"point grid x", point(1), 'L', 0, nullptr},
+      {"point grid y", point(1), 'L', 1, nullptr},
+      {"point x", point(1), 'D', 2, nullptr},
+      {"point y in one decimal", point(1), 'D', 3, "1.2"},
+      {"panel data", panel, 'L', 0, nullptr},
+      {"panel cord", panel, 'L', 2, nullptr},
+      {"panel cord", panel, 'D', 3, nullptr},
+      {"panel weight kind", panel, 'L', 3, nullptr},
+      {"panel weight", panel, 'D', 4, nullptr},
+      {"panel weight 9", panel, 'D', 9, nullptr},
+      {"foundation weight", kiso, 'D', 4, nullptr},
+      {"foundation step", kiso, 'L', 3, nullptr},
+      {"foundation x", kiso, 'D', 0, nullptr},
+      {"foundation y", kiso, 'D', 1, nullptr},
+      {"mode damping", mode(1), 'D', 0, nullptr},
+      // Frames: the grid references always come back as 1; kind 1 keeps only its own pair.
+      {"X frame name", frame(1, 0), 'S', 0, nullptr},
+      {"X frame modeller flag", frame(1, 0), 'L', 1, nullptr},
+      {"X frame kind", frame(1, 0), 'L', 2, nullptr},
+      {"X frame element count", frame(1, 0), 'L', 3, nullptr},
+      {"X frame grid ref", frame(1, 0), 'L', 4, "1"},
+      {"X frame grid ref", frame(1, 0), 'L', 7, "1"},
+      {"X frame other pair", frame(1, 0), 'D', 0, "0"},
+      {"X frame position", frame(1, 0), 'D', 2, nullptr},
+      {"X frame pair", frame(1, 0), 'D', 3, nullptr},
+      {"X frame pair", frame(1, 0), 'D', 4, nullptr},
+      {"X frame tail", frame(1, 0), 'D', 6, nullptr},
+      {"Y frame kind 2", frame(0, 0), 'L', 2, nullptr},
+      {"Y frame pair", frame(0, 0), 'D', 0, nullptr},
+      {"Y frame pair", frame(0, 0), 'D', 1, nullptr},
+      {"Y frame position in one decimal", frame(0, 0), 'D', 2, "0.2"},
+      {"Y frame kind 3 is written as 0", frame(0, 1), 'L', 2, "0"},
+      // Elements: the frame's modeller flag decides long 2; the model number comes back plus 1.
+      {"element group", elem(1, 0, 0), 'L', 1, nullptr},
+      {"element follows the frame flag", elem(1, 0, 0), 'L', 2, "1"},
+      {"element model number plus 1", elem(1, 0, 0), 'L', 3, "5"},
+      {"element stiffness", elem(1, 0, 0), 'D', 1, nullptr},
+      {"element stiffness text", elem(1, 0, 0), 'S', 1, "100.00"},
+      {"element rest ref", elem(1, 0, 0), 'S', 3, nullptr},
+      {"element rest factor", elem(1, 0, 0), 'D', 8, nullptr},
+      {"device stiffness", dev(1, 0, 0), 'D', 0, "100"},
+      {"device stiffness text", dev(1, 0, 0), 'S', 1, "0.00"},
+      {"device type 1", dev(1, 0, 0), 'L', 1, nullptr},
+      {"device type 2", dev(1, 0, 0), 'L', 2, nullptr},
+      {"device yield", dev(1, 0, 0), 'D', 1, nullptr},
+      {"device yield 2", dev(1, 0, 0), 'D', 3, nullptr},
+      {"device plastic", dev(1, 0, 0), 'D', 2, nullptr},
+      {"device plastic 2", dev(1, 0, 0), 'D', 4, nullptr},
+      {"device plastic 3", dev(1, 0, 0), 'D', 5, nullptr},
+      {"device shear plastic", dev(1, 0, 0), 'D', 10, nullptr},
+      {"device shear plastic", dev(1, 0, 0), 'D', 11, nullptr},
+      {"device ductility", dev(1, 0, 0), 'S', 0, nullptr},
+      {"outside element base stiffness", elem(1, 0, 1), 'D', 0, nullptr},
+      {"outside element shear stiffness", elem(1, 0, 1), 'D', 2, nullptr},
+      {"outside element shear stiffness text", elem(1, 0, 1), 'S', 2, "20.00"},
+      {"outside element model number", elem(1, 0, 1), 'L', 3, "0"},
+      {"ductility value as text", dev(1, 0, 1), 'S', 0, "2.500000"},
+      {"Y element group", elem(0, 0, 0), 'L', 1, nullptr},
+      {"Y element rest ref", elem(0, 0, 0), 'S', 3, nullptr},
+      // Springs.
+      {"base MSS name", bmss, 'S', 0, nullptr},
+      {"base MSS cord", bmss, 'L', 8, nullptr},
+      {"base MSS cord", bmss, 'L', 9, nullptr},
+      {"base MSS cord", bmss, 'D', 3, nullptr},
+      {"base MSS cord", bmss, 'D', 5, nullptr},
+      {"base MSS step", bmss, 'L', 4, nullptr},
+      {"base MSS factor", bmss, 'D', 20, nullptr},
+      {"base MSS factor copy", bmss, 'D', 6, "2.25"},
+      {"base MSS empty rest ref", bmss, 'S', 3, "0"},
+      {"X sway device", sway(1), 'L', 0, nullptr},
+      {"X sway rest text", sway(1), 'S', 3, "100"},
+      {"X sway kind", sway(1), 'L', 7, nullptr},
+      {"X sway pair", sway(1), 'D', 3, nullptr},
+      {"X sway other pair", sway(1), 'D', 0, "0"},
+      {"X sway position", sway(1), 'D', 2, nullptr},
+      {"X sway grid", sway(1), 'L', 9, nullptr},
+      {"X sway tail", sway(1), 'D', 6, nullptr},
+      {"X sway name", sway(1), 'S', 0, nullptr},
+      {"X sway step", sway(1), 'L', 4, nullptr},
+      {"X sway stiffness text", sway(1), 'S', 1, "1000.000000"},
+      {"X sway stiffness", sway(1), 'D', 10, "1000"},
+      {"X sway stiffness 2", sway(1), 'D', 11, nullptr},
+      {"X sway stiffness 3 written from 2", sway(1), 'D', 12, "0.125"},
+      {"X sway damping", sway(1), 'D', 8, nullptr},
+      {"X sway damping 5", sway(1), 'D', 9, nullptr},
+      {"Y sway pair", sway(0), 'D', 1, nullptr},
+      {"Y sway other pair", sway(0), 'D', 4, "0"},
+      {"Y sway step", sway(0), 'L', 4, nullptr},
+      {"Y sway stiffness from its text 2", sway(0), 'S', 1, "2000.000000"},
+      {"rest name", rest(0), 'S', 0, nullptr},
+      {"rest name", rest(1), 'S', 0, nullptr},
+  };
+  return f;
+}
+
+struct RoundTrip {
+  ScratchDir dir;
+  Model original = ReferenceModel();
+  Model read = Full();
+  std::string path = dir.file("model.mav");
+  int result = 0;
+  RoundTrip() {
+    EXPECT_EQ(WriteVK08MavFile(original.get(), path.c_str(), 1), 1);
+    result = ReadVK08MavFile(read.get(), path.c_str(), 0, 0);
+  }
+};
+
+TEST(ReadMav, RoundTripKeepsEveryFieldReadBack) {
+  RoundTrip t;
+  ASSERT_EQ(t.result, 1);
+  for (const Field& f : Fields()) {
+    std::string want = f.expected ? f.expected : Val(f.row(t.original.get()), f.kind, f.index);
+    EXPECT_EQ(Val(f.row(t.read.get()), f.kind, f.index), want) << f.what << " (" << f.kind << f.index << ")";
+  }
+  // Table sizes: the floor count sizes stories, element groups and modes.
+  struct Count {
+    const char* what;
+    int got, want;
+  } counts[] = {
+      {"X grid", GetVK08GridDataNum(t.read.get(), 0), 3},
+      {"Y grid", GetVK08GridDataNum(t.read.get(), 1), 2},
+      {"Z grid", GetVK08GridDataNum(t.read.get(), 2), 2},
+      {"floors", GetVK08FlorDataNum(t.read.get()), 2},
+      {"stories", GetVK08KaiDataNum(t.read.get()), 2},
+      {"element groups from the floor count", GetVK08ElmGroupDataNum(t.read.get()), 2},
+      {"modes 3 * floors + 5", GetVK08ModeDataNum(t.read.get()), 11},
+      {"X frames", GetVK08FramDataNum(t.read.get(), 1), 1},
+      {"Y frames", GetVK08FramDataNum(t.read.get(), 0), 2},
+      {"X1 elements", GetVK08FramElementNum(t.read.get(), 1, 0), 3},
+      {"panels", GetVK08SettenDataNum(t.read.get()), 1},
+      {"base MSS", GetVK08BaseMssDataNum(t.read.get()), 1},
+      {"X sway", GetVK08SwayDataNum(t.read.get(), 1), 1},
+      {"Y sway", GetVK08SwayDataNum(t.read.get(), 0), 1},
+      {"rests", GetVK08RestDataNum(t.read.get()), 2},
+      {"MSS are not read", GetVK08MssDataNum(t.read.get()), 0},
+      {"rocking is not read", GetVK08RockDataNum(t.read.get(), 1), 0},
+  };
+  for (const Count& c : counts) EXPECT_EQ(c.got, c.want) << c.what;
+}
+
+// ---- reading small inputs ----
+
+// Reads `text` as a solver input file; keeps the result and the log lines without their time.
+struct Read {
+  ScratchDir dir;
+  int result = 0;
+  std::string logBytes;
+  std::vector<std::string> log;  // "context,line,message"
+  Read(CVK08Data* m, const std::string& text, int mode = 0, int flags = 0) {
+    std::string path = dir.file("in.mav");
+    testsupport::WriteBytes(path, text);
+    result = ReadVK08MavFile(m, path.c_str(), mode, flags);
+    logBytes = testsupport::ReadBytes(dir.file("error.log"));
+    static const std::regex kLine(R"((\d{4}/\d\d/\d\d \d\d:\d\d:\d\d),(.*)\r)");
+    size_t start = 0;
+    for (size_t end; (end = logBytes.find('\n', start)) != std::string::npos; start = end + 1) {
+      std::string line = logBytes.substr(start, end - start);
+      std::smatch match;
+      if (std::regex_match(line, match, kLine))
+        log.push_back(match[2]);
+      else
+        log.push_back("<malformed> " + line);
+    }
+    if (start != logBytes.size()) log.push_back("<unterminated> " + logBytes.substr(start));
+  }
+};
+
+Model WithFloors(int n) {
+  Model m = Full();
+  SetVK08FlorDataItemNum(m.get(), n);
+  return m;
+}
+
+TEST(ReadMav, ErrorLogLines) {
+  struct Case {
+    const char* what;
+    int floors;  // before the read; "*Flor" sizes the table again
+    std::string text;
+    std::vector<std::string> log;
+  } cases[] = {
+      {"floor above the table", 8, "*Flor\n8\n*FlorName\n9,9,NINE\n", {"FlorName,9,9,NINE,存在しないFlorNo.です"}},
+      {"first X line has no spacing", 0, "*Grid\n3,1,1\n*GridLeng\n1,1,1,6.0\n", {"GridLeng,1,1,1,6.0,Not Data"}},
+      {"negative Z length", 0, "*Grid\n1,1,1\n*GridLeng\n3,1,1,-2.0\n",
+       {"GridLeng,3,1,1,-2.0,長さが0.0より小さいです"}},
+      {"negative span", 0, "*Grid\n3,1,1\n*GridLeng\n1,2,2,-1.0\n",
+       {"GridLeng,1,2,2,-1.0,スパン長が0.0より小さいです"}},
+      {"grid line outside", 0, "*Grid\n3,1,1\n*GridLeng\n2,4,4,1.0\n", {"GridLeng,2,4,4,1.0,存在しない軸No.です"}},
+      {"sway above the table", 0, "*Sway\n3,0\n*SwayStep\n1,4,4,1\n", {"SwayStep,1,4,4,1,存在しないSwayNo.です"}},
+      {"panel below 1", 0, "*Panl\n1\n*PanlData\n0,1,5\n", {"PanlData,0,1,5,存在しないPanlNo.です"}},
+      {"frame element of a frame outside the table", 0,
+       "*Fram\n5,0\n*FramMaEl\n1,1,5,1,2\n*FrElModl\n1,7,7,1,3,10,0\n", {"FrElModl,1,7,7,1,3,10,0,Not Data(VK12)"}},
+      {"base MSS row outside", 0, "*BaseMuSS\n1\n*BMSSCord\n1,2,0.5,1,1,0,0\n",
+       {"BMSSCord,1,2,0.5,1,1,0,0,Not Data(VK12)"}},
+      // A huge range walks only the rows the table has, and is reported once.
+      {"huge range", 2, "*Flor\n2\n*FlorName\n1,2000000000,ALL\n", {"FlorName,1,2000000000,ALL,存在しないFlorNo.です"}},
+      {"huge count", 0, "*Panl\n2000000000\n", {"Panl,2000000000,件数が範囲外です"}},
+      {"negative count", 0, "*Rest\n-3\n", {"Rest,-3,件数が範囲外です"}},
+      {"clean input", 2, "*Flor\n2\n*FlorName\n1,2,A\n", {}},
+  };
+  for (const Case& c : cases) {
+    Model m = WithFloors(c.floors);
+    Read r(m.get(), c.text);
+    EXPECT_EQ(r.result, 1) << c.what;
+    EXPECT_EQ(r.log, c.log) << c.what;
+  }
+}
+
+TEST(ReadMav, HugeNumbersAreClampedToTheTables) {
+  Model m = WithFloors(2);
+  Read r(m.get(), "*Flor\n2\n*FlorName\n1,2000000000,ALL\n*Panl\n2000000000\n*Grid\n0,0,0\n");
+  EXPECT_EQ(Str(Row(GetVK08FlorData(m.get()), 1), 0), "ALL");
+  EXPECT_EQ(GetVK08SettenDataNum(m.get()), MODEL_RECORD_LIMIT);
+}
+
+TEST(ReadMav, LogGoesBesideTheInputOrIntoTheCurrentFolder) {
+  ScratchDir dir;
+  Model m = Full();
+  testsupport::WriteBytes(dir.file("a.mav"), "*FlorName\n3,3,X\n");
+  ASSERT_EQ(ReadVK08MavFile(m.get(), dir.file("a.mav").c_str(), 0, 0), 1);
+  EXPECT_NE(testsupport::ReadBytes(dir.file("error.log")).find(",FlorName,3,3,X,存在しないFlorNo.です\r\n"),
+            std::string::npos);
+  // A bare file name: the current folder, never the root.
+  char cwd[4096];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  ASSERT_EQ(chdir(dir.path().c_str()), 0);
+  testsupport::WriteBytes("b.mav", "*Titl\n1,T\n");
+  std::remove("error.log");
+  EXPECT_EQ(ReadVK08MavFile(m.get(), "b.mav", 0, 0), 1);
+  EXPECT_EQ(ReadVK08MavRestFile(m.get(), "b.mav", 0), 1);
+  EXPECT_EQ(chdir(cwd), 0);
+  EXPECT_EQ(testsupport::ReadBytes(dir.file("error.log")), "");
+  EXPECT_EQ(testsupport::ReadBytes(dir.file("errorRest.log")), "");
+  EXPECT_EQ(Str(AsCData2(GetVK08BaseData(m.get())), 0), "T");
+}
+
+TEST(ReadMav, AnUnreadableInputLeavesTheModelAlone) {
+  Model m = ReferenceModel();
+  SetVK08KaiDataItemNum(m.get(), 2);
+  ScratchDir dir;
+  testsupport::WriteBytes(dir.file("error.log"), "old\r\n");
+  EXPECT_EQ(ReadVK08MavFile(m.get(), dir.file("missing.mav").c_str(), 0, 0), 0);
+  EXPECT_EQ(testsupport::ReadBytes(dir.file("error.log")), "");
+  struct Count {
+    const char* what;
+    int got, want;
+  } counts[] = {
+      {"grid", GetVK08GridDataNum(m.get(), 0), 3},       {"stories", GetVK08KaiDataNum(m.get()), 2},
+      {"floors", GetVK08FlorDataNum(m.get()), 2},        {"groups", GetVK08ElmGroupDataNum(m.get()), 5},
+      {"panels", GetVK08SettenDataNum(m.get()), 1},      {"base MSS", GetVK08BaseMssDataNum(m.get()), 1},
+      {"rests", GetVK08RestDataNum(m.get()), 2},         {"sway", GetVK08SwayDataNum(m.get(), 1), 1},
+      {"X frames", GetVK08FramDataNum(m.get(), 1), 1},   {"modes", GetVK08ModeDataNum(m.get()), 2},
+  };
+  for (const Count& c : counts) EXPECT_EQ(c.got, c.want) << c.what;
+  EXPECT_EQ(D(Row(GetVK08KisoData(m.get()), 0), 4), 2100.5);
+  EXPECT_EQ(ReadVK08MavRestFile(m.get(), dir.file("missing.mav").c_str(), 0), 0);
+}
+
+TEST(ReadMav, ModesChooseTheFamilies) {
+  const std::string text = "*Titl\n1,NEW\n*Fram\n1,0\n*FramName\n1,1,1,F1\n*Flor\n3\n";
+  struct Case {
+    int mode;
+    const char* title;
+    int frames, floors;
+  } cases[] = {{0, "NEW", 1, 3}, {1, "old", 1, 0}, {3, "old", 1, 0}, {2, "old", 0, 0}};
+  for (const Case& c : cases) {
+    Model m = Full();
+    SetCData2StrData(AsCData2(GetVK08BaseData(m.get())), 0, "old");
+    Read r(m.get(), text, c.mode);
+    EXPECT_EQ(r.result, 1) << c.mode;
+    EXPECT_EQ(Str(AsCData2(GetVK08BaseData(m.get())), 0), c.title) << c.mode;
+    EXPECT_EQ(GetVK08FramDataNum(m.get(), 1), c.frames) << c.mode;
+    EXPECT_EQ(GetVK08FlorDataNum(m.get()), c.floors) << c.mode;
+    if (c.frames) {
+      EXPECT_EQ(Str(Row(GetVK08FramData(m.get(), 1), 0), 0), "F1") << c.mode;
+    }
+  }
+}
+
+TEST(ReadMav, BuildingLevelRules) {
+  {
+    // Reversed numbering columns address the same floors.
+    Model m = Full();
+    Read r(m.get(), "*Flor\n6\n*FlorName\n5,3,MID\n");
+    std::vector<std::string> names;
+    for (int k = 0; k < 6; ++k) names.push_back(Str(Row(GetVK08FlorData(m.get()), k), 0));
+    EXPECT_EQ(names[1], "2FL");
+    for (int k = 2; k <= 4; ++k) EXPECT_EQ(names[k], "MID") << k;
+    EXPECT_NE(names[5], "MID");
+    EXPECT_EQ(GetVK08ModeDataNum(m.get()), 23);
+    EXPECT_EQ(L(Row(GetVK08ElmGroupData(m.get()), 5), 0), 6);
+  }
+  {
+    // Without "*Grid" the spacings size every axis: X to its highest line, the others to nothing.
+    Model m = ReferenceModel();
+    Read r(m.get(), "*GridLeng\n1,2,6,4.0\n");
+    EXPECT_EQ(GetVK08GridDataNum(m.get(), 0), 6);
+    EXPECT_EQ(GetVK08GridDataNum(m.get(), 1), 0);
+    EXPECT_EQ(GetVK08GridDataNum(m.get(), 2), 0);
+    EXPECT_EQ(D(Row(GetVK08GridData(m.get(), 0), 4), 0), 4.0);
+    EXPECT_EQ(D(Row(GetVK08GridData(m.get(), 0), 5), 0), 0.0);
+  }
+  {
+    // "*Resp" column 7 reaches long 48 only through a "*Damp" line.
+    struct Case {
+      const char* text;
+      int long48;
+    } cases[] = {{"*Resp\n1,2,3,4,5,6,9,8\n", 77}, {"*Resp\n1,2,3,4,5,6,9,8\n*Damp\n1,2\n", 9}};
+    for (const Case& c : cases) {
+      Model m = Full();
+      SetCData2LongData(AsCData2(GetVK08BaseData(m.get())), 48, 77);
+      Read r(m.get(), c.text);
+      EXPECT_EQ(L(AsCData2(GetVK08BaseData(m.get())), 48), c.long48) << c.text;
+      EXPECT_EQ(L(AsCData2(GetVK08BaseData(m.get())), 57), 9) << c.text;
+    }
+  }
+}
+
+// A model with one X frame of two elements, for the frame flags.
+const char* const kFrameInput =
+    "*Fram\n1,0\n*FramName\n1,1,1,NEWNAME\n*FramModl\n1,1,1,11,0\n*FramMaEl\n1,1,1,1,2\n"
+    "*FrMaCord\n1,1,1,1,2,1,0.5,3,4,1.5,2.5,5,6,3.5,4.5\n"
+    "*FrElModl\n1,1,1,1,2,10,7\n*FrElStif\n1,1,1,1,1,1234.5,0,0,0\n*FrElYild\n1,1,1,1,1,11.0,13.0,,\n"
+    "*FrElPlas\n1,1,1,1,1,12.0,14.0,15.0\n*FrElType\n1,1,1,1,1,3,4\n"
+    "*FrElDuct\n1,1,1,2,2,12,0.0\n1,1,1,1,1,10,1.5\n*FrElRest\n1,1,1,1,2,3,0.5\n";
+
+TEST(ReadMav, FrameFlagsProtectWhatTheModellerKeeps) {
+  struct Case {
+    int flags;
+    int frames;             // X frame count after the read
+    const char* name;       // frame name
+    int modellerFlag;       // frame long 1
+    const char* stiffness;  // element string 1
+    int modelNo;            // element long 3 (-1 the new row's default)
+    const char* ductility;  // device string 0 of element 1
+    int type1;              // device long 1
+  } cases[] = {
+      {0, 1, "NEWNAME", 1, "1234.50", 7, "1.500000", 3},
+      {0x10, 1, "NEWNAME", 0, "", 7, "1.500000", 0},
+      {0x20, 2, "OLD", 1, "1234.50", -1, "keep", 0},
+      {0x40, 1, "NEWNAME", 1, "1234.50", -1, "keep", 0},
+  };
+  for (const Case& c : cases) {
+    Model m = Full();
+    SetVK08FramDataItemNum(m.get(), 1, 2);
+    CData2* frame = Row(GetVK08FramData(m.get(), 1), 0);
+    SetCData2StrData(frame, 0, "OLD");
+    SetCData2LongData(frame, 3, 2);
+    SetVK08FramDataItemElementNum(m.get(), 1, 0, 2);
+    SetCData2StrData(Row(GetVK08FramElement(m.get(), 1, 0), 0), 1, "");
+    SetCData2StrData(Row(GetVK08FramElmDevice(m.get(), 1, 0), 0), 0, "keep");
+    SetCData2LongData(Row(GetVK08FramElmDevice(m.get(), 1, 0), 0), 1, 0);
+    Read r(m.get(), kFrameInput, 0, c.flags);
+    EXPECT_EQ(r.log, std::vector<std::string>()) << c.flags;
+    frame = Row(GetVK08FramData(m.get(), 1), 0);
+    CData2* e = Row(GetVK08FramElement(m.get(), 1, 0), 0);
+    CData2* v = Row(GetVK08FramElmDevice(m.get(), 1, 0), 0);
+    EXPECT_EQ(GetVK08FramDataNum(m.get(), 1), c.frames) << c.flags;
+    EXPECT_EQ(Str(frame, 0), c.name) << c.flags;
+    EXPECT_EQ(L(frame, 1), c.modellerFlag) << c.flags;
+    EXPECT_EQ(Str(e, 1), c.stiffness) << c.flags;
+    EXPECT_EQ(L(e, 3), c.modelNo) << c.flags;
+    EXPECT_EQ(Str(v, 0), c.ductility) << c.flags;
+    EXPECT_EQ(L(v, 1), c.type1) << c.flags;
+    // The frame's modeller flag decides every counted element, whatever "*FrElModl" said.
+    EXPECT_EQ(L(e, 2), c.modellerFlag) << c.flags;
+    EXPECT_EQ(Str(e, 3), "3") << c.flags;
+    if (c.flags == 0) {
+      EXPECT_EQ(Str(Row(GetVK08FramElmDevice(m.get(), 1, 0), 1), 0), "第2折れ点");
+      EXPECT_EQ(D(e, 1), 1234.5);
+      EXPECT_EQ(D(v, 0), 1234.5);
+      EXPECT_EQ(D(v, 1), 11.0);
+      EXPECT_EQ(D(v, 5), 15.0);
+      EXPECT_EQ(L(v, 2), 4);
+      EXPECT_EQ(L(frame, 2), 1);
+      EXPECT_EQ(D(frame, 3), 1.5);
+      for (int k = 4; k <= 7; ++k) EXPECT_EQ(L(frame, k), 1) << k;
+    }
+  }
+}
+
+TEST(ReadMav, ElementValuesMirrorIntoTheirRestoringForceRow) {
+  Model m = Full();
+  SetVK08RestDataItemNum(m.get(), 3);
+  SetVK08FramDataItemNum(m.get(), 1, 1);
+  CData2* frame = Row(GetVK08FramData(m.get(), 1), 0);
+  SetCData2LongData(frame, 3, 2);
+  SetVK08FramDataItemElementNum(m.get(), 1, 0, 2);
+  CData2* e = Row(GetVK08FramElement(m.get(), 1, 0), 0);
+  CData2* v = Row(GetVK08FramElmDevice(m.get(), 1, 0), 0);
+  SetCData2LongData(e, 14, 155), SetCData2LongData(e, 15, 3);
+  SetCData2LongData(v, 48, 155), SetCData2LongData(v, 49, 2);
+  // The second element names row 3 without the code: nothing is mirrored from it.
+  SetCData2LongData(Row(GetVK08FramElement(m.get(), 1, 0), 1), 15, 3);
+  Read r(m.get(),
+         "*Rest\n3\n*Fram\n1,0\n*FramMaEl\n1,1,1,1,2\n*FrElStif\n1,1,1,1,1,1234.5,0,0,0\n1,1,1,2,2,99,0,0,0\n"
+         "*FrElYild\n1,1,1,1,1,11.0,13.0,,\n*FrElPlas\n1,1,1,1,1,12.0,14.0,15.0\n",
+         0, 0);
+  CData2* r2 = Row(GetVK08RestData(m.get()), 1);
+  CData2* r3 = Row(GetVK08RestData(m.get()), 2);
+  EXPECT_EQ(D(r3, 11), 1234.5);
+  EXPECT_EQ(D(r2, 12), 11.0);
+  EXPECT_EQ(D(r2, 13), 12.0);
+  EXPECT_EQ(D(r2, 15), 14.0);
+  EXPECT_EQ(D(r2, 19), 15.0);
+  EXPECT_EQ(D(r2, 11), 0.0);
+}
+
+TEST(ReadMav, BaseMultiShearSpringNames) {
+  const std::string head = "*BaseMuSS\n1\n*BMSSCord\n1,1,0.5,3,12,0.1,0.2\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* name;
+  } cases[] = {
+      {"named", head + "*BMSSName\n1,1,BASE\n", "BASE"},
+      {"empty name", head + "*BMSSName\n1,1,\n*BMSSRest\n1,1,2,1.0\n*Rest\n2\n*RestName\n1,1,A\n2,2,N\n",
+       "X03Y12"},
+      {"named by its definition",
+       head + "*BMSSRest\n1,1,2,1.0\n*Rest\n2\n*RestName\n1,1,A\n2,2,N\n", "X03Y12【N】"},
+      {"definition without a name", head + "*BMSSRest\n1,1,2,1.0\n*Rest\n2\n*RestName\n1,1,A\n", "X03Y12"},
+      {"definition with an empty name", head + "*BMSSRest\n1,1,2,1.0\n*Rest\n2\n*RestName\n1,1,A\n2,2,\n",
+       "X03Y12"},
+      {"no definition", head, "X03Y12"},
+  };
+  for (const Case& c : cases) {
+    Model m = Full();
+    Read r(m.get(), c.text);
+    CData2* row = Row(GetVK08BaseMssData(m.get()), 0);
+    EXPECT_EQ(Str(row, 0), c.name) << c.what;
+    EXPECT_EQ(L(row, 8), 3) << c.what;
+    EXPECT_EQ(D(row, 5), 0.5) << c.what;
+  }
+}
+
+TEST(ReadMav, SwayLinesAddressXOrY) {
+  Model m = Full();
+  Read r(m.get(), "*Sway\n3,3\n*SwayName\n2,1,3,YNAME\n1,2,2,XNAME\n3,1,1,CODE3\n");
+  EXPECT_EQ(Str(Row(GetVK08SwayData(m.get(), 0), 0), 0), "CODE3");
+  EXPECT_EQ(Str(Row(GetVK08SwayData(m.get(), 0), 2), 0), "YNAME");
+  EXPECT_EQ(Str(Row(GetVK08SwayData(m.get(), 1), 1), 0), "XNAME");
+  EXPECT_NE(Str(Row(GetVK08SwayData(m.get(), 1), 0), 0), "XNAME");
+}
+
+TEST(ReadMav, WavesGroupsAndCases) {
+  const std::string waves =
+      "*CaseWave\n1,1,1\n1,2,2\n2,1,3\n"
+      "*WaveData\n1,1,EL,3,0,0,0,1.5,40\n2,2,TA,1,0,2,0,0,50\n3,3,HA,0,1,0,0,0,60\n"
+      "*WaveTime\n1,0,10,0.01,0,0,10,0.02\n2,0,20,0.005,0,0,20,0.01\n3,0,30,0.02,0,0,30,0.04\n";
+  Model m = Full();
+  AddVK08WaveGroupDataItem(m.get());
+  int before = GetVK08WaveGroupDataNum(m.get());
+  ASSERT_EQ(before, 1);
+  int firstCases = GetVK08WaveCaseDataNum(m.get(), 0);
+  // The file's groups 1 and 2 follow the groups the model has; its case numbers count in them.
+  Read r(m.get(), "*Grop\n2\n*Case\n1,1,2\n2,2,1\n" + waves);
+  ASSERT_EQ(GetVK08WaveGroupDataNum(m.get()), before + 2);
+  EXPECT_EQ(GetVK08WaveCaseDataNum(m.get(), 0), firstCases);
+  int g1 = before, g2 = before + 1;
+  ASSERT_EQ(GetVK08WaveCaseDataNum(m.get(), g1), 2);
+  ASSERT_EQ(GetVK08WaveCaseDataNum(m.get(), g2), 1);
+  struct Check {
+    int group, caseNo;  // case number as the file counts it
+    int dir;
+    const char* wave;
+    int kind;
+    double start, step, end;  // the case's own wave time line
+  } checks[] = {{g1, 1, 1, "EL", 2, 10, 0.01, 0.02}, {g1, 2, 2, "TA", 1, 20, 0.005, 0.01},
+                {g2, 1, 3, "HA", 0, 30, 0.02, 0.04}};
+  for (const Check& c : checks) {
+    CData2* cs = GetVK08WaveCaseDataItem(m.get(), c.group, c.caseNo - 1);
+    ASSERT_NE(cs, nullptr);
+    EXPECT_EQ(Str(cs, c.dir), c.wave);
+    EXPECT_EQ(L(cs, 10 * c.dir + 1), 1) << c.wave;
+    EXPECT_EQ(L(cs, 10 * c.dir + 2), c.kind) << c.wave;
+    EXPECT_EQ(D(cs, 0), c.start) << c.wave;
+    EXPECT_EQ(D(cs, 1), c.step) << c.wave;
+    EXPECT_EQ(D(cs, 2), c.end) << c.wave;
+  }
+  // Without a positive group count nothing of the waves is read.
+  for (const char* grop : {"", "*Grop\n0\n"}) {
+    Model n = Full();
+    AddVK08WaveGroupDataItem(n.get());
+    AddVK08WaveCaseDataItem(n.get(), 0);
+    ASSERT_EQ(GetVK08WaveCaseDataNum(n.get(), 0), 1);
+    std::string before0 = Str(GetVK08WaveCaseDataItem(n.get(), 0, 0), 1);
+    Read rn(n.get(), std::string(grop) + "*Case\n1,1,3\n" + waves);
+    EXPECT_EQ(GetVK08WaveGroupDataNum(n.get()), 1) << grop;
+    EXPECT_EQ(GetVK08WaveCaseDataNum(n.get(), 0), 1) << grop;
+    EXPECT_EQ(Str(GetVK08WaveCaseDataItem(n.get(), 0, 0), 1), before0) << grop;
+  }
+}
+
+TEST(ReadMav, WavesRoundTrip) {
+  RoundTrip t;
+  int before = GetVK08WaveGroupDataNum(Full().get());
+  ASSERT_EQ(GetVK08WaveGroupDataNum(t.read.get()), before + 2);
+  // Cases without a wave are not written: group 1 comes back with EL and TA, group 2 with HA.
+  ASSERT_EQ(GetVK08WaveCaseDataNum(t.read.get(), before), 2);
+  ASSERT_EQ(GetVK08WaveCaseDataNum(t.read.get(), before + 1), 1);
+  CData2* el = GetVK08WaveCaseDataItem(t.read.get(), before, 0);
+  ASSERT_NE(el, nullptr);
+  EXPECT_EQ(Str(el, 1), "ELCENTRO");
+  EXPECT_EQ(Str(el, 3), "ELUD");
+  EXPECT_EQ(L(el, 32), 1);
+  CData2* ta = GetVK08WaveCaseDataItem(t.read.get(), before, 1);
+  EXPECT_EQ(Str(ta, 2), "TAFT");
+  EXPECT_EQ(L(ta, 22), 2);
+  EXPECT_EQ(D(ta, 0), 20.0);
+  EXPECT_EQ(D(ta, 1), 0.005);
+  EXPECT_EQ(D(ta, 2), 0.01);
+  EXPECT_EQ(Str(GetVK08WaveCaseDataItem(t.read.get(), before + 1, 0), 3), "HACHI");
+}
+
+// ---- restoring-force data ----
+
+void AddDevice(CVK08Data* m, int no, int l0, int l1, int code) {
+  CData2* d = AddCData2ExtDataType3(GetVK08DeviceListData(m), 10, 10, 5);
+  SetCData2No(d, no);
+  SetCData2LongData(d, 0, l0);
+  SetCData2LongData(d, 1, l1);
+  SetCData2LongData(d, 2, code);
+}
+
+TEST(ReadMav, RestDataLinesFillTheRowsOfTheirDevice) {
+  RoundTrip t;
+  Model m = Full();
+  AddDevice(m.get(), 7, 11, 12, 93);
+  AddDevice(m.get(), 191, 21, 22, 100);
+  Read r(m.get(), testsupport::ReadBytes(t.path));
+  CData2* r1 = Row(GetVK08RestData(m.get()), 0);
+  CData2* r2 = Row(GetVK08RestData(m.get()), 1);
+  EXPECT_EQ(L(r1, 0), 11);
+  EXPECT_EQ(L(r1, 1), 12);
+  EXPECT_EQ(L(r1, 2), 7);
+  EXPECT_EQ(L(r1, 7), 93);
+  CData2* o1 = Row(GetVK08RestData(t.original.get()), 0);
+  CData2* o2 = Row(GetVK08RestData(t.original.get()), 1);
+  for (int k = 10; k <= 11; ++k) EXPECT_EQ(D(r1, k), D(o1, k)) << k;
+  EXPECT_EQ(L(r2, 2), 191);
+  EXPECT_EQ(L(r2, 7), 100);
+  for (int k = 10; k <= 13; ++k) EXPECT_EQ(L(r2, k), L(o2, k)) << k;
+  for (int k = 10; k <= 15; ++k) EXPECT_EQ(D(r2, k), D(o2, k)) << k;
+  // Read on its own into the rows a model already has.
+  Model rest = Full();
+  AddDevice(rest.get(), 7, 11, 12, 93);
+  SetVK08RestDataItemNum(rest.get(), 1);
+  ScratchDir dir;
+  testsupport::WriteBytes(dir.file("r.mav"), "*RestData\n1,1,93,1.5,0.25,\n3,1,93,9.0,9.0,\n1,1,555,7.0,\n");
+  EXPECT_EQ(ReadVK08MavRestFile(rest.get(), dir.file("r.mav").c_str(), 0), 1);
+  EXPECT_EQ(testsupport::ReadBytes(dir.file("errorRest.log")), "");
+  CData2* only = Row(GetVK08RestData(rest.get()), 0);
+  EXPECT_EQ(L(only, 7), 93);
+  EXPECT_EQ(D(only, 10), 1.5);
+  EXPECT_EQ(D(only, 11), 0.25);
+  EXPECT_EQ(GetVK08RestDataNum(rest.get()), 1);
+}
+
+TEST(ReadMav, TakedaDefinitionComesBackAsARow) {
+  Model m = ReferenceModel();
+  CData2* base = AsCData2(GetVK08BaseData(m.get()));
+  SetCData2LongData(base, 3, 1);
+  SetCData2StrData(Row(GetVK08FramElement(m.get(), 1, 0), 0), 3, "TAKEDAモデル");
+  ScratchDir dir;
+  std::string path = dir.file("t.mav");
+  ASSERT_EQ(WriteVK08MavFile(m.get(), path.c_str(), 1), 1);
+  Model read = Full();
+  ASSERT_EQ(ReadVK08MavFile(read.get(), path.c_str(), 0, 0), 1);
+  // The written count includes the extra definition, and the element names it by number.
+  ASSERT_EQ(GetVK08RestDataNum(read.get()), 3);
+  EXPECT_EQ(Str(Row(GetVK08RestData(read.get()), 2), 0), "TAKEDAモデル");
+  EXPECT_EQ(Str(Row(GetVK08FramElement(read.get(), 1, 0), 0), 3), "3");
+}
+
+}  // namespace

@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <vector>
+
+#include "devices/Device1031_1032.h"
+
+namespace {
+
+using namespace devices;
+
+// A VED1 set with entry 2: three Maxwell branches with strain and frequency exponents 0, a
+// temperature set giving 1, limits that clamp nothing, and an optional friction row.
+struct Catalogue {
+  std::vector<int16_t> counts = std::vector<int16_t>(100, 0);
+  std::vector<double> reals = std::vector<double>(5000, 0.0);
+  double& A(int r, int k, int half = 0) { return reals[static_cast<size_t>(2 + 100 * (r - 1) + 500 * (k - 1) + half - 1)]; }
+  double& Set(int k, int half = 0) { return reals[static_cast<size_t>(22 + 500 * (k - 1) + half - 1)]; }
+  double& Limit(int k) { return reals[static_cast<size_t>(42 + 500 * (k - 1) - 1)]; }
+  explicit Catalogue(double friction) {
+    counts[1] = 4;
+    counts[21] = 1;
+    counts[41] = 1;
+    const double KA[3] = {3.0, 1.0, 0.0}, KB[3] = {0.5, 2.0, 4.0};
+    for (int j = 1; j <= 3; ++j) {
+      A(j, 1) = KA[j - 1];
+      A(j, 1, 2500) = KB[j - 1];
+    }
+    A(4, 1) = friction;
+    A(4, 2) = 0.5;
+    A(4, 3) = 0.1;
+    for (int half : {0, 2500}) Set(5, half) = 9999.0;  // s1..s4 = 0: the factor is exp(0) = 1
+    Limit(1) = 0.0;
+    Limit(2) = 100.0;
+    Limit(3) = 0.0;
+    Limit(4) = 1000.0;
+  }
+  Ved1Catalogue view() const { return {counts.data(), counts.size(), reals.data(), reals.size()}; }
+};
+
+RestoringForceRecord Record(int fmode, int series) {
+  RestoringForceRecord r;
+  r.integers[0] = 1032;
+  r.integers[1] = 2;
+  r.integers[2] = static_cast<int16_t>(fmode);
+  r.integers[3] = static_cast<int16_t>(series);
+  r.integers[4] = 2;
+  r.reals[0] = 40.0;  // A
+  r.reals[1] = 2.0;   // t: S = 20
+  r.reals[2] = 20.0;
+  r.reals[3] = 1.0;   // period
+  r.reals[4] = 50.0;  // series stiffness per unit
+  r.reals[5] = 0.0;   // angle
+  r.reals[7] = 1.5;   // m48
+  r.reals[8] = 0.1;   // design strain
+  return r;
+}
+
+// K + i w C is the sum of the branches' complex stiffnesses 1 / (1/KA + 1/(i w KB)).
+TEST(Device1032, BranchesEqualComplexArithmetic) {
+  const Catalogue cat(0.0);
+  struct Case {
+    int fmode, series;
+    double eigen;
+  };
+  for (const Case& c : {Case{1, 0, 0.0}, Case{2, 0, 3.0}, Case{3, 1, 7.0}}) {
+    RestoringForceRecord r = Record(c.fmode, c.series);
+    Mss1032State st;
+    ASSERT_TRUE(UpdateMssDevice(0, 0, 0, 0.01, c.eigen, 99.0, st, r, cat.view()));
+    const double w = c.fmode == 1 ? 2.0 * M_PI : c.eigen;
+    const double KA[3] = {3.0, 1.0, 0.0}, KB[3] = {0.5, 2.0, 4.0};
+    std::complex<double> Z = 0.0;
+    for (int j = 0; j < 3; ++j) {
+      std::complex<double> compliance = 1.0 / (1.0 / (std::complex<double>(0.0, w) * 20.0 * KB[j]));
+      if (KA[j] > 0.0) compliance = 1.0 / (20.0 * KA[j]) + 1.0 / (std::complex<double>(0.0, w) * 20.0 * KB[j]);
+      else compliance = 1.0 / (std::complex<double>(0.0, w) * 20.0 * KB[j]);
+      Z += 1.0 / compliance;
+    }
+    Z *= 2.0 * 1.5;
+    EXPECT_NEAR(r.reals[0], Z.real(), 1e-12 * std::abs(Z)) << c.fmode;
+    EXPECT_NEAR(r.reals[1] * w, Z.imag(), 1e-12 * std::abs(Z)) << c.fmode;
+    EXPECT_NEAR(r.reals[9], Z.real() / (2.0 * 1.5) * 0.2 * 3.0, 1e-12 * std::abs(Z));  // F = K x, x = 0.1 t
+    if (c.series == 1) {
+      const std::complex<double> total = 1.0 / (1.0 / Z + 1.0 / (50.0 * 3.0));
+      EXPECT_NEAR(r.reals[18], total.real(), 1e-12 * std::abs(Z));
+      EXPECT_NEAR(r.reals[19] * w, total.imag(), 1e-12 * std::abs(Z));
+    }
+  }
+}
+
+// The friction element slips past xf, and a reversal re-centres its elastic range.
+TEST(Device1032, FrictionElement) {
+  const Catalogue cat(2.0);
+  const double k1 = 20.0 * 2.0, k2 = k1 * 0.1, xf = 2.0 * 0.5;
+  Mss1032State st;
+  st.upper = xf;  // the start state of the wave
+  st.lower = -xf;
+  struct Step {
+    double x;
+    int state;
+    double force;
+  };
+  const Step steps[] = {{0.5, 0, 0.5 * k1}, {1.5, 1, xf * k1 + 0.5 * k2}, {2.0, 1, xf * k1 + 1.0 * k2},
+                        {1.5, 0, -0.5 * k1 + xf * k1 + (2.0 - xf) * k2}, {-1.0, -1, (xf - 1.0) * k2 - xf * k1}};
+  double prev = 0.0;
+  for (const Step& s : steps) {
+    RestoringForceRecord r = Record(1, 0);
+    st.xPrev = prev;
+    st.x = s.x;
+    ASSERT_TRUE(UpdateMssDevice(0, 1, 0, 0.01, 0.0, 0.0, st, r, cat.view()));
+    EXPECT_EQ(st.frictionState, s.state) << s.x;
+    EXPECT_NEAR(st.frictionForce, s.force, 1e-12) << s.x;
+    prev = s.x;
+  }
+  // Without the friction row nothing is added.
+  const Catalogue none(0.0);
+  Mss1032State quiet;
+  quiet.x = 2.0;
+  RestoringForceRecord r = Record(1, 0);
+  ASSERT_TRUE(UpdateMssDevice(0, 1, 0, 0.01, 0.0, 0.0, quiet, r, none.view()));
+  EXPECT_EQ(quiet.frictionForce, 0.0);
+  EXPECT_DOUBLE_EQ(r.reals[17], 1.0);  // t * A[4,2] stays reported
+}
+
+TEST(Device1032, TemperatureSetWithoutItsDenominator) {
+  Catalogue a(0.0), b(0.0);
+  for (Catalogue* c : {&a, &b})
+    for (int half : {0, 2500}) c->Set(4, half) = 0.1;
+  for (int half : {0, 2500}) b.Set(5, half) = 10.0;
+  RestoringForceRecord ra = Record(1, 0), rb = Record(1, 0);
+  ra.reals[2] = rb.reals[2] = 30.0;
+  Mss1032State sa, sb;
+  ASSERT_TRUE(UpdateMssDevice(0, 0, 0, 0.01, 0.0, 0.0, sa, ra, a.view()));
+  ASSERT_TRUE(UpdateMssDevice(0, 0, 0, 0.01, 0.0, 0.0, sb, rb, b.view()));
+  EXPECT_NEAR(ra.reals[0] / rb.reals[0], std::exp(1.0) / std::exp(1.0 / 40.0), 1e-12);
+}
+
+TEST(Device1032, UnlistedEntryOrFrequencyModeIsRefused) {
+  const Catalogue cat(0.0);
+  const int cases[][2] = {{0, 1}, {21, 1}, {2, 0}, {2, 4}};
+  for (const auto& c : cases) {
+    RestoringForceRecord r = Record(c[1], 0);
+    r.integers[1] = static_cast<int16_t>(c[0]);
+    const RestoringForceRecord before = r;
+    Mss1032State st;
+    EXPECT_FALSE(UpdateMssDevice(0, 0, 0, 0.01, 1.0, 1.0, st, r, cat.view())) << c[0] << " " << c[1];
+    EXPECT_EQ(r.reals, before.reals);
+  }
+}
+
+}  // namespace
