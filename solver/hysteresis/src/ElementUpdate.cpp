@@ -184,6 +184,10 @@ struct Driver {
       const int flag = detail::At(core, at).S(23, 5);
       if (flag == 0) {
         if (P == 0) LoadFrameElementModel1(lc, at, 0, L, fw, s);
+        if (P == 1) {
+          ElementEnds ends = fw.previousEnds;
+          LoadProjectedFrameElement(lc, at, ends, s);
+        }
         DispatchHysteresis(core, at, ctx.step, ctx.dispatch, s, 0);
         RecordYieldFlags(core, at, 1, s, Flags());
       }
@@ -247,6 +251,7 @@ struct Driver {
 }  // namespace
 
 void UpdateElementsStep(ElementStepContext& ctx) {
+  if (ctx.step > 0) ctx.devices.stepNumber = ctx.time / ctx.step + 1;
   Driver drv(ctx);
   core::CoreState& core = ctx.core;
   const core::DofGroups& g = core.dofs;

@@ -67,4 +67,52 @@ void LoadFrameElementModel1(LoadContext& lc, const ElementAddress& at, int mode,
   }
 }
 
+void LoadProjectedFrameElement(LoadContext& lc, const ElementAddress& at, ElementEnds& previousEnds,
+                               HysteresisState& s) {
+  if (at.kind != core::TABLE_FREL) return;
+  core::CoreState& c = lc.core;
+  const detail::Fields el = detail::At(c, at);
+  const int code = el.S(23, 44);
+  const ElementEnds ends = ResolveEnds(el.S(23, 42), el.S(23, 43), code, previousEnds);
+  previousEnds = ends;
+  const bool swapped = code == 3 || code == 4;
+  const double upperLever = el.Rv(25, swapped ? 64 : 63), lowerLever = el.Rv(25, swapped ? 63 : 64);
+  const detail::Fields upperLevel = detail::At(c, core::TABLE_FRMA, at.item, at.sub1, ends.upper);
+  const double angle = upperLevel.Rv(25, 10);
+  const int upperFloor = upperLevel.S(23, 1);
+  const int lowerFloor = ends.lower >= 1 ? detail::At(c, core::TABLE_FRMA, at.item, at.sub1, ends.lower).S(23, 1) : 0;
+  const core::DofGroups& g = c.dofs;
+  const bool base = g.baseOrder > 0 && (g.count[4] == 1 || g.count[5] == 1);
+  const bool full = c.options(61) == 3;
+  s.R(6) = el.Rv(25, 61);
+  const int p = (el.S(23, 21) == 0 && el.S(23, 45) == 1) ? 1 : 0;
+  const int slots[10] = {41, 42, 43, 44, 57, 58, 59, 82, 83, 84};
+  const int vectorsOf[10] = {1, 5, 6, 7, 2, 3, 4, 8, 9, 10};
+  for (int q = 0; q < (full ? 10 : 7); ++q) {
+    const std::vector<double>& x = lc.vectors->v[static_cast<std::size_t>(vectorsOf[q] - 1)];
+    const double upper = NodeSpringValue(c, upperFloor, at.item, angle, upperLever, x);
+    double lower = 0.0;
+    if (lowerFloor >= 1) {
+      lower = NodeSpringValue(c, lowerFloor, at.item, angle, lowerLever, x);
+    } else if (base) {
+      lower = AngledSpringValue(c, at.item, angle, lowerLever, x);
+    }
+    s.R(slots[q]) = upper - lower;
+  }
+  s.R(21) = el.Rv(33, 21);
+  if (!full) {
+    s.R(45) = s.R(21) * s.R(44);
+    LoadElementHysteresisState(lc, at, 1, 0, p, s);
+    return;
+  }
+  s.R(85) = s.R(21) * s.R(84);
+  LoadElementHysteresisState(lc, at, 2, 0, p, s);
+  auto rotation = [&](int floor) {
+    if (floor >= 1) return g.count[3] > 0 ? lc.vectors->At(10, g.first[3] + floor - 1) : 0.0;
+    return g.count[6] > 0 ? lc.vectors->At(10, g.first[6]) : 0.0;
+  };
+  const double lever = el.Rv(25, 67);
+  el.PutR(33, 81, el.Rv(33, 81) + (rotation(upperFloor) - rotation(lowerFloor)) * lever * lever * s.R(21));
+}
+
 }  // namespace hyst

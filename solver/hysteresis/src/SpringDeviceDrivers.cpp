@@ -44,7 +44,9 @@ void RunDeviceCode(core::CoreState& core, const ElementAddress& at, int code, do
       args.reals = s.reals.data();
       args.dt = dt;
       args.step = dc.stepNumber;
-      args.historyArrays = dc.deviceHistory;
+      args.historyDevices = detail::At(core, core::TABLE_BUILDING, 1).S(23, 76);
+      args.historyDevice = detail::At(core, at).S(23, 36);
+      args.history = dc.deviceHistory;
       devices::RunDeviceStep(core, device, code, args);
       break;
     }

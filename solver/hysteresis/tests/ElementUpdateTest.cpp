@@ -348,6 +348,29 @@ TEST_F(ModelFixture, FrameElementOfModel1SeesItsLevelsRelativeToTheBase) {
   EXPECT_NEAR(R33(core::TABLE_FLEL, 71, 1), 200.0 * (0.02 + 0.02 - 0.01 + 0.01), 1e-12);
 }
 
+TEST_F(ModelFixture, ProjectedFrameElementReadsTheFloorsOfItsLevels) {
+  // Element 2 from level 1 (floor 4) up to level 2 (floor 7), code 3 (ends given swapped).
+  Put23(core::TABLE_FRMA, 1, 1, 1, 1, 4);
+  Put23(core::TABLE_FRMA, 1, 1, 1, 2, 7);
+  Put23(core::TABLE_FREL, 42, 1, 1, 2, 2);
+  Put23(core::TABLE_FREL, 43, 1, 1, 2, 1);
+  Put23(core::TABLE_FREL, 44, 1, 1, 2, 3);
+  Put33(core::TABLE_FREL, 21, 1, 1, 2, 10.0);
+  const int g1 = state.dofs.first[1];
+  vectors.V(7)[static_cast<std::size_t>(g1 - 1 + 3)] = 0.5;
+  vectors.V(7)[static_cast<std::size_t>(g1 - 1 + 6)] = 0.8;
+  vectors.V(10)[static_cast<std::size_t>(g1 - 1 + 6)] = 0.1;
+  hyst::LoadContext lc{state, 10000, &vectors};
+  HysteresisState s;
+  hyst::ElementEnds ends;
+  hyst::LoadProjectedFrameElement(lc, ElementAddress{core::TABLE_FREL, 1, 1, 2}, ends, s);
+  EXPECT_NEAR(s.R(44), 0.3, 1e-15);
+  EXPECT_NEAR(s.R(84), 0.1, 1e-15);
+  EXPECT_NEAR(s.R(45), 1.0, 1e-15);  // previous force 0 plus k times the increment
+  EXPECT_EQ(ends.upper, 2);
+  EXPECT_EQ(ends.lower, 1);
+}
+
 TEST_F(ModelFixture, ForceDrivenFrameElementWithZeroSectionFactorStaysFinite) {
   const ElementAddress at{core::TABLE_FREL, 1, 1, 1};
   Put23(core::TABLE_FREL, 42, 1, 1, 1, 0);
@@ -362,6 +385,37 @@ TEST_F(ModelFixture, ForceDrivenFrameElementWithZeroSectionFactorStaysFinite) {
   hyst::LoadFrameElementModel1(lc, at, 0, 1, fw, s);  // code 0 and field 40 = 0: Q = 0
   EXPECT_EQ(s.R(138), 1.0);
   EXPECT_EQ(s.R(139), 0.0);
+}
+
+// ---- Device springs --------------------------------------------------------------------------
+
+TEST_F(ModelFixture, SwaySpringDeviceStepsThroughItsDriver) {
+  state.options(33) = 1;
+  Put23(core::TABLE_SWAY, 5, 1, 1, 0, 1);
+  Put23(core::TABLE_SWAY, 21, 1, 1, 0, 4000);
+  Put33(core::TABLE_SWAY, 41, 1, 1, 0, 2.0);   // a
+  Put33(core::TABLE_SWAY, 42, 1, 1, 0, 30.0);  // b
+  Put33(core::TABLE_SWAY, 43, 1, 1, 0, 0.5);   // previous velocity
+  Put33(core::TABLE_SWAY, 15, 1, 1, 0, 1.0);   // previous force
+  BaseMotion(0.02, 0.0, 0.0, 0.02, 0.0, 0.0);
+  hyst::YieldFlagTables flags(1);
+  auto ctx = Context(10000, flags);
+  hyst::UpdateElementsStep(ctx);
+  const double dt = 0.01, v = 0.02 / dt, sdt = 2.0 * dt + 30.0, m = 0.5 * 2.0 * dt;
+  EXPECT_NEAR(R33(core::TABLE_SWAY, 15, 1, 1), 1.0 + m + sdt * (v - 0.5), 1e-12);
+  EXPECT_NEAR(R33(core::TABLE_SWAY, 14, 1, 1), 0.02, 1e-15);
+  EXPECT_EQ(flags.device.group, (std::array<std::int16_t, 4>{1, 0, 1, 0}));
+  EXPECT_EQ(flags.level, 1);
+  EXPECT_EQ(flags.stiffness.group[0], 0);
+}
+
+TEST_F(ModelFixture, DeviceCodeWithoutAStepRoutineIsRefused) {
+  state.options(33) = 1;
+  Put23(core::TABLE_SWAY, 5, 1, 1, 0, 1);
+  Put23(core::TABLE_SWAY, 21, 1, 1, 0, 3999);
+  hyst::YieldFlagTables flags(1);
+  auto ctx = Context(10000, flags);
+  EXPECT_THROW(hyst::UpdateElementsStep(ctx), core::FatalError);
 }
 
 // ---- Store-back faults -----------------------------------------------------------------------

@@ -22,6 +22,10 @@ struct DependenceTable;
 class ModelCountTables;
 }  // namespace core
 
+namespace devices {
+struct DeviceHistoryArrays;
+}
+
 namespace hyst {
 
 class ElementHistoryFile;
@@ -154,6 +158,10 @@ struct FrameWork {
 // frame's loading mode.
 void LoadFrameElementModel1(LoadContext& lc, const ElementAddress& at, int mode, int L, const FrameWork& fw,
                             HysteresisState& s);
+// A frame element of a frame whose loader choice is 1: its two ends projected from the floors
+// of its levels; previousEnds serves an element without a direction code of its own.
+void LoadProjectedFrameElement(LoadContext& lc, const ElementAddress& at, ElementEnds& previousEnds,
+                               HysteresisState& s);
 
 // ---- Floor-element and resultant bookkeeping ------------------------------------------------
 void UpdateResultantResponse(core::CoreState& core, const ElementAddress& at, int mode, const HysteresisState& s,
@@ -181,8 +189,8 @@ void WriteWaveMaxima(core::CoreState& core, const core::ModelCountTables& counts
 
 // ---- Spring and device drivers --------------------------------------------------------------
 struct DeviceDriverContext {
-  std::int32_t stepNumber = 0;
-  double* deviceHistory = nullptr;
+  std::int32_t stepNumber = 0;                         // time over step length, plus 1
+  devices::DeviceHistoryArrays* deviceHistory = nullptr;  // the store of the history devices
 };
 void LoadDeviceElementState(core::CoreState& core, const ElementAddress& at, int mode, int copyMode,
                             int keepSkeleton, HysteresisState& s);
