@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "platform/file.h"
 #include "platform/path.h"
 
 namespace plat {
@@ -116,6 +117,27 @@ bool ReadFileBytes(std::string_view path, std::string& bytes) {
   bool ok = !std::ferror(fp);
   std::fclose(fp);
   return ok;
+}
+
+bool WriteTextFileReportingErrors(std::string_view path, std::string_view text) {
+  std::string bytes;
+  bytes.reserve(text.size() + text.size() / 8);
+  for (char ch : text) {
+    if (ch == '\n') bytes += '\r';
+    bytes += ch;
+  }
+  try {
+    BinaryFile file;
+    FileError::Cause cause = FileError::kGeneric;
+    if (!file.Open(path, kModeCreate | kModeWrite, &cause))
+      throw FileError(cause, std::string(path), FileErrorText(cause, path));
+    file.Write(bytes.data(), bytes.size());
+    file.Close();
+  } catch (const std::exception& e) {
+    ReportError(e);
+    return false;
+  }
+  return true;
 }
 
 bool WriteFileBytes(std::string_view path, std::string_view bytes) {

@@ -163,24 +163,7 @@ int WriteCData2ExtTextFile(CData2Ext* table, const char* path) {
     AppendArrays(text, child, "\n\n");
   }
   // Text mode: every line break is CR LF on disk.
-  std::string bytes;
-  bytes.reserve(text.size() + text.size() / 16);
-  for (char ch : text) {
-    if (ch == '\n') bytes += '\r';
-    bytes += ch;
-  }
-  try {
-    plat::BinaryFile file;
-    plat::FileError::Cause cause = plat::FileError::kGeneric;
-    if (!file.Open(path, plat::kModeCreate | plat::kModeWrite, &cause))
-      throw plat::FileError(cause, path, plat::FileErrorText(cause, path));
-    file.Write(bytes.data(), bytes.size());
-    file.Close();
-  } catch (const std::exception& e) {
-    plat::ReportError(e);
-    return 0;
-  }
-  return 1;
+  return plat::WriteTextFileReportingErrors(path, text) ? 1 : 0;
 }
 
 }  // extern "C"

@@ -387,15 +387,6 @@ int16_t WriteWorker(LbrRecordFile& f, int16_t mode, const char* path, uint32_t b
   return f.Close();
 }
 
-template <class Fn>
-int16_t Run(Fn fn) {
-  LbrRecordFile* f = new (std::nothrow) LbrRecordFile;
-  if (f == nullptr) return kAllocFailed;
-  int16_t code = fn(*f);
-  delete f;
-  return code;
-}
-
 }  // namespace
 }  // namespace lbr
 

@@ -243,15 +243,6 @@ int16_t WriteWorker(LbrRecordFile& f, const char* path, uint32_t block, uint16_t
   return f.Close();
 }
 
-template <class Fn>
-int16_t Run(Fn fn) {
-  LbrRecordFile* f = new (std::nothrow) LbrRecordFile;
-  if (f == nullptr) return kAllocFailed;
-  int16_t code = fn(*f);
-  delete f;
-  return code;
-}
-
 }  // namespace
 }  // namespace lbr
 

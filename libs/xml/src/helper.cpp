@@ -4,6 +4,7 @@
 
 #include "platform/encoding.h"
 #include "platform/file.h"
+#include "platform/textfile.h"
 
 void CWrenlowHelper::SetPath(const std::string& path) {
   path_ = path;
@@ -39,23 +40,5 @@ int CWrenlowHelper::Read(const std::string& path, const std::string& root_name, 
 int CWrenlowHelper::Write(const std::string& path) {
   SetPath(path);
   // Every line break goes out as CR LF.
-  const std::string text = WriteDocument(*root_);
-  std::string bytes;
-  bytes.reserve(text.size() + text.size() / 8);
-  for (char ch : text) {
-    if (ch == '\n') bytes += '\r';
-    bytes += ch;
-  }
-  try {
-    plat::BinaryFile file;
-    plat::FileError::Cause cause = plat::FileError::kGeneric;
-    if (!file.Open(path, plat::kModeCreate | plat::kModeWrite, &cause))
-      throw plat::FileError(cause, path, plat::FileErrorText(cause, path));
-    file.Write(bytes.data(), bytes.size());
-    file.Close();
-  } catch (const std::exception& e) {
-    plat::ReportError(e);
-    return 0;
-  }
-  return 1;
+  return plat::WriteTextFileReportingErrors(path, WriteDocument(*root_)) ? 1 : 0;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -208,6 +209,16 @@ void ForEachPiece(const Layout& l, int64_t base, int64_t first, int64_t count, c
       done += n;
     }
   }
+}
+
+// Every export runs on its own object, created for the call.
+template <class Fn>
+int16_t Run(Fn fn) {
+  LbrRecordFile* f = new (std::nothrow) LbrRecordFile;
+  if (f == nullptr) return kAllocFailed;
+  int16_t code = fn(*f);
+  delete f;
+  return code;
 }
 
 }  // namespace lbr
