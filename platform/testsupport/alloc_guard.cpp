@@ -1,5 +1,5 @@
-// Every allocation of the test program goes through here. Nothing these tests build needs more
-// than a few megabytes, so a bigger request can only come from a count read out of a damaged
+// Every allocation of a test program that links this goes through here. Such tests need a few
+// megabytes at most, so a bigger request can only come from a count read out of a damaged
 // file: it fails as out of memory, which the damaged-file tests do not accept.
 #include <cstdlib>
 #include <new>
@@ -18,3 +18,10 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+// The nothrow forms too, so that every delete meets an allocation of this file.
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+  return n > kLargestSane ? nullptr : std::malloc(n ? n : 1);
+}
+void* operator new[](std::size_t n, const std::nothrow_t& tag) noexcept { return operator new(n, tag); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
