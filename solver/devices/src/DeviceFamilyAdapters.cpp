@@ -52,12 +52,12 @@ void Step92(core::CoreState& s, const ElementAddress& e, DeviceStepArgs& a) { Up
 void Step300(core::CoreState& s, const ElementAddress& e, DeviceStepArgs& a) {
   if (a.catalogue != nullptr) UpdateDevice300(s, e, *a.catalogue, a.integers, a.reals);
 }
-// The previous step's deformation and force come in words 64 and 65.
+// The previous step's deformation and force come in words 74 and 65, as the element update loads them.
 void Step4000(core::CoreState& s, const ElementAddress& e, DeviceStepArgs& a) {
-  UpdateDevice4000(s, e, a.dt, Real(a, 64), Real(a, 65), Real(a, 54), Real(a, 45));
+  UpdateDevice4000(s, e, a.dt, Real(a, 74), Real(a, 65), Real(a, 54), Real(a, 45));
 }
 void Step4005(core::CoreState& s, const ElementAddress& e, DeviceStepArgs& a) {
-  UpdateDevice4005(s, e, a.dt, Real(a, 64), Real(a, 65), Real(a, 54), Real(a, 45));
+  UpdateDevice4005(s, e, a.dt, Real(a, 74), Real(a, 65), Real(a, 54), Real(a, 45));
 }
 void Step5001(core::CoreState& s, const ElementAddress& e, DeviceStepArgs& a) {
   UpdateDevice5001(s, e, a.dt, Real(a, 54), Real(a, 45));

@@ -16,7 +16,7 @@ double& Real(DeviceStepArgs& a, int n) {
   if (a.reals == nullptr) core::FailRun("device step without hysteresis words");
   return a.reals[n - 1];
 }
-constexpr int kAcceleration = 52, kVelocity = 53, kForce = 45, kDeformation = 54, kPreviousDeformation = 64, kPreviousForce = 65;
+constexpr int kAcceleration = 52, kVelocity = 53, kForce = 45, kDeformation = 54, kPreviousDeformation = 74, kPreviousForce = 65;
 
 DeviceHistoryArrays& History(DeviceStepArgs& a) {
   if (a.history == nullptr) core::FailRun("history device step without the device history store");

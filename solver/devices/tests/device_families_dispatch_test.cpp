@@ -31,13 +31,15 @@ TEST(DeviceFamiliesDispatch, StepAndConversionGoThroughTheirFamilies) {
   devices::RunDeviceWaveInit(s.state, sway, 4000, 0.01);
   std::vector<int16_t> I(40, 0);
   std::vector<double> R(200, 0.0);
-  R[53] = 0.002;  // deformation at the end of the step; the previous one (word 64) is 0
+  R[53] = 0.002;  // deformation at the end of the step
+  R[73] = 0.001;  // and at the end of the previous step (word 74)
   devices::DeviceStepArgs args;
   args.integers = I.data();
   args.reals = R.data();
   args.dt = 0.01;
   devices::RunDeviceStep(s.state, sway, 4000, args);
-  EXPECT_NEAR(R[44], 100.0 * 0.002 + 10.0 * 0.2, 1e-12);
+  // From rest: F = v (k0 + dt a) with v from the two deformations.
+  EXPECT_NEAR(R[44], (0.002 - 0.001) / 0.01 * (10.0 + 0.01 * 100.0), 1e-12);
 
   devices::RestoringForceRecord r;
   r.integers = {10911, 77};
