@@ -14,10 +14,8 @@
 namespace sorvane {
 
 namespace {
-// Unit 16: the wave list of the wave folder, opened for callers that keep it open; never read.
-constexpr int kUnitWaveList = 16;
+// The wave list of the wave folder is opened for callers that keep it open; it is never read.
 constexpr int kWaveListRecordLength = 6;
-constexpr const char* kWaveListFileName = "VlkWave1.KX5";
 
 // 16-bit store quantities passed as 32-bit arguments: only the low half takes effect.
 int Low16(int value) { return static_cast<int16_t>(value); }
@@ -285,14 +283,14 @@ int32_t ResultReader::CloseResult(int /*wave*/, int unit) {
 int32_t ResultReader::OpenWaveList() {
   if (!ready_) return -1;
   try {
-    return OpenUnit(kUnitWaveList, core::SlotPath(state_->slots, 5, kWaveListFileName), kWaveListRecordLength);
+    return OpenUnit(core::UNIT_WAVE_LIST, core::SlotPath(state_->slots, 5, core::WAVE_LIST_FILE_NAME), kWaveListRecordLength);
   } catch (...) {
     return -1;
   }
 }
 
 int32_t ResultReader::CloseWaveList() {
-  state_->files.Close(kUnitWaveList);
+  state_->files.Close(core::UNIT_WAVE_LIST);
   return 0;
 }
 

@@ -7,11 +7,12 @@
 #include <string_view>
 
 #include "platform/textfile.h"
+#include "solvercore/constants.h"
 #include "solvercore/state.h"
 
 namespace precheck {
 
-inline constexpr int UNIT_PRECHECK_REPORT = 42;
+using core::UNIT_PRECHECK_REPORT;
 
 struct PreCheckReport {
   plat::TextWriter file;

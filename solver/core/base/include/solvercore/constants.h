@@ -10,6 +10,7 @@ namespace core {
 // Unit numbers name the files; the record store takes the unit as part of every address.
 inline constexpr int UNIT_VELKORA5 = 11;         // control file, formatted
 inline constexpr int UNIT_VELKWAVE = 12;         // wave control file, formatted
+inline constexpr int UNIT_WAVE_LIST = 16;        // VlkWave1 of the wave folder (result reader)
 inline constexpr int UNIT_WAVE_RECORD = 18;      // wave record files, binary sequential
 inline constexpr int UNIT_MODEL_HEADER = 20;     // VlkCal00: 4-byte records
 inline constexpr int UNIT_NAMES = 21;            // VlkCal01: 60-character texts
@@ -27,6 +28,7 @@ inline constexpr int UNIT_HISTORY_LONG = 37;     // addressed, never opened
 inline constexpr int UNIT_HISTORY_REAL = 38;     // W##Stp03: 32-bit reals
 inline constexpr int UNIT_HISTORY_EMPTY = 39;    // W##Stp04: no fields, stays empty
 inline constexpr int UNIT_TEXT_INPUT = 41;       // catalogue files and the solver input text
+inline constexpr int UNIT_PRECHECK_REPORT = 42;  // PreCheck.txt
 inline constexpr int UNIT_ELEMENT_HISTORY = 51;  // per-element history work files
 
 // Record lengths in bytes.

@@ -7,6 +7,7 @@ namespace core {
 // Control files in the solver folder (the current folder of the solver programs).
 inline constexpr const char* CONTROL_FILE_NAME = "VELKORA5.KX5";
 inline constexpr const char* WAVE_CONTROL_FILE_NAME = "VELKWAVE.KX5";
+inline constexpr const char* WAVE_LIST_FILE_NAME = "VlkWave1.KX5";
 
 // Model header and store files in the work folder.
 inline constexpr const char* MODEL_HEADER_FILE_NAME = "VlkCal00.KX5";
