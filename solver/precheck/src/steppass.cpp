@@ -37,6 +37,7 @@ void ApplyStepLine(PreCheckState& state, int16_t code, const int16_t* v) {
   const core::ModelCountTables& c = state.counts;
   OutputSwitches& s = state.switches;
   int n = StepFieldCount(code);
+  if (n == 0) return;  // not an output-switch section
   int16_t value = v[n - 1];
   bool accepted = value == 1 || value == 0 || (value == -1 && TakesMinusOne(code));
   if (!accepted) return;
