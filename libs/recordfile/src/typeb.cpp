@@ -178,22 +178,7 @@ int16_t ReadWorker(LbrRecordFile& f, const char* path, uint32_t* var, uint16_t i
   WorkBlock out;
   code = MakeResultBlock(span.length, R * C, R, static_cast<int32_t>(C), 0, 0, trailer, out);
   if (code != kOk) return code;
-  std::vector<uint8_t> data;
-  try {
-    data.resize(static_cast<size_t>(span.length));
-  } catch (const std::bad_alloc&) {
-    return kAllocFailed;
-  }
-  code = f.Read(span.position, span.length, data.data());
-  if (code != kOk) return code;
-  uint8_t* records = out.bytes() + kOffRecords;
-  ForEachPiece(l, base, first, C, span, [&](int64_t i, int64_t at, int64_t inRecord, int64_t n) {
-    std::memcpy(records + i * R + inRecord, data.data() + at, static_cast<size_t>(n));
-  });
-  code = f.Close();
-  if (code != kOk) return code;
-  *var = out.Release();
-  return kOk;
+  return ReadRecordsInto(f, l, base, first, C, R, span, out, var);
 }
 
 // The caller's trailer: the file's list for the list kinds, otherwise the record length.

@@ -141,22 +141,7 @@ int16_t ReadWorker(LbrRecordFile& f, const char* path, uint32_t* var, uint16_t a
   code = MakeResultBlock(span.length, R * C, static_cast<uint16_t>(R), static_cast<int32_t>(C), atMinus3, atMinus5,
                          {static_cast<uint16_t>(R)}, out);
   if (code != kOk) return code;
-  std::vector<uint8_t> data;
-  try {
-    data.resize(static_cast<size_t>(span.length));
-  } catch (const std::bad_alloc&) {
-    return kAllocFailed;
-  }
-  code = f.Read(span.position, span.length, data.data());
-  if (code != kOk) return code;
-  uint8_t* records = out.bytes() + kOffRecords;
-  ForEachPiece(l, base, first, C, span, [&](int64_t i, int64_t at, int64_t inRecord, int64_t n) {
-    std::memcpy(records + i * R + inRecord, data.data() + at, static_cast<size_t>(n));
-  });
-  code = f.Close();
-  if (code != kOk) return code;
-  *var = out.Release();
-  return kOk;
+  return ReadRecordsInto(f, l, base, first, C, R, span, out, var);
 }
 
 int16_t WriteWorker(LbrRecordFile& f, const char* path, uint32_t block, uint16_t a, uint16_t s, int64_t first,

@@ -2,6 +2,8 @@
 
 #include <climits>
 #include <cstring>
+#include <new>
+#include <vector>
 
 #include "GlobalMemory.h"
 #include "LumbraD.h"
@@ -263,6 +265,26 @@ int16_t MakeResultBlock(int64_t spanLength, int64_t recordBytes, uint16_t R, int
   const int64_t T = kOffRecords + recordBytes;
   PutU16(p + T, static_cast<uint16_t>(N));
   for (int64_t i = 0; i < N; ++i) PutU16(p + T + 2 + 2 * i, trailer[static_cast<size_t>(i)]);
+  return kOk;
+}
+
+int16_t ReadRecordsInto(LbrRecordFile& f, const Layout& l, int64_t base, int64_t first, int64_t count, int64_t R,
+                        const Span& span, WorkBlock& out, uint32_t* var) {
+  std::vector<uint8_t> data;
+  try {
+    data.resize(static_cast<size_t>(span.length));
+  } catch (const std::bad_alloc&) {
+    return kAllocFailed;
+  }
+  int16_t code = f.Read(span.position, span.length, data.data());
+  if (code != kOk) return code;
+  uint8_t* records = out.bytes() + kOffRecords;
+  ForEachPiece(l, base, first, count, span, [&](int64_t i, int64_t at, int64_t inRecord, int64_t n) {
+    std::memcpy(records + i * R + inRecord, data.data() + at, static_cast<size_t>(n));
+  });
+  code = f.Close();
+  if (code != kOk) return code;
+  *var = out.Release();
   return kOk;
 }
 

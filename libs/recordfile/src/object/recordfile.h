@@ -211,6 +211,11 @@ void ForEachPiece(const Layout& l, int64_t base, int64_t first, int64_t count, c
   }
 }
 
+// Reads the span from the file, copies each record's pieces into the result block after its
+// header, closes the file and hands the block to the caller's variable.
+int16_t ReadRecordsInto(LbrRecordFile& f, const Layout& l, int64_t base, int64_t first, int64_t count, int64_t R,
+                        const Span& span, WorkBlock& out, uint32_t* var);
+
 // Every export runs on its own object, created for the call.
 template <class Fn>
 int16_t Run(Fn fn) {
