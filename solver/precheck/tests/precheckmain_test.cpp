@@ -119,6 +119,10 @@ TEST(PreCheckMain, InputErrorsBeforeAndAfterTheGate) {
        {"    6 -line : Syntax error (*FlorWeig )", "    8 -line : Syntax error (*FlorWeig )",
         "model.mav -     2 error(s)."},
        true},
+      {"end of file inside a matrix",
+       {"*Disp", "1,0,0,0,0,0,0,0", "*Flor", "2", "*StifMatr", "2", "1.0 0.5"},
+       {"    7 -line : Syntax error (*StifMatr )", "model.mav -     1 error(s)."},
+       true},
   };
   for (const Case& c : cases) {
     SolverFolder f;
@@ -129,7 +133,7 @@ TEST(PreCheckMain, InputErrorsBeforeAndAfterTheGate) {
     EXPECT_NE(out.find(precheck::kPauseMessage), std::string::npos) << c.what;
     ASSERT_EQ(f.HasModelFiles(), c.modelFiles) << c.what;
     if (c.modelFiles) {
-      EXPECT_EQ(f.ModelWord(core::ERROR_COUNT_FIELD), 2) << c.what;
+      EXPECT_EQ(f.ModelWord(core::ERROR_COUNT_FIELD), static_cast<int>(c.report.size()) - 1) << c.what;
       EXPECT_EQ(f.ModelWord(core::RUN_STAGE_FIELD), 1) << c.what;
     }
   }
