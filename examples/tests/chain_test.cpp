@@ -13,10 +13,13 @@
 #include <vector>
 
 #include "platform/path.h"
+#include "platform/textfile.h"
 #include "solvercore/constants.h"
 #include "solvercore/control.h"
 #include "solvercore/modelfiles.h"
 #include "solvercore/recordstore.h"
+#include "solvercore/filenames.h"
+#include "solvercore/resultfiles.h"
 #include "structure/MassDamping.h"
 #include "testsupport.h"
 
@@ -87,6 +90,7 @@ class Chain {
     int stage = 0;
     double omega1 = 0.0;
     std::vector<double> periods;
+    std::vector<double> maxDisplacement;  // per freedom, of wave 1 (when its results exist)
   };
   Store ReadStore() {
     Store result;
@@ -106,6 +110,14 @@ class Chain {
     for (int mode = 1; mode <= state.dofs.superstructureOrder; ++mode)
       result.periods.push_back(
           core::RecordStoreGetReal(state, core::UNIT_MODEL_REAL, core::TABLE_EIGEN_UPPER, 3, mode, 0, 0));
+    const std::string results = core::WorkFilePath(state.slots, core::ResultFileName(1, core::RESULT_REAL_FILE_PART));
+    if (plat::FileExists(results)) {
+      state.files.OpenDirect(core::UNIT_RESULT_REAL, results, 8, core::OpenStatus::kOld);
+      for (int i = 1; i <= state.dofs.wholeOrder; ++i)
+        result.maxDisplacement.push_back(
+            core::RecordStoreReadReal(state, core::UNIT_RESULT_REAL, core::TABLE_EIGEN_ALL, 4, i, 0, 0));
+      state.files.Close(core::UNIT_RESULT_REAL);
+    }
     core::OpenEigenModelFiles(state, 1, errors);
     plat::SetCurrentDirectory(back);
     return result;
@@ -139,15 +151,100 @@ std::vector<double> ShearBuildingPeriods(const std::vector<double>& m, const std
   return periods;
 }
 
+// The ground acceleration of the example (cm/s2) at time t: the record in g scaled by 980.665,
+// kept to 1/10000 as the wave record file holds it, linear between the samples.
+class ElCentro {
+ public:
+  ElCentro() {
+    std::vector<std::string> lines;
+    EXPECT_TRUE(plat::ReadTextLines(std::string(CHAIN_EXAMPLES) + "/data/elcentro-1940-ns.txt", lines));
+    for (const std::string& line : lines) {
+      const double g = plat::AtoF(line.substr(line.find('\t') + 1));
+      samples_.push_back(std::llround(980.665 * g * 10000.0 + 1e-10) / 10000.0);
+    }
+  }
+  double operator()(double t) const {
+    const double x = t / 0.02;
+    const size_t i = static_cast<size_t>(x);
+    if (i + 1 >= samples_.size()) return samples_.back();
+    return samples_[i] + (x - static_cast<double>(i)) * (samples_[i + 1] - samples_[i]);
+  }
+
+ private:
+  std::vector<double> samples_;
+};
+
+// The textbook incremental Newmark method (gamma 1/2, beta 1/4) of a shear building with floor
+// masses m, storey stiffnesses k and damping C = c K, from rest; the largest |u| per floor.
+std::vector<double> NewmarkMaxima(double m, const std::vector<double>& k, double c, double dt, double end,
+                                  const ElCentro& ground) {
+  const int n = static_cast<int>(k.size());
+  const auto N = static_cast<size_t>(n);
+  std::vector<double> K(N * N, 0.0);
+  auto at = [&](std::vector<double>& A, int i, int j) -> double& { return A[static_cast<size_t>(i) * N + static_cast<size_t>(j)]; };
+  for (int i = 0; i < n; ++i) {
+    at(K, i, i) = k[static_cast<size_t>(i)] + (i + 1 < n ? k[static_cast<size_t>(i + 1)] : 0.0);
+    if (i + 1 < n) at(K, i, i + 1) = at(K, i + 1, i) = -k[static_cast<size_t>(i + 1)];
+  }
+  const double beta = 0.25, gamma = 0.5;
+  std::vector<double> u(N, 0.0), v(N, 0.0), a(N, 0.0), best(N, 0.0), rhs(N), du(N);
+  double p = 0.0;  // load per unit mass and floor: -ground
+  const long steps = std::lround(end / dt);
+  for (long s = 1; s <= steps; ++s) {
+    const double pn = -m * ground(static_cast<double>(s) * dt);
+    // Kh du = dp + M (v / (beta dt) + a / (2 beta)) + C (gamma / beta v + dt (gamma / (2 beta) - 1) a)
+    std::vector<double> Kh(N * N);
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < n; ++j)
+        at(Kh, i, j) = at(K, i, j) * (1.0 + gamma / (beta * dt) * c) + (i == j ? m / (beta * dt * dt) : 0.0);
+    for (int i = 0; i < n; ++i) {
+      double cv = 0.0;
+      for (int j = 0; j < n; ++j)
+        cv += c * at(K, i, j) * (gamma / beta * v[static_cast<size_t>(j)] +
+                                 dt * (gamma / (2 * beta) - 1) * a[static_cast<size_t>(j)]);
+      rhs[static_cast<size_t>(i)] = (pn - p) + m * (v[static_cast<size_t>(i)] / (beta * dt) + a[static_cast<size_t>(i)] / (2 * beta)) + cv;
+    }
+    // Gaussian elimination (the effective matrix is positive definite)
+    for (int col = 0; col < n; ++col)
+      for (int row = col + 1; row < n; ++row) {
+        const double f = at(Kh, row, col) / at(Kh, col, col);
+        for (int j = col; j < n; ++j) at(Kh, row, j) -= f * at(Kh, col, j);
+        rhs[static_cast<size_t>(row)] -= f * rhs[static_cast<size_t>(col)];
+      }
+    for (int i = n - 1; i >= 0; --i) {
+      double sum = rhs[static_cast<size_t>(i)];
+      for (int j = i + 1; j < n; ++j) sum -= at(Kh, i, j) * du[static_cast<size_t>(j)];
+      du[static_cast<size_t>(i)] = sum / at(Kh, i, i);
+    }
+    for (size_t i = 0; i < N; ++i) {
+      const double dv = gamma / (beta * dt) * du[i] - gamma / beta * v[i] + dt * (1 - gamma / (2 * beta)) * a[i];
+      u[i] += du[i];
+      v[i] += dv;
+    }
+    p = pn;
+    for (int i = 0; i < n; ++i) {
+      double f = 0.0;
+      for (int j = 0; j < n; ++j) f += at(K, i, j) * (u[static_cast<size_t>(j)] + c * v[static_cast<size_t>(j)]);
+      a[static_cast<size_t>(i)] = (p - f) / m;
+    }
+    for (size_t i = 0; i < N; ++i) best[i] = std::max(best[i], std::fabs(u[i]));
+  }
+  return best;
+}
+
 TEST(Chain, ElasticShearBuildingUnderElCentro) {
   Chain c("shear3");
   ASSERT_EQ(c.MakeWave(), 0);
 #if !defined(CHAIN_ELEMENT_MODELS)
-  // Without the element preparation the storeys' equivalent stiffnesses (field 38) are written
-  // straight into the store, so that the programs after the pre-check still see the building.
-  testsupport::WriteBytes(c.data + "/shear3.mav", testsupport::ReadBytes(c.data + "/shear3.mav") +
-                                                      "*DataWrit8\r\n25,14,38,1,1,1,2000.0\r\n25,14,38,1,1,2,1500.0\r\n"
-                                                      "25,14,38,1,1,3,1000.0\r\n");
+  // Without the element preparation the storeys' scaled and equivalent stiffnesses (fields 21
+  // and 38) are written straight into the store, so that the programs after the pre-check still
+  // see the building.
+  std::string raw = "*DataWrit8\r\n";
+  for (int field : {21, 38})
+    for (int e = 1; e <= 3; ++e)
+      raw += "25,14," + std::to_string(field) + ",1,1," + std::to_string(e) + "," +
+             std::to_string(e == 1 ? 2000.0 : e == 2 ? 1500.0 : 1000.0) + "\r\n";
+  testsupport::WriteBytes(c.data + "/shear3.mav", testsupport::ReadBytes(c.data + "/shear3.mav") + raw);
 #endif
   std::string out;
   ASSERT_EQ(c.Run(CHAIN_CAVELL, "", &out), 0) << out;
@@ -157,7 +254,8 @@ TEST(Chain, ElasticShearBuildingUnderElCentro) {
   const Chain::Store afterEigen = c.ReadStore();
   EXPECT_EQ(afterEigen.stage, 2);
   ASSERT_EQ(c.Run(CHAIN_TARROW, "", &out), 0) << out;
-  EXPECT_EQ(c.ReadStore().stage, 3);
+  const Chain::Store afterResponse = c.ReadStore();
+  EXPECT_EQ(afterResponse.stage, 3);
   for (const char* name : {"W01Rsp01.KX5", "W01Rsp02.KX5", "W01Rsp03.KX5", "W01Rsp04.KX5", "W01Stp01.KX5",
                            "W01Stp03.KX5"})
     EXPECT_TRUE(plat::FileExists(c.work + "/" + name)) << name;
@@ -175,6 +273,16 @@ TEST(Chain, ElasticShearBuildingUnderElCentro) {
   ASSERT_EQ(afterEigen.periods.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i)
     EXPECT_NEAR(afterEigen.periods[i], expected[i], 1e-7 * expected[i]) << "mode " << i + 1;
+
+  // The floors' largest displacements against the textbook Newmark method with the same
+  // stiffness-proportional damping (2 % in the first mode), 0.01 s steps over 20 s.
+  const double c1 = 2.0 * 0.02 / (2.0 * M_PI / expected[0]);
+  const std::vector<double> maxima = NewmarkMaxima(m, {2000.0, 1500.0, 1000.0}, c1, 0.01, 20.0, ElCentro());
+  ASSERT_EQ(afterResponse.maxDisplacement.size(), maxima.size());
+  for (size_t i = 0; i < maxima.size(); ++i) {
+    ASSERT_GT(maxima[i], 0.1);
+    EXPECT_NEAR(afterResponse.maxDisplacement[i], maxima[i], 1e-6 * maxima[i]) << "floor " << i + 1;
+  }
 }
 
 // Errors counted by the pre-check stop the eigenvalue program at its gate: the prompt returns at
