@@ -26,18 +26,25 @@ echo "== Wave record: 1940 El Centro NS, g to cm/s2"
 "$examples/example_wave_record" "$examples/elcentro-1940-ns.txt" "$run/waves" ELCENTRO 980.665
 
 cd "$solver"
+# The programs write the system's code page (CP932); shown in UTF-8 when iconv is there.
+show() { if command -v iconv >/dev/null; then iconv -c -f CP932 -t UTF-8; else cat; fi; }
 step() {
   local name=$1
   shift
   echo "== $name"
-  if ! "$@" </dev/null; then
+  local statuses
+  set +e
+  "$@" </dev/null 2>&1 | show
+  statuses=("${PIPESTATUS[@]}")
+  set -e
+  if [ "${statuses[0]}" -ne 0 ]; then
     echo "$name failed; the pre-check report:" >&2
-    cat "$run/PreCheck.txt" >&2 2>/dev/null || true
+    show <"$run/PreCheck.txt" >&2 2>/dev/null || true
     exit 1
   fi
 }
 step "Pre-check (Cavell)" ./Cavell
-echo "PreCheck.txt: $(tr -d '\r' <"$run/PreCheck.txt")"
+echo "PreCheck.txt: $(tr -d '\r' <"$run/PreCheck.txt" | show)"
 step "Eigenvalue analysis (Modrin)" ./Modrin
 step "Response analysis (Tarrow)" ./Tarrow
 step "CSV export" "$examples/example_csv_export" "$run"
