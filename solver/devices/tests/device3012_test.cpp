@@ -305,6 +305,40 @@ TEST(Device3012, SeriesIterationStopsAtItsBound) {
   EXPECT_EQ(Device3012StepCore(bare, m, 0.0, 0.01, 0.0, 0.02, b), 1);
 }
 
+// The projected coefficients after a step: K and C in series with the spring at the case's
+// frequency equal the complex series combination, and the correction force takes the previous
+// step's velocity and the change of the device force.
+TEST(Device3012, StepCoefficientsAndCorrectionForce) {
+  for (int series : {0, 1}) {
+    const RestoringForceRecord r = Record3012(2, series, series == 1 ? 300.0 : 0.0, 15.0);
+    const Device3012Params p = Device3012ParamsOf(r);
+    const Device3012Material m = Material(2);
+    Device3012State st;
+    ASSERT_TRUE(PrepareDevice3012(0, 0.0, r, st));
+    const double w = 4.0, dt = 0.01;
+    Device3012StepCore(p, m, w, dt, 0.7, 0.004, st);
+    const Device3012State before = st;
+    const double gOf = series == 1 ? 1.0 / (((st.S[32] / dt + st.S[31]) / 300.0) + 1.0) : 1.0;
+    Device3012StepCore(p, m, w, dt, -0.2, 0.009, st);
+    const double c = std::cos(15.0 * 3.141592653589793 / 180.0), proj = 2.0 * 1.5 * c * c;
+    const double K = st.S[31] * proj, C = st.S[32] * proj, ks = 300.0 * proj;
+    EXPECT_NEAR(st.S[33], K, 1e-12 * K);
+    EXPECT_NEAR(st.S[34], C, 1e-12 * C);
+    EXPECT_EQ(st.S[39], -0.2);
+    if (series == 1) {
+      const std::complex<double> total = 1.0 / (1.0 / std::complex<double>(K, C * w) + 1.0 / ks);
+      EXPECT_NEAR(st.S[36], total.real(), 1e-12 * K);
+      EXPECT_NEAR(st.S[37] * w, total.imag(), 1e-12 * K);
+      EXPECT_NEAR(st.S[40], gOf * dt * K * 0.7 + (st.S[38] - before.S[38]) * (gOf / ks) * C / dt,
+                  1e-12 * std::fabs(st.S[40]));
+    } else {
+      EXPECT_EQ(st.S[36], K);
+      EXPECT_EQ(st.S[37], C);
+      EXPECT_NEAR(st.S[40], dt * K * 0.7, 1e-12 * K);
+    }
+  }
+}
+
 TEST(Device3012, RefusedRecordsWriteNothing) {
   struct Case {
     RestoringForceRecord r;
