@@ -472,4 +472,74 @@ TEST_F(Skeletons, CodesWithoutAFamilyAndEntriesOutsideTheCatalogue) {
   EXPECT_EQ(errors[1], "catalogue entry not found (kind 10, item 1-1-1, definition 4, code 100, entry 21)");
 }
 
+// One segment per table, over strains lo..hi, with coefficients c1, c2, ...
+void Segment(CatalogueTableSet& set, int entry, int table, double lo, double hi, std::initializer_list<double> c) {
+  set.Integer(entry, table) = 1;
+  set.Value(entry, table, 1, 1) = lo;
+  set.Value(entry, table, 1, 2) = hi;
+  int k = 3;
+  for (double v : c) set.Value(entry, table, 1, k++) = v;
+}
+
+TEST_F(Skeletons, Hdr1SpansTheTabulatedStrains) {
+  // Secant stiffness (1 + 0.5 g) x 500 / 1000 x 1000 / 0.2 between the strains 0.1 and 2.5.
+  for (int16_t code : {100, 201}) {
+    CatalogueTableSet& set = *families.Find(code == 100 ? 100 : 101);
+    for (int t = 1; t <= 3; ++t) Segment(set, 2, t, 0.1, 2.5, {1.0, 0.5});
+    Mark(kSway);
+    Record(kSway, code, {{3, 2}, {4, 1}, {5, 1}}, {0.2, 1000.0, 500.0});
+    Skeleton(kSway, code);
+    const double K1 = 1.05 * 2500.0, K3 = 2.25 * 2500.0, F1 = K1 * 0.02, F2 = K3 * 0.5;
+    const double K2 = (F2 - F1) / 0.48;
+    Expect(kSway, {{11, 0.02}, {12, 0.5}, {21, K1}, {22, K2}, {23, K3}, {26, F1}, {27, F2}, {16, K2 / K1},
+                   {17, K3 / K1}, {13, -99}, {24, -99}},
+           "HDR1");
+  }
+  EXPECT_EQ(run.state.report.errorCount, 0);
+  // An unloading rule other than 1 and 2 is refused; the history codes accept any.
+  Mark(kSway);
+  Record(kSway, 100, {{3, 2}, {4, 1}, {5, 3}}, {0.2, 1000.0, 500.0});
+  Skeleton(kSway, 100);
+  Expect(kSway, {{11, -99}, {21, -99}}, "HDR1 rule 3");
+  EXPECT_EQ(run.state.report.errorCount, 1);
+}
+
+TEST_F(Skeletons, Lpr1AndSnr1AtTheDesignStrain) {
+  // Kd = 10 x 2 x 2, Qd = 4 x 3 x 2, Ku = 13 Kd, design strain 2.5 on a height of 0.2.
+  for (int16_t code : {111, 140}) {
+    CatalogueTableSet& set = *families.Find(code);
+    Segment(set, 1, 1, 0.0, 3.0, {1.0});
+    Segment(set, 1, 2, 0.0, 3.0, {1.0});
+    set.Value(1, 3, 1, 3) = 5.0;
+    set.Value(1, 3, 1, 4) = 6.0;
+  }
+  Mark(kSway);
+  Record(kSway, 111, {{3, 1}, {4, 2}}, {0.2, 2.0, 3.0, 10.0, 4.0, 13.0, 2.5});
+  Skeleton(kSway, 111);
+  Expect(kSway, {{11, 0.05}, {12, 0.5}, {21, 520.0}, {22, 40.0}, {16, 40.0 / 520.0}, {26, 26.0}, {27, 44.0},
+                 {23, -99}, {17, -99}},
+         "LPR1");
+  // SNR1 variant 1: the entry's stiffnesses 2 x 2 x (5, 6) less field 42 x n = 4.
+  Mark(kSway2);
+  Record(kSway2, 140, {{3, 1}, {4, 2}, {5, 1}}, {0.2, 2.0, 3.0, 10.0, 4.0, 13.0, 2.5});
+  Skeleton(kSway2, 140);
+  Expect(kSway2, {{11, 0.05}, {12, 0.5}, {21, 536.0}, {22, 56.0}, {16, 56.0 / 536.0}, {26, 26.8}, {27, 52.0},
+                  {56, 4.0}, {57, 20.0}, {58, 24.0}, {59, 16.0}, {60, 20.0}},
+         "SNR1");
+  // Without a variant nothing is added.
+  Record(kSway2, 140, {{3, 1}, {4, 2}, {5, 0}}, {0.2, 2.0, 3.0, 10.0, 4.0, 13.0, 2.5});
+  Skeleton(kSway2, 140);
+  Expect(kSway2, {{21, 520.0}, {27, 44.0}, {56, 0.0}, {57, 0.0}, {59, 0.0}, {60, 0.0}}, "SNR1 no variant");
+  EXPECT_EQ(run.state.report.errorCount, 0);
+  // An entry whose tables the catalogue left empty is reported.
+  SetS(kSway, 1, 2);
+  Mark(kSway);
+  Record(kSway, 111, {{3, 5}, {4, 1}}, {0.2, 2.0, 3.0, 10.0, 4.0, 13.0, 2.5});
+  Skeleton(kSway, 111);
+  Expect(kSway, {{11, -99}, {21, -99}}, "empty entry");
+  const std::vector<std::string> expected = {
+      "catalogue entry has an unusable table (kind 10, item 1-1-1, definition 2, code 111, entry 5)"};
+  EXPECT_EQ(Errors(), expected);
+}
+
 }  // namespace
