@@ -248,6 +248,18 @@ TEST_F(Definitions, MissingCatalogueEntriesAreReported) {
   EXPECT_EQ(Errors(), expected);
 }
 
+TEST_F(Definitions, ANumberBeyondTheDefinitionsIsReported) {
+  SetS(kSway, 5, 1);
+  SetR(kSway, 41, 4.0);
+  for (int16_t n : {9, -2}) EXPECT_EQ(Apply(kSway, n), std::make_pair(int16_t{0}, int16_t{0}));
+  EXPECT_EQ(S(kSway, 5), 0);
+  EXPECT_EQ(R(kSway, 41), 4.0);
+  const std::vector<std::string> expected = {
+      "restoring-force definition not found (kind 10, item 1-1-1, definition 9)",
+      "restoring-force definition not found (kind 10, item 1-1-1, definition -2)"};
+  EXPECT_EQ(Errors(), expected);
+}
+
 TEST_F(Definitions, Catalogue13001FillsTheElementsParameters) {
   NumberedCatalogueTable& t = *numbered.Find(13001);
   t.Integer(3, 1) = 6;
