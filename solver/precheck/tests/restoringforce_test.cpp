@@ -248,6 +248,34 @@ TEST_F(Definitions, MissingCatalogueEntriesAreReported) {
   EXPECT_EQ(Errors(), expected);
 }
 
+TEST_F(Definitions, DeviceCodesConvertAndRaiseTheLevelTheyNeed) {
+  NumberedCatalogueTable& t = *numbered.Find(10911);
+  t.Integer(2, 1) = 31;
+  for (int j = 1; j <= 6; ++j) t.Value(2, j) = 2.0 * j;
+  Define(1, {{1, 93}}, {{1, 2.0}, {2, 3.0}});
+  Define(2, {{1, 10911}, {2, 31}, {3, 1}, {4, 0}}, {{1, 1.0}, {2, 1.0}, {3, 1.0}, {4, 1.0}});
+  Define(3, {{1, 4000}}, {{1, 10.0}, {2, 1.0}, {3, 1.0}});
+  Define(4, {{1, 1031}, {2, 5}}, {});  // material 5 has no constants
+  const struct {
+    int16_t n, code, flag, level;
+  } cases[] = {{1, 92, 0, 0}, {2, 91, 0, 0}, {3, 4000, 1, 1}, {4, 1031, 1, 1}};
+  SetR(kSway, 20, 1.5);
+  for (const auto& k : cases) {
+    SetLevel(0);
+    EXPECT_EQ(Apply(kSway, k.n), std::make_pair(k.code, k.flag)) << k.n;
+    EXPECT_EQ(S(kSway, 21), k.code) << k.n;
+    EXPECT_EQ(Level(), k.level) << k.n;
+  }
+  // 93 with the element's factor 1.5: Q = 3 x 1.5, u = Q / 200.
+  Apply(kSway, 1);
+  EXPECT_DOUBLE_EQ(R(kSway, 41), 190.5 * 4.5 / 200.0);
+  Apply(kSway, 2);
+  EXPECT_EQ(R(kSway, 41), 10.0 * 2.0);
+  const std::vector<std::string> errors = Errors();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].rfind("restoring-force definition refused (kind 10, item 1-1-1, definition 4, ", 0), 0u);
+}
+
 TEST_F(Definitions, ANumberBeyondTheDefinitionsIsReported) {
   SetS(kSway, 5, 1);
   SetR(kSway, 41, 4.0);
