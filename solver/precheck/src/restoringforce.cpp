@@ -261,7 +261,7 @@ void Conversion::Convert() {
     case 3012: {
       RaiseReanalysisLevel(c_, 1);
       // A material type without constants would end the run inside the conversion.
-      if (Refused(devices::CheckDevice3012Type(I(2)))) return;
+      if (Refused(devices::CheckDevice3012Record(r_))) return;
       const devices::DeviceConversionRow* row = devices::FindDeviceConversion(3012);
       if (row == nullptr || row->convert == nullptr) return;
       // The conversion ends the run on a record it cannot evaluate: that is an input error here.
