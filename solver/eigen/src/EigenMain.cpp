@@ -109,8 +109,11 @@ void AssembleMatrices(EigenRun& r) {
     AddMultiShearPDeltaStiffness(s);
     AddSwayBasePDeltaStiffness(s, r.counts, r.Kp.data(), r.basePDelta.data(), r.springWork);
   }
-  if (CatalogueTableSet* set = r.catalogues.Find(kViscoelasticCatalogueCode))
+  // The VED1 catalogue evaluates the frequency-dependent devices of code 1032.
+  if (CatalogueTableSet* set = r.catalogues.Find(kViscoelasticCatalogueCode)) {
     ReadDeviceCatalogue(s, kViscoelasticCatalogueCode, *set);
+    r.frequencyWork.ved1 = set;
+  }
   if (o(3) == 0) {
     AssembleFrameElementStiffness(s, 0, ASSEMBLY_STIFFNESS, r.counts, r.flags.stiffness, r.frameLateral.data(),
                                   r.frameFull.data());
