@@ -323,3 +323,23 @@ TEST(Chain, FrequencyIterationIsBounded) {
 }
 
 }  // namespace
+
+namespace {
+
+// Floors without weight give a mass matrix that is not positive definite: no modes are stored,
+// the stage stays 1 and the exit status says the analysis failed.
+TEST(Chain, EigenAnalysisWithoutModesFails) {
+  Chain c("shear3");
+  ASSERT_EQ(c.MakeWave(), 0);
+  std::string text = testsupport::ReadBytes(c.data + "/shear3.mav");
+  text = Replace(text, "*FlorWeig\r\n1,3,980.0,980.0,0.0", "*FlorWeig\r\n1,3,0.0,0.0,0.0");
+  testsupport::WriteBytes(c.data + "/shear3.mav", text);
+  std::string out;
+  ASSERT_EQ(c.Run(CHAIN_CAVELL, "", &out), 0) << out;
+  EXPECT_EQ(c.Run(CHAIN_MODRIN, "", &out), 1) << out;
+  EXPECT_NE(out.find("The eigenvalue analysis is stopped"), std::string::npos) << out;
+  EXPECT_EQ(c.ReadStore().stage, 1);
+  EXPECT_EQ(c.Run(CHAIN_TARROW, "", &out), 1) << out;
+}
+
+}  // namespace
