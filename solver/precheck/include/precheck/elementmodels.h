@@ -8,17 +8,14 @@
 // element concerned keeps what it had.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
+#include "precheck/restoringforce.h"
 #include "precheck/state.h"
 #include "solvercore/catalogue.h"
 
 namespace precheck {
-
-// The twelve numbered catalogues in core::NUMBERED_CATALOGUE_ORDER.
-using NumberedCatalogues = std::array<core::NumberedCatalogueTable, 12>;
 
 // The two work arrays of the element preparation (spring angles and spread values, later the
 // springs' forces and stiffnesses). A multi-shear-spring element with more shear springs than
