@@ -385,6 +385,49 @@ TEST_F(Elements, EquivalentValuesThatAreNotFiniteAreReported) {
   EXPECT_EQ(lines[1], "Catalogue entry not usable (kind 10, item 1-1-1, field 23)");
 }
 
+TEST_F(Elements, DeviceElementsGetNoEquivalentValues) {
+  std::vector<std::string> lines = kSmallModel;
+  lines.insert(lines.end(), {"*Rest", "2"});
+  Model(lines);
+  // Definition 1: spring-set device 1020 with one component spring and one parameter group;
+  // definition 2 the same with six component springs.
+  for (int d = 1; d <= 2; ++d) {
+    SetS(TABLE_REST, 1, d, 1, 1, 1020);
+    SetS(TABLE_REST, 2, d, 1, 1, d == 1 ? 1 : 6);
+    SetS(TABLE_REST, 3, d, 1, 1, 1);
+    SetR(TABLE_REST, 1, d, 1, 1, 10.0);
+  }
+  SetS(TABLE_SWAY, 1, 1, 1, 1, 1);
+  SetR(TABLE_SWAY, 36, 1, 1, 1, 0.5);
+  SetR(TABLE_SWAY, 37, 1, 1, 1, -7.0);
+  SetR(TABLE_SWAY, 38, 1, 1, 1, -7.0);
+  SetS(TABLE_MUSS, 1, 1, 1, 1, 1);
+  SetR(TABLE_MUSS, 77, 1, 1, 1, 5.0);
+  SetR(TABLE_MUSS, 38, 1, 1, 1, -7.0);
+  SetS(TABLE_FREL, 1, 1, 1, 1, 2);
+  SetR(TABLE_FREL, 1, 1, 1, 1, 100.0);
+  SetR(TABLE_FREL, 4, 1, 1, 1, 1.0);
+  Prepare();
+  EXPECT_EQ(S(TABLE_SWAY, DEVICE_ELEMENT_FLAG_FIELD, 1), 1);
+  EXPECT_EQ(R(TABLE_SWAY, 37, 1), -7.0);
+  EXPECT_EQ(R(TABLE_SWAY, 38, 1), -7.0);
+  // The multi-shear-spring element still gets its springs' shares and initial forces, but no
+  // equivalent values.
+  EXPECT_EQ(S(TABLE_MUSS, DEVICE_ELEMENT_FLAG_FIELD, 1), 1);
+  EXPECT_EQ(R(TABLE_MUSS, 38, 1), -7.0);
+  EXPECT_EQ(R(TABLE_MUSS, 75, 1), 0.0);
+  for (int j = 1; j <= 4; ++j) {
+    EXPECT_EQ(S(TABLE_MUSS_SPRING, 21, 1, j), 1020);
+    EXPECT_DOUBLE_EQ(R(TABLE_MUSS_SPRING, 41, 1, j), 10.0 / 2.0);
+    EXPECT_DOUBLE_EQ(R(TABLE_MUSS_SPRING, 40, 1, j), 5.0 * std::cos((j - 1) * precheck::kPi / 4));
+  }
+  // The frame element's device has too many component springs: reported, nothing further.
+  EXPECT_EQ(R(TABLE_FREL, 21, 1, 1, 1), 0.0);
+  const std::vector<std::string> report = Report();
+  ASSERT_EQ(report.size(), 2u);
+  EXPECT_EQ(report[0], "Too many component springs (kind 14, item 1-1-1, field 22)");
+}
+
 TEST_F(Elements, HistoryDeviceNumbers) {
   Model({"*Disp", "1,1,0,1,1,0", "*Flor", "2", "*FlorElem", "2", "*Sway", "2,1", "*Fram", "0,1", "*FramMaEl",
          "2,1,1,2,2", "*FlorTors", "1,1,1"});
