@@ -271,6 +271,21 @@ void FrameShearSpringModel(PreCheckState& s, const ItemRef& it) {
   w.Put(it, 118, Ks);
 }
 
+// The device routines write their values themselves: one that is not finite is taken back and
+// reported, like those of the laws here.
+template <typename Call>
+void GuardDevice(PreCheckState& s, const ItemRef& it, Call call) {
+  const double F = it.R(37), K = it.R(38);
+  call();
+  for (int field : {37, 38}) {
+    if (std::isfinite(it.R(field))) continue;
+    it.SetR(37, F);
+    it.SetR(38, K);
+    elem::GuardedWriter(s).Fail(it, field);
+    return;
+  }
+}
+
 }  // namespace
 
 void SetElementModelParameters(PreCheckState& s, int32_t kind, int16_t item, int16_t sub1, int16_t sub2,
@@ -299,9 +314,9 @@ void SetElementModelParameters(PreCheckState& s, int32_t kind, int16_t item, int
   } else if (code == 80 || code == 81) {
     Store(s, it, elem::Model80Law(it, x));
   } else if (code == 91) {
-    devices::Device91EquivalentStiffness(s.core, at);
+    GuardDevice(s, it, [&] { devices::Device91EquivalentStiffness(s.core, at); });
   } else if (code == 92) {
-    devices::Device92EquivalentStiffness(s.core, at);
+    GuardDevice(s, it, [&] { devices::Device92EquivalentStiffness(s.core, at); });
   } else if (code == 95) {
     Store(s, it, elem::Model95Law(it, x, 41));
   } else if (code == 96 || code == 97) {
@@ -312,7 +327,8 @@ void SetElementModelParameters(PreCheckState& s, int32_t kind, int16_t item, int
     if (const CatalogueTableSet* set = families.Find(code))
       Store(s, it, elem::CatalogueFamilyLaw(s, law, it, x, *set, false));
   } else if (code == 300 || code == 301) {
-    if (const CatalogueTableSet* set = families.Find(code)) devices::Device300EquivalentStiffness(s.core, at, *set);
+    if (const CatalogueTableSet* set = families.Find(code))
+      GuardDevice(s, it, [&] { devices::Device300EquivalentStiffness(s.core, at, *set); });
   }
 }
 

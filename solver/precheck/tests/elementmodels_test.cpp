@@ -284,6 +284,26 @@ TEST_F(Elements, SpringSharesOfTheCodeFamilies) {
   EXPECT_DOUBLE_EQ(R(TABLE_MUSS_SPRING, 12, 1, 2), gap);
   EXPECT_EQ(R(TABLE_MUSS_SPRING, 23, 1, 2), 0.0);
   EXPECT_DOUBLE_EQ(R(TABLE_MUSS_SPRING, 22, 1, 2), 50.0);
+  // LPR3 (trilinear whatever the element's type): the spring's own D2 and the point of field 57
+  // give field 56 and, over the element's rubber height H, field 53.
+  SetR(TABLE_MUSS, 26, 1, 1, 1, 10.0);
+  SetR(TABLE_MUSS, 27, 1, 1, 1, 20.0);
+  SetR(TABLE_MUSS, 16, 1, 1, 1, 0.5);
+  SetR(TABLE_MUSS, 17, 1, 1, 1, 0.1);
+  SetR(TABLE_MUSS, 41, 1, 1, 1, 0.2);
+  SetR(TABLE_MUSS, 57, 1, 1, 1, 30.0);
+  SetR(TABLE_MUSS, 50, 1, 1, 1, 1.5);
+  precheck::SetSpringModelParameters(run.state, TABLE_MUSS, 1, 130, 0, work);
+  {
+    const double F1 = 10.0 / S2, F2 = 20.0 / S2, D1 = F1 / 100.0, D2 = (F2 - F1) / 50.0 + D1;
+    const double d56 = (30.0 / S2 - F2) / 10.0 + D2;
+    EXPECT_DOUBLE_EQ(R(TABLE_MUSS_SPRING, 41, 1, 1), 0.2 / S2);
+    EXPECT_DOUBLE_EQ(R(TABLE_MUSS_SPRING, 23, 1, 1), 10.0);
+    EXPECT_DOUBLE_EQ(R(TABLE_MUSS_SPRING, 12, 1, 1), D2);
+    EXPECT_DOUBLE_EQ(R(TABLE_MUSS_SPRING, 56, 1, 1), d56);
+    EXPECT_DOUBLE_EQ(R(TABLE_MUSS_SPRING, 53, 1, 1), d56 / 0.2);
+    EXPECT_EQ(R(TABLE_MUSS_SPRING, 50, 1, 1), 1.5);
+  }
   // Device 1015 with one parameter group: 41 stiffness, 42 displacement, 43 and 44 stiffness,
   // 45-48 copies, 49 force; 58 force and 59 displacement for the 1000s.
   for (int f = 41; f <= 60; ++f) SetR(TABLE_MUSS, f, 1, 1, 1, f);

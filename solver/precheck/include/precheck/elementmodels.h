@@ -14,6 +14,7 @@
 #include "precheck/restoringforce.h"
 #include "precheck/state.h"
 #include "solvercore/catalogue.h"
+#include "solvercore/constants.h"
 
 namespace precheck {
 
@@ -21,7 +22,8 @@ namespace precheck {
 // springs' forces and stiffnesses). A multi-shear-spring element with more shear springs than
 // they hold is an input error.
 struct ElementModelWork {
-  ElementModelWork() = default;
+  // The standard size: the eighth dimension limit.
+  ElementModelWork() : ElementModelWork(static_cast<size_t>(core::STANDARD_DIMENSION_LIMITS[7])) {}
   explicit ElementModelWork(size_t size) : angles(size, 0.0), values(size, 0.0) {}
   std::vector<double> angles;
   std::vector<double> values;
