@@ -1,6 +1,7 @@
 // Equivalent force and stiffness of a nonlinear element at its design amplitude: the force on
 // its restoring-force law there and the secant stiffness, with which the eigenvalue analysis
 // takes the element into the structure stiffness.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -78,9 +79,14 @@ Equivalent Model0Law(const ItemRef& it, double x) {
 
 Equivalent Model10Law(const ItemRef& it, double x, int first) {
   const double p1 = it.R(first), p2 = it.R(42), p3 = it.R(43), p4 = it.R(44);
+  if (x == 0.0) return Done(0.0, p1);
+  // The search stops on the displacement: 1e-10 absolute, but relative below a unit amplitude,
+  // or a shear spring almost across the amplitude (x about 1e-17) gets any force in its bracket
+  // and a secant stiffness that is nothing but noise.
+  const double tolerance = 1e-10 * std::min(1.0, std::fabs(x));
   double F = 0.0, tangent = 0.0, xx = x;
-  hyst::Model10Bisection(it.S(22), 0, p1, p2, p3, p4, xx, F, tangent, 1e-10);
-  return Done(F, x == 0.0 ? p1 : F / x);
+  hyst::Model10Bisection(it.S(22), 0, p1, p2, p3, p4, xx, F, tangent, tolerance);
+  return Done(F, F / x);
 }
 
 Equivalent Model20Law(const ItemRef& it, double x, int first) {

@@ -228,6 +228,29 @@ TEST_F(Elements, MultiShearAmplitudeOverTwoSprings) {
   EXPECT_NEAR(R(TABLE_MUSS, 76, 1), 100.0, 1e-9);
 }
 
+TEST_F(Elements, MultiShearCode10ReadsItsFirstParameterFromTheSpring) {
+  Model({"*Disp", "1,1", "*Flor", "1", "*FlorElem", "1", "*MuSS", "1", "*MuSSShSp", "1,1,2"});
+  // Springs at 0 and pi/2 (shares equal to the element's values). Code 10 with p3 = 1, p4 = 2:
+  // at x = 1 the force solves F / 100 (1 + F / 50) = 1, F = 50. The amplitude lies along X, so
+  // the second spring sees a component of about 6e-17 and must still take its initial stiffness.
+  SetS(TABLE_MUSS, 21, 1, 1, 1, 10);
+  SetR(TABLE_MUSS, 21, 1, 1, 1, 100.0);
+  SetR(TABLE_MUSS, 41, 1, 1, 1, -1.0);  // the element's own first parameter is not used
+  SetR(TABLE_MUSS, 42, 1, 1, 1, 50.0);
+  SetR(TABLE_MUSS, 43, 1, 1, 1, 1.0);
+  SetR(TABLE_MUSS, 44, 1, 1, 1, 2.0);
+  SetR(TABLE_MUSS, 71, 1, 1, 1, 1.0);
+  precheck::SetSpringModelParameters(run.state, TABLE_MUSS, 1, 10, 0, work);
+  EXPECT_EQ(R(TABLE_MUSS_SPRING, 41, 1, 1), 100.0);
+  EXPECT_EQ(S(TABLE_MUSS_SPRING, 21, 1, 2), 10);
+  precheck::SetElementModelParameters(run.state, TABLE_MUSS, 1, 1, 1, families, work);
+  EXPECT_NEAR(R(TABLE_MUSS_SPRING, 37, 1, 1), 50.0, 1e-8);
+  EXPECT_NEAR(R(TABLE_MUSS_SPRING, 38, 1, 1), 50.0, 1e-8);
+  EXPECT_NEAR(R(TABLE_MUSS_SPRING, 38, 1, 2), 100.0, 1e-6);
+  EXPECT_NEAR(R(TABLE_MUSS, 75, 1), 50.0, 1e-6);
+  EXPECT_NEAR(R(TABLE_MUSS, 76, 1), 100.0, 1e-6);
+}
+
 TEST_F(Elements, SpringSharesThatCannotBeFormedAreReported) {
   // One spring along theta_0 = 0 has sin = 0: no stiffness share exists. Nothing is written
   // to the spring, one line names it.
