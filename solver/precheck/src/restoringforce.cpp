@@ -17,6 +17,7 @@
 #include "precheck/analysisdefaults.h"
 #include "precheck/definitionconverters.h"
 #include "solvercore/constants.h"
+#include "solvercore/fileunits.h"
 #include "solvercore/recordstore.h"
 
 namespace precheck {
@@ -72,6 +73,13 @@ class Conversion {
         numbered_(numbered) {}
 
   void Run(int16_t& convertedCode, int16_t& deviceFlag) {
+    // A number beyond the definitions would address another table's records.
+    if (!core::RecordStoreAddressValid(c_, core::UNIT_MODEL_SHORT, core::TABLE_REST, 1, rest_, 1, 1)) {
+      Error(kDefinitionNotFoundMessage);
+      convertedCode = deviceFlag = 0;
+      el_.PutS(core::DEVICE_ELEMENT_FLAG_FIELD, 0);
+      return;
+    }
     for (int n = 1; n <= devices::REST_INTEGER_COUNT; ++n) I(n) = def_.S(n);
     for (int n = 1; n <= devices::REST_REAL_COUNT; ++n) R(n) = def_.R(n);
     input_ = I(1);
@@ -253,9 +261,17 @@ void Conversion::Convert() {
     case 3012: {
       RaiseReanalysisLevel(c_, 1);
       // A material type without constants would end the run inside the conversion.
-      if (Refused(devices::CheckDevice3012Type(I(2)))) return;
+      if (Refused(devices::CheckDevice3012Record(r_))) return;
       const devices::DeviceConversionRow* row = devices::FindDeviceConversion(3012);
-      if (row != nullptr && row->convert != nullptr) row->convert(unit_, r_, 0.0, nullptr);
+      if (row == nullptr || row->convert == nullptr) return;
+      // The conversion ends the run on a record it cannot evaluate: that is an input error here.
+      const RestoringForceRecord input = r_;
+      try {
+        row->convert(unit_, r_, 0.0, nullptr);
+      } catch (const core::FatalError& refusal) {
+        r_ = input;
+        Refused(refusal.what());
+      }
       return;
     }
     case 10911: {

@@ -315,6 +315,10 @@ void Skeleton::Erb1(int16_t code, const core::CatalogueTableSet& set) {
 
 void Skeleton::Hdk1(const core::CatalogueTableSet* set) {
   if (set == nullptr) return;
+  if (i(3) < 1 || i(3) > core::CATALOGUE_ENTRIES) {
+    Error(kCatalogueEntryNotFoundMessage, plat::Format("code %d, entry %d", i(1), i(3)));
+    return;
+  }
   const std::string refusal = devices::CheckDevice300Record(s_.core, Device(), *set);
   if (!refusal.empty()) {
     Error(kDefinitionRefusedMessage, refusal);

@@ -62,6 +62,7 @@ inline constexpr const char* kCatalogueEntryNotFoundMessage = "catalogue entry n
 inline constexpr const char* kCatalogueEntryTypeMessage = "catalogue entry type not handled";
 inline constexpr const char* kCatalogueTableMessage = "catalogue entry has an unusable table";
 inline constexpr const char* kDefinitionRefusedMessage = "restoring-force definition refused";
+inline constexpr const char* kDefinitionNotFoundMessage = "restoring-force definition not found";
 
 // One error line about an element's restoring-force definition (the error count raised):
 // "<message> (kind K, item I-S1-S2, definition N[, <detail>])".
