@@ -8,23 +8,22 @@
 // element concerned keeps what it had.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
+#include "precheck/restoringforce.h"
 #include "precheck/state.h"
 #include "solvercore/catalogue.h"
+#include "solvercore/constants.h"
 
 namespace precheck {
-
-// The twelve numbered catalogues in core::NUMBERED_CATALOGUE_ORDER.
-using NumberedCatalogues = std::array<core::NumberedCatalogueTable, 12>;
 
 // The two work arrays of the element preparation (spring angles and spread values, later the
 // springs' forces and stiffnesses). A multi-shear-spring element with more shear springs than
 // they hold is an input error.
 struct ElementModelWork {
-  ElementModelWork() = default;
+  // The standard size: the eighth dimension limit.
+  ElementModelWork() : ElementModelWork(static_cast<size_t>(core::STANDARD_DIMENSION_LIMITS[7])) {}
   explicit ElementModelWork(size_t size) : angles(size, 0.0), values(size, 0.0) {}
   std::vector<double> angles;
   std::vector<double> values;
