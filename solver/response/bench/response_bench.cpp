@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
     std::istringstream input;
     timespec t0{}, t1{};
     clock_gettime(CLOCK_MONOTONIC, &t0);
-    const int status = response::ResponseMain(1, response::ElementServices{}, input);
+    const int status = response::ResponseMain(1, input);
     clock_gettime(CLOCK_MONOTONIC, &t1);
     const double seconds = double(t1.tv_sec - t0.tv_sec) + (t1.tv_nsec - t0.tv_nsec) / 1e9;
     fs::current_path(start);

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "integration/ElementForces.h"
+#include "integration/TimeIntegration.h"
+#include "solvercore/constants.h"
 #include "solvercore/recordstore.h"
 #include "solvercore/resultfiles.h"
 #include "testmodel.h"
@@ -48,24 +50,48 @@ TEST(AssembleElementForces, TorsionSpringsByModeAndDeviceFlag) {
   } cases[] = {{1, 10.15}, {2, 20.15}, {3, 20.46}, {4, 20.50}, {5, 0.0}};
   for (const auto& c : cases) {
     std::vector<double> r(8, 99.0);
-    core::AssembleElementForces(m.state, c.mode, m.counts, r.data(), work);
+    core::AssembleElementForces(m.state, c.mode, m.counts, r, work);
     EXPECT_DOUBLE_EQ(r[size_t(theta - 1)], c.force) << c.mode;
     EXPECT_DOUBLE_EQ(r[size_t(base - 1)], -c.force) << c.mode;  // the base takes the reaction
   }
 }
 
-TEST(UpdateResponseMaximum, KeepsTheFirstTimeOfTheLargestMagnitude) {
-  Model m;
-  struct Step {
-    int32_t t;
-    double value, max;
-    int32_t time;
-  } steps[] = {{100, -2.0, 2.0, 100}, {200, 1.5, 2.0, 100}, {300, 2.0, 2.0, 100}, {400, -3.0, 3.0, 400}};
-  for (const auto& s : steps) {
-    core::UpdateResponseMaximum(m.state, core::TABLE_EIGEN_ALL, 4, 4, s.t, 2, 0, 0, s.value);
-    EXPECT_EQ(core::RecordStoreGetReal(m.state, core::UNIT_RESULT_REAL, core::TABLE_EIGEN_ALL, 4, 2, 0, 0), s.max);
-    EXPECT_EQ(core::RecordStoreGetResultLong(m.state, core::UNIT_RESULT_LONG, core::TABLE_EIGEN_ALL, 4, 2, 0, 0),
-              s.time);
+// The per-freedom maxima of a step: fields 2-4 follow the rocking switch (relative responses with
+// rocking, the plain ones, or none), field 1 and the forces always; the first time of the
+// largest magnitude is kept.
+TEST(RecordStepOutput, FreedomMaximaFollowTheRockingSwitch) {
+  for (int rocking : {0, 1, 2}) {
+    Model m;
+    m.state.options(core::OPTION_ROCKING_ACCUMULATION) = int16_t(rocking);
+    hyst::ResponseVectors r;
+    for (int k = 1; k <= 10; ++k) r.V(k).assign(8, 0.0);
+    const std::vector<double> Fd(8, -0.5), Fs(8, 0.25);
+    const core::EnergySums e;
+    const hyst::HistoryOutputWindow none;
+    struct Step {
+      int32_t t;
+      double scale;
+    } steps[] = {{100, -2.0}, {200, 1.5}, {300, 2.0}, {400, -3.0}};
+    for (const auto& s : steps) {
+      for (int k = 1; k <= 7; ++k) r.V(k)[1] = s.scale * k;
+      core::RecordStepOutput(m.state, s.t, none, r, Fd.data(), Fs.data(), 0.0, 0.0, 0.0, e);
+    }
+    auto max = [&](int field) {
+      return core::RecordStoreGetReal(m.state, core::UNIT_RESULT_REAL, core::TABLE_EIGEN_ALL, field, 2, 0, 0);
+    };
+    auto when = [&](int field) {
+      return core::RecordStoreGetResultLong(m.state, core::UNIT_RESULT_LONG, core::TABLE_EIGEN_ALL, field, 2, 0, 0);
+    };
+    EXPECT_EQ(max(1), 3.0);
+    EXPECT_EQ(when(1), 400);
+    for (int f = 2; f <= 4; ++f) {
+      const double expected = rocking == 0 ? 3.0 * f : rocking == 1 ? 3.0 * (f + 3) : 0.0;
+      EXPECT_EQ(max(f), expected) << rocking << " " << f;
+      EXPECT_EQ(when(f), rocking == 2 ? 0 : 400) << rocking << " " << f;
+    }
+    EXPECT_EQ(max(5), 0.5);
+    EXPECT_EQ(when(5), 100);  // equal magnitudes keep the first time
+    EXPECT_EQ(max(6), 0.25);
   }
 }
 
