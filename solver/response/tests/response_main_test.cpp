@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,9 +39,14 @@ double Ground(double t) {
 }
 
 struct Options {
-  int kind = 2, code = 4, form = 0, stage = 2, errors = 0;
+  int kind = 2, code = 4, form = 0, stage = 2, errors = 0, addedDamping = 0;
   int32_t step = 5000, end = 1000000;
   double alpha = 0.3, beta = 0.002;
+  // Storey springs with a bilinear (kinematic) skeleton: yield force and second-stiffness ratio;
+  // a yield force of 0 keeps them elastic.
+  double yield = 0.0, ratio = 0.1;
+  // Time histories: first output time and interval (0: none).
+  int32_t historyStart = 0, historyInterval = 0;
 };
 
 // A shear building of N storeys in X (one frame of springs), its control files, one wave
@@ -76,6 +84,14 @@ struct Building {
     counts.FrameSizeTable(1, 1, 2) = int16_t(n);
     image.SetCounts(counts);
     image.DeriveItemCounts(counts);
+    if (o.historyInterval > 0) {
+      image.SetHistoryOutput(TABLE_BUILDING, 1, 1);
+      image.SetHistoryOutput(TABLE_WAVE, 1, 1);
+      for (int i = 1; i <= n; ++i) {
+        image.SetHistoryOutput(TABLE_FLOR, i, i);
+        image.SetHistoryOutput(TABLE_FREL, i, i);
+      }
+    }
     CreateModelWorkFiles(state, image, counts);
     for (int i = 1; i <= n; ++i) {
       R(TABLE_FLOR, 21, i, 0, 0, weights[size_t(i - 1)]);
@@ -85,12 +101,22 @@ struct Building {
       R(TABLE_FREL, 38, 1, 1, i, k[size_t(i - 1)]);
       R(TABLE_FREL, 21, 1, 1, i, k[size_t(i - 1)]);
       S(TABLE_FRMA, 1, 1, 1, i, int16_t(i));
+      if (o.yield > 0.0) {
+        S(TABLE_FREL, 2, 1, 1, i, 1);  // standard rule
+        S(TABLE_FREL, 3, 1, 1, i, 1);  // bilinear skeleton
+        R(TABLE_FREL, 26, 1, 1, i, o.yield);
+        R(TABLE_FREL, 11, 1, 1, i, o.yield / k[size_t(i - 1)]);
+        R(TABLE_FREL, 16, 1, 1, i, o.ratio);
+        R(TABLE_FREL, 61, 1, 1, i, 1.0);
+      }
     }
+    S(TABLE_FRAM, 1, 1, 1, 0, 1);  // frame model 1: its elements follow their levels
     for (int f = 51; f <= 53; ++f) R(TABLE_BUILDING, f, 1, 0, 0, 1.0);
     R(TABLE_BUILDING, 31, 1, 0, 0, o.alpha);
     R(TABLE_BUILDING, 32, 1, 0, 0, o.beta);
     const std::pair<int, int> words[] = {{36, 1},      {41, 2},      {42, 9},       {43, 4},      {45, n},
                                          {51, 4},      {61, o.kind}, {62, o.code},  {63, o.form}, {64, 0},
+                                         {33, o.addedDamping},
                                          {RUN_STAGE_FIELD, o.stage}, {ERROR_COUNT_FIELD, o.errors}};
     for (auto [w2, value] : words) S(TABLE_BUILDING, w2, 1, 0, 0, int16_t(value));
     auto wave = [&](int block, int field, int32_t v) {
@@ -105,6 +131,12 @@ struct Building {
     wave(4, 2, o.end);
     wave(4, 3, o.step);
     wave(4, 20, 1);
+    if (o.historyInterval > 0) {
+      wave(4, 4, 1);
+      wave(4, 5, o.historyStart);
+      wave(4, 6, o.end);
+      wave(4, 7, o.historyInterval);
+    }
     RecordStorePutName(state, UNIT_NAMES, TABLE_WAVE, 1, 1, 0, 0, "quake");
     CloseModelWorkFiles(state);
   }
@@ -168,6 +200,22 @@ struct Building {
     return Record<int32_t>(ResultFileName(1, RESULT_LONG_FILE_PART),
                            RecordStoreRecordNumber(state, UNIT_RESULT_LONG, TABLE_EIGEN_ALL, field, dof, 0, 0));
   }
+  // An element's value in the case's result reals (unit 33).
+  double Result(int kind, int field, int item, int sub1, int sub2) {
+    return Record<double>(ResultFileName(1, RESULT_REAL_FILE_PART),
+                          RecordStoreRecordNumber(state, UNIT_RESULT_REAL, kind, field, item, sub1, sub2));
+  }
+  // A time-history value of the case written at time t (32-bit reals of unit 38); nullopt when
+  // the record lies beyond the file.
+  std::optional<float> History(int kind, int field, int p, int32_t t, int32_t t0, int32_t interval) {
+    const int32_t r = TimeHistoryRecordNumber(state, t, t0, interval, UNIT_HISTORY_REAL, kind, field, p);
+    const std::string path = work + "/" + ResultFileName(1, HISTORY_REAL_FILE_PART);
+    if (r < 1 || int64_t(fs::file_size(path)) < int64_t(r) * 4) return std::nullopt;
+    const int32_t bits = Record<int32_t>(ResultFileName(1, HISTORY_REAL_FILE_PART), r);
+    float value;
+    std::memcpy(&value, &bits, 4);
+    return value;
+  }
   int16_t Stage() {
     return Record<int16_t>("VlkCal03.KX5",
                            RecordStoreRecordNumber(state, UNIT_MODEL_SHORT, TABLE_BUILDING, RUN_STAGE_FIELD, 1, 0, 0));
@@ -219,6 +267,118 @@ std::pair<double, int32_t> ExactMaximum(double m, double c, double k, int32_t st
     }
   }
   return {best, when};
+}
+
+// An SDOF with a kinematic bilinear spring (initial stiffness k0, yield force fy, second stiffness
+// ratio r) integrated by the incremental Newmark method (gamma 1/2, beta 1/4): the tangent of the
+// step is that of the spring's branch at the step's start and the spring force at the step's end
+// is returned to the bounding lines f = r k0 u +- (1 - r) fy.
+struct BilinearNewmark {
+  BilinearNewmark(double m_, double c_, double k0_, double fy_, double r_, int32_t step_)
+      : m(m_), c(c_), k0(k0_), fy(fy_), r(r_), step(step_) {}
+  double m, c, k0, fy, r;
+  int32_t step;
+  double u = 0, v = 0, a = 0, f = 0, kt = 0;
+  double maxU = 0, maxF = 0;
+  int32_t maxUTime = 0;
+  std::vector<std::array<double, 2>> trace;  // (u, f) at every step
+
+  void Run(int32_t end) {
+    const double dt = step / 1e6, beta = 0.25;
+    kt = k0;
+    for (int32_t t = step; t <= end; t += step) {
+      // m a1 + c v1 + f + kt (u1 - u) = -m ag(t), u1 and v1 through the Newmark relations in a1
+      const double du0 = dt * v + dt * dt / 2 * a, dv0 = dt * a;
+      const double lhs = m + 0.5 * dt * c + beta * dt * dt * kt;
+      const double da = (-m * Ground(t / 1e6) - m * a - c * (v + dv0) - f - kt * du0) / lhs;
+      const double du = du0 + beta * dt * dt * da;
+      u += du;
+      v += dv0 + 0.5 * dt * da;
+      a += da;
+      const double trial = f + k0 * du;
+      const double upper = r * k0 * u + (1 - r) * fy, lower = r * k0 * u - (1 - r) * fy;
+      f = std::min(std::max(trial, lower), upper);
+      kt = f == trial ? k0 : r * k0;
+      trace.push_back({u, f});
+      if (std::fabs(u) > maxU) {
+        maxU = std::fabs(u);
+        maxUTime = t;
+      }
+      maxF = std::max(maxF, std::fabs(f));
+    }
+  }
+};
+
+// A yielding storey: the response follows the independent bilinear integration (the program
+// places a turning point inside its step, so the two differ slightly after reversals), the
+// element keeps its maxima, the floor takes its maxima at the end of the case and the time
+// histories are written at the output steps only.
+TEST(Tarrow, BilinearStoreyFollowsAnIndependentBilinearNewmark) {
+  Options o;
+  o.kind = 3;
+  o.step = 2000;
+  o.yield = 0.3;
+  o.ratio = 0.1;
+  o.historyInterval = 10000;
+  Building b({980.0}, {400.0}, o);
+  std::string console;
+  ASSERT_EQ(b.Run(&console), 0) << console;
+  EXPECT_EQ(b.Stage(), 3);
+  const double m = 980.0 * kFloorFactor, k = 400.0;
+  BilinearNewmark ref{m, o.alpha * m + o.beta * k, k, o.yield, o.ratio, o.step};
+  ref.Run(o.end);
+  ASSERT_GT(ref.maxF, o.yield);  // it yields
+  ASSERT_GT(ref.maxU, 1.5 * o.yield / k);
+  // the elastic response would be far larger in force
+  EXPECT_LT(ref.maxF, 0.5 * k * TextbookMaximum(m, o.alpha * m + o.beta * k, k, o.step, o.end).first);
+  EXPECT_NEAR(b.Maximum(4, 1), ref.maxU, 1e-4 * ref.maxU);
+  EXPECT_EQ(b.MaximumTime(4, 1), ref.maxUTime);
+  // the element's own maxima: force and deformation
+  EXPECT_NEAR(b.Result(TABLE_FREL, 5, 1, 1, 1), ref.maxF, 1e-4 * ref.maxF);
+  EXPECT_NEAR(b.Result(TABLE_FREL, 44, 1, 1, 1), ref.maxU, 1e-4 * ref.maxU);
+  // written at the end of the case: the floor's displacement maximum from the freedom's
+  EXPECT_EQ(b.Result(TABLE_FLOR, 4, 1, 0, 0), b.Maximum(4, 1));
+  // time histories at the output steps: ground acceleration, floor displacement, storey force
+  int written = 0;
+  for (int32_t t = 0; t <= o.end; t += o.historyInterval) {
+    const size_t i = size_t(t / o.step);
+    const auto ag = b.History(TABLE_WAVE, 1, 1, t, 0, o.historyInterval);
+    const auto u = b.History(TABLE_FLOR, 4, 1, t, 0, o.historyInterval);
+    const auto f = b.History(TABLE_FREL, 8, 1, t, 0, o.historyInterval);
+    ASSERT_TRUE(ag && u && f) << t;
+    EXPECT_NEAR(*ag, Ground(t / 1e6), 1e-6) << t;
+    if (i >= 1) {
+      EXPECT_NEAR(*u, ref.trace[i - 1][0], 2e-4 * ref.maxU) << t;
+      EXPECT_NEAR(std::fabs(*f), std::fabs(ref.trace[i - 1][1]), 2e-4 * ref.maxF) << t;
+    }
+    ++written;
+  }
+  EXPECT_EQ(written, o.end / o.historyInterval + 1);
+  EXPECT_FALSE(b.History(TABLE_WAVE, 1, 1, o.end + o.historyInterval, 0, o.historyInterval).has_value());
+}
+
+// Added damping switched on without device elements: the device form of the Newmark method with
+// an empty device matrix and zero device forces gives the plain method's response, elastic and
+// yielding alike.
+TEST(Tarrow, AddedDampingWithoutDevicesGivesThePlainResponse) {
+  for (double yield : {0.0, 0.3}) {
+    double maxima[2][2];
+    for (int added : {0, 1}) {
+      Options o;
+      o.kind = yield > 0.0 ? 3 : 2;
+      o.yield = yield;
+      o.addedDamping = added;
+      Building b({980.0, 980.0}, {400.0, 300.0}, o);
+      std::string console;
+      ASSERT_EQ(b.Run(&console), 0) << console;
+      EXPECT_EQ(b.Stage(), 3);
+      for (int i = 1; i <= 2; ++i) maxima[added][i - 1] = b.Maximum(4, i);
+    }
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_GT(maxima[0][i], 1e-4);
+      EXPECT_NEAR(maxima[1][i], maxima[0][i], 1e-12 * maxima[0][i]) << yield << " " << i;
+    }
+  }
 }
 
 // Largest displacement error against the exact response at two steps: Runge-Kutta converges
