@@ -269,42 +269,96 @@ std::pair<double, int32_t> ExactMaximum(double m, double c, double k, int32_t st
   return {best, when};
 }
 
-// An SDOF with a kinematic bilinear spring (initial stiffness k0, yield force fy, second stiffness
-// ratio r) integrated by the incremental Newmark method (gamma 1/2, beta 1/4): the tangent of the
-// step is that of the spring's branch at the step's start and the spring force at the step's end
-// is returned to the bounding lines f = r k0 u +- (1 - r) fy.
+// A shear building with kinematic bilinear storey springs (initial stiffness k0, yield force fy,
+// second stiffness ratio r) integrated by the incremental Newmark method (gamma 1/2, beta 1/4):
+// the tangent of a step is that of each spring's branch at the step's start, and each spring force
+// at the step's end is returned to its bounding lines f = r k0 d +- (1 - r) fy. Rayleigh damping
+// alpha M + beta K0 from the initial stiffness.
 struct BilinearNewmark {
-  BilinearNewmark(double m_, double c_, double k0_, double fy_, double r_, int32_t step_)
-      : m(m_), c(c_), k0(k0_), fy(fy_), r(r_), step(step_) {}
-  double m, c, k0, fy, r;
+  BilinearNewmark(std::vector<double> m_, std::vector<double> k0_, double fy_, double r_, double alpha, double beta,
+                  int32_t step_)
+      : n(m_.size()), m(std::move(m_)), k0(std::move(k0_)), fy(fy_), r(r_), a_(alpha), b_(beta), step(step_) {}
+  size_t n;
+  std::vector<double> m, k0;
+  double fy, r, a_, b_;
   int32_t step;
-  double u = 0, v = 0, a = 0, f = 0, kt = 0;
-  double maxU = 0, maxF = 0;
-  int32_t maxUTime = 0;
-  std::vector<std::array<double, 2>> trace;  // (u, f) at every step
+  std::vector<double> maxU = std::vector<double>(n, 0.0), maxF = std::vector<double>(n, 0.0);
+  std::vector<int32_t> maxUTime = std::vector<int32_t>(n, 0);
+  std::vector<std::vector<double>> trace;  // floor displacements, then storey forces, per step
+
+  // Storey j joins floor j - 1 (the ground for j = 1) to floor j.
+  std::vector<double> StoreyMatrix(const std::vector<double>& k) const {
+    std::vector<double> K(n * n, 0.0);
+    for (size_t j = 0; j < n; ++j) {
+      K[j * n + j] += k[j];
+      if (j > 0) {
+        K[(j - 1) * n + j - 1] += k[j];
+        K[(j - 1) * n + j] -= k[j];
+        K[j * n + j - 1] -= k[j];
+      }
+    }
+    return K;
+  }
+  static std::vector<double> Solve(std::vector<double> A, std::vector<double> b) {
+    const size_t n = b.size();
+    for (size_t c = 0; c < n; ++c)
+      for (size_t i = c + 1; i < n; ++i) {
+        const double f = A[i * n + c] / A[c * n + c];
+        for (size_t j = c; j < n; ++j) A[i * n + j] -= f * A[c * n + j];
+        b[i] -= f * b[c];
+      }
+    for (size_t i = n; i-- > 0;) {
+      for (size_t j = i + 1; j < n; ++j) b[i] -= A[i * n + j] * b[j];
+      b[i] /= A[i * n + i];
+    }
+    return b;
+  }
 
   void Run(int32_t end) {
     const double dt = step / 1e6, beta = 0.25;
-    kt = k0;
+    const std::vector<double> K0 = StoreyMatrix(k0);
+    std::vector<double> C(n * n), u(n, 0.0), v(n, 0.0), a(n, 0.0), f(n, 0.0), kt = k0;
+    for (size_t i = 0; i < n * n; ++i) C[i] = b_ * K0[i] + (i % (n + 1) == 0 ? a_ * m[i / (n + 1)] : 0.0);
     for (int32_t t = step; t <= end; t += step) {
-      // m a1 + c v1 + f + kt (u1 - u) = -m ag(t), u1 and v1 through the Newmark relations in a1
-      const double du0 = dt * v + dt * dt / 2 * a, dv0 = dt * a;
-      const double lhs = m + 0.5 * dt * c + beta * dt * dt * kt;
-      const double da = (-m * Ground(t / 1e6) - m * a - c * (v + dv0) - f - kt * du0) / lhs;
-      const double du = du0 + beta * dt * dt * da;
-      u += du;
-      v += dv0 + 0.5 * dt * da;
-      a += da;
-      const double trial = f + k0 * du;
-      const double upper = r * k0 * u + (1 - r) * fy, lower = r * k0 * u - (1 - r) * fy;
-      f = std::min(std::max(trial, lower), upper);
-      kt = f == trial ? k0 : r * k0;
-      trace.push_back({u, f});
-      if (std::fabs(u) > maxU) {
-        maxU = std::fabs(u);
-        maxUTime = t;
+      // M a1 + C v1 + Fs + Kt (u1 - u) = -M 1 ag(t), u1 and v1 through the Newmark relations in a1
+      const std::vector<double> Kt = StoreyMatrix(kt);
+      std::vector<double> lhs(n * n), rhs(n), du0(n), dv0(n), Fs(n, 0.0);
+      for (size_t j = 0; j < n; ++j) {
+        Fs[j] += f[j];
+        if (j + 1 < n) Fs[j] -= f[j + 1];
+        du0[j] = dt * v[j] + dt * dt / 2 * a[j];
+        dv0[j] = dt * a[j];
       }
-      maxF = std::max(maxF, std::fabs(f));
+      for (size_t i = 0; i < n; ++i) {
+        rhs[i] = -m[i] * (Ground(t / 1e6) + a[i]) - Fs[i];
+        for (size_t j = 0; j < n; ++j) {
+          lhs[i * n + j] = (i == j ? m[i] : 0.0) + 0.5 * dt * C[i * n + j] + beta * dt * dt * Kt[i * n + j];
+          rhs[i] -= C[i * n + j] * (v[j] + dv0[j]) + Kt[i * n + j] * du0[j];
+        }
+      }
+      const std::vector<double> da = Solve(lhs, rhs);
+      std::vector<double> du(n);
+      for (size_t j = 0; j < n; ++j) {
+        du[j] = du0[j] + beta * dt * dt * da[j];
+        u[j] += du[j];
+        v[j] += dv0[j] + 0.5 * dt * da[j];
+        a[j] += da[j];
+      }
+      std::vector<double> row = u;
+      for (size_t j = 0; j < n; ++j) {
+        const double d = u[j] - (j > 0 ? u[j - 1] : 0.0), dd = du[j] - (j > 0 ? du[j - 1] : 0.0);
+        const double trial = f[j] + k0[j] * dd;
+        const double upper = r * k0[j] * d + (1 - r) * fy, lower = r * k0[j] * d - (1 - r) * fy;
+        f[j] = std::min(std::max(trial, lower), upper);
+        kt[j] = f[j] == trial ? k0[j] : r * k0[j];
+        maxF[j] = std::max(maxF[j], std::fabs(f[j]));
+        if (std::fabs(u[j]) > maxU[j]) {
+          maxU[j] = std::fabs(u[j]);
+          maxUTime[j] = t;
+        }
+      }
+      row.insert(row.end(), f.begin(), f.end());
+      trace.push_back(row);
     }
   }
 };
@@ -325,17 +379,18 @@ TEST(Tarrow, BilinearStoreyFollowsAnIndependentBilinearNewmark) {
   ASSERT_EQ(b.Run(&console), 0) << console;
   EXPECT_EQ(b.Stage(), 3);
   const double m = 980.0 * kFloorFactor, k = 400.0;
-  BilinearNewmark ref{m, o.alpha * m + o.beta * k, k, o.yield, o.ratio, o.step};
+  BilinearNewmark ref({m}, {k}, o.yield, o.ratio, o.alpha, o.beta, o.step);
   ref.Run(o.end);
-  ASSERT_GT(ref.maxF, o.yield);  // it yields
-  ASSERT_GT(ref.maxU, 1.5 * o.yield / k);
+  const double maxU = ref.maxU[0], maxF = ref.maxF[0];
+  ASSERT_GT(maxF, o.yield);  // it yields
+  ASSERT_GT(maxU, 1.5 * o.yield / k);
   // the elastic response would be far larger in force
-  EXPECT_LT(ref.maxF, 0.5 * k * TextbookMaximum(m, o.alpha * m + o.beta * k, k, o.step, o.end).first);
-  EXPECT_NEAR(b.Maximum(4, 1), ref.maxU, 1e-4 * ref.maxU);
-  EXPECT_EQ(b.MaximumTime(4, 1), ref.maxUTime);
+  EXPECT_LT(maxF, 0.5 * k * TextbookMaximum(m, o.alpha * m + o.beta * k, k, o.step, o.end).first);
+  EXPECT_NEAR(b.Maximum(4, 1), maxU, 1e-4 * maxU);
+  EXPECT_EQ(b.MaximumTime(4, 1), ref.maxUTime[0]);
   // the element's own maxima: force and deformation
-  EXPECT_NEAR(b.Result(TABLE_FREL, 5, 1, 1, 1), ref.maxF, 1e-4 * ref.maxF);
-  EXPECT_NEAR(b.Result(TABLE_FREL, 44, 1, 1, 1), ref.maxU, 1e-4 * ref.maxU);
+  EXPECT_NEAR(b.Result(TABLE_FREL, 5, 1, 1, 1), maxF, 1e-4 * maxF);
+  EXPECT_NEAR(b.Result(TABLE_FREL, 44, 1, 1, 1), maxU, 1e-4 * maxU);
   // written at the end of the case: the floor's displacement maximum from the freedom's
   EXPECT_EQ(b.Result(TABLE_FLOR, 4, 1, 0, 0), b.Maximum(4, 1));
   // time histories at the output steps: ground acceleration, floor displacement, storey force
@@ -348,13 +403,38 @@ TEST(Tarrow, BilinearStoreyFollowsAnIndependentBilinearNewmark) {
     ASSERT_TRUE(ag && u && f) << t;
     EXPECT_NEAR(*ag, Ground(t / 1e6), 1e-6) << t;
     if (i >= 1) {
-      EXPECT_NEAR(*u, ref.trace[i - 1][0], 2e-4 * ref.maxU) << t;
-      EXPECT_NEAR(std::fabs(*f), std::fabs(ref.trace[i - 1][1]), 2e-4 * ref.maxF) << t;
+      EXPECT_NEAR(*u, ref.trace[i - 1][0], 2e-4 * maxU) << t;
+      EXPECT_NEAR(std::fabs(*f), std::fabs(ref.trace[i - 1][1]), 2e-4 * maxF) << t;
     }
     ++written;
   }
   EXPECT_EQ(written, o.end / o.historyInterval + 1);
   EXPECT_FALSE(b.History(TABLE_WAVE, 1, 1, o.end + o.historyInterval, 0, o.historyInterval).has_value());
+}
+
+// Three yielding storeys: every floor's largest displacement and every storey's largest force
+// follow the independent bilinear integration of the shear building.
+TEST(Tarrow, BilinearShearBuildingFollowsAnIndependentBilinearNewmark) {
+  const std::vector<double> w{1176.0, 980.0, 784.0}, k{1500.0, 1100.0, 700.0};
+  Options o;
+  o.kind = 3;
+  o.step = 2000;
+  o.yield = 0.45;
+  Building b(w, k, o);
+  std::string console;
+  ASSERT_EQ(b.Run(&console), 0) << console;
+  std::vector<double> m;
+  for (double x : w) m.push_back(x * kFloorFactor);
+  BilinearNewmark ref(m, k, o.yield, o.ratio, o.alpha, o.beta, o.step);
+  ref.Run(o.end);
+  int yielded = 0;
+  for (int i = 1; i <= 3; ++i) {
+    const size_t j = size_t(i - 1);
+    yielded += ref.maxF[j] > o.yield ? 1 : 0;
+    EXPECT_NEAR(b.Maximum(4, i), ref.maxU[j], 1e-5 * ref.maxU[j]) << i;
+    EXPECT_NEAR(b.Result(TABLE_FREL, 5, 1, 1, i), ref.maxF[j], 1e-5 * ref.maxF[j]) << i;
+  }
+  EXPECT_GE(yielded, 2);
 }
 
 // Added damping switched on without device elements: the device form of the Newmark method with
