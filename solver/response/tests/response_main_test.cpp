@@ -45,6 +45,9 @@ struct Options {
   // Storey springs with a bilinear (kinematic) skeleton: yield force and second-stiffness ratio;
   // a yield force of 0 keeps them elastic.
   double yield = 0.0, ratio = 0.1;
+  // A base under the first storey on an elastic isolator (stiffness) and a viscous damper
+  // (coefficient) as two X sway springs; 0 keeps the building fixed at the ground.
+  double baseWeight = 0.0, isolator = 0.0, damper = 0.0;
   // Time histories: first output time and interval (0: none).
   int32_t historyStart = 0, historyInterval = 0;
 };
@@ -75,6 +78,11 @@ struct Building {
     HeaderImage image(state.limits);
     counts.Resize(state.limits);
     image.SetWord(1, 1);
+    const bool base = o.baseWeight > 0.0;
+    if (base) {
+      image.SetWord(4, 1);
+      image.SetWord(23, 2);
+    }
     image.SetWord(11, n);
     image.SetWord(21, 1);
     image.SetWord(39, 1);
@@ -97,7 +105,8 @@ struct Building {
       R(TABLE_FLOR, 21, i, 0, 0, weights[size_t(i - 1)]);
       S(TABLE_FREL, 42, 1, 1, i, int16_t(i - 1));
       S(TABLE_FREL, 43, 1, 1, i, int16_t(i));
-      S(TABLE_FREL, 44, 1, 1, i, 3);
+      // on a base the ends keep their order, so that node 0 is the lower end and takes the reaction
+      S(TABLE_FREL, 44, 1, 1, i, base ? 1 : 3);
       R(TABLE_FREL, 38, 1, 1, i, k[size_t(i - 1)]);
       R(TABLE_FREL, 21, 1, 1, i, k[size_t(i - 1)]);
       S(TABLE_FRMA, 1, 1, 1, i, int16_t(i));
@@ -111,6 +120,16 @@ struct Building {
       }
     }
     S(TABLE_FRAM, 1, 1, 1, 0, 1);  // frame model 1: its elements follow their levels
+    if (base) {
+      R(TABLE_BUILDING, 21, 1, 0, 0, o.baseWeight);  // base X
+      S(TABLE_SWAY, 21, 1, 1, 0, 999);  // elastic: no rule changes the trial force
+      R(TABLE_SWAY, 21, 1, 1, 0, o.isolator);
+      R(TABLE_SWAY, 38, 1, 1, 0, o.isolator);
+      S(TABLE_SWAY, 21, 1, 2, 0, 4000);
+      S(TABLE_SWAY, DEVICE_ELEMENT_FLAG_FIELD, 1, 2, 0, 1);
+      R(TABLE_SWAY, 42, 1, 2, 0, o.damper);
+      R(TABLE_SWAY, 28, 1, 2, 0, o.damper);
+    }
     for (int f = 51; f <= 53; ++f) R(TABLE_BUILDING, f, 1, 0, 0, 1.0);
     R(TABLE_BUILDING, 31, 1, 0, 0, o.alpha);
     R(TABLE_BUILDING, 32, 1, 0, 0, o.beta);
@@ -459,6 +478,71 @@ TEST(Tarrow, AddedDampingWithoutDevicesGivesThePlainResponse) {
       EXPECT_NEAR(maxima[1][i], maxima[0][i], 1e-12 * maxima[0][i]) << yield << " " << i;
     }
   }
+}
+
+// The textbook Newmark method (gamma 1/2, beta 1/4) of a storey on a base: floor mass m, storey
+// stiffness k, base mass mb on an isolator kb with a dashpot cd to the ground. Largest |u| of the
+// floor and of the base.
+std::array<double, 2> IsolatedMaxima(double m, double k, double mb, double kb, double cd, int32_t step, int32_t end) {
+  const double dt = step / 1e6, beta = 0.25;
+  const double M[2] = {m, mb};
+  const double K[2][2] = {{k, -k}, {-k, k + kb}}, C[2][2] = {{0, 0}, {0, cd}};
+  double u[2] = {}, v[2] = {}, a[2] = {};
+  std::array<double, 2> best{};
+  for (int32_t t = step; t <= end; t += step) {
+    double A[2][2], r[2];
+    for (int i = 0; i < 2; ++i) {
+      r[i] = -M[i] * (Ground(t / 1e6) + a[i]);
+      for (int j = 0; j < 2; ++j) {
+        A[i][j] = (i == j ? M[i] : 0.0) + 0.5 * dt * C[i][j] + beta * dt * dt * K[i][j];
+        r[i] -= C[i][j] * (v[j] + dt * a[j]) + K[i][j] * (u[j] + dt * v[j] + dt * dt / 2 * a[j]);
+      }
+    }
+    const double det = A[0][0] * A[1][1] - A[0][1] * A[1][0];
+    const double da[2] = {(r[0] * A[1][1] - A[0][1] * r[1]) / det, (A[0][0] * r[1] - A[1][0] * r[0]) / det};
+    for (int i = 0; i < 2; ++i) {
+      u[i] += dt * v[i] + dt * dt / 2 * a[i] + beta * dt * dt * da[i];
+      v[i] += dt * a[i] + 0.5 * dt * da[i];
+      a[i] += da[i];
+      best[size_t(i)] = std::max(best[size_t(i)], std::fabs(u[i]));
+    }
+  }
+  return best;
+}
+
+// A storey on an isolated base with a viscous damper as a device element (elasto-plastic analysis,
+// added damping on): the damper's force enters through the device matrix and the device force
+// vectors, and the response approaches that of the same system with a dashpot as the step shrinks.
+TEST(Tarrow, ViscousDamperDeviceOnAnIsolatedBase) {
+  const double m = 980.0 * kFloorFactor, k = 400.0, mb = 1.5, kb = 40.0, cd = 6.0;
+  double error[2];
+  for (int level = 0; level < 2; ++level) {
+    Options o;
+    o.kind = 3;  // devices step in the elasto-plastic analysis
+    o.addedDamping = 1;
+    o.alpha = o.beta = 0.0;
+    o.step = level == 0 ? 4000 : 2000;
+    o.end = 3000000;
+    o.baseWeight = mb * 980.0;
+    o.isolator = kb;
+    o.damper = cd;
+    Building b({980.0}, {k}, o);
+    std::string console;
+    ASSERT_EQ(b.Run(&console), 0) << console;
+    EXPECT_EQ(b.Stage(), 3);
+    const auto ref = IsolatedMaxima(m, k, mb, kb, cd, o.step, o.end);
+    const auto undamped = IsolatedMaxima(m, k, mb, kb, 0.0, o.step, o.end);
+    ASSERT_LT(ref[1], 0.8 * undamped[1]);  // the damper matters
+    error[level] = 0.0;
+    for (int i = 1; i <= 2; ++i) {
+      EXPECT_NEAR(b.Maximum(4, i), ref[size_t(i - 1)], 0.005 * ref[size_t(i - 1)]) << level << " " << i;
+      error[level] = std::max(error[level], std::fabs(b.Maximum(4, i) / ref[size_t(i - 1)] - 1.0));
+    }
+    // the damper keeps its largest force
+    EXPECT_GT(b.Result(TABLE_SWAY, 5, 1, 2, 0), 0.0);
+  }
+  // the damper's force lags the dashpot's by its velocity over the step: first order
+  EXPECT_NEAR(error[0] / error[1], 2.0, 0.3);
 }
 
 // Largest displacement error against the exact response at two steps: Runge-Kutta converges
