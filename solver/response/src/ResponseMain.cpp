@@ -331,22 +331,19 @@ void TimeStep(ResponseRun& r, int32_t t, bool first) {
                    r.energy);
 }
 
-// Tells the device history store which of the two history codes the model holds, so that a model
-// with both keeps every device's entries apart.
-void DeclareHistoryCodes(ResponseRun& r) {
-  CoreState& s = r.state;
-  bool has3011 = false, has3013 = false;
-  auto visit = [&](int kind, int item, int sub1, int sub2) {
-    const int code = RecordStoreGetShort(s, UNIT_MODEL_SHORT, kind, 21, item, sub1, sub2);
-    has3011 = has3011 || code == devices::HISTORY_CODE_3011;
-    has3013 = has3013 || code == devices::HISTORY_CODE_3013;
-  };
-  const ModelHeader& h = s.header;
+// Every element that can carry a restoring-force code or a device, by its address.
+template <typename Visit>
+void ForEachElement(ResponseRun& r, Visit visit) {
+  const ModelHeader& h = r.state.header;
   for (int e = 1; e <= h(34); ++e) visit(TABLE_BATO, e, 0, 0);
-  for (int e = 1; e <= h(33); ++e)
+  for (int e = 1; e <= h(33); ++e) {
+    visit(TABLE_BMSS, e, 0, 0);
     for (int j = 1; j <= r.counts.BmssSpringCounts(e); ++j) visit(TABLE_BMSS_SPRING, e, j, 0);
-  for (int e = 1; e <= h(32); ++e)
+  }
+  for (int e = 1; e <= h(32); ++e) {
+    visit(TABLE_MUSS, e, 0, 0);
     for (int j = 1; j <= r.counts.MssSpringCounts(e); ++j) visit(TABLE_MUSS_SPRING, e, j, 0);
+  }
   for (int d = 1; d <= 2; ++d) {
     for (int j = 1; j <= h(22 + d); ++j) visit(TABLE_SWAY, d, j, 0);
     for (int j = 1; j <= h(24 + d); ++j) visit(TABLE_ROCK, d, j, 0);
@@ -356,7 +353,26 @@ void DeclareHistoryCodes(ResponseRun& r) {
   for (int e = 1; e <= h(31); ++e) visit(TABLE_VERT, e, 0, 0);
   for (int k = 1; k <= h(11); ++k)
     for (int j = 1; j <= r.counts.FloorItemCounts(k, 1); ++j) visit(TABLE_FLTO, k, j, 0);
+}
+
+// Tells the device history store which of the two history codes the model holds, so that a model
+// with both keeps every device's entries apart.
+void DeclareHistoryCodes(ResponseRun& r) {
+  bool has3011 = false, has3013 = false;
+  ForEachElement(r, [&](int kind, int item, int sub1, int sub2) {
+    const int code = RecordStoreGetShort(r.state, UNIT_MODEL_SHORT, kind, 21, item, sub1, sub2);
+    has3011 = has3011 || code == devices::HISTORY_CODE_3011;
+    has3013 = has3013 || code == devices::HISTORY_CODE_3013;
+  });
   devices::SetHistoryCodesPresent(r.deviceHistory, has3011, has3013);
+}
+
+bool HasDeviceElements(ResponseRun& r) {
+  bool any = false;
+  ForEachElement(r, [&](int kind, int item, int sub1, int sub2) {
+    any = any || RecordStoreGetShort(r.state, UNIT_MODEL_SHORT, kind, DEVICE_ELEMENT_FLAG_FIELD, item, sub1, sub2) == 1;
+  });
+  return any;
 }
 
 std::string Right(int value, int width) {
@@ -446,6 +462,11 @@ int Run(CoreState& state, std::istream& input) {
     const std::string problem = CheckIntegratorOptions(o(OPTION_ANALYSIS_KIND), o(OPTION_INTEGRATOR_CODE),
                                                        o(OPTION_ADDED_DAMPING_SWITCH), o(OPTION_NEWMARK_FORM));
     if (!problem.empty()) FailRun("analysis options: " + problem);
+    // The devices step only in the elasto-plastic analysis; in the others their force vectors
+    // would keep their starting values and the result would leave the devices out.
+    if (o(OPTION_ADDED_DAMPING_SWITCH) > 0 && o(OPTION_ANALYSIS_KIND) != 3 && HasDeviceElements(r))
+      FailRun("analysis options: the device elements take part only in the elasto-plastic analysis (analysis kind 3), "
+              "not in analysis kind " + std::to_string(o(OPTION_ANALYSIS_KIND)));
     const int ld = r.ld, N = state.dofs.wholeOrder;
     for (Vector* m : {&r.M, &r.K, &r.Phi, &r.C, &r.Cd, &r.Kf, &r.Kp, &r.K0}) FillMatrix(ld, 1, N, 0.0, m->data());
     FillVector(ld, 1, N, 0.0, r.lambda.data());

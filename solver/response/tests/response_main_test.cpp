@@ -48,6 +48,7 @@ struct Options {
   // A base under the first storey on an elastic isolator (stiffness) and a viscous damper
   // (coefficient) as two X sway springs; 0 keeps the building fixed at the ground.
   double baseWeight = 0.0, isolator = 0.0, damper = 0.0;
+  int historyDevices = 0;  // the count of devices that keep a history (building field 76)
   // Time histories: first output time and interval (0: none).
   int32_t historyStart = 0, historyInterval = 0;
 };
@@ -135,7 +136,7 @@ struct Building {
     R(TABLE_BUILDING, 32, 1, 0, 0, o.beta);
     const std::pair<int, int> words[] = {{36, 1},      {41, 2},      {42, 9},       {43, 4},      {45, n},
                                          {51, 4},      {61, o.kind}, {62, o.code},  {63, o.form}, {64, 0},
-                                         {33, o.addedDamping},
+                                         {33, o.addedDamping}, {76, o.historyDevices},
                                          {RUN_STAGE_FIELD, o.stage}, {ERROR_COUNT_FIELD, o.errors}};
     for (auto [w2, value] : words) S(TABLE_BUILDING, w2, 1, 0, 0, int16_t(value));
     auto wave = [&](int block, int field, int32_t v) {
@@ -526,6 +527,7 @@ TEST(Tarrow, ViscousDamperDeviceOnAnIsolatedBase) {
     o.baseWeight = mb * 980.0;
     o.isolator = kb;
     o.damper = cd;
+    o.historyDevices = level;
     Building b({980.0}, {k}, o);
     std::string console;
     ASSERT_EQ(b.Run(&console), 0) << console;
@@ -540,9 +542,27 @@ TEST(Tarrow, ViscousDamperDeviceOnAnIsolatedBase) {
     }
     // the damper keeps its largest force
     EXPECT_GT(b.Result(TABLE_SWAY, 5, 1, 2, 0), 0.0);
+    // a model declaring history devices gets the history spill file for the case
+    EXPECT_EQ(fs::exists(b.work + "/FDwork61.kx5"), level == 1) << level;
   }
   // the damper's force lags the dashpot's by its velocity over the step: first order
   EXPECT_NEAR(error[0] / error[1], 2.0, 0.3);
+}
+
+// The devices step only in the elasto-plastic analysis: in another kind the damper would be left
+// out of a result that looks valid, so the run is refused.
+TEST(Tarrow, DevicesOutsideTheElastoPlasticAnalysisAreRefused) {
+  Options o;
+  o.kind = 2;
+  o.addedDamping = 1;
+  o.baseWeight = 1470.0;
+  o.isolator = 40.0;
+  o.damper = 6.0;
+  Building b({980.0}, {400.0}, o);
+  std::string console;
+  EXPECT_EQ(b.Run(&console), 1);
+  EXPECT_NE(console.find("analysis kind 2"), std::string::npos) << console;
+  EXPECT_EQ(b.Stage(), 2);
 }
 
 // Largest displacement error against the exact response at two steps: Runge-Kutta converges
