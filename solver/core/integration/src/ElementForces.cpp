@@ -1,7 +1,6 @@
 #include "integration/ElementForces.h"
 
 #include <cmath>
-#include <string>
 
 #include "hysteresis/ElementUpdate.h"
 #include "integration/TimeIntegration.h"
@@ -54,7 +53,17 @@ void Node(const CoreState& s, int mode, int floor, int direction, double angle, 
 }  // namespace
 
 FrameForceWork::FrameForceWork(const DimensionLimits& limits)
-    : elementValues(size_t(limits(3)) * 4, 0.0), nodeForces(size_t(limits(3)), 0.0), memberValues(size_t(limits(3)), 0.0) {}
+    : elementValues(size_t(limits(3)) * 4, 0.0),
+      nodeForces(size_t(limits(3)), 0.0),
+      memberWork(size_t(limits(3)) * 4, 0.0),
+      incidence(size_t(limits(3)) * size_t(limits(3)), 0.0),
+      moments(size_t(limits(3)) * size_t(limits(3)), 0.0),
+      frames_(size_t(limits(2))),
+      members_(2 * size_t(limits(2)), std::vector<double>(size_t(limits(3)), 0.0)) {}
+
+std::vector<double>& FrameForceWork::Members(int direction, int frame) {
+  return members_.at(size_t(direction - 1) * frames_ + size_t(frame - 1));
+}
 
 void AssembleElementForces(CoreState& state, int mode, const ModelCountTables& counts, std::vector<double>& r,
                            FrameForceWork& work) {
@@ -123,28 +132,43 @@ void AssembleElementForces(CoreState& state, int mode, const ModelCountTables& c
   }
   for (int p = g.frameFirst; p <= g.frameLast; ++p)
     for (int fr = 1; fr <= state.header(20 + p); ++fr) {
-      const int placement = Short(state, TABLE_FRAM, 8, p, fr);
-      if (placement == 1)
-        FailRun("frame " + std::to_string(fr) + " of direction " + std::to_string(p) +
-                ": member forces from the frame matrices are not available in the response analysis");
+      // Member forces from the frame matrices: the rotations take the frame's member moments.
+      const bool members = Short(state, TABLE_FRAM, 8, p, fr) == 1;
+      const double sign = p == 1 ? -1.0 : 1.0;
       const int levels = counts.FrameSizeTable(p, fr, 1), elements = counts.FrameSizeTable(p, fr, 2);
       for (int j = 1; j <= elements; ++j)
         work.elementValues[size_t(j - 1)] = ElementForce(state, mode, TABLE_FREL, p, fr, j);
-      double baseReaction = 0.0;
+      double baseReaction = 0.0, baseMoment = 0.0;
       hyst::AddFrameNodeForces(state, p, fr, counts, work.elementValues, work.nodeForces, baseReaction);
+      std::vector<double>& memberValues = work.Members(p, fr);
+      // Modes 2 to 4 keep the member moments of the last mode-1 call and have no base moment.
+      if (members && mode == 1)
+        hyst::ComputeFrameMemberForces(state, p, fr, counts, work.elementValues, work.memberWork, memberValues,
+                                       baseMoment, work.incidence, work.moments);
       for (int j = 1; j <= levels; ++j) {
         const int L = Short(state, TABLE_FRMA, 1, p, fr, j);
         if (L < 1) continue;
         const double angle = Real(state, TABLE_FRMA, 10, p, fr, j);
         const double lever = theta ? Real(state, TABLE_FRMA, 11, p, fr, j) : 0.0;
-        Node(state, 2, L, p, angle, lever, r, work.nodeForces[size_t(j - 1)]);
-        if (theta) Node(state, 3, L, p, angle, lever, r, work.nodeForces[size_t(j - 1)]);
+        const double node = work.nodeForces[size_t(j - 1)];
+        Node(state, 2, L, p, angle, lever, r, node);
+        if (theta) {
+          if (members)
+            Node(state, 3, L, p, angle, sign, r, size_t(j) <= memberValues.size() ? memberValues[size_t(j - 1)] : 0.0);
+          else
+            Node(state, 3, L, p, angle, lever, r, node);
+        }
       }
       if (baseXY) {
         const double angle = Real(state, TABLE_FRAM, 10, p, fr);
         const double lever = theta ? Real(state, TABLE_FRAM, 11, p, fr) : 0.0;
         Angled(state, 2, p, angle, lever, r, baseReaction);
-        if (baseTheta) Angled(state, 3, p, angle, lever, r, baseReaction);
+        if (baseTheta) {
+          if (members)
+            Angled(state, 3, p, angle, sign, r, baseMoment);
+          else
+            Angled(state, 3, p, angle, lever, r, baseReaction);
+        }
       }
     }
 }

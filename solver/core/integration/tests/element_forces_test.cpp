@@ -56,6 +56,59 @@ TEST(AssembleElementForces, TorsionSpringsByModeAndDeviceFlag) {
   }
 }
 
+// One floor with X and theta and one X frame of one element from the ground to the floor with
+// force F. A frame at lever l from the centre and a frame whose member moments come from an
+// element eccentric by l at its upper end put the same moment on the rotation; the member
+// moments of the restoring forces are kept for the device force vectors.
+TEST(AssembleElementForces, FrameMemberMomentsActOnTheRotation) {
+  const double F = 7.0, l = 2.5;
+  for (int members : {0, 1}) {
+    testsupport::ScratchDir dir;
+    core::CoreState state;
+    core::ModelCountTables counts;
+    coretest::InitState(state, dir.path());
+    core::HeaderImage image(state.limits);
+    counts.Resize(state.limits);
+    image.SetWord(1, 1);
+    image.SetWord(3, 1);
+    image.SetWord(11, 1);
+    image.SetWord(21, 1);
+    counts.FrameSizeTable(1, 1, 1) = 1;
+    counts.FrameSizeTable(1, 1, 2) = 1;
+    image.SetCounts(counts);
+    image.DeriveItemCounts(counts);
+    core::CreateModelWorkFiles(state, image, counts);
+    core::OpenResultFiles(state, 0, 1, 0);
+    auto S = [&](int kind, int field, int item, int sub1, int sub2, int v) {
+      core::RecordStorePutShort(state, core::UNIT_MODEL_SHORT, kind, field, item, sub1, sub2, int16_t(v));
+    };
+    auto R = [&](int kind, int field, int item, int sub1, int sub2, double v) {
+      core::RecordStorePutReal(state, core::UNIT_MODEL_REAL, kind, field, item, sub1, sub2, v);
+    };
+    S(core::TABLE_FREL, 42, 1, 1, 1, 0);
+    S(core::TABLE_FREL, 43, 1, 1, 1, 1);
+    S(core::TABLE_FREL, 44, 1, 1, 1, 2);
+    S(core::TABLE_FRMA, 1, 1, 1, 1, 1);
+    S(core::TABLE_FRAM, 8, 1, 1, 0, members);
+    if (members == 1)
+      R(core::TABLE_FREL, 63, 1, 1, 1, l);
+    else
+      R(core::TABLE_FRMA, 11, 1, 1, 1, l);
+    core::RecordStorePutReal(state, core::UNIT_RESULT_REAL, core::TABLE_FREL, 15, 1, 1, 1, F);
+    core::FrameForceWork work(state.limits);
+    const size_t x = size_t(state.dofs.first[1] - 1), theta = size_t(state.dofs.first[3] - 1);
+    std::vector<double> r(4, 0.0);
+    core::AssembleElementForces(state, 1, counts, r, work);
+    EXPECT_DOUBLE_EQ(r[x], F) << members;
+    EXPECT_DOUBLE_EQ(r[theta], -l * F) << members;
+    // the element is no device: nothing on X in mode 2, the kept member moment on the rotation
+    core::AssembleElementForces(state, 2, counts, r, work);
+    EXPECT_DOUBLE_EQ(r[x], 0.0) << members;
+    EXPECT_DOUBLE_EQ(r[theta], members == 1 ? -l * F : 0.0) << members;
+    state.files.CloseAll();
+  }
+}
+
 // The per-freedom maxima of a step: fields 2-4 follow the rocking switch (relative responses with
 // rocking, the plain ones, or none), field 1 and the forces always; the first time of the
 // largest magnitude is kept.

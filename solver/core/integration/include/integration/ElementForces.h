@@ -10,15 +10,22 @@
 
 namespace core {
 
-// Work vectors of the frames, sized once for the limits.
+// Work vectors of the frames, sized once for the limits, and the member moments of each frame,
+// kept from the restoring forces for the device force vectors.
 struct FrameForceWork {
   explicit FrameForceWork(const DimensionLimits& limits);
-  std::vector<double> elementValues, nodeForces, memberValues;
+  std::vector<double> elementValues, nodeForces, memberWork, incidence, moments;
+  std::vector<double>& Members(int direction, int frame);
+
+ private:
+  size_t frames_;
+  std::vector<std::vector<double>> members_;
 };
 
 // result := the element forces over the freedoms: mode 1 the restoring forces of the ordinary
 // elements, modes 2, 3, 4 the three force vectors of the device elements. Frames whose member
-// forces are taken from the frame matrices (TABLE_FRAM field 8 = 1) are refused with a message.
+// forces are taken from the frame matrices (TABLE_FRAM field 8 = 1) put their member moments on
+// the rotations.
 void AssembleElementForces(CoreState& state, int mode, const ModelCountTables& counts, std::vector<double>& result,
                            FrameForceWork& work);
 
