@@ -49,6 +49,7 @@ struct Options {
   // (coefficient) as two X sway springs; 0 keeps the building fixed at the ground.
   double baseWeight = 0.0, isolator = 0.0, damper = 0.0;
   int historyDevices = 0;  // the count of devices that keep a history (building field 76)
+  bool fractionalDamper = false;  // the damper is a code-3011 history device instead
   // Time histories: first output time and interval (0: none).
   int32_t historyStart = 0, historyInterval = 0;
 };
@@ -126,10 +127,19 @@ struct Building {
       S(TABLE_SWAY, 21, 1, 1, 0, 999);  // elastic: no rule changes the trial force
       R(TABLE_SWAY, 21, 1, 1, 0, o.isolator);
       R(TABLE_SWAY, 38, 1, 1, 0, o.isolator);
-      S(TABLE_SWAY, 21, 1, 2, 0, 4000);
       S(TABLE_SWAY, DEVICE_ELEMENT_FLAG_FIELD, 1, 2, 0, 1);
-      R(TABLE_SWAY, 42, 1, 2, 0, o.damper);
-      R(TABLE_SWAY, 28, 1, 2, 0, o.damper);
+      if (o.fractionalDamper) {
+        S(TABLE_SWAY, 21, 1, 2, 0, 3011);
+        S(TABLE_SWAY, 36, 1, 2, 0, 1);  // history device 1
+        for (auto [field, value] : {std::pair{22, 3}, {23, 1}, {24, 0}, {25, 1}})
+          S(TABLE_SWAY, field, 1, 2, 0, int16_t(value));
+        for (auto [field, value] : {std::pair{41, 1.0}, {42, 0.005}, {43, 20.0}, {44, 1.0}, {47, 1.0}})
+          R(TABLE_SWAY, field, 1, 2, 0, value);
+      } else {
+        S(TABLE_SWAY, 21, 1, 2, 0, 4000);
+        R(TABLE_SWAY, 42, 1, 2, 0, o.damper);
+        R(TABLE_SWAY, 28, 1, 2, 0, o.damper);
+      }
     }
     for (int f = 51; f <= 53; ++f) R(TABLE_BUILDING, f, 1, 0, 0, 1.0);
     R(TABLE_BUILDING, 31, 1, 0, 0, o.alpha);
@@ -547,6 +557,35 @@ TEST(Tarrow, ViscousDamperDeviceOnAnIsolatedBase) {
   }
   // the damper's force lags the dashpot's by its velocity over the step: first order
   EXPECT_NEAR(error[0] / error[1], 2.0, 0.3);
+}
+
+// A damper that keeps the history of its strains (code 3011) steps through the run's history store:
+// the case runs, the damper carries force and takes energy out of the isolated base.
+TEST(Tarrow, HistoryDeviceStepsThroughTheStore) {
+  double baseMaximum[2];
+  for (int with : {0, 1}) {
+    Options o;
+    o.kind = 3;
+    o.addedDamping = 1;
+    o.alpha = o.beta = 0.0;
+    o.end = 2000000;
+    o.baseWeight = 1470.0;
+    o.isolator = 40.0;
+    o.fractionalDamper = with == 1;
+    o.historyDevices = with;
+    if (with == 0) o.damper = 0.0;
+    Building b({980.0}, {400.0}, o);
+    std::string console;
+    ASSERT_EQ(b.Run(&console), 0) << console;
+    EXPECT_EQ(b.Stage(), 3);
+    baseMaximum[with] = b.Maximum(4, 2);
+    ASSERT_TRUE(std::isfinite(baseMaximum[with]));
+    if (with == 1) {
+      EXPECT_GT(b.Result(TABLE_SWAY, 5, 1, 2, 0), 0.0);
+      EXPECT_TRUE(fs::exists(b.work + "/FDwork61.kx5"));
+    }
+  }
+  EXPECT_LT(baseMaximum[1], 0.9 * baseMaximum[0]);
 }
 
 // The devices step only in the elasto-plastic analysis: in another kind the damper would be left
