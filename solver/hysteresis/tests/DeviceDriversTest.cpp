@@ -504,4 +504,36 @@ TEST_F(FrameDriverFixture, FramePassRunsTheDeviceDriver) {
   EXPECT_EQ(flags.level, 1);
 }
 
+// Frame model 2: element 2 follows element 1, whose device step comes first in the pass.
+TEST_F(FrameDriverFixture, FrameModel2PassRunsTheFollower) {
+  core::RecordStorePutShort(state, 23, core::TABLE_FRAM, 1, 1, 1, 0, 2);
+  for (int j = 1; j <= 3; ++j) Put23(ElementAddress{core::TABLE_FRMA, 1, 1, static_cast<std::int16_t>(j)}, 1, static_cast<std::int16_t>(j));
+  for (int e = 1; e <= 4; ++e) {
+    Ends(e, e - 1, e, 1);
+    Put23(Element(e), 21, 999);
+  }
+  Ends(4, 0, 3, 1);
+  for (int e = 1; e <= 2; ++e) {
+    Put23(Element(e), 5, 1);
+    Put23(Element(e), 21, 4000);
+    Put33(Element(e), 82, 30.0);
+  }
+  Put23(Element(2), 46, 1);
+  state.options(33) = 1;
+  const int g1 = state.dofs.first[1];
+  const double floorX[3] = {0.03, 0.05, 0.04};
+  for (int j = 0; j < 3; ++j) {
+    vectors.V(7)[static_cast<std::size_t>(g1 - 1 + j)] = floorX[j];
+    vectors.V(10)[static_cast<std::size_t>(g1 - 1 + j)] = floorX[j];
+  }
+  hyst::YieldFlagTables flags(1);
+  auto ctx = Context(flags);
+  hyst::UpdateElementsStep(ctx);
+  EXPECT_NEAR(R33(Element(1), 15), 30.0 * 0.03 / kDt, 1e-9);
+  // The follower's device sees its leader's deformation 0.03, not its own 0.02.
+  EXPECT_NEAR(R33(Element(2), 14), 0.03, 1e-15);
+  EXPECT_NEAR(R33(Element(2), 15), 30.0 * 0.03 / kDt, 1e-9);
+  EXPECT_NEAR(R33(Element(2), 19), 0.02, 1e-15);
+}
+
 }  // namespace
