@@ -9,6 +9,7 @@
 #include "hysteresis/ElementUpdate.h"
 #include "solvercore/catalogue.h"
 #include "solvercore/constants.h"
+#include "solvercore/factortables.h"
 #include "solvercore/fileunits.h"
 #include "solvercore/recordstore.h"
 #include "solvercore/resultfiles.h"
@@ -220,6 +221,50 @@ TEST_F(DriverFixture, MultiShearRuleAddsItsForceChange) {
   Step();
   EXPECT_NEAR(R33(sway, 60), 6.5, 1e-12);
   EXPECT_EQ(lastLevel, 0);
+}
+
+// Under word 34 = 2 the skeleton's second slope is scaled by the dependence factor of row u23 f6
+// (read with the viscous coupling): factor 0.5 gives K1' = 0.5, X1' = (5 * 0.5 - 0.5 * 0.5) / 9.5
+// = 9/38 and at u = 2: S = (2 - 9/38) * 0.5 + 10 * 9/38 = 3.25. A reference value of 1e12 leaves
+// the force term at 1 (to 1e-10).
+TEST_F(DriverFixture, RuleSkeletonFollowsTheDependenceFactor) {
+  core::FactorTable dependence;
+  dependence.rowCounts[1] = 1;
+  dependence.F(1, 1) = 2.0;                            // divisor
+  dependence.F(1, 5) = 1.0;                            // e; h = 0 at column 2 * 3 + 11
+  dependence.F(1, 2 * state.header(12) + 12) = 1.0;  // c0: factor 1 / 2
+  const struct {
+    int word34;
+    bool table;
+    double S;
+  } cases[] = {{2, true, 3.25}, {1, true, 6.5}, {0, false, 6.5}};
+  for (const auto& c : cases) {
+    Put23(sway, 21, 1100);
+    Put23(sway, 22, 1);
+    Put23(sway, 23, 1);
+    Put23(sway, 26, 1);
+    Put23(sway, 6, 1);
+    Put25(sway, 42, 10.0);
+    Put25(sway, 43, 0.5);
+    Put25(sway, 44, 1.0);
+    Put33(sway, 21, 1e12);
+    Put33(sway, 56, 100.0);
+    Put33(sway, 51, 0.5);
+    for (int f : {41, 58, 59, 60}) Put33(sway, f, 0.0);
+    core::RecordStorePutShort(state, 31, core::TABLE_SWAY, 7, 1, 1, 0, 0);
+    BaseX(0.02, 4.0);
+    state.options(34) = static_cast<std::int16_t>(c.word34);
+    hyst::YieldFlagTables flags(1);
+    auto ctx = Context(flags);
+    if (c.table) ctx.dispatch.dependence = &dependence;
+    hyst::UpdateElementsStep(ctx);
+    EXPECT_NEAR(R33(sway, 60), c.S, 1e-8) << c.word34;
+  }
+  // The factor is asked for but the program gave no table.
+  state.options(34) = 2;
+  hyst::YieldFlagTables flags(1);
+  auto ctx = Context(flags);
+  EXPECT_THROW(hyst::UpdateElementsStep(ctx), core::FatalError);
 }
 
 // Code 1031 heats with the work of the step: field 55 gains E / Nd with
