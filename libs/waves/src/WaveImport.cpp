@@ -93,6 +93,26 @@ bool ReadHead(plat::BinaryFile& file, std::vector<unsigned char>& head, size_t s
   return true;
 }
 
+// Opens a binary wave file and reads its fixed header and its length; every failure is
+// reported to the user and gives false.
+bool ReadBinaryHeader(const std::string& source, size_t size, std::vector<unsigned char>& head,
+                      uint64_t& length) {
+  if (!CheckExists(source)) return false;
+  plat::BinaryFile file;
+  if (!file.Open(source, plat::kModeRead)) {
+    OpenFailed();
+    return false;
+  }
+  try {
+    if (!ReadHead(file, head, size)) return false;
+    length = file.Length();
+  } catch (const plat::FileError& e) {
+    plat::ReportError(e);
+    return false;
+  }
+  return true;
+}
+
 // Samples stored from `offset` on as `width`-byte little-endian values, at most `count`;
 // a file shorter than its count gives what it holds.
 int ReadSampleBlock(const std::string& path, int64_t offset, int count, int width, double* out) {
@@ -186,22 +206,9 @@ int ReadAccFileHeader(CSeismicWaveInfo& wave, double* timeStep, const std::strin
 }
 
 int ReadVwvFileHeader(CSeismicWaveInfo& wave, const std::string& path) {
-  const std::string source = BinarySourcePath(wave, path);
-  if (!CheckExists(source)) return 0;
-  plat::BinaryFile file;
-  if (!file.Open(source, plat::kModeRead)) {
-    OpenFailed();
-    return 0;
-  }
   std::vector<unsigned char> h;
   uint64_t length = 0;
-  try {
-    if (!ReadHead(file, h, kVwvHeaderRead)) return 0;
-    length = file.Length();
-  } catch (const plat::FileError& e) {
-    plat::ReportError(e);
-    return 0;
-  }
+  if (!ReadBinaryHeader(BinarySourcePath(wave, path), kVwvHeaderRead, h, length)) return 0;
 
   int count = wave.sampleCount;
   const int count16 = GetI16(h.data() + kVwvOffCount16);
@@ -241,22 +248,9 @@ int ImportVwvFileData(CSeismicWaveInfo& wave, double* out, const std::string& pa
 }
 
 int ReadWaveRecordHeader(CSeismicWaveInfo& wave, const std::string& path) {
-  const std::string source = BinarySourcePath(wave, path);
-  if (!CheckExists(source)) return 0;
-  plat::BinaryFile file;
-  if (!file.Open(source, plat::kModeRead)) {
-    OpenFailed();
-    return 0;
-  }
   std::vector<unsigned char> h;
   uint64_t length = 0;
-  try {
-    if (!ReadHead(file, h, kWaveRecordHeaderSize)) return 0;
-    length = file.Length();
-  } catch (const plat::FileError& e) {
-    plat::ReportError(e);
-    return 0;
-  }
+  if (!ReadBinaryHeader(BinarySourcePath(wave, path), kWaveRecordHeaderSize, h, length)) return 0;
 
   const unsigned char* w = h.data() + kWaveRecordWordsOffset;
   const unsigned char* d = h.data() + kWaveRecordValuesOffset;

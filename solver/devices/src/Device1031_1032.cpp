@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "DeviceRecordIO.h"
+#include "solvercore/fileunits.h"
 
 namespace devices {
 
@@ -258,6 +259,126 @@ void InitDevice1032(core::CoreState& s, const ElementAddress& e) {
   PutResultReal(s, e, 33, -r18);
   PutResultReal(s, e, frame ? 91 : 51, r2);
   PutResultReal(s, e, frame ? 96 : 56, r1);
+}
+
+}  // namespace devices
+
+namespace devices {
+
+bool ViscoelasticFractionalProperties(int unitFlag, double omega, double energy, int16_t* integers, double* reals) {
+  RestoringForceRecord r;
+  std::copy(integers, integers + REST_INTEGER_COUNT, r.integers.begin());
+  std::copy(reals, reals + REST_REAL_COUNT, r.reals.begin());
+  if (!ViscoelasticFractionalProperties(unitFlag, omega, energy, r)) return false;
+  std::copy(r.integers.begin(), r.integers.end(), integers);
+  std::copy(r.reals.begin(), r.reals.end(), reals);
+  return true;
+}
+
+bool UpdateMssDevice(int unitFlag, int mode, int timeMode, double dt, double omegaEigen, double omegaCurrent,
+                     double& xPrev, double& x, double& v, double& amplitude, double* branchDeformations,
+                     int16_t& direction, int16_t& frictionState, double& upperBound, double& lowerBound,
+                     double& frictionForce, int16_t* integers, double* reals, const int16_t* catalogueCounts,
+                     size_t countSize, const double* catalogueValues, size_t valueSize) {
+  Mss1032State st;
+  st.xPrev = xPrev;
+  st.x = x;
+  st.v = v;
+  st.amplitude = amplitude;
+  std::copy(branchDeformations, branchDeformations + 3, st.branch);
+  st.direction = direction;
+  st.frictionState = frictionState;
+  st.upper = upperBound;
+  st.lower = lowerBound;
+  st.frictionForce = frictionForce;
+  RestoringForceRecord r;
+  std::copy(integers, integers + REST_INTEGER_COUNT, r.integers.begin());
+  std::copy(reals, reals + REST_REAL_COUNT, r.reals.begin());
+  const Ved1Catalogue catalogue{catalogueCounts, countSize, catalogueValues, valueSize};
+  if (!UpdateMssDevice(unitFlag, mode, timeMode, dt, omegaEigen, omegaCurrent, st, r, catalogue)) return false;
+  amplitude = st.amplitude;
+  std::copy(st.branch, st.branch + 3, branchDeformations);
+  direction = static_cast<int16_t>(st.direction);
+  frictionState = static_cast<int16_t>(st.frictionState);
+  upperBound = st.upper;
+  lowerBound = st.lower;
+  frictionForce = st.frictionForce;
+  std::copy(r.integers.begin(), r.integers.end(), integers);
+  std::copy(r.reals.begin(), r.reals.end(), reals);
+  return true;
+}
+
+Ved1Catalogue Ved1CatalogueOf(const core::CatalogueTableSet& ved1) {
+  return Ved1Catalogue{ved1.integers.data(), ved1.integers.size(), ved1.values.data(), ved1.values.size()};
+}
+
+void ConvertDevice1031(int unitFlag, RestoringForceRecord& r) {
+  if (!ViscoelasticFractionalProperties(unitFlag, 0.0, 0.0, r)) core::FailRun(CheckViscoelasticFractionalRecord(r));
+}
+
+void ConvertDevice1032(int unitFlag, RestoringForceRecord& r, const core::CatalogueTableSet& ved1) {
+  Mss1032State st;
+  if (!UpdateMssDevice(unitFlag, 0, 0, 0.0, 0.0, 0.0, st, r, Ved1CatalogueOf(ved1)))
+    core::FailRun(CheckMssDeviceRecord(r));
+}
+
+RestoringForceRecord ReadRestoringForceDefinition(core::CoreState& s, const ElementAddress& e) {
+  const int item = io::ModelShort(s, e, 1);
+  RestoringForceRecord r;
+  for (int n = 1; n <= REST_INTEGER_COUNT; ++n)
+    r.integers[static_cast<size_t>(n - 1)] =
+        core::RecordStoreGetShort(s, core::UNIT_MODEL_SHORT, core::TABLE_REST, n, item, 0, 0);
+  for (int n = 1; n <= REST_REAL_COUNT; ++n)
+    r.reals[static_cast<size_t>(n - 1)] = core::RecordStoreGetReal(s, core::UNIT_MODEL_REAL, core::TABLE_REST, n, item, 0, 0);
+  return r;
+}
+
+namespace {
+
+void KeepEvaluated(core::CoreState& s, const ElementAddress& e, int mode, const RestoringForceRecord& r) {
+  if (mode != 0) return;
+  io::PutModelReal(s, e, 41, r.reals[0]);
+  io::PutModelReal(s, e, 42, r.reals[1]);
+}
+
+}  // namespace
+
+void Device1031FrequencyStiffness(core::CoreState& s, const ElementAddress& e, int mode, double omega1, double& k,
+                                  double& c) {
+  RestoringForceRecord r = ReadRestoringForceDefinition(s, e);
+  if (!ViscoelasticFractionalProperties(s.options(core::OPTION_UNIT_SWITCH), omega1, 0.0, r)) return;
+  const double r1 = r.reals[0], r11 = r.reals[10];
+  k = r.integers[5] == 0 ? r1 : r.integers[5] == 1 ? r1 / (r1 / r11 + 1.0) : 0.0;
+  c = r.reals[1];
+  KeepEvaluated(s, e, mode, r);
+}
+
+void Device1032FrequencyStiffness(core::CoreState& s, const ElementAddress& e, int mode, double omega1,
+                                  const core::CatalogueTableSet& ved1, double& k, double& c) {
+  RestoringForceRecord r = ReadRestoringForceDefinition(s, e);
+  Mss1032State st;
+  double omegaEigen = omega1, omegaCurrent = 0.0;
+  if (mode != 0) {
+    using namespace io;
+    st.xPrev = ResultReal(s, e, 26);
+    st.x = ResultReal(s, e, 27);
+    st.v = ResultReal(s, e, 28);
+    st.amplitude = ResultReal(s, e, 31);
+    st.upper = ResultReal(s, e, 32);
+    st.lower = ResultReal(s, e, 33);
+    st.frictionForce = ResultReal(s, e, 34);
+    for (int j = 0; j < 3; ++j) st.branch[j] = ResultReal(s, e, 36 + j);
+    st.direction = ResultShort(s, e, 9);
+    st.frictionState = ResultShort(s, e, 10);
+    omegaEigen = core::RecordStoreGetReal(s, core::UNIT_MODEL_REAL, core::TABLE_BUILDING, 50, 1, 0, 0);
+    omegaCurrent = omega1;
+  }
+  if (!UpdateMssDevice(s.options(core::OPTION_UNIT_SWITCH), mode == 0 ? 0 : 1, 0, 0.0, omegaEigen, omegaCurrent, st,
+                       r, Ved1CatalogueOf(ved1)))
+    return;
+  k = r.reals[18];
+  c = r.reals[19];
+  KeepEvaluated(s, e, mode, r);
 }
 
 }  // namespace devices

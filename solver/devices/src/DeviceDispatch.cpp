@@ -27,6 +27,7 @@ constexpr DeviceEntry With(DeviceEntry e, DeviceSetupFn f) { e.setup = f; return
 constexpr DeviceEntry With(DeviceEntry e, DeviceWaveInitFn f) { e.waveInit = f; return e; }
 constexpr DeviceEntry With(DeviceEntry e, DeviceStiffnessFn f) { e.stiffness = f; return e; }
 constexpr DeviceEntry With(DeviceEntry e, DeviceStepFn f) { e.stepRoutine = f; return e; }
+constexpr DeviceEntry With(DeviceEntry e, DeviceCatalogueStiffnessFn f) { e.catalogueStiffness = f; return e; }
 using namespace adapters;
 
 // Columns: pre-check set-up, per-wave initialiser, assembly stiffness, frequency stiffness,
@@ -44,12 +45,14 @@ const DeviceCodeRow kRows[] = {
       With(Family("InitDevice300"), &WaveInit300), Element(), None(), With(Family("UpdateDevice300"), &Step300)}},
     {302, 309, "HDK1",
      {Family("ExpandDevice300Springs"), With(Family("InitDevice300"), &WaveInit300), Element(), None(), None()}},
+    // The steps of 1031 and 1032 belong to the element update's multi-shear path.
     {1031, 1031, "viscoelastic",
      {None(), SpringReset(), Kernels(),
       With(Family("ViscoelasticFractionalProperties"), &viscous::Frequency1031),
       FamilyThenKernels("ViscoelasticFractionalProperties")}},
     {1032, 1032, "viscoelastic",
-     {None(), With(Family("InitDevice1032"), &viscous::WaveInit1032), Kernels(), Family("UpdateMssDevice"), FamilyThenKernels("UpdateMssDevice")}},
+     {None(), With(Family("InitDevice1032"), &viscous::WaveInit1032), Kernels(),
+      With(Family("UpdateMssDevice"), &viscous::Frequency1032), FamilyThenKernels("UpdateMssDevice")}},
     {1030, 1039, "multi-shear", {None(), SpringReset(), Kernels(), None(), Kernels()}},
     {1130, 1139, "multi-shear", {None(), SpringReset(), Kernels(), None(), Kernels()}},
     // The other spring-set codes enter the device matrix through the kernels; their step
@@ -65,8 +68,10 @@ const DeviceCodeRow kRows[] = {
       With(Family("Device3011Stiffness"), &viscous::Stiffness3011), None(),
       With(Family("UpdateDevice3011"), &viscous::Step3011)}},
     {3012, 3012, "3012",
-     {None(), Family("InitDevice3012"), Family("Device3012Stiffness"), Family("Device3012FrequencyStiffness"),
-      Family("UpdateDevice3012")}},
+     {None(), With(Family("InitDevice3012"), &viscous::WaveInit3012),
+      With(Family("Device3012Stiffness"), &viscous::Stiffness3012),
+      With(Family("Device3012FrequencyStiffness"), &viscous::Frequency3012),
+      With(Family("UpdateDevice3012"), &viscous::Step3012)}},
     {3013, 3013, "3013",
      {With(Family("InitDevice3013"), &viscous::Setup3013), With(Family("InitDevice3013"), &viscous::WaveInit3013),
       With(Family("Device3013Stiffness"), &viscous::Stiffness3013),
@@ -93,14 +98,15 @@ const DeviceConversionRow kConversions[] = {
     {93, 92, "SetDevice92FromCode93", &Convert93},
     {10911, 91, "SetDevice91FromCatalogue", &Convert10911},
     {13001, 3001, "SetDevice3001FromCatalogue", &viscous::Convert13001},
-    {1031, 1031, "ViscoelasticFractionalProperties", nullptr},
+    {1031, 1031, "ViscoelasticFractionalProperties", &viscous::Convert1031},
+    // Needs the VED1 keyword catalogue, which a conversion is not given: the pre-check calls
+    // ConvertDevice1032 itself.
     {1032, 1032, "UpdateMssDevice", nullptr},
-    {3012, 3012, "PrepareDevice3012", nullptr},
+    {3012, 3012, "PrepareDevice3012", &viscous::Convert3012},
 };
 
 bool NeedsFamily(DeviceAction a) {
-  return a == DeviceAction::kFamilyRoutine || a == DeviceAction::kFamilyThenKernels ||
-         a == DeviceAction::kFamilyThenStored;
+  return a == DeviceAction::kFamilyRoutine || a == DeviceAction::kFamilyThenStored;
 }
 
 const DeviceEntry kNoEntry{};
@@ -113,7 +119,7 @@ bool DeviceEntryBuilt(DeviceCaller caller, const DeviceEntry& e) {
     case DeviceCaller::kPrecheckSetup: return e.setup != nullptr;
     case DeviceCaller::kWaveInit: return e.waveInit != nullptr;
     case DeviceCaller::kAssemblyStiffness:
-    case DeviceCaller::kFrequencyStiffness: return e.stiffness != nullptr;
+    case DeviceCaller::kFrequencyStiffness: return e.stiffness != nullptr || e.catalogueStiffness != nullptr;
     case DeviceCaller::kStep: return e.stepRoutine != nullptr;
   }
   return false;
@@ -181,10 +187,12 @@ void RunDeviceWaveInit(core::CoreState& state, const ElementAddress& element, in
 }
 
 void RunDeviceStiffness(DeviceCaller caller, core::CoreState& state, const ElementAddress& element, int code, int mode,
-                        double x, double& k, double& c) {
+                        double x, double& k, double& c, const core::CatalogueTableSet* catalogue) {
   RequireDeviceRoutine(caller, code);
   const DeviceEntry& e = SelectDeviceEntry(caller, code);
-  if (NeedsFamily(e.action) && e.stiffness != nullptr) e.stiffness(state, element, mode, x, k, c);
+  if (!NeedsFamily(e.action)) return;
+  if (e.stiffness != nullptr) e.stiffness(state, element, mode, x, k, c);
+  else if (e.catalogueStiffness != nullptr) e.catalogueStiffness(state, element, mode, x, catalogue, k, c);
 }
 
 void RunDeviceStep(core::CoreState& state, const ElementAddress& element, int code, DeviceStepArgs& args) {

@@ -3,6 +3,7 @@
 #include "devices/Device1031_1032.h"
 #include "devices/Device3001.h"
 #include "devices/Device3011.h"
+#include "devices/Device3012.h"
 #include "devices/Device3013.h"
 
 namespace devices::viscous {
@@ -25,11 +26,16 @@ DeviceHistoryArrays& History(DeviceStepArgs& a) {
 
 }  // namespace
 
-void Frequency1031(core::CoreState& s, const ElementAddress& e, int, double omega, double& k, double& c) {
-  RestoringForceRecord r = ReadRestoringForceRecord(s, e);
-  if (!ViscoelasticFractionalProperties(UnitSwitch(s), omega, 0.0, r)) return;
-  k = r.reals[18];
-  c = r.reals[19];
+void Frequency1031(core::CoreState& s, const ElementAddress& e, int mode, double omega, double& k, double& c) {
+  Device1031FrequencyStiffness(s, e, mode, omega, k, c);
+}
+void Frequency1032(core::CoreState& s, const ElementAddress& e, int mode, double omega,
+                   const core::CatalogueTableSet* catalogue, double& k, double& c) {
+  if (catalogue == nullptr) core::FailRun("復元力特性コード 1032 の UpdateMssDevice には VED1 カタログが必要です");
+  Device1032FrequencyStiffness(s, e, mode, omega, *catalogue, k, c);
+}
+void Convert1031(int unitSwitch, RestoringForceRecord& r, double, const core::NumberedCatalogueTable*) {
+  ConvertDevice1031(unitSwitch, r);
 }
 
 void WaveInit1032(core::CoreState& s, const ElementAddress& e, double) { InitDevice1032(s, e); }
@@ -60,6 +66,22 @@ void Stiffness3011(core::CoreState&, const ElementAddress&, int mode, double h, 
 void Step3011(core::CoreState& s, const ElementAddress& e, DeviceStepArgs& a) {
   UpdateDevice3011(s, e, UnitSwitch(s), a.historyDevices, a.historyDevice, a.step, a.dt, Real(a, kPreviousForce),
                    Real(a, kDeformation), Real(a, kForce), History(a));
+}
+
+void Convert3012(int unitSwitch, RestoringForceRecord& r, double, const core::NumberedCatalogueTable*) {
+  ConvertDevice3012(unitSwitch, r);
+}
+void WaveInit3012(core::CoreState& s, const ElementAddress& e, double) {
+  InitDevice3012(s, e, UnitSwitch(s), DEVICE_INIT_WAVE);
+}
+void Stiffness3012(core::CoreState& s, const ElementAddress& e, int mode, double h, double& k, double& ratio) {
+  Device3012Stiffness(s, e, mode, h, k, ratio);
+}
+void Frequency3012(core::CoreState& s, const ElementAddress& e, int mode, double omega, double& k, double& c) {
+  Device3012FrequencyStiffness(s, e, mode, omega, k, c);
+}
+void Step3012(core::CoreState& s, const ElementAddress& e, DeviceStepArgs& a) {
+  UpdateDevice3012(s, e, UnitSwitch(s), a.dt, Real(a, kVelocity), Real(a, kDeformation), Real(a, kForce));
 }
 
 void Setup3013(core::CoreState& s, const ElementAddress& e) { InitDevice3013(s, e, UnitSwitch(s), DEVICE_INIT_PRECHECK); }

@@ -9,6 +9,11 @@ namespace devices::viscous {
 void Frequency1031(core::CoreState& state, const ElementAddress& element, int mode, double omega, double& k,
                    double& c);
 
+void Frequency1032(core::CoreState& state, const ElementAddress& element, int mode, double omega,
+                   const core::CatalogueTableSet* catalogue, double& k, double& c);
+void Convert1031(int unitSwitch, RestoringForceRecord& record, double factor,
+                 const core::NumberedCatalogueTable* catalogue);
+
 void WaveInit1032(core::CoreState& state, const ElementAddress& element, double callerValue);
 
 void Convert13001(int unitSwitch, RestoringForceRecord& record, double factor,
@@ -24,6 +29,15 @@ void WaveInit3011(core::CoreState& state, const ElementAddress& element, double 
 void Stiffness3011(core::CoreState& state, const ElementAddress& element, int mode, double h, double& k,
                    double& ratio);
 void Step3011(core::CoreState& state, const ElementAddress& element, DeviceStepArgs& args);
+
+void Convert3012(int unitSwitch, RestoringForceRecord& record, double factor,
+                 const core::NumberedCatalogueTable* catalogue);
+void WaveInit3012(core::CoreState& state, const ElementAddress& element, double callerValue);
+void Stiffness3012(core::CoreState& state, const ElementAddress& element, int mode, double h, double& k,
+                   double& ratio);
+void Frequency3012(core::CoreState& state, const ElementAddress& element, int mode, double omega, double& k,
+                   double& c);
+void Step3012(core::CoreState& state, const ElementAddress& element, DeviceStepArgs& args);
 
 void Setup3013(core::CoreState& state, const ElementAddress& element);
 void WaveInit3013(core::CoreState& state, const ElementAddress& element, double callerValue);

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 
 #include "devices/Device1031_1032.h"
+#include "devices/DeviceDispatch.h"
+#include "devicestore.h"
 
 namespace {
 
@@ -87,6 +90,64 @@ TEST(Device1031, RecordsWithoutConstantsOrWithUnlistedModesAreRefused) {
     EXPECT_EQ(r.reals, before.reals);
     EXPECT_EQ(r.integers, before.integers);
   }
+}
+
+
+TEST(Device1031, EntryOnTheWorkCopyMatchesTheRecordForm) {
+  RestoringForceRecord r = Record1031(1, 0, 1);
+  int16_t ints[10];
+  double reals[20];
+  std::copy(r.integers.begin(), r.integers.end(), ints);
+  std::copy(r.reals.begin(), r.reals.end(), reals);
+  ASSERT_TRUE(ViscoelasticFractionalProperties(1, 6.0, 120.0, ints, reals));
+  ASSERT_TRUE(ViscoelasticFractionalProperties(1, 6.0, 120.0, r));
+  for (int n = 0; n < 10; ++n) EXPECT_EQ(ints[n], r.integers[static_cast<size_t>(n)]) << n;
+  for (int n = 0; n < 20; ++n) EXPECT_EQ(reals[n], r.reals[static_cast<size_t>(n)]) << n;
+  ints[1] = 112;
+  reals[0] = 5.0;
+  EXPECT_FALSE(ViscoelasticFractionalProperties(1, 6.0, 0.0, ints, reals));
+  EXPECT_EQ(reals[0], 5.0);
+}
+
+// The frequency iteration evaluates the definition (not the element's derived record) at omega1
+// without heating: real 1 alone or in series with real 11 by integer 6; mode 0 keeps reals 1 and
+// 2 in the element's fields 41 and 42, mode 1 writes nothing.
+TEST(Device1031, FrequencyStiffnessFromTheDefinition) {
+  devicetest::Store d;
+  const ElementAddress e{core::TABLE_FLTO, 2, 1, 0};
+  d.S(e, 1, 2);
+  d.S(e, 22, 2);  // the derived record's integer 2
+  for (int series : {0, 1}) {
+    for (int mode : {0, 1}) {
+      const RestoringForceRecord def = Record1031(1, 0, series);
+      for (int n = 1; n <= 10; ++n)
+        core::RecordStorePutShort(d.state, core::UNIT_MODEL_SHORT, core::TABLE_REST, n, 2, 0, 0,
+                                  def.integers[static_cast<size_t>(n - 1)]);
+      for (int n = 1; n <= 20; ++n)
+        core::RecordStorePutReal(d.state, core::UNIT_MODEL_REAL, core::TABLE_REST, n, 2, 0, 0,
+                                 def.reals[static_cast<size_t>(n - 1)]);
+      d.R(e, 41, -1.0);
+      double k = 0.0, c = 0.0;
+      RunDeviceStiffness(DeviceCaller::kFrequencyStiffness, d.state, e, 1031, mode, 6.0, k, c);
+      RestoringForceRecord r = def;
+      ASSERT_TRUE(ViscoelasticFractionalProperties(0, 6.0, 0.0, r));
+      const double r1 = r.reals[0], r11 = r.reals[10];
+      EXPECT_DOUBLE_EQ(k, series == 0 ? r1 : r1 / (r1 / r11 + 1.0)) << series << mode;
+      EXPECT_EQ(c, r.reals[1]);
+      EXPECT_EQ(d.M(e, 41), mode == 0 ? r1 : -1.0) << series << mode;
+    }
+  }
+}
+
+TEST(Device1031, ConversionThroughTheTable) {
+  RestoringForceRecord r = Record1031(0, 1, 1), expected = r;
+  RunDeviceConversion(1031, 1, r, 0.0, nullptr);
+  ASSERT_TRUE(ViscoelasticFractionalProperties(1, 0.0, 0.0, expected));
+  EXPECT_EQ(r.reals, expected.reals);
+  EXPECT_EQ(r.integers[1], 2);
+  RestoringForceRecord bad = Record1031(0, 1, 1);
+  bad.integers[1] = 7;
+  EXPECT_THROW(RunDeviceConversion(1031, 1, bad, 0.0, nullptr), core::FatalError);
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <vector>
 
 #include "devices/Device1031_1032.h"
+#include "devices/DeviceDispatch.h"
+#include "devicestore.h"
 
 namespace {
 
@@ -147,6 +150,138 @@ TEST(Device1032, UnlistedEntryOrFrequencyModeIsRefused) {
     EXPECT_FALSE(UpdateMssDevice(0, 0, 0, 0.01, 1.0, 1.0, st, r, cat.view())) << c[0] << " " << c[1];
     EXPECT_EQ(r.reals, before.reals);
   }
+}
+
+
+// The element update's entry with the state words one by one gives what the state form gives,
+// updates the words it owns and leaves the caller's motion as it was.
+TEST(Device1032, EntryWithStateWordsMatchesTheStateForm) {
+  const Catalogue cat(2.0);
+  RestoringForceRecord r = Record(1, 1);
+  r.reals[5] = 25.0;  // an angle, so that the motion is projected inside
+  Mss1032State st;
+  st.xPrev = 0.4;
+  st.x = 1.7;
+  st.v = 0.3;
+  st.amplitude = 0.2;
+  st.branch[0] = 0.01;
+  st.branch[1] = -0.02;
+  st.direction = -1;
+  st.frictionState = -1;
+  st.upper = 0.5;
+  st.lower = -1.5;
+  st.frictionForce = -3.0;
+  int16_t ints[10];
+  double reals[20], branch[3] = {0.01, -0.02, 0.0};
+  std::copy(r.integers.begin(), r.integers.end(), ints);
+  std::copy(r.reals.begin(), r.reals.end(), reals);
+  double xPrev = 0.4, x = 1.7, v = 0.3, amplitude = 0.2, upper = 0.5, lower = -1.5, friction = -3.0;
+  int16_t direction = -1, frictionState = -1;
+  ASSERT_TRUE(UpdateMssDevice(0, 1, 1, 0.01, 2.0, 3.0, xPrev, x, v, amplitude, branch, direction, frictionState, upper,
+                              lower, friction, ints, reals, cat.counts.data(), cat.counts.size(), cat.reals.data(),
+                              cat.reals.size()));
+  ASSERT_TRUE(UpdateMssDevice(0, 1, 1, 0.01, 2.0, 3.0, st, r, cat.view()));
+  EXPECT_EQ(xPrev, 0.4);
+  EXPECT_EQ(x, 1.7);
+  EXPECT_EQ(v, 0.3);
+  EXPECT_EQ(amplitude, st.amplitude);
+  for (int j = 0; j < 3; ++j) EXPECT_EQ(branch[j], st.branch[j]) << j;
+  EXPECT_EQ(direction, st.direction);
+  EXPECT_EQ(direction, 1);
+  EXPECT_EQ(frictionState, st.frictionState);
+  EXPECT_EQ(upper, st.upper);
+  EXPECT_EQ(lower, st.lower);
+  EXPECT_EQ(friction, st.frictionForce);
+  for (int n = 0; n < 10; ++n) EXPECT_EQ(ints[n], r.integers[static_cast<size_t>(n)]) << n;
+  for (int n = 0; n < 20; ++n) EXPECT_EQ(reals[n], r.reals[static_cast<size_t>(n)]) << n;
+  // A refused definition leaves every word as it was.
+  ints[1] = 0;
+  const double before = reals[0];
+  EXPECT_FALSE(UpdateMssDevice(0, 1, 1, 0.01, 2.0, 3.0, xPrev, x, v, amplitude, branch, direction, frictionState,
+                               upper, lower, friction, ints, reals, cat.counts.data(), cat.counts.size(),
+                               cat.reals.data(), cat.reals.size()));
+  EXPECT_EQ(reals[0], before);
+}
+
+// The catalogue readers' VED1 set, filled through its own (entry, table, row, value) indexes:
+// tables A and B are rows 1-4 of table 1 (values 1-5 and 6-10), the temperature sets row 1 of
+// table 2, the limits row 1 of table 3.
+core::CatalogueTableSet Ved1Set(double friction) {
+  core::CatalogueTableSet set(10);
+  set.Integer(2, 1) = 4;
+  set.Integer(2, 2) = 1;
+  set.Integer(2, 3) = 1;
+  const double KA[3] = {3.0, 1.0, 0.0}, KB[3] = {0.5, 2.0, 4.0};
+  for (int j = 1; j <= 3; ++j) {
+    set.Value(2, 1, j, 1) = KA[j - 1];
+    set.Value(2, 1, j, 6) = KB[j - 1];
+  }
+  set.Value(2, 1, 4, 1) = friction;
+  set.Value(2, 1, 4, 2) = 0.5;
+  set.Value(2, 1, 4, 3) = 0.1;
+  set.Value(2, 2, 1, 5) = 9999.0;
+  set.Value(2, 2, 1, 10) = 9999.0;
+  set.Value(2, 3, 1, 2) = 100.0;
+  set.Value(2, 3, 1, 4) = 1000.0;
+  return set;
+}
+
+TEST(Device1032, CatalogueSetIsReadAsTheBlocks) {
+  const Catalogue cat(2.0);
+  const core::CatalogueTableSet set = Ved1Set(2.0);
+  RestoringForceRecord a = Record(3, 1), b = Record(3, 1);
+  Mss1032State sa, sb;
+  sa.x = sb.x = 1.2;
+  ASSERT_TRUE(UpdateMssDevice(0, 1, 0, 0.01, 2.0, 3.0, sa, a, cat.view()));
+  ASSERT_TRUE(UpdateMssDevice(0, 1, 0, 0.01, 2.0, 3.0, sb, b, Ved1CatalogueOf(set)));
+  EXPECT_EQ(a.reals, b.reals);
+  EXPECT_NE(a.reals[0], 0.0);
+  EXPECT_EQ(sa.frictionForce, sb.frictionForce);
+}
+
+// The frequency iteration evaluates the element's definition, from rest at omega1 in mode 0 (and
+// keeps K and C in fields 41 and 42), from the stored state words in mode 1.
+TEST(Device1032, FrequencyStiffnessFromTheDefinition) {
+  devicetest::Store d;
+  const ElementAddress e{core::TABLE_FLTO, 2, 1, 0};
+  const core::CatalogueTableSet set = Ved1Set(2.0);
+  const RestoringForceRecord def = Record(3, 1);
+  d.S(e, 1, 3);
+  for (int n = 1; n <= 10; ++n)
+    core::RecordStorePutShort(d.state, core::UNIT_MODEL_SHORT, core::TABLE_REST, n, 3, 0, 0, def.integers[static_cast<size_t>(n - 1)]);
+  for (int n = 1; n <= 20; ++n)
+    core::RecordStorePutReal(d.state, core::UNIT_MODEL_REAL, core::TABLE_REST, n, 3, 0, 0, def.reals[static_cast<size_t>(n - 1)]);
+  d.R(e, 41, -1.0);
+  d.R(e, 42, -2.0);
+  core::RecordStorePutReal(d.state, core::UNIT_MODEL_REAL, core::TABLE_BUILDING, 50, 1, 0, 0, 4.0);
+  d.PutRes(e, 27, 0.6);
+  d.PutRes(e, 31, 0.5);
+  d.PutRes(e, 32, 1.0);
+  d.PutRes(e, 33, -1.0);
+
+  double k = 0.0, c = 0.0;
+  RunDeviceStiffness(DeviceCaller::kFrequencyStiffness, d.state, e, 1032, 0, 6.0, k, c, &set);
+  RestoringForceRecord r0 = def;
+  Mss1032State rest;
+  ASSERT_TRUE(UpdateMssDevice(0, 0, 0, 0.0, 6.0, 0.0, rest, r0, Ved1CatalogueOf(set)));
+  EXPECT_EQ(k, r0.reals[18]);
+  EXPECT_EQ(c, r0.reals[19]);
+  EXPECT_EQ(d.M(e, 41), r0.reals[0]);
+  EXPECT_EQ(d.M(e, 42), r0.reals[1]);
+
+  d.R(e, 41, -1.0);
+  RunDeviceStiffness(DeviceCaller::kFrequencyStiffness, d.state, e, 1032, 1, 6.0, k, c, &set);
+  RestoringForceRecord r1 = def;
+  Mss1032State st;
+  st.x = 0.6;
+  st.amplitude = 0.5;
+  st.upper = 1.0;
+  st.lower = -1.0;
+  ASSERT_TRUE(UpdateMssDevice(0, 1, 0, 0.0, 4.0, 6.0, st, r1, Ved1CatalogueOf(set)));
+  EXPECT_EQ(k, r1.reals[18]);
+  EXPECT_NE(r1.reals[18], r0.reals[18]);  // the current frequency, not the eigen one
+  EXPECT_EQ(d.M(e, 41), -1.0);
+  EXPECT_EQ(d.Res(e, 27), 0.6);  // the state words are only read
 }
 
 }  // namespace

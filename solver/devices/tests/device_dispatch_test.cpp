@@ -88,26 +88,37 @@ TEST(DeviceDispatch, RowsDoNotHideOneAnother) {
 }
 
 TEST(DeviceDispatch, FamiliesNotBuiltAreRefusedByName) {
-  struct Case { int code; DeviceCaller caller; const char* routine; };
-  const Case cases[] = {{3012, kStep, "UpdateDevice3012"},  {3012, kInit, "InitDevice3012"},
-                        {3012, kFreq, "Device3012FrequencyStiffness"}, {3012, kAsm, "Device3012Stiffness"},
-                        {1032, kStep, "UpdateMssDevice"},   {300, kSetup, "PrepareDevice300"}};
-  for (const Case& c : cases) {
-    try {
-      devices::RequireDeviceRoutine(c.caller, c.code);
-      ADD_FAILURE() << c.code << " was not refused";
-    } catch (const core::FatalError& e) {
-      const std::string text = e.what();
-      EXPECT_NE(text.find(std::to_string(c.code)), std::string::npos) << text;
-      EXPECT_NE(text.find(c.routine), std::string::npos) << text;
-    }
+  try {
+    devices::RequireDeviceRoutine(kSetup, 300);
+    ADD_FAILURE() << "300 was not refused";
+  } catch (const core::FatalError& e) {
+    const std::string text = e.what();
+    EXPECT_NE(text.find("300"), std::string::npos) << text;
+    EXPECT_NE(text.find("PrepareDevice300"), std::string::npos) << text;
   }
-  double k = 1.5, r = 2.5;
   core::CoreState state;
-  EXPECT_THROW(devices::RunDeviceStiffness(kAsm, state, {core::TABLE_FREL, 1, 1, 1}, 3012, 1, 0.01, k, r),
-               core::FatalError);
-  devices::DeviceStepArgs args;
-  EXPECT_THROW(devices::RunDeviceStep(state, {core::TABLE_SWAY, 1, 1, 0}, 3012, args), core::FatalError);
+  EXPECT_THROW(devices::RunDeviceSetup(state, {core::TABLE_SWAY, 1, 1, 0}, 300), core::FatalError);
+  // Code 1032's frequency routine evaluates the VED1 catalogue: without it the call is refused.
+  double k = 1.5, c = 2.5;
+  try {
+    devices::RunDeviceStiffness(kFreq, state, {core::TABLE_SWAY, 1, 1, 0}, 1032, 0, 6.0, k, c);
+    ADD_FAILURE() << "1032 without its catalogue was not refused";
+  } catch (const core::FatalError& e) {
+    EXPECT_NE(std::string(e.what()).find("VED1"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(k, 1.5);
+}
+
+// The element update's multi-shear path runs 1031 and 1032 and then the kernels itself; the
+// table names them but neither refuses nor runs anything for the step.
+TEST(DeviceDispatch, ViscoelasticStepsBelongToTheElementUpdate) {
+  core::CoreState state;
+  devices::DeviceStepArgs args;  // no hysteresis words: nothing may be touched
+  for (int code : {1031, 1032}) {
+    EXPECT_TRUE(devices::DeviceEntryBuilt(kStep, devices::SelectDeviceEntry(kStep, code))) << code;
+    EXPECT_NO_THROW(devices::RequireDeviceRoutine(kStep, code)) << code;
+    EXPECT_NO_THROW(devices::RunDeviceStep(state, {core::TABLE_SWAY, 1, 1, 0}, code, args)) << code;
+  }
 }
 
 void NoSetup(core::CoreState&, const devices::ElementAddress&) {}
@@ -140,7 +151,9 @@ TEST(DeviceDispatch, ConversionsAreKeyedByTheInputCode) {
                         {93, 92, "SetDevice92FromCode93", true},
                         {10911, 91, "SetDevice91FromCatalogue", true},
                         {13001, 3001, "SetDevice3001FromCatalogue", true},
-                        {3012, 3012, "PrepareDevice3012", false}};
+                        {3012, 3012, "PrepareDevice3012", true},
+                        {1031, 1031, "ViscoelasticFractionalProperties", true},
+                        {1032, 1032, "UpdateMssDevice", false}};
   for (const Case& c : cases) {
     const devices::DeviceConversionRow* row = devices::FindDeviceConversion(c.source);
     ASSERT_NE(row, nullptr) << c.source;

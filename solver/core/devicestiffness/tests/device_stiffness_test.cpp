@@ -211,10 +211,17 @@ TEST(DeviceStiffness, DeviceValueByCode) {
     EXPECT_DOUBLE_EQ(core::DeviceAssemblyValue(m.state, c.mode, c.kind, item, sub1, sub2, 0.01), c.value)
         << c.code << " mode " << c.mode;
   }
-  // Families that are not built are refused by name, not passed over.
-  for (int code : {3012}) {
-    m.S(F, 21, 1, 1, 1, static_cast<int16_t>(code));
-    EXPECT_THROW(core::DeviceAssemblyValue(m.state, 1, F, 1, 1, 1, 0.01), core::FatalError) << code;
+  // Code 3012 without its series spring: K0 h + C0 from the frame element's state (mode 1) or
+  // the pre-check's coefficients of the sway spring (mode 0).
+  m.Current(F, 40 + 73, 1, 1, 1, 40.0);
+  m.Current(F, 40 + 74, 1, 1, 1, 3.0);
+  m.R(S, 56, 1, 1, 0, 50.0);
+  m.R(S, 57, 1, 1, 0, 2.0);
+  const Case code3012[] = {{F, 3012, 1, 40.0 * 0.01 + 3.0}, {S, 3012, 0, 50.0 * 0.01 + 2.0}};
+  for (const Case& c : code3012) {
+    const int sub2 = c.kind == F ? 1 : 0;
+    m.S(c.kind, 21, 1, 1, sub2, 3012);
+    EXPECT_DOUBLE_EQ(core::DeviceAssemblyValue(m.state, c.mode, c.kind, 1, 1, sub2, 0.01), c.value) << c.kind;
   }
   // Code 5002 has its own value routine now.
   m.S(F, 21, 1, 1, 1, 5002);

@@ -188,8 +188,9 @@ TEST(FrequencyStiffness, FrameDevicesAndFamiliesNotBuilt) {
   EXPECT_DOUBLE_EQ(At(Kf, ld, 2, 2), 20.0);
   EXPECT_DOUBLE_EQ(At(Kf, ld, 1, 3), -10.0);
   EXPECT_DOUBLE_EQ(At(Kf, ld, 3, 3), 10.0);
-  // A frequency-dependent family that is not built yet is refused, not taken as zero.
-  s.m.S(core::TABLE_FREL, 21, 1, 1, 1, 3012);
+  // A frequency-dependent family that cannot run is refused, not taken as zero: code 1032
+  // evaluates the VED1 catalogue, which this caller does not pass.
+  s.m.S(core::TABLE_FREL, 21, 1, 1, 1, 1032);
   EXPECT_THROW(core::UpdateFrameElementFrequencyStiffness(s.m.state, 1, s.m.counts, 3.0, work), core::FatalError);
   // Codes without a frequency rule give nothing.
   s.m.S(core::TABLE_FREL, 21, 1, 1, 1, 3001);

@@ -29,7 +29,10 @@ const char* DeviceCallerName(DeviceCaller caller);
 enum class DeviceAction : int {
   kNone,                  // the caller runs nothing of its own for the code
   kFamilyRoutine,         // the family's routine
-  kFamilyThenKernels,     // the family's routine, then the multi-shear-spring kernels
+  // The family's routine, then the multi-shear-spring kernels: the element update's multi-shear
+  // path runs both itself with its own work copies (definition, state words, VED1 catalogue), so
+  // the table has nothing to run and refuses nothing.
+  kFamilyThenKernels,
   kFamilyThenStored,      // the family's routine, then the stored stiffness
   kMultiShearKernels,     // the multi-shear-spring kernels alone
   kStoredStiffness,       // the stiffness the device's initialiser stored
@@ -55,6 +58,9 @@ using DeviceSetupFn = void (*)(core::CoreState& state, const ElementAddress& ele
 using DeviceWaveInitFn = void (*)(core::CoreState& state, const ElementAddress& element, double callerValue);
 using DeviceStiffnessFn = void (*)(core::CoreState& state, const ElementAddress& element, int mode, double x,
                                    double& k, double& c);
+// A stiffness routine that evaluates a keyword catalogue (code 1032: the VED1 set).
+using DeviceCatalogueStiffnessFn = void (*)(core::CoreState& state, const ElementAddress& element, int mode, double x,
+                                            const core::CatalogueTableSet* catalogue, double& k, double& c);
 using DeviceStepFn = void (*)(core::CoreState& state, const ElementAddress& element, DeviceStepArgs& args);
 // A converter works in place on the parameters of one restoring-force definition.
 using DeviceConversionFn = void (*)(int unitSwitch, RestoringForceRecord& record, double factor,
@@ -70,6 +76,7 @@ struct DeviceEntry {
   DeviceWaveInitFn waveInit = nullptr;
   DeviceStiffnessFn stiffness = nullptr;
   DeviceStepFn stepRoutine = nullptr;
+  DeviceCatalogueStiffnessFn catalogueStiffness = nullptr;  // in place of stiffness
 };
 // True when the entry needs no family routine or the caller's routine is there.
 bool DeviceEntryBuilt(DeviceCaller caller, const DeviceEntry& entry);
@@ -111,8 +118,10 @@ std::string DeviceRoutineMissingMessage(DeviceCaller caller, int code, const cha
 // no family routine gets nothing run, and k and c untouched.
 void RunDeviceSetup(core::CoreState& state, const ElementAddress& element, int code);
 void RunDeviceWaveInit(core::CoreState& state, const ElementAddress& element, int code, double callerValue);
+// catalogue: the keyword catalogue set of the code where its routine evaluates one (the VED1 set
+// for code 1032, which is refused without it); other codes ignore it.
 void RunDeviceStiffness(DeviceCaller caller, core::CoreState& state, const ElementAddress& element, int code, int mode,
-                        double x, double& k, double& c);
+                        double x, double& k, double& c, const core::CatalogueTableSet* catalogue = nullptr);
 void RunDeviceStep(core::CoreState& state, const ElementAddress& element, int code, DeviceStepArgs& args);
 void RunDeviceConversion(int sourceCode, int unitSwitch, RestoringForceRecord& record, double factor,
                          const core::NumberedCatalogueTable* catalogue);
