@@ -78,17 +78,14 @@ void RunMultiShearRule(core::CoreState& c, const ElementAddress& at, int o, cons
   el.PutR(33, o + 60, S);
 }
 
-// The restoring-force definition the element names (u23 f1), as a work copy.
+// The restoring-force definition the element names (u23 f1), as a work copy. A number outside
+// the model would read another table's record.
 devices::RestoringForceRecord ReadDefinition(core::CoreState& c, const ElementAddress& at) {
   const int n = At(c, at).S(23, 1);
   if (n < 1 || n > c.header(35))
     throw core::FatalError(0, "", "device element " + ElementName(at) + " names restoring-force definition " +
                                       std::to_string(n) + ", which the model does not have");
-  const Fields def = At(c, core::TABLE_REST, n);
-  devices::RestoringForceRecord r;
-  for (int k = 1; k <= devices::REST_INTEGER_COUNT; ++k) r.integers[static_cast<std::size_t>(k - 1)] = def.S(23, k);
-  for (int k = 1; k <= devices::REST_REAL_COUNT; ++k) r.reals[static_cast<std::size_t>(k - 1)] = def.Rv(25, k);
-  return r;
+  return devices::ReadRestoringForceDefinition(c, devices::ElementAddress{at.kind, at.item, at.sub1, at.sub2});
 }
 
 // Code 1032: the VED1 device with its state in the result store.
@@ -107,8 +104,7 @@ double StepMssDevice(core::CoreState& c, const ElementAddress& at, double dt, do
   st.upper = el.Rv(33, 32);
   st.lower = el.Rv(33, 33);
   st.frictionForce = el.Rv(33, 34);
-  const devices::Ved1Catalogue catalogue{dc.ved1->integers.data(), dc.ved1->integers.size(), dc.ved1->values.data(),
-                                         dc.ved1->values.size()};
+  const devices::Ved1Catalogue catalogue = devices::Ved1CatalogueOf(*dc.ved1);
   const double omegaEigen = At(c, core::TABLE_BUILDING, 1).Rv(25, 50);
   if (!devices::UpdateMssDevice(c.options(96), 1, 1, dt, omegaEigen, omega, st, def, catalogue))
     throw core::FatalError(0, "", "element " + ElementName(at) + ": " + devices::CheckMssDeviceRecord(def));
