@@ -40,7 +40,7 @@ FrequencyStiffnessWork::FrequencyStiffnessWork(const DimensionLimits& limits) {
 }
 
 double FrequencyDeviceStiffness(CoreState& state, int mode, int kind, int item, int sub1, int sub2, double omega1,
-                                int spring) {
+                                int spring, const CatalogueTableSet* ved1) {
   const int code = Short(state, kind, 21, item, sub1, sub2);
   const bool mss = kind == TABLE_MUSS || kind == TABLE_BMSS;
   if (StoredStiffnessCode(code)) {
@@ -52,7 +52,7 @@ double FrequencyDeviceStiffness(CoreState& state, int mode, int kind, int item, 
   if (mss || !FamilyFrequencyCode(code)) return 0.0;
   double k = 0.0, c = 0.0;
   devices::RunDeviceStiffness(devices::DeviceCaller::kFrequencyStiffness, state,
-                              devices::ElementAddress{kind, item, sub1, sub2}, code, mode, omega1, k, c);
+                              devices::ElementAddress{kind, item, sub1, sub2}, code, mode, omega1, k, c, ved1);
   return k;
 }
 
@@ -90,7 +90,7 @@ void UpdateFrameElementFrequencyStiffness(CoreState& state, int mode, const Mode
       for (int e = 1; e <= counts.FrameSizeTable(d, f, 2); ++e) {
         if (!HasDeviceFlag(state, TABLE_FREL, d, f, e)) continue;
         double K2[4];
-        BuildSpringMatrix(FrequencyDeviceStiffness(state, mode, TABLE_FREL, d, f, e, omega1, 1), K2);
+        BuildSpringMatrix(FrequencyDeviceStiffness(state, mode, TABLE_FREL, d, f, e, omega1, 1, work.ved1), K2);
         TransformByDirectionCode(Short(state, TABLE_FREL, 44, d, f, e), K2);
         ScatterSpringMatrix(K2, Short(state, TABLE_FREL, 42, d, f, e), Short(state, TABLE_FREL, 43, d, f, e), m, ldl,
                             frame);
@@ -107,7 +107,7 @@ void UpdateMultiShearFrequencyStiffness(CoreState& state, int mode, FrequencySti
     if (!HasDeviceFlag(state, TABLE_MUSS, e)) continue;
     for (int s = 1; s <= 2; ++s) {
       double* K2 = work.Mss(e, s);
-      BuildSpringMatrix(FrequencyDeviceStiffness(state, mode, TABLE_MUSS, e, 0, 0, 0.0, s), K2);
+      BuildSpringMatrix(FrequencyDeviceStiffness(state, mode, TABLE_MUSS, e, 0, 0, 0.0, s, work.ved1), K2);
       TransformByDirectionCode(Short(state, TABLE_MUSS, 44, e), K2);
       if (mode == 0) RecordStoreTransferSymmetricMatrix(state, 2, 2, UNIT_MODEL_PAIR, PAIR_MUSS, 7, e, 0, 0, 1, 2, K2);
     }
@@ -151,7 +151,7 @@ void UpdateSpringFrequencyStiffness(CoreState& state, int mode, const ModelCount
     for (int d = state.dofs.swayFirst; d <= state.dofs.swayLast; ++d) {
       for (int j = 1; j <= state.header(22 + d); ++j) {
         if (!HasDeviceFlag(state, TABLE_SWAY, d, j)) continue;
-        const double k = FrequencyDeviceStiffness(state, mode, TABLE_SWAY, d, j, 0, omega1, 1);
+        const double k = FrequencyDeviceStiffness(state, mode, TABLE_SWAY, d, j, 0, omega1, 1, work.ved1);
         double fa = 0.0, fb = 0.0;
         ProjectionFactors(t, d, ModelReal(state, TABLE_SWAY, 71, d, j), ModelReal(state, TABLE_SWAY, 72, d, j), fa, fb);
         s += fa * k * fb;
@@ -161,7 +161,7 @@ void UpdateSpringFrequencyStiffness(CoreState& state, int mode, const ModelCount
       if (!HasDeviceFlag(state, TABLE_BMSS, e)) continue;
       double projected = 0.0;
       for (int sp = 1; sp <= 2; ++sp) {
-        const double k = FrequencyDeviceStiffness(state, mode, TABLE_BMSS, e, 0, 0, omega1, sp);
+        const double k = FrequencyDeviceStiffness(state, mode, TABLE_BMSS, e, 0, 0, omega1, sp, work.ved1);
         double fa = 0.0, fb = 0.0;
         ProjectionFactors(t, sp, 0.0, ModelReal(state, TABLE_BMSS, 66 + sp, e), fa, fb);
         projected = fa * k * fb;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "linalg/EigenAnalysis.h"
+#include "solvercore/catalogue.h"
 #include "solvercore/state.h"
 
 namespace core {
@@ -37,13 +38,16 @@ struct FrequencyStiffnessWork {
   std::vector<double> floor;   // floor order, leading dimension DimensionLimits(1)
   std::vector<double> mss;     // per element: the 2 x 2 of the first spring (X), then the second (Y)
   std::vector<double> T, x, y, a, b, w;
+  // The VED1 catalogue set that code 1032 is evaluated with (the caller's DeviceCatalogueTables);
+  // without it a 1032 device is refused.
+  const CatalogueTableSet* ved1 = nullptr;
   double* Mss(int element, int spring) { return mss.data() + 8 * (element - 1) + 4 * (spring - 1); }
 };
 
 // The device stiffness k at omega1 of one element (spring 1 or 2 of a multi-shear-spring or
 // base multi-shear-spring element; 1 otherwise). Codes without a frequency rule give 0.
 double FrequencyDeviceStiffness(CoreState& state, int mode, int kind, int item, int sub1, int sub2, double omega1,
-                                int spring);
+                                int spring, const CatalogueTableSet* ved1 = nullptr);
 
 // What the viscoelastic codes 1031 and 1032 share at omega1 (their family routines evaluate the
 // device on a copy of the element's restoring-force definition):
