@@ -29,7 +29,7 @@ constexpr double kSpring = 4.0;                  // shear spring tied to column 
 // rotations from the moment balance of the columns, and each column's end forces in its own axes
 // (shear and moment at the lower end, shear and moment at the upper end).
 struct HandFrame {
-  double area[2] = {kArea1, kArea2 + kSpring * kLength / kG};  // the spring adds its shear area to column 2
+  double area[2];  // the spring adds its shear area to column 2
   double r[2] = {0.0, 0.0};
   std::array<double, 4> end[2];
 
@@ -47,7 +47,7 @@ struct HandFrame {
     return k;
   }
 
-  HandFrame(double t1, double t2) {
+  HandFrame(double t1, double t2, double area1 = kArea1) : area{area1, kArea2 + kSpring * kLength / kG} {
     const auto k1 = Column(area[0]), k2 = Column(area[1]);
     auto K = [](const std::array<double, 16>& k, int i, int j) { return k[static_cast<std::size_t>(4 * i + j)]; };
     // A translation of the frame is the opposite displacement along the columns' axes.
@@ -73,6 +73,16 @@ struct HandFrame {
   // Share of column c's shear carried by the column itself (the rest by the tied spring).
   double Share(int c) const { return (c == 0 ? kArea1 : kArea2) / area[c]; }
   double ShearStiffness(int c) const { return kG * area[c] / kLength; }
+  // Level translations under level forces p1, p2: the frame's lateral stiffness from two unit
+  // translations (the column shears acting on each level), inverted.
+  static void Translations(double area1, double p1, double p2, double& t1, double& t2) {
+    const HandFrame a(1.0, 0.0, area1), b(0.0, 1.0, area1);
+    const double k11 = a.end[0][0] - a.end[1][0], k21 = a.end[1][0];
+    const double k12 = b.end[0][0] - b.end[1][0], k22 = b.end[1][0];
+    const double det = k11 * k22 - k12 * k21;
+    t1 = (p1 * k22 - k12 * p2) / det;
+    t2 = (k11 * p2 - k21 * p1) / det;
+  }
 };
 
 // The core's small model with its X frame cut to two levels and three elements.
@@ -299,6 +309,52 @@ TEST_F(FrameFixture, StepIncrementsAndTheTwoSolvesAgree) {
     EXPECT_EQ(flags.stiffness.Frame(1, 1), run == kDirect ? 0 : 1);
   }
   EXPECT_EQ(core::RecordStoreGetShort(state, 31, core::TABLE_FREL, 3, 1, 1, 1), 1);  // column 1 on its second branch
+}
+
+// Column 1 yields halfway through the step onto a branch of half its stiffness (and half its
+// shear area). Its force follows the new line; the moments are carried to the yield point with
+// the frame of the old column and from there with the frame rebuilt for the new one. The first
+// solve takes the column's share from its stored new area over the old total area, the second
+// from the rebuilt total.
+TEST_F(FrameFixture, StiffnessChangeCarriesTheMomentsInTwoSolves) {
+  state.options(61) = 3;
+  BuildFrame();
+  Motion(7, 0.112, 0.230, 0.002);
+  Motion(10, 0.012, 0.030, 0.002);
+  const double previousForce[2] = {7.0, -3.0}, previousMoment[2] = {2.0, -1.0};
+  for (int e = 1; e <= 2; ++e) {
+    Put33(e, 15, previousForce[e - 1]);
+    Put33(e, 16, previousMoment[e - 1]);
+  }
+  const HandFrame step(0.010, 0.028);
+  const double dV1 = step.end[0][0], V2 = step.end[1][0];
+  Put23(core::TABLE_FREL, 2, 1, 1, 1, 1);
+  Put23(core::TABLE_FREL, 3, 1, 1, 1, 1);
+  core::RecordStorePutShort(state, 31, core::TABLE_FREL, 4, 1, 1, 1, 1);
+  core::RecordStorePutShort(state, 31, core::TABLE_FREL, 5, 1, 1, 1, -1);
+  Put25(1, 21, kG * kArea1 / kLength);
+  Put25(1, 106, kArea1);
+  Put25(1, 126, 0.5);
+  Put33(1, 23, previousForce[0] + 0.5 * dV1);
+  Put33(1, 24, 1.0);
+  Put33(1, 25, -100.0);
+  Put33(1, 26, -1.0);
+  hyst::YieldFlagTables flags(1);
+  Step(flags);
+  EXPECT_EQ(flags.stiffness.Frame(1, 1), 1);
+  EXPECT_NEAR(R33(1, 21), 0.5 * kG * kArea1 / kLength, 1e-9);
+  EXPECT_NEAR(R33(1, 80), 0.5 * kArea1, 1e-15);
+  // Half the increment on the old line, the other half on the line of half the stiffness.
+  EXPECT_NEAR(R33(1, 15), previousForce[0] + 0.75 * dV1, 1e-9);
+  double a1, a2, b1, b2;
+  HandFrame::Translations(kArea1, 0.5 * dV1, 0.0, a1, a2);
+  HandFrame::Translations(0.5 * kArea1, 0.25 * dV1 - V2, V2, b1, b2);
+  const HandFrame toYield(a1, a2), fromYield(b1, b2, 0.5 * kArea1);
+  const double share2 = step.Share(1);
+  const double expected1 = previousMoment[0] + 0.5 * toYield.end[0][1] + fromYield.end[0][1];
+  const double expected2 = previousMoment[1] + share2 * (toYield.end[1][1] + fromYield.end[1][1]);
+  EXPECT_NEAR(R33(1, 16), expected1, 1e-9 * std::fabs(expected1));
+  EXPECT_NEAR(R33(2, 16), expected2, 1e-9 * std::fabs(expected2));
 }
 
 // ---- Member moments ----------------------------------------------------------------------------
