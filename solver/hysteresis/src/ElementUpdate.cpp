@@ -5,6 +5,7 @@
 
 #include "ElementStore.h"
 #include "hysteresis/ElementUpdate.h"
+#include "solvercore/catalogue.h"
 #include "solvercore/recordstore.h"
 #include "solvercore/state.h"
 #include "structure/StiffnessAssembly.h"
@@ -195,6 +196,10 @@ struct Driver {
         }
         DispatchHysteresis(core, at, ctx.step, ctx.dispatch, s, 0);
         RecordYieldFlags(core, at, 1, s, Flags());
+      } else if (flag == 1 && core.options(33) >= 1) {
+        UpdateFrameDevicesType1(lc, at, 0, fw, ctx.devices, s);
+        RecordYieldFlags(core, at, 2, s, Flags());
+        s.I(15) = 0;
       }
       const detail::Fields el = detail::At(core, at);
       fw.previousEnds = ResolveEnds(el.S(23, 42), el.S(23, 43), el.S(23, 44), fw.previousEnds);
@@ -274,6 +279,7 @@ struct Driver {
         DispatchHysteresis(core, at, ctx.step, ctx.dispatch, s, 0);
         RecordYieldFlags(core, at, 1, s, Flags());
       } else if (flag == 1 && core.options(33) >= 1) {
+        UpdateFrameDevicesType2(lc, at, 0, fw, ctx.devices, s);
         RecordYieldFlags(core, at, 2, s, Flags());
         s.I(15) = 0;
       }
@@ -358,6 +364,9 @@ struct Driver {
 
 void UpdateElementsStep(ElementStepContext& ctx) {
   if (ctx.step > 0) ctx.devices.stepNumber = ctx.time / ctx.step + 1;
+  if (ctx.devices.ved1 == nullptr && ctx.dispatch.catalogues != nullptr) ctx.devices.ved1 = ctx.dispatch.catalogues->Find(1032);
+  if (ctx.devices.dependence == nullptr) ctx.devices.dependence = ctx.dispatch.dependence;
+  if (ctx.devices.counts == nullptr) ctx.devices.counts = &ctx.counts;
   Driver drv(ctx);
   core::CoreState& core = ctx.core;
   const core::DofGroups& g = core.dofs;

@@ -1,0 +1,513 @@
+// The shear springs of a multi-shear-spring element: each spring gets its angle, the element's
+// record integers and its share of the element's parameters and skeleton. A stiffness is shared
+// by the sum of sin^2 over the spring angles, a force by the sum of sin, a displacement by their
+// ratio. The writes of one element are gathered first and stored together, so that an element
+// whose shares cannot be formed (a direction set with a zero sum, a zero stiffness under a
+// force) is reported and leaves its springs as they were.
+#include <cmath>
+#include <map>
+#include <string>
+#include <utility>
+
+#include "devices/Device4000.h"
+#include "devices/Hdk1.h"
+#include "devices/ShearSpringDirections.h"
+#include "devicestiffness/MultiShearKernels.h"
+#include "elementwrites.h"
+#include "precheck/elementmodels.h"
+#include "precheck/skeleton.h"
+
+namespace precheck {
+
+using namespace core;
+
+namespace {
+
+enum Rule : int {
+  COPY = devices::SHEAR_SPREAD_WHOLE,
+  STIFFNESS = devices::SHEAR_SPREAD_STIFFNESS,
+  FORCE = devices::SHEAR_SPREAD_FORCE,
+  DISPLACEMENT = devices::SHEAR_SPREAD_RATIO,
+};
+
+// The last real field of a shear spring's restoring-force record; field 61 is its angle.
+constexpr int kLastRecordReal = 60;
+
+class SpringBatch {
+ public:
+  SpringBatch(PreCheckState& s, int kind, int item, int n, ElementModelWork& work)
+      : s_(s), element_(elem::Item(s, kind, item)), sk_(elem::SpringKindOf(kind)), item_(item), n_(n), work_(work) {
+    theta0_ = element_.R(66);
+  }
+
+  const ItemRef& element() const { return element_; }
+  int n() const { return n_; }
+
+  // Every spring's field receives the element's value x by the rule.
+  void Spread(int field, Rule rule, double x) {
+    if (n_ <= 0) return;
+    const int ld = static_cast<int>(work_.capacity());
+    if (!devices::DistributeOverShearSprings(rule, ld, n_, theta0_, x, work_.angles.data(), work_.values.data())) {
+      Fail(1, field);
+      return;
+    }
+    for (int j = 1; j <= n_; ++j) Real(j, field, work_.values[static_cast<size_t>(j - 1)]);
+  }
+  // The element's own field by the rule.
+  void Spread(int field, Rule rule) { Spread(field, rule, element_.R(field)); }
+  void Zero(int field) { Spread(field, COPY, 0.0); }
+
+  void Angles() {
+    if (n_ <= 0) return;
+    const int ld = static_cast<int>(work_.capacity());
+    devices::DistributeOverShearSprings(COPY, ld, n_, theta0_, 0.0, work_.angles.data(), work_.values.data());
+    for (int j = 1; j <= n_; ++j) Real(j, 61, work_.angles[static_cast<size_t>(j - 1)]);
+  }
+
+  void Real(int j, int field, double v) {
+    if (field > kLastRecordReal && field != 61) return Fail(j, field);
+    if (!std::isfinite(v)) return Fail(j, field);
+    reals_[{j, field}] = v;
+  }
+  void Short(int j, int field, int16_t v) { shorts_[{j, field}] = v; }
+  void CopyShorts(int j, int first, int last) {
+    for (int f = first; f <= last; ++f) Short(j, f, element_.S(f));
+  }
+  void CopyReals(int j, int first, int last) {
+    for (int f = first; f <= last; ++f) Real(j, f, element_.R(f));
+  }
+  // A spring value written earlier in this batch, else the store's.
+  double Get(int j, int field) const {
+    const auto found = reals_.find({j, field});
+    return found != reals_.end() ? found->second : Spring(j).R(field);
+  }
+
+  // Completes spring j's skeleton from its K1, F1 and F2 with the ratios given (forces and
+  // ratios mode); a bilinear skeleton keeps K3 = D2 = 0.
+  struct Completed {
+    double K2 = 0.0, K3 = 0.0, D1 = 0.0, D2 = 0.0;
+  };
+  Completed Complete(int j, int16_t t, double a2, double a3) {
+    double K1 = Get(j, 21), F1 = Get(j, 26), F2 = t == 2 ? Get(j, 27) : 0.0;
+    Completed c;
+    SkeletonFromInputMode(0, t, K1, c.K2, c.K3, F1, F2, a2, a3, c.D1, c.D2);
+    return c;
+  }
+
+  // Stores everything, or reports the first value that could not be formed and stores nothing.
+  void Commit() {
+    if (failed_) {
+      WriteNonFiniteValue(s_.report, sk_, item_, failJ_, 0, failField_);
+      return;
+    }
+    for (const auto& [at, v] : shorts_) Spring(at.first).SetS(at.second, v);
+    for (const auto& [at, v] : reals_) Spring(at.first).SetR(at.second, v);
+  }
+
+ private:
+  ItemRef Spring(int j) const { return elem::Spring(s_, sk_, item_, j); }
+  void Fail(int j, int field) {
+    if (failed_) return;
+    failed_ = true;
+    failJ_ = j;
+    failField_ = field;
+  }
+
+  PreCheckState& s_;
+  ItemRef element_;
+  int sk_, item_, n_;
+  ElementModelWork& work_;
+  double theta0_ = 0.0;
+  std::map<std::pair<int, int>, double> reals_;
+  std::map<std::pair<int, int>, int16_t> shorts_;
+  bool failed_ = false;
+  int failJ_ = 0, failField_ = 0;
+};
+
+bool In(int c, int lo, int hi) { return c >= lo && c <= hi; }
+
+// Every routine starts with the stiffness share of K1 and the angles; `withRecord` adds the
+// copy of K1 into the first record real.
+void Start(SpringBatch& b, bool withRecord = false) {
+  b.Spread(21, STIFFNESS);
+  if (withRecord) b.Spread(41, STIFFNESS, b.element().R(21));
+  b.Angles();
+}
+
+void Code0(SpringBatch& b) {
+  const ItemRef& e = b.element();
+  const int16_t t = e.S(3);
+  const bool skeleton = t == 1 || t == 2;
+  Start(b);
+  if (skeleton) {
+    b.Spread(26, FORCE);
+    if (t == 2) b.Spread(27, FORCE);
+  }
+  for (int j = 1; j <= b.n(); ++j) {
+    b.CopyShorts(j, 1, 3);
+    if (!skeleton) continue;
+    const double a2 = e.R(16), a3 = e.R(17);
+    const SpringBatch::Completed c = b.Complete(j, t, a2, a3);
+    b.Real(j, 22, c.K2);
+    b.Real(j, 23, c.K3);
+    b.Real(j, 11, c.D1);
+    b.Real(j, 12, c.D2);
+    b.Real(j, 16, a2);
+    b.Real(j, 17, a3);
+    b.Real(j, 18, e.R(18));
+  }
+}
+
+void ClearSkeleton(SpringBatch& b, int j) {
+  for (int f : {11, 12, 16, 17, 22, 23}) b.Real(j, f, 0.0);
+}
+
+void Code10(SpringBatch& b) {
+  Start(b, true);
+  b.Zero(26);
+  b.Zero(27);
+  b.Spread(42, FORCE);
+  b.Spread(43, COPY);
+  b.Spread(44, COPY);
+  for (int j = 1; j <= b.n(); ++j) {
+    b.CopyShorts(j, 1, 3);
+    b.CopyShorts(j, 21, 30);
+    ClearSkeleton(b, j);
+  }
+}
+
+void Code80(SpringBatch& b) {
+  const ItemRef& e = b.element();
+  const int16_t t = e.S(3);
+  Start(b);
+  if (t < 1 || t > 3) return;
+  b.Spread(22, STIFFNESS);
+  b.Spread(26, FORCE);
+  b.Spread(11, DISPLACEMENT);
+  if (t >= 2) {
+    b.Spread(23, STIFFNESS);
+    b.Spread(27, FORCE);
+    b.Spread(12, DISPLACEMENT);
+  }
+  if (t == 3) {
+    b.Spread(24, STIFFNESS);
+    b.Spread(28, FORCE);
+    b.Spread(13, DISPLACEMENT);
+  }
+  // The force floor of a falling last branch.
+  if (e.R(21 + t) < 0.0) b.Spread(29, FORCE);
+  for (int j = 1; j <= b.n(); ++j) {
+    b.CopyShorts(j, 1, 3);
+    b.CopyShorts(j, 21, 30);
+    for (int f : {43, 45, 47, 49, 50, 51, 52}) b.Real(j, f, e.R(f));
+  }
+}
+
+void Code95(SpringBatch& b) {
+  Start(b, true);
+  b.Zero(26);
+  b.Zero(27);
+  b.Spread(42, COPY);
+  b.Spread(43, FORCE);
+  for (int f = 44; f <= 49; ++f) b.Spread(f, COPY);
+  for (int j = 1; j <= b.n(); ++j) {
+    b.CopyShorts(j, 1, 3);
+    b.CopyShorts(j, 21, 30);
+    ClearSkeleton(b, j);
+  }
+}
+
+void Code96(SpringBatch& b) {
+  Start(b, true);
+  b.Spread(22, STIFFNESS);
+  b.Spread(23, STIFFNESS);
+  b.Spread(26, FORCE);
+  b.Zero(27);
+  b.Spread(11, COPY);
+  b.Zero(12);
+  b.Spread(16, COPY);
+  b.Zero(17);
+  b.Spread(44, FORCE);
+  for (int j = 1; j <= b.n(); ++j) {
+    b.CopyShorts(j, 1, 3);
+    b.CopyShorts(j, 21, 30);
+  }
+}
+
+void Code97(SpringBatch& b) {
+  Start(b, true);
+  b.Zero(22);
+  b.Zero(23);
+  b.Spread(26, FORCE);
+  b.Zero(27);
+  b.Spread(11, COPY);
+  b.Zero(12);
+  b.Zero(16);
+  b.Zero(17);
+  b.Spread(42, FORCE);
+  b.Spread(43, COPY);
+  b.Spread(44, FORCE);
+  for (int j = 1; j <= b.n(); ++j) {
+    b.CopyShorts(j, 1, 3);
+    b.CopyShorts(j, 6, 6);
+    b.CopyShorts(j, 21, 30);
+  }
+}
+
+void Code98(SpringBatch& b) {
+  const ItemRef& e = b.element();
+  const int16_t t = e.S(3);
+  Start(b);
+  b.Spread(18, DISPLACEMENT);
+  if (t != 1 && t != 2) return;
+  b.Spread(26, FORCE);
+  if (t == 2) b.Spread(27, FORCE);
+  const double a2 = e.R(16), a3 = e.R(17);
+  for (int j = 1; j <= b.n(); ++j) {
+    b.CopyShorts(j, 1, 3);
+    const SpringBatch::Completed c = b.Complete(j, t, a2, a3);
+    const double gap = b.Get(j, 18);
+    b.Real(j, 22, c.K2);
+    b.Real(j, 23, c.K3);
+    b.Real(j, 11, c.D1 + gap);
+    b.Real(j, 12, c.D2 + gap);
+    b.Real(j, 16, a2);
+    b.Real(j, 17, a3);
+    b.CopyShorts(j, 21, 30);
+  }
+}
+
+// The catalogue families: the spreads of the family, then per spring the record integers and
+// its skeleton completed as the family's type.
+enum class Family { Hdr1, Lpr1, Lpr2, Lpr3, Snr1, Erb1 };
+
+void CatalogueFamily(SpringBatch& b, Family f) {
+  const ItemRef& e = b.element();
+  Start(b);
+  b.Spread(26, FORCE);
+  if (f != Family::Lpr2) b.Spread(27, FORCE);
+  b.Spread(41, DISPLACEMENT);
+  switch (f) {
+    case Family::Hdr1:
+      b.Spread(42, FORCE);
+      b.Spread(47, STIFFNESS);
+      break;
+    case Family::Lpr1:
+      b.Spread(42, STIFFNESS);
+      b.Spread(43, FORCE);
+      b.Spread(49, STIFFNESS);
+      break;
+    case Family::Lpr2:
+      b.Spread(42, FORCE);
+      b.Spread(43, FORCE);
+      break;
+    case Family::Lpr3:
+      b.Spread(46, STIFFNESS);
+      b.Spread(47, FORCE);
+      b.Spread(57, FORCE);
+      b.Spread(59, FORCE);
+      break;
+    case Family::Snr1:
+      b.Spread(42, STIFFNESS);
+      b.Spread(43, FORCE);
+      b.Spread(59, STIFFNESS);
+      b.Spread(60, STIFFNESS);
+      break;
+    case Family::Erb1:
+      b.Spread(42, STIFFNESS);
+      b.Spread(43, FORCE);
+      break;
+  }
+  const int16_t t = f == Family::Lpr2 ? 1 : 2;
+  // LPR1, SNR1 and ERB1 run flat beyond their second break.
+  const bool flatThird = f == Family::Lpr1 || f == Family::Snr1 || f == Family::Erb1;
+  const double a2 = e.R(16), a3 = flatThird ? 0.0 : e.R(17);
+  const double H = e.R(41);
+  for (int j = 1; j <= b.n(); ++j) {
+    b.CopyShorts(j, 1, 3);
+    b.CopyShorts(j, 21, 30);
+    const SpringBatch::Completed c = b.Complete(j, t, a2, a3);
+    b.Real(j, 22, c.K2);
+    b.Real(j, 11, c.D1);
+    b.Real(j, 16, a2);
+    if (t == 2) b.Real(j, 12, c.D2);
+    switch (f) {
+      case Family::Hdr1:
+        b.Real(j, 23, c.K3);
+        b.Real(j, 17, a3);
+        b.CopyReals(j, 43, 46);
+        break;
+      case Family::Lpr1:
+        for (int field : {44, 45, 46, 48}) b.Real(j, field, e.R(field));
+        b.Real(j, 47, c.D2 / H);
+        break;
+      case Family::Lpr2:
+        b.CopyReals(j, 44, 47);
+        break;
+      case Family::Lpr3: {
+        b.Real(j, 23, c.K3);
+        b.Real(j, 17, a3);
+        b.CopyReals(j, 48, 52);
+        const double d56 = (b.Get(j, 57) - b.Get(j, 27)) / c.K3 + c.D2;
+        b.Real(j, 56, d56);
+        b.Real(j, 53, d56 / H);
+        break;
+      }
+      case Family::Snr1:
+      case Family::Erb1:
+        b.CopyReals(j, 44, 46);
+        b.Real(j, 47, c.D2 / H);
+        break;
+    }
+  }
+}
+
+void DeviceSprings(SpringBatch& b, int c) {
+  const ItemRef& e = b.element();
+  for (int j = 1; j <= b.n(); ++j) {
+    b.Short(j, 21, static_cast<int16_t>(c));
+    for (int f : {22, 23, 26}) b.CopyShorts(j, f, f);
+  }
+  const int m = In(c, 1000, 1199) ? 1 : e.S(22);
+  const int g = e.S(23);
+  if (In(c, 1000, 1009) || In(c, 1100, 1109) || In(c, 2000, 2009)) {
+    for (int i = 1; i <= m; ++i) {
+      b.Spread(41 + 2 * (i - 1), STIFFNESS);
+      b.Spread(42 + 2 * (i - 1), STIFFNESS);
+    }
+    if (!In(c, 2000, 2009)) {
+      for (int i = 1; i <= g; ++i) {
+        b.Spread(43 + 2 * (i - 1), DISPLACEMENT);
+        b.Spread(44 + 2 * (i - 1), STIFFNESS);
+      }
+    }
+  } else if (In(c, 1010, 1019) || In(c, 1110, 1119)) {
+    b.Spread(41, STIFFNESS);
+    for (int i = 1; i <= g; ++i) {
+      const int f = 42 + 3 * (i - 1);
+      b.Spread(f, DISPLACEMENT);
+      b.Spread(f + 1, STIFFNESS);
+      b.Spread(f + 2, STIFFNESS);
+      for (int k = 3; k <= 6; ++k) b.Spread(f + k, COPY);
+    }
+    b.Spread(49, FORCE);
+  } else if (In(c, 1020, 1029) || In(c, 1120, 1129)) {
+    b.Spread(41, STIFFNESS);
+    for (int i = 1; i <= g; ++i) {
+      const int f = 42 + 3 * (i - 1);
+      b.Spread(f, DISPLACEMENT);
+      b.Spread(f + 1, STIFFNESS);
+      b.Spread(f + 2, COPY);
+    }
+  }
+  b.Angles();
+  if (e.S(26) == 1) {
+    b.Spread(21, STIFFNESS);
+    const int16_t t = e.S(3);
+    if (t == 1 || t == 2) {
+      b.Spread(26, FORCE);
+      if (t == 2) b.Spread(27, FORCE);
+      const double a2 = e.R(16), a3 = e.R(17);
+      for (int j = 1; j <= b.n(); ++j) {
+        b.CopyShorts(j, 1, 3);
+        const SpringBatch::Completed k = b.Complete(j, t, a2, a3);
+        b.Real(j, 22, k.K2);
+        b.Real(j, 23, k.K3);
+        b.Real(j, 11, k.D1);
+        b.Real(j, 12, k.D2);
+        b.Real(j, 16, a2);
+        b.Real(j, 17, a3);
+        b.Real(j, 18, e.R(18));
+      }
+    }
+  }
+  if (In(c, 1000, 1199)) {
+    for (int j = 1; j <= b.n(); ++j) {
+      for (int f : {6, 29, 30}) b.CopyShorts(j, f, f);
+    }
+    b.Spread(58, FORCE);
+    b.Spread(59, DISPLACEMENT);
+  }
+}
+
+// The device spreads of the device models themselves; false when the direction set cannot
+// carry them.
+bool ExpandWithDeviceModel(PreCheckState& s, int kind, int item, int n, int code) {
+  const devices::ElementAddress at{kind, item, 1, 1};
+  if (In(code, 300, 309)) return devices::ExpandDevice300Springs(s.core, at, n);
+  if (code == 4000) return devices::ExpandDevice4000Springs(s.core, at, n);
+  return devices::ExpandDevice4005Springs(s.core, at, n);
+}
+
+}  // namespace
+
+bool elem::SpringSetAccepted(PreCheckState& s, const ItemRef& it) {
+  const std::string problem = MultiShearInputError(s.core, it.kind, it.item, it.sub1, it.sub2);
+  if (problem.empty()) return true;
+  const int16_t springs = it.S(22);
+  const bool tooManySprings = springs < 0 || springs > kMaxComponentSprings;
+  ReportElement(s, tooManySprings ? kTooManyComponentSprings : kSkeletonPointsOutOfRange, it.kind, it.item, it.sub1,
+                it.sub2, tooManySprings ? 22 : 23);
+  return false;
+}
+
+void SetSpringModelParameters(PreCheckState& s, int32_t kind, int16_t item, int16_t code, int16_t deviceFlag,
+                              ElementModelWork& work) {
+  const int sk = elem::SpringKindOf(kind);
+  if (sk == 0) return;
+  const int n = elem::ShearSpringCount(s, kind, item);
+  if (n > static_cast<int>(work.capacity())) {
+    elem::ReportElement(s, elem::kTooManyShearSprings, kind, item, 1, 1, 0);
+    return;
+  }
+  const int c = code;
+  if (deviceFlag == 1 && (c == 4000 || c == 4005)) {
+    if (n > 0 && !ExpandWithDeviceModel(s, kind, item, n, c)) WriteNonFiniteValue(s.report, sk, item, 1, 0, 41);
+    return;
+  }
+  if (deviceFlag == 0 && In(c, 300, 309)) {
+    if (n > 0 && !ExpandWithDeviceModel(s, kind, item, n, c)) WriteNonFiniteValue(s.report, sk, item, 1, 0, 21);
+    return;
+  }
+  SpringBatch b(s, kind, item, n, work);
+  if (deviceFlag == 1) {
+    if (!In(c, 1000, 1199) && !In(c, 2000, 2099)) return;
+    if (!elem::SpringSetAccepted(s, b.element())) return;
+    DeviceSprings(b, c);
+  } else if (deviceFlag == 0) {
+    if (c == 0) {
+      Code0(b);
+    } else if (c == 10 || c == 20 || c == 30) {
+      Code10(b);
+    } else if (c == 80 || c == 81) {
+      Code80(b);
+    } else if (c == 95) {
+      Code95(b);
+    } else if (c == 96) {
+      Code96(b);
+    } else if (c == 97) {
+      Code97(b);
+    } else if (c == 98) {
+      Code98(b);
+    } else if (In(c, 100, 109) || In(c, 200, 209)) {
+      CatalogueFamily(b, Family::Hdr1);
+    } else if (In(c, 110, 119) || In(c, 210, 219)) {
+      CatalogueFamily(b, Family::Lpr1);
+    } else if (In(c, 120, 129)) {
+      CatalogueFamily(b, Family::Lpr2);
+    } else if (In(c, 130, 139)) {
+      CatalogueFamily(b, Family::Lpr3);
+    } else if (In(c, 140, 149)) {
+      CatalogueFamily(b, Family::Snr1);
+    } else if (In(c, 150, 159)) {
+      CatalogueFamily(b, Family::Erb1);
+    } else {
+      return;
+    }
+  } else {
+    return;
+  }
+  b.Commit();
+}
+
+}  // namespace precheck
