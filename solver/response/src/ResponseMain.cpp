@@ -225,6 +225,12 @@ void UpdateElements(ResponseRun& r, int32_t t) {
   dispatch.console = &std::cout;
   dispatch.searches = &r.searches;
   dispatch.history = &r.elementHistory;
+  hyst::DeviceDriverContext drivers;
+  drivers.stepNumber = r.stepNumber;
+  drivers.deviceHistory = &r.deviceHistory;
+  drivers.ved1 = r.catalogues.Find(1032);
+  drivers.dependence = &r.factors;
+  drivers.counts = &r.counts;
   const bool floorElements = s.options(21) == 1;
   hyst::ElementStepContext ctx{s,
                                r.counts,
@@ -236,7 +242,7 @@ void UpdateElements(ResponseRun& r, int32_t t) {
                                &r.yieldFlags,
                                floorElements ? &r.incidence : nullptr,
                                floorElements ? &r.floorElements : nullptr,
-                               hyst::DeviceDriverContext{r.stepNumber, &r.deviceHistory}};
+                               drivers};
   r.yieldFlags.level = 0;
   hyst::UpdateElementsStep(ctx);
   const int frames = s.limits(2);
