@@ -72,7 +72,6 @@ struct ResponseRun {
   devices::DeviceHistoryArrays deviceHistory;
 
   double dt = 0.0;
-  int32_t caseStart = 0;
   int32_t stepNumber = 0;
   double omega1 = 0.0;
 };
