@@ -5,8 +5,10 @@
 
 #include "ElementStore.h"
 #include "hysteresis/ElementUpdate.h"
+#include "solvercore/catalogue.h"
 #include "solvercore/recordstore.h"
 #include "solvercore/state.h"
+#include "structure/StiffnessAssembly.h"
 
 namespace hyst {
 
@@ -164,6 +166,10 @@ struct Driver {
       for (int q = 0; q < (full ? 10 : 7); ++q)
         for (double& v : fw.LV[static_cast<std::size_t>(q)]) v -= s.R(kSlots[q]);
     }
+    if (model == 2) {
+      FrameModel2(d, f, NL, NE, L);
+      return;
+    }
     if (model != 1) return;
     const int ld = std::max<int>(core.limits(3), std::max(NL, NE));
     std::vector<double> T;
@@ -190,6 +196,10 @@ struct Driver {
         }
         DispatchHysteresis(core, at, ctx.step, ctx.dispatch, s, 0);
         RecordYieldFlags(core, at, 1, s, Flags());
+      } else if (flag == 1 && core.options(33) >= 1) {
+        UpdateFrameDevicesType1(lc, at, 0, fw, ctx.devices, s);
+        RecordYieldFlags(core, at, 2, s, Flags());
+        s.I(15) = 0;
       }
       const detail::Fields el = detail::At(core, at);
       fw.previousEnds = ResolveEnds(el.S(23, 42), el.S(23, 43), el.S(23, 44), fw.previousEnds);
@@ -223,6 +233,108 @@ struct Driver {
     }
   }
 
+  // Work matrices of the model-2 frames, kept between frames and steps.
+  std::vector<double> frameK, frameM, lateralWork, fullWork, levelForces, solveWork;
+
+  void ReadCoupledMatrix(int d, int f, int NL, int ldM) {
+    frameM.assign(static_cast<std::size_t>(ldM) * static_cast<std::size_t>(ldM), 0.0);
+    core::RecordStoreTransferSymmetricMatrix(core, ldM, 1, 34, core::PAIR_FRAME_COUPLED, 1, d, f, 0, 1, 2 * NL,
+                                             frameM.data());
+  }
+
+  // Elements of a frame of model 2: the end values from the frame's coupled system, the element
+  // step, the member moments, and after a stiffness change in the step the two solves that carry
+  // the moments to the origin of the new branch with the old matrices and on with the new ones.
+  void FrameModel2(int d, int f, int NL, int NE, int L) {
+    const bool full = core.options(61) == 3;
+    const int ld = std::max<int>(core.limits(3), std::max(NL, NE)), ldM = 2 * ld;
+    const std::size_t nl2 = static_cast<std::size_t>(2 * std::max(NL, 0)), ne = static_cast<std::size_t>(std::max(NE, 0));
+    fw.F8.assign(nl2, 0.0);
+    fw.F9.assign(nl2, 0.0);
+    if (L == 1 && NL > 0) {
+      frameK.assign(static_cast<std::size_t>(ld) * static_cast<std::size_t>(ld), 0.0);
+      core::RecordStoreTransferSymmetricMatrix(core, ld, 1, 34, core::PAIR_FRAME_MEMBER, 1, d, f, 0, 1, NL,
+                                               frameK.data());
+      ReadCoupledMatrix(d, f, NL, ldM);
+      SolveFrameSystemFromProduct(NL, frameK, ld, full ? fw.LV[9] : fw.LV[3], frameM, ldM, full ? fw.F9 : fw.F8,
+                                  levelForces);
+    }
+    fw.F2.assign(ne, 0.0);
+    fw.F5.assign(ne, 0.0);
+    fw.F6.assign(ne, 0.0);
+    fw.F7.assign(ne, 0.0);
+    std::vector<double> F11(ne, 0.0);
+    fw.previousEnds = ElementEnds{};
+    auto element = [&](int e) {
+      return ElementAddress{core::TABLE_FREL, static_cast<std::int16_t>(d), static_cast<std::int16_t>(f),
+                            static_cast<std::int16_t>(e)};
+    };
+    for (int e = 1; e <= NE; ++e) {
+      const ElementAddress at = element(e);
+      const detail::Fields el = detail::At(core, at);
+      ClearHysteresisState(s);
+      const int flag = el.S(23, 5);
+      if (flag == 0) {
+        LoadFrameElementModel2(lc, at, 0, L, NL, fw, s);
+        DispatchHysteresis(core, at, ctx.step, ctx.dispatch, s, 0);
+        RecordYieldFlags(core, at, 1, s, Flags());
+      } else if (flag == 1 && core.options(33) >= 1) {
+        UpdateFrameDevicesType2(lc, at, 0, fw, ctx.devices, s);
+        RecordYieldFlags(core, at, 2, s, Flags());
+        s.I(15) = 0;
+      }
+      fw.previousEnds = ResolveEnds(el.S(23, 42), el.S(23, 43), el.S(23, 44), fw.previousEnds);
+      Finish(at);
+      UpdateResultantResponse(core, at, 2, s, w);
+      UpdateResultantResponse(core, at, 3, s, w);
+      const std::size_t k = static_cast<std::size_t>(e - 1);
+      fw.F6[k] = s.R(49);
+      if (full) {
+        F11[k] = s.R(65);
+        fw.F2[k] = s.R(45);
+        fw.F5[k] = s.R(102);
+      }
+    }
+    if (L != 1) return;
+    auto outputPass = [&](int mode) {
+      for (int e = 1; e <= NE; ++e) {
+        const ElementAddress at = element(e);
+        ClearHysteresisState(s);
+        LoadFrameElementModel2(lc, at, mode, L, NL, fw, s);
+        StoreHysteresisState(core, at, 1, s);
+        UpdateElementMaxima(core, ctx.time, at, 1, s, w);
+        WriteElementHistories(core, ctx.time, ctx.window, at, 1, s, w);
+      }
+    };
+    if (!full || Flags().stiffness.Frame(d, f) <= 0) {
+      outputPass(1);
+      return;
+    }
+    double base = 0.0;
+    // Up to the origin of each element's new branch, with the matrices of the previous stiffness.
+    for (std::size_t k = 0; k < ne; ++k) F11[k] = fw.F5[k] - F11[k];
+    AddFrameNodeForces(core, d, f, ctx.counts, F11, levelForces, base);
+    ReadCoupledMatrix(d, f, NL, ldM);
+    SolveFrameSystemFromVector(NL, levelForces, frameM, ldM, fw.F9);
+    for (int e = 1; e <= NE; ++e) {
+      ClearHysteresisState(s);
+      LoadFrameElementModel2(lc, element(e), 2, L, NL, fw, s);
+    }
+    // From the origin to the end of the step, with the matrices of the new stiffness. Only this
+    // frame is rebuilt here; its flag stays raised for the main routine's own assembly.
+    for (std::size_t k = 0; k < ne; ++k) F11[k] = fw.F2[k] - fw.F5[k];
+    AddFrameNodeForces(core, d, f, ctx.counts, F11, levelForces, base);
+    core::RebuildFlags rebuild(std::max<int>(core.limits(2), f));
+    rebuild.Frame(d, f) = 1;
+    lateralWork.assign(static_cast<std::size_t>(ld) * static_cast<std::size_t>(ld), 0.0);
+    fullWork.assign(static_cast<std::size_t>(ldM) * static_cast<std::size_t>(ldM), 0.0);
+    core::AssembleFrameElementStiffness(core, 1, core::ASSEMBLY_STIFFNESS, ctx.counts, rebuild, lateralWork.data(),
+                                        fullWork.data());
+    ReadCoupledMatrix(d, f, NL, ldM);
+    SolveFrameSystemFromVector(NL, levelForces, frameM, ldM, fw.F9);
+    outputPass(3);
+  }
+
   void FloorElementTransfer() {
     const int n = core.header(12);
     if (n <= 0 || ctx.floorElementMatrix == nullptr || ctx.floorElementWeights == nullptr) return;
@@ -252,6 +364,9 @@ struct Driver {
 
 void UpdateElementsStep(ElementStepContext& ctx) {
   if (ctx.step > 0) ctx.devices.stepNumber = ctx.time / ctx.step + 1;
+  if (ctx.devices.ved1 == nullptr && ctx.dispatch.catalogues != nullptr) ctx.devices.ved1 = ctx.dispatch.catalogues->Find(1032);
+  if (ctx.devices.dependence == nullptr) ctx.devices.dependence = ctx.dispatch.dependence;
+  if (ctx.devices.counts == nullptr) ctx.devices.counts = &ctx.counts;
   Driver drv(ctx);
   core::CoreState& core = ctx.core;
   const core::DofGroups& g = core.dofs;

@@ -66,7 +66,8 @@ void UpdateResultantResponse(core::CoreState& core, const ElementAddress& at, in
   if (mode == 0) {
     if (kind == core::TABLE_BUILDING) {
       const detail::Fields b = detail::At(core, core::TABLE_BUILDING, 1);
-      for (int f = 71; f <= 90; ++f) b.PutR(33, f, 0.0);
+      // Field 90 is the case's first circular frequency, not a resultant: it must survive the step.
+      for (int f = 71; f < core::FIRST_CIRCULAR_FREQUENCY_FIELD; ++f) b.PutR(33, f, 0.0);
     } else if (kind == core::TABLE_FLEL) {
       for (int f = 61; f <= 120; ++f) el.PutR(33, f, 0.0);
     }

@@ -2,6 +2,7 @@
 // whose springs are devices.
 #include <string>
 
+#include "DeviceDriverCommon.h"
 #include "ElementStore.h"
 #include "devices/Device4000.h"
 #include "devices/Device5001_5002.h"
@@ -20,7 +21,15 @@ devices::ElementAddress DeviceAddress(const ElementAddress& at) {
   return devices::ElementAddress{at.kind, at.item, at.sub1, at.sub2};
 }
 
-// One step of the device of a code of 3000 and above; R(52..54) hold the motion.
+}  // namespace
+
+namespace detail {
+
+std::string ElementName(const ElementAddress& at) {
+  return "(" + std::to_string(at.kind) + ", " + std::to_string(at.item) + ", " + std::to_string(at.sub1) + ", " +
+         std::to_string(at.sub2) + ")";
+}
+
 void RunDeviceCode(core::CoreState& core, const ElementAddress& at, int code, double dt, DeviceDriverContext& dc,
                    HysteresisState& s) {
   const devices::ElementAddress device = DeviceAddress(at);
@@ -34,10 +43,8 @@ void RunDeviceCode(core::CoreState& core, const ElementAddress& at, int code, do
       // routine is not there; a code no device knows is an input the pre-check lets through.
       if (devices::FindDeviceCodeRow(code) == nullptr ||
           devices::SelectDeviceEntry(devices::DeviceCaller::kStep, code).action == devices::DeviceAction::kNone) {
-        throw core::FatalError(0, "", "restoring-force code " + std::to_string(code) + " of element (" +
-                                          std::to_string(at.kind) + ", " + std::to_string(at.item) + ", " +
-                                          std::to_string(at.sub1) + ", " + std::to_string(at.sub2) +
-                                          ") has no device step routine");
+        throw core::FatalError(0, "", "restoring-force code " + std::to_string(code) + " of element " +
+                                          ElementName(at) + " has no device step routine");
       }
       devices::DeviceStepArgs args;
       args.integers = s.ints.data();
@@ -55,7 +62,7 @@ void RunDeviceCode(core::CoreState& core, const ElementAddress& at, int code, do
   s.I(15) = 1;
 }
 
-}  // namespace
+}  // namespace detail
 
 void LoadDeviceElementState(core::CoreState& core, const ElementAddress& at, int mode, int copyMode,
                             int keepSkeleton, HysteresisState& s) {
@@ -140,12 +147,10 @@ void UpdateSpringDevices(LoadContext& lc, const ElementAddress& at, DeviceDriver
     s.R(52) = s.R(42);
     s.R(53) = s.R(43);
     s.R(54) = s.R(44);
-    RunDeviceCode(c, at, code, dt, dc, s);
+    detail::RunDeviceCode(c, at, code, dt, dc, s);
     return;
   }
-  // The spring-set path of codes below 3000 (multi-shear rules and devices on a single spring)
-  // is not run here: the force stays the previous one.
-  CheckComponentSpringCount(c, at);
+  detail::RunSpringSetPath(c, at, dt, 0, 0, dc, s);
 }
 
 void UpdateMultiShearElement(LoadContext& lc, const ElementAddress& at, MultiShearWork& w) {
@@ -242,9 +247,8 @@ void CheckComponentSpringCount(core::CoreState& core, const ElementAddress& at) 
   if (!springSet) return;
   const int n = el.S(23, 22);
   if (n > 5) {
-    throw core::FatalError(0, "", "element (" + std::to_string(at.kind) + ", " + std::to_string(at.item) + ", " +
-                                      std::to_string(at.sub1) + ", " + std::to_string(at.sub2) + "): " +
-                                      std::to_string(n) + " component springs, at most 5");
+    throw core::FatalError(0, "", "element " + detail::ElementName(at) + " has " + std::to_string(n) +
+                                      " component springs; at most 5 are allowed");
   }
 }
 

@@ -312,6 +312,19 @@ TEST_F(ModelFixture, ExtremeKeepsTheSignedValueOfLargestMagnitude) {
   EXPECT_EQ(R33(core::TABLE_BUILDING, 81, 1), 5.0);
 }
 
+// The base block's reset clears the resultants, never the case's first circular frequency that
+// the frequency-dependent devices read in every step.
+TEST_F(ModelFixture, ResultantResetKeepsTheFirstCircularFrequency) {
+  Put33(core::TABLE_BUILDING, 71, 1, 0, 0, 4.0);
+  Put33(core::TABLE_BUILDING, 89, 1, 0, 0, 4.0);
+  Put33(core::TABLE_BUILDING, core::FIRST_CIRCULAR_FREQUENCY_FIELD, 1, 0, 0, 6.28);
+  hyst::MultiShearWork w;
+  hyst::UpdateResultantResponse(state, ElementAddress{core::TABLE_BUILDING, 1, 0, 0}, 0, {}, w);
+  EXPECT_EQ(R33(core::TABLE_BUILDING, 71, 1), 0.0);
+  EXPECT_EQ(R33(core::TABLE_BUILDING, 89, 1), 0.0);
+  EXPECT_EQ(R33(core::TABLE_BUILDING, core::FIRST_CIRCULAR_FREQUENCY_FIELD, 1), 6.28);
+}
+
 // ---- Frames -----------------------------------------------------------------------------------
 
 TEST_F(ModelFixture, FrameElementOfModel1SeesItsLevelsRelativeToTheBase) {

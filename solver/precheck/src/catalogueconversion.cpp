@@ -4,26 +4,13 @@
 #include <cmath>
 
 #include "precheck/definitionconverters.h"
+#include "definitionrecord.h"
 
 namespace precheck {
 
-namespace {
-
-constexpr double kPiValue = 3.141592653589793;
-
-double Radians(double degrees) { return degrees * kPiValue / 180.0; }
-
-struct Rec {
-  RestoringForceRecord& r;
-  double& R(int n) { return r.reals.at(static_cast<size_t>(n - 1)); }
-  int16_t& I(int n) { return r.integers.at(static_cast<size_t>(n - 1)); }
-  void Clear() {
-    r.integers.fill(0);
-    r.reals.fill(0.0);
-  }
-};
-
-}  // namespace
+using convert::kPiValue;
+using convert::Radians;
+using convert::Rec;
 
 int FindCatalogueEntry(const core::NumberedCatalogueTable& table, int16_t id) {
   // An unset identifier would match the first row the file left empty.

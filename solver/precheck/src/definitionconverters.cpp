@@ -1,4 +1,5 @@
 #include "precheck/definitionconverters.h"
+#include "definitionrecord.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,24 +12,8 @@
 
 namespace precheck {
 
-namespace {
-
-constexpr double kPiValue = 3.141592653589793;
-
-double Radians(double degrees) { return degrees * kPiValue / 180.0; }
-
-// R(n) and I(n) numbered from 1 as the definitions number them.
-struct Rec {
-  RestoringForceRecord& r;
-  double& R(int n) { return r.reals.at(static_cast<size_t>(n - 1)); }
-  int16_t& I(int n) { return r.integers.at(static_cast<size_t>(n - 1)); }
-  void Clear() {
-    r.integers.fill(0);
-    r.reals.fill(0.0);
-  }
-};
-
-}  // namespace
+using convert::Radians;
+using convert::Rec;
 
 double UnitFactorOther(int unitSwitch) { return unitSwitch == 1 ? 1.0 : core::GRAVITY_FACTOR; }
 double UnitFactorDivided(int unitSwitch) { return unitSwitch == 1 ? core::UNIT_FACTOR : 1.0; }

@@ -6,6 +6,7 @@
 
 #include "itemaccess.h"
 #include "precheck/elementmodels.h"
+#include "precheck/report.h"
 #include "precheck/state.h"
 
 namespace precheck::elem {
@@ -28,7 +29,7 @@ int ShearSpringCount(const PreCheckState& s, int kind, int item);
 // One report line "message (kind K, item I-S1-S2, field F)", error count + 1.
 void ReportElement(PreCheckState& s, const char* message, int kind, int item, int sub1, int sub2, int field);
 
-inline constexpr const char* kTooManyShearSprings = "Too many shear springs";
+inline constexpr const char* kTooManyShearSprings = kTooManyShearSpringsMessage;
 inline constexpr const char* kTooManyComponentSprings = "Too many component springs";
 inline constexpr const char* kSkeletonPointsOutOfRange = "Skeleton points out of range";
 inline constexpr const char* kCatalogueEntryNotUsable = "Catalogue entry not usable";

@@ -37,6 +37,12 @@ struct OrderSource {
   std::string floorKeywordField = std::string(KEYWORD_WIDTH, ' ');
 };
 
+// The element preparation spreads a multi-shear-spring element's springs over fixed work sets of
+// this many entries: a larger count would be read as the default and its springs lost silently.
+void RefuseSpringCountAboveLimit(PreCheckState& state, int16_t v, int32_t limit, const PassPosition& pos) {
+  if (v > limit) WriteErrorLine(state.report, pos.lineCounter, kTooManyShearSpringsMessage, pos.keywordField);
+}
+
 void ApplySizeLine(PreCheckState& state, int16_t code, const int16_t* v, const PassPosition& pos,
                    OrderSource& orderSource) {
   core::ModelHeader& h = state.core.header;
@@ -94,12 +100,14 @@ void ApplySizeLine(PreCheckState& state, int16_t code, const int16_t* v, const P
     case 10: {
       Range r = ClipRange(v[0], v[1], h(32));
       for (int e = r.first; e <= r.last; ++e) TakeCount(v[2], L(8), c.MssSpringCounts(e));
+      RefuseSpringCountAboveLimit(state, v[2], L(8), pos);
       break;
     }
     case 11: TakeCount(v[0], L(7), h(33)); break;
     case 12: {
       Range r = ClipRange(v[0], v[1], h(33));
       for (int e = r.first; e <= r.last; ++e) TakeCount(v[2], L(8), c.BmssSpringCounts(e));
+      RefuseSpringCountAboveLimit(state, v[2], L(8), pos);
       break;
     }
     case 13: {

@@ -65,6 +65,9 @@ TEST(SizePass, RangeLinesActOnlyAfterTheirParentCount) {
   for (int e = 1; e <= 6; ++e) springs.push_back(c.MssSpringCounts(e));
   // 1-3 from the range 3..1, 4 and 5 the default (40 is over the limit), 6 beyond the count.
   EXPECT_EQ(springs, (std::vector<int16_t>{6, 6, 6, 8, 8, 0}));
+  // The count over the limit is an input error, not a silent default.
+  EXPECT_EQ(run.state.report.errorCount, 1);
+  EXPECT_EQ(run.ReportLines().front(), "    8 -line : Too many shear springs (*MuSSShSp )");
 }
 
 TEST(SizePass, PerItemCountsAndTheirDefaults) {

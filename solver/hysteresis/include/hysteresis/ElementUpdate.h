@@ -133,6 +133,20 @@ void BuildFrameElementIncidence(core::CoreState& core, int mode, int d, int f, c
 void AddFrameNodeForces(core::CoreState& core, int d, int f, const core::ModelCountTables& counts,
                         const std::vector<double>& elementValues, std::vector<double>& levelValues,
                         double& baseValue);
+// The coupled system of a frame of model 2 (order 2n, rotations 1..n, translations n+1..2n,
+// leading dimension ldM; M is destroyed) solved for level forces on the translations: those of
+// K x (K of order n, leading dimension ldK) or the given v. w receives the 2n end freedoms, t the
+// level forces K x. Returns the number of zero or non-finite pivots met.
+int SolveFrameSystemFromProduct(int n, const std::vector<double>& K, int ldK, const std::vector<double>& x,
+                                std::vector<double>& M, int ldM, std::vector<double>& w, std::vector<double>& t);
+int SolveFrameSystemFromVector(int n, const std::vector<double>& v, std::vector<double>& M, int ldM,
+                               std::vector<double>& w);
+// Member moments of frame (d, f) from its element forces x (one per element): z receives one
+// moment per level, baseValue the base moment; y (element values) and the matrices T and A are
+// work arrays, resized as needed.
+void ComputeFrameMemberForces(core::CoreState& core, int d, int f, const core::ModelCountTables& counts,
+                              const std::vector<double>& x, std::vector<double>& y, std::vector<double>& z,
+                              double& baseValue, std::vector<double>& T, std::vector<double>& A);
 
 // ---- State loading and store-back ----------------------------------------------------------
 struct LoadContext {
@@ -149,14 +163,21 @@ void StoreHysteresisState(core::CoreState& core, const ElementAddress& at, int m
 
 // The level vectors of a frame in slot order (LV41, LV42, LV43, LV44, LV57, LV58, LV59, LV82,
 // LV83, LV84, indexed by level from 1 at element 0) and the frame pass vectors the loaders read.
+// F8 and F9 hold the solution of a model-2 frame (rotations, then translations of its levels)
+// for the displacements and for the increments of the step.
 struct FrameWork {
   std::array<std::vector<double>, 10> LV;
-  std::vector<double> F2, F4, F5, F6, F7;
+  std::vector<double> F2, F4, F5, F6, F7, F8, F9;
   ElementEnds previousEnds;
 };
 // Frame model 1 (mode 0 the step's motion and trial force, mode 1 the output values); L is the
 // frame's loading mode.
 void LoadFrameElementModel1(LoadContext& lc, const ElementAddress& at, int mode, int L, const FrameWork& fw,
+                            HysteresisState& s);
+// Frame model 2: mode 0 the step's end values and forces (previousEnds serves an element without
+// a direction code of its own), mode 1 the member moment of the pass, modes 2 and 3 the member
+// moment of the re-solve after a stiffness change (mode 2 writes F7, mode 3 reads it).
+void LoadFrameElementModel2(LoadContext& lc, const ElementAddress& at, int mode, int L, int NL, FrameWork& fw,
                             HysteresisState& s);
 // A frame element of a frame whose loader choice is 1: its two ends projected from the floors
 // of its levels; previousEnds serves an element without a direction code of its own.
@@ -191,11 +212,24 @@ void WriteWaveMaxima(core::CoreState& core, const core::ModelCountTables& counts
 struct DeviceDriverContext {
   std::int32_t stepNumber = 0;                         // time over step length, plus 1
   devices::DeviceHistoryArrays* deviceHistory = nullptr;  // the store of the history devices
+  // The VED1 catalogue (code 1032), the dependence table of the multi-shear rules and the frame
+  // counts; the element update fills what is not set from its own context.
+  const core::CatalogueTableSet* ved1 = nullptr;
+  const core::FactorTable* dependence = nullptr;
+  const core::ModelCountTables* counts = nullptr;
 };
 void LoadDeviceElementState(core::CoreState& core, const ElementAddress& at, int mode, int copyMode,
                             int keepSkeleton, HysteresisState& s);
-// Springs of kinds 8, 9, 10, 11 and 15 carrying a device of code 3000 and above.
+// Springs of kinds 8, 9, 10, 11 and 15 that carry a device: codes 3000 and above through the
+// device step routines, codes below through the spring-set path (multi-shear rules and devices).
 void UpdateSpringDevices(LoadContext& lc, const ElementAddress& at, DeviceDriverContext& dc, HysteresisState& s);
+// Frame elements (kind 14, mode 0) that carry a device, their motion from the frame's level
+// vectors; fw.previousEnds are the ends of the element before. Type 2 (frame model 2) also lets
+// an element follow the device motion of another element of its frame (u23 f46).
+void UpdateFrameDevicesType1(LoadContext& lc, const ElementAddress& at, int mode, const FrameWork& fw,
+                             DeviceDriverContext& dc, HysteresisState& s);
+void UpdateFrameDevicesType2(LoadContext& lc, const ElementAddress& at, int mode, const FrameWork& fw,
+                             DeviceDriverContext& dc, HysteresisState& s);
 void UpdateMultiShearElement(LoadContext& lc, const ElementAddress& at, MultiShearWork& w);
 void UpdateShearSpringDevices(LoadContext& lc, const ElementAddress& at, const MultiShearWork& w,
                               HysteresisState& s);

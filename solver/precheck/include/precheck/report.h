@@ -40,6 +40,7 @@ inline constexpr const char* kMissingWaveFileMessage = "Wave file not exist";
 inline constexpr const char* kValueOutOfRangeMessage = "Value out of range";
 inline constexpr const char* kTooManyFreedomsMessage = "Too many degrees of freedom";
 inline constexpr const char* kTooManyFrameLevelsMessage = "Too many frame levels";
+inline constexpr const char* kTooManyShearSpringsMessage = "Too many shear springs";
 
 // Raise the error count and write one error line on the open report.
 void WriteErrorLine(PreCheckReport& report, int32_t lineNumber, std::string_view message,
