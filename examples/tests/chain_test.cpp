@@ -235,17 +235,6 @@ std::vector<double> NewmarkMaxima(double m, const std::vector<double>& k, double
 TEST(Chain, ElasticShearBuildingUnderElCentro) {
   Chain c("shear3");
   ASSERT_EQ(c.MakeWave(), 0);
-#if !defined(CHAIN_ELEMENT_MODELS)
-  // Without the element preparation the storeys' scaled and equivalent stiffnesses (fields 21
-  // and 38) are written straight into the store, so that the programs after the pre-check still
-  // see the building.
-  std::string raw = "*DataWrit8\r\n";
-  for (int field : {21, 38})
-    for (int e = 1; e <= 3; ++e)
-      raw += "25,14," + std::to_string(field) + ",1,1," + std::to_string(e) + "," +
-             std::to_string(e == 1 ? 2000.0 : e == 2 ? 1500.0 : 1000.0) + "\r\n";
-  testsupport::WriteBytes(c.data + "/shear3.mav", testsupport::ReadBytes(c.data + "/shear3.mav") + raw);
-#endif
   std::string out;
   ASSERT_EQ(c.Run(CHAIN_CAVELL, "", &out), 0) << out;
   EXPECT_EQ(c.Report(), std::vector<std::string>{"shear3.mav -     0 error(s)."});
@@ -340,6 +329,31 @@ TEST(Chain, EigenAnalysisWithoutModesFails) {
   EXPECT_NE(out.find("The eigenvalue analysis is stopped"), std::string::npos) << out;
   EXPECT_EQ(c.ReadStore().stage, 1);
   EXPECT_EQ(c.Run(CHAIN_TARROW, "", &out), 1) << out;
+}
+
+}  // namespace
+
+namespace {
+
+// The second example: a frame member on the standard bilinear rule (first storey) under an
+// elasto-plastic analysis. The three programs and the export run through, and the first storey
+// goes beyond its yield deformation (200 kN / 2000 kN/cm = 0.1 cm).
+TEST(Chain, YieldingFrameMemberUnderElCentro) {
+  Chain c("frame2");
+  ASSERT_EQ(c.MakeWave(), 0);
+  std::string out;
+  ASSERT_EQ(c.Run(CHAIN_CAVELL, "", &out), 0) << out;
+  EXPECT_EQ(c.Report(), std::vector<std::string>{"frame2.mav -     0 error(s)."});
+  ASSERT_EQ(c.Run(CHAIN_MODRIN, "", &out), 0) << out;
+  ASSERT_EQ(c.Run(CHAIN_TARROW, "", &out), 0) << out;
+  const Chain::Store store = c.ReadStore();
+  EXPECT_EQ(store.stage, 3);
+  ASSERT_EQ(store.maxDisplacement.size(), 2u);
+  EXPECT_GT(store.maxDisplacement[0], 0.1);
+  EXPECT_TRUE(std::isfinite(store.maxDisplacement[1]));
+  ASSERT_EQ(c.Run(CHAIN_CSV_EXPORT, "'" + c.data + "'", &out), 0) << out;
+  for (const std::string name : {"入力.csv", "固有.csv", "応答 1.csv"}) EXPECT_GT(plat::FileSize(c.data + "/" + name), 0) << name;
+  EXPECT_FALSE(plat::ListDirectory(c.data + "/History(1)").empty());
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "precheck/modelfiles.h"
 #include "precheck/passes.h"
 #include "precheck/report.h"
+#include "precheck/restoringforce.h"
 #include "precheck/state.h"
 #include "precheck/wavecounts.h"
 #include "solvercore/catalogue.h"
@@ -64,21 +65,17 @@ void ReadVersionNumbers(core::CoreState& core, int16_t (&version)[3]) {
 
 void ReadCatalogues(PreCheckRun& run) {
   core::ReadDeviceCatalogues(run.state.core, run.families, core::PRECHECK_CATALOGUE_COUNT);
-  for (size_t i = 0; i < run.numbered.size(); ++i)
-    core::ReadNumberedDeviceCatalogue(run.state.core, core::NUMBERED_CATALOGUE_ORDER[i], run.numbered[i]);
+  for (int32_t code : core::NUMBERED_CATALOGUE_ORDER) {
+    if (core::NumberedCatalogueTable* table = run.numbered.Find(code))
+      core::ReadNumberedDeviceCatalogue(run.state.core, code, *table);
+  }
 }
 
 // The element preparation of the nonlinear elements and the numbering of the history devices.
 void PrepareElements(PreCheckRun& run) {
-#if defined(PRECHECK_ELEMENT_MODELS)
   ElementModelWork work(static_cast<size_t>(run.state.core.limits(8)));
   PrepareElementModels(run.state, run.families, run.numbered, work);
   NumberHistoryDevices(run.state);
-#else
-  // ELEMENT PREPARATION NOT YET BUILT: PrepareElementModels and NumberHistoryDevices are called
-  // here as soon as their implementation joins the PrecheckCore library.
-  (void)run;
-#endif
 }
 
 // The two degree-of-freedom mapping matrices of the whole structure, fields 3 and 4 of the
