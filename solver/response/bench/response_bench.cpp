@@ -1,5 +1,6 @@
-// Time per step of the response analysis of elastic shear buildings of 5, 20 and 50 storeys,
-// 6,000 steps each (run by hand: response_bench [folder]).
+// Time per step of the response analysis of elastic and bilinear shear buildings of 5, 20 and
+// 50 storeys, 6,000 steps each (run by hand: response_bench [folder]). The bilinear storeys yield
+// at a fraction of the weight above them, so the stiffness is rebuilt many times.
 #include <unistd.h>
 
 #include <time.h>
@@ -29,7 +30,7 @@ constexpr int32_t kStep = 5000, kSteps = 6000, kSampleStep = 10000;
 
 void Text(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
-void WriteModel(const fs::path& root, int storeys) {
+void WriteModel(const fs::path& root, int storeys, bool bilinear) {
   const fs::path work = root / "work", waves = root / "waves";
   fs::create_directories(work);
   fs::create_directories(waves);
@@ -85,12 +86,22 @@ void WriteModel(const fs::path& root, int storeys) {
     R(TABLE_FREL, 38, 1, 1, i, k);
     R(TABLE_FREL, 21, 1, 1, i, k);
     S(TABLE_FRMA, 1, 1, 1, i, i);
+    if (bilinear) {
+      const double yield = 0.3 * (storeys - i + 1);  // storey shear of 0.3 g over the floors above
+      S(TABLE_FREL, 2, 1, 1, i, 1);
+      S(TABLE_FREL, 3, 1, 1, i, 1);
+      R(TABLE_FREL, 26, 1, 1, i, yield);
+      R(TABLE_FREL, 11, 1, 1, i, yield / k);
+      R(TABLE_FREL, 16, 1, 1, i, 0.1);
+      R(TABLE_FREL, 61, 1, 1, i, 1.0);
+    }
   }
+  S(TABLE_FRAM, 1, 1, 1, 0, 1);
   for (int f = 51; f <= 53; ++f) R(TABLE_BUILDING, f, 1, 0, 0, 1.0);
   R(TABLE_BUILDING, 31, 1, 0, 0, 0.1);
   R(TABLE_BUILDING, 32, 1, 0, 0, 0.002);
   const std::pair<int, int> words[] = {{36, 1}, {41, 2}, {42, 9}, {43, 5}, {45, storeys}, {51, 4},
-                                       {61, 2}, {62, 4}, {63, 0}, {RUN_STAGE_FIELD, 2}};
+                                       {61, bilinear ? 3 : 2}, {62, 4}, {63, 0}, {RUN_STAGE_FIELD, 2}};
   for (auto [word, value] : words) S(TABLE_BUILDING, word, 1, 0, 0, value);
   auto wave = [&](int block, int field, int32_t v) {
     RecordStorePutLong(state, UNIT_WAVE_TABLE, TABLE_WAVE_CASES, field, 1, block, 0, v);
@@ -108,21 +119,24 @@ void WriteModel(const fs::path& root, int storeys) {
 int main(int argc, char** argv) {
   const fs::path base = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "response_bench";
   const fs::path start = fs::current_path();
-  for (int storeys : {5, 20, 50}) {
-    const fs::path root = base / ("elastic" + std::to_string(storeys));
-    fs::remove_all(root);
-    fs::create_directories(root);
-    WriteModel(root, storeys);
-    fs::current_path(root);
-    std::istringstream input;
-    timespec t0{}, t1{};
-    clock_gettime(CLOCK_MONOTONIC, &t0);
-    const int status = response::ResponseMain(1, response::ElementServices{}, input);
-    clock_gettime(CLOCK_MONOTONIC, &t1);
-    const double seconds = double(t1.tv_sec - t0.tv_sec) + (t1.tv_nsec - t0.tv_nsec) / 1e9;
-    fs::current_path(start);
-    std::printf("elastic %2d storeys: %d steps, %.3f s, %.2f us per step%s\n", storeys, kSteps, seconds,
-                seconds / kSteps * 1e6, status == 0 ? "" : " (the run failed)");
+  for (bool bilinear : {false, true}) {
+    for (int storeys : {5, 20, 50}) {
+      const char* name = bilinear ? "bilinear" : "elastic";
+      const fs::path root = base / (name + std::to_string(storeys));
+      fs::remove_all(root);
+      fs::create_directories(root);
+      WriteModel(root, storeys, bilinear);
+      fs::current_path(root);
+      std::istringstream input;
+      timespec t0{}, t1{};
+      clock_gettime(CLOCK_MONOTONIC, &t0);
+      const int status = response::ResponseMain(1, input);
+      clock_gettime(CLOCK_MONOTONIC, &t1);
+      const double seconds = double(t1.tv_sec - t0.tv_sec) + (t1.tv_nsec - t0.tv_nsec) / 1e9;
+      fs::current_path(start);
+      std::printf("%-8s %2d storeys: %d steps, %.3f s, %.2f us per step%s\n", name, storeys, kSteps, seconds,
+                  seconds / kSteps * 1e6, status == 0 ? "" : " (the run failed)");
+    }
   }
   return 0;
 }

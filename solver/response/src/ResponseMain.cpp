@@ -2,10 +2,13 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iostream>
 #include <memory>
 #include <string>
 
+#include "devices/DeviceHistoryStore.h"
 #include "devicestiffness/DeviceStiffness.h"
+#include "hysteresis/ElementUpdate.h"
 #include "linalg/DenseKernels.h"
 #include "linalg/EigenDriver.h"
 #include "linalg/VectorKernels.h"
@@ -28,8 +31,6 @@ namespace {
 
 constexpr int32_t kResponseLimits[DIMENSION_LIMIT_COUNT] = {200, 50, 100, 250, 250, 250, 250, 32, 100, 250,
                                                            20000, 100, 40, 0, 0, 215, 50, 20, 20, 20};
-constexpr int kUnitSpill = 61;
-constexpr int kHistoryDeviceCountField = 76;
 constexpr const char* kPauseMessage = "Program is stop! Error(s) in data. Press Enter key.";
 
 // A case that cannot go on (singular matrices): the case stops, the others still run.
@@ -49,7 +50,10 @@ ResponseRun::ResponseRun(CoreState& s)
       frameForces(s.limits),
       springWork(s.limits),
       frequencyWork(s.limits),
-      eigenWork(s.limits(16)) {
+      eigenWork(s.limits(16)),
+      yieldFlags(s.limits(2)),
+      elementHistory(s.files, s.slots),
+      searches(std::cout) {
   const size_t n = size_t(ld), nn = n * n;
   for (Vector* m : {&M, &C, &K, &K0, &Kf, &Kp, &Cd, &Phi, &PhiD, &S, &P, &Q, &W, &massT}) *m = Sized(nn);
   for (Vector* v : {&lambda, &omega, &lambdaD, &omegaD, &zeta, &mStar, &cStar, &kStar, &sStar, &betaX, &betaY,
@@ -184,7 +188,7 @@ void Rebuild(ResponseRun& r, bool first) {
     }
   }
   if (bad != 0) throw CaseStopped{std::string(what) + " is singular or not finite"};
-  AssembleElementForces(s, 1, r.counts, r.Fs.data(), r.frameForces);
+  AssembleElementForces(s, 1, r.counts, r.Fs, r.frameForces);
   if (o(OPTION_PDELTA_SWITCH) == 1) ScaleAddVector(ld, 1, N, r.Fp.data(), 1.0, r.Fs.data(), 1.0);
   r.reset.stiffnessChanged = 0;
 }
@@ -194,7 +198,62 @@ void BuildLoad(ResponseRun& r, int level, double* g) {
                         r.reset.ground[level][2], g);
 }
 
-void TimeStep(ResponseRun& r, const ElementServices& services, int32_t t, bool first) {
+hyst::HistoryOutputWindow HistoryWindow(const ResponseRun& r) {
+  return {r.wave.historySwitch, r.wave.historyStart, r.wave.historyEnd, r.wave.historyInterval};
+}
+
+// Raises the assembly flags of one set from the flags the element update raised in the step.
+void MergeFlags(hyst::RebuildFlagSet& from, RebuildFlags& to, int frames) {
+  for (int g = 1; g <= 4; ++g)
+    if (from.Group(g) > 0) to.Group(g) = 1;
+  for (int d = 1; d <= 2; ++d)
+    for (int f = 1; f <= frames; ++f)
+      if (from.Frame(d, f) > 0) to.Frame(d, f) = 1;
+  from.Clear();
+}
+
+// The element update of the step: every nonlinear element and device from the step's response;
+// a transition in any of them has the next step rebuild the matrices.
+void UpdateElements(ResponseRun& r, int32_t t) {
+  CoreState& s = r.state;
+  const int factorMode = s.options(OPTION_FACTOR_MODE);
+  hyst::DispatchContext dispatch;
+  dispatch.catalogues = &r.catalogues;
+  dispatch.dependenceRows = factorMode == 1 || factorMode == 2 ? r.factors.rowCounts[size_t(factorMode - 1)] : 0;
+  dispatch.dependence = &r.factors;
+  dispatch.model97Catalogue = &r.dependence;
+  dispatch.console = &std::cout;
+  dispatch.searches = &r.searches;
+  dispatch.history = &r.elementHistory;
+  hyst::DeviceDriverContext drivers;
+  drivers.stepNumber = r.stepNumber;
+  drivers.deviceHistory = &r.deviceHistory;
+  drivers.ved1 = r.catalogues.Find(1032);
+  drivers.dependence = &r.factors;
+  drivers.counts = &r.counts;
+  const bool floorElements = s.options(21) == 1;
+  hyst::ElementStepContext ctx{s,
+                               r.counts,
+                               dispatch,
+                               t,
+                               r.wave.step,
+                               HistoryWindow(r),
+                               &r.vectors,
+                               &r.yieldFlags,
+                               floorElements ? &r.incidence : nullptr,
+                               floorElements ? &r.floorElements : nullptr,
+                               drivers};
+  r.yieldFlags.level = 0;
+  hyst::UpdateElementsStep(ctx);
+  const int frames = s.limits(2);
+  MergeFlags(r.yieldFlags.stiffness, r.flags.stiffness, frames);
+  MergeFlags(r.yieldFlags.damping, r.flags.damping, frames);
+  MergeFlags(r.yieldFlags.device, r.flags.device, frames);
+  if (r.yieldFlags.level > 0) r.reset.stiffnessChanged = r.yieldFlags.level;
+  r.yieldFlags.level = 0;
+}
+
+void TimeStep(ResponseRun& r, int32_t t, bool first) {
   CoreState& s = r.state;
   const auto& o = s.options;
   const int ld = r.ld, N = s.dofs.wholeOrder;
@@ -208,9 +267,9 @@ void TimeStep(ResponseRun& r, const ElementServices& services, int32_t t, bool f
   if (first || r.reset.stiffnessChanged > 0) Rebuild(r, first);
   const bool devices = o(OPTION_ADDED_DAMPING_SWITCH) > 0;
   if (devices) {
-    AssembleElementForces(s, 2, r.counts, r.D2.data(), r.frameForces);
-    AssembleElementForces(s, 3, r.counts, r.D3.data(), r.frameForces);
-    AssembleElementForces(s, 4, r.counts, r.D4.data(), r.frameForces);
+    AssembleElementForces(s, 2, r.counts, r.D2, r.frameForces);
+    AssembleElementForces(s, 3, r.counts, r.D3, r.frameForces);
+    AssembleElementForces(s, 4, r.counts, r.D4, r.frameForces);
   }
   if (o(OPTION_FACTOR_MODE) == 1) {
     StoreFloorRestoringForces(s, r.Fs.data(), r.D2.data());
@@ -271,13 +330,55 @@ void TimeStep(ResponseRun& r, const ElementServices& services, int32_t t, bool f
   AddRockingComponent(s, r.x.data(), r.relX.data());
   CombineVectors(ld, 1, N, r.g.data(), 1.0, r.relA.data(), 1.0, r.absAcc.data());
   if (o(OPTION_PDELTA_SWITCH) == 1) MultiplyMatrixVector(ld, 1, N, r.Kp.data(), r.x.data(), r.Fp.data());
-  if (services.updateElements != nullptr) services.updateElements(r, t);
+  UpdateElements(r, t);
   AccumulateEnergies(s, r.counts, r.dt, r.M.data(), r.g.data(), r.a.data(), r.v.data(), r.Fp.data(), r.energy,
                      r.floorEnergy.data(), r.work1.data());
-  const StepResponse out{r.absAcc.data(), r.relA.data(), r.relV.data(), r.relX.data(), r.a.data(),
-                         r.v.data(),      r.x.data(),    r.Fd.data(),   r.Fs.data()};
-  RecordStepOutput(s, t, r.wave.historySwitch, r.wave.historyStart, r.wave.historyEnd, r.wave.historyInterval, out,
-                   gr[0][0], gr[0][1], gr[0][2], r.energy, services.histories);
+  RecordStepOutput(s, t, HistoryWindow(r), r.vectors, r.Fd.data(), r.Fs.data(), gr[0][0], gr[0][1], gr[0][2],
+                   r.energy);
+}
+
+// Every element that can carry a restoring-force code or a device, by its address.
+template <typename Visit>
+void ForEachElement(ResponseRun& r, Visit visit) {
+  const ModelHeader& h = r.state.header;
+  for (int e = 1; e <= h(34); ++e) visit(TABLE_BATO, e, 0, 0);
+  for (int e = 1; e <= h(33); ++e) {
+    visit(TABLE_BMSS, e, 0, 0);
+    for (int j = 1; j <= r.counts.BmssSpringCounts(e); ++j) visit(TABLE_BMSS_SPRING, e, j, 0);
+  }
+  for (int e = 1; e <= h(32); ++e) {
+    visit(TABLE_MUSS, e, 0, 0);
+    for (int j = 1; j <= r.counts.MssSpringCounts(e); ++j) visit(TABLE_MUSS_SPRING, e, j, 0);
+  }
+  for (int d = 1; d <= 2; ++d) {
+    for (int j = 1; j <= h(22 + d); ++j) visit(TABLE_SWAY, d, j, 0);
+    for (int j = 1; j <= h(24 + d); ++j) visit(TABLE_ROCK, d, j, 0);
+    for (int f = 1; f <= h(20 + d); ++f)
+      for (int e = 1; e <= r.counts.FrameSizeTable(d, f, 2); ++e) visit(TABLE_FREL, d, f, e);
+  }
+  for (int e = 1; e <= h(31); ++e) visit(TABLE_VERT, e, 0, 0);
+  for (int k = 1; k <= h(11); ++k)
+    for (int j = 1; j <= r.counts.FloorItemCounts(k, 1); ++j) visit(TABLE_FLTO, k, j, 0);
+}
+
+// Tells the device history store which of the two history codes the model holds, so that a model
+// with both keeps every device's entries apart.
+void DeclareHistoryCodes(ResponseRun& r) {
+  bool has3011 = false, has3013 = false;
+  ForEachElement(r, [&](int kind, int item, int sub1, int sub2) {
+    const int code = RecordStoreGetShort(r.state, UNIT_MODEL_SHORT, kind, 21, item, sub1, sub2);
+    has3011 = has3011 || code == devices::HISTORY_CODE_3011;
+    has3013 = has3013 || code == devices::HISTORY_CODE_3013;
+  });
+  devices::SetHistoryCodesPresent(r.deviceHistory, has3011, has3013);
+}
+
+bool HasDeviceElements(ResponseRun& r) {
+  bool any = false;
+  ForEachElement(r, [&](int kind, int item, int sub1, int sub2) {
+    any = any || RecordStoreGetShort(r.state, UNIT_MODEL_SHORT, kind, DEVICE_ELEMENT_FLAG_FIELD, item, sub1, sub2) == 1;
+  });
+  return any;
 }
 
 std::string Right(int value, int width) {
@@ -286,7 +387,7 @@ std::string Right(int value, int width) {
 }
 
 // One analysis case; false when the case was stopped.
-bool RunCase(ResponseRun& r, const ElementServices& services, int c) {
+bool RunCase(ResponseRun& r, int c) {
   CoreState& s = r.state;
   GroundMotionCase& w = r.wave;
   LoadWaveComponents(s, c, w);
@@ -306,7 +407,8 @@ bool RunCase(ResponseRun& r, const ElementServices& services, int c) {
   }
   OpenResultFiles(s, 0, c, w.historySwitch);
   bool stopped = false;
-  const bool spill = RecordStoreGetShort(s, UNIT_MODEL_SHORT, TABLE_BUILDING, kHistoryDeviceCountField, 1, 0, 0) >= 1;
+  const bool spill = RecordStoreGetShort(s, UNIT_MODEL_SHORT, TABLE_BUILDING, devices::HISTORY_DEVICE_COUNT_FIELD, 1,
+                                         0, 0) >= 1;
   try {
     InitElementsForWave(s, r.counts, r.dt, r.frameWork.data());
     double* vectors[] = {r.absAcc.data(), r.a.data(),  r.Fp.data(),  r.v.data(),   r.x.data(),   r.Fd.data(),
@@ -315,26 +417,30 @@ bool RunCase(ResponseRun& r, const ElementServices& services, int c) {
                          r.cStar.data(),  r.sStar.data(), r.D2.data(), r.D3.data(), r.D4.data()};
     ResetWaveState(s, r.reset, r.flags, vectors, int(sizeof(vectors) / sizeof(vectors[0])));
     r.energy = EnergySums{};
-    if (spill) s.files.OpenDirect(kUnitSpill, WorkFilePath(s.slots, "FDwork61.kx5"), 8, OpenStatus::kUnknown);
+    r.yieldFlags.stiffness.Clear();
+    r.yieldFlags.damping.Clear();
+    r.yieldFlags.device.Clear();
+    r.yieldFlags.level = 0;
+    if (spill) devices::OpenDeviceHistorySpill(s, r.deviceHistory);
     const int64_t n = (int64_t(w.end) - w.start + w.step) / w.step;
     int32_t t = w.start;
     for (int64_t k = 0; k < n; ++k) {
-      r.stepNumber = int32_t(k + 1);
-      TimeStep(r, services, t, k == 0);
+      r.stepNumber = devices::HistoryStepNumber(t, w.start, w.step);
+      TimeStep(r, t, k == 0);
       t += w.step;
     }
-    if (services.writeWaveMaxima != nullptr) services.writeWaveMaxima(s, r.counts);
+    hyst::WriteWaveMaxima(s, r.counts);
   } catch (const CaseStopped& e) {
     ConsoleLine(s, "Case " + std::to_string(c) + " is stopped: " + e.what);
     std::fprintf(stderr, " Case %d is stopped: %s\n", c, e.what.c_str());
     stopped = true;
   }
   OpenResultFiles(s, 1, c, w.historySwitch);
-  if (spill) s.files.Close(kUnitSpill, CloseStatus::kKeep);
+  if (spill) devices::CloseDeviceHistorySpill(s);
   return !stopped;
 }
 
-int Run(CoreState& state, const ElementServices& services, std::istream& input) {
+int Run(CoreState& state, std::istream& input) {
   SetDimensionLimits(state.limits, kResponseLimits);
   LoadControlFiles(state);
   auto run = std::make_unique<ResponseRun>(state);
@@ -362,9 +468,11 @@ int Run(CoreState& state, const ElementServices& services, std::istream& input) 
     const std::string problem = CheckIntegratorOptions(o(OPTION_ANALYSIS_KIND), o(OPTION_INTEGRATOR_CODE),
                                                        o(OPTION_ADDED_DAMPING_SWITCH), o(OPTION_NEWMARK_FORM));
     if (!problem.empty()) FailRun("analysis options: " + problem);
-    if (services.updateElements == nullptr &&
-        (o(OPTION_ANALYSIS_KIND) == 3 || o(OPTION_ADDED_DAMPING_SWITCH) > 0))
-      FailRun("analysis options: elasto-plastic analysis and added damping elements need the element update");
+    // The devices step only in the elasto-plastic analysis; in the others their force vectors
+    // would keep their starting values and the result would leave the devices out.
+    if (o(OPTION_ADDED_DAMPING_SWITCH) > 0 && o(OPTION_ANALYSIS_KIND) != 3 && HasDeviceElements(r))
+      FailRun("analysis options: the device elements take part only in the elasto-plastic analysis (analysis kind 3), "
+              "not in analysis kind " + std::to_string(o(OPTION_ANALYSIS_KIND)));
     const int ld = r.ld, N = state.dofs.wholeOrder;
     for (Vector* m : {&r.M, &r.K, &r.Phi, &r.C, &r.Cd, &r.Kf, &r.Kp, &r.K0}) FillMatrix(ld, 1, N, 0.0, m->data());
     FillVector(ld, 1, N, 0.0, r.lambda.data());
@@ -390,8 +498,10 @@ int Run(CoreState& state, const ElementServices& services, std::istream& input) 
     } else if (o(OPTION_FACTOR_MODE) == 2) {
       ReadFloorElementFactors(state, r.factors);
     }
+    if (RecordStoreGetShort(state, UNIT_MODEL_SHORT, TABLE_BUILDING, devices::HISTORY_DEVICE_COUNT_FIELD, 1, 0, 0) >= 1)
+      DeclareHistoryCodes(r);
     bool allRan = true;
-    for (int c = 1; c <= state.header(39); ++c) allRan = RunCase(r, services, c) && allRan;
+    for (int c = 1; c <= state.header(39); ++c) allRan = RunCase(r, c) && allRan;
     if (allRan)
       RecordStorePutShort(state, UNIT_MODEL_SHORT, TABLE_BUILDING, RUN_STAGE_FIELD, 1, 0, 0, 3);
     else
@@ -411,11 +521,11 @@ int Run(CoreState& state, const ElementServices& services, std::istream& input) 
 
 }  // namespace
 
-int ResponseMain(int32_t silentMode, const ElementServices& services, std::istream& input) {
+int ResponseMain(int32_t silentMode, std::istream& input) {
   return RunSolverProgram([&]() {
     CoreState state;
     state.SilentMode = silentMode;
-    return Run(state, services, input);
+    return Run(state, input);
   });
 }
 

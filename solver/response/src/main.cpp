@@ -3,7 +3,4 @@
 
 #include "response/ResponseMain.h"
 
-int main() {
-  response::ElementServices services;
-  return response::ResponseMain(0, services, std::cin);
-}
+int main() { return response::ResponseMain(0, std::cin); }

@@ -1,8 +1,8 @@
 #include "integration/ElementForces.h"
 
 #include <cmath>
-#include <string>
 
+#include "hysteresis/ElementUpdate.h"
 #include "integration/TimeIntegration.h"
 #include "linalg/DenseKernels.h"
 #include "solvercore/constants.h"
@@ -41,89 +41,71 @@ double ElementForce(CoreState& s, int mode, int kind, int item, int sub1, int su
   return field == 0 ? 0.0 : Current(s, kind, field, item, sub1, sub2);
 }
 
-struct Freedoms {
-  const DofGroups& g;
-  bool has(int grp) const { return g.count[size_t(grp)] > 0; }
-  int first(int grp) const { return g.first[size_t(grp)]; }
-};
-
-// Forces of a spring at the base freedoms Xo, Yo, theta-o.
-void AddAngledSpring(const Freedoms& f, int mode, int direction, double angle, double lever, double* r, double value) {
-  if (mode == 2) {
-    const double c = std::cos(angle), s = std::sin(angle);
-    const double toX = direction == 1 ? c : s, toY = direction == 1 ? s : c;
-    if (f.has(4)) r[f.first(4) - 1] += toX * value;
-    if (f.has(5)) r[f.first(5) - 1] += toY * value;
-  } else if (mode == 3 && f.g.count[6] >= 1) {
-    r[f.first(6) - 1] += (direction == 1 ? -lever : lever) * value;
-  }
+// The element force F of a spring at the base, node or rocking freedoms (projection mode 2 or 3).
+void Angled(const CoreState& s, int mode, int direction, double angle, double lever, std::vector<double>& r, double F) {
+  hyst::ProjectAngledSpring(s, mode, direction, angle, lever, r, F);
 }
-
-// The same at the freedoms X(k), Y(k), theta(k) of floor k.
-void AddNodeSpring(const Freedoms& f, int mode, int k, int direction, double angle, double lever, double* r,
-                   double value) {
-  if (mode == 2) {
-    const double c = std::cos(angle), s = std::sin(angle);
-    const double toX = direction == 1 ? c : s, toY = direction == 1 ? s : c;
-    if (f.has(1)) r[f.first(1) + k - 2] += toX * value;
-    if (f.has(2)) r[f.first(2) + k - 2] += toY * value;
-  } else if (mode == 3 && f.g.count[3] >= 1) {
-    r[f.first(3) + k - 2] += (direction == 1 ? -lever : lever) * value;
-  }
-}
-
-// A rocking spring at the rocking freedoms Rx, Ry.
-void AddBaseSpring(const Freedoms& f, int position, double angle, double* r, double value) {
-  const double c = std::cos(angle), s = std::sin(angle);
-  const double toRx = position == 1 ? c : s, toRy = position == 1 ? s : c;
-  if (f.has(7)) r[f.first(7) - 1] += toRx * value;
-  if (f.has(8)) r[f.first(8) - 1] += toRy * value;
+void Node(const CoreState& s, int mode, int floor, int direction, double angle, double lever, std::vector<double>& r,
+          double F) {
+  hyst::ProjectNodeSpring(s, mode, floor, direction, angle, lever, r, F);
 }
 
 }  // namespace
 
 FrameForceWork::FrameForceWork(const DimensionLimits& limits)
-    : elementValues(size_t(limits(3)) * 4, 0.0), nodeForces(size_t(limits(3)), 0.0), memberValues(size_t(limits(3)), 0.0) {}
+    : elementValues(size_t(limits(3)) * 4, 0.0),
+      nodeForces(size_t(limits(3)), 0.0),
+      memberWork(size_t(limits(3)) * 4, 0.0),
+      incidence(size_t(limits(3)) * size_t(limits(3)), 0.0),
+      moments(size_t(limits(3)) * size_t(limits(3)), 0.0),
+      frames_(size_t(limits(2))),
+      members_(2 * size_t(limits(2)), std::vector<double>(size_t(limits(3)), 0.0)) {}
 
-void AssembleElementForces(CoreState& state, int mode, const ModelCountTables& counts, double* r,
+std::vector<double>& FrameForceWork::Members(int direction, int frame) {
+  return members_.at(size_t(direction - 1) * frames_ + size_t(frame - 1));
+}
+
+void AssembleElementForces(CoreState& state, int mode, const ModelCountTables& counts, std::vector<double>& r,
                            FrameForceWork& work) {
-  const Freedoms f{state.dofs};
   const DofGroups& g = state.dofs;
-  FillVector(g.wholeOrder, 1, g.wholeOrder, 0.0, r);
+  FillVector(g.wholeOrder, 1, g.wholeOrder, 0.0, r.data());
   const bool theta = g.count[3] > 0;
   const bool baseTheta = g.baseOrder >= 1 && g.count[6] == 1;
   const bool baseXY = g.baseOrder >= 1 && (g.count[4] == 1 || g.count[5] == 1);
+  const size_t firstTheta = size_t(g.first[3]), firstBaseTheta = size_t(g.first[6]);
   if (g.baseOrder >= 1) {
     if (g.count[6] == 1)
-      for (int e = 1; e <= state.header(34); ++e) r[f.first(6) - 1] += ElementForce(state, mode, TABLE_BATO, e, 0, 0);
+      for (int e = 1; e <= state.header(34); ++e) r[firstBaseTheta - 1] += ElementForce(state, mode, TABLE_BATO, e, 0, 0);
     if (baseXY) {
       for (int e = 1; e <= state.header(33); ++e)
         for (int u = 1; u <= 2; ++u) {
           const double F = ElementForce(state, mode, TABLE_BMSS, e, 0, 0, u);
           const double lever = baseTheta ? Real(state, TABLE_BMSS, 66 + u, e) : 0.0;
-          AddAngledSpring(f, 2, u, 0.0, lever, r, F);
-          if (baseTheta) AddAngledSpring(f, 3, u, 0.0, lever, r, F);
+          Angled(state, 2, u, 0.0, lever, r, F);
+          if (baseTheta) Angled(state, 3, u, 0.0, lever, r, F);
         }
       for (int p = g.swayFirst; p <= g.swayLast; ++p)
         for (int j = 1; j <= state.header(22 + p); ++j) {
           const double F = ElementForce(state, mode, TABLE_SWAY, p, j, 0);
           const double angle = Real(state, TABLE_SWAY, 71, p, j);
           const double lever = baseTheta ? Real(state, TABLE_SWAY, 72, p, j) : 0.0;
-          AddAngledSpring(f, 2, p, angle, lever, r, F);
-          if (baseTheta) AddAngledSpring(f, 3, p, angle, lever, r, F);
+          Angled(state, 2, p, angle, lever, r, F);
+          if (baseTheta) Angled(state, 3, p, angle, lever, r, F);
         }
     }
     if (g.count[7] == 1 || g.count[8] == 1)
       for (int p = g.rockFirst; p <= g.rockLast; ++p)
-        for (int j = 1; j <= state.header(24 + p); ++j)
-          AddBaseSpring(f, p, Real(state, TABLE_ROCK, 71, p, j), r, ElementForce(state, mode, TABLE_ROCK, p, j, 0));
+        for (int j = 1; j <= state.header(24 + p); ++j) {
+          double F = ElementForce(state, mode, TABLE_ROCK, p, j, 0);
+          hyst::ProjectBaseSpring(state, 2, p, Real(state, TABLE_ROCK, 71, p, j), r, F);
+        }
   }
   if (theta)
     for (int k = 1; k <= state.header(11); ++k)
       for (int j = 1; j <= counts.FloorItemCounts(k, 1); ++j) {
         const double F = ElementForce(state, mode, TABLE_FLTO, k, j, 0);
-        r[f.first(3) + k - 2] += F;
-        if (baseTheta) r[f.first(6) - 1] -= F;
+        r[firstTheta + size_t(k) - 2] += F;
+        if (baseTheta) r[firstBaseTheta - 1] -= F;
       }
   if (g.count[1] == 0 && g.count[2] == 0) return;
   for (int e = 1; e <= state.header(32); ++e) {
@@ -138,9 +120,9 @@ void AssembleElementForces(CoreState& state, int mode, const ModelCountTables& c
         if (m == 3 && !theta) break;
         auto toFloor = [&](int floor, double value) {
           if (floor >= 1) {
-            AddNodeSpring(f, m, floor, u, 0.0, lever, r, value);
+            Node(state, m, floor, u, 0.0, lever, r, value);
           } else if (baseXY && (m == 2 || baseTheta)) {
-            AddAngledSpring(f, m, u, 0.0, lever, r, value);
+            Angled(state, m, u, 0.0, lever, r, value);
           }
         };
         toFloor(A, F);
@@ -150,42 +132,43 @@ void AssembleElementForces(CoreState& state, int mode, const ModelCountTables& c
   }
   for (int p = g.frameFirst; p <= g.frameLast; ++p)
     for (int fr = 1; fr <= state.header(20 + p); ++fr) {
-      const int placement = Short(state, TABLE_FRAM, 8, p, fr);
-      if (placement == 1)
-        FailRun("frame " + std::to_string(fr) + " of direction " + std::to_string(p) +
-                ": member forces from the frame matrices are not available in the response analysis");
+      // Member forces from the frame matrices: the rotations take the frame's member moments.
+      const bool members = Short(state, TABLE_FRAM, 8, p, fr) == 1;
+      const double sign = p == 1 ? -1.0 : 1.0;
       const int levels = counts.FrameSizeTable(p, fr, 1), elements = counts.FrameSizeTable(p, fr, 2);
-      for (int j = 1; j <= levels; ++j) work.nodeForces[size_t(j - 1)] = 0.0;
-      double baseReaction = 0.0;
-      for (int j = 1; j <= elements; ++j) {
-        const double F = ElementForce(state, mode, TABLE_FREL, p, fr, j);
-        work.elementValues[size_t(j - 1)] = F;
-        const int n42 = Short(state, TABLE_FREL, 42, p, fr, j), n43 = Short(state, TABLE_FREL, 43, p, fr, j);
-        const int orient = Short(state, TABLE_FREL, 44, p, fr, j);
-        const int plus = orient == 3 || orient == 4 ? n42 : n43;
-        const int minus = orient == 3 || orient == 4 ? n43 : n42;
-        auto add = [&](int node, double value) {
-          if (node == 0)
-            baseReaction += value;
-          else if (node >= 1 && node <= levels)
-            work.nodeForces[size_t(node - 1)] += value;
-        };
-        add(plus, F);
-        add(minus, -F);
-      }
+      for (int j = 1; j <= elements; ++j)
+        work.elementValues[size_t(j - 1)] = ElementForce(state, mode, TABLE_FREL, p, fr, j);
+      double baseReaction = 0.0, baseMoment = 0.0;
+      hyst::AddFrameNodeForces(state, p, fr, counts, work.elementValues, work.nodeForces, baseReaction);
+      std::vector<double>& memberValues = work.Members(p, fr);
+      // Modes 2 to 4 keep the member moments of the last mode-1 call and have no base moment.
+      if (members && mode == 1)
+        hyst::ComputeFrameMemberForces(state, p, fr, counts, work.elementValues, work.memberWork, memberValues,
+                                       baseMoment, work.incidence, work.moments);
       for (int j = 1; j <= levels; ++j) {
         const int L = Short(state, TABLE_FRMA, 1, p, fr, j);
         if (L < 1) continue;
         const double angle = Real(state, TABLE_FRMA, 10, p, fr, j);
         const double lever = theta ? Real(state, TABLE_FRMA, 11, p, fr, j) : 0.0;
-        AddNodeSpring(f, 2, L, p, angle, lever, r, work.nodeForces[size_t(j - 1)]);
-        if (theta) AddNodeSpring(f, 3, L, p, angle, lever, r, work.nodeForces[size_t(j - 1)]);
+        const double node = work.nodeForces[size_t(j - 1)];
+        Node(state, 2, L, p, angle, lever, r, node);
+        if (theta) {
+          if (members)
+            Node(state, 3, L, p, angle, sign, r, size_t(j) <= memberValues.size() ? memberValues[size_t(j - 1)] : 0.0);
+          else
+            Node(state, 3, L, p, angle, lever, r, node);
+        }
       }
       if (baseXY) {
         const double angle = Real(state, TABLE_FRAM, 10, p, fr);
         const double lever = theta ? Real(state, TABLE_FRAM, 11, p, fr) : 0.0;
-        AddAngledSpring(f, 2, p, angle, lever, r, baseReaction);
-        if (baseTheta) AddAngledSpring(f, 3, p, angle, lever, r, baseReaction);
+        Angled(state, 2, p, angle, lever, r, baseReaction);
+        if (baseTheta) {
+          if (members)
+            Angled(state, 3, p, angle, sign, r, baseMoment);
+          else
+            Angled(state, 3, p, angle, lever, r, baseReaction);
+        }
       }
     }
 }
@@ -279,36 +262,25 @@ void AccumulateEnergies(CoreState& state, const ModelCountTables& counts, double
   e.E3 = e.E1 - e.E2 - e.E4 - e.E5;
 }
 
-void UpdateResponseMaximum(CoreState& state, int kind, int valueField, int timeField, int32_t t, int item, int sub1,
-                           int sub2, double value) {
-  const double stored = RecordStoreGetReal(state, UNIT_RESULT_REAL, kind, valueField, item, sub1, sub2);
-  if (std::fabs(stored) < std::fabs(value)) {
-    RecordStorePutReal(state, UNIT_RESULT_REAL, kind, valueField, item, sub1, sub2, std::fabs(value));
-    RecordStorePutResultLong(state, UNIT_RESULT_LONG, kind, timeField, item, sub1, sub2, t);
-  }
-}
-
-void RecordStepOutput(CoreState& state, int32_t t, int32_t historySwitch, int32_t start, int32_t end,
-                      int32_t interval, const StepResponse& r, double aX, double aY, double aR,
-                      const EnergySums& e, const HistoryWriters& writers) {
+void RecordStepOutput(CoreState& state, int32_t t, const hyst::HistoryOutputWindow& window,
+                      const hyst::ResponseVectors& r, const double* Fd, const double* Fs, double aX, double aY,
+                      double aR, const EnergySums& e) {
   const int rocking = state.options(OPTION_ROCKING_ACCUMULATION);
+  // V1 absolute acceleration, V2-V4 relative responses with rocking, V5-V7 a, v, x
+  const std::vector<double>& absAcc = r.v[0];
   for (int i = 1; i <= state.dofs.wholeOrder; ++i) {
     const size_t k = size_t(i - 1);
-    UpdateResponseMaximum(state, TABLE_EIGEN_ALL, 1, 1, t, i, 0, 0, r.absAcc[k]);
-    if (rocking == 0 || rocking == 1) {
-      const double* src[3] = {rocking == 0 ? r.relA : r.a, rocking == 0 ? r.relV : r.v, rocking == 0 ? r.relX : r.x};
-      for (int f = 0; f < 3; ++f) UpdateResponseMaximum(state, TABLE_EIGEN_ALL, 2 + f, 2 + f, t, i, 0, 0, src[f][k]);
-    }
-    UpdateResponseMaximum(state, TABLE_EIGEN_ALL, 5, 5, t, i, 0, 0, r.Fd[k]);
-    UpdateResponseMaximum(state, TABLE_EIGEN_ALL, 6, 6, t, i, 0, 0, r.Fs[k]);
+    hyst::UpdateResponseMaximum(state, TABLE_EIGEN_ALL, 1, 1, t, i, 0, 0, absAcc[k]);
+    if (rocking == 0 || rocking == 1)
+      for (int f = 0; f < 3; ++f)
+        hyst::UpdateResponseMaximum(state, TABLE_EIGEN_ALL, 2 + f, 2 + f, t, i, 0, 0,
+                                    r.v[size_t(rocking == 0 ? 1 + f : 4 + f)][k]);
+    hyst::UpdateResponseMaximum(state, TABLE_EIGEN_ALL, 5, 5, t, i, 0, 0, Fd[k]);
+    hyst::UpdateResponseMaximum(state, TABLE_EIGEN_ALL, 6, 6, t, i, 0, 0, Fs[k]);
   }
-  if (writers.floor != nullptr) {
-    writers.floor(state, t, historySwitch, start, end, interval, 1, 1, r.absAcc, r.relA, r.relV, r.relX, r.a, r.v, r.x);
-    for (int k = 1; k <= state.header(11); ++k)
-      writers.floor(state, t, historySwitch, start, end, interval, TABLE_FLOR, k, r.absAcc, r.relA, r.relV, r.relX, r.a,
-                    r.v, r.x);
-  }
-  if (writers.system != nullptr) writers.system(state, t, historySwitch, start, end, interval, aX, aY, aR, e);
+  hyst::WriteFloorHistories(state, t, window, TABLE_BUILDING, 1, r);
+  for (int k = 1; k <= state.header(11); ++k) hyst::WriteFloorHistories(state, t, window, TABLE_FLOR, k, r);
+  hyst::WriteSystemHistories(state, t, window, TABLE_WAVE, 1, {aX, aY, aR, e.E1, e.E2, e.E3, e.E4, e.E5});
 }
 
 }  // namespace core

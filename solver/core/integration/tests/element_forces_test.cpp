@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "integration/ElementForces.h"
+#include "integration/TimeIntegration.h"
+#include "solvercore/constants.h"
 #include "solvercore/recordstore.h"
 #include "solvercore/resultfiles.h"
 #include "testmodel.h"
@@ -48,24 +50,101 @@ TEST(AssembleElementForces, TorsionSpringsByModeAndDeviceFlag) {
   } cases[] = {{1, 10.15}, {2, 20.15}, {3, 20.46}, {4, 20.50}, {5, 0.0}};
   for (const auto& c : cases) {
     std::vector<double> r(8, 99.0);
-    core::AssembleElementForces(m.state, c.mode, m.counts, r.data(), work);
+    core::AssembleElementForces(m.state, c.mode, m.counts, r, work);
     EXPECT_DOUBLE_EQ(r[size_t(theta - 1)], c.force) << c.mode;
     EXPECT_DOUBLE_EQ(r[size_t(base - 1)], -c.force) << c.mode;  // the base takes the reaction
   }
 }
 
-TEST(UpdateResponseMaximum, KeepsTheFirstTimeOfTheLargestMagnitude) {
-  Model m;
-  struct Step {
-    int32_t t;
-    double value, max;
-    int32_t time;
-  } steps[] = {{100, -2.0, 2.0, 100}, {200, 1.5, 2.0, 100}, {300, 2.0, 2.0, 100}, {400, -3.0, 3.0, 400}};
-  for (const auto& s : steps) {
-    core::UpdateResponseMaximum(m.state, core::TABLE_EIGEN_ALL, 4, 4, s.t, 2, 0, 0, s.value);
-    EXPECT_EQ(core::RecordStoreGetReal(m.state, core::UNIT_RESULT_REAL, core::TABLE_EIGEN_ALL, 4, 2, 0, 0), s.max);
-    EXPECT_EQ(core::RecordStoreGetResultLong(m.state, core::UNIT_RESULT_LONG, core::TABLE_EIGEN_ALL, 4, 2, 0, 0),
-              s.time);
+// One floor with X and theta and one X frame of one element from the ground to the floor with
+// force F. A frame at lever l from the centre and a frame whose member moments come from an
+// element eccentric by l at its upper end put the same moment on the rotation; the member
+// moments of the restoring forces are kept for the device force vectors.
+TEST(AssembleElementForces, FrameMemberMomentsActOnTheRotation) {
+  const double F = 7.0, l = 2.5;
+  for (int members : {0, 1}) {
+    testsupport::ScratchDir dir;
+    core::CoreState state;
+    core::ModelCountTables counts;
+    coretest::InitState(state, dir.path());
+    core::HeaderImage image(state.limits);
+    counts.Resize(state.limits);
+    image.SetWord(1, 1);
+    image.SetWord(3, 1);
+    image.SetWord(11, 1);
+    image.SetWord(21, 1);
+    counts.FrameSizeTable(1, 1, 1) = 1;
+    counts.FrameSizeTable(1, 1, 2) = 1;
+    image.SetCounts(counts);
+    image.DeriveItemCounts(counts);
+    core::CreateModelWorkFiles(state, image, counts);
+    core::OpenResultFiles(state, 0, 1, 0);
+    auto S = [&](int kind, int field, int item, int sub1, int sub2, int v) {
+      core::RecordStorePutShort(state, core::UNIT_MODEL_SHORT, kind, field, item, sub1, sub2, int16_t(v));
+    };
+    auto R = [&](int kind, int field, int item, int sub1, int sub2, double v) {
+      core::RecordStorePutReal(state, core::UNIT_MODEL_REAL, kind, field, item, sub1, sub2, v);
+    };
+    S(core::TABLE_FREL, 42, 1, 1, 1, 0);
+    S(core::TABLE_FREL, 43, 1, 1, 1, 1);
+    S(core::TABLE_FREL, 44, 1, 1, 1, 2);
+    S(core::TABLE_FRMA, 1, 1, 1, 1, 1);
+    S(core::TABLE_FRAM, 8, 1, 1, 0, members);
+    if (members == 1)
+      R(core::TABLE_FREL, 63, 1, 1, 1, l);
+    else
+      R(core::TABLE_FRMA, 11, 1, 1, 1, l);
+    core::RecordStorePutReal(state, core::UNIT_RESULT_REAL, core::TABLE_FREL, 15, 1, 1, 1, F);
+    core::FrameForceWork work(state.limits);
+    const size_t x = size_t(state.dofs.first[1] - 1), theta = size_t(state.dofs.first[3] - 1);
+    std::vector<double> r(4, 0.0);
+    core::AssembleElementForces(state, 1, counts, r, work);
+    EXPECT_DOUBLE_EQ(r[x], F) << members;
+    EXPECT_DOUBLE_EQ(r[theta], -l * F) << members;
+    // the element is no device: nothing on X in mode 2, the kept member moment on the rotation
+    core::AssembleElementForces(state, 2, counts, r, work);
+    EXPECT_DOUBLE_EQ(r[x], 0.0) << members;
+    EXPECT_DOUBLE_EQ(r[theta], members == 1 ? -l * F : 0.0) << members;
+    state.files.CloseAll();
+  }
+}
+
+// The per-freedom maxima of a step: fields 2-4 follow the rocking switch (relative responses with
+// rocking, the plain ones, or none), field 1 and the forces always; the first time of the
+// largest magnitude is kept.
+TEST(RecordStepOutput, FreedomMaximaFollowTheRockingSwitch) {
+  for (int rocking : {0, 1, 2}) {
+    Model m;
+    m.state.options(core::OPTION_ROCKING_ACCUMULATION) = int16_t(rocking);
+    hyst::ResponseVectors r;
+    for (int k = 1; k <= 10; ++k) r.V(k).assign(8, 0.0);
+    const std::vector<double> Fd(8, -0.5), Fs(8, 0.25);
+    const core::EnergySums e;
+    const hyst::HistoryOutputWindow none;
+    struct Step {
+      int32_t t;
+      double scale;
+    } steps[] = {{100, -2.0}, {200, 1.5}, {300, 2.0}, {400, -3.0}};
+    for (const auto& s : steps) {
+      for (int k = 1; k <= 7; ++k) r.V(k)[1] = s.scale * k;
+      core::RecordStepOutput(m.state, s.t, none, r, Fd.data(), Fs.data(), 0.0, 0.0, 0.0, e);
+    }
+    auto max = [&](int field) {
+      return core::RecordStoreGetReal(m.state, core::UNIT_RESULT_REAL, core::TABLE_EIGEN_ALL, field, 2, 0, 0);
+    };
+    auto when = [&](int field) {
+      return core::RecordStoreGetResultLong(m.state, core::UNIT_RESULT_LONG, core::TABLE_EIGEN_ALL, field, 2, 0, 0);
+    };
+    EXPECT_EQ(max(1), 3.0);
+    EXPECT_EQ(when(1), 400);
+    for (int f = 2; f <= 4; ++f) {
+      const double expected = rocking == 0 ? 3.0 * f : rocking == 1 ? 3.0 * (f + 3) : 0.0;
+      EXPECT_EQ(max(f), expected) << rocking << " " << f;
+      EXPECT_EQ(when(f), rocking == 2 ? 0 : 400) << rocking << " " << f;
+    }
+    EXPECT_EQ(max(5), 0.5);
+    EXPECT_EQ(when(5), 100);  // equal magnitudes keep the first time
+    EXPECT_EQ(max(6), 0.25);
   }
 }
 

@@ -5,7 +5,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "devices/DeviceHistoryStore.h"
 #include "devicestiffness/FrequencyStiffness.h"
+#include "hysteresis/ElementHistoryFile.h"
+#include "hysteresis/ElementUpdate.h"
+#include "hysteresis/RootSearch.h"
 #include "integration/ElementForces.h"
 #include "integration/GroundMotion.h"
 #include "integration/TimeIntegration.h"
@@ -36,8 +40,13 @@ struct ResponseRun {
   Vector massT, floorWork, frameLateral, frameFull, frameWork;
   Vector incidence, floorElements;
 
-  // response vectors
-  Vector a, v, x, da, dv, dx, Fd, Fs, Fp, g, g1, g2, absAcc, relA, relV, relX;
+  // The ten response vectors the element update reads (V1..V10) live in one place, so that the
+  // update and the output see the step's values without copies.
+  hyst::ResponseVectors vectors;
+  Vector &absAcc = vectors.V(1), &relA = vectors.V(2), &relV = vectors.V(3), &relX = vectors.V(4);
+  Vector &a = vectors.V(5), &v = vectors.V(6), &x = vectors.V(7), &da = vectors.V(8), &dv = vectors.V(9),
+         &dx = vectors.V(10);
+  Vector Fd, Fs, Fp, g, g1, g2;
   Vector k1s, k2s, k3s, k4s, D2, D3, D4, floorEnergy, work1, work2, work3;
   Vector stepWork[8];
   core::StepWork step;
@@ -55,6 +64,12 @@ struct ResponseRun {
   core::DeviceCatalogueTables catalogues;
   core::FactorTable factors;
   core::DependenceTable dependence;
+
+  // the element update: flags it raises, its work files and the history devices' store
+  hyst::YieldFlagTables yieldFlags;
+  hyst::ElementHistoryFile elementHistory;
+  hyst::RootSearchReport searches;
+  devices::DeviceHistoryArrays deviceHistory;
 
   double dt = 0.0;
   int32_t stepNumber = 0;

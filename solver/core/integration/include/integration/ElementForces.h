@@ -5,20 +5,28 @@
 #include <cstdint>
 #include <vector>
 
+#include "hysteresis/ElementUpdate.h"
 #include "solvercore/state.h"
 
 namespace core {
 
-// Work vectors of the frames, sized once for the limits.
+// Work vectors of the frames, sized once for the limits, and the member moments of each frame,
+// kept from the restoring forces for the device force vectors.
 struct FrameForceWork {
   explicit FrameForceWork(const DimensionLimits& limits);
-  std::vector<double> elementValues, nodeForces, memberValues;
+  std::vector<double> elementValues, nodeForces, memberWork, incidence, moments;
+  std::vector<double>& Members(int direction, int frame);
+
+ private:
+  size_t frames_;
+  std::vector<std::vector<double>> members_;
 };
 
 // result := the element forces over the freedoms: mode 1 the restoring forces of the ordinary
 // elements, modes 2, 3, 4 the three force vectors of the device elements. Frames whose member
-// forces are taken from the frame matrices (TABLE_FRAM field 8 = 1) are refused with a message.
-void AssembleElementForces(CoreState& state, int mode, const ModelCountTables& counts, double* result,
+// forces are taken from the frame matrices (TABLE_FRAM field 8 = 1) put their member moments on
+// the rotations.
+void AssembleElementForces(CoreState& state, int mode, const ModelCountTables& counts, std::vector<double>& result,
                            FrameForceWork& work);
 
 // Floor restoring forces (Fs, plus D2 with devices) into TABLE_FLOR fields 10, 20, 30 of unit 33.
@@ -34,28 +42,11 @@ void AccumulateEnergies(CoreState& state, const ModelCountTables& counts, double
                         const double* g, const double* a, const double* v, const double* Fp, EnergySums& e,
                         double* floorEnergy, double* work);
 
-// The stored maximum of an item and the time it was reached: |value| and t are kept when the
-// stored magnitude is smaller.
-void UpdateResponseMaximum(CoreState& state, int kind, int valueField, int timeField, int32_t t, int item, int sub1,
-                           int sub2, double value);
-
-// Writers of the time-history records of a step, supplied by the element update.
-struct HistoryWriters {
-  // kind 1 once, kind 2 per floor: t, switch, start, end, interval, kind, item, seven vectors
-  void (*floor)(CoreState& state, int32_t t, int32_t historySwitch, int32_t start, int32_t end, int32_t interval,
-                int kind, int item, const double* absAcc, const double* relA, const double* relV,
-                const double* relX, const double* a, const double* v, const double* x) = nullptr;
-  void (*system)(CoreState& state, int32_t t, int32_t historySwitch, int32_t start, int32_t end, int32_t interval,
-                 double aX, double aY, double aR, const EnergySums& e) = nullptr;
-};
-
-struct StepResponse {
-  const double *absAcc, *relA, *relV, *relX, *a, *v, *x, *Fd, *Fs;
-};
-
-// Per-freedom maxima of the step and the time-history records.
-void RecordStepOutput(CoreState& state, int32_t t, int32_t historySwitch, int32_t start, int32_t end,
-                      int32_t interval, const StepResponse& r, double aX, double aY, double aR,
-                      const EnergySums& e, const HistoryWriters& writers);
+// Per-freedom maxima of the step (kind 28) and the floor and system time-history records of an
+// output step. r holds V1..V7 of the element update (absolute acceleration, relative responses
+// with rocking, a, v, x).
+void RecordStepOutput(CoreState& state, int32_t t, const hyst::HistoryOutputWindow& window,
+                      const hyst::ResponseVectors& r, const double* Fd, const double* Fs, double aX, double aY,
+                      double aR, const EnergySums& e);
 
 }  // namespace core
