@@ -363,7 +363,8 @@ struct Driver {
 }  // namespace
 
 void UpdateElementsStep(ElementStepContext& ctx) {
-  if (ctx.step > 0) ctx.devices.stepNumber = ctx.time / ctx.step + 1;
+  // The caller counts steps from the case start; a caller that does not gets the count from t = 0.
+  if (ctx.devices.stepNumber <= 0 && ctx.step > 0) ctx.devices.stepNumber = ctx.time / ctx.step + 1;
   if (ctx.devices.ved1 == nullptr && ctx.dispatch.catalogues != nullptr) ctx.devices.ved1 = ctx.dispatch.catalogues->Find(1032);
   if (ctx.devices.dependence == nullptr) ctx.devices.dependence = ctx.dispatch.dependence;
   if (ctx.devices.counts == nullptr) ctx.devices.counts = &ctx.counts;

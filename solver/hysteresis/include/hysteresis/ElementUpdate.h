@@ -210,7 +210,7 @@ void WriteWaveMaxima(core::CoreState& core, const core::ModelCountTables& counts
 
 // ---- Spring and device drivers --------------------------------------------------------------
 struct DeviceDriverContext {
-  std::int32_t stepNumber = 0;                         // time over step length, plus 1
+  std::int32_t stepNumber = 0;  // steps since the case start, from 1; 0 = time over step length, plus 1
   devices::DeviceHistoryArrays* deviceHistory = nullptr;  // the store of the history devices
   // The VED1 catalogue (code 1032), the dependence table of the multi-shear rules and the frame
   // counts; the element update fills what is not set from its own context.
