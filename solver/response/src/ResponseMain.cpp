@@ -242,7 +242,8 @@ void UpdateElements(ResponseRun& r, int32_t t) {
                                &r.yieldFlags,
                                floorElements ? &r.incidence : nullptr,
                                floorElements ? &r.floorElements : nullptr,
-                               drivers};
+                               drivers,
+                               &r.elementWork};
   r.yieldFlags.level = 0;
   hyst::UpdateElementsStep(ctx);
   const int frames = s.limits(2);
