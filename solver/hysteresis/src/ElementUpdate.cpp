@@ -22,8 +22,12 @@ struct Driver {
   HysteresisState s;
   MultiShearWork w;
   LoadContext lc;
+  ElementUpdateWork own;
+  ElementUpdateWork& wk;
+  FrameWork& fw;
 
-  explicit Driver(ElementStepContext& c) : ctx(c), core(c.core), lc{c.core, c.step, c.vectors} {}
+  explicit Driver(ElementStepContext& c)
+      : ctx(c), core(c.core), lc{c.core, c.step, c.vectors}, wk(c.work != nullptr ? *c.work : own), fw(wk.fw) {}
 
   YieldFlagTables& Flags() {
     static thread_local YieldFlagTables none;
@@ -123,10 +127,10 @@ struct Driver {
     UpdateResultantResponse(core, at, 3, s, w);
   }
 
-  FrameWork fw;
-
-  static std::vector<double> Multiply(const std::vector<double>& A, int ld, int n, const std::vector<double>& x) {
-    std::vector<double> y(static_cast<std::size_t>(n > 0 ? n : 0), 0.0);
+  // y := A x over the first n rows and columns (A with leading dimension ld); y must not be x.
+  static void Multiply(const std::vector<double>& A, int ld, int n, const std::vector<double>& x,
+                       std::vector<double>& y) {
+    y.assign(static_cast<std::size_t>(n > 0 ? n : 0), 0.0);
     for (int r = 1; r <= n; ++r) {
       double sum = 0.0;
       for (int c = 1; c <= n; ++c) {
@@ -136,7 +140,6 @@ struct Driver {
       }
       y[static_cast<std::size_t>(r - 1)] = sum;
     }
-    return y;
   }
 
   // The frame pass: level response, base correction, and for frame model 1 the element step and
@@ -172,15 +175,16 @@ struct Driver {
     }
     if (model != 1) return;
     const int ld = std::max<int>(core.limits(3), std::max(NL, NE));
-    std::vector<double> T;
+    std::vector<double>& T = wk.T;
     if (L == 1 || L == 3) {
-      std::vector<double> K(static_cast<std::size_t>(ld) * static_cast<std::size_t>(ld), 0.0);
-      core::RecordStoreTransferSymmetricMatrix(core, ld, 1, 34, 33, 1, d, f, 0, 1, NL, K.data());
-      const std::vector<double> product = Multiply(K, ld, NL, full ? fw.LV[9] : fw.LV[3]);
+      wk.K.assign(static_cast<std::size_t>(ld) * static_cast<std::size_t>(ld), 0.0);
+      core::RecordStoreTransferSymmetricMatrix(core, ld, 1, 34, 33, 1, d, f, 0, 1, NL, wk.K.data());
+      Multiply(wk.K, ld, NL, full ? fw.LV[9] : fw.LV[3], wk.product);
       BuildFrameElementIncidence(core, 4, d, f, ctx.counts, ld, T);
-      (full ? fw.F4 : fw.F2) = Multiply(T, ld, NL, product);
+      Multiply(T, ld, NL, wk.product, full ? fw.F4 : fw.F2);
     }
-    std::vector<double> F2(static_cast<std::size_t>(std::max(NL, NE)), 0.0);
+    std::vector<double>& F2 = wk.F2;
+    F2.assign(static_cast<std::size_t>(std::max(NL, NE)), 0.0);
     fw.F5.assign(F2.size(), 0.0);
     fw.previousEnds = ElementEnds{};
     for (int e = 1; e <= NE; ++e) {
@@ -209,16 +213,18 @@ struct Driver {
       F2[static_cast<std::size_t>(e - 1)] = s.R(45);
       if (full) fw.F5[static_cast<std::size_t>(e - 1)] = s.R(102);
     }
-    std::vector<double> F10(static_cast<std::size_t>(NL > 0 ? NL : 0), 0.0);
+    std::vector<double>& F10 = wk.F10;
+    F10.assign(static_cast<std::size_t>(NL > 0 ? NL : 0), 0.0);
     for (int e = 1; e <= NL; ++e) F10[static_cast<std::size_t>(e - 1)] = detail::At(core, core::TABLE_FREL, d, f, e).Rv(25, 61);
     BuildFrameElementIncidence(core, 4, d, f, ctx.counts, ld, T);
-    std::vector<double> F11(F10.size(), 0.0);
+    std::vector<double>& F11 = wk.F11;
+    F11.assign(F10.size(), 0.0);
     for (std::size_t k = 0; k < F11.size(); ++k) F11[k] = F2[k] * F10[k];
-    fw.F6 = Multiply(T, ld, NL, F11);
+    Multiply(T, ld, NL, F11, fw.F6);
     fw.F7.assign(fw.F6.size(), 0.0);
     if (full && Flags().stiffness.Frame(d, f) > 0) {
       for (std::size_t k = 0; k < F11.size(); ++k) F11[k] = fw.F5[k] * F10[k];
-      fw.F7 = Multiply(T, ld, NL, F11);
+      Multiply(T, ld, NL, F11, fw.F7);
     }
     fw.previousEnds = ElementEnds{};
     for (int e = 1; e <= NE; ++e) {
@@ -234,7 +240,8 @@ struct Driver {
   }
 
   // Work matrices of the model-2 frames, kept between frames and steps.
-  std::vector<double> frameK, frameM, lateralWork, fullWork, levelForces, solveWork;
+  std::vector<double>&frameK = wk.frameK, &frameM = wk.frameM, &lateralWork = wk.lateralWork,
+                      &fullWork = wk.fullWork, &levelForces = wk.levelForces;
 
   void ReadCoupledMatrix(int d, int f, int NL, int ldM) {
     frameM.assign(static_cast<std::size_t>(ldM) * static_cast<std::size_t>(ldM), 0.0);
@@ -263,7 +270,8 @@ struct Driver {
     fw.F5.assign(ne, 0.0);
     fw.F6.assign(ne, 0.0);
     fw.F7.assign(ne, 0.0);
-    std::vector<double> F11(ne, 0.0);
+    std::vector<double>& F11 = wk.F11;
+    F11.assign(ne, 0.0);
     fw.previousEnds = ElementEnds{};
     auto element = [&](int e) {
       return ElementAddress{core::TABLE_FREL, static_cast<std::int16_t>(d), static_cast<std::int16_t>(f),
@@ -341,7 +349,8 @@ struct Driver {
     const int ld = core.limits(1);
     for (int pass = 0; pass < 2; ++pass) {
       const int from = pass == 0 ? 71 : 91, to = pass == 0 ? 73 : 93;
-      std::vector<double> x(static_cast<std::size_t>(n));
+      std::vector<double>& x = wk.x;
+      x.assign(static_cast<std::size_t>(n), 0.0);
       for (int e = 1; e <= n; ++e) {
         const double weight = static_cast<std::size_t>(e) <= ctx.floorElementWeights->size()
                                   ? (*ctx.floorElementWeights)[static_cast<std::size_t>(e - 1)]
@@ -363,7 +372,8 @@ struct Driver {
 }  // namespace
 
 void UpdateElementsStep(ElementStepContext& ctx) {
-  if (ctx.step > 0) ctx.devices.stepNumber = ctx.time / ctx.step + 1;
+  // The caller counts steps from the case start; a caller that does not gets the count from t = 0.
+  if (ctx.devices.stepNumber <= 0 && ctx.step > 0) ctx.devices.stepNumber = ctx.time / ctx.step + 1;
   if (ctx.devices.ved1 == nullptr && ctx.dispatch.catalogues != nullptr) ctx.devices.ved1 = ctx.dispatch.catalogues->Find(1032);
   if (ctx.devices.dependence == nullptr) ctx.devices.dependence = ctx.dispatch.dependence;
   if (ctx.devices.counts == nullptr) ctx.devices.counts = &ctx.counts;

@@ -85,6 +85,19 @@ TEST_F(ModelFixture, ModelHasTheFreedomsTheTestsAssume) {
   EXPECT_EQ(state.dofs.count[3], 0);
 }
 
+// The history devices number their steps from the case start: a case that starts after t = 0
+// keeps the caller's count; without one the count comes from the time.
+TEST_F(ModelFixture, DeviceStepNumberIsTheCallersWhenGiven) {
+  hyst::YieldFlagTables flags(1);
+  auto given = Context(50000, flags);
+  given.devices.stepNumber = 2;
+  hyst::UpdateElementsStep(given);
+  EXPECT_EQ(given.devices.stepNumber, 2);
+  auto fromTime = Context(50000, flags);
+  hyst::UpdateElementsStep(fromTime);
+  EXPECT_EQ(fromTime.devices.stepNumber, 6);
+}
+
 // ---- Dispatch ------------------------------------------------------------------------------
 
 TEST(DispatchRoutes, EachCodeReachesItsRoutine) {

@@ -109,6 +109,7 @@ void Rebuild(ResponseRun& r, bool first) {
   CopyMatrix(ld, 1, N, r.K.data(), r.K0.data());
   const int rule = o(OPTION_EIGEN_ITERATION_RULE);
   if (rule == 2 || (rule == 1 && first)) {
+    r.frequencyWork.ved1 = r.catalogues.Find(1032);
     IterateFrequencyStiffness(s, r.driver, 1, r.counts, r.M.data(), r.K.data(), r.K0.data(), r.Kf.data(),
                               r.lambda.data(), r.Phi.data(), r.omega.data(), r.eigenWork, r.frequencyWork, r.omega1);
   }
@@ -242,7 +243,8 @@ void UpdateElements(ResponseRun& r, int32_t t) {
                                &r.yieldFlags,
                                floorElements ? &r.incidence : nullptr,
                                floorElements ? &r.floorElements : nullptr,
-                               drivers};
+                               drivers,
+                               &r.elementWork};
   r.yieldFlags.level = 0;
   hyst::UpdateElementsStep(ctx);
   const int frames = s.limits(2);

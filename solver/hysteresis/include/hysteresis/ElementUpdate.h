@@ -210,7 +210,7 @@ void WriteWaveMaxima(core::CoreState& core, const core::ModelCountTables& counts
 
 // ---- Spring and device drivers --------------------------------------------------------------
 struct DeviceDriverContext {
-  std::int32_t stepNumber = 0;                         // time over step length, plus 1
+  std::int32_t stepNumber = 0;  // steps since the case start, from 1; 0 = time over step length, plus 1
   devices::DeviceHistoryArrays* deviceHistory = nullptr;  // the store of the history devices
   // The VED1 catalogue (code 1032), the dependence table of the multi-shear rules and the frame
   // counts; the element update fills what is not set from its own context.
@@ -248,6 +248,15 @@ struct ElementStepContext {
   const std::vector<double>* floorElementMatrix = nullptr;
   const std::vector<double>* floorElementWeights = nullptr;
   DeviceDriverContext devices;
+  // Work space kept between steps (see ElementUpdateWork); without it each step makes its own.
+  struct ElementUpdateWork* work = nullptr;
+};
+// Work space of the element update that the caller keeps for the whole run, so that the time
+// loop allocates nothing once the first steps have sized it.
+struct ElementUpdateWork {
+  FrameWork fw;
+  std::vector<double> frameK, frameM, lateralWork, fullWork, levelForces;
+  std::vector<double> K, T, product, F2, F10, F11, x;
 };
 // Refuses (FatalError) a multi-shear-spring element or spring-device element whose component
 // spring count (unit 23 field 22) exceeds the five slots of the work sets.

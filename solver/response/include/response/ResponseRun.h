@@ -70,6 +70,7 @@ struct ResponseRun {
   hyst::ElementHistoryFile elementHistory;
   hyst::RootSearchReport searches;
   devices::DeviceHistoryArrays deviceHistory;
+  hyst::ElementUpdateWork elementWork;
 
   double dt = 0.0;
   int32_t stepNumber = 0;
