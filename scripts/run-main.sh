@@ -1,6 +1,54 @@
 #!/usr/bin/env bash
-# Starts the suite's main job from the install folder given as $1.
+# The suite's main job, run from the install folder given as $1: the analysis chain on the
+# example building under the 1940 El Centro record, as the analysis run of the desktop program
+# does it: control files in the solver folder, then the pre-check, the eigenvalue analysis, the
+# response analysis and the CSV export. Prints where the CSV tables are.
 set -euo pipefail
-install_dir=${1:?install folder}
-echo "Install folder: $install_dir"
-find "$install_dir" -mindepth 1 -maxdepth 2 | sort | sed "s|^$install_dir/|  |"
+install_dir=$(cd "${1:?install folder}" && pwd)
+solver="$install_dir/Solv"
+examples="$install_dir/examples"
+model=shear3
+run="$install_dir/runs/$model"
+
+for program in Cavell Modrin Tarrow; do
+  [ -x "$solver/$program" ] || { echo "missing $solver/$program" >&2; exit 1; }
+done
+
+rm -rf "$run"
+mkdir -p "$run/work" "$run/waves"
+cp "$examples/$model/$model.mav" "$run/"
+
+# The control files the solver programs read from their folder (CR LF lines, as written).
+sed -e "s|@DATA@|$run|" -e "s|@WORK@|$run/work|" "$examples/$model/VELKORA5.KX5.in" >"$solver/VELKORA5.KX5"
+sed -e "s|@WAVES@|$run/waves|" "$examples/$model/VELKWAVE.KX5.in" >"$solver/VELKWAVE.KX5"
+
+echo "== Wave record: 1940 El Centro NS, g to cm/s2"
+"$examples/example_wave_record" "$examples/elcentro-1940-ns.txt" "$run/waves" ELCENTRO 980.665
+
+cd "$solver"
+# The programs write the system's code page (CP932); shown in UTF-8 when iconv is there.
+show() { if command -v iconv >/dev/null; then iconv -c -f CP932 -t UTF-8; else cat; fi; }
+step() {
+  local name=$1
+  shift
+  echo "== $name"
+  local statuses
+  set +e
+  "$@" </dev/null 2>&1 | show
+  statuses=("${PIPESTATUS[@]}")
+  set -e
+  if [ "${statuses[0]}" -ne 0 ]; then
+    echo "$name failed; the pre-check report:" >&2
+    show <"$run/PreCheck.txt" >&2 2>/dev/null || true
+    exit 1
+  fi
+}
+step "Pre-check (Cavell)" ./Cavell
+echo "PreCheck.txt: $(tr -d '\r' <"$run/PreCheck.txt" | show)"
+step "Eigenvalue analysis (Modrin)" ./Modrin
+step "Response analysis (Tarrow)" ./Tarrow
+step "CSV export" "$examples/example_csv_export" "$run"
+
+echo
+echo "CSV tables are in: $run"
+find "$run" -name '*.csv' | sort | sed "s|^$run/|  |"

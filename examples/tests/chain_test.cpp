@@ -1,0 +1,359 @@
+// The analysis chain end to end, with the installed programs as the analysis run starts them:
+// the pre-check, the eigenvalue and the response program in a solver folder, then the CSV
+// export, on the example buildings under the 1940 El Centro record.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/path.h"
+#include "platform/textfile.h"
+#include "solvercore/constants.h"
+#include "solvercore/control.h"
+#include "solvercore/modelfiles.h"
+#include "solvercore/recordstore.h"
+#include "solvercore/filenames.h"
+#include "solvercore/resultfiles.h"
+#include "structure/MassDamping.h"
+#include "testsupport.h"
+
+extern "C" void dsyev_(const char* jobz, const char* uplo, const int* n, double* a, const int* lda, double* w,
+                       double* work, const int* lwork, int* info);
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+// A solver folder with the installed data files, a data folder with the example's input text
+// and the El Centro wave record, and the control files that join them.
+class Chain {
+ public:
+  explicit Chain(const std::string& model) : model_(model) {
+    solver = dir.file("Solv");
+    data = dir.file("data");
+    work = data + "/work";
+    waves = data + "/waves";
+    for (const std::string& d : {solver, work, waves}) fs::create_directories(d);
+    for (const auto& entry : fs::directory_iterator(CHAIN_SOLVER_DATA))
+      fs::copy_file(entry.path(), fs::path(solver) / entry.path().filename());
+    const std::string example = std::string(CHAIN_EXAMPLES) + "/" + model;
+    fs::copy_file(example + "/" + model + ".mav", data + "/" + model + ".mav");
+    std::string control = testsupport::ReadBytes(example + "/VELKORA5.KX5.in");
+    testsupport::WriteBytes(solver + "/VELKORA5.KX5", Replace(Replace(control, "@DATA@", data), "@WORK@", work));
+    std::string waveControl = testsupport::ReadBytes(example + "/VELKWAVE.KX5.in");
+    testsupport::WriteBytes(solver + "/VELKWAVE.KX5", Replace(waveControl, "@WAVES@", waves));
+  }
+
+  // Runs a program in the solver folder without any key to press; its console output goes to
+  // `out`. Gives the exit status.
+  int Run(const std::string& program, const std::string& arguments = "", std::string* out = nullptr) {
+    const std::string log = dir.file("console.txt");
+    const std::string command =
+        "cd '" + solver + "' && '" + program + "' " + arguments + " </dev/null >'" + log + "' 2>&1";
+    const int status = std::system(command.c_str());
+    if (out != nullptr) *out = testsupport::ReadBytes(log);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  int MakeWave() {
+    return Run(CHAIN_WAVE_RECORD, std::string("'") + CHAIN_EXAMPLES + "/data/elcentro-1940-ns.txt' '" +
+                                      waves + "' ELCENTRO 980.665");
+  }
+
+  std::vector<std::string> Report() const {
+    std::string bytes = testsupport::ReadBytes(data + "/PreCheck.txt");
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < bytes.size()) {
+      const size_t end = bytes.find("\r\n", start);
+      lines.push_back(bytes.substr(start, end - start));
+      if (end == std::string::npos) break;
+      start = end + 2;
+    }
+    return lines;
+  }
+
+  // Values of the model store as the later programs read them.
+  struct Store {
+    int stage = 0;
+    double omega1 = 0.0;
+    std::vector<double> periods;
+    std::vector<double> maxDisplacement;  // per freedom, of wave 1 (when its results exist)
+  };
+  Store ReadStore() {
+    Store result;
+    const std::string back = plat::CurrentDirectory();
+    plat::SetCurrentDirectory(solver);
+    core::CoreState state;
+    state.SilentMode = 1;
+    core::SetDimensionLimits(state.limits, core::STANDARD_DIMENSION_LIMITS);
+    core::LoadControlFiles(state);
+    core::ModelCountTables counts(state.limits);
+    core::LoadModelHeader(state, counts);
+    int16_t errors = 0;
+    core::OpenEigenModelFiles(state, 0, errors);
+    result.stage = core::RecordStoreGetShort(state, core::UNIT_MODEL_SHORT, core::TABLE_BUILDING,
+                                             core::RUN_STAGE_FIELD, 1, 0, 0);
+    result.omega1 = core::RecordStoreGetReal(state, core::UNIT_MODEL_REAL, core::TABLE_BUILDING, 50, 1, 0, 0);
+    for (int mode = 1; mode <= state.dofs.superstructureOrder; ++mode)
+      result.periods.push_back(
+          core::RecordStoreGetReal(state, core::UNIT_MODEL_REAL, core::TABLE_EIGEN_UPPER, 3, mode, 0, 0));
+    const std::string results = core::WorkFilePath(state.slots, core::ResultFileName(1, core::RESULT_REAL_FILE_PART));
+    if (plat::FileExists(results)) {
+      state.files.OpenDirect(core::UNIT_RESULT_REAL, results, 8, core::OpenStatus::kOld);
+      for (int i = 1; i <= state.dofs.wholeOrder; ++i)
+        result.maxDisplacement.push_back(
+            core::RecordStoreReadReal(state, core::UNIT_RESULT_REAL, core::TABLE_EIGEN_ALL, 4, i, 0, 0));
+      state.files.Close(core::UNIT_RESULT_REAL);
+    }
+    core::OpenEigenModelFiles(state, 1, errors);
+    plat::SetCurrentDirectory(back);
+    return result;
+  }
+
+  testsupport::ScratchDir dir;
+  std::string solver, data, work, waves;
+
+ private:
+  std::string model_;
+};
+
+// Periods of a shear building with floor masses m and storey stiffnesses k (from the ground
+// up), solved by LAPACK on M^-1/2 K M^-1/2.
+std::vector<double> ShearBuildingPeriods(const std::vector<double>& m, const std::vector<double>& k) {
+  const int n = static_cast<int>(m.size());
+  std::vector<double> a(static_cast<size_t>(n * n), 0.0), w(static_cast<size_t>(n)), work(static_cast<size_t>(64 * n));
+  auto at = [&](int i, int j) -> double& { return a[static_cast<size_t>(j * n + i)]; };
+  for (int i = 0; i < n; ++i) {
+    at(i, i) = k[static_cast<size_t>(i)] + (i + 1 < n ? k[static_cast<size_t>(i + 1)] : 0.0);
+    if (i + 1 < n) at(i, i + 1) = at(i + 1, i) = -k[static_cast<size_t>(i + 1)];
+  }
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) at(i, j) /= std::sqrt(m[static_cast<size_t>(i)] * m[static_cast<size_t>(j)]);
+  const int lwork = static_cast<int>(work.size());
+  int info = 0;
+  dsyev_("N", "L", &n, a.data(), &n, w.data(), work.data(), &lwork, &info);
+  EXPECT_EQ(info, 0);
+  std::vector<double> periods;
+  for (double lambda : w) periods.push_back(2.0 * M_PI / std::sqrt(lambda));
+  return periods;
+}
+
+// The ground acceleration of the example (cm/s2) at time t: the record in g scaled by 980.665,
+// kept to 1/10000 as the wave record file holds it, linear between the samples.
+class ElCentro {
+ public:
+  ElCentro() {
+    std::vector<std::string> lines;
+    EXPECT_TRUE(plat::ReadTextLines(std::string(CHAIN_EXAMPLES) + "/data/elcentro-1940-ns.txt", lines));
+    for (const std::string& line : lines) {
+      const double g = plat::AtoF(line.substr(line.find('\t') + 1));
+      samples_.push_back(std::llround(980.665 * g * 10000.0 + 1e-10) / 10000.0);
+    }
+  }
+  double operator()(double t) const {
+    const double x = t / 0.02;
+    const size_t i = static_cast<size_t>(x);
+    if (i + 1 >= samples_.size()) return samples_.back();
+    return samples_[i] + (x - static_cast<double>(i)) * (samples_[i + 1] - samples_[i]);
+  }
+
+ private:
+  std::vector<double> samples_;
+};
+
+// The textbook incremental Newmark method (gamma 1/2, beta 1/4) of a shear building with floor
+// masses m, storey stiffnesses k and damping C = c K, from rest; the largest |u| per floor.
+std::vector<double> NewmarkMaxima(double m, const std::vector<double>& k, double c, double dt, double end,
+                                  const ElCentro& ground) {
+  const int n = static_cast<int>(k.size());
+  const auto N = static_cast<size_t>(n);
+  std::vector<double> K(N * N, 0.0);
+  auto at = [&](std::vector<double>& A, int i, int j) -> double& { return A[static_cast<size_t>(i) * N + static_cast<size_t>(j)]; };
+  for (int i = 0; i < n; ++i) {
+    at(K, i, i) = k[static_cast<size_t>(i)] + (i + 1 < n ? k[static_cast<size_t>(i + 1)] : 0.0);
+    if (i + 1 < n) at(K, i, i + 1) = at(K, i + 1, i) = -k[static_cast<size_t>(i + 1)];
+  }
+  const double beta = 0.25, gamma = 0.5;
+  std::vector<double> u(N, 0.0), v(N, 0.0), a(N, 0.0), best(N, 0.0), rhs(N), du(N);
+  double p = 0.0;  // load per unit mass and floor: -ground
+  const long steps = std::lround(end / dt);
+  for (long s = 1; s <= steps; ++s) {
+    const double pn = -m * ground(static_cast<double>(s) * dt);
+    // Kh du = dp + M (v / (beta dt) + a / (2 beta)) + C (gamma / beta v + dt (gamma / (2 beta) - 1) a)
+    std::vector<double> Kh(N * N);
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < n; ++j)
+        at(Kh, i, j) = at(K, i, j) * (1.0 + gamma / (beta * dt) * c) + (i == j ? m / (beta * dt * dt) : 0.0);
+    for (int i = 0; i < n; ++i) {
+      double cv = 0.0;
+      for (int j = 0; j < n; ++j)
+        cv += c * at(K, i, j) * (gamma / beta * v[static_cast<size_t>(j)] +
+                                 dt * (gamma / (2 * beta) - 1) * a[static_cast<size_t>(j)]);
+      rhs[static_cast<size_t>(i)] = (pn - p) + m * (v[static_cast<size_t>(i)] / (beta * dt) + a[static_cast<size_t>(i)] / (2 * beta)) + cv;
+    }
+    // Gaussian elimination (the effective matrix is positive definite)
+    for (int col = 0; col < n; ++col)
+      for (int row = col + 1; row < n; ++row) {
+        const double f = at(Kh, row, col) / at(Kh, col, col);
+        for (int j = col; j < n; ++j) at(Kh, row, j) -= f * at(Kh, col, j);
+        rhs[static_cast<size_t>(row)] -= f * rhs[static_cast<size_t>(col)];
+      }
+    for (int i = n - 1; i >= 0; --i) {
+      double sum = rhs[static_cast<size_t>(i)];
+      for (int j = i + 1; j < n; ++j) sum -= at(Kh, i, j) * du[static_cast<size_t>(j)];
+      du[static_cast<size_t>(i)] = sum / at(Kh, i, i);
+    }
+    for (size_t i = 0; i < N; ++i) {
+      const double dv = gamma / (beta * dt) * du[i] - gamma / beta * v[i] + dt * (1 - gamma / (2 * beta)) * a[i];
+      u[i] += du[i];
+      v[i] += dv;
+    }
+    p = pn;
+    for (int i = 0; i < n; ++i) {
+      double f = 0.0;
+      for (int j = 0; j < n; ++j) f += at(K, i, j) * (u[static_cast<size_t>(j)] + c * v[static_cast<size_t>(j)]);
+      a[static_cast<size_t>(i)] = (p - f) / m;
+    }
+    for (size_t i = 0; i < N; ++i) best[i] = std::max(best[i], std::fabs(u[i]));
+  }
+  return best;
+}
+
+TEST(Chain, ElasticShearBuildingUnderElCentro) {
+  Chain c("shear3");
+  ASSERT_EQ(c.MakeWave(), 0);
+  std::string out;
+  ASSERT_EQ(c.Run(CHAIN_CAVELL, "", &out), 0) << out;
+  EXPECT_EQ(c.Report(), std::vector<std::string>{"shear3.mav -     0 error(s)."});
+  EXPECT_EQ(c.ReadStore().stage, 1);
+  ASSERT_EQ(c.Run(CHAIN_MODRIN, "", &out), 0) << out;
+  const Chain::Store afterEigen = c.ReadStore();
+  EXPECT_EQ(afterEigen.stage, 2);
+  ASSERT_EQ(c.Run(CHAIN_TARROW, "", &out), 0) << out;
+  const Chain::Store afterResponse = c.ReadStore();
+  EXPECT_EQ(afterResponse.stage, 3);
+  for (const char* name : {"W01Rsp01.KX5", "W01Rsp02.KX5", "W01Rsp03.KX5", "W01Rsp04.KX5", "W01Stp01.KX5",
+                           "W01Stp03.KX5"})
+    EXPECT_TRUE(plat::FileExists(c.work + "/" + name)) << name;
+  ASSERT_EQ(c.Run(CHAIN_CSV_EXPORT, "'" + c.data + "'", &out), 0) << out;
+  for (const std::string name : {"入力.csv", "固有.csv", "応答 1.csv"}) {
+    EXPECT_TRUE(plat::FileExists(c.data + "/" + name)) << name;
+    EXPECT_GT(plat::FileSize(c.data + "/" + name), 0) << name;
+  }
+  ASSERT_TRUE(plat::DirectoryExists(c.data + "/History(1)"));
+  EXPECT_FALSE(plat::ListDirectory(c.data + "/History(1)").empty());
+
+  // Floor weights 980 kN, storey stiffnesses 2000, 1500, 1000 kN/cm from the ground up.
+  const double m = 980.0 * core::FLOOR_MASS_FACTOR;
+  const std::vector<double> expected = ShearBuildingPeriods({m, m, m}, {2000.0, 1500.0, 1000.0});
+  ASSERT_EQ(afterEigen.periods.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i)
+    EXPECT_NEAR(afterEigen.periods[i], expected[i], 1e-7 * expected[i]) << "mode " << i + 1;
+
+  // The floors' largest displacements against the textbook Newmark method with the same
+  // stiffness-proportional damping (2 % in the first mode), 0.01 s steps over 20 s.
+  const double c1 = 2.0 * 0.02 / (2.0 * M_PI / expected[0]);
+  const std::vector<double> maxima = NewmarkMaxima(m, {2000.0, 1500.0, 1000.0}, c1, 0.01, 20.0, ElCentro());
+  ASSERT_EQ(afterResponse.maxDisplacement.size(), maxima.size());
+  for (size_t i = 0; i < maxima.size(); ++i) {
+    ASSERT_GT(maxima[i], 0.1);
+    EXPECT_NEAR(afterResponse.maxDisplacement[i], maxima[i], 1e-6 * maxima[i]) << "floor " << i + 1;
+  }
+}
+
+// Errors counted by the pre-check stop the eigenvalue program at its gate: the prompt returns at
+// the end of the input, the exit status is not 0 and the model stays at stage 1.
+TEST(Chain, EigenProgramStopsAtThePreCheckErrors) {
+  Chain c("shear3");
+  ASSERT_EQ(c.MakeWave(), 0);
+  std::string text = testsupport::ReadBytes(c.data + "/shear3.mav");
+  text = Replace(text, "*FlorWeig\r\n1,3,980.0", "*FlorWeig\r\n1,3,9x0.0");
+  testsupport::WriteBytes(c.data + "/shear3.mav", text);
+  std::string out;
+  EXPECT_EQ(c.Run(CHAIN_CAVELL, "", &out), 1) << out;
+  EXPECT_NE(out.find("Program is stop! Error(s) in data. Press Enter key."), std::string::npos) << out;
+  EXPECT_EQ(c.Run(CHAIN_MODRIN, "", &out), 1) << out;
+  EXPECT_NE(out.find("Program is stop! Error(s) in data. Press Enter key."), std::string::npos) << out;
+  EXPECT_EQ(c.ReadStore().stage, 1);
+}
+
+// A first circular frequency that never settles (a model without stiffness keeps it at 0): the
+// iteration stops at its bound, says so, keeps the last value and the run goes on to stage 2.
+TEST(Chain, FrequencyIterationIsBounded) {
+  Chain c("shear3");
+  ASSERT_EQ(c.MakeWave(), 0);
+  std::string text = testsupport::ReadBytes(c.data + "/shear3.mav");
+  const size_t stiffness = text.find("*FrElStif");
+  const size_t next = text.find("*ModeDamp1");
+  ASSERT_NE(stiffness, std::string::npos);
+  text.erase(stiffness, next - stiffness);
+  text += "*DataWrit2\r\n23,1,36,1,0,0,1\r\n";  // run the frequency iteration
+  testsupport::WriteBytes(c.data + "/shear3.mav", text);
+  std::string out;
+  ASSERT_EQ(c.Run(CHAIN_CAVELL, "", &out), 0) << out;
+  ASSERT_EQ(c.Run(CHAIN_MODRIN, "", &out), 0) << out;
+  EXPECT_NE(out.find("収束しません"), std::string::npos) << out;
+  const Chain::Store store = c.ReadStore();
+  EXPECT_EQ(store.stage, 2);
+  EXPECT_EQ(store.omega1, 0.0);
+}
+
+}  // namespace
+
+namespace {
+
+// Floors without weight give a mass matrix that is not positive definite: no modes are stored,
+// the stage stays 1 and the exit status says the analysis failed.
+TEST(Chain, EigenAnalysisWithoutModesFails) {
+  Chain c("shear3");
+  ASSERT_EQ(c.MakeWave(), 0);
+  std::string text = testsupport::ReadBytes(c.data + "/shear3.mav");
+  text = Replace(text, "*FlorWeig\r\n1,3,980.0,980.0,0.0", "*FlorWeig\r\n1,3,0.0,0.0,0.0");
+  testsupport::WriteBytes(c.data + "/shear3.mav", text);
+  std::string out;
+  ASSERT_EQ(c.Run(CHAIN_CAVELL, "", &out), 0) << out;
+  EXPECT_EQ(c.Run(CHAIN_MODRIN, "", &out), 1) << out;
+  EXPECT_NE(out.find("The eigenvalue analysis is stopped"), std::string::npos) << out;
+  EXPECT_EQ(c.ReadStore().stage, 1);
+  EXPECT_EQ(c.Run(CHAIN_TARROW, "", &out), 1) << out;
+}
+
+}  // namespace
+
+namespace {
+
+// The second example: a frame member on the standard bilinear rule (first storey) under an
+// elasto-plastic analysis. The three programs and the export run through, and the first storey
+// goes beyond its yield deformation (200 kN / 2000 kN/cm = 0.1 cm).
+TEST(Chain, YieldingFrameMemberUnderElCentro) {
+  Chain c("frame2");
+  ASSERT_EQ(c.MakeWave(), 0);
+  std::string out;
+  ASSERT_EQ(c.Run(CHAIN_CAVELL, "", &out), 0) << out;
+  EXPECT_EQ(c.Report(), std::vector<std::string>{"frame2.mav -     0 error(s)."});
+  ASSERT_EQ(c.Run(CHAIN_MODRIN, "", &out), 0) << out;
+  ASSERT_EQ(c.Run(CHAIN_TARROW, "", &out), 0) << out;
+  const Chain::Store store = c.ReadStore();
+  EXPECT_EQ(store.stage, 3);
+  ASSERT_EQ(store.maxDisplacement.size(), 2u);
+  EXPECT_GT(store.maxDisplacement[0], 0.1);
+  EXPECT_TRUE(std::isfinite(store.maxDisplacement[1]));
+  ASSERT_EQ(c.Run(CHAIN_CSV_EXPORT, "'" + c.data + "'", &out), 0) << out;
+  for (const std::string name : {"入力.csv", "固有.csv", "応答 1.csv"}) EXPECT_GT(plat::FileSize(c.data + "/" + name), 0) << name;
+  EXPECT_FALSE(plat::ListDirectory(c.data + "/History(1)").empty());
+}
+
+}  // namespace

@@ -1,0 +1,252 @@
+#include "eigen/EigenMain.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "devicestiffness/DeviceStiffness.h"
+#include "devicestiffness/FrequencyStiffness.h"
+#include "linalg/DenseKernels.h"
+#include "linalg/EigenAnalysis.h"
+#include "linalg/EigenDriver.h"
+#include "solvercore/catalogue.h"
+#include "solvercore/constants.h"
+#include "solvercore/control.h"
+#include "solvercore/fileunits.h"
+#include "solvercore/modelfiles.h"
+#include "solvercore/recordstore.h"
+#include "solvercore/state.h"
+#include "structure/MassDamping.h"
+#include "structure/PDelta.h"
+#include "structure/StiffnessAssembly.h"
+
+namespace eigen {
+
+using namespace core;
+
+namespace {
+
+constexpr int32_t kEigenLimits[DIMENSION_LIMIT_COUNT] = {200, 50, 100, 250, 250, 250, 250, 32, 100, 250,
+                                                        20000, 100, 40, 0, 0, 215, 50, 20, 20, 20};
+constexpr int32_t kViscoelasticCatalogueCode = 1032;
+// AnalysisOptions word: 1 or 2 runs the iteration with the frequency-dependent devices.
+constexpr int kFrequencyIterationWord = 36;
+
+using Vector = std::vector<double>;
+
+Vector Sized(size_t n) { return Vector(n, 0.0); }
+
+// An eigen analysis that gave no usable modes: nothing more is stored, the stage stays 1.
+struct EigenFailed {
+  std::string what;
+};
+
+// Everything one run works on, sized once after the limits are set.
+struct EigenRun {
+  explicit EigenRun(CoreState& s)
+      : state(s),
+        ld(s.limits(16)),
+        counts(s.limits),
+        flags(s.limits(2)),
+        springWork(s.limits),
+        frequencyWork(s.limits),
+        eigenWork(s.limits(16)),
+        results(s.limits(16)) {
+    const size_t n = size_t(ld), nn = n * n;
+    for (Vector* m : {&M, &K, &Kw, &dK, &Kp, &C, &Cd, &Phi, &W, &massT}) *m = Sized(nn);
+    for (Vector* v : {&lambda, &omega, &zeta, &work1, &work2, &work3}) *v = Sized(n);
+    for (Vector* b : {&baseMass, &baseStiffness, &baseDamping, &basePDelta, &baseDevice, &T5}) *b = Sized(25);
+    const size_t l1 = size_t(s.limits(1)), l3 = size_t(s.limits(3));
+    floorWork = Sized(l1 * l1);
+    frameLateral = Sized(l3 * l3);
+    frameFull = Sized(4 * l3 * l3);
+    frameWork = Sized(l3 * l3);
+  }
+
+  CoreState& state;
+  int ld;
+  ModelCountTables counts;
+  int16_t errorCount = 0;
+
+  Vector M, K, Kw, dK, Kp, C, Cd, Phi, W, massT;
+  Vector lambda, omega, zeta, work1, work2, work3;
+  Vector baseMass, baseStiffness, baseDamping, basePDelta, baseDevice, T5;
+  Vector floorWork, frameLateral, frameFull, frameWork;
+  RebuildFlagSets flags;
+  SpringAssemblyWork springWork;
+  FrequencyStiffnessWork frequencyWork;
+  EigenWorkspace eigenWork;
+  EigenDriverState driver;
+  EigenCaseResults results;
+  DeviceCatalogueTables catalogues;
+  double omega1 = 0.0;
+};
+
+bool ModalBaseDampingType(int word52) {
+  return word52 == 0 || word52 == 11 || word52 == 21 || word52 == 22 || word52 == 23 || word52 == 24 || word52 == 31;
+}
+
+void ReadGivenMatrix(EigenRun& r, int field, double* A) {
+  RecordStoreTransferSymmetricMatrix(r.state, r.ld, 1, UNIT_MODEL_PAIR, 44, field, 1, 0, 0, 1, r.state.dofs.wholeOrder,
+                                     A);
+}
+
+void AssembleMatrices(EigenRun& r) {
+  CoreState& s = r.state;
+  const auto& o = s.options;
+  const int ld = r.ld, N = s.dofs.wholeOrder;
+  for (Vector* m : {&r.M, &r.K, &r.Kw, &r.dK, &r.Kp, &r.C, &r.Cd, &r.Phi, &r.W, &r.massT})
+    FillMatrix(ld, 1, N, 0.0, m->data());
+  for (Vector* v : {&r.lambda, &r.omega, &r.zeta, &r.work1, &r.work2, &r.work3}) FillVector(ld, 1, N, 0.0, v->data());
+  if (o(1) == 0)
+    AssembleMassMatrix(s, 0, 1, r.M.data(), r.baseMass.data(), r.massT.data(), r.floorWork.data(), r.work1.data(),
+                       r.work2.data(), r.work3.data());
+  else if (o(1) == 1)
+    ReadGivenMatrix(r, 1, r.M.data());
+  if (o(OPTION_PDELTA_SWITCH) == 1) {
+    AddFrameElementPDeltaStiffness(s, r.counts, r.frameWork.data());
+    AddMultiShearPDeltaStiffness(s);
+    AddSwayBasePDeltaStiffness(s, r.counts, r.Kp.data(), r.basePDelta.data(), r.springWork);
+  }
+  // The VED1 catalogue evaluates the frequency-dependent devices of code 1032.
+  if (CatalogueTableSet* set = r.catalogues.Find(kViscoelasticCatalogueCode)) {
+    ReadDeviceCatalogue(s, kViscoelasticCatalogueCode, *set);
+    r.frequencyWork.ved1 = set;
+  }
+  if (o(3) == 0) {
+    AssembleFrameElementStiffness(s, 0, ASSEMBLY_STIFFNESS, r.counts, r.flags.stiffness, r.frameLateral.data(),
+                                  r.frameFull.data());
+    AssembleMultiShearStiffness(s, 0, ASSEMBLY_STIFFNESS, r.flags.stiffness);
+    AssembleSpringElementStiffness(s, 0, ASSEMBLY_STIFFNESS, r.counts, r.flags.stiffness, r.K.data(),
+                                   r.baseStiffness.data(), r.Kp.data(), r.basePDelta.data(), r.springWork);
+  } else if (o(3) == 1) {
+    ReadGivenMatrix(r, 2, r.K.data());
+  }
+  FillMatrix(ld, 1, N, 0.0, r.dK.data());
+  CopyMatrix(ld, 1, N, r.K.data(), r.Kw.data());
+}
+
+// The eigen cases with their results and the damping matrix from the case that builds it.
+void AnalyseCases(EigenRun& r) {
+  CoreState& s = r.state;
+  const auto& o = s.options;
+  const int ld = r.ld, N = s.dofs.wholeOrder;
+  const int method = o(OPTION_EIGEN_METHOD);
+  const int cases = s.dofs.baseOrder > 0 ? 2 : 1;
+  int16_t dampingFlag = 0;
+  int16_t order = 0;
+  int32_t resultKind = 0;
+  for (int eigenCase = EIGEN_CASE_UPPER; eigenCase < EIGEN_CASE_UPPER + cases; ++eigenCase) {
+    if (method == EIGEN_METHOD_HOUSEHOLDER || method == EIGEN_METHOD_JACOBI) {
+      int32_t q = 0, rr = 0, pairKind = 0, matrixKind = 0;
+      GetEigenSettings(s, eigenCase, 1, order, q, rr, resultKind, pairKind, matrixKind, dampingFlag);
+      EigenCaseResults& res = r.results;
+      const int status = EigenAnalysis(r.driver, ld, 1, order, method, s.SilentMode == 0 ? 2 : 0, q, rr, r.M.data(),
+                                       r.Kw.data(), res.lambda.data(), res.Phi.data(), r.eigenWork);
+      if (status != EIGEN_OK)
+        throw EigenFailed{"the eigenvalue analysis of the " +
+                          std::string(eigenCase == EIGEN_CASE_UPPER ? "superstructure" : "whole structure") +
+                          " gave no modes (status " + std::to_string(status) + ")"};
+      StoreEigenResults(s, r.driver, eigenCase, order, resultKind, matrixKind, r.M.data(), r.Kw.data(), res);
+    }
+    if (dampingFlag == 1 && o(2) == 0) {
+      const int type = o(OPTION_DAMPING_TYPE);
+      FillMatrix(ld, 1, N, 0.0, r.C.data());
+      if (type == DAMPING_ELEMENT_PERIOD1 || type == DAMPING_ELEMENT_PERIOD ||
+          type == DAMPING_ELEMENT_STIFFNESS_WEIGHTED || type == DAMPING_ELEMENT_COEFFICIENT) {
+        AssembleFrameElementStiffness(s, 0, type, r.counts, r.flags.damping, r.frameLateral.data(),
+                                      r.frameFull.data());
+        AssembleMultiShearStiffness(s, 0, type, r.flags.damping);
+        AssembleSpringElementStiffness(s, 0, type, r.counts, r.flags.damping, r.C.data(), r.T5.data(), r.Kp.data(),
+                                       r.basePDelta.data(), r.springWork);
+      } else if (type == DAMPING_FLOOR_MASS_WEIGHTED) {
+        AssembleMassMatrix(s, 0, DAMPING_FLOOR_MASS_WEIGHTED, r.C.data(), r.T5.data(), r.massT.data(),
+                           r.floorWork.data(), r.work1.data(), r.work2.data(), r.work3.data());
+      }
+      AssembleDampingMatrix(s, 0, eigenCase, r.results.omega.data(), r.M.data(), r.K.data(), r.results.Phi.data(),
+                            r.zeta.data(), r.C.data(), r.W.data(), r.work1.data());
+      StoreGeneralizedDamping(s, order, resultKind, r.C.data(), r.results);
+    }
+  }
+}
+
+void Analyse(EigenRun& r) {
+  CoreState& s = r.state;
+  TransferAnalysisOptions(s, 1);
+  const auto& o = s.options;
+  AssembleMatrices(r);
+  const int rule = o(kFrequencyIterationWord);
+  if (rule == 1 || rule == 2) {
+    // Bounded: after FREQUENCY_ITERATION_LIMIT analyses the last first circular frequency is
+    // stored and the console says that it did not settle.
+    IterateFrequencyStiffness(s, r.driver, 0, r.counts, r.M.data(), r.K.data(), r.Kw.data(), r.dK.data(),
+                              r.lambda.data(), r.Phi.data(), r.omega.data(), r.eigenWork, r.frequencyWork, r.omega1);
+  }
+  if (o(OPTION_ADDED_DAMPING_SWITCH) > 0) {
+    AssembleFrameElementDeviceStiffness(s, 0, ASSEMBLY_DEVICE, r.counts, r.flags.device, 0.0, r.frameLateral.data());
+    AssembleMultiShearDeviceStiffness(s, 0, ASSEMBLY_DEVICE, r.flags.device);
+    AssembleSpringDeviceStiffness(s, 0, ASSEMBLY_DEVICE, r.counts, r.flags.device, 0.0, r.Cd.data(),
+                                  r.baseDevice.data(), r.springWork);
+  }
+  OpenEigenModelFiles(s, 2, r.errorCount);
+  AnalyseCases(r);
+  if (o(2) == 0 && s.dofs.baseOrder > 0 && ModalBaseDampingType(o(OPTION_BASE_DAMPING_TYPE)))
+    AssembleBaseDamping(s, 0, r.baseMass.data(), r.baseStiffness.data(), r.C.data(), r.baseDamping.data(),
+                        r.massT.data(), r.work1.data(), r.work2.data(), r.work3.data());
+  RecordStorePutShort(s, UNIT_MODEL_SHORT, TABLE_BUILDING, RUN_STAGE_FIELD, 1, 0, 0, 2);
+}
+
+int Run(CoreState& state, std::istream& input) {
+  SetDimensionLimits(state.limits, kEigenLimits);
+  LoadControlFiles(state);
+  auto run = std::make_unique<EigenRun>(state);
+  EigenRun& r = *run;
+  OpenModelHeaderFile(state, 0);
+  ReadModelHeader(state, r.counts);
+  DeriveModelSizes(state);
+  CopyFieldsPerKind(state.store);
+  ComputeRecordStoreOffsets(state);
+  ReadPositionMap(state);
+  OpenModelHeaderFile(state, 1);
+  OpenEigenModelFiles(state, 0, r.errorCount);
+  int status = 0;
+  if (r.errorCount <= 0) {
+    // A pre-check that stopped early leaves no stage: those files are no checked model.
+    const int stage = RecordStoreGetShort(state, UNIT_MODEL_SHORT, TABLE_BUILDING, RUN_STAGE_FIELD, 1, 0, 0);
+    if (stage < 1) {
+      OpenEigenModelFiles(state, 1, r.errorCount);
+      FailRun("the pre-check has not completed (run stage " + std::to_string(stage) +
+              "): run it before the eigenvalue analysis");
+    }
+    try {
+      Analyse(r);
+    } catch (const EigenFailed& e) {
+      ConsoleLine(state, "The eigenvalue analysis is stopped: " + e.what);
+      std::fprintf(stderr, " The eigenvalue analysis is stopped: %s\n", e.what.c_str());
+      status = 1;
+    }
+  } else {
+    status = 1;
+  }
+  OpenEigenModelFiles(state, 1, r.errorCount);
+  if (state.SilentMode == 0 && r.errorCount >= 1) {
+    ConsoleLine(state, kPauseMessage);
+    std::fflush(stdout);
+    std::string line;
+    std::getline(input, line);  // returns at the end of the input as well
+  }
+  return status;
+}
+
+}  // namespace
+
+int EigenMain(int32_t silentMode, std::istream& input) {
+  return RunSolverProgram([&]() {
+    CoreState state;
+    state.SilentMode = silentMode;
+    return Run(state, input);
+  });
+}
+
+}  // namespace eigen
