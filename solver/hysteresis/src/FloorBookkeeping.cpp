@@ -32,7 +32,11 @@ void Decompose(int kind, int direction, double angle, double value, double& x, d
 double FrameElementAngle(core::CoreState& core, const ElementAddress& at) {
   const detail::Fields el = detail::At(core, at);
   const int code = el.S(23, 44);
-  const int level = (code == 3 || code == 4) ? el.S(23, 42) : el.S(23, 43);
+  const bool swapped = code == 3 || code == 4;
+  int level = swapped ? el.S(23, 42) : el.S(23, 43);
+  // An upper end on the ground has no level of its own: the element's other end gives the angle.
+  if (level < 1) level = swapped ? el.S(23, 43) : el.S(23, 42);
+  if (level < 1) return 0.0;
   return detail::At(core, core::TABLE_FRMA, at.item, at.sub1, level).Rv(25, 10);
 }
 

@@ -338,6 +338,22 @@ TEST_F(ModelFixture, ResultantResetKeepsTheFirstCircularFrequency) {
   EXPECT_EQ(R33(core::TABLE_BUILDING, core::FIRST_CIRCULAR_FREQUENCY_FIELD, 1), 6.28);
 }
 
+// A frame element given top-down (direction code 3) from the ground takes the angle of its level.
+TEST_F(ModelFixture, FrameElementFromTheGroundGivenTopDownTakesItsLevelAngle) {
+  const ElementAddress at{core::TABLE_FREL, 1, 1, 1};
+  Put23(core::TABLE_FREL, 42, 1, 1, 1, 0);
+  Put23(core::TABLE_FREL, 43, 1, 1, 1, 1);
+  Put23(core::TABLE_FREL, 44, 1, 1, 1, 3);
+  Put23(core::TABLE_FREL, 41, 1, 1, 1, 1);
+  core::RecordStorePutReal(state, 25, core::TABLE_FRMA, 10, 1, 1, 1, 0.0);
+  hyst::MultiShearWork w;
+  HysteresisState s;
+  s.R(41) = 2.5;
+  hyst::UpdateResultantResponse(state, ElementAddress{core::TABLE_FLEL, 1, 0, 0}, 0, s, w);
+  EXPECT_NO_THROW(hyst::UpdateResultantResponse(state, at, 2, s, w));
+  EXPECT_EQ(R33(core::TABLE_FLEL, 66, 1), 2.5);
+}
+
 // ---- Frames -----------------------------------------------------------------------------------
 
 TEST_F(ModelFixture, FrameElementOfModel1SeesItsLevelsRelativeToTheBase) {

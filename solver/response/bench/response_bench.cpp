@@ -82,7 +82,7 @@ void WriteModel(const fs::path& root, int storeys, bool bilinear) {
     R(TABLE_FLOR, 21, i, 0, 0, 980.0);
     S(TABLE_FREL, 42, 1, 1, i, i - 1);
     S(TABLE_FREL, 43, 1, 1, i, i);
-    S(TABLE_FREL, 44, 1, 1, i, 3);
+    S(TABLE_FREL, 44, 1, 1, i, 1);
     R(TABLE_FREL, 38, 1, 1, i, k);
     R(TABLE_FREL, 21, 1, 1, i, k);
     S(TABLE_FRMA, 1, 1, 1, i, i);
