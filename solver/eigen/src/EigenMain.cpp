@@ -230,12 +230,7 @@ int Run(CoreState& state, std::istream& input) {
     status = 1;
   }
   OpenEigenModelFiles(state, 1, r.errorCount);
-  if (state.SilentMode == 0 && r.errorCount >= 1) {
-    ConsoleLine(state, kPauseMessage);
-    std::fflush(stdout);
-    std::string line;
-    std::getline(input, line);  // returns at the end of the input as well
-  }
+  PauseAfterErrors(state, r.errorCount, input);
   return status;
 }
 

@@ -100,14 +100,6 @@ void StoreDofMappingMatrices(core::CoreState& core) {
                                         T.data());
 }
 
-void Prompt(const core::CoreState& core, int16_t errorCount, std::istream& input) {
-  if (core.SilentMode != 0 || errorCount < 1) return;
-  core::ConsoleLine(core, kPauseMessage);
-  std::fflush(stdout);
-  std::string line;
-  std::getline(input, line);  // returns at the end of the input as well
-}
-
 // The phases in their order. Fatal conditions leave through exceptions.
 void RunPhases(PreCheckRun& run) {
   PreCheckState& s = run.state;
@@ -212,7 +204,7 @@ int PreCheckMain(int32_t silentMode, std::istream& input) {
     std::fprintf(stderr, " %s\n", e.what());
     stopped = true;
   }
-  Prompt(s.core, s.report.errorCount, input);
+  core::PauseAfterErrors(s.core, s.report.errorCount, input);
   return stopped || s.report.errorCount >= 1 ? 1 : 0;
 }
 

@@ -31,7 +31,6 @@ namespace {
 
 constexpr int32_t kResponseLimits[DIMENSION_LIMIT_COUNT] = {200, 50, 100, 250, 250, 250, 250, 32, 100, 250,
                                                            20000, 100, 40, 0, 0, 215, 50, 20, 20, 20};
-constexpr const char* kPauseMessage = "Program is stop! Error(s) in data. Press Enter key.";
 
 // A case that cannot go on (singular matrices): the case stops, the others still run.
 struct CaseStopped {
@@ -512,12 +511,7 @@ int Run(CoreState& state, std::istream& input) {
     status = 1;
   }
   OpenModelFiles(state, 1, r.errorCount);
-  if (state.SilentMode == 0 && r.errorCount >= 1) {
-    ConsoleLine(state, kPauseMessage);
-    std::fflush(stdout);
-    std::string line;
-    std::getline(input, line);  // returns at the end of input as well
-  }
+  PauseAfterErrors(state, r.errorCount, input);
   return status;
 }
 

@@ -1,3 +1,4 @@
+#include <istream>
 #include "solvercore/control.h"
 
 #include <cstdio>
@@ -69,6 +70,13 @@ std::string InputFilePath(const ControlFileSlots& slots) {
   int16_t n = TrimmedLength256(slots(6));
   if (n == 0) FailRun("control slot 6 (input file name) is blank");
   return SlotPath(slots, 1, std::string_view(slots(6)).substr(0, static_cast<size_t>(n)));
+}
+
+void PauseAfterErrors(const CoreState& state, int errorCount, std::istream& input) {
+  if (state.SilentMode != 0 || errorCount < 1) return;
+  ConsoleLine(state, kPauseMessage);
+  std::string line;
+  std::getline(input, line);
 }
 
 void ConsoleLine(const CoreState& state, std::string_view text) {

@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <istream>
 
+#include "solvercore/control.h"
+
 namespace eigen {
 
-inline constexpr const char* kPauseMessage = "Program is stop! Error(s) in data. Press Enter key.";
+using core::kPauseMessage;
 
 // Runs the program in the current folder. `silentMode` 0 allows the console lines and the
 // closing prompt, which reads one line of `input` and returns at its end as well.

@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <istream>
 
+#include "solvercore/control.h"
+
 namespace precheck {
 
 // The message of the closing prompt, shown when errors were counted.
-inline constexpr const char* kPauseMessage = "Program is stop! Error(s) in data. Press Enter key.";
+using core::kPauseMessage;
 // The line of the report that names a condition which ended the run early (a missing input,
 // catalogue or version file, a model file that cannot be written).
 inline constexpr const char* kRunStoppedMessage = "Run stopped";

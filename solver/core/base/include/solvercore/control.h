@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <iosfwd>
 #include <string_view>
 
 #include "solvercore/state.h"
@@ -45,5 +46,11 @@ std::string BuildWorkFileName(int32_t kind, int a, int b, int c);
 
 // Writes one line to the console while SilentMode is 0 (a blank leads it, as carriage control).
 void ConsoleLine(const CoreState& state, std::string_view text);
+
+// The closing prompt of the three solver programs.
+inline constexpr const char* kPauseMessage = "Program is stop! Error(s) in data. Press Enter key.";
+// When the run counted input errors (and SilentMode is 0): the prompt, then one line read from
+// `input`. End of input returns as well, so a program started without a terminal never waits.
+void PauseAfterErrors(const CoreState& state, int errorCount, std::istream& input);
 
 }  // namespace core
