@@ -59,4 +59,13 @@ inline void CosSin(double angle, double& c, double& s, bool zeroTiny) {
   }
 }
 
+// The shear area that a frame beam's force belongs to: the current area (u33 f40) for a beam of
+// code 0; for a beam on a restoring-force rule the area of its shear stiffness k over length L,
+// k L / G, the area the stiffness assembly gives the beam. (k L alone would make the beam's
+// deformation G times too small.)
+inline double BeamShearArea(const Fields& el, int code, double k, double L, double G) {
+  if (code == 0) return el.Rv(33, 40);
+  return G != 0.0 ? k * L / G : 0.0;
+}
+
 }  // namespace hyst::detail

@@ -57,7 +57,7 @@ void LoadFrameElementModel1(LoadContext& lc, const ElementAddress& at, int mode,
   } else if (L == 1) {
     s.R(85) = Entry(fw.F4, ends.upper);
     s.R(4) = el.Rv(25, 101);
-    const double Q = code == 0 ? el.Rv(33, 40) : s.R(21) * s.R(6);
+    const double Q = detail::BeamShearArea(el, code, s.R(21), s.R(6), s.R(4));
     s.R(40) = Q;
     s.R(140) = Q;
     // Q / Q is 1 for any usable section; a section factor of 0 must not turn into NaN.

@@ -178,7 +178,7 @@ void LoadFrameElementModel2(LoadContext& lc, const ElementAddress& at, int mode,
     s.R(2) = el.Rv(25, 81);
     s.R(3) = el.Rv(25, 86);
     s.R(4) = el.Rv(25, 101);
-    s.R(40) = rfc == 0 ? el.Rv(33, 40) : s.R(21) * s.R(6);
+    s.R(40) = detail::BeamShearArea(el, rfc, s.R(21), s.R(6), s.R(4));
     s.R(140) = el.Rv(33, 80);
     s.R(138) = s.R(40) / s.R(140);
     s.R(139) = s.R(4) * s.R(140) / s.R(6);

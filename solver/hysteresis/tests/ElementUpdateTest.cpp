@@ -429,6 +429,29 @@ TEST_F(ModelFixture, ForceDrivenFrameElementWithZeroSectionFactorStaysFinite) {
   EXPECT_EQ(s.R(139), 0.0);
 }
 
+// A beam on a restoring-force rule turns its force back into deformation with its own shear
+// stiffness k (the area k L / G that the stiffness assembly gives it), not G k.
+TEST_F(ModelFixture, ForceDrivenBeamOnARuleDividesByItsShearStiffness) {
+  const ElementAddress at{core::TABLE_FREL, 1, 1, 1};
+  Put23(core::TABLE_FREL, 21, 1, 1, 1, 10);
+  Put23(core::TABLE_FREL, 42, 1, 1, 1, 0);
+  Put23(core::TABLE_FREL, 43, 1, 1, 1, 1);
+  Put23(core::TABLE_FREL, 44, 1, 1, 1, 1);
+  core::RecordStorePutReal(state, 25, core::TABLE_FREL, 61, 1, 1, 1, 3.0);    // L
+  core::RecordStorePutReal(state, 25, core::TABLE_FREL, 101, 1, 1, 1, 8.0);   // G
+  Put33(core::TABLE_FREL, 21, 1, 1, 1, 200.0);                               // k
+  state.options(61) = 3;
+  hyst::FrameWork fw;
+  for (auto& lv : fw.LV) lv.assign(3, 0.0);
+  fw.F4 = {0.0, 0.0, 0.0};
+  hyst::LoadContext lc{state, 10000, &vectors};
+  HysteresisState s;
+  hyst::LoadFrameElementModel1(lc, at, 0, 1, fw, s);
+  EXPECT_DOUBLE_EQ(s.R(140), 200.0 * 3.0 / 8.0);
+  EXPECT_DOUBLE_EQ(s.R(138), 1.0);
+  EXPECT_DOUBLE_EQ(s.R(139), 200.0);
+}
+
 // ---- Device springs --------------------------------------------------------------------------
 
 TEST_F(ModelFixture, SwaySpringDeviceStepsThroughItsDriver) {
