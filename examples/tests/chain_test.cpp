@@ -91,6 +91,9 @@ class Chain {
     double omega1 = 0.0;
     std::vector<double> periods;
     std::vector<double> maxDisplacement;  // per freedom, of wave 1 (when its results exist)
+    // Of wave 1, per frame element of the first X frame: the largest deformation and force.
+    std::vector<double> memberDeformation, memberForce;
+    std::vector<int> memberModel;  // the restoring-force code each member runs on (0: frame rule)
   };
   Store ReadStore() {
     Store result;
@@ -116,6 +119,15 @@ class Chain {
       for (int i = 1; i <= state.dofs.wholeOrder; ++i)
         result.maxDisplacement.push_back(
             core::RecordStoreReadReal(state, core::UNIT_RESULT_REAL, core::TABLE_EIGEN_ALL, 4, i, 0, 0));
+      const int members = state.header(21) > 0 ? counts.FrameSizeTable(1, 1, 2) : 0;
+      for (int e = 1; e <= members; ++e) {
+        result.memberModel.push_back(
+            core::RecordStoreGetShort(state, core::UNIT_MODEL_SHORT, core::TABLE_FREL, 21, 1, 1, e));
+        result.memberDeformation.push_back(
+            core::RecordStoreReadReal(state, core::UNIT_RESULT_REAL, core::TABLE_FREL, 4, 1, 1, e));
+        result.memberForce.push_back(
+            core::RecordStoreReadReal(state, core::UNIT_RESULT_REAL, core::TABLE_FREL, 5, 1, 1, e));
+      }
       state.files.Close(core::UNIT_RESULT_REAL);
     }
     core::OpenEigenModelFiles(state, 1, errors);
@@ -351,6 +363,40 @@ TEST(Chain, YieldingFrameMemberUnderElCentro) {
   ASSERT_EQ(store.maxDisplacement.size(), 2u);
   EXPECT_GT(store.maxDisplacement[0], 0.1);
   EXPECT_TRUE(std::isfinite(store.maxDisplacement[1]));
+  ASSERT_EQ(c.Run(CHAIN_CSV_EXPORT, "'" + c.data + "'", &out), 0) << out;
+  for (const std::string name : {"入力.csv", "固有.csv", "応答 1.csv"}) EXPECT_GT(plat::FileSize(c.data + "/" + name), 0) << name;
+  EXPECT_FALSE(plat::ListDirectory(c.data + "/History(1)").empty());
+}
+
+// The second model: the first storey a frame member on the bilinear frame rule, the
+// second a frame member whose restoring-force definition is the hyperbolic spring model (code 20:
+// initial stiffness 1500 kN/cm, strength 150 kN). The hyperbola stays below its strength, so the
+// spring member's force maximum lies between zero and 150 kN; the frame-rule member still yields.
+TEST(Chain, FrameRuleAndSpringModelMembersUnderElCentro) {
+  Chain c("mixed2");
+  ASSERT_EQ(c.MakeWave(), 0);
+  std::string out;
+  ASSERT_EQ(c.Run(CHAIN_CAVELL, "", &out), 0) << out;
+  EXPECT_EQ(c.Report(), std::vector<std::string>{"mixed2.mav -     0 error(s)."});
+  ASSERT_EQ(c.Run(CHAIN_MODRIN, "", &out), 0) << out;
+  ASSERT_EQ(c.Run(CHAIN_TARROW, "", &out), 0) << out;
+  const Chain::Store store = c.ReadStore();
+  EXPECT_EQ(store.stage, 3);
+  ASSERT_EQ(store.maxDisplacement.size(), 2u);
+  EXPECT_GT(store.maxDisplacement[0], 0.1);
+  ASSERT_EQ(store.memberForce.size(), 2u);
+  EXPECT_EQ(store.memberModel, (std::vector<int>{0, 20}));
+  // The largest excursion of either member lies on its skeleton, so the force maximum is the
+  // skeleton's force at the deformation maximum: the bilinear rule beyond its yield point, and
+  // the hyperbola F = d / (1 / K0 + d / Fm), which stays below its strength.
+  const double d1 = store.memberDeformation[0], d2 = store.memberDeformation[1];
+  EXPECT_NEAR(d1, store.maxDisplacement[0], 1e-9);
+  EXPECT_GT(d1, 0.1);
+  EXPECT_NEAR(store.memberForce[0], 200.0 + 0.1 * 2000.0 * (d1 - 0.1), 1e-6 * store.memberForce[0]);
+  EXPECT_GT(d2, 0.0);
+  EXPECT_GT(store.memberForce[1], 0.0);
+  EXPECT_LT(store.memberForce[1], 150.0);
+  EXPECT_NEAR(store.memberForce[1], d2 / (1.0 / 1500.0 + d2 / 150.0), 1e-6 * store.memberForce[1]);
   ASSERT_EQ(c.Run(CHAIN_CSV_EXPORT, "'" + c.data + "'", &out), 0) << out;
   for (const std::string name : {"入力.csv", "固有.csv", "応答 1.csv"}) EXPECT_GT(plat::FileSize(c.data + "/" + name), 0) << name;
   EXPECT_FALSE(plat::ListDirectory(c.data + "/History(1)").empty());
