@@ -402,4 +402,57 @@ TEST(Chain, FrameRuleAndSpringModelMembersUnderElCentro) {
   EXPECT_FALSE(plat::ListDirectory(c.data + "/History(1)").empty());
 }
 
+// One high-damping rubber entry in the solver folder's catalogue: constant shear stiffness ratio,
+// equivalent damping and unloading ratios over the whole strain range, so the skeleton is the
+// straight line G A n / H.
+std::string RubberCatalogue() {
+  auto key = [](const std::string& k) { return k + std::string(10 - k.size(), ' ') + "\r\n"; };
+  std::string text = "C one test entry\r\n" + key("*HDR1");
+  text += plat::Format("%10d%10d%10d%10d%10d%10d%-10s\r\n", 1, 1, 1, 1, 0, 0, "HDR-TEST");
+  text += key("*HDR1Data");
+  for (int table = 1; table <= 3; ++table) {
+    text += plat::Format("%10d%10d%10d", 1, table, 1);
+    const double values[10] = {0.0, 4.0, 1.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+    for (double v : values) text += plat::Format("%20.6f", v);
+    text += "\r\n";
+  }
+  return text;
+}
+
+// The second model in full: a base storey on a catalogue isolator (code 101, entry 1:
+// four bearings, rubber height 20 cm, area 1963 cm2, shear modulus 0.04 kN/cm2), a storey on the
+// bilinear frame rule and a storey on the hyperbolic spring model.
+TEST(Chain, CatalogueIsolatorFrameRuleAndSpringModelUnderElCentro) {
+  Chain c("isolated3");
+  testsupport::WriteBytes(c.solver + "/" + core::CATALOGUE_BSHDRB01, RubberCatalogue());
+  ASSERT_EQ(c.MakeWave(), 0);
+  std::string out;
+  ASSERT_EQ(c.Run(CHAIN_CAVELL, "", &out), 0) << out;
+  EXPECT_EQ(c.Report(), std::vector<std::string>{"isolated3.mav -     0 error(s)."});
+  ASSERT_EQ(c.Run(CHAIN_MODRIN, "", &out), 0) << out;
+  ASSERT_EQ(c.Run(CHAIN_TARROW, "", &out), 0) << out;
+  const Chain::Store store = c.ReadStore();
+  EXPECT_EQ(store.stage, 3);
+  ASSERT_EQ(store.maxDisplacement.size(), 3u);
+  ASSERT_EQ(store.memberForce.size(), 3u);
+  EXPECT_EQ(store.memberModel, (std::vector<int>{101, 0, 20}));
+  for (size_t m = 0; m < 3; ++m) {
+    EXPECT_TRUE(std::isfinite(store.memberForce[m])) << m;
+    EXPECT_GT(store.memberForce[m], 0.0) << m;
+  }
+  // Each force maximum is its skeleton's force at the deformation maximum: the isolator's straight
+  // line (15.704 kN/cm), the frame rule still elastic above the isolator, the hyperbola.
+  const double d1 = store.memberDeformation[0], d2 = store.memberDeformation[1], d3 = store.memberDeformation[2];
+  const double isolator = 0.04 * 1963.0 * 4.0 / 20.0;
+  EXPECT_NEAR(d1, store.maxDisplacement[0], 1e-9);
+  EXPECT_GT(d1, 1.0);
+  EXPECT_NEAR(store.memberForce[0], isolator * d1, 1e-6 * store.memberForce[0]);
+  EXPECT_LT(d2, 0.1);
+  EXPECT_NEAR(store.memberForce[1], 2000.0 * d2, 1e-6 * store.memberForce[1]);
+  EXPECT_NEAR(store.memberForce[2], d3 / (1.0 / 1500.0 + d3 / 150.0), 1e-6 * store.memberForce[2]);
+  ASSERT_EQ(c.Run(CHAIN_CSV_EXPORT, "'" + c.data + "'", &out), 0) << out;
+  for (const std::string name : {"入力.csv", "固有.csv", "応答 1.csv"}) EXPECT_GT(plat::FileSize(c.data + "/" + name), 0) << name;
+  EXPECT_FALSE(plat::ListDirectory(c.data + "/History(1)").empty());
+}
+
 }  // namespace
