@@ -73,16 +73,7 @@ class Chain {
   }
 
   std::vector<std::string> Report() const {
-    std::string bytes = testsupport::ReadBytes(data + "/PreCheck.txt");
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < bytes.size()) {
-      const size_t end = bytes.find("\r\n", start);
-      lines.push_back(bytes.substr(start, end - start));
-      if (end == std::string::npos) break;
-      start = end + 2;
-    }
-    return lines;
+    return testsupport::CrLfLines(testsupport::ReadBytes(data + "/PreCheck.txt"));
   }
 
   // Values of the model store as the later programs read them.

@@ -56,6 +56,8 @@ class ScratchDir {
 // Bytes of a file ("" when it cannot be read) and writing bytes to a file.
 std::string ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::string& bytes);
+// The lines of a CR LF text (a last line without its CR LF is kept).
+std::vector<std::string> CrLfLines(const std::string& bytes);
 // Hex dump "05 43 44" of a byte string, for readable assertion failures.
 std::string Hex(const std::string& bytes);
 

@@ -73,19 +73,7 @@ std::string RunFixture::CloseReport() {
 }
 
 std::vector<std::string> RunFixture::ReportLines() {
-  std::string bytes = CloseReport();
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < bytes.size()) {
-    size_t end = bytes.find("\r\n", start);
-    if (end == std::string::npos) {
-      lines.push_back(bytes.substr(start));
-      break;
-    }
-    lines.push_back(bytes.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
+  return testsupport::CrLfLines(CloseReport());
 }
 
 }  // namespace precheck_test

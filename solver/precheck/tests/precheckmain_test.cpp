@@ -51,16 +51,7 @@ class SolverFolder {
   }
 
   std::vector<std::string> Report() const {
-    std::vector<std::string> lines;
-    const std::string bytes = testsupport::ReadBytes(dir.file("PreCheck.txt"));
-    size_t start = 0;
-    while (start < bytes.size()) {
-      const size_t end = bytes.find("\r\n", start);
-      lines.push_back(bytes.substr(start, end - start));
-      if (end == std::string::npos) break;
-      start = end + 2;
-    }
-    return lines;
+    return testsupport::CrLfLines(testsupport::ReadBytes(dir.file("PreCheck.txt")));
   }
 
   bool HasModelFiles() const { return fs::exists(dir.file("VlkCal00.KX5")); }
