@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "hysteresis/CatalogueLoaders.h"
+#include "hysteresis/HysteresisState.h"
 #include "solvercore/constants.h"
 #include "solvercore/recordstore.h"
 #include "solvercore/state.h"
@@ -66,6 +67,29 @@ inline void CosSin(double angle, double& c, double& s, bool zeroTiny) {
 inline double BeamShearArea(const Fields& el, int code, double k, double L, double G) {
   if (code == 0) return el.Rv(33, 40);
   return G != 0.0 ? k * L / G : 0.0;
+}
+
+// The skeleton's break displacements R(18), R(19) (unit 25 fields d, d + 1) and its three
+// ratios R(11)-R(13) (unit 25 fields a .. a + 2).
+inline void LoadSkeletonBreaks(const Fields& el, HysteresisState& s, int d, int a) {
+  s.R(18) = el.Rv(25, d);
+  s.R(19) = el.Rv(25, d + 1);
+  for (int k = 0; k < 3; ++k) s.R(11 + k) = el.Rv(25, a + k);
+}
+
+// What a rule step reads of its element besides the skeleton and the motion: the forces F1, F2,
+// the previous force, the rule's work values (unit 33 fields 22-40) and its integer state.
+inline void LoadRuleWorkState(const Fields& el, HysteresisState& s) {
+  s.R(16) = el.Rv(25, 26);
+  s.R(17) = el.Rv(25, 27);
+  s.R(102) = s.R(65);
+  for (int k = 22; k <= 40; ++k) s.R(k) = el.Rv(33, k);
+  s.I(2) = el.S(23, 2);
+  s.I(3) = el.S(23, 3);
+  s.I(5) = el.S(23, 5);
+  s.I(9) = el.S(31, 1);
+  s.I(10) = el.S(31, 2);
+  for (int k = 16; k <= 19; ++k) s.I(k) = el.S(31, k - 13);
 }
 
 }  // namespace hyst::detail

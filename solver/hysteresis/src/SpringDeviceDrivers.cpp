@@ -89,25 +89,10 @@ void LoadDeviceElementState(core::CoreState& core, const ElementAddress& at, int
     s.R(132) = s.R(44) != 0.0 ? s.R(42) * s.R(134) / s.R(44) : 0.0;
     s.R(133) = s.R(44) != 0.0 ? s.R(43) * s.R(134) / s.R(44) : 0.0;
     s.R(1) = el.Rv(25, 21);
-    if (keepSkeleton == 0) {
-      s.R(18) = el.Rv(25, 11);
-      s.R(19) = el.Rv(25, 12);
-      s.R(11) = el.Rv(25, 16);
-      s.R(12) = el.Rv(25, 17);
-      s.R(13) = el.Rv(25, 18);
-    }
-    s.R(16) = el.Rv(25, 26);
-    s.R(17) = el.Rv(25, 27);
+    if (keepSkeleton == 0) detail::LoadSkeletonBreaks(el, s, 11, 16);
     s.R(101) = s.R(154);
-    s.R(102) = s.R(65);
-    for (int k = 22; k <= 40; ++k) s.R(k) = el.Rv(33, k);
-    s.I(2) = el.S(23, 2);
-    s.I(3) = el.S(23, 3);
+    detail::LoadRuleWorkState(el, s);
     s.I(4) = el.S(23, 6);
-    s.I(5) = el.S(23, 5);
-    s.I(9) = el.S(31, 1);
-    s.I(10) = el.S(31, 2);
-    for (int k = 16; k <= 19; ++k) s.I(k) = el.S(31, k - 13);
   }
   s.I(20) = el.S(31, 7);
 }

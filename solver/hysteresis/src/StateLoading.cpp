@@ -74,30 +74,13 @@ void LoadElementHysteresisState(LoadContext& lc, const ElementAddress& at, int r
     if (set == 0) s.R(5) = s.R(1) * s.R(6);
   }
   if (set == 0) {
-    s.R(18) = el.Rv(25, 11);
-    s.R(19) = el.Rv(25, 12);
-    s.R(11) = el.Rv(25, 16);
-    s.R(12) = el.Rv(25, 17);
-    s.R(13) = el.Rv(25, 18);
+    detail::LoadSkeletonBreaks(el, s, 11, 16);
   } else if (set == 1 && at.kind == core::TABLE_FREL) {
-    s.R(18) = el.Rv(25, 121);
-    s.R(19) = el.Rv(25, 122);
-    s.R(11) = el.Rv(25, 126);
-    s.R(12) = el.Rv(25, 127);
-    s.R(13) = el.Rv(25, 128);
+    detail::LoadSkeletonBreaks(el, s, 121, 126);
   }
-  s.R(16) = el.Rv(25, 26);
-  s.R(17) = el.Rv(25, 27);
   s.R(101) = s.R(74);
-  s.R(102) = s.R(65);
-  for (int k = 22; k <= 40; ++k) s.R(k) = el.Rv(33, k);
+  detail::LoadRuleWorkState(el, s);
   s.I(1) = el.S(23, 21);
-  s.I(2) = el.S(23, 2);
-  s.I(3) = el.S(23, 3);
-  s.I(5) = el.S(23, 5);
-  s.I(9) = el.S(31, 1);
-  s.I(10) = el.S(31, 2);
-  for (int k = 16; k <= 19; ++k) s.I(k) = el.S(31, k - 13);
   for (int k = 21; k <= 23; ++k) s.I(k) = el.S(31, k - 13);
   if (s.I(1) == 95) {
     const int base = at.kind == core::TABLE_FREL ? 81 : 41;
