@@ -202,13 +202,7 @@ int Run(CoreState& state, std::istream& input) {
   LoadControlFiles(state);
   auto run = std::make_unique<EigenRun>(state);
   EigenRun& r = *run;
-  OpenModelHeaderFile(state, 0);
-  ReadModelHeader(state, r.counts);
-  DeriveModelSizes(state);
-  CopyFieldsPerKind(state.store);
-  ComputeRecordStoreOffsets(state);
-  ReadPositionMap(state);
-  OpenModelHeaderFile(state, 1);
+  LoadModelHeader(state, r.counts);
   OpenEigenModelFiles(state, 0, r.errorCount);
   int status = 0;
   if (r.errorCount <= 0) {

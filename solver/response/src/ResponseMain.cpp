@@ -446,13 +446,7 @@ int Run(CoreState& state, std::istream& input) {
   LoadControlFiles(state);
   auto run = std::make_unique<ResponseRun>(state);
   ResponseRun& r = *run;
-  OpenModelHeaderFile(state, 0);
-  ReadModelHeader(state, r.counts);
-  DeriveModelSizes(state);
-  CopyFieldsPerKind(state.store);
-  ComputeRecordStoreOffsets(state);
-  ReadPositionMap(state);
-  OpenModelHeaderFile(state, 1);
+  LoadModelHeader(state, r.counts);
   r.flags = RebuildFlagSets(state.limits(2));
   OpenModelFiles(state, 0, r.errorCount);
   int status = 0;
