@@ -67,6 +67,25 @@ class Chain {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
+  // The wave record, a pre-check without errors, the eigenvalue and the response programs, each
+  // ending with exit status 0 (call through ASSERT_NO_FATAL_FAILURE).
+  void RunThroughResponse() {
+    ASSERT_EQ(MakeWave(), 0);
+    std::string out;
+    ASSERT_EQ(Run(CHAIN_CAVELL, "", &out), 0) << out;
+    EXPECT_EQ(Report(), std::vector<std::string>{model_ + ".mav -     0 error(s)."});
+    ASSERT_EQ(Run(CHAIN_MODRIN, "", &out), 0) << out;
+    ASSERT_EQ(Run(CHAIN_TARROW, "", &out), 0) << out;
+  }
+
+  // The CSV export and its tables (call through ASSERT_NO_FATAL_FAILURE).
+  void ExportCsv() {
+    std::string out;
+    ASSERT_EQ(Run(CHAIN_CSV_EXPORT, "'" + data + "'", &out), 0) << out;
+    for (const std::string name : {"入力.csv", "固有.csv", "応答 1.csv"}) EXPECT_GT(plat::FileSize(data + "/" + name), 0) << name;
+    EXPECT_FALSE(plat::ListDirectory(data + "/History(1)").empty());
+  }
+
   int MakeWave() {
     return Run(CHAIN_WAVE_RECORD, std::string("'") + CHAIN_EXAMPLES + "/data/elcentro-1940-ns.txt' '" +
                                       waves + "' ELCENTRO 980.665");
@@ -343,20 +362,13 @@ namespace {
 // goes beyond its yield deformation (200 kN / 2000 kN/cm = 0.1 cm).
 TEST(Chain, YieldingFrameMemberUnderElCentro) {
   Chain c("frame2");
-  ASSERT_EQ(c.MakeWave(), 0);
-  std::string out;
-  ASSERT_EQ(c.Run(CHAIN_CAVELL, "", &out), 0) << out;
-  EXPECT_EQ(c.Report(), std::vector<std::string>{"frame2.mav -     0 error(s)."});
-  ASSERT_EQ(c.Run(CHAIN_MODRIN, "", &out), 0) << out;
-  ASSERT_EQ(c.Run(CHAIN_TARROW, "", &out), 0) << out;
+  ASSERT_NO_FATAL_FAILURE(c.RunThroughResponse());
   const Chain::Store store = c.ReadStore();
   EXPECT_EQ(store.stage, 3);
   ASSERT_EQ(store.maxDisplacement.size(), 2u);
   EXPECT_GT(store.maxDisplacement[0], 0.1);
   EXPECT_TRUE(std::isfinite(store.maxDisplacement[1]));
-  ASSERT_EQ(c.Run(CHAIN_CSV_EXPORT, "'" + c.data + "'", &out), 0) << out;
-  for (const std::string name : {"入力.csv", "固有.csv", "応答 1.csv"}) EXPECT_GT(plat::FileSize(c.data + "/" + name), 0) << name;
-  EXPECT_FALSE(plat::ListDirectory(c.data + "/History(1)").empty());
+  ASSERT_NO_FATAL_FAILURE(c.ExportCsv());
 }
 
 // The second model: the first storey a frame member on the bilinear frame rule, the
@@ -365,12 +377,7 @@ TEST(Chain, YieldingFrameMemberUnderElCentro) {
 // spring member's force maximum lies between zero and 150 kN; the frame-rule member still yields.
 TEST(Chain, FrameRuleAndSpringModelMembersUnderElCentro) {
   Chain c("mixed2");
-  ASSERT_EQ(c.MakeWave(), 0);
-  std::string out;
-  ASSERT_EQ(c.Run(CHAIN_CAVELL, "", &out), 0) << out;
-  EXPECT_EQ(c.Report(), std::vector<std::string>{"mixed2.mav -     0 error(s)."});
-  ASSERT_EQ(c.Run(CHAIN_MODRIN, "", &out), 0) << out;
-  ASSERT_EQ(c.Run(CHAIN_TARROW, "", &out), 0) << out;
+  ASSERT_NO_FATAL_FAILURE(c.RunThroughResponse());
   const Chain::Store store = c.ReadStore();
   EXPECT_EQ(store.stage, 3);
   ASSERT_EQ(store.maxDisplacement.size(), 2u);
@@ -388,9 +395,7 @@ TEST(Chain, FrameRuleAndSpringModelMembersUnderElCentro) {
   EXPECT_GT(store.memberForce[1], 0.0);
   EXPECT_LT(store.memberForce[1], 150.0);
   EXPECT_NEAR(store.memberForce[1], d2 / (1.0 / 1500.0 + d2 / 150.0), 1e-6 * store.memberForce[1]);
-  ASSERT_EQ(c.Run(CHAIN_CSV_EXPORT, "'" + c.data + "'", &out), 0) << out;
-  for (const std::string name : {"入力.csv", "固有.csv", "応答 1.csv"}) EXPECT_GT(plat::FileSize(c.data + "/" + name), 0) << name;
-  EXPECT_FALSE(plat::ListDirectory(c.data + "/History(1)").empty());
+  ASSERT_NO_FATAL_FAILURE(c.ExportCsv());
 }
 
 // One high-damping rubber entry in the solver folder's catalogue: constant shear stiffness ratio,
@@ -416,12 +421,7 @@ std::string RubberCatalogue() {
 TEST(Chain, CatalogueIsolatorFrameRuleAndSpringModelUnderElCentro) {
   Chain c("isolated3");
   testsupport::WriteBytes(c.solver + "/" + core::CATALOGUE_BSHDRB01, RubberCatalogue());
-  ASSERT_EQ(c.MakeWave(), 0);
-  std::string out;
-  ASSERT_EQ(c.Run(CHAIN_CAVELL, "", &out), 0) << out;
-  EXPECT_EQ(c.Report(), std::vector<std::string>{"isolated3.mav -     0 error(s)."});
-  ASSERT_EQ(c.Run(CHAIN_MODRIN, "", &out), 0) << out;
-  ASSERT_EQ(c.Run(CHAIN_TARROW, "", &out), 0) << out;
+  ASSERT_NO_FATAL_FAILURE(c.RunThroughResponse());
   const Chain::Store store = c.ReadStore();
   EXPECT_EQ(store.stage, 3);
   ASSERT_EQ(store.maxDisplacement.size(), 3u);
@@ -441,9 +441,7 @@ TEST(Chain, CatalogueIsolatorFrameRuleAndSpringModelUnderElCentro) {
   EXPECT_LT(d2, 0.1);
   EXPECT_NEAR(store.memberForce[1], 2000.0 * d2, 1e-6 * store.memberForce[1]);
   EXPECT_NEAR(store.memberForce[2], d3 / (1.0 / 1500.0 + d3 / 150.0), 1e-6 * store.memberForce[2]);
-  ASSERT_EQ(c.Run(CHAIN_CSV_EXPORT, "'" + c.data + "'", &out), 0) << out;
-  for (const std::string name : {"入力.csv", "固有.csv", "応答 1.csv"}) EXPECT_GT(plat::FileSize(c.data + "/" + name), 0) << name;
-  EXPECT_FALSE(plat::ListDirectory(c.data + "/History(1)").empty());
+  ASSERT_NO_FATAL_FAILURE(c.ExportCsv());
 }
 
 }  // namespace
