@@ -3,27 +3,24 @@
 #include <gtest/gtest.h>
 
 #include "faketree.h"
+#include "treecontract.h"
 
 namespace {
 
-using plat::TreeExpand;
 using plat::TreeItem;
 using testsupport::FakeTreeControl;
 
-TEST(FakeTree, NavigatesInInsertionOrder) {
+TEST(FakeTree, KeepsTheTreeControlContract) {
   FakeTreeControl tree;
-  EXPECT_FALSE(tree.GetRootItem());
+  testsupport::CheckTreeControlContract(tree);
+}
+
+TEST(FakeTree, DumpsOneLinePerItemIndentedByLevel) {
+  FakeTreeControl tree;
   const TreeItem top = tree.InsertLastChild({}, "top", 2, 0);
-  const TreeItem a = tree.InsertLastChild(top, "a", 0, 0);
-  const TreeItem b = tree.InsertLastChild(top, "b", 0, 0);
+  tree.InsertLastChild(tree.InsertLastChild(top, "a", 0, 0), "a1", 0, 0);
   tree.InsertLastChild({}, "second root", 0, 0);
-  EXPECT_EQ(tree.GetRootItem(), top);
-  EXPECT_EQ(tree.GetFirstChild(top), a);
-  EXPECT_EQ(tree.GetNextSibling(a), b);
-  EXPECT_FALSE(tree.GetNextSibling(b));
-  EXPECT_EQ(tree.GetParentItem(b), top);
-  EXPECT_FALSE(tree.GetParentItem(top));
-  EXPECT_EQ(tree.Dump(), "top\n  a\n  b\nsecond root\n");
+  EXPECT_EQ(tree.Dump(), "top\n  a\n    a1\nsecond root\n");
 }
 
 TEST(FakeTree, DeletesDescendantsFirstAndNeverReusesIds) {
@@ -42,21 +39,6 @@ TEST(FakeTree, DeletesDescendantsFirstAndNeverReusesIds) {
   EXPECT_NE(c, a1);
   tree.DeleteAllItems();
   EXPECT_EQ(tree.size(), 0u);
-}
-
-TEST(FakeTree, ExpandActsOnlyOnItemsWithChildren) {
-  FakeTreeControl tree;
-  const TreeItem top = tree.InsertLastChild({}, "top", 0, 0);
-  tree.Expand(top, TreeExpand::kExpand);
-  EXPECT_FALSE(tree.IsExpanded(top));
-  tree.InsertLastChild(top, "a", 0, 0);
-  tree.Expand(top, TreeExpand::kExpand);
-  EXPECT_TRUE(tree.IsExpanded(top));
-  tree.Expand(top, TreeExpand::kToggle);
-  EXPECT_FALSE(tree.IsExpanded(top));
-  tree.Expand(top, TreeExpand::kToggle);
-  tree.Expand(top, TreeExpand::kCollapse);
-  EXPECT_FALSE(tree.IsExpanded(top));
 }
 
 TEST(FakeTree, UseOfADeletedItemFailsTheTest) {
