@@ -403,6 +403,7 @@ int Builder::Build() {
 }
 
 CData2* Builder::Insert(TreeItem parent, int position, const std::string& key) {
+  if (!parent) return nullptr;
   const TreeItem templ = tree_.GetFirstChild(parent);
   if (!templ || !ItemRecord(templ)) return nullptr;
 

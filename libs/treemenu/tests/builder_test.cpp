@@ -480,7 +480,8 @@ TEST_F(MenuTest, InsertCopiesTheFirstBranchAsANewLastChild) {
   EXPECT_EQ(Long(b, BRANCOR_LONG_MENUINDEX), 2);
   EXPECT_EQ(GetCData2ExtSize(Info()), records + 3);
 
-  // Nothing to copy: a leaf, or a first child that carries no record.
+  // Nothing to copy: no parent, a leaf, or a first child that carries no record.
+  EXPECT_EQ(InsertBrancorTreeMenu(&tree, helper, {}, 0, 0, "L"), nullptr);
   const TreeItem leaf = Items(added)[0];
   EXPECT_EQ(InsertBrancorTreeMenu(&tree, helper, leaf, 0, 0, "L"), nullptr);
   const TreeItem foreign = tree.InsertLastChild({}, "foreign", 0, 0);
