@@ -61,6 +61,9 @@ void OpenResultFiles(CoreState& state, int mode, int caseNumber, int32_t history
 }
 
 int64_t HistoryOutputSteps(CoreState& state, int caseNumber) {
+  if (!state.files.IsOpen(UNIT_WAVE_TABLE) ||
+      !RecordStoreAddressValid(state, UNIT_WAVE_TABLE, TABLE_WAVE_CASES, 7, caseNumber, 4, 0))
+    return 0;
   auto field = [&](int f) {
     return static_cast<int64_t>(RecordStoreGetLong(state, UNIT_WAVE_TABLE, TABLE_WAVE_CASES, f, caseNumber, 4, 0));
   };

@@ -22,8 +22,8 @@ void OpenResultFiles(CoreState& state, int mode, int caseNumber, int32_t history
 
 // The output steps of a case's history window as every reader counts them: from the window's
 // start (wave table block 4, field 5) to the earlier of the analysis end (field 2) and the
-// window's end (field 6), by its interval (field 7); 0 when the window holds no step. The wave
-// table (unit 24) must be open.
+// window's end (field 6), by its interval (field 7); 0 when the window holds no step, and when
+// the wave table (unit 24) is not open or has no such case.
 int64_t HistoryOutputSteps(CoreState& state, int caseNumber);
 // Records a complete history file of the unit holds for the case: one block of SIZE(unit)
 // records per output step.
