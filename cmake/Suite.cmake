@@ -1,5 +1,7 @@
 # Helpers shared by every module.
 
+set(SUITE_GUI_LSAN_SUPPRESSIONS ${CMAKE_CURRENT_LIST_DIR}/lsan-gui.supp)
+
 # suite_shared_library(NAME <name> EXPORT_MACRO <macro> SOURCES ... [LIBS ...])
 # A deliverable shared library: hidden visibility, only the functions marked with the
 # library's export macro are visible. <macro>_BUILD is defined while the library builds.
@@ -23,7 +25,9 @@ endfunction()
 
 # suite_test(NAME <name> SOURCES ... [LIBS ...] [LABELS ...] [GUI])
 # A GoogleTest executable registered with CTest. Tests run with the module's tests/data folder
-# reachable through the SUITE_TEST_DATA definition. GUI tests carry the label "gui".
+# reachable through the SUITE_TEST_DATA definition. GUI tests carry the label "gui" and run with
+# the leak suppressions for the toolkit's own libraries (GTK, GLib, fontconfig, ...): what they
+# keep until exit is not ours, while a leak in our code still fails the test.
 function(suite_test)
   cmake_parse_arguments(A "GUI" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${A_NAME} ${A_SOURCES})
@@ -35,8 +39,12 @@ function(suite_test)
   if(A_GUI)
     list(APPEND labels gui)
   endif()
+  set(environment)
+  if(A_GUI)
+    set(environment ENVIRONMENT "LSAN_OPTIONS=suppressions=${SUITE_GUI_LSAN_SUPPRESSIONS}")
+  endif()
   gtest_discover_tests(${A_NAME}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${labels}")
+    PROPERTIES LABELS "${labels}" ${environment})
 endfunction()
