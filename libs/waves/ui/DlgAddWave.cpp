@@ -75,7 +75,7 @@ void CDlgAddWave::FillWaveList() {
   for (const auto& w : common) lines.push_back("*" + w.waveName);
   for (const auto& w : standard) lines.push_back(">" + w.waveName);
   if (selection >= static_cast<int>(lines.size())) selection = -1;
-  if (view) view->Refresh();
+  if (view) view->ShowState();
 }
 
 CSeismicWaveInfo* CDlgAddWave::WaveOfLine(int line) {
@@ -94,7 +94,7 @@ void CDlgAddWave::ReadSelection() {
 
 void CDlgAddWave::EnableButtons(bool enable) {
   buttonsEnabled = enable;
-  if (view) view->Refresh();
+  if (view) view->ShowState();
 }
 
 void CDlgAddWave::Post(unsigned message) const {
@@ -103,7 +103,7 @@ void CDlgAddWave::Post(unsigned message) const {
 
 void CDlgAddWave::End() {
   ended = true;
-  if (view) view->EndDialog();
+  if (view) view->CloseDialog();
 }
 
 void CDlgAddWave::OnSelectionChange() {

@@ -31,9 +31,9 @@ class AddWaveView {
   // The selected line of the list box, -1 for none.
   virtual int ListSelection() = 0;
   // Lines, selection or the buttons' state changed.
-  virtual void Refresh() = 0;
+  virtual void ShowState() = 0;
   // The dialog ends; the window goes away after the handler returns.
-  virtual void EndDialog() = 0;
+  virtual void CloseDialog() = 0;
 };
 
 class CDlgAddWave {
