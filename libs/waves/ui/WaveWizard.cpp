@@ -91,6 +91,12 @@ void CHomePropPage::ControlsChanged() {
 
 bool CHomePropPage::UpdateData(bool save) { return view ? view->Exchange(save) : true; }
 
+bool CHomePropPage::LeaveAs(int code) {
+  if (!UpdateData(true)) return false;
+  sheet->lastLeftPage = code;
+  return true;
+}
+
 int CHomePropPage::Refuse(const std::string& message) {
   OndrelError(message);
   return -1;
@@ -351,9 +357,7 @@ bool CTabWaveInfo1::OnSetActive() {
 }
 
 bool CTabWaveInfo1::OnKillActive() {
-  if (!UpdateData(true)) return false;
-  sheet->lastLeftPage = sheet->lastLeftPage < kLeftDelimited ? kLeftFirst : kLeftFinal;
-  return true;
+  return LeaveAs(sheet->lastLeftPage < kLeftDelimited ? kLeftFirst : kLeftFinal);
 }
 
 int CTabWaveInfo1::OnWizardNext() {
@@ -427,11 +431,7 @@ void CTabWaveInfo2::SetBrowsedPath(const std::string& chosen) {
   UpdateData(false);
 }
 
-bool CTabWaveInfo2::OnKillActive() {
-  if (!UpdateData(true)) return false;
-  sheet->lastLeftPage = kLeftSource;
-  return true;
-}
+bool CTabWaveInfo2::OnKillActive() { return LeaveAs(kLeftSource); }
 
 int CTabWaveInfo2::OnWizardNext() {
   if (!UpdateData(true)) return -1;
@@ -518,6 +518,24 @@ void CReadParamPage::ParseTexts() {
   scale = plat::AtoF(scaleText);
 }
 
+bool CReadParamPage::CountStepAndScaleAccepted() {
+  const char* refusal = count <= 0                ? "読み込みデータ数は1～です"
+                        : !(timeStep >= 0.001)    ? "波形の時間間隔は0.001～です"
+                        : !(scale > 0)            ? "読み込み倍率は0より大きい値です"
+                                                  : nullptr;
+  if (refusal) Refuse(refusal);
+  return refusal == nullptr;
+}
+
+void CReadParamPage::StoreCommon() {
+  CSeismicWaveInfo& w = *sheet->wave;
+  w.startRow = startRow;
+  w.sampleCount = count;
+  w.timeStep = timeStep;
+  w.duration = timeStep * (count - 1);
+  w.scale = scale;
+}
+
 bool CReadParamPage::ImportAndTakePeak() {
   CSeismicWaveInfo& w = *sheet->wave;
   CWaveWorkInfo& work = *sheet->workingInfo;
@@ -575,26 +593,14 @@ bool CTabWaveInfo3::OnSetActive() {
   return true;
 }
 
-bool CTabWaveInfo3::OnKillActive() {
-  if (!UpdateData(true)) return false;
-  sheet->lastLeftPage = kLeftDelimited;
-  return true;
-}
+bool CTabWaveInfo3::OnKillActive() { return LeaveAs(kLeftDelimited); }
 
 int CTabWaveInfo3::OnWizardNext() {
   const bool read = UpdateData(true);
   ParseTexts();
   if (startRow <= 0) return Refuse("読み込み開始行は1～です");
-  if (count <= 0) return Refuse("読み込みデータ数は1～です");
-  if (!(timeStep >= 0.001)) return Refuse("波形の時間間隔は0.001～です");
-  if (!(scale > 0)) return Refuse("読み込み倍率は0より大きい値です");
-  if (!read) return -1;
-  CSeismicWaveInfo& w = *sheet->wave;
-  w.startRow = startRow;
-  w.sampleCount = count;
-  w.timeStep = timeStep;
-  w.duration = timeStep * (count - 1);
-  w.scale = scale;
+  if (!CountStepAndScaleAccepted() || !read) return -1;
+  StoreCommon();
   if (!ImportAndTakePeak()) return -1;
   return kPagePeaks;
 }
@@ -624,11 +630,7 @@ bool CTabWaveInfo4::OnSetActive() {
   return true;
 }
 
-bool CTabWaveInfo4::OnKillActive() {
-  if (!UpdateData(true)) return false;
-  sheet->lastLeftPage = kLeftFixedWidth;
-  return true;
-}
+bool CTabWaveInfo4::OnKillActive() { return LeaveAs(kLeftFixedWidth); }
 
 int CTabWaveInfo4::OnWizardNext() {
   const bool read = UpdateData(true);
@@ -637,19 +639,12 @@ int CTabWaveInfo4::OnWizardNext() {
   if (startColumn <= 0) return Refuse("読み込み開始列は1～です");
   if (valuesPerLine <= 0) return Refuse("1行のデータ数は1～です");
   if (digitsPerValue <= 0) return Refuse("1データの桁数は1～です");
-  if (count <= 0) return Refuse("読み込みデータ数は1～です");
-  if (!(timeStep >= 0.001)) return Refuse("波形の時間間隔は0.001～です");
-  if (!(scale > 0)) return Refuse("読み込み倍率は0より大きい値です");
-  if (!read) return -1;
+  if (!CountStepAndScaleAccepted() || !read) return -1;
   CSeismicWaveInfo& w = *sheet->wave;
-  w.startRow = startRow;
   w.startColumn = startColumn;
   w.valuesPerLine = valuesPerLine;
   w.digitsPerValue = digitsPerValue;
-  w.sampleCount = count;
-  w.timeStep = timeStep;
-  w.duration = timeStep * (count - 1);
-  w.scale = scale;
+  StoreCommon();
   if (!ImportAndTakePeak()) return -1;
   return 0;
 }
@@ -676,11 +671,7 @@ bool CTabWaveInfo5::OnSetActive() {
   return true;
 }
 
-bool CTabWaveInfo5::OnKillActive() {
-  if (!UpdateData(true)) return false;
-  sheet->lastLeftPage = kLeftPeaks;
-  return true;
-}
+bool CTabWaveInfo5::OnKillActive() { return LeaveAs(kLeftPeaks); }
 
 void CTabWaveInfo5::OnPeakKillFocus(int id) {
   std::string* text = id == idc::kPeakAcceleration ? &accelerationText

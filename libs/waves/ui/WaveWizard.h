@@ -119,6 +119,8 @@ class CHomePropPage {
   void EnableControl(int id, bool enable);
   void SetTabStop(int id, bool tabStop);
   void ControlsChanged();
+  // The fields read back and the page's code left in the sheet; false when they cannot be read.
+  bool LeaveAs(int code);
   // The message of a refusal; the page stays.
   static int Refuse(const std::string& message);
 
@@ -259,6 +261,10 @@ class CReadParamPage : public CHomePropPage {
  protected:
   void FillCommonFromWave();
   void ParseTexts();
+  // The checks of count, time step and scale, in this order, each with its message.
+  bool CountStepAndScaleAccepted();
+  // Start row, count, time step, duration and scale into the wave.
+  void StoreCommon();
   // Imports `count` samples into the working record and takes the peak; false after the
   // refusal of a short source.
   bool ImportAndTakePeak();

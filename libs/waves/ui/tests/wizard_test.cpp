@@ -57,6 +57,17 @@ class WizardTest : public ::testing::Test {
     wizard->source.sourceType = type;
     ASSERT_TRUE(Sheet().Next()) << testing::PrintToString(Messages());
   }
+  // An edit: the initial record holds a stored wave of these samples converted from `src`,
+  // the working record a copy of it.
+  void Stored(const std::string& src, std::vector<double> samples, double peak) {
+    initial.wave->sourceName = src;
+    initial.wave->sampleCount = static_cast<int>(samples.size());
+    initial.wave->timeStep = 0.01;
+    initial.wave->RecomputeDuration();
+    initial.wave->maxAcceleration = peak;
+    initial.samples = std::move(samples);
+    working = initial;
+  }
   void SetParameters(int startRow, const char* count, const char* step, const char* scale) {
     CReadParamPage& page = Sheet().ActiveIndex() == 3 ? static_cast<CReadParamPage&>(wizard->fixedWidth)
                                                       : static_cast<CReadParamPage&>(wizard->delimited);
@@ -375,16 +386,10 @@ TEST_F(WizardTest, PeakChecksAndTextsKeptFromTheFinalPage) {
 }
 
 TEST_F(WizardTest, BackToTheStartAfterThePeaksRestoresTheInitialRecord) {
-  const std::string src = Source("ew.csv", "1 2 3 4\n");
   initial.name = "orig";
   initial.wave->waveName = "orig";
-  initial.wave->sourceName = src;
-  initial.wave->sampleCount = 3;
-  initial.wave->timeStep = 0.02;
   initial.wave->scale = 1.5;
-  initial.wave->maxAcceleration = 4.5;
-  initial.samples = {1, 2, 3};
-  working = initial;
+  Stored(Source("ew.csv", "1 2 3 4\n"), {1, 2, 3}, 4.5);
   Build("編集");
 
   ASSERT_TRUE(Sheet().Start());
@@ -409,7 +414,7 @@ TEST_F(WizardTest, BackToTheStartAfterThePeaksRestoresTheInitialRecord) {
   EXPECT_EQ(Sheet().wave, working.wave.get());
   EXPECT_EQ(working.wave->sampleCount, 3);
   EXPECT_DOUBLE_EQ(working.wave->scale, 1.5);
-  EXPECT_DOUBLE_EQ(working.wave->timeStep, 0.02);
+  EXPECT_DOUBLE_EQ(working.wave->timeStep, 0.01);
   EXPECT_EQ(working.samples, (std::vector<double>{1, 2, 3}));
   EXPECT_EQ(wizard->first.count, 3);
   EXPECT_DOUBLE_EQ(wizard->first.maxAcceleration, 4.5);
@@ -428,13 +433,8 @@ TEST_F(WizardTest, BackToTheStartAfterThePeaksRestoresTheInitialRecord) {
 }
 
 TEST_F(WizardTest, StandardWaveShowsItsSummaryAndCannotBeSaved) {
-  const std::string src = Source("ew.csv", "1 2\n");
   initial.wave->folderKind = kWaveFolderStandard;
-  initial.wave->sourceName = src;
-  initial.wave->sampleCount = 2;
-  initial.wave->maxAcceleration = 2;
-  initial.samples = {1, 2};
-  working = initial;
+  Stored(Source("ew.csv", "1 2\n"), {1, 2}, 2);
   Build("編集");
   ASSERT_TRUE(Sheet().Start());
   EXPECT_EQ(Sheet().buttons, kWizFinish);
@@ -468,14 +468,7 @@ TEST_F(WizardTest, FolderMaskDecidesTheDataKindControls) {
 }
 
 TEST_F(WizardTest, ZeroSamplesAreImportedAgainBeforeThePlot) {
-  const std::string src = Source("ew.csv", "0.5 -1.5 2.5\n");
-  initial.wave->sourceName = src;
-  initial.wave->sampleCount = 3;
-  initial.wave->timeStep = 0.01;
-  initial.wave->duration = 0.02;
-  initial.wave->maxAcceleration = 2.5;
-  initial.samples = {0, 0, 0};
-  working = initial;
+  Stored(Source("ew.csv", "0.5 -1.5 2.5\n"), {0, 0, 0}, 2.5);
   Build("編集");
   ASSERT_TRUE(Sheet().Start());
   EXPECT_EQ(working.samples, (std::vector<double>{0.5, -1.5, 2.5}));
