@@ -146,6 +146,12 @@ class CVelkora08Doc {
   std::vector<std::string> preCheck_;
   std::vector<CModelObserver*> views_;
   int restCase_ = REST_CASE_STANDARD;
-  // The folder of the project file being opened, for its attached files.
-  std::string openingFolder_;
+  // The project file being opened: its folder receives the attached files.
+  std::string openingPath_;
+
+  std::string SettingPath(int table, int item) const;
+  void MakeModel();
+  // The project data file at `path` (with the solver input first when asked); false after the
+  // failure was reported.
+  bool WriteProjectFile(const std::string& path, bool withSolverInput);
 };
