@@ -51,11 +51,25 @@ class CAppServices {
   virtual int ChooseDataFolder(const DataFolderRequest& request, std::string& folder, std::string& dataName) = 0;
 };
 
+// What an editor window shows: the view class (template index), the grid definition number,
+// the tree item's key values and the record positions its edits address.
+struct ViewKey {
+  int inView1No = 0;
+  int inView2No = 0;
+  int menuIndex = 0;
+  int key = 0;
+  std::string strKey1;
+  std::string strUserKey1;
+  std::string strPos;
+  int newWindow = 1;  // 1: open a window when none is open in the slot
+};
+
 class CFrameServices {
  public:
   virtual ~CFrameServices() = default;
 
   virtual void SetCaptionText(const std::string& text) = 0;
+  virtual void SetStatusText(const std::string& text) = 0;
   // The modeless wait box: showing it again only changes the text.
   virtual void ShowWaitDialog(const std::string& text) = 0;
   virtual void HideWaitDialog() = 0;
@@ -66,6 +80,8 @@ class CFrameServices {
   // The navigation pane, told after the views; null while there is none.
   virtual CModelObserver* GetNavigationPane() = 0;
   virtual void ClearActiveGridFrame() = 0;
+  // Opens, activates or re-targets the editor window of the key.
+  virtual void OpenEditorWindow(const ViewKey& key) = 0;
   // Closes every editor window of the document (the data set closes).
   virtual void CloseEditorWindows(CVelkora08Doc* doc) = 0;
   // Re-reads the isolation-design data of the open data set (its solver input changed on disk).

@@ -58,6 +58,7 @@ TEST_F(AnalysisFiles, TheSolverInputIsComposedOnlyFromStepsThatSucceeded) {
       {"rest and merge", "", rest, merge, 1, {"R1", "R2", "M1", "*End"}, ""},
       {"missing rest file", "", dir.file("none.mav"), "", 0, {}, "合成するmavファイルにエラーがありました-3\n"},
       {"missing merge file", "", "", dir.file("none.mav"), 0, {}, "合成するmavファイルにエラーがありました-2\n"},
+      {"missing rest file, merge fine", "", dir.file("none.mav"), merge, 0, {}, "合成するmavファイルにエラーがありました-3\n"},
       {"folder that cannot be written", dir.file("no/such"), "", "", 0, {}, ""},
   };
   for (const Case& c : cases) {

@@ -56,6 +56,8 @@ class SpyApp : public CAppServices {
 class SpyFrame : public CFrameServices {
  public:
   void SetCaptionText(const std::string& text) override { log.push_back("caption:" + text); }
+  void SetStatusText(const std::string& text) override { log.push_back("status:" + text); }
+  void OpenEditorWindow(const ViewKey& key) override { log.push_back("open:" + std::to_string(key.inView1No)); }
   void ShowWaitDialog(const std::string& text) override {
     waitShown = true;
     log.push_back("wait:" + text);
