@@ -1,4 +1,4 @@
-#include "devicestiffness/MultiShearKernels.h"
+#include "devices/MultiShearKernels.h"
 
 #include <gtest/gtest.h>
 

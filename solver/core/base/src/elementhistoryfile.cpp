@@ -1,19 +1,17 @@
-#include "hysteresis/ElementHistoryFile.h"
+#include "solvercore/elementhistoryfile.h"
 
 #include <limits>
 
 #include "solvercore/constants.h"
 #include "solvercore/control.h"
 #include "solvercore/fileunits.h"
-#include "solvercore/recordstore.h"
-#include "hysteresis/SpringModelContext.h"
 
-namespace hyst {
+namespace core {
 
-ElementHistoryFile::ElementHistoryFile(core::FileUnits& files, const core::ControlFileSlots& slots)
-    : ElementHistoryFile(files, slots, core::UNIT_ELEMENT_HISTORY) {}
+ElementHistoryFile::ElementHistoryFile(FileUnits& files, const ControlFileSlots& slots)
+    : ElementHistoryFile(files, slots, UNIT_ELEMENT_HISTORY) {}
 
-ElementHistoryFile::ElementHistoryFile(core::FileUnits& files, const core::ControlFileSlots& slots, int unit)
+ElementHistoryFile::ElementHistoryFile(FileUnits& files, const ControlFileSlots& slots, int unit)
     : files_(files), slots_(slots), unit_(unit) {}
 
 ElementHistoryFile::~ElementHistoryFile() {
@@ -24,23 +22,23 @@ ElementHistoryFile::~ElementHistoryFile() {
 }
 
 std::string ElementHistoryFile::FileName(const ElementKey& element) {
-  return core::BuildWorkFileName(element.kind, element.item, element.sub1, element.sub2);
+  return BuildWorkFileName(element.kind, element.item, element.sub1, element.sub2);
 }
 
 std::string ElementHistoryFile::PathOf(const ElementKey& element) const {
-  return core::WorkFilePath(slots_, FileName(element));
+  return WorkFilePath(slots_, FileName(element));
 }
 
 void ElementHistoryFile::Open(const ElementKey& element) {
   Close();
-  files_.OpenDirect(unit_, PathOf(element), core::RECL_ELEMENT_HISTORY, core::OpenStatus::kUnknown);
+  files_.OpenDirect(unit_, PathOf(element), RECL_ELEMENT_HISTORY, OpenStatus::kUnknown);
   open_ = true;
 }
 
 void ElementHistoryFile::Close() {
   if (!open_) return;
   open_ = false;
-  files_.Close(unit_, core::CloseStatus::kKeep);
+  files_.Close(unit_, CloseStatus::kKeep);
 }
 
 double ElementHistoryFile::ReadValue(std::int64_t record) { return files_.ReadReal(unit_, record); }
@@ -72,14 +70,4 @@ bool ElementHistoryFile::Pop(std::int16_t& depth, HistoryPoint& top) {
   return true;
 }
 
-std::int16_t RecordStoreElementParameters::Short(const ElementKey& element, int field) {
-  return core::RecordStoreGetShort(state_, core::UNIT_MODEL_SHORT, element.kind, field, element.item, element.sub1,
-                                   element.sub2);
-}
-
-double RecordStoreElementParameters::Real(const ElementKey& element, int field) {
-  return core::RecordStoreGetReal(state_, core::UNIT_MODEL_REAL, element.kind, field, element.item, element.sub1,
-                                  element.sub2);
-}
-
-}  // namespace hyst
+}  // namespace core

@@ -2,7 +2,7 @@
 
 #include "Placement.h"
 #include "devices/DeviceDispatch.h"
-#include "devicestiffness/MultiShearKernels.h"
+#include "devices/MultiShearKernels.h"
 #include "linalg/DenseKernels.h"
 #include "structure/ElementMatrices.h"
 #include "structure/MassDamping.h"

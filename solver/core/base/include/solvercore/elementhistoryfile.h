@@ -7,21 +7,19 @@
 #include <cstdint>
 #include <string>
 
-#include "hysteresis/RootSearch.h"
+#include "solvercore/elementkey.h"
 
 namespace core {
+
 class FileUnits;
 struct ControlFileSlots;
-}  // namespace core
-
-namespace hyst {
 
 using HistoryPoint = std::array<double, 4>;
 
 class ElementHistoryFile {
  public:
-  ElementHistoryFile(core::FileUnits& files, const core::ControlFileSlots& slots);
-  ElementHistoryFile(core::FileUnits& files, const core::ControlFileSlots& slots, int unit);
+  ElementHistoryFile(FileUnits& files, const ControlFileSlots& slots);
+  ElementHistoryFile(FileUnits& files, const ControlFileSlots& slots, int unit);
   ~ElementHistoryFile();
   ElementHistoryFile(const ElementHistoryFile&) = delete;
   ElementHistoryFile& operator=(const ElementHistoryFile&) = delete;
@@ -50,8 +48,8 @@ class ElementHistoryFile {
   bool Pop(std::int16_t& depth, HistoryPoint& top);
 
  private:
-  core::FileUnits& files_;
-  const core::ControlFileSlots& slots_;
+  FileUnits& files_;
+  const ControlFileSlots& slots_;
   int unit_;
   bool open_ = false;
 };
@@ -77,4 +75,4 @@ class HistoryFileScope {
   ElementHistoryFile* file_;
 };
 
-}  // namespace hyst
+}  // namespace core

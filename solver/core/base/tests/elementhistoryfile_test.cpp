@@ -1,4 +1,4 @@
-#include "hysteresis/ElementHistoryFile.h"
+#include "solvercore/elementhistoryfile.h"
 
 #include <gtest/gtest.h>
 
@@ -16,12 +16,12 @@ struct Fixture {
   testsupport::ScratchDir scratch;
   core::FileUnits files;
   core::ControlFileSlots slots;
-  hyst::ElementHistoryFile file;
+  core::ElementHistoryFile file;
 };
 
 TEST(ElementHistoryFile, NamesFollowTheAddress) {
   struct Case {
-    hyst::ElementKey key;
+    core::ElementKey key;
     const char* name;
   };
   const Case cases[] = {
@@ -32,15 +32,15 @@ TEST(ElementHistoryFile, NamesFollowTheAddress) {
       {{10, 1, 3, 0}, "U101__3_.KX5"},
       {{9, 4, 0, 0}, "U_9_4___.KX5"},
   };
-  for (const Case& c : cases) EXPECT_EQ(hyst::ElementHistoryFile::FileName(c.key), c.name);
+  for (const Case& c : cases) EXPECT_EQ(core::ElementHistoryFile::FileName(c.key), c.name);
 
   // Numbers too wide for their fields still give every element a file of its own.
   std::set<std::string> names;
-  for (const hyst::ElementKey& k : {hyst::ElementKey{6, 1000, 1, 0}, hyst::ElementKey{6, 2000, 1, 0},
-                                    hyst::ElementKey{6, 100, 1, 0}, hyst::ElementKey{10, 1, 1000, 0},
-                                    hyst::ElementKey{10, 1, 100, 0}, hyst::ElementKey{14, 1, 1, 100},
-                                    hyst::ElementKey{14, 1, 1, 10}})
-    names.insert(hyst::ElementHistoryFile::FileName(k));
+  for (const core::ElementKey& k : {core::ElementKey{6, 1000, 1, 0}, core::ElementKey{6, 2000, 1, 0},
+                                    core::ElementKey{6, 100, 1, 0}, core::ElementKey{10, 1, 1000, 0},
+                                    core::ElementKey{10, 1, 100, 0}, core::ElementKey{14, 1, 1, 100},
+                                    core::ElementKey{14, 1, 1, 10}})
+    names.insert(core::ElementHistoryFile::FileName(k));
   EXPECT_EQ(names.size(), 7u);
 }
 
@@ -53,7 +53,7 @@ TEST(ElementHistoryFile, BlankWorkFolderIsFatal) {
 
 TEST(ElementHistoryFile, PushAndPopAreRecordsOfTheFile) {
   Fixture f;
-  const hyst::ElementKey key{8, 12, 3, 0};
+  const core::ElementKey key{8, 12, 3, 0};
   std::int16_t depth = 0;
   f.file.Open(key);
   f.file.Push(depth, {1, 2, 3, 4});
@@ -71,19 +71,19 @@ TEST(ElementHistoryFile, PushAndPopAreRecordsOfTheFile) {
 
   // The file is reused with its contents; a pop by two reads point 1 back.
   f.file.Open(key);
-  hyst::HistoryPoint top{};
+  core::HistoryPoint top{};
   EXPECT_TRUE(f.file.Pop(depth, top));
   EXPECT_EQ(depth, 1);
-  EXPECT_EQ(top, (hyst::HistoryPoint{1, 2, 3, 4}));
+  EXPECT_EQ(top, (core::HistoryPoint{1, 2, 3, 4}));
   // A pop at depth 1 gives depth 0 and reads nothing.
   top = {};
   EXPECT_FALSE(f.file.Pop(depth, top));
   EXPECT_EQ(depth, 0);
-  EXPECT_EQ(top, (hyst::HistoryPoint{}));
+  EXPECT_EQ(top, (core::HistoryPoint{}));
   // A fresh stack overwrites point 1 and leaves the stale records beyond it.
   f.file.Push(depth, {-1, -2, -3, -4});
-  EXPECT_EQ(f.file.ReadPoint(1), (hyst::HistoryPoint{-1, -2, -3, -4}));
-  EXPECT_EQ(f.file.ReadPoint(3), (hyst::HistoryPoint{9, 10, 11, 12}));
+  EXPECT_EQ(f.file.ReadPoint(1), (core::HistoryPoint{-1, -2, -3, -4}));
+  EXPECT_EQ(f.file.ReadPoint(3), (core::HistoryPoint{9, 10, 11, 12}));
   f.file.Close();
 }
 
@@ -93,7 +93,7 @@ TEST(ElementHistoryFile, DepthNeverWraps) {
   std::int16_t depth = 32767;
   f.file.Push(depth, {1, 1, 1, 1});
   EXPECT_EQ(depth, 32767);
-  EXPECT_EQ(f.file.ReadPoint(32767), (hyst::HistoryPoint{1, 1, 1, 1}));
+  EXPECT_EQ(f.file.ReadPoint(32767), (core::HistoryPoint{1, 1, 1, 1}));
   f.file.Close();
 }
 
@@ -106,35 +106,6 @@ TEST(ElementHistoryFile, OneFileOpenAtATime) {
   f.file.Close();
   EXPECT_FALSE(f.file.IsOpen());
   EXPECT_FALSE(f.files.IsOpen(51));
-}
-
-}  // namespace
-
-#include "hysteresis/SpringModelContext.h"
-#include "solvercore/constants.h"
-#include "solvercore/recordstore.h"
-#include "../../core/base/tests/testmodel.h"
-
-namespace {
-
-TEST(RecordStoreElementParameters, ReadsTheElementsOwnFields) {
-  testsupport::ScratchDir dir;
-  core::CoreState state;
-  coretest::InitState(state, dir.path());
-  core::ModelCountTables counts;
-  core::HeaderImage image = coretest::SmallModel(state.limits, counts);
-  core::CreateModelWorkFiles(state, image, counts);
-  core::RecordStorePutShort(state, core::UNIT_MODEL_SHORT, core::TABLE_FREL, 22, 1, 1, 4, 7);
-  core::RecordStorePutReal(state, core::UNIT_MODEL_REAL, core::TABLE_FREL, 44, 1, 1, 4, 2.5);
-  core::RecordStorePutReal(state, core::UNIT_MODEL_REAL, core::TABLE_FREL, 44, 1, 1, 3, -1.0);
-  core::RecordStorePutReal(state, core::UNIT_MODEL_REAL, core::TABLE_MUSS_SPRING, 42, 2, 8, 0, 9.0);
-
-  hyst::RecordStoreElementParameters parameters(state);
-  EXPECT_EQ(parameters.Short({core::TABLE_FREL, 1, 1, 4}, 22), 7);
-  EXPECT_EQ(parameters.Real({core::TABLE_FREL, 1, 1, 4}, 44), 2.5);
-  EXPECT_EQ(parameters.Real({core::TABLE_FREL, 1, 1, 3}, 44), -1.0);
-  EXPECT_EQ(parameters.Real({core::TABLE_MUSS_SPRING, 2, 8, 0}, 42), 9.0);
-  core::CloseModelWorkFiles(state);
 }
 
 }  // namespace
