@@ -300,7 +300,8 @@ bool CVelkora08Doc::WriteProjectFile(const std::string& path, bool withSolverInp
 }
 
 int CVelkora08Doc::SaveDataFile() {
-  if (!model_) return -1;
+  // New data has no place yet: SaveDataAs gives it one.
+  if (!model_ || pathName_.empty()) return -1;
   bool ok = WriteProjectFile(pathName_, true);
   if (ok) {
     std::string folder = GetDataFolder(), name = GetDataName();
@@ -359,7 +360,7 @@ int CVelkora08Doc::SaveDataAs() {
 }
 
 bool CVelkora08Doc::OnSaveDocument(const std::string&) {
-  if (!model_ || !WriteProjectFile(pathName_, false)) return false;
+  if (!model_ || pathName_.empty() || !WriteProjectFile(pathName_, false)) return false;
   modified_ = false;
   return true;
 }

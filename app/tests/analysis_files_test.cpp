@@ -106,10 +106,11 @@ void SetWave(CVK08Data* model, int g, int c, int d, const std::string& name, con
 }
 
 TEST_F(AnalysisFiles, WaveRecordsAreWrittenFromTheFolderOfTheirKind) {
-  WriteBytes(dir.file("data/EW.vkwv"), WaveFileBytes("EW"));
-  WriteBytes(dir.file("waves/ns.vkwv"), WaveFileBytes("NS"));
-  WriteBytes(dir.file("install/Wave/std.vkwv"), WaveFileBytes("STD"));
-  WriteBytes(dir.file("elsewhere.vkwv"), WaveFileBytes("UD"));
+  ASSERT_FALSE(WaveFileBytes().empty());
+  WriteBytes(dir.file("data/EW.vkwv"), WaveFileBytes());
+  WriteBytes(dir.file("waves/ns.vkwv"), WaveFileBytes());
+  WriteBytes(dir.file("install/Wave/std.vkwv"), WaveFileBytes());
+  WriteBytes(dir.file("elsewhere.vkwv"), WaveFileBytes());
   const std::string out = dir.file("tmp");
   struct Case {
     const char* what;

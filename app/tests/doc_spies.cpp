@@ -1,7 +1,5 @@
 #include "doc_spies.h"
 
-#include <cstring>
-
 #include "platform/path.h"
 
 namespace doctest {
@@ -84,22 +82,6 @@ std::string Str(const CData2* record, int index) {
   char buffer[1024];
   GetCData2StrData(record, index, buffer, sizeof buffer);
   return buffer;
-}
-
-std::string WaveFileBytes(const std::string& name) {
-  std::string b(2048 + 3 * 8, '\0');
-  auto put = [&](size_t off, const void* v, size_t n) { std::memcpy(b.data() + off, v, n); };  // little-endian host
-  put(0, "Trembrix-SeismicWave", 20);
-  int16_t n = static_cast<int16_t>(name.size());
-  put(28, &n, 2);
-  put(30, name.data(), name.size());
-  int32_t count = 3;
-  put(1056, &count, 4);
-  const double reals[5] = {0.01, 0.03, 1.0, 2.0, 0.5};
-  put(1120, reals, sizeof reals);
-  const double samples[3] = {1.0, -2.0, 0.25};
-  put(2048, samples, sizeof samples);
-  return b;
 }
 
 }  // namespace doctest

@@ -127,7 +127,7 @@ std::string DeviceListXml(const std::string& version, int devices);
 // Model helpers.
 std::string Str(const CData2* record, int index);
 inline int Floors(CVK08Data* model) { return GetVK08FlorDataNum(model); }
-// A wave file the wave library reads: a name and three samples.
-std::string WaveFileBytes(const std::string& name);
+// A wave file the wave library reads (three samples).
+inline std::string WaveFileBytes() { return testsupport::ReadBytes(SUITE_TEST_DATA "/wave.vkwv"); }
 
 }  // namespace doctest
