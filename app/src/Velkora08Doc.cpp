@@ -271,9 +271,10 @@ int CVelkora08Doc::SerializeDataFile(CDataFile* file, int loading, CVK08Data* mo
 
 bool CVelkora08Doc::WriteProjectFile(const std::string& path, bool withSolverInput) {
   // Written beside the file and renamed into place: a failed save leaves the last good file.
-  std::string temp = path + ".saving";
+  plat::FileReplacement replacement;
   DataFile data;
-  if (!OpenCDataFile(data.file, temp.c_str(), plat::kModeCreate | plat::kModeWrite)) {
+  if (!replacement.Begin(path) ||
+      !OpenCDataFile(data.file, replacement.TempPath().c_str(), plat::kModeWrite)) {
     ReportFile(plat::FileError::kAccessDenied, path);
     return false;
   }
@@ -291,11 +292,10 @@ bool CVelkora08Doc::WriteProjectFile(const std::string& path, bool withSolverInp
     plat::ReportError(e);
     ok = false;
   }
-  if (ok && !plat::RenameFile(temp, path)) {
+  if (ok && !replacement.Commit()) {
     ReportFile(plat::FileError::kAccessDenied, path);
     ok = false;
   }
-  if (!ok) plat::RemoveFile(temp);
   return ok;
 }
 
