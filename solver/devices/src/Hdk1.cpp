@@ -7,7 +7,7 @@
 
 #include "DeviceRecordIO.h"
 #include "devices/ShearSpringDirections.h"
-#include "hysteresis/ElementHistoryFile.h"
+#include "solvercore/elementhistoryfile.h"
 
 namespace devices {
 
@@ -270,8 +270,8 @@ class FileTurningPoints final : public Hdk1TurningPoints {
   void Open() {
     if (!file_.IsOpen()) file_.Open(key_);
   }
-  hyst::ElementHistoryFile file_;
-  hyst::ElementKey key_;
+  core::ElementHistoryFile file_;
+  core::ElementKey key_;
 };
 
 }  // namespace

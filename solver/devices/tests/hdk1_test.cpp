@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "devicestore.h"
-#include "hysteresis/ElementHistoryFile.h"
+#include "solvercore/elementhistoryfile.h"
 
 namespace {
 
@@ -191,11 +191,11 @@ TEST(Hdk1, StepThroughTheStoreWritesTheHistoryFile) {
   EXPECT_DOUBLE_EQ(step(0.02), 0.4);
   EXPECT_EQ(I[14], 1);
   step(0.015);
-  hyst::ElementHistoryFile file(s.state.files, s.state.slots);
-  file.Open(hyst::ElementKey{spring.kind, 1, 2, 0});
-  const hyst::HistoryPoint level1 = file.ReadPoint(1);
+  core::ElementHistoryFile file(s.state.files, s.state.slots);
+  file.Open(core::ElementKey{spring.kind, 1, 2, 0});
+  const core::HistoryPoint level1 = file.ReadPoint(1);
   file.Close();
-  EXPECT_EQ(level1, (hyst::HistoryPoint{-0.02, -0.2, 0.02, 0.2}));
+  EXPECT_EQ(level1, (core::HistoryPoint{-0.02, -0.2, 0.02, 0.2}));
 
   // Another analysis kind or an entry number outside the table.
   s.state.options(core::OPTION_ANALYSIS_KIND) = 1;

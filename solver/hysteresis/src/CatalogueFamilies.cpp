@@ -4,8 +4,8 @@
 
 #include "hysteresis/BranchHelpers.h"
 #include "hysteresis/CatalogueCores.h"
-#include "hysteresis/ElementHistoryFile.h"
 #include "hysteresis/FrameHysteresis.h"
+#include "solvercore/elementhistoryfile.h"
 #include "solvercore/recordstore.h"
 
 namespace hyst {
@@ -37,12 +37,12 @@ DriverRow RowOf(Kind k) {
 // The open loops of a history element kept in its history work file.
 class FileLoopHistory : public LoopHistory {
  public:
-  explicit FileLoopHistory(ElementHistoryFile& file) : file_(file) {}
+  explicit FileLoopHistory(core::ElementHistoryFile& file) : file_(file) {}
   void WritePoint(int k, const std::array<double, 4>& point) override { file_.WritePoint(k, point); }
   std::array<double, 4> ReadPoint(int k) override { return file_.ReadPoint(k); }
 
  private:
-  ElementHistoryFile& file_;
+  core::ElementHistoryFile& file_;
 };
 
 void RunCore(Kind kind, core::CoreState& core, const ElementAddress& at, const CatalogueEntry& entry,
@@ -80,8 +80,8 @@ void RunFamily(Kind kind, core::CoreState& core, const ElementAddress& at, std::
     const EntryLoad load = LoadCatalogueEntry(row.family, core, at, catalogue, entry);
     if (row.history) {
       // The file is opened whatever the entry, so that every history element has one.
-      ElementHistoryFile file(core.files, core.slots);
-      HistoryFileScope scope(&file, ElementKey{at.kind, at.item, at.sub1, at.sub2});
+      core::ElementHistoryFile file(core.files, core.slots);
+      core::HistoryFileScope scope(&file, core::ElementKey{at.kind, at.item, at.sub1, at.sub2});
       FileLoopHistory loops(file);
       if (load == EntryLoad::Loaded) RunCore(kind, core, at, entry, dir, level, dt, w, &loops);
     } else if (load == EntryLoad::Loaded) {

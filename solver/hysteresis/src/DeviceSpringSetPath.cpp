@@ -8,7 +8,7 @@
 #include "ElementStore.h"
 #include "devices/Device1031_1032.h"
 #include "devices/DeviceConventions.h"
-#include "devicestiffness/MultiShearKernels.h"
+#include "devices/MultiShearKernels.h"
 #include "solvercore/catalogue.h"
 #include "solvercore/factortables.h"
 #include "solvercore/fileunits.h"

@@ -4,7 +4,7 @@
 
 #include "SpringDriverCommon.h"
 #include "TurningPointStep.h"
-#include "hysteresis/ElementHistoryFile.h"
+#include "solvercore/elementhistoryfile.h"
 
 namespace hyst {
 
@@ -93,7 +93,7 @@ struct Model10Curves {
 }  // namespace
 
 void Model10Core(std::int16_t code, std::int16_t s, std::int16_t& L, double dt, double K0, std::int16_t n,
-                 double p42, double p43, double p44, HysteresisState& state, ElementHistoryFile& file,
+                 double p42, double p43, double p44, HysteresisState& state, core::ElementHistoryFile& file,
                  RootSearchReport* searches, const ElementKey& element) {
   if (code != RF_MODEL_10) return;
   const detail::SearchNotice notice{searches, element};
@@ -115,7 +115,7 @@ void RunModel10(const ElementKey& element, std::int32_t stepMicroseconds, Hyster
     const double p44 = context.parameters->Real(element, 44);
     std::int16_t L = 0;
     {
-      HistoryFileScope scope(context.history, element);
+      core::HistoryFileScope scope(context.history, element);
       Model10Core(code, s, L, dt, state.R(1), n, p42, p43, p44, state, *context.history, context.searches,
                   element);
     }

@@ -6,7 +6,7 @@
 
 #include "SpringDriverCommon.h"
 #include "TurningPointStep.h"
-#include "hysteresis/ElementHistoryFile.h"
+#include "solvercore/elementhistoryfile.h"
 
 namespace hyst {
 
@@ -94,14 +94,14 @@ struct Model30Curves {
 }  // namespace
 
 void Model20Core(std::int16_t code, std::int16_t s, std::int16_t& L, double dt, double K0, double Fm,
-                 HysteresisState& state, ElementHistoryFile& file) {
+                 HysteresisState& state, core::ElementHistoryFile& file) {
   if (code != RF_MODEL_20) return;
   Model20Curves curves{K0, Fm};
   detail::TurningPointStep(s, L, dt, K0, state, file, curves);
 }
 
 void Model30Core(std::int16_t code, std::int16_t s, std::int16_t& L, double dt, double K0, double Fm, double hmin,
-                 double hmax, HysteresisState& state, ElementHistoryFile& file, RootSearchReport* searches,
+                 double hmax, HysteresisState& state, core::ElementHistoryFile& file, RootSearchReport* searches,
                  const ElementKey& element) {
   if (code != RF_MODEL_30) return;
   const detail::SearchNotice notice{searches, element};
@@ -122,7 +122,7 @@ void RunModel20(const ElementKey& element, std::int32_t stepMicroseconds, Hyster
     const double hmax = context.parameters->Real(element, 44);
     std::int16_t L = 0;
     {
-      HistoryFileScope scope(context.history, element);
+      core::HistoryFileScope scope(context.history, element);
       if (code == RF_MODEL_20) {
         Model20Core(code, s, L, dt, state.R(1), Fm, state, *context.history);
       } else {

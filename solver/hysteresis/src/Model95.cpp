@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "SpringDriverCommon.h"
-#include "hysteresis/ElementHistoryFile.h"
+#include "solvercore/elementhistoryfile.h"
 
 namespace hyst {
 
@@ -84,7 +84,7 @@ namespace {
 
 class Model95Step {
  public:
-  Model95Step(double E0, const Model95Parameters& p, HysteresisState& st, ElementHistoryFile& file)
+  Model95Step(double E0, const Model95Parameters& p, HysteresisState& st, core::ElementHistoryFile& file)
       : E0_(E0), p_(p), st_(st), file_(file) {}
 
   double Force(const Model95Branch& br, double x, double& k) const {
@@ -262,13 +262,13 @@ class Model95Step {
   double E0_;
   const Model95Parameters& p_;
   HysteresisState& st_;
-  ElementHistoryFile& file_;
+  core::ElementHistoryFile& file_;
 };
 
 }  // namespace
 
 void Model95Core(std::int16_t code, std::int16_t s, std::int16_t& L, double dt, double E0,
-                 const Model95Parameters& p, HysteresisState& st, ElementHistoryFile& file) {
+                 const Model95Parameters& p, HysteresisState& st, core::ElementHistoryFile& file) {
   if (code != RF_MODEL_95) return;
   Model95Step step(E0, p, st, file);
   L = 0;
@@ -305,7 +305,7 @@ void RunModel95(const ElementKey& element, std::int32_t stepMicroseconds, Hyster
     p.rho = par.Real(element, 49);
     std::int16_t L = 0;
     {
-      HistoryFileScope scope(context.history, element);
+      core::HistoryFileScope scope(context.history, element);
       Model95Core(state.I(1), s, L, dt, state.R(1), p, state, *context.history);
     }
     detail::CloseStep(state, L);

@@ -13,21 +13,21 @@
 #include <algorithm>
 
 #include "hysteresis/BranchHelpers.h"
-#include "hysteresis/ElementHistoryFile.h"
 #include "hysteresis/HysteresisState.h"
+#include "solvercore/elementhistoryfile.h"
 
 namespace hyst::detail {
 
 template <class Curves>
 void TurningPointStep(std::int16_t s, std::int16_t& L, double dt, double K0, HysteresisState& st,
-                      ElementHistoryFile& file, Curves& curves) {
+                      core::ElementHistoryFile& file, Curves& curves) {
   std::int16_t& state = st.I(16);
   std::int16_t& depth = st.I(19);
   const double xe = st.R(54);
   L = 0;
 
-  auto turningPoints = [&st]() { return HistoryPoint{st.R(34), st.R(33), st.R(32), st.R(31)}; };
-  auto readBack = [&st](const HistoryPoint& p) {
+  auto turningPoints = [&st]() { return core::HistoryPoint{st.R(34), st.R(33), st.R(32), st.R(31)}; };
+  auto readBack = [&st](const core::HistoryPoint& p) {
     st.R(34) = p[0];
     st.R(33) = p[1];
     st.R(32) = p[2];
@@ -51,7 +51,7 @@ void TurningPointStep(std::int16_t s, std::int16_t& L, double dt, double K0, Hys
     LocateVelocityReversal(dt, st.R(72), st.R(73), st.R(74), st.R(65), st.R(21), xr, Fr);
     const double x0 = std::min(std::min(xr, xe), st.R(74));
     while (state == -10 && x0 < st.R(34)) {
-      HistoryPoint p;
+      core::HistoryPoint p;
       if (file.Pop(depth, p)) {
         readBack(p);
       } else {
@@ -96,7 +96,7 @@ void TurningPointStep(std::int16_t s, std::int16_t& L, double dt, double K0, Hys
     LocateVelocityReversal(dt, st.R(72), st.R(73), st.R(74), st.R(65), st.R(21), xr, Fr);
     const double x0 = std::max(std::max(xr, xe), st.R(74));
     while (state == 10 && x0 > st.R(32)) {
-      HistoryPoint p;
+      core::HistoryPoint p;
       if (file.Pop(depth, p)) {
         readBack(p);
       } else {
@@ -155,7 +155,7 @@ void TurningPointStep(std::int16_t s, std::int16_t& L, double dt, double K0, Hys
     // are closed, and the older branch (or the skeleton) carries on.
     ++L;
     passed(st.R(32), st.R(31));
-    HistoryPoint p;
+    core::HistoryPoint p;
     if (file.Pop(depth, p)) {
       readBack(p);
       curves.Branch(st.R(34), st.R(33), xe, F, k);
@@ -197,7 +197,7 @@ void TurningPointStep(std::int16_t s, std::int16_t& L, double dt, double K0, Hys
   while (state == -10 && xe < st.R(34)) {
     ++L;
     passed(st.R(34), st.R(33));
-    HistoryPoint p;
+    core::HistoryPoint p;
     if (file.Pop(depth, p)) {
       readBack(p);
       curves.Branch(st.R(32), st.R(31), xe, F, k);

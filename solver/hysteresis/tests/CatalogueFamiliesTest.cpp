@@ -4,9 +4,9 @@
 
 #include "CatalogueTestSupport.h"
 #include "hysteresis/CatalogueFamilies.h"
-#include "hysteresis/ElementHistoryFile.h"
 #include "hysteresis/FrameHysteresis.h"
 #include "platform/path.h"
+#include "solvercore/elementhistoryfile.h"
 #include "solvercore/recordstore.h"
 #include "testmodel.h"
 
@@ -140,8 +140,8 @@ TEST_F(DriverFixture, AnEntryOutsideTheCatalogueSkipsTheCoreButOpensTheHistoryFi
   EXPECT_EQ(s.I(16), before.I(16));
   EXPECT_EQ(s.R(45), before.R(45));
   EXPECT_DOUBLE_EQ(s.R(40), 2.0 * 0.5);
-  ElementHistoryFile file(state.files, state.slots);
-  EXPECT_TRUE(plat::FileExists(file.PathOf(ElementKey{at.kind, at.item, at.sub1, at.sub2})));
+  core::ElementHistoryFile file(state.files, state.slots);
+  EXPECT_TRUE(plat::FileExists(file.PathOf(core::ElementKey{at.kind, at.item, at.sub1, at.sub2})));
 
   // A refused entry (a sixth segment) is skipped the same way.
   SetEntry(2);
@@ -161,9 +161,9 @@ TEST_F(DriverFixture, HistoryFamilyKeepsItsLoopsInTheElementsFile) {
   EXPECT_EQ(s.I(15), 2);
   EXPECT_EQ(s.I(16), -20);
   EXPECT_EQ(s.I(19), 1);
-  ElementHistoryFile file(state.files, state.slots);
-  file.Open(ElementKey{at.kind, at.item, at.sub1, at.sub2});
-  const HistoryPoint p = file.ReadPoint(1);
+  core::ElementHistoryFile file(state.files, state.slots);
+  file.Open(core::ElementKey{at.kind, at.item, at.sub1, at.sub2});
+  const core::HistoryPoint p = file.ReadPoint(1);
   file.Close();
   EXPECT_DOUBLE_EQ(p[0], -0.3);
   EXPECT_DOUBLE_EQ(p[1], -40.0);

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "SpringTestSupport.h"
-#include "hysteresis/ElementHistoryFile.h"
+#include "solvercore/elementhistoryfile.h"
 
 namespace {
 

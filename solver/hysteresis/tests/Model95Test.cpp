@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "SpringTestSupport.h"
-#include "hysteresis/ElementHistoryFile.h"
+#include "solvercore/elementhistoryfile.h"
 
 namespace {
 

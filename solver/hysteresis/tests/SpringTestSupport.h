@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "hysteresis/ElementHistoryFile.h"
 #include "hysteresis/HysteresisState.h"
 #include "hysteresis/RootSearch.h"
 #include "hysteresis/SpringModelContext.h"
+#include "solvercore/elementhistoryfile.h"
 #include "solvercore/fileunits.h"
 #include "solvercore/state.h"
 #include "testsupport.h"
@@ -24,11 +24,11 @@ namespace hysttest {
 
 class FakeParameters : public hyst::ElementParameters {
  public:
-  std::int16_t Short(const hyst::ElementKey&, int field) override {
+  std::int16_t Short(const core::ElementKey&, int field) override {
     auto it = shorts.find(field);
     return it == shorts.end() ? 0 : it->second;
   }
-  double Real(const hyst::ElementKey&, int field) override {
+  double Real(const core::ElementKey&, int field) override {
     auto it = reals.find(field);
     return it == reals.end() ? 0.0 : it->second;
   }
@@ -36,7 +36,7 @@ class FakeParameters : public hyst::ElementParameters {
   std::map<int, double> reals;
 };
 
-using Driver = std::function<void(const hyst::ElementKey&, std::int32_t, hyst::HysteresisState&,
+using Driver = std::function<void(const core::ElementKey&, std::int32_t, hyst::HysteresisState&,
                                   hyst::SpringModelContext&)>;
 
 // The work folder, file units and console of a test run.
@@ -53,14 +53,14 @@ struct SpringRun {
   core::ControlFileSlots slots;
   std::ostringstream console;
   FakeParameters parameters;
-  hyst::ElementHistoryFile history;
+  core::ElementHistoryFile history;
   hyst::RootSearchReport searches;
   hyst::SpringModelContext context;
 };
 
 class SpringElement {
  public:
-  SpringElement(SpringRun& run, Driver driver, std::int16_t code, double k0, hyst::ElementKey key = {10, 1, 3, 0})
+  SpringElement(SpringRun& run, Driver driver, std::int16_t code, double k0, core::ElementKey key = {10, 1, 3, 0})
       : run_(run), driver_(std::move(driver)), key_(key) {
     hyst::ClearHysteresisState(stored_);
     stored_.I(1) = code;
@@ -115,7 +115,7 @@ class SpringElement {
   }
 
   hyst::HysteresisState& Stored() { return stored_; }
-  const hyst::ElementKey& key() const { return key_; }
+  const core::ElementKey& key() const { return key_; }
   double Force() const { return force_; }
   double Deformation() const { return x_; }
 
@@ -125,7 +125,7 @@ class SpringElement {
  private:
   SpringRun& run_;
   Driver driver_;
-  hyst::ElementKey key_;
+  core::ElementKey key_;
   hyst::HysteresisState stored_{};
   double x_ = 0.0, force_ = 0.0, v_ = 0.0, a_ = 0.0;
 };

@@ -11,8 +11,8 @@
 
 #include "devices/Device4000.h"
 #include "devices/Hdk1.h"
+#include "devices/MultiShearKernels.h"
 #include "devices/ShearSpringDirections.h"
-#include "devicestiffness/MultiShearKernels.h"
 #include "elementwrites.h"
 #include "precheck/elementmodels.h"
 #include "precheck/skeleton.h"

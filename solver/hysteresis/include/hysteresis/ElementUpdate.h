@@ -20,6 +20,7 @@ struct DeviceCatalogueTables;
 struct FactorTable;
 struct DependenceTable;
 class ModelCountTables;
+class ElementHistoryFile;
 }  // namespace core
 
 namespace devices {
@@ -27,8 +28,6 @@ struct DeviceHistoryArrays;
 }
 
 namespace hyst {
-
-class ElementHistoryFile;
 
 // The analysis settings the rules read, from options words 61 and 65 and SilentMode.
 HysteresisOptions HysteresisOptionsOf(const core::CoreState& core);
@@ -93,7 +92,7 @@ struct DispatchContext {
   const core::DependenceTable* model97Catalogue = nullptr;
   std::ostream* console = nullptr;
   RootSearchReport* searches = nullptr;
-  ElementHistoryFile* history = nullptr;
+  core::ElementHistoryFile* history = nullptr;
 };
 
 // Runs the rule, model, catalogue family or device that I(1) selects; other codes leave the

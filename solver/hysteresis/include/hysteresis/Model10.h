@@ -11,9 +11,11 @@
 #include "hysteresis/RootSearch.h"
 #include "hysteresis/SpringModelContext.h"
 
-namespace hyst {
-
+namespace core {
 class ElementHistoryFile;
+}  // namespace core
+
+namespace hyst {
 
 // The exponent of the law. A form other than 0 or 1 is read as form 0.
 double Model10Exponent(std::int16_t n, double p44);
@@ -33,7 +35,7 @@ bool Model10Properties(std::int16_t n, std::int32_t mode, double K0, double Fy, 
 // code 10. The element's history file must be open. Searches that stop at their cap are
 // reported through `searches` under `element`.
 void Model10Core(std::int16_t code, std::int16_t s, std::int16_t& L, double dt, double K0, std::int16_t n,
-                 double p42, double p43, double p44, HysteresisState& state, ElementHistoryFile& file,
+                 double p42, double p43, double p44, HysteresisState& state, core::ElementHistoryFile& file,
                  RootSearchReport* searches, const ElementKey& element);
 
 // The driver: AnalysisKind 3 and codes 10 to 19; reads form (unit 23 field 22) and p42..p44

@@ -11,9 +11,11 @@
 #include "hysteresis/RootSearch.h"
 #include "hysteresis/SpringModelContext.h"
 
-namespace hyst {
-
+namespace core {
 class ElementHistoryFile;
+}  // namespace core
+
+namespace hyst {
 
 // Tolerance of the fit on the damping ratio.
 inline constexpr double kModel30DampingTolerance = 1e-5;
@@ -38,9 +40,9 @@ void Model30Branch(double Kb, double lambda, double xr, double Fr, double x, dou
 
 // One step on the state slots; each acts only for its own code. The history file must be open.
 void Model20Core(std::int16_t code, std::int16_t s, std::int16_t& L, double dt, double K0, double Fm,
-                 HysteresisState& state, ElementHistoryFile& file);
+                 HysteresisState& state, core::ElementHistoryFile& file);
 void Model30Core(std::int16_t code, std::int16_t s, std::int16_t& L, double dt, double K0, double Fm, double hmin,
-                 double hmax, HysteresisState& state, ElementHistoryFile& file, RootSearchReport* searches,
+                 double hmax, HysteresisState& state, core::ElementHistoryFile& file, RootSearchReport* searches,
                  const ElementKey& element);
 
 // The driver of both codes: AnalysisKind 3 and code exactly 20 or 30; reads Fm, hmin, hmax

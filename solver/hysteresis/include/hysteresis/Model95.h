@@ -11,9 +11,11 @@
 #include "hysteresis/HysteresisState.h"
 #include "hysteresis/SpringModelContext.h"
 
-namespace hyst {
-
+namespace core {
 class ElementHistoryFile;
+}  // namespace core
+
+namespace hyst {
 
 struct Model95Parameters {
   double b = 0.0;                    // post-yield stiffness ratio
@@ -41,7 +43,7 @@ Model95Branch Model95SetUpBranch(int direction, double xr, double Fr, double E0,
 
 // One step on the state slots; acts only for code 95. The history file must be open.
 void Model95Core(std::int16_t code, std::int16_t s, std::int16_t& L, double dt, double E0,
-                 const Model95Parameters& p, HysteresisState& state, ElementHistoryFile& file);
+                 const Model95Parameters& p, HysteresisState& state, core::ElementHistoryFile& file);
 
 // The driver: AnalysisKind 3 and code exactly 95; reads unit 25 fields 42 to 49.
 void RunModel95(const ElementKey& element, std::int32_t stepMicroseconds, HysteresisState& state,

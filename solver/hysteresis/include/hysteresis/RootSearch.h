@@ -10,8 +10,9 @@
 #include <ostream>
 #include <set>
 #include <string>
-#include <tuple>
 #include <utility>
+
+#include "solvercore/elementkey.h"
 
 namespace hyst {
 
@@ -172,14 +173,8 @@ inline double SolveHyperbolicLoopParameter(double hT, double Keq, double K0, dou
   return SolveHyperbolicLoopParameterSearch(hT, Keq, K0, aL, aU, tol).value;
 }
 
-// Address of an element in the record store, the key of the once-per-element report.
-struct ElementKey {
-  std::int32_t kind = 0;
-  std::int16_t item = 0, sub1 = 0, sub2 = 0;
-  friend bool operator<(const ElementKey& a, const ElementKey& b) {
-    return std::tie(a.kind, a.item, a.sub1, a.sub2) < std::tie(b.kind, b.item, b.sub1, b.sub2);
-  }
-};
+// The element address is the key of the once-per-element report.
+using core::ElementKey;
 
 // Console report of searches that stopped at their cap: one line per element and run, so a
 // model that keeps missing its tolerance does not flood the console step after step. Owned by

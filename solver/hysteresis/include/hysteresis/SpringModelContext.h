@@ -12,11 +12,10 @@
 
 namespace core {
 struct CoreState;
-}
+class ElementHistoryFile;
+}  // namespace core
 
 namespace hyst {
-
-class ElementHistoryFile;
 
 // The element's own model values: 16-bit integers of unit 23 and 64-bit reals of unit 25 under
 // the element's address.
@@ -40,10 +39,10 @@ class RecordStoreElementParameters final : public ElementParameters {
 
 struct SpringModelContext {
   HysteresisOptions options;
-  std::ostream* console = nullptr;            // transition reports and search reports
-  ElementParameters* parameters = nullptr;    // the element's model values
-  ElementHistoryFile* history = nullptr;      // turning-point stacks (codes 10, 20, 30, 95)
-  RootSearchReport* searches = nullptr;       // searches that stopped at their cap
+  std::ostream* console = nullptr;              // transition reports and search reports
+  ElementParameters* parameters = nullptr;      // the element's model values
+  core::ElementHistoryFile* history = nullptr;  // turning-point stacks (codes 10, 20, 30, 95)
+  RootSearchReport* searches = nullptr;         // searches that stopped at their cap
 };
 
 // Restoring-force codes of the spring models.

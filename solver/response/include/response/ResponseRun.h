@@ -7,7 +7,6 @@
 
 #include "devices/DeviceHistoryStore.h"
 #include "devicestiffness/FrequencyStiffness.h"
-#include "hysteresis/ElementHistoryFile.h"
 #include "hysteresis/ElementUpdate.h"
 #include "hysteresis/RootSearch.h"
 #include "integration/ElementForces.h"
@@ -16,6 +15,7 @@
 #include "integration/WaveInit.h"
 #include "linalg/EigenAnalysis.h"
 #include "solvercore/catalogue.h"
+#include "solvercore/elementhistoryfile.h"
 #include "solvercore/factortables.h"
 #include "solvercore/state.h"
 #include "structure/StiffnessAssembly.h"
@@ -67,7 +67,7 @@ struct ResponseRun {
 
   // the element update: flags it raises, its work files and the history devices' store
   hyst::YieldFlagTables yieldFlags;
-  hyst::ElementHistoryFile elementHistory;
+  core::ElementHistoryFile elementHistory;
   hyst::RootSearchReport searches;
   devices::DeviceHistoryArrays deviceHistory;
   hyst::ElementUpdateWork elementWork;

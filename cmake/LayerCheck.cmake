@@ -1,0 +1,110 @@
+# Fails when a file of a lower layer includes a header of a higher one.
+#   cmake -DROOT=<source tree> -P LayerCheck.cmake
+# Every #include line of the sources under the layers is resolved to the header it names: a path
+# relative to the including file when one exists there, else every header of the layers whose
+# path ends in the included name. An include is a breach only when every header it may name
+# lies in a higher layer; names found nowhere (the standard library, other modules) are skipped.
+
+# Lowest first; folders joined by | share a rank.
+set(LAYERS
+  platform
+  solver/core
+  solver/devices
+  solver/hysteresis
+  solver/dynamics
+  "solver/precheck|solver/eigen|solver/response")
+
+if(NOT ROOT)
+  message(FATAL_ERROR "usage: cmake -DROOT=<source tree> -P LayerCheck.cmake")
+endif()
+get_filename_component(ROOT "${ROOT}" ABSOLUTE)
+
+# The rank and folder of a path relative to ROOT, -1 outside every layer.
+function(layer_of path out_rank out_folder)
+  set(rank 0)
+  foreach(layer IN LISTS LAYERS)
+    string(REPLACE "|" ";" folders "${layer}")
+    foreach(folder IN LISTS folders)
+      string(LENGTH "${folder}/" n)
+      string(SUBSTRING "${path}" 0 ${n} head)
+      if(head STREQUAL "${folder}/")
+        set(${out_rank} ${rank} PARENT_SCOPE)
+        set(${out_folder} ${folder} PARENT_SCOPE)
+        return()
+      endif()
+    endforeach()
+    math(EXPR rank "${rank} + 1")
+  endforeach()
+  set(${out_rank} -1 PARENT_SCOPE)
+  set(${out_folder} "" PARENT_SCOPE)
+endfunction()
+
+# The headers of the layers, indexed by file name; and the sources to read.
+set(sources "")
+foreach(layer IN LISTS LAYERS)
+  string(REPLACE "|" ";" folders "${layer}")
+  foreach(folder IN LISTS folders)
+    file(GLOB_RECURSE found RELATIVE "${ROOT}" "${ROOT}/${folder}/*.h" "${ROOT}/${folder}/*.hpp"
+         "${ROOT}/${folder}/*.cpp" "${ROOT}/${folder}/*.cc")
+    foreach(path IN LISTS found)
+      list(APPEND sources "${path}")
+      if(path MATCHES "\\.(h|hpp)$")
+        get_filename_component(name "${path}" NAME)
+        list(APPEND "headers_named_${name}" "${path}")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+list(SORT sources)
+
+set(breaches 0)
+foreach(source IN LISTS sources)
+  layer_of("${source}" own own_folder)
+  get_filename_component(source_dir "${ROOT}/${source}" DIRECTORY)
+  file(STRINGS "${ROOT}/${source}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<][^\">]+[\">]")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]+)[\">].*$" "\\1" included "${line}")
+    set(candidates "")
+    if(EXISTS "${source_dir}/${included}" AND NOT IS_DIRECTORY "${source_dir}/${included}")
+      get_filename_component(target "${source_dir}/${included}" ABSOLUTE)
+      file(RELATIVE_PATH target "${ROOT}" "${target}")
+      set(candidates "${target}")
+    else()
+      get_filename_component(name "${included}" NAME)
+      foreach(header IN LISTS "headers_named_${name}")
+        string(LENGTH "${header}" header_length)
+        string(LENGTH "/${included}" tail_length)
+        if(header STREQUAL included)
+          list(APPEND candidates "${header}")
+        elseif(header_length GREATER tail_length)
+          math(EXPR start "${header_length} - ${tail_length}")
+          string(SUBSTRING "${header}" ${start} -1 tail)
+          if(tail STREQUAL "/${included}")
+            list(APPEND candidates "${header}")
+          endif()
+        endif()
+      endforeach()
+    endif()
+
+    # Fine as soon as one header it may name lies at or below the file's own layer.
+    set(lowest "")
+    set(lowest_folder "")
+    foreach(candidate IN LISTS candidates)
+      layer_of("${candidate}" rank folder)
+      if(rank GREATER_EQUAL 0 AND (lowest STREQUAL "" OR rank LESS lowest))
+        set(lowest ${rank})
+        set(lowest_folder ${folder})
+      endif()
+    endforeach()
+    if(NOT lowest STREQUAL "" AND lowest GREATER own)
+      message("${source}: includes \"${included}\" of ${lowest_folder}/, a layer above ${own_folder}/")
+      math(EXPR breaches "${breaches} + 1")
+    endif()
+  endforeach()
+endforeach()
+
+if(breaches GREATER 0)
+  message(FATAL_ERROR "${breaches} include(s) reach from a lower layer into a higher one")
+endif()
+list(LENGTH sources checked)
+message("layers kept: ${checked} files checked")

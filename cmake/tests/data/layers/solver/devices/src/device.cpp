@@ -1,0 +1,2 @@
+#include "devices/device.h"
+#  include <hysteresis/update.h>

@@ -1,0 +1,4 @@
+#pragma once
+
+#include "hysteresis/update.h"
+#include "platform/text.h"

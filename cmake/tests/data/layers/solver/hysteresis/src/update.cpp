@@ -1,0 +1,2 @@
+#include "hysteresis/update.h"
+#include "../../dynamics/include/dynamics/step.h"

@@ -1,0 +1,2 @@
+#include "common.h"
+#include "dynamics/step.h"
