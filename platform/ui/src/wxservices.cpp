@@ -71,7 +71,7 @@ wxString NativeFolder(std::string_view folder) {
 WxUiServices::WxUiServices(wxWindow* main) : main_(main) {}
 
 WxUiServices::~WxUiServices() {
-  if (wait_) wait_->Destroy();
+  if (wait_) wait_->Destroy();  // unless it went with its parent already
   while (busy_ > 0) EndBusy();
 }
 

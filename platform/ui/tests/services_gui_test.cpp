@@ -86,6 +86,17 @@ TEST_F(ServicesTest, BusyNestsAndStatusGoesToTheFrame) {
   EXPECT_EQ(plat::ui::FromWx(frame_->GetStatusBar()->GetStatusText(0)), "解析が終了しました");
 }
 
+TEST(WxUiServices, MayOutliveItsMainWindow) {
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "main");
+  frame->Show();
+  plat::ui::WxUiServices services(frame);
+  services.ShowWait("終了処理", false);
+  ASSERT_NE(services.wait_box(), nullptr);
+  delete frame;  // takes the wait box along
+  EXPECT_EQ(services.wait_box(), nullptr);
+  EXPECT_FALSE(services.CancelRequested());
+}
+
 // Exposes the chosen-path conversion.
 struct PathCheck : plat::ui::WxUiServices {
   using WxUiServices::ChosenPath;

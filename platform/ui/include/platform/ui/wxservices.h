@@ -4,6 +4,7 @@
 #pragma once
 
 #include <wx/dialog.h>
+#include <wx/weakref.h>
 
 #include <functional>
 #include <string>
@@ -63,7 +64,7 @@ class WxUiServices : public plat::UiServices {
   bool OpenExternal(std::string_view target) override;
 
   // The wait box, null until first shown. It lives until these services go.
-  WaitBox* wait_box() const { return wait_; }
+  WaitBox* wait_box() const { return wait_.get(); }
   // Called with true when the busy state begins and false when it ends.
   std::function<void(bool)> on_busy_changed;
 
@@ -75,7 +76,7 @@ class WxUiServices : public plat::UiServices {
 
  private:
   wxWindow* main_;
-  WaitBox* wait_ = nullptr;
+  wxWeakRef<WaitBox> wait_;  // goes with the main window when that is destroyed first
   int busy_ = 0;
 };
 
