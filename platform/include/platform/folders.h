@@ -11,8 +11,8 @@ namespace plat {
 
 // Removes the folder with everything in it. Entries are visited in the order the file system
 // gives them; the first entry that cannot be removed stops the work, leaving what remains, and
-// gives false. A file that its owner may not write counts as read-only and is not removed. Links are removed, never followed. An empty path or a folder that
-// does not exist gives false.
+// gives false. A file that its owner may not write counts as read-only and is not removed.
+// Links are removed, never followed. An empty path or a folder that does not exist gives false.
 bool EmptyFolder(std::string_view path);
 
 // Copies the folder `from` with everything in it to the folder `to` (created when missing),

@@ -25,7 +25,9 @@ enum MessageKind : unsigned {
   kMsgProgram = 3,     // an outside program has ended (WM_PROGRAM_ENDED): wparam the launcher kind
   kMsgCommand = 4,     // a menu command: the number is the command id
 };
-constexpr unsigned MakeMessage(MessageKind kind, unsigned number) { return (static_cast<unsigned>(kind) << 16) | (number & 0xFFFF); }
+constexpr unsigned MakeMessage(MessageKind kind, unsigned number) {
+  return (static_cast<unsigned>(kind) << 16) | (number & 0xFFFF);
+}
 constexpr MessageKind KindOfMessage(unsigned message) { return static_cast<MessageKind>(message >> 16); }
 constexpr unsigned NumberOfMessage(unsigned message) { return message & 0xFFFF; }
 
