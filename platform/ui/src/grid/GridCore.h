@@ -41,6 +41,8 @@ class GridCore {
   GridCore& operator=(const GridCore&) = delete;
 
   void SetNotifier(Notifier notifier) { notify_ = std::move(notifier); }
+  // Sends a notification of the window's own (clicks, widths, Tab) the same way.
+  void Notify(unsigned message, int low, int high);
 
   // ---- definition ----
   // 0 read, or the reader's code (-201: no valid grid definition). The old one stays on failure.
@@ -150,7 +152,6 @@ class GridCore {
   CData2* BlockRecord(int number, int row) const;
   CData2* ValueRecord(int row, int column) const;
   CommitResult WriteChoice(int row, int column, const Choice& choice);
-  void Notify(unsigned message, int low, int high);
   void SetMessage(const std::string& text);
   // Row limit of the definition applied to a request; 0 when nothing may be added.
   int LimitRowsToAdd(int count);
