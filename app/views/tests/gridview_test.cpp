@@ -253,12 +253,13 @@ TEST_F(GridViewTest, WidthsAreSavedByNameAndReadAgainWhenAWindowCloses) {
 }
 
 TEST_F(GridViewTest, NotificationsReachTheirOperations) {
-  struct {
+  struct Case {
     unsigned message;
     int low, high;
     std::vector<std::string> view;
     std::vector<std::string> form;
-  } cases[] = {
+  };
+  const Case cases[] = {
       {LATTICOR_CHOICE_MADE, 2, 1, {"1025 2,1"}, {"1025 2,1"}},
       {1026, 2, 1, {}, {}},
       {LATTICOR_INSERT_ROWS, 3, 2, {"insert 3,2"}, {"insert 3,2"}},
@@ -270,25 +271,22 @@ TEST_F(GridViewTest, NotificationsReachTheirOperations) {
       {LATTICOR_APPEND_ROWS, 61, 2, {"1036 61,2", "fill", "insert 61,2"}, {}},
   };
   // One window at a time, so that neither hears the other's submissions.
+  auto check = [&](auto* window, std::vector<std::string> Case::*expected) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.message);
+      window->calls.clear();
+      Notify(window, c.message, c.low, c.high);
+      EXPECT_EQ(window->calls, c.*expected);
+    }
+  };
   TestFrame* frameF = nullptr;
-  auto* form = Open<RecordingForm>(frameF, 151);
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.message);
-    form->calls.clear();
-    Notify(form, c.message, c.low, c.high);
-    EXPECT_EQ(form->calls, c.form);
-  }
+  check(Open<RecordingForm>(frameF, 151), &Case::form);
   frameF->Destroy();
   wxTheApp->ProcessIdle();
   frames.clear();
   TestFrame* frameV = nullptr;
   auto* view = Open<RecordingView>(frameV, 151);
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.message);
-    view->calls.clear();
-    Notify(view, c.message, c.low, c.high);
-    EXPECT_EQ(view->calls, c.view);
-  }
+  check(view, &Case::view);
   // Another grid's notifications are not this view's.
   view->calls.clear();
   Notify(view, LATTICOR_ROWS_CHANGED, 1, 1, kGridControlId + 1);

@@ -311,44 +311,48 @@ int GridCore::CurrentChoice(int row, int column) const {
   return -1;
 }
 
-CommitResult GridCore::WriteChoice(int row, int column, const Choice& choice) {
+CommitResult GridCore::Store(int row, int column, const std::string* text, double number) {
   const ColumnDef& c = Column(column);
   CData2* record = ValueRecord(row, column);
   if (record == nullptr) return CommitResult::kReadOnly;
   bool changed = false;
+  bool stored = true;
   switch (c.kind) {
     case ValueKind::kString:
-      changed = RecordString(record, c.slot) != choice.label;
-      if (changed && !SetCData2StrData(record, c.slot, choice.label.c_str())) return CommitResult::kReadOnly;
+      if (text == nullptr) return CommitResult::kReadOnly;
+      changed = RecordString(record, c.slot) != *text;
+      if (changed) stored = SetCData2StrData(record, c.slot, text->c_str()) != 0;
       break;
     case ValueKind::kLong:
-      changed = GetCData2LongData(record, c.slot) != choice.value;
-      if (changed && !SetCData2LongData(record, c.slot, choice.value)) return CommitResult::kReadOnly;
+      changed = GetCData2LongData(record, c.slot) != number;
+      if (changed) stored = SetCData2LongData(record, c.slot, static_cast<int32_t>(number)) != 0;
       break;
     case ValueKind::kDouble:
-      changed = GetCData2DoubleData(record, c.slot) != choice.value;
-      if (changed && !SetCData2DoubleData(record, c.slot, choice.value)) return CommitResult::kReadOnly;
+      changed = GetCData2DoubleData(record, c.slot) != number;
+      if (changed) stored = SetCData2DoubleData(record, c.slot, number) != 0;
       break;
     default: return CommitResult::kReadOnly;
   }
-  if (changed)
-    for (int other = 1; other <= ColumnCount(); ++other) RefreshCell(row, other);
-  return changed ? CommitResult::kChanged : CommitResult::kUnchanged;
+  // An item beyond the record's arrays takes nothing.
+  if (!stored) return CommitResult::kReadOnly;
+  if (!changed) return CommitResult::kUnchanged;
+  for (int other = 1; other <= ColumnCount(); ++other) RefreshCell(row, other);
+  return CommitResult::kChanged;
+}
+
+CommitResult GridCore::WriteChoice(int row, int column, const Choice& choice) {
+  return Store(row, column, &choice.label, choice.value);
 }
 
 CommitResult GridCore::Write(int row, int column, const std::string& text) {
   if (!ValidCell(row, column) || !editable_ || IsReadOnly(row, column)) return CommitResult::kReadOnly;
   const ColumnDef& c = Column(column);
-  CData2* record = ValueRecord(row, column);
-  if (record == nullptr) return CommitResult::kReadOnly;
-
   if (c.editor == Editor::kChoice) {
     for (const Choice& choice : Choices(row, column))
       if (choice.label == text) return WriteChoice(row, column, choice);
     SetMessage(kMessageNotChoice);
     return CommitResult::kRefused;
   }
-  bool changed = false;
   if (c.editor == Editor::kCheck) {
     // Only a paste brings text to a check cell: any non-zero number ticks it.
     double typed = 0;
@@ -356,46 +360,19 @@ CommitResult GridCore::Write(int row, int column, const std::string& text) {
       SetMessage(kMessageNotNumber);
       return CommitResult::kRefused;
     }
-    const double value = typed != 0 ? 1 : 0;
-    if (c.kind == ValueKind::kLong) {
-      changed = GetCData2LongData(record, c.slot) != value;
-      if (changed) SetCData2LongData(record, c.slot, static_cast<int32_t>(value));
-    } else {
-      changed = GetCData2DoubleData(record, c.slot) != value;
-      if (changed) SetCData2DoubleData(record, c.slot, value);
-    }
-  } else {
-    switch (c.kind) {
-      case ValueKind::kDouble: {
-        double value = 0;
-        if (!ParseReal(text, value)) {
-          SetMessage(kMessageNotNumber);
-          return CommitResult::kRefused;
-        }
-        changed = GetCData2DoubleData(record, c.slot) != value;
-        if (changed && !SetCData2DoubleData(record, c.slot, value)) return CommitResult::kReadOnly;
-        break;
-      }
-      case ValueKind::kLong: {
-        int32_t value = 0;
-        if (!ParseLong(text, value)) {
-          SetMessage(kMessageNotNumber);
-          return CommitResult::kRefused;
-        }
-        changed = GetCData2LongData(record, c.slot) != value;
-        if (changed && !SetCData2LongData(record, c.slot, value)) return CommitResult::kReadOnly;
-        break;
-      }
-      case ValueKind::kString:
-        changed = RecordString(record, c.slot) != text;
-        if (changed && !SetCData2StrData(record, c.slot, text.c_str())) return CommitResult::kReadOnly;
-        break;
-      default: return CommitResult::kReadOnly;
-    }
+    return Store(row, column, nullptr, typed != 0 ? 1 : 0);
   }
-  if (changed)
-    for (int other = 1; other <= ColumnCount(); ++other) RefreshCell(row, other);
-  return changed ? CommitResult::kChanged : CommitResult::kUnchanged;
+  double number = 0;
+  if (c.kind == ValueKind::kDouble || c.kind == ValueKind::kLong) {
+    int32_t whole = 0;
+    const bool valid = c.kind == ValueKind::kDouble ? ParseReal(text, number) : ParseLong(text, whole);
+    if (!valid) {
+      SetMessage(kMessageNotNumber);
+      return CommitResult::kRefused;
+    }
+    if (c.kind == ValueKind::kLong) number = whole;
+  }
+  return Store(row, column, &text, number);
 }
 
 CommitResult GridCore::Enter(int row, int column, const std::string& text, bool notify) {
@@ -506,30 +483,22 @@ void GridCore::InsertOwnRecords(int position, int count) {
 }
 
 bool GridCore::InsertRows(int row, int count) {
-  if (!InsertDeleteOffered() || count < 1) return false;
   if (row < 1) row = 1;
   if (row > rows_ + 1) row = rows_ + 1;
+  return AddRows(row, count, LATTICOR_INSERT_ROWS);
+}
+
+bool GridCore::AppendRows(int count) { return AddRows(rows_ + 1, count, LATTICOR_APPEND_ROWS); }
+
+bool GridCore::AddRows(int row, int count, unsigned message) {
+  if (!InsertDeleteOffered() || count < 1) return false;
   count = LimitRowsToAdd(count);
   if (count == 0) return false;
   if (DefinitionLong(definition_, kDefGridInserts) != 0) {
     InsertOwnRecords(row - 1, count);
     Build(false);
   }
-  Notify(LATTICOR_INSERT_ROWS, row, count);
-  Notify(LATTICOR_ROWS_CHANGED, row, count);
-  return true;
-}
-
-bool GridCore::AppendRows(int count) {
-  if (!InsertDeleteOffered() || count < 1) return false;
-  count = LimitRowsToAdd(count);
-  if (count == 0) return false;
-  const int row = rows_ + 1;
-  if (DefinitionLong(definition_, kDefGridInserts) != 0) {
-    InsertOwnRecords(rows_, count);
-    Build(false);
-  }
-  Notify(LATTICOR_APPEND_ROWS, row, count);
+  Notify(message, row, count);
   Notify(LATTICOR_ROWS_CHANGED, row, count);
   return true;
 }

@@ -152,6 +152,11 @@ class GridCore {
   CData2* BlockRecord(int number, int row) const;
   CData2* ValueRecord(int row, int column) const;
   CommitResult WriteChoice(int row, int column, const Choice& choice);
+  // Stores a value into the cell's item: the text into a string, the number into a long or a
+  // double. Refreshes the row's texts after a change.
+  CommitResult Store(int row, int column, const std::string* text, double number);
+  // Rows to add before `row` (the row after the last one for an append), with their notice.
+  bool AddRows(int row, int count, unsigned message);
   void SetMessage(const std::string& text);
   // Row limit of the definition applied to a request; 0 when nothing may be added.
   int LimitRowsToAdd(int count);

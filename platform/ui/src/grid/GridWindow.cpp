@@ -127,31 +127,21 @@ class GridTable : public wxGridTableBase {
   bool Inside(int row, int col) const { return row >= 0 && row < rows_ && col >= 0 && col < columns_; }
 
   void Resize(int rows, int columns) {
+    Adjust(columns_, columns, wxGRIDTABLE_NOTIFY_COLS_DELETED, wxGRIDTABLE_NOTIFY_COLS_APPENDED);
+    Adjust(rows_, rows, wxGRIDTABLE_NOTIFY_ROWS_DELETED, wxGRIDTABLE_NOTIFY_ROWS_APPENDED);
+  }
+
+  // Brings one count to `wanted` and tells the grid: deletions name a position and a count,
+  // appends the count alone.
+  void Adjust(int& count, int wanted, int deleted, int appended) {
+    if (wanted == count) return;
+    const int old = count;
+    count = wanted;
     wxGrid* view = GetView();
-    // Deletions name a position and a count, appends the count alone.
-    auto tell = [&](int id, int first, int second) {
-      if (view == nullptr) return;
-      wxGridTableMessage message(this, id, first, second);
-      view->ProcessTableMessage(message);
-    };
-    if (columns < columns_) {
-      const int old = columns_;
-      columns_ = columns;
-      tell(wxGRIDTABLE_NOTIFY_COLS_DELETED, columns, old - columns);
-    } else if (columns > columns_) {
-      const int old = columns_;
-      columns_ = columns;
-      tell(wxGRIDTABLE_NOTIFY_COLS_APPENDED, columns - old, 0);
-    }
-    if (rows < rows_) {
-      const int old = rows_;
-      rows_ = rows;
-      tell(wxGRIDTABLE_NOTIFY_ROWS_DELETED, rows, old - rows);
-    } else if (rows > rows_) {
-      const int old = rows_;
-      rows_ = rows;
-      tell(wxGRIDTABLE_NOTIFY_ROWS_APPENDED, rows - old, 0);
-    }
+    if (view == nullptr) return;
+    wxGridTableMessage message = wanted < old ? wxGridTableMessage(this, deleted, wanted, old - wanted)
+                                              : wxGridTableMessage(this, appended, wanted - old, 0);
+    view->ProcessTableMessage(message);
   }
 
   GridCore& core_;
@@ -351,27 +341,28 @@ void GridWindow::PasteClipboard() {
 }
 
 void GridWindow::InsertSelectedRows() {
-  int row = 0;
-  int count = 0;
-  SelectedRows(row, count);
-  if (IsCellEditControlEnabled()) DisableCellEditControl();
-  if (core_.InsertRows(row, count)) Rebuild(false);
+  RowRequest([this](int row, int count) { return core_.InsertRows(row, count); });
 }
 
 void GridWindow::AppendRows() {
-  int row = 0;
-  int count = 0;
-  SelectedRows(row, count);
-  if (IsCellEditControlEnabled()) DisableCellEditControl();
-  if (core_.AppendRows(count)) Rebuild(false);
+  RowRequest([this](int, int count) { return core_.AppendRows(count); });
 }
 
 void GridWindow::DeleteSelectedRows() {
+  // The rows go only when the owner deletes their records and rebuilds.
+  RowRequest([this](int row, int count) {
+    core_.DeleteRows(row, count);
+    return false;
+  });
+}
+
+void GridWindow::RowRequest(const std::function<bool(int, int)>& request) {
   int row = 0;
   int count = 0;
   SelectedRows(row, count);
   if (IsCellEditControlEnabled()) DisableCellEditControl();
-  core_.DeleteRows(row, count);
+  // The grid inserted records itself: they show at once.
+  if (request(row, count) && core_.RowCount() != GetNumberRows()) Rebuild(false);
 }
 
 void GridWindow::ToggleCheck(int row, int column) {

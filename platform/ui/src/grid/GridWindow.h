@@ -4,6 +4,7 @@
 
 #include <wx/grid.h>
 
+#include <functional>
 #include <string>
 
 #include "GridCore.h"
@@ -44,6 +45,8 @@ class GridWindow : public wxGrid {
  private:
   // The first selected row and how many follow it; the cursor row when no row is selected.
   void SelectedRows(int& row, int& count) const;
+  // Runs a row request of the core on the selected rows.
+  void RowRequest(const std::function<bool(int row, int count)>& request);
   void OnKey(wxKeyEvent& event);
   void OnTabbing(wxGridEvent& event);
   void OnLeftClick(wxGridEvent& event);
