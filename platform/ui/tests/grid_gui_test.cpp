@@ -101,6 +101,11 @@ struct Window {
   }
   // Types `text` into the text editor of a cell and presses Enter.
   void Type(int row, int column, const wxString& text) {
+    StartTyping(row, column, text);
+    PressEnter();
+  }
+  // Types `text` into the text editor of a cell, leaving the editor open.
+  void StartTyping(int row, int column, const wxString& text) {
     wx()->SetGridCursor(row - 1, column - 1);
     wx()->EnableCellEditControl();
     ASSERT_TRUE(wx()->IsCellEditControlEnabled());
@@ -109,7 +114,6 @@ struct Window {
     editor->DecRef();
     ASSERT_NE(edit, nullptr);
     edit->SetValue(text);
-    PressEnter();
   }
   void PressEnter() {
     wxKeyEvent key(wxEVT_KEY_DOWN);
@@ -196,6 +200,12 @@ TEST(GridGui, RefusedEntryKeepsTheValueAndReportsAnError) {
   // Typing the same value again changes nothing and says nothing.
   w.Type(1, 2, "3.5");
   EXPECT_TRUE(w.Received(0).empty());
+  // An entry still being typed is finished when the owner asks the grid to pump.
+  w.StartTyping(2, 1, plat::ui::ToWx("中間階"));
+  EXPECT_EQ(PumpLatticorMessage(w.grid), 0);
+  EXPECT_FALSE(w.wx()->IsCellEditControlEnabled());
+  EXPECT_EQ(w.Received(1), (std::vector<Note>{{1024, kId, 2, 1}}));
+  EXPECT_EQ(Str(w.floor(1), 0), "中間階");
 }
 
 TEST(GridGui, AChoiceStoresTheChosenValueAndSaysSo) {
