@@ -1,6 +1,14 @@
 #include "PVDataSelectDlg.h"
 
 #include "DocHost.h"
+#include "platform/uiservices.h"
+
+bool BrowseForRootFolder(std::string& folder) {
+  std::string chosen;
+  if (!plat::Ui().ChooseFolder("フォルダを選択して下さい。", folder, chosen)) return false;
+  folder = chosen;
+  return true;
+}
 
 CPVDataSelectDlg::CPVDataSelectDlg(CAppServices* app) : app_(app), names_(PV1DataFileNames::FromProfile(app)) {}
 
@@ -70,7 +78,7 @@ void CPVDataSelectDlg::OnInitDialog(CPVDataSelectView& view) {
 void CPVDataSelectDlg::OnBrowse(CPVDataSelectView& view) {
   view.EnableBrowse(false);
   std::string folder = rootFolder;
-  if (view.BrowseForFolder("フォルダを選択して下さい。", folder)) rootFolder = folder;
+  if (BrowseForRootFolder(folder)) rootFolder = folder;
   // Also after a cancelled browse: the folders below the root may have changed meanwhile.
   FillList(view, rootFolder);
   Refresh(view);

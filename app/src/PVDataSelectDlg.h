@@ -50,11 +50,12 @@ class CPVDataSelectView {
   virtual void EnableBrowse(bool enable) = 0;
 
   virtual void SetWaitCursor(bool wait) = 0;
-  // The platform's folder browser titled `title`, starting at `folder`; true with the chosen
-  // folder in `folder`.
-  virtual bool BrowseForFolder(const std::string& title, std::string& folder) = 0;
   virtual void EndDialog(int result) = 0;
 };
+
+// The platform's folder browser titled "フォルダを選択して下さい。", starting at `folder`;
+// true with the chosen folder in `folder`.
+bool BrowseForRootFolder(std::string& folder);
 
 class CPVDataSelectDlg {
  public:

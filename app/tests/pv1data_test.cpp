@@ -10,6 +10,7 @@
 #include "doc_spies.h"
 #include "platform/path.h"
 #include "testsupport.h"
+#include "uirecorder.h"
 
 namespace {
 
@@ -306,12 +307,6 @@ class FakeView : public CPVDataSelectView {
   void EnablePrefer(bool e) override { preferEnabled = e; }
   void EnableBrowse(bool e) override { browseLog.push_back(e ? "enable" : "disable"); }
   void SetWaitCursor(bool w) override { browseLog.push_back(w ? "wait" : "unwait"); }
-  bool BrowseForFolder(const std::string& title, std::string& folder) override {
-    browseLog.push_back("browse:" + title + ":" + folder);
-    if (!browseAnswer) return false;
-    folder = *browseAnswer;
-    return true;
-  }
   void EndDialog(int r) override { result = r; }
 
   // The engineer selects a row: the list tells the logic.
@@ -332,7 +327,6 @@ class FakeView : public CPVDataSelectView {
   std::string root, path, status;
   bool optionsShown = false, discard = false, prefer = false, preferEnabled = true;
   std::vector<std::string> browseLog;
-  const std::string* browseAnswer = nullptr;
   int result = 0;
 };
 
@@ -477,6 +471,7 @@ TEST_F(PVDataSelectDlgTest, TheCheckBoxesAndHowEachEndTreatsThem) {
 }
 
 TEST_F(PVDataSelectDlgTest, BrowsingChangesTheRootAndAlwaysRefills) {
+  testsupport::UiRecorder ui;
   CPVDataSelectDlg dlg(&app);
   dlg.rootFolder = dir.file("root");
   dlg.OnInitDialog(view);
@@ -485,15 +480,19 @@ TEST_F(PVDataSelectDlgTest, BrowsingChangesTheRootAndAlwaysRefills) {
 
   // Cancelled: same root, but read again (a folder added meanwhile shows up).
   Folder("root/added");
+  ui.folder_choices.push_back(std::nullopt);
   dlg.OnBrowse(view);
-  EXPECT_EQ(view.browseLog, (std::vector<std::string>{"disable", "browse:フォルダを選択して下さい。:" + dir.file("root"),
-                                                      "wait", "unwait", "enable"}));
+  EXPECT_EQ(view.browseLog, (std::vector<std::string>{"disable", "wait", "unwait", "enable"}));
+  ASSERT_EQ(ui.events.size(), 1u);
+  EXPECT_EQ(ui.events[0].kind, testsupport::UiEvent::kFolder);
+  EXPECT_EQ(ui.events[0].text, "フォルダを選択して下さい。");
+  EXPECT_EQ(ui.events[0].detail, dir.file("root"));
   EXPECT_EQ(view.Names(), (std::vector<std::string>{"added", "old", "noy", "ready"}));
   EXPECT_EQ(view.status, "");
   EXPECT_EQ(view.path, "");
 
   std::string other = dir.file("root/plain");
-  view.browseAnswer = &other;
+  ui.folder_choices.push_back(other);
   dlg.OnBrowse(view);
   EXPECT_EQ(dlg.rootFolder, other);
   EXPECT_EQ(view.root, other);
@@ -502,7 +501,7 @@ TEST_F(PVDataSelectDlgTest, BrowsingChangesTheRootAndAlwaysRefills) {
   // An emptied root lists nothing, and OK then asks for a choice.
   std::string empty = dir.file("nothing");
   plat::CreateDirectories(empty);
-  view.browseAnswer = &empty;
+  ui.folder_choices.push_back(empty);
   dlg.OnBrowse(view);
   EXPECT_TRUE(view.rows.empty());
   dlg.OnOK(view);
