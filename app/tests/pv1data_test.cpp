@@ -9,80 +9,16 @@
 #include "PVDataSelectDlg.h"
 #include "doc_spies.h"
 #include "platform/path.h"
+#include "pv_fixtures.h"
 #include "testsupport.h"
 #include "uirecorder.h"
 
 namespace {
 
-// A structural-design data folder as the sibling products write it, reduced to what is read.
-struct PVFolder {
-  int version = 770;
-  std::string projectName = "免震棟新築工事";
-  std::string date = "2024/05/01";
-  std::string person = "設計 太郎";
-  int16_t floors = 5, xSpans = 4, ySpans = 3;
-  bool basic = true, project = true, record = true, xFrame = true, yFrame = true;
-  // Header: h0 (block of the records), h2 and h3 (place of the directory).
-  int16_t h0 = 4, h2 = 2, h3 = 0;
-  // Directory entries of records 1 and 2: block and byte offsets.
-  int16_t e0[2] = {0, 1}, e1[2] = {0, 16};
-  size_t projectSize = 1536;  // bytes of the project record file (cut or padded)
-};
-
-void PutInt16(std::string& bytes, size_t at, int16_t value) {
-  if (bytes.size() < at + 2) bytes.resize(at + 2, '\0');
-  bytes[at] = static_cast<char>(value & 0xFF);
-  bytes[at + 1] = static_cast<char>((static_cast<uint16_t>(value) >> 8) & 0xFF);
-}
-
-void PutText(std::string& bytes, size_t at, const std::string& text) {
-  if (bytes.size() < at + text.size()) bytes.resize(at + text.size(), '\0');
-  bytes.replace(at, text.size(), text);
-}
+using pvtest::PVFolder;
+using pvtest::WritePVFolder;
 
 const PV1DataFileNames kNames;
-
-void WritePVFolder(const std::string& path, const PVFolder& f) {
-  plat::CreateDirectories(path);
-  auto file = [&](PV1FileRole role) { return plat::JoinPath(path, kNames.names[role]); };
-  if (f.basic) {
-    std::string basic(256, '\0');
-    PutInt16(basic, 126, static_cast<int16_t>(f.version));
-    testsupport::WriteBytes(file(PV1_FILE_BASIC), basic);
-  }
-  if (f.project) {
-    std::string p(2048, '\0');
-    PutInt16(p, 265, f.h0);
-    PutInt16(p, 267, 0);
-    PutInt16(p, 269, f.h2);
-    PutInt16(p, 271, f.h3);
-    // Damaged values place things outside the file: only what lies inside is written.
-    auto inside = [&](long at) { return at >= 0 && at < 2048; };
-    for (int n = 1; n <= 2; ++n) {
-      long entry = f.h3 + 256L * f.h2 + 8 * n - 7;
-      if (!inside(entry)) continue;
-      PutInt16(p, static_cast<size_t>(entry), f.e0[n - 1]);
-      PutInt16(p, static_cast<size_t>(entry) + 2, f.e1[n - 1]);
-    }
-    long r1 = 256L * (f.h0 + f.e0[0]) + f.e1[0];
-    if (inside(r1)) {
-      PutText(p, static_cast<size_t>(r1) + 1, f.projectName);
-      PutText(p, static_cast<size_t>(r1) + 151, f.date);
-      PutText(p, static_cast<size_t>(r1) + 201, f.person);
-    }
-    long r2 = 256L * (f.h0 + f.e0[1]) + f.e1[1];
-    if (inside(r2)) {
-      PutInt16(p, static_cast<size_t>(r2) + 1, f.xSpans);
-      PutInt16(p, static_cast<size_t>(r2) + 3, f.ySpans);
-      PutInt16(p, static_cast<size_t>(r2) + 5, f.floors);
-    }
-    p.resize(f.projectSize, '\0');
-    testsupport::WriteBytes(file(PV1_FILE_PROJECT), p);
-  }
-  if (f.record) testsupport::WriteBytes(file(PV1_FILE_RECORD), "rec");
-  if (f.xFrame) testsupport::WriteBytes(file(PV1_FILE_XFRAME), "x");
-  if (f.yFrame) testsupport::WriteBytes(file(PV1_FILE_YFRAME), "y");
-}
 
 class PV1DataTest : public ::testing::Test {
  protected:
