@@ -18,12 +18,19 @@
 
 namespace {
 
-constexpr const char* kDmrTitle = "Damperon/TRV2のデータを開く";
-constexpr const char* kDmrFilter =
+// The two file choices: title, filter and the profile key of the folder they start in.
+struct FileChoice {
+  const char* title;
+  const char* filter;
+  const char* key;
+};
+constexpr FileChoice kDmrChoice{
+    "Damperon/TRV2のデータを開く",
     "Damperon/TRV2 (*.dmrd;*.dmr)|*.dmrd;*.dmr|Damperonデータ (*.dmrd)|*.dmrd|TRV2データ(*.dmr)|*.dmr|"
-    "すべてのファイル(*.*)|*.*||";
-constexpr const char* kMavTitle = "mavファイルを開く";
-constexpr const char* kMavFilter = "mavファイル (*.mav)|*.mav|すべてのﾌｧｲﾙ(*.*)|*.*||";
+    "すべてのファイル(*.*)|*.*||",
+    kProfileKeyDmrFolder};
+constexpr FileChoice kMavChoice{"mavファイルを開く", "mavファイル (*.mav)|*.mav|すべてのﾌｧｲﾙ(*.*)|*.*||",
+                                kProfileKeyMavFolder};
 
 // The imported model reaches the views and the trees as a whole: reload, trees rebuilt, with
 // the wait box.
@@ -59,12 +66,35 @@ Source SourceOf(const std::string& path) {
   return source;
 }
 
-bool ChooseFile(CAppServices* app, const char* title, const char* filter, const char* key, std::string& path) {
+bool ChooseFile(CAppServices* app, const FileChoice& choice, std::string& path) {
   plat::FileDialogSpec spec;
-  spec.title = title;
-  spec.filter = filter;
-  if (app) spec.folder = app->GetProfileString(kProfileSectionEnv, key, "");
+  spec.title = choice.title;
+  spec.filter = choice.filter;
+  if (app) spec.folder = app->GetProfileString(kProfileSectionEnv, choice.key, "");
   return plat::Ui().ChooseFileToOpen(spec, path);
+}
+
+// New data that a later step could not complete goes again, after `message` ("" none).
+void Abandon(CImportHost& host, CVelkora08Doc* doc, const char* message) {
+  if (*message) Message(message);
+  host.CloseDocument(doc);
+}
+
+// The first steps of both new-data commands: the open data set goes, new data comes, and the
+// source file is chosen. Null when any of them did not happen (the new data then went again).
+CVelkora08Doc* BeginNewData(CImportHost& host, const FileChoice& choice, std::string& path) {
+  if (CVelkora08Doc* open = host.GetCurrentDocument())
+    if (!host.CloseDocument(open)) return nullptr;
+  CVelkora08Doc* doc = host.NewDocument();
+  if (!doc) {
+    Message("新規作成に失敗しました");
+    return nullptr;
+  }
+  if (!ChooseFile(host.GetApp(), choice, path)) {
+    Abandon(host, doc, "");
+    return nullptr;
+  }
+  return doc;
 }
 
 void Remember(CAppServices* app, const char* key, const std::string& folder) {
@@ -121,28 +151,12 @@ void SetSiblingImportFields(CData2* base, const CData2* record, bool withVersion
 
 void NewFromDamperonData(CImportHost& host) {
   CAppServices* app = host.GetApp();
-  if (CVelkora08Doc* open = host.GetCurrentDocument())
-    if (!host.CloseDocument(open)) return;
-  CVelkora08Doc* doc = host.NewDocument();
-  if (!doc) {
-    Message("新規作成に失敗しました");
-    return;
-  }
   std::string path;
-  if (!ChooseFile(app, kDmrTitle, kDmrFilter, kProfileKeyDmrFolder, path)) {
-    host.CloseDocument(doc);
-    return;
-  }
+  CVelkora08Doc* doc = BeginNewData(host, kDmrChoice, path);
+  if (!doc) return;
   ImportRecord record(CreateSiblingImportRecord());
-  if (ReadSiblingDataFile(path, record.get()) != 1) {
-    host.CloseDocument(doc);
-    return;
-  }
-  if (doc->SaveDataAs() != 0) {
-    Message("保存に失敗しました");
-    host.CloseDocument(doc);
-    return;
-  }
+  if (ReadSiblingDataFile(path, record.get()) != 1) return Abandon(host, doc, "");
+  if (doc->SaveDataAs() != 0) return Abandon(host, doc, "保存に失敗しました");
   Source source = SourceOf(path);
   Remember(app, kProfileKeyDmrFolder, source.folder);
   // Cancelled here, the saved, empty data set stays open.
@@ -151,16 +165,10 @@ void NewFromDamperonData(CImportHost& host) {
 
   std::string folder = doc->GetDataFolder();
   plat::CopyFile(source.Mav(), plat::JoinPath(folder, doc->GetDataName() + ".mav"), true);
-  if (doc->ReadMavFile(source.Mav(), MAV_READ_ALL, stiffness == 0 ? MAV_READ_KEEP_ELEMENT_VALUES : 0) != 1) {
-    Message("MAVファイルの読み込みに失敗しました");
-    host.CloseDocument(doc);
-    return;
-  }
-  if (doc->ReadRestDataFile(source.Rest("N"), 0, REST_CASE_STANDARD) != 1) {
-    Message("Restファイルの読み込みに失敗しました");
-    host.CloseDocument(doc);
-    return;
-  }
+  if (doc->ReadMavFile(source.Mav(), MAV_READ_ALL, stiffness == 0 ? MAV_READ_KEEP_ELEMENT_VALUES : 0) != 1)
+    return Abandon(host, doc, "MAVファイルの読み込みに失敗しました");
+  if (doc->ReadRestDataFile(source.Rest("N"), 0, REST_CASE_STANDARD) != 1)
+    return Abandon(host, doc, "Restファイルの読み込みに失敗しました");
   CopyCaseFiles(source, folder);
   OpenBasicDataWindow(doc);
 
@@ -170,31 +178,15 @@ void NewFromDamperonData(CImportHost& host) {
   copy.reset();
   record.reset();
 
-  if (doc->SaveDataFile() != 0) {
-    Message("保存に失敗しました");
-    host.CloseDocument(doc);
-  }
+  if (doc->SaveDataFile() != 0) Abandon(host, doc, "保存に失敗しました");
 }
 
 void NewFromMavFile(CImportHost& host) {
   CAppServices* app = host.GetApp();
-  if (CVelkora08Doc* open = host.GetCurrentDocument())
-    if (!host.CloseDocument(open)) return;
-  CVelkora08Doc* doc = host.NewDocument();
-  if (!doc) {
-    Message("新規作成に失敗しました");
-    return;
-  }
   std::string path;
-  if (!ChooseFile(app, kMavTitle, kMavFilter, kProfileKeyMavFolder, path)) {
-    host.CloseDocument(doc);
-    return;
-  }
-  if (doc->SaveDataAs() != 0) {
-    Message("保存に失敗しました");
-    host.CloseDocument(doc);
-    return;
-  }
+  CVelkora08Doc* doc = BeginNewData(host, kMavChoice, path);
+  if (!doc) return;
+  if (doc->SaveDataAs() != 0) return Abandon(host, doc, "保存に失敗しました");
   Source source = SourceOf(path);
   Remember(app, kProfileKeyMavFolder, source.folder);
 
@@ -203,11 +195,7 @@ void NewFromMavFile(CImportHost& host) {
   // The wave files beside the solver input go with it.
   for (const plat::FoundFile& wave : plat::FindFiles(plat::JoinPath(source.folder, "*.vkwv")))
     if (!wave.is_folder) plat::CopyFile(wave.path, plat::JoinPath(folder, wave.name), true);
-  if (doc->ReadMavFile(path, MAV_READ_ALL, 0) != 1) {
-    Message("MAVファイルの読み込みに失敗しました");
-    host.CloseDocument(doc);
-    return;
-  }
+  if (doc->ReadMavFile(path, MAV_READ_ALL, 0) != 1) return Abandon(host, doc, "MAVファイルの読み込みに失敗しました");
   std::string waves = app ? app->GetWaveFolder() : std::string();
   std::string standard = app ? app->GetDefaultWaveFolder() : std::string();
   ReSetVK08WaveData(doc->GetModel(), folder.c_str(), waves.c_str(), standard.c_str());
@@ -218,10 +206,7 @@ void NewFromMavFile(CImportHost& host) {
   doc->UpdateModel(host.GetMainWindow(), copy.get(), UPDATE_RELOAD, -1, -1, -1, kImportUpdateFlags);
   copy.reset();
 
-  if (doc->SaveDataFile() != 0) {
-    Message("保存に失敗しました");
-    host.CloseDocument(doc);
-  }
+  if (doc->SaveDataFile() != 0) Abandon(host, doc, "保存に失敗しました");
 }
 
 void ReloadDamperonData(CImportHost& host, CUpdateSender* sender) {
@@ -229,7 +214,7 @@ void ReloadDamperonData(CImportHost& host, CUpdateSender* sender) {
   CVelkora08Doc* doc = host.GetCurrentDocument();
   if (!doc || !doc->GetModel()) return;
   std::string path;
-  if (!ChooseFile(app, kDmrTitle, kDmrFilter, kProfileKeyDmrFolder, path)) return;
+  if (!ChooseFile(app, kDmrChoice, path)) return;
   ImportRecord record(CreateSiblingImportRecord());
   // A refused file leaves the data set as it is: the engineer may pick another one.
   if (ReadSiblingDataFile(path, record.get()) != 1) return;
