@@ -59,14 +59,16 @@ void CPV1Data::Fail(const std::string& text) {
 }
 
 int CPV1Data::HasFile(PV1FileRole role) const {
+  // A folder of that name opens on POSIX, but is no data file.
   plat::BinaryFile file;
-  return file.Open(FilePath(role), plat::kModeRead) ? 1 : 0;
+  return plat::FileExists(FilePath(role)) && file.Open(FilePath(role), plat::kModeRead) ? 1 : 0;
 }
 
 int CPV1Data::OpenDataFolder(const std::string& folder) {
   for (auto& file : files_) file.reset();
   error_.clear();
   folder_ = folder;
+  if (folder_.empty()) return 0;
   for (PV1FileRole role : {PV1_FILE_BASIC, PV1_FILE_PROJECT, PV1_FILE_RECORD})
     if (!HasFile(role)) return 0;
   return 1;

@@ -79,6 +79,15 @@ TEST_F(PV1DataTest, AFolderNeedsItsThreeRecordFilesButNotItsFrames) {
       EXPECT_EQ(data.HasYFrameFile(), c.yFrame ? 1 : 0) << c.name;
     }
   }
+  // A folder in place of a file is no file.
+  PVFolder f;
+  f.yFrame = false;
+  std::string path = Folder("dirframe", f);
+  plat::CreateDirectories(plat::JoinPath(path, kNames.names[PV1_FILE_YFRAME]));
+  CPV1Data data;
+  ASSERT_EQ(data.OpenDataFolder(path), 1);
+  EXPECT_EQ(data.HasYFrameFile(), 0);
+  EXPECT_EQ(data.OpenDataFolder(""), 0);
   EXPECT_TRUE(boxes.boxes.empty());
 }
 
