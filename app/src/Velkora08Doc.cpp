@@ -422,9 +422,12 @@ int CVelkora08Doc::MakeStandardCaseData(const std::string& caseName) {
     return -1;
   }
 
+  // Written beside the case's project file and renamed over it: a failed write leaves the old one.
   std::string project = plat::JoinPath(target, name + ".vkpd");
+  plat::FileReplacement replacement;
   DataFile data;
-  if (!OpenCDataFile(data.file, project.c_str(), plat::kModeCreate | plat::kModeWrite)) {
+  if (!replacement.Begin(project) ||
+      !OpenCDataFile(data.file, replacement.TempPath().c_str(), plat::kModeWrite)) {
     ReportFile(plat::FileError::kAccessDenied, project);
     return -1;
   }
@@ -434,6 +437,10 @@ int CVelkora08Doc::MakeStandardCaseData(const std::string& caseName) {
     CloseCDataFile(data.file);
   } catch (const std::exception& e) {
     plat::ReportError(e);
+    written = 0;
+  }
+  if (written == 1 && !replacement.Commit()) {
+    ReportFile(plat::FileError::kAccessDenied, project);
     written = 0;
   }
   if (written != 1) {
