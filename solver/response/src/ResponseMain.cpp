@@ -489,7 +489,7 @@ int Run(CoreState& state, std::istream& input) {
     ReadDeviceCatalogues(state, r.catalogues, RESPONSE_CATALOGUE_COUNT);
     if (o(OPTION_FACTOR_MODE) == 1) {
       ReadFloorFactors(state, r.factors);
-      ReadDependenceData(state, 1, r.dependence);
+      ReadDependenceData(state, DEPENDENCE_CODE, r.dependence);
     } else if (o(OPTION_FACTOR_MODE) == 2) {
       ReadFloorElementFactors(state, r.factors);
     }
