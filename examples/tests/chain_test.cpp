@@ -459,6 +459,48 @@ void EditInput(Chain& c, const std::string& model, const std::vector<std::pair<s
   testsupport::WriteBytes(path, text);
 }
 
+// The elastic three-storey example with modal damping, fixed or on a sway base, in an analysis
+// kind given by the first value of *Resp; the eigen iteration switch (word 36) is left as the
+// input leaves it. The largest displacement of every freedom.
+std::vector<double> ModalDampingMaxima(int kind, bool base, int baseDamping) {
+  Chain c("shear3");
+  std::vector<std::pair<std::string, std::string>> edits = {
+      {"*Damp\r\n2,0", "*Damp\r\n11," + std::to_string(baseDamping)}, {"*Resp\r\n2,", "*Resp\r\n" + std::to_string(kind) + ","}};
+  if (base) {
+    edits.push_back({"*Disp\r\n1,0,0,0,0,0,0,0", "*Disp\r\n1,0,0,1,0,0,0,0\r\n*Sway\r\n1,0"});
+    edits.push_back({"*FlorWeig", "*BaseWeig\r\n1470.0\r\n*SwayStif\r\n1,1,1,400.0\r\n*FlorWeig"});
+  }
+  EditInput(c, "shear3", edits);
+  EXPECT_NO_FATAL_FAILURE(c.RunThroughResponse());
+  const Chain::Store store = c.ReadStore();
+  EXPECT_EQ(store.stage, 3);
+  return store.maxDisplacement;
+}
+
+// Modal superposition (kind 1) takes the mass-normalised modes of the whole structure itself, so
+// it runs from the engineer's input and, with classical damping, gives the direct integration's
+// maxima (kind 2, the same Newmark method) to far more digits than are printed. On a base whose
+// freedom the superstructure's modal damping leaves undamped (base damping type 0) the damping
+// is not classical and the modal form drops the coupling terms: close, not equal. With base
+// damping type 1 the damping is modal over the whole structure and the two agree again.
+TEST(Chain, ModalSuperpositionFollowsDirectIntegration) {
+  struct Case {
+    bool base;
+    int baseDamping;
+    double tolerance;  // relative
+  } cases[] = {{false, 0, 1e-8}, {true, 1, 1e-8}, {true, 0, 0.005}};
+  for (const Case& k : cases) {
+    const std::vector<double> modal = ModalDampingMaxima(1, k.base, k.baseDamping);
+    const std::vector<double> direct = ModalDampingMaxima(2, k.base, k.baseDamping);
+    ASSERT_EQ(modal.size(), k.base ? 4u : 3u);
+    ASSERT_EQ(direct.size(), modal.size());
+    for (size_t i = 0; i < modal.size(); ++i) {
+      ASSERT_GT(direct[i], 0.1) << i;
+      EXPECT_NEAR(modal[i], direct[i], k.tolerance * direct[i]) << "base " << k.base << "/" << k.baseDamping << " dof " << i + 1;
+    }
+  }
+}
+
 // A restoring-force definition of code 97 whose yield force follows a "*DepdData" table (floor
 // factor mode: *Modl 0,0,0,1,0). The second storey's definition: k0 1500 kN/cm, base value 100,
 // strength 1.0, scale 100, table entry 1; the table halves the strength at every argument and the

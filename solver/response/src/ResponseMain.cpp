@@ -81,6 +81,22 @@ void ReadStoredMatrix(ResponseRun& r, int field, double* A) {
                                      A);
 }
 
+// Why an eigenvalue analysis gave no modes, in the engineer's terms.
+std::string EigenFailureCause(int status, int method) {
+  switch (status) {
+    case EIGEN_MASS_NOT_POSITIVE:
+      return "the mass matrix is not positive definite (is every freedom given a mass?)";
+    case EIGEN_BAD_METHOD:
+      return "eigenvalue method " + std::to_string(method) + " is not 1 (Householder) or 2 (Jacobi)";
+    default:
+      return "the eigenvalue analysis gives values that are not finite";
+  }
+}
+
+std::string NoModeShapes(int status, int method) {
+  return "no mode shapes of the whole structure for the modal superposition: " + EigenFailureCause(status, method);
+}
+
 void CheckMatrixFinite(ResponseRun& r, const Vector& A, const char* name) {
   const int N = r.state.dofs.wholeOrder;
   for (int j = 1; j <= N; ++j)
@@ -106,11 +122,25 @@ void Rebuild(ResponseRun& r, bool first) {
   CheckMatrixFinite(r, r.K, "stiffness");
   FillMatrix(ld, 1, N, 0.0, r.Kf.data());
   CopyMatrix(ld, 1, N, r.K.data(), r.K0.data());
-  const int rule = o(OPTION_EIGEN_ITERATION_RULE);
-  if (rule == 2 || (rule == 1 && first)) {
+  const int rule = o(OPTION_EIGEN_ITERATION_RULE), kind = o(OPTION_ANALYSIS_KIND);
+  const bool iterated = rule == 2 || (rule == 1 && first);
+  if (iterated) {
     r.frequencyWork.ved1 = r.catalogues.Find(1032);
     IterateFrequencyStiffness(s, r.driver, 1, r.counts, r.M.data(), r.K.data(), r.K0.data(), r.Kf.data(),
                               r.lambda.data(), r.Phi.data(), r.omega.data(), r.eigenWork, r.frequencyWork, r.omega1);
+  }
+  if (kind == 1 && first) {
+    // The modal superposition needs the modes of the whole structure whatever word 36 asks of
+    // the frequency iteration (the damping analysis below may cover the superstructure only).
+    // After the iteration this repeats its last analysis, silently, for the status.
+    int16_t order = 0, unused = 0;
+    int32_t q = 0, rr = 0, resultKind = 0, pairKind = 0, matrixKind = 0;
+    GetEigenSettings(s, EIGEN_CASE_ALL, 0, order, q, rr, resultKind, pairKind, matrixKind, unused);
+    const int report = s.SilentMode == 0 && !iterated ? 1 : 0;
+    const int status = EigenAnalysis(r.driver, ld, 1, order, o(OPTION_EIGEN_METHOD), report, q, rr, r.M.data(),
+                                     r.K0.data(), r.lambda.data(), r.Phi.data(), r.eigenWork);
+    if (status != EIGEN_OK) throw CaseStopped{NoModeShapes(status, o(OPTION_EIGEN_METHOD))};
+    SignedSquareRootVector(ld, 1, order, r.lambda.data(), -1, 0.0, r.omega.data());
   }
   if (o(OPTION_ADDED_DAMPING_SWITCH) > 0) {
     AssembleFrameElementDeviceStiffness(s, 1, ASSEMBLY_DEVICE, r.counts, r.flags.device, r.dt, r.frameLateral.data());
@@ -157,7 +187,7 @@ void Rebuild(ResponseRun& r, bool first) {
     }
     CheckMatrixFinite(r, r.C, "damping");
   }
-  const int kind = o(OPTION_ANALYSIS_KIND), code = o(OPTION_INTEGRATOR_CODE);
+  const int code = o(OPTION_INTEGRATOR_CODE);
   int bad = 0;
   const char* what = "";
   if (kind == 1) {
@@ -166,12 +196,10 @@ void Rebuild(ResponseRun& r, bool first) {
     CongruenceTransform(ld, 1, N, r.Phi.data(), r.C.data(), r.W.data(), r.cStar.data());
     ComputeParticipationFactors(s, r.driver, ld, EIGEN_CASE_ALL, r.M.data(), r.Phi.data(), r.betaX.data(),
                                 r.betaY.data(), r.betaR.data(), r.W.data(), r.work1.data());
-    for (int j = 1; j <= N; ++j)
-      if (!(r.mStar[size_t(j - 1)] > 0.0) || !std::isfinite(r.mStar[size_t(j - 1)])) ++bad;
     if (code != 0)
-      bad += ModalNewmarkCoefficients(ld, 1, N, code, r.dt, r.mStar.data(), r.cStar.data(), r.kStar.data(),
-                                      r.sStar.data());
-    what = "the generalised masses or Newmark divisors of the modes";
+      bad = ModalNewmarkCoefficients(ld, 1, N, code, r.dt, r.mStar.data(), r.cStar.data(), r.kStar.data(),
+                                     r.sStar.data());
+    what = "the Newmark method cannot step a mode with this time step (its divisor is zero or not finite)";
   } else if (kind == 2 || kind == 3) {
     if (code == 0) {
       bad = RungeKuttaPreparation(ld, 1, N, r.M.data(), r.C.data(), r.K.data(), r.S.data(), r.P.data(), r.Q.data());
