@@ -521,4 +521,58 @@ TEST(Chain, DependenceTableReachesItsElement) {
   EXPECT_NEAR(store.memberForce[1], 50.0, 1e-9);
 }
 
+// The elastic three-storey example in an elasto-plastic analysis with added damping (5 s of the
+// record) and element-wise damping of the given type: h 0.02 and T 0.5 s (types 21 to 23),
+// 1.5 kN s/cm (type 31) per storey. With `damper`, a fourth frame element beside the first storey
+// is a code-5001 damper on a rigid support whose coefficient, 1e-9 kN s/cm, leaves no trace in
+// the response; its step raises a rebuild at every step all the same. Word 67 (the seventh
+// value of *Resp) says whether the damping matrix is rebuilt with the stiffness (1, 2) or not (0).
+std::vector<double> ElementDampingMaxima(int type, bool damper, int rebuildDamping) {
+  Chain c("shear3");
+  std::vector<std::pair<std::string, std::string>> edits = {
+      {"*Damp\r\n2,0", "*Damp\r\n" + std::to_string(type) + ",0"},
+      {"*Resp\r\n2,4,0,0,0,0,0,0", "*Resp\r\n3,4,0,0,0,0," + std::to_string(rebuildDamping) + ",0\r\n*Modl\r\n0,0,1,0,0"},
+      {"1,0.0,20.0,0.01,1,0.0,20.0,0.02", "1,0.0,5.0,0.01,1,0.0,5.0,0.02"},
+      {"*FrElStif", "*FrElDamp4\r\n1,1,1,1,3,0.02,0.5\r\n*FrElDamp5\r\n1,1,1,1,3,1.5\r\n*FrElStif"}};
+  if (damper) {
+    edits.push_back({"*FramMaEl\r\n1,1,1,3,3", "*FramMaEl\r\n1,1,1,3,4\r\n*Rest\r\n1"});
+    edits.push_back({"1,1,1,3,3,3,2,3,1\r\n", "1,1,1,3,3,3,2,3,1\r\n1,1,1,4,4,1,-1,1,1\r\n"});
+    edits.push_back({"*ModeDamp1",
+                     "*FrElRest\r\n1,1,1,4,4,1\r\n*RestName\r\n1,1,DMP\r\n*RestData\r\n"
+                     "1,1,5001,0.000000001,0,0.0,1.0,0.0,0,0.0,0,0.0,0.0,1.0,1.0,1.0,1.0,0.0,1,1.0\r\n*ModeDamp1"});
+  }
+  EditInput(c, "shear3", edits);
+  EXPECT_NO_FATAL_FAILURE(c.RunThroughResponse());
+  const Chain::Store store = c.ReadStore();
+  EXPECT_EQ(store.stage, 3);
+  if (damper) {
+    EXPECT_EQ(store.memberModel, (std::vector<int>{0, 0, 0, 5001}));
+  }
+  return store.maxDisplacement;
+}
+
+// Element-wise damping lives on through the rebuilds: a damper whose every step rebuilds the
+// matrices (the damping matrix with them when word 67 is 1 or 2) leaves the response of the
+// elastic building as it is without the damper and as it is when the damping matrix is built
+// once (word 67 = 0). Type 23 completes its element-wise matrix to a modal one, which must not
+// become the start of the next rebuild.
+TEST(Chain, ElementwiseDampingSurvivesRebuilds) {
+  for (int type : {22, 23, 31}) {
+    const std::vector<double> once = ElementDampingMaxima(type, false, 0);
+    ASSERT_EQ(once.size(), 3u);
+    for (size_t i = 0; i < once.size(); ++i) ASSERT_GT(once[i], 0.1) << type << " " << i;
+    struct Variant {
+      bool damper;
+      int rebuildDamping;
+    } variants[] = {{false, 1}, {true, 0}, {true, 1}, {true, 2}};
+    for (const Variant& v : variants) {
+      const std::vector<double> maxima = ElementDampingMaxima(type, v.damper, v.rebuildDamping);
+      ASSERT_EQ(maxima.size(), once.size());
+      for (size_t i = 0; i < once.size(); ++i)
+        EXPECT_NEAR(maxima[i], once[i], 1e-8 * once[i])
+            << "type " << type << " damper " << v.damper << " word 67 " << v.rebuildDamping << " floor " << i + 1;
+    }
+  }
+}
+
 }  // namespace

@@ -54,7 +54,7 @@ ResponseRun::ResponseRun(CoreState& s)
       elementHistory(s.files, s.slots),
       searches(std::cout) {
   const size_t n = size_t(ld), nn = n * n;
-  for (Vector* m : {&M, &C, &K, &K0, &Kf, &Kp, &Cd, &Phi, &PhiD, &S, &P, &Q, &W, &massT}) *m = Sized(nn);
+  for (Vector* m : {&M, &C, &Ce, &K, &K0, &Kf, &Kp, &Cd, &Phi, &PhiD, &S, &P, &Q, &W, &massT}) *m = Sized(nn);
   for (Vector* v : {&lambda, &omega, &lambdaD, &omegaD, &zeta, &mStar, &cStar, &kStar, &sStar, &betaX, &betaY,
                     &betaR, &a, &v, &x, &da, &dv, &dx, &Fd, &Fs, &Fp, &g, &g1, &g2, &absAcc, &relA, &relV, &relX,
                     &k1s, &k2s, &k3s, &k4s, &D2, &D3, &D4, &work1, &work2, &work3})
@@ -166,16 +166,21 @@ void Rebuild(ResponseRun& r, bool first) {
   if (first || o(OPTION_DAMPING_REBUILD) == 1 || o(OPTION_DAMPING_REBUILD) == 2) {
     if (dampingApplies == 1 && o(2) == 0) {
       const int type = o(OPTION_DAMPING_TYPE);
-      FillMatrix(ld, 1, N, 0.0, r.C.data());
       if (type == 21 || type == 22 || type == 23 || type == 31) {
+        // The element-wise matrix lives on over the case: update mode rebuilds only the parts
+        // whose elements changed, so it must never be cleared here. C is completed from a copy,
+        // as type 23 turns it into the modal matrix.
         AssembleFrameElementStiffness(s, 1, type, r.counts, r.flags.damping, r.frameLateral.data(),
                                       r.frameFull.data());
         AssembleMultiShearStiffness(s, 1, type, r.flags.damping);
-        AssembleSpringElementStiffness(s, 1, type, r.counts, r.flags.damping, r.C.data(), r.T5.data(), r.Kp.data(),
+        AssembleSpringElementStiffness(s, 1, type, r.counts, r.flags.damping, r.Ce.data(), r.T5.data(), r.Kp.data(),
                                        r.basePDelta.data(), r.springWork);
-      } else if (type == 24) {
-        AssembleMassMatrix(s, 1, 24, r.C.data(), r.T5.data(), r.massT.data(), r.floorWork.data(), r.work1.data(),
-                           r.work2.data(), r.work3.data());
+        CopyMatrix(ld, 1, N, r.Ce.data(), r.C.data());
+      } else {
+        FillMatrix(ld, 1, N, 0.0, r.C.data());
+        if (type == 24)
+          AssembleMassMatrix(s, 1, 24, r.C.data(), r.T5.data(), r.massT.data(), r.floorWork.data(), r.work1.data(),
+                             r.work2.data(), r.work3.data());
       }
       AssembleDampingMatrix(s, 1, r.reset.dampingEigenMode, r.omegaD.data(), r.M.data(), r.K0.data(), r.PhiD.data(),
                             r.zeta.data(), r.C.data(), r.W.data(), r.work1.data());
@@ -497,7 +502,7 @@ int Run(CoreState& state, std::istream& input) {
       FailRun("analysis options: the device elements take part only in the elasto-plastic analysis (analysis kind 3), "
               "not in analysis kind " + std::to_string(o(OPTION_ANALYSIS_KIND)));
     const int ld = r.ld, N = state.dofs.wholeOrder;
-    for (Vector* m : {&r.M, &r.K, &r.Phi, &r.C, &r.Cd, &r.Kf, &r.Kp, &r.K0}) FillMatrix(ld, 1, N, 0.0, m->data());
+    for (Vector* m : {&r.M, &r.K, &r.Phi, &r.C, &r.Ce, &r.Cd, &r.Kf, &r.Kp, &r.K0}) FillMatrix(ld, 1, N, 0.0, m->data());
     FillVector(ld, 1, N, 0.0, r.lambda.data());
     FillVector(ld, 1, N, 0.0, r.omegaD.data());
     if (state.header(12) >= 1)
