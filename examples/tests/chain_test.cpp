@@ -459,6 +459,12 @@ void EditInput(Chain& c, const std::string& model, const std::vector<std::pair<s
   testsupport::WriteBytes(path, text);
 }
 
+int Occurrences(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
+}
+
 // The elastic three-storey example with modal damping, fixed or on a sway base, in an analysis
 // kind given by the first value of *Resp; the eigen iteration switch (word 36) is left as the
 // input leaves it. The largest displacement of every freedom.
@@ -501,6 +507,20 @@ TEST(Chain, ModalSuperpositionFollowsDirectIntegration) {
   }
 }
 
+// An elasto-plastic case that redoes the damping eigen analysis at every rebuild (word 67 = 2)
+// prints no eigen report per rebuild: the response program reports only a problem.
+TEST(Chain, RebuildsPrintNoEigenReports) {
+  Chain c("frame2");
+  EditInput(c, "frame2", {{"*Resp\r\n3,4,0,0,0,0,0,0", "*Resp\r\n3,4,0,0,0,0,2,0"}});
+  ASSERT_EQ(c.MakeWave(), 0);
+  std::string out;
+  ASSERT_EQ(c.Run(CHAIN_CAVELL, "", &out), 0) << out;
+  ASSERT_EQ(c.Run(CHAIN_MODRIN, "", &out), 0) << out;
+  ASSERT_EQ(c.Run(CHAIN_TARROW, "", &out), 0) << out;
+  EXPECT_EQ(Occurrences(out, "固有値解析("), 0) << out.substr(0, 2000);
+  EXPECT_GT(c.ReadStore().maxDisplacement[0], 0.1);  // it yields, so it rebuilt
+}
+
 // A restoring-force definition of code 97 whose yield force follows a "*DepdData" table (floor
 // factor mode: *Modl 0,0,0,1,0). The second storey's definition: k0 1500 kN/cm, base value 100,
 // strength 1.0, scale 100, table entry 1; the table halves the strength at every argument and the
@@ -520,6 +540,10 @@ TEST(Chain, DependenceTableReachesItsElement) {
   EXPECT_GT(store.memberDeformation[1], 2.0 * 50.0 / 1500.0);
   EXPECT_NEAR(store.memberForce[1], 50.0, 1e-9);
 }
+
+}  // namespace
+
+namespace {
 
 // The elastic three-storey example in an elasto-plastic analysis with added damping (5 s of the
 // record) and element-wise damping of the given type: h 0.02 and T 0.5 s (types 21 to 23),

@@ -192,8 +192,7 @@ int PreCheckMain(int32_t silentMode, std::istream& input) {
   try {
     RunPhases(*run);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, " %s\n", e.what());
-    std::fflush(stderr);
+    core::ReportRunStopped(e.what());
     stopped = true;
     if (run->reached == Reached::kNothing) return 1;  // no report to write to
     CloseAfterStop(*run, e.what());
@@ -201,7 +200,7 @@ int PreCheckMain(int32_t silentMode, std::istream& input) {
   try {
     ManagePreCheckReport(s.report, s.core.slots, 1);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, " %s\n", e.what());
+    core::ReportRunStopped(e.what());
     stopped = true;
   }
   core::PauseAfterErrors(s.core, s.report.errorCount, input);

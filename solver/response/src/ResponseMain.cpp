@@ -154,9 +154,11 @@ void Rebuild(ResponseRun& r, bool first) {
     int16_t order = 0;
     int32_t q = 0, rr = 0, resultKind = 0, pairKind = 0, matrixKind = 0;
     GetEigenSettings(s, r.reset.dampingEigenMode, 1, order, q, rr, resultKind, pairKind, matrixKind, dampingApplies);
-    const int status = EigenAnalysis(r.driver, ld, 1, order, o(OPTION_EIGEN_METHOD), s.SilentMode == 0 ? 2 : 0, q, rr,
+    // Report mode 1: a rebuild on every step must not print a report each time.
+    const int status = EigenAnalysis(r.driver, ld, 1, order, o(OPTION_EIGEN_METHOD), s.SilentMode == 0 ? 1 : 0, q, rr,
                                      r.M.data(), r.K0.data(), r.lambdaD.data(), r.PhiD.data(), r.eigenWork);
-    if (status != EIGEN_OK) throw CaseStopped{"the eigenvalue analysis of the damping failed"};
+    if (status != EIGEN_OK)
+      throw CaseStopped{"the modes for the damping matrix cannot be found: " + EigenFailureCause(status, o(OPTION_EIGEN_METHOD))};
     SignedSquareRootVector(ld, 1, order, r.lambdaD.data(), -1, 0.0, r.omegaD.data());
   } else {
     int16_t order = 0;
@@ -208,19 +210,19 @@ void Rebuild(ResponseRun& r, bool first) {
   } else if (kind == 2 || kind == 3) {
     if (code == 0) {
       bad = RungeKuttaPreparation(ld, 1, N, r.M.data(), r.C.data(), r.K.data(), r.S.data(), r.P.data(), r.Q.data());
-      what = "the mass matrix";
+      what = "the mass matrix cannot be inverted (is every freedom given a mass?)";
     } else if (o(OPTION_ADDED_DAMPING_SWITCH) == 0) {
       bad = o(OPTION_NEWMARK_FORM) == 0
                 ? NewmarkEffectiveMass(ld, 1, N, code, r.dt, r.M.data(), r.C.data(), r.K.data(), r.S.data())
                 : NewmarkEffectiveStiffness(ld, 1, N, code, r.dt, r.M.data(), r.C.data(), r.K.data(), r.S.data());
-      what = "the effective matrix of the Newmark method";
+      what = "the effective matrix of the Newmark method cannot be inverted";
     } else {
       bad = NewmarkEffectiveMassWithDevices(ld, 1, N, code, r.dt, r.M.data(), r.C.data(), r.K.data(), r.Cd.data(),
                                             r.S.data());
-      what = "the effective matrix of the Newmark method";
+      what = "the effective matrix of the Newmark method cannot be inverted";
     }
   }
-  if (bad != 0) throw CaseStopped{std::string(what) + " is singular or not finite"};
+  if (bad != 0) throw CaseStopped{what};
   AssembleElementForces(s, 1, r.counts, r.Fs, r.frameForces);
   if (o(OPTION_PDELTA_SWITCH) == 1) ScaleAddVector(ld, 1, N, r.Fp.data(), 1.0, r.Fs.data(), 1.0);
   r.reset.stiffnessChanged = 0;
@@ -415,6 +417,13 @@ bool HasDeviceElements(ResponseRun& r) {
   return any;
 }
 
+// One line on standard error, whatever the silent mode: the case has no results.
+void ReportCaseStopped(int c, const std::string& why) {
+  std::fflush(stdout);
+  std::fprintf(stderr, " Case %d is stopped: %s\n", c, why.c_str());
+  std::fflush(stderr);
+}
+
 std::string Right(int value, int width) {
   std::string s = std::to_string(value);
   return s.size() >= size_t(width) ? s : std::string(size_t(width) - s.size(), ' ') + s;
@@ -427,8 +436,7 @@ bool RunCase(ResponseRun& r, int c) {
   LoadWaveComponents(s, c, w);
   if (w.caseActive != 1 || (w.waveFlag[0] != 1 && w.waveFlag[1] != 1 && w.waveFlag[2] != 1)) return true;
   if (w.step <= 0) {
-    ConsoleLine(s, "Case " + std::to_string(c) + " is not analysed: its time step " + std::to_string(w.step) +
-                       " is not positive.");
+    ReportCaseStopped(c, "its time step " + std::to_string(w.step) + " microseconds is not positive");
     return false;
   }
   r.dt = w.step / 1e6;
@@ -465,8 +473,7 @@ bool RunCase(ResponseRun& r, int c) {
     }
     hyst::WriteWaveMaxima(s, r.counts);
   } catch (const CaseStopped& e) {
-    ConsoleLine(s, "Case " + std::to_string(c) + " is stopped: " + e.what);
-    std::fprintf(stderr, " Case %d is stopped: %s\n", c, e.what.c_str());
+    ReportCaseStopped(c, e.what);
     stopped = true;
   }
   OpenResultFiles(s, 1, c, w.historySwitch);

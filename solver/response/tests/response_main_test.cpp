@@ -674,6 +674,26 @@ TEST(Tarrow, OptionsWithoutAStepRoutineAreRefused) {
   std::string console;
   EXPECT_EQ(b.Run(&console), 1);
   EXPECT_NE(console.find("beta = 0"), std::string::npos) << console;
+  EXPECT_EQ(console.find("File error"), std::string::npos) << console;  // no file is at fault
+  EXPECT_EQ(b.Stage(), 2);
+}
+
+int Count(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
+}
+
+// Modal superposition without modes (a floor without mass): the case stops with one line that
+// names the cause, and the run does not reach its last stage.
+TEST(Tarrow, ModalSuperpositionWithoutModesStopsTheCase) {
+  Options o;
+  o.kind = 1;
+  Building b({0.0}, {400.0}, o);
+  std::string console;
+  EXPECT_EQ(b.Run(&console), 1);
+  EXPECT_EQ(Count(console, "Case 1 is stopped: no mode shapes"), 1) << console;
+  EXPECT_NE(console.find("mass matrix is not positive definite"), std::string::npos) << console;
   EXPECT_EQ(b.Stage(), 2);
 }
 
@@ -683,7 +703,7 @@ TEST(Tarrow, CaseWithoutAPositiveStepIsNotAnalysed) {
   Building b({980.0}, {400.0}, o);
   std::string console;
   EXPECT_EQ(b.Run(&console), 1);
-  EXPECT_NE(console.find("time step 0"), std::string::npos) << console;
+  EXPECT_EQ(Count(console, "Case 1 is stopped: its time step 0"), 1) << console;
   EXPECT_EQ(b.Stage(), 2);
 }
 
