@@ -16,6 +16,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   const int result = RUN_ALL_TESTS();
+  // What the tests left queued (windows to destroy, deferred calls) is done before wx goes.
+  while (wxTheApp->HasPendingEvents()) wxTheApp->ProcessPendingEvents();
   wxTheApp->OnExit();
   wxEntryCleanup();
   return result;
