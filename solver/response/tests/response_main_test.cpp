@@ -684,27 +684,29 @@ int Count(const std::string& text, const std::string& part) {
   return n;
 }
 
-// Modal superposition without modes (a floor without mass): the case stops with one line that
-// names the cause, and the run does not reach its last stage.
-TEST(Tarrow, ModalSuperpositionWithoutModesStopsTheCase) {
-  Options o;
-  o.kind = 1;
-  Building b({0.0}, {400.0}, o);
-  std::string console;
-  EXPECT_EQ(b.Run(&console), 1);
-  EXPECT_EQ(Count(console, "Case 1 is stopped: no mode shapes"), 1) << console;
-  EXPECT_NE(console.find("mass matrix is not positive definite"), std::string::npos) << console;
-  EXPECT_EQ(b.Stage(), 2);
-}
-
-TEST(Tarrow, CaseWithoutAPositiveStepIsNotAnalysed) {
-  Options o;
-  o.step = 0;
-  Building b({980.0}, {400.0}, o);
-  std::string console;
-  EXPECT_EQ(b.Run(&console), 1);
-  EXPECT_EQ(Count(console, "Case 1 is stopped: its time step 0"), 1) << console;
-  EXPECT_EQ(b.Stage(), 2);
+// A case that cannot be analysed stops with one line that names the cause, and the run does not
+// reach its last stage: modal superposition without modes (a floor without mass), a step that
+// is not positive.
+TEST(Tarrow, StoppedCasesAreNamedOnceWithTheirCause) {
+  struct Case {
+    int kind;
+    double weight;
+    int32_t step;
+    const char* line;
+    const char* cause;
+  } cases[] = {{1, 0.0, 5000, "Case 1 is stopped: no mode shapes", "mass matrix is not positive definite"},
+               {2, 980.0, 0, "Case 1 is stopped: its time step 0", "is not positive"}};
+  for (const Case& c : cases) {
+    Options o;
+    o.kind = c.kind;
+    o.step = c.step;
+    Building b({c.weight}, {400.0}, o);
+    std::string console;
+    EXPECT_EQ(b.Run(&console), 1);
+    EXPECT_EQ(Count(console, c.line), 1) << console;
+    EXPECT_NE(console.find(c.cause), std::string::npos) << console;
+    EXPECT_EQ(b.Stage(), 2);
+  }
 }
 
 }  // namespace
