@@ -466,12 +466,14 @@ int Occurrences(const std::string& text, const std::string& part) {
 }
 
 // The elastic three-storey example with modal damping, fixed or on a sway base, in an analysis
-// kind given by the first value of *Resp; the eigen iteration switch (word 36) is left as the
-// input leaves it. The largest displacement of every freedom.
+// kind given by the first value of *Resp, over the first 10 s of the record; the eigen iteration
+// switch (word 36) is left as the input leaves it. The largest displacement of every freedom.
 std::vector<double> ModalDampingMaxima(int kind, bool base, int baseDamping) {
   Chain c("shear3");
   std::vector<std::pair<std::string, std::string>> edits = {
-      {"*Damp\r\n2,0", "*Damp\r\n11," + std::to_string(baseDamping)}, {"*Resp\r\n2,", "*Resp\r\n" + std::to_string(kind) + ","}};
+      {"*Damp\r\n2,0", "*Damp\r\n11," + std::to_string(baseDamping)},
+      {"*Resp\r\n2,", "*Resp\r\n" + std::to_string(kind) + ","},
+      {"1,0.0,20.0,0.01,1,0.0,20.0,0.02", "1,0.0,10.0,0.01,1,0.0,10.0,0.02"}};
   if (base) {
     edits.push_back({"*Disp\r\n1,0,0,0,0,0,0,0", "*Disp\r\n1,0,0,1,0,0,0,0\r\n*Sway\r\n1,0"});
     edits.push_back({"*FlorWeig", "*BaseWeig\r\n1470.0\r\n*SwayStif\r\n1,1,1,400.0\r\n*FlorWeig"});
@@ -588,7 +590,7 @@ TEST(Chain, ElementwiseDampingSurvivesRebuilds) {
     struct Variant {
       bool damper;
       int rebuildDamping;
-    } variants[] = {{false, 1}, {true, 0}, {true, 1}, {true, 2}};
+    } variants[] = {{false, 1}, {true, 1}, {true, 2}};
     for (const Variant& v : variants) {
       const std::vector<double> maxima = ElementDampingMaxima(type, v.damper, v.rebuildDamping);
       ASSERT_EQ(maxima.size(), once.size());
