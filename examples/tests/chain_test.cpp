@@ -504,7 +504,8 @@ TEST(Chain, ModalSuperpositionFollowsDirectIntegration) {
     ASSERT_EQ(direct.size(), modal.size());
     for (size_t i = 0; i < modal.size(); ++i) {
       ASSERT_GT(direct[i], 0.1) << i;
-      EXPECT_NEAR(modal[i], direct[i], k.tolerance * direct[i]) << "base " << k.base << "/" << k.baseDamping << " dof " << i + 1;
+      EXPECT_NEAR(modal[i], direct[i], k.tolerance * direct[i])
+          << "base " << k.base << "/" << k.baseDamping << " dof " << i + 1;
     }
   }
 }
@@ -557,7 +558,8 @@ std::vector<double> ElementDampingMaxima(int type, bool damper, int rebuildDampi
   Chain c("shear3");
   std::vector<std::pair<std::string, std::string>> edits = {
       {"*Damp\r\n2,0", "*Damp\r\n" + std::to_string(type) + ",0"},
-      {"*Resp\r\n2,4,0,0,0,0,0,0", "*Resp\r\n3,4,0,0,0,0," + std::to_string(rebuildDamping) + ",0\r\n*Modl\r\n0,0,1,0,0"},
+      {"*Resp\r\n2,4,0,0,0,0,0,0",
+       "*Resp\r\n3,4,0,0,0,0," + std::to_string(rebuildDamping) + ",0\r\n*Modl\r\n0,0,1,0,0"},
       {"1,0.0,20.0,0.01,1,0.0,20.0,0.02", "1,0.0,5.0,0.01,1,0.0,5.0,0.02"},
       {"*FrElStif", "*FrElDamp4\r\n1,1,1,1,3,0.02,0.5\r\n*FrElDamp5\r\n1,1,1,1,3,1.5\r\n*FrElStif"}};
   if (damper) {

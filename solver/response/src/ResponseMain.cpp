@@ -158,7 +158,8 @@ void Rebuild(ResponseRun& r, bool first) {
     const int status = EigenAnalysis(r.driver, ld, 1, order, o(OPTION_EIGEN_METHOD), s.SilentMode == 0 ? 1 : 0, q, rr,
                                      r.M.data(), r.K0.data(), r.lambdaD.data(), r.PhiD.data(), r.eigenWork);
     if (status != EIGEN_OK)
-      throw CaseStopped{"the modes for the damping matrix cannot be found: " + EigenFailureCause(status, o(OPTION_EIGEN_METHOD))};
+      throw CaseStopped{"the modes for the damping matrix cannot be found: " +
+                        EigenFailureCause(status, o(OPTION_EIGEN_METHOD))};
     SignedSquareRootVector(ld, 1, order, r.lambdaD.data(), -1, 0.0, r.omegaD.data());
   } else {
     int16_t order = 0;
@@ -509,7 +510,8 @@ int Run(CoreState& state, std::istream& input) {
       FailRun("analysis options: the device elements take part only in the elasto-plastic analysis (analysis kind 3), "
               "not in analysis kind " + std::to_string(o(OPTION_ANALYSIS_KIND)));
     const int ld = r.ld, N = state.dofs.wholeOrder;
-    for (Vector* m : {&r.M, &r.K, &r.Phi, &r.C, &r.Ce, &r.Cd, &r.Kf, &r.Kp, &r.K0}) FillMatrix(ld, 1, N, 0.0, m->data());
+    for (Vector* m : {&r.M, &r.K, &r.Phi, &r.C, &r.Ce, &r.Cd, &r.Kf, &r.Kp, &r.K0})
+      FillMatrix(ld, 1, N, 0.0, m->data());
     FillVector(ld, 1, N, 0.0, r.lambda.data());
     FillVector(ld, 1, N, 0.0, r.omegaD.data());
     if (state.header(12) >= 1)
