@@ -145,7 +145,7 @@ struct Building {
     for (int f = 51; f <= 53; ++f) R(TABLE_BUILDING, f, 1, 0, 0, 1.0);
     R(TABLE_BUILDING, 31, 1, 0, 0, o.alpha);
     R(TABLE_BUILDING, 32, 1, 0, 0, o.beta);
-    const std::pair<int, int> words[] = {{36, 1},      {41, 2},      {42, 9},       {43, 4},      {45, n},
+    const std::pair<int, int> words[] = {{41, 2},      {42, 9},       {43, 4},      {45, n},
                                          {51, 4},      {61, o.kind}, {62, o.code},  {63, o.form}, {64, 0},
                                          {33, o.addedDamping}, {76, o.historyDevices},
                                          {RUN_STAGE_FIELD, o.stage}, {ERROR_COUNT_FIELD, o.errors}};
@@ -677,20 +677,50 @@ TEST(Tarrow, OptionsWithoutAStepRoutineAreRefused) {
   std::string console;
   EXPECT_EQ(b.Run(&console), 1);
   EXPECT_NE(console.find("beta = 0"), std::string::npos) << console;
+  EXPECT_EQ(console.find("File error"), std::string::npos) << console;  // no file is at fault
   EXPECT_EQ(b.Stage(), 2);
 }
 
+int Count(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
+}
+
+// A case that cannot be analysed stops with one line that names the cause, and the run does not
+// reach its last stage: modal superposition without modes (a floor without mass), a step that
+// is not positive.
+TEST(Tarrow, StoppedCasesAreNamedOnceWithTheirCause) {
+  struct Case {
+    int kind;
+    double weight;
+    int32_t step;
+    const char* line;
+    const char* cause;
+  } cases[] = {{1, 0.0, 5000, "Case 1 is stopped: no mode shapes", "mass matrix is not positive definite"},
+               {2, 980.0, 0, "Case 1 is stopped: its time step 0", "is not positive"}};
+  for (const Case& c : cases) {
+    Options o;
+    o.kind = c.kind;
+    o.step = c.step;
+    Building b({c.weight}, {400.0}, o);
+    std::string console;
+    EXPECT_EQ(b.Run(&console), 1);
+    EXPECT_EQ(Count(console, c.line), 1) << console;
+    EXPECT_NE(console.find(c.cause), std::string::npos) << console;
+    EXPECT_EQ(b.Stage(), 2);
+  }
+}
+
 TEST(Tarrow, CaseWhoseStepThePrecheckWouldRefuseIsNotAnalysed) {
-  // The step is taken from the work file as it stands: one the pre-check would refuse, or one
-  // that gives more steps than it accepts, stops the case with a message before any step.
+  // The step is taken from the work file as it stands: one that gives more steps than the
+  // pre-check accepts stops the case with a message before any step.
   struct Case {
     int32_t step, end;
     const char* message;
   } cases[] = {
-      {0, 1000000, "time step 0"},
-      {1, 1000000, "analysis step of 1 microseconds gives 1000001 steps"},
-      {MIN_ANALYSIS_STEP_US - 1, 1000000, "analysis step of 99 microseconds"},
-      {MIN_ANALYSIS_STEP_US, 200000000, "gives 2000001 steps"},
+      {1, 3000000, "Case 1 is stopped: its analysis step of 1 microseconds gives 3000001 steps"},
+      {100, 200000000, "Case 1 is stopped: its analysis step of 100 microseconds gives 2000001 steps"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -703,9 +733,9 @@ TEST(Tarrow, CaseWhoseStepThePrecheckWouldRefuseIsNotAnalysed) {
     EXPECT_NE(console.find(c.message), std::string::npos) << console;
     EXPECT_EQ(b.Stage(), 2);
   }
-  // The smallest step the pre-check accepts runs.
+  // A small step the pre-check accepts runs.
   Options o;
-  o.step = MIN_ANALYSIS_STEP_US;
+  o.step = 100;
   o.end = 100000;
   Building b({980.0}, {400.0}, o);
   std::string console;
