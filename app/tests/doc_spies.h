@@ -127,7 +127,7 @@ class DocTest : public ::testing::Test {
 // The settings files as Lodric's XML form: a device list whose own record carries `version`.
 std::string DeviceListXml(const std::string& version, int devices);
 
-// Model helpers.
+// Model helpers. Str gives "" for no record.
 std::string Str(const CData2* record, int index);
 inline int Floors(CVK08Data* model) { return GetVK08FlorDataNum(model); }
 // A wave file the wave library reads (three samples).

@@ -27,12 +27,6 @@ constexpr int kImageFolder = 2;
 constexpr const char* kTagFrame = "FRAM";
 constexpr const char* kTagFloorPoint = "FLOR_POINT";
 
-// Context-menu popups of menu 179 by position.
-constexpr int kMenuStory = 2;
-constexpr int kMenuFrameX = 3;
-constexpr int kMenuFrameY = 4;
-constexpr int kMenuRest = 5;
-
 // Structure edits go out with the tree bit and the wait bits; renames with the tree bit and
 // the name bit; a frame drop also with the tree bit, so the tree shows the copied devices.
 constexpr int kFlagsStructure = 0x111;
@@ -344,7 +338,7 @@ void CBuildingStructTreeCtrl::InsertFloorPoints(TreeItem folder) {
     Node node{plat::Format("0,2,3,%d", i), StrOf(RowOf(floors, n - 1 - i), 0), kImageLeaf, 3, 35};
     node.keyNo = i;
     node.menuIndex = i;
-    node.contextMenu = kMenuStory;
+    node.contextMenu = TREE_MENU_STORY;
     node.tag = kTagFloorPoint;
     InsertNode(folder, node);
   }
@@ -370,7 +364,7 @@ void CBuildingStructTreeCtrl::InsertFrame(int isX, int index) {
   Node frame{plat::Format("0,%d,%d", section, index), StrOf(RowOf(GetVK08FramData(model_, isX), index), 0),
              kImageFolder, NODE_FOLDER_VIEW, view + 1};
   frame.menuIndex = index;
-  frame.contextMenu = isX ? kMenuFrameX : kMenuFrameY;
+  frame.contextMenu = isX ? TREE_MENU_FRAME_X : TREE_MENU_FRAME_Y;
   frame.tag = kTagFrame;
   TreeItem item = InsertNode(folder, frame);
   Node elements{plat::Format("0,%d,%d,0", section, index), "フレーム要素の基本データ", kImageLeaf, 10, view + 2};
@@ -487,7 +481,7 @@ void CBuildingStructTreeCtrl::RebuildTree() {
   TreeItem modes = add(top, "0,8", "モードデータ", kImageFolder, NODE_FOLDER_VIEW, 0, noModes);
   add(modes, "0,8,0", "モードの減衰データ", kImageLeaf, 1, 151, noModes);
   Node rest{"0,9", RestLabel(), kImageLeaf, 31, 211, noModes};
-  rest.contextMenu = isolation ? kMenuRest : 0;
+  rest.contextMenu = isolation ? TREE_MENU_REST : 0;
   InsertNode(top, rest);
   InsertRestItems();
 

@@ -15,6 +15,7 @@
 #include <unordered_map>
 
 #include "ModelObserver.h"
+#include "ModelTreeMenu.h"
 #include "platform/treecontrol.h"
 
 class CAppServices;
@@ -38,17 +39,6 @@ constexpr int NODE_STR_TAG = 4;
 
 // Template index of folders: no editor window.
 constexpr int NODE_FOLDER_VIEW = 9999;
-
-// Context-menu commands of the model trees (menu 179).
-constexpr int ID_TREE_ADD_STORY = 32775;
-constexpr int ID_TREE_DELETE_STORY = 32776;
-constexpr int ID_TREE_ADD_FRAME_X = 32785;
-constexpr int ID_TREE_DELETE_FRAME_X = 32787;
-constexpr int ID_TREE_DELETE_FRAME_Y = 32788;
-constexpr int ID_TREE_ADD_FRAME_Y = 32789;
-constexpr int ID_TREE_REST_STANDARD = 32831;
-constexpr int ID_TREE_REST_NEGATIVE = 32832;
-constexpr int ID_TREE_REST_POSITIVE = 32833;
 
 // Item `index` of a comma-separated position key read as a decimal integer (leading blanks,
 // sign, digits up to the first other character; 0 without digits), -1 when the key has fewer
