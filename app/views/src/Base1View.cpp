@@ -65,6 +65,19 @@ constexpr SameAs kSameAs[] = {{IDC_BASE_MASSES_AS_STORIES, 5},
                               {IDC_BASE_GRID_Y_AS_FRAMES_X, 10},
                               {IDC_BASE_GRID_Z_AS_STORIES, 11}};
 
+// Grid axes that follow another count, and the kind that carries both.
+struct AxisFollow {
+  int box;
+  int axis;
+  int source;
+  int edit;
+  int kind;
+};
+constexpr AxisFollow kAxisFollows[] = {
+    {IDC_BASE_GRID_X_AS_FRAMES_Y, 0, IDC_BASE_FRAMES_Y, IDC_BASE_GRID_X, UPDATE_FRAM2_Y},
+    {IDC_BASE_GRID_Y_AS_FRAMES_X, 1, IDC_BASE_FRAMES_X, IDC_BASE_GRID_Y, UPDATE_FRAM2_X},
+    {IDC_BASE_GRID_Z_AS_STORIES, 2, IDC_BASE_STORIES, IDC_BASE_GRID_Z, UPDATE_KAI2}};
+
 // The three title lines: string slot of the base data and the flags of their edit.
 struct TextField {
   int edit;
@@ -585,28 +598,16 @@ void CBase1View::OnSameAs(int id) {
         // which the floor part alone would leave out of the document.
         Submit(state ? UPDATE_KAI2 : UPDATE_BASE, 0);
         break;
-      case IDC_BASE_GRID_X_AS_FRAMES_Y:
-        if (state) {
-          const int frames = CurrentCount(IDC_BASE_FRAMES_Y);
-          SetVK08GridDataItemNum(model_, 0, frames);
-          SetNumber(IDC_BASE_GRID_X, frames);
+      default:
+        for (const AxisFollow& follow : kAxisFollows) {
+          if (follow.box != id) continue;
+          if (state) {
+            const int n = CurrentCount(follow.source);
+            SetVK08GridDataItemNum(model_, follow.axis, n);
+            SetNumber(follow.edit, n);
+          }
+          Submit(state ? follow.kind : UPDATE_BASE, 17);
         }
-        Submit(state ? UPDATE_FRAM2_Y : UPDATE_BASE, 17);
-        break;
-      case IDC_BASE_GRID_Y_AS_FRAMES_X:
-        if (state) {
-          const int frames = CurrentCount(IDC_BASE_FRAMES_X);
-          SetVK08GridDataItemNum(model_, 1, frames);
-          SetNumber(IDC_BASE_GRID_Y, frames);
-        }
-        Submit(state ? UPDATE_FRAM2_X : UPDATE_BASE, 17);
-        break;
-      case IDC_BASE_GRID_Z_AS_STORIES:
-        if (state) {
-          SetVK08GridDataItemNum(model_, 2, stories);
-          SetNumber(IDC_BASE_GRID_Z, stories);
-        }
-        Submit(state ? UPDATE_KAI2 : UPDATE_BASE, 17);
         break;
     }
     ready_ = true;

@@ -102,6 +102,21 @@ TEST_F(TreeWindowTest, SelectingOpensTheItemsWindowButUpdatesOpenNothing) {
   EXPECT_TRUE(Opened().empty());
 }
 
+TEST_F(TreeWindowTest, AClickGivesTheKeyboardBackToTheGridAndActivatesTheItemsWindow) {
+  window->SelectItem(Id("0,2,0"));
+  frame.log.clear();
+  wxRect rect;
+  ASSERT_TRUE(window->GetBoundingRect(Id("0,2,0"), rect, true));
+  for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
+    wxMouseEvent click(type);
+    click.SetPosition(rect.GetPosition() + wxSize(4, 4));
+    click.SetEventObject(window);
+    window->GetEventHandler()->ProcessEvent(click);
+  }
+  EXPECT_TRUE(guitest::RunEventsUntil([&] { return frame.log.size() >= 2; }, 2000));
+  EXPECT_EQ(frame.log, (std::vector<std::string>{"focus-grid-frame", "open:2"}));
+}
+
 TEST_F(TreeWindowTest, ASlowClickRenamesAFloorAndEscKeepsTheTypedText) {
   window->SelectItem(Id("0,2,3,0"));
   window->EditLabel(Id("0,2,3,0"));
