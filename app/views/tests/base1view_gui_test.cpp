@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/checkbox.h>
+#include <wx/clipbrd.h>
 #include <wx/spinbutt.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -383,6 +384,20 @@ TEST_F(FormTest, OtherWindowsEditsAndUndoRefillTheForm) {
   doc->UpdateModel(nullptr, copy, UPDATE_MSS, -1, -1, -1, 17);
   DeleteVK08Data(copy);
   EXPECT_EQ(Value(IDC_BASE_MSS), "9");
+}
+
+TEST_F(FormTest, ClipboardCommandsReachTheFocusedEdit) {
+  ASSERT_TRUE(wxTheClipboard->Open());
+  wxTheClipboard->SetData(new wxTextDataObject(plat::ui::ToWx("構造設計部")));
+  wxTheClipboard->Close();
+  Edit(IDC_BASE_USER)->SetFocus();
+  ASSERT_TRUE(guitest::RunEventsUntil([&] { return wxWindow::FindFocus() == Edit(IDC_BASE_USER); }, 2000));
+  EXPECT_TRUE(view->OnCommand(ID_EDIT_PASTE));
+  EXPECT_EQ(Value(IDC_BASE_USER), "構造設計部");
+  Edit(IDC_BASE_USER)->SetSelection(-1, -1);
+  EXPECT_TRUE(view->OnCommand(ID_EDIT_CUT));
+  EXPECT_EQ(Value(IDC_BASE_USER), "");
+  EXPECT_FALSE(view->OnCommand(32807));
 }
 
 TEST_F(FormTest, EnterMovesToTheNextControl) {
