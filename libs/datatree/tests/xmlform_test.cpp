@@ -65,6 +65,15 @@ TEST(DataTreeXml, DocumentLevelResults) {
        Doc("<CDATA2EXT><CDATA2 NO=\"3\"/></CDATA2EXT><CDATA2EXT><CDATA2 NO=\"4\"/><ARRAY><CDATA2/></ARRAY>"
            "</CDATA2EXT>"),
        0, 0, 3},
+      // Each unclosed tag once searched the rest of the file for its end: minutes under the
+      // sanitizers. Nothing ends the root, so it holds no table element.
+      {"root followed by 32,000 unclosed elements",
+       [] {
+         std::string xml = "<ROOT VERSION=\"1\">";
+         for (int i = 0; i < 32000; ++i) xml += "<a>";
+         return xml;
+       }(),
+       0, 0, 77},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.what);
