@@ -13,6 +13,21 @@
 
 using plat::ui::ToWx;
 
+namespace {
+
+// The buttons OK and キャンセル below the controls, then the dialog sized and centred.
+void FinishLayout(wxDialog* dialog, wxBoxSizer* top) {
+  auto* buttons = new wxStdDialogButtonSizer();
+  buttons->AddButton(new wxButton(dialog, wxID_OK, "OK"));
+  buttons->AddButton(new wxButton(dialog, wxID_CANCEL, ToWx("キャンセル")));
+  buttons->Realize();
+  top->Add(buttons, 0, wxEXPAND | wxALL, 10);
+  dialog->SetSizerAndFit(top);
+  dialog->CentreOnParent();
+}
+
+}  // namespace
+
 CDlgCalcSet::CDlgCalcSet(wxWindow* parent, CalcSetting& setting, CAppServices& app)
     : wxDialog(parent, wxID_ANY, ToWx("解析指定")), setting_(setting), app_(app) {
   auto* top = new wxBoxSizer(wxVERTICAL);
@@ -39,13 +54,7 @@ CDlgCalcSet::CDlgCalcSet(wxWindow* parent, CalcSetting& setting, CAppServices& a
   csv_ = new wxCheckBox(this, IDC_CSV, ToWx("CSVファイル出力(&F)"));
   top->Add(csv_, 0, wxALL, 10);
 
-  auto* buttons = new wxStdDialogButtonSizer();
-  buttons->AddButton(new wxButton(this, wxID_OK, "OK"));
-  buttons->AddButton(new wxButton(this, wxID_CANCEL, ToWx("キャンセル")));
-  buttons->Realize();
-  top->Add(buttons, 0, wxEXPAND | wxALL, 10);
-  SetSizerAndFit(top);
-  CentreOnParent();
+  FinishLayout(this, top);
 
   (setting_.level == 1 ? response_ : eigen_)->SetValue(true);
   standard_->SetValue(setting_.standard != 0);
@@ -92,13 +101,7 @@ CDlgCalcError::CDlgCalcError(wxWindow* parent, const std::vector<std::string>& m
   for (const std::string& message : messages) list->Append(ToWx(message));
   top->Add(list, 1, wxEXPAND | wxALL, 10);
   // Both buttons only close the list.
-  auto* buttons = new wxStdDialogButtonSizer();
-  buttons->AddButton(new wxButton(this, wxID_OK, "OK"));
-  buttons->AddButton(new wxButton(this, wxID_CANCEL, ToWx("キャンセル")));
-  buttons->Realize();
-  top->Add(buttons, 0, wxEXPAND | wxALL, 10);
-  SetSizerAndFit(top);
-  CentreOnParent();
+  FinishLayout(this, top);
 }
 
 bool CWxAnalysisDialogs::ShowCalcSet(CalcSetting& setting) {
