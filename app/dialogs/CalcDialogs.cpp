@@ -116,3 +116,8 @@ void CWxAnalysisDialogs::ShowCalcError(const std::vector<std::string>& messages)
   CDlgCalcError dialog(parent_, messages);
   dialog.ShowModal();
 }
+
+CAnalysisRun::End RunAnalysisCommand(wxWindow* frame, CAppServices& app, CVelkora08Doc* doc) {
+  CWxAnalysisDialogs dialogs(frame, app);
+  return CAnalysisRun(app, dialogs).Run(doc);
+}

@@ -64,3 +64,6 @@ class CWxAnalysisDialogs : public CAnalysisDialogs {
   wxWindow* parent_;
   CAppServices& app_;
 };
+
+// The main frame's command "解析(&C)..." (32797): the run with these dialogs over `frame`.
+CAnalysisRun::End RunAnalysisCommand(wxWindow* frame, CAppServices& app, CVelkora08Doc* doc);

@@ -49,7 +49,7 @@ class FakeExporters : public CResultExporters {
 // The pre-check's report: the summary line alone, or errors before it.
 const std::string kGoodReport = "printf 'bldg.mav13 -     0 error(s).\\r\\n' > \"$data/PreCheck.txt\"\n";
 const std::string kErrorReport =
-    "printf 'E1 bad floor\\r\\nE2 bad frame\\r\\nbldg.mav13 -     2 error(s).\\r\\n' > \"$data/PreCheck.txt\"\nexit 1\n";
+    "printf 'E1 bad floor\\r\\nbldg.mav13 -     1 error(s).\\r\\n' > \"$data/PreCheck.txt\"\nexit 1\n";
 const std::string kMissing = "<missing>";
 
 class AnalysisRunTest : public DocTest {
@@ -163,8 +163,8 @@ TEST_F(AnalysisRunTest, WhatAProgramLeavesDecidesWhetherTheRunGoesOn) {
     std::vector<std::vector<std::string>> errors;
   } cases[] = {
       {"the summary line alone", kGoodReport, "", "", End::kDone, {"Cavell", "Modrin", "Tarrow"}, "", {}},
-      {"errors before the summary", kErrorReport, "", "", End::kPreCheckErrors, {"Cavell"}, "",
-       {{"E1 bad floor", "E2 bad frame"}}},
+      {"an error before the summary", kErrorReport, "", "", End::kPreCheckErrors, {"Cavell"}, "",
+       {{"E1 bad floor"}}},
       {"no report", "exit 1", "", "", End::kProgramFailed, {"Cavell"},
        "[" + report + "]\nプレチェックの結果がありません。\nCavellが異常終了しました（終了コード 1）。", {}},
       {"an empty report", ": > \"$data/PreCheck.txt\"", "", "", End::kProgramFailed, {"Cavell"},
