@@ -1,5 +1,6 @@
 #include "AnalysisRun.h"
 
+#include "CoreText.h"
 #include "DocHost.h"
 #include "Kinovar.h"
 #include "Lodric.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-void Box(const std::string& text, unsigned style = plat::kMbOk) { plat::MessageBox(nullptr, text, "", style); }
+using coretext::Message;
 
 // The wait box goes however the run ends.
 class WaitScope {
@@ -87,29 +88,29 @@ CAnalysisRun::End CAnalysisRun::Run(CVelkora08Doc* doc) {
   plat::Ui().ShowWait("解析準備", false);
   if (!doc || !doc->GetModel()) return End::kNoDocument;
   if (doc->QuerySaveModified() == 1) {
-    Box("解析前に保存してください。");
+    Message("解析前に保存してください。");
     return End::kNotSaved;
   }
   const std::string folder = doc->GetDataFolder();
   // The solver programs keep the folder in a fixed-width field of their control file.
   if (folder.size() > kMaxDataFolderLength) {
-    Box("データフォルダのパスが長すぎます。");
+    Message("データフォルダのパスが長すぎます。");
     return End::kPathTooLong;
   }
   if (folder.empty()) {
-    Box("データを保存してください");
+    Message("データを保存してください");
     return End::kNotSaved;
   }
   doc->CheckIsolationSolverInput();
   if (doc->WriteSolverInput("", "") != 1) {
-    Box("mavファイルの作成に失敗しました。");
+    Message("mavファイルの作成に失敗しました。");
     return End::kSolverInputFailed;
   }
   doc->SaveDataFile();
   const std::string waves = app_.GetSolverWaveFolder();
   plat::CreateDirectories(waves);
   if (doc->WriteAnalysisWaveFiles(waves) != 1) {
-    Box(plat::Format("[%s]\n地震波ファイルの作成に失敗しました。", waves.c_str()));
+    Message(plat::Format("[%s]\n地震波ファイルの作成に失敗しました。", waves.c_str()));
     return End::kWaveFilesFailed;
   }
   if (!WriteControlFiles(folder, doc->GetDataName())) return End::kControlFilesFailed;
@@ -136,12 +137,12 @@ bool CAnalysisRun::WriteControlFiles(const std::string& analysisFolder, const st
   const std::string solver = app_.GetSolverFolder();
   const std::string control = plat::JoinPath(solver, core::CONTROL_FILE_NAME);
   if (WriteVK08Velkora5File(control.c_str(), analysisFolder.c_str(), (dataName + ".mav13").c_str()) < 0) {
-    Box("Velkora5.kx5ファイルの作成に失敗しました。");
+    Message("Velkora5.kx5ファイルの作成に失敗しました。");
     return false;
   }
   const std::string waveControl = plat::JoinPath(solver, core::WAVE_CONTROL_FILE_NAME);
   if (WriteWK08VelkWaveFile(waveControl.c_str(), app_.GetSolverWaveFolder().c_str(), kWaveListFileName) < 0) {
-    Box("VelkWave.kx5ファイルの作成に失敗しました。");
+    Message("VelkWave.kx5ファイルの作成に失敗しました。");
     return false;
   }
   return true;
@@ -161,15 +162,15 @@ CAnalysisRun::End CAnalysisRun::RunCases(CVelkora08Doc& doc, const CalcSetting& 
     const std::string rest = plat::JoinPath(folder, letter + "-RestData.mav");
     const std::string rest82 = plat::JoinPath(folder, letter + "-RestData82.mav");
     DeleteVK08CalcFile(folder.c_str());
-    if (doc.WriteRestData82File(rest82, rest) != 1) Box(plat::Format("%s\n作成に失敗しました", rest82.c_str()));
+    if (doc.WriteRestData82File(rest82, rest) != 1) Message(plat::Format("%s\n作成に失敗しました", rest82.c_str()));
     // The case's input starts from the data folder's: records the model does not manage survive.
     plat::CopyFile(plat::JoinPath(data, name + ".mav"), plat::JoinPath(folder, name + ".mav"), true);
     if (doc.WriteSolverInput(folder, rest82) != 1) {
-      Box("mavファイルの作成に失敗しました。");
+      Message("mavファイルの作成に失敗しました。");
       return End::kSolverInputFailed;
     }
     if (doc.WriteAnalysisWaveFiles(waves) != 1) {
-      Box(plat::Format("[%s]\n地震波ファイルの作成に失敗しました。", waves.c_str()));
+      Message(plat::Format("[%s]\n地震波ファイルの作成に失敗しました。", waves.c_str()));
       return End::kWaveFilesFailed;
     }
     if (!WriteControlFiles(folder, name)) return End::kControlFilesFailed;
@@ -183,7 +184,7 @@ CAnalysisRun::End CAnalysisRun::RunCases(CVelkora08Doc& doc, const CalcSetting& 
 CAnalysisRun::End CAnalysisRun::CheckProgram(const char* program, const ProgramRunResult& result) {
   if (result.Succeeded()) return End::kDone;
   if (result.cancelled) return End::kCancelled;
-  Box(DescribeProgramFailure(program, result), plat::kMbOk | plat::kMbIconError);
+  Message(DescribeProgramFailure(program, result), plat::kMbOk | plat::kMbIconError);
   return End::kProgramFailed;
 }
 
@@ -194,7 +195,7 @@ CAnalysisRun::End CAnalysisRun::RunPrograms(CVelkora08Doc& doc, const std::strin
   const std::string report = plat::JoinPath(folder, core::PRECHECK_REPORT_FILE_NAME);
   plat::RemoveFile(report);
   if (plat::FileExists(report)) {
-    Box(plat::Format("[%s]\n前回のプレチェック結果を削除できませんでした。", report.c_str()),
+    Message(plat::Format("[%s]\n前回のプレチェック結果を削除できませんでした。", report.c_str()),
         plat::kMbOk | plat::kMbIconError);
     return End::kProgramFailed;
   }
@@ -211,7 +212,7 @@ CAnalysisRun::End CAnalysisRun::RunPrograms(CVelkora08Doc& doc, const std::strin
     std::string text = plat::Format("[%s]\nプレチェックの結果がありません。", report.c_str());
     std::string why = DescribeProgramFailure(kPreCheckProgram, preCheck);
     if (!why.empty()) text += "\n" + why;
-    Box(text, plat::kMbOk | plat::kMbIconError);
+    Message(text, plat::kMbOk | plat::kMbIconError);
     return End::kProgramFailed;
   }
   if (End end = CheckProgram(kPreCheckProgram, preCheck); end != End::kDone) return end;
