@@ -24,7 +24,6 @@ class NoChoosers : public CWxLauncherHost {
  public:
   using CWxLauncherHost::CWxLauncherHost;
   bool SelectResultSet(const std::string&, const std::string&, int&) override { return false; }
-  bool SelectStructuralData(StructuralDataRequest&) override { return false; }
 };
 
 class DesktopRunTest : public DocTest {
@@ -89,7 +88,7 @@ TEST_F(DesktopRunTest, AnOutsideProgramsEndReachesTheFrameFromItsWaitingThread) 
   WriteProgram(dir.file("Quenmoor/Quenmoor"), "sleep 0.3\n");
   testsupport::WriteBytes(dir.file("Quenmoor/VELKWAVE.KX5"), "its own");
   CUpdateSender sender;
-  NoChoosers host(frame, &sender);
+  NoChoosers host(frame, &sender, app);
   CProgramLauncher launcher(app, host);
   int ended = -1;
   frame->Bind(plat::ui::EVT_PROGRAM_ENDED, [&](plat::ui::PostedMessageEvent& event) {
