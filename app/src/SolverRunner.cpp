@@ -35,7 +35,7 @@ std::string LastLines(const std::string& text, int count) {
 }  // namespace
 
 ProgramRunResult RunProgramAndWait(const plat::ProcessSpec& spec, const std::string& waitText,
-                                   const std::function<void()>& onOutput) {
+                                   const std::function<void()>& onPass) {
   ProgramRunResult result;
   plat::BusyScope busy;
   plat::Ui().ShowWait(waitText, true);
@@ -56,13 +56,9 @@ ProgramRunResult RunProgramAndWait(const plat::ProcessSpec& spec, const std::str
   }
   result.started = true;
 
-  size_t seen = 0;
   for (bool ended = false; !ended;) {
     ended = child.Wait(10);
-    if (child.BytesRead(plat::ChildProcess::kStdout) != seen) {
-      seen = child.BytesRead(plat::ChildProcess::kStdout);
-      if (onOutput) onOutput();
-    }
+    if (onPass) onPass();
     plat::Ui().PumpMessages();
     if (!ended && !child.Cancelled() && plat::Ui().CancelRequested()) child.Cancel();
   }
@@ -99,6 +95,8 @@ ProgramRunResult CSolverProcessRunner::Run(const std::string& program, const std
   spec.folder = solverFolder_;
 
   // The response program creates the first result file of a case when it starts that case.
+  // It is looked for at every pass, whatever the program writes: a case that starts after the
+  // program's last line of output is shown too.
   int next = 1;
   auto watch = [&] {
     std::string file = plat::JoinPath(

@@ -23,10 +23,10 @@ struct ProgramRunResult {
 };
 
 // Starts `spec` (standard input on /dev/null, output drained) and waits for its end, showing
-// `waitText` in the wait box with Cancel; `onOutput` runs after each pass of the wait in which
-// the program wrote to its standard output. The wait box is hidden at the end.
+// `waitText` in the wait box with Cancel; `onPass` runs after each pass of the wait (about
+// every 10 ms, and once after the end). The wait box is hidden at the end.
 ProgramRunResult RunProgramAndWait(const plat::ProcessSpec& spec, const std::string& waitText,
-                                   const std::function<void()>& onOutput = {});
+                                   const std::function<void()>& onPass = {});
 
 // The message that tells the engineer why a program did not end well ("" when it did):
 // not started, ended by a signal, or ended with an exit code other than 0.

@@ -415,9 +415,9 @@ class SolverRunnerTest : public ::testing::Test {
 
 TEST_F(SolverRunnerTest, TheWaitBoxShowsEachCaseAsItsFirstResultFileAppears) {
   CVK08Data* model = CreateVK08Data(0);
+  // Silent, as a program may be: the files alone tell the cases.
   std::string script = "for n in 01 02 03 04 05 06 07 08 09 10 11; do\n"
-                       "  : > \"" + dir.path() + "/W${n}Rsp01.KX5\"\n  echo case $n\n  sleep 0.05\ndone\n"
-                       "for n in 1 2 3 4 5 6 7 8 9 10; do echo done; sleep 0.02; done\n";
+                       "  : > \"" + dir.path() + "/W${n}Rsp01.KX5\"\n  sleep 0.05\ndone\nsleep 0.3\n";
   std::vector<std::string> expected{"解析中…"};
   for (int i = 1; i <= 11; ++i) {
     AddVK08WaveName(model, ("wave " + std::to_string(i)).c_str());
