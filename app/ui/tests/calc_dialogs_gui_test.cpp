@@ -36,6 +36,7 @@ class ProfileApp : public CAppServices {
   }
   void AddToRecentFileList(const std::string&) override {}
   void SetCurrentDocument(CVelkora08Doc*) override {}
+  CVelkora08Doc* GetCurrentDocument() override { return nullptr; }
   void ShowNoDataMenu() override {}
   int ChooseDataFolder(const DataFolderRequest&, std::string&, std::string&) override { return -1; }
 
