@@ -6,6 +6,7 @@
 #include <wx/statusbr.h>
 #include <wx/timer.h>
 
+#include "AnalysisCommands.h"
 #include "CalcDialogs.h"
 #include "WxLauncherHost.h"
 #include "doc_spies.h"
@@ -103,6 +104,52 @@ TEST_F(DesktopRunTest, AnOutsideProgramsEndReachesTheFrameFromItsWaitingThread) 
   EXPECT_FALSE(services->IsBusy());
   EXPECT_EQ(testsupport::ReadBytes(dir.file("Quenmoor/VELKWAVE.KX5")), "its own");
   EXPECT_TRUE(frame->IsShown());
+}
+
+
+TEST_F(DesktopRunTest, TheFramesCommandsStartNothingWhileSomethingIsUnderWay) {
+  const std::string solver = app.install + "/Solv", log = dir.file("calls.log");
+  WriteProgram(solver + "/Cavell", "echo Cavell >> '" + log + "'\nprintf 'bldg.mav13 -     0 error(s).\\r\\n' > '" +
+                                       dir.file("data/PreCheck.txt") + "'\n");
+  WriteProgram(solver + "/Modrin", "echo Modrin >> '" + log + "'\n");
+  WriteProgram(dir.file("Quenmoor/Quenmoor"), "sleep 0.3\n");
+  CUpdateSender sender;
+  CAnalysisCommands commands(frame, app, &sender);
+  frame->Bind(plat::ui::EVT_PROGRAM_ENDED,
+              [&](plat::ui::PostedMessageEvent& event) { commands.OnProgramEnded(static_cast<int>(event.WParam())); });
+  auto rules = [&] {
+    return std::vector<bool>{commands.CanRunAnalysis(), commands.CanRunOlderProgram(), commands.CanRunModeller()};
+  };
+  const std::vector<bool> none{false, false, false}, all{true, true, true};
+
+  app.current = nullptr;
+  EXPECT_EQ(rules(), none);
+  app.current = doc.get();
+  EXPECT_EQ(rules(), all);
+  {
+    plat::BusyScope import;
+    EXPECT_EQ(rules(), none);
+    EXPECT_EQ(commands.RunAnalysis(), CAnalysisRun::End::kNoDocument);
+  }
+  EXPECT_TRUE(LogLines(log).empty());
+
+  // Mid-run, the run dialog open: no command.
+  std::vector<bool> midRun;
+  guitest::WhenModal([&](wxDialog& dialog) {
+    midRun = rules();
+    EXPECT_TRUE(guitest::Click(&dialog, wxID_OK));
+  });
+  EXPECT_EQ(commands.RunAnalysis(), CAnalysisRun::End::kDone);
+  EXPECT_EQ(midRun, none);
+  EXPECT_EQ(LogLines(log), (std::vector<std::string>{"Cavell", "Modrin"}));
+  EXPECT_EQ(rules(), all);
+
+  // An outside program running: none until its end message is handled.
+  commands.RunOlderProgram();
+  EXPECT_TRUE(commands.Launcher().IsRunning());
+  EXPECT_EQ(rules(), none);
+  ASSERT_TRUE(guitest::RunEventsUntil([&] { return !services->IsBusy(); }));
+  EXPECT_EQ(rules(), all);
 }
 
 }  // namespace
