@@ -57,6 +57,12 @@ bool FrameTest::Start(const StartupOptions& options) {
   return started;
 }
 
+void FrameTest::Idle() {
+  guitest::Settle(30);
+  // The loop of the test does not always reach idle time on its own.
+  wxTheApp->ProcessIdle();
+}
+
 void FrameTest::Command(int id) {
   wxCommandEvent event(wxEVT_MENU, WxId(id));
   event.SetEventObject(Frame());

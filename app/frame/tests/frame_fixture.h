@@ -40,6 +40,9 @@ class FrameTest : public ::testing::Test {
 
   CMainFrame* Frame() const { return app ? app->GetMainFrame() : nullptr; }
   CVelkora08Doc* Doc() const { return app ? app->GetCurrentDocument() : nullptr; }
+  // Lets the idle-time work run (status panes, toolbar states, closed windows), as it runs
+  // after every input of the engineer.
+  static void Idle();
   // Runs a command as a menu choice does.
   void Command(int id);
   // Asks the frame whether a command is enabled (and ticked).
