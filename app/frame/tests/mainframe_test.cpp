@@ -2,6 +2,9 @@
 // store's rules, the view toggles and looks, the grid direction, the mode indicator, the
 // window services through the desktop's UI services, and the relay to the navigation trees.
 #include <wx/aui/auibar.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/panel.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 
@@ -9,6 +12,7 @@
 
 #include "CaptionBar.h"
 #include "ChildFrame.h"
+#include "DocPaths.h"
 #include "DesktopUi.h"
 #include "Morrant.h"
 #include "PathDialog.h"
@@ -189,6 +193,22 @@ TEST_F(FrameTest, OpenSaveAndCloseWithTheirCancelPaths) {
   EXPECT_FALSE(Enabled(ID_FILE_MRU_FIRST));
 }
 
+// The data set that `make run` opens, as the build saved it from the example's solver input.
+TEST_F(FrameTest, TheExampleBuildingOpens) {
+  ASSERT_TRUE(Start());
+  const std::string copy = dir.file("shear3");
+  plat::CreateDirectories(copy);
+  for (const char* name : {"shear3.vkpd", "ELCENTRO.vkwv"})
+    plat::CopyFile(plat::JoinPath(docpath::Folder(EXAMPLE_PROJECT), name), plat::JoinPath(copy, name), false);
+  ui.open_choices = {copy + "/shear3.vkpd"};
+  Command(ID_FILE_OPEN);
+  ASSERT_NE(Doc(), nullptr);
+  EXPECT_EQ(GetVK08FlorDataNum(Doc()->GetModel()), 3);
+  EXPECT_NE(Frame()->GetOpenWindow(0), nullptr);
+  EXPECT_TRUE(ui.Boxes().empty());
+  EXPECT_FALSE(Doc()->IsModified());
+}
+
 TEST_F(FrameTest, ClosingTheWindowWithModifiedDataCanBeCancelled) {
   ASSERT_TRUE(Start());
   Command(ID_FILE_NEW);
@@ -367,6 +387,65 @@ TEST_F(FrameTest, TheNavigationPaneRelaysUpdatesToItsTreesInOrder) {
   CNavigationWnd empty(Frame(), NavigationTreeFactories{});
   EXPECT_EQ(empty.Bar()->GetPageCount(), 0);
   empty.OnModelUpdate(nullptr, UPDATE_BASE, nullptr);
+}
+
+}  // namespace
+}  // namespace frametest
+
+namespace frametest {
+namespace {
+
+TEST_F(FrameTest, HelpCommandsOpenTheManualAndTheConfiguredPages) {
+  std::string xml = ReadBytes(std::string(VELKORA_SETTINGS_DIR) + "/setting.xml");
+  const std::string empty = "<ITEM INDEX=\"2\" DATA=\"\"/>";
+  const size_t at = xml.rfind(empty);
+  ASSERT_NE(at, std::string::npos);
+  xml.replace(at, empty.size(), "<ITEM INDEX=\"2\" DATA=\"https://example.org/qt47\"/>");
+  PackSettings(dir.file("install/setting.dat"), xml);
+  ASSERT_TRUE(Start());
+
+  Command(ID_HELP_MANUAL);
+  EXPECT_FALSE(Enabled(ID_HELP_MAKER_SITE));
+  EXPECT_TRUE(Enabled(ID_HELP_PRODUCT_SITE));
+  Command(ID_HELP_MAKER_SITE);
+  Command(ID_HELP_PRODUCT_SITE);
+  EXPECT_EQ(ui.Texts(testsupport::UiEvent::kOpenExternal),
+            (std::vector<std::string>{install() + "/Manual/Velkora.htm", "https://example.org/qt47"}));
+}
+
+TEST(AppServices, EditCommandsReachTextControlsOnly) {
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "edit");
+  auto* edit = new wxTextCtrl(frame, wxID_ANY, "abc");
+  auto* other = new wxPanel(frame);
+  frame->Show();
+  edit->SetSelection(0, 2);
+  EXPECT_EQ(CVelkora08App::ForwardEditCommand(edit, 1), 1);  // cut
+  EXPECT_EQ(plat::ui::FromWx(edit->GetValue()), "c");
+  EXPECT_EQ(CVelkora08App::ForwardEditCommand(edit, 3), 0);
+  EXPECT_EQ(CVelkora08App::ForwardEditCommand(other, 0), 0);
+  EXPECT_EQ(CVelkora08App::ForwardEditCommand(nullptr, 0), 0);
+  frame->Destroy();
+  guitest::Settle(20);
+}
+
+TEST(AppServices, ContextMenuItemsWithoutAnAnswerAreDisabled) {
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "menu");
+  auto* target = new wxPanel(frame);
+  target->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(event.GetId() == 100); }, 100);
+  target->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(true); }, 200);
+  wxMenu menu;
+  menu.Append(100, "answered, enabled");
+  menu.Append(101, "no answer");
+  menu.AppendSeparator();
+  auto* sub = new wxMenu;
+  sub->Append(300, "no answer either");
+  menu.AppendSubMenu(sub, "popup");
+  CVelkora08App::UpdateMenuItemStates(&menu, target);
+  EXPECT_TRUE(menu.IsEnabled(100));
+  EXPECT_FALSE(menu.IsEnabled(101));
+  EXPECT_TRUE(menu.FindItemByPosition(3)->IsEnabled());  // a popup is never disabled for want of one
+  frame->Destroy();
+  guitest::Settle(20);
 }
 
 }  // namespace
