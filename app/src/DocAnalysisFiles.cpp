@@ -71,21 +71,23 @@ int CVelkora08Doc::WriteSolverInput(const std::string& folder, const std::string
   return ok ? 1 : 0;
 }
 
-int CVelkora08Doc::ReadMavFile(const std::string& path, int mode, int flags) {
-  if (!model_) return 0;
+int CVelkora08Doc::ReadMavFile(const std::string& path, int mode, int flags, CVK08Data* into) {
+  CVK08Data* model = into ? into : model_;
+  if (!model) return 0;
   WaitBox wait(frame_, plat::Format("Read:[%s]", path.c_str()));
-  return ReadVK08MavFile(model_, path.c_str(), mode, flags);
+  return ReadVK08MavFile(model, path.c_str(), mode, flags);
 }
 
-int CVelkora08Doc::ReadRestDataFile(const std::string& path, int option, int caseCode) {
-  if (!model_) return 0;
+int CVelkora08Doc::ReadRestDataFile(const std::string& path, int option, int caseCode, CVK08Data* into) {
+  CVK08Data* model = into ? into : model_;
+  if (!model) return 0;
   int read = 0;
   {
     WaitBox wait(frame_, plat::Format("Read:[%s]", path.c_str()));
-    read = ReadVK08MavRestFile(model_, path.c_str(), option);
+    read = ReadVK08MavRestFile(model, path.c_str(), option);
   }
   // The grids name the case whose data the table holds: it changes only when the case was read.
-  if (read == 1) restCase_ = caseCode;
+  if (read == 1 && model == model_) restCase_ = caseCode;
   return read;
 }
 

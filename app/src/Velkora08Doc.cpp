@@ -388,6 +388,61 @@ int CVelkora08Doc::CopyFolder(const std::string& source, const std::string& dest
   return CopyTree(source, plat::JoinPath(destination, docpath::FileName(source))) ? 0 : -1;
 }
 
+// ---- standard data of an isolation-design case ----
+
+int CVelkora08Doc::MakeStandardCaseData(const std::string& caseName) {
+  if (!docpath::IsPlainFileName(caseName)) return -1;
+  std::string folder = GetDataFolder(), name = GetDataName();
+  std::string caseFolder = plat::JoinPath(folder, caseName);
+  std::string target = plat::JoinPath(caseFolder, "VKP");
+  std::string mav = plat::JoinPath(target, name + ".mav");
+  std::string rest = plat::JoinPath(caseFolder, caseName + "-RestData.mav");
+  plat::CreateDirectories(target);
+  if (!plat::CopyFile(plat::JoinPath(folder, name + ".mav"), mav, true)) {
+    Message("MAVファイルの読み込みに失敗しました");
+    return -1;
+  }
+  // Without the case's restoring-force input the standard data would silently lack it.
+  if (AddVK08MavFile(mav.c_str(), rest.c_str()) != 0) {
+    Message(plat::Format("合成するmavファイルにエラーがありました\n%s\n%s", mav.c_str(), rest.c_str()));
+    return -1;
+  }
+
+  struct Model {
+    CVK08Data* model = CreateVK08Data(0);
+    ~Model() { DeleteVK08Data(model); }
+  } made;
+  if (ReadCData2ExtXml(GetVK08DeviceListData(made.model), SettingPath(4, 0).c_str()) != 0) {
+    Message("装置リストの読み込みに失敗しました");
+    return -1;
+  }
+  // A project file written from a model that read nothing would pass for the case's data.
+  if (ReadVK08MavFile(made.model, mav.c_str(), 0, 0) != 1) {
+    Message("MAVファイルの読み込みに失敗しました");
+    return -1;
+  }
+
+  std::string project = plat::JoinPath(target, name + ".vkpd");
+  DataFile data;
+  if (!OpenCDataFile(data.file, project.c_str(), plat::kModeCreate | plat::kModeWrite)) {
+    ReportFile(plat::FileError::kAccessDenied, project);
+    return -1;
+  }
+  int written = 0;
+  try {
+    written = SerializeDataFile(data.file, 0, made.model, project);
+    CloseCDataFile(data.file);
+  } catch (const std::exception& e) {
+    plat::ReportError(e);
+    written = 0;
+  }
+  if (written != 1) {
+    if (frame_ && frame_->HasWaitDialog()) frame_->HideWaitDialog();
+    return -1;
+  }
+  return 0;
+}
+
 // ---- save question, close ----
 
 int CVelkora08Doc::QuerySaveModified() {

@@ -121,8 +121,10 @@ class CVelkora08Doc {
   // Writes {folder}/{name}.mav and the solver's input {name}.mav13 ("" folder: the data
   // folder; "" rest file: none). 1 only when every step succeeded.
   int WriteSolverInput(const std::string& folder, const std::string& restFile);
-  int ReadMavFile(const std::string& path, int mode, int flags);
-  int ReadRestDataFile(const std::string& path, int option, int caseCode);
+  // Both read into `into` when given (a copy that is submitted later), else into the
+  // document's model; the current restoring-force case changes only with the document's model.
+  int ReadMavFile(const std::string& path, int mode, int flags, CVK08Data* into = nullptr);
+  int ReadRestDataFile(const std::string& path, int option, int caseCode, CVK08Data* into = nullptr);
   // Writes the wave record {target}/{wave}.kx5 of every wave a case uses; 1 all written.
   int WriteAnalysisWaveFiles(const std::string& target);
   int DeleteOldResults(const std::string& folder);
@@ -130,6 +132,12 @@ class CVelkora08Doc {
   // 1 when the pre-check report holds its summary line alone, 0 otherwise (missing, empty,
   // unreadable, or with messages).
   int ReadPreCheckFile(const std::string& path);
+
+  // ---- isolation-design data ----
+  // Makes standard data of case folder `caseName` ("N", "H" or "S"): {folder}/{case}/VKP/
+  // {name}.mav (the solver input with the case's restoring-force input appended) and the
+  // project file {name}.vkpd beside it. 0 made, -1 failed (reported).
+  int MakeStandardCaseData(const std::string& caseName);
 
   CAppServices* GetApp() const { return app_; }
   CFrameServices* GetFrame() const { return frame_; }

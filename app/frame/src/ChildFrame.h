@@ -13,11 +13,12 @@
 
 #include "EditorView.h"
 #include "ModelObserver.h"
+#include "ViewFrame.h"
 
 class CMainFrame;
 class CVelkora08Doc;
 
-class CChildFrame : public wxPanel, public CUpdateSender {
+class CChildFrame : public wxPanel, public CUpdateSender, public CViewFrame {
  public:
   // Created by the templates as a page of the main frame's tabs.
   explicit CChildFrame(CMainFrame* main);
@@ -26,9 +27,9 @@ class CChildFrame : public wxPanel, public CUpdateSender {
   void SetInView1No(int value) { INVIEW1NO = value; }
   void SetInView2No(int value) { INVIEW2NO = value; }
   void SetMenuIndex(int value) { MENUINDEX = value; }
-  int GetInView1No() { return INVIEW1NO; }
-  int GetInView2No() { return INVIEW2NO; }
-  int GetMenuIndex() { return MENUINDEX; }
+  int GetInView1No() override { return INVIEW1NO; }
+  int GetInView2No() override { return INVIEW2NO; }
+  int GetMenuIndex() override { return MENUINDEX; }
   // Called each time the window is shown for a key, after its strings are set: stores the key;
   // subclasses also refresh their view.
   virtual void ChangeKey(int key);
@@ -37,23 +38,23 @@ class CChildFrame : public wxPanel, public CUpdateSender {
   void SetStrKey1(const std::string& text) { strKey1 = text; }
   std::string GetStrKey1() const { return strKey1; }
   void SetStrUserKey1(const std::string& text) { strUserKey1 = text; }
-  std::string GetStrUserKey1() { return strUserKey1; }
-  int GetUserKeyItem(int index);
+  std::string GetStrUserKey1() override { return strUserKey1; }
+  int GetUserKeyItem(int index) override;
   virtual void SetStrPos(const std::string& text) { strPos = text; }
   std::string GetStrPos() const { return strPos; }
-  int GetPosItem(int index);
-  CVelkora08Doc* GetViewDocument() { return document_; }
-  void SetViewDocument(CVelkora08Doc* document) { document_ = document; }
+  int GetPosItem(int index) override;
+  CVelkora08Doc* GetViewDocument() override { return document_; }
+  void SetViewDocument(CVelkora08Doc* document) override { document_ = document; }
   // Lets every waiting event run; gives 0.
   virtual int PumpMessages();
   // Before another editor window is shown: the view submits an edit it still holds.
   virtual void CommitPendingEdit() {}
 
   // The frame's text: its tab and caption.
-  void SetWindowText(const std::string& text);
+  void SetWindowText(const std::string& text) override;
   std::string GetWindowText() const { return title_; }
   // Closes the frame once the current event is handled.
-  void PostClose();
+  void PostClose() override;
   // Makes this the active editor window.
   void Activate();
   // Leaves the tabs at once and is deleted once the current event is handled.

@@ -4,6 +4,7 @@
 #include <wx/sizer.h>
 
 #include "ChildFrame.h"
+#include "GridCtrlView.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ std::vector<CDocTemplate> MakeEditorTemplates() {
   };
   return {
       pending("CBase1ChildFrame", "CBase1View", FrameOf<CBase1ChildFrame>()),
-      pending("CGridCtrlViewChildFrame", "CGridCtrlView", FrameOf<CGridCtrlViewChildFrame>()),
+      {"CGridCtrlViewChildFrame", "CGridCtrlView", FrameOf<CGridCtrlViewChildFrame>(), ViewOf<CGridCtrlView>()},
       pending("CGridCtrlViewChildFrameFlor1", "CGridCtrlViewFlor1", FrameOf<CGridCtrlViewChildFrameFlor1>()),
       pending("CGridCtrlViewChildFrameFlor2", "CGridCtrlViewFlor2", FrameOf<CGridCtrlViewChildFrameFlor2>()),
       pending("CGridCtrlViewChildFrameFrameFlor1", "CGridCtrlViewFrameFlor1",

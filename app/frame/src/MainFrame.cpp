@@ -19,9 +19,9 @@
 #include "Velkora08App.h"
 #include "Velkora08Doc.h"
 #include "platform/message.h"
-#include "platform/ui/events.h"
 #include "platform/path.h"
 #include "platform/profile.h"
+#include "platform/ui/events.h"
 #include "platform/ui/wxtext.h"
 #include "platform/uiservices.h"
 
@@ -331,22 +331,7 @@ void CMainFrame::OpenEditorWindow(const ViewKey& key) {
       return;
     }
   } else {
-    frame = tmpl.makeFrame(this);
-    frame->SetInView1No(key.inView1No);
-    frame->SetInView2No(key.inView2No);
-    frame->SetStrUserKey1(key.strUserKey1);
-    frame->SetStrPos(key.strPos);
-    frame->SetStrKey1(key.strKey1);
-    frame->SetKey(key.key);
-    frame->SetMenuIndex(key.menuIndex);
-    openWindows_[static_cast<size_t>(slot)] = frame;
-    std::unique_ptr<CEditorView> view = tmpl.makeView(frame, doc);
-    frame->GetSizer()->Add(view->Window(), 1, wxEXPAND);
-    CEditorView* shown = view.get();
-    frame->SetView(std::move(view));
-    AttachEditor(frame);
-    frame->Layout();
-    shown->InitialUpdate();
+    frame = CreateEditor(tmpl, key, doc, slot);
   }
   frame->SetStrPos(key.strPos);
   frame->SetStrUserKey1(key.strUserKey1);
@@ -359,6 +344,28 @@ void CMainFrame::OpenEditorWindow(const ViewKey& key) {
   ShowDataMenu();
 }
 
+CChildFrame* CMainFrame::CreateEditor(const CDocTemplate& tmpl, const ViewKey& key, CVelkora08Doc* doc, int slot) {
+  CChildFrame* frame = tmpl.makeFrame(this);
+  frame->SetInView1No(key.inView1No);
+  frame->SetInView2No(key.inView2No);
+  frame->SetStrUserKey1(key.strUserKey1);
+  frame->SetStrPos(key.strPos);
+  frame->SetStrKey1(key.strKey1);
+  frame->SetKey(key.key);
+  frame->SetMenuIndex(key.menuIndex);
+  if (slot >= 0) openWindows_[static_cast<size_t>(slot)] = frame;
+  std::unique_ptr<CEditorView> view = tmpl.makeView(frame, doc);
+  frame->GetSizer()->Add(view->Window(), 1, wxEXPAND);
+  CEditorView* shown = view.get();
+  frame->SetView(std::move(view));
+  AttachEditor(frame);
+  frame->Layout();
+  shown->InitialUpdate();
+  // The view learns its final size once it is set up, as a window shown maximised does.
+  shown->Window()->SendSizeEvent();
+  return frame;
+}
+
 void CMainFrame::OnWindowNew() {
   CChildFrame* active = GetActiveEditor();
   CVelkora08Doc* doc = app_.GetCurrentDocument();
@@ -368,22 +375,10 @@ void CMainFrame::OnWindowNew() {
   const CDocTemplate& tmpl = templates[static_cast<size_t>(active->GetInView1No())];
   // A second window of the same key. The slot keeps naming the first one, so the second
   // does not take the slot from it when it closes.
-  CChildFrame* frame = tmpl.makeFrame(this);
-  frame->SetInView1No(active->GetInView1No());
-  frame->SetInView2No(active->GetInView2No());
-  frame->SetStrUserKey1(active->GetStrUserKey1());
-  frame->SetStrPos(active->GetStrPos());
-  frame->SetStrKey1(active->GetStrKey1());
-  frame->SetKey(active->GetKey());
-  frame->SetMenuIndex(active->GetMenuIndex());
-  std::unique_ptr<CEditorView> view = tmpl.makeView(frame, doc);
-  frame->GetSizer()->Add(view->Window(), 1, wxEXPAND);
-  CEditorView* shown = view.get();
-  frame->SetView(std::move(view));
-  AttachEditor(frame);
-  frame->Layout();
-  shown->InitialUpdate();
-  frame->ChangeKey(active->GetKey());
+  const ViewKey key{active->GetInView1No(), active->GetInView2No(), active->GetMenuIndex(), active->GetKey(),
+                    active->GetStrKey1(), active->GetStrUserKey1(), active->GetStrPos(), 1};
+  CChildFrame* frame = CreateEditor(tmpl, key, doc, -1);
+  frame->ChangeKey(key.key);
   frame->Activate();
 }
 
@@ -545,13 +540,13 @@ bool CMainFrame::IsEnabled(int id, bool& handled) const {
     case ID_NEXT_PANE:
     case ID_PREV_PANE:
       return true;
-    // Commands of other parts that are not built yet.
+    // Commands of other parts that are not there (yet).
     case ID_RUN_ANALYSIS:
     case ID_RUN_MODELLER:
     case ID_RUN_OLDER_PROGRAM:
-    case ID_NEW_FROM_DAMPERON:
-    case ID_NEW_FROM_MAV:
-    case ID_RELOAD_DAMPERON:
+    case ID_NEW_FROM_DAMPERON_DATA:
+    case ID_NEW_FROM_MAV_FILE:
+    case ID_RELOAD_DAMPERON_DATA:
       return false;
     default:
       handled = false;

@@ -21,6 +21,7 @@
 #include "ViewKeyItems.h"
 
 class CCaptionBar;
+struct CDocTemplate;
 class CChildFrame;
 class CVelkora08App;
 class CVelkora08Doc;
@@ -54,6 +55,8 @@ struct FrameExtensions {
   std::function<bool(wxWindow* parent, int mode, std::array<int, 8>& dof)> displacementDofDialog;
   // The solver input to merge: the file and the merge switch.
   std::function<bool(wxWindow* parent, std::string& file, int& merge)> mavMergeDialog;
+  // Whether an import takes over the upper structure's stiffness data: -1 cancelled, 0 no, 1 yes.
+  std::function<int(wxWindow* parent)> readStiffnessDialog;
 };
 
 class CMainFrame : public wxFrame, public CFrameServices, public CUpdateSender {
@@ -148,6 +151,8 @@ class CMainFrame : public wxFrame, public CFrameServices, public CUpdateSender {
   void OnAbout();
   void OnClose(wxCloseEvent& event);
   void OnIdle(wxIdleEvent& event);
+  // A new editor window of the template for the key, in `slot` (-1: none), its view initialised.
+  CChildFrame* CreateEditor(const CDocTemplate& tmpl, const ViewKey& key, CVelkora08Doc* doc, int slot);
   // Opens the basic-data window of a data set just made or opened.
   void OpenBaseDataWindow();
   // A new current document from `path`; false after the failure was handled.

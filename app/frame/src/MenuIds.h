@@ -2,20 +2,19 @@
 // those that stored data and every window of the program use to name a command.
 #pragma once
 
+#include "SiblingImport.h"  // ID_NEW_FROM_DAMPERON_DATA, ID_RELOAD_DAMPERON_DATA, ID_NEW_FROM_MAV_FILE
+#include "Velkora08Doc.h"   // ID_FILE_CLOSE, ID_FILE_SAVE, ID_FILE_SAVE_AS
+
 // ---- file ----
 constexpr int ID_FILE_NEW = 57600;
 constexpr int ID_FILE_OPEN = 57601;
-// ID_FILE_CLOSE, ID_FILE_SAVE and ID_FILE_SAVE_AS: Velkora08Doc.h (57602 to 57604).
 constexpr int ID_FILE_PRINT = 57607;
 constexpr int ID_FILE_MRU_FIRST = 57616;
 constexpr int ID_FILE_MRU_LAST = 57621;
 constexpr int ID_APP_ABOUT = 57664;
 constexpr int ID_APP_EXIT = 57665;
 constexpr int ID_HELP_FINDER = 57667;
-constexpr int ID_NEW_FROM_DAMPERON = 32813;
-constexpr int ID_NEW_FROM_MAV = 32818;
 constexpr int ID_RUN_MODELLER = 32836;
-constexpr int ID_RELOAD_DAMPERON = 32816;
 constexpr int ID_RELOAD_SETTINGS = 32783;
 
 // ---- edit ----

@@ -7,6 +7,7 @@
 
 #include <stdexcept>
 
+#include "FrameCommands.h"
 #include "MainFrame.h"
 #include "MenuIds.h"
 #include "PathDialog.h"
@@ -128,6 +129,7 @@ bool CVelkora08App::InitInstance() {
     DropMainFrame();
     return false;
   }
+  RegisterFrameCommands(*frame_, *this);
   if (wxTheApp) wxTheApp->SetTopWindow(frame_);
 
   solverFolder_ = plat::JoinPath(installFolder_, "Solv");

@@ -5,6 +5,7 @@
 #include "Velkora08Doc.h"
 #include "frame_fixture.h"
 #include "guitest.h"
+#include "platform/path.h"
 
 namespace frametest {
 namespace {
@@ -173,6 +174,33 @@ TEST_F(EditorWindowsTest, ASecondWindowOfAKeyLeavesTheFirstItsSlot) {
   second->Close();
   Idle();
   EXPECT_EQ(Frame()->GetOpenWindow(57), first);
+}
+
+}  // namespace
+}  // namespace frametest
+
+namespace frametest {
+namespace {
+
+// The grid editor of the program's own template finds its frame, its definition file through
+// the settings tables, and the document.
+TEST_F(FrameTest, TheGridEditorOpensItsDefinitionInItsFrame) {
+  ASSERT_TRUE(Start());
+  plat::CreateDirectories(install() + "/Grid");
+  plat::CopyFile(std::string(VELKORA_GRID_DIR) + "/ModeDamp.xml", install() + "/Grid/ModeDamp.xml", true);
+  Frame()->OpenEditorWindow({1, 151, 0, 0, "", "", "0,15,0", 1});
+  CChildFrame* frame = Frame()->GetOpenWindow(201);
+  ASSERT_NE(frame, nullptr);
+  EXPECT_TRUE(ui.Boxes().empty());
+  EXPECT_EQ(frame->GetWindowText(), "モードの減衰データ");
+  EXPECT_EQ(frame->GetViewDocument(), Doc());
+  EXPECT_TRUE(frame->GetActiveView()->HasGridWindow());
+  EXPECT_EQ(Frame()->GetActiveGridFrame(), frame);
+  guitest::Settle(300);
+  EXPECT_TRUE(guitest::SaveScreenshot(guitest::OutputFolder() + "/grid-editor.png", Frame()));
+  frame->Close();
+  Idle();
+  EXPECT_EQ(Frame()->GetOpenWindow(201), nullptr);
 }
 
 }  // namespace

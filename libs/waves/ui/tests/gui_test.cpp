@@ -169,8 +169,9 @@ TEST_F(GuiWizardTest, ConversionThroughTheSheetsButtons) {
   EXPECT_EQ(stored.waveName, "エルセントロ NS");
   EXPECT_EQ(stored.sampleCount, static_cast<int>(g.size()));
   EXPECT_NEAR(stored.maxAcceleration, 980.665 * 0.3194, 5.0);
+  // The sheet refers to the wizard on this stack frame: it must be gone before the frame is.
   sheet->Destroy();
-  guitest::Settle(50);
+  EXPECT_TRUE(guitest::RunEventsUntil([&] { return !wxTheApp->IsScheduledForDestruction(sheet); }));
 }
 
 TEST_F(GuiWizardTest, AddWaveDialogListsAddsAndFreesItsOwner) {
@@ -211,7 +212,7 @@ TEST_F(GuiWizardTest, AddWaveDialogListsAddsAndFreesItsOwner) {
   EXPECT_EQ(rec.posts[0].target, notify);
   EXPECT_EQ(rec.posts[0].lparam, 3);
   frame->Destroy();
-  guitest::Settle(50);
+  EXPECT_TRUE(guitest::RunEventsUntil([&] { return !wxTheApp->IsScheduledForDestruction(frame); }));
 }
 
 }  // namespace
