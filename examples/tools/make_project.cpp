@@ -45,7 +45,8 @@ class ToolApp : public CAppServices {
     plat::WriteProfileString(section, key, value);
   }
   void AddToRecentFileList(const std::string&) override {}
-  void SetCurrentDocument(CVelkora08Doc*) override {}
+  void SetCurrentDocument(CVelkora08Doc* doc) override { current_ = doc; }
+  CVelkora08Doc* GetCurrentDocument() override { return current_; }
   void ShowNoDataMenu() override {}
   int ChooseDataFolder(const DataFolderRequest&, std::string&, std::string&) override { return -1; }
 
@@ -54,6 +55,7 @@ class ToolApp : public CAppServices {
  private:
   std::string settings_, work_;
   CSettingTables tables_;
+  CVelkora08Doc* current_ = nullptr;
 };
 
 int Fail(const char* program, const std::string& text) {

@@ -3,6 +3,7 @@
 #include <wx/panel.h>
 #include <wx/sizer.h>
 
+#include "Base1View.h"
 #include "ChildFrame.h"
 #include "GridCtrlView.h"
 
@@ -38,7 +39,7 @@ std::vector<CDocTemplate> MakeEditorTemplates() {
     return CDocTemplate{frameClass, viewClass, std::move(makeFrame), PendingView(viewClass)};
   };
   return {
-      pending("CBase1ChildFrame", "CBase1View", FrameOf<CBase1ChildFrame>()),
+      {"CBase1ChildFrame", "CBase1View", FrameOf<CBase1ChildFrame>(), ViewOf<CBase1View>()},
       {"CGridCtrlViewChildFrame", "CGridCtrlView", FrameOf<CGridCtrlViewChildFrame>(), ViewOf<CGridCtrlView>()},
       pending("CGridCtrlViewChildFrameFlor1", "CGridCtrlViewFlor1", FrameOf<CGridCtrlViewChildFrameFlor1>()),
       pending("CGridCtrlViewChildFrameFlor2", "CGridCtrlViewFlor2", FrameOf<CGridCtrlViewChildFrameFlor2>()),

@@ -5,6 +5,8 @@
 
 #include <wx/window.h>
 
+#include <concepts>
+
 class CChildFrame;
 class CVelkora08Doc;
 
@@ -27,6 +29,10 @@ class CEditorView {
   virtual void LayoutGrid(int, int) {}
   // A menu command while the view's window is active: true when the view took it.
   virtual bool OnCmdMsg(int) { return false; }
+  // Whether the view has a handler for menu commands (the clipboard commands are then on).
+  virtual bool HasCommandHandler() { return false; }
+  // Its frame became, or stopped being, the active editor window.
+  virtual void ActivateView(bool) {}
 };
 
 // The adapter of a view class. The view is a child window of its frame, owned by the frame
@@ -71,8 +77,17 @@ class CEditorViewOf : public CEditorView {
   bool OnCmdMsg(int id) override {
     if constexpr (requires(View& v) { v.OnCmdMsg(id); })
       return view_->OnCmdMsg(id);
+    else if constexpr (requires(View& v) { { v.OnCommand(id) } -> std::convertible_to<bool>; })
+      return view_->OnCommand(id);
     else
       return false;
+  }
+  bool HasCommandHandler() override {
+    return requires(View& v, int id) { v.OnCmdMsg(id); } ||
+           requires(View& v, int id) { { v.OnCommand(id) } -> std::convertible_to<bool>; };
+  }
+  void ActivateView(bool active) override {
+    if constexpr (requires(View& v) { v.OnActivateView(active); }) view_->OnActivateView(active);
   }
 
  private:

@@ -192,6 +192,15 @@ void CMainFrame::SetModeIndicator(const std::string& text) {
   shownPanes_[kPaneMode] = text;
 }
 
+void CMainFrame::FocusActiveGridFrame() {
+  if (!activeGridFrame_) return;
+  activeGridFrame_->Activate();
+  if (CEditorView* view = activeGridFrame_->GetActiveView())
+    view->Window()->SetFocus();
+  else
+    activeGridFrame_->SetFocus();
+}
+
 std::string CMainFrame::GetCaptionText() const { return caption_ ? caption_->GetText() : std::string(); }
 
 std::string CMainFrame::GetStatusPaneText(int pane) const {
@@ -271,9 +280,13 @@ void CMainFrame::SyncActiveEditor() {
   if (now == activeEditor_) return;
   CChildFrame* before = activeEditor_;
   activeEditor_ = now;
-  if (before) before->OnActivateFrame(false);
+  if (before) {
+    before->OnActivateFrame(false);
+    if (CEditorView* view = before->GetActiveView()) view->ActivateView(false);
+  }
   if (now) {
     now->OnActivateFrame(true);
+    if (CEditorView* view = now->GetActiveView()) view->ActivateView(true);
     ShowDataMenu();
   }
 }
@@ -537,6 +550,13 @@ bool CMainFrame::IsEnabled(int id, bool& handled) const {
     case ID_HELP_PRODUCT_SITE: return !app_.Settings().Get(kSettingTableWebPages, 2).empty();
     case ID_HELP_QANDA_SITE: return !app_.Settings().Get(kSettingTableWebPages, 3).empty();
     case ID_WINDOW_NEW: return GetActiveEditor() != nullptr && doc != nullptr;
+    // The clipboard commands belong to the active view; it tells what they reach.
+    case ID_EDIT_CUT:
+    case ID_EDIT_COPY:
+    case ID_EDIT_PASTE: {
+      CEditorView* view = activeEditor_ ? activeEditor_->GetActiveView() : nullptr;
+      return view && view->HasCommandHandler();
+    }
     case ID_NEXT_PANE:
     case ID_PREV_PANE:
       return true;

@@ -81,7 +81,8 @@ class CMainFrame : public wxFrame, public CFrameServices, public CUpdateSender {
   void ReloadIsolationData() override;
 
   // Status pane 1 with the pop-out look.
-  void SetModeIndicator(const std::string& text);
+  void SetModeIndicator(const std::string& text) override;
+  void FocusActiveGridFrame() override;
   std::string GetCaptionText() const;
   std::string GetStatusPaneText(int pane) const;
 

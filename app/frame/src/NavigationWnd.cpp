@@ -6,13 +6,15 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "BuildingStructTreeWnd.h"
 #include "platform/ui/wxtext.h"
 
 using plat::ui::ToWx;
 
-NavigationTreeFactories MakeNavigationTrees() {
-  // One line per tree as the trees come: e.g. trees[kTreeBuildingStructure] = TreeOf<CBuildingStructTreeCtrl>();
+NavigationTreeFactories MakeNavigationTrees(CAppServices* app, CFrameServices* frame) {
+  // One line per tree.
   NavigationTreeFactories trees;
+  trees[kTreeBuildingStructure] = TreeOf<CBuildingStructTreeWnd>(1200, app, frame);
   return trees;
 }
 

@@ -10,10 +10,13 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "ModelObserver.h"
 
+class CAppServices;
+class CFrameServices;
 class wxButton;
 class wxSimplebook;
 class wxStaticText;
@@ -27,21 +30,26 @@ struct NavigationTree {
   CModelObserver* observer = nullptr;
 };
 
-// How the pane makes the tree of a slot: a tree class constructed from its parent window, e.g.
-// TreeOf<CBuildingStructTreeCtrl>(). An empty function: the tree does not exist (yet).
+// How the pane makes the tree of a slot. An empty function: the tree does not exist (yet).
 using NavigationTreeFactory = std::function<NavigationTree(wxWindow* parent)>;
 using NavigationTreeFactories = std::array<NavigationTreeFactory, kTreeCount>;
 
+// A tree window constructed as Tree(parent, id, app, frame). It hears of updates itself when
+// it is a CModelObserver, otherwise through the observer its Tree() gives.
 template <class Tree>
-NavigationTreeFactory TreeOf() {
-  return [](wxWindow* parent) {
-    auto* tree = new Tree(parent);
-    return NavigationTree{tree, tree};
+NavigationTreeFactory TreeOf(int id, CAppServices* app, CFrameServices* frame) {
+  return [=](wxWindow* parent) {
+    auto* tree = new Tree(parent, id, app, frame);
+    if constexpr (std::is_base_of_v<CModelObserver, Tree>)
+      return NavigationTree{tree, tree};
+    else
+      return NavigationTree{tree, &tree->Tree()};
   };
 }
 
-// The trees the program has.
-NavigationTreeFactories MakeNavigationTrees();
+// The trees the program has, reaching the application and the main frame through `app` and
+// `frame`.
+NavigationTreeFactories MakeNavigationTrees(CAppServices* app, CFrameServices* frame);
 
 // The outlook bar: a caption, the shown page, and one button per page below it.
 class CNavigationBar : public wxPanel {

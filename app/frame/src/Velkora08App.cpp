@@ -125,7 +125,7 @@ bool CVelkora08App::InitInstance() {
     if (!tmpl.makeFrame || !tmpl.makeView) return false;
 
   frame_ = new CMainFrame(*this);
-  if (!frame_->CreateBars(options_.treesGiven ? options_.trees : MakeNavigationTrees())) {
+  if (!frame_->CreateBars(options_.treesGiven ? options_.trees : MakeNavigationTrees(this, frame_))) {
     DropMainFrame();
     return false;
   }

@@ -79,7 +79,7 @@ class CVelkora08App : public CAppServices {
   static bool EmptyFolder(const std::string& path);
 
   // ---- the document ----
-  CVelkora08Doc* GetCurrentDocument() const { return current_; }
+  CVelkora08Doc* GetCurrentDocument() override { return current_; }
   // A new document, which becomes the current one.
   CVelkora08Doc* CreateDocument();
 
