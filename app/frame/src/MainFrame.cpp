@@ -171,7 +171,7 @@ bool CMainFrame::CreateBars(const NavigationTreeFactories& trees) {
                                     .Caption(ToWx("ナビゲーション ビュー"))
                                     .Left()
                                     .Layer(0)
-                                    .BestSize(FromDIP(wxSize(200, 200)))
+                                    .BestSize(FromDIP(wxSize(260, 200)))
                                     .MinSize(FromDIP(wxSize(120, 100)))
                                     .Floatable(true)
                                     .CloseButton(true));

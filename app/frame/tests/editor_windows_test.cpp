@@ -115,6 +115,10 @@ TEST_F(EditorWindowsTest, GridFramesBecomeTheActiveGridFrameUntilTheyClose) {
   EXPECT_EQ(Frame()->GetActiveGridFrame(), floors);  // not a grid editor: the last grid stays
   CChildFrame* frames = Open(9, 0);
   EXPECT_EQ(Frame()->GetActiveGridFrame(), frames);
+  // The structure tree gives the focus back to the grid activated last.
+  base->Activate();
+  Frame()->FocusActiveGridFrame();
+  EXPECT_EQ(Frame()->GetActiveEditor(), frames);
   base->Activate();
   floors->Activate();
   EXPECT_EQ(Frame()->GetActiveGridFrame(), floors);
@@ -123,6 +127,24 @@ TEST_F(EditorWindowsTest, GridFramesBecomeTheActiveGridFrameUntilTheyClose) {
   EXPECT_NE(Frame()->GetActiveGridFrame(), floors);
   Frame()->SetActiveChild(frames);
   EXPECT_EQ(Frame()->GetActiveGridFrame(), frames);
+  frames->Close();
+  base->Close();
+  Idle();
+  ASSERT_EQ(Frame()->GetActiveGridFrame(), nullptr);
+  Frame()->FocusActiveGridFrame();  // none left: nothing
+}
+
+TEST_F(EditorWindowsTest, ViewsHearWhenTheirWindowIsActivated) {
+  CChildFrame* floors = Open(2, 0);
+  CChildFrame* base = Open(0, 0);
+  RecordingView* floorsView = RecordingViewOf(floors);
+  RecordingView* baseView = RecordingViewOf(base);
+  ASSERT_TRUE(floorsView && baseView);
+  EXPECT_EQ(floorsView->activations, (std::vector<bool>{true, false}));
+  EXPECT_EQ(baseView->activations, (std::vector<bool>{true}));
+  floors->Activate();
+  EXPECT_EQ(floorsView->activations, (std::vector<bool>{true, false, true}));
+  EXPECT_EQ(baseView->activations, (std::vector<bool>{true, false}));
 }
 
 TEST_F(EditorWindowsTest, EachKindOfFrameRefreshesItsViewForANewKey) {

@@ -86,11 +86,13 @@ class RecordingView : public wxWindow {
   void SubmitChange() { ++submits; }
   bool HasGridWindow() { return true; }
   void FocusTextField(int menuIndex) { focused.push_back(menuIndex); }
+  void OnActivateView(bool active) { activations.push_back(active); }
 
   CChildFrame* frame;
   CVelkora08Doc* doc;
   int initialUpdates = 0, fills = 0, shows = 0, redraw = 0, redraws = 0, submits = 0;
   std::vector<int> focused;
+  std::vector<bool> activations;
 };
 
 // The recording view of an editor window, null for another kind of view.

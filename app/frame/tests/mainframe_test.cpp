@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include "BuildingStructTreeWnd.h"
 #include "CaptionBar.h"
 #include "ChildFrame.h"
 #include "DocPaths.h"
@@ -204,9 +205,51 @@ TEST_F(FrameTest, TheExampleBuildingOpens) {
   Command(ID_FILE_OPEN);
   ASSERT_NE(Doc(), nullptr);
   EXPECT_EQ(GetVK08FlorDataNum(Doc()->GetModel()), 3);
-  EXPECT_NE(Frame()->GetOpenWindow(0), nullptr);
   EXPECT_TRUE(ui.Boxes().empty());
   EXPECT_FALSE(Doc()->IsModified());
+
+  // The basic-data form shows the example's title.
+  CChildFrame* baseWindow = Frame()->GetOpenWindow(0);
+  ASSERT_NE(baseWindow, nullptr);
+  EXPECT_EQ(Frame()->GetActiveEditor(), baseWindow);
+  wxWindow* form = baseWindow->GetActiveView()->Window();
+  char title[256] = {};
+  GetCData2StrData(AsCData2(GetVK08BaseData(Doc()->GetModel())), 0, title, sizeof title);
+  constexpr int kTitleEdit = 1005;
+  auto* titleEdit = dynamic_cast<wxTextCtrl*>(form->FindWindow(kTitleEdit));
+  ASSERT_NE(titleEdit, nullptr);
+  EXPECT_EQ(plat::ui::FromWx(titleEdit->GetValue()), title);
+  EXPECT_EQ(baseWindow->GetWindowText(), "モデルの基本データ");
+
+  // The structure tree holds the example's three floors; selecting an item opens its window,
+  // and the basic-data item brings the form back.
+  auto* tree = dynamic_cast<CBuildingStructTreeWnd*>(Frame()->Navigation()->TreeWindow(kTreeBuildingStructure));
+  ASSERT_NE(tree, nullptr);
+  auto id = [&](const char* key) { return plat::ui::WxTreeControl::ToId(tree->Tree().FindNodeItem(key)); };
+  ASSERT_TRUE(id("0,0").IsOk());
+  EXPECT_EQ(plat::ui::FromWx(tree->GetItemText(id("0,0"))), "モデルの基本データ");
+  EXPECT_EQ(plat::ui::FromWx(tree->GetItemText(id("0,2"))), "剛床:3");
+  for (const char* key : {"0,2,3,0", "0,2,3,1", "0,2,3,2"}) EXPECT_TRUE(id(key).IsOk()) << key;
+  EXPECT_FALSE(id("0,2,3,3").IsOk());
+  tree->SelectItem(id("0,2,0"));
+  CChildFrame* floors = Frame()->GetActiveEditor();
+  ASSERT_NE(floors, nullptr);
+  EXPECT_NE(floors, baseWindow);
+  EXPECT_EQ(floors->GetInView1No(), 2);
+  tree->SelectItem(id("0,0"));
+  EXPECT_EQ(Frame()->GetActiveEditor(), baseWindow);
+  EXPECT_EQ(Frame()->Editors().size(), 2u);
+
+  // The clipboard commands reach the form's focused edit.
+  titleEdit->SetFocus();
+  titleEdit->SetSelection(-1, -1);
+  EXPECT_TRUE(Enabled(ID_EDIT_CUT));
+  Command(ID_EDIT_CUT);
+  EXPECT_EQ(titleEdit->GetValue(), wxString());
+
+  Frame()->Raise();
+  guitest::Settle(200);
+  EXPECT_TRUE(guitest::SaveScreenshot(guitest::OutputFolder() + "/example-building.png", Frame()));
 }
 
 TEST_F(FrameTest, ClosingTheWindowWithModifiedDataCanBeCancelled) {
