@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "AnalysisCommands.h"
 #include "MainFrame.h"
 #include "MenuIds.h"
 #include "SiblingImport.h"
@@ -49,4 +50,11 @@ void RegisterFrameCommands(CMainFrame& frame, CVelkora08App& app) {
   ext.reloadIsolationData = [host, &frame, canAsk] {
     if (canAsk()) ReloadDamperonData(*host, &frame);
   };
+
+  // The analysis run and the outside programs.
+  auto run = std::make_shared<CAnalysisCommands>(&frame, app, &frame);
+  ext.commands[ID_RUN_ANALYSIS] = {[run] { run->RunAnalysis(); }, [run] { return run->CanRunAnalysis(); }};
+  ext.commands[ID_RUN_OLDER_PROGRAM] = {[run] { run->RunOlderProgram(); }, [run] { return run->CanRunOlderProgram(); }};
+  ext.commands[ID_RUN_MODELLER] = {[run] { run->RunModeller(); }, [run] { return run->CanRunModeller(); }};
+  ext.programEnded = [run](int kind) { run->OnProgramEnded(kind); };
 }

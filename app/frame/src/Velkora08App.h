@@ -70,8 +70,8 @@ class CVelkora08App : public CAppServices {
   int ChooseDataFolder(const DataFolderRequest& request, std::string& folder, std::string& dataName) override;
 
   // ---- folders ----
-  std::string GetTempFolder() const { return tempFolder_; }
-  std::string GetSolverFolder() const { return solverFolder_; }
+  std::string GetTempFolder() override { return tempFolder_; }
+  std::string GetSolverFolder() override { return solverFolder_; }
   std::string GetInstallWorkFolder() const { return installWorkFolder_; }
   std::string GetSolverWorkFolder() const { return solverWorkFolder_; }
   std::string GetProgramPath() const { return options_.programPath; }
