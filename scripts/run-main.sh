@@ -1,10 +1,25 @@
 #!/usr/bin/env bash
-# The suite's main job, run from the install folder given as $1: the analysis chain on the
-# example building under the 1940 El Centro record, as the analysis run of the desktop program
-# does it: control files in the solver folder, then the pre-check, the eigenvalue analysis, the
-# response analysis and the CSV export. Prints where the CSV tables are.
+# The suite's main job, run from the install folder given as $1. With a display, the desktop
+# program Velkora starts from the install folder with the example building open. Without one,
+# the analysis chain runs on the example building under the 1940 El Centro record, as the
+# analysis run of the desktop program does it: control files in the solver folder, then the
+# pre-check, the eigenvalue analysis, the response analysis and the CSV export; it prints where
+# the CSV tables are.
 set -euo pipefail
 install_dir=$(cd "${1:?install folder}" && pwd)
+
+# Velkora ends with status 3 when it cannot open the display.
+if [ -n "${DISPLAY:-}" ]; then
+  set +e
+  "$install_dir/Velkora" "$install_dir/examples/projects/shear3/shear3.vkpd"
+  status=$?
+  set -e
+  [ "$status" -eq 3 ] || exit "$status"
+  echo "The display $DISPLAY cannot be opened: running the solver chain on the example building instead."
+else
+  echo "No display (DISPLAY is not set): running the solver chain on the example building instead of Velkora."
+fi
+
 solver="$install_dir/Solv"
 examples="$install_dir/examples"
 model=shear3

@@ -1,0 +1,16 @@
+#include "DesktopUi.h"
+
+#include "CaptionBar.h"
+#include "MainFrame.h"
+
+void CDesktopUi::SetFrame(CMainFrame* frame) {
+  frame_ = frame;
+  frameRef_ = frame;
+  SetMainWindow(frame);
+}
+
+void CDesktopUi::SetCaptionText(std::string_view text) {
+  // The frame may go before the services do.
+  if (!frameRef_ || !frame_->CaptionBar()) return;
+  frame_->CaptionBar()->SetText(std::string(text));
+}

@@ -1,0 +1,46 @@
+// The document templates of the editor windows: one per view class, the position in the list
+// being the window's INVIEW1NO. A template makes the child frame and the view inside it; a
+// view class joins by replacing its pending line in EditorTemplates.cpp with
+//   {"CGridCtrlViewChildFrameFlor1", "CGridCtrlViewFlor1", FrameOf<CGridCtrlViewChildFrameFlor1>(),
+//    ViewOf<CGridCtrlViewFlor1>()},
+// where the view class is a window constructed from (parent window, document) with an
+// OnInitialUpdate(); what else of CEditorView it offers is found by CEditorViewOf.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "EditorView.h"
+
+class CChildFrame;
+class CMainFrame;
+class CVelkora08Doc;
+
+struct CDocTemplate {
+  std::string frameClass;
+  std::string viewClass;
+  std::function<CChildFrame*(CMainFrame*)> makeFrame;
+  // Makes the view inside the frame.
+  std::function<std::unique_ptr<CEditorView>(CChildFrame*, CVelkora08Doc*)> makeView;
+};
+
+// The 39 templates in INVIEW1NO order.
+std::vector<CDocTemplate> MakeEditorTemplates();
+
+template <class Frame>
+std::function<CChildFrame*(CMainFrame*)> FrameOf() {
+  return [](CMainFrame* main) -> CChildFrame* { return new Frame(main); };
+}
+
+template <class View>
+std::function<std::unique_ptr<CEditorView>(CChildFrame*, CVelkora08Doc*)> ViewOf() {
+  return [](CChildFrame* frame, CVelkora08Doc* doc) -> std::unique_ptr<CEditorView> {
+    return std::make_unique<CEditorViewOf<View>>(new View(frame, doc));
+  };
+}
+
+// The stand-in of a view class that is not built yet: an empty page that keeps the window's
+// key and document as every view does and shows the class name as its title.
+std::function<std::unique_ptr<CEditorView>(CChildFrame*, CVelkora08Doc*)> PendingView(const std::string& viewClass);

@@ -1,0 +1,60 @@
+#include "FrameCommands.h"
+
+#include <memory>
+
+#include "AnalysisCommands.h"
+#include "MainFrame.h"
+#include "MenuIds.h"
+#include "SiblingImport.h"
+#include "Velkora08App.h"
+#include "Velkora08Doc.h"
+
+namespace {
+
+// What the imports of sibling-product data ask of the application and the main frame.
+class FrameImportHost : public CImportHost {
+ public:
+  FrameImportHost(CMainFrame& frame, CVelkora08App& app) : frame_(frame), app_(app) {}
+
+  CAppServices* GetApp() override { return &app_; }
+  CVelkora08Doc* GetCurrentDocument() override { return app_.GetCurrentDocument(); }
+  CVelkora08Doc* NewDocument() override {
+    CVelkora08Doc* doc = app_.CreateDocument();
+    if (doc->OnNewDocument()) return doc;
+    app_.ShowNoDataMenu();
+    return nullptr;
+  }
+  bool CloseDocument(CVelkora08Doc* doc) override { return doc->CloseData() == 0; }
+  int AskReadStiffnessData() override {
+    return frame_.Extensions().readStiffnessDialog ? frame_.Extensions().readStiffnessDialog(&frame_) : -1;
+  }
+  CUpdateSender* GetMainWindow() override { return &frame_; }
+
+ private:
+  CMainFrame& frame_;
+  CVelkora08App& app_;
+};
+
+}  // namespace
+
+void RegisterFrameCommands(CMainFrame& frame, CVelkora08App& app) {
+  FrameExtensions& ext = frame.Extensions();
+  auto host = std::make_shared<FrameImportHost>(frame, app);
+  // The imports of sibling data ask whether to take over the upper structure's stiffness: they
+  // are on once that question can be asked.
+  auto canAsk = [&ext] { return static_cast<bool>(ext.readStiffnessDialog); };
+  ext.commands[ID_NEW_FROM_DAMPERON_DATA] = {[host] { NewFromDamperonData(*host); }, canAsk};
+  ext.commands[ID_NEW_FROM_MAV_FILE] = {[host] { NewFromMavFile(*host); }, {}};
+  ext.commands[ID_RELOAD_DAMPERON_DATA] = {[host, &frame] { ReloadDamperonData(*host, &frame); },
+                                           [host, canAsk] { return canAsk() && CanReloadDamperonData(*host); }};
+  ext.reloadIsolationData = [host, &frame, canAsk] {
+    if (canAsk()) ReloadDamperonData(*host, &frame);
+  };
+
+  // The analysis run and the outside programs.
+  auto run = std::make_shared<CAnalysisCommands>(&frame, app, &frame);
+  ext.commands[ID_RUN_ANALYSIS] = {[run] { run->RunAnalysis(); }, [run] { return run->CanRunAnalysis(); }};
+  ext.commands[ID_RUN_OLDER_PROGRAM] = {[run] { run->RunOlderProgram(); }, [run] { return run->CanRunOlderProgram(); }};
+  ext.commands[ID_RUN_MODELLER] = {[run] { run->RunModeller(); }, [run] { return run->CanRunModeller(); }};
+  ext.programEnded = [run](int kind) { run->OnProgramEnded(kind); };
+}

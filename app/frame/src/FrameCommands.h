@@ -1,0 +1,8 @@
+// The commands of other parts of the program that the main frame's menus reach: each joins the
+// frame's extensions here, in one place, as it is built.
+#pragma once
+
+class CMainFrame;
+class CVelkora08App;
+
+void RegisterFrameCommands(CMainFrame& frame, CVelkora08App& app);

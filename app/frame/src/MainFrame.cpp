@@ -1,0 +1,819 @@
+#include "MainFrame.h"
+
+#include <wx/artprov.h>
+#include <wx/aui/auibar.h>
+#include <wx/menu.h>
+#include <wx/statusbr.h>
+#include <wx/utils.h>
+
+#include <vector>
+
+#include "CaptionBar.h"
+#include "ChildFrame.h"
+#include "DocPaths.h"
+#include "MenuIds.h"
+#include "Menus.h"
+#include "Morrant.h"
+#include "SettingTables.h"
+#include "UpdateKind.h"
+#include "Velkora08App.h"
+#include "Velkora08Doc.h"
+#include "platform/message.h"
+#include "platform/path.h"
+#include "platform/profile.h"
+#include "platform/ui/events.h"
+#include "platform/ui/wxtext.h"
+#include "platform/uiservices.h"
+
+using plat::ui::FromWx;
+using plat::ui::ToWx;
+
+namespace {
+
+constexpr const char* kPaneStandard = "standard";
+constexpr const char* kPaneGridOption = "gridoption";
+constexpr const char* kPaneNavigation = "navigation";
+constexpr const char* kPaneCaption = "caption";
+
+enum StatusPane { kPaneMessage, kPaneMode, kPaneCaps, kPaneNum, kPaneScroll, kPaneCount };
+
+std::string Str(const CData2* record, int index) {
+  char buffer[1024] = {};
+  GetCData2StrData(record, index, buffer, sizeof buffer);
+  return buffer;
+}
+
+wxAuiToolBar* MakeToolbar(wxWindow* parent, int id, std::initializer_list<std::pair<int, const char*>> tools,
+                          wxItemKind kind) {
+  auto* bar = new wxAuiToolBar(parent, id, wxDefaultPosition, wxDefaultSize,
+                               wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_GRIPPER | wxAUI_TB_PLAIN_BACKGROUND);
+  for (const auto& [command, tip] : tools) {
+    if (command == 0) {
+      bar->AddSeparator();
+      continue;
+    }
+    bar->AddTool(WxId(command), ToWx(tip), wxArtProvider::GetBitmap(ArtOf(command), wxART_TOOLBAR), ToWx(tip), kind);
+  }
+  bar->Realize();
+  return bar;
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame(CVelkora08App& app)
+    : wxFrame(nullptr, wxID_ANY, ToWx(kApplicationTitle), wxDefaultPosition, wxSize(1100, 760)), app_(app) {
+  look_ = plat::GetProfileInt(kProfileSectionWorkspace, kProfileKeyApplicationLook, ID_VIEW_APPLOOK_DEFAULT);
+  // Tabs at the top without icons, a close button on every tab, no tab groups.
+  notebook_ = new wxAuiNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                wxAUI_NB_TOP | wxAUI_NB_TAB_MOVE | wxAUI_NB_SCROLL_BUTTONS |
+                                    wxAUI_NB_CLOSE_ON_ALL_TABS | wxAUI_NB_MIDDLE_CLICK_CLOSE | wxNO_BORDER);
+  notebook_->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, [this](wxAuiNotebookEvent& event) {
+    event.Skip();
+    SyncActiveEditor();
+  });
+  notebook_->Bind(wxEVT_AUINOTEBOOK_PAGE_CLOSE, [this](wxAuiNotebookEvent& event) {
+    // The editor closes itself, telling the document first.
+    event.Veto();
+    if (auto* frame = dynamic_cast<CChildFrame*>(notebook_->GetPage(static_cast<size_t>(event.GetSelection()))))
+      frame->Close();
+  });
+}
+
+CMainFrame::~CMainFrame() {
+  tearingDown_ = true;
+  if (app_.GetMainFrame() == this) app_.ForgetMainFrame();
+  menuSwitching_ = false;
+  // The editor windows go while the frame is whole, those closed but not yet deleted too.
+  std::vector<CChildFrame*> editors;
+  for (wxWindow* child : notebook_->GetChildren())
+    if (auto* editor = dynamic_cast<CChildFrame*>(child)) editors.push_back(editor);
+  for (CChildFrame* editor : editors) {
+    int index = notebook_->GetPageIndex(editor);
+    if (index != wxNOT_FOUND) notebook_->RemovePage(static_cast<size_t>(index));
+    delete editor;
+  }
+  manager_.UnInit();
+  wxMenuBar* shown = GetMenuBar();
+  if (noDataMenu_ != shown) delete noDataMenu_;
+  if (dataMenu_ != shown) delete dataMenu_;
+}
+
+bool CMainFrame::CreateBars(const NavigationTreeFactories& trees) {
+  OnApplicationLook(look_);
+
+  noDataMenu_ = BuildMainMenu(false);
+  dataMenu_ = BuildMainMenu(true);
+  SetMenuBar(noDataMenu_);
+  SetAcceleratorTable(ExtraAccelerators());
+  RefreshRecentFiles();
+
+  manager_.SetManagedWindow(this);
+  manager_.AddPane(notebook_, wxAuiPaneInfo().Name("client").CenterPane().PaneBorder(false));
+
+  standardBar_ = MakeToolbar(this, wxID_ANY,
+                             {{ID_FILE_NEW, "新規作成"},
+                              {ID_FILE_OPEN, "開く"},
+                              {ID_FILE_SAVE, "上書き保存"},
+                              {0, nullptr},
+                              {ID_EDIT_CUT, "切り取り"},
+                              {ID_EDIT_COPY, "コピー"},
+                              {ID_EDIT_PASTE, "貼り付け"},
+                              {0, nullptr},
+                              {ID_FILE_PRINT, "印刷"},
+                              {ID_APP_ABOUT, "バージョン情報"},
+                              {0, nullptr},
+                              {ID_EDIT_UNDO, "元に戻す"},
+                              {ID_EDIT_REDO, "やり直し"}},
+                             wxITEM_NORMAL);
+  manager_.AddPane(standardBar_,
+                   wxAuiPaneInfo().Name(kPaneStandard).Caption(ToWx("標準")).ToolbarPane().Top().Row(0).Position(0));
+
+  wxStatusBar* status = CreateStatusBar(kPaneCount, wxSTB_DEFAULT_STYLE, WxId(ID_VIEW_STATUS_BAR));
+  const int widths[kPaneCount] = {-1, FromDIP(140), FromDIP(44), FromDIP(44), FromDIP(44)};
+  const int styles[kPaneCount] = {wxSB_NORMAL, wxSB_RAISED, wxSB_SUNKEN, wxSB_SUNKEN, wxSB_SUNKEN};
+  status->SetStatusWidths(kPaneCount, widths);
+  status->SetStatusStyles(kPaneCount, styles);
+
+  gridBar_ = MakeToolbar(this, ID_GRID_OPTION_TOOLBAR,
+                         {{ID_GRID_DIRECTION_HORIZONTAL, "Enterキーで右へ移動"},
+                          {ID_GRID_DIRECTION_VERTICAL, "Enterキーで下へ移動"}},
+                         wxITEM_CHECK);
+  if (!gridBar_) {
+    plat::MessageBox(nullptr, "Failed GOPTION TOOL BAR", "", plat::kMbOk);
+    return false;
+  }
+  manager_.AddPane(gridBar_, wxAuiPaneInfo()
+                                 .Name(kPaneGridOption)
+                                 .Caption(ToWx("グリッドオプション"))
+                                 .ToolbarPane()
+                                 .Top()
+                                 .Row(0)
+                                 .Position(1));
+
+  caption_ = new CCaptionBar(this, ID_CAPTION_BAR);
+  manager_.AddPane(caption_, wxAuiPaneInfo()
+                                 .Name(kPaneCaption)
+                                 .Top()
+                                 .Layer(0)
+                                 .CaptionVisible(false)
+                                 .PaneBorder(false)
+                                 .Gripper(false)
+                                 .Floatable(false)
+                                 .Movable(false)
+                                 .DockFixed()
+                                 .Resizable(false)
+                                 .CloseButton(false)
+                                 .MinSize(-1, caption_->GetBestSize().y));
+
+  navigation_ = new CNavigationWnd(this, trees);
+  manager_.AddPane(navigation_, wxAuiPaneInfo()
+                                    .Name(kPaneNavigation)
+                                    .Caption(ToWx("ナビゲーション ビュー"))
+                                    .Left()
+                                    .Layer(0)
+                                    .BestSize(FromDIP(wxSize(260, 200)))
+                                    .MinSize(FromDIP(wxSize(120, 100)))
+                                    .Floatable(true)
+                                    .CloseButton(true));
+  manager_.Update();
+
+  BindCommands();
+  return true;
+}
+
+// ---- window services ----
+
+void CMainFrame::SetCaptionText(const std::string& text) { plat::Ui().SetCaptionText(text); }
+
+void CMainFrame::SetStatusText(const std::string& text) { plat::Ui().SetStatusText(text); }
+
+void CMainFrame::SetModeIndicator(const std::string& text) {
+  if (wxStatusBar* bar = GetStatusBar()) bar->SetStatusText(ToWx(text), kPaneMode);
+  shownPanes_[kPaneMode] = text;
+}
+
+void CMainFrame::FocusActiveGridFrame() {
+  if (!activeGridFrame_) return;
+  activeGridFrame_->Activate();
+  if (CEditorView* view = activeGridFrame_->GetActiveView())
+    view->Window()->SetFocus();
+  else
+    activeGridFrame_->SetFocus();
+}
+
+std::string CMainFrame::GetCaptionText() const { return caption_ ? caption_->GetText() : std::string(); }
+
+std::string CMainFrame::GetStatusPaneText(int pane) const {
+  wxStatusBar* bar = GetStatusBar();
+  return bar && pane >= 0 && pane < bar->GetFieldsCount() ? FromWx(bar->GetStatusText(pane)) : std::string();
+}
+
+void CMainFrame::ShowWaitDialog(const std::string& text) {
+  waitShown_ = true;
+  plat::Ui().ShowWait(text, false);
+}
+
+void CMainFrame::HideWaitDialog() {
+  if (waitShown_) plat::Ui().HideWait();
+}
+
+void CMainFrame::PumpMessages() { plat::Ui().PumpMessages(); }
+
+void CMainFrame::ReloadIsolationData() {
+  if (extensions_.reloadIsolationData) extensions_.reloadIsolationData();
+}
+
+// ---- editor windows ----
+
+CChildFrame* CMainFrame::GetOpenWindow(int slot) const {
+  return slot >= 0 && slot < kWindowSlotCount ? openWindows_[static_cast<size_t>(slot)] : nullptr;
+}
+
+void CMainFrame::ForgetEditorWindow(CChildFrame* frame, int slot) {
+  if (slot >= 0 && slot < kWindowSlotCount && openWindows_[static_cast<size_t>(slot)] == frame)
+    openWindows_[static_cast<size_t>(slot)] = nullptr;
+  if (activeGridFrame_ == frame) activeGridFrame_ = nullptr;
+}
+
+void CMainFrame::AttachEditor(CChildFrame* frame) {
+  notebook_->AddPage(frame, ToWx(frame->GetWindowText()), true);
+  SyncActiveEditor();
+}
+
+void CMainFrame::SetEditorTitle(CChildFrame* frame, const std::string& title) {
+  int index = notebook_->GetPageIndex(frame);
+  if (index != wxNOT_FOUND) notebook_->SetPageText(static_cast<size_t>(index), ToWx(title));
+}
+
+void CMainFrame::DetachEditor(CChildFrame* frame, int slot) {
+  ForgetEditorWindow(frame, slot);
+  int index = notebook_->GetPageIndex(frame);
+  if (index != wxNOT_FOUND) {
+    notebook_->RemovePage(static_cast<size_t>(index));
+    frame->Hide();
+  }
+  if (activeEditor_ == frame) activeEditor_ = nullptr;
+  if (!tearingDown_) SyncActiveEditor();
+}
+
+std::vector<CChildFrame*> CMainFrame::Editors() const {
+  std::vector<CChildFrame*> editors;
+  for (size_t i = 0; i < notebook_->GetPageCount(); ++i)
+    if (auto* frame = dynamic_cast<CChildFrame*>(notebook_->GetPage(i))) editors.push_back(frame);
+  return editors;
+}
+
+void CMainFrame::SetActiveChild(CChildFrame* frame) {
+  int index = notebook_->GetPageIndex(frame);
+  if (index == wxNOT_FOUND) return;
+  if (notebook_->GetSelection() != index) notebook_->SetSelection(static_cast<size_t>(index));
+  SyncActiveEditor();
+}
+
+void CMainFrame::ActivateNext(bool forward) {
+  if (notebook_->GetPageCount() > 1) notebook_->AdvanceSelection(forward);
+  SyncActiveEditor();
+}
+
+void CMainFrame::SyncActiveEditor() {
+  auto* now = dynamic_cast<CChildFrame*>(notebook_->GetCurrentPage());
+  if (now == activeEditor_) return;
+  CChildFrame* before = activeEditor_;
+  activeEditor_ = now;
+  if (before) {
+    before->OnActivateFrame(false);
+    if (CEditorView* view = before->GetActiveView()) view->ActivateView(false);
+  }
+  if (now) {
+    now->OnActivateFrame(true);
+    if (CEditorView* view = now->GetActiveView()) view->ActivateView(true);
+    ShowDataMenu();
+  }
+}
+
+bool CMainFrame::TryBefore(wxEvent& event) {
+  const wxEventType type = event.GetEventType();
+  if (!routing_ && activeEditor_ && (type == wxEVT_MENU || type == wxEVT_UPDATE_UI)) {
+    // Not for what comes from inside the editor: it has been there already.
+    auto* source = dynamic_cast<wxWindow*>(event.GetEventObject());
+    bool fromEditor = false;
+    for (wxWindow* w = source; w && !fromEditor; w = w->GetParent()) fromEditor = w == activeEditor_;
+    if (!fromEditor) {
+      routing_ = true;
+      const bool taken = activeEditor_->RouteCommand(event);
+      routing_ = false;
+      if (taken) return true;
+    }
+  }
+  return wxFrame::TryBefore(event);
+}
+
+void CMainFrame::OpenEditorWindow(const ViewKey& key) {
+  const std::vector<CDocTemplate>& templates = app_.Templates();
+  if (static_cast<unsigned>(key.inView1No) >= templates.size()) return;
+  const CDocTemplate& tmpl = templates[static_cast<size_t>(key.inView1No)];
+  if (!tmpl.makeFrame || !tmpl.makeView) return;
+  // A grid number from a menu file may lie outside the table: such a key opens nothing.
+  const int slot = WindowSlot(key.inView1No, key.inView2No);
+  if (slot < 0) return;
+  CChildFrame* frame = GetOpenWindow(slot);
+  if (!frame && key.newWindow != 1) return;
+
+  CVelkora08Doc* doc = app_.GetCurrentDocument();
+  if (!doc) {
+    doc = app_.CreateDocument();
+    if (!doc->OnNewDocument()) return;
+  }
+  if (CChildFrame* active = GetActiveEditor()) active->CommitPendingEdit();
+
+  if (frame) {
+    SetActiveChild(frame);
+    frame->SetMenuIndex(key.menuIndex);
+    if (key.inView2No != 0 && frame->GetStrUserKey1() != key.strUserKey1) {
+      frame->SetFocus();
+      frame->SetInView1No(key.inView1No);
+      frame->SetInView2No(key.inView2No);
+      frame->SetStrUserKey1(key.strUserKey1);
+      if (CEditorView* view = frame->GetActiveView()) view->InitialUpdate();
+      frame->SetStrPos(key.strPos);
+      frame->SetStrUserKey1(key.strUserKey1);
+      frame->SetStrKey1(key.strKey1);
+      frame->SetKey(key.key);
+      frame->SetMenuIndex(key.menuIndex);
+      ShowDataMenu();
+      return;
+    }
+  } else {
+    frame = CreateEditor(tmpl, key, doc, slot);
+  }
+  frame->SetStrPos(key.strPos);
+  frame->SetStrUserKey1(key.strUserKey1);
+  frame->SetStrKey1(key.strKey1);
+  frame->ChangeKey(key.key);
+  frame->SetMenuIndex(key.menuIndex);
+  frame->PumpMessages();
+  // The frame may have gone while events ran.
+  if (GetOpenWindow(slot) == frame) frame->Activate();
+  ShowDataMenu();
+}
+
+CChildFrame* CMainFrame::CreateEditor(const CDocTemplate& tmpl, const ViewKey& key, CVelkora08Doc* doc, int slot) {
+  CChildFrame* frame = tmpl.makeFrame(this);
+  frame->SetInView1No(key.inView1No);
+  frame->SetInView2No(key.inView2No);
+  frame->SetStrUserKey1(key.strUserKey1);
+  frame->SetStrPos(key.strPos);
+  frame->SetStrKey1(key.strKey1);
+  frame->SetKey(key.key);
+  frame->SetMenuIndex(key.menuIndex);
+  if (slot >= 0) openWindows_[static_cast<size_t>(slot)] = frame;
+  std::unique_ptr<CEditorView> view = tmpl.makeView(frame, doc);
+  frame->GetSizer()->Add(view->Window(), 1, wxEXPAND);
+  CEditorView* shown = view.get();
+  frame->SetView(std::move(view));
+  AttachEditor(frame);
+  frame->Layout();
+  shown->InitialUpdate();
+  // The view learns its final size once it is set up, as a window shown maximised does.
+  shown->Window()->SendSizeEvent();
+  return frame;
+}
+
+void CMainFrame::OnWindowNew() {
+  CChildFrame* active = GetActiveEditor();
+  CVelkora08Doc* doc = app_.GetCurrentDocument();
+  if (!active || !doc) return;
+  const std::vector<CDocTemplate>& templates = app_.Templates();
+  if (static_cast<unsigned>(active->GetInView1No()) >= templates.size()) return;
+  const CDocTemplate& tmpl = templates[static_cast<size_t>(active->GetInView1No())];
+  // A second window of the same key. The slot keeps naming the first one, so the second
+  // does not take the slot from it when it closes.
+  const ViewKey key{active->GetInView1No(), active->GetInView2No(), active->GetMenuIndex(), active->GetKey(),
+                    active->GetStrKey1(), active->GetStrUserKey1(), active->GetStrPos(), 1};
+  CChildFrame* frame = CreateEditor(tmpl, key, doc, -1);
+  frame->ChangeKey(key.key);
+  frame->Activate();
+}
+
+void CMainFrame::CloseEditorWindows(CVelkora08Doc*) {
+  // Every editor window shows the one document.
+  for (CChildFrame* frame : Editors()) frame->CloseForDocument();
+  activeGridFrame_ = nullptr;
+}
+
+// ---- menus ----
+
+void CMainFrame::ShowDataMenu() {
+  if (!menuSwitching_ || !dataMenu_ || GetMenuBar() == dataMenu_) return;
+  SetMenuBar(dataMenu_);
+}
+
+void CMainFrame::ShowNoDataMenu() {
+  if (!noDataMenu_ || GetMenuBar() == noDataMenu_) return;
+  SetMenuBar(noDataMenu_);
+}
+
+bool CMainFrame::IsDataMenuShown() const { return dataMenu_ && GetMenuBar() == dataMenu_; }
+
+void CMainFrame::RefreshRecentFiles() {
+  const plat::RecentFileList& recent = app_.RecentFiles();
+  for (wxMenuBar* bar : {noDataMenu_, dataMenu_}) {
+    if (!bar) continue;
+    wxMenu* file = bar->GetMenu(0);
+    for (int id = ID_FILE_MRU_FIRST; id <= ID_FILE_MRU_LAST; ++id)
+      if (file->FindItem(WxId(id))) file->Destroy(WxId(id));
+    const size_t at = static_cast<size_t>(RecentFilePosition(bar == dataMenu_));
+    if (recent.Size() == 0) {
+      file->Insert(at, WxId(ID_FILE_MRU_FIRST), ToWx("最近使ったファイル"));
+      continue;
+    }
+    for (size_t i = 0; i < recent.Size() && i <= static_cast<size_t>(ID_FILE_MRU_LAST - ID_FILE_MRU_FIRST); ++i) {
+      wxString path = ToWx(recent.At(i));
+      path.Replace("&", "&&");
+      file->Insert(at + i, WxId(ID_FILE_MRU_FIRST + static_cast<int>(i)), wxString::Format("&%zu ", i + 1) + path);
+    }
+  }
+}
+
+// ---- commands ----
+
+void CMainFrame::BindCommands() {
+  Bind(wxEVT_MENU, &CMainFrame::OnCommand, this);
+  Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this);
+  Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
+  Bind(wxEVT_IDLE, &CMainFrame::OnIdle, this);
+  Bind(plat::ui::EVT_PROGRAM_ENDED, [this](plat::ui::PostedMessageEvent& event) {
+    if (extensions_.programEnded) extensions_.programEnded(static_cast<int>(event.WParam()));
+  });
+}
+
+CVelkora08Doc* CMainFrame::Document() const { return app_.GetCurrentDocument(); }
+
+bool CMainFrame::HasModel() const { return Document() && Document()->GetModel(); }
+
+void CMainFrame::OnCommand(wxCommandEvent& event) {
+  if (!HandleCommand(CommandId(event.GetId()))) event.Skip();
+}
+
+bool CMainFrame::HandleCommand(int id) {
+  if (id >= ID_FILE_MRU_FIRST && id <= ID_FILE_MRU_LAST) {
+    if (static_cast<size_t>(id - ID_FILE_MRU_FIRST) < app_.RecentFiles().Size()) OnOpenRecentFile(id);
+    return true;
+  }
+  if (id >= ID_VIEW_APPLOOK_FIRST && id <= ID_VIEW_APPLOOK_LAST) {
+    OnApplicationLook(id);
+    return true;
+  }
+  if (auto at = extensions_.commands.find(id); at != extensions_.commands.end()) {
+    bool handled = false;
+    if (at->second.run && IsEnabled(id, handled)) at->second.run();
+    return true;
+  }
+  switch (id) {
+    case ID_FILE_NEW: OnFileNew(); return true;
+    case ID_FILE_OPEN: OnFileOpen(); return true;
+    case ID_FILE_CLOSE: OnFileClose(); return true;
+    case ID_FILE_SAVE: OnFileSave(); return true;
+    case ID_FILE_SAVE_AS: OnFileSaveAs(); return true;
+    case ID_EDIT_UNDO: OnEditUndo(); return true;
+    case ID_EDIT_REDO: OnEditRedo(); return true;
+    case ID_TOOLS_OPTIONS: OnToolsOptions(); return true;
+    case ID_GRID_DIRECTION_VERTICAL: OnGridDirection(1); return true;
+    case ID_GRID_DIRECTION_HORIZONTAL: OnGridDirection(0); return true;
+    case ID_MODE_VIEW_SETTINGS:
+      if (extensions_.modeViewDialog) extensions_.modeViewDialog(this);
+      return true;
+    case ID_HELP_MANUAL: OnHelpManual(); return true;
+    case ID_HELP_MAKER_SITE: OnWebPage(1); return true;
+    case ID_HELP_PRODUCT_SITE: OnWebPage(2); return true;
+    case ID_HELP_QANDA_SITE: OnWebPage(3); return true;
+    case ID_HELP_FINDER: return true;
+    case ID_DISPLACEMENT_DOF: OnDisplacementDof(); return true;
+    case ID_MAV_MERGE: OnMavMerge(); return true;
+    case ID_VIEW_NAVIGATION: TogglePane(kPaneNavigation); return true;
+    case ID_VIEW_STANDARD_TOOLBAR: TogglePane(kPaneStandard); return true;
+    case ID_VIEW_GRID_BAR: TogglePane(kPaneGridOption); return true;
+    case ID_VIEW_CAPTION_BAR: TogglePane(kPaneCaption); return true;
+    case ID_VIEW_STATUS_BAR:
+      if (wxStatusBar* bar = GetStatusBar()) {
+        bar->Show(!bar->IsShown());
+        SendSizeEvent();
+      }
+      return true;
+    case ID_APP_ABOUT: app_.ShowAbout(); return true;
+    case ID_RELOAD_SETTINGS: app_.ReloadSettings(); return true;
+    case ID_APP_EXIT: Close(); return true;
+    case ID_WINDOW_NEW: OnWindowNew(); return true;
+    case ID_NEXT_PANE: ActivateNext(true); return true;
+    case ID_PREV_PANE: ActivateNext(false); return true;
+    default: return false;
+  }
+}
+
+bool CMainFrame::IsEnabled(int id, bool& handled) const {
+  handled = true;
+  CVelkora08Doc* doc = Document();
+  if (id >= ID_FILE_MRU_FIRST && id <= ID_FILE_MRU_LAST)
+    return static_cast<size_t>(id - ID_FILE_MRU_FIRST) < app_.RecentFiles().Size();
+  if (auto at = extensions_.commands.find(id); at != extensions_.commands.end()) {
+    if (!at->second.run) return false;
+    if (at->second.enabled) return at->second.enabled();
+    switch (id) {
+      case ID_RUN_ANALYSIS:
+      case ID_RUN_MODELLER: return HasModel();
+      case ID_RUN_OLDER_PROGRAM: return doc != nullptr;
+      default: return true;
+    }
+  }
+  switch (id) {
+    case ID_FILE_NEW:
+    case ID_FILE_OPEN:
+    case ID_APP_ABOUT:
+    case ID_APP_EXIT:
+    case ID_HELP_FINDER:
+    case ID_HELP_MANUAL:
+    case ID_RELOAD_SETTINGS:
+    case ID_GRID_DIRECTION_VERTICAL:
+    case ID_GRID_DIRECTION_HORIZONTAL:
+      return true;
+    case ID_FILE_CLOSE:
+    case ID_FILE_SAVE:
+    case ID_FILE_SAVE_AS:
+      return doc != nullptr;
+    case ID_EDIT_UNDO: return doc && doc->CanUndo();
+    case ID_EDIT_REDO: return doc && doc->CanRedo();
+    case ID_TOOLS_OPTIONS: return static_cast<bool>(extensions_.optionsDialog);
+    case ID_MODE_VIEW_SETTINGS: return static_cast<bool>(extensions_.modeViewDialog);
+    case ID_DISPLACEMENT_DOF: return HasModel() && extensions_.displacementDofDialog;
+    case ID_MAV_MERGE: return HasModel() && extensions_.mavMergeDialog;
+    case ID_HELP_MAKER_SITE: return !app_.Settings().Get(kSettingTableWebPages, 1).empty();
+    case ID_HELP_PRODUCT_SITE: return !app_.Settings().Get(kSettingTableWebPages, 2).empty();
+    case ID_HELP_QANDA_SITE: return !app_.Settings().Get(kSettingTableWebPages, 3).empty();
+    case ID_WINDOW_NEW: return GetActiveEditor() != nullptr && doc != nullptr;
+    // The clipboard commands belong to the active view; it tells what they reach.
+    case ID_EDIT_CUT:
+    case ID_EDIT_COPY:
+    case ID_EDIT_PASTE: {
+      CEditorView* view = activeEditor_ ? activeEditor_->GetActiveView() : nullptr;
+      return view && view->HasCommandHandler();
+    }
+    case ID_NEXT_PANE:
+    case ID_PREV_PANE:
+      return true;
+    // Commands of other parts that are not there (yet).
+    case ID_RUN_ANALYSIS:
+    case ID_RUN_MODELLER:
+    case ID_RUN_OLDER_PROGRAM:
+    case ID_NEW_FROM_DAMPERON_DATA:
+    case ID_NEW_FROM_MAV_FILE:
+    case ID_RELOAD_DAMPERON_DATA:
+      return false;
+    default:
+      handled = false;
+      return false;
+  }
+}
+
+void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event) {
+  // Only the menus and toolbars follow the command rules; controls inside the views answer
+  // for themselves.
+  wxObject* source = event.GetEventObject();
+  if (source && !dynamic_cast<wxMenu*>(source) && !dynamic_cast<wxAuiToolBar*>(source)) {
+    event.Skip();
+    return;
+  }
+  const int id = CommandId(event.GetId());
+  if (id >= ID_VIEW_APPLOOK_FIRST && id <= ID_VIEW_APPLOOK_LAST) {
+    event.Check(id == look_);
+    return;
+  }
+  switch (id) {
+    case ID_GRID_DIRECTION_VERTICAL:
+      event.Check(plat::GetProfileInt(kProfileSectionTool, kProfileKeyGridDirection, 0) != 0);
+      event.Enable(true);
+      return;
+    case ID_GRID_DIRECTION_HORIZONTAL:
+      event.Check(plat::GetProfileInt(kProfileSectionTool, kProfileKeyGridDirection, 0) != 1);
+      event.Enable(true);
+      return;
+    case ID_VIEW_NAVIGATION:
+      event.Check(manager_.GetPane(kPaneNavigation).IsShown());
+      return;
+    case ID_VIEW_STANDARD_TOOLBAR:
+      event.Check(manager_.GetPane(kPaneStandard).IsShown());
+      return;
+    case ID_VIEW_GRID_BAR:
+      event.Check(manager_.GetPane(kPaneGridOption).IsShown());
+      return;
+    case ID_VIEW_CAPTION_BAR:
+      event.Check(manager_.GetPane(kPaneCaption).IsShown());
+      return;
+    case ID_VIEW_STATUS_BAR:
+      event.Check(GetStatusBar() && GetStatusBar()->IsShown());
+      return;
+    default:
+      break;
+  }
+  bool handled = false;
+  const bool enabled = IsEnabled(id, handled);
+  if (handled || (id >= 0 && id < ID_COMMAND_LIMIT)) {
+    event.Enable(enabled);
+  } else {
+    event.Skip();
+  }
+}
+
+void CMainFrame::OpenBaseDataWindow() { OpenEditorWindow({0, 0, 0, 0, "", "", "", 1}); }
+
+void CMainFrame::OnFileNew() {
+  if (CVelkora08Doc* doc = Document(); doc && doc->CloseData() != 0) return;
+  CVelkora08Doc* doc = app_.CreateDocument();
+  if (!doc->OnNewDocument()) {
+    plat::MessageBox(nullptr, "新規作成に失敗しました", "", plat::kMbOk);
+    app_.ShowNoDataMenu();
+    return;
+  }
+  OpenBaseDataWindow();
+}
+
+bool CMainFrame::LoadDocument(const std::string& path) {
+  plat::BusyScope wait;
+  CVelkora08Doc* doc = app_.CreateDocument();
+  if (doc->LoadDataFile(path) == 0) return true;
+  doc->CloseData();
+  return false;
+}
+
+void CMainFrame::OnFileOpen() {
+  if (CVelkora08Doc* doc = Document(); doc && doc->CloseData() != 0) return;
+  plat::FileDialogSpec spec;
+  spec.title = "ﾃﾞｰﾀを開く";
+  spec.filter = "ﾃﾞｰﾀ (*.vkpd)|*.VKPD|すべてのﾌｧｲﾙ(*.*)|*.*||";
+  spec.folder = plat::GetProfileString(kProfileSectionEnv, kProfileKeyDataFolder, "");
+  std::string path;
+  if (!plat::Ui().ChooseFileToOpen(spec, path)) return;
+  if (!LoadDocument(path)) return;
+  // The folder above the data folder: the next data set is most likely its sibling.
+  plat::WriteProfileString(kProfileSectionEnv, kProfileKeyDataFolder, docpath::Folder(docpath::Folder(path)));
+  OpenBaseDataWindow();
+}
+
+void CMainFrame::OnOpenRecentFile(int id) {
+  const std::string path = app_.GetRecentFileName(id);
+  if (CVelkora08Doc* doc = Document()) {
+    if (doc->QuerySaveModified() == 1) return;
+    doc->SetModifiedFlag(false);
+    doc->CloseData();
+  }
+  if (!LoadDocument(path)) {
+    plat::MessageBox(nullptr, "読み込みに失敗しました", "", plat::kMbOk);
+    // By path: a file that was read before it failed has moved to the top of the list.
+    app_.RemoveRecentPath(path);
+    return;
+  }
+  OpenBaseDataWindow();
+}
+
+void CMainFrame::OnFileClose() {
+  if (CVelkora08Doc* doc = Document()) {
+    if (doc->CloseData() != 0) return;
+  }
+  app_.ShowNoDataMenu();
+}
+
+void CMainFrame::OnFileSave() {
+  CVelkora08Doc* doc = Document();
+  if (!doc) return;
+  SetFocus();
+  doc->UpdateAllViews(nullptr, UPDATE_RELOAD, nullptr);
+  if (doc->GetPathName().empty())
+    doc->SaveDataAs();
+  else
+    doc->SaveDataFile();
+}
+
+void CMainFrame::OnFileSaveAs() {
+  CVelkora08Doc* doc = Document();
+  if (!doc) return;
+  SetFocus();
+  doc->SaveDataAs();
+}
+
+void CMainFrame::OnEditUndo() {
+  if (CVelkora08Doc* doc = Document(); doc && doc->CanUndo()) doc->Undo(this);
+}
+
+void CMainFrame::OnEditRedo() {
+  if (CVelkora08Doc* doc = Document(); doc && doc->GetUndoStore()) doc->Redo(this);
+}
+
+void CMainFrame::OnToolsOptions() {
+  if (!extensions_.optionsDialog || !extensions_.optionsDialog(this)) return;
+  if (CVelkora08Doc* doc = Document()) doc->UpdateModel(this, nullptr, UPDATE_VIEWS, -1, -1, -1, 0);
+}
+
+void CMainFrame::OnGridDirection(int direction) {
+  plat::WriteProfileInt(kProfileSectionTool, kProfileKeyGridDirection, direction);
+  if (CVelkora08Doc* doc = Document()) doc->UpdateModel(this, nullptr, UPDATE_VIEWS, -1, -1, -1, 0);
+}
+
+void CMainFrame::OnHelpManual() {
+  plat::Ui().OpenExternal(plat::JoinPath(app_.GetInstallFolder(), "Manual/Velkora.htm"));
+}
+
+void CMainFrame::OnWebPage(int item) {
+  std::string address = app_.Settings().Get(kSettingTableWebPages, item);
+  if (!address.empty()) plat::Ui().OpenExternal(address);
+}
+
+namespace {
+
+// Edits the base data of a copy of the document's model and submits the copy when `edit`
+// gives true.
+template <class Edit>
+void EditBaseDataCopy(CVelkora08Doc* doc, CUpdateSender* sender, Edit edit) {
+  if (!doc || !doc->GetModel()) return;
+  CVK08Data* copy = CreateVK08Data(-1);
+  CopyVK08Data(doc->GetModel(), copy);
+  CData2Ext* base = GetVK08BaseData(copy);
+  if (base && edit(AsCData2(base))) doc->UpdateModel(sender, copy, UPDATE_BASE, -1, -1, -1, 0);
+  DeleteVK08Data(copy);
+}
+
+}  // namespace
+
+void CMainFrame::OnDisplacementDof() {
+  if (!extensions_.displacementDofDialog) return;
+  EditBaseDataCopy(Document(), this, [this](CData2* header) {
+    std::array<int, 8> dof{};
+    for (int i = 0; i < 8; ++i) dof[static_cast<size_t>(i)] = GetCData2LongData(header, 21 + i);
+    if (!extensions_.displacementDofDialog(this, GetCData2LongData(header, 3), dof)) return false;
+    for (int i = 0; i < 8; ++i) SetCData2LongData(header, 21 + i, dof[static_cast<size_t>(i)]);
+    return true;
+  });
+}
+
+void CMainFrame::OnMavMerge() {
+  if (!extensions_.mavMergeDialog) return;
+  EditBaseDataCopy(Document(), this, [this](CData2* header) {
+    std::string file = Str(header, 3);
+    int merge = GetCData2LongData(header, 2);
+    if (!extensions_.mavMergeDialog(this, file, merge)) return false;
+    SetCData2StrData(header, 3, file.c_str());
+    SetCData2LongData(header, 2, merge);
+    return true;
+  });
+}
+
+void CMainFrame::OnApplicationLook(int id) {
+  // The desktop's theme draws the frame; the choice is kept and ticked as the engineer made it.
+  plat::BusyScope wait;
+  look_ = id;
+  plat::WriteProfileInt(kProfileSectionWorkspace, kProfileKeyApplicationLook, id);
+  Refresh();
+  Update();
+}
+
+void CMainFrame::TogglePane(const char* name) {
+  wxAuiPaneInfo& pane = manager_.GetPane(name);
+  if (!pane.IsOk()) return;
+  pane.Show(!pane.IsShown());
+  manager_.Update();
+  if (pane.IsShown() && pane.window) pane.window->SetFocus();
+}
+
+void CMainFrame::OnClose(wxCloseEvent& event) {
+  if (CVelkora08Doc* doc = Document()) {
+    if (doc->CloseData() != 0 && event.CanVeto()) {
+      event.Veto();
+      return;
+    }
+  }
+  menuSwitching_ = false;
+  event.Skip();
+}
+
+void CMainFrame::OnIdle(wxIdleEvent& event) {
+  event.Skip();
+  // Windows closed with a data set are deleted before the windows' idle time: their views no
+  // longer need the document.
+  app_.DeleteRetiredDocuments();
+  UpdateIndicators();
+}
+
+void CMainFrame::UpdateIndicators() {
+  wxStatusBar* bar = GetStatusBar();
+  if (!bar) return;
+  CVelkora08Doc* doc = Document();
+  std::string mode = doc && doc->IsIsolationDesign() ? "Damperonモード" : "";
+  if (mode != shownPanes_[kPaneMode]) SetModeIndicator(mode);
+  const std::pair<int, wxKeyCode> locks[] = {{kPaneCaps, WXK_CAPITAL}, {kPaneNum, WXK_NUMLOCK}, {kPaneScroll, WXK_SCROLL}};
+  const char* names[] = {"", "", "CAP", "NUM", "SCRL"};
+  for (const auto& [pane, key] : locks) {
+    std::string text = wxGetKeyState(key) ? names[pane] : "";
+    if (text != shownPanes_[static_cast<size_t>(pane)]) {
+      bar->SetStatusText(ToWx(text), pane);
+      shownPanes_[static_cast<size_t>(pane)] = text;
+    }
+  }
+}

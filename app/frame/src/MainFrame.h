@@ -1,0 +1,186 @@
+// The program's main window: the frame whose tabs are the editor windows (CChildFrame), with the menu bar
+// (the data menu while a data set is open, the no-data menu otherwise), the standard and grid
+// option toolbars, the status bar, the caption bar used as a message line and the docking
+// navigation pane. It keeps the table of open editor windows and opens or re-targets them by
+// view key, and offers the document and the views their window services (CFrameServices).
+#pragma once
+
+#include <wx/aui/auibook.h>
+#include <wx/aui/framemanager.h>
+#include <wx/frame.h>
+
+#include <array>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "DocHost.h"
+#include "ModelObserver.h"
+#include "NavigationWnd.h"
+#include "ViewKeyItems.h"
+
+class CCaptionBar;
+struct CDocTemplate;
+class CChildFrame;
+class CVelkora08App;
+class CVelkora08Doc;
+class wxAuiToolBar;
+class wxMenuBar;
+class wxMenu;
+
+// Profile places of the frame's settings.
+constexpr const char* kProfileSectionWorkspace = "Workspace";
+constexpr const char* kProfileKeyApplicationLook = "ApplicationLook";
+constexpr const char* kProfileSectionTool = "TOOL";
+constexpr const char* kProfileKeyGridDirection = "GRIDDIR";
+
+// Commands and dialogs of other parts of the program that the frame's menus reach. An entry
+// that is not filled in leaves its command disabled.
+struct FrameExtensions {
+  struct Command {
+    std::function<void()> run;
+    std::function<bool()> enabled;  // empty: the frame's own rule for the command
+  };
+  // Whole commands by id: the analysis run, the outside programs, the imports.
+  std::map<int, Command> commands;
+  // An outside program ended (0 the older analysis program, 1 the modeller).
+  std::function<void(int kind)> programEnded;
+  // The data set's solver input changed on disk: re-read its isolation-design data.
+  std::function<void()> reloadIsolationData;
+  // Dialogs of the frame's own commands; true on OK.
+  std::function<bool(wxWindow* parent)> optionsDialog;
+  std::function<void(wxWindow* parent)> modeViewDialog;
+  // The displacement degrees of freedom: the isolation-design mode and the eight switches.
+  std::function<bool(wxWindow* parent, int mode, std::array<int, 8>& dof)> displacementDofDialog;
+  // The solver input to merge: the file and the merge switch.
+  std::function<bool(wxWindow* parent, std::string& file, int& merge)> mavMergeDialog;
+  // Whether an import takes over the upper structure's stiffness data: -1 cancelled, 0 no, 1 yes.
+  std::function<int(wxWindow* parent)> readStiffnessDialog;
+};
+
+class CMainFrame : public wxFrame, public CFrameServices, public CUpdateSender {
+ public:
+  explicit CMainFrame(CVelkora08App& app);
+  ~CMainFrame() override;
+
+  // Builds the bars and panes; false (after a message where one is due) when one could not be made.
+  bool CreateBars(const NavigationTreeFactories& trees);
+
+  // ---- CFrameServices ----
+  void SetCaptionText(const std::string& text) override;
+  void SetStatusText(const std::string& text) override;
+  void ShowWaitDialog(const std::string& text) override;
+  void HideWaitDialog() override;
+  bool HasWaitDialog() override { return waitShown_; }
+  void PumpMessages() override;
+  CModelObserver* GetNavigationPane() override { return navigation_; }
+  void ClearActiveGridFrame() override { activeGridFrame_ = nullptr; }
+  void OpenEditorWindow(const ViewKey& key) override;
+  void CloseEditorWindows(CVelkora08Doc* doc) override;
+  void ReloadIsolationData() override;
+
+  // Status pane 1 with the pop-out look.
+  void SetModeIndicator(const std::string& text) override;
+  void FocusActiveGridFrame() override;
+  std::string GetCaptionText() const;
+  std::string GetStatusPaneText(int pane) const;
+
+  // ---- editor windows ----
+  CChildFrame* GetOpenWindow(int slot) const;
+  // A frame that goes clears its slot (when the slot holds it) and the active grid frame.
+  void ForgetEditorWindow(CChildFrame* frame, int slot);
+  CChildFrame* GetActiveGridFrame() const { return activeGridFrame_; }
+  void SetActiveGridFrame(CChildFrame* frame) { activeGridFrame_ = frame; }
+  CChildFrame* GetActiveEditor() const { return activeEditor_; }
+  void SetActiveChild(CChildFrame* frame);
+  void ActivateNext(bool forward = true);
+  // The tabs of the editor windows.
+  wxAuiNotebook* Notebook() const { return notebook_; }
+  // An editor window joins the tabs (and becomes active), gets a new title, or leaves.
+  void AttachEditor(CChildFrame* frame);
+  void SetEditorTitle(CChildFrame* frame, const std::string& title);
+  void DetachEditor(CChildFrame* frame, int slot);
+  std::vector<CChildFrame*> Editors() const;
+
+  // ---- menus ----
+  void ShowDataMenu();
+  void ShowNoDataMenu();
+  bool IsMenuSwitching() const { return menuSwitching_; }
+  bool IsTearingDown() const { return tearingDown_; }
+  bool IsDataMenuShown() const;
+  // The recent-file entries changed.
+  void RefreshRecentFiles();
+
+  // ---- bars ----
+  CNavigationWnd* Navigation() const { return navigation_; }
+  wxAuiManager& Manager() { return manager_; }
+  wxAuiToolBar* StandardToolbar() const { return standardBar_; }
+  wxAuiToolBar* GridOptionToolbar() const { return gridBar_; }
+  CCaptionBar* CaptionBar() const { return caption_; }
+  int GetApplicationLook() const { return look_; }
+
+  FrameExtensions& Extensions() { return extensions_; }
+
+ private:
+  // Commands and their updates go to the active editor window before the frame.
+  bool TryBefore(wxEvent& event) override;
+  // The tabs tell which editor is active.
+  void SyncActiveEditor();
+  // The commands and their update rules.
+  void BindCommands();
+  void OnCommand(wxCommandEvent& event);
+  void OnUpdateCommand(wxUpdateUIEvent& event);
+  bool HandleCommand(int id);
+  void OnFileNew();
+  void OnFileOpen();
+  void OnFileClose();
+  void OnFileSave();
+  void OnFileSaveAs();
+  void OnOpenRecentFile(int id);
+  void OnEditUndo();
+  void OnEditRedo();
+  void OnToolsOptions();
+  void OnGridDirection(int direction);
+  void OnHelpManual();
+  void OnWebPage(int item);
+  void OnDisplacementDof();
+  void OnMavMerge();
+  void OnApplicationLook(int id);
+  void OnWindowNew();
+  void TogglePane(const char* name);
+  void OnAbout();
+  void OnClose(wxCloseEvent& event);
+  void OnIdle(wxIdleEvent& event);
+  // A new editor window of the template for the key, in `slot` (-1: none), its view initialised.
+  CChildFrame* CreateEditor(const CDocTemplate& tmpl, const ViewKey& key, CVelkora08Doc* doc, int slot);
+  // Opens the basic-data window of a data set just made or opened.
+  void OpenBaseDataWindow();
+  // A new current document from `path`; false after the failure was handled.
+  bool LoadDocument(const std::string& path);
+  CVelkora08Doc* Document() const;
+  bool HasModel() const;
+  bool IsEnabled(int id, bool& handled) const;
+  void UpdateIndicators();
+
+  CVelkora08App& app_;
+  wxAuiManager manager_;
+  wxAuiNotebook* notebook_ = nullptr;
+  CChildFrame* activeEditor_ = nullptr;
+  bool routing_ = false;
+  wxMenuBar* noDataMenu_ = nullptr;
+  wxMenuBar* dataMenu_ = nullptr;
+  wxAuiToolBar* standardBar_ = nullptr;
+  wxAuiToolBar* gridBar_ = nullptr;
+  CCaptionBar* caption_ = nullptr;
+  CNavigationWnd* navigation_ = nullptr;
+  CChildFrame* activeGridFrame_ = nullptr;
+  std::array<CChildFrame*, kWindowSlotCount> openWindows_{};
+  bool menuSwitching_ = true;
+  bool tearingDown_ = false;
+  bool waitShown_ = false;
+  int look_ = 0;
+  FrameExtensions extensions_;
+  // Shown state of the status panes 1 to 4, kept to write only changes.
+  std::array<std::string, 5> shownPanes_;
+};

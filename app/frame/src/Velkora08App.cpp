@@ -1,0 +1,329 @@
+#include "Velkora08App.h"
+
+#include <wx/app.h>
+#include <wx/artprov.h>
+#include <wx/menu.h>
+#include <wx/textctrl.h>
+
+#include <stdexcept>
+
+#include "FrameCommands.h"
+#include "MainFrame.h"
+#include "MenuIds.h"
+#include "PathDialog.h"
+#include "Velkora08Doc.h"
+#include "platform/encoding.h"
+#include "platform/folders.h"
+#include "platform/message.h"
+#include "platform/path.h"
+#include "platform/profile.h"
+#include "platform/textfile.h"
+#include "platform/ui/tovrin.h"
+#include "platform/ui/wxservices.h"
+#include "platform/ui/wxtext.h"
+#include "solvercore/filenames.h"
+
+#ifndef VELKORA_SETTINGS_PASSWORD
+#error "VELKORA_SETTINGS_PASSWORD must name the settings archive's default password"
+#endif
+
+namespace {
+
+CVelkora08App* g_instance = nullptr;
+
+// The folder part of a program path ("" without a separator).
+std::string FolderOf(const std::string& path) {
+  size_t at = plat::FindLastSeparator(path);
+  return at == std::string::npos ? std::string() : path.substr(0, at);
+}
+
+void Box(const std::string& text, unsigned style = plat::kMbOk) { plat::MessageBox(nullptr, text, "", style); }
+
+plat::ui::TovrinInfo ProductInfo() { return {"Velkora2013", "Version 1.0.0", "(C) Brackmoor"}; }
+
+}  // namespace
+
+CVelkora08App::CVelkora08App(StartupOptions options)
+    : options_(std::move(options)), settings_(std::make_unique<CSettingTables>()), templates_(MakeEditorTemplates()) {
+  if (!g_instance) g_instance = this;
+}
+
+CVelkora08App::~CVelkora08App() {
+  if (g_instance == this) g_instance = nullptr;
+  guard_.Release();
+}
+
+CVelkora08App* CVelkora08App::Instance() { return g_instance; }
+
+// ---- start-up ----
+
+bool CVelkora08App::PrepareFolders() {
+  std::string root = options_.tempRoot, error;
+  if (root.empty() && !plat::PrivateTempFolder("Velkora", root, &error)) {
+    Box("一時フォルダを作成できません\n" + plat::Cp932(error), plat::kMbOk | plat::kMbIconError);
+    return false;
+  }
+  plat::TempFolders folders;
+  if (!plat::CreateTempFolders(root, folders, &error)) {
+    Box("一時フォルダを作成できません\n" + plat::Cp932(error), plat::kMbOk | plat::kMbIconError);
+    return false;
+  }
+  tempFolder_ = folders.temp;
+  undoFolder_ = folders.undo;
+  scratchFolder_ = folders.scratch;
+  return true;
+}
+
+bool CVelkora08App::TakeInstanceGuard() {
+  lockFolder_ = options_.lockFolder.empty() ? plat::UserRuntimeFolder("Velkora") : options_.lockFolder;
+  std::string error;
+  switch (guard_.Acquire(lockFolder_, kApplicationTitle, &error)) {
+    case plat::SingleInstance::kFirst:
+      // A later start asks us to come forward; the request arrives on a thread of the guard's.
+      guard_.Listen([] {
+        if (wxTheApp)
+          wxTheApp->CallAfter([] {
+            CVelkora08App* app = Instance();
+            if (app && app->frame_) plat::ui::BringToFront(app->frame_);
+          });
+      });
+      return true;
+    case plat::SingleInstance::kAlreadyRunning:
+      Box("本ソフトは複数起動できません", plat::kMbOk | plat::kMbIconWarning);
+      plat::SingleInstance::RequestRaise(lockFolder_, kApplicationTitle);
+      return false;
+    case plat::SingleInstance::kError:
+    default:
+      Box("本ソフトの起動状態を確認できません\n" + plat::Cp932(error), plat::kMbOk | plat::kMbIconError);
+      return false;
+  }
+}
+
+bool CVelkora08App::UnpackAndReadSettings() {
+  std::string password =
+      plat::GetProfileString(kProfileSectionSetting, kProfileKeyArchivePassword, VELKORA_SETTINGS_PASSWORD);
+  if (UnpackSettingArchive(installFolder_, password) != 0) {
+    Box("設定ファイルを展開できません");
+    return false;
+  }
+  ReloadSettings();
+  return true;
+}
+
+bool CVelkora08App::InitInstance() {
+  installFolder_ = FolderOf(options_.programPath);
+  recent_.Load();
+
+  // The guard comes before the scratch folder is emptied: a refused second start must leave
+  // the running program's files alone.
+  if (!TakeInstanceGuard()) return false;
+  if (!PrepareFolders()) return false;
+  EmptyFolder(scratchFolder_);
+  plat::CreateDirectories(scratchFolder_);
+
+  for (const CDocTemplate& tmpl : templates_)
+    if (!tmpl.makeFrame || !tmpl.makeView) return false;
+
+  frame_ = new CMainFrame(*this);
+  if (!frame_->CreateBars(options_.treesGiven ? options_.trees : MakeNavigationTrees(this, frame_))) {
+    DropMainFrame();
+    return false;
+  }
+  RegisterFrameCommands(*frame_, *this);
+  if (wxTheApp) wxTheApp->SetTopWindow(frame_);
+
+  solverFolder_ = plat::JoinPath(installFolder_, "Solv");
+  installWorkFolder_ = plat::JoinPath(installFolder_, "tmp");
+  solverWorkFolder_ = plat::JoinPath(solverFolder_, "tmp");
+
+  if (options_.splashMilliseconds > 0)
+    plat::ui::ShowTovrinSpalah(frame_, options_.programPath, plat::JoinPath(installFolder_, "qt47VKP.dat"),
+                               options_.splashMilliseconds, ProductInfo());
+
+  if (!UnpackAndReadSettings()) {
+    DropMainFrame();
+    return false;
+  }
+
+  frame_->Show();
+  frame_->Update();
+
+  for (const char* name : {core::CONTROL_FILE_NAME, core::WAVE_CONTROL_FILE_NAME})
+    plat::CopyFile(plat::JoinPath(solverFolder_, name), plat::JoinPath(installFolder_, name), true);
+  if (!plat::DirectoryExists(solverWorkFolder_)) plat::CreateDirectories(solverWorkFolder_);
+  return true;
+}
+
+void CVelkora08App::DropMainFrame() {
+  // Never shown and in no event of its own: it can go at once, before the application does.
+  CMainFrame* frame = frame_;
+  frame_ = nullptr;
+  delete frame;
+}
+
+int CVelkora08App::ExitInstance() {
+  settings_ = std::make_unique<CSettingTables>();
+  DeleteRetiredDocuments();
+  documents_.clear();
+  current_ = nullptr;
+  guard_.Release();
+  return 0;
+}
+
+// ---- settings ----
+
+void CVelkora08App::ReloadSettings() {
+  settings_ = std::make_unique<CSettingTables>();
+  if (settings_->Read(plat::JoinPath(installFolder_, kSettingXmlName)) != 0)
+    Box("設定ファイルの読み込みに失敗しました");
+  settings_->WriteEcho(plat::JoinPath(installFolder_, kSettingLogName));
+}
+
+std::string CVelkora08App::GetSettingString(int table, int item) { return settings_->Get(table, item); }
+
+// ---- folders and profile ----
+
+std::string CVelkora08App::GetWaveFolder() {
+  return plat::GetProfileString(kProfileSectionTool, "WAVEPATH", installFolder_);
+}
+
+std::string CVelkora08App::GetDefaultWaveFolder() { return plat::JoinPath(installFolder_, "Wave"); }
+
+bool CVelkora08App::EmptyFolder(const std::string& path) { return plat::EmptyFolder(path); }
+
+std::string CVelkora08App::GetProfileString(const std::string& section, const std::string& key,
+                                            const std::string& fallback) {
+  return plat::GetProfileString(section, key, fallback);
+}
+
+void CVelkora08App::WriteProfileString(const std::string& section, const std::string& key, const std::string& value) {
+  plat::WriteProfileString(section, key, value);
+}
+
+// ---- recent files ----
+
+void CVelkora08App::AddToRecentFileList(const std::string& path) {
+  recent_.Add(path);
+  recent_.Save();
+  if (frame_) frame_->RefreshRecentFiles();
+}
+
+std::string CVelkora08App::GetRecentFileName(int id) const {
+  if (id < ID_FILE_MRU_FIRST) throw std::invalid_argument("not a recent-file command");
+  return recent_.At(static_cast<size_t>(id - ID_FILE_MRU_FIRST));
+}
+
+void CVelkora08App::RemoveRecentFile(int id) {
+  if (id < ID_FILE_MRU_FIRST || static_cast<size_t>(id - ID_FILE_MRU_FIRST) >= recent_.Size())
+    throw std::invalid_argument("not a recent-file command");
+  recent_.Remove(static_cast<size_t>(id - ID_FILE_MRU_FIRST));
+  recent_.Save();
+  if (frame_) frame_->RefreshRecentFiles();
+}
+
+void CVelkora08App::RemoveRecentPath(const std::string& path) {
+  for (size_t i = 0; i < recent_.Size(); ++i) {
+    if (recent_.At(i) == path) {
+      RemoveRecentFile(ID_FILE_MRU_FIRST + static_cast<int>(i));
+      return;
+    }
+  }
+}
+
+// ---- the document ----
+
+CVelkora08Doc* CVelkora08App::CreateDocument() {
+  documents_.push_back(std::make_unique<CVelkora08Doc>(this, frame_));
+  current_ = documents_.back().get();
+  return current_;
+}
+
+void CVelkora08App::SetCurrentDocument(CVelkora08Doc* doc) { current_ = doc; }
+
+void CVelkora08App::ShowNoDataMenu() {
+  if (frame_) frame_->ShowNoDataMenu();
+  CVelkora08Doc* closed = current_;
+  current_ = nullptr;
+  for (auto it = documents_.begin(); it != documents_.end(); ++it) {
+    if (it->get() == closed) {
+      retired_.push_back(std::move(*it));
+      documents_.erase(it);
+      break;
+    }
+  }
+  // The closing document is still inside its own call, and the views of its windows may still
+  // refer to it until the windows are deleted: it goes at the frame's next idle time.
+}
+
+void CVelkora08App::DeleteRetiredDocuments() { retired_.clear(); }
+
+int CVelkora08App::ChooseDataFolder(const DataFolderRequest& request, std::string& folder, std::string& dataName) {
+  CPathDialog dialog(request.caption.c_str(), request.nameLabel.c_str(), request.pathLabel.c_str(),
+                     request.initialFolder.c_str(), request.okText.c_str(), request.cancelText.c_str(), frame_);
+  int result = dialog.ShowModal();
+  if (result == 1) {
+    folder = dialog.GetChosenFolderPath();
+    dataName = dialog.GetChosenDataName();
+  }
+  return result;
+}
+
+// ---- editor windows ----
+
+void CVelkora08App::SetTemplate(int index, CDocTemplate tmpl) {
+  templates_.at(static_cast<size_t>(index)) = std::move(tmpl);
+}
+
+void CVelkora08App::OpenView(int inView1No, int inView2No, int menuIndex, int key, const std::string& strKey1,
+                             const std::string& strUserKey1, const std::string& strPos, int newWindow) {
+  if (frame_)
+    frame_->OpenEditorWindow({inView1No, inView2No, menuIndex, key, strKey1, strUserKey1, strPos, newWindow});
+}
+
+// ---- small services ----
+
+long CVelkora08App::ForwardEditCommand(wxWindow* window, int operation) {
+  auto* edit = dynamic_cast<wxTextCtrl*>(window);
+  if (!edit) return 0;
+  switch (operation) {
+    case 0: edit->Copy(); return 1;
+    case 1: edit->Cut(); return 1;
+    case 2: edit->Paste(); return 1;
+    default: return 0;
+  }
+}
+
+void CVelkora08App::UpdateMenuItemStates(wxMenu* menu, wxWindow* target) {
+  if (!menu || !target) return;
+  wxEvtHandler* handler = target->GetEventHandler();
+  // Items may go while they are updated: walk by position, re-reading the count.
+  for (size_t i = 0; i < menu->GetMenuItemCount(); ++i) {
+    wxMenuItem* item = menu->FindItemByPosition(i);
+    if (item->IsSeparator()) continue;
+    if (wxMenu* sub = item->GetSubMenu()) {
+      // A popup is updated through its first item and never disabled for want of a handler.
+      if (sub->GetMenuItemCount() == 0) continue;
+      wxMenuItem* first = sub->FindItemByPosition(0);
+      wxUpdateUIEvent event(first->GetId());
+      event.SetEventObject(target);
+      if (handler->ProcessEvent(event) && event.GetSetEnabled()) item->Enable(event.GetEnabled());
+      continue;
+    }
+    const int id = item->GetId();
+    wxUpdateUIEvent event(id);
+    event.SetEventObject(target);
+    if (handler->ProcessEvent(event)) {
+      if (event.GetSetEnabled()) item->Enable(event.GetEnabled());
+      if (event.GetSetChecked() && item->IsCheckable()) item->Check(event.GetChecked());
+      if (event.GetSetText()) item->SetItemLabel(event.GetText());
+    } else if (id >= 0 && CommandId(id) < ID_COMMAND_LIMIT) {
+      item->Enable(false);
+    }
+  }
+}
+
+void CVelkora08App::ShowAbout() {
+  wxIcon icon = wxArtProvider::GetIcon(wxART_INFORMATION, wxART_MESSAGE_BOX);
+  plat::ui::ShowTovrinVersionDlg(frame_, icon, kApplicationTitle, options_.programPath,
+                                 plat::JoinPath(installFolder_, "qt47VKP.dat"), ProductInfo());
+}

@@ -1,0 +1,121 @@
+#include "frame_fixture.h"
+
+#include <wx/aui/auibar.h>
+#include <wx/app.h>
+#include <wx/menu.h>
+
+#include "ChildFrame.h"
+#include "SettingTables.h"
+#include "SettingsArchive.h"
+#include "guitest.h"
+#include "platform/path.h"
+#include "platform/ui/wxtext.h"
+
+namespace frametest {
+
+void PackSettings(const std::string& archive, const std::string& xml) {
+  const std::string source = VELKORA_SETTINGS_DIR;
+  std::vector<ZipEntry> entries;
+  for (const char* name : {"setting.xml", "setting/BaseData.xml", "setting/DeviceList.xml", "setting/DeviceInit.xml"}) {
+    ZipEntry entry{name, testsupport::ReadBytes(source + "/" + name)};
+    if (entry.name == "setting.xml" && !xml.empty()) entry.data = xml;
+    entries.push_back(entry);
+  }
+  ASSERT_TRUE(WriteZipArchive(archive, entries, VELKORA_SETTINGS_PASSWORD));
+}
+
+FrameTest::FrameTest() : oldProfile(plat::SetProfileStore(&profile)) {
+  for (const char* sub : {"install/Solv", "tmp", "lock"}) plat::CreateDirectories(dir.file(sub));
+  PackSettings(dir.file("install/setting.dat"));
+  // The tests drive the event loop themselves; a frame that goes must not end it.
+  wxTheApp->SetExitOnFrameDelete(false);
+}
+
+FrameTest::~FrameTest() {
+  if (app) {
+    delete app->GetMainFrame();
+    guitest::Settle(30);
+    app->ExitInstance();
+    app.reset();
+  }
+  plat::SetProfileStore(oldProfile);
+}
+
+StartupOptions FrameTest::Options() const {
+  StartupOptions options;
+  options.programPath = dir.file("install/Velkora");
+  options.tempRoot = dir.file("tmp");
+  options.lockFolder = dir.file("lock");
+  options.splashMilliseconds = 0;
+  return options;
+}
+
+bool FrameTest::Start(const StartupOptions& options) {
+  app = std::make_unique<CVelkora08App>(options);
+  const bool started = app->InitInstance();
+  if (started) guitest::Settle(50);
+  return started;
+}
+
+void FrameTest::Idle() {
+  guitest::Settle(30);
+  // The loop of the test does not always reach idle time on its own.
+  wxTheApp->ProcessIdle();
+}
+
+void FrameTest::Command(int id) {
+  wxCommandEvent event(wxEVT_MENU, WxId(id));
+  event.SetEventObject(Frame());
+  Frame()->ProcessWindowEvent(event);
+}
+
+namespace {
+
+wxUpdateUIEvent Update(CMainFrame* frame, int id) {
+  wxUpdateUIEvent event(WxId(id));
+  event.SetEventObject(frame->GetMenuBar()->GetMenu(0));
+  frame->ProcessWindowEvent(event);
+  return event;
+}
+
+}  // namespace
+
+bool FrameTest::Enabled(int id) {
+  wxUpdateUIEvent event = Update(Frame(), id);
+  return !event.GetSetEnabled() || event.GetEnabled();
+}
+
+bool FrameTest::Checked(int id) {
+  wxUpdateUIEvent event = Update(Frame(), id);
+  return event.GetSetChecked() && event.GetChecked();
+}
+
+std::vector<std::string> FrameTest::MenuTitles() const {
+  std::vector<std::string> titles;
+  wxMenuBar* bar = Frame()->GetMenuBar();
+  for (size_t i = 0; i < bar->GetMenuCount(); ++i) titles.push_back(plat::ui::FromWx(bar->GetMenuLabel(i)));
+  return titles;
+}
+
+RecordingView::RecordingView(CChildFrame* frame_, CVelkora08Doc* doc_)
+    : wxWindow(frame_, wxID_ANY), frame(frame_), doc(doc_) {}
+
+void RecordingView::OnInitialUpdate() {
+  ++initialUpdates;
+  frame->SetViewDocument(doc);
+}
+
+RecordingView* RecordingViewOf(CChildFrame* frame) {
+  auto* view = frame ? dynamic_cast<CEditorViewOf<RecordingView>*>(frame->GetActiveView()) : nullptr;
+  return view ? view->view() : nullptr;
+}
+
+void UseRecordingViews(CVelkora08App& app) {
+  for (size_t i = 0; i < app.Templates().size(); ++i) {
+    CDocTemplate tmpl = app.Templates()[i];
+    tmpl.makeView = ViewOf<RecordingView>();
+    app.SetTemplate(static_cast<int>(i), tmpl);
+  }
+}
+
+}  // namespace frametest

@@ -1,0 +1,104 @@
+// Fixture of the frame tests: an install folder whose setting.dat the test packs from the
+// installed settings, temporary and lock folders of its own, a profile in memory and the UI
+// recorder (message boxes, file choices, wait box, caption and status), and the application
+// started from there.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <wx/event.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "EditorView.h"
+#include "MainFrame.h"
+#include "MenuIds.h"
+#include "ModelObserver.h"
+#include "Velkora08App.h"
+#include "platform/profile.h"
+#include "testsupport.h"
+#include "uirecorder.h"
+
+class wxMenuBar;
+
+namespace frametest {
+
+// The settings archive of the install: the installed settings, `xml` in place of setting.xml
+// when given.
+void PackSettings(const std::string& archive, const std::string& xml = {});
+
+class FrameTest : public ::testing::Test {
+ protected:
+  FrameTest();
+  ~FrameTest() override;
+
+  StartupOptions Options() const;
+  // Starts the application; false when the start-up refused.
+  bool Start(const StartupOptions& options);
+  bool Start() { return Start(Options()); }
+
+  CMainFrame* Frame() const { return app ? app->GetMainFrame() : nullptr; }
+  CVelkora08Doc* Doc() const { return app ? app->GetCurrentDocument() : nullptr; }
+  // Lets the idle-time work run (status panes, toolbar states, closed windows), as it runs
+  // after every input of the engineer.
+  static void Idle();
+  // Runs a command as a menu choice does.
+  void Command(int id);
+  // Asks the frame whether a command is enabled (and ticked).
+  bool Enabled(int id);
+  bool Checked(int id);
+  // The titles of the menu bar that is shown.
+  std::vector<std::string> MenuTitles() const;
+
+  std::string install() const { return dir.file("install"); }
+
+  testsupport::ScratchDir dir;
+  plat::MemoryProfile profile;
+  plat::ProfileStore* oldProfile;
+  testsupport::UiRecorder ui;
+  std::unique_ptr<CVelkora08App> app;
+};
+
+// A model observer that writes what it hears into a shared log as "<name>:<kind>".
+class LogObserver : public CModelObserver {
+ public:
+  LogObserver(std::string name, std::vector<std::string>& log) : name_(std::move(name)), log_(log) {}
+  void OnModelUpdate(CUpdateSender* sender, int kind, CCommand*) override {
+    log_.push_back(name_ + ":" + std::to_string(kind));
+    lastSender = sender;
+  }
+  CUpdateSender* lastSender = nullptr;
+
+ private:
+  std::string name_;
+  std::vector<std::string>& log_;
+};
+
+// A view that counts what its frame asks of it.
+class RecordingView : public wxWindow {
+ public:
+  RecordingView(CChildFrame* frame, CVelkora08Doc* doc);
+  void OnInitialUpdate();
+  void FillGrid() { ++fills; }
+  void ShowGrid() { ++shows; }
+  void SetRedrawFlag(int flag) { redraw = flag; ++redraws; }
+  void SubmitChange() { ++submits; }
+  bool HasGridWindow() { return true; }
+  void FocusTextField(int menuIndex) { focused.push_back(menuIndex); }
+  void OnActivateView(bool active) { activations.push_back(active); }
+
+  CChildFrame* frame;
+  CVelkora08Doc* doc;
+  int initialUpdates = 0, fills = 0, shows = 0, redraw = 0, redraws = 0, submits = 0;
+  std::vector<int> focused;
+  std::vector<bool> activations;
+};
+
+// The recording view of an editor window, null for another kind of view.
+RecordingView* RecordingViewOf(CChildFrame* frame);
+
+// Puts recording views into every template, keeping the templates' frame classes.
+void UseRecordingViews(CVelkora08App& app);
+
+}  // namespace frametest

@@ -1,0 +1,35 @@
+#include "SettingTables.h"
+
+#include "Lodric.h"
+#include "Pakrell.h"
+#include "platform/folders.h"
+#include "platform/path.h"
+
+CSettingTables::CSettingTables() : tree_(CreateCData2Ext()) {}
+
+CSettingTables::~CSettingTables() { DeleteCData2Ext(tree_); }
+
+int CSettingTables::Read(const std::string& xmlPath) {
+  DeleteCData2Ext(tree_);
+  tree_ = CreateCData2Ext();
+  return ReadCData2ExtXml(tree_, xmlPath.c_str());
+}
+
+std::string CSettingTables::Get(int table, int item) const {
+  CData2* record = tree_ && table >= 0 ? GetCData2ExtData(tree_, table) : nullptr;
+  if (!record) return {};
+  char buffer[1024] = {};
+  GetCData2StrData(record, item, buffer, sizeof buffer);
+  return buffer;
+}
+
+bool CSettingTables::WriteEcho(const std::string& logPath) const {
+  return tree_ && WriteCData2ExtTextFile(tree_, logPath.c_str()) == 1;
+}
+
+int UnpackSettingArchive(const std::string& installFolder, const std::string& password) {
+  std::string data = plat::JoinPath(installFolder, kSettingFolderName);
+  if (plat::DirectoryExists(data)) plat::EmptyFolder(data);
+  std::string archive = plat::JoinPath(installFolder, kSettingArchiveName);
+  return DoPakrellDecompress(archive.c_str(), installFolder.c_str(), password.c_str());
+}

@@ -1,0 +1,125 @@
+// Makes the data set of an example building as the desktop program keeps it: new data with the
+// installed settings, the example's solver input read in, its ground motion stored as a wave
+// file of the data folder, and the whole saved by the program's own document, so that the
+// project file stays in step with the program.
+//
+//   example_make_project <settings folder> <solver input> <record text> <wave name> <scale>
+//                        <data folder> <data name>
+//
+// writes <data folder>/<data name>.vkpd with the solver input, the log and <wave name>.vkwv
+// beside it. The settings folder holds setting.xml and the files its tables name.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "DocHost.h"
+#include "SeismicWaveFile.h"
+#include "SettingTables.h"
+#include "Velkora08Doc.h"
+#include "platform/folders.h"
+#include "platform/message.h"
+#include "platform/path.h"
+#include "platform/profile.h"
+#include "platform/textfile.h"
+#include "record_text.h"
+
+namespace {
+
+// The application as far as a document without windows needs one.
+class ToolApp : public CAppServices {
+ public:
+  ToolApp(std::string settings, std::string work) : settings_(std::move(settings)), work_(std::move(work)) {
+    ok = tables_.Read(plat::JoinPath(settings_, kSettingXmlName)) == 0;
+  }
+  std::string GetSettingString(int table, int item) override { return tables_.Get(table, item); }
+  std::string GetInstallFolder() override { return settings_; }
+  std::string GetUndoFolder() override { return plat::JoinPath(work_, "UndoRedo"); }
+  std::string GetScratchFolder() override { return plat::JoinPath(work_, "Data"); }
+  std::string GetWaveFolder() override { return settings_; }
+  std::string GetDefaultWaveFolder() override { return plat::JoinPath(settings_, "Wave"); }
+  std::string GetProfileString(const std::string& section, const std::string& key,
+                               const std::string& fallback) override {
+    return plat::GetProfileString(section, key, fallback);
+  }
+  void WriteProfileString(const std::string& section, const std::string& key, const std::string& value) override {
+    plat::WriteProfileString(section, key, value);
+  }
+  void AddToRecentFileList(const std::string&) override {}
+  void SetCurrentDocument(CVelkora08Doc* doc) override { current_ = doc; }
+  CVelkora08Doc* GetCurrentDocument() override { return current_; }
+  void ShowNoDataMenu() override {}
+  int ChooseDataFolder(const DataFolderRequest&, std::string&, std::string&) override { return -1; }
+
+  bool ok = false;
+
+ private:
+  std::string settings_, work_;
+  CSettingTables tables_;
+  CVelkora08Doc* current_ = nullptr;
+};
+
+int Fail(const char* program, const std::string& text) {
+  std::fprintf(stderr, "%s: %s\n", program, text.c_str());
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 8) {
+    std::fprintf(stderr,
+                 "usage: %s <settings folder> <solver input> <record text> <wave name> <scale> <data folder> "
+                 "<data name>\n",
+                 argv[0]);
+    return 2;
+  }
+  const std::string settings = argv[1], input = argv[2], record = argv[3], waveName = argv[4];
+  const double scale = plat::AtoF(argv[5]);
+  const std::string folder = argv[6], name = argv[7];
+  // Any message box of the document is a failure of the build step: print it and go on.
+  int boxes = 0;
+  plat::SetMessageBoxHandler([&](plat::WindowHandle, std::string_view text, std::string_view, unsigned) {
+    std::fprintf(stderr, "%s: %.*s\n", argv[0], static_cast<int>(text.size()), text.data());
+    ++boxes;
+    return plat::kIdOk;
+  });
+
+  plat::RemoveTree(folder);
+  if (!plat::CreateDirectories(folder)) return Fail(argv[0], "cannot make " + folder);
+  const std::string work = plat::JoinPath(folder, ".work");
+  ToolApp app(settings, work);
+  if (!app.ok) return Fail(argv[0], "cannot read the settings in " + settings);
+
+  // The reader leaves its error log beside the input: it reads the copy in the data folder.
+  const std::string mav = plat::JoinPath(folder, name + ".mav");
+  if (!plat::CopyFile(input, mav, true)) return Fail(argv[0], "cannot copy " + input);
+
+  CSeismicWaveInfo wave;
+  std::string error;
+  if (!ReadRecordText(record, waveName, scale, wave, error)) return Fail(argv[0], error);
+  wave.RecomputeDuration();
+  wave.SetIndividualFolder(folder);
+  wave.SetWaveFolderKind(0);
+  wave.SetWaveFileName(waveName + ".vkwv");
+  if (ondrel::WriteSeismicWaveFile(wave, wave.samples.data()) < 0)
+    return Fail(argv[0], "cannot write the wave " + waveName);
+
+  CVelkora08Doc doc(&app, nullptr);
+  if (!doc.OnNewDocument()) return Fail(argv[0], "cannot make new data");
+  if (doc.ReadMavFile(mav, 0, 0) != 1) return Fail(argv[0], "cannot read " + input);
+  doc.SetPathName(plat::JoinPath(folder, name + ".vkpd"), false);
+  if (doc.SaveDataFile() != 0) return Fail(argv[0], "cannot save the data set");
+  doc.CloseData();
+  plat::RemoveTree(work);
+  // What the reader found wrong in the example belongs on the build's output, not in the data set.
+  for (const char* log : {"error.log", "errorRest.log"}) {
+    const std::string path = plat::JoinPath(folder, log);
+    std::vector<std::string> lines;
+    if (plat::ReadTextLines(path, lines)) {
+      for (const std::string& line : lines) Fail(argv[0], input + ": " + line);
+      boxes += static_cast<int>(lines.size());
+    }
+    plat::RemoveFile(path);
+  }
+  return boxes == 0 ? 0 : 1;
+}
