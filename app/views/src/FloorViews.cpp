@@ -169,11 +169,7 @@ bool CGridCtrlViewFlor2::FillOutline(CData2Ext* table, int code) {
     return true;
   }
   AddLatticorData2Ext(GridHandle, ShownTable);
-  CVK08Data* model = DocModel();
-  FillNumbering(AuxTable1.get(), model ? GetVK08GridDataNum(model, 0) : 0, 1);
-  FillNumbering(AuxTable2.get(), model ? GetVK08GridDataNum(model, 1) : 0, 1);
-  AddLatticorData2Ext(GridHandle, AuxTable1.get());
-  AddLatticorData2Ext(GridHandle, AuxTable2.get());
+  AddAxisNumbers(AuxTable1.get(), AuxTable2.get());
   SetFrameTitle(RecordText(record, 0));
   return true;
 }

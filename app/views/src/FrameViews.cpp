@@ -28,16 +28,19 @@ CData2* At(CData2Ext* table, int index) { return table && index >= 0 ? GetCData2
 // A record of the view's copy differs from the same record of the document's model.
 bool Differs(CData2* mine, CData2* theirs) { return !mine || !theirs || CompareCData2(mine, theirs) != 0; }
 
-// The device-list entries of the kinds 1 to 5 that are shown, after the device list came
-// from the document's model into the copy.
-OwnedTable DeviceChoices(CVK08Data* model, CVK08Data* copy) {
-  OwnedTable list = MakeTable();
-  if (model) CopyVK08DataDeviceList(model, copy);
-  GetVK08DeviceListDataSelect(copy, list.get(), "1,2,3,4,5");
-  return list;
-}
-
 }  // namespace
+
+// ---- CFrameElementView ----
+
+CData2Ext* CFrameElementView::LoadShownTable() { return Lodric(GetDataKind(), Pos(2)); }
+
+bool CFrameElementView::BeginElementFill(CData2Ext*& frames, CData2*& frame) {
+  // The elements' load brings the frames of the direction into the copy.
+  CData2Ext* elements = LoadShownTable();
+  frames = GetVK08FramData(ModelCopy, IsXKind(GetDataKind()));
+  frame = At(frames, Pos(2));
+  return BeginFill(frame ? elements : nullptr);
+}
 
 // ---- CGridCtrlViewFrame1 ----
 
@@ -55,10 +58,7 @@ void CGridCtrlViewFrame1::FillGrid() {
     ClearLatticorAllData(GridHandle);
     if (ShownTable) AddLatticorData2Ext(GridHandle, ShownTable);
     if (CData2Ext* groups = Lodric(UPDATE_ELM_GROUP, 0)) AddLatticorData2Ext(GridHandle, groups);
-    FillNumbering(AuxTable1.get(), model ? GetVK08GridDataNum(model, 0) : 0, 1);
-    FillNumbering(AuxTable2.get(), model ? GetVK08GridDataNum(model, 1) : 0, 1);
-    AddLatticorData2Ext(GridHandle, AuxTable1.get());
-    AddLatticorData2Ext(GridHandle, AuxTable2.get());
+    AddAxisNumbers(AuxTable1.get(), AuxTable2.get());
   }
   IsXDirection = IsXKind(GetDataKind());
   SetVK08FramDataSetDefData(ModelCopy, IsXDirection);
@@ -156,28 +156,17 @@ void CGridCtrlViewFrameElement1::OnCellChanged(int, int) { Submit(Pos(2), Pos(3)
 // ---- CGridCtrlViewFrameElm1 ----
 
 CGridCtrlViewFrameElm1::CGridCtrlViewFrameElm1(wxWindow* parent, CVelkora08Doc* document)
-    : CModelGridView(parent, document) {
+    : CFrameElementView(parent, document) {
   rules.refillOnReload = true;
   rules.reloadWidths = false;
 }
 
-CData2Ext* CGridCtrlViewFrameElm1::LoadShownTable() { return Lodric(GetDataKind(), Pos(2)); }
-
 void CGridCtrlViewFrameElm1::FillGrid() {
   // The restoring-force table and the parts that refer to it, then the elements.
   Lodric(UPDATE_REST, 0);
-  ShownTable = LoadShownTable();
-  const int isX = IsXKind(GetDataKind());
-  CData2Ext* frames = GetVK08FramData(ModelCopy, isX);
-  CData2* frame = At(frames, Pos(2));
-  if (ShownTable == nullptr || frame == nullptr) {
-    ForgetGridData();
-    return;
-  }
-  RefillFlag = 1;
-  if (GridHandle == nullptr) return;
-  ClearLatticorAllData(GridHandle);
-  AddLatticorData2Ext(GridHandle, ShownTable);
+  CData2Ext* frames = nullptr;
+  CData2* frame = nullptr;
+  if (!BeginElementFill(frames, frame)) return;
   AddLatticorData2Ext(GridHandle, frames);
   if (CData2Ext* groups = Lodric(UPDATE_ELM_GROUP, 0)) AddLatticorData2Ext(GridHandle, groups);
   MakeElementTypes(frame);
@@ -185,8 +174,8 @@ void CGridCtrlViewFrameElm1::FillGrid() {
   AddLatticorData2(GridHandle, frame);
   MakeReferences();
   AddLatticorData2Ext(GridHandle, AuxTable2.get());
-  AuxTable3 = DeviceChoices(DocModel(), ModelCopy);
-  AuxTable4 = DeviceChoices(nullptr, ModelCopy);
+  AuxTable3 = SelectDevices();
+  AuxTable4 = SelectDevices();
   AddLatticorData2Ext(GridHandle, AuxTable3.get());
   AddLatticorData2Ext(GridHandle, AuxTable4.get());
   AuxTable5 = MakeTable();
@@ -295,24 +284,15 @@ void CGridCtrlViewFrameElm1::OnGridMessage1036(int, int) {}
 // ---- CGridCtrlViewFrameElm2 ----
 
 CGridCtrlViewFrameElm2::CGridCtrlViewFrameElm2(wxWindow* parent, CVelkora08Doc* document)
-    : CModelGridView(parent, document) {}
+    : CFrameElementView(parent, document) {}
 
 void CGridCtrlViewFrameElm2::FillGrid() {
-  ShownTable = Lodric(GetDataKind(), Pos(2));
-  const int isX = IsXKind(GetDataKind());
-  CData2Ext* frames = GetVK08FramData(ModelCopy, isX);
-  CData2* frame = At(frames, Pos(2));
-  if (ShownTable == nullptr || frame == nullptr) {
-    ForgetGridData();
-    return;
-  }
-  RefillFlag = 1;
-  if (GridHandle == nullptr) return;
-  ClearLatticorAllData(GridHandle);
-  AddLatticorData2Ext(GridHandle, ShownTable);
+  CData2Ext* frames = nullptr;
+  CData2* frame = nullptr;
+  if (!BeginElementFill(frames, frame)) return;
   AddLatticorData2Ext(GridHandle, frames);
-  AuxTable1 = DeviceChoices(DocModel(), ModelCopy);
-  AuxTable2 = DeviceChoices(nullptr, ModelCopy);
+  AuxTable1 = SelectDevices();
+  AuxTable2 = SelectDevices();
   AddLatticorData2Ext(GridHandle, AuxTable1.get());
   AddLatticorData2Ext(GridHandle, AuxTable2.get());
   SetFrameTitle(RecordText(frame, 0));
@@ -337,26 +317,15 @@ void CGridCtrlViewFrameElm2::OnCellCommitted(int, int) {
 // ---- CGridCtrlViewFrameElm3 ----
 
 CGridCtrlViewFrameElm3::CGridCtrlViewFrameElm3(wxWindow* parent, CVelkora08Doc* document)
-    : CModelGridView(parent, document) {
+    : CFrameElementView(parent, document) {
   rules.reloadWidths = false;
   rules.needsPosition = true;
 }
 
-CData2Ext* CGridCtrlViewFrameElm3::LoadShownTable() { return Lodric(GetDataKind(), Pos(2)); }
-
 void CGridCtrlViewFrameElm3::FillGrid() {
-  ShownTable = LoadShownTable();
-  const int isX = IsXKind(GetDataKind());
-  CData2Ext* frames = GetVK08FramData(ModelCopy, isX);
-  CData2* frame = At(frames, Pos(2));
-  if (ShownTable == nullptr || frame == nullptr) {
-    ForgetGridData();
-    return;
-  }
-  RefillFlag = 1;
-  if (GridHandle == nullptr) return;
-  ClearLatticorAllData(GridHandle);
-  AddLatticorData2Ext(GridHandle, ShownTable);
+  CData2Ext* frames = nullptr;
+  CData2* frame = nullptr;
+  if (!BeginElementFill(frames, frame)) return;
   AddLatticorData2Ext(GridHandle, frames);
   if (CData2Ext* groups = Lodric(UPDATE_ELM_GROUP, 0)) AddLatticorData2Ext(GridHandle, groups);
   SetFrameTitle(RecordText(frame, 0));
@@ -376,15 +345,7 @@ CGridCtrlViewFrameFlor1::~CGridCtrlViewFrameFlor1() { DeleteVK08Data(FrameModel)
 CData2Ext* CGridCtrlViewFrameFlor1::LoadShownTable() { return Lodric(GetDataKind(), Pos(2)); }
 
 void CGridCtrlViewFrameFlor1::FillGrid() {
-  ShownTable = LoadShownTable();
-  if (ShownTable == nullptr) {
-    ForgetGridData();
-    return;
-  }
-  RefillFlag = 1;
-  if (GridHandle == nullptr) return;
-  ClearLatticorAllData(GridHandle);
-  AddLatticorData2Ext(GridHandle, ShownTable);
+  if (!BeginFill(LoadShownTable())) return;
   CVK08Data* model = DocModel();
   CViewFrame* window = GetParentFrame();
   const int frame = window ? window->GetUserKeyItem(0) : -1;

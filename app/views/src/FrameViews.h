@@ -42,17 +42,27 @@ class CGridCtrlViewFrameElement1 : public CModelGridView {
   CData2Ext* LoadShownTable() override;
 };
 
+// The element grids of frame pos2 that show the elements with the frame list.
+class CFrameElementView : public CModelGridView {
+ public:
+  using CModelGridView::CModelGridView;
+
+ protected:
+  // The elements of frame pos2.
+  CData2Ext* LoadShownTable() override;
+  // Starts the fill with the elements of frame pos2 when that frame exists (BeginFill), and
+  // gives the frames of the direction and the frame's record.
+  bool BeginElementFill(CData2Ext*& frames, CData2*& frame);
+};
+
 // The stiffness and restoring-force model of the elements of frame pos2 (template 10).
-class CGridCtrlViewFrameElm1 : public CModelGridView {
+class CGridCtrlViewFrameElm1 : public CFrameElementView {
  public:
   CGridCtrlViewFrameElm1(wxWindow* parent, CVelkora08Doc* document);
   void FillGrid() override;
   void OnCellChanged(int row, int column) override;
   void OnCellCommitted(int row, int column) override;
   void OnGridMessage1036(int row, int column) override;
-
- protected:
-  CData2Ext* LoadShownTable() override;
 
  private:
   // A Takeda model element stiffens at its second break point; any other model clears it.
@@ -70,7 +80,7 @@ class CGridCtrlViewFrameElm1 : public CModelGridView {
 };
 
 // The devices of the elements of frame pos2 by name (template 11).
-class CGridCtrlViewFrameElm2 : public CModelGridView {
+class CGridCtrlViewFrameElm2 : public CFrameElementView {
  public:
   CGridCtrlViewFrameElm2(wxWindow* parent, CVelkora08Doc* document);
   void FillGrid() override;
@@ -83,13 +93,10 @@ class CGridCtrlViewFrameElm2 : public CModelGridView {
 };
 
 // The damping and element groups of the elements of frame pos2 (template 12).
-class CGridCtrlViewFrameElm3 : public CModelGridView {
+class CGridCtrlViewFrameElm3 : public CFrameElementView {
  public:
   CGridCtrlViewFrameElm3(wxWindow* parent, CVelkora08Doc* document);
   void FillGrid() override;
-
- protected:
-  CData2Ext* LoadShownTable() override;
 };
 
 // One record's floor data with the X frame list (template 4).

@@ -85,6 +85,35 @@ void CModelGridView::ForgetGridData() {
   if (GridHandle) ClearLatticorAllData(GridHandle);
 }
 
+bool CModelGridView::BeginFill(CData2Ext* table) {
+  ShownTable = table;
+  if (ShownTable == nullptr) {
+    ForgetGridData();
+    return false;
+  }
+  RefillFlag = 1;
+  if (GridHandle == nullptr) return false;
+  ClearLatticorAllData(GridHandle);
+  AddLatticorData2Ext(GridHandle, ShownTable);
+  return true;
+}
+
+OwnedTable CModelGridView::SelectDevices() {
+  OwnedTable list = MakeTable();
+  if (CVK08Data* model = DocModel()) CopyVK08DataDeviceList(model, ModelCopy);
+  GetVK08DeviceListDataSelect(ModelCopy, list.get(), "1,2,3,4,5");
+  return list;
+}
+
+void CModelGridView::AddAxisNumbers(CData2Ext* x, CData2Ext* y) {
+  CVK08Data* model = DocModel();
+  FillNumbering(x, model ? GetVK08GridDataNum(model, 0) : 0, 1);
+  FillNumbering(y, model ? GetVK08GridDataNum(model, 1) : 0, 1);
+  if (GridHandle == nullptr) return;
+  AddLatticorData2Ext(GridHandle, x);
+  AddLatticorData2Ext(GridHandle, y);
+}
+
 void CModelGridView::RebuildKeepingScroll() {
   RedrawFlag = 1;
   RefillFlag = 1;

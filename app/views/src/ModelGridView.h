@@ -69,6 +69,15 @@ class CModelGridView : public CGridCtrlView {
   // The grid lets go of every table it shows: a fill that found nothing must not leave the
   // grid on tables that the copy may have replaced. The rows keep their texts until rebuilt.
   void ForgetGridData();
+  // Starts a fill with `table` as the shown table and the grid's first block. False, with
+  // nothing shown, when there is no table; false too without a grid.
+  bool BeginFill(CData2Ext* table);
+  // A new choice list of the device-list entries of the kinds 1 to 5 that are shown, after the
+  // device list came from the document's model into the copy.
+  OwnedTable SelectDevices();
+  // Refills `x` and `y` with the numbers 1, 2, ... of the X and Y grid lines of the document's
+  // model and gives them to the grid.
+  void AddAxisNumbers(CData2Ext* x, CData2Ext* y);
   // Rebuilds now, keeping the vertical scroll position.
   void RebuildKeepingScroll();
   // Refills and rebuilds, keeping the first visible row, and puts the focus on (row, column).

@@ -78,22 +78,11 @@ void CSpringGridView::OnRowsChanged(int, int) {
 // ---- CSpringElementView ----
 
 void CSpringElementView::FillGrid() {
-  ShownTable = Lodric(GetDataKind(), Pos(2));
-  if (ShownTable == nullptr) {
-    ForgetGridData();
-    return;
-  }
-  RefillFlag = 1;
-  if (GridHandle == nullptr) return;
-  ClearLatticorAllData(GridHandle);
-  AddLatticorData2Ext(GridHandle, ShownTable);
-  CVK08Data* model = DocModel();
-  DeviceChoices = MakeTable();
-  if (model) CopyVK08DataDeviceList(model, ModelCopy);
-  GetVK08DeviceListDataSelect(ModelCopy, DeviceChoices.get(), "1,2,3,4,5");
+  if (!BeginFill(Lodric(GetDataKind(), Pos(2)))) return;
+  DeviceChoices = SelectDevices();
   AddLatticorData2Ext(GridHandle, DeviceChoices.get());
   RestList = MakeTable();
-  if (model) {
+  if (CVK08Data* model = DocModel()) {
     CopyVK08DataRest(model, ModelCopy);
     if (CData2Ext* rest = GetVK08RestData(model)) CopyCData2Ext(rest, RestList.get());
   }
@@ -117,24 +106,10 @@ CSpringPositionView::CSpringPositionView(wxWindow* parent, CVelkora08Doc* docume
     : CSpringGridView(parent, document), XAxisNumbers(MakeTable()), YAxisNumbers(MakeTable()) {}
 
 void CSpringPositionView::FillGrid() {
-  ShownTable = Lodric(GetDataKind(), Pos(2));
-  if (ShownTable == nullptr) {
-    ForgetGridData();
-    return;
-  }
-  RefillFlag = 1;
-  if (GridHandle == nullptr) return;
-  ClearLatticorAllData(GridHandle);
-  AddLatticorData2Ext(GridHandle, ShownTable);
+  if (!BeginFill(Lodric(GetDataKind(), Pos(2)))) return;
   if (CData2Ext* groups = Lodric(UPDATE_ELM_GROUP, 0)) AddLatticorData2Ext(GridHandle, groups);
-  CVK08Data* model = DocModel();
-  FillNumbering(XAxisNumbers.get(), model ? GetVK08GridDataNum(model, 0) : 0, 1);
-  FillNumbering(YAxisNumbers.get(), model ? GetVK08GridDataNum(model, 1) : 0, 1);
-  AddLatticorData2Ext(GridHandle, XAxisNumbers.get());
-  AddLatticorData2Ext(GridHandle, YAxisNumbers.get());
-  DeviceChoices = MakeTable();
-  if (model) CopyVK08DataDeviceList(model, ModelCopy);
-  GetVK08DeviceListDataSelect(ModelCopy, DeviceChoices.get(), "1,2,3,4,5");
+  AddAxisNumbers(XAxisNumbers.get(), YAxisNumbers.get());
+  DeviceChoices = SelectDevices();
   AddLatticorData2Ext(GridHandle, DeviceChoices.get());
   SetFrameTitle();
 }
@@ -206,11 +181,7 @@ void CGridCtrlViewSetten::FillGrid() {
   ClearLatticorAllData(GridHandle);
   if (ShownTable == nullptr) return;
   AddLatticorData2Ext(GridHandle, ShownTable);
-  CVK08Data* model = DocModel();
-  FillNumbering(XAxisNumbers.get(), model ? GetVK08GridDataNum(model, 0) : 0, 1);
-  FillNumbering(YAxisNumbers.get(), model ? GetVK08GridDataNum(model, 1) : 0, 1);
-  AddLatticorData2Ext(GridHandle, XAxisNumbers.get());
-  AddLatticorData2Ext(GridHandle, YAxisNumbers.get());
+  AddAxisNumbers(XAxisNumbers.get(), YAxisNumbers.get());
   if (CData2Ext* floors = Lodric(UPDATE_FLOR, 0)) AddLatticorData2Ext(GridHandle, floors);
   SetFrameTitle();
   ShowNodeCount();

@@ -414,6 +414,17 @@ TEST_F(ModelViews, OutlineWindowsShowTheirRecordAndCloseWhenItIsGone) {
   TestFrame* gone = nullptr;
   Open<CGridCtrlViewKiso4>(gone, 73, "0,6,0,1", 1);
   EXPECT_EQ(gone->closes, 1);
+  // ... and the open one closes when another window deletes its record.
+  CVK08Data* foundation = CreateVK08Data(-1);
+  GetVK08Lodric(Model(), foundation, UPDATE_KISO, 0, 0);
+  ASSERT_EQ(GetVK08KisoDataNum(foundation), 1);
+  DeleteVK08KisoDataItem(foundation, 0);
+  doc->UpdateModel(nullptr, foundation, UPDATE_KISO, -1, -1, -1, 0);
+  DeleteVK08Data(foundation);
+  EXPECT_EQ(kisoFrame->closes, 1);
+  EXPECT_EQ(frame->closes, 0) << "a floor's window stays";
+  kiso->Refresh();
+  guitest::Settle(30);
 }
 
 TEST_F(ModelViews, PastedOutlinePointsReachTheFloorTheWindowShows) {
@@ -460,6 +471,12 @@ TEST_F(ModelViews, ElementGroupsOfferEveryFloorFromTheFirstFill) {
   EXPECT_TRUE(Enter(view, 1, 3, "3"));
   EXPECT_FALSE(Enter(view, 1, 3, "4"));
   EXPECT_EQ(GetCData2LongData(Row(GetVK08ElmGroupData(Model()), 0), 2), 3);
+  Close(frame);
+  // Without floors the number 0 is left.
+  SetVK08FlorDataItemNum(Model(), 0);
+  view = Open<CGridCtrlViewElmGroup1>(frame, 36, "0,25,0");
+  EXPECT_TRUE(Enter(view, 1, 3, "0"));
+  EXPECT_FALSE(Enter(view, 1, 3, "1"));
 }
 
 TEST_F(ModelViews, TheElementModelSetsTheSecondBreakPointOfItsDevice) {
