@@ -10,40 +10,41 @@
 
 namespace {
 
-// The spring tables by data kind (the group of ten it belongs to).
-int SpringCount(CVK08Data* model, int kind) {
-  switch (kind / 10) {
-    case UPDATE_MSS / 10: return GetVK08MssDataNum(model);
-    case UPDATE_BASE_MSS / 10: return GetVK08BaseMssDataNum(model);
-    case UPDATE_SWAY_X / 10: return GetVK08SwayDataNum(model, 1);
-    case UPDATE_SWAY_Y / 10: return GetVK08SwayDataNum(model, 0);
-    case UPDATE_ROCK_X / 10: return GetVK08RockDataNum(model, 1);
-    case UPDATE_ROCK_Y / 10: return GetVK08RockDataNum(model, 0);
-    default: return 0;
-  }
-}
+// The row operations of a spring table.
+struct SpringTable {
+  int (*count)(CVK08Data* model);
+  void (*insert)(CVK08Data* model, int index);
+  void (*erase)(CVK08Data* model, int index);
+};
 
-void InsertSpring(CVK08Data* model, int kind, int index) {
+// The spring table of a data kind (by the group of ten it belongs to); null for no spring kind.
+const SpringTable* SpringTableOf(int kind) {
+  static const SpringTable mss{[](CVK08Data* m) { return GetVK08MssDataNum(m); },
+                               [](CVK08Data* m, int i) { InsertVK08MssDataItem(m, i); },
+                               [](CVK08Data* m, int i) { DeleteVK08MssDataItem(m, i); }};
+  static const SpringTable baseMss{[](CVK08Data* m) { return GetVK08BaseMssDataNum(m); },
+                                   [](CVK08Data* m, int i) { InsertVK08BaseMssDataItem(m, i); },
+                                   [](CVK08Data* m, int i) { DeleteVK08BaseMssDataItem(m, i); }};
+  static const SpringTable swayX{[](CVK08Data* m) { return GetVK08SwayDataNum(m, 1); },
+                                 [](CVK08Data* m, int i) { InsertVK08SwayDataItem(m, 1, i); },
+                                 [](CVK08Data* m, int i) { DeleteVK08SwayDataItem(m, 1, i); }};
+  static const SpringTable swayY{[](CVK08Data* m) { return GetVK08SwayDataNum(m, 0); },
+                                 [](CVK08Data* m, int i) { InsertVK08SwayDataItem(m, 0, i); },
+                                 [](CVK08Data* m, int i) { DeleteVK08SwayDataItem(m, 0, i); }};
+  static const SpringTable rockX{[](CVK08Data* m) { return GetVK08RockDataNum(m, 1); },
+                                 [](CVK08Data* m, int i) { InsertVK08RockDataItem(m, 1, i); },
+                                 [](CVK08Data* m, int i) { DeleteVK08RockDataItem(m, 1, i); }};
+  static const SpringTable rockY{[](CVK08Data* m) { return GetVK08RockDataNum(m, 0); },
+                                 [](CVK08Data* m, int i) { InsertVK08RockDataItem(m, 0, i); },
+                                 [](CVK08Data* m, int i) { DeleteVK08RockDataItem(m, 0, i); }};
   switch (kind / 10) {
-    case UPDATE_MSS / 10: InsertVK08MssDataItem(model, index); break;
-    case UPDATE_BASE_MSS / 10: InsertVK08BaseMssDataItem(model, index); break;
-    case UPDATE_SWAY_X / 10: InsertVK08SwayDataItem(model, 1, index); break;
-    case UPDATE_SWAY_Y / 10: InsertVK08SwayDataItem(model, 0, index); break;
-    case UPDATE_ROCK_X / 10: InsertVK08RockDataItem(model, 1, index); break;
-    case UPDATE_ROCK_Y / 10: InsertVK08RockDataItem(model, 0, index); break;
-    default: break;
-  }
-}
-
-void DeleteSpring(CVK08Data* model, int kind, int index) {
-  switch (kind / 10) {
-    case UPDATE_MSS / 10: DeleteVK08MssDataItem(model, index); break;
-    case UPDATE_BASE_MSS / 10: DeleteVK08BaseMssDataItem(model, index); break;
-    case UPDATE_SWAY_X / 10: DeleteVK08SwayDataItem(model, 1, index); break;
-    case UPDATE_SWAY_Y / 10: DeleteVK08SwayDataItem(model, 0, index); break;
-    case UPDATE_ROCK_X / 10: DeleteVK08RockDataItem(model, 1, index); break;
-    case UPDATE_ROCK_Y / 10: DeleteVK08RockDataItem(model, 0, index); break;
-    default: break;
+    case UPDATE_MSS / 10: return &mss;
+    case UPDATE_BASE_MSS / 10: return &baseMss;
+    case UPDATE_SWAY_X / 10: return &swayX;
+    case UPDATE_SWAY_Y / 10: return &swayY;
+    case UPDATE_ROCK_X / 10: return &rockX;
+    case UPDATE_ROCK_Y / 10: return &rockY;
+    default: return nullptr;
   }
 }
 
@@ -57,17 +58,16 @@ std::vector<int> Columns(int first, int last) {
 
 // ---- CSpringGridView ----
 
-int CSpringGridView::TableCount() { return SpringCount(ModelCopy, GetDataKind()); }
-
 void CSpringGridView::InsertRows(int row, int count) {
-  const int kind = GetDataKind();
-  count = RowsThatFit(TableCount(), count, kMaxSpringElements);
-  for (int i = 0; i < count; ++i) InsertSpring(ModelCopy, kind, row - 1);
+  const SpringTable* table = SpringTableOf(GetDataKind());
+  if (table == nullptr) return;
+  count = RowsThatFit(table->count(ModelCopy), count, kMaxSpringElements);
+  for (int i = 0; i < count; ++i) table->insert(ModelCopy, row - 1);
 }
 
 void CSpringGridView::DeleteRows(int row, int count) {
-  const int kind = GetDataKind();
-  for (int i = 0; i < count; ++i) DeleteSpring(ModelCopy, kind, row - 1);
+  const SpringTable* table = SpringTableOf(GetDataKind());
+  for (int i = 0; table && i < count; ++i) table->erase(ModelCopy, row - 1);
 }
 
 void CSpringGridView::OnRowsChanged(int, int) {

@@ -19,9 +19,6 @@ class CSpringGridView : public CModelGridView {
   void OnRowsChanged(int row, int count) override;
 
  protected:
-  // Records of the view's own table in its copy.
-  int TableCount();
-
   OwnedTable DeviceChoices;
 };
 

@@ -52,9 +52,21 @@ ModelViewTest::ModelViewTest() {
   SetVK08GridDataItemNum(m, 1, 2);
   SetVK08GridDataItemNum(m, 2, 3);
   SetVK08KaiDataItemNum(m, 3);
-  SetVK08FlorDataItemNum(m, 3);
+  SetVK08ElmGroupDataItemNum(m, 3, 1);  // before the frames: their elements follow the groups
+  SetRowCounts();
   for (int i = 0; i < 3; ++i) AddPoints(GetVK08HatenData(m, GetCData2No(Row(GetVK08FlorData(m), i)), 30), i + 1);
-  SetVK08ElmGroupDataItemNum(m, 3, 1);
+  AddPoints(GetVK08HatenData(m, GetCData2No(Row(GetVK08KisoData(m), 0)), 160), 2);
+  SetVK08SettenDataNum(m, 2);
+  SetVK08RestDataItemNum(m, 2);
+  SetCData2StrData(Row(GetVK08RestData(m), 0), 0, "バイリニア");
+  SetCData2LongData(Row(GetVK08RestData(m), 0), 2, 2);
+  SetCData2StrData(Row(GetVK08RestData(m), 1), 0, "トリリニア");
+  doc->submissions.clear();
+}
+
+void ModelViewTest::SetRowCounts() {
+  CVK08Data* m = Model();
+  SetVK08FlorDataItemNum(m, 3);
   SetVK08FramDataItemNum(m, 1, 2);
   SetVK08FramDataItemNum(m, 0, 1);
   SetVK08MssDataItemNum(m, 3);
@@ -63,13 +75,6 @@ ModelViewTest::ModelViewTest() {
   SetVK08SwayDataItemNum(m, 0, 1);
   SetVK08RockDataItemNum(m, 1, 1);
   SetVK08RockDataItemNum(m, 0, 1);
-  AddPoints(GetVK08HatenData(m, GetCData2No(Row(GetVK08KisoData(m), 0)), 160), 2);
-  SetVK08SettenDataNum(m, 2);
-  SetVK08RestDataItemNum(m, 2);
-  SetCData2StrData(Row(GetVK08RestData(m), 0), 0, "バイリニア");
-  SetCData2LongData(Row(GetVK08RestData(m), 0), 2, 2);
-  SetCData2StrData(Row(GetVK08RestData(m), 1), 0, "トリリニア");
-  doc->submissions.clear();
 }
 
 void ModelViewTest::SetIsolationDesign(bool on) {

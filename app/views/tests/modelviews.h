@@ -28,6 +28,9 @@ class ModelViewTest : public ViewTest {
   ModelViewTest();
 
   CVK08Data* Model() { return doc->GetModel(); }
+  // The fixture's floors, frames and springs: 3 floors, 2 X and 1 Y frames, 3 MSS, 2 base MSS,
+  // 2 X and 1 Y sway springs, 1 X and 1 Y rocking spring.
+  void SetRowCounts();
   // Sets the isolation-design mode of the document's data.
   void SetIsolationDesign(bool on);
   // The submissions since the last call, as the tables compare them.

@@ -191,16 +191,6 @@ TEST_F(ModelViews, InsertionsStopAtTheTableLimitDeletionsDoNot) {
     std::function<int(CVK08Data*)> other;  // a table it must leave alone
     bool limit;
   };
-  // Every case starts from the building of the fixture.
-  auto reset = [m] {
-    SetVK08FlorDataItemNum(m, 3);
-    SetVK08FramDataItemNum(m, 1, 2);
-    SetVK08FramDataItemNum(m, 0, 1);
-    SetVK08MssDataItemNum(m, 3);
-    SetVK08BaseMssDataItemNum(m, 2);
-    SetVK08SwayDataItemNum(m, 1, 2);
-    SetVK08SwayDataItemNum(m, 0, 1);
-  };
   const Case cases[] = {
       {"149 floors and 3", Make<CGridCtrlViewFlor1>(), 0, "0,2,0", [&] { SetVK08FlorDataItemNum(m, 149); },
        kInsert, 1, 3, [](CVK08Data* model) { return GetVK08FlorDataNum(model); }, 150, nullptr, true},
@@ -235,7 +225,7 @@ TEST_F(ModelViews, InsertionsStopAtTheTableLimitDeletionsDoNot) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    reset();
+    SetRowCounts();  // every case starts from the building of the fixture
     c.prepare();
     const int other = c.other ? c.other(m) : 0;
     TestFrame* frame = nullptr;
