@@ -53,6 +53,16 @@ bool FileExists(std::string_view path) {
   return Native(path, p) && fs::is_regular_file(p, ec);
 }
 
+bool CanWriteFile(std::string_view path) {
+  fs::path p;
+  if (!Native(path, p)) return false;
+  std::error_code ec;
+  const fs::file_status status = fs::status(p, ec);
+  if (fs::exists(status)) return fs::is_regular_file(status) && ::access(p.c_str(), W_OK) == 0;
+  const fs::path folder = p.has_parent_path() ? p.parent_path() : fs::path(".");
+  return fs::is_directory(folder, ec) && ::access(folder.c_str(), W_OK) == 0;
+}
+
 bool DirectoryExists(std::string_view path) {
   fs::path p;
   std::error_code ec;

@@ -57,3 +57,17 @@ TEST(Path, JoinAndFolders) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Path, AFileCanBeWrittenInAnExistingFolderOrOverAFile) {
+  testsupport::ScratchDir dir;
+  testsupport::WriteBytes(dir.file("old.log"), "x");
+  plat::CreateDirectories(dir.file("folder.log"));
+  EXPECT_TRUE(plat::CanWriteFile(dir.file("new.log")));
+  EXPECT_TRUE(plat::CanWriteFile(dir.file("old.log")));
+  EXPECT_FALSE(plat::CanWriteFile(dir.file("folder.log"))) << "a folder is no file";
+  EXPECT_FALSE(plat::CanWriteFile(dir.file("missing/new.log")));
+}
+
+}  // namespace

@@ -76,8 +76,11 @@ class ViewTest : public doctest::DocTest {
   void InstallGrid(int item, const std::string& file);
   // A frame showing a view made by `make` for the frame, initialised.
   template <class View>
-  View* Open(TestFrame*& frame, int inView2No, const std::string& strPos = "0,0,1,2") {
+  View* Open(TestFrame*& frame, int inView2No, const std::string& strPos = "0,0,1,2", int menuIndex = 0,
+             const std::string& userKey = {}) {
     frame = new TestFrame(inView2No, strPos);
+    frame->menuIndex = menuIndex;
+    frame->strUserKey1 = userKey;
     auto* view = new View(frame, doc.get());
     frame->Show();
     view->SetSize(frame->GetClientSize());

@@ -18,6 +18,9 @@ std::string JoinPath(std::string_view folder, std::string_view name);
 
 bool FileExists(std::string_view path);       // a regular file
 bool DirectoryExists(std::string_view path);
+// True when a file may be written at `path`: an existing regular file open to writing, or a
+// new file in an existing folder open to writing.
+bool CanWriteFile(std::string_view path);
 bool CreateDirectories(std::string_view path);  // true when it exists afterwards
 bool RemoveFile(std::string_view path);         // true when it existed and was removed
 bool RemoveTree(std::string_view path);

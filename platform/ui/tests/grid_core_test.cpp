@@ -257,6 +257,14 @@ TEST(GridCore, ChoicesComeFromRecordsOrFromTheRowsOwnList) {
   EXPECT_EQ(f.grid.Choose(1, 8, 1), CommitResult::kUnchanged);
   EXPECT_EQ(f.grid.Choose(1, 8, 2), CommitResult::kRefused);
   EXPECT_TRUE(f.notes.empty());
+
+  // Lists whose records carry their text as the record's name (device lists).
+  SetCData2Name(GetCData2ExtData(f.stories, 0), "下層");
+  SetCData2Name(GetCData2ExtData(f.stories, 1), "上層");
+  f.grid.SetDefinitionLong(4, 10, plat::ui::grid::kLabelName);
+  f.grid.Build(false);
+  EXPECT_EQ(labels(1, 4), (std::vector<std::string>{"下層=7", "上層=8"}));
+  EXPECT_EQ(f.grid.CellText(1, 4), "上層");
 }
 
 TEST(GridCore, PasteFillsEditableCellsAndReportsOnce) {

@@ -281,7 +281,8 @@ std::vector<Choice> GridCore::Choices(int row, int column) const {
       const CData2* r = block->At(i);
       Choice choice;
       choice.value = c.valueSlot < 0 ? GetCData2No(r) : GetCData2LongData(r, c.valueSlot);
-      choice.label = c.labelSlot < 0 ? Format("%d", choice.value) : RecordString(r, c.labelSlot);
+      if (c.labelSlot == kLabelName) choice.label = RecordName(r);
+      else choice.label = c.labelSlot < 0 ? Format("%d", choice.value) : RecordString(r, c.labelSlot);
       choices.push_back(std::move(choice));
     }
     return choices;

@@ -8,16 +8,30 @@
 
 namespace plat::ui::grid {
 
-std::string RecordString(const CData2* record, int index) {
-  if (record == nullptr) return {};
-  // The data tree copies texts into a buffer and cuts them to fit: grow it until the text fits.
+namespace {
+
+// The data tree copies texts into a buffer and cuts them to fit: grow it until the text fits.
+template <class Copy>
+std::string WholeText(Copy copy) {
   std::vector<char> buffer(256);
   for (;;) {
-    GetCData2StrData(record, index, buffer.data(), static_cast<int>(buffer.size()));
+    copy(buffer.data(), static_cast<int>(buffer.size()));
     const size_t length = std::strlen(buffer.data());
     if (length + 1 < buffer.size() || buffer.size() >= (1u << 24)) return std::string(buffer.data(), length);
     buffer.resize(buffer.size() * 4);
   }
+}
+
+}  // namespace
+
+std::string RecordString(const CData2* record, int index) {
+  if (record == nullptr) return {};
+  return WholeText([&](char* buffer, int size) { GetCData2StrData(record, index, buffer, size); });
+}
+
+std::string RecordName(const CData2* record) {
+  if (record == nullptr) return {};
+  return WholeText([&](char* buffer, int size) { GetCData2Name(record, buffer, size); });
 }
 
 int32_t DefinitionLong(const CData2Ext* definition, int item) {

@@ -71,15 +71,21 @@ struct ColumnDef {
   int decimals = -1;  // -1: as many as the value needs
   int choiceBlock = 0;
   ChoiceForm choiceForm = ChoiceForm::kRecords;
-  int labelSlot = 0;   // kRecords: string item of the label, -1 the value as text
+  int labelSlot = 0;   // kRecords: string item of the label, kLabelName the record's name, -1 the value as text
   int valueSlot = -1;  // kRecords: long item of the value, -1 the record number
   // The block whose record of the row holds the value: 1 the rows themselves; a later block
   // gives its record with the row's index, a one-record block the same record to every row.
   int valueBlock = 1;
 };
 
+// The label slot that takes a choice's text from the record's name (device lists carry their
+// names there).
+constexpr int kLabelName = -2;
+
 // Text of string item `index` of a record, whatever its length.
 std::string RecordString(const CData2* record, int index);
+// The record's name.
+std::string RecordName(const CData2* record);
 
 // The long item of the definition's own record (0 when it has none).
 int32_t DefinitionLong(const CData2Ext* definition, int item);

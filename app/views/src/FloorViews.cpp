@@ -1,0 +1,234 @@
+#include "FloorViews.h"
+
+#include <algorithm>
+
+#include "DocHost.h"
+#include "Lodric.h"
+#include "Morrant.h"
+#include "UpdateKind.h"
+#include "Velkora08Doc.h"
+#include "ViewFrame.h"
+#include "platform/path.h"
+#include "platform/textfile.h"
+#include "platform/ui/gridctrl.h"
+
+namespace {
+
+std::string RecordText(const CData2* record, int index) {
+  char text[1024];
+  GetCData2StrData(record, index, text, sizeof text);
+  return text;
+}
+
+}  // namespace
+
+// ---- CGridCtrlViewBase2 ----
+
+CGridCtrlViewBase2::CGridCtrlViewBase2(wxWindow* parent, CVelkora08Doc* document) : CModelGridView(parent, document) {
+  rules.enterDirection = false;
+  rules.redrawOnReload = false;
+  rules.reloadWidths = false;
+  rules.needsPosition = true;
+  rules.showWithoutTable = true;
+}
+
+CData2Ext* CGridCtrlViewBase2::LoadShownTable() { return Lodric(GetDataKind(), Pos(2), Pos(3)); }
+
+void CGridCtrlViewBase2::FillGrid() {
+  // RefillFlag stays as it is: the cells are rebuilt on the next activation.
+  if (GridHandle == nullptr || Pos(1) < 0) return;
+  ShownTable = LoadShownTable();
+  if (ShownTable == nullptr) {
+    ForgetGridData();
+    return;
+  }
+  WriteLog();
+  ClearLatticorAllData(GridHandle);
+  for (int i = 0; i < 3; ++i)
+    if (CData2* record = GetCData2ExtData(ShownTable, i)) AddLatticorData2(GridHandle, record);
+}
+
+void CGridCtrlViewBase2::WriteLog() {
+  CVelkora08Doc* doc = GetDocument();
+  if (doc == nullptr || doc->GetApp() == nullptr) return;
+  // A log for the curious: an install folder that may not be written keeps none, silently.
+  const std::string path = plat::JoinPath(doc->GetApp()->GetInstallFolder(), "Base.log");
+  if (plat::CanWriteFile(path)) WriteCData2ExtTextFile(ShownTable, path.c_str());
+}
+
+void CGridCtrlViewBase2::OnCellChanged(int, int) { Submit(Pos(2), Pos(3), -1, 0); }
+
+// ---- CGridCtrlViewElmGroup1 ----
+
+CGridCtrlViewElmGroup1::CGridCtrlViewElmGroup1(wxWindow* parent, CVelkora08Doc* document)
+    : CModelGridView(parent, document) {}
+
+void CGridCtrlViewElmGroup1::FillGrid() {
+  RefillFlag = 1;
+  if (GridHandle == nullptr) return;
+  ClearLatticorAllData(GridHandle);
+  ShownTable = Lodric(UPDATE_ELM_GROUP, 0);
+  CData2Ext* floors = Lodric(UPDATE_FLOR, 0);
+  if (ShownTable == nullptr || floors == nullptr) return;
+  // Counted once the floors are in the copy: a fresh copy holds none before.
+  AuxTable1 = MakeTable();
+  FillNumbering(AuxTable1.get(), GetVK08FlorDataNum(ModelCopy) + 1, 0);
+  AddLatticorData2Ext(GridHandle, ShownTable);
+  AddLatticorData2Ext(GridHandle, floors);
+  AddLatticorData2Ext(GridHandle, AuxTable1.get());
+}
+
+// ---- CGridCtrlViewFlor1 ----
+
+CGridCtrlViewFlor1::CGridCtrlViewFlor1(wxWindow* parent, CVelkora08Doc* document) : CModelGridView(parent, document) {
+  rules.reloadWidths = false;
+}
+
+std::string CGridCtrlViewFlor1::GetGridFilePath() {
+  CVelkora08Doc* doc = GetDocument();
+  CAppServices* app = doc ? doc->GetApp() : nullptr;
+  return app ? app->GetInstallFolder() + "/" + app->GetSettingString(2, 0) : std::string();
+}
+
+void CGridCtrlViewFlor1::FillGrid() {
+  RefillFlag = 1;
+  if (GridHandle == nullptr) return;
+  ClearLatticorAllData(GridHandle);
+  if (ShownTable) AddLatticorData2Ext(GridHandle, ShownTable);
+  for (int code : {UPDATE_KAI, UPDATE_GRID_Z})
+    if (CData2Ext* list = Lodric(code, 0)) AddLatticorData2Ext(GridHandle, list);
+}
+
+void CGridCtrlViewFlor1::AfterUpdate() {
+  CVK08Data* model = DocModel();
+  CData2Ext* base = model ? GetVK08BaseData(model) : nullptr;
+  const bool fixed = base && GetCData2LongData(AsCData2(base), 5) == 1;
+  SetLatticorInsDelFlg(GridHandle, fixed ? 0 : 1);
+}
+
+void CGridCtrlViewFlor1::OnCellChanged(int row, int column) {
+  const int index = GetLatticorRowCount(GridHandle) - row;
+  if (column == 1) {
+    // Only a name that really changed goes out: it renames tree items.
+    CData2* mine = GetCData2ExtData(GetVK08FlorData(ModelCopy), index);
+    CVK08Data* model = DocModel();
+    CData2Ext* theirs = model ? GetVK08FlorData(model) : nullptr;
+    CData2* before = theirs ? GetCData2ExtData(theirs, index) : nullptr;
+    if (mine && before && RecordText(mine, 0) == RecordText(before, 0)) return;
+    Submit(index, 0, -1, 33);
+    return;
+  }
+  Submit(index, column - 1, -1, 0);
+}
+
+void CGridCtrlViewFlor1::OnCellCommitted(int, int) { Submit(-1, -1, -1, 497); }
+
+void CGridCtrlViewFlor1::OnRowsChanged(int, int) {
+  Submit(-1, -1, -1, 497);
+  RebuildKeepingScroll();
+}
+
+void CGridCtrlViewFlor1::InsertRows(int row, int count) {
+  count = RowsThatFit(GetVK08FlorDataNum(ModelCopy), count, kMaxFloors);
+  // Row r shows record N - r. Rows added below the bottom row (row N + 1) become the lowest
+  // floors: the index would be negative there, and nothing would be inserted.
+  for (int i = 0; i < count; ++i) InsertVK08FlorDataItem(ModelCopy, std::max(0, GetVK08FlorDataNum(ModelCopy) - row));
+}
+
+void CGridCtrlViewFlor1::DeleteRows(int row, int count) {
+  for (int i = 0; i < count; ++i) DeleteVK08FlorDataItem(ModelCopy, GetVK08FlorDataNum(ModelCopy) - row);
+}
+
+// ---- CGridCtrlViewFlor2 ----
+
+CGridCtrlViewFlor2::CGridCtrlViewFlor2(wxWindow* parent, CVelkora08Doc* document)
+    : CModelGridView(parent, document), AuxTable1(MakeTable()), AuxTable2(MakeTable()) {
+  rules.redrawHints = {UPDATE_FLOR};
+}
+
+void CGridCtrlViewFlor2::FillGrid() {
+  if (GridHandle == nullptr) return;
+  RefillFlag = 1;
+  if (FillOutline(Lodric(GetDataKind(), 0), UPDATE_FLOR) && ShownTable) ShowPointCount();
+}
+
+bool CGridCtrlViewFlor2::FillOutline(CData2Ext* table, int code) {
+  // The menu index counts the records from the last one (the top floor first).
+  CData2* record = table ? GetCData2ExtData(table, GetCData2ExtSize(table) - 1 - MenuIndex()) : nullptr;
+  if (record == nullptr) {
+    ShownTable = nullptr;
+    ForgetGridData();
+    if (CViewFrame* frame = GetParentFrame()) frame->PostClose();
+    return false;
+  }
+  ShownTable = GetVK08HatenData(ModelCopy, GetCData2No(record), code);
+  ClearLatticorAllData(GridHandle);
+  if (ShownTable == nullptr) {
+    RefillFlag = 1;
+    ShowGrid();
+    return true;
+  }
+  AddLatticorData2Ext(GridHandle, ShownTable);
+  AddAxisNumbers(AuxTable1.get(), AuxTable2.get());
+  SetFrameTitle(RecordText(record, 0));
+  return true;
+}
+
+void CGridCtrlViewFlor2::ShowPointCount() {
+  SetStatus(plat::Format("%s 現在の外周点数:%d", Title.c_str(), GetCData2ExtSize(ShownTable)));
+}
+
+void CGridCtrlViewFlor2::SubmitChange() {
+  const int n = GetVK08FlorDataNum(ModelCopy);
+  Submit(n - 1 - Pos(3), Pos(3), -1, 0);
+}
+
+void CGridCtrlViewFlor2::OnCellCommitted(int, int) {
+  // The pasted points belong to the floor this window shows, the one an edit names.
+  const int n = GetVK08FlorDataNum(ModelCopy);
+  Submit(n - 1 - Pos(3), Pos(3), -1, 497);
+  RedrawFlag = 1;
+  RefillFlag = 1;
+  ShowGrid();
+}
+
+void CGridCtrlViewFlor2::OnRowsChanged(int row, int count) {
+  SubmitChange();
+  if (CViewFrame* frame = GetParentFrame()) frame->SetWindowText(Title);
+  if (ShownTable) ShowPointCount();
+  RebuildKeepingTop(row, count + 1);
+}
+
+// Points as the model makes them: 10 doubles, 20 longs, 5 strings.
+void CGridCtrlViewFlor2::InsertRows(int row, int count) { InsertShownRows(row, count, 10, 20, 5); }
+
+void CGridCtrlViewFlor2::DeleteRows(int row, int count) { EraseShownRows(row, count); }
+
+// ---- CGridCtrlViewFlor3 ----
+
+CGridCtrlViewFlor3::CGridCtrlViewFlor3(wxWindow* parent, CVelkora08Doc* document) : CModelGridView(parent, document) {}
+
+void CGridCtrlViewFlor3::SubmitChange() { Submit(-1, -1, -1, 0); }
+
+void CGridCtrlViewFlor3::OnCellChanged(int row, int column) {
+  Submit(GetLatticorRowCount(GridHandle) - row, column - 1, -1, 0);
+}
+
+// ---- CGridCtrlViewKiso4, CGridCtrlViewKiso5 ----
+
+void CGridCtrlViewKiso4::FillGrid() {
+  if (GridHandle == nullptr) return;
+  RefillFlag = 1;
+  FillOutline(Lodric(GetDataKind(), 0), UPDATE_KISO);
+}
+
+void CGridCtrlViewKiso5::FillGrid() {
+  if (GridHandle == nullptr) return;
+  RefillFlag = 1;
+  ShownTable = Lodric(GetDataKind(), 0);
+  RestTable = Lodric(UPDATE_REST, 0);
+  ClearLatticorAllData(GridHandle);
+  if (ShownTable == nullptr) return;
+  AddLatticorData2Ext(GridHandle, ShownTable);
+  if (RestTable) AddLatticorData2Ext(GridHandle, RestTable);
+}
