@@ -43,6 +43,8 @@ class CAppServices {
 
   // The application's current document (set on New and Open).
   virtual void SetCurrentDocument(CVelkora08Doc* doc) = 0;
+  // Null while no data set is open.
+  virtual CVelkora08Doc* GetCurrentDocument() = 0;
   // Puts the no-data menu in place and clears the current document.
   virtual void ShowNoDataMenu() = 0;
 

@@ -36,6 +36,7 @@ class SpyApp : public CAppServices {
   }
   void AddToRecentFileList(const std::string& path) override { recent.push_back(path); }
   void SetCurrentDocument(CVelkora08Doc* doc) override { current = doc; }
+  CVelkora08Doc* GetCurrentDocument() override { return current; }
   void ShowNoDataMenu() override {
     ++noDataMenus;
     current = nullptr;

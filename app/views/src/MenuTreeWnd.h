@@ -1,0 +1,71 @@
+// The calculation-condition tree and the output-data tree on their windows: a wxTreeCtrl each,
+// whose events drive CCalcConditionTreeCtrl or COutDataTreeCtrl. Selecting an item acts on it,
+// the right button shows the selected item's context menu (the model trees' menu, whose
+// commands these trees leave to the building-structure tree), labels cannot be edited.
+#pragma once
+
+#include <wx/treectrl.h>
+
+#include <memory>
+
+#include "MenuTreeCtrl.h"
+#include "platform/ui/wxtreecontrol.h"
+
+class wxMenu;
+
+class CMenuTreeWnd : public wxTreeCtrl {
+ public:
+  ~CMenuTreeWnd() override;
+
+  // The tree the navigation pane passes the document's updates to.
+  virtual CMenuTreeCtrl& Tree() const = 0;
+  // The context menu of the selected item, null when it has none. The caller owns it.
+  wxMenu* CreateContextMenu() const;
+  void OnInternalIdle() override;
+  // Selection changes while this is above 0 are the tree's own, not the engineer's.
+  int Updating() const { return updating_; }
+
+ protected:
+  CMenuTreeWnd(wxWindow* parent, wxWindowID id);
+  // The tree's handling of a new selection.
+  virtual void OnSelected(plat::TreeItem item) = 0;
+
+  plat::ui::WxTreeControl adapter_;
+  int updating_ = 0;
+
+ private:
+  template <class Tree>
+  friend class CMenuTreeHooks;
+
+  void OnSelChanged(wxTreeEvent& event);
+  void OnRightDown(wxMouseEvent& event);
+  void OnRightUp(wxMouseEvent& event);
+  void OnContextMenu(wxContextMenuEvent& event);
+  void ShowContextMenu(const wxPoint& where);
+};
+
+class CCalcConditionTreeWnd : public CMenuTreeWnd {
+ public:
+  CCalcConditionTreeWnd(wxWindow* parent, wxWindowID id, CAppServices* app, CFrameServices* frame);
+  ~CCalcConditionTreeWnd() override;
+  CMenuTreeCtrl& Tree() const override;
+
+ protected:
+  void OnSelected(plat::TreeItem item) override;
+
+ private:
+  std::unique_ptr<CCalcConditionTreeCtrl> tree_;
+};
+
+class COutDataTreeWnd : public CMenuTreeWnd {
+ public:
+  COutDataTreeWnd(wxWindow* parent, wxWindowID id, CAppServices* app, CFrameServices* frame);
+  ~COutDataTreeWnd() override;
+  CMenuTreeCtrl& Tree() const override;
+
+ protected:
+  void OnSelected(plat::TreeItem item) override;
+
+ private:
+  std::unique_ptr<COutDataTreeCtrl> tree_;
+};
