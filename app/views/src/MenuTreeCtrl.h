@@ -34,6 +34,8 @@ class CMenuTreeCtrl : public CModelObserver {
   void OnModelUpdate(CUpdateSender* sender, int kind, CCommand* command) override;
   // Registers the tree's data and builds or refreshes the items from the menu file read last.
   void BuildTree();
+  // The engineer selected `item` (what the tree does with it is its own).
+  virtual void OnSelChanged(plat::TreeItem) {}
 
   // The record of an item, null for the top item, no item or an item without one.
   CData2* GetNodeRecord(plat::TreeItem item) const;
@@ -82,9 +84,8 @@ class CCalcConditionTreeCtrl : public CMenuTreeCtrl {
  public:
   CCalcConditionTreeCtrl(plat::TreeControl& tree, CAppServices* app, CFrameServices* frame);
 
-  // The selection moved to `item`: opens its editor window; an item without a record opens
-  // nothing.
-  void OnSelChanged(plat::TreeItem item);
+  // Opens the item's editor window; an item without a record opens nothing.
+  void OnSelChanged(plat::TreeItem item) override;
 
  protected:
   void RegisterData(CBrancorHelper* helper) override;
@@ -98,7 +99,7 @@ class COutDataTreeCtrl : public CMenuTreeCtrl {
  public:
   COutDataTreeCtrl(plat::TreeControl& tree, CAppServices* app, CFrameServices* frame);
 
-  void OnSelChanged(plat::TreeItem item);
+  void OnSelChanged(plat::TreeItem item) override;
 
  protected:
   void RegisterData(CBrancorHelper* helper) override;

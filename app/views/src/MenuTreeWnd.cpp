@@ -68,7 +68,11 @@ CMenuTreeWnd::CMenuTreeWnd(wxWindow* parent, wxWindowID id)
   Bind(wxEVT_TREE_BEGIN_LABEL_EDIT, [](wxTreeEvent& event) { event.Veto(); });
 }
 
-CMenuTreeWnd::~CMenuTreeWnd() = default;
+CMenuTreeWnd::~CMenuTreeWnd() {
+  // The records go before the items that carry their handles.
+  ++updating_;
+  tree_.reset();
+}
 
 void CMenuTreeWnd::OnInternalIdle() {
   // The control selects an item by itself on idle once the selected one is gone (deleted by a
@@ -79,8 +83,8 @@ void CMenuTreeWnd::OnInternalIdle() {
 }
 
 void CMenuTreeWnd::OnSelChanged(wxTreeEvent& event) {
-  if (updating_) return;
-  OnSelected(ToItem(event.GetItem()));
+  if (updating_ || !tree_) return;
+  tree_->OnSelChanged(ToItem(event.GetItem()));
 }
 
 void CMenuTreeWnd::OnRightDown(wxMouseEvent&) {
@@ -116,27 +120,11 @@ void CMenuTreeWnd::ShowContextMenu(const wxPoint& where) {
 
 CCalcConditionTreeWnd::CCalcConditionTreeWnd(wxWindow* parent, wxWindowID id, CAppServices* app,
                                              CFrameServices* frame)
-    : CMenuTreeWnd(parent, id),
-      tree_(std::make_unique<CMenuTreeHooks<CCalcConditionTreeCtrl>>(*this, app, frame)) {}
-
-CCalcConditionTreeWnd::~CCalcConditionTreeWnd() {
-  // The records go before the items that carry their handles.
-  ++updating_;
-  tree_.reset();
+    : CMenuTreeWnd(parent, id) {
+  tree_ = std::make_unique<CMenuTreeHooks<CCalcConditionTreeCtrl>>(*this, app, frame);
 }
-
-CMenuTreeCtrl& CCalcConditionTreeWnd::Tree() const { return *tree_; }
-
-void CCalcConditionTreeWnd::OnSelected(plat::TreeItem item) { tree_->OnSelChanged(item); }
 
 COutDataTreeWnd::COutDataTreeWnd(wxWindow* parent, wxWindowID id, CAppServices* app, CFrameServices* frame)
-    : CMenuTreeWnd(parent, id), tree_(std::make_unique<OutDataTree>(*this, app, frame)) {}
-
-COutDataTreeWnd::~COutDataTreeWnd() {
-  ++updating_;
-  tree_.reset();
+    : CMenuTreeWnd(parent, id) {
+  tree_ = std::make_unique<OutDataTree>(*this, app, frame);
 }
-
-CMenuTreeCtrl& COutDataTreeWnd::Tree() const { return *tree_; }
-
-void COutDataTreeWnd::OnSelected(plat::TreeItem item) { tree_->OnSelChanged(item); }

@@ -18,20 +18,18 @@ class CMenuTreeWnd : public wxTreeCtrl {
   ~CMenuTreeWnd() override;
 
   // The tree the navigation pane passes the document's updates to.
-  virtual CMenuTreeCtrl& Tree() const = 0;
+  CMenuTreeCtrl& Tree() const { return *tree_; }
   // The context menu of the selected item, null when it has none. The caller owns it.
   wxMenu* CreateContextMenu() const;
   void OnInternalIdle() override;
-  // Selection changes while this is above 0 are the tree's own, not the engineer's.
-  int Updating() const { return updating_; }
 
  protected:
   CMenuTreeWnd(wxWindow* parent, wxWindowID id);
-  // The tree's handling of a new selection.
-  virtual void OnSelected(plat::TreeItem item) = 0;
 
   plat::ui::WxTreeControl adapter_;
+  // Selection changes while this is above 0 are the tree's own, not the engineer's.
   int updating_ = 0;
+  std::unique_ptr<CMenuTreeCtrl> tree_;
 
  private:
   template <class Tree>
@@ -47,25 +45,9 @@ class CMenuTreeWnd : public wxTreeCtrl {
 class CCalcConditionTreeWnd : public CMenuTreeWnd {
  public:
   CCalcConditionTreeWnd(wxWindow* parent, wxWindowID id, CAppServices* app, CFrameServices* frame);
-  ~CCalcConditionTreeWnd() override;
-  CMenuTreeCtrl& Tree() const override;
-
- protected:
-  void OnSelected(plat::TreeItem item) override;
-
- private:
-  std::unique_ptr<CCalcConditionTreeCtrl> tree_;
 };
 
 class COutDataTreeWnd : public CMenuTreeWnd {
  public:
   COutDataTreeWnd(wxWindow* parent, wxWindowID id, CAppServices* app, CFrameServices* frame);
-  ~COutDataTreeWnd() override;
-  CMenuTreeCtrl& Tree() const override;
-
- protected:
-  void OnSelected(plat::TreeItem item) override;
-
- private:
-  std::unique_ptr<COutDataTreeCtrl> tree_;
 };

@@ -17,32 +17,20 @@
 #include "ModelTreeMenu.h"
 #include "Morrant.h"
 #include "UpdateKind.h"
-#include "doc_spies.h"
 #include "guitest.h"
 #include "platform/path.h"
 #include "platform/ui/wxtext.h"
+#include "treetest.h"
 
 namespace {
 
-class TreeApp : public doctest::SpyApp {
- public:
-  using doctest::SpyApp::SpyApp;
-  std::string GetSettingString(int table, int item) override {
-    if (table == 1 && item == 1) return "TreeMenuCalc.xml";
-    if (table == 1 && item == 3) return "TreeMenuOut.xml";
-    return doctest::SpyApp::GetSettingString(table, item);
-  }
-};
-
-class KeyFrame : public doctest::SpyFrame {
- public:
-  void OpenEditorWindow(const ViewKey& key) override { opened.push_back(key.inView1No); }
-  std::vector<int> opened;
-};
+using treetest::KeyFrame;
+using treetest::Pane;
+using treetest::TreeApp;
 
 class TreeWindowTest : public doctest::DocTest {
  protected:
-  TreeWindowTest() : treeApp(dir.path()) {
+  TreeWindowTest() : treeApp(dir.path(), "TreeMenuCalc.xml", "TreeMenuOut.xml") {
     for (const char* file : {"TreeMenuCalc.xml", "TreeMenuOut.xml"})
       plat::CopyFile(std::string(BRANCOR_MENU_DIR) + "/" + file, dir.file(std::string("install/") + file), true);
     doc = std::make_unique<CVelkora08Doc>(&treeApp, &keyFrame);
@@ -60,8 +48,8 @@ class TreeWindowTest : public doctest::DocTest {
 
   // Every update reaches `tree` as the navigation pane passes it on.
   void Relay(CMenuTreeWnd* tree) {
-    pane = std::make_unique<Pane>(tree);
-    keyFrame.pane = pane.get();
+    pane.trees = {&tree->Tree()};
+    keyFrame.pane = &pane;
   }
   void Reload() { doc->UpdateModel(nullptr, doc->GetModel(), UPDATE_NEW, -1, -1, -1, 0); }
   // The root items of a tree window (below its hidden root).
@@ -73,18 +61,10 @@ class TreeWindowTest : public doctest::DocTest {
     return out;
   }
 
-  struct Pane : CModelObserver {
-    explicit Pane(CMenuTreeWnd* tree) : tree(tree) {}
-    void OnModelUpdate(CUpdateSender* sender, int kind, CCommand* command) override {
-      tree->Tree().OnModelUpdate(sender, kind, command);
-    }
-    CMenuTreeWnd* tree;
-  };
-
   TreeApp treeApp;
   KeyFrame keyFrame;
   std::unique_ptr<CVelkora08Doc> doc;
-  std::unique_ptr<Pane> pane;
+  Pane pane;
   wxFrame* window;
   CCalcConditionTreeWnd* calc;
   static inline wxTreeItemIdValue cookie_;
@@ -102,7 +82,7 @@ TEST_F(TreeWindowTest, SelectingAConditionItemOpensItsFormOnceUntilTheWindowClos
   guitest::SaveScreenshot(guitest::OutputFolder() + "/calc-tree.png", window);
 
   calc->SelectItem(items[3]);
-  EXPECT_EQ(keyFrame.opened, std::vector<int>{26});
+  EXPECT_EQ(keyFrame.OpenedViews(), std::vector<int>{26});
   // A refresh by another window's edit selects nothing of the engineer's.
   CVK08Data* copy = CreateVK08Data(-1);
   CopyVK08Data(doc->GetModel(), copy);
@@ -112,15 +92,15 @@ TEST_F(TreeWindowTest, SelectingAConditionItemOpensItsFormOnceUntilTheWindowClos
   DeleteVK08Data(copy);
   guitest::Settle(50);
   EXPECT_EQ(plat::ui::FromWx(calc->GetItemText(Items(calc, items[0])[2])), "Xフレーム数：3");
-  EXPECT_EQ(keyFrame.opened, std::vector<int>{26});
+  EXPECT_EQ(keyFrame.OpenedViews(), std::vector<int>{26});
 
   // The editor window closes: the selection goes, so the same item opens it again.
   doc->UpdateModel(nullptr, nullptr, UPDATE_WINDOW_CLOSED, 0, -1, -1, 0);
   guitest::Settle(50);
   EXPECT_NE(calc->GetSelection(), items[3]);
-  EXPECT_EQ(keyFrame.opened, std::vector<int>{26});
+  EXPECT_EQ(keyFrame.OpenedViews(), std::vector<int>{26});
   calc->SelectItem(items[3]);
-  EXPECT_EQ(keyFrame.opened, (std::vector<int>{26, 26}));
+  EXPECT_EQ(keyFrame.OpenedViews(), (std::vector<int>{26, 26}));
 }
 
 TEST_F(TreeWindowTest, TheContextMenuIsTheModelTreesMenuWithEveryCommandDisabled) {

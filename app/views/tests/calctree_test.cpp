@@ -9,39 +9,17 @@
 #include "Brancor.h"
 #include "MenuTreeCtrl.h"
 #include "UpdateKind.h"
-#include "doc_spies.h"
 #include "faketree.h"
 #include "platform/path.h"
+#include "treetest.h"
 
 namespace {
 
 using plat::TreeItem;
 
-// Settings table 1 names the menu files.
-class TreeApp : public doctest::SpyApp {
- public:
-  using doctest::SpyApp::SpyApp;
-  std::string GetSettingString(int table, int item) override {
-    if (table == 1 && item == 1) return "menu/calc.xml";
-    if (table == 1 && item == 3) return "menu/out.xml";
-    return doctest::SpyApp::GetSettingString(table, item);
-  }
-};
-
-class KeyFrame : public doctest::SpyFrame {
- public:
-  void OpenEditorWindow(const ViewKey& key) override { opened.push_back(key); }
-  std::vector<ViewKey> opened;
-};
-
-// The navigation pane's relay to its trees.
-class Pane : public CModelObserver {
- public:
-  void OnModelUpdate(CUpdateSender* sender, int kind, CCommand* command) override {
-    for (CModelObserver* tree : trees) tree->OnModelUpdate(sender, kind, command);
-  }
-  std::vector<CModelObserver*> trees;
-};
+using treetest::KeyFrame;
+using treetest::Pane;
+using treetest::TreeApp;
 
 class OutTree : public COutDataTreeCtrl {
  public:
@@ -79,7 +57,7 @@ const char* const kOutMenu =
 
 class MenuTreeTest : public doctest::DocTest {
  protected:
-  MenuTreeTest() : treeApp(dir.path()) {
+  MenuTreeTest() : treeApp(dir.path(), "menu/calc.xml", "menu/out.xml") {
     plat::CreateDirectories(dir.file("install/menu"));
     testsupport::WriteBytes(dir.file("install/menu/calc.xml"), kCalcMenu);
     testsupport::WriteBytes(dir.file("install/menu/out.xml"), kOutMenu);
@@ -245,12 +223,8 @@ TEST_F(CalcTreeTest, TheInstalledMenuFileOpensTheConditionForms) {
   EXPECT_EQ(tree.GetItemText(Items(tree)[0]), "基本事項：試験建物");
   EXPECT_EQ(tree.ChildTexts(Items(tree)[0]),
             (std::vector<std::string>{"剛床数：3", "層数：4", "Xフレーム数：2", "Yフレーム数：1"}));
-  std::vector<int> opened;
-  for (TreeItem item : Items(tree)) {
-    calc.OnSelChanged(item);
-    opened.push_back(keyFrame.opened.back().inView1No);
-  }
-  EXPECT_EQ(opened, (std::vector<int>{0, 24, 25, 26, 27, 38}));
+  for (TreeItem item : Items(tree)) calc.OnSelChanged(item);
+  EXPECT_EQ(keyFrame.OpenedViews(), (std::vector<int>{0, 24, 25, 26, 27, 38}));
 }
 
 TEST_F(CalcTreeTest, AMissingMenuFileLeavesTheTreeEmpty) {
