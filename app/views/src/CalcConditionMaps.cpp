@@ -86,7 +86,11 @@ const CalcRadioGroup& CalcRockingAccumulationGroup() {
 
 TakedaEntry CheckTakedaEntry(const std::string& text, double stored, double& value) {
   value = plat::AtoF(text);
-  if (value == stored) return TakedaEntry::kUnchanged;
+  // The edit shows three decimals: leaving it as shown must not round a finer stored value.
+  if (value == stored || text == TakedaText(stored)) {
+    value = stored;
+    return TakedaEntry::kUnchanged;
+  }
   if (value >= 0.0 && value <= 1.0) return TakedaEntry::kStore;
   return TakedaEntry::kRejected;
 }

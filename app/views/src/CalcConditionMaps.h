@@ -53,7 +53,8 @@ constexpr int kCalcDofFirstLong = 21;
 // Form 5: the internal loop parameter of the Takeda model, double 0, 0 to 1.
 constexpr int kCalcTakedaDouble = 0;
 constexpr const char* kCalcTakedaRangeMessage = "内部ループパラメータは0.00～1.00を指定してください。";
-// What leaving the edit with `text` does when `stored` is the stored value.
+// What leaving the edit with `text` does when `stored` is the stored value; the text the edit
+// showed for it changes nothing.
 enum class TakedaEntry { kUnchanged, kStore, kRejected };
 TakedaEntry CheckTakedaEntry(const std::string& text, double stored, double& value);
 // The edit's text for a stored value.

@@ -252,6 +252,14 @@ TEST_F(CalcFormTest, TakedaParameterIsTakenFromZeroToOneWhenTheEditIsLeft) {
   leave.SetEventObject(edit);
   edit->GetEventHandler()->ProcessEvent(leave);
   EXPECT_DOUBLE_EQ(GetCData2DoubleData(Header(doc->GetModel()), 0), 0.75);
+  // A value with more decimals than the edit shows survives a visit to the edit.
+  SetCData2DoubleData(Header(doc->GetModel()), 0, 0.3337);
+  doc->UpdateModel(nullptr, doc->GetModel(), UPDATE_RELOAD, -1, -1, -1, 0);
+  doc->submissions.clear();
+  EXPECT_EQ(plat::ui::FromWx(edit->GetValue()), "0.334");
+  form->OnEditLeft();
+  EXPECT_TRUE(doc->submissions.empty());
+  EXPECT_DOUBLE_EQ(GetCData2DoubleData(Header(doc->GetModel()), 0), 0.3337);
 }
 
 TEST_F(CalcFormTest, FormsFollowOtherEditsAndUndoButNotHintsWithoutACommand) {

@@ -92,6 +92,9 @@ TEST(CalcConditionMaps, TakedaParameterIsTakenFromZeroToOne) {
       {"0", 0.5, TakedaEntry::kStore, 0.0},
       {" 0.75abc", 0.5, TakedaEntry::kStore, 0.75},
       {"0.500", 0.5, TakedaEntry::kUnchanged, 0.5},
+      // The text shown for a value with more decimals leaves it as it is.
+      {"0.251", 0.2505, TakedaEntry::kUnchanged, 0.2505},
+      {"0.250", 0.2505, TakedaEntry::kStore, 0.25},
       // No number reads as 0.
       {"abc", 0.5, TakedaEntry::kStore, 0.0},
       {"", 0.0, TakedaEntry::kUnchanged, 0.0},
