@@ -1,6 +1,7 @@
 #include "MenuTreeCtrl.h"
 
 #include "Brancor.h"
+#include "BuildingStructTree.h"
 #include "Command.h"
 #include "DocHost.h"
 #include "Lodric.h"
@@ -57,14 +58,7 @@ CData2* CMenuTreeCtrl::GetNodeRecord(plat::TreeItem item) const {
 bool CMenuTreeCtrl::GetViewKey(plat::TreeItem item, ViewKey& key) const {
   CData2* record = GetNodeRecord(item);
   if (!record) return false;
-  key.inView1No = GetCData2LongData(record, BRANCOR_LONG_INVIEW1NO);
-  key.inView2No = GetCData2LongData(record, BRANCOR_LONG_INVIEW2NO);
-  key.menuIndex = GetCData2LongData(record, BRANCOR_LONG_MENUINDEX);
-  key.key = GetCData2LongData(record, BRANCOR_LONG_KEY);
-  key.strKey1 = Str(record, BRANCOR_STR_KEY1);
-  key.strUserKey1 = Str(record, BRANCOR_STR_USERKEY1);
-  key.strPos = Str(record, BRANCOR_STR_POS);
-  key.newWindow = 1;
+  key = NodeViewKey(record, 1);
   return true;
 }
 

@@ -61,9 +61,7 @@ CMenuTreeWnd::CMenuTreeWnd(wxWindow* parent, wxWindowID id)
                  wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_EDIT_LABELS | wxTR_SINGLE | wxTR_HIDE_ROOT),
       adapter_(*this) {
   Bind(wxEVT_TREE_SEL_CHANGED, &CMenuTreeWnd::OnSelChanged, this);
-  Bind(wxEVT_RIGHT_DOWN, &CMenuTreeWnd::OnRightDown, this);
-  Bind(wxEVT_RIGHT_UP, &CMenuTreeWnd::OnRightUp, this);
-  Bind(wxEVT_CONTEXT_MENU, &CMenuTreeWnd::OnContextMenu, this);
+  BindModelTreeMenu(*this, [this] { return CreateContextMenu(); });
   // Labels are never edited: the edit ends before it starts.
   Bind(wxEVT_TREE_BEGIN_LABEL_EDIT, [](wxTreeEvent& event) { event.Veto(); });
 }
@@ -87,33 +85,11 @@ void CMenuTreeWnd::OnSelChanged(wxTreeEvent& event) {
   tree_->OnSelChanged(ToItem(event.GetItem()));
 }
 
-void CMenuTreeWnd::OnRightDown(wxMouseEvent&) {
-  // Not passed on: a right click leaves the selection where it is.
-}
-
-void CMenuTreeWnd::OnRightUp(wxMouseEvent& event) { ShowContextMenu(event.GetPosition()); }
-
-void CMenuTreeWnd::OnContextMenu(wxContextMenuEvent& event) {
-  wxPoint where = event.GetPosition();
-  if (where == wxDefaultPosition) {
-    wxRect rect;
-    where = GetSelection().IsOk() && GetBoundingRect(GetSelection(), rect, true) ? rect.GetBottomLeft() : wxPoint();
-  } else {
-    where = ScreenToClient(where);
-  }
-  ShowContextMenu(where);
-}
-
 wxMenu* CMenuTreeWnd::CreateContextMenu() const {
   CData2* record = Tree().GetNodeRecord(ToItem(GetSelection()));
   if (!record) return nullptr;
   // None of the menu's commands is this tree's.
   return CreateModelTreePopup(GetCData2LongData(record, BRANCOR_LONG_CONTEXTMENUNO), nullptr);
-}
-
-void CMenuTreeWnd::ShowContextMenu(const wxPoint& where) {
-  std::unique_ptr<wxMenu> menu(CreateContextMenu());
-  if (menu) PopupMenu(menu.get(), where);
 }
 
 // ---- the two trees ----

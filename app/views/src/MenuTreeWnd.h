@@ -36,10 +36,6 @@ class CMenuTreeWnd : public wxTreeCtrl {
   friend class CMenuTreeHooks;
 
   void OnSelChanged(wxTreeEvent& event);
-  void OnRightDown(wxMouseEvent& event);
-  void OnRightUp(wxMouseEvent& event);
-  void OnContextMenu(wxContextMenuEvent& event);
-  void ShowContextMenu(const wxPoint& where);
 };
 
 class CCalcConditionTreeWnd : public CMenuTreeWnd {
