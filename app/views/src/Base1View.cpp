@@ -327,15 +327,8 @@ void CBase1View::UpdateEnableStates() {
 // ---- lifecycle ----
 
 void CBase1View::OnInitialUpdate() {
-  if (document_ && !registered_) {
-    document_->AddView(this);
-    registered_ = true;
-  }
+  AttachFormView(this, this, document_, registered_, title_);
   OnUpdate(nullptr, UPDATE_RELOAD, nullptr);
-  if (CViewFrame* frame = FindViewFrame(GetParent())) {
-    frame->SetWindowText(title_);
-    frame->SetViewDocument(document_);
-  }
   Layout();
 }
 

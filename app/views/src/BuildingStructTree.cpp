@@ -53,6 +53,19 @@ int Section(bool isX) { return isX ? 3 : 4; }
 
 }  // namespace
 
+ViewKey NodeViewKey(const CData2* record, int newWindow) {
+  ViewKey key;
+  key.inView1No = GetCData2LongData(record, NODE_INVIEW1NO);
+  key.inView2No = GetCData2LongData(record, NODE_INVIEW2NO);
+  key.menuIndex = GetCData2LongData(record, NODE_MENUINDEX);
+  key.key = GetCData2LongData(record, NODE_KEY);
+  key.strKey1 = StrOf(record, NODE_STR_KEY1);
+  key.strUserKey1 = StrOf(record, NODE_STR_USERKEY1);
+  key.strPos = StrOf(record, NODE_STR_POS);
+  key.newWindow = newWindow;
+  return key;
+}
+
 long GetKeyItem(const std::string& key, int index) {
   if (index < 0) return -1;
   size_t start = 0;
@@ -705,16 +718,7 @@ void CBuildingStructTreeCtrl::OpenNodeView(TreeItem item, int newWindow) {
   CData2* record = GetNodeRecord(item);
   if (record && GetCData2LongData(record, NODE_NODATA) == 1) return;
   if (record && frame_) {
-    ViewKey key;
-    key.inView1No = GetCData2LongData(record, NODE_INVIEW1NO);
-    key.inView2No = GetCData2LongData(record, NODE_INVIEW2NO);
-    key.menuIndex = GetCData2LongData(record, NODE_MENUINDEX);
-    key.key = GetCData2LongData(record, NODE_KEY);
-    key.strKey1 = StrOf(record, NODE_STR_KEY1);
-    key.strUserKey1 = StrOf(record, NODE_STR_USERKEY1);
-    key.strPos = StrOf(record, NODE_STR_POS);
-    key.newWindow = newWindow;
-    frame_->OpenEditorWindow(key);
+    frame_->OpenEditorWindow(NodeViewKey(record, newWindow));
   }
   BringToForeground();
 }

@@ -40,6 +40,10 @@ constexpr int NODE_STR_TAG = 4;
 // Template index of folders: no editor window.
 constexpr int NODE_FOLDER_VIEW = 9999;
 
+struct ViewKey;
+// The editor window a node record names (a tree-menu record has the same slots).
+ViewKey NodeViewKey(const CData2* record, int newWindow);
+
 // Item `index` of a comma-separated position key read as a decimal integer (leading blanks,
 // sign, digits up to the first other character; 0 without digits), -1 when the key has fewer
 // items. "0,3,12" item 2 is 12.

@@ -73,9 +73,7 @@ CBuildingStructTreeWnd::CBuildingStructTreeWnd(wxWindow* parent, wxWindowID id, 
   Bind(wxEVT_TREE_ITEM_ACTIVATED, &CBuildingStructTreeWnd::OnActivated, this);
   Bind(wxEVT_LEFT_DOWN, &CBuildingStructTreeWnd::OnLeftDown, this);
   Bind(wxEVT_LEFT_UP, &CBuildingStructTreeWnd::OnLeftUp, this);
-  Bind(wxEVT_RIGHT_DOWN, &CBuildingStructTreeWnd::OnRightDown, this);
-  Bind(wxEVT_RIGHT_UP, &CBuildingStructTreeWnd::OnRightUp, this);
-  Bind(wxEVT_CONTEXT_MENU, &CBuildingStructTreeWnd::OnContextMenu, this);
+  BindModelTreeMenu(*this, [this] { return CreateContextMenu(); });
   Bind(wxEVT_MENU, &CBuildingStructTreeWnd::OnMenu, this);
   Bind(wxEVT_TREE_BEGIN_LABEL_EDIT, &CBuildingStructTreeWnd::OnBeginLabelEdit, this);
   Bind(wxEVT_TREE_END_LABEL_EDIT, &CBuildingStructTreeWnd::OnEndLabelEdit, this);
@@ -129,32 +127,10 @@ void CBuildingStructTreeWnd::OnLeftUp(wxMouseEvent& event) {
 
 // ---- context menu ----
 
-void CBuildingStructTreeWnd::OnRightDown(wxMouseEvent&) {
-  // Not passed on: a right click leaves the selection where it is.
-}
-
-void CBuildingStructTreeWnd::OnRightUp(wxMouseEvent& event) { ShowContextMenu(event.GetPosition()); }
-
-void CBuildingStructTreeWnd::OnContextMenu(wxContextMenuEvent& event) {
-  wxPoint where = event.GetPosition();
-  if (where == wxDefaultPosition) {
-    wxRect rect;
-    where = GetSelection().IsOk() && GetBoundingRect(GetSelection(), rect, true) ? rect.GetBottomLeft() : wxPoint();
-  } else {
-    where = ScreenToClient(where);
-  }
-  ShowContextMenu(where);
-}
-
 wxMenu* CBuildingStructTreeWnd::CreateContextMenu() const {
   CData2* record = tree_->GetNodeRecord(ToItem(GetSelection()));
   if (!record) return nullptr;
   return CreateModelTreePopup(GetCData2LongData(record, NODE_CONTEXTMENUNO), CBuildingStructTreeCtrl::HandlesCommand);
-}
-
-void CBuildingStructTreeWnd::ShowContextMenu(const wxPoint& where) {
-  std::unique_ptr<wxMenu> menu(CreateContextMenu());
-  if (menu) PopupMenu(menu.get(), where);
 }
 
 void CBuildingStructTreeWnd::OnMenu(wxCommandEvent& event) {

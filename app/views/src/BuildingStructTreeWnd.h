@@ -33,16 +33,12 @@ class CBuildingStructTreeWnd : public wxTreeCtrl {
   void OnActivated(wxTreeEvent& event);
   void OnLeftDown(wxMouseEvent& event);
   void OnLeftUp(wxMouseEvent& event);
-  void OnRightDown(wxMouseEvent& event);
-  void OnRightUp(wxMouseEvent& event);
-  void OnContextMenu(wxContextMenuEvent& event);
   void OnMenu(wxCommandEvent& event);
   void OnBeginLabelEdit(wxTreeEvent& event);
   void OnEndLabelEdit(wxTreeEvent& event);
   void OnBeginDrag(wxTreeEvent& event);
   void OnMotion(wxMouseEvent& event);
   void OnEndDrag(wxTreeEvent& event);
-  void ShowContextMenu(const wxPoint& where);
   void ScrollWhileDragging(const wxTreeItemId& hit, int y);
 
   CFrameServices* frame_;

@@ -31,6 +31,18 @@ CViewFrame* FindViewFrame(wxWindow* window) {
   return nullptr;
 }
 
+void AttachFormView(wxWindow* window, CModelObserver* view, CVelkora08Doc* document, bool& registered,
+                    const std::string& title) {
+  if (document && !registered) {
+    document->AddView(view);
+    registered = true;
+  }
+  if (CViewFrame* frame = FindViewFrame(window->GetParent())) {
+    frame->SetWindowText(title);
+    frame->SetViewDocument(document);
+  }
+}
+
 // ---- CGridViewBase ----
 
 CGridViewBase::CGridViewBase(wxWindow* parent, CVelkora08Doc* document, bool form)

@@ -1,6 +1,9 @@
 #include "ModelTreeMenu.h"
 
 #include <wx/menu.h>
+#include <wx/treectrl.h>
+
+#include <memory>
 
 #include <vector>
 
@@ -47,4 +50,30 @@ wxMenu* CreateModelTreePopup(int position, const std::function<bool(int)>& handl
     if (item.id < 61440 && !(handles && handles(item.id))) popup->Enable(TreeMenuItemId(item.id), false);
   }
   return popup;
+}
+
+namespace {
+
+void ShowModelTreeMenu(wxTreeCtrl& tree, wxMenu* menu, const wxPoint& where) {
+  std::unique_ptr<wxMenu> owned(menu);
+  if (!owned) return;
+  wxPoint at;
+  wxRect rect;
+  if (where != wxDefaultPosition)
+    at = tree.ScreenToClient(where);
+  else if (tree.GetSelection().IsOk() && tree.GetBoundingRect(tree.GetSelection(), rect, true))
+    at = rect.GetBottomLeft();
+  tree.PopupMenu(owned.get(), at);
+}
+
+}  // namespace
+
+void BindModelTreeMenu(wxTreeCtrl& tree, std::function<wxMenu*()> create) {
+  // Not passed on, so the control does not select the item under the pointer.
+  tree.Bind(wxEVT_RIGHT_DOWN, [](wxMouseEvent&) {});
+  tree.Bind(wxEVT_RIGHT_UP, [&tree, create](wxMouseEvent& event) {
+    ShowModelTreeMenu(tree, create(), tree.ClientToScreen(event.GetPosition()));
+  });
+  tree.Bind(wxEVT_CONTEXT_MENU,
+            [&tree, create](wxContextMenuEvent& event) { ShowModelTreeMenu(tree, create(), event.GetPosition()); });
 }

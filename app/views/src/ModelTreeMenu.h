@@ -6,6 +6,7 @@
 #include <functional>
 
 class wxMenu;
+class wxTreeCtrl;
 
 // Popup positions and their commands.
 constexpr int TREE_MENU_STORY = 2;
@@ -32,3 +33,8 @@ inline int TreeMenuCommand(int itemId) { return itemId + TREE_MENU_ITEM_OFFSET; 
 // those whose command `handles` refuses are disabled, as commands without a handler are. The
 // caller owns the menu.
 wxMenu* CreateModelTreePopup(int position, const std::function<bool(int)>& handles);
+
+// The model trees' right button: a click leaves the selection where it is and, released, shows
+// the menu `create` makes for the selected item (none when it makes none) at the pointer; the
+// keyboard's menu key shows it below the selected item.
+void BindModelTreeMenu(wxTreeCtrl& tree, std::function<wxMenu*()> create);

@@ -5,6 +5,7 @@
 
 #include <string>
 
+class CModelObserver;
 class CVelkora08Doc;
 class wxWindow;
 
@@ -29,3 +30,9 @@ class CViewFrame {
 
 // The frame among the window's parents (the window itself included), null when there is none.
 CViewFrame* FindViewFrame(wxWindow* window);
+
+// What the form views do before their first fill: `view` (the observer side of `window`) is
+// registered with `document` once, `registered` remembering it, and the frame takes `title` and
+// the document.
+void AttachFormView(wxWindow* window, CModelObserver* view, CVelkora08Doc* document, bool& registered,
+                    const std::string& title);
