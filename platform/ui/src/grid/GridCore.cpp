@@ -198,8 +198,20 @@ const std::string& GridCore::CellText(int row, int column) const {
 
 std::string GridCore::DisplayText(int row, int column) const {
   if (row == 0) return column >= 1 && column <= ColumnCount() ? Column(column).header : std::string();
-  if (column == 0) return row >= 1 && row <= rows_ ? Format("%d", row) : std::string();
+  if (column == 0) {
+    if (row < 1 || row > rows_) return std::string();
+    // The definition may name a string of the row's record as its header.
+    const int header = definition_ ? DefinitionLong(definition_, kDefRowHeader) : 0;
+    if (header <= 0) return Format("%d", row);
+    const CData2* record = Record(row);
+    return record ? RecordString(record, header - 1) : std::string();
+  }
   return CellText(row, column);
+}
+
+int GridCore::RowHeaderWidth() const {
+  const int width = definition_ ? DefinitionLong(definition_, kDefRowHeaderWidth) : 0;
+  return width > 0 ? width : kDefaultRowHeaderWidth;
 }
 
 void GridCore::RefreshCell(int row, int column) {
@@ -273,6 +285,10 @@ std::vector<Choice> GridCore::Choices(int row, int column) const {
   std::vector<Choice> choices;
   if (!ValidCell(row, column)) return choices;
   const ColumnDef& c = Column(column);
+  if (c.editor == Editor::kEntryList) {
+    for (const std::string& text : c.suggestions) choices.push_back(Choice{text, 0});
+    return choices;
+  }
   if (c.editor != Editor::kChoice) return choices;
   const Block* block = BlockAt(c.choiceBlock);
   if (block == nullptr) return choices;
