@@ -1,0 +1,241 @@
+#include "WaveDataTree.h"
+
+#include "Brancor.h"
+#include "Command.h"
+#include "DocHost.h"
+#include "Lodric.h"
+#include "Morrant.h"
+#include "UpdateKind.h"
+#include "Velkora08Doc.h"
+#include "platform/message.h"
+#include "platform/textfile.h"
+
+namespace {
+
+constexpr int kTextBuffer = 1024;
+// Node tags are read through a buffer of this size.
+constexpr int kTagBuffer = 50;
+constexpr const char* kTagGroup = "WAVEGROUP";
+constexpr const char* kTagCase = "WAVECASE";
+// Template indexes and grid definitions of the wave editors.
+constexpr int kGroupGrid = 20;
+constexpr int kCaseGrid = 21;
+constexpr int kCaseForm = 22;
+// A drag-copy changes the tree and shows the wait box while the edit goes round.
+constexpr int kDragCopyFlags = 305;
+
+std::string StrOf(const CData2* record, int index, int size = kTextBuffer) {
+  std::string buffer(static_cast<size_t>(size), '\0');
+  GetCData2StrData(record, index, buffer.data(), size);
+  return buffer.c_str();
+}
+
+// Item `n` of a comma-separated position key as an integer, -1 when the key is shorter.
+int KeyItem(const std::string& key, int n) {
+  size_t start = 0;
+  for (int i = 0; i < n; ++i) {
+    start = key.find(',', start);
+    if (start == std::string::npos) return -1;
+    ++start;
+  }
+  return static_cast<int>(plat::AtoI(key.substr(start)));
+}
+
+}  // namespace
+
+CWaveDataTree::CWaveDataTree(plat::TreeControl& tree)
+    : tree_(tree), model_(CreateVK08Data(0)), menu_(CreateCBrancorHelper()) {}
+
+CWaveDataTree::~CWaveDataTree() {
+  ClearNodes();
+  DeleteCBrancorHelper(menu_);
+  DeleteVK08Data(model_);
+}
+
+void CWaveDataTree::ClearNodes() {
+  for (CData2* record : records_) DeleteCData2(record);
+  records_.clear();
+  nodes_.clear();
+  items_.clear();
+  dragging_ = false;
+  dragItem_ = {};
+}
+
+CData2* CWaveDataTree::RecordOf(plat::TreeItem item) const {
+  if (!item) return nullptr;
+  const plat::TreeItemData handle = tree_.GetItemData(item);
+  return handle >= 1 && handle <= records_.size() ? records_[handle - 1] : nullptr;
+}
+
+plat::TreeItem CWaveDataTree::ItemOf(const std::string& position) const {
+  auto at = items_.find(position);
+  return at == items_.end() ? plat::TreeItem{} : at->second;
+}
+
+std::string CWaveDataTree::GetTreeNodeTag(plat::TreeItem item) const {
+  const CData2* record = RecordOf(item);
+  return record ? StrOf(record, NODE_STR_TAG, kTagBuffer) : std::string();
+}
+
+void CWaveDataTree::AddNodeRecord(plat::TreeItem item, const NodeValues& values) {
+  CData2* record = CreateCData2();
+  SetCData2(record, 5, 30, 5);
+  SetCData2LongData(record, NODE_LONG_INVIEW1NO, values.inView1No);
+  SetCData2LongData(record, NODE_LONG_INVIEW2NO, values.inView2No);
+  SetCData2LongData(record, NODE_LONG_CONTEXTMENUNO, values.contextMenu);
+  SetCData2LongData(record, NODE_LONG_MENUINDEX, values.menuIndex);
+  SetCData2LongData(record, NODE_LONG_KEY, values.key);
+  SetCData2StrData(record, NODE_STR_POS, values.position.c_str());
+  SetCData2StrData(record, NODE_STR_TAG, values.tag.c_str());
+  records_.push_back(record);
+  tree_.SetItemData(item, static_cast<plat::TreeItemData>(records_.size()));
+  if (items_.count(values.position))
+    plat::MessageBox(nullptr, plat::Format("メモリーリーク:%s", values.position.c_str()), "", plat::kMbOk);
+  nodes_[values.position] = record;
+  items_[values.position] = item;
+}
+
+void CWaveDataTree::Build() {
+  tree_.DeleteAllItems();
+  ClearNodes();
+  std::vector<plat::TreeItem> inserted;
+  const plat::TreeItem top = tree_.InsertLastChild({}, "入力地震波", 2, 2);
+  const plat::TreeItem folder = tree_.InsertLastChild(top, "解析グループ", 0, 0);
+  AddNodeRecord(folder, {kGroupGrid, 141, 0, 0, 0, "0,0", ""});
+  inserted = {top, folder};
+  const int groups = GetVK08WaveGroupDataNum(model_);
+  for (int i = 0; i < groups; ++i) {
+    const CData2* group = GetVK08WaveGroupDataItem(model_, i);
+    const plat::TreeItem groupItem = tree_.InsertLastChild(folder, StrOf(group, 0), 0, 0);
+    AddNodeRecord(groupItem, {kCaseGrid, 142, 1, i, 0, plat::Format("0,1,%d", i), kTagGroup});
+    inserted.push_back(groupItem);
+    if (GetVK08WaveCaseData(model_, i) == nullptr) continue;
+    const int cases = GetVK08WaveCaseDataNum(model_, i);
+    for (int j = 0; j < cases; ++j) {
+      const plat::TreeItem caseItem =
+          tree_.InsertLastChild(groupItem, StrOf(GetVK08WaveCaseDataItem(model_, i, j), 0), 0, 0);
+      AddNodeRecord(caseItem,
+                    {kCaseForm, 143, j, j, GetCData2No(group), plat::Format("0,1,%d,%d", i, j), kTagCase});
+      inserted.push_back(caseItem);
+    }
+  }
+  for (plat::TreeItem item : inserted) tree_.Expand(item, plat::TreeExpand::kExpand);
+}
+
+void CWaveDataTree::OnModelUpdate(CUpdateSender* sender, int kind, CCommand* command) {
+  if (sender == static_cast<CUpdateSender*>(this)) return;
+  if (kind == UPDATE_RESET) {
+    tree_.DeleteAllItems();
+    ClearNodes();
+    tree_.Redraw();
+    DeleteCBrancorHelper(menu_);
+    menu_ = CreateCBrancorHelper();
+    return;
+  }
+  if (kind == UPDATE_WINDOW_CLOSED) {
+    tree_.SelectItem({});
+    return;
+  }
+  CFrameServices* frame = document_ ? document_->GetFrame() : nullptr;
+  if (frame) frame->SetCaptionText("データ更新中...");
+  if (kind == UPDATE_RELOAD || kind == UPDATE_UNDO || kind == UPDATE_REDO || kind == UPDATE_NEW) {
+    if (document_ && document_->GetModel()) CopyVK08Data(document_->GetModel(), model_);
+    CAppServices* app = document_ ? document_->GetApp() : nullptr;
+    if (app) ReadBrancorTreeMenu(menu_, (app->GetInstallFolder() + "/" + app->GetSettingString(1, 2)).c_str());
+  } else if (command && command->GetLastSource()) {
+    command->CopyPart(command->GetLastSource(), model_, 0);
+  }
+  Build();
+}
+
+void CWaveDataTree::OpenItem(plat::TreeItem item) {
+  const CData2* record = RecordOf(item);
+  if (record == nullptr || GetCData2LongData(record, NODE_LONG_NODATA) == 1) return;
+  CFrameServices* frame = document_ ? document_->GetFrame() : nullptr;
+  if (frame == nullptr) return;
+  ViewKey key;
+  key.inView1No = GetCData2LongData(record, NODE_LONG_INVIEW1NO);
+  key.inView2No = GetCData2LongData(record, NODE_LONG_INVIEW2NO);
+  key.menuIndex = GetCData2LongData(record, NODE_LONG_MENUINDEX);
+  key.key = GetCData2LongData(record, NODE_LONG_KEY);
+  key.strKey1 = StrOf(record, NODE_STR_KEY1);
+  key.strUserKey1 = StrOf(record, NODE_STR_USERKEY1);
+  key.strPos = StrOf(record, NODE_STR_POS);
+  key.newWindow = 1;
+  frame->OpenEditorWindow(key);
+}
+
+bool CWaveDataTree::BeginDrag(plat::TreeItem item) {
+  if (GetTreeNodeTag(item).empty()) return false;
+  dragItem_ = item;
+  dragging_ = true;
+  if (CFrameServices* frame = document_ ? document_->GetFrame() : nullptr) frame->SetStatusText("");
+  return true;
+}
+
+bool CWaveDataTree::IsDropTarget(plat::TreeItem item) const {
+  return dragging_ && item && GetTreeNodeTag(item) == GetTreeNodeTag(dragItem_);
+}
+
+bool CWaveDataTree::IsAncestor(plat::TreeItem ancestor, plat::TreeItem item) const {
+  for (plat::TreeItem parent = tree_.GetParentItem(item); parent; parent = tree_.GetParentItem(parent))
+    if (parent == ancestor) return true;
+  return false;
+}
+
+void CWaveDataTree::EndDrag(plat::TreeItem target) {
+  if (!dragging_) return;
+  dragging_ = false;
+  const plat::TreeItem source = dragItem_;
+  dragItem_ = {};
+  // Only onto an item of the same kind that does not lie under the dragged one.
+  if (!target || GetTreeNodeTag(target) != GetTreeNodeTag(source) || IsAncestor(source, target)) return;
+  const std::string tag = GetTreeNodeTag(target);
+  if (tag == kTagGroup) CopyGroup(source, target);
+  if (tag == kTagCase) CopyCase(source, target);
+}
+
+void CWaveDataTree::Report(const std::string& text) {
+  CFrameServices* frame = document_ ? document_->GetFrame() : nullptr;
+  if (frame == nullptr) return;
+  frame->SetStatusText(text);
+  frame->SetCaptionText(text);
+}
+
+void CWaveDataTree::CopyGroup(plat::TreeItem source, plat::TreeItem target) {
+  if (document_ == nullptr) return;
+  const int from = KeyItem(StrOf(RecordOf(source), NODE_STR_POS), 2);
+  const int to = KeyItem(StrOf(RecordOf(target), NODE_STR_POS), 2);
+  const int targetIndex = GetCData2LongData(RecordOf(target), NODE_LONG_MENUINDEX);
+  // The texts are taken now: the submission rebuilds the items.
+  const std::string text = " " + plat::Format("地震波グループ [%s] => [%s] コピーしました",
+                                              tree_.GetItemText(source).c_str(), tree_.GetItemText(target).c_str());
+  CVK08Data* model = CreateVK08Data(0);
+  CopyVK08Data(model_, model);
+  CopyVK08DataWaveGroupItem2(model_, model, from, to, 2);
+  document_->UpdateModel(nullptr, model, UPDATE_WAVE_GROUP, targetIndex, targetIndex, -1, kDragCopyFlags);
+  Report(text);
+  DeleteVK08Data(model);
+}
+
+void CWaveDataTree::CopyCase(plat::TreeItem source, plat::TreeItem target) {
+  if (document_ == nullptr) return;
+  const std::string sourceKey = StrOf(RecordOf(source), NODE_STR_POS);
+  const std::string targetKey = StrOf(RecordOf(target), NODE_STR_POS);
+  const int sourceGroup = KeyItem(sourceKey, 2);
+  const int sourceCase = KeyItem(sourceKey, 3);
+  const int targetGroup = KeyItem(targetKey, 2);
+  const int targetCase = KeyItem(targetKey, 3);
+  const std::string text =
+      " " + plat::Format("地震波ケース [%s-%s] => [%s-%s] コピーしました",
+                         StrOf(GetVK08WaveGroupDataItem(model_, sourceGroup), 0).c_str(),
+                         tree_.GetItemText(source).c_str(),
+                         StrOf(GetVK08WaveGroupDataItem(model_, targetGroup), 0).c_str(),
+                         tree_.GetItemText(target).c_str());
+  CVK08Data* model = CreateVK08Data(0);
+  CopyVK08Data(model_, model);
+  CopyVK08DataWaveCaseItem2(model_, model, sourceGroup, sourceCase, targetGroup, targetCase, 2);
+  document_->UpdateModel(nullptr, model, UPDATE_WAVE_CASE, targetGroup, -1, -1, kDragCopyFlags);
+  Report(text);
+  DeleteVK08Data(model);
+}
