@@ -158,6 +158,16 @@ TEST(GridCore, RowsShowRecordsTopDownWithTheirValues) {
   SetCData2LongData(f.floor(0), 2, 99);
   f.grid.RefreshCell(3, 4);
   EXPECT_EQ(f.grid.CellText(3, 4), "99");
+  // A double without fixed decimals shows as few as read back the same, in plain decimals
+  // for the magnitudes of entered values.
+  const std::pair<double, const char*> shown[] = {
+      {250, "250"}, {1e6, "1000000"}, {0.0125, "0.0125"}, {-3.5, "-3.5"}, {0, "0"}, {1e-7, "1e-07"}, {1e20, "1e+20"},
+  };
+  for (const auto& [value, text] : shown) {
+    SetCData2DoubleData(f.floor(0), 1, value);
+    f.grid.RefreshCell(3, 7);
+    EXPECT_EQ(f.grid.CellText(3, 7), text) << value;
+  }
 }
 
 TEST(GridCore, EnteredValuesReachTheRecordThenTheOwnerHearsOfThem) {

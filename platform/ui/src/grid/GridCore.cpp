@@ -19,7 +19,16 @@ const std::string kEmpty;
 
 std::string FormatDouble(double value, int decimals) {
   if (decimals >= 0) return Format("%.*f", decimals, value);
-  // Shortest form that reads back as the stored value, up to what a double holds.
+  // Shortest form that reads back as the stored value, up to what a double holds; plain
+  // decimals for the magnitudes an engineer types (250, not 2.5e+02).
+  const double magnitude = std::fabs(value);
+  if (magnitude == 0 || (magnitude >= 1e-6 && magnitude < 1e15)) {
+    for (int places = 0; places <= 15; ++places) {
+      const std::string text = Format("%.*f", places, value);
+      double back = 0;
+      if (ParseDouble(text, back) && back == value) return text;
+    }
+  }
   for (int precision = 1; precision < 17; ++precision) {
     const std::string text = Format("%.*g", precision, value);
     double back = 0;
