@@ -162,7 +162,6 @@ bool CSectoryDlg1::CreateWindow(const std::string& caption) {
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnCopy(); }, SECTORY_ID_COPY);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Close(); }, SECTORY_ID_CLOSE);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnHelp(); }, SECTORY_ID_HELP);
-  Bind(wxEVT_HELP, [this](wxHelpEvent&) { OnHelp(); });
   // A modeless dialog that is closed goes for good (a hidden one would linger unseen).
   Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { Destroy(); });
   Bind(wxEVT_CHAR_HOOK, &CSectoryDlg1::OnKey, this);
@@ -287,6 +286,10 @@ void CSectoryDlg1::OnGridMessage(plat::ui::PostedMessageEvent& event) {
 void CSectoryDlg1::OnKey(wxKeyEvent& event) {
   const int key = event.GetKeyCode();
   if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && !event.HasAnyModifiers()) return;
+  if (key == WXK_F1 && !event.HasAnyModifiers()) {
+    OnHelp();
+    return;
+  }
   if (key == WXK_ESCAPE && !event.HasAnyModifiers()) {
     Close();
     return;

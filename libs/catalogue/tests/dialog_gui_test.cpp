@@ -11,6 +11,8 @@
 #include <wx/textctrl.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Sectory.h"
 #include "guitest.h"
@@ -114,6 +116,14 @@ TEST_F(SectoryDialogTest, AModelAndAStrokeMakeTheSelection) {
   // Enter does nothing.
   Key(dialog, WXK_RETURN);
   EXPECT_FALSE(Gone());
+  // Help, by its button or F1, opens the caller's help file at the caller's context.
+  std::vector<std::pair<std::string, int>> help;
+  plat::HelpHandler old = plat::SetHelpHandler(
+      [&](std::string_view file, int context) { help.emplace_back(std::string(file), context); });
+  ASSERT_TRUE(guitest::Click(dialog, 9));
+  Key(dialog, WXK_F1);
+  plat::SetHelpHandler(old);
+  EXPECT_EQ(help, (std::vector<std::pair<std::string, int>>{{"help.chm", 7}, {"help.chm", 7}}));
 }
 
 TEST_F(SectoryDialogTest, CopyFillsTheCurrentRecordAndTellsTheParent) {
