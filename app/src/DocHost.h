@@ -43,6 +43,8 @@ class CAppServices {
 
   // The application's current document (set on New and Open).
   virtual void SetCurrentDocument(CVelkora08Doc* doc) = 0;
+  // Null while no data set is open.
+  virtual CVelkora08Doc* GetCurrentDocument() = 0;
   // Puts the no-data menu in place and clears the current document.
   virtual void ShowNoDataMenu() = 0;
 
@@ -70,6 +72,8 @@ class CFrameServices {
 
   virtual void SetCaptionText(const std::string& text) = 0;
   virtual void SetStatusText(const std::string& text) = 0;
+  // The status pane that tells in which mode the data set runs.
+  virtual void SetModeIndicator(const std::string& text) = 0;
   // The modeless wait box: showing it again only changes the text.
   virtual void ShowWaitDialog(const std::string& text) = 0;
   virtual void HideWaitDialog() = 0;
@@ -80,6 +84,9 @@ class CFrameServices {
   // The navigation pane, told after the views; null while there is none.
   virtual CModelObserver* GetNavigationPane() = 0;
   virtual void ClearActiveGridFrame() = 0;
+  // Makes the grid editor window activated last the active window, with the keyboard focus;
+  // nothing when there is none.
+  virtual void FocusActiveGridFrame() = 0;
   // Opens, activates or re-targets the editor window of the key.
   virtual void OpenEditorWindow(const ViewKey& key) = 0;
   // Closes every editor window of the document (the data set closes).

@@ -79,6 +79,7 @@ std::unique_ptr<CVelkora08Doc> DocTest::NewDoc() {
 int DocTest::SnapshotFiles() const { return static_cast<int>(plat::ListDirectory(app.undo).size()); }
 
 std::string Str(const CData2* record, int index) {
+  if (!record) return {};
   char buffer[1024];
   GetCData2StrData(record, index, buffer, sizeof buffer);
   return buffer;

@@ -36,6 +36,7 @@ class SpyApp : public CAppServices {
   }
   void AddToRecentFileList(const std::string& path) override { recent.push_back(path); }
   void SetCurrentDocument(CVelkora08Doc* doc) override { current = doc; }
+  CVelkora08Doc* GetCurrentDocument() override { return current; }
   void ShowNoDataMenu() override {
     ++noDataMenus;
     current = nullptr;
@@ -57,6 +58,7 @@ class SpyFrame : public CFrameServices {
  public:
   void SetCaptionText(const std::string& text) override { log.push_back("caption:" + text); }
   void SetStatusText(const std::string& text) override { log.push_back("status:" + text); }
+  void SetModeIndicator(const std::string& text) override { log.push_back("mode:" + text); }
   void OpenEditorWindow(const ViewKey& key) override { log.push_back("open:" + std::to_string(key.inView1No)); }
   void ShowWaitDialog(const std::string& text) override {
     waitShown = true;
@@ -70,6 +72,7 @@ class SpyFrame : public CFrameServices {
   void PumpMessages() override {}
   CModelObserver* GetNavigationPane() override { return pane; }
   void ClearActiveGridFrame() override { log.push_back("clear-grid-frame"); }
+  void FocusActiveGridFrame() override { log.push_back("focus-grid-frame"); }
   void CloseEditorWindows(CVelkora08Doc*) override { log.push_back("close-windows"); }
   void ReloadIsolationData() override { log.push_back("reload-isolation"); }
 
@@ -124,7 +127,7 @@ class DocTest : public ::testing::Test {
 // The settings files as Lodric's XML form: a device list whose own record carries `version`.
 std::string DeviceListXml(const std::string& version, int devices);
 
-// Model helpers.
+// Model helpers. Str gives "" for no record.
 std::string Str(const CData2* record, int index);
 inline int Floors(CVK08Data* model) { return GetVK08FlorDataNum(model); }
 // A wave file the wave library reads (three samples).

@@ -13,6 +13,8 @@
 #include <wx/stopwatch.h>
 #include <wx/window.h>
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <unistd.h>
 
 namespace guitest {
@@ -42,20 +44,56 @@ void Settle(int ms) {
   RunEventsUntil([&] { return clock.Time() >= ms; }, ms + 5000);
 }
 
+namespace {
+
+// What the X server shows in `rect`, read afresh: the toolkit's screen DC keeps serving the first
+// picture it took, so a second screenshot in one program would show the first one again.
+wxImage GrabScreen(const wxRect& rect) {
+  wxImage image;
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return image;
+  XImage* shot = XGetImage(display, DefaultRootWindow(display), rect.x, rect.y, rect.width, rect.height, AllPlanes,
+                           ZPixmap);
+  if (shot && shot->red_mask && shot->green_mask && shot->blue_mask) {
+    auto channel = [](unsigned long pixel, unsigned long mask) {
+      int shift = 0;
+      while (!((mask >> shift) & 1)) ++shift;
+      const unsigned long top = mask >> shift;
+      return static_cast<unsigned char>(((pixel & mask) >> shift) * 255 / top);
+    };
+    image.Create(rect.width, rect.height);
+    for (int y = 0; y < rect.height; ++y)
+      for (int x = 0; x < rect.width; ++x) {
+        const unsigned long pixel = XGetPixel(shot, x, y);
+        image.SetRGB(x, y, channel(pixel, shot->red_mask), channel(pixel, shot->green_mask),
+                     channel(pixel, shot->blue_mask));
+      }
+  }
+  if (shot) XDestroyImage(shot);
+  XCloseDisplay(display);
+  return image;
+}
+
+}  // namespace
+
 bool SaveScreenshot(const std::string& native_png_path, wxWindow* window) {
-  wxScreenDC screen;
-  wxRect rect(wxPoint(0, 0), screen.GetSize());
+  wxRect rect(wxPoint(0, 0), wxGetDisplaySize());
   if (window) rect = window->GetScreenRect().Intersect(rect);
   if (rect.IsEmpty()) return false;
-  wxBitmap bitmap(rect.width, rect.height);
-  {
-    wxMemoryDC memory(bitmap);
-    memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
+  wxImage image = GrabScreen(rect);
+  if (!image.IsOk()) {
+    wxScreenDC screen;
+    wxBitmap bitmap(rect.width, rect.height);
+    {
+      wxMemoryDC memory(bitmap);
+      memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
+    }
+    image = bitmap.ConvertToImage();
   }
   wxInitAllImageHandlers();
   const wxFileName name(wxString::FromUTF8(native_png_path.c_str()));
   if (!name.DirExists()) wxFileName::Mkdir(name.GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-  return bitmap.ConvertToImage().SaveFile(name.GetFullPath(), wxBITMAP_TYPE_PNG);
+  return image.SaveFile(name.GetFullPath(), wxBITMAP_TYPE_PNG);
 }
 
 void WhenModal(std::function<void(wxDialog&)> action, int limit_ms) {
