@@ -30,21 +30,12 @@ std::string StrOf(const CData2* record, int index, int size = kTextBuffer) {
   return buffer.c_str();
 }
 
-// Item `n` of a comma-separated position key as an integer, -1 when the key is shorter.
-int KeyItem(const std::string& key, int n) {
-  size_t start = 0;
-  for (int i = 0; i < n; ++i) {
-    start = key.find(',', start);
-    if (start == std::string::npos) return -1;
-    ++start;
-  }
-  return static_cast<int>(plat::AtoI(key.substr(start)));
-}
-
 }  // namespace
 
-CWaveDataTree::CWaveDataTree(plat::TreeControl& tree)
-    : tree_(tree), model_(CreateVK08Data(0)), menu_(CreateCBrancorHelper()) {}
+CWaveDataTree::CWaveDataTree(plat::TreeControl& tree, CAppServices* app, CFrameServices* frame)
+    : tree_(tree), app_(app), frame_(frame), model_(CreateVK08Data(0)), menu_(CreateCBrancorHelper()) {}
+
+CVelkora08Doc* CWaveDataTree::Document() const { return app_ ? app_->GetCurrentDocument() : nullptr; }
 
 CWaveDataTree::~CWaveDataTree() {
   ClearNodes();
@@ -80,11 +71,11 @@ std::string CWaveDataTree::GetTreeNodeTag(plat::TreeItem item) const {
 void CWaveDataTree::AddNodeRecord(plat::TreeItem item, const NodeValues& values) {
   CData2* record = CreateCData2();
   SetCData2(record, 5, 30, 5);
-  SetCData2LongData(record, NODE_LONG_INVIEW1NO, values.inView1No);
-  SetCData2LongData(record, NODE_LONG_INVIEW2NO, values.inView2No);
-  SetCData2LongData(record, NODE_LONG_CONTEXTMENUNO, values.contextMenu);
-  SetCData2LongData(record, NODE_LONG_MENUINDEX, values.menuIndex);
-  SetCData2LongData(record, NODE_LONG_KEY, values.key);
+  SetCData2LongData(record, NODE_INVIEW1NO, values.inView1No);
+  SetCData2LongData(record, NODE_INVIEW2NO, values.inView2No);
+  SetCData2LongData(record, NODE_CONTEXTMENUNO, values.contextMenu);
+  SetCData2LongData(record, NODE_MENUINDEX, values.menuIndex);
+  SetCData2LongData(record, NODE_KEY, values.key);
   SetCData2StrData(record, NODE_STR_POS, values.position.c_str());
   SetCData2StrData(record, NODE_STR_TAG, values.tag.c_str());
   records_.push_back(record);
@@ -136,12 +127,11 @@ void CWaveDataTree::OnModelUpdate(CUpdateSender* sender, int kind, CCommand* com
     tree_.SelectItem({});
     return;
   }
-  CFrameServices* frame = document_ ? document_->GetFrame() : nullptr;
-  if (frame) frame->SetCaptionText("データ更新中...");
+  if (frame_) frame_->SetCaptionText("データ更新中...");
   if (kind == UPDATE_RELOAD || kind == UPDATE_UNDO || kind == UPDATE_REDO || kind == UPDATE_NEW) {
-    if (document_ && document_->GetModel()) CopyVK08Data(document_->GetModel(), model_);
-    CAppServices* app = document_ ? document_->GetApp() : nullptr;
-    if (app) ReadBrancorTreeMenu(menu_, (app->GetInstallFolder() + "/" + app->GetSettingString(1, 2)).c_str());
+    CVelkora08Doc* doc = Document();
+    if (doc && doc->GetModel()) CopyVK08Data(doc->GetModel(), model_);
+    if (app_) ReadBrancorTreeMenu(menu_, (app_->GetInstallFolder() + "/" + app_->GetSettingString(1, 2)).c_str());
   } else if (command && command->GetLastSource()) {
     command->CopyPart(command->GetLastSource(), model_, 0);
   }
@@ -150,26 +140,25 @@ void CWaveDataTree::OnModelUpdate(CUpdateSender* sender, int kind, CCommand* com
 
 void CWaveDataTree::OpenItem(plat::TreeItem item) {
   const CData2* record = RecordOf(item);
-  if (record == nullptr || GetCData2LongData(record, NODE_LONG_NODATA) == 1) return;
-  CFrameServices* frame = document_ ? document_->GetFrame() : nullptr;
-  if (frame == nullptr) return;
+  if (record == nullptr || GetCData2LongData(record, NODE_NODATA) == 1) return;
+  if (frame_ == nullptr) return;
   ViewKey key;
-  key.inView1No = GetCData2LongData(record, NODE_LONG_INVIEW1NO);
-  key.inView2No = GetCData2LongData(record, NODE_LONG_INVIEW2NO);
-  key.menuIndex = GetCData2LongData(record, NODE_LONG_MENUINDEX);
-  key.key = GetCData2LongData(record, NODE_LONG_KEY);
+  key.inView1No = GetCData2LongData(record, NODE_INVIEW1NO);
+  key.inView2No = GetCData2LongData(record, NODE_INVIEW2NO);
+  key.menuIndex = GetCData2LongData(record, NODE_MENUINDEX);
+  key.key = GetCData2LongData(record, NODE_KEY);
   key.strKey1 = StrOf(record, NODE_STR_KEY1);
   key.strUserKey1 = StrOf(record, NODE_STR_USERKEY1);
   key.strPos = StrOf(record, NODE_STR_POS);
   key.newWindow = 1;
-  frame->OpenEditorWindow(key);
+  frame_->OpenEditorWindow(key);
 }
 
 bool CWaveDataTree::BeginDrag(plat::TreeItem item) {
   if (GetTreeNodeTag(item).empty()) return false;
   dragItem_ = item;
   dragging_ = true;
-  if (CFrameServices* frame = document_ ? document_->GetFrame() : nullptr) frame->SetStatusText("");
+  if (frame_) frame_->SetStatusText("");
   return true;
 }
 
@@ -196,36 +185,37 @@ void CWaveDataTree::EndDrag(plat::TreeItem target) {
 }
 
 void CWaveDataTree::Report(const std::string& text) {
-  CFrameServices* frame = document_ ? document_->GetFrame() : nullptr;
-  if (frame == nullptr) return;
-  frame->SetStatusText(text);
-  frame->SetCaptionText(text);
+  if (frame_ == nullptr) return;
+  frame_->SetStatusText(text);
+  frame_->SetCaptionText(text);
 }
 
 void CWaveDataTree::CopyGroup(plat::TreeItem source, plat::TreeItem target) {
-  if (document_ == nullptr) return;
-  const int from = KeyItem(StrOf(RecordOf(source), NODE_STR_POS), 2);
-  const int to = KeyItem(StrOf(RecordOf(target), NODE_STR_POS), 2);
-  const int targetIndex = GetCData2LongData(RecordOf(target), NODE_LONG_MENUINDEX);
+  CVelkora08Doc* doc = Document();
+  if (doc == nullptr) return;
+  const int from = static_cast<int>(GetKeyItem(StrOf(RecordOf(source), NODE_STR_POS), 2));
+  const int to = static_cast<int>(GetKeyItem(StrOf(RecordOf(target), NODE_STR_POS), 2));
+  const int targetIndex = GetCData2LongData(RecordOf(target), NODE_MENUINDEX);
   // The texts are taken now: the submission rebuilds the items.
   const std::string text = " " + plat::Format("地震波グループ [%s] => [%s] コピーしました",
                                               tree_.GetItemText(source).c_str(), tree_.GetItemText(target).c_str());
   CVK08Data* model = CreateVK08Data(0);
   CopyVK08Data(model_, model);
   CopyVK08DataWaveGroupItem2(model_, model, from, to, 2);
-  document_->UpdateModel(nullptr, model, UPDATE_WAVE_GROUP, targetIndex, targetIndex, -1, kDragCopyFlags);
+  doc->UpdateModel(nullptr, model, UPDATE_WAVE_GROUP, targetIndex, targetIndex, -1, kDragCopyFlags);
   Report(text);
   DeleteVK08Data(model);
 }
 
 void CWaveDataTree::CopyCase(plat::TreeItem source, plat::TreeItem target) {
-  if (document_ == nullptr) return;
+  CVelkora08Doc* doc = Document();
+  if (doc == nullptr) return;
   const std::string sourceKey = StrOf(RecordOf(source), NODE_STR_POS);
   const std::string targetKey = StrOf(RecordOf(target), NODE_STR_POS);
-  const int sourceGroup = KeyItem(sourceKey, 2);
-  const int sourceCase = KeyItem(sourceKey, 3);
-  const int targetGroup = KeyItem(targetKey, 2);
-  const int targetCase = KeyItem(targetKey, 3);
+  const int sourceGroup = static_cast<int>(GetKeyItem(sourceKey, 2));
+  const int sourceCase = static_cast<int>(GetKeyItem(sourceKey, 3));
+  const int targetGroup = static_cast<int>(GetKeyItem(targetKey, 2));
+  const int targetCase = static_cast<int>(GetKeyItem(targetKey, 3));
   const std::string text =
       " " + plat::Format("地震波ケース [%s-%s] => [%s-%s] コピーしました",
                          StrOf(GetVK08WaveGroupDataItem(model_, sourceGroup), 0).c_str(),
@@ -235,7 +225,7 @@ void CWaveDataTree::CopyCase(plat::TreeItem source, plat::TreeItem target) {
   CVK08Data* model = CreateVK08Data(0);
   CopyVK08Data(model_, model);
   CopyVK08DataWaveCaseItem2(model_, model, sourceGroup, sourceCase, targetGroup, targetCase, 2);
-  document_->UpdateModel(nullptr, model, UPDATE_WAVE_CASE, targetGroup, -1, -1, kDragCopyFlags);
+  doc->UpdateModel(nullptr, model, UPDATE_WAVE_CASE, targetGroup, -1, -1, kDragCopyFlags);
   Report(text);
   DeleteVK08Data(model);
 }

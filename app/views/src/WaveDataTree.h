@@ -13,36 +13,25 @@
 #include <string>
 #include <vector>
 
+#include "BuildingStructTree.h"
 #include "ModelObserver.h"
 #include "platform/treecontrol.h"
 
+class CAppServices;
 class CBrancorHelper;
 class CData2;
+class CFrameServices;
 class CVK08Data;
 class CVelkora08Doc;
 
-// Slots of a node record (5 doubles, 30 longs, 5 strings) that this tree sets.
-constexpr int NODE_LONG_INVIEW1NO = 14;
-constexpr int NODE_LONG_INVIEW2NO = 15;
-constexpr int NODE_LONG_CONTEXTMENUNO = 16;
-constexpr int NODE_LONG_MENUINDEX = 27;
-constexpr int NODE_LONG_KEY = 28;
-constexpr int NODE_LONG_NODATA = 29;
-constexpr int NODE_STR_USERKEY1 = 0;
-constexpr int NODE_STR_KEY1 = 1;
-constexpr int NODE_STR_POS = 2;
-constexpr int NODE_STR_TAG = 4;
-
 class CWaveDataTree : public CModelObserver {
  public:
-  explicit CWaveDataTree(plat::TreeControl& tree);
+  // The tree reaches the open data set through `app` (its current document) and the main frame
+  // through `frame`; either may be null in tests.
+  CWaveDataTree(plat::TreeControl& tree, CAppServices* app, CFrameServices* frame);
   ~CWaveDataTree() override;
   CWaveDataTree(const CWaveDataTree&) = delete;
   CWaveDataTree& operator=(const CWaveDataTree&) = delete;
-
-  // The document whose model the tree shows and to which its copies go.
-  void SetDocument(CVelkora08Doc* document) { document_ = document; }
-  CVelkora08Doc* GetDocument() const { return document_; }
 
   // After every model edit (through the navigation pane).
   void OnModelUpdate(CUpdateSender* sender, int kind, CCommand* command) override;
@@ -86,9 +75,11 @@ class CWaveDataTree : public CModelObserver {
   void CopyGroup(plat::TreeItem source, plat::TreeItem target);
   void CopyCase(plat::TreeItem source, plat::TreeItem target);
   void Report(const std::string& text);
+  CVelkora08Doc* Document() const;
 
   plat::TreeControl& tree_;
-  CVelkora08Doc* document_ = nullptr;
+  CAppServices* app_;
+  CFrameServices* frame_;
   CVK08Data* model_;
   CBrancorHelper* menu_;
   // The records the items carry: item data n is records_[n - 1].

@@ -4,10 +4,10 @@
 #include <wx/imaglist.h>
 #include <wx/utils.h>
 
-CWaveDataTreeCtrl::CWaveDataTreeCtrl(wxWindow* parent, wxWindowID id)
+CWaveDataTreeCtrl::CWaveDataTreeCtrl(wxWindow* parent, wxWindowID id, CAppServices* app, CFrameServices* frame)
     : wxTreeCtrl(parent, id, wxDefaultPosition, wxDefaultSize, wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_SINGLE),
       control_(*this),
-      tree_(std::make_unique<CWaveDataTree>(control_)) {
+      tree_(std::make_unique<CWaveDataTree>(control_, app, frame)) {
   // Image 0 a leaf, image 2 a folder.
   auto* images = new wxImageList(16, 16, true);
   const wxSize size(16, 16);

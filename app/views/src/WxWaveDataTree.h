@@ -11,7 +11,7 @@
 
 class CWaveDataTreeCtrl : public wxTreeCtrl {
  public:
-  explicit CWaveDataTreeCtrl(wxWindow* parent, wxWindowID id = wxID_ANY);
+  CWaveDataTreeCtrl(wxWindow* parent, wxWindowID id, CAppServices* app, CFrameServices* frame);
   ~CWaveDataTreeCtrl() override;
 
   CWaveDataTree& Tree() { return *tree_; }

@@ -46,7 +46,7 @@ class TreeApp : public doctest::SpyApp {
 
 class WaveTreeTest : public doctest::DocTest {
  protected:
-  WaveTreeTest() : treeApp(dir.path()), tree(control) {
+  WaveTreeTest() : treeApp(dir.path()), tree(control, &treeApp, &frame) {
     plat::CopyFile(std::string(BRANCOR_MENU_DIR) + "/TreeMenuWave.xml", dir.file("install/TreeMenuWave.xml"), true);
     doc = std::make_unique<RecordingDoc>(&treeApp, &frame);
     EXPECT_TRUE(doc->OnNewDocument());
@@ -57,7 +57,6 @@ class WaveTreeTest : public doctest::DocTest {
     AddVK08WaveCaseDataItem(doc->GetModel(), 1);
     SetCData2DoubleData(GetVK08WaveCaseDataItem(doc->GetModel(), 0, 1), 1, 0.002);
     frame.pane = &tree;
-    tree.SetDocument(doc.get());
     tree.OnModelUpdate(nullptr, UPDATE_RELOAD, nullptr);
     frame.log.clear();
     doc->submissions.clear();
@@ -100,9 +99,9 @@ TEST_F(WaveTreeTest, ItemsFollowTheWaveTables) {
     SCOPED_TRACE(c.position);
     const TreeItem item = At(c.position);
     ASSERT_TRUE(item);
-    EXPECT_EQ((std::vector<int>{Long(item, NODE_LONG_INVIEW1NO), Long(item, NODE_LONG_INVIEW2NO),
-                                Long(item, NODE_LONG_CONTEXTMENUNO), Long(item, NODE_LONG_MENUINDEX),
-                                Long(item, NODE_LONG_KEY)}),
+    EXPECT_EQ((std::vector<int>{Long(item, NODE_INVIEW1NO), Long(item, NODE_INVIEW2NO),
+                                Long(item, NODE_CONTEXTMENUNO), Long(item, NODE_MENUINDEX),
+                                Long(item, NODE_KEY)}),
               c.longs);
     EXPECT_EQ(tree.GetTreeNodeTag(item), c.tag);
     EXPECT_EQ(doctest::Str(tree.RecordOf(item), NODE_STR_POS), c.position);

@@ -388,10 +388,9 @@ TEST_F(WaveFormTest, EnterMovesOnAndEscapeDoesNothing) {
 TEST_F(WaveViewTest, ADragInTheTreeWindowSubmitsItsCopy) {
   auto* window = new TestFrame(0);
   frames.push_back(window);
-  auto* control = new CWaveDataTreeCtrl(window);
+  auto* control = new CWaveDataTreeCtrl(window, wxID_ANY, &viewApp, &frame);
   window->Show();
   control->SetSize(window->GetClientSize());
-  control->Tree().SetDocument(doc.get());
   frame.pane = &control->Tree();
   control->Tree().Build();
   doc->UpdateModel(nullptr, Model(), UPDATE_WAVE_GROUP, -1, -1, -1, 0);
