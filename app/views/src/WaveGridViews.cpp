@@ -2,6 +2,7 @@
 
 #include "Lodric.h"
 #include "Morrant.h"
+#include "RecordText.h"
 #include "UpdateKind.h"
 #include "Velkora08Doc.h"
 #include "ViewFrame.h"
@@ -10,12 +11,6 @@
 namespace {
 
 constexpr int kTextBuffer = 1024;
-
-std::string StrOf(const CData2* record, int index) {
-  char buffer[kTextBuffer];
-  GetCData2StrData(record, index, buffer, sizeof buffer);
-  return buffer;
-}
 
 }  // namespace
 
@@ -93,7 +88,7 @@ void CGridCtrlViewWaveGroup::OnRowsChanged(int row, int count) { FollowRows(row,
 
 std::string CGridCtrlViewWaveCase1::MakeTitle() {
   // The window is named after its group.
-  return StrOf(GetVK08WaveGroupDataItem(ModelCopy, PosItem(2)), 0);
+  return RecordText(GetVK08WaveGroupDataItem(ModelCopy, PosItem(2)), 0);
 }
 
 void CGridCtrlViewWaveCase1::OnUpdate(CUpdateSender* sender, int hint, CCommand* command) {
@@ -112,7 +107,7 @@ void CGridCtrlViewWaveCase1::OnCellChanged(int row, int) {
   for (int i = 0; i < added; ++i) {
     CData2* record = GetVK08WaveCaseDataItem(ModelCopy, group, row - 1 + i);
     if (record == nullptr) break;
-    const std::string name = StrOf(record, 0);
+    const std::string name = RecordText(record, 0);
     InitVK08WaveCaseItem(record);
     SetCData2StrData(record, 0, name.c_str());
   }

@@ -21,26 +21,13 @@
 #include "platform/textfile.h"
 #include "platform/ui/gridctrl.h"
 #include "platform/ui/wxtext.h"
+#include "gridinput.h"
 #include "viewtest.h"
 
 namespace viewtest {
 namespace {
 
 const std::string kGridDir = VELKORA_GRID_DIR;
-
-wxGrid* GridOf(CGridViewBase* view) { return static_cast<wxGrid*>(GetLatticorWnd(view->GetGridHandle())); }
-
-void Notify(CGridViewBase* view, unsigned message, int low, int high) {
-  plat::ui::PostToWindow(plat::ui::ToHandle(view), plat::MakeMessage(plat::kMsgGrid, message),
-                         static_cast<uintptr_t>(kGridControlId), low | (high << 16));
-  wxTheApp->ProcessPendingEvents();
-}
-
-// Enters a cell as the engineer would, and lets the notifications be handled.
-void Enter(CGridViewBase* view, int row, int column, const std::string& text) {
-  ASSERT_EQ(SetCellDispText(view->GetGridHandle(), row, column, text.c_str()), 1) << text;
-  wxTheApp->ProcessPendingEvents();
-}
 
 class DeviceViewTest : public ViewTest {
  protected:

@@ -24,6 +24,7 @@
 #include "platform/ui/events.h"
 #include "platform/ui/gridctrl.h"
 #include "platform/ui/wxtext.h"
+#include "gridinput.h"
 #include "viewtest.h"
 
 namespace viewtest {
@@ -32,19 +33,6 @@ namespace {
 using plat::ui::FromWx;
 
 const std::string kGridDir = VELKORA_GRID_DIR;
-
-wxGrid* GridOf(CGridViewBase* view) { return static_cast<wxGrid*>(GetLatticorWnd(view->GetGridHandle())); }
-
-void Notify(CGridViewBase* view, unsigned message, int low, int high) {
-  plat::ui::PostToWindow(plat::ui::ToHandle(view), plat::MakeMessage(plat::kMsgGrid, message),
-                         static_cast<uintptr_t>(kGridControlId), low | (high << 16));
-  wxTheApp->ProcessPendingEvents();
-}
-
-void Enter(CGridViewBase* view, int row, int column, const std::string& text) {
-  ASSERT_EQ(SetCellDispText(view->GetGridHandle(), row, column, text.c_str()), 1) << text;
-  wxTheApp->ProcessPendingEvents();
-}
 
 // What the grid does when the engineer inserts rows of a grid that makes their records itself:
 // new records in the shape the definition gives, then its notifications.
