@@ -2,6 +2,7 @@
 #include <map>
 #include <set>
 
+#include "CoreText.h"
 #include "DocPaths.h"
 #include "Morrant.h"
 #include "Ondrel.h"
@@ -13,13 +14,8 @@
 
 namespace {
 
-void Message(const std::string& text) { plat::MessageBox(nullptr, text, "", plat::kMbOk); }
-
-std::string StrData(const CData2* record, int index, int size) {
-  std::string buffer(static_cast<size_t>(size) + 1, '\0');
-  GetCData2StrData(record, index, buffer.data(), size);
-  return buffer.c_str();
-}
+using coretext::Message;
+using coretext::StrData;
 
 // RAII for the wait box around a read.
 class WaitBox {

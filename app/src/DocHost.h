@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include "DocPaths.h"
+#include "platform/path.h"
+
 class CModelObserver;
 class CVelkora08Doc;
 
@@ -35,6 +38,12 @@ class CAppServices {
   // The common wave folder and the folder of the standard waves.
   virtual std::string GetWaveFolder() = 0;
   virtual std::string GetDefaultWaveFolder() = 0;
+  // The solver programs and their control files live in the solver folder; the wave record
+  // files of a run go into its folder "tmp".
+  virtual std::string GetSolverFolder() { return plat::JoinPath(GetInstallFolder(), "Solv"); }
+  virtual std::string GetSolverWaveFolder() { return plat::JoinPath(GetSolverFolder(), "tmp"); }
+  // The program's temporary folder, which holds the undo folder.
+  virtual std::string GetTempFolder() { return docpath::Folder(GetUndoFolder()); }
 
   virtual std::string GetProfileString(const std::string& section, const std::string& key,
                                        const std::string& fallback) = 0;

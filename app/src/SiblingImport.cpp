@@ -150,6 +150,8 @@ void SetSiblingImportFields(CData2* base, const CData2* record, bool withVersion
 }
 
 void NewFromDamperonData(CImportHost& host) {
+  // No command and no closing of the window until the import is over.
+  plat::BusyScope busy;
   CAppServices* app = host.GetApp();
   std::string path;
   CVelkora08Doc* doc = BeginNewData(host, kDmrChoice, path);
@@ -182,6 +184,8 @@ void NewFromDamperonData(CImportHost& host) {
 }
 
 void NewFromMavFile(CImportHost& host) {
+  // No command and no closing of the window until the import is over.
+  plat::BusyScope busy;
   CAppServices* app = host.GetApp();
   std::string path;
   CVelkora08Doc* doc = BeginNewData(host, kMavChoice, path);
@@ -213,6 +217,8 @@ void ReloadDamperonData(CImportHost& host, CUpdateSender* sender) {
   CAppServices* app = host.GetApp();
   CVelkora08Doc* doc = host.GetCurrentDocument();
   if (!doc || !doc->GetModel()) return;
+  // No command and no closing of the window until the import is over.
+  plat::BusyScope busy;
   std::string path;
   if (!ChooseFile(app, kDmrChoice, path)) return;
   ImportRecord record(CreateSiblingImportRecord());

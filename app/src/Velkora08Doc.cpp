@@ -8,6 +8,7 @@
 #include <exception>
 
 #include "Command.h"
+#include "CoreText.h"
 #include "DocPaths.h"
 #include "Morrant.h"
 #include "UndoRedoDoc.h"
@@ -24,13 +25,8 @@ constexpr const char* kUndoPrefix = "VK08";
 // An attached file's name is a file name of the data folder, never longer than a Windows path.
 constexpr int32_t kMaxAttachedNameLength = 260;
 
-void Message(const std::string& text, unsigned style = plat::kMbOk) { plat::MessageBox(nullptr, text, "", style); }
-
-std::string StrData(const CData2* record, int index, int size = 1024) {
-  std::string buffer(static_cast<size_t>(size) + 1, '\0');
-  GetCData2StrData(record, index, buffer.data(), size);
-  return buffer.c_str();
-}
+using coretext::Message;
+using coretext::StrData;
 
 void ReportFile(plat::FileError::Cause cause, const std::string& path) {
   plat::ReportError(plat::FileError(cause, path, plat::FileErrorText(cause, path)));
@@ -198,21 +194,24 @@ bool CVelkora08Doc::OnOpenDocument(const std::string& path) {
   modified_ = false;
   SetTitle();
 
-  if (IsIsolationDesign()) {
-    std::string mav = plat::JoinPath(GetDataFolder(), GetDataName() + ".mav");
-    int check = CheckVK08MavFile(model_, mav.c_str());
-    if (check == MAV_FILE_NOT_OPENED) {
-      Message("mavファイルを開くことができませんでした。処理を続行します。");
-    } else if (check == MAV_FILE_CHANGED) {
-      int answer = plat::MessageBox(nullptr,
-                                    "mavファイルが変更されています。mavファイルの再読み込みを行いますか？\n"
-                                    "Yes:Damperonファイルの再読込処理を行います。\n"
-                                    "No:処理を続行します。",
-                                    "", plat::kMbYesNo | plat::kMbIconQuestion);
-      if (answer == plat::kIdYes && frame_) frame_->ReloadIsolationData();
-    }
-  }
+  CheckIsolationSolverInput();
   return true;
+}
+
+void CVelkora08Doc::CheckIsolationSolverInput() {
+  if (!IsIsolationDesign()) return;
+  std::string mav = plat::JoinPath(GetDataFolder(), GetDataName() + ".mav");
+  int check = CheckVK08MavFile(model_, mav.c_str());
+  if (check == MAV_FILE_NOT_OPENED) {
+    Message("mavファイルを開くことができませんでした。処理を続行します。");
+  } else if (check == MAV_FILE_CHANGED) {
+    int answer = plat::MessageBox(nullptr,
+                                  "mavファイルが変更されています。mavファイルの再読み込みを行いますか？\n"
+                                  "Yes:Damperonファイルの再読込処理を行います。\n"
+                                  "No:処理を続行します。",
+                                  "", plat::kMbYesNo | plat::kMbIconQuestion);
+    if (answer == plat::kIdYes && frame_) frame_->ReloadIsolationData();
+  }
 }
 
 // ---- the project data file ----

@@ -110,6 +110,9 @@ class CVelkora08Doc {
   void SetRestCase(int restCase) { restCase_ = restCase; }
   // Bit 0 of long 3 of the base data's own record.
   bool IsIsolationDesign() const;
+  // Isolation-design data only: tells the engineer when the solver input of the data folder
+  // cannot be read or changed since it was written, and offers to re-read the data.
+  void CheckIsolationSolverInput();
 
   // ---- restoring-force helpers of the grid views ----
   int MarkRestDataChanged(int n, CVK08Data* copy);

@@ -91,20 +91,6 @@ TEST_F(AnalysisFiles, TheSolverInputIsComposedOnlyFromStepsThatSucceeded) {
   EXPECT_FALSE(plat::FileExists(dir.file("no/such/bldg.mav13")));
 }
 
-// Sets direction d (1 X, 2 Y, 3 Z) of case c of group g.
-void SetWave(CVK08Data* model, int g, int c, int d, const std::string& name, const std::string& path, int kind) {
-  while (GetVK08WaveGroupDataNum(model) <= g) AddVK08WaveGroupDataItem(model);
-  ChcekVK08WaveGroupMakeCase(model);
-  while (GetVK08WaveCaseDataNum(model, g) <= c) {
-    AddVK08WaveCaseDataItem(model, g);
-    InitVK08WaveCaseItem(GetVK08WaveCaseDataItem(model, g, GetVK08WaveCaseDataNum(model, g) - 1));
-  }
-  CData2* record = GetVK08WaveCaseDataItem(model, g, c);
-  SetCData2StrData(record, d, name.c_str());
-  SetCData2StrData(record, d + 3, path.c_str());
-  SetCData2LongData(record, 10 * d + 3, kind);
-}
-
 TEST_F(AnalysisFiles, WaveRecordsAreWrittenFromTheFolderOfTheirKind) {
   ASSERT_FALSE(WaveFileBytes().empty());
   WriteBytes(dir.file("data/EW.vkwv"), WaveFileBytes());

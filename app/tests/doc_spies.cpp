@@ -56,7 +56,7 @@ DocTest::DocTest() : app(dir.path()) {
   testsupport::WriteBytes(dir.file("install/devices.xml"), DeviceListXml("V2", 2));
   testsupport::WriteBytes(
       dir.file("install/base.xml"),
-      Xml("<CDATA2EXT><CDATA2 NO=\"0\" STRDATASIZE=\"4\" LNGDATASIZE=\"60\" DBLDATASIZE=\"4\"><STRDATA>"
+      Xml("<CDATA2EXT><CDATA2 NO=\"0\" STRDATASIZE=\"5\" LNGDATASIZE=\"60\" DBLDATASIZE=\"4\"><STRDATA>"
           "<ITEM INDEX=\"0\" DATA=\"試験建物\"/></STRDATA></CDATA2></CDATA2EXT>\r\n"));
   testsupport::WriteBytes(
       dir.file("install/init.xml"),
@@ -83,6 +83,19 @@ std::string Str(const CData2* record, int index) {
   char buffer[1024];
   GetCData2StrData(record, index, buffer, sizeof buffer);
   return buffer;
+}
+
+void SetWave(CVK08Data* model, int g, int c, int d, const std::string& name, const std::string& path, int kind) {
+  while (GetVK08WaveGroupDataNum(model) <= g) AddVK08WaveGroupDataItem(model);
+  ChcekVK08WaveGroupMakeCase(model);
+  while (GetVK08WaveCaseDataNum(model, g) <= c) {
+    AddVK08WaveCaseDataItem(model, g);
+    InitVK08WaveCaseItem(GetVK08WaveCaseDataItem(model, g, GetVK08WaveCaseDataNum(model, g) - 1));
+  }
+  CData2* record = GetVK08WaveCaseDataItem(model, g, c);
+  SetCData2StrData(record, d, name.c_str());
+  SetCData2StrData(record, d + 3, path.c_str());
+  SetCData2LongData(record, 10 * d + 3, kind);
 }
 
 }  // namespace doctest

@@ -130,6 +130,9 @@ std::string DeviceListXml(const std::string& version, int devices);
 // Model helpers. Str gives "" for no record.
 std::string Str(const CData2* record, int index);
 inline int Floors(CVK08Data* model) { return GetVK08FlorDataNum(model); }
+// Sets direction d (1 X, 2 Y, 3 Z) of case c of group g: the wave's name, its stored source
+// path and its folder kind; groups and cases are added as needed.
+void SetWave(CVK08Data* model, int g, int c, int d, const std::string& name, const std::string& path, int kind);
 // A wave file the wave library reads (three samples).
 inline std::string WaveFileBytes() { return testsupport::ReadBytes(SUITE_TEST_DATA "/wave.vkwv"); }
 

@@ -117,12 +117,15 @@ TEST_F(ImportTest, NewDataFromSiblingDataIsAnIsolationDesignDataSet) {
   EXPECT_EQ(Floors(doc.GetModel()), 3);
   EXPECT_EQ(doc.GetRestCase(), REST_CASE_STANDARD);
 
-  // The file choice starts where the last one ended, and remembers the source folder.
+  // Busy from start to end; the file choice starts where the last one ended, and remembers
+  // the source folder.
+  EXPECT_EQ(ui.Log().front(), "busy:1");
+  EXPECT_EQ(ui.Log().back(), "busy:0");
   ASSERT_EQ(ui.Texts(testsupport::UiEvent::kOpenFile), std::vector<std::string>{"Damperon/TRV2のデータを開く"});
-  EXPECT_EQ(ui.events[0].caption,
+  EXPECT_EQ(ui.events[1].caption,
             "Damperon/TRV2 (*.dmrd;*.dmr)|*.dmrd;*.dmr|Damperonデータ (*.dmrd)|*.dmrd|TRV2データ(*.dmr)|*.dmr|"
             "すべてのファイル(*.*)|*.*||");
-  EXPECT_EQ(ui.events[0].detail, F());
+  EXPECT_EQ(ui.events[1].detail, F());
   EXPECT_EQ(app.profile["環境/DMRデータフォルダ"], F());
   EXPECT_EQ(host.log, (std::vector<std::string>{"new", "ask"}));
 
@@ -257,8 +260,10 @@ TEST_F(ImportTest, NewDataFromASolverInputTakesItsWavesButNoCases) {
   ASSERT_TRUE(host.doc);
   EXPECT_EQ(Boxes(), std::vector<std::string>{});
   EXPECT_EQ(ui.Texts(testsupport::UiEvent::kOpenFile), std::vector<std::string>{"mavファイルを開く"});
-  EXPECT_EQ(ui.events[0].caption, "mavファイル (*.mav)|*.mav|すべてのﾌｧｲﾙ(*.*)|*.*||");
-  EXPECT_EQ(ui.events[0].detail, dir.file("start"));
+  EXPECT_EQ(ui.Log().front(), "busy:1");
+  EXPECT_EQ(ui.Log().back(), "busy:0");
+  EXPECT_EQ(ui.events[1].caption, "mavファイル (*.mav)|*.mav|すべてのﾌｧｲﾙ(*.*)|*.*||");
+  EXPECT_EQ(ui.events[1].detail, dir.file("start"));
   EXPECT_EQ(app.profile["環境/MAVデータフォルダ"], dir.file("mavsrc"));
   EXPECT_EQ(Floors(host.doc->GetModel()), 4);
   EXPECT_FALSE(host.doc->IsIsolationDesign());
@@ -301,9 +306,12 @@ class ReloadTest : public ImportTest {
 
 TEST_F(ReloadTest, ReadsTheSiblingDataAgainAsOneUndoableChange) {
   host.doc->SetRestCase(REST_CASE_NEGATIVE);
+  ui.events.clear();
   Reload();
   ASSERT_TRUE(host.doc);
   EXPECT_EQ(Boxes(), std::vector<std::string>{});
+  EXPECT_EQ(ui.Log().front(), "busy:1");
+  EXPECT_EQ(ui.Log().back(), "busy:0");
   EXPECT_EQ(Floors(host.doc->GetModel()), 4);
   EXPECT_EQ(GetCData2LongData(Base(), 12), 2100);
   EXPECT_EQ(Str(Base(), 4), "C:/構造/PV3NEW");
