@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "Command.h"
+#include "CoreText.h"
 #include "DocHost.h"
 #include "Lodric.h"
 #include "Morrant.h"
-#include "RecordText.h"
 #include "Sectory.h"
 #include "UpdateKind.h"
 #include "Velkora08Doc.h"
@@ -21,6 +21,12 @@
 namespace {
 
 constexpr int kTextBuffer = 1024;
+
+std::string NameOf(const CData2* record) {
+  char buffer[kTextBuffer];
+  GetCData2Name(record, buffer, sizeof buffer);
+  return buffer;
+}
 
 int PosItemOf(CGridViewBase* view, int index) {
   CViewFrame* frame = view->GetParentFrame();
@@ -192,7 +198,7 @@ void CGridCtrlViewFrameElmDevice1::FillGrid() {
       // the copy, the one loaded before is gone.
       ElementTable = GetVK08FramElement(ModelCopy, isX, pos2);
       const CData2* frame = GetCData2ExtData(GetVK08FramData(ModelCopy, isX), pos2);
-      label = frame ? RecordText(frame, 0) : std::string();
+      label = frame ? coretext::StrData(frame, 0) : std::string();
       break;
     }
     case UPDATE_MSS + 2:
@@ -371,7 +377,7 @@ void CGridCtrlViewRest1::FillGrid() {
     for (int j = 0; j < k; ++j) {
       const CData2* device = GetCData2ExtData(devices, j);
       SetCData2LongData(choices, j, GetCData2No(device));
-      SetCData2StrData(choices, j, RecordName(device).c_str());
+      SetCData2StrData(choices, j, NameOf(device).c_str());
       SetCData2No(choices, GetCData2No(device));
     }
     DeleteCData2Ext(devices);
@@ -389,7 +395,7 @@ void CGridCtrlViewRest1::FillGrid() {
       CData2Ext* elements = GetVK08FramElement(ModelCopy, isX, f);
       for (int e = 0; e < count; ++e) {
         const CData2* element = elements ? GetCData2ExtData(elements, e) : nullptr;
-        const int number = element ? static_cast<int>(plat::AtoI(RecordText(element, 3))) : 0;
+        const int number = element ? static_cast<int>(plat::AtoI(coretext::StrData(element, 3))) : 0;
         uses.emplace_back(number, plat::Format(format, number, f + 1, e + 1));
       }
     }
@@ -424,7 +430,8 @@ void CGridCtrlViewRest1::ShowGrid() {
 void CGridCtrlViewRest1::OnCellChanged(int row, int column) {
   UpdateVK08DataFramElementAll(ModelCopy, 1);
   UpdateVK08DataFramElementAll(ModelCopy, 0);
-  for (int code : {UPDATE_MSS, UPDATE_BASE_MSS, UPDATE_SWAY_X, UPDATE_SWAY_Y}) UpdateVK08DataElmTypeAll(ModelCopy, code);
+  for (int code : {UPDATE_MSS, UPDATE_BASE_MSS, UPDATE_SWAY_X, UPDATE_SWAY_Y})
+    UpdateVK08DataElmTypeAll(ModelCopy, code);
   CVelkora08Doc* doc = GetDocument();
   if (doc && (column == 2 || column == 3)) {
     // Another device: the record starts again from that device's initial values.

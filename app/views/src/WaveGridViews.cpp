@@ -1,8 +1,8 @@
 #include "WaveGridViews.h"
 
+#include "CoreText.h"
 #include "Lodric.h"
 #include "Morrant.h"
-#include "RecordText.h"
 #include "UpdateKind.h"
 #include "Velkora08Doc.h"
 #include "ViewFrame.h"
@@ -88,7 +88,7 @@ void CGridCtrlViewWaveGroup::OnRowsChanged(int row, int count) { FollowRows(row,
 
 std::string CGridCtrlViewWaveCase1::MakeTitle() {
   // The window is named after its group.
-  return RecordText(GetVK08WaveGroupDataItem(ModelCopy, PosItem(2)), 0);
+  return coretext::StrData(GetVK08WaveGroupDataItem(ModelCopy, PosItem(2)), 0);
 }
 
 void CGridCtrlViewWaveCase1::OnUpdate(CUpdateSender* sender, int hint, CCommand* command) {
@@ -107,7 +107,7 @@ void CGridCtrlViewWaveCase1::OnCellChanged(int row, int) {
   for (int i = 0; i < added; ++i) {
     CData2* record = GetVK08WaveCaseDataItem(ModelCopy, group, row - 1 + i);
     if (record == nullptr) break;
-    const std::string name = RecordText(record, 0);
+    const std::string name = coretext::StrData(record, 0);
     InitVK08WaveCaseItem(record);
     SetCData2StrData(record, 0, name.c_str());
   }
