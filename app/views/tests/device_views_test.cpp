@@ -47,17 +47,6 @@ class DeviceViewTest : public ViewTest {
   }
   CData2* Element(CVK08Data* model, int index) { return GetCData2ExtData(GetVK08FramElement(model, 1, 0), index); }
   CData2* Device(CVK08Data* model, int index) { return GetCData2ExtData(GetVK08FramElmDevice(model, 1, 0), index); }
-  template <class View>
-  View* OpenDevice(TestFrame*& frame, int inView2No, const std::string& pos, const std::string& userKey) {
-    frame = new TestFrame(inView2No, pos);
-    frame->strUserKey1 = userKey;
-    auto* view = new View(frame, doc.get());
-    frame->Show();
-    view->SetSize(frame->GetClientSize());
-    view->OnInitialUpdate();
-    frames.push_back(frame);
-    return view;
-  }
 };
 
 TEST_F(DeviceViewTest, TheViewNumberNamesTheDeviceAndElementKinds) {
@@ -89,7 +78,7 @@ TEST_F(DeviceViewTest, TheViewNumberNamesTheDeviceAndElementKinds) {
 TEST_F(DeviceViewTest, FrameDevicesShowBesideTheirElementsAndTheSkeletonDecidesTheValues) {
   AddXFrame(3);
   TestFrame* frame = nullptr;
-  auto* view = OpenDevice<CGridCtrlViewFrameElmDevice1>(frame, 100, "0,3,0,0_100", "100");
+  auto* view = Open<CGridCtrlViewFrameElmDevice1>(frame, 100, "0,3,0,0_100", "100");
   ASSERT_NE(view->GetGridHandle(), nullptr);
   EXPECT_EQ(frame->windowText, "復元力特性(直接入力)[X1]");
   ASSERT_EQ(GetLatticorRowCount(view->GetGridHandle()), 3);
@@ -134,7 +123,7 @@ TEST_F(DeviceViewTest, SpringDevicesTakeTheirOwnTablesInRecordOrder) {
     SCOPED_TRACE(c.inView2No);
     doc->submissions.clear();
     TestFrame* frame = nullptr;
-    auto* view = OpenDevice<CGridCtrlViewFrameElmDevice1>(frame, c.inView2No, c.pos, "100");
+    auto* view = Open<CGridCtrlViewFrameElmDevice1>(frame, c.inView2No, c.pos, "100");
     EXPECT_EQ(frame->windowText, c.title);
     ASSERT_EQ(GetLatticorRowCount(view->GetGridHandle()), 2);
     // Not top-down: the first row is the first element.
@@ -148,7 +137,7 @@ TEST_F(DeviceViewTest, SpringDevicesTakeTheirOwnTablesInRecordOrder) {
   EXPECT_EQ(GetCData2LongData(GetCData2ExtData(GetVK08MssDataElmDevice(Model()), 0), 2), 1);
   // A window whose key names no element table shows nothing and follows no update.
   TestFrame* frame = nullptr;
-  auto* view = OpenDevice<CGridCtrlViewFrameElmDevice1>(frame, 100, "0", "100");
+  auto* view = Open<CGridCtrlViewFrameElmDevice1>(frame, 100, "0", "100");
   EXPECT_EQ(GetLatticorRowCount(view->GetGridHandle()), 0);
   EXPECT_EQ(view->GetShownTable(), nullptr);
 }
@@ -190,7 +179,7 @@ class CatalogueTest : public DeviceViewTest {
 
 TEST_F(CatalogueTest, TheCatalogueCellOpensTheCatalogueAndCopyFillsIt) {
   TestFrame* frame = nullptr;
-  auto* view = OpenDevice<CGridCtrlViewRestDevice1>(frame, 621, "0,9,0", "121");
+  auto* view = Open<CGridCtrlViewRestDevice1>(frame, 621, "0,9,0", "121");
   ASSERT_NE(view->GetGridHandle(), nullptr);
   ASSERT_EQ(GetLatticorRowCount(view->GetGridHandle()), 2);
 
@@ -328,7 +317,7 @@ TEST_F(RestViewTest, IsolationDesignDataAreShownOnly) {
   TestFrame* restFrame = nullptr;
   auto* rest = Open<CGridCtrlViewRest1>(restFrame, 211, "0,9");
   TestFrame* deviceFrame = nullptr;
-  auto* device = OpenDevice<CGridCtrlViewRestDevice1>(deviceFrame, 591, "0,9,0", "91");
+  auto* device = Open<CGridCtrlViewRestDevice1>(deviceFrame, 591, "0,9,0", "91");
   EXPECT_EQ(restFrame->windowText, "特殊な復元力特性[負側]");
   EXPECT_EQ(deviceFrame->windowText, "バイリニア型履歴ダンパー[負側]");
   for (CGridViewBase* view : {static_cast<CGridViewBase*>(rest), static_cast<CGridViewBase*>(device)}) {

@@ -79,8 +79,10 @@ class ViewTest : public doctest::DocTest {
   void InstallDeviceGrid(int type, const std::string& file);
   // A frame showing a view made by `make` for the frame, initialised.
   template <class View>
-  View* Open(TestFrame*& frame, int inView2No, const std::string& strPos = "0,0,1,2") {
+  View* Open(TestFrame*& frame, int inView2No, const std::string& strPos = "0,0,1,2",
+             const std::string& strUserKey1 = "") {
     frame = new TestFrame(inView2No, strPos);
+    frame->strUserKey1 = strUserKey1;
     auto* view = new View(frame, doc.get());
     frame->Show();
     view->SetSize(frame->GetClientSize());
