@@ -56,6 +56,9 @@ class FileUnits {
   void Close(int unit, CloseStatus status = CloseStatus::kKeep);
   void CloseAll();
 
+  // Hands what was written to the unit's file to the disk.
+  void Flush(int unit);
+
   bool IsOpen(int unit) const;
   const std::string& Path(int unit) const;
   int RecordLength(int unit) const;
