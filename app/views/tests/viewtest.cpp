@@ -31,6 +31,10 @@ void SpyDoc::UpdateModel(CUpdateSender* sender, CVK08Data* copy, int kind, int i
 }
 
 std::string ViewApp::GetSettingString(int table, int item) {
+  if (table == 5) {
+    auto at = deviceGridFiles.find(item);
+    return at == deviceGridFiles.end() ? std::string() : at->second;
+  }
   if (table != 2) return doctest::SpyApp::GetSettingString(table, item);
   auto at = gridFiles.find(item);
   return at == gridFiles.end() ? std::string() : at->second;
@@ -57,6 +61,14 @@ void ViewTest::InstallGrid(int item, const std::string& file) {
   const std::string name = "Grid/" + base;
   plat::CopyFile(file, dir.file("install/" + name), true);
   viewApp.gridFiles[item] = name;
+}
+
+void ViewTest::InstallDeviceGrid(int type, const std::string& file) {
+  std::string folder, base;
+  plat::SplitPath(file, folder, base);
+  const std::string name = "Grid/" + base;
+  plat::CopyFile(file, dir.file("install/" + name), true);
+  viewApp.deviceGridFiles[type] = name;
 }
 
 std::vector<std::string> ViewTest::Captions() const {

@@ -65,6 +65,7 @@ class ViewApp : public doctest::SpyApp {
   using doctest::SpyApp::SpyApp;
   std::string GetSettingString(int table, int item) override;
   std::map<int, std::string> gridFiles;
+  std::map<int, std::string> deviceGridFiles;  // settings table 5, by device type
 };
 
 class ViewTest : public doctest::DocTest {
@@ -74,6 +75,8 @@ class ViewTest : public doctest::DocTest {
 
   // Copies an installed grid definition into the test's install folder as table 2, item `item`.
   void InstallGrid(int item, const std::string& file);
+  // The same as the device grid (settings table 5) of device type `type`.
+  void InstallDeviceGrid(int type, const std::string& file);
   // A frame showing a view made by `make` for the frame, initialised.
   template <class View>
   View* Open(TestFrame*& frame, int inView2No, const std::string& strPos = "0,0,1,2", int menuIndex = 0,

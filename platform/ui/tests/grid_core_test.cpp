@@ -158,6 +158,16 @@ TEST(GridCore, RowsShowRecordsTopDownWithTheirValues) {
   SetCData2LongData(f.floor(0), 2, 99);
   f.grid.RefreshCell(3, 4);
   EXPECT_EQ(f.grid.CellText(3, 4), "99");
+  // A double without fixed decimals shows as few as read back the same, in plain decimals
+  // for the magnitudes of entered values.
+  const std::pair<double, const char*> shown[] = {
+      {250, "250"}, {1e6, "1000000"}, {0.0125, "0.0125"}, {-3.5, "-3.5"}, {0, "0"}, {1e-7, "1e-07"}, {1e20, "1e+20"},
+  };
+  for (const auto& [value, text] : shown) {
+    SetCData2DoubleData(f.floor(0), 1, value);
+    f.grid.RefreshCell(3, 7);
+    EXPECT_EQ(f.grid.CellText(3, 7), text) << value;
+  }
 }
 
 TEST(GridCore, EnteredValuesReachTheRecordThenTheOwnerHearsOfThem) {
@@ -350,6 +360,40 @@ TEST(GridCore, WidthListsMustNameEveryColumn) {
   f.grid.SetWidth(9, 0);
   f.grid.SetWidth(10, 5);
   EXPECT_EQ(f.grid.WidthsText(), "10,20,30,40,50,60,70,80,0");
+}
+
+// A catalogue cell: any text is taken, and the column's own texts are offered. The row header
+// may show a text of the row instead of its number.
+TEST(GridCore, EntryListsTakeAnyTextAndRowHeadersMayNameTheRow) {
+  ScratchDir dir;
+  WriteBytes(dir.file("entry.xml"),
+             "<ROOT VERSION=\"1\"><CDATA2EXT><CDATA2 LNGDATASIZE=\"20\" STRDATASIZE=\"2\"><LNGDATA>"
+             "<ITEM INDEX=\"0\" DATA=\"1\"/><ITEM INDEX=\"17\" DATA=\"2\"/><ITEM INDEX=\"18\" DATA=\"90\"/>"
+             "</LNGDATA></CDATA2><ARRAY><CDATA2 LNGDATASIZE=\"13\" STRDATASIZE=\"3\"><LNGDATA>"
+             "<ITEM INDEX=\"0\" DATA=\"3\"/><ITEM INDEX=\"1\" DATA=\"0\"/><ITEM INDEX=\"3\" DATA=\"4\"/>"
+             "</LNGDATA><STRDATA><ITEM INDEX=\"1\" DATA=\"カタログ表示\"/><ITEM INDEX=\"2\" DATA=\"直接入力\"/>"
+             "</STRDATA></CDATA2></ARRAY></CDATA2EXT></ROOT>");
+  CData2Ext* rows = CreateCData2Ext();
+  CData2* row = AddCData2ExtDataType3(rows, 0, 0, 2);
+  SetCData2StrData(row, 1, "X方向");
+  GridCore grid;
+  std::vector<Note> notes;
+  grid.SetNotifier([&](unsigned m, int lo, int hi) { notes.push_back({m, lo, hi}); });
+  ASSERT_EQ(grid.ReadDefinition(dir.file("entry.xml").c_str()), 0);
+  grid.AddBlock(rows);
+  grid.Build(true);
+  EXPECT_EQ(grid.DisplayText(1, 0), "X方向");
+  EXPECT_EQ(grid.RowHeaderWidth(), 90);
+  const auto offered = grid.Choices(1, 1);
+  ASSERT_EQ(offered.size(), 2u);
+  EXPECT_EQ(offered[0].label, "カタログ表示");
+  EXPECT_EQ(offered[1].label, "直接入力");
+  for (const char* text : {"カタログ表示", "GA-052-100"}) {
+    EXPECT_EQ(grid.Enter(1, 1, text), CommitResult::kChanged) << text;
+    EXPECT_EQ(Str(row, 0), text);
+  }
+  EXPECT_EQ(notes, (std::vector<Note>{{1024, 1, 1}, {1024, 1, 1}}));
+  DeleteCData2Ext(rows);
 }
 
 }  // namespace

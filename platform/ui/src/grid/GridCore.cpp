@@ -19,7 +19,16 @@ const std::string kEmpty;
 
 std::string FormatDouble(double value, int decimals) {
   if (decimals >= 0) return Format("%.*f", decimals, value);
-  // Shortest form that reads back as the stored value, up to what a double holds.
+  // Shortest form that reads back as the stored value, up to what a double holds; plain
+  // decimals for the magnitudes an engineer types (250, not 2.5e+02).
+  const double magnitude = std::fabs(value);
+  if (magnitude == 0 || (magnitude >= 1e-6 && magnitude < 1e15)) {
+    for (int places = 0; places <= 15; ++places) {
+      const std::string text = Format("%.*f", places, value);
+      double back = 0;
+      if (ParseDouble(text, back) && back == value) return text;
+    }
+  }
   for (int precision = 1; precision < 17; ++precision) {
     const std::string text = Format("%.*g", precision, value);
     double back = 0;
@@ -198,8 +207,20 @@ const std::string& GridCore::CellText(int row, int column) const {
 
 std::string GridCore::DisplayText(int row, int column) const {
   if (row == 0) return column >= 1 && column <= ColumnCount() ? Column(column).header : std::string();
-  if (column == 0) return row >= 1 && row <= rows_ ? Format("%d", row) : std::string();
+  if (column == 0) {
+    if (row < 1 || row > rows_) return std::string();
+    // The definition may name a string of the row's record as its header.
+    const int header = definition_ ? DefinitionLong(definition_, kDefRowHeader) : 0;
+    if (header <= 0) return Format("%d", row);
+    const CData2* record = Record(row);
+    return record ? RecordString(record, header - 1) : std::string();
+  }
   return CellText(row, column);
+}
+
+int GridCore::RowHeaderWidth() const {
+  const int width = definition_ ? DefinitionLong(definition_, kDefRowHeaderWidth) : 0;
+  return width > 0 ? width : kDefaultRowHeaderWidth;
 }
 
 void GridCore::RefreshCell(int row, int column) {
@@ -273,6 +294,10 @@ std::vector<Choice> GridCore::Choices(int row, int column) const {
   std::vector<Choice> choices;
   if (!ValidCell(row, column)) return choices;
   const ColumnDef& c = Column(column);
+  if (c.editor == Editor::kEntryList) {
+    for (const std::string& text : c.suggestions) choices.push_back(Choice{text, 0});
+    return choices;
+  }
   if (c.editor != Editor::kChoice) return choices;
   const Block* block = BlockAt(c.choiceBlock);
   if (block == nullptr) return choices;

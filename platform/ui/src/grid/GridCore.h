@@ -72,7 +72,10 @@ class GridCore {
 
   // ---- texts ----
   const std::string& CellText(int row, int column) const;  // as built or last entered
-  std::string DisplayText(int row, int column) const;  // with row 0 the header, column 0 the row header
+  // With row 0 the header and column 0 the row header (the row number, or the row record's
+  // string that the definition names).
+  std::string DisplayText(int row, int column) const;
+  int RowHeaderWidth() const;
   // Reads the cell's value from its record again.
   void RefreshCell(int row, int column);
 
@@ -89,6 +92,7 @@ class GridCore {
   bool IsEditable() const { return editable_; }
 
   // ---- choices ----
+  // A choice column's list, or the texts an entry-list column offers.
   std::vector<Choice> Choices(int row, int column) const;
   // The index in Choices of the cell's current value, -1 when none matches.
   int CurrentChoice(int row, int column) const;

@@ -90,7 +90,7 @@ bool ReadColumns(CData2Ext* definition, std::vector<ColumnDef>& columns, std::st
       return false;
     }
     c.width = at(kColWidth) < 0 ? 0 : at(kColWidth) == 0 ? kDefaultWidth : at(kColWidth);
-    if (!InRange(at(kColEditor), 0, 3)) {
+    if (!InRange(at(kColEditor), 0, 4)) {
       error = where + "editor out of range";
       return false;
     }
@@ -120,7 +120,10 @@ bool ReadColumns(CData2Ext* definition, std::vector<ColumnDef>& columns, std::st
       case Editor::kNumber: suits = IsNumeric(c.kind); break;
       case Editor::kCheck: suits = c.kind == ValueKind::kLong || c.kind == ValueKind::kDouble; break;
       case Editor::kChoice: suits = c.kind == ValueKind::kLong || c.kind == ValueKind::kDouble || c.kind == ValueKind::kString; break;
+      case Editor::kEntryList: suits = c.kind == ValueKind::kString; break;
     }
+    if (c.editor == Editor::kEntryList)
+      for (int k = 1; k < GetCData2ArraySize(r, CDATA2_ARRAY_STR); ++k) c.suggestions.push_back(RecordString(r, k));
     if (!suits) {
       error = where + "the editor does not suit the value kind";
       return false;

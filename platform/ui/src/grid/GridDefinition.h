@@ -23,6 +23,8 @@ constexpr int kDefNewDoubles = 13;   // shape of a record the grid inserts
 constexpr int kDefNewLongs = 14;
 constexpr int kDefNewStrings = 15;
 constexpr int kDefMaxRows = 16;      // most data rows an insertion may reach; 0 no limit
+constexpr int kDefRowHeader = 17;    // row header text: 0 the row number, n > 0 string n - 1 of the row
+constexpr int kDefRowHeaderWidth = 18;  // row header width in pixels; 0 the default
 // Strings of the definition's own record.
 constexpr int kDefTitle = 1;
 
@@ -48,7 +50,9 @@ constexpr int kColLongs = 13;
 
 // Where a cell's value lives in its row record. The first three are the data tree's array kinds.
 enum class ValueKind : int { kNone = 0, kDouble = 1, kLong = 2, kString = 3, kRecordNo = 4 };
-enum class Editor : int { kText = 0, kNumber = 1, kChoice = 2, kCheck = 3 };
+// kEntryList: a text entry that also offers the column's own list (strings 1 and up of the
+// column record); any text is taken.
+enum class Editor : int { kText = 0, kNumber = 1, kChoice = 2, kCheck = 3, kEntryList = 4 };
 enum class ReadOnlyRule : int { kNever = 0, kAlways = 1, kWhenEquals = 2, kWhenDiffers = 3 };
 // kRecords: every record of the block is one choice. kRowSlots: the block's record of the row
 // (the same index as the row's record; a one-record block serves every row) holds choice i as
@@ -56,6 +60,7 @@ enum class ReadOnlyRule : int { kNever = 0, kAlways = 1, kWhenEquals = 2, kWhenD
 enum class ChoiceForm : int { kRecords = 0, kRowSlots = 1 };
 
 constexpr int kDefaultWidth = 80;
+constexpr int kDefaultRowHeaderWidth = 48;
 
 // The column as the grid uses it; the file's slots are turned into these values (the README
 // gives the file's side: a width of 0 there is the default width, a negative one hides, and so on).
@@ -76,6 +81,8 @@ struct ColumnDef {
   // The block whose record of the row holds the value: 1 the rows themselves; a later block
   // gives its record with the row's index, a one-record block the same record to every row.
   int valueBlock = 1;
+  // kEntryList: the texts the entry offers.
+  std::vector<std::string> suggestions;
 };
 
 // The label slot that takes a choice's text from the record's name (device lists carry their

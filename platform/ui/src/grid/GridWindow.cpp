@@ -62,14 +62,34 @@ class ChoiceEditor : public wxGridCellChoiceEditor {
 
 // The cells as the core has them. The row and column counts are those the grid was last told
 // of, so that wxGrid and the table never disagree between a build and the next Rebuild.
+// An entry-list cell: any text may be typed, and the column's own texts are offered.
+class EntryListEditor : public wxGridCellChoiceEditor {
+ public:
+  explicit EntryListEditor(GridCore& core) : wxGridCellChoiceEditor(wxArrayString(), true), core_(core) {}
+
+  wxGridCellEditor* Clone() const override { return new EntryListEditor(core_); }
+
+  void BeginEdit(int row, int col, wxGrid* grid) override {
+    wxArrayString labels;
+    for (const Choice& c : core_.Choices(row + 1, col + 1)) labels.Add(ToWx(c.label));
+    Combo()->Set(labels);
+    wxGridCellChoiceEditor::BeginEdit(row, col, grid);
+  }
+
+ private:
+  GridCore& core_;
+};
+
 class GridTable : public wxGridTableBase {
  public:
   explicit GridTable(GridCore& core) : core_(core) {
     choiceEditor_ = new ChoiceEditor(core);
+    entryListEditor_ = new EntryListEditor(core);
     checkRenderer_ = new wxGridCellBoolRenderer;
   }
   ~GridTable() override {
     choiceEditor_->DecRef();
+    entryListEditor_->DecRef();
     checkRenderer_->DecRef();
   }
 
@@ -115,6 +135,10 @@ class GridTable : public wxGridTableBase {
         choiceEditor_->IncRef();
         attr->SetEditor(choiceEditor_);
         break;
+      case Editor::kEntryList:
+        entryListEditor_->IncRef();
+        attr->SetEditor(entryListEditor_);
+        break;
       default: break;
     }
     if (readOnly) attr->SetReadOnly(true);
@@ -148,6 +172,7 @@ class GridTable : public wxGridTableBase {
   int rows_ = 0;
   int columns_ = 0;
   ChoiceEditor* choiceEditor_;
+  EntryListEditor* entryListEditor_;
   wxGridCellBoolRenderer* checkRenderer_;
 };
 
@@ -180,7 +205,7 @@ GridWindow::GridWindow(GridCore& core, wxWindow* parent, int id, const wxRect& r
     : wxGrid(parent, id, rect.GetPosition(), rect.GetSize(), wxWANTS_CHARS | wxBORDER_SUNKEN), core_(core) {
   SetTable(new GridTable(core_), true, wxGridSelectCells);
   SetTabBehaviour(Tab_Wrap);
-  SetRowLabelSize(48);
+  SetRowLabelSize(core_.RowHeaderWidth());
   SetDefaultCellOverflow(false);
   Bind(wxEVT_KEY_DOWN, &GridWindow::OnKey, this);
   Bind(wxEVT_GRID_TABBING, &GridWindow::OnTabbing, this);
@@ -208,6 +233,7 @@ void GridWindow::Rebuild(bool repaint) {
   int y = 0;
   GetViewStart(&x, &y);
   static_cast<GridTable*>(GetTable())->Sync();
+  SetRowLabelSize(core_.RowHeaderWidth());
   ApplyWidths();
   if (GetNumberRows() > 0 && GetNumberCols() > 0) {
     const int row = std::clamp(GetGridCursorRow(), 0, GetNumberRows() - 1);

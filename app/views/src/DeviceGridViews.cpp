@@ -1,0 +1,535 @@
+#include "DeviceGridViews.h"
+
+#include <utility>
+#include <vector>
+
+#include "Command.h"
+#include "CoreText.h"
+#include "DocHost.h"
+#include "Lodric.h"
+#include "Morrant.h"
+#include "Sectory.h"
+#include "UpdateKind.h"
+#include "Velkora08Doc.h"
+#include "ViewFrame.h"
+#include "platform/path.h"
+#include "platform/profile.h"
+#include "platform/textfile.h"
+#include "platform/ui/events.h"
+#include "platform/ui/gridctrl.h"
+
+namespace {
+
+constexpr int kTextBuffer = 1024;
+
+std::string NameOf(const CData2* record) {
+  char buffer[kTextBuffer];
+  GetCData2Name(record, buffer, sizeof buffer);
+  return buffer;
+}
+
+int PosItemOf(CGridViewBase* view, int index) {
+  CViewFrame* frame = view->GetParentFrame();
+  return frame ? frame->GetPosItem(index) : -1;
+}
+
+// The window's strUserKey1 read as a decimal number.
+int UserKeyNumber(CGridViewBase* view) {
+  CViewFrame* frame = view->GetParentFrame();
+  return frame ? static_cast<int>(plat::AtoI(frame->GetStrUserKey1())) : 0;
+}
+
+// The device grid of a device type: settings table 5, item = the type.
+std::string DeviceGridPath(CGridViewBase* view, int type) {
+  CVelkora08Doc* doc = view->GetDocument();
+  CAppServices* app = doc ? doc->GetApp() : nullptr;
+  if (app == nullptr) return {};
+  return app->GetInstallFolder() + "/" + app->GetSettingString(5, type);
+}
+
+bool IsolationDesign(CGridViewBase* view) {
+  CVelkora08Doc* doc = view->GetDocument();
+  return doc && doc->IsIsolationDesign();
+}
+
+// The title of a restoring-force grid in the isolation-design mode names the current case;
+// false for a case the suffixes do not know.
+bool CaseTitle(CGridViewBase* view, const std::string& name, std::string& title) {
+  static const char* const kSuffix[3] = {"%s[標準]", "%s[負側]", "%s[正側]"};
+  const int restCase = view->GetDocument() ? view->GetDocument()->GetRestCase() : -1;
+  if (restCase < 0 || restCase > 2) return false;
+  title = plat::Format(kSuffix[restCase], name.c_str());
+  return true;
+}
+
+void Submit(CGridViewBase* view, int kind, int flags) {
+  if (CVelkora08Doc* doc = view->GetDocument())
+    doc->UpdateModel(view, view->GetModelCopy(), kind, PosItemOf(view, 2), PosItemOf(view, 3), -1, flags);
+}
+
+}  // namespace
+
+// ---- the catalogue picker ----
+
+// The cell a catalogue dialog was opened for.
+struct CCataloguePicker::CellRef {
+  std::string text;
+  int row = 0;
+  int column = 0;
+  plat::WindowHandle dialog = nullptr;
+};
+
+CCataloguePicker::CCataloguePicker(std::string caption)
+    : caption_(std::move(caption)), selection_(CleateSectoryData()) {}
+
+CCataloguePicker::~CCataloguePicker() {
+  DeleteSectoryData(selection_);
+  delete ref_;
+}
+
+void CCataloguePicker::OpenForCell(CGridViewBase* view, int column, int row) {
+  CVelkora08Doc* doc = view->GetDocument();
+  CAppServices* app = doc ? doc->GetApp() : nullptr;
+  const std::string folder = plat::Format("%s/Setting/Catalog", app ? app->GetInstallFolder().c_str() : "");
+  if (column != 2 || GetCellDispText(view->GetGridHandle(), row, 2) != kCatalogueCellText) return;
+  // The last opening names the cell; an earlier reference goes.
+  delete ref_;
+  ref_ = new CellRef{kCatalogueCellText, row, 2, nullptr};
+  SetSectoryData(selection_);
+  SetSectoryItemData(selection_, reinterpret_cast<intptr_t>(ref_));
+  SetSectoryPostIDData(selection_, ID_CATALOGUE_COPY);
+  SetSectorySeleteStrData(selection_, ref_->text.c_str());
+  ref_->dialog = ShowSectoryDlg1VB(plat::ui::ToHandle(view), caption_.c_str(), folder.c_str(), "", 0);
+}
+
+void CCataloguePicker::OnCopy(CGridViewBase* view) {
+  auto* ref = reinterpret_cast<CellRef*>(GetSectoryItemData(selection_));
+  if (ref == nullptr || ref != ref_) return;
+  char text[kTextBuffer];
+  GetSectorySeleteStrData(selection_, text, sizeof text);
+  CloseSectoryDlg1VB(ref->dialog);
+  const int row = ref->row;
+  const int column = ref->column;
+  // A later Copy of another dialog finds no cell left.
+  SetSectoryItemData(selection_, 0);
+  delete ref_;
+  ref_ = nullptr;
+  // The grid enters the text as typed and tells the view, which submits it.
+  SetCellDispText(view->GetGridHandle(), row, column, text);
+}
+
+// ---- CGridCtrlViewFrameElmDevice1 ----
+
+CGridCtrlViewFrameElmDevice1::CGridCtrlViewFrameElmDevice1(wxWindow* parent, CVelkora08Doc* document)
+    : CGridCtrlView(parent, document), picker_("TEST"), empty_(CreateCData2Ext()) {
+  Bind(wxEVT_MENU, &CGridCtrlViewFrameElmDevice1::OnCatalogueCopy, this, ID_CATALOGUE_COPY);
+}
+
+CGridCtrlViewFrameElmDevice1::~CGridCtrlViewFrameElmDevice1() {
+  ClearLatticorAllData(GridHandle);
+  DeleteCData2Ext(SkeletonChoices);
+  DeleteCData2Ext(empty_);
+}
+
+int CGridCtrlViewFrameElmDevice1::DeviceType() { return UserKeyNumber(this); }
+
+std::string CGridCtrlViewFrameElmDevice1::GetGridFilePath() { return DeviceGridPath(this, DeviceType()); }
+
+int CGridCtrlViewFrameElmDevice1::ResolveDeviceKind(int part) {
+  const int d = GetDataKind();
+  CViewFrame* frame = GetParentFrame();
+  const int h = frame ? frame->GetInView2No() : 0;
+  if (h <= 0) return part == 0 ? d : d - 1;
+  switch (h / 100) {
+    case 1: return part == 0 ? d : d - 1;
+    case 3: return part == 0 ? d + 10 : d + 9;
+    case 5: return part == 0 ? UPDATE_MSS + 2 : UPDATE_MSS;
+    case 7: return part == 0 ? UPDATE_SWAY_X + 2 : UPDATE_SWAY_X;
+    case 9: return part == 0 ? UPDATE_SWAY_Y + 2 : UPDATE_SWAY_Y;
+    case 11: return part == 0 ? UPDATE_BASE_MSS + 2 : UPDATE_BASE_MSS;
+    case 13: return part == 0 ? UPDATE_ROCK_X + 2 : UPDATE_ROCK_X;
+    case 15: return part == 0 ? UPDATE_ROCK_Y + 2 : UPDATE_ROCK_Y;
+    default:
+      plat::MessageBox(plat::ui::ToHandle(this), "DEVICE VIEWNO1 ERROR", "", plat::kMbOk);
+      return part == 0 ? d : d - 1;
+  }
+}
+
+void CGridCtrlViewFrameElmDevice1::OnUpdate(CUpdateSender* sender, int hint, CCommand* command) {
+  if (sender == static_cast<CUpdateSender*>(this) || GridHandle == nullptr) return;
+  SetLatticorEnterDir(GridHandle, plat::GetProfileInt("TOOL", "GRIDDIR", 0));
+  if (hint == UPDATE_VIEWS) return;
+  if (hint == UPDATE_RELOAD || hint == UPDATE_UNDO || hint == UPDATE_REDO) RedrawFlag = 1;
+  if (hint == UPDATE_RESET) return;
+  if (PosItemOf(this, 1) < 0) return;
+  CVelkora08Doc* doc = GetDocument();
+  if (hint == UPDATE_RELOAD) {
+    if (doc == nullptr || doc->GetModel() == nullptr) return;
+    ShownTable = GetVK08Lodric(doc->GetModel(), ModelCopy, ResolveDeviceKind(0), PosItemOf(this, 2),
+                               PosItemOf(this, 3));
+  } else if (!command || !command->GetLastSource() ||
+             command->CopyPart(command->GetLastSource(), ModelCopy, 0) == 0) {
+    return;
+  }
+  FillGrid();
+  ShowGrid();
+}
+
+void CGridCtrlViewFrameElmDevice1::FillGrid() {
+  if (GridHandle == nullptr) return;
+  CVelkora08Doc* doc = GetDocument();
+  if (doc == nullptr || doc->GetModel() == nullptr) return;
+  const int k0 = ResolveDeviceKind(0);
+  const int t = DeviceType();
+  if (PosItemOf(this, 1) < 0) return;
+  RefillFlag = 1;
+  const int k1 = ResolveDeviceKind(1);
+  const int pos2 = PosItemOf(this, 2);
+  const int pos3 = PosItemOf(this, 3);
+  CVK08Data* model = doc->GetModel();
+  ElementTable = GetVK08Lodric(model, ModelCopy, k1, pos2, pos3);
+  std::string label;
+  switch (k0) {
+    case UPDATE_FRAM_ELM_DEVICE_X:
+    case UPDATE_FRAM_ELM_DEVICE_Y: {
+      const int isX = k0 == UPDATE_FRAM_ELM_DEVICE_X;
+      ShownTable = GetVK08Lodric(model, ModelCopy, k0, pos2, pos3);
+      // Loading the devices copies the frames again: the element list is taken anew from
+      // the copy, the one loaded before is gone.
+      ElementTable = GetVK08FramElement(ModelCopy, isX, pos2);
+      const CData2* frame = GetCData2ExtData(GetVK08FramData(ModelCopy, isX), pos2);
+      label = frame ? coretext::StrData(frame, 0) : std::string();
+      break;
+    }
+    case UPDATE_MSS + 2:
+      label = "MSS要素";
+      ShownTable = GetVK08MssDataElmDevice(ModelCopy);
+      break;
+    case UPDATE_BASE_MSS + 2:
+      label = "基礎部MSS要素";
+      ShownTable = GetVK08BaseMssDataElmDevice(ModelCopy);
+      break;
+    case UPDATE_SWAY_X + 2:
+      label = "Xスウェイ";
+      ShownTable = GetVK08SwayDataElmDevice(ModelCopy, 1);
+      break;
+    case UPDATE_SWAY_Y + 2:
+      label = "Yスウェイ";
+      ShownTable = GetVK08SwayDataElmDevice(ModelCopy, 0);
+      break;
+    case UPDATE_ROCK_X + 2:
+      label = "Xロッキング";
+      ShownTable = GetVK08RockDataElmDevice(ModelCopy, 1);
+      break;
+    case UPDATE_ROCK_Y + 2:
+      label = "Yロッキング";
+      ShownTable = GetVK08RockDataElmDevice(ModelCopy, 0);
+      break;
+    default: break;
+  }
+  ClearLatticorAllData(GridHandle);
+  // The blocks keep their numbers: a missing table is an empty one.
+  CData2Ext* devices = GetVK08DeviceListData(model);
+  AddLatticorData2Ext(GridHandle, ShownTable ? ShownTable : empty_);
+  AddLatticorData2Ext(GridHandle, devices ? devices : empty_);
+  AddLatticorData2Ext(GridHandle, ElementTable ? ElementTable : empty_);
+  if (t == DEVICE_TYPE_DIRECT) {
+    BuildSkeletonChoices();
+    if (ShownTable) AddLatticorData2Ext(GridHandle, SkeletonChoices);
+  }
+  // Only frame elements are shown top-down.
+  if (k0 != UPDATE_FRAM_ELM_DEVICE_X && k0 != UPDATE_FRAM_ELM_DEVICE_Y)
+    SetLatticorGeriCtrlInfoLngData(GridHandle, 0, 6, 0);
+  char title[kTextBuffer];
+  GetCData2StrData(AsCData2(GetLatticorGridCtrlInfo(GridHandle)), 1, title, sizeof title);
+  Title = plat::Format("%s[%s]", title, label.c_str());
+  if (CViewFrame* frame = GetParentFrame()) frame->SetWindowText(Title);
+}
+
+void CGridCtrlViewFrameElmDevice1::BuildSkeletonChoices() {
+  // The grid holds no block of the old list: FillGrid cleared them before.
+  DeleteCData2Ext(SkeletonChoices);
+  SkeletonChoices = CreateCData2Ext();
+  const int rows = ShownTable ? GetCData2ExtSize(ShownTable) : 0;
+  static const char* const kSkeletons[3] = {"(線形)", "バイリニア", "トリリニア"};
+  for (int i = 0; i < rows; ++i) {
+    CData2* list = AddCData2ExtDataType3(SkeletonChoices, 0, 3, 3);
+    for (int k = 0; k < 3; ++k) {
+      SetCData2LongData(list, k, k);
+      SetCData2StrData(list, k, kSkeletons[k]);
+    }
+  }
+}
+
+void CGridCtrlViewFrameElmDevice1::ShowGrid() {
+  CGridCtrlView::ShowGrid();
+  if (GridHandle == nullptr || ShownTable == nullptr || ResolveDeviceKind(0) != UPDATE_BASE_MSS + 2 ||
+      !IsolationDesign(this))
+    return;
+  // The base MSS devices of isolation-design data come from the sibling product.
+  const int rows = GetCData2ExtSize(ShownTable);
+  for (int row = 1; row <= rows; ++row)
+    for (int column = 2; column <= 4; ++column) {
+      LatticorCellItem item{row, column, LATTICOR_MASK_STATE | LATTICOR_MASK_BKCOLOUR, LATTICOR_STATE_READONLY,
+                            LATTICOR_GREY};
+      SetLatticorCellItem(GridHandle, &item);
+    }
+}
+
+void CGridCtrlViewFrameElmDevice1::OnCellChanged(int row, int column) {
+  const int k1 = ResolveDeviceKind(1);
+  const int t = DeviceType();
+  if (t == DEVICE_TYPE_DIRECT && column == 2) {
+    RedrawFlag = 1;
+    RefillFlag = 1;
+    Submit(this, k1, 0);
+    // The skeleton decides which values may be entered.
+    RefreshGrid(row, 2, 0);
+  } else {
+    if (t == DEVICE_TYPE_CATALOGUE) picker_.OpenForCell(this, column, row);
+    Submit(this, k1, 0);
+  }
+  if (column == 2 && GridHandle) {
+    SetLatticorFocusCell(GridHandle, row, 2);
+    SetLatticorItemState(GridHandle, row, 2, GetLatticorItemState(GridHandle, row, 2) | LATTICOR_STATE_SELECTED);
+  }
+}
+
+void CGridCtrlViewFrameElmDevice1::OnCellCommitted(int row, int column) {
+  Submit(this, ResolveDeviceKind(1), 0);
+  RefreshGrid(row, column, 0);
+}
+
+void CGridCtrlViewFrameElmDevice1::OnCatalogueCopy(wxCommandEvent&) { picker_.OnCopy(this); }
+
+// ---- CGridCtrlViewRest1 ----
+
+CGridCtrlViewRest1::CGridCtrlViewRest1(wxWindow* parent, CVelkora08Doc* document)
+    : CGridCtrlView(parent, document), empty_(CreateCData2Ext()) {}
+
+CGridCtrlViewRest1::~CGridCtrlViewRest1() {
+  ClearLatticorAllData(GridHandle);
+  FreeLists();
+  DeleteCData2Ext(empty_);
+}
+
+void CGridCtrlViewRest1::FreeLists() {
+  DeleteCData2Ext(RestCategoryList);
+  DeleteCData2Ext(DeviceChoiceRows);
+  DeleteCData2Ext(RestUsageRecord);
+  RestCategoryList = nullptr;
+  DeviceChoiceRows = nullptr;
+  RestUsageRecord = nullptr;
+}
+
+void CGridCtrlViewRest1::OnUpdate(CUpdateSender* sender, int hint, CCommand* command) {
+  if (sender == static_cast<CUpdateSender*>(this) || GridHandle == nullptr) return;
+  SetLatticorEnterDir(GridHandle, plat::GetProfileInt("TOOL", "GRIDDIR", 0));
+  if (hint == UPDATE_VIEWS) return;
+  if (hint == UPDATE_RELOAD || hint == UPDATE_UNDO || hint == UPDATE_REDO) {
+    RedrawFlag = 1;
+    RefillFlag = 1;
+  }
+  if (hint == UPDATE_RESET) return;
+  CVelkora08Doc* doc = GetDocument();
+  if (hint == UPDATE_RELOAD) {
+    if (doc == nullptr || doc->GetModel() == nullptr) return;
+    ShownTable = GetVK08Lodric(doc->GetModel(), ModelCopy, GetDataKind(), PosItemOf(this, 2), 0);
+  } else if (!command || !command->GetLastSource() ||
+             command->CopyPart(command->GetLastSource(), ModelCopy, 0) == 0) {
+    return;
+  }
+  FillGrid();
+  ShowGrid();
+}
+
+void CGridCtrlViewRest1::FillGrid() {
+  // The view inserts the records of new rows itself.
+  SetLatticorUseInsDelFlg(GridHandle, 0);
+  RefillFlag = 1;
+  ClearLatticorAllData(GridHandle);
+  AddLatticorData2Ext(GridHandle, ShownTable ? ShownTable : empty_);
+  FreeLists();
+  if (IsolationDesign(this)) SetLatticorGeriCtrlInfoLngData(GridHandle, 0, 12, 0);
+
+  RestCategoryList = CreateCData2Ext();
+  static const char* const kCategories[4] = {"免震装置", "粘性機構を有する制震・免震モデル", "曲線型履歴モデル",
+                                             "D-Tri追加モデル"};
+  for (int c = 1; c <= 4; ++c) {
+    CData2* category = AddCData2ExtDataType3(RestCategoryList, 0, 1, 1);
+    SetCData2No(category, c);
+    SetCData2LongData(category, 0, c);
+    SetCData2StrData(category, 0, kCategories[c - 1]);
+  }
+  AddLatticorData2Ext(GridHandle, RestCategoryList);
+  if (ShownTable == nullptr) return;
+
+  CVelkora08Doc* doc = GetDocument();
+  DeviceChoiceRows = CreateCData2Ext();
+  const int entries = GetCData2ExtSize(ShownTable);
+  for (int i = 0; i < entries; ++i) {
+    const CData2* rest = GetCData2ExtData(ShownTable, i);
+    if (doc) CopyVK08DataDeviceList(doc->GetModel(), ModelCopy);
+    CData2Ext* devices = CreateCData2Ext();
+    GetVK08DeviceListDataSelect(ModelCopy, devices, plat::Format("%d", GetCData2LongData(rest, 0)).c_str());
+    const int k = GetCData2ExtSize(devices);
+    CData2* choices = AddCData2ExtDataType3(DeviceChoiceRows, 0, k, k);
+    for (int j = 0; j < k; ++j) {
+      const CData2* device = GetCData2ExtData(devices, j);
+      SetCData2LongData(choices, j, GetCData2No(device));
+      SetCData2StrData(choices, j, NameOf(device).c_str());
+      SetCData2No(choices, GetCData2No(device));
+    }
+    DeleteCData2Ext(devices);
+  }
+  AddLatticorData2Ext(GridHandle, DeviceChoiceRows);
+
+  // Which elements use which characteristic: X frames, then Y frames.
+  std::vector<std::pair<int, std::string>> uses;
+  for (int isX : {1, 0}) {
+    const char* format = isX ? "特殊な復元力特性No.%d は X-フレームNo.%d 要素No.%dで利用されています"
+                             : "特殊な復元力特性No.%d は Y-フレームNo.%d 要素No.%dで利用されています";
+    const int frames = GetVK08FramDataNum(ModelCopy, isX);
+    for (int f = 0; f < frames; ++f) {
+      const int count = GetCData2LongData(GetCData2ExtData(GetVK08FramData(ModelCopy, isX), f), 3);
+      CData2Ext* elements = GetVK08FramElement(ModelCopy, isX, f);
+      for (int e = 0; e < count; ++e) {
+        const CData2* element = elements ? GetCData2ExtData(elements, e) : nullptr;
+        const int number = element ? static_cast<int>(plat::AtoI(coretext::StrData(element, 3))) : 0;
+        uses.emplace_back(number, plat::Format(format, number, f + 1, e + 1));
+      }
+    }
+  }
+  RestUsageRecord = CreateCData2Ext();
+  CData2* usage = AsCData2(RestUsageRecord);
+  SetCData2(usage, 0, static_cast<int>(uses.size()), static_cast<int>(uses.size()));
+  for (size_t i = 0; i < uses.size(); ++i) {
+    SetCData2LongData(usage, static_cast<int>(i), uses[i].first);
+    SetCData2StrData(usage, static_cast<int>(i), uses[i].second.c_str());
+  }
+  AddLatticorData2(GridHandle, usage);
+}
+
+void CGridCtrlViewRest1::ShowGrid() {
+  CGridCtrlView::ShowGrid();
+  if (GridHandle == nullptr || !IsolationDesign(this)) return;
+  // Isolation-design data take their characteristics from the sibling product: shown only.
+  std::string title;
+  if (CaseTitle(this, GridName, title)) {
+    Title = title;
+    if (CViewFrame* frame = GetParentFrame()) frame->SetWindowText(Title);
+  }
+  const int rows = GetVK08RestDataNum(ModelCopy);
+  for (int row = 1; row <= rows; ++row) {
+    LatticorCellItem item{row, 1, LATTICOR_MASK_STATE, LATTICOR_STATE_READONLY, 0};
+    SetLatticorCellItem(GridHandle, &item);
+  }
+  SetLatticorAllReadOnly(GridHandle);
+}
+
+void CGridCtrlViewRest1::OnCellChanged(int row, int column) {
+  UpdateVK08DataFramElementAll(ModelCopy, 1);
+  UpdateVK08DataFramElementAll(ModelCopy, 0);
+  for (int code : {UPDATE_MSS, UPDATE_BASE_MSS, UPDATE_SWAY_X, UPDATE_SWAY_Y})
+    UpdateVK08DataElmTypeAll(ModelCopy, code);
+  CVelkora08Doc* doc = GetDocument();
+  if (doc && (column == 2 || column == 3)) {
+    // Another device: the record starts again from that device's initial values.
+    const int n = row - 1;
+    if (doc->MarkRestDataChanged(n, ModelCopy)) doc->GetRestDataWithDefaults(ModelCopy, n);
+  }
+  Submit(this, GetDataKind(), UPDATE_FLAG_TREE);
+  if (column == 2 && GridHandle) {
+    FillGrid();
+    RefillFlag = 1;
+    RedrawFlag = 1;
+    ShowGrid();
+    SetLatticorFocus(GridHandle);
+    SetLatticorFocusCell(GridHandle, row, 2);
+    SetLatticorFocus(GridHandle);
+  }
+}
+
+void CGridCtrlViewRest1::InsertRows(int row, int count) {
+  InsertUpNoVK08RestNo(ModelCopy, row - 1, count);
+  CVelkora08Doc* doc = GetDocument();
+  if (doc && doc->GetFrame()) doc->GetFrame()->ShowWaitDialog("挿入中...");
+  OnCellChanged(row, 0);
+  FillGrid();
+  Refresh();
+  Update();
+}
+
+void CGridCtrlViewRest1::DeleteRows(int row, int count) {
+  const int used = DeleteUpNoVK08RestNo(ModelCopy, row - 1, count);
+  CVelkora08Doc* doc = GetDocument();
+  if (used > 0) {
+    plat::MessageBox(plat::ui::ToHandle(this), plat::Format("[RestNo:%d]は削除できません", used), "", plat::kMbOk);
+    OnCellChanged(0, 0);
+    RedrawFlag = 1;
+    RefillFlag = 1;
+    ShowGrid();
+    return;
+  }
+  if (doc && doc->GetFrame()) doc->GetFrame()->ShowWaitDialog("削除中...");
+  OnCellChanged(row, 0);
+  FillGrid();
+  Refresh();
+  Update();
+}
+
+void CGridCtrlViewRest1::OnRowsChanged(int row, int column) {
+  if (CViewFrame* frame = GetParentFrame()) frame->SetWindowText(Title);
+  if (GridHandle == nullptr) return;
+  const int first = GetLatticorScrollPosY(GridHandle);
+  MakeLatticorGridCtrl(GridHandle, 0, 1);
+  SetLatticorScrollPosY(GridHandle, first);
+  SetLatticorFocus(GridHandle);
+  if (column == 4)
+    SetLatticorFocusCell(GridHandle, row + 1, 4);
+  else
+    SetLatticorFocusCell(GridHandle, row, column + 1);
+  SetLatticorFocus(GridHandle);
+}
+
+// ---- CGridCtrlViewRestDevice1 ----
+
+CGridCtrlViewRestDevice1::CGridCtrlViewRestDevice1(wxWindow* parent, CVelkora08Doc* document)
+    : CGridCtrlView(parent, document), picker_("カタログ") {
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) { picker_.OnCopy(this); }, ID_CATALOGUE_COPY);
+}
+
+int CGridCtrlViewRestDevice1::DeviceType() { return UserKeyNumber(this); }
+
+std::string CGridCtrlViewRestDevice1::GetGridFilePath() { return DeviceGridPath(this, DeviceType()); }
+
+void CGridCtrlViewRestDevice1::OnUpdate(CUpdateSender* sender, int hint, CCommand* command) {
+  RedrawFlag = 1;
+  RefillFlag = 1;
+  CGridCtrlView::OnUpdate(sender, hint, command);
+}
+
+void CGridCtrlViewRestDevice1::FillGrid() {
+  RefillFlag = 1;
+  if (GridHandle == nullptr) return;
+  ClearLatticorAllData(GridHandle);
+  if (ShownTable) AddLatticorData2Ext(GridHandle, ShownTable);
+  SetLatticorGeriCtrlInfoLngData(GridHandle, 0, 12, 0);
+}
+
+void CGridCtrlViewRestDevice1::ShowGrid() {
+  CGridCtrlView::ShowGrid();
+  if (GridHandle == nullptr || !IsolationDesign(this)) return;
+  SetLatticorAllReadOnly(GridHandle);
+  std::string title;
+  if (CaseTitle(this, GridName, title)) {
+    Title = title;
+    if (CViewFrame* frame = GetParentFrame()) frame->SetWindowText(Title);
+  }
+}
+
+void CGridCtrlViewRestDevice1::OnCellChanged(int row, int column) {
+  if (GridHandle == nullptr) return;
+  if (DeviceType() == DEVICE_TYPE_CATALOGUE) picker_.OpenForCell(this, column, row);
+  Submit(this, GetDataKind(), column == 1 ? UPDATE_FLAG_TREE : 0);
+}

@@ -1,0 +1,129 @@
+// The grid editors of element devices and restoring-force data:
+// - CGridCtrlViewFrameElmDevice1 (and Device2, the same view under the base-MSS template): the
+//   device rows of one owner of devices (the elements of an X or Y frame, the MSS, base MSS,
+//   sway or rocking elements) beside the owner's element table and the device list;
+// - CGridCtrlViewRest1: the special restoring-force characteristics, their categories and
+//   devices, insertion and deletion that renumber the elements' references;
+// - CGridCtrlViewRestDevice1: the restoring-force table shown for one device type.
+// The device type is the window's strUserKey1; type 100 has a skeleton choice per row, type
+// 121 picks its model from the damper catalogue.
+#pragma once
+
+#include <string>
+
+#include "GridCtrlView.h"
+
+class CData2;
+class SectoryData;
+
+constexpr int DEVICE_TYPE_DIRECT = 100;
+constexpr int DEVICE_TYPE_CATALOGUE = 121;
+// The command the catalogue dialog posts to the view on Copy.
+constexpr int ID_CATALOGUE_COPY = 105;
+// The text of a catalogue cell that opens the catalogue.
+constexpr const char* kCatalogueCellText = "カタログ表示";
+
+// The damper catalogue as a picker for one cell of a view's grid: opened for a cell that shows
+// "カタログ表示", it writes the chosen model and stroke into that cell on Copy.
+class CCataloguePicker {
+ public:
+  explicit CCataloguePicker(std::string caption);
+  ~CCataloguePicker();
+  CCataloguePicker(const CCataloguePicker&) = delete;
+  CCataloguePicker& operator=(const CCataloguePicker&) = delete;
+
+  // Opens the catalogue over `view` for cell (row, column) when it is the catalogue cell.
+  void OpenForCell(CGridViewBase* view, int column, int row);
+  // The catalogue's Copy: closes the dialog and enters the choice into the remembered cell.
+  void OnCopy(CGridViewBase* view);
+  SectoryData* Selection() const { return selection_; }
+
+ private:
+  struct CellRef;
+  std::string caption_;
+  SectoryData* selection_;
+  CellRef* ref_ = nullptr;
+};
+
+class CGridCtrlViewFrameElmDevice1 : public CGridCtrlView {
+ public:
+  CGridCtrlViewFrameElmDevice1(wxWindow* parent, CVelkora08Doc* document);
+  ~CGridCtrlViewFrameElmDevice1() override;
+
+  void OnUpdate(CUpdateSender* sender, int hint, CCommand* command) override;
+  // The device grid of the window's device type (settings table 5).
+  std::string GetGridFilePath() override;
+  void FillGrid() override;
+  void OnCellChanged(int row, int column) override;
+  void OnCellCommitted(int row, int column) override;
+  void ShowGrid() override;
+
+  // Part 0 gives the UpdateKind of the device table, part 1 that of the element table that
+  // owns it, from the window's INVIEW2NO and the grid's data kind.
+  int ResolveDeviceKind(int part);
+  int DeviceType();
+  CData2Ext* GetElementTable() const { return ElementTable; }
+  CData2Ext* GetSkeletonChoices() const { return SkeletonChoices; }
+  SectoryData* GetCatalogueSelection() const { return picker_.Selection(); }
+
+ protected:
+  void BuildSkeletonChoices();
+  void OnCatalogueCopy(wxCommandEvent& event);
+
+  CData2Ext* ElementTable = nullptr;
+  CData2Ext* SkeletonChoices = nullptr;
+
+ private:
+  CCataloguePicker picker_;
+  // Stands in for a table that is missing, so that the blocks keep their numbers.
+  CData2Ext* empty_;
+};
+
+// The base-MSS devices under their own template.
+class CGridCtrlViewFrameElmDevice2 : public CGridCtrlViewFrameElmDevice1 {
+ public:
+  using CGridCtrlViewFrameElmDevice1::CGridCtrlViewFrameElmDevice1;
+};
+
+class CGridCtrlViewRest1 : public CGridCtrlView {
+ public:
+  CGridCtrlViewRest1(wxWindow* parent, CVelkora08Doc* document);
+  ~CGridCtrlViewRest1() override;
+
+  void OnUpdate(CUpdateSender* sender, int hint, CCommand* command) override;
+  void FillGrid() override;
+  void OnCellChanged(int row, int column) override;
+  void OnRowsChanged(int row, int count) override;
+  void InsertRows(int row, int count) override;
+  void DeleteRows(int row, int count) override;
+  void ShowGrid() override;
+
+  CData2Ext* GetRestCategoryList() const { return RestCategoryList; }
+  CData2Ext* GetDeviceChoiceRows() const { return DeviceChoiceRows; }
+  CData2Ext* GetRestUsageRecord() const { return RestUsageRecord; }
+
+ private:
+  void FreeLists();
+
+  CData2Ext* RestCategoryList = nullptr;
+  CData2Ext* DeviceChoiceRows = nullptr;
+  CData2Ext* RestUsageRecord = nullptr;
+  CData2Ext* empty_;
+};
+
+class CGridCtrlViewRestDevice1 : public CGridCtrlView {
+ public:
+  CGridCtrlViewRestDevice1(wxWindow* parent, CVelkora08Doc* document);
+
+  void OnUpdate(CUpdateSender* sender, int hint, CCommand* command) override;
+  std::string GetGridFilePath() override;
+  void FillGrid() override;
+  void OnCellChanged(int row, int column) override;
+  void ShowGrid() override;
+
+  int DeviceType();
+  SectoryData* GetCatalogueSelection() const { return picker_.Selection(); }
+
+ private:
+  CCataloguePicker picker_;
+};

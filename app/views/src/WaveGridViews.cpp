@@ -1,0 +1,132 @@
+#include "WaveGridViews.h"
+
+#include "CoreText.h"
+#include "Lodric.h"
+#include "Morrant.h"
+#include "UpdateKind.h"
+#include "Velkora08Doc.h"
+#include "ViewFrame.h"
+#include "platform/ui/gridctrl.h"
+
+namespace {
+
+constexpr int kTextBuffer = 1024;
+
+}  // namespace
+
+// ---- CWaveGridView ----
+
+int CWaveGridView::PosItem(int index) {
+  CViewFrame* frame = GetParentFrame();
+  return frame ? frame->GetPosItem(index) : -1;
+}
+
+void CWaveGridView::FillGrid() {
+  CVelkora08Doc* doc = GetDocument();
+  ShownTable = doc && doc->GetModel() ? GetVK08Lodric(doc->GetModel(), ModelCopy, GetDataKind(), PosItem(2), 0)
+                                      : nullptr;
+  if (ShownTable == nullptr) {
+    // The copy may no longer hold what the grid showed: the grid keeps its texts but lets go
+    // of the records.
+    ClearLatticorAllData(GridHandle);
+    return;
+  }
+  RefillFlag = 1;
+  ClearLatticorAllData(GridHandle);
+  AddLatticorData2Ext(GridHandle, ShownTable);
+  Title = MakeTitle();
+  if (CViewFrame* frame = GetParentFrame()) frame->SetWindowText(Title);
+}
+
+void CWaveGridView::FollowRows(int row, int column, int changedRow, int changedColumn) {
+  if (CViewFrame* frame = GetParentFrame()) frame->SetWindowText(Title);
+  OnCellChanged(changedRow, changedColumn);
+  FillGrid();
+  if (GridHandle == nullptr) return;
+  const int first = GetLatticorScrollPosY(GridHandle);
+  MakeLatticorGridCtrl(GridHandle, 0, 1);
+  SetLatticorScrollPosY(GridHandle, first);
+  SetLatticorFocus(GridHandle);
+  SetLatticorFocusCell(GridHandle, row + 1, column);
+  SetLatticorFocus(GridHandle);
+}
+
+// ---- CGridCtrlViewWaveGroup ----
+
+std::string CGridCtrlViewWaveGroup::MakeTitle() {
+  char title[kTextBuffer];
+  GetCData2StrData(AsCData2(GetLatticorGridCtrlInfo(GridHandle)), 1, title, sizeof title);
+  return title;
+}
+
+void CGridCtrlViewWaveGroup::OnCellChanged(int, int) {
+  CVelkora08Doc* doc = GetDocument();
+  if (doc == nullptr) return;
+  if (GetVK08WaveGroupDataNum(ModelCopy) != GetVK08WaveGroupDataNum(doc->GetModel()))
+    ChcekVK08WaveGroupMakeCase(ModelCopy);
+  SubmitChange();
+}
+
+void CGridCtrlViewWaveGroup::InsertRows(int, int) {
+  OnCellChanged(0, 0);
+  RedrawFlag = 1;
+  RefillFlag = 1;
+  ShowGrid();
+}
+
+void CGridCtrlViewWaveGroup::DeleteRows(int row, int count) {
+  for (int i = 0; i < count; ++i) DeleteVK08WaveGroupDataItem(ModelCopy, row - 1);
+  OnCellChanged(0, 0);
+  RedrawFlag = 1;
+  RefillFlag = 1;
+  ShowGrid();
+}
+
+void CGridCtrlViewWaveGroup::OnRowsChanged(int row, int count) { FollowRows(row, count, 0, 0); }
+
+// ---- CGridCtrlViewWaveCase1 ----
+
+std::string CGridCtrlViewWaveCase1::MakeTitle() {
+  // The window is named after its group.
+  return coretext::StrData(GetVK08WaveGroupDataItem(ModelCopy, PosItem(2)), 0);
+}
+
+void CGridCtrlViewWaveCase1::OnUpdate(CUpdateSender* sender, int hint, CCommand* command) {
+  // Whatever the grid still has to say comes before the first fill.
+  if (sender == nullptr && hint == UPDATE_RELOAD && command == nullptr) PumpMessages();
+  CWaveGridView::OnUpdate(sender, hint, command);
+}
+
+void CGridCtrlViewWaveCase1::OnCellChanged(int row, int) {
+  CVelkora08Doc* doc = GetDocument();
+  if (doc == nullptr) return;
+  CViewFrame* frame = GetParentFrame();
+  const int group = frame ? frame->GetMenuIndex() : 0;
+  const int added = GetVK08WaveCaseDataNum(ModelCopy, group) - GetVK08WaveCaseDataNum(doc->GetModel(), PosItem(2));
+  // Every case the grid added gets the case defaults; a name typed already stays.
+  for (int i = 0; i < added; ++i) {
+    CData2* record = GetVK08WaveCaseDataItem(ModelCopy, group, row - 1 + i);
+    if (record == nullptr) break;
+    const std::string name = coretext::StrData(record, 0);
+    InitVK08WaveCaseItem(record);
+    SetCData2StrData(record, 0, name.c_str());
+  }
+  SubmitChange();
+}
+
+void CGridCtrlViewWaveCase1::InsertRows(int row, int) {
+  OnCellChanged(row, 0);
+  RedrawFlag = 1;
+  RefillFlag = 1;
+  ShowGrid();
+}
+
+void CGridCtrlViewWaveCase1::DeleteRows(int row, int count) {
+  for (int i = 0; i < count; ++i) DeleteVK08WaveCaseDataItem(ModelCopy, PosItem(2), row - 1);
+  OnCellChanged(0, 0);
+  RedrawFlag = 1;
+  RefillFlag = 1;
+  ShowGrid();
+}
+
+void CGridCtrlViewWaveCase1::OnRowsChanged(int row, int count) { FollowRows(row, count, row, count); }
