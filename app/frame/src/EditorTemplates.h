@@ -1,6 +1,5 @@
 // The document templates of the editor windows: one per view class, the position in the list
-// being the window's INVIEW1NO. A template makes the child frame and the view inside it; a
-// view class joins by replacing its pending line in EditorTemplates.cpp with
+// being the window's INVIEW1NO. A template makes the child frame and the view inside it, e.g.
 //   {"CGridCtrlViewChildFrameFlor1", "CGridCtrlViewFlor1", FrameOf<CGridCtrlViewChildFrameFlor1>(),
 //    ViewOf<CGridCtrlViewFlor1>()},
 // where the view class is a window constructed from (parent window, document) with an
@@ -40,7 +39,3 @@ std::function<std::unique_ptr<CEditorView>(CChildFrame*, CVelkora08Doc*)> ViewOf
     return std::make_unique<CEditorViewOf<View>>(new View(frame, doc));
   };
 }
-
-// The stand-in of a view class that is not built yet: an empty page that keeps the window's
-// key and document as every view does and shows the class name as its title.
-std::function<std::unique_ptr<CEditorView>(CChildFrame*, CVelkora08Doc*)> PendingView(const std::string& viewClass);

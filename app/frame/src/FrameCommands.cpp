@@ -8,6 +8,7 @@
 #include "SiblingImport.h"
 #include "Velkora08App.h"
 #include "Velkora08Doc.h"
+#include "WxSmallDialogs.h"
 
 namespace {
 
@@ -51,8 +52,18 @@ void RegisterFrameCommands(CMainFrame& frame, CVelkora08App& app) {
     if (canAsk()) ReloadDamperonData(*host, &frame);
   };
 
-  // The analysis run and the outside programs.
-  auto run = std::make_shared<CAnalysisCommands>(&frame, app, &frame);
+  // The small dialogs of the frame's own commands.
+  ext.optionsDialog = [&app](wxWindow* parent) { return DoModalDlgOption1(parent, app.GetInstallFolder()); };
+  ext.modeViewDialog = [&app](wxWindow* parent) {
+    if (CVelkora08Doc* doc = app.GetCurrentDocument()) DoModalDlgModeView(parent, doc);
+  };
+  ext.displacementDofDialog = DoModalDlgE;
+  ext.mavMergeDialog = DoModalDlgMavAdd;
+  ext.readStiffnessDialog = DoModalDlgGoseiReadChk;
+
+  // The analysis run and the outside programs; isolation-design data asks which result set the
+  // older program shows.
+  auto run = std::make_shared<CAnalysisCommands>(&frame, app, &frame, DoModalDlgSelectDmrOut);
   ext.commands[ID_RUN_ANALYSIS] = {[run] { run->RunAnalysis(); }, [run] { return run->CanRunAnalysis(); }};
   ext.commands[ID_RUN_OLDER_PROGRAM] = {[run] { run->RunOlderProgram(); }, [run] { return run->CanRunOlderProgram(); }};
   ext.commands[ID_RUN_MODELLER] = {[run] { run->RunModeller(); }, [run] { return run->CanRunModeller(); }};

@@ -18,6 +18,7 @@
 #include "DocHost.h"
 #include "ModelObserver.h"
 #include "NavigationWnd.h"
+#include "SmallDialogs.h"
 #include "ViewKeyItems.h"
 
 class CCaptionBar;
@@ -32,8 +33,7 @@ class wxMenu;
 // Profile places of the frame's settings.
 constexpr const char* kProfileSectionWorkspace = "Workspace";
 constexpr const char* kProfileKeyApplicationLook = "ApplicationLook";
-constexpr const char* kProfileSectionTool = "TOOL";
-constexpr const char* kProfileKeyGridDirection = "GRIDDIR";
+// The grid direction is kept with the program options (kProfileSectionTool, SmallDialogs.h).
 
 // Commands and dialogs of other parts of the program that the frame's menus reach. An entry
 // that is not filled in leaves its command disabled.

@@ -7,6 +7,8 @@
 #include <wx/stattext.h>
 
 #include "BuildingStructTreeWnd.h"
+#include "MenuTreeWnd.h"
+#include "WxWaveDataTree.h"
 #include "platform/ui/wxtext.h"
 
 using plat::ui::ToWx;
@@ -15,6 +17,9 @@ NavigationTreeFactories MakeNavigationTrees(CAppServices* app, CFrameServices* f
   // One line per tree.
   NavigationTreeFactories trees;
   trees[kTreeBuildingStructure] = TreeOf<CBuildingStructTreeWnd>(1200, app, frame);
+  trees[kTreeCalcConditions] = TreeOf<CCalcConditionTreeWnd>(1201, app, frame);
+  trees[kTreeInputWaves] = TreeOf<CWaveDataTreeCtrl>(1202, app, frame);
+  trees[kTreeOutputData] = TreeOf<COutDataTreeWnd>(1203, app, frame);
   return trees;
 }
 
