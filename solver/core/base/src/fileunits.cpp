@@ -47,6 +47,7 @@ void FailRun(const std::string& what) { throw FatalError(0, std::string(), what)
 
 struct FileUnits::Page {
   std::unique_ptr<unsigned char[]> bytes;  // null while the page is not held
+  size_t valid = 0;                        // bytes set from the start; the rest reads as zero
   uint64_t used = 0;                       // the clock at its last use
   bool changed = false;
 };
@@ -70,6 +71,9 @@ struct FileUnits::Unit {
 
 FileUnits::FileUnits(const FileMemoryBudget& budget) : budget_(budget) {
   if (budget_.pageBytes == 0) budget_.pageBytes = FileMemoryBudget().pageBytes;
+  // Pages of a power of two, so that a byte's page is a shift away.
+  while ((size_t(1) << pageShift_) < budget_.pageBytes) ++pageShift_;
+  budget_.pageBytes = size_t(1) << pageShift_;
 }
 
 FileUnits::~FileUnits() {
@@ -169,7 +173,7 @@ void FileUnits::Forget(std::map<int, std::unique_ptr<Unit>>::iterator it) {
   for (uint64_t i = 0; i < u.pages.size(); ++i) {
     Page& page = u.pages[i];
     if (!page.bytes) continue;
-    page.bytes.reset();
+    Recycle(page.bytes);
     --resident_;
     if (page.changed) --changed_;
   }
@@ -240,7 +244,7 @@ int64_t FileUnits::RecordCount(int unit) const {
 
 // The page, read from the file when it is not held (the part past the file's end is zero).
 FileUnits::Page& FileUnits::PageOf(Unit& u, uint64_t index) {
-  if (index < u.pages.size() && u.pages[index].bytes) {
+  if (index < u.pages.size() && u.pages[index].bytes) [[likely]] {
     Page& page = u.pages[index];
     page.used = ++clock_;
     return page;
@@ -249,7 +253,12 @@ FileUnits::Page& FileUnits::PageOf(Unit& u, uint64_t index) {
   if (index >= u.pages.size()) u.pages.resize(index + 1);
   Page& page = u.pages[index];
   const size_t size = budget_.pageBytes;
-  page.bytes.reset(new unsigned char[size]);
+  if (!spare_.empty()) {
+    page.bytes = std::move(spare_.back());
+    spare_.pop_back();
+  } else {
+    page.bytes.reset(new unsigned char[size]);
+  }
   const uint64_t start = index * size;
   size_t got = 0;
   if (start < u.on_disk) {
@@ -260,7 +269,7 @@ FileUnits::Page& FileUnits::PageOf(Unit& u, uint64_t index) {
       Fail(u.number, std::string("read at byte ") + std::to_string(start) + " failed: " + e.what());
     }
   }
-  std::memset(page.bytes.get() + got, 0, size - got);
+  page.valid = got;
   page.changed = false;
   page.used = ++clock_;
   ++resident_;
@@ -276,8 +285,8 @@ void FileUnits::Transfer(Unit& u, uint64_t offset, size_t n, void* read, const v
   size_t done = 0;
   while (done < n) {
     const uint64_t at = offset + done;
-    const uint64_t index = at / size;
-    const size_t inside = static_cast<size_t>(at % size);
+    const uint64_t index = at >> pageShift_;
+    const size_t inside = static_cast<size_t>(at & (size - 1));
     const size_t piece = std::min(n - done, size - inside);
     if (read != nullptr && at >= u.length) {
       std::memset(static_cast<unsigned char*>(read) + done, 0, n - done);  // past the end: zero
@@ -285,9 +294,14 @@ void FileUnits::Transfer(Unit& u, uint64_t offset, size_t n, void* read, const v
     }
     Page& page = PageOf(u, index);
     if (read != nullptr) {
-      std::memcpy(static_cast<unsigned char*>(read) + done, page.bytes.get() + inside, piece);
+      const size_t have = inside < page.valid ? std::min(piece, page.valid - inside) : 0;
+      std::memcpy(static_cast<unsigned char*>(read) + done, page.bytes.get() + inside, have);
+      if (have < piece) std::memset(static_cast<unsigned char*>(read) + done + have, 0, piece - have);
     } else {
+      // Bytes skipped over since the page was last set are zero (a hole), set only now.
+      if (inside > page.valid) std::memset(page.bytes.get() + page.valid, 0, inside - page.valid);
       std::memcpy(page.bytes.get() + inside, static_cast<const unsigned char*>(write) + done, piece);
+      page.valid = std::max(page.valid, inside + piece);
       if (!page.changed) {
         page.changed = true;
         ++changed_;
@@ -329,8 +343,14 @@ void FileUnits::WriteBack(Unit& u, uint64_t first, uint64_t last, bool release) 
     if (!u.writable) Fail(u.number, "the file can only be read");
     const uint64_t start = i * size;
     if (start >= u.length) continue;  // cannot be: a change lies inside the length
+    const size_t bytes = static_cast<size_t>(std::min<uint64_t>(size, u.length - start));
+    if (bytes > page.valid) {
+      // The file goes on past what the page holds: the rest of the page is a hole.
+      std::memset(page.bytes.get() + page.valid, 0, bytes - page.valid);
+      page.valid = bytes;
+    }
     if (run.empty()) runStart = i;
-    run.push_back({page.bytes.get(), static_cast<size_t>(std::min<uint64_t>(size, u.length - start))});
+    run.push_back({page.bytes.get(), bytes});
     runEnd = i + 1;
   }
   flush();
@@ -339,8 +359,17 @@ void FileUnits::WriteBack(Unit& u, uint64_t first, uint64_t last, bool release) 
 void FileUnits::Release(Unit& u, uint64_t index) {
   Page& page = u.pages[index];
   if (!page.bytes) return;
-  page.bytes.reset();
+  Recycle(page.bytes);
   --resident_;
+}
+
+void FileUnits::Recycle(std::unique_ptr<unsigned char[]>& bytes) {
+  // As many as a writer streams through; more would only keep memory nobody asks for.
+  if (spare_.size() < std::max<uint64_t>(1, budget_.changedBytes / budget_.pageBytes)) {
+    spare_.push_back(std::move(bytes));
+  } else {
+    bytes.reset();
+  }
 }
 
 // Brings the pages back within the budget: the oldest half of the changed pages are written and
@@ -382,18 +411,24 @@ void FileUnits::ReadRecord(int unit, int64_t record, void* bytes) { ReadRecords(
 void FileUnits::WriteRecord(int unit, int64_t record, const void* bytes) { WriteRecords(unit, record, 1, bytes); }
 
 void FileUnits::ReadRecords(int unit, int64_t first, int64_t count, void* bytes) {
-  Unit& u = Get(unit, kDirect);
-  if (first < 1) Fail(unit, "record number " + std::to_string(first) + " is below 1");
+  ReadAt(Get(unit, kDirect), first, count, bytes);
+}
+
+void FileUnits::WriteRecords(int unit, int64_t first, int64_t count, const void* bytes) {
+  WriteAt(Get(unit, kDirect), first, count, bytes);
+}
+
+void FileUnits::ReadAt(Unit& u, int64_t first, int64_t count, void* bytes) {
+  if (first < 1) Fail(u.number, "record number " + std::to_string(first) + " is below 1");
   if (count <= 0) return;
   const uint64_t offset = static_cast<uint64_t>(first - 1) * static_cast<uint64_t>(u.record_length);
   Transfer(u, offset, static_cast<size_t>(count) * static_cast<size_t>(u.record_length), bytes, nullptr);
 }
 
-void FileUnits::WriteRecords(int unit, int64_t first, int64_t count, const void* bytes) {
-  Unit& u = Get(unit, kDirect);
-  if (first < 1) Fail(unit, "record number " + std::to_string(first) + " is below 1");
+void FileUnits::WriteAt(Unit& u, int64_t first, int64_t count, const void* bytes) {
+  if (first < 1) Fail(u.number, "record number " + std::to_string(first) + " is below 1");
   if (count <= 0) return;
-  if (!u.writable) Fail(unit, "write of record " + std::to_string(first) + " failed: the file can only be read");
+  if (!u.writable) Fail(u.number, "write of record " + std::to_string(first) + " failed: the file can only be read");
   const uint64_t offset = static_cast<uint64_t>(first - 1) * static_cast<uint64_t>(u.record_length);
   Transfer(u, offset, static_cast<size_t>(count) * static_cast<size_t>(u.record_length), nullptr, bytes);
 }
@@ -446,28 +481,31 @@ namespace {
 }
 }  // namespace
 
+// A direct unit whose records hold a value of `width` bytes.
+FileUnits::Unit& FileUnits::Valued(int unit, int width) {
+  Unit& u = Get(unit, kDirect);
+  if (u.record_length != width) BadLength(*this, unit, u.record_length, width);
+  return u;
+}
+
 int16_t FileUnits::ReadShort(int unit, int64_t record) {
   unsigned char b[2];
-  if (Get(unit, kDirect).record_length != 2) BadLength(*this, unit, Get(unit, kDirect).record_length, 2);
-  ReadRecord(unit, record, b);
+  ReadAt(Valued(unit, 2), record, 1, b);
   return DecodeShort(b);
 }
 int32_t FileUnits::ReadLong(int unit, int64_t record) {
   unsigned char b[4];
-  if (Get(unit, kDirect).record_length != 4) BadLength(*this, unit, Get(unit, kDirect).record_length, 4);
-  ReadRecord(unit, record, b);
+  ReadAt(Valued(unit, 4), record, 1, b);
   return DecodeLong(b);
 }
 float FileUnits::ReadFloat(int unit, int64_t record) {
   unsigned char b[4];
-  if (Get(unit, kDirect).record_length != 4) BadLength(*this, unit, Get(unit, kDirect).record_length, 4);
-  ReadRecord(unit, record, b);
+  ReadAt(Valued(unit, 4), record, 1, b);
   return DecodeFloat(b);
 }
 double FileUnits::ReadReal(int unit, int64_t record) {
   unsigned char b[8];
-  if (Get(unit, kDirect).record_length != 8) BadLength(*this, unit, Get(unit, kDirect).record_length, 8);
-  ReadRecord(unit, record, b);
+  ReadAt(Valued(unit, 8), record, 1, b);
   return DecodeReal(b);
 }
 std::string FileUnits::ReadText(int unit, int64_t record) {
@@ -479,28 +517,24 @@ std::string FileUnits::ReadText(int unit, int64_t record) {
   return text;
 }
 void FileUnits::WriteShort(int unit, int64_t record, int16_t value) {
-  if (Get(unit, kDirect).record_length != 2) BadLength(*this, unit, Get(unit, kDirect).record_length, 2);
   unsigned char b[2];
   EncodeShort(value, b);
-  WriteRecord(unit, record, b);
+  WriteAt(Valued(unit, 2), record, 1, b);
 }
 void FileUnits::WriteLong(int unit, int64_t record, int32_t value) {
-  if (Get(unit, kDirect).record_length != 4) BadLength(*this, unit, Get(unit, kDirect).record_length, 4);
   unsigned char b[4];
   EncodeLong(value, b);
-  WriteRecord(unit, record, b);
+  WriteAt(Valued(unit, 4), record, 1, b);
 }
 void FileUnits::WriteFloat(int unit, int64_t record, float value) {
-  if (Get(unit, kDirect).record_length != 4) BadLength(*this, unit, Get(unit, kDirect).record_length, 4);
   unsigned char b[4];
   EncodeFloat(value, b);
-  WriteRecord(unit, record, b);
+  WriteAt(Valued(unit, 4), record, 1, b);
 }
 void FileUnits::WriteReal(int unit, int64_t record, double value) {
-  if (Get(unit, kDirect).record_length != 8) BadLength(*this, unit, Get(unit, kDirect).record_length, 8);
   unsigned char b[8];
   EncodeReal(value, b);
-  WriteRecord(unit, record, b);
+  WriteAt(Valued(unit, 8), record, 1, b);
 }
 void FileUnits::WriteText(int unit, int64_t record, std::string_view text) {
   std::string image(static_cast<size_t>(RecordLength(unit)), ' ');

@@ -45,11 +45,12 @@ enum class OpenStatus { kOld, kNew, kUnknown };
 enum class CloseStatus { kKeep, kDelete };
 
 // The memory the direct-access units may hold: the page size, all pages together and the pages
-// written but not yet on disk.
+// written but not yet on disk. Readers may hold a whole result file; a writer streams through a
+// few megabytes, the pages it wrote going out in blocks as it goes on.
 struct FileMemoryBudget {
   size_t pageBytes = size_t(64) << 10;
   uint64_t residentBytes = uint64_t(1) << 30;
-  uint64_t changedBytes = uint64_t(64) << 20;
+  uint64_t changedBytes = uint64_t(2) << 20;
 };
 
 class FileUnits {
@@ -119,6 +120,9 @@ class FileUnits {
   struct Unit;
   struct Page;
   Unit& Get(int unit, int kind) const;
+  Unit& Valued(int unit, int width);
+  void ReadAt(Unit& u, int64_t first, int64_t count, void* bytes);
+  void WriteAt(Unit& u, int64_t first, int64_t count, const void* bytes);
   Page& PageOf(Unit& u, uint64_t index);
   void Transfer(Unit& u, uint64_t offset, size_t n, void* read, const void* write);
   void WriteBack(Unit& u, uint64_t first, uint64_t last, bool release);
@@ -126,12 +130,16 @@ class FileUnits {
   void Trim(bool changedOnly);
   void Forget(std::map<int, std::unique_ptr<Unit>>::iterator it);
   void WriteBackPath(const std::string& path);
+  void Recycle(std::unique_ptr<unsigned char[]>& bytes);
 
   FileMemoryBudget budget_;
   std::map<int, std::unique_ptr<Unit>> units_;
   mutable std::array<Unit*, 128> fast_{};  // units 0-127 without the map search
   uint64_t resident_ = 0, changed_ = 0;   // pages
   uint64_t clock_ = 0;                    // page use order
+  unsigned pageShift_ = 0;                // page size = 1 << pageShift_
+  // Buffers of dropped pages, used again before new memory is asked for.
+  std::vector<std::unique_ptr<unsigned char[]>> spare_;
 };
 
 // Closes a unit when the scope ends, so that a reader that fails leaves its unit free for the
