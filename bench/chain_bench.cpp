@@ -1,6 +1,7 @@
 // The analysis chain as whole processes, run by hand: shear buildings of 5 to 200 storeys written
 // as solver input text, the installed pre-check, eigenvalue and response programs, the CSV
-// export and the animation export, each timed with its peak memory and, when strace is on the
+// export and the animation export, each timed (wall clock, and the processor time it used, which
+// other load on the machine disturbs less) with its peak memory and, when strace is on the
 // PATH, its system calls (counted in a second run, so that the tracing does not slow the timed
 // one; `--syscalls perf` counts them through perf's system-call tracepoint instead, which costs
 // far less on runs of millions of calls).
@@ -337,8 +338,8 @@ struct Stage {
 };
 
 void PrintHeader() {
-  std::printf("| case | program | s | us/step | calls/step | peak MiB | written MiB |\n");
-  std::printf("|---|---|---:|---:|---:|---:|---:|\n");
+  std::printf("| case | program | s | cpu s | us/step | calls/step | peak MiB | written MiB |\n");
+  std::printf("|---|---|---:|---:|---:|---:|---:|---:|\n");
   std::fflush(stdout);
 }
 
@@ -409,9 +410,10 @@ void RunCase(const Options& opt, const Case& c) {
     const double steps = c.steps > 0 ? c.steps : 1;
     char callsText[32] = "-";
     if (calls >= 0) std::snprintf(callsText, sizeof callsText, "%.1f", calls / steps);
-    std::printf("| %s | %s%s | %.3f | %.1f | %s | %.1f | %.1f |\n", c.name.c_str(), s.name.c_str(),
+    std::printf("| %s | %s%s | %.3f | %.3f | %.1f | %s | %.1f | %.1f |\n", c.name.c_str(), s.name.c_str(),
                 best.status == 0 ? "" : (" (status " + std::to_string(best.status) + ")").c_str(), best.seconds,
-                best.seconds / steps * 1e6, callsText, best.peakKiB / 1024.0, written / 1048576.0);
+                best.user + best.system, best.seconds / steps * 1e6, callsText, best.peakKiB / 1024.0,
+                written / 1048576.0);
     std::fflush(stdout);
     if (best.status != 0) return;
   }
