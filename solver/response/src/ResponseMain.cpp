@@ -1,5 +1,6 @@
 #include "response/ResponseMain.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
@@ -63,7 +64,9 @@ ResponseRun::ResponseRun(CoreState& s)
   const size_t l1 = size_t(s.limits(1)), l3 = size_t(s.limits(3));
   floorWork = Matrix(l1 * l1);
   incidence = Sized(l1 * l1);
-  floorElements = Sized(size_t(s.limits(12)) + 1);
+  // A model has up to one floor element per floor (the pre-check bounds their count by the floor
+  // limit), more than the limit of word 12 allows.
+  floorElements = Sized(size_t(std::max(s.limits(1), s.limits(12))) + 1);
   floorEnergy = Sized(l1);
   frameLateral = Matrix(l3 * l3);
   frameFull = Matrix(4 * l3 * l3);
