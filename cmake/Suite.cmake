@@ -41,7 +41,10 @@ function(suite_test)
   endif()
   set(environment)
   if(A_GUI)
-    set(environment ENVIRONMENT "LSAN_OPTIONS=suppressions=${SUITE_GUI_LSAN_SUPPRESSIONS}")
+    # GUI tests share one virtual display: windows of two tests at once steal each other's focus
+    # and clicks, so they take turns while the headless tests run beside them.
+    set(environment ENVIRONMENT "LSAN_OPTIONS=suppressions=${SUITE_GUI_LSAN_SUPPRESSIONS}"
+        RESOURCE_LOCK gui_display)
   endif()
   gtest_discover_tests(${A_NAME}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}

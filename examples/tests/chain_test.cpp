@@ -445,3 +445,162 @@ TEST(Chain, CatalogueIsolatorFrameRuleAndSpringModelUnderElCentro) {
 }
 
 }  // namespace
+
+namespace {
+
+// The example's input text with each (from, to) replaced, for variants of an example building.
+void EditInput(Chain& c, const std::string& model, const std::vector<std::pair<std::string, std::string>>& edits) {
+  const std::string path = c.data + "/" + model + ".mav";
+  std::string text = testsupport::ReadBytes(path);
+  for (const auto& [from, to] : edits) {
+    ASSERT_NE(text.find(from), std::string::npos) << from;
+    text = Replace(text, from, to);
+  }
+  testsupport::WriteBytes(path, text);
+}
+
+int Occurrences(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
+}
+
+// The elastic three-storey example with modal damping, fixed or on a sway base, in an analysis
+// kind given by the first value of *Resp, over the first 10 s of the record; the eigen iteration
+// switch (word 36) is left as the input leaves it. The largest displacement of every freedom.
+std::vector<double> ModalDampingMaxima(int kind, bool base, int baseDamping) {
+  Chain c("shear3");
+  std::vector<std::pair<std::string, std::string>> edits = {
+      {"*Damp\r\n2,0", "*Damp\r\n11," + std::to_string(baseDamping)},
+      {"*Resp\r\n2,", "*Resp\r\n" + std::to_string(kind) + ","},
+      {"1,0.0,20.0,0.01,1,0.0,20.0,0.02", "1,0.0,10.0,0.01,1,0.0,10.0,0.02"}};
+  if (base) {
+    edits.push_back({"*Disp\r\n1,0,0,0,0,0,0,0", "*Disp\r\n1,0,0,1,0,0,0,0\r\n*Sway\r\n1,0"});
+    edits.push_back({"*FlorWeig", "*BaseWeig\r\n1470.0\r\n*SwayStif\r\n1,1,1,400.0\r\n*FlorWeig"});
+  }
+  EditInput(c, "shear3", edits);
+  EXPECT_NO_FATAL_FAILURE(c.RunThroughResponse());
+  const Chain::Store store = c.ReadStore();
+  EXPECT_EQ(store.stage, 3);
+  return store.maxDisplacement;
+}
+
+// Modal superposition (kind 1) takes the mass-normalised modes of the whole structure itself, so
+// it runs from the engineer's input and, with classical damping, gives the direct integration's
+// maxima (kind 2, the same Newmark method) to far more digits than are printed. On a base whose
+// freedom the superstructure's modal damping leaves undamped (base damping type 0) the damping
+// is not classical and the modal form drops the coupling terms: close, not equal. With base
+// damping type 1 the damping is modal over the whole structure and the two agree again.
+TEST(Chain, ModalSuperpositionFollowsDirectIntegration) {
+  struct Case {
+    bool base;
+    int baseDamping;
+    double tolerance;  // relative
+  } cases[] = {{false, 0, 1e-8}, {true, 1, 1e-8}, {true, 0, 0.005}};
+  for (const Case& k : cases) {
+    const std::vector<double> modal = ModalDampingMaxima(1, k.base, k.baseDamping);
+    const std::vector<double> direct = ModalDampingMaxima(2, k.base, k.baseDamping);
+    ASSERT_EQ(modal.size(), k.base ? 4u : 3u);
+    ASSERT_EQ(direct.size(), modal.size());
+    for (size_t i = 0; i < modal.size(); ++i) {
+      ASSERT_GT(direct[i], 0.1) << i;
+      EXPECT_NEAR(modal[i], direct[i], k.tolerance * direct[i])
+          << "base " << k.base << "/" << k.baseDamping << " dof " << i + 1;
+    }
+  }
+}
+
+// An elasto-plastic case that redoes the damping eigen analysis at every rebuild (word 67 = 2)
+// prints no eigen report per rebuild: the response program reports only a problem.
+TEST(Chain, RebuildsPrintNoEigenReports) {
+  Chain c("frame2");
+  EditInput(c, "frame2", {{"*Resp\r\n3,4,0,0,0,0,0,0", "*Resp\r\n3,4,0,0,0,0,2,0"}});
+  ASSERT_EQ(c.MakeWave(), 0);
+  std::string out;
+  ASSERT_EQ(c.Run(CHAIN_CAVELL, "", &out), 0) << out;
+  ASSERT_EQ(c.Run(CHAIN_MODRIN, "", &out), 0) << out;
+  ASSERT_EQ(c.Run(CHAIN_TARROW, "", &out), 0) << out;
+  EXPECT_EQ(Occurrences(out, "固有値解析("), 0) << out.substr(0, 2000);
+  EXPECT_GT(c.ReadStore().maxDisplacement[0], 0.1);  // it yields, so it rebuilt
+}
+
+// A restoring-force definition of code 97 whose yield force follows a "*DepdData" table (floor
+// factor mode: *Modl 0,0,0,1,0). The second storey's definition: k0 1500 kN/cm, base value 100,
+// strength 1.0, scale 100, table entry 1; the table halves the strength at every argument and the
+// velocity table keeps it, so the member yields at 0.5 x 1.0 x 100 = 50 kN and stays there.
+TEST(Chain, DependenceTableReachesItsElement) {
+  Chain c("mixed2");
+  EditInput(c, "mixed2",
+            {{"*Rest\r\n1\r\n", "*Rest\r\n1\r\n*Modl\r\n0,0,0,1,0\r\n"},
+             {"1,1,20,1500.0,150.0", "1,1,97,1500.0,100.0,1.0,100.0,1"},
+             {"*CaseWave\r\n1,1,1\r\n",
+              "*CaseWave\r\n1,1,1\r\n*VelkFact1\r\n1\r\n*VkFaData1\r\n1,1,0.0,0.0\r\n*FrElVkFa\r\n1,1,1,2,2,1\r\n"
+              "*DepdData\r\n1,1,97,2,2\r\n0.0,0.5,100.0,0.5\r\n0.0,1.0,100.0,1.0\r\n"}});
+  ASSERT_NO_FATAL_FAILURE(c.RunThroughResponse());
+  const Chain::Store store = c.ReadStore();
+  ASSERT_EQ(store.memberForce.size(), 2u);
+  EXPECT_EQ(store.memberModel, (std::vector<int>{0, 97}));
+  EXPECT_GT(store.memberDeformation[1], 2.0 * 50.0 / 1500.0);
+  EXPECT_NEAR(store.memberForce[1], 50.0, 1e-9);
+}
+
+}  // namespace
+
+namespace {
+
+// The elastic three-storey example in an elasto-plastic analysis with added damping (5 s of the
+// record) and element-wise damping of the given type: h 0.02 and T 0.5 s (types 21 to 23),
+// 1.5 kN s/cm (type 31) per storey. With `damper`, a fourth frame element beside the first storey
+// is a code-5001 damper on a rigid support whose coefficient, 1e-9 kN s/cm, leaves no trace in
+// the response; its step raises a rebuild at every step all the same. Word 67 (the seventh
+// value of *Resp) says whether the damping matrix is rebuilt with the stiffness (1, 2) or not (0).
+std::vector<double> ElementDampingMaxima(int type, bool damper, int rebuildDamping) {
+  Chain c("shear3");
+  std::vector<std::pair<std::string, std::string>> edits = {
+      {"*Damp\r\n2,0", "*Damp\r\n" + std::to_string(type) + ",0"},
+      {"*Resp\r\n2,4,0,0,0,0,0,0",
+       "*Resp\r\n3,4,0,0,0,0," + std::to_string(rebuildDamping) + ",0\r\n*Modl\r\n0,0,1,0,0"},
+      {"1,0.0,20.0,0.01,1,0.0,20.0,0.02", "1,0.0,5.0,0.01,1,0.0,5.0,0.02"},
+      {"*FrElStif", "*FrElDamp4\r\n1,1,1,1,3,0.02,0.5\r\n*FrElDamp5\r\n1,1,1,1,3,1.5\r\n*FrElStif"}};
+  if (damper) {
+    edits.push_back({"*FramMaEl\r\n1,1,1,3,3", "*FramMaEl\r\n1,1,1,3,4\r\n*Rest\r\n1"});
+    edits.push_back({"1,1,1,3,3,3,2,3,1\r\n", "1,1,1,3,3,3,2,3,1\r\n1,1,1,4,4,1,-1,1,1\r\n"});
+    edits.push_back({"*ModeDamp1",
+                     "*FrElRest\r\n1,1,1,4,4,1\r\n*RestName\r\n1,1,DMP\r\n*RestData\r\n"
+                     "1,1,5001,0.000000001,0,0.0,1.0,0.0,0,0.0,0,0.0,0.0,1.0,1.0,1.0,1.0,0.0,1,1.0\r\n*ModeDamp1"});
+  }
+  EditInput(c, "shear3", edits);
+  EXPECT_NO_FATAL_FAILURE(c.RunThroughResponse());
+  const Chain::Store store = c.ReadStore();
+  EXPECT_EQ(store.stage, 3);
+  if (damper) {
+    EXPECT_EQ(store.memberModel, (std::vector<int>{0, 0, 0, 5001}));
+  }
+  return store.maxDisplacement;
+}
+
+// Element-wise damping lives on through the rebuilds: a damper whose every step rebuilds the
+// matrices (the damping matrix with them when word 67 is 1 or 2) leaves the response of the
+// elastic building as it is without the damper and as it is when the damping matrix is built
+// once (word 67 = 0). Type 23 completes its element-wise matrix to a modal one, which must not
+// become the start of the next rebuild.
+TEST(Chain, ElementwiseDampingSurvivesRebuilds) {
+  for (int type : {22, 23, 31}) {
+    const std::vector<double> once = ElementDampingMaxima(type, false, 0);
+    ASSERT_EQ(once.size(), 3u);
+    for (size_t i = 0; i < once.size(); ++i) ASSERT_GT(once[i], 0.1) << type << " " << i;
+    struct Variant {
+      bool damper;
+      int rebuildDamping;
+    } variants[] = {{false, 1}, {true, 1}, {true, 2}};
+    for (const Variant& v : variants) {
+      const std::vector<double> maxima = ElementDampingMaxima(type, v.damper, v.rebuildDamping);
+      ASSERT_EQ(maxima.size(), once.size());
+      for (size_t i = 0; i < once.size(); ++i)
+        EXPECT_NEAR(maxima[i], once[i], 1e-8 * once[i])
+            << "type " << type << " damper " << v.damper << " word 67 " << v.rebuildDamping << " floor " << i + 1;
+    }
+  }
+}
+
+}  // namespace

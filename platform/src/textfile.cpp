@@ -95,11 +95,15 @@ bool TextReader::ReadLine(std::string& line) {
   while ((c = std::fgetc(fp_)) != EOF) {
     any = true;
     if (c == '\n') break;
+    if (c == '\r') {
+      // A CR alone ends a line as well (no CP932 trail byte is a CR).
+      const int next = std::fgetc(fp_);
+      if (next != '\n' && next != EOF) std::ungetc(next, fp_);
+      break;
+    }
     line.push_back(static_cast<char>(c));
   }
-  if (!any) return false;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return true;
+  return any;
 }
 
 void TextReader::Close() {

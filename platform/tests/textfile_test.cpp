@@ -22,6 +22,10 @@ TEST(TextFile, WritesCrLfAndReadsBothLineEnds) {
   std::vector<std::string> lines;
   ASSERT_TRUE(plat::ReadTextLines(dir.file("lf.txt"), lines));
   EXPECT_EQ(lines, (std::vector<std::string>{"x", "y", "", "last"}));
+  // A CR alone ends a line too, also the last one and before an empty line.
+  testsupport::WriteBytes(dir.file("cr.txt"), "*Flor\r2\r\r\n解析\rend\r");
+  ASSERT_TRUE(plat::ReadTextLines(dir.file("cr.txt"), lines));
+  EXPECT_EQ(lines, (std::vector<std::string>{"*Flor", "2", "", "解析", "end"}));
   EXPECT_FALSE(plat::ReadTextLines(dir.file("none.txt"), lines));
 }
 

@@ -7,13 +7,13 @@
 
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 
 #include "Morrant.h"
 #include "Ondrel.h"
 #include "Pallix.h"
 #include "platform/encoding.h"
 #include "platform/file.h"
+#include "platform/folders.h"
 #include "platform/path.h"
 #include "platform/textfile.h"
 #include "platform/timefmt.h"
@@ -33,18 +33,6 @@ void AddLog(CVK08Data& model, int kind, int n1, int n2, int n3, int n4, int mess
   SetCData2LongData(record, 6, message);
   vk08::SetStr(record, 1, message == kMsgNoElmGroup ? std::string("要素群が見つかりません") : text);
   vk08::SetStr(record, 0, plat::FormatNow("%Y/%m/%d_%H:%M:%S"));
-}
-
-std::string FileTimeText(const std::string& path) {
-  std::string native;
-  if (!plat::ToNativePath(path, native)) return {};
-  struct stat st {};
-  if (::stat(native.c_str(), &st) != 0) return {};
-  std::time_t t = st.st_mtim.tv_sec;
-  std::tm local {};
-  if (!localtime_r(&t, &local)) return {};
-  return plat::Format("%04d/%02d/%02d %02d:%02d:%02d.%03d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                      local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(st.st_mtim.tv_nsec / 1000000));
 }
 
 namespace {
@@ -119,7 +107,7 @@ int CheckVK08MavFile(CVK08Data* model, const char* path) {
   plat::TextReader probe;
   if (!probe.Open(file)) return MAV_FILE_NOT_OPENED;
   probe.Close();
-  std::string now = vk08svc::FileTimeText(file);
+  std::string now = plat::FileTimeText(file);
   std::string recorded = model ? GetStr(model->header, 3) : std::string();
   // Both times are compared to the second: a same-day edit must count as a change.
   int a[6], b[6];

@@ -14,9 +14,6 @@ enum LogMessage { kMsgText = 0, kMsgNoElmGroup = 1 };
 
 void AddLog(CVK08Data& model, int kind, int n1, int n2, int n3, int n4, int message, const std::string& text);
 
-// The file's last-write time in local time as "YYYY/MM/DD hh:mm:ss.mmm"; empty when it cannot be read.
-std::string FileTimeText(const std::string& path);
-
 // Every element row that may name a restoring-force definition in string 3, in the fixed order:
 // X frames, Y frames, MSS, base MSS, X sway, Y sway, X rocking, Y rocking.
 void ForEachRestRef(CVK08Data& model, const std::function<void(CData2*)>& visit);

@@ -10,6 +10,11 @@
 
 class CSeismicWaveInfo;
 
+// Posted by the add-wave dialog to the window its caller named, with the caller's record as
+// wparam and the caller's row as lparam: a wave was copied into the record (the dialog has
+// closed), or the dialog closed without one.
+enum OndrelWaveMessage : unsigned { WM_WAVE_ADD = 0x0400, WM_WAVE_DLG_CLOSED = 0x0401 };
+
 extern "C" {
 
 // A new, empty wave record, or null when memory is exhausted. Free it with DeleteCSeismicWaveInfo.
@@ -39,5 +44,16 @@ ONDREL_API int WriteCSeismicWaveKX5File(CSeismicWaveInfo* wave, const char* path
 ONDREL_API int SetOndrelHelpID(void* unused, const int* ids, const char* helpFile);
 // Caption of every message box the library shows. The first argument is not read.
 ONDREL_API void SetOndrelMessageDlgTitle(void* unused, const char* title);
+
+// Opens the modeless add-wave dialog over `parent` (a window of the caller's toolkit, disabled
+// while the dialog lives; may be null) listing the wave files of the folders the mask selects
+// (1 individual, 2 common, 4 standard; 0x1000 hides the choice of data kind); an empty
+// individual folder means the start folder. The caller keeps `target` alive until one of the
+// two messages reaches `notifyWindow`. Mode 1 shows no list and runs a new conversion at once.
+// Needs the caller's running GUI; returns at once in mode 0.
+ONDREL_API void ShowOndrelDlgAddWave(void* parent, void* notifyWindow, int row, CSeismicWaveInfo* target,
+                                     int unused, const char* startFolder, const char* individualFolder,
+                                     const char* commonFolder, const char* standardFolder, int folderMask,
+                                     int mode);
 
 }  // extern "C"

@@ -277,6 +277,14 @@ int ImportWaveRecordData(const std::string& path, CSeismicWaveInfo& wave, double
   return ReadSampleBlock(BinarySourcePath(wave, path), kWaveRecordHeaderSize, wave.sampleCount, 4, out);
 }
 
+int ImportSourceSamples(CSeismicWaveInfo& wave, double* out) {
+  switch (wave.sourceType) {
+    case kWaveSourceVwv: return ImportVwvFileData(wave, out, std::string());
+    case kWaveSourceRecord: return ImportWaveRecordData(std::string(), wave, out);
+    default: return ImportWaveText(wave, out, std::string());
+  }
+}
+
 int SaveConvertedWave(CSeismicWaveInfo& wave) {
   // Standard waves are read-only.
   if (wave.folderKind == kWaveFolderStandard) return -1;
@@ -304,12 +312,7 @@ int SaveConvertedWave(CSeismicWaveInfo& wave) {
     plat::ReportError(e);
     return -1;
   }
-  int got = 0;
-  switch (wave.sourceType) {
-    case kWaveSourceVwv: got = ImportVwvFileData(wave, samples.data(), std::string()); break;
-    case kWaveSourceRecord: got = ImportWaveRecordData(std::string(), wave, samples.data()); break;
-    default: got = ImportWaveText(wave, samples.data(), std::string()); break;
-  }
+  const int got = ImportSourceSamples(wave, samples.data());
   if (got < 1 || got < wave.sampleCount) return -1;
   return WriteSeismicWaveFile(wave, samples.data());
 }

@@ -24,6 +24,9 @@ int ImportVwvFileData(CSeismicWaveInfo& wave, double* out, const std::string& pa
 int ReadWaveRecordHeader(CSeismicWaveInfo& wave, const std::string& path);
 // Samples of a wave record file. Gives the number read (sampleCount for a whole file), or 0.
 int ImportWaveRecordData(const std::string& path, CSeismicWaveInfo& wave, double* out);
+// The samples of the record's source by its source type, from its own source path, into
+// `out` of at least sampleCount values. Gives what the reader of that type gives.
+int ImportSourceSamples(CSeismicWaveInfo& wave, double* out);
 // Asks for the file name, imports the samples and writes the wave file. Gives 0 for a new
 // file, 1 for an overwritten one, -1 when nothing was written.
 int SaveConvertedWave(CSeismicWaveInfo& wave);

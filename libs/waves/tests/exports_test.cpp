@@ -1,8 +1,11 @@
 #include <dlfcn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,14 +15,38 @@
 namespace {
 
 TEST(OndrelExports, AllNamesAreExported) {
+  const std::set<std::string> expected = {
+      "CreateCSeismicWaveInfo",      "DeleteCSeismicWaveInfo",   "GetCSeismicWaveInfoDoubletData",
+      "GetCSeismicWaveInfoLongData", "GetCSeismicWaveInfoStrData", "ReadCSeismicWaveInfoFile",
+      "SetOndrelHelpID",             "SetOndrelMessageDlgTitle", "WriteCSeismicWaveKX5File",
+      "ShowOndrelDlgAddWave"};
+  EXPECT_EQ(testsupport::ExportedFunctions(ONDREL_LIBRARY_FILE), expected);
   void* lib = dlopen(ONDREL_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(lib, nullptr) << dlerror();
-  for (const char* name :
-       {"CreateCSeismicWaveInfo", "DeleteCSeismicWaveInfo", "GetCSeismicWaveInfoDoubletData",
-        "GetCSeismicWaveInfoLongData", "GetCSeismicWaveInfoStrData", "ReadCSeismicWaveInfoFile",
-        "SetOndrelHelpID", "SetOndrelMessageDlgTitle", "WriteCSeismicWaveKX5File"})
-    EXPECT_NE(dlsym(lib, name), nullptr) << name;
+  for (const std::string& name : expected) EXPECT_NE(dlsym(lib, name.c_str()), nullptr) << name;
   dlclose(lib);
+}
+
+// The library links the toolkit for its dialogs, yet a program without a display (the wave
+// import of the example run) reads and writes waves through it; asking for the dialog there
+// shows nothing.
+TEST(OndrelExports, WorksWithoutADisplay) {
+  testsupport::ScratchDir dir;
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    CSeismicWaveInfo* w = CreateCSeismicWaveInfo();
+    ShowOndrelDlgAddWave(nullptr, nullptr, 0, w, 0, "", "", "", "", 7, 0);
+    const bool ok = w != nullptr && WriteCSeismicWaveKX5File(w, (dir.path() + "/w.kx5").c_str()) == 0;
+    DeleteCSeismicWaveInfo(w);
+    _exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 std::string Str(CSeismicWaveInfo* w, int kind, int size = 1024) {

@@ -15,6 +15,22 @@ using WindowHandle = void*;
 
 constexpr unsigned kWmUser = 0x0400;
 
+// Senders reuse the same numbers (a grid's 1024 is not the wave dialog's 1024), so a posted
+// message carries its sender's kind above the 16-bit number. The desktop turns each kind into
+// an event type of its own; a plain number is of kind kMsgWindow.
+enum MessageKind : unsigned {
+  kMsgWindow = 0,      // plain window messages (model record limit, archive progress)
+  kMsgGrid = 1,        // grid notifications 1024-1036: wparam the grid's control id, lparam row | column << 16
+  kMsgWaveDialog = 2,  // the add-wave dialog's WM_WAVE_ADD / WM_WAVE_DLG_CLOSED
+  kMsgProgram = 3,     // an outside program has ended (WM_PROGRAM_ENDED): wparam the launcher kind
+  kMsgCommand = 4,     // a menu command: the number is the command id
+};
+constexpr unsigned MakeMessage(MessageKind kind, unsigned number) {
+  return (static_cast<unsigned>(kind) << 16) | (number & 0xFFFF);
+}
+constexpr MessageKind KindOfMessage(unsigned message) { return static_cast<MessageKind>(message >> 16); }
+constexpr unsigned NumberOfMessage(unsigned message) { return message & 0xFFFF; }
+
 // Message box styles and answers, the values the callers compare against.
 enum MessageBoxStyle : unsigned {
   kMbOk = 0x00,

@@ -40,7 +40,7 @@ class TextReader {
 
   bool Open(std::string_view path);
   bool IsOpen() const { return fp_ != nullptr; }
-  // Next line without its CR LF or LF; false at the end of the file.
+  // Next line without its line end (CR LF, LF or a CR alone); false at the end of the file.
   bool ReadLine(std::string& line);
   void Close();
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+class wxDialog;
 class wxWindow;
 
 namespace guitest {
@@ -18,5 +19,16 @@ void Settle(int ms = 200);
 // Saves what the screen shows of `window` (the whole screen when null) as a PNG file. The
 // folder is created when missing. False when it could not be saved.
 bool SaveScreenshot(const std::string& native_png_path, wxWindow* window = nullptr);
+
+// Runs `action` on the first modal dialog that appears, from inside the dialog's own event
+// loop, so a test can look at a dialog and close it instead of blocking. Gives up after
+// `limit_ms` (a guard against a hung test).
+void WhenModal(std::function<void(wxDialog&)> action, int limit_ms = 10000);
+
+// Presses the button with `id` inside `parent` as a click would. False when there is none.
+bool Click(wxWindow* parent, int id);
+
+// Where a test keeps what it leaves for a look (screenshots): <build folder>/<test program>.work.
+std::string OutputFolder();
 
 }  // namespace guitest

@@ -216,8 +216,9 @@ int Run(CoreState& state, std::istream& input) {
     try {
       Analyse(r);
     } catch (const EigenFailed& e) {
-      ConsoleLine(state, "The eigenvalue analysis is stopped: " + e.what);
+      std::fflush(stdout);
       std::fprintf(stderr, " The eigenvalue analysis is stopped: %s\n", e.what.c_str());
+      std::fflush(stderr);
       status = 1;
     }
   } else {

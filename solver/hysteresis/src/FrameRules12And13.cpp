@@ -307,10 +307,8 @@ void FrameRule13(std::int16_t skeleton, std::int16_t dir, std::int16_t& level, d
     R(26) = xr;
     R(25) = Fr;
     detail::SetLine(s, xr, Fr, k0);
-    if (x1 > R(28)) {
-      R(28) = x1;
-      R(27) = R(45);
-    }
+    // The end of the step becomes a point only after the step's own events (step's end below):
+    // its force on the new line may still lie beyond the skeleton.
     if (xr < R(30)) {
       R(30) = xr;
       R(29) = Fr;
@@ -344,10 +342,6 @@ void FrameRule13(std::int16_t skeleton, std::int16_t dir, std::int16_t& level, d
     if (xr > R(28)) {
       R(28) = xr;
       R(27) = Fr;
-    }
-    if (x1 < R(30)) {
-      R(30) = x1;
-      R(29) = R(45);
     }
   }
 

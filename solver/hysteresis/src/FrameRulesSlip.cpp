@@ -27,8 +27,8 @@ void FrameRuleSlip(std::int16_t skeleton, std::int16_t dir, std::int16_t& level,
     R(26) = xr;
     R(25) = Fr;
     detail::SetLine(s, xr, Fr, k0);
-    R(27) = std::max(R(27), R(45));
-    R(28) = std::max(R(28), x1);
+    // Only the reversal point is reached so far: the end of the step enters the peaks after
+    // the step's own events, as its force on the new line may still lie beyond the skeleton.
     R(29) = std::min(R(29), Fr);
     R(30) = std::min(R(30), xr);
   }
@@ -48,8 +48,6 @@ void FrameRuleSlip(std::int16_t skeleton, std::int16_t dir, std::int16_t& level,
     detail::SetLine(s, xr, Fr, k0);
     R(27) = std::max(R(27), Fr);
     R(28) = std::max(R(28), xr);
-    R(29) = std::min(R(29), R(45));
-    R(30) = std::min(R(30), x1);
   }
 
   detail::Peaks peaks = detail::Peaks::From(s);

@@ -78,3 +78,39 @@ TEST(FrameRuleRetrograde, PeaksGrowWithoutSegmentChange) {
   EXPECT_NEAR(m.Stored().R(27), 5.0, 1e-12);
   EXPECT_EQ(m.last.I(15), 0);
 }
+
+// A reversal taken in one large step that passes the opposite break point ends where the same
+// path taken in small steps ends: the peak the step stores on the far side is a point the
+// element reaches, not the elastic trial force at the step's end. Loading in 0.01 steps to 0.4,
+// then to -0.11 in one step or in 0.01 steps, then in 0.01 steps to -0.4 and back to 0.5.
+TEST(FrameSlipRules, OneLargeReversalStepFollowsTheSmallStepPath) {
+  struct Case {
+    std::int16_t rule, skeleton;
+    double atMinus04;  // the skeleton's force at -0.4 (the elastic force where the rule does nothing)
+  } cases[] = {{hyst::FRAME_RULE_SLIP, 1, -25.0},
+               {hyst::FRAME_RULE_SLIP, 2, -40.0},
+               {hyst::FRAME_RULE_13, 1, -25.0},
+               {hyst::FRAME_RULE_13, 2, -17.0}};
+  const auto steps = [](int from, int to) {  // deformations from/100 to to/100 in 0.01 steps
+    std::vector<double> xs;
+    for (int i = from; i != to; i += to > from ? 1 : -1) xs.push_back((i + (to > from ? 1 : -1)) / 100.0);
+    return xs;
+  };
+  for (const Case& c : cases) {
+    FrameMember large(c.rule, c.skeleton, Skeleton{}), small(c.rule, c.skeleton, Skeleton{});
+    for (FrameMember* m : {&large, &small}) m->Path(steps(0, 40));
+    large.Step(-0.11);
+    small.Path(steps(40, -11));
+    ASSERT_NEAR(large.Force(), small.Force(), 1e-9) << c.rule << "/" << c.skeleton;
+    for (const double x : steps(-11, -40)) {
+      const StepResult a = large.Step(x), b = small.Step(x);
+      ASSERT_NEAR(a.force, b.force, 1e-9) << c.rule << "/" << c.skeleton << " at " << x;
+      EXPECT_EQ(a.branch, b.branch) << c.rule << "/" << c.skeleton << " at " << x;
+    }
+    EXPECT_NEAR(large.Force(), c.atMinus04, 1e-9) << c.rule << "/" << c.skeleton;
+    for (const double x : steps(-40, 50)) {
+      const StepResult a = large.Step(x), b = small.Step(x);
+      ASSERT_NEAR(a.force, b.force, 1e-9) << c.rule << "/" << c.skeleton << " back at " << x;
+    }
+  }
+}

@@ -1,5 +1,6 @@
 #include "precheck/controlsections.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -143,6 +144,9 @@ void WaveTime(PreCheckState& state, const PassPosition& pos, const std::string& 
   if (!ok) return SyntaxError(state, pos);
   // -32768 has no positive counterpart and lies beyond every wave count anyway.
   if (wave == 0 || wave == std::numeric_limits<int16_t>::min()) return;
+  // The analysis step must be a whole microsecond at least: a zero one would silently become
+  // the default step, a negative one stop the analysis of the wave.
+  if (values[2] < 1) return WriteErrorLine(state.report, pos.lineCounter, kValueOutOfRangeMessage, pos.keywordField);
   RangeKeys keys;
   keys.k[0] = static_cast<int16_t>(wave < 0 ? -wave : wave);
   keys.k[1] = 4;
@@ -156,6 +160,7 @@ void CaseWave(PreCheckState& state, const PassPosition& pos, const std::string& 
   int16_t group = 0, caseNumber = 0, wave = 0;
   line.I(group).I(caseNumber).I(wave);
   if (!line.ok()) return SyntaxError(state, pos);
+  state.caseWaves.push_back({pos.lineCounter, pos.keywordField, wave});
   RangeKeys keys;
   keys.k[0] = keys.k[1] = group;
   keys.k[2] = keys.k[3] = caseNumber;
@@ -278,6 +283,7 @@ void ParseControlSection(PreCheckState& state, PassPosition& pos, const std::str
     case 523: {
       WaveDataLine d;
       if (!ReadWaveDataFields(line, d)) return SyntaxError(state, pos);
+      state.wavesNamed.push_back(d.wave);
       if (!WaveRecordExists(state.core, state.core.slots(WAVE_FOLDER_SLOT), d.name)) {
         return WriteMissingWaveFile(state.report, pos.lineCounter, pos.keywordField);
       }
@@ -293,6 +299,15 @@ void ParseControlSection(PreCheckState& state, PassPosition& pos, const std::str
     case 525: return CaseWave(state, pos, line);
     case 541: case 542: case 543: case 544: return RawStore(state, pos, line, code);
     default: return;
+  }
+}
+
+void CheckCaseWaves(PreCheckState& state) {
+  const int waves = state.core.header(39);
+  for (const PreCheckState::CaseWaveLine& c : state.caseWaves) {
+    const bool named = std::find(state.wavesNamed.begin(), state.wavesNamed.end(), c.wave) != state.wavesNamed.end();
+    if (c.wave < 1 || c.wave > waves || !named)
+      WriteErrorLine(state.report, c.lineNumber, kValueOutOfRangeMessage, c.keywordField);
   }
 }
 

@@ -1,5 +1,7 @@
 #include "precheck/datapass.h"
 
+#include "precheck/controlsections.h"
+
 namespace precheck {
 
 namespace {
@@ -65,6 +67,8 @@ constexpr Keyword kDataKeywords[] = {
 std::span<const Keyword> DataKeywords() { return kDataKeywords; }
 
 void ReadDataSections(PreCheckState& state) {
+  state.wavesNamed.clear();
+  state.caseWaves.clear();
   ReadInputPass(state.core, DataKeywords(), [&](PassPosition& pos, const std::string& line) {
     if (pos.sectionCode <= LAST_MODEL_SECTION_CODE) {
       ParseModelSection(state, pos, line);
@@ -72,6 +76,7 @@ void ReadDataSections(PreCheckState& state) {
       ParseControlSection(state, pos, line);
     }
   });
+  CheckCaseWaves(state);
 }
 
 }  // namespace precheck

@@ -218,6 +218,34 @@ bool FloorElementValid(const PreCheckState& state, int16_t code, const FieldValu
   return e >= 1 && e <= state.core.header(12);
 }
 
+// A frame element's levels must be levels of every frame the line selects (-1 and 0 are the
+// ground): a level beyond a frame would only fail when the response program places it.
+bool FrameLevelsValid(const PreCheckState& state, int16_t code, const RangeKeys& keys, const FieldValues& values) {
+  if (code != 153) return true;
+  const int d = keys(1);
+  if (d != 1 && d != 2) return true;  // selects nothing
+  const int first = std::max(1, std::min<int>(keys(2), keys(3)));
+  const int last = std::min<int>(state.core.header(20 + d), std::max<int>(keys(2), keys(3)));
+  for (int f = first; f <= last; ++f) {
+    const int levels = state.counts.FrameSizeTable(d, f, 1);
+    for (int field : {42, 43}) {
+      const int level = values.integers.at(field);
+      if (level < -1 || level > levels) return false;
+    }
+  }
+  return true;
+}
+
+// "*FrElType": the rule 1 to 13 on a skeleton of type 1 or 2, or no rule (0) on the elastic
+// skeleton (0); rule 13 also runs on type 0. Any other pair would leave the member elastic
+// without a word.
+bool FrameRuleTypeValid(int16_t code, const FieldValues& values) {
+  if (code != 241) return true;
+  const int rule = values.integers.at(2), skeleton = values.integers.at(3);
+  if (skeleton < 0 || skeleton > 2 || rule < 0 || rule > 13) return false;
+  return skeleton == 0 || rule >= 1;
+}
+
 void ParseValues(PreCheckState& state, const ModelSection& s, PassPosition& pos, const std::string& line) {
   FixedFieldReader reader = PreCheckFieldReader(line);
   RangeKeys keys;
@@ -226,7 +254,8 @@ void ParseValues(PreCheckState& state, const ModelSection& s, PassPosition& pos,
     SyntaxError(state, pos);
     return;
   }
-  if (!FloorElementValid(state, s.code, values)) {
+  if (!FloorElementValid(state, s.code, values) || !FrameLevelsValid(state, s.code, keys, values) ||
+      !FrameRuleTypeValid(s.code, values)) {
     WriteErrorLine(state.report, pos.lineCounter, kValueOutOfRangeMessage, pos.keywordField);
     return;
   }

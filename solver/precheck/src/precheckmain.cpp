@@ -111,6 +111,7 @@ void RunPhases(PreCheckRun& run) {
   run.reached = Reached::kReportOpen;
 
   ReadSizeSections(s);
+  RefuseModelWithoutFloors(s);
   if (s.report.errorCount >= 1) return;  // the model files stay deleted
   ApplySizeDefaults(s);
   core::DeriveModelSizes(c);
@@ -182,6 +183,30 @@ void CloseAfterStop(PreCheckRun& run, const std::string& what) {
   }
 }
 
+// A stop before the report was opened (a control file missing or unreadable). Once the data
+// folder and the input name are known, an earlier run's report and model files must not stay to
+// read as a checked model: the model files go and the report is opened for the stop. False when
+// there is no report to write to.
+bool OpenReportAfterEarlyStop(PreCheckRun& run) {
+  PreCheckState& s = run.state;
+  const core::ControlFileSlots& slots = s.core.slots;
+  if (core::TrimmedLength256(slots(1)) == 0 || core::TrimmedLength256(slots(6)) == 0) return false;
+  try {
+    s.core.files.CloseAll();
+    if (core::TrimmedLength256(slots(2)) > 0) ManageModelFiles(s, -1);
+  } catch (const std::exception& e) {
+    core::ReportRunStopped(e.what());
+  }
+  try {
+    ManagePreCheckReport(s.report, slots, 0);
+  } catch (const std::exception& e) {
+    core::ReportRunStopped(e.what());
+    return false;
+  }
+  run.reached = Reached::kReportOpen;
+  return true;
+}
+
 }  // namespace
 
 int PreCheckMain(int32_t silentMode, std::istream& input) {
@@ -192,16 +217,15 @@ int PreCheckMain(int32_t silentMode, std::istream& input) {
   try {
     RunPhases(*run);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, " %s\n", e.what());
-    std::fflush(stderr);
+    core::ReportRunStopped(e.what());
     stopped = true;
-    if (run->reached == Reached::kNothing) return 1;  // no report to write to
+    if (run->reached == Reached::kNothing && !OpenReportAfterEarlyStop(*run)) return 1;
     CloseAfterStop(*run, e.what());
   }
   try {
     ManagePreCheckReport(s.report, s.core.slots, 1);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, " %s\n", e.what());
+    core::ReportRunStopped(e.what());
     stopped = true;
   }
   core::PauseAfterErrors(s.core, s.report.errorCount, input);

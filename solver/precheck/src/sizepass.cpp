@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <initializer_list>
 
 #include "precheck/passes.h"
 #include "precheck/report.h"
@@ -41,6 +42,43 @@ struct OrderSource {
 // this many entries: a larger count would be read as the default and its springs lost silently.
 void RefuseSpringCountAboveLimit(PreCheckState& state, int16_t v, int32_t limit, const PassPosition& pos) {
   if (v > limit) WriteErrorLine(state.report, pos.lineCounter, kTooManyShearSpringsMessage, pos.keywordField);
+}
+
+// Whether the counts and switches of a line lie in their ranges: counts from 0 (not given) to
+// their limit, the switches of "*Disp" 0 or 1. A value outside would be passed over and the
+// model analysed without what it asked for, so the line is an input error. Keys (directions and
+// item ranges) select items and are not checked here; the shear-spring counts above their limit
+// have an error line of their own.
+bool SizeValuesInRange(int16_t code, const int16_t* v, const core::DimensionLimits& L) {
+  auto within = [&](std::initializer_list<int> indexes, int32_t limit) {
+    for (int i : indexes)
+      if (v[i] < 0 || v[i] > limit) return false;
+    return true;
+  };
+  switch (code) {
+    case 1:
+      for (int n = 0; n < 8; ++n)
+        if (v[n] != 0 && v[n] != 1) return false;
+      return true;
+    case 2: case 3: return within({0}, L(1));
+    case 4: return within({0, 1}, L(2));
+    case 5: return within({3, 4}, L(3));
+    case 6: case 7: return within({0, 1}, L(4));
+    case 8: return within({0}, L(5));
+    case 9: return within({0}, L(6));
+    case 10: case 12: return v[2] >= 0;
+    case 11: return within({0}, L(7));
+    case 13: return within({2}, L(9));
+    case 14: return within({0}, L(9));
+    case 15: return within({0}, L(10));
+    case 16: return within({0}, L(11));
+    case 17: return within({0, 1, 2}, L(12));
+    case 18: return within({2}, L(13));
+    case 19: return within({0}, L(18));
+    case 20: return within({0}, L(19));
+    case 21: return within({2}, L(20));
+    default: return true;
+  }
 }
 
 void ApplySizeLine(PreCheckState& state, int16_t code, const int16_t* v, const PassPosition& pos,
@@ -148,12 +186,21 @@ void ReadSizeSections(PreCheckState& state) {
   state.core.header = core::ModelHeader{};
   state.counts.Resize(state.core.limits);
   OrderSource orderSource;
+  state.dispLine = state.floorLine = PreCheckState::SizeLine{};
   ReadInputPass(state.core, SizeKeywords(), [&](PassPosition& pos, const std::string& line) {
     int16_t v[8] = {};
+    PreCheckState::SizeLine* last =
+        pos.sectionCode == 1 ? &state.dispLine : pos.sectionCode == 2 ? &state.floorLine : nullptr;
+    if (last != nullptr) *last = {pos.lineCounter, pos.keywordField, true};
     if (!ReadIntegerFields(line, kSizeFieldCounts[pos.sectionCode], v)) {
       WriteSyntaxError(state.report, pos.lineCounter, pos.keywordField);
       return;
     }
+    if (!SizeValuesInRange(pos.sectionCode, v, state.core.limits)) {
+      WriteErrorLine(state.report, pos.lineCounter, kValueOutOfRangeMessage, pos.keywordField);
+      return;
+    }
+    if (last != nullptr) last->reported = false;
     ApplySizeLine(state, pos.sectionCode, v, pos, orderSource);
   });
 
@@ -172,6 +219,18 @@ void ReadSizeSections(PreCheckState& state) {
   if (frameTakesFloors && h(11) > state.core.limits(3)) {
     WriteErrorLine(state.report, orderSource.floorLine, kTooManyFrameLevelsMessage, orderSource.floorKeywordField);
   }
+}
+
+void RefuseModelWithoutFloors(PreCheckState& state) {
+  const core::ModelHeader& h = state.core.header;
+  const auto refuse = [&](const PreCheckState::SizeLine& last, const char* keyword) {
+    if (last.lineNumber == 0)
+      WriteErrorLine(state.report, 0, kMissingSectionMessage, KeywordField(keyword));
+    else if (!last.reported)
+      WriteErrorLine(state.report, last.lineNumber, kValueOutOfRangeMessage, last.keywordField);
+  };
+  if (h(11) == 0) refuse(state.floorLine, "*Flor");
+  if (h(1) + h(2) + h(3) == 0) refuse(state.dispLine, "*Disp");
 }
 
 void ApplySizeDefaults(PreCheckState& state) {

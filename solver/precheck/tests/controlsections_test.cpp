@@ -92,8 +92,10 @@ TEST(ControlSections, ElementSectionsStoreOverTheirKeys) {
 
 TEST(ControlSections, ModelWideSectionsAndCases) {
   RunFixture run;
+  precheck_test::WriteWaveRecord(run.dir.file("W.kx5"), {});
   Read(run, {"*AcclEnlr", "1.5,2.5,3.5", "*AcclAngl", "30.0", "*SeisData", "1,2,3,4,5,6", "*CaseWave", "1,2,3",
-             "*CaseWave", "1,3,2", "*CaseWave", "2,1,2"});
+             "*CaseWave", "1,3,2", "*CaseWave", "2,1,2", "*WaveData", "2,1,W,0,0,0,0,1,0", "*WaveData",
+             "3,2,W,0,0,0,0,1,0"});
   EXPECT_EQ(run.state.report.errorCount, 0);
   const double expected[] = {1.5, 2.5, 3.5, 30.0};
   for (int f = 51; f <= 54; ++f) EXPECT_EQ(Real(run, TABLE_BUILDING, f, 1), expected[f - 51]);
@@ -101,6 +103,20 @@ TEST(ControlSections, ModelWideSectionsAndCases) {
   EXPECT_EQ(Short(run, TABLE_CASE, 1, 1, 2), 3);
   EXPECT_EQ(Short(run, TABLE_CASE, 1, 1, 1), 0);
   EXPECT_EQ(Short(run, TABLE_CASE, 1, 2, 1), 2);
+}
+
+// A case whose wave lies outside the model's waves, or that no "*WaveData" line names (a line
+// whose record is missing still names its wave), would have no analysis.
+TEST(ControlSections, CasesNameWavesTheInputDefines) {
+  RunFixture run;
+  precheck_test::WriteWaveRecord(run.dir.file("W.kx5"), {});
+  Read(run, {"*WaveData", "1,1,W,0,0,0,0,1,0", "*WaveData", "2,1,GONE,0,0,0,0,1,0", "*CaseWave", "1,1,1",
+             "*CaseWave", "1,2,2", "*CaseWave", "2,1,3", "*CaseWave", "2,2,4", "*CaseWave", "1,1,0"});
+  EXPECT_EQ(run.ReportLines(), (std::vector<std::string>{"   38 -line : Wave file not exist (*WaveData )",
+                                                         "   44 -line : Value out of range (*CaseWave )",
+                                                         "   46 -line : Value out of range (*CaseWave )",
+                                                         "   48 -line : Value out of range (*CaseWave )",
+                                                         "model.mav -     4 error(s)."}));
 }
 
 TEST(ControlSections, WaveDataStoresNameAndLevelsWhenTheRecordExists) {

@@ -90,8 +90,11 @@ TEST(ModelSections, EveryValueSectionStoresItsColumns) {
     std::vector<double> expected;
     for (size_t i = 0; i < s.columns.size(); ++i) {
       int v = static_cast<int>(i) + 2;
-      // Floor elements of frame elements and multi-shear springs must exist.
+      // Floor elements of frame elements and multi-shear springs must exist, a frame element's
+      // levels lie in its frame (of three levels), a frame rule runs on a skeleton of type 1 or 2.
       if ((s.code == 153 || s.code == 154) && i == 0) v = 2;
+      if (s.code == 153 && i == 2) v = 3;
+      if (s.code == 241 && i == 1) v = 1;
       line += s.columns[i].type == 'I' ? std::to_string(v) + "," : std::to_string(v) + ".5,";
       expected.push_back(s.columns[i].type == 'I' ? v : v + 0.5);
     }
@@ -261,7 +264,7 @@ TEST(ModelSections, FloorElementOfAnElementMustExist) {
     bool stored;
   };
   const Case cases[] = {
-      {{"*FrElData", "1,1,1,1,1,2,5,6,7"}, true},
+      {{"*FrElData", "1,1,1,1,1,2,2,3,1"}, true},
       {{"*FrElData", "1,1,1,1,1,0,5,6,7"}, false},
       {{"*FrElData", "1,1,1,1,1,-1"}, false},
       {{"*MuSSData", "1,2,3,1,1,1"}, true},

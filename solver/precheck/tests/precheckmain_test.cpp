@@ -13,7 +13,9 @@
 #include "solvercore/control.h"
 #include "solvercore/modelfiles.h"
 #include "solvercore/recordstore.h"
+#include "platform/textfile.h"
 #include "testsupport.h"
+#include "wavefile.h"
 
 namespace {
 
@@ -104,7 +106,10 @@ TEST(PreCheckMain, InputErrorsBeforeAndAfterTheGate) {
     bool modelFiles;
   };
   const Case cases[] = {
-      {"size pass", {"*Flor", "x2"}, {"    2 -line : Syntax error (*Flor     )", "model.mav -     1 error(s)."}, false},
+      {"size pass",
+       {"*Disp", "1,0,0,0,0,0,0,0", "*Flor", "x2"},
+       {"    4 -line : Syntax error (*Flor     )", "model.mav -     1 error(s)."},
+       false},
       {"data pass",
        {"*Disp", "1,0,0,0,0,0,0,0", "*Flor", "2", "*FlorWeig", "1,2,980.0,abc", "*FlorWeig", "1,2,1.5x"},
        {"    6 -line : Syntax error (*FlorWeig )", "    8 -line : Syntax error (*FlorWeig )",
@@ -145,6 +150,8 @@ TEST(PreCheckMain, EarlyEndsAreReportedAndCounted) {
       {"empty version file", "Version.kx5", "", true},
       {"letters in the version", "Version.kx5", "         5        x0         0\r\n", true},
       {"missing input", "model.mav", nullptr, false},
+      // The data folder is known from the first control file: the earlier model files go.
+      {"missing wave control file", "VELKWAVE.KX5", nullptr, false},
   };
   for (const Case& c : cases) {
     SolverFolder f;
@@ -169,6 +176,64 @@ TEST(PreCheckMain, EarlyEndsAreReportedAndCounted) {
       EXPECT_EQ(f.ModelWord(core::RUN_STAGE_FIELD), 0) << c.what;
     }
   }
+}
+
+// Input that the passes would otherwise take without a word, each leaving the model short of
+// what it asks for: every one is an error line and counts. Before the gate the run ends without
+// model files.
+TEST(PreCheckMain, MalformedInputIsReported) {
+  const auto with = [](std::vector<std::string> extra) {
+    std::vector<std::string> lines = {"*Disp", "1,0,0,0,0,0,0,0", "*Flor", "2", "*Fram", "1,0", "*Wave", "2",
+                                      "*FlorWeig", "1,2,980.0,980.0,0.0"};
+    lines.insert(lines.end(), extra.begin(), extra.end());
+    return lines;
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::string> input;
+    std::vector<std::string> errors;
+  };
+  const Case cases[] = {
+      {"floors beyond the limit", {"*Disp", "1,0,0,0,0,0,0,0", "*Flor", "201"},
+       {"    4 -line : Value out of range (*Flor     )"}},
+      {"frames beyond the limit", with({"*Fram", "51,0"}), {"   12 -line : Value out of range (*Fram     )"}},
+      {"no floor freedom", {"*Disp", "0,0,0,1,0,0,0,0", "*Flor", "2"},
+       {"    2 -line : Value out of range (*Disp     )"}},
+      {"no section at all", {"C nothing but a comment"},
+       {"    0 -line : Section missing (*Flor     )", "    0 -line : Section missing (*Disp     )"}},
+      {"frame rule 14", with({"*FrElType", "1,1,1,1,1,14,1"}), {"   12 -line : Value out of range (*FrElType )"}},
+      {"skeleton type 3", with({"*FrElType", "1,1,1,1,1,1,3"}), {"   12 -line : Value out of range (*FrElType )"}},
+      {"a skeleton without a rule", with({"*FrElType", "1,1,1,1,1,0,2"}),
+       {"   12 -line : Value out of range (*FrElType )"}},
+      {"a level beyond the frame", with({"*FrElData", "1,1,1,2,2,2,1,3,1"}),
+       {"   12 -line : Value out of range (*FrElData )"}},
+      {"a zero analysis step", with({"*WaveTime", "1,0.0,20.0,0.0,1,0.0,20.0,0.02"}),
+       {"   12 -line : Value out of range (*WaveTime )"}},
+      {"a step below a microsecond", with({"*WaveTime", "1,0.0,20.0,1.0E-300,1,0.0,20.0,0.02"}),
+       {"   12 -line : Value out of range (*WaveTime )"}},
+      {"a case naming an undefined wave", with({"*WaveData", "1,1,W,3,0,0,0,1,0", "*CaseWave", "1,1,2"}),
+       {"   14 -line : Value out of range (*CaseWave )"}},
+  };
+  for (const Case& c : cases) {
+    SolverFolder f;
+    precheck_test::WriteWaveRecord(f.dir.file("W.kx5"), {20.0, 0.02});
+    f.Input(c.input);
+    EXPECT_EQ(f.Run(1), 1) << c.what;
+    std::vector<std::string> report = c.errors;
+    report.push_back(plat::Format("model.mav - %5d error(s).", static_cast<int>(c.errors.size())));
+    EXPECT_EQ(f.Report(), report) << c.what;
+  }
+}
+
+// A CR alone ends a line: such an input reads as the same input with CR LF.
+TEST(PreCheckMain, CarriageReturnsAloneEndLines) {
+  SolverFolder f;
+  std::string text;
+  for (const std::string& l : kCleanInput) text += l + "\r";
+  testsupport::WriteBytes(f.dir.file("model.mav"), text);
+  EXPECT_EQ(f.Run(1), 0);
+  EXPECT_EQ(f.Report(), std::vector<std::string>{"model.mav -     0 error(s)."});
+  EXPECT_EQ(f.ModelWord(core::RUN_STAGE_FIELD), 1);
 }
 
 TEST(PreCheckMain, WithoutControlFilesNothingIsWrittenAndTheRunFails) {

@@ -23,33 +23,41 @@ TEST(SizePass, HeaderWordsAfterTheDefaults) {
     const char* name;
     std::vector<std::string> input;
     std::map<int, int16_t> words;  // words not listed must be 0
+    int errors = 0;
   };
   const Case cases[] = {
       {"empty input", {}, {{39, 5}, {40, 1}}},
       {"floors", {"*Flor", "12"}, {{11, 12}, {12, 12}, {18, 12}, {39, 5}, {40, 1}}},
-      {"floors over the limit are ignored", {"*Flor", "201"}, {{39, 5}, {40, 1}}},
+      // A count beyond its limit or below 0 is an input error and the line changes nothing.
+      {"floors over the limit", {"*Flor", "201"}, {{39, 5}, {40, 1}}, 1},
       {"floor elements given", {"*Flor", "3", "*FlorElem", "7"}, {{11, 3}, {12, 7}, {18, 3}, {39, 5}, {40, 1}}},
-      {"switches other than 0 and 1 keep the earlier value",
+      {"switches other than 0 and 1",
        {"*Disp", "0,0,0,0,0,0,0,1", "*Disp", "1,1,0,0,0,0,0,2"},
-       {{1, 1}, {2, 1}, {8, 1}, {39, 5}, {40, 1}}},
+       {{8, 1}, {39, 5}, {40, 1}},
+       1},
       {"X frames only", {"*Fram", "3,0"}, {{21, 3}, {16, 2}, {17, 3}, {39, 5}, {40, 1}}},
       {"Y frames only", {"*Fram", "0,4"}, {{22, 4}, {16, 4}, {17, 2}, {39, 5}, {40, 1}}},
       {"both frame directions", {"*Fram", "1,3"}, {{21, 1}, {22, 3}, {16, 3}, {17, 2}, {39, 5}, {40, 1}}},
       {"grids given", {"*Fram", "1,3", "*Grid", "5,6,7"}, {{21, 1}, {22, 3}, {16, 5}, {17, 6}, {18, 7}, {39, 5}, {40, 1}}},
       {"group 0 still leaves one group", {"*Grop", "0"}, {{39, 5}, {40, 1}}},
-      {"counts with their limits",
-       {"*Sway", "250,251", "*Rock", "1,2", "*Vert", "250", "*MuSS", "251", "*BaseMuSS", "2", "*BaseTors", "100",
-        "*Rest", "250", "*Panl", "20000", "*Wave", "21", "*Grop", "20"},
-       {{23, 250}, {25, 1}, {26, 2}, {31, 250}, {33, 2}, {34, 100}, {35, 250}, {20, 20000}, {39, 5}, {40, 20}}},
+      {"counts at their limits",
+       {"*Sway", "250,250", "*Rock", "1,2", "*Vert", "250", "*MuSS", "250", "*BaseMuSS", "2", "*BaseTors", "100",
+        "*Rest", "250", "*Panl", "20000", "*Wave", "20", "*Grop", "20"},
+       {{23, 250}, {24, 250}, {25, 1}, {26, 2}, {31, 250}, {32, 250}, {33, 2}, {34, 100}, {35, 250}, {20, 20000},
+        {39, 20}, {40, 20}}},
+      {"counts beyond their limits",
+       {"*Sway", "250,251", "*MuSS", "251", "*Wave", "21", "*Fram", "51,0", "*Grid", "1,101,1"},
+       {{39, 5}, {40, 1}},
+       5},
       {"a later line overrides an earlier one", {"*Flor", "3", "*Flor", "4"}, {{11, 4}, {12, 4}, {18, 4}, {39, 5}, {40, 1}}},
-      {"negative counts are ignored", {"*Wave", "-3", "*Flor", "-1"}, {{39, 5}, {40, 1}}},
+      {"negative counts", {"*Wave", "-3", "*Flor", "-1"}, {{39, 5}, {40, 1}}, 2},
   };
   for (const Case& c : cases) {
     RunFixture run;
     run.WriteInputLines(c.input);
     precheck::ReadSizeSections(run.state);
     precheck::ApplySizeDefaults(run.state);
-    EXPECT_EQ(run.state.report.errorCount, 0) << c.name;
+    EXPECT_EQ(run.state.report.errorCount, c.errors) << c.name;
     for (int n = 1; n <= 40; ++n) {
       auto it = c.words.find(n);
       EXPECT_EQ(run.state.core.header(n), it == c.words.end() ? 0 : it->second) << c.name << ", word " << n;

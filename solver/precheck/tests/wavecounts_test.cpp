@@ -74,7 +74,7 @@ TEST(CountWaveRecords, TimeWindows) {
   RunFixture run;
   Read(run, {"*Flor", "1", "*Wave", "4"},
        {"*WaveTime",
-        "1,20.0,10.0,0,0,0,0,0",      // start after the end
+        "1,20.0,10.0,0.01,0,0,0,0",   // start after the end
         "-3,-1.0,30.0,0.02,5,2.0,40.0,0.001",  // negative start, window past the end, small step
         "4,0,20,0.005,0,8.0,4.0,0.01"});       // window end before its start
   precheck::CountWaveRecords(run.state);

@@ -55,7 +55,7 @@ ResponseRun::ResponseRun(CoreState& s)
       elementHistory(s.files, s.slots),
       searches(std::cout) {
   const size_t n = size_t(ld), nn = n * n;
-  for (Matrix* m : {&M, &C, &K, &K0, &Kf, &Kp, &Cd, &Phi, &PhiD, &S, &P, &Q, &W, &massT}) *m = Matrix(nn);
+  for (Matrix* m : {&M, &C, &Ce, &K, &K0, &Kf, &Kp, &Cd, &Phi, &PhiD, &S, &P, &Q, &W, &massT}) *m = Matrix(nn);
   for (Vector* v : {&lambda, &omega, &lambdaD, &omegaD, &zeta, &mStar, &cStar, &kStar, &sStar, &betaX, &betaY,
                     &betaR, &a, &v, &x, &da, &dv, &dx, &Fd, &Fs, &Fp, &g, &g1, &g2, &absAcc, &relA, &relV, &relX,
                     &k1s, &k2s, &k3s, &k4s, &D2, &D3, &D4, &work1, &work2, &work3})
@@ -84,6 +84,22 @@ void ReadStoredMatrix(ResponseRun& r, int field, double* A) {
                                      A);
 }
 
+// Why an eigenvalue analysis gave no modes, in the engineer's terms.
+std::string EigenFailureCause(int status, int method) {
+  switch (status) {
+    case EIGEN_MASS_NOT_POSITIVE:
+      return "the mass matrix is not positive definite (is every freedom given a mass?)";
+    case EIGEN_BAD_METHOD:
+      return "eigenvalue method " + std::to_string(method) + " is not 1 (Householder) or 2 (Jacobi)";
+    default:
+      return "the eigenvalue analysis gives values that are not finite";
+  }
+}
+
+std::string NoModeShapes(int status, int method) {
+  return "no mode shapes of the whole structure for the modal superposition: " + EigenFailureCause(status, method);
+}
+
 void CheckMatrixFinite(ResponseRun& r, const Matrix& A, const char* name) {
   const int N = r.state.dofs.wholeOrder;
   for (int j = 1; j <= N; ++j)
@@ -109,11 +125,25 @@ void Rebuild(ResponseRun& r, bool first) {
   CheckMatrixFinite(r, r.K, "stiffness");
   FillMatrix(ld, 1, N, 0.0, r.Kf.data());
   CopyMatrix(ld, 1, N, r.K.data(), r.K0.data());
-  const int rule = o(OPTION_EIGEN_ITERATION_RULE);
-  if (rule == 2 || (rule == 1 && first)) {
+  const int rule = o(OPTION_EIGEN_ITERATION_RULE), kind = o(OPTION_ANALYSIS_KIND);
+  const bool iterated = rule == 2 || (rule == 1 && first);
+  if (iterated) {
     r.frequencyWork.ved1 = r.catalogues.Find(1032);
     IterateFrequencyStiffness(s, r.driver, 1, r.counts, r.M.data(), r.K.data(), r.K0.data(), r.Kf.data(),
                               r.lambda.data(), r.Phi.data(), r.omega.data(), r.eigenWork, r.frequencyWork, r.omega1);
+  }
+  if (kind == 1 && first) {
+    // The modal superposition needs the modes of the whole structure whatever word 36 asks of
+    // the frequency iteration (the damping analysis below may cover the superstructure only).
+    // After the iteration this repeats its last analysis, silently, for the status.
+    int16_t order = 0, unused = 0;
+    int32_t q = 0, rr = 0, resultKind = 0, pairKind = 0, matrixKind = 0;
+    GetEigenSettings(s, EIGEN_CASE_ALL, 0, order, q, rr, resultKind, pairKind, matrixKind, unused);
+    const int report = s.SilentMode == 0 && !iterated ? 1 : 0;
+    const int status = EigenAnalysis(r.driver, ld, 1, order, o(OPTION_EIGEN_METHOD), report, q, rr, r.M.data(),
+                                     r.K0.data(), r.lambda.data(), r.Phi.data(), r.eigenWork);
+    if (status != EIGEN_OK) throw CaseStopped{NoModeShapes(status, o(OPTION_EIGEN_METHOD))};
+    SignedSquareRootVector(ld, 1, order, r.lambda.data(), -1, 0.0, r.omega.data());
   }
   if (o(OPTION_ADDED_DAMPING_SWITCH) > 0) {
     AssembleFrameElementDeviceStiffness(s, 1, ASSEMBLY_DEVICE, r.counts, r.flags.device, r.dt, r.frameLateral.data());
@@ -127,9 +157,12 @@ void Rebuild(ResponseRun& r, bool first) {
     int16_t order = 0;
     int32_t q = 0, rr = 0, resultKind = 0, pairKind = 0, matrixKind = 0;
     GetEigenSettings(s, r.reset.dampingEigenMode, 1, order, q, rr, resultKind, pairKind, matrixKind, dampingApplies);
-    const int status = EigenAnalysis(r.driver, ld, 1, order, o(OPTION_EIGEN_METHOD), s.SilentMode == 0 ? 2 : 0, q, rr,
+    // Report mode 1: a rebuild on every step must not print a report each time.
+    const int status = EigenAnalysis(r.driver, ld, 1, order, o(OPTION_EIGEN_METHOD), s.SilentMode == 0 ? 1 : 0, q, rr,
                                      r.M.data(), r.K0.data(), r.lambdaD.data(), r.PhiD.data(), r.eigenWork);
-    if (status != EIGEN_OK) throw CaseStopped{"the eigenvalue analysis of the damping failed"};
+    if (status != EIGEN_OK)
+      throw CaseStopped{"the modes for the damping matrix cannot be found: " +
+                        EigenFailureCause(status, o(OPTION_EIGEN_METHOD))};
     SignedSquareRootVector(ld, 1, order, r.lambdaD.data(), -1, 0.0, r.omegaD.data());
   } else {
     int16_t order = 0;
@@ -139,16 +172,21 @@ void Rebuild(ResponseRun& r, bool first) {
   if (first || o(OPTION_DAMPING_REBUILD) == 1 || o(OPTION_DAMPING_REBUILD) == 2) {
     if (dampingApplies == 1 && o(2) == 0) {
       const int type = o(OPTION_DAMPING_TYPE);
-      FillMatrix(ld, 1, N, 0.0, r.C.data());
       if (type == 21 || type == 22 || type == 23 || type == 31) {
+        // The element-wise matrix lives on over the case: update mode rebuilds only the parts
+        // whose elements changed, so it must never be cleared here. C is completed from a copy,
+        // as type 23 turns it into the modal matrix.
         AssembleFrameElementStiffness(s, 1, type, r.counts, r.flags.damping, r.frameLateral.data(),
                                       r.frameFull.data());
         AssembleMultiShearStiffness(s, 1, type, r.flags.damping);
-        AssembleSpringElementStiffness(s, 1, type, r.counts, r.flags.damping, r.C.data(), r.T5.data(), r.Kp.data(),
+        AssembleSpringElementStiffness(s, 1, type, r.counts, r.flags.damping, r.Ce.data(), r.T5.data(), r.Kp.data(),
                                        r.basePDelta.data(), r.springWork);
-      } else if (type == 24) {
-        AssembleMassMatrix(s, 1, 24, r.C.data(), r.T5.data(), r.massT.data(), r.floorWork.data(), r.work1.data(),
-                           r.work2.data(), r.work3.data());
+        CopyMatrix(ld, 1, N, r.Ce.data(), r.C.data());
+      } else {
+        FillMatrix(ld, 1, N, 0.0, r.C.data());
+        if (type == 24)
+          AssembleMassMatrix(s, 1, 24, r.C.data(), r.T5.data(), r.massT.data(), r.floorWork.data(), r.work1.data(),
+                             r.work2.data(), r.work3.data());
       }
       AssembleDampingMatrix(s, 1, r.reset.dampingEigenMode, r.omegaD.data(), r.M.data(), r.K0.data(), r.PhiD.data(),
                             r.zeta.data(), r.C.data(), r.W.data(), r.work1.data());
@@ -160,7 +198,7 @@ void Rebuild(ResponseRun& r, bool first) {
     }
     CheckMatrixFinite(r, r.C, "damping");
   }
-  const int kind = o(OPTION_ANALYSIS_KIND), code = o(OPTION_INTEGRATOR_CODE);
+  const int code = o(OPTION_INTEGRATOR_CODE);
   int bad = 0;
   const char* what = "";
   if (kind == 1) {
@@ -169,28 +207,26 @@ void Rebuild(ResponseRun& r, bool first) {
     CongruenceTransform(ld, 1, N, r.Phi.data(), r.C.data(), r.W.data(), r.cStar.data());
     ComputeParticipationFactors(s, r.driver, ld, EIGEN_CASE_ALL, r.M.data(), r.Phi.data(), r.betaX.data(),
                                 r.betaY.data(), r.betaR.data(), r.W.data(), r.work1.data());
-    for (int j = 1; j <= N; ++j)
-      if (!(r.mStar[size_t(j - 1)] > 0.0) || !std::isfinite(r.mStar[size_t(j - 1)])) ++bad;
     if (code != 0)
-      bad += ModalNewmarkCoefficients(ld, 1, N, code, r.dt, r.mStar.data(), r.cStar.data(), r.kStar.data(),
-                                      r.sStar.data());
-    what = "the generalised masses or Newmark divisors of the modes";
+      bad = ModalNewmarkCoefficients(ld, 1, N, code, r.dt, r.mStar.data(), r.cStar.data(), r.kStar.data(),
+                                     r.sStar.data());
+    what = "the Newmark method cannot step a mode with this time step (its divisor is zero or not finite)";
   } else if (kind == 2 || kind == 3) {
     if (code == 0) {
       bad = RungeKuttaPreparation(ld, 1, N, r.M.data(), r.C.data(), r.K.data(), r.S.data(), r.P.data(), r.Q.data());
-      what = "the mass matrix";
+      what = "the mass matrix cannot be inverted (is every freedom given a mass?)";
     } else if (o(OPTION_ADDED_DAMPING_SWITCH) == 0) {
       bad = o(OPTION_NEWMARK_FORM) == 0
                 ? NewmarkEffectiveMass(ld, 1, N, code, r.dt, r.M.data(), r.C.data(), r.K.data(), r.S.data())
                 : NewmarkEffectiveStiffness(ld, 1, N, code, r.dt, r.M.data(), r.C.data(), r.K.data(), r.S.data());
-      what = "the effective matrix of the Newmark method";
+      what = "the effective matrix of the Newmark method cannot be inverted";
     } else {
       bad = NewmarkEffectiveMassWithDevices(ld, 1, N, code, r.dt, r.M.data(), r.C.data(), r.K.data(), r.Cd.data(),
                                             r.S.data());
-      what = "the effective matrix of the Newmark method";
+      what = "the effective matrix of the Newmark method cannot be inverted";
     }
   }
-  if (bad != 0) throw CaseStopped{std::string(what) + " is singular or not finite"};
+  if (bad != 0) throw CaseStopped{what};
   AssembleElementForces(s, 1, r.counts, r.Fs, r.frameForces);
   if (o(OPTION_PDELTA_SWITCH) == 1) ScaleAddVector(ld, 1, N, r.Fp.data(), 1.0, r.Fs.data(), 1.0);
   r.reset.stiffnessChanged = 0;
@@ -385,6 +421,13 @@ bool HasDeviceElements(ResponseRun& r) {
   return any;
 }
 
+// One line on standard error, whatever the silent mode: the case has no results.
+void ReportCaseStopped(int c, const std::string& why) {
+  std::fflush(stdout);
+  std::fprintf(stderr, " Case %d is stopped: %s\n", c, why.c_str());
+  std::fflush(stderr);
+}
+
 std::string Right(int value, int width) {
   std::string s = std::to_string(value);
   return s.size() >= size_t(width) ? s : std::string(size_t(width) - s.size(), ' ') + s;
@@ -397,8 +440,7 @@ bool RunCase(ResponseRun& r, int c) {
   LoadWaveComponents(s, c, w);
   if (w.caseActive != 1 || (w.waveFlag[0] != 1 && w.waveFlag[1] != 1 && w.waveFlag[2] != 1)) return true;
   if (w.step <= 0) {
-    ConsoleLine(s, "Case " + std::to_string(c) + " is not analysed: its time step " + std::to_string(w.step) +
-                       " is not positive.");
+    ReportCaseStopped(c, "its time step " + std::to_string(w.step) + " microseconds is not positive");
     return false;
   }
   r.dt = w.step / 1e6;
@@ -435,8 +477,7 @@ bool RunCase(ResponseRun& r, int c) {
     }
     hyst::WriteWaveMaxima(s, r.counts);
   } catch (const CaseStopped& e) {
-    ConsoleLine(s, "Case " + std::to_string(c) + " is stopped: " + e.what);
-    std::fprintf(stderr, " Case %d is stopped: %s\n", c, e.what.c_str());
+    ReportCaseStopped(c, e.what);
     stopped = true;
   }
   OpenResultFiles(s, 1, c, w.historySwitch);
@@ -472,7 +513,8 @@ int Run(CoreState& state, std::istream& input) {
       FailRun("analysis options: the device elements take part only in the elasto-plastic analysis (analysis kind 3), "
               "not in analysis kind " + std::to_string(o(OPTION_ANALYSIS_KIND)));
     const int ld = r.ld, N = state.dofs.wholeOrder;
-    for (Matrix* m : {&r.M, &r.K, &r.Phi, &r.C, &r.Cd, &r.Kf, &r.Kp, &r.K0}) FillMatrix(ld, 1, N, 0.0, m->data());
+    for (Matrix* m : {&r.M, &r.K, &r.Phi, &r.C, &r.Ce, &r.Cd, &r.Kf, &r.Kp, &r.K0})
+      FillMatrix(ld, 1, N, 0.0, m->data());
     FillVector(ld, 1, N, 0.0, r.lambda.data());
     FillVector(ld, 1, N, 0.0, r.omegaD.data());
     if (state.header(12) >= 1)
@@ -492,7 +534,7 @@ int Run(CoreState& state, std::istream& input) {
     ReadDeviceCatalogues(state, r.catalogues, RESPONSE_CATALOGUE_COUNT);
     if (o(OPTION_FACTOR_MODE) == 1) {
       ReadFloorFactors(state, r.factors);
-      ReadDependenceData(state, 1, r.dependence);
+      ReadDependenceData(state, DEPENDENCE_CODE, r.dependence);
     } else if (o(OPTION_FACTOR_MODE) == 2) {
       ReadFloorElementFactors(state, r.factors);
     }

@@ -144,7 +144,7 @@ struct Building {
     for (int f = 51; f <= 53; ++f) R(TABLE_BUILDING, f, 1, 0, 0, 1.0);
     R(TABLE_BUILDING, 31, 1, 0, 0, o.alpha);
     R(TABLE_BUILDING, 32, 1, 0, 0, o.beta);
-    const std::pair<int, int> words[] = {{36, 1},      {41, 2},      {42, 9},       {43, 4},      {45, n},
+    const std::pair<int, int> words[] = {{41, 2},      {42, 9},       {43, 4},      {45, n},
                                          {51, 4},      {61, o.kind}, {62, o.code},  {63, o.form}, {64, 0},
                                          {33, o.addedDamping}, {76, o.historyDevices},
                                          {RUN_STAGE_FIELD, o.stage}, {ERROR_COUNT_FIELD, o.errors}};
@@ -674,17 +674,39 @@ TEST(Tarrow, OptionsWithoutAStepRoutineAreRefused) {
   std::string console;
   EXPECT_EQ(b.Run(&console), 1);
   EXPECT_NE(console.find("beta = 0"), std::string::npos) << console;
+  EXPECT_EQ(console.find("File error"), std::string::npos) << console;  // no file is at fault
   EXPECT_EQ(b.Stage(), 2);
 }
 
-TEST(Tarrow, CaseWithoutAPositiveStepIsNotAnalysed) {
-  Options o;
-  o.step = 0;
-  Building b({980.0}, {400.0}, o);
-  std::string console;
-  EXPECT_EQ(b.Run(&console), 1);
-  EXPECT_NE(console.find("time step 0"), std::string::npos) << console;
-  EXPECT_EQ(b.Stage(), 2);
+int Count(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
+}
+
+// A case that cannot be analysed stops with one line that names the cause, and the run does not
+// reach its last stage: modal superposition without modes (a floor without mass), a step that
+// is not positive.
+TEST(Tarrow, StoppedCasesAreNamedOnceWithTheirCause) {
+  struct Case {
+    int kind;
+    double weight;
+    int32_t step;
+    const char* line;
+    const char* cause;
+  } cases[] = {{1, 0.0, 5000, "Case 1 is stopped: no mode shapes", "mass matrix is not positive definite"},
+               {2, 980.0, 0, "Case 1 is stopped: its time step 0", "is not positive"}};
+  for (const Case& c : cases) {
+    Options o;
+    o.kind = c.kind;
+    o.step = c.step;
+    Building b({c.weight}, {400.0}, o);
+    std::string console;
+    EXPECT_EQ(b.Run(&console), 1);
+    EXPECT_EQ(Count(console, c.line), 1) << console;
+    EXPECT_NE(console.find(c.cause), std::string::npos) << console;
+    EXPECT_EQ(b.Stage(), 2);
+  }
 }
 
 }  // namespace

@@ -117,7 +117,7 @@ void ReadDependenceData(CoreState& state, int code, DependenceTable& table) {
     FixedFieldReader r(line, BlankRule::kZero);
     int32_t a = 0, b = 0, field_code = 0;
     if (!r.ReadInt(10, a) || !r.ReadInt(10, b) || !r.ReadInt(10, field_code)) in.Bad(line);
-    if (code != 97 || field_code != code) continue;
+    if (code != DEPENDENCE_CODE || field_code != code) continue;
     int32_t p = 0, q = 0;
     if (!r.ReadInt(10, p) || !r.ReadInt(10, q)) in.Bad(line);
     p = std::min(p, 10);

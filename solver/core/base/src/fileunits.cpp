@@ -17,6 +17,8 @@ namespace {
 enum UnitKind { kDirect = 1, kFormatted = 2, kBinary = 4, kAny = 7 };
 
 std::string Describe(int unit, const std::string& path, const std::string& what) {
+  // A stop that no file caused (an option refused, say) must not read as a file fault.
+  if (unit == 0 && path.empty()) return what;
   std::string text = "File error";
   if (unit != 0) text += " on unit " + std::to_string(unit);
   if (!path.empty()) text += ", file \"" + path + "\"";
@@ -589,12 +591,17 @@ int32_t FileUnits::ReadBinaryLong(int unit) {
   return DecodeLong(b);
 }
 
+void ReportRunStopped(const std::string& what) {
+  std::fflush(stdout);
+  std::fprintf(stderr, " %s: %s\n", RUN_STOPPED_MESSAGE, what.c_str());
+  std::fflush(stderr);
+}
+
 int RunSolverProgram(const std::function<int()>& body) {
   try {
     return body();
   } catch (const FatalError& e) {
-    std::fprintf(stderr, " %s\n", e.what());
-    std::fflush(stderr);
+    ReportRunStopped(e.what());
     return 1;
   } catch (const std::exception& e) {
     // Caught rather than left to end the process, so that the body's units are closed first.

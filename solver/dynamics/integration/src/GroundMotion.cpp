@@ -26,8 +26,8 @@ GroundMotionCase::GroundMotionCase() {
 
 std::string CheckInterpolationPoints(int points) {
   if (points == 0 || (points >= 2 && points <= MAX_INTERPOLATION_POINTS)) return {};
-  return "GroundInterpolationPoints " + std::to_string(points) + " is not 0 or 2 to " +
-         std::to_string(MAX_INTERPOLATION_POINTS);
+  return "the ground interpolation points (fourth value of *Resp) are " + std::to_string(points) +
+         "; give 0 (linear) or 2 to " + std::to_string(MAX_INTERPOLATION_POINTS);
 }
 
 void LoadWaveComponents(CoreState& state, int c, GroundMotionCase& wave) {

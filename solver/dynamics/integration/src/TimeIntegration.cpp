@@ -46,10 +46,12 @@ std::string CheckIntegratorOptions(int analysisKind, int integratorCode, int add
                                    int newmarkForm) {
   if (analysisKind < 1 || analysisKind > 3) return {};  // no integration is asked for
   if (integratorCode < -1)
-    return "IntegratorCode " + std::to_string(integratorCode) + " is not a method";
+    return "the integration method (second value of *Resp) is " + std::to_string(integratorCode) +
+           "; give 0 (Runge-Kutta), -1 (beta 0) or N (beta 1/N)";
   if (analysisKind == 1 || integratorCode == 0) return {};
   if (newmarkForm != 0 && newmarkForm != 1)
-    return "NewmarkForm " + std::to_string(newmarkForm) + " is not a form";
+    return "the Newmark form (third value of *Resp) is " + std::to_string(newmarkForm) +
+           "; give 0 (acceleration) or 1 (displacement)";
   if (addedDamping > 0 && newmarkForm != 0)
     return "the displacement form cannot be used with added damping elements";
   if (newmarkForm == 1 && integratorCode == -1)

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "precheck/state.h"
 #include "solvercore/state.h"
 
 namespace precheck {
@@ -31,6 +32,10 @@ struct WaveDataLine {
 // line without a third comma, an empty name, a name above 59 characters, a field that does not
 // convert or a scaled value beyond 32 bits answers false.
 bool ReadWaveDataFields(const std::string& line, WaveDataLine& data);
+
+// After the data pass: a "*CaseWave" line whose wave lies outside the model's waves or is
+// named by no "*WaveData" line would give its case no analysis; each is an input error.
+void CheckCaseWaves(PreCheckState& state);
 
 // A wave name names a file inside the wave folder only: no separator, no "..", not blank.
 bool SafeWaveName(std::string_view name);

@@ -15,8 +15,12 @@ std::span<const Keyword> SizeKeywords();
 // Clears the ModelHeader words and the five count tables, then reads the size sections. After
 // the pass a model whose whole-structure order (floors times active floor freedoms plus base
 // freedoms) exceeds the sixteenth limit (215, the matrices' leading dimension) is reported as
-// an input error, so that the gate stops the run before any array is overrun.
+// an input error, so that the gate stops the run before any array is overrun. A count outside
+// 0 to its limit, or a "*Disp" switch other than 0 and 1, is reported as out of range.
 void ReadSizeSections(PreCheckState& state);
+// After the size pass: a model without floors or without a floor freedom has nothing to analyse.
+// A missing "*Flor" or "*Disp" is reported with line 0, a line that leaves none with its number.
+void RefuseModelWithoutFloors(PreCheckState& state);
 // Counts the input left at 0.
 void ApplySizeDefaults(PreCheckState& state);
 

@@ -7,6 +7,7 @@
 #include <istream>
 
 #include "solvercore/control.h"
+#include "solvercore/fileunits.h"
 
 namespace precheck {
 
@@ -14,7 +15,7 @@ namespace precheck {
 using core::kPauseMessage;
 // The line of the report that names a condition which ended the run early (a missing input,
 // catalogue or version file, a model file that cannot be written).
-inline constexpr const char* kRunStoppedMessage = "Run stopped";
+inline constexpr const char* kRunStoppedMessage = core::RUN_STOPPED_MESSAGE;
 
 // Runs every phase in the current folder. `silentMode` 0 allows the console lines and the
 // closing prompt, which reads one line of `input` and returns at its end as well.

@@ -38,6 +38,8 @@ std::string SummaryLine(const core::ControlFileSlots& slots, int16_t errorCount)
 inline constexpr const char* kSyntaxErrorMessage = "Syntax error";
 inline constexpr const char* kMissingWaveFileMessage = "Wave file not exist";
 inline constexpr const char* kValueOutOfRangeMessage = "Value out of range";
+// A section the model cannot do without; the line number is 0.
+inline constexpr const char* kMissingSectionMessage = "Section missing";
 inline constexpr const char* kTooManyFreedomsMessage = "Too many degrees of freedom";
 inline constexpr const char* kTooManyFrameLevelsMessage = "Too many frame levels";
 inline constexpr const char* kTooManyShearSpringsMessage = "Too many shear springs";

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "precheck/report.h"
@@ -90,6 +91,23 @@ struct PreCheckState {
   // sixteenth limit as leading dimension, the frame matrix with the third.
   std::vector<double> structureMatrix;
   std::vector<double> frameMatrix;
+  // The last "*Disp" and "*Flor" lines of the size pass (line 0: none) and whether they were
+  // reported, for the check that the model has floors and floor freedoms.
+  struct SizeLine {
+    int32_t lineNumber = 0;
+    std::string keywordField;
+    bool reported = false;
+  };
+  SizeLine dispLine, floorLine;
+  // What the data pass saw of the waves, for the check of the cases at its end: the waves that
+  // "*WaveData" lines name and the wave of each "*CaseWave" line with where that line stands.
+  struct CaseWaveLine {
+    int32_t lineNumber;
+    std::string keywordField;
+    int16_t wave;
+  };
+  std::vector<int16_t> wavesNamed;
+  std::vector<CaseWaveLine> caseWaves;
 };
 
 }  // namespace precheck

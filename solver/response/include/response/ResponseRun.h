@@ -35,8 +35,9 @@ struct ResponseRun {
   core::ModelCountTables counts;
   int16_t errorCount = 0;
 
-  // structure matrices and their work space
-  Matrix M, C, K, K0, Kf, Kp, Cd, Phi, PhiD, S, P, Q, W;
+  // structure matrices and their work space; Ce the element-wise damping terms, kept apart from
+  // C, which is completed from them
+  Matrix M, C, Ce, K, K0, Kf, Kp, Cd, Phi, PhiD, S, P, Q, W;
   Vector lambda, omega, lambdaD, omegaD, zeta;
   Vector mStar, cStar, kStar, sStar, betaX, betaY, betaR;
   Vector baseMass, baseStiffness, baseDamping, basePDelta, baseDevice, T5;

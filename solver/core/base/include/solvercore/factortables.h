@@ -15,6 +15,8 @@ inline constexpr int FACTOR_ROWS = 250;
 inline constexpr int FACTOR_COLUMNS = 420;
 inline constexpr int DEPENDENCE_ROWS = 20;
 inline constexpr int DEPENDENCE_COLUMNS = 40;
+// The restoring-force code whose definitions the "*DepdData" section holds.
+inline constexpr int DEPENDENCE_CODE = 97;
 
 struct FactorTable {
   FactorTable() : values(static_cast<size_t>(FACTOR_ROWS * FACTOR_COLUMNS), 0.0) {}

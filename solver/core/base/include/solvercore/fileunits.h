@@ -37,8 +37,12 @@ class FatalError : public std::runtime_error {
 
 // Throws FatalError with a message that names the unit and the file.
 [[noreturn]] void FailUnit(int unit, const std::string& path, const std::string& what);
-// Throws FatalError for a failure that is not tied to a file.
+// Throws FatalError for a failure that is not tied to a file; its text is `what` alone.
 [[noreturn]] void FailRun(const std::string& what);
+
+// The line that names what ended a run: " Run stopped: " and the text, on standard error.
+inline constexpr const char* RUN_STOPPED_MESSAGE = "Run stopped";
+void ReportRunStopped(const std::string& what);
 
 // How a file is opened: it must exist, it must not exist, or it is created when missing.
 enum class OpenStatus { kOld, kNew, kUnknown };

@@ -1,0 +1,237 @@
+#include "AnalysisRun.h"
+
+#include "CoreText.h"
+#include "DocHost.h"
+#include "Kinovar.h"
+#include "Lodric.h"
+#include "Morrant.h"
+#include "Tabbrel.h"
+#include "Velkora08Doc.h"
+#include "platform/message.h"
+#include "platform/path.h"
+#include "platform/textfile.h"
+#include "platform/uiservices.h"
+#include "solvercore/filenames.h"
+
+namespace {
+
+using coretext::Message;
+
+// The wait box goes however the run ends.
+class WaitScope {
+ public:
+  WaitScope() = default;
+  ~WaitScope() { plat::Ui().HideWait(); }
+  WaitScope(const WaitScope&) = delete;
+  WaitScope& operator=(const WaitScope&) = delete;
+};
+
+// A case box of the profile: 1 when it holds a whole number other than 0.
+int ProfileFlag(CAppServices& app, const char* key) {
+  std::string text = app.GetProfileString(kProfileSectionCalcDialog, key, "0");
+  if (text.empty()) return 0;
+  for (size_t i = text[0] == '-' ? 1 : 0; i < text.size(); ++i)
+    if (text[i] < '0' || text[i] > '9') return 0;
+  return plat::AtoI(text) != 0 ? 1 : 0;
+}
+
+void ShowStep(const char* text) {
+  plat::Ui().ShowWait(text, false);
+  plat::Ui().SetStatusText(text);
+}
+
+}  // namespace
+
+void CalcSetting::LoadCases(CAppServices& app) {
+  standard = ProfileFlag(app, "N");
+  negative = ProfileFlag(app, "S");
+  positive = ProfileFlag(app, "H");
+  if (standard == 0 && positive == 0 && negative == 0) standard = 1;
+}
+
+void CalcSetting::SaveCases(CAppServices& app) const {
+  app.WriteProfileString(kProfileSectionCalcDialog, "N", standard ? "1" : "0");
+  app.WriteProfileString(kProfileSectionCalcDialog, "S", negative ? "1" : "0");
+  app.WriteProfileString(kProfileSectionCalcDialog, "H", positive ? "1" : "0");
+}
+
+std::string CalcSetting::CheckForOk() const {
+  if (IsolationDesign() && !standard && !positive && !negative) return "標準 正側 負側を選択してください";
+  return {};
+}
+
+int CResultExporters::WriteAnimationFiles(const std::string& folder, const std::string& dataName) {
+  return Kinovar3DFile(folder.c_str(), dataName.c_str());
+}
+
+int CResultExporters::WriteCsvTables(const std::string& folder) {
+  const std::string eigen = plat::JoinPath(folder, "固有"), response = plat::JoinPath(folder, "応答"),
+                    input = plat::JoinPath(folder, "入力");
+  return CsvMakeStart(eigen.c_str(), response.c_str(), input.c_str(), folder.c_str());
+}
+
+std::vector<std::string> PreCheckErrorLines(const std::vector<std::string>& report) {
+  if (report.empty()) return {};
+  return std::vector<std::string>(report.begin(), report.end() - 1);
+}
+
+CAnalysisRun::CAnalysisRun(CAppServices& app, CAnalysisDialogs& dialogs, CResultExporters* exporters)
+    : app_(app),
+      dialogs_(dialogs),
+      exporters_(exporters ? *exporters : defaultExporters_),
+      runner_(app.GetSolverFolder()) {}
+
+CAnalysisRun::End CAnalysisRun::Run(CVelkora08Doc* doc) {
+  // No command and no closing of the window until the run is over.
+  plat::BusyScope busy;
+  WaitScope wait;
+  plat::Ui().ShowWait("解析準備", false);
+  if (!doc || !doc->GetModel()) return End::kNoDocument;
+  if (doc->QuerySaveModified() == 1) {
+    Message("解析前に保存してください。");
+    return End::kNotSaved;
+  }
+  const std::string folder = doc->GetDataFolder();
+  // The solver programs keep the folder in a fixed-width field of their control file.
+  if (folder.size() > kMaxDataFolderLength) {
+    Message("データフォルダのパスが長すぎます。");
+    return End::kPathTooLong;
+  }
+  if (folder.empty()) {
+    Message("データを保存してください");
+    return End::kNotSaved;
+  }
+  doc->CheckIsolationSolverInput();
+  if (doc->WriteSolverInput("", "") != 1) {
+    Message("mavファイルの作成に失敗しました。");
+    return End::kSolverInputFailed;
+  }
+  doc->SaveDataFile();
+  const std::string waves = app_.GetSolverWaveFolder();
+  plat::CreateDirectories(waves);
+  if (doc->WriteAnalysisWaveFiles(waves) != 1) {
+    Message(plat::Format("[%s]\n地震波ファイルの作成に失敗しました。", waves.c_str()));
+    return End::kWaveFilesFailed;
+  }
+  if (!WriteControlFiles(folder, doc->GetDataName())) return End::kControlFilesFailed;
+
+  CalcSetting setting;
+  setting.mode = GetCData2LongData(AsCData2(GetVK08BaseData(doc->GetModel())), 3);
+  setting.level = 0;
+  setting.LoadCases(app_);
+  if (!dialogs_.ShowCalcSet(setting)) return End::kDialogCancelled;
+
+  End end;
+  if (setting.IsolationDesign()) {
+    end = RunCases(*doc, setting);
+  } else {
+    DeleteVK08CalcFile(folder.c_str());
+    end = RunPrograms(*doc, folder, setting);
+  }
+  if (end == End::kDone) plat::Ui().SetStatusText("解析が終了しました");
+  if (end == End::kCancelled) plat::Ui().SetStatusText("解析を中止しました");
+  return end;
+}
+
+bool CAnalysisRun::WriteControlFiles(const std::string& analysisFolder, const std::string& dataName) {
+  const std::string solver = app_.GetSolverFolder();
+  const std::string control = plat::JoinPath(solver, core::CONTROL_FILE_NAME);
+  if (WriteVK08Velkora5File(control.c_str(), analysisFolder.c_str(), (dataName + ".mav13").c_str()) < 0) {
+    Message("Velkora5.kx5ファイルの作成に失敗しました。");
+    return false;
+  }
+  const std::string waveControl = plat::JoinPath(solver, core::WAVE_CONTROL_FILE_NAME);
+  if (WriteWK08VelkWaveFile(waveControl.c_str(), app_.GetSolverWaveFolder().c_str(), kWaveListFileName) < 0) {
+    Message("VelkWave.kx5ファイルの作成に失敗しました。");
+    return false;
+  }
+  return true;
+}
+
+CAnalysisRun::End CAnalysisRun::RunCases(CVelkora08Doc& doc, const CalcSetting& setting) {
+  const std::string data = doc.GetDataFolder(), name = doc.GetDataName();
+  const std::string waves = app_.GetSolverWaveFolder();
+  const struct {
+    int chosen;
+    const char* letter;
+  } cases[] = {{setting.standard, "N"}, {setting.positive, "H"}, {setting.negative, "S"}};
+  for (const auto& c : cases) {
+    if (!c.chosen) continue;
+    const std::string letter = c.letter;
+    const std::string folder = plat::JoinPath(data, letter);
+    const std::string rest = plat::JoinPath(folder, letter + "-RestData.mav");
+    const std::string rest82 = plat::JoinPath(folder, letter + "-RestData82.mav");
+    DeleteVK08CalcFile(folder.c_str());
+    if (doc.WriteRestData82File(rest82, rest) != 1) Message(plat::Format("%s\n作成に失敗しました", rest82.c_str()));
+    // The case's input starts from the data folder's: records the model does not manage survive.
+    plat::CopyFile(plat::JoinPath(data, name + ".mav"), plat::JoinPath(folder, name + ".mav"), true);
+    if (doc.WriteSolverInput(folder, rest82) != 1) {
+      Message("mavファイルの作成に失敗しました。");
+      return End::kSolverInputFailed;
+    }
+    if (doc.WriteAnalysisWaveFiles(waves) != 1) {
+      Message(plat::Format("[%s]\n地震波ファイルの作成に失敗しました。", waves.c_str()));
+      return End::kWaveFilesFailed;
+    }
+    if (!WriteControlFiles(folder, name)) return End::kControlFilesFailed;
+    doc.DeleteOldResults(folder);
+    End end = RunPrograms(doc, folder, setting);
+    if (end != End::kDone) return end;
+  }
+  return End::kDone;
+}
+
+CAnalysisRun::End CAnalysisRun::CheckProgram(const char* program, const ProgramRunResult& result) {
+  if (result.Succeeded()) return End::kDone;
+  if (result.cancelled) return End::kCancelled;
+  Message(DescribeProgramFailure(program, result), plat::kMbOk | plat::kMbIconError);
+  return End::kProgramFailed;
+}
+
+CAnalysisRun::End CAnalysisRun::RunPrograms(CVelkora08Doc& doc, const std::string& folder,
+                                            const CalcSetting& setting) {
+  CVK08Data* model = doc.GetModel();
+  // A report left from an earlier run must never pass for this run's.
+  const std::string report = plat::JoinPath(folder, core::PRECHECK_REPORT_FILE_NAME);
+  plat::RemoveFile(report);
+  if (plat::FileExists(report)) {
+    Message(plat::Format("[%s]\n前回のプレチェック結果を削除できませんでした。", report.c_str()),
+        plat::kMbOk | plat::kMbIconError);
+    return End::kProgramFailed;
+  }
+
+  ProgramRunResult preCheck = runner_.Run(kPreCheckProgram, "", model);
+  if (!preCheck.started || preCheck.cancelled || preCheck.signal != 0) return CheckProgram(kPreCheckProgram, preCheck);
+  // The pre-check ends with an exit code other than 0 when it found errors: its report says which.
+  if (doc.ReadPreCheckFile(report) != 1) {
+    const std::vector<std::string>& lines = doc.GetPreCheckMessages();
+    if (lines.size() >= 2) {
+      dialogs_.ShowCalcError(PreCheckErrorLines(lines));
+      return End::kPreCheckErrors;
+    }
+    std::string text = plat::Format("[%s]\nプレチェックの結果がありません。", report.c_str());
+    std::string why = DescribeProgramFailure(kPreCheckProgram, preCheck);
+    if (!why.empty()) text += "\n" + why;
+    Message(text, plat::kMbOk | plat::kMbIconError);
+    return End::kProgramFailed;
+  }
+  if (End end = CheckProgram(kPreCheckProgram, preCheck); end != End::kDone) return end;
+
+  if (End end = CheckProgram(kEigenProgram, runner_.Run(kEigenProgram, "", model)); end != End::kDone) return end;
+  if (setting.level != 1) return End::kDone;
+
+  plat::Ui().SetStatusText("応答解析...");
+  if (End end = CheckProgram(kResponseProgram, runner_.Run(kResponseProgram, folder, model)); end != End::kDone)
+    return end;
+
+  // The exporters read the results through the control files of the current folder, which the
+  // runner left at the solver folder. Their failures are told by their own messages.
+  plat::Ui().ShowWait("解析終了処理中…", false);
+  ShowStep("アニメータファイル作成...");
+  exporters_.WriteAnimationFiles(folder, doc.GetDataName());
+  if (setting.csv) {
+    ShowStep("CSVファイル作成...");
+    exporters_.WriteCsvTables(folder);
+  }
+  return End::kDone;
+}

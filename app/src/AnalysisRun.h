@@ -1,0 +1,107 @@
+// The analysis run (menu command "解析(&C)..."): the open data set becomes the input of the
+// solver programs, the engineer chooses what to run, the pre-check, the eigenvalue and the
+// response programs run one after the other in the solver folder, and the exporters write the
+// animation files and the CSV tables. Data of the isolation-design mode is analysed once per
+// chosen case (N standard, H positive side, S negative side) in the case's sub-folder.
+//
+// The run needs no window: it reaches the engineer through message boxes, the UI services
+// (wait box with Cancel, busy state, status line) and the two dialogs it is given.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "SolverRunner.h"
+
+class CAppServices;
+class CVelkora08Doc;
+
+// Profile section and keys of the case choice of the run dialog.
+constexpr const char* kProfileSectionCalcDialog = "CALCDLG";
+
+// Names of the solver programs in the solver folder.
+constexpr const char* kPreCheckProgram = "Cavell";
+constexpr const char* kEigenProgram = "Modrin";
+constexpr const char* kResponseProgram = "Tarrow";
+// The wave list the wave control file names.
+constexpr const char* kWaveListFileName = "WAVELIST.CSV";
+// Longest data folder path the solver programs' control-file fields take with room to spare.
+constexpr size_t kMaxDataFolderLength = 200;
+
+// What the run dialog ("解析指定") shows and gives back.
+struct CalcSetting {
+  int level = 0;       // 0: pre-check and eigenvalue analysis; 1: also the response analysis
+  int mode = 0;        // long 3 of the base data; bit 0 set: isolation-design mode
+  int standard = 0;    // run case N
+  int positive = 0;    // run case H
+  int negative = 0;    // run case S
+  bool csv = true;     // write the CSV tables after the response analysis
+
+  bool IsolationDesign() const { return (mode & 1) != 0; }
+  // The case choice kept in the profile; standard alone when none is kept.
+  void LoadCases(CAppServices& app);
+  void SaveCases(CAppServices& app) const;
+  // What OK must refuse with: "" when the dialog may close.
+  std::string CheckForOk() const;
+};
+
+// The two dialogs of the run. The desktop shows its windows; tests answer from scripts.
+class CAnalysisDialogs {
+ public:
+  virtual ~CAnalysisDialogs() = default;
+  // The run dialog, `setting` filled in: true on OK with the choices in `setting`. A click on
+  // a case box keeps the case choice in the profile at once (CalcSetting::SaveCases).
+  virtual bool ShowCalcSet(CalcSetting& setting) = 0;
+  // The error dialog ("エラー") listing the pre-check's messages.
+  virtual void ShowCalcError(const std::vector<std::string>& messages) = 0;
+};
+
+// The two exporters called after the response analysis; both read the results through the
+// control files of the current folder.
+class CResultExporters {
+ public:
+  virtual ~CResultExporters() = default;
+  virtual int WriteAnimationFiles(const std::string& folder, const std::string& dataName);
+  virtual int WriteCsvTables(const std::string& folder);
+};
+
+// The lines of a pre-check report the error dialog lists: all but the closing summary line.
+std::vector<std::string> PreCheckErrorLines(const std::vector<std::string>& report);
+
+class CAnalysisRun {
+ public:
+  enum class End {
+    kNoDocument,
+    kNotSaved,          // the save question was cancelled, or the data set has no folder yet
+    kPathTooLong,
+    kSolverInputFailed,
+    kWaveFilesFailed,
+    kControlFilesFailed,
+    kDialogCancelled,
+    kPreCheckErrors,    // the error dialog was shown
+    kProgramFailed,     // a program did not start, ended abnormally or left no report
+    kCancelled,         // the engineer pressed Cancel
+    kDone,
+  };
+
+  // `exporters` null: the exporter libraries themselves.
+  CAnalysisRun(CAppServices& app, CAnalysisDialogs& dialogs, CResultExporters* exporters = nullptr);
+
+  End Run(CVelkora08Doc* doc);
+
+ private:
+  // VELKORA5.KX5 and VELKWAVE.KX5 in the solver folder; false after the message.
+  bool WriteControlFiles(const std::string& analysisFolder, const std::string& dataName);
+  End RunCases(CVelkora08Doc& doc, const CalcSetting& setting);
+  // The three programs and the exporters for one analysis folder.
+  End RunPrograms(CVelkora08Doc& doc, const std::string& folder, const CalcSetting& setting);
+  // Ends the run when `result` is not a good end of `program`; kDone otherwise.
+  End CheckProgram(const char* program, const ProgramRunResult& result);
+
+  CAppServices& app_;
+  CAnalysisDialogs& dialogs_;
+  CResultExporters defaultExporters_;
+  CResultExporters& exporters_;
+  CSolverProcessRunner runner_;
+};

@@ -1,0 +1,271 @@
+#include "Command.h"
+
+#include <exception>
+#include <initializer_list>
+#include <vector>
+
+#include "Morrant.h"
+#include "UndoRedoDoc.h"
+#include "UpdateKind.h"
+#include "platform/file.h"
+#include "platform/message.h"
+#include "platform/path.h"
+
+namespace {
+
+using CopyStep = void (*)(const CCommand& c, CVK08Data* s, CVK08Data* d);
+
+// The copy calls of the model library, with the command's own values where a call needs them.
+void Base(const CCommand&, CVK08Data* s, CVK08Data* d) { CopyVK08DataBase(s, d); }
+void Kai(const CCommand&, CVK08Data* s, CVK08Data* d) { CopyVK08DataKai(s, d); }
+void Flor(const CCommand&, CVK08Data* s, CVK08Data* d) { CopyVK08DataFlor(s, d); }
+void FlorOrItem(const CCommand& c, CVK08Data* s, CVK08Data* d) {
+  if (c.GetIndex1() < 0) CopyVK08DataFlor(s, d);
+  else CopyVK08DataFlorItem(s, d, c.GetIndex1());
+}
+void Fram(const CCommand& c, CVK08Data* s, CVK08Data* d) { CopyVK08DataFram(s, d, c.GetDirection()); }
+void FramX(const CCommand&, CVK08Data* s, CVK08Data* d) { CopyVK08DataFram(s, d, 1); }
+void FramY(const CCommand&, CVK08Data* s, CVK08Data* d) { CopyVK08DataFram(s, d, 0); }
+void FramOrItem(const CCommand& c, CVK08Data* s, CVK08Data* d) {
+  if (c.GetIndex1() < 0) CopyVK08DataFram(s, d, c.GetDirection());
+  else CopyVK08DataFramItem(s, d, c.GetDirection(), c.GetIndex1());
+}
+void FramElement(const CCommand& c, CVK08Data* s, CVK08Data* d) {
+  CopyVK08DataFramElement(s, d, c.GetDirection(), c.GetIndex1());
+}
+void FramElmDevice(const CCommand& c, CVK08Data* s, CVK08Data* d) {
+  CopyVK08DataFramElmDevice(s, d, c.GetDirection(), c.GetIndex1());
+}
+void Grid(const CCommand& c, CVK08Data* s, CVK08Data* d) { CopyVK08DataGrid(s, d, c.GetDirection()); }
+void GridZ(const CCommand&, CVK08Data* s, CVK08Data* d) { CopyVK08DataGrid(s, d, 2); }
+// X frames stand on the Y grid lines and Y frames on the X grid lines.
+void GridAcross(const CCommand& c, CVK08Data* s, CVK08Data* d) { CopyVK08DataGrid(s, d, c.GetDirection() ? 1 : 0); }
+void ElmGroup(const CCommand&, CVK08Data* s, CVK08Data* d) { CopyVK08DataElmGroup(s, d); }
+void Mode(const CCommand&, CVK08Data* s, CVK08Data* d) { CopyVK08DataMode(s, d); }
+void Mss(const CCommand&, CVK08Data* s, CVK08Data* d) { CopyVK08DataMss(s, d); }
+void BaseMss(const CCommand&, CVK08Data* s, CVK08Data* d) { CopyVK08DataBaseMss(s, d); }
+void Sway(const CCommand& c, CVK08Data* s, CVK08Data* d) { CopyVK08DataSway(s, d, c.GetDirection()); }
+void SwayX(const CCommand&, CVK08Data* s, CVK08Data* d) { CopyVK08DataSway(s, d, 1); }
+void SwayY(const CCommand&, CVK08Data* s, CVK08Data* d) { CopyVK08DataSway(s, d, 0); }
+void Rock(const CCommand& c, CVK08Data* s, CVK08Data* d) { CopyVK08DataRock(s, d, c.GetDirection()); }
+void Kiso(const CCommand&, CVK08Data* s, CVK08Data* d) { CopyVK08DataKiso(s, d); }
+void WaveGroup(const CCommand&, CVK08Data* s, CVK08Data* d) { CopyVK08DataWaveGroup(s, d); }
+void WaveCase(const CCommand& c, CVK08Data* s, CVK08Data* d) { CopyVK08DataWaveCase(s, d, c.GetIndex1()); }
+void Setten(const CCommand&, CVK08Data* s, CVK08Data* d) { CopyVK08DataSetten(s, d); }
+void Rest(const CCommand&, CVK08Data* s, CVK08Data* d) { CopyVK08DataRest(s, d); }
+
+}  // namespace
+
+// One row per command class: the part it covers and the copy calls, in order.
+struct CommandPart {
+  enum Copy { kWholeModel, kNothing, kSteps };
+  int kind;
+  const char* name;
+  Copy copy;
+  std::vector<CopyStep> steps;
+};
+
+namespace {
+
+const CommandPart kAll{UPDATE_RELOAD, "すべて", CommandPart::kWholeModel, {}};
+const CommandPart kNew{UPDATE_NEW, "開く", CommandPart::kNothing, {}};
+const CommandPart kBase{UPDATE_BASE, "基本事項", CommandPart::kSteps, {Base}};
+const CommandPart kKai{UPDATE_KAI, "階", CommandPart::kSteps, {Kai}};
+const CommandPart kKai2{UPDATE_KAI2, "階", CommandPart::kSteps, {Base, Kai, Flor, GridZ, ElmGroup, Mode}};
+const CommandPart kFlor{UPDATE_FLOR, "剛床", CommandPart::kSteps, {FlorOrItem}};
+const CommandPart kFlor2{UPDATE_FLOR2, "剛床", CommandPart::kSteps, {Flor, ElmGroup, Mode}};
+const CommandPart kFram{UPDATE_FRAM_X, "フレーム", CommandPart::kSteps, {FramOrItem}};
+const CommandPart kFram2{UPDATE_FRAM2_X, "フレーム", CommandPart::kSteps, {Base, Fram, GridAcross}};
+const CommandPart kFramElement{UPDATE_FRAM_ELEMENT_X, "フレーム：フレーム要素", CommandPart::kSteps,
+                               {Rest, Fram, FramElement}};
+const CommandPart kFramElmDevice{UPDATE_FRAM_ELM_DEVICE_X, "フレーム：フレーム要素", CommandPart::kSteps,
+                                 {FramElmDevice}};
+const CommandPart kMss{UPDATE_MSS, "MSS", CommandPart::kSteps, {Mss}};
+const CommandPart kBaseMss{UPDATE_BASE_MSS, "基礎部MSS", CommandPart::kSteps, {BaseMss}};
+const CommandPart kGrid{UPDATE_GRID_X, "GRID", CommandPart::kSteps, {Grid}};
+const CommandPart kElmGroup{UPDATE_ELM_GROUP, "要素群", CommandPart::kSteps, {ElmGroup}};
+const CommandPart kSway{UPDATE_SWAY_X, "SWAY", CommandPart::kSteps, {Sway}};
+const CommandPart kKiso{UPDATE_KISO, "基礎部", CommandPart::kSteps, {Kiso}};
+const CommandPart kRock{UPDATE_ROCK_X, "ROCK", CommandPart::kSteps, {Rock}};
+const CommandPart kWaveGroup{UPDATE_WAVE_GROUP, "WaveGroup", CommandPart::kSteps, {WaveGroup}};
+const CommandPart kWaveCase{UPDATE_WAVE_CASE, "WaveGroup", CommandPart::kSteps, {WaveCase}};
+const CommandPart kMode{UPDATE_MODE, "モード", CommandPart::kSteps, {Mode}};
+const CommandPart kSetten{UPDATE_SETTEN, "節点", CommandPart::kSteps, {Setten}};
+const CommandPart kRest{UPDATE_REST, "特殊な復元力特性", CommandPart::kSteps,
+                        {Rest, FramX, FramY, Mss, BaseMss, SwayX, SwayY}};
+
+void ReportOpenFailure(const std::string& path) {
+  plat::ReportError(plat::FileError(plat::FileError::kGeneric, path,
+                                    plat::FileErrorText(plat::FileError::kGeneric, path)));
+}
+
+}  // namespace
+
+CCommand::CCommand(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile)
+    : CCommand(kAll, store, model, std::move(undoFile), 0, -1, -1, 0) {}
+
+CCommand::CCommand(const CommandPart& part, CUndoRedoDoc* store, CVK08Data* model, std::string undoFile,
+                   int flags, int index1, int index2, int direction)
+    : part_(part),
+      undoFile_(std::move(undoFile)),
+      name_(part.name),
+      store_(store),
+      model_(model),
+      snapshot_(CreateVK08Data(-1)),
+      flags_(flags),
+      index1_(index1),
+      index2_(index2),
+      direction_(direction) {}
+
+CCommand::~CCommand() {
+  if (!undoFile_.empty()) plat::RemoveFile(undoFile_);
+  if (!redoFile_.empty()) plat::RemoveFile(redoFile_);
+  DeleteVK08Data(snapshot_);
+}
+
+int CCommand::GetPartKind() const { return part_.kind; }
+
+int CCommand::CopyPart(CVK08Data* source, CVK08Data* destination, int force) {
+  switch (part_.copy) {
+    case CommandPart::kNothing:
+      return 1;
+    case CommandPart::kWholeModel:
+      lastSource_ = source;
+      if (!source || !destination) return 0;
+      if (source != destination) CopyVK08Data(source, destination);
+      return 1;
+    case CommandPart::kSteps:
+      break;
+  }
+  lastSource_ = source;
+  if (!source || !destination) return 0;
+  if (CheckUpdateVK08DataBase(source, destination) != 1 && force != 1) return 0;
+  if (source == destination) return 1;
+  for (CopyStep step : part_.steps) step(*this, source, destination);
+  return 1;
+}
+
+int CCommand::Serialize(CDataFile* file, int loading) {
+  if (!snapshot_) snapshot_ = CreateVK08Data(-1);
+  if (!snapshot_ || !model_) return 0;
+  if (loading) {
+    // A snapshot that did not read whole must not reach the model half restored.
+    if (SerializeVK08Data(snapshot_, file, 1) != 1) return 0;
+    CopyPart(snapshot_, model_, 1);
+    return 1;
+  }
+  CopyPart(model_, snapshot_, 1);
+  return SerializeVK08Data(snapshot_, file, 0) == 1 ? 1 : 0;
+}
+
+int CCommand::SaveSnapshot(const std::string& path) {
+  CDataFile* file = CreateCDataFile();
+  if (!OpenCDataFile(file, path.c_str(), plat::kModeCreate | plat::kModeWrite)) {
+    ReportOpenFailure(path);
+    DeleteCDataFile(file);
+    return 0;
+  }
+  int ok = 0;
+  try {
+    ok = Serialize(file, 0);
+    CloseCDataFile(file);
+  } catch (const std::exception& e) {
+    plat::ReportError(e);
+    ok = 0;
+  }
+  DeleteCDataFile(file);
+  return ok;
+}
+
+int CCommand::LoadSnapshot(const std::string& path) {
+  CDataFile* file = CreateCDataFile();
+  if (!OpenCDataFile(file, path.c_str(), plat::kModeRead)) {
+    DeleteCDataFile(file);
+    return 0;
+  }
+  int ok = 0;
+  try {
+    ok = Serialize(file, 1);
+    CloseCDataFile(file);
+  } catch (const std::exception&) {
+    ok = 0;
+  }
+  DeleteCDataFile(file);
+  return ok;
+}
+
+int CCommand::Register() {
+  if (!store_) {
+    plat::MessageBox(nullptr, "UNDO Updateに失敗しました", "", plat::kMbOk);
+    return 0;
+  }
+  hasUndo_ = SaveSnapshot(undoFile_) == 1;
+  if (hasUndo_) {
+    store_->AddCommand(this);
+  } else {
+    // Without its snapshot the command cannot be undone, and nothing older can be reached
+    // through it: it becomes the base of the history.
+    plat::RemoveFile(undoFile_);
+    store_->AddCommandAsBase(this);
+  }
+  return hasUndo_ ? 1 : 0;
+}
+
+int CCommand::Undo(const std::string& redoPath) {
+  if (!redoFile_.empty()) plat::RemoveFile(redoFile_);
+  redoFile_ = redoPath;
+  SaveSnapshot(redoFile_);
+  return LoadSnapshot(undoFile_);
+}
+
+int CCommand::Redo() { return redoFile_.empty() ? 0 : LoadSnapshot(redoFile_); }
+
+CCommandNew::CCommandNew(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile)
+    : CCommand(kNew, store, model, std::move(undoFile), 0, -1, -1, 0) {}
+CCommandBase::CCommandBase(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int flags)
+    : CCommand(kBase, store, model, std::move(undoFile), flags, -1, -1, 0) {}
+CCommandKai::CCommandKai(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int flags)
+    : CCommand(kKai, store, model, std::move(undoFile), flags, -1, -1, 0) {}
+CCommandKai2::CCommandKai2(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int flags)
+    : CCommand(kKai2, store, model, std::move(undoFile), flags, -1, -1, 0) {}
+CCommandFlor::CCommandFlor(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int index1, int index2,
+                           int flags)
+    : CCommand(kFlor, store, model, std::move(undoFile), flags, index1, index2, 0) {}
+CCommandFlor2::CCommandFlor2(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int flags)
+    : CCommand(kFlor2, store, model, std::move(undoFile), flags, -1, -1, 0) {}
+CCommandFram::CCommandFram(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int isX, int index1,
+                           int index2, int flags)
+    : CCommand(kFram, store, model, std::move(undoFile), flags, index1, index2, isX ? 1 : 0) {}
+CCommandFram2::CCommandFram2(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int isX, int flags)
+    : CCommand(kFram2, store, model, std::move(undoFile), flags, -1, -1, isX ? 1 : 0) {}
+CCommandFramElement::CCommandFramElement(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int isX,
+                                         int index1, int index2, int flags)
+    : CCommand(kFramElement, store, model, std::move(undoFile), flags, index1, index2, isX ? 1 : 0) {}
+CCommandFramElmDevice::CCommandFramElmDevice(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile,
+                                             int isX, int index1, int index2)
+    : CCommand(kFramElmDevice, store, model, std::move(undoFile), 0, index1, index2, isX ? 1 : 0) {}
+CCommandMss::CCommandMss(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int flags)
+    : CCommand(kMss, store, model, std::move(undoFile), flags, -1, -1, 0) {}
+CCommandBaseMss::CCommandBaseMss(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int flags)
+    : CCommand(kBaseMss, store, model, std::move(undoFile), flags, -1, -1, 0) {}
+CCommandGrid::CCommandGrid(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int axis)
+    : CCommand(kGrid, store, model, std::move(undoFile), 0, -1, -1, axis) {}
+CCommandElmGroup::CCommandElmGroup(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile)
+    : CCommand(kElmGroup, store, model, std::move(undoFile), 0, -1, -1, 0) {}
+CCommandSway::CCommandSway(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int isX, int flags)
+    : CCommand(kSway, store, model, std::move(undoFile), flags, -1, -1, isX ? 1 : 0) {}
+CCommandKiso::CCommandKiso(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int flags)
+    : CCommand(kKiso, store, model, std::move(undoFile), flags, -1, -1, 0) {}
+CCommandRock::CCommandRock(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int isX, int flags)
+    : CCommand(kRock, store, model, std::move(undoFile), flags, -1, -1, isX ? 1 : 0) {}
+CCommandWaveGroup::CCommandWaveGroup(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int flags)
+    : CCommand(kWaveGroup, store, model, std::move(undoFile), flags, -1, -1, 0) {}
+CCommandWaveCase::CCommandWaveCase(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int groupIndex,
+                                   int flags)
+    : CCommand(kWaveCase, store, model, std::move(undoFile), flags, groupIndex, -1, groupIndex) {}
+CCommandMode::CCommandMode(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int flags)
+    : CCommand(kMode, store, model, std::move(undoFile), flags, -1, -1, 0) {}
+CCommandSetten::CCommandSetten(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int flags)
+    : CCommand(kSetten, store, model, std::move(undoFile), flags, -1, -1, 0) {}
+CCommandRest::CCommandRest(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int flags)
+    : CCommand(kRest, store, model, std::move(undoFile), flags, -1, -1, 0) {}

@@ -1,0 +1,176 @@
+// Undoable changes of one part of the building model. A command saves its part into an undo
+// snapshot file before the change is applied, copies the part from model to model and
+// restores it from its snapshot files on undo and redo. The same object is the update hint of
+// the broadcast: each receiver copies the part into its own model copy with CopyPart.
+// The subclasses differ only in the part their copy step covers (one row of a table in
+// Command.cpp); they carry the record index, second index and direction the row needs.
+#pragma once
+
+#include <string>
+
+class CDataFile;
+class CUndoRedoDoc;
+class CVK08Data;
+struct CommandPart;
+
+class CCommand {
+ public:
+  // The whole-model command (kinds 0, 9 and every kind without a class of its own).
+  CCommand(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile);
+  virtual ~CCommand();
+  CCommand(const CCommand&) = delete;
+  CCommand& operator=(const CCommand&) = delete;
+
+  // 1 when the snapshot was read (or written) whole, 0 otherwise.
+  virtual int LoadSnapshot(const std::string& path);
+  virtual int SaveSnapshot(const std::string& path);
+  // Saves the part as it is now into `redoPath`, then brings back the state before the edit.
+  // 1 when the part was restored.
+  virtual int Undo(const std::string& redoPath);
+  // Saves the part before the edit and joins the store. 1 when the undo snapshot was written;
+  // 0 when it was not: the failure is reported and the command joins the store as its base,
+  // so Undo is not offered for it.
+  virtual int Register();
+  // Brings back the state after the edit; 1 when restored.
+  virtual int Redo();
+  // Copies the command's part from `source` into `destination`; 1 copied, 0 not (the models
+  // hold no table in common and `force` is 0). The last source becomes `source`.
+  virtual int CopyPart(CVK08Data* source, CVK08Data* destination, int force);
+  // Reads (loading nonzero) or writes the snapshot model's body on the file; 1 / 0.
+  virtual int Serialize(CDataFile* file, int loading);
+
+  const std::string& GetName() const { return name_; }
+  const std::string& GetUndoFileName() const { return undoFile_; }
+  const std::string& GetRedoFileName() const { return redoFile_; }
+  CUndoRedoDoc* GetStore() const { return store_; }
+  CVK08Data* GetModel() const { return model_; }
+  void SetModel(CVK08Data* model) { model_ = model; }
+  // The model the part was last copied from: the sender's copy after an edit, the snapshot
+  // model after undo and redo; null once the broadcast is over.
+  CVK08Data* GetLastSource() const { return lastSource_; }
+  void ClearLastSource() { lastSource_ = nullptr; }
+  CVK08Data* GetSnapshotModel() const { return snapshot_; }
+  int GetFlags() const { return flags_; }
+  int GetIndex1() const { return index1_; }
+  int GetIndex2() const { return index2_; }
+  // 1 X, 0 Y for frames and springs; the axis for grid lines; the wave-group index for cases.
+  int GetDirection() const { return direction_; }
+  // False when the undo snapshot could not be written: the command cannot be undone.
+  bool HasUndoSnapshot() const { return hasUndo_; }
+  // The UpdateKind group the command was made for (the first code of its group).
+  int GetPartKind() const;
+
+ protected:
+  CCommand(const CommandPart& part, CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int flags,
+           int index1, int index2, int direction);
+
+ private:
+  const CommandPart& part_;
+  std::string undoFile_;
+  std::string redoFile_;
+  std::string name_;
+  CUndoRedoDoc* store_ = nullptr;
+  CVK08Data* model_ = nullptr;
+  CVK08Data* lastSource_ = nullptr;
+  CVK08Data* snapshot_ = nullptr;
+  int flags_ = 0;
+  int index1_ = -1;
+  int index2_ = -1;
+  int direction_ = 0;
+  bool hasUndo_ = false;
+};
+
+// One class per part of the model. Arguments follow the update's own values: flags, the record
+// index (index1, below 0 the whole table), a second index kept for the receivers, and the
+// direction (1 X, 0 Y), grid axis or wave-group index.
+class CCommandNew : public CCommand {
+ public:
+  CCommandNew(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile);
+};
+class CCommandBase : public CCommand {
+ public:
+  CCommandBase(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int flags);
+};
+class CCommandKai : public CCommand {
+ public:
+  CCommandKai(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int flags);
+};
+class CCommandKai2 : public CCommand {
+ public:
+  CCommandKai2(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int flags);
+};
+class CCommandFlor : public CCommand {
+ public:
+  CCommandFlor(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int index1, int index2, int flags);
+};
+class CCommandFlor2 : public CCommand {
+ public:
+  CCommandFlor2(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int flags);
+};
+class CCommandFram : public CCommand {
+ public:
+  CCommandFram(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int isX, int index1, int index2,
+               int flags);
+};
+class CCommandFram2 : public CCommand {
+ public:
+  CCommandFram2(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int isX, int flags);
+};
+class CCommandFramElement : public CCommand {
+ public:
+  CCommandFramElement(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int isX, int index1,
+                      int index2, int flags);
+};
+class CCommandFramElmDevice : public CCommand {
+ public:
+  CCommandFramElmDevice(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int isX, int index1,
+                        int index2);
+};
+class CCommandMss : public CCommand {
+ public:
+  CCommandMss(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int flags);
+};
+class CCommandBaseMss : public CCommand {
+ public:
+  CCommandBaseMss(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int flags);
+};
+class CCommandGrid : public CCommand {
+ public:
+  CCommandGrid(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int axis);
+};
+class CCommandElmGroup : public CCommand {
+ public:
+  CCommandElmGroup(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile);
+};
+class CCommandSway : public CCommand {
+ public:
+  CCommandSway(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int isX, int flags);
+};
+class CCommandKiso : public CCommand {
+ public:
+  CCommandKiso(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int flags);
+};
+class CCommandRock : public CCommand {
+ public:
+  CCommandRock(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int isX, int flags);
+};
+class CCommandWaveGroup : public CCommand {
+ public:
+  CCommandWaveGroup(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int flags);
+};
+class CCommandWaveCase : public CCommand {
+ public:
+  CCommandWaveCase(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int groupIndex, int flags);
+};
+class CCommandMode : public CCommand {
+ public:
+  CCommandMode(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int flags);
+};
+class CCommandSetten : public CCommand {
+ public:
+  CCommandSetten(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int flags);
+};
+class CCommandRest : public CCommand {
+ public:
+  CCommandRest(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int flags);
+};

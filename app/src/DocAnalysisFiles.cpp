@@ -1,0 +1,171 @@
+// The files the document writes for the solver programs and reads back from them.
+#include <map>
+#include <set>
+
+#include "CoreText.h"
+#include "DocPaths.h"
+#include "Morrant.h"
+#include "Ondrel.h"
+#include "Velkora08Doc.h"
+#include "platform/encoding.h"
+#include "platform/message.h"
+#include "platform/path.h"
+#include "platform/textfile.h"
+
+namespace {
+
+using coretext::Message;
+using coretext::StrData;
+
+// RAII for the wait box around a read.
+class WaitBox {
+ public:
+  WaitBox(CFrameServices* frame, const std::string& text) : frame_(frame) {
+    if (frame_) frame_->ShowWaitDialog(text);
+  }
+  ~WaitBox() {
+    if (frame_) frame_->HideWaitDialog();
+  }
+  WaitBox(const WaitBox&) = delete;
+  WaitBox& operator=(const WaitBox&) = delete;
+
+ private:
+  CFrameServices* frame_;
+};
+
+constexpr const char* kNoWave = "指定しない";
+
+}  // namespace
+
+int CVelkora08Doc::WriteSolverInput(const std::string& folder, const std::string& restFile) {
+  if (!model_) return 0;
+  std::string f = folder.empty() ? GetDataFolder() : folder;
+  std::string name = GetDataName();
+  std::string mav = plat::JoinPath(f, name + ".mav");
+  std::string mav13 = plat::JoinPath(f, name + ".mav13");
+
+  // The solvers read .mav13: it is composed only from a .mav written now, and the result is a
+  // success only when every step of the composition succeeded.
+  if (WriteVK08MavFile(model_, mav.c_str(), 0) != 1) return 0;
+  bool ok = plat::CopyFile(mav, mav13, true);
+  if (ok && !restFile.empty() && AddVK08MavFile(mav13.c_str(), restFile.c_str()) != 0) {
+    Message(plat::Format("合成するmavファイルにエラーがありました-3\n%s\n%s", mav13.c_str(), restFile.c_str()));
+    ok = false;
+  }
+  CData2* base = AsCData2(GetVK08BaseData(model_));
+  if (ok && base && GetCData2LongData(base, 2) == 1) {
+    std::string merge = StrData(base, 3, 260);
+    if (AddVK08MavFile(mav13.c_str(), merge.c_str()) != 0) {
+      Message(plat::Format("合成するmavファイルにエラーがありました-2\n%s\n%s", mav13.c_str(), merge.c_str()));
+      ok = false;
+    } else if (AddVK08MavFileString(mav13.c_str(), "*End") != 0) {
+      Message(plat::Format("合成するmavファイルにエラーがありました-1\n%s\n%s", mav13.c_str(), merge.c_str()));
+      ok = false;
+    }
+  }
+  if (restFile.empty()) SetCData2StrData(GetMorrantData(model_), 3, GetFileTimeText(mav).c_str());
+  return ok ? 1 : 0;
+}
+
+int CVelkora08Doc::ReadMavFile(const std::string& path, int mode, int flags, CVK08Data* into) {
+  CVK08Data* model = into ? into : model_;
+  if (!model) return 0;
+  WaitBox wait(frame_, plat::Format("Read:[%s]", path.c_str()));
+  return ReadVK08MavFile(model, path.c_str(), mode, flags);
+}
+
+int CVelkora08Doc::ReadRestDataFile(const std::string& path, int option, int caseCode, CVK08Data* into) {
+  CVK08Data* model = into ? into : model_;
+  if (!model) return 0;
+  int read = 0;
+  {
+    WaitBox wait(frame_, plat::Format("Read:[%s]", path.c_str()));
+    read = ReadVK08MavRestFile(model, path.c_str(), option);
+  }
+  // The grids name the case whose data the table holds: it changes only when the case was read.
+  if (read == 1 && model == model_) restCase_ = caseCode;
+  return read;
+}
+
+int CVelkora08Doc::WriteAnalysisWaveFiles(const std::string& target) {
+  if (!model_) return 0;
+  std::string out = target.empty() ? GetDataFolder() : target;
+  static const char* const kDirection[] = {"X", "Y", "Z"};
+  // Output name (case folded, as the solvers' file system may fold it) -> the source written there.
+  std::map<std::string, std::string> written;
+
+  int groups = GetVK08WaveGroupDataNum(model_);
+  for (int g = 0; g < groups; ++g) {
+    int cases = GetVK08WaveCaseDataNum(model_, g);
+    for (int c = 0; c < cases; ++c) {
+      CData2* record = GetVK08WaveCaseDataItem(model_, g, c);
+      if (!record) continue;
+      for (int d = 1; d <= 3; ++d) {
+        std::string wave = StrData(record, d, 1024);
+        if (wave == kNoWave) continue;
+        auto fail = [&](const char* head, const std::string& text) {
+          Message(head + plat::Format("\n[GroupNo.%d CaseNo.%d %s方向 %s]", g + 1, c + 1, kDirection[d - 1],
+                                      text.c_str()));
+          return 0;
+        };
+        // The name becomes a file of the solvers' wave folder: it must stay a plain file name.
+        if (!docpath::IsPlainFileName(wave)) return fail("地震波名をファイル名にできません。", wave);
+        std::string stored = StrData(record, d + 3, 1024);
+        std::string file = docpath::FileName(stored);
+        if (d == 1 && stored.empty()) file = wave + ".vkwv";
+        std::string source;
+        switch (GetCData2LongData(record, 10 * d + 3)) {
+          case 0: source = plat::JoinPath(GetDataFolder(), file); break;
+          case 1: source = plat::JoinPath(app_ ? app_->GetWaveFolder() : std::string(), file); break;
+          case 2: source = plat::JoinPath(app_ ? app_->GetDefaultWaveFolder() : std::string(), file); break;
+          default: source = stored; break;
+        }
+        if (!plat::FileExists(source)) return fail("地震波ファイルが存在しません。", source);
+        std::string key = plat::ToUpperAscii(wave);
+        auto [at, fresh] = written.emplace(key, source);
+        // Two different waves under one output name would overwrite each other's record.
+        if (!fresh && at->second != source) return fail("地震波名が重複しています。", wave);
+        CSeismicWaveInfo* info = CreateCSeismicWaveInfo();
+        if (!info) return 0;
+        bool ok = ReadCSeismicWaveInfoFile(info, source.c_str()) == 1 &&
+                  WriteCSeismicWaveKX5File(info, plat::JoinPath(out, wave + ".kx5").c_str()) == 1;
+        DeleteCSeismicWaveInfo(info);
+        if (!ok) return 0;
+      }
+    }
+  }
+  return 1;
+}
+
+int CVelkora08Doc::DeleteOldResults(const std::string& folder) {
+  // The solvers' names, folded: a file system that kept another case still holds the same results.
+  std::set<std::string> names;
+  for (int i = 0; i <= 6; ++i) names.insert(plat::ToUpperAscii(plat::Format("VlkCal%02d.kx5", i)));
+  int calcs = model_ ? GetVK08WaveCalcNum(model_) : 0;
+  for (int k = 1; k <= calcs; ++k) {
+    for (int j = 1; j <= 4; ++j) {
+      names.insert(plat::ToUpperAscii(plat::Format("W%02dRsp%02d.kx5", k, j)));
+      names.insert(plat::ToUpperAscii(plat::Format("W%02dStp%02d.kx5", k, j)));
+    }
+  }
+  for (const std::string& entry : plat::ListDirectory(folder)) {
+    std::string path = plat::JoinPath(folder, entry);
+    if (names.count(plat::ToUpperAscii(entry)) && plat::FileExists(path)) plat::RemoveFile(path);
+  }
+  return 0;
+}
+
+int CVelkora08Doc::WriteRestData82File(const std::string& output, const std::string& rest) {
+  if (!model_) return 0;
+  return WriteVK08MavFileRestData82(model_, output.c_str(), rest.c_str());
+}
+
+int CVelkora08Doc::ReadPreCheckFile(const std::string& path) {
+  preCheck_.clear();
+  plat::TextReader reader;
+  if (!reader.Open(path)) return 0;
+  std::string line;
+  while (reader.ReadLine(line)) preCheck_.push_back(line);
+  // The report ends with its summary line: no line at all means the pre-check did not finish.
+  return preCheck_.size() == 1 ? 1 : 0;
+}

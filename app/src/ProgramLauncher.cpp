@@ -1,0 +1,286 @@
+#include "ProgramLauncher.h"
+
+#include <memory>
+
+#include "CoreText.h"
+#include "DocHost.h"
+#include "DocPaths.h"
+#include "Morrant.h"
+#include "Pallix.h"
+#include "SolverRunner.h"
+#include "UpdateKind.h"
+#include "Velkora08Doc.h"
+#include "platform/encoding.h"
+#include "platform/inifile.h"
+#include "platform/path.h"
+#include "platform/process.h"
+#include "platform/textfile.h"
+#include "platform/uiservices.h"
+#include "solvercore/filenames.h"
+
+namespace {
+
+using coretext::Message;
+
+// The older program's own wave control file while ours stands in its place.
+constexpr const char* kWaveControlBackup = "VelkWave.bak";
+// The converter's settings beside it, and the key that names the folder to convert.
+constexpr const char* kConverterIni = "mav.ini";
+constexpr const char* kConverterSection = "MAVConv";
+constexpr const char* kConverterKey = "location";
+constexpr const char* kConverterArgument = "/auto";
+// The modeller's input in the chosen folder, and the modelling data kept beside it.
+constexpr const char* kModellerInput = "Bivane.mav";
+constexpr const char* kModellerKeep = "BivaneBk.mav";
+// Base data items of the last chosen structural-design folder.
+constexpr int kChosenFolderText = 4;
+constexpr int kChosenFolderFlag = 4;
+constexpr int kChosenFolderSize = 260;
+constexpr int kModelUpdateFlags = 0x11;
+
+// A copy of the document's model for one command; deleted on every way out.
+class ModelCopy {
+ public:
+  explicit ModelCopy(CVK08Data* source) : model_(CreateVK08Data(-1)) { CopyVK08Data(source, model_); }
+  ~ModelCopy() { DeleteVK08Data(model_); }
+  ModelCopy(const ModelCopy&) = delete;
+  ModelCopy& operator=(const ModelCopy&) = delete;
+  CVK08Data* get() const { return model_; }
+  CData2* Base() const { return AsCData2(GetVK08BaseData(model_)); }
+
+ private:
+  CVK08Data* model_;
+};
+
+// A solver input buffer for one read and write.
+class MavBuffer {
+ public:
+  MavBuffer() : mav_(CreateCPallixMavData()) {}
+  ~MavBuffer() { DeleteCPallixMavData(mav_); }
+  MavBuffer(const MavBuffer&) = delete;
+  MavBuffer& operator=(const MavBuffer&) = delete;
+  CPallixMavData* get() const { return mav_; }
+
+ private:
+  CPallixMavData* mav_;
+};
+
+// Reads `from` (every command, or only the frame-element modelling ones) and writes it to
+// `to` without the end line. Results are not looked at: the modeller works on what there is.
+void CopyMav(const std::string& from, const std::string& to, bool modellingOnly) {
+  MavBuffer buffer;
+  if (modellingOnly)
+    ReadCPallixMavFileModeler(buffer.get(), from.c_str());
+  else
+    ReadCPallixMavFile(buffer.get(), from.c_str());
+  WriteCPallixMavFile(buffer.get(), to.c_str(), 0);
+}
+
+}  // namespace
+
+CProgramLauncher::CProgramLauncher(CAppServices& app, CLauncherHost& host) : app_(app), host_(host) {}
+
+CProgramLauncher::~CProgramLauncher() {
+  stop_ = true;
+  WaitForProgram();
+  if (busy_) plat::Ui().EndBusy();
+}
+
+void CProgramLauncher::WaitForProgram() {
+  if (worker_.joinable()) worker_.join();
+}
+
+std::string CProgramLauncher::ProgramPath(const char* key, const std::string& fallback) {
+  std::string path = app_.GetProfileString(kProfileSectionPrograms, key, "");
+  return path.empty() ? fallback : path;
+}
+
+// The older program and the modeller stand beside the install folder, the converter inside it.
+std::string CProgramLauncher::OlderProgramPath() {
+  const std::string root = docpath::Folder(app_.GetInstallFolder());
+  return ProgramPath(kProfileKeyOlderProgram, plat::JoinPath(plat::JoinPath(root, "Quenmoor"), "Quenmoor"));
+}
+
+std::string CProgramLauncher::ConverterPath() {
+  return ProgramPath(kProfileKeyConverter, plat::JoinPath(plat::JoinPath(app_.GetInstallFolder(), "BivaneMAV"), "Bivane"));
+}
+
+std::string CProgramLauncher::ModellerPath() {
+  const std::string root = docpath::Folder(app_.GetInstallFolder());
+  return ProgramPath(kProfileKeyModeller, plat::JoinPath(plat::JoinPath(root, "Pellifold"), "MODELER"));
+}
+
+void CProgramLauncher::Launch() {
+  const plat::WindowHandle window = host_.GetMainWindowHandle();
+  const uintptr_t kind = static_cast<uintptr_t>(kind_);
+  // Until the end message is handled the program refuses commands and closing its window.
+  plat::Ui().BeginBusy();
+  busy_ = true;
+
+  plat::ProcessSpec spec;
+  spec.program = program_;
+  spec.args = arguments_;
+  auto child = std::make_unique<plat::ChildProcess>();
+  std::string error;
+  if (!child->Start(spec, &error)) {
+    Message(plat::Format("%sを起動できませんでした。\n%s", program_.c_str(), plat::Cp932(error).c_str()),
+            plat::kMbOk | plat::kMbIconError);
+    // The end steps run as after a normal end.
+    plat::PostMessage(window, kProgramEndedMessage, kind, 0);
+    return;
+  }
+  host_.MinimiseMainWindow();
+  stop_ = false;
+  worker_ = std::thread([child = std::move(child), window, kind, this] {
+    while (!child->Wait(100))
+      if (stop_) child->Cancel();
+    plat::PostMessage(window, kProgramEndedMessage, kind, 0);
+  });
+}
+
+void CProgramLauncher::OnProgramEnded(int kind, CVelkora08Doc* doc) {
+  WaitForProgram();
+  if (busy_) {
+    busy_ = false;
+    plat::Ui().EndBusy();
+  }
+  if (kind == LAUNCH_MODELLER)
+    OnModellerEnded(doc);
+  else
+    OnOlderProgramEnded();
+}
+
+void CProgramLauncher::RunOlderProgram(CVelkora08Doc* doc) {
+  if (!doc || IsRunning() || busy_) return;
+  const std::string folder = doc->GetDataFolder(), name = doc->GetDataName();
+  std::string input = plat::JoinPath(folder, name + ".mav13");
+  if (doc->IsIsolationDesign()) {
+    static const char* const kResultSets[] = {"N", "H", "S"};
+    int set = -1;
+    if (!host_.SelectResultSet(folder, name, set) || set < 0 || set > 2) return;
+    input = plat::JoinPath(plat::JoinPath(folder, kResultSets[set]), name + ".mav13");
+  }
+  program_ = OlderProgramPath();
+  arguments_ = {input};
+  kind_ = LAUNCH_OLDER_PROGRAM;
+
+  // The older program reads the control files of the last analysis run from its own folder.
+  const std::string own = docpath::Folder(program_), solver = app_.GetSolverFolder();
+  const std::string wave = plat::JoinPath(own, core::WAVE_CONTROL_FILE_NAME);
+  plat::CopyFile(plat::JoinPath(solver, core::CONTROL_FILE_NAME), plat::JoinPath(own, core::CONTROL_FILE_NAME), true);
+  if (!plat::FileExists(wave))
+    waveRestore_ = WaveRestore::kRemove;
+  else if (plat::CopyFile(wave, plat::JoinPath(own, kWaveControlBackup), true))
+    waveRestore_ = WaveRestore::kFromBackup;
+  else
+    waveRestore_ = WaveRestore::kNothing;
+  plat::CopyFile(plat::JoinPath(solver, core::WAVE_CONTROL_FILE_NAME), wave, true);
+  Launch();
+}
+
+void CProgramLauncher::OnOlderProgramEnded() {
+  // Only a backup made at this start goes back: an older one would be stale.
+  const std::string own = docpath::Folder(program_);
+  const std::string wave = plat::JoinPath(own, core::WAVE_CONTROL_FILE_NAME);
+  if (waveRestore_ == WaveRestore::kFromBackup) plat::CopyFile(plat::JoinPath(own, kWaveControlBackup), wave, true);
+  if (waveRestore_ == WaveRestore::kRemove) plat::RemoveFile(wave);
+  waveRestore_ = WaveRestore::kNothing;
+  host_.RestoreMainWindow();
+}
+
+void CProgramLauncher::RunModeller(CVelkora08Doc* doc) {
+  if (!doc || !doc->GetModel() || IsRunning() || busy_) return;
+  kind_ = LAUNCH_OLDER_PROGRAM;
+  ModelCopy copy(doc->GetModel());
+
+  const std::string previous = GetCData2LongData(copy.Base(), kChosenFolderFlag) == 1
+                                   ? coretext::StrData(copy.Base(), kChosenFolderText, kChosenFolderSize)
+                                   : std::string();
+  StructuralDataRequest request;
+  request.chosenName = docpath::FileName(previous);
+  request.chosenPath = previous;
+  request.rootFolder = docpath::Folder(previous);
+  request.showOptions = 1;
+  request.discardModelling = 0;
+  request.preferInputValues = 1;
+  if (!host_.SelectStructuralData(request)) return;
+  if (!previous.empty() && previous != request.chosenPath &&
+      Message("前回選択されたPV3と違うデータが選択されました。\nよろしいですか？", plat::kMbOkCancel) == plat::kIdCancel)
+    return;
+  const struct {
+    int chosen;
+    int model;
+    const char* message;
+  } sizes[] = {
+      {request.floors, GetVK08FlorDataNum(copy.get()), "現在のデータとPV3データの階数が違います"},
+      {request.xSpans, GetVK08GridDataNum(copy.get(), 0) - 1, "現在のデータとPV3データのXスパン数が違います"},
+      {request.ySpans, GetVK08GridDataNum(copy.get(), 1) - 1, "現在のデータとPV3データのYスパン数が違います"},
+  };
+  for (const auto& size : sizes) {
+    if (size.chosen != size.model) {
+      Message(size.message);
+      return;
+    }
+  }
+
+  modellerDataPath_ = request.chosenPath;
+  const std::string chosen = modellerDataPath_;
+  const std::string converter = ConverterPath();
+  plat::WriteIniString(plat::JoinPath(docpath::Folder(converter), kConverterIni), kConverterSection, kConverterKey,
+                       chosen);
+  program_ = converter;
+  arguments_ = {kConverterArgument};
+
+  const bool keep = request.discardModelling == 0, prefer = request.preferInputValues != 0;
+  const std::string input = plat::JoinPath(chosen, kModellerInput), kept = plat::JoinPath(chosen, kModellerKeep);
+  const std::string own = plat::JoinPath(app_.GetTempFolder(), kModellerInput);
+  if (keep && !prefer) CopyMav(input, kept, true);
+  if (keep && prefer) {
+    WriteVK08MavFile(copy.get(), own.c_str(), 0);
+    CopyMav(own, own, true);
+  }
+
+  // The converter runs to its end here; its end is nobody else's business, so nothing is posted.
+  plat::Ui().SetStatusText("Bivane.exeの実行...");
+  plat::ProcessSpec spec;
+  spec.program = program_;
+  spec.args = arguments_;
+  ProgramRunResult converted = RunProgramAndWait(spec, "Bivane.exeの実行...");
+  if (!converted.started) {
+    Message(DescribeProgramFailure(program_, converted), plat::kMbOk | plat::kMbIconError);
+    return;
+  }
+  if (converted.cancelled) return;
+  plat::Ui().SetStatusText("Bivaneを合成しました");
+
+  if (keep) {
+    if (prefer) CopyMav(own, kept, false);
+    CopyMav(input, input, false);
+    AddCPallixMavFile(input.c_str(), kept.c_str());
+  }
+
+  program_ = ModellerPath();
+  arguments_ = {input};
+  kind_ = LAUNCH_MODELLER;
+  doc->UpdateModel(host_.GetUpdateSender(), copy.get(), UPDATE_RELOAD, -1, -1, -1, kModelUpdateFlags);
+  Launch();
+}
+
+void CProgramLauncher::OnModellerEnded(CVelkora08Doc* doc) {
+  kind_ = LAUNCH_OLDER_PROGRAM;
+  if (doc && doc->GetModel()) {
+    ModelCopy copy(doc->GetModel());
+    const std::string file = plat::JoinPath(modellerDataPath_, kModellerInput);
+    plat::Ui().ShowWait("MAVファイルを再読込します", false);
+    InitVK08ModelerData(copy.get());
+    if (ReadVK08MavFile(copy.get(), file.c_str(), MAV_READ_FRAMES, MAV_READ_KEEP_FRAMES) == 0) {
+      Message("MAVファイルの読み込みに失敗しました");
+    } else {
+      SetCData2StrData(copy.Base(), kChosenFolderText, modellerDataPath_.c_str());
+      SetCData2LongData(copy.Base(), kChosenFolderFlag, 1);
+      doc->UpdateModel(host_.GetUpdateSender(), copy.get(), UPDATE_RELOAD, -1, -1, -1, kModelUpdateFlags);
+    }
+    plat::Ui().HideWait();
+  }
+  host_.RestoreMainWindow();
+}

@@ -1,0 +1,258 @@
+#include "SiblingImport.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "DocHost.h"
+#include "DocPaths.h"
+#include "Lodric.h"
+#include "Morrant.h"
+#include "SiblingDataFiles.h"
+#include "UpdateKind.h"
+#include "Velkora08Doc.h"
+#include "platform/encoding.h"
+#include "platform/folders.h"
+#include "platform/message.h"
+#include "platform/path.h"
+#include "platform/uiservices.h"
+
+namespace {
+
+// The two file choices: title, filter and the profile key of the folder they start in.
+struct FileChoice {
+  const char* title;
+  const char* filter;
+  const char* key;
+};
+constexpr FileChoice kDmrChoice{
+    "Damperon/TRV2のデータを開く",
+    "Damperon/TRV2 (*.dmrd;*.dmr)|*.dmrd;*.dmr|Damperonデータ (*.dmrd)|*.dmrd|TRV2データ(*.dmr)|*.dmr|"
+    "すべてのファイル(*.*)|*.*||",
+    kProfileKeyDmrFolder};
+constexpr FileChoice kMavChoice{"mavファイルを開く", "mavファイル (*.mav)|*.mav|すべてのﾌｧｲﾙ(*.*)|*.*||",
+                                kProfileKeyMavFolder};
+
+// The imported model reaches the views and the trees as a whole: reload, trees rebuilt, with
+// the wait box.
+constexpr int kImportUpdateFlags = UPDATE_FLAG_TREE | 0x10;
+
+constexpr const char* kCases[] = {"N", "S", "H"};
+
+void Message(const char* text) { plat::MessageBox(nullptr, text, "", plat::kMbOk); }
+
+struct RecordDeleter {
+  void operator()(CData2* record) const { DeleteCData2(record); }
+};
+using ImportRecord = std::unique_ptr<CData2, RecordDeleter>;
+
+struct ModelDeleter {
+  void operator()(CVK08Data* model) const { DeleteVK08Data(model); }
+};
+using Model = std::unique_ptr<CVK08Data, ModelDeleter>;
+
+// The chosen file: its folder F, its name B up to the first period, and the solver input F/B.mav.
+struct Source {
+  std::string path, folder, name;
+  std::string Mav() const { return plat::JoinPath(folder, name + ".mav"); }
+  std::string Rest(const char* c) const { return plat::JoinPath(plat::JoinPath(folder, c), std::string(c) + "-RestData.mav"); }
+};
+
+Source SourceOf(const std::string& path) {
+  Source source;
+  source.path = path;
+  source.folder = docpath::Folder(path);
+  std::string file = docpath::FileName(path);
+  source.name = file.substr(0, std::min(file.size(), plat::FindChar(file, '.')));
+  return source;
+}
+
+bool ChooseFile(CAppServices* app, const FileChoice& choice, std::string& path) {
+  plat::FileDialogSpec spec;
+  spec.title = choice.title;
+  spec.filter = choice.filter;
+  if (app) spec.folder = app->GetProfileString(kProfileSectionEnv, choice.key, "");
+  return plat::Ui().ChooseFileToOpen(spec, path);
+}
+
+// New data that a later step could not complete goes again, after `message` ("" none).
+void Abandon(CImportHost& host, CVelkora08Doc* doc, const char* message) {
+  if (*message) Message(message);
+  host.CloseDocument(doc);
+}
+
+// The first steps of both new-data commands: the open data set goes, new data comes, and the
+// source file is chosen. Null when any of them did not happen (the new data then went again).
+CVelkora08Doc* BeginNewData(CImportHost& host, const FileChoice& choice, std::string& path) {
+  if (CVelkora08Doc* open = host.GetCurrentDocument())
+    if (!host.CloseDocument(open)) return nullptr;
+  CVelkora08Doc* doc = host.NewDocument();
+  if (!doc) {
+    Message("新規作成に失敗しました");
+    return nullptr;
+  }
+  if (!ChooseFile(host.GetApp(), choice, path)) {
+    Abandon(host, doc, "");
+    return nullptr;
+  }
+  return doc;
+}
+
+void Remember(CAppServices* app, const char* key, const std::string& folder) {
+  if (app) app->WriteProfileString(kProfileSectionEnv, key, folder);
+}
+
+// The DMR folder with its copy of the solver input, the untouched original, and the three case
+// folders with their restoring-force input. Failures are not reported: what could be copied is.
+void CopyCaseFiles(const Source& source, const std::string& folder) {
+  std::string dmr = plat::JoinPath(folder, "DMR");
+  plat::CreateDirectories(dmr);
+  plat::CopyFile(source.Mav(), plat::JoinPath(dmr, source.name + ".mav"), true);
+  plat::CopyFile(source.Mav(), plat::JoinPath(folder, source.name + ".mavorg"), true);
+  for (const char* c : kCases) {
+    std::string caseFolder = plat::JoinPath(folder, c);
+    plat::CreateDirectories(caseFolder);
+    plat::CopyFile(source.Rest(c), plat::JoinPath(caseFolder, std::string(c) + "-RestData.mav"), true);
+  }
+}
+
+void OpenBasicDataWindow(CVelkora08Doc* doc) {
+  if (!doc->GetFrame()) return;
+  ViewKey key;
+  key.newWindow = 1;
+  doc->GetFrame()->OpenEditorWindow(key);
+}
+
+// A header-only copy filled with the whole model.
+Model CopyOfModel(CVelkora08Doc* doc) {
+  Model copy(CreateVK08Data(-1));
+  CopyVK08Data(doc->GetModel(), copy.get());
+  return copy;
+}
+
+std::string Text(const CData2* record, int index) {
+  char buffer[1024];
+  GetCData2StrData(record, index, buffer, sizeof buffer);
+  return buffer;
+}
+
+}  // namespace
+
+void SetSiblingImportFields(CData2* base, const CData2* record, bool withVersion) {
+  // Base data read from an older or smaller definition may lack the slots: they are made.
+  if (GetCData2ArraySize(base, CDATA2_ARRAY_LONG) < 33) SetCData2LongArray(base, 100);
+  if (GetCData2ArraySize(base, CDATA2_ARRAY_STR) < 7) SetCData2StrArray(base, 10);
+  SetCData2LongData(base, 3, 1);
+  SetCData2LongData(base, 32, 2);
+  for (int i : {24, 25, 26}) SetCData2LongData(base, i, 1);
+  SetCData2LongData(base, 4, GetCData2LongData(record, SIBLING_LONG_HAS_TEXTS));
+  if (withVersion) SetCData2LongData(base, 12, GetCData2LongData(record, SIBLING_LONG_VERSION));
+  for (int i = 0; i < 3; ++i) SetCData2StrData(base, 4 + i, Text(record, i).c_str());
+}
+
+void NewFromDamperonData(CImportHost& host) {
+  // No command and no closing of the window until the import is over.
+  plat::BusyScope busy;
+  CAppServices* app = host.GetApp();
+  std::string path;
+  CVelkora08Doc* doc = BeginNewData(host, kDmrChoice, path);
+  if (!doc) return;
+  ImportRecord record(CreateSiblingImportRecord());
+  if (ReadSiblingDataFile(path, record.get()) != 1) return Abandon(host, doc, "");
+  if (doc->SaveDataAs() != 0) return Abandon(host, doc, "保存に失敗しました");
+  Source source = SourceOf(path);
+  Remember(app, kProfileKeyDmrFolder, source.folder);
+  // Cancelled here, the saved, empty data set stays open.
+  int stiffness = host.AskReadStiffnessData();
+  if (stiffness < 0) return;
+
+  std::string folder = doc->GetDataFolder();
+  plat::CopyFile(source.Mav(), plat::JoinPath(folder, doc->GetDataName() + ".mav"), true);
+  if (doc->ReadMavFile(source.Mav(), MAV_READ_ALL, stiffness == 0 ? MAV_READ_KEEP_ELEMENT_VALUES : 0) != 1)
+    return Abandon(host, doc, "MAVファイルの読み込みに失敗しました");
+  if (doc->ReadRestDataFile(source.Rest("N"), 0, REST_CASE_STANDARD) != 1)
+    return Abandon(host, doc, "Restファイルの読み込みに失敗しました");
+  CopyCaseFiles(source, folder);
+  OpenBasicDataWindow(doc);
+
+  Model copy = CopyOfModel(doc);
+  SetSiblingImportFields(AsCData2(GetVK08BaseData(copy.get())), record.get(), false);
+  doc->UpdateModel(host.GetMainWindow(), copy.get(), UPDATE_RELOAD, -1, -1, -1, kImportUpdateFlags);
+  copy.reset();
+  record.reset();
+
+  if (doc->SaveDataFile() != 0) Abandon(host, doc, "保存に失敗しました");
+}
+
+void NewFromMavFile(CImportHost& host) {
+  // No command and no closing of the window until the import is over.
+  plat::BusyScope busy;
+  CAppServices* app = host.GetApp();
+  std::string path;
+  CVelkora08Doc* doc = BeginNewData(host, kMavChoice, path);
+  if (!doc) return;
+  if (doc->SaveDataAs() != 0) return Abandon(host, doc, "保存に失敗しました");
+  Source source = SourceOf(path);
+  Remember(app, kProfileKeyMavFolder, source.folder);
+
+  std::string folder = doc->GetDataFolder();
+  plat::CopyFile(path, plat::JoinPath(folder, doc->GetDataName() + ".mav"), true);
+  // The wave files beside the solver input go with it.
+  for (const plat::FoundFile& wave : plat::FindFiles(plat::JoinPath(source.folder, "*.vkwv")))
+    if (!wave.is_folder) plat::CopyFile(wave.path, plat::JoinPath(folder, wave.name), true);
+  if (doc->ReadMavFile(path, MAV_READ_ALL, 0) != 1) return Abandon(host, doc, "MAVファイルの読み込みに失敗しました");
+  std::string waves = app ? app->GetWaveFolder() : std::string();
+  std::string standard = app ? app->GetDefaultWaveFolder() : std::string();
+  ReSetVK08WaveData(doc->GetModel(), folder.c_str(), waves.c_str(), standard.c_str());
+  plat::CopyFile(path, plat::JoinPath(folder, source.name + ".mavorg"), true);
+  OpenBasicDataWindow(doc);
+
+  Model copy = CopyOfModel(doc);
+  doc->UpdateModel(host.GetMainWindow(), copy.get(), UPDATE_RELOAD, -1, -1, -1, kImportUpdateFlags);
+  copy.reset();
+
+  if (doc->SaveDataFile() != 0) Abandon(host, doc, "保存に失敗しました");
+}
+
+void ReloadDamperonData(CImportHost& host, CUpdateSender* sender) {
+  CAppServices* app = host.GetApp();
+  CVelkora08Doc* doc = host.GetCurrentDocument();
+  if (!doc || !doc->GetModel()) return;
+  // No command and no closing of the window until the import is over.
+  plat::BusyScope busy;
+  std::string path;
+  if (!ChooseFile(app, kDmrChoice, path)) return;
+  ImportRecord record(CreateSiblingImportRecord());
+  // A refused file leaves the data set as it is: the engineer may pick another one.
+  if (ReadSiblingDataFile(path, record.get()) != 1) return;
+  Source source = SourceOf(path);
+  Remember(app, kProfileKeyDmrFolder, source.folder);
+  int stiffness = host.AskReadStiffnessData();
+  if (stiffness < 0) return;
+
+  // Everything is read into a copy first: the data set and its files change only once the
+  // solver input and the standard case's restoring-force input have both been read.
+  Model work = CopyOfModel(doc);
+  if (doc->ReadMavFile(source.Mav(), MAV_READ_ALL, stiffness == 0 ? MAV_READ_KEEP_ELEMENT_VALUES : 0, work.get()) !=
+      1) {
+    Message("MAVファイルの読み込みに失敗しました");
+    return;
+  }
+  if (doc->ReadRestDataFile(source.Rest("N"), 0, REST_CASE_STANDARD, work.get()) != 1) {
+    Message("Restファイルの読み込みに失敗しました");
+    return;
+  }
+
+  std::string folder = doc->GetDataFolder();
+  plat::CopyFile(source.Mav(), plat::JoinPath(folder, doc->GetDataName() + ".mav"), true);
+  CopyCaseFiles(source, folder);
+  SetSiblingImportFields(AsCData2(GetVK08BaseData(work.get())), record.get(), true);
+  doc->SetRestCase(REST_CASE_STANDARD);
+  // One update carries the whole re-read, so one undo brings the data set back. It is not
+  // saved: the engineer decides.
+  doc->UpdateModel(sender, work.get(), UPDATE_RELOAD, -1, -1, -1, kImportUpdateFlags);
+}
+
+bool CanReloadDamperonData(CImportHost& host) {
+  CVelkora08Doc* doc = host.GetCurrentDocument();
+  return doc && doc->IsIsolationDesign();
+}

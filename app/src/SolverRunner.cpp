@@ -1,0 +1,111 @@
+#include "SolverRunner.h"
+
+#include "Morrant.h"
+#include "platform/encoding.h"
+#include "platform/path.h"
+#include "platform/textfile.h"
+#include "platform/uiservices.h"
+#include "solvercore/filenames.h"
+
+namespace {
+
+// What is kept of a program's standard error for the message: its last lines.
+constexpr size_t kErrorKeep = 4096;
+constexpr int kErrorLines = 5;
+
+std::string LastLines(const std::string& text, int count) {
+  std::vector<std::string> lines;
+  std::string line;
+  auto flush = [&] {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) lines.push_back(line);
+    line.clear();
+  };
+  for (char c : text) {
+    if (c == '\n') flush();
+    else line += c;
+  }
+  flush();
+  std::string out;
+  for (size_t i = lines.size() > static_cast<size_t>(count) ? lines.size() - count : 0; i < lines.size(); ++i)
+    out += (out.empty() ? "" : "\n") + lines[i];
+  return out;
+}
+
+}  // namespace
+
+ProgramRunResult RunProgramAndWait(const plat::ProcessSpec& spec, const std::string& waitText,
+                                   const std::function<void()>& onPass) {
+  ProgramRunResult result;
+  plat::BusyScope busy;
+  plat::Ui().ShowWait(waitText, true);
+
+  std::string errors;
+  plat::ChildProcess child;
+  child.SetOutputSink([&errors](plat::ChildProcess::Stream stream, std::string_view bytes) {
+    if (stream != plat::ChildProcess::kStderr) return;
+    errors.append(bytes);
+    if (errors.size() > 2 * kErrorKeep) errors.erase(0, errors.size() - kErrorKeep);
+  });
+  std::string error;
+  if (!child.Start(spec, &error)) {
+    // The platform words the reason with the native (UTF-8) path.
+    result.error = plat::Cp932(error);
+    plat::Ui().HideWait();
+    return result;
+  }
+  result.started = true;
+
+  for (bool ended = false; !ended;) {
+    ended = child.Wait(10);
+    if (onPass) onPass();
+    plat::Ui().PumpMessages();
+    if (!ended && !child.Cancelled() && plat::Ui().CancelRequested()) child.Cancel();
+  }
+  result.cancelled = child.Cancelled();
+  result.exitCode = child.ExitCode();
+  result.signal = child.TermSignal();
+  result.errorTail = LastLines(errors, kErrorLines);
+  plat::Ui().HideWait();
+  return result;
+}
+
+std::string DescribeProgramFailure(const std::string& name, const ProgramRunResult& result) {
+  std::string text;
+  if (!result.started) {
+    text = plat::Format("%sを起動できませんでした。\n%s", name.c_str(), result.error.c_str());
+  } else if (result.cancelled) {
+    text = plat::Format("%sを中止しました。", name.c_str());
+  } else if (result.signal != 0) {
+    text = plat::Format("%sが異常終了しました（シグナル %d）。", name.c_str(), result.signal);
+  } else if (result.exitCode != 0) {
+    text = plat::Format("%sが異常終了しました（終了コード %d）。", name.c_str(), result.exitCode);
+  } else {
+    return {};
+  }
+  if (result.started && !result.errorTail.empty()) text += "\n" + result.errorTail;
+  return text;
+}
+
+ProgramRunResult CSolverProcessRunner::Run(const std::string& program, const std::string& watchFolder,
+                                           CVK08Data* model) {
+  plat::SetCurrentDirectory(solverFolder_);
+  plat::ProcessSpec spec;
+  spec.program = plat::JoinPath(solverFolder_, program);
+  spec.folder = solverFolder_;
+
+  // The response program creates the first result file of a case when it starts that case.
+  // It is looked for at every pass, whatever the program writes: a case that starts after the
+  // program's last line of output is shown too.
+  int next = 1;
+  auto watch = [&] {
+    std::string file = plat::JoinPath(
+        watchFolder, plat::Format("%s%02d%s", core::RESULT_FILE_PREFIX, next, core::RESULT_SHORT_FILE_PART));
+    if (!plat::FileExists(file)) return;
+    char name[512];
+    GetVK08WaveName(model, next - 1, name, sizeof name);
+    ++next;
+    plat::Ui().ShowWait(name, true);
+  };
+  return RunProgramAndWait(spec, "解析中…", watchFolder.empty() ? std::function<void()>() : watch);
+}

@@ -1,0 +1,51 @@
+// Running a program of the analysis, or the converter, to its end on the GUI thread: behind the
+// wait box with a Cancel that stops the program with everything it started, with waiting
+// events let through, commands refused meanwhile, and the outcome told to the caller.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/process.h"
+
+class CVK08Data;
+
+struct ProgramRunResult {
+  bool started = false;
+  bool cancelled = false;
+  int exitCode = -1;      // of a normal exit
+  int signal = 0;         // that ended the program, 0 after a normal exit
+  std::string error;      // why it could not be started
+  std::string errorTail;  // the last lines the program wrote to its standard error
+
+  // Started, not cancelled, and ended by itself with exit code 0.
+  bool Succeeded() const { return started && !cancelled && signal == 0 && exitCode == 0; }
+};
+
+// Starts `spec` (standard input on /dev/null, output drained) and waits for its end, showing
+// `waitText` in the wait box with Cancel; `onPass` runs after each pass of the wait (about
+// every 10 ms, and once after the end). The wait box is hidden at the end.
+ProgramRunResult RunProgramAndWait(const plat::ProcessSpec& spec, const std::string& waitText,
+                                   const std::function<void()>& onPass = {});
+
+// The message that tells the engineer why a program did not end well ("" when it did):
+// not started, ended by a signal, or ended with an exit code other than 0.
+std::string DescribeProgramFailure(const std::string& name, const ProgramRunResult& result);
+
+// Runs the solver programs in the solver folder.
+class CSolverProcessRunner {
+ public:
+  explicit CSolverProcessRunner(std::string solverFolder) : solverFolder_(std::move(solverFolder)) {}
+
+  // Runs {solver folder}/{program} with no arguments in the solver folder. The process's
+  // current folder becomes the solver folder and stays so: the exporters called after the
+  // programs read the control files from there. With `watchFolder` given, the wait box shows
+  // the model's name of each analysis case as soon as its first result file W{nn}Rsp01.KX5
+  // appears there.
+  ProgramRunResult Run(const std::string& program, const std::string& watchFolder, CVK08Data* model);
+
+  const std::string& SolverFolder() const { return solverFolder_; }
+
+ private:
+  std::string solverFolder_;
+};

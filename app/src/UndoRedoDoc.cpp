@@ -1,0 +1,131 @@
+#include "UndoRedoDoc.h"
+
+#include <random>
+
+#include "Command.h"
+#include "UpdateKind.h"
+#include "platform/message.h"
+#include "platform/path.h"
+#include "platform/textfile.h"
+#include "platform/timefmt.h"
+
+CUndoRedoDoc::CUndoRedoDoc(std::string prefix, std::string folder)
+    : prefix_(std::move(prefix)), folder_(std::move(folder)) {}
+
+CUndoRedoDoc::~CUndoRedoDoc() { Clear(); }
+
+void CUndoRedoDoc::Clear() {
+  // Newest first, as the redo tail is dropped.
+  while (!commands_.empty()) commands_.pop_back();
+  position_ = 0;
+}
+
+CCommand* CUndoRedoDoc::GetCommand(int index) const {
+  return index >= 0 && index < GetCount() ? commands_[index].get() : nullptr;
+}
+
+bool CUndoRedoDoc::CanUndo() const { return position_ >= 2 && position_ <= GetCount(); }
+
+void CUndoRedoDoc::AddCommand(CCommand* command) {
+  while (GetCount() > position_) commands_.pop_back();
+  commands_.emplace_back(command);
+  if (GetCount() > kMaxCommands) commands_.erase(commands_.begin());
+  position_ = GetCount();
+}
+
+void CUndoRedoDoc::AddCommandAsBase(CCommand* command) {
+  Clear();
+  commands_.emplace_back(command);
+  position_ = 1;
+}
+
+CCommand* CUndoRedoDoc::Undo(CVK08Data* model) {
+  CCommand* command = CanUndo() ? commands_[position_ - 1].get() : nullptr;
+  if (!command) {
+    plat::MessageBox(nullptr, "Undoに失敗しました", "", plat::kMbOk);
+    return nullptr;
+  }
+  --position_;
+  command->SetModel(model);
+  command->Undo(MakeSnapshotFileName(true));
+  return command;
+}
+
+CCommand* CUndoRedoDoc::NextRedo() {
+  if (!CanRedo()) return nullptr;
+  return commands_[position_++].get();
+}
+
+std::string CUndoRedoDoc::MakeSnapshotFileName(bool redo) {
+  static thread_local std::mt19937 random{std::random_device{}()};
+  std::string time = plat::FormatNow("%y%m%d_%H%M%S");
+  // The time and a random number alone may repeat within a second: a name is given out only
+  // while no file holds it, and the sequence number keeps two names of one call apart.
+  for (;;) {
+    int number = static_cast<int>(random() % 32768) * 1000 + static_cast<int>(sequence_++ % 1000);
+    std::string name = redo ? plat::Format("R%s_%s_%d.tmp", prefix_.c_str(), time.c_str(), number)
+                            : plat::Format("%s%s_%d.tmp", prefix_.c_str(), time.c_str(), number);
+    std::string path = plat::JoinPath(folder_, name);
+    if (!plat::FileExists(path)) return path;
+  }
+}
+
+CCommand* CUndoRedoDoc::MakeCommand(int kind, CVK08Data* model, CVK08Data* copy, int index1, int index2,
+                                    int flags) {
+  std::string undo = MakeSnapshotFileName(false);
+  CCommand* command = nullptr;
+  switch (kind) {
+    case UPDATE_NEW: command = new CCommandNew(this, copy, undo); break;
+    case UPDATE_BASE: command = new CCommandBase(this, model, undo, flags); break;
+    case UPDATE_KAI: command = new CCommandKai(this, model, undo, flags); break;
+    case UPDATE_KAI2: command = new CCommandKai2(this, model, undo, flags); break;
+    case UPDATE_FLOR: command = new CCommandFlor(this, model, undo, index1, index2, flags); break;
+    case UPDATE_FLOR2: command = new CCommandFlor2(this, model, undo, flags); break;
+    case UPDATE_FRAM_X:
+    case UPDATE_FRAM_Y:
+      command = new CCommandFram(this, model, undo, kind == UPDATE_FRAM_X, index1, index2, flags);
+      break;
+    case UPDATE_FRAM_ELEMENT_X:
+    case UPDATE_FRAM_ELEMENT_Y:
+      command = new CCommandFramElement(this, model, undo, kind == UPDATE_FRAM_ELEMENT_X, index1, index2, flags);
+      break;
+    case UPDATE_FRAM_ELM_DEVICE_X:
+    case UPDATE_FRAM_ELM_DEVICE_Y:
+      command = new CCommandFramElmDevice(this, model, undo, kind == UPDATE_FRAM_ELM_DEVICE_X, index1, index2);
+      break;
+    case UPDATE_FRAM2_X:
+    case UPDATE_FRAM2_Y: command = new CCommandFram2(this, model, undo, kind == UPDATE_FRAM2_X, flags); break;
+    case UPDATE_MSS:
+    case UPDATE_MSS + 1:
+    case UPDATE_MSS + 2: command = new CCommandMss(this, model, undo, flags); break;
+    case UPDATE_BASE_MSS:
+    case UPDATE_BASE_MSS + 1:
+    case UPDATE_BASE_MSS + 2: command = new CCommandBaseMss(this, model, undo, flags); break;
+    case UPDATE_GRID_X: command = new CCommandGrid(this, model, undo, 0); break;
+    case UPDATE_GRID_Y: command = new CCommandGrid(this, model, undo, 1); break;
+    case UPDATE_GRID_Z: command = new CCommandGrid(this, model, undo, 2); break;
+    case UPDATE_ELM_GROUP: command = new CCommandElmGroup(this, model, undo); break;
+    case UPDATE_SWAY_X:
+    case UPDATE_SWAY_X + 1:
+    case UPDATE_SWAY_X + 2: command = new CCommandSway(this, model, undo, 1, flags); break;
+    case UPDATE_SWAY_Y:
+    case UPDATE_SWAY_Y + 1:
+    case UPDATE_SWAY_Y + 2: command = new CCommandSway(this, model, undo, 0, flags); break;
+    case UPDATE_ROCK_X:
+    case UPDATE_ROCK_X + 1:
+    case UPDATE_ROCK_X + 2: command = new CCommandRock(this, model, undo, 1, flags); break;
+    case UPDATE_ROCK_Y:
+    case UPDATE_ROCK_Y + 1:
+    case UPDATE_ROCK_Y + 2: command = new CCommandRock(this, model, undo, 0, flags); break;
+    case UPDATE_KISO: command = new CCommandKiso(this, model, undo, flags); break;
+    case UPDATE_WAVE_GROUP: command = new CCommandWaveGroup(this, model, undo, flags); break;
+    case UPDATE_WAVE_CASE:
+    case UPDATE_WAVE_CASE + 1: command = new CCommandWaveCase(this, model, undo, index1, flags); break;
+    case UPDATE_MODE: command = new CCommandMode(this, model, undo, flags); break;
+    case UPDATE_SETTEN: command = new CCommandSetten(this, model, undo, flags); break;
+    case UPDATE_REST: command = new CCommandRest(this, model, undo, flags); break;
+    default: command = new CCommand(this, model, undo); break;
+  }
+  command->Register();
+  return command;
+}

@@ -1,0 +1,527 @@
+#include "Velkora08Doc.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <ctime>
+#include <exception>
+
+#include "Command.h"
+#include "CoreText.h"
+#include "DocPaths.h"
+#include "Morrant.h"
+#include "UndoRedoDoc.h"
+#include "UpdateKind.h"
+#include "platform/encoding.h"
+#include "platform/file.h"
+#include "platform/message.h"
+#include "platform/path.h"
+#include "platform/textfile.h"
+
+namespace {
+
+constexpr const char* kUndoPrefix = "VK08";
+// An attached file's name is a file name of the data folder, never longer than a Windows path.
+constexpr int32_t kMaxAttachedNameLength = 260;
+
+using coretext::Message;
+using coretext::StrData;
+
+void ReportFile(plat::FileError::Cause cause, const std::string& path) {
+  plat::ReportError(plat::FileError(cause, path, plat::FileErrorText(cause, path)));
+}
+
+void WriteInt32(CDataFile* file, int32_t value) {
+  unsigned char bytes[4];
+  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<unsigned char>(static_cast<uint32_t>(value) >> (8 * i));
+  WriteCDataFile(file, bytes, 4);
+}
+
+// The number of bytes read (0 to 4); the value only when all four were there.
+unsigned ReadInt32(CDataFile* file, int32_t& value) {
+  unsigned char bytes[4] = {};
+  unsigned got = ReadCDataFile(file, bytes, 4);
+  uint32_t v = 0;
+  for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(bytes[i]) << (8 * i);
+  value = static_cast<int32_t>(v);
+  return got;
+}
+
+// Owns a CDataFile for the length of one operation.
+struct DataFile {
+  CDataFile* file = CreateCDataFile();
+  ~DataFile() { DeleteCDataFile(file); }
+  DataFile() = default;
+  DataFile(const DataFile&) = delete;
+  DataFile& operator=(const DataFile&) = delete;
+};
+
+}  // namespace
+
+CVelkora08Doc::CVelkora08Doc(CAppServices* app, CFrameServices* frame) : app_(app), frame_(frame) {}
+
+CVelkora08Doc::~CVelkora08Doc() {
+  delete undo_;
+  DeleteVK08Data(model_);
+}
+
+// ---- names ----
+
+void CVelkora08Doc::SetPathName(const std::string& path, bool addToRecent) {
+  pathName_ = path;
+  if (addToRecent && app_) app_->AddToRecentFileList(path);
+  SetTitle();
+}
+
+std::string CVelkora08Doc::GetDataFolder() const { return docpath::Folder(pathName_); }
+
+std::string CVelkora08Doc::GetDataName() const {
+  std::string file = docpath::FileName(pathName_);
+  size_t dot = plat::FindLastChar(file, '.');
+  return dot == std::string::npos ? std::string() : file.substr(0, dot);
+}
+
+void CVelkora08Doc::SetTitle(const std::string&) {
+  CData2Ext* base = model_ ? GetVK08BaseData(model_) : nullptr;
+  std::string name = base ? StrData(AsCData2(base), 0, 260) : std::string();
+  title_ = plat::Format("%s[%s]", name.c_str(), GetTitlePathText().c_str());
+}
+
+std::string CVelkora08Doc::GetTitlePathText() const { return docpath::ShortTitlePath(pathName_); }
+
+std::string CVelkora08Doc::GetFileTimeText(const std::string& path) {
+  std::string native;
+  if (!plat::ToNativePath(path, native)) return {};
+  plat::TextReader probe;
+  if (!probe.Open(path)) return {};
+  probe.Close();
+  struct stat st {};
+  if (::stat(native.c_str(), &st) != 0) return {};
+  std::time_t t = st.st_mtim.tv_sec;
+  std::tm local {};
+  if (!localtime_r(&t, &local)) return {};
+  return plat::Format("%04d/%02d/%02d %02d:%02d:%02d.%03d\n", local.tm_year + 1900, local.tm_mon + 1,
+                      local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
+                      static_cast<int>(st.st_mtim.tv_nsec / 1000000));
+}
+
+bool CVelkora08Doc::IsIsolationDesign() const {
+  CData2Ext* base = model_ ? GetVK08BaseData(model_) : nullptr;
+  return base && (GetCData2LongData(AsCData2(base), 3) & 1) != 0;
+}
+
+// ---- new, open ----
+
+void CVelkora08Doc::ResetUndoStore() {
+  delete undo_;
+  std::string folder = app_ ? app_->GetUndoFolder() : plat::JoinPath(plat::TempDirectory(), "TQ08/UndoRedo");
+  plat::CreateDirectories(folder);
+  undo_ = new CUndoRedoDoc(kUndoPrefix, folder);
+}
+
+std::string CVelkora08Doc::SettingPath(int table, int item) const {
+  if (!app_) return {};
+  return plat::JoinPath(app_->GetInstallFolder(), app_->GetSettingString(table, item));
+}
+
+void CVelkora08Doc::MakeModel() {
+  DeleteVK08Data(model_);
+  model_ = CreateVK08Data(0);
+  if (app_) app_->SetCurrentDocument(this);
+}
+
+bool CVelkora08Doc::OnNewDocument() {
+  MakeModel();
+  if (!model_) return false;
+  pathName_.clear();
+  attached_.clear();
+  if (ReadCData2ExtXml(GetVK08DeviceListData(model_), SettingPath(4, 0).c_str()) != 0)
+    Message("装置リストの読み込みに失敗しました");
+  if (ReadCData2ExtXml(GetVK08BaseData(model_), SettingPath(0, 1).c_str()) != 0)
+    Message("基本データの初期化に失敗しました");
+  if (ReadCData2ExtXml(GetVK08DeviceInitList(model_), SettingPath(0, 2).c_str()) != 0)
+    Message("装置初期化用データの読込に失敗しました");
+  SetVK08KaiDataItemNum(model_, 1);
+  SetVK08GridDataItemNum(model_, 2, 1);
+  SetVK08FlorDataItemNum(model_, 1);
+  SetVK08ModeDataFlorNum(model_, 1);
+  SetVK08ElmGroupDataItemNum(model_, 1, 1);
+  ResetUndoStore();
+  UpdateModel(nullptr, model_, UPDATE_NEW, -1, -1, -1, 0);
+  modified_ = false;
+  SetTitle();
+  return true;
+}
+
+int CVelkora08Doc::LoadDataFile(const std::string& path) {
+  MakeModel();
+  if (!model_) return -1;
+  DataFile data;
+  if (!OpenCDataFile(data.file, path.c_str(), plat::kModeRead)) return -1;
+  openingPath_ = path;
+  int read = 0;
+  try {
+    read = SerializeDataFile(data.file, 1, nullptr, "");
+    CloseCDataFile(data.file);
+  } catch (const std::exception& e) {
+    plat::ReportError(e);
+    read = 0;
+  }
+  openingPath_.clear();
+  // A file that did not read whole is not opened: a half model would be saved over it.
+  if (read != 1) return -1;
+  return OnOpenDocument(path) ? 0 : -1;
+}
+
+bool CVelkora08Doc::OnOpenDocument(const std::string& path) {
+  SetPathName(path, true);
+  CData2Ext* devices = GetVK08DeviceListData(model_);
+  std::string version = devices ? StrData(AsCData2(devices), 0) : std::string();
+  if (ReadCData2ExtXml(GetVK08DeviceInitList(model_), SettingPath(0, 2).c_str()) != 0)
+    Message("装置初期化用データの読込に失敗しました");
+  CData2Ext* installed = CreateCData2Ext();
+  if (ReadCData2ExtXml(installed, SettingPath(4, 0).c_str()) != 0) {
+    Message("装置リストの読み込みに失敗しました");
+    DeleteCData2Ext(installed);
+    return false;
+  }
+  if (StrData(AsCData2(installed), 0) != version) SetVK08DeviceListData(model_, installed);
+  DeleteCData2Ext(installed);
+
+  ResetUndoStore();
+  UpdateModel(nullptr, model_, UPDATE_NEW, -1, -1, -1, 0);
+  modified_ = false;
+  SetTitle();
+
+  CheckIsolationSolverInput();
+  return true;
+}
+
+void CVelkora08Doc::CheckIsolationSolverInput() {
+  if (!IsIsolationDesign()) return;
+  std::string mav = plat::JoinPath(GetDataFolder(), GetDataName() + ".mav");
+  int check = CheckVK08MavFile(model_, mav.c_str());
+  if (check == MAV_FILE_NOT_OPENED) {
+    Message("mavファイルを開くことができませんでした。処理を続行します。");
+  } else if (check == MAV_FILE_CHANGED) {
+    int answer = plat::MessageBox(nullptr,
+                                  "mavファイルが変更されています。mavファイルの再読み込みを行いますか？\n"
+                                  "Yes:Damperonファイルの再読込処理を行います。\n"
+                                  "No:処理を続行します。",
+                                  "", plat::kMbYesNo | plat::kMbIconQuestion);
+    if (answer == plat::kIdYes && frame_) frame_->ReloadIsolationData();
+  }
+}
+
+// ---- the project data file ----
+
+int CVelkora08Doc::SerializeDataFile(CDataFile* file, int loading, CVK08Data* model, const std::string& target) {
+  std::string folder;
+  if (!target.empty()) folder = docpath::Folder(target);
+  else if (loading && !openingPath_.empty()) folder = docpath::Folder(openingPath_);
+  else folder = GetDataFolder();
+
+  if (model) return SerializeVK08Data(model, file, loading ? 1 : 0) == 1 ? 1 : 0;
+  if (SerializeVK08Data(model_, file, loading ? 1 : 0) != 1) return 0;
+
+  if (!loading) {
+    WriteInt32(file, static_cast<int32_t>(attached_.size()));
+    for (const std::string& path : attached_) {
+      std::string name = docpath::FileName(path);
+      WriteInt32(file, static_cast<int32_t>(name.size()));
+      WriteCDataFile(file, name.data(), static_cast<unsigned>(name.size()));
+      std::string copy = plat::JoinPath(folder, name);
+      if (copy != path) plat::CopyFile(path, copy, true);
+    }
+    return 1;
+  }
+
+  // The list of attached files follows the body; a file that ends with the body has none.
+  attached_.clear();
+  const std::string& source = openingPath_.empty() ? pathName_ : openingPath_;
+  int32_t count = 0;
+  unsigned got = ReadInt32(file, count);
+  if (got == 0) return 1;
+  if (got < 4) {
+    ReportFile(plat::FileError::kEndOfFile, source);
+    return 0;
+  }
+  for (int32_t i = 0; i < count; ++i) {
+    int32_t length = 0;
+    if (ReadInt32(file, length) < 4) {
+      ReportFile(plat::FileError::kEndOfFile, source);
+      return 0;
+    }
+    if (length < 0 || length > kMaxAttachedNameLength) {
+      ReportFile(plat::FileError::kInvalidFile, source);
+      return 0;
+    }
+    std::string name(static_cast<size_t>(length), '\0');
+    if (ReadCDataFile(file, name.data(), static_cast<unsigned>(length)) != static_cast<unsigned>(length)) {
+      ReportFile(plat::FileError::kEndOfFile, source);
+      return 0;
+    }
+    // A name that would lead out of the data folder is not taken.
+    if (docpath::IsPlainFileName(name)) attached_.push_back(plat::JoinPath(folder, name));
+  }
+  return 1;
+}
+
+bool CVelkora08Doc::WriteProjectFile(const std::string& path, bool withSolverInput) {
+  // Written beside the file and renamed into place: a failed save leaves the last good file.
+  std::string temp = path + ".saving";
+  DataFile data;
+  if (!OpenCDataFile(data.file, temp.c_str(), plat::kModeCreate | plat::kModeWrite)) {
+    ReportFile(plat::FileError::kAccessDenied, path);
+    return false;
+  }
+  bool ok = false;
+  try {
+    if (withSolverInput) {
+      if (frame_)
+        frame_->ShowWaitDialog(
+            plat::Format("Write:[%s]", plat::JoinPath(GetDataFolder(), GetDataName() + ".mav").c_str()));
+      WriteSolverInput(GetDataFolder(), "");
+    }
+    ok = SerializeDataFile(data.file, 0, nullptr, "") == 1;
+    CloseCDataFile(data.file);
+  } catch (const std::exception& e) {
+    plat::ReportError(e);
+    ok = false;
+  }
+  if (ok && !plat::RenameFile(temp, path)) {
+    ReportFile(plat::FileError::kAccessDenied, path);
+    ok = false;
+  }
+  if (!ok) plat::RemoveFile(temp);
+  return ok;
+}
+
+int CVelkora08Doc::SaveDataFile() {
+  // New data has no place yet: SaveDataAs gives it one.
+  if (!model_ || pathName_.empty()) return -1;
+  bool ok = WriteProjectFile(pathName_, true);
+  if (ok) {
+    std::string folder = GetDataFolder(), name = GetDataName();
+    WriteVK08LogFile(model_, plat::JoinPath(folder, name + ".log").c_str(), 0);
+    if (IsIsolationDesign()) {
+      std::string dmr = plat::JoinPath(folder, "DMR");
+      plat::CopyFile(plat::JoinPath(folder, name + ".mav"), plat::JoinPath(dmr, name + ".mav"), true);
+    }
+  }
+  if (frame_ && frame_->HasWaitDialog()) frame_->HideWaitDialog();
+  if (!ok) return -1;
+  modified_ = false;
+  return 0;
+}
+
+int CVelkora08Doc::SaveDataAs() {
+  std::string oldFolder = GetDataFolder();
+  if (oldFolder.empty() && app_) oldFolder = app_->GetScratchFolder();
+  if (!app_) return -1;
+
+  DataFolderRequest request;
+  request.caption = "名前を付けて保存";
+  request.nameLabel = "ﾃﾞｰﾀ名(&D)";
+  request.pathLabel = "保存する場所(&P)";
+  request.initialFolder = app_->GetProfileString(kProfileSectionEnv, kProfileKeyDataFolder, "");
+  request.okText = "OK";
+  request.cancelText = "ｷｬﾝｾﾙ";
+  std::string folder, name;
+  int chosen = app_->ChooseDataFolder(request, folder, name);
+  if (chosen != 1) return chosen;
+  if (!docpath::IsPlainFileName(name)) return -1;
+
+  std::string newPath = plat::JoinPath(folder, name + ".vkpd");
+  app_->WriteProfileString(kProfileSectionEnv, kProfileKeyDataFolder, docpath::Folder(folder));
+  std::string oldPath = pathName_;
+  SetPathName(newPath, true);
+  int result = SaveDataFile();
+  if (result != 0) {
+    // Nothing was saved there: the data stays where it was.
+    SetPathName(oldPath, false);
+    return result;
+  }
+  std::string newFolder = GetDataFolder();
+  if (newFolder != oldFolder) {
+    for (const std::string& entry : plat::ListDirectory(oldFolder)) {
+      std::string from = plat::JoinPath(oldFolder, entry);
+      if (plat::HasExtensionNoCase(entry, ".vkwv") && plat::FileExists(from))
+        plat::CopyFile(from, plat::JoinPath(newFolder, entry), true);
+    }
+    for (const char* sub : {"H", "S", "N", "DMR"}) {
+      std::string from = plat::JoinPath(oldFolder, sub);
+      if (plat::DirectoryExists(from)) CopyFolder(from, newFolder);
+    }
+  }
+  return result;
+}
+
+bool CVelkora08Doc::OnSaveDocument(const std::string&) {
+  if (!model_ || pathName_.empty() || !WriteProjectFile(pathName_, false)) return false;
+  modified_ = false;
+  return true;
+}
+
+namespace {
+
+// Copies the folder's files and sub-folders into `to`, which is created; false at the first failure.
+bool CopyTree(const std::string& from, const std::string& to) {
+  if (!plat::CreateDirectories(to)) return false;
+  for (const std::string& entry : plat::ListDirectory(from)) {
+    std::string source = plat::JoinPath(from, entry), destination = plat::JoinPath(to, entry);
+    if (plat::DirectoryExists(source)) {
+      if (!CopyTree(source, destination)) return false;
+    } else if (!plat::CopyFile(source, destination, true)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int CVelkora08Doc::CopyFolder(const std::string& source, const std::string& destination) {
+  if (!plat::DirectoryExists(source)) return -1;
+  return CopyTree(source, plat::JoinPath(destination, docpath::FileName(source))) ? 0 : -1;
+}
+
+// ---- standard data of an isolation-design case ----
+
+int CVelkora08Doc::MakeStandardCaseData(const std::string& caseName) {
+  if (!docpath::IsPlainFileName(caseName)) return -1;
+  std::string folder = GetDataFolder(), name = GetDataName();
+  std::string caseFolder = plat::JoinPath(folder, caseName);
+  std::string target = plat::JoinPath(caseFolder, "VKP");
+  std::string mav = plat::JoinPath(target, name + ".mav");
+  std::string rest = plat::JoinPath(caseFolder, caseName + "-RestData.mav");
+  plat::CreateDirectories(target);
+  if (!plat::CopyFile(plat::JoinPath(folder, name + ".mav"), mav, true)) {
+    Message("MAVファイルの読み込みに失敗しました");
+    return -1;
+  }
+  // Without the case's restoring-force input the standard data would silently lack it.
+  if (AddVK08MavFile(mav.c_str(), rest.c_str()) != 0) {
+    Message(plat::Format("合成するmavファイルにエラーがありました\n%s\n%s", mav.c_str(), rest.c_str()));
+    return -1;
+  }
+
+  struct Model {
+    CVK08Data* model = CreateVK08Data(0);
+    ~Model() { DeleteVK08Data(model); }
+  } made;
+  if (ReadCData2ExtXml(GetVK08DeviceListData(made.model), SettingPath(4, 0).c_str()) != 0) {
+    Message("装置リストの読み込みに失敗しました");
+    return -1;
+  }
+  // A project file written from a model that read nothing would pass for the case's data.
+  if (ReadVK08MavFile(made.model, mav.c_str(), 0, 0) != 1) {
+    Message("MAVファイルの読み込みに失敗しました");
+    return -1;
+  }
+
+  std::string project = plat::JoinPath(target, name + ".vkpd");
+  DataFile data;
+  if (!OpenCDataFile(data.file, project.c_str(), plat::kModeCreate | plat::kModeWrite)) {
+    ReportFile(plat::FileError::kAccessDenied, project);
+    return -1;
+  }
+  int written = 0;
+  try {
+    written = SerializeDataFile(data.file, 0, made.model, project);
+    CloseCDataFile(data.file);
+  } catch (const std::exception& e) {
+    plat::ReportError(e);
+    written = 0;
+  }
+  if (written != 1) {
+    if (frame_ && frame_->HasWaitDialog()) frame_->HideWaitDialog();
+    return -1;
+  }
+  return 0;
+}
+
+// ---- save question, close ----
+
+int CVelkora08Doc::QuerySaveModified() {
+  if (!modified_) return 0;
+  std::string text = pathName_.empty()
+                         ? std::string("'編集中のﾃﾞｰﾀ'の内容は変更されています\n保存しますか？")
+                         : plat::Format("'%s'の内容は変更されています\n保存しますか？", pathName_.c_str());
+  int answer = plat::MessageBox(nullptr, text, "", plat::kMbYesNoCancel);
+  if (answer == plat::kIdCancel) return 1;
+  if (answer == plat::kIdYes) {
+    int saved = pathName_.empty() ? SaveDataAs() : SaveDataFile();
+    // A failed or cancelled save keeps the data open.
+    if (saved != 0) return 1;
+  }
+  return 0;
+}
+
+int CVelkora08Doc::CloseData() {
+  if (QuerySaveModified() == 1) return -1;
+  UpdateModel(nullptr, model_, UPDATE_RESET, 0, -1, -1, 0);
+  OnCloseDocument();
+  if (frame_) frame_->ClearActiveGridFrame();
+  if (app_) app_->ShowNoDataMenu();
+  return 0;
+}
+
+void CVelkora08Doc::OnCloseDocument() {
+  delete undo_;
+  undo_ = nullptr;
+  DeleteVK08Data(model_);
+  model_ = nullptr;
+  if (frame_) frame_->CloseEditorWindows(this);
+  views_.clear();
+}
+
+bool CVelkora08Doc::OnCommand(int id) {
+  switch (id) {
+    case ID_FILE_CLOSE:
+      CloseData();
+      return true;
+    case ID_FILE_SAVE:
+      UpdateAllViews(nullptr, UPDATE_RELOAD, nullptr);
+      if (pathName_.empty()) SaveDataAs();
+      else SaveDataFile();
+      return true;
+    case ID_FILE_SAVE_AS:
+      SaveDataAs();
+      return true;
+    default:
+      return false;
+  }
+}
+
+// ---- restoring-force helpers ----
+
+int CVelkora08Doc::MarkRestDataChanged(int n, CVK08Data* copy) {
+  CData2Ext* own = model_ ? GetVK08RestData(model_) : nullptr;
+  CData2* record = own ? GetCData2ExtData(own, n) : nullptr;
+  if (!record) return 1;
+  CData2Ext* theirs = copy ? GetVK08RestData(copy) : nullptr;
+  CData2* edited = theirs ? GetCData2ExtData(theirs, n) : nullptr;
+  if (!edited) return 1;
+  if (GetCData2LongData(record, 2) == GetCData2LongData(edited, 2)) return 0;
+  SetCData2LongData(edited, 3, 1);
+  return 1;
+}
+
+CData2* CVelkora08Doc::GetRestDataWithDefaults(CVK08Data* model, int n) {
+  CData2Ext* table = model ? GetVK08RestData(model) : nullptr;
+  CData2* record = table ? GetCData2ExtData(table, n) : nullptr;
+  if (!record) return nullptr;
+  CData2Ext* init = model_ ? GetVK08DeviceInitList(model_) : nullptr;
+  CData2* defaults = init ? FindCData2ExtData(init, 0, GetCData2LongData(record, 2)) : nullptr;
+  if (!defaults) return record;
+  int doubles = GetCData2ArraySize(defaults, CDATA2_ARRAY_DOUBLE);
+  int longs = GetCData2ArraySize(defaults, CDATA2_ARRAY_LONG);
+  int strings = GetCData2ArraySize(defaults, CDATA2_ARRAY_STR);
+  SetCData2(record, doubles, longs, strings);
+  for (int i = 10; i < doubles; ++i) SetCData2DoubleData(record, i, GetCData2DoubleData(defaults, i));
+  for (int i = 10; i < longs; ++i) SetCData2LongData(record, i, GetCData2LongData(defaults, i));
+  for (int i = 10; i < strings; ++i) SetCData2StrData(record, i, StrData(defaults, i).c_str());
+  return record;
+}

@@ -1,0 +1,168 @@
+// The one document of the desktop program: the building model of the open data set, its place
+// on disk, its modified flag, the undo and redo store and the last pre-check messages. It
+// exists without any view; views register themselves to receive the update broadcast, and the
+// document reaches the application and the main frame only through CAppServices and
+// CFrameServices (DocHost.h).
+//
+// A data set lives in a data folder: {folder}/{name}.vkpd is the project data file, next to
+// it the solver input {name}.mav, the log {name}.log, the wave files *.vkwv and the case
+// sub-folders N, S, H and DMR.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "DocHost.h"
+#include "ModelObserver.h"
+
+class CCommand;
+class CData2;
+class CDataFile;
+class CUndoRedoDoc;
+class CVK08Data;
+
+// Current restoring-force case of the document.
+constexpr int REST_CASE_STANDARD = 0;
+constexpr int REST_CASE_NEGATIVE = 1;
+constexpr int REST_CASE_POSITIVE = 2;
+
+// Menu commands the document answers while an editor window is active.
+constexpr int ID_FILE_CLOSE = 57602;
+constexpr int ID_FILE_SAVE = 57603;
+constexpr int ID_FILE_SAVE_AS = 57604;
+
+class CVelkora08Doc {
+ public:
+  // Either service may be null (tests, tools): the calls into it are then skipped.
+  CVelkora08Doc(CAppServices* app, CFrameServices* frame);
+  virtual ~CVelkora08Doc();
+  CVelkora08Doc(const CVelkora08Doc&) = delete;
+  CVelkora08Doc& operator=(const CVelkora08Doc&) = delete;
+
+  // ---- data set ----
+  // New data with the installed defaults; false only when it could not be set up at all.
+  virtual bool OnNewDocument();
+  // Opens a project data file: 0 opened, -1 not (the caller closes the document again).
+  int LoadDataFile(const std::string& path);
+  // Runs after the file was read: device lists, undo store, the isolation-design check.
+  virtual bool OnOpenDocument(const std::string& path);
+  // Saves the project data file with its solver input and log: 0 saved, -1 failed (reported).
+  int SaveDataFile();
+  // Saves under a folder and name the engineer chooses: 0 saved, -1 failed or cancelled.
+  int SaveDataAs();
+  // Writes only the project data file of the path name (the platform's save entry).
+  virtual bool OnSaveDocument(const std::string& path);
+  // Asks before modified data goes: 1 when the data must stay (Cancel, or a save that did not
+  // succeed), 0 to go on.
+  int QuerySaveModified();
+  // 0 closed, -1 the engineer kept the data open. After 0 the document holds no model and the
+  // application deletes it.
+  int CloseData();
+  virtual void OnCloseDocument();
+  // With a model: only its body is read or written. Without: the document's model and the
+  // list of attached files. `target` names the project file whose folder receives the
+  // attached files ("" the document's data folder). 1 done whole, 0 failed (reported).
+  virtual int SerializeDataFile(CDataFile* file, int loading, CVK08Data* model, const std::string& target);
+  void ResetUndoStore();
+
+  // The menu commands 57602 to 57604; true when handled.
+  bool OnCommand(int id);
+
+  // ---- the edit entry ----
+  // Every change of the model goes through here (kinds and flags in UpdateKind.h). For kinds 1
+  // and 2 `command` is the command undone or redone (null when there was none).
+  virtual void UpdateModel(CUpdateSender* sender, CVK08Data* copy, int kind, int index1, int index2, int index3,
+                           int flags, CCommand* command = nullptr);
+  // The main frame's Undo and Redo: restore the part, then broadcast kind 1 or 2.
+  bool CanUndo() const;
+  bool CanRedo() const;
+  void Undo(CUpdateSender* sender);
+  void Redo(CUpdateSender* sender);
+
+  // ---- views ----
+  void AddView(CModelObserver* view);
+  void RemoveView(CModelObserver* view);
+  const std::vector<CModelObserver*>& GetViews() const { return views_; }
+  // Sends (sender, kind, command) to every view but the sender.
+  void UpdateAllViews(CUpdateSender* sender, int kind, CCommand* command);
+
+  // ---- names and state ----
+  const std::string& GetPathName() const { return pathName_; }
+  void SetPathName(const std::string& path, bool addToRecent = true);
+  // The path name up to its last separator; "" for new data.
+  std::string GetDataFolder() const;
+  // Between the last separator and the last period; "" without a period.
+  std::string GetDataName() const;
+  // The model's title followed by "[" the shortened path "]".
+  virtual void SetTitle(const std::string& ignored = {});
+  const std::string& GetTitle() const { return title_; }
+  std::string GetTitlePathText() const;
+  // The file's last-write time as "YYYY/MM/DD hh:mm:ss.mmm\n" (local time); "" when unreadable.
+  static std::string GetFileTimeText(const std::string& path);
+
+  CVK08Data* GetModel() const { return model_; }
+  CUndoRedoDoc* GetUndoStore() const { return undo_; }
+  bool IsModified() const { return modified_; }
+  void SetModifiedFlag(bool modified) { modified_ = modified; }
+  const std::vector<std::string>& GetAttachedFiles() const { return attached_; }
+  const std::vector<std::string>& GetPreCheckMessages() const { return preCheck_; }
+  int GetRestCase() const { return restCase_; }
+  void SetRestCase(int restCase) { restCase_ = restCase; }
+  // Bit 0 of long 3 of the base data's own record.
+  bool IsIsolationDesign() const;
+  // Isolation-design data only: tells the engineer when the solver input of the data folder
+  // cannot be read or changed since it was written, and offers to re-read the data.
+  void CheckIsolationSolverInput();
+
+  // ---- restoring-force helpers of the grid views ----
+  int MarkRestDataChanged(int n, CVK08Data* copy);
+  CData2* GetRestDataWithDefaults(CVK08Data* model, int n);
+  // Copies a folder with its contents; 0 done, nonzero failed.
+  int CopyFolder(const std::string& source, const std::string& destination);
+
+  // ---- analysis files ----
+  // Writes {folder}/{name}.mav and the solver's input {name}.mav13 ("" folder: the data
+  // folder; "" rest file: none). 1 only when every step succeeded.
+  int WriteSolverInput(const std::string& folder, const std::string& restFile);
+  // Both read into `into` when given (a copy that is submitted later), else into the
+  // document's model; the current restoring-force case changes only with the document's model.
+  int ReadMavFile(const std::string& path, int mode, int flags, CVK08Data* into = nullptr);
+  int ReadRestDataFile(const std::string& path, int option, int caseCode, CVK08Data* into = nullptr);
+  // Writes the wave record {target}/{wave}.kx5 of every wave a case uses; 1 all written.
+  int WriteAnalysisWaveFiles(const std::string& target);
+  int DeleteOldResults(const std::string& folder);
+  int WriteRestData82File(const std::string& output, const std::string& rest);
+  // 1 when the pre-check report holds its summary line alone, 0 otherwise (missing, empty,
+  // unreadable, or with messages).
+  int ReadPreCheckFile(const std::string& path);
+
+  // ---- isolation-design data ----
+  // Makes standard data of case folder `caseName` ("N", "H" or "S"): {folder}/{case}/VKP/
+  // {name}.mav (the solver input with the case's restoring-force input appended) and the
+  // project file {name}.vkpd beside it. 0 made, -1 failed (reported).
+  int MakeStandardCaseData(const std::string& caseName);
+
+  CAppServices* GetApp() const { return app_; }
+  CFrameServices* GetFrame() const { return frame_; }
+
+ private:
+  CAppServices* app_ = nullptr;
+  CFrameServices* frame_ = nullptr;
+  CVK08Data* model_ = nullptr;
+  CUndoRedoDoc* undo_ = nullptr;
+  bool modified_ = false;
+  std::string pathName_;
+  std::string title_;
+  std::vector<std::string> attached_;
+  std::vector<std::string> preCheck_;
+  std::vector<CModelObserver*> views_;
+  int restCase_ = REST_CASE_STANDARD;
+  // The project file being opened: its folder receives the attached files.
+  std::string openingPath_;
+
+  std::string SettingPath(int table, int item) const;
+  void MakeModel();
+  // The project data file at `path` (with the solver input first when asked); false after the
+  // failure was reported.
+  bool WriteProjectFile(const std::string& path, bool withSolverInput);
+};

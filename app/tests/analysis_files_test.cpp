@@ -1,0 +1,206 @@
+// The files the document writes for the solvers and reads back: the solver input and its
+// composition, the wave record files, old results and the pre-check report.
+#include <functional>
+
+#include "doc_spies.h"
+#include "platform/path.h"
+
+namespace doctest {
+namespace {
+
+using testsupport::ReadBytes;
+using testsupport::WriteBytes;
+
+// Lines of a text file whatever its line ends.
+std::vector<std::string> Lines(const std::string& path) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (char c : ReadBytes(path)) {
+    if (c == '\n') {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      lines.push_back(line);
+      line.clear();
+    } else {
+      line += c;
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+bool EndsWith(const std::vector<std::string>& lines, const std::vector<std::string>& tail) {
+  return lines.size() >= tail.size() && std::equal(tail.begin(), tail.end(), lines.end() - tail.size());
+}
+
+class AnalysisFiles : public DocTest {
+ protected:
+  AnalysisFiles() : doc(NewDoc()) { doc->SetPathName(DataPath(), false); }
+  CData2* Base() { return AsCData2(GetVK08BaseData(doc->GetModel())); }
+  std::unique_ptr<CVelkora08Doc> doc;
+};
+
+TEST_F(AnalysisFiles, TheSolverInputIsComposedOnlyFromStepsThatSucceeded) {
+  const std::string rest = dir.file("data/N-RestData.mav"), merge = dir.file("merge.mav");
+  WriteBytes(rest, "R1\r\nR2\r\n");
+  WriteBytes(merge, "M1\r\n");
+  struct Case {
+    const char* what;
+    std::string folder;
+    std::string rest;
+    std::string merge;  // "" no merge option
+    int result;
+    std::vector<std::string> tail;  // of the .mav13
+    const char* message;            // start of the one message, "" none
+  } cases[] = {
+      {"plain", "", "", "", 1, {}, ""},
+      {"with the restoring-force data", dir.file("data"), rest, "", 1, {"R1", "R2"}, ""},
+      {"merged and ended", "", "", merge, 1, {"M1", "*End"}, ""},
+      {"rest and merge", "", rest, merge, 1, {"R1", "R2", "M1", "*End"}, ""},
+      {"missing rest file", "", dir.file("none.mav"), "", 0, {}, "合成するmavファイルにエラーがありました-3\n"},
+      {"missing merge file", "", "", dir.file("none.mav"), 0, {}, "合成するmavファイルにエラーがありました-2\n"},
+      {"missing rest file, merge fine", "", dir.file("none.mav"), merge, 0, {}, "合成するmavファイルにエラーがありました-3\n"},
+      {"folder that cannot be written", dir.file("no/such"), "", "", 0, {}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    boxes.boxes.clear();
+    const std::string folder = c.folder.empty() ? dir.file("data") : c.folder;
+    plat::RemoveFile(folder + "/bldg.mav13");
+    SetCData2LongData(Base(), 2, c.merge.empty() ? 0 : 1);
+    SetCData2StrData(Base(), 3, c.merge.c_str());
+    SetCData2StrData(GetMorrantData(doc->GetModel()), 3, "before");
+    EXPECT_EQ(doc->WriteSolverInput(c.folder, c.rest), c.result);
+    if (*c.message) {
+      ASSERT_EQ(boxes.boxes.size(), 1u);
+      EXPECT_EQ(boxes.boxes[0].text.rfind(c.message, 0), 0u) << boxes.boxes[0].text;
+    } else {
+      EXPECT_TRUE(boxes.boxes.empty());
+    }
+    if (c.result != 1) continue;
+    std::vector<std::string> mav = Lines(folder + "/bldg.mav"), mav13 = Lines(folder + "/bldg.mav13");
+    ASSERT_FALSE(mav.empty());
+    EXPECT_NE(mav.back(), "*End") << "the .mav has no end line";
+    EXPECT_TRUE(std::equal(mav.begin(), mav.end(), mav13.begin())) << "the .mav13 starts as a copy";
+    EXPECT_EQ(mav13.size(), mav.size() + c.tail.size());
+    EXPECT_TRUE(EndsWith(mav13, c.tail));
+    // The recorded time follows the data folder's solver input only.
+    std::string recorded = Str(GetMorrantData(doc->GetModel()), 3);
+    if (c.rest.empty()) EXPECT_EQ(recorded, CVelkora08Doc::GetFileTimeText(folder + "/bldg.mav"));
+    else EXPECT_EQ(recorded, "before");
+  }
+  EXPECT_FALSE(plat::FileExists(dir.file("no/such/bldg.mav13")));
+}
+
+TEST_F(AnalysisFiles, WaveRecordsAreWrittenFromTheFolderOfTheirKind) {
+  ASSERT_FALSE(WaveFileBytes().empty());
+  WriteBytes(dir.file("data/EW.vkwv"), WaveFileBytes());
+  WriteBytes(dir.file("waves/ns.vkwv"), WaveFileBytes());
+  WriteBytes(dir.file("install/Wave/std.vkwv"), WaveFileBytes());
+  WriteBytes(dir.file("elsewhere.vkwv"), WaveFileBytes());
+  const std::string out = dir.file("tmp");
+  struct Case {
+    const char* what;
+    std::function<void(CVK08Data*)> waves;
+    int result;
+    std::vector<std::string> written;
+    std::string message;  // "" none
+  } cases[] = {
+      {"no wave assigned", [](CVK08Data* m) { SetWave(m, 0, 0, 1, "指定しない", "", 0); }, 1, {}, ""},
+      {"each folder kind",
+       [&](CVK08Data* m) {
+         SetWave(m, 0, 0, 1, "EW", "", 0);  // X without a path: {name}.vkwv of the data folder
+         SetWave(m, 0, 0, 2, "NS", "/old/place/ns.vkwv", 1);
+         SetWave(m, 0, 0, 3, "STD", "C:\\Wave\\std.vkwv", 2);
+         SetWave(m, 1, 0, 1, "UD", dir.file("elsewhere.vkwv"), 7);
+         SetWave(m, 1, 1, 1, "EW", "", 0);  // the same wave again
+       },
+       1, {"EW.kx5", "NS.kx5", "STD.kx5", "UD.kx5"}, ""},
+      {"Y without a path", [](CVK08Data* m) { SetWave(m, 0, 0, 2, "NS", "", 1); }, 0, {},
+       "地震波ファイルが存在しません。\n[GroupNo.1 CaseNo.1 Y方向 " + dir.file("waves") + "/]"},
+      {"missing file in the second case",
+       [](CVK08Data* m) {
+         SetWave(m, 0, 0, 1, "EW", "", 0);
+         SetWave(m, 0, 1, 3, "XX", "xx.vkwv", 0);
+       },
+       0, {"EW.kx5"}, "地震波ファイルが存在しません。\n[GroupNo.1 CaseNo.2 Z方向 " + dir.file("data/xx.vkwv") + "]"},
+      {"a name that leaves the folder", [](CVK08Data* m) { SetWave(m, 0, 0, 1, "../EW", "EW.vkwv", 0); }, 0, {},
+       "地震波名をファイル名にできません。\n[GroupNo.1 CaseNo.1 X方向 ../EW]"},
+      {"two waves under one name",
+       [&](CVK08Data* m) {
+         SetWave(m, 0, 0, 1, "EW", "", 0);
+         SetWave(m, 0, 0, 2, "ew", "ns.vkwv", 1);
+       },
+       0, {"EW.kx5"}, "地震波名が重複しています。\n[GroupNo.1 CaseNo.1 Y方向 ew]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    boxes.boxes.clear();
+    plat::RemoveTree(out);
+    plat::CreateDirectories(out);
+    auto fresh = NewDoc();
+    fresh->SetPathName(DataPath(), false);
+    c.waves(fresh->GetModel());
+    EXPECT_EQ(fresh->WriteAnalysisWaveFiles(out), c.result);
+    EXPECT_EQ(plat::ListDirectory(out), c.written);
+    if (c.message.empty()) {
+      EXPECT_TRUE(boxes.boxes.empty());
+    } else {
+      ASSERT_EQ(boxes.boxes.size(), 1u);
+      EXPECT_EQ(boxes.boxes[0].text, c.message);
+    }
+  }
+  EXPECT_FALSE(plat::FileExists(dir.file("EW.kx5")));
+}
+
+TEST_F(AnalysisFiles, OldResultsGoWhateverTheirCase) {
+  // One case with X and Y waves: two analysis cases.
+  SetWave(doc->GetModel(), 0, 0, 1, "EW", "", 0);
+  SetWave(doc->GetModel(), 0, 0, 2, "NS", "", 0);
+  ASSERT_EQ(GetVK08WaveCalcNum(doc->GetModel()), 2);
+  const std::string folder = dir.file("data/N");
+  plat::CreateDirectories(folder + "/W01Rsp02.kx5");  // a folder, not a result
+  std::vector<std::string> gone = {"VlkCal00.KX5", "vlkcal06.kx5", "W01Rsp01.kx5", "w02stp04.KX5", "W02Rsp03.kx5"};
+  std::vector<std::string> kept = {"VlkCal07.kx5", "W03Rsp01.kx5", "W01Rsp05.kx5", "bldg.mav13", "W01Rsp01.kx5.bak"};
+  for (const auto& name : gone) WriteBytes(folder + "/" + name, "r");
+  for (const auto& name : kept) WriteBytes(folder + "/" + name, "k");
+  EXPECT_EQ(doc->DeleteOldResults(folder), 0);
+  for (const auto& name : gone) EXPECT_FALSE(plat::FileExists(folder + "/" + name)) << name;
+  for (const auto& name : kept) EXPECT_TRUE(plat::FileExists(folder + "/" + name)) << name;
+  EXPECT_TRUE(plat::DirectoryExists(folder + "/W01Rsp02.kx5"));
+}
+
+TEST_F(AnalysisFiles, ThePreCheckPassesOnlyWithItsSummaryLineAlone) {
+  struct Case {
+    const char* what;
+    const char* bytes;  // null: no file
+    int result;
+    size_t messages;
+  } cases[] = {
+      {"no report", nullptr, 0, 0},
+      {"empty report", "", 0, 0},
+      {"summary line alone", "エラーはありません\r\n", 1, 1},
+      {"summary without line end", "OK", 1, 1},
+      {"a message and the summary", "E001 階高が0です\r\nエラー 1件\r\n", 0, 2},
+  };
+  const std::string path = dir.file("data/PreCheck.txt");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    plat::RemoveFile(path);
+    if (c.bytes) WriteBytes(path, c.bytes);
+    EXPECT_EQ(doc->ReadPreCheckFile(path), c.result);
+    EXPECT_EQ(doc->GetPreCheckMessages().size(), c.messages);
+  }
+}
+
+TEST_F(AnalysisFiles, ReadingRestoringForceDataNamesItsCaseOnlyWhenRead) {
+  WriteBytes(dir.file("data/S-RestData.mav"), "*RestData\r\n");
+  EXPECT_EQ(doc->ReadRestDataFile(dir.file("data/none.mav"), 0, REST_CASE_NEGATIVE), 0);
+  EXPECT_EQ(doc->GetRestCase(), REST_CASE_STANDARD);
+  EXPECT_EQ(doc->ReadRestDataFile(dir.file("data/S-RestData.mav"), 0, REST_CASE_NEGATIVE), 1);
+  EXPECT_EQ(doc->GetRestCase(), REST_CASE_NEGATIVE);
+  EXPECT_EQ(frame.log.back(), "hide");
+  EXPECT_EQ(frame.log[frame.log.size() - 2], "wait:Read:[" + dir.file("data/S-RestData.mav") + "]");
+}
+
+}  // namespace
+}  // namespace doctest

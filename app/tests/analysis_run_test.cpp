@@ -1,0 +1,472 @@
+// The analysis run with stand-in solver programs: what runs in which order and folder, what
+// stops the run, the case loop of isolation-design data, the control files, the removal of old
+// results and Cancel; and the solver process runner on its own.
+#include <functional>
+#include <optional>
+
+#include "AnalysisRun.h"
+#include "doc_spies.h"
+#include "platform/path.h"
+#include "platform/textfile.h"
+#include "standins.h"
+#include "uirecorder.h"
+
+namespace doctest {
+namespace {
+
+using End = CAnalysisRun::End;
+using testsupport::ReadBytes;
+using testsupport::UiEvent;
+using testsupport::WriteBytes;
+
+class FakeDialogs : public CAnalysisDialogs {
+ public:
+  bool ShowCalcSet(CalcSetting& setting) override {
+    shown.push_back(setting);
+    return choose ? choose(setting) : true;
+  }
+  void ShowCalcError(const std::vector<std::string>& messages) override { errors.push_back(messages); }
+
+  std::function<bool(CalcSetting&)> choose;
+  std::vector<CalcSetting> shown;
+  std::vector<std::vector<std::string>> errors;
+};
+
+// Records each export with the current folder it ran in.
+class FakeExporters : public CResultExporters {
+ public:
+  int WriteAnimationFiles(const std::string& folder, const std::string& dataName) override {
+    calls.push_back("animation " + folder + " " + dataName + " in " + plat::CurrentDirectory());
+    return 0;
+  }
+  int WriteCsvTables(const std::string& folder) override {
+    calls.push_back("csv " + folder + " in " + plat::CurrentDirectory());
+    return 0;
+  }
+  std::vector<std::string> calls;
+};
+
+// The pre-check's report: the summary line alone, or errors before it.
+const std::string kGoodReport = "printf 'bldg.mav13 -     0 error(s).\\r\\n' > \"$data/PreCheck.txt\"\n";
+const std::string kErrorReport =
+    "printf 'E1 bad floor\\r\\nbldg.mav13 -     1 error(s).\\r\\n' > \"$data/PreCheck.txt\"\nexit 1\n";
+const std::string kMissing = "<missing>";
+
+class AnalysisRunTest : public DocTest {
+ protected:
+  AnalysisRunTest()
+      : doc(NewDoc()), data(dir.file("data")), solver(app.install + "/Solv"), log(dir.file("calls.log")),
+        cwd(plat::CurrentDirectory()) {
+    doc->SetPathName(DataPath(), false);
+    Program("Cavell", kGoodReport);
+    Program("Modrin", "");
+    Program("Tarrow", ": > \"$data/W01Rsp01.KX5\"\necho case 1\n");
+  }
+  ~AnalysisRunTest() override { plat::SetCurrentDirectory(cwd); }
+
+  // A stand-in solver program: it logs its name, its current folder and the analysis folder
+  // that the control file there names, then runs `body` with that folder in $data.
+  void Program(const std::string& name, const std::string& body) {
+    if (body == kMissing) {
+      plat::RemoveFile(solver + "/" + name);
+      return;
+    }
+    WriteProgram(solver + "/" + name, "data=$(sed -n 2p VELKORA5.KX5 | tr -d '\\r')\n"
+                                      "echo \"$(basename \"$0\") $(pwd) $data\" >> '" + log + "'\n" + body);
+  }
+  std::string Call(const std::string& program, const std::string& folder) const {
+    return program + " " + solver + " " + folder;
+  }
+  End Run() {
+    plat::RemoveFile(log);
+    CAnalysisRun run(app, dialogs, &exporters);
+    return run.Run(doc.get());
+  }
+  void RunAt(int level, bool csv = true) {
+    dialogs.choose = [level, csv](CalcSetting& setting) {
+      setting.level = level;
+      setting.csv = csv;
+      return true;
+    };
+  }
+  CData2* Base() { return AsCData2(GetVK08BaseData(doc->GetModel())); }
+
+  testsupport::UiRecorder ui;
+  FakeDialogs dialogs;
+  FakeExporters exporters;
+  std::unique_ptr<CVelkora08Doc> doc;
+  std::string data, solver, log, cwd;
+};
+
+TEST_F(AnalysisRunTest, TheProgramsRunInTurnInTheSolverFolderUpToTheChosenLevel) {
+  const std::string animation = "animation " + data + " bldg in " + solver, csv = "csv " + data + " in " + solver;
+  struct Case {
+    const char* what;
+    int level;
+    bool csv;
+    std::vector<std::string> programs;
+    std::vector<std::string> exports;
+  } cases[] = {
+      {"up to the eigenvalue analysis, CSV set", 0, true, {"Cavell", "Modrin"}, {}},
+      {"up to the response analysis with CSV", 1, true, {"Cavell", "Modrin", "Tarrow"}, {animation, csv}},
+      {"up to the response analysis without CSV", 1, false, {"Cavell", "Modrin", "Tarrow"}, {animation}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    exporters.calls.clear();
+    ui.events.clear();
+    RunAt(c.level, c.csv);
+    EXPECT_EQ(Run(), End::kDone);
+    std::vector<std::string> expected;
+    for (const std::string& program : c.programs) expected.push_back(Call(program, data));
+    EXPECT_EQ(LogLines(log), expected);
+    EXPECT_EQ(exporters.calls, c.exports);
+    EXPECT_EQ(ui.Texts(UiEvent::kStatus).back(), "解析が終了しました");
+    EXPECT_TRUE(ui.Boxes().empty());
+    // Busy from the first step to the last, and the wait box gone at the end.
+    ASSERT_FALSE(ui.Log().empty());
+    EXPECT_EQ(ui.Log().front(), "busy:1");
+    EXPECT_EQ(ui.Log().back(), "busy:0");
+    EXPECT_FALSE(ui.wait_shown());
+  }
+  // Each run's dialog opens at level 0 with the standard case and CSV output set.
+  ASSERT_EQ(dialogs.shown.size(), 3u);
+  for (const CalcSetting& shown : dialogs.shown) {
+    EXPECT_EQ(shown.level, 0);
+    EXPECT_EQ(shown.standard, 1);
+    EXPECT_TRUE(shown.csv);
+  }
+}
+
+TEST_F(AnalysisRunTest, TheControlFilesNameTheAnalysisFolderAndTheSolverWaveFolder) {
+  WriteBytes(data + "/EW.vkwv", WaveFileBytes());
+  SetWave(doc->GetModel(), 0, 0, 1, "EW", "", 0);
+  EXPECT_EQ(Run(), End::kDone);
+  const std::string waves = solver + "/tmp";
+  EXPECT_EQ(ReadBytes(solver + "/VELKORA5.KX5"),
+            "*Data\r\n" + data + "\r\n*Work\r\n" + data + "\r\n*Inpt\r\nbldg.mav13\r\n");
+  EXPECT_EQ(ReadBytes(solver + "/VELKWAVE.KX5"), "*Wave\r\n" + waves + "\r\n*Data\r\n" + waves + "\r\n*Work\r\n" +
+                                                     waves + "\r\n*List\r\nWAVELIST.CSV\r\n");
+  EXPECT_TRUE(plat::FileExists(waves + "/EW.kx5"));
+  EXPECT_TRUE(plat::FileExists(data + "/bldg.mav13"));
+  EXPECT_TRUE(plat::FileExists(data + "/bldg.vkpd"));  // saved on the way
+}
+
+TEST_F(AnalysisRunTest, WhatAProgramLeavesDecidesWhetherTheRunGoesOn) {
+  const std::string report = data + "/PreCheck.txt";
+  struct Case {
+    const char* what;
+    std::string cavell, modrin, tarrow;
+    End end;
+    std::vector<std::string> programs;
+    std::string box;  // start of the one message, "" none
+    std::vector<std::vector<std::string>> errors;
+  } cases[] = {
+      {"the summary line alone", kGoodReport, "", "", End::kDone, {"Cavell", "Modrin", "Tarrow"}, "", {}},
+      {"an error before the summary", kErrorReport, "", "", End::kPreCheckErrors, {"Cavell"}, "",
+       {{"E1 bad floor"}}},
+      {"no report", "exit 1", "", "", End::kProgramFailed, {"Cavell"},
+       "[" + report + "]\nプレチェックの結果がありません。\nCavellが異常終了しました（終了コード 1）。", {}},
+      {"an empty report", ": > \"$data/PreCheck.txt\"", "", "", End::kProgramFailed, {"Cavell"},
+       "[" + report + "]\nプレチェックの結果がありません。", {}},
+      {"a good report, then a crash", kGoodReport + "kill -9 $$", "", "", End::kProgramFailed, {"Cavell"},
+       "Cavellが異常終了しました（シグナル 9）。", {}},
+      {"a good report and exit code 3", kGoodReport + "exit 3", "", "", End::kProgramFailed, {"Cavell"},
+       "Cavellが異常終了しました（終了コード 3）。", {}},
+      {"the eigenvalue program fails", kGoodReport, "echo 'no modes found' >&2\nexit 1", "", End::kProgramFailed,
+       {"Cavell", "Modrin"}, "Modrinが異常終了しました（終了コード 1）。\nno modes found", {}},
+      {"the response program is missing", kGoodReport, "", kMissing, End::kProgramFailed, {"Cavell", "Modrin"},
+       "Tarrowを起動できませんでした。\n", {}},
+      {"the pre-check is missing", kMissing, "", "", End::kProgramFailed, {}, "Cavellを起動できませんでした。\n", {}},
+  };
+  RunAt(1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui.events.clear();
+    dialogs.errors.clear();
+    exporters.calls.clear();
+    Program("Cavell", c.cavell);
+    Program("Modrin", c.modrin);
+    Program("Tarrow", c.tarrow.empty() ? ": > \"$data/W01Rsp01.KX5\"" : c.tarrow);
+    EXPECT_EQ(Run(), c.end);
+    std::vector<std::string> expected;
+    for (const std::string& program : c.programs) expected.push_back(Call(program, data));
+    EXPECT_EQ(LogLines(log), expected);
+    EXPECT_EQ(dialogs.errors, c.errors);
+    if (c.box.empty()) {
+      EXPECT_TRUE(ui.Boxes().empty());
+    } else {
+      ASSERT_EQ(ui.Boxes().size(), 1u);
+      EXPECT_EQ(ui.Boxes()[0].rfind(c.box, 0), 0u) << ui.Boxes()[0];
+    }
+    // No result of a stopped run is exported.
+    EXPECT_EQ(exporters.calls.empty(), c.end != End::kDone);
+    EXPECT_FALSE(ui.IsBusy());
+    EXPECT_FALSE(ui.wait_shown());
+  }
+}
+
+TEST_F(AnalysisRunTest, AnOldReportAndOldWorkFilesGoBeforeThePreCheck) {
+  for (const char* name : {"PreCheck.txt", "VlkCal00.KX5", "W01Rsp01.KX5", "FDwork61.kx5"})
+    WriteBytes(data + "/" + name, "bldg.mav13 -     0 error(s).\r\n");
+  WriteBytes(data + "/keep.csv", "tables\r\n");
+  Program("Cavell", "exit 0");  // leaves no report of its own
+  EXPECT_EQ(Run(), End::kProgramFailed);
+  EXPECT_EQ(LogLines(log), std::vector<std::string>{Call("Cavell", data)});
+  for (const char* name : {"PreCheck.txt", "VlkCal00.KX5", "W01Rsp01.KX5", "FDwork61.kx5"})
+    EXPECT_FALSE(plat::FileExists(data + "/" + name)) << name;
+  EXPECT_TRUE(plat::FileExists(data + "/keep.csv"));
+}
+
+TEST_F(AnalysisRunTest, IsolationDesignDataRunsEachChosenCaseInItsFolder) {
+  SetCData2LongData(Base(), 3, 1);
+  for (const char* c : {"N", "H", "S"}) {
+    plat::CreateDirectories(data + "/" + c);
+    WriteBytes(data + "/" + c + "/" + c + "-RestData.mav", std::string("C rest data of ") + c + "\r\n");
+    // Results of an earlier run of the case.
+    WriteBytes(data + "/" + c + "/W01Stp01.kx5", "old");
+  }
+  ASSERT_EQ(doc->WriteSolverInput("", ""), 1);  // as saved: unchanged since written
+  const std::string errorsInN = "case \"$data\" in\n */N) printf 'E1\\r\\nsum\\r\\n' > \"$data/PreCheck.txt\";;\n *) " +
+                                kGoodReport + ";;\nesac\n";
+  struct Case {
+    const char* what;
+    int n, h, s;
+    std::string cavell;
+    End end;
+    std::vector<std::string> folders;  // analysed, in order
+  } cases[] = {
+      {"H alone", 0, 1, 0, kGoodReport, End::kDone, {"H"}},
+      {"H and S", 0, 1, 1, kGoodReport, End::kDone, {"H", "S"}},
+      {"all three", 1, 1, 1, kGoodReport, End::kDone, {"N", "H", "S"}},
+      {"errors in N stop the run before H and S", 1, 1, 1, errorsInN, End::kPreCheckErrors, {"N"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui.events.clear();
+    for (const char* f : {"N", "H", "S"}) plat::RemoveFile(data + "/" + f + "/bldg.mav13");
+    Program("Cavell", c.cavell);
+    dialogs.choose = [&c](CalcSetting& setting) {
+      EXPECT_TRUE(setting.IsolationDesign());
+      setting.standard = c.n, setting.positive = c.h, setting.negative = c.s;
+      return true;
+    };
+    EXPECT_EQ(Run(), c.end);
+    std::vector<std::string> expected;
+    for (const std::string& f : c.folders) {
+      expected.push_back(Call("Cavell", data + "/" + f));
+      if (c.end == End::kDone) expected.push_back(Call("Modrin", data + "/" + f));
+    }
+    EXPECT_EQ(LogLines(log), expected);
+    EXPECT_TRUE(ui.Boxes().empty()) << (ui.Boxes().empty() ? "" : ui.Boxes()[0]);
+    for (const std::string& f : c.folders) {
+      const std::string folder = data + "/" + f;
+      // The case's input: the model, then the case's restoring-force data with its added line.
+      EXPECT_NE(ReadBytes(folder + "/bldg.mav13").find("C rest data of " + f), std::string::npos);
+      EXPECT_TRUE(plat::FileExists(folder + "/" + f + "-RestData82.mav"));
+      EXPECT_FALSE(plat::FileExists(folder + "/W01Stp01.kx5"));
+    }
+  }
+}
+
+TEST_F(AnalysisRunTest, TheRunEndsEarlyWithItsMessage) {
+  struct Case {
+    const char* what;
+    std::function<void()> set;
+    End end;
+    std::string box;  // start of the last message, "" none
+  } cases[] = {
+      {"no document", [this] { doc.reset(); }, End::kNoDocument, ""},
+      {"save question cancelled",
+       [this] {
+         doc->SetModifiedFlag(true);
+         ui.answers = {plat::kIdCancel};
+       },
+       End::kNotSaved, "解析前に保存してください。"},
+      {"never saved", [this] { doc->SetPathName("", false); }, End::kNotSaved,
+       "データを保存してください"},
+      {"a data folder of 201 characters",
+       [this] {
+         std::string folder = dir.path() + "/";
+         folder += std::string(201 - folder.size(), 'a');
+         doc->SetPathName(folder + "/bldg.vkpd", false);
+       },
+       End::kPathTooLong, "データフォルダのパスが長すぎます。"},
+      {"a wave source missing", [this] { SetWave(doc->GetModel(), 0, 0, 1, "EW", "", 0); },
+       End::kWaveFilesFailed, "[" + solver + "/tmp]\n地震波ファイルの作成に失敗しました。"},
+      {"run dialog cancelled", [this] { dialogs.choose = [](CalcSetting&) { return false; }; },
+       End::kDialogCancelled, ""},
+      {"a control file that cannot be written", [this] {
+         plat::RemoveFile(solver + "/VELKORA5.KX5");
+         plat::CreateDirectories(solver + "/VELKORA5.KX5");
+       },
+       End::kControlFilesFailed, "Velkora5.kx5ファイルの作成に失敗しました。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui.events.clear();
+    c.set();
+    EXPECT_EQ(Run(), c.end);
+    EXPECT_TRUE(LogLines(log).empty());
+    if (c.box.empty()) {
+      EXPECT_TRUE(ui.Boxes().empty());
+    } else {
+      ASSERT_FALSE(ui.Boxes().empty());
+      EXPECT_EQ(ui.Boxes().back().rfind(c.box, 0), 0u) << ui.Boxes().back();
+    }
+    EXPECT_FALSE(ui.IsBusy());
+    EXPECT_FALSE(ui.wait_shown());
+    // Fresh data for the next case.
+    doc = NewDoc();
+    doc->SetPathName(DataPath(), false);
+    dialogs.choose = nullptr;
+    plat::RemoveFile(data + "/PreCheck.txt");
+  }
+}
+
+TEST_F(AnalysisRunTest, ADataFolderOfExactly200CharactersIsTaken) {
+  std::string folder = dir.path() + "/";
+  folder += std::string(200 - folder.size(), 'a');
+  ASSERT_TRUE(plat::CreateDirectories(folder));
+  doc->SetPathName(folder + "/bldg.vkpd", false);
+  dialogs.choose = [](CalcSetting&) { return false; };
+  EXPECT_EQ(Run(), End::kDialogCancelled);
+  EXPECT_TRUE(plat::FileExists(folder + "/bldg.mav13"));
+}
+
+// Cancel is pressed once the pre-check has started a program of its own.
+class CancelWhenFileExists : public testsupport::UiRecorder {
+ public:
+  explicit CancelWhenFileExists(std::string flag) : flag_(std::move(flag)) {}
+  bool CancelRequested() override { return plat::FileExists(flag_); }
+
+ private:
+  std::string flag_;
+};
+
+TEST_F(AnalysisRunTest, CancelStopsTheRunningProgramWithWhatItStarted) {
+  const std::string pid = dir.file("child.pid");
+  Program("Cavell", "sleep 60 &\necho $! > '" + pid + ".part'\nmv '" + pid + ".part' '" + pid + "'\nwait\n" +
+                        kGoodReport);
+  CancelWhenFileExists cancel(pid);
+  EXPECT_EQ(Run(), End::kCancelled);
+  EXPECT_EQ(LogLines(log), std::vector<std::string>{Call("Cavell", data)});
+  EXPECT_TRUE(cancel.Boxes().empty());
+  EXPECT_EQ(cancel.Texts(UiEvent::kStatus).back(), "解析を中止しました");
+  EXPECT_FALSE(plat::FileExists(data + "/PreCheck.txt"));
+  ASSERT_TRUE(plat::FileExists(pid));
+  EXPECT_TRUE(ProcessGone(static_cast<int>(plat::AtoI(ReadBytes(pid)))));
+  // The wait box offered Cancel while the program ran.
+  bool cancellable = false;
+  for (const UiEvent& e : cancel.events)
+    if (e.kind == UiEvent::kShowWait && e.text == "解析中…") cancellable = e.style == 1;
+  EXPECT_TRUE(cancellable);
+}
+
+TEST(CalcSettingTest, TheCaseChoiceComesFromTheProfileWithTheStandardCaseByDefault) {
+  testsupport::ScratchDir dir;
+  SpyApp app(dir.path());
+  struct Case {
+    std::optional<std::string> n, h, s;
+    int standard, positive, negative;
+  } cases[] = {
+      {std::nullopt, std::nullopt, std::nullopt, 1, 0, 0},
+      {"0", "0", "0", 1, 0, 0},
+      {"0", "1", "1", 0, 1, 1},
+      {"1", "0", "1", 1, 0, 1},
+      {"x", "1", "", 0, 1, 0},
+  };
+  for (const Case& c : cases) {
+    app.profile.clear();
+    if (c.n) app.profile["CALCDLG/N"] = *c.n;
+    if (c.h) app.profile["CALCDLG/H"] = *c.h;
+    if (c.s) app.profile["CALCDLG/S"] = *c.s;
+    CalcSetting setting;
+    setting.LoadCases(app);
+    EXPECT_EQ(setting.standard, c.standard);
+    EXPECT_EQ(setting.positive, c.positive);
+    EXPECT_EQ(setting.negative, c.negative);
+  }
+  CalcSetting setting;
+  setting.positive = 1;
+  setting.SaveCases(app);
+  EXPECT_EQ(app.profile["CALCDLG/N"], "0");
+  EXPECT_EQ(app.profile["CALCDLG/H"], "1");
+  EXPECT_EQ(app.profile["CALCDLG/S"], "0");
+}
+
+TEST(CalcSettingTest, OkNeedsACaseOnlyForIsolationDesignData) {
+  CalcSetting setting;
+  EXPECT_EQ(setting.CheckForOk(), "");
+  setting.mode = 3;
+  EXPECT_EQ(setting.CheckForOk(), "標準 正側 負側を選択してください");
+  setting.negative = 1;
+  EXPECT_EQ(setting.CheckForOk(), "");
+}
+
+class SolverRunnerTest : public ::testing::Test {
+ protected:
+  SolverRunnerTest() : cwd(plat::CurrentDirectory()) {}
+  ~SolverRunnerTest() override { plat::SetCurrentDirectory(cwd); }
+  testsupport::ScratchDir dir;
+  testsupport::UiRecorder ui;
+  std::string cwd;
+};
+
+TEST_F(SolverRunnerTest, TheWaitBoxShowsEachCaseAsItsFirstResultFileAppears) {
+  CVK08Data* model = CreateVK08Data(0);
+  // Silent, as a program may be: the files alone tell the cases.
+  std::string script = "for n in 01 02 03 04 05 06 07 08 09 10 11; do\n"
+                       "  : > \"" + dir.path() + "/W${n}Rsp01.KX5\"\n  sleep 0.05\ndone\nsleep 0.3\n";
+  std::vector<std::string> expected{"解析中…"};
+  for (int i = 1; i <= 11; ++i) {
+    AddVK08WaveName(model, ("wave " + std::to_string(i)).c_str());
+    expected.push_back("wave " + std::to_string(i));
+  }
+  WriteProgram(dir.file("Solv/Tarrow"), script);
+  CSolverProcessRunner runner(dir.file("Solv"));
+  ProgramRunResult result = runner.Run("Tarrow", dir.path(), model);
+  DeleteVK08Data(model);
+  EXPECT_TRUE(result.Succeeded());
+  EXPECT_EQ(ui.Texts(UiEvent::kShowWait), expected);
+  EXPECT_FALSE(ui.wait_shown());
+  // The exporters that follow read the control files from here.
+  EXPECT_EQ(plat::CurrentDirectory(), dir.file("Solv"));
+}
+
+TEST_F(SolverRunnerTest, TheResultTellsHowTheProgramEnded) {
+  struct Case {
+    const char* what;
+    std::string body;  // "" no program at all
+    bool started;
+    int exitCode, signal;
+    std::string message;  // start of DescribeProgramFailure
+  } cases[] = {
+      {"a good end", "echo fine", true, 0, 0, ""},
+      {"an exit code", "for i in 1 2 3 4 5 6 7; do echo line $i >&2; done\nexit 2", true, 2, 0,
+       "Xが異常終了しました（終了コード 2）。\nline 3\nline 4\nline 5\nline 6\nline 7"},
+      {"a signal", "kill -9 $$", true, -1, 9, "Xが異常終了しました（シグナル 9）。"},
+      {"no program", "", false, -1, 0, "Xを起動できませんでした。\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui.events.clear();
+    plat::RemoveFile(dir.file("X"));
+    if (!c.body.empty()) WriteProgram(dir.file("X"), c.body);
+    plat::ProcessSpec spec;
+    spec.program = dir.file("X");
+    ProgramRunResult result = RunProgramAndWait(spec, "wait");
+    EXPECT_EQ(result.started, c.started);
+    EXPECT_EQ(result.exitCode, c.exitCode);
+    EXPECT_EQ(result.signal, c.signal);
+    EXPECT_FALSE(result.cancelled);
+    std::string message = DescribeProgramFailure("X", result);
+    EXPECT_EQ(message.rfind(c.message, 0), 0u) << message;
+    EXPECT_EQ(message.empty(), c.message.empty());
+    EXPECT_FALSE(ui.wait_shown());
+    EXPECT_FALSE(ui.IsBusy());
+  }
+}
+
+}  // namespace
+}  // namespace doctest

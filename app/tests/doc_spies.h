@@ -1,0 +1,139 @@
+// Spies in place of the application, the main frame and the editor views, and a document
+// fixture over a scratch install folder with the three settings files New and Open read.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Command.h"
+#include "DocHost.h"
+#include "Lodric.h"
+#include "ModelObserver.h"
+#include "Morrant.h"
+#include "Velkora08Doc.h"
+#include "testsupport.h"
+
+namespace doctest {
+
+class SpyApp : public CAppServices {
+ public:
+  explicit SpyApp(const std::string& root);
+
+  std::string GetSettingString(int table, int item) override;
+  std::string GetInstallFolder() override { return install; }
+  std::string GetUndoFolder() override { return undo; }
+  std::string GetScratchFolder() override { return scratch; }
+  std::string GetWaveFolder() override { return waves; }
+  std::string GetDefaultWaveFolder() override { return standardWaves; }
+  std::string GetProfileString(const std::string& section, const std::string& key,
+                               const std::string& fallback) override;
+  void WriteProfileString(const std::string& section, const std::string& key, const std::string& value) override {
+    profile[section + "/" + key] = value;
+  }
+  void AddToRecentFileList(const std::string& path) override { recent.push_back(path); }
+  void SetCurrentDocument(CVelkora08Doc* doc) override { current = doc; }
+  CVelkora08Doc* GetCurrentDocument() override { return current; }
+  void ShowNoDataMenu() override {
+    ++noDataMenus;
+    current = nullptr;
+  }
+  int ChooseDataFolder(const DataFolderRequest& request, std::string& folder, std::string& dataName) override;
+
+  std::string install, undo, scratch, waves, standardWaves;
+  std::map<std::string, std::string> profile;
+  std::vector<std::string> recent;
+  CVelkora08Doc* current = nullptr;
+  int noDataMenus = 0;
+  // What the folder chooser answers: 1 with these values, or the result alone.
+  int chooserResult = -1;
+  std::string chosenFolder, chosenName;
+  std::vector<DataFolderRequest> chooserRequests;
+};
+
+class SpyFrame : public CFrameServices {
+ public:
+  void SetCaptionText(const std::string& text) override { log.push_back("caption:" + text); }
+  void SetStatusText(const std::string& text) override { log.push_back("status:" + text); }
+  void SetModeIndicator(const std::string& text) override { log.push_back("mode:" + text); }
+  void OpenEditorWindow(const ViewKey& key) override { log.push_back("open:" + std::to_string(key.inView1No)); }
+  void ShowWaitDialog(const std::string& text) override {
+    waitShown = true;
+    log.push_back("wait:" + text);
+  }
+  void HideWaitDialog() override {
+    if (waitShown) log.push_back("hide");
+    waitShown = false;
+  }
+  bool HasWaitDialog() override { return waitShown; }
+  void PumpMessages() override {}
+  CModelObserver* GetNavigationPane() override { return pane; }
+  void ClearActiveGridFrame() override { log.push_back("clear-grid-frame"); }
+  void FocusActiveGridFrame() override { log.push_back("focus-grid-frame"); }
+  void CloseEditorWindows(CVelkora08Doc*) override { log.push_back("close-windows"); }
+  void ReloadIsolationData() override { log.push_back("reload-isolation"); }
+
+  std::vector<std::string> log;
+  bool waitShown = false;
+  CModelObserver* pane = nullptr;
+};
+
+struct Received {
+  CUpdateSender* sender;
+  int kind;
+  CCommand* command;
+};
+
+// A view with its own model copy, kept up to date from the broadcast as the editors do.
+class SpyView : public CModelObserver {
+ public:
+  // Starts as a copy of `model` (header only without one).
+  explicit SpyView(CVK08Data* model = nullptr) : copy(CreateVK08Data(-1)) {
+    if (model) CopyVK08Data(model, copy);
+  }
+  ~SpyView() override { DeleteVK08Data(copy); }
+  SpyView(const SpyView&) = delete;
+  SpyView& operator=(const SpyView&) = delete;
+  void OnModelUpdate(CUpdateSender* sender, int kind, CCommand* command) override {
+    got.push_back({sender, kind, command});
+    if (command && command->GetLastSource()) command->CopyPart(command->GetLastSource(), copy, 0);
+  }
+  CVK08Data* copy;
+  std::vector<Received> got;
+};
+
+// A scratch folder with an install folder of settings, an undo folder and a data folder.
+class DocTest : public ::testing::Test {
+ protected:
+  DocTest();
+  ~DocTest() override;
+
+  // A document with new data.
+  std::unique_ptr<CVelkora08Doc> NewDoc();
+  // The data folder's project path for `name`.
+  std::string DataPath(const std::string& name = "bldg") const { return dir.file("data/" + name + ".vkpd"); }
+  // Snapshot files in the undo folder.
+  int SnapshotFiles() const;
+
+  testsupport::ScratchDir dir;
+  testsupport::MessageRecorder boxes;
+  SpyApp app;
+  SpyFrame frame;
+};
+
+// The settings files as Lodric's XML form: a device list whose own record carries `version`.
+std::string DeviceListXml(const std::string& version, int devices);
+
+// Model helpers. Str gives "" for no record.
+std::string Str(const CData2* record, int index);
+inline int Floors(CVK08Data* model) { return GetVK08FlorDataNum(model); }
+// Sets direction d (1 X, 2 Y, 3 Z) of case c of group g: the wave's name, its stored source
+// path and its folder kind; groups and cases are added as needed.
+void SetWave(CVK08Data* model, int g, int c, int d, const std::string& name, const std::string& path, int kind);
+// A wave file the wave library reads (three samples).
+inline std::string WaveFileBytes() { return testsupport::ReadBytes(SUITE_TEST_DATA "/wave.vkwv"); }
+
+}  // namespace doctest

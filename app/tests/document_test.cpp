@@ -1,0 +1,424 @@
+// The data set: new data, the project data file with its attached files, save, save under a
+// new folder, the save question and close.
+#include <cstdint>
+
+#include "UndoRedoDoc.h"
+#include "UpdateKind.h"
+#include "doc_spies.h"
+#include "platform/path.h"
+
+namespace doctest {
+namespace {
+
+using testsupport::ReadBytes;
+using testsupport::WriteBytes;
+
+std::string I32(int32_t v) {
+  std::string b(4, '\0');
+  for (int i = 0; i < 4; ++i) b[i] = static_cast<char>(static_cast<uint32_t>(v) >> (8 * i));
+  return b;
+}
+
+std::string NameRecord(const std::string& name) { return I32(static_cast<int32_t>(name.size())) + name; }
+
+// The model body of a fresh data set as the project file holds it.
+std::string ModelBody(CVelkora08Doc& doc, const std::string& scratch) {
+  CDataFile* file = CreateCDataFile();
+  EXPECT_TRUE(OpenCDataFile(file, scratch.c_str(), 0x1001));
+  EXPECT_EQ(doc.SerializeDataFile(file, 0, doc.GetModel(), ""), 1);
+  CloseCDataFile(file);
+  DeleteCDataFile(file);
+  return ReadBytes(scratch);
+}
+
+TEST_F(DocTest, NewDataTakesTheInstalledDefaults) {
+  auto doc = NewDoc();
+  CVK08Data* model = doc->GetModel();
+  ASSERT_NE(model, nullptr);
+  EXPECT_EQ(app.current, doc.get());
+  EXPECT_EQ(GetVK08KaiDataNum(model), 1);
+  EXPECT_EQ(GetVK08FlorDataNum(model), 1);
+  EXPECT_EQ(GetVK08GridDataNum(model, 2), 1);
+  EXPECT_EQ(GetVK08ElmGroupDataNum(model), 1);
+  EXPECT_EQ(GetVK08ModeDataNum(model), 8);
+  EXPECT_EQ(Str(AsCData2(GetVK08DeviceListData(model)), 0), "V2");
+  EXPECT_EQ(GetCData2ExtSize(GetVK08DeviceListData(model)), 2);
+  EXPECT_EQ(doc->GetTitle(), "試験建物[]");
+  EXPECT_FALSE(doc->IsModified());
+  EXPECT_TRUE(boxes.boxes.empty());
+  EXPECT_EQ(doc->GetUndoStore()->GetCommand(0)->GetName(), "開く");
+}
+
+TEST_F(DocTest, NewDataGoesOnWithoutItsSettingsFiles) {
+  for (const char* file : {"devices.xml", "base.xml", "init.xml"}) plat::RemoveFile(dir.file(std::string("install/") + file));
+  CVelkora08Doc doc(&app, &frame);
+  EXPECT_TRUE(doc.OnNewDocument());
+  std::vector<std::string> ours;
+  for (const auto& box : boxes.boxes)
+    if (box.text.find(".xml") == std::string::npos) ours.push_back(box.text);
+  EXPECT_EQ(ours, (std::vector<std::string>{"装置リストの読み込みに失敗しました", "基本データの初期化に失敗しました",
+                                            "装置初期化用データの読込に失敗しました"}));
+  EXPECT_EQ(GetVK08FlorDataNum(doc.GetModel()), 1);
+}
+
+// The attached-file list behind the model body, as it may stand in a file.
+TEST_F(DocTest, AttachedFileListsAreReadOrRefused) {
+  std::string body;
+  {
+    auto doc = NewDoc();
+    body = ModelBody(*doc, dir.file("body.bin"));
+  }
+  const std::string folder = dir.file("data");
+  struct Case {
+    const char* what;
+    std::string trailer;
+    int result;
+    std::vector<std::string> attached;
+  } cases[] = {
+      {"body only", "", 0, {}},
+      {"count 0", I32(0), 0, {}},
+      {"negative count", I32(-3), 0, {}},
+      {"two names", I32(2) + NameRecord("a.dat") + NameRecord("表示.csv"), 0,
+       {folder + "/a.dat", folder + "/表示.csv"}},
+      {"names leading out of the folder are left out",
+       I32(5) + NameRecord("../up.dat") + NameRecord("sub/x.dat") + NameRecord("..") + NameRecord("c:\\w.dat") +
+           NameRecord("ok.dat"),
+       0, {folder + "/ok.dat"}},
+      {"count cut short", I32(2).substr(0, 2), -1, {}},
+      {"fewer records than counted", I32(2) + NameRecord("a.dat"), -1, {}},
+      {"name shorter than its length", I32(1) + I32(8) + "abc", -1, {}},
+      {"length beyond any file name", I32(1) + I32(100000) + std::string(300, 'x'), -1, {}},
+      {"negative length", I32(1) + I32(-1), -1, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    boxes.boxes.clear();
+    WriteBytes(DataPath(), body + c.trailer);
+    CVelkora08Doc doc(&app, &frame);
+    EXPECT_EQ(doc.LoadDataFile(DataPath()), c.result);
+    EXPECT_EQ(boxes.boxes.empty(), c.result == 0) << "a damaged list is reported";
+    if (c.result == 0) {
+      EXPECT_EQ(doc.GetAttachedFiles(), c.attached);
+      EXPECT_EQ(doc.GetPathName(), DataPath());
+      EXPECT_FALSE(doc.IsModified());
+    }
+  }
+}
+
+TEST_F(DocTest, SaveWritesTheDataSetAndOpenReadsItBack) {
+  {
+    auto doc = NewDoc();
+    SetVK08FlorDataItemNum(doc->GetModel(), 3);
+    doc->SetPathName(DataPath());
+    doc->SetModifiedFlag(true);
+    ASSERT_EQ(doc->SaveDataFile(), 0);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(frame.log.front(), "wait:Write:[" + dir.file("data/bldg.mav") + "]");
+    EXPECT_EQ(frame.log.back(), "hide");
+  }
+  for (const char* file : {"bldg.vkpd", "bldg.mav", "bldg.mav13", "bldg.log"})
+    EXPECT_TRUE(plat::FileExists(dir.file(std::string("data/") + file))) << file;
+  EXPECT_FALSE(plat::FileExists(DataPath() + ".saving"));
+  EXPECT_EQ(app.recent, std::vector<std::string>{DataPath()});
+
+  CVelkora08Doc doc(&app, &frame);
+  ASSERT_EQ(doc.LoadDataFile(DataPath()), 0);
+  EXPECT_EQ(GetVK08FlorDataNum(doc.GetModel()), 3);
+  EXPECT_EQ(doc.GetTitle(), "試験建物[" + doc.GetTitlePathText() + "]");
+  EXPECT_TRUE(doc.GetAttachedFiles().empty());
+  EXPECT_EQ(doc.GetUndoStore()->GetCount(), 1);
+  EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(DocTest, AFailedSaveKeepsTheLastGoodFileAndTheModifiedFlag) {
+  auto doc = NewDoc();
+  doc->SetPathName(DataPath());
+  ASSERT_EQ(doc->SaveDataFile(), 0);
+  const std::string good = ReadBytes(DataPath());
+  SetVK08FlorDataItemNum(doc->GetModel(), 6);
+  doc->SetModifiedFlag(true);
+  // Something else holds the name the new file is written under first.
+  plat::CreateDirectories(DataPath() + ".saving");
+  EXPECT_EQ(doc->SaveDataFile(), -1);
+  EXPECT_FALSE(boxes.boxes.empty()) << "the failure is reported";
+  EXPECT_TRUE(doc->IsModified());
+  EXPECT_EQ(ReadBytes(DataPath()), good);
+  EXPECT_FALSE(frame.waitShown);
+}
+
+TEST_F(DocTest, ADamagedProjectFileDoesNotOpen) {
+  {
+    auto doc = NewDoc();
+    doc->SetPathName(DataPath());
+    ASSERT_EQ(doc->SaveDataFile(), 0);
+  }
+  std::string bytes = ReadBytes(DataPath());
+  WriteBytes(DataPath(), bytes.substr(0, bytes.size() / 2));
+  CVelkora08Doc doc(&app, &frame);
+  EXPECT_EQ(doc.LoadDataFile(DataPath()), -1);
+  EXPECT_FALSE(boxes.boxes.empty());
+  EXPECT_EQ(doc.LoadDataFile(dir.file("data/none.vkpd")), -1);
+}
+
+TEST_F(DocTest, OpenKeepsTheFilesDeviceListOnlyWhileItsVersionIsInstalled) {
+  struct Case {
+    const char* fileVersion;
+    int devicesAfter;
+  } cases[] = {{"V2", 5}, {"V1", 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fileVersion);
+    {
+      auto doc = NewDoc();
+      WriteBytes(dir.file("five.xml"), DeviceListXml(c.fileVersion, 5));
+      ASSERT_EQ(ReadCData2ExtXml(GetVK08DeviceListData(doc->GetModel()), dir.file("five.xml").c_str()), 0);
+      doc->SetPathName(DataPath());
+      ASSERT_EQ(doc->SaveDataFile(), 0);
+    }
+    CVelkora08Doc doc(&app, &frame);
+    ASSERT_EQ(doc.LoadDataFile(DataPath()), 0);
+    EXPECT_EQ(GetCData2ExtSize(GetVK08DeviceListData(doc.GetModel())), c.devicesAfter);
+  }
+  // Without the installed list the data set does not open.
+  plat::RemoveFile(dir.file("install/devices.xml"));
+  boxes.boxes.clear();
+  CVelkora08Doc doc(&app, &frame);
+  EXPECT_EQ(doc.LoadDataFile(DataPath()), -1);
+  EXPECT_EQ(boxes.boxes.back().text, "装置リストの読み込みに失敗しました");
+}
+
+TEST_F(DocTest, OpeningIsolationDesignDataChecksItsSolverInput) {
+  {
+    auto doc = NewDoc();
+    SetCData2LongData(AsCData2(GetVK08BaseData(doc->GetModel())), 3, 1);
+    doc->SetPathName(DataPath());
+    plat::CreateDirectories(dir.file("data/DMR"));
+    ASSERT_EQ(doc->SaveDataFile(), 0);
+    EXPECT_TRUE(plat::FileExists(dir.file("data/DMR/bldg.mav"))) << "the save copies the solver input";
+  }
+  auto open = [&] {
+    boxes.boxes.clear();
+    frame.log.clear();
+    CVelkora08Doc doc(&app, &frame);
+    EXPECT_EQ(doc.LoadDataFile(DataPath()), 0);
+  };
+  open();
+  EXPECT_TRUE(boxes.boxes.empty()) << "unchanged since the save";
+
+  const std::string mav = dir.file("data/bldg.mav");
+  ASSERT_TRUE(plat::SetFileModifiedTime(mav, plat::FileModifiedTime(mav) - 3600));
+  boxes.set_answer(plat::kIdYes);
+  open();
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text.rfind("mavファイルが変更されています。", 0), 0u);
+  EXPECT_EQ(frame.log.back(), "reload-isolation");
+
+  plat::RemoveFile(mav);
+  open();
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text, "mavファイルを開くことができませんでした。処理を続行します。");
+}
+
+TEST_F(DocTest, TheSaveQuestionLetsDataGoOnlyWhenItIsSafe) {
+  struct Case {
+    const char* what;
+    bool modified;
+    bool withPath;
+    int answer;
+    bool saveFails;
+    int result;
+    bool modifiedAfter;
+  } cases[] = {
+      {"unmodified: no question", false, true, plat::kIdCancel, false, 0, false},
+      {"cancel", true, true, plat::kIdCancel, false, 1, true},
+      {"no: discarded, the flag stays for whoever goes on", true, true, plat::kIdNo, false, 0, true},
+      {"yes and saved", true, true, plat::kIdYes, false, 0, false},
+      {"yes but the save fails", true, true, plat::kIdYes, true, 1, true},
+      {"yes for new data, folder choice cancelled", true, false, plat::kIdYes, false, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto doc = NewDoc();
+    if (c.withPath) doc->SetPathName(c.saveFails ? dir.file("missing/x.vkpd") : DataPath());
+    doc->SetModifiedFlag(c.modified);
+    boxes.boxes.clear();
+    boxes.set_answer(c.answer);
+    EXPECT_EQ(doc->QuerySaveModified(), c.result);
+    EXPECT_EQ(doc->IsModified(), c.modifiedAfter);
+    if (!c.modified) {
+      EXPECT_TRUE(boxes.boxes.empty());
+    } else {
+      ASSERT_FALSE(boxes.boxes.empty());
+      EXPECT_EQ(boxes.boxes[0].text, c.withPath ? "'" + doc->GetPathName() + "'の内容は変更されています\n保存しますか？"
+                                                : "'編集中のﾃﾞｰﾀ'の内容は変更されています\n保存しますか？");
+      EXPECT_EQ(boxes.boxes[0].style, static_cast<unsigned>(plat::kMbYesNoCancel));
+    }
+  }
+}
+
+TEST_F(DocTest, CloseResetsTheViewsAndLeavesNoData) {
+  auto doc = NewDoc();
+  SpyView view(doc->GetModel());
+  doc->AddView(&view);
+  doc->SetModifiedFlag(true);
+  boxes.set_answer(plat::kIdCancel);
+  EXPECT_EQ(doc->CloseData(), -1);
+  EXPECT_NE(doc->GetModel(), nullptr);
+
+  boxes.set_answer(plat::kIdNo);
+  EXPECT_EQ(doc->CloseData(), 0);
+  ASSERT_FALSE(view.got.empty());
+  EXPECT_EQ(view.got.back().kind, UPDATE_RESET);
+  EXPECT_EQ(doc->GetModel(), nullptr);
+  EXPECT_EQ(doc->GetUndoStore(), nullptr);
+  EXPECT_EQ(SnapshotFiles(), 0);
+  EXPECT_EQ(app.current, nullptr);
+  EXPECT_EQ(app.noDataMenus, 1);
+  std::vector<std::string> tail(frame.log.end() - 2, frame.log.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"close-windows", "clear-grid-frame"}));
+
+  // Updates after close do nothing.
+  view.got.clear();
+  doc->UpdateModel(nullptr, nullptr, UPDATE_BASE, -1, -1, -1, 0);
+  EXPECT_TRUE(view.got.empty());
+}
+
+TEST_F(DocTest, SaveAsCarriesTheWavesAndCaseFoldersToTheNewFolder) {
+  auto doc = NewDoc();
+  doc->SetPathName(DataPath());
+  ASSERT_EQ(doc->SaveDataFile(), 0);
+  WriteBytes(dir.file("data/w.vkwv"), "wave");
+  WriteBytes(dir.file("data/W2.VKWV"), "wave2");
+  WriteBytes(dir.file("data/notes.txt"), "n");
+  plat::CreateDirectories(dir.file("data/H/deep"));
+  WriteBytes(dir.file("data/H/deep/r.mav"), "r");
+  plat::CreateDirectories(dir.file("data/DMR"));
+  WriteBytes(dir.file("data/DMR/bldg.mav"), "d");
+
+  // Cancelled: nothing changes.
+  app.chooserResult = -1;
+  doc->SetModifiedFlag(true);
+  EXPECT_EQ(doc->SaveDataAs(), -1);
+  EXPECT_TRUE(doc->IsModified());
+  EXPECT_EQ(doc->GetPathName(), DataPath());
+  ASSERT_EQ(app.chooserRequests.size(), 1u);
+  EXPECT_EQ(app.chooserRequests[0].caption, "名前を付けて保存");
+
+  // A folder that cannot take the data: the data stays where it was.
+  app.chooserResult = 1;
+  app.chosenFolder = dir.file("nowhere/at/all");
+  app.chosenName = "copy";
+  EXPECT_EQ(doc->SaveDataAs(), -1);
+  EXPECT_EQ(doc->GetPathName(), DataPath());
+  EXPECT_TRUE(doc->IsModified());
+
+  plat::CreateDirectories(dir.file("new"));
+  app.chosenFolder = dir.file("new");
+  ASSERT_EQ(doc->SaveDataAs(), 0);
+  EXPECT_EQ(doc->GetPathName(), dir.file("new/copy.vkpd"));
+  EXPECT_FALSE(doc->IsModified());
+  for (const char* file : {"copy.vkpd", "copy.mav", "w.vkwv", "W2.VKWV", "H/deep/r.mav", "DMR/bldg.mav"})
+    EXPECT_TRUE(plat::FileExists(dir.file(std::string("new/") + file))) << file;
+  EXPECT_FALSE(plat::FileExists(dir.file("new/notes.txt")));
+  EXPECT_EQ(app.profile["環境/データフォルダ"], dir.path());
+
+  // Saving again under the same folder copies nothing.
+  plat::RemoveFile(dir.file("new/w.vkwv"));
+  app.chosenName = "again";
+  ASSERT_EQ(doc->SaveDataAs(), 0);
+  EXPECT_FALSE(plat::FileExists(dir.file("new/w.vkwv")));
+}
+
+TEST_F(DocTest, SavingCopiesTheAttachedFilesIntoTheDataFolder) {
+  std::string body;
+  {
+    auto doc = NewDoc();
+    body = ModelBody(*doc, dir.file("body.bin"));
+  }
+  WriteBytes(DataPath(), body + I32(1) + NameRecord("a.dat"));
+  WriteBytes(dir.file("data/a.dat"), "attached");
+  CVelkora08Doc doc(&app, &frame);
+  ASSERT_EQ(doc.LoadDataFile(DataPath()), 0);
+  ASSERT_EQ(doc.SaveDataFile(), 0);
+  EXPECT_EQ(ReadBytes(dir.file("data/a.dat")), "attached") << "saving in place leaves the file whole";
+  std::string saved = ReadBytes(DataPath());
+  EXPECT_EQ(saved.substr(saved.size() - 13), I32(1) + NameRecord("a.dat"));
+
+  plat::CreateDirectories(dir.file("new"));
+  app.chooserResult = 1;
+  app.chosenFolder = dir.file("new");
+  app.chosenName = "copy";
+  ASSERT_EQ(doc.SaveDataAs(), 0);
+  EXPECT_EQ(ReadBytes(dir.file("new/a.dat")), "attached");
+  CVelkora08Doc reopened(&app, &frame);
+  ASSERT_EQ(reopened.LoadDataFile(dir.file("new/copy.vkpd")), 0);
+  EXPECT_EQ(reopened.GetAttachedFiles(), std::vector<std::string>{dir.file("new/a.dat")});
+}
+
+TEST(DocumentNames, FolderNameAndTitlePath) {
+  struct Case {
+    std::string path;
+    std::string folder;
+    std::string name;
+  } cases[] = {
+      {"/d/bldg.vkpd", "/d", "bldg"},
+      {"/d/a.b.vkpd", "/d", "a.b"},
+      {"/d.x/noext", "/d.x", ""},
+      {"", "", ""},
+      // 0x95 0x5C: a character whose second byte is a backslash is no separator.
+      {"/d/\x95\x5C" "x.vkpd", "/d", "\x95\x5C" "x"},
+  };
+  for (const Case& c : cases) {
+    CVelkora08Doc doc(nullptr, nullptr);
+    doc.SetPathName(c.path, false);
+    EXPECT_EQ(doc.GetDataFolder(), c.folder) << c.path;
+    EXPECT_EQ(doc.GetDataName(), c.name) << c.path;
+  }
+  CVelkora08Doc doc(nullptr, nullptr);
+  std::string fifty = "/data/" + std::string(39, 'a') + ".vkpd";
+  ASSERT_EQ(fifty.size(), 50u);
+  doc.SetPathName(fifty, false);
+  EXPECT_EQ(doc.GetTitlePathText(), fifty);
+  doc.SetPathName("C:\\Data\\aaa\\bbb\\ccc\\" + std::string(26, 'n') + ".vkpd", false);
+  EXPECT_EQ(doc.GetTitlePathText(), "C:\\Data....\\bbb\\ccc\\" + std::string(26, 'n') + ".vkpd");
+  doc.SetPathName("/home/user/aaa/bbb/ccc/" + std::string(24, 'n') + ".vkpd", false);
+  EXPECT_EQ(doc.GetTitlePathText(), "/home..../bbb/ccc/" + std::string(24, 'n') + ".vkpd");
+}
+
+TEST_F(DocTest, RestoringForceRecordsAgainstTheDocument) {
+  auto doc = NewDoc();
+  CVK08Data* model = doc->GetModel();
+  SetVK08RestDataItemNum(model, 2);
+  CData2* own = GetCData2ExtData(GetVK08RestData(model), 0);
+  SetCData2(own, 4, 6, 4);
+  SetCData2LongData(own, 2, 7);
+  SetCData2DoubleData(own, 1, 9.5);
+
+  CVK08Data* copy = CreateVK08Data(-1);
+  CopyVK08Data(model, copy);
+  CData2* edited = GetCData2ExtData(GetVK08RestData(copy), 0);
+  EXPECT_EQ(doc->MarkRestDataChanged(0, copy), 0) << "same type";
+  EXPECT_EQ(doc->MarkRestDataChanged(5, copy), 1) << "no such record";
+  SetCData2LongData(edited, 2, 8);
+  EXPECT_EQ(doc->MarkRestDataChanged(0, copy), 1);
+  EXPECT_EQ(GetCData2LongData(edited, 3), 1);
+
+  // Type 7 has an initial-value record: sizes and the values from 10 on come from it.
+  CData2* filled = doc->GetRestDataWithDefaults(model, 0);
+  ASSERT_EQ(filled, own);
+  EXPECT_EQ(GetCData2ArraySize(own, CDATA2_ARRAY_LONG), 12);
+  EXPECT_EQ(GetCData2LongData(own, 11), 71);
+  EXPECT_EQ(GetCData2LongData(own, 2), 0) << "a resized array starts afresh";
+  EXPECT_EQ(GetCData2DoubleData(own, 10), 1.5);
+  EXPECT_EQ(Str(own, 10), "既定");
+  EXPECT_EQ(doc->GetRestDataWithDefaults(model, 9), nullptr);
+  // A record whose type has no initial values comes back as it was.
+  CData2* plain = GetCData2ExtData(GetVK08RestData(model), 1);
+  SetCData2LongData(plain, 2, 99);
+  const int longs = GetCData2ArraySize(plain, CDATA2_ARRAY_LONG);
+  EXPECT_EQ(doc->GetRestDataWithDefaults(model, 1), plain);
+  EXPECT_EQ(GetCData2ArraySize(plain, CDATA2_ARRAY_LONG), longs);
+  DeleteVK08Data(copy);
+}
+
+}  // namespace
+}  // namespace doctest

@@ -1,0 +1,277 @@
+// The outside-program launcher with stand-in programs: the older analysis program's command
+// line and the swap of its wave control file, the converter and the modeller with the kept
+// modelling data, the end message, and the read-back of the modeller's file.
+#include <optional>
+
+#include "ProgramLauncher.h"
+#include "doc_spies.h"
+#include "platform/path.h"
+#include "standins.h"
+#include "uirecorder.h"
+
+namespace doctest {
+namespace {
+
+using testsupport::ReadBytes;
+using testsupport::WriteBytes;
+
+plat::WindowHandle const kMainWindow = reinterpret_cast<plat::WindowHandle>(0x5100);
+
+class FakeHost : public CLauncherHost {
+ public:
+  plat::WindowHandle GetMainWindowHandle() override { return kMainWindow; }
+  CUpdateSender* GetUpdateSender() override { return &sender; }
+  void MinimiseMainWindow() override { log.push_back("minimise"); }
+  void RestoreMainWindow() override { log.push_back("restore"); }
+  bool SelectResultSet(const std::string& dataFolder, const std::string& dataName, int& resultSet) override {
+    log.push_back("result set " + dataFolder + " " + dataName);
+    if (!resultSet_) return false;
+    resultSet = *resultSet_;
+    return true;
+  }
+  bool SelectStructuralData(StructuralDataRequest& request) override {
+    requests.push_back(request);
+    if (!chosen) return false;
+    request = *chosen;
+    return true;
+  }
+
+  CUpdateSender sender;
+  std::vector<std::string> log;
+  std::optional<int> resultSet_;
+  std::optional<StructuralDataRequest> chosen;
+  std::vector<StructuralDataRequest> requests;
+};
+
+class LauncherTest : public DocTest {
+ protected:
+  LauncherTest()
+      : doc(NewDoc()), launcher(app, host), data(dir.file("data")), log(dir.file("launch.log")) {
+    doc->SetPathName(DataPath(), false);
+    plat::CreateDirectories(app.install + "/Solv");
+    WriteBytes(app.install + "/Solv/VELKORA5.KX5", "run control");
+    WriteBytes(app.install + "/Solv/VELKWAVE.KX5", "run waves");
+    // The older program and the modeller stand beside the install folder, the converter in it.
+    WriteProgram(dir.file("Quenmoor/Quenmoor"),
+                 "here=$(dirname \"$0\")\necho \"Quenmoor $# $1 $(cat \"$here/VELKWAVE.KX5\") "
+                 "$(cat \"$here/VELKORA5.KX5\")\" >> '" + log + "'\n");
+    WriteProgram(app.install + "/BivaneMAV/Bivane",
+                 "location=$(sed -n 's/^location=//p' \"$(dirname \"$0\")/mav.ini\" | tr -d '\\r')\n"
+                 "echo \"Bivane $* $location\" >> '" + log + "'\n"
+                 "printf '*Flor\\r\\n3\\r\\n*FramModl\\r\\n1,1,1,0,0\\r\\n' > \"$location/Bivane.mav\"\n");
+    WriteProgram(dir.file("Pellifold/MODELER"), "echo \"MODELER $*\" >> '" + log + "'\n");
+  }
+  ~LauncherTest() override { launcher.WaitForProgram(); }
+
+  CData2* Base() { return AsCData2(GetVK08BaseData(doc->GetModel())); }
+  // The end message the frame receives.
+  void EndProgram(int expectedKind) {
+    launcher.WaitForProgram();
+    ASSERT_EQ(ui.posts.size(), 1u);
+    EXPECT_EQ(ui.posts[0].target, kMainWindow);
+    EXPECT_EQ(ui.posts[0].message, kProgramEndedMessage);
+    EXPECT_EQ(ui.posts[0].wparam, static_cast<uintptr_t>(expectedKind));
+    ui.posts.clear();
+    launcher.OnProgramEnded(expectedKind, doc.get());
+    EXPECT_FALSE(ui.IsBusy());
+  }
+
+  testsupport::UiRecorder ui;
+  FakeHost host;
+  std::unique_ptr<CVelkora08Doc> doc;
+  CProgramLauncher launcher;
+  std::string data, log;
+};
+
+TEST_F(LauncherTest, TheOlderProgramGetsTheLastRunsInputAndItsWaveControlFileComesBack) {
+  const std::string own = dir.file("Quenmoor/VELKWAVE.KX5"), backup = dir.file("Quenmoor/VelkWave.bak");
+  struct Case {
+    const char* what;
+    int mode;
+    std::optional<int> resultSet;
+    bool hasOwnWaveFile;
+    std::string input;  // "" nothing started
+  } cases[] = {
+      {"standard data", 0, std::nullopt, true, data + "/bldg.mav13"},
+      {"isolation-design data, the positive side", 1, 1, true, data + "/H/bldg.mav13"},
+      {"isolation-design data, the chooser cancelled", 1, std::nullopt, true, ""},
+      {"isolation-design data, no such result set", 1, 3, true, ""},
+      {"no wave control file of its own", 0, std::nullopt, false, data + "/bldg.mav13"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    plat::RemoveFile(log);
+    host.log.clear();
+    SetCData2LongData(Base(), 3, c.mode);
+    host.resultSet_ = c.resultSet;
+    plat::RemoveFile(own);
+    if (c.hasOwnWaveFile) WriteBytes(own, "its own");
+    WriteBytes(backup, "stale");
+    launcher.RunOlderProgram(doc.get());
+    launcher.WaitForProgram();
+    std::vector<std::string> hostLog;
+    if (c.mode & 1) hostLog.push_back("result set " + data + " bldg");
+    if (c.input.empty()) {
+      EXPECT_TRUE(LogLines(log).empty());
+      EXPECT_TRUE(ui.posts.empty());
+      EXPECT_FALSE(ui.IsBusy());
+      EXPECT_EQ(host.log, hostLog);
+      continue;
+    }
+    // One argument, the path as it stands; the control files of the last run in its folder.
+    EXPECT_EQ(LogLines(log), std::vector<std::string>{"Quenmoor 1 " + c.input + " run waves run control"});
+    EXPECT_TRUE(ui.IsBusy());
+    EndProgram(LAUNCH_OLDER_PROGRAM);
+    hostLog.push_back("minimise");
+    hostLog.push_back("restore");
+    EXPECT_EQ(host.log, hostLog);
+    if (c.hasOwnWaveFile)
+      EXPECT_EQ(ReadBytes(own), "its own");
+    else
+      EXPECT_FALSE(plat::FileExists(own));
+  }
+}
+
+TEST_F(LauncherTest, AProgramThatCannotStartIsToldAndItsEndStillRuns) {
+  app.profile["PROGRAM/QUENMOOR"] = dir.file("elsewhere/Quenmoor");
+  plat::CreateDirectories(dir.file("elsewhere"));
+  WriteBytes(dir.file("elsewhere/VELKWAVE.KX5"), "its own");
+  launcher.RunOlderProgram(doc.get());
+  EXPECT_EQ(launcher.GetLauncherProgram(), dir.file("elsewhere/Quenmoor"));
+  ASSERT_EQ(ui.Boxes().size(), 1u);
+  EXPECT_EQ(ui.Boxes()[0].rfind(dir.file("elsewhere/Quenmoor") + "を起動できませんでした。\n", 0), 0u) << ui.Boxes()[0];
+  EXPECT_EQ(ReadBytes(dir.file("elsewhere/VELKWAVE.KX5")), "run waves");
+  EndProgram(LAUNCH_OLDER_PROGRAM);
+  EXPECT_EQ(ReadBytes(dir.file("elsewhere/VELKWAVE.KX5")), "its own");
+  EXPECT_EQ(host.log, std::vector<std::string>{"restore"});
+}
+
+class ModellerTest : public LauncherTest {
+ protected:
+  ModellerTest() : chosen(dir.file("pv3/B1")) {
+    plat::CreateDirectories(chosen);
+    // The modelling data of an earlier modeller run, beside other commands.
+    WriteBytes(chosen + "/Bivane.mav", "*Flor\r\n3\r\n*FrElYild\r\n1,1,1,1,1,5.0\r\n");
+    StructuralDataRequest answer;
+    answer.chosenName = "B1";
+    answer.chosenPath = chosen;
+    answer.floors = GetVK08FlorDataNum(doc->GetModel());
+    answer.xSpans = GetVK08GridDataNum(doc->GetModel(), 0) - 1;
+    answer.ySpans = GetVK08GridDataNum(doc->GetModel(), 1) - 1;
+    answer.discardModelling = 0;
+    answer.preferInputValues = 0;
+    host.chosen = answer;
+  }
+  std::string Ini() { return ReadBytes(app.install + "/BivaneMAV/mav.ini"); }
+
+  std::string chosen;
+};
+
+TEST_F(ModellerTest, TheConverterRunsOnTheChosenFolderAndTheModellerOnItsOutput) {
+  struct Case {
+    const char* what;
+    int discard, prefer;
+    bool kept;                 // BivaneBk.mav written and appended
+    bool keptEarlierRun;       // it holds the earlier modeller run's data
+  } cases[] = {
+      {"the earlier modelling kept", 0, 0, true, true},
+      {"the input values prevail", 0, 1, true, false},
+      {"the modelling discarded", 1, 0, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    plat::RemoveFile(log);
+    plat::RemoveFile(chosen + "/BivaneBk.mav");
+    WriteBytes(chosen + "/Bivane.mav", "*Flor\r\n3\r\n*FrElYild\r\n1,1,1,1,1,5.0\r\n");
+    host.chosen->discardModelling = c.discard;
+    host.chosen->preferInputValues = c.prefer;
+    doc->SetModifiedFlag(false);
+    launcher.RunModeller(doc.get());
+    launcher.WaitForProgram();
+    EXPECT_EQ(LogLines(log), (std::vector<std::string>{"Bivane /auto " + chosen, "MODELER " + chosen + "/Bivane.mav"}));
+    EXPECT_NE(Ini().find("[MAVConv]"), std::string::npos);
+    EXPECT_NE(Ini().find("location=" + chosen), std::string::npos);
+    EXPECT_EQ(launcher.GetModellerDataPath(), chosen);
+    EXPECT_TRUE(doc->IsModified());  // the copy went through the edit entry
+    const std::string kept = ReadBytes(chosen + "/BivaneBk.mav"), input = ReadBytes(chosen + "/Bivane.mav");
+    EXPECT_EQ(plat::FileExists(chosen + "/BivaneBk.mav"), c.kept);
+    EXPECT_EQ(kept.find("5.0") != std::string::npos, c.keptEarlierRun);
+    EXPECT_EQ(kept.find("*Flor"), std::string::npos);  // modelling commands only
+    // The converter's output, with the kept modelling data after it.
+    EXPECT_NE(input.find("*FramModl"), std::string::npos);
+    EXPECT_EQ(input.find("5.0") != std::string::npos, c.keptEarlierRun);
+    // Only the modeller's end is posted: the converter's end is nobody else's business.
+    EndProgram(LAUNCH_MODELLER);
+  }
+}
+
+TEST_F(ModellerTest, TheModellersFileIsReadBackAndTheFolderRemembered) {
+  launcher.RunModeller(doc.get());
+  ASSERT_EQ(host.requests.size(), 1u);
+  // The first start names no folder: the chooser takes its own default.
+  EXPECT_EQ(host.requests[0].rootFolder, "");
+  EXPECT_EQ(host.requests[0].chosenName, "");
+  EXPECT_EQ(host.requests[0].showOptions, 1);
+  EXPECT_EQ(host.requests[0].preferInputValues, 1);
+  EndProgram(LAUNCH_MODELLER);
+  EXPECT_EQ(Str(Base(), 4), chosen);
+  EXPECT_EQ(GetCData2LongData(Base(), 4), 1);
+  EXPECT_FALSE(ui.wait_shown());
+  EXPECT_EQ(launcher.GetLauncherKind(), LAUNCH_OLDER_PROGRAM);
+
+  // The next start preselects that folder in its parent; another choice is questioned.
+  host.chosen->chosenPath = dir.file("pv3/B2");
+  ui.answers = {plat::kIdCancel};
+  plat::RemoveFile(log);
+  launcher.RunModeller(doc.get());
+  ASSERT_EQ(host.requests.size(), 2u);
+  EXPECT_EQ(host.requests[1].rootFolder, dir.file("pv3"));
+  EXPECT_EQ(host.requests[1].chosenName, "B1");
+  EXPECT_EQ(host.requests[1].chosenPath, chosen);
+  ASSERT_FALSE(ui.Boxes().empty());
+  EXPECT_EQ(ui.Boxes().back(), "前回選択されたPV3と違うデータが選択されました。\nよろしいですか？");
+  EXPECT_TRUE(LogLines(log).empty());
+  EXPECT_TRUE(ui.posts.empty());
+}
+
+TEST_F(ModellerTest, AModellerFileThatCannotBeReadLeavesTheModelAlone) {
+  launcher.RunModeller(doc.get());
+  launcher.WaitForProgram();
+  plat::RemoveFile(chosen + "/Bivane.mav");
+  EndProgram(LAUNCH_MODELLER);
+  ASSERT_FALSE(ui.Boxes().empty());
+  EXPECT_EQ(ui.Boxes().back(), "MAVファイルの読み込みに失敗しました");
+  EXPECT_NE(GetCData2LongData(Base(), 4), 1);
+  EXPECT_FALSE(ui.wait_shown());
+  EXPECT_EQ(host.log.back(), "restore");
+}
+
+TEST_F(ModellerTest, AFolderOfOtherSizesIsRefusedBeforeAnyFileIsWritten) {
+  struct Case {
+    const char* what;
+    int floors, x, y;
+    std::string message;
+  } cases[] = {
+      {"floors and spans", 1, 1, 1, "現在のデータとPV3データの階数が違います"},
+      {"X and Y spans", 0, 1, 1, "現在のデータとPV3データのXスパン数が違います"},
+      {"Y spans", 0, 0, 1, "現在のデータとPV3データのYスパン数が違います"},
+  };
+  const StructuralDataRequest matching = *host.chosen;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui.events.clear();
+    host.chosen = matching;
+    host.chosen->floors += c.floors;
+    host.chosen->xSpans += c.x;
+    host.chosen->ySpans += c.y;
+    launcher.RunModeller(doc.get());
+    EXPECT_EQ(ui.Boxes(), std::vector<std::string>{c.message});
+    EXPECT_FALSE(plat::FileExists(app.install + "/BivaneMAV/mav.ini"));
+    EXPECT_FALSE(plat::FileExists(chosen + "/BivaneBk.mav"));
+    EXPECT_TRUE(LogLines(log).empty());
+    EXPECT_EQ(launcher.GetModellerDataPath(), "");
+  }
+}
+
+}  // namespace
+}  // namespace doctest

@@ -1,0 +1,432 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "SiblingImport.h"
+#include "doc_spies.h"
+#include "platform/path.h"
+#include "sibling_fixtures.h"
+#include "uirecorder.h"
+
+namespace {
+
+using doctest::Floors;
+using doctest::Str;
+using siblingtest::DamperonFile;
+using siblingtest::Trv2File;
+using testsupport::ReadBytes;
+using testsupport::WriteBytes;
+
+// A solver input the model reads: `floors` floors.
+std::string MavText(int floors) {
+  std::string text = "*Titl\r\n1,Imported\r\n*Flor\r\n" + std::to_string(floors) + "\r\n*FlorName\r\n";
+  for (int i = 1; i <= floors; ++i) text += std::to_string(i) + "," + std::to_string(i) + "," + std::to_string(i) + "F\r\n";
+  return text;
+}
+
+class SpyHost : public CImportHost {
+ public:
+  SpyHost(doctest::SpyApp& app, doctest::SpyFrame& frame) : app_(app), frame_(frame) {}
+
+  CAppServices* GetApp() override { return &app_; }
+  CVelkora08Doc* GetCurrentDocument() override { return doc.get(); }
+  CVelkora08Doc* NewDocument() override {
+    log.push_back("new");
+    if (failNew) return nullptr;
+    doc = std::make_unique<CVelkora08Doc>(&app_, &frame_);
+    if (!doc->OnNewDocument()) doc.reset();
+    return doc.get();
+  }
+  bool CloseDocument(CVelkora08Doc* closing) override {
+    log.push_back("close");
+    if (closing->CloseData() != 0) return false;
+    if (closing == doc.get()) doc.reset();
+    return true;
+  }
+  int AskReadStiffnessData() override {
+    log.push_back("ask");
+    return stiffness;
+  }
+  CUpdateSender* GetMainWindow() override { return &mainWindow; }
+
+  std::unique_ptr<CVelkora08Doc> doc;
+  bool failNew = false;
+  int stiffness = 1;
+  CUpdateSender mainWindow;
+  std::vector<std::string> log;
+
+ private:
+  doctest::SpyApp& app_;
+  doctest::SpyFrame& frame_;
+};
+
+// A sibling product's folder F with its data file, solver input and the three cases'
+// restoring-force input, and a data folder D the folder chooser hands out.
+class ImportTest : public doctest::DocTest {
+ protected:
+  ImportTest() : host(app, frame) {
+    plat::CreateDirectories(dir.file("data/imp"));
+    app.chooserResult = 1;
+    app.chosenFolder = dir.file("data/imp");
+    app.chosenName = "bldg";
+    app.profile["環境/DMRデータフォルダ"] = dir.file("sib");
+    WriteSibling("B.dmrd", DamperonFile().Bytes(), MavText(3));
+  }
+
+  // The data file `file` of F, with `mav` as the solver input of its source name.
+  void WriteSibling(const std::string& file, const std::string& bytes, const std::string& mav) {
+    plat::CreateDirectories(F());
+    WriteBytes(F(file), bytes);
+    std::string name = file.substr(0, file.find('.'));
+    WriteBytes(F(name + ".mav"), mav);
+    for (const char* c : {"N", "H", "S"}) {
+      plat::CreateDirectories(F(c));
+      WriteBytes(F(std::string(c) + "/" + c + "-RestData.mav"), std::string("*RestData\r\nC case ") + c + "\r\n");
+    }
+  }
+  std::string F(const std::string& name = "") const { return dir.file("sib" + (name.empty() ? "" : "/" + name)); }
+  std::string D(const std::string& name = "") const {
+    return dir.file("data/imp" + (name.empty() ? "" : "/" + name));
+  }
+  CData2* Base() const { return AsCData2(GetVK08BaseData(host.doc->GetModel())); }
+  std::vector<std::string> Boxes() const { return ui.Boxes(); }
+
+  // Imports F/B.dmrd as a new data set.
+  void ImportNew(const std::string& file = "B.dmrd") {
+    ui.open_choices.push_back(F(file));
+    NewFromDamperonData(host);
+  }
+
+  testsupport::UiRecorder ui;
+  SpyHost host;
+};
+
+TEST_F(ImportTest, NewDataFromSiblingDataIsAnIsolationDesignDataSet) {
+  ImportNew();
+  ASSERT_TRUE(host.doc);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{});
+  CVelkora08Doc& doc = *host.doc;
+  EXPECT_EQ(doc.GetPathName(), D("bldg.vkpd"));
+  EXPECT_FALSE(doc.IsModified()) << "saved at the end";
+  EXPECT_TRUE(doc.IsIsolationDesign());
+  EXPECT_EQ(Floors(doc.GetModel()), 3);
+  EXPECT_EQ(doc.GetRestCase(), REST_CASE_STANDARD);
+
+  // Busy from start to end; the file choice starts where the last one ended, and remembers
+  // the source folder.
+  EXPECT_EQ(ui.Log().front(), "busy:1");
+  EXPECT_EQ(ui.Log().back(), "busy:0");
+  ASSERT_EQ(ui.Texts(testsupport::UiEvent::kOpenFile), std::vector<std::string>{"Damperon/TRV2のデータを開く"});
+  EXPECT_EQ(ui.events[1].caption,
+            "Damperon/TRV2 (*.dmrd;*.dmr)|*.dmrd;*.dmr|Damperonデータ (*.dmrd)|*.dmrd|TRV2データ(*.dmr)|*.dmr|"
+            "すべてのファイル(*.*)|*.*||");
+  EXPECT_EQ(ui.events[1].detail, F());
+  EXPECT_EQ(app.profile["環境/DMRデータフォルダ"], F());
+  EXPECT_EQ(host.log, (std::vector<std::string>{"new", "ask"}));
+
+  // Base data: the isolation-design mode, the sway degrees of freedom, the file's texts.
+  CData2* base = Base();
+  for (int i : {3, 24, 25, 26, 4}) EXPECT_EQ(GetCData2LongData(base, i), 1) << i;
+  EXPECT_EQ(GetCData2LongData(base, 32), 2);
+  EXPECT_EQ(GetCData2LongData(base, 12), 0) << "the version is written by the re-read only";
+  DamperonFile file;
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Str(base, 4 + i), file.texts[i]);
+
+  // The files of the data set.
+  EXPECT_EQ(ReadBytes(D("B.mavorg")), MavText(3));
+  EXPECT_EQ(ReadBytes(D("DMR/B.mav")), MavText(3));
+  for (const char* c : {"N", "H", "S"})
+    EXPECT_EQ(ReadBytes(D(std::string(c) + "/" + c + "-RestData.mav")), std::string("*RestData\r\nC case ") + c + "\r\n");
+  EXPECT_TRUE(plat::FileExists(D("bldg.mav")));
+
+  // The basic-data window opened, the model went out as one reload with the trees rebuilt.
+  EXPECT_NE(std::find(frame.log.begin(), frame.log.end(), "open:0"), frame.log.end());
+  ASSERT_TRUE(doc.CanUndo());
+
+  // A saved isolation-design data set opens again as one.
+  CVelkora08Doc reopened(&app, &frame);
+  ASSERT_EQ(reopened.LoadDataFile(D("bldg.vkpd")), 0);
+  EXPECT_TRUE(reopened.IsIsolationDesign());
+  EXPECT_EQ(Str(AsCData2(GetVK08BaseData(reopened.GetModel())), 4), file.texts[0]);
+}
+
+TEST_F(ImportTest, TheChosenFileDecidesReaderAndSourceName) {
+  struct Case {
+    const char* file;
+    std::string bytes;
+    const char* source;  // the name of its solver input
+    int version;         // 0: no texts
+  };
+  Trv2File trv2;
+  DamperonFile noTexts;
+  noTexts.textFlag = 0;
+  const Case cases[] = {
+      {"T.DMR", trv2.Bytes(), "T", 4000},
+      {"a.b.dmrd", DamperonFile().Bytes(), "a", 2010},
+      {"any.data", DamperonFile().Bytes(), "any", 2010},
+      {"plain.dmrd", noTexts.Bytes(), "plain", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    plat::RemoveTree(D());
+    plat::CreateDirectories(D());
+    host.doc.reset();
+    WriteSibling(c.file, c.bytes, MavText(2));
+    ImportNew(c.file);
+    ASSERT_TRUE(host.doc);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{});
+    EXPECT_EQ(Floors(host.doc->GetModel()), 2);
+    EXPECT_TRUE(plat::FileExists(D(std::string("DMR/") + c.source + ".mav")));
+    EXPECT_TRUE(plat::FileExists(D(std::string(c.source) + ".mavorg")));
+    EXPECT_EQ(GetCData2LongData(Base(), 4), c.version ? 1 : 0);
+    EXPECT_EQ(Str(Base(), 4), c.version ? (c.version == 4000 ? trv2.texts[0] : DamperonFile().texts[0]) : "");
+    EXPECT_TRUE(host.doc->IsIsolationDesign());
+    ui.events.clear();
+  }
+}
+
+TEST_F(ImportTest, AFailedNewImportLeavesNoDataOpen) {
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    std::vector<std::string> boxes;
+    bool docStays;  // only the cancelled stiffness question leaves the saved data open
+  };
+  const Case cases[] = {
+      {"new data fails", [this] { host.failNew = true; }, {"新規作成に失敗しました"}, false},
+      {"file choice cancelled", [this] { ui.open_choices.front() = std::nullopt; }, {}, false},
+      {"file refused",
+       [this] {
+         DamperonFile old;
+         old.version = 1200;
+         WriteBytes(F("B.dmrd"), old.Bytes());
+       },
+       {"Velkoraに対応したDamperonデータファイルではありません"},
+       false},
+      {"folder chooser cancelled", [this] { app.chooserResult = -1; }, {"保存に失敗しました"}, false},
+      {"stiffness question cancelled", [this] { host.stiffness = -1; }, {}, true},
+      {"no solver input", [this] { plat::RemoveFile(F("B.mav")); }, {"MAVファイルの読み込みに失敗しました"},
+       false},
+      {"no restoring-force input", [this] { plat::RemoveFile(F("N/N-RestData.mav")); },
+       {"Restファイルの読み込みに失敗しました"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    host.doc.reset();
+    host.failNew = false;
+    host.stiffness = 1;
+    app.chooserResult = 1;
+    ui.events.clear();
+    WriteSibling("B.dmrd", DamperonFile().Bytes(), MavText(3));
+    ui.open_choices.push_back(F("B.dmrd"));
+    c.arrange();
+    NewFromDamperonData(host);
+    EXPECT_EQ(Boxes(), c.boxes);
+    ASSERT_EQ(static_cast<bool>(host.doc), c.docStays);
+    ui.open_choices.clear();
+    if (host.doc) {
+      // The saved, empty data set of the cancelled question: not marked.
+      EXPECT_FALSE(host.doc->IsIsolationDesign());
+      EXPECT_EQ(host.doc->GetPathName(), D("bldg.vkpd"));
+      EXPECT_TRUE(plat::FileExists(D("bldg.vkpd")));
+    }
+  }
+}
+
+TEST_F(ImportTest, AnOpenDataSetThatIsKeptStopsTheImport) {
+  host.doc = NewDoc();
+  host.doc->SetModifiedFlag(true);
+  ui.answers.push_back(plat::kIdCancel);  // the save question
+  ImportNew();
+  EXPECT_EQ(host.log, std::vector<std::string>{"close"});
+  EXPECT_TRUE(ui.Texts(testsupport::UiEvent::kOpenFile).empty());
+}
+
+TEST_F(ImportTest, NewDataFromASolverInputTakesItsWavesButNoCases) {
+  plat::CreateDirectories(dir.file("mavsrc"));
+  WriteBytes(dir.file("mavsrc/model.v1.mav"), MavText(4));
+  WriteBytes(dir.file("mavsrc/w1.vkwv"), doctest::WaveFileBytes());
+  WriteBytes(dir.file("mavsrc/W2.VKWV"), doctest::WaveFileBytes());
+  WriteBytes(dir.file("mavsrc/notes.txt"), "not a wave");
+  app.profile["環境/MAVデータフォルダ"] = dir.file("start");
+  ui.open_choices.push_back(dir.file("mavsrc/model.v1.mav"));
+  NewFromMavFile(host);
+
+  ASSERT_TRUE(host.doc);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{});
+  EXPECT_EQ(ui.Texts(testsupport::UiEvent::kOpenFile), std::vector<std::string>{"mavファイルを開く"});
+  EXPECT_EQ(ui.Log().front(), "busy:1");
+  EXPECT_EQ(ui.Log().back(), "busy:0");
+  EXPECT_EQ(ui.events[1].caption, "mavファイル (*.mav)|*.mav|すべてのﾌｧｲﾙ(*.*)|*.*||");
+  EXPECT_EQ(ui.events[1].detail, dir.file("start"));
+  EXPECT_EQ(app.profile["環境/MAVデータフォルダ"], dir.file("mavsrc"));
+  EXPECT_EQ(Floors(host.doc->GetModel()), 4);
+  EXPECT_FALSE(host.doc->IsIsolationDesign());
+  EXPECT_FALSE(host.doc->IsModified());
+  EXPECT_EQ(ReadBytes(D("model.mavorg")), MavText(4));
+  EXPECT_TRUE(plat::FileExists(D("w1.vkwv")));
+  EXPECT_TRUE(plat::FileExists(D("W2.VKWV")));
+  EXPECT_FALSE(plat::FileExists(D("notes.txt")));
+  for (const char* c : {"N", "H", "S", "DMR"}) EXPECT_FALSE(plat::DirectoryExists(D(c))) << c;
+
+  // Unreadable input: the new data goes again.
+  host.doc.reset();
+  ui.events.clear();
+  ui.open_choices.push_back(dir.file("mavsrc/missing.mav"));
+  NewFromMavFile(host);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"MAVファイルの読み込みに失敗しました"});
+  EXPECT_FALSE(host.doc);
+}
+
+class ReloadTest : public ImportTest {
+ protected:
+  ReloadTest() {
+    ImportNew();
+    EXPECT_TRUE(host.doc && host.doc->IsIsolationDesign());
+    ui.events.clear();
+    frame.log.clear();
+    before = ReadBytes(D("bldg.mav"));
+    // The sibling product has analysed again: a fourth floor, a newer version.
+    DamperonFile newer;
+    newer.version = 2100;
+    newer.texts[0] = "C:/構造/PV3NEW";
+    WriteSibling("B.dmrd", newer.Bytes(), MavText(4));
+  }
+  void Reload() {
+    ui.open_choices.push_back(F("B.dmrd"));
+    ReloadDamperonData(host, &host.mainWindow);
+  }
+  std::string before;
+};
+
+TEST_F(ReloadTest, ReadsTheSiblingDataAgainAsOneUndoableChange) {
+  host.doc->SetRestCase(REST_CASE_NEGATIVE);
+  ui.events.clear();
+  Reload();
+  ASSERT_TRUE(host.doc);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{});
+  EXPECT_EQ(ui.Log().front(), "busy:1");
+  EXPECT_EQ(ui.Log().back(), "busy:0");
+  EXPECT_EQ(Floors(host.doc->GetModel()), 4);
+  EXPECT_EQ(GetCData2LongData(Base(), 12), 2100);
+  EXPECT_EQ(Str(Base(), 4), "C:/構造/PV3NEW");
+  EXPECT_EQ(ReadBytes(D("bldg.mav")), MavText(4));
+  EXPECT_EQ(ReadBytes(D("DMR/B.mav")), MavText(4));
+  EXPECT_EQ(host.doc->GetRestCase(), REST_CASE_STANDARD);
+  EXPECT_TRUE(host.doc->IsModified()) << "left modified, not saved";
+
+  host.doc->Undo(nullptr);
+  EXPECT_EQ(Floors(host.doc->GetModel()), 3);
+  EXPECT_EQ(GetCData2LongData(Base(), 12), 0);
+}
+
+TEST_F(ReloadTest, WhateverFailsLeavesTheDataSetAsItWas) {
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    std::vector<std::string> boxes;
+  };
+  const Case cases[] = {
+      {"choice cancelled", [this] { ui.open_choices.front() = std::nullopt; }, {}},
+      {"file refused",
+       [this] {
+         DamperonFile notAnalysed;
+         notAnalysed.state = 0;
+         WriteBytes(F("B.dmrd"), notAnalysed.Bytes());
+       },
+       {"解析済みのDamperonデータファイルではありません"}},
+      {"stiffness question cancelled", [this] { host.stiffness = -1; }, {}},
+      {"no solver input", [this] { plat::RemoveFile(F("B.mav")); }, {"MAVファイルの読み込みに失敗しました"}},
+      {"no restoring-force input", [this] { plat::RemoveFile(F("N/N-RestData.mav")); },
+       {"Restファイルの読み込みに失敗しました"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui.events.clear();
+    ui.open_choices.push_back(F("B.dmrd"));
+    host.stiffness = 1;
+    DamperonFile newer;
+    newer.version = 2100;
+    WriteSibling("B.dmrd", newer.Bytes(), MavText(4));
+    c.arrange();
+    ReloadDamperonData(host, &host.mainWindow);
+    ui.open_choices.clear();
+
+    EXPECT_EQ(Boxes(), c.boxes);
+    ASSERT_TRUE(host.doc);
+    EXPECT_EQ(Floors(host.doc->GetModel()), 3);
+    EXPECT_EQ(GetCData2LongData(Base(), 12), 0);
+    EXPECT_FALSE(host.doc->IsModified());
+    EXPECT_EQ(ReadBytes(D("bldg.mav")), before);
+  }
+}
+
+TEST_F(ReloadTest, TheCommandIsEnabledOnlyForIsolationDesignData) {
+  EXPECT_TRUE(CanReloadDamperonData(host));
+  host.doc = NewDoc();
+  EXPECT_FALSE(CanReloadDamperonData(host));
+  host.doc.reset();
+  EXPECT_FALSE(CanReloadDamperonData(host));
+  ReloadDamperonData(host, nullptr);  // nothing open: nothing asked
+  EXPECT_TRUE(ui.events.empty());
+}
+
+class StandardDataTest : public ReloadTest {};
+
+TEST_F(StandardDataTest, EachCaseGetsItsOwnSolverInputAndProjectFile) {
+  CVelkora08Doc& doc = *host.doc;
+  for (const char* c : {"N", "H", "S"}) {
+    SCOPED_TRACE(c);
+    ASSERT_EQ(doc.MakeStandardCaseData(c), 0);
+    std::string vkp = D(std::string(c) + "/VKP/");
+    std::string mav = ReadBytes(vkp + "bldg.mav");
+    EXPECT_EQ(mav.rfind(ReadBytes(D("bldg.mav")), 0), 0u) << "starts as the data set's input";
+    EXPECT_NE(mav.find(std::string("C case ") + c), std::string::npos) << "the case's input appended";
+    CVelkora08Doc made(&app, &frame);
+    ASSERT_EQ(made.LoadDataFile(vkp + "bldg.vkpd"), 0);
+    EXPECT_EQ(Floors(made.GetModel()), 3);
+  }
+  EXPECT_EQ(Boxes(), std::vector<std::string>{});
+}
+
+TEST_F(StandardDataTest, AFailureIsReturnedAndLeavesNoProjectFile) {
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    std::string box;  // "" any box
+  };
+  const Case cases[] = {
+      {"no device list", [this] { plat::RemoveFile(dir.file("install/devices.xml")); },
+       "装置リストの読み込みに失敗しました"},
+      {"no restoring-force input", [this] { plat::RemoveFile(D("H/H-RestData.mav")); },
+       "合成するmavファイルにエラーがありました\n" + std::string()},
+      {"no solver input", [this] { plat::RemoveFile(D("bldg.mav")); },
+       "MAVファイルの読み込みに失敗しました"},
+      {"project file cannot be made",
+       [this] { plat::CreateDirectories(D("H/VKP/bldg.vkpd")); }, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.arrange();
+    ui.events.clear();
+    EXPECT_EQ(host.doc->MakeStandardCaseData("H"), -1);
+    // The failure is told, last after whatever the library reported first.
+    ASSERT_FALSE(Boxes().empty());
+    if (!c.box.empty()) {
+      EXPECT_EQ(Boxes().back().substr(0, c.box.size()), c.box);
+    }
+    EXPECT_FALSE(plat::FileExists(D("H/VKP/bldg.vkpd")));
+    // Put things back for the next case.
+    WriteBytes(dir.file("install/devices.xml"), doctest::DeviceListXml("V2", 2));
+    WriteBytes(D("H/H-RestData.mav"), "*RestData\r\n");
+    WriteBytes(D("bldg.mav"), MavText(3));
+    plat::RemoveTree(D("H/VKP"));
+  }
+}
+
+}  // namespace

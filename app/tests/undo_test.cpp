@@ -1,0 +1,254 @@
+// The edit entry with its undo and redo store: positions, the limit of the history, the redo
+// tail, the snapshot files, and which command each kind makes.
+#include <set>
+
+#include "UndoRedoDoc.h"
+#include "UpdateKind.h"
+#include "doc_spies.h"
+#include "platform/path.h"
+
+namespace doctest {
+namespace {
+
+// An editor's copy holding the floors of the document's model.
+struct FloorEdit {
+  explicit FloorEdit(CVelkora08Doc& doc) : doc(doc), copy(CreateVK08Data(-1)) {
+    GetVK08Lodric(doc.GetModel(), copy, UPDATE_FLOR, 0, 0);
+  }
+  ~FloorEdit() { DeleteVK08Data(copy); }
+  FloorEdit(const FloorEdit&) = delete;
+  FloorEdit& operator=(const FloorEdit&) = delete;
+  void SetFloors(int n, CUpdateSender* sender = nullptr) {
+    SetVK08FlorDataItemNum(copy, n);
+    doc.UpdateModel(sender, copy, UPDATE_FLOR, -1, -1, -1, 0);
+  }
+  CVelkora08Doc& doc;
+  CVK08Data* copy;
+};
+
+TEST_F(DocTest, EditUndoRedoMovesThePositionAndRestoresThePart) {
+  auto doc = NewDoc();
+  CUndoRedoDoc* store = doc->GetUndoStore();
+  ASSERT_NE(store, nullptr);
+  EXPECT_EQ(store->GetCount(), 1) << "New makes the base command";
+  EXPECT_FALSE(doc->CanUndo());
+
+  SpyView view(doc->GetModel());
+  doc->AddView(&view);
+  FloorEdit edit(*doc);
+  edit.SetFloors(4);
+  EXPECT_EQ(Floors(doc->GetModel()), 4);
+  EXPECT_EQ(Floors(view.copy), 4) << "the view copies the part from the sender's copy";
+  EXPECT_TRUE(doc->CanUndo());
+  EXPECT_FALSE(doc->CanRedo());
+
+  doc->Undo(nullptr);
+  EXPECT_EQ(store->GetPosition(), 1);
+  EXPECT_EQ(Floors(doc->GetModel()), 1);
+  EXPECT_EQ(Floors(view.copy), 1) << "the view copies from the snapshot model";
+  EXPECT_FALSE(doc->CanUndo());
+  EXPECT_TRUE(doc->CanRedo());
+  ASSERT_EQ(view.got.back().kind, UPDATE_UNDO);
+  EXPECT_EQ(view.got.back().command, store->GetCommand(1));
+
+  doc->Redo(nullptr);
+  EXPECT_EQ(store->GetPosition(), 2);
+  EXPECT_EQ(Floors(doc->GetModel()), 4);
+  EXPECT_EQ(Floors(view.copy), 4);
+  EXPECT_EQ(view.got.back().kind, UPDATE_REDO);
+  EXPECT_EQ(store->GetCommand(1)->GetLastSource(), nullptr) << "cleared after the broadcast";
+  EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(DocTest, UndoAndRedoWithoutACommandSayTheyFailed) {
+  auto doc = NewDoc();
+  SpyView view;
+  doc->AddView(&view);
+  doc->Undo(nullptr);
+  doc->Redo(nullptr);
+  ASSERT_EQ(boxes.boxes.size(), 2u);
+  EXPECT_EQ(boxes.boxes[0].text, "Undoに失敗しました");
+  EXPECT_EQ(boxes.boxes[1].text, "Redoに失敗しました");
+  ASSERT_EQ(view.got.size(), 2u);
+  EXPECT_EQ(view.got[0].kind, UPDATE_UNDO);
+  EXPECT_EQ(view.got[0].command, nullptr);
+  EXPECT_EQ(view.got[1].kind, UPDATE_REDO);
+  EXPECT_EQ(view.got[1].command, nullptr);
+}
+
+TEST_F(DocTest, ANewEditDropsTheRedoTailWithItsFiles) {
+  auto doc = NewDoc();
+  FloorEdit edit(*doc);
+  for (int n : {2, 3, 4}) edit.SetFloors(n);
+  doc->Undo(nullptr);
+  doc->Undo(nullptr);
+  CUndoRedoDoc* store = doc->GetUndoStore();
+  EXPECT_EQ(store->GetPosition(), 2);
+  std::string undone = store->GetCommand(3)->GetUndoFileName();
+  std::string redone = store->GetCommand(3)->GetRedoFileName();
+  ASSERT_TRUE(plat::FileExists(undone));
+  ASSERT_TRUE(plat::FileExists(redone));
+
+  edit.SetFloors(7);
+  EXPECT_EQ(store->GetCount(), 3);
+  EXPECT_EQ(store->GetPosition(), 3);
+  EXPECT_FALSE(doc->CanRedo());
+  EXPECT_FALSE(plat::FileExists(undone));
+  EXPECT_FALSE(plat::FileExists(redone));
+  // The undo files of the base command and of the two edits left; no redo file.
+  EXPECT_EQ(SnapshotFiles(), 3);
+}
+
+TEST_F(DocTest, TheHistoryKeeps101CommandsAndNeverUndoesTheOldest) {
+  auto doc = NewDoc();
+  FloorEdit edit(*doc);
+  for (int n = 1; n <= 102; ++n) edit.SetFloors(1 + n % 5);
+  CUndoRedoDoc* store = doc->GetUndoStore();
+  EXPECT_EQ(store->GetCount(), CUndoRedoDoc::kMaxCommands);
+  EXPECT_EQ(store->GetPosition(), CUndoRedoDoc::kMaxCommands);
+  EXPECT_NE(store->GetCommand(0)->GetPartKind(), UPDATE_NEW) << "the New command is gone";
+  EXPECT_EQ(SnapshotFiles(), CUndoRedoDoc::kMaxCommands);
+
+  int undone = 0;
+  while (doc->CanUndo()) {
+    doc->Undo(nullptr);
+    ++undone;
+  }
+  EXPECT_EQ(undone, 100);
+
+  // With the store full and one command undone, a new edit drops only the redo tail.
+  for (int i = 0; i < 100; ++i) doc->Redo(nullptr);
+  doc->Undo(nullptr);
+  edit.SetFloors(9);
+  EXPECT_EQ(store->GetCount(), CUndoRedoDoc::kMaxCommands);
+  EXPECT_EQ(store->GetPosition(), store->GetCount());
+}
+
+TEST_F(DocTest, DeletingACommandRemovesItsSnapshots) {
+  auto doc = NewDoc();
+  FloorEdit edit(*doc);
+  edit.SetFloors(2);
+  edit.SetFloors(3);
+  CUndoRedoDoc* store = doc->GetUndoStore();
+  EXPECT_TRUE(store->GetCommand(2)->GetRedoFileName().empty()) << "never undone: no redo file";
+  doc->Undo(nullptr);
+  doc->Undo(nullptr);
+  std::string first = store->GetCommand(1)->GetRedoFileName();
+  doc->Redo(nullptr);
+  doc->Undo(nullptr);
+  EXPECT_NE(store->GetCommand(1)->GetRedoFileName(), first) << "a second undo writes a new redo file";
+  EXPECT_FALSE(plat::FileExists(first)) << "and deletes the previous one";
+  doc->ResetUndoStore();
+  EXPECT_EQ(SnapshotFiles(), 0);
+}
+
+TEST(UndoStore, SnapshotNamesAreUniqueAndFollowTheFormat) {
+  testsupport::ScratchDir dir;
+  CUndoRedoDoc store("VK08", dir.path());
+  std::set<std::string> names;
+  for (int i = 0; i < 200; ++i) {
+    std::string name = store.MakeSnapshotFileName(i % 2 == 1);
+    EXPECT_TRUE(names.insert(name).second) << name;
+    testsupport::WriteBytes(name, "x");
+  }
+  std::string undo = store.MakeSnapshotFileName(false), redo = store.MakeSnapshotFileName(true);
+  EXPECT_EQ(undo.rfind(dir.path() + "/VK08", 0), 0u) << undo;
+  EXPECT_EQ(redo.rfind(dir.path() + "/RVK08_", 0), 0u) << redo;
+  EXPECT_EQ(undo.substr(undo.size() - 4), ".tmp");
+}
+
+TEST_F(DocTest, AnUnwritableSnapshotIsReportedAndItsEditCannotBeUndone) {
+  auto doc = NewDoc();
+  FloorEdit edit(*doc);
+  edit.SetFloors(2);
+  ASSERT_TRUE(doc->CanUndo());
+  // The undo folder vanishes: the next snapshot cannot be written.
+  ASSERT_TRUE(plat::RemoveTree(app.undo));
+  edit.SetFloors(3);
+  EXPECT_EQ(Floors(doc->GetModel()), 3) << "the edit itself is applied";
+  EXPECT_TRUE(doc->IsModified());
+  EXPECT_FALSE(boxes.boxes.empty()) << "the failure is reported";
+  EXPECT_FALSE(doc->CanUndo()) << "neither this edit nor the one before can be undone through it";
+  CUndoRedoDoc* store = doc->GetUndoStore();
+  EXPECT_EQ(store->GetCount(), 1);
+  EXPECT_FALSE(store->GetCommand(0)->HasUndoSnapshot());
+
+  // Later edits are undoable again, down to that edit's state.
+  plat::CreateDirectories(app.undo);
+  edit.SetFloors(5);
+  doc->Undo(nullptr);
+  EXPECT_EQ(Floors(doc->GetModel()), 3);
+  EXPECT_FALSE(doc->CanUndo());
+}
+
+TEST_F(DocTest, ADamagedUndoSnapshotRestoresNothing) {
+  auto doc = NewDoc();
+  FloorEdit edit(*doc);
+  edit.SetFloors(4);
+  CCommand* command = doc->GetUndoStore()->GetCommand(1);
+  std::string bytes = testsupport::ReadBytes(command->GetUndoFileName());
+  testsupport::WriteBytes(command->GetUndoFileName(), bytes.substr(0, bytes.size() / 2));
+  EXPECT_EQ(command->LoadSnapshot(command->GetUndoFileName()), 0);
+  EXPECT_EQ(Floors(doc->GetModel()), 4) << "no half-read part reaches the model";
+}
+
+// Which command each kind makes, with the values it keeps.
+TEST_F(DocTest, EachKindMakesItsCommand) {
+  struct Case {
+    int kind;
+    const char* name;
+    int partKind;
+    int direction;
+    int index1;
+    int flags;  // kept only by the classes that take flags
+  } cases[] = {
+      {UPDATE_RELOAD, "すべて", UPDATE_RELOAD, 0, -1, 0},
+      {UPDATE_RESET, "すべて", UPDATE_RELOAD, 0, -1, 0},
+      {999, "すべて", UPDATE_RELOAD, 0, -1, 0},
+      {UPDATE_BASE, "基本事項", UPDATE_BASE, 0, -1, 17},
+      {UPDATE_KAI, "階", UPDATE_KAI, 0, -1, 17},
+      {UPDATE_KAI2, "階", UPDATE_KAI2, 0, -1, 17},
+      {UPDATE_FLOR, "剛床", UPDATE_FLOR, 0, 2, 17},
+      {UPDATE_FLOR2, "剛床", UPDATE_FLOR2, 0, -1, 17},
+      {UPDATE_FRAM_X, "フレーム", UPDATE_FRAM_X, 1, 2, 17},
+      {UPDATE_FRAM_Y, "フレーム", UPDATE_FRAM_X, 0, 2, 17},
+      {UPDATE_FRAM_ELEMENT_Y, "フレーム：フレーム要素", UPDATE_FRAM_ELEMENT_X, 0, 2, 17},
+      {UPDATE_FRAM_ELM_DEVICE_X, "フレーム：フレーム要素", UPDATE_FRAM_ELM_DEVICE_X, 1, 2, 0},
+      {UPDATE_FRAM2_Y, "フレーム", UPDATE_FRAM2_X, 0, -1, 17},
+      {62, "MSS", UPDATE_MSS, 0, -1, 17},
+      {71, "基礎部MSS", UPDATE_BASE_MSS, 0, -1, 17},
+      {UPDATE_GRID_Y, "GRID", UPDATE_GRID_X, 1, -1, 0},
+      {UPDATE_GRID_Z, "GRID", UPDATE_GRID_X, 2, -1, 0},
+      {UPDATE_ELM_GROUP, "要素群", UPDATE_ELM_GROUP, 0, -1, 0},
+      {122, "SWAY", UPDATE_SWAY_X, 1, -1, 17},
+      {131, "SWAY", UPDATE_SWAY_X, 0, -1, 17},
+      {141, "ROCK", UPDATE_ROCK_X, 1, -1, 17},
+      {152, "ROCK", UPDATE_ROCK_X, 0, -1, 17},
+      {UPDATE_KISO, "基礎部", UPDATE_KISO, 0, -1, 17},
+      {UPDATE_WAVE_GROUP, "WaveGroup", UPDATE_WAVE_GROUP, 0, -1, 17},
+      {176, "WaveGroup", UPDATE_WAVE_CASE, 2, 2, 17},
+      {UPDATE_MODE, "モード", UPDATE_MODE, 0, -1, 17},
+      {UPDATE_SETTEN, "節点", UPDATE_SETTEN, 0, -1, 17},
+      {UPDATE_REST, "特殊な復元力特性", UPDATE_REST, 0, -1, 17},
+  };
+  auto doc = NewDoc();
+  SpyView view;
+  doc->AddView(&view);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    doc->UpdateModel(nullptr, nullptr, c.kind, 2, 3, -1, 17);
+    ASSERT_FALSE(view.got.empty());
+    CCommand* command = view.got.back().command;
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(view.got.back().kind, c.kind);
+    EXPECT_EQ(command->GetName(), c.name);
+    EXPECT_EQ(command->GetPartKind(), c.partKind);
+    EXPECT_EQ(command->GetDirection(), c.direction);
+    EXPECT_EQ(command->GetIndex1(), c.index1);
+    EXPECT_EQ(command->GetFlags(), c.flags);
+    EXPECT_EQ(command, doc->GetUndoStore()->GetCommand(doc->GetUndoStore()->GetPosition() - 1));
+  }
+}
+
+}  // namespace
+}  // namespace doctest

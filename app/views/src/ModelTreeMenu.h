@@ -1,0 +1,34 @@
+// The context menu of the model trees (menu 179): the commands "デフォルト" and "基本事項" at
+// positions 0 and 1, then the popups "層", "Xフレーム", "Yフレーム" and "特殊な復元力特性" at
+// positions 2 to 5. A tree shows the popup at its selected item's CONTEXTMENUNO.
+#pragma once
+
+#include <functional>
+
+class wxMenu;
+
+// Popup positions and their commands.
+constexpr int TREE_MENU_STORY = 2;
+constexpr int TREE_MENU_FRAME_X = 3;
+constexpr int TREE_MENU_FRAME_Y = 4;
+constexpr int TREE_MENU_REST = 5;
+constexpr int ID_TREE_ADD_STORY = 32775;
+constexpr int ID_TREE_DELETE_STORY = 32776;
+constexpr int ID_TREE_ADD_FRAME_X = 32785;
+constexpr int ID_TREE_DELETE_FRAME_X = 32787;
+constexpr int ID_TREE_DELETE_FRAME_Y = 32788;
+constexpr int ID_TREE_ADD_FRAME_Y = 32789;
+constexpr int ID_TREE_REST_STANDARD = 32831;
+constexpr int ID_TREE_REST_NEGATIVE = 32832;
+constexpr int ID_TREE_REST_POSITIVE = 32833;
+
+// Menu items of the toolkit take identifiers below 32767: the commands travel shifted.
+constexpr int TREE_MENU_ITEM_OFFSET = 20000;
+inline int TreeMenuItemId(int command) { return command - TREE_MENU_ITEM_OFFSET; }
+inline int TreeMenuCommand(int itemId) { return itemId + TREE_MENU_ITEM_OFFSET; }
+
+// The popup at `position`, or the one at position 0 when there is none there; null when neither
+// is a popup (so positions 0 and 1 show nothing). Items carry TreeMenuItemId of their command;
+// those whose command `handles` refuses are disabled, as commands without a handler are. The
+// caller owns the menu.
+wxMenu* CreateModelTreePopup(int position, const std::function<bool(int)>& handles);

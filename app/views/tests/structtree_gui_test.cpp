@@ -1,0 +1,289 @@
+// The building-structure tree on its window: pictures and colours, opening by selection, renaming
+// in place, the context menu's commands and drag-copies of frames and floor outlines.
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/imaglist.h>
+#include <wx/menu.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+#include <algorithm>
+
+#include "BuildingStructTreeWnd.h"
+#include "UpdateKind.h"
+#include "guitest.h"
+#include "modelsample.h"
+#include "platform/ui/wxtext.h"
+#include "viewtest.h"
+
+namespace viewtest {
+namespace {
+
+using namespace modelsample;
+
+class TreeWindowTest : public ViewTest {
+ protected:
+  TreeWindowTest() {
+    top = new wxFrame(nullptr, wxID_ANY, "tree", wxPoint(0, 0), wxSize(360, 470));
+    window = new CBuildingStructTreeWnd(top, 1200, &viewApp, &frame);
+    frame.pane = &window->Tree();
+    top->Show();
+    MakeSample(doc->GetModel());
+    window->Tree().OnModelUpdate(nullptr, UPDATE_RELOAD, nullptr);
+    guitest::Settle(100);
+    frame.log.clear();
+  }
+  ~TreeWindowTest() override {
+    frame.pane = nullptr;
+    top->Destroy();
+    wxTheApp->ProcessIdle();
+  }
+
+  wxTreeItemId Id(const std::string& key) const {
+    return plat::ui::WxTreeControl::ToId(window->Tree().FindNodeItem(key));
+  }
+  std::string Text(const std::string& key) const { return plat::ui::FromWx(window->GetItemText(Id(key))); }
+  std::vector<std::string> Opened() const {
+    std::vector<std::string> out;
+    for (const std::string& line : frame.log)
+      if (line.rfind("open:", 0) == 0) out.push_back(line);
+    return out;
+  }
+  // The centre of an item's label on the screen.
+  wxPoint ScreenPoint(const std::string& key) const {
+    wxRect rect;
+    EXPECT_TRUE(window->GetBoundingRect(Id(key), rect, true)) << key;
+    return window->ClientToScreen(rect.GetPosition() + wxSize(rect.width / 2, rect.height / 2));
+  }
+
+  wxFrame* top;
+  CBuildingStructTreeWnd* window;
+};
+
+TEST_F(TreeWindowTest, ItemsCarryTheirPicturesAndColours) {
+  ASSERT_NE(window->GetImageList(), nullptr);
+  EXPECT_EQ(window->GetImageList()->GetImageCount(), 3);
+  EXPECT_EQ(window->GetItemImage(Id("0,2")), 2);
+  EXPECT_EQ(window->GetItemImage(Id("0,2,0")), 0);
+  wxTreeItemIdValue cookie;
+  wxTreeItemId topItem = window->GetFirstChild(window->GetRootItem(), cookie);
+  EXPECT_EQ(plat::ui::FromWx(window->GetItemText(topItem)), "建物構造");
+  EXPECT_EQ(window->GetItemTextColour(topItem), *wxBLUE);
+  EXPECT_EQ(window->GetItemTextColour(Id("0,6,4")), wxColour(128, 128, 128));
+  EXPECT_EQ(window->GetItemTextColour(Id("0,6,3")), *wxBLACK);
+  EXPECT_TRUE(window->IsExpanded(Id("0,3")));
+  EXPECT_FALSE(window->IsExpanded(Id("0,3,0")));
+  window->EnsureVisible(Id("0,6,4"));
+  top->Raise();
+  top->Refresh();
+  top->Update();
+  guitest::Settle(200);
+  EXPECT_TRUE(guitest::SaveScreenshot(guitest::OutputFolder() + "/building_structure_tree.png", top));
+}
+
+TEST_F(TreeWindowTest, SelectingOpensTheItemsWindowButUpdatesOpenNothing) {
+  window->SelectItem(Id("0,3,1,0"));
+  EXPECT_EQ(Opened(), (std::vector<std::string>{"open:10"}));
+  window->SelectItem(Id("0,6,4"));  // no data
+  EXPECT_EQ(Opened().size(), 1u);
+
+  // An edit that deletes the selected item, and a closed window, open nothing.
+  frame.log.clear();
+  window->SelectItem(Id("0,3,1"));
+  frame.log.clear();
+  CVK08Data* copy = CreateVK08Data(0);
+  CopyVK08Data(doc->GetModel(), copy);
+  SetVK08FramDataItemNum(copy, 1, 1);
+  doc->UpdateModel(nullptr, copy, UPDATE_FRAM_X, -1, -1, -1, 0x111);
+  DeleteVK08Data(copy);
+  doc->UpdateModel(nullptr, nullptr, UPDATE_WINDOW_CLOSED, 0, -1, -1, 0);
+  guitest::Settle(100);
+  EXPECT_TRUE(Opened().empty());
+}
+
+TEST_F(TreeWindowTest, AClickGivesTheKeyboardBackToTheGridAndActivatesTheItemsWindow) {
+  window->SelectItem(Id("0,2,0"));
+  frame.log.clear();
+  wxRect rect;
+  ASSERT_TRUE(window->GetBoundingRect(Id("0,2,0"), rect, true));
+  for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
+    wxMouseEvent click(type);
+    click.SetPosition(rect.GetPosition() + wxSize(4, 4));
+    click.SetEventObject(window);
+    window->GetEventHandler()->ProcessEvent(click);
+  }
+  EXPECT_TRUE(guitest::RunEventsUntil([&] { return frame.log.size() >= 2; }, 2000));
+  EXPECT_EQ(frame.log, (std::vector<std::string>{"focus-grid-frame", "open:2"}));
+}
+
+TEST_F(TreeWindowTest, ASlowClickRenamesAFloorAndEscKeepsTheTypedText) {
+  window->SelectItem(Id("0,2,3,0"));
+  window->EditLabel(Id("0,2,3,0"));
+  ASSERT_NE(window->GetEditControl(), nullptr);
+  window->GetEditControl()->SetValue(plat::ui::ToWx("屋上"));
+  window->EndEditLabel(Id("0,2,3,0"), false);
+  guitest::Settle(50);
+  EXPECT_EQ(Text("0,2,3,0"), "屋上");
+  EXPECT_EQ(Str(Row(GetVK08FlorData(doc->GetModel()), 2), 0), "屋上");
+  ASSERT_EQ(doc->submissions.size(), 1u);
+  EXPECT_EQ(doc->submissions[0].sender, &window->Tree());
+  EXPECT_EQ(doc->submissions[0].kind, UPDATE_FLOR);
+  EXPECT_EQ(doc->submissions[0].flags, 0x21);
+
+  window->SelectItem(Id("0,3,0"));
+  window->EditLabel(Id("0,3,0"));
+  ASSERT_NE(window->GetEditControl(), nullptr);
+  window->GetEditControl()->SetValue("XA");
+  window->EndEditLabel(Id("0,3,0"), true);
+  guitest::Settle(50);
+  EXPECT_EQ(Text("0,3,0"), "XA");
+  EXPECT_EQ(Str(Row(GetVK08FramData(doc->GetModel(), 1), 0), 0), "XA");
+}
+
+TEST_F(TreeWindowTest, OnlyFloorsAndFramesOpenForRenaming) {
+  for (const char* key : {"0,0", "0,2,3", "0,3,0,0"}) {
+    window->SelectItem(Id(key));
+    window->EditLabel(Id(key));
+    EXPECT_EQ(window->GetEditControl(), nullptr) << key;
+  }
+  EXPECT_TRUE(doc->submissions.empty());
+}
+
+TEST_F(TreeWindowTest, TheContextMenuAddsAndDeletesStoriesAndFrames) {
+  struct Case {
+    const char* select;
+    std::vector<std::string> items;
+    int command;
+    std::function<int(CVK08Data*)> count;
+    int want;
+  } cases[] = {
+      {"0,2,3,1", {"層の追加（１）", "層の削除"}, ID_TREE_ADD_STORY, GetVK08FlorDataNum, 4},
+      {"0,2,3,0", {"層の追加（１）", "層の削除"}, ID_TREE_DELETE_STORY, GetVK08FlorDataNum, 3},
+      {"0,3,0", {"Xフレームの追加", "Xフレームの削除"}, ID_TREE_ADD_FRAME_X,
+       [](CVK08Data* m) { return GetVK08FramDataNum(m, 1); }, 3},
+      {"0,4,0", {"Yフレームの追加", "Yフレームの削除"}, ID_TREE_DELETE_FRAME_Y,
+       [](CVK08Data* m) { return GetVK08FramDataNum(m, 0); }, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.select);
+    window->SelectItem(Id(c.select));
+    std::unique_ptr<wxMenu> menu(window->CreateContextMenu());
+    ASSERT_NE(menu, nullptr);
+    std::vector<std::string> items;
+    for (wxMenuItem* item : menu->GetMenuItems()) {
+      items.push_back(plat::ui::FromWx(item->GetItemLabelText()));
+      EXPECT_TRUE(item->IsEnabled());
+    }
+    EXPECT_EQ(items, c.items);
+    wxCommandEvent pick(wxEVT_MENU, TreeMenuItemId(c.command));
+    window->GetEventHandler()->ProcessEvent(pick);
+    EXPECT_EQ(c.count(doc->GetModel()), c.want);
+  }
+  // The tree shows the edits.
+  EXPECT_EQ(window->GetChildrenCount(Id("0,2,3"), false), 3u);
+  EXPECT_EQ(window->GetChildrenCount(Id("0,3"), false), 3u);
+  EXPECT_EQ(window->GetItemTextColour(Id("0,4")), wxColour(128, 128, 128));
+}
+
+TEST_F(TreeWindowTest, ItemsWithoutAPopupShowNoMenuAndTheRestoringForcePopupNeedsIsolation) {
+  for (const char* key : {"0,0", "0,3", "0,9"}) {
+    window->SelectItem(Id(key));
+    EXPECT_EQ(std::unique_ptr<wxMenu>(window->CreateContextMenu()), nullptr) << key;
+  }
+  SetIsolation(doc->GetModel());
+  window->Tree().OnModelUpdate(nullptr, UPDATE_RELOAD, nullptr);
+  window->SelectItem(Id("0,9"));
+  std::unique_ptr<wxMenu> menu(window->CreateContextMenu());
+  ASSERT_NE(menu, nullptr);
+  std::vector<int> ids;
+  for (wxMenuItem* item : menu->GetMenuItems()) ids.push_back(TreeMenuCommand(item->GetId()));
+  EXPECT_EQ(ids, (std::vector<int>{ID_TREE_REST_STANDARD, ID_TREE_REST_POSITIVE, ID_TREE_REST_NEGATIVE}));
+}
+
+TEST_F(TreeWindowTest, ARightClickLeavesTheSelection) {
+  window->SelectItem(Id("0,2,0"));
+  wxRect rect;
+  ASSERT_TRUE(window->GetBoundingRect(Id("0,7,0"), rect, true));
+  wxMouseEvent down(wxEVT_RIGHT_DOWN);
+  down.SetPosition(rect.GetPosition() + wxSize(4, 4));
+  down.SetEventObject(window);
+  window->GetEventHandler()->ProcessEvent(down);
+  EXPECT_EQ(window->GetSelection(), Id("0,2,0"));
+}
+
+// The drag events as the control sends them.
+class DragTest : public TreeWindowTest {
+ protected:
+  void Drag(const std::string& from, const std::string& to) {
+    wxTreeEvent begin(wxEVT_TREE_BEGIN_DRAG, window, Id(from));
+    begin.Veto();  // the control asks for an explicit allow
+    window->GetEventHandler()->ProcessEvent(begin);
+    beginAllowed = begin.IsAllowed();
+    wxTreeEvent end(wxEVT_TREE_END_DRAG, window, to.empty() ? wxTreeItemId() : Id(to));
+    window->GetEventHandler()->ProcessEvent(end);
+  }
+  bool beginAllowed = false;
+};
+
+TEST_F(DragTest, DroppingAFrameCopiesItOntoTheTarget) {
+  Drag("0,3,0", "0,3,1");
+  EXPECT_TRUE(beginAllowed);
+  ASSERT_EQ(doc->submissions.size(), 1u);
+  EXPECT_EQ(doc->submissions[0].kind, UPDATE_FRAM_X);
+  EXPECT_EQ(doc->submissions[0].index1, 1);
+  EXPECT_EQ(doc->submissions[0].flags, 0x131);
+  EXPECT_EQ(GetVK08FramElmDeviceNum(doc->GetModel(), 1, 1, 100), 1);
+  EXPECT_EQ(Text("0,3,1"), "X2") << "the target keeps its name";
+  EXPECT_TRUE(Id("0,3,1,0_100").IsOk()) << "the tree shows the copied device";
+  EXPECT_FALSE(window->IsDragging());
+  EXPECT_EQ(Captions().back(), " フレーム [X1]=>[X2] コピーしました");
+}
+
+TEST_F(DragTest, DroppingFloorPointsCopiesThemOntoTheTargetFloor) {
+  CVK08Data* m = doc->GetModel();
+  int32_t top = GetCData2No(Row(GetVK08FlorData(m), 2));
+  int32_t bottom = GetCData2No(Row(GetVK08FlorData(m), 0));
+  AddCData2ExtDataType3(GetVK08HatenData(m, top, 30), 2, 2, 2);
+  window->Tree().OnModelUpdate(nullptr, UPDATE_RELOAD, nullptr);
+  Drag("0,2,3,0", "0,2,3,2");
+  ASSERT_EQ(doc->submissions.size(), 1u);
+  EXPECT_EQ(doc->submissions[0].kind, UPDATE_FLOR);
+  EXPECT_EQ(doc->submissions[0].index1, 0);
+  EXPECT_EQ(GetCData2ExtSize(GetVK08HatenData(m, bottom, 30)), 1);
+  EXPECT_EQ(Captions().back(), "剛床の外周点 [RFL] => [1FL] コピーしました");
+}
+
+TEST_F(DragTest, FoldersAndItemsOfAnotherKindRefuseTheDrag) {
+  Drag("0,3,0,0_100", "0,3,1");
+  EXPECT_FALSE(beginAllowed);
+  Drag("0,3,0", "0,2,3,1");
+  EXPECT_TRUE(beginAllowed);
+  Drag("0,3,0", "");
+  EXPECT_TRUE(doc->submissions.empty());
+}
+
+TEST_F(TreeWindowTest, AFrameDraggedWithTheMouseIsCopied) {
+  window->SetFocus();
+  guitest::Settle(100);
+  wxUIActionSimulator mouse;
+  // X2 has no hand-typed device; after the copy Y1 has none either.
+  const wxPoint from = ScreenPoint("0,3,1"), to = ScreenPoint("0,4,0");
+  mouse.MouseMove(from);
+  guitest::Settle(50);
+  mouse.MouseDown();
+  guitest::Settle(50);
+  for (int step = 1; step <= 10; ++step) {
+    mouse.MouseMove(from + (to - from) * step / 10);
+    guitest::Settle(20);
+  }
+  mouse.MouseUp();
+  ASSERT_TRUE(guitest::RunEventsUntil([&] { return !doc->submissions.empty(); }, 3000));
+  EXPECT_EQ(doc->submissions.back().kind, UPDATE_FRAM_Y);
+  EXPECT_EQ(doc->submissions.back().index1, 0);
+  EXPECT_EQ(GetVK08FramElmDeviceNum(doc->GetModel(), 0, 0, 100), 0);
+  EXPECT_FALSE(Id("0,4,0,0_100").IsOk());
+}
+
+}  // namespace
+}  // namespace viewtest

@@ -1,0 +1,220 @@
+#include "platform/folders.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+
+#include "platform/encoding.h"
+#include "platform/path.h"
+#include "platform/textfile.h"
+
+namespace fs = std::filesystem;
+
+namespace plat {
+
+namespace {
+
+void SetError(std::string* error, const std::string& text) {
+  if (error) *error = text;
+}
+
+// Native (UTF-8) forms, depth first; false at the first entry that stays.
+bool EmptyNative(const std::string& folder) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return false;
+  bool ok = true;
+  while (dirent* entry = ::readdir(dir)) {
+    const char* name = entry->d_name;
+    if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+    const std::string path = folder + "/" + name;
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) {
+      ok = false;
+      break;
+    }
+    if (S_ISDIR(st.st_mode)) {
+      ok = EmptyNative(path);
+    } else if (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)) {
+      ok = false;  // read-only: kept, as its owner asked
+    } else {
+      ok = ::unlink(path.c_str()) == 0;
+    }
+    if (!ok) break;
+  }
+  ::closedir(dir);
+  return ok && ::rmdir(folder.c_str()) == 0;
+}
+
+size_t CharLen(std::string_view s, size_t i) {
+  return (IsCp932LeadByte(static_cast<unsigned char>(s[i])) && i + 1 < s.size()) ? 2 : 1;
+}
+
+bool SameChar(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  if (a.size() == 1) return ToUpperAscii(a) == ToUpperAscii(b);
+  return a == b;
+}
+
+bool Match(std::string_view name, std::string_view pattern) {
+  // Iterative wildcard match with one back-tracking point, character by character.
+  size_t n = 0, p = 0, star_p = std::string_view::npos, star_n = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      star_p = p++;
+      star_n = n;
+      continue;
+    }
+    const size_t nl = CharLen(name, n);
+    if (p < pattern.size()) {
+      const size_t pl = CharLen(pattern, p);
+      if ((pl == 1 && pattern[p] == '?') || SameChar(name.substr(n, nl), pattern.substr(p, pl))) {
+        n += nl;
+        p += pl;
+        continue;
+      }
+    }
+    if (star_p == std::string_view::npos) return false;
+    p = star_p + 1;
+    star_n += CharLen(name, star_n);
+    n = star_n;
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+}  // namespace
+
+bool EmptyFolder(std::string_view path) {
+  std::string native;
+  if (path.empty() || !ToNativePath(path, native)) return false;
+  while (native.size() > 1 && native.back() == '/') native.pop_back();
+  struct stat st;
+  if (::lstat(native.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  return EmptyNative(native);
+}
+
+bool CopyFolder(std::string_view from, std::string_view to) {
+  std::string a, b;
+  if (!ToNativePath(from, a) || !ToNativePath(to, b)) return false;
+  std::error_code ec;
+  if (!fs::is_directory(fs::symlink_status(a, ec))) return false;
+  fs::create_directories(b, ec);
+  if (!fs::is_directory(b, ec)) return false;
+  bool ok = true;
+  for (fs::recursive_directory_iterator it(a, ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::path target = fs::path(b) / fs::relative(it->path(), a, ec);
+    if (ec) {
+      ok = false;
+      ec.clear();
+      continue;
+    }
+    std::error_code step;
+    const fs::file_status status = it->symlink_status(step);
+    if (fs::is_directory(status)) {
+      fs::create_directories(target, step);
+    } else if (fs::is_symlink(status)) {
+      fs::remove(target, step);
+      fs::copy_symlink(it->path(), target, step);
+    } else {
+      fs::copy_file(it->path(), target, fs::copy_options::overwrite_existing, step);
+    }
+    if (step) ok = false;
+  }
+  return ok && !ec;
+}
+
+bool MatchesPattern(std::string_view name, std::string_view pattern) {
+  if (pattern == "*.*") pattern = "*";
+  return Match(name, pattern);
+}
+
+std::vector<FoundFile> FindFiles(std::string_view pattern_path) {
+  std::string folder, pattern;
+  SplitPath(pattern_path, folder, pattern);
+  const bool had_folder = FindLastSeparator(pattern_path) != std::string_view::npos;
+  if (had_folder && folder.empty()) folder = "/";  // "/*.txt"
+  std::vector<FoundFile> found;
+  for (const std::string& name : ListDirectory(had_folder ? folder : std::string("."))) {
+    if (!MatchesPattern(name, pattern)) continue;
+    FoundFile f;
+    f.name = name;
+    f.path = had_folder ? JoinPath(folder, name) : name;
+    f.is_folder = DirectoryExists(f.path);
+    f.size = f.is_folder ? 0 : FileSize(f.path);
+    found.push_back(std::move(f));
+  }
+  return found;
+}
+
+std::string FileTimeText(std::string_view path) {
+  std::string native;
+  if (!ToNativePath(path, native)) return {};
+  const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  struct stat st;
+  const bool ok = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
+  ::close(fd);
+  if (!ok) return {};
+  const std::time_t t = st.st_mtim.tv_sec;
+  std::tm local{};
+  if (!localtime_r(&t, &local)) return {};
+  return Format("%04d/%02d/%02d %02d:%02d:%02d.%03d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(st.st_mtim.tv_nsec / 1000000));
+}
+
+bool PrivateTempFolder(std::string_view name, std::string& path, std::string* error) {
+  std::string native_name;
+  if (name.empty() || FindLastSeparator(name) != std::string_view::npos || name == "." || name == ".." ||
+      !Cp932ToUtf8(name, native_name)) {
+    SetError(error, "invalid folder name");
+    return false;
+  }
+  std::string native_root;
+  ToNativePath(TempDirectory(), native_root);
+  const std::string native = native_root + "/" + native_name + "-" + std::to_string(::getuid());
+  if (::mkdir(native.c_str(), 0700) != 0 && errno != EEXIST) {
+    SetError(error, native + ": " + std::strerror(errno));
+    return false;
+  }
+  // Whether just made or found, it must be our own real folder before anything goes in.
+  const int fd = ::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    SetError(error, native + ": not a folder of ours (" + std::strerror(errno) + ")");
+    return false;
+  }
+  struct stat st;
+  bool ok = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid();
+  if (ok && (st.st_mode & 077) != 0) ok = ::fchmod(fd, 0700) == 0;
+  ::close(fd);
+  if (!ok) {
+    SetError(error, native + ": belongs to another user or cannot be made private");
+    return false;
+  }
+  if (!FromNativePath(native, path)) {
+    SetError(error, native + ": the path cannot be converted");
+    return false;
+  }
+  return true;
+}
+
+bool CreateTempFolders(std::string_view root, TempFolders& folders, std::string* error) {
+  folders.temp = JoinPath(root, "TQ08");
+  folders.undo = JoinPath(folders.temp, "UndoRedo");
+  folders.scratch = JoinPath(folders.temp, "Data");
+  for (const std::string* f : {&folders.temp, &folders.undo, &folders.scratch}) {
+    if (!CreateDirectories(*f)) {
+      SetError(error, Utf8(*f) + ": cannot be created");
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace plat

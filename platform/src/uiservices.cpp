@@ -1,0 +1,47 @@
+#include "platform/uiservices.h"
+
+#include <atomic>
+
+namespace plat {
+
+namespace {
+
+// Console programs and tests without a recorder: nothing to show, nothing chosen.
+class SilentUi : public UiServices {
+ public:
+  bool ChooseFileToOpen(const FileDialogSpec&, std::string&) override { return false; }
+  bool ChooseFileToSave(const FileDialogSpec&, std::string&) override { return false; }
+  bool ChooseFolder(std::string_view, std::string_view, std::string&) override { return false; }
+  void ShowWait(std::string_view, bool) override {}
+  void HideWait() override {}
+  bool CancelRequested() override { return false; }
+  void BeginBusy() override { ++busy_; }
+  void EndBusy() override {
+    if (busy_ > 0) --busy_;
+  }
+  bool IsBusy() const override { return busy_ > 0; }
+  void SetStatusText(std::string_view) override {}
+  void SetCaptionText(std::string_view) override {}
+  void PumpMessages() override {}
+  bool OpenExternal(std::string_view) override { return false; }
+
+ private:
+  std::atomic<int> busy_{0};
+};
+
+std::atomic<UiServices*>& Installed() {
+  static std::atomic<UiServices*> services{nullptr};
+  return services;
+}
+
+}  // namespace
+
+UiServices& Ui() {
+  static SilentUi silent;
+  UiServices* services = Installed().load();
+  return services ? *services : silent;
+}
+
+UiServices* SetUi(UiServices* services) { return Installed().exchange(services); }
+
+}  // namespace plat

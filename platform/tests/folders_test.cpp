@@ -1,0 +1,221 @@
+#include "platform/folders.h"
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ctime>
+
+#include "platform/encoding.h"
+#include "platform/path.h"
+#include "platform/textfile.h"
+#include "testsupport.h"
+
+namespace {
+
+using testsupport::ScratchDir;
+using testsupport::WriteBytes;
+
+std::string Native(const std::string& path) {
+  std::string native;
+  EXPECT_TRUE(plat::ToNativePath(path, native));
+  return native;
+}
+
+// a/, a/x.txt, a/b/, a/b/解析.dat, a/b/c/ (empty)
+std::string MakeTree(const ScratchDir& dir) {
+  const std::string root = dir.file("a");
+  EXPECT_TRUE(plat::CreateDirectories(root + "/b/c"));
+  WriteBytes(root + "/x.txt", "x");
+  WriteBytes(root + "/b/解析.dat", "data");
+  return root;
+}
+
+TEST(EmptyFolder, RemovesTheWholeTree) {
+  ScratchDir dir;
+  const std::string root = MakeTree(dir);
+  EXPECT_TRUE(plat::EmptyFolder(root));
+  EXPECT_FALSE(plat::DirectoryExists(root));
+  // A trailing separator names the same folder.
+  const std::string again = MakeTree(dir);
+  EXPECT_TRUE(plat::EmptyFolder(again + "/"));
+  EXPECT_FALSE(plat::DirectoryExists(again));
+}
+
+TEST(EmptyFolder, NothingToRemove) {
+  ScratchDir dir;
+  WriteBytes(dir.file("file"), "x");
+  EXPECT_FALSE(plat::EmptyFolder(""));
+  EXPECT_FALSE(plat::EmptyFolder(dir.file("missing")));
+  EXPECT_FALSE(plat::EmptyFolder(dir.file("file")));
+  EXPECT_TRUE(plat::FileExists(dir.file("file")));
+}
+
+TEST(EmptyFolder, StopsAtAReadOnlyFileAndKeepsTheFolder) {
+  ScratchDir dir;
+  const std::string root = MakeTree(dir);
+  WriteBytes(root + "/b/keep.txt", "k");
+  ASSERT_EQ(::chmod(Native(root + "/b/keep.txt").c_str(), 0444), 0);
+  EXPECT_FALSE(plat::EmptyFolder(root));
+  EXPECT_TRUE(plat::FileExists(root + "/b/keep.txt"));
+  EXPECT_TRUE(plat::DirectoryExists(root + "/b"));
+  EXPECT_TRUE(plat::DirectoryExists(root));
+  ::chmod(Native(root + "/b/keep.txt").c_str(), 0644);
+}
+
+TEST(EmptyFolder, RemovesLinksWithoutFollowingThem) {
+  ScratchDir dir;
+  const std::string root = MakeTree(dir);
+  const std::string outside = dir.file("outside");
+  ASSERT_TRUE(plat::CreateDirectories(outside));
+  WriteBytes(outside + "/precious.txt", "p");
+  ASSERT_EQ(::symlink(Native(outside).c_str(), Native(root + "/link").c_str()), 0);
+  EXPECT_TRUE(plat::EmptyFolder(root));
+  EXPECT_FALSE(plat::DirectoryExists(root));
+  EXPECT_TRUE(plat::FileExists(outside + "/precious.txt"));
+}
+
+TEST(CopyFolder, CopiesTheTreeAndReplacesFiles) {
+  ScratchDir dir;
+  const std::string root = MakeTree(dir);
+  const std::string to = dir.file("新/H");
+  ASSERT_TRUE(plat::CreateDirectories(to));
+  WriteBytes(to + "/x.txt", "old and longer");
+  WriteBytes(to + "/other.txt", "stays");
+  EXPECT_TRUE(plat::CopyFolder(root, to));
+  EXPECT_EQ(testsupport::ReadBytes(to + "/x.txt"), "x");
+  EXPECT_EQ(testsupport::ReadBytes(to + "/b/解析.dat"), "data");
+  EXPECT_TRUE(plat::DirectoryExists(to + "/b/c"));
+  EXPECT_EQ(testsupport::ReadBytes(to + "/other.txt"), "stays");
+  EXPECT_FALSE(plat::CopyFolder(dir.file("missing"), dir.file("none")));
+}
+
+TEST(FindFiles, PatternsMatchWithoutRegardToAsciiCase) {
+  struct Case {
+    const char* name;
+    const char* pattern;
+    bool match;
+  } cases[] = {
+      {"A.KX5", "*.kx5", true},
+      {"VlkCal00.KX5", "vlkcal??.kx5", true},
+      {"W10Rsp01.KX5", "W??Rsp01.kx5", true},
+      {"a.kx5x", "*.kx5", false},
+      {"a.kx", "*.kx5", false},
+      {"noext", "*.*", true},
+      {"noext", "*.", false},
+      {"abc", "a*b*c", true},
+      {"abbc", "a*bc", true},
+      {"", "*", true},
+      {"解析.mav", "解析.MAV", true},
+      {"解析.mav", "??.mav", true},     // '?' takes a whole two-byte character
+      {"\x83\x5C.txt", "?.txt", true},  // trail byte 0x5C
+      {"ア", "?A", false},              // 'ア' is 0x83 0x41: its trail byte is no 'A'
+      {"ア", "\x83\x61", false},        // nor is it folded to 'a'
+      {"ｱｲｳ.dat", "ｱ*.DAT", true},      // half-width katakana are single bytes
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(plat::Utf8(c.name)) + " ~ " + plat::Utf8(c.pattern));
+    EXPECT_EQ(plat::MatchesPattern(c.name, c.pattern), c.match);
+  }
+}
+
+TEST(FindFiles, ListsMatchingEntriesOfTheFolder) {
+  ScratchDir dir;
+  WriteBytes(dir.file("b.kx5"), "12");
+  WriteBytes(dir.file("A.KX5"), "1");
+  WriteBytes(dir.file("c.txt"), "");
+  ASSERT_TRUE(plat::CreateDirectories(dir.file("d.Kx5")));
+  const auto found = plat::FindFiles(dir.path() + "/*.kx5");
+  ASSERT_EQ(found.size(), 3u);
+  EXPECT_EQ(found[0].name, "A.KX5");
+  EXPECT_EQ(found[0].path, dir.file("A.KX5"));
+  EXPECT_EQ(found[0].size, 1);
+  EXPECT_EQ(found[1].name, "b.kx5");
+  EXPECT_FALSE(found[1].is_folder);
+  EXPECT_EQ(found[2].name, "d.Kx5");
+  EXPECT_TRUE(found[2].is_folder);
+  EXPECT_TRUE(plat::FindFiles(dir.file("missing") + "/*").empty());
+}
+
+TEST(FileTimeText, LocalTimeWithMilliseconds) {
+  ScratchDir dir;
+  const std::string file = dir.file("解析.mav");
+  WriteBytes(file, "x");
+  const std::time_t when = 1700000000;
+  const timespec times[2] = {{0, UTIME_OMIT}, {when, 123456789}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, Native(file).c_str(), times, 0), 0);
+  std::tm local{};
+  localtime_r(&when, &local);
+  char expected[64];
+  std::strftime(expected, sizeof expected, "%Y/%m/%d %H:%M:%S.123", &local);
+  EXPECT_EQ(plat::FileTimeText(file), expected);
+  EXPECT_EQ(plat::FileTimeText(dir.file("missing")), "");
+  EXPECT_EQ(plat::FileTimeText(dir.path()), "");
+}
+
+// Points the system temp folder at a scratch folder for one test.
+class TempRoot {
+ public:
+  explicit TempRoot(const std::string& path) {
+    const char* old = std::getenv("TMPDIR");
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    ::setenv("TMPDIR", Native(path).c_str(), 1);
+  }
+  ~TempRoot() { had_ ? ::setenv("TMPDIR", old_.c_str(), 1) : ::unsetenv("TMPDIR"); }
+
+ private:
+  bool had_;
+  std::string old_;
+};
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st {};
+  ::lstat(Native(path).c_str(), &st);
+  return st.st_mode & 0777;
+}
+
+TEST(TempFolders, PrivateFolderUnderTheSystemTempFolder) {
+  ScratchDir dir;
+  TempRoot tmp(dir.path());
+  const std::string expected = dir.file("velkora-" + std::to_string(::getuid()));
+  std::string path, error;
+  ASSERT_TRUE(plat::PrivateTempFolder("velkora", path, &error)) << error;
+  EXPECT_EQ(path, expected);
+  EXPECT_EQ(ModeOf(path), 0700u);
+
+  // An existing one that others could enter is closed to them.
+  ASSERT_EQ(::chmod(Native(path).c_str(), 0755), 0);
+  ASSERT_TRUE(plat::PrivateTempFolder("velkora", path, &error)) << error;
+  EXPECT_EQ(ModeOf(path), 0700u);
+
+  plat::TempFolders folders;
+  ASSERT_TRUE(plat::CreateTempFolders(path, folders, &error)) << error;
+  EXPECT_EQ(folders.temp, path + "/TQ08");
+  EXPECT_EQ(folders.undo, path + "/TQ08/UndoRedo");
+  EXPECT_EQ(folders.scratch, path + "/TQ08/Data");
+  EXPECT_TRUE(plat::DirectoryExists(folders.undo));
+  EXPECT_TRUE(plat::DirectoryExists(folders.scratch));
+  WriteBytes(folders.undo + "/u1", "keep");
+  ASSERT_TRUE(plat::CreateTempFolders(path, folders, &error));
+  EXPECT_EQ(testsupport::ReadBytes(folders.undo + "/u1"), "keep");
+}
+
+TEST(TempFolders, RefusesWhatIsNotAFolderOfOurs) {
+  ScratchDir dir;
+  TempRoot tmp(dir.path());
+  const std::string uid = std::to_string(::getuid());
+  ASSERT_TRUE(plat::CreateDirectories(dir.file("elsewhere")));
+  ASSERT_EQ(::symlink(Native(dir.file("elsewhere")).c_str(), Native(dir.file("linked-" + uid)).c_str()), 0);
+  WriteBytes(dir.file("plain-" + uid), "x");
+  std::string path, error;
+  EXPECT_FALSE(plat::PrivateTempFolder("linked", path, &error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_FALSE(plat::PrivateTempFolder("plain", path, &error));
+  EXPECT_FALSE(plat::PrivateTempFolder("a/b", path, &error));
+  EXPECT_FALSE(plat::PrivateTempFolder("..", path, &error));
+}
+
+}  // namespace

@@ -1,0 +1,39 @@
+// The desktop's handlers for the platform's message boxes, posted messages and help requests
+// (platform/message.h): installed by the program for as long as it runs, so that every library
+// shows its boxes as wx dialogs and its posted messages arrive as wx events.
+#pragma once
+
+#include <string>
+
+#include "platform/message.h"
+
+namespace plat::ui {
+
+struct DesktopOptions {
+  // Caption of boxes whose caller gives none (CP932); "" uses the application's display name.
+  std::string caption;
+  // Folder of the installed manual (CP932). A help request for "X.chm" opens X.htm or X.html
+  // there, at the anchor of its context when the context is not 0.
+  std::string manual_folder;
+};
+
+class DesktopHandlers {
+ public:
+  explicit DesktopHandlers(const DesktopOptions& options = {});
+  // Puts back the handlers that were installed before.
+  ~DesktopHandlers();
+  DesktopHandlers(const DesktopHandlers&) = delete;
+  DesktopHandlers& operator=(const DesktopHandlers&) = delete;
+
+ private:
+  plat::MessageBoxHandler old_box_;
+  plat::PostMessageHandler old_post_;
+  plat::HelpHandler old_help_;
+  std::string old_caption_;
+};
+
+// The page a help request opens: "<manual folder>/<name without extension>.htm" (or .html),
+// "#<context>" appended when the context is not 0; "" when no such page is installed.
+std::string HelpPage(const std::string& manual_folder, std::string_view help_file, int context);
+
+}  // namespace plat::ui

@@ -1,0 +1,132 @@
+#include "GridDefinition.h"
+
+#include <cstring>
+#include <vector>
+
+#include "Lodric.h"
+#include "platform/textfile.h"
+
+namespace plat::ui::grid {
+
+std::string RecordString(const CData2* record, int index) {
+  if (record == nullptr) return {};
+  // The data tree copies texts into a buffer and cuts them to fit: grow it until the text fits.
+  std::vector<char> buffer(256);
+  for (;;) {
+    GetCData2StrData(record, index, buffer.data(), static_cast<int>(buffer.size()));
+    const size_t length = std::strlen(buffer.data());
+    if (length + 1 < buffer.size() || buffer.size() >= (1u << 24)) return std::string(buffer.data(), length);
+    buffer.resize(buffer.size() * 4);
+  }
+}
+
+int32_t DefinitionLong(const CData2Ext* definition, int item) {
+  return definition ? GetCData2LongData(AsCData2(definition), item) : 0;
+}
+
+void EnsureDefinitionSlots(CData2Ext* definition) {
+  if (definition == nullptr) return;
+  if (GetCData2ArraySize(AsCData2(definition), CDATA2_ARRAY_LONG) < kDefLongs)
+    SetCData2LongArray(AsCData2(definition), kDefLongs);
+  for (int i = 0; i < GetCData2ExtSize(definition); ++i) {
+    CData2* column = GetCData2ExtData(definition, i);
+    if (GetCData2ArraySize(column, CDATA2_ARRAY_LONG) < kColLongs) SetCData2LongArray(column, kColLongs);
+  }
+}
+
+namespace {
+
+bool InRange(int32_t value, int32_t low, int32_t high) { return value >= low && value <= high; }
+
+bool IsNumeric(ValueKind kind) {
+  return kind == ValueKind::kDouble || kind == ValueKind::kLong || kind == ValueKind::kRecordNo;
+}
+
+}  // namespace
+
+bool ReadColumns(CData2Ext* definition, std::vector<ColumnDef>& columns, std::string& error) {
+  columns.clear();
+  if (definition == nullptr) {
+    error = "no definition";
+    return false;
+  }
+  if (DefinitionLong(definition, kDefVersion) != kDefinitionVersion) {
+    error = Format("format version %d is not %d", DefinitionLong(definition, kDefVersion), kDefinitionVersion);
+    return false;
+  }
+  const int count = GetCData2ExtSize(definition);
+  if (count <= 0) {
+    error = "no columns";
+    return false;
+  }
+  for (int i = 0; i < count; ++i) {
+    const CData2* r = GetCData2ExtData(definition, i);
+    const auto at = [&](int item) { return GetCData2LongData(r, item); };
+    const std::string where = Format("column %d: ", i + 1);
+    ColumnDef c;
+    c.header = RecordString(r, 0);
+    if (!InRange(at(kColValueKind), 0, 4)) {
+      error = where + "value kind out of range";
+      return false;
+    }
+    c.kind = static_cast<ValueKind>(at(kColValueKind));
+    c.slot = at(kColSlot);
+    if (c.slot < 0 && c.kind != ValueKind::kNone && c.kind != ValueKind::kRecordNo) {
+      error = where + "negative slot";
+      return false;
+    }
+    c.width = at(kColWidth) < 0 ? 0 : at(kColWidth) == 0 ? kDefaultWidth : at(kColWidth);
+    if (!InRange(at(kColEditor), 0, 3)) {
+      error = where + "editor out of range";
+      return false;
+    }
+    c.editor = static_cast<Editor>(at(kColEditor));
+    if (!InRange(at(kColReadOnly), 0, 3)) {
+      error = where + "read-only rule out of range";
+      return false;
+    }
+    c.rule = static_cast<ReadOnlyRule>(at(kColReadOnly));
+    c.ruleColumn = at(kColRuleColumn);
+    c.ruleValue = at(kColRuleValue);
+    c.decimals = at(kColDecimals) < 0 ? 0 : at(kColDecimals) == 0 ? -1 : (at(kColDecimals) > 15 ? 15 : at(kColDecimals));
+    c.choiceBlock = at(kColChoiceBlock);
+    if (!InRange(at(kColChoiceForm), 0, 1)) {
+      error = where + "choice form out of range";
+      return false;
+    }
+    c.choiceForm = static_cast<ChoiceForm>(at(kColChoiceForm));
+    c.labelSlot = at(kColLabelSlot);
+    c.valueSlot = at(kColValueSlot) - 1;
+    c.valueBlock = at(kColValueBlock) <= 0 ? 1 : at(kColValueBlock);
+
+    // An editor must suit the value it edits.
+    bool suits = true;
+    switch (c.editor) {
+      case Editor::kText: suits = c.kind == ValueKind::kString || c.kind == ValueKind::kNone || c.kind == ValueKind::kRecordNo; break;
+      case Editor::kNumber: suits = IsNumeric(c.kind); break;
+      case Editor::kCheck: suits = c.kind == ValueKind::kLong || c.kind == ValueKind::kDouble; break;
+      case Editor::kChoice: suits = c.kind == ValueKind::kLong || c.kind == ValueKind::kDouble || c.kind == ValueKind::kString; break;
+    }
+    if (!suits) {
+      error = where + "the editor does not suit the value kind";
+      return false;
+    }
+    if (c.editor == Editor::kChoice && c.choiceBlock < 2) {
+      error = where + "a choice column needs a list block (2 or more)";
+      return false;
+    }
+    columns.push_back(c);
+  }
+  for (size_t i = 0; i < columns.size(); ++i) {
+    const ColumnDef& c = columns[i];
+    if (c.rule != ReadOnlyRule::kWhenEquals && c.rule != ReadOnlyRule::kWhenDiffers) continue;
+    if (c.ruleColumn < 1 || c.ruleColumn > static_cast<int>(columns.size()) ||
+        !IsNumeric(columns[c.ruleColumn - 1].kind)) {
+      error = Format("column %d: the read-only rule needs a numeric column", static_cast<int>(i) + 1);
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace plat::ui::grid

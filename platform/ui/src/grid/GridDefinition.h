@@ -1,0 +1,95 @@
+// The grid definition as the grid reads it from its definition table (a CData2Ext read from the
+// file's XML form): the flags of the table's own record and one column per child record. The
+// layout of the slots is documented for the people who write definition files in
+// app/data/grid/README.md; the constants below are that layout.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CData2;
+class CData2Ext;
+
+namespace plat::ui::grid {
+
+// Longs of the definition's own record.
+constexpr int kDefVersion = 0;       // 1
+constexpr int kDefTopDown = 6;       // 1: grid row r shows record N - r of N
+constexpr int kDefDataKind = 10;     // the UpdateKind of the data (read by the owner)
+constexpr int kDefGridInserts = 11;  // 1: the grid inserts new records into block 1 itself
+constexpr int kDefInsDel = 12;       // 1: the engineer may insert and delete rows
+constexpr int kDefNewDoubles = 13;   // shape of a record the grid inserts
+constexpr int kDefNewLongs = 14;
+constexpr int kDefNewStrings = 15;
+constexpr int kDefMaxRows = 16;      // most data rows an insertion may reach; 0 no limit
+// Strings of the definition's own record.
+constexpr int kDefTitle = 1;
+
+constexpr int32_t kDefinitionVersion = 1;
+
+// Longs of a column record; its string 0 is the header text.
+constexpr int kColValueKind = 0;
+constexpr int kColSlot = 1;
+constexpr int kColWidth = 2;
+constexpr int kColEditor = 3;
+constexpr int kColReadOnly = 4;
+constexpr int kColRuleColumn = 5;
+constexpr int kColRuleValue = 6;
+constexpr int kColDecimals = 7;
+constexpr int kColChoiceBlock = 8;
+constexpr int kColChoiceForm = 9;
+constexpr int kColLabelSlot = 10;
+constexpr int kColValueSlot = 11;
+constexpr int kColValueBlock = 12;
+// Long counts the grid makes sure a definition's records have, so that every flag can be set.
+constexpr int kDefLongs = 20;
+constexpr int kColLongs = 13;
+
+// Where a cell's value lives in its row record. The first three are the data tree's array kinds.
+enum class ValueKind : int { kNone = 0, kDouble = 1, kLong = 2, kString = 3, kRecordNo = 4 };
+enum class Editor : int { kText = 0, kNumber = 1, kChoice = 2, kCheck = 3 };
+enum class ReadOnlyRule : int { kNever = 0, kAlways = 1, kWhenEquals = 2, kWhenDiffers = 3 };
+// kRecords: every record of the block is one choice. kRowSlots: the block's record of the row
+// (the same index as the row's record; a one-record block serves every row) holds choice i as
+// string i with its value in long i.
+enum class ChoiceForm : int { kRecords = 0, kRowSlots = 1 };
+
+constexpr int kDefaultWidth = 80;
+
+// The column as the grid uses it; the file's slots are turned into these values (the README
+// gives the file's side: a width of 0 there is the default width, a negative one hides, and so on).
+struct ColumnDef {
+  std::string header;
+  ValueKind kind = ValueKind::kNone;
+  int slot = 0;
+  int width = 80;  // pixels; 0 hides the column
+  Editor editor = Editor::kText;
+  ReadOnlyRule rule = ReadOnlyRule::kNever;
+  int ruleColumn = 0;  // 1-based
+  int32_t ruleValue = 0;
+  int decimals = -1;  // -1: as many as the value needs
+  int choiceBlock = 0;
+  ChoiceForm choiceForm = ChoiceForm::kRecords;
+  int labelSlot = 0;   // kRecords: string item of the label, -1 the value as text
+  int valueSlot = -1;  // kRecords: long item of the value, -1 the record number
+  // The block whose record of the row holds the value: 1 the rows themselves; a later block
+  // gives its record with the row's index, a one-record block the same record to every row.
+  int valueBlock = 1;
+};
+
+// Text of string item `index` of a record, whatever its length.
+std::string RecordString(const CData2* record, int index);
+
+// The long item of the definition's own record (0 when it has none).
+int32_t DefinitionLong(const CData2Ext* definition, int item);
+
+// Gives the definition's records at least the long slots the grid reads.
+void EnsureDefinitionSlots(CData2Ext* definition);
+
+// Reads the columns of a definition. False, with `error` saying why, when the table is no
+// valid grid definition (wrong version, no columns, a kind or editor out of range, a choice
+// column without a list block, a rule naming a missing or non-numeric column).
+bool ReadColumns(CData2Ext* definition, std::vector<ColumnDef>& columns, std::string& error);
+
+}  // namespace plat::ui::grid

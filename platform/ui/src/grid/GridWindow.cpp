@@ -1,0 +1,437 @@
+#include "GridWindow.h"
+
+#include <wx/clipbrd.h>
+#include <wx/combobox.h>
+#include <wx/menu.h>
+
+#include <algorithm>
+
+#include "platform/ui/gridctrl.h"
+#include "platform/ui/wxtext.h"
+
+namespace plat::ui::grid {
+
+namespace {
+
+constexpr int kMenuInsert = wxID_HIGHEST + 1;
+constexpr int kMenuAppend = wxID_HIGHEST + 2;
+constexpr int kMenuDelete = wxID_HIGHEST + 3;
+constexpr int kMenuCopy = wxID_HIGHEST + 4;
+constexpr int kMenuPaste = wxID_HIGHEST + 5;
+
+wxColour FromColourRef(uint32_t colour) { return wxColour(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF); }
+
+bool IsNumber(const ColumnDef& c) { return c.kind == ValueKind::kDouble || c.kind == ValueKind::kLong; }
+
+// A choice cell: the list is the row's own, filled when the editor opens; what is applied is
+// the position picked, so two choices with one label stay apart.
+class ChoiceEditor : public wxGridCellChoiceEditor {
+ public:
+  explicit ChoiceEditor(GridCore& core) : wxGridCellChoiceEditor(wxArrayString(), false), core_(core) {}
+
+  wxGridCellEditor* Clone() const override { return new ChoiceEditor(core_); }
+
+  void BeginEdit(int row, int col, wxGrid* grid) override {
+    wxArrayString labels;
+    for (const Choice& c : core_.Choices(row + 1, col + 1)) labels.Add(ToWx(c.label));
+    Combo()->Set(labels);
+    // A value that no choice carries shows no choice, so that leaving the list changes nothing.
+    start_ = core_.CurrentChoice(row + 1, col + 1);
+    wxGridCellChoiceEditor::BeginEdit(row, col, grid);
+  }
+
+  bool EndEdit(int, int, const wxGrid*, const wxString&, wxString* newval) override {
+    chosen_ = Combo()->GetSelection();
+    if (chosen_ == wxNOT_FOUND || chosen_ == start_) return false;
+    if (newval) *newval = Combo()->GetString(chosen_);
+    return true;
+  }
+
+  void ApplyEdit(int row, int col, wxGrid* grid) override {
+    core_.Choose(row + 1, col + 1, chosen_);
+    static_cast<GridWindow*>(grid)->Repaint();
+  }
+
+  void Reset() override { Combo()->SetSelection(start_); }
+
+ private:
+  GridCore& core_;
+  int start_ = wxNOT_FOUND;
+  int chosen_ = wxNOT_FOUND;
+};
+
+// The cells as the core has them. The row and column counts are those the grid was last told
+// of, so that wxGrid and the table never disagree between a build and the next Rebuild.
+class GridTable : public wxGridTableBase {
+ public:
+  explicit GridTable(GridCore& core) : core_(core) {
+    choiceEditor_ = new ChoiceEditor(core);
+    checkRenderer_ = new wxGridCellBoolRenderer;
+  }
+  ~GridTable() override {
+    choiceEditor_->DecRef();
+    checkRenderer_->DecRef();
+  }
+
+  int GetNumberRows() override { return rows_; }
+  int GetNumberCols() override { return columns_; }
+
+  // Tells the grid of the core's counts.
+  void Sync() {
+    const int rows = core_.IsBuilt() ? core_.RowCount() : 0;
+    const int columns = core_.IsBuilt() ? core_.ColumnCount() : 0;
+    Resize(rows, columns);
+  }
+
+  wxString GetValue(int row, int col) override { return ToWx(core_.CellText(row + 1, col + 1)); }
+
+  void SetValue(int row, int col, const wxString& value) override {
+    if (!Inside(row, col)) return;
+    core_.Enter(row + 1, col + 1, TypedText(value, IsNumber(core_.Column(col + 1))));
+    // A change may show in other cells of the row: a rule's grey, a choice's label.
+    if (GetView()) static_cast<GridWindow*>(GetView())->Repaint();
+  }
+
+  wxString GetColLabelValue(int col) override { return ToWx(core_.DisplayText(0, col + 1)); }
+  wxString GetRowLabelValue(int row) override { return ToWx(core_.DisplayText(row + 1, 0)); }
+
+  bool CanHaveAttributes() override { return true; }
+
+  wxGridCellAttr* GetAttr(int row, int col, wxGridCellAttr::wxAttrKind) override {
+    if (!Inside(row, col)) return nullptr;
+    auto* attr = new wxGridCellAttr;
+    const ColumnDef& c = core_.Column(col + 1);
+    const bool readOnly = core_.IsReadOnly(row + 1, col + 1) || !core_.IsEditable();
+    if (c.editor == Editor::kNumber || c.kind == ValueKind::kRecordNo) attr->SetAlignment(wxALIGN_RIGHT, wxALIGN_CENTRE);
+    switch (c.editor) {
+      case Editor::kCheck:
+        // Ticked by a click or the space key, never through an editor.
+        checkRenderer_->IncRef();
+        attr->SetRenderer(checkRenderer_);
+        attr->SetAlignment(wxALIGN_CENTRE, wxALIGN_CENTRE);
+        attr->SetReadOnly(true);
+        break;
+      case Editor::kChoice:
+        choiceEditor_->IncRef();
+        attr->SetEditor(choiceEditor_);
+        break;
+      default: break;
+    }
+    if (readOnly) attr->SetReadOnly(true);
+    const int64_t background = core_.Background(row + 1, col + 1);
+    if (background >= 0) attr->SetBackgroundColour(FromColourRef(static_cast<uint32_t>(background)));
+    return attr;
+  }
+
+ private:
+  bool Inside(int row, int col) const { return row >= 0 && row < rows_ && col >= 0 && col < columns_; }
+
+  void Resize(int rows, int columns) {
+    Adjust(columns_, columns, wxGRIDTABLE_NOTIFY_COLS_DELETED, wxGRIDTABLE_NOTIFY_COLS_APPENDED);
+    Adjust(rows_, rows, wxGRIDTABLE_NOTIFY_ROWS_DELETED, wxGRIDTABLE_NOTIFY_ROWS_APPENDED);
+  }
+
+  // Brings one count to `wanted` and tells the grid: deletions name a position and a count,
+  // appends the count alone.
+  void Adjust(int& count, int wanted, int deleted, int appended) {
+    if (wanted == count) return;
+    const int old = count;
+    count = wanted;
+    wxGrid* view = GetView();
+    if (view == nullptr) return;
+    wxGridTableMessage message = wanted < old ? wxGridTableMessage(this, deleted, wanted, old - wanted)
+                                              : wxGridTableMessage(this, appended, wanted - old, 0);
+    view->ProcessTableMessage(message);
+  }
+
+  GridCore& core_;
+  int rows_ = 0;
+  int columns_ = 0;
+  ChoiceEditor* choiceEditor_;
+  wxGridCellBoolRenderer* checkRenderer_;
+};
+
+}  // namespace
+
+std::string TypedText(const wxString& text, bool number) {
+  if (!number) return FromWx(text);
+  wxString ascii;
+  for (wxUniChar ch : text) {
+    const unsigned u = ch.GetValue();
+    if (u >= 0xFF10 && u <= 0xFF19)
+      ascii += wxUniChar('0' + (u - 0xFF10));
+    else if (u == 0xFF0E)
+      ascii += '.';
+    else if (u == 0xFF0D || u == 0x2212)
+      ascii += '-';
+    else if (u == 0xFF0B)
+      ascii += '+';
+    else if (u == 0xFF45 || u == 0xFF25)
+      ascii += 'e';
+    else if (u == 0x3000)
+      ascii += ' ';
+    else
+      ascii += ch;
+  }
+  return FromWx(ascii);
+}
+
+GridWindow::GridWindow(GridCore& core, wxWindow* parent, int id, const wxRect& rect)
+    : wxGrid(parent, id, rect.GetPosition(), rect.GetSize(), wxWANTS_CHARS | wxBORDER_SUNKEN), core_(core) {
+  SetTable(new GridTable(core_), true, wxGridSelectCells);
+  SetTabBehaviour(Tab_Wrap);
+  SetRowLabelSize(48);
+  SetDefaultCellOverflow(false);
+  Bind(wxEVT_KEY_DOWN, &GridWindow::OnKey, this);
+  Bind(wxEVT_GRID_TABBING, &GridWindow::OnTabbing, this);
+  Bind(wxEVT_GRID_CELL_LEFT_CLICK, &GridWindow::OnLeftClick, this);
+  Bind(wxEVT_GRID_CELL_RIGHT_CLICK, &GridWindow::OnRightClick, this);
+  Bind(wxEVT_GRID_LABEL_RIGHT_CLICK, &GridWindow::OnRightClick, this);
+  Bind(wxEVT_GRID_COL_SIZE, &GridWindow::OnColumnSized, this);
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) { InsertSelectedRows(); }, kMenuInsert);
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) { AppendRows(); }, kMenuAppend);
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) { DeleteSelectedRows(); }, kMenuDelete);
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) { CopySelection(); }, kMenuCopy);
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) { PasteClipboard(); }, kMenuPaste);
+  if (core_.IsBuilt()) Rebuild(false);
+}
+
+GridWindow::~GridWindow() {
+  if (holder_) *holder_ = nullptr;
+}
+
+void GridWindow::Rebuild(bool repaint) {
+  if (IsCellEditControlEnabled()) HideCellEditControl();
+  ClearSelection();
+  // A rebuild keeps what the engineer sees; the owner moves it when it wants to.
+  int x = 0;
+  int y = 0;
+  GetViewStart(&x, &y);
+  static_cast<GridTable*>(GetTable())->Sync();
+  ApplyWidths();
+  if (GetNumberRows() > 0 && GetNumberCols() > 0) {
+    const int row = std::clamp(GetGridCursorRow(), 0, GetNumberRows() - 1);
+    const int col = std::clamp(GetGridCursorCol(), 0, GetNumberCols() - 1);
+    SetGridCursor(row, col);
+  }
+  Scroll(x, y);
+  ClearAttrCache();
+  ForceRefresh();
+  if (repaint) Update();
+}
+
+void GridWindow::ApplyWidths() {
+  const std::vector<int>& widths = core_.Widths();
+  for (int c = 0; c < GetNumberCols() && c < static_cast<int>(widths.size()); ++c) SetColSize(c, widths[c]);
+}
+
+void GridWindow::Repaint() {
+  ClearAttrCache();
+  GetGridWindow()->Refresh();
+}
+
+void GridWindow::EnterKey() {
+  if (IsCellEditControlEnabled()) DisableCellEditControl();
+  const int rows = GetNumberRows();
+  const int cols = GetNumberCols();
+  if (rows == 0 || cols == 0) return;
+  int row = GetGridCursorRow();
+  int col = GetGridCursorCol();
+  if (core_.EnterDown()) {
+    if (row + 1 < rows) ++row;
+  } else {
+    // Across: the next visible column, then the first one of the next row.
+    int next = col + 1;
+    while (next < cols && !IsColShown(next)) ++next;
+    if (next < cols) {
+      col = next;
+    } else if (row + 1 < rows) {
+      ++row;
+      col = 0;
+      while (col < cols - 1 && !IsColShown(col)) ++col;
+    }
+  }
+  GoToCell(row, col);
+}
+
+bool GridWindow::TabKey(bool backward) {
+  const int rows = GetNumberRows();
+  const int cols = GetNumberCols();
+  int row = GetGridCursorRow();
+  int col = GetGridCursorCol();
+  auto step = [&](int& r, int& c) {
+    do {
+      c += backward ? -1 : 1;
+      if (c >= cols) {
+        c = 0;
+        ++r;
+      } else if (c < 0) {
+        c = cols - 1;
+        --r;
+      }
+    } while (r >= 0 && r < rows && !IsColShown(c));
+  };
+  int r = row;
+  int c = col;
+  if (rows > 0 && cols > 0) step(r, c);
+  if (rows > 0 && cols > 0 && r >= 0 && r < rows) {
+    if (IsCellEditControlEnabled()) DisableCellEditControl();
+    GoToCell(r, c);
+    return false;
+  }
+  if (IsCellEditControlEnabled()) DisableCellEditControl();
+  if (!backward) core_.Notify(LATTICOR_TAB_OUT, row + 1, col + 1);
+  wxWindow* target = backward ? previous_ : next_;
+  if (target)
+    target->SetFocus();
+  else
+    Navigate(backward ? wxNavigationKeyEvent::IsBackward : wxNavigationKeyEvent::IsForward);
+  return true;
+}
+
+void GridWindow::SelectedRows(int& row, int& count) const {
+  wxArrayInt rows = GetSelectedRows();
+  if (rows.empty()) {
+    row = GetNumberRows() == 0 ? 1 : GetGridCursorRow() + 1;
+    count = 1;
+    return;
+  }
+  rows.Sort([](int* a, int* b) { return *a - *b; });
+  row = rows[0] + 1;
+  count = 1;
+  while (count < static_cast<int>(rows.size()) && rows[count] == rows[0] + count) ++count;
+}
+
+void GridWindow::CopySelection() {
+  int top = GetGridCursorRow() + 1;
+  int left = GetGridCursorCol() + 1;
+  int bottom = top;
+  int right = left;
+  for (const wxGridBlockCoords& block : GetSelectedBlocks()) {
+    top = block.GetTopRow() + 1;
+    left = block.GetLeftCol() + 1;
+    bottom = block.GetBottomRow() + 1;
+    right = block.GetRightCol() + 1;
+    break;
+  }
+  if (top < 1 || left < 1) return;
+  if (wxTheClipboard->Open()) {
+    wxTheClipboard->SetData(new wxTextDataObject(ToWx(core_.CopyText(top, left, bottom, right))));
+    wxTheClipboard->Close();
+  }
+}
+
+void GridWindow::PasteText(const std::string& cp932) {
+  if (IsCellEditControlEnabled()) DisableCellEditControl();
+  if (GetNumberRows() == 0 || GetNumberCols() == 0) return;
+  core_.Paste(GetGridCursorRow() + 1, GetGridCursorCol() + 1, cp932);
+  Repaint();
+}
+
+void GridWindow::PasteClipboard() {
+  wxString text;
+  if (wxTheClipboard->Open()) {
+    if (wxTheClipboard->IsSupported(wxDF_UNICODETEXT) || wxTheClipboard->IsSupported(wxDF_TEXT)) {
+      wxTextDataObject data;
+      if (wxTheClipboard->GetData(data)) text = data.GetText();
+    }
+    wxTheClipboard->Close();
+  }
+  if (!text.empty()) PasteText(FromWx(text));
+}
+
+void GridWindow::InsertSelectedRows() {
+  RowRequest([this](int row, int count) { return core_.InsertRows(row, count); });
+}
+
+void GridWindow::AppendRows() {
+  RowRequest([this](int, int count) { return core_.AppendRows(count); });
+}
+
+void GridWindow::DeleteSelectedRows() {
+  // The rows go only when the owner deletes their records and rebuilds.
+  RowRequest([this](int row, int count) {
+    core_.DeleteRows(row, count);
+    return false;
+  });
+}
+
+void GridWindow::RowRequest(const std::function<bool(int, int)>& request) {
+  int row = 0;
+  int count = 0;
+  SelectedRows(row, count);
+  if (IsCellEditControlEnabled()) DisableCellEditControl();
+  // The grid inserted records itself: they show at once.
+  if (request(row, count) && core_.RowCount() != GetNumberRows()) Rebuild(false);
+}
+
+void GridWindow::ToggleCheck(int row, int column) {
+  if (core_.IsEditable() && core_.Toggle(row, column) == CommitResult::kChanged) Repaint();
+}
+
+void GridWindow::OnKey(wxKeyEvent& event) {
+  const int key = event.GetKeyCode();
+  if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && !event.HasAnyModifiers()) {
+    EnterKey();
+    return;
+  }
+  if (!IsCellEditControlEnabled()) {
+    if (event.GetModifiers() == wxMOD_CONTROL && (key == 'C' || key == WXK_INSERT)) {
+      CopySelection();
+      return;
+    }
+    if ((event.GetModifiers() == wxMOD_CONTROL && key == 'V') ||
+        (event.GetModifiers() == wxMOD_SHIFT && key == WXK_INSERT)) {
+      PasteClipboard();
+      return;
+    }
+    const int row = GetGridCursorRow();
+    const int col = GetGridCursorCol();
+    if (key == WXK_SPACE && !event.HasAnyModifiers() && row >= 0 && col >= 0 &&
+        core_.Column(col + 1).editor == Editor::kCheck) {
+      ToggleCheck(row + 1, col + 1);
+      return;
+    }
+  }
+  event.Skip();
+}
+
+void GridWindow::OnTabbing(wxGridEvent& event) { TabKey(event.ShiftDown()); }
+
+void GridWindow::OnLeftClick(wxGridEvent& event) {
+  const int row = event.GetRow() + 1;
+  const int col = event.GetCol() + 1;
+  core_.Notify(LATTICOR_CELL_CLICKED, row, col);
+  if (core_.IsBuilt() && col >= 1 && col <= core_.ColumnCount() && core_.Column(col).editor == Editor::kCheck)
+    ToggleCheck(row, col);
+  event.Skip();
+}
+
+void GridWindow::OnRightClick(wxGridEvent& event) {
+  const int row = event.GetRow();
+  const int col = event.GetCol();
+  if (row >= 0 && col >= 0 && !IsInSelection(row, col)) SetGridCursor(row, col);
+  wxMenu menu;
+  menu.Append(kMenuInsert, ToWx("行挿入"));
+  menu.Append(kMenuAppend, ToWx("行追加"));
+  menu.Append(kMenuDelete, ToWx("行削除"));
+  menu.AppendSeparator();
+  menu.Append(kMenuCopy, ToWx("コピー"));
+  menu.Append(kMenuPaste, ToWx("貼り付け"));
+  const bool rows = core_.InsertDeleteOffered() && core_.IsEditable();
+  menu.Enable(kMenuInsert, rows);
+  menu.Enable(kMenuAppend, rows);
+  menu.Enable(kMenuDelete, rows && GetNumberRows() > 0);
+  menu.Enable(kMenuCopy, GetNumberRows() > 0);
+  menu.Enable(kMenuPaste, GetNumberRows() > 0 && core_.IsEditable());
+  PopupMenu(&menu);
+}
+
+void GridWindow::OnColumnSized(wxGridSizeEvent& event) {
+  const int col = event.GetRowOrCol();
+  core_.SetWidth(col + 1, GetColSize(col));
+  core_.Notify(LATTICOR_WIDTHS_CHANGED, 0, col + 1);
+  event.Skip();
+}
+
+}  // namespace plat::ui::grid

@@ -1,0 +1,66 @@
+// The grid window over wxGrid: shows a GridCore and turns keys, clicks, the cell editors and
+// the context menu into calls of the core.
+#pragma once
+
+#include <wx/grid.h>
+
+#include <functional>
+#include <string>
+
+#include "GridCore.h"
+
+namespace plat::ui::grid {
+
+class GridWindow : public wxGrid {
+ public:
+  GridWindow(GridCore& core, wxWindow* parent, int id, const wxRect& rect);
+  ~GridWindow() override;
+
+  // Brings the window in line with the core after a build: row and column counts, widths,
+  // labels; `repaint` repaints at once.
+  void Rebuild(bool repaint);
+  // Applies the core's widths to the columns.
+  void ApplyWidths();
+  // Repaints the cells after the core changed a value or a state: wxGrid keeps the attributes
+  // of the cell it used last, which may no longer be true.
+  void Repaint();
+
+  // What the engineer does, callable without a key or a mouse (tests, menu commands).
+  void EnterKey();
+  bool TabKey(bool backward);  // true when the focus left the grid
+  void CopySelection();
+  void PasteText(const std::string& cp932);
+  void PasteClipboard();
+  void InsertSelectedRows();
+  void AppendRows();
+  void DeleteSelectedRows();
+  void ToggleCheck(int row, int column);
+
+  // Focus targets of Tab after the last cell and Shift+Tab before the first one.
+  void SetNextWindow(wxWindow* next) { next_ = next; }
+  void SetPreviousWindow(wxWindow* previous) { previous_ = previous; }
+  // Set while the window dies, so that its owner can forget it.
+  void SetDestroyedFlag(wxWindow** holder) { holder_ = holder; }
+
+ private:
+  // The first selected row and how many follow it; the cursor row when no row is selected.
+  void SelectedRows(int& row, int& count) const;
+  // Runs a row request of the core on the selected rows.
+  void RowRequest(const std::function<bool(int row, int count)>& request);
+  void OnKey(wxKeyEvent& event);
+  void OnTabbing(wxGridEvent& event);
+  void OnLeftClick(wxGridEvent& event);
+  void OnRightClick(wxGridEvent& event);
+  void OnColumnSized(wxGridSizeEvent& event);
+
+  GridCore& core_;
+  wxWindow* next_ = nullptr;
+  wxWindow* previous_ = nullptr;
+  wxWindow** holder_ = nullptr;
+};
+
+// Turns typed text into CP932, with full-width digits, signs and points made ASCII for number
+// columns (the Japanese input method often gives those).
+std::string TypedText(const wxString& text, bool number);
+
+}  // namespace plat::ui::grid

@@ -1,0 +1,60 @@
+#include "platform/ui/handlers.h"
+
+#include <wx/filename.h>
+#include <wx/filesys.h>
+#include <wx/utils.h>
+
+#include "platform/encoding.h"
+#include "platform/path.h"
+#include "platform/ui/events.h"
+#include "platform/ui/msgbox.h"
+#include "platform/ui/wxtext.h"
+
+namespace plat::ui {
+
+std::string HelpPage(const std::string& manual_folder, std::string_view help_file, int context) {
+  std::string folder, name;
+  SplitPath(help_file, folder, name);
+  const std::string stem = RemoveExtension(name);
+  if (stem.empty() || manual_folder.empty()) return {};
+  for (const char* ext : {".htm", ".html"}) {
+    const std::string page = JoinPath(manual_folder, stem + ext);
+    if (!FileExists(page)) continue;
+    return context != 0 ? page + "#" + std::to_string(context) : page;
+  }
+  return {};
+}
+
+DesktopHandlers::DesktopHandlers(const DesktopOptions& options) {
+  old_caption_ = DefaultCaption();
+  SetDefaultCaption(options.caption);
+  old_box_ = plat::SetMessageBoxHandler(
+      [](plat::WindowHandle owner, std::string_view text, std::string_view caption, unsigned style) {
+        return ShowMessageBox(FromHandle(owner), text, caption, style);
+      });
+  old_post_ = plat::SetPostMessageHandler(PostToWindow);
+  const std::string manual = options.manual_folder;
+  old_help_ = plat::SetHelpHandler([manual](std::string_view file, int context) {
+    const std::string page = HelpPage(manual, file, context);
+    if (page.empty()) {
+      plat::MessageBox(nullptr, "ヘルプファイルが見つかりません。\n" + std::string(file), "",
+                       plat::kMbOk | plat::kMbIconInformation);
+      return;
+    }
+    std::string native;
+    const size_t hash = page.find('#');  // '#' is below the trail-byte range
+    if (!ToNativePath(page.substr(0, hash), native)) return;
+    const std::string anchor = hash == std::string::npos ? std::string() : page.substr(hash);
+    const wxFileName manual_page(wxString::FromUTF8(native));
+    wxLaunchDefaultBrowser(wxFileSystem::FileNameToURL(manual_page) + wxString::FromUTF8(anchor));
+  });
+}
+
+DesktopHandlers::~DesktopHandlers() {
+  plat::SetMessageBoxHandler(std::move(old_box_));
+  plat::SetPostMessageHandler(std::move(old_post_));
+  plat::SetHelpHandler(std::move(old_help_));
+  SetDefaultCaption(old_caption_);
+}
+
+}  // namespace plat::ui

@@ -1,0 +1,103 @@
+#include "platform/ui/fileprofile.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+
+#include "platform/encoding.h"
+#include "platform/path.h"
+#include "platform/profile.h"
+#include "platform/ui/wxservices.h"
+#include "testsupport.h"
+
+namespace {
+
+// Sets or clears an environment variable for one scope.
+class Env {
+ public:
+  Env(const char* name, const char* value) : name_(name) {
+    const char* old = std::getenv(name);
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    value ? ::setenv(name, value, 1) : ::unsetenv(name);
+  }
+  ~Env() { had_ ? ::setenv(name_, old_.c_str(), 1) : ::unsetenv(name_); }
+
+ private:
+  const char* name_;
+  bool had_;
+  std::string old_;
+};
+
+TEST(FileProfile, LivesInTheUsersConfigFolder) {
+  const std::string tail = "/" + plat::Utf8("Brackmoor（株）") + "/Velkora.ini";
+  {
+    Env xdg("XDG_CONFIG_HOME", "/x/config"), home("HOME", "/home/u");
+    EXPECT_EQ(plat::ui::FileProfile::UserPath("Brackmoor（株）", "Velkora"), "/x/config" + tail);
+  }
+  {
+    Env xdg("XDG_CONFIG_HOME", "relative"), home("HOME", "/home/u");
+    EXPECT_EQ(plat::ui::FileProfile::UserPath("Brackmoor（株）", "Velkora"), "/home/u/.config" + tail);
+  }
+  {
+    Env xdg("XDG_CONFIG_HOME", nullptr), home("HOME", nullptr);
+    EXPECT_EQ(plat::ui::FileProfile::UserPath("Brackmoor（株）", "Velkora"), "");
+  }
+}
+
+TEST(FileProfile, ValuesSurviveTheProgramAsUtf8OnDisk) {
+  testsupport::ScratchDir dir;
+  std::string native;
+  ASSERT_TRUE(plat::ToNativePath(dir.file("config/Brackmoor/Velkora.ini"), native));
+  {
+    plat::ui::FileProfile file(native);
+    plat::ProfileStore* old = plat::SetProfileStore(&file);
+    EXPECT_TRUE(plat::WriteProfileString("環境", "データフォルダ", "/home/構造/ソ表"));
+    EXPECT_TRUE(plat::WriteProfileInt("TOOL", "GRIDDIR", 1));
+    EXPECT_TRUE(plat::WriteProfileString("WIDTH", "階/データ 100%", "80,120"));
+    EXPECT_TRUE(plat::WriteProfileString("COPYTOOL", "FRAM_DEF", "  a\tb \"c\"\n"));
+    EXPECT_TRUE(plat::WriteProfileString("COPYTOOL", "gone", "x"));
+    EXPECT_TRUE(file.Remove("COPYTOOL", "gone"));
+    plat::SetProfileStore(old);
+  }
+  const std::string bytes = testsupport::ReadBytes(dir.file("config/Brackmoor/Velkora.ini"));
+  EXPECT_NE(bytes.find(plat::Utf8("/home/構造/ソ表")), std::string::npos) << bytes;
+  EXPECT_EQ(bytes.find("/home/構造/ソ表"), std::string::npos);  // no CP932 on disk
+  struct stat st {};
+  ASSERT_EQ(::stat((native.substr(0, native.rfind('/'))).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+  plat::ui::FileProfile again(native);
+  plat::ProfileStore* old = plat::SetProfileStore(&again);
+  EXPECT_EQ(plat::GetProfileString("環境", "データフォルダ"), "/home/構造/ソ表");
+  EXPECT_EQ(plat::GetProfileInt("TOOL", "GRIDDIR", 0), 1);
+  EXPECT_EQ(plat::GetProfileString("WIDTH", "階/データ 100%"), "80,120");
+  EXPECT_EQ(plat::GetProfileString("WIDTH", "階"), "");
+  EXPECT_EQ(plat::GetProfileString("COPYTOOL", "FRAM_DEF"), "  a\tb \"c\"\n");
+  EXPECT_EQ(plat::GetProfileString("COPYTOOL", "gone", "none"), "none");
+  plat::SetProfileStore(old);
+}
+
+TEST(FileProfile, KeepsWhatOthersWroteInTheFile) {
+  testsupport::ScratchDir dir;
+  testsupport::WriteBytes(dir.file("p.ini"), "[Other]\nkey=1\n");
+  std::string native;
+  ASSERT_TRUE(plat::ToNativePath(dir.file("p.ini"), native));
+  plat::ui::FileProfile file(native);
+  ASSERT_TRUE(file.Write("TOOL", "WAVEPATH", "/w"));
+  std::string value;
+  plat::ui::FileProfile again(native);
+  ASSERT_TRUE(again.Read("Other", "key", value));
+  EXPECT_EQ(value, "1");
+}
+
+TEST(FileDialogs, FiltersAsTheCallersWriteThem) {
+  EXPECT_EQ(plat::ui::WildcardOf("mavファイル (*.mav)|*.mav|すべてのﾌｧｲﾙ(*.*)|*.*||"),
+            wxString(L"mavファイル (*.mav)|*.mav|すべてのﾌｧｲﾙ(*.*)|*.*"));
+  // 'ポ' is 0x83 0x7C: its trail byte is '|'.
+  EXPECT_EQ(plat::ui::WildcardOf("ポ|*.dmr"), wxString(L"ポ|*.dmr"));
+  EXPECT_EQ(plat::ui::WildcardOf(""), wxString("*"));
+}
+
+}  // namespace

@@ -1,0 +1,402 @@
+// The grid control on a real window: definitions, editing through the cell editors with the
+// notifications the owner receives, grey read-only cells, widths kept in the profile, the Enter
+// direction, row requests, Tab out, clicks, paste and the window's lifetime.
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/grid.h>
+#include <wx/panel.h>
+#include <wx/combobox.h>
+#include <wx/textctrl.h>
+
+#include <memory>
+#include <vector>
+
+#include "Lodric.h"
+#include "guitest.h"
+#include "platform/profile.h"
+#include "platform/ui/events.h"
+#include "platform/ui/gridctrl.h"
+#include "platform/ui/wxtext.h"
+#include "testsupport.h"
+
+namespace {
+
+const std::string kFloors = std::string(SUITE_TEST_DATA) + "/grid/floors.xml";
+constexpr int kId = 100;
+
+struct Note {
+  unsigned message;
+  uintptr_t id;
+  unsigned low;
+  unsigned high;
+  friend bool operator==(const Note&, const Note&) = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Note& n) {
+  return out << "{" << n.message << ", id " << n.id << ", " << n.low << ", " << n.high << "}";
+}
+
+std::string Str(const CData2* r, int i) {
+  char buffer[256];
+  GetCData2StrData(r, i, buffer, sizeof buffer);
+  return buffer;
+}
+
+// An owner window with a grid over `rows` floors (records shown top-down) and a story list.
+struct Window {
+  wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "grid", wxDefaultPosition, wxSize(900, 400));
+  wxPanel* owner = new wxPanel(frame);
+  CData2Ext* floors = CreateCData2Ext();
+  CData2Ext* stories = CreateCData2Ext();
+  CLatticorHelper* grid = CreateCLatticorHelper();
+  wxWindow* window = nullptr;
+  std::vector<Note> notes;
+  plat::MemoryProfile profile;
+  plat::ProfileStore* oldProfile = plat::SetProfileStore(&profile);
+
+  explicit Window(int rows = 3) {
+    for (int i = 0; i < rows; ++i) {
+      CData2* f = AddCData2ExtDataType3(floors, 2, 5, 2);
+      SetCData2No(f, 10 + i);
+      SetCData2StrData(f, 0, plat::ui::FromWx(wxString::Format("%dF", i + 1)).c_str());
+      SetCData2DoubleData(f, 0, 3.5);
+      SetCData2LongData(f, 2, 7);
+    }
+    for (int i = 0; i < 2; ++i) {
+      CData2* s = AddCData2ExtDataType3(stories, 0, 0, 1);
+      SetCData2No(s, 7 + i);
+      SetCData2StrData(s, 0, i == 0 ? "1層" : "2層");
+    }
+    owner->Bind(plat::ui::EVT_GRID_MESSAGE, [this](plat::ui::PostedMessageEvent& e) {
+      notes.push_back({e.Number(), e.WParam(), e.LowWord(), e.HighWord()});
+    });
+    EXPECT_EQ(ReadLatticorGridCtrl(grid, kFloors.c_str()), 0);
+    window = CreateCGridCtrl(grid, owner, kId, wxRect(0, 0, 880, 360));
+    ClearLatticorAllData(grid);
+    AddLatticorData2Ext(grid, floors);
+    AddLatticorData2Ext(grid, stories);
+    MakeLatticorGridCtrl(grid, 0, 1);
+    frame->Show();
+    guitest::Settle(50);
+  }
+  ~Window() {
+    DeleteCLatticorHelper(grid);
+    frame->Destroy();
+    guitest::Settle(20);
+    DeleteCData2Ext(floors);
+    DeleteCData2Ext(stories);
+    plat::SetProfileStore(oldProfile);
+  }
+  wxGrid* wx() { return static_cast<wxGrid*>(window); }
+  CData2* floor(int index) { return GetCData2ExtData(floors, index); }
+  // Waits for `count` notifications (and a moment for any that should not come).
+  std::vector<Note> Received(size_t count) {
+    wxTheApp->ProcessPendingEvents();
+    guitest::RunEventsUntil([&] { return notes.size() >= count; }, 5000);
+    guitest::Settle(30);
+    std::vector<Note> out;
+    out.swap(notes);
+    return out;
+  }
+  // Types `text` into the text editor of a cell and presses Enter.
+  void Type(int row, int column, const wxString& text) {
+    StartTyping(row, column, text);
+    PressEnter();
+  }
+  // Types `text` into the text editor of a cell, leaving the editor open.
+  void StartTyping(int row, int column, const wxString& text) {
+    wx()->SetGridCursor(row - 1, column - 1);
+    wx()->EnableCellEditControl();
+    ASSERT_TRUE(wx()->IsCellEditControlEnabled());
+    wxGridCellEditor* editor = wx()->GetCellEditor(row - 1, column - 1);
+    auto* edit = dynamic_cast<wxTextCtrl*>(editor->GetControl());
+    editor->DecRef();
+    ASSERT_NE(edit, nullptr);
+    edit->SetValue(text);
+  }
+  void PressEnter() {
+    wxKeyEvent key(wxEVT_KEY_DOWN);
+    key.m_keyCode = WXK_RETURN;
+    key.SetEventObject(window);
+    wx()->GetEventHandler()->ProcessEvent(key);
+  }
+};
+
+TEST(GridGui, DefinitionAndDataMakeTheCells) {
+  Window w;
+  ASSERT_NE(w.window, nullptr);
+  EXPECT_EQ(GetLatticorGridDlgCtrlID(w.grid), kId);
+  EXPECT_EQ(GetLatticorWnd(w.grid), w.window);
+  EXPECT_EQ(CreateCGridCtrl(w.grid, w.owner, 101, wxRect()), nullptr) << "one window per grid";
+  EXPECT_EQ(GetLatticorRowCount(w.grid), 3);
+  EXPECT_EQ(w.wx()->GetNumberCols(), 9);
+  EXPECT_EQ(plat::ui::FromWx(w.wx()->GetColLabelValue(0)), "名称");
+  EXPECT_EQ(plat::ui::FromWx(w.wx()->GetCellValue(0, 0)), "3F");
+  EXPECT_EQ(plat::ui::FromWx(w.wx()->GetCellValue(2, 3)), "1層");
+  EXPECT_EQ(GetCellDispText(w.grid, 0, 2), "階高(m)");
+  EXPECT_EQ(GetCellDispText(w.grid, 3, 2), "3.500");
+  EXPECT_EQ(w.wx()->GetColSize(8), 0) << "hidden by its definition";
+  char title[1024];
+  CData2Ext* info = GetLatticorGridCtrlInfo(w.grid);
+  GetCData2StrData(AsCData2(info), 1, title, sizeof title);
+  EXPECT_STREQ(title, "剛床の基本データ");
+  EXPECT_EQ(GetCData2LongData(AsCData2(info), 10), 30);
+  guitest::SaveScreenshot(guitest::OutputFolder() + "/grid.png", w.frame);
+
+  // A grid without a definition makes no window.
+  CLatticorHelper* empty = CreateCLatticorHelper();
+  EXPECT_EQ(CreateCGridCtrl(empty, w.owner, 102, wxRect()), nullptr);
+  EXPECT_EQ(GetLatticorGridDlgCtrlID(empty), 0);
+  DeleteCLatticorHelper(empty);
+}
+
+TEST(GridGui, TypingWritesTheRecordThenNotifiesAndEnterMovesByDirection) {
+  struct {
+    int direction;
+    int row, column;  // the cell typed into
+    int nextRow, nextColumn;
+  } cases[] = {
+      {0, 1, 2, 1, 3},
+      {1, 1, 2, 2, 2},
+      {0, 2, 8, 3, 1},  // across from the last visible column: the next row's first one
+      {1, 3, 2, 3, 2},  // down from the last row: stays
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "direction " << c.direction << " cell " << c.row << "," << c.column);
+    Window w;
+    SetLatticorEnterDir(w.grid, c.direction);
+    if (c.column == 8) {
+      // A per-row list is not in this grid's blocks: make the column a plain text column.
+      SetLatticorGeriCtrlInfoLngData(w.grid, 8, 3, 0);
+      SetLatticorGeriCtrlInfoLngData(w.grid, 8, 8, 0);
+      MakeLatticorGridCtrl(w.grid, 0, 1);
+    }
+    w.Type(c.row, c.column, c.column == 2 ? wxString(L"４．２５") : wxString("abc"));
+    EXPECT_EQ(w.Received(1),
+              (std::vector<Note>{{1024, kId, static_cast<unsigned>(c.row), static_cast<unsigned>(c.column)}}));
+    CData2* record = w.floor(3 - c.row);
+    if (c.column == 2)
+      EXPECT_EQ(GetCData2DoubleData(record, 0), 4.25) << "full-width digits are taken";
+    else
+      EXPECT_EQ(Str(record, 1), "abc");
+    EXPECT_EQ(w.wx()->GetGridCursorRow(), c.nextRow - 1);
+    EXPECT_EQ(w.wx()->GetGridCursorCol(), c.nextColumn - 1);
+  }
+}
+
+TEST(GridGui, RefusedEntryKeepsTheValueAndReportsAnError) {
+  Window w;
+  w.Type(1, 3, "2.5");
+  EXPECT_EQ(w.Received(1), (std::vector<Note>{{1033, kId, 1, 3}}));
+  EXPECT_EQ(GetCData2LongData(w.floor(2), 1), 0);
+  EXPECT_EQ(plat::ui::FromWx(w.wx()->GetCellValue(0, 2)), "0");
+  char message[1024];
+  EXPECT_GT(GetLatticorActiveMessage(w.grid, message, sizeof message), 0);
+  EXPECT_STREQ(message, "数値を入力してください");
+  // A buffer too short for the text is cut between characters.
+  char shortBuffer[4];
+  EXPECT_EQ(GetLatticorActiveMessage(w.grid, shortBuffer, sizeof shortBuffer), 2);
+  // Typing the same value again changes nothing and says nothing.
+  w.Type(1, 2, "3.5");
+  EXPECT_TRUE(w.Received(0).empty());
+  // An entry still being typed is finished when the owner asks the grid to pump.
+  w.StartTyping(2, 1, plat::ui::ToWx("中間階"));
+  EXPECT_EQ(PumpLatticorMessage(w.grid), 0);
+  EXPECT_FALSE(w.wx()->IsCellEditControlEnabled());
+  EXPECT_EQ(w.Received(1), (std::vector<Note>{{1024, kId, 2, 1}}));
+  EXPECT_EQ(Str(w.floor(1), 0), "中間階");
+}
+
+TEST(GridGui, AChoiceStoresTheChosenValueAndSaysSo) {
+  Window w;
+  w.wx()->SetGridCursor(0, 3);
+  w.wx()->EnableCellEditControl();
+  ASSERT_TRUE(w.wx()->IsCellEditControlEnabled());
+  wxGridCellEditor* editor = w.wx()->GetCellEditor(0, 3);
+  auto* combo = dynamic_cast<wxComboBox*>(editor->GetControl());
+  editor->DecRef();
+  ASSERT_NE(combo, nullptr);
+  ASSERT_EQ(combo->GetCount(), 2u);
+  EXPECT_EQ(combo->GetSelection(), 0);
+  combo->SetSelection(1);
+  w.PressEnter();
+  EXPECT_EQ(w.Received(2), (std::vector<Note>{{1024, kId, 1, 4}, {1025, kId, 1, 4}}));
+  EXPECT_EQ(GetCData2LongData(w.floor(2), 2), 8);
+  EXPECT_EQ(plat::ui::FromWx(w.wx()->GetCellValue(0, 3)), "2層");
+}
+
+TEST(GridGui, ReadOnlyCellsAreGreyAndRefuseTheEditor) {
+  Window w;
+  const wxColour grey(0xF0, 0xF0, 0xF0);
+  // Column 6 shows record numbers: read-only by its definition, grey.
+  EXPECT_TRUE(w.wx()->IsReadOnly(0, 5));
+  EXPECT_EQ(w.wx()->GetCellBackgroundColour(0, 5), grey);
+  w.wx()->SetGridCursor(0, 5);
+  EXPECT_FALSE(w.wx()->CanEnableCellControl());
+  // The owner's two forms of read-only cell.
+  LatticorCellItem item;
+  item.row = 2;
+  item.column = 2;
+  item.mask = LATTICOR_MASK_STATE | LATTICOR_MASK_BKCOLOUR;
+  item.state = LATTICOR_STATE_READONLY;
+  item.bkColour = LATTICOR_GREY;
+  EXPECT_EQ(SetLatticorCellItem(w.grid, &item), 1);
+  item.column = 3;
+  item.mask = LATTICOR_MASK_STATE;
+  EXPECT_EQ(SetLatticorCellItem(w.grid, &item), 1);
+  EXPECT_TRUE(w.wx()->IsReadOnly(1, 1));
+  EXPECT_EQ(w.wx()->GetCellBackgroundColour(1, 1), grey);
+  EXPECT_TRUE(w.wx()->IsReadOnly(1, 2));
+  EXPECT_NE(w.wx()->GetCellBackgroundColour(1, 2), grey);
+  EXPECT_EQ(GetLatticorItemState(w.grid, 2, 3), LATTICOR_STATE_READONLY);
+  EXPECT_FALSE(w.wx()->IsReadOnly(1, 0));
+  SetLatticorAllReadOnly(w.grid);
+  EXPECT_TRUE(w.wx()->IsReadOnly(1, 0));
+  guitest::Settle(50);
+  guitest::SaveScreenshot(guitest::OutputFolder() + "/grid-readonly.png", w.frame);
+  // A rebuild that resets the cell items makes them editable again.
+  MakeLatticorGridCtrl(w.grid, 0, 1);
+  EXPECT_FALSE(w.wx()->IsReadOnly(1, 1));
+  EXPECT_FALSE(w.wx()->IsReadOnly(1, 0));
+  // Row colours and the selected state.
+  SetLatticorItemBkColour(w.grid, 3, 0, 0x0000FF);
+  EXPECT_EQ(w.wx()->GetCellBackgroundColour(2, 4), wxColour(0xFF, 0, 0));
+  EXPECT_EQ(SetLatticorItemState(w.grid, 3, 2, LATTICOR_STATE_SELECTED), 1);
+  EXPECT_TRUE(w.wx()->IsInSelection(2, 1));
+}
+
+TEST(GridGui, ColumnWidthsPersistInTheProfileAndAreReadBack) {
+  {
+    Window w;
+    EXPECT_EQ(w.wx()->GetColSize(0), 100);
+    SetLatticorGridColumnWidth(w.grid, 1, 150);
+    // The engineer drags column 2 wider.
+    w.wx()->SetColSize(1, 120);
+    wxGridSizeEvent drag(kId, wxEVT_GRID_COL_SIZE, w.wx(), 1);
+    w.wx()->GetEventHandler()->ProcessEvent(drag);
+    EXPECT_EQ(w.Received(1), (std::vector<Note>{{1032, kId, 0, 2}}));
+    SaveLatticorColumnWidth(w.grid, "剛床", "WIDTH");
+    EXPECT_EQ(plat::GetProfileString("WIDTH", "剛床"), "150,120,80,80,80,80,80,80,0");
+    // Another profile entry: read at once, or taken at the next build.
+    plat::WriteProfileString("WIDTH", "other", "60,61,62,63,64,65,66,67,0");
+    ReadLatticorColumnWidth(w.grid, "other", "WIDTH");
+    EXPECT_EQ(w.wx()->GetColSize(1), 61);
+    plat::WriteProfileString("WIDTH", "other", "70,71,72,73,74,75,76,77,0");
+    SetLatticorColumnWidth(w.grid, "other", "WIDTH");
+    EXPECT_EQ(w.wx()->GetColSize(1), 61);
+    MakeLatticorGridCtrl(w.grid, 0, 1);
+    EXPECT_EQ(w.wx()->GetColSize(1), 71);
+    // A list for another column count leaves the widths alone.
+    plat::WriteProfileString("WIDTH", "other", "1,2");
+    ReadLatticorColumnWidth(w.grid, "other", "WIDTH");
+    EXPECT_EQ(w.wx()->GetColSize(1), 71);
+  }
+}
+
+TEST(GridGui, RowRequestsNotifyTheOwner) {
+  Window w;
+  w.wx()->SelectRow(1);
+  w.wx()->SelectRow(2, true);
+  w.wx()->SelectRow(0, true);
+  // Through the context menu's handlers.
+  wxCommandEvent insert(wxEVT_MENU, wxID_HIGHEST + 1);
+  w.wx()->GetEventHandler()->ProcessEvent(insert);
+  // All three selected, but the definition allows five rows.
+  EXPECT_EQ(w.Received(3), (std::vector<Note>{{1037, kId, 0, 0}, {1029, kId, 1, 2}, {1031, kId, 1, 2}}));
+  w.wx()->ClearSelection();
+  w.wx()->SetGridCursor(1, 0);
+  wxCommandEvent remove(wxEVT_MENU, wxID_HIGHEST + 3);
+  w.wx()->GetEventHandler()->ProcessEvent(remove);
+  EXPECT_EQ(w.Received(2), (std::vector<Note>{{1030, kId, 2, 1}, {1031, kId, 2, 1}}));
+  wxCommandEvent append(wxEVT_MENU, wxID_HIGHEST + 2);
+  w.wx()->GetEventHandler()->ProcessEvent(append);
+  EXPECT_EQ(w.Received(2), (std::vector<Note>{{1036, kId, 4, 1}, {1031, kId, 4, 1}}));
+  SetLatticorInsDelFlg(w.grid, 0);
+  w.wx()->GetEventHandler()->ProcessEvent(insert);
+  EXPECT_TRUE(w.Received(0).empty());
+  // Records the grid inserts itself show at once.
+  SetLatticorInsDelFlg(w.grid, 1);
+  SetLatticorUseInsDelFlg(w.grid, 1);
+  EXPECT_EQ(GetCData2LongData(AsCData2(GetLatticorGridCtrlInfo(w.grid)), 11), 1);
+  w.wx()->GetEventHandler()->ProcessEvent(append);
+  EXPECT_EQ(w.Received(2).size(), 2u);
+  EXPECT_EQ(GetLatticorRowCount(w.grid), 4);
+  EXPECT_EQ(w.wx()->GetNumberRows(), 4);
+  EXPECT_EQ(GetCData2ExtSize(w.floors), 4);
+}
+
+TEST(GridGui, ClicksPasteAndTabOutReachTheOwner) {
+  Window w;
+  auto* next = new wxTextCtrl(w.owner, wxID_ANY, "", wxPoint(0, 370));
+  SetLatticorNextWnd(w.grid, next);
+  wxGridEvent click(kId, wxEVT_GRID_CELL_LEFT_CLICK, w.wx(), 1, 4);
+  w.wx()->GetEventHandler()->ProcessEvent(click);
+  // Column 5 is a check: the click ticked it.
+  EXPECT_EQ(w.Received(2), (std::vector<Note>{{1035, kId, 2, 5}, {1024, kId, 2, 5}}));
+  EXPECT_EQ(GetCData2LongData(w.floor(1), 3), 1);
+
+  EXPECT_EQ(SetCellDispText(w.grid, 2, 1, "中間階"), 1);
+  EXPECT_EQ(w.Received(1), (std::vector<Note>{{1024, kId, 2, 1}}));
+  EXPECT_EQ(Str(w.floor(1), 0), "中間階");
+
+  // Copy and paste through the program's edit commands: column 1 of row 1 onto row 3.
+  EXPECT_EQ(OnCmdMsgGridCtrl(w.grid, 57635), 0) << "cut is not the grid's";
+  w.wx()->SetGridCursor(0, 0);
+  EXPECT_EQ(OnCmdMsgGridCtrl(w.grid, 57634), 1);
+  w.wx()->SetGridCursor(2, 0);
+  EXPECT_EQ(OnCmdMsgGridCtrl(w.grid, 57637), 1);
+  EXPECT_EQ(w.Received(1), (std::vector<Note>{{1028, kId, 3, 1}}));
+  EXPECT_EQ(Str(w.floor(0), 0), "3F");
+
+  // Tab from the last visible cell leaves the grid for the next window.
+  w.wx()->SetGridCursor(2, 7);
+  wxGridEvent tab(kId, wxEVT_GRID_TABBING, w.wx(), 2, 7);
+  w.wx()->GetEventHandler()->ProcessEvent(tab);
+  EXPECT_EQ(w.Received(1), (std::vector<Note>{{1034, kId, 3, 8}}));
+  guitest::RunEventsUntil([&] { return wxWindow::FindFocus() == next; }, 2000);
+  EXPECT_EQ(wxWindow::FindFocus(), next);
+  // Tab elsewhere moves within the grid, skipping the hidden column.
+  w.wx()->SetGridCursor(1, 7);
+  w.wx()->GetEventHandler()->ProcessEvent(tab);
+  EXPECT_EQ(w.wx()->GetGridCursorRow(), 2);
+  EXPECT_EQ(w.wx()->GetGridCursorCol(), 0);
+}
+
+TEST(GridGui, ScrollPositionAndFocusCellRoundTrip) {
+  Window w(60);
+  EXPECT_EQ(GetLatticorScrollPosY(w.grid), 1);
+  SetLatticorScrollPosY(w.grid, 30);
+  guitest::Settle(20);
+  EXPECT_EQ(GetLatticorScrollPosY(w.grid), 30);
+  const int position = GetGridScrollPos(w.grid, 1, 0);
+  EXPECT_GT(position, 0);
+  SetGridScrollPos(w.grid, 1, 0, 1);
+  EXPECT_EQ(GetGridScrollPos(w.grid, 1, 0), 0);
+  MakeLatticorGridCtrl(w.grid, 0, 1);
+  SetGridScrollPos(w.grid, 1, position, 1);
+  EXPECT_EQ(GetGridScrollPos(w.grid, 1, 0), position);
+  SetLatticorFocusCell(w.grid, 35, 3);
+  EXPECT_EQ(w.wx()->GetGridCursorRow(), 34);
+  EXPECT_EQ(w.wx()->GetGridCursorCol(), 2);
+}
+
+TEST(GridGui, TheGridAndItsWindowMayEndInEitherOrder) {
+  {
+    Window w;
+    // The parent goes first: the grid forgets its window.
+    w.owner->Destroy();
+    guitest::Settle(20);
+    EXPECT_EQ(GetLatticorWnd(w.grid), nullptr);
+    EXPECT_EQ(GetLatticorGridDlgCtrlID(w.grid), 0);
+    MakeLatticorGridCtrl(w.grid, 0, 1);
+  }
+  {
+    Window w;
+    DeleteCLatticorHelper(w.grid);
+    w.grid = nullptr;
+    EXPECT_EQ(w.owner->FindWindow(kId), nullptr);
+  }
+}
+
+}  // namespace

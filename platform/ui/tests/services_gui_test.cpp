@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/icon.h>
+#include <wx/splash.h>
+#include <wx/utils.h>
+
+#include "guitest.h"
+#include "platform/ui/handlers.h"
+#include "platform/ui/tovrin.h"
+#include "platform/ui/wxservices.h"
+#include "platform/ui/wxtext.h"
+#include "uirecorder.h"
+
+namespace {
+
+class ServicesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    frame_ = new wxFrame(nullptr, wxID_ANY, "main");
+    frame_->CreateStatusBar(2);
+    frame_->Show();
+    services_ = std::make_unique<plat::ui::WxUiServices>(frame_);
+  }
+  void TearDown() override {
+    services_.reset();
+    frame_->Destroy();
+    guitest::Settle(50);
+  }
+  wxFrame* frame_ = nullptr;
+  std::unique_ptr<plat::ui::WxUiServices> services_;
+};
+
+TEST_F(ServicesTest, WaitBoxShowsChangesAndHides) {
+  services_->HideWait();  // never shown: nothing happens
+  EXPECT_EQ(services_->wait_box(), nullptr);
+
+  services_->ShowWait("解析準備", false);
+  plat::ui::WaitBox* box = services_->wait_box();
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->IsShown());
+  EXPECT_EQ(box->Message(), "解析準備");
+  EXPECT_FALSE(box->Cancellable());
+
+  services_->ShowWait("解析中…", false);  // the same box, a new text
+  EXPECT_EQ(services_->wait_box(), box);
+  EXPECT_EQ(box->Message(), "解析中…");
+  services_->HideWait();
+  EXPECT_FALSE(box->IsShown());
+}
+
+TEST_F(ServicesTest, CancelHoldsUntilTheNextWait) {
+  services_->ShowWait("Cavell", true);
+  plat::ui::WaitBox* box = services_->wait_box();
+  ASSERT_TRUE(box->Cancellable());
+  EXPECT_FALSE(services_->CancelRequested());
+  EXPECT_FALSE(guitest::Click(box, wxID_OK));
+  ASSERT_TRUE(guitest::Click(box, wxID_CANCEL));
+  EXPECT_TRUE(services_->CancelRequested());
+  services_->ShowWait("Modrin", true);  // a new text within the same run keeps the request
+  EXPECT_TRUE(services_->CancelRequested());
+  services_->HideWait();
+  services_->ShowWait("次の解析", true);
+  EXPECT_FALSE(services_->CancelRequested());
+  services_->ShowWait("次の解析", false);
+  EXPECT_FALSE(box->Cancellable());
+  services_->HideWait();
+}
+
+TEST_F(ServicesTest, BusyNestsAndStatusGoesToTheFrame) {
+  std::vector<bool> changes;
+  services_->on_busy_changed = [&](bool busy) { changes.push_back(busy); };
+  services_->BeginBusy();
+  services_->BeginBusy();
+  EXPECT_TRUE(services_->IsBusy());
+  EXPECT_TRUE(wxIsBusy());
+  services_->EndBusy();
+  EXPECT_TRUE(services_->IsBusy());
+  services_->EndBusy();
+  services_->EndBusy();  // one too many: no harm
+  EXPECT_FALSE(services_->IsBusy());
+  EXPECT_FALSE(wxIsBusy());
+  EXPECT_EQ(changes, (std::vector<bool>{true, false}));
+
+  services_->SetStatusText("解析が終了しました");
+  EXPECT_EQ(plat::ui::FromWx(frame_->GetStatusBar()->GetStatusText(0)), "解析が終了しました");
+}
+
+TEST(WxUiServices, MayOutliveItsMainWindow) {
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "main");
+  frame->Show();
+  plat::ui::WxUiServices services(frame);
+  services.ShowWait("終了処理", false);
+  ASSERT_NE(services.wait_box(), nullptr);
+  delete frame;  // takes the wait box along
+  EXPECT_EQ(services.wait_box(), nullptr);
+  EXPECT_FALSE(services.CancelRequested());
+}
+
+// Exposes the chosen-path conversion.
+struct PathCheck : plat::ui::WxUiServices {
+  using WxUiServices::ChosenPath;
+};
+
+TEST_F(ServicesTest, AChosenNameCp932CannotHoldIsRefused) {
+  testsupport::UiRecorder ui;  // records the box that explains the refusal
+  std::string path;
+  EXPECT_TRUE(PathCheck::ChosenPath(wxString(L"/data/解析.mav"), path));
+  EXPECT_EQ(path, "/data/解析.mav");
+  EXPECT_FALSE(PathCheck::ChosenPath(wxString(L"/data/\U0001F600.mav"), path));
+  ASSERT_EQ(ui.Boxes().size(), 1u);
+}
+
+TEST(Tovrin, SplashComesAndGoesByItself) {
+  auto splash = [] {
+    for (wxWindow* w : wxTopLevelWindows)
+      if (dynamic_cast<wxSplashScreen*>(w)) return w;
+    return static_cast<wxWindow*>(nullptr);
+  };
+  plat::ui::ShowTovrinSpalah(nullptr, "/opt/Velkora", "missing.dat", 1500,
+                             {"Velkora2013", "Version 1.0", "(C) 地震応答解析"});
+  ASSERT_TRUE(guitest::RunEventsUntil([&] { return splash() && splash()->IsShownOnScreen(); }));
+  guitest::Settle(300);
+  ASSERT_NE(splash(), nullptr);
+  EXPECT_TRUE(guitest::SaveScreenshot(guitest::OutputFolder() + "/splash.png", splash()));
+  EXPECT_TRUE(guitest::RunEventsUntil([&] { return splash() == nullptr; }));
+}
+
+TEST(Tovrin, VersionDialogReturnsWhenClosed) {
+  std::string title;
+  guitest::WhenModal([&](wxDialog& dialog) {
+    title = plat::ui::FromWx(dialog.GetTitle());
+    guitest::Settle(200);
+    EXPECT_TRUE(guitest::SaveScreenshot(guitest::OutputFolder() + "/version.png", &dialog));
+    EXPECT_TRUE(guitest::Click(&dialog, wxID_OK));
+  });
+  plat::ui::ShowTovrinVersionDlg(nullptr, wxIcon(), "QT47／Velkora2013", "/opt/Velkora/Velkora", "",
+                                 {"Velkora2013", "Version 1.0", "(C) 地震応答解析"});
+  EXPECT_EQ(title, "QT47／Velkora2013のバージョン情報");
+}
+
+TEST(HelpPage, FindsTheInstalledManualPage) {
+  testsupport::ScratchDir dir;
+  testsupport::WriteBytes(dir.file("Velkora2013.htm"), "<html></html>");
+  EXPECT_EQ(plat::ui::HelpPage(dir.path(), "Velkora2013.chm", 0), dir.file("Velkora2013.htm"));
+  EXPECT_EQ(plat::ui::HelpPage(dir.path(), "C:\\Help\\Velkora2013.chm", 1203), dir.file("Velkora2013.htm") + "#1203");
+  EXPECT_EQ(plat::ui::HelpPage(dir.path(), "Other.chm", 0), "");
+  EXPECT_EQ(plat::ui::HelpPage("", "Velkora2013.chm", 0), "");
+}
+
+}  // namespace
