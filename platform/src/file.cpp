@@ -114,20 +114,26 @@ void BinaryFile::Close() {
   fd_ = -1;
 }
 
-size_t BinaryFile::Read(void* buffer, size_t n) {
+namespace {
+// Reads until n bytes or the end of the file, at the file position or, given `at`, at that offset.
+size_t ReadFully(int fd, const std::string& path, void* buffer, size_t n, const uint64_t* at) {
   size_t done = 0;
   auto* p = static_cast<char*>(buffer);
   while (done < n) {
-    ssize_t r = ::read(fd_, p + done, n - done);
+    ssize_t r = at != nullptr ? ::pread(fd, p + done, n - done, static_cast<off_t>(*at + done))
+                              : ::read(fd, p + done, n - done);
     if (r < 0) {
       if (errno == EINTR) continue;
-      throw FileError(CauseOf(errno), path_, std::strerror(errno));
+      throw FileError(CauseOf(errno), path, std::strerror(errno));
     }
     if (r == 0) break;
     done += static_cast<size_t>(r);
   }
   return done;
 }
+}  // namespace
+
+size_t BinaryFile::Read(void* buffer, size_t n) { return ReadFully(fd_, path_, buffer, n, nullptr); }
 
 void BinaryFile::Write(const void* buffer, size_t n) {
   size_t done = 0;
@@ -166,18 +172,7 @@ void BinaryFile::Flush() {
 }
 
 size_t BinaryFile::ReadAt(void* buffer, size_t n, uint64_t offset) {
-  size_t done = 0;
-  auto* p = static_cast<char*>(buffer);
-  while (done < n) {
-    ssize_t r = ::pread(fd_, p + done, n - done, static_cast<off_t>(offset + done));
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      throw FileError(CauseOf(errno), path_, std::strerror(errno));
-    }
-    if (r == 0) break;
-    done += static_cast<size_t>(r);
-  }
-  return done;
+  return ReadFully(fd_, path_, buffer, n, &offset);
 }
 
 void BinaryFile::WriteAt(const void* buffer, size_t n, uint64_t offset) {
