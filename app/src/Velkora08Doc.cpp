@@ -270,9 +270,10 @@ int CVelkora08Doc::SerializeDataFile(CDataFile* file, int loading, CVK08Data* mo
 
 bool CVelkora08Doc::WriteProjectFile(const std::string& path, bool withSolverInput) {
   // Written beside the file and renamed into place: a failed save leaves the last good file.
-  std::string temp = path + ".saving";
+  plat::FileReplacement replacement;
   DataFile data;
-  if (!OpenCDataFile(data.file, temp.c_str(), plat::kModeCreate | plat::kModeWrite)) {
+  if (!replacement.Begin(path) ||
+      !OpenCDataFile(data.file, replacement.TempPath().c_str(), plat::kModeWrite)) {
     ReportFile(plat::FileError::kAccessDenied, path);
     return false;
   }
@@ -290,11 +291,10 @@ bool CVelkora08Doc::WriteProjectFile(const std::string& path, bool withSolverInp
     plat::ReportError(e);
     ok = false;
   }
-  if (ok && !plat::RenameFile(temp, path)) {
+  if (ok && !replacement.Commit()) {
     ReportFile(plat::FileError::kAccessDenied, path);
     ok = false;
   }
-  if (!ok) plat::RemoveFile(temp);
   return ok;
 }
 
@@ -421,9 +421,12 @@ int CVelkora08Doc::MakeStandardCaseData(const std::string& caseName) {
     return -1;
   }
 
+  // Written beside the case's project file and renamed over it: a failed write leaves the old one.
   std::string project = plat::JoinPath(target, name + ".vkpd");
+  plat::FileReplacement replacement;
   DataFile data;
-  if (!OpenCDataFile(data.file, project.c_str(), plat::kModeCreate | plat::kModeWrite)) {
+  if (!replacement.Begin(project) ||
+      !OpenCDataFile(data.file, replacement.TempPath().c_str(), plat::kModeWrite)) {
     ReportFile(plat::FileError::kAccessDenied, project);
     return -1;
   }
@@ -433,6 +436,10 @@ int CVelkora08Doc::MakeStandardCaseData(const std::string& caseName) {
     CloseCDataFile(data.file);
   } catch (const std::exception& e) {
     plat::ReportError(e);
+    written = 0;
+  }
+  if (written == 1 && !replacement.Commit()) {
+    ReportFile(plat::FileError::kAccessDenied, project);
     written = 0;
   }
   if (written != 1) {

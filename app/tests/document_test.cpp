@@ -118,7 +118,8 @@ TEST_F(DocTest, SaveWritesTheDataSetAndOpenReadsItBack) {
   }
   for (const char* file : {"bldg.vkpd", "bldg.mav", "bldg.mav13", "bldg.log"})
     EXPECT_TRUE(plat::FileExists(dir.file(std::string("data/") + file))) << file;
-  EXPECT_FALSE(plat::FileExists(DataPath() + ".saving"));
+  EXPECT_EQ(testsupport::LeftOver(dir.file("data"), {"bldg.vkpd", "bldg.mav", "bldg.mav13", "bldg.log", "error.log"}),
+            std::vector<std::string>{});
   EXPECT_EQ(app.recent, std::vector<std::string>{DataPath()});
 
   CVelkora08Doc doc(&app, &frame);
@@ -137,9 +138,11 @@ TEST_F(DocTest, AFailedSaveKeepsTheLastGoodFileAndTheModifiedFlag) {
   const std::string good = ReadBytes(DataPath());
   SetVK08FlorDataItemNum(doc->GetModel(), 6);
   doc->SetModifiedFlag(true);
-  // Something else holds the name the new file is written under first.
-  plat::CreateDirectories(DataPath() + ".saving");
-  EXPECT_EQ(doc->SaveDataFile(), -1);
+  {
+    // The disk fills part way through the save.
+    testsupport::FileSizeLimit limit(good.size() / 2);
+    EXPECT_EQ(doc->SaveDataFile(), -1);
+  }
   EXPECT_FALSE(boxes.boxes.empty()) << "the failure is reported";
   EXPECT_TRUE(doc->IsModified());
   EXPECT_EQ(ReadBytes(DataPath()), good);

@@ -7,9 +7,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "platform/message.h"
 #include "platform/path.h"
@@ -28,6 +32,7 @@ FileError::Cause CauseOf(int err) {
     case EPERM:
     case EROFS: return FileError::kAccessDenied;
     case ENOSPC:
+    case EFBIG:
     case EDQUOT: return FileError::kDiskFull;
     default: return FileError::kGeneric;
   }
@@ -207,6 +212,104 @@ void BinaryFile::WriteAt(const Piece* pieces, size_t count, uint64_t offset) {
       io[first].iov_len -= left;
     }
   }
+}
+
+FileReplacement::~FileReplacement() { Abandon(); }
+
+bool FileReplacement::Begin(std::string_view path, FileError::Cause* error) {
+  Abandon();
+  auto fail = [&](FileError::Cause cause) {
+    if (error) *error = cause;
+    return false;
+  };
+  std::string native;
+  if (!ToNativePath(path, native) || native.empty()) return fail(FileError::kBadPath);
+  // A link keeps pointing at the engineer's file: the file it leads to is the one replaced.
+  struct stat st;
+  if (::lstat(native.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (char* real = ::realpath(native.c_str(), nullptr)) {
+      native = real;
+      std::free(real);
+    }
+  }
+  if (::stat(native.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return fail(FileError::kAccessDenied);
+  const bool exists = ::stat(native.c_str(), &st) == 0;
+  const size_t slash = native.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : native.substr(0, slash + 1);
+
+  // The temporary file lies in the same folder, so that the rename never crosses file systems.
+  static std::atomic<unsigned> counter{0};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string name =
+        folder + ".replace-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return fail(CauseOf(errno));
+    }
+    // The new file keeps the permissions of the one it replaces.
+    if (exists) ::fchmod(fd, st.st_mode & 07777);
+    ::close(fd);
+    std::string cp932;
+    if (!FromNativePath(name, cp932)) {
+      ::unlink(name.c_str());
+      return fail(FileError::kBadPath);
+    }
+    path_.assign(path);
+    target_ = native;
+    temp_ = cp932;
+    temp_native_ = name;
+    return true;
+  }
+  return fail(FileError::kGeneric);
+}
+
+bool FileReplacement::Commit(FileError::Cause* error) {
+  if (temp_native_.empty()) {
+    if (error) *error = FileError::kGeneric;
+    return false;
+  }
+  int err = 0;
+  const int fd = ::open(temp_native_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 || ::fsync(fd) != 0) err = errno;
+  if (fd >= 0) ::close(fd);
+  if (err == 0 && ::rename(temp_native_.c_str(), target_.c_str()) != 0) err = errno;
+  if (err != 0) {
+    if (error) *error = CauseOf(err);
+    Abandon();
+    return false;
+  }
+  // The rename itself reaches the disk with the folder.
+  const size_t slash = target_.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target_.substr(0, slash);
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  temp_.clear();
+  temp_native_.clear();
+  return true;
+}
+
+void FileReplacement::Abandon() {
+  if (!temp_native_.empty()) ::unlink(temp_native_.c_str());
+  temp_.clear();
+  temp_native_.clear();
+}
+
+bool ReplaceFileBytes(std::string_view path, std::string_view bytes, FileError::Cause* error) {
+  FileReplacement replacement;
+  if (!replacement.Begin(path, error)) return false;
+  try {
+    BinaryFile file;
+    if (!file.Open(replacement.TempPath(), kModeWrite, error)) return false;
+    file.Write(bytes.data(), bytes.size());
+  } catch (const FileError& e) {
+    if (error) *error = e.cause();
+    return false;
+  }
+  return replacement.Commit(error);
 }
 
 }  // namespace plat

@@ -130,26 +130,15 @@ bool WriteTextFileReportingErrors(std::string_view path, std::string_view text) 
     if (ch == '\n') bytes += '\r';
     bytes += ch;
   }
-  try {
-    BinaryFile file;
-    FileError::Cause cause = FileError::kGeneric;
-    if (!file.Open(path, kModeCreate | kModeWrite, &cause))
-      throw FileError(cause, std::string(path), FileErrorText(cause, path));
-    file.Write(bytes.data(), bytes.size());
-    file.Close();
-  } catch (const std::exception& e) {
-    ReportError(e);
+  FileError::Cause cause = FileError::kGeneric;
+  if (!ReplaceFileBytes(path, bytes, &cause)) {
+    ReportError(FileError(cause, std::string(path), FileErrorText(cause, path)));
     return false;
   }
   return true;
 }
 
-bool WriteFileBytes(std::string_view path, std::string_view bytes) {
-  std::FILE* fp = OpenNative(path, "wb");
-  if (!fp) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), fp) == bytes.size();
-  return (std::fclose(fp) == 0) && ok;
-}
+bool WriteFileBytes(std::string_view path, std::string_view bytes) { return ReplaceFileBytes(path, bytes); }
 
 bool ReadTextLines(std::string_view path, std::vector<std::string>& lines) {
   lines.clear();

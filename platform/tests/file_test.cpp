@@ -1,9 +1,14 @@
 #include "platform/file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include <string>
 
+#include "platform/path.h"
 #include "testsupport.h"
 
 namespace {
@@ -170,6 +175,57 @@ TEST(BinaryFile, OpenFlagsAndFailures) {
   ASSERT_TRUE(f.Open(dir.file("t.bin"), 0x1001));  // create truncates
   f.Close();
   EXPECT_EQ(testsupport::ReadBytes(dir.file("t.bin")), "");
+}
+
+TEST(FileReplacement, NewContentReplacesTheOldFileWhole) {
+  testsupport::ScratchDir dir;
+  const std::string path = dir.file("model.mav");
+  testsupport::WriteBytes(path, "old content");
+  std::string native;
+  ASSERT_TRUE(plat::ToNativePath(path, native));
+  ASSERT_EQ(::chmod(native.c_str(), 0640), 0);
+  ASSERT_TRUE(plat::ReplaceFileBytes(path, "new"));
+  EXPECT_EQ(testsupport::ReadBytes(path), "new");
+  struct stat st {};
+  ASSERT_EQ(::stat(native.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);  // the engineer's permissions stay
+  EXPECT_TRUE(testsupport::LeftOver(dir.path(), {"model.mav"}).empty());
+
+  // A link keeps leading to the replaced file.
+  ASSERT_EQ(::symlink("model.mav", (native + ".lnk").c_str()), 0);
+  ASSERT_TRUE(plat::ReplaceFileBytes(path + ".lnk", "through the link"));
+  EXPECT_EQ(testsupport::ReadBytes(path), "through the link");
+  EXPECT_TRUE(std::filesystem::is_symlink(native + ".lnk"));
+}
+
+TEST(FileReplacement, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
+  testsupport::ScratchDir dir;
+  const std::string path = dir.file("wave.kx5");
+  const std::string old(3000, 'o');
+  testsupport::WriteBytes(path, old);
+  {
+    testsupport::FileSizeLimit limit(1000);
+    plat::FileError::Cause cause{};
+    EXPECT_FALSE(plat::ReplaceFileBytes(path, std::string(5000, 'n'), &cause));
+    EXPECT_EQ(cause, plat::FileError::kDiskFull);
+  }
+  EXPECT_EQ(testsupport::ReadBytes(path), old);
+  EXPECT_TRUE(testsupport::LeftOver(dir.path(), {"wave.kx5"}).empty());
+
+  // Written but never committed: the same.
+  {
+    plat::FileReplacement replacement;
+    ASSERT_TRUE(replacement.Begin(path));
+    plat::BinaryFile f;
+    ASSERT_TRUE(f.Open(replacement.TempPath(), plat::kModeWrite));
+    f.Write("half", 4);
+  }
+  EXPECT_EQ(testsupport::ReadBytes(path), old);
+  EXPECT_TRUE(testsupport::LeftOver(dir.path(), {"wave.kx5"}).empty());
+
+  plat::FileError::Cause cause{};
+  EXPECT_FALSE(plat::ReplaceFileBytes(dir.file("no/such/folder.kx5"), "x", &cause));
+  EXPECT_FALSE(plat::ReplaceFileBytes(dir.path(), "x", &cause));  // a folder is no file
 }
 
 TEST(ReportError, ShowsAJapaneseMessageBox) {

@@ -1,7 +1,10 @@
 #include "testsupport.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <atomic>
 #include <cstdio>
@@ -51,6 +54,30 @@ ScratchDir::~ScratchDir() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   if (info && info->result() && info->result()->Failed()) return;  // keep it for a look
   plat::RemoveTree(path_);
+}
+
+FileSizeLimit::FileSizeLimit(uint64_t bytes) {
+  old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit{};
+  ::getrlimit(RLIMIT_FSIZE, &limit);
+  old_soft_ = limit.rlim_cur;
+  limit.rlim_cur = static_cast<rlim_t>(bytes);
+  EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+  rlimit limit{};
+  ::getrlimit(RLIMIT_FSIZE, &limit);
+  limit.rlim_cur = static_cast<rlim_t>(old_soft_);
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  std::signal(SIGXFSZ, old_handler_);
+}
+
+std::vector<std::string> LeftOver(const std::string& folder, const std::set<std::string>& expected) {
+  std::vector<std::string> extra;
+  for (const std::string& name : plat::ListDirectory(folder))
+    if (!expected.count(name)) extra.push_back(name);
+  return extra;
 }
 
 std::string ReadBytes(const std::string& path) {

@@ -53,6 +53,23 @@ class ScratchDir {
   std::string path_;
 };
 
+// While it lives, no file of the process may grow past `bytes`: a write that would fails
+// (EFBIG) instead of raising SIGXFSZ, as a full disk fails a write part way.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(uint64_t bytes);
+  ~FileSizeLimit();
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  uint64_t old_soft_ = 0;
+  void (*old_handler_)(int) = nullptr;
+};
+
+// The names in a folder that are not in `expected`: what a writer left behind.
+std::vector<std::string> LeftOver(const std::string& folder, const std::set<std::string>& expected);
+
 // Bytes of a file ("" when it cannot be read) and writing bytes to a file.
 std::string ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::string& bytes);

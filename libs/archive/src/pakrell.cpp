@@ -26,9 +26,11 @@ constexpr uint32_t kDescriptorSignature = 0x08074B50;
 constexpr uint16_t kFlagEncrypted = 0x0001;
 constexpr uint16_t kFlagSizesAfterData = 0x0008;
 constexpr size_t kMaxNameLength = 259;
-// Deflate cannot expand data by more than about 1032 to 1: a larger claim is a damaged header
-// and must not make us allocate its size.
+// Deflate cannot expand data by more than about 1032 to 1: a larger claim is a damaged header.
 constexpr uint64_t kMaxInflateRatio = 1032;
+// No entry of a settings archive comes near this size.
+constexpr uint64_t kMaxEntryBytes = uint64_t{256} << 20;
+constexpr size_t kInflateBlock = 64 * 1024;
 
 class Crc32 {
  public:
@@ -203,19 +205,34 @@ int Decode(Walker& walker, const Entry& e, const Crc32& crc, std::string_view pa
     // Stored: the bytes themselves, even when they would also read as deflate data.
     content = std::move(data);
   } else {
-    const size_t capacity = std::max<size_t>(e.compressed, e.uncompressed);
-    std::string out(capacity, '\0');
+    // Inflated a block at a time: the output may never pass the size the header claims (nor a
+    // size no settings file comes near), and memory follows what really comes out.
+    const uint64_t limit = std::min<uint64_t>(e.uncompressed, kMaxEntryBytes);
+    std::string out;
     z_stream zs{};
     if (inflateInit2(&zs, -MAX_WBITS) != Z_OK) return PAKRELL_INFLATE_ERROR;
     zs.next_in = reinterpret_cast<Bytef*>(data.data());
     zs.avail_in = size;
-    zs.next_out = reinterpret_cast<Bytef*>(out.data());
-    zs.avail_out = static_cast<uInt>(capacity);
-    const int rc = capacity == 0 ? Z_BUF_ERROR : inflate(&zs, Z_NO_FLUSH);
-    const size_t produced = capacity - zs.avail_out;
+    unsigned char block[kInflateBlock];
+    bool progressed = false, too_long = false;
+    int rc = Z_OK;
+    for (;;) {
+      zs.next_out = block;
+      zs.avail_out = sizeof block;
+      rc = inflate(&zs, Z_NO_FLUSH);
+      const size_t produced = sizeof block - zs.avail_out;
+      if (out.size() + produced > limit) {
+        too_long = true;
+        break;
+      }
+      out.append(reinterpret_cast<const char*>(block), produced);
+      if (rc != Z_OK) break;
+      progressed = true;
+    }
     inflateEnd(&zs);
-    if (rc == Z_STREAM_END || rc == Z_NEED_DICT || rc == Z_OK) {
-      out.resize(produced);
+    if (too_long) return PAKRELL_BAD_ENTRY;
+    // A stream cut short gives what it held; the CRC decides below.
+    if (rc == Z_STREAM_END || rc == Z_NEED_DICT || (rc == Z_BUF_ERROR && progressed)) {
       content = std::move(out);
     } else {
       // Not deflate data: taken as stored when it matches the CRC.
@@ -293,26 +310,6 @@ void SetModifiedTime(const std::string& path, uint16_t date, uint16_t time) {
   if (t != static_cast<std::time_t>(-1)) plat::SetFileModifiedTime(path, t);
 }
 
-// Writes the content under a temporary name and renames it over `path`, so that an existing
-// file is only replaced by complete, checked data.
-bool ReplaceFile(const std::string& path, std::string_view content) {
-  const std::string temp = path + ".pakrell-part";
-  try {
-    plat::BinaryFile out;
-    if (!out.Open(temp, plat::kModeCreate | plat::kModeWrite)) return false;
-    out.Write(content.data(), content.size());
-    out.Close();
-  } catch (const std::exception&) {
-    plat::RemoveFile(temp);
-    return false;
-  }
-  if (!plat::RenameFile(temp, path)) {
-    plat::RemoveFile(temp);
-    return false;
-  }
-  return true;
-}
-
 // One entry below the destination folder.
 int ExtractEntry(Walker& walker, const Entry& e, const Crc32& crc, const std::string& folder,
                  std::string_view password) {
@@ -335,7 +332,8 @@ int ExtractEntry(Walker& walker, const Entry& e, const Crc32& crc, const std::st
     const int rc = Decode(walker, e, crc, password, content);
     if (rc != PAKRELL_OK) return rc;
   }
-  if (!ReplaceFile(path, content)) return PAKRELL_WRITE_ERROR;
+  // An existing file is only replaced by complete, checked data.
+  if (!plat::ReplaceFileBytes(path, content)) return PAKRELL_WRITE_ERROR;
   SetModifiedTime(path, e.date, e.time);
   return PAKRELL_OK;
 }
@@ -389,7 +387,7 @@ int DoPakrellDecomFile(const char* archive, const char* entry, const char* out_p
     result = PAKRELL_OK;
     if (e.compressed != 0 || e.uncompressed != 0) result = Decode(walker, e, crc, pw, content);
     if (result == PAKRELL_OK) {
-      if (ReplaceFile(out_path, content))
+      if (plat::ReplaceFileBytes(out_path, content))
         SetModifiedTime(out_path, e.date, e.time);
       else
         result = PAKRELL_WRITE_ERROR;

@@ -251,6 +251,29 @@ TEST(Pakrell, EntryForms) {
   EXPECT_FALSE(plat::FileExists(dir.file("out/cut.txt")));
 }
 
+TEST(Pakrell, OutputIsBoundByTheClaimedSize) {
+  // 4 MB that do not compress claim 4 GiB, within deflate's ratio: the entry inflates to its
+  // real size without the claim being allocated. The same data claiming 1000 bytes passes that
+  // claim and is refused, with nothing written.
+  std::string noise(4 << 20, '\0');
+  uint32_t x = 12345;
+  for (char& c : noise) {
+    x = x * 1103515245u + 12345u;
+    c = static_cast<char>(x >> 24);
+  }
+  Spec huge_claim{"huge.bin", noise};
+  huge_claim.uncompressed = 0xFFFFFFFFu;
+  Spec small_claim{"small.bin", noise};
+  small_claim.uncompressed = 1000;
+  ScratchDir dir;
+  WriteBytes(dir.file("t.zip"), Zip({huge_claim, small_claim}));
+  EXPECT_EQ(DoPakrellDecompress(dir.file("t.zip").c_str(), dir.file("out").c_str(), ""), PAKRELL_BAD_ENTRY);
+  EXPECT_EQ(ReadBytes(dir.file("out/huge.bin")), noise);
+  EXPECT_FALSE(plat::FileExists(dir.file("out/small.bin")));
+  std::vector<unsigned char> buffer(10);
+  EXPECT_EQ(DoPakrellDecomBYTE(dir.file("t.zip").c_str(), "small.bin", "", buffer.data(), 10), PAKRELL_BAD_ENTRY);
+}
+
 TEST(Pakrell, FolderEntryCreatesOnlyTheFolder) {
   ScratchDir dir;
   WriteBytes(dir.file("t.zip"), Zip({{"sub/", "", 0}, {"sub/inner/", "", 0}}));

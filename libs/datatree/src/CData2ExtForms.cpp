@@ -1,4 +1,5 @@
 // The table's XML form, read through the XML library, and its plain text dump.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
@@ -15,9 +16,6 @@ namespace {
 
 // Attribute values are taken through a buffer of this size, so at most 1023 bytes count.
 constexpr int kValueBuffer = 1024;
-// No installed table comes near this many elements per array; a larger size is a damaged
-// file and must not make us allocate it.
-constexpr long kMaxArraySize = 1L << 20;
 
 // The value of the element's first attribute `name`; false when it has none.
 bool Attribute(HtmlWriter* element, const char* name, std::string& value) {
@@ -42,7 +40,7 @@ int SizeAttribute(HtmlWriter* element, const char* name) {
   std::string text;
   if (!Attribute(element, name, text)) return 0;
   const long v = ToLong(text);
-  return static_cast<int>(v < 0 ? 0 : v > kMaxArraySize ? kMaxArraySize : v);
+  return static_cast<int>(v < 0 ? 0 : v);
 }
 
 // The first child element `name`, or null.
@@ -95,6 +93,19 @@ void ReadRecord(HtmlWriter* element, CData2& record) {
   ReadItems(element, "STRDATA", ItemKind::kStr, record);
 }
 
+// No installed table comes near this many array elements in all its records together: more is
+// a damaged file and must not make us allocate them.
+constexpr long long kMaxTableElements = 1LL << 20;
+
+long long DeclaredElements(HtmlWriter* record_element) {
+  long long n = 0;
+  for (const char* name : {"DBLDATASIZE", "LNGDATASIZE", "STRDATASIZE"}) {
+    std::string text;
+    if (Attribute(record_element, name, text)) n += std::max<long long>(ToLong(text), 0);
+  }
+  return n;
+}
+
 int ReadXml(CData2Ext& table, const char* path, CWrenlowHelper* doc) {
   if (ReadKxmlFile(doc, path, "ROOT", 1, 0) == 0) return -101;
   // The library reads a file without a ROOT element too; the table must not take it.
@@ -105,18 +116,25 @@ int ReadXml(CData2Ext& table, const char* path, CWrenlowHelper* doc) {
   if (FindKxmlAttributeFromElement(root, "VERSION") == nullptr) return -103;
 
   HtmlWriter* ext = FirstChild(root, "CDATA2EXT");
-  if (ext != nullptr) {
-    if (HtmlWriter* own = FirstChild(ext, "CDATA2")) ReadRecord(own, table);
+  HtmlWriter* own = ext != nullptr ? FirstChild(ext, "CDATA2") : nullptr;
+  HtmlWriter* array = ext != nullptr ? FirstChild(ext, "ARRAY") : nullptr;
+  const std::vector<HtmlWriter*> children = array != nullptr ? Children(array, "CDATA2") : std::vector<HtmlWriter*>();
+
+  // The sizes are checked before anything is allocated or the table changed.
+  long long declared = own != nullptr ? DeclaredElements(own) : 0;
+  for (HtmlWriter* element : children) declared += DeclaredElements(element);
+  if (declared > kMaxTableElements) {
+    plat::ReportError(plat::FileError(plat::FileError::kInvalidFile, path,
+                                      plat::FileErrorText(plat::FileError::kInvalidFile, path)));
+    return -101;
   }
+
+  if (own != nullptr) ReadRecord(own, table);
   table.ReleaseAll();
-  if (ext != nullptr) {
-    if (HtmlWriter* array = FirstChild(ext, "ARRAY")) {
-      for (HtmlWriter* element : Children(array, "CDATA2")) {
-        auto* child = new CData2;
-        ReadRecord(element, *child);
-        table.AppendGiven(child);
-      }
-    }
+  for (HtmlWriter* element : children) {
+    auto* child = new CData2;
+    ReadRecord(element, *child);
+    table.AppendGiven(child);
   }
   return 0;
 }

@@ -144,12 +144,16 @@ int ReadCData2ExtFile(CData2Ext* table, const char* path) {
 }
 
 int WriteCData2ExtFile(CData2Ext* table, const char* path) {
+  // Written beside the old file and renamed over it: a failed write leaves the old one whole.
+  plat::FileReplacement replacement;
   plat::BinaryFile file;
   plat::FileError::Cause cause = plat::FileError::kGeneric;
-  if (!file.Open(Text(path), plat::kModeCreate | plat::kModeWrite, &cause)) {
+  auto report = [&] {
     plat::ReportError(plat::FileError(cause, std::string(Text(path)), plat::FileErrorText(cause, Text(path))));
     return 0;
-  }
+  };
+  if (!replacement.Begin(Text(path), &cause) || !file.Open(replacement.TempPath(), plat::kModeWrite, &cause))
+    return report();
   try {
     plat::Archive ar(file, plat::Archive::kStore, 4096);
     table->Serialize(ar);
@@ -158,6 +162,7 @@ int WriteCData2ExtFile(CData2Ext* table, const char* path) {
   } catch (const plat::FileError&) {
     return 0;
   }
+  if (!replacement.Commit(&cause)) return report();
   return 1;
 }
 

@@ -289,6 +289,26 @@ TEST(ArchiveForm, WriteTruncatesAnExistingFile) {
   EXPECT_EQ(Hex(ReadBytes(path)), Hex(kEmptyRecordBlock + Short("Data2Ext") + I32(0)));
 }
 
+TEST(ArchiveForm, WritesThatFailPartWayLeaveTheOldFiles) {
+  // The binary and the text form of a table both replace the file whole or not at all.
+  ScratchDir dir;
+  MessageRecorder recorder;
+  Table t = SampleTable();
+  const std::string old(3000, 'o');
+  WriteBytes(dir.file("t.dat"), old);
+  WriteBytes(dir.file("t.txt"), old);
+  {
+    testsupport::FileSizeLimit limit(4000);
+    EXPECT_EQ(WriteCData2ExtFile(t.get(), dir.file("t.dat").c_str()), 0);
+    EXPECT_EQ(WriteCData2ExtTextFile(t.get(), dir.file("t.txt").c_str()), 0);
+  }
+  EXPECT_EQ(ReadBytes(dir.file("t.dat")), old);
+  EXPECT_EQ(ReadBytes(dir.file("t.txt")), old);
+  EXPECT_TRUE(testsupport::LeftOver(dir.path(), {"t.dat", "t.txt"}).empty());
+  ASSERT_EQ(recorder.boxes.size(), 1u);  // the text form reports its failure
+  EXPECT_NE(recorder.boxes[0].text.find("t.txt"), std::string::npos);
+}
+
 // Tables and records mixed with raw bytes in one data file, as the project file does.
 TEST(DataFile, BlocksInTheMiddleOfAFileLeaveItRightAfterThem) {
   struct Case {

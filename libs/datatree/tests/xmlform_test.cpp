@@ -65,6 +65,15 @@ TEST(DataTreeXml, DocumentLevelResults) {
        Doc("<CDATA2EXT><CDATA2 NO=\"3\"/></CDATA2EXT><CDATA2EXT><CDATA2 NO=\"4\"/><ARRAY><CDATA2/></ARRAY>"
            "</CDATA2EXT>"),
        0, 0, 3},
+      // Each unclosed tag once searched the rest of the file for its end: minutes under the
+      // sanitizers. Nothing ends the root, so it holds no table element.
+      {"root followed by 32,000 unclosed elements",
+       [] {
+         std::string xml = "<ROOT VERSION=\"1\">";
+         for (int i = 0; i < 32000; ++i) xml += "<a>";
+         return xml;
+       }(),
+       0, 0, 77},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -144,6 +153,34 @@ TEST(DataTreeXml, UnchangedSizeKeepsTheOwnRecordsValues) {
   EXPECT_EQ(Name(table.own()), "old");
   EXPECT_EQ(GetCData2LongData(table.own(), 1), 5);
   EXPECT_EQ(GetCData2ArraySize(table.own(), CDATA2_ARRAY_DOUBLE), 3);
+}
+
+TEST(DataTreeXml, ArraySizesBeyondWhatATableHoldsAreRefused) {
+  // 3 KB asking for 40 records of three arrays of 2^20 elements each: refused before anything
+  // is allocated, with the file named, and the table stays as it was.
+  const std::string damaged = std::string(SUITE_TEST_DATA) + "/datatree-huge-array-sizes.xml";
+  ScratchDir dir;
+  // Just within the limit: one record of 2^20 elements in all.
+  WriteBytes(dir.file("edge.xml"),
+             Doc("<CDATA2EXT><ARRAY><CDATA2 LNGDATASIZE=\"524288\" DBLDATASIZE=\"524287\" STRDATASIZE=\"1\"/>"
+                 "</ARRAY></CDATA2EXT>"));
+  WriteBytes(dir.file("over.xml"),
+             Doc("<CDATA2EXT><CDATA2 LNGDATASIZE=\"524288\"/><ARRAY><CDATA2 DBLDATASIZE=\"524288\" "
+                 "STRDATASIZE=\"1\"/></ARRAY></CDATA2EXT>"));
+  for (const std::string& path : {damaged, dir.file("over.xml")}) {
+    SCOPED_TRACE(path);
+    MessageRecorder rec;
+    Table table;
+    Prefill(table);
+    EXPECT_EQ(ReadCData2ExtXml(table.t, path.c_str()), -101);
+    ASSERT_EQ(rec.boxes.size(), 1u);
+    EXPECT_NE(rec.boxes[0].text.find(path), std::string::npos);
+    EXPECT_EQ(GetCData2ExtSize(table.t), 1);
+    EXPECT_EQ(Name(table.own()), "old");
+  }
+  Table table;
+  ASSERT_EQ(ReadCData2ExtXml(table.t, dir.file("edge.xml").c_str()), 0);
+  EXPECT_EQ(GetCData2ArraySize(GetCData2ExtData(table.t, 0), CDATA2_ARRAY_LONG), 524288);
 }
 
 TEST(DataTreeText, Lines) {

@@ -24,11 +24,12 @@ struct Value {
 
 // Appends one line to the keyword's command; null when nothing was appended. A text value
 // with a comma would read back as two columns and shift the rest of the line, so such a
-// line is refused and the file object is left as it was.
+// line is refused, and the file object will not write the file while the command stands.
 CBaseData* Build(CPallixMavData* mav, const char* keyword, std::initializer_list<Value> values) {
   for (const Value& v : values) {
     if (v.kind == ColumnKind::kText && BreaksDataLine(v.s)) {
-      mav->Log().Add(std::string(keyword) + ": line not added, its text \"" + v.s + "\" holds a comma or a line break");
+      mav->Log().Refuse(keyword, std::string(keyword) + ": line not added, its text \"" + v.s +
+                                     "\" holds a comma, a line break or a double quote at its start or end");
       return nullptr;
     }
   }

@@ -9,6 +9,13 @@ using namespace pallix;
 
 void CMavLog::Add(const std::string& message) { std::fprintf(stderr, "Pallix: %s\n", message.c_str()); }
 
+void CMavLog::Refuse(const std::string& keyword, const std::string& message) {
+  Add(message);
+  m_refused.push_back(keyword);
+}
+
+void CMavLog::Forget(const std::string& keyword) { std::erase(m_refused, keyword); }
+
 // ---- CBaseData ----
 
 CBaseData::CBaseData(const char* keyword, const char* lineFormat)
@@ -85,7 +92,20 @@ CData2* CFormattedData::ParseLine(const std::string& text) {
   return line;
 }
 
-bool CFormattedData::RenderColumns(CData2* line, const std::vector<Column>& layout, std::string& out) {
+namespace {
+
+// The raw text of field k of the line as read, when it was a quoted field; empty otherwise.
+std::string QuotedAsRead(CData2* line, size_t k) {
+  CQuorStrTok tok;
+  tok.Tokenize(GetString(line, 0), ",");
+  if (k >= tok.GetCount()) return std::string();
+  const std::string& raw = tok.GetRawToken(k);
+  return raw.size() >= 2 && raw.front() == '"' && raw.back() == '"' ? raw : std::string();
+}
+
+}  // namespace
+
+LineOutcome CFormattedData::RenderColumns(CData2* line, const std::vector<Column>& layout, std::string& out) {
   out.clear();
   for (size_t k = 0; k < layout.size(); ++k) {
     const Column& c = layout[k];
@@ -99,29 +119,44 @@ bool CFormattedData::RenderColumns(CData2* line, const std::vector<Column>& layo
       }
       case ColumnKind::kReal: out += RenderReal(GetDouble(line, c.slot), c.precision); break;
       case ColumnKind::kText: {
-        std::string text = GetString(line, c.slot);
+        const std::string text = GetString(line, c.slot);
         if (BreaksDataLine(text)) {
-          Log(m_strKeyword + ": line not written, its text \"" + text + "\" holds a comma or a line break");
-          return false;
+          // A field read in quotes goes back as it was read, so long as it still holds that text.
+          const std::string quoted = QuotedAsRead(line, k);
+          if (!quoted.empty() && quoted.compare(1, quoted.size() - 2, text) == 0) {
+            out += quoted;
+            break;
+          }
+          Log(m_strKeyword + ": line not written, its text \"" + text +
+              "\" holds a comma, a line break or a double quote at its start or end");
+          return LineOutcome::kRefused;
         }
         out += text;
         break;
       }
     }
   }
-  return true;
+  return LineOutcome::kWritten;
 }
 
-bool CFormattedData::RenderLine(CData2* line, std::string& out) { return RenderColumns(line, m_writeLayout, out); }
+LineOutcome CFormattedData::RenderLine(CData2* line, std::string& out) {
+  return RenderColumns(line, m_writeLayout, out);
+}
 
 int CFormattedData::WriteCommand(plat::TextWriter& file) {
-  file.Write(m_strKeyword + "\n");
   int count = LineCount(m_pLineList);
   if (m_rules.firstLineOnly && count > 1) count = 1;
-  std::string text;
+  // Every line is rendered before the command is written, so a refused line leaves no part of
+  // the command in the file.
+  std::string text = m_strKeyword + "\n", one;
   for (int i = 0; i < count; ++i) {
-    if (RenderLine(LineAt(m_pLineList, i), text)) file.Write(text + "\n");
+    switch (RenderLine(LineAt(m_pLineList, i), one)) {
+      case LineOutcome::kWritten: text += one + "\n"; break;
+      case LineOutcome::kSkipped: break;
+      case LineOutcome::kRefused: return -1;
+    }
   }
+  file.Write(text);
   return 0;
 }
 
@@ -160,11 +195,11 @@ CFramData::CFramData() : CFirstLineMergeData("*Fram", "%d,%d", {0, 1}) {}
 CFlorWeigData::CFlorWeigData()
     : CFormattedData("*FlorWeig", "%d,%d,%.6f,%s,%.2f", MavLineRules{.parseFormat = "%d,%d,%.6f,%f,%.2f"}) {}
 
-bool CFlorWeigData::RenderLine(CData2* line, std::string& out) {
+LineOutcome CFlorWeigData::RenderLine(CData2* line, std::string& out) {
   const double second = GetDouble(line, 1);
   out = RenderInt(GetLong(line, 0)) + "," + RenderInt(GetLong(line, 1)) + "," + RenderReal(GetDouble(line, 0), 6) +
         "," + (second == 0.0 ? std::string() : RenderReal(second)) + "," + RenderReal(GetDouble(line, 2), 2);
-  return true;
+  return LineOutcome::kWritten;
 }
 
 // ---- "*FrElYild" and "*FrESStif" ----
@@ -173,14 +208,14 @@ CMaskedRealData::CMaskedRealData(const char* keyword)
     : CFormattedData(keyword, "%d,%d,%d,%d,%d,%s,%s,%s,%s",
                      MavLineRules{.parseFormat = "%d,%d,%d,%d,%d,%f,%f,%f,%f"}) {}
 
-bool CMaskedRealData::RenderLine(CData2* line, std::string& out) {
+LineOutcome CMaskedRealData::RenderLine(CData2* line, std::string& out) {
   out.clear();
   for (int i = 0; i < 5; ++i) out += RenderInt(GetLong(line, i)) + ",";
   for (int k = 0; k < 4; ++k) {
     if (k > 0) out += ',';
     if (m_nColumnMask & (1 << k)) out += RenderReal(GetDouble(line, k));
   }
-  return true;
+  return LineOutcome::kWritten;
 }
 
 // ---- "*FrElData": three optional integers in text columns ----
@@ -199,7 +234,7 @@ CData2* CFrElData::ParseLine(const std::string& text) {
   return line;
 }
 
-bool CFrElData::RenderLine(CData2* line, std::string& out) {
+LineOutcome CFrElData::RenderLine(CData2* line, std::string& out) {
   out.clear();
   for (int i = 0; i < 6; ++i) out += RenderInt(GetLong(line, i)) + ",";
   for (int i = 6; i < 9; ++i) {
@@ -207,7 +242,7 @@ bool CFrElData::RenderLine(CData2* line, std::string& out) {
     const int value = GetLong(line, i);
     if (value >= 0) out += RenderInt(value);
   }
-  return true;
+  return LineOutcome::kWritten;
 }
 
 // ---- "*FlorDamp3": a set flag bit marks an empty column ----
@@ -226,7 +261,7 @@ CData2* CFlorDamp3::ParseLine(const std::string& text) {
   return line;
 }
 
-bool CFlorDamp3::RenderLine(CData2* line, std::string& out) {
+LineOutcome CFlorDamp3::RenderLine(CData2* line, std::string& out) {
   if (m_nEmptyFlags == 0) return CFormattedData::RenderLine(line, out);
   out = RenderInt(GetLong(line, 0)) + "," + RenderInt(GetLong(line, 1)) + ",";
   if (!(m_nEmptyFlags & 1)) out += RenderReal(GetDouble(line, 0));
@@ -234,7 +269,7 @@ bool CFlorDamp3::RenderLine(CData2* line, std::string& out) {
   if (!(m_nEmptyFlags & 2)) out += RenderReal(GetDouble(line, 1));
   out += ',';
   if (!(m_nEmptyFlags & 4)) out += RenderReal(GetDouble(line, 2));
-  return true;
+  return LineOutcome::kWritten;
 }
 
 // ---- "*FrElType": an empty type code 1 reads as 1 ----
@@ -253,22 +288,22 @@ CData2* CFrElType::ParseLine(const std::string& text) {
 
 CFlElData::CFlElData() : CFormattedData("*FlElData", "%d,%d,%d,%d,%d") {}
 
-bool CFlElData::RenderLine(CData2* line, std::string& out) {
+LineOutcome CFlElData::RenderLine(CData2* line, std::string& out) {
   if (GetLong(line, 4) >= 0) return CFormattedData::RenderLine(line, out);
   out.clear();
   for (int i = 0; i < 4; ++i) {
     if (i > 0) out += ',';
     out += RenderInt(GetLong(line, i));
   }
-  return true;
+  return LineOutcome::kWritten;
 }
 
 // ---- "*FrElRest": lines without a restoring-force definition are not written ----
 
 CFrElRest::CFrElRest() : CFormattedData("*FrElRest", "%d,%d,%d,%d,%d,%d,%f") {}
 
-bool CFrElRest::RenderLine(CData2* line, std::string& out) {
-  if (GetLong(line, 5) == 0) return false;
+LineOutcome CFrElRest::RenderLine(CData2* line, std::string& out) {
+  if (GetLong(line, 5) == 0) return LineOutcome::kSkipped;
   return CFormattedData::RenderLine(line, out);
 }
 

@@ -15,11 +15,23 @@ class TextWriter;
 }
 
 // Problems met while building or writing lines (a text value that would split its line,
-// panel ranges beyond the table), reported on standard error.
+// panel ranges beyond the table), reported on standard error. A line that a builder refused
+// holds the file back: it is not written while the refused line's command stands.
 class CMavLog {
  public:
   void Add(const std::string& message);
+  void Refuse(const std::string& keyword, const std::string& message);
+  // The command was emptied: its refused lines no longer matter.
+  void Forget(const std::string& keyword);
+  void ForgetAll() { m_refused.clear(); }
+  bool HasRefusals() const { return !m_refused.empty(); }
+
+ private:
+  std::vector<std::string> m_refused;  // keywords, once per refused line
 };
+
+// What becomes of a stored line when its command is written.
+enum class LineOutcome { kWritten, kSkipped, kRefused };
 
 class CBaseData {
  public:
@@ -30,7 +42,8 @@ class CBaseData {
 
   // Appends one line record holding the text in string 0 and its columns in the slots.
   virtual CData2* ParseLine(const std::string& text);
-  // Writes the keyword line and the data lines; 0, or -1 when the file failed.
+  // Writes the keyword line and the data lines; 0, or -1 when a line cannot be written as it
+  // stands (nothing of it is written).
   virtual int WriteCommand(plat::TextWriter& file);
   virtual void CreateLineList();
   virtual void DeleteLineList();
@@ -78,10 +91,11 @@ class CFormattedData : public CBaseData {
  protected:
   // Stores the columns of the layout from the split line.
   static void StoreColumns(CQuorStrTok& tok, const std::vector<pallix::Column>& layout, CData2* line);
-  // The text of one line; false when the line is not written.
-  virtual bool RenderLine(CData2* line, std::string& out);
-  // Renders the values of the line format; false when a text value holds a comma.
-  bool RenderColumns(CData2* line, const std::vector<pallix::Column>& layout, std::string& out);
+  // The text of one line, or why it is not written.
+  virtual LineOutcome RenderLine(CData2* line, std::string& out);
+  // Renders the values of the line format. A text that cannot stand in a data line is written
+  // as it was read when it was read in quotes; otherwise it refuses the line.
+  LineOutcome RenderColumns(CData2* line, const std::vector<pallix::Column>& layout, std::string& out);
 
   MavLineRules m_rules;
   std::vector<pallix::Column> m_writeLayout;
@@ -120,7 +134,7 @@ class CFlorWeigData final : public CFormattedData {
   CFlorWeigData();
 
  protected:
-  bool RenderLine(CData2* line, std::string& out) override;
+  LineOutcome RenderLine(CData2* line, std::string& out) override;
 };
 
 // "*FrElYild" and "*FrESStif": four reals in text columns, written as the column mask says.
@@ -129,7 +143,7 @@ class CMaskedRealData : public CFormattedData {
   explicit CMaskedRealData(const char* keyword);
 
  protected:
-  bool RenderLine(CData2* line, std::string& out) override;
+  LineOutcome RenderLine(CData2* line, std::string& out) override;
 };
 
 class CFrElYild final : public CMaskedRealData {
@@ -148,7 +162,7 @@ class CFrElData final : public CFormattedData {
   CData2* ParseLine(const std::string& text) override;
 
  protected:
-  bool RenderLine(CData2* line, std::string& out) override;
+  LineOutcome RenderLine(CData2* line, std::string& out) override;
 };
 
 class CFlorDamp3 final : public CFormattedData {
@@ -157,7 +171,7 @@ class CFlorDamp3 final : public CFormattedData {
   CData2* ParseLine(const std::string& text) override;
 
  protected:
-  bool RenderLine(CData2* line, std::string& out) override;
+  LineOutcome RenderLine(CData2* line, std::string& out) override;
 };
 
 class CFrElType final : public CFormattedData {
@@ -171,7 +185,7 @@ class CFlElData final : public CFormattedData {
   CFlElData();
 
  protected:
-  bool RenderLine(CData2* line, std::string& out) override;
+  LineOutcome RenderLine(CData2* line, std::string& out) override;
 };
 
 class CFrElRest final : public CFormattedData {
@@ -179,7 +193,7 @@ class CFrElRest final : public CFormattedData {
   CFrElRest();
 
  protected:
-  bool RenderLine(CData2* line, std::string& out) override;
+  LineOutcome RenderLine(CData2* line, std::string& out) override;
 };
 
 class CRestData final : public CBaseData {

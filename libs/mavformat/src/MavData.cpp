@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "Pallix.h"
+#include "platform/file.h"
 #include "platform/textfile.h"
 
 namespace {
@@ -106,10 +107,14 @@ CBaseData* CPallixMavData::CreateCommandObject(int slot) {
   return command;
 }
 
-void CPallixMavData::DeleteCommandObject(int slot) { m_commands[slot].reset(); }
+void CPallixMavData::DeleteCommandObject(int slot) {
+  m_commands[slot].reset();
+  m_log.Forget(kKeywords[slot].keyword);
+}
 
 void CPallixMavData::DeleteAllCommands() {
   for (int i = 0; i < kMavKeywordCount; ++i) DeleteCommandObject(i);
+  m_log.ForgetAll();
 }
 
 CBaseData* CPallixMavData::GetCommand(const std::string& keyword, int flags) {
@@ -152,12 +157,24 @@ int CPallixMavData::Read(const std::string& path, bool modelerOnly) {
 }
 
 int CPallixMavData::Write(const std::string& path, bool withEnd) {
+  // A line that a builder refused or that cannot be written leaves the whole file unwritten:
+  // the file holds commands the model does not own, so it is never replaced by a part of it.
+  if (m_log.HasRefusals()) {
+    m_log.Add(path + ": not written, a line was refused");
+    return -1;
+  }
+  plat::FileReplacement replacement;
   plat::TextWriter file;
-  if (!file.Open(path)) return -1;
-  for (int i = 0; i < kMavKeywordCount; ++i) {
-    if (m_commands[i]) m_commands[i]->WriteCommand(file);
+  if (!replacement.Begin(path) || !file.Open(replacement.TempPath())) return -1;
+  int result = 0;
+  for (int i = 0; i < kMavKeywordCount && result == 0; ++i) {
+    if (m_commands[i]) result = m_commands[i]->WriteCommand(file);
   }
   file.Write("\n");
   if (withEnd) file.Write("*End\n");
-  return file.Close() ? 0 : -1;
+  if (!file.Close() || result != 0) {
+    if (result != 0) m_log.Add(path + ": not written, a line cannot be written");
+    return -1;
+  }
+  return replacement.Commit() ? 0 : -1;
 }

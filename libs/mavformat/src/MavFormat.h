@@ -25,7 +25,10 @@ bool IsBlank(char c);
 std::string Trim(const std::string& text);
 
 // A text value with a comma would read back as two columns, one with a line break as two
-// lines; neither may be written into a data line.
-inline bool BreaksDataLine(const std::string& text) { return text.find_first_of(",\r\n") != std::string::npos; }
+// lines; one that begins with a double quote would join the columns after it, and one that
+// ends with it would lose the quote. None may be written into a data line as it stands.
+inline bool BreaksDataLine(const std::string& text) {
+  return text.find_first_of(",\r\n") != std::string::npos || (!text.empty() && (text.front() == '"' || text.back() == '"'));
+}
 
 }  // namespace pallix

@@ -85,6 +85,7 @@ void ClearCPallixCommandData(CPallixMavData* mav, const char* keyword) {
     command->DeleteLineList();
     command->CreateLineList();
   }
+  mav->Log().Forget(Text(keyword));
 }
 
 CData2* SearchCPallixCommandRecord(CPallixMavData* mav, const char* keyword, int number) {

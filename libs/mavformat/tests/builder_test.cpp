@@ -247,10 +247,26 @@ TEST(MavBuilders, TextThatWouldSplitItsLineIsRefused) {
   // A line break would start a new line of its own, even a keyword line.
   AddCPallixMavFlorNameRecord(mav, 3, 3, "E\n*Flor");
   AddCPallixMavFlorNameRecord(mav, 4, 4, "F\r");
-  EXPECT_EQ(mavtest::LineCountOf(mav, "*FlorName"), 1);
+  // A double quote at either end would join columns or be lost; inside it is plain text.
+  AddCPallixMavFlorNameRecord(mav, 5, 5, "\"G");
+  AddCPallixMavFlorNameRecord(mav, 6, 6, "H\"");
+  AddCPallixMavFlorNameRecord(mav, 7, 7, "I\"J");
+  EXPECT_EQ(mavtest::LineCountOf(mav, "*FlorName"), 2);
   // A whole restoring-force line is the caller's own text and is never refused.
   AddCPallixMavRestData(mav, "1,1,7,x,y");
   EXPECT_EQ(mavtest::Str(mavtest::LineOf(mav, "*RestData", 0), 0), "1,1,7,x,y");
+
+  // The refused lines hold the file back: it is not written, and what stood there stays.
+  testsupport::ScratchDir dir;
+  const std::string path = dir.file("out.mav");
+  testsupport::WriteBytes(path, "the engineer's file");
+  EXPECT_EQ(WriteCPallixMavFile(mav, path.c_str(), 0), -1);
+  EXPECT_EQ(testsupport::ReadBytes(path), "the engineer's file");
+  // Emptying the command the refused lines belonged to releases the file.
+  ClearCPallixCommandData(mav, "*FlorName");
+  ClearCPallixCommandData(mav, "*WaveData");
+  EXPECT_EQ(WriteCPallixMavFile(mav, path.c_str(), 0), 0);
+  EXPECT_EQ(testsupport::ReadBytes(path).substr(0, 11), "*FlorName\r\n");
 }
 
 TEST(MavBuilders, RestoringForceFormatGetter) {

@@ -213,17 +213,48 @@ TEST(MavKeywords, WrittenLinesReadBackToTheSameSlots) {
   }
 }
 
-TEST(MavKeywords, TextThatWouldSplitItsLineIsNotWritten) {
-  // A quoted text may hold a comma when read, but written unquoted it would split the line.
+TEST(MavKeywords, QuotedTextIsWrittenAsReadAndUnwritableTextFailsTheWrite) {
+  // A quoted text may hold a comma: it goes back quoted, as it was read.
   testsupport::ScratchDir dir;
   MavHandle mav;
   mavtest::ReadText(mav, dir, "*Titl\n1,\"A,B\"\n2,plain\n*WaveData\n1,1,\"X,Y\",0,1,2,3,4,5\n");
   EXPECT_EQ(mavtest::Str(mavtest::LineOf(mav, "*Titl", 0), 1), "A,B");
-  EXPECT_EQ(mavtest::WrittenLinesOf(mav, dir, "*Titl"), std::vector<std::string>{"2,plain"});
-  EXPECT_TRUE(mavtest::WrittenLinesOf(mav, dir, "*WaveData").empty());
-  // A text set through the line list is checked the same way.
-  SetCData2StrData(mavtest::LineOf(mav, "*Titl", 1), 1, "two\nlines");
-  EXPECT_TRUE(mavtest::WrittenLinesOf(mav, dir, "*Titl").empty());
+  EXPECT_EQ(mavtest::WrittenLinesOf(mav, dir, "*Titl"), (std::vector<std::string>{"1,\"A,B\"", "2,plain"}));
+  EXPECT_EQ(mavtest::WrittenLinesOf(mav, dir, "*WaveData"),
+            std::vector<std::string>{"1,1,\"X,Y\",0,1.000000,2.000000,3.000000,4.000000,5.000000"});
+
+  // A text set through the line list that cannot stand in its line fails the whole write: the
+  // file that stood there stays as it was.
+  const std::string path = dir.file("model.mav");
+  testsupport::WriteBytes(path, "*Titl\r\n1,old\r\n");
+  for (const char* text : {"two\nlines", "C,D", "\"E"}) {
+    SCOPED_TRACE(text);
+    SetCData2StrData(mavtest::LineOf(mav, "*Titl", 1), 1, text);
+    EXPECT_EQ(WriteCPallixMavFile(mav, path.c_str(), 0), -1);
+    EXPECT_EQ(testsupport::ReadBytes(path), "*Titl\r\n1,old\r\n");
+    EXPECT_TRUE(testsupport::LeftOver(dir.path(), {"model.mav", "out.mav", "in.mav"}).empty());
+  }
+  // A quoted text changed to one that needs quotes is no longer the text as read.
+  SetCData2StrData(mavtest::LineOf(mav, "*Titl", 1), 1, "plain");
+  SetCData2StrData(mavtest::LineOf(mav, "*Titl", 0), 1, "A,C");
+  EXPECT_EQ(WriteCPallixMavFile(mav, path.c_str(), 0), -1);
+}
+
+TEST(MavKeywords, AWriteThatFailsPartWayLeavesTheOldFile) {
+  testsupport::ScratchDir dir;
+  MavHandle mav;
+  std::string text = "*FlorName\n";
+  for (int i = 1; i <= 200; ++i) text += std::to_string(i) + "," + std::to_string(i) + ",floor name\n";
+  mavtest::ReadText(mav, dir, text);
+  const std::string path = dir.file("model.mav");
+  const std::string old(3000, 'o');
+  testsupport::WriteBytes(path, old);
+  {
+    testsupport::FileSizeLimit limit(3500);
+    EXPECT_EQ(WriteCPallixMavFile(mav, path.c_str(), 0), -1);
+  }
+  EXPECT_EQ(testsupport::ReadBytes(path), old);
+  EXPECT_TRUE(testsupport::LeftOver(dir.path(), {"model.mav", "in.mav"}).empty());
 }
 
 TEST(MavKeywords, LongTextsAndVerbatimLinesStayWhole) {

@@ -62,6 +62,11 @@ std::string CQuorStrTok::GetToken(size_t n) {
   return std::string(field.c_str());
 }
 
+const std::string& CQuorStrTok::GetRawToken(size_t n) const {
+  static const std::string kNone;
+  return n < fields_.size() ? fields_[n] : kNone;
+}
+
 int CQuorStrTok::GetInt(size_t n) { return AtoL(GetToken(n)); }
 
 double CQuorStrTok::GetDouble(size_t n, double fallback) {

@@ -23,6 +23,8 @@ class CQuorStrTok {
   // atof of GetToken(n). A non-zero fallback is given instead when the field is blank.
   double GetDouble(size_t n, double fallback = 0.0);
   std::string GetString(size_t n) { return GetToken(n); }
+  // Field n as it stands in the text, quotes and all; empty when the line has no field n.
+  const std::string& GetRawToken(size_t n) const;
 
   size_t GetCount() const { return fields_.size(); }
   const std::string& GetSource() const { return source_; }

@@ -1,5 +1,7 @@
 // Solver input -> model: the driver, the read log and the helpers every family reader shares.
+#include <algorithm>
 #include <cerrno>
+#include <vector>
 
 #include "MavReader.h"
 #include "Morrant.h"
@@ -60,6 +62,71 @@ int ClampCount(MavReadLog& log, const std::string& context, const CData2* line, 
 
 namespace {
 
+// Counts that size tables inside tables multiply: frames and their elements, floors and their
+// points, groups and their cases. Each is held to the limit the pre-check sets for it before
+// any table is sized, so that a few bytes of input cannot ask for gigabytes.
+constexpr int kMaxFramesPerDirection = 50;
+constexpr int kMaxElementsPerFrame = 100;
+constexpr int kMaxFloors = 200;
+constexpr int kMaxPointsPerFloor = 40;
+constexpr int kMaxGroups = 20;
+constexpr int kMaxCasesPerGroup = 20;
+
+CData2* LastLineOf(CPallixMavData* mav, const char* keyword) {
+  CData2Ext* lines = Lines(mav, keyword);
+  const int n = LineCount(lines);
+  return n > 0 ? GetCData2ExtData(lines, n - 1) : nullptr;
+}
+
+// The first count of the file beyond its limit, logged; false when there is one.
+bool CountsWithinLimits(CPallixMavData* mav, MavReadLog& log, bool all, int existingGroups) {
+  auto refuse = [&](const char* keyword, const CData2* line, int limit) {
+    LogLine(log, Context(keyword), line, plat::Format("件数が上限(%d)を超えています", limit).c_str());
+    return false;
+  };
+  auto over = [](const CData2* line, int column, int limit) {
+    return line && GetCData2LongData(line, column) > limit;
+  };
+  CData2* fram = LastLineOf(mav, "*Fram");
+  for (int column : {0, 1})
+    if (over(fram, column, kMaxFramesPerDirection)) return refuse("*Fram", fram, kMaxFramesPerDirection);
+  CData2Ext* lines = Lines(mav, "*FramMaEl");
+  for (int i = 0; i < LineCount(lines); ++i) {
+    CData2* line = GetCData2ExtData(lines, i);
+    if (over(line, 4, kMaxElementsPerFrame)) return refuse("*FramMaEl", line, kMaxElementsPerFrame);
+  }
+  if (!all) return true;
+  CData2* flor = LastLineOf(mav, "*Flor");
+  if (over(flor, 0, kMaxFloors)) return refuse("*Flor", flor, kMaxFloors);
+  lines = Lines(mav, "*FlPoCord");
+  for (int i = 0; i < LineCount(lines); ++i) {
+    CData2* line = GetCData2ExtData(lines, i);
+    if (over(line, 2, kMaxPointsPerFloor) || over(line, 3, kMaxPointsPerFloor))
+      return refuse("*FlPoCord", line, kMaxPointsPerFloor);
+  }
+  CData2* grop = LastLineOf(mav, "*Grop");
+  if (over(grop, 0, kMaxGroups)) return refuse("*Grop", grop, kMaxGroups);
+  // Case lines add cases to the groups they name, counted after the model's own groups (a
+  // number below 1 names one of those): the sum per group is what counts.
+  const int fileGroups = grop ? std::max(0, GetCData2LongData(grop, 0)) : 0;
+  const long long offset = existingGroups;
+  std::vector<int> cases(static_cast<size_t>(offset + fileGroups) + 1, 0);
+  lines = Lines(mav, "*Case");
+  for (int i = 0; i < LineCount(lines); ++i) {
+    CData2* line = GetCData2ExtData(lines, i);
+    const long long count = GetCData2LongData(line, 2);
+    if (count <= 0 || fileGroups == 0) continue;
+    const long long a = GetCData2LongData(line, 0) + offset, b = GetCData2LongData(line, 1) + offset;
+    const long long last = std::min<long long>(offset + fileGroups, std::max(a, b));
+    for (long long g = std::max(1LL, std::min(a, b)); g <= last; ++g) {
+      int& sum = cases[static_cast<size_t>(g)];
+      if (count > kMaxCasesPerGroup - sum) return refuse("*Case", line, kMaxCasesPerGroup);
+      sum += static_cast<int>(count);
+    }
+  }
+  return true;
+}
+
 int ReadMav(CVK08Data& model, const std::string& path, int mode, int flags) {
   MavReadLog log;
   std::string logPath = LogPathBeside(path, "error.log");
@@ -74,6 +141,12 @@ int ReadMav(CVK08Data& model, const std::string& path, int mode, int flags) {
   }
   bool all = mode == 0;
   bool framesOnly = mode != 0 && (mode & 1) != 0;
+  if ((all || framesOnly) && !CountsWithinLimits(mav, log, all, model.waveGroup ? model.waveGroup->Count() : 0)) {
+    // Refused before anything was sized: the model stays as it was.
+    DeleteCPallixMavData(mav);
+    log.Write(logPath);
+    return 0;
+  }
   if (all) {
     ReadTitle(model, mav);
     ReadGridCount(model, mav, log);

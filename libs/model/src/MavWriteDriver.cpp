@@ -2,6 +2,7 @@
 // that the commands the model does not own are written back as they stood.
 #include "Morrant.h"
 #include "MavWriter.h"
+#include "VK08Services.h"
 
 namespace vk08mav {
 
@@ -17,6 +18,9 @@ bool TakedaSwitch(const CVK08Data& model) {
 }
 
 int WriteMavFile(CVK08Data& model, const std::string& path, int withEnd) {
+  // A text the solver input cannot take would lose its line: every such text is named in the
+  // model log and nothing is written.
+  if (!vk08svc::ModelSolverTextsFit(model)) return 0;
   CPallixMavData* mav = CreateCPallixMavData();
   if (!mav) return 0;
   // A missing or unreadable file just leaves the object empty.
@@ -45,7 +49,13 @@ int WriteMavFile(CVK08Data& model, const std::string& path, int withEnd) {
   WriteConditions(model, mav);
   int result = WriteCPallixMavFile(mav, path.c_str(), withEnd);
   DeleteCPallixMavData(mav);
-  return result < 0 ? 0 : 1;
+  if (result < 0) {
+    // The file that stood there is left as it was.
+    vk08svc::AddLog(model, vk08svc::kLogError, 0, 0, 0, 0, vk08svc::kMsgText,
+                    "解析データファイル「" + path + "」を書き込めませんでした");
+    return 0;
+  }
+  return 1;
 }
 
 }  // namespace vk08mav

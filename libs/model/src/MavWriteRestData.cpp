@@ -4,6 +4,7 @@
 
 #include "MavWriter.h"
 #include "Morrant.h"
+#include "platform/file.h"
 #include "platform/textfile.h"
 
 namespace vk08mav {
@@ -62,13 +63,15 @@ int WriteVK08MavFileRestData82(CVK08Data* model, const char* output, const char*
   if (!model || !output || !input) return 0;
   std::vector<std::string> lines;
   if (!plat::ReadTextLines(input, lines)) return 0;
+  // Written beside the output file and renamed over it: a failed write leaves the old one whole.
+  plat::FileReplacement replacement;
   plat::TextWriter out;
-  if (!out.Open(output)) return 0;
+  if (!replacement.Begin(output) || !out.Open(replacement.TempPath())) return 0;
   for (const std::string& line : lines) out.Write(line + "\n");
   CData2* base = vk08mav::BaseSettings(*model);
   int r = vk08mav::RowCount(model->rest.get());
   out.Write(plat::Format("  %d, %d, 82,,,,,,,,,,,,,,,%.3f\n", r + 1, r + 1, base ? GetCData2DoubleData(base, 0) : 0.0));
-  return out.Close() ? 1 : 0;
+  return out.Close() && replacement.Commit() ? 1 : 0;
 }
 
 int WriteVK08MavRestFile(CVK08Data*, const char*) { return 1; }

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "VK08Data.h"
+#include "VK08Services.h"
 #include "platform/file.h"
 #include "platform/textfile.h"
 
@@ -19,17 +20,26 @@ int NumOf(const std::unique_ptr<T>& table) {
   return table ? table->Count() : 0;
 }
 
+using vk08svc::SolverTexts;
+
 // The list becomes a deep copy of the source list; handing a list its own content changes nothing.
-CData2Ext* SetList(CVK08Part* table, CData2Ext* source) {
+// With `texts`, a source holding a text the solver input cannot take is refused (null, logged).
+CData2Ext* SetList(CVK08Part* table, CData2Ext* source, CVK08Data* model = nullptr,
+                   const SolverTexts* texts = nullptr, bool header = false) {
   if (!table || !source) return nullptr;
   if (source == table->List()) return source;
+  if (model && texts && !vk08svc::SolverTextsFit(*model, source, *texts, header)) return nullptr;
   return CopyCData2Ext(source, table->List());
 }
 
-void SetItem(CVK08Part* table, CData2* record, int index) {
+// The same for one record: a refused record leaves the row as it was.
+void SetItem(CVK08Part* table, CData2* record, int index, CVK08Data* model = nullptr,
+             const SolverTexts* texts = nullptr, const std::string& where = std::string()) {
   if (!table || !record) return;
   CData2* target = table->At(index);
-  if (target && target != record) CopyCData2(record, target);
+  if (!target || target == record) return;
+  if (model && texts && !vk08svc::SolverTextsFit(*model, record, *texts, where, index + 1)) return;
+  CopyCData2(record, target);
 }
 
 CData2* Add(CVK08Data* model, CVK08Part* table) { return table ? table->AddItem(model->parentWnd) : nullptr; }
@@ -300,7 +310,9 @@ CData2Ext* GetVK08Lodric(CVK08Data* s, CVK08Data* d, int code, int index, int) {
 // ---- base data ----
 
 CData2Ext* GetVK08BaseData(CVK08Data* m) { return m ? ListOf(m->base) : nullptr; }
-CData2Ext* SetVK08BaseData(CVK08Data* m, CData2Ext* src) { return m ? SetList(m->base.get(), src) : nullptr; }
+CData2Ext* SetVK08BaseData(CVK08Data* m, CData2Ext* src) {
+  return m ? SetList(m->base.get(), src, m, &vk08svc::kTitleTexts, true) : nullptr;
+}
 void CopyVK08DataBase(CVK08Data* s, CVK08Data* d) {
   if (s && d) vk08copy::Base(*s, *d);
 }
@@ -324,9 +336,11 @@ void CopyVK08DataKai(CVK08Data* s, CVK08Data* d) {
 
 CData2Ext* GetVK08FlorData(CVK08Data* m) { return m ? ListOf(m->flor) : nullptr; }
 int GetVK08FlorDataNum(CVK08Data* m) { return m ? NumOf(m->flor) : 0; }
-CData2Ext* SetVK08FlorData(CVK08Data* m, CData2Ext* src) { return m ? SetList(m->flor.get(), src) : nullptr; }
+CData2Ext* SetVK08FlorData(CVK08Data* m, CData2Ext* src) {
+  return m ? SetList(m->flor.get(), src, m, &vk08svc::kFloorTexts) : nullptr;
+}
 void SetVK08FlorDataItem(CVK08Data* m, CData2* r, int i) {
-  if (m) SetItem(m->flor.get(), r, i);
+  if (m) SetItem(m->flor.get(), r, i, m, &vk08svc::kFloorTexts);
 }
 CData2* AddVK08FlorDataItem(CVK08Data* m) { return m ? Add(m, m->flor.get()) : nullptr; }
 CData2* InsertVK08FlorDataItem(CVK08Data* m, int i) { return m ? Insert(m, m->flor.get(), i) : nullptr; }
@@ -367,8 +381,12 @@ int GetVK08FramDataNum(CVK08Data* m, int isX) {
   CVK08Fram* f = Frames(m, isX);
   return f ? f->Count() : 0;
 }
-CData2Ext* SetVK08FramData(CVK08Data* m, CData2Ext* src, int isX) { return SetList(Frames(m, isX), src); }
-void SetVK08FramDataItem(CVK08Data* m, int isX, CData2* r, int i) { SetItem(Frames(m, isX), r, i); }
+CData2Ext* SetVK08FramData(CVK08Data* m, CData2Ext* src, int isX) {
+  return SetList(Frames(m, isX), src, m, &vk08svc::kFrameTexts);
+}
+void SetVK08FramDataItem(CVK08Data* m, int isX, CData2* r, int i) {
+  SetItem(Frames(m, isX), r, i, m, &vk08svc::kFrameTexts);
+}
 CData2* AddVK08FramDataItem(CVK08Data* m, int isX) { return m ? Add(m, Frames(m, isX)) : nullptr; }
 CData2* InsertVK08FramDataItem(CVK08Data* m, int isX, int i) { return m ? Insert(m, Frames(m, isX), i) : nullptr; }
 int DeleteVK08FramDataItem(CVK08Data* m, int isX, int i) { return Delete(Frames(m, isX), i); }
@@ -542,14 +560,14 @@ void CopyVK08DataFramElmDevice(CVK08Data* s, CVK08Data* d, int isX, int) {
 
 // ---- element-type tables ----
 
-#define VK08_ELEMENT_FAMILY(Name, member)                                                         \
+#define VK08_ELEMENT_FAMILY(Name, member, texts)                                                       \
   CData2Ext* GetVK08##Name##Data(CVK08Data* m) { return m ? ListOf(m->member) : nullptr; }        \
   int GetVK08##Name##DataNum(CVK08Data* m) { return m ? NumOf(m->member) : 0; }                   \
   CData2Ext* SetVK08##Name##Data(CVK08Data* m, CData2Ext* src) {                                  \
-    return m ? SetList(m->member.get(), src) : nullptr;                                           \
+    return m ? SetList(m->member.get(), src, m, texts) : nullptr;                                 \
   }                                                                                               \
   void SetVK08##Name##DataItem(CVK08Data* m, CData2* r, int i) {                                  \
-    if (m) SetItem(m->member.get(), r, i);                                                        \
+    if (m) SetItem(m->member.get(), r, i, m, texts);                                              \
   }                                                                                               \
   CData2* AddVK08##Name##DataItem(CVK08Data* m) { return m ? Add(m, m->member.get()) : nullptr; } \
   CData2* InsertVK08##Name##DataItem(CVK08Data* m, int i) {                                       \
@@ -563,8 +581,8 @@ void CopyVK08DataFramElmDevice(CVK08Data* s, CVK08Data* d, int isX, int) {
     return m && m->member ? m->member->Devices().List() : nullptr;                                \
   }
 
-VK08_ELEMENT_FAMILY(Mss, mss)
-VK08_ELEMENT_FAMILY(BaseMss, baseMss)
+VK08_ELEMENT_FAMILY(Mss, mss, &vk08svc::kMssTexts)
+VK08_ELEMENT_FAMILY(BaseMss, baseMss, &vk08svc::kBaseMssTexts)
 
 void CopyVK08DataMss(CVK08Data* s, CVK08Data* d) {
   if (s && d) vk08copy::Mss(*s, *d);
@@ -573,16 +591,16 @@ void CopyVK08DataBaseMss(CVK08Data* s, CVK08Data* d) {
   if (s && d) vk08copy::BaseMss(*s, *d);
 }
 
-#define VK08_DIRECTED_FAMILY(Name, member)                                                        \
+#define VK08_DIRECTED_FAMILY(Name, member, texts)                                                      \
   CData2Ext* GetVK08##Name##Data(CVK08Data* m, int isX) {                                         \
     return m ? ListOf(m->member[Dir(isX)]) : nullptr;                                             \
   }                                                                                               \
   int GetVK08##Name##DataNum(CVK08Data* m, int isX) { return m ? NumOf(m->member[Dir(isX)]) : 0; } \
   CData2Ext* SetVK08##Name##Data(CVK08Data* m, CData2Ext* src, int isX) {                         \
-    return m ? SetList(m->member[Dir(isX)].get(), src) : nullptr;                                 \
+    return m ? SetList(m->member[Dir(isX)].get(), src, m, texts) : nullptr;                       \
   }                                                                                               \
   void SetVK08##Name##DataItem(CVK08Data* m, int isX, CData2* r, int i) {                         \
-    if (m) SetItem(m->member[Dir(isX)].get(), r, i);                                              \
+    if (m) SetItem(m->member[Dir(isX)].get(), r, i, m, texts);                                    \
   }                                                                                               \
   CData2* AddVK08##Name##DataItem(CVK08Data* m, int isX) {                                        \
     return m ? Add(m, m->member[Dir(isX)].get()) : nullptr;                                       \
@@ -600,8 +618,8 @@ void CopyVK08DataBaseMss(CVK08Data* s, CVK08Data* d) {
     return m && m->member[Dir(isX)] ? m->member[Dir(isX)]->Devices().List() : nullptr;            \
   }
 
-VK08_DIRECTED_FAMILY(Sway, sway)
-VK08_DIRECTED_FAMILY(Rock, rock)
+VK08_DIRECTED_FAMILY(Sway, sway, &vk08svc::kSwayTexts)
+VK08_DIRECTED_FAMILY(Rock, rock, nullptr)
 
 void CopyVK08DataSway(CVK08Data* s, CVK08Data* d, int isX) {
   if (s && d) vk08copy::Sway(*s, *d, isX);
@@ -701,10 +719,10 @@ CData2Ext* GetVK08KisoHatenData(CVK08Data* m, int32_t no) { return GetVK08HatenD
 CData2Ext* GetVK08WaveGroupData(CVK08Data* m) { return m ? ListOf(m->waveGroup) : nullptr; }
 int GetVK08WaveGroupDataNum(CVK08Data* m) { return m ? NumOf(m->waveGroup) : 0; }
 CData2Ext* SetVK08WaveGroupData(CVK08Data* m, CData2Ext* src) {
-  return m ? SetList(m->waveGroup.get(), src) : nullptr;
+  return m ? SetList(m->waveGroup.get(), src, m, &vk08svc::kGroupTexts) : nullptr;
 }
 void SetVK08WaveGroupDataItem(CVK08Data* m, CData2* r, int i) {
-  if (m) SetItem(m->waveGroup.get(), r, i);
+  if (m) SetItem(m->waveGroup.get(), r, i, m, &vk08svc::kGroupTexts);
 }
 CData2* AddVK08WaveGroupDataItem(CVK08Data* m) { return m ? Add(m, m->waveGroup.get()) : nullptr; }
 CData2* InsertVK08WaveGroupDataItem(CVK08Data* m, int i) { return m ? Insert(m, m->waveGroup.get(), i) : nullptr; }
@@ -823,8 +841,10 @@ CData2* GetVK08WaveCaseDataItem(CVK08Data* m, int g, int i) {
   CVK08WaveCase* c = Cases(m, g);
   return c ? c->At(i) : nullptr;
 }
-void SetVK08WaveCaseData(CVK08Data* m, int g, CData2Ext* src) { SetList(Cases(m, g), src); }
-void SetVK08WaveCaseDataItem(CVK08Data* m, CData2* r, int g, int i) { SetItem(Cases(m, g), r, i); }
+void SetVK08WaveCaseData(CVK08Data* m, int g, CData2Ext* src) { SetList(Cases(m, g), src, m, &vk08svc::kCaseTexts); }
+void SetVK08WaveCaseDataItem(CVK08Data* m, CData2* r, int g, int i) {
+  SetItem(Cases(m, g), r, i, m, &vk08svc::kCaseTexts, plat::Format("地震波グループ %d の", g + 1));
+}
 void AddVK08WaveCaseDataItem(CVK08Data* m, int g) {
   if (CVK08WaveCase* c = Cases(m, g)) c->AddItem(nullptr);
 }
@@ -867,9 +887,11 @@ void CopyVK08DataSetten(CVK08Data* s, CVK08Data* d) {
 
 CData2Ext* GetVK08RestData(CVK08Data* m) { return m ? ListOf(m->rest) : nullptr; }
 int GetVK08RestDataNum(CVK08Data* m) { return m ? NumOf(m->rest) : 0; }
-CData2Ext* SetVK08RestData(CVK08Data* m, CData2Ext* src) { return m ? SetList(m->rest.get(), src) : nullptr; }
+CData2Ext* SetVK08RestData(CVK08Data* m, CData2Ext* src) {
+  return m ? SetList(m->rest.get(), src, m, &vk08svc::kRestTexts) : nullptr;
+}
 void SetVK08RestDataItem(CVK08Data* m, CData2* r, int i) {
-  if (m) SetItem(m->rest.get(), r, i);
+  if (m) SetItem(m->rest.get(), r, i, m, &vk08svc::kRestTexts);
 }
 CData2* AddVK08RestDataItem(CVK08Data* m) { return m ? Add(m, m->rest.get()) : nullptr; }
 CData2* InsertVK08RestDataItem(CVK08Data* m, int i) { return m ? Insert(m, m->rest.get(), i) : nullptr; }

@@ -22,6 +22,81 @@ namespace vk08svc {
 
 const char* const kNoWave = "指定しない";
 
+const SolverTexts kTitleTexts{"タイトル", {0, 1, 2}};
+const SolverTexts kFloorTexts{"階", {0}};
+const SolverTexts kFrameTexts{"フレーム", {0}};
+const SolverTexts kFrameElementTexts{"部材", {0}};
+const SolverTexts kSwayTexts{"スウェイばね", {0}};
+const SolverTexts kMssTexts{"MSS", {0}};
+const SolverTexts kBaseMssTexts{"基礎MSS", {0}};
+const SolverTexts kRestTexts{"復元力特性", {0}};
+const SolverTexts kGroupTexts{"地震波グループ", {0}};
+const SolverTexts kCaseTexts{"ケース", {0, 1, 2, 3}};
+
+bool FitsSolverText(const std::string& text) {
+  if (text.find_first_of(",\r\n") != std::string::npos) return false;
+  return text.empty() || (text.front() != '"' && text.back() != '"');
+}
+
+bool SolverTextsFit(CVK08Data& model, const CData2* record, const SolverTexts& texts, const std::string& where,
+                    int row) {
+  if (!record) return true;
+  bool fits = true;
+  for (int slot : texts.slots) {
+    const std::string text = vk08::GetStr(record, slot);
+    if (FitsSolverText(text)) continue;
+    // Line breaks are shown as \r and \n, so that the log line stays one line.
+    std::string shown;
+    for (char c : text) shown += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
+    AddLog(model, kLogError, row, slot, 0, 0, kMsgText,
+           plat::Format("%s%s %d の文字列「%s」はカンマ、改行または先頭か末尾の\"を含むため解析データに書き込めません",
+                        where.c_str(), texts.item, row, shown.c_str()));
+    fits = false;
+  }
+  return fits;
+}
+
+bool SolverTextsFit(CVK08Data& model, CData2Ext* rows, const SolverTexts& texts, bool header) {
+  if (!rows) return true;
+  if (header) return SolverTextsFit(model, AsCData2(rows), texts, "", 1);
+  bool fits = true;
+  for (int i = 0; i < GetCData2ExtSize(rows); ++i)
+    fits = SolverTextsFit(model, GetCData2ExtData(rows, i), texts, "", i + 1) && fits;
+  return fits;
+}
+
+bool ModelSolverTextsFit(CVK08Data& model) {
+  bool fits = true;
+  auto rows = [&](const auto& table, const SolverTexts& texts) {
+    if (table) fits = SolverTextsFit(model, table->List(), texts) && fits;
+  };
+  if (model.base) fits = SolverTextsFit(model, model.base->ListHeader(), kTitleTexts, "", 1) && fits;
+  rows(model.flor, kFloorTexts);
+  static const char* const kDirection[2] = {"X", "Y"};
+  for (int d = 0; d < 2; ++d) {
+    rows(model.fram[d], kFrameTexts);
+    rows(model.sway[d], kSwayTexts);
+    CVK08Fram* frames = model.fram[d].get();
+    for (int f = 0; frames && f < frames->Count(); ++f) {
+      CVK08Element* elements = frames->GetElementTable(frames->GetFrameNo(f));
+      for (int e = 0; elements && e < elements->Count(); ++e)
+        fits = SolverTextsFit(model, elements->At(e), kFrameElementTexts,
+                              plat::Format("%sフレーム %d の", kDirection[d], f + 1), e + 1) && fits;
+    }
+  }
+  rows(model.mss, kMssTexts);
+  rows(model.baseMss, kBaseMssTexts);
+  rows(model.rest, kRestTexts);
+  rows(model.waveGroup, kGroupTexts);
+  CVK08WaveGroup* groups = model.waveGroup.get();
+  for (int g = 0; groups && g < groups->Count(); ++g) {
+    CVK08WaveCase* cases = groups->GetCaseTable(GetCData2No(groups->At(g)));
+    for (int c = 0; cases && c < cases->Count(); ++c)
+      fits = SolverTextsFit(model, cases->At(c), kCaseTexts, plat::Format("地震波グループ %d の", g + 1), c + 1) && fits;
+  }
+  return fits;
+}
+
 void AddLog(CVK08Data& model, int kind, int n1, int n2, int n3, int n4, int message, const std::string& text) {
   CData2* record = AddCData2ExtDataType3(model.logList, 0, 10, 5);
   if (!record) return;

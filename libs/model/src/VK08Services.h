@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "VK08Data.h"
 
@@ -23,6 +24,25 @@ bool IsUnsafeWaveName(const std::string& name);
 
 // The "no wave" name of a case direction.
 extern const char* const kNoWave;
+
+// Texts that the solver input takes as text columns. A text holding a comma or a line break,
+// or a double quote at either end, cannot stand in such a column (it would split or join its
+// line), so the model refuses it where it is set and before the solver input is written.
+struct SolverTexts {
+  const char* item;       // the row's kind, as the model log names it
+  std::vector<int> slots;  // its string slots that go into the solver input
+};
+extern const SolverTexts kTitleTexts, kFloorTexts, kFrameTexts, kFrameElementTexts, kSwayTexts, kMssTexts,
+    kBaseMssTexts, kRestTexts, kGroupTexts, kCaseTexts;
+bool FitsSolverText(const std::string& text);
+// True when every text of the record fits; otherwise one ERROR line in the model log per text
+// that does not, naming the item, its row (from 1) and the text.
+bool SolverTextsFit(CVK08Data& model, const CData2* record, const SolverTexts& texts, const std::string& where, int row);
+// The same for every row of a table that is to be set (`header` with the table's own record).
+bool SolverTextsFit(CVK08Data& model, CData2Ext* rows, const SolverTexts& texts, bool header = false);
+// Every text of the model that the solver input takes, checked as above; false when one does
+// not fit.
+bool ModelSolverTextsFit(CVK08Data& model);
 
 // The ductility column pair from a device row's text: 11 / 12 for the two named break points,
 // otherwise 10 and the text's value.

@@ -297,6 +297,53 @@ TEST(ReadMav, ErrorLogLines) {
   }
 }
 
+TEST(ReadMav, CountsThatMultiplyAreHeldToTheirLimitsBeforeAnythingIsSized) {
+  // Frames times elements, floors times points, groups times cases: a count beyond its limit
+  // refuses the whole file, logged, and the model keeps what it had. The two damaged files
+  // asked for tables of 5 GB and 22 GB.
+  auto fixture = [](const char* name) { return testsupport::ReadBytes(std::string(SUITE_TEST_DATA) + "/" + name); };
+  struct Case {
+    const char* what;
+    std::string text;
+    int mode;
+    std::string logged;  // "" when the file is read
+  } cases[] = {
+      {"100 X frames of 30000 elements", fixture("mav-frames-100x30000.mav"), 0, "Fram,100,0,件数が上限(50)を超えています"},
+      {"30000 frames each way", fixture("mav-frames-30000x30000.mav"), 0, "Fram,30000,30000,件数が上限(50)を超えています"},
+      {"the same in the frames-only mode", fixture("mav-frames-30000x30000.mav"), 1,
+       "Fram,30000,30000,件数が上限(50)を超えています"},
+      {"51 Y frames", "*Fram\n1,51\n", 0, "Fram,1,51,件数が上限(50)を超えています"},
+      {"101 elements", "*Fram\n2,0\n*FramMaEl\n1,1,2,1,101\n", 0, "FramMaEl,1,1,2,1,101,件数が上限(100)を超えています"},
+      {"201 floors", "*Flor\n201\n", 0, "Flor,201,件数が上限(200)を超えています"},
+      {"point 41", "*Flor\n1\n*FlPoCord\n1,1,1,41,1,1,0,0\n", 0,
+       "FlPoCord,1,1,1,41,1,1,0,0,件数が上限(40)を超えています"},
+      {"21 groups", "*Grop\n21\n", 0, "Grop,21,件数が上限(20)を超えています"},
+      {"cases that add up past 20", "*Grop\n2\n*Case\n1,2,12\n2,2,9\n", 0, "Case,2,2,9,件数が上限(20)を超えています"},
+      {"every limit just reached",
+       "*Fram\n50,50\n*FramMaEl\n1,1,50,1,100\n*Flor\n200\n*FlPoCord\n1,200,40,40,1,1,0,0\n"
+       "*Grop\n20\n*Case\n1,20,10\n1,20,10\n",
+       0, ""},
+      {"floors are not counted in the frames-only mode", "*Flor\n201\n", 1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Model m = WithFloors(3);
+    Read r(m.get(), c.text, c.mode);
+    if (c.logged.empty()) {
+      EXPECT_EQ(r.result, 1);
+      continue;
+    }
+    EXPECT_EQ(r.result, 0);
+    EXPECT_EQ(r.log, std::vector<std::string>{c.logged});
+    EXPECT_EQ(GetVK08FlorDataNum(m.get()), 3);
+    EXPECT_EQ(GetVK08FramDataNum(m.get(), 1), 0);
+  }
+  Model m = Full();
+  Read edge(m.get(), cases[9].text);
+  EXPECT_EQ(GetVK08FramElementNum(m.get(), 1, 49), 100);
+  EXPECT_EQ(GetVK08WaveCaseDataNum(m.get(), 19), 20);
+}
+
 TEST(ReadMav, HugeNumbersAreClampedToTheTables) {
   Model m = WithFloors(2);
   Read r(m.get(), "*Flor\n2\n*FlorName\n1,2000000000,ALL\n*Panl\n2000000000\n*Grid\n0,0,0\n");

@@ -403,3 +403,102 @@ TEST(MavFamilies, RestDataFollowsTheLineFormatOfItsCode) {
 }
 
 }  // namespace
+
+namespace {
+
+// The model log as written, "all" lines.
+std::string ModelLog(CVK08Data* m, const ScratchDir& dir) {
+  const std::string path = dir.file("model.log");
+  EXPECT_EQ(WriteVK08LogFile(m, path.c_str(), 1), 1);
+  return testsupport::ReadBytes(path);
+}
+
+TEST(MavNames, NamesGoThroughTheSolverInputAndBackOrAreRefused) {
+  // Each name either comes back exactly from model -> solver input -> model, or is refused by
+  // the setter and, put into the table some other way, fails the write with the item and the
+  // name in the model log, leaving the file that stood there as it was.
+  struct Name {
+    const char* what;
+    std::string text;
+    bool fits;
+  } names[] = {
+      {"plain", "EL CENTRO NS", true},
+      {"comma", "EL,NS", false},
+      {"carriage return", "EL\rNS", false},
+      {"line feed", "EL\nNS", false},
+      {"double quote inside", "EL\"NS", true},
+      {"double quote first", "\"ELNS", false},
+      {"double quote last", "ELNS\"", false},
+      {"60 bytes", std::string(60, 'W'), true},
+      {"Japanese, a trail byte 0x5C", "エル表セントロ", true},
+  };
+  // Where a name goes: the floor names and the X wave of a case, with their setters.
+  struct Item {
+    const char* what;
+    const char* logged;  // the item as the model log names it
+    CData2* (*row)(CVK08Data*);
+    int slot;
+    void (*set)(CVK08Data*, CData2*);
+    std::string (*back)(CVK08Data*);  // the name after reading the written file
+  } items[] = {
+      {"floor", "階 1",
+       [](CVK08Data* m) { return GetCData2ExtData(GetVK08FlorData(m), 0); }, 0,
+       [](CVK08Data* m, CData2* r) { SetVK08FlorDataItem(m, r, 0); },
+       [](CVK08Data* m) { return Str(GetCData2ExtData(GetVK08FlorData(m), 0), 0); }},
+      {"X wave of a case", "地震波グループ 1 のケース 1",
+       [](CVK08Data* m) { return GetVK08WaveCaseDataItem(m, 0, 0); }, 1,
+       [](CVK08Data* m, CData2* r) { SetVK08WaveCaseDataItem(m, r, 0, 0); },
+       [](CVK08Data* m) { return Str(GetVK08WaveCaseDataItem(m, 0, 0), 1); }},
+  };
+  for (const Item& item : items) {
+    for (const Name& name : names) {
+      SCOPED_TRACE(std::string(item.what) + ", " + name.what);
+      ScratchDir dir;
+      Model m = ReferenceModel();
+      const std::string before = Str(item.row(m.get()), item.slot);
+      Record edited(CreateCData2());
+      CopyCData2(item.row(m.get()), edited.get());
+      SetCData2StrData(edited.get(), item.slot, name.text.c_str());
+      item.set(m.get(), edited.get());
+      EXPECT_EQ(Str(item.row(m.get()), item.slot), name.fits ? name.text : before);
+
+      // As an editor view would: straight into the table's row.
+      SetCData2StrData(item.row(m.get()), item.slot, name.text.c_str());
+      const std::string path = dir.file("model.mav");
+      testsupport::WriteBytes(path, "the engineer's file\r\n");
+      if (!name.fits) {
+        EXPECT_EQ(WriteVK08MavFile(m.get(), path.c_str(), 1), 0);
+        EXPECT_EQ(testsupport::ReadBytes(path), "the engineer's file\r\n");
+        const std::string log = ModelLog(m.get(), dir);
+        EXPECT_NE(log.find(item.logged), std::string::npos) << log;
+        std::string shown = name.text;
+        for (auto [c, e] : {std::pair{'\r', "\\r"}, std::pair{'\n', "\\n"}})
+          if (size_t at = shown.find(c); at != std::string::npos) shown.replace(at, 1, e);
+        EXPECT_NE(log.find("「" + shown + "」"), std::string::npos) << log;
+        EXPECT_EQ(testsupport::CrLfLines(log).size(), 2u) << "one line from the setter, one from the write";
+        continue;
+      }
+      ASSERT_EQ(WriteVK08MavFile(m.get(), path.c_str(), 1), 1);
+      Model back = Full();
+      ASSERT_EQ(ReadVK08MavFile(back.get(), path.c_str(), 0, 0), 1);
+      EXPECT_EQ(item.back(back.get()), name.text);
+    }
+  }
+}
+
+TEST(MavNames, AWriteThatFailsPartWayLeavesTheEngineersFile) {
+  ScratchDir dir;
+  Model m = ReferenceModel();
+  const std::string path = dir.file("model.mav");
+  const std::string old = "*Titl\r\n1,the engineer's own\r\n*Unit\r\n1,kN\r\n";
+  testsupport::WriteBytes(path, old);
+  {
+    testsupport::FileSizeLimit limit(200);
+    EXPECT_EQ(WriteVK08MavFile(m.get(), path.c_str(), 1), 0);
+  }
+  EXPECT_EQ(testsupport::ReadBytes(path), old);
+  EXPECT_TRUE(testsupport::LeftOver(dir.path(), {"model.mav", "error.log"}).empty());
+  EXPECT_NE(ModelLog(m.get(), dir).find("model.mav"), std::string::npos);
+}
+
+}  // namespace

@@ -166,6 +166,7 @@ int16_t ReadWorker(LbrRecordFile& f, const char* path, uint32_t* var, uint16_t i
   if (N <= 0) return kNoFieldCount;
   const Layout l = MakeLayout(*fam, R, d);
   const int64_t base = BlockPosition(*fam, d.start);
+  if (!ItemInsideFile(l, base, f.fileLength)) return kBadPosition;
   Span span;
   code = FindSpan(l, base, first, C, span);
   if (code != kOk) return code;
@@ -201,8 +202,9 @@ int16_t RewriteItem(LbrRecordFile& f, const Family& fam, int64_t a, int64_t opti
   const int64_t n = d.next;
   // With option 0 or less the new records go in front of the next item and the old blocks stay.
   if (fam.kind == kPacked250 && option <= 0 && n > 0) start = n;
+  const Layout l = MakeLayout(fam, R, d);
   const int64_t p = BlockPosition(fam, start);
-  if (p <= 0) return kBadPosition;
+  if (p <= 0 || !ItemInsideFile(l, p, f.fileLength)) return kBadPosition;
   const bool hasTail = n > 0;
   int64_t q = 0, tail = 0;
   if (hasTail) {
@@ -211,7 +213,6 @@ int16_t RewriteItem(LbrRecordFile& f, const Family& fam, int64_t a, int64_t opti
     tail = f.fileLength - q;
     if (tail < 0) return kBadSpan;
   }
-  const Layout l = MakeLayout(fam, R, d);
   int64_t perBlock = (l.S - l.L - l.Z) / R;
   if (perBlock > l.K) perBlock = l.K;
   if (perBlock < 1) return kBadPosition;
@@ -226,10 +227,10 @@ int16_t RewriteItem(LbrRecordFile& f, const Family& fam, int64_t a, int64_t opti
     if (code != kOk) return code;
     const uint8_t* src = caller.at(kOffRecords);
     Span from{p, B * S};
-    if (C > 0)
-      ForEachPiece(l, p, 1, C, from, [&](int64_t i, int64_t at, int64_t inRecord, int64_t len) {
-        std::memcpy(buffer.bytes() + at, src + i * R + inRecord, static_cast<size_t>(len));
-      });
+    if (C > 0 && !ForEachPiece(l, p, 1, C, from, [&](int64_t i, int64_t at, int64_t inRecord, int64_t len) {
+          std::memcpy(buffer.bytes() + at, src + i * R + inRecord, static_cast<size_t>(len));
+        }))
+      return kBadSpan;
     if (tail > 0) {
       code = f.Read(q, tail, buffer.bytes() + B * S);
       if (code != kOk) return code;
@@ -351,6 +352,7 @@ int16_t WriteWorker(LbrRecordFile& f, int16_t mode, const char* path, uint32_t b
 
   const Layout l = MakeLayout(*fam, R, d);
   const int64_t base = BlockPosition(*fam, d.start);
+  if (!ItemInsideFile(l, base, f.fileLength)) return kBadPosition;
   Span span;
   code = FindSpan(l, base, first, C > 0 ? C : 1, span);
   if (code != kOk) return code;
@@ -361,9 +363,10 @@ int16_t WriteWorker(LbrRecordFile& f, int16_t mode, const char* path, uint32_t b
   code = buffer.Allocate(span.length);
   if (code != kOk) return code;
   const uint8_t* src = caller.at(kOffRecords);
-  ForEachPiece(l, base, first, C, span, [&](int64_t i, int64_t at, int64_t inRecord, int64_t n) {
-    std::memcpy(buffer.bytes() + at, src + i * R + inRecord, static_cast<size_t>(n));
-  });
+  if (!ForEachPiece(l, base, first, C, span, [&](int64_t i, int64_t at, int64_t inRecord, int64_t n) {
+        std::memcpy(buffer.bytes() + at, src + i * R + inRecord, static_cast<size_t>(n));
+      }))
+    return kBadSpan;
   buffer.Unlock();
   code = FillCallerTrailer(f, kind, R, d, N, caller, T);
   if (code != kOk) return code;

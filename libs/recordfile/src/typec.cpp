@@ -123,6 +123,7 @@ int16_t ReadWorker(LbrRecordFile& f, const char* path, uint32_t* var, uint16_t a
   if (R > UINT16_MAX) return kNoRecordLength;
   const Layout l = MakeLayout(*fam, R, d);
   const int64_t base = BasePosition(*fam, d);
+  if (!ItemInsideFile(l, base, f.fileLength)) return kBadPosition;
   Span span;
   code = FindSpan(l, base, first, C, span);
   if (code != kOk) return code;
@@ -188,6 +189,7 @@ int16_t WriteWorker(LbrRecordFile& f, const char* path, uint32_t block, uint16_t
 
   const Layout l = MakeLayout(*fam, R, d);
   const int64_t base = BasePosition(*fam, d);
+  if (!ItemInsideFile(l, base, f.fileLength)) return kBadPosition;
   Span span;
   code = FindSpan(l, base, first, C, span);
   if (code != kOk) return code;
@@ -198,9 +200,10 @@ int16_t WriteWorker(LbrRecordFile& f, const char* path, uint32_t block, uint16_t
   code = buffer.Allocate(span.length);
   if (code != kOk) return code;
   const uint8_t* src = caller.at(kOffRecords);
-  ForEachPiece(l, base, first, C, span, [&](int64_t i, int64_t at, int64_t inRecord, int64_t n) {
-    std::memcpy(buffer.bytes() + at, src + i * R + inRecord, static_cast<size_t>(n));
-  });
+  if (!ForEachPiece(l, base, first, C, span, [&](int64_t i, int64_t at, int64_t inRecord, int64_t n) {
+        std::memcpy(buffer.bytes() + at, src + i * R + inRecord, static_cast<size_t>(n));
+      }))
+    return kBadSpan;
   buffer.Unlock();
   code = f.Write(span.position, buffer, span.length);
   if (code != kOk) return code;

@@ -129,8 +129,10 @@ int WriteSeismicWaveFile(CSeismicWaveInfo& wave, const double* samples) {
     result = 1;
   }
 
+  // Written beside the old file and renamed over it: a failed write leaves the old one whole.
+  plat::FileReplacement replacement;
   plat::BinaryFile file;
-  if (!file.Open(path, plat::kModeCreate | plat::kModeWrite)) {
+  if (!replacement.Begin(path) || !file.Open(replacement.TempPath(), plat::kModeWrite)) {
     OndrelError("ファイルのオープンに失敗しました。");
     return -1;
   }
@@ -164,7 +166,12 @@ int WriteSeismicWaveFile(CSeismicWaveInfo& wave, const double* samples) {
     file.Write(body.data(), body.size());
     file.Close();
   } catch (const plat::FileError& e) {
-    plat::ReportError(e);
+    plat::ReportError(plat::FileError(e.cause(), path, plat::FileErrorText(e.cause(), path)));
+    return -1;
+  }
+  plat::FileError::Cause cause = plat::FileError::kGeneric;
+  if (!replacement.Commit(&cause)) {
+    plat::ReportError(plat::FileError(cause, path, plat::FileErrorText(cause, path)));
     return -1;
   }
   return result;

@@ -76,20 +76,11 @@ int WriteWaveRecordFile(const std::string& path, CSeismicWaveInfo& wave) {
     return 0;
   }
 
-  plat::BinaryFile file;
-  if (!file.Open(path, plat::kModeCreate | plat::kModeWrite)) return 0;
-  try {
-    file.Write(head.data(), head.size());
-    if (!haveSamples) {
-      file.Close();
-      return 0;
-    }
-    file.Write(body.data(), body.size());
-    file.Close();
-  } catch (const plat::FileError&) {
-    return 0;
-  }
-  return 1;
+  // A record without its samples is no record: the old file, if any, stays as it was.
+  if (!haveSamples) return 0;
+  std::string bytes(head.begin(), head.end());
+  bytes.append(body.begin(), body.end());
+  return plat::ReplaceFileBytes(path, bytes) ? 1 : 0;
 }
 
 }  // namespace ondrel

@@ -171,6 +171,23 @@ TEST(WaveFile, OverwriteIsAskedAndDeclineKeepsOldFile) {
   ondrel::App().SetMessageTitle("");
 }
 
+TEST(WaveFile, AnOverwriteThatFailsPartWayLeavesTheOldFile) {
+  testsupport::ScratchDir dir;
+  testsupport::MessageRecorder rec(plat::kIdYes);
+  std::vector<double> s;
+  CSeismicWaveInfo w = MakeWave(dir.path(), 1000, s);
+  const std::string old(3000, 'o');
+  testsupport::WriteBytes(dir.file("quake.vkwv"), old);
+  {
+    testsupport::FileSizeLimit limit(4000);
+    EXPECT_EQ(ondrel::WriteSeismicWaveFile(w, s.data()), -1);
+  }
+  ASSERT_EQ(rec.boxes.size(), 2u);  // the overwrite question, then the failure
+  EXPECT_NE(rec.boxes[1].text.find("quake.vkwv"), std::string::npos);
+  EXPECT_EQ(testsupport::ReadBytes(dir.file("quake.vkwv")), old);
+  EXPECT_TRUE(testsupport::LeftOver(dir.path(), {"quake.vkwv"}).empty());
+}
+
 TEST(WaveFile, StandardKindWritesIntoIndividualFolder) {
   testsupport::ScratchDir dir;
   testsupport::MessageRecorder rec;

@@ -110,12 +110,31 @@ TEST(WaveRecord, LongNameIsCutToItsBlock) {
   EXPECT_EQ(b[256], '\0');
 }
 
-TEST(WaveRecord, WithoutSamplesOnlyTheHeaderIsWritten) {
+TEST(WaveRecord, WithoutSamplesNothingIsWritten) {
+  // A header without its samples would replace a good record with one the solvers cannot use.
   testsupport::ScratchDir dir;
   CSeismicWaveInfo w = LoadedWave(10);
   w.FreeSamples();
   EXPECT_EQ(ondrel::WriteWaveRecordFile(dir.file("w.kx5"), w), 0);
-  EXPECT_EQ(testsupport::ReadBytes(dir.file("w.kx5")).size(), 1340u);
+  EXPECT_FALSE(plat::FileExists(dir.file("w.kx5")));
+  testsupport::WriteBytes(dir.file("w.kx5"), "the previous record");
+  EXPECT_EQ(ondrel::WriteWaveRecordFile(dir.file("w.kx5"), w), 0);
+  EXPECT_EQ(testsupport::ReadBytes(dir.file("w.kx5")), "the previous record");
+}
+
+TEST(WaveRecord, AWriteThatFailsPartWayLeavesThePreviousRecord) {
+  testsupport::ScratchDir dir;
+  const std::string previous(2000, 'p');
+  testsupport::WriteBytes(dir.file("w.kx5"), previous);
+  CSeismicWaveInfo w = LoadedWave(1000);
+  {
+    testsupport::FileSizeLimit limit(1500);
+    EXPECT_EQ(ondrel::WriteWaveRecordFile(dir.file("w.kx5"), w), 0);
+  }
+  EXPECT_EQ(testsupport::ReadBytes(dir.file("w.kx5")), previous);
+  EXPECT_TRUE(testsupport::LeftOver(dir.path(), {"w.kx5"}).empty());
+  ASSERT_EQ(ondrel::WriteWaveRecordFile(dir.file("w.kx5"), w), 1);
+  EXPECT_EQ(testsupport::ReadBytes(dir.file("w.kx5")).size(), 1340u + 4000u);
 }
 
 // The header holds the scaled peaks, so the samples carry the scale too: a solver scaling the

@@ -59,17 +59,10 @@ int CQuorCsvFile::WriteCsv(const std::string& target) {
     }
     text += "\r\n";
   }
-  plat::BinaryFile file;
+  // Replaced whole or not at all: a failed write leaves the file that was there.
   plat::FileError::Cause cause = plat::FileError::kGeneric;
-  if (!file.Open(target, plat::kModeCreate | plat::kModeWrite, &cause)) {
-    plat::ReportError(plat::FileError(cause, target, "open"));
-    return 0;
-  }
-  try {
-    file.Write(text.data(), text.size());
-    file.Close();
-  } catch (const plat::FileError& e) {
-    plat::ReportError(e);
+  if (!plat::ReplaceFileBytes(target, text, &cause)) {
+    plat::ReportError(plat::FileError(cause, target, plat::FileErrorText(cause, target)));
     return 0;
   }
   return 1;

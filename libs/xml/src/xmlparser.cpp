@@ -1,7 +1,15 @@
 // The element parser. It walks the document bytes with its own position and seeks back and
 // forth: an element's extent is found by a forward scan for its end tag before its attributes
 // and content are read. Positions are real byte offsets, so LF-only files read like CR LF ones.
+//
+// The end scans are answered from one pass over the document's tags (TagIndex), so that a file
+// of many unclosed elements is not scanned to its end once for each of them.
+#include <algorithm>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "xmlnode.h"
 
@@ -34,6 +42,7 @@ class Source {
   void Seek(int64_t pos) { pos_ = pos; }
   int64_t Pos() const { return pos_; }
   int64_t size() const { return static_cast<int64_t>(bytes_.size()); }
+  std::string_view bytes() const { return bytes_; }
 
  private:
   std::string_view bytes_;
@@ -41,6 +50,131 @@ class Source {
 };
 
 bool IsBlank(int c) { return c == ' ' || c == '\t'; }
+
+// The tags that the end scan of any element visits, found in one pass. The scan looks at every
+// '<' that does not lie inside the name of a tag it has read: after a tag whose name differs
+// from the element's it goes on right after the name; after a start tag of the element's own
+// name it goes on after that tag's '>'. Every '<' such a scan can reach is the first '<' after
+// a name's end or after a '>', and so lies on the chain of tags read from the document's first
+// '<' on; the scans only differ in the tags of their own name, whose '>' they skip to.
+class TagIndex {
+ public:
+  static constexpr size_t kNone = static_cast<size_t>(-1);
+
+  explicit TagIndex(std::string_view bytes) : bytes_(bytes) {
+    const size_t size = bytes.size();
+    size_t p = bytes.find('<');
+    while (p != std::string_view::npos) {
+      Tag t;
+      t.lt = p;
+      size_t q = p + 1;
+      if (q < size && bytes[q] == '/') {
+        t.closing = true;
+        ++q;
+      }
+      const size_t name_start = q;
+      while (q < size && !EndsName(q)) ++q;
+      t.name = bytes.substr(name_start, q - name_start);
+      if (q >= size) {
+        t.at_end = true;
+        tags_.push_back(t);
+        break;
+      }
+      // A start tag of the scanned name ends at its first '>'; "/>" closes it at once.
+      const size_t gt = bytes.find('>', q);
+      t.gt = gt == std::string_view::npos ? kNone : gt;
+      t.self_closing = gt != std::string_view::npos && gt > q && bytes[gt - 1] == '/';
+      tags_.push_back(t);
+      p = bytes.find('<', q + (bytes[q] == '\r' ? 2 : 1));
+    }
+    // Where a scan goes on after a start tag of its own name: the first tag past its '>'.
+    for (Tag& t : tags_) {
+      if (t.gt != kNone) t.after_gt = FirstTagAt(t.gt + 1);
+    }
+  }
+
+  // The '<' of the end tag that closes an element named `name` for a scan that starts at byte
+  // `from` one level deep; -1 when no end tag closes it.
+  int64_t FindClose(std::string_view name, size_t from) {
+    NameChain& chain = Chain(name);
+    const size_t first = FirstTagAt(from);
+    auto it = std::lower_bound(chain.tags.begin(), chain.tags.end(), first);
+    if (it == chain.tags.end()) return -1;
+    const size_t close = chain.close[static_cast<size_t>(it - chain.tags.begin())];
+    return close == kNone ? -1 : static_cast<int64_t>(tags_[chain.tags[close]].lt);
+  }
+
+ private:
+  struct Tag {
+    size_t lt = 0;           // its '<'
+    std::string_view name;
+    bool closing = false;
+    bool at_end = false;     // the name runs to the end of the file
+    bool self_closing = false;
+    size_t gt = kNone;       // the first '>' after the name
+    size_t after_gt = kNone;  // the first tag after that '>'
+  };
+  // The tags of one name on the chain, in order, and for each the one whose end tag closes a
+  // scan that reaches it one level deep (an index into `tags`; kNone for none).
+  struct NameChain {
+    std::vector<size_t> tags;
+    std::vector<size_t> close;
+  };
+
+  bool EndsName(size_t q) const {
+    const char c = bytes_[q];
+    if (c == ' ' || c == '\t' || c == '\n' || c == '>') return true;
+    return c == '\r' && q + 1 < bytes_.size() && bytes_[q + 1] == '\n';
+  }
+
+  size_t FirstTagAt(size_t pos) const {
+    auto it = std::lower_bound(tags_.begin(), tags_.end(), pos, [](const Tag& t, size_t p) { return t.lt < p; });
+    return static_cast<size_t>(it - tags_.begin());
+  }
+
+  NameChain& Chain(std::string_view name) {
+    auto found = chains_.find(std::string(name));
+    if (found != chains_.end()) return found->second;
+    NameChain& chain = chains_.emplace(std::string(name), NameChain()).first->second;
+    for (size_t i = 0; i < tags_.size(); ++i)
+      if (tags_[i].name == name) chain.tags.push_back(i);
+    const size_t n = chain.tags.size();
+    // The next tag of the name that a scan visits after each one.
+    std::vector<size_t> next(n, kNone);
+    for (size_t k = 0; k < n; ++k) {
+      const Tag& t = tags_[chain.tags[k]];
+      if (t.closing) {
+        next[k] = k + 1 < n ? k + 1 : kNone;
+      } else if (t.gt != kNone) {
+        auto it = std::lower_bound(chain.tags.begin() + static_cast<std::ptrdiff_t>(k) + 1, chain.tags.end(),
+                                   t.after_gt);
+        next[k] = it == chain.tags.end() ? kNone : static_cast<size_t>(it - chain.tags.begin());
+      }
+    }
+    // Worked out from the last tag back: each answer rests on answers further on.
+    chain.close.assign(n, kNone);
+    for (size_t k = n; k-- > 0;) {
+      const Tag& t = tags_[chain.tags[k]];
+      if (t.closing) {
+        chain.close[k] = k;
+      } else if (t.at_end || t.gt == kNone) {
+        chain.close[k] = kNone;  // the file ends inside the start tag
+      } else if (t.self_closing) {
+        chain.close[k] = next[k] == kNone ? kNone : chain.close[next[k]];
+      } else {
+        // One level deeper: first the end tag of this one, then the one of the level above.
+        const size_t inner = next[k] == kNone ? kNone : chain.close[next[k]];
+        const size_t after = inner == kNone ? kNone : next[inner];
+        chain.close[k] = after == kNone ? kNone : chain.close[after];
+      }
+    }
+    return chain;
+  }
+
+  std::string_view bytes_;
+  std::vector<Tag> tags_;
+  std::unordered_map<std::string, NameChain> chains_;
+};
 
 class Parser {
  public:
@@ -54,6 +188,7 @@ class Parser {
   int64_t NextGreater(int64_t from);
 
   Source src_;
+  std::unique_ptr<TagIndex> tags_;  // built at the first end scan
 };
 
 // Position of the first '>' at or after `from`, or the end of the bytes.
@@ -99,8 +234,9 @@ void Parser::Comment(HWElement& target, int64_t after_bang) {
   src_.Seek(after_bang);
 }
 
-// Scans forward from the start tag for the end tag that closes `e`, counting nested tags of the
-// same name. Sets the kind for self-closing tags, processing instructions and unclosed elements.
+// Scans the start tag, then finds the end tag that closes `e`, counting nested tags of the same
+// name (TagIndex). Sets the kind for self-closing tags, processing instructions and unclosed
+// elements.
 void Parser::FindEnd(HWElement& e, int64_t name_end, int64_t& end) {
   const std::string& n = e.name();
   src_.Seek(name_end);
@@ -127,40 +263,11 @@ void Parser::FindEnd(HWElement& e, int64_t name_end, int64_t& end) {
     }
   }
   {
-    int level = 1;
-    for (;;) {
-      int c = src_.Get();
-      if (c == kEof) goto no_end;
-      if (c != '<') continue;
-      const int64_t tag = src_.Pos() - 1;
-      c = src_.Get();
-      const bool closing = c == '/';
-      if (closing) c = src_.Get();
-      std::string name;
-      while (c != kEof && !IsBlank(c) && c != '\n' && c != '>') {
-        name += static_cast<char>(c);
-        c = src_.Get();
-      }
-      if (name != n) {
-        if (c == kEof) goto no_end;
-        continue;
-      }
-      if (closing) {
-        if (--level == 0) {
-          end = tag;
-          return;
-        }
-        continue;
-      }
-      ++level;
-      // A tag of the same name that closes itself does not open a level.
-      int prev = 0;
-      while (c != '>' && c != kEof) {
-        prev = c;
-        c = src_.Get();
-      }
-      if (c == kEof) goto no_end;
-      if (prev == '/') --level;
+    if (!tags_) tags_ = std::make_unique<TagIndex>(src_.bytes());
+    const int64_t close = tags_->FindClose(n, static_cast<size_t>(src_.Pos()));
+    if (close >= 0) {
+      end = close;
+      return;
     }
   }
 no_end:

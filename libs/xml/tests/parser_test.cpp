@@ -115,4 +115,27 @@ TEST(XmlParser, MalformedInputEndsWithoutCrashing) {
   EXPECT_LT(depth, 1000);
 }
 
+TEST(XmlParser, ManyUnclosedElementsEachEndAtTheirOwnTag) {
+  // Each start tag without an end tag ends at its own '>': the elements become siblings of
+  // kind 1, and the parse reads the file once (it once scanned to the end for every tag).
+  const int n = 32000;
+  std::string xml = "<ROOT VERSION=\"1\">";
+  for (int i = 0; i < n; ++i) xml += "<a>";
+  xml += "<b k=\"v\">x</b></ROOT>";
+  HWElement root;
+  ParseDocument(root, xml, "ROOT");
+  ASSERT_EQ(root.name(), "ROOT");
+  ASSERT_EQ(root.children().size(), static_cast<size_t>(n) + 1);
+  const auto* last_a = static_cast<const HWElement*>(root.children()[n - 1]);
+  EXPECT_EQ(Dump(last_a), "a#1[]()");
+  EXPECT_EQ(last_a->start_position(), 18 + 3 * (n - 1));
+  EXPECT_EQ(last_a->end_position(), 18 + 3 * n);
+  EXPECT_EQ(Dump(root.children()[n]), "b#0[k=v](\"x\")");
+
+  // The same tags with nothing after them: the root has no end tag either.
+  HWElement open_root;
+  ParseDocument(open_root, xml.substr(0, 18 + 3 * n), "ROOT");
+  EXPECT_EQ(Dump(&open_root), "ROOT#1[VERSION=1]()");
+}
+
 }  // namespace

@@ -91,6 +91,39 @@ class BinaryFile {
   std::string path_;
 };
 
+// Replaces a file so that a failed or interrupted write never leaves it cut short: the new
+// content goes to a temporary file in the same folder, which is flushed to disk and only then
+// renamed over the old one. Until Commit succeeds the old file stays as it was; a replacement
+// that is not committed removes its temporary file.
+class FileReplacement {
+ public:
+  FileReplacement() = default;
+  ~FileReplacement();
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+
+  // Creates the empty temporary file beside `path` (beside the file a link leads to); false,
+  // with the cause when `error` is given, when it cannot be created.
+  bool Begin(std::string_view path, FileError::Cause* error = nullptr);
+  // The file to write, with any writer, before Commit.
+  const std::string& TempPath() const { return temp_; }
+  const std::string& Path() const { return path_; }
+  // Flushes the temporary file to disk and renames it over the file. On failure the temporary
+  // file is removed, the old file is left alone and the result is false.
+  bool Commit(FileError::Cause* error = nullptr);
+  // Removes the temporary file; the old file is left alone.
+  void Abandon();
+
+ private:
+  std::string path_;       // the file being replaced, as given
+  std::string target_;     // native path that the rename replaces
+  std::string temp_;       // CP932 path of the temporary file
+  std::string temp_native_;
+};
+
+// The whole replacement for a caller that holds the bytes.
+bool ReplaceFileBytes(std::string_view path, std::string_view bytes, FileError::Cause* error = nullptr);
+
 // Little-endian stream over an open BinaryFile in load or store mode with a read-ahead /
 // write-behind buffer. Closing a loading archive moves the file back to just after the last
 // byte consumed, so raw file access and further archives can follow on the same file.

@@ -49,9 +49,11 @@ class TextReader {
 };
 
 bool ReadFileBytes(std::string_view path, std::string& bytes);
-// Creates (or truncates) the file and writes `text` with every "\n" as CR LF. A failure is shown
-// with the standard error report and gives false.
+// Writes `text` with every "\n" as CR LF in place of the file (FileReplacement: a failed write
+// leaves the old file as it was). A failure is shown with the standard error report and gives
+// false.
 bool WriteTextFileReportingErrors(std::string_view path, std::string_view text);
+// The bytes in place of the file, as FileReplacement replaces it.
 bool WriteFileBytes(std::string_view path, std::string_view bytes);
 // All lines of a text file (CR LF or LF), false when it cannot be read.
 bool ReadTextLines(std::string_view path, std::vector<std::string>& lines);

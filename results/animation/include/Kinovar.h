@@ -24,6 +24,8 @@ extern "C" {
 #define KINOVAR_NO_CASE_TABLE 1     // the analysis folder's groups and cases cannot be read
 #define KINOVAR_BAD_ARGUMENTS 2     // empty output folder, or a base name that is not a bare name
 #define KINOVAR_WAVE_SKIPPED 3      // done, but a wave's output window had no steps (no file for it)
+#define KINOVAR_INCOMPLETE_RUN 4    // the run stage says the response analysis did not complete
+#define KINOVAR_RESULT_FILE 5       // a case's history file is missing or cut short
 #define KINOVAR_HISTORY_CREATE 10
 #define KINOVAR_HISTORY_CLOSE 11
 #define KINOVAR_HISTORY_HEADER 12
@@ -44,7 +46,8 @@ extern "C" {
 // Writes the files into `folder` (a CP932 path, '/' separated) under names formed from
 // `base_name` (base name + ".FL3", ".ST3", ".MDV"; histories "Histry(group-case).DA3").
 // Leading and trailing white space of both is ignored. When no wave had time histories
-// nothing is written and the status is 0 (or 3 when a wave was skipped).
+// nothing is written and the status is 0 (or 3 when a wave was skipped). Statuses 4 and 5 come
+// with a warning box (naming the file for 5); no file is written from such results.
 KINOVAR_API int32_t Kinovar3DFile(const char* folder, const char* base_name);
 
 #ifdef __cplusplus

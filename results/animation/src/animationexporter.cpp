@@ -7,6 +7,7 @@
 #include "Kinovar.h"
 #include "Sorvane.h"
 #include "platform/encoding.h"
+#include "platform/message.h"
 #include "resultcases/casewavetable.h"
 
 namespace kinovar {
@@ -58,6 +59,12 @@ struct StoreOpen {
   StoreOpen() { FileInOpen(); }
   ~StoreOpen() { FileInClose(); }
 };
+
+constexpr int kRunStageField = 111, kRunComplete = 3;
+
+void Warn(const std::string& text) {
+  plat::MessageBox(nullptr, text, "Velkora", plat::kMbOk | plat::kMbIconWarning);
+}
 }  // namespace
 
 void ByteImage::Short(size_t at, int16_t value) {
@@ -123,6 +130,15 @@ AnimationExporter::AnimationExporter(const char* folder, const char* base_name) 
 int32_t AnimationExporter::Run() {
   if (!arguments_ok_) return KINOVAR_BAD_ARGUMENTS;
   if (FileInInit() == -1) return KINOVAR_NO_CASE_TABLE;  // no header: no groups can be read
+  {
+    // Histories of a response analysis that did not complete (failed, stopped, or running
+    // again) would show a building at rest: none is written from them.
+    StoreOpen store;
+    if (GetShortData(kUnitShorts, kKindBuilding, kRunStageField, 0, 0, 0) != kRunComplete) {
+      Warn("応答解析が完了していないため、アニメーションファイルを作成することができません。\n応答解析を再実行してください。");
+      return KINOVAR_INCOMPLETE_RUN;
+    }
+  }
   no_history_written_ = 1;
   floors_ = GetVol1Data(11);
   int32_t status = WriteDisplacementHistoryFiles();
@@ -189,9 +205,10 @@ int32_t AnimationExporter::WriteHistoryFile(const resultcases::CaseWaveTable& ta
   StoreOpen store;
   if (!CaseHistoryReady(wave)) return KINOVAR_OK;
   struct TimeFiles {
-    explicit TimeFiles(int w) : wave(w) { OpenTimeFile(w); }
+    explicit TimeFiles(int w) : wave(w), complete(OpenTimeFile(w) == 0) {}
     ~TimeFiles() { CloseTimeFile(wave); }
     int wave;
+    bool complete;
   } time_files(wave);
 
   start_ = table.WaveOutputStart(wave);
@@ -201,6 +218,11 @@ int32_t AnimationExporter::WriteHistoryFile(const resultcases::CaseWaveTable& ta
   if (interval_ <= 0 || end_ < start_) {
     wave_skipped_ = true;
     return KINOVAR_OK;
+  }
+  if (!time_files.complete) {
+    Warn("解析結果のファイルがないか途中で切れているため、アニメーションファイルを作成することができません。\n" +
+         resultcases::RefusedHistoryFiles(wave));
+    return KINOVAR_RESULT_FILE;
   }
   steps_ = static_cast<int32_t>((static_cast<int64_t>(end_) - start_) / interval_ + 1);
 

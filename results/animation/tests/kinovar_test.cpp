@@ -257,7 +257,7 @@ TEST_F(KinovarTest, WavesWithoutHistoriesOrStepsWriteNothingForThem) {
     w.x = {"ELX", std::string(70, 'E')};
     w.historyFlag = c.historyFlag;
     w.interval = c.interval;
-    w.writeHistories = false;
+    w.writeHistories = c.written;
     folder.AddWave(1, w);
     folder.PutWaveTable(5, 1, 4, c.start);  // the output window
     folder.PutWaveTable(6, 1, 4, c.end);
@@ -291,6 +291,49 @@ TEST_F(KinovarTest, MissingHistoryPositionsSkipTheWave) {
     plat::CreateDirectories(out);
     EXPECT_EQ(Export(scratch.file("a"), out), KINOVAR_OK);
     EXPECT_TRUE(plat::ListDirectory(out).empty()) << c.floors << c.ground << c.base;
+  }
+}
+
+TEST_F(KinovarTest, ResultsThatAreNotCompleteGiveNoFile) {
+  // A run whose stage is not complete, and a history file that is missing or cut short: the
+  // export stops with its status and a warning naming the file, and writes no file from them.
+  struct Case {
+    const char* what;
+    int runStage;
+    const char* file;  // removed or cut
+    bool cut;
+    int32_t status;
+    const char* named;
+  } cases[] = {
+      {"stage 2", 2, nullptr, false, KINOVAR_INCOMPLETE_RUN, "応答解析が完了していない"},
+      {"values missing", 3, "W03Stp03.KX5", false, KINOVAR_RESULT_FILE, "W03Stp03.KX5"},
+      {"values cut short", 3, "W03Stp03.KX5", true, KINOVAR_RESULT_FILE, "W03Stp03.KX5"},
+      {"states cut short", 3, "W03Stp01.KX5", true, KINOVAR_RESULT_FILE, "W03Stp01.KX5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testsupport::ScratchDir scratch;
+    AnalysisFolder folder(scratch.file("a"));
+    sorvanetest::ModelSpec spec;
+    spec.runStage = c.runStage;
+    sorvanetest::BuildStandardFolder(folder, spec);
+    if (c.file != nullptr) {
+      const std::string path = folder.work() + "/" + c.file;
+      if (c.cut) {
+        std::string bytes = testsupport::ReadBytes(path);
+        ASSERT_GT(bytes.size(), 2u);
+        testsupport::WriteBytes(path, bytes.substr(0, bytes.size() - 2));
+      } else {
+        ASSERT_TRUE(plat::RemoveFile(path));
+      }
+    }
+    plat::RemoveTree(out);
+    plat::CreateDirectories(out);
+    testsupport::MessageRecorder recorder;
+    EXPECT_EQ(Export(scratch.file("a"), out), c.status);
+    EXPECT_TRUE(plat::ListDirectory(out).empty());
+    ASSERT_EQ(recorder.boxes.size(), 1u);
+    EXPECT_NE(recorder.boxes[0].text.find(c.named), std::string::npos) << recorder.boxes[0].text;
   }
 }
 

@@ -21,8 +21,10 @@ extern "C" {
 // analysis group and the folders `history_root` + "/History(n)". A null argument leaves its
 // files out. The folder holding the control files must be the current folder.
 // Returns 0 when every file that was due was written, -1 when the export stopped at a file
-// that could not be written or an old history file that could not be deleted, or when an
-// argument names no folder; a warning box has then been shown.
+// that could not be written or an old history file that could not be deleted, when an argument
+// names no folder, when response or history files are asked for but the run stage says the
+// response analysis did not complete, or when a result file is missing or cut short (no table
+// is written from it); a warning box, naming such a result file, has then been shown.
 TABBREL_API int32_t CsvMakeStart(const char* eigen_base, const char* response_base, const char* model_base,
                                  const char* history_root);
 

@@ -92,6 +92,10 @@ const char* FailureText(Failure failure) {
       return "解析結果のファイルを読み込むことができません。";
     case Failure::kMemory:
       return "メモリが不足しているためCSVファイルを作成することができません。";
+    case Failure::kIncompleteRun:
+      return "応答解析が完了していないため、応答結果のCSVファイルを作成することができません。\n応答解析を再実行してください。";
+    case Failure::kResultFile:
+      return "解析結果のファイルがないか途中で切れているため、CSVファイルを作成することができません。";
     default:
       return "CSVファイルが開かれているため作成することができません。\nファイルを閉じて再実行してください。";
   }
@@ -152,6 +156,11 @@ bool CsvExporter::ArgumentsUsable() const {
 int CsvExporter::Fail(Failure failure) {
   if (failure_ == Failure::kNone) failure_ = failure;
   return -1;
+}
+
+int CsvExporter::FailOnFile(const std::string& path) {
+  if (failure_ == Failure::kNone) failedFile_ = path;
+  return Fail(Failure::kResultFile);
 }
 
 int CsvExporter::OpenFile(const std::string& path) {
@@ -229,6 +238,10 @@ int CsvExporter::Run() {
   if (runStage_ == 3 && result >= 0) {
     if (hasResponse_) result = WriteResponseCsvs();
     if (result >= 0 && hasHistory_) result = WriteHistoryCsvs();
+  } else if (result >= 0 && (hasResponse_ || hasHistory_)) {
+    // Response tables were asked for, but the result files do not hold a complete run (the
+    // response program failed, was stopped, or is running again): none is written from them.
+    result = Fail(Failure::kIncompleteRun);
   }
   return result;
 }

@@ -23,7 +23,11 @@ void ConvertUnitLabel(std::string& text, int unit_system);
 bool RuleSkeletonMatches(int rule, int skeleton);
 
 // What stopped an export; it picks the warning text.
-enum class Failure { kNone, kCreate, kWrite, kDelete, kFolder, kArguments, kNoResults, kMemory };
+enum class Failure {
+  kNone, kCreate, kWrite, kDelete, kFolder, kArguments, kNoResults, kMemory,
+  kIncompleteRun,  // the run stage says the response analysis did not complete
+  kResultFile,     // a result file is missing or cut short (failedFile() names it)
+};
 const char* FailureText(Failure failure);
 extern const char* const kWarningCaption;
 
@@ -35,6 +39,8 @@ class CsvExporter {
   // The whole export: 0, or -1 with failure() telling what stopped it.
   int Run();
   Failure failure() const { return failure_; }
+  // The file a kResultFile failure is about.
+  const std::string& failedFile() const { return failedFile_; }
 
   struct MaxRow;
   struct HistoryFile;
@@ -44,6 +50,11 @@ class CsvExporter {
   int OpenFile(const std::string& path);
   int CloseFile();
   int Fail(Failure failure);
+  int FailOnFile(const std::string& path);
+  // Opens a wave's result files that the maximum tables read; -1 (failed) when one is missing or
+  // cut short. Closed again by CloseResults.
+  int OpenResults(int wave);
+  static void CloseResults(int wave);
   void Put(std::string_view text) { file_.Write(text); }
   void Line(std::string_view text) {
     file_.Write(text);
@@ -113,6 +124,7 @@ class CsvExporter {
   std::string path_;
   plat::TextWriter file_;
   Failure failure_ = Failure::kNone;
+  std::string failedFile_;
 
   int dof_[9] = {};  // header words 1-8: X, Y, θ, Xo, Yo, θo, Rx, Ry (index 0 unused)
   int upperDof_ = 0, totalDof_ = 0;

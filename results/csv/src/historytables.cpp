@@ -79,6 +79,12 @@ int CsvExporter::WriteHistoryWave(int wave) {
   if (!any || table_.WaveHistoryFlag(wave) == 0) return 0;
   // The rows advance by the interval: without one there are no steps to write.
   if (table_.WaveOutputInterval(wave) <= 0) return 0;
+  // No table is written from history files that are missing or cut short.
+  {
+    const bool complete = OpenTimeFile(wave) == 0;
+    CloseTimeFile(wave);
+    if (!complete) return FailOnFile(resultcases::RefusedHistoryFiles(wave));
+  }
 
   wave_ = wave;
   historyFolder_ = historyRoot_;

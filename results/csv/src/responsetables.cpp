@@ -24,6 +24,21 @@ struct RspOpen {
 };
 }  // namespace
 
+int CsvExporter::OpenResults(int wave) {
+  for (int unit : {kUnitResultReal, kUnitResultLong}) {
+    if (OpenRspFile(wave, unit) != 0) {
+      CloseResults(wave);
+      return FailOnFile(resultcases::ResultFilePath(wave, unit));
+    }
+  }
+  return 0;
+}
+
+void CsvExporter::CloseResults(int wave) {
+  CloseRspFile(wave, kUnitResultReal);
+  CloseRspFile(wave, kUnitResultLong);
+}
+
 // One row of a maximum table: the label and the address of the maximum and of its time. A
 // row marked zero shows 0 for both (ductility of an elastic analysis).
 struct CsvExporter::MaxRow {
@@ -126,6 +141,18 @@ int CsvExporter::WriteResponseCsvs() {
       caseWaves_.push_back(entry->waves[k]);
     }
     if (caseWaves_.empty()) continue;
+    // Every result file of the group is checked before its file is opened: no table is written
+    // from a file that is missing or cut short (the group is lost; the others are still written).
+    bool complete = true;
+    for (int wave : caseWaves_) {
+      complete = OpenResults(wave) == 0;
+      CloseResults(wave);
+      if (!complete) break;
+    }
+    if (!complete) {
+      result = -1;
+      continue;
+    }
     if (OpenFile(responseBase_ + plat::Format("%2d.csv", g)) != 0) {
       result = -1;  // this group is lost; the others are still written
       continue;

@@ -1,6 +1,7 @@
 #include "Tabbrel.h"
 
 #include <new>
+#include <string>
 
 #include "csvexporter.h"
 #include "platform/message.h"
@@ -9,17 +10,20 @@ extern "C" TABBREL_API int32_t CsvMakeStart(const char* eigen_base, const char* 
                                             const char* model_base, const char* history_root) {
   int32_t result = -1;
   tabbrel::Failure failure = tabbrel::Failure::kMemory;
+  std::string file;
   try {
     tabbrel::CsvExporter exporter(eigen_base, response_base, model_base, history_root);
     result = exporter.Run();
     failure = exporter.failure();
+    file = exporter.failedFile();
   } catch (const std::bad_alloc&) {
     result = -1;
     failure = tabbrel::Failure::kMemory;
   }
   if (result != 0) {
-    plat::MessageBox(nullptr, tabbrel::FailureText(failure), tabbrel::kWarningCaption,
-                     plat::kMbOk | plat::kMbIconWarning);
+    std::string text = tabbrel::FailureText(failure);
+    if (!file.empty()) text += "\n" + file;
+    plat::MessageBox(nullptr, text, tabbrel::kWarningCaption, plat::kMbOk | plat::kMbIconWarning);
   }
   return result;
 }

@@ -208,6 +208,9 @@ void BuildSmallFolder(sorvanetest::AnalysisFolder& folder, const Options& o) {
     }
   }
   core::OpenResultFiles(state, 1, 2, o.histories ? 1 : 0);
+  // Wave 3 ran too: its result files hold no maxima.
+  core::OpenResultFiles(state, 0, 3, 0);
+  core::OpenResultFiles(state, 1, 3, 0);
   core::CloseModelWorkFiles(state);
   state.files.CloseAll();
 }

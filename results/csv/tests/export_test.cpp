@@ -96,14 +96,23 @@ void ExpectGolden(const Analysis& a, const std::string& written, const std::stri
 }
 
 TEST(CsvExport, EachRunStageWritesItsFiles) {
+  // The response and history tables are asked for: a run whose stage is not complete writes
+  // the files its stage holds and then fails, saying why, instead of reporting success.
   for (int stage : {1, 2, 3}) {
     SCOPED_TRACE(stage);
     testsupport::MessageRecorder recorder;
     Options o;
     o.runStage = stage;
     Analysis a(o);
-    EXPECT_EQ(a.Export(), 0);
-    EXPECT_TRUE(recorder.boxes.empty());
+    EXPECT_EQ(a.Export(), stage == 3 ? 0 : -1);
+    if (stage == 3) {
+      EXPECT_TRUE(recorder.boxes.empty());
+    } else {
+      ASSERT_EQ(recorder.boxes.size(), 1u);
+      EXPECT_EQ(recorder.boxes[0].text,
+                "応答解析が完了していないため、応答結果のCSVファイルを作成することができません。\n"
+                "応答解析を再実行してください。");
+    }
     std::set<std::string> expected = {kModel.written};
     if (stage >= 2) expected.insert(kEigen.written);
     if (stage == 3) {
@@ -122,6 +131,54 @@ TEST(CsvExport, EachRunStageWritesItsFiles) {
     std::set<std::string> history(std::begin(kHistoryFiles), std::end(kHistoryFiles));
     EXPECT_EQ(a.Files("History(2)"), history);
     for (const char* name : kHistoryFiles) ExpectGolden(a, std::string("History(2)/") + name, std::string("history/") + name);
+  }
+}
+
+TEST(CsvExport, WithoutResponseTablesAnIncompleteStageIsNoFailure) {
+  testsupport::MessageRecorder recorder;
+  Options o;
+  o.runStage = 2;
+  Analysis a(o);
+  EXPECT_EQ(a.Export(true, false, true, false), 0);
+  EXPECT_TRUE(recorder.boxes.empty());
+  EXPECT_EQ(a.Files(), (std::set<std::string>{kModel.written, kEigen.written}));
+}
+
+TEST(CsvExport, AMissingOrCutResultFileFailsTheExportAndGivesNoTableFromIt) {
+  // Wave 2 carries groups 1 and 3 and the histories; wave 3 only group 3.
+  struct Case {
+    const char* what;
+    const char* file;
+    bool cut;
+    std::set<std::string> written;
+  } cases[] = {
+      {"maxima missing", "W02Rsp03.KX5", false, {"入力.csv", "固有.csv"}},
+      {"maxima cut short", "W02Rsp03.KX5", true, {"入力.csv", "固有.csv"}},
+      {"times of maxima cut short", "W02Rsp02.KX5", true, {"入力.csv", "固有.csv"}},
+      {"maxima of a wave of group 3 only", "W03Rsp03.KX5", false, {"入力.csv", "固有.csv", "応答 1.csv"}},
+      {"history values missing", "W02Stp03.KX5", false, {"入力.csv", "固有.csv", "応答 1.csv", "応答 3.csv"}},
+      {"history values cut short", "W02Stp03.KX5", true, {"入力.csv", "固有.csv", "応答 1.csv", "応答 3.csv"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testsupport::MessageRecorder recorder;
+    Analysis a;
+    const std::string path = a.folder.work() + "/" + c.file;
+    std::string bytes = testsupport::ReadBytes(path);
+    ASSERT_GT(bytes.size(), 8u);
+    if (c.cut)
+      testsupport::WriteBytes(path, bytes.substr(0, bytes.size() - 8));
+    else
+      ASSERT_TRUE(plat::RemoveFile(path));
+    EXPECT_EQ(a.Export(), -1);
+    EXPECT_EQ(a.Files(), c.written);
+    ASSERT_EQ(recorder.boxes.size(), 1u);
+    // A history file cut short is named with the other one that has a length to check.
+    const std::string named = c.cut && std::string(c.file).find("Stp") != std::string::npos
+                                  ? a.folder.work() + "/W02Stp01.KX5, " + path
+                                  : path;
+    EXPECT_EQ(recorder.boxes[0].text,
+              "解析結果のファイルがないか途中で切れているため、CSVファイルを作成することができません。\n" + named);
   }
 }
 
@@ -334,7 +391,7 @@ TEST(CsvExport, DampingSettingsSelectTheirTables) {
     o.dampingType = c.damping;
     o.baseDampingType = c.base;
     Analysis a(o);
-    EXPECT_EQ(a.Export(), 0);
+    EXPECT_EQ(a.Export(false, false, true, false), 0);
     for (int t = 0; t < 8; ++t) EXPECT_EQ(a.HasLine("入力.csv", titles[t]), c.present[t]) << titles[t];
   }
 }
@@ -345,14 +402,14 @@ TEST(CsvExport, MassDampingTablesShowTheirRows) {
   o.runStage = 1;
   o.dampingType = 24;
   Analysis a(o);
-  EXPECT_EQ(a.Export(), 0);
+  EXPECT_EQ(a.Export(false, false, true, false), 0);
   for (const char* line : {"2,ROOF,31.2000,32.2000,33.2000", "1,1FL,31.1000,32.1000,33.1000", ",スウェイ,33.0000,34.0000,35.0000",
                            ",ロッキング,36.0000,37.0000,"}) {
     EXPECT_TRUE(a.HasLine("入力.csv", line)) << line;
   }
   o.dampingType = 11;
   Analysis modal(o);
-  EXPECT_EQ(modal.Export(), 0);
+  EXPECT_EQ(modal.Export(false, false, true, false), 0);
   std::vector<std::string> lines = modal.Lines("入力.csv");
   auto title = std::find(lines.begin(), lines.end(), "各次の減衰定数（各次の減衰定数を指定した比例減衰）");
   ASSERT_NE(title, lines.end());
@@ -369,7 +426,7 @@ TEST(CsvExport, DampingCoefficientsShowTheirOwnFields) {
   o.dampingType = 31;
   o.baseDampingType = 31;
   Analysis a(o);
-  EXPECT_EQ(a.Export(), 0);
+  EXPECT_EQ(a.Export(false, false, true, false), 0);
   // A bending member's coefficients are its fields 92 (bending) and 112 (shear).
   EXPECT_TRUE(a.HasLine("入力.csv", "2,FRAM-B2,, 92.20,112.20"));
   EXPECT_TRUE(a.HasLine("入力.csv", "1,FRAM-C1, 32.10,,"));

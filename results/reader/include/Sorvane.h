@@ -72,6 +72,8 @@ SORVANE_API int32_t GetCH60Data(int32_t unit, int32_t kind, int32_t field, int32
                                 char* text);
 
 // The result files W##Rsp01.KX5 to W##Rsp04.KX5 of a wave number (1-99) on units 31 to 34.
+// -1 when the file is missing or holds fewer records than the response program writes (it is
+// then left closed, so nothing is read from it).
 SORVANE_API int32_t OpenRspFile(int32_t wave, int32_t unit);
 SORVANE_API int32_t CloseRspFile(int32_t wave, int32_t unit);
 // VlkWave1.KX5 of the wave folder on unit 16.
@@ -82,6 +84,8 @@ SORVANE_API int32_t WaveFileClose(void);
 SORVANE_API int32_t GetWaveName(const char* name, char* text);
 
 // The time-history files W##Stp01.KX5, W##Stp03.KX5 and W##Stp04.KX5 on units 36, 38 and 39.
+// -1 when one is missing or ends before the last output step of the wave's window (that one is
+// left closed).
 SORVANE_API int32_t OpenTimeFile(int32_t wave);
 SORVANE_API int32_t CloseTimeFile(int32_t wave);
 // The position of an item among the history items of its kind; 0 when it has none.

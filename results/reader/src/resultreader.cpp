@@ -261,13 +261,22 @@ void ResultReader::WaveTitle(const char* name, char* out, size_t size) {
   }
 }
 
+bool ResultReader::Complete(int unit, int64_t records) {
+  core::FileUnits& files = state_->files;
+  if (files.RecordCount(unit) >= records) return true;
+  files.Close(unit);  // nothing is read from a file cut short
+  return false;
+}
+
 int32_t ResultReader::OpenResult(int wave, int unit) {
   wave = Low16(wave);
   unit = Low16(unit);
   if (!ready_ || unit < core::UNIT_RESULT_SHORT || unit > core::UNIT_RESULT_PAIR) return -1;
   try {
     std::string name = core::ResultFileName(wave, core::StoreUnitFileName(unit));
-    return OpenUnit(unit, core::WorkFilePath(state_->slots, name), core::StoreUnitRecordLength(unit));
+    OpenUnit(unit, core::WorkFilePath(state_->slots, name), core::StoreUnitRecordLength(unit));
+    // The response program writes every record of a result file.
+    return Complete(unit, core::UnitRecordCount(state_->store, unit)) ? 0 : -1;
   } catch (...) {
     return -1;
   }
@@ -297,11 +306,25 @@ int32_t ResultReader::CloseWaveList() {
 int32_t ResultReader::OpenHistory(int wave) {
   wave = Low16(wave);
   if (!ready_) return -1;
-  int32_t result = 0;
+  // How many steps the wave's window holds comes from the wave table, open or not.
+  int64_t steps = -1;
+  try {
+    core::CoreState& state = *state_;
+    const bool open = state.files.IsOpen(core::UNIT_WAVE_TABLE);
+    if (!open) core::OpenStoreUnit(state, core::UNIT_WAVE_TABLE, core::OpenStatus::kOld);
+    // Closed again only when it was opened here (unit 0 is never open).
+    core::UnitGuard table(state.files, open ? 0 : core::UNIT_WAVE_TABLE);
+    steps = core::HistoryOutputSteps(state, wave);
+  } catch (...) {
+    steps = -1;
+  }
+  int32_t result = steps < 0 ? -1 : 0;
   for (int unit : {core::UNIT_HISTORY_SHORT, core::UNIT_HISTORY_REAL, core::UNIT_HISTORY_EMPTY}) {
     try {
       std::string name = core::ResultFileName(wave, core::StoreUnitFileName(unit));
       OpenUnit(unit, core::WorkFilePath(state_->slots, name), core::StoreUnitRecordLength(unit));
+      // A complete file reaches the end of the window's last step.
+      if (steps >= 0 && !Complete(unit, core::UnitRecordCount(state_->store, unit) * steps)) result = -1;
     } catch (...) {
       result = -1;
     }

@@ -61,6 +61,8 @@ class ResultReader {
  private:
   bool RereadHeader();
   bool RecordPresent(int unit, int32_t record) const;
+  // True when the open unit's file holds `records`; otherwise the unit is closed again.
+  bool Complete(int unit, int64_t records);
   int32_t OpenUnit(int unit, const std::string& path, int record_length);
 
   std::unique_ptr<core::CoreState> state_;

@@ -66,6 +66,7 @@ void AnalysisFolder::CreateModel(const ModelSpec& spec) {
   if (spec.verticalSprings > 0) image.SetHistoryOutput(15, 1, 1);
   core::CreateModelWorkFiles(state_, image, counts_);
   open_ = true;
+  PutShort(core::TABLE_BUILDING, core::RUN_STAGE_FIELD, 1, 0, 0, static_cast<int16_t>(spec.runStage));
   for (size_t g = 0; g < spec.groups.size(); ++g) {
     for (size_t k = 0; k < spec.groups[g].size(); ++k) {
       int count = counts_.GroupCaseCounts(static_cast<int>(g) + 1);

@@ -27,6 +27,7 @@ struct ModelSpec {
   bool floorHistories = true;                // every floor has a history position
   bool groundHistory = true;
   bool baseHistory = true;
+  int runStage = 3;                          // RUN_STAGE_FIELD: the response analysis completed
 };
 
 // One component of a wave: the wave record file's name and title.

@@ -254,6 +254,12 @@ TEST_F(ReaderTest, ResultFilesOfAWave) {
   EXPECT_EQ(OpenRspFile(3, 34), 0);
   EXPECT_EQ(CloseRspFile(3, 34), 0);
   EXPECT_EQ(OpenRspFile(5, 31), -1);   // wave 5 wrote no results
+  // A result file one record short of what the response program writes is refused, closed.
+  const std::string path = folder.work() + "/W03Rsp03.KX5";
+  const std::string bytes = testsupport::ReadBytes(path);
+  testsupport::WriteBytes(path, bytes.substr(0, bytes.size() - 8));
+  EXPECT_EQ(OpenRspFile(3, 33), -1);
+  EXPECT_EQ(GetDoubleData(33, 2, 7, 2, 0, 0), 0.0);
   EXPECT_EQ(OpenRspFile(3, 35), -1);   // not a result unit
   EXPECT_EQ(OpenRspFile(100, 31), -1);  // does not fit the two digits
 }
@@ -304,8 +310,8 @@ TEST_F(ReaderTest, AShortHistoryFileReadsZeroBeyondItsEnd) {
   ASSERT_EQ(GetTimeDblData(0, 0, 10000, 38, 1, 4, 1), HistoryValue(3, 1, 4, 1, 0));
   CloseTimeFile(3);
   testsupport::WriteBytes(path, testsupport::ReadBytes(path).substr(0, 14));
-  OpenTimeFile(3);
-  EXPECT_EQ(GetTimeDblData(0, 0, 10000, 38, 1, 4, 1), 0.0);  // half a record is no value
+  EXPECT_EQ(OpenTimeFile(3), -1);  // a file cut short is refused, and nothing of it is read
+  EXPECT_EQ(GetTimeDblData(0, 0, 10000, 38, 1, 4, 1), 0.0);
   EXPECT_EQ(GetTimeDblData(40000, 0, 10000, 38, 2, 14, 3), 0.0);
   CloseTimeFile(3);
   // The same for a model store file cut short.

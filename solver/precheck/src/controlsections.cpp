@@ -145,8 +145,11 @@ void WaveTime(PreCheckState& state, const PassPosition& pos, const std::string& 
   // -32768 has no positive counterpart and lies beyond every wave count anyway.
   if (wave == 0 || wave == std::numeric_limits<int16_t>::min()) return;
   // The analysis step must be a whole microsecond at least: a zero one would silently become
-  // the default step, a negative one stop the analysis of the wave.
-  if (values[2] < 1) return WriteErrorLine(state.report, pos.lineCounter, kValueOutOfRangeMessage, pos.keywordField);
+  // the default step, a negative one stop the analysis of the wave. With the end given, the steps
+  // it makes are bounded as the response program bounds them.
+  const int64_t steps = values[2] >= 1 ? (int64_t{values[1]} - values[0]) / values[2] + 1 : 0;
+  if (values[2] < MIN_ANALYSIS_STEP_US || steps > MAX_ANALYSIS_STEPS)
+    return WriteErrorLine(state.report, pos.lineCounter, kValueOutOfRangeMessage, pos.keywordField);
   RangeKeys keys;
   keys.k[0] = static_cast<int16_t>(wave < 0 ? -wave : wave);
   keys.k[1] = 4;

@@ -211,6 +211,8 @@ TEST(PreCheckMain, MalformedInputIsReported) {
        {"   12 -line : Value out of range (*WaveTime )"}},
       {"a step below a microsecond", with({"*WaveTime", "1,0.0,20.0,1.0E-300,1,0.0,20.0,0.02"}),
        {"   12 -line : Value out of range (*WaveTime )"}},
+      {"a step that makes more steps than the response program takes",
+       with({"*WaveTime", "1,0.0,20.0,0.000001,1,0.0,20.0,0.02"}), {"   12 -line : Value out of range (*WaveTime )"}},
       {"a case naming an undefined wave", with({"*WaveData", "1,1,W,3,0,0,0,1,0", "*CaseWave", "1,1,2"}),
        {"   14 -line : Value out of range (*CaseWave )"}},
   };

@@ -443,6 +443,16 @@ bool RunCase(ResponseRun& r, int c) {
     ReportCaseStopped(c, "its time step " + std::to_string(w.step) + " microseconds is not positive");
     return false;
   }
+  // The work file's step as it stands could make the run hundreds of times longer: it must lie
+  // within what the pre-check accepts.
+  const int64_t steps = (int64_t(w.end) - w.start + w.step) / w.step;
+  if (w.step < MIN_ANALYSIS_STEP_US || steps > MAX_ANALYSIS_STEPS) {
+    ReportCaseStopped(c, "its analysis step of " + std::to_string(w.step) + " microseconds gives " +
+                             std::to_string(steps) + " steps; the pre-check accepts at most " +
+                             std::to_string(MAX_ANALYSIS_STEPS) + " steps of " + std::to_string(MIN_ANALYSIS_STEP_US) +
+                             " microsecond or more");
+    return false;
+  }
   r.dt = w.step / 1e6;
   ConsoleLine(s, "CalculateWaveNo:" + Right(c, 2));
   const char* tags[3] = {"   [X]:", "   [Y]:", "   [R]:"};
@@ -468,9 +478,8 @@ bool RunCase(ResponseRun& r, int c) {
     r.yieldFlags.device.Clear();
     r.yieldFlags.level = 0;
     if (spill) devices::OpenDeviceHistorySpill(s, r.deviceHistory);
-    const int64_t n = (int64_t(w.end) - w.start + w.step) / w.step;
     int32_t t = w.start;
-    for (int64_t k = 0; k < n; ++k) {
+    for (int64_t k = 0; k < steps; ++k) {
       r.stepNumber = devices::HistoryStepNumber(t, w.start, w.step);
       TimeStep(r, t, k == 0);
       t += w.step;
@@ -540,10 +549,13 @@ int Run(CoreState& state, std::istream& input) {
     }
     if (RecordStoreGetShort(state, UNIT_MODEL_SHORT, TABLE_BUILDING, devices::HISTORY_DEVICE_COUNT_FIELD, 1, 0, 0) >= 1)
       DeclareHistoryCodes(r);
+    // The result files of an earlier complete run are about to be replaced: until every case
+    // is done and its files are closed, the stage says only the eigenvalues are there.
+    if (stage > 2) StoreRunStage(state, 2);
     bool allRan = true;
     for (int c = 1; c <= state.header(39); ++c) allRan = RunCase(r, c) && allRan;
     if (allRan)
-      RecordStorePutShort(state, UNIT_MODEL_SHORT, TABLE_BUILDING, RUN_STAGE_FIELD, 1, 0, 0, 3);
+      StoreRunStage(state, 3);
     else
       status = 1;
   } else {

@@ -16,6 +16,7 @@
 #include "solvercore/catalogue.h"
 #include "solvercore/constants.h"
 #include "solvercore/filenames.h"
+#include "solvercore/modelfiles.h"
 #include "solvercore/recordstore.h"
 #include "solvercore/resultfiles.h"
 #include "testmodel.h"
@@ -194,9 +195,11 @@ struct Building {
     Text(waves + "/quake.kx5", bytes);
   }
 
-  int Run(std::string* output = nullptr) {
+  // `limits` is run by the shell first (a ulimit that makes a write fail part way, say).
+  int Run(std::string* output = nullptr, const std::string& limits = "") {
     const std::string out = root + "/console.txt";
-    const std::string cmd = "cd '" + root + "' && '" + TARROW_PATH + "' < /dev/null > '" + out + "' 2>&1";
+    const std::string cmd = "cd '" + root + "' && " + (limits.empty() ? "" : limits + " && ") + "'" + TARROW_PATH +
+                            "' < /dev/null > '" + out + "' 2>&1";
     const int rc = std::system(cmd.c_str());
     if (output != nullptr) {
       std::ifstream in(out, std::ios::binary);
@@ -706,6 +709,76 @@ TEST(Tarrow, StoppedCasesAreNamedOnceWithTheirCause) {
     EXPECT_EQ(Count(console, c.line), 1) << console;
     EXPECT_NE(console.find(c.cause), std::string::npos) << console;
     EXPECT_EQ(b.Stage(), 2);
+  }
+}
+
+TEST(Tarrow, CaseWhoseStepThePrecheckWouldRefuseIsNotAnalysed) {
+  // The step is taken from the work file as it stands: one that gives more steps than the
+  // pre-check accepts stops the case with a message before any step.
+  struct Case {
+    int32_t step, end;
+    const char* message;
+  } cases[] = {
+      {1, 3000000, "Case 1 is stopped: its analysis step of 1 microseconds gives 3000001 steps"},
+      {100, 200000000, "Case 1 is stopped: its analysis step of 100 microseconds gives 2000001 steps"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    Options o;
+    o.step = c.step;
+    o.end = c.end;
+    Building b({980.0}, {400.0}, o);
+    std::string console;
+    EXPECT_EQ(b.Run(&console), 1);
+    EXPECT_NE(console.find(c.message), std::string::npos) << console;
+    EXPECT_EQ(b.Stage(), 2);
+  }
+  // A small step the pre-check accepts runs.
+  Options o;
+  o.step = 100;
+  o.end = 100000;
+  Building b({980.0}, {400.0}, o);
+  std::string console;
+  EXPECT_EQ(b.Run(&console), 0) << console;
+  EXPECT_EQ(b.Stage(), 3);
+}
+
+TEST(Tarrow, TheStageSaysCompleteOnlyWhenEveryResultFileIs) {
+  // A complete run, then one whose writes fail part way: the stage on disk falls back to the
+  // eigenvalues at once and stays there; a new run gives the uninterrupted results.
+  Options o;
+  o.historyInterval = 10000;
+  Building b({1176.0, 980.0}, {1500.0, 1100.0}, o);
+  std::string console;
+  ASSERT_EQ(b.Run(&console), 0) << console;
+  EXPECT_EQ(b.Stage(), 3);
+  const double complete = b.Maximum(4, 2);
+  const std::string history = b.work + "/" + ResultFileName(1, HISTORY_REAL_FILE_PART);
+  const auto full = fs::file_size(history);
+
+  EXPECT_NE(b.Run(&console, "ulimit -f 4"), 0) << console;
+  EXPECT_EQ(b.Stage(), 2);
+
+  ASSERT_EQ(b.Run(&console), 0) << console;
+  EXPECT_EQ(b.Stage(), 3);
+  EXPECT_EQ(b.Maximum(4, 2), complete);
+  EXPECT_EQ(fs::file_size(history), full);
+}
+
+TEST(Tarrow, HistoryFilesHoldEveryOutputStepWhole) {
+  // The last fields of a step need not be written; the file still reaches the end of its last
+  // step, so that a reader can tell a complete file from one cut short.
+  Options o;
+  o.historyStart = 20000;
+  o.historyInterval = 30000;
+  Building b({980.0}, {400.0}, o);
+  std::string console;
+  ASSERT_EQ(b.Run(&console), 0) << console;
+  const int64_t steps = (o.end - o.historyStart) / o.historyInterval + 1;
+  for (int unit : {UNIT_HISTORY_SHORT, UNIT_HISTORY_REAL}) {
+    SCOPED_TRACE(unit);
+    const std::string path = b.work + "/" + ResultFileName(1, StoreUnitFileName(unit));
+    EXPECT_EQ(int64_t(fs::file_size(path)), UnitRecordCount(b.state.store, unit) * steps * StoreUnitRecordLength(unit));
   }
 }
 

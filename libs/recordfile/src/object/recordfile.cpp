@@ -71,6 +71,20 @@ int64_t PackedPlace(const Layout& l, WalkState& w, int64_t j) {
   return w.block + l.L + idx * l.R;
 }
 
+WalkState PackedStart(const Layout& l, int64_t base) {
+  WalkState w{base - base % l.S, base % l.S, 1};
+  // The remainder of a position before the file's start is negative: its block is the one below.
+  if (w.off < 0) {
+    w.block -= l.S;
+    w.off += l.S;
+  }
+  return w;
+}
+
+bool ItemInsideFile(const Layout& l, int64_t base, int64_t fileLength) {
+  return base >= 0 && base <= fileLength + l.L;
+}
+
 int16_t FindSpan(const Layout& l, int64_t base, int64_t first, int64_t count, Span& span) {
   const int64_t P = l.S - l.L - l.Z;
   if (l.R <= 0 || P <= 0 || first < 1 || count < 1) return kBadPosition;
@@ -78,11 +92,7 @@ int16_t FindSpan(const Layout& l, int64_t base, int64_t first, int64_t count, Sp
   if (l.packed) {
     // A block must hold at least one whole record, or the walk never ends.
     if (l.K < 1 || P < l.R) return kBadPosition;
-    WalkState w{base - base % l.S, base % l.S, 1};
-    if (w.off < 0) {
-      w.block -= l.S;
-      w.off += l.S;
-    }
+    WalkState w = PackedStart(l, base);
     start = PackedPlace(l, w, first - 1);
     end = (count > 1 ? PackedPlace(l, w, count - 2) : start) + l.R;
   } else {
@@ -279,9 +289,10 @@ int16_t ReadRecordsInto(LbrRecordFile& f, const Layout& l, int64_t base, int64_t
   int16_t code = f.Read(span.position, span.length, data.data());
   if (code != kOk) return code;
   uint8_t* records = out.bytes() + kOffRecords;
-  ForEachPiece(l, base, first, count, span, [&](int64_t i, int64_t at, int64_t inRecord, int64_t n) {
-    std::memcpy(records + i * R + inRecord, data.data() + at, static_cast<size_t>(n));
-  });
+  if (!ForEachPiece(l, base, first, count, span, [&](int64_t i, int64_t at, int64_t inRecord, int64_t n) {
+        std::memcpy(records + i * R + inRecord, data.data() + at, static_cast<size_t>(n));
+      }))
+    return kBadSpan;
   code = f.Close();
   if (code != kOk) return code;
   *var = out.Release();

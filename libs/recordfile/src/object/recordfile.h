@@ -85,14 +85,19 @@ struct Span {
   int64_t length = 0;
 };
 
+// Whether an item whose first record begins at `base`, as the directory says, lies in the file:
+// not before its start, nor past the block that follows its end (where a write appends).
+bool ItemInsideFile(const Layout& l, int64_t base, int64_t fileLength);
+
 // Works out the span of `count` records from record `first` of an item whose first record
 // begins at `base`. Gives 9 when the layout cannot hold a record or a position is out of range.
 int16_t FindSpan(const Layout& l, int64_t base, int64_t first, int64_t count, Span& span);
 
 // Calls f(record index, offset in the span, offset in the record, bytes) for every piece of the
-// `count` records of a span found by FindSpan with the same arguments.
+// `count` records of a span found by FindSpan with the same arguments; the pieces are placed by
+// the same walk. False, before any call, when a piece would fall outside the span.
 template <class F>
-void ForEachPiece(const Layout& l, int64_t base, int64_t first, int64_t count, const Span& span, F f);
+bool ForEachPiece(const Layout& l, int64_t base, int64_t first, int64_t count, const Span& span, F f);
 
 // A memory block allocated and freed here, locked while it is filled or read.
 class WorkBlock {
@@ -185,14 +190,20 @@ struct WalkState {
 // leaves the walk after it. The layout must hold at least one record per block.
 int64_t PackedPlace(const Layout& l, WalkState& w, int64_t j);
 
+// The walk over an item's packed records, before its first record: the block that holds `base`
+// and the offset in it (never negative), counting records from 1.
+WalkState PackedStart(const Layout& l, int64_t base);
+
+// Calls piece(record index, file position, offset in the record, bytes) for every piece of the
+// records `first` to `first + count - 1`; the one walk behind both the span and the copies.
 template <class F>
-void ForEachPiece(const Layout& l, int64_t base, int64_t first, int64_t count, const Span& span, F f) {
+void WalkPieces(const Layout& l, int64_t base, int64_t first, int64_t count, F piece) {
   if (l.packed) {
-    WalkState w{base - base % l.S, base % l.S, 1};
+    WalkState w = PackedStart(l, base);
     int64_t pos = PackedPlace(l, w, first - 1);
     for (int64_t i = 0; i < count; ++i) {
       if (i > 0) pos = PackedPlace(l, w, 0);
-      f(i, pos - span.position, int64_t{0}, l.R);
+      piece(i, pos, int64_t{0}, l.R);
     }
     return;
   }
@@ -204,11 +215,22 @@ void ForEachPiece(const Layout& l, int64_t base, int64_t first, int64_t count, c
       int64_t o = so + done;
       int64_t n = P - o % P;
       if (n > l.R - done) n = l.R - done;
-      int64_t filePos = base + o + (o / P) * (l.L + l.Z);
-      f(i, filePos - span.position, done, n);
+      piece(i, base + o + (o / P) * (l.L + l.Z), done, n);
       done += n;
     }
   }
+}
+
+template <class F>
+bool ForEachPiece(const Layout& l, int64_t base, int64_t first, int64_t count, const Span& span, F f) {
+  bool inside = true;
+  WalkPieces(l, base, first, count, [&](int64_t, int64_t pos, int64_t, int64_t n) {
+    inside = inside && pos >= span.position && pos + n <= span.position + span.length;
+  });
+  if (!inside) return false;
+  WalkPieces(l, base, first, count,
+             [&](int64_t i, int64_t pos, int64_t inRecord, int64_t n) { f(i, pos - span.position, inRecord, n); });
+  return true;
 }
 
 // Reads the span from the file, copies each record's pieces into the result block after its

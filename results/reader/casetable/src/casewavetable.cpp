@@ -4,6 +4,9 @@
 #include <new>
 
 #include "Sorvane.h"
+#include "platform/path.h"
+#include "platform/textfile.h"
+#include "solvercore/filenames.h"
 
 namespace resultcases {
 
@@ -187,6 +190,34 @@ std::string CaseWaveTable::GroupCaseHeader(int group, bool open) const {
     first = false;
   }
   return header;
+}
+
+std::string ResultFilePath(int wave, int unit) {
+  const char* part = "";
+  switch (unit) {
+    case 31: part = core::RESULT_SHORT_FILE_PART; break;
+    case 32: part = core::RESULT_LONG_FILE_PART; break;
+    case 33: part = core::RESULT_REAL_FILE_PART; break;
+    case 34: part = core::RESULT_PAIR_FILE_PART; break;
+    case 36: part = core::HISTORY_SHORT_FILE_PART; break;
+    case 38: part = core::HISTORY_REAL_FILE_PART; break;
+    case 39: part = core::HISTORY_EMPTY_FILE_PART; break;
+    default: break;
+  }
+  char folder[SORVANE_ENV_TEXT_BYTES] = {};
+  GetENV1Data(2, folder);
+  return plat::JoinPath(folder, std::string(core::RESULT_FILE_PREFIX) + plat::Format("%02d", wave) + part);
+}
+
+std::string RefusedHistoryFiles(int wave) {
+  std::string missing, all;
+  for (int unit : {36, 38, 39}) {
+    const std::string path = ResultFilePath(wave, unit);
+    if (!plat::FileExists(path)) missing += (missing.empty() ? "" : ", ") + path;
+    // The element-state and value files have a length to check; the third holds no fields.
+    if (unit != 39) all += (all.empty() ? "" : ", ") + path;
+  }
+  return missing.empty() ? all : missing;
 }
 
 }  // namespace resultcases

@@ -233,6 +233,8 @@ void FileUnits::FlushAll() {
   }
 }
 
+void FileUnits::Flush(int unit) { Get(unit, kDirect | kBinary).file.Flush(); }
+
 bool FileUnits::IsOpen(int unit) const { return units_.count(unit) != 0; }
 
 const std::string& FileUnits::Path(int unit) const { return Get(unit, kAny).path; }

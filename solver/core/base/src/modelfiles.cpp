@@ -278,6 +278,16 @@ void ZeroFillUnit(CoreState& state, int unit) {
   }
 }
 
+void StoreRunStage(CoreState& state, int16_t stage) {
+  RecordStorePutShort(state, UNIT_MODEL_SHORT, TABLE_BUILDING, RUN_STAGE_FIELD, 1, 0, 0, stage);
+  // A unit held in memory reaches its file only when it is closed: this one record goes now.
+  if (UnitIsCached(state.store, UNIT_MODEL_SHORT))
+    state.files.WriteShort(UNIT_MODEL_SHORT,
+                           RecordStoreRecordNumber(state, UNIT_MODEL_SHORT, TABLE_BUILDING, RUN_STAGE_FIELD, 1, 0, 0),
+                           stage);
+  state.files.Flush(UNIT_MODEL_SHORT);
+}
+
 void OpenModelFiles(CoreState& state, int mode, int16_t& errorCount) {
   if (mode == 0) {
     for (int unit : {21, 23, 24, 25, 26}) {

@@ -1,8 +1,10 @@
 #include "solvercore/resultfiles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <vector>
 
 #include "platform/path.h"
 #include "solvercore/control.h"
@@ -39,12 +41,39 @@ void OpenResultFiles(CoreState& state, int mode, int caseNumber, int32_t history
   } else if (mode == 1) {
     for (int unit = 31; unit <= 34; ++unit) {
       WriteBackUnit(state, unit);
+      state.files.Flush(unit);
       state.files.Close(unit, CloseStatus::kKeep);
     }
     if (historySwitch == 1) {
-      for (int unit : history_units) state.files.Close(unit, CloseStatus::kKeep);
+      for (int unit : history_units) {
+        // Steps whose last fields were never written still belong to the file: a reader tells
+        // a complete file from one cut short by its length.
+        const int64_t due = HistoryRecordsDue(state, unit, caseNumber);
+        if (due > state.files.RecordCount(unit)) {
+          const std::vector<unsigned char> zero(static_cast<size_t>(state.files.RecordLength(unit)), 0);
+          state.files.WriteRecord(unit, due, zero.data());
+        }
+        state.files.Flush(unit);
+        state.files.Close(unit, CloseStatus::kKeep);
+      }
     }
   }
+}
+
+int64_t HistoryOutputSteps(CoreState& state, int caseNumber) {
+  if (!state.files.IsOpen(UNIT_WAVE_TABLE) ||
+      !RecordStoreAddressValid(state, UNIT_WAVE_TABLE, TABLE_WAVE_CASES, 7, caseNumber, 4, 0))
+    return 0;
+  auto field = [&](int f) {
+    return static_cast<int64_t>(RecordStoreGetLong(state, UNIT_WAVE_TABLE, TABLE_WAVE_CASES, f, caseNumber, 4, 0));
+  };
+  const int64_t start = field(5), end = std::min(field(2), field(6)), interval = field(7);
+  if (interval <= 0 || end < start) return 0;
+  return (end - start) / interval + 1;
+}
+
+int64_t HistoryRecordsDue(CoreState& state, int unit, int caseNumber) {
+  return static_cast<int64_t>(UnitRecordCount(state.store, unit)) * HistoryOutputSteps(state, caseNumber);
 }
 
 int32_t TimeHistoryItemPosition(const CoreState& state, int32_t kind, int item, int sub1, int sub2) {

@@ -75,4 +75,12 @@ class CaseWaveTable {
 // be open): the title of the wave record file that TABLE_WAVE names for it.
 std::string ComponentTitle(int direction, int wave);
 
+// The result or history file of a wave number on a unit (31-34, 36, 38, 39) as the reader opens
+// it: the work folder, "W", the wave in two digits and the unit's part, such as
+// ".../W01Rsp03.KX5".
+std::string ResultFilePath(int wave, int unit);
+// The history files of a wave that a refused OpenTimeFile points at: those that are missing,
+// or, when none is, those that can be cut short; joined by ", ".
+std::string RefusedHistoryFiles(int wave);
+
 }  // namespace resultcases

@@ -131,6 +131,13 @@ inline constexpr int32_t CACHE_LIMIT_UNIT34 = 150000;
 // Case numbers must fit the two digits of "W##".
 inline constexpr int MAX_CASE_NUMBER = 99;
 
+// The analysis step of a case (wave table block 4, field 3, microseconds) and the steps it makes
+// of the case's time: smaller steps or more steps than these are refused, as input errors by the
+// pre-check and when a case starts by the response program (a wrong step would otherwise make a
+// run hundreds of times longer without a word).
+inline constexpr int32_t MIN_ANALYSIS_STEP_US = 1;
+inline constexpr int64_t MAX_ANALYSIS_STEPS = 2000000;
+
 // Samples of one wave direction the response program can hold.
 inline constexpr int32_t WAVE_SAMPLE_CAPACITY = 131072;
 

@@ -79,6 +79,9 @@ class FileUnits {
   void Flush(int unit);
   void FlushAll();
 
+  // Hands what was written to the unit's file to the disk.
+  void Flush(int unit);
+
   bool IsOpen(int unit) const;
   const std::string& Path(int unit) const;
   int RecordLength(int unit) const;

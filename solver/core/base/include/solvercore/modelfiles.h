@@ -22,6 +22,10 @@ void LoadModelHeader(CoreState& state, ModelCountTables& counts);
 // Mode 1 loads the 100 AnalysisOptions words from TABLE_BUILDING of unit 23, mode 2 stores them.
 void TransferAnalysisOptions(CoreState& state, int mode);
 
+// Stores the run stage (RUN_STAGE_FIELD) and writes it to the model file on disk at once, so
+// that the file says what the work and result files hold even when the program is stopped.
+void StoreRunStage(CoreState& state, int16_t stage);
+
 // The response program's store files (units 21, 23, 24, 25, 26).
 void OpenModelFiles(CoreState& state, int mode, int16_t& errorCount);
 // The eigenvalue program's store files (units 23, 25, 26); mode 2 writes back unit 26 only.

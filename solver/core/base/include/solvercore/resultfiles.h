@@ -16,8 +16,18 @@ std::string ResultFileName(int caseNumber, const char* part);
 
 // Mode 0 creates the case's files (result files zero-filled; history files when the switch is
 // 1, otherwise stale history files of the same case are deleted so that no reader takes them
-// for this run's); mode 1 writes back and closes them. Other modes do nothing.
+// for this run's); mode 1 writes them back, brings the history files to their full length,
+// hands everything to the disk and closes them. Other modes do nothing.
 void OpenResultFiles(CoreState& state, int mode, int caseNumber, int32_t historySwitch);
+
+// The output steps of a case's history window as every reader counts them: from the window's
+// start (wave table block 4, field 5) to the earlier of the analysis end (field 2) and the
+// window's end (field 6), by its interval (field 7); 0 when the window holds no step, and when
+// the wave table (unit 24) is not open or has no such case.
+int64_t HistoryOutputSteps(CoreState& state, int caseNumber);
+// Records a complete history file of the unit holds for the case: one block of SIZE(unit)
+// records per output step.
+int64_t HistoryRecordsDue(CoreState& state, int unit, int caseNumber);
 
 // Output number p of an item among the history items of its kind; 0 when it has none.
 int32_t TimeHistoryItemPosition(const CoreState& state, int32_t kind, int item, int sub1, int sub2);
