@@ -225,6 +225,7 @@ void FileUnits::CloseAll() {
 void FileUnits::Flush(int unit) {
   Unit& u = Get(unit, kAny);
   if (u.kind == kDirect) WriteBack(u, 0, u.pages.size(), false);
+  if (u.kind == kDirect || u.kind == kBinary) u.file.Flush();
 }
 
 void FileUnits::FlushAll() {
@@ -232,8 +233,6 @@ void FileUnits::FlushAll() {
     if (u->kind == kDirect) WriteBack(*u, 0, u->pages.size(), false);
   }
 }
-
-void FileUnits::Flush(int unit) { Get(unit, kDirect | kBinary).file.Flush(); }
 
 bool FileUnits::IsOpen(int unit) const { return units_.count(unit) != 0; }
 

@@ -75,12 +75,10 @@ class FileUnits {
   // back first; with delete they are dropped.
   void Close(int unit, CloseStatus status = CloseStatus::kKeep);
   void CloseAll();
-  // Writes back what the unit (every unit) holds that its file does not, leaving it open.
+  // Writes back what the unit (every unit) holds that its file does not, leaving it open; Flush
+  // also hands the unit's file to the disk.
   void Flush(int unit);
   void FlushAll();
-
-  // Hands what was written to the unit's file to the disk.
-  void Flush(int unit);
 
   bool IsOpen(int unit) const;
   const std::string& Path(int unit) const;
