@@ -1,9 +1,12 @@
 #include "platform/file.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -116,20 +119,26 @@ void BinaryFile::Close() {
   fd_ = -1;
 }
 
-size_t BinaryFile::Read(void* buffer, size_t n) {
+namespace {
+// Reads until n bytes or the end of the file, at the file position or, given `at`, at that offset.
+size_t ReadFully(int fd, const std::string& path, void* buffer, size_t n, const uint64_t* at) {
   size_t done = 0;
   auto* p = static_cast<char*>(buffer);
   while (done < n) {
-    ssize_t r = ::read(fd_, p + done, n - done);
+    ssize_t r = at != nullptr ? ::pread(fd, p + done, n - done, static_cast<off_t>(*at + done))
+                              : ::read(fd, p + done, n - done);
     if (r < 0) {
       if (errno == EINTR) continue;
-      throw FileError(CauseOf(errno), path_, std::strerror(errno));
+      throw FileError(CauseOf(errno), path, std::strerror(errno));
     }
     if (r == 0) break;
     done += static_cast<size_t>(r);
   }
   return done;
 }
+}  // namespace
+
+size_t BinaryFile::Read(void* buffer, size_t n) { return ReadFully(fd_, path_, buffer, n, nullptr); }
 
 void BinaryFile::Write(const void* buffer, size_t n) {
   size_t done = 0;
@@ -165,6 +174,44 @@ uint64_t BinaryFile::Length() const {
 
 void BinaryFile::Flush() {
   if (fd_ >= 0) ::fsync(fd_);
+}
+
+size_t BinaryFile::ReadAt(void* buffer, size_t n, uint64_t offset) {
+  return ReadFully(fd_, path_, buffer, n, &offset);
+}
+
+void BinaryFile::WriteAt(const void* buffer, size_t n, uint64_t offset) {
+  const Piece piece{buffer, n};
+  WriteAt(&piece, 1, offset);
+}
+
+void BinaryFile::WriteAt(const Piece* pieces, size_t count, uint64_t offset) {
+  std::vector<iovec> io;
+  io.reserve(count);
+  for (size_t i = 0; i < count; ++i) {
+    if (pieces[i].size > 0) io.push_back(iovec{const_cast<void*>(pieces[i].data), pieces[i].size});
+  }
+  size_t first = 0;
+  while (first < io.size()) {
+    const int batch = static_cast<int>(std::min<size_t>(io.size() - first, IOV_MAX));
+    ssize_t r = ::pwritev(fd_, io.data() + first, batch, static_cast<off_t>(offset));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      throw FileError(CauseOf(errno), path_, std::strerror(errno));
+    }
+    if (r == 0) throw FileError(FileError::kDiskFull, path_, "nothing written");
+    // A partial transfer goes on from where it stopped.
+    offset += static_cast<uint64_t>(r);
+    size_t left = static_cast<size_t>(r);
+    while (first < io.size() && left >= io[first].iov_len) {
+      left -= io[first].iov_len;
+      ++first;
+    }
+    if (left > 0) {
+      io[first].iov_base = static_cast<char*>(io[first].iov_base) + left;
+      io[first].iov_len -= left;
+    }
+  }
 }
 
 FileReplacement::~FileReplacement() { Abandon(); }

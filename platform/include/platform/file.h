@@ -74,6 +74,18 @@ class BinaryFile {
   uint64_t Length() const;
   void Flush();
 
+  // Positioned transfers: one system call each (more only when the system transfers less), the
+  // file position left alone. ReadAt gives fewer bytes only at the end of the file.
+  size_t ReadAt(void* buffer, size_t n, uint64_t offset);
+  void WriteAt(const void* buffer, size_t n, uint64_t offset);
+  // The pieces one after another from `offset`, gathered into as few system calls as the system
+  // allows.
+  struct Piece {
+    const void* data;
+    size_t size;
+  };
+  void WriteAt(const Piece* pieces, size_t count, uint64_t offset);
+
  private:
   int fd_ = -1;
   std::string path_;

@@ -1,6 +1,9 @@
 #include "csvexporter.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "Sorvane.h"
 #include "platform/encoding.h"
@@ -15,7 +18,19 @@ constexpr int kUnitNames = 21, kUnitLabels = 22, kUnitShorts = 23, kUnitReals = 
 const char* const kWarningCaption = "Velkora";
 
 std::string FormatExponent(double value, const char* format) {
-  std::string text = plat::Format(format, value);
+  std::string text;
+  if (std::isfinite(value) && std::strcmp(format, kExponentFormat) == 0) {
+    // The common case without the formatter's per-call overhead: shortest-path conversion with
+    // printf's digits ("%.4e"), always wider than the 6 the format pads to.
+    char buffer[40];
+    const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 4);
+    for (char* p = buffer; p != r.ptr; ++p) {
+      if (*p == 'e') *p = 'E';
+    }
+    text.assign(buffer, r.ptr);
+  } else {
+    text = plat::Format(format, value);
+  }
   size_t e = text.find_last_of("eE");
   if (e == std::string::npos) return text;  // infinite or undefined
   long exponent = std::strtol(text.c_str() + e + 1, nullptr, 10);
@@ -23,11 +38,12 @@ std::string FormatExponent(double value, const char* format) {
   text.erase(e + 1);
   if (exponent == 0) {
     text.erase(e);
-  } else if (exponent > 0) {
-    text += plat::Format("%02ld", exponent);
-  } else {
-    text += plat::Format("-%02ld", -exponent);
+    return text;
   }
+  if (exponent < 0) text += '-';
+  const std::string digits = std::to_string(exponent < 0 ? -exponent : exponent);
+  if (digits.size() < 2) text += '0';
+  text += digits;
   return text;
 }
 

@@ -15,7 +15,8 @@ namespace tabbrel {
 
 // "%-6.4E" with the exponent rewritten: no exponent for 0, "E04" for 4, "E-04" for -4; an
 // exponent above 99 or a text without one stays as printed.
-std::string FormatExponent(double value, const char* format = "%-6.4E");
+inline constexpr const char* kExponentFormat = "%-6.4E";
+std::string FormatExponent(double value, const char* format = kExponentFormat);
 // With unit system 0 every "tf" of a heading becomes "kN"; any other value leaves it alone.
 void ConvertUnitLabel(std::string& text, int unit_system);
 // Whether a parameter row may show its values for this hysteresis rule and skeleton type.

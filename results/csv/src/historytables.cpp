@@ -115,6 +115,8 @@ int CsvExporter::WriteHistoryWave(int wave) {
       &CsvExporter::WriteMssHistoryCsv,         &CsvExporter::WriteSwayHistoryCsv,
       &CsvExporter::WriteBaseMssHistoryCsv,     &CsvExporter::WriteRockingHistoryCsv,
       &CsvExporter::WriteWaveHistoryCsv,        &CsvExporter::WriteEnergyHistoryCsv};
+  // The time files stay open for all the tables, so that each is read once, not once a table.
+  TimeOpen files(wave);
   for (auto writer : writers) {
     int result = (this->*writer)();
     if (result != 0) return result;
@@ -150,7 +152,6 @@ int CsvExporter::WriteElementHistory(const HistoryFile& h) {
 }
 
 int CsvExporter::WriteFloorHistoryCsv() {
-  TimeOpen files(wave_);
   for (int f = 1; f <= floors_; ++f) {
     HistoryFile h;
     h.position = GetHisNo(kFloor, f, 0, 0);
@@ -169,7 +170,6 @@ int CsvExporter::WriteFloorHistoryCsv() {
 }
 
 int CsvExporter::WriteStoryHistoryCsv() {
-  TimeOpen files(wave_);
   for (int e = 1; e <= floorElements_; ++e) {
     HistoryFile h;
     h.position = GetHisNo(kFloorElement, e, 0, 0);
@@ -186,7 +186,6 @@ int CsvExporter::WriteStoryHistoryCsv() {
 }
 
 int CsvExporter::WriteBaseSwayHistoryCsv() {
-  TimeOpen files(wave_);
   HistoryFile h;
   h.position = GetHisNo(kBuilding, 0, 0, 0);
   if (h.position <= 0) return 0;
@@ -202,7 +201,6 @@ int CsvExporter::WriteBaseSwayHistoryCsv() {
 }
 
 int CsvExporter::WriteBaseRockingHistoryCsv() {
-  TimeOpen files(wave_);
   HistoryFile h;
   h.position = GetHisNo(kBuilding, 0, 0, 0);
   if (h.position <= 0) return 0;
@@ -219,7 +217,6 @@ int CsvExporter::WriteBaseRockingHistoryCsv() {
 }
 
 int CsvExporter::WriteFrameNodeHistoryCsv() {
-  TimeOpen files(wave_);
   for (int d = 1; d <= 2; ++d) {
     for (int f = 1; f <= frames_[d]; ++f) {
       const std::string frame = Label(kFrame, d, f);
@@ -240,7 +237,6 @@ int CsvExporter::WriteFrameNodeHistoryCsv() {
 }
 
 int CsvExporter::WriteFrameElementHistoryCsv() {
-  TimeOpen files(wave_);
   for (int d = 1; d <= 2; ++d) {
     for (int f = 1; f <= frames_[d]; ++f) {
       const std::string frame = Label(kFrame, d, f);
@@ -264,7 +260,6 @@ int CsvExporter::WriteFrameElementHistoryCsv() {
 }
 
 int CsvExporter::WriteMssHistoryCsv() {
-  TimeOpen files(wave_);
   for (int e = 1; e <= mss_; ++e) {
     HistoryFile h;
     h.position = GetHisNo(kMss, e, 0, 0);
@@ -281,7 +276,6 @@ int CsvExporter::WriteMssHistoryCsv() {
 }
 
 int CsvExporter::WriteBaseMssHistoryCsv() {
-  TimeOpen files(wave_);
   for (int e = 1; e <= baseMss_; ++e) {
     HistoryFile h;
     h.position = GetHisNo(kBaseMss, e, 0, 0);
@@ -298,7 +292,6 @@ int CsvExporter::WriteBaseMssHistoryCsv() {
 }
 
 int CsvExporter::WriteSwayHistoryCsv() {
-  TimeOpen files(wave_);
   for (int d = 1; d <= 2; ++d) {
     for (int j = 1; j <= sways_[d]; ++j) {
       HistoryFile h;
@@ -318,7 +311,6 @@ int CsvExporter::WriteSwayHistoryCsv() {
 }
 
 int CsvExporter::WriteRockingHistoryCsv() {
-  TimeOpen files(wave_);
   for (int d = 1; d <= 2; ++d) {
     for (int j = 1; j <= rockings_[d]; ++j) {
       HistoryFile h;
@@ -353,7 +345,6 @@ void CsvExporter::WriteWaveHead() {
 }
 
 int CsvExporter::WriteWaveHistoryCsv() {
-  TimeOpen files(wave_);
   const int position = GetHisNo(kGround, 0, 0, 0);
   if (position <= 0) return 0;
   if (OpenFile(historyFolder_ + "/Wave.csv") != 0) return -1;
@@ -371,7 +362,6 @@ int CsvExporter::WriteWaveHistoryCsv() {
 }
 
 int CsvExporter::WriteEnergyHistoryCsv() {
-  TimeOpen files(wave_);
   const int position = GetHisNo(kGround, 0, 0, 0);
   if (position <= 0) return 0;
   if (OpenFile(historyFolder_ + "/Energy.csv") != 0) return -1;

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "csvexporter.h"
 
@@ -23,6 +26,25 @@ TEST(FormatExponent, RewritesTheExponent) {
       {9.99996, "1.0000E01"},   {-1.0, "-1.0000"},
   };
   for (const auto& c : cases) EXPECT_EQ(FormatExponent(c.value), c.text) << c.value;
+}
+
+// The table's own format is converted without the formatter; any other width takes the
+// formatter's path. Both must give the same text for every finite value, ties and extremes included.
+TEST(FormatExponent, TheTablesFormatMatchesTheFormatter) {
+  std::vector<double> values = {0.0, -0.0, 1.00005, 1.00015, 2.50005e-5, 9.99995, 9.99994999, 0.5, 123456789.0,
+                                std::numeric_limits<double>::max(), std::numeric_limits<double>::min(),
+                                std::numeric_limits<double>::denorm_min(), 1e-310, -7.77775e-12};
+  uint64_t x = 88172645463325252ull;
+  for (int i = 0; i < 20000; ++i) {  // bit patterns across the whole range
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    double v;
+    std::memcpy(&v, &x, sizeof v);
+    if (std::isfinite(v)) values.push_back(v);
+    values.push_back(static_cast<double>(static_cast<int64_t>(x % 2000001) - 1000000) * 1e-4);
+  }
+  for (double v : values) ASSERT_EQ(FormatExponent(v), FormatExponent(v, "%-5.4E")) << v;
 }
 
 TEST(FormatExponent, LeavesTextsWithoutExponentAlone) {

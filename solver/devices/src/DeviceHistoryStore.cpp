@@ -7,7 +7,7 @@
 
 namespace devices {
 
-DeviceHistoryArrays::DeviceHistoryArrays(int64_t capacity) : values(static_cast<size_t>(capacity), 0.0) {
+DeviceHistoryArrays::DeviceHistoryArrays(int64_t capacity) : values(static_cast<size_t>(capacity > 0 ? capacity : 0)) {
   if (capacity <= 0 || capacity % 6 != 0)
     core::FailRun("device history capacity " + std::to_string(capacity) + " is not a positive multiple of 6");
 }

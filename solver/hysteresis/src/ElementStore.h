@@ -13,28 +13,19 @@
 
 namespace hyst::detail {
 
+// The element's position is worked out once; every field access is then an array access.
 struct Fields {
   core::CoreState* cp;
   ElementAddress at;
-  Fields(core::CoreState& state, const ElementAddress& a) : cp(&state), at(a) {}
-  std::int16_t S(int unit, int field) const {
-    return core::RecordStoreGetShort(*cp, unit, at.kind, field, at.item, at.sub1, at.sub2);
-  }
-  double Rv(int unit, int field) const {
-    return core::RecordStoreGetReal(*cp, unit, at.kind, field, at.item, at.sub1, at.sub2);
-  }
-  std::int32_t L(int field) const {
-    return core::RecordStoreGetResultLong(*cp, 32, at.kind, field, at.item, at.sub1, at.sub2);
-  }
-  void PutS(int unit, int field, std::int16_t v) const {
-    core::RecordStorePutShort(*cp, unit, at.kind, field, at.item, at.sub1, at.sub2, v);
-  }
-  void PutR(int unit, int field, double v) const {
-    core::RecordStorePutReal(*cp, unit, at.kind, field, at.item, at.sub1, at.sub2, v);
-  }
-  void PutL(int field, std::int32_t v) const {
-    core::RecordStorePutResultLong(*cp, 32, at.kind, field, at.item, at.sub1, at.sub2, v);
-  }
+  core::RecordStoreItem item;
+  Fields(core::CoreState& state, const ElementAddress& a)
+      : cp(&state), at(a), item(core::RecordStoreItemOf(state, a.kind, a.item, a.sub1, a.sub2)) {}
+  std::int16_t S(int unit, int field) const { return core::RecordStoreGetShort(*cp, unit, item, field); }
+  double Rv(int unit, int field) const { return core::RecordStoreGetReal(*cp, unit, item, field); }
+  std::int32_t L(int field) const { return core::RecordStoreGetResultLong(*cp, 32, item, field); }
+  void PutS(int unit, int field, std::int16_t v) const { core::RecordStorePutShort(*cp, unit, item, field, v); }
+  void PutR(int unit, int field, double v) const { core::RecordStorePutReal(*cp, unit, item, field, v); }
+  void PutL(int field, std::int32_t v) const { core::RecordStorePutResultLong(*cp, 32, item, field, v); }
 };
 
 inline Fields At(core::CoreState& c, const ElementAddress& at) { return Fields{c, at}; }

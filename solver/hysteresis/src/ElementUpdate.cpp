@@ -128,18 +128,35 @@ struct Driver {
   }
 
   // y := A x over the first n rows and columns (A with leading dimension ld); y must not be x.
+  // y := A x over n rows and columns, column by column over contiguous memory (every y(r) adds
+  // its terms in column order, as a row sum would); entries past A or x count as absent.
   static void Multiply(const std::vector<double>& A, int ld, int n, const std::vector<double>& x,
                        std::vector<double>& y) {
     y.assign(static_cast<std::size_t>(n > 0 ? n : 0), 0.0);
-    for (int r = 1; r <= n; ++r) {
-      double sum = 0.0;
-      for (int c = 1; c <= n; ++c) {
-        const std::size_t k =
-            static_cast<std::size_t>(r - 1) + static_cast<std::size_t>(ld) * static_cast<std::size_t>(c - 1);
-        if (k < A.size() && static_cast<std::size_t>(c) <= x.size()) sum += A[k] * x[static_cast<std::size_t>(c - 1)];
-      }
-      y[static_cast<std::size_t>(r - 1)] = sum;
+    const int columns = std::min<int>(n, static_cast<int>(x.size()));
+    for (int c = 1; c <= columns; ++c) {
+      const std::size_t first = static_cast<std::size_t>(ld) * static_cast<std::size_t>(c - 1);
+      if (first >= A.size()) break;
+      const std::size_t rows = std::min<std::size_t>(static_cast<std::size_t>(n), A.size() - first);
+      const double xc = x[static_cast<std::size_t>(c - 1)];
+      const double* column = A.data() + first;
+      for (std::size_t r = 0; r < rows; ++r) y[r] += column[r] * xc;
     }
+  }
+
+  // The frame's inverted element incidence, built once and kept in the work space.
+  const std::vector<double>& FrameIncidence(int d, int f, int ld) {
+    const std::size_t frames = static_cast<std::size_t>(std::max<int>(core.limits(2), f));
+    const std::size_t k = static_cast<std::size_t>(d - 1) * frames + static_cast<std::size_t>(f - 1);
+    if (wk.incidence.size() < 2 * frames) {
+      wk.incidence.resize(2 * frames);
+      wk.incidenceLd.resize(2 * frames, 0);
+    }
+    if (wk.incidenceLd[k] != ld) {
+      BuildFrameElementIncidence(core, 4, d, f, ctx.counts, ld, wk.incidence[k]);
+      wk.incidenceLd[k] = ld;
+    }
+    return wk.incidence[k];
   }
 
   // The frame pass: level response, base correction, and for frame model 1 the element step and
@@ -175,12 +192,11 @@ struct Driver {
     }
     if (model != 1) return;
     const int ld = std::max<int>(core.limits(3), std::max(NL, NE));
-    std::vector<double>& T = wk.T;
+    const std::vector<double>& T = FrameIncidence(d, f, ld);
     if (L == 1 || L == 3) {
       wk.K.assign(static_cast<std::size_t>(ld) * static_cast<std::size_t>(ld), 0.0);
       core::RecordStoreTransferSymmetricMatrix(core, ld, 1, 34, 33, 1, d, f, 0, 1, NL, wk.K.data());
       Multiply(wk.K, ld, NL, full ? fw.LV[9] : fw.LV[3], wk.product);
-      BuildFrameElementIncidence(core, 4, d, f, ctx.counts, ld, T);
       Multiply(T, ld, NL, wk.product, full ? fw.F4 : fw.F2);
     }
     std::vector<double>& F2 = wk.F2;
@@ -216,7 +232,6 @@ struct Driver {
     std::vector<double>& F10 = wk.F10;
     F10.assign(static_cast<std::size_t>(NL > 0 ? NL : 0), 0.0);
     for (int e = 1; e <= NL; ++e) F10[static_cast<std::size_t>(e - 1)] = detail::At(core, core::TABLE_FREL, d, f, e).Rv(25, 61);
-    BuildFrameElementIncidence(core, 4, d, f, ctx.counts, ld, T);
     std::vector<double>& F11 = wk.F11;
     F11.assign(F10.size(), 0.0);
     for (std::size_t k = 0; k < F11.size(); ++k) F11[k] = F2[k] * F10[k];

@@ -25,37 +25,39 @@ bool IsSpringKind(int kind) {
   return (kind >= core::TABLE_MUSS_SPRING && kind <= core::TABLE_ROCK) || kind == core::TABLE_VERT;
 }
 
+// The item's records at this output step are worked out once for all its fields.
 struct HistoryWriter {
+  HistoryWriter(core::CoreState& c, const HistoryOutputWindow& window, std::int32_t time, int kind, std::int32_t p)
+      : core(c),
+        reals(core::TimeHistoryRecordsOf(c, core::UNIT_HISTORY_REAL, kind, p, time, window.first, window.interval)),
+        shorts(core::TimeHistoryRecordsOf(c, core::UNIT_HISTORY_SHORT, kind, p, time, window.first, window.interval)) {}
   core::CoreState& core;
-  const HistoryOutputWindow& window;
-  std::int32_t time;
-  int kind;
-  std::int32_t position;
-  void Real(int field, double value) {
-    core::TimeHistoryPutReal(core, 38, kind, field, position, time, window.first, window.interval, value);
-  }
-  void Short(int field, std::int16_t value) {
-    core::TimeHistoryPutShort(core, 36, kind, field, position, time, window.first, window.interval, value);
-  }
+  core::TimeHistoryItemRecords reals, shorts;
+  void Real(int field, double value) { core::TimeHistoryPutReal(core, reals, field, value); }
+  void Short(int field, std::int16_t value) { core::TimeHistoryPutShort(core, shorts, field, value); }
 };
 
 }  // namespace
 
-void UpdateResponseMaximum(core::CoreState& core, int kind, int fieldMax, int fieldTime, std::int32_t time,
-                           int item, int sub1, int sub2, double value) {
-  const detail::Fields el = detail::At(core, kind, item, sub1, sub2);
+namespace {
+void KeepMaximum(const detail::Fields& el, int fieldMax, int fieldTime, std::int32_t time, double value) {
   if (std::fabs(el.Rv(33, fieldMax)) < std::fabs(value)) {
     el.PutR(33, fieldMax, std::fabs(value));
     el.PutL(fieldTime, time);
   }
 }
+}  // namespace
+
+void UpdateResponseMaximum(core::CoreState& core, int kind, int fieldMax, int fieldTime, std::int32_t time,
+                           int item, int sub1, int sub2, double value) {
+  KeepMaximum(detail::At(core, kind, item, sub1, sub2), fieldMax, fieldTime, time, value);
+}
 
 void UpdateElementMaxima(core::CoreState& core, std::int32_t time, const ElementAddress& at, int mode,
                          const HysteresisState& s, const MultiShearWork& w) {
   const int kind = at.kind;
-  auto keep = [&](int field, int timeField, double value) {
-    UpdateResponseMaximum(core, kind, field, timeField, time, at.item, at.sub1, at.sub2, value);
-  };
+  const detail::Fields el = detail::At(core, at);
+  auto keep = [&](int field, int timeField, double value) { KeepMaximum(el, field, timeField, time, value); };
   auto same = [&](int field, double value) { keep(field, field, value); };
   const bool relative = core.options(66) == 1;
   if (kind == core::TABLE_BUILDING) {

@@ -1,5 +1,6 @@
 #include "response/ResponseMain.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
@@ -54,20 +55,22 @@ ResponseRun::ResponseRun(CoreState& s)
       elementHistory(s.files, s.slots),
       searches(std::cout) {
   const size_t n = size_t(ld), nn = n * n;
-  for (Vector* m : {&M, &C, &Ce, &K, &K0, &Kf, &Kp, &Cd, &Phi, &PhiD, &S, &P, &Q, &W, &massT}) *m = Sized(nn);
+  for (Matrix* m : {&M, &C, &Ce, &K, &K0, &Kf, &Kp, &Cd, &Phi, &PhiD, &S, &P, &Q, &W, &massT}) *m = Matrix(nn);
   for (Vector* v : {&lambda, &omega, &lambdaD, &omegaD, &zeta, &mStar, &cStar, &kStar, &sStar, &betaX, &betaY,
                     &betaR, &a, &v, &x, &da, &dv, &dx, &Fd, &Fs, &Fp, &g, &g1, &g2, &absAcc, &relA, &relV, &relX,
                     &k1s, &k2s, &k3s, &k4s, &D2, &D3, &D4, &work1, &work2, &work3})
     *v = Sized(n);
   for (Vector* b : {&baseMass, &baseStiffness, &baseDamping, &basePDelta, &baseDevice, &T5}) *b = Sized(25);
   const size_t l1 = size_t(s.limits(1)), l3 = size_t(s.limits(3));
-  floorWork = Sized(l1 * l1);
+  floorWork = Matrix(l1 * l1);
   incidence = Sized(l1 * l1);
-  floorElements = Sized(size_t(s.limits(12)) + 1);
+  // A model has up to one floor element per floor (the pre-check bounds their count by the floor
+  // limit), more than the limit of word 12 allows.
+  floorElements = Sized(size_t(std::max(s.limits(1), s.limits(12))) + 1);
   floorEnergy = Sized(l1);
-  frameLateral = Sized(l3 * l3);
-  frameFull = Sized(4 * l3 * l3);
-  frameWork = Sized(l3 * l3);
+  frameLateral = Matrix(l3 * l3);
+  frameFull = Matrix(4 * l3 * l3);
+  frameWork = Matrix(l3 * l3);
   for (int i = 0; i < 8; ++i) {
     stepWork[i] = Sized(n);
     step.w[i] = stepWork[i].data();
@@ -97,7 +100,7 @@ std::string NoModeShapes(int status, int method) {
   return "no mode shapes of the whole structure for the modal superposition: " + EigenFailureCause(status, method);
 }
 
-void CheckMatrixFinite(ResponseRun& r, const Vector& A, const char* name) {
+void CheckMatrixFinite(ResponseRun& r, const Matrix& A, const char* name) {
   const int N = r.state.dofs.wholeOrder;
   for (int j = 1; j <= N; ++j)
     for (int i = 1; i <= N; ++i)
@@ -519,7 +522,7 @@ int Run(CoreState& state, std::istream& input) {
       FailRun("analysis options: the device elements take part only in the elasto-plastic analysis (analysis kind 3), "
               "not in analysis kind " + std::to_string(o(OPTION_ANALYSIS_KIND)));
     const int ld = r.ld, N = state.dofs.wholeOrder;
-    for (Vector* m : {&r.M, &r.K, &r.Phi, &r.C, &r.Ce, &r.Cd, &r.Kf, &r.Kp, &r.K0})
+    for (Matrix* m : {&r.M, &r.K, &r.Phi, &r.C, &r.Ce, &r.Cd, &r.Kf, &r.Kp, &r.K0})
       FillMatrix(ld, 1, N, 0.0, m->data());
     FillVector(ld, 1, N, 0.0, r.lambda.data());
     FillVector(ld, 1, N, 0.0, r.omegaD.data());

@@ -13,7 +13,7 @@ CatalogueTableSet::CatalogueTableSet(int perRow) : valuesPerRow(perRow) { Clear(
 void CatalogueTableSet::Clear() {
   for (auto& n : names) n.assign(10, ' ');
   integers.fill(0);
-  values.assign(static_cast<size_t>(CATALOGUE_ENTRIES * CATALOGUE_TABLES * CATALOGUE_ROWS * valuesPerRow), 0.0);
+  values = ZeroedVector<double>(static_cast<size_t>(CATALOGUE_ENTRIES * CATALOGUE_TABLES * CATALOGUE_ROWS * valuesPerRow));
 }
 
 NumberedCatalogueTable::NumberedCatalogueTable() { Clear(); }

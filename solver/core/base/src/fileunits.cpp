@@ -1,7 +1,9 @@
 #include "solvercore/fileunits.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <vector>
 
 #include "platform/file.h"
@@ -45,6 +47,13 @@ void FailUnit(int unit, const std::string& path, const std::string& what) {
 
 void FailRun(const std::string& what) { throw FatalError(0, std::string(), what); }
 
+struct FileUnits::Page {
+  std::unique_ptr<unsigned char[]> bytes;  // null while the page is not held
+  size_t valid = 0;                        // bytes set from the start; the rest reads as zero
+  uint64_t used = 0;                       // the clock at its last use
+  bool changed = false;
+};
+
 struct FileUnits::Unit {
   int number = 0;
   UnitKind kind = kDirect;
@@ -52,9 +61,23 @@ struct FileUnits::Unit {
   int record_length = 0;
   plat::BinaryFile file;
   plat::TextReader text;
+  // Direct access: the file's pages by page number, the length the file has with every record
+  // written so far (records past its end grow it, as a write would), and the length on disk.
+  bool writable = false;
+  std::vector<Page> pages;
+  uint64_t length = 0, on_disk = 0;
+  // Binary sequential: the bytes read ahead.
+  std::vector<unsigned char> ahead;
+  size_t ahead_at = 0;
 };
 
-FileUnits::FileUnits() = default;
+FileUnits::FileUnits(const FileMemoryBudget& budget) : budget_(budget) {
+  if (budget_.pageBytes == 0) budget_.pageBytes = FileMemoryBudget().pageBytes;
+  // Pages of a power of two, so that a byte's page is a shift away.
+  while ((size_t(1) << pageShift_) < budget_.pageBytes) ++pageShift_;
+  budget_.pageBytes = size_t(1) << pageShift_;
+}
+
 FileUnits::~FileUnits() {
   // Files still open at the end keep what was written; nothing may escape a destructor.
   try {
@@ -69,15 +92,26 @@ void FileUnits::Fail(int unit, const std::string& what) const {
 }
 
 FileUnits::Unit& FileUnits::Get(int unit, int kind) const {
-  auto it = units_.find(unit);
-  if (it == units_.end()) FailUnit(unit, std::string(), "unit is not open");
-  if ((it->second->kind & kind) == 0) FailUnit(unit, it->second->path, "transfer does not suit the way the unit was opened");
-  return *it->second;
+  Unit* u = unit >= 0 && unit < static_cast<int>(fast_.size()) ? fast_[static_cast<size_t>(unit)] : nullptr;
+  if (u == nullptr) {
+    auto it = units_.find(unit);
+    if (it == units_.end()) FailUnit(unit, std::string(), "unit is not open");
+    u = it->second.get();
+  }
+  if ((u->kind & kind) == 0) FailUnit(unit, u->path, "transfer does not suit the way the unit was opened");
+  return *u;
+}
+
+void FileUnits::WriteBackPath(const std::string& path) {
+  for (auto& [number, u] : units_) {
+    if (u->kind == kDirect && u->path == path) WriteBack(*u, 0, u->pages.size(), false);
+  }
 }
 
 void FileUnits::OpenDirect(int unit, std::string_view path, int record_length, OpenStatus status) {
   std::string p(path);
   if (units_.count(unit)) FailUnit(unit, p, "unit is already open");
+  WriteBackPath(p);
   if (record_length <= 0) FailUnit(unit, p, "bad record length");
   auto u = std::make_unique<Unit>();
   u->number = unit;
@@ -90,30 +124,41 @@ void FileUnits::OpenDirect(int unit, std::string_view path, int record_length, O
   unsigned flags = plat::kModeReadWrite;
   if (status != OpenStatus::kOld) flags |= plat::kModeCreate | plat::kModeNoTruncate;
   plat::FileError::Cause cause = plat::FileError::kGeneric;
+  u->writable = true;
   if (!u->file.Open(p, flags, &cause)) {
     // A file we may only read still serves readers such as the result reader.
     if (!(status == OpenStatus::kOld && u->file.Open(p, plat::kModeRead, &cause))) {
       FailUnit(unit, p, CauseText(cause));
     }
+    u->writable = false;
   }
+  try {
+    u->length = u->on_disk = u->file.Length();
+  } catch (const plat::FileError& e) {
+    FailUnit(unit, p, e.what());
+  }
+  if (unit >= 0 && unit < static_cast<int>(fast_.size())) fast_[static_cast<size_t>(unit)] = u.get();
   units_[unit] = std::move(u);
 }
 
 void FileUnits::OpenFormatted(int unit, std::string_view path) {
   std::string p(path);
   if (units_.count(unit)) FailUnit(unit, p, "unit is already open");
+  WriteBackPath(p);
   if (!plat::FileExists(p)) FailUnit(unit, p, "file not found");
   auto u = std::make_unique<Unit>();
   u->number = unit;
   u->kind = kFormatted;
   u->path = p;
   if (!u->text.Open(p)) FailUnit(unit, p, "cannot open");
+  if (unit >= 0 && unit < static_cast<int>(fast_.size())) fast_[static_cast<size_t>(unit)] = u.get();
   units_[unit] = std::move(u);
 }
 
 void FileUnits::OpenBinary(int unit, std::string_view path) {
   std::string p(path);
   if (units_.count(unit)) FailUnit(unit, p, "unit is already open");
+  WriteBackPath(p);
   if (!plat::FileExists(p)) FailUnit(unit, p, "file not found");
   auto u = std::make_unique<Unit>();
   u->number = unit;
@@ -121,29 +166,73 @@ void FileUnits::OpenBinary(int unit, std::string_view path) {
   u->path = p;
   plat::FileError::Cause cause = plat::FileError::kGeneric;
   if (!u->file.Open(p, plat::kModeRead, &cause)) FailUnit(unit, p, CauseText(cause));
+  if (unit >= 0 && unit < static_cast<int>(fast_.size())) fast_[static_cast<size_t>(unit)] = u.get();
   units_[unit] = std::move(u);
+}
+
+void FileUnits::Forget(std::map<int, std::unique_ptr<Unit>>::iterator it) {
+  Unit& u = *it->second;
+  for (uint64_t i = 0; i < u.pages.size(); ++i) {
+    Page& page = u.pages[i];
+    if (!page.bytes) continue;
+    Recycle(page.bytes);
+    --resident_;
+    if (page.changed) --changed_;
+  }
+  if (u.number >= 0 && u.number < static_cast<int>(fast_.size())) fast_[static_cast<size_t>(u.number)] = nullptr;
+  units_.erase(it);
 }
 
 void FileUnits::Close(int unit, CloseStatus status) {
   auto it = units_.find(unit);
   if (it == units_.end()) return;
-  std::unique_ptr<Unit> u = std::move(it->second);
-  units_.erase(it);
-  if (u->kind == kFormatted) {
-    u->text.Close();
-  } else {
-    u->file.Close();
+  Unit& u = *it->second;
+  const std::string path = u.path;
+  // The unit goes whatever happens; a failed write-back is still reported.
+  std::exception_ptr failure;
+  if (u.kind == kDirect && status == CloseStatus::kKeep) {
+    try {
+      WriteBack(u, 0, u.pages.size(), false);
+    } catch (...) {
+      failure = std::current_exception();
+    }
   }
-  if (status == CloseStatus::kDelete && plat::FileExists(u->path) && !plat::RemoveFile(u->path)) {
-    FailUnit(unit, u->path, "cannot delete");
+  if (u.kind == kFormatted) {
+    u.text.Close();
+  } else {
+    u.file.Close();
+  }
+  Forget(it);
+  if (failure) std::rethrow_exception(failure);
+  if (status == CloseStatus::kDelete && plat::FileExists(path) && !plat::RemoveFile(path)) {
+    FailUnit(unit, path, "cannot delete");
   }
 }
 
 void FileUnits::CloseAll() {
-  while (!units_.empty()) Close(units_.begin()->first, CloseStatus::kKeep);
+  // Every unit is closed even when one fails; the first failure is reported.
+  std::exception_ptr failure;
+  while (!units_.empty()) {
+    try {
+      Close(units_.begin()->first, CloseStatus::kKeep);
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
+  }
+  if (failure) std::rethrow_exception(failure);
 }
 
-void FileUnits::Flush(int unit) { Get(unit, kDirect | kBinary).file.Flush(); }
+void FileUnits::Flush(int unit) {
+  Unit& u = Get(unit, kAny);
+  if (u.kind == kDirect) WriteBack(u, 0, u.pages.size(), false);
+  if (u.kind == kDirect || u.kind == kBinary) u.file.Flush();
+}
+
+void FileUnits::FlushAll() {
+  for (auto& [number, u] : units_) {
+    if (u->kind == kDirect) WriteBack(*u, 0, u->pages.size(), false);
+  }
+}
 
 bool FileUnits::IsOpen(int unit) const { return units_.count(unit) != 0; }
 
@@ -153,7 +242,171 @@ int FileUnits::RecordLength(int unit) const { return Get(unit, kDirect).record_l
 
 int64_t FileUnits::RecordCount(int unit) const {
   Unit& u = Get(unit, kDirect);
-  return static_cast<int64_t>(u.file.Length() / static_cast<uint64_t>(u.record_length));
+  return static_cast<int64_t>(u.length / static_cast<uint64_t>(u.record_length));
+}
+
+// The page, read from the file when it is not held (the part past the file's end is zero).
+FileUnits::Page& FileUnits::PageOf(Unit& u, uint64_t index) {
+  if (index < u.pages.size() && u.pages[index].bytes) [[likely]] {
+    Page& page = u.pages[index];
+    page.used = ++clock_;
+    return page;
+  }
+  if (resident_ >= std::max<uint64_t>(1, budget_.residentBytes / budget_.pageBytes)) Trim(false);
+  if (index >= u.pages.size()) u.pages.resize(index + 1);
+  Page& page = u.pages[index];
+  const size_t size = budget_.pageBytes;
+  if (!spare_.empty()) {
+    page.bytes = std::move(spare_.back());
+    spare_.pop_back();
+  } else {
+    page.bytes.reset(new unsigned char[size]);
+  }
+  const uint64_t start = index * size;
+  size_t got = 0;
+  if (start < u.on_disk) {
+    try {
+      got = u.file.ReadAt(page.bytes.get(), static_cast<size_t>(std::min<uint64_t>(size, u.on_disk - start)), start);
+    } catch (const plat::FileError& e) {
+      page.bytes.reset();
+      Fail(u.number, std::string("read at byte ") + std::to_string(start) + " failed: " + e.what());
+    }
+  }
+  page.valid = got;
+  page.changed = false;
+  page.used = ++clock_;
+  ++resident_;
+  return page;
+}
+
+// Copies n bytes at `offset` out of the pages (read) or into them (write).
+void FileUnits::Transfer(Unit& u, uint64_t offset, size_t n, void* read, const void* write) {
+  const size_t size = budget_.pageBytes;
+  // A write grows the file first, so that a page written back while the transfer goes on keeps
+  // the part written before.
+  if (write != nullptr) u.length = std::max<uint64_t>(u.length, offset + n);
+  size_t done = 0;
+  while (done < n) {
+    const uint64_t at = offset + done;
+    const uint64_t index = at >> pageShift_;
+    const size_t inside = static_cast<size_t>(at & (size - 1));
+    const size_t piece = std::min(n - done, size - inside);
+    if (read != nullptr && at >= u.length) {
+      std::memset(static_cast<unsigned char*>(read) + done, 0, n - done);  // past the end: zero
+      return;
+    }
+    Page& page = PageOf(u, index);
+    if (read != nullptr) {
+      const size_t have = inside < page.valid ? std::min(piece, page.valid - inside) : 0;
+      std::memcpy(static_cast<unsigned char*>(read) + done, page.bytes.get() + inside, have);
+      if (have < piece) std::memset(static_cast<unsigned char*>(read) + done + have, 0, piece - have);
+    } else {
+      // Bytes skipped over since the page was last set are zero (a hole), set only now.
+      if (inside > page.valid) std::memset(page.bytes.get() + page.valid, 0, inside - page.valid);
+      std::memcpy(page.bytes.get() + inside, static_cast<const unsigned char*>(write) + done, piece);
+      page.valid = std::max(page.valid, inside + piece);
+      if (!page.changed) {
+        page.changed = true;
+        ++changed_;
+      }
+    }
+    done += piece;
+  }
+  if (write != nullptr && changed_ > std::max<uint64_t>(1, budget_.changedBytes / budget_.pageBytes)) Trim(true);
+}
+
+// Writes the changed pages first..last - 1 to the file, runs of neighbouring pages in one
+// transfer; `release` drops the pages written.
+void FileUnits::WriteBack(Unit& u, uint64_t first, uint64_t last, bool release) {
+  const size_t size = budget_.pageBytes;
+  last = std::min<uint64_t>(last, u.pages.size());
+  std::vector<plat::BinaryFile::Piece> run;
+  uint64_t runStart = 0, runEnd = 0;
+  auto flush = [&]() {
+    if (run.empty()) return;
+    try {
+      u.file.WriteAt(run.data(), run.size(), runStart * size);
+    } catch (const plat::FileError& e) {
+      Fail(u.number, std::string("write at byte ") + std::to_string(runStart * size) + " failed: " + e.what());
+    }
+    u.on_disk = std::max<uint64_t>(u.on_disk, std::min<uint64_t>(runEnd * size, u.length));
+    for (uint64_t i = runStart; i < runEnd; ++i) {
+      u.pages[i].changed = false;
+      --changed_;
+      if (release) Release(u, i);
+    }
+    run.clear();
+  };
+  for (uint64_t i = first; i < last; ++i) {
+    Page& page = u.pages[i];
+    if (!page.bytes || !page.changed) {
+      flush();
+      continue;
+    }
+    if (!u.writable) Fail(u.number, "the file can only be read");
+    const uint64_t start = i * size;
+    if (start >= u.length) continue;  // cannot be: a change lies inside the length
+    const size_t bytes = static_cast<size_t>(std::min<uint64_t>(size, u.length - start));
+    if (bytes > page.valid) {
+      // The file goes on past what the page holds: the rest of the page is a hole.
+      std::memset(page.bytes.get() + page.valid, 0, bytes - page.valid);
+      page.valid = bytes;
+    }
+    if (run.empty()) runStart = i;
+    run.push_back({page.bytes.get(), bytes});
+    runEnd = i + 1;
+  }
+  flush();
+}
+
+void FileUnits::Release(Unit& u, uint64_t index) {
+  Page& page = u.pages[index];
+  if (!page.bytes) return;
+  Recycle(page.bytes);
+  --resident_;
+}
+
+void FileUnits::Recycle(std::unique_ptr<unsigned char[]>& bytes) {
+  // As many as a writer streams through; more would only keep memory nobody asks for.
+  if (spare_.size() < std::max<uint64_t>(1, budget_.changedBytes / budget_.pageBytes)) {
+    spare_.push_back(std::move(bytes));
+  } else {
+    bytes.reset();
+  }
+}
+
+// Brings the pages back within the budget: the oldest half of the changed pages are written and
+// dropped (changedOnly), or the oldest quarter of all pages.
+void FileUnits::Trim(bool changedOnly) {
+  struct Held {
+    uint64_t used;
+    Unit* unit;
+    uint64_t index;
+  };
+  std::vector<Held> held;
+  for (auto& [number, u] : units_) {
+    for (uint64_t i = 0; i < u->pages.size(); ++i) {
+      const Page& page = u->pages[i];
+      if (page.bytes && (!changedOnly || page.changed)) held.push_back({page.used, u.get(), i});
+    }
+  }
+  if (held.empty()) return;
+  const size_t drop = std::max<size_t>(1, changedOnly ? held.size() / 2 : held.size() / 4);
+  std::nth_element(held.begin(), held.begin() + static_cast<std::ptrdiff_t>(drop - 1), held.end(),
+                   [](const Held& a, const Held& b) { return a.used < b.used; });
+  held.resize(drop);
+  // Per unit in file order, so that neighbouring pages go out in one transfer.
+  std::sort(held.begin(), held.end(), [](const Held& a, const Held& b) {
+    return a.unit != b.unit ? a.unit->number < b.unit->number : a.index < b.index;
+  });
+  for (size_t k = 0; k < held.size();) {
+    size_t end = k + 1;
+    while (end < held.size() && held[end].unit == held[k].unit && held[end].index == held[end - 1].index + 1) ++end;
+    Unit& u = *held[k].unit;
+    WriteBack(u, held[k].index, held[end - 1].index + 1, true);
+    for (size_t j = k; j < end; ++j) Release(u, held[j].index);
+    k = end;
+  }
 }
 
 void FileUnits::ReadRecord(int unit, int64_t record, void* bytes) { ReadRecords(unit, record, 1, bytes); }
@@ -161,32 +414,26 @@ void FileUnits::ReadRecord(int unit, int64_t record, void* bytes) { ReadRecords(
 void FileUnits::WriteRecord(int unit, int64_t record, const void* bytes) { WriteRecords(unit, record, 1, bytes); }
 
 void FileUnits::ReadRecords(int unit, int64_t first, int64_t count, void* bytes) {
-  Unit& u = Get(unit, kDirect);
-  if (first < 1) Fail(unit, "record number " + std::to_string(first) + " is below 1");
-  if (count <= 0) return;
-  size_t n = static_cast<size_t>(count) * static_cast<size_t>(u.record_length);
-  std::memset(bytes, 0, n);
-  try {
-    uint64_t offset = static_cast<uint64_t>(first - 1) * static_cast<uint64_t>(u.record_length);
-    if (offset >= u.file.Length()) return;  // never written: zero
-    u.file.Seek(static_cast<int64_t>(offset), plat::BinaryFile::kBegin);
-    u.file.Read(bytes, n);  // a short tail stays zero
-  } catch (const plat::FileError& e) {
-    Fail(unit, std::string("read of record ") + std::to_string(first) + " failed: " + e.what());
-  }
+  ReadAt(Get(unit, kDirect), first, count, bytes);
 }
 
 void FileUnits::WriteRecords(int unit, int64_t first, int64_t count, const void* bytes) {
-  Unit& u = Get(unit, kDirect);
-  if (first < 1) Fail(unit, "record number " + std::to_string(first) + " is below 1");
+  WriteAt(Get(unit, kDirect), first, count, bytes);
+}
+
+void FileUnits::ReadAt(Unit& u, int64_t first, int64_t count, void* bytes) {
+  if (first < 1) Fail(u.number, "record number " + std::to_string(first) + " is below 1");
   if (count <= 0) return;
-  try {
-    uint64_t offset = static_cast<uint64_t>(first - 1) * static_cast<uint64_t>(u.record_length);
-    u.file.Seek(static_cast<int64_t>(offset), plat::BinaryFile::kBegin);
-    u.file.Write(bytes, static_cast<size_t>(count) * static_cast<size_t>(u.record_length));
-  } catch (const plat::FileError& e) {
-    Fail(unit, std::string("write of record ") + std::to_string(first) + " failed: " + e.what());
-  }
+  const uint64_t offset = static_cast<uint64_t>(first - 1) * static_cast<uint64_t>(u.record_length);
+  Transfer(u, offset, static_cast<size_t>(count) * static_cast<size_t>(u.record_length), bytes, nullptr);
+}
+
+void FileUnits::WriteAt(Unit& u, int64_t first, int64_t count, const void* bytes) {
+  if (first < 1) Fail(u.number, "record number " + std::to_string(first) + " is below 1");
+  if (count <= 0) return;
+  if (!u.writable) Fail(u.number, "write of record " + std::to_string(first) + " failed: the file can only be read");
+  const uint64_t offset = static_cast<uint64_t>(first - 1) * static_cast<uint64_t>(u.record_length);
+  Transfer(u, offset, static_cast<size_t>(count) * static_cast<size_t>(u.record_length), nullptr, bytes);
 }
 
 void EncodeShort(int16_t value, unsigned char* out) {
@@ -231,36 +478,37 @@ double DecodeReal(const unsigned char* in) {
 }
 
 namespace {
-void CheckLength(const FileUnits& files, int unit, int expected) {
-  if (files.RecordLength(unit) != expected) {
-    files.Fail(unit, "record length " + std::to_string(files.RecordLength(unit)) + " does not hold a value of " +
-                         std::to_string(expected) + " bytes");
-  }
+[[noreturn]] void BadLength(const FileUnits& files, int unit, int length, int expected) {
+  files.Fail(unit, "record length " + std::to_string(length) + " does not hold a value of " + std::to_string(expected) +
+                       " bytes");
 }
 }  // namespace
 
+// A direct unit whose records hold a value of `width` bytes.
+FileUnits::Unit& FileUnits::Valued(int unit, int width) {
+  Unit& u = Get(unit, kDirect);
+  if (u.record_length != width) BadLength(*this, unit, u.record_length, width);
+  return u;
+}
+
 int16_t FileUnits::ReadShort(int unit, int64_t record) {
-  CheckLength(*this, unit, 2);
   unsigned char b[2];
-  ReadRecord(unit, record, b);
+  ReadAt(Valued(unit, 2), record, 1, b);
   return DecodeShort(b);
 }
 int32_t FileUnits::ReadLong(int unit, int64_t record) {
-  CheckLength(*this, unit, 4);
   unsigned char b[4];
-  ReadRecord(unit, record, b);
+  ReadAt(Valued(unit, 4), record, 1, b);
   return DecodeLong(b);
 }
 float FileUnits::ReadFloat(int unit, int64_t record) {
-  CheckLength(*this, unit, 4);
   unsigned char b[4];
-  ReadRecord(unit, record, b);
+  ReadAt(Valued(unit, 4), record, 1, b);
   return DecodeFloat(b);
 }
 double FileUnits::ReadReal(int unit, int64_t record) {
-  CheckLength(*this, unit, 8);
   unsigned char b[8];
-  ReadRecord(unit, record, b);
+  ReadAt(Valued(unit, 8), record, 1, b);
   return DecodeReal(b);
 }
 std::string FileUnits::ReadText(int unit, int64_t record) {
@@ -272,28 +520,24 @@ std::string FileUnits::ReadText(int unit, int64_t record) {
   return text;
 }
 void FileUnits::WriteShort(int unit, int64_t record, int16_t value) {
-  CheckLength(*this, unit, 2);
   unsigned char b[2];
   EncodeShort(value, b);
-  WriteRecord(unit, record, b);
+  WriteAt(Valued(unit, 2), record, 1, b);
 }
 void FileUnits::WriteLong(int unit, int64_t record, int32_t value) {
-  CheckLength(*this, unit, 4);
   unsigned char b[4];
   EncodeLong(value, b);
-  WriteRecord(unit, record, b);
+  WriteAt(Valued(unit, 4), record, 1, b);
 }
 void FileUnits::WriteFloat(int unit, int64_t record, float value) {
-  CheckLength(*this, unit, 4);
   unsigned char b[4];
   EncodeFloat(value, b);
-  WriteRecord(unit, record, b);
+  WriteAt(Valued(unit, 4), record, 1, b);
 }
 void FileUnits::WriteReal(int unit, int64_t record, double value) {
-  CheckLength(*this, unit, 8);
   unsigned char b[8];
   EncodeReal(value, b);
-  WriteRecord(unit, record, b);
+  WriteAt(Valued(unit, 8), record, 1, b);
 }
 void FileUnits::WriteText(int unit, int64_t record, std::string_view text) {
   std::string image(static_cast<size_t>(RecordLength(unit)), ' ');
@@ -311,13 +555,29 @@ bool FileUnits::ReadLine(int unit, std::string& line) {
 
 void FileUnits::ReadBytes(int unit, void* bytes, size_t n) {
   Unit& u = Get(unit, kBinary);
+  auto* out = static_cast<unsigned char*>(bytes);
   size_t got = 0;
-  try {
-    got = u.file.Read(bytes, n);
-  } catch (const plat::FileError& e) {
-    Fail(unit, std::string("read failed: ") + e.what());
+  while (got < n) {
+    if (u.ahead_at == u.ahead.size()) {
+      // The file is read ahead in large blocks rather than value by value.
+      u.ahead.resize(budget_.pageBytes);
+      size_t read = 0;
+      try {
+        read = u.file.Read(u.ahead.data(), u.ahead.size());
+      } catch (const plat::FileError& e) {
+        u.ahead.clear();
+        u.ahead_at = 0;
+        Fail(unit, std::string("read failed: ") + e.what());
+      }
+      u.ahead.resize(read);
+      u.ahead_at = 0;
+      if (read == 0) Fail(unit, "end of file");
+    }
+    const size_t piece = std::min(n - got, u.ahead.size() - u.ahead_at);
+    std::memcpy(out + got, u.ahead.data() + u.ahead_at, piece);
+    u.ahead_at += piece;
+    got += piece;
   }
-  if (got != n) Fail(unit, "end of file");
 }
 
 int16_t FileUnits::ReadBinaryShort(int unit) {
@@ -343,6 +603,11 @@ int RunSolverProgram(const std::function<int()>& body) {
     return body();
   } catch (const FatalError& e) {
     ReportRunStopped(e.what());
+    return 1;
+  } catch (const std::exception& e) {
+    // Caught rather than left to end the process, so that the body's units are closed first.
+    std::fprintf(stderr, " Unexpected failure: %s\n", e.what());
+    std::fflush(stderr);
     return 1;
   }
 }

@@ -320,7 +320,9 @@ void OpenEigenModelFiles(CoreState& state, int mode, int16_t& errorCount) {
       state.files.Close(unit);
     }
   } else if (mode == 2) {
+    // Unit 26 reaches its file now, while the files stay open.
     WriteBackUnit(state, 26);
+    state.files.Flush(26);
   }
 }
 

@@ -125,7 +125,28 @@ std::string PairProblem(const CoreState& state, int unit, int kind, int field, i
   return std::string();
 }
 
+// The record of an address of units 21-23, 25, 31-33 that lies inside its file, else 0: the
+// arithmetic of every get and put, so it runs without building any text.
+inline int32_t SingleRecordInside(const CoreState& state, int unit, int kind, int field, int item, int sub1,
+                                  int sub2) {
+  const RecordStore& store = state.store;
+  if (kind < 1 || kind > 30 || unit < 21 || unit > 40) return 0;
+  const int32_t fields = store.FieldsPerKind[static_cast<size_t>((kind - 1) * 20 + (unit - 21))];
+  if (field < 1 || field > fields) return 0;
+  const int32_t position = RecordStorePosition(state, kind, item, sub1, sub2);
+  const int32_t count = store.TableItemCounts[static_cast<size_t>(kind)];
+  if (position < 1 || position > count) return 0;
+  const int64_t record = static_cast<int64_t>(store.TableStartRecords[static_cast<size_t>(unit - 20)][static_cast<size_t>(kind)]) +
+                         static_cast<int64_t>(field - 1) * count + position;
+  if (record < 1 || record > store.UnitSize[static_cast<size_t>(unit - 20)]) return 0;
+  return static_cast<int32_t>(record);
+}
+
 int32_t CheckedSingle(const CoreState& state, int unit, int kind, int field, int item, int sub1, int sub2) {
+  if (IsSingleUnit(unit)) {
+    const int32_t record = SingleRecordInside(state, unit, kind, field, item, sub1, sub2);
+    if (record > 0) return record;
+  }
   int32_t record = 0;
   std::string problem = SingleProblem(state, unit, kind, field, item, sub1, sub2, record);
   if (!problem.empty()) FailAddress(state, unit, kind, field, item, sub1, sub2, record, problem);
@@ -150,14 +171,17 @@ std::vector<double>* RealCopy(RecordStore& store, int unit) {
   }
 }
 
+// A unit's copy is sized exactly when the unit is held in memory (ComputeRecordStoreOffsets).
 double GetRealAt(CoreState& state, int unit, int32_t record) {
-  if (UnitIsCached(state.store, unit)) return (*RealCopy(state.store, unit))[static_cast<size_t>(record - 1)];
+  const std::vector<double>& copy = *RealCopy(state.store, unit);
+  if (!copy.empty()) return copy[static_cast<size_t>(record - 1)];
   return state.files.ReadReal(unit, record);
 }
 
 void PutRealAt(CoreState& state, int unit, int32_t record, double value) {
-  if (UnitIsCached(state.store, unit)) {
-    (*RealCopy(state.store, unit))[static_cast<size_t>(record - 1)] = value;
+  std::vector<double>& copy = *RealCopy(state.store, unit);
+  if (!copy.empty()) {
+    copy[static_cast<size_t>(record - 1)] = value;
   } else {
     state.files.WriteReal(unit, record, value);
   }
@@ -461,7 +485,8 @@ std::vector<int16_t>& ShortCopy(RecordStore& store, int unit) { return unit == 2
 int16_t RecordStoreGetShort(CoreState& state, int unit, int kind, int field, int item, int sub1, int sub2) {
   if (!ShortUnit(unit, kind)) return 0;
   int32_t r = CheckedSingle(state, unit, kind, field, item, sub1, sub2);
-  if (UnitIsCached(state.store, unit)) return ShortCopy(state.store, unit)[static_cast<size_t>(r - 1)];
+  const std::vector<int16_t>& copy = ShortCopy(state.store, unit);
+  if (!copy.empty()) return copy[static_cast<size_t>(r - 1)];
   return state.files.ReadShort(unit, r);
 }
 
@@ -473,8 +498,9 @@ int16_t RecordStoreReadShort(CoreState& state, int unit, int kind, int field, in
 void RecordStorePutShort(CoreState& state, int unit, int kind, int field, int item, int sub1, int sub2, int16_t value) {
   if (!ShortUnit(unit, kind)) return;
   int32_t r = CheckedSingle(state, unit, kind, field, item, sub1, sub2);
-  if (UnitIsCached(state.store, unit)) {
-    ShortCopy(state.store, unit)[static_cast<size_t>(r - 1)] = value;
+  std::vector<int16_t>& copy = ShortCopy(state.store, unit);
+  if (!copy.empty()) {
+    copy[static_cast<size_t>(r - 1)] = value;
   } else {
     state.files.WriteShort(unit, r, value);
   }
@@ -489,7 +515,7 @@ int32_t RecordStoreGetLong(CoreState& state, int unit, int kind, int field, int 
 int32_t RecordStoreGetResultLong(CoreState& state, int unit, int kind, int field, int item, int sub1, int sub2) {
   if (unit != 32 || kind < 1 || kind > 30) return 0;
   int32_t r = CheckedSingle(state, unit, kind, field, item, sub1, sub2);
-  if (UnitIsCached(state.store, unit)) return state.store.copy32[static_cast<size_t>(r - 1)];
+  if (!state.store.copy32.empty()) return state.store.copy32[static_cast<size_t>(r - 1)];
   return state.files.ReadLong(unit, r);
 }
 
@@ -497,7 +523,7 @@ void RecordStorePutResultLong(CoreState& state, int unit, int kind, int field, i
                               int32_t value) {
   if (unit != 32 || kind < 1 || kind > 30) return;
   int32_t r = CheckedSingle(state, unit, kind, field, item, sub1, sub2);
-  if (UnitIsCached(state.store, unit)) {
+  if (!state.store.copy32.empty()) {
     state.store.copy32[static_cast<size_t>(r - 1)] = value;
   } else {
     state.files.WriteLong(unit, r, value);
@@ -564,6 +590,85 @@ void RecordStorePutLabel(CoreState& state, int unit, int kind, int field, int it
   state.files.WriteText(unit, CheckedSingle(state, unit, kind, field, item, sub1, sub2), text);
 }
 
+// ---- Many fields of one item ----------------------------------------------------------------------
+
+namespace {
+// The record of a field of an item whose position is known, 0 when it lies outside the file (the
+// address form then reports why).
+inline int32_t ItemRecord(const CoreState& state, int unit, const RecordStoreItem& at, int field) {
+  const RecordStore& store = state.store;
+  const int32_t fields = store.FieldsPerKind[static_cast<size_t>((at.kind - 1) * 20 + (unit - 21))];
+  if (field < 1 || field > fields) return 0;
+  const int32_t count = store.TableItemCounts[static_cast<size_t>(at.kind)];
+  if (at.position < 1 || at.position > count) return 0;
+  const int64_t record =
+      static_cast<int64_t>(store.TableStartRecords[static_cast<size_t>(unit - 20)][static_cast<size_t>(at.kind)]) +
+      static_cast<int64_t>(field - 1) * count + at.position;
+  if (record < 1 || record > store.UnitSize[static_cast<size_t>(unit - 20)]) return 0;
+  return static_cast<int32_t>(record);
+}
+}  // namespace
+
+RecordStoreItem RecordStoreItemOf(const CoreState& state, int kind, int item, int sub1, int sub2) {
+  RecordStoreItem at{kind, item, sub1, sub2, 0};
+  if (kind >= 1 && kind <= 30) at.position = RecordStorePosition(state, kind, item, sub1, sub2);
+  return at;
+}
+
+int16_t RecordStoreGetShort(CoreState& state, int unit, const RecordStoreItem& at, int field) {
+  if (!ShortUnit(unit, at.kind)) return 0;
+  const int32_t r = ItemRecord(state, unit, at, field);
+  if (r == 0) return RecordStoreGetShort(state, unit, at.kind, field, at.item, at.sub1, at.sub2);
+  const std::vector<int16_t>& copy = ShortCopy(state.store, unit);
+  if (!copy.empty()) return copy[static_cast<size_t>(r - 1)];
+  return state.files.ReadShort(unit, r);
+}
+
+void RecordStorePutShort(CoreState& state, int unit, const RecordStoreItem& at, int field, int16_t value) {
+  if (!ShortUnit(unit, at.kind)) return;
+  const int32_t r = ItemRecord(state, unit, at, field);
+  if (r == 0) return RecordStorePutShort(state, unit, at.kind, field, at.item, at.sub1, at.sub2, value);
+  std::vector<int16_t>& copy = ShortCopy(state.store, unit);
+  if (!copy.empty()) {
+    copy[static_cast<size_t>(r - 1)] = value;
+  } else {
+    state.files.WriteShort(unit, r, value);
+  }
+}
+
+int32_t RecordStoreGetResultLong(CoreState& state, int unit, const RecordStoreItem& at, int field) {
+  if (unit != 32 || at.kind < 1 || at.kind > 30) return 0;
+  const int32_t r = ItemRecord(state, unit, at, field);
+  if (r == 0) return RecordStoreGetResultLong(state, unit, at.kind, field, at.item, at.sub1, at.sub2);
+  if (!state.store.copy32.empty()) return state.store.copy32[static_cast<size_t>(r - 1)];
+  return state.files.ReadLong(unit, r);
+}
+
+void RecordStorePutResultLong(CoreState& state, int unit, const RecordStoreItem& at, int field, int32_t value) {
+  if (unit != 32 || at.kind < 1 || at.kind > 30) return;
+  const int32_t r = ItemRecord(state, unit, at, field);
+  if (r == 0) return RecordStorePutResultLong(state, unit, at.kind, field, at.item, at.sub1, at.sub2, value);
+  if (!state.store.copy32.empty()) {
+    state.store.copy32[static_cast<size_t>(r - 1)] = value;
+  } else {
+    state.files.WriteLong(unit, r, value);
+  }
+}
+
+double RecordStoreGetReal(CoreState& state, int unit, const RecordStoreItem& at, int field) {
+  if (!RealUnit(unit, at.kind)) return 0.0;
+  const int32_t r = ItemRecord(state, unit, at, field);
+  if (r == 0) return RecordStoreGetReal(state, unit, at.kind, field, at.item, at.sub1, at.sub2);
+  return GetRealAt(state, unit, r);
+}
+
+void RecordStorePutReal(CoreState& state, int unit, const RecordStoreItem& at, int field, double value) {
+  if (!RealUnit(unit, at.kind)) return;
+  const int32_t r = ItemRecord(state, unit, at, field);
+  if (r == 0) return RecordStorePutReal(state, unit, at.kind, field, at.item, at.sub1, at.sub2, value);
+  PutRealAt(state, unit, r, value);
+}
+
 // ---- Blocks ---------------------------------------------------------------------------------------
 
 void RecordStoreTransferSymmetricMatrix(CoreState& state, int ld, int mode, int unit, int kind, int field, int item,
@@ -582,18 +687,30 @@ void RecordStoreTransferSymmetricMatrix(CoreState& state, int ld, int mode, int 
   if (p0 < 0) FailAddress(state, unit, kind, field, item, sub1, sub2, 0, "no such matrix");
   int64_t r0 = static_cast<int64_t>(Start(state.store, unit, kind)) +
                static_cast<int64_t>(field - 1) * Count(state.store, kind) + p0;
+  // The block's entries are consecutive records: when its two ends lie inside, all do, and no
+  // entry needs its own check; otherwise each is checked on the way, failing where it always has.
+  const int64_t n = last - first + 1, entries = n * (n + 1) / 2;
+  auto inside = [&](int64_t t) {
+    return p0 + t >= 1 && p0 + t <= Count(state.store, kind) && r0 + t >= 1 &&
+           r0 + t <= UnitRecordCount(state.store, unit);
+  };
+  const bool checkEach = !inside(1) || !inside(entries);
+  std::vector<double>& copy = *RealCopy(state.store, unit);
   for (int r = first; r <= last; ++r) {
     for (int c = first; c <= r; ++c) {
       int64_t i = r - first + 1, j = c - first + 1;
       int64_t t = i * (i - 1) / 2 + j;
-      CheckBlockRecord(state, unit, kind, field, item, sub1, sub2, p0 + t, r0 + t);
+      if (checkEach) CheckBlockRecord(state, unit, kind, field, item, sub1, sub2, p0 + t, r0 + t);
+      const int32_t record = static_cast<int32_t>(r0 + t);
       size_t rc = static_cast<size_t>((r - 1) + static_cast<int64_t>(c - 1) * ld);
       if (mode == 1) {
-        double v = GetRealAt(state, unit, static_cast<int32_t>(r0 + t));
+        double v = copy.empty() ? state.files.ReadReal(unit, record) : copy[static_cast<size_t>(record - 1)];
         matrix[rc] = v;
         matrix[static_cast<size_t>((c - 1) + static_cast<int64_t>(r - 1) * ld)] = v;
+      } else if (copy.empty()) {
+        state.files.WriteReal(unit, record, matrix[rc]);
       } else {
-        PutRealAt(state, unit, static_cast<int32_t>(r0 + t), matrix[rc]);
+        copy[static_cast<size_t>(record - 1)] = matrix[rc];
       }
     }
   }

@@ -189,21 +189,55 @@ void TimeHistoryPutShort(CoreState& state, int32_t unit, int32_t kind, int32_t f
   if (record > 0) state.files.WriteShort(unit, record, value);
 }
 
+namespace {
+float StoredHistoryValue(double value) {
+  if (std::fabs(value) < 1e-10) return 0.0f;
+  if (value < -1e10) return -1e10f;
+  if (value > 1e10) return 1e10f;
+  return static_cast<float>(value);
+}
+}  // namespace
+
 void TimeHistoryPutReal(CoreState& state, int32_t unit, int32_t kind, int32_t field, int32_t p, int32_t t, int32_t t0,
                         int32_t dt, double value) {
   int32_t record = PutRecord(state, unit, kind, field, p, t, t0, dt);
   if (record <= 0) return;
-  float stored;
-  if (std::fabs(value) < 1e-10) {
-    stored = 0.0f;
-  } else if (value < -1e10) {
-    stored = -1e10f;
-  } else if (value > 1e10) {
-    stored = 1e10f;
-  } else {
-    stored = static_cast<float>(value);
+  state.files.WriteFloat(unit, record, StoredHistoryValue(value));
+}
+
+TimeHistoryItemRecords TimeHistoryRecordsOf(const CoreState& state, int32_t unit, int32_t kind, int32_t p, int32_t t,
+                                            int32_t t0, int32_t dt) {
+  TimeHistoryItemRecords item{unit, kind, p, t, t0, dt, 0, 0};
+  if (unit < 36 || unit > 39 || kind < 1 || kind > 30 || dt <= 0 || t < t0 || p < 1) return item;
+  const int32_t fields = HistoryFields(state.store, unit, kind);
+  if (p > state.store.TableItemCounts[static_cast<size_t>(HISTORY_COUNT_OFFSET + kind)]) return item;
+  const RecordStore& store = state.store;
+  const int64_t step = (static_cast<int64_t>(t) - t0) / dt;
+  item.base = static_cast<int64_t>(store.TableStartRecords[static_cast<size_t>(unit - 20)][static_cast<size_t>(kind)]) +
+              static_cast<int64_t>(fields) * (p - 1) + static_cast<int64_t>(UnitRecordCount(store, unit)) * step;
+  item.fields = fields;
+  return item;
+}
+
+void TimeHistoryPutReal(CoreState& state, const TimeHistoryItemRecords& item, int32_t field, double value) {
+  if (field < 1 || field > item.fields) {
+    TimeHistoryPutReal(state, item.unit, item.kind, field, item.p, item.t, item.t0, item.dt, value);
+    return;
   }
-  state.files.WriteFloat(unit, record, stored);
+  const int64_t record = item.base + field;
+  if (record <= 0 || record > std::numeric_limits<int32_t>::max()) return;
+  state.files.WriteFloat(item.unit, record, StoredHistoryValue(value));
+}
+
+void TimeHistoryPutShort(CoreState& state, const TimeHistoryItemRecords& item, int32_t field, int16_t value) {
+  if (item.unit != UNIT_HISTORY_SHORT) return;
+  if (field < 1 || field > item.fields) {
+    TimeHistoryPutShort(state, item.unit, item.kind, field, item.p, item.t, item.t0, item.dt, value);
+    return;
+  }
+  const int64_t record = item.base + field;
+  if (record <= 0 || record > std::numeric_limits<int32_t>::max()) return;
+  state.files.WriteShort(item.unit, record, value);
 }
 
 }  // namespace core

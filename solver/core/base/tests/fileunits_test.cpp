@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+
 #include "testsupport.h"
 
 namespace {
@@ -107,6 +110,124 @@ TEST(FileUnits, BinaryReadPastTheEndIsFatal) {
   EXPECT_EQ(files.ReadBinaryShort(18), 1);
   EXPECT_EQ(files.ReadBinaryLong(18), -1);
   EXPECT_THROW(files.ReadBinaryLong(18), FatalError);
+}
+
+// Records are held in memory until the unit is flushed or closed; reads through the unit see
+// them at once, and the file then holds exactly what writing each record in place would give
+// (holes between records zero, the file ending with the last record).
+TEST(FileUnits, RecordsReachTheFileAtTheFlushAndReadBackBeforeIt) {
+  testsupport::ScratchDir dir;
+  const std::string path = dir.file("W01Stp03.KX5");
+  FileUnits files;
+  files.OpenDirect(38, path, 4, OpenStatus::kNew);
+  files.WriteFloat(38, 2, 1.5f);
+  files.WriteFloat(38, 5, -2.0f);
+  EXPECT_EQ(files.ReadFloat(38, 5), -2.0f);
+  EXPECT_EQ(files.ReadFloat(38, 3), 0.0f);
+  EXPECT_EQ(files.RecordCount(38), 5);
+  EXPECT_EQ(testsupport::ReadBytes(path), "");
+  files.Flush(38);
+  EXPECT_EQ(testsupport::Hex(testsupport::ReadBytes(path)), "00 00 00 00 00 00 C0 3F 00 00 00 00 00 00 00 00 00 00 00 C0");
+  files.WriteFloat(38, 1, 4.0f);
+  files.Close(38);
+  EXPECT_EQ(testsupport::Hex(testsupport::ReadBytes(path).substr(0, 4)), "00 00 80 40");
+  EXPECT_EQ(testsupport::ReadBytes(path).size(), 20u);
+}
+
+// Whatever the budget, a unit pages through it: the resident and unwritten pages stay within
+// their bounds, reads see every record written, and the file ends up as the record-by-record
+// image. Text records of 60 bytes straddle the pages.
+TEST(FileUnits, AnyBudgetGivesTheSameFile) {
+  struct Budget {
+    size_t page;
+    uint64_t resident, changed;
+  };
+  const Budget budgets[] = {{16, 64, 32}, {64, 256, 256}, {4096, 8192, 4096}, {65536, 1 << 30, 64 << 20}};
+  for (const Budget& b : budgets) {
+    for (int length : {8, 60}) {
+      testsupport::ScratchDir dir;
+      const std::string path = dir.file("unit.KX5");
+      testsupport::WriteBytes(path, std::string(100, 'x'));  // an earlier file's bytes stay where not written
+      std::string image(100, 'x');
+      FileUnits files(core::FileMemoryBudget{b.page, b.resident, b.changed});
+      files.OpenDirect(33, path, length, OpenStatus::kOld);
+      std::mt19937 random(7);
+      for (int k = 0; k < 400; ++k) {
+        const int64_t record = 1 + static_cast<int64_t>(random() % 300);
+        const std::string bytes(static_cast<size_t>(length), static_cast<char>('a' + k % 26));
+        files.WriteRecord(33, record, bytes.data());
+        const size_t at = static_cast<size_t>(record - 1) * static_cast<size_t>(length);
+        if (image.size() < at + bytes.size()) image.resize(at + bytes.size(), '\0');
+        image.replace(at, bytes.size(), bytes);
+        const int64_t probe = 1 + static_cast<int64_t>(random() % 320);
+        std::string got(static_cast<size_t>(length), '?');
+        files.ReadRecord(33, probe, got.data());
+        const size_t from = static_cast<size_t>(probe - 1) * static_cast<size_t>(length);
+        std::string want = from < image.size() ? image.substr(from, static_cast<size_t>(length)) : "";
+        want.resize(static_cast<size_t>(length), '\0');
+        ASSERT_EQ(got, want) << "page " << b.page << ", record " << probe;
+        ASSERT_LE(files.ResidentBytes(), std::max<uint64_t>(b.resident, b.page)) << b.page;
+        ASSERT_LE(files.ChangedBytes(), std::max<uint64_t>(b.changed, b.page)) << b.page;
+      }
+      EXPECT_EQ(files.RecordCount(33), static_cast<int64_t>(image.size()) / length);
+      files.Close(33);
+      EXPECT_EQ(testsupport::ReadBytes(path), image) << "page " << b.page << ", length " << length;
+    }
+  }
+}
+
+// A fatal stop unwinds to the program's main routine, and the units' owner goes with it: what was
+// written before the stop is in the file.
+TEST(FileUnits, AFatalStopStillLeavesWhatWasWritten) {
+  testsupport::ScratchDir dir;
+  const std::string path = dir.file("W01Rsp03.KX5");
+  EXPECT_EQ(core::RunSolverProgram([&]() -> int {
+              FileUnits files;
+              files.OpenDirect(33, path, 8, OpenStatus::kNew);
+              files.WriteReal(33, 2, 2.5);
+              core::FailRun("stop");
+            }),
+            1);
+  EXPECT_EQ(testsupport::Hex(testsupport::ReadBytes(path)), "00 00 00 00 00 00 00 00 00 00 00 00 00 00 04 40");
+  // Not only the file layer's own failures: any failure that escapes the body.
+  EXPECT_EQ(core::RunSolverProgram([&]() -> int {
+              FileUnits files;
+              files.OpenDirect(33, path, 8, OpenStatus::kOld);
+              files.WriteReal(33, 1, 1.0);
+              throw std::out_of_range("index");
+            }),
+            1);
+  EXPECT_EQ(testsupport::Hex(testsupport::ReadBytes(path).substr(0, 8)), "00 00 00 00 00 00 F0 3F");
+}
+
+// A unit opened on a file that another unit holds reads what that unit wrote.
+TEST(FileUnits, OpeningAFileAnotherUnitHoldsSeesItsRecords) {
+  testsupport::ScratchDir dir;
+  const std::string path = dir.file("U14212_3.KX5");
+  FileUnits files;
+  files.OpenDirect(51, path, 8, OpenStatus::kUnknown);
+  files.WriteReal(51, 3, -7.0);
+  files.OpenDirect(52, path, 8, OpenStatus::kOld);
+  EXPECT_EQ(files.ReadReal(52, 3), -7.0);
+  EXPECT_EQ(files.RecordCount(52), 3);
+  files.CloseAll();
+}
+
+// Binary files are read ahead in blocks; values that straddle two blocks come out whole.
+TEST(FileUnits, BinaryValuesAcrossTheReadAheadBlocks) {
+  testsupport::ScratchDir dir;
+  std::string bytes;
+  for (int32_t v = 0; v < 50; ++v) {
+    unsigned char b[4];
+    core::EncodeLong(v * 1000003 - 7, b);
+    bytes.append(reinterpret_cast<char*>(b), 4);
+  }
+  testsupport::WriteBytes(dir.file("w.kx5"), std::string("\x05\x00", 2) + bytes);
+  FileUnits files(core::FileMemoryBudget{7, 64, 64});
+  files.OpenBinary(18, dir.file("w.kx5"));
+  EXPECT_EQ(files.ReadBinaryShort(18), 5);
+  for (int32_t v = 0; v < 50; ++v) ASSERT_EQ(files.ReadBinaryLong(18), v * 1000003 - 7) << v;
+  EXPECT_THROW(files.ReadBinaryShort(18), FatalError);
 }
 
 }  // namespace

@@ -130,6 +130,9 @@ void MakeLargeUnit23(const std::string& work, int32_t rest) {
   core::CloseModelWorkFiles(state);
 }
 
+// A put reaches the file at the close: from the in-memory copy when the unit is held in memory,
+// from the file unit's own buffer when it is too large for that. Mode 2 writes unit 26 back to
+// its file while the files stay open.
 TEST(ModelFiles, UnitHeldInMemoryReachesItsFileOnlyAtTheClose) {
   for (int32_t rest : {7488, 7489}) {
     testsupport::ScratchDir dir;
@@ -145,13 +148,17 @@ TEST(ModelFiles, UnitHeldInMemoryReachesItsFileOnlyAtTheClose) {
     core::RecordStorePutShort(state, 23, core::TABLE_BUILDING, core::RUN_STAGE_FIELD, 1, 0, 0, 2);
     core::RecordStorePutPairReal(state, 26, 41, 1, 0, 0, 0, 1, 1, 4.5);
     core::OpenEigenModelFiles(state, 2, errors);
-    core::FileUnits reader;
-    reader.OpenDirect(23, dir.file("VlkCal03.KX5"), 2, core::OpenStatus::kOld);
-    reader.OpenDirect(26, dir.file("VlkCal06.KX5"), 8, core::OpenStatus::kOld);
-    EXPECT_EQ(reader.ReadReal(26, 1), 4.5);  // mode 2 wrote unit 26 back
-    EXPECT_EQ(reader.ReadShort(23, core::RUN_STAGE_FIELD), cached ? 0 : 2) << rest;
+    auto onDisk = [&](int unit, int length, int record) {
+      core::FileUnits reader;
+      reader.OpenDirect(unit, dir.file(unit == 23 ? "VlkCal03.KX5" : "VlkCal06.KX5"), length, core::OpenStatus::kOld);
+      return length == 2 ? double(reader.ReadShort(unit, record)) : reader.ReadReal(unit, record);
+    };
+    EXPECT_EQ(onDisk(26, 8, 1), 4.5);  // mode 2 wrote unit 26 back
+    EXPECT_EQ(onDisk(23, 2, core::RUN_STAGE_FIELD), 0) << rest;
+    // Reads through the store see the put before it reaches the file.
+    EXPECT_EQ(core::RecordStoreGetShort(state, 23, core::TABLE_BUILDING, core::RUN_STAGE_FIELD, 1, 0, 0), 2);
     core::OpenEigenModelFiles(state, 1, errors);
-    EXPECT_EQ(reader.ReadShort(23, core::RUN_STAGE_FIELD), 2);
+    EXPECT_EQ(onDisk(23, 2, core::RUN_STAGE_FIELD), 2) << rest;
   }
 }
 

@@ -166,6 +166,65 @@ TEST_F(StoreFixture, AddressesOutsideTheTablesAreFatal) {
   EXPECT_EQ(core::RecordStoreGetLong(state, 24, 1, 1, 1, 1, 0), 0);
 }
 
+// An item's position worked out once must give what the address forms give: the same value for
+// every field, and the same refusal, word for word, for a field or item outside the tables.
+TEST_F(StoreFixture, ItemFormsAgreeWithTheAddressForms) {
+  struct Case { int unit, kind, field, item, sub1, sub2; };
+  const Case cases[] = {
+      {23, core::TABLE_MUSS_SPRING, 2, 2, 3, 0}, {23, core::TABLE_FLOR, 5, 4, 0, 0},
+      {25, core::TABLE_FLOR, 3, 10, 0, 0},       {33, core::TABLE_FREL, 1, 1, 1, 3},
+      {32, core::TABLE_FLOR, 1, 2, 0, 0},        {31, core::TABLE_BUILDING, 7, 1, 0, 0},
+      // refused
+      {23, core::TABLE_MUSS_SPRING, 1, 3, 1, 0}, {23, core::TABLE_FLOR, 16, 1, 0, 0},
+      {25, core::TABLE_FLOR, 1, 11, 0, 0},       {33, core::TABLE_FREL, 1, 2, 1, 1},
+      {32, core::TABLE_FLOR, 0, 1, 0, 0},
+  };
+  auto outcome = [](auto&& call) -> std::string {
+    try {
+      return "value " + std::to_string(call());
+    } catch (const FatalError& e) {
+      return std::string("refused: ") + e.what();
+    }
+  };
+  int value = 0;
+  for (const Case& c : cases) {
+    const core::RecordStoreItem at = core::RecordStoreItemOf(state, c.kind, c.item, c.sub1, c.sub2);
+    ++value;
+    std::string byItem, byAddress;
+    if (c.unit == 23 || c.unit == 31) {
+      byItem = outcome([&] {
+        core::RecordStorePutShort(state, c.unit, at, c.field, static_cast<int16_t>(value));
+        return core::RecordStoreGetShort(state, c.unit, c.kind, c.field, c.item, c.sub1, c.sub2);
+      });
+      byAddress = outcome([&] {
+        core::RecordStorePutShort(state, c.unit, c.kind, c.field, c.item, c.sub1, c.sub2, static_cast<int16_t>(value));
+        return core::RecordStoreGetShort(state, c.unit, at, c.field);
+      });
+    } else if (c.unit == 32) {
+      byItem = outcome([&] {
+        core::RecordStorePutResultLong(state, c.unit, at, c.field, value);
+        return core::RecordStoreGetResultLong(state, c.unit, c.kind, c.field, c.item, c.sub1, c.sub2);
+      });
+      byAddress = outcome([&] {
+        core::RecordStorePutResultLong(state, c.unit, c.kind, c.field, c.item, c.sub1, c.sub2, value);
+        return core::RecordStoreGetResultLong(state, c.unit, at, c.field);
+      });
+    } else {
+      byItem = outcome([&] {
+        core::RecordStorePutReal(state, c.unit, at, c.field, value + 0.5);
+        return core::RecordStoreGetReal(state, c.unit, c.kind, c.field, c.item, c.sub1, c.sub2);
+      });
+      byAddress = outcome([&] {
+        core::RecordStorePutReal(state, c.unit, c.kind, c.field, c.item, c.sub1, c.sub2, value + 0.5);
+        return core::RecordStoreGetReal(state, c.unit, at, c.field);
+      });
+    }
+    EXPECT_EQ(byItem, byAddress) << "unit " << c.unit << " kind " << c.kind << " field " << c.field;
+    const bool valid = core::RecordStoreAddressValid(state, c.unit, c.kind, c.field, c.item, c.sub1, c.sub2);
+    EXPECT_EQ(byItem.rfind("value ", 0) == 0, valid) << byItem;
+  }
+}
+
 TEST_F(StoreFixture, SymmetricMatrixOfAnElementThroughBothPaths) {
   core::RecordStorePutPairReal(state, 26, 35, 1, 2, 0, 0, 1, 1, 11.0);
   core::RecordStorePutPairReal(state, 26, 35, 1, 2, 0, 0, 1, 2, 21.0);

@@ -134,4 +134,44 @@ TEST_F(ResultFixture, HistoryValuesAreClampedFloats) {
             4 * (60 + 40 + 7 + 4 * 140));
 }
 
+// An item's records worked out once for an output step write where the address forms write and
+// refuse or ignore what they refuse or ignore, with the same words.
+TEST_F(ResultFixture, ItemRecordsWriteWhatTheAddressFormsWrite) {
+  core::OpenResultFiles(state, 0, 1, 1);
+  const int32_t t0 = 100, dt = 10000;
+  struct Case { int32_t unit, kind, field, p, t; };
+  const Case cases[] = {
+      {38, 2, 7, 3, t0 + 2 * dt}, {38, 2, 1, 1, t0}, {38, 1, 3, 1, t0 + 5 * dt}, {36, 14, 3, 1, t0 + dt},
+      {38, 2, 21, 1, t0},         // field beyond the kind's
+      {38, 2, 1, 4, t0},          // output number beyond the count
+      {36, 2, 1, 1, t0},          // no unit-36 fields of floors
+      {38, 1, 1, 1, t0 - dt},     // before the start: ignored
+      {38, 1, 1, 0, t0},          // no output number: ignored
+      {38, 1, 1, -1, t0},         // refused
+  };
+  auto outcome = [&](const Case& c, auto&& put) -> std::string {
+    try {
+      put();
+      return c.unit == 36 ? "read " + std::to_string(core::TimeHistoryGetShort(state, c.t, t0, dt, 36, c.kind, c.field, c.p))
+                          : "read " + std::to_string(core::TimeHistoryGetReal(state, c.t, t0, dt, 38, c.kind, c.field, c.p));
+    } catch (const FatalError& e) {
+      return std::string("refused: ") + e.what();
+    }
+  };
+  int value = 0;
+  for (const Case& c : cases) {
+    value += 3;
+    const core::TimeHistoryItemRecords item = core::TimeHistoryRecordsOf(state, c.unit, c.kind, c.p, c.t, t0, dt);
+    const std::string byItem = outcome(c, [&] {
+      if (c.unit == 36) core::TimeHistoryPutShort(state, item, c.field, static_cast<int16_t>(value));
+      else core::TimeHistoryPutReal(state, item, c.field, value + 0.25);
+    });
+    const std::string byAddress = outcome(c, [&] {
+      if (c.unit == 36) core::TimeHistoryPutShort(state, 36, c.kind, c.field, c.p, c.t, t0, dt, static_cast<int16_t>(value));
+      else core::TimeHistoryPutReal(state, 38, c.kind, c.field, c.p, c.t, t0, dt, value + 0.25);
+    });
+    EXPECT_EQ(byItem, byAddress) << "unit " << c.unit << " kind " << c.kind << " field " << c.field << " p " << c.p;
+  }
+}
+
 }  // namespace

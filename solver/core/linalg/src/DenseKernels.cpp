@@ -7,6 +7,7 @@
 namespace core {
 
 using detail::At;
+using detail::Pos;
 using detail::V;
 
 namespace {
@@ -164,10 +165,22 @@ void CombineMatrices(int n, int i1, int i2, const double* A, double a, const dou
 }
 
 void MultiplyMatrixVector(int n, int i1, int i2, const double* A, const double* x, double* y) {
-  for (int i = i1; i <= i2; ++i) {
-    double s = 0.0;
-    for (int k = i1; k <= i2; ++k) s += At(A, n, i, k) * V(x, k);
-    V(y, i) = s;
+  if (x == y) {
+    // In place each row reads the entries already replaced, as it always has.
+    for (int i = i1; i <= i2; ++i) {
+      double s = 0.0;
+      for (int k = i1; k <= i2; ++k) s += At(A, n, i, k) * V(x, k);
+      V(y, i) = s;
+    }
+    return;
+  }
+  // Column by column over contiguous memory; every y(i) still adds its terms in the order of k,
+  // so the sums are the same to the last bit.
+  for (int i = i1; i <= i2; ++i) V(y, i) = 0.0;
+  for (int k = i1; k <= i2; ++k) {
+    const double xk = V(x, k);
+    const double* col = A + Pos(n, 1, k);
+    for (int i = i1; i <= i2; ++i) y[i - 1] += col[i - 1] * xk;
   }
 }
 

@@ -232,9 +232,9 @@ int AssembleMultiShearStiffness(CoreState& state, int mode, int type, RebuildFla
 SpringAssemblyWork::SpringAssemblyWork(const DimensionLimits& limits) {
   size_t n = static_cast<size_t>(limits(16)), f = static_cast<size_t>(limits(1)), l = static_cast<size_t>(limits(3));
   size_t v = std::max(n, f);
-  T.assign(n * n, 0.0);
-  floorWork.assign(f * f, 0.0);
-  frameWork.assign(l * l, 0.0);
+  T = ZeroedVector<double>(n * n);
+  floorWork = ZeroedVector<double>(f * f);
+  frameWork = ZeroedVector<double>(l * l);
   vector.assign(v, 0.0);
   x.assign(v, 0.0);
   y.assign(v, 0.0);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "solvercore/state.h"
+#include "solvercore/zeroedmemory.h"
 
 namespace devices {
 
@@ -25,7 +26,9 @@ struct DeviceHistoryArrays {
   // either width straddles the boundary.
   explicit DeviceHistoryArrays(int64_t capacity = HISTORY_MEMORY_LIMIT);
 
-  std::vector<double> values;  // zero at start, never cleared
+  // Zero at start, never cleared; its pages become memory only where devices store entries, so
+  // a model without history devices does not pay for the store.
+  core::ZeroedVector<double> values;
   // A model that holds devices of both codes stores code 3013 with the width of code 3011, so
   // that one numbering of devices gives every device its own positions.
   bool mixedCodes = false;

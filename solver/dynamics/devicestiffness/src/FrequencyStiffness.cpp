@@ -28,10 +28,10 @@ FrequencyStiffnessWork::FrequencyStiffnessWork(const DimensionLimits& limits) {
   const size_t n = static_cast<size_t>(limits(16)), f = static_cast<size_t>(limits(1)),
                l = static_cast<size_t>(limits(3)), e = static_cast<size_t>(limits(6));
   const size_t v = std::max({n, f, l});
-  frame.assign(l * l, 0.0);
-  floor.assign(f * f, 0.0);
+  frame = ZeroedVector<double>(l * l);
+  floor = ZeroedVector<double>(f * f);
   mss.assign(8 * e, 0.0);
-  T.assign(n * n, 0.0);
+  T = ZeroedVector<double>(n * n);
   x.assign(v, 0.0);
   y.assign(v, 0.0);
   a.assign(v, 0.0);

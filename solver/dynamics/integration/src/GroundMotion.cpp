@@ -21,7 +21,7 @@ int32_t WaveTable(CoreState& state, int c, int block, int field) {
 }  // namespace
 
 GroundMotionCase::GroundMotionCase() {
-  for (auto& s : samples) s.assign(size_t(WAVE_SAMPLE_CAPACITY), 0.0);
+  for (auto& s : samples) s = ZeroedVector<double>(size_t(WAVE_SAMPLE_CAPACITY));
 }
 
 std::string CheckInterpolationPoints(int points) {

@@ -256,6 +256,11 @@ struct ElementUpdateWork {
   FrameWork fw;
   std::vector<double> frameK, frameM, lateralWork, fullWork, levelForces;
   std::vector<double> K, T, product, F2, F10, F11, x;
+  // The inverted element incidence of each frame (direction d, frame f at (d - 1) * frames + f - 1)
+  // with its leading dimension, built at the frame's first pass: a frame's elements and their
+  // ends do not change during a run.
+  std::vector<std::vector<double>> incidence;
+  std::vector<int> incidenceLd;
 };
 // Refuses (FatalError) a multi-shear-spring element or spring-device element whose component
 // spring count (unit 23 field 22) exceeds the five slots of the work sets.

@@ -18,11 +18,14 @@
 #include "solvercore/elementhistoryfile.h"
 #include "solvercore/factortables.h"
 #include "solvercore/state.h"
+#include "solvercore/zeroedmemory.h"
 #include "structure/StiffnessAssembly.h"
 
 namespace response {
 
 using Vector = std::vector<double>;
+// Square work arrays sized by the limits: memory only where the model's order reaches.
+using Matrix = core::ZeroedVector<double>;
 
 struct ResponseRun {
   explicit ResponseRun(core::CoreState& s);
@@ -34,11 +37,11 @@ struct ResponseRun {
 
   // structure matrices and their work space; Ce the element-wise damping terms, kept apart from
   // C, which is completed from them
-  Vector M, C, Ce, K, K0, Kf, Kp, Cd, Phi, PhiD, S, P, Q, W;
+  Matrix M, C, Ce, K, K0, Kf, Kp, Cd, Phi, PhiD, S, P, Q, W;
   Vector lambda, omega, lambdaD, omegaD, zeta;
   Vector mStar, cStar, kStar, sStar, betaX, betaY, betaR;
   Vector baseMass, baseStiffness, baseDamping, basePDelta, baseDevice, T5;
-  Vector massT, floorWork, frameLateral, frameFull, frameWork;
+  Matrix massT, floorWork, frameLateral, frameFull, frameWork;
   Vector incidence, floorElements;
 
   // The ten response vectors the element update reads (V1..V10) live in one place, so that the

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "solvercore/state.h"
+#include "solvercore/zeroedmemory.h"
 
 namespace core {
 
@@ -26,7 +27,7 @@ struct CatalogueTableSet {
   int valuesPerRow;                                   // 10, or 20 for the extended families
   std::array<std::string, CATALOGUE_ENTRIES> names;   // 10 characters each
   std::array<int16_t, CATALOGUE_ENTRIES * 5> integers{};
-  std::vector<double> values;
+  ZeroedVector<double> values;  // sized for every entry; memory only where entries are read
 
   int16_t& Integer(int entry, int k) { return integers.at(static_cast<size_t>((entry - 1) + CATALOGUE_ENTRIES * (k - 1))); }
   int16_t Integer(int entry, int k) const {

@@ -3,8 +3,17 @@
 // text read line by line and binary files read in sequence. Every failure is fatal for the
 // program: it throws FatalError, whose text names the unit and the file; the program's main
 // routine reports it and ends with a non-zero status (RunSolverProgram).
+//
+// Direct-access units keep their records in memory, in pages of the file read when first used
+// and written back in large blocks: when the unit is flushed or closed, when the units are
+// destroyed (so a fatal stop, which unwinds to the program's main routine, still leaves what
+// was written), and while the program runs whenever the changed pages outgrow their budget.
+// Reads see every record written before them. Pages beyond the memory budget are written back
+// and dropped, the oldest first, so a file of any size pages through a bounded buffer.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -39,25 +48,37 @@ void ReportRunStopped(const std::string& what);
 enum class OpenStatus { kOld, kNew, kUnknown };
 enum class CloseStatus { kKeep, kDelete };
 
+// The memory the direct-access units may hold: the page size, all pages together and the pages
+// written but not yet on disk. Readers may hold a whole result file; a writer streams through a
+// few megabytes, the pages it wrote going out in blocks as it goes on.
+struct FileMemoryBudget {
+  size_t pageBytes = size_t(64) << 10;
+  uint64_t residentBytes = uint64_t(1) << 30;
+  uint64_t changedBytes = uint64_t(2) << 20;
+};
+
 class FileUnits {
  public:
-  FileUnits();
+  explicit FileUnits(const FileMemoryBudget& budget = FileMemoryBudget());
   ~FileUnits();
   FileUnits(const FileUnits&) = delete;
   FileUnits& operator=(const FileUnits&) = delete;
 
-  // Direct access, unformatted, record length in bytes, read and write.
+  // Direct access, unformatted, record length in bytes, read and write. Opening a file that
+  // another unit holds writes that unit's records back first, so the new unit reads them.
   void OpenDirect(int unit, std::string_view path, int record_length, OpenStatus status);
   // Formatted sequential reading of an existing file.
   void OpenFormatted(int unit, std::string_view path);
   // Binary sequential reading of an existing file.
   void OpenBinary(int unit, std::string_view path);
-  // Closing a unit that is not open does nothing.
+  // Closing a unit that is not open does nothing. Closing with keep writes the unit's records
+  // back first; with delete they are dropped.
   void Close(int unit, CloseStatus status = CloseStatus::kKeep);
   void CloseAll();
-
-  // Hands what was written to the unit's file to the disk.
+  // Writes back what the unit (every unit) holds that its file does not, leaving it open; Flush
+  // also hands the unit's file to the disk.
   void Flush(int unit);
+  void FlushAll();
 
   bool IsOpen(int unit) const;
   const std::string& Path(int unit) const;
@@ -96,10 +117,34 @@ class FileUnits {
 
   [[noreturn]] void Fail(int unit, const std::string& what) const;
 
+  // Bytes held in pages now, and of them those not yet written back (for tests and benchmarks).
+  uint64_t ResidentBytes() const { return resident_ * budget_.pageBytes; }
+  uint64_t ChangedBytes() const { return changed_ * budget_.pageBytes; }
+
  private:
   struct Unit;
+  struct Page;
   Unit& Get(int unit, int kind) const;
+  Unit& Valued(int unit, int width);
+  void ReadAt(Unit& u, int64_t first, int64_t count, void* bytes);
+  void WriteAt(Unit& u, int64_t first, int64_t count, const void* bytes);
+  Page& PageOf(Unit& u, uint64_t index);
+  void Transfer(Unit& u, uint64_t offset, size_t n, void* read, const void* write);
+  void WriteBack(Unit& u, uint64_t first, uint64_t last, bool release);
+  void Release(Unit& u, uint64_t index);
+  void Trim(bool changedOnly);
+  void Forget(std::map<int, std::unique_ptr<Unit>>::iterator it);
+  void WriteBackPath(const std::string& path);
+  void Recycle(std::unique_ptr<unsigned char[]>& bytes);
+
+  FileMemoryBudget budget_;
   std::map<int, std::unique_ptr<Unit>> units_;
+  mutable std::array<Unit*, 128> fast_{};  // units 0-127 without the map search
+  uint64_t resident_ = 0, changed_ = 0;   // pages
+  uint64_t clock_ = 0;                    // page use order
+  unsigned pageShift_ = 0;                // page size = 1 << pageShift_
+  // Buffers of dropped pages, used again before new memory is asked for.
+  std::vector<std::unique_ptr<unsigned char[]>> spare_;
 };
 
 // Closes a unit when the scope ends, so that a reader that fails leaves its unit free for the
@@ -131,8 +176,9 @@ int32_t DecodeLong(const unsigned char* in);
 double DecodeReal(const unsigned char* in);
 float DecodeFloat(const unsigned char* in);
 
-// Runs a solver program's body; a FatalError is written to the standard error stream and
-// gives the exit status 1.
+// Runs a solver program's body; a FatalError (or any other failure the body lets escape) is
+// written to the standard error stream and gives the exit status 1. The body's state is gone by
+// then, so its units have written back what they held.
 int RunSolverProgram(const std::function<int()>& body);
 
 }  // namespace core

@@ -76,6 +76,22 @@ void RecordStorePutLabel(CoreState& state, int unit, int kind, int field, int it
                          const std::string& text);
 void RecordStorePutLong(CoreState& state, int unit, int kind, int field, int item, int sub1, int sub2, int32_t value);
 
+// ---- Many fields of one item ----------------------------------------------------------------------
+// An item's address with its position (RecordStorePosition) worked out once. The gets and puts
+// through it give exactly what the address forms give, faults included, without searching the
+// position map again for every field.
+struct RecordStoreItem {
+  int kind = 0, item = 0, sub1 = 0, sub2 = 0;
+  int32_t position = 0;
+};
+RecordStoreItem RecordStoreItemOf(const CoreState& state, int kind, int item, int sub1, int sub2);
+int16_t RecordStoreGetShort(CoreState& state, int unit, const RecordStoreItem& at, int field);
+void RecordStorePutShort(CoreState& state, int unit, const RecordStoreItem& at, int field, int16_t value);
+int32_t RecordStoreGetResultLong(CoreState& state, int unit, const RecordStoreItem& at, int field);
+void RecordStorePutResultLong(CoreState& state, int unit, const RecordStoreItem& at, int field, int32_t value);
+double RecordStoreGetReal(CoreState& state, int unit, const RecordStoreItem& at, int field);
+void RecordStorePutReal(CoreState& state, int unit, const RecordStoreItem& at, int field, double value);
+
 // ---- Blocks (mode 1 reads into the array, mode 2 writes from it; other modes do nothing) --------
 // Matrices are column-major with leading dimension ld, element (r, c) at matrix[(r-1) + (c-1)*ld];
 // arrays are indexed from 1 at array[i - 1].

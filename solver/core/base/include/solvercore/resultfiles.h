@@ -53,4 +53,16 @@ void TimeHistoryPutReal(CoreState& state, int32_t unit, int32_t kind, int32_t fi
 void TimeHistoryPutShort(CoreState& state, int32_t unit, int32_t kind, int32_t field, int32_t p, int32_t t, int32_t t0,
                          int32_t dt, int16_t value);
 
+// The records of one item at one output step, worked out once for its many fields: the puts
+// through it write and refuse exactly what the puts above would.
+struct TimeHistoryItemRecords {
+  int32_t unit = 0, kind = 0, p = 0, t = 0, t0 = 0, dt = 0;
+  int32_t fields = 0;  // the kind's fields; 0 when the puts go the long way (ignored or refused)
+  int64_t base = 0;    // the record of field f is base + f
+};
+TimeHistoryItemRecords TimeHistoryRecordsOf(const CoreState& state, int32_t unit, int32_t kind, int32_t p, int32_t t,
+                                            int32_t t0, int32_t dt);
+void TimeHistoryPutReal(CoreState& state, const TimeHistoryItemRecords& item, int32_t field, double value);
+void TimeHistoryPutShort(CoreState& state, const TimeHistoryItemRecords& item, int32_t field, int16_t value);
+
 }  // namespace core

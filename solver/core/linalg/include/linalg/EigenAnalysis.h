@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "solvercore/zeroedmemory.h"
+
 namespace core {
 
 // Solution methods (AnalysisOptions word 41).
@@ -32,7 +34,7 @@ struct EigenDriverState {
 struct EigenWorkspace {
   explicit EigenWorkspace(int n);
   int n;
-  std::vector<double> L, A, V;               // n x n
+  ZeroedVector<double> L, A, V;              // n x n, memory where the model's order reaches
   std::vector<double> s[9];                  // s[0] ... s[8], n each
   std::vector<std::int16_t> ord, rank;       // n each
 };

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "solvercore/state.h"
+#include "solvercore/zeroedmemory.h"
 
 namespace core {
 
@@ -73,9 +74,9 @@ int AssembleMultiShearStiffness(CoreState& state, int mode, int type, RebuildFla
 // Work space of AssembleSpringElementStiffness, sized for the limits.
 struct SpringAssemblyWork {
   explicit SpringAssemblyWork(const DimensionLimits& limits);
-  std::vector<double> T;          // structure order
-  std::vector<double> floorWork;  // floor order
-  std::vector<double> frameWork;  // frame order
+  ZeroedVector<double> T;          // structure order
+  ZeroedVector<double> floorWork;  // floor order
+  ZeroedVector<double> frameWork;  // frame order
   std::vector<double> vector, x, y, a, b;
 };
 

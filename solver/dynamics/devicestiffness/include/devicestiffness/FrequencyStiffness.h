@@ -21,6 +21,7 @@
 #include "linalg/EigenAnalysis.h"
 #include "solvercore/catalogue.h"
 #include "solvercore/state.h"
+#include "solvercore/zeroedmemory.h"
 
 namespace core {
 
@@ -34,10 +35,11 @@ inline constexpr int MODEL_FIRST_CIRCULAR_FREQUENCY_FIELD = 50;
 
 struct FrequencyStiffnessWork {
   explicit FrequencyStiffnessWork(const DimensionLimits& limits);
-  std::vector<double> frame;   // frame order, leading dimension DimensionLimits(3)
-  std::vector<double> floor;   // floor order, leading dimension DimensionLimits(1)
+  ZeroedVector<double> frame;  // frame order, leading dimension DimensionLimits(3)
+  ZeroedVector<double> floor;  // floor order, leading dimension DimensionLimits(1)
   std::vector<double> mss;     // per element: the 2 x 2 of the first spring (X), then the second (Y)
-  std::vector<double> T, x, y, a, b, w;
+  ZeroedVector<double> T;  // structure order
+  std::vector<double> x, y, a, b, w;
   // The VED1 catalogue set that code 1032 is evaluated with (the caller's DeviceCatalogueTables);
   // without it a 1032 device is refused.
   const CatalogueTableSet* ved1 = nullptr;

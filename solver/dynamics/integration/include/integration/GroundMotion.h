@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "solvercore/state.h"
+#include "solvercore/zeroedmemory.h"
 
 namespace core {
 
@@ -25,7 +26,7 @@ struct GroundMotionCase {
   std::array<int32_t, 3> endTime{};
   std::array<int32_t, 3> sampleStep{};
   std::array<double, 3> scale{};
-  std::array<std::vector<double>, 3> samples;  // WAVE_SAMPLE_CAPACITY each
+  std::array<ZeroedVector<double>, 3> samples;  // WAVE_SAMPLE_CAPACITY each, memory where a record lies
 };
 
 // Fixed work arrays of the polynomial fit.

@@ -1,0 +1,504 @@
+// The analysis chain as whole processes, run by hand: shear buildings of 5 to 200 storeys written
+// as solver input text, the installed pre-check, eigenvalue and response programs, the CSV
+// export and the animation export, each timed (wall clock, and the processor time it used, which
+// other load on the machine disturbs less) with its peak memory and, when strace is on the
+// PATH, its system calls (counted in a second run, so that the tracing does not slow the timed
+// one; `--syscalls perf` counts them through perf's system-call tracepoint instead, which costs
+// far less on runs of millions of calls).
+//
+//   chain_bench [--install DIR] [--out DIR] [--storeys 5,20,50,100,200] [--models elastic,bilinear]
+//               [--steps 0.01,0.005] [--examples] [--no-examples] [--syscalls strace|perf|none]
+//               [--no-strace] [--repeat N]
+//
+// Every case keeps its folder under --out: the solver folder with its control files, the data
+// folder with the input text, the work files, result files, CSV tables and animation files, and
+// bench/ with the programs' console output. `compare_runs.sh` compares two such folders file by
+// file, so that a change can be shown to leave every result byte for byte as it was.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// ---- Solver input of a shear building -----------------------------------------------------------
+
+// Record length of the El Centro record in the shared data: 1560 samples of 0.02 s.
+constexpr double kRecordEnd = 31.18;
+// A frame holds at most 100 levels; taller buildings stack frames that share their end floors.
+constexpr int kFrameLevels = 100;
+
+struct Frame {
+  int lowFloor, highFloor;  // nodes at these floors and every floor between
+  int firstStorey, lastStorey;
+};
+
+// Frames of at most 100 levels covering storeys 1..n: frame 1 from the ground, each next frame
+// starting at the floor where the one below ends.
+std::vector<Frame> StackFrames(int storeys) {
+  std::vector<Frame> frames;
+  int low = 1, storey = 1;
+  while (storey <= storeys) {
+    const int high = std::min(storeys, low + kFrameLevels - 1);
+    const int first = storey;
+    const int last = high;  // storey s lies between floors s - 1 and s
+    frames.push_back({low, high, first, last});
+    storey = last + 1;
+    low = high;
+  }
+  return frames;
+}
+
+std::string Fixed(double v, const char* format = "%.1f") {
+  char text[64];
+  std::snprintf(text, sizeof text, format, v);
+  return text;
+}
+
+// Floor weights 980 kN (mass 1 kN s2/cm); storey stiffness in proportion to the weight above,
+// 150 kN/cm per floor; yield at a storey shear of 0.25 times the weight above, beyond it a tenth
+// of the stiffness. Modal damping 5 %, Newmark beta 1/4, El Centro NS in X over its whole record,
+// every time history on at every step.
+std::string ShearBuildingInput(int n, bool bilinear, double step) {
+  const std::vector<Frame> frames = StackFrames(n);
+  const int frameCount = static_cast<int>(frames.size());
+  std::ostringstream o;
+  auto line = [&](const std::string& text) { o << text << "\r\n"; };
+  line("C Shear building of " + std::to_string(n) + " storeys, " + (bilinear ? "bilinear" : "elastic") +
+       " storeys, modal damping 5 %, El Centro 1940 NS in X.");
+  line("*Titl");
+  line("1,Shear building " + std::to_string(n));
+  line("*Unit");
+  line("0");
+  line("*Disp");
+  line("1,0,0,0,0,0,0,0");
+  line("*Flor");
+  line(std::to_string(n));
+  line("*Fram");
+  line(std::to_string(frameCount) + ",0");
+  line("*FramMaEl");
+  for (int f = 1; f <= frameCount; ++f) {
+    const Frame& fr = frames[size_t(f - 1)];
+    line("1," + std::to_string(f) + "," + std::to_string(f) + "," + std::to_string(fr.highFloor - fr.lowFloor + 1) +
+         "," + std::to_string(fr.lastStorey - fr.firstStorey + 1));
+  }
+  line("*Wave");
+  line("1");
+  line("*Grop");
+  line("1");
+  line("*Case");
+  line("1,1,1");
+  line("*Matr");
+  line("0,0,0");
+  line("*Eign");
+  line("1");
+  line("*Damp");
+  line("11,0");
+  line("*Resp");
+  line(std::string(bilinear ? "3" : "2") + ",4,0,0,0,0,0,0");
+  line("*FlorName");
+  for (int i = 1; i <= n; ++i) line(std::to_string(i) + "," + std::to_string(i) + "," + (i == n ? "RF" : std::to_string(i) + "F"));
+  line("*FlorWeig");
+  line("1," + std::to_string(n) + ",980.0,980.0,0.0");
+  line("*FramName");
+  for (int f = 1; f <= frameCount; ++f) line("1," + std::to_string(f) + "," + std::to_string(f) + ",X" + std::to_string(f));
+  line("*FramModl");
+  line("1,1," + std::to_string(frameCount) + ",0,0");
+  line("*FrMaData");
+  for (int f = 1; f <= frameCount; ++f) {
+    const Frame& fr = frames[size_t(f - 1)];
+    for (int floor = fr.lowFloor; floor <= fr.highFloor; ++floor) {
+      const int j = floor - fr.lowFloor + 1;
+      line("1," + std::to_string(f) + "," + std::to_string(f) + "," + std::to_string(j) + "," + std::to_string(j) + "," +
+           std::to_string(floor));
+    }
+  }
+  auto elementRange = [&](int f, int j) {
+    return "1," + std::to_string(f) + "," + std::to_string(f) + "," + std::to_string(j) + "," + std::to_string(j);
+  };
+  line("*FrElData");
+  for (int f = 1; f <= frameCount; ++f) {
+    const Frame& fr = frames[size_t(f - 1)];
+    for (int s = fr.firstStorey; s <= fr.lastStorey; ++s) {
+      const int j = s - fr.firstStorey + 1;
+      // nodes of the frame: the floor below the storey (-1: the ground) and the storey's floor
+      const int lower = s == 1 ? -1 : (s - 1) - fr.lowFloor + 1;
+      const int upper = s - fr.lowFloor + 1;
+      line(elementRange(f, j) + "," + std::to_string(s) + "," + std::to_string(lower) + "," + std::to_string(upper) + ",1");
+    }
+  }
+  line("*FrElType");
+  for (int f = 1; f <= frameCount; ++f) {
+    const Frame& fr = frames[size_t(f - 1)];
+    line("1," + std::to_string(f) + "," + std::to_string(f) + ",1," + std::to_string(fr.lastStorey - fr.firstStorey + 1) +
+         (bilinear ? ",1,1" : ",0,0"));
+  }
+  auto perStorey = [&](const char* keyword, auto value) {
+    line(keyword);
+    for (int f = 1; f <= frameCount; ++f) {
+      const Frame& fr = frames[size_t(f - 1)];
+      for (int s = fr.firstStorey; s <= fr.lastStorey; ++s) line(elementRange(f, s - fr.firstStorey + 1) + "," + value(s));
+    }
+  };
+  perStorey("*FrElStif", [&](int s) { return Fixed(150.0 * (n - s + 1)); });
+  if (bilinear) {
+    perStorey("*FrElYild", [&](int s) { return Fixed(0.25 * 980.0 * (n - s + 1)); });
+    perStorey("*FrElPlas", [&](int) { return std::string("0.1"); });
+  }
+  line("*FrMaStep");
+  for (int f = 1; f <= frameCount; ++f) {
+    const Frame& fr = frames[size_t(f - 1)];
+    line("1," + std::to_string(f) + "," + std::to_string(f) + ",1," + std::to_string(fr.highFloor - fr.lowFloor + 1) + ",1");
+  }
+  line("*FrElStep");
+  for (int f = 1; f <= frameCount; ++f) {
+    const Frame& fr = frames[size_t(f - 1)];
+    line("1," + std::to_string(f) + "," + std::to_string(f) + ",1," + std::to_string(fr.lastStorey - fr.firstStorey + 1) + ",1");
+  }
+  line("*ModeDamp1");
+  line("1," + std::to_string(n) + ",0.05");
+  line("*WaveData");
+  line("1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0");
+  line("*WaveTime");
+  const std::string end = Fixed(kRecordEnd, "%.2f"), dt = Fixed(step, "%.3f");
+  line("1,0.0," + end + "," + dt + ",1,0.0," + end + "," + dt);
+  line("*CaseWave");
+  line("1,1,1");
+  return o.str();
+}
+
+// The high-damping rubber entry that the isolated example's catalogue isolator names (the chain
+// test writes the same entry): constant ratios, so the skeleton is a straight line.
+std::string RubberCatalogue() {
+  auto key = [](const std::string& k) { return k + std::string(10 - k.size(), ' ') + "\r\n"; };
+  char row[256];
+  std::string text = "C one test entry\r\n" + key("*HDR1");
+  std::snprintf(row, sizeof row, "%10d%10d%10d%10d%10d%10d%-10s\r\n", 1, 1, 1, 1, 0, 0, "HDR-TEST");
+  text += row;
+  text += key("*HDR1Data");
+  for (int table = 1; table <= 3; ++table) {
+    std::snprintf(row, sizeof row, "%10d%10d%10d", 1, table, 1);
+    text += row;
+    const double values[10] = {0.0, 4.0, 1.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+    for (double v : values) {
+      std::snprintf(row, sizeof row, "%20.6f", v);
+      text += row;
+    }
+    text += "\r\n";
+  }
+  return text;
+}
+
+// ---- Files and processes --------------------------------------------------------------------------
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+  if (!out) {
+    std::fprintf(stderr, "chain_bench: cannot write %s\n", path.c_str());
+    std::exit(2);
+  }
+}
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) text.replace(at, from.size(), to);
+  return text;
+}
+
+struct Measure {
+  int status = -1;
+  double seconds = 0.0, user = 0.0, system = 0.0;
+  long peakKiB = 0;
+};
+
+// Runs argv in `folder` with no input, its output to `log`; waits and measures it.
+Measure RunProcess(const std::vector<std::string>& argv, const fs::path& folder, const fs::path& log) {
+  Measure m;
+  timespec start{}, end{};
+  clock_gettime(CLOCK_MONOTONIC, &start);
+  const pid_t pid = fork();
+  if (pid < 0) {
+    std::perror("fork");
+    std::exit(2);
+  }
+  if (pid == 0) {
+    if (chdir(folder.c_str()) != 0) _exit(127);
+    const int in = open("/dev/null", O_RDONLY);
+    const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0) _exit(127);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(out, 2);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  clock_gettime(CLOCK_MONOTONIC, &end);
+  m.seconds = double(end.tv_sec - start.tv_sec) + (end.tv_nsec - start.tv_nsec) / 1e9;
+  m.user = double(usage.ru_utime.tv_sec) + usage.ru_utime.tv_usec / 1e6;
+  m.system = double(usage.ru_stime.tv_sec) + usage.ru_stime.tv_usec / 1e6;
+  m.peakKiB = usage.ru_maxrss;
+  m.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return m;
+}
+
+// The total of `strace -c`'s summary or of `perf stat`'s count, -1 when it cannot be read.
+long CountedCalls(const fs::path& summary) {
+  std::istringstream in(ReadFile(summary));
+  std::string line;
+  long calls = -1;
+  while (std::getline(in, line)) {
+    if (line.find(",raw_syscalls:sys_enter,") != std::string::npos) calls = std::atol(line.c_str());
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string s; words >> s;) w.push_back(s);
+    if (w.size() >= 5 && w.back() == "total") calls = std::atol(w[3].c_str());
+  }
+  return calls;
+}
+
+bool OnPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  if (path == nullptr) return false;
+  std::istringstream dirs(path);
+  for (std::string dir; std::getline(dirs, dir, ':');)
+    if (!dir.empty() && access((fs::path(dir) / program).c_str(), X_OK) == 0) return true;
+  return false;
+}
+
+// Bytes of the files under `root` that are new or changed since `before`.
+using Snapshot = std::map<std::string, std::pair<uintmax_t, fs::file_time_type>>;
+Snapshot Take(const fs::path& root) {
+  Snapshot s;
+  for (const auto& e : fs::recursive_directory_iterator(root))
+    if (e.is_regular_file()) s[e.path().string()] = {e.file_size(), e.last_write_time()};
+  return s;
+}
+uintmax_t Written(const Snapshot& before, const Snapshot& after) {
+  uintmax_t total = 0;
+  for (const auto& [path, now] : after) {
+    auto it = before.find(path);
+    if (it == before.end() || it->second != now) total += now.first;
+  }
+  return total;
+}
+
+// ---- The chain of one case ------------------------------------------------------------------------
+
+struct Options {
+  fs::path install, out, self;
+  std::vector<int> storeys{5, 20, 50, 100, 200};
+  std::vector<std::string> models{"elastic", "bilinear"};
+  std::vector<double> steps{0.01, 0.005};
+  bool examples = true, generated = true;
+  std::string counter = "strace";  // strace, perf or none
+  int repeat = 1;
+};
+
+struct Case {
+  std::string name;       // folder name
+  std::string model;      // the example's name, or empty for a generated building
+  int storeys = 0;
+  bool bilinear = false;
+  double step = 0.0;
+  int steps = 0;          // time steps of the response analysis
+};
+
+struct Stage {
+  std::string name;
+  std::vector<std::string> argv;
+};
+
+void PrintHeader() {
+  std::printf("| case | program | s | cpu s | us/step | calls/step | peak MiB | written MiB |\n");
+  std::printf("|---|---|---:|---:|---:|---:|---:|---:|\n");
+  std::fflush(stdout);
+}
+
+void RunCase(const Options& opt, const Case& c) {
+  const fs::path root = opt.out / c.name;
+  fs::remove_all(root);
+  const fs::path solver = root / "Solv", data = root / "data", work = data / "work", waves = data / "waves",
+                 logs = root / "bench", animation = data / "animation";
+  for (const fs::path& d : {solver, work, waves, logs, animation}) fs::create_directories(d);
+  // The solver folder's data files; the programs run from the install.
+  for (const auto& e : fs::directory_iterator(opt.install / "Solv")) {
+    const std::string name = e.path().filename().string();
+    if (name != "Cavell" && name != "Modrin" && name != "Tarrow") fs::copy_file(e.path(), solver / name);
+  }
+  const std::string model = c.model.empty() ? "building" : c.model;
+  std::string velkora, velkwave;
+  if (c.model.empty()) {
+    WriteFile(data / (model + ".mav"), ShearBuildingInput(c.storeys, c.bilinear, c.step));
+    velkora = "*Data\r\n@DATA@\r\n*Work\r\n@WORK@\r\n*Inpt\r\n" + model + ".mav\r\n";
+    velkwave = "*Work\r\n@WAVES@\r\n";
+  } else {
+    const fs::path example = opt.install / "examples" / c.model;
+    fs::copy_file(example / (c.model + ".mav"), data / (c.model + ".mav"));
+    velkora = ReadFile(example / "VELKORA5.KX5.in");
+    velkwave = ReadFile(example / "VELKWAVE.KX5.in");
+    if (c.model == "isolated3") WriteFile(solver / "BSHDRB01.KX5", RubberCatalogue());
+  }
+  WriteFile(solver / "VELKORA5.KX5", Replace(Replace(velkora, "@DATA@", data.string()), "@WORK@", work.string()));
+  WriteFile(solver / "VELKWAVE.KX5", Replace(velkwave, "@WAVES@", waves.string()));
+
+  const Measure wave = RunProcess({(opt.install / "examples" / "example_wave_record").string(),
+                                   (opt.install / "examples" / "elcentro-1940-ns.txt").string(), waves.string(), "ELCENTRO",
+                                   "980.665"},
+                                  solver, logs / "wave.console");
+  if (wave.status != 0) {
+    std::fprintf(stderr, "%s: the wave record could not be written\n", c.name.c_str());
+    return;
+  }
+  const std::vector<Stage> stages = {
+      {"Cavell", {(opt.install / "Solv" / "Cavell").string()}},
+      {"Modrin", {(opt.install / "Solv" / "Modrin").string()}},
+      {"Tarrow", {(opt.install / "Solv" / "Tarrow").string()}},
+      {"CSV export", {(opt.install / "examples" / "example_csv_export").string(), data.string()}},
+      {"animation export", {opt.self.string(), "--animation", opt.install.string(), animation.string(), model}},
+  };
+  const bool count = opt.counter != "none" && OnPath(opt.counter);
+  for (size_t i = 0; i < stages.size(); ++i) {
+    const Stage& s = stages[i];
+    const std::string tag = std::to_string(i + 1);
+    Measure best;
+    uintmax_t written = 0;
+    for (int k = 0; k < opt.repeat; ++k) {
+      const Snapshot before = Take(data);
+      const Measure m = RunProcess(s.argv, solver, logs / (tag + ".console"));
+      written = Written(before, Take(data));
+      if (k == 0 || m.seconds < best.seconds) best = m;
+      if (m.status != 0) break;
+    }
+    long calls = -1;
+    if (count && best.status == 0) {
+      const fs::path summary = logs / (tag + ".calls");
+      std::vector<std::string> argv = {"strace", "-f", "-c", "-o", summary.string()};
+      if (opt.counter == "perf") argv = {"perf", "stat", "-e", "raw_syscalls:sys_enter", "-x", ",", "-o", summary.string(), "--"};
+      argv.insert(argv.end(), s.argv.begin(), s.argv.end());
+      RunProcess(argv, solver, logs / (tag + ".calls-console"));
+      calls = CountedCalls(summary);
+    }
+    const double steps = c.steps > 0 ? c.steps : 1;
+    char callsText[32] = "-";
+    if (calls >= 0) std::snprintf(callsText, sizeof callsText, "%.1f", calls / steps);
+    std::printf("| %s | %s%s | %.3f | %.3f | %.1f | %s | %.1f | %.1f |\n", c.name.c_str(), s.name.c_str(),
+                best.status == 0 ? "" : (" (status " + std::to_string(best.status) + ")").c_str(), best.seconds,
+                best.user + best.system, best.seconds / steps * 1e6, callsText, best.peakKiB / 1024.0,
+                written / 1048576.0);
+    std::fflush(stdout);
+    if (best.status != 0) return;
+  }
+}
+
+// The animation export as a process of its own: the library of the install under test.
+int AnimationChild(const std::string& install, const std::string& folder, const std::string& base) {
+  void* library = dlopen((fs::path(install) / "libKinovar.so").c_str(), RTLD_NOW);
+  if (library == nullptr) {
+    std::fprintf(stderr, "%s\n", dlerror());
+    return 2;
+  }
+  using Export = int32_t (*)(const char*, const char*);
+  auto entry = reinterpret_cast<Export>(dlsym(library, "Kinovar3DFile"));
+  if (entry == nullptr) return 2;
+  const int32_t status = entry(folder.c_str(), base.c_str());
+  std::printf("Kinovar3DFile: %d\n", static_cast<int>(status));
+  return status == 0 ? 0 : 1;
+}
+
+template <typename T>
+std::vector<T> List(const std::string& text, T (*parse)(const std::string&)) {
+  std::vector<T> values;
+  std::istringstream in(text);
+  for (std::string item; std::getline(in, item, ',');)
+    if (!item.empty()) values.push_back(parse(item));
+  return values;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 5 && std::string(argv[1]) == "--animation") return AnimationChild(argv[2], argv[3], argv[4]);
+  Options opt;
+  opt.install = BENCH_DEFAULT_INSTALL;
+  opt.out = fs::temp_directory_path() / "chain_bench";
+  opt.self = fs::canonical("/proc/self/exe");
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&]() -> std::string {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "chain_bench: %s needs a value\n", a.c_str());
+        std::exit(2);
+      }
+      return argv[++i];
+    };
+    if (a == "--install") opt.install = value();
+    else if (a == "--out") opt.out = value();
+    else if (a == "--storeys") opt.storeys = List<int>(value(), [](const std::string& s) { return std::atoi(s.c_str()); });
+    else if (a == "--models") opt.models = List<std::string>(value(), [](const std::string& s) { return s; });
+    else if (a == "--steps") opt.steps = List<double>(value(), [](const std::string& s) { return std::atof(s.c_str()); });
+    else if (a == "--examples") opt.generated = false;
+    else if (a == "--no-examples") opt.examples = false;
+    else if (a == "--no-strace") opt.counter = "none";
+    else if (a == "--syscalls") opt.counter = value();
+    else if (a == "--repeat") opt.repeat = std::max(1, std::atoi(value().c_str()));
+    else {
+      std::fprintf(stderr, "usage: %s [--install DIR] [--out DIR] [--storeys LIST] [--models elastic,bilinear] "
+                           "[--steps LIST] [--examples | --no-examples] [--syscalls strace|perf|none] [--no-strace] [--repeat N]\n", argv[0]);
+      return 2;
+    }
+  }
+  opt.install = fs::absolute(opt.install);
+  opt.out = fs::absolute(opt.out);
+  if (!fs::exists(opt.install / "Solv" / "Tarrow")) {
+    std::fprintf(stderr, "chain_bench: no install at %s (make release lays it out)\n", opt.install.c_str());
+    return 2;
+  }
+  fs::create_directories(opt.out);
+  std::vector<Case> cases;
+  if (opt.examples)
+    for (const char* example : {"shear3", "frame2", "mixed2", "isolated3"}) cases.push_back({example, example, 0, false, 0.01, 2001});
+  if (opt.generated)
+    for (double step : opt.steps)
+      for (const std::string& model : opt.models)
+        for (int n : opt.storeys) {
+          const int steps = static_cast<int>(std::lround(kRecordEnd / step)) + 1;
+          char name[64];
+          std::snprintf(name, sizeof name, "%s%d-%gms", model.c_str(), n, step * 1000.0);
+          cases.push_back({name, "", n, model == "bilinear", step, steps});
+        }
+  const bool counted = opt.counter != "none" && OnPath(opt.counter);
+  std::printf("install %s, cases in %s, %s\n\n", opt.install.c_str(), opt.out.c_str(),
+              counted ? ("system calls counted by " + opt.counter).c_str() : "system calls not counted");
+  PrintHeader();
+  for (const Case& c : cases) RunCase(opt, c);
+  return 0;
+}

@@ -1,0 +1,68 @@
+// Work space that costs only what is used: large arrays sized by the limits come as zero pages
+// from the system and become real memory only where the run writes or reads them, so a model
+// that uses a corner of a 215 x 215 matrix, or none of the device history store, pays for that
+// corner alone.
+#pragma once
+
+#include <sys/mman.h>
+
+#include <cstddef>
+#include <cstdlib>
+#include <new>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace core {
+
+template <typename T>
+struct ZeroedAllocator {
+  static_assert(std::is_arithmetic_v<T>, "zero bytes must be the value-initialised element");
+  using value_type = T;
+  // Below this the system's own allocator is as good: a few pages at most.
+  static constexpr std::size_t kPagedBytes = std::size_t(64) << 10;
+
+  ZeroedAllocator() = default;
+  template <typename U>
+  ZeroedAllocator(const ZeroedAllocator<U>&) noexcept {}
+
+  T* allocate(std::size_t n) {
+    const std::size_t bytes = n * sizeof(T);
+    if (bytes < kPagedBytes) {
+      void* p = std::calloc(n == 0 ? 1 : n, sizeof(T));
+      if (p == nullptr) throw std::bad_alloc();
+      return static_cast<T*>(p);
+    }
+    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    return static_cast<T*>(p);
+  }
+  void deallocate(T* p, std::size_t n) noexcept {
+    const std::size_t bytes = n * sizeof(T);
+    if (bytes < kPagedBytes) {
+      std::free(p);
+    } else {
+      munmap(p, bytes);
+    }
+  }
+  // Value-initialised elements are already zero: nothing is written, so no page is touched.
+  template <typename U>
+  void construct(U*) noexcept {}
+  template <typename U, typename... A>
+  void construct(U* p, A&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<A>(args)...);
+  }
+
+  template <typename U>
+  bool operator==(const ZeroedAllocator<U>&) const noexcept {
+    return true;
+  }
+};
+
+// A vector whose value-initialised elements (ZeroedVector<double> v(n)) are zero pages until used.
+// For arrays sized once: growing one again inside its capacity after shrinking it would not clear
+// the elements that come back.
+template <typename T>
+using ZeroedVector = std::vector<T, ZeroedAllocator<T>>;
+
+}  // namespace core
