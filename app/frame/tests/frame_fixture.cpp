@@ -27,6 +27,13 @@ void PackSettings(const std::string& archive, const std::string& xml) {
 FrameTest::FrameTest() : oldProfile(plat::SetProfileStore(&profile)) {
   for (const char* sub : {"install/Solv", "tmp", "lock"}) plat::CreateDirectories(dir.file(sub));
   PackSettings(dir.file("install/setting.dat"));
+  // The files the install holds beside the settings: the tree-menu files and the grid definitions.
+  for (const char* menu : {"TreeMenuCalc.xml", "TreeMenuWave.xml", "TreeMenuOut.xml"})
+    plat::CopyFile(std::string(BRANCOR_MENU_DIR) + "/" + menu, dir.file(std::string("install/") + menu), true);
+  plat::CreateDirectories(dir.file("install/Grid"));
+  for (const std::string& name : plat::ListDirectory(VELKORA_GRID_DIR))
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".xml") == 0)
+      plat::CopyFile(std::string(VELKORA_GRID_DIR) + "/" + name, dir.file("install/Grid/" + name), true);
   // The tests drive the event loop themselves; a frame that goes must not end it.
   wxTheApp->SetExitOnFrameDelete(false);
 }

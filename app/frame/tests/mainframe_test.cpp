@@ -327,7 +327,7 @@ TEST_F(FrameTest, TheModeIndicatorShowsIsolationDesignData) {
 TEST_F(FrameTest, DialogCommandsSubmitTheBaseDataAsOneEdit) {
   ASSERT_TRUE(Start());
   Command(ID_FILE_NEW);
-  EXPECT_FALSE(Enabled(ID_DISPLACEMENT_DOF));  // the dialog is not there yet
+  EXPECT_TRUE(Enabled(ID_DISPLACEMENT_DOF));  // the program's own dialog, replaced below
   Frame()->Extensions().displacementDofDialog = [](wxWindow*, int mode, std::array<int, 8>& dof) {
     EXPECT_EQ(mode, 0);
     EXPECT_EQ(dof[0], 1);  // as the new data has it
