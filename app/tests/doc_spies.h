@@ -87,6 +87,24 @@ struct Received {
   CCommand* command;
 };
 
+// An edit as the document's entry received it.
+struct Submission {
+  CUpdateSender* sender;
+  int kind, index1, index2, index3, flags;
+};
+
+// A document that records each edit, then makes it.
+class RecordingDoc : public CVelkora08Doc {
+ public:
+  using CVelkora08Doc::CVelkora08Doc;
+  void UpdateModel(CUpdateSender* sender, CVK08Data* copy, int kind, int index1, int index2, int index3, int flags,
+                   CCommand* command = nullptr) override {
+    submissions.push_back({sender, kind, index1, index2, index3, flags});
+    CVelkora08Doc::UpdateModel(sender, copy, kind, index1, index2, index3, flags, command);
+  }
+  std::vector<Submission> submissions;
+};
+
 // A view with its own model copy, kept up to date from the broadcast as the editors do.
 class SpyView : public CModelObserver {
  public:

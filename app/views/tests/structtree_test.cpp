@@ -16,22 +16,7 @@ namespace {
 using namespace modelsample;
 using plat::TreeItem;
 
-struct Sent {
-  CUpdateSender* sender;
-  int kind, index1, index2, flags;
-};
-
-// Records each submission, then runs the document's own entry.
-class RecordingDoc : public CVelkora08Doc {
- public:
-  using CVelkora08Doc::CVelkora08Doc;
-  void UpdateModel(CUpdateSender* sender, CVK08Data* copy, int kind, int index1, int index2, int index3, int flags,
-                   CCommand* command = nullptr) override {
-    sent.push_back({sender, kind, index1, index2, flags});
-    CVelkora08Doc::UpdateModel(sender, copy, kind, index1, index2, index3, flags, command);
-  }
-  std::vector<Sent> sent;
-};
+using doctest::RecordingDoc;
 
 class TreeTest : public doctest::DocTest {
  protected:
@@ -39,7 +24,7 @@ class TreeTest : public doctest::DocTest {
     frame.pane = &tree;
     doc = std::make_unique<RecordingDoc>(&app, &frame);
     doc->OnNewDocument();
-    doc->sent.clear();
+    doc->submissions.clear();
     frame.log.clear();
   }
 
@@ -48,7 +33,7 @@ class TreeTest : public doctest::DocTest {
     doc->OnNewDocument();
     change(doc->GetModel());
     tree.OnModelUpdate(nullptr, UPDATE_RELOAD, nullptr);
-    doc->sent.clear();
+    doc->submissions.clear();
     frame.log.clear();
   }
   // An editor's submission: a full copy of the document's model, changed and sent with a kind.
@@ -58,7 +43,7 @@ class TreeTest : public doctest::DocTest {
     change(copy);
     doc->UpdateModel(nullptr, copy, kind, index, index, -1, flags);
     DeleteVK08Data(copy);
-    doc->sent.clear();
+    doc->submissions.clear();
   }
 
   TreeItem Item(const std::string& key) const { return tree.FindNodeItem(key); }
@@ -611,11 +596,11 @@ TEST_F(TreeTest, AddingAStoryPutsTheNewFloorBelowTheSelectedOne) {
   Reload(MakeSample);
   Select("0,2,3,1");  // 2FL
   EXPECT_TRUE(tree.OnCommand(ID_TREE_ADD_STORY));
-  ASSERT_EQ(doc->sent.size(), 1u);
-  EXPECT_EQ(doc->sent[0].sender, nullptr);
-  EXPECT_EQ(doc->sent[0].kind, UPDATE_FLOR);
-  EXPECT_EQ(doc->sent[0].index1, -1);
-  EXPECT_EQ(doc->sent[0].flags, 0x111);
+  ASSERT_EQ(doc->submissions.size(), 1u);
+  EXPECT_EQ(doc->submissions[0].sender, nullptr);
+  EXPECT_EQ(doc->submissions[0].kind, UPDATE_FLOR);
+  EXPECT_EQ(doc->submissions[0].index1, -1);
+  EXPECT_EQ(doc->submissions[0].flags, 0x111);
   EXPECT_EQ(GetVK08FlorDataNum(doc->GetModel()), 4);
   EXPECT_EQ(Text("0,2"), "剛床:4");
   EXPECT_EQ(Text("0,2,3,1"), "2FL");
@@ -657,15 +642,15 @@ TEST_F(TreeTest, FramesAreAddedBeforeAndDeletedAtTheSelectedFrame) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
     Reload(MakeSample);
-    doc->sent.clear();
+    doc->submissions.clear();
     Select(c.select);
     long index = L(c.select, NODE_MENUINDEX);
     ASSERT_TRUE(tree.OnCommand(c.command));
-    ASSERT_EQ(doc->sent.size(), 1u);
-    EXPECT_EQ(doc->sent[0].kind, c.kind);
-    EXPECT_EQ(doc->sent[0].index1, index);
-    EXPECT_EQ(doc->sent[0].index2, 0);
-    EXPECT_EQ(doc->sent[0].flags, 0x111);
+    ASSERT_EQ(doc->submissions.size(), 1u);
+    EXPECT_EQ(doc->submissions[0].kind, c.kind);
+    EXPECT_EQ(doc->submissions[0].index1, index);
+    EXPECT_EQ(doc->submissions[0].index2, 0);
+    EXPECT_EQ(doc->submissions[0].flags, 0x111);
     CVK08Data* m = doc->GetModel();
     ASSERT_EQ(GetVK08FramDataNum(m, c.isX), static_cast<int>(c.names.size()));
     std::string folder = c.isX ? "0,3" : "0,4";
@@ -685,7 +670,7 @@ TEST_F(TreeTest, CommandsWithoutASelectionSubmitNothing) {
   fake.SelectItem({});
   for (int id : {ID_TREE_ADD_STORY, ID_TREE_DELETE_STORY, ID_TREE_ADD_FRAME_X, ID_TREE_DELETE_FRAME_Y})
     EXPECT_TRUE(tree.OnCommand(id));
-  EXPECT_TRUE(doc->sent.empty());
+  EXPECT_TRUE(doc->submissions.empty());
   EXPECT_FALSE(tree.OnCommand(32807));
 }
 
@@ -708,27 +693,27 @@ TEST_F(TreeTest, RenamingAFloorOrFrameSubmitsTheTreesCopy) {
   Reload(MakeSample);
   Select("0,2,3,0");  // RFL, record 2
   tree.OnEndLabelEdit("屋上");
-  ASSERT_EQ(doc->sent.size(), 1u);
-  EXPECT_EQ(doc->sent[0].sender, &tree);
-  EXPECT_EQ(doc->sent[0].kind, UPDATE_FLOR);
-  EXPECT_EQ(doc->sent[0].index1, 2);
-  EXPECT_EQ(doc->sent[0].index2, 2);
-  EXPECT_EQ(doc->sent[0].flags, 0x21);
+  ASSERT_EQ(doc->submissions.size(), 1u);
+  EXPECT_EQ(doc->submissions[0].sender, &tree);
+  EXPECT_EQ(doc->submissions[0].kind, UPDATE_FLOR);
+  EXPECT_EQ(doc->submissions[0].index1, 2);
+  EXPECT_EQ(doc->submissions[0].index2, 2);
+  EXPECT_EQ(doc->submissions[0].flags, 0x21);
   EXPECT_EQ(Str(Row(GetVK08FlorData(doc->GetModel()), 2), 0), "屋上");
   EXPECT_EQ(Text("0,2,3,0"), "屋上");
 
   Select("0,4,0");
   tree.OnEndLabelEdit("Y1");  // unchanged
-  EXPECT_EQ(doc->sent.size(), 1u);
+  EXPECT_EQ(doc->submissions.size(), 1u);
   tree.OnEndLabelEdit("YA");
-  ASSERT_EQ(doc->sent.size(), 2u);
-  EXPECT_EQ(doc->sent[1].kind, UPDATE_FRAM_Y);
-  EXPECT_EQ(doc->sent[1].index1, 0);
+  ASSERT_EQ(doc->submissions.size(), 2u);
+  EXPECT_EQ(doc->submissions[1].kind, UPDATE_FRAM_Y);
+  EXPECT_EQ(doc->submissions[1].index1, 0);
   EXPECT_EQ(Str(Row(GetVK08FramData(doc->GetModel(), 0), 0), 0), "YA");
 
   Select("0,0");
   tree.OnEndLabelEdit("x");
-  EXPECT_EQ(doc->sent.size(), 2u);
+  EXPECT_EQ(doc->submissions.size(), 2u);
 }
 
 // ---- drag and drop ----
@@ -753,11 +738,11 @@ TEST_F(TreeTest, DropsAreTakenOnlyBetweenItemsOfOneTag) {
 TEST_F(TreeTest, DroppingAnXFrameOnAYFrameCopiesAcrossDirections) {
   Reload(MakeSample);
   ASSERT_TRUE(tree.Drop(Item("0,3,1"), Item("0,4,0")));
-  ASSERT_EQ(doc->sent.size(), 1u);
-  EXPECT_EQ(doc->sent[0].kind, UPDATE_FRAM_Y);
-  EXPECT_EQ(doc->sent[0].index1, 0);
-  EXPECT_EQ(doc->sent[0].index2, 0);
-  EXPECT_EQ(doc->sent[0].flags, 0x131);
+  ASSERT_EQ(doc->submissions.size(), 1u);
+  EXPECT_EQ(doc->submissions[0].kind, UPDATE_FRAM_Y);
+  EXPECT_EQ(doc->submissions[0].index1, 0);
+  EXPECT_EQ(doc->submissions[0].index2, 0);
+  EXPECT_EQ(doc->submissions[0].flags, 0x131);
   // The target keeps its name and takes the source's devices.
   CVK08Data* m = doc->GetModel();
   EXPECT_EQ(Str(Row(GetVK08FramData(m, 0), 0), 0), "Y1");
@@ -785,11 +770,11 @@ TEST_F(TreeTest, DroppingFloorPointsCopiesThemOntoTheTargetFloor) {
   ASSERT_EQ(GetCData2ExtSize(GetVK08HatenData(m, bottom, 30)), 0);
 
   ASSERT_TRUE(tree.Drop(Item("0,2,3,0"), Item("0,2,3,2")));
-  ASSERT_EQ(doc->sent.size(), 1u);
-  EXPECT_EQ(doc->sent[0].kind, UPDATE_FLOR);
-  EXPECT_EQ(doc->sent[0].index1, 0);
-  EXPECT_EQ(doc->sent[0].index2, 0);
-  EXPECT_EQ(doc->sent[0].flags, 0);
+  ASSERT_EQ(doc->submissions.size(), 1u);
+  EXPECT_EQ(doc->submissions[0].kind, UPDATE_FLOR);
+  EXPECT_EQ(doc->submissions[0].index1, 0);
+  EXPECT_EQ(doc->submissions[0].index2, 0);
+  EXPECT_EQ(doc->submissions[0].flags, 0);
   EXPECT_EQ(GetCData2ExtSize(GetVK08HatenData(m, bottom, 30)), 2);
   EXPECT_EQ(GetCData2ExtSize(GetVK08HatenData(m, top, 30)), 2);
   EXPECT_EQ(frame.log.back(), "caption:剛床の外周点 [" + Text("0,2,3,0") + "] => [" + Text("0,2,3,2") + "] コピーしました");
@@ -812,7 +797,7 @@ class RestReloadTest : public TreeTest {
       SetCData2LongData(device, 2, 93);
     });
     doc->SetPathName(dir.file("data/bldg.vkpd"), false);
-    doc->sent.clear();
+    doc->submissions.clear();
     frame.log.clear();
   }
   void WriteRest(const char* side) {
@@ -826,9 +811,9 @@ TEST_F(RestReloadTest, AReadCaseReplacesTheTableAsOneUndoableEdit) {
   WriteRest("H");
   EXPECT_TRUE(tree.OnCommand(ID_TREE_REST_POSITIVE));
   EXPECT_TRUE(boxes.boxes.empty());
-  ASSERT_EQ(doc->sent.size(), 1u);
-  EXPECT_EQ(doc->sent[0].sender, &tree);
-  EXPECT_EQ(doc->sent[0].kind, UPDATE_RELOAD);
+  ASSERT_EQ(doc->submissions.size(), 1u);
+  EXPECT_EQ(doc->submissions[0].sender, &tree);
+  EXPECT_EQ(doc->submissions[0].kind, UPDATE_RELOAD);
   EXPECT_EQ(doc->GetRestCase(), REST_CASE_POSITIVE);
   CData2* row = Row(GetVK08RestData(doc->GetModel()), 0);
   EXPECT_EQ(GetCData2DoubleData(row, 10), 1.5);
@@ -848,7 +833,7 @@ TEST_F(RestReloadTest, AFailedReadKeepsTheDataSetOpenAndUnchanged) {
   tree.ReloadRestoringForceData(REST_CASE_NEGATIVE);  // S/S-RestData.mav does not exist
   ASSERT_EQ(boxes.boxes.size(), 1u);
   EXPECT_EQ(boxes.boxes[0].text, "Restファイルの読み込みに失敗しました");
-  EXPECT_TRUE(doc->sent.empty());
+  EXPECT_TRUE(doc->submissions.empty());
   EXPECT_EQ(doc->GetRestCase(), REST_CASE_STANDARD);
   EXPECT_EQ(doc->GetModel(), model);
   EXPECT_EQ(GetCData2DoubleData(Row(GetVK08RestData(doc->GetModel()), 0), 10), 0.0);

@@ -24,12 +24,6 @@ int TestFrame::Item(const std::string& list, int index) {
   return std::atoi(list.c_str() + start);
 }
 
-void SpyDoc::UpdateModel(CUpdateSender* sender, CVK08Data* copy, int kind, int index1, int index2, int index3,
-                         int flags, CCommand* command) {
-  submissions.push_back({sender, kind, index1, index2, index3, flags});
-  CVelkora08Doc::UpdateModel(sender, copy, kind, index1, index2, index3, flags, command);
-}
-
 std::string ViewApp::GetSettingString(int table, int item) {
   if (table == 5) {
     auto at = deviceGridFiles.find(item);

@@ -45,19 +45,9 @@ class TestFrame : public wxFrame, public CViewFrame {
   static int Item(const std::string& list, int index);
 };
 
-struct Submission {
-  CUpdateSender* sender;
-  int kind, index1, index2, index3, flags;
-};
-
+using Submission = doctest::Submission;
 // Records each UpdateModel, then runs the document's own.
-class SpyDoc : public CVelkora08Doc {
- public:
-  using CVelkora08Doc::CVelkora08Doc;
-  void UpdateModel(CUpdateSender* sender, CVK08Data* copy, int kind, int index1, int index2, int index3, int flags,
-                   CCommand* command = nullptr) override;
-  std::vector<Submission> submissions;
-};
+using SpyDoc = doctest::RecordingDoc;
 
 // Settings table 2 as the test gives it; the other tables as the document tests have them.
 class ViewApp : public doctest::SpyApp {

@@ -17,22 +17,8 @@ namespace {
 
 using plat::TreeItem;
 
-struct Submission {
-  CUpdateSender* sender;
-  int kind, index1, index2, flags;
-};
-
-// Records each edit, then makes it.
-class RecordingDoc : public CVelkora08Doc {
- public:
-  using CVelkora08Doc::CVelkora08Doc;
-  void UpdateModel(CUpdateSender* sender, CVK08Data* copy, int kind, int index1, int index2, int index3, int flags,
-                   CCommand* command = nullptr) override {
-    submissions.push_back({sender, kind, index1, index2, flags});
-    CVelkora08Doc::UpdateModel(sender, copy, kind, index1, index2, index3, flags, command);
-  }
-  std::vector<Submission> submissions;
-};
+using doctest::RecordingDoc;
+using doctest::Submission;
 
 // The settings name the input-wave tree's menu file.
 class TreeApp : public doctest::SpyApp {
@@ -188,7 +174,7 @@ TEST_F(WaveTreeTest, ACopyKeepsTheTargetsNameAndTheTreeFollows) {
   EXPECT_EQ(Log("status:").back(), " 地震波グループ [Group-1] => [Group-2] コピーしました");
   EXPECT_EQ(doctest::Str(GetVK08WaveGroupDataItem(doc->GetModel(), 1), 0), "Group-2");
   EXPECT_EQ(GetVK08WaveCaseDataNum(doc->GetModel(), 1), 2);
-  // The tree rebuilt itself from the copy it was sent.
+  // The tree rebuilt itself from the copy it was submissions.
   EXPECT_EQ(control.Dump(),
             "入力地震波\n  解析グループ\n    Group-1\n      Case-1\n      Case-2\n    Group-2\n      Case-1\n"
             "      Case-2\n");
