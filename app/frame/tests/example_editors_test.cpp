@@ -1,0 +1,204 @@
+// The example building on the desktop: every item of the navigation trees that names an editor
+// window is selected as the engineer selects it, and the window it opens shows its own view
+// without a message box and closes again.
+#include <cxxabi.h>
+
+#include <wx/treectrl.h>
+
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <typeinfo>
+
+#include "BuildingStructTreeWnd.h"
+#include "ChildFrame.h"
+#include "DocHost.h"
+#include "DocPaths.h"
+#include "Lodric.h"
+#include "MenuTreeWnd.h"
+#include "NavigationWnd.h"
+#include "Velkora08Doc.h"
+#include "ViewKeyItems.h"
+#include "WxWaveDataTree.h"
+#include "frame_fixture.h"
+#include "guitest.h"
+#include "platform/path.h"
+
+namespace frametest {
+namespace {
+
+using plat::ui::WxTreeControl;
+
+// The node record of a tree item, null for an item without one.
+using RecordOfItem = std::function<CData2*(const wxTreeItemId&)>;
+
+struct NavigationPage {
+  NavigationTreeSlot slot;
+  const char* name;
+};
+
+// An item with a view key: its tree, its position key and the window it names.
+struct OfferedWindow {
+  NavigationTreeSlot slot;
+  std::string pos;
+  ViewKey key;
+};
+
+std::string Demangled(const char* name) {
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> text(abi::__cxa_demangle(name, nullptr, nullptr, &status), std::free);
+  return status == 0 ? text.get() : name;
+}
+
+// Every item under `item`, depth first.
+void Walk(wxTreeCtrl* tree, const wxTreeItemId& item, const std::function<void(const wxTreeItemId&)>& visit) {
+  if (!item.IsOk()) return;
+  visit(item);
+  wxTreeItemIdValue cookie;
+  for (wxTreeItemId child = tree->GetFirstChild(item, cookie); child.IsOk(); child = tree->GetNextChild(item, cookie))
+    Walk(tree, child, visit);
+}
+
+class ExampleEditorsTest : public FrameTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(Start());
+    const std::string copy = dir.file("shear3");
+    plat::CreateDirectories(copy);
+    for (const char* name : {"shear3.vkpd", "ELCENTRO.vkwv"})
+      plat::CopyFile(plat::JoinPath(docpath::Folder(EXAMPLE_PROJECT), name), plat::JoinPath(copy, name), false);
+    ui.open_choices = {copy + "/shear3.vkpd"};
+    Command(ID_FILE_OPEN);
+    ASSERT_NE(Doc(), nullptr);
+    ASSERT_TRUE(ui.Boxes().empty());
+    Idle();
+  }
+
+  wxTreeCtrl* TreeOf(NavigationTreeSlot slot) const {
+    return dynamic_cast<wxTreeCtrl*>(Frame()->Navigation()->TreeWindow(slot));
+  }
+
+  RecordOfItem RecordsOf(NavigationTreeSlot slot) const {
+    wxTreeCtrl* tree = TreeOf(slot);
+    if (auto* building = dynamic_cast<CBuildingStructTreeWnd*>(tree))
+      return [building](const wxTreeItemId& id) { return building->Tree().GetNodeRecord(WxTreeControl::FromId(id)); };
+    if (auto* waves = dynamic_cast<CWaveDataTreeCtrl*>(tree))
+      return [waves](const wxTreeItemId& id) { return waves->Tree().RecordOf(WxTreeControl::FromId(id)); };
+    if (auto* menu = dynamic_cast<CMenuTreeWnd*>(tree))
+      return [menu](const wxTreeItemId& id) { return menu->Tree().GetNodeRecord(WxTreeControl::FromId(id)); };
+    return {};
+  }
+
+  // The items of a tree that open an editor window: those naming a template, grey items left out.
+  std::vector<OfferedWindow> Offered(NavigationTreeSlot slot) const {
+    std::vector<OfferedWindow> offered;
+    wxTreeCtrl* tree = TreeOf(slot);
+    const RecordOfItem record = RecordsOf(slot);
+    const int templates = static_cast<int>(app->Templates().size());
+    Walk(tree, tree->GetRootItem(), [&](const wxTreeItemId& id) {
+      CData2* r = record(id);
+      if (!r || GetCData2LongData(r, NODE_NODATA) == 1) return;
+      const ViewKey key = NodeViewKey(r, 1);
+      if (key.inView1No < 0 || key.inView1No >= templates) return;  // a folder
+      offered.push_back({slot, key.strPos, key});
+    });
+    return offered;
+  }
+
+  // The item at a position key, looked up afresh: closing a window may rebuild a tree.
+  wxTreeItemId ItemAt(NavigationTreeSlot slot, const std::string& pos) const {
+    wxTreeCtrl* tree = TreeOf(slot);
+    const RecordOfItem record = RecordsOf(slot);
+    wxTreeItemId found;
+    Walk(tree, tree->GetRootItem(), [&](const wxTreeItemId& id) {
+      CData2* r = record(id);
+      if (!found.IsOk() && r && NodeViewKey(r, 1).strPos == pos) found = id;
+    });
+    return found;
+  }
+};
+
+TEST_F(ExampleEditorsTest, EveryEditorWindowTheTreesOfferOpensAndCloses) {
+  const NavigationPage pages[] = {
+      {kTreeBuildingStructure, "building"},
+      {kTreeInputWaves, "waves"},
+      {kTreeCalcConditions, "conditions"},
+  };
+  // The templates the example's trees offer. The structure tree: the base data, the floors,
+  // the floor damping and the outlines of the three floors, the element groups, the X frame with
+  // its elements and their damping, the foundation and its damping, the nodes, the modal damping
+  // (the plain grid window) and the special restoring forces; the example has no grid axes, no Y
+  // frame and no springs, whose items are grey and open nothing. The wave tree: the groups, the
+  // cases of the group and the form of its case. The condition tree: the base data (its top items)
+  // and the condition forms.
+  const std::map<NavigationTreeSlot, std::set<int>> expected = {
+      {kTreeBuildingStructure, {0, 1, 2, 3, 9, 10, 12, 16, 23, 28, 29, 30, 31}},
+      {kTreeInputWaves, {20, 21, 22}},
+      {kTreeCalcConditions, {0, 24, 25, 26, 27, 38}},
+  };
+
+  bool screenshot = false;
+  for (const NavigationPage& page : pages) {
+    SCOPED_TRACE(page.name);
+    wxTreeCtrl* tree = TreeOf(page.slot);
+    ASSERT_NE(tree, nullptr);
+    const std::vector<OfferedWindow> offered = Offered(page.slot);
+    std::set<int> opened;
+    for (const OfferedWindow& item : offered) {
+      std::ostringstream where;
+      where << "item " << item.pos << ", template " << item.key.inView1No << "/" << item.key.inView2No;
+      SCOPED_TRACE(where.str());
+      const CDocTemplate& tmpl = app->Templates()[static_cast<size_t>(item.key.inView1No)];
+      const size_t before = Frame()->Editors().size();
+      const int slot = WindowSlot(item.key.inView1No, item.key.inView2No);
+      const bool wasOpen = Frame()->GetOpenWindow(slot) != nullptr;
+
+      // Selected as a click selects it.
+      const wxTreeItemId id = ItemAt(page.slot, item.pos);
+      ASSERT_TRUE(id.IsOk());
+      tree->UnselectAll();
+      tree->SelectItem(id);
+      Idle();
+      EXPECT_EQ(ui.Boxes(), std::vector<std::string>{});
+      ui.events.clear();
+
+      CChildFrame* window = Frame()->GetActiveEditor();
+      ASSERT_NE(window, nullptr);
+      EXPECT_EQ(window->GetInView1No(), item.key.inView1No);
+      EXPECT_EQ(Frame()->GetOpenWindow(slot), window);
+      CEditorView* view = window->GetActiveView();
+      ASSERT_NE(view, nullptr);
+      ASSERT_NE(view->Window(), nullptr);
+      EXPECT_EQ(Demangled(typeid(*view).name()), "CEditorViewOf<" + tmpl.viewClass + ">");
+      // Not an empty page: a grid view has its grid, a form its controls.
+      if (tmpl.viewClass.starts_with("CGridCtrlView"))
+        EXPECT_TRUE(view->HasGridWindow());
+      else
+        EXPECT_FALSE(view->Window()->GetChildren().empty());
+      opened.insert(item.key.inView1No);
+
+      if (!screenshot && item.key.inView1No == 2) {
+        Frame()->Raise();
+        guitest::Settle(200);
+        EXPECT_TRUE(guitest::SaveScreenshot(guitest::OutputFolder() + "/example-floor-grid.png", Frame()));
+        screenshot = true;
+      }
+
+      window->Close();
+      Idle();
+      EXPECT_EQ(Frame()->GetOpenWindow(slot), nullptr);
+      EXPECT_EQ(Frame()->Editors().size(), wasOpen ? before - 1 : before);
+      EXPECT_EQ(ui.Boxes(), std::vector<std::string>{});
+      ui.events.clear();
+    }
+    EXPECT_EQ(opened, expected.at(page.slot));
+  }
+  EXPECT_TRUE(screenshot);
+  EXPECT_NE(Doc(), nullptr);
+}
+
+}  // namespace
+}  // namespace frametest
