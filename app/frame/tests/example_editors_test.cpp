@@ -16,7 +16,6 @@
 #include "BuildingStructTreeWnd.h"
 #include "ChildFrame.h"
 #include "DocHost.h"
-#include "DocPaths.h"
 #include "Lodric.h"
 #include "MenuTreeWnd.h"
 #include "NavigationWnd.h"
@@ -66,12 +65,7 @@ class ExampleEditorsTest : public FrameTest {
  protected:
   void SetUp() override {
     ASSERT_TRUE(Start());
-    const std::string copy = dir.file("shear3");
-    plat::CreateDirectories(copy);
-    for (const char* name : {"shear3.vkpd", "ELCENTRO.vkwv"})
-      plat::CopyFile(plat::JoinPath(docpath::Folder(EXAMPLE_PROJECT), name), plat::JoinPath(copy, name), false);
-    ui.open_choices = {copy + "/shear3.vkpd"};
-    Command(ID_FILE_OPEN);
+    OpenExampleCopy();
     ASSERT_NE(Doc(), nullptr);
     ASSERT_TRUE(ui.Boxes().empty());
     Idle();

@@ -5,6 +5,7 @@
 #include <wx/menu.h>
 
 #include "ChildFrame.h"
+#include "DocPaths.h"
 #include "SettingTables.h"
 #include "SettingsArchive.h"
 #include "guitest.h"
@@ -74,6 +75,15 @@ void FrameTest::Command(int id) {
   wxCommandEvent event(wxEVT_MENU, WxId(id));
   event.SetEventObject(Frame());
   Frame()->ProcessWindowEvent(event);
+}
+
+void FrameTest::OpenExampleCopy() {
+  const std::string copy = dir.file("shear3");
+  plat::CreateDirectories(copy);
+  for (const char* name : {"shear3.vkpd", "ELCENTRO.vkwv"})
+    plat::CopyFile(plat::JoinPath(docpath::Folder(EXAMPLE_PROJECT), name), plat::JoinPath(copy, name), false);
+  ui.open_choices = {copy + "/shear3.vkpd"};
+  Command(ID_FILE_OPEN);
 }
 
 namespace {

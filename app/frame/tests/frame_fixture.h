@@ -45,6 +45,9 @@ class FrameTest : public ::testing::Test {
   static void Idle();
   // Runs a command as a menu choice does.
   void Command(int id);
+  // Opens through File/Open a copy of the data set that `make run` opens (the example building
+  // with its wave file), made in the test's scratch folder.
+  void OpenExampleCopy();
   // Asks the frame whether a command is enabled (and ticked).
   bool Enabled(int id);
   bool Checked(int id);

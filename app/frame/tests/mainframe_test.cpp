@@ -13,7 +13,6 @@
 #include "BuildingStructTreeWnd.h"
 #include "CaptionBar.h"
 #include "ChildFrame.h"
-#include "DocPaths.h"
 #include "DesktopUi.h"
 #include "Morrant.h"
 #include "PathDialog.h"
@@ -197,12 +196,7 @@ TEST_F(FrameTest, OpenSaveAndCloseWithTheirCancelPaths) {
 // The data set that `make run` opens, as the build saved it from the example's solver input.
 TEST_F(FrameTest, TheExampleBuildingOpens) {
   ASSERT_TRUE(Start());
-  const std::string copy = dir.file("shear3");
-  plat::CreateDirectories(copy);
-  for (const char* name : {"shear3.vkpd", "ELCENTRO.vkwv"})
-    plat::CopyFile(plat::JoinPath(docpath::Folder(EXAMPLE_PROJECT), name), plat::JoinPath(copy, name), false);
-  ui.open_choices = {copy + "/shear3.vkpd"};
-  Command(ID_FILE_OPEN);
+  OpenExampleCopy();
   ASSERT_NE(Doc(), nullptr);
   EXPECT_EQ(GetVK08FlorDataNum(Doc()->GetModel()), 3);
   EXPECT_TRUE(ui.Boxes().empty());

@@ -64,7 +64,7 @@ class CBuildingStructTreeWnd::Core : public CBuildingStructTreeCtrl {
 
 CBuildingStructTreeWnd::CBuildingStructTreeWnd(wxWindow* parent, wxWindowID id, CAppServices* app,
                                                CFrameServices* frame)
-    : wxTreeCtrl(parent, id, wxDefaultPosition, wxDefaultSize,
+    : CModelTreeWnd(parent, id, wxDefaultPosition, wxDefaultSize,
                  wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_EDIT_LABELS | wxTR_SINGLE | wxTR_HIDE_ROOT),
       frame_(frame),
       adapter_(*this),
@@ -89,14 +89,6 @@ CBuildingStructTreeWnd::~CBuildingStructTreeWnd() {
 }
 
 CBuildingStructTreeCtrl& CBuildingStructTreeWnd::Tree() const { return *tree_; }
-
-void CBuildingStructTreeWnd::OnInternalIdle() {
-  // The control selects an item by itself on idle once the selected one is gone (deleted by a
-  // refresh, or cleared when a window closes): that is no choice of the engineer's.
-  ++updating_;
-  wxTreeCtrl::OnInternalIdle();
-  --updating_;
-}
 
 // ---- opening ----
 

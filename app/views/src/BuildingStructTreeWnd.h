@@ -5,16 +5,15 @@
 // blue the top item, grey the items without data.
 #pragma once
 
-#include <wx/treectrl.h>
-
 #include <memory>
 
 #include "BuildingStructTree.h"
+#include "ModelTreeWnd.h"
 #include "platform/ui/wxtreecontrol.h"
 
 class wxMenu;
 
-class CBuildingStructTreeWnd : public wxTreeCtrl {
+class CBuildingStructTreeWnd : public CModelTreeWnd {
  public:
   CBuildingStructTreeWnd(wxWindow* parent, wxWindowID id, CAppServices* app, CFrameServices* frame);
   ~CBuildingStructTreeWnd() override;
@@ -24,7 +23,6 @@ class CBuildingStructTreeWnd : public wxTreeCtrl {
   // The context menu of the selected item, null when it has none. The caller owns it.
   wxMenu* CreateContextMenu() const;
   bool IsDragging() const { return dragging_; }
-  void OnInternalIdle() override;
 
  private:
   class Core;
@@ -44,8 +42,6 @@ class CBuildingStructTreeWnd : public wxTreeCtrl {
   CFrameServices* frame_;
   plat::ui::WxTreeControl adapter_;
   std::unique_ptr<Core> tree_;
-  // Selection changes made by the tree's own updates open nothing.
-  int updating_ = 0;
   wxTreeItemId dragged_;
   bool dragging_ = false;
   int lastY_ = 0;

@@ -57,7 +57,7 @@ class OutDataTree : public CMenuTreeHooks<COutDataTreeCtrl> {
 // ---- CMenuTreeWnd ----
 
 CMenuTreeWnd::CMenuTreeWnd(wxWindow* parent, wxWindowID id)
-    : wxTreeCtrl(parent, id, wxDefaultPosition, wxDefaultSize,
+    : CModelTreeWnd(parent, id, wxDefaultPosition, wxDefaultSize,
                  wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_EDIT_LABELS | wxTR_SINGLE | wxTR_HIDE_ROOT),
       adapter_(*this) {
   Bind(wxEVT_TREE_SEL_CHANGED, &CMenuTreeWnd::OnSelChanged, this);
@@ -70,14 +70,6 @@ CMenuTreeWnd::~CMenuTreeWnd() {
   // The records go before the items that carry their handles.
   ++updating_;
   tree_.reset();
-}
-
-void CMenuTreeWnd::OnInternalIdle() {
-  // The control selects an item by itself on idle once the selected one is gone (deleted by a
-  // rebuild, or cleared when a window closes): that is no choice of the engineer's.
-  ++updating_;
-  wxTreeCtrl::OnInternalIdle();
-  --updating_;
 }
 
 void CMenuTreeWnd::OnSelChanged(wxTreeEvent& event) {

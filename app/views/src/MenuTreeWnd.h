@@ -4,16 +4,15 @@
 // commands these trees leave to the building-structure tree), labels cannot be edited.
 #pragma once
 
-#include <wx/treectrl.h>
-
 #include <memory>
 
 #include "MenuTreeCtrl.h"
+#include "ModelTreeWnd.h"
 #include "platform/ui/wxtreecontrol.h"
 
 class wxMenu;
 
-class CMenuTreeWnd : public wxTreeCtrl {
+class CMenuTreeWnd : public CModelTreeWnd {
  public:
   ~CMenuTreeWnd() override;
 
@@ -21,14 +20,11 @@ class CMenuTreeWnd : public wxTreeCtrl {
   CMenuTreeCtrl& Tree() const { return *tree_; }
   // The context menu of the selected item, null when it has none. The caller owns it.
   wxMenu* CreateContextMenu() const;
-  void OnInternalIdle() override;
 
  protected:
   CMenuTreeWnd(wxWindow* parent, wxWindowID id);
 
   plat::ui::WxTreeControl adapter_;
-  // Selection changes while this is above 0 are the tree's own, not the engineer's.
-  int updating_ = 0;
   std::unique_ptr<CMenuTreeCtrl> tree_;
 
  private:
