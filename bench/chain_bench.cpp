@@ -349,8 +349,10 @@ void RunCase(const Options& opt, const Case& c) {
   const fs::path solver = root / "Solv", data = root / "data", work = data / "work", waves = data / "waves",
                  logs = root / "bench", animation = data / "animation";
   for (const fs::path& d : {solver, work, waves, logs, animation}) fs::create_directories(d);
-  // The solver folder's data files; the programs run from the install.
+  // The solver folder's data files; the programs run from the install. Folders there (the desktop
+  // program's scratch folder) are not the solver's data.
   for (const auto& e : fs::directory_iterator(opt.install / "Solv")) {
+    if (!e.is_regular_file()) continue;
     const std::string name = e.path().filename().string();
     if (name != "Cavell" && name != "Modrin" && name != "Tarrow") fs::copy_file(e.path(), solver / name);
   }
