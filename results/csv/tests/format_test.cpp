@@ -53,6 +53,24 @@ TEST(FormatExponent, LeavesTextsWithoutExponentAlone) {
   EXPECT_EQ(FormatExponent(std::nan("")), "NAN   ");
 }
 
+// The history tables append their cells without the formatter; they must read as it prints them.
+TEST(HistoryCells, AppendedCellsMatchTheFormatter) {
+  std::vector<int32_t> times = {0, 1, 49, 50, 51, 149, 150, 250, 350, 9999950, -50, -150, 2147483647, -2147483647 - 1};
+  for (int32_t t = 0; t < 2000000; t += 50) times.push_back(t);
+  std::string row;
+  for (int32_t t : times) {
+    row.clear();
+    tabbrel::AppendTimeCell(row, t);
+    ASSERT_EQ(row, tabbrel::Fixed("%.4f", t * 0.000001)) << t;
+  }
+  for (double v : {0.0, -0.0, 1.5, -2.5e-5, 12345.678, 1e100, -1e-100, 9.99996, std::numeric_limits<double>::infinity(),
+                   std::nan("")}) {
+    row = "x,";
+    tabbrel::AppendExponent(row, v);
+    EXPECT_EQ(row, "x," + FormatExponent(v)) << v;
+  }
+}
+
 TEST(ConvertUnitLabel, SwapsTfForKnOnlyInUnitSystemZero) {
   const struct {
     const char* in;

@@ -22,7 +22,7 @@ size_t CopyFinishedText(std::string_view text, size_t max_chars, char* out, size
 class ResultReader {
  public:
   // The bytes one history table may hold; more items than fit are taken in batches.
-  static constexpr size_t kHistoryTableBytes = size_t(32) << 20;
+  static constexpr size_t kHistoryTableBytes = size_t(2) << 20;
 
   explicit ResultReader(size_t history_table_bytes = kHistoryTableBytes);
   ~ResultReader();
