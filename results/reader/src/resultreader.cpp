@@ -21,6 +21,21 @@ constexpr int kWaveListRecordLength = 6;
 // 16-bit store quantities passed as 32-bit arguments: only the low half takes effect.
 int Low16(int value) { return static_cast<int16_t>(value); }
 
+// The little-endian values of a history block, decoded in line: a table load decodes every value
+// of the file once.
+inline uint32_t Little32(const unsigned char* b) {
+  return uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24;
+}
+inline float LittleFloat(const unsigned char* b) {
+  const uint32_t bits = Little32(b);
+  float value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+inline int16_t LittleShort(const unsigned char* b) {
+  return static_cast<int16_t>(uint16_t{b[0]} | uint16_t{b[1]} << 8);
+}
+
 }  // namespace
 
 size_t CopyFinishedText(std::string_view text, size_t max_chars, char* out, size_t size) {
@@ -337,6 +352,7 @@ int32_t ResultReader::OpenHistory(int wave) {
 }
 
 int32_t ResultReader::CloseHistory(int /*wave*/) {
+  ForgetHistoryTables();
   for (HistoryTable& table : historyTables_) table = HistoryTable();  // their memory too
   for (int unit : {core::UNIT_HISTORY_SHORT, core::UNIT_HISTORY_REAL, core::UNIT_HISTORY_EMPTY}) {
     state_->files.Close(unit);
@@ -351,12 +367,23 @@ int32_t ResultReader::HistoryPosition(int kind, int item, int sub1, int sub2) co
 
 void ResultReader::ForgetHistoryTables() {
   for (HistoryTable& table : historyTables_) table.kind = 0;
+  for (bool& direct : historyDirect_) direct = false;
 }
 
 const ResultReader::HistoryTable* ResultReader::HistoryTableOf(int32_t unit, int32_t kind, int32_t p) {
   if (unit < core::UNIT_HISTORY_SHORT || unit > core::UNIT_HISTORY_EMPTY) return nullptr;
-  HistoryTable& table = historyTables_[unit - core::UNIT_HISTORY_SHORT];
-  if (table.kind == kind && p >= table.first && p - table.first < table.items) return &table;
+  const size_t slot = static_cast<size_t>(unit - core::UNIT_HISTORY_SHORT);
+  HistoryTable& table = historyTables_[slot];
+  if (table.kind == kind && p >= table.first && p - table.first < table.items) {
+    ++table.served;
+    return &table;
+  }
+  if (historyDirect_[slot]) return nullptr;
+  if (table.kind != 0 && table.served < table.Values() / 16) {
+    historyDirect_[slot] = true;  // the reads go across the tables, not along them
+    table.kind = 0;
+    return nullptr;
+  }
   const core::FileUnits& files = state_->files;
   const int width = unit == core::UNIT_HISTORY_SHORT ? 2 : 4;
   if (kind < 1 || kind > 30 || !files.IsOpen(unit) || files.RecordLength(unit) != width) return nullptr;
@@ -364,7 +391,9 @@ const ResultReader::HistoryTable* ResultReader::HistoryTableOf(int32_t unit, int
   if (core::TimeHistoryRecordsOf(*state_, unit, kind, p, 0, 0, 1).fields <= 0) return nullptr;
   if (core::UnitRecordCount(state_->store, unit) <= 0) return nullptr;
   try {
+    ++historyTableLoads_;
     LoadHistoryTable(table, unit, kind, p);
+    table.served = 1;
   } catch (...) {
     table.kind = 0;
     return nullptr;
@@ -394,7 +423,7 @@ void ResultReader::LoadHistoryTable(HistoryTable& table, int32_t unit, int32_t k
   table.fields = fields;
   const int64_t first_record = one.base + static_cast<int64_t>(fields) * (table.first - 1) + 1;
   table.steps = steps_from(first_record);
-  const size_t values = static_cast<size_t>(table.items) * static_cast<size_t>(table.steps) * static_cast<size_t>(fields);
+  const size_t values = table.Values();
   if (values > table.capacity) {
     table.reals.reset();
     table.shorts.reset();
@@ -417,9 +446,9 @@ void ResultReader::LoadHistoryTable(HistoryTable& table, int32_t unit, int32_t k
       const size_t at = table.At(table.first + i, s, 1);
       for (int32_t f = 0; f < fields; ++f, bytes += width) {
         if (shorts) {
-          table.shorts[at + static_cast<size_t>(f)] = core::DecodeShort(bytes);
+          table.shorts[at + static_cast<size_t>(f)] = LittleShort(bytes);
         } else {
-          table.reals[at + static_cast<size_t>(f)] = core::DecodeFloat(bytes);
+          table.reals[at + static_cast<size_t>(f)] = LittleFloat(bytes);
         }
       }
     }

@@ -61,11 +61,16 @@ class ResultReader {
   // What the last FileInInit achieved, for tests and diagnostics: 0 complete, -1 the header could
   // not be read, -2 the analysis options could not be read.
   int32_t init_status() const { return init_status_; }
+  // History tables loaded since the reader was made (for tests and diagnostics).
+  int64_t history_table_loads() const { return historyTableLoads_; }
 
  private:
   // The values of a run of items of one kind at every step of a history file, item by item and
   // step by step, read once in blocks (one read per step), so that the per-value getters, which
-  // go through one item's steps after another, neither read nor seek per value.
+  // go through one item's steps after another, neither read nor seek per value. A caller that
+  // goes step by step across kinds or batches instead would load a table for a few values: once a
+  // table is left after serving less than a sixteenth of what it loaded, the unit is read record
+  // by record until its files are opened again.
   struct HistoryTable {
     int32_t kind = 0;              // 0: nothing loaded
     int32_t first = 0, items = 0;  // positions first .. first + items - 1
@@ -75,6 +80,10 @@ class ResultReader {
     std::unique_ptr<float[]> reals;     // unit 38 or 39
     std::unique_ptr<int16_t[]> shorts;  // unit 36
     size_t capacity = 0;
+    uint64_t served = 0;  // lookups answered since the load
+    size_t Values() const {
+      return static_cast<size_t>(items) * static_cast<size_t>(steps) * static_cast<size_t>(fields);
+    }
     size_t At(int32_t p, int64_t step, int32_t field) const {
       return static_cast<size_t>((static_cast<int64_t>(p - first) * steps + step) * fields + (field - 1));
     }
@@ -107,6 +116,8 @@ class ResultReader {
   int32_t init_status_ = -1;
   size_t historyTableBytes_;
   HistoryTable historyTables_[4];  // units 36 to 39
+  bool historyDirect_[4] = {};     // the unit is read record by record
+  int64_t historyTableLoads_ = 0;
   int32_t stepTime_ = 0, stepStart_ = 0, stepInterval_ = 0;  // interval 0: none kept
   int64_t step_ = 0;
 };

@@ -75,6 +75,36 @@ TEST_F(HistoryTableTest, EveryValueOfEveryBatchIsTheOneItsRecordHolds) {
   }
 }
 
+// The animation files are written step by step, each step reading the ground, the base and every
+// floor: tables loaded for that would each serve a value or two, so the reader must stop loading
+// them (a table per value read makes the export quadratic in the steps) and still read right.
+TEST_F(HistoryTableTest, ReadsAcrossKindsStepByStepLoadNoTablePerValue) {
+  CurrentFolder here(dir.path());
+  for (size_t budget : {size_t(1), size_t(1) << 20}) {
+    sorvane::ResultReader reader(budget);
+    ASSERT_EQ(reader.Init(), 0);
+    ASSERT_EQ(reader.OpenHistory(3), 0);
+    for (int step = 0; step < 5; ++step) {
+      const int32_t t = step * 10000;
+      EXPECT_EQ(reader.HistoryReal(t, 0, 10000, kReals, 21, 1, 1), HistoryValue(3, 21, 1, 1, step));
+      EXPECT_EQ(reader.HistoryReal(t, 0, 10000, kReals, 1, 14, 1), HistoryValue(3, 1, 14, 1, step));
+      for (int p = 1; p <= 3; ++p) {
+        EXPECT_EQ(reader.HistoryReal(t, 0, 10000, kReals, 2, 4, p), HistoryValue(3, 2, 4, p, step));
+        EXPECT_EQ(reader.HistoryReal(t, 0, 10000, kReals, 1, 14, 1), HistoryValue(3, 1, 14, 1, step));
+      }
+    }
+    EXPECT_LE(reader.history_table_loads(), 2) << budget;
+    // Opened again, the unit may use its tables again.
+    ASSERT_EQ(reader.OpenHistory(3), 0);
+    const int64_t loads = reader.history_table_loads();
+    for (int step = 0; step < 5; ++step) {
+      EXPECT_EQ(reader.HistoryReal(step * 10000, 0, 10000, kReals, 2, 9, 2), HistoryValue(3, 2, 9, 2, step));
+    }
+    EXPECT_EQ(reader.history_table_loads(), loads + 1) << budget;
+    reader.CloseHistory(3);
+  }
+}
+
 // A file longer than the window whose last step is cut inside a record: the whole records of
 // that step read as stored, the cut one and those after it as 0.
 TEST_F(HistoryTableTest, AStepCutByTheEndOfTheFileReadsOnlyItsWholeRecords) {
