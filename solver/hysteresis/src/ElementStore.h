@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "hysteresis/CatalogueLoaders.h"
 #include "hysteresis/HysteresisState.h"
@@ -43,8 +44,19 @@ inline void CosSin(double angle, double& c, double& s, bool zeroTiny) {
     s = 0.0;
     return;
   }
-  c = std::cos(angle);
-  s = std::sin(angle);
+  // The elements of a model share a few angles (most of them 0): the last angle's values are
+  // kept, so the functions run once per angle rather than once per element and step.
+  static thread_local std::uint64_t lastBits = 0;  // the bits of +0.0
+  static thread_local double lastC = 1.0, lastS = 0.0;
+  std::uint64_t bits;
+  std::memcpy(&bits, &angle, sizeof bits);
+  if (bits != lastBits) {
+    lastBits = bits;
+    lastC = std::cos(angle);
+    lastS = std::sin(angle);
+  }
+  c = lastC;
+  s = lastS;
   if (zeroTiny) {
     if (std::fabs(c) <= 1e-15) c = 0.0;
     if (std::fabs(s) <= 1e-15) s = 0.0;

@@ -25,16 +25,21 @@ bool IsSpringKind(int kind) {
   return (kind >= core::TABLE_MUSS_SPRING && kind <= core::TABLE_ROCK) || kind == core::TABLE_VERT;
 }
 
-// The item's records at this output step are worked out once for all its fields.
+// The item's records at this output step are worked out once for all its fields, and its values
+// go out together when the writer is done (Write).
 struct HistoryWriter {
   HistoryWriter(core::CoreState& c, const HistoryOutputWindow& window, std::int32_t time, int kind, std::int32_t p)
-      : core(c),
-        reals(core::TimeHistoryRecordsOf(c, core::UNIT_HISTORY_REAL, kind, p, time, window.first, window.interval)),
-        shorts(core::TimeHistoryRecordsOf(c, core::UNIT_HISTORY_SHORT, kind, p, time, window.first, window.interval)) {}
-  core::CoreState& core;
-  core::TimeHistoryItemRecords reals, shorts;
-  void Real(int field, double value) { core::TimeHistoryPutReal(core, reals, field, value); }
-  void Short(int field, std::int16_t value) { core::TimeHistoryPutShort(core, shorts, field, value); }
+      : reals(c, core::TimeHistoryRecordsOf(c, core::UNIT_HISTORY_REAL, kind, p, time, window.first, window.interval),
+              false),
+        shorts(c, core::TimeHistoryRecordsOf(c, core::UNIT_HISTORY_SHORT, kind, p, time, window.first, window.interval),
+               true) {}
+  core::TimeHistoryItemBuffer reals, shorts;
+  void Real(int field, double value) { reals.PutReal(field, value); }
+  void Short(int field, std::int16_t value) { shorts.PutShort(field, value); }
+  void Write() {
+    shorts.Write();
+    reals.Write();
+  }
 };
 
 }  // namespace
@@ -160,6 +165,7 @@ void WriteElementHistories(core::CoreState& core, std::int32_t time, const Histo
   } else if (mode == 1) {
     h.Real(20, s.R(49));
   }
+  h.Write();
 }
 
 void WriteFloorHistories(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window, int kind,
@@ -205,6 +211,7 @@ void WriteFloorHistories(core::CoreState& core, std::int32_t time, const History
       h.Real(base + 5, present ? b.Rv(33, 85 + k) : 0.0);
     }
   }
+  h.Write();
 }
 
 void WriteSystemHistories(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window, int kind,
@@ -214,6 +221,7 @@ void WriteSystemHistories(core::CoreState& core, std::int32_t time, const Histor
   if (p <= 0) return;
   HistoryWriter h{core, window, time, kind, p};
   for (int f = 1; f <= 8; ++f) h.Real(f, values[static_cast<std::size_t>(f - 1)]);
+  h.Write();
 }
 
 }  // namespace hyst

@@ -229,6 +229,57 @@ void TimeHistoryPutReal(CoreState& state, const TimeHistoryItemRecords& item, in
   state.files.WriteFloat(item.unit, record, StoredHistoryValue(value));
 }
 
+void TimeHistoryItemBuffer::PutReal(int32_t field, double value) {
+  if (shorts_ || !Holds(field)) {
+    Write();
+    TimeHistoryPutReal(state_, item_, field, value);
+    return;
+  }
+  EncodeFloat(StoredHistoryValue(value), bytes_.data() + 4 * (field - 1));
+  set_ |= uint64_t(1) << (field - 1);
+}
+
+void TimeHistoryItemBuffer::PutShort(int32_t field, int16_t value) {
+  if (!shorts_ || !Holds(field)) {
+    Write();
+    TimeHistoryPutShort(state_, item_, field, value);
+    return;
+  }
+  EncodeShort(value, bytes_.data() + 2 * (field - 1));
+  set_ |= uint64_t(1) << (field - 1);
+}
+
+void TimeHistoryItemBuffer::Write() {
+  if (set_ == 0) return;
+  const int width = shorts_ ? 2 : 4;
+  const uint64_t set = set_;
+  set_ = 0;
+  // A record outside the numbers the puts accept, or a file whose records are not of the
+  // value's width: the puts one by one skip or refuse exactly as they always have.
+  const bool inRange = item_.base + 1 > 0 && item_.base + item_.fields <= std::numeric_limits<int32_t>::max();
+  if (!inRange || state_.files.RecordLength(item_.unit) != width || (shorts_ && item_.unit != UNIT_HISTORY_SHORT)) {
+    if (shorts_ && item_.unit != UNIT_HISTORY_SHORT) return;
+    for (int32_t f = 1; f <= item_.fields; ++f) {
+      const int64_t record = item_.base + f;
+      if ((set >> (f - 1) & 1) == 0 || record <= 0 || record > std::numeric_limits<int32_t>::max()) continue;
+      const unsigned char* b = bytes_.data() + width * (f - 1);
+      if (shorts_) state_.files.WriteShort(item_.unit, record, DecodeShort(b));
+      else state_.files.WriteFloat(item_.unit, record, DecodeFloat(b));
+    }
+    return;
+  }
+  for (int32_t f = 1; f <= item_.fields;) {
+    if ((set >> (f - 1) & 1) == 0) {
+      ++f;
+      continue;
+    }
+    int32_t end = f;
+    while (end < item_.fields && (set >> end & 1) != 0) ++end;
+    state_.files.WriteRecords(item_.unit, item_.base + f, end - f + 1, bytes_.data() + width * (f - 1));
+    f = end + 1;
+  }
+}
+
 void TimeHistoryPutShort(CoreState& state, const TimeHistoryItemRecords& item, int32_t field, int16_t value) {
   if (item.unit != UNIT_HISTORY_SHORT) return;
   if (field < 1 || field > item.fields) {

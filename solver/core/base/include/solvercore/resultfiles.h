@@ -3,6 +3,7 @@
 // 39: one block of SIZE(unit) records per output step, items in output-number order).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -64,5 +65,28 @@ TimeHistoryItemRecords TimeHistoryRecordsOf(const CoreState& state, int32_t unit
                                             int32_t t0, int32_t dt);
 void TimeHistoryPutReal(CoreState& state, const TimeHistoryItemRecords& item, int32_t field, double value);
 void TimeHistoryPutShort(CoreState& state, const TimeHistoryItemRecords& item, int32_t field, int16_t value);
+
+// One item's values at one output step gathered, then written by Write() as runs of neighbouring
+// records, one transfer per run instead of one per value. The file ends as the puts above would
+// leave it, refusals included; a put the buffer cannot hold goes the long way at once, after the
+// values gathered before it.
+class TimeHistoryItemBuffer {
+ public:
+  // Reals (4-byte records) or the 16-bit states of unit 36.
+  TimeHistoryItemBuffer(CoreState& state, const TimeHistoryItemRecords& item, bool shorts)
+      : state_(state), item_(item), shorts_(shorts) {}
+  void PutReal(int32_t field, double value);
+  void PutShort(int32_t field, int16_t value);
+  void Write();
+
+ private:
+  static constexpr int32_t kFields = 64;
+  bool Holds(int32_t field) const { return item_.fields > 0 && item_.fields <= kFields && field >= 1 && field <= item_.fields; }
+  CoreState& state_;
+  TimeHistoryItemRecords item_;
+  bool shorts_;
+  uint64_t set_ = 0;  // bit f - 1: field f gathered
+  std::array<unsigned char, 4 * kFields> bytes_{};
+};
 
 }  // namespace core
