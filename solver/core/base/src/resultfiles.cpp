@@ -1,6 +1,7 @@
 #include "solvercore/resultfiles.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -189,20 +190,12 @@ void TimeHistoryPutShort(CoreState& state, int32_t unit, int32_t kind, int32_t f
   if (record > 0) state.files.WriteShort(unit, record, value);
 }
 
-namespace {
-float StoredHistoryValue(double value) {
-  if (std::fabs(value) < 1e-10) return 0.0f;
-  if (value < -1e10) return -1e10f;
-  if (value > 1e10) return 1e10f;
-  return static_cast<float>(value);
-}
-}  // namespace
 
 void TimeHistoryPutReal(CoreState& state, int32_t unit, int32_t kind, int32_t field, int32_t p, int32_t t, int32_t t0,
                         int32_t dt, double value) {
   int32_t record = PutRecord(state, unit, kind, field, p, t, t0, dt);
   if (record <= 0) return;
-  state.files.WriteFloat(unit, record, StoredHistoryValue(value));
+  state.files.WriteFloat(unit, record, TimeHistoryStoredValue(value));
 }
 
 TimeHistoryItemRecords TimeHistoryRecordsOf(const CoreState& state, int32_t unit, int32_t kind, int32_t p, int32_t t,
@@ -226,27 +219,13 @@ void TimeHistoryPutReal(CoreState& state, const TimeHistoryItemRecords& item, in
   }
   const int64_t record = item.base + field;
   if (record <= 0 || record > std::numeric_limits<int32_t>::max()) return;
-  state.files.WriteFloat(item.unit, record, StoredHistoryValue(value));
+  state.files.WriteFloat(item.unit, record, TimeHistoryStoredValue(value));
 }
 
-void TimeHistoryItemBuffer::PutReal(int32_t field, double value) {
-  if (shorts_ || !Holds(field)) {
-    Write();
-    TimeHistoryPutReal(state_, item_, field, value);
-    return;
-  }
-  EncodeFloat(StoredHistoryValue(value), bytes_.data() + 4 * (field - 1));
-  set_ |= uint64_t(1) << (field - 1);
-}
-
-void TimeHistoryItemBuffer::PutShort(int32_t field, int16_t value) {
-  if (!shorts_ || !Holds(field)) {
-    Write();
-    TimeHistoryPutShort(state_, item_, field, value);
-    return;
-  }
-  EncodeShort(value, bytes_.data() + 2 * (field - 1));
-  set_ |= uint64_t(1) << (field - 1);
+void TimeHistoryItemBuffer::PutLongWay(int32_t field, bool isShort, double real, int16_t state) {
+  Write();
+  if (isShort) TimeHistoryPutShort(state_, item_, field, state);
+  else TimeHistoryPutReal(state_, item_, field, real);
 }
 
 void TimeHistoryItemBuffer::Write() {
@@ -268,15 +247,11 @@ void TimeHistoryItemBuffer::Write() {
     }
     return;
   }
-  for (int32_t f = 1; f <= item_.fields;) {
-    if ((set >> (f - 1) & 1) == 0) {
-      ++f;
-      continue;
-    }
-    int32_t end = f;
-    while (end < item_.fields && (set >> end & 1) != 0) ++end;
-    state_.files.WriteRecords(item_.unit, item_.base + f, end - f + 1, bytes_.data() + width * (f - 1));
-    f = end + 1;
+  for (uint64_t left = set; left != 0;) {
+    const int first = std::countr_zero(left);            // field first + 1 starts a run
+    const int length = std::countr_one(left >> first);  // of this many fields
+    state_.files.WriteRecords(item_.unit, item_.base + first + 1, length, bytes_.data() + width * first);
+    left &= length + first >= 64 ? 0 : ~uint64_t(0) << (first + length);
   }
 }
 
