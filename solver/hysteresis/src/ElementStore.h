@@ -2,8 +2,13 @@
 // store (units 31, 32, 33).
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
+#include <vector>
 
 #include "hysteresis/CatalogueLoaders.h"
 #include "hysteresis/HysteresisState.h"
@@ -13,19 +18,104 @@
 
 namespace hyst::detail {
 
-// The element's position is worked out once; every field access is then an array access.
+// The element's position is worked out once; every field access is then an array access. Where
+// the element's fields lie in a unit's in-memory copy is found on the first access to that unit:
+// field f is then first[(f - 1) * stride]. An element whose fields do not all lie inside the copy
+// (or a unit not held in memory) goes through the record store, which reports the fault.
 struct Fields {
   core::CoreState* cp;
   ElementAddress at;
   core::RecordStoreItem item;
   Fields(core::CoreState& state, const ElementAddress& a)
       : cp(&state), at(a), item(core::RecordStoreItemOf(state, a.kind, a.item, a.sub1, a.sub2)) {}
-  std::int16_t S(int unit, int field) const { return core::RecordStoreGetShort(*cp, unit, item, field); }
-  double Rv(int unit, int field) const { return core::RecordStoreGetReal(*cp, unit, item, field); }
-  std::int32_t L(int field) const { return core::RecordStoreGetResultLong(*cp, 32, item, field); }
-  void PutS(int unit, int field, std::int16_t v) const { core::RecordStorePutShort(*cp, unit, item, field, v); }
-  void PutR(int unit, int field, double v) const { core::RecordStorePutReal(*cp, unit, item, field, v); }
-  void PutL(int field, std::int32_t v) const { core::RecordStorePutResultLong(*cp, 32, item, field, v); }
+  std::int16_t S(int unit, int field) const {
+    if (const std::int16_t* v = Slot<std::int16_t>(unit, field)) return *v;
+    return core::RecordStoreGetShort(*cp, unit, item, field);
+  }
+  double Rv(int unit, int field) const {
+    if (const double* v = Slot<double>(unit, field)) return *v;
+    return core::RecordStoreGetReal(*cp, unit, item, field);
+  }
+  std::int32_t L(int field) const {
+    if (const std::int32_t* v = Slot<std::int32_t>(32, field)) return *v;
+    return core::RecordStoreGetResultLong(*cp, 32, item, field);
+  }
+  void PutS(int unit, int field, std::int16_t v) const {
+    if (std::int16_t* slot = Slot<std::int16_t>(unit, field)) {
+      *slot = v;
+      return;
+    }
+    core::RecordStorePutShort(*cp, unit, item, field, v);
+  }
+  void PutR(int unit, int field, double v) const {
+    if (double* slot = Slot<double>(unit, field)) {
+      *slot = v;
+      return;
+    }
+    core::RecordStorePutReal(*cp, unit, item, field, v);
+  }
+  void PutL(int field, std::int32_t v) const {
+    if (std::int32_t* slot = Slot<std::int32_t>(32, field)) {
+      *slot = v;
+      return;
+    }
+    core::RecordStorePutResultLong(*cp, 32, item, field, v);
+  }
+
+ private:
+  struct Run {
+    void* first = nullptr;
+    std::int32_t stride = 0;
+    std::int32_t fields = -1;  // -1: not looked for yet; 0: through the record store
+  };
+  // Units 23 and 31 hold 16-bit values, 25 and 33 reals, 32 32-bit values.
+  template <typename T>
+  static int RunOf(int unit) {
+    if constexpr (std::is_same_v<T, std::int16_t>) return unit == 23 ? 0 : unit == 31 ? 1 : -1;
+    if constexpr (std::is_same_v<T, double>) return unit == 25 ? 2 : unit == 33 ? 3 : -1;
+    if constexpr (std::is_same_v<T, std::int32_t>) return unit == 32 ? 4 : -1;
+    return -1;
+  }
+  template <typename T>
+  T* Slot(int unit, int field) const {
+    const int k = RunOf<T>(unit);
+    if (k < 0) return nullptr;
+    Run& run = runs_[static_cast<std::size_t>(k)];
+    if (run.fields < 0) run = Locate(unit, Copy<T>(unit));
+    if (field < 1 || field > run.fields) return nullptr;
+    return static_cast<T*>(run.first) + static_cast<std::ptrdiff_t>(field - 1) * run.stride;
+  }
+  template <typename T>
+  std::vector<T>& Copy(int unit) const {
+    core::RecordStore& st = cp->store;
+    if constexpr (std::is_same_v<T, std::int16_t>) return unit == 23 ? st.copy23 : st.copy31;
+    if constexpr (std::is_same_v<T, double>) return unit == 25 ? st.copy25 : st.copy33;
+    if constexpr (std::is_same_v<T, std::int32_t>) return st.copy32;
+  }
+  // The records of fields 1 and `fields` bound all the others: both inside the unit, all are.
+  template <typename T>
+  Run Locate(int unit, std::vector<T>& copy) const {
+    Run run;
+    run.fields = 0;
+    const core::RecordStore& st = cp->store;
+    if (item.kind < 1 || item.kind > 30 || copy.empty()) return run;
+    const std::int32_t fields = st.FieldsPerKind[static_cast<std::size_t>((item.kind - 1) * 20 + (unit - 21))];
+    const std::int32_t count = st.TableItemCounts[static_cast<std::size_t>(item.kind)];
+    if (fields < 1 || item.position < 1 || item.position > count) return run;
+    const std::int64_t first =
+        static_cast<std::int64_t>(
+            st.TableStartRecords[static_cast<std::size_t>(unit - 20)][static_cast<std::size_t>(item.kind)]) +
+        item.position;
+    const std::int64_t last = first + static_cast<std::int64_t>(fields - 1) * count;
+    const std::int64_t size = std::min<std::int64_t>(st.UnitSize[static_cast<std::size_t>(unit - 20)],
+                                                     static_cast<std::int64_t>(copy.size()));
+    if (first < 1 || last > size) return run;
+    run.first = copy.data() + (first - 1);
+    run.stride = count;
+    run.fields = fields;
+    return run;
+  }
+  mutable std::array<Run, 5> runs_{};
 };
 
 inline Fields At(core::CoreState& c, const ElementAddress& at) { return Fields{c, at}; }
@@ -43,8 +133,19 @@ inline void CosSin(double angle, double& c, double& s, bool zeroTiny) {
     s = 0.0;
     return;
   }
-  c = std::cos(angle);
-  s = std::sin(angle);
+  // The elements of a model share a few angles (most of them 0): the last angle's values are
+  // kept, so the functions run once per angle rather than once per element and step.
+  static thread_local std::uint64_t lastBits = 0;  // the bits of +0.0
+  static thread_local double lastC = 1.0, lastS = 0.0;
+  std::uint64_t bits;
+  std::memcpy(&bits, &angle, sizeof bits);
+  if (bits != lastBits) {
+    lastBits = bits;
+    lastC = std::cos(angle);
+    lastS = std::sin(angle);
+  }
+  c = lastC;
+  s = lastS;
   if (zeroTiny) {
     if (std::fabs(c) <= 1e-15) c = 0.0;
     if (std::fabs(s) <= 1e-15) s = 0.0;

@@ -1,5 +1,6 @@
 // Per-step maxima with their times, and the time histories written at the output steps.
 #include <cmath>
+#include <optional>
 
 #include "ElementStore.h"
 #include "hysteresis/ElementUpdate.h"
@@ -10,8 +11,9 @@ namespace hyst {
 bool IsOutputStep(const HistoryOutputWindow& window, std::int32_t time) {
   if (window.outputSwitch != 1 || window.interval <= 0) return false;
   if (time < window.first || time > window.last) return false;
-  const double steps = static_cast<double>(time - window.first) / static_cast<double>(window.interval);
-  return steps == std::floor(steps);
+  // A whole number of intervals from the first output step (exactly what the quotient of the two
+  // as reals being whole says, for times and intervals of 32 bits).
+  return (static_cast<std::int64_t>(time) - window.first) % window.interval == 0;
 }
 
 namespace {
@@ -25,16 +27,37 @@ bool IsSpringKind(int kind) {
   return (kind >= core::TABLE_MUSS_SPRING && kind <= core::TABLE_ROCK) || kind == core::TABLE_VERT;
 }
 
-// The item's records at this output step are worked out once for all its fields.
+// The item's records at this output step are worked out once for all its fields, and its values
+// go out together when the writer is done (Write). Most kinds have no 16-bit states: their
+// records are worked out only when one is put.
 struct HistoryWriter {
   HistoryWriter(core::CoreState& c, const HistoryOutputWindow& window, std::int32_t time, int kind, std::int32_t p)
       : core(c),
-        reals(core::TimeHistoryRecordsOf(c, core::UNIT_HISTORY_REAL, kind, p, time, window.first, window.interval)),
-        shorts(core::TimeHistoryRecordsOf(c, core::UNIT_HISTORY_SHORT, kind, p, time, window.first, window.interval)) {}
+        window(window),
+        time(time),
+        kind(kind),
+        p(p),
+        reals(c, core::TimeHistoryRecordsOf(c, core::UNIT_HISTORY_REAL, kind, p, time, window.first, window.interval),
+              false) {}
   core::CoreState& core;
-  core::TimeHistoryItemRecords reals, shorts;
-  void Real(int field, double value) { core::TimeHistoryPutReal(core, reals, field, value); }
-  void Short(int field, std::int16_t value) { core::TimeHistoryPutShort(core, shorts, field, value); }
+  const HistoryOutputWindow& window;
+  std::int32_t time;
+  int kind;
+  std::int32_t p;
+  core::TimeHistoryItemBuffer reals;
+  std::optional<core::TimeHistoryItemBuffer> shorts;
+  void Real(int field, double value) { reals.PutReal(field, value); }
+  void Short(int field, std::int16_t value) {
+    if (!shorts)
+      shorts.emplace(core, core::TimeHistoryRecordsOf(core, core::UNIT_HISTORY_SHORT, kind, p, time, window.first,
+                                                      window.interval),
+                     true);
+    shorts->PutShort(field, value);
+  }
+  void Write() {
+    if (shorts) shorts->Write();
+    reals.Write();
+  }
 };
 
 }  // namespace
@@ -51,6 +74,12 @@ void KeepMaximum(const detail::Fields& el, int fieldMax, int fieldTime, std::int
 void UpdateResponseMaximum(core::CoreState& core, int kind, int fieldMax, int fieldTime, std::int32_t time,
                            int item, int sub1, int sub2, double value) {
   KeepMaximum(detail::At(core, kind, item, sub1, sub2), fieldMax, fieldTime, time, value);
+}
+
+void UpdateResponseMaxima(core::CoreState& core, int kind, std::int32_t time, int item,
+                          std::initializer_list<std::pair<int, double>> fieldValues) {
+  const detail::Fields el = detail::At(core, kind, item);
+  for (const auto& [field, value] : fieldValues) KeepMaximum(el, field, field, time, value);
 }
 
 void UpdateElementMaxima(core::CoreState& core, std::int32_t time, const ElementAddress& at, int mode,
@@ -160,6 +189,7 @@ void WriteElementHistories(core::CoreState& core, std::int32_t time, const Histo
   } else if (mode == 1) {
     h.Real(20, s.R(49));
   }
+  h.Write();
 }
 
 void WriteFloorHistories(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window, int kind,
@@ -205,6 +235,7 @@ void WriteFloorHistories(core::CoreState& core, std::int32_t time, const History
       h.Real(base + 5, present ? b.Rv(33, 85 + k) : 0.0);
     }
   }
+  h.Write();
 }
 
 void WriteSystemHistories(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window, int kind,
@@ -214,6 +245,7 @@ void WriteSystemHistories(core::CoreState& core, std::int32_t time, const Histor
   if (p <= 0) return;
   HistoryWriter h{core, window, time, kind, p};
   for (int f = 1; f <= 8; ++f) h.Real(f, values[static_cast<std::size_t>(f - 1)]);
+  h.Write();
 }
 
 }  // namespace hyst

@@ -8,15 +8,6 @@
 
 namespace hyst {
 
-std::int16_t& RebuildFlagSet::Frame(int d, int f) {
-  const int frames = static_cast<int>(frames_.size() / 2);
-  if (d < 1 || d > 2 || f < 1 || f > frames) {
-    scratch_ = 0;
-    return scratch_;
-  }
-  return frames_[static_cast<std::size_t>((d - 1) + 2 * (f - 1))];
-}
-
 void RebuildFlagSet::Clear() {
   group.fill(0);
   std::fill(frames_.begin(), frames_.end(), static_cast<std::int16_t>(0));

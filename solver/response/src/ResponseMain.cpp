@@ -245,9 +245,10 @@ hyst::HistoryOutputWindow HistoryWindow(const ResponseRun& r) {
 void MergeFlags(hyst::RebuildFlagSet& from, RebuildFlags& to, int frames) {
   for (int g = 1; g <= 4; ++g)
     if (from.Group(g) > 0) to.Group(g) = 1;
-  for (int d = 1; d <= 2; ++d)
-    for (int f = 1; f <= frames; ++f)
-      if (from.Frame(d, f) > 0) to.Frame(d, f) = 1;
+  const std::vector<int16_t>& raised = from.FrameFlags();
+  const size_t count = std::min(raised.size(), size_t(2 * std::max(frames, 0)));
+  for (size_t k = 0; k < count; ++k)
+    if (raised[k] > 0) to.Frame(int(k % 2) + 1, int(k / 2) + 1) = 1;
   from.Clear();
 }
 

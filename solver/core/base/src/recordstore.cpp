@@ -592,81 +592,10 @@ void RecordStorePutLabel(CoreState& state, int unit, int kind, int field, int it
 
 // ---- Many fields of one item ----------------------------------------------------------------------
 
-namespace {
-// The record of a field of an item whose position is known, 0 when it lies outside the file (the
-// address form then reports why).
-inline int32_t ItemRecord(const CoreState& state, int unit, const RecordStoreItem& at, int field) {
-  const RecordStore& store = state.store;
-  const int32_t fields = store.FieldsPerKind[static_cast<size_t>((at.kind - 1) * 20 + (unit - 21))];
-  if (field < 1 || field > fields) return 0;
-  const int32_t count = store.TableItemCounts[static_cast<size_t>(at.kind)];
-  if (at.position < 1 || at.position > count) return 0;
-  const int64_t record =
-      static_cast<int64_t>(store.TableStartRecords[static_cast<size_t>(unit - 20)][static_cast<size_t>(at.kind)]) +
-      static_cast<int64_t>(field - 1) * count + at.position;
-  if (record < 1 || record > store.UnitSize[static_cast<size_t>(unit - 20)]) return 0;
-  return static_cast<int32_t>(record);
-}
-}  // namespace
-
 RecordStoreItem RecordStoreItemOf(const CoreState& state, int kind, int item, int sub1, int sub2) {
   RecordStoreItem at{kind, item, sub1, sub2, 0};
   if (kind >= 1 && kind <= 30) at.position = RecordStorePosition(state, kind, item, sub1, sub2);
   return at;
-}
-
-int16_t RecordStoreGetShort(CoreState& state, int unit, const RecordStoreItem& at, int field) {
-  if (!ShortUnit(unit, at.kind)) return 0;
-  const int32_t r = ItemRecord(state, unit, at, field);
-  if (r == 0) return RecordStoreGetShort(state, unit, at.kind, field, at.item, at.sub1, at.sub2);
-  const std::vector<int16_t>& copy = ShortCopy(state.store, unit);
-  if (!copy.empty()) return copy[static_cast<size_t>(r - 1)];
-  return state.files.ReadShort(unit, r);
-}
-
-void RecordStorePutShort(CoreState& state, int unit, const RecordStoreItem& at, int field, int16_t value) {
-  if (!ShortUnit(unit, at.kind)) return;
-  const int32_t r = ItemRecord(state, unit, at, field);
-  if (r == 0) return RecordStorePutShort(state, unit, at.kind, field, at.item, at.sub1, at.sub2, value);
-  std::vector<int16_t>& copy = ShortCopy(state.store, unit);
-  if (!copy.empty()) {
-    copy[static_cast<size_t>(r - 1)] = value;
-  } else {
-    state.files.WriteShort(unit, r, value);
-  }
-}
-
-int32_t RecordStoreGetResultLong(CoreState& state, int unit, const RecordStoreItem& at, int field) {
-  if (unit != 32 || at.kind < 1 || at.kind > 30) return 0;
-  const int32_t r = ItemRecord(state, unit, at, field);
-  if (r == 0) return RecordStoreGetResultLong(state, unit, at.kind, field, at.item, at.sub1, at.sub2);
-  if (!state.store.copy32.empty()) return state.store.copy32[static_cast<size_t>(r - 1)];
-  return state.files.ReadLong(unit, r);
-}
-
-void RecordStorePutResultLong(CoreState& state, int unit, const RecordStoreItem& at, int field, int32_t value) {
-  if (unit != 32 || at.kind < 1 || at.kind > 30) return;
-  const int32_t r = ItemRecord(state, unit, at, field);
-  if (r == 0) return RecordStorePutResultLong(state, unit, at.kind, field, at.item, at.sub1, at.sub2, value);
-  if (!state.store.copy32.empty()) {
-    state.store.copy32[static_cast<size_t>(r - 1)] = value;
-  } else {
-    state.files.WriteLong(unit, r, value);
-  }
-}
-
-double RecordStoreGetReal(CoreState& state, int unit, const RecordStoreItem& at, int field) {
-  if (!RealUnit(unit, at.kind)) return 0.0;
-  const int32_t r = ItemRecord(state, unit, at, field);
-  if (r == 0) return RecordStoreGetReal(state, unit, at.kind, field, at.item, at.sub1, at.sub2);
-  return GetRealAt(state, unit, r);
-}
-
-void RecordStorePutReal(CoreState& state, int unit, const RecordStoreItem& at, int field, double value) {
-  if (!RealUnit(unit, at.kind)) return;
-  const int32_t r = ItemRecord(state, unit, at, field);
-  if (r == 0) return RecordStorePutReal(state, unit, at.kind, field, at.item, at.sub1, at.sub2, value);
-  PutRealAt(state, unit, r, value);
 }
 
 // ---- Blocks ---------------------------------------------------------------------------------------

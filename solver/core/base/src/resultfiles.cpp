@@ -1,6 +1,7 @@
 #include "solvercore/resultfiles.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -189,20 +190,12 @@ void TimeHistoryPutShort(CoreState& state, int32_t unit, int32_t kind, int32_t f
   if (record > 0) state.files.WriteShort(unit, record, value);
 }
 
-namespace {
-float StoredHistoryValue(double value) {
-  if (std::fabs(value) < 1e-10) return 0.0f;
-  if (value < -1e10) return -1e10f;
-  if (value > 1e10) return 1e10f;
-  return static_cast<float>(value);
-}
-}  // namespace
 
 void TimeHistoryPutReal(CoreState& state, int32_t unit, int32_t kind, int32_t field, int32_t p, int32_t t, int32_t t0,
                         int32_t dt, double value) {
   int32_t record = PutRecord(state, unit, kind, field, p, t, t0, dt);
   if (record <= 0) return;
-  state.files.WriteFloat(unit, record, StoredHistoryValue(value));
+  state.files.WriteFloat(unit, record, TimeHistoryStoredValue(value));
 }
 
 TimeHistoryItemRecords TimeHistoryRecordsOf(const CoreState& state, int32_t unit, int32_t kind, int32_t p, int32_t t,
@@ -226,7 +219,40 @@ void TimeHistoryPutReal(CoreState& state, const TimeHistoryItemRecords& item, in
   }
   const int64_t record = item.base + field;
   if (record <= 0 || record > std::numeric_limits<int32_t>::max()) return;
-  state.files.WriteFloat(item.unit, record, StoredHistoryValue(value));
+  state.files.WriteFloat(item.unit, record, TimeHistoryStoredValue(value));
+}
+
+void TimeHistoryItemBuffer::PutLongWay(int32_t field, bool isShort, double real, int16_t state) {
+  Write();
+  if (isShort) TimeHistoryPutShort(state_, item_, field, state);
+  else TimeHistoryPutReal(state_, item_, field, real);
+}
+
+void TimeHistoryItemBuffer::Write() {
+  if (set_ == 0) return;
+  const int width = shorts_ ? 2 : 4;
+  const uint64_t set = set_;
+  set_ = 0;
+  // A record outside the numbers the puts accept, or a file whose records are not of the
+  // value's width: the puts one by one skip or refuse exactly as they always have.
+  const bool inRange = item_.base + 1 > 0 && item_.base + item_.fields <= std::numeric_limits<int32_t>::max();
+  if (!inRange || state_.files.RecordLength(item_.unit) != width || (shorts_ && item_.unit != UNIT_HISTORY_SHORT)) {
+    if (shorts_ && item_.unit != UNIT_HISTORY_SHORT) return;
+    for (int32_t f = 1; f <= item_.fields; ++f) {
+      const int64_t record = item_.base + f;
+      if ((set >> (f - 1) & 1) == 0 || record <= 0 || record > std::numeric_limits<int32_t>::max()) continue;
+      const unsigned char* b = bytes_.data() + width * (f - 1);
+      if (shorts_) state_.files.WriteShort(item_.unit, record, DecodeShort(b));
+      else state_.files.WriteFloat(item_.unit, record, DecodeFloat(b));
+    }
+    return;
+  }
+  for (uint64_t left = set; left != 0;) {
+    const int first = std::countr_zero(left);            // field first + 1 starts a run
+    const int length = std::countr_one(left >> first);  // of this many fields
+    state_.files.WriteRecords(item_.unit, item_.base + first + 1, length, bytes_.data() + width * first);
+    left &= length + first >= 64 ? 0 : ~uint64_t(0) << (first + length);
+  }
 }
 
 void TimeHistoryPutShort(CoreState& state, const TimeHistoryItemRecords& item, int32_t field, int16_t value) {

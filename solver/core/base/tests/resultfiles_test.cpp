@@ -170,8 +170,44 @@ TEST_F(ResultFixture, ItemRecordsWriteWhatTheAddressFormsWrite) {
       if (c.unit == 36) core::TimeHistoryPutShort(state, 36, c.kind, c.field, c.p, c.t, t0, dt, static_cast<int16_t>(value));
       else core::TimeHistoryPutReal(state, 38, c.kind, c.field, c.p, c.t, t0, dt, value + 0.25);
     });
+    const std::string byBuffer = outcome(c, [&] {
+      core::TimeHistoryItemBuffer buffer(state, item, c.unit == 36);
+      if (c.unit == 36) buffer.PutShort(c.field, static_cast<int16_t>(value));
+      else buffer.PutReal(c.field, value + 0.25);
+      buffer.Write();
+    });
     EXPECT_EQ(byItem, byAddress) << "unit " << c.unit << " kind " << c.kind << " field " << c.field << " p " << c.p;
+    EXPECT_EQ(byBuffer, byAddress) << "unit " << c.unit << " kind " << c.kind << " field " << c.field << " p " << c.p;
   }
+}
+
+// Values gathered for an item go out as runs of neighbouring records: a field set twice keeps its
+// last value, a field never set stays as it was, tiny and huge values are stored as the single
+// puts store them, and a put the buffer refuses still leaves the values gathered before it.
+TEST_F(ResultFixture, GatheredItemValuesLandWhereSinglePutsLand) {
+  core::OpenResultFiles(state, 0, 1, 1);
+  const int32_t t0 = 0, dt = 100;
+  const int32_t kind = 2, p = 2;  // floors: 20 real fields
+  struct Put { int32_t field; double value; };
+  const Put puts[] = {{3, 1.5}, {1, -2.0}, {2, 1e-12}, {5, 3e11}, {1, 7.0}, {20, -4.25}, {19, 0.5}, {7, -8.0}};
+  core::TimeHistoryItemBuffer buffer(state, core::TimeHistoryRecordsOf(state, 38, kind, p, t0, t0, dt), false);
+  for (const Put& put : puts) {
+    buffer.PutReal(put.field, put.value);
+    core::TimeHistoryPutReal(state, 38, kind, put.field, p, t0 + dt, t0, dt, put.value);
+  }
+  buffer.Write();
+  for (int32_t f = 1; f <= 20; ++f) {
+    EXPECT_EQ(core::TimeHistoryGetReal(state, t0, t0, dt, 38, kind, f, p),
+              core::TimeHistoryGetReal(state, t0 + dt, t0, dt, 38, kind, f, p))
+        << "field " << f;
+  }
+  EXPECT_EQ(core::TimeHistoryGetReal(state, t0, t0, dt, 38, kind, 1, p), 7.0);
+  EXPECT_EQ(core::TimeHistoryGetReal(state, t0, t0, dt, 38, kind, 4, p), 0.0);
+
+  core::TimeHistoryItemBuffer refused(state, core::TimeHistoryRecordsOf(state, 38, kind, p, t0 + 2 * dt, t0, dt), false);
+  refused.PutReal(6, 2.5);
+  EXPECT_THROW(refused.PutReal(21, 1.0), FatalError);
+  EXPECT_EQ(core::TimeHistoryGetReal(state, t0 + 2 * dt, t0, dt, 38, kind, 6, p), 2.5);
 }
 
 }  // namespace

@@ -270,13 +270,14 @@ void RecordStepOutput(CoreState& state, int32_t t, const hyst::HistoryOutputWind
   const std::vector<double>& absAcc = r.v[0];
   for (int i = 1; i <= state.dofs.wholeOrder; ++i) {
     const size_t k = size_t(i - 1);
-    hyst::UpdateResponseMaximum(state, TABLE_EIGEN_ALL, 1, 1, t, i, 0, 0, absAcc[k]);
-    if (rocking == 0 || rocking == 1)
-      for (int f = 0; f < 3; ++f)
-        hyst::UpdateResponseMaximum(state, TABLE_EIGEN_ALL, 2 + f, 2 + f, t, i, 0, 0,
-                                    r.v[size_t(rocking == 0 ? 1 + f : 4 + f)][k]);
-    hyst::UpdateResponseMaximum(state, TABLE_EIGEN_ALL, 5, 5, t, i, 0, 0, Fd[k]);
-    hyst::UpdateResponseMaximum(state, TABLE_EIGEN_ALL, 6, 6, t, i, 0, 0, Fs[k]);
+    if (rocking == 0 || rocking == 1) {
+      const size_t first = rocking == 0 ? 1 : 4;
+      hyst::UpdateResponseMaxima(state, TABLE_EIGEN_ALL, t, i,
+                                 {{1, absAcc[k]}, {2, r.v[first][k]}, {3, r.v[first + 1][k]}, {4, r.v[first + 2][k]},
+                                  {5, Fd[k]}, {6, Fs[k]}});
+    } else {
+      hyst::UpdateResponseMaxima(state, TABLE_EIGEN_ALL, t, i, {{1, absAcc[k]}, {5, Fd[k]}, {6, Fs[k]}});
+    }
   }
   hyst::WriteFloorHistories(state, t, window, TABLE_BUILDING, 1, r);
   for (int k = 1; k <= state.header(11); ++k) hyst::WriteFloorHistories(state, t, window, TABLE_FLOR, k, r);

@@ -6,7 +6,9 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <iosfwd>
+#include <utility>
 #include <vector>
 
 #include "hysteresis/CatalogueLoaders.h"
@@ -60,7 +62,15 @@ struct RebuildFlagSet {
   std::array<std::int16_t, 4> group{};
   std::int16_t& Group(int g) { return group.at(static_cast<std::size_t>(g - 1)); }
   // Flag of direction d (1, 2) and frame f; frames outside the table share a scratch flag.
-  std::int16_t& Frame(int d, int f);
+  std::int16_t& Frame(int d, int f) {
+    if (d < 1 || d > 2 || f < 1 || static_cast<std::size_t>(f) > frames_.size() / 2) {
+      scratch_ = 0;
+      return scratch_;
+    }
+    return frames_[static_cast<std::size_t>((d - 1) + 2 * (f - 1))];
+  }
+  // The frame flags in one array: direction d of frame f at (d - 1) + 2 (f - 1).
+  const std::vector<std::int16_t>& FrameFlags() const { return frames_; }
   void Clear();
 
  private:
@@ -192,6 +202,10 @@ void UpdateFloorElementResponse(core::CoreState& core, const ElementAddress& at,
 // ---- Maxima and time histories --------------------------------------------------------------
 void UpdateResponseMaximum(core::CoreState& core, int kind, int fieldMax, int fieldTime, std::int32_t time,
                            int item, int sub1, int sub2, double value);
+// The same for several fields of one item (sub-indexes 0), each field its own time field: the
+// item is looked up once.
+void UpdateResponseMaxima(core::CoreState& core, int kind, std::int32_t time, int item,
+                          std::initializer_list<std::pair<int, double>> fieldValues);
 void UpdateElementMaxima(core::CoreState& core, std::int32_t time, const ElementAddress& at, int mode,
                          const HysteresisState& s, const MultiShearWork& w);
 void WriteElementHistories(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window,

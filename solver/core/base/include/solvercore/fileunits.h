@@ -54,7 +54,7 @@ enum class CloseStatus { kKeep, kDelete };
 struct FileMemoryBudget {
   size_t pageBytes = size_t(64) << 10;
   uint64_t residentBytes = uint64_t(1) << 30;
-  uint64_t changedBytes = uint64_t(2) << 20;
+  uint64_t changedBytes = uint64_t(256) << 10;
 };
 
 class FileUnits {

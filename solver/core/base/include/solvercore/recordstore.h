@@ -85,12 +85,82 @@ struct RecordStoreItem {
   int32_t position = 0;
 };
 RecordStoreItem RecordStoreItemOf(const CoreState& state, int kind, int item, int sub1, int sub2);
-int16_t RecordStoreGetShort(CoreState& state, int unit, const RecordStoreItem& at, int field);
-void RecordStorePutShort(CoreState& state, int unit, const RecordStoreItem& at, int field, int16_t value);
-int32_t RecordStoreGetResultLong(CoreState& state, int unit, const RecordStoreItem& at, int field);
-void RecordStorePutResultLong(CoreState& state, int unit, const RecordStoreItem& at, int field, int32_t value);
-double RecordStoreGetReal(CoreState& state, int unit, const RecordStoreItem& at, int field);
-void RecordStorePutReal(CoreState& state, int unit, const RecordStoreItem& at, int field, double value);
+
+// The record of a field of an item whose position is known, 0 when it lies outside the file
+// (the address form then reports why). The item forms below run in the element update's inner
+// loops: held here so that a field of a unit held in memory costs an array access.
+inline int32_t RecordStoreItemRecord(const RecordStore& store, int unit, const RecordStoreItem& at, int field) {
+  const int32_t fields = store.FieldsPerKind[static_cast<size_t>((at.kind - 1) * 20 + (unit - 21))];
+  if (field < 1 || field > fields) return 0;
+  const int32_t count = store.TableItemCounts[static_cast<size_t>(at.kind)];
+  if (at.position < 1 || at.position > count) return 0;
+  const int64_t record =
+      static_cast<int64_t>(store.TableStartRecords[static_cast<size_t>(unit - 20)][static_cast<size_t>(at.kind)]) +
+      static_cast<int64_t>(field - 1) * count + at.position;
+  if (record < 1 || record > store.UnitSize[static_cast<size_t>(unit - 20)]) return 0;
+  return static_cast<int32_t>(record);
+}
+
+inline int16_t RecordStoreGetShort(CoreState& state, int unit, const RecordStoreItem& at, int field) {
+  if ((unit != 23 && unit != 31) || at.kind < 1 || at.kind > 30) return 0;
+  const int32_t r = RecordStoreItemRecord(state.store, unit, at, field);
+  if (r == 0) return RecordStoreGetShort(state, unit, at.kind, field, at.item, at.sub1, at.sub2);
+  const std::vector<int16_t>& copy = unit == 23 ? state.store.copy23 : state.store.copy31;
+  if (!copy.empty()) return copy[static_cast<size_t>(r - 1)];
+  return state.files.ReadShort(unit, r);
+}
+
+inline void RecordStorePutShort(CoreState& state, int unit, const RecordStoreItem& at, int field, int16_t value) {
+  if ((unit != 23 && unit != 31) || at.kind < 1 || at.kind > 30) return;
+  const int32_t r = RecordStoreItemRecord(state.store, unit, at, field);
+  if (r == 0) return RecordStorePutShort(state, unit, at.kind, field, at.item, at.sub1, at.sub2, value);
+  std::vector<int16_t>& copy = unit == 23 ? state.store.copy23 : state.store.copy31;
+  if (!copy.empty()) {
+    copy[static_cast<size_t>(r - 1)] = value;
+  } else {
+    state.files.WriteShort(unit, r, value);
+  }
+}
+
+inline int32_t RecordStoreGetResultLong(CoreState& state, int unit, const RecordStoreItem& at, int field) {
+  if (unit != 32 || at.kind < 1 || at.kind > 30) return 0;
+  const int32_t r = RecordStoreItemRecord(state.store, unit, at, field);
+  if (r == 0) return RecordStoreGetResultLong(state, unit, at.kind, field, at.item, at.sub1, at.sub2);
+  if (!state.store.copy32.empty()) return state.store.copy32[static_cast<size_t>(r - 1)];
+  return state.files.ReadLong(unit, r);
+}
+
+inline void RecordStorePutResultLong(CoreState& state, int unit, const RecordStoreItem& at, int field, int32_t value) {
+  if (unit != 32 || at.kind < 1 || at.kind > 30) return;
+  const int32_t r = RecordStoreItemRecord(state.store, unit, at, field);
+  if (r == 0) return RecordStorePutResultLong(state, unit, at.kind, field, at.item, at.sub1, at.sub2, value);
+  if (!state.store.copy32.empty()) {
+    state.store.copy32[static_cast<size_t>(r - 1)] = value;
+  } else {
+    state.files.WriteLong(unit, r, value);
+  }
+}
+
+inline double RecordStoreGetReal(CoreState& state, int unit, const RecordStoreItem& at, int field) {
+  if ((unit != 25 && unit != 33) || at.kind < 1 || at.kind > 30) return 0.0;
+  const int32_t r = RecordStoreItemRecord(state.store, unit, at, field);
+  if (r == 0) return RecordStoreGetReal(state, unit, at.kind, field, at.item, at.sub1, at.sub2);
+  const std::vector<double>& copy = unit == 25 ? state.store.copy25 : state.store.copy33;
+  if (!copy.empty()) return copy[static_cast<size_t>(r - 1)];
+  return state.files.ReadReal(unit, r);
+}
+
+inline void RecordStorePutReal(CoreState& state, int unit, const RecordStoreItem& at, int field, double value) {
+  if ((unit != 25 && unit != 33) || at.kind < 1 || at.kind > 30) return;
+  const int32_t r = RecordStoreItemRecord(state.store, unit, at, field);
+  if (r == 0) return RecordStorePutReal(state, unit, at.kind, field, at.item, at.sub1, at.sub2, value);
+  std::vector<double>& copy = unit == 25 ? state.store.copy25 : state.store.copy33;
+  if (!copy.empty()) {
+    copy[static_cast<size_t>(r - 1)] = value;
+  } else {
+    state.files.WriteReal(unit, r, value);
+  }
+}
 
 // ---- Blocks (mode 1 reads into the array, mode 2 writes from it; other modes do nothing) --------
 // Matrices are column-major with leading dimension ld, element (r, c) at matrix[(r-1) + (c-1)*ld];

@@ -3,7 +3,11 @@
 // 39: one block of SIZE(unit) records per output step, items in output-number order).
 #pragma once
 
+#include <array>
+#include <bit>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "solvercore/state.h"
@@ -42,6 +46,14 @@ int32_t TimeHistoryGetLong(CoreState& state, int32_t t, int32_t t0, int32_t dt, 
                            int32_t field, int32_t p);
 double TimeHistoryGetReal(CoreState& state, int32_t t, int32_t t0, int32_t dt, int32_t unit, int32_t kind,
                           int32_t field, int32_t p);
+// A history value as it is stored: a 32-bit real, 0 below 1e-10 in magnitude, clamped to +-1e10.
+inline float TimeHistoryStoredValue(double value) {
+  if (std::fabs(value) < 1e-10) return 0.0f;
+  if (value < -1e10) return -1e10f;
+  if (value > 1e10) return 1e10f;
+  return static_cast<float>(value);
+}
+
 // Writes the value as a 32-bit real (0 below 1e-10 in magnitude, clamped to +-1e10). Puts with
 // a time before the history start, a non-positive interval, an output number 0 or a unit
 // outside 36-39 are ignored; a field or output number outside the kind's tables ends the run.
@@ -64,5 +76,41 @@ TimeHistoryItemRecords TimeHistoryRecordsOf(const CoreState& state, int32_t unit
                                             int32_t t0, int32_t dt);
 void TimeHistoryPutReal(CoreState& state, const TimeHistoryItemRecords& item, int32_t field, double value);
 void TimeHistoryPutShort(CoreState& state, const TimeHistoryItemRecords& item, int32_t field, int16_t value);
+
+// One item's values at one output step gathered, then written by Write() as runs of neighbouring
+// records, one transfer per run instead of one per value. The file ends as the puts above would
+// leave it, refusals included; a put the buffer cannot hold goes the long way at once, after the
+// values gathered before it.
+class TimeHistoryItemBuffer {
+  // Values are copied into the record images as they lie in memory: the files are little-endian.
+  static_assert(std::endian::native == std::endian::little);
+
+ public:
+  // Reals (4-byte records) or the 16-bit states of unit 36.
+  TimeHistoryItemBuffer(CoreState& state, const TimeHistoryItemRecords& item, bool shorts)
+      : state_(state), item_(item), shorts_(shorts) {}
+  void PutReal(int32_t field, double value) {
+    if (shorts_ || !Holds(field)) return PutLongWay(field, false, value, 0);
+    const float stored = TimeHistoryStoredValue(value);
+    std::memcpy(bytes_.data() + 4 * (field - 1), &stored, 4);
+    set_ |= uint64_t(1) << (field - 1);
+  }
+  void PutShort(int32_t field, int16_t value) {
+    if (!shorts_ || !Holds(field)) return PutLongWay(field, true, 0.0, value);
+    std::memcpy(bytes_.data() + 2 * (field - 1), &value, 2);
+    set_ |= uint64_t(1) << (field - 1);
+  }
+  void Write();
+
+ private:
+  static constexpr int32_t kFields = 64;
+  void PutLongWay(int32_t field, bool isShort, double real, int16_t state);
+  bool Holds(int32_t field) const { return item_.fields > 0 && item_.fields <= kFields && field >= 1 && field <= item_.fields; }
+  CoreState& state_;
+  TimeHistoryItemRecords item_;
+  bool shorts_;
+  uint64_t set_ = 0;  // bit f - 1: field f gathered
+  std::array<unsigned char, 4 * kFields> bytes_{};
+};
 
 }  // namespace core
