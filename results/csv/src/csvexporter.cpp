@@ -1,8 +1,8 @@
 #include "csvexporter.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 
 #include "Sorvane.h"
