@@ -78,6 +78,23 @@ void AppendExponent(std::string& out, double value) {
 
 void AppendTimeCell(std::string& out, int32_t t) {
   char buffer[48];
+  if (t % 100 == 0) {
+    // Whole tenths of milliseconds, as the output steps are: the product's error lies far below
+    // the fourth decimal's half, so the printed text is the exact quotient.
+    const int32_t q = t / 100;
+    const uint32_t magnitude = q < 0 ? 0u - static_cast<uint32_t>(q) : static_cast<uint32_t>(q);
+    char* p = buffer;
+    if (q < 0) *p++ = '-';
+    p = std::to_chars(p, buffer + sizeof buffer, magnitude / 10000).ptr;
+    const uint32_t fraction = magnitude % 10000;
+    *p++ = '.';
+    *p++ = static_cast<char>('0' + fraction / 1000);
+    *p++ = static_cast<char>('0' + fraction / 100 % 10);
+    *p++ = static_cast<char>('0' + fraction / 10 % 10);
+    *p++ = static_cast<char>('0' + fraction % 10);
+    out.append(buffer, p);
+    return;
+  }
   out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, t * 0.000001, std::chars_format::fixed, 4).ptr);
 }
 
