@@ -35,155 +35,15 @@
 #include <string>
 #include <vector>
 
+#include "shear_building.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
 // ---- Solver input of a shear building -----------------------------------------------------------
 
-// Record length of the El Centro record in the shared data: 1560 samples of 0.02 s.
-constexpr double kRecordEnd = 31.18;
-// A frame holds at most 100 levels; taller buildings stack frames that share their end floors.
-constexpr int kFrameLevels = 100;
-
-struct Frame {
-  int lowFloor, highFloor;  // nodes at these floors and every floor between
-  int firstStorey, lastStorey;
-};
-
-// Frames of at most 100 levels covering storeys 1..n: frame 1 from the ground, each next frame
-// starting at the floor where the one below ends.
-std::vector<Frame> StackFrames(int storeys) {
-  std::vector<Frame> frames;
-  int low = 1, storey = 1;
-  while (storey <= storeys) {
-    const int high = std::min(storeys, low + kFrameLevels - 1);
-    const int first = storey;
-    const int last = high;  // storey s lies between floors s - 1 and s
-    frames.push_back({low, high, first, last});
-    storey = last + 1;
-    low = high;
-  }
-  return frames;
-}
-
-std::string Fixed(double v, const char* format = "%.1f") {
-  char text[64];
-  std::snprintf(text, sizeof text, format, v);
-  return text;
-}
-
-// Floor weights 980 kN (mass 1 kN s2/cm); storey stiffness in proportion to the weight above,
-// 150 kN/cm per floor; yield at a storey shear of 0.25 times the weight above, beyond it a tenth
-// of the stiffness. Modal damping 5 %, Newmark beta 1/4, El Centro NS in X over its whole record,
-// every time history on at every step.
-std::string ShearBuildingInput(int n, bool bilinear, double step) {
-  const std::vector<Frame> frames = StackFrames(n);
-  const int frameCount = static_cast<int>(frames.size());
-  std::ostringstream o;
-  auto line = [&](const std::string& text) { o << text << "\r\n"; };
-  line("C Shear building of " + std::to_string(n) + " storeys, " + (bilinear ? "bilinear" : "elastic") +
-       " storeys, modal damping 5 %, El Centro 1940 NS in X.");
-  line("*Titl");
-  line("1,Shear building " + std::to_string(n));
-  line("*Unit");
-  line("0");
-  line("*Disp");
-  line("1,0,0,0,0,0,0,0");
-  line("*Flor");
-  line(std::to_string(n));
-  line("*Fram");
-  line(std::to_string(frameCount) + ",0");
-  line("*FramMaEl");
-  for (int f = 1; f <= frameCount; ++f) {
-    const Frame& fr = frames[size_t(f - 1)];
-    line("1," + std::to_string(f) + "," + std::to_string(f) + "," + std::to_string(fr.highFloor - fr.lowFloor + 1) +
-         "," + std::to_string(fr.lastStorey - fr.firstStorey + 1));
-  }
-  line("*Wave");
-  line("1");
-  line("*Grop");
-  line("1");
-  line("*Case");
-  line("1,1,1");
-  line("*Matr");
-  line("0,0,0");
-  line("*Eign");
-  line("1");
-  line("*Damp");
-  line("11,0");
-  line("*Resp");
-  line(std::string(bilinear ? "3" : "2") + ",4,0,0,0,0,0,0");
-  line("*FlorName");
-  for (int i = 1; i <= n; ++i) line(std::to_string(i) + "," + std::to_string(i) + "," + (i == n ? "RF" : std::to_string(i) + "F"));
-  line("*FlorWeig");
-  line("1," + std::to_string(n) + ",980.0,980.0,0.0");
-  line("*FramName");
-  for (int f = 1; f <= frameCount; ++f) line("1," + std::to_string(f) + "," + std::to_string(f) + ",X" + std::to_string(f));
-  line("*FramModl");
-  line("1,1," + std::to_string(frameCount) + ",0,0");
-  line("*FrMaData");
-  for (int f = 1; f <= frameCount; ++f) {
-    const Frame& fr = frames[size_t(f - 1)];
-    for (int floor = fr.lowFloor; floor <= fr.highFloor; ++floor) {
-      const int j = floor - fr.lowFloor + 1;
-      line("1," + std::to_string(f) + "," + std::to_string(f) + "," + std::to_string(j) + "," + std::to_string(j) + "," +
-           std::to_string(floor));
-    }
-  }
-  auto elementRange = [&](int f, int j) {
-    return "1," + std::to_string(f) + "," + std::to_string(f) + "," + std::to_string(j) + "," + std::to_string(j);
-  };
-  line("*FrElData");
-  for (int f = 1; f <= frameCount; ++f) {
-    const Frame& fr = frames[size_t(f - 1)];
-    for (int s = fr.firstStorey; s <= fr.lastStorey; ++s) {
-      const int j = s - fr.firstStorey + 1;
-      // nodes of the frame: the floor below the storey (-1: the ground) and the storey's floor
-      const int lower = s == 1 ? -1 : (s - 1) - fr.lowFloor + 1;
-      const int upper = s - fr.lowFloor + 1;
-      line(elementRange(f, j) + "," + std::to_string(s) + "," + std::to_string(lower) + "," + std::to_string(upper) + ",1");
-    }
-  }
-  line("*FrElType");
-  for (int f = 1; f <= frameCount; ++f) {
-    const Frame& fr = frames[size_t(f - 1)];
-    line("1," + std::to_string(f) + "," + std::to_string(f) + ",1," + std::to_string(fr.lastStorey - fr.firstStorey + 1) +
-         (bilinear ? ",1,1" : ",0,0"));
-  }
-  auto perStorey = [&](const char* keyword, auto value) {
-    line(keyword);
-    for (int f = 1; f <= frameCount; ++f) {
-      const Frame& fr = frames[size_t(f - 1)];
-      for (int s = fr.firstStorey; s <= fr.lastStorey; ++s) line(elementRange(f, s - fr.firstStorey + 1) + "," + value(s));
-    }
-  };
-  perStorey("*FrElStif", [&](int s) { return Fixed(150.0 * (n - s + 1)); });
-  if (bilinear) {
-    perStorey("*FrElYild", [&](int s) { return Fixed(0.25 * 980.0 * (n - s + 1)); });
-    perStorey("*FrElPlas", [&](int) { return std::string("0.1"); });
-  }
-  line("*FrMaStep");
-  for (int f = 1; f <= frameCount; ++f) {
-    const Frame& fr = frames[size_t(f - 1)];
-    line("1," + std::to_string(f) + "," + std::to_string(f) + ",1," + std::to_string(fr.highFloor - fr.lowFloor + 1) + ",1");
-  }
-  line("*FrElStep");
-  for (int f = 1; f <= frameCount; ++f) {
-    const Frame& fr = frames[size_t(f - 1)];
-    line("1," + std::to_string(f) + "," + std::to_string(f) + ",1," + std::to_string(fr.lastStorey - fr.firstStorey + 1) + ",1");
-  }
-  line("*ModeDamp1");
-  line("1," + std::to_string(n) + ",0.05");
-  line("*WaveData");
-  line("1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0");
-  line("*WaveTime");
-  const std::string end = Fixed(kRecordEnd, "%.2f"), dt = Fixed(step, "%.3f");
-  line("1,0.0," + end + "," + dt + ",1,0.0," + end + "," + dt);
-  line("*CaseWave");
-  line("1,1,1");
-  return o.str();
-}
+using examples::ShearBuildingInput;
 
 // The high-damping rubber entry that the isolated example's catalogue isolator names (the chain
 // test writes the same entry): constant ratios, so the skeleton is a straight line.
@@ -492,7 +352,7 @@ int main(int argc, char** argv) {
     for (double step : opt.steps)
       for (const std::string& model : opt.models)
         for (int n : opt.storeys) {
-          const int steps = static_cast<int>(std::lround(kRecordEnd / step)) + 1;
+          const int steps = static_cast<int>(std::lround(examples::kRecordEnd / step)) + 1;
           char name[64];
           std::snprintf(name, sizeof name, "%s%d-%gms", model.c_str(), n, step * 1000.0);
           cases.push_back({name, "", n, model == "bilinear", step, steps});

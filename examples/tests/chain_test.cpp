@@ -21,6 +21,7 @@
 #include "solvercore/filenames.h"
 #include "solvercore/resultfiles.h"
 #include "structure/MassDamping.h"
+#include "shear_building.h"
 #include "testsupport.h"
 
 extern "C" void dsyev_(const char* jobz, const char* uplo, const int* n, double* a, const int* lda, double* w,
@@ -601,6 +602,23 @@ TEST(Chain, ElementwiseDampingSurvivesRebuilds) {
             << "type " << type << " damper " << v.damper << " word 67 " << v.rebuildDamping << " floor " << i + 1;
     }
   }
+}
+
+// A building of more floors (and so more floor elements) than a hundred, the most one frame
+// holds: the programs take every floor the pre-check allows, and the response reaches the top
+// floor. (Tarrow once kept room for a hundred floor elements and wrote past it.)
+TEST(Chain, BuildingOfMoreThanAHundredFloors) {
+  Chain c("shear3");
+  const int floors = 120;
+  testsupport::WriteBytes(c.data + "/shear3.mav", examples::ShearBuildingInput(floors, false, 0.01, 0.5));
+  ASSERT_NO_FATAL_FAILURE(c.RunThroughResponse());
+  const Chain::Store store = c.ReadStore();
+  EXPECT_EQ(store.stage, 3);
+  ASSERT_EQ(store.maxDisplacement.size(), static_cast<size_t>(floors));
+  for (int i = 0; i < floors; ++i) EXPECT_TRUE(std::isfinite(store.maxDisplacement[static_cast<size_t>(i)])) << i + 1;
+  // The storeys soften up the building, so the floors move more the higher they are.
+  EXPECT_GT(store.maxDisplacement.back(), store.maxDisplacement.front());
+  EXPECT_GT(store.maxDisplacement.front(), 0.0);
 }
 
 }  // namespace

@@ -152,6 +152,29 @@ inline void CosSin(double angle, double& c, double& s, bool zeroTiny) {
   }
 }
 
+// A spring's value read from the freedoms gx, gy, gr (0 when absent) of a response vector: along
+// the spring (direction 1) or across it (2) at the given angle, with the lever arm of the
+// rotation. Inline: the floor elements read it 28 times each step.
+inline double ReadSpringValue(int direction, double angle, double lever, int gx, int gy, int gr,
+                              const std::vector<double>& x) {
+  double c = 0.0, s = 0.0;
+  CosSin(angle, c, s, false);
+  auto at = [&x](int dof) {
+    return dof >= 1 && static_cast<std::size_t>(dof) <= x.size() ? x[static_cast<std::size_t>(dof - 1)] : 0.0;
+  };
+  const double X = gx > 0 ? at(gx) : 0.0;
+  const double Y = gy > 0 ? at(gy) : 0.0;
+  const double R = gr > 0 ? at(gr) : 0.0;
+  if (direction == 1) return X * c + Y * s - R * lever;
+  if (direction == 2) return Y * c - X * s + R * lever;
+  return 0.0;
+}
+
+// The freedom of a group at an offset from its first, 0 when the model has none of the group.
+inline int GroupDof(const core::DofGroups& g, int group, int offset) {
+  return g.count[static_cast<std::size_t>(group)] > 0 ? g.first[static_cast<std::size_t>(group)] + offset : 0;
+}
+
 // The shear area that a frame beam's force belongs to: the current area (u33 f40) for a beam of
 // code 0; for a beam on a restoring-force rule the area of its shear stiffness k over length L,
 // k L / G, the area the stiffness assembly gives the beam. (k L alone would make the beam's

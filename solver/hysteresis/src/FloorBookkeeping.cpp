@@ -1,5 +1,6 @@
 // Relative response of the floor elements and the sums and extremes of the elements that belong
 // to a floor element or to the base.
+#include <array>
 #include <cmath>
 
 #include "ElementStore.h"
@@ -155,15 +156,22 @@ void UpdateFloorElementResponse(core::CoreState& core, const ElementAddress& at,
     const detail::Fields el = detail::At(core, at);
     const ElementEnds ends = ResolveEnds(el.S(23, 1), el.S(23, 2), el.S(23, 3), ElementEnds{});
     const bool base = core.dofs.baseOrder > 0 && (g.count[4] == 1 || g.count[5] == 1);
+    // The freedoms of the upper and lower ends (the lower end on the base, when there is one).
+    auto dofs = [&](int floor, std::array<int, 3>& d) {
+      for (int q = 0; q < 3; ++q) d[static_cast<std::size_t>(q)] = detail::GroupDof(g, 1 + q, floor - 1);
+    };
+    std::array<int, 3> up{}, low{};
+    dofs(ends.upper, up);
+    if (ends.lower >= 1) {
+      dofs(ends.lower, low);
+    } else if (base) {
+      for (int q = 0; q < 3; ++q) low[static_cast<std::size_t>(q)] = detail::GroupDof(g, 4 + q, 0);
+    }
+    const bool hasLower = ends.lower >= 1 || base;
     auto relative = [&](int vk, int k) {
       const std::vector<double>& x = vectors.v[static_cast<std::size_t>(vk - 1)];
-      const double upper = NodeSpringValue(core, ends.upper, k, 0.0, 0.0, x);
-      double lower = 0.0;
-      if (ends.lower >= 1) {
-        lower = NodeSpringValue(core, ends.lower, k, 0.0, 0.0, x);
-      } else if (base) {
-        lower = AngledSpringValue(core, k, 0.0, 0.0, x);
-      }
+      const double upper = detail::ReadSpringValue(k, 0.0, 0.0, up[0], up[1], up[2], x);
+      const double lower = hasLower ? detail::ReadSpringValue(k, 0.0, 0.0, low[0], low[1], low[2], x) : 0.0;
       return upper - lower;
     };
     for (int k = 1; k <= 2; ++k) {

@@ -31,15 +31,13 @@ void AddAt(std::vector<double>& x, int dof, double v) {
 // The three spring modes over the X, Y and rotation freedoms gx, gy, gr (0 when absent).
 void ProjectOnFreedoms(int mode, int direction, double angle, double lever, int gx, int gy, int gr,
                        std::vector<double>& vector, double& value) {
+  if (mode == 1) {
+    if (direction == 1 || direction == 2) value = detail::ReadSpringValue(direction, angle, lever, gx, gy, gr, vector);
+    return;
+  }
   double c = 0.0, s = 0.0;
   detail::CosSin(angle, c, s, false);
-  const double X = gx > 0 ? ValueAt(vector, gx) : 0.0;
-  const double Y = gy > 0 ? ValueAt(vector, gy) : 0.0;
-  const double R = gr > 0 ? ValueAt(vector, gr) : 0.0;
-  if (mode == 1) {
-    if (direction == 1) value = X * c + Y * s - R * lever;
-    if (direction == 2) value = Y * c - X * s + R * lever;
-  } else if (mode == 2) {
+  if (mode == 2) {
     // The transpose of mode 1: the force enters the freedoms with the coefficients it reads them.
     const double F = value;
     if (direction == 1) {
@@ -57,9 +55,7 @@ void ProjectOnFreedoms(int mode, int direction, double angle, double lever, int 
   }
 }
 
-int Dof(const core::DofGroups& g, int group, int offset) {
-  return g.count[static_cast<std::size_t>(group)] > 0 ? g.first[static_cast<std::size_t>(group)] + offset : 0;
-}
+int Dof(const core::DofGroups& g, int group, int offset) { return detail::GroupDof(g, group, offset); }
 
 }  // namespace
 

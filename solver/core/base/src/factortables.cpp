@@ -37,7 +37,8 @@ struct InputReader {
 void ReadFactors(CoreState& state, FactorTable& table, const char* count_key, const char* data_key, int slot, int n,
                  bool polynomial) {
   table.rowCounts.fill(0);
-  std::fill(table.values.begin(), table.values.end(), 0.0);
+  // Fresh zero pages rather than writing zeros over the whole table: most rows stay unused.
+  table.values = ZeroedVector<double>(table.values.size());
   InputReader in(state);
   enum { kNone, kCount, kData } section = kNone;
   std::string line;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "solvercore/state.h"
+#include "solvercore/zeroedmemory.h"
 
 namespace core {
 
@@ -19,9 +20,9 @@ inline constexpr int DEPENDENCE_COLUMNS = 40;
 inline constexpr int DEPENDENCE_CODE = 97;
 
 struct FactorTable {
-  FactorTable() : values(static_cast<size_t>(FACTOR_ROWS * FACTOR_COLUMNS), 0.0) {}
+  FactorTable() : values(static_cast<size_t>(FACTOR_ROWS * FACTOR_COLUMNS)) {}
   std::array<int16_t, 20> rowCounts{};  // 1 floor-mode rows, 2 floor-element-mode rows
-  std::vector<double> values;           // F(r, j), the row index varying fastest
+  ZeroedVector<double> values;          // F(r, j), the row index varying fastest; memory only where used
   double& F(int r, int j) { return values.at(static_cast<size_t>((r - 1) + FACTOR_ROWS * (j - 1))); }
   double F(int r, int j) const { return values.at(static_cast<size_t>((r - 1) + FACTOR_ROWS * (j - 1))); }
 };

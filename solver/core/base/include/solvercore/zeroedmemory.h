@@ -20,7 +20,7 @@ struct ZeroedAllocator {
   static_assert(std::is_arithmetic_v<T>, "zero bytes must be the value-initialised element");
   using value_type = T;
   // Below this the system's own allocator is as good: a few pages at most.
-  static constexpr std::size_t kPagedBytes = std::size_t(64) << 10;
+  static constexpr std::size_t kPagedBytes = std::size_t(16) << 10;
 
   ZeroedAllocator() = default;
   template <typename U>
