@@ -372,14 +372,18 @@ struct Driver {
                                   : 0.0;
         x[static_cast<std::size_t>(e - 1)] = detail::At(core, core::TABLE_FLEL, e).Rv(33, from) * weight;
       }
-      for (int r = 1; r <= n; ++r) {
-        double sum = 0.0;
-        for (int c = 1; c <= n; ++c) {
-          const std::size_t k = static_cast<std::size_t>(r - 1) + static_cast<std::size_t>(ld) * static_cast<std::size_t>(c - 1);
-          if (k < ctx.floorElementMatrix->size()) sum += (*ctx.floorElementMatrix)[k] * x[static_cast<std::size_t>(c - 1)];
-        }
-        detail::At(core, core::TABLE_FLEL, r).PutR(33, to, sum);
+      // Column by column over contiguous memory; every row's sum still takes its terms in column
+      // order, as a row-by-row product would.
+      std::vector<double>& sums = wk.y;
+      sums.assign(static_cast<std::size_t>(n), 0.0);
+      const std::vector<double>& M = *ctx.floorElementMatrix;
+      for (int c = 1; c <= n; ++c) {
+        const std::size_t first = static_cast<std::size_t>(ld) * static_cast<std::size_t>(c - 1);
+        const double xc = x[static_cast<std::size_t>(c - 1)];
+        for (std::size_t r = 0; r < static_cast<std::size_t>(n); ++r)
+          if (first + r < M.size()) sums[r] += M[first + r] * xc;
       }
+      for (int r = 1; r <= n; ++r) detail::At(core, core::TABLE_FLEL, r).PutR(33, to, sums[static_cast<std::size_t>(r - 1)]);
     }
   }
 };

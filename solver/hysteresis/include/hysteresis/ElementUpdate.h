@@ -269,7 +269,7 @@ struct ElementStepContext {
 struct ElementUpdateWork {
   FrameWork fw;
   std::vector<double> frameK, frameM, lateralWork, fullWork, levelForces;
-  std::vector<double> K, T, product, F2, F10, F11, x;
+  std::vector<double> K, T, product, F2, F10, F11, x, y;
   // The inverted element incidence of each frame (direction d, frame f at (d - 1) * frames + f - 1)
   // with its leading dimension, built at the frame's first pass: a frame's elements and their
   // ends do not change during a run.
