@@ -56,8 +56,8 @@ bool TextWriter::Open(std::string_view path, bool append) {
 void TextWriter::Write(std::string_view text) {
   if (!fp_) return;
   size_t start = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) {
+  for (size_t i = text.find('\n'); i != std::string_view::npos; i = text.find('\n', i + 1)) {
+    if (i == 0 || text[i - 1] != '\r') {
       if (std::fwrite(text.data() + start, 1, i - start, fp_) != i - start) failed_ = true;
       if (std::fwrite("\r\n", 1, 2, fp_) != 2) failed_ = true;
       start = i + 1;

@@ -1,8 +1,8 @@
 #include "csvexporter.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 
 #include "Sorvane.h"
@@ -17,34 +17,85 @@ constexpr int kUnitNames = 21, kUnitLabels = 22, kUnitShorts = 23, kUnitReals = 
 
 const char* const kWarningCaption = "Velkora";
 
+namespace {
+// Rewrites the exponent of the printed text [begin, end) in place (see FormatExponent); returns
+// the new end. The new exponent is never longer than the printed one.
+char* RewriteExponent(char* begin, char* end) {
+  char* e = end;
+  while (e != begin && e[-1] != 'e' && e[-1] != 'E') --e;
+  if (e == begin) return end;  // infinite or undefined
+  --e;
+  // The printed exponent: a sign and at least two digits.
+  const char* p = e + 1;
+  const bool negative = p != end && *p == '-';
+  if (p != end && (*p == '-' || *p == '+')) ++p;
+  long magnitude = 0;
+  for (; p != end && *p >= '0' && *p <= '9'; ++p) magnitude = magnitude * 10 + (*p - '0');
+  if (!negative && magnitude > 99) return end;
+  if (magnitude == 0) return e;
+  char digits[24];
+  char* d = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
+  char* out = e + 1;
+  if (negative) *out++ = '-';
+  if (d - digits < 2) *out++ = '0';
+  return std::copy(digits, d, out);
+}
+
+// The table's format without the formatter's per-call overhead: shortest-path conversion with
+// printf's digits ("%.4e": a sign for negatives, "d.dddd", "e", the exponent's sign and two or
+// three digits), always wider than the 6 the format pads to; the exponent rewritten in place.
+char* ExponentChars(char* begin, char* limit, double value) {
+  char* const end = std::to_chars(begin, limit, value, std::chars_format::scientific, 4).ptr;
+  char* const e = begin + (begin[0] == '-' ? 7 : 6);
+  e[0] = 'E';
+  if (e[1] == '-') return end;               // "E-04", "E-100" as printed
+  if (end - e > 4) return end;               // above 99: stays as printed
+  if (e[2] == '0' && e[3] == '0') return e;  // no exponent for 0
+  e[1] = e[2];                               // "E04": the plus sign goes
+  e[2] = e[3];
+  return e + 3;
+}
+}  // namespace
+
 std::string FormatExponent(double value, const char* format) {
-  std::string text;
   if (std::isfinite(value) && std::strcmp(format, kExponentFormat) == 0) {
-    // The common case without the formatter's per-call overhead: shortest-path conversion with
-    // printf's digits ("%.4e"), always wider than the 6 the format pads to.
-    char buffer[40];
-    const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 4);
-    for (char* p = buffer; p != r.ptr; ++p) {
-      if (*p == 'e') *p = 'E';
-    }
-    text.assign(buffer, r.ptr);
-  } else {
-    text = plat::Format(format, value);
+    char buffer[48];
+    return std::string(buffer, ExponentChars(buffer, buffer + 40, value));
   }
-  size_t e = text.find_last_of("eE");
-  if (e == std::string::npos) return text;  // infinite or undefined
-  long exponent = std::strtol(text.c_str() + e + 1, nullptr, 10);
-  if (exponent > 99) return text;
-  text.erase(e + 1);
-  if (exponent == 0) {
-    text.erase(e);
-    return text;
-  }
-  if (exponent < 0) text += '-';
-  const std::string digits = std::to_string(exponent < 0 ? -exponent : exponent);
-  if (digits.size() < 2) text += '0';
-  text += digits;
+  std::string text = plat::Format(format, value);
+  text.resize(static_cast<size_t>(RewriteExponent(text.data(), text.data() + text.size()) - text.data()));
   return text;
+}
+
+void AppendExponent(std::string& out, double value) {
+  if (!std::isfinite(value)) {
+    out += FormatExponent(value);
+    return;
+  }
+  char buffer[48];
+  out.append(buffer, ExponentChars(buffer, buffer + 40, value));
+}
+
+void AppendTimeCell(std::string& out, int32_t t) {
+  char buffer[48];
+  if (t % 100 == 0) {
+    // Whole tenths of milliseconds, as the output steps are: the product's error lies far below
+    // the fourth decimal's half, so the printed text is the exact quotient.
+    const int32_t q = t / 100;
+    const uint32_t magnitude = q < 0 ? 0u - static_cast<uint32_t>(q) : static_cast<uint32_t>(q);
+    char* p = buffer;
+    if (q < 0) *p++ = '-';
+    p = std::to_chars(p, buffer + sizeof buffer, magnitude / 10000).ptr;
+    const uint32_t fraction = magnitude % 10000;
+    *p++ = '.';
+    *p++ = static_cast<char>('0' + fraction / 1000);
+    *p++ = static_cast<char>('0' + fraction / 100 % 10);
+    *p++ = static_cast<char>('0' + fraction / 10 % 10);
+    *p++ = static_cast<char>('0' + fraction % 10);
+    out.append(buffer, p);
+    return;
+  }
+  out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, t * 0.000001, std::chars_format::fixed, 4).ptr);
 }
 
 void ConvertUnitLabel(std::string& text, int unit_system) {

@@ -17,6 +17,10 @@ namespace tabbrel {
 // exponent above 99 or a text without one stays as printed.
 inline constexpr const char* kExponentFormat = "%-6.4E";
 std::string FormatExponent(double value, const char* format = kExponentFormat);
+// FormatExponent of the table's format, appended to `out` without a string of its own.
+void AppendExponent(std::string& out, double value);
+// A time in microseconds as seconds, "%.4f".
+void AppendTimeCell(std::string& out, int32_t t);
 // With unit system 0 every "tf" of a heading becomes "kN"; any other value leaves it alone.
 void ConvertUnitLabel(std::string& text, int unit_system);
 // Whether a parameter row may show its values for this hysteresis rule and skeleton type.
@@ -60,6 +64,16 @@ class CsvExporter {
     file_.Write(text);
     file_.Write("\n");
   }
+  // Rows are gathered in `rows_`, each ended by CR LF, and written in large blocks.
+  void EndRow() {
+    rows_ += "\r\n";
+    if (rows_.size() >= kRowBlockBytes) PutRows();
+  }
+  void PutRows() {
+    file_.Write(rows_);
+    rows_.clear();
+  }
+  static constexpr size_t kRowBlockBytes = size_t(256) << 10;
   std::string Heading(std::initializer_list<const char*> headings) const;
   std::string Heading(const std::vector<std::string>& headings) const;
   std::string Convert(std::string text) const;
@@ -114,7 +128,7 @@ class CsvExporter {
   int WriteWaveHistoryCsv();
   int WriteEnergyHistoryCsv();
   void WriteWaveHead();
-  std::string TimeCell(int32_t t) const;
+  void AppendCells(const HistoryFile& file, bool p_row, int32_t t);
 
   // The bases as given; `has*` false when the caller passed none.
   std::string eigenBase_, responseBase_, modelBase_, historyRoot_;
@@ -123,6 +137,7 @@ class CsvExporter {
   std::string historyFolder_;
   std::string path_;
   plat::TextWriter file_;
+  std::string rows_;
   Failure failure_ = Failure::kNone;
   std::string failedFile_;
 

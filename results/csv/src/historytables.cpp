@@ -55,7 +55,15 @@ struct CsvExporter::HistoryFile {
   std::vector<Cell> pCells;  // the "P" row's cells
 };
 
-std::string CsvExporter::TimeCell(int32_t t) const { return Fixed("%.4f", t * 0.000001); }
+void CsvExporter::AppendCells(const HistoryFile& h, bool p_row, int32_t t) {
+  const std::vector<HistoryFile::Cell>& set = p_row ? h.pCells : h.cells;
+  for (size_t c = 0; c < set.size(); ++c) {
+    if (c > 0) rows_ += ',';
+    if (set[c].field == 0 || h.position <= 0) continue;
+    AppendExponent(rows_,
+                   GetTimeDblData(t, start_, interval_, kUnitValues, h.kind, set[c].field, h.position) * set[c].scale);
+  }
+}
 
 int CsvExporter::WriteHistoryCsvs() {
   if (!table_.Build()) return Fail(Failure::kMemory);
@@ -128,26 +136,29 @@ int CsvExporter::WriteElementHistory(const HistoryFile& h) {
   if (OpenFile(historyFolder_ + h.name) != 0) return -1;
   Line(waveLabel_);
   Line(Convert("名称,解析時刻(sec)," + h.headings));
-  auto cells = [&](const std::vector<HistoryFile::Cell>& set, int32_t t) {
-    std::string text;
-    for (size_t c = 0; c < set.size(); ++c) {
-      if (c > 0) text += ",";
-      if (set[c].field == 0 || h.position <= 0) continue;
-      text += FormatExponent(GetTimeDblData(t, start_, interval_, kUnitValues, h.kind, set[c].field, h.position) *
-                             set[c].scale);
-    }
-    return text;
-  };
+  rows_.clear();
   for (int64_t t64 = start_; t64 <= end_; t64 += interval_) {
     const int32_t t = static_cast<int32_t>(t64);
     if (h.stateKind != 0) {
       int state = h.position > 0 ? GetTimeShtData(t, start_, interval_, kUnitStates, h.stateKind, 1, h.position) : 0;
       if (state < 0) continue;
       // The column sets cover the states 0 and 1; a higher state shows both of their rows.
-      if (state >= 1) Line(h.label + ",P," + cells(h.pCells, t) + ",");
+      if (state >= 1) {
+        rows_ += h.label;
+        rows_ += ",P,";
+        AppendCells(h, true, t);
+        rows_ += ',';
+        EndRow();
+      }
     }
-    Line(h.label + "," + TimeCell(t) + "," + cells(h.cells, t));
+    rows_ += h.label;
+    rows_ += ',';
+    AppendTimeCell(rows_, t);
+    rows_ += ',';
+    AppendCells(h, false, t);
+    EndRow();
   }
+  PutRows();
   return CloseFile();
 }
 
@@ -220,7 +231,8 @@ int CsvExporter::WriteFrameNodeHistoryCsv() {
   for (int d = 1; d <= 2; ++d) {
     for (int f = 1; f <= frames_[d]; ++f) {
       const std::string frame = Label(kFrame, d, f);
-      for (int i = 1; i <= GetVol12Data(d, f, 1); ++i) {
+      const int nodes = GetVol12Data(d, f, 1);  // read from the header file at every call
+      for (int i = 1; i <= nodes; ++i) {
         HistoryFile h;
         h.position = GetHisNo(kNode, d, f, i);
         if (h.position <= 0) continue;
@@ -240,7 +252,8 @@ int CsvExporter::WriteFrameElementHistoryCsv() {
   for (int d = 1; d <= 2; ++d) {
     for (int f = 1; f <= frames_[d]; ++f) {
       const std::string frame = Label(kFrame, d, f);
-      for (int i = 1; i <= GetVol12Data(d, f, 2); ++i) {
+      const int elements = GetVol12Data(d, f, 2);
+      for (int i = 1; i <= elements; ++i) {
         HistoryFile h;
         h.position = GetHisNo(kFrameElement, d, f, i);
         if (h.position <= 0) continue;
@@ -350,14 +363,17 @@ int CsvExporter::WriteWaveHistoryCsv() {
   if (OpenFile(historyFolder_ + "/Wave.csv") != 0) return -1;
   WriteWaveHead();
   Line("解析時刻(sec),(X)入力加速度(cm/sec2),(Y)入力加速度(cm/sec2),(θ)入力加速度(cm/sec2)");
+  rows_.clear();
   for (int64_t t64 = start_; t64 <= end_; t64 += interval_) {
     const int32_t t = static_cast<int32_t>(t64);
-    std::string row = TimeCell(t);
+    AppendTimeCell(rows_, t);
     for (int field : {1, 2, 3}) {
-      row += "," + FormatExponent(GetTimeDblData(t, start_, interval_, kUnitValues, kGround, field, position));
+      rows_ += ',';
+      AppendExponent(rows_, GetTimeDblData(t, start_, interval_, kUnitValues, kGround, field, position));
     }
-    Line(row);
+    EndRow();
   }
+  PutRows();
   return CloseFile();
 }
 
@@ -367,14 +383,17 @@ int CsvExporter::WriteEnergyHistoryCsv() {
   if (OpenFile(historyFolder_ + "/Energy.csv") != 0) return -1;
   WriteWaveHead();
   Line(Convert("解析時刻(sec),入力エネルギー(tf･m),運動エネルギー(tf･m),減衰エネルギー(tf･m),歪みエネルギー(tf･m)"));
+  rows_.clear();
   for (int64_t t64 = start_; t64 <= end_; t64 += interval_) {
     const int32_t t = static_cast<int32_t>(t64);
-    std::string row = TimeCell(t);
+    AppendTimeCell(rows_, t);
     for (int field : {4, 5, 6, 7}) {
-      row += "," + FormatExponent(GetTimeDblData(t, start_, interval_, kUnitValues, kGround, field, position) * 0.01);
+      rows_ += ',';
+      AppendExponent(rows_, GetTimeDblData(t, start_, interval_, kUnitValues, kGround, field, position) * 0.01);
     }
-    Line(row);
+    EndRow();
   }
+  PutRows();
   return CloseFile();
 }
 

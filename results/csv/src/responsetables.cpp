@@ -1,4 +1,6 @@
 // The eigenvalue file and the maximum-response files, one per analysis group.
+#include <optional>
+
 #include "Sorvane.h"
 #include "csvexporter.h"
 #include "platform/textfile.h"
@@ -238,20 +240,24 @@ void CsvExporter::WriteMaximumTable(const char* title, const std::vector<std::st
   const std::string header = table_.GroupCaseHeader(group_, false);
   for (size_t q = 0; q < quantities.size(); ++q) {
     Line(Convert(quantities[q]) + "," + header);
-    for (const MaxRow& r : rows[q]) {
-      std::string line = r.label;
-      for (int w : caseWaves_) {
+    std::vector<std::string> lines;
+    for (const MaxRow& r : rows[q]) lines.push_back(r.label);
+    // Case by case, so that each case's result files are opened once, not once a value.
+    for (int w : caseWaves_) {
+      std::optional<RspOpen> files;
+      for (size_t k = 0; k < rows[q].size(); ++k) {
+        const MaxRow& r = rows[q][k];
         double value = 0.0;
         int32_t time = 0;
         if (!r.zero) {
-          RspOpen files(w);
+          if (!files) files.emplace(w);
           value = GetDoubleData(kUnitResultReal, r.kind, r.field, r.item, r.sub1, r.sub2);
           time = GetLongData(kUnitResultLong, r.kind, r.timeField, r.item, r.sub1, r.sub2);
         }
-        line += "," + FormatExponent(value) + "," + Fixed(r.timeFormat, time * 0.000001);
+        lines[k] += "," + FormatExponent(value) + "," + Fixed(r.timeFormat, time * 0.000001);
       }
-      Line(line);
     }
+    for (const std::string& line : lines) Line(line);
   }
 }
 

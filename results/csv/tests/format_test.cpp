@@ -53,6 +53,27 @@ TEST(FormatExponent, LeavesTextsWithoutExponentAlone) {
   EXPECT_EQ(FormatExponent(std::nan("")), "NAN   ");
 }
 
+// The history tables append their cells without the formatter; they must read as it prints them.
+TEST(HistoryCells, AppendedCellsMatchTheFormatter) {
+  std::vector<int32_t> times = {0,   1,    49,   50,   51,    149,     150,     250,       350,       9999950,
+                                -50, -100, -150, -500, -9900, -10000, -990000, 2147483647, 2147483600, -2147483600,
+                                -2147483647 - 1};
+  for (int32_t t = -100000; t < 2000000; t += 50) times.push_back(t);
+  for (int64_t t = 2100000000; t < 2147483000; t += 99991 * 100) times.push_back(static_cast<int32_t>(t));
+  std::string row;
+  for (int32_t t : times) {
+    row.clear();
+    tabbrel::AppendTimeCell(row, t);
+    ASSERT_EQ(row, tabbrel::Fixed("%.4f", t * 0.000001)) << t;
+  }
+  for (double v : {0.0, -0.0, 1.5, -2.5e-5, 12345.678, 1e100, -1e-100, 9.99996, std::numeric_limits<double>::infinity(),
+                   std::nan("")}) {
+    row = "x,";
+    tabbrel::AppendExponent(row, v);
+    EXPECT_EQ(row, "x," + FormatExponent(v)) << v;
+  }
+}
+
 TEST(ConvertUnitLabel, SwapsTfForKnOnlyInUnitSystemZero) {
   const struct {
     const char* in;

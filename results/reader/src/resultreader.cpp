@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
+#include <vector>
 
 #include "platform/encoding.h"
 #include "solvercore/control.h"
@@ -19,6 +21,21 @@ constexpr int kWaveListRecordLength = 6;
 
 // 16-bit store quantities passed as 32-bit arguments: only the low half takes effect.
 int Low16(int value) { return static_cast<int16_t>(value); }
+
+// The little-endian values of a history block, decoded in line: a table load decodes every value
+// of the file once.
+inline uint32_t Little32(const unsigned char* b) {
+  return uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24;
+}
+inline float LittleFloat(const unsigned char* b) {
+  const uint32_t bits = Little32(b);
+  float value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+inline int16_t LittleShort(const unsigned char* b) {
+  return static_cast<int16_t>(uint16_t{b[0]} | uint16_t{b[1]} << 8);
+}
 
 }  // namespace
 
@@ -39,10 +56,12 @@ size_t CopyFinishedText(std::string_view text, size_t max_chars, char* out, size
   return n;
 }
 
-ResultReader::ResultReader() : state_(std::make_unique<core::CoreState>()) {}
+ResultReader::ResultReader(size_t history_table_bytes)
+    : state_(std::make_unique<core::CoreState>()), historyTableBytes_(history_table_bytes) {}
 ResultReader::~ResultReader() = default;
 
 int32_t ResultReader::Init() {
+  ForgetHistoryTables();
   state_ = std::make_unique<core::CoreState>();  // the previous folder's units close here
   counts_ = core::ModelCountTables();
   ready_ = false;
@@ -318,6 +337,7 @@ int32_t ResultReader::OpenHistory(int wave) {
   } catch (...) {
     steps = -1;
   }
+  ForgetHistoryTables();
   int32_t result = steps < 0 ? -1 : 0;
   for (int unit : {core::UNIT_HISTORY_SHORT, core::UNIT_HISTORY_REAL, core::UNIT_HISTORY_EMPTY}) {
     try {
@@ -333,6 +353,8 @@ int32_t ResultReader::OpenHistory(int wave) {
 }
 
 int32_t ResultReader::CloseHistory(int /*wave*/) {
+  ForgetHistoryTables();
+  for (HistoryTable& table : historyTables_) table = HistoryTable();  // their memory too
   for (int unit : {core::UNIT_HISTORY_SHORT, core::UNIT_HISTORY_REAL, core::UNIT_HISTORY_EMPTY}) {
     state_->files.Close(unit);
   }
@@ -344,10 +366,108 @@ int32_t ResultReader::HistoryPosition(int kind, int item, int sub1, int sub2) co
   return core::TimeHistoryItemPosition(*state_, kind, Low16(item), Low16(sub1), Low16(sub2));
 }
 
+void ResultReader::ForgetHistoryTables() {
+  for (HistoryTable& table : historyTables_) table.kind = 0;
+  for (bool& direct : historyDirect_) direct = false;
+}
+
+const ResultReader::HistoryTable* ResultReader::HistoryTableOf(int32_t unit, int32_t kind, int32_t p) {
+  if (unit < core::UNIT_HISTORY_SHORT || unit > core::UNIT_HISTORY_EMPTY) return nullptr;
+  const size_t slot = static_cast<size_t>(unit - core::UNIT_HISTORY_SHORT);
+  HistoryTable& table = historyTables_[slot];
+  if (table.kind == kind && p >= table.first && p - table.first < table.items) {
+    ++table.served;
+    return &table;
+  }
+  if (historyDirect_[slot]) return nullptr;
+  if (table.kind != 0 && table.served < table.Values() / 16) {
+    historyDirect_[slot] = true;  // the reads go across the tables, not along them
+    table.kind = 0;
+    return nullptr;
+  }
+  const core::FileUnits& files = state_->files;
+  const int width = unit == core::UNIT_HISTORY_SHORT ? 2 : 4;
+  if (kind < 1 || kind > 30 || !files.IsOpen(unit) || files.RecordLength(unit) != width) return nullptr;
+  // Fields 0 also for a position outside the kind's items.
+  if (core::TimeHistoryRecordsOf(*state_, unit, kind, p, 0, 0, 1).fields <= 0) return nullptr;
+  if (core::UnitRecordCount(state_->store, unit) <= 0) return nullptr;
+  try {
+    ++historyTableLoads_;
+    LoadHistoryTable(table, unit, kind, p);
+    table.served = 1;
+  } catch (...) {
+    table.kind = 0;
+    return nullptr;
+  }
+  return &table;
+}
+
+void ResultReader::LoadHistoryTable(HistoryTable& table, int32_t unit, int32_t kind, int32_t p) {
+  table.kind = 0;
+  core::CoreState& state = *state_;
+  const core::TimeHistoryItemRecords one = core::TimeHistoryRecordsOf(state, unit, kind, 1, 0, 0, 1);
+  const int32_t fields = one.fields;
+  const int32_t count = state.store.TableItemCounts[static_cast<size_t>(core::HISTORY_COUNT_OFFSET + kind)];
+  const int64_t size = core::UnitRecordCount(state.store, unit);  // records per step
+  const bool shorts = unit == core::UNIT_HISTORY_SHORT;
+  const int width = shorts ? 2 : 4;
+  // Records past the end of the file, or past what a record number can name, read 0, as the
+  // record-by-record reads answer.
+  const int64_t last = std::min<int64_t>(state.files.RecordCount(unit), std::numeric_limits<int32_t>::max());
+  auto steps_from = [&](int64_t first_record) { return last < first_record ? 0 : (last - first_record) / size + 1; };
+
+  // Item by item, so that each batch of items is read in one pass over the file.
+  const int64_t item_bytes = std::max<int64_t>(1, steps_from(one.base + 1) * fields * width);
+  const int64_t batch = std::clamp<int64_t>(static_cast<int64_t>(historyTableBytes_) / item_bytes, 1, count);
+  table.first = static_cast<int32_t>((p - 1) / batch * batch + 1);
+  table.items = static_cast<int32_t>(std::min<int64_t>(batch, count - table.first + 1));
+  table.fields = fields;
+  const int64_t first_record = one.base + static_cast<int64_t>(fields) * (table.first - 1) + 1;
+  table.steps = steps_from(first_record);
+  const size_t values = table.Values();
+  if (values > table.capacity) {
+    table.reals.reset();
+    table.shorts.reset();
+    if (shorts) {
+      table.shorts.reset(new int16_t[values]);
+    } else {
+      table.reals.reset(new float[values]);
+    }
+    table.capacity = values;
+  }
+  const int64_t per_step = static_cast<int64_t>(table.items) * fields;
+  std::vector<unsigned char> block(static_cast<size_t>(per_step * width));
+  for (int64_t s = 0; s < table.steps; ++s) {
+    const int64_t record = first_record + size * s;
+    const int64_t have = std::min(per_step, last - record + 1);  // a step cut by the end of the file
+    state.files.ReadRecords(unit, record, have, block.data());
+    std::fill(block.begin() + have * width, block.end(), static_cast<unsigned char>(0));
+    const unsigned char* bytes = block.data();
+    for (int32_t i = 0; i < table.items; ++i) {
+      const size_t at = table.At(table.first + i, s, 1);
+      for (int32_t f = 0; f < fields; ++f, bytes += width) {
+        if (shorts) {
+          table.shorts[at + static_cast<size_t>(f)] = LittleShort(bytes);
+        } else {
+          table.reals[at + static_cast<size_t>(f)] = LittleFloat(bytes);
+        }
+      }
+    }
+  }
+  table.kind = kind;
+}
+
 double ResultReader::HistoryReal(int32_t t, int32_t t0, int32_t dt, int32_t unit, int32_t kind, int32_t field,
                                  int32_t p) {
   if (!ready_) return 0.0;
   try {
+    if ((unit == core::UNIT_HISTORY_REAL || unit == core::UNIT_HISTORY_EMPTY) && dt > 0 && t >= t0) {
+      if (const HistoryTable* table = HistoryTableOf(unit, kind, p)) {
+        if (field < 1 || field > table->fields) return 0.0;
+        const int64_t step = StepOf(t, t0, dt);
+        return step < table->steps ? static_cast<double>(table->reals[table->At(p, step, field)]) : 0.0;
+      }
+    }
     if (!RecordPresent(unit, core::TimeHistoryRecordNumber(*state_, t, t0, dt, unit, kind, field, p))) return 0.0;
     return core::TimeHistoryGetReal(*state_, t, t0, dt, unit, kind, field, p);
   } catch (...) {
@@ -359,6 +479,13 @@ int16_t ResultReader::HistoryShort(int32_t t, int32_t t0, int32_t dt, int32_t un
                                    int32_t p) {
   if (!ready_) return 0;
   try {
+    if (unit == core::UNIT_HISTORY_SHORT && dt > 0 && t >= t0) {
+      if (const HistoryTable* table = HistoryTableOf(unit, kind, p)) {
+        if (field < 1 || field > table->fields) return 0;
+        const int64_t step = StepOf(t, t0, dt);
+        return step < table->steps ? table->shorts[table->At(p, step, field)] : int16_t{0};
+      }
+    }
     if (!RecordPresent(unit, core::TimeHistoryRecordNumber(*state_, t, t0, dt, unit, kind, field, p))) return 0;
     return core::TimeHistoryGetShort(*state_, t, t0, dt, unit, kind, field, p);
   } catch (...) {

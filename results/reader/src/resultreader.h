@@ -20,7 +20,10 @@ size_t CopyFinishedText(std::string_view text, size_t max_chars, char* out, size
 
 class ResultReader {
  public:
-  ResultReader();
+  // The bytes one history table may hold; more items than fit are taken in batches.
+  static constexpr size_t kHistoryTableBytes = size_t(2) << 20;
+
+  explicit ResultReader(size_t history_table_bytes = kHistoryTableBytes);
   ~ResultReader();
 
   int32_t Init();
@@ -57,8 +60,49 @@ class ResultReader {
   // What the last FileInInit achieved, for tests and diagnostics: 0 complete, -1 the header could
   // not be read, -2 the analysis options could not be read.
   int32_t init_status() const { return init_status_; }
+  // History tables loaded since the reader was made (for tests and diagnostics).
+  int64_t history_table_loads() const { return historyTableLoads_; }
 
  private:
+  // The values of a run of items of one kind at every step of a history file, item by item and
+  // step by step, read once in blocks (one read per step), so that the per-value getters, which
+  // go through one item's steps after another, neither read nor seek per value. A caller that
+  // goes step by step across kinds or batches instead would load a table for a few values: once a
+  // table is left after serving less than a sixteenth of what it loaded, the unit is read record
+  // by record until its files are opened again.
+  struct HistoryTable {
+    int32_t kind = 0;              // 0: nothing loaded
+    int32_t first = 0, items = 0;  // positions first .. first + items - 1
+    int32_t fields = 0;
+    int64_t steps = 0;             // steps the file holds for them; later steps read 0
+    // Kept from one load to the next, so that loading another kind reuses its memory.
+    std::unique_ptr<float[]> reals;     // unit 38 or 39
+    std::unique_ptr<int16_t[]> shorts;  // unit 36
+    size_t capacity = 0;
+    uint64_t served = 0;  // lookups answered since the load
+    size_t Values() const {
+      return static_cast<size_t>(items) * static_cast<size_t>(steps) * static_cast<size_t>(fields);
+    }
+    size_t At(int32_t p, int64_t step, int32_t field) const {
+      return static_cast<size_t>((static_cast<int64_t>(p - first) * steps + step) * fields + (field - 1));
+    }
+  };
+  // The table of a history unit that holds position p of the kind, loaded when needed; null when
+  // the address is not one the table serves (the getters then take the record-by-record way).
+  const HistoryTable* HistoryTableOf(int32_t unit, int32_t kind, int32_t p);
+  void LoadHistoryTable(HistoryTable& table, int32_t unit, int32_t kind, int32_t p);
+  void ForgetHistoryTables();
+  // The output step of a time, (t - t0) / dt, kept for the many fields read at one time.
+  int64_t StepOf(int32_t t, int32_t t0, int32_t dt) {
+    if (t != stepTime_ || t0 != stepStart_ || dt != stepInterval_) {
+      stepTime_ = t;
+      stepStart_ = t0;
+      stepInterval_ = dt;
+      step_ = (static_cast<int64_t>(t) - t0) / dt;
+    }
+    return step_;
+  }
+
   bool RereadHeader();
   bool RecordPresent(int unit, int32_t record) const;
   // True when the open unit's file holds `records`; otherwise the unit is closed again.
@@ -69,6 +113,12 @@ class ResultReader {
   core::ModelCountTables counts_;
   bool ready_ = false;
   int32_t init_status_ = -1;
+  size_t historyTableBytes_;
+  HistoryTable historyTables_[4];  // units 36 to 39
+  bool historyDirect_[4] = {};     // the unit is read record by record
+  int64_t historyTableLoads_ = 0;
+  int32_t stepTime_ = 0, stepStart_ = 0, stepInterval_ = 0;  // interval 0: none kept
+  int64_t step_ = 0;
 };
 
 // The one reader of the library: one analysis folder at a time.

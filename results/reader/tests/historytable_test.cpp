@@ -1,0 +1,135 @@
+// The reader's history tables: the getters answer from tables of one kind's items read in blocks,
+// in batches of items when a kind does not fit; every value must be the one its record holds.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fixture.h"
+#include "resultreader.h"
+#include "solvercore/constants.h"
+#include "solvercore/fileunits.h"
+#include "testsupport.h"
+
+namespace {
+
+using sorvanetest::AnalysisFolder;
+using sorvanetest::CurrentFolder;
+using sorvanetest::HistoryValue;
+
+constexpr int kReals = 38, kStates = 36;
+
+// What the standard folder's history files hold for a real: the fields it writes, 0 elsewhere.
+double Expected(int wave, int kind, int field, int p, int step, int steps) {
+  if (step < 0 || step >= steps) return 0.0;
+  bool written = false;
+  if (kind == 21) written = p == 1 && (field == 1 || field == 2);
+  if (kind == 1) written = p == 1 && (field == 4 || field == 9 || field == 14 || field == 24 || field == 29);
+  if (kind == 2) written = p >= 1 && p <= 3 && (field == 4 || field == 9 || field == 14);
+  return written ? HistoryValue(wave, kind, field, p, step) : 0.0;
+}
+
+struct HistoryTableTest : ::testing::Test {
+  testsupport::ScratchDir dir;
+  AnalysisFolder folder{dir.path()};
+  HistoryTableTest() { sorvanetest::BuildStandardFolder(folder); }
+};
+
+// Every budget, from one item per batch to the whole kind, and items asked out of order, so that
+// the batches are loaded, left and loaded again.
+TEST_F(HistoryTableTest, EveryValueOfEveryBatchIsTheOneItsRecordHolds) {
+  CurrentFolder here(dir.path());
+  for (size_t budget : {size_t(1), size_t(700), size_t(1500), size_t(1) << 20}) {
+    sorvane::ResultReader reader(budget);
+    ASSERT_EQ(reader.Init(), 0);
+    struct Wave { int number; int32_t start, interval; int steps; };
+    for (const Wave& w : {Wave{3, 0, 10000, 5}, Wave{12, 10000, 20000, 3}}) {
+      ASSERT_EQ(reader.OpenHistory(w.number), 0);
+      for (int kind : {2, 1, 21}) {
+        for (int p : {3, 1, 4, 2, 0}) {
+          for (int field = 0; field <= 31; ++field) {
+            for (int step = 0; step <= w.steps; ++step) {
+              // On the step and between two steps (the step before).
+              for (int32_t offset : {0, w.interval / 2}) {
+                const int32_t t = w.start + step * w.interval + offset;
+                EXPECT_EQ(reader.HistoryReal(t, w.start, w.interval, kReals, kind, field, p),
+                          Expected(w.number, kind, field, p, step, w.steps))
+                    << "budget " << budget << " wave " << w.number << " kind " << kind << " position " << p
+                    << " field " << field << " time " << t;
+              }
+            }
+          }
+        }
+      }
+      for (int step = 0; step <= w.steps; ++step) {
+        const int32_t t = w.start + step * w.interval;
+        EXPECT_EQ(reader.HistoryShort(t, w.start, w.interval, kStates, core::TABLE_VERT, 3, 1),
+                  step < w.steps ? w.number * 10 + step : 0)
+            << "budget " << budget << " wave " << w.number << " step " << step;
+        EXPECT_EQ(reader.HistoryShort(t, w.start, w.interval, kReals, core::TABLE_VERT, 3, 1), 0);
+        EXPECT_EQ(reader.HistoryReal(t, w.start, w.interval, kStates, 2, 4, 1), 0.0);
+      }
+      // Wave 12 opens over wave 3 without a close: nothing of wave 3 may answer for it.
+    }
+    reader.CloseHistory(12);
+    EXPECT_EQ(reader.HistoryReal(10000, 10000, 20000, kReals, 2, 4, 1), 0.0);  // closed
+  }
+}
+
+// The animation files are written step by step, each step reading the ground, the base and every
+// floor: tables loaded for that would each serve a value or two, so the reader must stop loading
+// them (a table per value read makes the export quadratic in the steps) and still read right.
+TEST_F(HistoryTableTest, ReadsAcrossKindsStepByStepLoadNoTablePerValue) {
+  CurrentFolder here(dir.path());
+  for (size_t budget : {size_t(1), size_t(1) << 20}) {
+    sorvane::ResultReader reader(budget);
+    ASSERT_EQ(reader.Init(), 0);
+    ASSERT_EQ(reader.OpenHistory(3), 0);
+    for (int step = 0; step < 5; ++step) {
+      const int32_t t = step * 10000;
+      EXPECT_EQ(reader.HistoryReal(t, 0, 10000, kReals, 21, 1, 1), HistoryValue(3, 21, 1, 1, step));
+      EXPECT_EQ(reader.HistoryReal(t, 0, 10000, kReals, 1, 14, 1), HistoryValue(3, 1, 14, 1, step));
+      for (int p = 1; p <= 3; ++p) {
+        EXPECT_EQ(reader.HistoryReal(t, 0, 10000, kReals, 2, 4, p), HistoryValue(3, 2, 4, p, step));
+        EXPECT_EQ(reader.HistoryReal(t, 0, 10000, kReals, 1, 14, 1), HistoryValue(3, 1, 14, 1, step));
+      }
+    }
+    EXPECT_LE(reader.history_table_loads(), 2) << budget;
+    // Opened again, the unit may use its tables again.
+    ASSERT_EQ(reader.OpenHistory(3), 0);
+    const int64_t loads = reader.history_table_loads();
+    for (int step = 0; step < 5; ++step) {
+      EXPECT_EQ(reader.HistoryReal(step * 10000, 0, 10000, kReals, 2, 9, 2), HistoryValue(3, 2, 9, 2, step));
+    }
+    EXPECT_EQ(reader.history_table_loads(), loads + 1) << budget;
+    reader.CloseHistory(3);
+  }
+}
+
+// A file longer than the window whose last step is cut inside a record: the whole records of
+// that step read as stored, the cut one and those after it as 0.
+TEST_F(HistoryTableTest, AStepCutByTheEndOfTheFileReadsOnlyItsWholeRecords) {
+  const std::string path = folder.work() + "/W03Stp03.KX5";
+  std::string bytes = testsupport::ReadBytes(path);
+  unsigned char stored[4];
+  core::EncodeFloat(7.5f, stored);
+  bytes.append(reinterpret_cast<const char*>(stored), 4);
+  bytes.append("\x11\x22", 2);
+  testsupport::WriteBytes(path, bytes);
+
+  CurrentFolder here(dir.path());
+  for (size_t budget : {size_t(1), size_t(1) << 20}) {
+    sorvane::ResultReader reader(budget);
+    ASSERT_EQ(reader.Init(), 0);
+    ASSERT_EQ(reader.OpenHistory(3), 0);
+    // Kind 1 starts the step's block: its field 1 of step 5 is the appended record.
+    EXPECT_EQ(reader.HistoryReal(50000, 0, 10000, kReals, 1, 1, 1), 7.5) << budget;
+    EXPECT_EQ(reader.HistoryReal(50000, 0, 10000, kReals, 1, 2, 1), 0.0) << budget;
+    EXPECT_EQ(reader.HistoryReal(50000, 0, 10000, kReals, 1, 4, 1), 0.0) << budget;
+    EXPECT_EQ(reader.HistoryReal(40000, 0, 10000, kReals, 1, 4, 1), HistoryValue(3, 1, 4, 1, 4)) << budget;
+    EXPECT_EQ(reader.HistoryReal(50000, 0, 10000, kReals, 2, 4, 1), 0.0) << budget;
+    EXPECT_EQ(reader.HistoryReal(40000, 0, 10000, kReals, 2, 14, 3), HistoryValue(3, 2, 14, 3, 4)) << budget;
+    reader.CloseHistory(3);
+  }
+}
+
+}  // namespace
