@@ -50,7 +50,8 @@ enum class CloseStatus { kKeep, kDelete };
 
 // The memory the direct-access units may hold: the page size, all pages together and the pages
 // written but not yet on disk. Readers may hold a whole result file; a writer streams through a
-// few megabytes, the pages it wrote going out in blocks as it goes on.
+// few pages, the pages it wrote going out in blocks as it goes on (a small write-back budget
+// keeps it on the same few pages of memory rather than fresh ones).
 struct FileMemoryBudget {
   size_t pageBytes = size_t(64) << 10;
   uint64_t residentBytes = uint64_t(1) << 30;
