@@ -228,6 +228,12 @@ void FileUnits::Flush(int unit) {
   if (u.kind == kDirect || u.kind == kBinary) u.file.Flush();
 }
 
+void FileUnits::StartFlush(int unit) {
+  Unit& u = Get(unit, kDirect);
+  WriteBack(u, 0, u.pages.size(), false);
+  u.file.StartFlush();
+}
+
 void FileUnits::FlushAll() {
   for (auto& [number, u] : units_) {
     if (u->kind == kDirect) WriteBack(*u, 0, u->pages.size(), false);

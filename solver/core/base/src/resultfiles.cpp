@@ -40,11 +40,8 @@ void OpenResultFiles(CoreState& state, int mode, int caseNumber, int32_t history
     }
     for (int unit = 31; unit <= 34; ++unit) ZeroFillUnit(state, unit);
   } else if (mode == 1) {
-    for (int unit = 31; unit <= 34; ++unit) {
-      WriteBackUnit(state, unit);
-      state.files.Flush(unit);
-      state.files.Close(unit, CloseStatus::kKeep);
-    }
+    std::vector<int> units = {31, 32, 33, 34};
+    for (int unit = 31; unit <= 34; ++unit) WriteBackUnit(state, unit);
     if (historySwitch == 1) {
       for (int unit : history_units) {
         // Steps whose last fields were never written still belong to the file: a reader tells
@@ -54,9 +51,14 @@ void OpenResultFiles(CoreState& state, int mode, int caseNumber, int32_t history
           const std::vector<unsigned char> zero(static_cast<size_t>(state.files.RecordLength(unit)), 0);
           state.files.WriteRecord(unit, due, zero.data());
         }
-        state.files.Flush(unit);
-        state.files.Close(unit, CloseStatus::kKeep);
+        units.push_back(unit);
       }
+    }
+    // Every file set going to the disk first, then each waited for: they go out together.
+    for (int unit : units) state.files.StartFlush(unit);
+    for (int unit : units) {
+      state.files.Flush(unit);
+      state.files.Close(unit, CloseStatus::kKeep);
     }
   }
 }

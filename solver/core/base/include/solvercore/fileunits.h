@@ -80,6 +80,9 @@ class FileUnits {
   // also hands the unit's file to the disk.
   void Flush(int unit);
   void FlushAll();
+  // Writes back what the unit holds and sets its file going to the disk without waiting: a
+  // Flush of each unit afterwards then waits for all of them together rather than one by one.
+  void StartFlush(int unit);
 
   bool IsOpen(int unit) const;
   const std::string& Path(int unit) const;
