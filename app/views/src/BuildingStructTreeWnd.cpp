@@ -8,7 +8,6 @@
 #include "DocHost.h"
 #include "Lodric.h"
 #include "ModelTreeMenu.h"
-#include "TreeImages.h"
 #include "platform/ui/wxtext.h"
 
 namespace {
@@ -38,12 +37,7 @@ class CBuildingStructTreeWnd::Core : public CBuildingStructTreeCtrl {
   }
 
  protected:
-  bool LoadImages() override {
-    wxImageList* images = CreateTreeImageList();
-    if (!images) return false;
-    window_.AssignImageList(images);
-    return true;
-  }
+  bool LoadImages() override { return window_.AssignTreeImages(); }
   void BeginUpdate() override {
     wxBeginBusyCursor();
     int x = 0;

@@ -6,7 +6,6 @@
 #include "Brancor.h"
 #include "Lodric.h"
 #include "ModelTreeMenu.h"
-#include "TreeImages.h"
 #include "WxSmallDialogs.h"
 
 namespace {
@@ -30,12 +29,7 @@ class CMenuTreeHooks : public Tree {
   }
 
  protected:
-  bool LoadImages() override {
-    wxImageList* images = CreateTreeImageList();
-    if (!images) return false;
-    window_.AssignImageList(images);
-    return true;
-  }
+  bool LoadImages() override { return window_.AssignTreeImages(); }
   void BeginUpdate() override { wxBeginBusyCursor(); }
   void EndUpdate() override { wxEndBusyCursor(); }
 

@@ -5,9 +5,19 @@
 
 #include <wx/treectrl.h>
 
+#include "TreeImages.h"
+
 class CModelTreeWnd : public wxTreeCtrl {
  public:
   using wxTreeCtrl::wxTreeCtrl;
+
+  // Gives the tree the model trees' pictures; false when they cannot be made.
+  bool AssignTreeImages() {
+    wxImageList* images = CreateTreeImageList();
+    if (!images) return false;
+    AssignImageList(images);
+    return true;
+  }
 
   void OnInternalIdle() override {
     // The control selects an item by itself on idle once the selected one is gone (deleted by
