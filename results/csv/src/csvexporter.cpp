@@ -46,14 +46,8 @@ char* RewriteExponent(char* begin, char* end) {
 // three digits), always wider than the 6 the format pads to; the exponent rewritten in place.
 char* ExponentChars(char* begin, char* limit, double value) {
   char* const end = std::to_chars(begin, limit, value, std::chars_format::scientific, 4).ptr;
-  char* const e = begin + (begin[0] == '-' ? 7 : 6);
-  e[0] = 'E';
-  if (e[1] == '-') return end;               // "E-04", "E-100" as printed
-  if (end - e > 4) return end;               // above 99: stays as printed
-  if (e[2] == '0' && e[3] == '0') return e;  // no exponent for 0
-  e[1] = e[2];                               // "E04": the plus sign goes
-  e[2] = e[3];
-  return e + 3;
+  begin[begin[0] == '-' ? 7 : 6] = 'E';
+  return RewriteExponent(begin, end);
 }
 }  // namespace
 

@@ -22,21 +22,6 @@ constexpr int kWaveListRecordLength = 6;
 // 16-bit store quantities passed as 32-bit arguments: only the low half takes effect.
 int Low16(int value) { return static_cast<int16_t>(value); }
 
-// The little-endian values of a history block, decoded in line: a table load decodes every value
-// of the file once.
-inline uint32_t Little32(const unsigned char* b) {
-  return uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24;
-}
-inline float LittleFloat(const unsigned char* b) {
-  const uint32_t bits = Little32(b);
-  float value;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
-inline int16_t LittleShort(const unsigned char* b) {
-  return static_cast<int16_t>(uint16_t{b[0]} | uint16_t{b[1]} << 8);
-}
-
 }  // namespace
 
 size_t CopyFinishedText(std::string_view text, size_t max_chars, char* out, size_t size) {
@@ -447,9 +432,9 @@ void ResultReader::LoadHistoryTable(HistoryTable& table, int32_t unit, int32_t k
       const size_t at = table.At(table.first + i, s, 1);
       for (int32_t f = 0; f < fields; ++f, bytes += width) {
         if (shorts) {
-          table.shorts[at + static_cast<size_t>(f)] = LittleShort(bytes);
+          table.shorts[at + static_cast<size_t>(f)] = core::DecodeShort(bytes);
         } else {
-          table.reals[at + static_cast<size_t>(f)] = LittleFloat(bytes);
+          table.reals[at + static_cast<size_t>(f)] = core::DecodeFloat(bytes);
         }
       }
     }

@@ -442,47 +442,6 @@ void FileUnits::WriteAt(Unit& u, int64_t first, int64_t count, const void* bytes
   Transfer(u, offset, static_cast<size_t>(count) * static_cast<size_t>(u.record_length), nullptr, bytes);
 }
 
-void EncodeShort(int16_t value, unsigned char* out) {
-  uint16_t v = static_cast<uint16_t>(value);
-  out[0] = static_cast<unsigned char>(v & 0xFF);
-  out[1] = static_cast<unsigned char>(v >> 8);
-}
-void EncodeLong(int32_t value, unsigned char* out) {
-  uint32_t v = static_cast<uint32_t>(value);
-  for (int i = 0; i < 4; ++i) out[i] = static_cast<unsigned char>((v >> (8 * i)) & 0xFF);
-}
-void EncodeFloat(float value, unsigned char* out) {
-  uint32_t v;
-  std::memcpy(&v, &value, 4);
-  EncodeLong(static_cast<int32_t>(v), out);
-}
-void EncodeReal(double value, unsigned char* out) {
-  uint64_t v;
-  std::memcpy(&v, &value, 8);
-  for (int i = 0; i < 8; ++i) out[i] = static_cast<unsigned char>((v >> (8 * i)) & 0xFF);
-}
-int16_t DecodeShort(const unsigned char* in) {
-  return static_cast<int16_t>(static_cast<uint16_t>(in[0] | (in[1] << 8)));
-}
-int32_t DecodeLong(const unsigned char* in) {
-  uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(in[i]) << (8 * i);
-  return static_cast<int32_t>(v);
-}
-float DecodeFloat(const unsigned char* in) {
-  uint32_t v = static_cast<uint32_t>(DecodeLong(in));
-  float f;
-  std::memcpy(&f, &v, 4);
-  return f;
-}
-double DecodeReal(const unsigned char* in) {
-  uint64_t v = 0;
-  for (int i = 0; i < 8; ++i) v |= static_cast<uint64_t>(in[i]) << (8 * i);
-  double d;
-  std::memcpy(&d, &v, 8);
-  return d;
-}
-
 namespace {
 [[noreturn]] void BadLength(const FileUnits& files, int unit, int length, int expected) {
   files.Fail(unit, "record length " + std::to_string(length) + " does not hold a value of " + std::to_string(expected) +

@@ -13,8 +13,10 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -170,15 +172,39 @@ class UnitGuard {
   int unit_;
 };
 
-// Little-endian encoding of one value, for writers that build record images themselves.
-void EncodeShort(int16_t value, unsigned char* out);
-void EncodeLong(int32_t value, unsigned char* out);
-void EncodeReal(double value, unsigned char* out);
-void EncodeFloat(float value, unsigned char* out);
-int16_t DecodeShort(const unsigned char* in);
-int32_t DecodeLong(const unsigned char* in);
-double DecodeReal(const unsigned char* in);
-float DecodeFloat(const unsigned char* in);
+// Little-endian encoding of one value, for writers and readers that handle record images
+// themselves (inline: the history writes and the reader's block reads run them per value). On a
+// little-endian machine the bytes are the value's own.
+template <typename T>
+inline void EncodeLittle(T value, unsigned char* out) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(out, &value, sizeof value);
+  } else {
+    unsigned char bytes[sizeof value];
+    std::memcpy(bytes, &value, sizeof value);
+    for (size_t i = 0; i < sizeof value; ++i) out[i] = bytes[sizeof value - 1 - i];
+  }
+}
+template <typename T>
+inline T DecodeLittle(const unsigned char* in) {
+  T value;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&value, in, sizeof value);
+  } else {
+    unsigned char bytes[sizeof value];
+    for (size_t i = 0; i < sizeof value; ++i) bytes[i] = in[sizeof value - 1 - i];
+    std::memcpy(&value, bytes, sizeof value);
+  }
+  return value;
+}
+inline void EncodeShort(int16_t value, unsigned char* out) { EncodeLittle(value, out); }
+inline void EncodeLong(int32_t value, unsigned char* out) { EncodeLittle(value, out); }
+inline void EncodeFloat(float value, unsigned char* out) { EncodeLittle(value, out); }
+inline void EncodeReal(double value, unsigned char* out) { EncodeLittle(value, out); }
+inline int16_t DecodeShort(const unsigned char* in) { return DecodeLittle<int16_t>(in); }
+inline int32_t DecodeLong(const unsigned char* in) { return DecodeLittle<int32_t>(in); }
+inline float DecodeFloat(const unsigned char* in) { return DecodeLittle<float>(in); }
+inline double DecodeReal(const unsigned char* in) { return DecodeLittle<double>(in); }
 
 // Runs a solver program's body; a FatalError (or any other failure the body lets escape) is
 // written to the standard error stream and gives the exit status 1. The body's state is gone by

@@ -4,10 +4,8 @@
 #pragma once
 
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <string>
 
 #include "solvercore/state.h"
@@ -82,22 +80,18 @@ void TimeHistoryPutShort(CoreState& state, const TimeHistoryItemRecords& item, i
 // leave it, refusals included; a put the buffer cannot hold goes the long way at once, after the
 // values gathered before it.
 class TimeHistoryItemBuffer {
-  // Values are copied into the record images as they lie in memory: the files are little-endian.
-  static_assert(std::endian::native == std::endian::little);
-
  public:
   // Reals (4-byte records) or the 16-bit states of unit 36.
   TimeHistoryItemBuffer(CoreState& state, const TimeHistoryItemRecords& item, bool shorts)
       : state_(state), item_(item), shorts_(shorts) {}
   void PutReal(int32_t field, double value) {
     if (shorts_ || !Holds(field)) return PutLongWay(field, false, value, 0);
-    const float stored = TimeHistoryStoredValue(value);
-    std::memcpy(bytes_.data() + 4 * (field - 1), &stored, 4);
+    EncodeFloat(TimeHistoryStoredValue(value), bytes_.data() + 4 * (field - 1));
     set_ |= uint64_t(1) << (field - 1);
   }
   void PutShort(int32_t field, int16_t value) {
     if (!shorts_ || !Holds(field)) return PutLongWay(field, true, 0.0, value);
-    std::memcpy(bytes_.data() + 2 * (field - 1), &value, 2);
+    EncodeShort(value, bytes_.data() + 2 * (field - 1));
     set_ |= uint64_t(1) << (field - 1);
   }
   void Write();
