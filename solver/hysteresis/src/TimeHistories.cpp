@@ -71,14 +71,9 @@ void KeepMaximum(const detail::Fields& el, int fieldMax, int fieldTime, std::int
 }
 }  // namespace
 
-void UpdateResponseMaximum(core::CoreState& core, int kind, int fieldMax, int fieldTime, std::int32_t time,
-                           int item, int sub1, int sub2, double value) {
-  KeepMaximum(detail::At(core, kind, item, sub1, sub2), fieldMax, fieldTime, time, value);
-}
-
-void UpdateResponseMaxima(core::CoreState& core, int kind, std::int32_t time, int item,
+void UpdateResponseMaxima(core::CoreState& core, int kind, std::int32_t time, int item, int sub1, int sub2,
                           std::initializer_list<std::pair<int, double>> fieldValues) {
-  const detail::Fields el = detail::At(core, kind, item);
+  const detail::Fields el = detail::At(core, kind, item, sub1, sub2);
   for (const auto& [field, value] : fieldValues) KeepMaximum(el, field, field, time, value);
 }
 

@@ -544,7 +544,7 @@ TEST_F(ModelFixture, MaximumKeepsMagnitudeAndFirstTime) {
     std::int32_t at;
   } steps[] = {{100, 5.0, 5.0, 100}, {200, -7.0, 7.0, 200}, {300, 7.0, 7.0, 200}, {400, 6.0, 7.0, 200}};
   for (const auto& st : steps) {
-    hyst::UpdateResponseMaximum(state, core::TABLE_SWAY, 2, 2, st.time, 1, 1, 0, st.value);
+    hyst::UpdateResponseMaxima(state, core::TABLE_SWAY, st.time, 1, 1, 0, {{2, st.value}});
     EXPECT_EQ(R33(core::TABLE_SWAY, 2, 1, 1), st.max);
     EXPECT_EQ(core::RecordStoreGetResultLong(state, 32, core::TABLE_SWAY, 2, 1, 1, 0), st.at);
   }

@@ -272,11 +272,11 @@ void RecordStepOutput(CoreState& state, int32_t t, const hyst::HistoryOutputWind
     const size_t k = size_t(i - 1);
     if (rocking == 0 || rocking == 1) {
       const size_t first = rocking == 0 ? 1 : 4;
-      hyst::UpdateResponseMaxima(state, TABLE_EIGEN_ALL, t, i,
+      hyst::UpdateResponseMaxima(state, TABLE_EIGEN_ALL, t, i, 0, 0,
                                  {{1, absAcc[k]}, {2, r.v[first][k]}, {3, r.v[first + 1][k]}, {4, r.v[first + 2][k]},
                                   {5, Fd[k]}, {6, Fs[k]}});
     } else {
-      hyst::UpdateResponseMaxima(state, TABLE_EIGEN_ALL, t, i, {{1, absAcc[k]}, {5, Fd[k]}, {6, Fs[k]}});
+      hyst::UpdateResponseMaxima(state, TABLE_EIGEN_ALL, t, i, 0, 0, {{1, absAcc[k]}, {5, Fd[k]}, {6, Fs[k]}});
     }
   }
   hyst::WriteFloorHistories(state, t, window, TABLE_BUILDING, 1, r);

@@ -200,11 +200,9 @@ void UpdateFloorElementResponse(core::CoreState& core, const ElementAddress& at,
                                 const ResponseVectors& vectors, MultiShearWork& w);
 
 // ---- Maxima and time histories --------------------------------------------------------------
-void UpdateResponseMaximum(core::CoreState& core, int kind, int fieldMax, int fieldTime, std::int32_t time,
-                           int item, int sub1, int sub2, double value);
-// The same for several fields of one item (sub-indexes 0), each field its own time field: the
-// item is looked up once.
-void UpdateResponseMaxima(core::CoreState& core, int kind, std::int32_t time, int item,
+// Keeps in each given field of the item (unit 33) the largest magnitude so far, and in the same
+// field of unit 32 the time it was reached; the item is looked up once for all its fields.
+void UpdateResponseMaxima(core::CoreState& core, int kind, std::int32_t time, int item, int sub1, int sub2,
                           std::initializer_list<std::pair<int, double>> fieldValues);
 void UpdateElementMaxima(core::CoreState& core, std::int32_t time, const ElementAddress& at, int mode,
                          const HysteresisState& s, const MultiShearWork& w);
