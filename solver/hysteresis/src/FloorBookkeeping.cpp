@@ -175,21 +175,22 @@ void UpdateFloorElementResponse(core::CoreState& core, const ElementAddress& at,
     const bool hasLower = ends.lower >= 1 || base;
     double c = 0.0, sn = 0.0;  // the floor element lies at angle 0
     detail::CosSin(0.0, c, sn, false);
-    auto relative = [&](int vk, int k) {
+    // Each vector's value between the ends, along X (k = 1) and Y (k = 2), into slot 20 k + o.
+    auto relative = [&](int vk, int o) {
       const std::vector<double>& x = vectors.v[static_cast<std::size_t>(vk - 1)];
-      const double upper = detail::ReadSpringValue(k, c, sn, 0.0, up[0], up[1], up[2], x);
-      const double lower = hasLower ? detail::ReadSpringValue(k, c, sn, 0.0, low[0], low[1], low[2], x) : 0.0;
-      return upper - lower;
+      for (int k = 1; k <= 2; ++k) {
+        const double upper = detail::ReadSpringValue(k, c, sn, 0.0, up[0], up[1], up[2], x);
+        const double lower = hasLower ? detail::ReadSpringValue(k, c, sn, 0.0, low[0], low[1], low[2], x) : 0.0;
+        w.W(20 * k + o) = upper - lower;
+      }
     };
-    for (int k = 1; k <= 2; ++k) {
-      w.W(20 * k + 11) = relative(1, k);
-      w.W(20 * k + 12) = relative(5, k);
-      w.W(20 * k + 13) = relative(6, k);
-      w.W(20 * k + 14) = relative(7, k);
-      w.W(20 * k + 7) = relative(2, k);
-      w.W(20 * k + 8) = relative(3, k);
-      w.W(20 * k + 9) = relative(4, k);
-    }
+    relative(1, 11);
+    relative(5, 12);
+    relative(6, 13);
+    relative(7, 14);
+    relative(2, 7);
+    relative(3, 8);
+    relative(4, 9);
     if (g.count[3] > 0) {
       const double upper = ends.upper >= 1 ? vectors.At(7, g.first[3] + ends.upper - 1) : 0.0;
       double lower = 0.0;
