@@ -96,20 +96,10 @@ void UpdateResultantResponse(core::CoreState& core, const ElementAddress& at, in
   const bool onFloorElement = kind == core::TABLE_MUSS || kind == core::TABLE_FREL;
   if (mode == 2) {
     if (!multiShear && kind != core::TABLE_SWAY && kind != core::TABLE_FREL) return;
-    int fx = 0, fy = 0, fr = 0;
-    detail::Fields target = detail::At(core, core::TABLE_BUILDING, 1);
-    if (onFloorElement) {
-      const int e = el.S(23, 41);
-      if (e < 1) return;  // names no floor element
-      target = detail::At(core, core::TABLE_FLEL, e);
-      fx = 65;
-      fy = 85;
-      fr = 105;
-    } else {
-      fx = 70;
-      fy = 75;
-      fr = 80;
-    }
+    const int e = onFloorElement ? el.S(23, 41) : 1;
+    if (e < 1) return;  // names no floor element
+    const detail::Fields target = detail::At(core, onFloorElement ? core::TABLE_FLEL : core::TABLE_BUILDING, e);
+    const int fx = onFloorElement ? 65 : 70, fy = onFloorElement ? 85 : 75, fr = onFloorElement ? 105 : 80;
     const double angle = multiShear ? 0.0 : ElementAngle(core, at);
     const detail::RealFields r(target, 33);
     for (int j = 1; j <= 4; ++j) {
@@ -128,12 +118,11 @@ void UpdateResultantResponse(core::CoreState& core, const ElementAddress& at, in
   }
   if (mode == 3) {
     if (!multiShear && kind != core::TABLE_SWAY && kind != core::TABLE_ROCK && kind != core::TABLE_FREL) return;
-    detail::Fields target = detail::At(core, core::TABLE_BUILDING, 1);
+    const int e = onFloorElement ? el.S(23, 41) : 1;
+    if (e < 1) return;  // names no floor element
+    const detail::Fields target = detail::At(core, onFloorElement ? core::TABLE_FLEL : core::TABLE_BUILDING, e);
     int fx = 75, fy = 80;
     if (onFloorElement) {
-      const int e = el.S(23, 41);
-      if (e < 1) return;
-      target = detail::At(core, core::TABLE_FLEL, e);
       fx = 71;
       fy = 91;
     } else if (kind == core::TABLE_ROCK) {
