@@ -41,8 +41,10 @@ size_t CopyFinishedText(std::string_view text, size_t max_chars, char* out, size
   return n;
 }
 
-ResultReader::ResultReader(size_t history_table_bytes)
-    : state_(std::make_unique<core::CoreState>()), historyTableBytes_(history_table_bytes) {}
+ResultReader::ResultReader(size_t history_table_bytes, size_t history_window_bytes)
+    : state_(std::make_unique<core::CoreState>()),
+      historyTableBytes_(history_table_bytes),
+      historyWindowBytes_(history_window_bytes) {}
 ResultReader::~ResultReader() = default;
 
 int32_t ResultReader::Init() {
@@ -354,6 +356,7 @@ int32_t ResultReader::HistoryPosition(int kind, int item, int sub1, int sub2) co
 void ResultReader::ForgetHistoryTables() {
   for (HistoryTable& table : historyTables_) table.kind = 0;
   for (bool& direct : historyDirect_) direct = false;
+  for (HistoryWindow& window : historyWindows_) window = HistoryWindow();
 }
 
 const ResultReader::HistoryTable* ResultReader::HistoryTableOf(int32_t unit, int32_t kind, int32_t p) {
@@ -425,7 +428,7 @@ void ResultReader::LoadHistoryTable(HistoryTable& table, int32_t unit, int32_t k
   for (int64_t s = 0; s < table.steps; ++s) {
     const int64_t record = first_record + size * s;
     const int64_t have = std::min(per_step, last - record + 1);  // a step cut by the end of the file
-    state.files.ReadRecords(unit, record, have, block.data());
+    state.files.ReadRecordsDirect(unit, record, have, block.data());
     std::fill(block.begin() + have * width, block.end(), static_cast<unsigned char>(0));
     const unsigned char* bytes = block.data();
     for (int32_t i = 0; i < table.items; ++i) {
@@ -442,6 +445,38 @@ void ResultReader::LoadHistoryTable(HistoryTable& table, int32_t unit, int32_t k
   table.kind = kind;
 }
 
+const unsigned char* ResultReader::HistoryWindowRecord(int32_t t, int32_t t0, int32_t dt, int32_t unit, int32_t kind,
+                                                      int32_t field, int32_t p) {
+  core::CoreState& state = *state_;
+  // The checks of the record-by-record getters: the address inside the kind's tables, the
+  // record inside the file.
+  const core::TimeHistoryItemRecords item = core::TimeHistoryRecordsOf(state, unit, kind, p, t, t0, dt);
+  const int width = unit == core::UNIT_HISTORY_SHORT ? 2 : 4;
+  if (item.fields <= 0 || field < 1 || field > item.fields || !state.files.IsOpen(unit) ||
+      state.files.RecordLength(unit) != width) {
+    return nullptr;
+  }
+  const int64_t record = item.base + field;
+  if (record < 1 || record > std::numeric_limits<int32_t>::max() || record > state.files.RecordCount(unit)) {
+    return nullptr;
+  }
+  HistoryWindow& window = historyWindows_[static_cast<size_t>(unit - core::UNIT_HISTORY_SHORT)];
+  if (record < window.first || record >= window.first + window.count) {
+    // The step's records, or the stretch of them that holds the record when the step is large.
+    const int64_t size = std::max<int64_t>(1, core::UnitRecordCount(state.store, unit));
+    const int64_t step_first = (record - 1) / size * size + 1;
+    const int64_t span = std::clamp<int64_t>(static_cast<int64_t>(historyWindowBytes_) / width, 1, size);
+    const int64_t first = step_first + (record - step_first) / span * span;
+    const int64_t count = std::min(span, step_first + size - first);
+    window.count = 0;
+    window.bytes.resize(static_cast<size_t>(count * width));
+    state.files.ReadRecordsDirect(unit, first, count, window.bytes.data());
+    window.first = first;
+    window.count = count;
+  }
+  return window.bytes.data() + (record - window.first) * width;
+}
+
 double ResultReader::HistoryReal(int32_t t, int32_t t0, int32_t dt, int32_t unit, int32_t kind, int32_t field,
                                  int32_t p) {
   if (!ready_) return 0.0;
@@ -452,6 +487,8 @@ double ResultReader::HistoryReal(int32_t t, int32_t t0, int32_t dt, int32_t unit
         const int64_t step = StepOf(t, t0, dt);
         return step < table->steps ? static_cast<double>(table->reals[table->At(p, step, field)]) : 0.0;
       }
+      const unsigned char* bytes = HistoryWindowRecord(t, t0, dt, unit, kind, field, p);
+      return bytes != nullptr ? static_cast<double>(core::DecodeFloat(bytes)) : 0.0;
     }
     if (!RecordPresent(unit, core::TimeHistoryRecordNumber(*state_, t, t0, dt, unit, kind, field, p))) return 0.0;
     return core::TimeHistoryGetReal(*state_, t, t0, dt, unit, kind, field, p);
@@ -470,6 +507,8 @@ int16_t ResultReader::HistoryShort(int32_t t, int32_t t0, int32_t dt, int32_t un
         const int64_t step = StepOf(t, t0, dt);
         return step < table->steps ? table->shorts[table->At(p, step, field)] : int16_t{0};
       }
+      const unsigned char* bytes = HistoryWindowRecord(t, t0, dt, unit, kind, field, p);
+      return bytes != nullptr ? core::DecodeShort(bytes) : int16_t{0};
     }
     if (!RecordPresent(unit, core::TimeHistoryRecordNumber(*state_, t, t0, dt, unit, kind, field, p))) return 0;
     return core::TimeHistoryGetShort(*state_, t, t0, dt, unit, kind, field, p);

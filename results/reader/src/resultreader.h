@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "solvercore/state.h"
 
@@ -23,7 +24,11 @@ class ResultReader {
   // The bytes one history table may hold; more items than fit are taken in batches.
   static constexpr size_t kHistoryTableBytes = size_t(2) << 20;
 
-  explicit ResultReader(size_t history_table_bytes = kHistoryTableBytes);
+  // The bytes of a history step read at once by callers that go step by step across kinds.
+  static constexpr size_t kHistoryWindowBytes = size_t(256) << 10;
+
+  explicit ResultReader(size_t history_table_bytes = kHistoryTableBytes,
+                        size_t history_window_bytes = kHistoryWindowBytes);
   ~ResultReader();
 
   int32_t Init();
@@ -87,9 +92,21 @@ class ResultReader {
       return static_cast<size_t>((static_cast<int64_t>(p - first) * steps + step) * fields + (field - 1));
     }
   };
+  // The records of one output step of a history unit (a stretch of it when the step is large),
+  // read straight from the file for callers that go step by step across kinds: memory for one
+  // step, not for the file.
+  struct HistoryWindow {
+    int64_t first = 0, count = 0;  // records first .. first + count - 1; count 0: nothing read
+    std::vector<unsigned char> bytes;
+  };
+
   // The table of a history unit that holds position p of the kind, loaded when needed; null when
-  // the address is not one the table serves (the getters then take the record-by-record way).
+  // the address is not one the table serves (the getters then read the step's window).
   const HistoryTable* HistoryTableOf(int32_t unit, int32_t kind, int32_t p);
+  // The stored bytes of a history value out of its step's window, read when needed; null when
+  // the address lies outside the kind's tables or its record outside the file (the value is 0).
+  const unsigned char* HistoryWindowRecord(int32_t t, int32_t t0, int32_t dt, int32_t unit, int32_t kind,
+                                           int32_t field, int32_t p);
   void LoadHistoryTable(HistoryTable& table, int32_t unit, int32_t kind, int32_t p);
   void ForgetHistoryTables();
   // The output step of a time, (t - t0) / dt, kept for the many fields read at one time.
@@ -114,8 +131,10 @@ class ResultReader {
   bool ready_ = false;
   int32_t init_status_ = -1;
   size_t historyTableBytes_;
+  size_t historyWindowBytes_;
   HistoryTable historyTables_[4];  // units 36 to 39
-  bool historyDirect_[4] = {};     // the unit is read record by record
+  bool historyDirect_[4] = {};     // the unit is read through its window
+  HistoryWindow historyWindows_[4];
   int64_t historyTableLoads_ = 0;
   int32_t stepTime_ = 0, stepStart_ = 0, stepInterval_ = 0;  // interval 0: none kept
   int64_t step_ = 0;
