@@ -22,10 +22,13 @@ size_t CopyFinishedText(std::string_view text, size_t max_chars, char* out, size
 class ResultReader {
  public:
   // The bytes one history table may hold; more items than fit are taken in batches.
-  static constexpr size_t kHistoryTableBytes = size_t(2) << 20;
+  static constexpr size_t kHistoryTableBytes = size_t(8) << 20;
 
   // The bytes of a history step read at once by callers that go step by step across kinds.
   static constexpr size_t kHistoryWindowBytes = size_t(256) << 10;
+  // The most a table load reads in one go, and the most that may lie unused between two steps.
+  static constexpr int64_t kHistoryChunkBytes = int64_t(1) << 20;
+  static constexpr int64_t kHistoryGapBytes = int64_t(32) << 10;
 
   explicit ResultReader(size_t history_table_bytes = kHistoryTableBytes,
                         size_t history_window_bytes = kHistoryWindowBytes);
@@ -69,27 +72,36 @@ class ResultReader {
   int64_t history_table_loads() const { return historyTableLoads_; }
 
  private:
-  // The values of a run of items of one kind at every step of a history file, item by item and
-  // step by step, read once in blocks (one read per step), so that the per-value getters, which
-  // go through one item's steps after another, neither read nor seek per value. A caller that
-  // goes step by step across kinds or batches instead would load a table for a few values: once a
-  // table is left after serving less than a sixteenth of what it loaded, the unit is read record
-  // by record until its files are opened again.
+  // The values of a run of items of one kind at every step of a history file, read once in
+  // blocks of steps, so that the per-value getters, which go through one item's steps after
+  // another, neither read nor seek per value. Block by block, item by item, step by step: a load
+  // writes one block's memory in order, a getter going through an item's steps reads it in runs.
+  // A caller that goes step by step across kinds or batches instead would load a table for a few
+  // values: once a table is left after serving less than a sixteenth of what it loaded, the unit
+  // is read through its window until its files are opened again.
   struct HistoryTable {
+    static constexpr int64_t kBlockSteps = 16;
     int32_t kind = 0;              // 0: nothing loaded
     int32_t first = 0, items = 0;  // positions first .. first + items - 1
     int32_t fields = 0;
+    int32_t width = 4;             // bytes of a record: 2 on unit 36
     int64_t steps = 0;             // steps the file holds for them; later steps read 0
-    // Kept from one load to the next, so that loading another kind reuses its memory.
-    std::unique_ptr<float[]> reals;     // unit 38 or 39
-    std::unique_ptr<int16_t[]> shorts;  // unit 36
-    size_t capacity = 0;
+    // The records as stored (little-endian). Kept from one load to the next, so that loading
+    // another kind reuses its memory.
+    std::unique_ptr<unsigned char[]> records;
+    size_t capacity = 0;  // bytes
     uint64_t served = 0;  // lookups answered since the load
     size_t Values() const {
       return static_cast<size_t>(items) * static_cast<size_t>(steps) * static_cast<size_t>(fields);
     }
-    size_t At(int32_t p, int64_t step, int32_t field) const {
-      return static_cast<size_t>((static_cast<int64_t>(p - first) * steps + step) * fields + (field - 1));
+    // The bytes the blocks take, the last one whole.
+    size_t Capacity() const {
+      const int64_t blocks = (steps + kBlockSteps - 1) / kBlockSteps;
+      return static_cast<size_t>(blocks * kBlockSteps * items * fields * width);
+    }
+    const unsigned char* At(int32_t p, int64_t step, int32_t field) const {
+      const int64_t in_block = ((step / kBlockSteps) * items + (p - first)) * kBlockSteps + step % kBlockSteps;
+      return records.get() + static_cast<size_t>((in_block * fields + (field - 1)) * width);
     }
   };
   // The records of one output step of a history unit (a stretch of it when the step is large),
@@ -135,6 +147,7 @@ class ResultReader {
   HistoryTable historyTables_[4];  // units 36 to 39
   bool historyDirect_[4] = {};     // the unit is read through its window
   HistoryWindow historyWindows_[4];
+  std::vector<unsigned char> historyStaging_;  // the steps a table load has in hand
   int64_t historyTableLoads_ = 0;
   int32_t stepTime_ = 0, stepStart_ = 0, stepInterval_ = 0;  // interval 0: none kept
   int64_t step_ = 0;
