@@ -1,6 +1,7 @@
 #include "csvexporter.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -69,10 +70,10 @@ char* ExponentChars(char* begin, char* limit, double value) {
     }
     return ConvertedExponentChars(begin, limit, value);
   }
-  int binary = 0;
-  std::frexp(magnitude, &binary);
-  // 2^(binary - 1) <= magnitude < 2^binary: the decimal exponent is this or one more.
-  int exponent = static_cast<int>(std::floor((binary - 1) * 0.30102999566398120));
+  // 2^binary <= magnitude < 2^(binary + 1): the decimal exponent is floor(binary * log10(2))
+  // (78913 / 2^18 in integers) or one more.
+  const int binary = static_cast<int>((std::bit_cast<uint64_t>(magnitude) >> 52) & 0x7FF) - 1023;
+  int exponent = (binary * 78913) >> 18;
   double scaled = 0.0;
   for (int tries = 0; tries < 3; ++tries) {
     const int shift = 4 - exponent;
@@ -85,12 +86,11 @@ char* ExponentChars(char* begin, char* limit, double value) {
       break;
     }
   }
-  const double whole = std::floor(scaled);
+  if (!(scaled >= 10000.0 && scaled < 100000.0)) return ConvertedExponentChars(begin, limit, value);
+  const uint32_t whole = static_cast<uint32_t>(scaled);
   const double fraction = scaled - whole;
-  if (whole < 10000.0 || whole >= 100000.0 || std::fabs(fraction - 0.5) < 1e-9) {
-    return ConvertedExponentChars(begin, limit, value);
-  }
-  uint32_t digits = static_cast<uint32_t>(whole) + (fraction > 0.5 ? 1u : 0u);
+  if (std::fabs(fraction - 0.5) < 1e-9) return ConvertedExponentChars(begin, limit, value);
+  uint32_t digits = whole + (fraction > 0.5 ? 1u : 0u);
   if (digits == 100000u) {
     digits = 10000u;
     ++exponent;

@@ -41,10 +41,11 @@ size_t CopyFinishedText(std::string_view text, size_t max_chars, char* out, size
   return n;
 }
 
-ResultReader::ResultReader(size_t history_table_bytes, size_t history_window_bytes)
+ResultReader::ResultReader(size_t history_table_bytes, size_t history_window_bytes, size_t history_gap_bytes)
     : state_(std::make_unique<core::CoreState>()),
       historyTableBytes_(history_table_bytes),
-      historyWindowBytes_(history_window_bytes) {}
+      historyWindowBytes_(history_window_bytes),
+      historyGapBytes_(history_gap_bytes) {}
 ResultReader::~ResultReader() = default;
 
 int32_t ResultReader::Init() {
@@ -431,7 +432,8 @@ void ResultReader::LoadHistoryTable(HistoryTable& table, int32_t unit, int32_t k
   const size_t item_bytes_step = static_cast<size_t>(fields) * static_cast<size_t>(width);
   const int64_t step_bytes = size * width;
   const int64_t gap = step_bytes - per_step * width;
-  const bool together = gap <= kHistoryGapBytes && (block - 1) * step_bytes <= kHistoryChunkBytes;
+  const bool together = gap <= static_cast<int64_t>(historyGapBytes_) &&
+                        (block - 1) * step_bytes <= static_cast<int64_t>(kHistoryChunkBytes);
   const int64_t stride = (together ? size : per_step) * width;  // staging bytes from one step to the next
   historyStaging_.resize(static_cast<size_t>(together ? (block - 1) * step_bytes + per_step * width : block * per_step * width));
   unsigned char* const staging = historyStaging_.data();

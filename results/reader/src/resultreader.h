@@ -26,12 +26,14 @@ class ResultReader {
 
   // The bytes of a history step read at once by callers that go step by step across kinds.
   static constexpr size_t kHistoryWindowBytes = size_t(256) << 10;
-  // The most a table load reads in one go, and the most that may lie unused between two steps.
-  static constexpr int64_t kHistoryChunkBytes = int64_t(1) << 20;
-  static constexpr int64_t kHistoryGapBytes = int64_t(32) << 10;
+
+  // The most a table load reads in one go, and the most that may lie unused between the records
+  // of two steps read together.
+  static constexpr size_t kHistoryChunkBytes = size_t(1) << 20;
+  static constexpr size_t kHistoryGapBytes = size_t(32) << 10;
 
   explicit ResultReader(size_t history_table_bytes = kHistoryTableBytes,
-                        size_t history_window_bytes = kHistoryWindowBytes);
+                        size_t history_window_bytes = kHistoryWindowBytes, size_t history_gap_bytes = kHistoryGapBytes);
   ~ResultReader();
 
   int32_t Init();
@@ -144,6 +146,7 @@ class ResultReader {
   int32_t init_status_ = -1;
   size_t historyTableBytes_;
   size_t historyWindowBytes_;
+  size_t historyGapBytes_;
   HistoryTable historyTables_[4];  // units 36 to 39
   bool historyDirect_[4] = {};     // the unit is read through its window
   HistoryWindow historyWindows_[4];

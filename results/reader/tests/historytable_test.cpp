@@ -106,6 +106,33 @@ TEST_F(HistoryTableTest, ReadsAcrossKindsStepByStepLoadNoTablePerValue) {
   }
 }
 
+// A table load reads the steps of a block in one go when little lies between their records, and
+// each step on its own otherwise: both ways, and every batch size, must give each value of its
+// record, the last block of steps cut short included.
+TEST_F(HistoryTableTest, TablesReadInOneGoOrStepByStepHoldTheSameValues) {
+  CurrentFolder here(dir.path());
+  for (size_t gap : {size_t(0), sorvane::ResultReader::kHistoryGapBytes}) {
+    for (size_t budget : {size_t(1), size_t(700), size_t(1) << 20}) {
+      sorvane::ResultReader reader(budget, sorvane::ResultReader::kHistoryWindowBytes, gap);
+      ASSERT_EQ(reader.Init(), 0);
+      ASSERT_EQ(reader.OpenHistory(3), 0);
+      for (int kind : {2, 1, 21}) {
+        for (int p : {1, 2, 3}) {
+          for (int field = 1; field <= 31; ++field) {
+            for (int step = 0; step <= 5; ++step) {
+              ASSERT_EQ(reader.HistoryReal(step * 10000, 0, 10000, kReals, kind, field, p),
+                        Expected(3, kind, field, p, step, 5))
+                  << "gap " << gap << " budget " << budget << " kind " << kind << " position " << p << " field "
+                  << field << " step " << step;
+            }
+          }
+        }
+      }
+      reader.CloseHistory(3);
+    }
+  }
+}
+
 // Read step by step across kinds, the values come from a window of the step's records read
 // straight from the file: every value must be its record's, whether the window holds the whole
 // step or only a stretch of it, on the step's edges and past the end of the file, and a wave
