@@ -62,6 +62,29 @@ struct Fields {
     core::RecordStorePutResultLong(*cp, 32, item, field, v);
   }
 
+  // The element's fields of one unit as a column of the unit's in-memory copy: field f at
+  // first[(f - 1) * stride] for f in 1..fields. Empty (fields 0) when they do not all lie in the
+  // copy; the callers then take the accessors above, which go through the record store.
+  template <typename T>
+  struct Column {
+    T* first = nullptr;
+    std::ptrdiff_t stride = 0;
+    int fields = 0;
+    bool Has(int f) const { return f >= 1 && f <= fields; }
+    T& operator()(int f) const { return first[static_cast<std::ptrdiff_t>(f - 1) * stride]; }
+  };
+  template <typename T>
+  Column<T> ColumnOf(int unit) const {
+    Column<T> c;
+    if (T* one = Slot<T>(unit, 1)) {
+      const Run& run = runs_[static_cast<std::size_t>(RunOf<T>(unit))];
+      c.first = one;
+      c.stride = run.stride;
+      c.fields = run.fields;
+    }
+    return c;
+  }
+
  private:
   struct Run {
     void* first = nullptr;
@@ -118,6 +141,25 @@ struct Fields {
   mutable std::array<Run, 5> runs_{};
 };
 
+// One unit's real fields of an element: straight in the unit's copy where they are all held
+// there, otherwise through the element's accessors (out of line, as that is rare).
+class RealFields {
+ public:
+  RealFields(const Fields& el, int unit) : el_(el), unit_(unit), column_(el.ColumnOf<double>(unit)) {}
+  double Get(int f) const { return column_.Has(f) ? column_(f) : GetThroughStore(f); }
+  void Put(int f, double v) const {
+    if (column_.Has(f)) column_(f) = v;
+    else PutThroughStore(f, v);
+  }
+
+ private:
+  [[gnu::noinline]] double GetThroughStore(int f) const { return el_.Rv(unit_, f); }
+  [[gnu::noinline]] void PutThroughStore(int f, double v) const { el_.PutR(unit_, f, v); }
+  const Fields& el_;
+  int unit_;
+  Fields::Column<double> column_;
+};
+
 inline Fields At(core::CoreState& c, const ElementAddress& at) { return Fields{c, at}; }
 inline Fields At(core::CoreState& c, int kind, int item, int sub1 = 0, int sub2 = 0) {
   return Fields{c, ElementAddress{kind, static_cast<std::int16_t>(item), static_cast<std::int16_t>(sub1),
@@ -155,10 +197,9 @@ inline void CosSin(double angle, double& c, double& s, bool zeroTiny) {
 // A spring's value read from the freedoms gx, gy, gr (0 when absent) of a response vector: along
 // the spring (direction 1) or across it (2) at the given angle, with the lever arm of the
 // rotation. Inline: the floor elements read it 28 times each step.
-inline double ReadSpringValue(int direction, double angle, double lever, int gx, int gy, int gr,
+// The same with the angle's cosine c and sine s given.
+inline double ReadSpringValue(int direction, double c, double s, double lever, int gx, int gy, int gr,
                               const std::vector<double>& x) {
-  double c = 0.0, s = 0.0;
-  CosSin(angle, c, s, false);
   auto at = [&x](int dof) {
     return dof >= 1 && static_cast<std::size_t>(dof) <= x.size() ? x[static_cast<std::size_t>(dof - 1)] : 0.0;
   };
@@ -168,6 +209,13 @@ inline double ReadSpringValue(int direction, double angle, double lever, int gx,
   if (direction == 1) return X * c + Y * s - R * lever;
   if (direction == 2) return Y * c - X * s + R * lever;
   return 0.0;
+}
+
+inline double ReadSpringValue(int direction, double angle, double lever, int gx, int gy, int gr,
+                              const std::vector<double>& x) {
+  double c = 0.0, s = 0.0;
+  CosSin(angle, c, s, false);
+  return ReadSpringValue(direction, c, s, lever, gx, gy, gr, x);
 }
 
 // The freedom of a group at an offset from its first, 0 when the model has none of the group.

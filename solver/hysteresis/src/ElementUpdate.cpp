@@ -379,9 +379,12 @@ struct Driver {
       const std::vector<double>& M = *ctx.floorElementMatrix;
       for (int c = 1; c <= n; ++c) {
         const std::size_t first = static_cast<std::size_t>(ld) * static_cast<std::size_t>(c - 1);
+        if (first >= M.size()) break;  // entries past the matrix count as absent
+        const std::size_t rows = std::min<std::size_t>(static_cast<std::size_t>(n), M.size() - first);
         const double xc = x[static_cast<std::size_t>(c - 1)];
-        for (std::size_t r = 0; r < static_cast<std::size_t>(n); ++r)
-          if (first + r < M.size()) sums[r] += M[first + r] * xc;
+        const double* column = M.data() + first;
+        double* y = sums.data();
+        for (std::size_t r = 0; r < rows; ++r) y[r] += column[r] * xc;
       }
       for (int r = 1; r <= n; ++r) detail::At(core, core::TABLE_FLEL, r).PutR(33, to, sums[static_cast<std::size_t>(r - 1)]);
     }

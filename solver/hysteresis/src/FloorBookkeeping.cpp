@@ -58,8 +58,8 @@ double WorkQuantity(const core::CoreState& core, const MultiShearWork& w, int k,
   return core.options(66) == 1 ? w.W(20 * k + 10 + j) : w.W(20 * k + 5 + j);
 }
 
-void KeepLarger(const detail::Fields& target, int field, double value) {
-  if (std::fabs(value) > std::fabs(target.Rv(33, field))) target.PutR(33, field, value);
+void KeepLarger(const detail::RealFields& target, int field, double value) {
+  if (std::fabs(value) > std::fabs(target.Get(field))) target.Put(field, value);
 }
 
 }  // namespace
@@ -71,22 +71,25 @@ void UpdateResultantResponse(core::CoreState& core, const ElementAddress& at, in
   if (mode == 0) {
     if (kind == core::TABLE_BUILDING) {
       const detail::Fields b = detail::At(core, core::TABLE_BUILDING, 1);
+      const detail::RealFields r(b, 33);
       // Field 90 is the case's first circular frequency, not a resultant: it must survive the step.
-      for (int f = 71; f < core::FIRST_CIRCULAR_FREQUENCY_FIELD; ++f) b.PutR(33, f, 0.0);
+      for (int f = 71; f < core::FIRST_CIRCULAR_FREQUENCY_FIELD; ++f) r.Put(f, 0.0);
     } else if (kind == core::TABLE_FLEL) {
-      for (int f = 61; f <= 120; ++f) el.PutR(33, f, 0.0);
+      const detail::RealFields r(el, 33);
+      for (int f = 61; f <= 120; ++f) r.Put(f, 0.0);
     }
     return;
   }
   if (mode == 1) {
     if (kind != core::TABLE_FLEL) return;
+    const detail::RealFields r(el, 33);
     for (int j = 1; j <= 4; ++j) {
       const double x = WorkQuantity(core, w, 1, j), y = WorkQuantity(core, w, 2, j);
-      el.PutR(33, 60 + j, x);
-      el.PutR(33, 80 + j, y);
-      el.PutR(33, 100 + j, std::sqrt(x * x + y * y));
+      r.Put(60 + j, x);
+      r.Put(80 + j, y);
+      r.Put(100 + j, std::sqrt(x * x + y * y));
     }
-    el.PutR(33, 114, w.W(74));
+    r.Put(114, w.W(74));
     return;
   }
   const bool multiShear = kind == core::TABLE_MUSS || kind == core::TABLE_BMSS;
@@ -108,6 +111,7 @@ void UpdateResultantResponse(core::CoreState& core, const ElementAddress& at, in
       fr = 80;
     }
     const double angle = multiShear ? 0.0 : ElementAngle(core, at);
+    const detail::RealFields r(target, 33);
     for (int j = 1; j <= 4; ++j) {
       double x = 0.0, y = 0.0;
       if (multiShear) {
@@ -116,9 +120,9 @@ void UpdateResultantResponse(core::CoreState& core, const ElementAddress& at, in
       } else {
         Decompose(kind, at.item, angle, SlotQuantity(core, s, j), x, y);
       }
-      KeepLarger(target, fx + j, x);
-      KeepLarger(target, fy + j, y);
-      KeepLarger(target, fr + j, std::sqrt(x * x + y * y));
+      KeepLarger(r, fx + j, x);
+      KeepLarger(r, fy + j, y);
+      KeepLarger(r, fr + j, std::sqrt(x * x + y * y));
     }
     return;
   }
@@ -143,8 +147,9 @@ void UpdateResultantResponse(core::CoreState& core, const ElementAddress& at, in
     } else {
       Decompose(kind, at.item, ElementAngle(core, at), s.R(45), x, y);
     }
-    target.PutR(33, fx, target.Rv(33, fx) + x);
-    target.PutR(33, fy, target.Rv(33, fy) + y);
+    const detail::RealFields r(target, 33);
+    r.Put(fx, r.Get(fx) + x);
+    r.Put(fy, r.Get(fy) + y);
   }
 }
 
@@ -168,21 +173,24 @@ void UpdateFloorElementResponse(core::CoreState& core, const ElementAddress& at,
       for (int q = 0; q < 3; ++q) low[static_cast<std::size_t>(q)] = detail::GroupDof(g, 4 + q, 0);
     }
     const bool hasLower = ends.lower >= 1 || base;
-    auto relative = [&](int vk, int k) {
+    double c = 0.0, sn = 0.0;  // the floor element lies at angle 0
+    detail::CosSin(0.0, c, sn, false);
+    // Each vector's value between the ends, along X (k = 1) and Y (k = 2), into slot 20 k + o.
+    auto relative = [&](int vk, int o) {
       const std::vector<double>& x = vectors.v[static_cast<std::size_t>(vk - 1)];
-      const double upper = detail::ReadSpringValue(k, 0.0, 0.0, up[0], up[1], up[2], x);
-      const double lower = hasLower ? detail::ReadSpringValue(k, 0.0, 0.0, low[0], low[1], low[2], x) : 0.0;
-      return upper - lower;
+      for (int k = 1; k <= 2; ++k) {
+        const double upper = detail::ReadSpringValue(k, c, sn, 0.0, up[0], up[1], up[2], x);
+        const double lower = hasLower ? detail::ReadSpringValue(k, c, sn, 0.0, low[0], low[1], low[2], x) : 0.0;
+        w.W(20 * k + o) = upper - lower;
+      }
     };
-    for (int k = 1; k <= 2; ++k) {
-      w.W(20 * k + 11) = relative(1, k);
-      w.W(20 * k + 12) = relative(5, k);
-      w.W(20 * k + 13) = relative(6, k);
-      w.W(20 * k + 14) = relative(7, k);
-      w.W(20 * k + 7) = relative(2, k);
-      w.W(20 * k + 8) = relative(3, k);
-      w.W(20 * k + 9) = relative(4, k);
-    }
+    relative(1, 11);
+    relative(5, 12);
+    relative(6, 13);
+    relative(7, 14);
+    relative(2, 7);
+    relative(3, 8);
+    relative(4, 9);
     if (g.count[3] > 0) {
       const double upper = ends.upper >= 1 ? vectors.At(7, g.first[3] + ends.upper - 1) : 0.0;
       double lower = 0.0;
@@ -208,19 +216,20 @@ void UpdateFloorElementResponse(core::CoreState& core, const ElementAddress& at,
     }
   } else if (at.kind == core::TABLE_FLEL) {
     const detail::Fields el = detail::At(core, at);
+    const detail::RealFields r(el, 33);
     for (int j = 1; j <= 3; ++j) {
       const int f = 61 + 20 * (j - 1), o = 20 * (j - 1);
       for (int q = 0; q < 4; ++q) {
-        w.W(1 + o + q) = el.Rv(33, f + q);
-        w.W(6 + o + q) = el.Rv(33, f + 5 + q);
+        w.W(1 + o + q) = r.Get(f + q);
+        w.W(6 + o + q) = r.Get(f + 5 + q);
       }
       if (j <= 2) {
-        w.W(11 + o) = el.Rv(33, f + 10);
-        w.W(13 + o) = el.Rv(33, f + 12);
-        w.W(19 + o) = el.Rv(33, f + 18);
+        w.W(11 + o) = r.Get(f + 10);
+        w.W(13 + o) = r.Get(f + 12);
+        w.W(19 + o) = r.Get(f + 18);
       }
     }
-    w.W(54) = el.Rv(33, 114);
+    w.W(54) = r.Get(114);
   }
 }
 

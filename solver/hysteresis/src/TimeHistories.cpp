@@ -63,25 +63,48 @@ struct HistoryWriter {
 }  // namespace
 
 namespace {
-void KeepMaximum(const detail::Fields& el, int fieldMax, int fieldTime, std::int32_t time, double value) {
-  if (std::fabs(el.Rv(33, fieldMax)) < std::fabs(value)) {
-    el.PutR(33, fieldMax, std::fabs(value));
-    el.PutL(fieldTime, time);
+// An element's maxima (unit 33) and their times (unit 32): straight in the columns of the units'
+// copies, through the record store where the element's fields are not all held.
+struct MaximaKeeper {
+  MaximaKeeper(const detail::Fields& el, std::int32_t time)
+      : el(el), time(time), maxima(el.ColumnOf<double>(33)), times(el.ColumnOf<std::int32_t>(32)) {}
+  const detail::Fields& el;
+  std::int32_t time;
+  detail::Fields::Column<double> maxima;
+  detail::Fields::Column<std::int32_t> times;
+  void Keep(int fieldMax, int fieldTime, double value) const {
+    if (maxima.Has(fieldMax) && times.Has(fieldTime)) {
+      double& kept = maxima(fieldMax);
+      if (std::fabs(kept) < std::fabs(value)) {
+        kept = std::fabs(value);
+        times(fieldTime) = time;
+      }
+      return;
+    }
+    KeepThroughStore(fieldMax, fieldTime, value);
   }
-}
+  [[gnu::noinline]] void KeepThroughStore(int fieldMax, int fieldTime, double value) const {
+    if (std::fabs(el.Rv(33, fieldMax)) < std::fabs(value)) {
+      el.PutR(33, fieldMax, std::fabs(value));
+      el.PutL(fieldTime, time);
+    }
+  }
+};
 }  // namespace
 
 void UpdateResponseMaxima(core::CoreState& core, int kind, std::int32_t time, int item, int sub1, int sub2,
                           std::initializer_list<std::pair<int, double>> fieldValues) {
   const detail::Fields el = detail::At(core, kind, item, sub1, sub2);
-  for (const auto& [field, value] : fieldValues) KeepMaximum(el, field, field, time, value);
+  const MaximaKeeper keeper(el, time);
+  for (const auto& [field, value] : fieldValues) keeper.Keep(field, field, value);
 }
 
 void UpdateElementMaxima(core::CoreState& core, std::int32_t time, const ElementAddress& at, int mode,
                          const HysteresisState& s, const MultiShearWork& w) {
   const int kind = at.kind;
   const detail::Fields el = detail::At(core, at);
-  auto keep = [&](int field, int timeField, double value) { KeepMaximum(el, field, timeField, time, value); };
+  const MaximaKeeper keeper(el, time);
+  auto keep = [&](int field, int timeField, double value) { keeper.Keep(field, timeField, value); };
   auto same = [&](int field, double value) { keep(field, field, value); };
   const bool relative = core.options(66) == 1;
   if (kind == core::TABLE_BUILDING) {

@@ -104,7 +104,7 @@ class TimeHistoryItemBuffer {
   TimeHistoryItemRecords item_;
   bool shorts_;
   uint64_t set_ = 0;  // bit f - 1: field f gathered
-  std::array<unsigned char, 4 * kFields> bytes_{};
+  std::array<unsigned char, 4 * kFields> bytes_;  // only the bytes of gathered fields are read
 };
 
 }  // namespace core
