@@ -343,6 +343,7 @@ int32_t ResultReader::OpenHistory(int wave) {
 int32_t ResultReader::CloseHistory(int /*wave*/) {
   ForgetHistoryTables();
   for (HistoryTable& table : historyTables_) table = HistoryTable();  // their memory too
+  std::vector<unsigned char>().swap(historyStaging_);
   for (int unit : {core::UNIT_HISTORY_SHORT, core::UNIT_HISTORY_REAL, core::UNIT_HISTORY_EMPTY}) {
     state_->files.Close(unit);
   }
@@ -435,7 +436,9 @@ void ResultReader::LoadHistoryTable(HistoryTable& table, int32_t unit, int32_t k
   const bool together = gap <= static_cast<int64_t>(historyGapBytes_) &&
                         (block - 1) * step_bytes <= static_cast<int64_t>(kHistoryChunkBytes);
   const int64_t stride = (together ? size : per_step) * width;  // staging bytes from one step to the next
-  historyStaging_.resize(static_cast<size_t>(together ? (block - 1) * step_bytes + per_step * width : block * per_step * width));
+  const int64_t steps_in_hand = std::clamp<int64_t>(table.steps, 1, block);
+  historyStaging_.resize(static_cast<size_t>(together ? (steps_in_hand - 1) * step_bytes + per_step * width
+                                                      : steps_in_hand * per_step * width));
   unsigned char* const staging = historyStaging_.data();
   // Reads `count` records from `record` on, those past the last that may be read as 0.
   auto read = [&](int64_t record, int64_t count, unsigned char* out) {
