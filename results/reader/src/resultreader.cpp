@@ -415,7 +415,7 @@ void ResultReader::LoadHistoryTable(HistoryTable& table, int32_t unit, int32_t k
   const int64_t first_record = one.base + static_cast<int64_t>(fields) * (table.first - 1) + 1;
   table.steps = steps_from(first_record);
   table.width = width;
-  const size_t bytes = table.Capacity();
+  const size_t bytes = table.Bytes();
   if (bytes > table.capacity) {
     // The budget at once rather than growing to it: memory given back and asked for again comes
     // back as fresh pages, a fault each, while pages never written cost nothing.

@@ -97,7 +97,7 @@ class ResultReader {
       return static_cast<size_t>(items) * static_cast<size_t>(steps) * static_cast<size_t>(fields);
     }
     // The bytes the blocks take, the last one whole.
-    size_t Capacity() const {
+    size_t Bytes() const {
       const int64_t blocks = (steps + kBlockSteps - 1) / kBlockSteps;
       return static_cast<size_t>(blocks * kBlockSteps * items * fields * width);
     }
