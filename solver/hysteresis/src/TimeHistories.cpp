@@ -55,8 +55,8 @@ struct HistoryWriter {
     shorts->PutShort(field, value);
   }
   void Write() {
-    if (shorts) shorts->Write();
-    reals.Write();
+    if (shorts) shorts->Write(window.image);
+    reals.Write(window.image);
   }
 };
 

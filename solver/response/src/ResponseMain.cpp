@@ -237,9 +237,21 @@ void BuildLoad(ResponseRun& r, int level, double* g) {
                         r.reset.ground[level][2], g);
 }
 
-hyst::HistoryOutputWindow HistoryWindow(const ResponseRun& r) {
-  return {r.wave.historySwitch, r.wave.historyStart, r.wave.historyEnd, r.wave.historyInterval};
+hyst::HistoryOutputWindow HistoryWindow(ResponseRun& r) {
+  return {r.wave.historySwitch, r.wave.historyStart, r.wave.historyEnd, r.wave.historyInterval, &r.historyImage};
 }
+
+// Whatever ends a case, the history values gathered so far go to their files: a stop leaves
+// every value computed before it. A failing write while the stop unwinds is left to the unit.
+struct HistoryImageWriter {
+  ResponseRun& r;
+  ~HistoryImageWriter() {
+    try {
+      r.historyImage.Write(r.state);
+    } catch (...) {
+    }
+  }
+};
 
 // Raises the assembly flags of one set from the flags the element update raised in the step.
 void MergeFlags(hyst::RebuildFlagSet& from, RebuildFlags& to, int frames) {
@@ -479,6 +491,7 @@ bool RunCase(ResponseRun& r, int c) {
     r.yieldFlags.device.Clear();
     r.yieldFlags.level = 0;
     if (spill) devices::OpenDeviceHistorySpill(s, r.deviceHistory);
+    const HistoryImageWriter historyImageWriter{r};
     int32_t t = w.start;
     for (int64_t k = 0; k < steps; ++k) {
       r.stepNumber = devices::HistoryStepNumber(t, w.start, w.step);
@@ -486,6 +499,7 @@ bool RunCase(ResponseRun& r, int c) {
       t += w.step;
     }
     hyst::WriteWaveMaxima(s, r.counts);
+    r.historyImage.Write(s);
   } catch (const CaseStopped& e) {
     ReportCaseStopped(c, e.what);
     stopped = true;

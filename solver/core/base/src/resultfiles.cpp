@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -230,7 +231,85 @@ void TimeHistoryItemBuffer::PutLongWay(int32_t field, bool isShort, double real,
   else TimeHistoryPutReal(state_, item_, field, real);
 }
 
-void TimeHistoryItemBuffer::Write() {
+namespace {
+// A step's block larger than this goes to the file item by item.
+constexpr int64_t kStepImageBytes = int64_t(16) << 20;
+
+// The first bit at or after `from` (below n) that is `value`; n when there is none.
+int64_t NextBit(const std::vector<uint64_t>& bits, int64_t from, int64_t n, bool value) {
+  while (from < n) {
+    const uint64_t word = value ? bits[static_cast<size_t>(from >> 6)] : ~bits[static_cast<size_t>(from >> 6)];
+    const uint64_t left = word >> (from & 63);
+    if (left != 0) return std::min<int64_t>(n, from + std::countr_zero(left));
+    from = (from | 63) + 1;
+  }
+  return n;
+}
+}  // namespace
+
+bool TimeHistoryStepImage::Put(CoreState& state, int32_t unit, int64_t base, uint64_t set,
+                               const unsigned char* bytes, int width) {
+  if (set == 0) return true;
+  if (unit < UNIT_HISTORY_SHORT || unit > UNIT_HISTORY_EMPTY) return false;
+  Block& b = blocks_[static_cast<size_t>(unit - UNIT_HISTORY_SHORT)];
+  const int low = std::countr_zero(set), high = 63 - std::countl_zero(set);
+  const int64_t first = base + 1 + low, last = base + 1 + high;
+  if (b.before < 0 || first <= b.before || last > b.before + b.records || width != b.width) {
+    if (!Start(state, unit, b, first, last, width)) return false;
+  }
+  const int64_t o = base - b.before;  // field f is record o + f - 1 of the block
+  for (uint64_t left = set; left != 0;) {
+    const int f = std::countr_zero(left);
+    const int n = std::countr_one(left >> f);
+    std::memcpy(b.bytes.data() + (o + f) * width, bytes + static_cast<size_t>(f) * width, static_cast<size_t>(n) * width);
+    left &= f + n >= 64 ? 0 : ~uint64_t(0) << (f + n);
+  }
+  const size_t word = static_cast<size_t>(o >> 6);
+  const int shift = static_cast<int>(o & 63);
+  b.set[word] |= set << shift;
+  if (shift != 0 && (set >> (64 - shift)) != 0) b.set[word + 1] |= set >> (64 - shift);
+  return true;
+}
+
+// Writes what the block holds and sets it on the step of records first..last; false when they
+// do not fit in one step's block of the unit or the image cannot take the unit.
+bool TimeHistoryStepImage::Start(CoreState& state, int32_t unit, Block& b, int64_t first, int64_t last, int width) {
+  WriteBlock(state, unit, b);
+  const int64_t records = UnitRecordCount(state.store, unit);
+  if (first < 1 || records <= 0 || records * width > kStepImageBytes || state.files.RecordLength(unit) != width)
+    return false;
+  const int64_t before = (first - 1) / records * records;
+  if (last > before + records) return false;
+  b.before = before;
+  b.records = records;
+  b.width = width;
+  b.bytes.resize(static_cast<size_t>(records * width));
+  b.set.assign(static_cast<size_t>((records + 63) / 64), 0);
+  return true;
+}
+
+void TimeHistoryStepImage::WriteBlock(CoreState& state, int32_t unit, Block& b) {
+  if (b.before < 0) return;
+  const int64_t before = b.before;
+  b.before = -1;  // given up even if a write below fails: the unit's own fault reports it
+  for (int64_t r = NextBit(b.set, 0, b.records, true); r < b.records;) {
+    const int64_t end = NextBit(b.set, r, b.records, false);
+    state.files.WriteRecords(unit, before + 1 + r, end - r, b.bytes.data() + r * b.width);
+    r = NextBit(b.set, end, b.records, true);
+  }
+}
+
+void TimeHistoryStepImage::Write(CoreState& state) {
+  for (size_t k = 0; k < blocks_.size(); ++k) WriteBlock(state, UNIT_HISTORY_SHORT + static_cast<int32_t>(k), blocks_[k]);
+}
+
+bool TimeHistoryStepImage::Empty() const {
+  for (const Block& b : blocks_)
+    if (b.before >= 0) return false;
+  return true;
+}
+
+void TimeHistoryItemBuffer::Write(TimeHistoryStepImage* image) {
   if (set_ == 0) return;
   const int width = shorts_ ? 2 : 4;
   const uint64_t set = set_;
@@ -238,8 +317,13 @@ void TimeHistoryItemBuffer::Write() {
   // A record outside the numbers the puts accept, or a file whose records are not of the
   // value's width: the puts one by one skip or refuse exactly as they always have.
   const bool inRange = item_.base + 1 > 0 && item_.base + item_.fields <= std::numeric_limits<int32_t>::max();
-  if (!inRange || state_.files.RecordLength(item_.unit) != width || (shorts_ && item_.unit != UNIT_HISTORY_SHORT)) {
+  const bool suits = !shorts_ || item_.unit == UNIT_HISTORY_SHORT;
+  // The image checks the unit's record length itself.
+  if (inRange && suits && image != nullptr && image->Put(state_, item_.unit, item_.base, set, bytes_.data(), width))
+    return;
+  if (!inRange || state_.files.RecordLength(item_.unit) != width || !suits) {
     if (shorts_ && item_.unit != UNIT_HISTORY_SHORT) return;
+    if (image != nullptr) image->Write(state_);  // what was gathered before goes first
     for (int32_t f = 1; f <= item_.fields; ++f) {
       const int64_t record = item_.base + f;
       if ((set >> (f - 1) & 1) == 0 || record <= 0 || record > std::numeric_limits<int32_t>::max()) continue;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "platform/path.h"
 #include "solvercore/recordstore.h"
 #include "testmodel.h"
@@ -208,6 +212,56 @@ TEST_F(ResultFixture, GatheredItemValuesLandWhereSinglePutsLand) {
   refused.PutReal(6, 2.5);
   EXPECT_THROW(refused.PutReal(21, 1.0), FatalError);
   EXPECT_EQ(core::TimeHistoryGetReal(state, t0 + 2 * dt, t0, dt, 38, kind, 6, p), 2.5);
+}
+
+// Values gathered in a step image land exactly where each item's own writes put them, whatever
+// order the items and steps come in: the history files of a case written through the image are
+// byte for byte those of a case written item by item.
+TEST_F(ResultFixture, StepImageWritesWhatTheItemsWrite) {
+  const int32_t t0 = 0, dt = 100;
+  struct Put {
+    int32_t unit, kind, p, step;
+    std::vector<std::pair<int32_t, double>> fields;
+  };
+  const std::vector<Put> puts = {
+      {38, 2, 1, 0, {{1, 1.0}, {2, 2.0}, {20, 3.0}}},
+      {38, 2, 3, 0, {{5, -1.0}}},
+      {38, 1, 1, 0, {{1, 4.0}, {3, 5.0}}},
+      {36, 14, 1, 0, {{1, 7}, {2, 8}}},
+      {38, 14, 1, 0, {{1, 0.5}, {20, 0.25}}},
+      {38, 2, 1, 0, {{2, 9.0}}},   // the same field again in the step: the last value stays
+      {38, 2, 2, 1, {{1, 1.5}}},
+      {36, 14, 1, 1, {{5, -3}}},
+      {38, 14, 1, 1, {{12, 2.5}}},
+      {38, 2, 3, 0, {{6, 6.0}}},   // back to an earlier step
+      {38, 2, 3, 3, {{20, -7.0}}}, // a step with nothing before it
+  };
+  for (int c = 1; c <= 2; ++c) {
+    core::OpenResultFiles(state, 0, c, 1);
+    core::TimeHistoryStepImage image;
+    for (const Put& put : puts) {
+      core::TimeHistoryItemBuffer buffer(
+          state, core::TimeHistoryRecordsOf(state, put.unit, put.kind, put.p, t0 + put.step * dt, t0, dt), put.unit == 36);
+      for (const auto& [field, value] : put.fields) {
+        if (put.unit == 36) buffer.PutShort(field, static_cast<int16_t>(value));
+        else buffer.PutReal(field, value);
+      }
+      buffer.Write(c == 2 ? &image : nullptr);
+    }
+    if (c == 2) {
+      EXPECT_FALSE(image.Empty());
+      EXPECT_EQ(core::TimeHistoryGetReal(state, t0 + 3 * dt, t0, dt, 38, 2, 20, 3), 0.0);  // still gathered
+      image.Write(state);
+      EXPECT_TRUE(image.Empty());
+      EXPECT_EQ(core::TimeHistoryGetReal(state, t0 + 3 * dt, t0, dt, 38, 2, 20, 3), -7.0);
+    }
+    core::OpenResultFiles(state, 1, c, 1);
+  }
+  for (const char* part : {"Stp01.KX5", "Stp03.KX5"}) {
+    const std::string direct = testsupport::ReadBytes(dir.file(std::string("W01") + part));
+    EXPECT_NE(direct.find_first_not_of('\0'), std::string::npos) << part;
+    EXPECT_EQ(testsupport::ReadBytes(dir.file(std::string("W02") + part)), direct) << part;
+  }
 }
 
 }  // namespace

@@ -23,6 +23,7 @@ struct FactorTable;
 struct DependenceTable;
 class ModelCountTables;
 class ElementHistoryFile;
+class TimeHistoryStepImage;
 }  // namespace core
 
 namespace devices {
@@ -87,6 +88,9 @@ struct YieldFlagTables {
 // Output switch (1 = write), first and last output time and interval, in microseconds.
 struct HistoryOutputWindow {
   std::int32_t outputSwitch = 0, first = 0, last = 0, interval = 0;
+  // Where the step's values are gathered before they go to the files; none: each item's values
+  // go to the files at once.
+  core::TimeHistoryStepImage* image = nullptr;
 };
 // True at an output step; an interval of 0 or less gives no output step.
 bool IsOutputStep(const HistoryOutputWindow& window, std::int32_t time);

@@ -17,6 +17,7 @@
 #include "solvercore/catalogue.h"
 #include "solvercore/elementhistoryfile.h"
 #include "solvercore/factortables.h"
+#include "solvercore/resultfiles.h"
 #include "solvercore/state.h"
 #include "solvercore/zeroedmemory.h"
 #include "structure/StiffnessAssembly.h"
@@ -75,6 +76,8 @@ struct ResponseRun {
   hyst::RootSearchReport searches;
   devices::DeviceHistoryArrays deviceHistory;
   hyst::ElementUpdateWork elementWork;
+  // the step's history values, gathered before they go to the history files
+  core::TimeHistoryStepImage historyImage;
 
   double dt = 0.0;
   int32_t stepNumber = 0;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "solvercore/state.h"
 
@@ -75,6 +76,32 @@ TimeHistoryItemRecords TimeHistoryRecordsOf(const CoreState& state, int32_t unit
 void TimeHistoryPutReal(CoreState& state, const TimeHistoryItemRecords& item, int32_t field, double value);
 void TimeHistoryPutShort(CoreState& state, const TimeHistoryItemRecords& item, int32_t field, int16_t value);
 
+// A history unit's records of one output step (one block of SIZE(unit) records) gathered in memory
+// from the items' buffers, and written as runs of neighbouring records when the records of
+// another step arrive or Write() is called: a few transfers a step rather than one per item. The
+// owner calls Write() when the case ends, and before anything reads the history files.
+class TimeHistoryStepImage {
+ public:
+  // Takes the records base + f of the unit for every bit f - 1 of `set` (values of `width` bytes,
+  // field f's at bytes + width * (f - 1)); false, after writing what it holds, when they do not
+  // lie in one block or the unit's records are not of that width (the caller then writes them).
+  bool Put(CoreState& state, int32_t unit, int64_t base, uint64_t set, const unsigned char* bytes, int width);
+  void Write(CoreState& state);
+  bool Empty() const;
+
+ private:
+  struct Block {
+    int64_t before = -1;  // the record before the block; -1 when nothing is held
+    int64_t records = 0;
+    int width = 0;
+    std::vector<unsigned char> bytes;
+    std::vector<uint64_t> set;  // bit r: record before + 1 + r held
+  };
+  bool Start(CoreState& state, int32_t unit, Block& b, int64_t first, int64_t last, int width);
+  void WriteBlock(CoreState& state, int32_t unit, Block& b);
+  std::array<Block, 4> blocks_;  // units 36-39
+};
+
 // One item's values at one output step gathered, then written by Write() as runs of neighbouring
 // records, one transfer per run instead of one per value. The file ends as the puts above would
 // leave it, refusals included; a put the buffer cannot hold goes the long way at once, after the
@@ -94,7 +121,8 @@ class TimeHistoryItemBuffer {
     EncodeShort(value, bytes_.data() + 2 * (field - 1));
     set_ |= uint64_t(1) << (field - 1);
   }
-  void Write();
+  // With an image, the runs go into it (and to the file when it cannot take them).
+  void Write(TimeHistoryStepImage* image = nullptr);
 
  private:
   static constexpr int32_t kFields = 64;
