@@ -47,6 +47,37 @@ TEST(FormatExponent, TheTablesFormatMatchesTheFormatter) {
   for (double v : values) ASSERT_EQ(FormatExponent(v), FormatExponent(v, "%-5.4E")) << v;
 }
 
+// The history cells: stored 32-bit values, some scaled by 0.01, across the magnitudes the files
+// hold, with the values beside every power of ten and the halfway cases of the fifth digit, where
+// the table's own conversion must round exactly as the formatter does.
+TEST(FormatExponent, HistoryValuesMatchTheFormatter) {
+  std::vector<double> values;
+  for (int e = -16; e <= 16; ++e) {
+    const double power = std::pow(10.0, e);
+    for (double v : {power, std::nextafter(power, 0.0), std::nextafter(power, 1e300), power * 9.99995, power * 9.99985,
+                     power * 1.00005, power * 1.23455, power * 5.00005}) {
+      values.push_back(v);
+      values.push_back(static_cast<double>(static_cast<float>(v)));
+    }
+  }
+  for (int64_t n = 1000005; n < 10000000; n += 1111110) values.push_back(static_cast<double>(n) * 0.1);  // exact ties
+  uint32_t x = 2463534242u;
+  for (int i = 0; i < 200000; ++i) {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    float f;
+    std::memcpy(&f, &x, sizeof f);
+    if (!std::isfinite(f) || std::fabs(f) > 1e10f || std::fabs(f) < 1e-10f) continue;
+    values.push_back(static_cast<double>(f));
+    values.push_back(static_cast<double>(f) * 0.01);
+  }
+  for (double v : values) {
+    ASSERT_EQ(FormatExponent(v), FormatExponent(v, "%-5.4E")) << v;
+    ASSERT_EQ(FormatExponent(-v), FormatExponent(-v, "%-5.4E")) << -v;
+  }
+}
+
 TEST(FormatExponent, LeavesTextsWithoutExponentAlone) {
   EXPECT_EQ(FormatExponent(std::numeric_limits<double>::infinity()), "INF   ");
   EXPECT_EQ(FormatExponent(-std::numeric_limits<double>::infinity()), "-INF  ");

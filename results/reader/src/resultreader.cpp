@@ -41,8 +41,11 @@ size_t CopyFinishedText(std::string_view text, size_t max_chars, char* out, size
   return n;
 }
 
-ResultReader::ResultReader(size_t history_table_bytes)
-    : state_(std::make_unique<core::CoreState>()), historyTableBytes_(history_table_bytes) {}
+ResultReader::ResultReader(size_t history_table_bytes, size_t history_window_bytes, size_t history_gap_bytes)
+    : state_(std::make_unique<core::CoreState>()),
+      historyTableBytes_(history_table_bytes),
+      historyWindowBytes_(history_window_bytes),
+      historyGapBytes_(history_gap_bytes) {}
 ResultReader::~ResultReader() = default;
 
 int32_t ResultReader::Init() {
@@ -340,6 +343,7 @@ int32_t ResultReader::OpenHistory(int wave) {
 int32_t ResultReader::CloseHistory(int /*wave*/) {
   ForgetHistoryTables();
   for (HistoryTable& table : historyTables_) table = HistoryTable();  // their memory too
+  std::vector<unsigned char>().swap(historyStaging_);
   for (int unit : {core::UNIT_HISTORY_SHORT, core::UNIT_HISTORY_REAL, core::UNIT_HISTORY_EMPTY}) {
     state_->files.Close(unit);
   }
@@ -354,6 +358,7 @@ int32_t ResultReader::HistoryPosition(int kind, int item, int sub1, int sub2) co
 void ResultReader::ForgetHistoryTables() {
   for (HistoryTable& table : historyTables_) table.kind = 0;
   for (bool& direct : historyDirect_) direct = false;
+  for (HistoryWindow& window : historyWindows_) window = HistoryWindow();
 }
 
 const ResultReader::HistoryTable* ResultReader::HistoryTableOf(int32_t unit, int32_t kind, int32_t p) {
@@ -401,7 +406,7 @@ void ResultReader::LoadHistoryTable(HistoryTable& table, int32_t unit, int32_t k
   const int64_t last = std::min<int64_t>(state.files.RecordCount(unit), std::numeric_limits<int32_t>::max());
   auto steps_from = [&](int64_t first_record) { return last < first_record ? 0 : (last - first_record) / size + 1; };
 
-  // Item by item, so that each batch of items is read in one pass over the file.
+  // In batches of whole items, so that each batch is read in one pass over the file.
   const int64_t item_bytes = std::max<int64_t>(1, steps_from(one.base + 1) * fields * width);
   const int64_t batch = std::clamp<int64_t>(static_cast<int64_t>(historyTableBytes_) / item_bytes, 1, count);
   table.first = static_cast<int32_t>((p - 1) / batch * batch + 1);
@@ -409,37 +414,86 @@ void ResultReader::LoadHistoryTable(HistoryTable& table, int32_t unit, int32_t k
   table.fields = fields;
   const int64_t first_record = one.base + static_cast<int64_t>(fields) * (table.first - 1) + 1;
   table.steps = steps_from(first_record);
-  const size_t values = table.Values();
-  if (values > table.capacity) {
-    table.reals.reset();
-    table.shorts.reset();
-    if (shorts) {
-      table.shorts.reset(new int16_t[values]);
-    } else {
-      table.reals.reset(new float[values]);
-    }
-    table.capacity = values;
+  table.width = width;
+  const size_t bytes = table.Bytes();
+  if (bytes > table.capacity) {
+    // The budget at once rather than growing to it: memory given back and asked for again comes
+    // back as fresh pages, a fault each, while pages never written cost nothing.
+    table.records.reset();
+    table.capacity = 0;
+    const size_t capacity = std::max(bytes, historyTableBytes_);
+    table.records.reset(new unsigned char[capacity]);
+    table.capacity = capacity;
   }
+  // The batch's records of a step lie together, a step's length apart. The steps of a block are
+  // read in one go when little lies between their records (a read costs more than copying a few
+  // KiB more), step by step otherwise, and then laid out item by item.
+  const int64_t block = HistoryTable::kBlockSteps;
   const int64_t per_step = static_cast<int64_t>(table.items) * fields;
-  std::vector<unsigned char> block(static_cast<size_t>(per_step * width));
-  for (int64_t s = 0; s < table.steps; ++s) {
+  const size_t item_bytes_step = static_cast<size_t>(fields) * static_cast<size_t>(width);
+  const int64_t step_bytes = size * width;
+  const int64_t gap = step_bytes - per_step * width;
+  const bool together = gap <= static_cast<int64_t>(historyGapBytes_) &&
+                        (block - 1) * step_bytes <= static_cast<int64_t>(kHistoryChunkBytes);
+  const int64_t stride = (together ? size : per_step) * width;  // staging bytes from one step to the next
+  const int64_t steps_in_hand = std::clamp<int64_t>(table.steps, 1, block);
+  historyStaging_.resize(static_cast<size_t>(together ? (steps_in_hand - 1) * step_bytes + per_step * width
+                                                      : steps_in_hand * per_step * width));
+  unsigned char* const staging = historyStaging_.data();
+  // Reads `count` records from `record` on, those past the last that may be read as 0.
+  auto read = [&](int64_t record, int64_t count, unsigned char* out) {
+    const int64_t have = std::min(count, last - record + 1);
+    state.files.ReadRecordsDirect(unit, record, have, out);
+    std::memset(out + have * width, 0, static_cast<size_t>((count - have) * width));
+  };
+  for (int64_t s = 0; s < table.steps; s += block) {
+    const int64_t n = std::min(block, table.steps - s);
     const int64_t record = first_record + size * s;
-    const int64_t have = std::min(per_step, last - record + 1);  // a step cut by the end of the file
-    state.files.ReadRecords(unit, record, have, block.data());
-    std::fill(block.begin() + have * width, block.end(), static_cast<unsigned char>(0));
-    const unsigned char* bytes = block.data();
+    if (together) {
+      read(record, (n - 1) * size + per_step, staging);
+    } else {
+      for (int64_t k = 0; k < n; ++k) read(record + size * k, per_step, staging + k * stride);
+    }
+    unsigned char* to = table.records.get() + static_cast<size_t>(s * per_step * width);
     for (int32_t i = 0; i < table.items; ++i) {
-      const size_t at = table.At(table.first + i, s, 1);
-      for (int32_t f = 0; f < fields; ++f, bytes += width) {
-        if (shorts) {
-          table.shorts[at + static_cast<size_t>(f)] = core::DecodeShort(bytes);
-        } else {
-          table.reals[at + static_cast<size_t>(f)] = core::DecodeFloat(bytes);
-        }
-      }
+      const unsigned char* from = staging + static_cast<size_t>(i) * item_bytes_step;
+      for (int64_t k = 0; k < n; ++k, to += item_bytes_step) std::memcpy(to, from + k * stride, item_bytes_step);
+      to += static_cast<size_t>(block - n) * item_bytes_step;  // the last block's steps beyond the file
     }
   }
   table.kind = kind;
+}
+
+const unsigned char* ResultReader::HistoryWindowRecord(int32_t t, int32_t t0, int32_t dt, int32_t unit, int32_t kind,
+                                                      int32_t field, int32_t p) {
+  core::CoreState& state = *state_;
+  // The checks of the record-by-record getters: the address inside the kind's tables, the
+  // record inside the file.
+  const core::TimeHistoryItemRecords item = core::TimeHistoryRecordsOf(state, unit, kind, p, t, t0, dt);
+  const int width = unit == core::UNIT_HISTORY_SHORT ? 2 : 4;
+  if (item.fields <= 0 || field < 1 || field > item.fields || !state.files.IsOpen(unit) ||
+      state.files.RecordLength(unit) != width) {
+    return nullptr;
+  }
+  const int64_t record = item.base + field;
+  if (record < 1 || record > std::numeric_limits<int32_t>::max() || record > state.files.RecordCount(unit)) {
+    return nullptr;
+  }
+  HistoryWindow& window = historyWindows_[static_cast<size_t>(unit - core::UNIT_HISTORY_SHORT)];
+  if (record < window.first || record >= window.first + window.count) {
+    // The step's records, or the stretch of them that holds the record when the step is large.
+    const int64_t size = std::max<int64_t>(1, core::UnitRecordCount(state.store, unit));
+    const int64_t step_first = (record - 1) / size * size + 1;
+    const int64_t span = std::clamp<int64_t>(static_cast<int64_t>(historyWindowBytes_) / width, 1, size);
+    const int64_t first = step_first + (record - step_first) / span * span;
+    const int64_t count = std::min(span, step_first + size - first);
+    window.count = 0;
+    window.bytes.resize(static_cast<size_t>(count * width));
+    state.files.ReadRecordsDirect(unit, first, count, window.bytes.data());
+    window.first = first;
+    window.count = count;
+  }
+  return window.bytes.data() + (record - window.first) * width;
 }
 
 double ResultReader::HistoryReal(int32_t t, int32_t t0, int32_t dt, int32_t unit, int32_t kind, int32_t field,
@@ -450,8 +504,10 @@ double ResultReader::HistoryReal(int32_t t, int32_t t0, int32_t dt, int32_t unit
       if (const HistoryTable* table = HistoryTableOf(unit, kind, p)) {
         if (field < 1 || field > table->fields) return 0.0;
         const int64_t step = StepOf(t, t0, dt);
-        return step < table->steps ? static_cast<double>(table->reals[table->At(p, step, field)]) : 0.0;
+        return step < table->steps ? static_cast<double>(core::DecodeFloat(table->At(p, step, field))) : 0.0;
       }
+      const unsigned char* bytes = HistoryWindowRecord(t, t0, dt, unit, kind, field, p);
+      return bytes != nullptr ? static_cast<double>(core::DecodeFloat(bytes)) : 0.0;
     }
     if (!RecordPresent(unit, core::TimeHistoryRecordNumber(*state_, t, t0, dt, unit, kind, field, p))) return 0.0;
     return core::TimeHistoryGetReal(*state_, t, t0, dt, unit, kind, field, p);
@@ -468,8 +524,10 @@ int16_t ResultReader::HistoryShort(int32_t t, int32_t t0, int32_t dt, int32_t un
       if (const HistoryTable* table = HistoryTableOf(unit, kind, p)) {
         if (field < 1 || field > table->fields) return 0;
         const int64_t step = StepOf(t, t0, dt);
-        return step < table->steps ? table->shorts[table->At(p, step, field)] : int16_t{0};
+        return step < table->steps ? core::DecodeShort(table->At(p, step, field)) : int16_t{0};
       }
+      const unsigned char* bytes = HistoryWindowRecord(t, t0, dt, unit, kind, field, p);
+      return bytes != nullptr ? core::DecodeShort(bytes) : int16_t{0};
     }
     if (!RecordPresent(unit, core::TimeHistoryRecordNumber(*state_, t, t0, dt, unit, kind, field, p))) return 0;
     return core::TimeHistoryGetShort(*state_, t, t0, dt, unit, kind, field, p);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "solvercore/state.h"
 
@@ -21,9 +22,18 @@ size_t CopyFinishedText(std::string_view text, size_t max_chars, char* out, size
 class ResultReader {
  public:
   // The bytes one history table may hold; more items than fit are taken in batches.
-  static constexpr size_t kHistoryTableBytes = size_t(2) << 20;
+  static constexpr size_t kHistoryTableBytes = size_t(8) << 20;
 
-  explicit ResultReader(size_t history_table_bytes = kHistoryTableBytes);
+  // The bytes of a history step read at once by callers that go step by step across kinds.
+  static constexpr size_t kHistoryWindowBytes = size_t(256) << 10;
+
+  // The most a table load reads in one go, and the most that may lie unused between the records
+  // of two steps read together.
+  static constexpr size_t kHistoryChunkBytes = size_t(1) << 20;
+  static constexpr size_t kHistoryGapBytes = size_t(32) << 10;
+
+  explicit ResultReader(size_t history_table_bytes = kHistoryTableBytes,
+                        size_t history_window_bytes = kHistoryWindowBytes, size_t history_gap_bytes = kHistoryGapBytes);
   ~ResultReader();
 
   int32_t Init();
@@ -64,32 +74,53 @@ class ResultReader {
   int64_t history_table_loads() const { return historyTableLoads_; }
 
  private:
-  // The values of a run of items of one kind at every step of a history file, item by item and
-  // step by step, read once in blocks (one read per step), so that the per-value getters, which
-  // go through one item's steps after another, neither read nor seek per value. A caller that
-  // goes step by step across kinds or batches instead would load a table for a few values: once a
-  // table is left after serving less than a sixteenth of what it loaded, the unit is read record
-  // by record until its files are opened again.
+  // The values of a run of items of one kind at every step of a history file, read once in
+  // blocks of steps, so that the per-value getters, which go through one item's steps after
+  // another, neither read nor seek per value. Block by block, item by item, step by step: a load
+  // writes one block's memory in order, a getter going through an item's steps reads it in runs.
+  // A caller that goes step by step across kinds or batches instead would load a table for a few
+  // values: once a table is left after serving less than a sixteenth of what it loaded, the unit
+  // is read through its window until its files are opened again.
   struct HistoryTable {
+    static constexpr int64_t kBlockSteps = 16;
     int32_t kind = 0;              // 0: nothing loaded
     int32_t first = 0, items = 0;  // positions first .. first + items - 1
     int32_t fields = 0;
+    int32_t width = 4;             // bytes of a record: 2 on unit 36
     int64_t steps = 0;             // steps the file holds for them; later steps read 0
-    // Kept from one load to the next, so that loading another kind reuses its memory.
-    std::unique_ptr<float[]> reals;     // unit 38 or 39
-    std::unique_ptr<int16_t[]> shorts;  // unit 36
-    size_t capacity = 0;
+    // The records as stored (little-endian). Kept from one load to the next, so that loading
+    // another kind reuses its memory.
+    std::unique_ptr<unsigned char[]> records;
+    size_t capacity = 0;  // bytes
     uint64_t served = 0;  // lookups answered since the load
     size_t Values() const {
       return static_cast<size_t>(items) * static_cast<size_t>(steps) * static_cast<size_t>(fields);
     }
-    size_t At(int32_t p, int64_t step, int32_t field) const {
-      return static_cast<size_t>((static_cast<int64_t>(p - first) * steps + step) * fields + (field - 1));
+    // The bytes the blocks take, the last one whole.
+    size_t Bytes() const {
+      const int64_t blocks = (steps + kBlockSteps - 1) / kBlockSteps;
+      return static_cast<size_t>(blocks * kBlockSteps * items * fields * width);
+    }
+    const unsigned char* At(int32_t p, int64_t step, int32_t field) const {
+      const int64_t in_block = ((step / kBlockSteps) * items + (p - first)) * kBlockSteps + step % kBlockSteps;
+      return records.get() + static_cast<size_t>((in_block * fields + (field - 1)) * width);
     }
   };
+  // The records of one output step of a history unit (a stretch of it when the step is large),
+  // read straight from the file for callers that go step by step across kinds: memory for one
+  // step, not for the file.
+  struct HistoryWindow {
+    int64_t first = 0, count = 0;  // records first .. first + count - 1; count 0: nothing read
+    std::vector<unsigned char> bytes;
+  };
+
   // The table of a history unit that holds position p of the kind, loaded when needed; null when
-  // the address is not one the table serves (the getters then take the record-by-record way).
+  // the address is not one the table serves (the getters then read the step's window).
   const HistoryTable* HistoryTableOf(int32_t unit, int32_t kind, int32_t p);
+  // The stored bytes of a history value out of its step's window, read when needed; null when
+  // the address lies outside the kind's tables or its record outside the file (the value is 0).
+  const unsigned char* HistoryWindowRecord(int32_t t, int32_t t0, int32_t dt, int32_t unit, int32_t kind,
+                                           int32_t field, int32_t p);
   void LoadHistoryTable(HistoryTable& table, int32_t unit, int32_t kind, int32_t p);
   void ForgetHistoryTables();
   // The output step of a time, (t - t0) / dt, kept for the many fields read at one time.
@@ -114,8 +145,12 @@ class ResultReader {
   bool ready_ = false;
   int32_t init_status_ = -1;
   size_t historyTableBytes_;
+  size_t historyWindowBytes_;
+  size_t historyGapBytes_;
   HistoryTable historyTables_[4];  // units 36 to 39
-  bool historyDirect_[4] = {};     // the unit is read record by record
+  bool historyDirect_[4] = {};     // the unit is read through its window
+  HistoryWindow historyWindows_[4];
+  std::vector<unsigned char> historyStaging_;  // the steps a table load has in hand
   int64_t historyTableLoads_ = 0;
   int32_t stepTime_ = 0, stepStart_ = 0, stepInterval_ = 0;  // interval 0: none kept
   int64_t step_ = 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "fixture.h"
 #include "resultreader.h"
@@ -102,6 +103,74 @@ TEST_F(HistoryTableTest, ReadsAcrossKindsStepByStepLoadNoTablePerValue) {
     }
     EXPECT_EQ(reader.history_table_loads(), loads + 1) << budget;
     reader.CloseHistory(3);
+  }
+}
+
+// A table load reads the steps of a block in one go when little lies between their records, and
+// each step on its own otherwise: both ways, and every batch size, must give each value of its
+// record, the last block of steps cut short included.
+TEST_F(HistoryTableTest, TablesReadInOneGoOrStepByStepHoldTheSameValues) {
+  CurrentFolder here(dir.path());
+  for (size_t gap : {size_t(0), sorvane::ResultReader::kHistoryGapBytes}) {
+    for (size_t budget : {size_t(1), size_t(700), size_t(1) << 20}) {
+      sorvane::ResultReader reader(budget, sorvane::ResultReader::kHistoryWindowBytes, gap);
+      ASSERT_EQ(reader.Init(), 0);
+      ASSERT_EQ(reader.OpenHistory(3), 0);
+      for (int kind : {2, 1, 21}) {
+        for (int p : {1, 2, 3}) {
+          for (int field = 1; field <= 31; ++field) {
+            for (int step = 0; step <= 5; ++step) {
+              ASSERT_EQ(reader.HistoryReal(step * 10000, 0, 10000, kReals, kind, field, p),
+                        Expected(3, kind, field, p, step, 5))
+                  << "gap " << gap << " budget " << budget << " kind " << kind << " position " << p << " field "
+                  << field << " step " << step;
+            }
+          }
+        }
+      }
+      reader.CloseHistory(3);
+    }
+  }
+}
+
+// Read step by step across kinds, the values come from a window of the step's records read
+// straight from the file: every value must be its record's, whether the window holds the whole
+// step or only a stretch of it, on the step's edges and past the end of the file, and a wave
+// opened over another must not be answered from the other's window.
+TEST_F(HistoryTableTest, StepByStepReadsAnswerFromWindowsOfAnySize) {
+  CurrentFolder here(dir.path());
+  for (size_t window : {size_t(4), size_t(12), size_t(100), sorvane::ResultReader::kHistoryWindowBytes}) {
+    sorvane::ResultReader reader(sorvane::ResultReader::kHistoryTableBytes, window);
+    ASSERT_EQ(reader.Init(), 0);
+    struct Wave { int number; int32_t start, interval; int steps; };
+    for (const Wave& w : {Wave{3, 0, 10000, 5}, Wave{12, 10000, 20000, 3}}) {
+      ASSERT_EQ(reader.OpenHistory(w.number), 0);
+      const int64_t loads = reader.history_table_loads();
+      // Step 1 first and last, so that the next wave starts on the step this one left.
+      std::vector<int> steps = {1, 0};
+      for (int step = 2; step <= w.steps; ++step) steps.push_back(step);
+      steps.push_back(1);
+      for (int step : steps) {
+        for (int32_t offset : {0, w.interval / 2}) {
+          const int32_t t = w.start + step * w.interval + offset;
+          for (int kind : {21, 1, 2}) {
+            for (int p : {1, 3, 0, 4, 2}) {
+              for (int field : {1, 0, 14, 4, 31, 9, 2, 29}) {
+                EXPECT_EQ(reader.HistoryReal(t, w.start, w.interval, kReals, kind, field, p),
+                          Expected(w.number, kind, field, p, step, w.steps))
+                    << "window " << window << " wave " << w.number << " kind " << kind << " position " << p
+                    << " field " << field << " time " << t;
+              }
+            }
+          }
+          EXPECT_EQ(reader.HistoryShort(t, w.start, w.interval, kStates, core::TABLE_VERT, 3, 1),
+                    step < w.steps ? w.number * 10 + step : 0)
+              << "window " << window << " wave " << w.number << " time " << t;
+        }
+      }
+      EXPECT_LE(reader.history_table_loads(), loads + 3) << window;
+    }
+    reader.CloseHistory(12);
   }
 }
 

@@ -423,6 +423,31 @@ void FileUnits::ReadRecords(int unit, int64_t first, int64_t count, void* bytes)
   ReadAt(Get(unit, kDirect), first, count, bytes);
 }
 
+void FileUnits::ReadRecordsDirect(int unit, int64_t first, int64_t count, void* bytes) {
+  Unit& u = Get(unit, kDirect);
+  if (first < 1) Fail(u.number, "record number " + std::to_string(first) + " is below 1");
+  if (count <= 0) return;
+  const uint64_t offset = static_cast<uint64_t>(first - 1) * static_cast<uint64_t>(u.record_length);
+  const size_t n = static_cast<size_t>(count) * static_cast<size_t>(u.record_length);
+  if (changed_ != 0) {
+    const uint64_t last = (offset + n - 1) >> pageShift_;
+    for (uint64_t i = offset >> pageShift_; i <= last && i < u.pages.size(); ++i) {
+      if (u.pages[i].changed) return Transfer(u, offset, n, bytes, nullptr);
+    }
+  }
+  // Unchanged pages hold what the file holds, so the file alone answers.
+  auto* out = static_cast<unsigned char*>(bytes);
+  size_t got = 0;
+  if (offset < u.on_disk) {
+    try {
+      got = u.file.ReadAt(out, static_cast<size_t>(std::min<uint64_t>(n, u.on_disk - offset)), offset);
+    } catch (const plat::FileError& e) {
+      Fail(u.number, std::string("read at byte ") + std::to_string(offset) + " failed: " + e.what());
+    }
+  }
+  std::memset(out + got, 0, n - got);  // past the end: zero
+}
+
 void FileUnits::WriteRecords(int unit, int64_t first, int64_t count, const void* bytes) {
   WriteAt(Get(unit, kDirect), first, count, bytes);
 }

@@ -176,6 +176,56 @@ TEST(FileUnits, AnyBudgetGivesTheSameFile) {
   }
 }
 
+// A direct read gives what the paged read gives: records the unit still holds unwritten, holes,
+// runs longer than a page and runs past the end of a short file. It keeps no page of a file that
+// it reads.
+TEST(FileUnits, DirectReadsAnswerAsThePagedReads) {
+  struct Budget {
+    size_t page;
+    uint64_t resident, changed;
+  };
+  const Budget budgets[] = {{16, 64, 32}, {16, 1 << 20, 1 << 20}, {4096, 1 << 20, 1 << 20}};
+  for (const Budget& b : budgets) {
+    testsupport::ScratchDir dir;
+    const std::string path = dir.file("W01Stp03.KX5");
+    std::string image(102, 'x');  // a short file: its last record is cut, the rest reads as zero
+    testsupport::WriteBytes(path, image);
+    FileUnits files(core::FileMemoryBudget{b.page, b.resident, b.changed});
+    files.OpenDirect(38, path, 4, OpenStatus::kOld);
+    auto check = [&](int64_t first, int64_t count, const std::string& where) {
+      std::string direct(static_cast<size_t>(count) * 4, '?'), paged(direct.size(), '!');
+      files.ReadRecordsDirect(38, first, count, direct.data());
+      files.ReadRecords(38, first, count, paged.data());
+      const size_t from = static_cast<size_t>(first - 1) * 4;
+      std::string want = from < image.size() ? image.substr(from, direct.size()) : "";
+      want.resize(direct.size(), '\0');
+      ASSERT_EQ(direct, want) << where << ", page " << b.page << ", records " << first << "+" << count;
+      ASSERT_EQ(paged, want) << where << ", page " << b.page;
+    };
+    std::string whole(40 * 4, '?');
+    files.ReadRecordsDirect(38, 1, 40, whole.data());
+    EXPECT_EQ(files.ResidentBytes(), 0u);
+    check(1, 40, "before any write");
+    std::mt19937 random(11);
+    for (int k = 0; k < 300; ++k) {
+      const int64_t record = 1 + static_cast<int64_t>(random() % 80);
+      const std::string bytes(4, static_cast<char>('a' + k % 26));
+      files.WriteRecord(38, record, bytes.data());
+      const size_t at = static_cast<size_t>(record - 1) * 4;
+      if (image.size() < at + 4) image.resize(at + 4, '\0');
+      image.replace(at, 4, bytes);
+      if (k % 50 == 49) files.Flush(38);  // held pages that match the file
+      check(1 + static_cast<int64_t>(random() % 90), 1 + static_cast<int64_t>(random() % 40), "while writing");
+    }
+    files.Close(38);
+    files.OpenDirect(38, path, 4, OpenStatus::kOld);
+    files.ReadRecordsDirect(38, 1, 40, whole.data());
+    EXPECT_EQ(files.ResidentBytes(), 0u);
+    check(1, static_cast<int64_t>(image.size() / 4) + 3, "after closing");
+    files.Close(38);
+  }
+}
+
 // A fatal stop unwinds to the program's main routine, and the units' owner goes with it: what was
 // written before the stop is in the file.
 TEST(FileUnits, AFatalStopStillLeavesWhatWasWritten) {

@@ -99,6 +99,10 @@ class FileUnits {
   // Runs of `count` consecutive records from `first`, in one transfer (same rules as above).
   void ReadRecords(int unit, int64_t first, int64_t count, void* bytes);
   void WriteRecords(int unit, int64_t first, int64_t count, const void* bytes);
+  // The same answer as ReadRecords, read straight from the file into `bytes` and kept nowhere,
+  // for readers that take each slice of a large file once: pages stay for those who read again.
+  // A run that touches records the unit holds unwritten goes through the pages.
+  void ReadRecordsDirect(int unit, int64_t first, int64_t count, void* bytes);
 
   int16_t ReadShort(int unit, int64_t record);
   int32_t ReadLong(int unit, int64_t record);
