@@ -194,23 +194,32 @@ inline void CosSin(double angle, double& c, double& s, bool zeroTiny) {
   }
 }
 
-// A spring's value read from the freedoms gx, gy, gr (0 when absent) of a response vector: along
-// the spring (direction 1) or across it (2) at the given angle, with the lever arm of the
-// rotation. Inline: the floor elements read it 28 times each step.
-// The same with the angle's cosine c and sine s given.
-inline double ReadSpringValue(int direction, double c, double s, double lever, int gx, int gy, int gr,
-                              const std::vector<double>& x) {
+// The values X, Y, R of a response vector at the freedoms gx, gy, gr (0 for an absent freedom).
+struct FreedomValues {
+  double X, Y, R;
+};
+inline FreedomValues ReadFreedoms(int gx, int gy, int gr, const std::vector<double>& x) {
   auto at = [&x](int dof) {
     return dof >= 1 && static_cast<std::size_t>(dof) <= x.size() ? x[static_cast<std::size_t>(dof - 1)] : 0.0;
   };
-  const double X = gx > 0 ? at(gx) : 0.0;
-  const double Y = gy > 0 ? at(gy) : 0.0;
-  const double R = gr > 0 ? at(gr) : 0.0;
-  if (direction == 1) return X * c + Y * s - R * lever;
-  if (direction == 2) return Y * c - X * s + R * lever;
+  return {gx > 0 ? at(gx) : 0.0, gy > 0 ? at(gy) : 0.0, gr > 0 ? at(gr) : 0.0};
+}
+// Along the spring (direction 1) or across it (2), with the angle's cosine c and sine s.
+inline double SpringValue(int direction, double c, double s, double lever, const FreedomValues& v) {
+  if (direction == 1) return v.X * c + v.Y * s - v.R * lever;
+  if (direction == 2) return v.Y * c - v.X * s + v.R * lever;
   return 0.0;
 }
 
+// A spring's value read from the freedoms gx, gy, gr (0 when absent) of a response vector: along
+// the spring (direction 1) or across it (2) at the angle whose cosine and sine are c and s, with
+// the lever arm of the rotation.
+inline double ReadSpringValue(int direction, double c, double s, double lever, int gx, int gy, int gr,
+                              const std::vector<double>& x) {
+  return SpringValue(direction, c, s, lever, ReadFreedoms(gx, gy, gr, x));
+}
+
+// The same at the given angle.
 inline double ReadSpringValue(int direction, double angle, double lever, int gx, int gy, int gr,
                               const std::vector<double>& x) {
   double c = 0.0, s = 0.0;

@@ -167,11 +167,12 @@ void UpdateFloorElementResponse(core::CoreState& core, const ElementAddress& at,
     // Each vector's value between the ends, along X (k = 1) and Y (k = 2), into slot 20 k + o.
     auto relative = [&](int vk, int o) {
       const std::vector<double>& x = vectors.v[static_cast<std::size_t>(vk - 1)];
-      for (int k = 1; k <= 2; ++k) {
-        const double upper = detail::ReadSpringValue(k, c, sn, 0.0, up[0], up[1], up[2], x);
-        const double lower = hasLower ? detail::ReadSpringValue(k, c, sn, 0.0, low[0], low[1], low[2], x) : 0.0;
-        w.W(20 * k + o) = upper - lower;
-      }
+      const detail::FreedomValues upper = detail::ReadFreedoms(up[0], up[1], up[2], x);
+      const detail::FreedomValues lower = hasLower ? detail::ReadFreedoms(low[0], low[1], low[2], x)
+                                                   : detail::FreedomValues{0.0, 0.0, 0.0};
+      for (int k = 1; k <= 2; ++k)
+        w.W(20 * k + o) = detail::SpringValue(k, c, sn, 0.0, upper) -
+                          (hasLower ? detail::SpringValue(k, c, sn, 0.0, lower) : 0.0);
     };
     relative(1, 11);
     relative(5, 12);
