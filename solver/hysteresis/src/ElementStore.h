@@ -194,15 +194,17 @@ inline void CosSin(double angle, double& c, double& s, bool zeroTiny) {
   }
 }
 
+// The vector's value at a freedom; 0 for a freedom outside it.
+inline double ValueAt(const std::vector<double>& x, int dof) {
+  return dof >= 1 && static_cast<std::size_t>(dof) <= x.size() ? x[static_cast<std::size_t>(dof - 1)] : 0.0;
+}
+
 // The values X, Y, R of a response vector at the freedoms gx, gy, gr (0 for an absent freedom).
 struct FreedomValues {
   double X, Y, R;
 };
 inline FreedomValues ReadFreedoms(int gx, int gy, int gr, const std::vector<double>& x) {
-  auto at = [&x](int dof) {
-    return dof >= 1 && static_cast<std::size_t>(dof) <= x.size() ? x[static_cast<std::size_t>(dof - 1)] : 0.0;
-  };
-  return {gx > 0 ? at(gx) : 0.0, gy > 0 ? at(gy) : 0.0, gr > 0 ? at(gr) : 0.0};
+  return {gx > 0 ? ValueAt(x, gx) : 0.0, gy > 0 ? ValueAt(x, gy) : 0.0, gr > 0 ? ValueAt(x, gr) : 0.0};
 }
 // Along the spring (direction 1) or across it (2), with the angle's cosine c and sine s.
 inline double SpringValue(int direction, double c, double s, double lever, const FreedomValues& v) {

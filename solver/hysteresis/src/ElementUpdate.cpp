@@ -127,9 +127,9 @@ struct Driver {
     UpdateResultantResponse(core, at, 3, s, w);
   }
 
-  // y := A x over the first n rows and columns (A with leading dimension ld); y must not be x.
-  // y := A x over n rows and columns, column by column over contiguous memory (every y(r) adds
-  // its terms in column order, as a row sum would); entries past A or x count as absent.
+  // y := A x over the first n rows and columns (A with leading dimension ld; y must not be x),
+  // column by column over contiguous memory (every y(r) adds its terms in column order, as a row
+  // sum would); entries past A or x count as absent.
   static void Multiply(const std::vector<double>& A, int ld, int n, const std::vector<double>& x,
                        std::vector<double>& y) {
     y.assign(static_cast<std::size_t>(n > 0 ? n : 0), 0.0);
@@ -372,20 +372,8 @@ struct Driver {
                                   : 0.0;
         x[static_cast<std::size_t>(e - 1)] = detail::At(core, core::TABLE_FLEL, e).Rv(33, from) * weight;
       }
-      // Column by column over contiguous memory; every row's sum still takes its terms in column
-      // order, as a row-by-row product would.
       std::vector<double>& sums = wk.y;
-      sums.assign(static_cast<std::size_t>(n), 0.0);
-      const std::vector<double>& M = *ctx.floorElementMatrix;
-      for (int c = 1; c <= n; ++c) {
-        const std::size_t first = static_cast<std::size_t>(ld) * static_cast<std::size_t>(c - 1);
-        if (first >= M.size()) break;  // entries past the matrix count as absent
-        const std::size_t rows = std::min<std::size_t>(static_cast<std::size_t>(n), M.size() - first);
-        const double xc = x[static_cast<std::size_t>(c - 1)];
-        const double* column = M.data() + first;
-        double* y = sums.data();
-        for (std::size_t r = 0; r < rows; ++r) y[r] += column[r] * xc;
-      }
+      Multiply(*ctx.floorElementMatrix, ld, n, x, sums);
       for (int r = 1; r <= n; ++r) detail::At(core, core::TABLE_FLEL, r).PutR(33, to, sums[static_cast<std::size_t>(r - 1)]);
     }
   }

@@ -10,19 +10,13 @@
 namespace hyst {
 
 double ResponseVectors::At(int k, int dof) const {
-  const std::vector<double>& x = v.at(static_cast<std::size_t>(k - 1));
-  if (dof < 1 || static_cast<std::size_t>(dof) > x.size()) return 0.0;
-  return x[static_cast<std::size_t>(dof - 1)];
+  return detail::ValueAt(v.at(static_cast<std::size_t>(k - 1)), dof);
 }
 
 namespace {
 
 const core::DofGroups& Groups(const core::CoreState& core) { return core.dofs; }
 
-double ValueAt(const std::vector<double>& x, int dof) {
-  if (dof < 1 || static_cast<std::size_t>(dof) > x.size()) return 0.0;
-  return x[static_cast<std::size_t>(dof - 1)];
-}
 void AddAt(std::vector<double>& x, int dof, double v) {
   if (dof < 1 || static_cast<std::size_t>(dof) > x.size()) return;
   x[static_cast<std::size_t>(dof - 1)] += v;
@@ -55,21 +49,20 @@ void ProjectOnFreedoms(int mode, int direction, double angle, double lever, int 
   }
 }
 
-int Dof(const core::DofGroups& g, int group, int offset) { return detail::GroupDof(g, group, offset); }
-
 }  // namespace
 
 void ProjectAngledSpring(const core::CoreState& core, int mode, int direction, double angle, double lever,
                          std::vector<double>& vector, double& value) {
   const core::DofGroups& g = Groups(core);
-  ProjectOnFreedoms(mode, direction, angle, lever, Dof(g, 4, 0), Dof(g, 5, 0), Dof(g, 6, 0), vector, value);
+  ProjectOnFreedoms(mode, direction, angle, lever, detail::GroupDof(g, 4, 0), detail::GroupDof(g, 5, 0),
+                    detail::GroupDof(g, 6, 0), vector, value);
 }
 
 void ProjectNodeSpring(const core::CoreState& core, int mode, int floor, int direction, double angle, double lever,
                        std::vector<double>& vector, double& value) {
   const core::DofGroups& g = Groups(core);
-  ProjectOnFreedoms(mode, direction, angle, lever, Dof(g, 1, floor - 1), Dof(g, 2, floor - 1), Dof(g, 3, floor - 1),
-                    vector, value);
+  ProjectOnFreedoms(mode, direction, angle, lever, detail::GroupDof(g, 1, floor - 1), detail::GroupDof(g, 2, floor - 1),
+                    detail::GroupDof(g, 3, floor - 1), vector, value);
 }
 
 void ProjectBaseSpring(const core::CoreState& core, int mode, int direction, double angle,
@@ -77,10 +70,10 @@ void ProjectBaseSpring(const core::CoreState& core, int mode, int direction, dou
   const core::DofGroups& g = Groups(core);
   double c = 0.0, s = 0.0;
   detail::CosSin(angle, c, s, false);
-  const int ga = Dof(g, 7, 0), gb = Dof(g, 8, 0);
+  const int ga = detail::GroupDof(g, 7, 0), gb = detail::GroupDof(g, 8, 0);
   if (mode == 1) {
-    const double A = ga > 0 ? ValueAt(vector, ga) : 0.0;
-    const double B = gb > 0 ? ValueAt(vector, gb) : 0.0;
+    const double A = ga > 0 ? detail::ValueAt(vector, ga) : 0.0;
+    const double B = gb > 0 ? detail::ValueAt(vector, gb) : 0.0;
     if (direction == 1) value = A * c + B * s;
     if (direction == 2) value = A * s + B * c;
   } else if (mode == 2) {
@@ -165,7 +158,7 @@ void AddFrameNodeForces(core::CoreState& core, int d, int f, const core::ModelCo
   for (int e = 1; e <= NE; ++e) {
     const detail::Fields el = detail::At(core, core::TABLE_FREL, d, f, e);
     ends = ResolveEnds(el.S(23, 42), el.S(23, 43), el.S(23, 44), ends);
-    const double v = ValueAt(elementValues, e);
+    const double v = detail::ValueAt(elementValues, e);
     if (ends.upper >= 1 && ends.upper <= NL) levelValues[static_cast<std::size_t>(ends.upper - 1)] += v;
     if (ends.lower > 0) {
       if (ends.lower <= NL) levelValues[static_cast<std::size_t>(ends.lower - 1)] -= v;

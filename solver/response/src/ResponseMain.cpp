@@ -262,12 +262,9 @@ void MergeFlags(hyst::RebuildFlagSet& from, RebuildFlags& to, int frames) {
   // Most steps raise none: one pass over the table tells (it runs over it without a branch).
   int16_t highest = 0;
   for (size_t k = 0; k < count; ++k) highest = std::max(highest, raised[k]);
-  if (highest <= 0) {
-    from.Clear();
-    return;
-  }
-  for (size_t k = 0; k < count; ++k)
-    if (raised[k] > 0) to.Frame(int(k % 2) + 1, int(k / 2) + 1) = 1;
+  if (highest > 0)
+    for (size_t k = 0; k < count; ++k)
+      if (raised[k] > 0) to.Frame(int(k % 2) + 1, int(k / 2) + 1) = 1;
   from.Clear();
 }
 

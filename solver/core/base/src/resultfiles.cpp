@@ -193,7 +193,6 @@ void TimeHistoryPutShort(CoreState& state, int32_t unit, int32_t kind, int32_t f
   if (record > 0) state.files.WriteShort(unit, record, value);
 }
 
-
 void TimeHistoryPutReal(CoreState& state, int32_t unit, int32_t kind, int32_t field, int32_t p, int32_t t, int32_t t0,
                         int32_t dt, double value) {
   int32_t record = PutRecord(state, unit, kind, field, p, t, t0, dt);
@@ -235,6 +234,17 @@ namespace {
 // A step's block larger than this goes to the file item by item.
 constexpr int64_t kStepImageBytes = int64_t(16) << 20;
 
+// Calls run(first, length) for each run of set bits of `set`, bit first being the run's first.
+template <typename Run>
+void ForEachRun(uint64_t set, Run run) {
+  for (uint64_t left = set; left != 0;) {
+    const int first = std::countr_zero(left);
+    const int length = std::countr_one(left >> first);
+    run(first, length);
+    left &= first + length >= 64 ? 0 : ~uint64_t(0) << (first + length);
+  }
+}
+
 // The first bit at or after `from` (below n) that is `value`; n when there is none.
 int64_t NextBit(const std::vector<uint64_t>& bits, int64_t from, int64_t n, bool value) {
   while (from < n) {
@@ -258,12 +268,9 @@ bool TimeHistoryStepImage::Put(CoreState& state, int32_t unit, int64_t base, uin
     if (!Start(state, unit, b, first, last, width)) return false;
   }
   const int64_t o = base - b.before;  // field f is record o + f - 1 of the block
-  for (uint64_t left = set; left != 0;) {
-    const int f = std::countr_zero(left);
-    const int n = std::countr_one(left >> f);
+  ForEachRun(set, [&](int f, int n) {
     std::memcpy(b.bytes.data() + (o + f) * width, bytes + static_cast<size_t>(f) * width, static_cast<size_t>(n) * width);
-    left &= f + n >= 64 ? 0 : ~uint64_t(0) << (f + n);
-  }
+  });
   const size_t word = static_cast<size_t>(o >> 6);
   const int shift = static_cast<int>(o & 63);
   b.set[word] |= set << shift;
@@ -333,12 +340,10 @@ void TimeHistoryItemBuffer::Write(TimeHistoryStepImage* image) {
     }
     return;
   }
-  for (uint64_t left = set; left != 0;) {
-    const int first = std::countr_zero(left);            // field first + 1 starts a run
-    const int length = std::countr_one(left >> first);  // of this many fields
+  // Field first + 1 starts a run of `length` fields.
+  ForEachRun(set, [&](int first, int length) {
     state_.files.WriteRecords(item_.unit, item_.base + first + 1, length, bytes_.data() + width * first);
-    left &= length + first >= 64 ? 0 : ~uint64_t(0) << (first + length);
-  }
+  });
 }
 
 void TimeHistoryPutShort(CoreState& state, const TimeHistoryItemRecords& item, int32_t field, int16_t value) {
