@@ -19,6 +19,16 @@ void EliminateRows(int j1, int j2, const double* m, double a, double* c) {
   for (int j = j1; j <= j2; ++j) c[j - 1] -= m[j - 1] * a;
 }
 
+// The same on two columns at once, each multiplier read once for both.
+void EliminateRowsOfTwo(int j1, int j2, const double* __restrict m, double a, double b,
+                        double* __restrict c, double* __restrict d) {
+  for (int j = j1; j <= j2; ++j) {
+    const double g = m[j - 1];
+    c[j - 1] -= g * a;
+    d[j - 1] -= g * b;
+  }
+}
+
 // The same where a row whose multiplier is zero keeps its entry as it is (it takes no update).
 void EliminateNonzeroRows(int j1, int j2, const double* m, double a, double* c) {
   for (int j = j1; j <= j2; ++j) {
@@ -54,10 +64,20 @@ int GaussJordan(int n, int i1, int i2, double* A, double& det) {
       if (zeroMultiplier) {
         EliminateNonzeroRows(i1, i - 1, m, a, c);
         EliminateNonzeroRows(i + 1, i2, m, a, c);
-      } else {
+        continue;
+      }
+      int k2 = k + 1;
+      if (k2 == i) ++k2;
+      if (k2 > i2) {
         EliminateRows(i1, i - 1, m, a, c);
         EliminateRows(i + 1, i2, m, a, c);
+        continue;
       }
+      double* const d = A + Pos(n, 1, k2);
+      const double b = d[i - 1];
+      EliminateRowsOfTwo(i1, i - 1, m, a, b, c, d);
+      EliminateRowsOfTwo(i + 1, i2, m, a, b, c, d);
+      k = k2;
     }
     for (int j = i1; j <= i2; ++j) {
       const double g = m[j - 1];
