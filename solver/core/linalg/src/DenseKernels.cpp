@@ -225,10 +225,21 @@ void MultiplyMatrixVector(int n, int i1, int i2, const double* A, const double* 
     }
     return;
   }
-  // Column by column over contiguous memory; every y(i) still adds its terms in the order of k,
-  // so the sums are the same to the last bit.
+  // Column by column over contiguous memory, four columns a pass; every y(i) still adds its
+  // terms one at a time in the order of k, so the sums are the same to the last bit.
   for (int i = i1; i <= i2; ++i) V(y, i) = 0.0;
-  for (int k = i1; k <= i2; ++k) {
+  int k = i1;
+  for (; k + 3 <= i2; k += 4) {
+    const double xa = V(x, k), xb = V(x, k + 1), xc = V(x, k + 2), xd = V(x, k + 3);
+    const double* __restrict a = A + Pos(n, 1, k);
+    const double* __restrict b = a + n;
+    const double* __restrict c = b + n;
+    const double* __restrict d = c + n;
+    double* __restrict z = y;
+    for (int i = i1; i <= i2; ++i)
+      z[i - 1] = (((z[i - 1] + a[i - 1] * xa) + b[i - 1] * xb) + c[i - 1] * xc) + d[i - 1] * xd;
+  }
+  for (; k <= i2; ++k) {
     const double xk = V(x, k);
     const double* col = A + Pos(n, 1, k);
     for (int i = i1; i <= i2; ++i) y[i - 1] += col[i - 1] * xk;

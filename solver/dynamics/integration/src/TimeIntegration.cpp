@@ -33,12 +33,31 @@ bool HoldsNegativeZero(int i1, int i2, const double* y) {
 }
 
 // y := A*(c*x) + y over the block, a column at a time; a column whose factor c*x(j) is zero
-// adds nothing.
+// adds nothing. The columns go four a pass, each y(i) adding their terms one at a time in the
+// order of j, so the sums are the same to the last bit.
 void AddProduct(int n, int i1, int i2, const double* A, const double* x, double* y, double c) {
+  const double* cols[4];
+  double f[4];
+  int m = 0;
   for (int j = i1; j <= i2; ++j) {
     const double xj = c * V(x, j);
     if (xj == 0.0) continue;
-    const double* col = A + At(n, 1, j);
+    cols[m] = A + At(n, 1, j);
+    f[m] = xj;
+    if (++m < 4) continue;
+    m = 0;
+    const double* __restrict a = cols[0];
+    const double* __restrict b = cols[1];
+    const double* __restrict d = cols[2];
+    const double* __restrict e = cols[3];
+    double* __restrict z = y;
+    const double fa = f[0], fb = f[1], fd = f[2], fe = f[3];
+    for (int i = i1; i <= i2; ++i)
+      z[i - 1] = (((z[i - 1] + a[i - 1] * fa) + b[i - 1] * fb) + d[i - 1] * fd) + e[i - 1] * fe;
+  }
+  for (int t = 0; t < m; ++t) {
+    const double* col = cols[t];
+    const double xj = f[t];
     for (int i = i1; i <= i2; ++i) y[i - 1] += col[i - 1] * xj;
   }
 }
