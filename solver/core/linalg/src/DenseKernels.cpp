@@ -19,13 +19,17 @@ void EliminateRows(int j1, int j2, const double* m, double a, double* c) {
   for (int j = j1; j <= j2; ++j) c[j - 1] -= m[j - 1] * a;
 }
 
-// The same on two columns at once, each multiplier read once for both.
-void EliminateRowsOfTwo(int j1, int j2, const double* __restrict m, double a, double b,
-                        double* __restrict c, double* __restrict d) {
+// The same on four columns at once, each multiplier read once for all.
+void EliminateRowsOfFour(int j1, int j2, const double* __restrict m, const double* f,
+                         double* __restrict c0, double* __restrict c1, double* __restrict c2,
+                         double* __restrict c3) {
+  const double f0 = f[0], f1 = f[1], f2 = f[2], f3 = f[3];
   for (int j = j1; j <= j2; ++j) {
     const double g = m[j - 1];
-    c[j - 1] -= g * a;
-    d[j - 1] -= g * b;
+    c0[j - 1] -= g * f0;
+    c1[j - 1] -= g * f1;
+    c2[j - 1] -= g * f2;
+    c3[j - 1] -= g * f3;
   }
 }
 
@@ -57,6 +61,9 @@ int GaussJordan(int n, int i1, int i2, double* A, double& det) {
     for (int k = i1; k <= i2; ++k) At(A, n, i, k) /= e;
     bool zeroMultiplier = false;
     for (int j = i1; j <= i2; ++j) zeroMultiplier = zeroMultiplier || (j != i && m[j - 1] == 0.0);
+    double* cols[4];
+    double f[4];
+    int q = 0;
     for (int k = i1; k <= i2; ++k) {
       if (k == i) continue;
       double* const c = A + Pos(n, 1, k);
@@ -66,18 +73,16 @@ int GaussJordan(int n, int i1, int i2, double* A, double& det) {
         EliminateNonzeroRows(i + 1, i2, m, a, c);
         continue;
       }
-      int k2 = k + 1;
-      if (k2 == i) ++k2;
-      if (k2 > i2) {
-        EliminateRows(i1, i - 1, m, a, c);
-        EliminateRows(i + 1, i2, m, a, c);
-        continue;
-      }
-      double* const d = A + Pos(n, 1, k2);
-      const double b = d[i - 1];
-      EliminateRowsOfTwo(i1, i - 1, m, a, b, c, d);
-      EliminateRowsOfTwo(i + 1, i2, m, a, b, c, d);
-      k = k2;
+      cols[q] = c;
+      f[q] = a;
+      if (++q < 4) continue;
+      q = 0;
+      EliminateRowsOfFour(i1, i - 1, m, f, cols[0], cols[1], cols[2], cols[3]);
+      EliminateRowsOfFour(i + 1, i2, m, f, cols[0], cols[1], cols[2], cols[3]);
+    }
+    for (int t = 0; t < q; ++t) {
+      EliminateRows(i1, i - 1, m, f[t], cols[t]);
+      EliminateRows(i + 1, i2, m, f[t], cols[t]);
     }
     for (int j = i1; j <= i2; ++j) {
       const double g = m[j - 1];
