@@ -22,11 +22,27 @@ void AddAt(std::vector<double>& x, int dof, double v) {
   x[static_cast<std::size_t>(dof - 1)] += v;
 }
 
+// A spring's value read from the freedoms gx, gy, gr (0 when absent); other directions read 0.
+inline double ReadOnFreedoms(int direction, double angle, double lever, int gx, int gy, int gr,
+                             const std::vector<double>& vector) {
+  if (direction != 1 && direction != 2) return 0.0;
+  double c = 0.0, s = 0.0;
+  detail::CosSinAt(angle, c, s);
+  return detail::SpringValue(direction, c, s, lever, detail::VectorValues(vector).Read(gx, gy, gr));
+}
+
+// A spring at a floor's freedoms read from a response vector.
+inline double ReadNodeSpring(const core::DofGroups& g, int floor, int direction, double angle, double lever,
+                             const std::vector<double>& vector) {
+  return ReadOnFreedoms(direction, angle, lever, detail::GroupDof(g, 1, floor - 1), detail::GroupDof(g, 2, floor - 1),
+                        detail::GroupDof(g, 3, floor - 1), vector);
+}
+
 // The three spring modes over the X, Y and rotation freedoms gx, gy, gr (0 when absent).
 void ProjectOnFreedoms(int mode, int direction, double angle, double lever, int gx, int gy, int gr,
                        std::vector<double>& vector, double& value) {
   if (mode == 1) {
-    if (direction == 1 || direction == 2) value = detail::ReadSpringValue(direction, angle, lever, gx, gy, gr, vector);
+    if (direction == 1 || direction == 2) value = ReadOnFreedoms(direction, angle, lever, gx, gy, gr, vector);
     return;
   }
   double c = 0.0, s = 0.0;
@@ -61,6 +77,10 @@ void ProjectAngledSpring(const core::CoreState& core, int mode, int direction, d
 void ProjectNodeSpring(const core::CoreState& core, int mode, int floor, int direction, double angle, double lever,
                        std::vector<double>& vector, double& value) {
   const core::DofGroups& g = Groups(core);
+  if (mode == 1) {
+    if (direction == 1 || direction == 2) value = ReadNodeSpring(g, floor, direction, angle, lever, vector);
+    return;
+  }
   ProjectOnFreedoms(mode, direction, angle, lever, detail::GroupDof(g, 1, floor - 1), detail::GroupDof(g, 2, floor - 1),
                     detail::GroupDof(g, 3, floor - 1), vector, value);
 }
@@ -96,9 +116,7 @@ double AngledSpringValue(const core::CoreState& core, int direction, double angl
 }
 double NodeSpringValue(const core::CoreState& core, int floor, int direction, double angle, double lever,
                        const std::vector<double>& vector) {
-  double value = 0.0;
-  ProjectNodeSpring(core, 1, floor, direction, angle, lever, const_cast<std::vector<double>&>(vector), value);
-  return value;
+  return ReadNodeSpring(Groups(core), floor, direction, angle, lever, vector);
 }
 double BaseSpringValue(const core::CoreState& core, int direction, double angle, const std::vector<double>& vector) {
   double value = 0.0;
