@@ -95,6 +95,7 @@ void UpdateResultantResponse(core::CoreState& core, const ElementAddress& at, in
                        });
     } else if (kind == core::TABLE_FLEL) {
       WithResultFields(detail::At(core, at), 61, 120, [](const auto& r) {
+#pragma GCC unroll 4
         for (int f = 61; f <= 120; ++f) r.Put(f, 0.0);
       });
     }

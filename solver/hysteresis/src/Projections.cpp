@@ -1,6 +1,8 @@
 // Response vectors onto elements and element forces back onto the degrees of freedom.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "ElementStore.h"
 #include "hysteresis/ElementUpdate.h"
@@ -22,13 +24,29 @@ void AddAt(std::vector<double>& x, int dof, double v) {
   x[static_cast<std::size_t>(dof - 1)] += v;
 }
 
-// A spring's value read from the freedoms gx, gy, gr (0 when absent); other directions read 0.
+// A spring's value read from the freedoms gx, gy, gr (0 when absent) along direction 1 or 2, at
+// an angle whose cosine and sine are c and s.
+inline double SpringOnFreedoms(int direction, double c, double s, double lever, int gx, int gy, int gr,
+                               const std::vector<double>& vector) {
+  return detail::SpringValue(direction, c, s, lever, detail::VectorValues(vector).Read(gx, gy, gr));
+}
+
+[[gnu::noinline]] double SpringAtAngle(int direction, double angle, double lever, int gx, int gy, int gr,
+                                       const std::vector<double>& vector) {
+  double c = 0.0, s = 0.0;
+  detail::CosSin(angle, c, s, false);
+  return SpringOnFreedoms(direction, c, s, lever, gx, gy, gr, vector);
+}
+
+// The same at the given angle; other directions read 0. Most springs lie at angle +0, whose
+// cosine is exactly 1 and sine exactly +0 (what CosSin gives): those read without a call.
 inline double ReadOnFreedoms(int direction, double angle, double lever, int gx, int gy, int gr,
                              const std::vector<double>& vector) {
   if (direction != 1 && direction != 2) return 0.0;
-  double c = 0.0, s = 0.0;
-  detail::CosSinAt(angle, c, s);
-  return detail::SpringValue(direction, c, s, lever, detail::VectorValues(vector).Read(gx, gy, gr));
+  std::uint64_t bits;
+  std::memcpy(&bits, &angle, sizeof bits);
+  if (bits != 0) return SpringAtAngle(direction, angle, lever, gx, gy, gr, vector);
+  return SpringOnFreedoms(direction, 1.0, 0.0, lever, gx, gy, gr, vector);
 }
 
 // A spring at a floor's freedoms read from a response vector.
