@@ -267,3 +267,37 @@ inline void LoadRuleWorkState(const Fields& el, HysteresisState& s) {
 }
 
 }  // namespace hyst::detail
+
+// ---- Reads of the floor bookkeeping and the projections ----------------------------------------
+namespace hyst::detail {
+
+// A response vector's values at freedoms, as ValueAt gives them (0 for an absent freedom, 0, or
+// one past the vector), with the vector's bounds loaded once.
+struct VectorValues {
+  const double* first;
+  std::size_t size;
+  explicit VectorValues(const std::vector<double>& x) : first(x.data()), size(x.size()) {}
+  double operator()(int dof) const {
+    // dof - 1 below size as an unsigned number: 1 <= dof <= size.
+    const std::size_t i = static_cast<std::size_t>(static_cast<std::int64_t>(dof) - 1);
+    return i < size ? first[i] : 0.0;
+  }
+  FreedomValues Read(int gx, int gy, int gr) const { return {(*this)(gx), (*this)(gy), (*this)(gr)}; }
+};
+
+[[gnu::noinline]] inline void CosSinOutOfLine(double angle, double& c, double& s) { CosSin(angle, c, s, false); }
+
+// CosSin(angle, c, s, false) with the angle +0 of most elements answered in line: cos +0 is
+// exactly 1 and sin +0 exactly +0, which CosSin gives as well.
+inline void CosSinAt(double angle, double& c, double& s) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &angle, sizeof bits);
+  if (bits == 0) {
+    c = 1.0;
+    s = 0.0;
+    return;
+  }
+  CosSinOutOfLine(angle, c, s);
+}
+
+}  // namespace hyst::detail

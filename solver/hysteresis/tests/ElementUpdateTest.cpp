@@ -211,6 +211,29 @@ TEST_F(ModelFixture, NodeAndBaseSpringValues) {
   EXPECT_DOUBLE_EQ(hyst::NodeSpringValue(state, 3, 1, NAN, 0.0, u), 2.0);
 }
 
+// The angle +0 reads as cosine 1 and sine +0; the angle -0 has the sine -0, and the sign of a
+// zero reaches the result files: a spring at -0 must not be read as one at +0.
+TEST_F(ModelFixture, SpringsReadTheSignOfAZeroAngle) {
+  std::vector<double> u(23, 0.0);
+  u[2] = -0.0;   // floor 3 X
+  u[12] = 1.0;   // floor 3 Y
+  u[20] = -0.0;  // base X
+  u[21] = 1.0;   // base Y
+  const struct {
+    double angle;
+    bool negative;
+  } cases[] = {{0.0, false}, {-0.0, true}};
+  for (const auto& c : cases) {
+    // X cos + Y sin: -0 + (+0) is +0, -0 + (-0) is -0.
+    const double node = hyst::NodeSpringValue(state, 3, 1, c.angle, 0.0, u);
+    const double base = hyst::AngledSpringValue(state, 1, c.angle, 0.0, u);
+    EXPECT_EQ(node, 0.0);
+    EXPECT_EQ(std::signbit(node), c.negative) << c.angle;
+    EXPECT_EQ(base, 0.0);
+    EXPECT_EQ(std::signbit(base), c.negative) << c.angle;
+  }
+}
+
 TEST_F(ModelFixture, FrameIncidenceAndNodeForces) {
   // Frame (1, 1): 3 levels, 4 elements. Elements 1-3 from level e-1 to e; element 4 (code 3)
   // from level 3 down to level 1.
