@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "hysteresis/CatalogueLoaders.h"
+#include "hysteresis/ElementUpdate.h"
 #include "hysteresis/HysteresisState.h"
 #include "solvercore/constants.h"
 #include "solvercore/recordstore.h"
@@ -267,3 +268,22 @@ inline void LoadRuleWorkState(const Fields& el, HysteresisState& s) {
 }
 
 }  // namespace hyst::detail
+
+namespace hyst {
+
+// The steps of the element update on an element the step driver has located once for the whole
+// step; the ElementAddress forms in ElementUpdate.h locate the element and call these.
+void LoadElementHysteresisState(LoadContext& lc, const detail::Fields& el, int rates, int drive, int set,
+                                HysteresisState& s);
+void LoadSpringResponse(LoadContext& lc, const detail::Fields& el, HysteresisState& s);
+void LoadShearSpringResponse(LoadContext& lc, const detail::Fields& el, const MultiShearWork& w, HysteresisState& s);
+void LoadMultiShearResponse(LoadContext& lc, const detail::Fields& el, MultiShearWork& w);
+void StoreHysteresisState(core::CoreState& core, const detail::Fields& el, int mode, HysteresisState& s);
+void LoadFrameElementModel1(LoadContext& lc, const detail::Fields& el, int mode, int L, const FrameWork& fw,
+                            HysteresisState& s);
+void LoadProjectedFrameElement(LoadContext& lc, const detail::Fields& el, ElementEnds& previousEnds,
+                               HysteresisState& s);
+void UpdateElementMaxima(core::CoreState& core, std::int32_t time, const detail::Fields& el, int mode,
+                         const HysteresisState& s, const MultiShearWork& w);
+
+}  // namespace hyst

@@ -34,18 +34,20 @@ struct Driver {
     return ctx.flags != nullptr ? *ctx.flags : none;
   }
 
-  void Finish(const ElementAddress& at) {
-    StoreHysteresisState(core, at, 0, s);
-    UpdateElementMaxima(core, ctx.time, at, 0, s, w);
-    WriteElementHistories(core, ctx.time, ctx.window, at, 0, s, w);
+  // Each element is located once per pass (`el`) and handed on by reference.
+  void Finish(const detail::Fields& el) {
+    StoreHysteresisState(core, el, 0, s);
+    UpdateElementMaxima(core, ctx.time, el, 0, s, w);
+    WriteElementHistories(core, ctx.time, ctx.window, el.at, 0, s, w);
   }
 
   // One hysteresis element: load, rule or device, flags, store, maxima and histories.
   void ElementStep(const ElementAddress& at, bool deviceDriver) {
     ClearHysteresisState(s);
-    const int flag = detail::At(core, at).S(23, 5);
+    const detail::Fields el(core, at);
+    const int flag = el.S(23, 5);
     if (flag == 0) {
-      LoadSpringResponse(lc, at, s);
+      LoadSpringResponse(lc, el, s);
       DispatchHysteresis(core, at, ctx.step, ctx.dispatch, s, 0);
       RecordYieldFlags(core, at, 1, s, Flags());
     } else if (flag == 1 && core.options(33) >= 1 && deviceDriver) {
@@ -53,21 +55,22 @@ struct Driver {
       RecordYieldFlags(core, at, 2, s, Flags());
       s.I(15) = 0;
     }
-    Finish(at);
+    Finish(el);
   }
 
   void MultiShearPass(int kind, int springKind, int e, int springs) {
     const ElementAddress at{kind, static_cast<std::int16_t>(e), 0, 0};
-    const detail::Fields el = detail::At(core, at);
+    const detail::Fields el(core, at);
     const int flag = el.S(23, 5);
     w.Clear();
-    if (flag == 0) LoadMultiShearResponse(lc, at, w);
+    if (flag == 0) LoadMultiShearResponse(lc, el, w);
     if (flag == 1) UpdateMultiShearElement(lc, at, w);
     for (int sp = 1; sp <= springs; ++sp) {
       const ElementAddress spring{springKind, static_cast<std::int16_t>(e), static_cast<std::int16_t>(sp), 0};
+      const detail::Fields sf(core, spring);
       ClearHysteresisState(s);
       if (flag == 0) {
-        LoadShearSpringResponse(lc, spring, w, s);
+        LoadShearSpringResponse(lc, sf, w, s);
         DispatchHysteresis(core, spring, ctx.step, ctx.dispatch, s, static_cast<std::int16_t>(springs));
         RecordYieldFlags(core, spring, 1, s, Flags());
       } else if (flag == 1 && core.options(33) >= 1) {
@@ -75,10 +78,10 @@ struct Driver {
         RecordYieldFlags(core, spring, 2, s, Flags());
         s.I(15) = 0;
       }
-      StoreHysteresisState(core, spring, 0, s);
-      UpdateElementMaxima(core, ctx.time, spring, 0, s, w);
+      StoreHysteresisState(core, sf, 0, s);
+      UpdateElementMaxima(core, ctx.time, sf, 0, s, w);
       double c = 1.0, sn = 0.0;
-      detail::CosSin(detail::At(core, spring).Rv(25, 61), c, sn, true);
+      detail::CosSin(sf.Rv(25, 61), c, sn, true);
       w.W(35) += c * s.R(45);
       w.W(36) += c * s.R(136);
       w.W(40) += c * s.R(137);
@@ -121,7 +124,7 @@ struct Driver {
       el.PutR(33, 49, w.W(77));
     }
     ClearHysteresisState(s);
-    UpdateElementMaxima(core, ctx.time, at, 0, s, w);
+    UpdateElementMaxima(core, ctx.time, el, 0, s, w);
     WriteElementHistories(core, ctx.time, ctx.window, at, 0, s, w);
     UpdateResultantResponse(core, at, 2, s, w);
     UpdateResultantResponse(core, at, 3, s, w);
@@ -172,9 +175,10 @@ struct Driver {
     for (int j = 1; j <= NL; ++j) {
       const ElementAddress level{core::TABLE_FRMA, static_cast<std::int16_t>(d), static_cast<std::int16_t>(f),
                                  static_cast<std::int16_t>(j)};
+      const detail::Fields el(core, level);
       ClearHysteresisState(s);
-      LoadSpringResponse(lc, level, s);
-      UpdateElementMaxima(core, ctx.time, level, 0, s, w);
+      LoadSpringResponse(lc, el, s);
+      UpdateElementMaxima(core, ctx.time, el, 0, s, w);
       WriteElementHistories(core, ctx.time, ctx.window, level, 0, s, w);
       for (int q = 0; q < (full ? 10 : 7); ++q) fw.LV[static_cast<std::size_t>(q)][static_cast<std::size_t>(j - 1)] = s.R(kSlots[q]);
     }
@@ -206,13 +210,14 @@ struct Driver {
     for (int e = 1; e <= NE; ++e) {
       const ElementAddress at{core::TABLE_FREL, static_cast<std::int16_t>(d), static_cast<std::int16_t>(f),
                               static_cast<std::int16_t>(e)};
+      const detail::Fields el(core, at);
       ClearHysteresisState(s);
-      const int flag = detail::At(core, at).S(23, 5);
+      const int flag = el.S(23, 5);
       if (flag == 0) {
-        if (P == 0) LoadFrameElementModel1(lc, at, 0, L, fw, s);
+        if (P == 0) LoadFrameElementModel1(lc, el, 0, L, fw, s);
         if (P == 1) {
           ElementEnds ends = fw.previousEnds;
-          LoadProjectedFrameElement(lc, at, ends, s);
+          LoadProjectedFrameElement(lc, el, ends, s);
         }
         DispatchHysteresis(core, at, ctx.step, ctx.dispatch, s, 0);
         RecordYieldFlags(core, at, 1, s, Flags());
@@ -221,9 +226,8 @@ struct Driver {
         RecordYieldFlags(core, at, 2, s, Flags());
         s.I(15) = 0;
       }
-      const detail::Fields el = detail::At(core, at);
       fw.previousEnds = ResolveEnds(el.S(23, 42), el.S(23, 43), el.S(23, 44), fw.previousEnds);
-      Finish(at);
+      Finish(el);
       UpdateResultantResponse(core, at, 2, s, w);
       UpdateResultantResponse(core, at, 3, s, w);
       F2[static_cast<std::size_t>(e - 1)] = s.R(45);
@@ -245,11 +249,11 @@ struct Driver {
     for (int e = 1; e <= NE; ++e) {
       const ElementAddress at{core::TABLE_FREL, static_cast<std::int16_t>(d), static_cast<std::int16_t>(f),
                               static_cast<std::int16_t>(e)};
+      const detail::Fields el(core, at);
       ClearHysteresisState(s);
-      LoadFrameElementModel1(lc, at, 1, L, fw, s);
-      const detail::Fields el = detail::At(core, at);
+      LoadFrameElementModel1(lc, el, 1, L, fw, s);
       fw.previousEnds = ResolveEnds(el.S(23, 42), el.S(23, 43), el.S(23, 44), fw.previousEnds);
-      UpdateElementMaxima(core, ctx.time, at, 1, s, w);
+      UpdateElementMaxima(core, ctx.time, el, 1, s, w);
       WriteElementHistories(core, ctx.time, ctx.window, at, 1, s, w);
     }
   }
@@ -294,7 +298,7 @@ struct Driver {
     };
     for (int e = 1; e <= NE; ++e) {
       const ElementAddress at = element(e);
-      const detail::Fields el = detail::At(core, at);
+      const detail::Fields el(core, at);
       ClearHysteresisState(s);
       const int flag = el.S(23, 5);
       if (flag == 0) {
@@ -307,7 +311,7 @@ struct Driver {
         s.I(15) = 0;
       }
       fw.previousEnds = ResolveEnds(el.S(23, 42), el.S(23, 43), el.S(23, 44), fw.previousEnds);
-      Finish(at);
+      Finish(el);
       UpdateResultantResponse(core, at, 2, s, w);
       UpdateResultantResponse(core, at, 3, s, w);
       const std::size_t k = static_cast<std::size_t>(e - 1);
@@ -322,10 +326,11 @@ struct Driver {
     auto outputPass = [&](int mode) {
       for (int e = 1; e <= NE; ++e) {
         const ElementAddress at = element(e);
+        const detail::Fields el(core, at);
         ClearHysteresisState(s);
         LoadFrameElementModel2(lc, at, mode, L, NL, fw, s);
-        StoreHysteresisState(core, at, 1, s);
-        UpdateElementMaxima(core, ctx.time, at, 1, s, w);
+        StoreHysteresisState(core, el, 1, s);
+        UpdateElementMaxima(core, ctx.time, el, 1, s, w);
         WriteElementHistories(core, ctx.time, ctx.window, at, 1, s, w);
       }
     };
@@ -447,7 +452,7 @@ void UpdateElementsStep(ElementStepContext& ctx) {
       const ElementAddress at = addr(core::TABLE_FLEL, e);
       UpdateFloorElementResponse(core, at, 2, *ctx.vectors, drv.w);
       ClearHysteresisState(drv.s);
-      UpdateElementMaxima(core, ctx.time, at, 0, drv.s, drv.w);
+      UpdateElementMaxima(core, ctx.time, detail::Fields(core, at), 0, drv.s, drv.w);
       WriteElementHistories(core, ctx.time, ctx.window, at, 0, drv.s, drv.w);
     }
   }

@@ -101,8 +101,12 @@ void UpdateResponseMaxima(core::CoreState& core, int kind, std::int32_t time, in
 
 void UpdateElementMaxima(core::CoreState& core, std::int32_t time, const ElementAddress& at, int mode,
                          const HysteresisState& s, const MultiShearWork& w) {
-  const int kind = at.kind;
-  const detail::Fields el = detail::At(core, at);
+  UpdateElementMaxima(core, time, detail::At(core, at), mode, s, w);
+}
+
+void UpdateElementMaxima(core::CoreState& core, std::int32_t time, const detail::Fields& el, int mode,
+                         const HysteresisState& s, const MultiShearWork& w) {
+  const int kind = el.at.kind;
   const MaximaKeeper keeper(el, time);
   auto keep = [&](int field, int timeField, double value) { keeper.Keep(field, timeField, value); };
   auto same = [&](int field, double value) { keep(field, field, value); };
