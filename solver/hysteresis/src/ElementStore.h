@@ -285,5 +285,8 @@ void LoadProjectedFrameElement(LoadContext& lc, const detail::Fields& el, Elemen
                                HysteresisState& s);
 void UpdateElementMaxima(core::CoreState& core, std::int32_t time, const detail::Fields& el, int mode,
                          const HysteresisState& s, const MultiShearWork& w);
+// WriteElementHistories at a time the caller knows to be an output step of the window.
+void WriteOutputStepHistories(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window,
+                              const ElementAddress& at, int mode, const HysteresisState& s, const MultiShearWork& w);
 
 }  // namespace hyst

@@ -25,20 +25,31 @@ struct Driver {
   ElementUpdateWork own;
   ElementUpdateWork& wk;
   FrameWork& fw;
+  const bool outputStep;
 
   explicit Driver(ElementStepContext& c)
-      : ctx(c), core(c.core), lc{c.core, c.step, c.vectors}, wk(c.work != nullptr ? *c.work : own), fw(wk.fw) {}
+      : ctx(c),
+        core(c.core),
+        lc{c.core, c.step, c.vectors},
+        wk(c.work != nullptr ? *c.work : own),
+        fw(wk.fw),
+        outputStep(IsOutputStep(c.window, c.time)) {}
 
   YieldFlagTables& Flags() {
     static thread_local YieldFlagTables none;
     return ctx.flags != nullptr ? *ctx.flags : none;
   }
 
+  // The element's histories, when the step is an output step (worked out once per step).
+  void Histories(const ElementAddress& at, int mode) {
+    if (outputStep) WriteOutputStepHistories(core, ctx.time, ctx.window, at, mode, s, w);
+  }
+
   // Each element is located once per pass (`el`) and handed on by reference.
   void Finish(const detail::Fields& el) {
     StoreHysteresisState(core, el, 0, s);
     UpdateElementMaxima(core, ctx.time, el, 0, s, w);
-    WriteElementHistories(core, ctx.time, ctx.window, el.at, 0, s, w);
+    Histories(el.at, 0);
   }
 
   // One hysteresis element: load, rule or device, flags, store, maxima and histories.
@@ -125,7 +136,7 @@ struct Driver {
     }
     ClearHysteresisState(s);
     UpdateElementMaxima(core, ctx.time, el, 0, s, w);
-    WriteElementHistories(core, ctx.time, ctx.window, at, 0, s, w);
+    Histories(at, 0);
     UpdateResultantResponse(core, at, 2, s, w);
     UpdateResultantResponse(core, at, 3, s, w);
   }
@@ -172,14 +183,17 @@ struct Driver {
     const bool full = core.options(61) == 3;
     constexpr int kSlots[10] = {41, 42, 43, 44, 57, 58, 59, 82, 83, 84};
     for (auto& lv : fw.LV) lv.assign(static_cast<std::size_t>(NL > 0 ? NL : 0), 0.0);
+    // A level's load writes the same response slots for every level and nothing else, and what
+    // follows only reads the state: clearing it once before the levels leaves every level with
+    // exactly the state a clear of its own would give.
+    ClearHysteresisState(s);
     for (int j = 1; j <= NL; ++j) {
       const ElementAddress level{core::TABLE_FRMA, static_cast<std::int16_t>(d), static_cast<std::int16_t>(f),
                                  static_cast<std::int16_t>(j)};
       const detail::Fields el(core, level);
-      ClearHysteresisState(s);
       LoadSpringResponse(lc, el, s);
       UpdateElementMaxima(core, ctx.time, el, 0, s, w);
-      WriteElementHistories(core, ctx.time, ctx.window, level, 0, s, w);
+      Histories(level, 0);
       for (int q = 0; q < (full ? 10 : 7); ++q) fw.LV[static_cast<std::size_t>(q)][static_cast<std::size_t>(j - 1)] = s.R(kSlots[q]);
     }
     if (L == 3 && NE == 0) return;
@@ -246,15 +260,17 @@ struct Driver {
       Multiply(T, ld, NL, F11, fw.F7);
     }
     fw.previousEnds = ElementEnds{};
+    // The output load (mode 1) writes the same slots for every element and nothing else, and
+    // what follows only reads the state: one clear serves them all, as for the levels.
+    ClearHysteresisState(s);
     for (int e = 1; e <= NE; ++e) {
       const ElementAddress at{core::TABLE_FREL, static_cast<std::int16_t>(d), static_cast<std::int16_t>(f),
                               static_cast<std::int16_t>(e)};
       const detail::Fields el(core, at);
-      ClearHysteresisState(s);
       LoadFrameElementModel1(lc, el, 1, L, fw, s);
       fw.previousEnds = ResolveEnds(el.S(23, 42), el.S(23, 43), el.S(23, 44), fw.previousEnds);
       UpdateElementMaxima(core, ctx.time, el, 1, s, w);
-      WriteElementHistories(core, ctx.time, ctx.window, at, 1, s, w);
+      Histories(at, 1);
     }
   }
 
@@ -331,7 +347,7 @@ struct Driver {
         LoadFrameElementModel2(lc, at, mode, L, NL, fw, s);
         StoreHysteresisState(core, el, 1, s);
         UpdateElementMaxima(core, ctx.time, el, 1, s, w);
-        WriteElementHistories(core, ctx.time, ctx.window, at, 1, s, w);
+        Histories(at, 1);
       }
     };
     if (!full || Flags().stiffness.Frame(d, f) <= 0) {
@@ -363,23 +379,30 @@ struct Driver {
     outputPass(3);
   }
 
+  // Fields 71 and 91 of the floor elements, weighted, through the transfer matrix into fields 73
+  // and 93. Both passes read before either writes (they share no field), so each element is
+  // located once for its reads and once for its writes.
   void FloorElementTransfer() {
     const int n = core.header(12);
     if (n <= 0 || ctx.floorElementMatrix == nullptr || ctx.floorElementWeights == nullptr) return;
     const int ld = core.limits(1);
-    for (int pass = 0; pass < 2; ++pass) {
-      const int from = pass == 0 ? 71 : 91, to = pass == 0 ? 73 : 93;
-      std::vector<double>& x = wk.x;
-      x.assign(static_cast<std::size_t>(n), 0.0);
-      for (int e = 1; e <= n; ++e) {
-        const double weight = static_cast<std::size_t>(e) <= ctx.floorElementWeights->size()
-                                  ? (*ctx.floorElementWeights)[static_cast<std::size_t>(e - 1)]
-                                  : 0.0;
-        x[static_cast<std::size_t>(e - 1)] = detail::At(core, core::TABLE_FLEL, e).Rv(33, from) * weight;
-      }
-      std::vector<double>& sums = wk.y;
-      Multiply(*ctx.floorElementMatrix, ld, n, x, sums);
-      for (int r = 1; r <= n; ++r) detail::At(core, core::TABLE_FLEL, r).PutR(33, to, sums[static_cast<std::size_t>(r - 1)]);
+    constexpr int kFrom[2] = {71, 91}, kTo[2] = {73, 93};
+    for (auto& x : wk.transferIn) x.assign(static_cast<std::size_t>(n), 0.0);
+    for (int e = 1; e <= n; ++e) {
+      const double weight = static_cast<std::size_t>(e) <= ctx.floorElementWeights->size()
+                                ? (*ctx.floorElementWeights)[static_cast<std::size_t>(e - 1)]
+                                : 0.0;
+      const detail::Fields el(core, ElementAddress{core::TABLE_FLEL, static_cast<std::int16_t>(e), 0, 0});
+      for (int pass = 0; pass < 2; ++pass)
+        wk.transferIn[static_cast<std::size_t>(pass)][static_cast<std::size_t>(e - 1)] = el.Rv(33, kFrom[pass]) * weight;
+    }
+    for (int pass = 0; pass < 2; ++pass)
+      Multiply(*ctx.floorElementMatrix, ld, n, wk.transferIn[static_cast<std::size_t>(pass)],
+               wk.transferOut[static_cast<std::size_t>(pass)]);
+    for (int r = 1; r <= n; ++r) {
+      const detail::Fields el(core, ElementAddress{core::TABLE_FLEL, static_cast<std::int16_t>(r), 0, 0});
+      for (int pass = 0; pass < 2; ++pass)
+        el.PutR(33, kTo[pass], wk.transferOut[static_cast<std::size_t>(pass)][static_cast<std::size_t>(r - 1)]);
     }
   }
 };
@@ -448,12 +471,13 @@ void UpdateElementsStep(ElementStepContext& ctx) {
     for (int d = g.frameFirst; d <= g.frameLast; ++d)
       for (int f = 1; f <= h(20 + d); ++f) drv.FramePass(d, f);
     if (core.options(21) == 1) drv.FloorElementTransfer();
+    // Nothing in this loop writes the element state: one clear serves every floor element.
+    ClearHysteresisState(drv.s);
     for (int e = 1; e <= h(12); ++e) {
       const ElementAddress at = addr(core::TABLE_FLEL, e);
       UpdateFloorElementResponse(core, at, 2, *ctx.vectors, drv.w);
-      ClearHysteresisState(drv.s);
       UpdateElementMaxima(core, ctx.time, detail::Fields(core, at), 0, drv.s, drv.w);
-      WriteElementHistories(core, ctx.time, ctx.window, at, 0, drv.s, drv.w);
+      drv.Histories(at, 0);
     }
   }
 }
