@@ -187,10 +187,11 @@ struct Driver {
     // follows only reads the state: clearing it once before the levels leaves every level with
     // exactly the state a clear of its own would give.
     ClearHysteresisState(s);
+    const detail::Fields::KindSpans levels = detail::Fields::SpansOf(core, core::TABLE_FRMA);
     for (int j = 1; j <= NL; ++j) {
       const ElementAddress level{core::TABLE_FRMA, static_cast<std::int16_t>(d), static_cast<std::int16_t>(f),
                                  static_cast<std::int16_t>(j)};
-      const detail::Fields el(core, level);
+      const detail::Fields el(core, level, levels);
       LoadSpringResponse(lc, el, s);
       UpdateElementMaxima(core, ctx.time, el, 0, s, w);
       Histories(level, 0);
@@ -221,10 +222,11 @@ struct Driver {
     F2.assign(static_cast<std::size_t>(std::max(NL, NE)), 0.0);
     fw.F5.assign(F2.size(), 0.0);
     fw.previousEnds = ElementEnds{};
+    const detail::Fields::KindSpans elements = detail::Fields::SpansOf(core, core::TABLE_FREL);
     for (int e = 1; e <= NE; ++e) {
       const ElementAddress at{core::TABLE_FREL, static_cast<std::int16_t>(d), static_cast<std::int16_t>(f),
                               static_cast<std::int16_t>(e)};
-      const detail::Fields el(core, at);
+      const detail::Fields el(core, at, elements);
       ClearHysteresisState(s);
       const int flag = el.S(23, 5);
       if (flag == 0) {
@@ -266,7 +268,7 @@ struct Driver {
     for (int e = 1; e <= NE; ++e) {
       const ElementAddress at{core::TABLE_FREL, static_cast<std::int16_t>(d), static_cast<std::int16_t>(f),
                               static_cast<std::int16_t>(e)};
-      const detail::Fields el(core, at);
+      const detail::Fields el(core, at, elements);
       LoadFrameElementModel1(lc, el, 1, L, fw, s);
       fw.previousEnds = ResolveEnds(el.S(23, 42), el.S(23, 43), el.S(23, 44), fw.previousEnds);
       UpdateElementMaxima(core, ctx.time, el, 1, s, w);
@@ -387,12 +389,13 @@ struct Driver {
     if (n <= 0 || ctx.floorElementMatrix == nullptr || ctx.floorElementWeights == nullptr) return;
     const int ld = core.limits(1);
     constexpr int kFrom[2] = {71, 91}, kTo[2] = {73, 93};
+    const detail::Fields::KindSpans spans = detail::Fields::SpansOf(core, core::TABLE_FLEL);
     for (auto& x : wk.transferIn) x.assign(static_cast<std::size_t>(n), 0.0);
     for (int e = 1; e <= n; ++e) {
       const double weight = static_cast<std::size_t>(e) <= ctx.floorElementWeights->size()
                                 ? (*ctx.floorElementWeights)[static_cast<std::size_t>(e - 1)]
                                 : 0.0;
-      const detail::Fields el(core, ElementAddress{core::TABLE_FLEL, static_cast<std::int16_t>(e), 0, 0});
+      const detail::Fields el(core, ElementAddress{core::TABLE_FLEL, static_cast<std::int16_t>(e), 0, 0}, spans);
       for (int pass = 0; pass < 2; ++pass)
         wk.transferIn[static_cast<std::size_t>(pass)][static_cast<std::size_t>(e - 1)] = el.Rv(33, kFrom[pass]) * weight;
     }
@@ -400,7 +403,7 @@ struct Driver {
       Multiply(*ctx.floorElementMatrix, ld, n, wk.transferIn[static_cast<std::size_t>(pass)],
                wk.transferOut[static_cast<std::size_t>(pass)]);
     for (int r = 1; r <= n; ++r) {
-      const detail::Fields el(core, ElementAddress{core::TABLE_FLEL, static_cast<std::int16_t>(r), 0, 0});
+      const detail::Fields el(core, ElementAddress{core::TABLE_FLEL, static_cast<std::int16_t>(r), 0, 0}, spans);
       for (int pass = 0; pass < 2; ++pass)
         el.PutR(33, kTo[pass], wk.transferOut[static_cast<std::size_t>(pass)][static_cast<std::size_t>(r - 1)]);
     }
@@ -473,10 +476,11 @@ void UpdateElementsStep(ElementStepContext& ctx) {
     if (core.options(21) == 1) drv.FloorElementTransfer();
     // Nothing in this loop writes the element state: one clear serves every floor element.
     ClearHysteresisState(drv.s);
+    const detail::Fields::KindSpans floorElements = detail::Fields::SpansOf(core, core::TABLE_FLEL);
     for (int e = 1; e <= h(12); ++e) {
       const ElementAddress at = addr(core::TABLE_FLEL, e);
       UpdateFloorElementResponse(core, at, 2, *ctx.vectors, drv.w);
-      UpdateElementMaxima(core, ctx.time, detail::Fields(core, at), 0, drv.s, drv.w);
+      UpdateElementMaxima(core, ctx.time, detail::Fields(core, at, floorElements), 0, drv.s, drv.w);
       drv.Histories(at, 0);
     }
   }
