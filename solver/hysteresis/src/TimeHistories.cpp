@@ -101,8 +101,12 @@ void UpdateResponseMaxima(core::CoreState& core, int kind, std::int32_t time, in
 
 void UpdateElementMaxima(core::CoreState& core, std::int32_t time, const ElementAddress& at, int mode,
                          const HysteresisState& s, const MultiShearWork& w) {
-  const int kind = at.kind;
-  const detail::Fields el = detail::At(core, at);
+  UpdateElementMaxima(core, time, detail::At(core, at), mode, s, w);
+}
+
+void UpdateElementMaxima(core::CoreState& core, std::int32_t time, const detail::Fields& el, int mode,
+                         const HysteresisState& s, const MultiShearWork& w) {
+  const int kind = el.at.kind;
   const MaximaKeeper keeper(el, time);
   auto keep = [&](int field, int timeField, double value) { keeper.Keep(field, timeField, value); };
   auto same = [&](int field, double value) { keep(field, field, value); };
@@ -152,11 +156,16 @@ void UpdateElementMaxima(core::CoreState& core, std::int32_t time, const Element
 
 void WriteElementHistories(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window,
                            const ElementAddress& at, int mode, const HysteresisState& s, const MultiShearWork& w) {
+  if (IsOutputStep(window, time)) WriteOutputStepHistories(core, time, window, at, mode, s, w);
+}
+
+void WriteOutputStepHistories(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window,
+                              const ElementAddress& at, int mode, const HysteresisState& s, const MultiShearWork& w) {
   const int kind = at.kind;
   const bool written = kind == core::TABLE_FLEL || kind == core::TABLE_MUSS || kind == core::TABLE_BMSS ||
                        (kind >= core::TABLE_FLTO && kind <= core::TABLE_ROCK) || kind == core::TABLE_FRMA ||
                        kind == core::TABLE_FREL || kind == core::TABLE_VERT;
-  if (!written || !IsOutputStep(window, time)) return;
+  if (!written) return;
   const std::int32_t p = core::TimeHistoryItemPosition(core, kind, at.item, at.sub1, at.sub2);
   if (p <= 0) return;
   HistoryWriter h{core, window, time, kind, p};
