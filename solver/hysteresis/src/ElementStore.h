@@ -361,6 +361,15 @@ void LoadProjectedFrameElement(LoadContext& lc, const detail::Fields& el, Elemen
                                HysteresisState& s);
 void UpdateElementMaxima(core::CoreState& core, std::int32_t time, const detail::Fields& el, int mode,
                          const HysteresisState& s, const MultiShearWork& w);
+// The resultant and floor-element bookkeeping on a located element (the building's item 1 for the
+// building); UpdateElementResultants runs modes 2 and 3 back to back with one look-up of the
+// element's target and angle.
+void UpdateResultantResponse(core::CoreState& core, const detail::Fields& el, int mode, const HysteresisState& s,
+                             const MultiShearWork& w);
+void UpdateElementResultants(core::CoreState& core, const detail::Fields& el, const HysteresisState& s,
+                             const MultiShearWork& w);
+void UpdateFloorElementResponse(core::CoreState& core, const detail::Fields& el, int mode,
+                                const ResponseVectors& vectors, MultiShearWork& w);
 // WriteElementHistories at a time the caller knows to be an output step of the window.
 void WriteOutputStepHistories(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window,
                               const ElementAddress& at, int mode, const HysteresisState& s, const MultiShearWork& w);

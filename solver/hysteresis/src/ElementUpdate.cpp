@@ -52,8 +52,9 @@ struct Driver {
     Histories(el.at, 0);
   }
 
-  // One hysteresis element: load, rule or device, flags, store, maxima and histories.
-  void ElementStep(const ElementAddress& at, bool deviceDriver) {
+  // One hysteresis element: load, rule or device, flags, store, maxima and histories, and with
+  // `resultants` its shares of the resultants (modes 2 and 3).
+  void ElementStep(const ElementAddress& at, bool deviceDriver, bool resultants = false) {
     ClearHysteresisState(s);
     const detail::Fields el(core, at);
     const int flag = el.S(23, 5);
@@ -67,6 +68,7 @@ struct Driver {
       s.I(15) = 0;
     }
     Finish(el);
+    if (resultants) UpdateElementResultants(core, el, s, w);
   }
 
   void MultiShearPass(int kind, int springKind, int e, int springs) {
@@ -137,8 +139,7 @@ struct Driver {
     ClearHysteresisState(s);
     UpdateElementMaxima(core, ctx.time, el, 0, s, w);
     Histories(at, 0);
-    UpdateResultantResponse(core, at, 2, s, w);
-    UpdateResultantResponse(core, at, 3, s, w);
+    UpdateElementResultants(core, el, s, w);
   }
 
   // y := A x over the first n rows and columns (A with leading dimension ld; y must not be x),
@@ -244,8 +245,7 @@ struct Driver {
       }
       fw.previousEnds = ResolveEnds(el.S(23, 42), el.S(23, 43), el.S(23, 44), fw.previousEnds);
       Finish(el);
-      UpdateResultantResponse(core, at, 2, s, w);
-      UpdateResultantResponse(core, at, 3, s, w);
+      UpdateElementResultants(core, el, s, w);
       F2[static_cast<std::size_t>(e - 1)] = s.R(45);
       if (full) fw.F5[static_cast<std::size_t>(e - 1)] = s.R(102);
     }
@@ -330,8 +330,7 @@ struct Driver {
       }
       fw.previousEnds = ResolveEnds(el.S(23, 42), el.S(23, 43), el.S(23, 44), fw.previousEnds);
       Finish(el);
-      UpdateResultantResponse(core, at, 2, s, w);
-      UpdateResultantResponse(core, at, 3, s, w);
+      UpdateElementResultants(core, el, s, w);
       const std::size_t k = static_cast<std::size_t>(e - 1);
       fw.F6[k] = s.R(49);
       if (full) {
@@ -429,33 +428,30 @@ void UpdateElementsStep(ElementStepContext& ctx) {
   };
   // Base block.
   if (g.baseOrder > 0) {
-    UpdateResultantResponse(core, building, 0, drv.s, drv.w);
+    const detail::Fields base(core, building);
+    UpdateResultantResponse(core, base, 0, drv.s, drv.w);
     if (g.count[6] == 1)
       for (int e = 1; e <= h(34); ++e) drv.ElementStep(addr(core::TABLE_BATO, e), false);
     if (g.count[4] == 1 || g.count[5] == 1) {
       for (int e = 1; e <= h(33); ++e) drv.MultiShearPass(core::TABLE_BMSS, core::TABLE_BMSS_SPRING, e, ctx.counts.BmssSpringCounts(e));
       for (int d = g.swayFirst; d <= g.swayLast; ++d) {
         for (int sp = 1; sp <= h(22 + d); ++sp) {
-          const ElementAddress at = addr(core::TABLE_SWAY, d, sp);
-          drv.ElementStep(at, true);
-          UpdateResultantResponse(core, at, 2, drv.s, drv.w);
-          UpdateResultantResponse(core, at, 3, drv.s, drv.w);
+          drv.ElementStep(addr(core::TABLE_SWAY, d, sp), true, true);
         }
       }
     }
     if (g.count[7] == 1 || g.count[8] == 1) {
       for (int d = g.rockFirst; d <= g.rockLast; ++d) {
         for (int sp = 1; sp <= h(24 + d); ++sp) {
-          const ElementAddress at = addr(core::TABLE_ROCK, d, sp);
-          drv.ElementStep(at, false);
-          UpdateResultantResponse(core, at, 3, drv.s, drv.w);
+          // Mode 2 leaves a rocking spring's resultants alone: modes 2 and 3 are mode 3.
+          drv.ElementStep(addr(core::TABLE_ROCK, d, sp), false, true);
         }
       }
       for (int e = 1; e <= h(31); ++e) drv.ElementStep(addr(core::TABLE_VERT, e), false);
     }
-    UpdateFloorElementResponse(core, building, 2, *ctx.vectors, drv.w);
+    UpdateFloorElementResponse(core, base, 2, *ctx.vectors, drv.w);
     ClearHysteresisState(drv.s);
-    UpdateElementMaxima(core, ctx.time, building, 0, drv.s, drv.w);
+    UpdateElementMaxima(core, ctx.time, base, 0, drv.s, drv.w);
   }
   // Floor torsion springs.
   if (g.count[3] > 0) {
@@ -464,11 +460,12 @@ void UpdateElementsStep(ElementStepContext& ctx) {
   }
   // Superstructure.
   if (g.count[1] > 0 || g.count[2] > 0) {
+    const detail::Fields::KindSpans floorElements = detail::Fields::SpansOf(core, core::TABLE_FLEL);
     for (int e = 1; e <= h(12); ++e) {
-      const ElementAddress at = addr(core::TABLE_FLEL, e);
-      UpdateResultantResponse(core, at, 0, drv.s, drv.w);
-      UpdateFloorElementResponse(core, at, 1, *ctx.vectors, drv.w);
-      UpdateResultantResponse(core, at, 1, drv.s, drv.w);
+      const detail::Fields el(core, addr(core::TABLE_FLEL, e), floorElements);
+      UpdateResultantResponse(core, el, 0, drv.s, drv.w);
+      UpdateFloorElementResponse(core, el, 1, *ctx.vectors, drv.w);
+      UpdateResultantResponse(core, el, 1, drv.s, drv.w);
     }
     for (int e = 1; e <= h(32); ++e) drv.MultiShearPass(core::TABLE_MUSS, core::TABLE_MUSS_SPRING, e, ctx.counts.MssSpringCounts(e));
     for (int d = g.frameFirst; d <= g.frameLast; ++d)
@@ -476,12 +473,11 @@ void UpdateElementsStep(ElementStepContext& ctx) {
     if (core.options(21) == 1) drv.FloorElementTransfer();
     // Nothing in this loop writes the element state: one clear serves every floor element.
     ClearHysteresisState(drv.s);
-    const detail::Fields::KindSpans floorElements = detail::Fields::SpansOf(core, core::TABLE_FLEL);
     for (int e = 1; e <= h(12); ++e) {
-      const ElementAddress at = addr(core::TABLE_FLEL, e);
-      UpdateFloorElementResponse(core, at, 2, *ctx.vectors, drv.w);
-      UpdateElementMaxima(core, ctx.time, detail::Fields(core, at, floorElements), 0, drv.s, drv.w);
-      drv.Histories(at, 0);
+      const detail::Fields el(core, addr(core::TABLE_FLEL, e), floorElements);
+      UpdateFloorElementResponse(core, el, 2, *ctx.vectors, drv.w);
+      UpdateElementMaxima(core, ctx.time, el, 0, drv.s, drv.w);
+      drv.Histories(el.at, 0);
     }
   }
 }
