@@ -2,6 +2,7 @@
 // to a floor element or to the base.
 #include <array>
 #include <cmath>
+#include <span>
 
 #include "ElementStore.h"
 #include "hysteresis/ElementUpdate.h"
@@ -28,18 +29,22 @@ void Decompose(int kind, int direction, double c, double s, double value, double
 }
 
 // The frame level angle of a frame element (whose fields are el): the level at its upper end.
-double FrameElementAngle(core::CoreState& core, const ElementAddress& at, const detail::Fields& el) {
+double FrameElementAngle(core::CoreState& core, const ElementAddress& at, const detail::Fields& el,
+                         std::span<const detail::Fields> levels) {
   const int code = el.S(23, 44);
   const bool swapped = code == 3 || code == 4;
   int level = swapped ? el.S(23, 42) : el.S(23, 43);
   // An upper end on the ground has no level of its own: the element's other end gives the angle.
   if (level < 1) level = swapped ? el.S(23, 43) : el.S(23, 42);
   if (level < 1) return 0.0;
-  return detail::At(core, core::TABLE_FRMA, at.item, at.sub1, level).Rv(25, 10);
+  const ElementAddress levelAt{core::TABLE_FRMA, at.item, at.sub1, static_cast<std::int16_t>(level)};
+  if (const detail::Fields* located = detail::LocatedElements::Find(levels, levelAt, level)) return located->Rv(25, 10);
+  return detail::At(core, levelAt).Rv(25, 10);
 }
 
-double ElementAngle(core::CoreState& core, const ElementAddress& at, const detail::Fields& el) {
-  if (at.kind == core::TABLE_FREL) return FrameElementAngle(core, at, el);
+double ElementAngle(core::CoreState& core, const ElementAddress& at, const detail::Fields& el,
+                    std::span<const detail::Fields> levels) {
+  if (at.kind == core::TABLE_FREL) return FrameElementAngle(core, at, el, levels);
   return el.Rv(25, 71);
 }
 
@@ -84,7 +89,7 @@ void KeepLarger(const Reals& target, int field, double value) {
 // sine, are looked up once for both modes. Mode 2 writes the target's fields of magnitudes and mode
 // 3 adds to its sums; they share no field, and each runs as it would on its own.
 void UpdateResultants(core::CoreState& core, const detail::Fields& el, int first, int last, const HysteresisState& s,
-                      const MultiShearWork& w) {
+                      const MultiShearWork& w, const detail::LocatedElements& located) {
   const ElementAddress& at = el.at;
   const int kind = at.kind;
   const bool multiShear = kind == core::TABLE_MUSS || kind == core::TABLE_BMSS;
@@ -96,10 +101,13 @@ void UpdateResultants(core::CoreState& core, const detail::Fields& el, int first
   const bool deformations = core.options(66) == 1;
   const int e = onFloorElement ? el.S(23, 41) : 1;
   if (e < 1) return;  // names no floor element
-  const detail::Fields target = detail::At(core, onFloorElement ? core::TABLE_FLEL : core::TABLE_BUILDING, e);
+  const ElementAddress targetAt{onFloorElement ? core::TABLE_FLEL : core::TABLE_BUILDING, static_cast<std::int16_t>(e), 0,
+                                0};
+  const detail::Fields* held = onFloorElement ? detail::LocatedElements::Find(located.floorElements, targetAt, e) : nullptr;
+  const detail::Fields target = held != nullptr ? *held : detail::At(core, targetAt);
   // The angle's cosine and sine once for the element (a multi-shear element has its own axes).
   double c = 1.0, sn = 0.0;
-  if (!multiShear) detail::CosSinAt(ElementAngle(core, at, el), c, sn);
+  if (!multiShear) detail::CosSinAt(ElementAngle(core, at, el, located.levels), c, sn);
   if (mode2) {
     const int fx = onFloorElement ? 65 : 70, fy = onFloorElement ? 85 : 75, fr = onFloorElement ? 105 : 80;
     std::array<double, 4> x{}, y{};
@@ -176,12 +184,12 @@ void UpdateResultantResponse(core::CoreState& core, const detail::Fields& el, in
     });
     return;
   }
-  if (mode == 2 || mode == 3) UpdateResultants(core, el, mode, mode, s, w);
+  if (mode == 2 || mode == 3) UpdateResultants(core, el, mode, mode, s, w, {});
 }
 
 void UpdateElementResultants(core::CoreState& core, const detail::Fields& el, const HysteresisState& s,
-                             const MultiShearWork& w) {
-  UpdateResultants(core, el, 2, 3, s, w);
+                             const MultiShearWork& w, const detail::LocatedElements& located) {
+  UpdateResultants(core, el, 2, 3, s, w, located);
 }
 
 void UpdateResultantResponse(core::CoreState& core, const ElementAddress& at, int mode, const HysteresisState& s,
