@@ -5,6 +5,8 @@
 #include <limits>
 #include <vector>
 
+#include <sys/mman.h>
+
 #include "platform/encoding.h"
 #include "solvercore/control.h"
 #include "solvercore/filenames.h"
@@ -421,10 +423,16 @@ void ResultReader::LoadHistoryTable(HistoryTable& table, int32_t unit, int32_t k
     // back as fresh pages, a fault each, while pages never written cost nothing.
     table.records.reset();
     table.capacity = 0;
-    const size_t capacity = std::max(bytes, historyTableBytes_);
-    table.records.reset(new unsigned char[capacity]);
+    // A little over the budget, as a batch's last block may run past it, in whole huge pages.
+    const size_t capacity = (std::max(bytes, historyTableBytes_ + historyTableBytes_ / 16) + kHugePageBytes - 1) /
+                            kHugePageBytes * kHugePageBytes;
+    table.records.reset(static_cast<unsigned char*>(::operator new[](capacity, std::align_val_t(kHugePageBytes))));
     table.capacity = capacity;
   }
+  // Huge pages only where the load fills them whole, so that the table takes no more memory than
+  // on small pages (a small table stays on small pages).
+  const size_t huge_bytes = bytes / kHugePageBytes * kHugePageBytes;
+  if (huge_bytes > 0) ::madvise(table.records.get(), huge_bytes, MADV_HUGEPAGE);  // only advice: failure is harmless
   // The batch's records of a step lie together, a step's length apart. The steps of a block are
   // read in one go when little lies between their records (a read costs more than copying a few
   // KiB more), step by step otherwise, and then laid out item by item.

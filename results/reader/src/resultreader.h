@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,6 +82,12 @@ class ResultReader {
   // A caller that goes step by step across kinds or batches instead would load a table for a few
   // values: once a table is left after serving less than a sixteenth of what it loaded, the unit
   // is read through its window until its files are opened again.
+  // Table memory starts on a huge-page boundary, so that the part a load fills can be backed by
+  // huge pages: a fault for each 4 KiB page of a table costs more than its load's copy.
+  static constexpr size_t kHugePageBytes = size_t(2) << 20;
+  struct TableMemoryDelete {
+    void operator()(unsigned char* p) const { ::operator delete[](p, std::align_val_t(kHugePageBytes)); }
+  };
   struct HistoryTable {
     static constexpr int64_t kBlockSteps = 16;
     int32_t kind = 0;              // 0: nothing loaded
@@ -90,7 +97,7 @@ class ResultReader {
     int64_t steps = 0;             // steps the file holds for them; later steps read 0
     // The records as stored (little-endian). Kept from one load to the next, so that loading
     // another kind reuses its memory.
-    std::unique_ptr<unsigned char[]> records;
+    std::unique_ptr<unsigned char[], TableMemoryDelete> records;
     size_t capacity = 0;  // bytes
     uint64_t served = 0;  // lookups answered since the load
     size_t Values() const {
