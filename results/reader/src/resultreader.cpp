@@ -462,11 +462,10 @@ void ResultReader::LoadHistoryTable(HistoryTable& table, int32_t unit, int32_t k
     } else {
       for (int64_t k = 0; k < n; ++k) read(record + size * k, per_step, staging + k * stride);
     }
-    unsigned char* to = table.records.get() + static_cast<size_t>(s * per_step * width);
     for (int32_t i = 0; i < table.items; ++i) {
       const unsigned char* from = staging + static_cast<size_t>(i) * item_bytes_step;
+      unsigned char* to = table.records.get() + static_cast<size_t>(i * table.steps + s) * item_bytes_step;
       for (int64_t k = 0; k < n; ++k, to += item_bytes_step) std::memcpy(to, from + k * stride, item_bytes_step);
-      to += static_cast<size_t>(block - n) * item_bytes_step;  // the last block's steps beyond the file
     }
   }
   table.kind = kind;

@@ -77,8 +77,8 @@ class ResultReader {
  private:
   // The values of a run of items of one kind at every step of a history file, read once in
   // blocks of steps, so that the per-value getters, which go through one item's steps after
-  // another, neither read nor seek per value. Block by block, item by item, step by step: a load
-  // writes one block's memory in order, a getter going through an item's steps reads it in runs.
+  // another, neither read nor seek per value. Item by item, step by step: a getter going through
+  // an item's steps reads memory in order; a load writes each item's run of a block's steps.
   // A caller that goes step by step across kinds or batches instead would load a table for a few
   // values: once a table is left after serving less than a sixteenth of what it loaded, the unit
   // is read through its window until its files are opened again.
@@ -103,14 +103,10 @@ class ResultReader {
     size_t Values() const {
       return static_cast<size_t>(items) * static_cast<size_t>(steps) * static_cast<size_t>(fields);
     }
-    // The bytes the blocks take, the last one whole.
-    size_t Bytes() const {
-      const int64_t blocks = (steps + kBlockSteps - 1) / kBlockSteps;
-      return static_cast<size_t>(blocks * kBlockSteps * items * fields * width);
-    }
+    size_t Bytes() const { return Values() * static_cast<size_t>(width); }
     const unsigned char* At(int32_t p, int64_t step, int32_t field) const {
-      const int64_t in_block = ((step / kBlockSteps) * items + (p - first)) * kBlockSteps + step % kBlockSteps;
-      return records.get() + static_cast<size_t>((in_block * fields + (field - 1)) * width);
+      const int64_t value = ((p - first) * steps + step) * fields + (field - 1);
+      return records.get() + static_cast<size_t>(value * width);
     }
   };
   // The records of one output step of a history unit (a stretch of it when the step is large),
