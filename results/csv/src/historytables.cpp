@@ -116,7 +116,8 @@ int CsvExporter::WriteHistoryWave(int wave) {
   // Only the files of the last export go; folders someone put there are left alone.
   for (const std::string& entry : plat::ListDirectory(historyFolder_)) {
     std::string path = historyFolder_ + "/" + entry;
-    if (plat::FileExists(path) && !plat::RemoveFile(path)) return Fail(Failure::kDelete);
+    // Removal refuses anything but a file: only a file still there afterwards is a failure.
+    if (!plat::RemoveFile(path) && plat::FileExists(path)) return Fail(Failure::kDelete);
   }
   if (!plat::CreateDirectories(historyFolder_)) return Fail(Failure::kFolder);
 

@@ -363,14 +363,10 @@ void ResultReader::ForgetHistoryTables() {
   for (HistoryWindow& window : historyWindows_) window = HistoryWindow();
 }
 
-const ResultReader::HistoryTable* ResultReader::HistoryTableOf(int32_t unit, int32_t kind, int32_t p) {
+const ResultReader::HistoryTable* ResultReader::OtherHistoryTableOf(int32_t unit, int32_t kind, int32_t p) {
   if (unit < core::UNIT_HISTORY_SHORT || unit > core::UNIT_HISTORY_EMPTY) return nullptr;
   const size_t slot = static_cast<size_t>(unit - core::UNIT_HISTORY_SHORT);
   HistoryTable& table = historyTables_[slot];
-  if (table.kind == kind && p >= table.first && p - table.first < table.items) {
-    ++table.served;
-    return &table;
-  }
   if (historyDirect_[slot]) return nullptr;
   if (table.kind != 0 && table.served < table.Values() / 16) {
     historyDirect_[slot] = true;  // the reads go across the tables, not along them

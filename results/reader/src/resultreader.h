@@ -119,7 +119,18 @@ class ResultReader {
 
   // The table of a history unit that holds position p of the kind, loaded when needed; null when
   // the address is not one the table serves (the getters then read the step's window).
-  const HistoryTable* HistoryTableOf(int32_t unit, int32_t kind, int32_t p);
+  const HistoryTable* HistoryTableOf(int32_t unit, int32_t kind, int32_t p) {
+    // The table in hand answers nearly every call: that test stays inline.
+    if (unit >= core::UNIT_HISTORY_SHORT && unit <= core::UNIT_HISTORY_EMPTY) {
+      HistoryTable& table = historyTables_[static_cast<size_t>(unit - core::UNIT_HISTORY_SHORT)];
+      if (table.kind == kind && p >= table.first && p - table.first < table.items) {
+        ++table.served;
+        return &table;
+      }
+    }
+    return OtherHistoryTableOf(unit, kind, p);
+  }
+  const HistoryTable* OtherHistoryTableOf(int32_t unit, int32_t kind, int32_t p);
   // The stored bytes of a history value out of its step's window, read when needed; null when
   // the address lies outside the kind's tables or its record outside the file (the value is 0).
   const unsigned char* HistoryWindowRecord(int32_t t, int32_t t0, int32_t dt, int32_t unit, int32_t kind,
