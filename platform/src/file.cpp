@@ -176,10 +176,6 @@ void BinaryFile::Flush() {
   if (fd_ >= 0) ::fsync(fd_);
 }
 
-void BinaryFile::StartFlush() {
-  if (fd_ >= 0) ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
-}
-
 size_t BinaryFile::ReadAt(void* buffer, size_t n, uint64_t offset) {
   return ReadFully(fd_, path_, buffer, n, &offset);
 }

@@ -72,10 +72,8 @@ class BinaryFile {
   uint64_t Seek(int64_t offset, SeekOrigin origin);
   uint64_t Position() const;
   uint64_t Length() const;
-  // Flush waits until the file is on the disk; StartFlush only sets the writing going, so that
-  // several files can go out together before their Flush.
+  // Waits until the file is on the disk.
   void Flush();
-  void StartFlush();
 
   // Positioned transfers: one system call each (more only when the system transfers less), the
   // file position left alone. ReadAt gives fewer bytes only at the end of the file.

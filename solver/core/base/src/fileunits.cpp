@@ -225,13 +225,6 @@ void FileUnits::CloseAll() {
 void FileUnits::Flush(int unit) {
   Unit& u = Get(unit, kAny);
   if (u.kind == kDirect) WriteBack(u, 0, u.pages.size(), false);
-  if (u.kind == kDirect || u.kind == kBinary) u.file.Flush();
-}
-
-void FileUnits::StartFlush(int unit) {
-  Unit& u = Get(unit, kDirect);
-  WriteBack(u, 0, u.pages.size(), false);
-  u.file.StartFlush();
 }
 
 void FileUnits::FlushAll() {

@@ -55,12 +55,7 @@ void OpenResultFiles(CoreState& state, int mode, int caseNumber, int32_t history
         units.push_back(unit);
       }
     }
-    // Every file set going to the disk first, then each waited for: they go out together.
-    for (int unit : units) state.files.StartFlush(unit);
-    for (int unit : units) {
-      state.files.Flush(unit);
-      state.files.Close(unit, CloseStatus::kKeep);
-    }
+    for (int unit : units) state.files.Close(unit, CloseStatus::kKeep);
   }
 }
 
