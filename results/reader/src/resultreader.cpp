@@ -501,6 +501,21 @@ const unsigned char* ResultReader::HistoryWindowRecord(int32_t t, int32_t t0, in
 
 double ResultReader::HistoryReal(int32_t t, int32_t t0, int32_t dt, int32_t unit, int32_t kind, int32_t field,
                                  int32_t p) {
+  // The table in hand answers nearly every call: that path stays short, the rest is out of line.
+  if (ready_ && unit == core::UNIT_HISTORY_REAL && dt > 0 && t >= t0) {
+    HistoryTable& table = historyTables_[static_cast<size_t>(unit - core::UNIT_HISTORY_SHORT)];
+    if (table.kind == kind && p >= table.first && p - table.first < table.items) {
+      ++table.served;
+      if (field < 1 || field > table.fields) return 0.0;
+      const int64_t step = StepOf(t, t0, dt);
+      return step < table.steps ? static_cast<double>(core::DecodeFloat(table.At(p, step, field))) : 0.0;
+    }
+  }
+  return OtherHistoryReal(t, t0, dt, unit, kind, field, p);
+}
+
+double ResultReader::OtherHistoryReal(int32_t t, int32_t t0, int32_t dt, int32_t unit, int32_t kind, int32_t field,
+                                      int32_t p) {
   if (!ready_) return 0.0;
   try {
     if ((unit == core::UNIT_HISTORY_REAL || unit == core::UNIT_HISTORY_EMPTY) && dt > 0 && t >= t0) {
@@ -537,11 +552,6 @@ int16_t ResultReader::HistoryShort(int32_t t, int32_t t0, int32_t dt, int32_t un
   } catch (...) {
     return 0;
   }
-}
-
-ResultReader& TheReader() {
-  static ResultReader reader;
-  return reader;
 }
 
 }  // namespace sorvane

@@ -135,6 +135,9 @@ class ResultReader {
   // the address lies outside the kind's tables or its record outside the file (the value is 0).
   const unsigned char* HistoryWindowRecord(int32_t t, int32_t t0, int32_t dt, int32_t unit, int32_t kind,
                                            int32_t field, int32_t p);
+  // HistoryReal for every call that the table in hand does not answer.
+  [[gnu::noinline]] double OtherHistoryReal(int32_t t, int32_t t0, int32_t dt, int32_t unit, int32_t kind,
+                                            int32_t field, int32_t p);
   void LoadHistoryTable(HistoryTable& table, int32_t unit, int32_t kind, int32_t p);
   void ForgetHistoryTables();
   // The output step of a time, (t - t0) / dt, kept for the many fields read at one time.
@@ -170,7 +173,11 @@ class ResultReader {
   int64_t step_ = 0;
 };
 
-// The one reader of the library: one analysis folder at a time.
-ResultReader& TheReader();
+// The one reader of the library: one analysis folder at a time. Inline, so that the getters of
+// the exported functions reach it without a call.
+inline ResultReader& TheReader() {
+  static ResultReader reader;
+  return reader;
+}
 
 }  // namespace sorvane
