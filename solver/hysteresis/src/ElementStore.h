@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "hysteresis/CatalogueLoaders.h"
+#include "hysteresis/ElementUpdate.h"
 #include "hysteresis/HysteresisState.h"
 #include "solvercore/constants.h"
 #include "solvercore/recordstore.h"
@@ -28,6 +29,36 @@ struct Fields {
   core::RecordStoreItem item;
   Fields(core::CoreState& state, const ElementAddress& a)
       : cp(&state), at(a), item(core::RecordStoreItemOf(state, a.kind, a.item, a.sub1, a.sub2)) {}
+
+  // Where one kind's fields lie in the copy of one unit, the same for every element of the kind.
+  struct Span {
+    char* data = nullptr;
+    std::int64_t start = 0;
+    std::int64_t lowest = 1, highest = 0;  // the positions whose fields all lie in the copy
+    std::int32_t count = 0, fields = 0, width = 0;
+  };
+  // A kind's spans in the five units, worked out once for a pass over many of its elements (the
+  // copies keep their place while the elements are updated).
+  struct KindSpans {
+    int kind = 0;
+    std::array<Span, 5> spans{};
+  };
+  static KindSpans SpansOf(core::CoreState& state, int kind) {
+    KindSpans k;
+    k.kind = kind;
+    core::RecordStore& st = state.store;
+    k.spans[0] = SpanOf(st, 23, st.copy23, kind);
+    k.spans[1] = SpanOf(st, 31, st.copy31, kind);
+    k.spans[2] = SpanOf(st, 25, st.copy25, kind);
+    k.spans[3] = SpanOf(st, 33, st.copy33, kind);
+    k.spans[4] = SpanOf(st, 32, st.copy32, kind);
+    return k;
+  }
+  // The element located with its kind's spans: every unit's run is then known at once.
+  Fields(core::CoreState& state, const ElementAddress& a, const KindSpans& spans) : Fields(state, a) {
+    if (spans.kind != a.kind) return;
+    for (std::size_t k = 0; k < runs_.size(); ++k) runs_[k] = RunAt(spans.spans[k]);
+  }
   std::int16_t S(int unit, int field) const {
     if (const std::int16_t* v = Slot<std::int16_t>(unit, field)) return *v;
     return core::RecordStoreGetShort(*cp, unit, item, field);
@@ -115,27 +146,39 @@ struct Fields {
     if constexpr (std::is_same_v<T, double>) return unit == 25 ? st.copy25 : st.copy33;
     if constexpr (std::is_same_v<T, std::int32_t>) return st.copy32;
   }
-  // The records of fields 1 and `fields` bound all the others: both inside the unit, all are.
   template <typename T>
   Run Locate(int unit, std::vector<T>& copy) const {
-    Run run;
-    run.fields = 0;
-    const core::RecordStore& st = cp->store;
-    if (item.kind < 1 || item.kind > 30 || copy.empty()) return run;
-    const std::int32_t fields = st.FieldsPerKind[static_cast<std::size_t>((item.kind - 1) * 20 + (unit - 21))];
-    const std::int32_t count = st.TableItemCounts[static_cast<std::size_t>(item.kind)];
-    if (fields < 1 || item.position < 1 || item.position > count) return run;
-    const std::int64_t first =
-        static_cast<std::int64_t>(
-            st.TableStartRecords[static_cast<std::size_t>(unit - 20)][static_cast<std::size_t>(item.kind)]) +
-        item.position;
-    const std::int64_t last = first + static_cast<std::int64_t>(fields - 1) * count;
+    return RunAt(SpanOf(cp->store, unit, copy, item.kind));
+  }
+  template <typename T>
+  static Span SpanOf(const core::RecordStore& st, int unit, std::vector<T>& copy, int kind) {
+    Span span;
+    if (kind < 1 || kind > 30 || copy.empty()) return span;
+    const std::int32_t fields = st.FieldsPerKind[static_cast<std::size_t>((kind - 1) * 20 + (unit - 21))];
+    if (fields < 1) return span;
+    const std::int64_t start =
+        st.TableStartRecords[static_cast<std::size_t>(unit - 20)][static_cast<std::size_t>(kind)];
     const std::int64_t size = std::min<std::int64_t>(st.UnitSize[static_cast<std::size_t>(unit - 20)],
                                                      static_cast<std::int64_t>(copy.size()));
-    if (first < 1 || last > size) return run;
-    run.first = copy.data() + (first - 1);
-    run.stride = count;
-    run.fields = fields;
+    const std::int32_t count = st.TableItemCounts[static_cast<std::size_t>(kind)];
+    // The records of fields 1 and `fields` bound all the others: both inside the unit, all are.
+    // Position p has them at start + p and start + p + (fields - 1) count.
+    span.lowest = std::max<std::int64_t>(1, 1 - start);
+    span.highest = std::min<std::int64_t>(count, size - start - static_cast<std::int64_t>(fields - 1) * count);
+    span.data = reinterpret_cast<char*>(copy.data());
+    span.start = start;
+    span.count = count;
+    span.fields = fields;
+    span.width = static_cast<std::int32_t>(sizeof(T));
+    return span;
+  }
+  Run RunAt(const Span& span) const {
+    Run run;
+    run.fields = 0;
+    if (item.position < span.lowest || item.position > span.highest) return run;
+    run.first = span.data + (span.start + item.position - 1) * span.width;
+    run.stride = span.count;
+    run.fields = span.fields;
     return run;
   }
   mutable std::array<Run, 5> runs_{};
@@ -267,3 +310,59 @@ inline void LoadRuleWorkState(const Fields& el, HysteresisState& s) {
 }
 
 }  // namespace hyst::detail
+
+// ---- Reads of the floor bookkeeping and the projections ----------------------------------------
+namespace hyst::detail {
+
+// A response vector's values at freedoms, as ValueAt gives them (0 for an absent freedom, 0, or
+// one past the vector), with the vector's bounds loaded once.
+struct VectorValues {
+  const double* first;
+  std::size_t size;
+  explicit VectorValues(const std::vector<double>& x) : first(x.data()), size(x.size()) {}
+  double operator()(int dof) const {
+    // dof - 1 below size as an unsigned number: 1 <= dof <= size.
+    const std::size_t i = static_cast<std::size_t>(static_cast<std::int64_t>(dof) - 1);
+    return i < size ? first[i] : 0.0;
+  }
+  FreedomValues Read(int gx, int gy, int gr) const { return {(*this)(gx), (*this)(gy), (*this)(gr)}; }
+};
+
+[[gnu::noinline]] inline void CosSinOutOfLine(double angle, double& c, double& s) { CosSin(angle, c, s, false); }
+
+// CosSin(angle, c, s, false) with the angle +0 of most elements answered in line: cos +0 is
+// exactly 1 and sin +0 exactly +0, which CosSin gives as well.
+inline void CosSinAt(double angle, double& c, double& s) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &angle, sizeof bits);
+  if (bits == 0) {
+    c = 1.0;
+    s = 0.0;
+    return;
+  }
+  CosSinOutOfLine(angle, c, s);
+}
+
+}  // namespace hyst::detail
+
+namespace hyst {
+
+// The steps of the element update on an element the step driver has located once for the whole
+// step; the ElementAddress forms in ElementUpdate.h locate the element and call these.
+void LoadElementHysteresisState(LoadContext& lc, const detail::Fields& el, int rates, int drive, int set,
+                                HysteresisState& s);
+void LoadSpringResponse(LoadContext& lc, const detail::Fields& el, HysteresisState& s);
+void LoadShearSpringResponse(LoadContext& lc, const detail::Fields& el, const MultiShearWork& w, HysteresisState& s);
+void LoadMultiShearResponse(LoadContext& lc, const detail::Fields& el, MultiShearWork& w);
+void StoreHysteresisState(core::CoreState& core, const detail::Fields& el, int mode, HysteresisState& s);
+void LoadFrameElementModel1(LoadContext& lc, const detail::Fields& el, int mode, int L, const FrameWork& fw,
+                            HysteresisState& s);
+void LoadProjectedFrameElement(LoadContext& lc, const detail::Fields& el, ElementEnds& previousEnds,
+                               HysteresisState& s);
+void UpdateElementMaxima(core::CoreState& core, std::int32_t time, const detail::Fields& el, int mode,
+                         const HysteresisState& s, const MultiShearWork& w);
+// WriteElementHistories at a time the caller knows to be an output step of the window.
+void WriteOutputStepHistories(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window,
+                              const ElementAddress& at, int mode, const HysteresisState& s, const MultiShearWork& w);
+
+}  // namespace hyst

@@ -25,27 +25,40 @@ struct Driver {
   ElementUpdateWork own;
   ElementUpdateWork& wk;
   FrameWork& fw;
+  const bool outputStep;
 
   explicit Driver(ElementStepContext& c)
-      : ctx(c), core(c.core), lc{c.core, c.step, c.vectors}, wk(c.work != nullptr ? *c.work : own), fw(wk.fw) {}
+      : ctx(c),
+        core(c.core),
+        lc{c.core, c.step, c.vectors},
+        wk(c.work != nullptr ? *c.work : own),
+        fw(wk.fw),
+        outputStep(IsOutputStep(c.window, c.time)) {}
 
   YieldFlagTables& Flags() {
     static thread_local YieldFlagTables none;
     return ctx.flags != nullptr ? *ctx.flags : none;
   }
 
-  void Finish(const ElementAddress& at) {
-    StoreHysteresisState(core, at, 0, s);
-    UpdateElementMaxima(core, ctx.time, at, 0, s, w);
-    WriteElementHistories(core, ctx.time, ctx.window, at, 0, s, w);
+  // The element's histories, when the step is an output step (worked out once per step).
+  void Histories(const ElementAddress& at, int mode) {
+    if (outputStep) WriteOutputStepHistories(core, ctx.time, ctx.window, at, mode, s, w);
+  }
+
+  // Each element is located once per pass (`el`) and handed on by reference.
+  void Finish(const detail::Fields& el) {
+    StoreHysteresisState(core, el, 0, s);
+    UpdateElementMaxima(core, ctx.time, el, 0, s, w);
+    Histories(el.at, 0);
   }
 
   // One hysteresis element: load, rule or device, flags, store, maxima and histories.
   void ElementStep(const ElementAddress& at, bool deviceDriver) {
     ClearHysteresisState(s);
-    const int flag = detail::At(core, at).S(23, 5);
+    const detail::Fields el(core, at);
+    const int flag = el.S(23, 5);
     if (flag == 0) {
-      LoadSpringResponse(lc, at, s);
+      LoadSpringResponse(lc, el, s);
       DispatchHysteresis(core, at, ctx.step, ctx.dispatch, s, 0);
       RecordYieldFlags(core, at, 1, s, Flags());
     } else if (flag == 1 && core.options(33) >= 1 && deviceDriver) {
@@ -53,21 +66,22 @@ struct Driver {
       RecordYieldFlags(core, at, 2, s, Flags());
       s.I(15) = 0;
     }
-    Finish(at);
+    Finish(el);
   }
 
   void MultiShearPass(int kind, int springKind, int e, int springs) {
     const ElementAddress at{kind, static_cast<std::int16_t>(e), 0, 0};
-    const detail::Fields el = detail::At(core, at);
+    const detail::Fields el(core, at);
     const int flag = el.S(23, 5);
     w.Clear();
-    if (flag == 0) LoadMultiShearResponse(lc, at, w);
+    if (flag == 0) LoadMultiShearResponse(lc, el, w);
     if (flag == 1) UpdateMultiShearElement(lc, at, w);
     for (int sp = 1; sp <= springs; ++sp) {
       const ElementAddress spring{springKind, static_cast<std::int16_t>(e), static_cast<std::int16_t>(sp), 0};
+      const detail::Fields sf(core, spring);
       ClearHysteresisState(s);
       if (flag == 0) {
-        LoadShearSpringResponse(lc, spring, w, s);
+        LoadShearSpringResponse(lc, sf, w, s);
         DispatchHysteresis(core, spring, ctx.step, ctx.dispatch, s, static_cast<std::int16_t>(springs));
         RecordYieldFlags(core, spring, 1, s, Flags());
       } else if (flag == 1 && core.options(33) >= 1) {
@@ -75,10 +89,10 @@ struct Driver {
         RecordYieldFlags(core, spring, 2, s, Flags());
         s.I(15) = 0;
       }
-      StoreHysteresisState(core, spring, 0, s);
-      UpdateElementMaxima(core, ctx.time, spring, 0, s, w);
+      StoreHysteresisState(core, sf, 0, s);
+      UpdateElementMaxima(core, ctx.time, sf, 0, s, w);
       double c = 1.0, sn = 0.0;
-      detail::CosSin(detail::At(core, spring).Rv(25, 61), c, sn, true);
+      detail::CosSin(sf.Rv(25, 61), c, sn, true);
       w.W(35) += c * s.R(45);
       w.W(36) += c * s.R(136);
       w.W(40) += c * s.R(137);
@@ -121,8 +135,8 @@ struct Driver {
       el.PutR(33, 49, w.W(77));
     }
     ClearHysteresisState(s);
-    UpdateElementMaxima(core, ctx.time, at, 0, s, w);
-    WriteElementHistories(core, ctx.time, ctx.window, at, 0, s, w);
+    UpdateElementMaxima(core, ctx.time, el, 0, s, w);
+    Histories(at, 0);
     UpdateResultantResponse(core, at, 2, s, w);
     UpdateResultantResponse(core, at, 3, s, w);
   }
@@ -169,13 +183,18 @@ struct Driver {
     const bool full = core.options(61) == 3;
     constexpr int kSlots[10] = {41, 42, 43, 44, 57, 58, 59, 82, 83, 84};
     for (auto& lv : fw.LV) lv.assign(static_cast<std::size_t>(NL > 0 ? NL : 0), 0.0);
+    // A level's load writes the same response slots for every level and nothing else, and what
+    // follows only reads the state: clearing it once before the levels leaves every level with
+    // exactly the state a clear of its own would give.
+    ClearHysteresisState(s);
+    const detail::Fields::KindSpans levels = detail::Fields::SpansOf(core, core::TABLE_FRMA);
     for (int j = 1; j <= NL; ++j) {
       const ElementAddress level{core::TABLE_FRMA, static_cast<std::int16_t>(d), static_cast<std::int16_t>(f),
                                  static_cast<std::int16_t>(j)};
-      ClearHysteresisState(s);
-      LoadSpringResponse(lc, level, s);
-      UpdateElementMaxima(core, ctx.time, level, 0, s, w);
-      WriteElementHistories(core, ctx.time, ctx.window, level, 0, s, w);
+      const detail::Fields el(core, level, levels);
+      LoadSpringResponse(lc, el, s);
+      UpdateElementMaxima(core, ctx.time, el, 0, s, w);
+      Histories(level, 0);
       for (int q = 0; q < (full ? 10 : 7); ++q) fw.LV[static_cast<std::size_t>(q)][static_cast<std::size_t>(j - 1)] = s.R(kSlots[q]);
     }
     if (L == 3 && NE == 0) return;
@@ -203,16 +222,18 @@ struct Driver {
     F2.assign(static_cast<std::size_t>(std::max(NL, NE)), 0.0);
     fw.F5.assign(F2.size(), 0.0);
     fw.previousEnds = ElementEnds{};
+    const detail::Fields::KindSpans elements = detail::Fields::SpansOf(core, core::TABLE_FREL);
     for (int e = 1; e <= NE; ++e) {
       const ElementAddress at{core::TABLE_FREL, static_cast<std::int16_t>(d), static_cast<std::int16_t>(f),
                               static_cast<std::int16_t>(e)};
+      const detail::Fields el(core, at, elements);
       ClearHysteresisState(s);
-      const int flag = detail::At(core, at).S(23, 5);
+      const int flag = el.S(23, 5);
       if (flag == 0) {
-        if (P == 0) LoadFrameElementModel1(lc, at, 0, L, fw, s);
+        if (P == 0) LoadFrameElementModel1(lc, el, 0, L, fw, s);
         if (P == 1) {
           ElementEnds ends = fw.previousEnds;
-          LoadProjectedFrameElement(lc, at, ends, s);
+          LoadProjectedFrameElement(lc, el, ends, s);
         }
         DispatchHysteresis(core, at, ctx.step, ctx.dispatch, s, 0);
         RecordYieldFlags(core, at, 1, s, Flags());
@@ -221,9 +242,8 @@ struct Driver {
         RecordYieldFlags(core, at, 2, s, Flags());
         s.I(15) = 0;
       }
-      const detail::Fields el = detail::At(core, at);
       fw.previousEnds = ResolveEnds(el.S(23, 42), el.S(23, 43), el.S(23, 44), fw.previousEnds);
-      Finish(at);
+      Finish(el);
       UpdateResultantResponse(core, at, 2, s, w);
       UpdateResultantResponse(core, at, 3, s, w);
       F2[static_cast<std::size_t>(e - 1)] = s.R(45);
@@ -242,15 +262,17 @@ struct Driver {
       Multiply(T, ld, NL, F11, fw.F7);
     }
     fw.previousEnds = ElementEnds{};
+    // The output load (mode 1) writes the same slots for every element and nothing else, and
+    // what follows only reads the state: one clear serves them all, as for the levels.
+    ClearHysteresisState(s);
     for (int e = 1; e <= NE; ++e) {
       const ElementAddress at{core::TABLE_FREL, static_cast<std::int16_t>(d), static_cast<std::int16_t>(f),
                               static_cast<std::int16_t>(e)};
-      ClearHysteresisState(s);
-      LoadFrameElementModel1(lc, at, 1, L, fw, s);
-      const detail::Fields el = detail::At(core, at);
+      const detail::Fields el(core, at, elements);
+      LoadFrameElementModel1(lc, el, 1, L, fw, s);
       fw.previousEnds = ResolveEnds(el.S(23, 42), el.S(23, 43), el.S(23, 44), fw.previousEnds);
-      UpdateElementMaxima(core, ctx.time, at, 1, s, w);
-      WriteElementHistories(core, ctx.time, ctx.window, at, 1, s, w);
+      UpdateElementMaxima(core, ctx.time, el, 1, s, w);
+      Histories(at, 1);
     }
   }
 
@@ -294,7 +316,7 @@ struct Driver {
     };
     for (int e = 1; e <= NE; ++e) {
       const ElementAddress at = element(e);
-      const detail::Fields el = detail::At(core, at);
+      const detail::Fields el(core, at);
       ClearHysteresisState(s);
       const int flag = el.S(23, 5);
       if (flag == 0) {
@@ -307,7 +329,7 @@ struct Driver {
         s.I(15) = 0;
       }
       fw.previousEnds = ResolveEnds(el.S(23, 42), el.S(23, 43), el.S(23, 44), fw.previousEnds);
-      Finish(at);
+      Finish(el);
       UpdateResultantResponse(core, at, 2, s, w);
       UpdateResultantResponse(core, at, 3, s, w);
       const std::size_t k = static_cast<std::size_t>(e - 1);
@@ -322,11 +344,12 @@ struct Driver {
     auto outputPass = [&](int mode) {
       for (int e = 1; e <= NE; ++e) {
         const ElementAddress at = element(e);
+        const detail::Fields el(core, at);
         ClearHysteresisState(s);
         LoadFrameElementModel2(lc, at, mode, L, NL, fw, s);
-        StoreHysteresisState(core, at, 1, s);
-        UpdateElementMaxima(core, ctx.time, at, 1, s, w);
-        WriteElementHistories(core, ctx.time, ctx.window, at, 1, s, w);
+        StoreHysteresisState(core, el, 1, s);
+        UpdateElementMaxima(core, ctx.time, el, 1, s, w);
+        Histories(at, 1);
       }
     };
     if (!full || Flags().stiffness.Frame(d, f) <= 0) {
@@ -358,23 +381,31 @@ struct Driver {
     outputPass(3);
   }
 
+  // Fields 71 and 91 of the floor elements, weighted, through the transfer matrix into fields 73
+  // and 93. Both passes read before either writes (they share no field), so each element is
+  // located once for its reads and once for its writes.
   void FloorElementTransfer() {
     const int n = core.header(12);
     if (n <= 0 || ctx.floorElementMatrix == nullptr || ctx.floorElementWeights == nullptr) return;
     const int ld = core.limits(1);
-    for (int pass = 0; pass < 2; ++pass) {
-      const int from = pass == 0 ? 71 : 91, to = pass == 0 ? 73 : 93;
-      std::vector<double>& x = wk.x;
-      x.assign(static_cast<std::size_t>(n), 0.0);
-      for (int e = 1; e <= n; ++e) {
-        const double weight = static_cast<std::size_t>(e) <= ctx.floorElementWeights->size()
-                                  ? (*ctx.floorElementWeights)[static_cast<std::size_t>(e - 1)]
-                                  : 0.0;
-        x[static_cast<std::size_t>(e - 1)] = detail::At(core, core::TABLE_FLEL, e).Rv(33, from) * weight;
-      }
-      std::vector<double>& sums = wk.y;
-      Multiply(*ctx.floorElementMatrix, ld, n, x, sums);
-      for (int r = 1; r <= n; ++r) detail::At(core, core::TABLE_FLEL, r).PutR(33, to, sums[static_cast<std::size_t>(r - 1)]);
+    constexpr int kFrom[2] = {71, 91}, kTo[2] = {73, 93};
+    const detail::Fields::KindSpans spans = detail::Fields::SpansOf(core, core::TABLE_FLEL);
+    for (auto& x : wk.transferIn) x.assign(static_cast<std::size_t>(n), 0.0);
+    for (int e = 1; e <= n; ++e) {
+      const double weight = static_cast<std::size_t>(e) <= ctx.floorElementWeights->size()
+                                ? (*ctx.floorElementWeights)[static_cast<std::size_t>(e - 1)]
+                                : 0.0;
+      const detail::Fields el(core, ElementAddress{core::TABLE_FLEL, static_cast<std::int16_t>(e), 0, 0}, spans);
+      for (int pass = 0; pass < 2; ++pass)
+        wk.transferIn[static_cast<std::size_t>(pass)][static_cast<std::size_t>(e - 1)] = el.Rv(33, kFrom[pass]) * weight;
+    }
+    for (int pass = 0; pass < 2; ++pass)
+      Multiply(*ctx.floorElementMatrix, ld, n, wk.transferIn[static_cast<std::size_t>(pass)],
+               wk.transferOut[static_cast<std::size_t>(pass)]);
+    for (int r = 1; r <= n; ++r) {
+      const detail::Fields el(core, ElementAddress{core::TABLE_FLEL, static_cast<std::int16_t>(r), 0, 0}, spans);
+      for (int pass = 0; pass < 2; ++pass)
+        el.PutR(33, kTo[pass], wk.transferOut[static_cast<std::size_t>(pass)][static_cast<std::size_t>(r - 1)]);
     }
   }
 };
@@ -443,12 +474,14 @@ void UpdateElementsStep(ElementStepContext& ctx) {
     for (int d = g.frameFirst; d <= g.frameLast; ++d)
       for (int f = 1; f <= h(20 + d); ++f) drv.FramePass(d, f);
     if (core.options(21) == 1) drv.FloorElementTransfer();
+    // Nothing in this loop writes the element state: one clear serves every floor element.
+    ClearHysteresisState(drv.s);
+    const detail::Fields::KindSpans floorElements = detail::Fields::SpansOf(core, core::TABLE_FLEL);
     for (int e = 1; e <= h(12); ++e) {
       const ElementAddress at = addr(core::TABLE_FLEL, e);
       UpdateFloorElementResponse(core, at, 2, *ctx.vectors, drv.w);
-      ClearHysteresisState(drv.s);
-      UpdateElementMaxima(core, ctx.time, at, 0, drv.s, drv.w);
-      WriteElementHistories(core, ctx.time, ctx.window, at, 0, drv.s, drv.w);
+      UpdateElementMaxima(core, ctx.time, detail::Fields(core, at, floorElements), 0, drv.s, drv.w);
+      drv.Histories(at, 0);
     }
   }
 }

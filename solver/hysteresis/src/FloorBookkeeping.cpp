@@ -14,10 +14,8 @@ namespace {
 // transpose of the projection that reads the element from the floor freedoms, so that the forces
 // summed here are those the element exerts on the floors. Rocking springs read the two rocking
 // freedoms as (cos, sin) and (sin, cos); the other springs and frame elements as (cos, sin) and
-// (-sin, cos).
-void Decompose(int kind, int direction, double angle, double value, double& x, double& y) {
-  double c = 1.0, s = 0.0;
-  detail::CosSin(angle, c, s, false);
+// (-sin, cos). c and s are the cosine and sine of the element's angle.
+void Decompose(int kind, int direction, double c, double s, double value, double& x, double& y) {
   x = 0.0;
   y = 0.0;
   if (direction == 1) {
@@ -29,9 +27,8 @@ void Decompose(int kind, int direction, double angle, double value, double& x, d
   }
 }
 
-// The frame level angle of a frame element: the level at its upper end.
-double FrameElementAngle(core::CoreState& core, const ElementAddress& at) {
-  const detail::Fields el = detail::At(core, at);
+// The frame level angle of a frame element (whose fields are el): the level at its upper end.
+double FrameElementAngle(core::CoreState& core, const ElementAddress& at, const detail::Fields& el) {
   const int code = el.S(23, 44);
   const bool swapped = code == 3 || code == 4;
   int level = swapped ? el.S(23, 42) : el.S(23, 43);
@@ -41,24 +38,45 @@ double FrameElementAngle(core::CoreState& core, const ElementAddress& at) {
   return detail::At(core, core::TABLE_FRMA, at.item, at.sub1, level).Rv(25, 10);
 }
 
-double ElementAngle(core::CoreState& core, const ElementAddress& at) {
-  if (at.kind == core::TABLE_FREL) return FrameElementAngle(core, at);
-  return detail::At(core, at).Rv(25, 71);
+double ElementAngle(core::CoreState& core, const ElementAddress& at, const detail::Fields& el) {
+  if (at.kind == core::TABLE_FREL) return FrameElementAngle(core, at, el);
+  return el.Rv(25, 71);
 }
 
 // Quantity j (1..4) of a spring or frame element from its slots.
-double SlotQuantity(const core::CoreState& core, const HysteresisState& s, int j) {
+double SlotQuantity(bool deformations, const HysteresisState& s, int j) {
   if (j == 1) return s.R(41);
-  return core.options(66) == 1 ? s.R(40 + j) : s.R(55 + j);
+  return deformations ? s.R(40 + j) : s.R(55 + j);
 }
 
 // Quantity j of a multi-shear-spring element (k = 1 X, 2 Y) from its block.
-double WorkQuantity(const core::CoreState& core, const MultiShearWork& w, int k, int j) {
+double WorkQuantity(bool deformations, const MultiShearWork& w, int k, int j) {
   if (j == 1) return w.W(20 * k + 11);
-  return core.options(66) == 1 ? w.W(20 * k + 10 + j) : w.W(20 * k + 5 + j);
+  return deformations ? w.W(20 * k + 10 + j) : w.W(20 * k + 5 + j);
 }
 
-void KeepLarger(const detail::RealFields& target, int field, double value) {
+// An element's real fields of unit 33 straight in the unit's copy, for fields known to lie there.
+struct HeldReals {
+  double* first;
+  std::ptrdiff_t stride;
+  double Get(int f) const { return first[static_cast<std::ptrdiff_t>(f - 1) * stride]; }
+  void Put(int f, double v) const { first[static_cast<std::ptrdiff_t>(f - 1) * stride] = v; }
+};
+
+// Runs body on the element's unit-33 reals: straight in the unit's copy when fields lo..hi all
+// lie there (the usual case), otherwise through the record store, which reports a bad address.
+template <typename Body>
+void WithResultFields(const detail::Fields& el, int lo, int hi, Body&& body) {
+  const detail::Fields::Column<double> column = el.ColumnOf<double>(33);
+  if (column.Has(lo) && column.Has(hi)) {
+    body(HeldReals{column.first, column.stride});
+  } else {
+    body(detail::RealFields(el, 33));
+  }
+}
+
+template <typename Reals>
+void KeepLarger(const Reals& target, int field, double value) {
   if (std::fabs(value) > std::fabs(target.Get(field))) target.Put(field, value);
 }
 
@@ -67,79 +85,92 @@ void KeepLarger(const detail::RealFields& target, int field, double value) {
 void UpdateResultantResponse(core::CoreState& core, const ElementAddress& at, int mode, const HysteresisState& s,
                              const MultiShearWork& w) {
   const int kind = at.kind;
-  const detail::Fields el = detail::At(core, at);
+  const bool deformations = core.options(66) == 1;
   if (mode == 0) {
     if (kind == core::TABLE_BUILDING) {
-      const detail::Fields b = detail::At(core, core::TABLE_BUILDING, 1);
-      const detail::RealFields r(b, 33);
       // Field 90 is the case's first circular frequency, not a resultant: it must survive the step.
-      for (int f = 71; f < core::FIRST_CIRCULAR_FREQUENCY_FIELD; ++f) r.Put(f, 0.0);
+      WithResultFields(detail::At(core, core::TABLE_BUILDING, 1), 71, core::FIRST_CIRCULAR_FREQUENCY_FIELD - 1,
+                       [](const auto& r) {
+                         for (int f = 71; f < core::FIRST_CIRCULAR_FREQUENCY_FIELD; ++f) r.Put(f, 0.0);
+                       });
     } else if (kind == core::TABLE_FLEL) {
-      const detail::RealFields r(el, 33);
-      for (int f = 61; f <= 120; ++f) r.Put(f, 0.0);
+      WithResultFields(detail::At(core, at), 61, 120, [](const auto& r) {
+#pragma GCC unroll 4
+        for (int f = 61; f <= 120; ++f) r.Put(f, 0.0);
+      });
     }
     return;
   }
   if (mode == 1) {
     if (kind != core::TABLE_FLEL) return;
-    const detail::RealFields r(el, 33);
-    for (int j = 1; j <= 4; ++j) {
-      const double x = WorkQuantity(core, w, 1, j), y = WorkQuantity(core, w, 2, j);
-      r.Put(60 + j, x);
-      r.Put(80 + j, y);
-      r.Put(100 + j, std::sqrt(x * x + y * y));
-    }
-    r.Put(114, w.W(74));
+    WithResultFields(detail::At(core, at), 61, 114, [&](const auto& r) {
+      for (int j = 1; j <= 4; ++j) {
+        const double x = WorkQuantity(deformations, w, 1, j), y = WorkQuantity(deformations, w, 2, j);
+        r.Put(60 + j, x);
+        r.Put(80 + j, y);
+        r.Put(100 + j, std::sqrt(x * x + y * y));
+      }
+      r.Put(114, w.W(74));
+    });
     return;
   }
   const bool multiShear = kind == core::TABLE_MUSS || kind == core::TABLE_BMSS;
   const bool onFloorElement = kind == core::TABLE_MUSS || kind == core::TABLE_FREL;
   if (mode == 2) {
     if (!multiShear && kind != core::TABLE_SWAY && kind != core::TABLE_FREL) return;
-    const int e = onFloorElement ? el.S(23, 41) : 1;
-    if (e < 1) return;  // names no floor element
-    const detail::Fields target = detail::At(core, onFloorElement ? core::TABLE_FLEL : core::TABLE_BUILDING, e);
-    const int fx = onFloorElement ? 65 : 70, fy = onFloorElement ? 85 : 75, fr = onFloorElement ? 105 : 80;
-    const double angle = multiShear ? 0.0 : ElementAngle(core, at);
-    const detail::RealFields r(target, 33);
-    for (int j = 1; j <= 4; ++j) {
-      double x = 0.0, y = 0.0;
-      if (multiShear) {
-        x = WorkQuantity(core, w, 1, j);
-        y = WorkQuantity(core, w, 2, j);
-      } else {
-        Decompose(kind, at.item, angle, SlotQuantity(core, s, j), x, y);
-      }
-      KeepLarger(r, fx + j, x);
-      KeepLarger(r, fy + j, y);
-      KeepLarger(r, fr + j, std::sqrt(x * x + y * y));
-    }
+  } else if (mode == 3) {
+    if (!multiShear && kind != core::TABLE_SWAY && kind != core::TABLE_ROCK && kind != core::TABLE_FREL) return;
+  } else {
     return;
   }
-  if (mode == 3) {
-    if (!multiShear && kind != core::TABLE_SWAY && kind != core::TABLE_ROCK && kind != core::TABLE_FREL) return;
-    const int e = onFloorElement ? el.S(23, 41) : 1;
-    if (e < 1) return;  // names no floor element
-    const detail::Fields target = detail::At(core, onFloorElement ? core::TABLE_FLEL : core::TABLE_BUILDING, e);
-    int fx = 75, fy = 80;
-    if (onFloorElement) {
-      fx = 71;
-      fy = 91;
-    } else if (kind == core::TABLE_ROCK) {
-      fx = 86;
-      fy = 87;
+  const detail::Fields el = detail::At(core, at);
+  const int e = onFloorElement ? el.S(23, 41) : 1;
+  if (e < 1) return;  // names no floor element
+  const detail::Fields target = detail::At(core, onFloorElement ? core::TABLE_FLEL : core::TABLE_BUILDING, e);
+  // The angle's cosine and sine once for the call (a multi-shear element has its own axes).
+  double c = 1.0, sn = 0.0;
+  if (!multiShear) detail::CosSinAt(ElementAngle(core, at, el), c, sn);
+  if (mode == 2) {
+    const int fx = onFloorElement ? 65 : 70, fy = onFloorElement ? 85 : 75, fr = onFloorElement ? 105 : 80;
+    std::array<double, 4> x{}, y{};
+    for (int j = 1; j <= 4; ++j) {
+      const std::size_t i = static_cast<std::size_t>(j - 1);
+      if (multiShear) {
+        x[i] = WorkQuantity(deformations, w, 1, j);
+        y[i] = WorkQuantity(deformations, w, 2, j);
+      } else {
+        Decompose(kind, at.item, c, sn, SlotQuantity(deformations, s, j), x[i], y[i]);
+      }
     }
-    double x = 0.0, y = 0.0;
-    if (multiShear) {
-      x = w.W(35);
-      y = w.W(55);
-    } else {
-      Decompose(kind, at.item, ElementAngle(core, at), s.R(45), x, y);
-    }
-    const detail::RealFields r(target, 33);
+    WithResultFields(target, fx + 1, fr + 4, [&](const auto& r) {
+      for (int j = 1; j <= 4; ++j) {
+        const std::size_t i = static_cast<std::size_t>(j - 1);
+        KeepLarger(r, fx + j, x[i]);
+        KeepLarger(r, fy + j, y[i]);
+        KeepLarger(r, fr + j, std::sqrt(x[i] * x[i] + y[i] * y[i]));
+      }
+    });
+    return;
+  }
+  int fx = 75, fy = 80;
+  if (onFloorElement) {
+    fx = 71;
+    fy = 91;
+  } else if (kind == core::TABLE_ROCK) {
+    fx = 86;
+    fy = 87;
+  }
+  double x = 0.0, y = 0.0;
+  if (multiShear) {
+    x = w.W(35);
+    y = w.W(55);
+  } else {
+    Decompose(kind, at.item, c, sn, s.R(45), x, y);
+  }
+  WithResultFields(target, fx, fy, [&](const auto& r) {
     r.Put(fx, r.Get(fx) + x);
     r.Put(fy, r.Get(fy) + y);
-  }
+  });
 }
 
 void UpdateFloorElementResponse(core::CoreState& core, const ElementAddress& at, int mode,
@@ -163,13 +194,12 @@ void UpdateFloorElementResponse(core::CoreState& core, const ElementAddress& at,
     }
     const bool hasLower = ends.lower >= 1 || base;
     double c = 0.0, sn = 0.0;  // the floor element lies at angle 0
-    detail::CosSin(0.0, c, sn, false);
+    detail::CosSinAt(0.0, c, sn);
     // Each vector's value between the ends, along X (k = 1) and Y (k = 2), into slot 20 k + o.
     auto relative = [&](int vk, int o) {
-      const std::vector<double>& x = vectors.v[static_cast<std::size_t>(vk - 1)];
-      const detail::FreedomValues upper = detail::ReadFreedoms(up[0], up[1], up[2], x);
-      const detail::FreedomValues lower = hasLower ? detail::ReadFreedoms(low[0], low[1], low[2], x)
-                                                   : detail::FreedomValues{0.0, 0.0, 0.0};
+      const detail::VectorValues x(vectors.v[static_cast<std::size_t>(vk - 1)]);
+      const detail::FreedomValues upper = x.Read(up[0], up[1], up[2]);
+      const detail::FreedomValues lower = hasLower ? x.Read(low[0], low[1], low[2]) : detail::FreedomValues{0.0, 0.0, 0.0};
       for (int k = 1; k <= 2; ++k)
         w.W(20 * k + o) = detail::SpringValue(k, c, sn, 0.0, upper) -
                           (hasLower ? detail::SpringValue(k, c, sn, 0.0, lower) : 0.0);
@@ -182,12 +212,13 @@ void UpdateFloorElementResponse(core::CoreState& core, const ElementAddress& at,
     relative(3, 8);
     relative(4, 9);
     if (g.count[3] > 0) {
-      const double upper = ends.upper >= 1 ? vectors.At(7, g.first[3] + ends.upper - 1) : 0.0;
+      const std::vector<double>& v7 = vectors.v[6];
+      const double upper = ends.upper >= 1 ? detail::ValueAt(v7, g.first[3] + ends.upper - 1) : 0.0;
       double lower = 0.0;
       if (ends.lower >= 1) {
-        lower = vectors.At(7, g.first[3] + ends.lower - 1);
+        lower = detail::ValueAt(v7, g.first[3] + ends.lower - 1);
       } else if (g.count[6] == 1) {
-        lower = vectors.At(7, g.first[6]);
+        lower = detail::ValueAt(v7, g.first[6]);
       }
       w.W(74) = upper - lower;
     }
@@ -205,21 +236,21 @@ void UpdateFloorElementResponse(core::CoreState& core, const ElementAddress& at,
       }
     }
   } else if (at.kind == core::TABLE_FLEL) {
-    const detail::Fields el = detail::At(core, at);
-    const detail::RealFields r(el, 33);
-    for (int j = 1; j <= 3; ++j) {
-      const int f = 61 + 20 * (j - 1), o = 20 * (j - 1);
-      for (int q = 0; q < 4; ++q) {
-        w.W(1 + o + q) = r.Get(f + q);
-        w.W(6 + o + q) = r.Get(f + 5 + q);
+    WithResultFields(detail::At(core, at), 61, 114, [&w](const auto& r) {
+      for (int j = 1; j <= 3; ++j) {
+        const int f = 61 + 20 * (j - 1), o = 20 * (j - 1);
+        for (int q = 0; q < 4; ++q) {
+          w.W(1 + o + q) = r.Get(f + q);
+          w.W(6 + o + q) = r.Get(f + 5 + q);
+        }
+        if (j <= 2) {
+          w.W(11 + o) = r.Get(f + 10);
+          w.W(13 + o) = r.Get(f + 12);
+          w.W(19 + o) = r.Get(f + 18);
+        }
       }
-      if (j <= 2) {
-        w.W(11 + o) = r.Get(f + 10);
-        w.W(13 + o) = r.Get(f + 12);
-        w.W(19 + o) = r.Get(f + 18);
-      }
-    }
-    w.W(54) = r.Get(114);
+      w.W(54) = r.Get(114);
+    });
   }
 }
 

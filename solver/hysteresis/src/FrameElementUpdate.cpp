@@ -22,9 +22,13 @@ double Entry(const std::vector<double>& x, int j) {
 
 void LoadFrameElementModel1(LoadContext& lc, const ElementAddress& at, int mode, int L, const FrameWork& fw,
                             HysteresisState& s) {
-  if (at.kind != core::TABLE_FREL) return;
+  LoadFrameElementModel1(lc, detail::At(lc.core, at), mode, L, fw, s);
+}
+
+void LoadFrameElementModel1(LoadContext& lc, const detail::Fields& el, int mode, int L, const FrameWork& fw,
+                            HysteresisState& s) {
+  if (el.at.kind != core::TABLE_FREL) return;
   core::CoreState& c = lc.core;
-  const detail::Fields el = detail::At(c, at);
   const ElementEnds ends = ResolveEnds(el.S(23, 42), el.S(23, 43), el.S(23, 44), fw.previousEnds);
   if (mode == 1) {
     s.R(49) = Entry(fw.F6, ends.upper);
@@ -43,17 +47,17 @@ void LoadFrameElementModel1(LoadContext& lc, const ElementAddress& at, int mode,
   if (c.options(61) != 3) {
     if (L == 0) {
       s.R(45) = s.R(21) * s.R(44);
-      LoadElementHysteresisState(lc, at, 1, 0, p, s);
+      LoadElementHysteresisState(lc, el, 1, 0, p, s);
     } else if (L == 1 || L == 3) {
       s.R(45) = Entry(fw.F2, ends.upper);
-      if (L == 1) LoadElementHysteresisState(lc, at, 1, 1, p, s);
+      if (L == 1) LoadElementHysteresisState(lc, el, 1, 1, p, s);
     }
     return;
   }
   for (int q = 0; q < 3; ++q) s.R(82 + q) = EndValue(fw.LV[static_cast<std::size_t>(7 + q)], ends);
   if (L == 0) {
     s.R(85) = s.R(21) * s.R(84);
-    LoadElementHysteresisState(lc, at, 2, 0, p, s);
+    LoadElementHysteresisState(lc, el, 2, 0, p, s);
   } else if (L == 1) {
     s.R(85) = Entry(fw.F4, ends.upper);
     s.R(4) = el.Rv(25, 101);
@@ -63,15 +67,20 @@ void LoadFrameElementModel1(LoadContext& lc, const ElementAddress& at, int mode,
     // Q / Q is 1 for any usable section; a section factor of 0 must not turn into NaN.
     s.R(138) = Q != 0.0 ? Q / Q : 1.0;
     s.R(139) = s.R(4) * Q / s.R(6);
-    LoadElementHysteresisState(lc, at, 2, 1, p, s);
+    LoadElementHysteresisState(lc, el, 2, 1, p, s);
   }
 }
 
 void LoadProjectedFrameElement(LoadContext& lc, const ElementAddress& at, ElementEnds& previousEnds,
                                HysteresisState& s) {
+  LoadProjectedFrameElement(lc, detail::At(lc.core, at), previousEnds, s);
+}
+
+void LoadProjectedFrameElement(LoadContext& lc, const detail::Fields& el, ElementEnds& previousEnds,
+                               HysteresisState& s) {
+  const ElementAddress& at = el.at;
   if (at.kind != core::TABLE_FREL) return;
   core::CoreState& c = lc.core;
-  const detail::Fields el = detail::At(c, at);
   const int code = el.S(23, 44);
   const ElementEnds ends = ResolveEnds(el.S(23, 42), el.S(23, 43), code, previousEnds);
   previousEnds = ends;
@@ -102,11 +111,11 @@ void LoadProjectedFrameElement(LoadContext& lc, const ElementAddress& at, Elemen
   s.R(21) = el.Rv(33, 21);
   if (!full) {
     s.R(45) = s.R(21) * s.R(44);
-    LoadElementHysteresisState(lc, at, 1, 0, p, s);
+    LoadElementHysteresisState(lc, el, 1, 0, p, s);
     return;
   }
   s.R(85) = s.R(21) * s.R(84);
-  LoadElementHysteresisState(lc, at, 2, 0, p, s);
+  LoadElementHysteresisState(lc, el, 2, 0, p, s);
   auto rotation = [&](int floor) {
     if (floor >= 1) return g.count[3] > 0 ? lc.vectors->At(10, g.first[3] + floor - 1) : 0.0;
     return g.count[6] > 0 ? lc.vectors->At(10, g.first[6]) : 0.0;

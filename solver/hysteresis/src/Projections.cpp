@@ -1,6 +1,8 @@
 // Response vectors onto elements and element forces back onto the degrees of freedom.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "ElementStore.h"
 #include "hysteresis/ElementUpdate.h"
@@ -22,11 +24,43 @@ void AddAt(std::vector<double>& x, int dof, double v) {
   x[static_cast<std::size_t>(dof - 1)] += v;
 }
 
+// A spring's value read from the freedoms gx, gy, gr (0 when absent) along direction 1 or 2, at
+// an angle whose cosine and sine are c and s.
+inline double SpringOnFreedoms(int direction, double c, double s, double lever, int gx, int gy, int gr,
+                               const std::vector<double>& vector) {
+  return detail::SpringValue(direction, c, s, lever, detail::VectorValues(vector).Read(gx, gy, gr));
+}
+
+[[gnu::noinline]] double SpringAtAngle(int direction, double angle, double lever, int gx, int gy, int gr,
+                                       const std::vector<double>& vector) {
+  double c = 0.0, s = 0.0;
+  detail::CosSin(angle, c, s, false);
+  return SpringOnFreedoms(direction, c, s, lever, gx, gy, gr, vector);
+}
+
+// The same at the given angle; other directions read 0. Most springs lie at angle +0, whose
+// cosine is exactly 1 and sine exactly +0 (what CosSin gives): those read without a call.
+inline double ReadOnFreedoms(int direction, double angle, double lever, int gx, int gy, int gr,
+                             const std::vector<double>& vector) {
+  if (direction != 1 && direction != 2) return 0.0;
+  std::uint64_t bits;
+  std::memcpy(&bits, &angle, sizeof bits);
+  if (bits != 0) return SpringAtAngle(direction, angle, lever, gx, gy, gr, vector);
+  return SpringOnFreedoms(direction, 1.0, 0.0, lever, gx, gy, gr, vector);
+}
+
+// A spring at a floor's freedoms read from a response vector.
+inline double ReadNodeSpring(const core::DofGroups& g, int floor, int direction, double angle, double lever,
+                             const std::vector<double>& vector) {
+  return ReadOnFreedoms(direction, angle, lever, detail::GroupDof(g, 1, floor - 1), detail::GroupDof(g, 2, floor - 1),
+                        detail::GroupDof(g, 3, floor - 1), vector);
+}
+
 // The three spring modes over the X, Y and rotation freedoms gx, gy, gr (0 when absent).
 void ProjectOnFreedoms(int mode, int direction, double angle, double lever, int gx, int gy, int gr,
                        std::vector<double>& vector, double& value) {
   if (mode == 1) {
-    if (direction == 1 || direction == 2) value = detail::ReadSpringValue(direction, angle, lever, gx, gy, gr, vector);
+    if (direction == 1 || direction == 2) value = ReadOnFreedoms(direction, angle, lever, gx, gy, gr, vector);
     return;
   }
   double c = 0.0, s = 0.0;
@@ -61,6 +95,10 @@ void ProjectAngledSpring(const core::CoreState& core, int mode, int direction, d
 void ProjectNodeSpring(const core::CoreState& core, int mode, int floor, int direction, double angle, double lever,
                        std::vector<double>& vector, double& value) {
   const core::DofGroups& g = Groups(core);
+  if (mode == 1) {
+    if (direction == 1 || direction == 2) value = ReadNodeSpring(g, floor, direction, angle, lever, vector);
+    return;
+  }
   ProjectOnFreedoms(mode, direction, angle, lever, detail::GroupDof(g, 1, floor - 1), detail::GroupDof(g, 2, floor - 1),
                     detail::GroupDof(g, 3, floor - 1), vector, value);
 }
@@ -96,9 +134,7 @@ double AngledSpringValue(const core::CoreState& core, int direction, double angl
 }
 double NodeSpringValue(const core::CoreState& core, int floor, int direction, double angle, double lever,
                        const std::vector<double>& vector) {
-  double value = 0.0;
-  ProjectNodeSpring(core, 1, floor, direction, angle, lever, const_cast<std::vector<double>&>(vector), value);
-  return value;
+  return ReadNodeSpring(Groups(core), floor, direction, angle, lever, vector);
 }
 double BaseSpringValue(const core::CoreState& core, int direction, double angle, const std::vector<double>& vector) {
   double value = 0.0;

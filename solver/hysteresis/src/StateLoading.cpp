@@ -33,7 +33,12 @@ void LoadQuantities(HysteresisState& s, bool increments, ValueOf value) {
 
 void LoadElementHysteresisState(LoadContext& lc, const ElementAddress& at, int rates, int drive, int set,
                                 HysteresisState& s) {
-  const detail::Fields el = detail::At(lc.core, at);
+  LoadElementHysteresisState(lc, detail::At(lc.core, at), rates, drive, set, s);
+}
+
+void LoadElementHysteresisState(LoadContext& lc, const detail::Fields& el, int rates, int drive, int set,
+                                HysteresisState& s) {
+  const ElementAddress& at = el.at;
   const double dt = Dt(lc);
   if (rates == 1) {
     if (drive == 0) {
@@ -89,8 +94,12 @@ void LoadElementHysteresisState(LoadContext& lc, const ElementAddress& at, int r
 }
 
 void LoadSpringResponse(LoadContext& lc, const ElementAddress& at, HysteresisState& s) {
+  LoadSpringResponse(lc, detail::At(lc.core, at), s);
+}
+
+void LoadSpringResponse(LoadContext& lc, const detail::Fields& el, HysteresisState& s) {
   core::CoreState& c = lc.core;
-  const detail::Fields el = detail::At(c, at);
+  const ElementAddress& at = el.at;
   const ResponseVectors& v = *lc.vectors;
   const bool full = c.options(61) == 3;
   const core::DofGroups& g = c.dofs;
@@ -121,10 +130,10 @@ void LoadSpringResponse(LoadContext& lc, const ElementAddress& at, HysteresisSta
       s.R(21) = el.Rv(33, 21);
       if (!full) {
         s.R(45) = s.R(21) * s.R(44);
-        LoadElementHysteresisState(lc, at, 1, 0, 0, s);
+        LoadElementHysteresisState(lc, el, 1, 0, 0, s);
       } else {
         s.R(85) = s.R(21) * s.R(84);
-        LoadElementHysteresisState(lc, at, 2, 0, 0, s);
+        LoadElementHysteresisState(lc, el, 2, 0, 0, s);
       }
       break;
     }
@@ -146,8 +155,11 @@ void LoadSpringResponse(LoadContext& lc, const ElementAddress& at, HysteresisSta
 }
 
 void LoadShearSpringResponse(LoadContext& lc, const ElementAddress& at, const MultiShearWork& w, HysteresisState& s) {
-  if (at.kind != core::TABLE_MUSS_SPRING && at.kind != core::TABLE_BMSS_SPRING) return;
-  const detail::Fields el = detail::At(lc.core, at);
+  LoadShearSpringResponse(lc, detail::At(lc.core, at), w, s);
+}
+
+void LoadShearSpringResponse(LoadContext& lc, const detail::Fields& el, const MultiShearWork& w, HysteresisState& s) {
+  if (el.at.kind != core::TABLE_MUSS_SPRING && el.at.kind != core::TABLE_BMSS_SPRING) return;
   double c = 1.0, sn = 0.0;
   detail::CosSin(el.Rv(25, 61), c, sn, false);
   s.R(41) = c * w.W(31) + sn * w.W(51);
@@ -160,21 +172,25 @@ void LoadShearSpringResponse(LoadContext& lc, const ElementAddress& at, const Mu
   s.R(21) = el.Rv(33, 21);
   if (lc.core.options(61) != 3) {
     s.R(45) = s.R(21) * s.R(44);
-    LoadElementHysteresisState(lc, at, 1, 0, 0, s);
+    LoadElementHysteresisState(lc, el, 1, 0, 0, s);
   } else {
     s.R(82) = c * w.W(37) + sn * w.W(57);
     s.R(83) = c * w.W(38) + sn * w.W(58);
     s.R(84) = c * w.W(39) + sn * w.W(59);
     s.R(85) = s.R(21) * s.R(84);
-    LoadElementHysteresisState(lc, at, 2, 0, 0, s);
+    LoadElementHysteresisState(lc, el, 2, 0, 0, s);
   }
 }
 
 void LoadMultiShearResponse(LoadContext& lc, const ElementAddress& at, MultiShearWork& w) {
+  LoadMultiShearResponse(lc, detail::At(lc.core, at), w);
+}
+
+void LoadMultiShearResponse(LoadContext& lc, const detail::Fields& el, MultiShearWork& w) {
   w.Clear();
+  const ElementAddress& at = el.at;
   if (at.kind != core::TABLE_MUSS && at.kind != core::TABLE_BMSS) return;
   core::CoreState& c = lc.core;
-  const detail::Fields el = detail::At(c, at);
   const ResponseVectors& v = *lc.vectors;
   const core::DofGroups& g = c.dofs;
   const bool full = c.options(61) == 3;
@@ -219,7 +235,11 @@ void LoadMultiShearResponse(LoadContext& lc, const ElementAddress& at, MultiShea
 }
 
 void StoreHysteresisState(core::CoreState& core, const ElementAddress& at, int mode, HysteresisState& s) {
-  const detail::Fields el = detail::At(core, at);
+  StoreHysteresisState(core, detail::At(core, at), mode, s);
+}
+
+void StoreHysteresisState(core::CoreState& core, const detail::Fields& el, int mode, HysteresisState& s) {
+  const ElementAddress& at = el.at;
   const int kind = at.kind;
   const bool spring = kind == core::TABLE_MUSS_SPRING || kind == core::TABLE_BMSS_SPRING ||
                       kind == core::TABLE_FLTO || kind == core::TABLE_BATO || kind == core::TABLE_SWAY ||

@@ -38,7 +38,7 @@ struct HistoryWriter {
         kind(kind),
         p(p),
         reals(c, core::TimeHistoryRecordsOf(c, core::UNIT_HISTORY_REAL, kind, p, time, window.first, window.interval),
-              false) {}
+              false, window.image) {}
   core::CoreState& core;
   const HistoryOutputWindow& window;
   std::int32_t time;
@@ -47,16 +47,18 @@ struct HistoryWriter {
   core::TimeHistoryItemBuffer reals;
   std::optional<core::TimeHistoryItemBuffer> shorts;
   void Real(int field, double value) { reals.PutReal(field, value); }
+  // Fields first .. first + n - 1 at once.
+  void Reals(int first, const double* values, int n) { reals.PutReals(first, values, n); }
   void Short(int field, std::int16_t value) {
     if (!shorts)
       shorts.emplace(core, core::TimeHistoryRecordsOf(core, core::UNIT_HISTORY_SHORT, kind, p, time, window.first,
                                                       window.interval),
-                     true);
+                     true, window.image);
     shorts->PutShort(field, value);
   }
   void Write() {
-    if (shorts) shorts->Write(window.image);
-    reals.Write(window.image);
+    if (shorts) shorts->Write();
+    reals.Write();
   }
 };
 
@@ -101,8 +103,12 @@ void UpdateResponseMaxima(core::CoreState& core, int kind, std::int32_t time, in
 
 void UpdateElementMaxima(core::CoreState& core, std::int32_t time, const ElementAddress& at, int mode,
                          const HysteresisState& s, const MultiShearWork& w) {
-  const int kind = at.kind;
-  const detail::Fields el = detail::At(core, at);
+  UpdateElementMaxima(core, time, detail::At(core, at), mode, s, w);
+}
+
+void UpdateElementMaxima(core::CoreState& core, std::int32_t time, const detail::Fields& el, int mode,
+                         const HysteresisState& s, const MultiShearWork& w) {
+  const int kind = el.at.kind;
   const MaximaKeeper keeper(el, time);
   auto keep = [&](int field, int timeField, double value) { keeper.Keep(field, timeField, value); };
   auto same = [&](int field, double value) { keep(field, field, value); };
@@ -152,11 +158,16 @@ void UpdateElementMaxima(core::CoreState& core, std::int32_t time, const Element
 
 void WriteElementHistories(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window,
                            const ElementAddress& at, int mode, const HysteresisState& s, const MultiShearWork& w) {
+  if (IsOutputStep(window, time)) WriteOutputStepHistories(core, time, window, at, mode, s, w);
+}
+
+void WriteOutputStepHistories(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window,
+                              const ElementAddress& at, int mode, const HysteresisState& s, const MultiShearWork& w) {
   const int kind = at.kind;
   const bool written = kind == core::TABLE_FLEL || kind == core::TABLE_MUSS || kind == core::TABLE_BMSS ||
                        (kind >= core::TABLE_FLTO && kind <= core::TABLE_ROCK) || kind == core::TABLE_FRMA ||
                        kind == core::TABLE_FREL || kind == core::TABLE_VERT;
-  if (!written || !IsOutputStep(window, time)) return;
+  if (!written) return;
   const std::int32_t p = core::TimeHistoryItemPosition(core, kind, at.item, at.sub1, at.sub2);
   if (p <= 0) return;
   HistoryWriter h{core, window, time, kind, p};
@@ -221,38 +232,43 @@ void WriteFloorHistories(core::CoreState& core, std::int32_t time, const History
   const core::DofGroups& g = core.dofs;
   const bool relative = core.options(66) == 1;
   const int firstGroup = kind == core::TABLE_FLOR ? 1 : 4;
-  // The four quantities at a freedom: V1, then V2..V4 or V5..V7.
-  auto quantity = [&](int dof, int q) {
-    if (q == 1) return vectors.At(1, dof);
-    return vectors.At(relative ? q + 3 : q, dof);
+  // The four quantities at a freedom: V1, then V2..V4 or V5..V7; 0 outside a vector.
+  const std::vector<double>* const from[4] = {&vectors.v[0], &vectors.v[relative ? 4 : 1],
+                                              &vectors.v[relative ? 5 : 2], &vectors.v[relative ? 6 : 3]};
+  auto quantities = [&](int dof, double* q) {
+    for (int k = 0; k < 4; ++k) q[k] = dof > 0 ? detail::ValueAt(*from[k], dof) : 0.0;
   };
   auto dofOf = [&](int group) {
     if (g.count[static_cast<std::size_t>(group)] < 1) return 0;
     return kind == core::TABLE_FLOR ? item + g.first[static_cast<std::size_t>(group)] - 1
                                     : static_cast<int>(g.first[static_cast<std::size_t>(group)]);
   };
-  const detail::Fields b = detail::At(core, core::TABLE_BUILDING, 1);
+  // The building's fifth values are its maxima; a floor has none. The fields follow one another:
+  // they are laid out in order and go to the buffer at once.
+  std::optional<detail::Fields> building;
+  if (kind == core::TABLE_BUILDING) building.emplace(core, ElementAddress{core::TABLE_BUILDING, 1, 0, 0});
+  double v[30];
   for (int c = 1; c <= 3; ++c) {
     const int dof = dofOf(firstGroup + c - 1);
-    for (int q = 1; q <= 4; ++q) h.Real(5 * (c - 1) + q, dof > 0 ? quantity(dof, q) : 0.0);
-    double fifth = 0.0;
-    if (dof > 0 && kind == core::TABLE_BUILDING && c <= 2) fifth = b.Rv(33, c == 1 ? 75 : 80);
-    h.Real(5 * (c - 1) + 5, fifth);
+    double* q = v + 5 * (c - 1);  // fields 5c - 4 .. 5c
+    quantities(dof, q);
+    q[4] = dof > 0 && building && c <= 2 ? building->Rv(33, c == 1 ? 75 : 80) : 0.0;
   }
-  const int dx = dofOf(firstGroup), dy = dofOf(firstGroup + 1);
-  for (int q = 1; q <= 4; ++q) {
-    const double x = dx > 0 ? quantity(dx, q) : 0.0, y = dy > 0 ? quantity(dy, q) : 0.0;
-    h.Real(15 + q, std::sqrt(x * x + y * y));
-  }
-  h.Real(20, 0.0);
-  if (kind == core::TABLE_BUILDING) {
+  // The resultant of the two directions, from the same values.
+  for (int k = 0; k < 4; ++k) v[15 + k] = std::sqrt(v[k] * v[k] + v[5 + k] * v[5 + k]);
+  v[19] = 0.0;
+  int n = 20;
+  if (building) {
     for (int k = 1; k <= 2; ++k) {
-      const int group = 6 + k, base = 20 + 5 * (k - 1);
+      const int group = 6 + k;
       const bool present = g.count[static_cast<std::size_t>(group)] == 1;
-      for (int q = 1; q <= 4; ++q) h.Real(base + q, present ? quantity(g.first[static_cast<std::size_t>(group)], q) : 0.0);
-      h.Real(base + 5, present ? b.Rv(33, 85 + k) : 0.0);
+      double* r = v + 20 + 5 * (k - 1);  // fields 21 .. 25 and 26 .. 30
+      quantities(present ? g.first[static_cast<std::size_t>(group)] : 0, r);
+      r[4] = present ? building->Rv(33, 85 + k) : 0.0;
     }
+    n = 30;
   }
+  h.Reals(1, v, n);
   h.Write();
 }
 
@@ -262,7 +278,7 @@ void WriteSystemHistories(core::CoreState& core, std::int32_t time, const Histor
   const std::int32_t p = core::TimeHistoryItemPosition(core, kind, item, 0, 0);
   if (p <= 0) return;
   HistoryWriter h{core, window, time, kind, p};
-  for (int f = 1; f <= 8; ++f) h.Real(f, values[static_cast<std::size_t>(f - 1)]);
+  h.Reals(1, values.data(), static_cast<int>(values.size()));
   h.Write();
 }
 

@@ -2,8 +2,13 @@
 // projections, bookkeeping, maxima, histories, yield flags and wave maxima.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "hysteresis/ElementUpdate.h"
 #include "solvercore/catalogue.h"
@@ -209,6 +214,29 @@ TEST_F(ModelFixture, NodeAndBaseSpringValues) {
   EXPECT_EQ(hyst::BaseSpringValue(state, 1, 0.4, u), 0.0);
   // A non-finite angle is taken as 0.
   EXPECT_DOUBLE_EQ(hyst::NodeSpringValue(state, 3, 1, NAN, 0.0, u), 2.0);
+}
+
+// The angle +0 reads as cosine 1 and sine +0; the angle -0 has the sine -0, and the sign of a
+// zero reaches the result files: a spring at -0 must not be read as one at +0.
+TEST_F(ModelFixture, SpringsReadTheSignOfAZeroAngle) {
+  std::vector<double> u(23, 0.0);
+  u[2] = -0.0;   // floor 3 X
+  u[12] = 1.0;   // floor 3 Y
+  u[20] = -0.0;  // base X
+  u[21] = 1.0;   // base Y
+  const struct {
+    double angle;
+    bool negative;
+  } cases[] = {{0.0, false}, {-0.0, true}};
+  for (const auto& c : cases) {
+    // X cos + Y sin: -0 + (+0) is +0, -0 + (-0) is -0.
+    const double node = hyst::NodeSpringValue(state, 3, 1, c.angle, 0.0, u);
+    const double base = hyst::AngledSpringValue(state, 1, c.angle, 0.0, u);
+    EXPECT_EQ(node, 0.0);
+    EXPECT_EQ(std::signbit(node), c.negative) << c.angle;
+    EXPECT_EQ(base, 0.0);
+    EXPECT_EQ(std::signbit(base), c.negative) << c.angle;
+  }
 }
 
 TEST_F(ModelFixture, FrameIncidenceAndNodeForces) {
@@ -450,6 +478,56 @@ TEST_F(ModelFixture, ForceDrivenBeamOnARuleDividesByItsShearStiffness) {
   EXPECT_DOUBLE_EQ(s.R(140), 200.0 * 3.0 / 8.0);
   EXPECT_DOUBLE_EQ(s.R(138), 1.0);
   EXPECT_DOUBLE_EQ(s.R(139), 200.0);
+}
+
+// The step driver clears the element state once for all the levels of a frame, and once for all
+// the elements of its output pass: that gives each the state of a clear of its own only while
+// these loads write the same slots every time and no others.
+TEST_F(ModelFixture, LevelAndOutputLoadsWriteOnlyTheirOwnSlots) {
+  Put23(core::TABLE_FRMA, 1, 1, 1, 2, 4);
+  Put23(core::TABLE_FREL, 42, 1, 1, 2, 1);
+  Put23(core::TABLE_FREL, 43, 1, 1, 2, 2);
+  Put23(core::TABLE_FREL, 44, 1, 1, 2, 1);
+  for (auto& v : vectors.v)
+    for (std::size_t k = 0; k < v.size(); ++k) v[k] = 0.01 * static_cast<double>(k + 1);
+  hyst::FrameWork fw;
+  fw.F6 = {1.5, 2.5, 3.5};
+  fw.F7 = {4.5, 5.5, 6.5};
+  hyst::LoadContext lc{state, 10000, &vectors};
+  const ElementAddress level{core::TABLE_FRMA, 1, 1, 2}, element{core::TABLE_FREL, 1, 1, 2};
+  const struct {
+    const char* load;
+    bool full;
+    std::vector<int> slots;
+  } cases[] = {
+      {"level", false, {41, 42, 43, 44, 57, 58, 59}},
+      {"level", true, {41, 42, 43, 44, 57, 58, 59, 82, 83, 84}},
+      {"output", false, {49}},
+      {"output", true, {49, 103}},
+  };
+  // A NaN whose bits no load can produce marks the slots left alone.
+  constexpr std::uint64_t kMark = 0x7ff4'0000'0000'1234;
+  double mark = 0.0;
+  std::memcpy(&mark, &kMark, sizeof mark);
+  auto marked = [&](double v) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits == kMark;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.load) + (c.full ? " full" : " elastic"));
+    state.options(61) = c.full ? 3 : 0;
+    HysteresisState s;
+    s.reals.fill(mark);
+    s.ints.fill(-7);
+    if (std::string(c.load) == "level") hyst::LoadSpringResponse(lc, level, s);
+    else hyst::LoadFrameElementModel1(lc, element, 1, 0, fw, s);
+    for (int n = 1; n <= HysteresisState::kFloatSlots; ++n) {
+      const bool written = std::find(c.slots.begin(), c.slots.end(), n) != c.slots.end();
+      EXPECT_EQ(marked(s.R(n)), !written) << "R(" << n << ")";
+    }
+    for (int n = 1; n <= HysteresisState::kIntegerSlots; ++n) EXPECT_EQ(s.I(n), -7) << "I(" << n << ")";
+  }
 }
 
 // ---- Device springs --------------------------------------------------------------------------

@@ -46,6 +46,13 @@ ResponseRun::ResponseRun(CoreState& s)
     : state(s),
       ld(s.limits(16)),
       counts(s.limits),
+      spansM(ld),
+      spansC(ld),
+      spansK(ld),
+      spansKp(ld),
+      spansCd(ld),
+      spansS(ld),
+      stepSpans{&spansM, &spansC, &spansK, &spansCd, &spansS},
       flags(s.limits(2)),
       frameForces(s.limits),
       springWork(s.limits),
@@ -227,6 +234,14 @@ void Rebuild(ResponseRun& r, bool first) {
     }
   }
   if (bad != 0) throw CaseStopped{what};
+  // The step's products skip the zeros outside these spans until the next rebuild; every matrix
+  // they multiply is final here.
+  FindColumnSpans(ld, 1, N, r.M.data(), r.spansM);
+  FindColumnSpans(ld, 1, N, r.C.data(), r.spansC);
+  FindColumnSpans(ld, 1, N, r.K.data(), r.spansK);
+  FindColumnSpans(ld, 1, N, r.Kp.data(), r.spansKp);
+  FindColumnSpans(ld, 1, N, r.Cd.data(), r.spansCd);
+  FindColumnSpans(ld, 1, N, r.S.data(), r.spansS);
   AssembleElementForces(s, 1, r.counts, r.Fs, r.frameForces);
   if (o(OPTION_PDELTA_SWITCH) == 1) ScaleAddVector(ld, 1, N, r.Fp.data(), 1.0, r.Fs.data(), 1.0);
   r.reset.stiffnessChanged = 0;
@@ -348,8 +363,8 @@ void TimeStep(ResponseRun& r, int32_t t, bool first) {
     ModalToPhysical(ld, 1, N, modes, r.Phi.data(), r.da.data(), r.a.data());
     ModalToPhysical(ld, 1, N, modes, r.Phi.data(), r.dv.data(), r.v.data());
     ModalToPhysical(ld, 1, N, modes, r.Phi.data(), r.dx.data(), r.x.data());
-    MultiplyMatrixVector(ld, 1, N, r.C.data(), r.v.data(), r.Fd.data());
-    MultiplyMatrixVector(ld, 1, N, r.K.data(), r.x.data(), r.Fs.data());
+    MultiplyMatrixVector(ld, 1, N, r.C.data(), r.spansC, r.v.data(), r.Fd.data());
+    MultiplyMatrixVector(ld, 1, N, r.K.data(), r.spansK, r.x.data(), r.Fs.data());
   } else if (kind == 2 || kind == 3) {
     if (code == 0) {
       BuildLoad(r, 1, r.g1.data());
@@ -361,32 +376,34 @@ void TimeStep(ResponseRun& r, int32_t t, bool first) {
       if (o(OPTION_NEWMARK_FORM) == 0)
         NewmarkAccelerationStep(ld, 1, N, code, r.dt, r.g.data(), r.M.data(), r.C.data(), r.K.data(), r.S.data(),
                                 r.a.data(), r.v.data(), r.Fd.data(), r.Fs.data(), r.da.data(), r.dv.data(),
-                                r.dx.data(), r.step);
+                                r.dx.data(), r.step, r.stepSpans);
       else
         NewmarkDisplacementStep(ld, 1, N, code, r.dt, r.g.data(), r.M.data(), r.C.data(), r.S.data(), r.a.data(),
-                                r.v.data(), r.Fd.data(), r.Fs.data(), r.da.data(), r.dv.data(), r.dx.data(), r.step);
+                                r.v.data(), r.Fd.data(), r.Fs.data(), r.da.data(), r.dv.data(), r.dx.data(), r.step,
+                                r.stepSpans);
     } else {
       NewmarkDeviceStep(ld, 1, N, code, r.dt, r.g.data(), r.M.data(), r.C.data(), r.K.data(), r.Cd.data(), r.S.data(),
                         r.a.data(), r.v.data(), r.Fd.data(), r.Fs.data(), r.D3.data(), r.D4.data(), r.D2.data(),
-                        r.da.data(), r.dv.data(), r.dx.data(), r.step);
+                        r.da.data(), r.dv.data(), r.dx.data(), r.step, r.stepSpans);
     }
     ScaleAddVector(ld, 1, N, r.da.data(), 1.0, r.a.data(), 1.0);
     ScaleAddVector(ld, 1, N, r.dv.data(), 1.0, r.v.data(), 1.0);
     ScaleAddVector(ld, 1, N, r.dx.data(), 1.0, r.x.data(), 1.0);
     if (o(OPTION_DAMPING_FORCE_MODE) == 0) {
-      MultiplyMatrixVector(ld, 1, N, r.C.data(), r.v.data(), r.Fd.data());
+      MultiplyMatrixVector(ld, 1, N, r.C.data(), r.spansC, r.v.data(), r.Fd.data());
     } else if (o(OPTION_DAMPING_FORCE_MODE) == 1) {
-      MultiplyMatrixVector(ld, 1, N, r.C.data(), r.dv.data(), r.work1.data());
+      MultiplyMatrixVector(ld, 1, N, r.C.data(), r.spansC, r.dv.data(), r.work1.data());
       ScaleAddVector(ld, 1, N, r.work1.data(), 1.0, r.Fd.data(), 1.0);
     }
-    MultiplyMatrixVector(ld, 1, N, r.K.data(), r.dx.data(), r.work1.data());
+    MultiplyMatrixVector(ld, 1, N, r.K.data(), r.spansK, r.dx.data(), r.work1.data());
     ScaleAddVector(ld, 1, N, r.work1.data(), 1.0, r.Fs.data(), 1.0);
   }
   AddRockingComponent(s, r.a.data(), r.relA.data());
   AddRockingComponent(s, r.v.data(), r.relV.data());
   AddRockingComponent(s, r.x.data(), r.relX.data());
   CombineVectors(ld, 1, N, r.g.data(), 1.0, r.relA.data(), 1.0, r.absAcc.data());
-  if (o(OPTION_PDELTA_SWITCH) == 1) MultiplyMatrixVector(ld, 1, N, r.Kp.data(), r.x.data(), r.Fp.data());
+  if (o(OPTION_PDELTA_SWITCH) == 1)
+    MultiplyMatrixVector(ld, 1, N, r.Kp.data(), r.spansKp, r.x.data(), r.Fp.data());
   UpdateElements(r, t);
   AccumulateEnergies(s, r.counts, r.dt, r.M.data(), r.g.data(), r.a.data(), r.v.data(), r.Fp.data(), r.energy,
                      r.floorEnergy.data(), r.work1.data());

@@ -71,6 +71,50 @@ bool MappedByItem(int kind) {
 }
 bool MappedByFrame(int kind) { return kind == 13 || kind == 14 || (kind >= 31 && kind <= 34); }
 
+// The bodies of PositionMapEntry and RecordStorePosition, internal so that the compiler takes them
+// inline into RecordStoreItemOf (once per element and step in the element update) and the
+// address forms: in position-independent code it does not inline one external function into another.
+inline int32_t MapEntry(const CoreState& state, int kind, int item, int sub1) {
+  const RecordStore& store = state.store;
+  if (kind < 0 || kind > 60) return 0;
+  int64_t index;
+  if (MappedByItem(kind)) {
+    index = item;
+  } else if (MappedByFrame(kind)) {
+    if (item < 1 || item > 2 || sub1 < 1 || sub1 > state.limits(2)) return 0;
+    index = static_cast<int64_t>(state.limits(2)) * (item - 1) + sub1;
+  } else {
+    return 0;
+  }
+  int32_t length = store.layout.length[static_cast<size_t>(kind)];
+  if (index < 1 || index > length) return 0;
+  size_t at = static_cast<size_t>(store.layout.base[static_cast<size_t>(kind)] + index);
+  if (at >= store.PositionMap.size()) return 0;
+  return store.PositionMap[at];
+}
+
+inline int32_t Position(const CoreState& state, int kind, int item, int sub1, int sub2) {
+  if (kind == TABLE_BUILDING) return 1;
+  if (ItemKind(kind)) return item;
+  if (MappedByItem(kind)) {
+    int32_t entry = MapEntry(state, kind, item, sub1);
+    // An absent item or a sub-index below 1 would address another item's values.
+    if (entry <= 0 || sub1 < 1) return 0;
+    return entry + sub1 - 1;
+  }
+  if (kind == TABLE_FRMA || kind == TABLE_FREL) {
+    int32_t entry = MapEntry(state, kind, item, sub1);
+    if (entry <= 0 || sub2 < 1) return 0;
+    return entry + sub2 - 1;
+  }
+  if (kind == TABLE_MATRIX_UPPER || kind == TABLE_MATRIX_ALL) {
+    int32_t order = kind == TABLE_MATRIX_UPPER ? state.dofs.superstructureOrder : state.dofs.wholeOrder;
+    if (item < 1 || item > order || sub1 < 1 || sub1 > order) return 0;
+    return sub1 + order * (item - 1);
+  }
+  return 0;
+}
+
 [[noreturn]] void FailAddress(const CoreState& state, int unit, int kind, int field, int item, int sub1, int sub2,
                               int64_t record, const std::string& what) {
   std::string path = state.files.IsOpen(unit) ? state.files.Path(unit) : std::string();
@@ -104,7 +148,7 @@ std::string SingleProblem(const CoreState& state, int unit, int kind, int field,
   } else {
     if (!IsSingleUnit(unit) || kind < 1 || kind > 30) return "unit or kind outside the single tables";
     if (field < 1 || field > FieldsOf(store, unit, kind)) return "field outside the kind's fields";
-    int32_t position = RecordStorePosition(state, kind, item, sub1, sub2);
+    int32_t position = Position(state, kind, item, sub1, sub2);
     if (position < 1 || position > Count(store, kind)) return "no such item (position " + std::to_string(position) + ")";
     record = RecordStoreRecordNumber(state, unit, kind, field, item, sub1, sub2);
   }
@@ -133,7 +177,7 @@ inline int32_t SingleRecordInside(const CoreState& state, int unit, int kind, in
   if (kind < 1 || kind > 30 || unit < 21 || unit > 40) return 0;
   const int32_t fields = store.FieldsPerKind[static_cast<size_t>((kind - 1) * 20 + (unit - 21))];
   if (field < 1 || field > fields) return 0;
-  const int32_t position = RecordStorePosition(state, kind, item, sub1, sub2);
+  const int32_t position = Position(state, kind, item, sub1, sub2);
   const int32_t count = store.TableItemCounts[static_cast<size_t>(kind)];
   if (position < 1 || position > count) return 0;
   const int64_t record = static_cast<int64_t>(store.TableStartRecords[static_cast<size_t>(unit - 20)][static_cast<size_t>(kind)]) +
@@ -369,44 +413,11 @@ void ReadPositionMap(CoreState& state) {
 // ---- Arithmetic ---------------------------------------------------------------------------------
 
 int32_t PositionMapEntry(const CoreState& state, int kind, int item, int sub1) {
-  const RecordStore& store = state.store;
-  if (kind < 0 || kind > 60) return 0;
-  int64_t index;
-  if (MappedByItem(kind)) {
-    index = item;
-  } else if (MappedByFrame(kind)) {
-    if (item < 1 || item > 2 || sub1 < 1 || sub1 > state.limits(2)) return 0;
-    index = static_cast<int64_t>(state.limits(2)) * (item - 1) + sub1;
-  } else {
-    return 0;
-  }
-  int32_t length = store.layout.length[static_cast<size_t>(kind)];
-  if (index < 1 || index > length) return 0;
-  size_t at = static_cast<size_t>(store.layout.base[static_cast<size_t>(kind)] + index);
-  if (at >= store.PositionMap.size()) return 0;
-  return store.PositionMap[at];
+  return MapEntry(state, kind, item, sub1);
 }
 
 int32_t RecordStorePosition(const CoreState& state, int kind, int item, int sub1, int sub2) {
-  if (kind == TABLE_BUILDING) return 1;
-  if (ItemKind(kind)) return item;
-  if (MappedByItem(kind)) {
-    int32_t entry = PositionMapEntry(state, kind, item, sub1);
-    // An absent item or a sub-index below 1 would address another item's values.
-    if (entry <= 0 || sub1 < 1) return 0;
-    return entry + sub1 - 1;
-  }
-  if (kind == TABLE_FRMA || kind == TABLE_FREL) {
-    int32_t entry = PositionMapEntry(state, kind, item, sub1);
-    if (entry <= 0 || sub2 < 1) return 0;
-    return entry + sub2 - 1;
-  }
-  if (kind == TABLE_MATRIX_UPPER || kind == TABLE_MATRIX_ALL) {
-    int32_t order = kind == TABLE_MATRIX_UPPER ? state.dofs.superstructureOrder : state.dofs.wholeOrder;
-    if (item < 1 || item > order || sub1 < 1 || sub1 > order) return 0;
-    return sub1 + order * (item - 1);
-  }
-  return 0;
+  return Position(state, kind, item, sub1, sub2);
 }
 
 int32_t RecordStoreRecordNumber(const CoreState& state, int unit, int kind, int field, int item, int sub1, int sub2) {
@@ -414,7 +425,7 @@ int32_t RecordStoreRecordNumber(const CoreState& state, int unit, int kind, int 
   if (IsSingleUnit(unit)) {
     if (kind < 1 || kind > 30) return 0;
     int64_t r = static_cast<int64_t>(Start(store, unit, kind)) + static_cast<int64_t>(field - 1) * Count(store, kind) +
-                RecordStorePosition(state, kind, item, sub1, sub2);
+                Position(state, kind, item, sub1, sub2);
     return static_cast<int32_t>(r);
   }
   if (unit == UNIT_WAVE_TABLE) {
@@ -431,13 +442,13 @@ int32_t RecordStorePairPosition(const CoreState& state, int kind, int item, int 
   int32_t t = a * (a - 1) / 2 + b;
   switch (kind) {
     case 31: case 32: {
-      int32_t entry = PositionMapEntry(state, kind, item, sub1);
+      int32_t entry = MapEntry(state, kind, item, sub1);
       int size = kind == 31 ? 2 : 4;
       if (entry <= 0 || sub2 < 1 || a > size) return 0;
       return entry + (kind == 31 ? 3 : 10) * (sub2 - 1) + t - 1;
     }
     case 33: case 34: {
-      int32_t entry = PositionMapEntry(state, kind, item, sub1);
+      int32_t entry = MapEntry(state, kind, item, sub1);
       if (entry <= 0) return 0;
       return entry + t - 1;
     }
@@ -594,7 +605,7 @@ void RecordStorePutLabel(CoreState& state, int unit, int kind, int field, int it
 
 RecordStoreItem RecordStoreItemOf(const CoreState& state, int kind, int item, int sub1, int sub2) {
   RecordStoreItem at{kind, item, sub1, sub2, 0};
-  if (kind >= 1 && kind <= 30) at.position = RecordStorePosition(state, kind, item, sub1, sub2);
+  if (kind >= 1 && kind <= 30) at.position = Position(state, kind, item, sub1, sub2);
   return at;
 }
 
@@ -683,7 +694,7 @@ void RecordStoreTransferReals(CoreState& state, int /*ld*/, int mode, int unit, 
   if (ItemKind(kind)) {
     p0 = 1;
   } else if (MappedByItem(kind) || kind == TABLE_FRMA || kind == TABLE_FREL) {
-    p0 = PositionMapEntry(state, kind, item, sub1);
+    p0 = MapEntry(state, kind, item, sub1);
   } else {
     FailAddress(state, unit, kind, field, item, sub1, 0, 0, "no run of values for this kind");
   }

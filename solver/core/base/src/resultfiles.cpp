@@ -195,20 +195,6 @@ void TimeHistoryPutReal(CoreState& state, int32_t unit, int32_t kind, int32_t fi
   state.files.WriteFloat(unit, record, TimeHistoryStoredValue(value));
 }
 
-TimeHistoryItemRecords TimeHistoryRecordsOf(const CoreState& state, int32_t unit, int32_t kind, int32_t p, int32_t t,
-                                            int32_t t0, int32_t dt) {
-  TimeHistoryItemRecords item{unit, kind, p, t, t0, dt, 0, 0};
-  if (unit < 36 || unit > 39 || kind < 1 || kind > 30 || dt <= 0 || t < t0 || p < 1) return item;
-  const int32_t fields = HistoryFields(state.store, unit, kind);
-  if (p > state.store.TableItemCounts[static_cast<size_t>(HISTORY_COUNT_OFFSET + kind)]) return item;
-  const RecordStore& store = state.store;
-  const int64_t step = (static_cast<int64_t>(t) - t0) / dt;
-  item.base = static_cast<int64_t>(store.TableStartRecords[static_cast<size_t>(unit - 20)][static_cast<size_t>(kind)]) +
-              static_cast<int64_t>(fields) * (p - 1) + static_cast<int64_t>(UnitRecordCount(store, unit)) * step;
-  item.fields = fields;
-  return item;
-}
-
 void TimeHistoryPutReal(CoreState& state, const TimeHistoryItemRecords& item, int32_t field, double value) {
   if (field < 1 || field > item.fields) {
     TimeHistoryPutReal(state, item.unit, item.kind, field, item.p, item.t, item.t0, item.dt, value);
@@ -217,12 +203,6 @@ void TimeHistoryPutReal(CoreState& state, const TimeHistoryItemRecords& item, in
   const int64_t record = item.base + field;
   if (record <= 0 || record > std::numeric_limits<int32_t>::max()) return;
   state.files.WriteFloat(item.unit, record, TimeHistoryStoredValue(value));
-}
-
-void TimeHistoryItemBuffer::PutLongWay(int32_t field, bool isShort, double real, int16_t state) {
-  Write();
-  if (isShort) TimeHistoryPutShort(state_, item_, field, state);
-  else TimeHistoryPutReal(state_, item_, field, real);
 }
 
 namespace {
@@ -252,11 +232,52 @@ int64_t NextBit(const std::vector<uint64_t>& bits, int64_t from, int64_t n, bool
 }
 }  // namespace
 
+void TimeHistoryItemBuffer::ClaimImage() {
+  // Straight into the image only where Write would put the values there: records the puts accept,
+  // a unit whose records hold the value.
+  const bool inRange = item_.base + 1 > 0 && item_.base + item_.fields <= std::numeric_limits<int32_t>::max();
+  const bool suits = !shorts_ || item_.unit == UNIT_HISTORY_SHORT;
+  if (!inRange || !suits) return;
+  const int n = static_cast<int>(shorts_ ? shortFields_ : realFields_);
+  if (unsigned char* at = image_->Claim(state_, item_.unit, item_.base + 1, n, shorts_ ? 2 : 4, this)) {
+    out_ = at;
+    claimed_ = true;
+  }
+}
+
+void TimeHistoryItemBuffer::TakeBack() {
+  if (!claimed_) return;
+  const int width = shorts_ ? 2 : 4;
+  ForEachRun(set_, [&](int first, int length) {
+    std::memcpy(bytes_.data() + width * first, out_ + width * first, static_cast<size_t>(width * length));
+  });
+  out_ = bytes_.data();
+  claimed_ = false;
+}
+
+void TimeHistoryItemBuffer::PutLongWay(int32_t field, bool isShort, double real, int16_t state) {
+  // What was gathered goes to the file first, as the single puts would have left it.
+  if (claimed_) {
+    TakeBack();
+    image_->Unclaim(item_.unit);
+  }
+  WriteTo(nullptr);
+  if (isShort) TimeHistoryPutShort(state_, item_, field, state);
+  else TimeHistoryPutReal(state_, item_, field, real);
+}
+
+void TimeHistoryStepImage::HandBack(Block& b) {
+  if (b.claimant == nullptr) return;
+  b.claimant->TakeBack();
+  b.claimant = nullptr;
+}
+
 bool TimeHistoryStepImage::Put(CoreState& state, int32_t unit, int64_t base, uint64_t set,
                                const unsigned char* bytes, int width) {
   if (set == 0) return true;
   if (unit < UNIT_HISTORY_SHORT || unit > UNIT_HISTORY_EMPTY) return false;
   Block& b = blocks_[static_cast<size_t>(unit - UNIT_HISTORY_SHORT)];
+  HandBack(b);
   const int low = std::countr_zero(set), high = 63 - std::countl_zero(set);
   const int64_t first = base + 1 + low, last = base + 1 + high;
   if (b.before < 0 || first <= b.before || last > b.before + b.records || width != b.width) {
@@ -266,11 +287,23 @@ bool TimeHistoryStepImage::Put(CoreState& state, int32_t unit, int64_t base, uin
   ForEachRun(set, [&](int f, int n) {
     std::memcpy(b.bytes.data() + (o + f) * width, bytes + static_cast<size_t>(f) * width, static_cast<size_t>(n) * width);
   });
-  const size_t word = static_cast<size_t>(o >> 6);
-  const int shift = static_cast<int>(o & 63);
-  b.set[word] |= set << shift;
-  if (shift != 0 && (set >> (64 - shift)) != 0) b.set[word + 1] |= set >> (64 - shift);
+  Mark(b, base + 1, set);
   return true;
+}
+
+unsigned char* TimeHistoryStepImage::ClaimSlowly(CoreState& state, int32_t unit, int64_t first, int n, int width,
+                                                 TimeHistoryItemBuffer* buffer) {
+  if (unit < UNIT_HISTORY_SHORT || unit > UNIT_HISTORY_EMPTY || n < 1 || n > 64) return nullptr;
+  Block& b = blocks_[static_cast<size_t>(unit - UNIT_HISTORY_SHORT)];
+  HandBack(b);
+  const int64_t last = first + n - 1;
+  if (b.before < 0 || first <= b.before || last > b.before + b.records || width != b.width) {
+    if (!Start(state, unit, b, first, last, width)) return nullptr;
+  }
+  // A record already held keeps its value until the buffer's own Write: the buffer gathers.
+  if (Held(b, first, n)) return nullptr;
+  b.claimant = buffer;
+  return b.bytes.data() + (first - 1 - b.before) * width;
 }
 
 // Writes what the block holds and sets it on the step of records first..last; false when they
@@ -291,6 +324,7 @@ bool TimeHistoryStepImage::Start(CoreState& state, int32_t unit, Block& b, int64
 }
 
 void TimeHistoryStepImage::WriteBlock(CoreState& state, int32_t unit, Block& b) {
+  HandBack(b);
   if (b.before < 0) return;
   const int64_t before = b.before;
   b.before = -1;  // given up even if a write below fails: the unit's own fault reports it
@@ -311,7 +345,7 @@ bool TimeHistoryStepImage::Empty() const {
   return true;
 }
 
-void TimeHistoryItemBuffer::Write(TimeHistoryStepImage* image) {
+void TimeHistoryItemBuffer::WriteTo(TimeHistoryStepImage* image) {
   if (set_ == 0) return;
   const int width = shorts_ ? 2 : 4;
   const uint64_t set = set_;

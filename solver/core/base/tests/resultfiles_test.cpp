@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -255,6 +256,75 @@ TEST_F(ResultFixture, StepImageWritesWhatTheItemsWrite) {
       EXPECT_TRUE(image.Empty());
       EXPECT_EQ(core::TimeHistoryGetReal(state, t0 + 3 * dt, t0, dt, 38, 2, 20, 3), -7.0);
     }
+    core::OpenResultFiles(state, 1, c, 1);
+  }
+  for (const char* part : {"Stp01.KX5", "Stp03.KX5"}) {
+    const std::string direct = testsupport::ReadBytes(dir.file(std::string("W01") + part));
+    EXPECT_NE(direct.find_first_not_of('\0'), std::string::npos) << part;
+    EXPECT_EQ(testsupport::ReadBytes(dir.file(std::string("W02") + part)), direct) << part;
+  }
+}
+
+// Buffers made with the image put their values straight into its block of the step. Whatever
+// else happens to the block while one is open (another step's item, the same records again, a
+// refused put, a buffer dropped unwritten), the files end as those of buffers that gather their
+// values themselves and write them one item after another.
+TEST_F(ResultFixture, ValuesPutStraightIntoTheImageLandWhereGatheredOnesLand) {
+  const int32_t t0 = 0, dt = 100;
+  struct Step {
+    enum What { kOpen, kPut, kWrite, kDrop } what;
+    int slot;
+    int32_t unit = 0, kind = 0, p = 0, step = 0;  // kOpen
+    int32_t field = 0;                            // kPut
+    double value = 0.0;
+  };
+  using S = Step;
+  const std::vector<Step> script = {
+      {S::kOpen, 0, 38, 2, 1, 0}, {S::kPut, 0, 0, 0, 0, 0, 1, 1.0}, {S::kPut, 0, 0, 0, 0, 0, 2, 2.0},
+      {S::kOpen, 1, 38, 2, 2, 1},  // another step while the first item is open
+      {S::kPut, 1, 0, 0, 0, 0, 1, 3.0}, {S::kPut, 0, 0, 0, 0, 0, 3, 4.0}, {S::kWrite, 1}, {S::kWrite, 0},
+      {S::kOpen, 0, 38, 2, 1, 0}, {S::kPut, 0, 0, 0, 0, 0, 1, 5.0}, {S::kWrite, 0},  // the same record again
+      {S::kOpen, 0, 38, 2, 3, 0}, {S::kPut, 0, 0, 0, 0, 0, 4, 6.0},
+      {S::kPut, 0, 0, 0, 0, 0, 21, 7.0},  // refused: field 4 is written all the same
+      {S::kDrop, 0},
+      {S::kOpen, 1, 38, 2, 2, 0}, {S::kPut, 1, 0, 0, 0, 0, 5, 8.0}, {S::kDrop, 1},  // never written
+      {S::kOpen, 0, 36, 14, 1, 0}, {S::kPut, 0, 0, 0, 0, 0, 1, 9.0},
+      {S::kOpen, 1, 38, 14, 1, 0}, {S::kPut, 1, 0, 0, 0, 0, 12, 10.0}, {S::kWrite, 1}, {S::kWrite, 0},
+      {S::kOpen, 0, 38, 1, 1, 2}, {S::kPut, 0, 0, 0, 0, 0, 3, 11.0}, {S::kWrite, 0},
+  };
+  for (int c = 1; c <= 2; ++c) {
+    core::OpenResultFiles(state, 0, c, 1);
+    core::TimeHistoryStepImage image;
+    std::optional<core::TimeHistoryItemBuffer> slots[2];
+    bool shorts[2] = {};
+    for (const Step& s : script) {
+      std::optional<core::TimeHistoryItemBuffer>& b = slots[s.slot];
+      switch (s.what) {
+        case Step::kOpen:
+          shorts[s.slot] = s.unit == 36;
+          b.reset();
+          b.emplace(state, core::TimeHistoryRecordsOf(state, s.unit, s.kind, s.p, t0 + s.step * dt, t0, dt),
+                    shorts[s.slot], c == 2 ? &image : nullptr);
+          break;
+        case Step::kPut:
+          try {
+            if (shorts[s.slot]) b->PutShort(s.field, static_cast<int16_t>(s.value));
+            else b->PutReal(s.field, s.value);
+          } catch (const FatalError&) {
+            EXPECT_EQ(s.field, 21);
+          }
+          break;
+        case Step::kWrite: b->Write(); break;
+        case Step::kDrop: b.reset(); break;
+      }
+    }
+    image.Write(state);
+    EXPECT_TRUE(image.Empty());
+    EXPECT_EQ(core::TimeHistoryGetReal(state, t0, t0, dt, 38, 2, 1, 1), 5.0) << c;
+    EXPECT_EQ(core::TimeHistoryGetReal(state, t0, t0, dt, 38, 2, 3, 1), 4.0) << c;
+    EXPECT_EQ(core::TimeHistoryGetReal(state, t0, t0, dt, 38, 2, 4, 3), 6.0) << c;
+    EXPECT_EQ(core::TimeHistoryGetReal(state, t0, t0, dt, 38, 2, 5, 2), 0.0) << c;
+    EXPECT_EQ(core::TimeHistoryGetShort(state, t0, t0, dt, 36, 14, 1, 1), 9) << c;
     core::OpenResultFiles(state, 1, c, 1);
   }
   for (const char* part : {"Stp01.KX5", "Stp03.KX5"}) {

@@ -14,25 +14,81 @@ namespace {
 
 bool BadPivot(double e) { return e == 0.0 || !std::isfinite(e); }
 
+// Entries j1 ... j2 of column c less m(j)*a: one pivot's update of a column.
+void EliminateRows(int j1, int j2, const double* m, double a, double* c) {
+  for (int j = j1; j <= j2; ++j) c[j - 1] -= m[j - 1] * a;
+}
+
+// The same on four columns at once, each multiplier read once for all.
+void EliminateRowsOfFour(int j1, int j2, const double* __restrict m, const double* f,
+                         double* __restrict c0, double* __restrict c1, double* __restrict c2,
+                         double* __restrict c3) {
+  const double f0 = f[0], f1 = f[1], f2 = f[2], f3 = f[3];
+  for (int j = j1; j <= j2; ++j) {
+    const double g = m[j - 1];
+    c0[j - 1] -= g * f0;
+    c1[j - 1] -= g * f1;
+    c2[j - 1] -= g * f2;
+    c3[j - 1] -= g * f3;
+  }
+}
+
+// The same where a row whose multiplier is zero keeps its entry as it is (it takes no update).
+void EliminateNonzeroRows(int j1, int j2, const double* m, double a, double* c) {
+  for (int j = j1; j <= j2; ++j) {
+    const double g = m[j - 1];
+    const double t = c[j - 1] - g * a;
+    c[j - 1] = g != 0.0 ? t : c[j - 1];
+  }
+}
+
 // In-place Gauss-Jordan on the block, pivots in order, no pivot search.
+//
+// Each pivot i scales row i, then gives every entry (j, k) off row and column i one update,
+// A(j, k) -= A(j, i)*A(i, k), skipping the rows whose multiplier A(j, i) is zero, and last
+// replaces column i. No update reads an entry another update of the same pivot writes (row i
+// and column i are only read), so the updates run column by column over contiguous memory,
+// with the same operands and the same single rounding each: every bit of the result is what
+// a row-by-row elimination gives.
 int GaussJordan(int n, int i1, int i2, double* A, double& det) {
   det = 1.0;
   int bad = 0;
   for (int i = i1; i <= i2; ++i) {
-    const double e = At(A, n, i, i);
+    double* const m = A + Pos(n, 1, i);  // column i: the multipliers until the pivot's end
+    const double e = m[i - 1];
     if (BadPivot(e)) ++bad;
     det *= e;
     for (int k = i1; k <= i2; ++k) At(A, n, i, k) /= e;
-    for (int j = i1; j <= i2; ++j) {
-      if (j == i) continue;
-      const double g = At(A, n, j, i);
-      if (g == 0.0) continue;
-      for (int k = i1; k <= i2; ++k) {
-        if (k != i) At(A, n, j, k) -= g * At(A, n, i, k);
+    bool zeroMultiplier = false;
+    for (int j = i1; j <= i2; ++j) zeroMultiplier = zeroMultiplier || (j != i && m[j - 1] == 0.0);
+    double* cols[4];
+    double f[4];
+    int q = 0;
+    for (int k = i1; k <= i2; ++k) {
+      if (k == i) continue;
+      double* const c = A + Pos(n, 1, k);
+      const double a = c[i - 1];
+      if (zeroMultiplier) {
+        EliminateNonzeroRows(i1, i - 1, m, a, c);
+        EliminateNonzeroRows(i + 1, i2, m, a, c);
+        continue;
       }
-      At(A, n, j, i) = -g / e;
+      cols[q] = c;
+      f[q] = a;
+      if (++q < 4) continue;
+      q = 0;
+      EliminateRowsOfFour(i1, i - 1, m, f, cols[0], cols[1], cols[2], cols[3]);
+      EliminateRowsOfFour(i + 1, i2, m, f, cols[0], cols[1], cols[2], cols[3]);
     }
-    At(A, n, i, i) = 1.0 / e;
+    for (int t = 0; t < q; ++t) {
+      EliminateRows(i1, i - 1, m, f[t], cols[t]);
+      EliminateRows(i + 1, i2, m, f[t], cols[t]);
+    }
+    for (int j = i1; j <= i2; ++j) {
+      const double g = m[j - 1];
+      if (j != i && g != 0.0) m[j - 1] = -g / e;
+    }
+    m[i - 1] = 1.0 / e;
   }
   return bad;
 }
@@ -174,13 +230,66 @@ void MultiplyMatrixVector(int n, int i1, int i2, const double* A, const double* 
     }
     return;
   }
-  // Column by column over contiguous memory; every y(i) still adds its terms in the order of k,
-  // so the sums are the same to the last bit.
+  // Column by column over contiguous memory, four columns a pass; every y(i) still adds its
+  // terms one at a time in the order of k, so the sums are the same to the last bit.
+  for (int i = i1; i <= i2; ++i) V(y, i) = 0.0;
+  int k = i1;
+  for (; k + 3 <= i2; k += 4) {
+    const double xa = V(x, k), xb = V(x, k + 1), xc = V(x, k + 2), xd = V(x, k + 3);
+    const double* __restrict a = A + Pos(n, 1, k);
+    const double* __restrict b = a + n;
+    const double* __restrict c = b + n;
+    const double* __restrict d = c + n;
+    double* __restrict z = y;
+    for (int i = i1; i <= i2; ++i)
+      z[i - 1] = (((z[i - 1] + a[i - 1] * xa) + b[i - 1] * xb) + c[i - 1] * xc) + d[i - 1] * xd;
+  }
+  for (; k <= i2; ++k) {
+    const double xk = V(x, k);
+    const double* col = A + Pos(n, 1, k);
+    for (int i = i1; i <= i2; ++i) y[i - 1] += col[i - 1] * xk;
+  }
+}
+
+void FindColumnSpans(int n, int i1, int i2, const double* A, ColumnSpans& spans, int minSkipped) {
+  spans.valid = false;
+  spans.i1 = i1;
+  spans.i2 = i2;
+  if (i2 >= i1 && size_t(i2 - i1 + 1) > spans.first.size()) return;
+  long skipped = 0;
+  for (int k = i1; k <= i2; ++k) {
+    const double* col = A + Pos(n, 1, k);
+    int lo = i1;
+    while (lo <= i2 && col[lo - 1] == 0.0) ++lo;
+    int hi = i2;
+    while (hi >= lo && col[hi - 1] == 0.0) --hi;
+    spans.first[size_t(k - i1)] = lo;
+    spans.last[size_t(k - i1)] = hi;
+    skipped += (i2 - i1 + 1) - (hi >= lo ? hi - lo + 1 : 0);
+  }
+  spans.valid = skipped >= long(minSkipped) * (i2 - i1 + 1);
+}
+
+// The rows a column's span leaves out hold zeros (of either sign). For a finite x(k) their
+// terms A(i, k)*x(k) are zeros, and adding a zero leaves y(i) as it is, bit for bit, unless
+// y(i) is -0 and the zero is +0. y(i) starts at +0 and an IEEE sum is -0 only when both of its
+// terms are, so y(i) is never -0: each skipped addition would have left every bit of y(i), and
+// the terms kept still come in the order of k. A NaN or infinite x(k) gives NaN through its zero
+// entries, so its column runs over every row.
+void MultiplyMatrixVector(int n, int i1, int i2, const double* A, const ColumnSpans& spans,
+                          const double* x, double* y) {
+  if (x == y || !spans.Describe(i1, i2)) {
+    MultiplyMatrixVector(n, i1, i2, A, x, y);
+    return;
+  }
   for (int i = i1; i <= i2; ++i) V(y, i) = 0.0;
   for (int k = i1; k <= i2; ++k) {
     const double xk = V(x, k);
     const double* col = A + Pos(n, 1, k);
-    for (int i = i1; i <= i2; ++i) y[i - 1] += col[i - 1] * xk;
+    const bool finite = std::isfinite(xk);
+    const int lo = finite ? spans.first[size_t(k - i1)] : i1;
+    const int hi = finite ? spans.last[size_t(k - i1)] : i2;
+    for (int i = lo; i <= hi; ++i) y[i - 1] += col[i - 1] * xk;
   }
 }
 

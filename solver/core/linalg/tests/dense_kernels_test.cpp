@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <string>
@@ -402,4 +403,165 @@ TEST(DenseKernels, Polynomials) {
   EXPECT_EQ(EvaluateQuintic(1, 2, 3, 4, 5, 6, 0.0), 1.0);
   EXPECT_DOUBLE_EQ(EvaluateQuinticPlusPower(1, 0, 0, 0, 0, 0, 2.0, 0.5, 4.0), 1.0 + 4.0);
   EXPECT_DOUBLE_EQ(EvaluateQuinticPlusPower(0, 1, 0, 0, 0, 0, 1.0, 1.5, 0.25), 0.25 + 0.125);
+}
+
+namespace {
+
+// Bit for bit: -0 differs from +0, and a NaN equals a NaN of the same pattern.
+bool SameBits(const std::vector<double>& a, const std::vector<double>& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+}
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// Structured matrices on the block i1..i2 of an ld array; the rest holds the sentinel, which the
+// spans must never take for part of the block.
+struct Shape {
+  std::string name;
+  std::function<double(int i, int j)> entry;  // i, j counted from the block's first row
+};
+
+std::vector<Shape> StructuredShapes() {
+  return {
+      {"diagonal", [](int i, int j) { return i == j ? 2.0 + i : 0.0; }},
+      {"tridiagonal", [](int i, int j) { return i == j ? 4.0 : (std::abs(i - j) == 1 ? -1.5 : 0.0); }},
+      {"band with zeros inside",
+       [](int i, int j) { return std::abs(i - j) > 2 || (i + j) % 3 == 0 ? 0.0 : 1.0 + 0.25 * i - 0.5 * j; }},
+      {"column of zeros", [](int i, int j) { return j == 3 ? 0.0 : (std::abs(i - j) <= 1 ? 3.0 - i : 0.0); }},
+      {"negative zeros", [](int i, int j) { return std::abs(i - j) <= 1 ? (i == j ? -0.0 : 0.5 * (i - j)) : -0.0; }},
+      {"lower triangle", [](int i, int j) { return i >= j ? 1.0 / (1 + i + j) : 0.0; }},
+      {"dense", [](int i, int j) { return 1.0 + 0.1 * i - 0.3 * j; }},
+      {"zero", [](int, int) { return 0.0; }},
+  };
+}
+
+Mat Build(const Shape& s, int ld, int i1, int i2) {
+  Mat A(ld, kSentinel);
+  for (int j = i1; j <= i2; ++j)
+    for (int i = i1; i <= i2; ++i) A(i, j) = s.entry(i - i1, j - i1);
+  return A;
+}
+
+}  // namespace
+
+// The product through column spans skips only zero entries: every bit of y, signed zeros and
+// NaN included, is the plain product's, for finite and non-finite x alike.
+TEST(DenseKernels, ProductThroughColumnSpansGivesThePlainBits) {
+  const int ld = 9, i1 = 2, i2 = 7;
+  const std::vector<std::pair<std::string, std::vector<double>>> xs = {
+      {"finite", {0.0, 1.5, -2.0, 0.25, 3.0, -1.0, 0.5, 0.0, 0.0}},
+      {"signed zeros", {0.0, -0.0, 0.0, -0.0, 2.0, -0.0, -3.0, 0.0, 0.0}},
+      {"all negative zeros", {0.0, -0.0, -0.0, -0.0, -0.0, -0.0, -0.0, 0.0, 0.0}},
+      {"infinity", {0.0, 1.0, kInf, 2.0, -1.0, 0.5, 1.0, 0.0, 0.0}},
+      {"minus infinity last", {0.0, 1.0, 2.0, 0.0, -1.0, 0.5, -kInf, 0.0, 0.0}},
+      {"NaN", {0.0, 1.0, 2.0, -0.0, kNaN, 0.5, 1.0, 0.0, 0.0}},
+      {"overflowing", {0.0, 1e308, -1e308, 1e308, 1e308, -1e308, 1e308, 0.0, 0.0}},
+  };
+  for (const Shape& shape : StructuredShapes()) {
+    const Mat A = Build(shape, ld, i1, i2);
+    ColumnSpans spans(ld);
+    FindColumnSpans(ld, i1, i2, A.data(), spans, 0);
+    ASSERT_TRUE(spans.Describe(i1, i2)) << shape.name;
+    for (const auto& [xname, x] : xs) {
+      std::vector<double> plain(ld, kSentinel), structured(ld, kSentinel);
+      MultiplyMatrixVector(ld, i1, i2, A.data(), x.data(), plain.data());
+      MultiplyMatrixVector(ld, i1, i2, A.data(), spans, x.data(), structured.data());
+      EXPECT_TRUE(SameBits(plain, structured)) << shape.name << ", x " << xname;
+    }
+  }
+}
+
+// When the spans apply: only to the block they were worked out on, only within their room, and
+// only when they leave out enough entries to pay for themselves.
+TEST(DenseKernels, ColumnSpansApplyOnlyWhereWorkedOut) {
+  const int ld = 8;
+  const Shape diagonal = StructuredShapes()[0];
+  const Mat D = Build(diagonal, ld, 1, 6);  // 5 of 6 entries of a column are zero
+  struct Case { std::string name; int room, i1, i2, minSkipped, askI1, askI2; bool applies; };
+  const std::vector<Case> cases = {
+      {"worked-out block", ld, 1, 6, 0, 1, 6, true},
+      {"five zeros a column pay for five", ld, 1, 6, 5, 1, 6, true},
+      {"but not for six", ld, 1, 6, 6, 1, 6, false},
+      {"another block", ld, 1, 6, 0, 2, 6, false},
+      {"block larger than the room", 5, 1, 6, 0, 1, 6, false},
+      {"never worked out", ld, 1, 0, -1, 1, 6, false},
+  };
+  for (const Case& c : cases) {
+    ColumnSpans spans(c.room);
+    if (c.minSkipped >= 0) FindColumnSpans(ld, c.i1, c.i2, D.data(), spans, c.minSkipped);
+    EXPECT_EQ(spans.Describe(c.askI1, c.askI2), c.applies) << c.name;
+    // Whether they apply or not, the product is the plain one.
+    const std::vector<double> x = {1.0, -2.0, 3.0, kInf, 0.5, -0.0, 0.0, 0.0};
+    std::vector<double> plain(ld, kSentinel), structured(ld, kSentinel);
+    MultiplyMatrixVector(ld, c.askI1, c.askI2, D.data(), x.data(), plain.data());
+    MultiplyMatrixVector(ld, c.askI1, c.askI2, D.data(), spans, x.data(), structured.data());
+    EXPECT_TRUE(SameBits(plain, structured)) << c.name;
+  }
+  // Spans of a block hold its first and last nonzero rows, a zero column none.
+  Mat T(ld, kSentinel);
+  for (int j = 2; j <= 5; ++j)
+    for (int i = 2; i <= 5; ++i) T(i, j) = (j == 4 || std::abs(i - j) > 1) ? 0.0 : 1.0;
+  ColumnSpans spans(ld);
+  FindColumnSpans(ld, 2, 5, T.data(), spans, 0);
+  const std::vector<std::pair<int, int>> want = {{2, 3}, {2, 4}, {1, 0}, {4, 5}};
+  for (int j = 2; j <= 5; ++j) {
+    if (want[size_t(j - 2)].first > want[size_t(j - 2)].second) {
+      EXPECT_GT(spans.first[size_t(j - 2)], spans.last[size_t(j - 2)]) << "column " << j;
+    } else {
+      EXPECT_EQ(spans.first[size_t(j - 2)], want[size_t(j - 2)].first) << "column " << j;
+      EXPECT_EQ(spans.last[size_t(j - 2)], want[size_t(j - 2)].second) << "column " << j;
+    }
+  }
+}
+
+namespace {
+
+// The elimination as the kernel first ran it, row by row, kept as the reference for the bits.
+int RowByRowGaussJordan(int n, int i1, int i2, double* A, double& det) {
+  auto at = [&](int i, int j) -> double& { return A[size_t(j - 1) * n + size_t(i - 1)]; };
+  det = 1.0;
+  int bad = 0;
+  for (int i = i1; i <= i2; ++i) {
+    const double e = at(i, i);
+    if (e == 0.0 || !std::isfinite(e)) ++bad;
+    det *= e;
+    for (int k = i1; k <= i2; ++k) at(i, k) /= e;
+    for (int j = i1; j <= i2; ++j) {
+      if (j == i) continue;
+      const double g = at(j, i);
+      if (g == 0.0) continue;
+      for (int k = i1; k <= i2; ++k)
+        if (k != i) at(j, k) -= g * at(i, k);
+      at(j, i) = -g / e;
+    }
+    at(i, i) = 1.0 / e;
+  }
+  return bad;
+}
+
+}  // namespace
+
+// The elimination runs column by column over contiguous memory: every bit of the inverse, of
+// the determinant and the count of bad pivots is the row-by-row elimination's, zero
+// multipliers, signed zeros, negative pivots and non-finite entries included.
+TEST(DenseKernels, InverseIsTheRowByRowEliminationBitForBit) {
+  const int ld = 9, i1 = 2, i2 = 7;
+  std::vector<Shape> shapes = StructuredShapes();
+  shapes.push_back({"negative pivots", [](int i, int j) { return i == j ? -3.0 - i : (std::abs(i - j) == 1 ? 0.7 : 0.0); }});
+  shapes.push_back({"negative zeros and negative pivots",
+                    [](int i, int j) { return i == j ? (i % 2 ? -2.0 : 2.5) : (std::abs(i - j) == 1 ? -0.5 : -0.0); }});
+  shapes.push_back({"singular", [](int i, int j) { return i < 2 && j < 2 ? 1.0 : (i == j ? 1.0 : 0.0); }});
+  shapes.push_back({"infinite entry", [](int i, int j) { return i == j ? 2.0 : (i == 4 && j == 1 ? kInf : 0.1); }});
+  shapes.push_back({"NaN entry", [](int i, int j) { return i == j ? 2.0 : (i == 0 && j == 5 ? kNaN : 0.0); }});
+  shapes.push_back({"random", [](int i, int j) { return testref::RandomGeneral(6, 1, 6, 21)(i + 1, j + 1) + (i == j ? 3 : 0); }});
+  for (const Shape& shape : shapes) {
+    Mat A = Build(shape, ld, i1, i2), B = A;
+    double detA = 0.0, detB = 0.0;
+    const int badA = InvertMatrix(ld, i1, i2, A.data(), detA);
+    const int badB = RowByRowGaussJordan(ld, i1, i2, B.data(), detB);
+    EXPECT_EQ(badA, badB) << shape.name;
+    EXPECT_TRUE(SameBits({detA}, {detB})) << shape.name;
+    EXPECT_TRUE(SameBits(A.a, B.a)) << shape.name;
+  }
 }

@@ -1,5 +1,6 @@
 #include "integration/ElementForces.h"
 
+#include <array>
 #include <cmath>
 
 #include "hysteresis/ElementUpdate.h"
@@ -21,6 +22,55 @@ double Real(CoreState& s, int kind, int field, int item, int sub1 = 0, int sub2 
 double Current(CoreState& s, int kind, int field, int item, int sub1 = 0, int sub2 = 0) {
   return RecordStoreGetReal(s, UNIT_RESULT_REAL, kind, field, item, sub1, sub2);
 }
+
+// A field of n items that follow one another in a unit's tables (items 1..n of a kind addressed
+// by item, or sub-indexes 1..n of one mapped item: their positions are consecutive, and so are
+// their records) as a run of the unit's copy in memory; null when the unit is not held or one of
+// them lies outside its tables, and the record store is then asked item by item (it reports the
+// bad address). The two ends inside make every record between them inside.
+template <typename T>
+T* HeldRun(std::vector<T>& copy, const RecordStore& store, int unit, const RecordStoreItem& first, int field, int n) {
+  if (copy.empty() || n < 1) return nullptr;
+  const int32_t r = RecordStoreItemRecord(store, unit, first, field);
+  RecordStoreItem last = first;
+  last.position += n - 1;
+  if (r == 0 || RecordStoreItemRecord(store, unit, last, field) == 0) return nullptr;
+  if (static_cast<size_t>(r) + static_cast<size_t>(n) - 1 > copy.size()) return nullptr;
+  return copy.data() + (r - 1);
+}
+
+// Field `field` of unit 33 for the items whose address differs in one index (`varying`: 0 the
+// item, 1 the first sub-index, 2 the second), from 1 to n.
+class ResultRun {
+ public:
+  ResultRun(CoreState& s, int kind, int field, int n, int varying, int item = 1, int sub1 = 0, int sub2 = 0)
+      : s_(s), kind_(kind), field_(field), varying_(varying), address_{item, sub1, sub2} {
+    address_[static_cast<size_t>(varying)] = 1;
+    const RecordStoreItem first = RecordStoreItemOf(s, kind, address_[0], address_[1], address_[2]);
+    run_ = HeldRun(s.store.copy33, s.store, UNIT_RESULT_REAL, first, field, n);
+  }
+  double Get(int j) const { return run_ != nullptr ? run_[j - 1] : GetThroughStore(j); }
+  void Put(int j, double value) {
+    if (run_ != nullptr) run_[j - 1] = value;
+    else PutThroughStore(j, value);
+  }
+
+ private:
+  [[gnu::noinline]] double GetThroughStore(int j) const {
+    std::array<int, 3> a = address_;
+    a[static_cast<size_t>(varying_)] = j;
+    return Current(s_, kind_, field_, a[0], a[1], a[2]);
+  }
+  [[gnu::noinline]] void PutThroughStore(int j, double value) const {
+    std::array<int, 3> a = address_;
+    a[static_cast<size_t>(varying_)] = j;
+    RecordStorePutReal(s_, UNIT_RESULT_REAL, kind_, field_, a[0], a[1], a[2], value);
+  }
+  CoreState& s_;
+  int kind_, field_, varying_;
+  std::array<int, 3> address_;
+  double* run_ = nullptr;
+};
 
 // The field that holds an element's force for the mode; 0 when the element gives nothing.
 int ForceField(int kind, int mode, int deviceFlag, int direction) {
@@ -175,14 +225,18 @@ void AssembleElementForces(CoreState& state, int mode, const ModelCountTables& c
 
 void StoreFloorRestoringForces(CoreState& state, const double* Fs, const double* D2) {
   const bool devices = state.options(OPTION_ADDED_DAMPING_SWITCH) > 0;
-  for (int k = 1; k <= state.header(11); ++k)
+  const int floors = state.header(11);
+  // Floors are items of their kind: each of the three fields is one run over the floors.
+  ResultRun runs[3] = {{state, TABLE_FLOR, 10, floors, 0}, {state, TABLE_FLOR, 20, floors, 0},
+                       {state, TABLE_FLOR, 30, floors, 0}};
+  for (int k = 1; k <= floors; ++k)
     for (int d = 1; d <= 3; ++d) {
       double value = 0.0;
       if (state.dofs.count[size_t(d)] > 0) {
         const int i = state.dofs.first[size_t(d)] + k - 1;
         value = Fs[i - 1] + (devices ? D2[i - 1] : 0.0);
       }
-      RecordStorePutReal(state, UNIT_RESULT_REAL, TABLE_FLOR, 10 * d, k, 0, 0, value);
+      runs[d - 1].Put(k, value);
     }
 }
 
@@ -194,59 +248,82 @@ void AccumulateEnergies(CoreState& state, const ModelCountTables& counts, double
   for (int k = 1; k <= floors; ++k) floorEnergy[k - 1] = 0.0;
   double B[7] = {};  // B65 ... B70 at 1 ... 6
   double m = 0.0;
+  // Each group's energies (field 20, or 19 and 39) are read as runs of the result store; the sums
+  // run in the order they always have.
   if (G.baseOrder >= 1) {
-    if (G.count[6] == 1)
-      for (int j = 1; j <= state.header(34); ++j) {
-        const double w = Current(state, TABLE_BATO, 20, j);
+    if (G.count[6] == 1) {
+      const int n = state.header(34);
+      const ResultRun w20(state, TABLE_BATO, 20, n, 0);
+      for (int j = 1; j <= n; ++j) {
+        const double w = w20.Get(j);
         m += w;
         B[3] += w;
       }
+    }
     if (G.count[4] == 1 || G.count[5] == 1) {
-      for (int j = 1; j <= state.header(33); ++j) {
-        const double w1 = Current(state, TABLE_BMSS, 19, j), w2 = Current(state, TABLE_BMSS, 39, j);
+      const int n = state.header(33);
+      const ResultRun w19(state, TABLE_BMSS, 19, n, 0), w39(state, TABLE_BMSS, 39, n, 0);
+      for (int j = 1; j <= n; ++j) {
+        const double w1 = w19.Get(j), w2 = w39.Get(j);
         B[1] += w1;
         B[2] += w2;
         m += w1 + w2;
       }
-      for (int p = G.swayFirst; p <= G.swayLast; ++p)
-        for (int j = 1; j <= state.header(22 + p); ++j) {
-          const double w = Current(state, TABLE_SWAY, 20, p, j);
+      for (int p = G.swayFirst; p <= G.swayLast; ++p) {
+        const int springs = state.header(22 + p);
+        const ResultRun w20(state, TABLE_SWAY, 20, springs, 1, p);
+        for (int j = 1; j <= springs; ++j) {
+          const double w = w20.Get(j);
           m += w;
           B[p] += w;  // B(64 + p)
         }
+      }
     }
     if (G.count[7] == 1 || G.count[8] == 1) {
-      for (int p = G.rockFirst; p <= G.rockLast; ++p)
-        for (int j = 1; j <= state.header(24 + p); ++j) {
-          const double w = Current(state, TABLE_ROCK, 20, p, j);
+      for (int p = G.rockFirst; p <= G.rockLast; ++p) {
+        const int springs = state.header(24 + p);
+        const ResultRun w20(state, TABLE_ROCK, 20, springs, 1, p);
+        for (int j = 1; j <= springs; ++j) {
+          const double w = w20.Get(j);
           m += w;
           B[3 + p] += w;  // B(67 + p)
         }
-      for (int j = 1; j <= state.header(31); ++j) {
-        const double w = Current(state, TABLE_VERT, 20, j);
+      }
+      const int n = state.header(31);
+      const ResultRun w20(state, TABLE_VERT, 20, n, 0);
+      for (int j = 1; j <= n; ++j) {
+        const double w = w20.Get(j);
         m += w;
         B[6] += w;
       }
     }
   }
   if (G.count[3] > 0)
-    for (int k = 1; k <= floors; ++k)
-      for (int j = 1; j <= counts.FloorItemCounts(k, 1); ++j) {
-        const double w = Current(state, TABLE_FLTO, 20, k, j);
+    for (int k = 1; k <= floors; ++k) {
+      const int n = counts.FloorItemCounts(k, 1);
+      const ResultRun w20(state, TABLE_FLTO, 20, n, 1, k);
+      for (int j = 1; j <= n; ++j) {
+        const double w = w20.Get(j);
         m += w;
         floorEnergy[k - 1] += w;
       }
+    }
   if (G.count[1] > 0 || G.count[2] > 0) {
-    for (int j = 1; j <= state.header(32); ++j)
-      m += Current(state, TABLE_MUSS, 19, j) + Current(state, TABLE_MUSS, 39, j);
+    const int n = state.header(32);
+    const ResultRun w19(state, TABLE_MUSS, 19, n, 0), w39(state, TABLE_MUSS, 39, n, 0);
+    for (int j = 1; j <= n; ++j) m += w19.Get(j) + w39.Get(j);
     for (int p = G.frameFirst; p <= G.frameLast; ++p)
-      for (int fr = 1; fr <= state.header(20 + p); ++fr)
-        for (int j = 1; j <= counts.FrameSizeTable(p, fr, 2); ++j) m += Current(state, TABLE_FREL, 20, p, fr, j);
+      for (int fr = 1; fr <= state.header(20 + p); ++fr) {
+        const int n = counts.FrameSizeTable(p, fr, 2);
+        const ResultRun w20(state, TABLE_FREL, 20, n, 2, p, fr);
+        for (int j = 1; j <= n; ++j) m += w20.Get(j);
+      }
   }
   e.E4 = m;
-  for (int f = 65; f <= 70; ++f) RecordStorePutReal(state, UNIT_RESULT_REAL, TABLE_BUILDING, f, 1, 0, 0, B[f - 64]);
-  for (int k = 1; k <= floors; ++k)
-    RecordStorePutReal(state, UNIT_RESULT_REAL, TABLE_FLOR, 29, k, 0, 0, floorEnergy[k - 1]);
+  const RecordStoreItem building = RecordStoreItemOf(state, TABLE_BUILDING, 1, 0, 0);
+  for (int f = 65; f <= 70; ++f) RecordStorePutReal(state, UNIT_RESULT_REAL, building, f, B[f - 64]);
+  ResultRun floorField29(state, TABLE_FLOR, 29, floors, 0);
+  for (int k = 1; k <= floors; ++k) floorField29.Put(k, floorEnergy[k - 1]);
   const int n = state.limits(16), N = G.wholeOrder;
   double s = 0.0;
   MultiplyMatrixVector(n, 1, N, M, g, work);
@@ -262,21 +339,65 @@ void AccumulateEnergies(CoreState& state, const ModelCountTables& counts, double
   e.E3 = e.E1 - e.E2 - e.E4 - e.E5;
 }
 
+namespace {
+// The freedoms' maxima (kind 28, unit 33) and their times (unit 32) of the fields whose values are
+// given (values[f - 1] for field f, null for a field not kept): straight in the units' copies,
+// where the freedoms' fields lie one after another. False, with nothing changed, when a field's
+// run is not all held there.
+bool KeepFreedomMaxima(CoreState& state, int32_t t, int n, const std::array<const double*, 6>& values) {
+  RecordStore& st = state.store;
+  const RecordStoreItem first = RecordStoreItemOf(state, TABLE_EIGEN_ALL, 1, 0, 0);
+  std::array<double*, 6> maxima{};
+  std::array<int32_t*, 6> times{};
+  for (size_t f = 0; f < values.size(); ++f) {
+    if (values[f] == nullptr) continue;
+    const int field = static_cast<int>(f) + 1;
+    maxima[f] = HeldRun(st.copy33, st, UNIT_RESULT_REAL, first, field, n);
+    times[f] = HeldRun(st.copy32, st, UNIT_RESULT_LONG, first, field, n);
+    if (maxima[f] == nullptr || times[f] == nullptr) return false;
+  }
+  for (size_t f = 0; f < values.size(); ++f) {
+    const double* x = values[f];
+    if (x == nullptr) continue;
+    double* kept = maxima[f];
+    int32_t* when = times[f];
+    for (int i = 0; i < n; ++i) {
+      const double v = std::fabs(x[i]);
+      if (std::fabs(kept[i]) < v) {
+        kept[i] = v;
+        when[i] = t;
+      }
+    }
+  }
+  return true;
+}
+}  // namespace
+
 void RecordStepOutput(CoreState& state, int32_t t, const hyst::HistoryOutputWindow& window,
                       const hyst::ResponseVectors& r, const double* Fd, const double* Fs, double aX, double aY,
                       double aR, const EnergySums& e) {
   const int rocking = state.options(OPTION_ROCKING_ACCUMULATION);
   // V1 absolute acceleration, V2-V4 relative responses with rocking, V5-V7 a, v, x
   const std::vector<double>& absAcc = r.v[0];
-  for (int i = 1; i <= state.dofs.wholeOrder; ++i) {
-    const size_t k = size_t(i - 1);
-    if (rocking == 0 || rocking == 1) {
-      const size_t first = rocking == 0 ? 1 : 4;
-      hyst::UpdateResponseMaxima(state, TABLE_EIGEN_ALL, t, i, 0, 0,
-                                 {{1, absAcc[k]}, {2, r.v[first][k]}, {3, r.v[first + 1][k]}, {4, r.v[first + 2][k]},
-                                  {5, Fd[k]}, {6, Fs[k]}});
-    } else {
-      hyst::UpdateResponseMaxima(state, TABLE_EIGEN_ALL, t, i, 0, 0, {{1, absAcc[k]}, {5, Fd[k]}, {6, Fs[k]}});
+  const int n = state.dofs.wholeOrder;
+  const bool motion = rocking == 0 || rocking == 1;
+  const size_t from = rocking == 0 ? 1 : 4;
+  const std::array<const double*, 6> values = {absAcc.data(),
+                                               motion ? r.v[from].data() : nullptr,
+                                               motion ? r.v[from + 1].data() : nullptr,
+                                               motion ? r.v[from + 2].data() : nullptr,
+                                               Fd,
+                                               Fs};
+  if (n >= 1 && !KeepFreedomMaxima(state, t, n, values)) {
+    for (int i = 1; i <= n; ++i) {
+      const size_t k = size_t(i - 1);
+      if (motion) {
+        hyst::UpdateResponseMaxima(state, TABLE_EIGEN_ALL, t, i, 0, 0,
+                                   {{1, absAcc[k]}, {2, r.v[from][k]}, {3, r.v[from + 1][k]},
+                                    {4, r.v[from + 2][k]}, {5, Fd[k]}, {6, Fs[k]}});
+      } else {
+        hyst::UpdateResponseMaxima(state, TABLE_EIGEN_ALL, t, i, 0, 0, {{1, absAcc[k]}, {5, Fd[k]}, {6, Fs[k]}});
+      }
     }
   }
   hyst::WriteFloorHistories(state, t, window, TABLE_BUILDING, 1, r);

@@ -26,14 +26,75 @@ int InvertChecked(int n, int i1, int i2, double* S) {
   return bad;
 }
 
-// y := A*x + y over the block.
+bool HoldsNegativeZero(int i1, int i2, const double* y) {
+  for (int i = i1; i <= i2; ++i)
+    if (V(y, i) == 0.0 && std::signbit(V(y, i))) return true;
+  return false;
+}
+
+// y := A*(c*x) + y over the block, a column at a time; a column whose factor c*x(j) is zero
+// adds nothing. The columns go four a pass, each y(i) adding their terms one at a time in the
+// order of j, so the sums are the same to the last bit.
 void AddProduct(int n, int i1, int i2, const double* A, const double* x, double* y, double c) {
+  const double* cols[4];
+  double f[4];
+  int m = 0;
+  for (int j = i1; j <= i2; ++j) {
+    const double xj = c * V(x, j);
+    if (xj == 0.0) continue;
+    cols[m] = A + At(n, 1, j);
+    f[m] = xj;
+    if (++m < 4) continue;
+    m = 0;
+    const double* __restrict a = cols[0];
+    const double* __restrict b = cols[1];
+    const double* __restrict d = cols[2];
+    const double* __restrict e = cols[3];
+    double* __restrict z = y;
+    const double fa = f[0], fb = f[1], fd = f[2], fe = f[3];
+    for (int i = i1; i <= i2; ++i)
+      z[i - 1] = (((z[i - 1] + a[i - 1] * fa) + b[i - 1] * fb) + d[i - 1] * fd) + e[i - 1] * fe;
+  }
+  for (int t = 0; t < m; ++t) {
+    const double* col = cols[t];
+    const double xj = f[t];
+    for (int i = i1; i <= i2; ++i) y[i - 1] += col[i - 1] * xj;
+  }
+}
+
+// The same, a column only over its span. The rows left out hold zeros, and for a finite factor
+// their terms are zeros; adding a zero leaves every bit of y(i) unless y(i) is -0 and the zero
+// +0. An IEEE sum is -0 only when both its terms are, so a y(i) that does not start at -0 never
+// becomes -0: the spans are used only when no y(i) starts at -0, and a column whose factor is
+// not finite (it gives NaN through its zeros) runs over every row.
+void AddProductInSpans(int n, int i1, int i2, const double* A, const ColumnSpans& spans,
+                       const double* x, double* y, double c) {
   for (int j = i1; j <= i2; ++j) {
     const double xj = c * V(x, j);
     if (xj == 0.0) continue;
     const double* col = A + At(n, 1, j);
-    for (int i = i1; i <= i2; ++i) y[i - 1] += col[i - 1] * xj;
+    const bool finite = std::isfinite(xj);
+    const int lo = finite ? spans.first[size_t(j - i1)] : i1;
+    const int hi = finite ? spans.last[size_t(j - i1)] : i2;
+    for (int i = lo; i <= hi; ++i) y[i - 1] += col[i - 1] * xj;
   }
+}
+
+inline void AddProduct(int n, int i1, int i2, const double* A, const ColumnSpans* spans,
+                       const double* x, double* y, double c) {
+  if (spans == nullptr || !spans->Describe(i1, i2) || HoldsNegativeZero(i1, i2, y))
+    AddProduct(n, i1, i2, A, x, y, c);
+  else
+    AddProductInSpans(n, i1, i2, A, *spans, x, y, c);
+}
+
+// y := A*x, through the spans when there are some.
+inline void Product(int n, int i1, int i2, const double* A, const ColumnSpans* spans, const double* x,
+             double* y) {
+  if (spans != nullptr)
+    MultiplyMatrixVector(n, i1, i2, A, *spans, x, y);
+  else
+    MultiplyMatrixVector(n, i1, i2, A, x, y);
 }
 
 }  // namespace
@@ -246,7 +307,7 @@ void NewmarkAccelerationStep(int n, int i1, int i2, int integratorCode, double d
                              const double* g, const double* M, const double* C, const double* K,
                              const double* S, const double* a, const double* v,
                              const double* Fd, const double* Fs, double* da, double* dv,
-                             double* dx, StepWork& work) {
+                             double* dx, StepWork& work, const StepMatrixSpans& spans) {
   const double beta = NewmarkBeta(integratorCode);
   double* ag = work.w[0];
   double* p = work.w[1];
@@ -256,11 +317,11 @@ void NewmarkAccelerationStep(int n, int i1, int i2, int integratorCode, double d
     V(p, i) = dt * V(v, i) + dt * dt / 2.0 * V(a, i);
     V(r, i) = V(Fd, i) + V(Fs, i);
   }
-  AddProduct(n, i1, i2, M, ag, r, 1.0);
-  AddProduct(n, i1, i2, C, a, r, dt);
-  AddProduct(n, i1, i2, K, p, r, 1.0);
+  AddProduct(n, i1, i2, M, spans.M, ag, r, 1.0);
+  AddProduct(n, i1, i2, C, spans.C, a, r, dt);
+  AddProduct(n, i1, i2, K, spans.K, p, r, 1.0);
   ScaleVector(n, i1, i2, -1.0, r);
-  MultiplyMatrixVector(n, i1, i2, S, r, da);
+  Product(n, i1, i2, S, spans.S, r, da);
   for (int i = i1; i <= i2; ++i) {
     V(dx, i) = V(p, i) + beta * dt * dt * V(da, i);
     V(dv, i) = dt * V(a, i) + dt / 2.0 * V(da, i);
@@ -271,7 +332,8 @@ void NewmarkDeviceStep(int n, int i1, int i2, int integratorCode, double dt, con
                        const double* M, const double* C, const double* K, const double* Cd,
                        const double* S, const double* a, const double* v, const double* Fd,
                        const double* Fs, const double* D3, const double* D4, const double* D2,
-                       double* da, double* dv, double* dx, StepWork& work) {
+                       double* da, double* dv, double* dx, StepWork& work,
+                       const StepMatrixSpans& spans) {
   const double beta = NewmarkBeta(integratorCode);
   double* ag = work.w[0];
   double* p = work.w[1];
@@ -281,12 +343,12 @@ void NewmarkDeviceStep(int n, int i1, int i2, int integratorCode, double dt, con
     V(p, i) = dt * V(v, i) + dt * dt / 2.0 * V(a, i);
     V(r, i) = V(Fd, i) + V(Fs, i) + V(D3, i) + V(D4, i) + V(D2, i);
   }
-  AddProduct(n, i1, i2, M, ag, r, 1.0);
-  AddProduct(n, i1, i2, C, a, r, dt);
-  AddProduct(n, i1, i2, K, p, r, 1.0);
-  AddProduct(n, i1, i2, Cd, a, r, dt);
+  AddProduct(n, i1, i2, M, spans.M, ag, r, 1.0);
+  AddProduct(n, i1, i2, C, spans.C, a, r, dt);
+  AddProduct(n, i1, i2, K, spans.K, p, r, 1.0);
+  AddProduct(n, i1, i2, Cd, spans.Cd, a, r, dt);
   ScaleVector(n, i1, i2, -1.0, r);
-  MultiplyMatrixVector(n, i1, i2, S, r, da);
+  Product(n, i1, i2, S, spans.S, r, da);
   for (int i = i1; i <= i2; ++i) {
     V(dx, i) = V(p, i) + beta * dt * dt * V(da, i);
     V(dv, i) = dt * V(a, i) + dt / 2.0 * V(da, i);
@@ -297,7 +359,7 @@ void NewmarkDisplacementStep(int n, int i1, int i2, int integratorCode, double d
                              const double* g, const double* M, const double* C, const double* S,
                              const double* a, const double* v, const double* Fd,
                              const double* Fs, double* da, double* dv, double* dx,
-                             StepWork& work) {
+                             StepWork& work, const StepMatrixSpans& spans) {
   const double beta = NewmarkBeta(integratorCode);
   double* w1 = work.w[0];
   double* w2 = work.w[1];
@@ -307,9 +369,9 @@ void NewmarkDisplacementStep(int n, int i1, int i2, int integratorCode, double d
     V(w2, i) = (0.5 / beta) * V(v, i) + (0.25 / beta - 1.0) * dt * V(a, i);
     V(r, i) = -V(Fd, i) - V(Fs, i);
   }
-  AddProduct(n, i1, i2, M, w1, r, 1.0);
-  AddProduct(n, i1, i2, C, w2, r, 1.0);
-  MultiplyMatrixVector(n, i1, i2, S, r, dx);
+  AddProduct(n, i1, i2, M, spans.M, w1, r, 1.0);
+  AddProduct(n, i1, i2, C, spans.C, w2, r, 1.0);
+  Product(n, i1, i2, S, spans.S, r, dx);
   for (int i = i1; i <= i2; ++i) {
     V(dv, i) = V(dx, i) * 0.5 / (beta * dt) - V(v, i) * 0.5 / beta +
                (1.0 - 0.25 / beta) * dt * V(a, i);

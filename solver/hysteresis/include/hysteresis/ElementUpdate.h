@@ -271,7 +271,9 @@ struct ElementStepContext {
 struct ElementUpdateWork {
   FrameWork fw;
   std::vector<double> frameK, frameM, lateralWork, fullWork, levelForces;
-  std::vector<double> K, T, product, F2, F10, F11, x, y;
+  std::vector<double> K, T, product, F2, F10, F11;
+  // The floor-element transfer's two passes: the weighted values in, the sums out.
+  std::array<std::vector<double>, 2> transferIn, transferOut;
   // The inverted element incidence of each frame (direction d, frame f at (d - 1) * frames + f - 1)
   // with its leading dimension, built at the frame's first pass: a frame's elements and their
   // ends do not change during a run.

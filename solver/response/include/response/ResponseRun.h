@@ -39,6 +39,9 @@ struct ResponseRun {
   // structure matrices and their work space; Ce the element-wise damping terms, kept apart from
   // C, which is completed from them
   Matrix M, C, Ce, K, K0, Kf, Kp, Cd, Phi, PhiD, S, P, Q, W;
+  // where the nonzero entries of the matrices the step multiplies lie, worked out at each rebuild
+  core::ColumnSpans spansM, spansC, spansK, spansKp, spansCd, spansS;
+  core::StepMatrixSpans stepSpans;
   Vector lambda, omega, lambdaD, omegaD, zeta;
   Vector mStar, cStar, kStar, sStar, betaX, betaY, betaR;
   Vector baseMass, baseStiffness, baseDamping, basePDelta, baseDevice, T5;

@@ -71,10 +71,25 @@ struct TimeHistoryItemRecords {
   int32_t fields = 0;  // the kind's fields; 0 when the puts go the long way (ignored or refused)
   int64_t base = 0;    // the record of field f is base + f
 };
-TimeHistoryItemRecords TimeHistoryRecordsOf(const CoreState& state, int32_t unit, int32_t kind, int32_t p, int32_t t,
-                                            int32_t t0, int32_t dt);
+// Inline: every history item of every output step starts here.
+inline TimeHistoryItemRecords TimeHistoryRecordsOf(const CoreState& state, int32_t unit, int32_t kind, int32_t p,
+                                                   int32_t t, int32_t t0, int32_t dt) {
+  TimeHistoryItemRecords item{unit, kind, p, t, t0, dt, 0, 0};
+  if (unit < 36 || unit > 39 || kind < 1 || kind > 30 || dt <= 0 || t < t0 || p < 1) return item;
+  const RecordStore& store = state.store;
+  const int32_t fields = store.FieldsPerKind[static_cast<size_t>((kind - 1) * 20 + (unit - 21))];
+  if (p > store.TableItemCounts[static_cast<size_t>(HISTORY_COUNT_OFFSET + kind)]) return item;
+  const int64_t step = (static_cast<int64_t>(t) - t0) / dt;
+  item.base = static_cast<int64_t>(store.TableStartRecords[static_cast<size_t>(unit - 20)][static_cast<size_t>(kind)]) +
+              static_cast<int64_t>(fields) * (p - 1) +
+              static_cast<int64_t>(store.UnitSize[static_cast<size_t>(unit - 20)]) * step;
+  item.fields = fields;
+  return item;
+}
 void TimeHistoryPutReal(CoreState& state, const TimeHistoryItemRecords& item, int32_t field, double value);
 void TimeHistoryPutShort(CoreState& state, const TimeHistoryItemRecords& item, int32_t field, int16_t value);
+
+class TimeHistoryItemBuffer;
 
 // A history unit's records of one output step (one block of SIZE(unit) records) gathered in memory
 // from the items' buffers, and written as runs of neighbouring records when the records of
@@ -90,13 +105,60 @@ class TimeHistoryStepImage {
   bool Empty() const;
 
  private:
+  friend class TimeHistoryItemBuffer;
   struct Block {
     int64_t before = -1;  // the record before the block; -1 when nothing is held
     int64_t records = 0;
     int width = 0;
     std::vector<unsigned char> bytes;
     std::vector<uint64_t> set;  // bit r: record before + 1 + r held
+    // The buffer whose values go straight into `bytes` (see Claim); anything else done to the
+    // block first hands its values back to it.
+    TimeHistoryItemBuffer* claimant = nullptr;
   };
+  // Where the values of records first .. first + n - 1 (n at most 64) go in the block of their
+  // step, the block set on that step first if need be; nullptr when the image cannot take them or
+  // holds one of them already. The claim lasts until Settle, Unclaim or any other use of the block.
+  unsigned char* Claim(CoreState& state, int32_t unit, int64_t first, int n, int width, TimeHistoryItemBuffer* buffer) {
+    // Inline for the usual case: the block is on the step already and nobody holds it.
+    if (unit >= UNIT_HISTORY_SHORT && unit <= UNIT_HISTORY_EMPTY && n >= 1 && n <= 64) {
+      Block& b = blocks_[static_cast<size_t>(unit - UNIT_HISTORY_SHORT)];
+      if (b.claimant == nullptr && b.before >= 0 && first > b.before && first + n - 1 <= b.before + b.records &&
+          width == b.width) {
+        if (Held(b, first, n)) return nullptr;
+        b.claimant = buffer;
+        return b.bytes.data() + (first - 1 - b.before) * width;
+      }
+    }
+    return ClaimSlowly(state, unit, first, n, width, buffer);
+  }
+  unsigned char* ClaimSlowly(CoreState& state, int32_t unit, int64_t first, int n, int width,
+                             TimeHistoryItemBuffer* buffer);
+  // True when the block holds one of the records first .. first + n - 1 (inside the block).
+  static bool Held(const Block& b, int64_t first, int n) {
+    const int64_t o = first - 1 - b.before;
+    const size_t word = static_cast<size_t>(o >> 6);
+    const int shift = static_cast<int>(o & 63);
+    uint64_t held = b.set[word] >> shift;
+    if (shift != 0 && word + 1 < b.set.size()) held |= b.set[word + 1] << (64 - shift);
+    if (n < 64) held &= (uint64_t(1) << n) - 1;
+    return held != 0;
+  }
+  // Marks record first + r held for every bit r of `set` and ends the claim.
+  void Settle(int32_t unit, int64_t first, uint64_t set) {
+    Block& b = blocks_[static_cast<size_t>(unit - UNIT_HISTORY_SHORT)];
+    b.claimant = nullptr;
+    if (set != 0) Mark(b, first, set);
+  }
+  void Unclaim(int32_t unit) { blocks_[static_cast<size_t>(unit - UNIT_HISTORY_SHORT)].claimant = nullptr; }
+  static void HandBack(Block& b);
+  static void Mark(Block& b, int64_t first, uint64_t set) {
+    const int64_t o = first - 1 - b.before;  // bit r of `set` is record o + r of the block
+    const size_t word = static_cast<size_t>(o >> 6);
+    const int shift = static_cast<int>(o & 63);
+    b.set[word] |= set << shift;
+    if (shift != 0 && (set >> (64 - shift)) != 0) b.set[word + 1] |= set >> (64 - shift);
+  }
   bool Start(CoreState& state, int32_t unit, Block& b, int64_t first, int64_t last, int width);
   void WriteBlock(CoreState& state, int32_t unit, Block& b);
   std::array<Block, 4> blocks_;  // units 36-39
@@ -110,28 +172,74 @@ class TimeHistoryItemBuffer {
  public:
   // Reals (4-byte records) or the 16-bit states of unit 36.
   TimeHistoryItemBuffer(CoreState& state, const TimeHistoryItemRecords& item, bool shorts)
-      : state_(state), item_(item), shorts_(shorts) {}
+      : TimeHistoryItemBuffer(state, item, shorts, nullptr) {}
+  // With an image, the values go straight into its block of the step where it can take them, and
+  // Write() only marks them there: no copy per item. Items of one unit are best written one after
+  // another; whatever comes between takes the values back into the buffer first.
+  TimeHistoryItemBuffer(CoreState& state, const TimeHistoryItemRecords& item, bool shorts, TimeHistoryStepImage* image)
+      : state_(state), item_(item), shorts_(shorts), image_(image) {
+    out_ = bytes_.data();
+    const uint32_t fields = item.fields > 0 && item.fields <= kFields ? static_cast<uint32_t>(item.fields) : 0;
+    (shorts ? shortFields_ : realFields_) = fields;
+    if (image != nullptr && fields > 0) ClaimImage();
+  }
+  TimeHistoryItemBuffer(const TimeHistoryItemBuffer&) = delete;
+  TimeHistoryItemBuffer& operator=(const TimeHistoryItemBuffer&) = delete;
+  ~TimeHistoryItemBuffer() {
+    if (claimed_) image_->Unclaim(item_.unit);
+  }
   void PutReal(int32_t field, double value) {
-    if (shorts_ || !Holds(field)) return PutLongWay(field, false, value, 0);
-    EncodeFloat(TimeHistoryStoredValue(value), bytes_.data() + 4 * (field - 1));
+    if (static_cast<uint32_t>(field - 1) >= realFields_) return PutLongWay(field, false, value, 0);
+    EncodeFloat(TimeHistoryStoredValue(value), out_ + 4 * (field - 1));
     set_ |= uint64_t(1) << (field - 1);
+  }
+  // Fields first .. first + n - 1 from values[0 .. n - 1]: what PutReal of each in turn does,
+  // with the buffer's own state kept out of the loop (its stores may alias anything).
+  void PutReals(int32_t first, const double* values, int n) {
+    if (first < 1 || n < 1 || n > kFields || static_cast<uint32_t>(first - 1 + n) > realFields_) {
+      for (int i = 0; i < n; ++i) PutReal(first + i, values[i]);
+      return;
+    }
+    unsigned char* out = out_ + 4 * (first - 1);
+    for (int i = 0; i < n; ++i) EncodeFloat(TimeHistoryStoredValue(values[i]), out + 4 * i);
+    set_ |= (n == 64 ? ~uint64_t(0) : (uint64_t(1) << n) - 1) << (first - 1);
   }
   void PutShort(int32_t field, int16_t value) {
-    if (!shorts_ || !Holds(field)) return PutLongWay(field, true, 0.0, value);
-    EncodeShort(value, bytes_.data() + 2 * (field - 1));
+    if (static_cast<uint32_t>(field - 1) >= shortFields_) return PutLongWay(field, true, 0.0, value);
+    EncodeShort(value, out_ + 2 * (field - 1));
     set_ |= uint64_t(1) << (field - 1);
   }
-  // With an image, the runs go into it (and to the file when it cannot take them).
-  void Write(TimeHistoryStepImage* image = nullptr);
+  // The values go into the image the buffer was made with, else into `image` when one is given
+  // (and to the file as runs when it cannot take them).
+  void Write(TimeHistoryStepImage* image = nullptr) {
+    if (claimed_) {
+      // The values lie in the image's block already: they only need marking there.
+      claimed_ = false;
+      image_->Settle(item_.unit, item_.base + 1, set_);
+      out_ = bytes_.data();
+      set_ = 0;
+      return;
+    }
+    WriteTo(image_ != nullptr ? image_ : image);
+  }
 
  private:
+  friend class TimeHistoryStepImage;
   static constexpr int32_t kFields = 64;
+  void ClaimImage();
   void PutLongWay(int32_t field, bool isShort, double real, int16_t state);
-  bool Holds(int32_t field) const { return item_.fields > 0 && item_.fields <= kFields && field >= 1 && field <= item_.fields; }
+  void WriteTo(TimeHistoryStepImage* image);
+  // The values put so far come back from the image's block into the buffer's own bytes.
+  void TakeBack();
   CoreState& state_;
   TimeHistoryItemRecords item_;
   bool shorts_;
+  bool claimed_ = false;  // out_ lies in the image's block
+  // Fields 1 .. n of the kind are gathered (n 0 when the buffer holds none of that type).
+  uint32_t realFields_ = 0, shortFields_ = 0;
   uint64_t set_ = 0;  // bit f - 1: field f gathered
+  unsigned char* out_;  // field f's value at out_ + width * (f - 1)
+  TimeHistoryStepImage* image_;
   std::array<unsigned char, 4 * kFields> bytes_;  // only the bytes of gathered fields are read
 };
 

@@ -14,7 +14,26 @@
 //   or (Cholesky) not positive, so that a caller can stop on a singular or indefinite matrix
 //   instead of carrying infinities on. The arithmetic itself is unchanged.
 
+#include <cstddef>
+#include <vector>
+
 namespace core {
+
+// Where the entries of a matrix that are not exactly zero lie, column by column: within block
+// i1 ... i2, column j holds them all in rows first[j - i1] ... last[j - i1] (first > last for a
+// column of zeros; a NaN is not zero). Worked out once when the matrix is built or rebuilt, it
+// lets the products below skip the zeros outside, bit for bit as if they ran over the whole
+// block. The room is taken at construction; spans of a block larger than it, or never worked
+// out, cover nothing, and the products then run over the whole block.
+struct ColumnSpans {
+  explicit ColumnSpans(int order = 0) : first(std::size_t(order > 0 ? order : 0)), last(first.size()) {}
+  // True when the spans describe exactly block i1 ... i2.
+  bool Describe(int b1, int b2) const { return valid && b1 == i1 && b2 == i2; }
+
+  bool valid = false;
+  int i1 = 1, i2 = 0;
+  std::vector<int> first, last;
+};
 
 void FillMatrix(int n, int i1, int i2, double value, double* A);
 void CopyMatrix(int n, int i1, int i2, const double* A, double* B);
@@ -47,6 +66,15 @@ void CombineMatrices(int n, int i1, int i2, const double* A, double a, const dou
                      double* C);
 // y := A*x; y must not be x.
 void MultiplyMatrixVector(int n, int i1, int i2, const double* A, const double* x, double* y);
+// Records in `spans` where the nonzero entries of block i1 ... i2 of A lie, when the spans
+// leave out at least `minSkipped` entries a column on average: fewer cost more to skip than to
+// multiply, and the spans then cover nothing.
+void FindColumnSpans(int n, int i1, int i2, const double* A, ColumnSpans& spans,
+                     int minSkipped = 8);
+// y := A*x over the rows that `spans` gives (spans worked out on A as it is now), with every
+// bit of y as MultiplyMatrixVector gives it. y must not be x.
+void MultiplyMatrixVector(int n, int i1, int i2, const double* A, const ColumnSpans& spans,
+                          const double* x, double* y);
 // x := A*x. The row sums are parked on A's diagonal: on return A(i, i) holds x(i), the rest of
 // A is unchanged.
 void MultiplyVectorInPlace(int n, int i1, int i2, double* A, double* x);

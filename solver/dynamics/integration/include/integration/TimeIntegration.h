@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "linalg/DenseKernels.h"
+
 namespace core {
 
 // AnalysisOptions words of the response program not named in the solver core's constants.
@@ -30,6 +32,16 @@ std::string CheckIntegratorOptions(int analysisKind, int integratorCode, int add
 // Work vectors of a step (each of n entries); only as many as the routine needs are used.
 struct StepWork {
   double* w[8] = {};
+};
+
+// Where the nonzero entries of the step's matrices lie (worked out when they are built); a
+// missing entry means the matrix is taken as full. The steps give the same bits either way.
+struct StepMatrixSpans {
+  const ColumnSpans* M = nullptr;
+  const ColumnSpans* C = nullptr;
+  const ColumnSpans* K = nullptr;
+  const ColumnSpans* Cd = nullptr;
+  const ColumnSpans* S = nullptr;
 };
 
 // --- preparation -----------------------------------------------------------------------
@@ -73,16 +85,17 @@ void NewmarkAccelerationStep(int n, int i1, int i2, int integratorCode, double d
                              const double* g, const double* M, const double* C, const double* K,
                              const double* S, const double* a, const double* v,
                              const double* Fd, const double* Fs, double* da, double* dv,
-                             double* dx, StepWork& work);
+                             double* dx, StepWork& work, const StepMatrixSpans& spans = {});
 void NewmarkDisplacementStep(int n, int i1, int i2, int integratorCode, double dt,
                              const double* g, const double* M, const double* C, const double* S,
                              const double* a, const double* v, const double* Fd,
                              const double* Fs, double* da, double* dv, double* dx,
-                             StepWork& work);
+                             StepWork& work, const StepMatrixSpans& spans = {});
 void NewmarkDeviceStep(int n, int i1, int i2, int integratorCode, double dt, const double* g,
                        const double* M, const double* C, const double* K, const double* Cd,
                        const double* S, const double* a, const double* v, const double* Fd,
                        const double* Fs, const double* D3, const double* D4, const double* D2,
-                       double* da, double* dv, double* dx, StepWork& work);
+                       double* da, double* dv, double* dx, StepWork& work,
+                       const StepMatrixSpans& spans = {});
 
 }  // namespace core
