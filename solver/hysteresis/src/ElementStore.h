@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <type_traits>
 #include <vector>
 
@@ -203,6 +204,20 @@ class RealFields {
   Fields::Column<double> column_;
 };
 
+// Elements the step driver has located for a whole pass, for the bookkeeping of other elements
+// that refers to them: element i of a set at index i - 1.
+struct LocatedElements {
+  std::span<const Fields> floorElements;  // floor elements 1..n
+  std::span<const Fields> levels;         // the levels of the frame in hand
+  // The set's element i when it is the element at `at`, otherwise none.
+  static const Fields* Find(std::span<const Fields> set, const ElementAddress& at, int i) {
+    if (i < 1 || static_cast<std::size_t>(i) > set.size()) return nullptr;
+    const Fields& el = set[static_cast<std::size_t>(i - 1)];
+    const bool same = el.at.kind == at.kind && el.at.item == at.item && el.at.sub1 == at.sub1 && el.at.sub2 == at.sub2;
+    return same ? &el : nullptr;
+  }
+};
+
 inline Fields At(core::CoreState& c, const ElementAddress& at) { return Fields{c, at}; }
 inline Fields At(core::CoreState& c, int kind, int item, int sub1 = 0, int sub2 = 0) {
   return Fields{c, ElementAddress{kind, static_cast<std::int16_t>(item), static_cast<std::int16_t>(sub1),
@@ -361,6 +376,15 @@ void LoadProjectedFrameElement(LoadContext& lc, const detail::Fields& el, Elemen
                                HysteresisState& s);
 void UpdateElementMaxima(core::CoreState& core, std::int32_t time, const detail::Fields& el, int mode,
                          const HysteresisState& s, const MultiShearWork& w);
+// The resultant and floor-element bookkeeping on a located element (the building's item 1 for the
+// building); UpdateElementResultants runs modes 2 and 3 back to back with one look-up of the
+// element's target and angle, taken from `located` where it holds them.
+void UpdateResultantResponse(core::CoreState& core, const detail::Fields& el, int mode, const HysteresisState& s,
+                             const MultiShearWork& w);
+void UpdateElementResultants(core::CoreState& core, const detail::Fields& el, const HysteresisState& s,
+                             const MultiShearWork& w, const detail::LocatedElements& located = {});
+void UpdateFloorElementResponse(core::CoreState& core, const detail::Fields& el, int mode,
+                                const ResponseVectors& vectors, MultiShearWork& w);
 // WriteElementHistories at a time the caller knows to be an output step of the window.
 void WriteOutputStepHistories(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window,
                               const ElementAddress& at, int mode, const HysteresisState& s, const MultiShearWork& w);

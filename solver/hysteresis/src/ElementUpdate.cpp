@@ -26,6 +26,10 @@ struct Driver {
   ElementUpdateWork& wk;
   FrameWork& fw;
   const bool outputStep;
+  // Elements located once for the step (the floor elements) or the frame in hand (its levels and
+  // elements), for the passes and the bookkeeping that come back to them.
+  std::vector<detail::Fields> floorElements, levels, frameElements;
+  detail::LocatedElements Located() const { return {floorElements, levels}; }
 
   explicit Driver(ElementStepContext& c)
       : ctx(c),
@@ -52,8 +56,9 @@ struct Driver {
     Histories(el.at, 0);
   }
 
-  // One hysteresis element: load, rule or device, flags, store, maxima and histories.
-  void ElementStep(const ElementAddress& at, bool deviceDriver) {
+  // One hysteresis element: load, rule or device, flags, store, maxima and histories, and with
+  // `resultants` its shares of the resultants (modes 2 and 3).
+  void ElementStep(const ElementAddress& at, bool deviceDriver, bool resultants = false) {
     ClearHysteresisState(s);
     const detail::Fields el(core, at);
     const int flag = el.S(23, 5);
@@ -67,6 +72,7 @@ struct Driver {
       s.I(15) = 0;
     }
     Finish(el);
+    if (resultants) UpdateElementResultants(core, el, s, w);
   }
 
   void MultiShearPass(int kind, int springKind, int e, int springs) {
@@ -111,7 +117,9 @@ struct Driver {
     if (kind == core::TABLE_MUSS) {
       const int f = el.S(23, 41);
       if (f >= 1) {
-        const detail::Fields fe = detail::At(core, core::TABLE_FLEL, f);
+        const ElementAddress feAt{core::TABLE_FLEL, static_cast<std::int16_t>(f), 0, 0};
+        const detail::Fields* held = detail::LocatedElements::Find(floorElements, feAt, f);
+        const detail::Fields fe = held != nullptr ? *held : detail::At(core, feAt);
         fe.PutR(33, 79, fe.Rv(33, 79) + w.W(26));
         fe.PutR(33, 99, fe.Rv(33, 99) + w.W(46));
       }
@@ -137,8 +145,7 @@ struct Driver {
     ClearHysteresisState(s);
     UpdateElementMaxima(core, ctx.time, el, 0, s, w);
     Histories(at, 0);
-    UpdateResultantResponse(core, at, 2, s, w);
-    UpdateResultantResponse(core, at, 3, s, w);
+    UpdateElementResultants(core, el, s, w, Located());
   }
 
   // y := A x over the first n rows and columns (A with leading dimension ld; y must not be x),
@@ -187,11 +194,13 @@ struct Driver {
     // follows only reads the state: clearing it once before the levels leaves every level with
     // exactly the state a clear of its own would give.
     ClearHysteresisState(s);
-    const detail::Fields::KindSpans levels = detail::Fields::SpansOf(core, core::TABLE_FRMA);
+    const detail::Fields::KindSpans levelSpans = detail::Fields::SpansOf(core, core::TABLE_FRMA);
+    levels.clear();
+    levels.reserve(static_cast<std::size_t>(std::max(NL, 0)));
     for (int j = 1; j <= NL; ++j) {
       const ElementAddress level{core::TABLE_FRMA, static_cast<std::int16_t>(d), static_cast<std::int16_t>(f),
                                  static_cast<std::int16_t>(j)};
-      const detail::Fields el(core, level, levels);
+      const detail::Fields& el = levels.emplace_back(core, level, levelSpans);
       LoadSpringResponse(lc, el, s);
       UpdateElementMaxima(core, ctx.time, el, 0, s, w);
       Histories(level, 0);
@@ -223,10 +232,12 @@ struct Driver {
     fw.F5.assign(F2.size(), 0.0);
     fw.previousEnds = ElementEnds{};
     const detail::Fields::KindSpans elements = detail::Fields::SpansOf(core, core::TABLE_FREL);
+    frameElements.clear();
+    frameElements.reserve(static_cast<std::size_t>(std::max(NE, 0)));
     for (int e = 1; e <= NE; ++e) {
       const ElementAddress at{core::TABLE_FREL, static_cast<std::int16_t>(d), static_cast<std::int16_t>(f),
                               static_cast<std::int16_t>(e)};
-      const detail::Fields el(core, at, elements);
+      const detail::Fields& el = frameElements.emplace_back(core, at, elements);
       ClearHysteresisState(s);
       const int flag = el.S(23, 5);
       if (flag == 0) {
@@ -244,14 +255,18 @@ struct Driver {
       }
       fw.previousEnds = ResolveEnds(el.S(23, 42), el.S(23, 43), el.S(23, 44), fw.previousEnds);
       Finish(el);
-      UpdateResultantResponse(core, at, 2, s, w);
-      UpdateResultantResponse(core, at, 3, s, w);
+      UpdateElementResultants(core, el, s, w, Located());
       F2[static_cast<std::size_t>(e - 1)] = s.R(45);
       if (full) fw.F5[static_cast<std::size_t>(e - 1)] = s.R(102);
     }
     std::vector<double>& F10 = wk.F10;
     F10.assign(static_cast<std::size_t>(NL > 0 ? NL : 0), 0.0);
-    for (int e = 1; e <= NL; ++e) F10[static_cast<std::size_t>(e - 1)] = detail::At(core, core::TABLE_FREL, d, f, e).Rv(25, 61);
+    for (int e = 1; e <= NL; ++e) {
+      const ElementAddress at{core::TABLE_FREL, static_cast<std::int16_t>(d), static_cast<std::int16_t>(f),
+                              static_cast<std::int16_t>(e)};
+      const detail::Fields* held = detail::LocatedElements::Find(frameElements, at, e);
+      F10[static_cast<std::size_t>(e - 1)] = held != nullptr ? held->Rv(25, 61) : detail::At(core, at).Rv(25, 61);
+    }
     std::vector<double>& F11 = wk.F11;
     F11.assign(F10.size(), 0.0);
     for (std::size_t k = 0; k < F11.size(); ++k) F11[k] = F2[k] * F10[k];
@@ -266,9 +281,8 @@ struct Driver {
     // what follows only reads the state: one clear serves them all, as for the levels.
     ClearHysteresisState(s);
     for (int e = 1; e <= NE; ++e) {
-      const ElementAddress at{core::TABLE_FREL, static_cast<std::int16_t>(d), static_cast<std::int16_t>(f),
-                              static_cast<std::int16_t>(e)};
-      const detail::Fields el(core, at, elements);
+      const detail::Fields& el = frameElements[static_cast<std::size_t>(e - 1)];
+      const ElementAddress& at = el.at;
       LoadFrameElementModel1(lc, el, 1, L, fw, s);
       fw.previousEnds = ResolveEnds(el.S(23, 42), el.S(23, 43), el.S(23, 44), fw.previousEnds);
       UpdateElementMaxima(core, ctx.time, el, 1, s, w);
@@ -330,8 +344,7 @@ struct Driver {
       }
       fw.previousEnds = ResolveEnds(el.S(23, 42), el.S(23, 43), el.S(23, 44), fw.previousEnds);
       Finish(el);
-      UpdateResultantResponse(core, at, 2, s, w);
-      UpdateResultantResponse(core, at, 3, s, w);
+      UpdateElementResultants(core, el, s, w, Located());
       const std::size_t k = static_cast<std::size_t>(e - 1);
       fw.F6[k] = s.R(49);
       if (full) {
@@ -381,6 +394,13 @@ struct Driver {
     outputPass(3);
   }
 
+  // Floor element e, as located for the step where it was.
+  detail::Fields FloorElement(int e, const detail::Fields::KindSpans& spans) const {
+    const ElementAddress at{core::TABLE_FLEL, static_cast<std::int16_t>(e), 0, 0};
+    const detail::Fields* held = detail::LocatedElements::Find(floorElements, at, e);
+    return held != nullptr ? *held : detail::Fields(core, at, spans);
+  }
+
   // Fields 71 and 91 of the floor elements, weighted, through the transfer matrix into fields 73
   // and 93. Both passes read before either writes (they share no field), so each element is
   // located once for its reads and once for its writes.
@@ -395,7 +415,7 @@ struct Driver {
       const double weight = static_cast<std::size_t>(e) <= ctx.floorElementWeights->size()
                                 ? (*ctx.floorElementWeights)[static_cast<std::size_t>(e - 1)]
                                 : 0.0;
-      const detail::Fields el(core, ElementAddress{core::TABLE_FLEL, static_cast<std::int16_t>(e), 0, 0}, spans);
+      const detail::Fields el = FloorElement(e, spans);
       for (int pass = 0; pass < 2; ++pass)
         wk.transferIn[static_cast<std::size_t>(pass)][static_cast<std::size_t>(e - 1)] = el.Rv(33, kFrom[pass]) * weight;
     }
@@ -403,7 +423,7 @@ struct Driver {
       Multiply(*ctx.floorElementMatrix, ld, n, wk.transferIn[static_cast<std::size_t>(pass)],
                wk.transferOut[static_cast<std::size_t>(pass)]);
     for (int r = 1; r <= n; ++r) {
-      const detail::Fields el(core, ElementAddress{core::TABLE_FLEL, static_cast<std::int16_t>(r), 0, 0}, spans);
+      const detail::Fields el = FloorElement(r, spans);
       for (int pass = 0; pass < 2; ++pass)
         el.PutR(33, kTo[pass], wk.transferOut[static_cast<std::size_t>(pass)][static_cast<std::size_t>(r - 1)]);
     }
@@ -429,33 +449,30 @@ void UpdateElementsStep(ElementStepContext& ctx) {
   };
   // Base block.
   if (g.baseOrder > 0) {
-    UpdateResultantResponse(core, building, 0, drv.s, drv.w);
+    const detail::Fields base(core, building);
+    UpdateResultantResponse(core, base, 0, drv.s, drv.w);
     if (g.count[6] == 1)
       for (int e = 1; e <= h(34); ++e) drv.ElementStep(addr(core::TABLE_BATO, e), false);
     if (g.count[4] == 1 || g.count[5] == 1) {
       for (int e = 1; e <= h(33); ++e) drv.MultiShearPass(core::TABLE_BMSS, core::TABLE_BMSS_SPRING, e, ctx.counts.BmssSpringCounts(e));
       for (int d = g.swayFirst; d <= g.swayLast; ++d) {
         for (int sp = 1; sp <= h(22 + d); ++sp) {
-          const ElementAddress at = addr(core::TABLE_SWAY, d, sp);
-          drv.ElementStep(at, true);
-          UpdateResultantResponse(core, at, 2, drv.s, drv.w);
-          UpdateResultantResponse(core, at, 3, drv.s, drv.w);
+          drv.ElementStep(addr(core::TABLE_SWAY, d, sp), true, true);
         }
       }
     }
     if (g.count[7] == 1 || g.count[8] == 1) {
       for (int d = g.rockFirst; d <= g.rockLast; ++d) {
         for (int sp = 1; sp <= h(24 + d); ++sp) {
-          const ElementAddress at = addr(core::TABLE_ROCK, d, sp);
-          drv.ElementStep(at, false);
-          UpdateResultantResponse(core, at, 3, drv.s, drv.w);
+          // Mode 2 leaves a rocking spring's resultants alone: modes 2 and 3 are mode 3.
+          drv.ElementStep(addr(core::TABLE_ROCK, d, sp), false, true);
         }
       }
       for (int e = 1; e <= h(31); ++e) drv.ElementStep(addr(core::TABLE_VERT, e), false);
     }
-    UpdateFloorElementResponse(core, building, 2, *ctx.vectors, drv.w);
+    UpdateFloorElementResponse(core, base, 2, *ctx.vectors, drv.w);
     ClearHysteresisState(drv.s);
-    UpdateElementMaxima(core, ctx.time, building, 0, drv.s, drv.w);
+    UpdateElementMaxima(core, ctx.time, base, 0, drv.s, drv.w);
   }
   // Floor torsion springs.
   if (g.count[3] > 0) {
@@ -464,11 +481,13 @@ void UpdateElementsStep(ElementStepContext& ctx) {
   }
   // Superstructure.
   if (g.count[1] > 0 || g.count[2] > 0) {
+    const detail::Fields::KindSpans floorSpans = detail::Fields::SpansOf(core, core::TABLE_FLEL);
+    drv.floorElements.reserve(static_cast<std::size_t>(std::max<int>(h(12), 0)));
     for (int e = 1; e <= h(12); ++e) {
-      const ElementAddress at = addr(core::TABLE_FLEL, e);
-      UpdateResultantResponse(core, at, 0, drv.s, drv.w);
-      UpdateFloorElementResponse(core, at, 1, *ctx.vectors, drv.w);
-      UpdateResultantResponse(core, at, 1, drv.s, drv.w);
+      const detail::Fields& el = drv.floorElements.emplace_back(core, addr(core::TABLE_FLEL, e), floorSpans);
+      UpdateResultantResponse(core, el, 0, drv.s, drv.w);
+      UpdateFloorElementResponse(core, el, 1, *ctx.vectors, drv.w);
+      UpdateResultantResponse(core, el, 1, drv.s, drv.w);
     }
     for (int e = 1; e <= h(32); ++e) drv.MultiShearPass(core::TABLE_MUSS, core::TABLE_MUSS_SPRING, e, ctx.counts.MssSpringCounts(e));
     for (int d = g.frameFirst; d <= g.frameLast; ++d)
@@ -476,12 +495,10 @@ void UpdateElementsStep(ElementStepContext& ctx) {
     if (core.options(21) == 1) drv.FloorElementTransfer();
     // Nothing in this loop writes the element state: one clear serves every floor element.
     ClearHysteresisState(drv.s);
-    const detail::Fields::KindSpans floorElements = detail::Fields::SpansOf(core, core::TABLE_FLEL);
-    for (int e = 1; e <= h(12); ++e) {
-      const ElementAddress at = addr(core::TABLE_FLEL, e);
-      UpdateFloorElementResponse(core, at, 2, *ctx.vectors, drv.w);
-      UpdateElementMaxima(core, ctx.time, detail::Fields(core, at, floorElements), 0, drv.s, drv.w);
-      drv.Histories(at, 0);
+    for (const detail::Fields& el : drv.floorElements) {
+      UpdateFloorElementResponse(core, el, 2, *ctx.vectors, drv.w);
+      UpdateElementMaxima(core, ctx.time, el, 0, drv.s, drv.w);
+      drv.Histories(el.at, 0);
     }
   }
 }

@@ -2,6 +2,7 @@
 // to a floor element or to the base.
 #include <array>
 #include <cmath>
+#include <span>
 
 #include "ElementStore.h"
 #include "hysteresis/ElementUpdate.h"
@@ -28,18 +29,22 @@ void Decompose(int kind, int direction, double c, double s, double value, double
 }
 
 // The frame level angle of a frame element (whose fields are el): the level at its upper end.
-double FrameElementAngle(core::CoreState& core, const ElementAddress& at, const detail::Fields& el) {
+double FrameElementAngle(core::CoreState& core, const ElementAddress& at, const detail::Fields& el,
+                         std::span<const detail::Fields> levels) {
   const int code = el.S(23, 44);
   const bool swapped = code == 3 || code == 4;
   int level = swapped ? el.S(23, 42) : el.S(23, 43);
   // An upper end on the ground has no level of its own: the element's other end gives the angle.
   if (level < 1) level = swapped ? el.S(23, 43) : el.S(23, 42);
   if (level < 1) return 0.0;
-  return detail::At(core, core::TABLE_FRMA, at.item, at.sub1, level).Rv(25, 10);
+  const ElementAddress levelAt{core::TABLE_FRMA, at.item, at.sub1, static_cast<std::int16_t>(level)};
+  if (const detail::Fields* located = detail::LocatedElements::Find(levels, levelAt, level)) return located->Rv(25, 10);
+  return detail::At(core, levelAt).Rv(25, 10);
 }
 
-double ElementAngle(core::CoreState& core, const ElementAddress& at, const detail::Fields& el) {
-  if (at.kind == core::TABLE_FREL) return FrameElementAngle(core, at, el);
+double ElementAngle(core::CoreState& core, const ElementAddress& at, const detail::Fields& el,
+                    std::span<const detail::Fields> levels) {
+  if (at.kind == core::TABLE_FREL) return FrameElementAngle(core, at, el, levels);
   return el.Rv(25, 71);
 }
 
@@ -80,57 +85,30 @@ void KeepLarger(const Reals& target, int field, double value) {
   if (std::fabs(value) > std::fabs(target.Get(field))) target.Put(field, value);
 }
 
-}  // namespace
-
-void UpdateResultantResponse(core::CoreState& core, const ElementAddress& at, int mode, const HysteresisState& s,
-                             const MultiShearWork& w) {
+// Modes first..last (of 2 and 3) on an element: its resultant target, and its angle's cosine and
+// sine, are looked up once for both modes. Mode 2 writes the target's fields of magnitudes and mode
+// 3 adds to its sums; they share no field, and each runs as it would on its own.
+void UpdateResultants(core::CoreState& core, const detail::Fields& el, int first, int last, const HysteresisState& s,
+                      const MultiShearWork& w, const detail::LocatedElements& located) {
+  const ElementAddress& at = el.at;
   const int kind = at.kind;
-  const bool deformations = core.options(66) == 1;
-  if (mode == 0) {
-    if (kind == core::TABLE_BUILDING) {
-      // Field 90 is the case's first circular frequency, not a resultant: it must survive the step.
-      WithResultFields(detail::At(core, core::TABLE_BUILDING, 1), 71, core::FIRST_CIRCULAR_FREQUENCY_FIELD - 1,
-                       [](const auto& r) {
-                         for (int f = 71; f < core::FIRST_CIRCULAR_FREQUENCY_FIELD; ++f) r.Put(f, 0.0);
-                       });
-    } else if (kind == core::TABLE_FLEL) {
-      WithResultFields(detail::At(core, at), 61, 120, [](const auto& r) {
-#pragma GCC unroll 4
-        for (int f = 61; f <= 120; ++f) r.Put(f, 0.0);
-      });
-    }
-    return;
-  }
-  if (mode == 1) {
-    if (kind != core::TABLE_FLEL) return;
-    WithResultFields(detail::At(core, at), 61, 114, [&](const auto& r) {
-      for (int j = 1; j <= 4; ++j) {
-        const double x = WorkQuantity(deformations, w, 1, j), y = WorkQuantity(deformations, w, 2, j);
-        r.Put(60 + j, x);
-        r.Put(80 + j, y);
-        r.Put(100 + j, std::sqrt(x * x + y * y));
-      }
-      r.Put(114, w.W(74));
-    });
-    return;
-  }
   const bool multiShear = kind == core::TABLE_MUSS || kind == core::TABLE_BMSS;
   const bool onFloorElement = kind == core::TABLE_MUSS || kind == core::TABLE_FREL;
-  if (mode == 2) {
-    if (!multiShear && kind != core::TABLE_SWAY && kind != core::TABLE_FREL) return;
-  } else if (mode == 3) {
-    if (!multiShear && kind != core::TABLE_SWAY && kind != core::TABLE_ROCK && kind != core::TABLE_FREL) return;
-  } else {
-    return;
-  }
-  const detail::Fields el = detail::At(core, at);
+  const bool mode2 = first <= 2 && last >= 2 && (multiShear || kind == core::TABLE_SWAY || kind == core::TABLE_FREL);
+  const bool mode3 = first <= 3 && last >= 3 &&
+                     (multiShear || kind == core::TABLE_SWAY || kind == core::TABLE_ROCK || kind == core::TABLE_FREL);
+  if (!mode2 && !mode3) return;
+  const bool deformations = core.options(66) == 1;
   const int e = onFloorElement ? el.S(23, 41) : 1;
   if (e < 1) return;  // names no floor element
-  const detail::Fields target = detail::At(core, onFloorElement ? core::TABLE_FLEL : core::TABLE_BUILDING, e);
-  // The angle's cosine and sine once for the call (a multi-shear element has its own axes).
+  const ElementAddress targetAt{onFloorElement ? core::TABLE_FLEL : core::TABLE_BUILDING, static_cast<std::int16_t>(e), 0,
+                                0};
+  const detail::Fields* held = onFloorElement ? detail::LocatedElements::Find(located.floorElements, targetAt, e) : nullptr;
+  const detail::Fields target = held != nullptr ? *held : detail::At(core, targetAt);
+  // The angle's cosine and sine once for the element (a multi-shear element has its own axes).
   double c = 1.0, sn = 0.0;
-  if (!multiShear) detail::CosSinAt(ElementAngle(core, at, el), c, sn);
-  if (mode == 2) {
+  if (!multiShear) detail::CosSinAt(ElementAngle(core, at, el, located.levels), c, sn);
+  if (mode2) {
     const int fx = onFloorElement ? 65 : 70, fy = onFloorElement ? 85 : 75, fr = onFloorElement ? 105 : 80;
     std::array<double, 4> x{}, y{};
     for (int j = 1; j <= 4; ++j) {
@@ -150,8 +128,8 @@ void UpdateResultantResponse(core::CoreState& core, const ElementAddress& at, in
         KeepLarger(r, fr + j, std::sqrt(x[i] * x[i] + y[i] * y[i]));
       }
     });
-    return;
   }
+  if (!mode3) return;
   int fx = 75, fy = 80;
   if (onFloorElement) {
     fx = 71;
@@ -173,12 +151,61 @@ void UpdateResultantResponse(core::CoreState& core, const ElementAddress& at, in
   });
 }
 
-void UpdateFloorElementResponse(core::CoreState& core, const ElementAddress& at, int mode,
+}  // namespace
+
+void UpdateResultantResponse(core::CoreState& core, const detail::Fields& el, int mode, const HysteresisState& s,
+                             const MultiShearWork& w) {
+  const int kind = el.at.kind;
+  if (mode == 0) {
+    if (kind == core::TABLE_BUILDING) {
+      // Field 90 is the case's first circular frequency, not a resultant: it must survive the step.
+      WithResultFields(el, 71, core::FIRST_CIRCULAR_FREQUENCY_FIELD - 1, [](const auto& r) {
+        for (int f = 71; f < core::FIRST_CIRCULAR_FREQUENCY_FIELD; ++f) r.Put(f, 0.0);
+      });
+    } else if (kind == core::TABLE_FLEL) {
+      WithResultFields(el, 61, 120, [](const auto& r) {
+#pragma GCC unroll 4
+        for (int f = 61; f <= 120; ++f) r.Put(f, 0.0);
+      });
+    }
+    return;
+  }
+  if (mode == 1) {
+    if (kind != core::TABLE_FLEL) return;
+    const bool deformations = core.options(66) == 1;
+    WithResultFields(el, 61, 114, [&](const auto& r) {
+      for (int j = 1; j <= 4; ++j) {
+        const double x = WorkQuantity(deformations, w, 1, j), y = WorkQuantity(deformations, w, 2, j);
+        r.Put(60 + j, x);
+        r.Put(80 + j, y);
+        r.Put(100 + j, std::sqrt(x * x + y * y));
+      }
+      r.Put(114, w.W(74));
+    });
+    return;
+  }
+  if (mode == 2 || mode == 3) UpdateResultants(core, el, mode, mode, s, w, {});
+}
+
+void UpdateElementResultants(core::CoreState& core, const detail::Fields& el, const HysteresisState& s,
+                             const MultiShearWork& w, const detail::LocatedElements& located) {
+  UpdateResultants(core, el, 2, 3, s, w, located);
+}
+
+void UpdateResultantResponse(core::CoreState& core, const ElementAddress& at, int mode, const HysteresisState& s,
+                             const MultiShearWork& w) {
+  // The building's resultants lie in its one item, whatever item the address names.
+  const detail::Fields el =
+      at.kind == core::TABLE_BUILDING ? detail::At(core, core::TABLE_BUILDING, 1) : detail::At(core, at);
+  UpdateResultantResponse(core, el, mode, s, w);
+}
+
+void UpdateFloorElementResponse(core::CoreState& core, const detail::Fields& el, int mode,
                                 const ResponseVectors& vectors, MultiShearWork& w) {
   w.w.fill(0.0);
   const core::DofGroups& g = core.dofs;
+  const ElementAddress& at = el.at;
   if (mode == 1 && at.kind == core::TABLE_FLEL) {
-    const detail::Fields el = detail::At(core, at);
     const ElementEnds ends = ResolveEnds(el.S(23, 1), el.S(23, 2), el.S(23, 3), ElementEnds{});
     const bool base = core.dofs.baseOrder > 0 && (g.count[4] == 1 || g.count[5] == 1);
     // The freedoms of the upper and lower ends (the lower end on the base, when there is one).
@@ -226,7 +253,7 @@ void UpdateFloorElementResponse(core::CoreState& core, const ElementAddress& at,
   }
   if (mode != 2) return;
   if (at.kind == core::TABLE_BUILDING) {
-    const detail::Fields b = detail::At(core, core::TABLE_BUILDING, 1);
+    const detail::Fields& b = el;
     for (int j = 1; j <= 3; ++j) {
       const int f = 71 + 5 * (j - 1), o = 20 * (j - 1);
       for (int q = 0; q < 4; ++q) w.W(6 + o + q) = b.Rv(33, f + q);
@@ -236,7 +263,7 @@ void UpdateFloorElementResponse(core::CoreState& core, const ElementAddress& at,
       }
     }
   } else if (at.kind == core::TABLE_FLEL) {
-    WithResultFields(detail::At(core, at), 61, 114, [&w](const auto& r) {
+    WithResultFields(el, 61, 114, [&w](const auto& r) {
       for (int j = 1; j <= 3; ++j) {
         const int f = 61 + 20 * (j - 1), o = 20 * (j - 1);
         for (int q = 0; q < 4; ++q) {
@@ -252,6 +279,14 @@ void UpdateFloorElementResponse(core::CoreState& core, const ElementAddress& at,
       w.W(54) = r.Get(114);
     });
   }
+}
+
+void UpdateFloorElementResponse(core::CoreState& core, const ElementAddress& at, int mode,
+                                const ResponseVectors& vectors, MultiShearWork& w) {
+  // The building's values lie in its one item, whatever item the address names.
+  const detail::Fields el =
+      at.kind == core::TABLE_BUILDING ? detail::At(core, core::TABLE_BUILDING, 1) : detail::At(core, at);
+  UpdateFloorElementResponse(core, el, mode, vectors, w);
 }
 
 }  // namespace hyst
