@@ -78,8 +78,12 @@ struct MaximaKeeper {
   std::int32_t time;
   detail::Fields::Column<double> maxima;
   detail::Fields::Column<std::int32_t> times;
+  // True when fields 1 .. lastMax of the maxima and 1 .. lastTime of the times lie in the columns.
+  bool Holds(int lastMax, int lastTime) const { return maxima.Has(lastMax) && times.Has(lastTime); }
+  // kHeld: the caller has made sure by Holds that the fields lie in the columns.
+  template <bool kHeld = false>
   void Keep(int fieldMax, int fieldTime, double value) const {
-    if (maxima.Has(fieldMax) && times.Has(fieldTime)) {
+    if (kHeld || (maxima.Has(fieldMax) && times.Has(fieldTime))) {
       double& kept = maxima(fieldMax);
       if (std::fabs(kept) < std::fabs(value)) {
         kept = std::fabs(value);
@@ -110,11 +114,23 @@ void UpdateElementMaxima(core::CoreState& core, std::int32_t time, const Element
   UpdateElementMaxima(core, time, detail::At(core, at), mode, s, w);
 }
 
-void UpdateElementMaxima(core::CoreState& core, std::int32_t time, const detail::Fields& el, int mode,
-                         const HysteresisState& s, const MultiShearWork& w) {
-  const int kind = el.at.kind;
-  const MaximaKeeper keeper(el, time);
-  auto keep = [&](int field, int timeField, double value) { keeper.Keep(field, timeField, value); };
+namespace {
+// The last maxima and time fields an element of the kind keeps (0 when it keeps none).
+std::pair<int, int> LastMaximaFields(int kind, int mode) {
+  if (kind == core::TABLE_BUILDING) return {64, 64};
+  if (kind == core::TABLE_FLEL) return {54, 54};
+  if (kind == core::TABLE_MUSS || kind == core::TABLE_BMSS) return {25, 15};
+  if (kind == core::TABLE_FREL && mode == 0) return {44, 14};
+  if (IsSpringKind(kind)) return {5, 5};
+  if (kind == core::TABLE_FRMA) return {4, 4};
+  if (kind == core::TABLE_FREL && mode == 1) return {10, 10};
+  return {0, 0};
+}
+
+template <bool kHeld>
+void KeepElementMaxima(core::CoreState& core, const MaximaKeeper& keeper, int kind, int mode,
+                       const HysteresisState& s, const MultiShearWork& w) {
+  auto keep = [&](int field, int timeField, double value) { keeper.Keep<kHeld>(field, timeField, value); };
   auto same = [&](int field, double value) { keep(field, field, value); };
   const bool relative = core.options(66) == 1;
   if (kind == core::TABLE_BUILDING) {
@@ -158,6 +174,17 @@ void UpdateElementMaxima(core::CoreState& core, std::int32_t time, const detail:
   } else if (kind == core::TABLE_FREL && mode == 1) {
     same(10, s.R(49));
   }
+}
+}  // namespace
+
+void UpdateElementMaxima(core::CoreState& core, std::int32_t time, const detail::Fields& el, int mode,
+                         const HysteresisState& s, const MultiShearWork& w) {
+  const int kind = el.at.kind;
+  const MaximaKeeper keeper(el, time);
+  // Where every field the kind keeps lies in the columns, no keep needs to ask.
+  const auto [lastMax, lastTime] = LastMaximaFields(kind, mode);
+  if (lastMax > 0 && keeper.Holds(lastMax, lastTime)) KeepElementMaxima<true>(core, keeper, kind, mode, s, w);
+  else KeepElementMaxima<false>(core, keeper, kind, mode, s, w);
 }
 
 void WriteElementHistories(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window,
