@@ -130,35 +130,42 @@ std::string FormatExponent(double value, const char* format) {
   return text;
 }
 
-void AppendExponent(std::string& out, double value) {
+char* ExponentCell(char* out, double value) {
   if (!std::isfinite(value)) {
-    out += FormatExponent(value);
-    return;
+    const std::string text = FormatExponent(value);
+    return std::copy(text.begin(), text.end(), out);
   }
-  char buffer[48];
-  out.append(buffer, ExponentChars(buffer, buffer + 40, value));
+  return ExponentChars(out, out + kCellBytes, value);
 }
 
-void AppendTimeCell(std::string& out, int32_t t) {
-  char buffer[48];
+void AppendExponent(std::string& out, double value) {
+  char buffer[kCellBytes];
+  out.append(buffer, ExponentCell(buffer, value));
+}
+
+char* TimeCell(char* out, int32_t t) {
   if (t % 100 == 0) {
     // Whole tenths of milliseconds, as the output steps are: the product's error lies far below
     // the fourth decimal's half, so the printed text is the exact quotient.
     const int32_t q = t / 100;
     const uint32_t magnitude = q < 0 ? 0u - static_cast<uint32_t>(q) : static_cast<uint32_t>(q);
-    char* p = buffer;
+    char* p = out;
     if (q < 0) *p++ = '-';
-    p = std::to_chars(p, buffer + sizeof buffer, magnitude / 10000).ptr;
+    p = std::to_chars(p, out + kCellBytes, magnitude / 10000).ptr;
     const uint32_t fraction = magnitude % 10000;
     *p++ = '.';
     *p++ = static_cast<char>('0' + fraction / 1000);
     *p++ = static_cast<char>('0' + fraction / 100 % 10);
     *p++ = static_cast<char>('0' + fraction / 10 % 10);
     *p++ = static_cast<char>('0' + fraction % 10);
-    out.append(buffer, p);
-    return;
+    return p;
   }
-  out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, t * 0.000001, std::chars_format::fixed, 4).ptr);
+  return std::to_chars(out, out + kCellBytes, t * 0.000001, std::chars_format::fixed, 4).ptr;
+}
+
+void AppendTimeCell(std::string& out, int32_t t) {
+  char buffer[kCellBytes];
+  out.append(buffer, TimeCell(buffer, t));
 }
 
 void ConvertUnitLabel(std::string& text, int unit_system) {

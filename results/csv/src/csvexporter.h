@@ -17,9 +17,14 @@ namespace tabbrel {
 // exponent above 99 or a text without one stays as printed.
 inline constexpr const char* kExponentFormat = "%-6.4E";
 std::string FormatExponent(double value, const char* format = kExponentFormat);
-// FormatExponent of the table's format, appended to `out` without a string of its own.
+// The most bytes a cell of ExponentCell or TimeCell takes.
+inline constexpr size_t kCellBytes = 48;
+// FormatExponent of the table's format, written at `out`; returns the end of the text.
+char* ExponentCell(char* out, double value);
+// The same, appended to `out` without a string of its own.
 void AppendExponent(std::string& out, double value);
-// A time in microseconds as seconds, "%.4f".
+// A time in microseconds as seconds, "%.4f", written at `out`; returns the end of the text.
+char* TimeCell(char* out, int32_t t);
 void AppendTimeCell(std::string& out, int32_t t);
 // With unit system 0 every "tf" of a heading becomes "kN"; any other value leaves it alone.
 void ConvertUnitLabel(std::string& text, int unit_system);
@@ -64,14 +69,17 @@ class CsvExporter {
     file_.Write(text);
     file_.Write("\n");
   }
-  // Rows are gathered in `rows_`, each ended by CR LF, and written in large blocks.
-  void EndRow() {
-    rows_ += "\r\n";
-    if (rows_.size() >= kRowBlockBytes) PutRows();
+  // History rows, each ended by CR LF, are formatted straight into the block `rows_` (its first
+  // `rowsUsed_` bytes) and written out when the next rows might not fit.
+  char* RowSpace(size_t bytes) {
+    if (rows_.size() - rowsUsed_ < bytes) MakeRowSpace(bytes);
+    return rows_.data() + rowsUsed_;
   }
+  void MakeRowSpace(size_t bytes);
+  void RowsEnd(const char* end) { rowsUsed_ = static_cast<size_t>(end - rows_.data()); }
   void PutRows() {
-    file_.Write(rows_);
-    rows_.clear();
+    file_.Write(std::string_view(rows_.data(), rowsUsed_));
+    rowsUsed_ = 0;
   }
   static constexpr size_t kRowBlockBytes = size_t(256) << 10;
   std::string Heading(std::initializer_list<const char*> headings) const;
@@ -128,7 +136,7 @@ class CsvExporter {
   int WriteWaveHistoryCsv();
   int WriteEnergyHistoryCsv();
   void WriteWaveHead();
-  void AppendCells(const HistoryFile& file, bool p_row, int32_t t);
+  char* PutCells(char* out, const HistoryFile& file, bool p_row, int32_t t);
 
   // The bases as given; `has*` false when the caller passed none.
   std::string eigenBase_, responseBase_, modelBase_, historyRoot_;
@@ -138,6 +146,7 @@ class CsvExporter {
   std::string path_;
   plat::TextWriter file_;
   std::string rows_;
+  size_t rowsUsed_ = 0;
   Failure failure_ = Failure::kNone;
   std::string failedFile_;
 

@@ -1,6 +1,8 @@
 // The time-history files: per wave number with kept histories a folder "History(n)" under the
 // history root with one file per element that has histories, the wave file and the energies.
+#include <algorithm>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "Sorvane.h"
@@ -55,14 +57,27 @@ struct CsvExporter::HistoryFile {
   std::vector<Cell> pCells;  // the "P" row's cells
 };
 
-void CsvExporter::AppendCells(const HistoryFile& h, bool p_row, int32_t t) {
+namespace {
+char* PutText(char* out, std::string_view text) { return std::copy(text.begin(), text.end(), out); }
+}  // namespace
+
+void CsvExporter::MakeRowSpace(size_t bytes) {
+  // The block grows as the rows need it, in small steps (growing zeroes what it adds, and a small
+  // table should take little memory), up to its size; then it is written out and used again.
+  if (rowsUsed_ > 0 && rowsUsed_ + bytes > kRowBlockBytes) PutRows();
+  const size_t need = rowsUsed_ + bytes;
+  if (rows_.size() < need) rows_.resize(std::max(need, std::min(kRowBlockBytes, rows_.size() + (size_t(8) << 10))));
+}
+
+char* CsvExporter::PutCells(char* out, const HistoryFile& h, bool p_row, int32_t t) {
   const std::vector<HistoryFile::Cell>& set = p_row ? h.pCells : h.cells;
   for (size_t c = 0; c < set.size(); ++c) {
-    if (c > 0) rows_ += ',';
+    if (c > 0) *out++ = ',';
     if (set[c].field == 0 || h.position <= 0) continue;
-    AppendExponent(rows_,
-                   GetTimeDblData(t, start_, interval_, kUnitValues, h.kind, set[c].field, h.position) * set[c].scale);
+    out = ExponentCell(
+        out, GetTimeDblData(t, start_, interval_, kUnitValues, h.kind, set[c].field, h.position) * set[c].scale);
   }
+  return out;
 }
 
 int CsvExporter::WriteHistoryCsvs() {
@@ -101,7 +116,8 @@ int CsvExporter::WriteHistoryWave(int wave) {
   // Only the files of the last export go; folders someone put there are left alone.
   for (const std::string& entry : plat::ListDirectory(historyFolder_)) {
     std::string path = historyFolder_ + "/" + entry;
-    if (plat::FileExists(path) && !plat::RemoveFile(path)) return Fail(Failure::kDelete);
+    // Removal refuses anything but a file: only a file still there afterwards is a failure.
+    if (!plat::RemoveFile(path) && plat::FileExists(path)) return Fail(Failure::kDelete);
   }
   if (!plat::CreateDirectories(historyFolder_)) return Fail(Failure::kFolder);
 
@@ -136,27 +152,30 @@ int CsvExporter::WriteElementHistory(const HistoryFile& h) {
   if (OpenFile(historyFolder_ + h.name) != 0) return -1;
   Line(waveLabel_);
   Line(Convert("名称,解析時刻(sec)," + h.headings));
-  rows_.clear();
+  rowsUsed_ = 0;
+  // Room for a step's rows: the "P" row and the row of the step.
+  const size_t step_bytes = 2 * h.label.size() + 8 + kCellBytes + (h.cells.size() + h.pCells.size()) * (kCellBytes + 1);
   for (int64_t t64 = start_; t64 <= end_; t64 += interval_) {
     const int32_t t = static_cast<int32_t>(t64);
+    char* p = RowSpace(step_bytes);
     if (h.stateKind != 0) {
       int state = h.position > 0 ? GetTimeShtData(t, start_, interval_, kUnitStates, h.stateKind, 1, h.position) : 0;
       if (state < 0) continue;
       // The column sets cover the states 0 and 1; a higher state shows both of their rows.
       if (state >= 1) {
-        rows_ += h.label;
-        rows_ += ",P,";
-        AppendCells(h, true, t);
-        rows_ += ',';
-        EndRow();
+        p = PutText(p, h.label);
+        p = PutText(p, ",P,");
+        p = PutCells(p, h, true, t);
+        p = PutText(p, ",\r\n");
       }
     }
-    rows_ += h.label;
-    rows_ += ',';
-    AppendTimeCell(rows_, t);
-    rows_ += ',';
-    AppendCells(h, false, t);
-    EndRow();
+    p = PutText(p, h.label);
+    *p++ = ',';
+    p = TimeCell(p, t);
+    *p++ = ',';
+    p = PutCells(p, h, false, t);
+    p = PutText(p, "\r\n");
+    RowsEnd(p);
   }
   PutRows();
   return CloseFile();
@@ -363,15 +382,16 @@ int CsvExporter::WriteWaveHistoryCsv() {
   if (OpenFile(historyFolder_ + "/Wave.csv") != 0) return -1;
   WriteWaveHead();
   Line("解析時刻(sec),(X)入力加速度(cm/sec2),(Y)入力加速度(cm/sec2),(θ)入力加速度(cm/sec2)");
-  rows_.clear();
+  rowsUsed_ = 0;
   for (int64_t t64 = start_; t64 <= end_; t64 += interval_) {
     const int32_t t = static_cast<int32_t>(t64);
-    AppendTimeCell(rows_, t);
+    char* p = TimeCell(RowSpace(8 * (kCellBytes + 1)), t);
     for (int field : {1, 2, 3}) {
-      rows_ += ',';
-      AppendExponent(rows_, GetTimeDblData(t, start_, interval_, kUnitValues, kGround, field, position));
+      *p++ = ',';
+      p = ExponentCell(p, GetTimeDblData(t, start_, interval_, kUnitValues, kGround, field, position));
     }
-    EndRow();
+    p = PutText(p, "\r\n");
+    RowsEnd(p);
   }
   PutRows();
   return CloseFile();
@@ -383,15 +403,16 @@ int CsvExporter::WriteEnergyHistoryCsv() {
   if (OpenFile(historyFolder_ + "/Energy.csv") != 0) return -1;
   WriteWaveHead();
   Line(Convert("解析時刻(sec),入力エネルギー(tf･m),運動エネルギー(tf･m),減衰エネルギー(tf･m),歪みエネルギー(tf･m)"));
-  rows_.clear();
+  rowsUsed_ = 0;
   for (int64_t t64 = start_; t64 <= end_; t64 += interval_) {
     const int32_t t = static_cast<int32_t>(t64);
-    AppendTimeCell(rows_, t);
+    char* p = TimeCell(RowSpace(8 * (kCellBytes + 1)), t);
     for (int field : {4, 5, 6, 7}) {
-      rows_ += ',';
-      AppendExponent(rows_, GetTimeDblData(t, start_, interval_, kUnitValues, kGround, field, position) * 0.01);
+      *p++ = ',';
+      p = ExponentCell(p, GetTimeDblData(t, start_, interval_, kUnitValues, kGround, field, position) * 0.01);
     }
-    EndRow();
+    p = PutText(p, "\r\n");
+    RowsEnd(p);
   }
   PutRows();
   return CloseFile();

@@ -5,6 +5,8 @@
 #include <limits>
 #include <vector>
 
+#include <sys/mman.h>
+
 #include "platform/encoding.h"
 #include "solvercore/control.h"
 #include "solvercore/filenames.h"
@@ -361,14 +363,10 @@ void ResultReader::ForgetHistoryTables() {
   for (HistoryWindow& window : historyWindows_) window = HistoryWindow();
 }
 
-const ResultReader::HistoryTable* ResultReader::HistoryTableOf(int32_t unit, int32_t kind, int32_t p) {
+const ResultReader::HistoryTable* ResultReader::OtherHistoryTableOf(int32_t unit, int32_t kind, int32_t p) {
   if (unit < core::UNIT_HISTORY_SHORT || unit > core::UNIT_HISTORY_EMPTY) return nullptr;
   const size_t slot = static_cast<size_t>(unit - core::UNIT_HISTORY_SHORT);
   HistoryTable& table = historyTables_[slot];
-  if (table.kind == kind && p >= table.first && p - table.first < table.items) {
-    ++table.served;
-    return &table;
-  }
   if (historyDirect_[slot]) return nullptr;
   if (table.kind != 0 && table.served < table.Values() / 16) {
     historyDirect_[slot] = true;  // the reads go across the tables, not along them
@@ -421,10 +419,16 @@ void ResultReader::LoadHistoryTable(HistoryTable& table, int32_t unit, int32_t k
     // back as fresh pages, a fault each, while pages never written cost nothing.
     table.records.reset();
     table.capacity = 0;
-    const size_t capacity = std::max(bytes, historyTableBytes_);
-    table.records.reset(new unsigned char[capacity]);
+    // A little over the budget, as a batch's last block may run past it, in whole huge pages.
+    const size_t capacity = (std::max(bytes, historyTableBytes_ + historyTableBytes_ / 16) + kHugePageBytes - 1) /
+                            kHugePageBytes * kHugePageBytes;
+    table.records.reset(static_cast<unsigned char*>(::operator new[](capacity, std::align_val_t(kHugePageBytes))));
     table.capacity = capacity;
   }
+  // Huge pages only where the load fills them whole, so that the table takes no more memory than
+  // on small pages (a small table stays on small pages).
+  const size_t huge_bytes = bytes / kHugePageBytes * kHugePageBytes;
+  if (huge_bytes > 0) ::madvise(table.records.get(), huge_bytes, MADV_HUGEPAGE);  // only advice: failure is harmless
   // The batch's records of a step lie together, a step's length apart. The steps of a block are
   // read in one go when little lies between their records (a read costs more than copying a few
   // KiB more), step by step otherwise, and then laid out item by item.
@@ -454,11 +458,10 @@ void ResultReader::LoadHistoryTable(HistoryTable& table, int32_t unit, int32_t k
     } else {
       for (int64_t k = 0; k < n; ++k) read(record + size * k, per_step, staging + k * stride);
     }
-    unsigned char* to = table.records.get() + static_cast<size_t>(s * per_step * width);
     for (int32_t i = 0; i < table.items; ++i) {
       const unsigned char* from = staging + static_cast<size_t>(i) * item_bytes_step;
+      unsigned char* to = table.records.get() + static_cast<size_t>(i * table.steps + s) * item_bytes_step;
       for (int64_t k = 0; k < n; ++k, to += item_bytes_step) std::memcpy(to, from + k * stride, item_bytes_step);
-      to += static_cast<size_t>(block - n) * item_bytes_step;  // the last block's steps beyond the file
     }
   }
   table.kind = kind;
@@ -498,6 +501,21 @@ const unsigned char* ResultReader::HistoryWindowRecord(int32_t t, int32_t t0, in
 
 double ResultReader::HistoryReal(int32_t t, int32_t t0, int32_t dt, int32_t unit, int32_t kind, int32_t field,
                                  int32_t p) {
+  // The table in hand answers nearly every call: that path stays short, the rest is out of line.
+  if (ready_ && unit == core::UNIT_HISTORY_REAL && dt > 0 && t >= t0) {
+    HistoryTable& table = historyTables_[static_cast<size_t>(unit - core::UNIT_HISTORY_SHORT)];
+    if (table.kind == kind && p >= table.first && p - table.first < table.items) {
+      ++table.served;
+      if (field < 1 || field > table.fields) return 0.0;
+      const int64_t step = StepOf(t, t0, dt);
+      return step < table.steps ? static_cast<double>(core::DecodeFloat(table.At(p, step, field))) : 0.0;
+    }
+  }
+  return OtherHistoryReal(t, t0, dt, unit, kind, field, p);
+}
+
+double ResultReader::OtherHistoryReal(int32_t t, int32_t t0, int32_t dt, int32_t unit, int32_t kind, int32_t field,
+                                      int32_t p) {
   if (!ready_) return 0.0;
   try {
     if ((unit == core::UNIT_HISTORY_REAL || unit == core::UNIT_HISTORY_EMPTY) && dt > 0 && t >= t0) {
@@ -534,11 +552,6 @@ int16_t ResultReader::HistoryShort(int32_t t, int32_t t0, int32_t dt, int32_t un
   } catch (...) {
     return 0;
   }
-}
-
-ResultReader& TheReader() {
-  static ResultReader reader;
-  return reader;
 }
 
 }  // namespace sorvane

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,11 +77,17 @@ class ResultReader {
  private:
   // The values of a run of items of one kind at every step of a history file, read once in
   // blocks of steps, so that the per-value getters, which go through one item's steps after
-  // another, neither read nor seek per value. Block by block, item by item, step by step: a load
-  // writes one block's memory in order, a getter going through an item's steps reads it in runs.
+  // another, neither read nor seek per value. Item by item, step by step: a getter going through
+  // an item's steps reads memory in order; a load writes each item's run of a block's steps.
   // A caller that goes step by step across kinds or batches instead would load a table for a few
   // values: once a table is left after serving less than a sixteenth of what it loaded, the unit
   // is read through its window until its files are opened again.
+  // Table memory starts on a huge-page boundary, so that the part a load fills can be backed by
+  // huge pages: a fault for each 4 KiB page of a table costs more than its load's copy.
+  static constexpr size_t kHugePageBytes = size_t(2) << 20;
+  struct TableMemoryDelete {
+    void operator()(unsigned char* p) const { ::operator delete[](p, std::align_val_t(kHugePageBytes)); }
+  };
   struct HistoryTable {
     static constexpr int64_t kBlockSteps = 16;
     int32_t kind = 0;              // 0: nothing loaded
@@ -90,20 +97,16 @@ class ResultReader {
     int64_t steps = 0;             // steps the file holds for them; later steps read 0
     // The records as stored (little-endian). Kept from one load to the next, so that loading
     // another kind reuses its memory.
-    std::unique_ptr<unsigned char[]> records;
+    std::unique_ptr<unsigned char[], TableMemoryDelete> records;
     size_t capacity = 0;  // bytes
     uint64_t served = 0;  // lookups answered since the load
     size_t Values() const {
       return static_cast<size_t>(items) * static_cast<size_t>(steps) * static_cast<size_t>(fields);
     }
-    // The bytes the blocks take, the last one whole.
-    size_t Bytes() const {
-      const int64_t blocks = (steps + kBlockSteps - 1) / kBlockSteps;
-      return static_cast<size_t>(blocks * kBlockSteps * items * fields * width);
-    }
+    size_t Bytes() const { return Values() * static_cast<size_t>(width); }
     const unsigned char* At(int32_t p, int64_t step, int32_t field) const {
-      const int64_t in_block = ((step / kBlockSteps) * items + (p - first)) * kBlockSteps + step % kBlockSteps;
-      return records.get() + static_cast<size_t>((in_block * fields + (field - 1)) * width);
+      const int64_t value = ((p - first) * steps + step) * fields + (field - 1);
+      return records.get() + static_cast<size_t>(value * width);
     }
   };
   // The records of one output step of a history unit (a stretch of it when the step is large),
@@ -116,11 +119,25 @@ class ResultReader {
 
   // The table of a history unit that holds position p of the kind, loaded when needed; null when
   // the address is not one the table serves (the getters then read the step's window).
-  const HistoryTable* HistoryTableOf(int32_t unit, int32_t kind, int32_t p);
+  const HistoryTable* HistoryTableOf(int32_t unit, int32_t kind, int32_t p) {
+    // The table in hand answers nearly every call: that test stays inline.
+    if (unit >= core::UNIT_HISTORY_SHORT && unit <= core::UNIT_HISTORY_EMPTY) {
+      HistoryTable& table = historyTables_[static_cast<size_t>(unit - core::UNIT_HISTORY_SHORT)];
+      if (table.kind == kind && p >= table.first && p - table.first < table.items) {
+        ++table.served;
+        return &table;
+      }
+    }
+    return OtherHistoryTableOf(unit, kind, p);
+  }
+  const HistoryTable* OtherHistoryTableOf(int32_t unit, int32_t kind, int32_t p);
   // The stored bytes of a history value out of its step's window, read when needed; null when
   // the address lies outside the kind's tables or its record outside the file (the value is 0).
   const unsigned char* HistoryWindowRecord(int32_t t, int32_t t0, int32_t dt, int32_t unit, int32_t kind,
                                            int32_t field, int32_t p);
+  // HistoryReal for every call that the table in hand does not answer.
+  [[gnu::noinline]] double OtherHistoryReal(int32_t t, int32_t t0, int32_t dt, int32_t unit, int32_t kind,
+                                            int32_t field, int32_t p);
   void LoadHistoryTable(HistoryTable& table, int32_t unit, int32_t kind, int32_t p);
   void ForgetHistoryTables();
   // The output step of a time, (t - t0) / dt, kept for the many fields read at one time.
@@ -156,7 +173,11 @@ class ResultReader {
   int64_t step_ = 0;
 };
 
-// The one reader of the library: one analysis folder at a time.
-ResultReader& TheReader();
+// The one reader of the library: one analysis folder at a time. Inline, so that the getters of
+// the exported functions reach it without a call.
+inline ResultReader& TheReader() {
+  static ResultReader reader;
+  return reader;
+}
 
 }  // namespace sorvane

@@ -174,6 +174,42 @@ TEST_F(HistoryTableTest, StepByStepReadsAnswerFromWindowsOfAnySize) {
   }
 }
 
+// Tables are loaded in blocks of 16 steps and kept item by item: a run of 38 steps (two whole
+// blocks and a cut one), read item after item and out of order, in every batch size and both ways
+// of reading a block, must give every value of its record.
+TEST(HistoryTableBlocks, RunsOfSeveralBlocksHoldEveryValueOfItsRecord) {
+  testsupport::ScratchDir dir;
+  AnalysisFolder folder{dir.path()};
+  folder.CreateModel(sorvanetest::ModelSpec());
+  sorvanetest::WaveSpec wave;
+  wave.x = {"ELX", "EL CENTRO NS"};
+  wave.end = 370000;
+  constexpr int kSteps = 38;
+  folder.AddWave(3, wave);
+  folder.Finish();
+  CurrentFolder here(dir.path());
+  for (size_t gap : {size_t(0), sorvane::ResultReader::kHistoryGapBytes}) {
+    for (size_t budget : {size_t(1), size_t(2 * kSteps * 31 * 4), size_t(1) << 20}) {
+      sorvane::ResultReader reader(budget, sorvane::ResultReader::kHistoryWindowBytes, gap);
+      ASSERT_EQ(reader.Init(), 0);
+      ASSERT_EQ(reader.OpenHistory(3), 0);
+      for (int kind : {2, 1, 21}) {
+        for (int p : {3, 1, 2}) {
+          for (int field = 1; field <= 31; ++field) {
+            for (int step : {0, 15, 16, 17, 31, 32, 37, 1, 38}) {
+              ASSERT_EQ(reader.HistoryReal(step * 10000, 0, 10000, kReals, kind, field, p),
+                        Expected(3, kind, field, p, step, kSteps))
+                  << "gap " << gap << " budget " << budget << " kind " << kind << " position " << p << " field "
+                  << field << " step " << step;
+            }
+          }
+        }
+      }
+      reader.CloseHistory(3);
+    }
+  }
+}
+
 // A file longer than the window whose last step is cut inside a record: the whole records of
 // that step read as stored, the cut one and those after it as 0.
 TEST_F(HistoryTableTest, AStepCutByTheEndOfTheFileReadsOnlyItsWholeRecords) {

@@ -406,7 +406,7 @@ void TimeStep(ResponseRun& r, int32_t t, bool first) {
     MultiplyMatrixVector(ld, 1, N, r.Kp.data(), r.spansKp, r.x.data(), r.Fp.data());
   UpdateElements(r, t);
   AccumulateEnergies(s, r.counts, r.dt, r.M.data(), r.g.data(), r.a.data(), r.v.data(), r.Fp.data(), r.energy,
-                     r.floorEnergy.data(), r.work1.data());
+                     r.floorEnergy.data(), r.work1.data(), &r.spansM);
   RecordStepOutput(s, t, HistoryWindow(r), r.vectors, r.Fd.data(), r.Fs.data(), gr[0][0], gr[0][1], gr[0][2],
                    r.energy);
 }

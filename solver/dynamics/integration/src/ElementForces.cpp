@@ -242,7 +242,7 @@ void StoreFloorRestoringForces(CoreState& state, const double* Fs, const double*
 
 void AccumulateEnergies(CoreState& state, const ModelCountTables& counts, double dt, const double* M,
                         const double* g, const double* a, const double* v, const double* Fp, EnergySums& e,
-                        double* floorEnergy, double* work) {
+                        double* floorEnergy, double* work, const ColumnSpans* spansM) {
   const DofGroups& G = state.dofs;
   const int floors = state.header(11);
   for (int k = 1; k <= floors; ++k) floorEnergy[k - 1] = 0.0;
@@ -326,10 +326,13 @@ void AccumulateEnergies(CoreState& state, const ModelCountTables& counts, double
   for (int k = 1; k <= floors; ++k) floorField29.Put(k, floorEnergy[k - 1]);
   const int n = state.limits(16), N = G.wholeOrder;
   double s = 0.0;
-  MultiplyMatrixVector(n, 1, N, M, g, work);
+  // The spans give the products' bits exactly (a lumped mass then costs one entry a column).
+  const ColumnSpans none;
+  const ColumnSpans& spans = spansM != nullptr ? *spansM : none;
+  MultiplyMatrixVector(n, 1, N, M, spans, g, work);
   DotProduct(n, 1, N, v, work, s);
   e.E1 -= dt * s;
-  MultiplyMatrixVector(n, 1, N, M, a, work);
+  MultiplyMatrixVector(n, 1, N, M, spans, a, work);
   DotProduct(n, 1, N, v, work, s);
   e.E2 += dt * s;
   if (state.options(OPTION_PDELTA_SWITCH) == 1) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "hysteresis/ElementUpdate.h"
+#include "linalg/DenseKernels.h"
 #include "solvercore/state.h"
 
 namespace core {
@@ -37,10 +38,11 @@ struct EnergySums {
 };
 
 // Element energies into the store and E1 ... E5 of the step. M has leading dimension
-// DimensionLimits(16); floorEnergy has one entry per floor, work one per freedom.
+// DimensionLimits(16); floorEnergy has one entry per floor, work one per freedom. With the
+// spans of M's columns (worked out at the last rebuild) the mass products skip M's zeros.
 void AccumulateEnergies(CoreState& state, const ModelCountTables& counts, double dt, const double* M,
                         const double* g, const double* a, const double* v, const double* Fp, EnergySums& e,
-                        double* floorEnergy, double* work);
+                        double* floorEnergy, double* work, const ColumnSpans* spansM = nullptr);
 
 // Per-freedom maxima of the step (kind 28) and the floor and system time-history records of an
 // output step. r holds V1..V7 of the element update (absolute acceleration, relative responses
