@@ -49,12 +49,16 @@ struct HistoryWriter {
   void Real(int field, double value) { reals.PutReal(field, value); }
   // Fields first .. first + n - 1 at once.
   void Reals(int first, const double* values, int n) { reals.PutReals(first, values, n); }
-  void Short(int field, std::int16_t value) {
+  // True when fields 1 .. last are all gathered: they may then be put in any order.
+  bool Takes(int last) const { return reals.TakesReals(last); }
+  void Short(int field, std::int16_t value) { Shorts().PutShort(field, value); }
+  void Shorts(int first, const std::int16_t* values, int n) { Shorts().PutShorts(first, values, n); }
+  core::TimeHistoryItemBuffer& Shorts() {
     if (!shorts)
       shorts.emplace(core, core::TimeHistoryRecordsOf(core, core::UNIT_HISTORY_SHORT, kind, p, time, window.first,
                                                       window.interval),
                      true, window.image);
-    shorts->PutShort(field, value);
+    return *shorts;
   }
   void Write() {
     if (shorts) shorts->Write();
@@ -74,8 +78,12 @@ struct MaximaKeeper {
   std::int32_t time;
   detail::Fields::Column<double> maxima;
   detail::Fields::Column<std::int32_t> times;
+  // True when fields 1 .. lastMax of the maxima and 1 .. lastTime of the times lie in the columns.
+  bool Holds(int lastMax, int lastTime) const { return maxima.Has(lastMax) && times.Has(lastTime); }
+  // kHeld: the caller has made sure by Holds that the fields lie in the columns.
+  template <bool kHeld = false>
   void Keep(int fieldMax, int fieldTime, double value) const {
-    if (maxima.Has(fieldMax) && times.Has(fieldTime)) {
+    if (kHeld || (maxima.Has(fieldMax) && times.Has(fieldTime))) {
       double& kept = maxima(fieldMax);
       if (std::fabs(kept) < std::fabs(value)) {
         kept = std::fabs(value);
@@ -106,11 +114,23 @@ void UpdateElementMaxima(core::CoreState& core, std::int32_t time, const Element
   UpdateElementMaxima(core, time, detail::At(core, at), mode, s, w);
 }
 
-void UpdateElementMaxima(core::CoreState& core, std::int32_t time, const detail::Fields& el, int mode,
-                         const HysteresisState& s, const MultiShearWork& w) {
-  const int kind = el.at.kind;
-  const MaximaKeeper keeper(el, time);
-  auto keep = [&](int field, int timeField, double value) { keeper.Keep(field, timeField, value); };
+namespace {
+// The last maxima and time fields an element of the kind keeps (0 when it keeps none).
+std::pair<int, int> LastMaximaFields(int kind, int mode) {
+  if (kind == core::TABLE_BUILDING) return {64, 64};
+  if (kind == core::TABLE_FLEL) return {54, 54};
+  if (kind == core::TABLE_MUSS || kind == core::TABLE_BMSS) return {25, 15};
+  if (kind == core::TABLE_FREL && mode == 0) return {44, 14};
+  if (IsSpringKind(kind)) return {5, 5};
+  if (kind == core::TABLE_FRMA) return {4, 4};
+  if (kind == core::TABLE_FREL && mode == 1) return {10, 10};
+  return {0, 0};
+}
+
+template <bool kHeld>
+void KeepElementMaxima(core::CoreState& core, const MaximaKeeper& keeper, int kind, int mode,
+                       const HysteresisState& s, const MultiShearWork& w) {
+  auto keep = [&](int field, int timeField, double value) { keeper.Keep<kHeld>(field, timeField, value); };
   auto same = [&](int field, double value) { keep(field, field, value); };
   const bool relative = core.options(66) == 1;
   if (kind == core::TABLE_BUILDING) {
@@ -155,6 +175,17 @@ void UpdateElementMaxima(core::CoreState& core, std::int32_t time, const detail:
     same(10, s.R(49));
   }
 }
+}  // namespace
+
+void UpdateElementMaxima(core::CoreState& core, std::int32_t time, const detail::Fields& el, int mode,
+                         const HysteresisState& s, const MultiShearWork& w) {
+  const int kind = el.at.kind;
+  const MaximaKeeper keeper(el, time);
+  // Where every field the kind keeps lies in the columns, no keep needs to ask.
+  const auto [lastMax, lastTime] = LastMaximaFields(kind, mode);
+  if (lastMax > 0 && keeper.Holds(lastMax, lastTime)) KeepElementMaxima<true>(core, keeper, kind, mode, s, w);
+  else KeepElementMaxima<false>(core, keeper, kind, mode, s, w);
+}
 
 void WriteElementHistories(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window,
                            const ElementAddress& at, int mode, const HysteresisState& s, const MultiShearWork& w) {
@@ -172,7 +203,25 @@ void WriteOutputStepHistories(core::CoreState& core, std::int32_t time, const Hi
   if (p <= 0) return;
   HistoryWriter h{core, window, time, kind, p};
   const bool relative = core.options(66) == 1;
-  if (kind == core::TABLE_FLEL) {
+  double v[30];
+  if (kind == core::TABLE_FLEL && h.Takes(30)) {
+    // Fields 1 .. 30 all gathered, laid out here and put at once; field 29 is the last value put
+    // there, W(54).
+    for (int j = 1; j <= 3; ++j) {
+      double* const o = v + 10 * (j - 1);
+      const int ww = 20 * (j - 1);
+      for (int q = 1; q <= 4; ++q) o[q - 1] = w.W(q + ww);
+      o[4] = 0.0;
+      o[5] = j <= 2 ? w.W(11 + ww) : 0.0;
+      o[6] = j <= 2 ? w.W(19 + ww) : 0.0;
+      o[7] = j <= 2 ? w.W(13 + ww) : 0.0;
+      o[8] = 0.0;
+      o[9] = 0.0;
+    }
+    v[28] = w.W(54);
+    h.Reals(1, v, 30);
+  } else if (kind == core::TABLE_FLEL) {
+    // The puts one by one, in the order a refusal would see them.
     for (int j = 1; j <= 3; ++j) {
       const int o = 10 * (j - 1), ww = 20 * (j - 1);
       for (int q = 1; q <= 4; ++q) h.Real(o + q, w.W(q + ww));
@@ -189,32 +238,36 @@ void WriteOutputStepHistories(core::CoreState& core, std::int32_t time, const Hi
     }
     h.Real(29, w.W(54));
   } else if (kind == core::TABLE_MUSS || kind == core::TABLE_BMSS) {
+    // Fields 1 .. 20 in order: one put of the run is the puts of each in turn.
     for (int j = 1; j <= 2; ++j) {
-      const int o = 10 * (j - 1), ww = 20 * (j - 1);
-      h.Real(o + 1, w.W(31 + ww));
-      for (int n = 2; n <= 4; ++n) h.Real(o + n, relative ? w.W(30 + n + ww) : w.W(25 + n + ww));
-      for (int n = 5; n <= 7; ++n) h.Real(o + n, w.W(27 + n + ww));
-      h.Real(o + 8, w.W(35 + ww));
-      h.Real(o + 9, w.W(26 + ww));
-      h.Real(o + 10, w.W(21 + ww));
+      double* const o = v + 10 * (j - 1);
+      const int ww = 20 * (j - 1);
+      o[0] = w.W(31 + ww);
+      for (int n = 2; n <= 4; ++n) o[n - 1] = relative ? w.W(30 + n + ww) : w.W(25 + n + ww);
+      for (int n = 5; n <= 7; ++n) o[n - 1] = w.W(27 + n + ww);
+      o[7] = w.W(35 + ww);
+      o[8] = w.W(26 + ww);
+      o[9] = w.W(21 + ww);
     }
+    h.Reals(1, v, 20);
   } else if (kind == core::TABLE_FRMA) {
-    for (int j = 1; j <= 4; ++j) h.Real(j, SlotQuantity(core, s, j));
-    h.Real(5, 0.0);
+    for (int j = 1; j <= 4; ++j) v[j - 1] = SlotQuantity(core, s, j);
+    v[4] = 0.0;
+    h.Reals(1, v, 5);
   } else if (kind != core::TABLE_FREL || mode == 0) {
-    h.Short(1, s.I(15));
-    h.Short(2, s.I(16));
-    for (int f = 3; f <= 5; ++f) h.Short(f, 0);
-    for (int j = 1; j <= 4; ++j) h.Real(j, SlotQuantity(core, s, j));
-    h.Real(5, s.R(52));
-    h.Real(6, s.R(53));
-    h.Real(7, s.R(54));
-    h.Real(8, s.R(45));
-    h.Real(9, s.R(46));
-    h.Real(10, s.R(21));
-    h.Real(11, s.R(101));
-    h.Real(12, s.R(102));
-    for (int f = 13; f <= 20; ++f) h.Real(f, 0.0);
+    const std::int16_t states[5] = {s.I(15), s.I(16), 0, 0, 0};
+    h.Shorts(1, states, 5);
+    for (int j = 1; j <= 4; ++j) v[j - 1] = SlotQuantity(core, s, j);
+    v[4] = s.R(52);
+    v[5] = s.R(53);
+    v[6] = s.R(54);
+    v[7] = s.R(45);
+    v[8] = s.R(46);
+    v[9] = s.R(21);
+    v[10] = s.R(101);
+    v[11] = s.R(102);
+    for (int f = 13; f <= 20; ++f) v[f - 1] = 0.0;
+    h.Reals(1, v, 20);
   } else if (mode == 1) {
     h.Real(20, s.R(49));
   }

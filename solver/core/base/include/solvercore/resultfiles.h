@@ -52,7 +52,6 @@ inline float TimeHistoryStoredValue(double value) {
   if (value > 1e10) return 1e10f;
   return static_cast<float>(value);
 }
-
 // Writes the value as a 32-bit real (0 below 1e-10 in magnitude, clamped to +-1e10). Puts with
 // a time before the history start, a non-positive interval, an output number 0 or a unit
 // outside 36-39 are ignored; a field or output number outside the kind's tables ends the run.
@@ -202,6 +201,19 @@ class TimeHistoryItemBuffer {
     }
     unsigned char* out = out_ + 4 * (first - 1);
     for (int i = 0; i < n; ++i) EncodeFloat(TimeHistoryStoredValue(values[i]), out + 4 * i);
+    set_ |= (n == 64 ? ~uint64_t(0) : (uint64_t(1) << n) - 1) << (first - 1);
+  }
+  // True when fields 1 .. last are all real fields the buffer gathers: puts of them in any order
+  // leave what a put of each in turn leaves, nothing ignored or refused.
+  bool TakesReals(int32_t last) const { return last >= 1 && static_cast<uint32_t>(last) <= realFields_; }
+  // Shorts as PutReals does reals.
+  void PutShorts(int32_t first, const int16_t* values, int n) {
+    if (first < 1 || n < 1 || n > kFields || static_cast<uint32_t>(first - 1 + n) > shortFields_) {
+      for (int i = 0; i < n; ++i) PutShort(first + i, values[i]);
+      return;
+    }
+    unsigned char* out = out_ + 2 * (first - 1);
+    for (int i = 0; i < n; ++i) EncodeShort(values[i], out + 2 * i);
     set_ |= (n == 64 ? ~uint64_t(0) : (uint64_t(1) << n) - 1) << (first - 1);
   }
   void PutShort(int32_t field, int16_t value) {
