@@ -227,7 +227,7 @@ inline Fields At(core::CoreState& c, int kind, int item, int sub1 = 0, int sub2 
 inline std::int16_t Option(const core::CoreState& c, int word) { return c.options(word); }
 
 // Cosine and sine of an angle; an angle the cosine cannot take gives (1, 0); tiny values are 0.
-inline void CosSin(double angle, double& c, double& s, bool zeroTiny) {
+[[gnu::noinline]] inline void CosSinOfAngle(double angle, double& c, double& s, bool zeroTiny) {
   if (!std::isfinite(angle)) {
     c = 1.0;
     s = 0.0;
@@ -252,17 +252,44 @@ inline void CosSin(double angle, double& c, double& s, bool zeroTiny) {
   }
 }
 
-// The vector's value at a freedom; 0 for a freedom outside it.
-inline double ValueAt(const std::vector<double>& x, int dof) {
-  return dof >= 1 && static_cast<std::size_t>(dof) <= x.size() ? x[static_cast<std::size_t>(dof - 1)] : 0.0;
+// The angle +0 of most elements is answered in line: cos +0 is exactly 1 and sin +0 exactly +0
+// (-0 and every other angle go the whole way, so a sign of zero is kept).
+inline void CosSin(double angle, double& c, double& s, bool zeroTiny) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &angle, sizeof bits);
+  if (bits == 0) {
+    c = 1.0;
+    s = 0.0;
+    return;
+  }
+  CosSinOfAngle(angle, c, s, zeroTiny);
 }
 
-// The values X, Y, R of a response vector at the freedoms gx, gy, gr (0 for an absent freedom).
+// The values X, Y, R of a response vector at three freedoms.
 struct FreedomValues {
   double X, Y, R;
 };
+
+// A response vector's values at freedoms, 0 for a freedom outside it (0 for an absent one), with
+// the vector's bounds loaded once.
+struct VectorValues {
+  const double* first;
+  std::size_t size;
+  explicit VectorValues(const std::vector<double>& x) : first(x.data()), size(x.size()) {}
+  double operator()(int dof) const {
+    // dof - 1 below size as an unsigned number: 1 <= dof <= size.
+    const std::size_t i = static_cast<std::size_t>(static_cast<std::int64_t>(dof) - 1);
+    return i < size ? first[i] : 0.0;
+  }
+  FreedomValues Read(int gx, int gy, int gr) const { return {(*this)(gx), (*this)(gy), (*this)(gr)}; }
+};
+
+// The vector's value at a freedom; 0 for a freedom outside it.
+inline double ValueAt(const std::vector<double>& x, int dof) { return VectorValues(x)(dof); }
+
+// The values X, Y, R of a response vector at the freedoms gx, gy, gr (0 for an absent freedom).
 inline FreedomValues ReadFreedoms(int gx, int gy, int gr, const std::vector<double>& x) {
-  return {gx > 0 ? ValueAt(x, gx) : 0.0, gy > 0 ? ValueAt(x, gy) : 0.0, gr > 0 ? ValueAt(x, gr) : 0.0};
+  return VectorValues(x).Read(gx, gy, gr);
 }
 // Along the spring (direction 1) or across it (2), with the angle's cosine c and sine s.
 inline double SpringValue(int direction, double c, double s, double lever, const FreedomValues& v) {
@@ -322,40 +349,6 @@ inline void LoadRuleWorkState(const Fields& el, HysteresisState& s) {
   s.I(9) = el.S(31, 1);
   s.I(10) = el.S(31, 2);
   for (int k = 16; k <= 19; ++k) s.I(k) = el.S(31, k - 13);
-}
-
-}  // namespace hyst::detail
-
-// ---- Reads of the floor bookkeeping and the projections ----------------------------------------
-namespace hyst::detail {
-
-// A response vector's values at freedoms, as ValueAt gives them (0 for an absent freedom, 0, or
-// one past the vector), with the vector's bounds loaded once.
-struct VectorValues {
-  const double* first;
-  std::size_t size;
-  explicit VectorValues(const std::vector<double>& x) : first(x.data()), size(x.size()) {}
-  double operator()(int dof) const {
-    // dof - 1 below size as an unsigned number: 1 <= dof <= size.
-    const std::size_t i = static_cast<std::size_t>(static_cast<std::int64_t>(dof) - 1);
-    return i < size ? first[i] : 0.0;
-  }
-  FreedomValues Read(int gx, int gy, int gr) const { return {(*this)(gx), (*this)(gy), (*this)(gr)}; }
-};
-
-[[gnu::noinline]] inline void CosSinOutOfLine(double angle, double& c, double& s) { CosSin(angle, c, s, false); }
-
-// CosSin(angle, c, s, false) with the angle +0 of most elements answered in line: cos +0 is
-// exactly 1 and sin +0 exactly +0, which CosSin gives as well.
-inline void CosSinAt(double angle, double& c, double& s) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &angle, sizeof bits);
-  if (bits == 0) {
-    c = 1.0;
-    s = 0.0;
-    return;
-  }
-  CosSinOutOfLine(angle, c, s);
 }
 
 }  // namespace hyst::detail

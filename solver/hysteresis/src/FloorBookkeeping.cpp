@@ -107,7 +107,7 @@ void UpdateResultants(core::CoreState& core, const detail::Fields& el, int first
   const detail::Fields target = held != nullptr ? *held : detail::At(core, targetAt);
   // The angle's cosine and sine once for the element (a multi-shear element has its own axes).
   double c = 1.0, sn = 0.0;
-  if (!multiShear) detail::CosSinAt(ElementAngle(core, at, el, located.levels), c, sn);
+  if (!multiShear) detail::CosSin(ElementAngle(core, at, el, located.levels), c, sn, false);
   if (mode2) {
     const int fx = onFloorElement ? 65 : 70, fy = onFloorElement ? 85 : 75, fr = onFloorElement ? 105 : 80;
     std::array<double, 4> x{}, y{};
@@ -221,7 +221,7 @@ void UpdateFloorElementResponse(core::CoreState& core, const detail::Fields& el,
     }
     const bool hasLower = ends.lower >= 1 || base;
     double c = 0.0, sn = 0.0;  // the floor element lies at angle 0
-    detail::CosSinAt(0.0, c, sn);
+    detail::CosSin(0.0, c, sn, false);
     // Each vector's value between the ends, along X (k = 1) and Y (k = 2), into slot 20 k + o.
     auto relative = [&](int vk, int o) {
       const detail::VectorValues x(vectors.v[static_cast<std::size_t>(vk - 1)]);

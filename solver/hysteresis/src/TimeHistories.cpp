@@ -204,9 +204,8 @@ void WriteOutputStepHistories(core::CoreState& core, std::int32_t time, const Hi
   HistoryWriter h{core, window, time, kind, p};
   const bool relative = core.options(66) == 1;
   double v[30];
-  if (kind == core::TABLE_FLEL && h.Takes(30)) {
-    // Fields 1 .. 30 all gathered, laid out here and put at once; field 29 is the last value put
-    // there, W(54).
+  if (kind == core::TABLE_FLEL) {
+    // Fields 1 .. 30 laid out once; field 29 ends as W(54), the last value put there.
     for (int j = 1; j <= 3; ++j) {
       double* const o = v + 10 * (j - 1);
       const int ww = 20 * (j - 1);
@@ -219,24 +218,19 @@ void WriteOutputStepHistories(core::CoreState& core, std::int32_t time, const Hi
       o[9] = 0.0;
     }
     v[28] = w.W(54);
-    h.Reals(1, v, 30);
-  } else if (kind == core::TABLE_FLEL) {
-    // The puts one by one, in the order a refusal would see them.
-    for (int j = 1; j <= 3; ++j) {
-      const int o = 10 * (j - 1), ww = 20 * (j - 1);
-      for (int q = 1; q <= 4; ++q) h.Real(o + q, w.W(q + ww));
-      if (j <= 2) {
-        h.Real(o + 6, w.W(11 + ww));
-        h.Real(o + 7, w.W(19 + ww));
-        h.Real(o + 8, w.W(13 + ww));
-      } else {
-        for (int q = 6; q <= 8; ++q) h.Real(o + q, 0.0);
+    if (h.Takes(30)) {
+      h.Reals(1, v, 30);  // all gathered: the order of the puts does not matter
+    } else {
+      // One by one, in the order a refusal sees them (field 29 first as 0, last as W(54)).
+      for (int o = 0; o < 30; o += 10) {
+        for (int f = o + 1; f <= o + 4; ++f) h.Real(f, v[f - 1]);
+        for (int f = o + 6; f <= o + 8; ++f) h.Real(f, v[f - 1]);
+        h.Real(o + 5, 0.0);
+        h.Real(o + 9, 0.0);
+        h.Real(o + 10, 0.0);
       }
-      h.Real(o + 5, 0.0);
-      h.Real(o + 9, 0.0);
-      h.Real(o + 10, 0.0);
+      h.Real(29, v[28]);
     }
-    h.Real(29, w.W(54));
   } else if (kind == core::TABLE_MUSS || kind == core::TABLE_BMSS) {
     // Fields 1 .. 20 in order: one put of the run is the puts of each in turn.
     for (int j = 1; j <= 2; ++j) {
