@@ -2,6 +2,8 @@
 // to a floor element or to the base.
 #include <array>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <span>
 
 #include "ElementStore.h"
@@ -78,6 +80,15 @@ void WithResultFields(const detail::Fields& el, int lo, int hi, Body&& body) {
   } else {
     body(detail::RealFields(el, 33));
   }
+}
+
+// Zeros the element work: through the library's memset (the size hidden from the compiler), whose
+// vector stores are several times faster on 800 bytes than the string store (rep stos) the
+// compiler puts in line for a size it knows.
+void ClearWork(MultiShearWork& w) {
+  std::size_t bytes = sizeof w.w;
+  asm("" : "+r"(bytes));
+  std::memset(static_cast<void*>(w.w.data()), 0, bytes);
 }
 
 template <typename Reals>
@@ -202,7 +213,7 @@ void UpdateResultantResponse(core::CoreState& core, const ElementAddress& at, in
 
 void UpdateFloorElementResponse(core::CoreState& core, const detail::Fields& el, int mode,
                                 const ResponseVectors& vectors, MultiShearWork& w) {
-  w.w.fill(0.0);
+  ClearWork(w);
   const core::DofGroups& g = core.dofs;
   const ElementAddress& at = el.at;
   if (mode == 1 && at.kind == core::TABLE_FLEL) {
