@@ -99,10 +99,13 @@ void KeepLarger(const Reals& target, int field, double value) {
 // Modes first..last (of 2 and 3) on an element: its resultant target, and its angle's cosine and
 // sine, are looked up once for both modes. Mode 2 writes the target's fields of magnitudes and mode
 // 3 adds to its sums; they share no field, and each runs as it would on its own.
-void UpdateResultants(core::CoreState& core, const detail::Fields& el, int first, int last, const HysteresisState& s,
-                      const MultiShearWork& w, const detail::LocatedElements& located) {
+// kKind, when not 0, is the element's kind, known to the compiler (the frame elements, the most
+// numerous): the tests of the kind then fold away.
+template <int kKind>
+void UpdateResultantsOf(core::CoreState& core, const detail::Fields& el, int first, int last, const HysteresisState& s,
+                        const MultiShearWork& w, const detail::LocatedElements& located) {
   const ElementAddress& at = el.at;
-  const int kind = at.kind;
+  const int kind = kKind != 0 ? kKind : at.kind;
   const bool multiShear = kind == core::TABLE_MUSS || kind == core::TABLE_BMSS;
   const bool onFloorElement = kind == core::TABLE_MUSS || kind == core::TABLE_FREL;
   const bool mode2 = first <= 2 && last >= 2 && (multiShear || kind == core::TABLE_SWAY || kind == core::TABLE_FREL);
@@ -160,6 +163,12 @@ void UpdateResultants(core::CoreState& core, const detail::Fields& el, int first
     r.Put(fx, r.Get(fx) + x);
     r.Put(fy, r.Get(fy) + y);
   });
+}
+
+void UpdateResultants(core::CoreState& core, const detail::Fields& el, int first, int last, const HysteresisState& s,
+                      const MultiShearWork& w, const detail::LocatedElements& located) {
+  if (el.at.kind == core::TABLE_FREL) UpdateResultantsOf<core::TABLE_FREL>(core, el, first, last, s, w, located);
+  else UpdateResultantsOf<0>(core, el, first, last, s, w, located);
 }
 
 }  // namespace
