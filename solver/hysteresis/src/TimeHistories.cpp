@@ -138,8 +138,8 @@ double SlotQuantity(bool relative, const HysteresisState& s, int j) {
 // The maxima of an element whose kind keeps some (LastMaximaFields not 0), each field in the
 // order of the kind's list.
 template <bool kHeld>
-void KeepElementMaxima(const MaximaKeeper& keeper, int kind, int mode, bool relative, const HysteresisState& s,
-                       const MultiShearWork& w) {
+[[gnu::always_inline]] inline void KeepElementMaxima(const MaximaKeeper& keeper, int kind, int mode, bool relative,
+                                                     const HysteresisState& s, const MultiShearWork& w) {
   auto keep = [&](int field, int timeField, double value) { keeper.Keep<kHeld>(field, timeField, value); };
   auto same = [&](int field, double value) { keep(field, field, value); };
   switch (kind) {
@@ -195,11 +195,13 @@ void KeepElementMaxima(const MaximaKeeper& keeper, int kind, int mode, bool rela
     keep(44, 14, s.R(54));
   }
 }
-}  // namespace
 
-void UpdateElementMaxima(core::CoreState& core, std::int32_t time, const detail::Fields& el, int mode,
-                         const HysteresisState& s, const MultiShearWork& w) {
-  const int kind = el.at.kind;
+// kKind, when not 0, is the element's kind, known to the compiler (the kinds of which a building
+// has one or more per storey): the tests of the kind then fold away.
+template <int kKind>
+void UpdateElementMaximaOf(core::CoreState& core, std::int32_t time, const detail::Fields& el, int mode,
+                           const HysteresisState& s, const MultiShearWork& w) {
+  const int kind = kKind != 0 ? kKind : el.at.kind;
   const auto [lastMax, lastTime] = LastMaximaFields(kind, mode);
   if (lastMax == 0) return;  // the kind keeps no maxima
   const MaximaKeeper keeper(el, time);
@@ -207,6 +209,17 @@ void UpdateElementMaxima(core::CoreState& core, std::int32_t time, const detail:
   // Where every field the kind keeps lies in the columns, no keep needs to ask.
   if (keeper.Holds(lastMax, lastTime)) KeepElementMaxima<true>(keeper, kind, mode, relative, s, w);
   else KeepElementMaxima<false>(keeper, kind, mode, relative, s, w);
+}
+}  // namespace
+
+void UpdateElementMaxima(core::CoreState& core, std::int32_t time, const detail::Fields& el, int mode,
+                         const HysteresisState& s, const MultiShearWork& w) {
+  switch (el.at.kind) {
+    case core::TABLE_FLEL: UpdateElementMaximaOf<core::TABLE_FLEL>(core, time, el, mode, s, w); return;
+    case core::TABLE_FRMA: UpdateElementMaximaOf<core::TABLE_FRMA>(core, time, el, mode, s, w); return;
+    case core::TABLE_FREL: UpdateElementMaximaOf<core::TABLE_FREL>(core, time, el, mode, s, w); return;
+    default: UpdateElementMaximaOf<0>(core, time, el, mode, s, w); return;
+  }
 }
 
 void WriteElementHistories(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window,
