@@ -37,7 +37,9 @@ struct HistoryWriter {
         time(time),
         kind(kind),
         p(p),
-        reals(c, core::TimeHistoryRecordsOf(c, core::UNIT_HISTORY_REAL, kind, p, time, window.first, window.interval),
+        reals(c,
+              core::TimeHistoryRecordsOf(c, core::UNIT_HISTORY_REAL, kind, p, time, window.first, window.interval,
+                                         window.image),
               false, window.image) {}
   core::CoreState& core;
   const HistoryOutputWindow& window;
@@ -55,8 +57,9 @@ struct HistoryWriter {
   void Shorts(int first, const std::int16_t* values, int n) { Shorts().PutShorts(first, values, n); }
   core::TimeHistoryItemBuffer& Shorts() {
     if (!shorts)
-      shorts.emplace(core, core::TimeHistoryRecordsOf(core, core::UNIT_HISTORY_SHORT, kind, p, time, window.first,
-                                                      window.interval),
+      shorts.emplace(core,
+                     core::TimeHistoryRecordsOf(core, core::UNIT_HISTORY_SHORT, kind, p, time, window.first,
+                                                window.interval, window.image),
                      true, window.image);
     return *shorts;
   }

@@ -232,19 +232,6 @@ int64_t NextBit(const std::vector<uint64_t>& bits, int64_t from, int64_t n, bool
 }
 }  // namespace
 
-void TimeHistoryItemBuffer::ClaimImage() {
-  // Straight into the image only where Write would put the values there: records the puts accept,
-  // a unit whose records hold the value.
-  const bool inRange = item_.base + 1 > 0 && item_.base + item_.fields <= std::numeric_limits<int32_t>::max();
-  const bool suits = !shorts_ || item_.unit == UNIT_HISTORY_SHORT;
-  if (!inRange || !suits) return;
-  const int n = static_cast<int>(shorts_ ? shortFields_ : realFields_);
-  if (unsigned char* at = image_->Claim(state_, item_.unit, item_.base + 1, n, shorts_ ? 2 : 4, this)) {
-    out_ = at;
-    claimed_ = true;
-  }
-}
-
 void TimeHistoryItemBuffer::TakeBack() {
   if (!claimed_) return;
   const int width = shorts_ ? 2 : 4;
@@ -316,10 +303,11 @@ bool TimeHistoryStepImage::Start(CoreState& state, int32_t unit, Block& b, int64
   const int64_t before = (first - 1) / records * records;
   if (last > before + records) return false;
   b.before = before;
+  b.end = before + records;
   b.records = records;
   b.width = width;
   b.bytes.resize(static_cast<size_t>(records * width));
-  b.set.assign(static_cast<size_t>((records + 63) / 64), 0);
+  b.set.assign(static_cast<size_t>((records + 63) / 64 + 1), 0);
   return true;
 }
 
@@ -327,7 +315,7 @@ void TimeHistoryStepImage::WriteBlock(CoreState& state, int32_t unit, Block& b) 
   HandBack(b);
   if (b.before < 0) return;
   const int64_t before = b.before;
-  b.before = -1;  // given up even if a write below fails: the unit's own fault reports it
+  b.before = b.end = -1;  // given up even if a write below fails: the unit's own fault reports it
   for (int64_t r = NextBit(b.set, 0, b.records, true); r < b.records;) {
     const int64_t end = NextBit(b.set, r, b.records, false);
     state.files.WriteRecords(unit, before + 1 + r, end - r, b.bytes.data() + r * b.width);
