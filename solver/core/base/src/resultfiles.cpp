@@ -75,38 +75,6 @@ int64_t HistoryRecordsDue(CoreState& state, int unit, int caseNumber) {
   return static_cast<int64_t>(UnitRecordCount(state.store, unit)) * HistoryOutputSteps(state, caseNumber);
 }
 
-int32_t TimeHistoryItemPosition(const CoreState& state, int32_t kind, int item, int sub1, int sub2) {
-  const DimensionLimits& L = state.limits;
-  int64_t index = 0;
-  switch (kind) {
-    case 1: case 21:
-      index = 1;
-      break;
-    case 2: case 3: case 4: case 5: case 9: case 15:
-      index = item;
-      break;
-    case 8:
-      if (sub1 < 1 || sub1 > L(9)) return 0;
-      index = static_cast<int64_t>(item - 1) * L(9) + sub1;
-      break;
-    case 10: case 11:
-      if (item < 1 || item > 2 || sub1 < 1 || sub1 > L(4)) return 0;
-      index = static_cast<int64_t>(item - 1) * L(4) + sub1;
-      break;
-    case 13: case 14:
-      if (item < 1 || item > 2 || sub1 < 1 || sub1 > L(2) || sub2 < 1 || sub2 > L(3)) return 0;
-      index = (static_cast<int64_t>(item - 1) * L(2) + sub1 - 1) * L(3) + sub2;
-      break;
-    default:
-      return 0;
-  }
-  const PositionMapLayout& layout = state.store.layout;
-  if (index < 1 || index > layout.historyLength[static_cast<size_t>(kind)]) return 0;
-  size_t at = static_cast<size_t>(layout.historyBase[static_cast<size_t>(kind)] + index);
-  if (at >= state.store.PositionMap.size()) return 0;
-  return std::max(state.store.PositionMap[at], 0);
-}
-
 namespace {
 int32_t HistoryFields(const RecordStore& store, int32_t unit, int32_t kind) {
   if (unit < 36 || unit > 39 || kind < 1 || kind > 30) return 0;
@@ -271,9 +239,14 @@ bool TimeHistoryStepImage::Put(CoreState& state, int32_t unit, int64_t base, uin
     if (!Start(state, unit, b, first, last, width)) return false;
   }
   const int64_t o = base - b.before;  // field f is record o + f - 1 of the block
-  ForEachRun(set, [&](int f, int n) {
-    std::memcpy(b.bytes.data() + (o + f) * width, bytes + static_cast<size_t>(f) * width, static_cast<size_t>(n) * width);
-  });
+  // Value by value: the sets that come here are mostly an item's second write of records the step
+  // holds already, a value or a few, for which a call of memcpy per run costs more than the copies.
+  unsigned char* const to = b.bytes.data() + o * width;
+  for (uint64_t left = set; left != 0; left &= left - 1) {
+    const int f = std::countr_zero(left);
+    if (width == 4) std::memcpy(to + 4 * f, bytes + 4 * f, 4);
+    else std::memcpy(to + static_cast<size_t>(f) * width, bytes + static_cast<size_t>(f) * width, static_cast<size_t>(width));
+  }
   Mark(b, base + 1, set);
   return true;
 }

@@ -3,6 +3,7 @@
 // 39: one block of SIZE(unit) records per output step, items in output-number order).
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -36,8 +37,40 @@ int64_t HistoryOutputSteps(CoreState& state, int caseNumber);
 // records per output step.
 int64_t HistoryRecordsDue(CoreState& state, int unit, int caseNumber);
 
-// Output number p of an item among the history items of its kind; 0 when it has none.
-int32_t TimeHistoryItemPosition(const CoreState& state, int32_t kind, int item, int sub1, int sub2);
+// Output number p of an item among the history items of its kind; 0 when it has none. Inline:
+// every history item of every output step asks it, and the kind is often known where it is asked.
+inline int32_t TimeHistoryItemPosition(const CoreState& state, int32_t kind, int item, int sub1, int sub2) {
+  const DimensionLimits& L = state.limits;
+  int64_t index = 0;
+  switch (kind) {
+    case 1: case 21:
+      index = 1;
+      break;
+    case 2: case 3: case 4: case 5: case 9: case 15:
+      index = item;
+      break;
+    case 8:
+      if (sub1 < 1 || sub1 > L(9)) return 0;
+      index = static_cast<int64_t>(item - 1) * L(9) + sub1;
+      break;
+    case 10: case 11:
+      if (item < 1 || item > 2 || sub1 < 1 || sub1 > L(4)) return 0;
+      index = static_cast<int64_t>(item - 1) * L(4) + sub1;
+      break;
+    case 13: case 14:
+      if (item < 1 || item > 2 || sub1 < 1 || sub1 > L(2) || sub2 < 1 || sub2 > L(3)) return 0;
+      index = (static_cast<int64_t>(item - 1) * L(2) + sub1 - 1) * L(3) + sub2;
+      break;
+    default:
+      return 0;
+  }
+  const PositionMapLayout& layout = state.store.layout;
+  if (index < 1 || index > layout.historyLength[static_cast<size_t>(kind)]) return 0;
+  size_t at = static_cast<size_t>(layout.historyBase[static_cast<size_t>(kind)] + index);
+  if (at >= state.store.PositionMap.size()) return 0;
+  return std::max(state.store.PositionMap[at], 0);
+}
+
 // START + FIELDS * (p - 1) + field + SIZE * ((t - t0) / dt) for units 36-39; 0 otherwise.
 int32_t TimeHistoryRecordNumber(const CoreState& state, int32_t t, int32_t t0, int32_t dt, int32_t unit, int32_t kind,
                                 int32_t field, int32_t p);
