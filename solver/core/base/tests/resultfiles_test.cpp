@@ -162,6 +162,18 @@ TEST(ResultFiles, RunsStoreTheBitsOfSingleValues) {
   }
 }
 
+// The image keeps the last output step it worked out: a question that differs in the time, the
+// window's start or its interval (a later case with another window) must not get the kept answer.
+TEST(ResultFiles, StepImageAnswersEachStepQuestionAnew) {
+  core::TimeHistoryStepImage image;
+  struct Case { int32_t t, t0, dt; int64_t step; };
+  const Case cases[] = {
+      {500, 0, 100, 5},   {500, 0, 100, 5},   {600, 0, 100, 6}, {600, 100, 100, 5},
+      {600, 100, 250, 2}, {599, 100, 250, 1}, {0, 0, 7, 0},     {INT32_MAX, INT32_MIN, 1, int64_t(UINT32_MAX)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(image.StepOf(c.t, c.t0, c.dt), c.step) << c.t << " " << c.t0 << " " << c.dt;
+}
+
 TEST_F(ResultFixture, HistoryValuesAreClampedFloats) {
   core::OpenResultFiles(state, 0, 1, 1);
   const int32_t t0 = 0, dt = 10000;

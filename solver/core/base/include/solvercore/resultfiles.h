@@ -158,7 +158,8 @@ class TimeHistoryStepImage {
   bool Put(CoreState& state, int32_t unit, int64_t base, uint64_t set, const unsigned char* bytes, int width);
   void Write(CoreState& state);
   bool Empty() const;
-  // (t - t0) / dt for dt > 0, worked out once for the many items of one output step.
+  // (t - t0) / dt for dt > 0, worked out once for the many items of one output step. Only the last
+  // question is kept, and any change of t, t0 or dt (the next step, another case's window) asks anew.
   int64_t StepOf(int32_t t, int32_t t0, int32_t dt) {
     if (t != stepTime_ || t0 != stepStart_ || dt != stepInterval_) {
       step_ = (static_cast<int64_t>(t) - t0) / dt;
