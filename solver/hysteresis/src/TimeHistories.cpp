@@ -31,14 +31,20 @@ bool IsSpringKind(int kind) {
 // go out together when the writer is done (Write). Most kinds have no 16-bit states: their
 // records are worked out only when one is put.
 struct HistoryWriter {
-  HistoryWriter(core::CoreState& c, const HistoryOutputWindow& window, std::int32_t time, int kind, std::int32_t p)
+  // `claim`: the values go straight into the step image's block. An item that writes again
+  // records the step holds already gathers them instead and hands them over at Write (the same
+  // bytes; the claim would only be refused).
+  HistoryWriter(core::CoreState& c, const HistoryOutputWindow& window, std::int32_t time, int kind, std::int32_t p,
+                bool claim = true)
       : core(c),
         window(window),
         time(time),
         kind(kind),
         p(p),
-        reals(c, core::TimeHistoryRecordsOf(c, core::UNIT_HISTORY_REAL, kind, p, time, window.first, window.interval),
-              false, window.image) {}
+        reals(c,
+              core::TimeHistoryRecordsOf(c, core::UNIT_HISTORY_REAL, kind, p, time, window.first, window.interval,
+                                         window.image),
+              false, claim ? window.image : nullptr) {}
   core::CoreState& core;
   const HistoryOutputWindow& window;
   std::int32_t time;
@@ -55,14 +61,15 @@ struct HistoryWriter {
   void Shorts(int first, const std::int16_t* values, int n) { Shorts().PutShorts(first, values, n); }
   core::TimeHistoryItemBuffer& Shorts() {
     if (!shorts)
-      shorts.emplace(core, core::TimeHistoryRecordsOf(core, core::UNIT_HISTORY_SHORT, kind, p, time, window.first,
-                                                      window.interval),
+      shorts.emplace(core,
+                     core::TimeHistoryRecordsOf(core, core::UNIT_HISTORY_SHORT, kind, p, time, window.first,
+                                                window.interval, window.image),
                      true, window.image);
     return *shorts;
   }
   void Write() {
     if (shorts) shorts->Write();
-    reals.Write();
+    reals.Write(window.image);
   }
 };
 
@@ -236,7 +243,9 @@ void WriteOutputStepHistories(core::CoreState& core, std::int32_t time, const Hi
   if (!written) return;
   const std::int32_t p = core::TimeHistoryItemPosition(core, kind, at.item, at.sub1, at.sub2);
   if (p <= 0) return;
-  HistoryWriter h{core, window, time, kind, p};
+  // The output load (mode 1) of a frame element writes its last field, which the element's own
+  // pass has mostly written in this step already.
+  HistoryWriter h{core, window, time, kind, p, mode == 0 || kind != core::TABLE_FREL};
   const bool relative = core.options(66) == 1;
   double v[30];
   if (kind == core::TABLE_FLEL) {
