@@ -363,7 +363,7 @@ void ResultReader::ForgetHistoryTables() {
   for (HistoryWindow& window : historyWindows_) window = HistoryWindow();
 }
 
-const ResultReader::HistoryTable* ResultReader::OtherHistoryTableOf(int32_t unit, int32_t kind, int32_t p) {
+const ResultReader::HistoryTable* ResultReader::OtherHistoryTableOf(int32_t unit, int32_t kind, int32_t p, int32_t t) {
   if (unit < core::UNIT_HISTORY_SHORT || unit > core::UNIT_HISTORY_EMPTY) return nullptr;
   const size_t slot = static_cast<size_t>(unit - core::UNIT_HISTORY_SHORT);
   HistoryTable& table = historyTables_[slot];
@@ -379,6 +379,15 @@ const ResultReader::HistoryTable* ResultReader::OtherHistoryTableOf(int32_t unit
   // Fields 0 also for a position outside the kind's items.
   if (core::TimeHistoryRecordsOf(*state_, unit, kind, p, 0, 0, 1).fields <= 0) return nullptr;
   if (core::UnitRecordCount(state_->store, unit) <= 0) return nullptr;
+  // The first values of an item come from the step's window; the table only once the caller
+  // goes on to the item's next time (a table costs a pass over the file).
+  HistoryWindow& window = historyWindows_[slot];
+  if (window.kind != kind || window.p != p || window.t == t) {
+    window.kind = kind;
+    window.p = p;
+    window.t = t;
+    return nullptr;
+  }
   try {
     ++historyTableLoads_;
     LoadHistoryTable(table, unit, kind, p);
@@ -489,7 +498,12 @@ const unsigned char* ResultReader::HistoryWindowRecord(int32_t t, int32_t t0, in
     const int64_t step_first = (record - 1) / size * size + 1;
     const int64_t span = std::clamp<int64_t>(static_cast<int64_t>(historyWindowBytes_) / width, 1, size);
     const int64_t first = step_first + (record - step_first) / span * span;
-    const int64_t count = std::min(span, step_first + size - first);
+    // Whole steps from this one on, as many as the window holds (at most a block of them), but
+    // only records the file holds.
+    const int64_t steps = std::clamp<int64_t>(static_cast<int64_t>(historyWindowBytes_) / (size * width), 1,
+                                              HistoryTable::kBlockSteps);
+    const int64_t count = std::min(span == size ? steps * size : std::min(span, step_first + size - first),
+                                   state.files.RecordCount(unit) - first + 1);
     window.count = 0;
     window.bytes.resize(static_cast<size_t>(count * width));
     state.files.ReadRecordsDirect(unit, first, count, window.bytes.data());
@@ -519,7 +533,7 @@ double ResultReader::OtherHistoryReal(int32_t t, int32_t t0, int32_t dt, int32_t
   if (!ready_) return 0.0;
   try {
     if ((unit == core::UNIT_HISTORY_REAL || unit == core::UNIT_HISTORY_EMPTY) && dt > 0 && t >= t0) {
-      if (const HistoryTable* table = HistoryTableOf(unit, kind, p)) {
+      if (const HistoryTable* table = HistoryTableOf(unit, kind, p, t)) {
         if (field < 1 || field > table->fields) return 0.0;
         const int64_t step = StepOf(t, t0, dt);
         return step < table->steps ? static_cast<double>(core::DecodeFloat(table->At(p, step, field))) : 0.0;
@@ -539,7 +553,7 @@ int16_t ResultReader::HistoryShort(int32_t t, int32_t t0, int32_t dt, int32_t un
   if (!ready_) return 0;
   try {
     if (unit == core::UNIT_HISTORY_SHORT && dt > 0 && t >= t0) {
-      if (const HistoryTable* table = HistoryTableOf(unit, kind, p)) {
+      if (const HistoryTable* table = HistoryTableOf(unit, kind, p, t)) {
         if (field < 1 || field > table->fields) return 0;
         const int64_t step = StepOf(t, t0, dt);
         return step < table->steps ? core::DecodeShort(table->At(p, step, field)) : int16_t{0};

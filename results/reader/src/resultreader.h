@@ -80,8 +80,10 @@ class ResultReader {
   // another, neither read nor seek per value. Item by item, step by step: a getter going through
   // an item's steps reads memory in order; a load writes each item's run of a block's steps.
   // A caller that goes step by step across kinds or batches instead would load a table for a few
-  // values: once a table is left after serving less than a sixteenth of what it loaded, the unit
-  // is read through its window until its files are opened again.
+  // values: a table is loaded only when the caller asks for an item at another time right after
+  // the step's window answered that item, and once a table is left after serving less than a
+  // sixteenth of what it loaded, the unit is read through its window until its files are opened
+  // again.
   // Table memory starts on a huge-page boundary, so that the part a load fills can be backed by
   // huge pages: a fault for each 4 KiB page of a table costs more than its load's copy.
   static constexpr size_t kHugePageBytes = size_t(2) << 20;
@@ -112,14 +114,20 @@ class ResultReader {
   // The records of one output step of a history unit (a stretch of it when the step is large),
   // read straight from the file for callers that go step by step across kinds: memory for one
   // step, not for the file.
+  // Small steps come several at a time, so that a caller going step by step reads the file in
+  // blocks, not a step per read.
   struct HistoryWindow {
     int64_t first = 0, count = 0;  // records first .. first + count - 1; count 0: nothing read
     std::vector<unsigned char> bytes;
+    // The item the window answered last and when: the same item asked at another time next
+    // means the caller reads along the item's steps, which a table serves better.
+    int32_t kind = 0, p = 0, t = 0;
   };
 
   // The table of a history unit that holds position p of the kind, loaded when needed; null when
   // the address is not one the table serves (the getters then read the step's window).
-  const HistoryTable* HistoryTableOf(int32_t unit, int32_t kind, int32_t p) {
+  // The time t asked for tells whether the caller reads along the item (see HistoryWindow).
+  const HistoryTable* HistoryTableOf(int32_t unit, int32_t kind, int32_t p, int32_t t) {
     // The table in hand answers nearly every call: that test stays inline.
     if (unit >= core::UNIT_HISTORY_SHORT && unit <= core::UNIT_HISTORY_EMPTY) {
       HistoryTable& table = historyTables_[static_cast<size_t>(unit - core::UNIT_HISTORY_SHORT)];
@@ -128,9 +136,9 @@ class ResultReader {
         return &table;
       }
     }
-    return OtherHistoryTableOf(unit, kind, p);
+    return OtherHistoryTableOf(unit, kind, p, t);
   }
-  const HistoryTable* OtherHistoryTableOf(int32_t unit, int32_t kind, int32_t p);
+  const HistoryTable* OtherHistoryTableOf(int32_t unit, int32_t kind, int32_t p, int32_t t);
   // The stored bytes of a history value out of its step's window, read when needed; null when
   // the address lies outside the kind's tables or its record outside the file (the value is 0).
   const unsigned char* HistoryWindowRecord(int32_t t, int32_t t0, int32_t dt, int32_t unit, int32_t kind,
