@@ -361,26 +361,36 @@ void ResultReader::ForgetHistoryTables() {
   for (HistoryTable& table : historyTables_) table.kind = 0;
   for (bool& direct : historyDirect_) direct = false;
   for (HistoryWindow& window : historyWindows_) window = HistoryWindow();
+  for (auto& kinds : historyFields_) {
+    for (uint64_t& mask : kinds) mask = 0;
+  }
 }
 
-const ResultReader::HistoryTable* ResultReader::OtherHistoryTableOf(int32_t unit, int32_t kind, int32_t p, int32_t t) {
+const ResultReader::HistoryTable* ResultReader::OtherHistoryTableOf(int32_t unit, int32_t kind, int32_t field,
+                                                                     int32_t p, int32_t t) {
   if (unit < core::UNIT_HISTORY_SHORT || unit > core::UNIT_HISTORY_EMPTY) return nullptr;
   const size_t slot = static_cast<size_t>(unit - core::UNIT_HISTORY_SHORT);
   HistoryTable& table = historyTables_[slot];
   if (historyDirect_[slot]) return nullptr;
-  if (table.kind != 0 && table.served < table.Values() / 16) {
-    historyDirect_[slot] = true;  // the reads go across the tables, not along them
-    table.kind = 0;
-    return nullptr;
-  }
   const core::FileUnits& files = state_->files;
   const int width = unit == core::UNIT_HISTORY_SHORT ? 2 : 4;
   if (kind < 1 || kind > 30 || !files.IsOpen(unit) || files.RecordLength(unit) != width) return nullptr;
   // Fields 0 also for a position outside the kind's items.
-  if (core::TimeHistoryRecordsOf(*state_, unit, kind, p, 0, 0, 1).fields <= 0) return nullptr;
+  const int32_t fields = core::TimeHistoryRecordsOf(*state_, unit, kind, p, 0, 0, 1).fields;
+  if (fields <= 0) return nullptr;
   if (core::UnitRecordCount(state_->store, unit) <= 0) return nullptr;
+  uint64_t& asked = historyFields_[slot][kind];
+  if (field >= 1 && field <= std::min(fields, kMaskFields)) asked |= uint64_t(1) << (field - 1);
+  // A field the table does not keep is no sign of reads across the tables.
+  const bool held = table.kind == kind && p >= table.first && p - table.first < table.items;
+  if (!held && table.kind != 0 && table.served < table.Values() / 16) {
+    historyDirect_[slot] = true;  // the reads go across the tables, not along them
+    table.kind = 0;
+    return nullptr;
+  }
   // The first values of an item come from the step's window; the table only once the caller
-  // goes on to the item's next time (a table costs a pass over the file).
+  // goes on to the item's next time (a table costs a pass over the file). By then the fields it
+  // reads of the item are known.
   HistoryWindow& window = historyWindows_[slot];
   if (window.kind != kind || window.p != p || window.t == t) {
     window.kind = kind;
@@ -390,7 +400,7 @@ const ResultReader::HistoryTable* ResultReader::OtherHistoryTableOf(int32_t unit
   }
   try {
     ++historyTableLoads_;
-    LoadHistoryTable(table, unit, kind, p);
+    LoadHistoryTable(table, unit, kind, p, asked);
     table.served = 1;
   } catch (...) {
     table.kind = 0;
@@ -399,7 +409,7 @@ const ResultReader::HistoryTable* ResultReader::OtherHistoryTableOf(int32_t unit
   return &table;
 }
 
-void ResultReader::LoadHistoryTable(HistoryTable& table, int32_t unit, int32_t kind, int32_t p) {
+void ResultReader::LoadHistoryTable(HistoryTable& table, int32_t unit, int32_t kind, int32_t p, uint64_t mask) {
   table.kind = 0;
   core::CoreState& state = *state_;
   const core::TimeHistoryItemRecords one = core::TimeHistoryRecordsOf(state, unit, kind, 1, 0, 0, 1);
@@ -413,12 +423,28 @@ void ResultReader::LoadHistoryTable(HistoryTable& table, int32_t unit, int32_t k
   const int64_t last = std::min<int64_t>(state.files.RecordCount(unit), std::numeric_limits<int32_t>::max());
   auto steps_from = [&](int64_t first_record) { return last < first_record ? 0 : (last - first_record) / size + 1; };
 
-  // In batches of whole items, so that each batch is read in one pass over the file.
-  const int64_t item_bytes = std::max<int64_t>(1, steps_from(one.base + 1) * fields * width);
-  const int64_t batch = std::clamp<int64_t>(static_cast<int64_t>(historyTableBytes_) / item_bytes, 1, count);
-  table.first = static_cast<int32_t>((p - 1) / batch * batch + 1);
-  table.items = static_cast<int32_t>(std::min<int64_t>(batch, count - table.first + 1));
+  // The fields kept: those asked for, or all of them.
   table.fields = fields;
+  table.allFields = fields > kMaskFields || mask == 0;
+  std::vector<int32_t> kept;  // the fields kept, in order
+  if (table.allFields) {
+    table.columns = fields;
+  } else {
+    table.columns = 0;
+    for (int32_t f = 1; f <= kMaskFields; ++f) {
+      const bool keep = f <= fields && (mask >> (f - 1) & 1) != 0;
+      table.column[f] = keep ? table.columns++ : -1;
+      if (keep) kept.push_back(f);
+    }
+    table.column[0] = -1;
+    if (table.columns == fields) table.allFields = true;  // the whole item: one copy a step
+  }
+  // In batches of whole items, so that each batch is read in one pass over the file.
+  const int64_t item_bytes = std::max<int64_t>(1, steps_from(one.base + 1) * table.columns * width);
+  const int64_t batch = std::clamp<int64_t>(static_cast<int64_t>(historyTableBytes_) / item_bytes, 1, count);
+  // From the item asked for on: the items before it were read already.
+  table.first = p;
+  table.items = static_cast<int32_t>(std::min<int64_t>(batch, count - table.first + 1));
   const int64_t first_record = one.base + static_cast<int64_t>(fields) * (table.first - 1) + 1;
   table.steps = steps_from(first_record);
   table.width = width;
@@ -444,6 +470,7 @@ void ResultReader::LoadHistoryTable(HistoryTable& table, int32_t unit, int32_t k
   const int64_t block = HistoryTable::kBlockSteps;
   const int64_t per_step = static_cast<int64_t>(table.items) * fields;
   const size_t item_bytes_step = static_cast<size_t>(fields) * static_cast<size_t>(width);
+  const size_t kept_bytes_step = static_cast<size_t>(table.columns) * static_cast<size_t>(width);
   const int64_t step_bytes = size * width;
   const int64_t gap = step_bytes - per_step * width;
   const bool together = gap <= static_cast<int64_t>(historyGapBytes_) &&
@@ -469,8 +496,17 @@ void ResultReader::LoadHistoryTable(HistoryTable& table, int32_t unit, int32_t k
     }
     for (int32_t i = 0; i < table.items; ++i) {
       const unsigned char* from = staging + static_cast<size_t>(i) * item_bytes_step;
-      unsigned char* to = table.records.get() + static_cast<size_t>(i * table.steps + s) * item_bytes_step;
-      for (int64_t k = 0; k < n; ++k, to += item_bytes_step) std::memcpy(to, from + k * stride, item_bytes_step);
+      unsigned char* to = table.records.get() + static_cast<size_t>(i * table.steps + s) * kept_bytes_step;
+      if (table.allFields) {
+        for (int64_t k = 0; k < n; ++k, to += kept_bytes_step) std::memcpy(to, from + k * stride, item_bytes_step);
+      } else {
+        for (int64_t k = 0; k < n; ++k, to += kept_bytes_step) {
+          const unsigned char* record = from + k * stride;
+          for (size_t c = 0; c < kept.size(); ++c) {
+            std::memcpy(to + c * width, record + static_cast<size_t>(kept[c] - 1) * width, static_cast<size_t>(width));
+          }
+        }
+      }
     }
   }
   table.kind = kind;
@@ -518,7 +554,7 @@ double ResultReader::HistoryReal(int32_t t, int32_t t0, int32_t dt, int32_t unit
   // The table in hand answers nearly every call: that path stays short, the rest is out of line.
   if (ready_ && unit == core::UNIT_HISTORY_REAL && dt > 0 && t >= t0) {
     HistoryTable& table = historyTables_[static_cast<size_t>(unit - core::UNIT_HISTORY_SHORT)];
-    if (table.kind == kind && p >= table.first && p - table.first < table.items) {
+    if (table.kind == kind && p >= table.first && p - table.first < table.items && table.Answers(field)) {
       ++table.served;
       if (field < 1 || field > table.fields) return 0.0;
       const int64_t step = StepOf(t, t0, dt);
@@ -533,7 +569,7 @@ double ResultReader::OtherHistoryReal(int32_t t, int32_t t0, int32_t dt, int32_t
   if (!ready_) return 0.0;
   try {
     if ((unit == core::UNIT_HISTORY_REAL || unit == core::UNIT_HISTORY_EMPTY) && dt > 0 && t >= t0) {
-      if (const HistoryTable* table = HistoryTableOf(unit, kind, p, t)) {
+      if (const HistoryTable* table = HistoryTableOf(unit, kind, field, p, t)) {
         if (field < 1 || field > table->fields) return 0.0;
         const int64_t step = StepOf(t, t0, dt);
         return step < table->steps ? static_cast<double>(core::DecodeFloat(table->At(p, step, field))) : 0.0;
@@ -553,7 +589,7 @@ int16_t ResultReader::HistoryShort(int32_t t, int32_t t0, int32_t dt, int32_t un
   if (!ready_) return 0;
   try {
     if (unit == core::UNIT_HISTORY_SHORT && dt > 0 && t >= t0) {
-      if (const HistoryTable* table = HistoryTableOf(unit, kind, p, t)) {
+      if (const HistoryTable* table = HistoryTableOf(unit, kind, field, p, t)) {
         if (field < 1 || field > table->fields) return 0;
         const int64_t step = StepOf(t, t0, dt);
         return step < table->steps ? core::DecodeShort(table->At(p, step, field)) : int16_t{0};

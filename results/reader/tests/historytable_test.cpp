@@ -2,6 +2,7 @@
 // in batches of items when a kind does not fit; every value must be the one its record holds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -200,6 +201,49 @@ TEST(HistoryTableBlocks, RunsOfSeveralBlocksHoldEveryValueOfItsRecord) {
               ASSERT_EQ(reader.HistoryReal(step * 10000, 0, 10000, kReals, kind, field, p),
                         Expected(3, kind, field, p, step, kSteps))
                   << "gap " << gap << " budget " << budget << " kind " << kind << " position " << p << " field "
+                  << field << " step " << step;
+            }
+          }
+        }
+      }
+      reader.CloseHistory(3);
+    }
+  }
+}
+
+// Tables keep only the fields asked for of a kind. A row that asks for more fields at some
+// steps only (as the state rows of an element do), or items read with other fields than the first
+// one, must still get every value of its record, whatever the budget.
+TEST_F(HistoryTableTest, FieldsAskedForLaterReadTheirRecords) {
+  CurrentFolder here(dir.path());
+  struct Pattern {
+    const char* name;
+    std::vector<int> fields;        // asked at every step
+    std::vector<int> extra;         // asked at the steps below only, before the others
+    std::vector<int> extraSteps;
+  };
+  const std::vector<Pattern> patterns = {
+      {"extra fields from the second step", {4, 9}, {14}, {1, 2, 3, 4}},
+      {"extra fields at the last step only", {9}, {4, 14}, {4}},
+      {"extra fields at scattered steps", {14}, {9, 4}, {0, 2, 4}},
+      {"a field outside the kind among them", {4}, {0, 31, 9}, {1, 3}},
+  };
+  for (size_t budget : {size_t(1), size_t(700), size_t(1) << 20}) {
+    for (const Pattern& pattern : patterns) {
+      sorvane::ResultReader reader(budget);
+      ASSERT_EQ(reader.Init(), 0);
+      ASSERT_EQ(reader.OpenHistory(3), 0);
+      for (int kind : {2, 1}) {
+        for (int p : {1, 2, 3}) {
+          for (int step = 0; step < 5; ++step) {
+            const bool extra =
+                std::find(pattern.extraSteps.begin(), pattern.extraSteps.end(), step) != pattern.extraSteps.end();
+            std::vector<int> asked = extra ? pattern.extra : std::vector<int>();
+            asked.insert(asked.end(), pattern.fields.begin(), pattern.fields.end());
+            for (int field : asked) {
+              EXPECT_EQ(reader.HistoryReal(step * 10000, 0, 10000, kReals, kind, field, p),
+                        Expected(3, kind, field, p, step, 5))
+                  << pattern.name << ", budget " << budget << " kind " << kind << " position " << p << " field "
                   << field << " step " << step;
             }
           }
