@@ -43,11 +43,13 @@ size_t CopyFinishedText(std::string_view text, size_t max_chars, char* out, size
   return n;
 }
 
-ResultReader::ResultReader(size_t history_table_bytes, size_t history_window_bytes, size_t history_gap_bytes)
+ResultReader::ResultReader(size_t history_table_bytes, size_t history_window_bytes, size_t history_gap_bytes,
+                           size_t small_table_bytes)
     : state_(std::make_unique<core::CoreState>()),
       historyTableBytes_(history_table_bytes),
       historyWindowBytes_(history_window_bytes),
-      historyGapBytes_(history_gap_bytes) {}
+      historyGapBytes_(history_gap_bytes),
+      smallTableBytes_(small_table_bytes) {}
 ResultReader::~ResultReader() = default;
 
 int32_t ResultReader::Init() {
@@ -423,9 +425,11 @@ void ResultReader::LoadHistoryTable(HistoryTable& table, int32_t unit, int32_t k
   const int64_t last = std::min<int64_t>(state.files.RecordCount(unit), std::numeric_limits<int32_t>::max());
   auto steps_from = [&](int64_t first_record) { return last < first_record ? 0 : (last - first_record) / size + 1; };
 
-  // The fields kept: those asked for, or all of them.
+  // The fields kept: those asked for, or all of them when the kind's items from p on take little
+  // memory anyway (then a field asked for later costs no new pass over the file).
+  const int64_t whole = steps_from(one.base + 1) * fields * width * (count - p + 1);
   table.fields = fields;
-  table.allFields = fields > kMaskFields || mask == 0;
+  table.allFields = fields > kMaskFields || mask == 0 || whole <= static_cast<int64_t>(smallTableBytes_);
   std::vector<int32_t> kept;  // the fields kept, in order
   if (table.allFields) {
     table.columns = fields;

@@ -33,8 +33,12 @@ class ResultReader {
   static constexpr size_t kHistoryChunkBytes = size_t(1) << 20;
   static constexpr size_t kHistoryGapBytes = size_t(32) << 10;
 
+  // A table of a kind's items that takes no more than this keeps all their fields.
+  static constexpr size_t kSmallTableBytes = size_t(1) << 20;
+
   explicit ResultReader(size_t history_table_bytes = kHistoryTableBytes,
-                        size_t history_window_bytes = kHistoryWindowBytes, size_t history_gap_bytes = kHistoryGapBytes);
+                        size_t history_window_bytes = kHistoryWindowBytes, size_t history_gap_bytes = kHistoryGapBytes,
+                        size_t small_table_bytes = kSmallTableBytes);
   ~ResultReader();
 
   int32_t Init();
@@ -80,7 +84,7 @@ class ResultReader {
   // another, neither read nor seek per value. Item by item, step by step: a getter going through
   // an item's steps reads memory in order; a load writes each item's run of a block's steps.
   // Only the fields the caller has asked for of the kind are kept (all of them for a kind of more
-  // than 64 fields): table memory is fresh memory, whose first touch costs more than the copy,
+  // than 64 fields, or when they take little memory): table memory is fresh memory, whose first touch costs more than the copy,
   // and a smaller table takes more items in one pass over the file. A field asked for later
   // loads the table again from that item on.
   // A caller that goes step by step across kinds or batches instead would load a table for a few
@@ -187,6 +191,7 @@ class ResultReader {
   size_t historyTableBytes_;
   size_t historyWindowBytes_;
   size_t historyGapBytes_;
+  size_t smallTableBytes_;
   HistoryTable historyTables_[4];  // units 36 to 39
   bool historyDirect_[4] = {};     // the unit is read through its window
   HistoryWindow historyWindows_[4];

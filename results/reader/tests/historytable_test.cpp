@@ -228,9 +228,18 @@ TEST_F(HistoryTableTest, FieldsAskedForLaterReadTheirRecords) {
       {"extra fields at scattered steps", {14}, {9, 4}, {0, 2, 4}},
       {"a field outside the kind among them", {4}, {0, 31, 9}, {1, 3}},
   };
-  for (size_t budget : {size_t(1), size_t(700), size_t(1) << 20}) {
+  // Small tables keep every field, unless the limit says none is small.
+  struct Setting {
+    size_t small, budget;
+  };
+  std::vector<Setting> settings;
+  for (size_t small : {size_t(0), sorvane::ResultReader::kSmallTableBytes}) {
+    for (size_t budget : {size_t(1), size_t(700), size_t(1) << 20}) settings.push_back({small, budget});
+  }
+  for (const auto& [small, budget] : settings) {
     for (const Pattern& pattern : patterns) {
-      sorvane::ResultReader reader(budget);
+      sorvane::ResultReader reader(budget, sorvane::ResultReader::kHistoryWindowBytes,
+                                   sorvane::ResultReader::kHistoryGapBytes, small);
       ASSERT_EQ(reader.Init(), 0);
       ASSERT_EQ(reader.OpenHistory(3), 0);
       for (int kind : {2, 1}) {
@@ -243,8 +252,8 @@ TEST_F(HistoryTableTest, FieldsAskedForLaterReadTheirRecords) {
             for (int field : asked) {
               EXPECT_EQ(reader.HistoryReal(step * 10000, 0, 10000, kReals, kind, field, p),
                         Expected(3, kind, field, p, step, 5))
-                  << pattern.name << ", budget " << budget << " kind " << kind << " position " << p << " field "
-                  << field << " step " << step;
+                  << pattern.name << ", small " << small << ", budget " << budget << " kind " << kind
+                  << " position " << p << " field " << field << " step " << step;
             }
           }
         }
