@@ -373,16 +373,9 @@ const ResultReader::HistoryTable* ResultReader::OtherHistoryTableOf(int32_t unit
   if (unit < core::UNIT_HISTORY_SHORT || unit > core::UNIT_HISTORY_EMPTY) return nullptr;
   const size_t slot = static_cast<size_t>(unit - core::UNIT_HISTORY_SHORT);
   HistoryTable& table = historyTables_[slot];
-  if (historyDirect_[slot]) return nullptr;
-  const core::FileUnits& files = state_->files;
-  const int width = unit == core::UNIT_HISTORY_SHORT ? 2 : 4;
-  if (kind < 1 || kind > 30 || !files.IsOpen(unit) || files.RecordLength(unit) != width) return nullptr;
-  // Fields 0 also for a position outside the kind's items.
-  const int32_t fields = core::TimeHistoryRecordsOf(*state_, unit, kind, p, 0, 0, 1).fields;
-  if (fields <= 0) return nullptr;
-  if (core::UnitRecordCount(state_->store, unit) <= 0) return nullptr;
+  if (historyDirect_[slot] || kind < 1 || kind > 30) return nullptr;
   uint64_t& asked = historyFields_[slot][kind];
-  if (field >= 1 && field <= std::min(fields, kMaskFields)) asked |= uint64_t(1) << (field - 1);
+  if (field >= 1 && field <= kMaskFields) asked |= uint64_t(1) << (field - 1);  // beyond the kind's: never kept
   // A field the table does not keep is no sign of reads across the tables.
   const bool held = table.kind == kind && p >= table.first && p - table.first < table.items;
   if (!held && table.kind != 0 && table.served < table.Values() / 16) {
@@ -400,6 +393,12 @@ const ResultReader::HistoryTable* ResultReader::OtherHistoryTableOf(int32_t unit
     window.t = t;
     return nullptr;
   }
+  const core::FileUnits& files = state_->files;
+  const int width = unit == core::UNIT_HISTORY_SHORT ? 2 : 4;
+  if (!files.IsOpen(unit) || files.RecordLength(unit) != width) return nullptr;
+  // Fields 0 also for a position outside the kind's items.
+  if (core::TimeHistoryRecordsOf(*state_, unit, kind, p, 0, 0, 1).fields <= 0) return nullptr;
+  if (core::UnitRecordCount(state_->store, unit) <= 0) return nullptr;
   try {
     ++historyTableLoads_;
     LoadHistoryTable(table, unit, kind, p, asked);
@@ -430,18 +429,17 @@ void ResultReader::LoadHistoryTable(HistoryTable& table, int32_t unit, int32_t k
   const int64_t whole = steps_from(one.base + 1) * fields * width * (count - p + 1);
   table.fields = fields;
   table.allFields = fields > kMaskFields || mask == 0 || whole <= static_cast<int64_t>(smallTableBytes_);
-  std::vector<int32_t> kept;  // the fields kept, in order
-  if (table.allFields) {
+  std::vector<size_t> kept;  // the fields kept, in order, from 0
+  table.columns = 0;
+  for (int32_t f = 1; f <= kMaskFields; ++f) {
+    const bool keep = f <= fields && (table.allFields || (mask >> (f - 1) & 1) != 0);
+    table.column[f] = keep ? table.columns++ : -1;
+    if (keep) kept.push_back(static_cast<size_t>(f - 1));
+  }
+  table.column[0] = -1;
+  if (table.columns == std::min(fields, kMaskFields)) {
+    table.allFields = true;  // the whole item: one copy a step
     table.columns = fields;
-  } else {
-    table.columns = 0;
-    for (int32_t f = 1; f <= kMaskFields; ++f) {
-      const bool keep = f <= fields && (mask >> (f - 1) & 1) != 0;
-      table.column[f] = keep ? table.columns++ : -1;
-      if (keep) kept.push_back(f);
-    }
-    table.column[0] = -1;
-    if (table.columns == fields) table.allFields = true;  // the whole item: one copy a step
   }
   // In batches of whole items, so that each batch is read in one pass over the file.
   const int64_t item_bytes = std::max<int64_t>(1, steps_from(one.base + 1) * table.columns * width);
@@ -504,11 +502,18 @@ void ResultReader::LoadHistoryTable(HistoryTable& table, int32_t unit, int32_t k
       if (table.allFields) {
         for (int64_t k = 0; k < n; ++k, to += kept_bytes_step) std::memcpy(to, from + k * stride, item_bytes_step);
       } else {
-        for (int64_t k = 0; k < n; ++k, to += kept_bytes_step) {
-          const unsigned char* record = from + k * stride;
-          for (size_t c = 0; c < kept.size(); ++c) {
-            std::memcpy(to + c * width, record + static_cast<size_t>(kept[c] - 1) * width, static_cast<size_t>(width));
+        // A copy of a known size per value, so that it is a load and a store.
+        auto gather = [&](auto value) {
+          constexpr size_t w = sizeof(value);
+          for (int64_t k = 0; k < n; ++k, to += kept_bytes_step) {
+            const unsigned char* record = from + k * stride;
+            for (size_t c = 0; c < kept.size(); ++c) std::memcpy(to + c * w, record + kept[c] * w, w);
           }
+        };
+        if (shorts) {
+          gather(uint16_t{});
+        } else {
+          gather(uint32_t{});
         }
       }
     }
@@ -558,11 +563,17 @@ double ResultReader::HistoryReal(int32_t t, int32_t t0, int32_t dt, int32_t unit
   // The table in hand answers nearly every call: that path stays short, the rest is out of line.
   if (ready_ && unit == core::UNIT_HISTORY_REAL && dt > 0 && t >= t0) {
     HistoryTable& table = historyTables_[static_cast<size_t>(unit - core::UNIT_HISTORY_SHORT)];
-    if (table.kind == kind && p >= table.first && p - table.first < table.items && table.Answers(field)) {
-      ++table.served;
-      if (field < 1 || field > table.fields) return 0.0;
-      const int64_t step = StepOf(t, t0, dt);
-      return step < table.steps ? static_cast<double>(core::DecodeFloat(table.At(p, step, field))) : 0.0;
+    if (table.kind == kind && p >= table.first && p - table.first < table.items) {
+      if (field < 1 || field > table.fields) {
+        ++table.served;
+        return 0.0;
+      }
+      const int32_t column = table.Column(field);
+      if (column >= 0) {
+        ++table.served;
+        const int64_t step = StepOf(t, t0, dt);
+        return step < table.steps ? static_cast<double>(core::DecodeFloat(table.At(p, step, column))) : 0.0;
+      }
     }
   }
   return OtherHistoryReal(t, t0, dt, unit, kind, field, p);
@@ -576,7 +587,8 @@ double ResultReader::OtherHistoryReal(int32_t t, int32_t t0, int32_t dt, int32_t
       if (const HistoryTable* table = HistoryTableOf(unit, kind, field, p, t)) {
         if (field < 1 || field > table->fields) return 0.0;
         const int64_t step = StepOf(t, t0, dt);
-        return step < table->steps ? static_cast<double>(core::DecodeFloat(table->At(p, step, field))) : 0.0;
+        if (step >= table->steps) return 0.0;
+        return static_cast<double>(core::DecodeFloat(table->At(p, step, table->Column(field))));
       }
       const unsigned char* bytes = HistoryWindowRecord(t, t0, dt, unit, kind, field, p);
       return bytes != nullptr ? static_cast<double>(core::DecodeFloat(bytes)) : 0.0;
@@ -596,7 +608,7 @@ int16_t ResultReader::HistoryShort(int32_t t, int32_t t0, int32_t dt, int32_t un
       if (const HistoryTable* table = HistoryTableOf(unit, kind, field, p, t)) {
         if (field < 1 || field > table->fields) return 0;
         const int64_t step = StepOf(t, t0, dt);
-        return step < table->steps ? core::DecodeShort(table->At(p, step, field)) : int16_t{0};
+        return step < table->steps ? core::DecodeShort(table->At(p, step, table->Column(field))) : int16_t{0};
       }
       const unsigned char* bytes = HistoryWindowRecord(t, t0, dt, unit, kind, field, p);
       return bytes != nullptr ? core::DecodeShort(bytes) : int16_t{0};

@@ -84,9 +84,9 @@ class ResultReader {
   // another, neither read nor seek per value. Item by item, step by step: a getter going through
   // an item's steps reads memory in order; a load writes each item's run of a block's steps.
   // Only the fields the caller has asked for of the kind are kept (all of them for a kind of more
-  // than 64 fields, or when they take little memory): table memory is fresh memory, whose first touch costs more than the copy,
-  // and a smaller table takes more items in one pass over the file. A field asked for later
-  // loads the table again from that item on.
+  // than 64 fields, or when they take little memory): table memory is fresh memory, whose first
+  // touch costs more than the copy, and a smaller table takes more items in one pass over the
+  // file. A field asked for later loads the table again from that item on.
   // A caller that goes step by step across kinds or batches instead would load a table for a few
   // values: a table is loaded only when the caller asks for an item at another time right after
   // the step's window answered that item, and once a table is left for another item after
@@ -105,9 +105,10 @@ class ResultReader {
     int32_t first = 0, items = 0;  // positions first .. first + items - 1
     int32_t fields = 0;            // the kind's fields
     int32_t columns = 0;           // the fields kept of each item and step
-    // column[f]: where field f lies among the kept ones, -1 when not kept (fields up to 64).
+    // column[f]: where field f lies among the kept ones, -1 when not kept (up to field 64; the
+    // fields after it are kept when the kind has them, in column f - 1).
     int32_t column[kMaskFields + 1] = {};
-    bool allFields = false;        // every field kept, column f - 1
+    bool allFields = false;        // every field kept, in column f - 1
     int32_t width = 4;             // bytes of a record: 2 on unit 36
     int64_t steps = 0;             // steps the file holds for them; later steps read 0
     // The records as stored (little-endian). Kept from one load to the next, so that loading
@@ -119,13 +120,13 @@ class ResultReader {
       return static_cast<size_t>(items) * static_cast<size_t>(steps) * static_cast<size_t>(columns);
     }
     size_t Bytes() const { return Values() * static_cast<size_t>(width); }
+    // Where field f (1 .. fields) of an item lies among the kept ones; -1 when not kept.
+    int32_t Column(int32_t field) const { return field <= kMaskFields ? column[field] : field - 1; }
     // Whether the table answers field f of the items it holds: kept, or not a field of the kind.
-    bool Answers(int32_t field) const {
-      return allFields || field < 1 || field > fields || column[field] >= 0;
-    }
-    // A kept field f (1 .. fields) of position p at a step the table holds.
-    const unsigned char* At(int32_t p, int64_t step, int32_t field) const {
-      const int64_t value = ((p - first) * steps + step) * columns + (allFields ? field - 1 : column[field]);
+    bool Answers(int32_t field) const { return field < 1 || field > fields || Column(field) >= 0; }
+    // The value of position p at a step the table holds, in a kept column.
+    const unsigned char* At(int32_t p, int64_t step, int32_t column_of_field) const {
+      const int64_t value = ((p - first) * steps + step) * columns + column_of_field;
       return records.get() + static_cast<size_t>(value * width);
     }
   };
