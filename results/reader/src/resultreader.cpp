@@ -376,18 +376,14 @@ const ResultReader::HistoryTable* ResultReader::OtherHistoryTableOf(int32_t unit
   if (historyDirect_[slot] || kind < 1 || kind > 30) return nullptr;
   uint64_t& asked = historyFields_[slot][kind];
   if (field >= 1 && field <= kMaskFields) asked |= uint64_t(1) << (field - 1);  // beyond the kind's: never kept
-  // A field the table does not keep is no sign of reads across the tables.
-  const bool held = table.kind == kind && p >= table.first && p - table.first < table.items;
-  if (!held && table.kind != 0 && table.served < table.Values() / 16) {
-    historyDirect_[slot] = true;  // the reads go across the tables, not along them
-    table.kind = 0;
-    return nullptr;
-  }
   // The first values of an item come from the step's window; the table only once the caller
   // goes on to the item's next time (a table costs a pass over the file). By then the fields it
   // reads of the item are known.
   HistoryWindow& window = historyWindows_[slot];
   if (window.kind != kind || window.p != p || window.t == t) {
+    // Another item at the time the window answered: the caller reads across the items, and would
+    // load a table for a few values each time.
+    if (window.kind != 0 && window.t == t && (window.kind != kind || window.p != p)) historyDirect_[slot] = true;
     window.kind = kind;
     window.p = p;
     window.t = t;
@@ -399,10 +395,10 @@ const ResultReader::HistoryTable* ResultReader::OtherHistoryTableOf(int32_t unit
   // Fields 0 also for a position outside the kind's items.
   if (core::TimeHistoryRecordsOf(*state_, unit, kind, p, 0, 0, 1).fields <= 0) return nullptr;
   if (core::UnitRecordCount(state_->store, unit) <= 0) return nullptr;
+  window.kind = 0;  // the item's first time is over: what comes next says nothing of this one
   try {
     ++historyTableLoads_;
     LoadHistoryTable(table, unit, kind, p, asked);
-    table.served = 1;
   } catch (...) {
     table.kind = 0;
     return nullptr;
@@ -564,13 +560,9 @@ double ResultReader::HistoryReal(int32_t t, int32_t t0, int32_t dt, int32_t unit
   if (ready_ && unit == core::UNIT_HISTORY_REAL && dt > 0 && t >= t0) {
     HistoryTable& table = historyTables_[static_cast<size_t>(unit - core::UNIT_HISTORY_SHORT)];
     if (table.kind == kind && p >= table.first && p - table.first < table.items) {
-      if (field < 1 || field > table.fields) {
-        ++table.served;
-        return 0.0;
-      }
+      if (field < 1 || field > table.fields) return 0.0;
       const int32_t column = table.Column(field);
       if (column >= 0) {
-        ++table.served;
         const int64_t step = StepOf(t, t0, dt);
         return step < table.steps ? static_cast<double>(core::DecodeFloat(table.At(p, step, column))) : 0.0;
       }

@@ -89,9 +89,8 @@ class ResultReader {
   // file. A field asked for later loads the table again from that item on.
   // A caller that goes step by step across kinds or batches instead would load a table for a few
   // values: a table is loaded only when the caller asks for an item at another time right after
-  // the step's window answered that item, and once a table is left for another item after
-  // serving less than a sixteenth of what it loaded, the unit is read through its window until
-  // its files are opened again.
+  // the step's window answered that item, and once the caller asks for another item at the time
+  // the window answered, the unit is read through its window until its files are opened again.
   // Table memory starts on a huge-page boundary, so that the part a load fills can be backed by
   // huge pages: a fault for each 4 KiB page of a table costs more than its load's copy.
   static constexpr size_t kHugePageBytes = size_t(2) << 20;
@@ -115,7 +114,6 @@ class ResultReader {
     // another kind reuses its memory.
     std::unique_ptr<unsigned char[], TableMemoryDelete> records;
     size_t capacity = 0;  // bytes
-    uint64_t served = 0;  // lookups answered since the load
     size_t Values() const {
       return static_cast<size_t>(items) * static_cast<size_t>(steps) * static_cast<size_t>(columns);
     }
@@ -152,7 +150,6 @@ class ResultReader {
     if (unit >= core::UNIT_HISTORY_SHORT && unit <= core::UNIT_HISTORY_EMPTY) {
       HistoryTable& table = historyTables_[static_cast<size_t>(unit - core::UNIT_HISTORY_SHORT)];
       if (table.kind == kind && p >= table.first && p - table.first < table.items && table.Answers(field)) {
-        ++table.served;
         return &table;
       }
     }

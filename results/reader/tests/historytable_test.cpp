@@ -107,6 +107,34 @@ TEST_F(HistoryTableTest, ReadsAcrossKindsStepByStepLoadNoTablePerValue) {
   }
 }
 
+// The CSV export reads item after item, each through all its steps, kind after kind: each kind
+// must get its table (one load), never the step's windows, which would read the whole file again
+// for every item. The first times of a kind, read before its table is loaded, must not pass for
+// reads across the items.
+TEST_F(HistoryTableTest, ReadsAlongItemsLoadATablePerKind) {
+  CurrentFolder here(dir.path());
+  for (size_t small : {size_t(0), sorvane::ResultReader::kSmallTableBytes}) {
+    sorvane::ResultReader reader(sorvane::ResultReader::kHistoryTableBytes, sorvane::ResultReader::kHistoryWindowBytes,
+                                 sorvane::ResultReader::kHistoryGapBytes, small);
+    ASSERT_EQ(reader.Init(), 0);
+    ASSERT_EQ(reader.OpenHistory(3), 0);
+    const int64_t loads = reader.history_table_loads();
+    for (int kind : {2, 1, 21}) {
+      for (int p = 1; p <= (kind == 2 ? 3 : 1); ++p) {
+        for (int step = 0; step < 5; ++step) {
+          for (int field : {1, 4, 9, 14}) {
+            ASSERT_EQ(reader.HistoryReal(step * 10000, 0, 10000, kReals, kind, field, p),
+                      Expected(3, kind, field, p, step, 5))
+                << "small " << small << " kind " << kind << " position " << p << " field " << field;
+          }
+        }
+      }
+    }
+    EXPECT_EQ(reader.history_table_loads(), loads + 3) << small;
+    reader.CloseHistory(3);
+  }
+}
+
 // A table load reads the steps of a block in one go when little lies between their records, and
 // each step on its own otherwise: both ways, and every batch size, must give each value of its
 // record, the last block of steps cut short included.
