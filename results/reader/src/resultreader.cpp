@@ -381,9 +381,13 @@ const ResultReader::HistoryTable* ResultReader::OtherHistoryTableOf(int32_t unit
   // reads of the item are known.
   HistoryWindow& window = historyWindows_[slot];
   if (window.kind != kind || window.p != p || window.t == t) {
-    // Another item at the time the window answered: the caller reads across the items, and would
-    // load a table for a few values each time.
-    if (window.kind != 0 && window.t == t && (window.kind != kind || window.p != p)) historyDirect_[slot] = true;
+    // Another item at the time the window answered a new one: the caller reads across the items,
+    // and would load a table for a few values each time. (An item the table holds, asked for a
+    // field it does not keep, is no new item: the caller goes on with it from the table.)
+    if (window.kind != 0 && !window.held && window.t == t && (window.kind != kind || window.p != p)) {
+      historyDirect_[slot] = true;
+    }
+    window.held = table.kind == kind && p >= table.first && p - table.first < table.items;
     window.kind = kind;
     window.p = p;
     window.t = t;

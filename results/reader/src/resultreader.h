@@ -139,6 +139,7 @@ class ResultReader {
     // The item the window answered last and when: the same item asked at another time next
     // means the caller reads along the item's steps, which a table serves better.
     int32_t kind = 0, p = 0, t = 0;
+    bool held = false;  // the table held the item (a field it does not keep was asked for)
   };
 
   // The table of a history unit that holds field f of position p of the kind, loaded when

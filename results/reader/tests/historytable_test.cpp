@@ -135,6 +135,30 @@ TEST_F(HistoryTableTest, ReadsAlongItemsLoadATablePerKind) {
   }
 }
 
+// Items the table holds that ask at their first time for a field it does not keep (an element's
+// state row at the start) are no reads across the items: the next kind still gets its table.
+TEST_F(HistoryTableTest, FieldsNotKeptAtTheFirstTimeOfItemsInARowKeepTheTables) {
+  CurrentFolder here(dir.path());
+  sorvane::ResultReader reader(sorvane::ResultReader::kHistoryTableBytes, sorvane::ResultReader::kHistoryWindowBytes,
+                               sorvane::ResultReader::kHistoryGapBytes, 0);
+  ASSERT_EQ(reader.Init(), 0);
+  ASSERT_EQ(reader.OpenHistory(3), 0);
+  const int64_t loads = reader.history_table_loads();
+  auto read = [&](int kind, int field, int p, int step) {
+    EXPECT_EQ(reader.HistoryReal(step * 10000, 0, 10000, kReals, kind, field, p), Expected(3, kind, field, p, step, 5))
+        << "kind " << kind << " position " << p << " field " << field << " step " << step;
+  };
+  for (int p = 1; p <= 3; ++p) {
+    for (int step = 0; step < 5; ++step) {
+      if (p > 1 && step == 0) read(2, 9, p, step);  // not kept: only field 4 was asked for item 1
+      read(2, 4, p, step);
+    }
+  }
+  for (int step = 0; step < 5; ++step) read(1, 14, 1, step);
+  EXPECT_EQ(reader.history_table_loads(), loads + 2);
+  reader.CloseHistory(3);
+}
+
 // A table load reads the steps of a block in one go when little lies between their records, and
 // each step on its own otherwise: both ways, and every batch size, must give each value of its
 // record, the last block of steps cut short included.
@@ -255,6 +279,7 @@ TEST_F(HistoryTableTest, FieldsAskedForLaterReadTheirRecords) {
       {"extra fields at the last step only", {9}, {4, 14}, {4}},
       {"extra fields at scattered steps", {14}, {9, 4}, {0, 2, 4}},
       {"a field outside the kind among them", {4}, {0, 31, 9}, {1, 3}},
+      {"extra fields at the first step only", {4}, {9, 14}, {0}},
   };
   // Small tables keep every field, unless the limit says none is small.
   struct Setting {
