@@ -248,12 +248,16 @@ int32_t AnimationExporter::WriteHistoryFile(const resultcases::CaseWaveTable& ta
     return KINOVAR_HISTORY_RECORD;
   }
   ByteImage record(static_cast<size_t>(record_size_ > 0 ? record_size_ : 0));
+  // The records go out in blocks, not a write each.
+  ByteImage block(0);
   for (int32_t s = 0; s < steps_; ++s) {
     FillDisplacementRecord(s, record);
-    if (!Write(record)) {
+    block.Append(record);
+    if ((block.size() >= kRecordBlockBytes || s + 1 == steps_) && !Write(block)) {
       Close();
       return KINOVAR_HISTORY_RECORD;
     }
+    if (block.size() >= kRecordBlockBytes) block.Resize(0);
   }
   no_history_written_ = 0;
   if (!Close()) return KINOVAR_HISTORY_CLOSE;

@@ -27,6 +27,7 @@ class ByteImage {
   bool Text(size_t at, size_t field, const std::string& text);
   // The text cut to the field; the zero follows only when there is room for it.
   void CutText(size_t at, size_t field, const std::string& text);
+  void Append(const ByteImage& image) { bytes_.insert(bytes_.end(), image.bytes_.begin(), image.bytes_.end()); }
   const std::vector<unsigned char>& bytes() const { return bytes_; }
   size_t size() const { return bytes_.size(); }
 
@@ -45,6 +46,7 @@ class AnimationExporter {
   const std::string& folder() const { return folder_; }
 
  private:
+  static constexpr size_t kRecordBlockBytes = size_t(64) << 10;
   int32_t WriteDisplacementHistoryFiles();
   int32_t WriteHistoryFile(const resultcases::CaseWaveTable& table, int group, int position, int wave);
   bool CaseHistoryReady(int wave) const;

@@ -43,11 +43,13 @@ size_t CopyFinishedText(std::string_view text, size_t max_chars, char* out, size
   return n;
 }
 
-ResultReader::ResultReader(size_t history_table_bytes, size_t history_window_bytes, size_t history_gap_bytes)
+ResultReader::ResultReader(size_t history_table_bytes, size_t history_window_bytes, size_t history_gap_bytes,
+                           size_t small_table_bytes)
     : state_(std::make_unique<core::CoreState>()),
       historyTableBytes_(history_table_bytes),
       historyWindowBytes_(history_window_bytes),
-      historyGapBytes_(history_gap_bytes) {}
+      historyGapBytes_(history_gap_bytes),
+      smallTableBytes_(small_table_bytes) {}
 ResultReader::~ResultReader() = default;
 
 int32_t ResultReader::Init() {
@@ -361,28 +363,46 @@ void ResultReader::ForgetHistoryTables() {
   for (HistoryTable& table : historyTables_) table.kind = 0;
   for (bool& direct : historyDirect_) direct = false;
   for (HistoryWindow& window : historyWindows_) window = HistoryWindow();
+  for (auto& kinds : historyFields_) {
+    for (uint64_t& mask : kinds) mask = 0;
+  }
 }
 
-const ResultReader::HistoryTable* ResultReader::OtherHistoryTableOf(int32_t unit, int32_t kind, int32_t p) {
+const ResultReader::HistoryTable* ResultReader::OtherHistoryTableOf(int32_t unit, int32_t kind, int32_t field,
+                                                                     int32_t p, int32_t t) {
   if (unit < core::UNIT_HISTORY_SHORT || unit > core::UNIT_HISTORY_EMPTY) return nullptr;
   const size_t slot = static_cast<size_t>(unit - core::UNIT_HISTORY_SHORT);
   HistoryTable& table = historyTables_[slot];
-  if (historyDirect_[slot]) return nullptr;
-  if (table.kind != 0 && table.served < table.Values() / 16) {
-    historyDirect_[slot] = true;  // the reads go across the tables, not along them
-    table.kind = 0;
+  if (historyDirect_[slot] || kind < 1 || kind > 30) return nullptr;
+  uint64_t& asked = historyFields_[slot][kind];
+  if (field >= 1 && field <= kMaskFields) asked |= uint64_t(1) << (field - 1);  // beyond the kind's: never kept
+  // The first values of an item come from the step's window; the table only once the caller
+  // goes on to the item's next time (a table costs a pass over the file). By then the fields it
+  // reads of the item are known.
+  HistoryWindow& window = historyWindows_[slot];
+  if (window.kind != kind || window.p != p || window.t == t) {
+    // Another item at the time the window answered a new one: the caller reads across the items,
+    // and would load a table for a few values each time. (An item the table holds, asked for a
+    // field it does not keep, is no new item: the caller goes on with it from the table.)
+    if (window.kind != 0 && !window.held && window.t == t && (window.kind != kind || window.p != p)) {
+      historyDirect_[slot] = true;
+    }
+    window.held = table.kind == kind && p >= table.first && p - table.first < table.items;
+    window.kind = kind;
+    window.p = p;
+    window.t = t;
     return nullptr;
   }
   const core::FileUnits& files = state_->files;
   const int width = unit == core::UNIT_HISTORY_SHORT ? 2 : 4;
-  if (kind < 1 || kind > 30 || !files.IsOpen(unit) || files.RecordLength(unit) != width) return nullptr;
+  if (!files.IsOpen(unit) || files.RecordLength(unit) != width) return nullptr;
   // Fields 0 also for a position outside the kind's items.
   if (core::TimeHistoryRecordsOf(*state_, unit, kind, p, 0, 0, 1).fields <= 0) return nullptr;
   if (core::UnitRecordCount(state_->store, unit) <= 0) return nullptr;
+  window.kind = 0;  // the item's first time is over: what comes next says nothing of this one
   try {
     ++historyTableLoads_;
-    LoadHistoryTable(table, unit, kind, p);
-    table.served = 1;
+    LoadHistoryTable(table, unit, kind, p, asked);
   } catch (...) {
     table.kind = 0;
     return nullptr;
@@ -390,7 +410,7 @@ const ResultReader::HistoryTable* ResultReader::OtherHistoryTableOf(int32_t unit
   return &table;
 }
 
-void ResultReader::LoadHistoryTable(HistoryTable& table, int32_t unit, int32_t kind, int32_t p) {
+void ResultReader::LoadHistoryTable(HistoryTable& table, int32_t unit, int32_t kind, int32_t p, uint64_t mask) {
   table.kind = 0;
   core::CoreState& state = *state_;
   const core::TimeHistoryItemRecords one = core::TimeHistoryRecordsOf(state, unit, kind, 1, 0, 0, 1);
@@ -404,12 +424,29 @@ void ResultReader::LoadHistoryTable(HistoryTable& table, int32_t unit, int32_t k
   const int64_t last = std::min<int64_t>(state.files.RecordCount(unit), std::numeric_limits<int32_t>::max());
   auto steps_from = [&](int64_t first_record) { return last < first_record ? 0 : (last - first_record) / size + 1; };
 
-  // In batches of whole items, so that each batch is read in one pass over the file.
-  const int64_t item_bytes = std::max<int64_t>(1, steps_from(one.base + 1) * fields * width);
-  const int64_t batch = std::clamp<int64_t>(static_cast<int64_t>(historyTableBytes_) / item_bytes, 1, count);
-  table.first = static_cast<int32_t>((p - 1) / batch * batch + 1);
-  table.items = static_cast<int32_t>(std::min<int64_t>(batch, count - table.first + 1));
+  // The fields kept: those asked for, or all of them when the kind's items from p on take little
+  // memory anyway (then a field asked for later costs no new pass over the file).
+  const int64_t whole = steps_from(one.base + 1) * fields * width * (count - p + 1);
   table.fields = fields;
+  table.allFields = fields > kMaskFields || mask == 0 || whole <= static_cast<int64_t>(smallTableBytes_);
+  std::vector<size_t> kept;  // the fields kept, in order, from 0
+  table.columns = 0;
+  for (int32_t f = 1; f <= kMaskFields; ++f) {
+    const bool keep = f <= fields && (table.allFields || (mask >> (f - 1) & 1) != 0);
+    table.column[f] = keep ? table.columns++ : -1;
+    if (keep) kept.push_back(static_cast<size_t>(f - 1));
+  }
+  table.column[0] = -1;
+  if (table.columns == std::min(fields, kMaskFields)) {
+    table.allFields = true;  // the whole item: one copy a step
+    table.columns = fields;
+  }
+  // In batches of whole items, so that each batch is read in one pass over the file.
+  const int64_t item_bytes = std::max<int64_t>(1, steps_from(one.base + 1) * table.columns * width);
+  const int64_t batch = std::clamp<int64_t>(static_cast<int64_t>(historyTableBytes_) / item_bytes, 1, count);
+  // From the item asked for on: the items before it were read already.
+  table.first = p;
+  table.items = static_cast<int32_t>(std::min<int64_t>(batch, count - table.first + 1));
   const int64_t first_record = one.base + static_cast<int64_t>(fields) * (table.first - 1) + 1;
   table.steps = steps_from(first_record);
   table.width = width;
@@ -435,6 +472,7 @@ void ResultReader::LoadHistoryTable(HistoryTable& table, int32_t unit, int32_t k
   const int64_t block = HistoryTable::kBlockSteps;
   const int64_t per_step = static_cast<int64_t>(table.items) * fields;
   const size_t item_bytes_step = static_cast<size_t>(fields) * static_cast<size_t>(width);
+  const size_t kept_bytes_step = static_cast<size_t>(table.columns) * static_cast<size_t>(width);
   const int64_t step_bytes = size * width;
   const int64_t gap = step_bytes - per_step * width;
   const bool together = gap <= static_cast<int64_t>(historyGapBytes_) &&
@@ -460,8 +498,24 @@ void ResultReader::LoadHistoryTable(HistoryTable& table, int32_t unit, int32_t k
     }
     for (int32_t i = 0; i < table.items; ++i) {
       const unsigned char* from = staging + static_cast<size_t>(i) * item_bytes_step;
-      unsigned char* to = table.records.get() + static_cast<size_t>(i * table.steps + s) * item_bytes_step;
-      for (int64_t k = 0; k < n; ++k, to += item_bytes_step) std::memcpy(to, from + k * stride, item_bytes_step);
+      unsigned char* to = table.records.get() + static_cast<size_t>(i * table.steps + s) * kept_bytes_step;
+      if (table.allFields) {
+        for (int64_t k = 0; k < n; ++k, to += kept_bytes_step) std::memcpy(to, from + k * stride, item_bytes_step);
+      } else {
+        // A copy of a known size per value, so that it is a load and a store.
+        auto gather = [&](auto value) {
+          constexpr size_t w = sizeof(value);
+          for (int64_t k = 0; k < n; ++k, to += kept_bytes_step) {
+            const unsigned char* record = from + k * stride;
+            for (size_t c = 0; c < kept.size(); ++c) std::memcpy(to + c * w, record + kept[c] * w, w);
+          }
+        };
+        if (shorts) {
+          gather(uint16_t{});
+        } else {
+          gather(uint32_t{});
+        }
+      }
     }
   }
   table.kind = kind;
@@ -489,7 +543,12 @@ const unsigned char* ResultReader::HistoryWindowRecord(int32_t t, int32_t t0, in
     const int64_t step_first = (record - 1) / size * size + 1;
     const int64_t span = std::clamp<int64_t>(static_cast<int64_t>(historyWindowBytes_) / width, 1, size);
     const int64_t first = step_first + (record - step_first) / span * span;
-    const int64_t count = std::min(span, step_first + size - first);
+    // Whole steps from this one on, as many as the window holds (at most a block of them), but
+    // only records the file holds.
+    const int64_t steps = std::clamp<int64_t>(static_cast<int64_t>(historyWindowBytes_) / (size * width), 1,
+                                              HistoryTable::kBlockSteps);
+    const int64_t count = std::min(span == size ? steps * size : std::min(span, step_first + size - first),
+                                   state.files.RecordCount(unit) - first + 1);
     window.count = 0;
     window.bytes.resize(static_cast<size_t>(count * width));
     state.files.ReadRecordsDirect(unit, first, count, window.bytes.data());
@@ -505,10 +564,12 @@ double ResultReader::HistoryReal(int32_t t, int32_t t0, int32_t dt, int32_t unit
   if (ready_ && unit == core::UNIT_HISTORY_REAL && dt > 0 && t >= t0) {
     HistoryTable& table = historyTables_[static_cast<size_t>(unit - core::UNIT_HISTORY_SHORT)];
     if (table.kind == kind && p >= table.first && p - table.first < table.items) {
-      ++table.served;
       if (field < 1 || field > table.fields) return 0.0;
-      const int64_t step = StepOf(t, t0, dt);
-      return step < table.steps ? static_cast<double>(core::DecodeFloat(table.At(p, step, field))) : 0.0;
+      const int32_t column = table.Column(field);
+      if (column >= 0) {
+        const int64_t step = StepOf(t, t0, dt);
+        return step < table.steps ? static_cast<double>(core::DecodeFloat(table.At(p, step, column))) : 0.0;
+      }
     }
   }
   return OtherHistoryReal(t, t0, dt, unit, kind, field, p);
@@ -519,10 +580,11 @@ double ResultReader::OtherHistoryReal(int32_t t, int32_t t0, int32_t dt, int32_t
   if (!ready_) return 0.0;
   try {
     if ((unit == core::UNIT_HISTORY_REAL || unit == core::UNIT_HISTORY_EMPTY) && dt > 0 && t >= t0) {
-      if (const HistoryTable* table = HistoryTableOf(unit, kind, p)) {
+      if (const HistoryTable* table = HistoryTableOf(unit, kind, field, p, t)) {
         if (field < 1 || field > table->fields) return 0.0;
         const int64_t step = StepOf(t, t0, dt);
-        return step < table->steps ? static_cast<double>(core::DecodeFloat(table->At(p, step, field))) : 0.0;
+        if (step >= table->steps) return 0.0;
+        return static_cast<double>(core::DecodeFloat(table->At(p, step, table->Column(field))));
       }
       const unsigned char* bytes = HistoryWindowRecord(t, t0, dt, unit, kind, field, p);
       return bytes != nullptr ? static_cast<double>(core::DecodeFloat(bytes)) : 0.0;
@@ -539,10 +601,10 @@ int16_t ResultReader::HistoryShort(int32_t t, int32_t t0, int32_t dt, int32_t un
   if (!ready_) return 0;
   try {
     if (unit == core::UNIT_HISTORY_SHORT && dt > 0 && t >= t0) {
-      if (const HistoryTable* table = HistoryTableOf(unit, kind, p)) {
+      if (const HistoryTable* table = HistoryTableOf(unit, kind, field, p, t)) {
         if (field < 1 || field > table->fields) return 0;
         const int64_t step = StepOf(t, t0, dt);
-        return step < table->steps ? core::DecodeShort(table->At(p, step, field)) : int16_t{0};
+        return step < table->steps ? core::DecodeShort(table->At(p, step, table->Column(field))) : int16_t{0};
       }
       const unsigned char* bytes = HistoryWindowRecord(t, t0, dt, unit, kind, field, p);
       return bytes != nullptr ? core::DecodeShort(bytes) : int16_t{0};

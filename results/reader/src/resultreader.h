@@ -33,8 +33,12 @@ class ResultReader {
   static constexpr size_t kHistoryChunkBytes = size_t(1) << 20;
   static constexpr size_t kHistoryGapBytes = size_t(32) << 10;
 
+  // A table of a kind's items that takes no more than this keeps all their fields.
+  static constexpr size_t kSmallTableBytes = size_t(1) << 20;
+
   explicit ResultReader(size_t history_table_bytes = kHistoryTableBytes,
-                        size_t history_window_bytes = kHistoryWindowBytes, size_t history_gap_bytes = kHistoryGapBytes);
+                        size_t history_window_bytes = kHistoryWindowBytes, size_t history_gap_bytes = kHistoryGapBytes,
+                        size_t small_table_bytes = kSmallTableBytes);
   ~ResultReader();
 
   int32_t Init();
@@ -79,12 +83,18 @@ class ResultReader {
   // blocks of steps, so that the per-value getters, which go through one item's steps after
   // another, neither read nor seek per value. Item by item, step by step: a getter going through
   // an item's steps reads memory in order; a load writes each item's run of a block's steps.
+  // Only the fields the caller has asked for of the kind are kept (all of them for a kind of more
+  // than 64 fields, or when they take little memory): table memory is fresh memory, whose first
+  // touch costs more than the copy, and a smaller table takes more items in one pass over the
+  // file. A field asked for later loads the table again from that item on.
   // A caller that goes step by step across kinds or batches instead would load a table for a few
-  // values: once a table is left after serving less than a sixteenth of what it loaded, the unit
-  // is read through its window until its files are opened again.
+  // values: a table is loaded only when the caller asks for an item at another time right after
+  // the step's window answered that item, and once the caller asks for another item at the time
+  // the window answered, the unit is read through its window until its files are opened again.
   // Table memory starts on a huge-page boundary, so that the part a load fills can be backed by
   // huge pages: a fault for each 4 KiB page of a table costs more than its load's copy.
   static constexpr size_t kHugePageBytes = size_t(2) << 20;
+  static constexpr int32_t kMaskFields = 64;
   struct TableMemoryDelete {
     void operator()(unsigned char* p) const { ::operator delete[](p, std::align_val_t(kHugePageBytes)); }
   };
@@ -92,45 +102,61 @@ class ResultReader {
     static constexpr int64_t kBlockSteps = 16;
     int32_t kind = 0;              // 0: nothing loaded
     int32_t first = 0, items = 0;  // positions first .. first + items - 1
-    int32_t fields = 0;
+    int32_t fields = 0;            // the kind's fields
+    int32_t columns = 0;           // the fields kept of each item and step
+    // column[f]: where field f lies among the kept ones, -1 when not kept (up to field 64; the
+    // fields after it are kept when the kind has them, in column f - 1).
+    int32_t column[kMaskFields + 1] = {};
+    bool allFields = false;        // every field kept, in column f - 1
     int32_t width = 4;             // bytes of a record: 2 on unit 36
     int64_t steps = 0;             // steps the file holds for them; later steps read 0
     // The records as stored (little-endian). Kept from one load to the next, so that loading
     // another kind reuses its memory.
     std::unique_ptr<unsigned char[], TableMemoryDelete> records;
     size_t capacity = 0;  // bytes
-    uint64_t served = 0;  // lookups answered since the load
     size_t Values() const {
-      return static_cast<size_t>(items) * static_cast<size_t>(steps) * static_cast<size_t>(fields);
+      return static_cast<size_t>(items) * static_cast<size_t>(steps) * static_cast<size_t>(columns);
     }
     size_t Bytes() const { return Values() * static_cast<size_t>(width); }
-    const unsigned char* At(int32_t p, int64_t step, int32_t field) const {
-      const int64_t value = ((p - first) * steps + step) * fields + (field - 1);
+    // Where field f (1 .. fields) of an item lies among the kept ones; -1 when not kept.
+    int32_t Column(int32_t field) const { return field <= kMaskFields ? column[field] : field - 1; }
+    // Whether the table answers field f of the items it holds: kept, or not a field of the kind.
+    bool Answers(int32_t field) const { return field < 1 || field > fields || Column(field) >= 0; }
+    // The value of position p at a step the table holds, in a kept column.
+    const unsigned char* At(int32_t p, int64_t step, int32_t column_of_field) const {
+      const int64_t value = ((p - first) * steps + step) * columns + column_of_field;
       return records.get() + static_cast<size_t>(value * width);
     }
   };
   // The records of one output step of a history unit (a stretch of it when the step is large),
   // read straight from the file for callers that go step by step across kinds: memory for one
   // step, not for the file.
+  // Small steps come several at a time, so that a caller going step by step reads the file in
+  // blocks, not a step per read.
   struct HistoryWindow {
     int64_t first = 0, count = 0;  // records first .. first + count - 1; count 0: nothing read
     std::vector<unsigned char> bytes;
+    // The item the window answered last and when: the same item asked at another time next
+    // means the caller reads along the item's steps, which a table serves better.
+    int32_t kind = 0, p = 0, t = 0;
+    bool held = false;  // the table held the item (a field it does not keep was asked for)
   };
 
-  // The table of a history unit that holds position p of the kind, loaded when needed; null when
-  // the address is not one the table serves (the getters then read the step's window).
-  const HistoryTable* HistoryTableOf(int32_t unit, int32_t kind, int32_t p) {
+  // The table of a history unit that holds field f of position p of the kind, loaded when
+  // needed; null when the address is not one the table serves (the getters then read the step's
+  // window). The time t asked for tells whether the caller reads along the item (see
+  // HistoryWindow).
+  const HistoryTable* HistoryTableOf(int32_t unit, int32_t kind, int32_t field, int32_t p, int32_t t) {
     // The table in hand answers nearly every call: that test stays inline.
     if (unit >= core::UNIT_HISTORY_SHORT && unit <= core::UNIT_HISTORY_EMPTY) {
       HistoryTable& table = historyTables_[static_cast<size_t>(unit - core::UNIT_HISTORY_SHORT)];
-      if (table.kind == kind && p >= table.first && p - table.first < table.items) {
-        ++table.served;
+      if (table.kind == kind && p >= table.first && p - table.first < table.items && table.Answers(field)) {
         return &table;
       }
     }
-    return OtherHistoryTableOf(unit, kind, p);
+    return OtherHistoryTableOf(unit, kind, field, p, t);
   }
-  const HistoryTable* OtherHistoryTableOf(int32_t unit, int32_t kind, int32_t p);
+  const HistoryTable* OtherHistoryTableOf(int32_t unit, int32_t kind, int32_t field, int32_t p, int32_t t);
   // The stored bytes of a history value out of its step's window, read when needed; null when
   // the address lies outside the kind's tables or its record outside the file (the value is 0).
   const unsigned char* HistoryWindowRecord(int32_t t, int32_t t0, int32_t dt, int32_t unit, int32_t kind,
@@ -138,7 +164,7 @@ class ResultReader {
   // HistoryReal for every call that the table in hand does not answer.
   [[gnu::noinline]] double OtherHistoryReal(int32_t t, int32_t t0, int32_t dt, int32_t unit, int32_t kind,
                                             int32_t field, int32_t p);
-  void LoadHistoryTable(HistoryTable& table, int32_t unit, int32_t kind, int32_t p);
+  void LoadHistoryTable(HistoryTable& table, int32_t unit, int32_t kind, int32_t p, uint64_t mask);
   void ForgetHistoryTables();
   // The output step of a time, (t - t0) / dt, kept for the many fields read at one time.
   int64_t StepOf(int32_t t, int32_t t0, int32_t dt) {
@@ -164,9 +190,11 @@ class ResultReader {
   size_t historyTableBytes_;
   size_t historyWindowBytes_;
   size_t historyGapBytes_;
+  size_t smallTableBytes_;
   HistoryTable historyTables_[4];  // units 36 to 39
   bool historyDirect_[4] = {};     // the unit is read through its window
   HistoryWindow historyWindows_[4];
+  uint64_t historyFields_[4][31] = {};  // bit f - 1: field f of the kind was asked for since the open
   std::vector<unsigned char> historyStaging_;  // the steps a table load has in hand
   int64_t historyTableLoads_ = 0;
   int32_t stepTime_ = 0, stepStart_ = 0, stepInterval_ = 0;  // interval 0: none kept

@@ -2,6 +2,7 @@
 // in batches of items when a kind does not fit; every value must be the one its record holds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,58 @@ TEST_F(HistoryTableTest, ReadsAcrossKindsStepByStepLoadNoTablePerValue) {
   }
 }
 
+// The CSV export reads item after item, each through all its steps, kind after kind: each kind
+// must get its table (one load), never the step's windows, which would read the whole file again
+// for every item. The first times of a kind, read before its table is loaded, must not pass for
+// reads across the items.
+TEST_F(HistoryTableTest, ReadsAlongItemsLoadATablePerKind) {
+  CurrentFolder here(dir.path());
+  for (size_t small : {size_t(0), sorvane::ResultReader::kSmallTableBytes}) {
+    sorvane::ResultReader reader(sorvane::ResultReader::kHistoryTableBytes, sorvane::ResultReader::kHistoryWindowBytes,
+                                 sorvane::ResultReader::kHistoryGapBytes, small);
+    ASSERT_EQ(reader.Init(), 0);
+    ASSERT_EQ(reader.OpenHistory(3), 0);
+    const int64_t loads = reader.history_table_loads();
+    for (int kind : {2, 1, 21}) {
+      for (int p = 1; p <= (kind == 2 ? 3 : 1); ++p) {
+        for (int step = 0; step < 5; ++step) {
+          for (int field : {1, 4, 9, 14}) {
+            ASSERT_EQ(reader.HistoryReal(step * 10000, 0, 10000, kReals, kind, field, p),
+                      Expected(3, kind, field, p, step, 5))
+                << "small " << small << " kind " << kind << " position " << p << " field " << field;
+          }
+        }
+      }
+    }
+    EXPECT_EQ(reader.history_table_loads(), loads + 3) << small;
+    reader.CloseHistory(3);
+  }
+}
+
+// Items the table holds that ask at their first time for a field it does not keep (an element's
+// state row at the start) are no reads across the items: the next kind still gets its table.
+TEST_F(HistoryTableTest, FieldsNotKeptAtTheFirstTimeOfItemsInARowKeepTheTables) {
+  CurrentFolder here(dir.path());
+  sorvane::ResultReader reader(sorvane::ResultReader::kHistoryTableBytes, sorvane::ResultReader::kHistoryWindowBytes,
+                               sorvane::ResultReader::kHistoryGapBytes, 0);
+  ASSERT_EQ(reader.Init(), 0);
+  ASSERT_EQ(reader.OpenHistory(3), 0);
+  const int64_t loads = reader.history_table_loads();
+  auto read = [&](int kind, int field, int p, int step) {
+    EXPECT_EQ(reader.HistoryReal(step * 10000, 0, 10000, kReals, kind, field, p), Expected(3, kind, field, p, step, 5))
+        << "kind " << kind << " position " << p << " field " << field << " step " << step;
+  };
+  for (int p = 1; p <= 3; ++p) {
+    for (int step = 0; step < 5; ++step) {
+      if (p > 1 && step == 0) read(2, 9, p, step);  // not kept: only field 4 was asked for item 1
+      read(2, 4, p, step);
+    }
+  }
+  for (int step = 0; step < 5; ++step) read(1, 14, 1, step);
+  EXPECT_EQ(reader.history_table_loads(), loads + 2);
+  reader.CloseHistory(3);
+}
+
 // A table load reads the steps of a block in one go when little lies between their records, and
 // each step on its own otherwise: both ways, and every batch size, must give each value of its
 // record, the last block of steps cut short included.
@@ -201,6 +254,59 @@ TEST(HistoryTableBlocks, RunsOfSeveralBlocksHoldEveryValueOfItsRecord) {
                         Expected(3, kind, field, p, step, kSteps))
                   << "gap " << gap << " budget " << budget << " kind " << kind << " position " << p << " field "
                   << field << " step " << step;
+            }
+          }
+        }
+      }
+      reader.CloseHistory(3);
+    }
+  }
+}
+
+// Tables keep only the fields asked for of a kind. A row that asks for more fields at some
+// steps only (as the state rows of an element do), or items read with other fields than the first
+// one, must still get every value of its record, whatever the budget.
+TEST_F(HistoryTableTest, FieldsAskedForLaterReadTheirRecords) {
+  CurrentFolder here(dir.path());
+  struct Pattern {
+    const char* name;
+    std::vector<int> fields;        // asked at every step
+    std::vector<int> extra;         // asked at the steps below only, before the others
+    std::vector<int> extraSteps;
+  };
+  const std::vector<Pattern> patterns = {
+      {"extra fields from the second step", {4, 9}, {14}, {1, 2, 3, 4}},
+      {"extra fields at the last step only", {9}, {4, 14}, {4}},
+      {"extra fields at scattered steps", {14}, {9, 4}, {0, 2, 4}},
+      {"a field outside the kind among them", {4}, {0, 31, 9}, {1, 3}},
+      {"extra fields at the first step only", {4}, {9, 14}, {0}},
+  };
+  // Small tables keep every field, unless the limit says none is small.
+  struct Setting {
+    size_t small, budget;
+  };
+  std::vector<Setting> settings;
+  for (size_t small : {size_t(0), sorvane::ResultReader::kSmallTableBytes}) {
+    for (size_t budget : {size_t(1), size_t(700), size_t(1) << 20}) settings.push_back({small, budget});
+  }
+  for (const auto& [small, budget] : settings) {
+    for (const Pattern& pattern : patterns) {
+      sorvane::ResultReader reader(budget, sorvane::ResultReader::kHistoryWindowBytes,
+                                   sorvane::ResultReader::kHistoryGapBytes, small);
+      ASSERT_EQ(reader.Init(), 0);
+      ASSERT_EQ(reader.OpenHistory(3), 0);
+      for (int kind : {2, 1}) {
+        for (int p : {1, 2, 3}) {
+          for (int step = 0; step < 5; ++step) {
+            const bool extra =
+                std::find(pattern.extraSteps.begin(), pattern.extraSteps.end(), step) != pattern.extraSteps.end();
+            std::vector<int> asked = extra ? pattern.extra : std::vector<int>();
+            asked.insert(asked.end(), pattern.fields.begin(), pattern.fields.end());
+            for (int field : asked) {
+              EXPECT_EQ(reader.HistoryReal(step * 10000, 0, 10000, kReals, kind, field, p),
+                        Expected(3, kind, field, p, step, 5))
+                  << pattern.name << ", small " << small << ", budget " << budget << " kind " << kind
+                  << " position " << p << " field " << field << " step " << step;
             }
           }
         }
