@@ -365,6 +365,9 @@ void LoadMultiShearResponse(LoadContext& lc, const detail::Fields& el, MultiShea
 void StoreHysteresisState(core::CoreState& core, const detail::Fields& el, int mode, HysteresisState& s);
 void LoadFrameElementModel1(LoadContext& lc, const detail::Fields& el, int mode, int L, const FrameWork& fw,
                             HysteresisState& s);
+// The same with the element's ends as ResolveEnds gives them from fw.previousEnds.
+void LoadFrameElementModel1(LoadContext& lc, const detail::Fields& el, const ElementEnds& ends, int mode, int L,
+                            const FrameWork& fw, HysteresisState& s);
 void LoadProjectedFrameElement(LoadContext& lc, const detail::Fields& el, ElementEnds& previousEnds,
                                HysteresisState& s);
 void UpdateElementMaxima(core::CoreState& core, std::int32_t time, const detail::Fields& el, int mode,

@@ -305,15 +305,21 @@ struct Driver {
     fw.previousEnds = ElementEnds{};
     const detail::Fields::KindSpans elements = detail::Fields::SpansOf(core, core::TABLE_FREL);
     frameElements.clear();
-    frameElements.reserve(static_cast<std::size_t>(std::max(NE, 0)));
+    frameElements.reserve(ne);
+    // Each element's ends, as the loads and the output pass see them (from its fields 42-44 and
+    // the ends of the element before, which nothing in the step changes).
+    std::vector<ElementEnds>& ends = wk.elementEnds;
+    ends.resize(ne);
     for (int e = 1; e <= NE; ++e) {
       const ElementAddress at{core::TABLE_FREL, static_cast<std::int16_t>(d), static_cast<std::int16_t>(f),
                               static_cast<std::int16_t>(e)};
       const detail::Fields& el = frameElements.emplace_back(core, at, elements);
+      const ElementEnds& own = ends[static_cast<std::size_t>(e - 1)] =
+          ResolveEnds(el.S(23, 42), el.S(23, 43), el.S(23, 44), fw.previousEnds);
       ClearHysteresisState(s);
       const int flag = el.S(23, 5);
       if (flag == 0) {
-        if (P == 0) LoadFrameElementModel1(lc, el, 0, L, fw, s);
+        if (P == 0) LoadFrameElementModel1(lc, el, own, 0, L, fw, s);
         if (P == 1) {
           ElementEnds ends = fw.previousEnds;
           LoadProjectedFrameElement(lc, el, ends, s);
@@ -325,7 +331,7 @@ struct Driver {
         RecordYieldFlags(core, at, 2, s, Flags());
         s.I(15) = 0;
       }
-      fw.previousEnds = ResolveEnds(el.S(23, 42), el.S(23, 43), el.S(23, 44), fw.previousEnds);
+      fw.previousEnds = own;
       Finish(el);
       UpdateElementResultants(core, el, s, w, Located());
       F2[static_cast<std::size_t>(e - 1)] = s.R(45);
@@ -356,8 +362,8 @@ struct Driver {
     for (int e = 1; e <= NE; ++e) {
       const detail::Fields& el = frameElements[static_cast<std::size_t>(e - 1)];
       const ElementAddress& at = el.at;
-      LoadFrameElementModel1(lc, el, 1, L, fw, s);
-      fw.previousEnds = ResolveEnds(el.S(23, 42), el.S(23, 43), el.S(23, 44), fw.previousEnds);
+      LoadFrameElementModel1(lc, el, ends[static_cast<std::size_t>(e - 1)], 1, L, fw, s);
+      fw.previousEnds = ends[static_cast<std::size_t>(e - 1)];
       UpdateElementMaxima(core, ctx.time, el, 1, s, w);
       Histories(at, 1);
     }

@@ -273,6 +273,8 @@ struct ElementUpdateWork {
   FrameWork fw;
   std::vector<double> frameK, frameM, lateralWork, fullWork, levelForces;
   std::vector<double> K, product, F2, F10, F11;
+  // The ends of the frame elements of the frame in hand.
+  std::vector<ElementEnds> elementEnds;
   // The floor-element transfer's two passes: the weighted values in, the sums out.
   std::array<std::vector<double>, 2> transferIn, transferOut;
   // What the pass keeps of each frame of model 1 (direction d, frame f at (d - 1) * frames + f - 1).
