@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ElementStore.h"
 #include "hysteresis/ElementUpdate.h"
 #include "solvercore/catalogue.h"
 #include "solvercore/constants.h"
@@ -417,6 +418,59 @@ TEST_F(ModelFixture, FrameElementOfModel1SeesItsLevelsRelativeToTheBase) {
   EXPECT_NEAR(R33(core::TABLE_FLEL, 79, 1), energy, 1e-12);
   // The frame elements' X forces summed into their floor element.
   EXPECT_NEAR(R33(core::TABLE_FLEL, 71, 1), 200.0 * (0.02 + 0.02 - 0.01 + 0.01), 1e-12);
+}
+
+// The frame and transfer products skip the zeros outside each column's span: every bit of y
+// must be what the plain column-order product gives, for matrices of any shape (groups of eight
+// columns and the columns after them), zeros of either sign, and factors that are -0, huge or
+// not finite (whose column then meets its zeros).
+TEST(SpannedProducts, EveryBitAsTheWholeProduct) {
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+  auto plain = [](const std::vector<double>& A, int ld, int n, const std::vector<double>& x) {
+    std::vector<double> y(static_cast<std::size_t>(n), 0.0);
+    for (int c = 1; c <= std::min<int>(n, static_cast<int>(x.size())); ++c)
+      for (int r = 1; r <= n; ++r)
+        y[static_cast<std::size_t>(r - 1)] +=
+            A[static_cast<std::size_t>(r - 1) + static_cast<std::size_t>(ld) * static_cast<std::size_t>(c - 1)] *
+            x[static_cast<std::size_t>(c - 1)];
+    return y;
+  };
+  enum Shape { kUpper, kBand, kSparse };
+  const struct {
+    int n, ld;
+    Shape shape;
+    int oddColumn;  // column (from 1) whose factor is `odd`, 0 for none
+    double odd;
+  } cases[] = {
+      {1, 1, kUpper, 0, 0.0},   {3, 5, kUpper, 2, inf},    {8, 8, kUpper, 0, 0.0},   {8, 10, kBand, 3, nan},
+      {9, 9, kUpper, 9, -inf},  {17, 20, kSparse, 0, 0.0}, {17, 17, kSparse, 5, inf}, {20, 24, kBand, 12, -0.0},
+      {20, 20, kUpper, 1, 1e308}, {24, 24, kSparse, 16, nan},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "n " << c.n << " shape " << c.shape << " column " << c.oddColumn);
+    std::vector<double> A(static_cast<std::size_t>(c.ld) * static_cast<std::size_t>(c.n), 0.0);
+    for (int col = 1; col <= c.n; ++col)
+      for (int r = 1; r <= c.n; ++r) {
+        double v = 0.0;
+        if (c.shape == kUpper) v = r <= col ? 1.0 : (r % 2 == 0 ? -0.0 : 0.0);
+        if (c.shape == kBand) v = std::abs(r - col) <= 1 ? (r == col ? 2.0 : -1.0) : 0.0;
+        // Sparse: scattered entries, every third column empty, a -0 now and then.
+        if (c.shape == kSparse) v = col % 3 == 0 ? 0.0 : ((r * 7 + col * 3) % 5 == 0 ? 0.5 * r - col : -0.0);
+        A[static_cast<std::size_t>(r - 1) + static_cast<std::size_t>(c.ld) * static_cast<std::size_t>(col - 1)] = v;
+      }
+    std::vector<double> x(static_cast<std::size_t>(c.n));
+    for (int k = 1; k <= c.n; ++k) x[static_cast<std::size_t>(k - 1)] = (k % 4 == 0 ? -1.0 : 1.0) * (0.1 * k + 1e-3);
+    if (c.oddColumn > 0) x[static_cast<std::size_t>(c.oddColumn - 1)] = c.odd;
+    core::ColumnSpans spans(c.n);
+    core::FindColumnSpans(c.ld, 1, c.n, A.data(), spans, 1);
+    const std::vector<double> expected = plain(A, c.ld, c.n, x);
+    std::vector<double> y{7.0};  // stale values must not survive
+    hyst::detail::MultiplyOverSpans(A, c.ld, c.n, x, y, &spans);
+    ASSERT_EQ(y.size(), expected.size());
+    EXPECT_EQ(std::memcmp(y.data(), expected.data(), y.size() * sizeof(double)), 0);
+    hyst::detail::MultiplyOverSpans(A, c.ld, c.n, x, y, nullptr);
+    EXPECT_EQ(std::memcmp(y.data(), expected.data(), y.size() * sizeof(double)), 0);
+  }
 }
 
 // Frame (1, 1) of model 1 with loading mode L: levels 1-3 on floors 1-3, elements 1-3 from
