@@ -243,7 +243,9 @@ struct Driver {
     // The read writes every entry of the block (both triangles): nothing to clear first.
     wk.K.resize(order * order);
     core::RecordStoreTransferSymmetricMatrix(core, NL, 1, 34, 33, 1, d, f, 0, 1, NL, wk.K.data());
-    if (p.K.size() != wk.K.size() || std::memcmp(p.K.data(), wk.K.data(), wk.K.size() * sizeof(double)) != 0) {
+    const bool same = p.K.size() == wk.K.size() &&
+                      (wk.K.empty() || std::memcmp(p.K.data(), wk.K.data(), wk.K.size() * sizeof(double)) == 0);
+    if (!same) {
       std::swap(p.K, wk.K);
       p.stiffnessSpans = core::ColumnSpans(NL);
       if (NL > 0) core::FindColumnSpans(NL, 1, NL, p.K.data(), p.stiffnessSpans, 1);
