@@ -2,6 +2,8 @@
 // to a floor element or to the base.
 #include <array>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <span>
 
 #include "ElementStore.h"
@@ -80,6 +82,15 @@ void WithResultFields(const detail::Fields& el, int lo, int hi, Body&& body) {
   }
 }
 
+// Zeros the element work: through the library's memset (the size hidden from the compiler), whose
+// vector stores are several times faster on 800 bytes than the string store (rep stos) the
+// compiler puts in line for a size it knows.
+void ClearWork(MultiShearWork& w) {
+  std::size_t bytes = sizeof w.w;
+  asm("" : "+r"(bytes));
+  std::memset(static_cast<void*>(w.w.data()), 0, bytes);
+}
+
 template <typename Reals>
 void KeepLarger(const Reals& target, int field, double value) {
   if (std::fabs(value) > std::fabs(target.Get(field))) target.Put(field, value);
@@ -88,10 +99,13 @@ void KeepLarger(const Reals& target, int field, double value) {
 // Modes first..last (of 2 and 3) on an element: its resultant target, and its angle's cosine and
 // sine, are looked up once for both modes. Mode 2 writes the target's fields of magnitudes and mode
 // 3 adds to its sums; they share no field, and each runs as it would on its own.
-void UpdateResultants(core::CoreState& core, const detail::Fields& el, int first, int last, const HysteresisState& s,
-                      const MultiShearWork& w, const detail::LocatedElements& located) {
+// kKind, when not 0, is the element's kind, known to the compiler (the frame elements, the most
+// numerous): the tests of the kind then fold away.
+template <int kKind>
+void UpdateResultantsOf(core::CoreState& core, const detail::Fields& el, int first, int last, const HysteresisState& s,
+                        const MultiShearWork& w, const detail::LocatedElements& located) {
   const ElementAddress& at = el.at;
-  const int kind = at.kind;
+  const int kind = kKind != 0 ? kKind : at.kind;
   const bool multiShear = kind == core::TABLE_MUSS || kind == core::TABLE_BMSS;
   const bool onFloorElement = kind == core::TABLE_MUSS || kind == core::TABLE_FREL;
   const bool mode2 = first <= 2 && last >= 2 && (multiShear || kind == core::TABLE_SWAY || kind == core::TABLE_FREL);
@@ -151,6 +165,12 @@ void UpdateResultants(core::CoreState& core, const detail::Fields& el, int first
   });
 }
 
+void UpdateResultants(core::CoreState& core, const detail::Fields& el, int first, int last, const HysteresisState& s,
+                      const MultiShearWork& w, const detail::LocatedElements& located) {
+  if (el.at.kind == core::TABLE_FREL) UpdateResultantsOf<core::TABLE_FREL>(core, el, first, last, s, w, located);
+  else UpdateResultantsOf<0>(core, el, first, last, s, w, located);
+}
+
 }  // namespace
 
 void UpdateResultantResponse(core::CoreState& core, const detail::Fields& el, int mode, const HysteresisState& s,
@@ -202,7 +222,7 @@ void UpdateResultantResponse(core::CoreState& core, const ElementAddress& at, in
 
 void UpdateFloorElementResponse(core::CoreState& core, const detail::Fields& el, int mode,
                                 const ResponseVectors& vectors, MultiShearWork& w) {
-  w.w.fill(0.0);
+  ClearWork(w);
   const core::DofGroups& g = core.dofs;
   const ElementAddress& at = el.at;
   if (mode == 1 && at.kind == core::TABLE_FLEL) {

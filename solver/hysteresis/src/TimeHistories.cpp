@@ -31,14 +31,20 @@ bool IsSpringKind(int kind) {
 // go out together when the writer is done (Write). Most kinds have no 16-bit states: their
 // records are worked out only when one is put.
 struct HistoryWriter {
-  HistoryWriter(core::CoreState& c, const HistoryOutputWindow& window, std::int32_t time, int kind, std::int32_t p)
+  // `claim`: the values go straight into the step image's block. An item that writes again
+  // records the step holds already gathers them instead and hands them over at Write (the same
+  // bytes; the claim would only be refused).
+  HistoryWriter(core::CoreState& c, const HistoryOutputWindow& window, std::int32_t time, int kind, std::int32_t p,
+                bool claim = true)
       : core(c),
         window(window),
         time(time),
         kind(kind),
         p(p),
-        reals(c, core::TimeHistoryRecordsOf(c, core::UNIT_HISTORY_REAL, kind, p, time, window.first, window.interval),
-              false, window.image) {}
+        reals(c,
+              core::TimeHistoryRecordsOf(c, core::UNIT_HISTORY_REAL, kind, p, time, window.first, window.interval,
+                                         window.image),
+              false, claim ? window.image : nullptr) {}
   core::CoreState& core;
   const HistoryOutputWindow& window;
   std::int32_t time;
@@ -55,14 +61,15 @@ struct HistoryWriter {
   void Shorts(int first, const std::int16_t* values, int n) { Shorts().PutShorts(first, values, n); }
   core::TimeHistoryItemBuffer& Shorts() {
     if (!shorts)
-      shorts.emplace(core, core::TimeHistoryRecordsOf(core, core::UNIT_HISTORY_SHORT, kind, p, time, window.first,
-                                                      window.interval),
+      shorts.emplace(core,
+                     core::TimeHistoryRecordsOf(core, core::UNIT_HISTORY_SHORT, kind, p, time, window.first,
+                                                window.interval, window.image),
                      true, window.image);
     return *shorts;
   }
   void Write() {
     if (shorts) shorts->Write();
-    reals.Write();
+    reals.Write(window.image);
   }
 };
 
@@ -117,74 +124,109 @@ void UpdateElementMaxima(core::CoreState& core, std::int32_t time, const Element
 namespace {
 // The last maxima and time fields an element of the kind keeps (0 when it keeps none).
 std::pair<int, int> LastMaximaFields(int kind, int mode) {
-  if (kind == core::TABLE_BUILDING) return {64, 64};
-  if (kind == core::TABLE_FLEL) return {54, 54};
-  if (kind == core::TABLE_MUSS || kind == core::TABLE_BMSS) return {25, 15};
-  if (kind == core::TABLE_FREL && mode == 0) return {44, 14};
-  if (IsSpringKind(kind)) return {5, 5};
-  if (kind == core::TABLE_FRMA) return {4, 4};
-  if (kind == core::TABLE_FREL && mode == 1) return {10, 10};
-  return {0, 0};
+  switch (kind) {
+    case core::TABLE_BUILDING: return {64, 64};
+    case core::TABLE_FLEL: return {54, 54};
+    case core::TABLE_MUSS:
+    case core::TABLE_BMSS: return {25, 15};
+    case core::TABLE_FREL: return mode == 0 ? std::pair{44, 14} : mode == 1 ? std::pair{10, 10} : std::pair{0, 0};
+    case core::TABLE_FRMA: return {4, 4};
+    default: return IsSpringKind(kind) ? std::pair{5, 5} : std::pair{0, 0};
+  }
 }
 
+// Quantity j of a spring, frame level or frame element from its slots (deformations or
+// relative values by the analysis option).
+double SlotQuantity(bool relative, const HysteresisState& s, int j) {
+  if (j == 1) return s.R(41);
+  return relative ? s.R(40 + j) : s.R(55 + j);
+}
+
+// The maxima of an element whose kind keeps some (LastMaximaFields not 0), each field in the
+// order of the kind's list.
 template <bool kHeld>
-void KeepElementMaxima(core::CoreState& core, const MaximaKeeper& keeper, int kind, int mode,
-                       const HysteresisState& s, const MultiShearWork& w) {
+[[gnu::always_inline]] inline void KeepElementMaxima(const MaximaKeeper& keeper, int kind, int mode, bool relative,
+                                                     const HysteresisState& s, const MultiShearWork& w) {
   auto keep = [&](int field, int timeField, double value) { keeper.Keep<kHeld>(field, timeField, value); };
   auto same = [&](int field, double value) { keep(field, field, value); };
-  const bool relative = core.options(66) == 1;
-  if (kind == core::TABLE_BUILDING) {
-    for (int j = 1; j <= 3; ++j) {
-      const int o = 5 * (j - 1), ww = 20 * (j - 1);
-      for (int q = 0; q < 4; ++q) same(51 + o + q, w.W(6 + ww + q));
-      if (j <= 2) {
-        same(8 + 10 * (j - 1), w.W(11 + ww));
-        same(38 + 10 * (j - 1), w.W(16 + ww));
+  switch (kind) {
+    case core::TABLE_BUILDING:
+      for (int j = 1; j <= 3; ++j) {
+        const int o = 5 * (j - 1), ww = 20 * (j - 1);
+        for (int q = 0; q < 4; ++q) same(51 + o + q, w.W(6 + ww + q));
+        if (j <= 2) {
+          same(8 + 10 * (j - 1), w.W(11 + ww));
+          same(38 + 10 * (j - 1), w.W(16 + ww));
+        }
       }
-    }
-  } else if (kind == core::TABLE_FLEL) {
-    for (int j = 1; j <= 3; ++j) {
-      const int o = 20 * (j - 1);
-      for (int q = 0; q < 4; ++q) {
-        same(1 + o + q, w.W(1 + o + q));
-        same(6 + o + q, w.W(6 + o + q));
+      return;
+    case core::TABLE_FLEL:
+      for (int j = 1; j <= 3; ++j) {
+        const int o = 20 * (j - 1);
+        for (int q = 0; q < 4; ++q) {
+          same(1 + o + q, w.W(1 + o + q));
+          same(6 + o + q, w.W(6 + o + q));
+        }
+        if (j <= 2)
+          for (int q = 0; q < 3; ++q) same(11 + o + q, w.W(11 + o + q));
       }
-      if (j <= 2)
-        for (int q = 0; q < 3; ++q) same(11 + o + q, w.W(11 + o + q));
-    }
-    same(54, w.W(54));
-  } else if (kind == core::TABLE_MUSS || kind == core::TABLE_BMSS) {
-    for (int j = 1; j <= 2; ++j) {
-      const int m = 20 * (j - 1), t = 10 * (j - 1), ww = 20 * (j - 1);
-      keep(m + 1, t + 1, w.W(31 + ww));
-      for (int n = 2; n <= 4; ++n) keep(m + n, t + n, relative ? w.W(30 + n + ww) : w.W(25 + n + ww));
-      keep(m + 5, t + 5, w.W(35 + ww));
-    }
-  } else if (IsSpringKind(kind) || (kind == core::TABLE_FREL && mode == 0)) {
-    for (int j = 1; j <= 4; ++j) same(j, SlotQuantity(core, s, j));
-    same(5, s.R(45));
-    if (kind == core::TABLE_FREL) {
-      keep(41, 11, s.R(41) - s.R(42) + s.R(52));
-      keep(42, 12, s.R(52));
-      keep(43, 13, s.R(53));
-      keep(44, 14, s.R(54));
-    }
-  } else if (kind == core::TABLE_FRMA) {
-    for (int j = 1; j <= 4; ++j) same(j, SlotQuantity(core, s, j));
-  } else if (kind == core::TABLE_FREL && mode == 1) {
-    same(10, s.R(49));
+      same(54, w.W(54));
+      return;
+    case core::TABLE_MUSS:
+    case core::TABLE_BMSS:
+      for (int j = 1; j <= 2; ++j) {
+        const int m = 20 * (j - 1), t = 10 * (j - 1), ww = 20 * (j - 1);
+        keep(m + 1, t + 1, w.W(31 + ww));
+        for (int n = 2; n <= 4; ++n) keep(m + n, t + n, relative ? w.W(30 + n + ww) : w.W(25 + n + ww));
+        keep(m + 5, t + 5, w.W(35 + ww));
+      }
+      return;
+    case core::TABLE_FRMA:
+      for (int j = 1; j <= 4; ++j) same(j, SlotQuantity(relative, s, j));
+      return;
+    case core::TABLE_FREL:
+      if (mode == 1) {
+        same(10, s.R(49));
+        return;
+      }
+      break;  // mode 0: a spring's maxima and its own
+    default: break;
   }
+  // The springs, and a frame element in mode 0.
+  for (int j = 1; j <= 4; ++j) same(j, SlotQuantity(relative, s, j));
+  same(5, s.R(45));
+  if (kind == core::TABLE_FREL) {
+    keep(41, 11, s.R(41) - s.R(42) + s.R(52));
+    keep(42, 12, s.R(52));
+    keep(43, 13, s.R(53));
+    keep(44, 14, s.R(54));
+  }
+}
+
+// kKind, when not 0, is the element's kind, known to the compiler (the kinds of which a building
+// has one or more per storey): the tests of the kind then fold away.
+template <int kKind>
+void UpdateElementMaximaOf(core::CoreState& core, std::int32_t time, const detail::Fields& el, int mode,
+                           const HysteresisState& s, const MultiShearWork& w) {
+  const int kind = kKind != 0 ? kKind : el.at.kind;
+  const auto [lastMax, lastTime] = LastMaximaFields(kind, mode);
+  if (lastMax == 0) return;  // the kind keeps no maxima
+  const MaximaKeeper keeper(el, time);
+  const bool relative = core.options(66) == 1;
+  // Where every field the kind keeps lies in the columns, no keep needs to ask.
+  if (keeper.Holds(lastMax, lastTime)) KeepElementMaxima<true>(keeper, kind, mode, relative, s, w);
+  else KeepElementMaxima<false>(keeper, kind, mode, relative, s, w);
 }
 }  // namespace
 
 void UpdateElementMaxima(core::CoreState& core, std::int32_t time, const detail::Fields& el, int mode,
                          const HysteresisState& s, const MultiShearWork& w) {
-  const int kind = el.at.kind;
-  const MaximaKeeper keeper(el, time);
-  // Where every field the kind keeps lies in the columns, no keep needs to ask.
-  const auto [lastMax, lastTime] = LastMaximaFields(kind, mode);
-  if (lastMax > 0 && keeper.Holds(lastMax, lastTime)) KeepElementMaxima<true>(core, keeper, kind, mode, s, w);
-  else KeepElementMaxima<false>(core, keeper, kind, mode, s, w);
+  switch (el.at.kind) {
+    case core::TABLE_FLEL: UpdateElementMaximaOf<core::TABLE_FLEL>(core, time, el, mode, s, w); return;
+    case core::TABLE_FRMA: UpdateElementMaximaOf<core::TABLE_FRMA>(core, time, el, mode, s, w); return;
+    case core::TABLE_FREL: UpdateElementMaximaOf<core::TABLE_FREL>(core, time, el, mode, s, w); return;
+    default: UpdateElementMaximaOf<0>(core, time, el, mode, s, w); return;
+  }
 }
 
 void WriteElementHistories(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window,
@@ -201,7 +243,9 @@ void WriteOutputStepHistories(core::CoreState& core, std::int32_t time, const Hi
   if (!written) return;
   const std::int32_t p = core::TimeHistoryItemPosition(core, kind, at.item, at.sub1, at.sub2);
   if (p <= 0) return;
-  HistoryWriter h{core, window, time, kind, p};
+  // The output load (mode 1) of a frame element writes its last field, which the element's own
+  // pass has mostly written in this step already.
+  HistoryWriter h{core, window, time, kind, p, mode == 0 || kind != core::TABLE_FREL};
   const bool relative = core.options(66) == 1;
   double v[30];
   if (kind == core::TABLE_FLEL) {

@@ -75,38 +75,6 @@ int64_t HistoryRecordsDue(CoreState& state, int unit, int caseNumber) {
   return static_cast<int64_t>(UnitRecordCount(state.store, unit)) * HistoryOutputSteps(state, caseNumber);
 }
 
-int32_t TimeHistoryItemPosition(const CoreState& state, int32_t kind, int item, int sub1, int sub2) {
-  const DimensionLimits& L = state.limits;
-  int64_t index = 0;
-  switch (kind) {
-    case 1: case 21:
-      index = 1;
-      break;
-    case 2: case 3: case 4: case 5: case 9: case 15:
-      index = item;
-      break;
-    case 8:
-      if (sub1 < 1 || sub1 > L(9)) return 0;
-      index = static_cast<int64_t>(item - 1) * L(9) + sub1;
-      break;
-    case 10: case 11:
-      if (item < 1 || item > 2 || sub1 < 1 || sub1 > L(4)) return 0;
-      index = static_cast<int64_t>(item - 1) * L(4) + sub1;
-      break;
-    case 13: case 14:
-      if (item < 1 || item > 2 || sub1 < 1 || sub1 > L(2) || sub2 < 1 || sub2 > L(3)) return 0;
-      index = (static_cast<int64_t>(item - 1) * L(2) + sub1 - 1) * L(3) + sub2;
-      break;
-    default:
-      return 0;
-  }
-  const PositionMapLayout& layout = state.store.layout;
-  if (index < 1 || index > layout.historyLength[static_cast<size_t>(kind)]) return 0;
-  size_t at = static_cast<size_t>(layout.historyBase[static_cast<size_t>(kind)] + index);
-  if (at >= state.store.PositionMap.size()) return 0;
-  return std::max(state.store.PositionMap[at], 0);
-}
-
 namespace {
 int32_t HistoryFields(const RecordStore& store, int32_t unit, int32_t kind) {
   if (unit < 36 || unit > 39 || kind < 1 || kind > 30) return 0;
@@ -232,19 +200,6 @@ int64_t NextBit(const std::vector<uint64_t>& bits, int64_t from, int64_t n, bool
 }
 }  // namespace
 
-void TimeHistoryItemBuffer::ClaimImage() {
-  // Straight into the image only where Write would put the values there: records the puts accept,
-  // a unit whose records hold the value.
-  const bool inRange = item_.base + 1 > 0 && item_.base + item_.fields <= std::numeric_limits<int32_t>::max();
-  const bool suits = !shorts_ || item_.unit == UNIT_HISTORY_SHORT;
-  if (!inRange || !suits) return;
-  const int n = static_cast<int>(shorts_ ? shortFields_ : realFields_);
-  if (unsigned char* at = image_->Claim(state_, item_.unit, item_.base + 1, n, shorts_ ? 2 : 4, this)) {
-    out_ = at;
-    claimed_ = true;
-  }
-}
-
 void TimeHistoryItemBuffer::TakeBack() {
   if (!claimed_) return;
   const int width = shorts_ ? 2 : 4;
@@ -284,9 +239,14 @@ bool TimeHistoryStepImage::Put(CoreState& state, int32_t unit, int64_t base, uin
     if (!Start(state, unit, b, first, last, width)) return false;
   }
   const int64_t o = base - b.before;  // field f is record o + f - 1 of the block
-  ForEachRun(set, [&](int f, int n) {
-    std::memcpy(b.bytes.data() + (o + f) * width, bytes + static_cast<size_t>(f) * width, static_cast<size_t>(n) * width);
-  });
+  // Value by value: the sets that come here are mostly an item's second write of records the step
+  // holds already, a value or a few, for which a call of memcpy per run costs more than the copies.
+  unsigned char* const to = b.bytes.data() + o * width;
+  for (uint64_t left = set; left != 0; left &= left - 1) {
+    const int f = std::countr_zero(left);
+    if (width == 4) std::memcpy(to + 4 * f, bytes + 4 * f, 4);
+    else std::memcpy(to + static_cast<size_t>(f) * width, bytes + static_cast<size_t>(f) * width, static_cast<size_t>(width));
+  }
   Mark(b, base + 1, set);
   return true;
 }
@@ -316,10 +276,11 @@ bool TimeHistoryStepImage::Start(CoreState& state, int32_t unit, Block& b, int64
   const int64_t before = (first - 1) / records * records;
   if (last > before + records) return false;
   b.before = before;
+  b.end = before + records;
   b.records = records;
   b.width = width;
   b.bytes.resize(static_cast<size_t>(records * width));
-  b.set.assign(static_cast<size_t>((records + 63) / 64), 0);
+  b.set.assign(static_cast<size_t>((records + 63) / 64 + 1), 0);
   return true;
 }
 
@@ -327,7 +288,7 @@ void TimeHistoryStepImage::WriteBlock(CoreState& state, int32_t unit, Block& b) 
   HandBack(b);
   if (b.before < 0) return;
   const int64_t before = b.before;
-  b.before = -1;  // given up even if a write below fails: the unit's own fault reports it
+  b.before = b.end = -1;  // given up even if a write below fails: the unit's own fault reports it
   for (int64_t r = NextBit(b.set, 0, b.records, true); r < b.records;) {
     const int64_t end = NextBit(b.set, r, b.records, false);
     state.files.WriteRecords(unit, before + 1 + r, end - r, b.bytes.data() + r * b.width);

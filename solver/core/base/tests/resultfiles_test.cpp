@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
@@ -106,6 +110,68 @@ TEST_F(ResultFixture, HistoryAddressing) {
     EXPECT_EQ(core::TimeHistoryRecordNumber(state, c.t, t0, dt, c.unit, c.kind, c.field, c.p), c.record)
         << c.kind << " " << c.field << " " << c.p;
   }
+}
+
+// The stored value takes the common range first: at and around every bound, at the infinities, at
+// not-a-number and at the zeros it must give the bits of the rule (0 below 1e-10 in magnitude,
+// clamped to +-1e10, otherwise the value rounded to a float).
+TEST(ResultFiles, StoredValueBitsAtTheBounds) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case { double value; float stored; };
+  const Case cases[] = {
+      {0.0, 0.0f}, {-0.0, 0.0f}, {1e-10, static_cast<float>(1e-10)}, {-1e-10, static_cast<float>(-1e-10)},
+      {std::nextafter(1e-10, 0.0), 0.0f}, {std::nextafter(-1e-10, 0.0), 0.0f},
+      {5e-324, 0.0f}, {1e10, 1e10f}, {-1e10, -1e10f},
+      {std::nextafter(1e10, inf), 1e10f}, {std::nextafter(-1e10, -inf), -1e10f},
+      {std::nextafter(1e10, 0.0), static_cast<float>(std::nextafter(1e10, 0.0))},
+      {inf, 1e10f}, {-inf, -1e10f}, {3.0e38, 1e10f}, {0.1, static_cast<float>(0.1)}, {-2.5, -2.5f},
+      {1e-9, static_cast<float>(1e-9)},
+  };
+  for (const Case& c : cases) {
+    const float got = core::TimeHistoryStoredValue(c.value);
+    EXPECT_EQ(std::bit_cast<uint32_t>(got), std::bit_cast<uint32_t>(c.stored)) << c.value;
+  }
+  EXPECT_TRUE(std::isnan(core::TimeHistoryStoredValue(nan)));
+  EXPECT_TRUE(std::isnan(core::TimeHistoryStoredValue(-nan)));
+}
+
+// The values of a run are stored two at a time where they can be: every mix of a pair (zeros,
+// plain values, values beyond the range, not a number, in either place) and an odd last value
+// must give the bits of storing each one by one.
+TEST(ResultFiles, RunsStoreTheBitsOfSingleValues) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double kinds[] = {0.0, -0.0, 3e-11, -1e-10, 0.1, -2.5e9, 1e10, std::nextafter(1e10, inf), -3e12, -inf, nan,
+                          1.0000001};
+  std::vector<double> values;
+  for (double a : kinds)
+    for (double b : kinds) {
+      values.push_back(a);
+      values.push_back(b);
+    }
+  for (int start = 0; start <= 1; ++start) {  // pairs as above, then shifted by one
+    const int n = static_cast<int>(values.size()) - start;
+    std::vector<unsigned char> run(4 * static_cast<size_t>(n), 0xAB);
+    core::EncodeStoredValues(values.data() + start, n, run.data());
+    for (int i = 0; i < n; ++i) {
+      unsigned char one[4];
+      core::EncodeFloat(core::TimeHistoryStoredValue(values[static_cast<size_t>(start + i)]), one);
+      EXPECT_EQ(std::memcmp(run.data() + 4 * i, one, 4), 0) << start << " " << i << " " << values[start + i];
+    }
+  }
+}
+
+// The image keeps the last output step it worked out: a question that differs in the time, the
+// window's start or its interval (a later case with another window) must not get the kept answer.
+TEST(ResultFiles, StepImageAnswersEachStepQuestionAnew) {
+  core::TimeHistoryStepImage image;
+  struct Case { int32_t t, t0, dt; int64_t step; };
+  const Case cases[] = {
+      {500, 0, 100, 5},   {500, 0, 100, 5},   {600, 0, 100, 6}, {600, 100, 100, 5},
+      {600, 100, 250, 2}, {599, 100, 250, 1}, {0, 0, 7, 0},     {INT32_MAX, INT32_MIN, 1, int64_t(UINT32_MAX)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(image.StepOf(c.t, c.t0, c.dt), c.step) << c.t << " " << c.t0 << " " << c.dt;
 }
 
 TEST_F(ResultFixture, HistoryValuesAreClampedFloats) {

@@ -3,11 +3,16 @@
 // 39: one block of SIZE(unit) records per output step, items in output-number order).
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "solvercore/state.h"
 
@@ -32,8 +37,40 @@ int64_t HistoryOutputSteps(CoreState& state, int caseNumber);
 // records per output step.
 int64_t HistoryRecordsDue(CoreState& state, int unit, int caseNumber);
 
-// Output number p of an item among the history items of its kind; 0 when it has none.
-int32_t TimeHistoryItemPosition(const CoreState& state, int32_t kind, int item, int sub1, int sub2);
+// Output number p of an item among the history items of its kind; 0 when it has none. Inline:
+// every history item of every output step asks it, and the kind is often known where it is asked.
+inline int32_t TimeHistoryItemPosition(const CoreState& state, int32_t kind, int item, int sub1, int sub2) {
+  const DimensionLimits& L = state.limits;
+  int64_t index = 0;
+  switch (kind) {
+    case 1: case 21:
+      index = 1;
+      break;
+    case 2: case 3: case 4: case 5: case 9: case 15:
+      index = item;
+      break;
+    case 8:
+      if (sub1 < 1 || sub1 > L(9)) return 0;
+      index = static_cast<int64_t>(item - 1) * L(9) + sub1;
+      break;
+    case 10: case 11:
+      if (item < 1 || item > 2 || sub1 < 1 || sub1 > L(4)) return 0;
+      index = static_cast<int64_t>(item - 1) * L(4) + sub1;
+      break;
+    case 13: case 14:
+      if (item < 1 || item > 2 || sub1 < 1 || sub1 > L(2) || sub2 < 1 || sub2 > L(3)) return 0;
+      index = (static_cast<int64_t>(item - 1) * L(2) + sub1 - 1) * L(3) + sub2;
+      break;
+    default:
+      return 0;
+  }
+  const PositionMapLayout& layout = state.store.layout;
+  if (index < 1 || index > layout.historyLength[static_cast<size_t>(kind)]) return 0;
+  size_t at = static_cast<size_t>(layout.historyBase[static_cast<size_t>(kind)] + index);
+  if (at >= state.store.PositionMap.size()) return 0;
+  return std::max(state.store.PositionMap[at], 0);
+}
+
 // START + FIELDS * (p - 1) + field + SIZE * ((t - t0) / dt) for units 36-39; 0 otherwise.
 int32_t TimeHistoryRecordNumber(const CoreState& state, int32_t t, int32_t t0, int32_t dt, int32_t unit, int32_t kind,
                                 int32_t field, int32_t p);
@@ -47,10 +84,38 @@ double TimeHistoryGetReal(CoreState& state, int32_t t, int32_t t0, int32_t dt, i
                           int32_t field, int32_t p);
 // A history value as it is stored: a 32-bit real, 0 below 1e-10 in magnitude, clamped to +-1e10.
 inline float TimeHistoryStoredValue(double value) {
-  if (std::fabs(value) < 1e-10) return 0.0f;
+  const double size = std::fabs(value);
+  if (size < 1e-10) return 0.0f;
+  if (size <= 1e10) [[likely]] return static_cast<float>(value);
+  // Beyond the range, or not a number (no comparison holds for it: it is stored as it is).
   if (value < -1e10) return -1e10f;
   if (value > 1e10) return 1e10f;
   return static_cast<float>(value);
+}
+// values[0 .. n - 1] as TimeHistoryStoredValue gives them, little-endian at out, out + 4, ...
+// Two at a time where both are 0 by the rule or inside the range (nearly every value): a value
+// below 1e-10 in magnitude becomes +0 before the conversion, which rounds as the single one does;
+// a pair with a value beyond the range or not a number goes one by one.
+inline void EncodeStoredValues(const double* values, int n, unsigned char* out) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
+  const __m128d tiny = _mm_set1_pd(1e-10), huge = _mm_set1_pd(1e10);
+  for (; i + 2 <= n; i += 2) {
+    const __m128d v = _mm_loadu_pd(values + i);
+    const __m128d size = _mm_and_pd(v, magnitude);
+    const __m128d zero = _mm_cmplt_pd(size, tiny);  // false for not a number
+    const __m128d inside = _mm_cmple_pd(size, huge);
+    if (_mm_movemask_pd(_mm_or_pd(zero, inside)) == 3) [[likely]] {
+      const __m128 f = _mm_cvtpd_ps(_mm_andnot_pd(zero, v));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 4 * i), _mm_castps_si128(f));
+    } else {
+      EncodeFloat(TimeHistoryStoredValue(values[i]), out + 4 * i);
+      EncodeFloat(TimeHistoryStoredValue(values[i + 1]), out + 4 * (i + 1));
+    }
+  }
+#endif
+  for (; i < n; ++i) EncodeFloat(TimeHistoryStoredValue(values[i]), out + 4 * i);
 }
 // Writes the value as a 32-bit real (0 below 1e-10 in magnitude, clamped to +-1e10). Puts with
 // a time before the history start, a non-positive interval, an output number 0 or a unit
@@ -70,21 +135,12 @@ struct TimeHistoryItemRecords {
   int32_t fields = 0;  // the kind's fields; 0 when the puts go the long way (ignored or refused)
   int64_t base = 0;    // the record of field f is base + f
 };
-// Inline: every history item of every output step starts here.
+class TimeHistoryStepImage;
+// Inline: every history item of every output step starts here. With an image, the output step's
+// number comes from it (one division per step, not one per item).
 inline TimeHistoryItemRecords TimeHistoryRecordsOf(const CoreState& state, int32_t unit, int32_t kind, int32_t p,
-                                                   int32_t t, int32_t t0, int32_t dt) {
-  TimeHistoryItemRecords item{unit, kind, p, t, t0, dt, 0, 0};
-  if (unit < 36 || unit > 39 || kind < 1 || kind > 30 || dt <= 0 || t < t0 || p < 1) return item;
-  const RecordStore& store = state.store;
-  const int32_t fields = store.FieldsPerKind[static_cast<size_t>((kind - 1) * 20 + (unit - 21))];
-  if (p > store.TableItemCounts[static_cast<size_t>(HISTORY_COUNT_OFFSET + kind)]) return item;
-  const int64_t step = (static_cast<int64_t>(t) - t0) / dt;
-  item.base = static_cast<int64_t>(store.TableStartRecords[static_cast<size_t>(unit - 20)][static_cast<size_t>(kind)]) +
-              static_cast<int64_t>(fields) * (p - 1) +
-              static_cast<int64_t>(store.UnitSize[static_cast<size_t>(unit - 20)]) * step;
-  item.fields = fields;
-  return item;
-}
+                                                   int32_t t, int32_t t0, int32_t dt,
+                                                   TimeHistoryStepImage* image = nullptr);
 void TimeHistoryPutReal(CoreState& state, const TimeHistoryItemRecords& item, int32_t field, double value);
 void TimeHistoryPutShort(CoreState& state, const TimeHistoryItemRecords& item, int32_t field, int16_t value);
 
@@ -102,15 +158,29 @@ class TimeHistoryStepImage {
   bool Put(CoreState& state, int32_t unit, int64_t base, uint64_t set, const unsigned char* bytes, int width);
   void Write(CoreState& state);
   bool Empty() const;
+  // (t - t0) / dt for dt > 0, worked out once for the many items of one output step. Only the last
+  // question is kept, and any change of t, t0 or dt (the next step, another case's window) asks anew.
+  int64_t StepOf(int32_t t, int32_t t0, int32_t dt) {
+    if (t != stepTime_ || t0 != stepStart_ || dt != stepInterval_) {
+      step_ = (static_cast<int64_t>(t) - t0) / dt;
+      stepTime_ = t;
+      stepStart_ = t0;
+      stepInterval_ = dt;
+    }
+    return step_;
+  }
 
  private:
   friend class TimeHistoryItemBuffer;
   struct Block {
     int64_t before = -1;  // the record before the block; -1 when nothing is held
+    int64_t end = -1;     // its last record, before + records; -1 when nothing is held
     int64_t records = 0;
     int width = 0;
     std::vector<unsigned char> bytes;
-    std::vector<uint64_t> set;  // bit r: record before + 1 + r held
+    // Bit r: record before + 1 + r held. One word more than the records need, always zero, so
+    // that a run of up to 64 bits is read and marked without a test for the last word.
+    std::vector<uint64_t> set;
     // The buffer whose values go straight into `bytes` (see Claim); anything else done to the
     // block first hands its values back to it.
     TimeHistoryItemBuffer* claimant = nullptr;
@@ -122,8 +192,7 @@ class TimeHistoryStepImage {
     // Inline for the usual case: the block is on the step already and nobody holds it.
     if (unit >= UNIT_HISTORY_SHORT && unit <= UNIT_HISTORY_EMPTY && n >= 1 && n <= 64) {
       Block& b = blocks_[static_cast<size_t>(unit - UNIT_HISTORY_SHORT)];
-      if (b.claimant == nullptr && b.before >= 0 && first > b.before && first + n - 1 <= b.before + b.records &&
-          width == b.width) {
+      if (b.claimant == nullptr && first > b.before && first + n - 1 <= b.end && width == b.width) {
         if (Held(b, first, n)) return nullptr;
         b.claimant = buffer;
         return b.bytes.data() + (first - 1 - b.before) * width;
@@ -136,12 +205,11 @@ class TimeHistoryStepImage {
   // True when the block holds one of the records first .. first + n - 1 (inside the block).
   static bool Held(const Block& b, int64_t first, int n) {
     const int64_t o = first - 1 - b.before;
-    const size_t word = static_cast<size_t>(o >> 6);
+    const uint64_t* word = b.set.data() + (o >> 6);
     const int shift = static_cast<int>(o & 63);
-    uint64_t held = b.set[word] >> shift;
-    if (shift != 0 && word + 1 < b.set.size()) held |= b.set[word + 1] << (64 - shift);
-    if (n < 64) held &= (uint64_t(1) << n) - 1;
-    return held != 0;
+    // (x << 1) << (63 - shift) is x << (64 - shift), and 0 for shift 0.
+    const uint64_t held = (word[0] >> shift) | ((word[1] << 1) << (63 - shift));
+    return (held & (~uint64_t(0) >> (64 - n))) != 0;
   }
   // Marks record first + r held for every bit r of `set` and ends the claim.
   void Settle(int32_t unit, int64_t first, uint64_t set) {
@@ -153,15 +221,32 @@ class TimeHistoryStepImage {
   static void HandBack(Block& b);
   static void Mark(Block& b, int64_t first, uint64_t set) {
     const int64_t o = first - 1 - b.before;  // bit r of `set` is record o + r of the block
-    const size_t word = static_cast<size_t>(o >> 6);
+    uint64_t* word = b.set.data() + (o >> 6);
     const int shift = static_cast<int>(o & 63);
-    b.set[word] |= set << shift;
-    if (shift != 0 && (set >> (64 - shift)) != 0) b.set[word + 1] |= set >> (64 - shift);
+    word[0] |= set << shift;
+    word[1] |= (set >> 1) >> (63 - shift);  // set >> (64 - shift), and 0 for shift 0
   }
   bool Start(CoreState& state, int32_t unit, Block& b, int64_t first, int64_t last, int width);
   void WriteBlock(CoreState& state, int32_t unit, Block& b);
   std::array<Block, 4> blocks_;  // units 36-39
+  int64_t step_ = 0;
+  int32_t stepTime_ = 0, stepStart_ = 0, stepInterval_ = 0;  // StepOf's last question; interval 0: none
 };
+
+inline TimeHistoryItemRecords TimeHistoryRecordsOf(const CoreState& state, int32_t unit, int32_t kind, int32_t p,
+                                                   int32_t t, int32_t t0, int32_t dt, TimeHistoryStepImage* image) {
+  TimeHistoryItemRecords item{unit, kind, p, t, t0, dt, 0, 0};
+  if (unit < 36 || unit > 39 || kind < 1 || kind > 30 || dt <= 0 || t < t0 || p < 1) return item;
+  const RecordStore& store = state.store;
+  const int32_t fields = store.FieldsPerKind[static_cast<size_t>((kind - 1) * 20 + (unit - 21))];
+  if (p > store.TableItemCounts[static_cast<size_t>(HISTORY_COUNT_OFFSET + kind)]) return item;
+  const int64_t step = image != nullptr ? image->StepOf(t, t0, dt) : (static_cast<int64_t>(t) - t0) / dt;
+  item.base = static_cast<int64_t>(store.TableStartRecords[static_cast<size_t>(unit - 20)][static_cast<size_t>(kind)]) +
+              static_cast<int64_t>(fields) * (p - 1) +
+              static_cast<int64_t>(store.UnitSize[static_cast<size_t>(unit - 20)]) * step;
+  item.fields = fields;
+  return item;
+}
 
 // One item's values at one output step gathered, then written by Write() as runs of neighbouring
 // records, one transfer per run instead of one per value. The file ends as the puts above would
@@ -199,8 +284,7 @@ class TimeHistoryItemBuffer {
       for (int i = 0; i < n; ++i) PutReal(first + i, values[i]);
       return;
     }
-    unsigned char* out = out_ + 4 * (first - 1);
-    for (int i = 0; i < n; ++i) EncodeFloat(TimeHistoryStoredValue(values[i]), out + 4 * i);
+    EncodeStoredValues(values, n, out_ + 4 * (first - 1));
     set_ |= (n == 64 ? ~uint64_t(0) : (uint64_t(1) << n) - 1) << (first - 1);
   }
   // True when fields 1 .. last are all real fields the buffer gathers: puts of them in any order
@@ -238,7 +322,18 @@ class TimeHistoryItemBuffer {
  private:
   friend class TimeHistoryStepImage;
   static constexpr int32_t kFields = 64;
-  void ClaimImage();
+  // Inline: every item made with an image claims its records.
+  void ClaimImage() {
+    // Straight into the image only where Write would put the values there: records the puts
+    // accept, a unit whose records hold the value.
+    const int n = static_cast<int>(shorts_ ? shortFields_ : realFields_);
+    const int64_t first = item_.base + 1, last = item_.base + item_.fields;
+    if (first <= 0 || last > INT32_MAX || (shorts_ && item_.unit != UNIT_HISTORY_SHORT)) return;
+    if (unsigned char* at = image_->Claim(state_, item_.unit, first, n, shorts_ ? 2 : 4, this)) {
+      out_ = at;
+      claimed_ = true;
+    }
+  }
   void PutLongWay(int32_t field, bool isShort, double real, int16_t state);
   void WriteTo(TimeHistoryStepImage* image);
   // The values put so far come back from the image's block into the buffer's own bytes.
