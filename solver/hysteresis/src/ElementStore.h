@@ -351,6 +351,14 @@ inline void LoadRuleWorkState(const Fields& el, HysteresisState& s) {
   for (int k = 16; k <= 19; ++k) s.I(k) = el.S(31, k - 13);
 }
 
+// y := A x over the first n rows and columns (A with leading dimension ld; y must not be x),
+// column by column over contiguous memory, every y(r) adding its terms one at a time in column
+// order as a row sum would; entries past A or x count as absent. Spans found on A as it is now,
+// for its block 1..n, let the columns run over their nonzero rows only, with every bit of y as
+// without them; eight columns go together over the union of their rows.
+void MultiplyOverSpans(const std::vector<double>& A, int ld, int n, const std::vector<double>& x, std::vector<double>& y,
+                       const core::ColumnSpans* spans = nullptr);
+
 }  // namespace hyst::detail
 
 namespace hyst {
@@ -365,6 +373,9 @@ void LoadMultiShearResponse(LoadContext& lc, const detail::Fields& el, MultiShea
 void StoreHysteresisState(core::CoreState& core, const detail::Fields& el, int mode, HysteresisState& s);
 void LoadFrameElementModel1(LoadContext& lc, const detail::Fields& el, int mode, int L, const FrameWork& fw,
                             HysteresisState& s);
+// The same with the element's ends as ResolveEnds gives them from fw.previousEnds.
+void LoadFrameElementModel1(LoadContext& lc, const detail::Fields& el, const ElementEnds& ends, int mode, int L,
+                            const FrameWork& fw, HysteresisState& s);
 void LoadProjectedFrameElement(LoadContext& lc, const detail::Fields& el, ElementEnds& previousEnds,
                                HysteresisState& s);
 void UpdateElementMaxima(core::CoreState& core, std::int32_t time, const detail::Fields& el, int mode,

@@ -1,6 +1,7 @@
 // The per-step driver of the nonlinear elements, in its fixed visiting order.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "ElementStore.h"
@@ -11,6 +12,71 @@
 #include "structure/StiffnessAssembly.h"
 
 namespace hyst {
+
+namespace detail {
+
+// A row a column's span leaves out holds a zero (of either sign): with a finite factor its term
+// is a zero, and adding a zero leaves y(r) bit for bit as it is, for y(r) starts at +0 and so is
+// never -0 (an IEEE sum is -0 only when both its terms are). A column with a non-finite factor
+// (its zeros give NaN) runs over every row.
+void MultiplyOverSpans(const std::vector<double>& A, int ld, int n, const std::vector<double>& x, std::vector<double>& y,
+                       const core::ColumnSpans* spans) {
+  y.assign(static_cast<std::size_t>(n > 0 ? n : 0), 0.0);
+  const int columns = std::min<int>(n, static_cast<int>(x.size()));
+  const bool spanned = spans != nullptr && n > 0 && spans->Describe(1, n);
+  // Rows [lo, hi) of column c (from 1) that can change y.
+  auto rowsOf = [&](int c, int& lo, int& hi) {
+    const double xc = x[static_cast<std::size_t>(c - 1)];
+    if (!spanned || !std::isfinite(xc)) {
+      lo = 0;
+      hi = n;
+    } else {
+      lo = spans->first[static_cast<std::size_t>(c - 1)] - 1;
+      hi = spans->last[static_cast<std::size_t>(c - 1)];
+    }
+  };
+  double* __restrict z = y.data();
+  const std::size_t step = static_cast<std::size_t>(ld);
+  int c = 1;
+  for (; c + 7 <= columns; c += 8) {
+    const std::size_t first = step * static_cast<std::size_t>(c - 1);
+    if (first + 7 * step + static_cast<std::size_t>(n) > A.size()) break;
+    int lo = n, hi = 0;
+    for (int k = c; k < c + 8; ++k) {
+      int a = 0, b = 0;
+      rowsOf(k, a, b);
+      if (a >= b) continue;
+      lo = std::min(lo, a);
+      hi = std::max(hi, b);
+    }
+    const double* xs = x.data() + (c - 1);
+    const double* __restrict a = A.data() + first;
+    const double* __restrict b = a + step;
+    const double* __restrict cc = b + step;
+    const double* __restrict d = cc + step;
+    const double* __restrict e = d + step;
+    const double* __restrict f = e + step;
+    const double* __restrict g = f + step;
+    const double* __restrict h = g + step;
+    const double xa = xs[0], xb = xs[1], xc = xs[2], xd = xs[3], xe = xs[4], xf = xs[5], xg = xs[6], xh = xs[7];
+    for (int r = lo; r < hi; ++r)
+      z[r] = (((((((z[r] + a[r] * xa) + b[r] * xb) + cc[r] * xc) + d[r] * xd) + e[r] * xe) + f[r] * xf) + g[r] * xg) +
+             h[r] * xh;
+  }
+  for (; c <= columns; ++c) {
+    const std::size_t first = step * static_cast<std::size_t>(c - 1);
+    if (first >= A.size()) break;
+    const int rows = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(n), A.size() - first));
+    int lo = 0, hi = 0;
+    rowsOf(c, lo, hi);
+    hi = std::min(hi, rows);
+    const double xc = x[static_cast<std::size_t>(c - 1)];
+    const double* column = A.data() + first;
+    for (int r = lo; r < hi; ++r) z[r] += column[r] * xc;
+  }
+}
+
+}  // namespace detail
 
 namespace {
 
@@ -148,36 +214,43 @@ struct Driver {
     UpdateElementResultants(core, el, s, w, Located());
   }
 
-  // y := A x over the first n rows and columns (A with leading dimension ld; y must not be x),
-  // column by column over contiguous memory (every y(r) adds its terms in column order, as a row
-  // sum would); entries past A or x count as absent.
   static void Multiply(const std::vector<double>& A, int ld, int n, const std::vector<double>& x,
-                       std::vector<double>& y) {
-    y.assign(static_cast<std::size_t>(n > 0 ? n : 0), 0.0);
-    const int columns = std::min<int>(n, static_cast<int>(x.size()));
-    for (int c = 1; c <= columns; ++c) {
-      const std::size_t first = static_cast<std::size_t>(ld) * static_cast<std::size_t>(c - 1);
-      if (first >= A.size()) break;
-      const std::size_t rows = std::min<std::size_t>(static_cast<std::size_t>(n), A.size() - first);
-      const double xc = x[static_cast<std::size_t>(c - 1)];
-      const double* column = A.data() + first;
-      for (std::size_t r = 0; r < rows; ++r) y[r] += column[r] * xc;
-    }
+                       std::vector<double>& y, const core::ColumnSpans* spans = nullptr) {
+    detail::MultiplyOverSpans(A, ld, n, x, y, spans);
   }
 
-  // The frame's inverted element incidence, built once and kept in the work space.
-  const std::vector<double>& FrameIncidence(int d, int f, int ld) {
+  // The frame's inverted element incidence and the spans of its leading NL x NL block, built
+  // once and kept in the work space.
+  ElementUpdateWork::FrameProducts& FrameIncidence(int d, int f, int NL, int ld) {
     const std::size_t frames = static_cast<std::size_t>(std::max<int>(core.limits(2), f));
     const std::size_t k = static_cast<std::size_t>(d - 1) * frames + static_cast<std::size_t>(f - 1);
-    if (wk.incidence.size() < 2 * frames) {
-      wk.incidence.resize(2 * frames);
-      wk.incidenceLd.resize(2 * frames, 0);
+    if (wk.frames.size() < 2 * frames) wk.frames.resize(2 * frames);
+    ElementUpdateWork::FrameProducts& p = wk.frames[k];
+    if (p.ld != ld) {
+      BuildFrameElementIncidence(core, 4, d, f, ctx.counts, ld, p.T);
+      p.ld = ld;
+      p.spans = core::ColumnSpans(NL);
+      if (NL > 0 && p.T.size() >= static_cast<std::size_t>(ld) * static_cast<std::size_t>(NL))
+        core::FindColumnSpans(ld, 1, NL, p.T.data(), p.spans, 1);
     }
-    if (wk.incidenceLd[k] != ld) {
-      BuildFrameElementIncidence(core, 4, d, f, ctx.counts, ld, wk.incidence[k]);
-      wk.incidenceLd[k] = ld;
+    return p;
+  }
+
+  // The frame's level stiffness (order NL, leading dimension NL) as the record store holds it
+  // now, with its spans: found again only when the stiffness read gives other bits than the last.
+  const std::vector<double>& LevelStiffness(ElementUpdateWork::FrameProducts& p, int d, int f, int NL) {
+    const std::size_t order = static_cast<std::size_t>(NL > 0 ? NL : 0);
+    // The read writes every entry of the block (both triangles): nothing to clear first.
+    wk.K.resize(order * order);
+    core::RecordStoreTransferSymmetricMatrix(core, NL, 1, 34, 33, 1, d, f, 0, 1, NL, wk.K.data());
+    const bool same = p.K.size() == wk.K.size() &&
+                      (wk.K.empty() || std::memcmp(p.K.data(), wk.K.data(), wk.K.size() * sizeof(double)) == 0);
+    if (!same) {
+      std::swap(p.K, wk.K);
+      p.stiffnessSpans = core::ColumnSpans(NL);
+      if (NL > 0) core::FindColumnSpans(NL, 1, NL, p.K.data(), p.stiffnessSpans, 1);
     }
-    return wk.incidence[k];
+    return p.K;
   }
 
   // The frame pass: level response, base correction, and for frame model 1 the element step and
@@ -189,7 +262,14 @@ struct Driver {
     const int model = frame.S(23, 1), L = frame.S(23, 7), P = frame.S(23, 8);
     const bool full = core.options(61) == 3;
     constexpr int kSlots[10] = {41, 42, 43, 44, 57, 58, 59, 82, 83, 84};
-    for (auto& lv : fw.LV) lv.assign(static_cast<std::size_t>(NL > 0 ? NL : 0), 0.0);
+    // The levels below write every entry of the vectors they fill; the others stay zero.
+    const std::size_t nl = static_cast<std::size_t>(NL > 0 ? NL : 0);
+    for (int q = 0; q < 10; ++q) {
+      if (q < (full ? 10 : 7))
+        fw.LV[static_cast<std::size_t>(q)].resize(nl);
+      else
+        fw.LV[static_cast<std::size_t>(q)].assign(nl, 0.0);
+    }
     // A level's load writes the same response slots for every level and nothing else, and what
     // follows only reads the state: clearing it once before the levels leaves every level with
     // exactly the state a clear of its own would give.
@@ -220,28 +300,38 @@ struct Driver {
     }
     if (model != 1) return;
     const int ld = std::max<int>(core.limits(3), std::max(NL, NE));
-    const std::vector<double>& T = FrameIncidence(d, f, ld);
+    ElementUpdateWork::FrameProducts& incidence = FrameIncidence(d, f, NL, ld);
+    const std::vector<double>& T = incidence.T;
     if (L == 1 || L == 3) {
-      wk.K.assign(static_cast<std::size_t>(ld) * static_cast<std::size_t>(ld), 0.0);
-      core::RecordStoreTransferSymmetricMatrix(core, ld, 1, 34, 33, 1, d, f, 0, 1, NL, wk.K.data());
-      Multiply(wk.K, ld, NL, full ? fw.LV[9] : fw.LV[3], wk.product);
-      Multiply(T, ld, NL, wk.product, full ? fw.F4 : fw.F2);
+      const std::vector<double>& K = LevelStiffness(incidence, d, f, NL);
+      Multiply(K, NL, NL, full ? fw.LV[9] : fw.LV[3], wk.product, &incidence.stiffnessSpans);
+      Multiply(T, ld, NL, wk.product, full ? fw.F4 : fw.F2, &incidence.spans);
     }
+    // The elements write F2 and F5 at 1..NE before they are read: only the rest is cleared.
+    const std::size_t ne = static_cast<std::size_t>(NE > 0 ? NE : 0);
     std::vector<double>& F2 = wk.F2;
-    F2.assign(static_cast<std::size_t>(std::max(NL, NE)), 0.0);
-    fw.F5.assign(F2.size(), 0.0);
+    F2.resize(std::max(nl, ne));
+    std::fill(F2.begin() + static_cast<std::ptrdiff_t>(ne), F2.end(), 0.0);
+    fw.F5.resize(F2.size());
+    std::fill(fw.F5.begin() + static_cast<std::ptrdiff_t>(full ? ne : 0), fw.F5.end(), 0.0);
     fw.previousEnds = ElementEnds{};
     const detail::Fields::KindSpans elements = detail::Fields::SpansOf(core, core::TABLE_FREL);
     frameElements.clear();
-    frameElements.reserve(static_cast<std::size_t>(std::max(NE, 0)));
+    frameElements.reserve(ne);
+    // Each element's ends, as the loads and the output pass see them (from its fields 42-44 and
+    // the ends of the element before, which nothing in the step changes).
+    std::vector<ElementEnds>& ends = wk.elementEnds;
+    ends.resize(ne);
     for (int e = 1; e <= NE; ++e) {
       const ElementAddress at{core::TABLE_FREL, static_cast<std::int16_t>(d), static_cast<std::int16_t>(f),
                               static_cast<std::int16_t>(e)};
       const detail::Fields& el = frameElements.emplace_back(core, at, elements);
+      const ElementEnds& own = ends[static_cast<std::size_t>(e - 1)] =
+          ResolveEnds(el.S(23, 42), el.S(23, 43), el.S(23, 44), fw.previousEnds);
       ClearHysteresisState(s);
       const int flag = el.S(23, 5);
       if (flag == 0) {
-        if (P == 0) LoadFrameElementModel1(lc, el, 0, L, fw, s);
+        if (P == 0) LoadFrameElementModel1(lc, el, own, 0, L, fw, s);
         if (P == 1) {
           ElementEnds ends = fw.previousEnds;
           LoadProjectedFrameElement(lc, el, ends, s);
@@ -253,14 +343,14 @@ struct Driver {
         RecordYieldFlags(core, at, 2, s, Flags());
         s.I(15) = 0;
       }
-      fw.previousEnds = ResolveEnds(el.S(23, 42), el.S(23, 43), el.S(23, 44), fw.previousEnds);
+      fw.previousEnds = own;
       Finish(el);
       UpdateElementResultants(core, el, s, w, Located());
       F2[static_cast<std::size_t>(e - 1)] = s.R(45);
       if (full) fw.F5[static_cast<std::size_t>(e - 1)] = s.R(102);
     }
     std::vector<double>& F10 = wk.F10;
-    F10.assign(static_cast<std::size_t>(NL > 0 ? NL : 0), 0.0);
+    F10.resize(nl);
     for (int e = 1; e <= NL; ++e) {
       const ElementAddress at{core::TABLE_FREL, static_cast<std::int16_t>(d), static_cast<std::int16_t>(f),
                               static_cast<std::int16_t>(e)};
@@ -268,13 +358,14 @@ struct Driver {
       F10[static_cast<std::size_t>(e - 1)] = held != nullptr ? held->Rv(25, 61) : detail::At(core, at).Rv(25, 61);
     }
     std::vector<double>& F11 = wk.F11;
-    F11.assign(F10.size(), 0.0);
+    F11.resize(F10.size());
     for (std::size_t k = 0; k < F11.size(); ++k) F11[k] = F2[k] * F10[k];
-    Multiply(T, ld, NL, F11, fw.F6);
-    fw.F7.assign(fw.F6.size(), 0.0);
+    Multiply(T, ld, NL, F11, fw.F6, &incidence.spans);
     if (full && Flags().stiffness.Frame(d, f) > 0) {
       for (std::size_t k = 0; k < F11.size(); ++k) F11[k] = fw.F5[k] * F10[k];
-      Multiply(T, ld, NL, F11, fw.F7);
+      Multiply(T, ld, NL, F11, fw.F7, &incidence.spans);
+    } else {
+      fw.F7.assign(fw.F6.size(), 0.0);
     }
     fw.previousEnds = ElementEnds{};
     // The output load (mode 1) writes the same slots for every element and nothing else, and
@@ -283,8 +374,8 @@ struct Driver {
     for (int e = 1; e <= NE; ++e) {
       const detail::Fields& el = frameElements[static_cast<std::size_t>(e - 1)];
       const ElementAddress& at = el.at;
-      LoadFrameElementModel1(lc, el, 1, L, fw, s);
-      fw.previousEnds = ResolveEnds(el.S(23, 42), el.S(23, 43), el.S(23, 44), fw.previousEnds);
+      LoadFrameElementModel1(lc, el, ends[static_cast<std::size_t>(e - 1)], 1, L, fw, s);
+      fw.previousEnds = ends[static_cast<std::size_t>(e - 1)];
       UpdateElementMaxima(core, ctx.time, el, 1, s, w);
       Histories(at, 1);
     }
@@ -410,7 +501,8 @@ struct Driver {
     const int ld = core.limits(1);
     constexpr int kFrom[2] = {71, 91}, kTo[2] = {73, 93};
     const detail::Fields::KindSpans spans = detail::Fields::SpansOf(core, core::TABLE_FLEL);
-    for (auto& x : wk.transferIn) x.assign(static_cast<std::size_t>(n), 0.0);
+    // Every entry is written below before the products read it.
+    for (auto& x : wk.transferIn) x.resize(static_cast<std::size_t>(n));
     for (int e = 1; e <= n; ++e) {
       const double weight = static_cast<std::size_t>(e) <= ctx.floorElementWeights->size()
                                 ? (*ctx.floorElementWeights)[static_cast<std::size_t>(e - 1)]
@@ -419,9 +511,12 @@ struct Driver {
       for (int pass = 0; pass < 2; ++pass)
         wk.transferIn[static_cast<std::size_t>(pass)][static_cast<std::size_t>(e - 1)] = el.Rv(33, kFrom[pass]) * weight;
     }
+    // The spans noted for this matrix by the code that built it (none: the whole block).
+    const core::ColumnSpans* noted =
+        wk.floorMatrix == ctx.floorElementMatrix->data() && wk.floorLd == ld ? &wk.floorSpans : nullptr;
     for (int pass = 0; pass < 2; ++pass)
       Multiply(*ctx.floorElementMatrix, ld, n, wk.transferIn[static_cast<std::size_t>(pass)],
-               wk.transferOut[static_cast<std::size_t>(pass)]);
+               wk.transferOut[static_cast<std::size_t>(pass)], noted);
     for (int r = 1; r <= n; ++r) {
       const detail::Fields el = FloorElement(r, spans);
       for (int pass = 0; pass < 2; ++pass)
@@ -431,6 +526,16 @@ struct Driver {
 };
 
 }  // namespace
+
+void NoteFloorElementMatrix(ElementUpdateWork& work, const std::vector<double>& matrix, int ld, int n) {
+  work.floorMatrix = nullptr;
+  work.floorSpans = core::ColumnSpans(n);
+  if (n <= 0 || ld < n || matrix.size() < static_cast<std::size_t>(ld) * static_cast<std::size_t>(n - 1) + static_cast<std::size_t>(n))
+    return;
+  core::FindColumnSpans(ld, 1, n, matrix.data(), work.floorSpans, 1);
+  work.floorMatrix = matrix.data();
+  work.floorLd = ld;
+}
 
 void UpdateElementsStep(ElementStepContext& ctx) {
   // The caller counts steps from the case start; a caller that does not gets the count from t = 0.

@@ -28,8 +28,14 @@ void LoadFrameElementModel1(LoadContext& lc, const ElementAddress& at, int mode,
 void LoadFrameElementModel1(LoadContext& lc, const detail::Fields& el, int mode, int L, const FrameWork& fw,
                             HysteresisState& s) {
   if (el.at.kind != core::TABLE_FREL) return;
+  LoadFrameElementModel1(lc, el, ResolveEnds(el.S(23, 42), el.S(23, 43), el.S(23, 44), fw.previousEnds), mode, L, fw,
+                         s);
+}
+
+void LoadFrameElementModel1(LoadContext& lc, const detail::Fields& el, const ElementEnds& ends, int mode, int L,
+                            const FrameWork& fw, HysteresisState& s) {
+  if (el.at.kind != core::TABLE_FREL) return;
   core::CoreState& c = lc.core;
-  const ElementEnds ends = ResolveEnds(el.S(23, 42), el.S(23, 43), el.S(23, 44), fw.previousEnds);
   if (mode == 1) {
     s.R(49) = Entry(fw.F6, ends.upper);
     if (c.options(61) == 3) s.R(103) = Entry(fw.F7, ends.upper);

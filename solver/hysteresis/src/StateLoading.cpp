@@ -144,10 +144,23 @@ void LoadSpringResponse(LoadContext& lc, const detail::Fields& el, HysteresisSta
       break;
     }
     case core::TABLE_FRMA: {
+      // The level read as NodeSpringValue reads it, with its cosine, sine and freedoms worked out
+      // once for all the vectors instead of once per vector.
       const int floor = el.S(23, 1);
       const double angle = el.Rv(25, 10);
       const double lever = el.Rv(25, 11);
-      LoadQuantities(s, full, [&](int k) { return NodeSpringValue(c, floor, at.item, angle, lever, v.v[k - 1]); });
+      const int direction = at.item;
+      if (direction != 1 && direction != 2) {
+        LoadQuantities(s, full, [](int) { return 0.0; });
+        break;
+      }
+      double cs = 1.0, sn = 0.0;
+      detail::CosSin(angle, cs, sn, false);
+      const int gx = detail::GroupDof(g, 1, floor - 1), gy = detail::GroupDof(g, 2, floor - 1),
+                gr = detail::GroupDof(g, 3, floor - 1);
+      LoadQuantities(s, full, [&](int k) {
+        return detail::ReadSpringValue(direction, cs, sn, lever, gx, gy, gr, v.v[static_cast<std::size_t>(k - 1)]);
+      });
       break;
     }
     default: break;

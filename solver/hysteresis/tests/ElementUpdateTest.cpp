@@ -6,10 +6,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "ElementStore.h"
 #include "hysteresis/ElementUpdate.h"
 #include "solvercore/catalogue.h"
 #include "solvercore/constants.h"
@@ -416,6 +418,168 @@ TEST_F(ModelFixture, FrameElementOfModel1SeesItsLevelsRelativeToTheBase) {
   EXPECT_NEAR(R33(core::TABLE_FLEL, 79, 1), energy, 1e-12);
   // The frame elements' X forces summed into their floor element.
   EXPECT_NEAR(R33(core::TABLE_FLEL, 71, 1), 200.0 * (0.02 + 0.02 - 0.01 + 0.01), 1e-12);
+}
+
+// The frame and transfer products skip the zeros outside each column's span: every bit of y
+// must be what the plain column-order product gives, for matrices of any shape (groups of eight
+// columns and the columns after them), zeros of either sign, and factors that are -0, huge or
+// not finite (whose column then meets its zeros).
+TEST(SpannedProducts, EveryBitAsTheWholeProduct) {
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+  auto plain = [](const std::vector<double>& A, int ld, int n, const std::vector<double>& x) {
+    std::vector<double> y(static_cast<std::size_t>(n), 0.0);
+    for (int c = 1; c <= std::min<int>(n, static_cast<int>(x.size())); ++c)
+      for (int r = 1; r <= n; ++r)
+        y[static_cast<std::size_t>(r - 1)] +=
+            A[static_cast<std::size_t>(r - 1) + static_cast<std::size_t>(ld) * static_cast<std::size_t>(c - 1)] *
+            x[static_cast<std::size_t>(c - 1)];
+    return y;
+  };
+  enum Shape { kUpper, kBand, kSparse };
+  const struct {
+    int n, ld;
+    Shape shape;
+    int oddColumn;  // column (from 1) whose factor is `odd`, 0 for none
+    double odd;
+  } cases[] = {
+      {1, 1, kUpper, 0, 0.0},   {3, 5, kUpper, 2, inf},    {8, 8, kUpper, 0, 0.0},   {8, 10, kBand, 3, nan},
+      {9, 9, kUpper, 9, -inf},  {17, 20, kSparse, 0, 0.0}, {17, 17, kSparse, 5, inf}, {20, 24, kBand, 12, -0.0},
+      {20, 20, kUpper, 1, 1e308}, {24, 24, kSparse, 16, nan},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "n " << c.n << " shape " << c.shape << " column " << c.oddColumn);
+    std::vector<double> A(static_cast<std::size_t>(c.ld) * static_cast<std::size_t>(c.n), 0.0);
+    for (int col = 1; col <= c.n; ++col)
+      for (int r = 1; r <= c.n; ++r) {
+        double v = 0.0;
+        if (c.shape == kUpper) v = r <= col ? 1.0 : (r % 2 == 0 ? -0.0 : 0.0);
+        if (c.shape == kBand) v = std::abs(r - col) <= 1 ? (r == col ? 2.0 : -1.0) : 0.0;
+        // Sparse: scattered entries, every third column empty, a -0 now and then.
+        if (c.shape == kSparse) v = col % 3 == 0 ? 0.0 : ((r * 7 + col * 3) % 5 == 0 ? 0.5 * r - col : -0.0);
+        A[static_cast<std::size_t>(r - 1) + static_cast<std::size_t>(c.ld) * static_cast<std::size_t>(col - 1)] = v;
+      }
+    std::vector<double> x(static_cast<std::size_t>(c.n));
+    for (int k = 1; k <= c.n; ++k) x[static_cast<std::size_t>(k - 1)] = (k % 4 == 0 ? -1.0 : 1.0) * (0.1 * k + 1e-3);
+    if (c.oddColumn > 0) x[static_cast<std::size_t>(c.oddColumn - 1)] = c.odd;
+    core::ColumnSpans spans(c.n);
+    core::FindColumnSpans(c.ld, 1, c.n, A.data(), spans, 1);
+    const std::vector<double> expected = plain(A, c.ld, c.n, x);
+    std::vector<double> y{7.0};  // stale values must not survive
+    hyst::detail::MultiplyOverSpans(A, c.ld, c.n, x, y, &spans);
+    ASSERT_EQ(y.size(), expected.size());
+    EXPECT_EQ(std::memcmp(y.data(), expected.data(), y.size() * sizeof(double)), 0);
+    hyst::detail::MultiplyOverSpans(A, c.ld, c.n, x, y, nullptr);
+    EXPECT_EQ(std::memcmp(y.data(), expected.data(), y.size() * sizeof(double)), 0);
+  }
+}
+
+// Frame (1, 1) of model 1 with loading mode L: levels 1-3 on floors 1-3, elements 1-3 from
+// level e - 1 to e and element 4 from level 1 to 3, all on floor element 1 with stiffness 200.
+void ChainFrame(ModelFixture& m, int L) {
+  core::RecordStorePutShort(m.state, 23, core::TABLE_FRAM, 1, 1, 1, 0, 1);
+  core::RecordStorePutShort(m.state, 23, core::TABLE_FRAM, 7, 1, 1, 0, static_cast<std::int16_t>(L));
+  for (int j = 1; j <= 3; ++j) m.Put23(core::TABLE_FRMA, 1, 1, 1, j, static_cast<std::int16_t>(j));
+  const int ends[4][3] = {{0, 1, 1}, {1, 2, 1}, {2, 3, 1}, {1, 3, 1}};
+  for (int e = 1; e <= 4; ++e) {
+    m.Put23(core::TABLE_FREL, 21, 1, 1, e, 999);
+    for (int k = 0; k < 3; ++k) m.Put23(core::TABLE_FREL, 42 + k, 1, 1, e, static_cast<std::int16_t>(ends[e - 1][k]));
+    m.Put23(core::TABLE_FREL, 41, 1, 1, e, 1);
+    m.Put33(core::TABLE_FREL, 21, 1, 1, e, 200.0);
+  }
+}
+
+// The level stiffness read each step is kept with the rows its products skip: a stiffness
+// changed between steps (another sparsity) must give the forces of the new one, to the bit, as a
+// step that keeps nothing.
+TEST_F(ModelFixture, LevelStiffnessProductsFollowAChangedStiffness) {
+  ChainFrame(*this, 1);
+  const int g1 = state.dofs.first[1];
+  const double increments[3] = {0.01, 0.03, 0.06};
+  for (int j = 0; j < 3; ++j) vectors.V(10)[static_cast<std::size_t>(g1 - 1 + j)] = increments[j];
+  auto storeK = [&](std::vector<double> K) {
+    core::RecordStoreTransferSymmetricMatrix(state, 3, 2, 34, 33, 1, 1, 1, 0, 1, 3, K.data());
+  };
+  // Element forces (u33 f15) of one step from rest.
+  auto step = [&](hyst::ElementUpdateWork* work) {
+    for (int e = 1; e <= 4; ++e) Put33(core::TABLE_FREL, 15, 1, 1, e, 0.0);
+    hyst::YieldFlagTables flags(1);
+    auto ctx = Context(10000, flags);
+    ctx.work = work;
+    hyst::UpdateElementsStep(ctx);
+    std::vector<double> forces;
+    for (int e = 1; e <= 4; ++e) forces.push_back(R33(core::TABLE_FREL, 15, 1, 1, e));
+    return forces;
+  };
+  hyst::ElementUpdateWork kept;
+  storeK({2.0, 0.0, 0.0, 0.0, 3.0, 0.0, 0.0, 0.0, 5.0});
+  const std::vector<double> diagonal = step(&kept);
+  EXPECT_NEAR(diagonal[0], 0.02 + 0.09 + 0.30, 1e-15);
+  storeK({2.0, -1.0, 0.0, -1.0, 2.0, -1.0, 0.0, -1.0, 1.0});
+  const std::vector<double> changed = step(&kept), fresh = step(nullptr);
+  ASSERT_EQ(changed.size(), fresh.size());
+  EXPECT_EQ(std::memcmp(changed.data(), fresh.data(), changed.size() * sizeof(double)), 0);
+  // K x = (-0.01, -0.01, 0.03); level r's force sums the entries from r up.
+  EXPECT_NEAR(changed[0], 0.01, 1e-15);
+  EXPECT_NEAR(changed[1], 0.02, 1e-15);
+  EXPECT_NEAR(changed[2], 0.03, 1e-15);
+}
+
+// The floor-element transfer skips the zeros of the matrix it was told about: the same bits as
+// the whole product for finite and non-finite forces (a non-finite force meets the zeros and
+// gives NaN), and nothing skipped for a matrix it was not told about.
+TEST_F(ModelFixture, FloorElementTransferSkipsOnlyTheZerosOfTheNotedMatrix) {
+  ChainFrame(*this, 0);
+  state.options(21) = 1;
+  const int ld = state.limits(1), n = state.header(12);
+  ASSERT_EQ(n, 3);
+  // Column 1 (floor element 1, the only one with forces) is nonzero in row 2 only.
+  std::vector<double> matrix(static_cast<std::size_t>(ld) * static_cast<std::size_t>(ld), 0.0);
+  auto at = [&](std::vector<double>& A, int r, int c) -> double& {
+    return A[static_cast<std::size_t>(r - 1) + static_cast<std::size_t>(ld) * static_cast<std::size_t>(c - 1)];
+  };
+  at(matrix, 2, 1) = 2.0;
+  at(matrix, 1, 2) = 1.0;
+  at(matrix, 3, 3) = -1.5;
+  std::vector<double> other(matrix.size(), 0.0);
+  at(other, 3, 1) = 1.0;  // other rows than the matrix in use
+  const std::vector<double> weights(static_cast<std::size_t>(ld), 1.0);
+  // Fields 61-120 of the floor elements after one step with the first frame element's force.
+  auto step = [&](double force, hyst::ElementUpdateWork* work) {
+    for (int e = 1; e <= 4; ++e) Put33(core::TABLE_FREL, 15, 1, 1, e, e == 1 ? force : 0.0);
+    hyst::YieldFlagTables flags(1);
+    auto ctx = Context(10000, flags);
+    ctx.floorElementMatrix = &matrix;
+    ctx.floorElementWeights = &weights;
+    ctx.work = work;
+    hyst::UpdateElementsStep(ctx);
+    std::vector<double> fields;
+    for (int e = 1; e <= n; ++e)
+      for (int f = 61; f <= 120; ++f) fields.push_back(R33(core::TABLE_FLEL, f, e));
+    return fields;
+  };
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    double force;
+    bool nanOffTheSpan;
+  } cases[] = {{0.75, false}, {-3.0e-300, false}, {inf, true}, {-inf, true}, {nan, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.force);
+    const std::vector<double> whole = step(c.force, nullptr);
+    hyst::ElementUpdateWork noted, notedOther;
+    hyst::NoteFloorElementMatrix(noted, matrix, ld, n);
+    hyst::NoteFloorElementMatrix(notedOther, other, ld, n);
+    const std::vector<double> spanned = step(c.force, &noted), elsewhere = step(c.force, &notedOther);
+    ASSERT_EQ(whole.size(), spanned.size());
+    EXPECT_EQ(std::memcmp(whole.data(), spanned.data(), whole.size() * sizeof(double)), 0);
+    EXPECT_EQ(std::memcmp(whole.data(), elsewhere.data(), whole.size() * sizeof(double)), 0);
+    // Field 73 of floor elements 1 and 3: row 1 and 3 of column 1, both zeros.
+    EXPECT_EQ(std::isnan(spanned[73 - 61]), c.nanOffTheSpan);
+    EXPECT_EQ(std::isnan(spanned[2 * 60 + 73 - 61]), c.nanOffTheSpan);
+    if (!c.nanOffTheSpan) {
+      EXPECT_EQ(spanned[60 + 73 - 61], 2.0 * c.force);
+      EXPECT_FALSE(std::signbit(spanned[73 - 61]));
+    }
+  }
 }
 
 TEST_F(ModelFixture, ProjectedFrameElementReadsTheFloorsOfItsLevels) {

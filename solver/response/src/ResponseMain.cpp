@@ -565,7 +565,11 @@ int Run(CoreState& state, std::istream& input) {
     if (state.header(12) >= 1)
       RecordStoreTransferReals(state, state.limits(12), 1, UNIT_MODEL_REAL, TABLE_FLEL, 1, 1, 0, 1, state.header(12),
                                r.floorElements.data());
-    if (o(21) == 1) BuildIncidenceMatrix(state, 4, r.incidence.data());
+    if (o(21) == 1) {
+      BuildIncidenceMatrix(state, 4, r.incidence.data());
+      // The element update's transfer skips the matrix's zeros from here on: note it again after any change.
+      hyst::NoteFloorElementMatrix(r.elementWork, r.incidence, state.limits(1), state.header(12));
+    }
     if (o(1) == 0)
       AssembleMassMatrix(state, 1, 1, r.M.data(), r.baseMass.data(), r.massT.data(), r.floorWork.data(),
                          r.work1.data(), r.work2.data(), r.work3.data());

@@ -15,6 +15,7 @@
 #include "hysteresis/FrameHysteresis.h"
 #include "hysteresis/HysteresisState.h"
 #include "hysteresis/RootSearch.h"
+#include "linalg/DenseKernels.h"
 
 namespace core {
 struct CoreState;
@@ -271,15 +272,35 @@ struct ElementStepContext {
 struct ElementUpdateWork {
   FrameWork fw;
   std::vector<double> frameK, frameM, lateralWork, fullWork, levelForces;
-  std::vector<double> K, T, product, F2, F10, F11;
+  std::vector<double> K, product, F2, F10, F11;
+  // The ends of the frame elements of the frame in hand.
+  std::vector<ElementEnds> elementEnds;
   // The floor-element transfer's two passes: the weighted values in, the sums out.
   std::array<std::vector<double>, 2> transferIn, transferOut;
-  // The inverted element incidence of each frame (direction d, frame f at (d - 1) * frames + f - 1)
-  // with its leading dimension, built at the frame's first pass: a frame's elements and their
-  // ends do not change during a run.
-  std::vector<std::vector<double>> incidence;
-  std::vector<int> incidenceLd;
+  // What the pass keeps of each frame of model 1 (direction d, frame f at (d - 1) * frames + f - 1).
+  struct FrameProducts {
+    // The inverted element incidence with its leading dimension and the column spans of its
+    // leading levels x levels block, built at the frame's first pass: a frame's elements and
+    // their ends do not change during a run.
+    std::vector<double> T;
+    int ld = 0;
+    core::ColumnSpans spans;
+    // The level stiffness as last read (order levels, leading dimension levels) and its spans,
+    // found again whenever a read gives other bits.
+    std::vector<double> K;
+    core::ColumnSpans stiffnessSpans;
+  };
+  std::vector<FrameProducts> frames;
+  // The spans of the floor-element transfer matrix, noted by the code that builds the matrix
+  // (NoteFloorElementMatrix), for the matrix at `floorMatrix` only.
+  core::ColumnSpans floorSpans;
+  const double* floorMatrix = nullptr;
+  int floorLd = 0;
 };
+// Notes the column spans of the floor-element transfer matrix (leading dimension ld, order n)
+// for the step's transfer. Call it whenever the matrix is built or changed: the spans stand for
+// the entries as they are now, and the transfer trusts them as long as it is handed this matrix.
+void NoteFloorElementMatrix(ElementUpdateWork& work, const std::vector<double>& matrix, int ld, int n);
 // Refuses (FatalError) a multi-shear-spring element or spring-device element whose component
 // spring count (unit 23 field 22) exceeds the five slots of the work sets.
 void CheckComponentSpringCount(core::CoreState& core, const ElementAddress& at);
