@@ -17,6 +17,7 @@
 #include "solvercore/modelfiles.h"
 #include "solvercore/recordstore.h"
 #include "solvercore/state.h"
+#include "solvercore/zeroedmemory.h"
 #include "structure/MassDamping.h"
 #include "structure/PDelta.h"
 #include "structure/StiffnessAssembly.h"
@@ -34,6 +35,8 @@ constexpr int32_t kViscoelasticCatalogueCode = 1032;
 constexpr int kFrequencyIterationWord = 36;
 
 using Vector = std::vector<double>;
+// Square work arrays sized by the limits: memory only where the model's order reaches.
+using Matrix = ZeroedVector<double>;
 
 Vector Sized(size_t n) { return Vector(n, 0.0); }
 
@@ -54,14 +57,14 @@ struct EigenRun {
         eigenWork(s.limits(16)),
         results(s.limits(16)) {
     const size_t n = size_t(ld), nn = n * n;
-    for (Vector* m : {&M, &K, &Kw, &dK, &Kp, &C, &Cd, &Phi, &W, &massT}) *m = Sized(nn);
+    for (Matrix* m : {&M, &K, &Kw, &dK, &Kp, &C, &Cd, &Phi, &W, &massT}) *m = Matrix(nn);
     for (Vector* v : {&lambda, &omega, &zeta, &work1, &work2, &work3}) *v = Sized(n);
     for (Vector* b : {&baseMass, &baseStiffness, &baseDamping, &basePDelta, &baseDevice, &T5}) *b = Sized(25);
     const size_t l1 = size_t(s.limits(1)), l3 = size_t(s.limits(3));
-    floorWork = Sized(l1 * l1);
-    frameLateral = Sized(l3 * l3);
-    frameFull = Sized(4 * l3 * l3);
-    frameWork = Sized(l3 * l3);
+    floorWork = Matrix(l1 * l1);
+    frameLateral = Matrix(l3 * l3);
+    frameFull = Matrix(4 * l3 * l3);
+    frameWork = Matrix(l3 * l3);
   }
 
   CoreState& state;
@@ -69,10 +72,10 @@ struct EigenRun {
   ModelCountTables counts;
   int16_t errorCount = 0;
 
-  Vector M, K, Kw, dK, Kp, C, Cd, Phi, W, massT;
+  Matrix M, K, Kw, dK, Kp, C, Cd, Phi, W, massT;
   Vector lambda, omega, zeta, work1, work2, work3;
   Vector baseMass, baseStiffness, baseDamping, basePDelta, baseDevice, T5;
-  Vector floorWork, frameLateral, frameFull, frameWork;
+  Matrix floorWork, frameLateral, frameFull, frameWork;
   RebuildFlagSets flags;
   SpringAssemblyWork springWork;
   FrequencyStiffnessWork frequencyWork;
@@ -96,7 +99,7 @@ void AssembleMatrices(EigenRun& r) {
   CoreState& s = r.state;
   const auto& o = s.options;
   const int ld = r.ld, N = s.dofs.wholeOrder;
-  for (Vector* m : {&r.M, &r.K, &r.Kw, &r.dK, &r.Kp, &r.C, &r.Cd, &r.Phi, &r.W, &r.massT})
+  for (Matrix* m : {&r.M, &r.K, &r.Kw, &r.dK, &r.Kp, &r.C, &r.Cd, &r.Phi, &r.W, &r.massT})
     FillMatrix(ld, 1, N, 0.0, m->data());
   for (Vector* v : {&r.lambda, &r.omega, &r.zeta, &r.work1, &r.work2, &r.work3}) FillVector(ld, 1, N, 0.0, v->data());
   if (o(1) == 0)

@@ -557,11 +557,9 @@ int Run(CoreState& state, std::istream& input) {
     if (o(OPTION_ADDED_DAMPING_SWITCH) > 0 && o(OPTION_ANALYSIS_KIND) != 3 && HasDeviceElements(r))
       FailRun("analysis options: the device elements take part only in the elasto-plastic analysis (analysis kind 3), "
               "not in analysis kind " + std::to_string(o(OPTION_ANALYSIS_KIND)));
-    const int ld = r.ld, N = state.dofs.wholeOrder;
-    for (Matrix* m : {&r.M, &r.K, &r.Phi, &r.C, &r.Ce, &r.Cd, &r.Kf, &r.Kp, &r.K0})
-      FillMatrix(ld, 1, N, 0.0, m->data());
-    FillVector(ld, 1, N, 0.0, r.lambda.data());
-    FillVector(ld, 1, N, 0.0, r.omegaD.data());
+    // The matrices and vectors the cases start from (M, K, Phi, C, Ce, Cd, Kf, Kp, K0, lambda,
+    // omegaD) are zero as the run's constructor made them: the zero pages of a matrix that the
+    // model never uses stay untouched.
     if (state.header(12) >= 1)
       RecordStoreTransferReals(state, state.limits(12), 1, UNIT_MODEL_REAL, TABLE_FLEL, 1, 1, 0, 1, state.header(12),
                                r.floorElements.data());

@@ -21,7 +21,7 @@ NumberedCatalogueTable::NumberedCatalogueTable() { Clear(); }
 void NumberedCatalogueTable::Clear() {
   for (auto& n : names) n.assign(10, ' ');
   integers.assign(static_cast<size_t>(NUMBERED_CATALOGUE_ROWS * 5), 0);
-  values.assign(static_cast<size_t>(NUMBERED_CATALOGUE_ROWS * 20), 0.0);
+  values = ZeroedVector<double>(static_cast<size_t>(NUMBERED_CATALOGUE_ROWS * 20));
 }
 
 const char* DeviceCatalogueFileName(int32_t code) {

@@ -66,20 +66,28 @@ void ReadModelHeader(CoreState& state, ModelCountTables& counts) {
   FileUnits& files = state.files;
   const DimensionLimits& L = state.limits;
   counts.Resize(L);
-  int32_t record = 0;
-  // Header words and count tables are the low halves of their 32-bit records.
-  auto next_short = [&]() { return static_cast<int16_t>(files.ReadLong(UNIT_MODEL_HEADER, ++record)); };
   auto bad = [&](const std::string& what) { files.Fail(UNIT_MODEL_HEADER, "model header: " + what); };
-  auto check = [&](const std::string& name, int value, int low, int high) {
+  // The name is made only for the message: the tables hold a thousand counts or so.
+  auto check = [&](const auto& name, int value, int low, int high) {
     if (value < low || value > high) {
-      bad(name + " is " + std::to_string(value) + ", outside " + std::to_string(low) + "-" + std::to_string(high));
+      bad(std::string(name()) + " is " + std::to_string(value) + ", outside " + std::to_string(low) + "-" +
+          std::to_string(high));
     }
   };
+  auto named = [](const char* text) { return [text] { return text; }; };
+  auto numbered = [](const char* prefix, int i) { return [prefix, i] { return prefix + std::to_string(i); }; };
   int64_t needed = 40 + 2 * L(1) + L(6) + L(7) + 4 * L(2) + L(19) + TABLE_ITEM_COUNT_ENTRIES;
   if (files.RecordCount(UNIT_MODEL_HEADER) < needed) {
     bad("file holds " + std::to_string(files.RecordCount(UNIT_MODEL_HEADER)) + " records, " + std::to_string(needed) +
         " are needed");
   }
+  // The header words and the count tables in one read, straight from the file.
+  std::vector<unsigned char> bytes(static_cast<size_t>(needed) * RECL_MODEL_HEADER);
+  files.ReadRecordsDirect(UNIT_MODEL_HEADER, 1, needed, bytes.data());
+  size_t record = 0;
+  auto next_long = [&]() { return DecodeLong(&bytes[RECL_MODEL_HEADER * record++]); };
+  // Header words and count tables are the low halves of their 32-bit records.
+  auto next_short = [&]() { return static_cast<int16_t>(next_long()); };
   for (int w = 1; w <= MODEL_HEADER_WORDS; ++w) state.header(w) = next_short();
   for (int f = 1; f <= L(1); ++f) {
     for (int j = 1; j <= 2; ++j) counts.FloorItemCounts(f, j) = next_short();
@@ -93,40 +101,40 @@ void ReadModelHeader(CoreState& state, ModelCountTables& counts) {
   }
   for (int g = 1; g <= L(19); ++g) counts.GroupCaseCounts(g) = next_short();
   for (int k = 1; k <= TABLE_ITEM_COUNT_ENTRIES; ++k) {
-    state.store.TableItemCounts[static_cast<size_t>(k)] = files.ReadLong(UNIT_MODEL_HEADER, ++record);
+    state.store.TableItemCounts[static_cast<size_t>(k)] = next_long();
   }
 
   // The pre-check has checked these; a header of another origin may not fit the arrays.
   const ModelHeader& h = state.header;
-  for (int w = 1; w <= 8; ++w) check("switch word " + std::to_string(w), h(w), 0, 1);
-  check("floor count (word 11)", h(11), 0, L(1));
-  check("floor element count (word 12)", h(12), 0, L(1));
-  check("X frame count (word 21)", h(21), 0, L(2));
-  check("Y frame count (word 22)", h(22), 0, L(2));
-  for (int w = 23; w <= 26; ++w) check("spring count (word " + std::to_string(w) + ")", h(w), 0, L(4));
-  check("vertical spring count (word 31)", h(31), 0, L(5));
-  check("multi-shear-spring element count (word 32)", h(32), 0, L(6));
-  check("base multi-shear-spring element count (word 33)", h(33), 0, L(7));
-  check("base torsion spring count (word 34)", h(34), 0, L(9));
-  check("case count (word 39)", h(39), 0, 32767);
-  check("group count (word 40)", h(40), 0, L(19));
+  for (int w = 1; w <= 8; ++w) check(numbered("switch word ", w), h(w), 0, 1);
+  check(named("floor count (word 11)"), h(11), 0, L(1));
+  check(named("floor element count (word 12)"), h(12), 0, L(1));
+  check(named("X frame count (word 21)"), h(21), 0, L(2));
+  check(named("Y frame count (word 22)"), h(22), 0, L(2));
+  for (int w = 23; w <= 26; ++w) check([w] { return "spring count (word " + std::to_string(w) + ")"; }, h(w), 0, L(4));
+  check(named("vertical spring count (word 31)"), h(31), 0, L(5));
+  check(named("multi-shear-spring element count (word 32)"), h(32), 0, L(6));
+  check(named("base multi-shear-spring element count (word 33)"), h(33), 0, L(7));
+  check(named("base torsion spring count (word 34)"), h(34), 0, L(9));
+  check(named("case count (word 39)"), h(39), 0, 32767);
+  check(named("group count (word 40)"), h(40), 0, L(19));
   int order = (h(1) + h(2) + h(3)) * h(11) + h(4) + h(5) + h(6) + h(7) + h(8);
-  check("whole-structure order", order, 0, L(16));
+  check(named("whole-structure order"), order, 0, L(16));
   for (int f = 1; f <= L(1); ++f) {
-    check("torsion springs of floor " + std::to_string(f), counts.FloorItemCounts(f, 1), 0, L(9));
-    check("points of floor " + std::to_string(f), counts.FloorItemCounts(f, 2), 0, 32767);
+    check(numbered("torsion springs of floor ", f), counts.FloorItemCounts(f, 1), 0, L(9));
+    check(numbered("points of floor ", f), counts.FloorItemCounts(f, 2), 0, 32767);
   }
-  for (int e = 1; e <= L(6); ++e) check("shear springs of element " + std::to_string(e), counts.MssSpringCounts(e), 0, 32767);
+  for (int e = 1; e <= L(6); ++e) check(numbered("shear springs of element ", e), counts.MssSpringCounts(e), 0, 32767);
   for (int e = 1; e <= L(7); ++e) {
-    check("shear springs of base element " + std::to_string(e), counts.BmssSpringCounts(e), 0, 32767);
+    check(numbered("shear springs of base element ", e), counts.BmssSpringCounts(e), 0, 32767);
   }
   for (int d = 1; d <= 2; ++d) {
     for (int f = 1; f <= L(2); ++f) {
-      check("levels of frame " + std::to_string(f), counts.FrameSizeTable(d, f, 1), 0, L(3));
-      check("elements of frame " + std::to_string(f), counts.FrameSizeTable(d, f, 2), 0, L(3));
+      check(numbered("levels of frame ", f), counts.FrameSizeTable(d, f, 1), 0, L(3));
+      check(numbered("elements of frame ", f), counts.FrameSizeTable(d, f, 2), 0, L(3));
     }
   }
-  for (int g = 1; g <= L(19); ++g) check("cases of group " + std::to_string(g), counts.GroupCaseCounts(g), 0, 32767);
+  for (int g = 1; g <= L(19); ++g) check(numbered("cases of group ", g), counts.GroupCaseCounts(g), 0, 32767);
   for (int k = 1; k <= TABLE_ITEM_COUNT_ENTRIES; ++k) {
     if (state.store.TableItemCounts[static_cast<size_t>(k)] < 0) bad("item count " + std::to_string(k) + " is negative");
   }

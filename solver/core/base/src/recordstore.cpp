@@ -399,14 +399,17 @@ void ReadPositionMap(CoreState& state) {
   }
   store.PositionMap.assign(static_cast<size_t>(n) + 1, 0);
   if (state.files.RecordLength(UNIT_MODEL_HEADER) != RECL_MODEL_HEADER) state.files.Fail(UNIT_MODEL_HEADER, "bad record length");
-  std::vector<unsigned char> bytes(static_cast<size_t>(n) * 4);
-  state.files.ReadRecords(UNIT_MODEL_HEADER, 1, n, bytes.data());
+  // The map is read once, straight into its own memory, and decoded where it lies: no copy of the
+  // file is kept in the unit's pages or in a buffer.
+  static_assert(RECL_MODEL_HEADER == sizeof(int32_t));
+  int32_t* map = store.PositionMap.data();
+  state.files.ReadRecordsDirect(UNIT_MODEL_HEADER, 1, n, map + 1);
   for (int32_t i = 1; i <= n; ++i) {
-    int32_t v = DecodeLong(&bytes[static_cast<size_t>(i - 1) * 4]);
+    const int32_t v = DecodeLong(reinterpret_cast<const unsigned char*>(map + i));
     if (i > store.layout.countsEnd && v < 0) {
       state.files.Fail(UNIT_MODEL_HEADER, "negative position " + std::to_string(v) + " at map index " + std::to_string(i));
     }
-    store.PositionMap[static_cast<size_t>(i)] = v;
+    map[i] = v;
   }
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "solvercore/filenames.h"
 #include "solvercore/recordstore.h"
 #include "testmodel.h"
@@ -92,6 +95,55 @@ TEST(ModelFiles, HeaderCountsBeyondTheLimitsAreRefused) {
   testsupport::WriteBytes(dir.file("VlkCal00.KX5"), std::string(400, '\0'));
   core::ModelCountTables counts;
   EXPECT_THROW(core::LoadModelHeader(state, counts), FatalError);
+}
+
+// Each refused count is named in the message, with its index where it has one, and a negative
+// position in the map is named with its place.
+TEST(ModelFiles, RefusedHeaderValuesAreNamed) {
+  struct Case {
+    const char* expected;
+    std::function<void(core::HeaderImage&, core::ModelCountTables&)> spoil;
+  };
+  const Case cases[] = {
+      {"model header: floor count (word 11) is 201, outside 0-200",
+       [](core::HeaderImage& image, core::ModelCountTables&) { image.SetWord(11, 201); }},
+      {"model header: switch word 3 is 2, outside 0-1",
+       [](core::HeaderImage& image, core::ModelCountTables&) { image.SetWord(3, 2); }},
+      {"model header: spring count (word 24) is -1, outside 0-",
+       [](core::HeaderImage& image, core::ModelCountTables&) { image.SetWord(24, -1); }},
+      {"model header: points of floor 7 is -4, outside 0-32767",
+       [](core::HeaderImage& image, core::ModelCountTables& counts) {
+         counts.FloorItemCounts(7, 2) = -4;
+         image.SetCounts(counts);
+       }},
+      {"model header: elements of frame 3 is -2, outside 0-",
+       [](core::HeaderImage& image, core::ModelCountTables& counts) {
+         counts.FrameSizeTable(2, 3, 2) = -2;
+         image.SetCounts(counts);
+       }},
+      {"model header: cases of group 1 is -1, outside 0-32767",
+       [](core::HeaderImage& image, core::ModelCountTables& counts) {
+         counts.GroupCaseCounts(1) = -1;
+         image.SetCounts(counts);
+       }},
+      {"negative position -5 at map index ",
+       [](core::HeaderImage& image, core::ModelCountTables&) { image.SetMapEntry(core::TABLE_FLTO, 2, -5); }},
+  };
+  for (const Case& c : cases) {
+    testsupport::ScratchDir dir;
+    CoreState state;
+    coretest::InitState(state, dir.path());
+    core::ModelCountTables counts;
+    core::HeaderImage image = coretest::SmallModel(state.limits, counts);
+    c.spoil(image, counts);
+    core::WriteHeaderImage(state, image);
+    try {
+      core::LoadModelHeader(state, counts);
+      ADD_FAILURE() << "accepted: " << c.expected;
+    } catch (const FatalError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
+    }
+  }
 }
 
 TEST(ModelFiles, DegreeOfFreedomExample) {

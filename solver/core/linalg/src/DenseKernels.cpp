@@ -50,7 +50,10 @@ void EliminateNonzeroRows(int j1, int j2, const double* m, double a, double* c) 
 // and column i are only read), so the updates run column by column over contiguous memory,
 // with the same operands and the same single rounding each: every bit of the result is what
 // a row-by-row elimination gives.
-int GaussJordan(int n, int i1, int i2, double* A, double& det) {
+//
+// Where the processor has them, the column updates run four rows an instruction, with the same
+// single rounding each (no fused multiply-add).
+[[gnu::target_clones("avx2", "default")]] int GaussJordan(int n, int i1, int i2, double* A, double& det) {
   det = 1.0;
   int bad = 0;
   for (int i = i1; i <= i2; ++i) {
@@ -220,7 +223,11 @@ void CombineMatrices(int n, int i1, int i2, const double* A, double a, const dou
     for (int i = i1; i <= i2; ++i) At(C, n, i, j) = b * At(B, n, i, j) + a * At(A, n, i, j);
 }
 
-void MultiplyMatrixVector(int n, int i1, int i2, const double* A, const double* x, double* y) {
+// Where the processor has them, the column passes run four rows an instruction: each y(i)
+// still takes its own products and sums in the same order (no fused multiply-add), so the bits
+// are those of the plain build.
+[[gnu::target_clones("avx2", "default")]] void MultiplyMatrixVector(int n, int i1, int i2, const double* A,
+                                                                     const double* x, double* y) {
   if (x == y) {
     // In place each row reads the entries already replaced, as it always has.
     for (int i = i1; i <= i2; ++i) {

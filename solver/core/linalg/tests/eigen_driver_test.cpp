@@ -194,7 +194,7 @@ TEST(EigenDriver, StoredResultsOfTheWholeStructure) {
                             res.Phi.data(), work),
               EIGEN_OK);
     const std::vector<double> lambda = res.lambda;
-    const std::vector<double> Phi = res.Phi;
+    const std::vector<double> Phi(res.Phi.begin(), res.Phi.end());
     StoreEigenResults(state, driver, EIGEN_CASE_ALL, order, rk, mk, M.data(), K.data(), res);
 
     auto get = [&](int kind, int field, int item, int sub) {

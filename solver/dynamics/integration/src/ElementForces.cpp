@@ -106,10 +106,8 @@ FrameForceWork::FrameForceWork(const DimensionLimits& limits)
     : elementValues(size_t(limits(3)) * 4, 0.0),
       nodeForces(size_t(limits(3)), 0.0),
       memberWork(size_t(limits(3)) * 4, 0.0),
-      incidence(size_t(limits(3)) * size_t(limits(3)), 0.0),
-      moments(size_t(limits(3)) * size_t(limits(3)), 0.0),
       frames_(size_t(limits(2))),
-      members_(2 * size_t(limits(2)), std::vector<double>(size_t(limits(3)), 0.0)) {}
+      members_(2 * size_t(limits(2))) {}
 
 std::vector<double>& FrameForceWork::Members(int direction, int frame) {
   return members_.at(size_t(direction - 1) * frames_ + size_t(frame - 1));

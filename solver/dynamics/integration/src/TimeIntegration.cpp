@@ -35,7 +35,10 @@ bool HoldsNegativeZero(int i1, int i2, const double* y) {
 // y := A*(c*x) + y over the block, a column at a time; a column whose factor c*x(j) is zero
 // adds nothing. The columns go four a pass, each y(i) adding their terms one at a time in the
 // order of j, so the sums are the same to the last bit.
-void AddProduct(int n, int i1, int i2, const double* A, const double* x, double* y, double c) {
+// With the processor's wider registers where it has them (the same products and sums, no fused
+// multiply-add).
+[[gnu::target_clones("avx2", "default")]] void AddProduct(int n, int i1, int i2, const double* A, const double* x,
+                                                           double* y, double c) {
   const double* cols[4];
   double f[4];
   int m = 0;

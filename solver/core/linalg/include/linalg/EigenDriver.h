@@ -7,6 +7,7 @@
 
 #include "linalg/EigenAnalysis.h"
 #include "solvercore/state.h"
+#include "solvercore/zeroedmemory.h"
 
 namespace core {
 
@@ -38,8 +39,10 @@ struct EigenCaseResults {
   explicit EigenCaseResults(int n);
   int n;
   std::vector<double> lambda, omega, period, frequency, betaX, betaY, betaR, mGen, kGen;
-  std::vector<double> Phi, PhiB;  // n x n
-  std::vector<double> W, w;       // work matrix and vector
+  // n x n, memory only where the order reaches
+  ZeroedVector<double> Phi, PhiB;
+  ZeroedVector<double> W;  // work matrix
+  std::vector<double> w;   // work vector
 };
 
 // From lambda and Phi (as EigenAnalysis left them) derives the circular frequencies, periods,

@@ -11,8 +11,11 @@
 
 namespace core {
 
-// Work vectors of the frames, sized once for the limits, and the member moments of each frame,
-// kept from the restoring forces for the device force vectors.
+// Work vectors of the frames, and the member moments of each frame, kept from the restoring
+// forces for the device force vectors. The incidence, the moments and each frame's members are
+// sized by the frame at its first member-force pass (a frame's size never changes in a run), so
+// a model without such frames, or with small ones, does not pay for the largest the limits allow;
+// a frame's members read as zeros until that pass.
 struct FrameForceWork {
   explicit FrameForceWork(const DimensionLimits& limits);
   std::vector<double> elementValues, nodeForces, memberWork, incidence, moments;
