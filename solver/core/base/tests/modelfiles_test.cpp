@@ -75,18 +75,33 @@ TEST(ModelFiles, HeaderRecordsAreLow16BitsForWords) {
   EXPECT_EQ(state.header(30), 1);
 }
 
+using HeaderSpoiler = std::function<void(core::HeaderImage&, core::ModelCountTables&)>;
+
+// The message of the fatal error that loading a small model's header gives once `spoil` has
+// changed it; empty when the header is accepted.
+std::string HeaderRefusal(const HeaderSpoiler& spoil) {
+  testsupport::ScratchDir dir;
+  CoreState state;
+  coretest::InitState(state, dir.path());
+  core::ModelCountTables counts;
+  core::HeaderImage image = coretest::SmallModel(state.limits, counts);
+  spoil(image, counts);
+  core::WriteHeaderImage(state, image);
+  try {
+    core::LoadModelHeader(state, counts);
+  } catch (const FatalError& e) {
+    return e.what();
+  }
+  return {};
+}
+
 TEST(ModelFiles, HeaderCountsBeyondTheLimitsAreRefused) {
   struct Case { int word; int32_t value; };
   const Case cases[] = {{11, 201}, {1, 2}, {32, 251}, {21, 51}, {40, 21}, {11, 120}};  // 120 floors: order 242 > 215
   for (const Case& c : cases) {
-    testsupport::ScratchDir dir;
-    CoreState state;
-    coretest::InitState(state, dir.path());
-    core::ModelCountTables counts;
-    core::HeaderImage image = coretest::SmallModel(state.limits, counts);
-    image.SetWord(c.word, c.value);
-    core::WriteHeaderImage(state, image);
-    EXPECT_THROW(core::LoadModelHeader(state, counts), FatalError) << "word " << c.word;
+    const std::string refusal =
+        HeaderRefusal([&](core::HeaderImage& image, core::ModelCountTables&) { image.SetWord(c.word, c.value); });
+    EXPECT_FALSE(refusal.empty()) << "word " << c.word;
   }
   // A header file too short for its layout.
   testsupport::ScratchDir dir;
@@ -102,7 +117,7 @@ TEST(ModelFiles, HeaderCountsBeyondTheLimitsAreRefused) {
 TEST(ModelFiles, RefusedHeaderValuesAreNamed) {
   struct Case {
     const char* expected;
-    std::function<void(core::HeaderImage&, core::ModelCountTables&)> spoil;
+    HeaderSpoiler spoil;
   };
   const Case cases[] = {
       {"model header: floor count (word 11) is 201, outside 0-200",
@@ -130,19 +145,8 @@ TEST(ModelFiles, RefusedHeaderValuesAreNamed) {
        [](core::HeaderImage& image, core::ModelCountTables&) { image.SetMapEntry(core::TABLE_FLTO, 2, -5); }},
   };
   for (const Case& c : cases) {
-    testsupport::ScratchDir dir;
-    CoreState state;
-    coretest::InitState(state, dir.path());
-    core::ModelCountTables counts;
-    core::HeaderImage image = coretest::SmallModel(state.limits, counts);
-    c.spoil(image, counts);
-    core::WriteHeaderImage(state, image);
-    try {
-      core::LoadModelHeader(state, counts);
-      ADD_FAILURE() << "accepted: " << c.expected;
-    } catch (const FatalError& e) {
-      EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
-    }
+    const std::string refusal = HeaderRefusal(c.spoil);
+    EXPECT_NE(refusal.find(c.expected), std::string::npos) << "refused with \"" << refusal << "\"";
   }
 }
 
