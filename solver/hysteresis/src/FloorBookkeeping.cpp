@@ -82,15 +82,6 @@ void WithResultFields(const detail::Fields& el, int lo, int hi, Body&& body) {
   }
 }
 
-// Zeros the element work: through the library's memset (the size hidden from the compiler), whose
-// vector stores are several times faster on 800 bytes than the string store (rep stos) the
-// compiler puts in line for a size it knows.
-void ClearWork(MultiShearWork& w) {
-  std::size_t bytes = sizeof w.w;
-  asm("" : "+r"(bytes));
-  std::memset(static_cast<void*>(w.w.data()), 0, bytes);
-}
-
 template <typename Reals>
 void KeepLarger(const Reals& target, int field, double value) {
   if (std::fabs(value) > std::fabs(target.Get(field))) target.Put(field, value);
@@ -173,6 +164,15 @@ void UpdateResultants(core::CoreState& core, const detail::Fields& el, int first
 
 }  // namespace
 
+// Zeros the element work: through the library's memset (the size hidden from the compiler), whose
+// vector stores are several times faster on 800 bytes than the string store (rep stos) the
+// compiler puts in line for a size it knows.
+void ClearElementWork(MultiShearWork& w) {
+  std::size_t bytes = sizeof w.w;
+  asm("" : "+r"(bytes));
+  std::memset(static_cast<void*>(w.w.data()), 0, bytes);
+}
+
 void UpdateResultantResponse(core::CoreState& core, const detail::Fields& el, int mode, const HysteresisState& s,
                              const MultiShearWork& w) {
   const int kind = el.at.kind;
@@ -221,8 +221,8 @@ void UpdateResultantResponse(core::CoreState& core, const ElementAddress& at, in
 }
 
 void UpdateFloorElementResponse(core::CoreState& core, const detail::Fields& el, int mode,
-                                const ResponseVectors& vectors, MultiShearWork& w) {
-  ClearWork(w);
+                                const ResponseVectors& vectors, MultiShearWork& w, bool cleared) {
+  if (!cleared || el.at.kind != core::TABLE_FLEL || (mode != 1 && mode != 2)) ClearElementWork(w);
   const core::DofGroups& g = core.dofs;
   const ElementAddress& at = el.at;
   if (mode == 1 && at.kind == core::TABLE_FLEL) {
