@@ -588,11 +588,13 @@ void UpdateElementsStep(ElementStepContext& ctx) {
   if (g.count[1] > 0 || g.count[2] > 0) {
     const detail::Fields::KindSpans floorSpans = detail::Fields::SpansOf(core, core::TABLE_FLEL);
     drv.floorElements.reserve(static_cast<std::size_t>(std::max<int>(h(12), 0)));
+    // Locating an element writes nothing; an element's modes touch only its own fields.
+    for (int e = 1; e <= h(12); ++e) drv.floorElements.emplace_back(core, addr(core::TABLE_FLEL, e), floorSpans);
+    const bool resultantsCleared = ClearFloorElementResultants(floorSpans, drv.floorElements);
     // Modes 0 and 1 of the resultants leave the work alone: one clear serves every floor element.
     ClearElementWork(drv.w);
-    for (int e = 1; e <= h(12); ++e) {
-      const detail::Fields& el = drv.floorElements.emplace_back(core, addr(core::TABLE_FLEL, e), floorSpans);
-      UpdateResultantResponse(core, el, 0, drv.s, drv.w);
+    for (const detail::Fields& el : drv.floorElements) {
+      if (!resultantsCleared) UpdateResultantResponse(core, el, 0, drv.s, drv.w);
       UpdateFloorElementResponse(core, el, 1, *ctx.vectors, drv.w, true);
       UpdateResultantResponse(core, el, 1, drv.s, drv.w);
     }

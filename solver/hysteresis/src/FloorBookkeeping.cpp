@@ -207,6 +207,30 @@ void UpdateResultantResponse(core::CoreState& core, const detail::Fields& el, in
   if (mode == 2 || mode == 3) UpdateResultants(core, el, mode, mode, s, w, {});
 }
 
+bool ClearFloorElementResultants(const detail::Fields::KindSpans& spans, std::span<const detail::Fields> elements) {
+  // Field f of position p lies at start + (f - 1) count + p - 1 of unit 33's copy: when the
+  // elements are positions 1 .. count in order, all in the copy, fields 61-120 of all of them are
+  // the one run start + 60 count .. start + 120 count - 1, and zero bits are the 0.0 mode 0 puts.
+  constexpr int kFirst = 61, kLast = 120;
+  const detail::Fields::Span& span = spans.spans[3];
+  if (spans.kind != core::TABLE_FLEL || span.data == nullptr || span.width != sizeof(double) || span.fields < kLast ||
+      span.count < 1 || span.lowest > 1 || span.highest < span.count ||
+      elements.size() != static_cast<std::size_t>(span.count))
+    return false;
+  for (std::size_t i = 0; i < elements.size(); ++i)
+    if (elements[i].at.kind != core::TABLE_FLEL || elements[i].item.position != static_cast<std::int32_t>(i + 1))
+      return false;
+  const std::int64_t count = span.count;
+  double* first = reinterpret_cast<double*>(span.data) + span.start + (kFirst - 1) * count;
+  const std::int64_t n = (kLast - kFirst + 1) * count;
+  // Stores of a zero the compiler cannot see: a loop it would turn into the library's memset,
+  // whose string store of a few kilobytes costs more than these vector stores.
+  double zero = 0.0;
+  asm("" : "+x"(zero));
+  for (std::int64_t i = 0; i < n; ++i) first[i] = zero;
+  return true;
+}
+
 void UpdateElementResultants(core::CoreState& core, const detail::Fields& el, const HysteresisState& s,
                              const MultiShearWork& w, const detail::LocatedElements& located) {
   UpdateResultants(core, el, 2, 3, s, w, located);
