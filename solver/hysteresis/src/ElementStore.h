@@ -387,8 +387,17 @@ void UpdateResultantResponse(core::CoreState& core, const detail::Fields& el, in
                              const MultiShearWork& w);
 void UpdateElementResultants(core::CoreState& core, const detail::Fields& el, const HysteresisState& s,
                              const MultiShearWork& w, const detail::LocatedElements& located = {});
+// `cleared`: the caller vouches that every slot of w is zero except those this mode writes for a
+// floor element (the same slots on every call of a step: a loop over the floor elements that clears
+// w once before it and writes nothing else to w), so w need not be cleared again.
 void UpdateFloorElementResponse(core::CoreState& core, const detail::Fields& el, int mode,
-                                const ResponseVectors& vectors, MultiShearWork& w);
+                                const ResponseVectors& vectors, MultiShearWork& w, bool cleared = false);
+// Zeros the element work w.
+void ClearElementWork(MultiShearWork& w);
+// Mode 0 of UpdateResultantResponse on every floor element at once, where the elements (located
+// with `spans`) are the kind's positions 1 .. count in order and all lie in unit 33's copy. False,
+// with nothing written, otherwise: each element then takes mode 0 of its own.
+bool ClearFloorElementResultants(const detail::Fields::KindSpans& spans, std::span<const detail::Fields> elements);
 // WriteElementHistories at a time the caller knows to be an output step of the window.
 void WriteOutputStepHistories(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window,
                               const ElementAddress& at, int mode, const HysteresisState& s, const MultiShearWork& w);

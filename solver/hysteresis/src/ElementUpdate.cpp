@@ -588,20 +588,26 @@ void UpdateElementsStep(ElementStepContext& ctx) {
   if (g.count[1] > 0 || g.count[2] > 0) {
     const detail::Fields::KindSpans floorSpans = detail::Fields::SpansOf(core, core::TABLE_FLEL);
     drv.floorElements.reserve(static_cast<std::size_t>(std::max<int>(h(12), 0)));
-    for (int e = 1; e <= h(12); ++e) {
-      const detail::Fields& el = drv.floorElements.emplace_back(core, addr(core::TABLE_FLEL, e), floorSpans);
-      UpdateResultantResponse(core, el, 0, drv.s, drv.w);
-      UpdateFloorElementResponse(core, el, 1, *ctx.vectors, drv.w);
+    // Locating an element writes nothing; an element's modes touch only its own fields.
+    for (int e = 1; e <= h(12); ++e) drv.floorElements.emplace_back(core, addr(core::TABLE_FLEL, e), floorSpans);
+    const bool resultantsCleared = ClearFloorElementResultants(floorSpans, drv.floorElements);
+    // Modes 0 and 1 of the resultants leave the work alone: one clear serves every floor element.
+    ClearElementWork(drv.w);
+    for (const detail::Fields& el : drv.floorElements) {
+      if (!resultantsCleared) UpdateResultantResponse(core, el, 0, drv.s, drv.w);
+      UpdateFloorElementResponse(core, el, 1, *ctx.vectors, drv.w, true);
       UpdateResultantResponse(core, el, 1, drv.s, drv.w);
     }
     for (int e = 1; e <= h(32); ++e) drv.MultiShearPass(core::TABLE_MUSS, core::TABLE_MUSS_SPRING, e, ctx.counts.MssSpringCounts(e));
     for (int d = g.frameFirst; d <= g.frameLast; ++d)
       for (int f = 1; f <= h(20 + d); ++f) drv.FramePass(d, f);
     if (core.options(21) == 1) drv.FloorElementTransfer();
-    // Nothing in this loop writes the element state: one clear serves every floor element.
+    // Nothing in this loop writes the element state, nor the work but mode 2 itself: one clear of
+    // each serves every floor element.
     ClearHysteresisState(drv.s);
+    ClearElementWork(drv.w);
     for (const detail::Fields& el : drv.floorElements) {
-      UpdateFloorElementResponse(core, el, 2, *ctx.vectors, drv.w);
+      UpdateFloorElementResponse(core, el, 2, *ctx.vectors, drv.w, true);
       UpdateElementMaxima(core, ctx.time, el, 0, drv.s, drv.w);
       drv.Histories(el.at, 0);
     }

@@ -82,15 +82,6 @@ void WithResultFields(const detail::Fields& el, int lo, int hi, Body&& body) {
   }
 }
 
-// Zeros the element work: through the library's memset (the size hidden from the compiler), whose
-// vector stores are several times faster on 800 bytes than the string store (rep stos) the
-// compiler puts in line for a size it knows.
-void ClearWork(MultiShearWork& w) {
-  std::size_t bytes = sizeof w.w;
-  asm("" : "+r"(bytes));
-  std::memset(static_cast<void*>(w.w.data()), 0, bytes);
-}
-
 template <typename Reals>
 void KeepLarger(const Reals& target, int field, double value) {
   if (std::fabs(value) > std::fabs(target.Get(field))) target.Put(field, value);
@@ -173,6 +164,15 @@ void UpdateResultants(core::CoreState& core, const detail::Fields& el, int first
 
 }  // namespace
 
+// Zeros the element work: through the library's memset (the size hidden from the compiler), whose
+// vector stores are several times faster on 800 bytes than the string store (rep stos) the
+// compiler puts in line for a size it knows.
+void ClearElementWork(MultiShearWork& w) {
+  std::size_t bytes = sizeof w.w;
+  asm("" : "+r"(bytes));
+  std::memset(static_cast<void*>(w.w.data()), 0, bytes);
+}
+
 void UpdateResultantResponse(core::CoreState& core, const detail::Fields& el, int mode, const HysteresisState& s,
                              const MultiShearWork& w) {
   const int kind = el.at.kind;
@@ -207,6 +207,30 @@ void UpdateResultantResponse(core::CoreState& core, const detail::Fields& el, in
   if (mode == 2 || mode == 3) UpdateResultants(core, el, mode, mode, s, w, {});
 }
 
+bool ClearFloorElementResultants(const detail::Fields::KindSpans& spans, std::span<const detail::Fields> elements) {
+  // Field f of position p lies at start + (f - 1) count + p - 1 of unit 33's copy: when the
+  // elements are positions 1 .. count in order, all in the copy, fields 61-120 of all of them are
+  // the one run start + 60 count .. start + 120 count - 1, and zero bits are the 0.0 mode 0 puts.
+  constexpr int kFirst = 61, kLast = 120;
+  const detail::Fields::Span& span = spans.spans[3];
+  if (spans.kind != core::TABLE_FLEL || span.data == nullptr || span.width != sizeof(double) || span.fields < kLast ||
+      span.count < 1 || span.lowest > 1 || span.highest < span.count ||
+      elements.size() != static_cast<std::size_t>(span.count))
+    return false;
+  for (std::size_t i = 0; i < elements.size(); ++i)
+    if (elements[i].at.kind != core::TABLE_FLEL || elements[i].item.position != static_cast<std::int32_t>(i + 1))
+      return false;
+  const std::int64_t count = span.count;
+  double* first = reinterpret_cast<double*>(span.data) + span.start + (kFirst - 1) * count;
+  const std::int64_t n = (kLast - kFirst + 1) * count;
+  // Stores of a zero the compiler cannot see: a loop it would turn into the library's memset,
+  // whose string store of a few kilobytes costs more than these vector stores.
+  double zero = 0.0;
+  asm("" : "+x"(zero));
+  for (std::int64_t i = 0; i < n; ++i) first[i] = zero;
+  return true;
+}
+
 void UpdateElementResultants(core::CoreState& core, const detail::Fields& el, const HysteresisState& s,
                              const MultiShearWork& w, const detail::LocatedElements& located) {
   UpdateResultants(core, el, 2, 3, s, w, located);
@@ -221,8 +245,8 @@ void UpdateResultantResponse(core::CoreState& core, const ElementAddress& at, in
 }
 
 void UpdateFloorElementResponse(core::CoreState& core, const detail::Fields& el, int mode,
-                                const ResponseVectors& vectors, MultiShearWork& w) {
-  ClearWork(w);
+                                const ResponseVectors& vectors, MultiShearWork& w, bool cleared) {
+  if (!cleared || el.at.kind != core::TABLE_FLEL || (mode != 1 && mode != 2)) ClearElementWork(w);
   const core::DofGroups& g = core.dofs;
   const ElementAddress& at = el.at;
   if (mode == 1 && at.kind == core::TABLE_FLEL) {

@@ -85,12 +85,8 @@ struct MaximaKeeper {
   std::int32_t time;
   detail::Fields::Column<double> maxima;
   detail::Fields::Column<std::int32_t> times;
-  // True when fields 1 .. lastMax of the maxima and 1 .. lastTime of the times lie in the columns.
-  bool Holds(int lastMax, int lastTime) const { return maxima.Has(lastMax) && times.Has(lastTime); }
-  // kHeld: the caller has made sure by Holds that the fields lie in the columns.
-  template <bool kHeld = false>
   void Keep(int fieldMax, int fieldTime, double value) const {
-    if (kHeld || (maxima.Has(fieldMax) && times.Has(fieldTime))) {
+    if (maxima.Has(fieldMax) && times.Has(fieldTime)) {
       double& kept = maxima(fieldMax);
       if (std::fabs(kept) < std::fabs(value)) {
         kept = std::fabs(value);
@@ -104,6 +100,21 @@ struct MaximaKeeper {
     if (std::fabs(el.Rv(33, fieldMax)) < std::fabs(value)) {
       el.PutR(33, fieldMax, std::fabs(value));
       el.PutL(fieldTime, time);
+    }
+  }
+};
+
+// The same where the caller has made sure every field kept lies in the columns: nothing of it
+// reaches the record store, so it stays in registers.
+struct HeldMaxima {
+  detail::Fields::Column<double> maxima;
+  detail::Fields::Column<std::int32_t> times;
+  std::int32_t time;
+  void Keep(int fieldMax, int fieldTime, double value) const {
+    double& kept = maxima(fieldMax);
+    if (std::fabs(kept) < std::fabs(value)) {
+      kept = std::fabs(value);
+      times(fieldTime) = time;
     }
   }
 };
@@ -144,10 +155,10 @@ double SlotQuantity(bool relative, const HysteresisState& s, int j) {
 
 // The maxima of an element whose kind keeps some (LastMaximaFields not 0), each field in the
 // order of the kind's list.
-template <bool kHeld>
-[[gnu::always_inline]] inline void KeepElementMaxima(const MaximaKeeper& keeper, int kind, int mode, bool relative,
+template <typename Keeper>
+[[gnu::always_inline]] inline void KeepElementMaxima(const Keeper& keeper, int kind, int mode, bool relative,
                                                      const HysteresisState& s, const MultiShearWork& w) {
-  auto keep = [&](int field, int timeField, double value) { keeper.Keep<kHeld>(field, timeField, value); };
+  auto keep = [&](int field, int timeField, double value) { keeper.Keep(field, timeField, value); };
   auto same = [&](int field, double value) { keep(field, field, value); };
   switch (kind) {
     case core::TABLE_BUILDING:
@@ -211,11 +222,11 @@ void UpdateElementMaximaOf(core::CoreState& core, std::int32_t time, const detai
   const int kind = kKind != 0 ? kKind : el.at.kind;
   const auto [lastMax, lastTime] = LastMaximaFields(kind, mode);
   if (lastMax == 0) return;  // the kind keeps no maxima
-  const MaximaKeeper keeper(el, time);
   const bool relative = core.options(66) == 1;
+  const HeldMaxima held{el.ColumnOf<double>(33), el.ColumnOf<std::int32_t>(32), time};
   // Where every field the kind keeps lies in the columns, no keep needs to ask.
-  if (keeper.Holds(lastMax, lastTime)) KeepElementMaxima<true>(keeper, kind, mode, relative, s, w);
-  else KeepElementMaxima<false>(keeper, kind, mode, relative, s, w);
+  if (held.maxima.Has(lastMax) && held.times.Has(lastTime)) KeepElementMaxima(held, kind, mode, relative, s, w);
+  else KeepElementMaxima(MaximaKeeper(el, time), kind, mode, relative, s, w);
 }
 }  // namespace
 
