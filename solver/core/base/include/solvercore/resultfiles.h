@@ -93,14 +93,28 @@ inline float TimeHistoryStoredValue(double value) {
   return static_cast<float>(value);
 }
 // values[0 .. n - 1] as TimeHistoryStoredValue gives them, little-endian at out, out + 4, ...
-// Two at a time where both are 0 by the rule or inside the range (nearly every value): a value
-// below 1e-10 in magnitude becomes +0 before the conversion, which rounds as the single one does;
-// a pair with a value beyond the range or not a number goes one by one.
+// Four, then two at a time where all are 0 by the rule or inside the range (nearly every value):
+// a value below 1e-10 in magnitude becomes +0 before the conversion, which rounds as the single
+// one does; a group with a value beyond the range or not a number goes one by one.
 inline void EncodeStoredValues(const double* values, int n, unsigned char* out) {
   int i = 0;
 #if defined(__SSE2__)
   const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
   const __m128d tiny = _mm_set1_pd(1e-10), huge = _mm_set1_pd(1e10);
+  // One test and one store for four values: the items' runs are mostly 20 or 30 values long.
+  for (; i + 4 <= n; i += 4) {
+    const __m128d a = _mm_loadu_pd(values + i), b = _mm_loadu_pd(values + i + 2);
+    const __m128d sizeA = _mm_and_pd(a, magnitude), sizeB = _mm_and_pd(b, magnitude);
+    const __m128d zeroA = _mm_cmplt_pd(sizeA, tiny), zeroB = _mm_cmplt_pd(sizeB, tiny);
+    const __m128d takes = _mm_and_pd(_mm_or_pd(zeroA, _mm_cmple_pd(sizeA, huge)),
+                                     _mm_or_pd(zeroB, _mm_cmple_pd(sizeB, huge)));
+    if (_mm_movemask_pd(takes) == 3) [[likely]] {
+      const __m128 f = _mm_movelh_ps(_mm_cvtpd_ps(_mm_andnot_pd(zeroA, a)), _mm_cvtpd_ps(_mm_andnot_pd(zeroB, b)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i), _mm_castps_si128(f));
+    } else {
+      for (int k = i; k < i + 4; ++k) EncodeFloat(TimeHistoryStoredValue(values[k]), out + 4 * k);
+    }
+  }
   for (; i + 2 <= n; i += 2) {
     const __m128d v = _mm_loadu_pd(values + i);
     const __m128d size = _mm_and_pd(v, magnitude);
