@@ -172,6 +172,17 @@ class TimeHistoryStepImage {
   bool Put(CoreState& state, int32_t unit, int64_t base, uint64_t set, const unsigned char* bytes, int width);
   void Write(CoreState& state);
   bool Empty() const;
+  // One 4-byte record put as Put would put it, where the unit's block is on the record's step
+  // already, holds records of that width and nobody has claimed it; false otherwise (nothing done:
+  // the caller goes the usual way).
+  bool PutHeldStepReal(int32_t unit, int64_t record, const unsigned char* bytes) {
+    if (unit < UNIT_HISTORY_SHORT || unit > UNIT_HISTORY_EMPTY) return false;
+    Block& b = blocks_[static_cast<size_t>(unit - UNIT_HISTORY_SHORT)];
+    if (b.claimant != nullptr || b.before < 0 || record <= b.before || record > b.end || b.width != 4) return false;
+    std::copy_n(bytes, 4, b.bytes.data() + (record - 1 - b.before) * 4);
+    Mark(b, record, 1);
+    return true;
+  }
   // (t - t0) / dt for dt > 0, worked out once for the many items of one output step. Only the last
   // question is kept, and any change of t, t0 or dt (the next step, another case's window) asks anew.
   int64_t StepOf(int32_t t, int32_t t0, int32_t dt) {
