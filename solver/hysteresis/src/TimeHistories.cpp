@@ -9,13 +9,18 @@
 
 namespace hyst {
 
-bool IsOutputStep(const HistoryOutputWindow& window, std::int32_t time) {
+namespace {
+// Inline where every floor of every step asks it.
+[[gnu::always_inline]] inline bool OutputStepOf(const HistoryOutputWindow& window, std::int32_t time) {
   if (window.outputSwitch != 1 || window.interval <= 0) return false;
   if (time < window.first || time > window.last) return false;
   // A whole number of intervals from the first output step (exactly what the quotient of the two
   // as reals being whole says, for times and intervals of 32 bits).
   return (static_cast<std::int64_t>(time) - window.first) % window.interval == 0;
 }
+}  // namespace
+
+bool IsOutputStep(const HistoryOutputWindow& window, std::int32_t time) { return OutputStepOf(window, time); }
 
 namespace {
 
@@ -337,7 +342,7 @@ void WriteFloorHistories(core::CoreState& core, std::int32_t time, const History
                          int item, const ResponseVectors& vectors) {
   if (kind != core::TABLE_BUILDING && kind != core::TABLE_FLOR) return;
   if (kind == core::TABLE_BUILDING) item = 1;
-  if (!IsOutputStep(window, time)) return;
+  if (!OutputStepOf(window, time)) return;
   const std::int32_t p = core::TimeHistoryItemPosition(core, kind, item, 0, 0);
   if (p <= 0) return;
   HistoryWriter h{core, window, time, kind, p};
