@@ -1,5 +1,6 @@
 // Per-step maxima with their times, and the time histories written at the output steps.
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "ElementStore.h"
@@ -8,13 +9,18 @@
 
 namespace hyst {
 
-bool IsOutputStep(const HistoryOutputWindow& window, std::int32_t time) {
+namespace {
+// Inline where every floor of every step asks it.
+[[gnu::always_inline]] inline bool OutputStepOf(const HistoryOutputWindow& window, std::int32_t time) {
   if (window.outputSwitch != 1 || window.interval <= 0) return false;
   if (time < window.first || time > window.last) return false;
   // A whole number of intervals from the first output step (exactly what the quotient of the two
   // as reals being whole says, for times and intervals of 32 bits).
   return (static_cast<std::int64_t>(time) - window.first) % window.interval == 0;
 }
+}  // namespace
+
+bool IsOutputStep(const HistoryOutputWindow& window, std::int32_t time) { return OutputStepOf(window, time); }
 
 namespace {
 
@@ -72,6 +78,23 @@ struct HistoryWriter {
     reals.Write(window.image);
   }
 };
+
+// A frame element's output load (field 20) straight into the step image's block when that block
+// is on the step already: what the writer's one put and Write would leave, without the writer.
+// False, nothing written, where the writer must go its own way (a put it would ignore, refuse or
+// write to the file, or a block to be set on the step).
+bool WriteOutputLoadInStep(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window,
+                           std::int32_t p, double value) {
+  constexpr int kField = 20;
+  const core::TimeHistoryItemRecords r = core::TimeHistoryRecordsOf(
+      core, core::UNIT_HISTORY_REAL, core::TABLE_FREL, p, time, window.first, window.interval, window.image);
+  if (r.fields < kField || r.fields > 64 || r.base + 1 <= 0 ||
+      r.base + r.fields > std::numeric_limits<std::int32_t>::max())
+    return false;
+  unsigned char bytes[4];
+  core::EncodeFloat(core::TimeHistoryStoredValue(value), bytes);
+  return window.image->PutHeldStepReal(core::UNIT_HISTORY_REAL, r.base + kField, bytes);
+}
 
 }  // namespace
 
@@ -256,6 +279,9 @@ void WriteOutputStepHistories(core::CoreState& core, std::int32_t time, const Hi
   if (p <= 0) return;
   // The output load (mode 1) of a frame element writes its last field, which the element's own
   // pass has mostly written in this step already.
+  if (kind == core::TABLE_FREL && mode == 1 && window.image != nullptr &&
+      WriteOutputLoadInStep(core, time, window, p, s.R(49)))
+    return;
   HistoryWriter h{core, window, time, kind, p, mode == 0 || kind != core::TABLE_FREL};
   const bool relative = core.options(66) == 1;
   double v[30];
@@ -327,7 +353,7 @@ void WriteFloorHistories(core::CoreState& core, std::int32_t time, const History
                          int item, const ResponseVectors& vectors) {
   if (kind != core::TABLE_BUILDING && kind != core::TABLE_FLOR) return;
   if (kind == core::TABLE_BUILDING) item = 1;
-  if (!IsOutputStep(window, time)) return;
+  if (!OutputStepOf(window, time)) return;
   const std::int32_t p = core::TimeHistoryItemPosition(core, kind, item, 0, 0);
   if (p <= 0) return;
   HistoryWriter h{core, window, time, kind, p};

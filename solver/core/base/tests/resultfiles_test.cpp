@@ -136,9 +136,10 @@ TEST(ResultFiles, StoredValueBitsAtTheBounds) {
   EXPECT_TRUE(std::isnan(core::TimeHistoryStoredValue(-nan)));
 }
 
-// The values of a run are stored two at a time where they can be: every mix of a pair (zeros,
-// plain values, values beyond the range, not a number, in either place) and an odd last value
-// must give the bits of storing each one by one.
+// The values of a run are stored four or two at a time where they can be: every mix of a pair
+// (zeros, plain values, values beyond the range, not a number, in either place), met at every
+// place of a group of four, and the runs' last one to three values must give the bits of storing
+// each one by one.
 TEST(ResultFiles, RunsStoreTheBitsOfSingleValues) {
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -150,7 +151,7 @@ TEST(ResultFiles, RunsStoreTheBitsOfSingleValues) {
       values.push_back(a);
       values.push_back(b);
     }
-  for (int start = 0; start <= 1; ++start) {  // pairs as above, then shifted by one
+  for (int start = 0; start <= 3; ++start) {  // pairs as above, then shifted by one to three
     const int n = static_cast<int>(values.size()) - start;
     std::vector<unsigned char> run(4 * static_cast<size_t>(n), 0xAB);
     core::EncodeStoredValues(values.data() + start, n, run.data());
@@ -397,6 +398,42 @@ TEST_F(ResultFixture, ValuesPutStraightIntoTheImageLandWhereGatheredOnesLand) {
     const std::string direct = testsupport::ReadBytes(dir.file(std::string("W01") + part));
     EXPECT_NE(direct.find_first_not_of('\0'), std::string::npos) << part;
     EXPECT_EQ(testsupport::ReadBytes(dir.file(std::string("W02") + part)), direct) << part;
+  }
+}
+
+// One value put straight into the image must land where a buffer's put and Write land it, and
+// only where the unit's block is on the value's step already, of 4-byte records and claimed by
+// no open buffer: anywhere else nothing is done, and the caller goes the usual way.
+TEST_F(ResultFixture, OneValueGoesStraightOnlyIntoAFreeBlockOnItsStep) {
+  const int32_t t0 = 0, dt = 100;
+  enum Before { kNothing, kSameStep, kOtherStep, kClaimed };
+  struct Case { Before before; int32_t unit; bool taken; };
+  const Case cases[] = {{kNothing, 38, false}, {kSameStep, 38, true},  {kOtherStep, 38, false},
+                        {kClaimed, 38, false}, {kSameStep, 36, false}, {kSameStep, 40, false}};
+  for (const Case& c : cases) {
+    core::OpenResultFiles(state, 0, 1, 1);
+    core::TimeHistoryStepImage image;
+    const int64_t record = core::TimeHistoryRecordsOf(state, 38, 14, 1, t0 + dt, t0, dt, &image).base + 20;
+    if (c.before != kNothing) {
+      const int32_t step = c.before == kOtherStep ? 2 : 1;
+      core::TimeHistoryItemBuffer b(state, core::TimeHistoryRecordsOf(state, 38, 14, 1, t0 + step * dt, t0, dt, &image),
+                                    false, &image);
+      b.PutReal(1, 0.5);
+      b.Write();
+    }
+    std::optional<core::TimeHistoryItemBuffer> open;
+    if (c.before == kClaimed)
+      open.emplace(state, core::TimeHistoryRecordsOf(state, 38, 2, 1, t0 + dt, t0, dt, &image), false, &image);
+    unsigned char bytes[4];
+    core::EncodeFloat(2.5f, bytes);
+    EXPECT_EQ(image.PutHeldStepReal(c.unit, record, bytes), c.taken) << c.before << " " << c.unit;
+    open.reset();
+    image.Write(state);
+    EXPECT_EQ(core::TimeHistoryGetReal(state, t0 + dt, t0, dt, 38, 14, 20, 1), c.taken ? 2.5 : 0.0) << c.before;
+    if (c.before == kSameStep) {
+      EXPECT_EQ(core::TimeHistoryGetReal(state, t0 + dt, t0, dt, 38, 14, 1, 1), 0.5);
+    }
+    core::OpenResultFiles(state, 1, 1, 1);
   }
 }
 

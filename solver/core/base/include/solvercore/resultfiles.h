@@ -93,14 +93,28 @@ inline float TimeHistoryStoredValue(double value) {
   return static_cast<float>(value);
 }
 // values[0 .. n - 1] as TimeHistoryStoredValue gives them, little-endian at out, out + 4, ...
-// Two at a time where both are 0 by the rule or inside the range (nearly every value): a value
-// below 1e-10 in magnitude becomes +0 before the conversion, which rounds as the single one does;
-// a pair with a value beyond the range or not a number goes one by one.
+// Four, then two at a time where all are 0 by the rule or inside the range (nearly every value):
+// a value below 1e-10 in magnitude becomes +0 before the conversion, which rounds as the single
+// one does; a group with a value beyond the range or not a number goes one by one.
 inline void EncodeStoredValues(const double* values, int n, unsigned char* out) {
   int i = 0;
 #if defined(__SSE2__)
   const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
   const __m128d tiny = _mm_set1_pd(1e-10), huge = _mm_set1_pd(1e10);
+  // One test and one store for four values: the items' runs are mostly 20 or 30 values long.
+  for (; i + 4 <= n; i += 4) {
+    const __m128d a = _mm_loadu_pd(values + i), b = _mm_loadu_pd(values + i + 2);
+    const __m128d sizeA = _mm_and_pd(a, magnitude), sizeB = _mm_and_pd(b, magnitude);
+    const __m128d zeroA = _mm_cmplt_pd(sizeA, tiny), zeroB = _mm_cmplt_pd(sizeB, tiny);
+    const __m128d takes = _mm_and_pd(_mm_or_pd(zeroA, _mm_cmple_pd(sizeA, huge)),
+                                     _mm_or_pd(zeroB, _mm_cmple_pd(sizeB, huge)));
+    if (_mm_movemask_pd(takes) == 3) [[likely]] {
+      const __m128 f = _mm_movelh_ps(_mm_cvtpd_ps(_mm_andnot_pd(zeroA, a)), _mm_cvtpd_ps(_mm_andnot_pd(zeroB, b)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i), _mm_castps_si128(f));
+    } else {
+      for (int k = i; k < i + 4; ++k) EncodeFloat(TimeHistoryStoredValue(values[k]), out + 4 * k);
+    }
+  }
   for (; i + 2 <= n; i += 2) {
     const __m128d v = _mm_loadu_pd(values + i);
     const __m128d size = _mm_and_pd(v, magnitude);
@@ -158,6 +172,17 @@ class TimeHistoryStepImage {
   bool Put(CoreState& state, int32_t unit, int64_t base, uint64_t set, const unsigned char* bytes, int width);
   void Write(CoreState& state);
   bool Empty() const;
+  // One 4-byte record put as Put would put it, where the unit's block is on the record's step
+  // already, holds records of that width and nobody has claimed it; false otherwise (nothing done:
+  // the caller goes the usual way).
+  bool PutHeldStepReal(int32_t unit, int64_t record, const unsigned char* bytes) {
+    if (unit < UNIT_HISTORY_SHORT || unit > UNIT_HISTORY_EMPTY) return false;
+    Block& b = blocks_[static_cast<size_t>(unit - UNIT_HISTORY_SHORT)];
+    if (b.claimant != nullptr || b.before < 0 || record <= b.before || record > b.end || b.width != 4) return false;
+    std::copy_n(bytes, 4, b.bytes.data() + (record - 1 - b.before) * 4);
+    Mark(b, record, 1);
+    return true;
+  }
   // (t - t0) / dt for dt > 0, worked out once for the many items of one output step. Only the last
   // question is kept, and any change of t, t0 or dt (the next step, another case's window) asks anew.
   int64_t StepOf(int32_t t, int32_t t0, int32_t dt) {
