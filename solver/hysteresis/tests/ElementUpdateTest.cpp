@@ -894,3 +894,43 @@ TEST_F(ModelFixture, WaveMaximaOfTheBuildingAndAZeroDivisor) {
 }
 
 }  // namespace
+
+// Fields 61-120 of every floor element cleared as one run: only where the elements handed over
+// are the kind's positions 1 .. count in order, and then exactly those fields of each; any other
+// list leaves every field for the elements' own clears.
+TEST_F(ModelFixture, FloorElementResultantsClearedAtOnceOnlyForTheWholeKindInOrder) {
+  const int fields = core::FieldsOf(state.store, 33, core::TABLE_FLEL);
+  ASSERT_GE(fields, 120);
+  const int count = state.header(12);
+  ASSERT_EQ(count, 3);
+  struct Case {
+    const char* name;
+    std::vector<int> order;
+    bool cleared;
+  };
+  const Case cases[] = {
+      {"all in order", {1, 2, 3}, true},
+      {"one missing", {1, 2}, false},
+      {"out of order", {2, 1, 3}, false},
+      {"none", {}, false},
+  };
+  auto value = [](int field, int e) { return 1000.0 * e + field; };
+  for (const Case& c : cases) {
+    for (int e = 1; e <= count; ++e)
+      for (int f = 1; f <= fields; ++f) Put33(core::TABLE_FLEL, f, e, 0, 0, value(f, e));
+    const hyst::detail::Fields::KindSpans spans = hyst::detail::Fields::SpansOf(state, core::TABLE_FLEL);
+    std::vector<hyst::detail::Fields> elements;
+    for (int e : c.order) elements.emplace_back(state, ElementAddress{core::TABLE_FLEL, static_cast<std::int16_t>(e), 0, 0}, spans);
+    EXPECT_EQ(hyst::ClearFloorElementResultants(spans, elements), c.cleared) << c.name;
+    for (int e = 1; e <= count; ++e) {
+      for (int f = 1; f <= fields; ++f) {
+        const bool zero = c.cleared && f >= 61 && f <= 120;
+        const double got = R33(core::TABLE_FLEL, f, e);
+        EXPECT_EQ(got, zero ? 0.0 : value(f, e)) << c.name << ": element " << e << " field " << f;
+        if (zero) {
+          EXPECT_FALSE(std::signbit(got)) << c.name << ": element " << e << " field " << f;
+        }
+      }
+    }
+  }
+}
