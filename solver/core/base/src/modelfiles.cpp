@@ -1,5 +1,6 @@
 #include "solvercore/modelfiles.h"
 
+#include <bit>
 #include <cmath>
 #include <type_traits>
 #include <vector>
@@ -197,6 +198,12 @@ template <typename T>
 void ReadCopy(CoreState& state, int unit, std::vector<T>& copy) {
   size_t width = sizeof(T);
   if (static_cast<int>(width) != state.files.RecordLength(unit)) state.files.Fail(unit, "record length does not suit the copy");
+  if constexpr (std::endian::native == std::endian::little) {
+    // The records are the values' own bytes: read straight into the copy, with no buffer of the
+    // copy's size to clear and fill first.
+    state.files.ReadRecords(unit, 1, static_cast<int64_t>(copy.size()), copy.data());
+    return;
+  }
   std::vector<unsigned char> bytes(copy.size() * width);
   state.files.ReadRecords(unit, 1, static_cast<int64_t>(copy.size()), bytes.data());
   for (size_t i = 0; i < copy.size(); ++i) {
@@ -215,6 +222,10 @@ template <typename T>
 void WriteCopy(CoreState& state, int unit, const std::vector<T>& copy) {
   size_t width = sizeof(T);
   if (static_cast<int>(width) != state.files.RecordLength(unit)) state.files.Fail(unit, "record length does not suit the copy");
+  if constexpr (std::endian::native == std::endian::little) {
+    state.files.WriteRecords(unit, 1, static_cast<int64_t>(copy.size()), copy.data());
+    return;
+  }
   std::vector<unsigned char> bytes(copy.size() * width);
   for (size_t i = 0; i < copy.size(); ++i) {
     unsigned char* b = &bytes[i * width];
