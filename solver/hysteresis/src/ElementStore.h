@@ -265,6 +265,13 @@ inline void CosSin(double angle, double& c, double& s, bool zeroTiny) {
   CosSinOfAngle(angle, c, s, zeroTiny);
 }
 
+// Quantity j (1..4) of a spring, frame level or frame element from its slots: the
+// deformations (`relative`, analysis option 66 = 1) or the relative values.
+inline double SlotQuantity(bool relative, const HysteresisState& s, int j) {
+  if (j == 1) return s.R(41);
+  return relative ? s.R(40 + j) : s.R(55 + j);
+}
+
 // The values X, Y, R of a response vector at three freedoms.
 struct FreedomValues {
   double X, Y, R;

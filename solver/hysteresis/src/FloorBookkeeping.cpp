@@ -50,12 +50,6 @@ double ElementAngle(core::CoreState& core, const ElementAddress& at, const detai
   return el.Rv(25, 71);
 }
 
-// Quantity j (1..4) of a spring or frame element from its slots.
-double SlotQuantity(bool deformations, const HysteresisState& s, int j) {
-  if (j == 1) return s.R(41);
-  return deformations ? s.R(40 + j) : s.R(55 + j);
-}
-
 // Quantity j of a multi-shear-spring element (k = 1 X, 2 Y) from its block.
 double WorkQuantity(bool deformations, const MultiShearWork& w, int k, int j) {
   if (j == 1) return w.W(20 * k + 11);
@@ -122,7 +116,7 @@ void UpdateResultantsOf(core::CoreState& core, const detail::Fields& el, int fir
         x[i] = WorkQuantity(deformations, w, 1, j);
         y[i] = WorkQuantity(deformations, w, 2, j);
       } else {
-        Decompose(kind, at.item, c, sn, SlotQuantity(deformations, s, j), x[i], y[i]);
+        Decompose(kind, at.item, c, sn, detail::SlotQuantity(deformations, s, j), x[i], y[i]);
       }
     }
     WithResultFields(target, fx + 1, fr + 4, [&](const auto& r) {

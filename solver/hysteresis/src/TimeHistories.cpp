@@ -24,11 +24,6 @@ bool IsOutputStep(const HistoryOutputWindow& window, std::int32_t time) { return
 
 namespace {
 
-double SlotQuantity(const core::CoreState& core, const HysteresisState& s, int j) {
-  if (j == 1) return s.R(41);
-  return core.options(66) == 1 ? s.R(40 + j) : s.R(55 + j);
-}
-
 bool IsSpringKind(int kind) {
   return (kind >= core::TABLE_MUSS_SPRING && kind <= core::TABLE_ROCK) || kind == core::TABLE_VERT;
 }
@@ -169,13 +164,6 @@ std::pair<int, int> LastMaximaFields(int kind, int mode) {
   }
 }
 
-// Quantity j of a spring, frame level or frame element from its slots (deformations or
-// relative values by the analysis option).
-double SlotQuantity(bool relative, const HysteresisState& s, int j) {
-  if (j == 1) return s.R(41);
-  return relative ? s.R(40 + j) : s.R(55 + j);
-}
-
 // The maxima of an element whose kind keeps some (LastMaximaFields not 0), each field in the
 // order of the kind's list.
 template <typename Keeper>
@@ -216,7 +204,7 @@ template <typename Keeper>
       }
       return;
     case core::TABLE_FRMA:
-      for (int j = 1; j <= 4; ++j) same(j, SlotQuantity(relative, s, j));
+      for (int j = 1; j <= 4; ++j) same(j, detail::SlotQuantity(relative, s, j));
       return;
     case core::TABLE_FREL:
       if (mode == 1) {
@@ -227,7 +215,7 @@ template <typename Keeper>
     default: break;
   }
   // The springs, and a frame element in mode 0.
-  for (int j = 1; j <= 4; ++j) same(j, SlotQuantity(relative, s, j));
+  for (int j = 1; j <= 4; ++j) same(j, detail::SlotQuantity(relative, s, j));
   same(5, s.R(45));
   if (kind == core::TABLE_FREL) {
     keep(41, 11, s.R(41) - s.R(42) + s.R(52));
@@ -326,13 +314,13 @@ void WriteOutputStepHistories(core::CoreState& core, std::int32_t time, const Hi
     }
     h.Reals(1, v, 20);
   } else if (kind == core::TABLE_FRMA) {
-    for (int j = 1; j <= 4; ++j) v[j - 1] = SlotQuantity(core, s, j);
+    for (int j = 1; j <= 4; ++j) v[j - 1] = detail::SlotQuantity(relative, s, j);
     v[4] = 0.0;
     h.Reals(1, v, 5);
   } else if (kind != core::TABLE_FREL || mode == 0) {
     const std::int16_t states[5] = {s.I(15), s.I(16), 0, 0, 0};
     h.Shorts(1, states, 5);
-    for (int j = 1; j <= 4; ++j) v[j - 1] = SlotQuantity(core, s, j);
+    for (int j = 1; j <= 4; ++j) v[j - 1] = detail::SlotQuantity(relative, s, j);
     v[4] = s.R(52);
     v[5] = s.R(53);
     v[6] = s.R(54);
