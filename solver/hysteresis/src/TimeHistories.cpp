@@ -91,6 +91,33 @@ bool WriteOutputLoadInStep(core::CoreState& core, std::int32_t time, const Histo
   return window.image->PutHeldStepReal(core::UNIT_HISTORY_REAL, r.base + kField, bytes);
 }
 
+// Fields 1 .. n of an item, and its 16-bit states 1 .. ns where it has some, straight into the
+// step image's blocks where both are on the step already, nobody has claimed them and they hold
+// all the item's records: what a writer's puts of them and its Write leave there (the same
+// encoding, the same marks), without the writer. False, nothing written, where the writer must go
+// its own way (a block to be set on the step, a claim held, a put it would ignore, refuse or
+// write to the file).
+bool WriteItemInStep(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window, int kind,
+                     std::int32_t p, const double* values, int n, const std::int16_t* states = nullptr, int ns = 0) {
+  core::TimeHistoryStepImage* const image = window.image;
+  if (image == nullptr) return false;
+  const core::TimeHistoryItemRecords reals =
+      core::TimeHistoryRecordsOf(core, core::UNIT_HISTORY_REAL, kind, p, time, window.first, window.interval, image);
+  unsigned char* const realsAt = image->HeldStepItem(reals, n, 4);
+  if (realsAt == nullptr) return false;
+  if (ns > 0) {
+    const core::TimeHistoryItemRecords shorts = core::TimeHistoryRecordsOf(
+        core, core::UNIT_HISTORY_SHORT, kind, p, time, window.first, window.interval, image);
+    unsigned char* const shortsAt = image->HeldStepItem(shorts, ns, 2);
+    if (shortsAt == nullptr) return false;
+    for (int i = 0; i < ns; ++i) core::EncodeShort(states[i], shortsAt + 2 * i);
+    image->MarkHeldRun(core::UNIT_HISTORY_SHORT, shorts.base, ns);
+  }
+  core::EncodeStoredValues(values, n, realsAt);
+  image->MarkHeldRun(core::UNIT_HISTORY_REAL, reals.base, n);
+  return true;
+}
+
 }  // namespace
 
 namespace {
@@ -270,7 +297,6 @@ void WriteOutputStepHistories(core::CoreState& core, std::int32_t time, const Hi
   if (kind == core::TABLE_FREL && mode == 1 && window.image != nullptr &&
       WriteOutputLoadInStep(core, time, window, p, s.R(49)))
     return;
-  HistoryWriter h{core, window, time, kind, p, mode == 0 || kind != core::TABLE_FREL};
   const bool relative = core.options(66) == 1;
   double v[30];
   if (kind == core::TABLE_FLEL) {
@@ -287,8 +313,11 @@ void WriteOutputStepHistories(core::CoreState& core, std::int32_t time, const Hi
       o[9] = 0.0;
     }
     v[28] = w.W(54);
+    // All 30 taken (straight or by the writer): the order of the puts does not matter.
+    if (WriteItemInStep(core, time, window, kind, p, v, 30)) return;
+    HistoryWriter h{core, window, time, kind, p};
     if (h.Takes(30)) {
-      h.Reals(1, v, 30);  // all gathered: the order of the puts does not matter
+      h.Reals(1, v, 30);
     } else {
       // One by one, in the order a refusal sees them (field 29 first as 0, last as W(54)).
       for (int o = 0; o < 30; o += 10) {
@@ -300,26 +329,40 @@ void WriteOutputStepHistories(core::CoreState& core, std::int32_t time, const Hi
       }
       h.Real(29, v[28]);
     }
-  } else if (kind == core::TABLE_MUSS || kind == core::TABLE_BMSS) {
-    // Fields 1 .. 20 in order: one put of the run is the puts of each in turn.
+    h.Write();
+    return;
+  }
+  if (kind == core::TABLE_FREL && mode != 0) {
+    // Only the output load (mode 1) writes; the other modes of a frame element put nothing.
+    if (mode == 1) {
+      HistoryWriter h{core, window, time, kind, p, false};
+      h.Real(20, s.R(49));
+      h.Write();
+    }
+    return;
+  }
+  // The rest put fields 1 .. n in order (and states 1 .. 5 first where they have them): one put
+  // of each run is the puts of each in turn.
+  int n = 20;
+  const std::int16_t states[5] = {s.I(15), s.I(16), 0, 0, 0};
+  bool withStates = false;
+  if (kind == core::TABLE_MUSS || kind == core::TABLE_BMSS) {
     for (int j = 1; j <= 2; ++j) {
       double* const o = v + 10 * (j - 1);
       const int ww = 20 * (j - 1);
       o[0] = w.W(31 + ww);
-      for (int n = 2; n <= 4; ++n) o[n - 1] = relative ? w.W(30 + n + ww) : w.W(25 + n + ww);
-      for (int n = 5; n <= 7; ++n) o[n - 1] = w.W(27 + n + ww);
+      for (int m = 2; m <= 4; ++m) o[m - 1] = relative ? w.W(30 + m + ww) : w.W(25 + m + ww);
+      for (int m = 5; m <= 7; ++m) o[m - 1] = w.W(27 + m + ww);
       o[7] = w.W(35 + ww);
       o[8] = w.W(26 + ww);
       o[9] = w.W(21 + ww);
     }
-    h.Reals(1, v, 20);
   } else if (kind == core::TABLE_FRMA) {
     for (int j = 1; j <= 4; ++j) v[j - 1] = detail::SlotQuantity(relative, s, j);
     v[4] = 0.0;
-    h.Reals(1, v, 5);
-  } else if (kind != core::TABLE_FREL || mode == 0) {
-    const std::int16_t states[5] = {s.I(15), s.I(16), 0, 0, 0};
-    h.Shorts(1, states, 5);
+    n = 5;
+  } else {
+    withStates = true;
     for (int j = 1; j <= 4; ++j) v[j - 1] = detail::SlotQuantity(relative, s, j);
     v[4] = s.R(52);
     v[5] = s.R(53);
@@ -330,10 +373,11 @@ void WriteOutputStepHistories(core::CoreState& core, std::int32_t time, const Hi
     v[10] = s.R(101);
     v[11] = s.R(102);
     for (int f = 13; f <= 20; ++f) v[f - 1] = 0.0;
-    h.Reals(1, v, 20);
-  } else if (mode == 1) {
-    h.Real(20, s.R(49));
   }
+  if (WriteItemInStep(core, time, window, kind, p, v, n, withStates ? states : nullptr, withStates ? 5 : 0)) return;
+  HistoryWriter h{core, window, time, kind, p};
+  if (withStates) h.Shorts(1, states, 5);
+  h.Reals(1, v, n);
   h.Write();
 }
 
@@ -344,7 +388,6 @@ void WriteFloorHistories(core::CoreState& core, std::int32_t time, const History
   if (!OutputStepOf(window, time)) return;
   const std::int32_t p = core::TimeHistoryItemPosition(core, kind, item, 0, 0);
   if (p <= 0) return;
-  HistoryWriter h{core, window, time, kind, p};
   const core::DofGroups& g = core.dofs;
   const bool relative = core.options(66) == 1;
   const int firstGroup = kind == core::TABLE_FLOR ? 1 : 4;
@@ -384,6 +427,8 @@ void WriteFloorHistories(core::CoreState& core, std::int32_t time, const History
     }
     n = 30;
   }
+  if (WriteItemInStep(core, time, window, kind, p, v, n)) return;
+  HistoryWriter h{core, window, time, kind, p};
   h.Reals(1, v, n);
   h.Write();
 }
@@ -393,6 +438,7 @@ void WriteSystemHistories(core::CoreState& core, std::int32_t time, const Histor
   if (kind != core::TABLE_WAVE || !IsOutputStep(window, time)) return;
   const std::int32_t p = core::TimeHistoryItemPosition(core, kind, item, 0, 0);
   if (p <= 0) return;
+  if (WriteItemInStep(core, time, window, kind, p, values.data(), static_cast<int>(values.size()))) return;
   HistoryWriter h{core, window, time, kind, p};
   h.Reals(1, values.data(), static_cast<int>(values.size()));
   h.Write();

@@ -176,12 +176,36 @@ class TimeHistoryStepImage {
   // already, holds records of that width and nobody has claimed it; false otherwise (nothing done:
   // the caller goes the usual way).
   bool PutHeldStepReal(int32_t unit, int64_t record, const unsigned char* bytes) {
-    if (unit < UNIT_HISTORY_SHORT || unit > UNIT_HISTORY_EMPTY) return false;
-    Block& b = blocks_[static_cast<size_t>(unit - UNIT_HISTORY_SHORT)];
-    if (b.claimant != nullptr || b.before < 0 || record <= b.before || record > b.end || b.width != 4) return false;
-    std::copy_n(bytes, 4, b.bytes.data() + (record - 1 - b.before) * 4);
-    Mark(b, record, 1);
+    unsigned char* const at = HeldStepRun(unit, record - 1, 1, 4);
+    if (at == nullptr) return false;
+    std::copy_n(bytes, 4, at);
+    MarkHeldRun(unit, record - 1, 1);
     return true;
+  }
+  // Where the values of records base + 1 .. base + n (n 1 to 64) go when the unit's block is on
+  // their step already, holds records of `width` bytes and nobody has claimed it: where a buffer
+  // made with the image puts them too (straight, or at its Write where the step holds some of them
+  // already). nullptr otherwise, nothing done: the caller goes the usual way. The values count as
+  // written once MarkHeldRun marks them, as a buffer's Write marks what it put.
+  unsigned char* HeldStepRun(int32_t unit, int64_t base, int n, int width) {
+    if (unit < UNIT_HISTORY_SHORT || unit > UNIT_HISTORY_EMPTY || n < 1 || n > 64) return nullptr;
+    Block& b = blocks_[static_cast<size_t>(unit - UNIT_HISTORY_SHORT)];
+    if (b.claimant != nullptr || b.before < 0 || base < b.before || base + n > b.end || b.width != width) return nullptr;
+    return b.bytes.data() + (base - b.before) * width;
+  }
+  // Where fields 1 .. n of the item go, as HeldStepRun, where the puts of them through a buffer
+  // made with the image would all be taken: every record of the item (all the kind's fields) a
+  // record the puts accept and inside the block, 16-bit values only on their unit.
+  unsigned char* HeldStepItem(const TimeHistoryItemRecords& item, int n, int width) {
+    if (n < 1 || n > item.fields || item.fields > 64 || item.base + 1 <= 0 ||
+        item.base + item.fields > INT32_MAX || (width == 2 && item.unit != UNIT_HISTORY_SHORT))
+      return nullptr;
+    return HeldStepRun(item.unit, item.base, item.fields, width);
+  }
+  // Marks records base + 1 .. base + n (n 1 to 64) of the unit's block written: after the values
+  // went where HeldStepRun or HeldStepItem said.
+  void MarkHeldRun(int32_t unit, int64_t base, int n) {
+    Mark(blocks_[static_cast<size_t>(unit - UNIT_HISTORY_SHORT)], base + 1, ~uint64_t(0) >> (64 - n));
   }
   // (t - t0) / dt for dt > 0, worked out once for the many items of one output step. Only the last
   // question is kept, and any change of t, t0 or dt (the next step, another case's window) asks anew.
