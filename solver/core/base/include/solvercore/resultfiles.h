@@ -101,14 +101,15 @@ inline void EncodeStoredValues(const double* values, int n, unsigned char* out) 
 #if defined(__SSE2__)
   const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
   const __m128d tiny = _mm_set1_pd(1e-10), huge = _mm_set1_pd(1e10);
-  // One test and one store for four values: the items' runs are mostly 20 or 30 values long.
+  // One test and one store for four values: the items' runs are mostly 20 or 30 values long. A
+  // size below 1e-10 is inside the range as well, and not a number is neither: the range test
+  // alone tells the groups that take the common way.
   for (; i + 4 <= n; i += 4) {
     const __m128d a = _mm_loadu_pd(values + i), b = _mm_loadu_pd(values + i + 2);
     const __m128d sizeA = _mm_and_pd(a, magnitude), sizeB = _mm_and_pd(b, magnitude);
-    const __m128d zeroA = _mm_cmplt_pd(sizeA, tiny), zeroB = _mm_cmplt_pd(sizeB, tiny);
-    const __m128d takes = _mm_and_pd(_mm_or_pd(zeroA, _mm_cmple_pd(sizeA, huge)),
-                                     _mm_or_pd(zeroB, _mm_cmple_pd(sizeB, huge)));
+    const __m128d takes = _mm_and_pd(_mm_cmple_pd(sizeA, huge), _mm_cmple_pd(sizeB, huge));
     if (_mm_movemask_pd(takes) == 3) [[likely]] {
+      const __m128d zeroA = _mm_cmplt_pd(sizeA, tiny), zeroB = _mm_cmplt_pd(sizeB, tiny);
       const __m128 f = _mm_movelh_ps(_mm_cvtpd_ps(_mm_andnot_pd(zeroA, a)), _mm_cvtpd_ps(_mm_andnot_pd(zeroB, b)));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i), _mm_castps_si128(f));
     } else {
@@ -118,9 +119,8 @@ inline void EncodeStoredValues(const double* values, int n, unsigned char* out) 
   for (; i + 2 <= n; i += 2) {
     const __m128d v = _mm_loadu_pd(values + i);
     const __m128d size = _mm_and_pd(v, magnitude);
-    const __m128d zero = _mm_cmplt_pd(size, tiny);  // false for not a number
-    const __m128d inside = _mm_cmple_pd(size, huge);
-    if (_mm_movemask_pd(_mm_or_pd(zero, inside)) == 3) [[likely]] {
+    if (_mm_movemask_pd(_mm_cmple_pd(size, huge)) == 3) [[likely]] {  // false for not a number
+      const __m128d zero = _mm_cmplt_pd(size, tiny);
       const __m128 f = _mm_cvtpd_ps(_mm_andnot_pd(zero, v));
       _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 4 * i), _mm_castps_si128(f));
     } else {
