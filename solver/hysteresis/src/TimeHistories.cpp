@@ -3,6 +3,10 @@
 #include <limits>
 #include <optional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "ElementStore.h"
 #include "hysteresis/ElementUpdate.h"
 #include "solvercore/resultfiles.h"
@@ -381,13 +385,26 @@ void WriteOutputStepHistories(core::CoreState& core, std::int32_t time, const Hi
   h.Write();
 }
 
-void WriteFloorHistories(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window, int kind,
-                         int item, const ResponseVectors& vectors) {
-  if (kind != core::TABLE_BUILDING && kind != core::TABLE_FLOR) return;
-  if (kind == core::TABLE_BUILDING) item = 1;
-  if (!OutputStepOf(window, time)) return;
-  const std::int32_t p = core::TimeHistoryItemPosition(core, kind, item, 0, 0);
-  if (p <= 0) return;
+namespace {
+// The resultant of the two directions, v[15 + k] = sqrt(v[k]^2 + v[5 + k]^2) for k = 0 .. 3, two
+// at a time: each lane multiplies, adds and takes the root as the one-value expression does (no
+// contraction into a fused multiply-add on this target), and a sum of squares is never negative,
+// so the library's root would set nothing aside from the value either.
+void Resultants(double* v) {
+#if defined(__SSE2__)
+  for (int k = 0; k < 4; k += 2) {
+    const __m128d x = _mm_loadu_pd(v + k), y = _mm_loadu_pd(v + 5 + k);
+    _mm_storeu_pd(v + 15 + k, _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(x, x), _mm_mul_pd(y, y))));
+  }
+#else
+  for (int k = 0; k < 4; ++k) v[15 + k] = std::sqrt(v[k] * v[k] + v[5 + k] * v[5 + k]);
+#endif
+}
+
+// The histories of a floor, or of the building with its maxima (`building`, the building's
+// fields) where it is the building.
+void WriteFloorHistoriesOf(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window, int kind,
+                           int item, std::int32_t p, const ResponseVectors& vectors, const detail::Fields* building) {
   const core::DofGroups& g = core.dofs;
   const bool relative = core.options(66) == 1;
   const int firstGroup = kind == core::TABLE_FLOR ? 1 : 4;
@@ -404,20 +421,17 @@ void WriteFloorHistories(core::CoreState& core, std::int32_t time, const History
   };
   // The building's fifth values are its maxima; a floor has none. The fields follow one another:
   // they are laid out in order and go to the buffer at once.
-  std::optional<detail::Fields> building;
-  if (kind == core::TABLE_BUILDING) building.emplace(core, ElementAddress{core::TABLE_BUILDING, 1, 0, 0});
   double v[30];
   for (int c = 1; c <= 3; ++c) {
     const int dof = dofOf(firstGroup + c - 1);
     double* q = v + 5 * (c - 1);  // fields 5c - 4 .. 5c
     quantities(dof, q);
-    q[4] = dof > 0 && building && c <= 2 ? building->Rv(33, c == 1 ? 75 : 80) : 0.0;
+    q[4] = dof > 0 && building != nullptr && c <= 2 ? building->Rv(33, c == 1 ? 75 : 80) : 0.0;
   }
-  // The resultant of the two directions, from the same values.
-  for (int k = 0; k < 4; ++k) v[15 + k] = std::sqrt(v[k] * v[k] + v[5 + k] * v[5 + k]);
+  Resultants(v);
   v[19] = 0.0;
   int n = 20;
-  if (building) {
+  if (building != nullptr) {
     for (int k = 1; k <= 2; ++k) {
       const int group = 6 + k;
       const bool present = g.count[static_cast<std::size_t>(group)] == 1;
@@ -431,6 +445,23 @@ void WriteFloorHistories(core::CoreState& core, std::int32_t time, const History
   HistoryWriter h{core, window, time, kind, p};
   h.Reals(1, v, n);
   h.Write();
+}
+}  // namespace
+
+void WriteFloorHistories(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window, int kind,
+                         int item, const ResponseVectors& vectors) {
+  if (kind != core::TABLE_BUILDING && kind != core::TABLE_FLOR) return;
+  if (kind == core::TABLE_BUILDING) item = 1;
+  if (!OutputStepOf(window, time)) return;
+  const std::int32_t p = core::TimeHistoryItemPosition(core, kind, item, 0, 0);
+  if (p <= 0) return;
+  // The building's fields are located only for the building: a floor has no use for them.
+  if (kind == core::TABLE_BUILDING) {
+    const detail::Fields building(core, ElementAddress{core::TABLE_BUILDING, 1, 0, 0});
+    WriteFloorHistoriesOf(core, time, window, kind, item, p, vectors, &building);
+  } else {
+    WriteFloorHistoriesOf(core, time, window, kind, item, p, vectors, nullptr);
+  }
 }
 
 void WriteSystemHistories(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window, int kind,
