@@ -136,10 +136,10 @@ TEST(ResultFiles, StoredValueBitsAtTheBounds) {
   EXPECT_TRUE(std::isnan(core::TimeHistoryStoredValue(-nan)));
 }
 
-// The values of a run are stored four or two at a time where they can be: every mix of a pair
-// (zeros, plain values, values beyond the range, not a number, in either place), met at every
-// place of a group of four, and the runs' last one to three values must give the bits of storing
-// each one by one.
+// The values of a run are stored eight, four or two at a time where they can be: every mix of a
+// pair (zeros, plain values, values beyond the range, not a number, in either place), met at
+// every place of a group of eight or four, and the runs' last one to seven values must give the
+// bits of storing each one by one.
 TEST(ResultFiles, RunsStoreTheBitsOfSingleValues) {
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -151,7 +151,7 @@ TEST(ResultFiles, RunsStoreTheBitsOfSingleValues) {
       values.push_back(a);
       values.push_back(b);
     }
-  for (int start = 0; start <= 3; ++start) {  // pairs as above, then shifted by one to three
+  for (int start = 0; start <= 7; ++start) {  // pairs as above, then shifted by one to seven
     const int n = static_cast<int>(values.size()) - start;
     std::vector<unsigned char> run(4 * static_cast<size_t>(n), 0xAB);
     core::EncodeStoredValues(values.data() + start, n, run.data());
