@@ -3,6 +3,10 @@
 #include <limits>
 #include <optional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "ElementStore.h"
 #include "hysteresis/ElementUpdate.h"
 #include "solvercore/resultfiles.h"
@@ -89,6 +93,33 @@ bool WriteOutputLoadInStep(core::CoreState& core, std::int32_t time, const Histo
   unsigned char bytes[4];
   core::EncodeFloat(core::TimeHistoryStoredValue(value), bytes);
   return window.image->PutHeldStepReal(core::UNIT_HISTORY_REAL, r.base + kField, bytes);
+}
+
+// Fields 1 .. n of an item, and its 16-bit states 1 .. ns where it has some, straight into the
+// step image's blocks where both are on the step already, nobody has claimed them and they hold
+// all the item's records: what a writer's puts of them and its Write leave there (the same
+// encoding, the same marks), without the writer. False, nothing written, where the writer must go
+// its own way (a block to be set on the step, a claim held, a put it would ignore, refuse or
+// write to the file).
+bool WriteItemInStep(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window, int kind,
+                     std::int32_t p, const double* values, int n, const std::int16_t* states = nullptr, int ns = 0) {
+  core::TimeHistoryStepImage* const image = window.image;
+  if (image == nullptr) return false;
+  const core::TimeHistoryItemRecords reals =
+      core::TimeHistoryRecordsOf(core, core::UNIT_HISTORY_REAL, kind, p, time, window.first, window.interval, image);
+  unsigned char* const realsAt = image->HeldStepItem(reals, n, 4);
+  if (realsAt == nullptr) return false;
+  if (ns > 0) {
+    const core::TimeHistoryItemRecords shorts = core::TimeHistoryRecordsOf(
+        core, core::UNIT_HISTORY_SHORT, kind, p, time, window.first, window.interval, image);
+    unsigned char* const shortsAt = image->HeldStepItem(shorts, ns, 2);
+    if (shortsAt == nullptr) return false;
+    for (int i = 0; i < ns; ++i) core::EncodeShort(states[i], shortsAt + 2 * i);
+    image->MarkHeldRun(core::UNIT_HISTORY_SHORT, shorts.base, ns);
+  }
+  core::EncodeStoredValues(values, n, realsAt);
+  image->MarkHeldRun(core::UNIT_HISTORY_REAL, reals.base, n);
+  return true;
 }
 
 }  // namespace
@@ -270,7 +301,6 @@ void WriteOutputStepHistories(core::CoreState& core, std::int32_t time, const Hi
   if (kind == core::TABLE_FREL && mode == 1 && window.image != nullptr &&
       WriteOutputLoadInStep(core, time, window, p, s.R(49)))
     return;
-  HistoryWriter h{core, window, time, kind, p, mode == 0 || kind != core::TABLE_FREL};
   const bool relative = core.options(66) == 1;
   double v[30];
   if (kind == core::TABLE_FLEL) {
@@ -287,8 +317,11 @@ void WriteOutputStepHistories(core::CoreState& core, std::int32_t time, const Hi
       o[9] = 0.0;
     }
     v[28] = w.W(54);
+    // All 30 taken (straight or by the writer): the order of the puts does not matter.
+    if (WriteItemInStep(core, time, window, kind, p, v, 30)) return;
+    HistoryWriter h{core, window, time, kind, p};
     if (h.Takes(30)) {
-      h.Reals(1, v, 30);  // all gathered: the order of the puts does not matter
+      h.Reals(1, v, 30);
     } else {
       // One by one, in the order a refusal sees them (field 29 first as 0, last as W(54)).
       for (int o = 0; o < 30; o += 10) {
@@ -300,26 +333,40 @@ void WriteOutputStepHistories(core::CoreState& core, std::int32_t time, const Hi
       }
       h.Real(29, v[28]);
     }
-  } else if (kind == core::TABLE_MUSS || kind == core::TABLE_BMSS) {
-    // Fields 1 .. 20 in order: one put of the run is the puts of each in turn.
+    h.Write();
+    return;
+  }
+  if (kind == core::TABLE_FREL && mode != 0) {
+    // Only the output load (mode 1) writes; the other modes of a frame element put nothing.
+    if (mode == 1) {
+      HistoryWriter h{core, window, time, kind, p, false};
+      h.Real(20, s.R(49));
+      h.Write();
+    }
+    return;
+  }
+  // The rest put fields 1 .. n in order (and states 1 .. 5 first where they have them): one put
+  // of each run is the puts of each in turn.
+  int n = 20;
+  const std::int16_t states[5] = {s.I(15), s.I(16), 0, 0, 0};
+  bool withStates = false;
+  if (kind == core::TABLE_MUSS || kind == core::TABLE_BMSS) {
     for (int j = 1; j <= 2; ++j) {
       double* const o = v + 10 * (j - 1);
       const int ww = 20 * (j - 1);
       o[0] = w.W(31 + ww);
-      for (int n = 2; n <= 4; ++n) o[n - 1] = relative ? w.W(30 + n + ww) : w.W(25 + n + ww);
-      for (int n = 5; n <= 7; ++n) o[n - 1] = w.W(27 + n + ww);
+      for (int m = 2; m <= 4; ++m) o[m - 1] = relative ? w.W(30 + m + ww) : w.W(25 + m + ww);
+      for (int m = 5; m <= 7; ++m) o[m - 1] = w.W(27 + m + ww);
       o[7] = w.W(35 + ww);
       o[8] = w.W(26 + ww);
       o[9] = w.W(21 + ww);
     }
-    h.Reals(1, v, 20);
   } else if (kind == core::TABLE_FRMA) {
     for (int j = 1; j <= 4; ++j) v[j - 1] = detail::SlotQuantity(relative, s, j);
     v[4] = 0.0;
-    h.Reals(1, v, 5);
-  } else if (kind != core::TABLE_FREL || mode == 0) {
-    const std::int16_t states[5] = {s.I(15), s.I(16), 0, 0, 0};
-    h.Shorts(1, states, 5);
+    n = 5;
+  } else {
+    withStates = true;
     for (int j = 1; j <= 4; ++j) v[j - 1] = detail::SlotQuantity(relative, s, j);
     v[4] = s.R(52);
     v[5] = s.R(53);
@@ -330,21 +377,34 @@ void WriteOutputStepHistories(core::CoreState& core, std::int32_t time, const Hi
     v[10] = s.R(101);
     v[11] = s.R(102);
     for (int f = 13; f <= 20; ++f) v[f - 1] = 0.0;
-    h.Reals(1, v, 20);
-  } else if (mode == 1) {
-    h.Real(20, s.R(49));
   }
+  if (WriteItemInStep(core, time, window, kind, p, v, n, withStates ? states : nullptr, withStates ? 5 : 0)) return;
+  HistoryWriter h{core, window, time, kind, p};
+  if (withStates) h.Shorts(1, states, 5);
+  h.Reals(1, v, n);
   h.Write();
 }
 
-void WriteFloorHistories(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window, int kind,
-                         int item, const ResponseVectors& vectors) {
-  if (kind != core::TABLE_BUILDING && kind != core::TABLE_FLOR) return;
-  if (kind == core::TABLE_BUILDING) item = 1;
-  if (!OutputStepOf(window, time)) return;
-  const std::int32_t p = core::TimeHistoryItemPosition(core, kind, item, 0, 0);
-  if (p <= 0) return;
-  HistoryWriter h{core, window, time, kind, p};
+namespace {
+// The resultant of the two directions, v[15 + k] = sqrt(v[k]^2 + v[5 + k]^2) for k = 0 .. 3, two
+// at a time: each lane multiplies, adds and takes the root as the one-value expression does (no
+// contraction into a fused multiply-add on this target), and a sum of squares is never negative,
+// so the library's root would set nothing aside from the value either.
+void Resultants(double* v) {
+#if defined(__SSE2__)
+  for (int k = 0; k < 4; k += 2) {
+    const __m128d x = _mm_loadu_pd(v + k), y = _mm_loadu_pd(v + 5 + k);
+    _mm_storeu_pd(v + 15 + k, _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(x, x), _mm_mul_pd(y, y))));
+  }
+#else
+  for (int k = 0; k < 4; ++k) v[15 + k] = std::sqrt(v[k] * v[k] + v[5 + k] * v[5 + k]);
+#endif
+}
+
+// The histories of a floor, or of the building with its maxima (`building`, the building's
+// fields) where it is the building.
+void WriteFloorHistoriesOf(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window, int kind,
+                           int item, std::int32_t p, const ResponseVectors& vectors, const detail::Fields* building) {
   const core::DofGroups& g = core.dofs;
   const bool relative = core.options(66) == 1;
   const int firstGroup = kind == core::TABLE_FLOR ? 1 : 4;
@@ -361,20 +421,17 @@ void WriteFloorHistories(core::CoreState& core, std::int32_t time, const History
   };
   // The building's fifth values are its maxima; a floor has none. The fields follow one another:
   // they are laid out in order and go to the buffer at once.
-  std::optional<detail::Fields> building;
-  if (kind == core::TABLE_BUILDING) building.emplace(core, ElementAddress{core::TABLE_BUILDING, 1, 0, 0});
   double v[30];
   for (int c = 1; c <= 3; ++c) {
     const int dof = dofOf(firstGroup + c - 1);
     double* q = v + 5 * (c - 1);  // fields 5c - 4 .. 5c
     quantities(dof, q);
-    q[4] = dof > 0 && building && c <= 2 ? building->Rv(33, c == 1 ? 75 : 80) : 0.0;
+    q[4] = dof > 0 && building != nullptr && c <= 2 ? building->Rv(33, c == 1 ? 75 : 80) : 0.0;
   }
-  // The resultant of the two directions, from the same values.
-  for (int k = 0; k < 4; ++k) v[15 + k] = std::sqrt(v[k] * v[k] + v[5 + k] * v[5 + k]);
+  Resultants(v);
   v[19] = 0.0;
   int n = 20;
-  if (building) {
+  if (building != nullptr) {
     for (int k = 1; k <= 2; ++k) {
       const int group = 6 + k;
       const bool present = g.count[static_cast<std::size_t>(group)] == 1;
@@ -384,8 +441,27 @@ void WriteFloorHistories(core::CoreState& core, std::int32_t time, const History
     }
     n = 30;
   }
+  if (WriteItemInStep(core, time, window, kind, p, v, n)) return;
+  HistoryWriter h{core, window, time, kind, p};
   h.Reals(1, v, n);
   h.Write();
+}
+}  // namespace
+
+void WriteFloorHistories(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window, int kind,
+                         int item, const ResponseVectors& vectors) {
+  if (kind != core::TABLE_BUILDING && kind != core::TABLE_FLOR) return;
+  if (kind == core::TABLE_BUILDING) item = 1;
+  if (!OutputStepOf(window, time)) return;
+  const std::int32_t p = core::TimeHistoryItemPosition(core, kind, item, 0, 0);
+  if (p <= 0) return;
+  // The building's fields are located only for the building: a floor has no use for them.
+  if (kind == core::TABLE_BUILDING) {
+    const detail::Fields building(core, ElementAddress{core::TABLE_BUILDING, 1, 0, 0});
+    WriteFloorHistoriesOf(core, time, window, kind, item, p, vectors, &building);
+  } else {
+    WriteFloorHistoriesOf(core, time, window, kind, item, p, vectors, nullptr);
+  }
 }
 
 void WriteSystemHistories(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window, int kind,
@@ -393,6 +469,7 @@ void WriteSystemHistories(core::CoreState& core, std::int32_t time, const Histor
   if (kind != core::TABLE_WAVE || !IsOutputStep(window, time)) return;
   const std::int32_t p = core::TimeHistoryItemPosition(core, kind, item, 0, 0);
   if (p <= 0) return;
+  if (WriteItemInStep(core, time, window, kind, p, values.data(), static_cast<int>(values.size()))) return;
   HistoryWriter h{core, window, time, kind, p};
   h.Reals(1, values.data(), static_cast<int>(values.size()));
   h.Write();

@@ -821,6 +821,45 @@ TEST_F(ModelFixture, SpringHistoryWrittenOnlyAtOutputSteps) {
   EXPECT_NO_THROW(hyst::WriteElementHistories(state, 20000, window, ElementAddress{core::TABLE_SWAY, 1, 2, 0}, 0, s, w));
 }
 
+// Element histories written through a step image (straight into its block where the block holds
+// the step already) land byte for byte where the writer's own puts land them without an image: the
+// sway spring's states and values and the floor element's 30 fields, items in either order, the
+// same item twice in a step, a step written again later, values beyond the range and not a number.
+TEST_F(ModelFixture, ElementHistoriesThroughAStepImageLandWhereDirectPutsLand) {
+  const ElementAddress sway{core::TABLE_SWAY, 1, 1, 0}, floorElement{core::TABLE_FLEL, 2, 0, 0};
+  struct Write { std::int32_t step; bool floor; double value; };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const Write writes[] = {
+      {0, false, 1.5},  {0, true, -2.25},  {1, true, 3e11},   {1, false, 1e-12}, {2, false, nan},
+      {2, true, 4.0},   {2, false, -5.5},  {1, true, -7.0},   {3, true, 8.0},    {3, false, -1e11},
+  };
+  for (int run = 1; run <= 2; ++run) {  // 1: each item's puts straight to the files, 2: through an image
+    if (run == 2) core::OpenResultFiles(state, 0, 2, 1);
+    core::TimeHistoryStepImage image;
+    const hyst::HistoryOutputWindow window{1, 0, 100000, 20000, run == 2 ? &image : nullptr};
+    for (const Write& wr : writes) {
+      HysteresisState s;
+      hyst::MultiShearWork w;
+      for (int k = 1; k <= 60; ++k) {
+        w.W(k) = wr.value * k;
+        s.R(k) = -wr.value * k;
+      }
+      s.R(101) = wr.value;
+      s.R(102) = 2.0 * wr.value;
+      s.I(15) = static_cast<std::int16_t>(wr.step + 1);
+      s.I(16) = static_cast<std::int16_t>(-wr.step);
+      hyst::WriteElementHistories(state, wr.step * 20000, window, wr.floor ? floorElement : sway, 0, s, w);
+    }
+    image.Write(state);
+    core::OpenResultFiles(state, 1, run, 1);
+  }
+  for (const char* part : {"Stp01.KX5", "Stp03.KX5"}) {
+    const std::string direct = testsupport::ReadBytes(dir.file(std::string("W01") + part));
+    EXPECT_NE(direct.find_first_not_of('\0'), std::string::npos) << part;
+    EXPECT_EQ(testsupport::ReadBytes(dir.file(std::string("W02") + part)), direct) << part;
+  }
+}
+
 // ---- Yield flags and wave maxima -----------------------------------------------------------
 
 TEST_F(ModelFixture, YieldFlagsByGroupAndLargestLevel) {

@@ -136,10 +136,10 @@ TEST(ResultFiles, StoredValueBitsAtTheBounds) {
   EXPECT_TRUE(std::isnan(core::TimeHistoryStoredValue(-nan)));
 }
 
-// The values of a run are stored four or two at a time where they can be: every mix of a pair
-// (zeros, plain values, values beyond the range, not a number, in either place), met at every
-// place of a group of four, and the runs' last one to three values must give the bits of storing
-// each one by one.
+// The values of a run are stored eight, four or two at a time where they can be: every mix of a
+// pair (zeros, plain values, values beyond the range, not a number, in either place), met at
+// every place of a group of eight or four, and the runs' last one to seven values must give the
+// bits of storing each one by one.
 TEST(ResultFiles, RunsStoreTheBitsOfSingleValues) {
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -151,7 +151,7 @@ TEST(ResultFiles, RunsStoreTheBitsOfSingleValues) {
       values.push_back(a);
       values.push_back(b);
     }
-  for (int start = 0; start <= 3; ++start) {  // pairs as above, then shifted by one to three
+  for (int start = 0; start <= 7; ++start) {  // pairs as above, then shifted by one to seven
     const int n = static_cast<int>(values.size()) - start;
     std::vector<unsigned char> run(4 * static_cast<size_t>(n), 0xAB);
     core::EncodeStoredValues(values.data() + start, n, run.data());
@@ -434,6 +434,87 @@ TEST_F(ResultFixture, OneValueGoesStraightOnlyIntoAFreeBlockOnItsStep) {
       EXPECT_EQ(core::TimeHistoryGetReal(state, t0 + dt, t0, dt, 38, 14, 1, 1), 0.5);
     }
     core::OpenResultFiles(state, 1, 1, 1);
+  }
+}
+
+// An item's values go straight into the image's block (HeldStepItem, then MarkHeldRun) only where a
+// buffer made with the image would take every put of them: the block on the item's step, claimed
+// by no open buffer, of the values' width, and every record of the item accepted and inside the
+// block. Where they go, the files end byte for byte as the buffer's puts and Write leave them
+// (records the step holds already, values beyond the range and not a number included); elsewhere
+// nothing is done.
+TEST_F(ResultFixture, ItemValuesGoStraightOnlyWhereABufferWouldTakeThemAll) {
+  const int32_t t0 = 0, dt = 100;
+  enum Before { kNothing, kSameStep, kOtherStep, kClaimed };
+  enum Records { kItem, kStraddlingTheEnd, kNextStep, kBelowTheFirst, kTooManyFields, kOnTheRealUnit };
+  struct Case { Before before; int32_t unit; Records records; int n; bool taken; };
+  const Case cases[] = {
+      {kSameStep, 38, kItem, 20, true},          {kSameStep, 38, kItem, 3, true},
+      {kSameStep, 36, kItem, 5, true},           {kNothing, 38, kItem, 20, false},
+      {kOtherStep, 38, kItem, 20, false},        {kClaimed, 38, kItem, 20, false},
+      {kSameStep, 38, kItem, 21, false},         // a field past the kind's: the buffer refuses it
+      {kSameStep, 38, kItem, 0, false},          {kSameStep, 38, kStraddlingTheEnd, 20, false},
+      {kSameStep, 38, kNextStep, 20, false},     {kSameStep, 38, kBelowTheFirst, 20, false},
+      {kSameStep, 38, kTooManyFields, 20, false}, {kSameStep, 36, kOnTheRealUnit, 5, false},
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  const double values[21] = {1.5,  -0.0,  std::nan(""), 1e11,  -1e11, 1e-12, -1e-12, 1e10, -1e10, 4e-320, inf,
+                             -inf, 3.25, 1e-10,        -1e-10, 7.0,   8.0,   9.0,    10.0, 11.0,  12.0};
+  const int16_t states[5] = {-2, 0, 32767, -32768, 9};
+  const int32_t kind = 2, p = 1, step = 1;  // a floor's 20 real fields
+  for (const Case& c : cases) {
+    const bool shorts = c.unit == 36;
+    const int32_t k = shorts ? 14 : kind;  // frame elements have 16-bit states
+    for (int run = 1; run <= 2; ++run) {  // 1: a buffer's puts where they are taken, 2: straight
+      core::OpenResultFiles(state, 0, run, 1);
+      core::TimeHistoryStepImage image;
+      const int32_t t = t0 + step * dt;
+      if (c.before == kSameStep || c.before == kOtherStep) {
+        const int32_t at = c.before == kSameStep ? t : t + dt;
+        core::TimeHistoryItemBuffer b(state, core::TimeHistoryRecordsOf(state, c.unit, k, p, at, t0, dt, &image), shorts,
+                                      &image);
+        if (shorts) b.PutShort(1, 3);
+        else b.PutReal(1, 0.5);  // the record the item writes again
+        b.Write();
+      }
+      std::optional<core::TimeHistoryItemBuffer> open;
+      if (c.before == kClaimed)
+        open.emplace(state, core::TimeHistoryRecordsOf(state, 38, kind, 2, t, t0, dt, &image), false, &image);
+      core::TimeHistoryItemRecords item = core::TimeHistoryRecordsOf(state, c.unit, k, p, t, t0, dt, &image);
+      const int64_t size = core::UnitRecordCount(state.store, c.unit);
+      switch (c.records) {
+        case kItem: break;
+        case kStraddlingTheEnd: item.base = (step + 1) * size - item.fields + 1; break;
+        case kNextStep: item.base += size; break;
+        case kBelowTheFirst: item.base = -1; break;
+        case kTooManyFields: item.fields = 65; break;
+        case kOnTheRealUnit: item = core::TimeHistoryRecordsOf(state, 38, kind, p, t, t0, dt, &image); break;
+      }
+      if (run == 2) {
+        unsigned char* const at = image.HeldStepItem(item, c.n, shorts ? 2 : 4);
+        EXPECT_EQ(at != nullptr, c.taken) << c.before << " " << c.unit << " " << c.records << " " << c.n;
+        if (at != nullptr) {
+          if (shorts)
+            for (int i = 0; i < c.n; ++i) core::EncodeShort(states[i], at + 2 * i);
+          else
+            core::EncodeStoredValues(values, c.n, at);
+          image.MarkHeldRun(item.unit, item.base, c.n);
+        }
+      } else if (c.taken) {
+        core::TimeHistoryItemBuffer b(state, item, shorts, &image);
+        if (shorts) b.PutShorts(1, states, c.n);
+        else b.PutReals(1, values, c.n);
+        b.Write();
+      }
+      open.reset();
+      image.Write(state);
+      core::OpenResultFiles(state, 1, run, 1);
+    }
+    for (const char* part : {"Stp01.KX5", "Stp03.KX5"}) {
+      EXPECT_EQ(testsupport::ReadBytes(dir.file(std::string("W02") + part)),
+                testsupport::ReadBytes(dir.file(std::string("W01") + part)))
+          << part << " " << c.before << " " << c.unit << " " << c.records << " " << c.n;
+    }
   }
 }
 

@@ -92,23 +92,34 @@ inline float TimeHistoryStoredValue(double value) {
   if (value > 1e10) return 1e10f;
   return static_cast<float>(value);
 }
+namespace detail {
+// True where the processor has the 256-bit vector instructions EncodeStoredValuesWide needs.
+extern const bool kWideStoredValues;
+// EncodeStoredValues of the leading multiple of eight values, eight at a time (only where
+// kWideStoredValues holds); returns how many it stored.
+int EncodeStoredValuesWide(const double* values, int n, unsigned char* out);
+}  // namespace detail
+
 // values[0 .. n - 1] as TimeHistoryStoredValue gives them, little-endian at out, out + 4, ...
-// Four, then two at a time where all are 0 by the rule or inside the range (nearly every value):
-// a value below 1e-10 in magnitude becomes +0 before the conversion, which rounds as the single
-// one does; a group with a value beyond the range or not a number goes one by one.
+// Eight (where the processor can), four, then two at a time where all are 0 by the rule or inside
+// the range (nearly every value): a value below 1e-10 in magnitude becomes +0 before the
+// conversion, which rounds as the single one does; a group with a value beyond the range or not a
+// number goes one by one.
 inline void EncodeStoredValues(const double* values, int n, unsigned char* out) {
   int i = 0;
 #if defined(__SSE2__)
+  if (n >= 8 && detail::kWideStoredValues) i = detail::EncodeStoredValuesWide(values, n, out);
   const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
   const __m128d tiny = _mm_set1_pd(1e-10), huge = _mm_set1_pd(1e10);
-  // One test and one store for four values: the items' runs are mostly 20 or 30 values long.
+  // One test and one store for four values: the items' runs are mostly 20 or 30 values long. A
+  // size below 1e-10 is inside the range as well, and not a number is neither: the range test
+  // alone tells the groups that take the common way.
   for (; i + 4 <= n; i += 4) {
     const __m128d a = _mm_loadu_pd(values + i), b = _mm_loadu_pd(values + i + 2);
     const __m128d sizeA = _mm_and_pd(a, magnitude), sizeB = _mm_and_pd(b, magnitude);
-    const __m128d zeroA = _mm_cmplt_pd(sizeA, tiny), zeroB = _mm_cmplt_pd(sizeB, tiny);
-    const __m128d takes = _mm_and_pd(_mm_or_pd(zeroA, _mm_cmple_pd(sizeA, huge)),
-                                     _mm_or_pd(zeroB, _mm_cmple_pd(sizeB, huge)));
+    const __m128d takes = _mm_and_pd(_mm_cmple_pd(sizeA, huge), _mm_cmple_pd(sizeB, huge));
     if (_mm_movemask_pd(takes) == 3) [[likely]] {
+      const __m128d zeroA = _mm_cmplt_pd(sizeA, tiny), zeroB = _mm_cmplt_pd(sizeB, tiny);
       const __m128 f = _mm_movelh_ps(_mm_cvtpd_ps(_mm_andnot_pd(zeroA, a)), _mm_cvtpd_ps(_mm_andnot_pd(zeroB, b)));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i), _mm_castps_si128(f));
     } else {
@@ -118,9 +129,8 @@ inline void EncodeStoredValues(const double* values, int n, unsigned char* out) 
   for (; i + 2 <= n; i += 2) {
     const __m128d v = _mm_loadu_pd(values + i);
     const __m128d size = _mm_and_pd(v, magnitude);
-    const __m128d zero = _mm_cmplt_pd(size, tiny);  // false for not a number
-    const __m128d inside = _mm_cmple_pd(size, huge);
-    if (_mm_movemask_pd(_mm_or_pd(zero, inside)) == 3) [[likely]] {
+    if (_mm_movemask_pd(_mm_cmple_pd(size, huge)) == 3) [[likely]] {  // false for not a number
+      const __m128d zero = _mm_cmplt_pd(size, tiny);
       const __m128 f = _mm_cvtpd_ps(_mm_andnot_pd(zero, v));
       _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 4 * i), _mm_castps_si128(f));
     } else {
@@ -176,12 +186,36 @@ class TimeHistoryStepImage {
   // already, holds records of that width and nobody has claimed it; false otherwise (nothing done:
   // the caller goes the usual way).
   bool PutHeldStepReal(int32_t unit, int64_t record, const unsigned char* bytes) {
-    if (unit < UNIT_HISTORY_SHORT || unit > UNIT_HISTORY_EMPTY) return false;
-    Block& b = blocks_[static_cast<size_t>(unit - UNIT_HISTORY_SHORT)];
-    if (b.claimant != nullptr || b.before < 0 || record <= b.before || record > b.end || b.width != 4) return false;
-    std::copy_n(bytes, 4, b.bytes.data() + (record - 1 - b.before) * 4);
-    Mark(b, record, 1);
+    unsigned char* const at = HeldStepRun(unit, record - 1, 1, 4);
+    if (at == nullptr) return false;
+    std::copy_n(bytes, 4, at);
+    MarkHeldRun(unit, record - 1, 1);
     return true;
+  }
+  // Where the values of records base + 1 .. base + n (n 1 to 64) go when the unit's block is on
+  // their step already, holds records of `width` bytes and nobody has claimed it: where a buffer
+  // made with the image puts them too (straight, or at its Write where the step holds some of them
+  // already). nullptr otherwise, nothing done: the caller goes the usual way. The values count as
+  // written once MarkHeldRun marks them, as a buffer's Write marks what it put.
+  unsigned char* HeldStepRun(int32_t unit, int64_t base, int n, int width) {
+    if (unit < UNIT_HISTORY_SHORT || unit > UNIT_HISTORY_EMPTY || n < 1 || n > 64) return nullptr;
+    Block& b = blocks_[static_cast<size_t>(unit - UNIT_HISTORY_SHORT)];
+    if (b.claimant != nullptr || b.before < 0 || base < b.before || base + n > b.end || b.width != width) return nullptr;
+    return b.bytes.data() + (base - b.before) * width;
+  }
+  // Where fields 1 .. n of the item go, as HeldStepRun, where the puts of them through a buffer
+  // made with the image would all be taken: every record of the item (all the kind's fields) a
+  // record the puts accept and inside the block, 16-bit values only on their unit.
+  unsigned char* HeldStepItem(const TimeHistoryItemRecords& item, int n, int width) {
+    if (n < 1 || n > item.fields || item.fields > 64 || item.base + 1 <= 0 ||
+        item.base + item.fields > INT32_MAX || (width == 2 && item.unit != UNIT_HISTORY_SHORT))
+      return nullptr;
+    return HeldStepRun(item.unit, item.base, item.fields, width);
+  }
+  // Marks records base + 1 .. base + n (n 1 to 64) of the unit's block written: after the values
+  // went where HeldStepRun or HeldStepItem said.
+  void MarkHeldRun(int32_t unit, int64_t base, int n) {
+    Mark(blocks_[static_cast<size_t>(unit - UNIT_HISTORY_SHORT)], base + 1, ~uint64_t(0) >> (64 - n));
   }
   // (t - t0) / dt for dt > 0, worked out once for the many items of one output step. Only the last
   // question is kept, and any change of t, t0 or dt (the next step, another case's window) asks anew.
