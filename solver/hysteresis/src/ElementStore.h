@@ -377,7 +377,9 @@ void LoadElementHysteresisState(LoadContext& lc, const detail::Fields& el, int r
 void LoadSpringResponse(LoadContext& lc, const detail::Fields& el, HysteresisState& s);
 void LoadShearSpringResponse(LoadContext& lc, const detail::Fields& el, const MultiShearWork& w, HysteresisState& s);
 void LoadMultiShearResponse(LoadContext& lc, const detail::Fields& el, MultiShearWork& w);
-void StoreHysteresisState(core::CoreState& core, const detail::Fields& el, int mode, HysteresisState& s);
+// A frame element's energy goes to its floor element, taken from `located` where it holds it.
+void StoreHysteresisState(core::CoreState& core, const detail::Fields& el, int mode, HysteresisState& s,
+                          const detail::LocatedElements& located = {});
 void LoadFrameElementModel1(LoadContext& lc, const detail::Fields& el, int mode, int L, const FrameWork& fw,
                             HysteresisState& s);
 // The same with the element's ends as ResolveEnds gives them from fw.previousEnds.

@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <span>
 #include <vector>
 
 #include "ElementStore.h"
@@ -78,7 +80,56 @@ void MultiplyOverSpans(const std::vector<double>& A, int ld, int n, const std::v
 
 }  // namespace detail
 
+// The elements the passes visit, located once for a case and reused at every step of it: within
+// a case the model's topology and the record store's layout stay as they are, so an element's
+// position and the place of its fields in the units' copies do not change. All of it is located
+// again at a case's first step (a step number that does not follow the last one seen), for
+// another store, and whenever a unit's copy has moved or changed size (a re-layout); a frame's
+// levels or elements, and the floor elements, again when their count is not the one located.
+struct ElementLocations {
+  struct Frame {
+    std::vector<detail::Fields> frame;  // the frame itself once located (one entry)
+    std::vector<detail::Fields> levels, elements;
+    bool levelsLocated = false, elementsLocated = false;
+  };
+  const core::CoreState* core = nullptr;
+  std::array<const void*, 5> copies{};
+  std::array<std::size_t, 5> sizes{};
+  std::int32_t step = 0;
+  bool floorLocated = false;
+  detail::Fields::KindSpans floorSpans;
+  std::vector<detail::Fields> floorElements;
+  std::vector<Frame> frames;
+
+  // Keeps what was located when it still stands at this step of `c`, otherwise drops it all.
+  void Check(const core::CoreState& c, std::int32_t stepNumber) {
+    const core::RecordStore& st = c.store;
+    const std::array<const void*, 5> now{st.copy23.data(), st.copy25.data(), st.copy31.data(), st.copy32.data(),
+                                         st.copy33.data()};
+    const std::array<std::size_t, 5> nowSizes{st.copy23.size(), st.copy25.size(), st.copy31.size(),
+                                              st.copy32.size(), st.copy33.size()};
+    const bool same = core == &c && copies == now && sizes == nowSizes && stepNumber > 1 && stepNumber == step + 1;
+    step = stepNumber;
+    if (same) return;
+    core = &c;
+    copies = now;
+    sizes = nowSizes;
+    floorLocated = false;
+    floorElements.clear();
+    frames.clear();
+  }
+  Frame& FrameAt(std::size_t k) {
+    if (frames.size() <= k) frames.resize(k + 1);
+    return frames[k];
+  }
+};
+
 namespace {
+
+ElementLocations& LocationsOf(ElementUpdateWork& wk) {
+  if (!wk.locations) wk.locations = std::make_shared<ElementLocations>();
+  return *wk.locations;
+}
 
 enum class Loader { kSpring, kNone };
 
@@ -91,10 +142,11 @@ struct Driver {
   ElementUpdateWork own;
   ElementUpdateWork& wk;
   FrameWork& fw;
+  ElementLocations& loc;
   const bool outputStep;
-  // Elements located once for the step (the floor elements) or the frame in hand (its levels and
-  // elements), for the passes and the bookkeeping that come back to them.
-  std::vector<detail::Fields> floorElements, levels, frameElements;
+  // The floor elements, and the levels and elements of the frame in hand, as located for the
+  // case (in `loc`), for the passes and the bookkeeping that come back to them.
+  std::span<const detail::Fields> floorElements, levels, frameElements;
   detail::LocatedElements Located() const { return {floorElements, levels}; }
 
   explicit Driver(ElementStepContext& c)
@@ -103,6 +155,7 @@ struct Driver {
         lc{c.core, c.step, c.vectors},
         wk(c.work != nullptr ? *c.work : own),
         fw(wk.fw),
+        loc(LocationsOf(wk)),
         outputStep(IsOutputStep(c.window, c.time)) {}
 
   YieldFlagTables& Flags() {
@@ -117,7 +170,7 @@ struct Driver {
 
   // Each element is located once per pass (`el`) and handed on by reference.
   void Finish(const detail::Fields& el) {
-    StoreHysteresisState(core, el, 0, s);
+    StoreHysteresisState(core, el, 0, s, Located());
     UpdateElementMaxima(core, ctx.time, el, 0, s, w);
     Histories(el.at, 0);
   }
@@ -258,7 +311,12 @@ struct Driver {
   void FramePass(int d, int f) {
     const int NL = ctx.counts.FrameSizeTable(d, f, 1);
     const int NE = ctx.counts.FrameSizeTable(d, f, 2);
-    const detail::Fields frame = detail::At(core, core::TABLE_FRAM, d, f);
+    const std::size_t frames = static_cast<std::size_t>(std::max<int>(core.limits(2), f));
+    ElementLocations::Frame& located =
+        loc.FrameAt(static_cast<std::size_t>(d - 1) * frames + static_cast<std::size_t>(f - 1));
+    const ElementAddress frameAt{core::TABLE_FRAM, static_cast<std::int16_t>(d), static_cast<std::int16_t>(f), 0};
+    if (located.frame.empty()) located.frame.emplace_back(core, frameAt);
+    const detail::Fields& frame = located.frame.front();
     const int model = frame.S(23, 1), L = frame.S(23, 7), P = frame.S(23, 8);
     const bool full = core.options(61) == 3;
     constexpr int kSlots[10] = {41, 42, 43, 44, 57, 58, 59, 82, 83, 84};
@@ -274,23 +332,30 @@ struct Driver {
     // follows only reads the state: clearing it once before the levels leaves every level with
     // exactly the state a clear of its own would give.
     ClearHysteresisState(s);
-    const detail::Fields::KindSpans levelSpans = detail::Fields::SpansOf(core, core::TABLE_FRMA);
-    levels.clear();
-    levels.reserve(static_cast<std::size_t>(std::max(NL, 0)));
+    if (!located.levelsLocated || located.levels.size() != nl) {
+      const detail::Fields::KindSpans levelSpans = detail::Fields::SpansOf(core, core::TABLE_FRMA);
+      located.levels.clear();
+      located.levels.reserve(nl);
+      for (int j = 1; j <= NL; ++j)
+        located.levels.emplace_back(core,
+                                    ElementAddress{core::TABLE_FRMA, static_cast<std::int16_t>(d),
+                                                   static_cast<std::int16_t>(f), static_cast<std::int16_t>(j)},
+                                    levelSpans);
+      located.levelsLocated = true;
+    }
+    levels = located.levels;
     for (int j = 1; j <= NL; ++j) {
-      const ElementAddress level{core::TABLE_FRMA, static_cast<std::int16_t>(d), static_cast<std::int16_t>(f),
-                                 static_cast<std::int16_t>(j)};
-      const detail::Fields& el = levels.emplace_back(core, level, levelSpans);
+      const detail::Fields& el = levels[static_cast<std::size_t>(j - 1)];
       LoadSpringResponse(lc, el, s);
       UpdateElementMaxima(core, ctx.time, el, 0, s, w);
-      Histories(level, 0);
+      Histories(el.at, 0);
       for (int q = 0; q < (full ? 10 : 7); ++q) fw.LV[static_cast<std::size_t>(q)][static_cast<std::size_t>(j - 1)] = s.R(kSlots[q]);
     }
     if (L == 3 && NE == 0) return;
     const core::DofGroups& g = core.dofs;
     if (g.baseOrder > 0 && (g.count[4] == 1 || g.count[5] == 1)) {
       ClearHysteresisState(s);
-      LoadSpringResponse(lc, ElementAddress{core::TABLE_FRAM, static_cast<std::int16_t>(d), static_cast<std::int16_t>(f), 0}, s);
+      LoadSpringResponse(lc, frame, s);
       for (int q = 0; q < (full ? 10 : 7); ++q)
         for (double& v : fw.LV[static_cast<std::size_t>(q)]) v -= s.R(kSlots[q]);
     }
@@ -315,17 +380,25 @@ struct Driver {
     fw.F5.resize(F2.size());
     std::fill(fw.F5.begin() + static_cast<std::ptrdiff_t>(full ? ne : 0), fw.F5.end(), 0.0);
     fw.previousEnds = ElementEnds{};
-    const detail::Fields::KindSpans elements = detail::Fields::SpansOf(core, core::TABLE_FREL);
-    frameElements.clear();
-    frameElements.reserve(ne);
+    if (!located.elementsLocated || located.elements.size() != ne) {
+      const detail::Fields::KindSpans elements = detail::Fields::SpansOf(core, core::TABLE_FREL);
+      located.elements.clear();
+      located.elements.reserve(ne);
+      for (int e = 1; e <= NE; ++e)
+        located.elements.emplace_back(core,
+                                      ElementAddress{core::TABLE_FREL, static_cast<std::int16_t>(d),
+                                                     static_cast<std::int16_t>(f), static_cast<std::int16_t>(e)},
+                                      elements);
+      located.elementsLocated = true;
+    }
+    frameElements = located.elements;
     // Each element's ends, as the loads and the output pass see them (from its fields 42-44 and
     // the ends of the element before, which nothing in the step changes).
     std::vector<ElementEnds>& ends = wk.elementEnds;
     ends.resize(ne);
     for (int e = 1; e <= NE; ++e) {
-      const ElementAddress at{core::TABLE_FREL, static_cast<std::int16_t>(d), static_cast<std::int16_t>(f),
-                              static_cast<std::int16_t>(e)};
-      const detail::Fields& el = frameElements.emplace_back(core, at, elements);
+      const detail::Fields& el = frameElements[static_cast<std::size_t>(e - 1)];
+      const ElementAddress& at = el.at;
       const ElementEnds& own = ends[static_cast<std::size_t>(e - 1)] =
           ResolveEnds(el.S(23, 42), el.S(23, 43), el.S(23, 44), fw.previousEnds);
       ClearHysteresisState(s);
@@ -545,6 +618,7 @@ void UpdateElementsStep(ElementStepContext& ctx) {
   if (ctx.devices.counts == nullptr) ctx.devices.counts = &ctx.counts;
   Driver drv(ctx);
   core::CoreState& core = ctx.core;
+  drv.loc.Check(core, ctx.devices.stepNumber);
   const core::DofGroups& g = core.dofs;
   const core::ModelHeader& h = core.header;
   const ElementAddress building{core::TABLE_BUILDING, 1, 0, 0};
@@ -586,11 +660,18 @@ void UpdateElementsStep(ElementStepContext& ctx) {
   }
   // Superstructure.
   if (g.count[1] > 0 || g.count[2] > 0) {
-    const detail::Fields::KindSpans floorSpans = detail::Fields::SpansOf(core, core::TABLE_FLEL);
-    drv.floorElements.reserve(static_cast<std::size_t>(std::max<int>(h(12), 0)));
-    // Locating an element writes nothing; an element's modes touch only its own fields.
-    for (int e = 1; e <= h(12); ++e) drv.floorElements.emplace_back(core, addr(core::TABLE_FLEL, e), floorSpans);
-    const bool resultantsCleared = ClearFloorElementResultants(floorSpans, drv.floorElements);
+    ElementLocations& loc = drv.loc;
+    const std::size_t n = static_cast<std::size_t>(std::max<int>(h(12), 0));
+    if (!loc.floorLocated || loc.floorElements.size() != n) {
+      loc.floorSpans = detail::Fields::SpansOf(core, core::TABLE_FLEL);
+      loc.floorElements.clear();
+      loc.floorElements.reserve(n);
+      // Locating an element writes nothing; an element's modes touch only its own fields.
+      for (int e = 1; e <= h(12); ++e) loc.floorElements.emplace_back(core, addr(core::TABLE_FLEL, e), loc.floorSpans);
+      loc.floorLocated = true;
+    }
+    drv.floorElements = loc.floorElements;
+    const bool resultantsCleared = ClearFloorElementResultants(loc.floorSpans, drv.floorElements);
     // Modes 0 and 1 of the resultants leave the work alone: one clear serves every floor element.
     ClearElementWork(drv.w);
     for (const detail::Fields& el : drv.floorElements) {

@@ -251,7 +251,8 @@ void StoreHysteresisState(core::CoreState& core, const ElementAddress& at, int m
   StoreHysteresisState(core, detail::At(core, at), mode, s);
 }
 
-void StoreHysteresisState(core::CoreState& core, const detail::Fields& el, int mode, HysteresisState& s) {
+void StoreHysteresisState(core::CoreState& core, const detail::Fields& el, int mode, HysteresisState& s,
+                          const detail::LocatedElements& located) {
   const ElementAddress& at = el.at;
   const int kind = at.kind;
   const bool spring = kind == core::TABLE_MUSS_SPRING || kind == core::TABLE_BMSS_SPRING ||
@@ -294,9 +295,13 @@ void StoreHysteresisState(core::CoreState& core, const detail::Fields& el, int m
       // A blank floor-element number names no floor element: nothing to add to.
       const int e = el.S(23, 41);
       if (e >= 1) {
-        const detail::Fields fe = detail::At(core, core::TABLE_FLEL, e);
         const int field = 20 * at.item + 59;
-        fe.PutR(33, field, fe.Rv(33, field) + s.R(46));
+        const auto add = [&](const detail::Fields& fe) { fe.PutR(33, field, fe.Rv(33, field) + s.R(46)); };
+        const ElementAddress feAt{core::TABLE_FLEL, static_cast<std::int16_t>(e), 0, 0};
+        if (const detail::Fields* held = detail::LocatedElements::Find(located.floorElements, feAt, e))
+          add(*held);
+        else
+          add(detail::At(core, feAt));
       }
     }
     return;
