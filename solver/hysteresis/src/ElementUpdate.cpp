@@ -20,9 +20,12 @@ namespace detail {
 // A row a column's span leaves out holds a zero (of either sign): with a finite factor its term
 // is a zero, and adding a zero leaves y(r) bit for bit as it is, for y(r) starts at +0 and so is
 // never -0 (an IEEE sum is -0 only when both its terms are). A column with a non-finite factor
-// (its zeros give NaN) runs over every row.
-void MultiplyOverSpans(const std::vector<double>& A, int ld, int n, const std::vector<double>& x, std::vector<double>& y,
-                       const core::ColumnSpans* spans) {
+// (its zeros give NaN) runs over every row. Where the processor has them, the rows go four an
+// instruction: every y(r) still takes its products and sums in the same order (no fused
+// multiply-add), so the bits are those of the plain build.
+[[gnu::target_clones("avx2", "default")]] void MultiplyOverSpans(const std::vector<double>& A, int ld, int n,
+                                                                 const std::vector<double>& x, std::vector<double>& y,
+                                                                 const core::ColumnSpans* spans) {
   y.assign(static_cast<std::size_t>(n > 0 ? n : 0), 0.0);
   const int columns = std::min<int>(n, static_cast<int>(x.size()));
   const bool spanned = spans != nullptr && n > 0 && spans->Describe(1, n);
