@@ -226,6 +226,15 @@ inline Fields At(core::CoreState& c, int kind, int item, int sub1 = 0, int sub2 
 
 inline std::int16_t Option(const core::CoreState& c, int word) { return c.options(word); }
 
+// Zeros `bytes` bytes at p, an object of integers and reals only (whose zero is all zero bits).
+// The size is hidden from the compiler so that it calls the library's memset: its vector stores
+// clear the element state (1.7 KiB) and work (800 bytes) several times faster than the string
+// store (rep stos) the compiler puts in line for a size it knows.
+inline void ClearBytes(void* p, std::size_t bytes) {
+  asm("" : "+r"(bytes));
+  std::memset(p, 0, bytes);
+}
+
 // Cosine and sine of an angle; an angle the cosine cannot take gives (1, 0); tiny values are 0.
 [[gnu::noinline]] inline void CosSinOfAngle(double angle, double& c, double& s, bool zeroTiny) {
   if (!std::isfinite(angle)) {

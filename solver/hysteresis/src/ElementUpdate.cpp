@@ -90,18 +90,33 @@ namespace detail {
 // another store, and whenever a unit's copy has moved or changed size (a re-layout); a frame's
 // levels or elements, and the floor elements, again when their count is not the one located.
 struct ElementLocations {
+  // Items 1 .. n of one kind, located with the kind's spans.
+  struct Set {
+    bool located = false;
+    detail::Fields::KindSpans spans;
+    std::vector<detail::Fields> items;
+    // The set of `count` items of `kind` (item i at address(i)), located unless it is already.
+    template <typename AddressOf>
+    std::span<const detail::Fields> Of(core::CoreState& core, int kind, int count, AddressOf address) {
+      const std::size_t n = static_cast<std::size_t>(std::max(count, 0));
+      if (located && items.size() == n) return items;
+      spans = detail::Fields::SpansOf(core, kind);
+      items.clear();
+      items.reserve(n);
+      for (int i = 1; i <= count; ++i) items.emplace_back(core, address(i), spans);
+      located = true;
+      return items;
+    }
+  };
   struct Frame {
     std::vector<detail::Fields> frame;  // the frame itself once located (one entry)
-    std::vector<detail::Fields> levels, elements;
-    bool levelsLocated = false, elementsLocated = false;
+    Set levels, elements;
   };
   const core::CoreState* core = nullptr;
   std::array<const void*, 5> copies{};
   std::array<std::size_t, 5> sizes{};
   std::int32_t step = 0;
-  bool floorLocated = false;
-  detail::Fields::KindSpans floorSpans;
-  std::vector<detail::Fields> floorElements;
+  Set floorElements;
   std::vector<Frame> frames;
 
   // Keeps what was located when it still stands at this step of `c`, otherwise drops it all.
@@ -117,8 +132,7 @@ struct ElementLocations {
     core = &c;
     copies = now;
     sizes = nowSizes;
-    floorLocated = false;
-    floorElements.clear();
+    floorElements = Set{};
     frames.clear();
   }
   Frame& FrameAt(std::size_t k) {
@@ -335,18 +349,14 @@ struct Driver {
     // follows only reads the state: clearing it once before the levels leaves every level with
     // exactly the state a clear of its own would give.
     ClearHysteresisState(s);
-    if (!located.levelsLocated || located.levels.size() != nl) {
-      const detail::Fields::KindSpans levelSpans = detail::Fields::SpansOf(core, core::TABLE_FRMA);
-      located.levels.clear();
-      located.levels.reserve(nl);
-      for (int j = 1; j <= NL; ++j)
-        located.levels.emplace_back(core,
-                                    ElementAddress{core::TABLE_FRMA, static_cast<std::int16_t>(d),
-                                                   static_cast<std::int16_t>(f), static_cast<std::int16_t>(j)},
-                                    levelSpans);
-      located.levelsLocated = true;
-    }
-    levels = located.levels;
+    // Level j and element e of the frame.
+    auto inFrame = [d, f](int kind) {
+      return [kind, d, f](int i) {
+        return ElementAddress{kind, static_cast<std::int16_t>(d), static_cast<std::int16_t>(f),
+                              static_cast<std::int16_t>(i)};
+      };
+    };
+    levels = located.levels.Of(core, core::TABLE_FRMA, NL, inFrame(core::TABLE_FRMA));
     for (int j = 1; j <= NL; ++j) {
       const detail::Fields& el = levels[static_cast<std::size_t>(j - 1)];
       LoadSpringResponse(lc, el, s);
@@ -383,18 +393,7 @@ struct Driver {
     fw.F5.resize(F2.size());
     std::fill(fw.F5.begin() + static_cast<std::ptrdiff_t>(full ? ne : 0), fw.F5.end(), 0.0);
     fw.previousEnds = ElementEnds{};
-    if (!located.elementsLocated || located.elements.size() != ne) {
-      const detail::Fields::KindSpans elements = detail::Fields::SpansOf(core, core::TABLE_FREL);
-      located.elements.clear();
-      located.elements.reserve(ne);
-      for (int e = 1; e <= NE; ++e)
-        located.elements.emplace_back(core,
-                                      ElementAddress{core::TABLE_FREL, static_cast<std::int16_t>(d),
-                                                     static_cast<std::int16_t>(f), static_cast<std::int16_t>(e)},
-                                      elements);
-      located.elementsLocated = true;
-    }
-    frameElements = located.elements;
+    frameElements = located.elements.Of(core, core::TABLE_FREL, NE, inFrame(core::TABLE_FREL));
     // Each element's ends, as the loads and the output pass see them (from its fields 42-44 and
     // the ends of the element before, which nothing in the step changes).
     std::vector<ElementEnds>& ends = wk.elementEnds;
@@ -663,18 +662,10 @@ void UpdateElementsStep(ElementStepContext& ctx) {
   }
   // Superstructure.
   if (g.count[1] > 0 || g.count[2] > 0) {
-    ElementLocations& loc = drv.loc;
-    const std::size_t n = static_cast<std::size_t>(std::max<int>(h(12), 0));
-    if (!loc.floorLocated || loc.floorElements.size() != n) {
-      loc.floorSpans = detail::Fields::SpansOf(core, core::TABLE_FLEL);
-      loc.floorElements.clear();
-      loc.floorElements.reserve(n);
-      // Locating an element writes nothing; an element's modes touch only its own fields.
-      for (int e = 1; e <= h(12); ++e) loc.floorElements.emplace_back(core, addr(core::TABLE_FLEL, e), loc.floorSpans);
-      loc.floorLocated = true;
-    }
-    drv.floorElements = loc.floorElements;
-    const bool resultantsCleared = ClearFloorElementResultants(loc.floorSpans, drv.floorElements);
+    // Locating an element writes nothing; an element's modes touch only its own fields.
+    ElementLocations::Set& floor = drv.loc.floorElements;
+    drv.floorElements = floor.Of(core, core::TABLE_FLEL, h(12), [&](int e) { return addr(core::TABLE_FLEL, e); });
+    const bool resultantsCleared = ClearFloorElementResultants(floor.spans, drv.floorElements);
     // Modes 0 and 1 of the resultants leave the work alone: one clear serves every floor element.
     ClearElementWork(drv.w);
     for (const detail::Fields& el : drv.floorElements) {
