@@ -347,18 +347,20 @@ inline double BeamShearArea(const Fields& el, int code, double k, double L, doub
 // The skeleton's break displacements R(18), R(19) (unit 25 fields d, d + 1) and its three
 // ratios R(11)-R(13) (unit 25 fields a .. a + 2).
 inline void LoadSkeletonBreaks(const Fields& el, HysteresisState& s, int d, int a) {
-  s.R(18) = el.Rv(25, d);
-  s.R(19) = el.Rv(25, d + 1);
-  for (int k = 0; k < 3; ++k) s.R(11 + k) = el.Rv(25, a + k);
+  const RealFields model(el, 25);
+  s.R(18) = model.Get(d);
+  s.R(19) = model.Get(d + 1);
+  for (int k = 0; k < 3; ++k) s.R(11 + k) = model.Get(a + k);
 }
 
 // What a rule step reads of its element besides the skeleton and the motion: the forces F1, F2,
 // the previous force, the rule's work values (unit 33 fields 22-40) and its integer state.
 inline void LoadRuleWorkState(const Fields& el, HysteresisState& s) {
-  s.R(16) = el.Rv(25, 26);
-  s.R(17) = el.Rv(25, 27);
+  const RealFields model(el, 25), results(el, 33);
+  s.R(16) = model.Get(26);
+  s.R(17) = model.Get(27);
   s.R(102) = s.R(65);
-  for (int k = 22; k <= 40; ++k) s.R(k) = el.Rv(33, k);
+  for (int k = 22; k <= 40; ++k) s.R(k) = results.Get(k);
   s.I(2) = el.S(23, 2);
   s.I(3) = el.S(23, 3);
   s.I(5) = el.S(23, 5);

@@ -47,19 +47,21 @@ void LoadElementHysteresisState(LoadContext& lc, const detail::Fields& el, int r
       s.R(53) = s.R(43);
     } else if (drive == 1) {
       s.R(54) = s.R(45) / s.R(138) / s.R(139);
-      s.R(72) = el.Rv(33, 12);
-      s.R(73) = el.Rv(33, 13);
-      s.R(74) = el.Rv(33, 14);
+      const detail::RealFields results(el, 33);
+      s.R(72) = results.Get(12);
+      s.R(73) = results.Get(13);
+      s.R(74) = results.Get(14);
       s.R(53) = (s.R(54) - s.R(74)) / dt;
       s.R(52) = (s.R(53) - s.R(73)) / dt;
     }
     return;
   }
   if (rates != 2) return;
-  s.R(65) = el.Rv(33, 15);
-  s.R(72) = el.Rv(33, 12);
-  s.R(73) = el.Rv(33, 13);
-  s.R(74) = el.Rv(33, 14);
+  const detail::RealFields results(el, 33);
+  s.R(65) = results.Get(15);
+  s.R(72) = results.Get(12);
+  s.R(73) = results.Get(13);
+  s.R(74) = results.Get(14);
   s.R(45) = s.R(65) + s.R(85);
   if (drive == 0) s.R(94) = s.R(84);
   if (drive == 1) s.R(94) = s.R(85) / s.R(138) / s.R(139);
@@ -89,7 +91,7 @@ void LoadElementHysteresisState(LoadContext& lc, const detail::Fields& el, int r
   for (int k = 21; k <= 23; ++k) s.I(k) = el.S(31, k - 13);
   if (s.I(1) == 95) {
     const int base = at.kind == core::TABLE_FREL ? 81 : 41;
-    for (int k = 0; k < 4; ++k) s.R(111 + k) = el.Rv(33, base + k);
+    for (int k = 0; k < 4; ++k) s.R(111 + k) = results.Get(base + k);
   }
 }
 
