@@ -560,43 +560,36 @@ struct Driver {
     outputPass(3);
   }
 
-  // Floor element e, as located for the step where it was.
-  detail::Fields FloorElement(int e, const detail::Fields::KindSpans& spans) const {
-    const ElementAddress at{core::TABLE_FLEL, static_cast<std::int16_t>(e), 0, 0};
-    const detail::Fields* held = detail::LocatedElements::Find(floorElements, at, e);
-    return held != nullptr ? *held : detail::Fields(core, at, spans);
-  }
-
   // Fields 71 and 91 of the floor elements, weighted, through the transfer matrix into fields 73
-  // and 93. Both passes read before either writes (they share no field), so each element is
-  // located once for its reads and once for its writes.
+  // and 93. Both passes read before either writes (they share no field).
   void FloorElementTransfer() {
     const int n = core.header(12);
     if (n <= 0 || ctx.floorElementMatrix == nullptr || ctx.floorElementWeights == nullptr) return;
     const int ld = core.limits(1);
     constexpr int kFrom[2] = {71, 91}, kTo[2] = {73, 93};
-    const detail::Fields::KindSpans spans = detail::Fields::SpansOf(core, core::TABLE_FLEL);
+    // Floor elements 1 .. n in order, as the superstructure's pass located them (n of them) before.
+    auto forEach = [&](auto visit) {
+      for (int e = 1; e <= n; ++e) visit(e, floorElements[static_cast<std::size_t>(e - 1)]);
+    };
     // Every entry is written below before the products read it.
     for (auto& x : wk.transferIn) x.resize(static_cast<std::size_t>(n));
-    for (int e = 1; e <= n; ++e) {
+    forEach([&](int e, const detail::Fields& el) {
       const double weight = static_cast<std::size_t>(e) <= ctx.floorElementWeights->size()
                                 ? (*ctx.floorElementWeights)[static_cast<std::size_t>(e - 1)]
                                 : 0.0;
-      const detail::Fields el = FloorElement(e, spans);
       for (int pass = 0; pass < 2; ++pass)
         wk.transferIn[static_cast<std::size_t>(pass)][static_cast<std::size_t>(e - 1)] = el.Rv(33, kFrom[pass]) * weight;
-    }
+    });
     // The spans noted for this matrix by the code that built it (none: the whole block).
     const core::ColumnSpans* noted =
         wk.floorMatrix == ctx.floorElementMatrix->data() && wk.floorLd == ld ? &wk.floorSpans : nullptr;
     for (int pass = 0; pass < 2; ++pass)
       Multiply(*ctx.floorElementMatrix, ld, n, wk.transferIn[static_cast<std::size_t>(pass)],
                wk.transferOut[static_cast<std::size_t>(pass)], noted);
-    for (int r = 1; r <= n; ++r) {
-      const detail::Fields el = FloorElement(r, spans);
+    forEach([&](int r, const detail::Fields& el) {
       for (int pass = 0; pass < 2; ++pass)
         el.PutR(33, kTo[pass], wk.transferOut[static_cast<std::size_t>(pass)][static_cast<std::size_t>(r - 1)]);
-    }
+    });
   }
 };
 
