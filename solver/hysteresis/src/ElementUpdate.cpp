@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -156,7 +157,7 @@ struct Driver {
   HysteresisState s;
   MultiShearWork w;
   LoadContext lc;
-  ElementUpdateWork own;
+  std::optional<ElementUpdateWork> own;  // only for a caller that keeps no work
   ElementUpdateWork& wk;
   FrameWork& fw;
   ElementLocations& loc;
@@ -170,7 +171,7 @@ struct Driver {
       : ctx(c),
         core(c.core),
         lc{c.core, c.step, c.vectors},
-        wk(c.work != nullptr ? *c.work : own),
+        wk(c.work != nullptr ? *c.work : own.emplace()),
         fw(wk.fw),
         loc(LocationsOf(wk)),
         outputStep(IsOutputStep(c.window, c.time)) {}
