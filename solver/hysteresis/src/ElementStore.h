@@ -226,6 +226,15 @@ inline Fields At(core::CoreState& c, int kind, int item, int sub1 = 0, int sub2 
 
 inline std::int16_t Option(const core::CoreState& c, int word) { return c.options(word); }
 
+// Zeros `bytes` bytes at p, an object of integers and reals only (whose zero is all zero bits).
+// The size is hidden from the compiler so that it calls the library's memset: its vector stores
+// clear the element state (1.7 KiB) and work (800 bytes) several times faster than the string
+// store (rep stos) the compiler puts in line for a size it knows.
+inline void ClearBytes(void* p, std::size_t bytes) {
+  asm("" : "+r"(bytes));
+  std::memset(p, 0, bytes);
+}
+
 // Cosine and sine of an angle; an angle the cosine cannot take gives (1, 0); tiny values are 0.
 [[gnu::noinline]] inline void CosSinOfAngle(double angle, double& c, double& s, bool zeroTiny) {
   if (!std::isfinite(angle)) {
@@ -338,18 +347,20 @@ inline double BeamShearArea(const Fields& el, int code, double k, double L, doub
 // The skeleton's break displacements R(18), R(19) (unit 25 fields d, d + 1) and its three
 // ratios R(11)-R(13) (unit 25 fields a .. a + 2).
 inline void LoadSkeletonBreaks(const Fields& el, HysteresisState& s, int d, int a) {
-  s.R(18) = el.Rv(25, d);
-  s.R(19) = el.Rv(25, d + 1);
-  for (int k = 0; k < 3; ++k) s.R(11 + k) = el.Rv(25, a + k);
+  const RealFields model(el, 25);
+  s.R(18) = model.Get(d);
+  s.R(19) = model.Get(d + 1);
+  for (int k = 0; k < 3; ++k) s.R(11 + k) = model.Get(a + k);
 }
 
 // What a rule step reads of its element besides the skeleton and the motion: the forces F1, F2,
 // the previous force, the rule's work values (unit 33 fields 22-40) and its integer state.
 inline void LoadRuleWorkState(const Fields& el, HysteresisState& s) {
-  s.R(16) = el.Rv(25, 26);
-  s.R(17) = el.Rv(25, 27);
+  const RealFields model(el, 25), results(el, 33);
+  s.R(16) = model.Get(26);
+  s.R(17) = model.Get(27);
   s.R(102) = s.R(65);
-  for (int k = 22; k <= 40; ++k) s.R(k) = el.Rv(33, k);
+  for (int k = 22; k <= 40; ++k) s.R(k) = results.Get(k);
   s.I(2) = el.S(23, 2);
   s.I(3) = el.S(23, 3);
   s.I(5) = el.S(23, 5);
@@ -377,7 +388,9 @@ void LoadElementHysteresisState(LoadContext& lc, const detail::Fields& el, int r
 void LoadSpringResponse(LoadContext& lc, const detail::Fields& el, HysteresisState& s);
 void LoadShearSpringResponse(LoadContext& lc, const detail::Fields& el, const MultiShearWork& w, HysteresisState& s);
 void LoadMultiShearResponse(LoadContext& lc, const detail::Fields& el, MultiShearWork& w);
-void StoreHysteresisState(core::CoreState& core, const detail::Fields& el, int mode, HysteresisState& s);
+// A frame element's energy goes to its floor element, taken from `located` where it holds it.
+void StoreHysteresisState(core::CoreState& core, const detail::Fields& el, int mode, HysteresisState& s,
+                          const detail::LocatedElements& located = {});
 void LoadFrameElementModel1(LoadContext& lc, const detail::Fields& el, int mode, int L, const FrameWork& fw,
                             HysteresisState& s);
 // The same with the element's ends as ResolveEnds gives them from fw.previousEnds.

@@ -2,6 +2,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "ElementStore.h"
@@ -18,9 +21,12 @@ namespace detail {
 // A row a column's span leaves out holds a zero (of either sign): with a finite factor its term
 // is a zero, and adding a zero leaves y(r) bit for bit as it is, for y(r) starts at +0 and so is
 // never -0 (an IEEE sum is -0 only when both its terms are). A column with a non-finite factor
-// (its zeros give NaN) runs over every row.
-void MultiplyOverSpans(const std::vector<double>& A, int ld, int n, const std::vector<double>& x, std::vector<double>& y,
-                       const core::ColumnSpans* spans) {
+// (its zeros give NaN) runs over every row. Where the processor has them, the rows go four an
+// instruction: every y(r) still takes its products and sums in the same order (no fused
+// multiply-add), so the bits are those of the plain build.
+[[gnu::target_clones("avx2", "default")]] void MultiplyOverSpans(const std::vector<double>& A, int ld, int n,
+                                                                 const std::vector<double>& x, std::vector<double>& y,
+                                                                 const core::ColumnSpans* spans) {
   y.assign(static_cast<std::size_t>(n > 0 ? n : 0), 0.0);
   const int columns = std::min<int>(n, static_cast<int>(x.size()));
   const bool spanned = spans != nullptr && n > 0 && spans->Describe(1, n);
@@ -78,7 +84,70 @@ void MultiplyOverSpans(const std::vector<double>& A, int ld, int n, const std::v
 
 }  // namespace detail
 
+// The elements the passes visit, located once for a case and reused at every step of it: within
+// a case the model's topology and the record store's layout stay as they are, so an element's
+// position and the place of its fields in the units' copies do not change. All of it is located
+// again at a case's first step (a step number that does not follow the last one seen), for
+// another store, and whenever a unit's copy has moved or changed size (a re-layout); a frame's
+// levels or elements, and the floor elements, again when their count is not the one located.
+struct ElementLocations {
+  // Items 1 .. n of one kind, located with the kind's spans.
+  struct Set {
+    bool located = false;
+    detail::Fields::KindSpans spans;
+    std::vector<detail::Fields> items;
+    // The set of `count` items of `kind` (item i at address(i)), located unless it is already.
+    template <typename AddressOf>
+    std::span<const detail::Fields> Of(core::CoreState& core, int kind, int count, AddressOf address) {
+      const std::size_t n = static_cast<std::size_t>(std::max(count, 0));
+      if (located && items.size() == n) return items;
+      spans = detail::Fields::SpansOf(core, kind);
+      items.clear();
+      items.reserve(n);
+      for (int i = 1; i <= count; ++i) items.emplace_back(core, address(i), spans);
+      located = true;
+      return items;
+    }
+  };
+  struct Frame {
+    std::vector<detail::Fields> frame;  // the frame itself once located (one entry)
+    Set levels, elements;
+  };
+  const core::CoreState* core = nullptr;
+  std::array<const void*, 5> copies{};
+  std::array<std::size_t, 5> sizes{};
+  std::int32_t step = 0;
+  Set floorElements;
+  std::vector<Frame> frames;
+
+  // Keeps what was located when it still stands at this step of `c`, otherwise drops it all.
+  void Check(const core::CoreState& c, std::int32_t stepNumber) {
+    const core::RecordStore& st = c.store;
+    const std::array<const void*, 5> now{st.copy23.data(), st.copy25.data(), st.copy31.data(), st.copy32.data(),
+                                         st.copy33.data()};
+    const std::array<std::size_t, 5> nowSizes{st.copy23.size(), st.copy25.size(), st.copy31.size(),
+                                              st.copy32.size(), st.copy33.size()};
+    const bool same = core == &c && copies == now && sizes == nowSizes && stepNumber > 1 && stepNumber == step + 1;
+    step = stepNumber;
+    if (same) return;
+    core = &c;
+    copies = now;
+    sizes = nowSizes;
+    floorElements = Set{};
+    frames.clear();
+  }
+  Frame& FrameAt(std::size_t k) {
+    if (frames.size() <= k) frames.resize(k + 1);
+    return frames[k];
+  }
+};
+
 namespace {
+
+ElementLocations& LocationsOf(ElementUpdateWork& wk) {
+  if (!wk.locations) wk.locations = std::make_shared<ElementLocations>();
+  return *wk.locations;
+}
 
 enum class Loader { kSpring, kNone };
 
@@ -88,21 +157,23 @@ struct Driver {
   HysteresisState s;
   MultiShearWork w;
   LoadContext lc;
-  ElementUpdateWork own;
+  std::optional<ElementUpdateWork> own;  // only for a caller that keeps no work
   ElementUpdateWork& wk;
   FrameWork& fw;
+  ElementLocations& loc;
   const bool outputStep;
-  // Elements located once for the step (the floor elements) or the frame in hand (its levels and
-  // elements), for the passes and the bookkeeping that come back to them.
-  std::vector<detail::Fields> floorElements, levels, frameElements;
+  // The floor elements, and the levels and elements of the frame in hand, as located for the
+  // case (in `loc`), for the passes and the bookkeeping that come back to them.
+  std::span<const detail::Fields> floorElements, levels, frameElements;
   detail::LocatedElements Located() const { return {floorElements, levels}; }
 
   explicit Driver(ElementStepContext& c)
       : ctx(c),
         core(c.core),
         lc{c.core, c.step, c.vectors},
-        wk(c.work != nullptr ? *c.work : own),
+        wk(c.work != nullptr ? *c.work : own.emplace()),
         fw(wk.fw),
+        loc(LocationsOf(wk)),
         outputStep(IsOutputStep(c.window, c.time)) {}
 
   YieldFlagTables& Flags() {
@@ -117,7 +188,7 @@ struct Driver {
 
   // Each element is located once per pass (`el`) and handed on by reference.
   void Finish(const detail::Fields& el) {
-    StoreHysteresisState(core, el, 0, s);
+    StoreHysteresisState(core, el, 0, s, Located());
     UpdateElementMaxima(core, ctx.time, el, 0, s, w);
     Histories(el.at, 0);
   }
@@ -258,7 +329,12 @@ struct Driver {
   void FramePass(int d, int f) {
     const int NL = ctx.counts.FrameSizeTable(d, f, 1);
     const int NE = ctx.counts.FrameSizeTable(d, f, 2);
-    const detail::Fields frame = detail::At(core, core::TABLE_FRAM, d, f);
+    const std::size_t frames = static_cast<std::size_t>(std::max<int>(core.limits(2), f));
+    ElementLocations::Frame& located =
+        loc.FrameAt(static_cast<std::size_t>(d - 1) * frames + static_cast<std::size_t>(f - 1));
+    const ElementAddress frameAt{core::TABLE_FRAM, static_cast<std::int16_t>(d), static_cast<std::int16_t>(f), 0};
+    if (located.frame.empty()) located.frame.emplace_back(core, frameAt);
+    const detail::Fields& frame = located.frame.front();
     const int model = frame.S(23, 1), L = frame.S(23, 7), P = frame.S(23, 8);
     const bool full = core.options(61) == 3;
     constexpr int kSlots[10] = {41, 42, 43, 44, 57, 58, 59, 82, 83, 84};
@@ -274,23 +350,26 @@ struct Driver {
     // follows only reads the state: clearing it once before the levels leaves every level with
     // exactly the state a clear of its own would give.
     ClearHysteresisState(s);
-    const detail::Fields::KindSpans levelSpans = detail::Fields::SpansOf(core, core::TABLE_FRMA);
-    levels.clear();
-    levels.reserve(static_cast<std::size_t>(std::max(NL, 0)));
+    // Level j and element e of the frame.
+    auto inFrame = [d, f](int kind) {
+      return [kind, d, f](int i) {
+        return ElementAddress{kind, static_cast<std::int16_t>(d), static_cast<std::int16_t>(f),
+                              static_cast<std::int16_t>(i)};
+      };
+    };
+    levels = located.levels.Of(core, core::TABLE_FRMA, NL, inFrame(core::TABLE_FRMA));
     for (int j = 1; j <= NL; ++j) {
-      const ElementAddress level{core::TABLE_FRMA, static_cast<std::int16_t>(d), static_cast<std::int16_t>(f),
-                                 static_cast<std::int16_t>(j)};
-      const detail::Fields& el = levels.emplace_back(core, level, levelSpans);
+      const detail::Fields& el = levels[static_cast<std::size_t>(j - 1)];
       LoadSpringResponse(lc, el, s);
       UpdateElementMaxima(core, ctx.time, el, 0, s, w);
-      Histories(level, 0);
+      Histories(el.at, 0);
       for (int q = 0; q < (full ? 10 : 7); ++q) fw.LV[static_cast<std::size_t>(q)][static_cast<std::size_t>(j - 1)] = s.R(kSlots[q]);
     }
     if (L == 3 && NE == 0) return;
     const core::DofGroups& g = core.dofs;
     if (g.baseOrder > 0 && (g.count[4] == 1 || g.count[5] == 1)) {
       ClearHysteresisState(s);
-      LoadSpringResponse(lc, ElementAddress{core::TABLE_FRAM, static_cast<std::int16_t>(d), static_cast<std::int16_t>(f), 0}, s);
+      LoadSpringResponse(lc, frame, s);
       for (int q = 0; q < (full ? 10 : 7); ++q)
         for (double& v : fw.LV[static_cast<std::size_t>(q)]) v -= s.R(kSlots[q]);
     }
@@ -315,17 +394,14 @@ struct Driver {
     fw.F5.resize(F2.size());
     std::fill(fw.F5.begin() + static_cast<std::ptrdiff_t>(full ? ne : 0), fw.F5.end(), 0.0);
     fw.previousEnds = ElementEnds{};
-    const detail::Fields::KindSpans elements = detail::Fields::SpansOf(core, core::TABLE_FREL);
-    frameElements.clear();
-    frameElements.reserve(ne);
+    frameElements = located.elements.Of(core, core::TABLE_FREL, NE, inFrame(core::TABLE_FREL));
     // Each element's ends, as the loads and the output pass see them (from its fields 42-44 and
     // the ends of the element before, which nothing in the step changes).
     std::vector<ElementEnds>& ends = wk.elementEnds;
     ends.resize(ne);
     for (int e = 1; e <= NE; ++e) {
-      const ElementAddress at{core::TABLE_FREL, static_cast<std::int16_t>(d), static_cast<std::int16_t>(f),
-                              static_cast<std::int16_t>(e)};
-      const detail::Fields& el = frameElements.emplace_back(core, at, elements);
+      const detail::Fields& el = frameElements[static_cast<std::size_t>(e - 1)];
+      const ElementAddress& at = el.at;
       const ElementEnds& own = ends[static_cast<std::size_t>(e - 1)] =
           ResolveEnds(el.S(23, 42), el.S(23, 43), el.S(23, 44), fw.previousEnds);
       ClearHysteresisState(s);
@@ -485,43 +561,36 @@ struct Driver {
     outputPass(3);
   }
 
-  // Floor element e, as located for the step where it was.
-  detail::Fields FloorElement(int e, const detail::Fields::KindSpans& spans) const {
-    const ElementAddress at{core::TABLE_FLEL, static_cast<std::int16_t>(e), 0, 0};
-    const detail::Fields* held = detail::LocatedElements::Find(floorElements, at, e);
-    return held != nullptr ? *held : detail::Fields(core, at, spans);
-  }
-
   // Fields 71 and 91 of the floor elements, weighted, through the transfer matrix into fields 73
-  // and 93. Both passes read before either writes (they share no field), so each element is
-  // located once for its reads and once for its writes.
+  // and 93. Both passes read before either writes (they share no field).
   void FloorElementTransfer() {
     const int n = core.header(12);
     if (n <= 0 || ctx.floorElementMatrix == nullptr || ctx.floorElementWeights == nullptr) return;
     const int ld = core.limits(1);
     constexpr int kFrom[2] = {71, 91}, kTo[2] = {73, 93};
-    const detail::Fields::KindSpans spans = detail::Fields::SpansOf(core, core::TABLE_FLEL);
+    // Floor elements 1 .. n in order, as the superstructure's pass located them (n of them) before.
+    auto forEach = [&](auto visit) {
+      for (int e = 1; e <= n; ++e) visit(e, floorElements[static_cast<std::size_t>(e - 1)]);
+    };
     // Every entry is written below before the products read it.
     for (auto& x : wk.transferIn) x.resize(static_cast<std::size_t>(n));
-    for (int e = 1; e <= n; ++e) {
+    forEach([&](int e, const detail::Fields& el) {
       const double weight = static_cast<std::size_t>(e) <= ctx.floorElementWeights->size()
                                 ? (*ctx.floorElementWeights)[static_cast<std::size_t>(e - 1)]
                                 : 0.0;
-      const detail::Fields el = FloorElement(e, spans);
       for (int pass = 0; pass < 2; ++pass)
         wk.transferIn[static_cast<std::size_t>(pass)][static_cast<std::size_t>(e - 1)] = el.Rv(33, kFrom[pass]) * weight;
-    }
+    });
     // The spans noted for this matrix by the code that built it (none: the whole block).
     const core::ColumnSpans* noted =
         wk.floorMatrix == ctx.floorElementMatrix->data() && wk.floorLd == ld ? &wk.floorSpans : nullptr;
     for (int pass = 0; pass < 2; ++pass)
       Multiply(*ctx.floorElementMatrix, ld, n, wk.transferIn[static_cast<std::size_t>(pass)],
                wk.transferOut[static_cast<std::size_t>(pass)], noted);
-    for (int r = 1; r <= n; ++r) {
-      const detail::Fields el = FloorElement(r, spans);
+    forEach([&](int r, const detail::Fields& el) {
       for (int pass = 0; pass < 2; ++pass)
         el.PutR(33, kTo[pass], wk.transferOut[static_cast<std::size_t>(pass)][static_cast<std::size_t>(r - 1)]);
-    }
+    });
   }
 };
 
@@ -545,6 +614,7 @@ void UpdateElementsStep(ElementStepContext& ctx) {
   if (ctx.devices.counts == nullptr) ctx.devices.counts = &ctx.counts;
   Driver drv(ctx);
   core::CoreState& core = ctx.core;
+  drv.loc.Check(core, ctx.devices.stepNumber);
   const core::DofGroups& g = core.dofs;
   const core::ModelHeader& h = core.header;
   const ElementAddress building{core::TABLE_BUILDING, 1, 0, 0};
@@ -586,11 +656,10 @@ void UpdateElementsStep(ElementStepContext& ctx) {
   }
   // Superstructure.
   if (g.count[1] > 0 || g.count[2] > 0) {
-    const detail::Fields::KindSpans floorSpans = detail::Fields::SpansOf(core, core::TABLE_FLEL);
-    drv.floorElements.reserve(static_cast<std::size_t>(std::max<int>(h(12), 0)));
     // Locating an element writes nothing; an element's modes touch only its own fields.
-    for (int e = 1; e <= h(12); ++e) drv.floorElements.emplace_back(core, addr(core::TABLE_FLEL, e), floorSpans);
-    const bool resultantsCleared = ClearFloorElementResultants(floorSpans, drv.floorElements);
+    ElementLocations::Set& floor = drv.loc.floorElements;
+    drv.floorElements = floor.Of(core, core::TABLE_FLEL, h(12), [&](int e) { return addr(core::TABLE_FLEL, e); });
+    const bool resultantsCleared = ClearFloorElementResultants(floor.spans, drv.floorElements);
     // Modes 0 and 1 of the resultants leave the work alone: one clear serves every floor element.
     ClearElementWork(drv.w);
     for (const detail::Fields& el : drv.floorElements) {

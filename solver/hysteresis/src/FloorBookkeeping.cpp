@@ -158,14 +158,7 @@ void UpdateResultants(core::CoreState& core, const detail::Fields& el, int first
 
 }  // namespace
 
-// Zeros the element work: through the library's memset (the size hidden from the compiler), whose
-// vector stores are several times faster on 800 bytes than the string store (rep stos) the
-// compiler puts in line for a size it knows.
-void ClearElementWork(MultiShearWork& w) {
-  std::size_t bytes = sizeof w.w;
-  asm("" : "+r"(bytes));
-  std::memset(static_cast<void*>(w.w.data()), 0, bytes);
-}
+void ClearElementWork(MultiShearWork& w) { detail::ClearBytes(w.w.data(), sizeof w.w); }
 
 void UpdateResultantResponse(core::CoreState& core, const detail::Fields& el, int mode, const HysteresisState& s,
                              const MultiShearWork& w) {

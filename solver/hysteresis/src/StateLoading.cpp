@@ -47,19 +47,21 @@ void LoadElementHysteresisState(LoadContext& lc, const detail::Fields& el, int r
       s.R(53) = s.R(43);
     } else if (drive == 1) {
       s.R(54) = s.R(45) / s.R(138) / s.R(139);
-      s.R(72) = el.Rv(33, 12);
-      s.R(73) = el.Rv(33, 13);
-      s.R(74) = el.Rv(33, 14);
+      const detail::RealFields results(el, 33);
+      s.R(72) = results.Get(12);
+      s.R(73) = results.Get(13);
+      s.R(74) = results.Get(14);
       s.R(53) = (s.R(54) - s.R(74)) / dt;
       s.R(52) = (s.R(53) - s.R(73)) / dt;
     }
     return;
   }
   if (rates != 2) return;
-  s.R(65) = el.Rv(33, 15);
-  s.R(72) = el.Rv(33, 12);
-  s.R(73) = el.Rv(33, 13);
-  s.R(74) = el.Rv(33, 14);
+  const detail::RealFields results(el, 33);
+  s.R(65) = results.Get(15);
+  s.R(72) = results.Get(12);
+  s.R(73) = results.Get(13);
+  s.R(74) = results.Get(14);
   s.R(45) = s.R(65) + s.R(85);
   if (drive == 0) s.R(94) = s.R(84);
   if (drive == 1) s.R(94) = s.R(85) / s.R(138) / s.R(139);
@@ -89,7 +91,7 @@ void LoadElementHysteresisState(LoadContext& lc, const detail::Fields& el, int r
   for (int k = 21; k <= 23; ++k) s.I(k) = el.S(31, k - 13);
   if (s.I(1) == 95) {
     const int base = at.kind == core::TABLE_FREL ? 81 : 41;
-    for (int k = 0; k < 4; ++k) s.R(111 + k) = el.Rv(33, base + k);
+    for (int k = 0; k < 4; ++k) s.R(111 + k) = results.Get(base + k);
   }
 }
 
@@ -251,57 +253,66 @@ void StoreHysteresisState(core::CoreState& core, const ElementAddress& at, int m
   StoreHysteresisState(core, detail::At(core, at), mode, s);
 }
 
-void StoreHysteresisState(core::CoreState& core, const detail::Fields& el, int mode, HysteresisState& s) {
+void StoreHysteresisState(core::CoreState& core, const detail::Fields& el, int mode, HysteresisState& s,
+                          const detail::LocatedElements& located) {
   const ElementAddress& at = el.at;
   const int kind = at.kind;
   const bool spring = kind == core::TABLE_MUSS_SPRING || kind == core::TABLE_BMSS_SPRING ||
                       kind == core::TABLE_FLTO || kind == core::TABLE_BATO || kind == core::TABLE_SWAY ||
                       kind == core::TABLE_ROCK || kind == core::TABLE_VERT;
   const bool full = core.options(61) == 3;
+  const detail::RealFields results(el, 33);
   if (spring || (kind == core::TABLE_FREL && mode == 0)) {
     if (full) {
-      el.PutR(33, 12, s.R(52));
-      el.PutR(33, 13, s.R(53));
-      el.PutR(33, 14, s.R(54));
-      el.PutR(33, 15, s.R(45));
+      results.Put(12, s.R(52));
+      results.Put(13, s.R(53));
+      results.Put(14, s.R(54));
+      results.Put(15, s.R(45));
       if (kind == core::TABLE_FREL) {
-        el.PutR(33, 52, Ratio(s.R(52), s.R(42)));
-        el.PutR(33, 53, Ratio(s.R(53), s.R(43)));
-        el.PutR(33, 54, Ratio(s.R(54), s.R(44)));
-        el.PutR(33, 57, s.R(92));
-        el.PutR(33, 58, s.R(93));
-        el.PutR(33, 59, s.R(94));
+        results.Put(52, Ratio(s.R(52), s.R(42)));
+        results.Put(53, Ratio(s.R(53), s.R(43)));
+        results.Put(54, Ratio(s.R(54), s.R(44)));
+        results.Put(57, s.R(92));
+        results.Put(58, s.R(93));
+        results.Put(59, s.R(94));
       }
       if (s.I(1) < 3000 && s.I(1) != 1032) {
-        for (int k = 21; k <= 40; ++k) el.PutR(33, k, s.R(k));
+        for (int k = 21; k <= 40; ++k) results.Put(k, s.R(k));
         el.PutS(31, 1, s.I(11));
         el.PutS(31, 2, s.I(12));
         for (int k = 16; k <= 23; ++k) el.PutS(31, k - 13, s.I(k));
         if (s.I(1) == 95) {
           const int base = kind == core::TABLE_FREL ? 81 : 41;
-          for (int k = 0; k < 4; ++k) el.PutR(33, base + k, s.R(111 + k));
+          for (int k = 0; k < 4; ++k) results.Put(base + k, s.R(111 + k));
         }
       }
     } else {
-      el.PutR(33, 12, s.R(52));
-      el.PutR(33, 13, s.R(53));
-      el.PutR(33, 14, s.R(54));
+      results.Put(12, s.R(52));
+      results.Put(13, s.R(53));
+      results.Put(14, s.R(54));
     }
     s.R(46) = s.R(46) + 0.5 * (s.R(45) + s.R(65)) * (s.R(44) - s.R(64));
-    el.PutR(33, 19, s.R(44));
-    el.PutR(33, 20, s.R(46));
+    results.Put(19, s.R(44));
+    results.Put(20, s.R(46));
     if (kind == core::TABLE_FREL) {
       // A blank floor-element number names no floor element: nothing to add to.
       const int e = el.S(23, 41);
       if (e >= 1) {
-        const detail::Fields fe = detail::At(core, core::TABLE_FLEL, e);
         const int field = 20 * at.item + 59;
-        fe.PutR(33, field, fe.Rv(33, field) + s.R(46));
+        const auto add = [&](const detail::Fields& fe) {
+          const detail::RealFields floorResults(fe, 33);
+          floorResults.Put(field, floorResults.Get(field) + s.R(46));
+        };
+        const ElementAddress feAt{core::TABLE_FLEL, static_cast<std::int16_t>(e), 0, 0};
+        if (const detail::Fields* held = detail::LocatedElements::Find(located.floorElements, feAt, e))
+          add(*held);
+        else
+          add(detail::At(core, feAt));
       }
     }
     return;
   }
-  if (kind == core::TABLE_FREL && mode == 1 && full) el.PutR(33, 16, s.R(49));
+  if (kind == core::TABLE_FREL && mode == 1 && full) results.Put(16, s.R(49));
 }
 
 }  // namespace hyst

@@ -9,6 +9,8 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "ElementStore.h"
@@ -971,5 +973,71 @@ TEST_F(ModelFixture, FloorElementResultantsClearedAtOnceOnlyForTheWholeKindInOrd
         }
       }
     }
+  }
+}
+
+// A kept work holds the frame's and the floor elements' locations from step to step of a case:
+// whatever comes between two steps, the step must leave every result field as a fresh work
+// does, to the bit. A stale location after a unit's copy has moved would write into freed
+// memory; one kept for another store would write into the wrong store.
+TEST_F(ModelFixture, KeptElementLocationsFollowTheStore) {
+  struct Other : ModelFixture {
+    void TestBody() override {}
+  };
+  Other other;
+  ChainFrame(*this, 0);
+  ChainFrame(other, 0);
+  ASSERT_FALSE(state.store.copy33.empty());
+  ASSERT_FALSE(state.store.copy23.empty());
+  // A new buffer with the same values.
+  auto move = [](auto& copy) {
+    std::remove_reference_t<decltype(copy)> moved;
+    moved.reserve(copy.size() + 1);
+    moved.assign(copy.begin(), copy.end());
+    copy.swap(moved);
+  };
+  struct Case {
+    const char* name;
+    int stepNumber;
+    bool moveResults, moveModel, otherStore;
+  };
+  const Case cases[] = {
+      {"first step", 1, false, false, false},
+      {"next step", 2, false, false, false},
+      {"result copy moved", 3, true, false, false},
+      {"model copy moved", 4, false, true, false},
+      {"next case", 1, false, false, false},
+      {"another store, numbering going on", 2, false, false, true},
+      {"back to the first store", 3, false, false, false},
+  };
+  hyst::ElementUpdateWork kept;
+  for (const Case& c : cases) {
+    ModelFixture& m = c.otherStore ? static_cast<ModelFixture&>(other) : *this;
+    core::RecordStore& st = m.state.store;
+    if (c.moveResults) move(st.copy33);
+    if (c.moveModel) move(st.copy23);
+    const int g1 = m.state.dofs.first[1];
+    for (int k = 1; k <= 10; ++k)
+      for (int j = 0; j < 3; ++j)
+        m.vectors.V(k)[static_cast<std::size_t>(g1 - 1 + j)] = 0.001 * c.stepNumber * (j + 1) + 0.0001 * k;
+    const auto before = std::make_tuple(st.copy31, st.copy32, st.copy33);
+    auto step = [&](hyst::ElementUpdateWork* work) {
+      hyst::YieldFlagTables flags(1);
+      auto ctx = m.Context(10000 * c.stepNumber, flags);
+      ctx.devices.stepNumber = c.stepNumber;
+      ctx.work = work;
+      hyst::UpdateElementsStep(ctx);
+      return std::make_tuple(st.copy31, st.copy32, st.copy33);
+    };
+    const auto withKept = step(&kept);
+    std::tie(st.copy31, st.copy32, st.copy33) = before;
+    const auto withFresh = step(nullptr);
+    EXPECT_NE(std::get<2>(withFresh), std::get<2>(before)) << c.name << ": the step wrote nothing";
+    auto same = [](const auto& a, const auto& b) {
+      return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof a[0]) == 0;
+    };
+    EXPECT_TRUE(same(std::get<0>(withKept), std::get<0>(withFresh))) << c.name << ": unit 31";
+    EXPECT_TRUE(same(std::get<1>(withKept), std::get<1>(withFresh))) << c.name << ": unit 32";
+    EXPECT_TRUE(same(std::get<2>(withKept), std::get<2>(withFresh))) << c.name << ": unit 33";
   }
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <iosfwd>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -267,6 +268,7 @@ struct ElementStepContext {
   // Work space kept between steps (see ElementUpdateWork); without it each step makes its own.
   struct ElementUpdateWork* work = nullptr;
 };
+struct ElementLocations;
 // Work space of the element update that the caller keeps for the whole run, so that the time
 // loop allocates nothing once the first steps have sized it.
 struct ElementUpdateWork {
@@ -291,6 +293,8 @@ struct ElementUpdateWork {
     core::ColumnSpans stiffnessSpans;
   };
   std::vector<FrameProducts> frames;
+  // The elements the passes visit, located once for a case (see ElementUpdate.cpp).
+  std::shared_ptr<ElementLocations> locations;
   // The spans of the floor-element transfer matrix, noted by the code that builds the matrix
   // (NoteFloorElementMatrix), for the matrix at `floorMatrix` only.
   core::ColumnSpans floorSpans;
