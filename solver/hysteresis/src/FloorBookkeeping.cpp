@@ -221,7 +221,11 @@ bool ClearFloorElementResultants(const detail::Fields::KindSpans& spans, std::sp
   // whose string store of a few kilobytes costs more than these vector stores.
   double zero = 0.0;
   asm("" : "+x"(zero));
-  for (std::int64_t i = 0; i < n; ++i) first[i] = zero;
+  // Eight a pass: the loop's own count and test once per four vector stores.
+  std::int64_t i = 0;
+  for (; i + 8 <= n; i += 8)
+    for (int k = 0; k < 8; ++k) first[i + k] = zero;
+  for (; i < n; ++i) first[i] = zero;
   return true;
 }
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 #include "integration/ElementForces.h"
@@ -188,6 +191,61 @@ TEST(AccumulateEnergies, KineticEnergyApproachesHalfMassVelocitySquared) {
   }
   EXPECT_LT(error[0], 0.05);
   EXPECT_NEAR(error[0] / error[1], 2.0, 0.3);
+  state.files.CloseAll();
+}
+
+// A lumped mass taken through its spans gives the energies of the whole products bit for bit,
+// whatever the motion: signed zeros, and a non-finite value, which the whole product carries to
+// every row through the mass's zeros.
+TEST(AccumulateEnergies, LumpedMassThroughItsSpansGivesTheWholeProductsBits) {
+  testsupport::ScratchDir dir;
+  core::CoreState state;
+  coretest::InitState(state, dir.path());
+  core::HeaderImage image(state.limits);
+  core::ModelCountTables counts(state.limits);
+  image.SetWord(1, 1);
+  image.SetWord(11, 3);
+  image.SetCounts(counts);
+  image.DeriveItemCounts(counts);
+  core::CreateModelWorkFiles(state, image, counts);
+  core::OpenResultFiles(state, 0, 1, 0);
+  const int ld = state.limits(16), N = state.dofs.wholeOrder;
+  ASSERT_EQ(N, 3);
+  std::vector<double> M(size_t(ld) * ld, 0.0), Fp(size_t(ld), 0.0), work(Fp), floorEnergy(4, 0.0);
+  for (int k = 0; k < N; ++k) M[size_t(k) * ld + k] = 2.0 + k;
+  core::ColumnSpans spans(N);
+  core::FindColumnSpans(ld, 1, N, M.data(), spans, 1);
+  ASSERT_TRUE(spans.Describe(1, N));
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* what;
+    std::vector<double> g, a;
+  };
+  const Case cases[] = {
+      {"ordinary", {1.5, -2.0, 0.25}, {0.5, 3.0, -1.0}},
+      {"signed zeros", {-0.0, 0.0, -0.0}, {-0.0, -0.0, 0.0}},
+      {"infinite", {inf, 1.0, 2.0}, {1.0, -inf, 0.0}},
+      {"not a number", {nan, 1.0, 2.0}, {1.0, 2.0, nan}},
+  };
+  const std::vector<double> v = {0.3, -0.7, 1.1};
+  auto bits = [](double x) {
+    std::uint64_t b;
+    std::memcpy(&b, &x, sizeof b);
+    return b;
+  };
+  for (const Case& c : cases) {
+    std::vector<double> g = c.g, a = c.a, velocity = v;
+    g.resize(size_t(ld));
+    a.resize(size_t(ld));
+    velocity.resize(size_t(ld));
+    core::EnergySums spanned, whole;
+    core::AccumulateEnergies(state, counts, 0.01, M.data(), g.data(), a.data(), velocity.data(), Fp.data(), spanned,
+                             floorEnergy.data(), work.data(), &spans);
+    core::AccumulateEnergies(state, counts, 0.01, M.data(), g.data(), a.data(), velocity.data(), Fp.data(), whole,
+                             floorEnergy.data(), work.data());
+    EXPECT_EQ(bits(spanned.E1), bits(whole.E1)) << c.what;
+    EXPECT_EQ(bits(spanned.E2), bits(whole.E2)) << c.what;
+  }
   state.files.CloseAll();
 }
 
