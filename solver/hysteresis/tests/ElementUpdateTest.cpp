@@ -792,6 +792,53 @@ TEST_F(ModelFixture, MaximumKeepsMagnitudeAndFirstTime) {
   }
 }
 
+// An element's maxima keep the same fields and times whichever way the element was located: by its
+// address, located alone, or with its kind's spans as the step driver locates it (whose columns
+// the maxima then take as they were located).
+TEST_F(ModelFixture, ElementMaximaTheSameHoweverTheElementIsLocated) {
+  const ElementAddress at{core::TABLE_SWAY, 1, 1, 0};
+  const hyst::detail::Fields::KindSpans spans = hyst::detail::Fields::SpansOf(state, core::TABLE_SWAY);
+  ASSERT_GE(hyst::detail::Fields(state, at, spans).LocatedColumnOf<double>(33).fields, 5);
+  ASSERT_GE(hyst::detail::Fields(state, at, spans).LocatedColumnOf<std::int32_t>(32).fields, 5);
+  ASSERT_EQ(hyst::detail::Fields(state, at).LocatedColumnOf<double>(33).fields, -1);
+  hyst::MultiShearWork w;
+  const struct {
+    std::int32_t time;
+    double r41, r45;
+  } steps[] = {{100, 2.0, -3.0}, {200, -5.0, 1.0}, {300, 4.0, 6.0}};
+  std::vector<double> kept[3];
+  std::vector<std::int32_t> times[3];
+  for (int way = 0; way < 3; ++way) {
+    for (int f = 1; f <= 5; ++f) {
+      Put33(core::TABLE_SWAY, f, 1, 1, 0, 0.0);
+      core::RecordStorePutResultLong(state, 32, core::TABLE_SWAY, f, 1, 1, 0, 0);
+    }
+    for (const auto& st : steps) {
+      HysteresisState s;
+      s.R(41) = st.r41;
+      s.R(45) = st.r45;
+      if (way == 0) {
+        hyst::UpdateElementMaxima(state, st.time, at, 0, s, w);
+      } else {
+        const hyst::detail::Fields el = way == 1 ? hyst::detail::Fields(state, at) : hyst::detail::Fields(state, at, spans);
+        hyst::UpdateElementMaxima(state, st.time, el, 0, s, w);
+      }
+    }
+    for (int f = 1; f <= 5; ++f) {
+      kept[way].push_back(R33(core::TABLE_SWAY, f, 1, 1));
+      times[way].push_back(core::RecordStoreGetResultLong(state, 32, core::TABLE_SWAY, f, 1, 1, 0));
+    }
+  }
+  EXPECT_EQ(kept[0][0], 5.0);
+  EXPECT_EQ(times[0][0], 200);
+  EXPECT_EQ(kept[0][4], 6.0);
+  EXPECT_EQ(times[0][4], 300);
+  for (int way = 1; way < 3; ++way) {
+    EXPECT_EQ(kept[way], kept[0]) << way;
+    EXPECT_EQ(times[way], times[0]) << way;
+  }
+}
+
 TEST(OutputSteps, OnlyWholeIntervalsInsideTheWindow) {
   const hyst::HistoryOutputWindow w{1, 1000, 5000, 1500};
   const struct {
