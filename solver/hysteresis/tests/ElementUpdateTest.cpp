@@ -776,6 +776,67 @@ TEST_F(ModelFixture, MoreThanFiveComponentSpringsAreRefused) {
   EXPECT_THROW(hyst::CheckComponentSpringCount(state, at), core::FatalError);
 }
 
+// A floor element's values between its ends (its mode 1): the upper end's X and Y less the lower
+// end's, the lower end a floor, the base or nothing (the ground without a base); in floors of X and Y
+// and of X alone, where the absent Y reads 0.
+TEST(FloorElementResponse, ValuesBetweenTheEndsInFloorsOfXAndYAndOfXAlone) {
+  const struct {
+    const char* what;
+    bool y, base;
+    std::int16_t upper, lower;
+  } cases[] = {
+      {"X and Y, floor to floor", true, true, 3, 2},
+      {"X and Y, floor to base", true, true, 1, 0},
+      {"X alone, floor to floor", false, false, 5, 4},
+      {"X alone, floor to base", false, true, 1, 0},
+      {"X alone, floor to ground", false, false, 1, 0},
+  };
+  // V1 .. V7, from 1: the slot offset each goes to.
+  const int offsets[7] = {11, 7, 8, 9, 12, 13, 14};
+  for (const auto& c : cases) {
+    testsupport::ScratchDir dir;
+    core::CoreState state;
+    core::ModelCountTables counts;
+    coretest::InitState(state, dir.path());
+    core::HeaderImage image = coretest::SmallModel(state.limits, counts);
+    image.SetWord(2, c.y ? 1 : 0);
+    image.SetWord(4, c.base ? 1 : 0);
+    image.SetWord(5, c.y && c.base ? 1 : 0);
+    image.SetCounts(counts);
+    image.DeriveItemCounts(counts);
+    core::CreateModelWorkFiles(state, image, counts);
+    core::OpenResultFiles(state, 0, 1, 0);
+    const core::DofGroups& g = state.dofs;
+    ASSERT_EQ(g.count[2] > 0, c.y) << c.what;
+    ASSERT_EQ(g.baseOrder > 0, c.base) << c.what;
+    // Ends in order lower, upper (direction code 1).
+    core::RecordStorePutShort(state, 23, core::TABLE_FLEL, 1, 1, 0, 0, c.lower);
+    core::RecordStorePutShort(state, 23, core::TABLE_FLEL, 2, 1, 0, 0, c.upper);
+    core::RecordStorePutShort(state, 23, core::TABLE_FLEL, 3, 1, 0, 0, 1);
+    hyst::ResponseVectors vectors;
+    for (std::size_t k = 0; k < 7; ++k) {
+      vectors.v[k].resize(static_cast<std::size_t>(g.wholeOrder));
+      for (std::size_t i = 0; i < vectors.v[k].size(); ++i) vectors.v[k][i] = 1000.0 * static_cast<double>(k + 1) + 3.0 * static_cast<double>(i * i);
+    }
+    // The value of vector k (from 1) at the first freedom of a group, at an offset from it; 0 without the group.
+    auto at = [&](int k, int group, int offset) {
+      return g.count[static_cast<std::size_t>(group)] > 0
+                 ? vectors.v[static_cast<std::size_t>(k - 1)][static_cast<std::size_t>(g.first[static_cast<std::size_t>(group)] + offset - 1)]
+                 : 0.0;
+    };
+    hyst::MultiShearWork w;
+    hyst::UpdateFloorElementResponse(state, ElementAddress{core::TABLE_FLEL, 1, 0, 0}, 1, vectors, w);
+    for (int k = 1; k <= 7; ++k) {
+      const int o = offsets[k - 1];
+      const double lowerX = c.lower >= 1 ? at(k, 1, c.lower - 1) : c.base ? at(k, 4, 0) : 0.0;
+      const double lowerY = c.lower >= 1 ? at(k, 2, c.lower - 1) : c.base ? at(k, 5, 0) : 0.0;
+      EXPECT_EQ(w.W(20 + o), at(k, 1, c.upper - 1) - lowerX) << c.what << ", V" << k;
+      EXPECT_EQ(w.W(40 + o), at(k, 2, c.upper - 1) - lowerY) << c.what << ", V" << k;
+    }
+    state.files.CloseAll();
+  }
+}
+
 // ---- Maxima and histories ------------------------------------------------------------------
 
 TEST_F(ModelFixture, MaximumKeepsMagnitudeAndFirstTime) {
