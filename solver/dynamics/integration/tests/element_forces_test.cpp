@@ -151,20 +151,31 @@ TEST(RecordStepOutput, FreedomMaximaFollowTheRockingSwitch) {
   }
 }
 
+// A building of the given number of floors with X freedoms alone, its work and result files open.
+struct FloorsOfX {
+  testsupport::ScratchDir dir;
+  core::CoreState state;
+  core::ModelCountTables counts;
+  explicit FloorsOfX(int floors) {
+    coretest::InitState(state, dir.path());
+    core::HeaderImage image(state.limits);
+    counts.Resize(state.limits);
+    image.SetWord(1, 1);
+    image.SetWord(11, floors);
+    image.SetCounts(counts);
+    image.DeriveItemCounts(counts);
+    core::CreateModelWorkFiles(state, image, counts);
+    core::OpenResultFiles(state, 0, 1, 0);
+  }
+  ~FloorsOfX() { state.files.CloseAll(); }
+};
+
 // Kinetic energy sum of a free vibration against 1/2 m v^2: the rectangle rule with the
 // end-of-step values is first order in the step; E3 closes the balance.
 TEST(AccumulateEnergies, KineticEnergyApproachesHalfMassVelocitySquared) {
-  testsupport::ScratchDir dir;
-  core::CoreState state;
-  coretest::InitState(state, dir.path());
-  core::HeaderImage image(state.limits);
-  core::ModelCountTables counts(state.limits);
-  image.SetWord(1, 1);
-  image.SetWord(11, 1);
-  image.SetCounts(counts);
-  image.DeriveItemCounts(counts);
-  core::CreateModelWorkFiles(state, image, counts);
-  core::OpenResultFiles(state, 0, 1, 0);
+  FloorsOfX model(1);
+  core::CoreState& state = model.state;
+  core::ModelCountTables& counts = model.counts;
   const int ld = state.limits(16);
   const double m = 2.0, k = 50.0;
   std::vector<double> M(size_t(ld) * ld, 0.0), g(size_t(ld), 0.0), a(g), v(g), Fp(g), work(g), floorEnergy(4, 0.0);
@@ -191,24 +202,15 @@ TEST(AccumulateEnergies, KineticEnergyApproachesHalfMassVelocitySquared) {
   }
   EXPECT_LT(error[0], 0.05);
   EXPECT_NEAR(error[0] / error[1], 2.0, 0.3);
-  state.files.CloseAll();
 }
 
 // A lumped mass taken through its spans gives the energies of the whole products bit for bit,
 // whatever the motion: signed zeros, and a non-finite value, which the whole product carries to
 // every row through the mass's zeros.
 TEST(AccumulateEnergies, LumpedMassThroughItsSpansGivesTheWholeProductsBits) {
-  testsupport::ScratchDir dir;
-  core::CoreState state;
-  coretest::InitState(state, dir.path());
-  core::HeaderImage image(state.limits);
-  core::ModelCountTables counts(state.limits);
-  image.SetWord(1, 1);
-  image.SetWord(11, 3);
-  image.SetCounts(counts);
-  image.DeriveItemCounts(counts);
-  core::CreateModelWorkFiles(state, image, counts);
-  core::OpenResultFiles(state, 0, 1, 0);
+  FloorsOfX model(3);
+  core::CoreState& state = model.state;
+  core::ModelCountTables& counts = model.counts;
   const int ld = state.limits(16), N = state.dofs.wholeOrder;
   ASSERT_EQ(N, 3);
   std::vector<double> M(size_t(ld) * ld, 0.0), Fp(size_t(ld), 0.0), work(Fp), floorEnergy(4, 0.0);
@@ -246,7 +248,6 @@ TEST(AccumulateEnergies, LumpedMassThroughItsSpansGivesTheWholeProductsBits) {
     EXPECT_EQ(bits(spanned.E1), bits(whole.E1)) << c.what;
     EXPECT_EQ(bits(spanned.E2), bits(whole.E2)) << c.what;
   }
-  state.files.CloseAll();
 }
 
 }  // namespace
