@@ -32,8 +32,8 @@ void Decompose(int kind, int direction, double c, double s, double value, double
 }
 
 // The frame level angle of a frame element (whose fields are el): the level at its upper end.
-double FrameElementAngle(core::CoreState& core, const ElementAddress& at, const detail::Fields& el,
-                         std::span<const detail::Fields> levels) {
+[[gnu::always_inline]] inline double FrameElementAngle(core::CoreState& core, const ElementAddress& at,
+                                                       const detail::Fields& el, std::span<const detail::Fields> levels) {
   const int code = el.S(23, 44);
   const bool swapped = code == 3 || code == 4;
   int level = swapped ? el.S(23, 42) : el.S(23, 43);
@@ -45,8 +45,8 @@ double FrameElementAngle(core::CoreState& core, const ElementAddress& at, const 
   return detail::At(core, levelAt).Rv(25, 10);
 }
 
-double ElementAngle(core::CoreState& core, const ElementAddress& at, const detail::Fields& el,
-                    std::span<const detail::Fields> levels) {
+[[gnu::always_inline]] inline double ElementAngle(core::CoreState& core, const ElementAddress& at,
+                                                  const detail::Fields& el, std::span<const detail::Fields> levels) {
   if (at.kind == core::TABLE_FREL) return FrameElementAngle(core, at, el, levels);
   return el.Rv(25, 71);
 }
