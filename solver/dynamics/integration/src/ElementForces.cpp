@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <emmintrin.h>
 #include <limits>
 
 #include "hysteresis/ElementUpdate.h"
@@ -388,13 +389,25 @@ bool KeepFreedomMaxima(CoreState& state, int32_t t, int n, const std::array<cons
     if (x == nullptr) continue;
     double* kept = maxima[f];
     int32_t* when = times[f];
-    for (int i = 0; i < n; ++i) {
+    auto keep = [&](int i) {
       const double v = std::fabs(x[i]);
       if (std::fabs(kept[i]) < v) {
         kept[i] = v;
         when[i] = t;
       }
+    };
+    // Two freedoms a test: the same ordered comparison of the magnitudes (false for a NaN), and
+    // only a pair with a larger value goes on to keep it.
+    const __m128d sign = _mm_set1_pd(-0.0);
+    int i = 0;
+    for (; i + 2 <= n; i += 2) {
+      const __m128d value = _mm_andnot_pd(sign, _mm_loadu_pd(x + i));
+      const __m128d held = _mm_andnot_pd(sign, _mm_loadu_pd(kept + i));
+      if (_mm_movemask_pd(_mm_cmplt_pd(held, value)) == 0) continue;
+      keep(i);
+      keep(i + 1);
     }
+    for (; i < n; ++i) keep(i);
   }
   return true;
 }
