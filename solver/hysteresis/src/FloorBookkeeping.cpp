@@ -225,10 +225,10 @@ bool ClearFloorElementResultants(const detail::Fields::KindSpans& spans, std::sp
   // whose string store of a few kilobytes costs more than these vector stores.
   double zero = 0.0;
   asm("" : "+x"(zero));
-  // Eight a pass: the loop's own count and test once per four vector stores.
+  // Sixteen a pass: the loop's own count and test once per eight vector stores.
   std::int64_t i = 0;
-  for (; i + 8 <= n; i += 8)
-    for (int k = 0; k < 8; ++k) first[i + k] = zero;
+  for (; i + 16 <= n; i += 16)
+    for (int k = 0; k < 16; ++k) first[i + k] = zero;
   for (; i < n; ++i) first[i] = zero;
   return true;
 }
