@@ -105,6 +105,13 @@ struct Fields {
     bool Has(int f) const { return f >= 1 && f <= fields; }
     T& operator()(int f) const { return first[static_cast<std::ptrdiff_t>(f - 1) * stride]; }
   };
+  // The same as far as the element is located already, without locating it: fields -1 when the
+  // unit has not been looked for yet (ColumnOf then looks).
+  template <typename T>
+  Column<T> LocatedColumnOf(int unit) const {
+    const Run& run = runs_[static_cast<std::size_t>(RunOf<T>(unit))];
+    return {static_cast<T*>(run.first), run.stride, run.fields};
+  }
   template <typename T>
   Column<T> ColumnOf(int unit) const {
     Column<T> c;

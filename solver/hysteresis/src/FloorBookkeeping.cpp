@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstring>
 #include <span>
+#include <utility>
 
 #include "ElementStore.h"
 #include "hysteresis/ElementUpdate.h"
@@ -31,8 +32,8 @@ void Decompose(int kind, int direction, double c, double s, double value, double
 }
 
 // The frame level angle of a frame element (whose fields are el): the level at its upper end.
-double FrameElementAngle(core::CoreState& core, const ElementAddress& at, const detail::Fields& el,
-                         std::span<const detail::Fields> levels) {
+[[gnu::always_inline]] inline double FrameElementAngle(core::CoreState& core, const ElementAddress& at,
+                                                       const detail::Fields& el, std::span<const detail::Fields> levels) {
   const int code = el.S(23, 44);
   const bool swapped = code == 3 || code == 4;
   int level = swapped ? el.S(23, 42) : el.S(23, 43);
@@ -44,8 +45,8 @@ double FrameElementAngle(core::CoreState& core, const ElementAddress& at, const 
   return detail::At(core, levelAt).Rv(25, 10);
 }
 
-double ElementAngle(core::CoreState& core, const ElementAddress& at, const detail::Fields& el,
-                    std::span<const detail::Fields> levels) {
+[[gnu::always_inline]] inline double ElementAngle(core::CoreState& core, const ElementAddress& at,
+                                                  const detail::Fields& el, std::span<const detail::Fields> levels) {
   if (at.kind == core::TABLE_FREL) return FrameElementAngle(core, at, el, levels);
   return el.Rv(25, 71);
 }
@@ -66,9 +67,12 @@ struct HeldReals {
 
 // Runs body on the element's unit-33 reals: straight in the unit's copy when fields lo..hi all
 // lie there (the usual case), otherwise through the record store, which reports a bad address.
+// The column is the one the element was located with, when it was (most elements the step driver
+// hands on are located with their kind's spans).
 template <typename Body>
 void WithResultFields(const detail::Fields& el, int lo, int hi, Body&& body) {
-  const detail::Fields::Column<double> column = el.ColumnOf<double>(33);
+  detail::Fields::Column<double> column = el.LocatedColumnOf<double>(33);
+  if (column.fields < 0) column = el.ColumnOf<double>(33);
   if (column.Has(lo) && column.Has(hi)) {
     body(HeldReals{column.first, column.stride});
   } else {
@@ -214,7 +218,11 @@ bool ClearFloorElementResultants(const detail::Fields::KindSpans& spans, std::sp
   // whose string store of a few kilobytes costs more than these vector stores.
   double zero = 0.0;
   asm("" : "+x"(zero));
-  for (std::int64_t i = 0; i < n; ++i) first[i] = zero;
+  // Sixteen a pass: the loop's own count and test once per eight vector stores.
+  std::int64_t i = 0;
+  for (; i + 16 <= n; i += 16)
+    for (int k = 0; k < 16; ++k) first[i + k] = zero;
+  for (; i < n; ++i) first[i] = zero;
   return true;
 }
 
@@ -251,24 +259,40 @@ void UpdateFloorElementResponse(core::CoreState& core, const detail::Fields& el,
       for (int q = 0; q < 3; ++q) low[static_cast<std::size_t>(q)] = detail::GroupDof(g, 4 + q, 0);
     }
     const bool hasLower = ends.lower >= 1 || base;
-    double c = 0.0, sn = 0.0;  // the floor element lies at angle 0
-    detail::CosSin(0.0, c, sn, false);
+    // The floor element lies at angle +0, whose cosine and sine are exactly 1 and +0 (what CosSin
+    // gives): as constants, the compiler folds only what they make exact (a product by 1, and in a
+    // floor of X alone the products of its absent values, 0 times 0).
+    constexpr double c = 1.0, sn = 0.0;
     // Each vector's value between the ends, along X (k = 1) and Y (k = 2), into slot 20 k + o.
-    auto relative = [&](int vk, int o) {
-      const detail::VectorValues x(vectors.v[static_cast<std::size_t>(vk - 1)]);
-      const detail::FreedomValues upper = x.Read(up[0], up[1], up[2]);
-      const detail::FreedomValues lower = hasLower ? x.Read(low[0], low[1], low[2]) : detail::FreedomValues{0.0, 0.0, 0.0};
+    auto relative = [&](const detail::FreedomValues& upper, const detail::FreedomValues& lower, int o) {
       for (int k = 1; k <= 2; ++k)
         w.W(20 * k + o) = detail::SpringValue(k, c, sn, 0.0, upper) -
                           (hasLower ? detail::SpringValue(k, c, sn, 0.0, lower) : 0.0);
     };
-    relative(1, 11);
-    relative(5, 12);
-    relative(6, 13);
-    relative(7, 14);
-    relative(2, 7);
-    relative(3, 8);
-    relative(4, 9);
+    // V1 .. V7 (from 1) and their slots.
+    constexpr std::array<std::pair<std::size_t, int>, 7> kSlots{
+        {{1, 11}, {5, 12}, {6, 13}, {7, 14}, {2, 7}, {3, 8}, {4, 9}}};
+    // A floor of X alone: the ends' Y and R freedoms are absent (0, outside every vector, which reads
+    // 0). When the X freedoms lie inside all seven vectors, each is read without a bounds test.
+    std::size_t size = vectors.v[0].size();
+    for (std::size_t k = 1; k < 7; ++k) size = std::min(size, vectors.v[k].size());
+    auto inside = [size](int dof) { return static_cast<std::size_t>(static_cast<std::int64_t>(dof) - 1) < size; };
+    const std::array<int, 3>& lowRead = hasLower ? low : up;  // an end not read counts as the upper
+    if (inside(up[0]) && inside(lowRead[0]) && up[1] == 0 && up[2] == 0 && lowRead[1] == 0 && lowRead[2] == 0) {
+      const std::size_t ux = static_cast<std::size_t>(up[0] - 1), lx = static_cast<std::size_t>(lowRead[0] - 1);
+#pragma GCC unroll 7
+      for (const auto& [vk, o] : kSlots) {
+        const double* x = vectors.v[vk - 1].data();
+        const detail::FreedomValues lower = hasLower ? detail::FreedomValues{x[lx], 0.0, 0.0} : detail::FreedomValues{};
+        relative(detail::FreedomValues{x[ux], 0.0, 0.0}, lower, o);
+      }
+    } else {
+      for (const auto& [vk, o] : kSlots) {
+        const detail::VectorValues x(vectors.v[vk - 1]);
+        const detail::FreedomValues lower = hasLower ? x.Read(low[0], low[1], low[2]) : detail::FreedomValues{0.0, 0.0, 0.0};
+        relative(x.Read(up[0], up[1], up[2]), lower, o);
+      }
+    }
     if (g.count[3] > 0) {
       const std::vector<double>& v7 = vectors.v[6];
       const double upper = ends.upper >= 1 ? detail::ValueAt(v7, g.first[3] + ends.upper - 1) : 0.0;

@@ -265,8 +265,14 @@ void UpdateElementMaximaOf(core::CoreState& core, std::int32_t time, const detai
   const auto [lastMax, lastTime] = LastMaximaFields(kind, mode);
   if (lastMax == 0) return;  // the kind keeps no maxima
   const bool relative = core.options(66) == 1;
+  // The columns as the element was located (with its kind's spans, as the step driver locates most):
+  // where every field the kind keeps lies in them, no keep needs to ask.
+  const HeldMaxima located{el.LocatedColumnOf<double>(33), el.LocatedColumnOf<std::int32_t>(32), time};
+  if (located.maxima.fields >= lastMax && located.times.fields >= lastTime) {
+    KeepElementMaxima(located, kind, mode, relative, s, w);
+    return;
+  }
   const HeldMaxima held{el.ColumnOf<double>(33), el.ColumnOf<std::int32_t>(32), time};
-  // Where every field the kind keeps lies in the columns, no keep needs to ask.
   if (held.maxima.Has(lastMax) && held.times.Has(lastTime)) KeepElementMaxima(held, kind, mode, relative, s, w);
   else KeepElementMaxima(MaximaKeeper(el, time), kind, mode, relative, s, w);
 }

@@ -778,6 +778,67 @@ TEST_F(ModelFixture, MoreThanFiveComponentSpringsAreRefused) {
   EXPECT_THROW(hyst::CheckComponentSpringCount(state, at), core::FatalError);
 }
 
+// A floor element's values between its ends (its mode 1): the upper end's X and Y less the lower
+// end's, the lower end a floor, the base or nothing (the ground without a base); in floors of X and Y
+// and of X alone, where the absent Y reads 0.
+TEST(FloorElementResponse, ValuesBetweenTheEndsInFloorsOfXAndYAndOfXAlone) {
+  const struct {
+    const char* what;
+    bool y, base;
+    std::int16_t upper, lower;
+  } cases[] = {
+      {"X and Y, floor to floor", true, true, 3, 2},
+      {"X and Y, floor to base", true, true, 1, 0},
+      {"X alone, floor to floor", false, false, 5, 4},
+      {"X alone, floor to base", false, true, 1, 0},
+      {"X alone, floor to ground", false, false, 1, 0},
+  };
+  // V1 .. V7, from 1: the slot offset each goes to.
+  const int offsets[7] = {11, 7, 8, 9, 12, 13, 14};
+  for (const auto& c : cases) {
+    testsupport::ScratchDir dir;
+    core::CoreState state;
+    core::ModelCountTables counts;
+    coretest::InitState(state, dir.path());
+    core::HeaderImage image = coretest::SmallModel(state.limits, counts);
+    image.SetWord(2, c.y ? 1 : 0);
+    image.SetWord(4, c.base ? 1 : 0);
+    image.SetWord(5, c.y && c.base ? 1 : 0);
+    image.SetCounts(counts);
+    image.DeriveItemCounts(counts);
+    core::CreateModelWorkFiles(state, image, counts);
+    core::OpenResultFiles(state, 0, 1, 0);
+    const core::DofGroups& g = state.dofs;
+    ASSERT_EQ(g.count[2] > 0, c.y) << c.what;
+    ASSERT_EQ(g.baseOrder > 0, c.base) << c.what;
+    // Ends in order lower, upper (direction code 1).
+    core::RecordStorePutShort(state, 23, core::TABLE_FLEL, 1, 1, 0, 0, c.lower);
+    core::RecordStorePutShort(state, 23, core::TABLE_FLEL, 2, 1, 0, 0, c.upper);
+    core::RecordStorePutShort(state, 23, core::TABLE_FLEL, 3, 1, 0, 0, 1);
+    hyst::ResponseVectors vectors;
+    for (std::size_t k = 0; k < 7; ++k) {
+      vectors.v[k].resize(static_cast<std::size_t>(g.wholeOrder));
+      for (std::size_t i = 0; i < vectors.v[k].size(); ++i) vectors.v[k][i] = 1000.0 * static_cast<double>(k + 1) + 3.0 * static_cast<double>(i * i);
+    }
+    // The value of vector k (from 1) at the first freedom of a group, at an offset from it; 0 without the group.
+    auto at = [&](int k, int group, int offset) {
+      return g.count[static_cast<std::size_t>(group)] > 0
+                 ? vectors.v[static_cast<std::size_t>(k - 1)][static_cast<std::size_t>(g.first[static_cast<std::size_t>(group)] + offset - 1)]
+                 : 0.0;
+    };
+    hyst::MultiShearWork w;
+    hyst::UpdateFloorElementResponse(state, ElementAddress{core::TABLE_FLEL, 1, 0, 0}, 1, vectors, w);
+    for (int k = 1; k <= 7; ++k) {
+      const int o = offsets[k - 1];
+      const double lowerX = c.lower >= 1 ? at(k, 1, c.lower - 1) : c.base ? at(k, 4, 0) : 0.0;
+      const double lowerY = c.lower >= 1 ? at(k, 2, c.lower - 1) : c.base ? at(k, 5, 0) : 0.0;
+      EXPECT_EQ(w.W(20 + o), at(k, 1, c.upper - 1) - lowerX) << c.what << ", V" << k;
+      EXPECT_EQ(w.W(40 + o), at(k, 2, c.upper - 1) - lowerY) << c.what << ", V" << k;
+    }
+    state.files.CloseAll();
+  }
+}
+
 // ---- Maxima and histories ------------------------------------------------------------------
 
 TEST_F(ModelFixture, MaximumKeepsMagnitudeAndFirstTime) {
@@ -791,6 +852,53 @@ TEST_F(ModelFixture, MaximumKeepsMagnitudeAndFirstTime) {
     hyst::UpdateResponseMaxima(state, core::TABLE_SWAY, st.time, 1, 1, 0, {{2, st.value}});
     EXPECT_EQ(R33(core::TABLE_SWAY, 2, 1, 1), st.max);
     EXPECT_EQ(core::RecordStoreGetResultLong(state, 32, core::TABLE_SWAY, 2, 1, 1, 0), st.at);
+  }
+}
+
+// An element's maxima keep the same fields and times whichever way the element was located: by its
+// address, located alone, or with its kind's spans as the step driver locates it (whose columns
+// the maxima then take as they were located).
+TEST_F(ModelFixture, ElementMaximaTheSameHoweverTheElementIsLocated) {
+  const ElementAddress at{core::TABLE_SWAY, 1, 1, 0};
+  const hyst::detail::Fields::KindSpans spans = hyst::detail::Fields::SpansOf(state, core::TABLE_SWAY);
+  ASSERT_GE(hyst::detail::Fields(state, at, spans).LocatedColumnOf<double>(33).fields, 5);
+  ASSERT_GE(hyst::detail::Fields(state, at, spans).LocatedColumnOf<std::int32_t>(32).fields, 5);
+  ASSERT_EQ(hyst::detail::Fields(state, at).LocatedColumnOf<double>(33).fields, -1);
+  hyst::MultiShearWork w;
+  const struct {
+    std::int32_t time;
+    double r41, r45;
+  } steps[] = {{100, 2.0, -3.0}, {200, -5.0, 1.0}, {300, 4.0, 6.0}};
+  std::vector<double> kept[3];
+  std::vector<std::int32_t> times[3];
+  for (int way = 0; way < 3; ++way) {
+    for (int f = 1; f <= 5; ++f) {
+      Put33(core::TABLE_SWAY, f, 1, 1, 0, 0.0);
+      core::RecordStorePutResultLong(state, 32, core::TABLE_SWAY, f, 1, 1, 0, 0);
+    }
+    for (const auto& st : steps) {
+      HysteresisState s;
+      s.R(41) = st.r41;
+      s.R(45) = st.r45;
+      if (way == 0) {
+        hyst::UpdateElementMaxima(state, st.time, at, 0, s, w);
+      } else {
+        const hyst::detail::Fields el = way == 1 ? hyst::detail::Fields(state, at) : hyst::detail::Fields(state, at, spans);
+        hyst::UpdateElementMaxima(state, st.time, el, 0, s, w);
+      }
+    }
+    for (int f = 1; f <= 5; ++f) {
+      kept[way].push_back(R33(core::TABLE_SWAY, f, 1, 1));
+      times[way].push_back(core::RecordStoreGetResultLong(state, 32, core::TABLE_SWAY, f, 1, 1, 0));
+    }
+  }
+  EXPECT_EQ(kept[0][0], 5.0);
+  EXPECT_EQ(times[0][0], 200);
+  EXPECT_EQ(kept[0][4], 6.0);
+  EXPECT_EQ(times[0][4], 300);
+  for (int way = 1; way < 3; ++way) {
+    EXPECT_EQ(kept[way], kept[0]) << way;
+    EXPECT_EQ(times[way], times[0]) << way;
   }
 }
 

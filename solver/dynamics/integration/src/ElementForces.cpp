@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cmath>
+#include <emmintrin.h>
+#include <limits>
 
 #include "hysteresis/ElementUpdate.h"
 #include "integration/TimeIntegration.h"
@@ -238,6 +240,30 @@ void StoreFloorRestoringForces(CoreState& state, const double* Fs, const double*
     }
 }
 
+namespace {
+// True when the spans describe the block 1 .. N and each column k keeps row k alone (a lumped mass).
+bool DiagonalSpans(const ColumnSpans& spans, int N) {
+  if (N < 1 || !spans.Describe(1, N)) return false;
+  for (int k = 1; k <= N; ++k)
+    if (spans.first[size_t(k - 1)] != k || spans.last[size_t(k - 1)] != k) return false;
+  return true;
+}
+
+// y := M x (M with leading dimension n) for an M whose spans keep the diagonal alone, as the spanned
+// product gives it: y(k) starts at +0 and adds its one term, M(k, k) x(k). False when an x(k) is not
+// finite (its column's zeros then give NaN through every row) or y is x: y is then for the whole
+// product to write.
+bool MultiplyDiagonal(int n, int N, const double* M, const double* x, double* y) {
+  if (x == y) return false;
+  bool finite = true;
+  for (int k = 0; k < N; ++k) {
+    y[k] = 0.0 + M[ptrdiff_t(k) * n + k] * x[k];
+    finite &= std::fabs(x[k]) <= std::numeric_limits<double>::max();
+  }
+  return finite;
+}
+}  // namespace
+
 void AccumulateEnergies(CoreState& state, const ModelCountTables& counts, double dt, const double* M,
                         const double* g, const double* a, const double* v, const double* Fp, EnergySums& e,
                         double* floorEnergy, double* work, const ColumnSpans* spansM) {
@@ -327,10 +353,11 @@ void AccumulateEnergies(CoreState& state, const ModelCountTables& counts, double
   // The spans give the products' bits exactly (a lumped mass then costs one entry a column).
   const ColumnSpans none;
   const ColumnSpans& spans = spansM != nullptr ? *spansM : none;
-  MultiplyMatrixVector(n, 1, N, M, spans, g, work);
+  const bool diagonal = DiagonalSpans(spans, N);
+  if (!diagonal || !MultiplyDiagonal(n, N, M, g, work)) MultiplyMatrixVector(n, 1, N, M, spans, g, work);
   DotProduct(n, 1, N, v, work, s);
   e.E1 -= dt * s;
-  MultiplyMatrixVector(n, 1, N, M, spans, a, work);
+  if (!diagonal || !MultiplyDiagonal(n, N, M, a, work)) MultiplyMatrixVector(n, 1, N, M, spans, a, work);
   DotProduct(n, 1, N, v, work, s);
   e.E2 += dt * s;
   if (state.options(OPTION_PDELTA_SWITCH) == 1) {
@@ -362,13 +389,25 @@ bool KeepFreedomMaxima(CoreState& state, int32_t t, int n, const std::array<cons
     if (x == nullptr) continue;
     double* kept = maxima[f];
     int32_t* when = times[f];
-    for (int i = 0; i < n; ++i) {
+    auto keep = [&](int i) {
       const double v = std::fabs(x[i]);
       if (std::fabs(kept[i]) < v) {
         kept[i] = v;
         when[i] = t;
       }
+    };
+    // Two freedoms a test: the same ordered comparison of the magnitudes (false for a NaN), and
+    // only a pair with a larger value goes on to keep it.
+    const __m128d sign = _mm_set1_pd(-0.0);
+    int i = 0;
+    for (; i + 2 <= n; i += 2) {
+      const __m128d value = _mm_andnot_pd(sign, _mm_loadu_pd(x + i));
+      const __m128d held = _mm_andnot_pd(sign, _mm_loadu_pd(kept + i));
+      if (_mm_movemask_pd(_mm_cmplt_pd(held, value)) == 0) continue;
+      keep(i);
+      keep(i + 1);
     }
+    for (; i < n; ++i) keep(i);
   }
   return true;
 }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 #include "integration/ElementForces.h"
@@ -148,20 +151,66 @@ TEST(RecordStepOutput, FreedomMaximaFollowTheRockingSwitch) {
   }
 }
 
+// A building of the given number of floors with X freedoms alone, its work and result files open.
+struct FloorsOfX {
+  testsupport::ScratchDir dir;
+  core::CoreState state;
+  core::ModelCountTables counts;
+  explicit FloorsOfX(int floors) {
+    coretest::InitState(state, dir.path());
+    core::HeaderImage image(state.limits);
+    counts.Resize(state.limits);
+    image.SetWord(1, 1);
+    image.SetWord(11, floors);
+    image.SetCounts(counts);
+    image.DeriveItemCounts(counts);
+    core::CreateModelWorkFiles(state, image, counts);
+    core::OpenResultFiles(state, 0, 1, 0);
+  }
+  ~FloorsOfX() { state.files.CloseAll(); }
+};
+
+// Each freedom keeps its own maximum and time, wherever it lies among its neighbours (the first or
+// second of a pair, or the last, odd one), and a NaN never replaces a maximum.
+TEST(RecordStepOutput, EachFreedomKeepsItsOwnMaximum) {
+  FloorsOfX model(5);
+  core::CoreState& state = model.state;
+  const int n = state.dofs.wholeOrder;
+  ASSERT_EQ(n, 5);
+  const std::vector<double> zero(size_t(n), 0.0);
+  const core::EnergySums e;
+  const hyst::HistoryOutputWindow none;
+  auto max = [&](int dof) {
+    return core::RecordStoreGetReal(state, core::UNIT_RESULT_REAL, core::TABLE_EIGEN_ALL, 1, dof, 0, 0);
+  };
+  auto when = [&](int dof) {
+    return core::RecordStoreGetResultLong(state, core::UNIT_RESULT_LONG, core::TABLE_EIGEN_ALL, 1, dof, 0, 0);
+  };
+  for (int larger = 1; larger <= n; ++larger) {
+    hyst::ResponseVectors r;
+    for (int k = 1; k <= 10; ++k) r.V(k).assign(size_t(n), 0.0);
+    const double base = 10.0 * larger;  // above every earlier round's maxima
+    const struct {
+      int32_t t;
+      double others, own;
+    } steps[] = {{100, base, base}, {200, base - 1.0, -(base + 4.0)}, {300, -0.0, std::nan("")}};
+    for (const auto& st : steps) {
+      for (int i = 1; i <= n; ++i) r.V(1)[size_t(i - 1)] = i == larger ? st.own : st.others;
+      core::RecordStepOutput(state, st.t, none, r, zero.data(), zero.data(), 0.0, 0.0, 0.0, e);
+    }
+    for (int i = 1; i <= n; ++i) {
+      EXPECT_EQ(max(i), i == larger ? base + 4.0 : base) << larger << " " << i;
+      EXPECT_EQ(when(i), i == larger ? 200 : 100) << larger << " " << i;
+    }
+  }
+}
+
 // Kinetic energy sum of a free vibration against 1/2 m v^2: the rectangle rule with the
 // end-of-step values is first order in the step; E3 closes the balance.
 TEST(AccumulateEnergies, KineticEnergyApproachesHalfMassVelocitySquared) {
-  testsupport::ScratchDir dir;
-  core::CoreState state;
-  coretest::InitState(state, dir.path());
-  core::HeaderImage image(state.limits);
-  core::ModelCountTables counts(state.limits);
-  image.SetWord(1, 1);
-  image.SetWord(11, 1);
-  image.SetCounts(counts);
-  image.DeriveItemCounts(counts);
-  core::CreateModelWorkFiles(state, image, counts);
-  core::OpenResultFiles(state, 0, 1, 0);
+  FloorsOfX model(1);
+  core::CoreState& state = model.state;
+  core::ModelCountTables& counts = model.counts;
   const int ld = state.limits(16);
   const double m = 2.0, k = 50.0;
   std::vector<double> M(size_t(ld) * ld, 0.0), g(size_t(ld), 0.0), a(g), v(g), Fp(g), work(g), floorEnergy(4, 0.0);
@@ -188,7 +237,52 @@ TEST(AccumulateEnergies, KineticEnergyApproachesHalfMassVelocitySquared) {
   }
   EXPECT_LT(error[0], 0.05);
   EXPECT_NEAR(error[0] / error[1], 2.0, 0.3);
-  state.files.CloseAll();
+}
+
+// A lumped mass taken through its spans gives the energies of the whole products bit for bit,
+// whatever the motion: signed zeros, and a non-finite value, which the whole product carries to
+// every row through the mass's zeros.
+TEST(AccumulateEnergies, LumpedMassThroughItsSpansGivesTheWholeProductsBits) {
+  FloorsOfX model(3);
+  core::CoreState& state = model.state;
+  core::ModelCountTables& counts = model.counts;
+  const int ld = state.limits(16), N = state.dofs.wholeOrder;
+  ASSERT_EQ(N, 3);
+  std::vector<double> M(size_t(ld) * ld, 0.0), Fp(size_t(ld), 0.0), work(Fp), floorEnergy(4, 0.0);
+  for (int k = 0; k < N; ++k) M[size_t(k) * ld + k] = 2.0 + k;
+  core::ColumnSpans spans(N);
+  core::FindColumnSpans(ld, 1, N, M.data(), spans, 1);
+  ASSERT_TRUE(spans.Describe(1, N));
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* what;
+    std::vector<double> g, a;
+  };
+  const Case cases[] = {
+      {"ordinary", {1.5, -2.0, 0.25}, {0.5, 3.0, -1.0}},
+      {"signed zeros", {-0.0, 0.0, -0.0}, {-0.0, -0.0, 0.0}},
+      {"infinite", {inf, 1.0, 2.0}, {1.0, -inf, 0.0}},
+      {"not a number", {nan, 1.0, 2.0}, {1.0, 2.0, nan}},
+  };
+  const std::vector<double> v = {0.3, -0.7, 1.1};
+  auto bits = [](double x) {
+    std::uint64_t b;
+    std::memcpy(&b, &x, sizeof b);
+    return b;
+  };
+  for (const Case& c : cases) {
+    std::vector<double> g = c.g, a = c.a, velocity = v;
+    g.resize(size_t(ld));
+    a.resize(size_t(ld));
+    velocity.resize(size_t(ld));
+    core::EnergySums spanned, whole;
+    core::AccumulateEnergies(state, counts, 0.01, M.data(), g.data(), a.data(), velocity.data(), Fp.data(), spanned,
+                             floorEnergy.data(), work.data(), &spans);
+    core::AccumulateEnergies(state, counts, 0.01, M.data(), g.data(), a.data(), velocity.data(), Fp.data(), whole,
+                             floorEnergy.data(), work.data());
+    EXPECT_EQ(bits(spanned.E1), bits(whole.E1)) << c.what;
+    EXPECT_EQ(bits(spanned.E2), bits(whole.E2)) << c.what;
+  }
 }
 
 }  // namespace
