@@ -1,5 +1,7 @@
 #include "precheck/modelfiles.h"
 
+#include <bit>
+
 #include "platform/path.h"
 #include "solvercore/control.h"
 #include "solvercore/modelfiles.h"
@@ -35,9 +37,17 @@ void ManageModelFiles(PreCheckState& state, int mode) {
     const auto& image = c.store.PositionMap;
     int64_t n = c.store.layout.total;
     if (static_cast<int64_t>(image.size()) >= n + 1 && n > 0) {
-      std::vector<unsigned char> bytes(static_cast<size_t>(n) * 4);
-      for (int64_t r = 1; r <= n; ++r) core::EncodeLong(image[static_cast<size_t>(r)], &bytes[static_cast<size_t>(r - 1) * 4]);
-      c.files.WriteRecords(core::UNIT_MODEL_HEADER, 1, n, bytes.data());
+      if constexpr (std::endian::native == std::endian::little) {
+        // The records are the values' own bytes: written straight from the map, with no buffer
+        // of the map's size to fill first.
+        static_assert(sizeof(image[0]) == 4);
+        c.files.WriteRecords(core::UNIT_MODEL_HEADER, 1, n, image.data() + 1);
+      } else {
+        std::vector<unsigned char> bytes(static_cast<size_t>(n) * 4);
+        for (int64_t r = 1; r <= n; ++r)
+          core::EncodeLong(image[static_cast<size_t>(r)], &bytes[static_cast<size_t>(r - 1) * 4]);
+        c.files.WriteRecords(core::UNIT_MODEL_HEADER, 1, n, bytes.data());
+      }
     }
     for (int unit = kFirstUnit; unit <= kLastUnit; ++unit) {
       core::WriteBackUnit(c, unit);
