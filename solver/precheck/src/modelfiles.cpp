@@ -5,6 +5,7 @@
 #include "platform/path.h"
 #include "solvercore/control.h"
 #include "solvercore/modelfiles.h"
+#include "solvercore/prefault.h"
 #include "solvercore/recordstore.h"
 
 namespace precheck {
@@ -31,7 +32,8 @@ void ManageModelFiles(PreCheckState& state, int mode) {
       plat::RemoveFile(core::WorkFilePath(c.slots, core::StoreUnitFileName(unit)));
       OpenUnit(state, unit);
     }
-    c.store.PositionMap.assign(static_cast<size_t>(c.store.layout.total) + 1, 0);
+    // Filled whole and written at the close.
+    core::AssignMapped(c.store.PositionMap, static_cast<size_t>(c.store.layout.total) + 1);
     for (int unit = kFirstUnit + 1; unit <= kLastUnit; ++unit) core::ZeroFillUnit(c, unit);
   } else if (mode == 1) {
     const auto& image = c.store.PositionMap;

@@ -382,11 +382,7 @@ void ComputeRecordStoreOffsets(CoreState& state) {
 
   // Every copy is then read or cleared whole: its pages are mapped in one call first.
   auto size_copy = [&](auto& copy, int unit) {
-    const size_t n = UnitIsCached(store, unit) ? static_cast<size_t>(UnitRecordCount(store, unit)) : 0;
-    copy.clear();
-    copy.reserve(n);
-    PrefaultForWrite(copy.data(), n * sizeof(copy[0]));
-    copy.assign(n, 0);
+    AssignMapped(copy, UnitIsCached(store, unit) ? static_cast<size_t>(UnitRecordCount(store, unit)) : 0);
   };
   size_copy(store.copy23, 23);
   size_copy(store.copy25, 25);
@@ -404,10 +400,7 @@ void ReadPositionMap(CoreState& state) {
     state.files.Fail(UNIT_MODEL_HEADER, "header file holds " + std::to_string(state.files.RecordCount(UNIT_MODEL_HEADER)) +
                                             " records, the layout needs " + std::to_string(n));
   }
-  store.PositionMap.clear();
-  store.PositionMap.reserve(static_cast<size_t>(n) + 1);
-  PrefaultForWrite(store.PositionMap.data(), (static_cast<size_t>(n) + 1) * sizeof(int32_t));
-  store.PositionMap.assign(static_cast<size_t>(n) + 1, 0);
+  AssignMapped(store.PositionMap, static_cast<size_t>(n) + 1);
   if (state.files.RecordLength(UNIT_MODEL_HEADER) != RECL_MODEL_HEADER) state.files.Fail(UNIT_MODEL_HEADER, "bad record length");
   // The map is read once, straight into its own memory, and decoded where it lies: no copy of the
   // file is kept in the unit's pages or in a buffer.

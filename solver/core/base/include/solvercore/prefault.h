@@ -27,4 +27,14 @@ inline void PrefaultForWrite(void* p, std::size_t bytes) {
 #endif
 }
 
+// `v` becomes n value-initialised elements in storage mapped by one call, for a vector that is
+// read or filled whole right after.
+template <typename Vector>
+void AssignMapped(Vector& v, std::size_t n) {
+  v.clear();
+  v.reserve(n);
+  PrefaultForWrite(v.data(), n * sizeof(typename Vector::value_type));
+  v.assign(n, typename Vector::value_type{});
+}
+
 }  // namespace core
