@@ -51,3 +51,13 @@ function(suite_test)
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS "${labels}" ${environment})
 endfunction()
+
+# suite_solver_program(<target>)
+# A solver program (Cavell, Modrin, Tarrow) loads no suite library: it takes the platform and the
+# C++ runtime in statically, so that a run does not spend its start in the dynamic loader. The C
+# library stays shared (its character set conversion loads modules at run time).
+function(suite_solver_program target)
+  # No run path either: the loader would look for the C library in each of its folders first.
+  set_target_properties(${target} PROPERTIES SUITE_STATIC_PLATFORM ON SKIP_BUILD_RPATH ON INSTALL_RPATH "")
+  target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
+endfunction()

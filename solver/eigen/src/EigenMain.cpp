@@ -99,8 +99,9 @@ void AssembleMatrices(EigenRun& r) {
   CoreState& s = r.state;
   const auto& o = s.options;
   const int ld = r.ld, N = s.dofs.wholeOrder;
-  for (Matrix* m : {&r.M, &r.K, &r.Kw, &r.dK, &r.Kp, &r.C, &r.Cd, &r.Phi, &r.W, &r.massT})
-    FillMatrix(ld, 1, N, 0.0, m->data());
+  // The matrices are zero as the run's constructor made them, and this runs once per run: they
+  // are not cleared again, which would touch the zero pages of those a model may never write
+  // (dK without the frequency iteration, Cd without devices, Kp without P-delta).
   for (Vector* v : {&r.lambda, &r.omega, &r.zeta, &r.work1, &r.work2, &r.work3}) FillVector(ld, 1, N, 0.0, v->data());
   if (o(1) == 0)
     AssembleMassMatrix(s, 0, 1, r.M.data(), r.baseMass.data(), r.massT.data(), r.floorWork.data(), r.work1.data(),
@@ -126,7 +127,6 @@ void AssembleMatrices(EigenRun& r) {
   } else if (o(3) == 1) {
     ReadGivenMatrix(r, 2, r.K.data());
   }
-  FillMatrix(ld, 1, N, 0.0, r.dK.data());
   CopyMatrix(ld, 1, N, r.K.data(), r.Kw.data());
 }
 

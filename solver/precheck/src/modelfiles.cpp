@@ -1,8 +1,11 @@
 #include "precheck/modelfiles.h"
 
+#include <bit>
+
 #include "platform/path.h"
 #include "solvercore/control.h"
 #include "solvercore/modelfiles.h"
+#include "solvercore/prefault.h"
 #include "solvercore/recordstore.h"
 
 namespace precheck {
@@ -29,15 +32,24 @@ void ManageModelFiles(PreCheckState& state, int mode) {
       plat::RemoveFile(core::WorkFilePath(c.slots, core::StoreUnitFileName(unit)));
       OpenUnit(state, unit);
     }
-    c.store.PositionMap.assign(static_cast<size_t>(c.store.layout.total) + 1, 0);
+    // Filled whole and written at the close.
+    core::AssignMapped(c.store.PositionMap, static_cast<size_t>(c.store.layout.total) + 1);
     for (int unit = kFirstUnit + 1; unit <= kLastUnit; ++unit) core::ZeroFillUnit(c, unit);
   } else if (mode == 1) {
     const auto& image = c.store.PositionMap;
     int64_t n = c.store.layout.total;
     if (static_cast<int64_t>(image.size()) >= n + 1 && n > 0) {
-      std::vector<unsigned char> bytes(static_cast<size_t>(n) * 4);
-      for (int64_t r = 1; r <= n; ++r) core::EncodeLong(image[static_cast<size_t>(r)], &bytes[static_cast<size_t>(r - 1) * 4]);
-      c.files.WriteRecords(core::UNIT_MODEL_HEADER, 1, n, bytes.data());
+      if constexpr (std::endian::native == std::endian::little) {
+        // The records are the values' own bytes: written straight from the map, with no buffer
+        // of the map's size to fill first.
+        static_assert(sizeof(image[0]) == 4);
+        c.files.WriteRecords(core::UNIT_MODEL_HEADER, 1, n, image.data() + 1);
+      } else {
+        std::vector<unsigned char> bytes(static_cast<size_t>(n) * 4);
+        for (int64_t r = 1; r <= n; ++r)
+          core::EncodeLong(image[static_cast<size_t>(r)], &bytes[static_cast<size_t>(r - 1) * 4]);
+        c.files.WriteRecords(core::UNIT_MODEL_HEADER, 1, n, bytes.data());
+      }
     }
     for (int unit = kFirstUnit; unit <= kLastUnit; ++unit) {
       core::WriteBackUnit(c, unit);

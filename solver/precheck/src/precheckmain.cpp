@@ -26,6 +26,7 @@
 #include "solvercore/fixedfield.h"
 #include "solvercore/modelfiles.h"
 #include "solvercore/recordstore.h"
+#include "solvercore/zeroedmemory.h"
 #include "structure/ElementMatrices.h"
 
 namespace precheck {
@@ -83,7 +84,8 @@ void PrepareElements(PreCheckRun& run) {
 void StoreDofMappingMatrices(core::CoreState& core) {
   const int ld = core.limits(16), order = core.dofs.wholeOrder, floors = core.header(11);
   if (order < 1) return;
-  std::vector<double> T(static_cast<size_t>(ld) * static_cast<size_t>(ld), 0.0);
+  // Zero pages: the matrices fill only the leading order x order block of the ld x ld square.
+  core::ZeroedVector<double> T(static_cast<size_t>(ld) * static_cast<size_t>(ld));
   std::vector<double> h(static_cast<size_t>(core.limits(1)) + 1, 0.0), x(h.size(), 0.0), y(h.size(), 0.0);
   if (floors >= 1)
     core::RecordStoreTransferReals(core, ld, 1, core::UNIT_MODEL_REAL, core::TABLE_FLOR, 8, 1, 0, 1, floors, h.data());

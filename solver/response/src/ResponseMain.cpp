@@ -70,7 +70,7 @@ ResponseRun::ResponseRun(CoreState& s)
   for (Vector* b : {&baseMass, &baseStiffness, &baseDamping, &basePDelta, &baseDevice, &T5}) *b = Sized(25);
   const size_t l1 = size_t(s.limits(1)), l3 = size_t(s.limits(3));
   floorWork = Matrix(l1 * l1);
-  incidence = Sized(l1 * l1);
+  // The floor-element incidence (floors x floors) is sized by the run that builds it.
   // A model has up to one floor element per floor (the pre-check bounds their count by the floor
   // limit), more than the limit of word 12 allows.
   floorElements = Sized(size_t(std::max(s.limits(1), s.limits(12))) + 1);
@@ -564,6 +564,12 @@ int Run(CoreState& state, std::istream& input) {
       RecordStoreTransferReals(state, state.limits(12), 1, UNIT_MODEL_REAL, TABLE_FLEL, 1, 1, 0, 1, state.header(12),
                                r.floorElements.data());
     if (o(21) == 1) {
+      // Sized here, not with the run, and to the columns the model has: the matrix keeps the
+      // floor limit as its leading dimension, but only its leading max(floors, elements) columns
+      // are built and read, and the rest would be fresh memory cleared for nothing.
+      const int ld = state.limits(1);
+      const int columns = std::clamp<int>(std::max(state.header(11), state.header(12)), 1, ld);
+      r.incidence = Sized(size_t(ld) * size_t(columns));
       BuildIncidenceMatrix(state, 4, r.incidence.data());
       // The element update's transfer skips the matrix's zeros from here on: note it again after any change.
       hyst::NoteFloorElementMatrix(r.elementWork, r.incidence, state.limits(1), state.header(12));

@@ -1,7 +1,9 @@
 #include "solvercore/modelfiles.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <type_traits>
 #include <vector>
 
@@ -200,8 +202,8 @@ void ReadCopy(CoreState& state, int unit, std::vector<T>& copy) {
   if (static_cast<int>(width) != state.files.RecordLength(unit)) state.files.Fail(unit, "record length does not suit the copy");
   if constexpr (std::endian::native == std::endian::little) {
     // The records are the values' own bytes: read straight into the copy, with no buffer of the
-    // copy's size to clear and fill first.
-    state.files.ReadRecords(unit, 1, static_cast<int64_t>(copy.size()), copy.data());
+    // copy's size to clear and fill first, and not kept in the unit's pages as well.
+    state.files.ReadRecordsDirect(unit, 1, static_cast<int64_t>(copy.size()), copy.data());
     return;
   }
   std::vector<unsigned char> bytes(copy.size() * width);
@@ -223,7 +225,24 @@ void WriteCopy(CoreState& state, int unit, const std::vector<T>& copy) {
   size_t width = sizeof(T);
   if (static_cast<int>(width) != state.files.RecordLength(unit)) state.files.Fail(unit, "record length does not suit the copy");
   if constexpr (std::endian::native == std::endian::little) {
-    state.files.WriteRecords(unit, 1, static_cast<int64_t>(copy.size()), copy.data());
+    // Written in runs, each only where the file holds other bytes: a copy read at the start and
+    // changed in few places (the model's reals in the response program) would otherwise pass its
+    // whole size through fresh pages of the unit. A run reaching past the file's end is always
+    // written, so that the file ends where the copy does, as when the copy was written whole.
+    const int64_t n = static_cast<int64_t>(copy.size());
+    const int64_t onFile = state.files.RecordCount(unit);
+    constexpr int64_t kRun = (int64_t(32) << 10) / static_cast<int64_t>(sizeof(T));
+    std::vector<T> file;
+    for (int64_t first = 0; first < n; first += kRun) {
+      const int64_t m = std::min(kRun, n - first);
+      const T* values = copy.data() + first;
+      if (first + m <= onFile) {
+        file.resize(static_cast<size_t>(m));
+        state.files.ReadRecordsDirect(unit, first + 1, m, file.data());
+        if (std::memcmp(file.data(), values, static_cast<size_t>(m) * sizeof(T)) == 0) continue;
+      }
+      state.files.WriteRecords(unit, first + 1, m, values);
+    }
     return;
   }
   std::vector<unsigned char> bytes(copy.size() * width);
@@ -289,9 +308,10 @@ void ZeroFillUnit(CoreState& state, int unit) {
   int32_t size = UnitRecordCount(s, unit);
   int length = state.files.RecordLength(unit);
   bool text = unit == UNIT_NAMES || unit == UNIT_LABELS;
-  // In runs of records, so that a large file is not written one record at a time.
-  const int32_t run = 8192;
-  std::vector<char> image(static_cast<size_t>(length) * run, text ? ' ' : '\0');
+  // In runs of records, so that a large file is not written one record at a time; the run is
+  // no longer than the file, so that a small file does not clear fresh memory it never writes.
+  const int32_t run = std::max<int32_t>(1, std::min<int32_t>(8192, size));
+  std::vector<char> image(static_cast<size_t>(length) * static_cast<size_t>(run), text ? ' ' : '\0');
   for (int32_t r = 1; r <= size; r += run) {
     state.files.WriteRecords(unit, r, std::min(run, size - r + 1), image.data());
   }

@@ -1,5 +1,7 @@
 #include "solvercore/recordstore.h"
 
+#include "solvercore/prefault.h"
+
 #include <limits>
 
 namespace core {
@@ -378,8 +380,9 @@ void ComputeRecordStoreOffsets(CoreState& state) {
   store.UnitSize[4] = 80 * Count(store, TABLE_WAVE);  // unit 24: 4 blocks of 20 per case
   store.UnitSize[0] = store.layout.total;            // unit 20: the header file
 
+  // Every copy is then read or cleared whole: its pages are mapped in one call first.
   auto size_copy = [&](auto& copy, int unit) {
-    copy.assign(UnitIsCached(store, unit) ? static_cast<size_t>(UnitRecordCount(store, unit)) : 0, 0);
+    AssignMapped(copy, UnitIsCached(store, unit) ? static_cast<size_t>(UnitRecordCount(store, unit)) : 0);
   };
   size_copy(store.copy23, 23);
   size_copy(store.copy25, 25);
@@ -397,7 +400,7 @@ void ReadPositionMap(CoreState& state) {
     state.files.Fail(UNIT_MODEL_HEADER, "header file holds " + std::to_string(state.files.RecordCount(UNIT_MODEL_HEADER)) +
                                             " records, the layout needs " + std::to_string(n));
   }
-  store.PositionMap.assign(static_cast<size_t>(n) + 1, 0);
+  AssignMapped(store.PositionMap, static_cast<size_t>(n) + 1);
   if (state.files.RecordLength(UNIT_MODEL_HEADER) != RECL_MODEL_HEADER) state.files.Fail(UNIT_MODEL_HEADER, "bad record length");
   // The map is read once, straight into its own memory, and decoded where it lies: no copy of the
   // file is kept in the unit's pages or in a buffer.

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 
 #include "solvercore/filenames.h"
+#include "solvercore/fileunits.h"
 #include "solvercore/recordstore.h"
 #include "testmodel.h"
 
@@ -215,6 +217,56 @@ TEST(ModelFiles, UnitHeldInMemoryReachesItsFileOnlyAtTheClose) {
     EXPECT_EQ(core::RecordStoreGetShort(state, 23, core::TABLE_BUILDING, core::RUN_STAGE_FIELD, 1, 0, 0), 2);
     core::OpenEigenModelFiles(state, 1, errors);
     EXPECT_EQ(onDisk(23, 2, core::RUN_STAGE_FIELD), 2) << rest;
+  }
+}
+
+// A held copy goes back to its file only where the file holds other bytes, in runs: the file
+// must end up byte for byte the copy, whatever the run a change falls in, for a change the values
+// compare equal across (+0 to -0), and for a file that is shorter than the copy.
+TEST(ModelFiles, HeldCopyWrittenBackIsTheCopyByteForByte) {
+  constexpr int64_t kRecords = 10000;  // three runs of 32 KiB reals, the last one short
+  struct Case {
+    const char* name;
+    int64_t onFile;  // records the file holds before the write-back
+    std::function<void(std::vector<double>&)> change;
+  };
+  const Case cases[] = {
+      {"unchanged", kRecords, [](std::vector<double>&) {}},
+      {"one value in the second run", kRecords, [](std::vector<double>& c) { c[5000] = 1.5; }},
+      {"first and last records", kRecords, [](std::vector<double>& c) { c[0] = -2.0; c[kRecords - 1] = 3.0; }},
+      {"positive zero to negative zero", kRecords, [](std::vector<double>& c) { c[9000] = -0.0; }},
+      {"file shorter than the copy, zeros past its end", 3000, [](std::vector<double>&) {}},
+      {"empty file", 0, [](std::vector<double>& c) { c[42] = 7.0; }},
+  };
+  for (const Case& k : cases) {
+    testsupport::ScratchDir dir;
+    CoreState state;
+    coretest::InitState(state, dir.path());
+    state.store.UnitSize[25 - 20] = static_cast<int32_t>(kRecords);
+    ASSERT_TRUE(core::UnitIsCached(state.store, 25));
+    std::vector<double> initial(static_cast<size_t>(kRecords), 0.0);
+    for (int64_t r = 0; r < k.onFile && r < 2000; ++r) initial[static_cast<size_t>(r)] = 0.25 * double(r);
+    const std::string path = dir.file("VlkCal05.KX5");
+    {
+      core::FileUnits writer;
+      writer.OpenDirect(25, path, 8, core::OpenStatus::kNew);
+      if (k.onFile > 0) writer.WriteRecords(25, 1, k.onFile, initial.data());
+      writer.Close(25);
+    }
+    state.files.OpenDirect(25, path, 8, core::OpenStatus::kOld);
+    state.store.copy25 = initial;
+    core::PreloadUnit(state, 25);
+    EXPECT_EQ(state.store.copy25, initial) << k.name;
+    k.change(state.store.copy25);
+    core::WriteBackUnit(state, 25);
+    state.files.Close(25);
+
+    core::FileUnits reader;
+    reader.OpenDirect(25, path, 8, core::OpenStatus::kOld);
+    ASSERT_EQ(reader.RecordCount(25), kRecords) << k.name;
+    std::vector<double> onDisk(static_cast<size_t>(kRecords));
+    reader.ReadRecords(25, 1, kRecords, onDisk.data());
+    EXPECT_EQ(std::memcmp(onDisk.data(), state.store.copy25.data(), sizeof(double) * size_t(kRecords)), 0) << k.name;
   }
 }
 

@@ -1,0 +1,40 @@
+// Memory about to be written whole, mapped in one call. On a virtual machine the first touch of
+// a fresh page is dear (tens of microseconds each here), and a run of pages mapped by one call
+// costs about half as much a page as the same pages met one fault at a time. For arrays read
+// from a file or filled at once, just before the read or fill.
+#pragma once
+
+#include <sys/mman.h>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace core {
+
+// A hint: the pages lying wholly inside [p, p + bytes) are mapped writable, their contents
+// unchanged; where the system lacks the call nothing happens and the writes fault as before.
+inline void PrefaultForWrite(void* p, std::size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+  constexpr std::uintptr_t kPage = 4096;
+  // Below a few pages the call costs what it saves.
+  if (p == nullptr || bytes < 4 * kPage) return;
+  const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(p) + kPage - 1) & ~(kPage - 1);
+  const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(p) + bytes) & ~(kPage - 1);
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+#else
+  (void)p;
+  (void)bytes;
+#endif
+}
+
+// `v` becomes n value-initialised elements in storage mapped by one call, for a vector that is
+// read or filled whole right after.
+template <typename Vector>
+void AssignMapped(Vector& v, std::size_t n) {
+  v.clear();
+  v.reserve(n);
+  PrefaultForWrite(v.data(), n * sizeof(typename Vector::value_type));
+  v.assign(n, typename Vector::value_type{});
+}
+
+}  // namespace core
