@@ -360,6 +360,7 @@ int32_t ResultReader::HistoryPosition(int kind, int item, int sub1, int sub2) co
 }
 
 void ResultReader::ForgetHistoryTables() {
+  realRow_ = HistoryRow();
   for (HistoryTable& table : historyTables_) table.kind = 0;
   for (bool& direct : historyDirect_) direct = false;
   for (HistoryWindow& window : historyWindows_) window = HistoryWindow();
@@ -412,6 +413,7 @@ const ResultReader::HistoryTable* ResultReader::OtherHistoryTableOf(int32_t unit
 
 void ResultReader::LoadHistoryTable(HistoryTable& table, int32_t unit, int32_t kind, int32_t p, uint64_t mask) {
   table.kind = 0;
+  realRow_ = HistoryRow();  // its bytes and columns are the old table's
   core::CoreState& state = *state_;
   const core::TimeHistoryItemRecords one = core::TimeHistoryRecordsOf(state, unit, kind, 1, 0, 0, 1);
   const int32_t fields = one.fields;
@@ -558,9 +560,8 @@ const unsigned char* ResultReader::HistoryWindowRecord(int32_t t, int32_t t0, in
   return window.bytes.data() + (record - window.first) * width;
 }
 
-double ResultReader::HistoryReal(int32_t t, int32_t t0, int32_t dt, int32_t unit, int32_t kind, int32_t field,
-                                 int32_t p) {
-  // The table in hand answers nearly every call: that path stays short, the rest is out of line.
+double ResultReader::TableHistoryReal(int32_t t, int32_t t0, int32_t dt, int32_t unit, int32_t kind, int32_t field,
+                                      int32_t p) {
   if (ready_ && unit == core::UNIT_HISTORY_REAL && dt > 0 && t >= t0) {
     HistoryTable& table = historyTables_[static_cast<size_t>(unit - core::UNIT_HISTORY_SHORT)];
     if (table.kind == kind && p >= table.first && p - table.first < table.items) {
@@ -568,7 +569,17 @@ double ResultReader::HistoryReal(int32_t t, int32_t t0, int32_t dt, int32_t unit
       const int32_t column = table.Column(field);
       if (column >= 0) {
         const int64_t step = StepOf(t, t0, dt);
-        return step < table.steps ? static_cast<double>(core::DecodeFloat(table.At(p, step, column))) : 0.0;
+        if (step >= table.steps) return 0.0;
+        realRow_.kind = kind;
+        realRow_.p = p;
+        realRow_.t = t;
+        realRow_.t0 = t0;
+        realRow_.dt = dt;
+        realRow_.bytes = table.At(p, step, 0);
+        realRow_.column = table.column;
+        realRow_.stride = static_cast<int64_t>(table.columns) * table.width;
+        realRow_.stepsAfter = table.steps - 1 - step;
+        return static_cast<double>(core::DecodeFloat(table.At(p, step, column)));
       }
     }
   }

@@ -69,8 +69,30 @@ class ResultReader {
   int32_t OpenHistory(int wave);
   int32_t CloseHistory(int wave);
   int32_t HistoryPosition(int kind, int item, int sub1, int sub2) const;
-  double HistoryReal(int32_t t, int32_t t0, int32_t dt, int32_t unit, int32_t kind, int32_t field, int32_t p);
+  double HistoryReal(int32_t t, int32_t t0, int32_t dt, int32_t unit, int32_t kind, int32_t field, int32_t p) {
+    double value;
+    return RowReal(t, t0, dt, unit, kind, field, p, value) ? value : TableHistoryReal(t, t0, dt, unit, kind, field, p);
+  }
+  // A caller going through an item's steps row by row asks for a few fields at one time, then
+  // for the same fields at the next: those values come from the row in hand, without a call.
+  // False when the row does not answer (HistoryReal then reads the value the general way).
+  bool RowReal(int32_t t, int32_t t0, int32_t dt, int32_t unit, int32_t kind, int32_t field, int32_t p,
+               double& value) noexcept {
+    HistoryRow& row = realRow_;
+    if (kind != row.kind || p != row.p || t0 != row.t0 || dt != row.dt || unit != core::UNIT_HISTORY_REAL ||
+        field < 1 || field > kMaskFields || (t != row.t && !row.Advance(t))) {
+      return false;
+    }
+    const int32_t column = row.column[field];
+    if (column < 0) return false;
+    value = static_cast<double>(core::DecodeFloat(row.bytes + column * 4));
+    return true;
+  }
   int16_t HistoryShort(int32_t t, int32_t t0, int32_t dt, int32_t unit, int32_t kind, int32_t field, int32_t p);
+  // HistoryReal for every call that the row in hand does not answer: the table in hand answers
+  // most of them (and makes its row the one in hand), the rest is out of line.
+  [[gnu::noinline]] double TableHistoryReal(int32_t t, int32_t t0, int32_t dt, int32_t unit, int32_t kind,
+                                            int32_t field, int32_t p);
 
   // What the last FileInInit achieved, for tests and diagnostics: 0 complete, -1 the header could
   // not be read, -2 the analysis options could not be read.
@@ -142,6 +164,27 @@ class ResultReader {
     bool held = false;  // the table held the item (a field it does not keep was asked for)
   };
 
+  // Where the last value of a table of unit 38 was read: its item's kept columns at its step.
+  // The next step of the item lies a fixed stride further on, as long as the table holds it.
+  // Forgotten (kind 0) whenever the table is loaded again or the files are opened or closed.
+  struct HistoryRow {
+    int32_t kind = 0;  // 0: no row in hand
+    int32_t p = 0, t = 0, t0 = 0, dt = 0;
+    const unsigned char* bytes = nullptr;  // the kept columns of step (t - t0) / dt
+    const int32_t* column = nullptr;       // the table's column of each field up to kMaskFields
+    int64_t stride = 0;                    // bytes from one step of the item to the next
+    int64_t stepsAfter = 0;                // steps the table holds after this one
+    // Moves to time `next` when it is the next step: with t >= t0 and dt > 0,
+    // (t + dt - t0) / dt is exactly one more than (t - t0) / dt.
+    bool Advance(int32_t next) {
+      if (static_cast<int64_t>(next) - t != dt || stepsAfter <= 0) return false;
+      t = next;
+      bytes += stride;
+      --stepsAfter;
+      return true;
+    }
+  };
+
   // The table of a history unit that holds field f of position p of the kind, loaded when
   // needed; null when the address is not one the table serves (the getters then read the step's
   // window). The time t asked for tells whether the caller reads along the item (see
@@ -194,6 +237,7 @@ class ResultReader {
   HistoryTable historyTables_[4];  // units 36 to 39
   bool historyDirect_[4] = {};     // the unit is read through its window
   HistoryWindow historyWindows_[4];
+  HistoryRow realRow_;  // of the table of unit 38
   uint64_t historyFields_[4][31] = {};  // bit f - 1: field f of the kind was asked for since the open
   std::vector<unsigned char> historyStaging_;  // the steps a table load has in hand
   int64_t historyTableLoads_ = 0;

@@ -316,6 +316,88 @@ TEST_F(HistoryTableTest, FieldsAskedForLaterReadTheirRecords) {
   }
 }
 
+// A read of another field of the item's step in hand, or of its next step, is answered from the
+// row read last. Whatever came between (another kind's table loaded into the same memory, another
+// batch, another wave opened, another start or interval, times between steps, steps skipped or
+// read again, the end of the file), every value must be its record's.
+TEST_F(HistoryTableTest, ReadsAlongTheRowInHandFollowWhatCameBetween) {
+  CurrentFolder here(dir.path());
+  struct Read {
+    int wave, kind, field, p;
+    int32_t t, t0, dt;
+    int unit = kReals;
+  };
+  // Item p of kind `kind` at steps first .. last (interval 10000 from 0), fields 4, 9 and 14.
+  auto along = [](int wave, int kind, int p, int first, int last) {
+    std::vector<Read> reads;
+    for (int step = first; step <= last; ++step) {
+      for (int field : {4, 9, 14}) reads.push_back({wave, kind, field, p, step * 10000, 0, 10000});
+    }
+    return reads;
+  };
+  auto join = [](std::initializer_list<std::vector<Read>> parts) {
+    std::vector<Read> reads;
+    for (const auto& part : parts) reads.insert(reads.end(), part.begin(), part.end());
+    return reads;
+  };
+  const struct {
+    const char* name;
+    std::vector<Read> reads;
+  } sequences[] = {
+      {"another kind's table between", join({along(3, 2, 1, 0, 2), along(3, 1, 1, 0, 1), along(3, 2, 1, 3, 5)})},
+      {"another item between", join({along(3, 2, 1, 0, 2), along(3, 2, 3, 0, 1), along(3, 2, 1, 3, 4)})},
+      {"another wave opened between", join({along(3, 2, 2, 0, 1), along(12, 2, 2, 2, 3)})},
+      {"the end of the file", join({along(3, 2, 3, 2, 6), along(12, 2, 3, 0, 4)})},
+      {"steps skipped and read again", join({along(3, 2, 1, 0, 1), along(3, 2, 1, 3, 3), along(3, 2, 1, 2, 4)})},
+      {"another start or interval",
+       join({along(3, 2, 1, 0, 1),
+             {{3, 2, 4, 1, 20000, 10000, 10000}, {3, 2, 4, 1, 30000, 0, 10000}, {3, 2, 4, 1, 40000, 0, 20000},
+              {3, 2, 4, 1, 50000, 0, 10000}, {3, 2, 4, 1, 40000, 0, 10000}, {3, 2, 4, 1, 50000, 10000, 10000}}})},
+      {"times between steps",
+       join({along(3, 2, 2, 0, 0),
+             {{3, 2, 4, 2, 15000, 0, 10000}, {3, 2, 4, 2, 25000, 0, 10000}, {3, 2, 9, 2, 25000, 0, 10000},
+              {3, 2, 4, 2, 35000, 0, 10000}, {3, 2, 4, 2, 39999, 0, 10000}, {3, 2, 4, 2, 49999, 0, 10000},
+              {3, 2, 4, 2, 59999, 0, 10000}}})},
+      {"fields outside the kind or not kept",
+       join({along(3, 2, 1, 0, 1),
+             {{3, 2, 31, 1, 20000, 0, 10000}, {3, 2, 0, 1, 20000, 0, 10000}, {3, 2, 65, 1, 20000, 0, 10000},
+              {3, 2, 1, 1, 20000, 0, 10000}, {3, 2, 4, 1, 20000, 0, 10000}, {3, 2, 3, 1, 30000, 0, 10000},
+              {3, 2, 4, 1, 30000, 0, 10000}}})},
+      {"another unit between",
+       join({along(3, 2, 1, 0, 1),
+             {{3, 2, 4, 1, 20000, 0, 10000, kStates}, {3, 2, 4, 1, 20000, 0, 10000, 39},
+              {3, 2, 4, 1, 30000, 0, 10000, kStates}, {3, 2, 9, 1, 30000, 0, 10000}},
+             along(3, 2, 1, 3, 4)})},
+  };
+  struct Setting {
+    size_t budget, small;
+  };
+  for (const Setting setting : {Setting{1, 0}, Setting{700, 0}, Setting{size_t(1) << 20, 0},
+                                Setting{size_t(1) << 20, sorvane::ResultReader::kSmallTableBytes}}) {
+    for (const auto& sequence : sequences) {
+      sorvane::ResultReader reader(setting.budget, sorvane::ResultReader::kHistoryWindowBytes,
+                                   sorvane::ResultReader::kHistoryGapBytes, setting.small);
+      ASSERT_EQ(reader.Init(), 0);
+      int open = 0;
+      for (const Read& r : sequence.reads) {
+        if (r.wave != open) {
+          ASSERT_EQ(reader.OpenHistory(r.wave), 0);  // over the other wave, without a close
+          open = r.wave;
+        }
+        const int steps = r.wave == 3 ? 5 : 3;
+        const int step = r.t >= r.t0 ? (r.t - r.t0) / r.dt : -1;
+        EXPECT_EQ(reader.HistoryReal(r.t, r.t0, r.dt, r.unit, r.kind, r.field, r.p),
+                  r.unit == kReals ? Expected(r.wave, r.kind, r.field, r.p, step, steps) : 0.0)
+            << sequence.name << ", budget " << setting.budget << ", small " << setting.small << ": wave " << r.wave
+            << " unit " << r.unit << " kind " << r.kind << " field " << r.field << " position " << r.p << " time " << r.t << " start "
+            << r.t0 << " interval " << r.dt;
+      }
+      reader.CloseHistory(open);
+      EXPECT_EQ(reader.HistoryReal(0, 0, 10000, kReals, 2, 4, 1), 0.0) << sequence.name;  // closed
+    }
+  }
+}
+
 // A file longer than the window whose last step is cut inside a record: the whole records of
 // that step read as stored, the cut one and those after it as 0.
 TEST_F(HistoryTableTest, AStepCutByTheEndOfTheFileReadsOnlyItsWholeRecords) {
