@@ -1,6 +1,8 @@
 #include "csvexporter.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -51,14 +53,84 @@ char* ConvertedExponentChars(char* begin, char* limit, double value) {
   return RewriteExponent(begin, end);
 }
 
-// Powers of ten that a double holds exactly.
-constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+// The magnitudes the tables hold are formatted in integers: [1e-15, 1e15), decimal exponents
+// -15 .. 14 (15 after rounding up).
+constexpr int kLeastExponent = -15, kMostExponent = 14;
 
-// The same text, worked out in integers for the magnitudes the tables hold: the five digits are
-// the value scaled by an exact power of ten (one rounding, relative error below 2^-53) and
-// rounded to nearest; a value whose scaled fraction lies near one half, where that error could
-// decide the rounding, goes the converter's way.
+// 10^(4 - k) for k of kLeastExponent .. kMostExponent: the factor that brings a value of decimal
+// exponent k to five digits before the point. Exact up to 10^19 (k >= -15); the ones below 1
+// are the nearest doubles.
+constexpr double kFiveDigitScales[] = {1e19, 1e18, 1e17, 1e16, 1e15, 1e14, 1e13, 1e12, 1e11, 1e10,
+                                       1e9,  1e8,  1e7,  1e6,  1e5,  1e4,  1e3,  1e2,  1e1,  1e0,
+                                       1e-1, 1e-2, 1e-3, 1e-4, 1e-5, 1e-6, 1e-7, 1e-8, 1e-9, 1e-10};
+static_assert(std::size(kFiveDigitScales) == kMostExponent - kLeastExponent + 1);
+
+// 10^k for k of kLeastExponent .. kMostExponent + 1, the nearest doubles (exact from 10^0 on).
+constexpr double kPowersOfTen[] = {1e-15, 1e-14, 1e-13, 1e-12, 1e-11, 1e-10, 1e-9, 1e-8, 1e-7, 1e-6, 1e-5,
+                                   1e-4,  1e-3,  1e-2,  1e-1,  1e0,   1e1,   1e2,  1e3,  1e4,  1e5,  1e6,
+                                   1e7,   1e8,   1e9,   1e10,  1e11,  1e12,  1e13, 1e14, 1e15};
+static_assert(std::size(kPowersOfTen) == kMostExponent - kLeastExponent + 2);
+
+// For each binary exponent b of a magnitude in range (2^b <= magnitude < 2^(b + 1), b of -50 ..
+// 49): the decimal exponent of 2^b, floor(b log10 2), and the power of ten above it. At most one
+// power of ten lies between 2^b and 2^(b + 1), so the magnitude's decimal exponent is that one or
+// the next, as the magnitude lies below that power or not.
+struct Decade {
+  int32_t exponent;
+  double next;
+};
+constexpr int kLeastBinary = -50, kMostBinary = 49;
+constexpr auto kDecades = [] {
+  std::array<Decade, kMostBinary - kLeastBinary + 1> decades{};
+  for (int b = kLeastBinary; b <= kMostBinary; ++b) {
+    const int exponent = (b * 78913) >> 18;  // floor(b log10 2) for |b| < 1600
+    // 2^-50 < 1e-15: the least binary exponent's values below 1e-15 never come here.
+    decades[static_cast<size_t>(b - kLeastBinary)] = {exponent,
+                                                      kPowersOfTen[std::max(exponent + 1, kLeastExponent) - kLeastExponent]};
+  }
+  return decades;
+}();
+
+// "00" .. "99".
+constexpr auto kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[static_cast<size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+    pairs[static_cast<size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+// The exponent as printed after the five digits, for -15 .. 15: nothing for 0, "E05", "E-05".
+struct ExponentText {
+  char text[4];
+  uint32_t length;
+};
+constexpr auto kExponentTexts = [] {
+  std::array<ExponentText, 31> texts{};
+  for (int e = -15; e <= 15; ++e) {
+    ExponentText& x = texts[static_cast<size_t>(e + 15)];
+    const int magnitude = e < 0 ? -e : e;
+    if (e == 0) continue;
+    size_t n = 0;
+    x.text[n++] = 'E';
+    if (e < 0) x.text[n++] = '-';
+    x.text[n++] = static_cast<char>('0' + magnitude / 10);
+    x.text[n++] = static_cast<char>('0' + magnitude % 10);
+    x.length = static_cast<uint32_t>(n);
+  }
+  return texts;
+}();
+
+// The same text, worked out in integers for the magnitudes the tables hold. The decimal exponent
+// k comes from the binary one and one compare; the five digits are the value times 10^(4 - k)
+// rounded to nearest. That product carries at most two roundings (the factor's below 1 and the
+// product's), a relative error below 2^-52, so less than 3e-11 on a product below 1e5: the
+// rounding to nearest can only come out otherwise than the exact value's when the product's
+// fraction lies within that of one half, and every fraction within 1e-9 of a half goes the
+// converter's way. A compare with a power below 1 that is not exact can only take the double
+// nearest that power, when it lies below it, for the next decade: its product then lies within
+// 3e-11 below 10000, which rounds to 10000 as the exact value's 99999.99... rounds to 100000.
 char* ExponentChars(char* begin, char* limit, double value) {
   const double magnitude = std::fabs(value);
   if (!(magnitude >= 1e-15 && magnitude < 1e15)) {
@@ -70,53 +142,30 @@ char* ExponentChars(char* begin, char* limit, double value) {
     }
     return ConvertedExponentChars(begin, limit, value);
   }
-  // 2^binary <= magnitude < 2^(binary + 1): the decimal exponent is floor(binary * log10(2))
-  // (78913 / 2^18 in integers) or one more.
   const int binary = static_cast<int>((std::bit_cast<uint64_t>(magnitude) >> 52) & 0x7FF) - 1023;
-  int exponent = (binary * 78913) >> 18;
-  double scaled = 0.0;
-  for (int tries = 0; tries < 3; ++tries) {
-    const int shift = 4 - exponent;
-    scaled = shift >= 0 ? magnitude * kExactPowers[shift] : magnitude / kExactPowers[-shift];
-    if (scaled >= 100000.0) {
-      ++exponent;
-    } else if (scaled < 10000.0) {
-      --exponent;
-    } else {
-      break;
-    }
-  }
-  if (!(scaled >= 10000.0 && scaled < 100000.0)) return ConvertedExponentChars(begin, limit, value);
+  const Decade& decade = kDecades[static_cast<size_t>(binary - kLeastBinary)];
+  int exponent = decade.exponent + (magnitude >= decade.next ? 1 : 0);
+  const double scaled = magnitude * kFiveDigitScales[static_cast<size_t>(exponent - kLeastExponent)];
   const uint32_t whole = static_cast<uint32_t>(scaled);
-  const double fraction = scaled - whole;
-  if (std::fabs(fraction - 0.5) < 1e-9) return ConvertedExponentChars(begin, limit, value);
+  const double fraction = scaled - whole;  // exact
+  if (std::fabs(fraction - 0.5) < 1e-9 || whole < 9999) return ConvertedExponentChars(begin, limit, value);
   uint32_t digits = whole + (fraction > 0.5 ? 1u : 0u);
-  if (digits == 100000u) {
+  if (digits >= 100000u) {
     digits = 10000u;
     ++exponent;
   }
+  const uint32_t lead = digits / 10000, rest = digits % 10000;
+  const char* high = &kDigitPairs[2 * (rest / 100)];
+  const char* low = &kDigitPairs[2 * (rest % 100)];
   char* p = begin;
-  if (value < 0) *p++ = '-';
-  p[0] = static_cast<char>('0' + digits / 10000);
-  p[1] = '.';
-  p[2] = static_cast<char>('0' + digits / 1000 % 10);
-  p[3] = static_cast<char>('0' + digits / 100 % 10);
-  p[4] = static_cast<char>('0' + digits / 10 % 10);
-  p[5] = static_cast<char>('0' + digits % 10);
+  *p = '-';
+  p += value < 0 ? 1 : 0;
+  const char text[6] = {static_cast<char>('0' + lead), '.', high[0], high[1], low[0], low[1]};
+  std::memcpy(p, text, 6);
   p += 6;
-  if (exponent != 0) {
-    // No sign for a positive exponent, at least two digits.
-    *p++ = 'E';
-    unsigned e = static_cast<unsigned>(exponent);
-    if (exponent < 0) {
-      *p++ = '-';
-      e = static_cast<unsigned>(-exponent);
-    }
-    p[0] = static_cast<char>('0' + e / 10);
-    p[1] = static_cast<char>('0' + e % 10);
-    p += 2;
-  }
-  return p;
+  const ExponentText& e = kExponentTexts[static_cast<size_t>(exponent + 15)];
+  std::memcpy(p, e.text, 4);
+  return p + e.length;
 }
 }  // namespace
 
