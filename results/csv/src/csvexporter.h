@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "exponentcell.h"
 #include "platform/textfile.h"
 #include "resultcases/casewavetable.h"
 
@@ -17,10 +18,6 @@ namespace tabbrel {
 // exponent above 99 or a text without one stays as printed.
 inline constexpr const char* kExponentFormat = "%-6.4E";
 std::string FormatExponent(double value, const char* format = kExponentFormat);
-// The most bytes a cell of ExponentCell or TimeCell takes.
-inline constexpr size_t kCellBytes = 48;
-// FormatExponent of the table's format, written at `out`; returns the end of the text.
-char* ExponentCell(char* out, double value);
 // The same, appended to `out` without a string of its own.
 void AppendExponent(std::string& out, double value);
 // A time in microseconds as seconds, "%.4f", written at `out`; returns the end of the text.

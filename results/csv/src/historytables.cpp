@@ -71,11 +71,15 @@ void CsvExporter::MakeRowSpace(size_t bytes) {
 
 char* CsvExporter::PutCells(char* out, const HistoryFile& h, bool p_row, int32_t t) {
   const std::vector<HistoryFile::Cell>& set = p_row ? h.pCells : h.cells;
-  for (size_t c = 0; c < set.size(); ++c) {
-    if (c > 0) *out++ = ',';
-    if (set[c].field == 0 || h.position <= 0) continue;
-    out = ExponentCell(
-        out, GetTimeDblData(t, start_, interval_, kUnitValues, h.kind, set[c].field, h.position) * set[c].scale);
+  // Held in locals: the getter is an outside call, after which members would be read again.
+  const HistoryFile::Cell* const first = set.data();
+  const HistoryFile::Cell* const end = first + set.size();
+  const int32_t start = start_, interval = interval_;
+  const int kind = h.kind, position = h.position;
+  for (const HistoryFile::Cell* cell = first; cell != end; ++cell) {
+    if (cell != first) *out++ = ',';
+    if (cell->field == 0 || position <= 0) continue;
+    out = ExponentCell(out, GetTimeDblData(t, start, interval, kUnitValues, kind, cell->field, position) * cell->scale);
   }
   return out;
 }
