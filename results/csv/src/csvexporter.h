@@ -134,6 +134,11 @@ class CsvExporter {
   int WriteEnergyHistoryCsv();
   void WriteWaveHead();
   char* PutCells(char* out, const HistoryFile& file, bool p_row, int32_t t);
+  // The time cell of the wave's output step `step` (from 0).
+  std::string_view TimeText(size_t step) const {
+    const size_t begin = step == 0 ? 0 : timeEnds_[step - 1];
+    return std::string_view(timeTexts_).substr(begin, timeEnds_[step] - begin);
+  }
 
   // The bases as given; `has*` false when the caller passed none.
   std::string eigenBase_, responseBase_, modelBase_, historyRoot_;
@@ -166,6 +171,8 @@ class CsvExporter {
   int wave_ = 0;
   int32_t start_ = 0, end_ = 0, interval_ = 0;
   std::string waveLabel_;
+  std::string timeTexts_;          // the time cells of the wave's output steps, one after another
+  std::vector<size_t> timeEnds_;  // where each ends in timeTexts_
   bool component_[4] = {};
 };
 

@@ -128,6 +128,14 @@ int CsvExporter::WriteHistoryWave(int wave) {
   start_ = table_.WaveOutputStart(wave);
   end_ = table_.WaveOutputEnd(wave);
   interval_ = table_.WaveOutputInterval(wave);
+  // Every element's file has a row at each of these times: their cells are written once.
+  timeTexts_.clear();
+  timeEnds_.clear();
+  for (int64_t t64 = start_; t64 <= end_; t64 += interval_) {
+    char cell[kCellBytes];
+    timeTexts_.append(cell, TimeCell(cell, static_cast<int32_t>(t64)));
+    timeEnds_.push_back(timeTexts_.size());
+  }
   waveLabel_.clear();
   const char* marks[4] = {"", "(X)", "(Y)", "(θ)"};
   for (int c = 1; c <= 3; ++c) {
@@ -159,7 +167,8 @@ int CsvExporter::WriteElementHistory(const HistoryFile& h) {
   rowsUsed_ = 0;
   // Room for a step's rows: the "P" row and the row of the step.
   const size_t step_bytes = 2 * h.label.size() + 8 + kCellBytes + (h.cells.size() + h.pCells.size()) * (kCellBytes + 1);
-  for (int64_t t64 = start_; t64 <= end_; t64 += interval_) {
+  size_t step = 0;
+  for (int64_t t64 = start_; t64 <= end_; t64 += interval_, ++step) {
     const int32_t t = static_cast<int32_t>(t64);
     char* p = RowSpace(step_bytes);
     if (h.stateKind != 0) {
@@ -175,7 +184,7 @@ int CsvExporter::WriteElementHistory(const HistoryFile& h) {
     }
     p = PutText(p, h.label);
     *p++ = ',';
-    p = TimeCell(p, t);
+    p = PutText(p, TimeText(step));
     *p++ = ',';
     p = PutCells(p, h, false, t);
     p = PutText(p, "\r\n");
