@@ -36,9 +36,15 @@ class ResultReader {
   // A table of a kind's items that takes no more than this keeps all their fields.
   static constexpr size_t kSmallTableBytes = size_t(1) << 20;
 
+  // A small kind rides along with another's table load when the file is this many times its
+  // table or more. Its memory is fresh, which costs more a byte than the pass over the file it
+  // saves when it comes a 4 KiB page at a time; the riders of a load share one block, on a huge
+  // page where the system has one.
+  static constexpr int64_t kRiderShare = 2;
+
   explicit ResultReader(size_t history_table_bytes = kHistoryTableBytes,
                         size_t history_window_bytes = kHistoryWindowBytes, size_t history_gap_bytes = kHistoryGapBytes,
-                        size_t small_table_bytes = kSmallTableBytes);
+                        size_t small_table_bytes = kSmallTableBytes, int64_t rider_share = kRiderShare);
   ~ResultReader();
 
   int32_t Init();
@@ -136,6 +142,7 @@ class ResultReader {
     // another kind reuses its memory.
     std::unique_ptr<unsigned char[], TableMemoryDelete> records;
     size_t capacity = 0;  // bytes
+    unsigned char* data = nullptr;  // the values: records, or a rider's part of its block
     size_t Values() const {
       return static_cast<size_t>(items) * static_cast<size_t>(steps) * static_cast<size_t>(columns);
     }
@@ -147,7 +154,7 @@ class ResultReader {
     // The value of position p at a step the table holds, in a kept column.
     const unsigned char* At(int32_t p, int64_t step, int32_t column_of_field) const {
       const int64_t value = ((p - first) * steps + step) * columns + column_of_field;
-      return records.get() + static_cast<size_t>(value * width);
+      return data + static_cast<size_t>(value * width);
     }
   };
   // The records of one output step of a history unit (a stretch of it when the step is large),
@@ -208,6 +215,21 @@ class ResultReader {
   [[gnu::noinline]] double OtherHistoryReal(int32_t t, int32_t t0, int32_t dt, int32_t unit, int32_t kind,
                                             int32_t field, int32_t p);
   void LoadHistoryTable(HistoryTable& table, int32_t unit, int32_t kind, int32_t p, uint64_t mask);
+  // Makes the tables of the unit's small kinds (all their items and fields within the small table
+  // size, together within twice that) that no table holds yet, to be filled by the load in hand.
+  void PlanHistoryRiders(int32_t unit, int32_t kind, int64_t last, int64_t steps_read);
+  // Makes the row of a table of unit 38 at a step it holds the one in hand.
+  void HoldRow(const HistoryTable& table, int32_t kind, int32_t p, int32_t t, int32_t t0, int32_t dt, int64_t step) {
+    realRow_.kind = kind;
+    realRow_.p = p;
+    realRow_.t = t;
+    realRow_.t0 = t0;
+    realRow_.dt = dt;
+    realRow_.bytes = table.At(p, step, 0);
+    realRow_.column = table.column;
+    realRow_.stride = static_cast<int64_t>(table.columns) * table.width;
+    realRow_.stepsAfter = table.steps - 1 - step;
+  }
   void ForgetHistoryTables();
   // The output step of a time, (t - t0) / dt, kept for the many fields read at one time.
   int64_t StepOf(int32_t t, int32_t t0, int32_t dt) {
@@ -234,10 +256,25 @@ class ResultReader {
   size_t historyWindowBytes_;
   size_t historyGapBytes_;
   size_t smallTableBytes_;
+  int64_t riderShare_;
   HistoryTable historyTables_[4];  // units 36 to 39
   bool historyDirect_[4] = {};     // the unit is read through its window
   HistoryWindow historyWindows_[4];
   HistoryRow realRow_;  // of the table of unit 38
+  // The small kinds a table load of the unit read along (a pass over the file costs more than
+  // their memory): each with all its items and fields, kept until the files are opened again.
+  std::vector<HistoryTable> historyRiders_[4];
+  // Their memory, one block for the riders of a load: on a huge page when the system has one,
+  // a fault for the block rather than one for each 4 KiB of it.
+  std::vector<std::unique_ptr<unsigned char[], TableMemoryDelete>> riderBlocks_[4];
+  // The small kinds' tables the load in hand fills besides its own, and where each item's
+  // records lie in a step.
+  struct RiderPlan {
+    HistoryTable* table;
+    int64_t base;  // records before the kind's in each step
+  };
+  std::vector<RiderPlan> riderPlans_;
+  std::vector<HistoryTable> plannedRiders_;
   uint64_t historyFields_[4][31] = {};  // bit f - 1: field f of the kind was asked for since the open
   std::vector<unsigned char> historyStaging_;  // the steps a table load has in hand
   int64_t historyTableLoads_ = 0;

@@ -110,12 +110,14 @@ TEST_F(HistoryTableTest, ReadsAcrossKindsStepByStepLoadNoTablePerValue) {
 // The CSV export reads item after item, each through all its steps, kind after kind: each kind
 // must get its table (one load), never the step's windows, which would read the whole file again
 // for every item. The first times of a kind, read before its table is loaded, must not pass for
-// reads across the items.
+// reads across the items. Kinds that take little memory ride along with the first load, so that
+// they need no pass of their own.
 TEST_F(HistoryTableTest, ReadsAlongItemsLoadATablePerKind) {
   CurrentFolder here(dir.path());
   for (size_t small : {size_t(0), sorvane::ResultReader::kSmallTableBytes}) {
+    // Any kind that fits the small size rides along (the folder's file is small).
     sorvane::ResultReader reader(sorvane::ResultReader::kHistoryTableBytes, sorvane::ResultReader::kHistoryWindowBytes,
-                                 sorvane::ResultReader::kHistoryGapBytes, small);
+                                 sorvane::ResultReader::kHistoryGapBytes, small, 1);
     ASSERT_EQ(reader.Init(), 0);
     ASSERT_EQ(reader.OpenHistory(3), 0);
     const int64_t loads = reader.history_table_loads();
@@ -130,8 +132,77 @@ TEST_F(HistoryTableTest, ReadsAlongItemsLoadATablePerKind) {
         }
       }
     }
-    EXPECT_EQ(reader.history_table_loads(), loads + 3) << small;
+    EXPECT_EQ(reader.history_table_loads(), loads + (small == 0 ? 3 : 1)) << small;
     reader.CloseHistory(3);
+  }
+}
+
+// The small kinds read along with a table load hold every value of their records, read along
+// the items, across them step by step, or scattered; a step that the end of the file cuts
+// inside a small kind's records leaves that kind to its own table (it holds a step more than
+// the load read), and a wave opened over another must not be answered by the other's.
+TEST_F(HistoryTableTest, SmallKindsReadAlongHoldEveryValueOfTheirRecords) {
+  const std::string path = folder.work() + "/W03Stp03.KX5";
+  const std::string whole = testsupport::ReadBytes(path);
+  std::string cut = whole;
+  unsigned char stored[4];
+  core::EncodeFloat(7.5f, stored);
+  cut.append(reinterpret_cast<const char*>(stored), 4);  // kind 1's field 1 of step 5
+  CurrentFolder here(dir.path());
+  const struct {
+    const char* name;
+    bool cutFile;
+    int64_t share;  // how many times its table the file must be for a kind to ride along
+    int64_t loads;  // with the load of kind 2
+  } cases[] = {{"whole file", false, 1, 1},
+               {"a step cut after kind 1's first record", true, 1, 2},
+               {"kinds too large a share of the file", false, int64_t(1) << 40, 3}};
+  for (const auto& c : cases) {
+    testsupport::WriteBytes(path, c.cutFile ? cut : whole);
+    sorvane::ResultReader reader(sorvane::ResultReader::kHistoryTableBytes, sorvane::ResultReader::kHistoryWindowBytes,
+                                 sorvane::ResultReader::kHistoryGapBytes, sorvane::ResultReader::kSmallTableBytes,
+                                 c.share);
+    ASSERT_EQ(reader.Init(), 0);
+    ASSERT_EQ(reader.OpenHistory(3), 0);
+    const int64_t loads = reader.history_table_loads();
+    for (int p = 1; p <= 3; ++p) {
+      for (int step = 0; step < 5; ++step) {
+        ASSERT_EQ(reader.HistoryReal(step * 10000, 0, 10000, kReals, 2, 4, p), Expected(3, 2, 4, p, step, 5));
+      }
+    }
+    auto expected = [&](int kind, int field, int step) {
+      if (c.cutFile && kind == 1 && step == 5) return field == 1 ? 7.5 : 0.0;
+      return Expected(3, kind, field, 1, step, 5);
+    };
+    // Along the items, then step by step across the kinds, then scattered.
+    for (int kind : {1, 21}) {
+      for (int step = 0; step <= 5; ++step) {
+        for (int field = 0; field <= 31; ++field) {
+          ASSERT_EQ(reader.HistoryReal(step * 10000, 0, 10000, kReals, kind, field, 1), expected(kind, field, step))
+              << c.name << ": kind " << kind << " field " << field << " step " << step;
+        }
+      }
+    }
+    EXPECT_EQ(reader.history_table_loads(), loads + c.loads) << c.name;
+    for (int step = 5; step >= 0; --step) {
+      for (int kind : {21, 1, 2}) {
+        for (int field : {1, 2, 4, 9, 14, 24, 29}) {
+          const double want = kind == 2 ? Expected(3, 2, field, 2, step, 5) : expected(kind, field, step);
+          ASSERT_EQ(reader.HistoryReal(step * 10000 + 5000, 0, 10000, kReals, kind, field, kind == 2 ? 2 : 1), want)
+              << c.name << ": kind " << kind << " field " << field << " step " << step;
+        }
+      }
+    }
+    // Wave 12 over wave 3: its own values (3 steps), none of wave 3's.
+    ASSERT_EQ(reader.OpenHistory(12), 0);
+    for (int kind : {21, 1}) {
+      for (int step = 0; step <= 3; ++step) {
+        EXPECT_EQ(reader.HistoryReal(10000 + step * 20000, 10000, 20000, kReals, kind, 1, 1),
+                  Expected(12, kind, 1, 1, step, 3))
+            << c.name << ": kind " << kind << " step " << step;
+      }
+    }
+    reader.CloseHistory(12);
   }
 }
 
