@@ -64,6 +64,9 @@ char* PutText(char* out, std::string_view text) { return std::copy(text.begin(),
 void CsvExporter::MakeRowSpace(size_t bytes) {
   // The block grows as the rows need it, in small steps (growing zeroes what it adds, and a small
   // table should take little memory), up to its size; then it is written out and used again.
+  // Its memory is taken whole at once, only touched as it grows: growing by moving to larger
+  // memory would touch fresh pages again at each move, a fault for each.
+  if (rows_.capacity() < kRowBlockBytes) rows_.reserve(kRowBlockBytes);
   if (rowsUsed_ > 0 && rowsUsed_ + bytes > kRowBlockBytes) PutRows();
   const size_t need = rowsUsed_ + bytes;
   if (rows_.size() < need) rows_.resize(std::max(need, std::min(kRowBlockBytes, rows_.size() + (size_t(8) << 10))));
