@@ -581,10 +581,9 @@ void ResultReader::PlanHistoryRiders(int32_t unit, int32_t kind, int64_t last, i
     const int64_t steps = last < one.base + 1 ? 0 : (last - one.base - 1) / size + 1;
     if (steps != steps_read) continue;
     const size_t bytes = static_cast<size_t>(steps * one.fields * width * count);
-    // Only kinds that take a small part of the file (see kRiderShare).
+    // Only kinds that take a small part of the file, together (see kRiderBytes).
     const int64_t file_bytes = size * width * steps_read;
-    if (bytes == 0 || bytes > smallTableBytes_ || total + bytes > 2 * smallTableBytes_ ||
-        static_cast<int64_t>(bytes) * riderShare_ > file_bytes) {
+    if (bytes == 0 || total + bytes > kRiderBytes || static_cast<int64_t>(total + bytes) * riderShare_ > file_bytes) {
       continue;
     }
     HistoryTable& rider = plannedRiders_.emplace_back();

@@ -36,11 +36,12 @@ class ResultReader {
   // A table of a kind's items that takes no more than this keeps all their fields.
   static constexpr size_t kSmallTableBytes = size_t(1) << 20;
 
-  // A small kind rides along with another's table load when the file is this many times its
-  // table or more. Its memory is fresh, which costs more a byte than the pass over the file it
-  // saves when it comes a 4 KiB page at a time; the riders of a load share one block, on a huge
-  // page where the system has one.
-  static constexpr int64_t kRiderShare = 2;
+  // Small kinds ride along with another's table load while their tables take no more than
+  // kRiderBytes together and the file is kRiderShare times that or more. Their memory is fresh,
+  // which costs more a byte than the pass over the file it saves when it comes a 4 KiB page at
+  // a time; the riders of a load share one block, on huge pages where the system has them.
+  static constexpr size_t kRiderBytes = size_t(4) << 20;
+  static constexpr int64_t kRiderShare = 4;
 
   explicit ResultReader(size_t history_table_bytes = kHistoryTableBytes,
                         size_t history_window_bytes = kHistoryWindowBytes, size_t history_gap_bytes = kHistoryGapBytes,
@@ -215,8 +216,8 @@ class ResultReader {
   [[gnu::noinline]] double OtherHistoryReal(int32_t t, int32_t t0, int32_t dt, int32_t unit, int32_t kind,
                                             int32_t field, int32_t p);
   void LoadHistoryTable(HistoryTable& table, int32_t unit, int32_t kind, int32_t p, uint64_t mask);
-  // Makes the tables of the unit's small kinds (all their items and fields within the small table
-  // size, together within twice that) that no table holds yet, to be filled by the load in hand.
+  // Makes the tables of the unit's small kinds (all their items and fields, see kRiderBytes) that
+  // no table holds yet, to be filled by the load in hand.
   void PlanHistoryRiders(int32_t unit, int32_t kind, int64_t last, int64_t steps_read);
   // Makes the row of a table of unit 38 at a step it holds the one in hand.
   void HoldRow(const HistoryTable& table, int32_t kind, int32_t p, int32_t t, int32_t t0, int32_t dt, int64_t step) {

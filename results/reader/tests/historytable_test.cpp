@@ -114,10 +114,16 @@ TEST_F(HistoryTableTest, ReadsAcrossKindsStepByStepLoadNoTablePerValue) {
 // they need no pass of their own.
 TEST_F(HistoryTableTest, ReadsAlongItemsLoadATablePerKind) {
   CurrentFolder here(dir.path());
-  for (size_t small : {size_t(0), sorvane::ResultReader::kSmallTableBytes}) {
-    // Any kind that fits the small size rides along (the folder's file is small).
+  const struct {
+    size_t small;
+    int64_t share, loads;
+  } settings[] = {
+      {0, int64_t(1) << 40, 3},                          // only the fields asked for, no kind rides along
+      {sorvane::ResultReader::kSmallTableBytes, 1, 1},  // every kind rides along (the folder's file is small)
+  };
+  for (const auto& [small, share, expected_loads] : settings) {
     sorvane::ResultReader reader(sorvane::ResultReader::kHistoryTableBytes, sorvane::ResultReader::kHistoryWindowBytes,
-                                 sorvane::ResultReader::kHistoryGapBytes, small, 1);
+                                 sorvane::ResultReader::kHistoryGapBytes, small, share);
     ASSERT_EQ(reader.Init(), 0);
     ASSERT_EQ(reader.OpenHistory(3), 0);
     const int64_t loads = reader.history_table_loads();
@@ -132,7 +138,7 @@ TEST_F(HistoryTableTest, ReadsAlongItemsLoadATablePerKind) {
         }
       }
     }
-    EXPECT_EQ(reader.history_table_loads(), loads + (small == 0 ? 3 : 1)) << small;
+    EXPECT_EQ(reader.history_table_loads(), loads + expected_loads) << small;
     reader.CloseHistory(3);
   }
 }
