@@ -1,7 +1,6 @@
 #include "csvexporter.h"
 
 #include <algorithm>
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -51,92 +50,33 @@ char* ConvertedExponentChars(char* begin, char* limit, double value) {
   return RewriteExponent(begin, end);
 }
 
-// Powers of ten that a double holds exactly.
-constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
-// The same text, worked out in integers for the magnitudes the tables hold: the five digits are
-// the value scaled by an exact power of ten (one rounding, relative error below 2^-53) and
-// rounded to nearest; a value whose scaled fraction lies near one half, where that error could
-// decide the rounding, goes the converter's way.
-char* ExponentChars(char* begin, char* limit, double value) {
-  const double magnitude = std::fabs(value);
-  if (!(magnitude >= 1e-15 && magnitude < 1e15)) {
-    if (value == 0.0) {
-      char* p = begin;
-      if (std::signbit(value)) *p++ = '-';
-      std::memcpy(p, "0.0000", 6);
-      return p + 6;
-    }
-    return ConvertedExponentChars(begin, limit, value);
-  }
-  // 2^binary <= magnitude < 2^(binary + 1): the decimal exponent is floor(binary * log10(2))
-  // (78913 / 2^18 in integers) or one more.
-  const int binary = static_cast<int>((std::bit_cast<uint64_t>(magnitude) >> 52) & 0x7FF) - 1023;
-  int exponent = (binary * 78913) >> 18;
-  double scaled = 0.0;
-  for (int tries = 0; tries < 3; ++tries) {
-    const int shift = 4 - exponent;
-    scaled = shift >= 0 ? magnitude * kExactPowers[shift] : magnitude / kExactPowers[-shift];
-    if (scaled >= 100000.0) {
-      ++exponent;
-    } else if (scaled < 10000.0) {
-      --exponent;
-    } else {
-      break;
-    }
-  }
-  if (!(scaled >= 10000.0 && scaled < 100000.0)) return ConvertedExponentChars(begin, limit, value);
-  const uint32_t whole = static_cast<uint32_t>(scaled);
-  const double fraction = scaled - whole;
-  if (std::fabs(fraction - 0.5) < 1e-9) return ConvertedExponentChars(begin, limit, value);
-  uint32_t digits = whole + (fraction > 0.5 ? 1u : 0u);
-  if (digits == 100000u) {
-    digits = 10000u;
-    ++exponent;
-  }
-  char* p = begin;
-  if (value < 0) *p++ = '-';
-  p[0] = static_cast<char>('0' + digits / 10000);
-  p[1] = '.';
-  p[2] = static_cast<char>('0' + digits / 1000 % 10);
-  p[3] = static_cast<char>('0' + digits / 100 % 10);
-  p[4] = static_cast<char>('0' + digits / 10 % 10);
-  p[5] = static_cast<char>('0' + digits % 10);
-  p += 6;
-  if (exponent != 0) {
-    // No sign for a positive exponent, at least two digits.
-    *p++ = 'E';
-    unsigned e = static_cast<unsigned>(exponent);
-    if (exponent < 0) {
-      *p++ = '-';
-      e = static_cast<unsigned>(-exponent);
-    }
-    p[0] = static_cast<char>('0' + e / 10);
-    p[1] = static_cast<char>('0' + e % 10);
-    p += 2;
-  }
-  return p;
-}
 }  // namespace
 
 std::string FormatExponent(double value, const char* format) {
   if (std::isfinite(value) && std::strcmp(format, kExponentFormat) == 0) {
-    char buffer[48];
-    return std::string(buffer, ExponentChars(buffer, buffer + 40, value));
+    char buffer[kCellBytes];
+    return std::string(buffer, ExponentCell(buffer, value));
   }
   std::string text = plat::Format(format, value);
   text.resize(static_cast<size_t>(RewriteExponent(text.data(), text.data() + text.size()) - text.data()));
   return text;
 }
 
-char* ExponentCell(char* out, double value) {
+namespace cells {
+char* OtherExponentCell(char* out, double value) {
   if (!std::isfinite(value)) {
     const std::string text = FormatExponent(value);
     return std::copy(text.begin(), text.end(), out);
   }
-  return ExponentChars(out, out + kCellBytes, value);
+  if (value == 0.0) {
+    char* p = out;
+    if (std::signbit(value)) *p++ = '-';
+    std::memcpy(p, "0.0000", 6);
+    return p + 6;
+  }
+  return ConvertedExponentChars(out, out + kCellBytes, value);
 }
+}  // namespace cells
 
 void AppendExponent(std::string& out, double value) {
   char buffer[kCellBytes];

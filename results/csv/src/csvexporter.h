@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "exponentcell.h"
 #include "platform/textfile.h"
 #include "resultcases/casewavetable.h"
 
@@ -17,10 +18,6 @@ namespace tabbrel {
 // exponent above 99 or a text without one stays as printed.
 inline constexpr const char* kExponentFormat = "%-6.4E";
 std::string FormatExponent(double value, const char* format = kExponentFormat);
-// The most bytes a cell of ExponentCell or TimeCell takes.
-inline constexpr size_t kCellBytes = 48;
-// FormatExponent of the table's format, written at `out`; returns the end of the text.
-char* ExponentCell(char* out, double value);
 // The same, appended to `out` without a string of its own.
 void AppendExponent(std::string& out, double value);
 // A time in microseconds as seconds, "%.4f", written at `out`; returns the end of the text.
@@ -137,6 +134,11 @@ class CsvExporter {
   int WriteEnergyHistoryCsv();
   void WriteWaveHead();
   char* PutCells(char* out, const HistoryFile& file, bool p_row, int32_t t);
+  // The time cell of the wave's output step `step` (from 0).
+  std::string_view TimeText(size_t step) const {
+    const size_t begin = step == 0 ? 0 : timeEnds_[step - 1];
+    return std::string_view(timeTexts_).substr(begin, timeEnds_[step] - begin);
+  }
 
   // The bases as given; `has*` false when the caller passed none.
   std::string eigenBase_, responseBase_, modelBase_, historyRoot_;
@@ -169,6 +171,8 @@ class CsvExporter {
   int wave_ = 0;
   int32_t start_ = 0, end_ = 0, interval_ = 0;
   std::string waveLabel_;
+  std::string timeTexts_;          // the time cells of the wave's output steps, one after another
+  std::vector<size_t> timeEnds_;  // where each ends in timeTexts_
   bool component_[4] = {};
 };
 

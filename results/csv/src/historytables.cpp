@@ -64,6 +64,9 @@ char* PutText(char* out, std::string_view text) { return std::copy(text.begin(),
 void CsvExporter::MakeRowSpace(size_t bytes) {
   // The block grows as the rows need it, in small steps (growing zeroes what it adds, and a small
   // table should take little memory), up to its size; then it is written out and used again.
+  // Its memory is taken whole at once, only touched as it grows: growing by moving to larger
+  // memory would touch fresh pages again at each move, a fault for each.
+  if (rows_.capacity() < kRowBlockBytes) rows_.reserve(kRowBlockBytes);
   if (rowsUsed_ > 0 && rowsUsed_ + bytes > kRowBlockBytes) PutRows();
   const size_t need = rowsUsed_ + bytes;
   if (rows_.size() < need) rows_.resize(std::max(need, std::min(kRowBlockBytes, rows_.size() + (size_t(8) << 10))));
@@ -71,11 +74,15 @@ void CsvExporter::MakeRowSpace(size_t bytes) {
 
 char* CsvExporter::PutCells(char* out, const HistoryFile& h, bool p_row, int32_t t) {
   const std::vector<HistoryFile::Cell>& set = p_row ? h.pCells : h.cells;
-  for (size_t c = 0; c < set.size(); ++c) {
-    if (c > 0) *out++ = ',';
-    if (set[c].field == 0 || h.position <= 0) continue;
-    out = ExponentCell(
-        out, GetTimeDblData(t, start_, interval_, kUnitValues, h.kind, set[c].field, h.position) * set[c].scale);
+  // Held in locals: the getter is an outside call, after which members would be read again.
+  const HistoryFile::Cell* const first = set.data();
+  const HistoryFile::Cell* const end = first + set.size();
+  const int32_t start = start_, interval = interval_;
+  const int kind = h.kind, position = h.position;
+  for (const HistoryFile::Cell* cell = first; cell != end; ++cell) {
+    if (cell != first) *out++ = ',';
+    if (cell->field == 0 || position <= 0) continue;
+    out = ExponentCell(out, GetTimeDblData(t, start, interval, kUnitValues, kind, cell->field, position) * cell->scale);
   }
   return out;
 }
@@ -124,6 +131,14 @@ int CsvExporter::WriteHistoryWave(int wave) {
   start_ = table_.WaveOutputStart(wave);
   end_ = table_.WaveOutputEnd(wave);
   interval_ = table_.WaveOutputInterval(wave);
+  // Every element's file has a row at each of these times: their cells are written once.
+  timeTexts_.clear();
+  timeEnds_.clear();
+  for (int64_t t64 = start_; t64 <= end_; t64 += interval_) {
+    char cell[kCellBytes];
+    timeTexts_.append(cell, TimeCell(cell, static_cast<int32_t>(t64)));
+    timeEnds_.push_back(timeTexts_.size());
+  }
   waveLabel_.clear();
   const char* marks[4] = {"", "(X)", "(Y)", "(θ)"};
   for (int c = 1; c <= 3; ++c) {
@@ -155,7 +170,8 @@ int CsvExporter::WriteElementHistory(const HistoryFile& h) {
   rowsUsed_ = 0;
   // Room for a step's rows: the "P" row and the row of the step.
   const size_t step_bytes = 2 * h.label.size() + 8 + kCellBytes + (h.cells.size() + h.pCells.size()) * (kCellBytes + 1);
-  for (int64_t t64 = start_; t64 <= end_; t64 += interval_) {
+  size_t step = 0;
+  for (int64_t t64 = start_; t64 <= end_; t64 += interval_, ++step) {
     const int32_t t = static_cast<int32_t>(t64);
     char* p = RowSpace(step_bytes);
     if (h.stateKind != 0) {
@@ -171,7 +187,7 @@ int CsvExporter::WriteElementHistory(const HistoryFile& h) {
     }
     p = PutText(p, h.label);
     *p++ = ',';
-    p = TimeCell(p, t);
+    p = PutText(p, TimeText(step));
     *p++ = ',';
     p = PutCells(p, h, false, t);
     p = PutText(p, "\r\n");

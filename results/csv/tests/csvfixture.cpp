@@ -167,7 +167,8 @@ void BuildSmallFolder(sorvanetest::AnalysisFolder& folder, const Options& o) {
   w3.start = 10000;
   w3.end = 50000;
   w3.step = 10000;
-  w3.historyFlag = 0;
+  w3.interval = 20000;
+  w3.historyFlag = o.wave3Histories ? 1 : 0;
   w3.writeHistories = false;
   folder.AddWave(3, w3);
   for (int field = 3; field <= 15; ++field) folder.PutWaveTable(field, 3, 2, field * 20000);
@@ -208,9 +209,18 @@ void BuildSmallFolder(sorvanetest::AnalysisFolder& folder, const Options& o) {
     }
   }
   core::OpenResultFiles(state, 1, 2, o.histories ? 1 : 0);
-  // Wave 3 ran too: its result files hold no maxima.
-  core::OpenResultFiles(state, 0, 3, 0);
-  core::OpenResultFiles(state, 1, 3, 0);
+  // Wave 3 ran too: its result files hold no maxima (the floors' histories when it keeps them).
+  core::OpenResultFiles(state, 0, 3, o.wave3Histories ? 1 : 0);
+  if (o.wave3Histories) {
+    for (int s = 0; s < 3; ++s) {
+      for (int p = 1; p <= 2; ++p) {
+        for (int field = 1; field <= 14; ++field) {
+          core::TimeHistoryPutReal(state, 38, 2, field, p, 10000 + s * 20000, 10000, 20000, HistoryValue(2, field, s));
+        }
+      }
+    }
+  }
+  core::OpenResultFiles(state, 1, 3, o.wave3Histories ? 1 : 0);
   core::CloseModelWorkFiles(state);
   state.files.CloseAll();
 }

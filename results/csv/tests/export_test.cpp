@@ -290,6 +290,37 @@ TEST(CsvExport, AHistoryFolderThatCannotBeMadeIsReportedAsSuch) {
   EXPECT_EQ(a.Read("History(2)"), "a file, not a folder");
 }
 
+// Each wave's tables have their own times: the second wave's rows must not show the first one's.
+TEST(CsvExport, EachWavesHistoriesShowItsOwnTimes) {
+  testsupport::MessageRecorder recorder;
+  Options o;
+  o.wave3Histories = true;
+  Analysis a(o);
+  EXPECT_EQ(a.Export(), 0);
+  ExpectGolden(a, "History(2)/Fl-01.csv", "history/Fl-01.csv");
+  const struct {
+    const char* file;
+    std::vector<std::string> times;
+  } cases[] = {
+      {"History(2)/Fl-01.csv", {"0.0000", "0.0100", "0.0200"}},
+      {"History(3)/Fl-01.csv", {"0.0100", "0.0300", "0.0500"}},
+      {"History(3)/Fl-02.csv", {"0.0100", "0.0300", "0.0500"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> times;
+    const std::string text = a.Read(c.file);
+    // The rows after the two heading lines: label, time, cells.
+    size_t line = 0;
+    for (size_t begin = 0, end; (end = text.find("\r\n", begin)) != std::string::npos; begin = end + 2, ++line) {
+      if (line < 2) continue;
+      const size_t comma = text.find(',', begin);
+      times.push_back(text.substr(comma + 1, text.find(',', comma + 1) - comma - 1));
+    }
+    EXPECT_EQ(times, c.times) << c.file;
+  }
+  EXPECT_TRUE(recorder.boxes.empty());
+}
+
 TEST(CsvExport, WavesWithoutHistoryStepsGetNoFolder) {
   const struct {
     bool histories;

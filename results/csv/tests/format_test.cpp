@@ -78,6 +78,84 @@ TEST(FormatExponent, HistoryValuesMatchTheFormatter) {
   }
 }
 
+// The table's own conversion at its edges: the bounds of the magnitudes it works out in integers,
+// the powers of ten and their neighbours (1e-6, 1e-7 and 1e-14 are stored below the power, so a
+// compare with them takes the next decade), exact ties of the fifth digit (to even), rounding up
+// into the next decade, the limits of the binary exponents it knows, values read from 32-bit
+// records (some scaled by 0.01), and denormals and extremes, which the converter prints; each with
+// both signs.
+TEST(FormatExponent, EdgesOfTheIntegerConversion) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {
+      {1e-15, "1.0000E-15"},
+      {std::nextafter(1e-15, 0.0), "1.0000E-15"},
+      {std::nextafter(1e-15, 1.0), "1.0000E-15"},
+      {1e15, "1.0000E15"},
+      {std::nextafter(1e15, 0.0), "1.0000E15"},
+      {9.99995e14, "1.0000E15"},
+      {1e5, "1.0000E05"},
+      {std::nextafter(1e5, 0.0), "1.0000E05"},
+      {0.1, "1.0000E-01"},
+      {std::nextafter(0.1, 0.0), "1.0000E-01"},
+      {1e-6, "1.0000E-06"},
+      {std::nextafter(1e-6, 0.0), "1.0000E-06"},
+      {std::nextafter(1e-6, 1.0), "1.0000E-06"},
+      {1e-7, "1.0000E-07"},
+      {1e-14, "1.0000E-14"},
+      {std::nextafter(1e-14, 0.0), "1.0000E-14"},
+      {1.03125, "1.0312"},
+      {1.09375, "1.0938"},
+      {12344.5, "1.2344E04"},
+      {12345.5, "1.2346E04"},
+      {99998.5, "9.9998E04"},
+      {99999.5, "1.0000E05"},
+      {9.99995, "1.0000E01"},
+      {0x1p-50, "8.8818E-16"},
+      {0x1p49, "5.6295E14"},
+      {0x1p-4, "6.2500E-02"},
+      {static_cast<double>(0.1f), "1.0000E-01"},
+      {static_cast<double>(0.1f) * 0.01, "1.0000E-03"},
+      {static_cast<double>(1e-5f), "1.0000E-05"},
+      {static_cast<double>(9.99995f), "1.0000E01"},
+      {5e-324, "4.9407E-324"},
+      {2.2250738585072014e-308, "2.2251E-308"},
+      {1e-300, "1.0000E-300"},
+      {1e300, "1.0000E+300"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FormatExponent(c.value), c.text) << c.value;
+    EXPECT_EQ(FormatExponent(-c.value), std::string("-") + c.text) << -c.value;
+    char cell[tabbrel::kCellBytes];
+    EXPECT_EQ(std::string(cell, tabbrel::ExponentCell(cell, c.value)), c.text) << c.value;
+  }
+}
+
+// Each binary exponent the integer conversion knows starts a decade of its own table: the values
+// on both sides of every power of two, and the run of doubles and of 32-bit values beside them,
+// must read as the formatter prints them.
+TEST(FormatExponent, ValuesBesideEveryPowerOfTwoMatchTheFormatter) {
+  for (int b = -52; b <= 51; ++b) {
+    const double power = std::ldexp(1.0, b);
+    std::vector<double> values;
+    double below = power, above = power;
+    float below32 = static_cast<float>(power), above32 = static_cast<float>(power);
+    for (int i = 0; i < 8; ++i) {
+      values.insert(values.end(), {below, above, static_cast<double>(below32), static_cast<double>(above32),
+                                   static_cast<double>(below32) * 0.01, static_cast<double>(above32) * 0.01});
+      below = std::nextafter(below, 0.0);
+      above = std::nextafter(above, 1e300);
+      below32 = std::nextafter(below32, 0.0f);
+      above32 = std::nextafter(above32, 1e30f);
+    }
+    for (double v : values) {
+      ASSERT_EQ(FormatExponent(v), FormatExponent(v, "%-5.4E")) << v;
+      ASSERT_EQ(FormatExponent(-v), FormatExponent(-v, "%-5.4E")) << -v;
+    }
+  }
+}
+
 TEST(FormatExponent, LeavesTextsWithoutExponentAlone) {
   EXPECT_EQ(FormatExponent(std::numeric_limits<double>::infinity()), "INF   ");
   EXPECT_EQ(FormatExponent(-std::numeric_limits<double>::infinity()), "-INF  ");

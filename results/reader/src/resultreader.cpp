@@ -44,12 +44,13 @@ size_t CopyFinishedText(std::string_view text, size_t max_chars, char* out, size
 }
 
 ResultReader::ResultReader(size_t history_table_bytes, size_t history_window_bytes, size_t history_gap_bytes,
-                           size_t small_table_bytes)
+                           size_t small_table_bytes, int64_t rider_share)
     : state_(std::make_unique<core::CoreState>()),
       historyTableBytes_(history_table_bytes),
       historyWindowBytes_(history_window_bytes),
       historyGapBytes_(history_gap_bytes),
-      smallTableBytes_(small_table_bytes) {}
+      smallTableBytes_(small_table_bytes),
+      riderShare_(rider_share) {}
 ResultReader::~ResultReader() = default;
 
 int32_t ResultReader::Init() {
@@ -360,6 +361,11 @@ int32_t ResultReader::HistoryPosition(int kind, int item, int sub1, int sub2) co
 }
 
 void ResultReader::ForgetHistoryTables() {
+  realRow_ = HistoryRow();
+  for (std::vector<HistoryTable>& riders : historyRiders_) riders.clear();
+  for (auto& blocks : riderBlocks_) blocks.clear();
+  riderPlans_.clear();
+  plannedRiders_.clear();
   for (HistoryTable& table : historyTables_) table.kind = 0;
   for (bool& direct : historyDirect_) direct = false;
   for (HistoryWindow& window : historyWindows_) window = HistoryWindow();
@@ -373,7 +379,12 @@ const ResultReader::HistoryTable* ResultReader::OtherHistoryTableOf(int32_t unit
   if (unit < core::UNIT_HISTORY_SHORT || unit > core::UNIT_HISTORY_EMPTY) return nullptr;
   const size_t slot = static_cast<size_t>(unit - core::UNIT_HISTORY_SHORT);
   HistoryTable& table = historyTables_[slot];
-  if (historyDirect_[slot] || kind < 1 || kind > 30) return nullptr;
+  if (kind < 1 || kind > 30) return nullptr;
+  // A small kind read along with another's table: all its items and fields.
+  for (const HistoryTable& rider : historyRiders_[slot]) {
+    if (rider.kind == kind && p >= rider.first && p - rider.first < rider.items) return &rider;
+  }
+  if (historyDirect_[slot]) return nullptr;
   uint64_t& asked = historyFields_[slot][kind];
   if (field >= 1 && field <= kMaskFields) asked |= uint64_t(1) << (field - 1);  // beyond the kind's: never kept
   // The first values of an item come from the step's window; the table only once the caller
@@ -412,6 +423,7 @@ const ResultReader::HistoryTable* ResultReader::OtherHistoryTableOf(int32_t unit
 
 void ResultReader::LoadHistoryTable(HistoryTable& table, int32_t unit, int32_t kind, int32_t p, uint64_t mask) {
   table.kind = 0;
+  realRow_ = HistoryRow();  // its bytes and columns are the old table's
   core::CoreState& state = *state_;
   const core::TimeHistoryItemRecords one = core::TimeHistoryRecordsOf(state, unit, kind, 1, 0, 0, 1);
   const int32_t fields = one.fields;
@@ -461,6 +473,7 @@ void ResultReader::LoadHistoryTable(HistoryTable& table, int32_t unit, int32_t k
                             kHugePageBytes * kHugePageBytes;
     table.records.reset(static_cast<unsigned char*>(::operator new[](capacity, std::align_val_t(kHugePageBytes))));
     table.capacity = capacity;
+    table.data = table.records.get();
   }
   // Huge pages only where the load fills them whole, so that the table takes no more memory than
   // on small pages (a small table stays on small pages).
@@ -479,8 +492,15 @@ void ResultReader::LoadHistoryTable(HistoryTable& table, int32_t unit, int32_t k
                         (block - 1) * step_bytes <= static_cast<int64_t>(kHistoryChunkBytes);
   const int64_t stride = (together ? size : per_step) * width;  // staging bytes from one step to the next
   const int64_t steps_in_hand = std::clamp<int64_t>(table.steps, 1, block);
-  historyStaging_.resize(static_cast<size_t>(together ? (steps_in_hand - 1) * step_bytes + per_step * width
-                                                      : steps_in_hand * per_step * width));
+  // Small kinds ride along when whole steps come in one go anyway: the blocks are then read
+  // from the start of their first step to the end of their last.
+  riderPlans_.clear();
+  if (together && table.first == 1) PlanHistoryRiders(unit, kind, last, table.steps);
+  const bool whole_steps = !riderPlans_.empty();
+  const int64_t lead = whole_steps ? first_record - 1 : 0;  // records of a step before the batch's
+  historyStaging_.resize(static_cast<size_t>(whole_steps ? steps_in_hand * step_bytes
+                                             : together   ? (steps_in_hand - 1) * step_bytes + per_step * width
+                                                          : steps_in_hand * per_step * width));
   unsigned char* const staging = historyStaging_.data();
   // Reads `count` records from `record` on, those past the last that may be read as 0.
   auto read = [&](int64_t record, int64_t count, unsigned char* out) {
@@ -491,14 +511,27 @@ void ResultReader::LoadHistoryTable(HistoryTable& table, int32_t unit, int32_t k
   for (int64_t s = 0; s < table.steps; s += block) {
     const int64_t n = std::min(block, table.steps - s);
     const int64_t record = first_record + size * s;
-    if (together) {
+    if (whole_steps) {
+      read(record - lead, n * size, staging);
+    } else if (together) {
       read(record, (n - 1) * size + per_step, staging);
     } else {
       for (int64_t k = 0; k < n; ++k) read(record + size * k, per_step, staging + k * stride);
     }
+    for (const RiderPlan& plan : riderPlans_) {
+      // All fields of every item: one copy per item and step.
+      HistoryTable& rider = *plan.table;
+      const size_t bytes_step = static_cast<size_t>(rider.columns) * static_cast<size_t>(width);
+      const int64_t steps = std::clamp<int64_t>(rider.steps - s, 0, n);
+      for (int32_t i = 0; i < rider.items; ++i) {
+        const unsigned char* from = staging + plan.base * width + static_cast<int64_t>(i) * static_cast<int64_t>(bytes_step);
+        unsigned char* to = rider.data + static_cast<size_t>(i * rider.steps + s) * bytes_step;
+        for (int64_t k = 0; k < steps; ++k, to += bytes_step) std::memcpy(to, from + k * step_bytes, bytes_step);
+      }
+    }
     for (int32_t i = 0; i < table.items; ++i) {
-      const unsigned char* from = staging + static_cast<size_t>(i) * item_bytes_step;
-      unsigned char* to = table.records.get() + static_cast<size_t>(i * table.steps + s) * kept_bytes_step;
+      const unsigned char* from = staging + static_cast<size_t>(lead * width) + static_cast<size_t>(i) * item_bytes_step;
+      unsigned char* to = table.data + static_cast<size_t>(i * table.steps + s) * kept_bytes_step;
       if (table.allFields) {
         for (int64_t k = 0; k < n; ++k, to += kept_bytes_step) std::memcpy(to, from + k * stride, item_bytes_step);
       } else {
@@ -518,7 +551,69 @@ void ResultReader::LoadHistoryTable(HistoryTable& table, int32_t unit, int32_t k
       }
     }
   }
+  std::vector<HistoryTable>& riders = historyRiders_[static_cast<size_t>(unit - core::UNIT_HISTORY_SHORT)];
+  for (const RiderPlan& plan : riderPlans_) riders.push_back(std::move(*plan.table));
+  riderPlans_.clear();
   table.kind = kind;
+}
+
+void ResultReader::PlanHistoryRiders(int32_t unit, int32_t kind, int64_t last, int64_t steps_read) {
+  core::CoreState& state = *state_;
+  std::vector<HistoryTable>& riders = historyRiders_[static_cast<size_t>(unit - core::UNIT_HISTORY_SHORT)];
+  const int64_t size = core::UnitRecordCount(state.store, unit);
+  const int width = unit == core::UNIT_HISTORY_SHORT ? 2 : 4;
+  size_t total = 0;
+  for (const HistoryTable& rider : riders) total += rider.Bytes();
+  // The plans point into this list: room for every kind first, so that none moves.
+  plannedRiders_.clear();
+  plannedRiders_.reserve(30);
+  for (int32_t k = 1; k <= 30; ++k) {
+    if (k == kind) continue;
+    bool held = false;
+    for (const HistoryTable& rider : riders) held = held || rider.kind == k;
+    if (held) continue;
+    const int32_t count = state.store.TableItemCounts[static_cast<size_t>(core::HISTORY_COUNT_OFFSET + k)];
+    if (count <= 0) continue;
+    const core::TimeHistoryItemRecords one = core::TimeHistoryRecordsOf(state, unit, k, 1, 0, 0, 1);
+    if (one.fields <= 0 || one.base < 0 || one.base + static_cast<int64_t>(one.fields) * count > size) continue;
+    // Only the steps the load reads: a kind whose records reach into a step cut short by the
+    // end of the file is left to its own table.
+    const int64_t steps = last < one.base + 1 ? 0 : (last - one.base - 1) / size + 1;
+    if (steps != steps_read) continue;
+    const size_t bytes = static_cast<size_t>(steps * one.fields * width * count);
+    // Only kinds that take a small part of the file, together (see kRiderBytes).
+    const int64_t file_bytes = size * width * steps_read;
+    if (bytes == 0 || total + bytes > kRiderBytes || static_cast<int64_t>(total + bytes) * riderShare_ > file_bytes) {
+      continue;
+    }
+    HistoryTable& rider = plannedRiders_.emplace_back();
+    rider.first = 1;
+    rider.items = count;
+    rider.fields = one.fields;
+    rider.columns = one.fields;
+    rider.allFields = true;
+    for (int32_t f = 1; f <= kMaskFields; ++f) rider.column[f] = f <= one.fields ? f - 1 : -1;
+    rider.column[0] = -1;
+    rider.width = width;
+    rider.steps = steps;
+    rider.capacity = bytes;
+    rider.kind = k;  // answers only once the load is over: the plans move into the riders then
+    total += bytes;
+    riderPlans_.push_back({&rider, one.base});
+  }
+  if (riderPlans_.empty()) return;
+  // One block for them all, each part on a 64-byte line of its own.
+  size_t block = 0;
+  for (const RiderPlan& plan : riderPlans_) block += (plan.table->capacity + 63) / 64 * 64;
+  block = (block + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
+  auto& blocks = riderBlocks_[static_cast<size_t>(unit - core::UNIT_HISTORY_SHORT)];
+  blocks.emplace_back(static_cast<unsigned char*>(::operator new[](block, std::align_val_t(kHugePageBytes))));
+  ::madvise(blocks.back().get(), block, MADV_HUGEPAGE);  // only advice: failure is harmless
+  unsigned char* next = blocks.back().get();
+  for (const RiderPlan& plan : riderPlans_) {
+    plan.table->data = next;
+    next += (plan.table->capacity + 63) / 64 * 64;
+  }
 }
 
 const unsigned char* ResultReader::HistoryWindowRecord(int32_t t, int32_t t0, int32_t dt, int32_t unit, int32_t kind,
@@ -558,9 +653,8 @@ const unsigned char* ResultReader::HistoryWindowRecord(int32_t t, int32_t t0, in
   return window.bytes.data() + (record - window.first) * width;
 }
 
-double ResultReader::HistoryReal(int32_t t, int32_t t0, int32_t dt, int32_t unit, int32_t kind, int32_t field,
-                                 int32_t p) {
-  // The table in hand answers nearly every call: that path stays short, the rest is out of line.
+double ResultReader::TableHistoryReal(int32_t t, int32_t t0, int32_t dt, int32_t unit, int32_t kind, int32_t field,
+                                      int32_t p) {
   if (ready_ && unit == core::UNIT_HISTORY_REAL && dt > 0 && t >= t0) {
     HistoryTable& table = historyTables_[static_cast<size_t>(unit - core::UNIT_HISTORY_SHORT)];
     if (table.kind == kind && p >= table.first && p - table.first < table.items) {
@@ -568,7 +662,9 @@ double ResultReader::HistoryReal(int32_t t, int32_t t0, int32_t dt, int32_t unit
       const int32_t column = table.Column(field);
       if (column >= 0) {
         const int64_t step = StepOf(t, t0, dt);
-        return step < table.steps ? static_cast<double>(core::DecodeFloat(table.At(p, step, column))) : 0.0;
+        if (step >= table.steps) return 0.0;
+        HoldRow(table, kind, p, t, t0, dt, step);
+        return static_cast<double>(core::DecodeFloat(table.At(p, step, column)));
       }
     }
   }
@@ -584,6 +680,7 @@ double ResultReader::OtherHistoryReal(int32_t t, int32_t t0, int32_t dt, int32_t
         if (field < 1 || field > table->fields) return 0.0;
         const int64_t step = StepOf(t, t0, dt);
         if (step >= table->steps) return 0.0;
+        if (unit == core::UNIT_HISTORY_REAL) HoldRow(*table, kind, p, t, t0, dt, step);
         return static_cast<double>(core::DecodeFloat(table->At(p, step, table->Column(field))));
       }
       const unsigned char* bytes = HistoryWindowRecord(t, t0, dt, unit, kind, field, p);

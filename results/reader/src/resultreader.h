@@ -36,9 +36,16 @@ class ResultReader {
   // A table of a kind's items that takes no more than this keeps all their fields.
   static constexpr size_t kSmallTableBytes = size_t(1) << 20;
 
+  // Small kinds ride along with another's table load while their tables take no more than
+  // kRiderBytes together and the file is kRiderShare times that or more. Their memory is fresh,
+  // which costs more a byte than the pass over the file it saves when it comes a 4 KiB page at
+  // a time; the riders of a load share one block, on huge pages where the system has them.
+  static constexpr size_t kRiderBytes = size_t(4) << 20;
+  static constexpr int64_t kRiderShare = 4;
+
   explicit ResultReader(size_t history_table_bytes = kHistoryTableBytes,
                         size_t history_window_bytes = kHistoryWindowBytes, size_t history_gap_bytes = kHistoryGapBytes,
-                        size_t small_table_bytes = kSmallTableBytes);
+                        size_t small_table_bytes = kSmallTableBytes, int64_t rider_share = kRiderShare);
   ~ResultReader();
 
   int32_t Init();
@@ -69,8 +76,30 @@ class ResultReader {
   int32_t OpenHistory(int wave);
   int32_t CloseHistory(int wave);
   int32_t HistoryPosition(int kind, int item, int sub1, int sub2) const;
-  double HistoryReal(int32_t t, int32_t t0, int32_t dt, int32_t unit, int32_t kind, int32_t field, int32_t p);
+  double HistoryReal(int32_t t, int32_t t0, int32_t dt, int32_t unit, int32_t kind, int32_t field, int32_t p) {
+    double value;
+    return RowReal(t, t0, dt, unit, kind, field, p, value) ? value : TableHistoryReal(t, t0, dt, unit, kind, field, p);
+  }
+  // A caller going through an item's steps row by row asks for a few fields at one time, then
+  // for the same fields at the next: those values come from the row in hand, without a call.
+  // False when the row does not answer (HistoryReal then reads the value the general way).
+  bool RowReal(int32_t t, int32_t t0, int32_t dt, int32_t unit, int32_t kind, int32_t field, int32_t p,
+               double& value) noexcept {
+    HistoryRow& row = realRow_;
+    if (kind != row.kind || p != row.p || t0 != row.t0 || dt != row.dt || unit != core::UNIT_HISTORY_REAL ||
+        field < 1 || field > kMaskFields || (t != row.t && !row.Advance(t))) {
+      return false;
+    }
+    const int32_t column = row.column[field];
+    if (column < 0) return false;
+    value = static_cast<double>(core::DecodeFloat(row.bytes + column * 4));
+    return true;
+  }
   int16_t HistoryShort(int32_t t, int32_t t0, int32_t dt, int32_t unit, int32_t kind, int32_t field, int32_t p);
+  // HistoryReal for every call that the row in hand does not answer: the table in hand answers
+  // most of them (and makes its row the one in hand), the rest is out of line.
+  [[gnu::noinline]] double TableHistoryReal(int32_t t, int32_t t0, int32_t dt, int32_t unit, int32_t kind,
+                                            int32_t field, int32_t p);
 
   // What the last FileInInit achieved, for tests and diagnostics: 0 complete, -1 the header could
   // not be read, -2 the analysis options could not be read.
@@ -114,6 +143,7 @@ class ResultReader {
     // another kind reuses its memory.
     std::unique_ptr<unsigned char[], TableMemoryDelete> records;
     size_t capacity = 0;  // bytes
+    unsigned char* data = nullptr;  // the values: records, or a rider's part of its block
     size_t Values() const {
       return static_cast<size_t>(items) * static_cast<size_t>(steps) * static_cast<size_t>(columns);
     }
@@ -125,7 +155,7 @@ class ResultReader {
     // The value of position p at a step the table holds, in a kept column.
     const unsigned char* At(int32_t p, int64_t step, int32_t column_of_field) const {
       const int64_t value = ((p - first) * steps + step) * columns + column_of_field;
-      return records.get() + static_cast<size_t>(value * width);
+      return data + static_cast<size_t>(value * width);
     }
   };
   // The records of one output step of a history unit (a stretch of it when the step is large),
@@ -140,6 +170,27 @@ class ResultReader {
     // means the caller reads along the item's steps, which a table serves better.
     int32_t kind = 0, p = 0, t = 0;
     bool held = false;  // the table held the item (a field it does not keep was asked for)
+  };
+
+  // Where the last value of a table of unit 38 was read: its item's kept columns at its step.
+  // The next step of the item lies a fixed stride further on, as long as the table holds it.
+  // Forgotten (kind 0) whenever the table is loaded again or the files are opened or closed.
+  struct HistoryRow {
+    int32_t kind = 0;  // 0: no row in hand
+    int32_t p = 0, t = 0, t0 = 0, dt = 0;
+    const unsigned char* bytes = nullptr;  // the kept columns of step (t - t0) / dt
+    const int32_t* column = nullptr;       // the table's column of each field up to kMaskFields
+    int64_t stride = 0;                    // bytes from one step of the item to the next
+    int64_t stepsAfter = 0;                // steps the table holds after this one
+    // Moves to time `next` when it is the next step: with t >= t0 and dt > 0,
+    // (t + dt - t0) / dt is exactly one more than (t - t0) / dt.
+    bool Advance(int32_t next) {
+      if (static_cast<int64_t>(next) - t != dt || stepsAfter <= 0) return false;
+      t = next;
+      bytes += stride;
+      --stepsAfter;
+      return true;
+    }
   };
 
   // The table of a history unit that holds field f of position p of the kind, loaded when
@@ -165,6 +216,21 @@ class ResultReader {
   [[gnu::noinline]] double OtherHistoryReal(int32_t t, int32_t t0, int32_t dt, int32_t unit, int32_t kind,
                                             int32_t field, int32_t p);
   void LoadHistoryTable(HistoryTable& table, int32_t unit, int32_t kind, int32_t p, uint64_t mask);
+  // Makes the tables of the unit's small kinds (all their items and fields, see kRiderBytes) that
+  // no table holds yet, to be filled by the load in hand.
+  void PlanHistoryRiders(int32_t unit, int32_t kind, int64_t last, int64_t steps_read);
+  // Makes the row of a table of unit 38 at a step it holds the one in hand.
+  void HoldRow(const HistoryTable& table, int32_t kind, int32_t p, int32_t t, int32_t t0, int32_t dt, int64_t step) {
+    realRow_.kind = kind;
+    realRow_.p = p;
+    realRow_.t = t;
+    realRow_.t0 = t0;
+    realRow_.dt = dt;
+    realRow_.bytes = table.At(p, step, 0);
+    realRow_.column = table.column;
+    realRow_.stride = static_cast<int64_t>(table.columns) * table.width;
+    realRow_.stepsAfter = table.steps - 1 - step;
+  }
   void ForgetHistoryTables();
   // The output step of a time, (t - t0) / dt, kept for the many fields read at one time.
   int64_t StepOf(int32_t t, int32_t t0, int32_t dt) {
@@ -191,9 +257,25 @@ class ResultReader {
   size_t historyWindowBytes_;
   size_t historyGapBytes_;
   size_t smallTableBytes_;
+  int64_t riderShare_;
   HistoryTable historyTables_[4];  // units 36 to 39
   bool historyDirect_[4] = {};     // the unit is read through its window
   HistoryWindow historyWindows_[4];
+  HistoryRow realRow_;  // of the table of unit 38
+  // The small kinds a table load of the unit read along (a pass over the file costs more than
+  // their memory): each with all its items and fields, kept until the files are opened again.
+  std::vector<HistoryTable> historyRiders_[4];
+  // Their memory, one block for the riders of a load: on a huge page when the system has one,
+  // a fault for the block rather than one for each 4 KiB of it.
+  std::vector<std::unique_ptr<unsigned char[], TableMemoryDelete>> riderBlocks_[4];
+  // The small kinds' tables the load in hand fills besides its own, and where each item's
+  // records lie in a step.
+  struct RiderPlan {
+    HistoryTable* table;
+    int64_t base;  // records before the kind's in each step
+  };
+  std::vector<RiderPlan> riderPlans_;
+  std::vector<HistoryTable> plannedRiders_;
   uint64_t historyFields_[4][31] = {};  // bit f - 1: field f of the kind was asked for since the open
   std::vector<unsigned char> historyStaging_;  // the steps a table load has in hand
   int64_t historyTableLoads_ = 0;

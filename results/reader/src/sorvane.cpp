@@ -19,6 +19,19 @@ Result Guarded(Result fallback, Body body) {
 void ClearText(char* text) {
   if (text != nullptr) text[0] = '\0';
 }
+
+// The reader once a history value has been read through it, so that GetTimeDblData can try the
+// row in hand without making the reader (which may throw) on its short path.
+constinit sorvane::ResultReader* madeReader = nullptr;
+
+[[gnu::noinline]] double TimeDblDataOtherwise(int32_t time, int32_t start, int32_t interval, int32_t unit,
+                                              int32_t kind, int32_t field, int32_t position) {
+  return Guarded<double>(0.0, [&] {
+    sorvane::ResultReader& reader = TheReader();
+    madeReader = &reader;
+    return reader.TableHistoryReal(time, start, interval, unit, kind, field, position);
+  });
+}
 }  // namespace
 
 extern "C" {
@@ -128,9 +141,12 @@ SORVANE_API int32_t GetHisNo(int32_t kind, int32_t item, int32_t sub1, int32_t s
 
 SORVANE_API double GetTimeDblData(int32_t time, int32_t start, int32_t interval, int32_t unit, int32_t kind,
                                   int32_t field, int32_t position) {
-  return Guarded<double>(0.0, [&] {
-    return TheReader().HistoryReal(time, start, interval, unit, kind, field, position);
-  });
+  // Most calls read on along the row in hand: that path neither calls nor throws.
+  double value;
+  if (madeReader != nullptr && madeReader->RowReal(time, start, interval, unit, kind, field, position, value)) {
+    return value;
+  }
+  return TimeDblDataOtherwise(time, start, interval, unit, kind, field, position);
 }
 
 SORVANE_API int16_t GetTimeShtData(int32_t time, int32_t start, int32_t interval, int32_t unit, int32_t kind,

@@ -110,12 +110,20 @@ TEST_F(HistoryTableTest, ReadsAcrossKindsStepByStepLoadNoTablePerValue) {
 // The CSV export reads item after item, each through all its steps, kind after kind: each kind
 // must get its table (one load), never the step's windows, which would read the whole file again
 // for every item. The first times of a kind, read before its table is loaded, must not pass for
-// reads across the items.
+// reads across the items. Kinds that take little memory ride along with the first load, so that
+// they need no pass of their own.
 TEST_F(HistoryTableTest, ReadsAlongItemsLoadATablePerKind) {
   CurrentFolder here(dir.path());
-  for (size_t small : {size_t(0), sorvane::ResultReader::kSmallTableBytes}) {
+  const struct {
+    size_t small;
+    int64_t share, loads;
+  } settings[] = {
+      {0, int64_t(1) << 40, 3},                          // only the fields asked for, no kind rides along
+      {sorvane::ResultReader::kSmallTableBytes, 1, 1},  // every kind rides along (the folder's file is small)
+  };
+  for (const auto& [small, share, expected_loads] : settings) {
     sorvane::ResultReader reader(sorvane::ResultReader::kHistoryTableBytes, sorvane::ResultReader::kHistoryWindowBytes,
-                                 sorvane::ResultReader::kHistoryGapBytes, small);
+                                 sorvane::ResultReader::kHistoryGapBytes, small, share);
     ASSERT_EQ(reader.Init(), 0);
     ASSERT_EQ(reader.OpenHistory(3), 0);
     const int64_t loads = reader.history_table_loads();
@@ -130,8 +138,77 @@ TEST_F(HistoryTableTest, ReadsAlongItemsLoadATablePerKind) {
         }
       }
     }
-    EXPECT_EQ(reader.history_table_loads(), loads + 3) << small;
+    EXPECT_EQ(reader.history_table_loads(), loads + expected_loads) << small;
     reader.CloseHistory(3);
+  }
+}
+
+// The small kinds read along with a table load hold every value of their records, read along
+// the items, across them step by step, or scattered; a step that the end of the file cuts
+// inside a small kind's records leaves that kind to its own table (it holds a step more than
+// the load read), and a wave opened over another must not be answered by the other's.
+TEST_F(HistoryTableTest, SmallKindsReadAlongHoldEveryValueOfTheirRecords) {
+  const std::string path = folder.work() + "/W03Stp03.KX5";
+  const std::string whole = testsupport::ReadBytes(path);
+  std::string cut = whole;
+  unsigned char stored[4];
+  core::EncodeFloat(7.5f, stored);
+  cut.append(reinterpret_cast<const char*>(stored), 4);  // kind 1's field 1 of step 5
+  CurrentFolder here(dir.path());
+  const struct {
+    const char* name;
+    bool cutFile;
+    int64_t share;  // how many times its table the file must be for a kind to ride along
+    int64_t loads;  // with the load of kind 2
+  } cases[] = {{"whole file", false, 1, 1},
+               {"a step cut after kind 1's first record", true, 1, 2},
+               {"kinds too large a share of the file", false, int64_t(1) << 40, 3}};
+  for (const auto& c : cases) {
+    testsupport::WriteBytes(path, c.cutFile ? cut : whole);
+    sorvane::ResultReader reader(sorvane::ResultReader::kHistoryTableBytes, sorvane::ResultReader::kHistoryWindowBytes,
+                                 sorvane::ResultReader::kHistoryGapBytes, sorvane::ResultReader::kSmallTableBytes,
+                                 c.share);
+    ASSERT_EQ(reader.Init(), 0);
+    ASSERT_EQ(reader.OpenHistory(3), 0);
+    const int64_t loads = reader.history_table_loads();
+    for (int p = 1; p <= 3; ++p) {
+      for (int step = 0; step < 5; ++step) {
+        ASSERT_EQ(reader.HistoryReal(step * 10000, 0, 10000, kReals, 2, 4, p), Expected(3, 2, 4, p, step, 5));
+      }
+    }
+    auto expected = [&](int kind, int field, int step) {
+      if (c.cutFile && kind == 1 && step == 5) return field == 1 ? 7.5 : 0.0;
+      return Expected(3, kind, field, 1, step, 5);
+    };
+    // Along the items, then step by step across the kinds, then scattered.
+    for (int kind : {1, 21}) {
+      for (int step = 0; step <= 5; ++step) {
+        for (int field = 0; field <= 31; ++field) {
+          ASSERT_EQ(reader.HistoryReal(step * 10000, 0, 10000, kReals, kind, field, 1), expected(kind, field, step))
+              << c.name << ": kind " << kind << " field " << field << " step " << step;
+        }
+      }
+    }
+    EXPECT_EQ(reader.history_table_loads(), loads + c.loads) << c.name;
+    for (int step = 5; step >= 0; --step) {
+      for (int kind : {21, 1, 2}) {
+        for (int field : {1, 2, 4, 9, 14, 24, 29}) {
+          const double want = kind == 2 ? Expected(3, 2, field, 2, step, 5) : expected(kind, field, step);
+          ASSERT_EQ(reader.HistoryReal(step * 10000 + 5000, 0, 10000, kReals, kind, field, kind == 2 ? 2 : 1), want)
+              << c.name << ": kind " << kind << " field " << field << " step " << step;
+        }
+      }
+    }
+    // Wave 12 over wave 3: its own values (3 steps), none of wave 3's.
+    ASSERT_EQ(reader.OpenHistory(12), 0);
+    for (int kind : {21, 1}) {
+      for (int step = 0; step <= 3; ++step) {
+        EXPECT_EQ(reader.HistoryReal(10000 + step * 20000, 10000, 20000, kReals, kind, 1, 1),
+                  Expected(12, kind, 1, 1, step, 3))
+            << c.name << ": kind " << kind << " step " << step;
+      }
+    }
+    reader.CloseHistory(12);
   }
 }
 
@@ -312,6 +389,88 @@ TEST_F(HistoryTableTest, FieldsAskedForLaterReadTheirRecords) {
         }
       }
       reader.CloseHistory(3);
+    }
+  }
+}
+
+// A read of another field of the item's step in hand, or of its next step, is answered from the
+// row read last. Whatever came between (another kind's table loaded into the same memory, another
+// batch, another wave opened, another start or interval, times between steps, steps skipped or
+// read again, the end of the file), every value must be its record's.
+TEST_F(HistoryTableTest, ReadsAlongTheRowInHandFollowWhatCameBetween) {
+  CurrentFolder here(dir.path());
+  struct Read {
+    int wave, kind, field, p;
+    int32_t t, t0, dt;
+    int unit = kReals;
+  };
+  // Item p of kind `kind` at steps first .. last (interval 10000 from 0), fields 4, 9 and 14.
+  auto along = [](int wave, int kind, int p, int first, int last) {
+    std::vector<Read> reads;
+    for (int step = first; step <= last; ++step) {
+      for (int field : {4, 9, 14}) reads.push_back({wave, kind, field, p, step * 10000, 0, 10000});
+    }
+    return reads;
+  };
+  auto join = [](std::initializer_list<std::vector<Read>> parts) {
+    std::vector<Read> reads;
+    for (const auto& part : parts) reads.insert(reads.end(), part.begin(), part.end());
+    return reads;
+  };
+  const struct {
+    const char* name;
+    std::vector<Read> reads;
+  } sequences[] = {
+      {"another kind's table between", join({along(3, 2, 1, 0, 2), along(3, 1, 1, 0, 1), along(3, 2, 1, 3, 5)})},
+      {"another item between", join({along(3, 2, 1, 0, 2), along(3, 2, 3, 0, 1), along(3, 2, 1, 3, 4)})},
+      {"another wave opened between", join({along(3, 2, 2, 0, 1), along(12, 2, 2, 2, 3)})},
+      {"the end of the file", join({along(3, 2, 3, 2, 6), along(12, 2, 3, 0, 4)})},
+      {"steps skipped and read again", join({along(3, 2, 1, 0, 1), along(3, 2, 1, 3, 3), along(3, 2, 1, 2, 4)})},
+      {"another start or interval",
+       join({along(3, 2, 1, 0, 1),
+             {{3, 2, 4, 1, 20000, 10000, 10000}, {3, 2, 4, 1, 30000, 0, 10000}, {3, 2, 4, 1, 40000, 0, 20000},
+              {3, 2, 4, 1, 50000, 0, 10000}, {3, 2, 4, 1, 40000, 0, 10000}, {3, 2, 4, 1, 50000, 10000, 10000}}})},
+      {"times between steps",
+       join({along(3, 2, 2, 0, 0),
+             {{3, 2, 4, 2, 15000, 0, 10000}, {3, 2, 4, 2, 25000, 0, 10000}, {3, 2, 9, 2, 25000, 0, 10000},
+              {3, 2, 4, 2, 35000, 0, 10000}, {3, 2, 4, 2, 39999, 0, 10000}, {3, 2, 4, 2, 49999, 0, 10000},
+              {3, 2, 4, 2, 59999, 0, 10000}}})},
+      {"fields outside the kind or not kept",
+       join({along(3, 2, 1, 0, 1),
+             {{3, 2, 31, 1, 20000, 0, 10000}, {3, 2, 0, 1, 20000, 0, 10000}, {3, 2, 65, 1, 20000, 0, 10000},
+              {3, 2, 1, 1, 20000, 0, 10000}, {3, 2, 4, 1, 20000, 0, 10000}, {3, 2, 3, 1, 30000, 0, 10000},
+              {3, 2, 4, 1, 30000, 0, 10000}}})},
+      {"another unit between",
+       join({along(3, 2, 1, 0, 1),
+             {{3, 2, 4, 1, 20000, 0, 10000, kStates}, {3, 2, 4, 1, 20000, 0, 10000, 39},
+              {3, 2, 4, 1, 30000, 0, 10000, kStates}, {3, 2, 9, 1, 30000, 0, 10000}},
+             along(3, 2, 1, 3, 4)})},
+  };
+  struct Setting {
+    size_t budget, small;
+  };
+  for (const Setting setting : {Setting{1, 0}, Setting{700, 0}, Setting{size_t(1) << 20, 0},
+                                Setting{size_t(1) << 20, sorvane::ResultReader::kSmallTableBytes}}) {
+    for (const auto& sequence : sequences) {
+      sorvane::ResultReader reader(setting.budget, sorvane::ResultReader::kHistoryWindowBytes,
+                                   sorvane::ResultReader::kHistoryGapBytes, setting.small);
+      ASSERT_EQ(reader.Init(), 0);
+      int open = 0;
+      for (const Read& r : sequence.reads) {
+        if (r.wave != open) {
+          ASSERT_EQ(reader.OpenHistory(r.wave), 0);  // over the other wave, without a close
+          open = r.wave;
+        }
+        const int steps = r.wave == 3 ? 5 : 3;
+        const int step = r.t >= r.t0 ? (r.t - r.t0) / r.dt : -1;
+        EXPECT_EQ(reader.HistoryReal(r.t, r.t0, r.dt, r.unit, r.kind, r.field, r.p),
+                  r.unit == kReals ? Expected(r.wave, r.kind, r.field, r.p, step, steps) : 0.0)
+            << sequence.name << ", budget " << setting.budget << ", small " << setting.small << ": wave " << r.wave
+            << " unit " << r.unit << " kind " << r.kind << " field " << r.field << " position " << r.p << " time " << r.t << " start "
+            << r.t0 << " interval " << r.dt;
+      }
+      reader.CloseHistory(open);
+      EXPECT_EQ(reader.HistoryReal(0, 0, 10000, kReals, 2, 4, 1), 0.0) << sequence.name;  // closed
     }
   }
 }

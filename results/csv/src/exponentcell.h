@@ -1,0 +1,146 @@
+// The exponent cells of the tables ("%-6.4E" with the exponent rewritten, see FormatExponent),
+// inline: the history tables write millions of them, one call each would cost as much as the
+// conversion's own arithmetic.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+
+namespace tabbrel {
+
+// The most bytes a cell of ExponentCell or TimeCell takes.
+inline constexpr size_t kCellBytes = 48;
+
+namespace cells {
+
+// The magnitudes the tables hold are formatted in integers: [1e-15, 1e15), decimal exponents
+// -15 .. 14 (15 after rounding up).
+inline constexpr int kLeastExponent = -15, kMostExponent = 14;
+
+// 10^(4 - k) for k of kLeastExponent .. kMostExponent: the factor that brings a value of decimal
+// exponent k to five digits before the point. Exact up to 10^19 (k >= -15); the ones below 1
+// are the nearest doubles.
+inline constexpr double kFiveDigitScales[] = {1e19, 1e18, 1e17, 1e16, 1e15, 1e14, 1e13, 1e12, 1e11, 1e10,
+                                              1e9,  1e8,  1e7,  1e6,  1e5,  1e4,  1e3,  1e2,  1e1,  1e0,
+                                              1e-1, 1e-2, 1e-3, 1e-4, 1e-5, 1e-6, 1e-7, 1e-8, 1e-9, 1e-10};
+static_assert(std::size(kFiveDigitScales) == kMostExponent - kLeastExponent + 1);
+
+// 10^k for k of kLeastExponent .. kMostExponent + 1, the nearest doubles (exact from 10^0 on).
+inline constexpr double kPowersOfTen[] = {1e-15, 1e-14, 1e-13, 1e-12, 1e-11, 1e-10, 1e-9, 1e-8, 1e-7, 1e-6, 1e-5,
+                                          1e-4,  1e-3,  1e-2,  1e-1,  1e0,   1e1,   1e2,  1e3,  1e4,  1e5,  1e6,
+                                          1e7,   1e8,   1e9,   1e10,  1e11,  1e12,  1e13, 1e14, 1e15};
+static_assert(std::size(kPowersOfTen) == kMostExponent - kLeastExponent + 2);
+
+// For each binary exponent b of a magnitude in range (2^b <= magnitude < 2^(b + 1), b of -50 ..
+// 49): the decimal exponent of 2^b, floor(b log10 2), and the power of ten above it. At most one
+// power of ten lies between 2^b and 2^(b + 1), so the magnitude's decimal exponent is that one or
+// the next, as the magnitude lies below that power or not.
+struct Decade {
+  int32_t exponent;
+  double next;
+};
+inline constexpr int kLeastBinary = -50, kMostBinary = 49;
+inline constexpr auto kDecades = [] {
+  std::array<Decade, kMostBinary - kLeastBinary + 1> decades{};
+  for (int b = kLeastBinary; b <= kMostBinary; ++b) {
+    const int exponent = (b * 78913) >> 18;  // floor(b log10 2) for |b| < 1600
+    // 2^-50 < 1e-15: the least binary exponent's values below 1e-15 never come here.
+    decades[static_cast<size_t>(b - kLeastBinary)] = {
+        exponent, kPowersOfTen[static_cast<size_t>(std::max(exponent + 1, kLeastExponent) - kLeastExponent)]};
+  }
+  return decades;
+}();
+
+// "00" .. "99".
+inline constexpr auto kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[static_cast<size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+    pairs[static_cast<size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+// The exponent as printed after the five digits, for -15 .. 15: nothing for 0, "E05", "E-05".
+struct ExponentText {
+  char text[4];
+  uint32_t length;
+};
+inline constexpr auto kExponentTexts = [] {
+  std::array<ExponentText, 31> texts{};
+  for (int e = -15; e <= 15; ++e) {
+    if (e == 0) continue;
+    ExponentText& x = texts[static_cast<size_t>(e + 15)];
+    const int magnitude = e < 0 ? -e : e;
+    size_t n = 0;
+    x.text[n++] = 'E';
+    if (e < 0) x.text[n++] = '-';
+    x.text[n++] = static_cast<char>('0' + magnitude / 10);
+    x.text[n++] = static_cast<char>('0' + magnitude % 10);
+    x.length = static_cast<uint32_t>(n);
+  }
+  return texts;
+}();
+
+// The cells the integer conversion leaves to the converter: magnitudes out of its range, values
+// whose fifth digit lies near a half, and the values without digits (and zero, as inline).
+char* OtherExponentCell(char* out, double value);
+
+}  // namespace cells
+
+// FormatExponent of the table's format, written at `out` (kCellBytes free); returns the end of
+// the text. Worked out in integers for the magnitudes the tables hold. The decimal exponent k
+// comes from the binary one and one compare; the five digits are the value times 10^(4 - k)
+// rounded to nearest. That product carries at most two roundings (the factor's below 1 and the
+// product's), a relative error below 2^-52, so less than 3e-11 on a product below 1e5: the
+// rounding to nearest can only come out otherwise than the exact value's when the product's
+// fraction lies within that of one half, and every fraction within 1e-9 of a half goes the
+// converter's way. A compare with a power below 1 that is not exact can only take the double
+// nearest that power, when it lies below it, for the next decade: its product then lies within
+// 3e-11 below 10000, which rounds to 10000 as the exact value's 99999.99... rounds to 100000.
+inline char* ExponentCell(char* out, double value) {
+  const double magnitude = std::fabs(value);
+  if (magnitude >= 1e-15 && magnitude < 1e15) {
+    using namespace cells;
+    const int binary = static_cast<int>((std::bit_cast<uint64_t>(magnitude) >> 52) & 0x7FF) - 1023;
+    const Decade& decade = kDecades[static_cast<size_t>(binary - kLeastBinary)];
+    int exponent = decade.exponent + (magnitude >= decade.next ? 1 : 0);
+    const double scaled = magnitude * kFiveDigitScales[static_cast<size_t>(exponent - kLeastExponent)];
+    const uint32_t whole = static_cast<uint32_t>(scaled);
+    const double fraction = scaled - whole;  // exact
+    if (!(std::fabs(fraction - 0.5) < 1e-9) && whole >= 9999) {
+      uint32_t digits = whole + (fraction > 0.5 ? 1u : 0u);
+      if (digits >= 100000u) {
+        digits = 10000u;
+        ++exponent;
+      }
+      const uint32_t lead = digits / 10000, rest = digits % 10000;
+      const char* high = &kDigitPairs[2 * (rest / 100)];
+      const char* low = &kDigitPairs[2 * (rest % 100)];
+      char* p = out;
+      *p = '-';
+      p += value < 0 ? 1 : 0;
+      const char text[6] = {static_cast<char>('0' + lead), '.', high[0], high[1], low[0], low[1]};
+      std::memcpy(p, text, 6);
+      p += 6;
+      const ExponentText& e = kExponentTexts[static_cast<size_t>(exponent + 15)];
+      std::memcpy(p, e.text, 4);
+      return p + e.length;
+    }
+  } else if (magnitude == 0.0) {  // many cells: the directions a model does not move in
+    char* p = out;
+    *p = '-';
+    p += std::signbit(value) ? 1 : 0;
+    std::memcpy(p, "0.0000", 6);
+    return p + 6;
+  }
+  return cells::OtherExponentCell(out, value);
+}
+
+}  // namespace tabbrel
