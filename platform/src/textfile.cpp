@@ -6,6 +6,10 @@
 #include <charconv>
 #include <cstdlib>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/file.h"
 #include "platform/path.h"
 
@@ -42,6 +46,33 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
+// True when every "\n" of the text follows a "\r", so that Write has nothing to turn. A search
+// call per line cost more than this one pass, the lines being short: 64 bytes a round, each byte
+// compared with "\n" and the one before it with "\r", one test a round.
+bool LinesEndInCrLf(std::string_view text) {
+  const char* const p = text.data();
+  const size_t n = text.size();
+  if (n == 0) return true;
+  if (p[0] == '\n') return false;
+  size_t i = 1;
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+  for (; i + 64 <= n; i += 64) {
+    __m128i bare = _mm_setzero_si128();
+    for (size_t k = 0; k < 64; k += 16) {
+      const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + k));
+      const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + k - 1));
+      bare = _mm_or_si128(bare, _mm_andnot_si128(_mm_cmpeq_epi8(before, cr), _mm_cmpeq_epi8(here, lf)));
+    }
+    if (_mm_movemask_epi8(bare) != 0) return false;
+  }
+#endif
+  for (; i < n; ++i) {
+    if (p[i] == '\n' && p[i - 1] != '\r') return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 TextWriter::~TextWriter() { Close(); }
@@ -55,6 +86,11 @@ bool TextWriter::Open(std::string_view path, bool append) {
 
 void TextWriter::Write(std::string_view text) {
   if (!fp_) return;
+  if (LinesEndInCrLf(text)) {
+    // Nothing to turn: one write (a block of rows ends its lines itself).
+    if (!text.empty() && std::fwrite(text.data(), 1, text.size(), fp_) != text.size()) failed_ = true;
+    return;
+  }
   size_t start = 0;
   for (size_t i = text.find('\n'); i != std::string_view::npos; i = text.find('\n', i + 1)) {
     if (i == 0 || text[i - 1] != '\r') {

@@ -29,6 +29,34 @@ TEST(TextFile, WritesCrLfAndReadsBothLineEnds) {
   EXPECT_FALSE(plat::ReadTextLines(dir.file("none.txt"), lines));
 }
 
+// Long texts are checked in blocks of 64 bytes for a bare "\n": one anywhere, at the first
+// byte, or on either side of a block's edge must still become CR LF, and the lines already in
+// CR LF stay as they are.
+TEST(TextFile, LongTextsTurnEveryBareLineFeed) {
+  const std::string rows = [] {
+    std::string text;
+    for (int i = 0; i < 40; ++i) text += "0.1234E-02,-5.6789E+01\r\n";
+    return text;
+  }();
+  struct Case {
+    size_t at;  // where a bare "\n" goes in; npos: none
+  };
+  const Case cases[] = {{std::string::npos}, {0}, {1}, {63}, {64}, {65}, {127}, {128}, {129}, {rows.size()}};
+  for (const Case& c : cases) {
+    std::string text = rows, expected = rows;
+    if (c.at != std::string::npos) {
+      text.insert(c.at, "\n");
+      expected.insert(c.at, "\r\n");
+    }
+    testsupport::ScratchDir dir;
+    plat::TextWriter w;
+    ASSERT_TRUE(w.Open(dir.file("rows.txt")));
+    w.Write(text);
+    ASSERT_TRUE(w.Close());
+    EXPECT_EQ(testsupport::ReadBytes(dir.file("rows.txt")), expected) << "bare line feed at " << c.at;
+  }
+}
+
 TEST(TextFile, AppendKeepsWhatWasThere) {
   testsupport::ScratchDir dir;
   plat::WriteFileBytes(dir.file("log.txt"), "one\r\n");

@@ -65,7 +65,10 @@ int32_t ResultReader::Init() {
     core::SetDimensionLimits(state.limits, core::STANDARD_DIMENSION_LIMITS);
     core::LoadControlFiles(state);
     core::UnitGuard header(state.files, core::UNIT_MODEL_HEADER);
-    core::LoadModelHeader(state, counts_);  // header, sizes, field table, offsets, position map
+    // Header, sizes, field table, offsets, position map. The getters read the model and result
+    // units through their files; only the model's shorts are held (the analysis options come
+    // from them): the other copies would be cleared fresh memory no getter reads.
+    core::LoadModelHeader(state, counts_, core::StoreCopyBit(core::UNIT_MODEL_SHORT));
   } catch (...) {
     return -1;
   }

@@ -168,12 +168,12 @@ void DeriveModelSizes(CoreState& state) {
   state.dofs = d;
 }
 
-void LoadModelHeader(CoreState& state, ModelCountTables& counts) {
+void LoadModelHeader(CoreState& state, ModelCountTables& counts, uint32_t copies) {
   OpenModelHeaderFile(state, 0);
   ReadModelHeader(state, counts);
   DeriveModelSizes(state);
   CopyFieldsPerKind(state.store);
-  ComputeRecordStoreOffsets(state);
+  ComputeRecordStoreOffsets(state, copies);
   ReadPositionMap(state);
   OpenModelHeaderFile(state, 1);
 }

@@ -357,7 +357,7 @@ bool UnitIsCached(const RecordStore& store, int unit) {
   return size > 0 && size <= UnitCacheLimit(unit);
 }
 
-void ComputeRecordStoreOffsets(CoreState& state) {
+void ComputeRecordStoreOffsets(CoreState& state, uint32_t copies) {
   RecordStore& store = state.store;
   store.layout = ComputePositionMapLayout(state.limits);
   for (auto& row : store.TableStartRecords) row.fill(0);
@@ -382,7 +382,8 @@ void ComputeRecordStoreOffsets(CoreState& state) {
 
   // Every copy is then read or cleared whole: its pages are mapped in one call first.
   auto size_copy = [&](auto& copy, int unit) {
-    AssignMapped(copy, UnitIsCached(store, unit) ? static_cast<size_t>(UnitRecordCount(store, unit)) : 0);
+    const bool held = (copies & StoreCopyBit(unit)) != 0 && UnitIsCached(store, unit);
+    AssignMapped(copy, held ? static_cast<size_t>(UnitRecordCount(store, unit)) : 0);
   };
   size_copy(store.copy23, 23);
   size_copy(store.copy25, 25);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "solvercore/filenames.h"
 #include "solvercore/fileunits.h"
@@ -63,6 +64,56 @@ TEST(ModelFiles, HeaderAndStoreWrittenByTheBuilderReadBackEqual) {
   // Unit 22 is not opened by the response program; read it directly.
   state.files.OpenDirect(22, dir.file("VlkCal02.KX5"), 5, core::OpenStatus::kOld);
   EXPECT_EQ(core::RecordStoreGetLabel(state, 22, core::TABLE_FLOR, 1, 3, 0, 0), " 3FL ");
+}
+
+// A reader that reads the units through their files asks for the model shorts' copy alone: the
+// layout must be the full load's, only the copies asked for sized, and a unit without its copy
+// must answer from its file, not from an empty or cleared copy.
+TEST(ModelFiles, HeaderLoadSizesOnlyTheCopiesAskedFor) {
+  testsupport::ScratchDir dir;
+  {
+    CoreState state;
+    coretest::InitState(state, dir.path());
+    core::ModelCountTables written;
+    core::HeaderImage image = coretest::SmallModel(state.limits, written);
+    core::CreateModelWorkFiles(state, image, written);
+    core::RecordStorePutShort(state, 23, core::TABLE_FREL, 21, 1, 1, 4, 3011);
+    core::RecordStorePutReal(state, 25, core::TABLE_FLOR, 21, 10, 0, 0, 123.5);
+    core::CloseModelWorkFiles(state);
+  }
+  CoreState full;
+  coretest::InitState(full, dir.path());
+  core::ModelCountTables full_counts;
+  core::LoadModelHeader(full, full_counts);
+  struct Case {
+    const char* name;
+    uint32_t copies;
+  };
+  const Case cases[] = {{"every copy", core::kEveryStoreCopy},
+                        {"model shorts", core::StoreCopyBit(core::UNIT_MODEL_SHORT)},
+                        {"none", 0}};
+  for (const Case& c : cases) {
+    CoreState state;
+    coretest::InitState(state, dir.path());
+    core::ModelCountTables counts;
+    core::LoadModelHeader(state, counts, c.copies);
+    EXPECT_EQ(state.store.UnitSize, full.store.UnitSize) << c.name;
+    EXPECT_EQ(state.store.TableStartRecords, full.store.TableStartRecords) << c.name;
+    const core::RecordStore& s = state.store;
+    const std::pair<int, size_t> copies[] = {{23, s.copy23.size()}, {25, s.copy25.size()}, {26, s.copy26.size()},
+                                             {31, s.copy31.size()}, {32, s.copy32.size()}, {33, s.copy33.size()},
+                                             {34, s.copy34.size()}};
+    for (const auto& [unit, size] : copies) {
+      const bool held = (c.copies & core::StoreCopyBit(unit)) != 0 && core::UnitIsCached(s, unit);
+      EXPECT_EQ(size, held ? size_t(core::UnitRecordCount(s, unit)) : 0u) << c.name << ", unit " << unit;
+    }
+    if ((c.copies & core::StoreCopyBit(25)) != 0) continue;  // a held copy answers once preloaded
+    core::OpenStoreUnit(state, 25, core::OpenStatus::kOld);
+    EXPECT_EQ(core::RecordStoreGetReal(state, 25, core::TABLE_FLOR, 21, 10, 0, 0), 123.5) << c.name;
+    core::OpenStoreUnit(state, 23, core::OpenStatus::kOld);
+    core::PreloadUnit(state, 23);
+    EXPECT_EQ(core::RecordStoreGetShort(state, 23, core::TABLE_FREL, 21, 1, 1, 4), 3011) << c.name;
+  }
 }
 
 TEST(ModelFiles, HeaderRecordsAreLow16BitsForWords) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "solvercore/recordstore.h"
 #include "solvercore/state.h"
 
 namespace core {
@@ -17,8 +18,9 @@ void OpenModelHeaderFile(CoreState& state, int mode);
 void ReadModelHeader(CoreState& state, ModelCountTables& counts);
 void DeriveModelSizes(CoreState& state);
 // The programs' reading sequence: OpenModelHeaderFile(0), ReadModelHeader, DeriveModelSizes,
-// CopyFieldsPerKind, ComputeRecordStoreOffsets, ReadPositionMap, OpenModelHeaderFile(1).
-void LoadModelHeader(CoreState& state, ModelCountTables& counts);
+// CopyFieldsPerKind, ComputeRecordStoreOffsets (sizing the copies in `copies`), ReadPositionMap,
+// OpenModelHeaderFile(1).
+void LoadModelHeader(CoreState& state, ModelCountTables& counts, uint32_t copies = kEveryStoreCopy);
 // Mode 1 loads the 100 AnalysisOptions words from TABLE_BUILDING of unit 23, mode 2 stores them.
 void TransferAnalysisOptions(CoreState& state, int mode);
 

@@ -22,9 +22,13 @@ void CopyFieldsPerKind(RecordStore& store);
 int16_t BuiltInFieldsPerKind(int unit, int k);
 // The section layout of the position map for the given limits.
 PositionMapLayout ComputePositionMapLayout(const DimensionLimits& limits);
+// The units whose in-memory copies ComputeRecordStoreOffsets sizes: bit (unit - 20) for each.
+inline constexpr uint32_t kEveryStoreCopy = ~uint32_t(0);
+constexpr uint32_t StoreCopyBit(int unit) { return uint32_t(1) << (unit - 20); }
 // START and SIZE of every unit from the limits, the field table and the item counts; sizes the
-// in-memory copies of the units within their limits (all zero).
-void ComputeRecordStoreOffsets(CoreState& state);
+// in-memory copies of the units within their limits (all zero). Only the copies named in
+// `copies` are sized: a unit whose copy stays empty is read and written through its file.
+void ComputeRecordStoreOffsets(CoreState& state, uint32_t copies = kEveryStoreCopy);
 // Reads the position map from the open header file (unit 20).
 void ReadPositionMap(CoreState& state);
 
