@@ -101,8 +101,11 @@ bool WriteOutputLoadInStep(core::CoreState& core, std::int32_t time, const Histo
 // encoding, the same marks), without the writer. False, nothing written, where the writer must go
 // its own way (a block to be set on the step, a claim held, a put it would ignore, refuse or
 // write to the file).
-bool WriteItemInStep(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window, int kind,
-                     std::int32_t p, const double* values, int n, const std::int16_t* states = nullptr, int ns = 0) {
+// Inline always: most callers give n as a constant, and the encoding then folds to straight code.
+[[gnu::always_inline]] inline bool WriteItemInStep(core::CoreState& core, std::int32_t time,
+                                                   const HistoryOutputWindow& window, int kind, std::int32_t p,
+                                                   const double* values, int n, const std::int16_t* states = nullptr,
+                                                   int ns = 0) {
   core::TimeHistoryStepImage* const image = window.image;
   if (image == nullptr) return false;
   const core::TimeHistoryItemRecords reals =
@@ -384,7 +387,11 @@ void WriteOutputStepHistories(core::CoreState& core, std::int32_t time, const Hi
     v[11] = s.R(102);
     for (int f = 13; f <= 20; ++f) v[f - 1] = 0.0;
   }
-  if (WriteItemInStep(core, time, window, kind, p, v, n, withStates ? states : nullptr, withStates ? 5 : 0)) return;
+  // n and the states' count as constants in each call.
+  const bool inStep = withStates        ? WriteItemInStep(core, time, window, kind, p, v, 20, states, 5)
+                      : n == 5          ? WriteItemInStep(core, time, window, kind, p, v, 5)
+                                        : WriteItemInStep(core, time, window, kind, p, v, 20);
+  if (inStep) return;
   HistoryWriter h{core, window, time, kind, p};
   if (withStates) h.Shorts(1, states, 5);
   h.Reals(1, v, n);
@@ -447,7 +454,9 @@ void WriteFloorHistoriesOf(core::CoreState& core, std::int32_t time, const Histo
     }
     n = 30;
   }
-  if (WriteItemInStep(core, time, window, kind, p, v, n)) return;
+  const bool inStep = building != nullptr ? WriteItemInStep(core, time, window, kind, p, v, 30)
+                                          : WriteItemInStep(core, time, window, kind, p, v, 20);
+  if (inStep) return;
   HistoryWriter h{core, window, time, kind, p};
   h.Reals(1, v, n);
   h.Write();

@@ -96,7 +96,7 @@ namespace detail {
 // True where the processor has the 256-bit vector instructions EncodeStoredValuesWide needs.
 extern const bool kWideStoredValues;
 // EncodeStoredValues of the leading multiple of eight values, eight at a time (only where
-// kWideStoredValues holds); returns how many it stored.
+// kWideStoredValues holds); returns how many it stored, always n rounded down to a multiple of 8.
 int EncodeStoredValuesWide(const double* values, int n, unsigned char* out);
 }  // namespace detail
 
@@ -105,10 +105,14 @@ int EncodeStoredValuesWide(const double* values, int n, unsigned char* out);
 // the range (nearly every value): a value below 1e-10 in magnitude becomes +0 before the
 // conversion, which rounds as the single one does; a group with a value beyond the range or not a
 // number goes one by one.
-inline void EncodeStoredValues(const double* values, int n, unsigned char* out) {
+// Inline always: where n is known to the compiler the rest after the eights folds to straight code.
+[[gnu::always_inline]] inline void EncodeStoredValues(const double* values, int n, unsigned char* out) {
   int i = 0;
 #if defined(__SSE2__)
-  if (n >= 8 && detail::kWideStoredValues) i = detail::EncodeStoredValuesWide(values, n, out);
+  if (n >= 8 && detail::kWideStoredValues) {
+    detail::EncodeStoredValuesWide(values, n, out);
+    i = n & ~7;  // what it returns, known here
+  }
   const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
   const __m128d tiny = _mm_set1_pd(1e-10), huge = _mm_set1_pd(1e10);
   // One test and one store for four values: the items' runs are mostly 20 or 30 values long. A
