@@ -96,6 +96,7 @@ struct ElementLocations {
     bool located = false;
     detail::Fields::KindSpans spans;
     std::vector<detail::Fields> items;
+    unsigned generation = 0;  // counts the times the set was located
     // The set of `count` items of `kind` (item i at address(i)), located unless it is already.
     template <typename AddressOf>
     std::span<const detail::Fields> Of(core::CoreState& core, int kind, int count, AddressOf address) {
@@ -106,12 +107,32 @@ struct ElementLocations {
       items.reserve(n);
       for (int i = 1; i <= count; ++i) items.emplace_back(core, address(i), spans);
       located = true;
+      ++generation;
       return items;
     }
+  };
+  // An element's angle, kept where its level is among the located levels (the frame elements'
+  // end fields and the levels' angles are model data, which a case does not change).
+  struct Angle {
+    double angle = 0.0;
+    bool kept = false;
   };
   struct Frame {
     std::vector<detail::Fields> frame;  // the frame itself once located (one entry)
     Set levels, elements;
+    std::vector<Angle> angles;  // element e's at e - 1, found with the levels and elements above
+    // The elements' angles, found again whenever the levels or the elements were located anew.
+    std::span<const Angle> Angles() {
+      const std::pair<unsigned, unsigned> now{levels.generation, elements.generation};
+      if (anglesFor != now) {
+        angles.resize(elements.items.size());
+        for (std::size_t k = 0; k < angles.size(); ++k)
+          angles[k].kept = KeptFrameElementAngle(elements.items[k], levels.items, angles[k].angle);
+        anglesFor = now;
+      }
+      return angles;
+    }
+    std::pair<unsigned, unsigned> anglesFor{};  // the generations the angles were found with
   };
   const core::CoreState* core = nullptr;
   std::array<const void*, 5> copies{};
@@ -395,6 +416,7 @@ struct Driver {
     std::fill(fw.F5.begin() + static_cast<std::ptrdiff_t>(full ? ne : 0), fw.F5.end(), 0.0);
     fw.previousEnds = ElementEnds{};
     frameElements = located.elements.Of(core, core::TABLE_FREL, NE, inFrame(core::TABLE_FREL));
+    const std::span<const ElementLocations::Angle> angles = located.Angles();
     // Each element's ends, as the loads and the output pass see them (from its fields 42-44 and
     // the ends of the element before, which nothing in the step changes).
     std::vector<ElementEnds>& ends = wk.elementEnds;
@@ -421,7 +443,8 @@ struct Driver {
       }
       fw.previousEnds = own;
       Finish(el);
-      UpdateElementResultants(core, el, s, w, Located());
+      const ElementLocations::Angle& angle = angles[static_cast<std::size_t>(e - 1)];
+      UpdateElementResultants(core, el, s, w, {floorElements, levels, angle.kept ? &angle.angle : nullptr});
       F2[static_cast<std::size_t>(e - 1)] = s.R(45);
       if (full) fw.F5[static_cast<std::size_t>(e - 1)] = s.R(102);
     }

@@ -1087,7 +1087,9 @@ TEST_F(ModelFixture, FloorElementResultantsClearedAtOnceOnlyForTheWholeKindInOrd
 // A kept work holds the frame's and the floor elements' locations from step to step of a case:
 // whatever comes between two steps, the step must leave every result field as a fresh work
 // does, to the bit. A stale location after a unit's copy has moved would write into freed
-// memory; one kept for another store would write into the wrong store.
+// memory; one kept for another store would write into the wrong store. The frame elements' angles
+// are kept for a case too: a new case whose levels are turned, or whose elements take their angle
+// from other levels, must not see the last case's angles.
 TEST_F(ModelFixture, KeptElementLocationsFollowTheStore) {
   struct Other : ModelFixture {
     void TestBody() override {}
@@ -1108,6 +1110,8 @@ TEST_F(ModelFixture, KeptElementLocationsFollowTheStore) {
     const char* name;
     int stepNumber;
     bool moveResults, moveModel, otherStore;
+    double levelAngle = -1.0;  // level j turned to j times this (below 0: as they are)
+    int endCode = -1;          // the elements' end code (below 0: as it is)
   };
   const Case cases[] = {
       {"first step", 1, false, false, false},
@@ -1117,6 +1121,10 @@ TEST_F(ModelFixture, KeptElementLocationsFollowTheStore) {
       {"next case", 1, false, false, false},
       {"another store, numbering going on", 2, false, false, true},
       {"back to the first store", 3, false, false, false},
+      {"next case, levels turned", 1, false, false, false, 0.25},
+      {"next step of it", 2, false, false, false},
+      {"next case, elements take their lower levels", 1, false, false, false, -1.0, 3},
+      {"next case, levels turned back", 1, false, false, false, 0.0, 1},
   };
   hyst::ElementUpdateWork kept;
   for (const Case& c : cases) {
@@ -1124,6 +1132,10 @@ TEST_F(ModelFixture, KeptElementLocationsFollowTheStore) {
     core::RecordStore& st = m.state.store;
     if (c.moveResults) move(st.copy33);
     if (c.moveModel) move(st.copy23);
+    if (c.levelAngle >= 0.0)
+      for (int j = 1; j <= 3; ++j) core::RecordStorePutReal(m.state, 25, core::TABLE_FRMA, 10, 1, 1, j, c.levelAngle * j);
+    if (c.endCode >= 0)
+      for (int e = 1; e <= 4; ++e) m.Put23(core::TABLE_FREL, 44, 1, 1, e, static_cast<std::int16_t>(c.endCode));
     const int g1 = m.state.dofs.first[1];
     for (int k = 1; k <= 10; ++k)
       for (int j = 0; j < 3; ++j)
