@@ -423,8 +423,19 @@ void UpdateElementResultants(core::CoreState& core, const detail::Fields& el, co
 // `cleared`: the caller vouches that every slot of w is zero except those this mode writes for a
 // floor element (the same slots on every call of a step: a loop over the floor elements that clears
 // w once before it and writes nothing else to w), so w need not be cleared again.
+// A floor element's ends and their freedoms, as its relative response (mode 1) reads them: from
+// its fields 1-3 (model data) and the case's freedom numbering, the same at every step of a case.
+struct FloorElementEnds {
+  ElementEnds ends;
+  std::array<int, 3> up{}, low{};
+  bool hasLower = false;
+};
+// False, nothing found, where the element's fields 1-3 are not held in the model copy.
+bool FloorElementEndsOf(const core::CoreState& core, const detail::Fields& el, FloorElementEnds& found);
+// `ends`: the element's as FloorElementEndsOf found them for the case (none: found anew).
 void UpdateFloorElementResponse(core::CoreState& core, const detail::Fields& el, int mode,
-                                const ResponseVectors& vectors, MultiShearWork& w, bool cleared = false);
+                                const ResponseVectors& vectors, MultiShearWork& w, bool cleared = false,
+                                const FloorElementEnds* ends = nullptr);
 // Zeros the element work w.
 void ClearElementWork(MultiShearWork& w);
 // Mode 0 of UpdateResultantResponse on every floor element at once, where the elements (located

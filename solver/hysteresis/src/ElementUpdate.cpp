@@ -139,6 +139,23 @@ struct ElementLocations {
   std::array<std::size_t, 5> sizes{};
   std::int32_t step = 0;
   Set floorElements;
+  // The floor elements' ends, found with the floor elements above (their fields 1-3 are model data
+  // and the freedom numbering is the case's): found again whenever those are located anew.
+  struct KeptEnds {
+    FloorElementEnds ends;
+    bool kept = false;
+  };
+  std::vector<KeptEnds> floorEnds;
+  unsigned floorEndsFor = 0;  // the generation of the floor elements they were found with
+  std::span<const KeptEnds> FloorEnds(const core::CoreState& c) {
+    if (floorEndsFor != floorElements.generation) {
+      floorEnds.resize(floorElements.items.size());
+      for (std::size_t k = 0; k < floorEnds.size(); ++k)
+        floorEnds[k].kept = FloorElementEndsOf(c, floorElements.items[k], floorEnds[k].ends);
+      floorEndsFor = floorElements.generation;
+    }
+    return floorEnds;
+  }
   std::vector<Frame> frames;
 
   // Keeps what was located when it still stands at this step of `c`, otherwise drops it all.
@@ -155,6 +172,8 @@ struct ElementLocations {
     copies = now;
     sizes = nowSizes;
     floorElements = Set{};
+    floorEnds.clear();
+    floorEndsFor = 0;
     frames.clear();
   }
   Frame& FrameAt(std::size_t k) {
@@ -685,9 +704,11 @@ void UpdateElementsStep(ElementStepContext& ctx) {
     const bool resultantsCleared = ClearFloorElementResultants(floor.spans, drv.floorElements);
     // Modes 0 and 1 of the resultants leave the work alone: one clear serves every floor element.
     ClearElementWork(drv.w);
-    for (const detail::Fields& el : drv.floorElements) {
+    const std::span<const ElementLocations::KeptEnds> ends = drv.loc.FloorEnds(core);
+    for (std::size_t k = 0; k < drv.floorElements.size(); ++k) {
+      const detail::Fields& el = drv.floorElements[k];
       if (!resultantsCleared) UpdateResultantResponse(core, el, 0, drv.s, drv.w);
-      UpdateFloorElementResponse(core, el, 1, *ctx.vectors, drv.w, true);
+      UpdateFloorElementResponse(core, el, 1, *ctx.vectors, drv.w, true, ends[k].kept ? &ends[k].ends : nullptr);
       UpdateResultantResponse(core, el, 1, drv.s, drv.w);
     }
     for (int e = 1; e <= h(32); ++e) drv.MultiShearPass(core::TABLE_MUSS, core::TABLE_MUSS_SPRING, e, ctx.counts.MssSpringCounts(e));

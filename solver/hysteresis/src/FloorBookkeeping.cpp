@@ -263,26 +263,44 @@ void UpdateResultantResponse(core::CoreState& core, const ElementAddress& at, in
   UpdateResultantResponse(core, el, mode, s, w);
 }
 
+namespace {
+[[gnu::always_inline]] inline FloorElementEnds FindFloorElementEnds(const core::CoreState& core, const detail::Fields& el) {
+  const core::DofGroups& g = core.dofs;
+  FloorElementEnds found;
+  found.ends = ResolveEnds(el.S(23, 1), el.S(23, 2), el.S(23, 3), ElementEnds{});
+  const bool base = g.baseOrder > 0 && (g.count[4] == 1 || g.count[5] == 1);
+  // The freedoms of the upper and lower ends (the lower end on the base, when there is one).
+  auto dofs = [&](int floor, std::array<int, 3>& d) {
+    for (int q = 0; q < 3; ++q) d[static_cast<std::size_t>(q)] = detail::GroupDof(g, 1 + q, floor - 1);
+  };
+  dofs(found.ends.upper, found.up);
+  if (found.ends.lower >= 1) {
+    dofs(found.ends.lower, found.low);
+  } else if (base) {
+    for (int q = 0; q < 3; ++q) found.low[static_cast<std::size_t>(q)] = detail::GroupDof(g, 4 + q, 0);
+  }
+  found.hasLower = found.ends.lower >= 1 || base;
+  return found;
+}
+}  // namespace
+
+bool FloorElementEndsOf(const core::CoreState& core, const detail::Fields& el, FloorElementEnds& found) {
+  if (el.at.kind != core::TABLE_FLEL || !el.LocatedColumnOf<std::int16_t>(23).Has(3)) return false;
+  found = FindFloorElementEnds(core, el);
+  return true;
+}
+
 void UpdateFloorElementResponse(core::CoreState& core, const detail::Fields& el, int mode,
-                                const ResponseVectors& vectors, MultiShearWork& w, bool cleared) {
+                                const ResponseVectors& vectors, MultiShearWork& w, bool cleared,
+                                const FloorElementEnds* kept) {
   if (!cleared || el.at.kind != core::TABLE_FLEL || (mode != 1 && mode != 2)) ClearElementWork(w);
   const core::DofGroups& g = core.dofs;
   const ElementAddress& at = el.at;
   if (mode == 1 && at.kind == core::TABLE_FLEL) {
-    const ElementEnds ends = ResolveEnds(el.S(23, 1), el.S(23, 2), el.S(23, 3), ElementEnds{});
-    const bool base = core.dofs.baseOrder > 0 && (g.count[4] == 1 || g.count[5] == 1);
-    // The freedoms of the upper and lower ends (the lower end on the base, when there is one).
-    auto dofs = [&](int floor, std::array<int, 3>& d) {
-      for (int q = 0; q < 3; ++q) d[static_cast<std::size_t>(q)] = detail::GroupDof(g, 1 + q, floor - 1);
-    };
-    std::array<int, 3> up{}, low{};
-    dofs(ends.upper, up);
-    if (ends.lower >= 1) {
-      dofs(ends.lower, low);
-    } else if (base) {
-      for (int q = 0; q < 3; ++q) low[static_cast<std::size_t>(q)] = detail::GroupDof(g, 4 + q, 0);
-    }
-    const bool hasLower = ends.lower >= 1 || base;
+    const FloorElementEnds found = kept != nullptr ? *kept : FindFloorElementEnds(core, el);
+    const ElementEnds& ends = found.ends;
+    const std::array<int, 3>&up = found.up, &low = found.low;
+    const bool hasLower = found.hasLower;
     // The floor element lies at angle +0, whose cosine and sine are exactly 1 and +0 (what CosSin
     // gives): as constants, the compiler folds only what they make exact (a product by 1, and in a
     // floor of X alone the products of its absent values, 0 times 0).
