@@ -216,6 +216,8 @@ class RealFields {
 struct LocatedElements {
   std::span<const Fields> floorElements;  // floor elements 1..n
   std::span<const Fields> levels;         // the levels of the frame in hand
+  // The angle of the element handed on with this, when the caller keeps it (none: looked up).
+  const double* angle = nullptr;
   // The set's element i when it is the element at `at`, otherwise none.
   static const Fields* Find(std::span<const Fields> set, const ElementAddress& at, int i) {
     if (i < 1 || static_cast<std::size_t>(i) > set.size()) return nullptr;
@@ -407,6 +409,10 @@ void LoadProjectedFrameElement(LoadContext& lc, const detail::Fields& el, Elemen
                                HysteresisState& s);
 void UpdateElementMaxima(core::CoreState& core, std::int32_t time, const detail::Fields& el, int mode,
                          const HysteresisState& s, const MultiShearWork& w);
+// A frame element's angle (its upper level's, as UpdateElementResultants looks it up) from the
+// frame's located levels, for a caller that keeps it: false where the level is not among them
+// (the look-up then goes through the record store, which reports a bad address at each step).
+bool KeptFrameElementAngle(const detail::Fields& el, std::span<const detail::Fields> levels, double& angle);
 // The resultant and floor-element bookkeeping on a located element (the building's item 1 for the
 // building); UpdateElementResultants runs modes 2 and 3 back to back with one look-up of the
 // element's target and angle, taken from `located` where it holds them.
@@ -417,8 +423,19 @@ void UpdateElementResultants(core::CoreState& core, const detail::Fields& el, co
 // `cleared`: the caller vouches that every slot of w is zero except those this mode writes for a
 // floor element (the same slots on every call of a step: a loop over the floor elements that clears
 // w once before it and writes nothing else to w), so w need not be cleared again.
+// A floor element's ends and their freedoms, as its relative response (mode 1) reads them: from
+// its fields 1-3 (model data) and the case's freedom numbering, the same at every step of a case.
+struct FloorElementEnds {
+  ElementEnds ends;
+  std::array<int, 3> up{}, low{};
+  bool hasLower = false;
+};
+// False, nothing found, where the element's fields 1-3 are not held in the model copy.
+bool FloorElementEndsOf(const core::CoreState& core, const detail::Fields& el, FloorElementEnds& found);
+// `ends`: the element's as FloorElementEndsOf found them for the case (none: found anew).
 void UpdateFloorElementResponse(core::CoreState& core, const detail::Fields& el, int mode,
-                                const ResponseVectors& vectors, MultiShearWork& w, bool cleared = false);
+                                const ResponseVectors& vectors, MultiShearWork& w, bool cleared = false,
+                                const FloorElementEnds* ends = nullptr);
 // Zeros the element work w.
 void ClearElementWork(MultiShearWork& w);
 // Mode 0 of UpdateResultantResponse on every floor element at once, where the elements (located

@@ -96,6 +96,7 @@ struct ElementLocations {
     bool located = false;
     detail::Fields::KindSpans spans;
     std::vector<detail::Fields> items;
+    unsigned generation = 0;  // counts the times the set was located
     // The set of `count` items of `kind` (item i at address(i)), located unless it is already.
     template <typename AddressOf>
     std::span<const detail::Fields> Of(core::CoreState& core, int kind, int count, AddressOf address) {
@@ -106,18 +107,55 @@ struct ElementLocations {
       items.reserve(n);
       for (int i = 1; i <= count; ++i) items.emplace_back(core, address(i), spans);
       located = true;
+      ++generation;
       return items;
     }
+  };
+  // An element's angle, kept where its level is among the located levels (the frame elements'
+  // end fields and the levels' angles are model data, which a case does not change).
+  struct Angle {
+    double angle = 0.0;
+    bool kept = false;
   };
   struct Frame {
     std::vector<detail::Fields> frame;  // the frame itself once located (one entry)
     Set levels, elements;
+    std::vector<Angle> angles;  // element e's at e - 1, found with the levels and elements above
+    // The elements' angles, found again whenever the levels or the elements were located anew.
+    std::span<const Angle> Angles() {
+      const std::pair<unsigned, unsigned> now{levels.generation, elements.generation};
+      if (anglesFor != now) {
+        angles.resize(elements.items.size());
+        for (std::size_t k = 0; k < angles.size(); ++k)
+          angles[k].kept = KeptFrameElementAngle(elements.items[k], levels.items, angles[k].angle);
+        anglesFor = now;
+      }
+      return angles;
+    }
+    std::pair<unsigned, unsigned> anglesFor{};  // the generations the angles were found with
   };
   const core::CoreState* core = nullptr;
   std::array<const void*, 5> copies{};
   std::array<std::size_t, 5> sizes{};
   std::int32_t step = 0;
   Set floorElements;
+  // The floor elements' ends, found with the floor elements above (their fields 1-3 are model data
+  // and the freedom numbering is the case's): found again whenever those are located anew.
+  struct KeptEnds {
+    FloorElementEnds ends;
+    bool kept = false;
+  };
+  std::vector<KeptEnds> floorEnds;
+  unsigned floorEndsFor = 0;  // the generation of the floor elements they were found with
+  std::span<const KeptEnds> FloorEnds(const core::CoreState& c) {
+    if (floorEndsFor != floorElements.generation) {
+      floorEnds.resize(floorElements.items.size());
+      for (std::size_t k = 0; k < floorEnds.size(); ++k)
+        floorEnds[k].kept = FloorElementEndsOf(c, floorElements.items[k], floorEnds[k].ends);
+      floorEndsFor = floorElements.generation;
+    }
+    return floorEnds;
+  }
   std::vector<Frame> frames;
 
   // Keeps what was located when it still stands at this step of `c`, otherwise drops it all.
@@ -134,6 +172,8 @@ struct ElementLocations {
     copies = now;
     sizes = nowSizes;
     floorElements = Set{};
+    floorEnds.clear();
+    floorEndsFor = 0;
     frames.clear();
   }
   Frame& FrameAt(std::size_t k) {
@@ -395,6 +435,7 @@ struct Driver {
     std::fill(fw.F5.begin() + static_cast<std::ptrdiff_t>(full ? ne : 0), fw.F5.end(), 0.0);
     fw.previousEnds = ElementEnds{};
     frameElements = located.elements.Of(core, core::TABLE_FREL, NE, inFrame(core::TABLE_FREL));
+    const std::span<const ElementLocations::Angle> angles = located.Angles();
     // Each element's ends, as the loads and the output pass see them (from its fields 42-44 and
     // the ends of the element before, which nothing in the step changes).
     std::vector<ElementEnds>& ends = wk.elementEnds;
@@ -421,7 +462,8 @@ struct Driver {
       }
       fw.previousEnds = own;
       Finish(el);
-      UpdateElementResultants(core, el, s, w, Located());
+      const ElementLocations::Angle& angle = angles[static_cast<std::size_t>(e - 1)];
+      UpdateElementResultants(core, el, s, w, {floorElements, levels, angle.kept ? &angle.angle : nullptr});
       F2[static_cast<std::size_t>(e - 1)] = s.R(45);
       if (full) fw.F5[static_cast<std::size_t>(e - 1)] = s.R(102);
     }
@@ -662,9 +704,11 @@ void UpdateElementsStep(ElementStepContext& ctx) {
     const bool resultantsCleared = ClearFloorElementResultants(floor.spans, drv.floorElements);
     // Modes 0 and 1 of the resultants leave the work alone: one clear serves every floor element.
     ClearElementWork(drv.w);
-    for (const detail::Fields& el : drv.floorElements) {
+    const std::span<const ElementLocations::KeptEnds> ends = drv.loc.FloorEnds(core);
+    for (std::size_t k = 0; k < drv.floorElements.size(); ++k) {
+      const detail::Fields& el = drv.floorElements[k];
       if (!resultantsCleared) UpdateResultantResponse(core, el, 0, drv.s, drv.w);
-      UpdateFloorElementResponse(core, el, 1, *ctx.vectors, drv.w, true);
+      UpdateFloorElementResponse(core, el, 1, *ctx.vectors, drv.w, true, ends[k].kept ? &ends[k].ends : nullptr);
       UpdateResultantResponse(core, el, 1, drv.s, drv.w);
     }
     for (int e = 1; e <= h(32); ++e) drv.MultiShearPass(core::TABLE_MUSS, core::TABLE_MUSS_SPRING, e, ctx.counts.MssSpringCounts(e));

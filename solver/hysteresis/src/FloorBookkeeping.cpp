@@ -31,19 +31,42 @@ void Decompose(int kind, int direction, double c, double s, double value, double
   }
 }
 
-// The frame level angle of a frame element (whose fields are el): the level at its upper end.
-[[gnu::always_inline]] inline double FrameElementAngle(core::CoreState& core, const ElementAddress& at,
-                                                       const detail::Fields& el, std::span<const detail::Fields> levels) {
+// The frame level whose angle a frame element (whose fields are el) takes: the level at its upper
+// end; below 1 when both ends are on the ground.
+[[gnu::always_inline]] inline int AngleLevel(const detail::Fields& el) {
   const int code = el.S(23, 44);
   const bool swapped = code == 3 || code == 4;
-  int level = swapped ? el.S(23, 42) : el.S(23, 43);
+  const int level = swapped ? el.S(23, 42) : el.S(23, 43);
   // An upper end on the ground has no level of its own: the element's other end gives the angle.
-  if (level < 1) level = swapped ? el.S(23, 43) : el.S(23, 42);
+  if (level < 1) return swapped ? el.S(23, 43) : el.S(23, 42);
+  return level;
+}
+
+[[gnu::always_inline]] inline double FrameElementAngle(core::CoreState& core, const ElementAddress& at,
+                                                       const detail::Fields& el, std::span<const detail::Fields> levels) {
+  const int level = AngleLevel(el);
   if (level < 1) return 0.0;
   const ElementAddress levelAt{core::TABLE_FRMA, at.item, at.sub1, static_cast<std::int16_t>(level)};
   if (const detail::Fields* located = detail::LocatedElements::Find(levels, levelAt, level)) return located->Rv(25, 10);
   return detail::At(core, levelAt).Rv(25, 10);
 }
+
+}  // namespace
+
+bool KeptFrameElementAngle(const detail::Fields& el, std::span<const detail::Fields> levels, double& angle) {
+  const int level = AngleLevel(el);
+  if (level < 1) {
+    angle = 0.0;
+    return true;
+  }
+  const ElementAddress levelAt{core::TABLE_FRMA, el.at.item, el.at.sub1, static_cast<std::int16_t>(level)};
+  const detail::Fields* located = detail::LocatedElements::Find(levels, levelAt, level);
+  if (located == nullptr || !located->LocatedColumnOf<double>(25).Has(10)) return false;
+  angle = located->LocatedColumnOf<double>(25)(10);
+  return true;
+}
+
+namespace {
 
 [[gnu::always_inline]] inline double ElementAngle(core::CoreState& core, const ElementAddress& at,
                                                   const detail::Fields& el, std::span<const detail::Fields> levels) {
@@ -110,7 +133,8 @@ void UpdateResultantsOf(core::CoreState& core, const detail::Fields& el, int fir
   const detail::Fields target = held != nullptr ? *held : detail::At(core, targetAt);
   // The angle's cosine and sine once for the element (a multi-shear element has its own axes).
   double c = 1.0, sn = 0.0;
-  if (!multiShear) detail::CosSin(ElementAngle(core, at, el, located.levels), c, sn, false);
+  if (!multiShear)
+    detail::CosSin(located.angle != nullptr ? *located.angle : ElementAngle(core, at, el, located.levels), c, sn, false);
   if (mode2) {
     const int fx = onFloorElement ? 65 : 70, fy = onFloorElement ? 85 : 75, fr = onFloorElement ? 105 : 80;
     std::array<double, 4> x{}, y{};
@@ -239,26 +263,44 @@ void UpdateResultantResponse(core::CoreState& core, const ElementAddress& at, in
   UpdateResultantResponse(core, el, mode, s, w);
 }
 
+namespace {
+[[gnu::always_inline]] inline FloorElementEnds FindFloorElementEnds(const core::CoreState& core, const detail::Fields& el) {
+  const core::DofGroups& g = core.dofs;
+  FloorElementEnds found;
+  found.ends = ResolveEnds(el.S(23, 1), el.S(23, 2), el.S(23, 3), ElementEnds{});
+  const bool base = g.baseOrder > 0 && (g.count[4] == 1 || g.count[5] == 1);
+  // The freedoms of the upper and lower ends (the lower end on the base, when there is one).
+  auto dofs = [&](int floor, std::array<int, 3>& d) {
+    for (int q = 0; q < 3; ++q) d[static_cast<std::size_t>(q)] = detail::GroupDof(g, 1 + q, floor - 1);
+  };
+  dofs(found.ends.upper, found.up);
+  if (found.ends.lower >= 1) {
+    dofs(found.ends.lower, found.low);
+  } else if (base) {
+    for (int q = 0; q < 3; ++q) found.low[static_cast<std::size_t>(q)] = detail::GroupDof(g, 4 + q, 0);
+  }
+  found.hasLower = found.ends.lower >= 1 || base;
+  return found;
+}
+}  // namespace
+
+bool FloorElementEndsOf(const core::CoreState& core, const detail::Fields& el, FloorElementEnds& found) {
+  if (el.at.kind != core::TABLE_FLEL || !el.LocatedColumnOf<std::int16_t>(23).Has(3)) return false;
+  found = FindFloorElementEnds(core, el);
+  return true;
+}
+
 void UpdateFloorElementResponse(core::CoreState& core, const detail::Fields& el, int mode,
-                                const ResponseVectors& vectors, MultiShearWork& w, bool cleared) {
+                                const ResponseVectors& vectors, MultiShearWork& w, bool cleared,
+                                const FloorElementEnds* kept) {
   if (!cleared || el.at.kind != core::TABLE_FLEL || (mode != 1 && mode != 2)) ClearElementWork(w);
   const core::DofGroups& g = core.dofs;
   const ElementAddress& at = el.at;
   if (mode == 1 && at.kind == core::TABLE_FLEL) {
-    const ElementEnds ends = ResolveEnds(el.S(23, 1), el.S(23, 2), el.S(23, 3), ElementEnds{});
-    const bool base = core.dofs.baseOrder > 0 && (g.count[4] == 1 || g.count[5] == 1);
-    // The freedoms of the upper and lower ends (the lower end on the base, when there is one).
-    auto dofs = [&](int floor, std::array<int, 3>& d) {
-      for (int q = 0; q < 3; ++q) d[static_cast<std::size_t>(q)] = detail::GroupDof(g, 1 + q, floor - 1);
-    };
-    std::array<int, 3> up{}, low{};
-    dofs(ends.upper, up);
-    if (ends.lower >= 1) {
-      dofs(ends.lower, low);
-    } else if (base) {
-      for (int q = 0; q < 3; ++q) low[static_cast<std::size_t>(q)] = detail::GroupDof(g, 4 + q, 0);
-    }
-    const bool hasLower = ends.lower >= 1 || base;
+    const FloorElementEnds found = kept != nullptr ? *kept : FindFloorElementEnds(core, el);
+    const ElementEnds& ends = found.ends;
+    const std::array<int, 3>&up = found.up, &low = found.low;
+    const bool hasLower = found.hasLower;
     // The floor element lies at angle +0, whose cosine and sine are exactly 1 and +0 (what CosSin
     // gives): as constants, the compiler folds only what they make exact (a product by 1, and in a
     // floor of X alone the products of its absent values, 0 times 0).

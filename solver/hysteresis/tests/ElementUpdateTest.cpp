@@ -1087,7 +1087,10 @@ TEST_F(ModelFixture, FloorElementResultantsClearedAtOnceOnlyForTheWholeKindInOrd
 // A kept work holds the frame's and the floor elements' locations from step to step of a case:
 // whatever comes between two steps, the step must leave every result field as a fresh work
 // does, to the bit. A stale location after a unit's copy has moved would write into freed
-// memory; one kept for another store would write into the wrong store.
+// memory; one kept for another store would write into the wrong store. The frame elements' angles
+// are kept for a case too: a new case whose levels are turned, or whose elements take their angle
+// from other levels, must not see the last case's angles; nor one whose floor elements join other
+// floors, the last case's ends of the floor elements.
 TEST_F(ModelFixture, KeptElementLocationsFollowTheStore) {
   struct Other : ModelFixture {
     void TestBody() override {}
@@ -1108,6 +1111,9 @@ TEST_F(ModelFixture, KeptElementLocationsFollowTheStore) {
     const char* name;
     int stepNumber;
     bool moveResults, moveModel, otherStore;
+    double levelAngle = -1.0;  // level j turned to j times this (below 0: as they are)
+    int endCode = -1;          // the elements' end code (below 0: as it is)
+    int floorCode = -1;        // floor element e joins floors e and e + 1 with this code (below 0: as it is)
   };
   const Case cases[] = {
       {"first step", 1, false, false, false},
@@ -1117,6 +1123,13 @@ TEST_F(ModelFixture, KeptElementLocationsFollowTheStore) {
       {"next case", 1, false, false, false},
       {"another store, numbering going on", 2, false, false, true},
       {"back to the first store", 3, false, false, false},
+      {"next case, levels turned", 1, false, false, false, 0.25},
+      {"next step of it", 2, false, false, false},
+      {"next case, elements take their lower levels", 1, false, false, false, -1.0, 3},
+      {"next case, levels turned back", 1, false, false, false, 0.0, 1},
+      {"next case, floor elements between floors", 1, false, false, false, -1.0, -1, 1},
+      {"next step of it", 2, false, false, false},
+      {"next case, floor elements given top down", 1, false, false, false, -1.0, -1, 3},
   };
   hyst::ElementUpdateWork kept;
   for (const Case& c : cases) {
@@ -1124,6 +1137,16 @@ TEST_F(ModelFixture, KeptElementLocationsFollowTheStore) {
     core::RecordStore& st = m.state.store;
     if (c.moveResults) move(st.copy33);
     if (c.moveModel) move(st.copy23);
+    if (c.levelAngle >= 0.0)
+      for (int j = 1; j <= 3; ++j) core::RecordStorePutReal(m.state, 25, core::TABLE_FRMA, 10, 1, 1, j, c.levelAngle * j);
+    if (c.endCode >= 0)
+      for (int e = 1; e <= 4; ++e) m.Put23(core::TABLE_FREL, 44, 1, 1, e, static_cast<std::int16_t>(c.endCode));
+    if (c.floorCode >= 0)
+      for (int e = 1; e <= 3; ++e) {
+        m.Put23(core::TABLE_FLEL, 1, e, 0, 0, static_cast<std::int16_t>(e));
+        m.Put23(core::TABLE_FLEL, 2, e, 0, 0, static_cast<std::int16_t>(e + 1));
+        m.Put23(core::TABLE_FLEL, 3, e, 0, 0, static_cast<std::int16_t>(c.floorCode));
+      }
     const int g1 = m.state.dofs.first[1];
     for (int k = 1; k <= 10; ++k)
       for (int j = 0; j < 3; ++j)
