@@ -122,12 +122,12 @@ inline Bytes Pattern(size_t n, int seed = 0) {
 // followed by `trailerRoom` 16-bit values.
 inline Bytes CallerBytes(uint16_t R, int32_t C, const Bytes& records, uint16_t N = 1, size_t trailerRoom = 1,
                          uint16_t v6 = 0, uint16_t v8 = 0) {
-  Bytes b(10);
+  Bytes b(10 + records.size());
   Put16(b, 0, R);
   Put32(b, 2, C);
   Put16(b, 6, v6);
   Put16(b, 8, v8);
-  b.insert(b.end(), records.begin(), records.end());
+  std::copy(records.begin(), records.end(), b.begin() + 10);
   size_t T = b.size();
   Put16(b, T, N);
   b.resize(T + 2 + 2 * trailerRoom);
