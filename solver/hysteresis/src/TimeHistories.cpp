@@ -125,6 +125,25 @@ bool WriteOutputLoadInStep(core::CoreState& core, std::int32_t time, const Histo
   return true;
 }
 
+// Fields 1 .. n of an item (after its states 1 .. ns where it has some) through a writer: one put
+// of each run is the puts of each in turn. Out of line: the step's block takes most items.
+[[gnu::noinline]] void WriteItemThroughWriter(core::CoreState& core, std::int32_t time,
+                                              const HistoryOutputWindow& window, int kind, std::int32_t p,
+                                              const double* values, int n, const std::int16_t* states, int ns) {
+  HistoryWriter h{core, window, time, kind, p};
+  if (ns > 0) h.Shorts(1, states, ns);
+  h.Reals(1, values, n);
+  h.Write();
+}
+
+// The same, straight into the step where the fields may go.
+[[gnu::always_inline]] inline void WriteItem(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window,
+                                             int kind, std::int32_t p, const double* values, int n,
+                                             const std::int16_t* states = nullptr, int ns = 0) {
+  if (!WriteItemInStep(core, time, window, kind, p, values, n, states, ns))
+    WriteItemThroughWriter(core, time, window, kind, p, values, n, states, ns);
+}
+
 }  // namespace
 
 namespace {
@@ -354,11 +373,8 @@ void WriteOutputStepHistories(core::CoreState& core, std::int32_t time, const Hi
     }
     return;
   }
-  // The rest put fields 1 .. n in order (and states 1 .. 5 first where they have them): one put
-  // of each run is the puts of each in turn.
-  int n = 20;
-  const std::int16_t states[5] = {s.I(15), s.I(16), 0, 0, 0};
-  bool withStates = false;
+  // The rest put fields 1 .. n in order (and states 1 .. 5 first where they have them), n and the
+  // states' count as constants in each call.
   if (kind == core::TABLE_MUSS || kind == core::TABLE_BMSS) {
     for (int j = 1; j <= 2; ++j) {
       double* const o = v + 10 * (j - 1);
@@ -370,12 +386,13 @@ void WriteOutputStepHistories(core::CoreState& core, std::int32_t time, const Hi
       o[8] = w.W(26 + ww);
       o[9] = w.W(21 + ww);
     }
+    WriteItem(core, time, window, kind, p, v, 20);
   } else if (kind == core::TABLE_FRMA) {
     for (int j = 1; j <= 4; ++j) v[j - 1] = detail::SlotQuantity(relative, s, j);
     v[4] = 0.0;
-    n = 5;
+    WriteItem(core, time, window, kind, p, v, 5);
   } else {
-    withStates = true;
+    const std::int16_t states[5] = {s.I(15), s.I(16), 0, 0, 0};
     for (int j = 1; j <= 4; ++j) v[j - 1] = detail::SlotQuantity(relative, s, j);
     v[4] = s.R(52);
     v[5] = s.R(53);
@@ -386,16 +403,8 @@ void WriteOutputStepHistories(core::CoreState& core, std::int32_t time, const Hi
     v[10] = s.R(101);
     v[11] = s.R(102);
     for (int f = 13; f <= 20; ++f) v[f - 1] = 0.0;
+    WriteItem(core, time, window, kind, p, v, 20, states, 5);
   }
-  // n and the states' count as constants in each call.
-  const bool inStep = withStates        ? WriteItemInStep(core, time, window, kind, p, v, 20, states, 5)
-                      : n == 5          ? WriteItemInStep(core, time, window, kind, p, v, 5)
-                                        : WriteItemInStep(core, time, window, kind, p, v, 20);
-  if (inStep) return;
-  HistoryWriter h{core, window, time, kind, p};
-  if (withStates) h.Shorts(1, states, 5);
-  h.Reals(1, v, n);
-  h.Write();
 }
 
 namespace {
@@ -443,7 +452,6 @@ void WriteFloorHistoriesOf(core::CoreState& core, std::int32_t time, const Histo
   }
   Resultants(v);
   v[19] = 0.0;
-  int n = 20;
   if (building != nullptr) {
     for (int k = 1; k <= 2; ++k) {
       const int group = 6 + k;
@@ -452,14 +460,10 @@ void WriteFloorHistoriesOf(core::CoreState& core, std::int32_t time, const Histo
       quantities(present ? g.first[static_cast<std::size_t>(group)] : 0, r);
       r[4] = present ? building->Rv(33, 85 + k) : 0.0;
     }
-    n = 30;
+    WriteItem(core, time, window, kind, p, v, 30);
+  } else {
+    WriteItem(core, time, window, kind, p, v, 20);
   }
-  const bool inStep = building != nullptr ? WriteItemInStep(core, time, window, kind, p, v, 30)
-                                          : WriteItemInStep(core, time, window, kind, p, v, 20);
-  if (inStep) return;
-  HistoryWriter h{core, window, time, kind, p};
-  h.Reals(1, v, n);
-  h.Write();
 }
 }  // namespace
 
@@ -484,10 +488,7 @@ void WriteSystemHistories(core::CoreState& core, std::int32_t time, const Histor
   if (kind != core::TABLE_WAVE || !IsOutputStep(window, time)) return;
   const std::int32_t p = core::TimeHistoryItemPosition(core, kind, item, 0, 0);
   if (p <= 0) return;
-  if (WriteItemInStep(core, time, window, kind, p, values.data(), static_cast<int>(values.size()))) return;
-  HistoryWriter h{core, window, time, kind, p};
-  h.Reals(1, values.data(), static_cast<int>(values.size()));
-  h.Write();
+  WriteItem(core, time, window, kind, p, values.data(), static_cast<int>(values.size()));
 }
 
 }  // namespace hyst
