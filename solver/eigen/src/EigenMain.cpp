@@ -15,6 +15,7 @@
 #include "solvercore/control.h"
 #include "solvercore/fileunits.h"
 #include "solvercore/modelfiles.h"
+#include "solvercore/prefault.h"
 #include "solvercore/recordstore.h"
 #include "solvercore/state.h"
 #include "solvercore/zeroedmemory.h"
@@ -203,6 +204,8 @@ void Analyse(EigenRun& r) {
 int Run(CoreState& state, std::istream& input) {
   SetDimensionLimits(state.limits, kEigenLimits);
   LoadControlFiles(state);
+  // The run's work space and the file units' pages: mapped at once.
+  PrefaultHeap(size_t(1) << 20);
   auto run = std::make_unique<EigenRun>(state);
   EigenRun& r = *run;
   LoadModelHeader(state, r.counts);

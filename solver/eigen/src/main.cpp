@@ -2,5 +2,9 @@
 #include <iostream>
 
 #include "eigen/EigenMain.h"
+#include "solvercore/zeroedmemory.h"
 
-int main() { return eigen::EigenMain(0, std::cin); }
+int main() {
+  core::LeaveMappingsToExit();
+  return eigen::EigenMain(0, std::cin);
+}

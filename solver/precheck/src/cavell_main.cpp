@@ -2,5 +2,9 @@
 #include <iostream>
 
 #include "precheck/precheckmain.h"
+#include "solvercore/zeroedmemory.h"
 
-int main() { return precheck::PreCheckMain(0, std::cin); }
+int main() {
+  core::LeaveMappingsToExit();
+  return precheck::PreCheckMain(0, std::cin);
+}

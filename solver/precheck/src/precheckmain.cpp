@@ -25,6 +25,7 @@
 #include "solvercore/fileunits.h"
 #include "solvercore/fixedfield.h"
 #include "solvercore/modelfiles.h"
+#include "solvercore/prefault.h"
 #include "solvercore/recordstore.h"
 #include "solvercore/zeroedmemory.h"
 #include "structure/ElementMatrices.h"
@@ -108,6 +109,8 @@ void RunPhases(PreCheckRun& run) {
   core::CoreState& c = s.core;
   s.SetLimits(kPreCheckLimits);
   core::LoadControlFiles(c);
+  // The state tables, the file units' pages and the readers' buffers: mapped at once.
+  core::PrefaultHeap(size_t(1) << 20);
   ManageModelFiles(s, -1);
   ManagePreCheckReport(s.report, c.slots, 0);
   run.reached = Reached::kReportOpen;

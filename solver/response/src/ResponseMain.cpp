@@ -19,6 +19,7 @@
 #include "solvercore/fileunits.h"
 #include "solvercore/filenames.h"
 #include "solvercore/modelfiles.h"
+#include "solvercore/prefault.h"
 #include "solvercore/recordstore.h"
 #include "solvercore/resultfiles.h"
 #include "structure/MassDamping.h"
@@ -533,6 +534,9 @@ bool RunCase(ResponseRun& r, int c) {
 int Run(CoreState& state, std::istream& input) {
   SetDimensionLimits(state.limits, kResponseLimits);
   LoadControlFiles(state);
+  // The run's work space, the file units' pages and the step's tables take about a megabyte of
+  // heap (5 to 50 storeys): mapped at once rather than a page fault at a time (160 of them).
+  PrefaultHeap(size_t(1) << 20);
   auto run = std::make_unique<ResponseRun>(state);
   ResponseRun& r = *run;
   LoadModelHeader(state, r.counts);

@@ -2,5 +2,9 @@
 #include <iostream>
 
 #include "response/ResponseMain.h"
+#include "solvercore/zeroedmemory.h"
 
-int main() { return response::ResponseMain(0, std::cin); }
+int main() {
+  core::LeaveMappingsToExit();
+  return response::ResponseMain(0, std::cin);
+}

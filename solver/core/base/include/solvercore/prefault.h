@@ -4,10 +4,12 @@
 // from a file or filled at once, just before the read or fill.
 #pragma once
 
+#include <malloc.h>
 #include <sys/mman.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 namespace core {
 
@@ -35,6 +37,23 @@ void AssignMapped(Vector& v, std::size_t n) {
   v.reserve(n);
   PrefaultForWrite(v.data(), n * sizeof(typename Vector::value_type));
   v.assign(n, typename Vector::value_type{});
+}
+
+// The next `bytes` of the heap, which a program that is about to build its work space will use
+// anyway, mapped in one call. The block is taken and given back at once: it stays with the
+// heap's free top, and the allocations that follow are carved from pages already mapped. The
+// heap keeps memory freed below the size, as the allocator itself would after freeing a block
+// of that size, so that the mapped pages are not handed back to the system on the first free.
+inline void PrefaultHeap(std::size_t bytes) {
+#if defined(MADV_POPULATE_WRITE) && defined(M_MMAP_THRESHOLD) && defined(M_TRIM_THRESHOLD)
+  mallopt(M_MMAP_THRESHOLD, static_cast<int>(bytes + (std::size_t(64) << 10)));
+  mallopt(M_TRIM_THRESHOLD, static_cast<int>(2 * bytes + (std::size_t(128) << 10)));
+  void* p = std::malloc(bytes);
+  PrefaultForWrite(p, bytes);
+  std::free(p);
+#else
+  (void)bytes;
+#endif
 }
 
 }  // namespace core

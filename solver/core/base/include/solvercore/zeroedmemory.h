@@ -15,6 +15,18 @@
 
 namespace core {
 
+namespace detail {
+inline bool leaveMappingsToExit = false;
+}
+
+// For a program whose process ends with its run: the blocks mapped from the system that are freed
+// from now on stay mapped until the process ends, whose end unmaps the whole address space at
+// once. Each unmapping of its own splits the address map and flushes the address caches of every
+// processor the program ran on (dear on a virtual machine: a few percent of a small model's run),
+// and the process is gone a moment later. Only for arrays sized once: a block freed and mapped
+// again, over and over, would grow the process.
+inline void LeaveMappingsToExit() { detail::leaveMappingsToExit = true; }
+
 template <typename T>
 struct ZeroedAllocator {
   static_assert(std::is_arithmetic_v<T>, "zero bytes must be the value-initialised element");
@@ -41,7 +53,7 @@ struct ZeroedAllocator {
     const std::size_t bytes = n * sizeof(T);
     if (bytes < kPagedBytes) {
       std::free(p);
-    } else {
+    } else if (!detail::leaveMappingsToExit) {
       munmap(p, bytes);
     }
   }
