@@ -38,6 +38,13 @@ void LoadElementHysteresisState(LoadContext& lc, const ElementAddress& at, int r
 
 namespace {
 
+// A displacement-driven element's rates in an elastic analysis: those of its motion.
+[[gnu::always_inline]] inline void RatesOfTheMotion(HysteresisState& s) {
+  s.R(54) = s.R(44);
+  s.R(52) = s.R(42);
+  s.R(53) = s.R(43);
+}
+
 // The state load for an element of `Element` (Fields, or HeldFields where every field read is
 // held): the same reads in the same order either way.
 template <typename Element>
@@ -45,9 +52,7 @@ void LoadState(const Element& el, double dt, int rates, int drive, int set, Hyst
   const ElementAddress& at = el.at;
   if (rates == 1) {
     if (drive == 0) {
-      s.R(54) = s.R(44);
-      s.R(52) = s.R(42);
-      s.R(53) = s.R(43);
+      RatesOfTheMotion(s);
     } else if (drive == 1) {
       s.R(54) = s.R(45) / s.R(138) / s.R(139);
       s.R(72) = el.Rv(33, 12);
@@ -98,12 +103,15 @@ void LoadState(const Element& el, double dt, int rates, int drive, int set, Hyst
 
 }  // namespace
 
-void LoadElementHysteresisState(LoadContext& lc, const detail::Fields& el, int rates, int drive, int set,
-                                HysteresisState& s) {
+namespace {
+
+// The load from the columns where every field it may read is held there: unit 23 field 21, unit
+// 31 fields 1-10, unit 25 up to field 27 (128 for a frame element's second set), unit 33 up to
+// field 44 (84 for a frame element).
+[[gnu::noinline]] void LoadHeldOrNot(LoadContext& lc, const detail::Fields& el, int rates, int drive, int set,
+                                     HysteresisState& s) {
   const double dt = Dt(lc);
   const bool frame = el.at.kind == core::TABLE_FREL;
-  // The last field of each unit the load may read: unit 23 field 21, unit 31 fields 1-10, unit 25
-  // up to field 27 (128 for a frame element's second set), unit 33 up to field 44 (84).
   if (rates == 2 || (rates == 1 && drive == 1)) {
     using detail::HeldFields;
     const HeldFields held(el, rates == 2 ? HeldFields::kUnit23 | HeldFields::kUnit31 | HeldFields::kUnit25 | HeldFields::kUnit33
@@ -112,6 +120,14 @@ void LoadElementHysteresisState(LoadContext& lc, const detail::Fields& el, int r
       return LoadState(held, dt, rates, drive, set, s);
   }
   LoadState(el, dt, rates, drive, set, s);
+}
+
+}  // namespace
+
+void LoadElementHysteresisState(LoadContext& lc, const detail::Fields& el, int rates, int drive, int set,
+                                HysteresisState& s) {
+  if (rates == 1 && drive == 0) return RatesOfTheMotion(s);  // nothing of the element read
+  LoadHeldOrNot(lc, el, rates, drive, set, s);
 }
 
 void LoadSpringResponse(LoadContext& lc, const ElementAddress& at, HysteresisState& s) {

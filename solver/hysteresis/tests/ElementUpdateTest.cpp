@@ -769,7 +769,7 @@ TEST_F(ModelFixture, DeviceCodesKeepTheirRuleFields) {
   EXPECT_EQ(R33(core::TABLE_SWAY, 15, 1, 1), 3.0);
 }
 
-// The state load and the store-back take an element's fields straight from the copies' columns
+// The state loads and the store-back take an element's fields straight from the copies' columns
 // where they all lie there: the same slots and the same fields as through the record store, which
 // a store without the copies of units 23, 25, 31 and 33 goes through.
 TEST_F(ModelFixture, StateLoadAndStoreBackTheSameWithAndWithoutTheCopies) {
@@ -787,6 +787,7 @@ TEST_F(ModelFixture, StateLoadAndStoreBackTheSameWithAndWithoutTheCopies) {
     bool full;
     int rates, drive, set;
     std::int16_t code;
+    bool frameLoader = false;  // through the frame-model-1 loader (its loading mode L the drive)
   };
   const ElementAddress frame{core::TABLE_FREL, 1, 1, 1}, sway{core::TABLE_SWAY, 1, 1, 0};
   const Case cases[] = {
@@ -798,6 +799,10 @@ TEST_F(ModelFixture, StateLoadAndStoreBackTheSameWithAndWithoutTheCopies) {
       {"sway spring, code 95", sway, true, 2, 0, 0, 95},
       {"sway spring, force driven, second set, code 1032", sway, true, 2, 1, 1, 1032},
       {"sway spring, elastic analysis", sway, false, 1, 0, 0, 0},
+      {"frame loader, displacement driven", frame, true, 2, 0, 0, 0, true},
+      {"frame loader, force driven, second set", frame, true, 2, 1, 1, 0, true},
+      {"frame loader, elastic analysis, force driven", frame, false, 1, 1, 0, 0, true},
+      {"frame loader, elastic analysis", frame, false, 1, 0, 0, 0, true},
   };
   auto fieldsOf = [](const core::CoreState& st, int kind, int unit) {
     return st.store.FieldsPerKind[static_cast<std::size_t>((kind - 1) * 20 + (unit - 21))];
@@ -812,7 +817,7 @@ TEST_F(ModelFixture, StateLoadAndStoreBackTheSameWithAndWithoutTheCopies) {
       m.state.options(61) = static_cast<std::int16_t>(c.full ? 3 : 1);
       for (int f = 1; f <= fieldsOf(m.state, at.kind, 23); ++f)
         m.Put23(at.kind, f, at.item, at.sub1, at.sub2,
-                static_cast<std::int16_t>(f == 21 ? c.code : f == 41 ? 2 : 3 * f + 1));
+                static_cast<std::int16_t>(f == 21 ? c.code : f == 41 ? 2 : f == 45 && c.set == 1 ? 1 : 3 * f + 1));
       for (int f = 1; f <= fieldsOf(m.state, at.kind, 31); ++f)
         core::RecordStorePutShort(m.state, 31, at.kind, f, at.item, at.sub1, at.sub2, static_cast<std::int16_t>(5 * f + 2));
       for (int f = 1; f <= fieldsOf(m.state, at.kind, 25); ++f)
@@ -824,7 +829,15 @@ TEST_F(ModelFixture, StateLoadAndStoreBackTheSameWithAndWithoutTheCopies) {
       for (int n = 1; n <= HysteresisState::kIntegerSlots; ++n) s.I(n) = static_cast<std::int16_t>(n);
       s.I(1) = c.code;
       hyst::LoadContext lc{m.state, 10000, &m.vectors};
-      hyst::LoadElementHysteresisState(lc, at, c.rates, c.drive, c.set, s);
+      if (c.frameLoader) {
+        hyst::FrameWork fw;
+        for (std::size_t q = 0; q < fw.LV.size(); ++q) fw.LV[q] = {0.5 + q, -1.25 * q, 3.0 + q};
+        fw.F2 = {4.0, 5.0, 6.0};
+        fw.F4 = {7.0, 8.0, 9.0};
+        hyst::LoadFrameElementModel1(lc, hyst::detail::Fields(m.state, at), hyst::ElementEnds{1, 2}, 0, c.drive, fw, s);
+      } else {
+        hyst::LoadElementHysteresisState(lc, at, c.rates, c.drive, c.set, s);
+      }
       hyst::StoreHysteresisState(m.state, at, 0, s);
       for (int f = 1; f <= fieldsOf(m.state, at.kind, 33); ++f) results[way].push_back(m.R33(at.kind, f, at.item, at.sub1, at.sub2));
       results[way].push_back(m.R33(core::TABLE_FLEL, 20 * at.item + 59, 2));
