@@ -402,6 +402,7 @@ inline void LoadRuleWorkState(const Element& el, HysteresisState& s) {
   s.R(16) = el.Rv(25, 26);
   s.R(17) = el.Rv(25, 27);
   s.R(102) = s.R(65);
+#pragma GCC unroll 19
   for (int k = 22; k <= 40; ++k) s.R(k) = el.Rv(33, k);
   s.I(2) = el.S(23, 2);
   s.I(3) = el.S(23, 3);

@@ -311,6 +311,7 @@ void StoreResults(core::CoreState& core, const Element& results, const detail::F
       results.PutR(33, 59, s.R(94));
     }
     if (s.I(1) < 3000 && s.I(1) != 1032) {
+#pragma GCC unroll 20
       for (int k = 21; k <= 40; ++k) results.PutR(33, k, s.R(k));
       results.PutS(31, 1, s.I(11));
       results.PutS(31, 2, s.I(12));
