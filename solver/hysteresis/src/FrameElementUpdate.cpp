@@ -44,11 +44,30 @@ void LoadModel1(LoadContext& lc, const Element& fields, const detail::Fields& el
   s.R(64) = fields.Rv(33, 19);
   s.R(46) = fields.Rv(33, 20);
   const int slots[7] = {41, 42, 43, 44, 57, 58, 59};
-  for (int q = 0; q < 7; ++q) s.R(slots[q]) = EndValue(fw.LV[static_cast<std::size_t>(q)], ends);
+  const bool full = c.options(61) == 3;
+  // Where the level vectors read all have one length and hold both ends (the lower one or none),
+  // each end value is read with no bounds of its own: the same values as EndValue's.
+  const std::size_t n = fw.LV[0].size();
+  bool inside = static_cast<std::size_t>(ends.upper - 1) < n && (ends.lower < 1 || static_cast<std::size_t>(ends.lower - 1) < n);
+  for (int q = 1; q < (full ? 10 : 7); ++q) inside = inside && fw.LV[static_cast<std::size_t>(q)].size() == n;
+  if (inside) {
+    const std::size_t up = static_cast<std::size_t>(ends.upper - 1), lo = static_cast<std::size_t>(ends.lower - 1);
+    auto value = [&](int q) {
+      const double* lv = fw.LV[static_cast<std::size_t>(q)].data();
+      return ends.lower >= 1 ? lv[up] - lv[lo] : lv[up];
+    };
+    for (int q = 0; q < 7; ++q) s.R(slots[q]) = value(q);
+    if (full)
+      for (int q = 0; q < 3; ++q) s.R(82 + q) = value(7 + q);
+  } else {
+    for (int q = 0; q < 7; ++q) s.R(slots[q]) = EndValue(fw.LV[static_cast<std::size_t>(q)], ends);
+    if (full)
+      for (int q = 0; q < 3; ++q) s.R(82 + q) = EndValue(fw.LV[static_cast<std::size_t>(7 + q)], ends);
+  }
   s.R(21) = fields.Rv(33, 21);
   const int code = fields.S(23, 21);
   const int p = (code == 0 && fields.S(23, 45) == 1) ? 1 : 0;
-  if (c.options(61) != 3) {
+  if (!full) {
     if (L == 0) {
       s.R(45) = s.R(21) * s.R(44);
       LoadElementHysteresisState(lc, el, 1, 0, p, s);
@@ -58,7 +77,6 @@ void LoadModel1(LoadContext& lc, const Element& fields, const detail::Fields& el
     }
     return;
   }
-  for (int q = 0; q < 3; ++q) s.R(82 + q) = EndValue(fw.LV[static_cast<std::size_t>(7 + q)], ends);
   if (L == 0) {
     s.R(85) = s.R(21) * s.R(84);
     LoadElementHysteresisState(lc, el, 2, 0, p, s);

@@ -851,6 +851,45 @@ TEST_F(ModelFixture, StateLoadAndStoreBackTheSameWithAndWithoutTheCopies) {
   }
 }
 
+// The frame-model-1 loader's end values: the upper end's value less the lower end's, none below
+// for an element from the ground, and 0 for an end outside a vector, whether the level vectors
+// have one length or not.
+TEST_F(ModelFixture, FrameLoaderEndValuesOutsideTheVectorsReadZero) {
+  struct Case {
+    const char* name;
+    hyst::ElementEnds ends;
+    int shortVector;  // this vector holds level 1 alone (below 0: all hold three levels)
+  };
+  const Case cases[] = {
+      {"from the ground", {0, 2}, -1},
+      {"between levels", {1, 3}, -1},
+      {"upper end past the levels", {2, 4}, -1},
+      {"lower end past the levels", {4, 2}, -1},
+      {"no upper end", {1, 0}, -1},
+      {"one vector shorter", {1, 3}, 5},
+      {"an increment vector shorter", {1, 3}, 8},
+  };
+  const ElementAddress at{core::TABLE_FREL, 1, 1, 1};
+  state.options(61) = 3;
+  const int slots[10] = {41, 42, 43, 44, 57, 58, 59, 82, 83, 84};
+  for (const Case& c : cases) {
+    hyst::FrameWork fw;
+    for (std::size_t q = 0; q < fw.LV.size(); ++q) {
+      const double b = static_cast<double>(q + 1);
+      fw.LV[q] = {b, 10.0 * b, 100.0 * b};
+      if (static_cast<int>(q) == c.shortVector) fw.LV[q].resize(1);
+    }
+    HysteresisState s;
+    hyst::LoadContext lc{state, 10000, &vectors};
+    hyst::LoadFrameElementModel1(lc, hyst::detail::Fields(state, at), c.ends, 0, 0, fw, s);
+    for (std::size_t q = 0; q < 10; ++q) {
+      auto level = [&](int j) { return j >= 1 && j <= static_cast<int>(fw.LV[q].size()) ? fw.LV[q][static_cast<std::size_t>(j - 1)] : 0.0; };
+      const double expected = c.ends.lower >= 1 ? level(c.ends.upper) - level(c.ends.lower) : level(c.ends.upper);
+      EXPECT_EQ(s.R(slots[q]), expected) << c.name << ", vector " << q + 1;
+    }
+  }
+}
+
 TEST_F(ModelFixture, MoreThanFiveComponentSpringsAreRefused) {
   const ElementAddress at{core::TABLE_SWAY, 1, 1, 0};
   Put23(core::TABLE_SWAY, 21, 1, 1, 0, 2001);
