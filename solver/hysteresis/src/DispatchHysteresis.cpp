@@ -119,9 +119,14 @@ const char* DispatchRoutineName(int code) {
 void DispatchHysteresis(core::CoreState& core, const ElementAddress& at, std::int32_t step, DispatchContext& context,
                         HysteresisState& s, std::int16_t springCount) {
   const int code = s.I(1);
+  std::ostream& console = context.console != nullptr ? *context.console : std::cout;
+  // The frame rule, which most elements of a building take, needs only the analysis options.
+  if (code == 0 || code == 98) {
+    FrameHysteresis(step, s, HysteresisOptionsOf(core), console);
+    return;
+  }
   const Route route = RouteOf(code);
   if (route == Route::kNone) return;
-  std::ostream& console = context.console != nullptr ? *context.console : std::cout;
   const ElementKey key{at.kind, at.item, at.sub1, at.sub2};
   const devices::ElementAddress device{at.kind, at.item, at.sub1, at.sub2};
   RecordStoreElementParameters parameters(core);

@@ -211,6 +211,38 @@ class RealFields {
   Fields::Column<double> column_;
 };
 
+// An element's fields of units 23, 31, 25 and 33 straight in the columns of the copies, with no
+// check per field: the same interface as Fields, for code written once for both. Only for a caller
+// that has made sure (Holds) that every field it reads or writes lies in the columns; anything
+// else keeps the Fields, whose accessors go through the record store where a field is not held.
+struct HeldFields {
+  // The columns of the units asked for (kUnit23 | kUnit31 ...); the others are left empty.
+  static constexpr unsigned kUnit23 = 1, kUnit31 = 2, kUnit25 = 4, kUnit33 = 8;
+  explicit HeldFields(const Fields& el, unsigned units = kUnit23 | kUnit31 | kUnit25 | kUnit33) : at(el.at) {
+    if (units & kUnit23) c23 = ColumnOf<std::int16_t>(el, 23);
+    if (units & kUnit31) c31 = ColumnOf<std::int16_t>(el, 31);
+    if (units & kUnit25) c25 = ColumnOf<double>(el, 25);
+    if (units & kUnit33) c33 = ColumnOf<double>(el, 33);
+  }
+  // Fields 1..n23 of unit 23, 1..n31 of unit 31 and so on all lie in the columns.
+  bool Holds(int n23, int n31, int n25, int n33) const {
+    return c23.fields >= n23 && c31.fields >= n31 && c25.fields >= n25 && c33.fields >= n33;
+  }
+  std::int16_t S(int unit, int f) const { return (unit == 23 ? c23 : c31)(f); }
+  double Rv(int unit, int f) const { return (unit == 25 ? c25 : c33)(f); }
+  void PutS(int unit, int f, std::int16_t v) const { (unit == 23 ? c23 : c31)(f) = v; }
+  void PutR(int unit, int f, double v) const { (unit == 25 ? c25 : c33)(f) = v; }
+  // The column as located already, or located now.
+  template <typename T>
+  static Fields::Column<T> ColumnOf(const Fields& el, int unit) {
+    const Fields::Column<T> c = el.LocatedColumnOf<T>(unit);
+    return c.fields >= 0 ? c : el.ColumnOf<T>(unit);
+  }
+  ElementAddress at;
+  Fields::Column<std::int16_t> c23, c31;
+  Fields::Column<double> c25, c33;
+};
+
 // Elements the step driver has located for a whole pass, for the bookkeeping of other elements
 // that refers to them: element i of a set at index i - 1.
 struct LocatedElements {
@@ -355,21 +387,23 @@ inline double BeamShearArea(const Fields& el, int code, double k, double L, doub
 
 // The skeleton's break displacements R(18), R(19) (unit 25 fields d, d + 1) and its three
 // ratios R(11)-R(13) (unit 25 fields a .. a + 2).
-inline void LoadSkeletonBreaks(const Fields& el, HysteresisState& s, int d, int a) {
-  const RealFields model(el, 25);
-  s.R(18) = model.Get(d);
-  s.R(19) = model.Get(d + 1);
-  for (int k = 0; k < 3; ++k) s.R(11 + k) = model.Get(a + k);
+// `Element` is Fields, or HeldFields where the caller has made sure they are held.
+template <typename Element>
+inline void LoadSkeletonBreaks(const Element& el, HysteresisState& s, int d, int a) {
+  s.R(18) = el.Rv(25, d);
+  s.R(19) = el.Rv(25, d + 1);
+  for (int k = 0; k < 3; ++k) s.R(11 + k) = el.Rv(25, a + k);
 }
 
 // What a rule step reads of its element besides the skeleton and the motion: the forces F1, F2,
 // the previous force, the rule's work values (unit 33 fields 22-40) and its integer state.
-inline void LoadRuleWorkState(const Fields& el, HysteresisState& s) {
-  const RealFields model(el, 25), results(el, 33);
-  s.R(16) = model.Get(26);
-  s.R(17) = model.Get(27);
+template <typename Element>
+inline void LoadRuleWorkState(const Element& el, HysteresisState& s) {
+  s.R(16) = el.Rv(25, 26);
+  s.R(17) = el.Rv(25, 27);
   s.R(102) = s.R(65);
-  for (int k = 22; k <= 40; ++k) s.R(k) = results.Get(k);
+#pragma GCC unroll 19
+  for (int k = 22; k <= 40; ++k) s.R(k) = el.Rv(33, k);
   s.I(2) = el.S(23, 2);
   s.I(3) = el.S(23, 3);
   s.I(5) = el.S(23, 5);

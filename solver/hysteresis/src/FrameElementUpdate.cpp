@@ -9,7 +9,7 @@ namespace hyst {
 
 namespace {
 
-double EndValue(const std::vector<double>& lv, const ElementEnds& ends) {
+[[gnu::always_inline]] inline double EndValue(const std::vector<double>& lv, const ElementEnds& ends) {
   auto at = [&](int j) { return j >= 1 && static_cast<std::size_t>(j) <= lv.size() ? lv[static_cast<std::size_t>(j - 1)] : 0.0; };
   return ends.lower >= 1 ? at(ends.upper) - at(ends.lower) : at(ends.upper);
 }
@@ -32,25 +32,42 @@ void LoadFrameElementModel1(LoadContext& lc, const detail::Fields& el, int mode,
                          s);
 }
 
-void LoadFrameElementModel1(LoadContext& lc, const detail::Fields& el, const ElementEnds& ends, int mode, int L,
-                            const FrameWork& fw, HysteresisState& s) {
-  if (el.at.kind != core::TABLE_FREL) return;
+namespace {
+
+// Mode 0 of the loader with the element's own fields read through `fields` (Fields, or HeldFields
+// where they are all held); the state load and the shear area take the element `el`.
+template <typename Element>
+void LoadModel1(LoadContext& lc, const Element& fields, const detail::Fields& el, const ElementEnds& ends, int L,
+                const FrameWork& fw, HysteresisState& s) {
   core::CoreState& c = lc.core;
-  if (mode == 1) {
-    s.R(49) = Entry(fw.F6, ends.upper);
-    if (c.options(61) == 3) s.R(103) = Entry(fw.F7, ends.upper);
-    return;
-  }
-  if (mode != 0) return;
-  s.R(6) = el.Rv(25, 61);
-  s.R(64) = el.Rv(33, 19);
-  s.R(46) = el.Rv(33, 20);
+  s.R(6) = fields.Rv(25, 61);
+  s.R(64) = fields.Rv(33, 19);
+  s.R(46) = fields.Rv(33, 20);
   const int slots[7] = {41, 42, 43, 44, 57, 58, 59};
-  for (int q = 0; q < 7; ++q) s.R(slots[q]) = EndValue(fw.LV[static_cast<std::size_t>(q)], ends);
-  s.R(21) = el.Rv(33, 21);
-  const int code = el.S(23, 21);
-  const int p = (code == 0 && el.S(23, 45) == 1) ? 1 : 0;
-  if (c.options(61) != 3) {
+  const bool full = c.options(61) == 3;
+  // Where the level vectors read all have one length and hold both ends (the lower one or none),
+  // each end value is read with no bounds of its own: the same values as EndValue's.
+  const std::size_t n = fw.LV[0].size();
+  bool inside = static_cast<std::size_t>(ends.upper - 1) < n && (ends.lower < 1 || static_cast<std::size_t>(ends.lower - 1) < n);
+  for (int q = 1; q < (full ? 10 : 7); ++q) inside = inside && fw.LV[static_cast<std::size_t>(q)].size() == n;
+  if (inside) {
+    const std::size_t up = static_cast<std::size_t>(ends.upper - 1), lo = static_cast<std::size_t>(ends.lower - 1);
+    auto value = [&](int q) {
+      const double* lv = fw.LV[static_cast<std::size_t>(q)].data();
+      return ends.lower >= 1 ? lv[up] - lv[lo] : lv[up];
+    };
+    for (int q = 0; q < 7; ++q) s.R(slots[q]) = value(q);
+    if (full)
+      for (int q = 0; q < 3; ++q) s.R(82 + q) = value(7 + q);
+  } else {
+    for (int q = 0; q < 7; ++q) s.R(slots[q]) = EndValue(fw.LV[static_cast<std::size_t>(q)], ends);
+    if (full)
+      for (int q = 0; q < 3; ++q) s.R(82 + q) = EndValue(fw.LV[static_cast<std::size_t>(7 + q)], ends);
+  }
+  s.R(21) = fields.Rv(33, 21);
+  const int code = fields.S(23, 21);
+  const int p = (code == 0 && fields.S(23, 45) == 1) ? 1 : 0;
+  if (!full) {
     if (L == 0) {
       s.R(45) = s.R(21) * s.R(44);
       LoadElementHysteresisState(lc, el, 1, 0, p, s);
@@ -60,13 +77,12 @@ void LoadFrameElementModel1(LoadContext& lc, const detail::Fields& el, const Ele
     }
     return;
   }
-  for (int q = 0; q < 3; ++q) s.R(82 + q) = EndValue(fw.LV[static_cast<std::size_t>(7 + q)], ends);
   if (L == 0) {
     s.R(85) = s.R(21) * s.R(84);
     LoadElementHysteresisState(lc, el, 2, 0, p, s);
   } else if (L == 1) {
     s.R(85) = Entry(fw.F4, ends.upper);
-    s.R(4) = el.Rv(25, 101);
+    s.R(4) = fields.Rv(25, 101);
     const double Q = detail::BeamShearArea(el, code, s.R(21), s.R(6), s.R(4));
     s.R(40) = Q;
     s.R(140) = Q;
@@ -75,6 +91,26 @@ void LoadFrameElementModel1(LoadContext& lc, const detail::Fields& el, const Ele
     s.R(139) = s.R(4) * Q / s.R(6);
     LoadElementHysteresisState(lc, el, 2, 1, p, s);
   }
+}
+
+}  // namespace
+
+void LoadFrameElementModel1(LoadContext& lc, const detail::Fields& el, const ElementEnds& ends, int mode, int L,
+                            const FrameWork& fw, HysteresisState& s) {
+  if (el.at.kind != core::TABLE_FREL) return;
+  if (mode == 1) {
+    s.R(49) = Entry(fw.F6, ends.upper);
+    if (lc.core.options(61) == 3) s.R(103) = Entry(fw.F7, ends.upper);
+    return;
+  }
+  if (mode != 0) return;
+  // The element's own fields read here: unit 23 up to field 45, unit 25 up to 101, unit 33 up to 21.
+  using detail::HeldFields;
+  const HeldFields held(el, HeldFields::kUnit23 | HeldFields::kUnit25 | HeldFields::kUnit33);
+  if (held.Holds(45, 0, 101, 21))
+    LoadModel1(lc, held, el, ends, L, fw, s);
+  else
+    LoadModel1(lc, el, el, ends, L, fw, s);
 }
 
 void LoadProjectedFrameElement(LoadContext& lc, const ElementAddress& at, ElementEnds& previousEnds,

@@ -36,32 +36,38 @@ void LoadElementHysteresisState(LoadContext& lc, const ElementAddress& at, int r
   LoadElementHysteresisState(lc, detail::At(lc.core, at), rates, drive, set, s);
 }
 
-void LoadElementHysteresisState(LoadContext& lc, const detail::Fields& el, int rates, int drive, int set,
-                                HysteresisState& s) {
+namespace {
+
+// A displacement-driven element's rates in an elastic analysis: those of its motion.
+[[gnu::always_inline]] inline void RatesOfTheMotion(HysteresisState& s) {
+  s.R(54) = s.R(44);
+  s.R(52) = s.R(42);
+  s.R(53) = s.R(43);
+}
+
+// The state load for an element of `Element` (Fields, or HeldFields where every field read is
+// held): the same reads in the same order either way.
+template <typename Element>
+void LoadState(const Element& el, double dt, int rates, int drive, int set, HysteresisState& s) {
   const ElementAddress& at = el.at;
-  const double dt = Dt(lc);
   if (rates == 1) {
     if (drive == 0) {
-      s.R(54) = s.R(44);
-      s.R(52) = s.R(42);
-      s.R(53) = s.R(43);
+      RatesOfTheMotion(s);
     } else if (drive == 1) {
       s.R(54) = s.R(45) / s.R(138) / s.R(139);
-      const detail::RealFields results(el, 33);
-      s.R(72) = results.Get(12);
-      s.R(73) = results.Get(13);
-      s.R(74) = results.Get(14);
+      s.R(72) = el.Rv(33, 12);
+      s.R(73) = el.Rv(33, 13);
+      s.R(74) = el.Rv(33, 14);
       s.R(53) = (s.R(54) - s.R(74)) / dt;
       s.R(52) = (s.R(53) - s.R(73)) / dt;
     }
     return;
   }
   if (rates != 2) return;
-  const detail::RealFields results(el, 33);
-  s.R(65) = results.Get(15);
-  s.R(72) = results.Get(12);
-  s.R(73) = results.Get(13);
-  s.R(74) = results.Get(14);
+  s.R(65) = el.Rv(33, 15);
+  s.R(72) = el.Rv(33, 12);
+  s.R(73) = el.Rv(33, 13);
+  s.R(74) = el.Rv(33, 14);
   s.R(45) = s.R(65) + s.R(85);
   if (drive == 0) s.R(94) = s.R(84);
   if (drive == 1) s.R(94) = s.R(85) / s.R(138) / s.R(139);
@@ -91,8 +97,37 @@ void LoadElementHysteresisState(LoadContext& lc, const detail::Fields& el, int r
   for (int k = 21; k <= 23; ++k) s.I(k) = el.S(31, k - 13);
   if (s.I(1) == 95) {
     const int base = at.kind == core::TABLE_FREL ? 81 : 41;
-    for (int k = 0; k < 4; ++k) s.R(111 + k) = results.Get(base + k);
+    for (int k = 0; k < 4; ++k) s.R(111 + k) = el.Rv(33, base + k);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The load from the columns where every field it may read is held there: unit 23 field 21, unit
+// 31 fields 1-10, unit 25 up to field 27 (128 for a frame element's second set), unit 33 up to
+// field 44 (84 for a frame element).
+[[gnu::noinline]] void LoadHeldOrNot(LoadContext& lc, const detail::Fields& el, int rates, int drive, int set,
+                                     HysteresisState& s) {
+  const double dt = Dt(lc);
+  const bool frame = el.at.kind == core::TABLE_FREL;
+  if (rates == 2 || (rates == 1 && drive == 1)) {
+    using detail::HeldFields;
+    const HeldFields held(el, rates == 2 ? HeldFields::kUnit23 | HeldFields::kUnit31 | HeldFields::kUnit25 | HeldFields::kUnit33
+                                         : HeldFields::kUnit33);
+    if (rates == 2 ? held.Holds(21, 10, frame && set == 1 ? 128 : 27, frame ? 84 : 44) : held.Holds(0, 0, 0, 14))
+      return LoadState(held, dt, rates, drive, set, s);
+  }
+  LoadState(el, dt, rates, drive, set, s);
+}
+
+}  // namespace
+
+void LoadElementHysteresisState(LoadContext& lc, const detail::Fields& el, int rates, int drive, int set,
+                                HysteresisState& s) {
+  if (rates == 1 && drive == 0) return RatesOfTheMotion(s);  // nothing of the element read
+  LoadHeldOrNot(lc, el, rates, drive, set, s);
 }
 
 void LoadSpringResponse(LoadContext& lc, const ElementAddress& at, HysteresisState& s) {
@@ -253,66 +288,87 @@ void StoreHysteresisState(core::CoreState& core, const ElementAddress& at, int m
   StoreHysteresisState(core, detail::At(core, at), mode, s);
 }
 
-void StoreHysteresisState(core::CoreState& core, const detail::Fields& el, int mode, HysteresisState& s,
-                          const detail::LocatedElements& located) {
+namespace {
+
+// The store-back of a spring's or a mode-0 frame element's results through `Element` (Fields, or
+// HeldFields where every field written is held); the floor element's share goes through `el`.
+template <typename Element>
+void StoreResults(core::CoreState& core, const Element& results, const detail::Fields& el, bool full,
+                  HysteresisState& s, const detail::LocatedElements& located) {
   const ElementAddress& at = el.at;
   const int kind = at.kind;
+  if (full) {
+    results.PutR(33, 12, s.R(52));
+    results.PutR(33, 13, s.R(53));
+    results.PutR(33, 14, s.R(54));
+    results.PutR(33, 15, s.R(45));
+    if (kind == core::TABLE_FREL) {
+      results.PutR(33, 52, Ratio(s.R(52), s.R(42)));
+      results.PutR(33, 53, Ratio(s.R(53), s.R(43)));
+      results.PutR(33, 54, Ratio(s.R(54), s.R(44)));
+      results.PutR(33, 57, s.R(92));
+      results.PutR(33, 58, s.R(93));
+      results.PutR(33, 59, s.R(94));
+    }
+    if (s.I(1) < 3000 && s.I(1) != 1032) {
+#pragma GCC unroll 20
+      for (int k = 21; k <= 40; ++k) results.PutR(33, k, s.R(k));
+      results.PutS(31, 1, s.I(11));
+      results.PutS(31, 2, s.I(12));
+      for (int k = 16; k <= 23; ++k) results.PutS(31, k - 13, s.I(k));
+      if (s.I(1) == 95) {
+        const int base = kind == core::TABLE_FREL ? 81 : 41;
+        for (int k = 0; k < 4; ++k) results.PutR(33, base + k, s.R(111 + k));
+      }
+    }
+  } else {
+    results.PutR(33, 12, s.R(52));
+    results.PutR(33, 13, s.R(53));
+    results.PutR(33, 14, s.R(54));
+  }
+  s.R(46) = s.R(46) + 0.5 * (s.R(45) + s.R(65)) * (s.R(44) - s.R(64));
+  results.PutR(33, 19, s.R(44));
+  results.PutR(33, 20, s.R(46));
+  if (kind == core::TABLE_FREL) {
+    // A blank floor-element number names no floor element: nothing to add to.
+    const int e = results.S(23, 41);
+    if (e >= 1) {
+      const int field = 20 * at.item + 59;
+      const auto add = [&](const detail::Fields& fe) {
+        const detail::RealFields floorResults(fe, 33);
+        floorResults.Put(field, floorResults.Get(field) + s.R(46));
+      };
+      const ElementAddress feAt{core::TABLE_FLEL, static_cast<std::int16_t>(e), 0, 0};
+      if (const detail::Fields* held = detail::LocatedElements::Find(located.floorElements, feAt, e))
+        add(*held);
+      else
+        add(detail::At(core, feAt));
+    }
+  }
+}
+
+}  // namespace
+
+void StoreHysteresisState(core::CoreState& core, const detail::Fields& el, int mode, HysteresisState& s,
+                          const detail::LocatedElements& located) {
+  const int kind = el.at.kind;
   const bool spring = kind == core::TABLE_MUSS_SPRING || kind == core::TABLE_BMSS_SPRING ||
                       kind == core::TABLE_FLTO || kind == core::TABLE_BATO || kind == core::TABLE_SWAY ||
                       kind == core::TABLE_ROCK || kind == core::TABLE_VERT;
   const bool full = core.options(61) == 3;
-  const detail::RealFields results(el, 33);
   if (spring || (kind == core::TABLE_FREL && mode == 0)) {
-    if (full) {
-      results.Put(12, s.R(52));
-      results.Put(13, s.R(53));
-      results.Put(14, s.R(54));
-      results.Put(15, s.R(45));
-      if (kind == core::TABLE_FREL) {
-        results.Put(52, Ratio(s.R(52), s.R(42)));
-        results.Put(53, Ratio(s.R(53), s.R(43)));
-        results.Put(54, Ratio(s.R(54), s.R(44)));
-        results.Put(57, s.R(92));
-        results.Put(58, s.R(93));
-        results.Put(59, s.R(94));
-      }
-      if (s.I(1) < 3000 && s.I(1) != 1032) {
-        for (int k = 21; k <= 40; ++k) results.Put(k, s.R(k));
-        el.PutS(31, 1, s.I(11));
-        el.PutS(31, 2, s.I(12));
-        for (int k = 16; k <= 23; ++k) el.PutS(31, k - 13, s.I(k));
-        if (s.I(1) == 95) {
-          const int base = kind == core::TABLE_FREL ? 81 : 41;
-          for (int k = 0; k < 4; ++k) results.Put(base + k, s.R(111 + k));
-        }
-      }
-    } else {
-      results.Put(12, s.R(52));
-      results.Put(13, s.R(53));
-      results.Put(14, s.R(54));
-    }
-    s.R(46) = s.R(46) + 0.5 * (s.R(45) + s.R(65)) * (s.R(44) - s.R(64));
-    results.Put(19, s.R(44));
-    results.Put(20, s.R(46));
-    if (kind == core::TABLE_FREL) {
-      // A blank floor-element number names no floor element: nothing to add to.
-      const int e = el.S(23, 41);
-      if (e >= 1) {
-        const int field = 20 * at.item + 59;
-        const auto add = [&](const detail::Fields& fe) {
-          const detail::RealFields floorResults(fe, 33);
-          floorResults.Put(field, floorResults.Get(field) + s.R(46));
-        };
-        const ElementAddress feAt{core::TABLE_FLEL, static_cast<std::int16_t>(e), 0, 0};
-        if (const detail::Fields* held = detail::LocatedElements::Find(located.floorElements, feAt, e))
-          add(*held);
-        else
-          add(detail::At(core, feAt));
-      }
-    }
+    // The last field of each unit written or read: unit 23 field 41 (a frame element's floor
+    // element), unit 31 fields 1-10, unit 33 up to field 44 (84 for a frame element).
+    const bool frame = kind == core::TABLE_FREL;
+    using detail::HeldFields;
+    const HeldFields held(el, HeldFields::kUnit33 | (frame ? HeldFields::kUnit23 : 0) | (full ? HeldFields::kUnit31 : 0));
+    if (held.Holds(frame ? 41 : 0, full ? 10 : 0, 0, frame ? 84 : 44))
+      StoreResults(core, held, el, full, s, located);
+    else
+      StoreResults(core, el, el, full, s, located);
     return;
   }
-  if (kind == core::TABLE_FREL && mode == 1 && full) results.Put(16, s.R(49));
+  if (kind == core::TABLE_FREL && mode == 1 && full) detail::RealFields(el, 33).Put(16, s.R(49));
 }
 
 }  // namespace hyst

@@ -769,6 +769,127 @@ TEST_F(ModelFixture, DeviceCodesKeepTheirRuleFields) {
   EXPECT_EQ(R33(core::TABLE_SWAY, 15, 1, 1), 3.0);
 }
 
+// The state loads and the store-back take an element's fields straight from the copies' columns
+// where they all lie there: the same slots and the same fields as through the record store, which
+// a store without the copies of units 23, 25, 31 and 33 goes through.
+TEST_F(ModelFixture, StateLoadAndStoreBackTheSameWithAndWithoutTheCopies) {
+  struct Other : ModelFixture {
+    void TestBody() override {}
+  };
+  Other filed;
+  core::ComputeRecordStoreOffsets(filed.state, core::kEveryStoreCopy & ~(core::StoreCopyBit(23) | core::StoreCopyBit(25) |
+                                                                          core::StoreCopyBit(31) | core::StoreCopyBit(33)));
+  ASSERT_TRUE(filed.state.store.copy33.empty());
+  ASSERT_FALSE(state.store.copy33.empty());
+  struct Case {
+    const char* name;
+    ElementAddress at;
+    bool full;
+    int rates, drive, set;
+    std::int16_t code;
+    bool frameLoader = false;  // through the frame-model-1 loader (its loading mode L the drive)
+  };
+  const ElementAddress frame{core::TABLE_FREL, 1, 1, 1}, sway{core::TABLE_SWAY, 1, 1, 0};
+  const Case cases[] = {
+      {"frame element, displacement driven", frame, true, 2, 0, 0, 0},
+      {"frame element, force driven, second set, code 95", frame, true, 2, 1, 1, 95},
+      {"frame element, device code", frame, true, 2, 0, 0, 3000},
+      {"frame element, elastic analysis, force driven", frame, false, 1, 1, 0, 0},
+      {"frame element, elastic analysis", frame, false, 1, 0, 0, 0},
+      {"sway spring, code 95", sway, true, 2, 0, 0, 95},
+      {"sway spring, force driven, second set, code 1032", sway, true, 2, 1, 1, 1032},
+      {"sway spring, elastic analysis", sway, false, 1, 0, 0, 0},
+      {"frame loader, displacement driven", frame, true, 2, 0, 0, 0, true},
+      {"frame loader, force driven, second set", frame, true, 2, 1, 1, 0, true},
+      {"frame loader, elastic analysis, force driven", frame, false, 1, 1, 0, 0, true},
+      {"frame loader, elastic analysis", frame, false, 1, 0, 0, 0, true},
+  };
+  auto fieldsOf = [](const core::CoreState& st, int kind, int unit) {
+    return st.store.FieldsPerKind[static_cast<std::size_t>((kind - 1) * 20 + (unit - 21))];
+  };
+  for (const Case& c : cases) {
+    HysteresisState after[2];
+    std::vector<double> results[2];
+    std::vector<std::int16_t> states[2];
+    for (int way = 0; way < 2; ++way) {
+      ModelFixture& m = way == 0 ? static_cast<ModelFixture&>(*this) : filed;
+      const ElementAddress& at = c.at;
+      m.state.options(61) = static_cast<std::int16_t>(c.full ? 3 : 1);
+      for (int f = 1; f <= fieldsOf(m.state, at.kind, 23); ++f)
+        m.Put23(at.kind, f, at.item, at.sub1, at.sub2,
+                static_cast<std::int16_t>(f == 21 ? c.code : f == 41 ? 2 : f == 45 && c.set == 1 ? 1 : 3 * f + 1));
+      for (int f = 1; f <= fieldsOf(m.state, at.kind, 31); ++f)
+        core::RecordStorePutShort(m.state, 31, at.kind, f, at.item, at.sub1, at.sub2, static_cast<std::int16_t>(5 * f + 2));
+      for (int f = 1; f <= fieldsOf(m.state, at.kind, 25); ++f)
+        core::RecordStorePutReal(m.state, 25, at.kind, f, at.item, at.sub1, at.sub2, 0.5 * f + 0.25);
+      for (int f = 1; f <= fieldsOf(m.state, at.kind, 33); ++f) m.Put33(at.kind, f, at.item, at.sub1, at.sub2, 0.125 - 1.5 * f);
+      m.Put33(core::TABLE_FLEL, 20 * at.item + 59, 2, 0, 0, 7.0);
+      HysteresisState& s = after[way];
+      for (int n = 1; n <= HysteresisState::kFloatSlots; ++n) s.R(n) = 1.0 + 0.01 * n;
+      for (int n = 1; n <= HysteresisState::kIntegerSlots; ++n) s.I(n) = static_cast<std::int16_t>(n);
+      s.I(1) = c.code;
+      hyst::LoadContext lc{m.state, 10000, &m.vectors};
+      if (c.frameLoader) {
+        hyst::FrameWork fw;
+        for (std::size_t q = 0; q < fw.LV.size(); ++q) fw.LV[q] = {0.5 + q, -1.25 * q, 3.0 + q};
+        fw.F2 = {4.0, 5.0, 6.0};
+        fw.F4 = {7.0, 8.0, 9.0};
+        hyst::LoadFrameElementModel1(lc, hyst::detail::Fields(m.state, at), hyst::ElementEnds{1, 2}, 0, c.drive, fw, s);
+      } else {
+        hyst::LoadElementHysteresisState(lc, at, c.rates, c.drive, c.set, s);
+      }
+      hyst::StoreHysteresisState(m.state, at, 0, s);
+      for (int f = 1; f <= fieldsOf(m.state, at.kind, 33); ++f) results[way].push_back(m.R33(at.kind, f, at.item, at.sub1, at.sub2));
+      results[way].push_back(m.R33(core::TABLE_FLEL, 20 * at.item + 59, 2));
+      for (int f = 1; f <= fieldsOf(m.state, at.kind, 31); ++f)
+        states[way].push_back(core::RecordStoreGetShort(m.state, 31, at.kind, f, at.item, at.sub1, at.sub2));
+    }
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(std::memcmp(&after[0], &after[1], sizeof after[0]), 0);
+    EXPECT_EQ(results[0], results[1]);
+    EXPECT_EQ(states[0], states[1]);
+  }
+}
+
+// The frame-model-1 loader's end values: the upper end's value less the lower end's, none below
+// for an element from the ground, and 0 for an end outside a vector, whether the level vectors
+// have one length or not.
+TEST_F(ModelFixture, FrameLoaderEndValuesOutsideTheVectorsReadZero) {
+  struct Case {
+    const char* name;
+    hyst::ElementEnds ends;
+    int shortVector;  // this vector holds level 1 alone (below 0: all hold three levels)
+  };
+  const Case cases[] = {
+      {"from the ground", {0, 2}, -1},
+      {"between levels", {1, 3}, -1},
+      {"upper end past the levels", {2, 4}, -1},
+      {"lower end past the levels", {4, 2}, -1},
+      {"no upper end", {1, 0}, -1},
+      {"one vector shorter", {1, 3}, 5},
+      {"an increment vector shorter", {1, 3}, 8},
+  };
+  const ElementAddress at{core::TABLE_FREL, 1, 1, 1};
+  state.options(61) = 3;
+  const int slots[10] = {41, 42, 43, 44, 57, 58, 59, 82, 83, 84};
+  for (const Case& c : cases) {
+    hyst::FrameWork fw;
+    for (std::size_t q = 0; q < fw.LV.size(); ++q) {
+      const double b = static_cast<double>(q + 1);
+      fw.LV[q] = {b, 10.0 * b, 100.0 * b};
+      if (static_cast<int>(q) == c.shortVector) fw.LV[q].resize(1);
+    }
+    HysteresisState s;
+    hyst::LoadContext lc{state, 10000, &vectors};
+    hyst::LoadFrameElementModel1(lc, hyst::detail::Fields(state, at), c.ends, 0, 0, fw, s);
+    for (std::size_t q = 0; q < 10; ++q) {
+      auto level = [&](int j) { return j >= 1 && j <= static_cast<int>(fw.LV[q].size()) ? fw.LV[q][static_cast<std::size_t>(j - 1)] : 0.0; };
+      const double expected = c.ends.lower >= 1 ? level(c.ends.upper) - level(c.ends.lower) : level(c.ends.upper);
+      EXPECT_EQ(s.R(slots[q]), expected) << c.name << ", vector " << q + 1;
+    }
+  }
+}
+
 TEST_F(ModelFixture, MoreThanFiveComponentSpringsAreRefused) {
   const ElementAddress at{core::TABLE_SWAY, 1, 1, 0};
   Put23(core::TABLE_SWAY, 21, 1, 1, 0, 2001);
