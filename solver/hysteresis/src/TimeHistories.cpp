@@ -1,5 +1,7 @@
 // Per-step maxima with their times, and the time histories written at the output steps.
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -142,6 +144,109 @@ bool WriteOutputLoadInStep(core::CoreState& core, std::int32_t time, const Histo
                                              const std::int16_t* states = nullptr, int ns = 0) {
   if (!WriteItemInStep(core, time, window, kind, p, values, n, states, ns))
     WriteItemThroughWriter(core, time, window, kind, p, values, n, states, ns);
+}
+
+// An item's turn in the step image's plan (see TimeHistoryStepImage::Planned): where its values go
+// at this output step, without a look-up, where the plan holds a place for it.
+struct Turn {
+  const core::TimeHistoryStepImage::PlannedItem* item = nullptr;
+  std::uint64_t key = 0;
+  // True when the plan holds the item's place: it has records of its own (an output number).
+  bool Placed() const { return item != nullptr && item->reals.fields > 0; }
+};
+
+// The item's name in the plan: its kind and address, and the mode of a frame element's writes.
+// One name per item for kinds below 256, modes 0 and 1 and parts of 16 bits (every element's
+// address; a floor's number is checked by its caller).
+std::uint64_t PlanKey(int kind, int item, int sub1, int sub2, int mode) {
+  return static_cast<std::uint64_t>(static_cast<std::uint8_t>(kind)) |
+         static_cast<std::uint64_t>(static_cast<std::uint8_t>(mode)) << 8 |
+         static_cast<std::uint64_t>(static_cast<std::uint16_t>(item)) << 16 |
+         static_cast<std::uint64_t>(static_cast<std::uint16_t>(sub1)) << 32 |
+         static_cast<std::uint64_t>(static_cast<std::uint16_t>(sub2)) << 48;
+}
+// The same name's parts from an element's address in fewer loads: its item and first sub-address
+// as they lie side by side (both 16 bits, so each still has its own bits of the name).
+[[gnu::always_inline]] inline std::uint64_t PlanKey(const ElementAddress& at, int mode) {
+  std::uint32_t itemAndSub1;
+  static_assert(offsetof(ElementAddress, sub1) == offsetof(ElementAddress, item) + 2);
+  std::memcpy(&itemAndSub1, &at.item, sizeof itemAndSub1);
+  return static_cast<std::uint64_t>(static_cast<std::uint8_t>(at.kind)) |
+         static_cast<std::uint64_t>(static_cast<std::uint8_t>(mode)) << 8 |
+         static_cast<std::uint64_t>(itemAndSub1) << 16 |
+         static_cast<std::uint64_t>(static_cast<std::uint16_t>(at.sub2)) << 48;
+}
+
+[[gnu::always_inline]] inline Turn TurnOf(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window,
+                                          std::uint64_t key) {
+  Turn turn;
+  turn.key = key;
+  if (window.image != nullptr) turn.item = window.image->Planned(core, time, window.first, window.interval, key);
+  return turn;
+}
+
+// Tells the plan the item's records at this step (none where it has no output number).
+[[gnu::noinline]] void LearnItem(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window,
+                                 std::uint64_t key, int kind, std::int32_t p, bool states) {
+  core::TimeHistoryStepImage* const image = window.image;
+  if (p <= 0) {
+    image->Learn(key, nullptr, nullptr);
+    return;
+  }
+  const core::TimeHistoryItemRecords reals =
+      core::TimeHistoryRecordsOf(core, core::UNIT_HISTORY_REAL, kind, p, time, window.first, window.interval, image);
+  const core::TimeHistoryItemRecords shorts =
+      states ? core::TimeHistoryRecordsOf(core, core::UNIT_HISTORY_SHORT, kind, p, time, window.first, window.interval,
+                                          image)
+             : core::TimeHistoryItemRecords{};
+  image->Learn(key, &reals, states ? &shorts : nullptr);
+}
+
+// The item's output number, taught to the plan where it asks for it.
+[[gnu::always_inline]] inline std::int32_t PositionOf(core::CoreState& core, std::int32_t time,
+                                                      const HistoryOutputWindow& window, const Turn& turn, int kind,
+                                                      int item, int sub1, int sub2, bool states) {
+  const std::int32_t p = core::TimeHistoryItemPosition(core, kind, item, sub1, sub2);
+  if (window.image != nullptr && window.image->Learning(turn.key)) LearnItem(core, time, window, turn.key, kind, p, states);
+  return p;
+}
+
+// The turn in the plan of a floor, the building or the system, items with no sub-addresses and no
+// states, and the output number where the plan holds no place for the item (0 where it does);
+// false where the item has no output number: nothing is written. A number past 16 bits has no
+// name in the plan: such an item goes without one.
+[[gnu::always_inline]] inline bool ItemTurn(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window,
+                                            int kind, int item, Turn& turn, std::int32_t& p) {
+  const bool named = item >= 0 && item <= 0xffff;
+  if (named) turn = TurnOf(core, time, window, PlanKey(kind, item, 0, 0, 0));
+  p = 0;
+  if (!turn.Placed()) {
+    p = PositionOf(core, time, window, turn, kind, item, 0, 0, false);
+    if (p <= 0) return false;
+  }
+  return true;
+}
+
+// Fields 1 .. n of an item, and its states 1 .. ns where it has some, straight into the step's
+// blocks at its planned place: what WriteItemInStep does there (the same checks of the blocks and
+// of the item's records, the same encoding and marks). False, nothing written, where the plan holds
+// no place for it or a block is not ready for it: the caller goes the usual way.
+[[gnu::always_inline]] inline bool WritePlanned(const HistoryOutputWindow& window, const Turn& turn,
+                                                const double* values, int n, const std::int16_t* states = nullptr,
+                                                int ns = 0) {
+  if (turn.item == nullptr) return false;
+  core::TimeHistoryStepImage* const image = window.image;
+  unsigned char* const realsAt = image->PlannedStepRun(core::UNIT_HISTORY_REAL, turn.item->reals, n, 4);
+  if (realsAt == nullptr) return false;
+  if (ns > 0) {
+    unsigned char* const shortsAt = image->PlannedStepRun(core::UNIT_HISTORY_SHORT, turn.item->shorts, ns, 2);
+    if (shortsAt == nullptr) return false;
+    for (int i = 0; i < ns; ++i) core::EncodeShort(states[i], shortsAt + 2 * i);
+    image->MarkPlanned(core::UNIT_HISTORY_SHORT, turn.item->shorts, 1, ns);
+  }
+  core::EncodeStoredValues(values, n, realsAt);
+  image->MarkPlanned(core::UNIT_HISTORY_REAL, turn.item->reals, 1, n);
+  return true;
 }
 
 }  // namespace
@@ -322,13 +427,21 @@ void WriteOutputStepHistories(core::CoreState& core, std::int32_t time, const Hi
                        (kind >= core::TABLE_FLTO && kind <= core::TABLE_ROCK) || kind == core::TABLE_FRMA ||
                        kind == core::TABLE_FREL || kind == core::TABLE_VERT;
   if (!written) return;
-  const std::int32_t p = core::TimeHistoryItemPosition(core, kind, at.item, at.sub1, at.sub2);
-  if (p <= 0) return;
-  // The output load (mode 1) of a frame element writes its last field, which the element's own
-  // pass has mostly written in this step already.
-  if (kind == core::TABLE_FREL && mode == 1 && window.image != nullptr &&
-      WriteOutputLoadInStep(core, time, window, p, s.R(49)))
-    return;
+  // Only the output load (mode 1) of a frame element writes, besides its own pass (mode 0).
+  if (kind == core::TABLE_FREL && mode != 0 && mode != 1) return;
+  const Turn turn = TurnOf(core, time, window, PlanKey(at, mode));
+  // The output number where the plan holds no place for the item (an item without one writes
+  // nothing); worked out later where a block is not ready for the planned place.
+  std::int32_t p = 0;
+  if (!turn.Placed()) [[unlikely]] {
+    const bool hasStates = IsSpringKind(kind) || (kind == core::TABLE_FREL && mode == 0);
+    p = PositionOf(core, time, window, turn, kind, at.item, at.sub1, at.sub2, hasStates);
+    if (p <= 0) return;
+  }
+  auto position = [&]() {
+    if (p == 0) p = core::TimeHistoryItemPosition(core, kind, at.item, at.sub1, at.sub2);
+    return p;
+  };
   const bool relative = core.options(66) == 1;
   double v[30];
   if (kind == core::TABLE_FLEL) {
@@ -346,8 +459,9 @@ void WriteOutputStepHistories(core::CoreState& core, std::int32_t time, const Hi
     }
     v[28] = w.W(54);
     // All 30 taken (straight or by the writer): the order of the puts does not matter.
-    if (WriteItemInStep(core, time, window, kind, p, v, 30)) return;
-    HistoryWriter h{core, window, time, kind, p};
+    if (WritePlanned(window, turn, v, 30)) return;
+    if (WriteItemInStep(core, time, window, kind, position(), v, 30)) return;
+    HistoryWriter h{core, window, time, kind, position()};
     if (h.Takes(30)) {
       h.Reals(1, v, 30);
     } else {
@@ -364,13 +478,24 @@ void WriteOutputStepHistories(core::CoreState& core, std::int32_t time, const Hi
     h.Write();
     return;
   }
-  if (kind == core::TABLE_FREL && mode != 0) {
-    // Only the output load (mode 1) writes; the other modes of a frame element put nothing.
-    if (mode == 1) {
-      HistoryWriter h{core, window, time, kind, p, false};
-      h.Real(20, s.R(49));
-      h.Write();
+  if (kind == core::TABLE_FREL && mode == 1) {
+    // The output load writes the element's field 20, which its own pass has mostly written in
+    // this step already: straight into the block where it is on the step, else through a writer
+    // that gathers nothing into the block.
+    constexpr int kField = 20;
+    const double load = s.R(49);
+    if (turn.item != nullptr) {
+      core::TimeHistoryStepImage* const image = window.image;
+      if (unsigned char* const at20 = image->PlannedStepRun(core::UNIT_HISTORY_REAL, turn.item->reals, kField, 4)) {
+        core::EncodeFloat(core::TimeHistoryStoredValue(load), at20 + 4 * (kField - 1));
+        image->MarkPlanned(core::UNIT_HISTORY_REAL, turn.item->reals, kField, 1);
+        return;
+      }
     }
+    if (window.image != nullptr && WriteOutputLoadInStep(core, time, window, position(), load)) return;
+    HistoryWriter h{core, window, time, kind, position(), false};
+    h.Real(kField, load);
+    h.Write();
     return;
   }
   // The rest put fields 1 .. n in order (and states 1 .. 5 first where they have them), n and the
@@ -386,11 +511,11 @@ void WriteOutputStepHistories(core::CoreState& core, std::int32_t time, const Hi
       o[8] = w.W(26 + ww);
       o[9] = w.W(21 + ww);
     }
-    WriteItem(core, time, window, kind, p, v, 20);
+    if (!WritePlanned(window, turn, v, 20)) WriteItem(core, time, window, kind, position(), v, 20);
   } else if (kind == core::TABLE_FRMA) {
     for (int j = 1; j <= 4; ++j) v[j - 1] = detail::SlotQuantity(relative, s, j);
     v[4] = 0.0;
-    WriteItem(core, time, window, kind, p, v, 5);
+    if (!WritePlanned(window, turn, v, 5)) WriteItem(core, time, window, kind, position(), v, 5);
   } else {
     const std::int16_t states[5] = {s.I(15), s.I(16), 0, 0, 0};
     for (int j = 1; j <= 4; ++j) v[j - 1] = detail::SlotQuantity(relative, s, j);
@@ -403,7 +528,7 @@ void WriteOutputStepHistories(core::CoreState& core, std::int32_t time, const Hi
     v[10] = s.R(101);
     v[11] = s.R(102);
     for (int f = 13; f <= 20; ++f) v[f - 1] = 0.0;
-    WriteItem(core, time, window, kind, p, v, 20, states, 5);
+    if (!WritePlanned(window, turn, v, 20, states, 5)) WriteItem(core, time, window, kind, position(), v, 20, states, 5);
   }
 }
 
@@ -424,9 +549,11 @@ void Resultants(double* v) {
 }
 
 // The histories of a floor, or of the building with its maxima (`building`, the building's
-// fields) where it is the building.
+// fields) where it is the building. `p` is the item's output number, or 0 where its turn in the
+// plan holds its place (worked out only where a block is not ready for it).
 void WriteFloorHistoriesOf(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window, int kind,
-                           int item, std::int32_t p, const ResponseVectors& vectors, const detail::Fields* building) {
+                           int item, std::int32_t p, const Turn& turn, const ResponseVectors& vectors,
+                           const detail::Fields* building) {
   const core::DofGroups& g = core.dofs;
   const bool relative = core.options(66) == 1;
   const int firstGroup = kind == core::TABLE_FLOR ? 1 : 4;
@@ -441,6 +568,7 @@ void WriteFloorHistoriesOf(core::CoreState& core, std::int32_t time, const Histo
     return kind == core::TABLE_FLOR ? item + g.first[static_cast<std::size_t>(group)] - 1
                                     : static_cast<int>(g.first[static_cast<std::size_t>(group)]);
   };
+  auto position = [&]() { return p != 0 ? p : core::TimeHistoryItemPosition(core, kind, item, 0, 0); };
   // The building's fifth values are its maxima; a floor has none. The fields follow one another:
   // they are laid out in order and go to the buffer at once.
   double v[30];
@@ -460,9 +588,9 @@ void WriteFloorHistoriesOf(core::CoreState& core, std::int32_t time, const Histo
       quantities(present ? g.first[static_cast<std::size_t>(group)] : 0, r);
       r[4] = present ? building->Rv(33, 85 + k) : 0.0;
     }
-    WriteItem(core, time, window, kind, p, v, 30);
+    if (!WritePlanned(window, turn, v, 30)) WriteItem(core, time, window, kind, position(), v, 30);
   } else {
-    WriteItem(core, time, window, kind, p, v, 20);
+    if (!WritePlanned(window, turn, v, 20)) WriteItem(core, time, window, kind, position(), v, 20);
   }
 }
 }  // namespace
@@ -472,23 +600,28 @@ void WriteFloorHistories(core::CoreState& core, std::int32_t time, const History
   if (kind != core::TABLE_BUILDING && kind != core::TABLE_FLOR) return;
   if (kind == core::TABLE_BUILDING) item = 1;
   if (!OutputStepOf(window, time)) return;
-  const std::int32_t p = core::TimeHistoryItemPosition(core, kind, item, 0, 0);
-  if (p <= 0) return;
+  Turn turn;
+  std::int32_t p = 0;
+  if (!ItemTurn(core, time, window, kind, item, turn, p)) return;
   // The building's fields are located only for the building: a floor has no use for them.
   if (kind == core::TABLE_BUILDING) {
     const detail::Fields building(core, ElementAddress{core::TABLE_BUILDING, 1, 0, 0});
-    WriteFloorHistoriesOf(core, time, window, kind, item, p, vectors, &building);
+    WriteFloorHistoriesOf(core, time, window, kind, item, p, turn, vectors, &building);
   } else {
-    WriteFloorHistoriesOf(core, time, window, kind, item, p, vectors, nullptr);
+    WriteFloorHistoriesOf(core, time, window, kind, item, p, turn, vectors, nullptr);
   }
 }
 
 void WriteSystemHistories(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window, int kind,
                           int item, const std::array<double, 8>& values) {
   if (kind != core::TABLE_WAVE || !IsOutputStep(window, time)) return;
-  const std::int32_t p = core::TimeHistoryItemPosition(core, kind, item, 0, 0);
-  if (p <= 0) return;
-  WriteItem(core, time, window, kind, p, values.data(), static_cast<int>(values.size()));
+  Turn turn;
+  std::int32_t p = 0;
+  if (!ItemTurn(core, time, window, kind, item, turn, p)) return;
+  constexpr int n = 8;  // the values' count
+  if (WritePlanned(window, turn, values.data(), n)) return;
+  if (p == 0) p = core::TimeHistoryItemPosition(core, kind, item, 0, 0);
+  WriteItem(core, time, window, kind, p, values.data(), n);
 }
 
 }  // namespace hyst

@@ -1091,6 +1091,61 @@ TEST_F(ModelFixture, ElementHistoriesThroughAStepImageLandWhereDirectPutsLand) {
   }
 }
 
+// The step image keeps where each item's values go from one output step to the next. What it
+// keeps must not outlive the case, nor a change of the window: each phase below writes the same
+// items in the same order through one image (which has learned them) and straight to the files,
+// and the files must agree. The second case gives the sway spring's output number to the other X
+// sway spring, so that a place kept from the first case would write the first spring's values
+// over the other's.
+TEST_F(ModelFixture, StepImagePlacesFollowTheCaseAndTheWindow) {
+  const ElementAddress sway1{core::TABLE_SWAY, 1, 1, 0}, sway2{core::TABLE_SWAY, 1, 2, 0},
+      floorElement{core::TABLE_FLEL, 2, 0, 0};
+  std::vector<std::int32_t>& positions = state.store.PositionMap;
+  const std::size_t swayBase = static_cast<std::size_t>(state.store.layout.historyBase[core::TABLE_SWAY]);
+  const std::vector<std::int32_t> original = positions;
+  struct Phase {
+    bool swapped;     // the other X sway spring has the output number
+    std::int32_t t0;  // the window's start from the third step on (the first two start at 0)
+  };
+  const Phase phases[] = {{false, 0}, {true, 0}, {false, 20000}, {true, 40000}};
+  core::TimeHistoryStepImage image;
+  core::OpenResultFiles(state, 1, 1, 1);  // the fixture's case: each phase makes its own
+  int caseNumber = 0;
+  for (const Phase& phase : phases) {
+    const double phaseValue = 100.0 * static_cast<double>(&phase - phases);
+    positions = original;
+    if (phase.swapped) std::swap(positions[swayBase + 1], positions[swayBase + 2]);
+    for (int way = 0; way < 2; ++way) {  // 0: straight to the files, 1: through the image
+      ++caseNumber;
+      core::OpenResultFiles(state, 0, caseNumber, 1);
+      for (int step = 0; step < 5; ++step) {
+        const std::int32_t t0 = step < 2 ? 0 : phase.t0;
+        const std::int32_t t = t0 + step * 20000;
+        const hyst::HistoryOutputWindow window{1, t0, 200000, 20000, way == 1 ? &image : nullptr};
+        for (const ElementAddress& at : {sway2, sway1, floorElement}) {
+          HysteresisState s;
+          hyst::MultiShearWork w;
+          const double value = 1.0 + step + 10.0 * at.sub1 + phaseValue;
+          for (int k = 1; k <= 60; ++k) {
+            w.W(k) = value * k;
+            s.R(k) = -value * k;
+          }
+          s.I(15) = static_cast<std::int16_t>(step + at.sub1);
+          hyst::WriteElementHistories(state, t, window, at, 0, s, w);
+        }
+      }
+      image.Write(state);
+      core::OpenResultFiles(state, 1, caseNumber, 1);
+    }
+    for (const char* part : {"Stp01.KX5", "Stp03.KX5"}) {
+      auto name = [&](int c) { return dir.file(core::ResultFileName(c, part)); };
+      const std::string direct = testsupport::ReadBytes(name(caseNumber - 1));
+      EXPECT_NE(direct.find_first_not_of('\0'), std::string::npos) << part;
+      EXPECT_EQ(testsupport::ReadBytes(name(caseNumber)), direct) << part << " case " << caseNumber;
+    }
+  }
+}
+
 // ---- Yield flags and wave maxima -----------------------------------------------------------
 
 TEST_F(ModelFixture, YieldFlagsByGroupAndLargestLevel) {

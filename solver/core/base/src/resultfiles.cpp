@@ -336,7 +336,47 @@ void TimeHistoryStepImage::WriteBlock(CoreState& state, int32_t unit, Block& b) 
   }
 }
 
+void TimeHistoryStepImage::StartPlanStep(const CoreState& state, int32_t t, int32_t t0, int32_t dt) {
+  const RecordStore& store = state.store;
+  const std::array<int32_t, 2> sizes{store.UnitSize[static_cast<size_t>(UNIT_HISTORY_REAL - 20)],
+                                     store.UnitSize[static_cast<size_t>(UNIT_HISTORY_SHORT - 20)]};
+  const bool same = planState_ == &state && t0 == planStart_ && dt == planInterval_ && sizes == planSizes_ &&
+                    store.PositionMap.data() == planPositions_ && store.PositionMap.size() == planPositionCount_;
+  if (!same) {
+    plan_.clear();
+    planState_ = &state;
+    planStart_ = t0;
+    planInterval_ = dt;
+    planSizes_ = sizes;
+    planPositions_ = store.PositionMap.data();
+    planPositionCount_ = store.PositionMap.size();
+  }
+  planTime_ = t;
+  planTurn_ = 0;
+  learnTurn_ = SIZE_MAX;
+  // Times before the start and intervals of 0 or less are put the usual way (which ignores them).
+  planOn_ = dt > 0 && t >= t0;
+  planLimit_ = planOn_ ? plan_.size() : 0;
+  planBefore_ = planEnd_ = {-2, -2};
+  if (planOn_) {
+    const int64_t step = StepOf(t, t0, dt);
+    for (size_t k = 0; k < 2; ++k) {
+      // Where the step's block is that of a record the puts accept, its first record on.
+      planFirst_[k] = int64_t(sizes[k]) * step;
+      if (sizes[k] > 0 && planFirst_[k] + sizes[k] <= std::numeric_limits<int32_t>::max()) {
+        planBefore_[k] = planFirst_[k];
+        planEnd_[k] = planFirst_[k] + sizes[k];
+      }
+    }
+  }
+}
+
 void TimeHistoryStepImage::Write(CoreState& state) {
+  // The case ends: its plan goes with it.
+  planState_ = nullptr;
+  plan_.clear();
+  planLimit_ = 0;
+  learnTurn_ = SIZE_MAX;
   for (size_t k = 0; k < blocks_.size(); ++k) WriteBlock(state, UNIT_HISTORY_SHORT + static_cast<int32_t>(k), blocks_[k]);
 }
 

@@ -437,6 +437,65 @@ TEST_F(ResultFixture, OneValueGoesStraightOnlyIntoAFreeBlockOnItsStep) {
   }
 }
 
+// The image keeps each item's place in the step's block from one output step to the next (Planned,
+// then Learn): at the next step the place must be the one the item's records give there, and it
+// must go with anything it came from (the case, the window, the state, the unit sizes, the
+// output-number map); an item that comes out of its turn is learned anew.
+TEST_F(ResultFixture, PlannedPlacesHoldOnlyForWhatTheyCameFrom) {
+  enum Change { kNone, kCaseEnd, kWindowStart, kInterval, kOtherState, kUnitSize, kOtherMap, kOutOfTurn };
+  const Change changes[] = {kNone,       kCaseEnd,  kWindowStart, kInterval,
+                            kOtherState, kUnitSize, kOtherMap,    kOutOfTurn};
+  const uint64_t key = 7, other = 8;
+  const int32_t kind = 2, p = 2, dt = 100;  // a floor's 20 real fields
+  for (const Change change : changes) {
+    core::OpenResultFiles(state, 0, 1, 1);
+    core::TimeHistoryStepImage image;
+    // Output step 1: the item learned in the first turn.
+    ASSERT_EQ(image.Planned(state, dt, 0, dt, key), nullptr);
+    const core::TimeHistoryItemRecords first = core::TimeHistoryRecordsOf(state, 38, kind, p, dt, 0, dt, &image);
+    image.Learn(key, &first, nullptr);
+    // Output step 2, after the change.
+    int32_t t0 = 0, interval = dt;
+    CoreState fresh;
+    CoreState* asking = &state;
+    const std::vector<int32_t> map = state.store.PositionMap;
+    const int32_t size = state.store.UnitSize[18];
+    switch (change) {
+      case kCaseEnd: image.Write(state); break;
+      case kWindowStart: t0 = dt; break;
+      case kInterval: interval = dt / 2; break;
+      case kOtherState: asking = &fresh; break;
+      case kUnitSize: state.store.UnitSize[18] = size + 20; break;
+      case kOtherMap: state.store.PositionMap.push_back(0); break;
+      case kOutOfTurn: {
+        ASSERT_EQ(image.Planned(state, 2 * dt, t0, interval, other), nullptr);
+        image.Learn(other, nullptr, nullptr);
+        break;
+      }
+      default: break;
+    }
+    const core::TimeHistoryStepImage::PlannedItem* planned = image.Planned(*asking, 2 * dt, t0, interval, key);
+    EXPECT_EQ(planned != nullptr, change == kNone) << change;
+    state.store.PositionMap = map;
+    state.store.UnitSize[18] = size;
+    if (planned != nullptr) {
+      // The block set on the step by another item: the planned place is the one the records give.
+      core::TimeHistoryItemBuffer b(state, core::TimeHistoryRecordsOf(state, 38, kind, 1, 2 * dt, 0, dt, &image), false,
+                                    &image);
+      b.PutReal(1, 0.5);
+      b.Write();
+      const core::TimeHistoryItemRecords second = core::TimeHistoryRecordsOf(state, 38, kind, p, 2 * dt, 0, dt, &image);
+      unsigned char* const held = image.HeldStepItem(second, 20, 4);
+      ASSERT_NE(held, nullptr);
+      EXPECT_EQ(image.PlannedStepRun(38, planned->reals, 20, 4), held);
+      EXPECT_EQ(image.PlannedStepRun(38, planned->reals, 21, 4), nullptr);  // past the kind's fields
+      EXPECT_EQ(image.PlannedStepRun(36, planned->shorts, 1, 2), nullptr);  // it has no states
+    }
+    image.Write(state);
+    core::OpenResultFiles(state, 1, 1, 1);
+  }
+}
+
 // An item's values go straight into the image's block (HeldStepItem, then MarkHeldRun) only where a
 // buffer made with the image would take every put of them: the block on the item's step, claimed
 // by no open buffer, of the values' width, and every record of the item accepted and inside the

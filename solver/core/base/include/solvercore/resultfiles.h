@@ -221,6 +221,64 @@ class TimeHistoryStepImage {
   void MarkHeldRun(int32_t unit, int64_t base, int n) {
     Mark(blocks_[static_cast<size_t>(unit - UNIT_HISTORY_SHORT)], base + 1, ~uint64_t(0) >> (64 - n));
   }
+  // The step plan: the items of an output step in the order their writers come, each with its
+  // records' place relative to the step's first record of its unit, so that from the second output
+  // step on an item finds where its values go with no look-up of its output number or records (an
+  // item's records move by one block from one output step to the next; its place in the block
+  // stays). `key` is the writer's name for the item, the same at every step.
+  //
+  // What is kept came from the state's record store (history layout, output numbers, unit sizes)
+  // and the window's start and interval: Write (the end of a case) drops it, and so does an output
+  // step of another state, another window, other unit sizes or another output-number map. An item
+  // that does not come in its turn drops the rest of the plan and is learned in its place.
+  struct PlannedRun {
+    int64_t offset = 0;  // field f at the step's block's record offset + f (from 0)
+    int32_t fields = 0;  // the kind's fields; 0: no place
+  };
+  struct PlannedItem {
+    uint64_t key = 0;
+    PlannedRun reals, shorts;  // units 38 and 36
+  };
+  // The item's entry when it comes in its turn at the output step t (the turn passes on); nullptr
+  // when the plan has none for it here: then the caller goes the usual way and tells the plan what
+  // it found with Learn. The entry stays valid until the next Learn.
+  const PlannedItem* Planned(CoreState& state, int32_t t, int32_t t0, int32_t dt, uint64_t key) {
+    if (t != planTime_ || &state != planState_ || t0 != planStart_ || dt != planInterval_) StartPlanStep(state, t, t0, dt);
+    if (planTurn_ < planLimit_ && plan_[planTurn_].key == key) [[likely]]
+      return &plan_[planTurn_++];
+    learnKey_ = key;
+    learnTurn_ = planOn_ ? planTurn_ : SIZE_MAX;
+    return nullptr;
+  }
+  // True after Planned said nullptr for `key` at this item's turn: Learn takes what it found.
+  bool Learning(uint64_t key) const { return learnTurn_ == planTurn_ && learnKey_ == key; }
+  // The item's records at this step (null where it has none of that width) become its entry in its
+  // turn, in place of the rest of the plan.
+  void Learn(uint64_t key, const TimeHistoryItemRecords* reals, const TimeHistoryItemRecords* shorts) {
+    if (!Learning(key)) return;
+    learnTurn_ = SIZE_MAX;
+    plan_.resize(planTurn_);
+    plan_.push_back({key, PlanRunOf(reals, 0), PlanRunOf(shorts, 1)});
+    planLimit_ = plan_.size();
+    ++planTurn_;
+  }
+  // Where field 1 of a planned run goes at this step: where the unit's block is on the step, of
+  // `width` and unclaimed, and n fields may go (the run's records lie in the block by the plan). What
+  // HeldStepItem says of the item's records at this step; nullptr otherwise (the caller goes the
+  // usual way).
+  unsigned char* PlannedStepRun(int32_t unit, const PlannedRun& run, int n, int width) {
+    const int which = unit == UNIT_HISTORY_REAL ? 0 : 1;
+    Block& b = blocks_[static_cast<size_t>(unit - UNIT_HISTORY_SHORT)];
+    if (n > run.fields || b.before != planBefore_[which] || b.end != planEnd_[which] || b.claimant != nullptr ||
+        b.width != width)
+      return nullptr;
+    return b.bytes.data() + run.offset * width;
+  }
+  // Marks fields first .. first + n - 1 of the planned run written, after PlannedStepRun.
+  void MarkPlanned(int32_t unit, const PlannedRun& run, int first, int n) {
+    Block& b = blocks_[static_cast<size_t>(unit - UNIT_HISTORY_SHORT)];
+    Mark(b, b.before + run.offset + first, ~uint64_t(0) >> (64 - n));
+  }
   // (t - t0) / dt for dt > 0, worked out once for the many items of one output step. Only the last
   // question is kept, and any change of t, t0 or dt (the next step, another case's window) asks anew.
   int64_t StepOf(int32_t t, int32_t t0, int32_t dt) {
@@ -291,9 +349,32 @@ class TimeHistoryStepImage {
   }
   bool Start(CoreState& state, int32_t unit, Block& b, int64_t first, int64_t last, int width);
   void WriteBlock(CoreState& state, int32_t unit, Block& b);
+  void StartPlanStep(const CoreState& state, int32_t t, int32_t t0, int32_t dt);
+  // A run of the item's records in its unit's block (none where they do not all lie in it).
+  PlannedRun PlanRunOf(const TimeHistoryItemRecords* records, int which) const {
+    const int32_t unit = which == 0 ? UNIT_HISTORY_REAL : UNIT_HISTORY_SHORT;
+    if (records == nullptr || records->unit != unit || records->fields < 1 || records->fields > 64) return {};
+    const int64_t offset = records->base - planFirst_[which];
+    if (offset < 0 || offset + records->fields > planSizes_[static_cast<size_t>(which)]) return {};
+    return {offset, records->fields};
+  }
   std::array<Block, 4> blocks_;  // units 36-39
   int64_t step_ = 0;
   int32_t stepTime_ = 0, stepStart_ = 0, stepInterval_ = 0;  // StepOf's last question; interval 0: none
+  // The step plan (see Planned) and what it was made from.
+  std::vector<PlannedItem> plan_;
+  size_t planTurn_ = 0, planLimit_ = 0;  // limit: the entries in use (none where the step writes nothing)
+  bool planOn_ = false;
+  uint64_t learnKey_ = 0;
+  size_t learnTurn_ = SIZE_MAX;  // the turn that asked to learn; SIZE_MAX: none
+  const CoreState* planState_ = nullptr;  // none: the next output step starts the plan anew
+  int32_t planTime_ = 0, planStart_ = 0, planInterval_ = 0;
+  std::array<int32_t, 2> planSizes_{};      // the unit sizes of units 38 and 36
+  const int32_t* planPositions_ = nullptr;  // the output-number map
+  size_t planPositionCount_ = 0;
+  // The record before the step's block and its last record, units 38 and 36 (-2: the step's block
+  // cannot be used straight, as its records pass the largest record number).
+  std::array<int64_t, 2> planFirst_{}, planBefore_{-2, -2}, planEnd_{-2, -2};
 };
 
 inline TimeHistoryItemRecords TimeHistoryRecordsOf(const CoreState& state, int32_t unit, int32_t kind, int32_t p,
