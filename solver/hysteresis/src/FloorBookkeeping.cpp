@@ -184,7 +184,49 @@ void UpdateResultants(core::CoreState& core, const detail::Fields& el, int first
   else UpdateResultantsOf<0>(core, el, first, last, s, w, located);
 }
 
+// Modes 2 and 3 of a frame element on its kept target: UpdateResultantsOf's arithmetic on the
+// same values, in the same order, without its look-ups.
+[[gnu::always_inline]] inline void UpdateKeptResultants(const detail::KeptResultantTarget& t, bool deformations,
+                                                        const HysteresisState& s) {
+  const HeldReals r{t.first, t.stride};
+  std::array<double, 4> x{}, y{};
+  for (int j = 1; j <= 4; ++j) {
+    const std::size_t i = static_cast<std::size_t>(j - 1);
+    Decompose(core::TABLE_FREL, t.direction, t.c, t.sn, detail::SlotQuantity(deformations, s, j), x[i], y[i]);
+  }
+  for (int j = 1; j <= 4; ++j) {
+    const std::size_t i = static_cast<std::size_t>(j - 1);
+    KeepLarger(r, 65 + j, x[i]);
+    KeepLarger(r, 85 + j, y[i]);
+    KeepLarger(r, 105 + j, std::sqrt(x[i] * x[i] + y[i] * y[i]));
+  }
+  double sx = 0.0, sy = 0.0;
+  Decompose(core::TABLE_FREL, t.direction, t.c, t.sn, s.R(45), sx, sy);
+  r.Put(71, r.Get(71) + sx);
+  r.Put(91, r.Get(91) + sy);
+}
+
 }  // namespace
+
+void KeepResultantTarget(const detail::Fields& el, std::span<const detail::Fields> floorElements, const double* angle,
+                         detail::KeptResultantTarget& kept) {
+  kept = {};
+  if (angle == nullptr || el.at.kind != core::TABLE_FREL) return;
+  // Field 41 names the floor element: model data, which a case does not change.
+  const detail::Fields::Column<std::int16_t> model = el.LocatedColumnOf<std::int16_t>(23);
+  if (!model.Has(41)) return;
+  const int e = model(41);
+  const ElementAddress targetAt{core::TABLE_FLEL, static_cast<std::int16_t>(e), 0, 0};
+  const detail::Fields* target = detail::LocatedElements::Find(floorElements, targetAt, e);
+  if (target == nullptr) return;
+  // The fields modes 2 and 3 touch, 66-109, all held, as UpdateResultantsOf requires of its target.
+  const detail::Fields::Column<double> column = target->LocatedColumnOf<double>(33);
+  if (!column.Has(66) || !column.Has(109)) return;
+  kept.first = column.first;
+  kept.stride = column.stride;
+  kept.direction = el.at.item;
+  detail::CosSin(*angle, kept.c, kept.sn, false);
+}
 
 void ClearElementWork(MultiShearWork& w) { detail::ClearBytes(w.w.data(), sizeof w.w); }
 
@@ -252,6 +294,10 @@ bool ClearFloorElementResultants(const detail::Fields::KindSpans& spans, std::sp
 
 void UpdateElementResultants(core::CoreState& core, const detail::Fields& el, const HysteresisState& s,
                              const MultiShearWork& w, const detail::LocatedElements& located) {
+  if (located.target != nullptr && located.target->first != nullptr) {
+    UpdateKeptResultants(*located.target, core.options(66) == 1, s);
+    return;
+  }
   UpdateResultants(core, el, 2, 3, s, w, located);
 }
 

@@ -1090,7 +1090,8 @@ TEST_F(ModelFixture, FloorElementResultantsClearedAtOnceOnlyForTheWholeKindInOrd
 // memory; one kept for another store would write into the wrong store. The frame elements' angles
 // are kept for a case too: a new case whose levels are turned, or whose elements take their angle
 // from other levels, must not see the last case's angles; nor one whose floor elements join other
-// floors, the last case's ends of the floor elements.
+// floors, the last case's ends of the floor elements; nor one whose frame elements belong to other
+// floor elements (or to none), the last case's floor elements for their resultants.
 TEST_F(ModelFixture, KeptElementLocationsFollowTheStore) {
   struct Other : ModelFixture {
     void TestBody() override {}
@@ -1114,6 +1115,7 @@ TEST_F(ModelFixture, KeptElementLocationsFollowTheStore) {
     double levelAngle = -1.0;  // level j turned to j times this (below 0: as they are)
     int endCode = -1;          // the elements' end code (below 0: as it is)
     int floorCode = -1;        // floor element e joins floors e and e + 1 with this code (below 0: as it is)
+    int target = -1;           // frame element e belongs to floor element (e + this) % 3 + 1; 3: to none
   };
   const Case cases[] = {
       {"first step", 1, false, false, false},
@@ -1130,6 +1132,10 @@ TEST_F(ModelFixture, KeptElementLocationsFollowTheStore) {
       {"next case, floor elements between floors", 1, false, false, false, -1.0, -1, 1},
       {"next step of it", 2, false, false, false},
       {"next case, floor elements given top down", 1, false, false, false, -1.0, -1, 3},
+      {"next case, frame elements on other floor elements", 1, false, false, false, -1.0, -1, -1, 1},
+      {"next step of it", 2, false, false, false},
+      {"next case, frame elements on none", 1, false, false, false, -1.0, -1, -1, 3},
+      {"next case, frame elements on floor elements again", 1, false, false, false, -1.0, -1, -1, 0},
   };
   hyst::ElementUpdateWork kept;
   for (const Case& c : cases) {
@@ -1141,6 +1147,9 @@ TEST_F(ModelFixture, KeptElementLocationsFollowTheStore) {
       for (int j = 1; j <= 3; ++j) core::RecordStorePutReal(m.state, 25, core::TABLE_FRMA, 10, 1, 1, j, c.levelAngle * j);
     if (c.endCode >= 0)
       for (int e = 1; e <= 4; ++e) m.Put23(core::TABLE_FREL, 44, 1, 1, e, static_cast<std::int16_t>(c.endCode));
+    if (c.target >= 0)
+      for (int e = 1; e <= 4; ++e)
+        m.Put23(core::TABLE_FREL, 41, 1, 1, e, static_cast<std::int16_t>(c.target == 3 ? 0 : (e + c.target) % 3 + 1));
     if (c.floorCode >= 0)
       for (int e = 1; e <= 3; ++e) {
         m.Put23(core::TABLE_FLEL, 1, e, 0, 0, static_cast<std::int16_t>(e));
@@ -1170,5 +1179,67 @@ TEST_F(ModelFixture, KeptElementLocationsFollowTheStore) {
     EXPECT_TRUE(same(std::get<0>(withKept), std::get<0>(withFresh))) << c.name << ": unit 31";
     EXPECT_TRUE(same(std::get<1>(withKept), std::get<1>(withFresh))) << c.name << ": unit 32";
     EXPECT_TRUE(same(std::get<2>(withKept), std::get<2>(withFresh))) << c.name << ": unit 33";
+  }
+}
+
+// A frame element's resultants on its kept target (its floor element's reals and its angle,
+// found once for a case) must give every bit the look-up at each step gives: the extremes of
+// either sign, larger or smaller than those held, the sums, signed zeros and the deformations'
+// option; an element that names no floor element keeps nothing and adds nothing.
+TEST_F(ModelFixture, KeptResultantTargetGivesTheLookedUpResultants) {
+  ChainFrame(*this, 0);
+  struct Case {
+    const char* name;
+    int floorElement;  // of every frame element; 0: none
+    double levelAngle;  // of every level
+    int deformations;   // analysis option 66
+  };
+  const Case cases[] = {
+      {"floor element 1, angle +0", 1, 0.0, 0},
+      {"floor element 2, angle -0", 2, -0.0, 0},
+      {"floor element 3, angle 0.3", 3, 0.3, 0},
+      {"floor element 2, angle 2.5, deformations", 2, 2.5, 1},
+      {"floor element 1, a right angle (a cosine of 6e-17, kept)", 1, 1.5707963267948966, 1},
+      {"none", 0, 0.4, 0},
+  };
+  auto address = [](int kind, int sub2, int item, int sub1) {
+    return ElementAddress{kind, static_cast<std::int16_t>(item), static_cast<std::int16_t>(sub1), static_cast<std::int16_t>(sub2)};
+  };
+  for (const Case& c : cases) {
+    state.options(66) = static_cast<std::int16_t>(c.deformations);
+    for (int j = 1; j <= 3; ++j) core::RecordStorePutReal(state, 25, core::TABLE_FRMA, 10, 1, 1, j, c.levelAngle);
+    for (int e = 1; e <= 4; ++e) Put23(core::TABLE_FREL, 41, 1, 1, e, static_cast<std::int16_t>(c.floorElement));
+    // Held values of both signs, some above and some below what the elements bring.
+    for (int e = 1; e <= 3; ++e)
+      for (int f = 61; f <= 120; ++f) Put33(core::TABLE_FLEL, f, e, 0, 0, (f % 3 == 0 ? -1.0 : 1.0) * 0.05 * (f % 7) * e);
+    const hyst::detail::Fields::KindSpans floorSpans = hyst::detail::Fields::SpansOf(state, core::TABLE_FLEL),
+                                         levelSpans = hyst::detail::Fields::SpansOf(state, core::TABLE_FRMA),
+                                         elementSpans = hyst::detail::Fields::SpansOf(state, core::TABLE_FREL);
+    std::vector<hyst::detail::Fields> floors, levels;
+    for (int e = 1; e <= 3; ++e) floors.emplace_back(state, address(core::TABLE_FLEL, 0, e, 0), floorSpans);
+    for (int j = 1; j <= 3; ++j) levels.emplace_back(state, address(core::TABLE_FRMA, j, 1, 1), levelSpans);
+    const std::vector<double> before = state.store.copy33;
+    std::vector<double> after[2];
+    for (int way = 0; way < 2; ++way) {
+      state.store.copy33 = before;
+      for (int e = 1; e <= 4; ++e) {
+        const hyst::detail::Fields el(state, address(core::TABLE_FREL, e, 1, 1), elementSpans);
+        double angle = 0.0;
+        ASSERT_TRUE(hyst::KeptFrameElementAngle(el, levels, angle)) << c.name;
+        hyst::detail::KeptResultantTarget target;
+        hyst::KeepResultantTarget(el, floors, &angle, target);
+        EXPECT_EQ(target.first != nullptr, c.floorElement > 0) << c.name;
+        HysteresisState s;
+        const double values[] = {0.3 * e - 0.7, -0.0, 0.11 * e, -0.4, 0.9 - 0.5 * e, 0.2 * e, -0.13, 1.5 - e};
+        for (int k = 0; k < 4; ++k) s.R(41 + k) = values[k];
+        for (int k = 0; k < 4; ++k) s.R(56 + k) = values[4 + k];
+        s.R(45) = 0.25 * e - 0.6;
+        hyst::MultiShearWork w;
+        hyst::UpdateElementResultants(state, el, s, w, {floors, levels, &angle, way == 0 ? &target : nullptr});
+      }
+      after[way] = state.store.copy33;
+    }
+    EXPECT_EQ(std::memcmp(after[0].data(), after[1].data(), after[0].size() * sizeof(double)), 0) << c.name;
+    EXPECT_EQ(after[1] != before, c.floorElement > 0) << c.name;
   }
 }
