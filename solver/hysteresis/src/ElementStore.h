@@ -449,6 +449,17 @@ struct FloorElementEnds {
 };
 // False, nothing found, where the element's fields 1-3 are not held in the model copy.
 bool FloorElementEndsOf(const core::CoreState& core, const detail::Fields& el, FloorElementEnds& found);
+// A floor element's ends as a caller keeps them for a case (kept: FloorElementEndsOf found them).
+struct KeptFloorElementEnds {
+  FloorElementEnds ends;
+  bool kept = false;
+};
+// Modes 0 (unless `resultantsCleared`) and 1 of UpdateResultantResponse with mode 1 of
+// UpdateFloorElementResponse between them, element by element, on the located floor elements
+// (`ends` their kept ends, at the same index), with w cleared before as `cleared` asks.
+void UpdateFloorElementsRelative(core::CoreState& core, std::span<const detail::Fields> elements,
+                                 std::span<const KeptFloorElementEnds> ends, const ResponseVectors& vectors,
+                                 const HysteresisState& s, MultiShearWork& w, bool resultantsCleared);
 // `ends`: the element's as FloorElementEndsOf found them for the case (none: found anew).
 void UpdateFloorElementResponse(core::CoreState& core, const detail::Fields& el, int mode,
                                 const ResponseVectors& vectors, MultiShearWork& w, bool cleared = false,

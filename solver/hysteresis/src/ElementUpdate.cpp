@@ -147,10 +147,7 @@ struct ElementLocations {
   Set floorElements;
   // The floor elements' ends, found with the floor elements above (their fields 1-3 are model data
   // and the freedom numbering is the case's): found again whenever those are located anew.
-  struct KeptEnds {
-    FloorElementEnds ends;
-    bool kept = false;
-  };
+  using KeptEnds = KeptFloorElementEnds;
   std::vector<KeptEnds> floorEnds;
   unsigned floorEndsFor = 0;  // the generation of the floor elements they were found with
   std::span<const KeptEnds> FloorEnds(const core::CoreState& c) {
@@ -712,13 +709,8 @@ void UpdateElementsStep(ElementStepContext& ctx) {
     const bool resultantsCleared = ClearFloorElementResultants(floor.spans, drv.floorElements);
     // Modes 0 and 1 of the resultants leave the work alone: one clear serves every floor element.
     ClearElementWork(drv.w);
-    const std::span<const ElementLocations::KeptEnds> ends = drv.loc.FloorEnds(core);
-    for (std::size_t k = 0; k < drv.floorElements.size(); ++k) {
-      const detail::Fields& el = drv.floorElements[k];
-      if (!resultantsCleared) UpdateResultantResponse(core, el, 0, drv.s, drv.w);
-      UpdateFloorElementResponse(core, el, 1, *ctx.vectors, drv.w, true, ends[k].kept ? &ends[k].ends : nullptr);
-      UpdateResultantResponse(core, el, 1, drv.s, drv.w);
-    }
+    UpdateFloorElementsRelative(core, drv.floorElements, drv.loc.FloorEnds(core), *ctx.vectors, drv.s, drv.w,
+                                resultantsCleared);
     for (int e = 1; e <= h(32); ++e) drv.MultiShearPass(core::TABLE_MUSS, core::TABLE_MUSS_SPRING, e, ctx.counts.MssSpringCounts(e));
     for (int d = g.frameFirst; d <= g.frameLast; ++d)
       for (int f = 1; f <= h(20 + d); ++f) drv.FramePass(d, f);

@@ -839,6 +839,112 @@ TEST(FloorElementResponse, ValuesBetweenTheEndsInFloorsOfXAndYAndOfXAlone) {
   }
 }
 
+// In a floor of X alone the relative values are read two vectors at once: every bit, signed zeros,
+// infinities, NaNs and denormals included, must be what the projection's sums along and across X
+// give, and the floor elements' loop of modes 0 and 1 must leave the work and every result field as
+// the three calls one by one do. Every pair of the values below meets at the ends of some vector.
+TEST(FloorElementResponse, RelativeValuesOfXAloneKeepEveryBit) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  double payload = 0.0;
+  const std::uint64_t payloadBits = 0x7ff800000000beefULL;
+  std::memcpy(&payload, &payloadBits, sizeof payload);
+  const double values[] = {0.0, -0.0, 1.5, -2.25, inf, -inf, nan, -payload, 4.9e-324, -4.9e-324, 1e308, -3.0};
+  constexpr int n = sizeof values / sizeof values[0];
+  const struct {
+    const char* what;
+    bool base;
+    std::int16_t upper, lower;
+  } cases[] = {
+      {"floor to floor", false, 5, 4},
+      {"floor to base", true, 1, 0},
+      {"floor to ground", false, 1, 0},
+  };
+  auto bits = [](double v) {
+    std::uint64_t b = 0;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+  };
+  for (const auto& c : cases) {
+    testsupport::ScratchDir dir;
+    core::CoreState state;
+    core::ModelCountTables counts;
+    coretest::InitState(state, dir.path());
+    core::HeaderImage image = coretest::SmallModel(state.limits, counts);
+    image.SetWord(2, 0);
+    image.SetWord(4, c.base ? 1 : 0);
+    image.SetWord(5, 0);
+    image.SetCounts(counts);
+    image.DeriveItemCounts(counts);
+    core::CreateModelWorkFiles(state, image, counts);
+    core::OpenResultFiles(state, 0, 1, 0);
+    const core::DofGroups& g = state.dofs;
+    ASSERT_EQ(g.count[2], 0) << c.what;
+    // Floor element e between floors lower and upper + e - 1.
+    for (int e = 1; e <= 3; ++e) {
+      core::RecordStorePutShort(state, 23, core::TABLE_FLEL, 1, e, 0, 0, c.lower);
+      core::RecordStorePutShort(state, 23, core::TABLE_FLEL, 2, e, 0, 0, static_cast<std::int16_t>(c.upper + e - 1));
+      core::RecordStorePutShort(state, 23, core::TABLE_FLEL, 3, e, 0, 0, 1);
+    }
+    const int upperX = g.first[1] + c.upper - 1, lowerX = c.lower >= 1 ? g.first[1] + c.lower - 1 : c.base ? g.first[4] : 0;
+    const hyst::detail::Fields::KindSpans spans = hyst::detail::Fields::SpansOf(state, core::TABLE_FLEL);
+    std::vector<hyst::detail::Fields> elements;
+    std::vector<hyst::KeptFloorElementEnds> ends(3);
+    for (int e = 1; e <= 3; ++e) {
+      elements.emplace_back(state, ElementAddress{core::TABLE_FLEL, static_cast<std::int16_t>(e), 0, 0}, spans);
+      ends[static_cast<std::size_t>(e - 1)].kept =
+          hyst::FloorElementEndsOf(state, elements.back(), ends[static_cast<std::size_t>(e - 1)].ends);
+    }
+    for (int round = 0; round * 7 < n * n; ++round) {
+      // Vector k's ends hold pair round * 7 + k of the values; its other freedoms other values.
+      hyst::ResponseVectors vectors;
+      for (int k = 0; k < 7; ++k) {
+        std::vector<double>& x = vectors.v[static_cast<std::size_t>(k)];
+        x.resize(static_cast<std::size_t>(g.wholeOrder));
+        for (std::size_t i = 0; i < x.size(); ++i) x[i] = values[(static_cast<std::size_t>(round + k) + 5 * i) % n];
+        const int pair = (round * 7 + k) % (n * n);
+        x[static_cast<std::size_t>(upperX - 1)] = values[pair % n];
+        if (lowerX >= 1) x[static_cast<std::size_t>(lowerX - 1)] = values[pair / n];
+      }
+      for (int e = 1; e <= 3; ++e)
+        for (int f = 61; f <= 120; ++f) core::RecordStorePutReal(state, 33, core::TABLE_FLEL, f, e, 0, 0, 7.0);
+      const std::vector<double> held = state.store.copy33;
+      // One by one, as the calls stand; the first element's work checked against the sums.
+      const HysteresisState s;
+      hyst::MultiShearWork one, loop;
+      hyst::ClearElementWork(one);
+      for (std::size_t k = 0; k < 3; ++k) {
+        hyst::UpdateResultantResponse(state, elements[k], 0, s, one);
+        hyst::UpdateFloorElementResponse(state, elements[k], 1, vectors, one, true, &ends[k].ends);
+        if (k == 0) {
+          volatile double cv = 1.0, sv = 0.0;  // the sums at run time, as written
+          const double cosine = cv, sine = sv;
+          const int offsets[7] = {11, 7, 8, 9, 12, 13, 14};
+          for (int v = 1; v <= 7; ++v) {
+            const std::vector<double>& x = vectors.v[static_cast<std::size_t>(v - 1)];
+            const hyst::detail::FreedomValues upper{x[static_cast<std::size_t>(upperX - 1)], 0.0, 0.0};
+            const hyst::detail::FreedomValues lower{lowerX >= 1 ? x[static_cast<std::size_t>(lowerX - 1)] : 0.0, 0.0, 0.0};
+            for (int dir = 1; dir <= 2; ++dir) {
+              const double want = hyst::detail::SpringValue(dir, cosine, sine, 0.0, upper) -
+                                  (lowerX >= 1 ? hyst::detail::SpringValue(dir, cosine, sine, 0.0, lower) : 0.0);
+              EXPECT_EQ(bits(one.W(20 * dir + offsets[v - 1])), bits(want))
+                  << c.what << ", round " << round << ", V" << v << ", direction " << dir;
+            }
+          }
+        }
+        hyst::UpdateResultantResponse(state, elements[k], 1, s, one);
+      }
+      const std::vector<double> oneByOne = state.store.copy33;
+      state.store.copy33 = held;
+      hyst::ClearElementWork(loop);
+      hyst::UpdateFloorElementsRelative(state, elements, ends, vectors, s, loop, false);
+      EXPECT_EQ(std::memcmp(oneByOne.data(), state.store.copy33.data(), oneByOne.size() * sizeof(double)), 0)
+          << c.what << ", round " << round;
+      EXPECT_EQ(std::memcmp(one.w.data(), loop.w.data(), sizeof one.w), 0) << c.what << ", round " << round;
+    }
+    state.files.CloseAll();
+  }
+}
+
 // ---- Maxima and histories ------------------------------------------------------------------
 
 TEST_F(ModelFixture, MaximumKeepsMagnitudeAndFirstTime) {
