@@ -778,6 +778,26 @@ TEST_F(ModelFixture, MoreThanFiveComponentSpringsAreRefused) {
   EXPECT_THROW(hyst::CheckComponentSpringCount(state, at), core::FatalError);
 }
 
+// The small model with floors of X and Y or of X alone, with or without a base, its result files
+// open: the floor elements' relative values read its freedoms.
+struct FloorModel {
+  testsupport::ScratchDir dir;
+  core::CoreState state;
+  core::ModelCountTables counts;
+  FloorModel(bool y, bool base) {
+    coretest::InitState(state, dir.path());
+    core::HeaderImage image = coretest::SmallModel(state.limits, counts);
+    image.SetWord(2, y ? 1 : 0);
+    image.SetWord(4, base ? 1 : 0);
+    image.SetWord(5, y && base ? 1 : 0);
+    image.SetCounts(counts);
+    image.DeriveItemCounts(counts);
+    core::CreateModelWorkFiles(state, image, counts);
+    core::OpenResultFiles(state, 0, 1, 0);
+  }
+  ~FloorModel() { state.files.CloseAll(); }
+};
+
 // A floor element's values between its ends (its mode 1): the upper end's X and Y less the lower
 // end's, the lower end a floor, the base or nothing (the ground without a base); in floors of X and Y
 // and of X alone, where the absent Y reads 0.
@@ -796,18 +816,8 @@ TEST(FloorElementResponse, ValuesBetweenTheEndsInFloorsOfXAndYAndOfXAlone) {
   // V1 .. V7, from 1: the slot offset each goes to.
   const int offsets[7] = {11, 7, 8, 9, 12, 13, 14};
   for (const auto& c : cases) {
-    testsupport::ScratchDir dir;
-    core::CoreState state;
-    core::ModelCountTables counts;
-    coretest::InitState(state, dir.path());
-    core::HeaderImage image = coretest::SmallModel(state.limits, counts);
-    image.SetWord(2, c.y ? 1 : 0);
-    image.SetWord(4, c.base ? 1 : 0);
-    image.SetWord(5, c.y && c.base ? 1 : 0);
-    image.SetCounts(counts);
-    image.DeriveItemCounts(counts);
-    core::CreateModelWorkFiles(state, image, counts);
-    core::OpenResultFiles(state, 0, 1, 0);
+    FloorModel model(c.y, c.base);
+    core::CoreState& state = model.state;
     const core::DofGroups& g = state.dofs;
     ASSERT_EQ(g.count[2] > 0, c.y) << c.what;
     ASSERT_EQ(g.baseOrder > 0, c.base) << c.what;
@@ -835,7 +845,6 @@ TEST(FloorElementResponse, ValuesBetweenTheEndsInFloorsOfXAndYAndOfXAlone) {
       EXPECT_EQ(w.W(20 + o), at(k, 1, c.upper - 1) - lowerX) << c.what << ", V" << k;
       EXPECT_EQ(w.W(40 + o), at(k, 2, c.upper - 1) - lowerY) << c.what << ", V" << k;
     }
-    state.files.CloseAll();
   }
 }
 
@@ -865,18 +874,8 @@ TEST(FloorElementResponse, RelativeValuesOfXAloneKeepEveryBit) {
     return b;
   };
   for (const auto& c : cases) {
-    testsupport::ScratchDir dir;
-    core::CoreState state;
-    core::ModelCountTables counts;
-    coretest::InitState(state, dir.path());
-    core::HeaderImage image = coretest::SmallModel(state.limits, counts);
-    image.SetWord(2, 0);
-    image.SetWord(4, c.base ? 1 : 0);
-    image.SetWord(5, 0);
-    image.SetCounts(counts);
-    image.DeriveItemCounts(counts);
-    core::CreateModelWorkFiles(state, image, counts);
-    core::OpenResultFiles(state, 0, 1, 0);
+    FloorModel model(false, c.base);
+    core::CoreState& state = model.state;
     const core::DofGroups& g = state.dofs;
     ASSERT_EQ(g.count[2], 0) << c.what;
     // Floor element e between floors lower and upper + e - 1.
@@ -941,7 +940,6 @@ TEST(FloorElementResponse, RelativeValuesOfXAloneKeepEveryBit) {
           << c.what << ", round " << round;
       EXPECT_EQ(std::memcmp(one.w.data(), loop.w.data(), sizeof one.w), 0) << c.what << ", round " << round;
     }
-    state.files.CloseAll();
   }
 }
 
