@@ -456,7 +456,8 @@ struct KeptFloorElementEnds {
 };
 // Modes 0 (unless `resultantsCleared`) and 1 of UpdateResultantResponse with mode 1 of
 // UpdateFloorElementResponse between them, element by element, on the located floor elements
-// (`ends` their kept ends, at the same index), with w cleared before as `cleared` asks.
+// (`ends` their kept ends, at the same index); w is cleared once before, as that mode's `cleared`
+// requires.
 void UpdateFloorElementsRelative(core::CoreState& core, std::span<const detail::Fields> elements,
                                  std::span<const KeptFloorElementEnds> ends, const ResponseVectors& vectors,
                                  const HysteresisState& s, MultiShearWork& w, bool resultantsCleared);
