@@ -287,22 +287,6 @@ void UpdateResultantResponse(core::CoreState& core, const detail::Fields& el, in
   if (mode == 2 || mode == 3) UpdateResultants(core, el, mode, mode, s, w, {});
 }
 
-namespace {
-// Zeros n reals from first (+0, all bits zero) with vector stores, 256-bit ones where the processor
-// has them.
-[[gnu::target_clones("avx2", "default")]] void ZeroRun(double* first, std::int64_t n) {
-  // Stores of a zero the compiler cannot see: a loop it would turn into the library's memset,
-  // whose string store of a few kilobytes costs more than these vector stores.
-  double zero = 0.0;
-  asm("" : "+x"(zero));
-  // Sixteen a pass: the loop's own count and test once per group of vector stores.
-  std::int64_t i = 0;
-  for (; i + 16 <= n; i += 16)
-    for (int k = 0; k < 16; ++k) first[i + k] = zero;
-  for (; i < n; ++i) first[i] = zero;
-}
-}  // namespace
-
 bool ClearFloorElementResultants(const detail::Fields::KindSpans& spans, std::span<const detail::Fields> elements) {
   // Field f of position p lies at start + (f - 1) count + p - 1 of unit 33's copy: when the
   // elements are positions 1 .. count in order, all in the copy, fields 61-120 of all of them are
@@ -317,7 +301,17 @@ bool ClearFloorElementResultants(const detail::Fields::KindSpans& spans, std::sp
     if (elements[i].at.kind != core::TABLE_FLEL || elements[i].item.position != static_cast<std::int32_t>(i + 1))
       return false;
   const std::int64_t count = span.count;
-  ZeroRun(reinterpret_cast<double*>(span.data) + span.start + (kFirst - 1) * count, (kLast - kFirst + 1) * count);
+  double* first = reinterpret_cast<double*>(span.data) + span.start + (kFirst - 1) * count;
+  const std::int64_t n = (kLast - kFirst + 1) * count;
+  // Stores of a zero the compiler cannot see: a loop it would turn into the library's memset,
+  // whose string store of a few kilobytes costs more than these vector stores.
+  double zero = 0.0;
+  asm("" : "+x"(zero));
+  // Sixteen a pass: the loop's own count and test once per eight vector stores.
+  std::int64_t i = 0;
+  for (; i + 16 <= n; i += 16)
+    for (int k = 0; k < 16; ++k) first[i + k] = zero;
+  for (; i < n; ++i) first[i] = zero;
   return true;
 }
 
