@@ -103,24 +103,6 @@ void WithResultFields(const detail::Fields& el, int lo, int hi, Body&& body) {
   }
 }
 
-// Mode 2 of a floor element: its resultants' fields into the work.
-template <typename Reals>
-[[gnu::always_inline]] inline void FloorElementWork(const Reals& r, MultiShearWork& w) {
-  for (int j = 1; j <= 3; ++j) {
-    const int f = 61 + 20 * (j - 1), o = 20 * (j - 1);
-    for (int q = 0; q < 4; ++q) {
-      w.W(1 + o + q) = r.Get(f + q);
-      w.W(6 + o + q) = r.Get(f + 5 + q);
-    }
-    if (j <= 2) {
-      w.W(11 + o) = r.Get(f + 10);
-      w.W(13 + o) = r.Get(f + 12);
-      w.W(19 + o) = r.Get(f + 18);
-    }
-  }
-  w.W(54) = r.Get(114);
-}
-
 // Mode 1 of the resultants: a floor element's relative values (its mode 1, in w) into its fields.
 template <typename Reals>
 [[gnu::always_inline]] inline void RelativeResultants(const Reals& r, bool deformations, const MultiShearWork& w) {
@@ -208,9 +190,8 @@ void UpdateResultantsOf(core::CoreState& core, const detail::Fields& el, int fir
   });
 }
 
-[[gnu::noinline]] void UpdateResultants(core::CoreState& core, const detail::Fields& el, int first, int last,
-                                        const HysteresisState& s, const MultiShearWork& w,
-                                        const detail::LocatedElements& located) {
+void UpdateResultants(core::CoreState& core, const detail::Fields& el, int first, int last, const HysteresisState& s,
+                      const MultiShearWork& w, const detail::LocatedElements& located) {
   if (el.at.kind == core::TABLE_FREL) UpdateResultantsOf<core::TABLE_FREL>(core, el, first, last, s, w, located);
   else UpdateResultantsOf<0>(core, el, first, last, s, w, located);
 }
@@ -430,10 +411,9 @@ bool FloorElementEndsOf(const core::CoreState& core, const detail::Fields& el, F
   return true;
 }
 
-namespace {
-[[gnu::noinline]] void WholeFloorElementResponse(core::CoreState& core, const detail::Fields& el, int mode,
-                                                 const ResponseVectors& vectors, MultiShearWork& w, bool cleared,
-                                                 const FloorElementEnds* kept) {
+void UpdateFloorElementResponse(core::CoreState& core, const detail::Fields& el, int mode,
+                                const ResponseVectors& vectors, MultiShearWork& w, bool cleared,
+                                const FloorElementEnds* kept) {
   if (!cleared || el.at.kind != core::TABLE_FLEL || (mode != 1 && mode != 2)) ClearElementWork(w);
   const core::DofGroups& g = core.dofs;
   const ElementAddress& at = el.at;
@@ -477,24 +457,22 @@ namespace {
       }
     }
   } else if (at.kind == core::TABLE_FLEL) {
-    WithResultFields(el, 61, 114, [&w](const auto& r) { FloorElementWork(r, w); });
+    WithResultFields(el, 61, 114, [&w](const auto& r) {
+      for (int j = 1; j <= 3; ++j) {
+        const int f = 61 + 20 * (j - 1), o = 20 * (j - 1);
+        for (int q = 0; q < 4; ++q) {
+          w.W(1 + o + q) = r.Get(f + q);
+          w.W(6 + o + q) = r.Get(f + 5 + q);
+        }
+        if (j <= 2) {
+          w.W(11 + o) = r.Get(f + 10);
+          w.W(13 + o) = r.Get(f + 12);
+          w.W(19 + o) = r.Get(f + 18);
+        }
+      }
+      w.W(54) = r.Get(114);
+    });
   }
-}
-}  // namespace
-
-void UpdateFloorElementResponse(core::CoreState& core, const detail::Fields& el, int mode,
-                                const ResponseVectors& vectors, MultiShearWork& w, bool cleared,
-                                const FloorElementEnds* kept) {
-  // Mode 2 of a floor element on a cleared work with its fields held, every floor element's at
-  // every step: in line, without the frame the other modes need.
-  if (mode == 2 && cleared && el.at.kind == core::TABLE_FLEL) {
-    const detail::Fields::Column<double> column = el.LocatedColumnOf<double>(33);
-    if (column.Has(61) && column.Has(114)) {
-      FloorElementWork(HeldReals{column.first, column.stride}, w);
-      return;
-    }
-  }
-  WholeFloorElementResponse(core, el, mode, vectors, w, cleared, kept);
 }
 
 void UpdateFloorElementsRelative(core::CoreState& core, std::span<const detail::Fields> elements,
