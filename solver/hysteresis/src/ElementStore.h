@@ -243,6 +243,16 @@ struct HeldFields {
   Fields::Column<double> c25, c33;
 };
 
+// A frame element's floor element as its resultants (modes 2 and 3) reach it, kept for a case
+// with the located elements: the floor element's reals in unit 33's copy (fields 66-109 all
+// there), the element's direction, and its angle's cosine and sine.
+struct KeptResultantTarget {
+  double* first = nullptr;  // field 1 of the floor element; none: not kept, looked up at each step
+  std::ptrdiff_t stride = 0;
+  int direction = 0;
+  double c = 1.0, sn = 0.0;
+};
+
 // Elements the step driver has located for a whole pass, for the bookkeeping of other elements
 // that refers to them: element i of a set at index i - 1.
 struct LocatedElements {
@@ -250,6 +260,8 @@ struct LocatedElements {
   std::span<const Fields> levels;         // the levels of the frame in hand
   // The angle of the element handed on with this, when the caller keeps it (none: looked up).
   const double* angle = nullptr;
+  // The element's resultant target, when the caller keeps it (none, or not kept: looked up).
+  const KeptResultantTarget* target = nullptr;
   // The set's element i when it is the element at `at`, otherwise none.
   static const Fields* Find(std::span<const Fields> set, const ElementAddress& at, int i) {
     if (i < 1 || static_cast<std::size_t>(i) > set.size()) return nullptr;
@@ -447,6 +459,11 @@ void UpdateElementMaxima(core::CoreState& core, std::int32_t time, const detail:
 // frame's located levels, for a caller that keeps it: false where the level is not among them
 // (the look-up then goes through the record store, which reports a bad address at each step).
 bool KeptFrameElementAngle(const detail::Fields& el, std::span<const detail::Fields> levels, double& angle);
+// A frame element's resultant target for a caller that keeps it, from the located floor elements
+// and the element's kept angle (none: not kept). Not kept (first none) where the angle is not kept,
+// the element names no floor element among them, or the floor element's fields are not all held.
+void KeepResultantTarget(const detail::Fields& el, std::span<const detail::Fields> floorElements, const double* angle,
+                         detail::KeptResultantTarget& kept);
 // The resultant and floor-element bookkeeping on a located element (the building's item 1 for the
 // building); UpdateElementResultants runs modes 2 and 3 back to back with one look-up of the
 // element's target and angle, taken from `located` where it holds them.
@@ -466,6 +483,18 @@ struct FloorElementEnds {
 };
 // False, nothing found, where the element's fields 1-3 are not held in the model copy.
 bool FloorElementEndsOf(const core::CoreState& core, const detail::Fields& el, FloorElementEnds& found);
+// A floor element's ends as a caller keeps them for a case (kept: FloorElementEndsOf found them).
+struct KeptFloorElementEnds {
+  FloorElementEnds ends;
+  bool kept = false;
+};
+// Modes 0 (unless `resultantsCleared`) and 1 of UpdateResultantResponse with mode 1 of
+// UpdateFloorElementResponse between them, element by element, on the located floor elements
+// (`ends` their kept ends, at the same index); w is cleared once before, as that mode's `cleared`
+// requires.
+void UpdateFloorElementsRelative(core::CoreState& core, std::span<const detail::Fields> elements,
+                                 std::span<const KeptFloorElementEnds> ends, const ResponseVectors& vectors,
+                                 const HysteresisState& s, MultiShearWork& w, bool resultantsCleared);
 // `ends`: the element's as FloorElementEndsOf found them for the case (none: found anew).
 void UpdateFloorElementResponse(core::CoreState& core, const detail::Fields& el, int mode,
                                 const ResponseVectors& vectors, MultiShearWork& w, bool cleared = false,

@@ -121,18 +121,24 @@ struct ElementLocations {
     std::vector<detail::Fields> frame;  // the frame itself once located (one entry)
     Set levels, elements;
     std::vector<Angle> angles;  // element e's at e - 1, found with the levels and elements above
-    // The elements' angles, found again whenever the levels or the elements were located anew.
-    std::span<const Angle> Angles() {
-      const std::pair<unsigned, unsigned> now{levels.generation, elements.generation};
+    // Element e's resultant target at e - 1, found with its angle and the floor elements.
+    std::vector<detail::KeptResultantTarget> targets;
+    // The elements' angles and targets, found again whenever the levels, the elements or the
+    // floor elements were located anew.
+    std::span<const Angle> Angles(const Set& floor) {
+      const std::array<unsigned, 3> now{levels.generation, elements.generation, floor.generation};
       if (anglesFor != now) {
         angles.resize(elements.items.size());
-        for (std::size_t k = 0; k < angles.size(); ++k)
+        targets.resize(elements.items.size());
+        for (std::size_t k = 0; k < angles.size(); ++k) {
           angles[k].kept = KeptFrameElementAngle(elements.items[k], levels.items, angles[k].angle);
+          KeepResultantTarget(elements.items[k], floor.items, angles[k].kept ? &angles[k].angle : nullptr, targets[k]);
+        }
         anglesFor = now;
       }
       return angles;
     }
-    std::pair<unsigned, unsigned> anglesFor{};  // the generations the angles were found with
+    std::array<unsigned, 3> anglesFor{};  // the generations the angles and targets were found with
   };
   const core::CoreState* core = nullptr;
   std::array<const void*, 5> copies{};
@@ -141,10 +147,7 @@ struct ElementLocations {
   Set floorElements;
   // The floor elements' ends, found with the floor elements above (their fields 1-3 are model data
   // and the freedom numbering is the case's): found again whenever those are located anew.
-  struct KeptEnds {
-    FloorElementEnds ends;
-    bool kept = false;
-  };
+  using KeptEnds = KeptFloorElementEnds;
   std::vector<KeptEnds> floorEnds;
   unsigned floorEndsFor = 0;  // the generation of the floor elements they were found with
   std::span<const KeptEnds> FloorEnds(const core::CoreState& c) {
@@ -435,7 +438,7 @@ struct Driver {
     std::fill(fw.F5.begin() + static_cast<std::ptrdiff_t>(full ? ne : 0), fw.F5.end(), 0.0);
     fw.previousEnds = ElementEnds{};
     frameElements = located.elements.Of(core, core::TABLE_FREL, NE, inFrame(core::TABLE_FREL));
-    const std::span<const ElementLocations::Angle> angles = located.Angles();
+    const std::span<const ElementLocations::Angle> angles = located.Angles(loc.floorElements);
     // Each element's ends, as the loads and the output pass see them (from its fields 42-44 and
     // the ends of the element before, which nothing in the step changes).
     std::vector<ElementEnds>& ends = wk.elementEnds;
@@ -463,7 +466,9 @@ struct Driver {
       fw.previousEnds = own;
       Finish(el);
       const ElementLocations::Angle& angle = angles[static_cast<std::size_t>(e - 1)];
-      UpdateElementResultants(core, el, s, w, {floorElements, levels, angle.kept ? &angle.angle : nullptr});
+      UpdateElementResultants(core, el, s, w,
+                              {floorElements, levels, angle.kept ? &angle.angle : nullptr,
+                               &located.targets[static_cast<std::size_t>(e - 1)]});
       F2[static_cast<std::size_t>(e - 1)] = s.R(45);
       if (full) fw.F5[static_cast<std::size_t>(e - 1)] = s.R(102);
     }
@@ -704,13 +709,8 @@ void UpdateElementsStep(ElementStepContext& ctx) {
     const bool resultantsCleared = ClearFloorElementResultants(floor.spans, drv.floorElements);
     // Modes 0 and 1 of the resultants leave the work alone: one clear serves every floor element.
     ClearElementWork(drv.w);
-    const std::span<const ElementLocations::KeptEnds> ends = drv.loc.FloorEnds(core);
-    for (std::size_t k = 0; k < drv.floorElements.size(); ++k) {
-      const detail::Fields& el = drv.floorElements[k];
-      if (!resultantsCleared) UpdateResultantResponse(core, el, 0, drv.s, drv.w);
-      UpdateFloorElementResponse(core, el, 1, *ctx.vectors, drv.w, true, ends[k].kept ? &ends[k].ends : nullptr);
-      UpdateResultantResponse(core, el, 1, drv.s, drv.w);
-    }
+    UpdateFloorElementsRelative(core, drv.floorElements, drv.loc.FloorEnds(core), *ctx.vectors, drv.s, drv.w,
+                                resultantsCleared);
     for (int e = 1; e <= h(32); ++e) drv.MultiShearPass(core::TABLE_MUSS, core::TABLE_MUSS_SPRING, e, ctx.counts.MssSpringCounts(e));
     for (int d = g.frameFirst; d <= g.frameLast; ++d)
       for (int f = 1; f <= h(20 + d); ++f) drv.FramePass(d, f);

@@ -103,6 +103,18 @@ void WithResultFields(const detail::Fields& el, int lo, int hi, Body&& body) {
   }
 }
 
+// Mode 1 of the resultants: a floor element's relative values (its mode 1, in w) into its fields.
+template <typename Reals>
+[[gnu::always_inline]] inline void RelativeResultants(const Reals& r, bool deformations, const MultiShearWork& w) {
+  for (int j = 1; j <= 4; ++j) {
+    const double x = WorkQuantity(deformations, w, 1, j), y = WorkQuantity(deformations, w, 2, j);
+    r.Put(60 + j, x);
+    r.Put(80 + j, y);
+    r.Put(100 + j, std::sqrt(x * x + y * y));
+  }
+  r.Put(114, w.W(74));
+}
+
 template <typename Reals>
 void KeepLarger(const Reals& target, int field, double value) {
   if (std::fabs(value) > std::fabs(target.Get(field))) target.Put(field, value);
@@ -184,7 +196,49 @@ void UpdateResultants(core::CoreState& core, const detail::Fields& el, int first
   else UpdateResultantsOf<0>(core, el, first, last, s, w, located);
 }
 
+// Modes 2 and 3 of a frame element on its kept target: UpdateResultantsOf's arithmetic on the
+// same values, in the same order, without its look-ups.
+[[gnu::always_inline]] inline void UpdateKeptResultants(const detail::KeptResultantTarget& t, bool deformations,
+                                                        const HysteresisState& s) {
+  const HeldReals r{t.first, t.stride};
+  std::array<double, 4> x{}, y{};
+  for (int j = 1; j <= 4; ++j) {
+    const std::size_t i = static_cast<std::size_t>(j - 1);
+    Decompose(core::TABLE_FREL, t.direction, t.c, t.sn, detail::SlotQuantity(deformations, s, j), x[i], y[i]);
+  }
+  for (int j = 1; j <= 4; ++j) {
+    const std::size_t i = static_cast<std::size_t>(j - 1);
+    KeepLarger(r, 65 + j, x[i]);
+    KeepLarger(r, 85 + j, y[i]);
+    KeepLarger(r, 105 + j, std::sqrt(x[i] * x[i] + y[i] * y[i]));
+  }
+  double sx = 0.0, sy = 0.0;
+  Decompose(core::TABLE_FREL, t.direction, t.c, t.sn, s.R(45), sx, sy);
+  r.Put(71, r.Get(71) + sx);
+  r.Put(91, r.Get(91) + sy);
+}
+
 }  // namespace
+
+void KeepResultantTarget(const detail::Fields& el, std::span<const detail::Fields> floorElements, const double* angle,
+                         detail::KeptResultantTarget& kept) {
+  kept = {};
+  if (angle == nullptr || el.at.kind != core::TABLE_FREL) return;
+  // Field 41 names the floor element: model data, which a case does not change.
+  const detail::Fields::Column<std::int16_t> model = el.LocatedColumnOf<std::int16_t>(23);
+  if (!model.Has(41)) return;
+  const int e = model(41);
+  const ElementAddress targetAt{core::TABLE_FLEL, static_cast<std::int16_t>(e), 0, 0};
+  const detail::Fields* target = detail::LocatedElements::Find(floorElements, targetAt, e);
+  if (target == nullptr) return;
+  // The fields modes 2 and 3 touch, 66-109, all held, as UpdateResultantsOf requires of its target.
+  const detail::Fields::Column<double> column = target->LocatedColumnOf<double>(33);
+  if (!column.Has(66) || !column.Has(109)) return;
+  kept.first = column.first;
+  kept.stride = column.stride;
+  kept.direction = el.at.item;
+  detail::CosSin(*angle, kept.c, kept.sn, false);
+}
 
 void ClearElementWork(MultiShearWork& w) { detail::ClearBytes(w.w.data(), sizeof w.w); }
 
@@ -208,15 +262,7 @@ void UpdateResultantResponse(core::CoreState& core, const detail::Fields& el, in
   if (mode == 1) {
     if (kind != core::TABLE_FLEL) return;
     const bool deformations = core.options(66) == 1;
-    WithResultFields(el, 61, 114, [&](const auto& r) {
-      for (int j = 1; j <= 4; ++j) {
-        const double x = WorkQuantity(deformations, w, 1, j), y = WorkQuantity(deformations, w, 2, j);
-        r.Put(60 + j, x);
-        r.Put(80 + j, y);
-        r.Put(100 + j, std::sqrt(x * x + y * y));
-      }
-      r.Put(114, w.W(74));
-    });
+    WithResultFields(el, 61, 114, [&](const auto& r) { RelativeResultants(r, deformations, w); });
     return;
   }
   if (mode == 2 || mode == 3) UpdateResultants(core, el, mode, mode, s, w, {});
@@ -252,6 +298,10 @@ bool ClearFloorElementResultants(const detail::Fields::KindSpans& spans, std::sp
 
 void UpdateElementResultants(core::CoreState& core, const detail::Fields& el, const HysteresisState& s,
                              const MultiShearWork& w, const detail::LocatedElements& located) {
+  if (located.target != nullptr && located.target->first != nullptr) {
+    UpdateKeptResultants(*located.target, core.options(66) == 1, s);
+    return;
+  }
   UpdateResultants(core, el, 2, 3, s, w, located);
 }
 
@@ -284,6 +334,77 @@ namespace {
 }
 }  // namespace
 
+namespace {
+// The smallest size of V1 .. V7, which the relative values read.
+[[gnu::always_inline]] inline std::size_t SmallestOfSeven(const ResponseVectors& vectors) {
+  std::size_t size = vectors.v[0].size();
+  for (std::size_t k = 1; k < 7; ++k) size = std::min(size, vectors.v[k].size());
+  return size;
+}
+
+// A floor of X alone: the ends' Y and R freedoms are absent (0, outside every vector, which reads
+// 0). True, with the X freedoms' indices, when those lie inside all seven vectors (`size` the
+// smallest's), so that each is read without a bounds test; an end not read counts as the upper.
+[[gnu::always_inline]] inline bool XAloneInside(const FloorElementEnds& found, std::size_t size, std::size_t& ux,
+                                                std::size_t& lx) {
+  const std::array<int, 3>&up = found.up, &lowRead = found.hasLower ? found.low : found.up;
+  auto inside = [size](int dof) { return static_cast<std::size_t>(static_cast<std::int64_t>(dof) - 1) < size; };
+  if (!inside(up[0]) || !inside(lowRead[0]) || up[1] != 0 || up[2] != 0 || lowRead[1] != 0 || lowRead[2] != 0)
+    return false;
+  ux = static_cast<std::size_t>(up[0] - 1);
+  lx = static_cast<std::size_t>(lowRead[0] - 1);
+  return true;
+}
+
+// The relative values of a floor element in a floor of X alone (XAloneInside) into its slots of w,
+// as SpringValue gives them at angle +0 of an X value u alone: along X u*1 + 0*0 - 0*0, which is
+// u + 0 (u*1 is u, and taking +0 away changes no value), across 0*1 - u*0 + 0*0, which is
+// (+0 - u*0) + 0. Two vectors a pair of lanes: each lane goes through the scalar operations, so its
+// bits, signed zeros and NaNs included, are theirs; without a lower end nothing is taken away
+// (x - 0 is x).
+[[gnu::always_inline]] inline void XAloneRelative(const ResponseVectors& vectors, std::size_t ux, std::size_t lx,
+                                                  bool hasLower, MultiShearWork& w) {
+  using Pair = double __attribute__((vector_size(16)));
+  const Pair zero{0.0, 0.0};
+  auto pairOf = [&](std::size_t a, std::size_t b, int o, bool both) __attribute__((always_inline)) {
+    const double *va = vectors.v[a - 1].data(), *vb = vectors.v[b - 1].data();
+    const Pair u{va[ux], vb[ux]};
+    Pair x = u + zero, y = (zero - u * zero) + zero;
+    if (hasLower) {
+      const Pair l{va[lx], vb[lx]};
+      x = x - (l + zero);
+      y = y - ((zero - l * zero) + zero);
+    }
+    w.W(20 + o) = x[0];
+    w.W(40 + o) = y[0];
+    if (both) {
+      w.W(21 + o) = x[1];
+      w.W(41 + o) = y[1];
+    }
+  };
+  // V1 .. V7 (from 1) go to slots 11, 7, 8, 9, 12, 13, 14.
+  pairOf(2, 3, 7, true);
+  pairOf(4, 4, 9, false);
+  pairOf(1, 5, 11, true);
+  pairOf(6, 7, 13, true);
+}
+
+// The floor rotation between the ends (V7) into W(74), where the model has floor rotations.
+[[gnu::always_inline]] inline void TorsionRelative(const core::DofGroups& g, const ElementEnds& ends,
+                                                   const ResponseVectors& vectors, MultiShearWork& w) {
+  if (g.count[3] <= 0) return;
+  const std::vector<double>& v7 = vectors.v[6];
+  const double upper = ends.upper >= 1 ? detail::ValueAt(v7, g.first[3] + ends.upper - 1) : 0.0;
+  double lower = 0.0;
+  if (ends.lower >= 1) {
+    lower = detail::ValueAt(v7, g.first[3] + ends.lower - 1);
+  } else if (g.count[6] == 1) {
+    lower = detail::ValueAt(v7, g.first[6]);
+  }
+  w.W(74) = upper - lower;
+}
+}  // namespace
+
 bool FloorElementEndsOf(const core::CoreState& core, const detail::Fields& el, FloorElementEnds& found) {
   if (el.at.kind != core::TABLE_FLEL || !el.LocatedColumnOf<std::int16_t>(23).Has(3)) return false;
   found = FindFloorElementEnds(core, el);
@@ -297,55 +418,31 @@ void UpdateFloorElementResponse(core::CoreState& core, const detail::Fields& el,
   const core::DofGroups& g = core.dofs;
   const ElementAddress& at = el.at;
   if (mode == 1 && at.kind == core::TABLE_FLEL) {
-    const FloorElementEnds found = kept != nullptr ? *kept : FindFloorElementEnds(core, el);
-    const ElementEnds& ends = found.ends;
-    const std::array<int, 3>&up = found.up, &low = found.low;
-    const bool hasLower = found.hasLower;
-    // The floor element lies at angle +0, whose cosine and sine are exactly 1 and +0 (what CosSin
-    // gives): as constants, the compiler folds only what they make exact (a product by 1, and in a
-    // floor of X alone the products of its absent values, 0 times 0).
-    constexpr double c = 1.0, sn = 0.0;
-    // Each vector's value between the ends, along X (k = 1) and Y (k = 2), into slot 20 k + o.
-    auto relative = [&](const detail::FreedomValues& upper, const detail::FreedomValues& lower, int o) {
-      for (int k = 1; k <= 2; ++k)
-        w.W(20 * k + o) = detail::SpringValue(k, c, sn, 0.0, upper) -
-                          (hasLower ? detail::SpringValue(k, c, sn, 0.0, lower) : 0.0);
-    };
-    // V1 .. V7 (from 1) and their slots.
-    constexpr std::array<std::pair<std::size_t, int>, 7> kSlots{
-        {{1, 11}, {5, 12}, {6, 13}, {7, 14}, {2, 7}, {3, 8}, {4, 9}}};
-    // A floor of X alone: the ends' Y and R freedoms are absent (0, outside every vector, which reads
-    // 0). When the X freedoms lie inside all seven vectors, each is read without a bounds test.
-    std::size_t size = vectors.v[0].size();
-    for (std::size_t k = 1; k < 7; ++k) size = std::min(size, vectors.v[k].size());
-    auto inside = [size](int dof) { return static_cast<std::size_t>(static_cast<std::int64_t>(dof) - 1) < size; };
-    const std::array<int, 3>& lowRead = hasLower ? low : up;  // an end not read counts as the upper
-    if (inside(up[0]) && inside(lowRead[0]) && up[1] == 0 && up[2] == 0 && lowRead[1] == 0 && lowRead[2] == 0) {
-      const std::size_t ux = static_cast<std::size_t>(up[0] - 1), lx = static_cast<std::size_t>(lowRead[0] - 1);
-#pragma GCC unroll 7
-      for (const auto& [vk, o] : kSlots) {
-        const double* x = vectors.v[vk - 1].data();
-        const detail::FreedomValues lower = hasLower ? detail::FreedomValues{x[lx], 0.0, 0.0} : detail::FreedomValues{};
-        relative(detail::FreedomValues{x[ux], 0.0, 0.0}, lower, o);
-      }
+    FloorElementEnds own;
+    const FloorElementEnds& found = kept != nullptr ? *kept : (own = FindFloorElementEnds(core, el));
+    std::size_t ux = 0, lx = 0;
+    if (XAloneInside(found, SmallestOfSeven(vectors), ux, lx)) {
+      XAloneRelative(vectors, ux, lx, found.hasLower, w);
     } else {
+      const std::array<int, 3>&up = found.up, &low = found.low;
+      const bool hasLower = found.hasLower;
+      // The floor element lies at angle +0, whose cosine and sine are exactly 1 and +0 (what CosSin
+      // gives): as constants, the compiler folds only what they make exact (a product by 1).
+      constexpr double c = 1.0, sn = 0.0;
+      // V1 .. V7 (from 1) and their slots.
+      static constexpr std::array<std::pair<std::size_t, int>, 7> kSlots{
+          {{1, 11}, {5, 12}, {6, 13}, {7, 14}, {2, 7}, {3, 8}, {4, 9}}};
       for (const auto& [vk, o] : kSlots) {
         const detail::VectorValues x(vectors.v[vk - 1]);
-        const detail::FreedomValues lower = hasLower ? x.Read(low[0], low[1], low[2]) : detail::FreedomValues{0.0, 0.0, 0.0};
-        relative(x.Read(up[0], up[1], up[2]), lower, o);
+        const detail::FreedomValues upper = x.Read(up[0], up[1], up[2]),
+                                    lower = hasLower ? x.Read(low[0], low[1], low[2]) : detail::FreedomValues{0.0, 0.0, 0.0};
+        // Each vector's value between the ends, along X (k = 1) and Y (k = 2), into slot 20 k + o.
+        for (int k = 1; k <= 2; ++k)
+          w.W(20 * k + o) = detail::SpringValue(k, c, sn, 0.0, upper) -
+                            (hasLower ? detail::SpringValue(k, c, sn, 0.0, lower) : 0.0);
       }
     }
-    if (g.count[3] > 0) {
-      const std::vector<double>& v7 = vectors.v[6];
-      const double upper = ends.upper >= 1 ? detail::ValueAt(v7, g.first[3] + ends.upper - 1) : 0.0;
-      double lower = 0.0;
-      if (ends.lower >= 1) {
-        lower = detail::ValueAt(v7, g.first[3] + ends.lower - 1);
-      } else if (g.count[6] == 1) {
-        lower = detail::ValueAt(v7, g.first[6]);
-      }
-      w.W(74) = upper - lower;
-    }
+    TorsionRelative(g, found.ends, vectors, w);
     return;
   }
   if (mode != 2) return;
@@ -375,6 +472,31 @@ void UpdateFloorElementResponse(core::CoreState& core, const detail::Fields& el,
       }
       w.W(54) = r.Get(114);
     });
+  }
+}
+
+void UpdateFloorElementsRelative(core::CoreState& core, std::span<const detail::Fields> elements,
+                                 std::span<const KeptFloorElementEnds> ends, const ResponseVectors& vectors,
+                                 const HysteresisState& s, MultiShearWork& w, bool resultantsCleared) {
+  // Nothing here writes the options or the vectors: read once for all the elements.
+  const bool deformations = core.options(66) == 1;
+  const std::size_t size = SmallestOfSeven(vectors);
+  for (std::size_t k = 0; k < elements.size(); ++k) {
+    const detail::Fields& el = elements[k];
+    if (!resultantsCleared) UpdateResultantResponse(core, el, 0, s, w);
+    const FloorElementEnds* kept = k < ends.size() && ends[k].kept ? &ends[k].ends : nullptr;
+    // The usual element, in a floor of X alone with its fields held, in line; any other the whole way.
+    const detail::Fields::Column<double> column = el.LocatedColumnOf<double>(33);
+    std::size_t ux = 0, lx = 0;
+    if (kept != nullptr && el.at.kind == core::TABLE_FLEL && column.Has(61) && column.Has(114) &&
+        XAloneInside(*kept, size, ux, lx)) {
+      XAloneRelative(vectors, ux, lx, kept->hasLower, w);
+      TorsionRelative(core.dofs, kept->ends, vectors, w);
+      RelativeResultants(HeldReals{column.first, column.stride}, deformations, w);
+      continue;
+    }
+    UpdateFloorElementResponse(core, el, 1, vectors, w, true, kept);
+    UpdateResultantResponse(core, el, 1, s, w);
   }
 }
 

@@ -899,6 +899,26 @@ TEST_F(ModelFixture, MoreThanFiveComponentSpringsAreRefused) {
   EXPECT_THROW(hyst::CheckComponentSpringCount(state, at), core::FatalError);
 }
 
+// The small model with floors of X and Y or of X alone, with or without a base, its result files
+// open: the floor elements' relative values read its freedoms.
+struct FloorModel {
+  testsupport::ScratchDir dir;
+  core::CoreState state;
+  core::ModelCountTables counts;
+  FloorModel(bool y, bool base) {
+    coretest::InitState(state, dir.path());
+    core::HeaderImage image = coretest::SmallModel(state.limits, counts);
+    image.SetWord(2, y ? 1 : 0);
+    image.SetWord(4, base ? 1 : 0);
+    image.SetWord(5, y && base ? 1 : 0);
+    image.SetCounts(counts);
+    image.DeriveItemCounts(counts);
+    core::CreateModelWorkFiles(state, image, counts);
+    core::OpenResultFiles(state, 0, 1, 0);
+  }
+  ~FloorModel() { state.files.CloseAll(); }
+};
+
 // A floor element's values between its ends (its mode 1): the upper end's X and Y less the lower
 // end's, the lower end a floor, the base or nothing (the ground without a base); in floors of X and Y
 // and of X alone, where the absent Y reads 0.
@@ -917,18 +937,8 @@ TEST(FloorElementResponse, ValuesBetweenTheEndsInFloorsOfXAndYAndOfXAlone) {
   // V1 .. V7, from 1: the slot offset each goes to.
   const int offsets[7] = {11, 7, 8, 9, 12, 13, 14};
   for (const auto& c : cases) {
-    testsupport::ScratchDir dir;
-    core::CoreState state;
-    core::ModelCountTables counts;
-    coretest::InitState(state, dir.path());
-    core::HeaderImage image = coretest::SmallModel(state.limits, counts);
-    image.SetWord(2, c.y ? 1 : 0);
-    image.SetWord(4, c.base ? 1 : 0);
-    image.SetWord(5, c.y && c.base ? 1 : 0);
-    image.SetCounts(counts);
-    image.DeriveItemCounts(counts);
-    core::CreateModelWorkFiles(state, image, counts);
-    core::OpenResultFiles(state, 0, 1, 0);
+    FloorModel model(c.y, c.base);
+    core::CoreState& state = model.state;
     const core::DofGroups& g = state.dofs;
     ASSERT_EQ(g.count[2] > 0, c.y) << c.what;
     ASSERT_EQ(g.baseOrder > 0, c.base) << c.what;
@@ -956,7 +966,101 @@ TEST(FloorElementResponse, ValuesBetweenTheEndsInFloorsOfXAndYAndOfXAlone) {
       EXPECT_EQ(w.W(20 + o), at(k, 1, c.upper - 1) - lowerX) << c.what << ", V" << k;
       EXPECT_EQ(w.W(40 + o), at(k, 2, c.upper - 1) - lowerY) << c.what << ", V" << k;
     }
-    state.files.CloseAll();
+  }
+}
+
+// In a floor of X alone the relative values are read two vectors at once: every bit, signed zeros,
+// infinities, NaNs and denormals included, must be what the projection's sums along and across X
+// give, and the floor elements' loop of modes 0 and 1 must leave the work and every result field as
+// the three calls one by one do. Every pair of the values below meets at the ends of some vector.
+TEST(FloorElementResponse, RelativeValuesOfXAloneKeepEveryBit) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  double payload = 0.0;
+  const std::uint64_t payloadBits = 0x7ff800000000beefULL;
+  std::memcpy(&payload, &payloadBits, sizeof payload);
+  const double values[] = {0.0, -0.0, 1.5, -2.25, inf, -inf, nan, -payload, 4.9e-324, -4.9e-324, 1e308, -3.0};
+  constexpr int n = sizeof values / sizeof values[0];
+  const struct {
+    const char* what;
+    bool base;
+    std::int16_t upper, lower;
+  } cases[] = {
+      {"floor to floor", false, 5, 4},
+      {"floor to base", true, 1, 0},
+      {"floor to ground", false, 1, 0},
+  };
+  auto bits = [](double v) {
+    std::uint64_t b = 0;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+  };
+  for (const auto& c : cases) {
+    FloorModel model(false, c.base);
+    core::CoreState& state = model.state;
+    const core::DofGroups& g = state.dofs;
+    ASSERT_EQ(g.count[2], 0) << c.what;
+    // Floor element e between floors lower and upper + e - 1.
+    for (int e = 1; e <= 3; ++e) {
+      core::RecordStorePutShort(state, 23, core::TABLE_FLEL, 1, e, 0, 0, c.lower);
+      core::RecordStorePutShort(state, 23, core::TABLE_FLEL, 2, e, 0, 0, static_cast<std::int16_t>(c.upper + e - 1));
+      core::RecordStorePutShort(state, 23, core::TABLE_FLEL, 3, e, 0, 0, 1);
+    }
+    const int upperX = g.first[1] + c.upper - 1, lowerX = c.lower >= 1 ? g.first[1] + c.lower - 1 : c.base ? g.first[4] : 0;
+    const hyst::detail::Fields::KindSpans spans = hyst::detail::Fields::SpansOf(state, core::TABLE_FLEL);
+    std::vector<hyst::detail::Fields> elements;
+    std::vector<hyst::KeptFloorElementEnds> ends(3);
+    for (int e = 1; e <= 3; ++e) {
+      elements.emplace_back(state, ElementAddress{core::TABLE_FLEL, static_cast<std::int16_t>(e), 0, 0}, spans);
+      ends[static_cast<std::size_t>(e - 1)].kept =
+          hyst::FloorElementEndsOf(state, elements.back(), ends[static_cast<std::size_t>(e - 1)].ends);
+    }
+    for (int round = 0; round * 7 < n * n; ++round) {
+      // Vector k's ends hold pair round * 7 + k of the values; its other freedoms other values.
+      hyst::ResponseVectors vectors;
+      for (int k = 0; k < 7; ++k) {
+        std::vector<double>& x = vectors.v[static_cast<std::size_t>(k)];
+        x.resize(static_cast<std::size_t>(g.wholeOrder));
+        for (std::size_t i = 0; i < x.size(); ++i) x[i] = values[(static_cast<std::size_t>(round + k) + 5 * i) % n];
+        const int pair = (round * 7 + k) % (n * n);
+        x[static_cast<std::size_t>(upperX - 1)] = values[pair % n];
+        if (lowerX >= 1) x[static_cast<std::size_t>(lowerX - 1)] = values[pair / n];
+      }
+      for (int e = 1; e <= 3; ++e)
+        for (int f = 61; f <= 120; ++f) core::RecordStorePutReal(state, 33, core::TABLE_FLEL, f, e, 0, 0, 7.0);
+      const std::vector<double> held = state.store.copy33;
+      // One by one, as the calls stand; the first element's work checked against the sums.
+      const HysteresisState s;
+      hyst::MultiShearWork one, loop;
+      hyst::ClearElementWork(one);
+      for (std::size_t k = 0; k < 3; ++k) {
+        hyst::UpdateResultantResponse(state, elements[k], 0, s, one);
+        hyst::UpdateFloorElementResponse(state, elements[k], 1, vectors, one, true, &ends[k].ends);
+        if (k == 0) {
+          volatile double cv = 1.0, sv = 0.0;  // the sums at run time, as written
+          const double cosine = cv, sine = sv;
+          const int offsets[7] = {11, 7, 8, 9, 12, 13, 14};
+          for (int v = 1; v <= 7; ++v) {
+            const std::vector<double>& x = vectors.v[static_cast<std::size_t>(v - 1)];
+            const hyst::detail::FreedomValues upper{x[static_cast<std::size_t>(upperX - 1)], 0.0, 0.0};
+            const hyst::detail::FreedomValues lower{lowerX >= 1 ? x[static_cast<std::size_t>(lowerX - 1)] : 0.0, 0.0, 0.0};
+            for (int dir = 1; dir <= 2; ++dir) {
+              const double want = hyst::detail::SpringValue(dir, cosine, sine, 0.0, upper) -
+                                  (lowerX >= 1 ? hyst::detail::SpringValue(dir, cosine, sine, 0.0, lower) : 0.0);
+              EXPECT_EQ(bits(one.W(20 * dir + offsets[v - 1])), bits(want))
+                  << c.what << ", round " << round << ", V" << v << ", direction " << dir;
+            }
+          }
+        }
+        hyst::UpdateResultantResponse(state, elements[k], 1, s, one);
+      }
+      const std::vector<double> oneByOne = state.store.copy33;
+      state.store.copy33 = held;
+      hyst::ClearElementWork(loop);
+      hyst::UpdateFloorElementsRelative(state, elements, ends, vectors, s, loop, false);
+      EXPECT_EQ(std::memcmp(oneByOne.data(), state.store.copy33.data(), oneByOne.size() * sizeof(double)), 0)
+          << c.what << ", round " << round;
+      EXPECT_EQ(std::memcmp(one.w.data(), loop.w.data(), sizeof one.w), 0) << c.what << ", round " << round;
+    }
   }
 }
 
@@ -1266,7 +1370,8 @@ TEST_F(ModelFixture, FloorElementResultantsClearedAtOnceOnlyForTheWholeKindInOrd
 // memory; one kept for another store would write into the wrong store. The frame elements' angles
 // are kept for a case too: a new case whose levels are turned, or whose elements take their angle
 // from other levels, must not see the last case's angles; nor one whose floor elements join other
-// floors, the last case's ends of the floor elements.
+// floors, the last case's ends of the floor elements; nor one whose frame elements belong to other
+// floor elements (or to none), the last case's floor elements for their resultants.
 TEST_F(ModelFixture, KeptElementLocationsFollowTheStore) {
   struct Other : ModelFixture {
     void TestBody() override {}
@@ -1290,6 +1395,7 @@ TEST_F(ModelFixture, KeptElementLocationsFollowTheStore) {
     double levelAngle = -1.0;  // level j turned to j times this (below 0: as they are)
     int endCode = -1;          // the elements' end code (below 0: as it is)
     int floorCode = -1;        // floor element e joins floors e and e + 1 with this code (below 0: as it is)
+    int target = -1;           // frame element e belongs to floor element (e + this) % 3 + 1; 3: to none
   };
   const Case cases[] = {
       {"first step", 1, false, false, false},
@@ -1306,6 +1412,10 @@ TEST_F(ModelFixture, KeptElementLocationsFollowTheStore) {
       {"next case, floor elements between floors", 1, false, false, false, -1.0, -1, 1},
       {"next step of it", 2, false, false, false},
       {"next case, floor elements given top down", 1, false, false, false, -1.0, -1, 3},
+      {"next case, frame elements on other floor elements", 1, false, false, false, -1.0, -1, -1, 1},
+      {"next step of it", 2, false, false, false},
+      {"next case, frame elements on none", 1, false, false, false, -1.0, -1, -1, 3},
+      {"next case, frame elements on floor elements again", 1, false, false, false, -1.0, -1, -1, 0},
   };
   hyst::ElementUpdateWork kept;
   for (const Case& c : cases) {
@@ -1317,6 +1427,9 @@ TEST_F(ModelFixture, KeptElementLocationsFollowTheStore) {
       for (int j = 1; j <= 3; ++j) core::RecordStorePutReal(m.state, 25, core::TABLE_FRMA, 10, 1, 1, j, c.levelAngle * j);
     if (c.endCode >= 0)
       for (int e = 1; e <= 4; ++e) m.Put23(core::TABLE_FREL, 44, 1, 1, e, static_cast<std::int16_t>(c.endCode));
+    if (c.target >= 0)
+      for (int e = 1; e <= 4; ++e)
+        m.Put23(core::TABLE_FREL, 41, 1, 1, e, static_cast<std::int16_t>(c.target == 3 ? 0 : (e + c.target) % 3 + 1));
     if (c.floorCode >= 0)
       for (int e = 1; e <= 3; ++e) {
         m.Put23(core::TABLE_FLEL, 1, e, 0, 0, static_cast<std::int16_t>(e));
@@ -1346,5 +1459,67 @@ TEST_F(ModelFixture, KeptElementLocationsFollowTheStore) {
     EXPECT_TRUE(same(std::get<0>(withKept), std::get<0>(withFresh))) << c.name << ": unit 31";
     EXPECT_TRUE(same(std::get<1>(withKept), std::get<1>(withFresh))) << c.name << ": unit 32";
     EXPECT_TRUE(same(std::get<2>(withKept), std::get<2>(withFresh))) << c.name << ": unit 33";
+  }
+}
+
+// A frame element's resultants on its kept target (its floor element's reals and its angle,
+// found once for a case) must give every bit the look-up at each step gives: the extremes of
+// either sign, larger or smaller than those held, the sums, signed zeros and the deformations'
+// option; an element that names no floor element keeps nothing and adds nothing.
+TEST_F(ModelFixture, KeptResultantTargetGivesTheLookedUpResultants) {
+  ChainFrame(*this, 0);
+  struct Case {
+    const char* name;
+    int floorElement;  // of every frame element; 0: none
+    double levelAngle;  // of every level
+    int deformations;   // analysis option 66
+  };
+  const Case cases[] = {
+      {"floor element 1, angle +0", 1, 0.0, 0},
+      {"floor element 2, angle -0", 2, -0.0, 0},
+      {"floor element 3, angle 0.3", 3, 0.3, 0},
+      {"floor element 2, angle 2.5, deformations", 2, 2.5, 1},
+      {"floor element 1, a right angle (a cosine of 6e-17, kept)", 1, 1.5707963267948966, 1},
+      {"none", 0, 0.4, 0},
+  };
+  auto address = [](int kind, int sub2, int item, int sub1) {
+    return ElementAddress{kind, static_cast<std::int16_t>(item), static_cast<std::int16_t>(sub1), static_cast<std::int16_t>(sub2)};
+  };
+  for (const Case& c : cases) {
+    state.options(66) = static_cast<std::int16_t>(c.deformations);
+    for (int j = 1; j <= 3; ++j) core::RecordStorePutReal(state, 25, core::TABLE_FRMA, 10, 1, 1, j, c.levelAngle);
+    for (int e = 1; e <= 4; ++e) Put23(core::TABLE_FREL, 41, 1, 1, e, static_cast<std::int16_t>(c.floorElement));
+    // Held values of both signs, some above and some below what the elements bring.
+    for (int e = 1; e <= 3; ++e)
+      for (int f = 61; f <= 120; ++f) Put33(core::TABLE_FLEL, f, e, 0, 0, (f % 3 == 0 ? -1.0 : 1.0) * 0.05 * (f % 7) * e);
+    const hyst::detail::Fields::KindSpans floorSpans = hyst::detail::Fields::SpansOf(state, core::TABLE_FLEL),
+                                         levelSpans = hyst::detail::Fields::SpansOf(state, core::TABLE_FRMA),
+                                         elementSpans = hyst::detail::Fields::SpansOf(state, core::TABLE_FREL);
+    std::vector<hyst::detail::Fields> floors, levels;
+    for (int e = 1; e <= 3; ++e) floors.emplace_back(state, address(core::TABLE_FLEL, 0, e, 0), floorSpans);
+    for (int j = 1; j <= 3; ++j) levels.emplace_back(state, address(core::TABLE_FRMA, j, 1, 1), levelSpans);
+    const std::vector<double> before = state.store.copy33;
+    std::vector<double> after[2];
+    for (int way = 0; way < 2; ++way) {
+      state.store.copy33 = before;
+      for (int e = 1; e <= 4; ++e) {
+        const hyst::detail::Fields el(state, address(core::TABLE_FREL, e, 1, 1), elementSpans);
+        double angle = 0.0;
+        ASSERT_TRUE(hyst::KeptFrameElementAngle(el, levels, angle)) << c.name;
+        hyst::detail::KeptResultantTarget target;
+        hyst::KeepResultantTarget(el, floors, &angle, target);
+        EXPECT_EQ(target.first != nullptr, c.floorElement > 0) << c.name;
+        HysteresisState s;
+        const double values[] = {0.3 * e - 0.7, -0.0, 0.11 * e, -0.4, 0.9 - 0.5 * e, 0.2 * e, -0.13, 1.5 - e};
+        for (int k = 0; k < 4; ++k) s.R(41 + k) = values[k];
+        for (int k = 0; k < 4; ++k) s.R(56 + k) = values[4 + k];
+        s.R(45) = 0.25 * e - 0.6;
+        hyst::MultiShearWork w;
+        hyst::UpdateElementResultants(state, el, s, w, {floors, levels, &angle, way == 0 ? &target : nullptr});
+      }
+      after[way] = state.store.copy33;
+    }
+    EXPECT_EQ(std::memcmp(after[0].data(), after[1].data(), after[0].size() * sizeof(double)), 0) << c.name;
+    EXPECT_EQ(after[1] != before, c.floorElement > 0) << c.name;
   }
 }
