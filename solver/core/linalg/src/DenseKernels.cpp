@@ -1,6 +1,8 @@
 #include "linalg/DenseKernels.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "Index.h"
 
@@ -223,11 +225,93 @@ void CombineMatrices(int n, int i1, int i2, const double* A, double a, const dou
     for (int i = i1; i <= i2; ++i) At(C, n, i, j) = b * At(B, n, i, j) + a * At(A, n, i, j);
 }
 
-// Where the processor has them, the column passes run four rows an instruction: each y(i)
-// still takes its own products and sums in the same order (no fused multiply-add), so the bits
-// are those of the plain build.
-[[gnu::target_clones("avx2", "default")]] void MultiplyMatrixVector(int n, int i1, int i2, const double* A,
-                                                                     const double* x, double* y) {
+namespace {
+
+bool Finite(double v) { return std::fabs(v) <= std::numeric_limits<double>::max(); }
+
+// y := A*x for y not x, column by column over contiguous memory: every y(i) starts at +0 and
+// adds A(i, k)*x(k) one term at a time in the order of k. Eight columns go together, then four,
+// then the rest one at a time.
+//
+// With spans (worked out on A as it is now, for this block) a column runs only over the rows
+// of its span, and a group over the union of its columns' spans. The rows left out
+// hold zeros (of either sign): for a finite x(k) their terms are zeros, and adding a zero leaves
+// y(i) bit for bit as it is unless y(i) is -0 and the zero +0. y(i) starts at +0 and an IEEE sum
+// is -0 only when both its terms are, so y(i) is never -0, and every skipped addition would have
+// left it as it is. A NaN or infinite x(k) gives NaN through its zero entries: its column, and
+// its group, run over every row.
+//
+// Where the processor has them, the rows go four an instruction: each y(i) still takes its own
+// products and sums in the same order (no fused multiply-add), so the bits are those of the
+// plain build.
+[[gnu::target_clones("avx2", "default")]] void ProductByColumns(int n, int i1, int i2, const double* A,
+                                                                const ColumnSpans* spans, const double* x,
+                                                                double* y) {
+  for (int i = i1; i <= i2; ++i) V(y, i) = 0.0;
+  constexpr int kGroup = ColumnSpans::kGroup;
+  double* __restrict z = y;
+  int k = i1;
+  for (std::size_t g = 0; k + kGroup - 1 <= i2; k += kGroup, ++g) {
+    const double* xs = x + (k - 1);
+    int lo = i1, hi = i2;
+    if (spans != nullptr) {
+      bool finite = true;
+      for (int t = 0; t < kGroup; ++t) finite = finite && Finite(xs[t]);
+      if (finite) {
+        lo = spans->groupFirst[g];
+        hi = spans->groupLast[g];
+      }
+    }
+    const double* __restrict a = A + Pos(n, 1, k);
+    const double* __restrict b = a + n;
+    const double* __restrict c = b + n;
+    const double* __restrict d = c + n;
+    const double* __restrict e = d + n;
+    const double* __restrict f = e + n;
+    const double* __restrict g8 = f + n;
+    const double* __restrict h = g8 + n;
+    const double xa = xs[0], xb = xs[1], xc = xs[2], xd = xs[3], xe = xs[4], xf = xs[5], xg = xs[6], xh = xs[7];
+    for (int i = lo - 1; i < hi; ++i)
+      z[i] = (((((((z[i] + a[i] * xa) + b[i] * xb) + c[i] * xc) + d[i] * xd) + e[i] * xe) + f[i] * xf) +
+              g8[i] * xg) +
+             h[i] * xh;
+  }
+  // A column's rows: its span, or every row.
+  auto rowsOf = [&](int j, int& lo, int& hi) {
+    const bool spanned = spans != nullptr && Finite(V(x, j));
+    lo = spanned ? spans->first[std::size_t(j - i1)] : i1;
+    hi = spanned ? spans->last[std::size_t(j - i1)] : i2;
+  };
+  if (k + 3 <= i2) {
+    // Four more together over the union of their rows.
+    int lo = i2 + 1, hi = i1 - 1;
+    for (int j = k; j < k + 4; ++j) {
+      int l = 0, u = 0;
+      rowsOf(j, l, u);
+      if (l > u) continue;
+      lo = std::min(lo, l);
+      hi = std::max(hi, u);
+    }
+    const double* __restrict a = A + Pos(n, 1, k);
+    const double* __restrict b = a + n;
+    const double* __restrict c = b + n;
+    const double* __restrict d = c + n;
+    const double xa = V(x, k), xb = V(x, k + 1), xc = V(x, k + 2), xd = V(x, k + 3);
+    for (int i = lo - 1; i < hi; ++i) z[i] = (((z[i] + a[i] * xa) + b[i] * xb) + c[i] * xc) + d[i] * xd;
+    k += 4;
+  }
+  for (; k <= i2; ++k) {
+    const double xk = V(x, k);
+    const double* col = A + Pos(n, 1, k);
+    int lo = 0, hi = 0;
+    rowsOf(k, lo, hi);
+    for (int i = lo - 1; i < hi; ++i) z[i] += col[i] * xk;
+  }
+}
+
+}  // namespace
+
+void MultiplyMatrixVector(int n, int i1, int i2, const double* A, const double* x, double* y) {
   if (x == y) {
     // In place each row reads the entries already replaced, as it always has.
     for (int i = i1; i <= i2; ++i) {
@@ -237,25 +321,7 @@ void CombineMatrices(int n, int i1, int i2, const double* A, double a, const dou
     }
     return;
   }
-  // Column by column over contiguous memory, four columns a pass; every y(i) still adds its
-  // terms one at a time in the order of k, so the sums are the same to the last bit.
-  for (int i = i1; i <= i2; ++i) V(y, i) = 0.0;
-  int k = i1;
-  for (; k + 3 <= i2; k += 4) {
-    const double xa = V(x, k), xb = V(x, k + 1), xc = V(x, k + 2), xd = V(x, k + 3);
-    const double* __restrict a = A + Pos(n, 1, k);
-    const double* __restrict b = a + n;
-    const double* __restrict c = b + n;
-    const double* __restrict d = c + n;
-    double* __restrict z = y;
-    for (int i = i1; i <= i2; ++i)
-      z[i - 1] = (((z[i - 1] + a[i - 1] * xa) + b[i - 1] * xb) + c[i - 1] * xc) + d[i - 1] * xd;
-  }
-  for (; k <= i2; ++k) {
-    const double xk = V(x, k);
-    const double* col = A + Pos(n, 1, k);
-    for (int i = i1; i <= i2; ++i) y[i - 1] += col[i - 1] * xk;
-  }
+  ProductByColumns(n, i1, i2, A, nullptr, x, y);
 }
 
 void FindColumnSpans(int n, int i1, int i2, const double* A, ColumnSpans& spans, int minSkipped) {
@@ -273,31 +339,27 @@ void FindColumnSpans(int n, int i1, int i2, const double* A, ColumnSpans& spans,
     spans.first[size_t(k - i1)] = lo;
     spans.last[size_t(k - i1)] = hi;
     skipped += (i2 - i1 + 1) - (hi >= lo ? hi - lo + 1 : 0);
+    // The union of the group's spans so far (a column of zeros adds no row).
+    const size_t g = size_t(k - i1) / ColumnSpans::kGroup;
+    if ((k - i1) % ColumnSpans::kGroup == 0) {
+      spans.groupFirst[g] = i2 + 1;
+      spans.groupLast[g] = i1 - 1;
+    }
+    if (lo <= hi) {
+      spans.groupFirst[g] = std::min(spans.groupFirst[g], lo);
+      spans.groupLast[g] = std::max(spans.groupLast[g], hi);
+    }
   }
   spans.valid = skipped >= long(minSkipped) * (i2 - i1 + 1);
 }
 
-// The rows a column's span leaves out hold zeros (of either sign). For a finite x(k) their
-// terms A(i, k)*x(k) are zeros, and adding a zero leaves y(i) as it is, bit for bit, unless
-// y(i) is -0 and the zero is +0. y(i) starts at +0 and an IEEE sum is -0 only when both of its
-// terms are, so y(i) is never -0: each skipped addition would have left every bit of y(i), and
-// the terms kept still come in the order of k. A NaN or infinite x(k) gives NaN through its zero
-// entries, so its column runs over every row.
 void MultiplyMatrixVector(int n, int i1, int i2, const double* A, const ColumnSpans& spans,
                           const double* x, double* y) {
   if (x == y || !spans.Describe(i1, i2)) {
     MultiplyMatrixVector(n, i1, i2, A, x, y);
     return;
   }
-  for (int i = i1; i <= i2; ++i) V(y, i) = 0.0;
-  for (int k = i1; k <= i2; ++k) {
-    const double xk = V(x, k);
-    const double* col = A + Pos(n, 1, k);
-    const bool finite = std::isfinite(xk);
-    const int lo = finite ? spans.first[size_t(k - i1)] : i1;
-    const int hi = finite ? spans.last[size_t(k - i1)] : i2;
-    for (int i = lo; i <= hi; ++i) y[i - 1] += col[i - 1] * xk;
-  }
+  ProductByColumns(n, i1, i2, A, &spans, x, y);
 }
 
 void MultiplyVectorInPlace(int n, int i1, int i2, double* A, double* x) {

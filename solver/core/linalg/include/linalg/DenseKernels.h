@@ -26,13 +26,23 @@ namespace core {
 // block. The room is taken at construction; spans of a block larger than it, or never worked
 // out, cover nothing, and the products then run over the whole block.
 struct ColumnSpans {
-  explicit ColumnSpans(int order = 0) : first(std::size_t(order > 0 ? order : 0)), last(first.size()) {}
+  // The products take the columns eight at a time (from i1), each group over the union of its
+  // columns' spans.
+  static constexpr int kGroup = 8;
+  explicit ColumnSpans(int order = 0)
+      : first(std::size_t(order > 0 ? order : 0)),
+        last(first.size()),
+        groupFirst((first.size() + kGroup - 1) / kGroup),
+        groupLast(groupFirst.size()) {}
   // True when the spans describe exactly block i1 ... i2.
   bool Describe(int b1, int b2) const { return valid && b1 == i1 && b2 == i2; }
 
   bool valid = false;
   int i1 = 1, i2 = 0;
   std::vector<int> first, last;
+  // Group g (from 0: columns i1 + 8g ... i1 + 8g + 7) holds its nonzero entries in rows
+  // groupFirst[g] ... groupLast[g] (first > last for a group of zeros).
+  std::vector<int> groupFirst, groupLast;
 };
 
 void FillMatrix(int n, int i1, int i2, double value, double* A);
@@ -64,7 +74,9 @@ void ScaleAddMatrix(int n, int i1, int i2, const double* A, double a, double* B,
 // C := b*B + a*A.
 void CombineMatrices(int n, int i1, int i2, const double* A, double a, const double* B, double b,
                      double* C);
-// y := A*x; y must not be x.
+// y := A*x. Every y(i) starts at +0 and adds its terms A(i, k)*x(k) one at a time in the order
+// of k (eight columns go together over contiguous memory). When y is x, each row instead reads
+// the entries of x the rows before it have already replaced.
 void MultiplyMatrixVector(int n, int i1, int i2, const double* A, const double* x, double* y);
 // Records in `spans` where the nonzero entries of block i1 ... i2 of A lie, when the spans
 // leave out at least `minSkipped` entries a column on average: fewer cost more to skip than to
