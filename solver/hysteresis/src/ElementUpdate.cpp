@@ -359,12 +359,15 @@ struct Driver {
       };
     };
     levels = located.levels.Of(core, core::TABLE_FRMA, NL, inFrame(core::TABLE_FRMA));
+    const int vectors = full ? 10 : 7;
+    double* lv[10];
+    for (int q = 0; q < 10; ++q) lv[q] = fw.LV[static_cast<std::size_t>(q)].data();
     for (int j = 1; j <= NL; ++j) {
       const detail::Fields& el = levels[static_cast<std::size_t>(j - 1)];
       LoadSpringResponse(lc, el, s);
       UpdateElementMaxima(core, ctx.time, el, 0, s, w);
       Histories(el.at, 0);
-      for (int q = 0; q < (full ? 10 : 7); ++q) fw.LV[static_cast<std::size_t>(q)][static_cast<std::size_t>(j - 1)] = s.R(kSlots[q]);
+      for (int q = 0; q < vectors; ++q) lv[q][j - 1] = s.R(kSlots[q]);
     }
     if (L == 3 && NE == 0) return;
     const core::DofGroups& g = core.dofs;
@@ -581,8 +584,9 @@ struct Driver {
       const double weight = static_cast<std::size_t>(e) <= ctx.floorElementWeights->size()
                                 ? (*ctx.floorElementWeights)[static_cast<std::size_t>(e - 1)]
                                 : 0.0;
+      const detail::RealFields results(el, 33);
       for (int pass = 0; pass < 2; ++pass)
-        wk.transferIn[static_cast<std::size_t>(pass)][static_cast<std::size_t>(e - 1)] = el.Rv(33, kFrom[pass]) * weight;
+        wk.transferIn[static_cast<std::size_t>(pass)][static_cast<std::size_t>(e - 1)] = results.Get(kFrom[pass]) * weight;
     });
     // The spans noted for this matrix by the code that built it (none: the whole block).
     const core::ColumnSpans* noted =
@@ -591,8 +595,9 @@ struct Driver {
       Multiply(*ctx.floorElementMatrix, ld, n, wk.transferIn[static_cast<std::size_t>(pass)],
                wk.transferOut[static_cast<std::size_t>(pass)], noted);
     forEach([&](int r, const detail::Fields& el) {
+      const detail::RealFields results(el, 33);
       for (int pass = 0; pass < 2; ++pass)
-        el.PutR(33, kTo[pass], wk.transferOut[static_cast<std::size_t>(pass)][static_cast<std::size_t>(r - 1)]);
+        results.Put(kTo[pass], wk.transferOut[static_cast<std::size_t>(pass)][static_cast<std::size_t>(r - 1)]);
     });
   }
 };
