@@ -163,6 +163,9 @@ struct Driver {
   FrameWork& fw;
   ElementLocations& loc;
   const bool outputStep;
+  // The caller's yield flags, or a table of the thread's own for a caller that keeps none
+  // (looked up once per step: the thread-local needs a guard at each use).
+  YieldFlagTables& flags;
   // The floor elements, and the levels and elements of the frame in hand, as located for the
   // case (in `loc`), for the passes and the bookkeeping that come back to them.
   std::span<const detail::Fields> floorElements, levels, frameElements;
@@ -175,12 +178,14 @@ struct Driver {
         wk(c.work != nullptr ? *c.work : own.emplace()),
         fw(wk.fw),
         loc(LocationsOf(wk)),
-        outputStep(IsOutputStep(c.window, c.time)) {}
+        outputStep(IsOutputStep(c.window, c.time)),
+        flags(c.flags != nullptr ? *c.flags : Unkept()) {}
 
-  YieldFlagTables& Flags() {
+  static YieldFlagTables& Unkept() {
     static thread_local YieldFlagTables none;
-    return ctx.flags != nullptr ? *ctx.flags : none;
+    return none;
   }
+  YieldFlagTables& Flags() const { return flags; }
 
   // The element's histories, when the step is an output step (worked out once per step).
   void Histories(const ElementAddress& at, int mode) {

@@ -350,10 +350,12 @@ void MultiplyMatrixVector(int n, int i1, int i2, const double* A, const double* 
                                                              ColumnSpans& spans, int minSkipped) {
   spans.valid = false;
   spans.finite = false;
+  spans.diagonal = false;
   spans.i1 = i1;
   spans.i2 = i2;
   if (i2 >= i1 && size_t(i2 - i1 + 1) > spans.first.size()) return;
   long skipped = 0;
+  bool diagonal = true;
   for (int k = i1; k <= i2; ++k) {
     const double* col = A + Pos(n, 1, k);
     int lo = i1;
@@ -362,6 +364,7 @@ void MultiplyMatrixVector(int n, int i1, int i2, const double* A, const double* 
     while (hi >= lo && col[hi - 1] == 0.0) --hi;
     spans.first[size_t(k - i1)] = lo;
     spans.last[size_t(k - i1)] = hi;
+    diagonal = diagonal && lo == k && hi == k;
     skipped += (i2 - i1 + 1) - (hi >= lo ? hi - lo + 1 : 0);
     // The union of the group's spans so far (a column of zeros adds no row).
     const size_t g = size_t(k - i1) / ColumnSpans::kGroup;
@@ -375,6 +378,7 @@ void MultiplyMatrixVector(int n, int i1, int i2, const double* A, const double* 
     }
   }
   spans.valid = skipped >= long(minSkipped) * (i2 - i1 + 1);
+  spans.diagonal = diagonal;
   // An infinity or a NaN has every exponent bit set: one more in the exponent then carries into
   // the sign bit, which no finite entry's does.
   constexpr std::uint64_t kExponent = 0x7ff0000000000000u, kExponentOne = 0x0010000000000000u;

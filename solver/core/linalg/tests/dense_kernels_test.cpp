@@ -515,6 +515,28 @@ TEST(DenseKernels, ColumnGroupsGiveTheRowSumBits) {
   }
 }
 
+// The spans say whether a block keeps its diagonal alone (a lumped mass), which a column of
+// zeros, an entry off the diagonal or a block other than the one worked out spoil.
+TEST(DenseKernels, ColumnSpansTellADiagonalBlock) {
+  const int ld = 8;
+  struct Case { std::string name; int i1, i2, offRow, offColumn; double diagonalEntry; bool diagonal; };
+  const std::vector<Case> cases = {
+      {"diagonal", 1, 6, 0, 0, 2.0, true},
+      {"diagonal inside the array", 3, 7, 0, 0, 2.0, true},
+      {"one entry off the diagonal", 1, 6, 5, 2, 2.0, false},
+      {"one just below it", 3, 7, 5, 4, 2.0, false},
+      {"a zero on the diagonal", 1, 6, 0, 0, 0.0, false},
+  };
+  for (const Case& c : cases) {
+    Mat A(ld, 0.0);
+    for (int k = c.i1; k <= c.i2; ++k) A(k, k) = k == c.i1 + 1 ? c.diagonalEntry : 1.0 + k;
+    if (c.offRow > 0) A(c.offRow, c.offColumn) = -0.5;
+    ColumnSpans spans(ld);
+    FindColumnSpans(ld, c.i1, c.i2, A.data(), spans, 0);
+    EXPECT_EQ(spans.diagonal, c.diagonal) << c.name;
+  }
+}
+
 // When the spans apply: only to the block they were worked out on, only within their room, and
 // only when they leave out enough entries to pay for themselves.
 TEST(DenseKernels, ColumnSpansApplyOnlyWhereWorkedOut) {
@@ -547,6 +569,7 @@ TEST(DenseKernels, ColumnSpansApplyOnlyWhereWorkedOut) {
     for (int i = 2; i <= 5; ++i) T(i, j) = (j == 4 || std::abs(i - j) > 1) ? 0.0 : 1.0;
   ColumnSpans spans(ld);
   FindColumnSpans(ld, 2, 5, T.data(), spans, 0);
+  EXPECT_FALSE(spans.diagonal);
   const std::vector<std::pair<int, int>> want = {{2, 3}, {2, 4}, {1, 0}, {4, 5}};
   for (int j = 2; j <= 5; ++j) {
     if (want[size_t(j - 2)].first > want[size_t(j - 2)].second) {

@@ -42,6 +42,7 @@ struct ColumnSpans {
 
   bool valid = false;
   bool finite = false;
+  bool diagonal = false;  // every column k of the block holds row k alone
   int i1 = 1, i2 = 0;
   std::vector<int> first, last;
   // Group g (from 0: columns i1 + 8g ... i1 + 8g + 7) holds its nonzero entries in rows
