@@ -18,67 +18,28 @@ namespace hyst {
 
 namespace detail {
 
-// A row a column's span leaves out holds a zero (of either sign): with a finite factor its term
-// is a zero, and adding a zero leaves y(r) bit for bit as it is, for y(r) starts at +0 and so is
-// never -0 (an IEEE sum is -0 only when both its terms are). A column with a non-finite factor
-// (its zeros give NaN) runs over every row. Where the processor has them, the rows go four an
-// instruction: every y(r) still takes its products and sums in the same order (no fused
-// multiply-add), so the bits are those of the plain build.
-[[gnu::target_clones("avx2", "default")]] void MultiplyOverSpans(const std::vector<double>& A, int ld, int n,
-                                                                 const std::vector<double>& x, std::vector<double>& y,
-                                                                 const core::ColumnSpans* spans) {
-  y.assign(static_cast<std::size_t>(n > 0 ? n : 0), 0.0);
-  const int columns = std::min<int>(n, static_cast<int>(x.size()));
-  const bool spanned = spans != nullptr && n > 0 && spans->Describe(1, n);
-  // Rows [lo, hi) of column c (from 1) that can change y.
-  auto rowsOf = [&](int c, int& lo, int& hi) {
-    const double xc = x[static_cast<std::size_t>(c - 1)];
-    if (!spanned || !std::isfinite(xc)) {
-      lo = 0;
-      hi = n;
-    } else {
-      lo = spans->first[static_cast<std::size_t>(c - 1)] - 1;
-      hi = spans->last[static_cast<std::size_t>(c - 1)];
-    }
-  };
-  double* __restrict z = y.data();
-  const std::size_t step = static_cast<std::size_t>(ld);
-  int c = 1;
-  for (; c + 7 <= columns; c += 8) {
-    const std::size_t first = step * static_cast<std::size_t>(c - 1);
-    if (first + 7 * step + static_cast<std::size_t>(n) > A.size()) break;
-    int lo = n, hi = 0;
-    for (int k = c; k < c + 8; ++k) {
-      int a = 0, b = 0;
-      rowsOf(k, a, b);
-      if (a >= b) continue;
-      lo = std::min(lo, a);
-      hi = std::max(hi, b);
-    }
-    const double* xs = x.data() + (c - 1);
-    const double* __restrict a = A.data() + first;
-    const double* __restrict b = a + step;
-    const double* __restrict cc = b + step;
-    const double* __restrict d = cc + step;
-    const double* __restrict e = d + step;
-    const double* __restrict f = e + step;
-    const double* __restrict g = f + step;
-    const double* __restrict h = g + step;
-    const double xa = xs[0], xb = xs[1], xc = xs[2], xd = xs[3], xe = xs[4], xf = xs[5], xg = xs[6], xh = xs[7];
-    for (int r = lo; r < hi; ++r)
-      z[r] = (((((((z[r] + a[r] * xa) + b[r] * xb) + cc[r] * xc) + d[r] * xd) + e[r] * xe) + f[r] * xf) + g[r] * xg) +
-             h[r] * xh;
+// The core's column product, which skips the zeros outside the spans bit for bit. Operands too
+// short for the block (never the case for the frame and transfer matrices, which are built at
+// their size) are taken column by column as far as they reach.
+void MultiplyOverSpans(const std::vector<double>& A, int ld, int n, const std::vector<double>& x, std::vector<double>& y,
+                       const core::ColumnSpans* spans) {
+  const std::size_t rows = static_cast<std::size_t>(n > 0 ? n : 0);
+  if (rows > 0 && ld >= n && x.size() >= rows &&
+      A.size() >= static_cast<std::size_t>(ld) * (rows - 1) + rows) {
+    y.resize(rows);
+    if (spans != nullptr)
+      core::MultiplyMatrixVector(ld, 1, n, A.data(), *spans, x.data(), y.data());
+    else
+      core::MultiplyMatrixVector(ld, 1, n, A.data(), x.data(), y.data());
+    return;
   }
-  for (; c <= columns; ++c) {
-    const std::size_t first = step * static_cast<std::size_t>(c - 1);
+  y.assign(rows, 0.0);
+  const std::size_t step = static_cast<std::size_t>(ld > 0 ? ld : 0);
+  for (std::size_t c = 0; c < std::min(rows, x.size()); ++c) {
+    const std::size_t first = step * c;
     if (first >= A.size()) break;
-    const int rows = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(n), A.size() - first));
-    int lo = 0, hi = 0;
-    rowsOf(c, lo, hi);
-    hi = std::min(hi, rows);
-    const double xc = x[static_cast<std::size_t>(c - 1)];
-    const double* column = A.data() + first;
-    for (int r = lo; r < hi; ++r) z[r] += column[r] * xc;
+    const std::size_t reach = std::min(rows, A.size() - first);
+    for (std::size_t r = 0; r < reach; ++r) y[r] += A[first + r] * x[c];
   }
 }
 
@@ -205,6 +166,9 @@ struct Driver {
   FrameWork& fw;
   ElementLocations& loc;
   const bool outputStep;
+  // The caller's yield flags, or a table of the thread's own for a caller that keeps none
+  // (looked up once per step: the thread-local needs a guard at each use).
+  YieldFlagTables& flags;
   // The floor elements, and the levels and elements of the frame in hand, as located for the
   // case (in `loc`), for the passes and the bookkeeping that come back to them.
   std::span<const detail::Fields> floorElements, levels, frameElements;
@@ -217,12 +181,14 @@ struct Driver {
         wk(c.work != nullptr ? *c.work : own.emplace()),
         fw(wk.fw),
         loc(LocationsOf(wk)),
-        outputStep(IsOutputStep(c.window, c.time)) {}
+        outputStep(IsOutputStep(c.window, c.time)),
+        flags(c.flags != nullptr ? *c.flags : Unkept()) {}
 
-  YieldFlagTables& Flags() {
+  static YieldFlagTables& Unkept() {
     static thread_local YieldFlagTables none;
-    return ctx.flags != nullptr ? *ctx.flags : none;
+    return none;
   }
+  YieldFlagTables& Flags() const { return flags; }
 
   // The element's histories, when the step is an output step (worked out once per step).
   void Histories(const ElementAddress& at, int mode) {
@@ -401,12 +367,15 @@ struct Driver {
       };
     };
     levels = located.levels.Of(core, core::TABLE_FRMA, NL, inFrame(core::TABLE_FRMA));
+    const int vectors = full ? 10 : 7;
+    double* lv[10];
+    for (int q = 0; q < 10; ++q) lv[q] = fw.LV[static_cast<std::size_t>(q)].data();
     for (int j = 1; j <= NL; ++j) {
       const detail::Fields& el = levels[static_cast<std::size_t>(j - 1)];
       LoadSpringResponse(lc, el, s);
       UpdateElementMaxima(core, ctx.time, el, 0, s, w);
       Histories(el.at, 0);
-      for (int q = 0; q < (full ? 10 : 7); ++q) fw.LV[static_cast<std::size_t>(q)][static_cast<std::size_t>(j - 1)] = s.R(kSlots[q]);
+      for (int q = 0; q < vectors; ++q) lv[q][j - 1] = s.R(kSlots[q]);
     }
     if (L == 3 && NE == 0) return;
     const core::DofGroups& g = core.dofs;
@@ -625,8 +594,9 @@ struct Driver {
       const double weight = static_cast<std::size_t>(e) <= ctx.floorElementWeights->size()
                                 ? (*ctx.floorElementWeights)[static_cast<std::size_t>(e - 1)]
                                 : 0.0;
+      const detail::RealFields results(el, 33);
       for (int pass = 0; pass < 2; ++pass)
-        wk.transferIn[static_cast<std::size_t>(pass)][static_cast<std::size_t>(e - 1)] = el.Rv(33, kFrom[pass]) * weight;
+        wk.transferIn[static_cast<std::size_t>(pass)][static_cast<std::size_t>(e - 1)] = results.Get(kFrom[pass]) * weight;
     });
     // The spans noted for this matrix by the code that built it (none: the whole block).
     const core::ColumnSpans* noted =
@@ -635,8 +605,9 @@ struct Driver {
       Multiply(*ctx.floorElementMatrix, ld, n, wk.transferIn[static_cast<std::size_t>(pass)],
                wk.transferOut[static_cast<std::size_t>(pass)], noted);
     forEach([&](int r, const detail::Fields& el) {
+      const detail::RealFields results(el, 33);
       for (int pass = 0; pass < 2; ++pass)
-        el.PutR(33, kTo[pass], wk.transferOut[static_cast<std::size_t>(pass)][static_cast<std::size_t>(r - 1)]);
+        results.Put(kTo[pass], wk.transferOut[static_cast<std::size_t>(pass)][static_cast<std::size_t>(r - 1)]);
     });
   }
 };

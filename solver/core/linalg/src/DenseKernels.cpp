@@ -1,6 +1,10 @@
 #include "linalg/DenseKernels.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "Index.h"
 
@@ -223,11 +227,112 @@ void CombineMatrices(int n, int i1, int i2, const double* A, double a, const dou
     for (int i = i1; i <= i2; ++i) At(C, n, i, j) = b * At(B, n, i, j) + a * At(A, n, i, j);
 }
 
-// Where the processor has them, the column passes run four rows an instruction: each y(i)
-// still takes its own products and sums in the same order (no fused multiply-add), so the bits
-// are those of the plain build.
-[[gnu::target_clones("avx2", "default")]] void MultiplyMatrixVector(int n, int i1, int i2, const double* A,
-                                                                     const double* x, double* y) {
+namespace {
+
+bool Finite(double v) { return std::fabs(v) <= std::numeric_limits<double>::max(); }
+
+// y(i) += A(i, k)*f(k) for k = i1 ... i2, one term at a time in the order of k, column by column
+// over contiguous memory: eight columns go together, then four, then the rest one at a time.
+// f(k) is x(k), or the product c*x(k) rounded once when `kScaled`.
+//
+// With spans (worked out on A as it is now, for this block) a column runs only over the rows
+// of its span, and a group over the union of its columns' spans. The rows left out hold zeros
+// (of either sign): for a finite f(k) their terms are zeros, and adding a zero leaves y(i) bit
+// for bit as it is unless y(i) is -0 and the zero +0. An IEEE sum is -0 only when both its terms
+// are, so a y(i) that is not -0 to begin with never becomes -0, and every skipped addition would
+// have left it as it is: spans are for a y free of -0. A NaN or infinite f(k) gives NaN through
+// its zero entries: its column, and its group, run over every row.
+//
+// Where the processor has them, the rows go four an instruction: each y(i) still takes its own
+// products and sums in the same order (no fused multiply-add), so the bits are those of the
+// plain build. y never overlaps A: the row loops run without a check for it.
+template <bool kScaled>
+[[gnu::always_inline]] inline void AddByColumns(int n, int i1, int i2, const double* A, const ColumnSpans* spans,
+                                                const double* x, double c, double* y) {
+  constexpr int kGroup = ColumnSpans::kGroup;
+  auto factor = [&](int k) { return kScaled ? c * V(x, k) : V(x, k); };
+  double* __restrict z = y;
+  int k = i1;
+  for (std::size_t g = 0; k + kGroup - 1 <= i2; k += kGroup, ++g) {
+    double xs[kGroup];
+    for (int t = 0; t < kGroup; ++t) xs[t] = factor(k + t);
+    int lo = i1, hi = i2;
+    if (spans != nullptr) {
+      bool finite = true;
+      for (int t = 0; t < kGroup; ++t) finite = finite && Finite(xs[t]);
+      if (finite) {
+        lo = spans->groupFirst[g];
+        hi = spans->groupLast[g];
+      }
+    }
+    const double* __restrict a = A + Pos(n, 1, k);
+    const double* __restrict b = a + n;
+    const double* __restrict cc = b + n;
+    const double* __restrict d = cc + n;
+    const double* __restrict e = d + n;
+    const double* __restrict f = e + n;
+    const double* __restrict g8 = f + n;
+    const double* __restrict h = g8 + n;
+    const double xa = xs[0], xb = xs[1], xc = xs[2], xd = xs[3], xe = xs[4], xf = xs[5], xg = xs[6], xh = xs[7];
+#pragma GCC ivdep
+    for (int i = lo - 1; i < hi; ++i)
+      z[i] = (((((((z[i] + a[i] * xa) + b[i] * xb) + cc[i] * xc) + d[i] * xd) + e[i] * xe) + f[i] * xf) +
+              g8[i] * xg) +
+             h[i] * xh;
+  }
+  // A column's rows for its factor: its span, or every row.
+  auto rowsOf = [&](int j, double fj, int& lo, int& hi) {
+    const bool spanned = spans != nullptr && Finite(fj);
+    lo = spanned ? spans->first[std::size_t(j - i1)] : i1;
+    hi = spanned ? spans->last[std::size_t(j - i1)] : i2;
+  };
+  if (k + 3 <= i2) {
+    // Four more together over the union of their rows.
+    const double xa = factor(k), xb = factor(k + 1), xc = factor(k + 2), xd = factor(k + 3);
+    const double xs[4] = {xa, xb, xc, xd};
+    int lo = i2 + 1, hi = i1 - 1;
+    for (int t = 0; t < 4; ++t) {
+      int l = 0, u = 0;
+      rowsOf(k + t, xs[t], l, u);
+      if (l > u) continue;
+      lo = std::min(lo, l);
+      hi = std::max(hi, u);
+    }
+    const double* __restrict a = A + Pos(n, 1, k);
+    const double* __restrict b = a + n;
+    const double* __restrict cc = b + n;
+    const double* __restrict d = cc + n;
+#pragma GCC ivdep
+    for (int i = lo - 1; i < hi; ++i) z[i] = (((z[i] + a[i] * xa) + b[i] * xb) + cc[i] * xc) + d[i] * xd;
+    k += 4;
+  }
+  for (; k <= i2; ++k) {
+    const double xk = factor(k);
+    const double* col = A + Pos(n, 1, k);
+    int lo = 0, hi = 0;
+    rowsOf(k, xk, lo, hi);
+#pragma GCC ivdep
+    for (int i = lo - 1; i < hi; ++i) z[i] += col[i] * xk;
+  }
+}
+
+// y := A*x for y not x: every y(i) starts at +0, so the spans (if any) hold.
+[[gnu::target_clones("avx2", "default")]] void ProductByColumns(int n, int i1, int i2, const double* A,
+                                                                const ColumnSpans* spans, const double* x,
+                                                                double* y) {
+  for (int i = i1; i <= i2; ++i) V(y, i) = 0.0;
+  AddByColumns<false>(n, i1, i2, A, spans, x, 1.0, y);
+}
+
+[[gnu::target_clones("avx2", "default")]] void ScaledProductByColumns(int n, int i1, int i2, const double* A,
+                                                                      const ColumnSpans* spans, const double* x,
+                                                                      double c, double* y) {
+  AddByColumns<true>(n, i1, i2, A, spans, x, c, y);
+}
+
+}  // namespace
+
+void MultiplyMatrixVector(int n, int i1, int i2, const double* A, const double* x, double* y) {
   if (x == y) {
     // In place each row reads the entries already replaced, as it always has.
     for (int i = i1; i <= i2; ++i) {
@@ -237,33 +342,20 @@ void CombineMatrices(int n, int i1, int i2, const double* A, double a, const dou
     }
     return;
   }
-  // Column by column over contiguous memory, four columns a pass; every y(i) still adds its
-  // terms one at a time in the order of k, so the sums are the same to the last bit.
-  for (int i = i1; i <= i2; ++i) V(y, i) = 0.0;
-  int k = i1;
-  for (; k + 3 <= i2; k += 4) {
-    const double xa = V(x, k), xb = V(x, k + 1), xc = V(x, k + 2), xd = V(x, k + 3);
-    const double* __restrict a = A + Pos(n, 1, k);
-    const double* __restrict b = a + n;
-    const double* __restrict c = b + n;
-    const double* __restrict d = c + n;
-    double* __restrict z = y;
-    for (int i = i1; i <= i2; ++i)
-      z[i - 1] = (((z[i - 1] + a[i - 1] * xa) + b[i - 1] * xb) + c[i - 1] * xc) + d[i - 1] * xd;
-  }
-  for (; k <= i2; ++k) {
-    const double xk = V(x, k);
-    const double* col = A + Pos(n, 1, k);
-    for (int i = i1; i <= i2; ++i) y[i - 1] += col[i - 1] * xk;
-  }
+  ProductByColumns(n, i1, i2, A, nullptr, x, y);
 }
 
-void FindColumnSpans(int n, int i1, int i2, const double* A, ColumnSpans& spans, int minSkipped) {
+// The scan for non-finite entries runs four entries an instruction where the processor can.
+[[gnu::target_clones("avx2", "default")]] void FindColumnSpans(int n, int i1, int i2, const double* A,
+                                                             ColumnSpans& spans, int minSkipped) {
   spans.valid = false;
+  spans.finite = false;
+  spans.diagonal = false;
   spans.i1 = i1;
   spans.i2 = i2;
   if (i2 >= i1 && size_t(i2 - i1 + 1) > spans.first.size()) return;
   long skipped = 0;
+  bool diagonal = true;
   for (int k = i1; k <= i2; ++k) {
     const double* col = A + Pos(n, 1, k);
     int lo = i1;
@@ -272,32 +364,44 @@ void FindColumnSpans(int n, int i1, int i2, const double* A, ColumnSpans& spans,
     while (hi >= lo && col[hi - 1] == 0.0) --hi;
     spans.first[size_t(k - i1)] = lo;
     spans.last[size_t(k - i1)] = hi;
+    diagonal = diagonal && lo == k && hi == k;
     skipped += (i2 - i1 + 1) - (hi >= lo ? hi - lo + 1 : 0);
+    // The union of the group's spans so far (a column of zeros adds no row).
+    const size_t g = size_t(k - i1) / ColumnSpans::kGroup;
+    if ((k - i1) % ColumnSpans::kGroup == 0) {
+      spans.groupFirst[g] = i2 + 1;
+      spans.groupLast[g] = i1 - 1;
+    }
+    if (lo <= hi) {
+      spans.groupFirst[g] = std::min(spans.groupFirst[g], lo);
+      spans.groupLast[g] = std::max(spans.groupLast[g], hi);
+    }
   }
   spans.valid = skipped >= long(minSkipped) * (i2 - i1 + 1);
+  spans.diagonal = diagonal;
+  // An infinity or a NaN has every exponent bit set: one more in the exponent then carries into
+  // the sign bit, which no finite entry's does.
+  constexpr std::uint64_t kExponent = 0x7ff0000000000000u, kExponentOne = 0x0010000000000000u;
+  std::uint64_t carried = 0;
+  for (int k = i1; k <= i2; ++k) {
+    const double* col = A + Pos(n, 1, k);
+    for (int i = i1; i <= i2; ++i) carried |= (std::bit_cast<std::uint64_t>(col[i - 1]) & kExponent) + kExponentOne;
+  }
+  spans.finite = (carried >> 63) == 0;
 }
 
-// The rows a column's span leaves out hold zeros (of either sign). For a finite x(k) their
-// terms A(i, k)*x(k) are zeros, and adding a zero leaves y(i) as it is, bit for bit, unless
-// y(i) is -0 and the zero is +0. y(i) starts at +0 and an IEEE sum is -0 only when both of its
-// terms are, so y(i) is never -0: each skipped addition would have left every bit of y(i), and
-// the terms kept still come in the order of k. A NaN or infinite x(k) gives NaN through its zero
-// entries, so its column runs over every row.
 void MultiplyMatrixVector(int n, int i1, int i2, const double* A, const ColumnSpans& spans,
                           const double* x, double* y) {
   if (x == y || !spans.Describe(i1, i2)) {
     MultiplyMatrixVector(n, i1, i2, A, x, y);
     return;
   }
-  for (int i = i1; i <= i2; ++i) V(y, i) = 0.0;
-  for (int k = i1; k <= i2; ++k) {
-    const double xk = V(x, k);
-    const double* col = A + Pos(n, 1, k);
-    const bool finite = std::isfinite(xk);
-    const int lo = finite ? spans.first[size_t(k - i1)] : i1;
-    const int hi = finite ? spans.last[size_t(k - i1)] : i2;
-    for (int i = lo; i <= hi; ++i) y[i - 1] += col[i - 1] * xk;
-  }
+  ProductByColumns(n, i1, i2, A, &spans, x, y);
+}
+
+void AddScaledProduct(int n, int i1, int i2, const double* A, const ColumnSpans* spans, const double* x,
+                      double c, double* y) {
+  ScaledProductByColumns(n, i1, i2, A, spans != nullptr && spans->Describe(i1, i2) ? spans : nullptr, x, c, y);
 }
 
 void MultiplyVectorInPlace(int n, int i1, int i2, double* A, double* x) {

@@ -472,6 +472,71 @@ TEST(DenseKernels, ProductThroughColumnSpansGivesThePlainBits) {
   }
 }
 
+// A block wider than eight columns goes through the groups of eight, then four, then single
+// columns: every bit of y is the row sum's (+0 and the terms in column order), with the spans and
+// without, wherever a non-finite or signed-zero factor falls among the groups.
+TEST(DenseKernels, ColumnGroupsGiveTheRowSumBits) {
+  const int ld = 24, i1 = 2, i2 = 22;  // 21 columns: two groups of eight, one of four, one alone
+  auto rowSums = [&](const Mat& A, const std::vector<double>& x) {
+    std::vector<double> y(ld, kSentinel);
+    for (int i = i1; i <= i2; ++i) {
+      double s = 0.0;
+      for (int k = i1; k <= i2; ++k) s += A(i, k) * x[size_t(k - 1)];
+      y[size_t(i - 1)] = s;
+    }
+    return y;
+  };
+  struct Factors { std::string name; int at; double value; };
+  const std::vector<Factors> factors = {
+      {"finite", 0, 0.0},
+      {"infinity in the first group", 5, kInf},
+      {"NaN in the second group", 17, kNaN},
+      {"minus infinity among the four", 19, -kInf},
+      {"NaN alone at the end", 22, kNaN},
+      {"negative zero", 12, -0.0},
+      {"overflowing", 9, 1e308},
+  };
+  for (const Shape& shape : StructuredShapes()) {
+    const Mat A = Build(shape, ld, i1, i2);
+    ColumnSpans spans(ld);
+    FindColumnSpans(ld, i1, i2, A.data(), spans, 0);
+    ASSERT_TRUE(spans.Describe(i1, i2)) << shape.name;
+    for (const Factors& f : factors) {
+      std::vector<double> x(ld, kSentinel);
+      for (int k = i1; k <= i2; ++k) x[size_t(k - 1)] = (k % 3 == 0 ? -0.75 : 1.25) * (1 + k % 5);
+      if (f.at > 0) x[size_t(f.at - 1)] = f.value;
+      const std::vector<double> want = rowSums(A, x);
+      std::vector<double> plain(ld, kSentinel), structured(ld, kSentinel);
+      MultiplyMatrixVector(ld, i1, i2, A.data(), x.data(), plain.data());
+      MultiplyMatrixVector(ld, i1, i2, A.data(), spans, x.data(), structured.data());
+      EXPECT_TRUE(SameBits(want, plain)) << shape.name << ", " << f.name;
+      EXPECT_TRUE(SameBits(want, structured)) << shape.name << ", " << f.name << " (spans)";
+    }
+  }
+}
+
+// The spans say whether a block keeps its diagonal alone (a lumped mass), which a column of
+// zeros, an entry off the diagonal or a block other than the one worked out spoil.
+TEST(DenseKernels, ColumnSpansTellADiagonalBlock) {
+  const int ld = 8;
+  struct Case { std::string name; int i1, i2, offRow, offColumn; double diagonalEntry; bool diagonal; };
+  const std::vector<Case> cases = {
+      {"diagonal", 1, 6, 0, 0, 2.0, true},
+      {"diagonal inside the array", 3, 7, 0, 0, 2.0, true},
+      {"one entry off the diagonal", 1, 6, 5, 2, 2.0, false},
+      {"one just below it", 3, 7, 5, 4, 2.0, false},
+      {"a zero on the diagonal", 1, 6, 0, 0, 0.0, false},
+  };
+  for (const Case& c : cases) {
+    Mat A(ld, 0.0);
+    for (int k = c.i1; k <= c.i2; ++k) A(k, k) = k == c.i1 + 1 ? c.diagonalEntry : 1.0 + k;
+    if (c.offRow > 0) A(c.offRow, c.offColumn) = -0.5;
+    ColumnSpans spans(ld);
+    FindColumnSpans(ld, c.i1, c.i2, A.data(), spans, 0);
+    EXPECT_EQ(spans.diagonal, c.diagonal) << c.name;
+  }
+}
+
 // When the spans apply: only to the block they were worked out on, only within their room, and
 // only when they leave out enough entries to pay for themselves.
 TEST(DenseKernels, ColumnSpansApplyOnlyWhereWorkedOut) {
@@ -504,6 +569,7 @@ TEST(DenseKernels, ColumnSpansApplyOnlyWhereWorkedOut) {
     for (int i = 2; i <= 5; ++i) T(i, j) = (j == 4 || std::abs(i - j) > 1) ? 0.0 : 1.0;
   ColumnSpans spans(ld);
   FindColumnSpans(ld, 2, 5, T.data(), spans, 0);
+  EXPECT_FALSE(spans.diagonal);
   const std::vector<std::pair<int, int>> want = {{2, 3}, {2, 4}, {1, 0}, {4, 5}};
   for (int j = 2; j <= 5; ++j) {
     if (want[size_t(j - 2)].first > want[size_t(j - 2)].second) {

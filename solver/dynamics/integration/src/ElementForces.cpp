@@ -242,12 +242,7 @@ void StoreFloorRestoringForces(CoreState& state, const double* Fs, const double*
 
 namespace {
 // True when the spans describe the block 1 .. N and each column k keeps row k alone (a lumped mass).
-bool DiagonalSpans(const ColumnSpans& spans, int N) {
-  if (N < 1 || !spans.Describe(1, N)) return false;
-  for (int k = 1; k <= N; ++k)
-    if (spans.first[size_t(k - 1)] != k || spans.last[size_t(k - 1)] != k) return false;
-  return true;
-}
+bool DiagonalSpans(const ColumnSpans& spans, int N) { return N >= 1 && spans.Describe(1, N) && spans.diagonal; }
 
 // y := M x (M with leading dimension n) for an M whose spans keep the diagonal alone, as the spanned
 // product gives it: y(k) starts at +0 and adds its one term, M(k, k) x(k). False when an x(k) is not

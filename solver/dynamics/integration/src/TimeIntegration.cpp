@@ -83,12 +83,23 @@ void AddProductInSpans(int n, int i1, int i2, const double* A, const ColumnSpans
   }
 }
 
+// The same through the spans where they apply. `negativeZeroFree` says the caller knows that no
+// y(i) is -0: a y free of -0 stays free through any number of additions, for an IEEE sum is -0
+// only when both its terms are.
+//
+// Where every entry of A is finite and no y(i) is -0, a column with a zero factor would add only
+// zeros and leave every bit of y as it is, so the core's product over every column (eight a pass
+// over the union of their spans) gives the bits of the columns taken one by one.
 inline void AddProduct(int n, int i1, int i2, const double* A, const ColumnSpans* spans,
-                       const double* x, double* y, double c) {
-  if (spans == nullptr || !spans->Describe(i1, i2) || HoldsNegativeZero(i1, i2, y))
+                       const double* x, double* y, double c, bool negativeZeroFree = false) {
+  if (spans == nullptr || !(negativeZeroFree || !HoldsNegativeZero(i1, i2, y)))
     AddProduct(n, i1, i2, A, x, y, c);
-  else
+  else if (spans->FiniteBlock(i1, i2))
+    AddScaledProduct(n, i1, i2, A, spans, x, c, y);
+  else if (spans->Describe(i1, i2))
     AddProductInSpans(n, i1, i2, A, *spans, x, y, c);
+  else
+    AddProduct(n, i1, i2, A, x, y, c);
 }
 
 // y := A*x, through the spans when there are some.
@@ -320,9 +331,10 @@ void NewmarkAccelerationStep(int n, int i1, int i2, int integratorCode, double d
     V(p, i) = dt * V(v, i) + dt * dt / 2.0 * V(a, i);
     V(r, i) = V(Fd, i) + V(Fs, i);
   }
-  AddProduct(n, i1, i2, M, spans.M, ag, r, 1.0);
-  AddProduct(n, i1, i2, C, spans.C, a, r, dt);
-  AddProduct(n, i1, i2, K, spans.K, p, r, 1.0);
+  const bool clean = !HoldsNegativeZero(i1, i2, r);
+  AddProduct(n, i1, i2, M, spans.M, ag, r, 1.0, clean);
+  AddProduct(n, i1, i2, C, spans.C, a, r, dt, clean);
+  AddProduct(n, i1, i2, K, spans.K, p, r, 1.0, clean);
   ScaleVector(n, i1, i2, -1.0, r);
   Product(n, i1, i2, S, spans.S, r, da);
   for (int i = i1; i <= i2; ++i) {
@@ -346,10 +358,11 @@ void NewmarkDeviceStep(int n, int i1, int i2, int integratorCode, double dt, con
     V(p, i) = dt * V(v, i) + dt * dt / 2.0 * V(a, i);
     V(r, i) = V(Fd, i) + V(Fs, i) + V(D3, i) + V(D4, i) + V(D2, i);
   }
-  AddProduct(n, i1, i2, M, spans.M, ag, r, 1.0);
-  AddProduct(n, i1, i2, C, spans.C, a, r, dt);
-  AddProduct(n, i1, i2, K, spans.K, p, r, 1.0);
-  AddProduct(n, i1, i2, Cd, spans.Cd, a, r, dt);
+  const bool clean = !HoldsNegativeZero(i1, i2, r);
+  AddProduct(n, i1, i2, M, spans.M, ag, r, 1.0, clean);
+  AddProduct(n, i1, i2, C, spans.C, a, r, dt, clean);
+  AddProduct(n, i1, i2, K, spans.K, p, r, 1.0, clean);
+  AddProduct(n, i1, i2, Cd, spans.Cd, a, r, dt, clean);
   ScaleVector(n, i1, i2, -1.0, r);
   Product(n, i1, i2, S, spans.S, r, da);
   for (int i = i1; i <= i2; ++i) {
@@ -372,8 +385,9 @@ void NewmarkDisplacementStep(int n, int i1, int i2, int integratorCode, double d
     V(w2, i) = (0.5 / beta) * V(v, i) + (0.25 / beta - 1.0) * dt * V(a, i);
     V(r, i) = -V(Fd, i) - V(Fs, i);
   }
-  AddProduct(n, i1, i2, M, spans.M, w1, r, 1.0);
-  AddProduct(n, i1, i2, C, spans.C, w2, r, 1.0);
+  const bool clean = !HoldsNegativeZero(i1, i2, r);
+  AddProduct(n, i1, i2, M, spans.M, w1, r, 1.0, clean);
+  AddProduct(n, i1, i2, C, spans.C, w2, r, 1.0, clean);
   Product(n, i1, i2, S, spans.S, r, dx);
   for (int i = i1; i <= i2; ++i) {
     V(dv, i) = V(dx, i) * 0.5 / (beta * dt) - V(v, i) * 0.5 / beta +

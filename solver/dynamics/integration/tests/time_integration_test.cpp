@@ -399,72 +399,92 @@ bool SameBits(const std::vector<double>& a, const std::vector<double>& b) {
 
 // The steps multiply through the spans of their matrices when they have them: da, dv and dx
 // keep every bit of the full products', also when a force vector starts at -0 (where skipping a
-// +0 term would turn -0 into +0) and when the response holds an infinity or a NaN.
+// +0 term would turn -0 into +0), when the response holds an infinity or a NaN, and when a matrix
+// holds an infinity that a column with a zero factor must not meet. Six storeys take the columns
+// four and one at a time, thirteen in a group of eight as well.
 TEST(DirectNewmark, StepsThroughColumnSpansGiveTheFullProductsBits) {
   const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
-  System base = ShearBuilding({1.0, 1.5, 1.2, 0.8, 1.1, 0.9}, {900.0, 700.0, 500.0, 650.0, 400.0, 300.0}, 0.3, 0.002);
-  const int N = base.N, n = base.n;
-  const double dt = 0.004;
-  for (int i = 1; i <= N; ++i) base.m(base.Cd, i, i) = 0.5 * i;
-  ASSERT_EQ(core::NewmarkEffectiveMass(n, 1, N, 6, dt, base.M.data(), base.C.data(), base.K.data(), base.S.data()), 0);
-  core::ColumnSpans sM(n), sC(n), sK(n), sCd(n), sS(n);
-  for (auto [A, sp] : {std::pair{&base.M, &sM}, {&base.C, &sC}, {&base.K, &sK}, {&base.Cd, &sCd}, {&base.S, &sS}})
-    core::FindColumnSpans(n, 1, N, A->data(), *sp, 0);
-  const core::StepMatrixSpans spans{&sM, &sC, &sK, &sCd, &sS};
+  for (const int storeys : {6, 13}) {
+    std::vector<double> mass, stiffness;
+    for (int i = 0; i < storeys; ++i) {
+      mass.push_back(1.0 + 0.1 * (i % 5));
+      stiffness.push_back(900.0 - 40.0 * i);
+    }
+    System base = ShearBuilding(mass, stiffness, 0.3, 0.002);
+    const int N = base.N, n = base.n;
+    const double dt = 0.004;
+    for (int i = 1; i <= N; ++i) base.m(base.Cd, i, i) = 0.5 * i;
+    ASSERT_EQ(core::NewmarkEffectiveMass(n, 1, N, 6, dt, base.M.data(), base.C.data(), base.K.data(), base.S.data()),
+              0);
 
-  struct Case {
-    std::string name;
-    double ground;
-    std::function<void(System&)> set;
-  };
-  const std::vector<Case> cases = {
-      {"moving", 0.8, [](System& s) {
-         for (int i = 0; i < s.N; ++i) {
-           s.a[size_t(i)] = 0.3 * i - 0.7;
-           s.v[size_t(i)] = 0.1 * (i % 3) - 0.05;
-           s.Fd[size_t(i)] = 2.0 - i;
-           s.Fs[size_t(i)] = -1.5 * i;
-         }
-       }},
-      {"at rest with negative-zero forces", 0.0, [](System& s) {
-         for (int i = 0; i < s.N; ++i) s.Fd[size_t(i)] = s.Fs[size_t(i)] = -0.0;
-       }},
-      {"one storey moving, negative-zero forces elsewhere", 0.0, [](System& s) {
-         for (int i = 0; i < s.N; ++i) s.Fd[size_t(i)] = s.Fs[size_t(i)] = -0.0;
-         s.a[2] = 1.0;
-         s.v[2] = -0.5;
-       }},
-      {"infinite acceleration", 0.8, [inf](System& s) { s.a[3] = inf; }},
-      {"NaN velocity", 0.8, [nan](System& s) { s.v[1] = nan; }},
-  };
-  for (const Case& c : cases) {
-    for (int form = 0; form < 3; ++form) {
-      System full = base, structured = base;
-      for (System* s : {&full, &structured}) {
-        for (int i = 0; i < 8; ++i) s->work.w[i] = s->wv[size_t(i)].data();
-        s->SetGround(c.ground);
-        c.set(*s);
+    struct Case {
+      std::string name;
+      double ground;
+      std::function<void(System&)> set;
+    };
+    const std::vector<Case> cases = {
+        {"moving", 0.8, [](System& s) {
+           for (int i = 0; i < s.N; ++i) {
+             s.a[size_t(i)] = 0.3 * i - 0.7;
+             s.v[size_t(i)] = 0.1 * (i % 3) - 0.05;
+             s.Fd[size_t(i)] = 2.0 - i;
+             s.Fs[size_t(i)] = -1.5 * i;
+           }
+         }},
+        {"at rest with negative-zero forces", 0.0, [](System& s) {
+           for (int i = 0; i < s.N; ++i) s.Fd[size_t(i)] = s.Fs[size_t(i)] = -0.0;
+         }},
+        {"one storey moving, negative-zero forces elsewhere", 0.0, [](System& s) {
+           for (int i = 0; i < s.N; ++i) s.Fd[size_t(i)] = s.Fs[size_t(i)] = -0.0;
+           s.a[2] = 1.0;
+           s.v[2] = -0.5;
+         }},
+        {"infinite acceleration", 0.8, [inf](System& s) { s.a[3] = inf; }},
+        {"NaN velocity", 0.8, [nan](System& s) { s.v[1] = nan; }},
+        {"infinite stiffness and damping entries in a column at rest", 0.8, [inf](System& s) {
+           for (int i = 0; i < s.N; ++i) {
+             s.a[size_t(i)] = i == 2 ? 0.0 : 0.2 * i + 0.1;
+             s.v[size_t(i)] = i == 2 ? 0.0 : 0.05 * i - 0.1;
+           }
+           s.m(s.K, 1, 3) = inf;
+           s.m(s.C, s.N, 3) = -inf;
+         }},
+    };
+    for (const Case& c : cases) {
+      for (int form = 0; form < 3; ++form) {
+        System full = base, structured = base;
+        for (System* s : {&full, &structured}) {
+          for (int i = 0; i < 8; ++i) s->work.w[i] = s->wv[size_t(i)].data();
+          s->SetGround(c.ground);
+          c.set(*s);
+        }
+        core::ColumnSpans sM(n), sC(n), sK(n), sCd(n), sS(n);
+        for (auto [A, sp] : {std::pair{&structured.M, &sM}, {&structured.C, &sC}, {&structured.K, &sK},
+                             {&structured.Cd, &sCd}, {&structured.S, &sS}})
+          core::FindColumnSpans(n, 1, N, A->data(), *sp, 0);
+        const core::StepMatrixSpans spans{&sM, &sC, &sK, &sCd, &sS};
+        auto run = [&](System& s, const core::StepMatrixSpans& sp) {
+          if (form == 0)
+            core::NewmarkAccelerationStep(n, 1, N, 6, dt, s.g.data(), s.M.data(), s.C.data(), s.K.data(), s.S.data(),
+                                          s.a.data(), s.v.data(), s.Fd.data(), s.Fs.data(), s.da.data(), s.dv.data(),
+                                          s.dx.data(), s.work, sp);
+          else if (form == 1)
+            core::NewmarkDeviceStep(n, 1, N, 6, dt, s.g.data(), s.M.data(), s.C.data(), s.K.data(), s.Cd.data(),
+                                    s.S.data(), s.a.data(), s.v.data(), s.Fd.data(), s.Fs.data(), s.zero.data(),
+                                    s.zero.data(), s.zero.data(), s.da.data(), s.dv.data(), s.dx.data(), s.work, sp);
+          else
+            core::NewmarkDisplacementStep(n, 1, N, 6, dt, s.g.data(), s.M.data(), s.C.data(), s.S.data(), s.a.data(),
+                                          s.v.data(), s.Fd.data(), s.Fs.data(), s.da.data(), s.dv.data(), s.dx.data(),
+                                          s.work, sp);
+        };
+        run(full, {});
+        run(structured, spans);
+        SCOPED_TRACE(testing::Message() << storeys << " storeys");
+        EXPECT_TRUE(SameBits(full.da, structured.da)) << c.name << ", form " << form;
+        EXPECT_TRUE(SameBits(full.dv, structured.dv)) << c.name << ", form " << form;
+        EXPECT_TRUE(SameBits(full.dx, structured.dx)) << c.name << ", form " << form;
+        EXPECT_TRUE(SameBits(full.wv[2], structured.wv[2])) << c.name << ", form " << form << " (the force sum)";
       }
-      auto run = [&](System& s, const core::StepMatrixSpans& sp) {
-        if (form == 0)
-          core::NewmarkAccelerationStep(n, 1, N, 6, dt, s.g.data(), s.M.data(), s.C.data(), s.K.data(), s.S.data(),
-                                        s.a.data(), s.v.data(), s.Fd.data(), s.Fs.data(), s.da.data(), s.dv.data(),
-                                        s.dx.data(), s.work, sp);
-        else if (form == 1)
-          core::NewmarkDeviceStep(n, 1, N, 6, dt, s.g.data(), s.M.data(), s.C.data(), s.K.data(), s.Cd.data(),
-                                  s.S.data(), s.a.data(), s.v.data(), s.Fd.data(), s.Fs.data(), s.zero.data(),
-                                  s.zero.data(), s.zero.data(), s.da.data(), s.dv.data(), s.dx.data(), s.work, sp);
-        else
-          core::NewmarkDisplacementStep(n, 1, N, 6, dt, s.g.data(), s.M.data(), s.C.data(), s.S.data(), s.a.data(),
-                                        s.v.data(), s.Fd.data(), s.Fs.data(), s.da.data(), s.dv.data(), s.dx.data(),
-                                        s.work, sp);
-      };
-      run(full, {});
-      run(structured, spans);
-      EXPECT_TRUE(SameBits(full.da, structured.da)) << c.name << ", form " << form;
-      EXPECT_TRUE(SameBits(full.dv, structured.dv)) << c.name << ", form " << form;
-      EXPECT_TRUE(SameBits(full.dx, structured.dx)) << c.name << ", form " << form;
-      EXPECT_TRUE(SameBits(full.wv[2], structured.wv[2])) << c.name << ", form " << form << " (the force sum)";
     }
   }
 }

@@ -26,13 +26,28 @@ namespace core {
 // block. The room is taken at construction; spans of a block larger than it, or never worked
 // out, cover nothing, and the products then run over the whole block.
 struct ColumnSpans {
-  explicit ColumnSpans(int order = 0) : first(std::size_t(order > 0 ? order : 0)), last(first.size()) {}
+  // The products take the columns eight at a time (from i1), each group over the union of its
+  // columns' spans.
+  static constexpr int kGroup = 8;
+  explicit ColumnSpans(int order = 0)
+      : first(std::size_t(order > 0 ? order : 0)),
+        last(first.size()),
+        groupFirst((first.size() + kGroup - 1) / kGroup),
+        groupLast(groupFirst.size()) {}
   // True when the spans describe exactly block i1 ... i2.
   bool Describe(int b1, int b2) const { return valid && b1 == i1 && b2 == i2; }
+  // True when every entry of block b1 ... b2 was finite when the spans were worked out on it
+  // (whether or not they pay for themselves).
+  bool FiniteBlock(int b1, int b2) const { return finite && b1 == i1 && b2 == i2; }
 
   bool valid = false;
+  bool finite = false;
+  bool diagonal = false;  // every column k of the block holds row k alone
   int i1 = 1, i2 = 0;
   std::vector<int> first, last;
+  // Group g (from 0: columns i1 + 8g ... i1 + 8g + 7) holds its nonzero entries in rows
+  // groupFirst[g] ... groupLast[g] (first > last for a group of zeros).
+  std::vector<int> groupFirst, groupLast;
 };
 
 void FillMatrix(int n, int i1, int i2, double value, double* A);
@@ -64,17 +79,26 @@ void ScaleAddMatrix(int n, int i1, int i2, const double* A, double a, double* B,
 // C := b*B + a*A.
 void CombineMatrices(int n, int i1, int i2, const double* A, double a, const double* B, double b,
                      double* C);
-// y := A*x; y must not be x.
+// y := A*x. Every y(i) starts at +0 and adds its terms A(i, k)*x(k) one at a time in the order
+// of k (eight columns go together over contiguous memory). When y is x, each row instead reads
+// the entries of x the rows before it have already replaced.
 void MultiplyMatrixVector(int n, int i1, int i2, const double* A, const double* x, double* y);
 // Records in `spans` where the nonzero entries of block i1 ... i2 of A lie, when the spans
 // leave out at least `minSkipped` entries a column on average: fewer cost more to skip than to
-// multiply, and the spans then cover nothing.
+// multiply, and the spans then cover nothing. Records as well whether every entry of the block
+// is finite.
 void FindColumnSpans(int n, int i1, int i2, const double* A, ColumnSpans& spans,
                      int minSkipped = 8);
 // y := A*x over the rows that `spans` gives (spans worked out on A as it is now), with every
 // bit of y as MultiplyMatrixVector gives it. y must not be x.
 void MultiplyMatrixVector(int n, int i1, int i2, const double* A, const ColumnSpans& spans,
                           const double* x, double* y);
+// y := y + A*(c*x): every y(i) adds A(i, k)*(c*x(k)) for k = i1 ... i2 one term at a time in the
+// order of k, each factor c*x(k) rounded once; no column is left out for a zero factor. Spans
+// that describe the block let the columns skip their zeros, with the same bits, only when no
+// y(i) is -0 on entry (the caller's to know). y must not be x.
+void AddScaledProduct(int n, int i1, int i2, const double* A, const ColumnSpans* spans, const double* x,
+                      double c, double* y);
 // x := A*x. The row sums are parked on A's diagonal: on return A(i, i) holds x(i), the rest of
 // A is unchanged.
 void MultiplyVectorInPlace(int n, int i1, int i2, double* A, double* x);
