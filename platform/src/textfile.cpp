@@ -1,6 +1,9 @@
 #include "platform/textfile.h"
 
+#include <fcntl.h>
 #include <locale.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
@@ -84,6 +87,29 @@ bool TextWriter::Open(std::string_view path, bool append) {
   return fp_ != nullptr;
 }
 
+bool TextWriter::OpenOver(std::string_view path) {
+  Close();
+  failed_ = false;
+  std::string native;
+  if (!ToNativePath(path, native) || native.empty()) return false;
+  // Not through a link (its target is not the file at this name), and without waiting on a
+  // pipe; a file with other names must keep its bytes there.
+  const int fd = ::open(native.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1) {
+    ::close(fd);
+    return false;
+  }
+  fp_ = ::fdopen(fd, "wb");  // "w" of an open descriptor does not cut the file
+  if (fp_ == nullptr) {
+    ::close(fd);
+    return false;
+  }
+  over_ = true;
+  return true;
+}
+
 void TextWriter::Write(std::string_view text) {
   if (!fp_) return;
   if (LinesEndInCrLf(text)) {
@@ -110,6 +136,12 @@ void TextWriter::WriteLine(std::string_view text) {
 
 bool TextWriter::Close() {
   if (!fp_) return !failed_;
+  if (over_) {
+    // What lay beyond the new end is the old text's: it goes.
+    const off_t end = ::ftello(fp_);
+    if (std::fflush(fp_) != 0 || end < 0 || ::ftruncate(::fileno(fp_), end) != 0) failed_ = true;
+    over_ = false;
+  }
   if (std::fclose(fp_) != 0) failed_ = true;
   fp_ = nullptr;
   return !failed_;

@@ -4,6 +4,10 @@
 
 #include <clocale>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/path.h"
 #include "platform/timefmt.h"
 #include "testsupport.h"
 
@@ -65,6 +69,64 @@ TEST(TextFile, AppendKeepsWhatWasThere) {
   w.WriteLine("two");
   w.Close();
   EXPECT_EQ(testsupport::ReadBytes(dir.file("log.txt")), "one\r\ntwo\r\n");
+}
+
+// Writing over a file in place: the text replaces it whole, shorter or longer; anything but a
+// writable regular file of one name is declined untouched, so that the caller replaces it.
+TEST(TextFile, WritingOverAFileLeavesOnlyTheNewText) {
+  enum class Kind { kFile, kHardLinked, kSymlink, kFolder, kMissing, kPipe };
+  struct Case {
+    const char* what;
+    Kind kind;
+    std::string before;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"longer before", Kind::kFile, "0123456789\r\n0123456789\r\n", true},
+      {"shorter before", Kind::kFile, "x", true},
+      {"empty before", Kind::kFile, "", true},
+      {"linked under another name", Kind::kHardLinked, "old\r\n", false},
+      {"a link to a file", Kind::kSymlink, "old\r\n", false},
+      {"a folder", Kind::kFolder, "", false},
+      {"missing", Kind::kMissing, "", false},
+      {"a pipe", Kind::kPipe, "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testsupport::ScratchDir dir;
+    const std::string path = dir.file("t.csv"), other = dir.file("other.csv");
+    std::string native, native_other;
+    ASSERT_TRUE(plat::ToNativePath(path, native));
+    ASSERT_TRUE(plat::ToNativePath(other, native_other));
+    switch (c.kind) {
+      case Kind::kFile: testsupport::WriteBytes(path, c.before); break;
+      case Kind::kHardLinked:
+        testsupport::WriteBytes(path, c.before);
+        ASSERT_EQ(::link(native.c_str(), native_other.c_str()), 0);
+        break;
+      case Kind::kSymlink:
+        testsupport::WriteBytes(other, c.before);
+        ASSERT_EQ(::symlink(native_other.c_str(), native.c_str()), 0);
+        break;
+      case Kind::kFolder: ASSERT_TRUE(plat::CreateDirectories(path)); break;
+      case Kind::kMissing: break;
+      case Kind::kPipe: ASSERT_EQ(::mkfifo(native.c_str(), 0600), 0); break;
+    }
+    plat::TextWriter w;
+    ASSERT_EQ(w.OpenOver(path), c.opens);
+    EXPECT_EQ(w.IsOpen(), c.opens);
+    if (c.opens) {
+      w.Write("ab\n");
+      w.WriteLine("解析");
+      ASSERT_TRUE(w.Close());
+      EXPECT_EQ(testsupport::ReadBytes(path), "ab\r\n解析\r\n");
+    } else if (c.kind == Kind::kHardLinked || c.kind == Kind::kSymlink) {
+      EXPECT_EQ(testsupport::ReadBytes(other), c.before);
+      EXPECT_EQ(testsupport::ReadBytes(path), c.before);
+    } else if (c.kind == Kind::kMissing) {
+      EXPECT_FALSE(plat::FileExists(path));
+    }
+  }
 }
 
 TEST(Numbers, FormatAndParseIgnoreTheProgramLocale) {

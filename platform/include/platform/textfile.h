@@ -18,6 +18,11 @@ class TextWriter {
   TextWriter& operator=(const TextWriter&) = delete;
 
   bool Open(std::string_view path, bool append = false);
+  // Opens an existing file to be written over from its start, its length cut to what was
+  // written at Close: the pages the system holds of it serve again, where replacing it would
+  // free them and take new ones. Only a regular file of one name (not a link, not linked
+  // elsewhere) that can be written; false otherwise, with nothing opened and the file untouched.
+  bool OpenOver(std::string_view path);
   bool IsOpen() const { return fp_ != nullptr; }
   // Writes the text, each "\n" turned into CR LF (a "\r\n" already present stays as it is).
   void Write(std::string_view text);
@@ -29,6 +34,7 @@ class TextWriter {
  private:
   std::FILE* fp_ = nullptr;
   bool failed_ = false;
+  bool over_ = false;  // opened by OpenOver: the length is cut at Close
 };
 
 class TextReader {

@@ -54,6 +54,11 @@ class CsvExporter {
  private:
   // ---- file control and line output (csvexporter.cpp) ----
   int OpenFile(const std::string& path);
+  // Opens the history file `name` ("/" and the file name) of the wave in hand: a file the last
+  // export left there is written over in place (see staleFiles_).
+  int OpenHistoryFile(std::string_view name);
+  // Removes the last export's files that this one did not write over; -1 (kDelete) when one stays.
+  int RemoveStaleFiles();
   int CloseFile();
   int Fail(Failure failure);
   int FailOnFile(const std::string& path);
@@ -145,6 +150,10 @@ class CsvExporter {
   bool hasEigen_, hasResponse_, hasModel_, hasHistory_;
 
   std::string historyFolder_;
+  // The entries the history folder held before the wave's files were written, sorted. The last
+  // export's files go; those this export writes again are written over in place rather than
+  // removed first, so that the system's pages of them serve again.
+  std::vector<std::string> staleFiles_;
   std::string path_;
   plat::TextWriter file_;
   std::string rows_;

@@ -120,13 +120,14 @@ int CsvExporter::WriteHistoryWave(int wave) {
   historyFolder_ = historyRoot_;
   while (!historyFolder_.empty() && historyFolder_.back() == '/') historyFolder_.pop_back();
   historyFolder_ += plat::Format("/History(%d)", wave);
-  // Only the files of the last export go; folders someone put there are left alone.
-  for (const std::string& entry : plat::ListDirectory(historyFolder_)) {
-    std::string path = historyFolder_ + "/" + entry;
-    // Removal refuses anything but a file: only a file still there afterwards is a failure.
-    if (!plat::RemoveFile(path) && plat::FileExists(path)) return Fail(Failure::kDelete);
+  // Only the files of the last export go (see staleFiles_); folders someone put there are left
+  // alone.
+  staleFiles_ = plat::ListDirectory(historyFolder_);
+  std::sort(staleFiles_.begin(), staleFiles_.end());
+  if (!plat::CreateDirectories(historyFolder_)) {
+    staleFiles_.clear();
+    return Fail(Failure::kFolder);
   }
-  if (!plat::CreateDirectories(historyFolder_)) return Fail(Failure::kFolder);
 
   start_ = table_.WaveOutputStart(wave);
   end_ = table_.WaveOutputEnd(wave);
@@ -156,15 +157,45 @@ int CsvExporter::WriteHistoryWave(int wave) {
       &CsvExporter::WriteWaveHistoryCsv,        &CsvExporter::WriteEnergyHistoryCsv};
   // The time files stay open for all the tables, so that each is read once, not once a table.
   TimeOpen files(wave);
+  int result = 0;
   for (auto writer : writers) {
-    int result = (this->*writer)();
-    if (result != 0) return result;
+    result = (this->*writer)();
+    if (result != 0) break;
   }
-  return 0;
+  // Also when a table failed: none of the last export's files outlives a new export.
+  const int removed = RemoveStaleFiles();
+  return result != 0 ? result : removed;
+}
+
+int CsvExporter::OpenHistoryFile(std::string_view name) {
+  const std::string path = historyFolder_ + std::string(name);
+  const std::string_view entry = name.substr(1);
+  const auto stale = std::lower_bound(staleFiles_.begin(), staleFiles_.end(), entry);
+  if (stale != staleFiles_.end() && *stale == entry) {
+    staleFiles_.erase(stale);
+    if (file_.OpenOver(path)) {
+      path_ = path;
+      return 0;
+    }
+    // Anything else at that name is replaced, as before: removal refuses anything but a file,
+    // so only a file still there afterwards is a failure.
+    if (!plat::RemoveFile(path) && plat::FileExists(path)) return Fail(Failure::kDelete);
+  }
+  return OpenFile(path);
+}
+
+int CsvExporter::RemoveStaleFiles() {
+  int result = 0;
+  for (const std::string& entry : staleFiles_) {
+    const std::string path = historyFolder_ + "/" + entry;
+    if (!plat::RemoveFile(path) && plat::FileExists(path)) result = Fail(Failure::kDelete);
+  }
+  staleFiles_.clear();
+  return result;
 }
 
 int CsvExporter::WriteElementHistory(const HistoryFile& h) {
-  if (OpenFile(historyFolder_ + h.name) != 0) return -1;
+  if (OpenHistoryFile(h.name) != 0) return -1;
   Line(waveLabel_);
   Line(Convert("名称,解析時刻(sec)," + h.headings));
   rowsUsed_ = 0;
@@ -395,7 +426,7 @@ void CsvExporter::WriteWaveHead() {
 int CsvExporter::WriteWaveHistoryCsv() {
   const int position = GetHisNo(kGround, 0, 0, 0);
   if (position <= 0) return 0;
-  if (OpenFile(historyFolder_ + "/Wave.csv") != 0) return -1;
+  if (OpenHistoryFile("/Wave.csv") != 0) return -1;
   WriteWaveHead();
   Line("解析時刻(sec),(X)入力加速度(cm/sec2),(Y)入力加速度(cm/sec2),(θ)入力加速度(cm/sec2)");
   rowsUsed_ = 0;
@@ -416,7 +447,7 @@ int CsvExporter::WriteWaveHistoryCsv() {
 int CsvExporter::WriteEnergyHistoryCsv() {
   const int position = GetHisNo(kGround, 0, 0, 0);
   if (position <= 0) return 0;
-  if (OpenFile(historyFolder_ + "/Energy.csv") != 0) return -1;
+  if (OpenHistoryFile("/Energy.csv") != 0) return -1;
   WriteWaveHead();
   Line(Convert("解析時刻(sec),入力エネルギー(tf･m),運動エネルギー(tf･m),減衰エネルギー(tf･m),歪みエネルギー(tf･m)"));
   rowsUsed_ = 0;

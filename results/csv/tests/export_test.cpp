@@ -268,6 +268,52 @@ TEST(CsvExport, TheHistoryFolderIsEmptiedAndRefilled) {
   EXPECT_TRUE(recorder.boxes.empty());
 }
 
+// A file of the last export is written over in place when this export writes it again: its
+// bytes must come out as a new file's, whatever its length, and what shares its bytes under
+// another name, or lies behind a link at its name, must keep them.
+TEST(CsvExport, TheLastExportsFilesAreWrittenOverOrReplaced) {
+  const std::string golden = testsupport::ReadBytes(GoldenPath("history/Fl-01.csv"));
+  ASSERT_FALSE(golden.empty());
+  struct Case {
+    const char* what;
+    std::string before;  // the bytes at History(2)/Fl-01.csv
+    bool hardLinked;     // another name shares them
+    bool symlinked;      // the name is a link to a file outside the folder with these bytes
+  };
+  const Case cases[] = {
+      {"shorter", "stale", false, false},
+      {"as long", golden, false, false},
+      {"longer", golden + golden + "tail", false, false},
+      {"longer by a byte", golden + "x", false, false},
+      {"empty", "", false, false},
+      {"linked elsewhere", golden + "tail", true, false},
+      {"a link", golden + "tail", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testsupport::MessageRecorder recorder;
+    Analysis a;
+    plat::CreateDirectories(a.path("History(2)"));
+    std::string file, other;
+    ASSERT_TRUE(plat::ToNativePath(a.path("History(2)/Fl-01.csv"), file));
+    ASSERT_TRUE(plat::ToNativePath(a.path("other.csv"), other));
+    if (c.symlinked) {
+      testsupport::WriteBytes(a.path("other.csv"), c.before);
+      std::filesystem::create_symlink(other, file);
+    } else {
+      testsupport::WriteBytes(a.path("History(2)/Fl-01.csv"), c.before);
+      if (c.hardLinked) std::filesystem::create_hard_link(file, other);
+    }
+    EXPECT_EQ(a.Export(), 0);
+    ExpectGolden(a, "History(2)/Fl-01.csv", "history/Fl-01.csv");
+    EXPECT_FALSE(std::filesystem::is_symlink(file));
+    if (c.hardLinked || c.symlinked) {
+      EXPECT_EQ(a.Read("other.csv"), c.before);
+    }
+    EXPECT_TRUE(recorder.boxes.empty());
+  }
+}
+
 TEST(CsvExport, AHistoryFileThatCannotBeCreatedEndsTheHistories) {
   testsupport::MessageRecorder recorder;
   Analysis a;
@@ -277,6 +323,22 @@ TEST(CsvExport, AHistoryFileThatCannotBeCreatedEndsTheHistories) {
   EXPECT_EQ(recorder.boxes[0].text, kOpenText);
   // Written up to the file that failed, nothing after it.
   EXPECT_EQ(a.Files("History(2)"), (std::set<std::string>{"Fe-02.csv", "Fl-01.csv", "Fl-02.csv"}));
+}
+
+// The last export's files go also when this one stops early: those it did not reach, as those
+// it never writes, must not pass for its own.
+TEST(CsvExport, AStoppedExportLeavesNoneOfTheLastExportsFiles) {
+  testsupport::MessageRecorder recorder;
+  Analysis a;
+  plat::CreateDirectories(a.path("History(2)/Fe-02.csv"));
+  for (const char* name : {"Fl-01.csv", "Wave.csv", "old.csv"}) {
+    testsupport::WriteBytes(a.path(std::string("History(2)/") + name), "stale");
+  }
+  EXPECT_EQ(a.Export(), -1);
+  ASSERT_EQ(recorder.boxes.size(), 1u);
+  EXPECT_EQ(recorder.boxes[0].text, kOpenText);
+  EXPECT_EQ(a.Files("History(2)"), (std::set<std::string>{"Fe-02.csv", "Fl-01.csv", "Fl-02.csv"}));
+  ExpectGolden(a, "History(2)/Fl-01.csv", "history/Fl-01.csv");
 }
 
 TEST(CsvExport, AHistoryFolderThatCannotBeMadeIsReportedAsSuch) {

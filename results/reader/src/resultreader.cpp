@@ -478,9 +478,10 @@ void ResultReader::LoadHistoryTable(HistoryTable& table, int32_t unit, int32_t k
     table.capacity = capacity;
     table.data = table.records.get();
   }
-  // Huge pages only where the load fills them whole, so that the table takes no more memory than
-  // on small pages (a small table stays on small pages).
-  const size_t huge_bytes = bytes / kHugePageBytes * kHugePageBytes;
+  // Huge pages for all of the part the load fills, its last one too: a fault for each 4 KiB of
+  // that last part costs more than clearing the whole huge page at once, for at most a huge
+  // page more memory. (The capacity is whole huge pages.)
+  const size_t huge_bytes = std::min(table.capacity, (bytes + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes);
   if (huge_bytes > 0) ::madvise(table.records.get(), huge_bytes, MADV_HUGEPAGE);  // only advice: failure is harmless
   // The batch's records of a step lie together, a step's length apart. The steps of a block are
   // read in one go when little lies between their records (a read costs more than copying a few
