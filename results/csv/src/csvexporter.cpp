@@ -225,14 +225,32 @@ int CsvExporter::FailOnFile(const std::string& path) {
 }
 
 int CsvExporter::OpenFile(const std::string& path) {
+  DropOver();
   path_ = path;
   if (!file_.Open(path_)) return Fail(Failure::kCreate);
   return 0;
 }
 
+void CsvExporter::DropOver() {
+  if (overFrom_.empty()) return;
+  file_.Close();
+  plat::RemoveFile(overFrom_);
+  overFrom_.clear();
+}
+
 int CsvExporter::CloseFile() {
   if (!file_.IsOpen()) return 0;
-  if (!file_.Close()) return Fail(Failure::kWrite);
+  const bool written = file_.Close();
+  if (!overFrom_.empty()) {
+    // A file written over takes its name only now, whole.
+    const std::string from = std::move(overFrom_);
+    overFrom_.clear();
+    if (!written || !plat::RenameFile(from, path_)) {
+      plat::RemoveFile(from);
+      return Fail(Failure::kWrite);
+    }
+  }
+  if (!written) return Fail(Failure::kWrite);
   return 0;
 }
 

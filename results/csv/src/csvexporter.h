@@ -55,11 +55,16 @@ class CsvExporter {
   // ---- file control and line output (csvexporter.cpp) ----
   int OpenFile(const std::string& path);
   // Opens the history file `name` ("/" and the file name) of the wave in hand: a file the last
-  // export left there is written over in place (see staleFiles_).
+  // export left there is written over in place under its set-aside name (see staleFiles_).
   int OpenHistoryFile(std::string_view name);
+  // Sets the last export's files in the history folder aside (see staleFiles_); -1 (kDelete)
+  // when one can be neither set aside nor removed.
+  int SetAsideLastExport();
   // Removes the last export's files that this one did not write over; -1 (kDelete) when one stays.
   int RemoveStaleFiles();
   int CloseFile();
+  // Closes a file being written over that was not finished, and removes it.
+  void DropOver();
   int Fail(Failure failure);
   int FailOnFile(const std::string& path);
   // Opens a wave's result files that the maximum tables read; -1 (failed) when one is missing or
@@ -150,10 +155,13 @@ class CsvExporter {
   bool hasEigen_, hasResponse_, hasModel_, hasHistory_;
 
   std::string historyFolder_;
-  // The entries the history folder held before the wave's files were written, sorted. The last
-  // export's files go; those this export writes again are written over in place rather than
-  // removed first, so that the system's pages of them serve again.
+  // The last export's files of the history folder, set aside under their names and "~" before
+  // the wave's files are written, sorted. Those this export writes again are written over in
+  // place rather than removed first, so that the system's pages of them serve again; each takes
+  // its name only when it is whole (overFrom_), so that no name ever shows the last export's
+  // bytes, or a mix of both, after an export that was stopped or killed. The rest go at the end.
   std::vector<std::string> staleFiles_;
+  std::string overFrom_;  // the set-aside file being written over, renamed to path_ at its close
   std::string path_;
   plat::TextWriter file_;
   std::string rows_;

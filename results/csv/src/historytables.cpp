@@ -122,8 +122,7 @@ int CsvExporter::WriteHistoryWave(int wave) {
   historyFolder_ += plat::Format("/History(%d)", wave);
   // Only the files of the last export go (see staleFiles_); folders someone put there are left
   // alone.
-  staleFiles_ = plat::ListDirectory(historyFolder_);
-  std::sort(staleFiles_.begin(), staleFiles_.end());
+  if (SetAsideLastExport() != 0) return -1;
   if (!plat::CreateDirectories(historyFolder_)) {
     staleFiles_.clear();
     return Fail(Failure::kFolder);
@@ -167,24 +166,50 @@ int CsvExporter::WriteHistoryWave(int wave) {
   return result != 0 ? result : removed;
 }
 
+int CsvExporter::SetAsideLastExport() {
+  staleFiles_.clear();
+  for (const std::string& entry : plat::ListDirectory(historyFolder_)) {
+    const std::string path = historyFolder_ + "/" + entry;
+    if (!plat::FileExists(path)) continue;  // folders, and what is not a file, are left alone
+    if (entry.back() == '~') {
+      staleFiles_.push_back(entry);  // set aside by an export that did not finish
+      continue;
+    }
+    std::string aside = entry + "~";
+    if (plat::RenameFile(path, historyFolder_ + "/" + aside)) {
+      staleFiles_.push_back(std::move(aside));
+    } else if (!plat::RemoveFile(path) && plat::FileExists(path)) {
+      // Removal refuses anything but a file: only a file still there afterwards is a failure.
+      staleFiles_.clear();
+      return Fail(Failure::kDelete);
+    }
+  }
+  std::sort(staleFiles_.begin(), staleFiles_.end());
+  staleFiles_.erase(std::unique(staleFiles_.begin(), staleFiles_.end()), staleFiles_.end());
+  return 0;
+}
+
 int CsvExporter::OpenHistoryFile(std::string_view name) {
   const std::string path = historyFolder_ + std::string(name);
-  const std::string_view entry = name.substr(1);
-  const auto stale = std::lower_bound(staleFiles_.begin(), staleFiles_.end(), entry);
-  if (stale != staleFiles_.end() && *stale == entry) {
+  const std::string aside = std::string(name.substr(1)) + "~";
+  const auto stale = std::lower_bound(staleFiles_.begin(), staleFiles_.end(), aside);
+  if (stale != staleFiles_.end() && *stale == aside) {
     staleFiles_.erase(stale);
-    if (file_.OpenOver(path)) {
+    const std::string from = historyFolder_ + "/" + aside;
+    DropOver();
+    if (file_.OpenOver(from)) {
       path_ = path;
+      overFrom_ = from;
       return 0;
     }
-    // Anything else at that name is replaced, as before: removal refuses anything but a file,
-    // so only a file still there afterwards is a failure.
-    if (!plat::RemoveFile(path) && plat::FileExists(path)) return Fail(Failure::kDelete);
+    // Anything else set aside under that name goes, and the file is made anew.
+    if (!plat::RemoveFile(from) && plat::FileExists(from)) return Fail(Failure::kDelete);
   }
   return OpenFile(path);
 }
 
 int CsvExporter::RemoveStaleFiles() {
+  DropOver();
   int result = 0;
   for (const std::string& entry : staleFiles_) {
     const std::string path = historyFolder_ + "/" + entry;

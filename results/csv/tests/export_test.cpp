@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <sys/time.h>
+#include <time.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -311,6 +317,93 @@ TEST(CsvExport, TheLastExportsFilesAreWrittenOverOrReplaced) {
       EXPECT_EQ(a.Read("other.csv"), c.before);
     }
     EXPECT_TRUE(recorder.boxes.empty());
+  }
+}
+
+// An export that was killed leaves the last export's files set aside under their names and "~",
+// never under their own names: the next export takes them up as the last export's files (written
+// over, or removed), and leaves none of them.
+TEST(CsvExport, FilesSetAsideByAnUnfinishedExportAreTakenUp) {
+  const std::string golden = testsupport::ReadBytes(GoldenPath("history/Fl-01.csv"));
+  ASSERT_FALSE(golden.empty());
+  struct Case {
+    const char* what;
+    std::map<std::string, std::string> before;  // History(2) entries and their bytes
+  };
+  const Case cases[] = {
+      {"set aside only", {{"Fl-01.csv~", golden + "tail"}}},
+      {"set aside and under its name", {{"Fl-01.csv", "new head"}, {"Fl-01.csv~", golden + "tail"}}},
+      {"set aside, never written again", {{"old.csv~", "stale"}, {"Wave.csv~", "stale"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testsupport::MessageRecorder recorder;
+    Analysis a;
+    plat::CreateDirectories(a.path("History(2)"));
+    for (const auto& [name, bytes] : c.before) testsupport::WriteBytes(a.path("History(2)/" + name), bytes);
+    EXPECT_EQ(a.Export(), 0);
+    ExpectGolden(a, "History(2)/Fl-01.csv", "history/Fl-01.csv");
+    for (const std::string& name : a.Files("History(2)")) EXPECT_NE(name.back(), '~') << name;
+    EXPECT_TRUE(recorder.boxes.empty());
+  }
+}
+
+// An export killed at any moment leaves, under each table's name, a whole table: this export's or
+// the last export's, never a mix of the two nor this export's in part; and never tables of this
+// export beside tables of the last, which would pass for one export's.
+TEST(CsvExport, AKilledExportLeavesEveryTableWhole) {
+  Analysis a;
+  ASSERT_EQ(a.Export(), 0);
+  std::map<std::string, std::string> whole, last;
+  for (const char* name : kHistoryFiles) {
+    whole[name] = a.Read(std::string("History(2)/") + name);
+    last[name] = std::string(whole[name].size() + 100, 'x');  // longer, and other bytes
+  }
+  // Only the histories, in a process of their own as below, timed whole.
+  const auto exportHistories = [&a](long stopAfter) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      itimerval timer{};
+      timer.it_value.tv_sec = stopAfter / 1000000;
+      timer.it_value.tv_usec = stopAfter % 1000000;
+      if (stopAfter > 0) ::setitimer(ITIMER_REAL, &timer, nullptr);
+      a.Export(false, false, false, true);
+      ::_exit(0);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child;
+  };
+  const auto microseconds = [] {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+  };
+  const long start = microseconds();
+  ASSERT_TRUE(exportHistories(0));
+  const long span = microseconds() - start;
+  constexpr int kTries = 24;
+  for (int i = 1; i <= kTries; ++i) {
+    for (const auto& [name, bytes] : last) testsupport::WriteBytes(a.path("History(2)/" + name), bytes);
+    // The export is stopped at a point spread over its span by the timer's signal, whose default
+    // action ends the process there and then.
+    const long at = std::max<long>(1, span * i / (kTries + 1));
+    ASSERT_TRUE(exportHistories(at));
+    bool these = false, lasts = false;
+    for (const std::string& name : a.Files("History(2)")) {
+      if (name.back() == '~') continue;  // set aside: no table's name
+      ASSERT_TRUE(whole.count(name)) << name;
+      const std::string bytes = a.Read("History(2)/" + name);
+      these = these || bytes == whole[name];
+      lasts = lasts || bytes == last[name];
+      EXPECT_TRUE(bytes == whole[name] || bytes == last[name]) << name << " stopped after " << at << " us";
+    }
+    EXPECT_FALSE(these && lasts) << "stopped after " << at << " us";
+  }
+  // The next export takes up what the stopped one set aside.
+  EXPECT_EQ(a.Export(), 0);
+  for (const std::string& name : a.Files("History(2)")) {
+    ASSERT_TRUE(whole.count(name)) << name;
+    EXPECT_EQ(a.Read("History(2)/" + name), whole[name]) << name;
   }
 }
 
