@@ -109,8 +109,6 @@ void RunPhases(PreCheckRun& run) {
   core::CoreState& c = s.core;
   s.SetLimits(kPreCheckLimits);
   core::LoadControlFiles(c);
-  // The state tables, the file units' pages and the readers' buffers: mapped at once.
-  core::PrefaultHeap(size_t(1) << 20);
   ManageModelFiles(s, -1);
   ManagePreCheckReport(s.report, c.slots, 0);
   run.reached = Reached::kReportOpen;
@@ -215,6 +213,9 @@ bool OpenReportAfterEarlyStop(PreCheckRun& run) {
 }  // namespace
 
 int PreCheckMain(int32_t silentMode, std::istream& input) {
+  // The run with its catalogue tables, the state tables, the file units' pages and the readers'
+  // buffers: mapped at once, before the run is made.
+  core::PrefaultHeap(size_t(1) << 20);
   auto run = std::make_unique<PreCheckRun>();
   PreCheckState& s = run->state;
   s.core.SilentMode = silentMode;
