@@ -87,6 +87,7 @@ void StoreDofMappingMatrices(core::CoreState& core) {
   if (order < 1) return;
   // Zero pages: the matrices fill only the leading order x order block of the ld x ld square.
   core::ZeroedVector<double> T(static_cast<size_t>(ld) * static_cast<size_t>(ld));
+  core::PrefaultCorners(ld, order, {&T});
   std::vector<double> h(static_cast<size_t>(core.limits(1)) + 1, 0.0), x(h.size(), 0.0), y(h.size(), 0.0);
   if (floors >= 1)
     core::RecordStoreTransferReals(core, ld, 1, core::UNIT_MODEL_REAL, core::TABLE_FLOR, 8, 1, 0, 1, floors, h.data());
