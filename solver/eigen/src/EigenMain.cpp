@@ -209,6 +209,11 @@ int Run(CoreState& state, std::istream& input) {
   auto run = std::make_unique<EigenRun>(state);
   EigenRun& r = *run;
   LoadModelHeader(state, r.counts);
+  // The corners of the matrices the analysis fills, now that the model's order is known.
+  PrefaultCorners(r.ld, state.dofs.wholeOrder,
+                  {&r.M, &r.K, &r.Kw, &r.C, &r.W, &r.eigenWork.L, &r.eigenWork.A, &r.eigenWork.V, &r.results.Phi,
+                   &r.results.PhiB, &r.results.W});
+  PrefaultCorners(state.limits(1), state.header(11), {&r.floorWork, &r.springWork.floorWork});
   OpenEigenModelFiles(state, 0, r.errorCount);
   int status = 0;
   if (r.errorCount <= 0) {

@@ -1,5 +1,6 @@
 #include "precheck/derivedquantities.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <tuple>
@@ -294,8 +295,10 @@ void SumFloorValues(PreCheckState& s) {
         // Carried weights need one element per floor.
         WriteItemError(s.report, "Floor elements do not match the floors", Base(s), 21);
       } else if (floors > 0) {
+        // The floor limit stays the leading dimension, but only the leading `floors` columns (as
+        // many as elements) are built and read: the rest would be fresh memory cleared for nothing.
         const size_t ld = static_cast<size_t>(c.limits(1));
-        std::vector<double> B(ld * ld, 0.0);
+        std::vector<double> B(ld * static_cast<size_t>(std::clamp<int>(floors, 1, c.limits(1))), 0.0);
         BuildIncidenceMatrix(c, 4, B.data());
         for (int e = 1; e <= elements; ++e) {
           double carried = 0.0;

@@ -343,7 +343,7 @@ void ParseStructureMatrix(PreCheckState& state, const ModelSection& s, PassPosit
     WriteSyntaxError(state.report, orderLine, pos.keywordField);
     return;
   }
-  std::vector<double>& m = state.structureMatrix;
+  auto& m = state.structureMatrix;
   std::fill(m.begin(), m.end(), 0.0);  // nothing of an earlier section may reach this one
   int32_t problemLine = orderLine;
   ListReadResult r = ReadMatrixRows(state, pos, n, ld, m.data(), problemLine);
@@ -379,7 +379,7 @@ void ParseFrameMatrix(PreCheckState& state, const ModelSection& s, PassPosition&
     WriteSyntaxError(state.report, orderLine, pos.keywordField);
     return;
   }
-  std::vector<double>& m = state.frameMatrix;
+  auto& m = state.frameMatrix;
   std::fill(m.begin(), m.end(), 0.0);
   int32_t problemLine = orderLine;
   ListReadResult r = ReadMatrixRows(state, pos, k, ld, m.data(), problemLine);

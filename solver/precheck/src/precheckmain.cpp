@@ -87,6 +87,7 @@ void StoreDofMappingMatrices(core::CoreState& core) {
   if (order < 1) return;
   // Zero pages: the matrices fill only the leading order x order block of the ld x ld square.
   core::ZeroedVector<double> T(static_cast<size_t>(ld) * static_cast<size_t>(ld));
+  core::PrefaultCorners(ld, order, {&T});
   std::vector<double> h(static_cast<size_t>(core.limits(1)) + 1, 0.0), x(h.size(), 0.0), y(h.size(), 0.0);
   if (floors >= 1)
     core::RecordStoreTransferReals(core, ld, 1, core::UNIT_MODEL_REAL, core::TABLE_FLOR, 8, 1, 0, 1, floors, h.data());
@@ -109,8 +110,6 @@ void RunPhases(PreCheckRun& run) {
   core::CoreState& c = s.core;
   s.SetLimits(kPreCheckLimits);
   core::LoadControlFiles(c);
-  // The state tables, the file units' pages and the readers' buffers: mapped at once.
-  core::PrefaultHeap(size_t(1) << 20);
   ManageModelFiles(s, -1);
   ManagePreCheckReport(s.report, c.slots, 0);
   run.reached = Reached::kReportOpen;
@@ -215,6 +214,9 @@ bool OpenReportAfterEarlyStop(PreCheckRun& run) {
 }  // namespace
 
 int PreCheckMain(int32_t silentMode, std::istream& input) {
+  // The run with its catalogue tables, the state tables, the file units' pages and the readers'
+  // buffers: mapped at once, before the run is made.
+  core::PrefaultHeap(size_t(1) << 20);
   auto run = std::make_unique<PreCheckRun>();
   PreCheckState& s = run->state;
   s.core.SilentMode = silentMode;

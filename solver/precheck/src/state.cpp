@@ -119,8 +119,9 @@ void PreCheckState::SetLimits(const int32_t (&values)[core::DIMENSION_LIMIT_COUN
   counts.Resize(core.limits);
   switches.Resize(core.limits);
   firstPositions.Resize(core.limits);
-  structureMatrix.assign(static_cast<size_t>(core.limits(16)) * static_cast<size_t>(core.limits(16)), 0.0);
-  frameMatrix.assign(static_cast<size_t>(core.limits(3)) * static_cast<size_t>(core.limits(3)), 0.0);
+  structureMatrix =
+      core::ZeroedVector<double>(static_cast<size_t>(core.limits(16)) * static_cast<size_t>(core.limits(16)));
+  frameMatrix = core::ZeroedVector<double>(static_cast<size_t>(core.limits(3)) * static_cast<size_t>(core.limits(3)));
 }
 
 }  // namespace precheck

@@ -540,6 +540,9 @@ int Run(CoreState& state, std::istream& input) {
   auto run = std::make_unique<ResponseRun>(state);
   ResponseRun& r = *run;
   LoadModelHeader(state, r.counts);
+  PrefaultCorners(r.ld, state.dofs.wholeOrder, {&r.M, &r.C, &r.K, &r.K0, &r.Kf, &r.Kp, &r.Cd, &r.PhiD, &r.S, &r.W,
+                                                   &r.eigenWork.L, &r.eigenWork.A, &r.eigenWork.V});
+  PrefaultCorners(state.limits(1), state.header(11), {&r.floorWork, &r.springWork.floorWork});
   r.flags = RebuildFlagSets(state.limits(2));
   OpenModelFiles(state, 0, r.errorCount);
   int status = 0;

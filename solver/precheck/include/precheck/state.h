@@ -10,6 +10,7 @@
 
 #include "precheck/report.h"
 #include "solvercore/state.h"
+#include "solvercore/zeroedmemory.h"
 
 namespace precheck {
 
@@ -88,9 +89,10 @@ struct PreCheckState {
   FirstPositionTables firstPositions;
   PreCheckReport report;
   // The data pass's two square work matrices, column-major: the structure matrix with the
-  // sixteenth limit as leading dimension, the frame matrix with the third.
-  std::vector<double> structureMatrix;
-  std::vector<double> frameMatrix;
+  // sixteenth limit as leading dimension, the frame matrix with the third. Zero pages: only a
+  // model given by its matrices uses them.
+  core::ZeroedVector<double> structureMatrix;
+  core::ZeroedVector<double> frameMatrix;
   // The last "*Disp" and "*Flor" lines of the size pass (line 0: none) and whether they were
   // reported, for the check that the model has floors and floor freedoms.
   struct SizeLine {

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 
 namespace core {
 
@@ -37,6 +38,19 @@ void AssignMapped(Vector& v, std::size_t n) {
   v.reserve(n);
   PrefaultForWrite(v.data(), n * sizeof(typename Vector::value_type));
   v.assign(n, typename Vector::value_type{});
+}
+
+// The leading order x order block of each column-major matrix (leading dimension ld) that the run
+// writes whole once the model is known, mapped in one call a matrix: its first `order` columns.
+// For matrices sized by the limits in zero pages, of which a model uses only that corner.
+template <typename Matrix>
+void PrefaultCorners(int ld, int order, std::initializer_list<Matrix*> matrices) {
+  if (order < 1 || ld < 1) return;
+  const std::size_t n = static_cast<std::size_t>(order < ld ? order : ld);
+  const std::size_t elements = static_cast<std::size_t>(ld) * (n - 1) + n;
+  for (Matrix* m : matrices) {
+    if (m->size() >= elements) PrefaultForWrite(m->data(), elements * sizeof(typename Matrix::value_type));
+  }
 }
 
 // The next `bytes` of the heap, which a program that is about to build its work space will use
