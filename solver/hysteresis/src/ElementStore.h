@@ -455,6 +455,20 @@ void LoadProjectedFrameElement(LoadContext& lc, const detail::Fields& el, Elemen
                                HysteresisState& s);
 void UpdateElementMaxima(core::CoreState& core, std::int32_t time, const detail::Fields& el, int mode,
                          const HysteresisState& s, const MultiShearWork& w);
+// An element's maxima (unit 33) and their times (unit 32) as columns of the units' copies, kept by
+// a caller with its located elements for a case (so they go stale with them): set only where the
+// element's located columns hold every field its kind keeps in any mode, otherwise none (first
+// null), and the keep then looks the element up at each step as UpdateElementMaxima does.
+struct KeptMaxima {
+  detail::Fields::Column<double> maxima;
+  detail::Fields::Column<std::int32_t> times;
+};
+KeptMaxima KeepMaxima(const detail::Fields& el);
+// UpdateElementMaxima for a located element of kind kKind (a level, a frame element or a floor
+// element) with its kept columns: only the comparisons are left to do at a step.
+template <int kKind>
+void UpdateKeptMaxima(core::CoreState& core, std::int32_t time, const detail::Fields& el,
+                      const KeptMaxima& kept, int mode, const HysteresisState& s, const MultiShearWork& w);
 // A frame element's angle (its upper level's, as UpdateElementResultants looks it up) from the
 // frame's located levels, for a caller that keeps it: false where the level is not among them
 // (the look-up then goes through the record store, which reports a bad address at each step).

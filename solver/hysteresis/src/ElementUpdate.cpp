@@ -57,6 +57,7 @@ struct ElementLocations {
     bool located = false;
     detail::Fields::KindSpans spans;
     std::vector<detail::Fields> items;
+    std::vector<KeptMaxima> maxima;  // item i's maxima columns at i - 1, kept with the items
     unsigned generation = 0;  // counts the times the set was located
     // The set of `count` items of `kind` (item i at address(i)), located unless it is already.
     template <typename AddressOf>
@@ -67,6 +68,8 @@ struct ElementLocations {
       items.clear();
       items.reserve(n);
       for (int i = 1; i <= count; ++i) items.emplace_back(core, address(i), spans);
+      maxima.resize(n);
+      for (std::size_t k = 0; k < n; ++k) maxima[k] = KeepMaxima(items[k]);
       located = true;
       ++generation;
       return items;
@@ -373,7 +376,8 @@ struct Driver {
     for (int j = 1; j <= NL; ++j) {
       const detail::Fields& el = levels[static_cast<std::size_t>(j - 1)];
       LoadSpringResponse(lc, el, s);
-      UpdateElementMaxima(core, ctx.time, el, 0, s, w);
+      UpdateKeptMaxima<core::TABLE_FRMA>(core, ctx.time, el, located.levels.maxima[static_cast<std::size_t>(j - 1)], 0,
+                                         s, w);
       Histories(el.at, 0);
       for (int q = 0; q < vectors; ++q) lv[q][j - 1] = s.R(kSlots[q]);
     }
@@ -408,6 +412,7 @@ struct Driver {
     fw.previousEnds = ElementEnds{};
     frameElements = located.elements.Of(core, core::TABLE_FREL, NE, inFrame(core::TABLE_FREL));
     const std::span<const ElementLocations::Angle> angles = located.Angles(loc.floorElements);
+    const std::vector<KeptMaxima>& elementMaxima = located.elements.maxima;
     // Each element's ends, as the loads and the output pass see them (from its fields 42-44 and
     // the ends of the element before, which nothing in the step changes).
     std::vector<ElementEnds>& ends = wk.elementEnds;
@@ -433,7 +438,9 @@ struct Driver {
         s.I(15) = 0;
       }
       fw.previousEnds = own;
-      Finish(el);
+      StoreHysteresisState(core, el, 0, s, Located());
+      UpdateKeptMaxima<core::TABLE_FREL>(core, ctx.time, el, elementMaxima[static_cast<std::size_t>(e - 1)], 0, s, w);
+      Histories(at, 0);
       const ElementLocations::Angle& angle = angles[static_cast<std::size_t>(e - 1)];
       UpdateElementResultants(core, el, s, w,
                               {floorElements, levels, angle.kept ? &angle.angle : nullptr,
@@ -468,7 +475,7 @@ struct Driver {
       const ElementAddress& at = el.at;
       LoadFrameElementModel1(lc, el, ends[static_cast<std::size_t>(e - 1)], 1, L, fw, s);
       fw.previousEnds = ends[static_cast<std::size_t>(e - 1)];
-      UpdateElementMaxima(core, ctx.time, el, 1, s, w);
+      UpdateKeptMaxima<core::TABLE_FREL>(core, ctx.time, el, elementMaxima[static_cast<std::size_t>(e - 1)], 1, s, w);
       Histories(at, 1);
     }
   }
@@ -690,9 +697,10 @@ void UpdateElementsStep(ElementStepContext& ctx) {
     // each serves every floor element.
     ClearHysteresisState(drv.s);
     ClearElementWork(drv.w);
-    for (const detail::Fields& el : drv.floorElements) {
+    for (std::size_t k = 0; k < drv.floorElements.size(); ++k) {
+      const detail::Fields& el = drv.floorElements[k];
       UpdateFloorElementResponse(core, el, 2, *ctx.vectors, drv.w, true);
-      UpdateElementMaxima(core, ctx.time, el, 0, drv.s, drv.w);
+      UpdateKeptMaxima<core::TABLE_FLEL>(core, ctx.time, el, floor.maxima[k], 0, drv.s, drv.w);
       drv.Histories(el.at, 0);
     }
   }

@@ -405,6 +405,30 @@ void UpdateElementMaximaOf(core::CoreState& core, std::int32_t time, const detai
 }
 }  // namespace
 
+KeptMaxima KeepMaxima(const detail::Fields& el) {
+  // Mode 0 reaches the last fields of every mode.
+  const auto [lastMax, lastTime] = LastMaximaFields(el.at.kind, 0);
+  const KeptMaxima located{el.LocatedColumnOf<double>(33), el.LocatedColumnOf<std::int32_t>(32)};
+  if (lastMax == 0 || located.maxima.fields < lastMax || located.times.fields < lastTime) return {};
+  return located;
+}
+
+template <int kKind>
+void UpdateKeptMaxima(core::CoreState& core, std::int32_t time, const detail::Fields& el, const KeptMaxima& kept,
+                      int mode, const HysteresisState& s, const MultiShearWork& w) {
+  if (kept.maxima.first == nullptr) {
+    UpdateElementMaximaOf<kKind>(core, time, el, mode, s, w);
+    return;
+  }
+  KeepElementMaxima(HeldMaxima{kept.maxima, kept.times, time}, kKind, mode, core.options(66) == 1, s, w);
+}
+template void UpdateKeptMaxima<core::TABLE_FRMA>(core::CoreState&, std::int32_t, const detail::Fields&,
+                                                 const KeptMaxima&, int, const HysteresisState&, const MultiShearWork&);
+template void UpdateKeptMaxima<core::TABLE_FREL>(core::CoreState&, std::int32_t, const detail::Fields&,
+                                                 const KeptMaxima&, int, const HysteresisState&, const MultiShearWork&);
+template void UpdateKeptMaxima<core::TABLE_FLEL>(core::CoreState&, std::int32_t, const detail::Fields&,
+                                                 const KeptMaxima&, int, const HysteresisState&, const MultiShearWork&);
+
 void UpdateElementMaxima(core::CoreState& core, std::int32_t time, const detail::Fields& el, int mode,
                          const HysteresisState& s, const MultiShearWork& w) {
   switch (el.at.kind) {

@@ -1367,7 +1367,8 @@ TEST_F(ModelFixture, FloorElementResultantsClearedAtOnceOnlyForTheWholeKindInOrd
 // A kept work holds the frame's and the floor elements' locations from step to step of a case:
 // whatever comes between two steps, the step must leave every result field as a fresh work
 // does, to the bit. A stale location after a unit's copy has moved would write into freed
-// memory; one kept for another store would write into the wrong store. The frame elements' angles
+// memory; one kept for another store would write into the wrong store (the maxima and their times
+// are kept with the locations, into unit 33's and unit 32's copies). The frame elements' angles
 // are kept for a case too: a new case whose levels are turned, or whose elements take their angle
 // from other levels, must not see the last case's angles; nor one whose floor elements join other
 // floors, the last case's ends of the floor elements; nor one whose frame elements belong to other
@@ -1396,12 +1397,14 @@ TEST_F(ModelFixture, KeptElementLocationsFollowTheStore) {
     int endCode = -1;          // the elements' end code (below 0: as it is)
     int floorCode = -1;        // floor element e joins floors e and e + 1 with this code (below 0: as it is)
     int target = -1;           // frame element e belongs to floor element (e + this) % 3 + 1; 3: to none
+    bool moveTimes = false;    // the copy of the maxima's times moved
   };
   const Case cases[] = {
       {"first step", 1, false, false, false},
       {"next step", 2, false, false, false},
       {"result copy moved", 3, true, false, false},
       {"model copy moved", 4, false, true, false},
+      {"times copy moved", 5, false, false, false, -1.0, -1, -1, -1, true},
       {"next case", 1, false, false, false},
       {"another store, numbering going on", 2, false, false, true},
       {"back to the first store", 3, false, false, false},
@@ -1423,6 +1426,7 @@ TEST_F(ModelFixture, KeptElementLocationsFollowTheStore) {
     core::RecordStore& st = m.state.store;
     if (c.moveResults) move(st.copy33);
     if (c.moveModel) move(st.copy23);
+    if (c.moveTimes) move(st.copy32);
     if (c.levelAngle >= 0.0)
       for (int j = 1; j <= 3; ++j) core::RecordStorePutReal(m.state, 25, core::TABLE_FRMA, 10, 1, 1, j, c.levelAngle * j);
     if (c.endCode >= 0)
