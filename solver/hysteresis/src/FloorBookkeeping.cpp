@@ -120,6 +120,26 @@ void KeepLarger(const Reals& target, int field, double value) {
   if (std::fabs(value) > std::fabs(target.Get(field))) target.Put(field, value);
 }
 
+// Mode 2 into a target's fields: the larger of each component x, y and of their magnitude, the
+// components at fields fx + j and fy + j and the magnitudes at fr + j for j = 1 .. 4.
+template <typename Reals>
+[[gnu::always_inline]] inline void KeepLargerComponents(const Reals& r, int fx, int fy, int fr,
+                                                        const std::array<double, 4>& x, const std::array<double, 4>& y) {
+  for (int j = 1; j <= 4; ++j) {
+    const std::size_t i = static_cast<std::size_t>(j - 1);
+    KeepLarger(r, fx + j, x[i]);
+    KeepLarger(r, fy + j, y[i]);
+    KeepLarger(r, fr + j, std::sqrt(x[i] * x[i] + y[i] * y[i]));
+  }
+}
+
+// Mode 3 into a target's sums at fields fx and fy.
+template <typename Reals>
+[[gnu::always_inline]] inline void AddToSums(const Reals& r, int fx, int fy, double x, double y) {
+  r.Put(fx, r.Get(fx) + x);
+  r.Put(fy, r.Get(fy) + y);
+}
+
 // Modes first..last (of 2 and 3) on an element: its resultant target, and its angle's cosine and
 // sine, are looked up once for both modes. Mode 2 writes the target's fields of magnitudes and mode
 // 3 adds to its sums; they share no field, and each runs as it would on its own.
@@ -159,14 +179,7 @@ void UpdateResultantsOf(core::CoreState& core, const detail::Fields& el, int fir
         Decompose(kind, at.item, c, sn, detail::SlotQuantity(deformations, s, j), x[i], y[i]);
       }
     }
-    WithResultFields(target, fx + 1, fr + 4, [&](const auto& r) {
-      for (int j = 1; j <= 4; ++j) {
-        const std::size_t i = static_cast<std::size_t>(j - 1);
-        KeepLarger(r, fx + j, x[i]);
-        KeepLarger(r, fy + j, y[i]);
-        KeepLarger(r, fr + j, std::sqrt(x[i] * x[i] + y[i] * y[i]));
-      }
-    });
+    WithResultFields(target, fx + 1, fr + 4, [&](const auto& r) { KeepLargerComponents(r, fx, fy, fr, x, y); });
   }
   if (!mode3) return;
   int fx = 75, fy = 80;
@@ -184,10 +197,7 @@ void UpdateResultantsOf(core::CoreState& core, const detail::Fields& el, int fir
   } else {
     Decompose(kind, at.item, c, sn, s.R(45), x, y);
   }
-  WithResultFields(target, fx, fy, [&](const auto& r) {
-    r.Put(fx, r.Get(fx) + x);
-    r.Put(fy, r.Get(fy) + y);
-  });
+  WithResultFields(target, fx, fy, [&](const auto& r) { AddToSums(r, fx, fy, x, y); });
 }
 
 void UpdateResultants(core::CoreState& core, const detail::Fields& el, int first, int last, const HysteresisState& s,
@@ -206,16 +216,10 @@ void UpdateResultants(core::CoreState& core, const detail::Fields& el, int first
     const std::size_t i = static_cast<std::size_t>(j - 1);
     Decompose(core::TABLE_FREL, t.direction, t.c, t.sn, detail::SlotQuantity(deformations, s, j), x[i], y[i]);
   }
-  for (int j = 1; j <= 4; ++j) {
-    const std::size_t i = static_cast<std::size_t>(j - 1);
-    KeepLarger(r, 65 + j, x[i]);
-    KeepLarger(r, 85 + j, y[i]);
-    KeepLarger(r, 105 + j, std::sqrt(x[i] * x[i] + y[i] * y[i]));
-  }
+  KeepLargerComponents(r, 65, 85, 105, x, y);
   double sx = 0.0, sy = 0.0;
   Decompose(core::TABLE_FREL, t.direction, t.c, t.sn, s.R(45), sx, sy);
-  r.Put(71, r.Get(71) + sx);
-  r.Put(91, r.Get(91) + sy);
+  AddToSums(r, 71, 91, sx, sy);
 }
 
 }  // namespace

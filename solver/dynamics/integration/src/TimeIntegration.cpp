@@ -92,11 +92,10 @@ void AddProductInSpans(int n, int i1, int i2, const double* A, const ColumnSpans
 // over the union of their spans) gives the bits of the columns taken one by one.
 inline void AddProduct(int n, int i1, int i2, const double* A, const ColumnSpans* spans,
                        const double* x, double* y, double c, bool negativeZeroFree = false) {
-  if (spans == nullptr || !(negativeZeroFree || !HoldsNegativeZero(i1, i2, y)))
-    AddProduct(n, i1, i2, A, x, y, c);
-  else if (spans->FiniteBlock(i1, i2))
+  const bool spanned = spans != nullptr && (negativeZeroFree || !HoldsNegativeZero(i1, i2, y));
+  if (spanned && spans->FiniteBlock(i1, i2))
     AddScaledProduct(n, i1, i2, A, spans, x, c, y);
-  else if (spans->Describe(i1, i2))
+  else if (spanned && spans->Describe(i1, i2))
     AddProductInSpans(n, i1, i2, A, *spans, x, y, c);
   else
     AddProduct(n, i1, i2, A, x, y, c);
