@@ -114,6 +114,31 @@ bool BinaryFile::Open(std::string_view path, unsigned flags, FileError::Cause* e
   return true;
 }
 
+bool BinaryFile::OpenOver(std::string_view path, FileError::Cause* error) {
+  Close();
+  std::string native;
+  if (!ToNativePath(path, native) || native.empty()) {
+    if (error) *error = FileError::kBadPath;
+    return false;
+  }
+  // Without waiting on a pipe or device that stands under the name.
+  const int fd = ::open(native.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    if (error) *error = CauseOf(errno);
+    return false;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 ||
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    if (error) *error = FileError::kAccessDenied;
+    return false;
+  }
+  fd_ = fd;
+  path_.assign(path);
+  return true;
+}
+
 void BinaryFile::Close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
@@ -170,6 +195,12 @@ uint64_t BinaryFile::Length() const {
   struct stat st;
   if (::fstat(fd_, &st) != 0) throw FileError(FileError::kGeneric, path_, std::strerror(errno));
   return static_cast<uint64_t>(st.st_size);
+}
+
+void BinaryFile::SetLength(uint64_t length) {
+  while (::ftruncate(fd_, static_cast<off_t>(length)) != 0) {
+    if (errno != EINTR) throw FileError(CauseOf(errno), path_, std::strerror(errno));
+  }
 }
 
 void BinaryFile::Flush() {

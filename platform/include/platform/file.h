@@ -60,6 +60,10 @@ class BinaryFile {
   // Opens `path` (CP932) with FileOpenFlags. On failure gives false and, when `error` is
   // given, fills in the cause.
   bool Open(std::string_view path, unsigned flags, FileError::Cause* error = nullptr);
+  // Opens an existing file to read and write it over, keeping its bytes and length: only a
+  // regular file of this one name, not through a link (other names must keep their bytes).
+  // False, with the cause when `error` is given, for anything else.
+  bool OpenOver(std::string_view path, FileError::Cause* error = nullptr);
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
   const std::string& Path() const { return path_; }
@@ -72,6 +76,8 @@ class BinaryFile {
   uint64_t Seek(int64_t offset, SeekOrigin origin);
   uint64_t Position() const;
   uint64_t Length() const;
+  // Cuts or extends the file to `length` bytes. Throws FileError.
+  void SetLength(uint64_t length);
   // Waits until the file is on the disk.
   void Flush();
 

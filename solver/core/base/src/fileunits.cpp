@@ -66,6 +66,12 @@ struct FileUnits::Unit {
   bool writable = false;
   std::vector<Page> pages;
   uint64_t length = 0, on_disk = 0;
+  // A file taken over by OpenDirectAnew: the name it lies under until the close, and how far it
+  // still holds the old file's bytes. Those past on_disk are never read: where the file grows
+  // past on_disk they are written over with zeros first (a new file's hole), and the close cuts
+  // what lies past the length.
+  std::string aside;
+  uint64_t stale = 0;
   // Binary sequential: the bytes read ahead.
   std::vector<unsigned char> ahead;
   size_t ahead_at = 0;
@@ -137,8 +143,85 @@ void FileUnits::OpenDirect(int unit, std::string_view path, int record_length, O
   } catch (const plat::FileError& e) {
     FailUnit(unit, p, e.what());
   }
+  Register(std::move(u));
+}
+
+FileUnits::Unit& FileUnits::Register(std::unique_ptr<Unit> u) {
+  Unit& held = *u;
+  const int unit = u->number;
   if (unit >= 0 && unit < static_cast<int>(fast_.size())) fast_[static_cast<size_t>(unit)] = u.get();
   units_[unit] = std::move(u);
+  return held;
+}
+
+std::string SetAsidePath(std::string_view path) { return std::string(path) + "~"; }
+
+bool RemoveUnitFile(std::string_view path) {
+  const bool file = plat::RemoveFile(path);
+  const bool aside = plat::RemoveFile(SetAsidePath(path));
+  return file || aside;
+}
+
+void FileUnits::OpenDirectAnew(int unit, std::string_view path, int record_length) {
+  std::string p(path);
+  if (units_.count(unit)) FailUnit(unit, p, "unit is already open");
+  if (record_length <= 0) FailUnit(unit, p, "bad record length");
+  // A file another unit holds is not taken from under it.
+  bool held = false;
+  for (const auto& [number, other] : units_) held = held || other->path == p || other->aside == SetAsidePath(p);
+  if (!held) {
+    auto u = std::make_unique<Unit>();
+    u->number = unit;
+    u->kind = kDirect;
+    u->path = p;
+    u->record_length = record_length;
+    u->writable = true;
+    if (TakeOver(*u, p)) {
+      Register(std::move(u));
+      return;
+    }
+  }
+  RemoveUnitFile(p);
+  OpenDirect(unit, p, record_length, OpenStatus::kNew);
+}
+
+// Sets the file at `path` aside and opens it to be written over as an empty file; false when
+// there is none to take (or it may not be written over: a link, a file of other names too).
+bool FileUnits::TakeOver(Unit& u, const std::string& path) {
+  const std::string aside = SetAsidePath(path);
+  if (plat::FileExists(aside)) {
+    // Set aside by a run that stopped before its close: the last file of this name.
+    plat::RemoveFile(path);
+  } else if (!plat::FileExists(path) || !plat::RenameFile(path, aside)) {
+    return false;
+  }
+  if (!u.file.OpenOver(aside)) return false;
+  try {
+    u.stale = u.file.Length();
+  } catch (const plat::FileError&) {
+    u.file.Close();
+    return false;
+  }
+  u.aside = aside;
+  u.length = u.on_disk = 0;
+  return true;
+}
+
+// Writes zeros over the old bytes from on_disk up to `end`, where the file must read as a hole.
+void FileUnits::ZeroStale(Unit& u, uint64_t end) {
+  end = std::min(end, u.stale);
+  if (u.on_disk >= end) return;
+  static const unsigned char zeros[size_t(64) << 10] = {};
+  std::vector<plat::BinaryFile::Piece> pieces;
+  for (uint64_t at = u.on_disk; at < end; at += sizeof zeros) {
+    pieces.push_back({zeros, static_cast<size_t>(std::min<uint64_t>(sizeof zeros, end - at))});
+  }
+  try {
+    u.file.WriteAt(pieces.data(), pieces.size(), u.on_disk);
+  } catch (const plat::FileError& e) {
+    Fail(u.number, std::string("write at byte ") + std::to_string(u.on_disk) + " failed: " + e.what());
+  }
+  u.on_disk = end;
 }
 
 void FileUnits::OpenFormatted(int unit, std::string_view path) {
@@ -151,8 +234,7 @@ void FileUnits::OpenFormatted(int unit, std::string_view path) {
   u->kind = kFormatted;
   u->path = p;
   if (!u->text.Open(p)) FailUnit(unit, p, "cannot open");
-  if (unit >= 0 && unit < static_cast<int>(fast_.size())) fast_[static_cast<size_t>(unit)] = u.get();
-  units_[unit] = std::move(u);
+  Register(std::move(u));
 }
 
 void FileUnits::OpenBinary(int unit, std::string_view path) {
@@ -166,8 +248,7 @@ void FileUnits::OpenBinary(int unit, std::string_view path) {
   u->path = p;
   plat::FileError::Cause cause = plat::FileError::kGeneric;
   if (!u->file.Open(p, plat::kModeRead, &cause)) FailUnit(unit, p, CauseText(cause));
-  if (unit >= 0 && unit < static_cast<int>(fast_.size())) fast_[static_cast<size_t>(unit)] = u.get();
-  units_[unit] = std::move(u);
+  Register(std::move(u));
 }
 
 void FileUnits::Forget(std::map<int, std::unique_ptr<Unit>>::iterator it) {
@@ -187,12 +268,16 @@ void FileUnits::Close(int unit, CloseStatus status) {
   auto it = units_.find(unit);
   if (it == units_.end()) return;
   Unit& u = *it->second;
-  const std::string path = u.path;
+  const std::string path = u.path, aside = u.aside;
   // The unit goes whatever happens; a failed write-back is still reported.
   std::exception_ptr failure;
   if (u.kind == kDirect && status == CloseStatus::kKeep) {
     try {
       WriteBack(u, 0, u.pages.size(), false);
+      // A file taken over ends where this unit's records end.
+      if (u.stale > u.length) u.file.SetLength(u.length);
+    } catch (const plat::FileError& e) {
+      failure = std::make_exception_ptr(FatalError(unit, path, std::string("cut to its length failed: ") + e.what()));
     } catch (...) {
       failure = std::current_exception();
     }
@@ -203,9 +288,14 @@ void FileUnits::Close(int unit, CloseStatus status) {
     u.file.Close();
   }
   Forget(it);
+  // A file taken over gets its name back only whole: after a failure it stays set aside, so
+  // that no reader takes it for a complete file.
   if (failure) std::rethrow_exception(failure);
-  if (status == CloseStatus::kDelete && plat::FileExists(path) && !plat::RemoveFile(path)) {
-    FailUnit(unit, path, "cannot delete");
+  const std::string& file = aside.empty() ? path : aside;
+  if (status == CloseStatus::kDelete) {
+    if (plat::FileExists(file) && !plat::RemoveFile(file)) FailUnit(unit, path, "cannot delete");
+  } else if (!aside.empty() && !plat::RenameFile(aside, path)) {
+    FailUnit(unit, path, "cannot give the file its name back from \"" + aside + "\"");
   }
 }
 
@@ -323,6 +413,7 @@ void FileUnits::WriteBack(Unit& u, uint64_t first, uint64_t last, bool release) 
   uint64_t runStart = 0, runEnd = 0;
   auto flush = [&]() {
     if (run.empty()) return;
+    ZeroStale(u, runStart * size);
     try {
       u.file.WriteAt(run.data(), run.size(), runStart * size);
     } catch (const plat::FileError& e) {

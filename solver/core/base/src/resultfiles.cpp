@@ -12,7 +12,6 @@
 #include <immintrin.h>
 #endif
 
-#include "platform/path.h"
 #include "solvercore/control.h"
 #include "solvercore/filenames.h"
 #include "solvercore/modelfiles.h"
@@ -32,16 +31,19 @@ std::string ResultFileName(int caseNumber, const char* part) {
 void OpenResultFiles(CoreState& state, int mode, int caseNumber, int32_t historySwitch) {
   const int history_units[] = {UNIT_HISTORY_SHORT, UNIT_HISTORY_REAL, UNIT_HISTORY_EMPTY};
   if (mode == 0) {
-    // Nothing of an earlier run may survive: remove, then create anew.
+    // Nothing of an earlier run may survive: each file starts empty (an earlier run's file only
+    // lends its storage) or goes.
     for (int unit = 31; unit <= 34; ++unit) {
       std::string path = WorkFilePath(state.slots, ResultFileName(caseNumber, StoreUnitFileName(unit)));
-      plat::RemoveFile(path);
-      state.files.OpenDirect(unit, path, StoreUnitRecordLength(unit), OpenStatus::kNew);
+      state.files.OpenDirectAnew(unit, path, StoreUnitRecordLength(unit));
     }
     for (int unit : history_units) {
       std::string path = WorkFilePath(state.slots, ResultFileName(caseNumber, StoreUnitFileName(unit)));
-      plat::RemoveFile(path);
-      if (historySwitch == 1) state.files.OpenDirect(unit, path, StoreUnitRecordLength(unit), OpenStatus::kNew);
+      if (historySwitch == 1) {
+        state.files.OpenDirectAnew(unit, path, StoreUnitRecordLength(unit));
+      } else {
+        RemoveUnitFile(path);
+      }
     }
     for (int unit = 31; unit <= 34; ++unit) ZeroFillUnit(state, unit);
   } else if (mode == 1) {

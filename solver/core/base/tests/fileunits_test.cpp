@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <random>
 #include <string>
+
+#include "platform/path.h"
 
 #include "testsupport.h"
 
@@ -281,3 +287,144 @@ TEST(FileUnits, BinaryValuesAcrossTheReadAheadBlocks) {
 }
 
 }  // namespace
+
+namespace {
+
+// Writes a random run of records with gaps and reads back as it goes, against the image a new
+// file would hold; gives that image.
+std::string WriteAndCheckRandomRecords(FileUnits& files, int unit, int length, unsigned seed) {
+  std::string image;
+  std::mt19937 random(seed);
+  for (int k = 0; k < 300; ++k) {
+    // Now and then a record far ahead, leaving a gap of several pages that must read as zero.
+    const int64_t record = 1 + static_cast<int64_t>(random() % (k % 97 == 50 ? 600 : 200));
+    const std::string bytes(static_cast<size_t>(length), static_cast<char>('a' + k % 26));
+    files.WriteRecord(unit, record, bytes.data());
+    const size_t at = static_cast<size_t>(record - 1) * static_cast<size_t>(length);
+    if (image.size() < at + bytes.size()) image.resize(at + bytes.size(), '\0');
+    image.replace(at, bytes.size(), bytes);
+    const int64_t probe = 1 + static_cast<int64_t>(random() % 700);
+    std::string got(static_cast<size_t>(length), '?'), direct(got);
+    files.ReadRecord(unit, probe, got.data());
+    files.ReadRecordsDirect(unit, probe, 1, direct.data());
+    const size_t from = static_cast<size_t>(probe - 1) * static_cast<size_t>(length);
+    std::string want = from < image.size() ? image.substr(from, static_cast<size_t>(length)) : "";
+    want.resize(static_cast<size_t>(length), '\0');
+    EXPECT_EQ(got, want) << "record " << probe;
+    EXPECT_EQ(direct, want) << "record " << probe;
+    if (got != want || direct != want) break;
+  }
+  EXPECT_EQ(files.RecordCount(unit), static_cast<int64_t>(image.size()) / length);
+  return image;
+}
+
+}  // namespace
+
+// A file opened anew over an earlier one reads and ends as a new file would: none of the old
+// bytes shows through a gap, a record never written or the tail, whatever the budget pages out.
+// Until the close nothing stands under the file's name.
+TEST(FileUnits, AFileOpenedAnewReadsAndEndsAsANewFile) {
+  struct Budget {
+    size_t page;
+    uint64_t resident, changed;
+  };
+  const Budget budgets[] = {{16, 64, 32}, {64, 256, 128}, {65536, 1 << 30, 256 << 10}};
+  const char* const olds[] = {nullptr, "", "short", nullptr};  // the last: a long earlier file
+  for (const Budget& b : budgets) {
+    for (size_t o = 0; o < std::size(olds); ++o) {
+      testsupport::ScratchDir dir;
+      const std::string path = dir.file("W01Stp03.KX5");
+      if (o + 1 == std::size(olds)) {
+        testsupport::WriteBytes(path, std::string(70000, '\x7f'));
+      } else if (olds[o] != nullptr) {
+        testsupport::WriteBytes(path, olds[o]);
+      }
+      FileUnits files(core::FileMemoryBudget{b.page, b.resident, b.changed});
+      files.OpenDirectAnew(38, path, 4);
+      EXPECT_EQ(files.RecordCount(38), 0);
+      const std::string image = WriteAndCheckRandomRecords(files, 38, 4, 5 + static_cast<unsigned>(o));
+      files.Flush(38);
+      // Without an earlier file the unit opens a new one under the name, as OpenDirect does.
+      EXPECT_EQ(plat::FileExists(path), o == 0) << "page " << b.page << ", old " << o;
+      files.Close(38);
+      EXPECT_EQ(testsupport::ReadBytes(path), image) << "page " << b.page << ", old " << o;
+      EXPECT_FALSE(plat::FileExists(core::SetAsidePath(path)));
+    }
+  }
+}
+
+// A run killed before its close leaves no file under the name, only the set-aside one; the next
+// run takes that over (an older file under the name goes too).
+TEST(FileUnits, AKilledRunLeavesNoFileUnderTheName) {
+  testsupport::ScratchDir dir;
+  const std::string path = dir.file("W02Rsp03.KX5");
+  const std::string aside = core::SetAsidePath(path);
+  testsupport::WriteBytes(path, std::string(4096, '\x55'));
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    FileUnits files;
+    files.OpenDirectAnew(33, path, 8);
+    files.WriteReal(33, 1, 1.5);
+    files.Flush(33);
+    ::_exit(0);  // no close, no destructor: as a killed process
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_FALSE(plat::FileExists(path));
+  EXPECT_EQ(testsupport::ReadBytes(aside).size(), 4096u);  // this run's head on the old tail
+
+  testsupport::WriteBytes(path, "an older complete file");
+  FileUnits files;
+  files.OpenDirectAnew(33, path, 8);
+  EXPECT_EQ(files.ReadReal(33, 1), 0.0);
+  files.WriteReal(33, 2, -2.0);
+  files.Close(33);
+  EXPECT_EQ(testsupport::Hex(testsupport::ReadBytes(path)), "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 C0");
+  EXPECT_FALSE(plat::FileExists(aside));
+}
+
+// Only a file of this one name is written over: a link's target and a file's other names keep
+// their bytes, and the unit gets a new file as before.
+TEST(FileUnits, AFileOpenedAnewLeavesLinksAndOtherNamesAlone) {
+  for (bool symbolic : {false, true}) {
+    testsupport::ScratchDir dir;
+    const std::string path = dir.file("W03Stp01.KX5"), other = dir.file("kept.KX5");
+    testsupport::WriteBytes(other, "the engineer's copy");
+    ASSERT_EQ(symbolic ? ::symlink(other.c_str(), path.c_str()) : ::link(other.c_str(), path.c_str()), 0);
+    FileUnits files;
+    files.OpenDirectAnew(36, path, 2);
+    files.WriteShort(36, 2, 0x0102);
+    files.Close(36);
+    EXPECT_EQ(testsupport::ReadBytes(other), "the engineer's copy") << symbolic;
+    EXPECT_EQ(testsupport::Hex(testsupport::ReadBytes(path)), "00 00 02 01") << symbolic;
+    struct stat st {};
+    ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode) && st.st_nlink == 1) << symbolic;
+    EXPECT_FALSE(plat::FileExists(core::SetAsidePath(path))) << symbolic;
+  }
+}
+
+// A fatal stop closes the unit: the file is back under its name with what was written and no
+// more; a close with delete leaves neither name.
+TEST(FileUnits, AFileOpenedAnewAtAFatalStopAndAtADelete) {
+  testsupport::ScratchDir dir;
+  const std::string path = dir.file("W04Rsp04.KX5");
+  testsupport::WriteBytes(path, std::string(100, 'x'));
+  EXPECT_EQ(core::RunSolverProgram([&]() -> int {
+              FileUnits files;
+              files.OpenDirectAnew(34, path, 8);
+              files.WriteReal(34, 2, 2.5);
+              core::FailRun("stop");
+            }),
+            1);
+  EXPECT_EQ(testsupport::Hex(testsupport::ReadBytes(path)), "00 00 00 00 00 00 00 00 00 00 00 00 00 00 04 40");
+  EXPECT_FALSE(plat::FileExists(core::SetAsidePath(path)));
+
+  FileUnits files;
+  files.OpenDirectAnew(34, path, 8);
+  files.WriteReal(34, 1, 1.0);
+  files.Close(34, CloseStatus::kDelete);
+  EXPECT_FALSE(plat::FileExists(path));
+  EXPECT_FALSE(plat::FileExists(core::SetAsidePath(path)));
+}

@@ -72,11 +72,12 @@ TEST_F(ResultFixture, WithoutHistoryTheStaleHistoryFilesGo) {
   for (const char* part : {"Stp01", "Stp03", "Stp04"}) {
     testsupport::WriteBytes(dir.file(std::string("W05") + part + ".KX5"), "stale");
   }
+  testsupport::WriteBytes(dir.file("W05Stp03.KX5~"), "set aside by a killed run");
   testsupport::WriteBytes(dir.file("W06Stp03.KX5"), "other case");
   core::OpenResultFiles(state, 0, 5, 0);
   core::OpenResultFiles(state, 1, 5, 0);
-  for (const char* part : {"Stp01", "Stp03", "Stp04"}) {
-    EXPECT_FALSE(plat::FileExists(dir.file(std::string("W05") + part + ".KX5"))) << part;
+  for (const char* name : {"W05Stp01.KX5", "W05Stp03.KX5", "W05Stp04.KX5", "W05Stp03.KX5~"}) {
+    EXPECT_FALSE(plat::FileExists(dir.file(name))) << name;
   }
   EXPECT_TRUE(plat::FileExists(dir.file("W05Rsp01.KX5")));
   EXPECT_EQ(testsupport::ReadBytes(dir.file("W06Stp03.KX5")), "other case");

@@ -70,6 +70,15 @@ class FileUnits {
   // Direct access, unformatted, record length in bytes, read and write. Opening a file that
   // another unit holds writes that unit's records back first, so the new unit reads them.
   void OpenDirect(int unit, std::string_view path, int record_length, OpenStatus status);
+  // A new, empty direct-access file at `path` in place of whatever file is there, as removing
+  // that file and opening new would give; only the old file's storage is taken over. Writing
+  // over pages the system holds costs far less than freeing a large file and filling fresh
+  // pages. Until the close a file taken over lies under the set-aside name (SetAsidePath), so
+  // that a run stopped before it leaves no file at `path`, never this run's records on an
+  // earlier run's tail; the next open takes a file left so over. A fatal stop still closes the
+  // unit. Without a file to take over (or one that must keep its bytes: a link, a file of other
+  // names too) the unit opens a new file at `path`.
+  void OpenDirectAnew(int unit, std::string_view path, int record_length);
   // Formatted sequential reading of an existing file.
   void OpenFormatted(int unit, std::string_view path);
   // Binary sequential reading of an existing file.
@@ -135,6 +144,9 @@ class FileUnits {
   struct Page;
   Unit& Get(int unit, int kind) const;
   Unit& Valued(int unit, int width);
+  Unit& Register(std::unique_ptr<Unit> u);
+  bool TakeOver(Unit& u, const std::string& path);
+  void ZeroStale(Unit& u, uint64_t end);
   void ReadAt(Unit& u, int64_t first, int64_t count, void* bytes);
   void WriteAt(Unit& u, int64_t first, int64_t count, const void* bytes);
   Page& PageOf(Unit& u, uint64_t index);
@@ -155,6 +167,11 @@ class FileUnits {
   // Buffers of dropped pages, used again before new memory is asked for.
   std::vector<std::unique_ptr<unsigned char[]>> spare_;
 };
+
+// The name OpenDirectAnew keeps a file under until its unit is closed.
+std::string SetAsidePath(std::string_view path);
+// Removes the file at `path` and what a stopped run set aside for it (true when either went).
+bool RemoveUnitFile(std::string_view path);
 
 // Closes a unit when the scope ends, so that a reader that fails leaves its unit free for the
 // next open (the result reader goes on after a failure).
