@@ -443,6 +443,16 @@ Mat Build(const Shape& s, int ld, int i1, int i2) {
   return A;
 }
 
+// The spans of A's block i1..i2, worked out with nothing asked of them (every block takes them).
+ColumnSpans SpansOfBlock(const Mat& A, int ld, int i1, int i2) {
+  ColumnSpans spans(ld);
+  FindColumnSpans(ld, i1, i2, A.data(), spans, 0);
+  return spans;
+}
+
+// An ordinary factor for column k, of either sign.
+double OrdinaryFactor(int k) { return (k % 3 == 0 ? -0.75 : 1.25) * (1 + k % 5); }
+
 }  // namespace
 
 // The product through column spans skips only zero entries: every bit of y, signed zeros and
@@ -463,8 +473,7 @@ TEST(DenseKernels, ProductThroughColumnSpansGivesThePlainBits) {
     const int ld = i2 + 2;
     for (const Shape& shape : StructuredShapes()) {
       const Mat A = Build(shape, ld, i1, i2);
-      ColumnSpans spans(ld);
-      FindColumnSpans(ld, i1, i2, A.data(), spans, 0);
+      const ColumnSpans spans = SpansOfBlock(A, ld, i1, i2);
       ASSERT_TRUE(spans.Describe(i1, i2)) << shape.name;
       for (const auto& [xname, x6] : xs) {
         std::vector<double> x(ld, 0.0);
@@ -504,12 +513,11 @@ TEST(DenseKernels, ColumnGroupsGiveTheRowSumBits) {
   };
   for (const Shape& shape : StructuredShapes()) {
     const Mat A = Build(shape, ld, i1, i2);
-    ColumnSpans spans(ld);
-    FindColumnSpans(ld, i1, i2, A.data(), spans, 0);
+    const ColumnSpans spans = SpansOfBlock(A, ld, i1, i2);
     ASSERT_TRUE(spans.Describe(i1, i2)) << shape.name;
     for (const Factors& f : factors) {
       std::vector<double> x(ld, kSentinel);
-      for (int k = i1; k <= i2; ++k) x[size_t(k - 1)] = (k % 3 == 0 ? -0.75 : 1.25) * (1 + k % 5);
+      for (int k = i1; k <= i2; ++k) x[size_t(k - 1)] = OrdinaryFactor(k);
       if (f.at > 0) x[size_t(f.at - 1)] = f.value;
       const std::vector<double> want = rowSums(A, x);
       std::vector<double> plain(ld, kSentinel), structured(ld, kSentinel);
@@ -540,13 +548,12 @@ TEST(DenseKernels, SmallBlocksGiveTheRowSumBits) {
     const int i1 = 3, i2 = i1 + m - 1, ld = i2 + 1;
     for (const Shape& shape : StructuredShapes()) {
       const Mat A = Build(shape, ld, i1, i2);
-      ColumnSpans spans(ld);
-      FindColumnSpans(ld, i1, i2, A.data(), spans, 0);
+      const ColumnSpans spans = SpansOfBlock(A, ld, i1, i2);
       ASSERT_TRUE(spans.Describe(i1, i2)) << shape.name;
       for (const Factors& f : factors) {
         std::vector<double> x(ld, kSentinel), y0(ld, kSentinel);
         for (int k = i1; k <= i2; ++k) {
-          x[size_t(k - 1)] = (k % 3 == 0 ? -0.75 : 1.25) * (1 + k % 5);
+          x[size_t(k - 1)] = OrdinaryFactor(k);
           y0[size_t(k - 1)] = k % 4 == 0 ? 0.0 : 0.5 - k;  // +0 and others, no -0 (as the spans ask)
         }
         if (f.at >= 0) x[size_t(i1 - 1 + f.at % m)] = f.value;
