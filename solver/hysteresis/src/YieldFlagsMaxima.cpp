@@ -10,7 +10,10 @@ namespace hyst {
 
 void RebuildFlagSet::Clear() {
   group.fill(0);
-  std::fill(frames_.begin(), frames_.end(), static_cast<std::int16_t>(0));
+  // Only the flags handed out since the last Clear can be other than 0.
+  std::fill(frames_.begin(), frames_.begin() + static_cast<std::ptrdiff_t>(std::min(reach_, frames_.size())),
+            static_cast<std::int16_t>(0));
+  reach_ = 0;
 }
 
 namespace {

@@ -1527,3 +1527,29 @@ TEST_F(ModelFixture, KeptResultantTargetGivesTheLookedUpResultants) {
     EXPECT_EQ(after[1] != before, c.floorElement > 0) << c.name;
   }
 }
+
+// A clear leaves every frame flag 0, whichever were raised since the last one (the clear and the
+// step's merge only look as far as the flags handed out since then); a frame outside the table
+// takes none of them.
+TEST(RebuildFlagSetTest, ClearLeavesEveryFrameFlagZero) {
+  struct Raise { int d, f; };
+  struct Case { std::string name; std::vector<Raise> raised; std::size_t reach; };
+  const std::vector<Case> cases = {
+      {"none", {}, 0},
+      {"the first", {{1, 1}}, 1},
+      {"the last", {{2, 4}}, 8},
+      {"low after high", {{2, 3}, {1, 1}}, 6},
+      {"outside the table", {{3, 1}, {1, 5}, {0, 2}}, 0},
+  };
+  hyst::RebuildFlagSet set(4);
+  for (int round = 0; round < 2; ++round) {
+    for (const Case& c : cases) {
+      for (const Raise& r : c.raised) set.Frame(r.d, r.f) = 1;
+      EXPECT_EQ(set.Reach(), c.reach) << c.name;
+      for (std::size_t k = c.reach; k < set.FrameFlags().size(); ++k) EXPECT_EQ(set.FrameFlags()[k], 0) << c.name;
+      set.Clear();
+      EXPECT_EQ(set.Reach(), 0u) << c.name;
+      for (std::int16_t flag : set.FrameFlags()) EXPECT_EQ(flag, 0) << c.name;
+    }
+  }
+}

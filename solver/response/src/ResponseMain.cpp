@@ -274,7 +274,8 @@ void MergeFlags(hyst::RebuildFlagSet& from, RebuildFlags& to, int frames) {
   for (int g = 1; g <= 4; ++g)
     if (from.Group(g) > 0) to.Group(g) = 1;
   const std::vector<int16_t>& raised = from.FrameFlags();
-  const size_t count = std::min(raised.size(), size_t(2 * std::max(frames, 0)));
+  // The flags past the set's reach are 0.
+  const size_t count = std::min({raised.size(), size_t(2 * std::max(frames, 0)), from.Reach()});
   // Most steps raise none: one pass over the table tells (it runs over it without a branch).
   int16_t highest = 0;
   for (size_t k = 0; k < count; ++k) highest = std::max(highest, raised[k]);

@@ -246,6 +246,52 @@ bool Finite(double v) { return std::fabs(v) <= std::numeric_limits<double>::max(
 // Where the processor has them, the rows go four an instruction: each y(i) still takes its own
 // products and sums in the same order (no fused multiply-add), so the bits are those of the
 // plain build. y never overlaps A: the row loops run without a check for it.
+//
+// A block of at most kSmallBlock rows goes by rows instead (SmallProduct, SmallScaledProduct), four rows a vector and the rest one at
+// a time, over every row: there the spans' look-ups cost more than the zeros they skip. Each y(i)
+// takes the same terms in the same order, and the zero terms the spans would skip leave it as it
+// is (as above), so the bits are the same with spans or without.
+constexpr int kSmallBlock = 8;
+
+// The small block of M rows, from y as it is or (kFromZero) from +0 as the product's y starts.
+template <bool kScaled, bool kFromZero, int M>
+[[gnu::always_inline]] inline void SmallBlockOf(int n, int i1, const double* A, const double* x, double c, double* y) {
+  typedef double Rows4 __attribute__((vector_size(32), aligned(8), may_alias));
+  double f[M];
+  for (int t = 0; t < M; ++t) f[t] = kScaled ? c * V(x, i1 + t) : V(x, i1 + t);
+  const double* __restrict a = A + Pos(n, i1, i1);
+  double* __restrict z = y + (i1 - 1);
+  const std::ptrdiff_t ld = n;
+  int r = 0;
+  for (; r + 4 <= M; r += 4) {
+    Rows4 sum = kFromZero ? Rows4{} : *reinterpret_cast<const Rows4*>(z + r);
+    for (int t = 0; t < M; ++t) sum = sum + *reinterpret_cast<const Rows4*>(a + t * ld + r) * f[t];
+    *reinterpret_cast<Rows4*>(z + r) = sum;
+  }
+  for (; r < M; ++r) {
+    double sum = kFromZero ? 0.0 : z[r];
+    for (int t = 0; t < M; ++t) sum = sum + a[t * ld + r] * f[t];
+    z[r] = sum;
+  }
+}
+
+// The block i1 ... i2 of at most kSmallBlock rows (none when i2 < i1).
+template <bool kScaled, bool kFromZero>
+[[gnu::always_inline]] inline void AddSmallBlock(int n, int i1, int i2, const double* A, const double* x, double c,
+                                                 double* y) {
+  switch (i2 - i1 + 1) {
+    case 1: return SmallBlockOf<kScaled, kFromZero, 1>(n, i1, A, x, c, y);
+    case 2: return SmallBlockOf<kScaled, kFromZero, 2>(n, i1, A, x, c, y);
+    case 3: return SmallBlockOf<kScaled, kFromZero, 3>(n, i1, A, x, c, y);
+    case 4: return SmallBlockOf<kScaled, kFromZero, 4>(n, i1, A, x, c, y);
+    case 5: return SmallBlockOf<kScaled, kFromZero, 5>(n, i1, A, x, c, y);
+    case 6: return SmallBlockOf<kScaled, kFromZero, 6>(n, i1, A, x, c, y);
+    case 7: return SmallBlockOf<kScaled, kFromZero, 7>(n, i1, A, x, c, y);
+    case 8: return SmallBlockOf<kScaled, kFromZero, 8>(n, i1, A, x, c, y);
+    default: return;
+  }
+}
+
 template <bool kScaled>
 [[gnu::always_inline]] inline void AddByColumns(int n, int i1, int i2, const double* A, const ColumnSpans* spans,
                                                 const double* x, double c, double* y) {
@@ -330,6 +376,17 @@ template <bool kScaled>
   AddByColumns<true>(n, i1, i2, A, spans, x, c, y);
 }
 
+// The small blocks out of line of the large ones' set-up.
+[[gnu::target_clones("avx2", "default")]] void SmallProduct(int n, int i1, int i2, const double* A, const double* x,
+                                                            double* y) {
+  AddSmallBlock<false, true>(n, i1, i2, A, x, 1.0, y);
+}
+
+[[gnu::target_clones("avx2", "default")]] void SmallScaledProduct(int n, int i1, int i2, const double* A,
+                                                                  const double* x, double c, double* y) {
+  AddSmallBlock<true, false>(n, i1, i2, A, x, c, y);
+}
+
 }  // namespace
 
 void MultiplyMatrixVector(int n, int i1, int i2, const double* A, const double* x, double* y) {
@@ -342,6 +399,7 @@ void MultiplyMatrixVector(int n, int i1, int i2, const double* A, const double* 
     }
     return;
   }
+  if (i2 - i1 < kSmallBlock) return SmallProduct(n, i1, i2, A, x, y);
   ProductByColumns(n, i1, i2, A, nullptr, x, y);
 }
 
@@ -392,7 +450,7 @@ void MultiplyMatrixVector(int n, int i1, int i2, const double* A, const double* 
 
 void MultiplyMatrixVector(int n, int i1, int i2, const double* A, const ColumnSpans& spans,
                           const double* x, double* y) {
-  if (x == y || !spans.Describe(i1, i2)) {
+  if (x == y || !spans.Describe(i1, i2) || i2 - i1 < kSmallBlock) {
     MultiplyMatrixVector(n, i1, i2, A, x, y);
     return;
   }
@@ -401,6 +459,7 @@ void MultiplyMatrixVector(int n, int i1, int i2, const double* A, const ColumnSp
 
 void AddScaledProduct(int n, int i1, int i2, const double* A, const ColumnSpans* spans, const double* x,
                       double c, double* y) {
+  if (i2 - i1 < kSmallBlock) return SmallScaledProduct(n, i1, i2, A, x, c, y);
   ScaledProductByColumns(n, i1, i2, A, spans != nullptr && spans->Describe(i1, i2) ? spans : nullptr, x, c, y);
 }
 

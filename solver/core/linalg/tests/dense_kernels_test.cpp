@@ -443,12 +443,22 @@ Mat Build(const Shape& s, int ld, int i1, int i2) {
   return A;
 }
 
+// The spans of A's block i1..i2, worked out with nothing asked of them (every block takes them).
+ColumnSpans SpansOfBlock(const Mat& A, int ld, int i1, int i2) {
+  ColumnSpans spans(ld);
+  FindColumnSpans(ld, i1, i2, A.data(), spans, 0);
+  return spans;
+}
+
+// An ordinary factor for column k, of either sign.
+double OrdinaryFactor(int k) { return (k % 3 == 0 ? -0.75 : 1.25) * (1 + k % 5); }
+
 }  // namespace
 
 // The product through column spans skips only zero entries: every bit of y, signed zeros and
 // NaN included, is the plain product's, for finite and non-finite x alike.
 TEST(DenseKernels, ProductThroughColumnSpansGivesThePlainBits) {
-  const int ld = 9, i1 = 2, i2 = 7;
+  const int i1 = 2;
   const std::vector<std::pair<std::string, std::vector<double>>> xs = {
       {"finite", {0.0, 1.5, -2.0, 0.25, 3.0, -1.0, 0.5, 0.0, 0.0}},
       {"signed zeros", {0.0, -0.0, 0.0, -0.0, 2.0, -0.0, -3.0, 0.0, 0.0}},
@@ -458,16 +468,21 @@ TEST(DenseKernels, ProductThroughColumnSpansGivesThePlainBits) {
       {"NaN", {0.0, 1.0, 2.0, -0.0, kNaN, 0.5, 1.0, 0.0, 0.0}},
       {"overflowing", {0.0, 1e308, -1e308, 1e308, 1e308, -1e308, 1e308, 0.0, 0.0}},
   };
-  for (const Shape& shape : StructuredShapes()) {
-    const Mat A = Build(shape, ld, i1, i2);
-    ColumnSpans spans(ld);
-    FindColumnSpans(ld, i1, i2, A.data(), spans, 0);
-    ASSERT_TRUE(spans.Describe(i1, i2)) << shape.name;
-    for (const auto& [xname, x] : xs) {
-      std::vector<double> plain(ld, kSentinel), structured(ld, kSentinel);
-      MultiplyMatrixVector(ld, i1, i2, A.data(), x.data(), plain.data());
-      MultiplyMatrixVector(ld, i1, i2, A.data(), spans, x.data(), structured.data());
-      EXPECT_TRUE(SameBits(plain, structured)) << shape.name << ", x " << xname;
+  // Six columns go by rows; twelve through the column groups (the x above repeated).
+  for (const int i2 : {7, 13}) {
+    const int ld = i2 + 2;
+    for (const Shape& shape : StructuredShapes()) {
+      const Mat A = Build(shape, ld, i1, i2);
+      const ColumnSpans spans = SpansOfBlock(A, ld, i1, i2);
+      ASSERT_TRUE(spans.Describe(i1, i2)) << shape.name;
+      for (const auto& [xname, x6] : xs) {
+        std::vector<double> x(ld, 0.0);
+        for (int k = i1; k <= i2; ++k) x[size_t(k - 1)] = x6[size_t(i1 - 1 + (k - i1) % 6)];
+        std::vector<double> plain(ld, kSentinel), structured(ld, kSentinel);
+        MultiplyMatrixVector(ld, i1, i2, A.data(), x.data(), plain.data());
+        MultiplyMatrixVector(ld, i1, i2, A.data(), spans, x.data(), structured.data());
+        EXPECT_TRUE(SameBits(plain, structured)) << shape.name << ", x " << xname << ", to row " << i2;
+      }
     }
   }
 }
@@ -498,12 +513,11 @@ TEST(DenseKernels, ColumnGroupsGiveTheRowSumBits) {
   };
   for (const Shape& shape : StructuredShapes()) {
     const Mat A = Build(shape, ld, i1, i2);
-    ColumnSpans spans(ld);
-    FindColumnSpans(ld, i1, i2, A.data(), spans, 0);
+    const ColumnSpans spans = SpansOfBlock(A, ld, i1, i2);
     ASSERT_TRUE(spans.Describe(i1, i2)) << shape.name;
     for (const Factors& f : factors) {
       std::vector<double> x(ld, kSentinel);
-      for (int k = i1; k <= i2; ++k) x[size_t(k - 1)] = (k % 3 == 0 ? -0.75 : 1.25) * (1 + k % 5);
+      for (int k = i1; k <= i2; ++k) x[size_t(k - 1)] = OrdinaryFactor(k);
       if (f.at > 0) x[size_t(f.at - 1)] = f.value;
       const std::vector<double> want = rowSums(A, x);
       std::vector<double> plain(ld, kSentinel), structured(ld, kSentinel);
@@ -511,6 +525,60 @@ TEST(DenseKernels, ColumnGroupsGiveTheRowSumBits) {
       MultiplyMatrixVector(ld, i1, i2, A.data(), spans, x.data(), structured.data());
       EXPECT_TRUE(SameBits(want, plain)) << shape.name << ", " << f.name;
       EXPECT_TRUE(SameBits(want, structured)) << shape.name << ", " << f.name << " (spans)";
+    }
+  }
+}
+
+// Blocks of up to eight rows go by rows, four a vector and the rest one at a time, and a ninth
+// row sends the block back through the column groups: for every size, the product and the scaled
+// sum added into y give each row's sum bit for bit (the terms in column order, from +0 or from y),
+// with the spans and without, whatever the factors, and rows outside the block stay untouched.
+TEST(DenseKernels, SmallBlocksGiveTheRowSumBits) {
+  struct Factors { std::string name; int at; double value; };  // at: the block's column (modulo its size)
+  const std::vector<Factors> factors = {
+      {"finite", -1, 0.0},
+      {"negative zero first", 0, -0.0},
+      {"infinity", 2, kInf},
+      {"NaN", 8, kNaN},
+      {"minus infinity in the fourth", 3, -kInf},
+      {"overflowing", 4, 1e308},
+  };
+  const double c = 0.75;
+  for (int m = 1; m <= 9; ++m) {
+    const int i1 = 3, i2 = i1 + m - 1, ld = i2 + 1;
+    for (const Shape& shape : StructuredShapes()) {
+      const Mat A = Build(shape, ld, i1, i2);
+      const ColumnSpans spans = SpansOfBlock(A, ld, i1, i2);
+      ASSERT_TRUE(spans.Describe(i1, i2)) << shape.name;
+      for (const Factors& f : factors) {
+        std::vector<double> x(ld, kSentinel), y0(ld, kSentinel);
+        for (int k = i1; k <= i2; ++k) {
+          x[size_t(k - 1)] = OrdinaryFactor(k);
+          y0[size_t(k - 1)] = k % 4 == 0 ? 0.0 : 0.5 - k;  // +0 and others, no -0 (as the spans ask)
+        }
+        if (f.at >= 0) x[size_t(i1 - 1 + f.at % m)] = f.value;
+        std::vector<double> product(ld, kSentinel), sum(ld, kSentinel);
+        for (int i = i1; i <= i2; ++i) {
+          double p = 0.0, q = y0[size_t(i - 1)];
+          for (int k = i1; k <= i2; ++k) {
+            p += A(i, k) * x[size_t(k - 1)];
+            q += A(i, k) * (c * x[size_t(k - 1)]);
+          }
+          product[size_t(i - 1)] = p;
+          sum[size_t(i - 1)] = q;
+        }
+        const std::string what = shape.name + ", " + f.name + ", " + std::to_string(m) + " rows";
+        std::vector<double> plain(ld, kSentinel), structured(ld, kSentinel);
+        MultiplyMatrixVector(ld, i1, i2, A.data(), x.data(), plain.data());
+        MultiplyMatrixVector(ld, i1, i2, A.data(), spans, x.data(), structured.data());
+        EXPECT_TRUE(SameBits(product, plain)) << what;
+        EXPECT_TRUE(SameBits(product, structured)) << what << " (spans)";
+        std::vector<double> added = y0, addedSpanned = y0;
+        AddScaledProduct(ld, i1, i2, A.data(), nullptr, x.data(), c, added.data());
+        AddScaledProduct(ld, i1, i2, A.data(), &spans, x.data(), c, addedSpanned.data());
+        EXPECT_TRUE(SameBits(sum, added)) << what << " (scaled sum)";
+        EXPECT_TRUE(SameBits(sum, addedSpanned)) << what << " (scaled sum, spans)";
+      }
     }
   }
 }

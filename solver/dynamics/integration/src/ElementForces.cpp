@@ -367,23 +367,44 @@ namespace {
 // given (values[f - 1] for field f, null for a field not kept): straight in the units' copies,
 // where the freedoms' fields lie one after another. False, with nothing changed, when a field's
 // run is not all held there.
+//
+// A field's records are the first field's moved by the kind's item count, in step with the field:
+// where the first freedom's lowest field and the last freedom's highest one lie in the unit and
+// its copy, so does every field's run between them, as HeldRun would find for each field alone.
+template <typename T>
+T* HeldFieldRuns(std::vector<T>& copy, const RecordStore& store, int unit, const RecordStoreItem& first, int lowest,
+                 int highest, int n, size_t& step) {
+  if (copy.empty() || n < 1) return nullptr;
+  const int32_t r = RecordStoreItemRecord(store, unit, first, lowest);
+  RecordStoreItem last = first;
+  last.position += n - 1;
+  if (r == 0 || RecordStoreItemRecord(store, unit, last, highest) == 0) return nullptr;
+  step = static_cast<size_t>(store.TableItemCounts[static_cast<size_t>(first.kind)]);
+  if (static_cast<size_t>(r) + static_cast<size_t>(highest - lowest) * step + static_cast<size_t>(n) - 1 > copy.size())
+    return nullptr;
+  return copy.data() + (r - 1);
+}
+
 bool KeepFreedomMaxima(CoreState& state, int32_t t, int n, const std::array<const double*, 6>& values) {
   RecordStore& st = state.store;
-  const RecordStoreItem first = RecordStoreItemOf(state, TABLE_EIGEN_ALL, 1, 0, 0);
-  std::array<double*, 6> maxima{};
-  std::array<int32_t*, 6> times{};
+  int lowest = 0, highest = 0;
   for (size_t f = 0; f < values.size(); ++f) {
     if (values[f] == nullptr) continue;
-    const int field = static_cast<int>(f) + 1;
-    maxima[f] = HeldRun(st.copy33, st, UNIT_RESULT_REAL, first, field, n);
-    times[f] = HeldRun(st.copy32, st, UNIT_RESULT_LONG, first, field, n);
-    if (maxima[f] == nullptr || times[f] == nullptr) return false;
+    if (lowest == 0) lowest = static_cast<int>(f) + 1;
+    highest = static_cast<int>(f) + 1;
   }
+  if (lowest == 0) return true;
+  const RecordStoreItem first = RecordStoreItemOf(state, TABLE_EIGEN_ALL, 1, 0, 0);
+  size_t maximaStep = 0, timesStep = 0;
+  double* const maxima = HeldFieldRuns(st.copy33, st, UNIT_RESULT_REAL, first, lowest, highest, n, maximaStep);
+  int32_t* const times = HeldFieldRuns(st.copy32, st, UNIT_RESULT_LONG, first, lowest, highest, n, timesStep);
+  if (maxima == nullptr || times == nullptr) return false;
   for (size_t f = 0; f < values.size(); ++f) {
     const double* x = values[f];
     if (x == nullptr) continue;
-    double* kept = maxima[f];
-    int32_t* when = times[f];
+    const size_t from = f + 1 - static_cast<size_t>(lowest);
+    double* kept = maxima + from * maximaStep;
+    int32_t* when = times + from * timesStep;
     auto keep = [&](int i) {
       const double v = std::fabs(x[i]);
       if (std::fabs(kept[i]) < v) {

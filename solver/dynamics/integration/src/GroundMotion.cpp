@@ -200,12 +200,14 @@ void GroundAccelerationStep(CoreState& state, const GroundMotionCase& wave, int3
       u[d] = GroundAccelerationAt(points, t, wave.end, wave.sampleStep[d], wave.samples[d].data(),
                                   work) *
              wave.scale[d];
-  CombineGroundDirections(u[0], u[1], u[2],
-                          RecordStoreGetReal(state, UNIT_MODEL_REAL, TABLE_BUILDING, 54, 1, 0, 0),
-                          RecordStoreGetReal(state, UNIT_MODEL_REAL, TABLE_BUILDING, 51, 1, 0, 0),
-                          RecordStoreGetReal(state, UNIT_MODEL_REAL, TABLE_BUILDING, 52, 1, 0, 0),
-                          RecordStoreGetReal(state, UNIT_MODEL_REAL, TABLE_BUILDING, 53, 1, 0, 0),
-                          aX, aY, aR);
+  // The building's angle and three factors through its item, located once: the item form gives
+  // what the address form gives, faults included (read last to first, as the calls' arguments were).
+  const RecordStoreItem building = RecordStoreItemOf(state, TABLE_BUILDING, 1, 0, 0);
+  const double fR = RecordStoreGetReal(state, UNIT_MODEL_REAL, building, 53);
+  const double fY = RecordStoreGetReal(state, UNIT_MODEL_REAL, building, 52);
+  const double fX = RecordStoreGetReal(state, UNIT_MODEL_REAL, building, 51);
+  const double angle = RecordStoreGetReal(state, UNIT_MODEL_REAL, building, 54);
+  CombineGroundDirections(u[0], u[1], u[2], angle, fX, fY, fR, aX, aY, aR);
 }
 
 void BuildGroundLoadVector(const DofGroups& dofs, int floors, double aX, double aY, double aR,

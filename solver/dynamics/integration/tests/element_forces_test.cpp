@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "integration/ElementForces.h"
+#include "integration/GroundMotion.h"
 #include "integration/TimeIntegration.h"
 #include "solvercore/constants.h"
 #include "solvercore/recordstore.h"
@@ -151,6 +152,44 @@ TEST(RecordStepOutput, FreedomMaximaFollowTheRockingSwitch) {
   }
 }
 
+// The freedoms' maxima kept straight in the held copies and through the record store (a unit not
+// held) are the same, field by field, for each rocking switch (which leaves fields 2-4 out or not).
+TEST(RecordStepOutput, FreedomMaximaHeldOrNotAgree) {
+  for (int rocking : {0, 2}) {
+    std::vector<double> maxima[2];
+    std::vector<int32_t> times[2];
+    for (int held = 0; held < 2; ++held) {
+      Model m;
+      m.state.options(core::OPTION_ROCKING_ACCUMULATION) = int16_t(rocking);
+      if (held == 0) m.state.store.copy32.clear();
+      hyst::ResponseVectors r;
+      for (int k = 1; k <= 10; ++k) r.V(k).assign(8, 0.0);
+      std::vector<double> Fd(8, 0.0), Fs(8, 0.0);
+      const core::EnergySums e;
+      const hyst::HistoryOutputWindow none;
+      for (int32_t t = 100; t <= 500; t += 100) {
+        for (int k = 1; k <= 7; ++k)
+          for (int i = 0; i < 2; ++i) r.V(k)[size_t(i)] = std::sin(0.7 * t + 1.3 * k + 2.1 * i) * (k + i);
+        for (int i = 0; i < 2; ++i) {
+          Fd[size_t(i)] = std::cos(0.3 * t + i);
+          Fs[size_t(i)] = -std::sin(0.5 * t - i);
+        }
+        core::RecordStepOutput(m.state, t, none, r, Fd.data(), Fs.data(), 0.0, 0.0, 0.0, e);
+      }
+      for (int dof = 1; dof <= m.state.dofs.wholeOrder; ++dof)
+        for (int f = 1; f <= 6; ++f) {
+          maxima[held].push_back(
+              core::RecordStoreGetReal(m.state, core::UNIT_RESULT_REAL, core::TABLE_EIGEN_ALL, f, dof, 0, 0));
+          times[held].push_back(
+              core::RecordStoreGetResultLong(m.state, core::UNIT_RESULT_LONG, core::TABLE_EIGEN_ALL, f, dof, 0, 0));
+        }
+    }
+    EXPECT_EQ(maxima[0], maxima[1]) << rocking;
+    EXPECT_EQ(times[0], times[1]) << rocking;
+    EXPECT_NE(times[1], std::vector<int32_t>(times[1].size(), 0)) << rocking;
+  }
+}
+
 // A building of the given number of floors with X freedoms alone, its work and result files open.
 struct FloorsOfX {
   testsupport::ScratchDir dir;
@@ -282,6 +321,44 @@ TEST(AccumulateEnergies, LumpedMassThroughItsSpansGivesTheWholeProductsBits) {
                              floorEnergy.data(), work.data());
     EXPECT_EQ(bits(spanned.E1), bits(whole.E1)) << c.what;
     EXPECT_EQ(bits(spanned.E2), bits(whole.E2)) << c.what;
+  }
+}
+
+// The step's ground acceleration takes the building's angle (field 54) and direction factors
+// (51-53) from the model reals, held in memory or read from the file: the same bits as the
+// directions combined from the values put there.
+TEST(GroundAccelerationStep, TakesTheBuildingsAngleAndFactors) {
+  struct Case { const char* name; double angle, fx, fy, fr; bool held; };
+  const Case cases[] = {
+      {"plain", 0.0, 1.0, 1.0, 1.0, true},
+      {"turned and scaled", 30.0, 0.5, 2.0, 0.25, true},
+      {"turned, from the file", -60.0, 1.5, 0.75, 3.0, false},
+  };
+  for (const Case& c : cases) {
+    Model m;
+    if (!c.held) m.state.store.copy25.clear();
+    const double values[4] = {c.fx, c.fy, c.fr, c.angle};
+    for (int f = 51; f <= 54; ++f)
+      core::RecordStorePutReal(m.state, core::UNIT_MODEL_REAL, core::TABLE_BUILDING, f, 1, 0, 0, values[f - 51]);
+    core::GroundMotionCase wave;
+    for (std::size_t d = 0; d < 3; ++d) {
+      wave.waveFlag[d] = 1;
+      wave.endTime[d] = 1000000;
+      wave.sampleStep[d] = 10000;
+      wave.scale[d] = 1.0;
+      for (std::size_t k = 0; k < 8; ++k) wave.samples[d][k] = 0.1 * double(k + 1) * double(d + 1) - 0.3;
+    }
+    wave.end = 1000000;
+    core::FitWork work;
+    double aX = 0.0, aY = 0.0, aR = 0.0;
+    core::GroundAccelerationStep(m.state, wave, 30000, work, aX, aY, aR);
+    double u[3];
+    for (std::size_t d = 0; d < 3; ++d) u[d] = wave.samples[d][3];
+    double wantX = 0.0, wantY = 0.0, wantR = 0.0;
+    core::CombineGroundDirections(u[0], u[1], u[2], c.angle, c.fx, c.fy, c.fr, wantX, wantY, wantR);
+    EXPECT_EQ(std::memcmp(&aX, &wantX, sizeof aX), 0) << c.name;
+    EXPECT_EQ(std::memcmp(&aY, &wantY, sizeof aY), 0) << c.name;
+    EXPECT_EQ(std::memcmp(&aR, &wantR, sizeof aR), 0) << c.name;
   }
 }
 

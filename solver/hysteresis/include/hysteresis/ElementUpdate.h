@@ -70,14 +70,19 @@ struct RebuildFlagSet {
       scratch_ = 0;
       return scratch_;
     }
-    return frames_[static_cast<std::size_t>((d - 1) + 2 * (f - 1))];
+    const std::size_t k = static_cast<std::size_t>((d - 1) + 2 * (f - 1));
+    if (k >= reach_) reach_ = k + 1;
+    return frames_[k];
   }
   // The frame flags in one array: direction d of frame f at (d - 1) + 2 (f - 1).
   const std::vector<std::int16_t>& FrameFlags() const { return frames_; }
+  // The frame flags from this index on are 0: none of them was handed out since the last Clear.
+  std::size_t Reach() const { return reach_; }
   void Clear();
 
  private:
   std::vector<std::int16_t> frames_;
+  std::size_t reach_ = 0;
   std::int16_t scratch_ = 0;
 };
 
