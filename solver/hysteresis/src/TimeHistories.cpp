@@ -231,15 +231,17 @@ std::uint64_t PlanKey(int kind, int item, int sub1, int sub2, int mode) {
 // blocks at its planned place: what WriteItemInStep does there (the same checks of the blocks and
 // of the item's records, the same encoding and marks). False, nothing written, where the plan holds
 // no place for it or a block is not ready for it: the caller goes the usual way.
-[[gnu::always_inline]] inline bool WritePlanned(const HistoryOutputWindow& window, const Turn& turn,
-                                                const double* values, int n, const std::int16_t* states = nullptr,
-                                                int ns = 0) {
+[[gnu::always_inline]] inline bool WritePlanned(core::CoreState& core, const HistoryOutputWindow& window,
+                                                const Turn& turn, const double* values, int n,
+                                                const std::int16_t* states = nullptr, int ns = 0) {
   if (turn.item == nullptr) return false;
   core::TimeHistoryStepImage* const image = window.image;
-  unsigned char* const realsAt = image->PlannedStepRun(core::UNIT_HISTORY_REAL, turn.item->reals, n, 4);
+  // The step's first item sets the blocks on the step as its writer's claims would (reals first).
+  unsigned char* const realsAt = image->PlannedStepRunStarting(core, core::UNIT_HISTORY_REAL, turn.item->reals, n, 4);
   if (realsAt == nullptr) return false;
   if (ns > 0) {
-    unsigned char* const shortsAt = image->PlannedStepRun(core::UNIT_HISTORY_SHORT, turn.item->shorts, ns, 2);
+    unsigned char* const shortsAt =
+        image->PlannedStepRunStarting(core, core::UNIT_HISTORY_SHORT, turn.item->shorts, ns, 2);
     if (shortsAt == nullptr) return false;
     for (int i = 0; i < ns; ++i) core::EncodeShort(states[i], shortsAt + 2 * i);
     image->MarkPlanned(core::UNIT_HISTORY_SHORT, turn.item->shorts, 1, ns);
@@ -483,7 +485,7 @@ void WriteOutputStepHistories(core::CoreState& core, std::int32_t time, const Hi
     }
     v[28] = w.W(54);
     // All 30 taken (straight or by the writer): the order of the puts does not matter.
-    if (WritePlanned(window, turn, v, 30)) return;
+    if (WritePlanned(core, window, turn, v, 30)) return;
     if (WriteItemInStep(core, time, window, kind, position(), v, 30)) return;
     HistoryWriter h{core, window, time, kind, position()};
     if (h.Takes(30)) {
@@ -535,11 +537,11 @@ void WriteOutputStepHistories(core::CoreState& core, std::int32_t time, const Hi
       o[8] = w.W(26 + ww);
       o[9] = w.W(21 + ww);
     }
-    if (!WritePlanned(window, turn, v, 20)) WriteItem(core, time, window, kind, position(), v, 20);
+    if (!WritePlanned(core, window, turn, v, 20)) WriteItem(core, time, window, kind, position(), v, 20);
   } else if (kind == core::TABLE_FRMA) {
     for (int j = 1; j <= 4; ++j) v[j - 1] = detail::SlotQuantity(relative, s, j);
     v[4] = 0.0;
-    if (!WritePlanned(window, turn, v, 5)) WriteItem(core, time, window, kind, position(), v, 5);
+    if (!WritePlanned(core, window, turn, v, 5)) WriteItem(core, time, window, kind, position(), v, 5);
   } else {
     const std::int16_t states[5] = {s.I(15), s.I(16), 0, 0, 0};
     for (int j = 1; j <= 4; ++j) v[j - 1] = detail::SlotQuantity(relative, s, j);
@@ -552,7 +554,7 @@ void WriteOutputStepHistories(core::CoreState& core, std::int32_t time, const Hi
     v[10] = s.R(101);
     v[11] = s.R(102);
     for (int f = 13; f <= 20; ++f) v[f - 1] = 0.0;
-    if (!WritePlanned(window, turn, v, 20, states, 5)) WriteItem(core, time, window, kind, position(), v, 20, states, 5);
+    if (!WritePlanned(core, window, turn, v, 20, states, 5)) WriteItem(core, time, window, kind, position(), v, 20, states, 5);
   }
 }
 
@@ -572,49 +574,81 @@ void Resultants(double* v) {
 #endif
 }
 
-// The histories of a floor, or of the building with its maxima (`building`, the building's
-// fields) where it is the building. `p` is the item's output number, or 0 where its turn in the
-// plan holds its place (worked out only where a block is not ready for it).
-void WriteFloorHistoriesOf(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window, int kind,
-                           int item, std::int32_t p, const Turn& turn, const ResponseVectors& vectors,
-                           const detail::Fields* building) {
+// The four quantities of a freedom the floors' and the building's histories show: V1, then V2..V4
+// or V5..V7; 0 outside a vector. The vectors' bounds are loaded once for all the step's floors.
+struct FreedomQuantities {
+  FreedomQuantities(const core::CoreState& core, const ResponseVectors& vectors)
+      : FreedomQuantities(vectors, core.options(66) == 1) {}
+  FreedomQuantities(const ResponseVectors& vectors, bool relative)
+      : from{detail::VectorValues(vectors.v[0]), detail::VectorValues(vectors.v[relative ? 4 : 1]),
+             detail::VectorValues(vectors.v[relative ? 5 : 2]), detail::VectorValues(vectors.v[relative ? 6 : 3])} {}
+  detail::VectorValues from[4];
+  void Read(int dof, double* q) const {
+    for (int k = 0; k < 4; ++k) q[k] = dof > 0 ? from[k](dof) : 0.0;
+  }
+};
+
+// The histories of the building with its maxima (`building`, its fields). `p` is its output
+// number, or 0 where its turn in the plan holds its place (worked out only where a block is not
+// ready for it).
+void WriteBuildingHistories(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window,
+                            std::int32_t p, const Turn& turn, const ResponseVectors& vectors,
+                            const detail::Fields& building) {
+  constexpr int kind = core::TABLE_BUILDING, item = 1;
   const core::DofGroups& g = core.dofs;
-  const bool relative = core.options(66) == 1;
-  const int firstGroup = kind == core::TABLE_FLOR ? 1 : 4;
-  // The four quantities at a freedom: V1, then V2..V4 or V5..V7; 0 outside a vector.
-  const std::vector<double>* const from[4] = {&vectors.v[0], &vectors.v[relative ? 4 : 1],
-                                              &vectors.v[relative ? 5 : 2], &vectors.v[relative ? 6 : 3]};
-  auto quantities = [&](int dof, double* q) {
-    for (int k = 0; k < 4; ++k) q[k] = dof > 0 ? detail::ValueAt(*from[k], dof) : 0.0;
-  };
-  auto dofOf = [&](int group) {
-    if (g.count[static_cast<std::size_t>(group)] < 1) return 0;
-    return kind == core::TABLE_FLOR ? item + g.first[static_cast<std::size_t>(group)] - 1
-                                    : static_cast<int>(g.first[static_cast<std::size_t>(group)]);
-  };
-  auto position = [&]() { return p != 0 ? p : core::TimeHistoryItemPosition(core, kind, item, 0, 0); };
-  // The building's fifth values are its maxima; a floor has none. The fields follow one another:
-  // they are laid out in order and go to the buffer at once.
+  const FreedomQuantities quantities(core, vectors);
+  // The fifth values are the building's maxima. The fields follow one another: they are laid out
+  // in order and go to the buffer at once.
   double v[30];
   for (int c = 1; c <= 3; ++c) {
-    const int dof = dofOf(firstGroup + c - 1);
+    const int group = 3 + c;
+    const int dof = g.count[static_cast<std::size_t>(group)] < 1 ? 0 : g.first[static_cast<std::size_t>(group)];
     double* q = v + 5 * (c - 1);  // fields 5c - 4 .. 5c
-    quantities(dof, q);
-    q[4] = dof > 0 && building != nullptr && c <= 2 ? building->Rv(33, c == 1 ? 75 : 80) : 0.0;
+    quantities.Read(dof, q);
+    q[4] = dof > 0 && c <= 2 ? building.Rv(33, c == 1 ? 75 : 80) : 0.0;
   }
   Resultants(v);
   v[19] = 0.0;
-  if (building != nullptr) {
-    for (int k = 1; k <= 2; ++k) {
-      const int group = 6 + k;
-      const bool present = g.count[static_cast<std::size_t>(group)] == 1;
-      double* r = v + 20 + 5 * (k - 1);  // fields 21 .. 25 and 26 .. 30
-      quantities(present ? g.first[static_cast<std::size_t>(group)] : 0, r);
-      r[4] = present ? building->Rv(33, 85 + k) : 0.0;
+  for (int k = 1; k <= 2; ++k) {
+    const int group = 6 + k;
+    const bool present = g.count[static_cast<std::size_t>(group)] == 1;
+    double* r = v + 20 + 5 * (k - 1);  // fields 21 .. 25 and 26 .. 30
+    quantities.Read(present ? g.first[static_cast<std::size_t>(group)] : 0, r);
+    r[4] = present ? building.Rv(33, 85 + k) : 0.0;
+  }
+  if (WritePlanned(core, window, turn, v, 30)) return;
+  WriteItem(core, time, window, kind, p != 0 ? p : core::TimeHistoryItemPosition(core, kind, item, 0, 0), v, 30);
+}
+
+// The histories of floors first .. last at an output step, one after another as their writers
+// would come one by one.
+void WriteFloorsAt(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window, int first, int last,
+                   const ResponseVectors& vectors) {
+  constexpr int kind = core::TABLE_FLOR;
+  const core::DofGroups& g = core.dofs;
+  const FreedomQuantities quantities(core, vectors);
+  // A floor's freedom in each direction is the floor's place in that direction's group; none
+  // where the group is empty.
+  bool present[3];
+  int before[3];
+  for (int c = 0; c < 3; ++c) {
+    present[c] = g.count[static_cast<std::size_t>(c + 1)] >= 1;
+    before[c] = g.first[static_cast<std::size_t>(c + 1)] - 1;
+  }
+  for (int item = first; item <= last; ++item) {
+    Turn turn;
+    std::int32_t p = 0;
+    if (!ItemTurn(core, time, window, kind, item, turn, p)) continue;
+    double v[20];
+    for (int c = 0; c < 3; ++c) {
+      double* q = v + 5 * c;  // fields 5c + 1 .. 5c + 5; a floor has no maxima
+      quantities.Read(present[c] ? item + before[c] : 0, q);
+      q[4] = 0.0;
     }
-    if (!WritePlanned(window, turn, v, 30)) WriteItem(core, time, window, kind, position(), v, 30);
-  } else {
-    if (!WritePlanned(window, turn, v, 20)) WriteItem(core, time, window, kind, position(), v, 20);
+    Resultants(v);
+    v[19] = 0.0;
+    if (WritePlanned(core, window, turn, v, 20)) continue;
+    WriteItem(core, time, window, kind, p != 0 ? p : core::TimeHistoryItemPosition(core, kind, item, 0, 0), v, 20);
   }
 }
 }  // namespace
@@ -622,18 +656,22 @@ void WriteFloorHistoriesOf(core::CoreState& core, std::int32_t time, const Histo
 void WriteFloorHistories(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window, int kind,
                          int item, const ResponseVectors& vectors) {
   if (kind != core::TABLE_BUILDING && kind != core::TABLE_FLOR) return;
-  if (kind == core::TABLE_BUILDING) item = 1;
   if (!OutputStepOf(window, time)) return;
+  if (kind == core::TABLE_FLOR) {
+    WriteFloorsAt(core, time, window, item, item, vectors);
+    return;
+  }
   Turn turn;
   std::int32_t p = 0;
-  if (!ItemTurn(core, time, window, kind, item, turn, p)) return;
+  if (!ItemTurn(core, time, window, kind, 1, turn, p)) return;
   // The building's fields are located only for the building: a floor has no use for them.
-  if (kind == core::TABLE_BUILDING) {
-    const detail::Fields building(core, ElementAddress{core::TABLE_BUILDING, 1, 0, 0});
-    WriteFloorHistoriesOf(core, time, window, kind, item, p, turn, vectors, &building);
-  } else {
-    WriteFloorHistoriesOf(core, time, window, kind, item, p, turn, vectors, nullptr);
-  }
+  const detail::Fields building(core, ElementAddress{core::TABLE_BUILDING, 1, 0, 0});
+  WriteBuildingHistories(core, time, window, p, turn, vectors, building);
+}
+
+void WriteStoreyHistories(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window, int floors,
+                          const ResponseVectors& vectors) {
+  if (OutputStepOf(window, time)) WriteFloorsAt(core, time, window, 1, floors, vectors);
 }
 
 void WriteSystemHistories(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window, int kind,
@@ -643,7 +681,7 @@ void WriteSystemHistories(core::CoreState& core, std::int32_t time, const Histor
   std::int32_t p = 0;
   if (!ItemTurn(core, time, window, kind, item, turn, p)) return;
   constexpr int n = 8;  // the values' count
-  if (WritePlanned(window, turn, values.data(), n)) return;
+  if (WritePlanned(core, window, turn, values.data(), n)) return;
   if (p == 0) p = core::TimeHistoryItemPosition(core, kind, item, 0, 0);
   WriteItem(core, time, window, kind, p, values.data(), n);
 }

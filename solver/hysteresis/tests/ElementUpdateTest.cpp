@@ -1250,6 +1250,74 @@ TEST_F(ModelFixture, StepImagePlacesFollowTheCaseAndTheWindow) {
   }
 }
 
+// The floors' histories written all at once (as the step's output writes them) land byte for byte
+// where each floor's own write lands them, each floor's values read at its own freedoms: straight
+// to the files and through a step image, with the relative or the absolute quantities, floors
+// without an output number left out in between, and the building written before them.
+TEST(FloorHistories, AllFloorsAtOnceWriteWhatEachFloorWrites) {
+  const struct {
+    bool image;
+    int relative;  // option 66
+  } cases[] = {{false, 0}, {true, 0}, {true, 1}, {false, 1}};
+  for (const auto& c : cases) {
+    testsupport::ScratchDir dir;
+    core::CoreState state;
+    core::ModelCountTables counts;
+    coretest::InitState(state, dir.path());
+    core::HeaderImage header = coretest::SmallModel(state.limits, counts);
+    header.SetCounts(counts);
+    header.DeriveItemCounts(counts);
+    header.SetHistoryOutput(core::TABLE_BUILDING, 1, 1);
+    // Floors 1, 2, 4, 7 and 10, numbered out of their order.
+    const int floors[] = {1, 2, 4, 7, 10}, numbers[] = {3, 1, 5, 2, 4};
+    for (int k = 0; k < 5; ++k) header.SetHistoryOutput(core::TABLE_FLOR, floors[k], numbers[k]);
+    core::CreateModelWorkFiles(state, header, counts);
+    state.options(66) = c.relative;
+    const int floorCount = state.header(11);
+    ASSERT_EQ(floorCount, 10);
+    hyst::ResponseVectors vectors;
+    for (int way = 1; way <= 2; ++way) {  // 1: each floor on its own, 2: all at once
+      core::OpenResultFiles(state, 0, way, 1);
+      core::TimeHistoryStepImage image;
+      const hyst::HistoryOutputWindow window{1, 0, 100000, 20000, c.image ? &image : nullptr};
+      for (int step = 0; step < 3; ++step) {
+        for (std::size_t k = 0; k < vectors.v.size(); ++k) {
+          vectors.v[k].assign(static_cast<std::size_t>(state.dofs.wholeOrder), 0.0);
+          for (std::size_t i = 0; i < vectors.v[k].size(); ++i)
+            vectors.v[k][i] = (step + 1) * 1000.0 + static_cast<double>(k) * 100.0 + static_cast<double>(i) + 0.25;
+        }
+        const std::int32_t t = step * 20000;
+        hyst::WriteFloorHistories(state, t, window, core::TABLE_BUILDING, 1, vectors);
+        if (way == 1)
+          for (int k = 1; k <= floorCount; ++k) hyst::WriteFloorHistories(state, t, window, core::TABLE_FLOR, k, vectors);
+        else
+          hyst::WriteStoreyHistories(state, t, window, floorCount, vectors);
+      }
+      image.Write(state);
+      // A floor's X and Y values are those at its freedom in the X and Y groups.
+      for (int k = 0; k < 5; ++k)
+        for (int step = 0; step < 3; ++step) {
+          auto value = [&](std::size_t vector, int group) {
+            const int dof = floors[k] + state.dofs.first[static_cast<std::size_t>(group)] - 1;
+            return static_cast<float>((step + 1) * 1000.0 + static_cast<double>(vector) * 100.0 + (dof - 1) + 0.25);
+          };
+          auto field = [&](int f) {
+            return static_cast<float>(
+                core::TimeHistoryGetReal(state, step * 20000, 0, 20000, 38, core::TABLE_FLOR, f, numbers[k]));
+          };
+          EXPECT_EQ(field(1), value(0, 1)) << way << " floor " << floors[k];
+          EXPECT_EQ(field(2), value(c.relative == 1 ? 4 : 1, 1)) << way << " floor " << floors[k];
+          EXPECT_EQ(field(7), value(c.relative == 1 ? 4 : 1, 2)) << way << " floor " << floors[k];
+        }
+      core::OpenResultFiles(state, 1, way, 1);
+    }
+    const std::string direct = testsupport::ReadBytes(dir.file(core::ResultFileName(1, "Stp03.KX5")));
+    EXPECT_NE(direct.find_first_not_of('\0'), std::string::npos) << c.image << c.relative;
+    EXPECT_EQ(testsupport::ReadBytes(dir.file(core::ResultFileName(2, "Stp03.KX5"))), direct)
+        << c.image << c.relative;
+  }
+}
+
 // ---- Yield flags and wave maxima -----------------------------------------------------------
 
 TEST_F(ModelFixture, YieldFlagsByGroupAndLargestLevel) {
