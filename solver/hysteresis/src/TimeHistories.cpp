@@ -289,23 +289,34 @@ inline void StorePairs(const ValuePair* pairs, int count, double* v) {
 }
 #endif
 
+// A spring's or frame element's 16-bit states 1 .. 5: the first two given, the rest 0 (none where
+// `has` is false). Held as values, not laid out: stored one by one, they would keep a wide load of
+// them waiting.
+struct FirstTwoStates {
+  bool has = false;
+  std::int16_t first = 0, second = 0;
+};
+
 // WritePlanned of fields 1 .. n given as pairs (an odd n leaves the last pair's second value
 // unwritten; it must be inside the range, 0 say), stored straight from them where every value is
 // inside the range, else through the values laid out in order.
 template <int n>
 [[gnu::always_inline]] inline bool WritePlannedPairs(core::CoreState& core, const HistoryOutputWindow& window,
                                                      const Turn& turn, const ValuePair (&pairs)[(n + 1) / 2],
-                                                     const std::int16_t* states = nullptr, int ns = 0) {
+                                                     FirstTwoStates states = {}) {
+  constexpr int ns = 5;
 #if defined(__SSE2__)
   if (turn.item == nullptr) return false;
   core::TimeHistoryStepImage* const image = window.image;
   unsigned char* const realsAt = image->PlannedStepRunStarting(core, core::UNIT_HISTORY_REAL, turn.item->reals, n, 4);
   if (realsAt == nullptr) return false;
-  if (ns > 0) {
+  if (states.has) {
     unsigned char* const shortsAt =
         image->PlannedStepRunStarting(core, core::UNIT_HISTORY_SHORT, turn.item->shorts, ns, 2);
     if (shortsAt == nullptr) return false;
-    for (int i = 0; i < ns; ++i) core::EncodeShort(states[i], shortsAt + 2 * i);
+    core::EncodeShort(states.first, shortsAt);
+    core::EncodeShort(states.second, shortsAt + 2);
+    std::memset(shortsAt + 4, 0, 2 * (ns - 2));
     image->MarkPlanned(core::UNIT_HISTORY_SHORT, turn.item->shorts, 1, ns);
   }
   if (PairsInRange(pairs)) [[likely]] {
@@ -322,7 +333,8 @@ template <int n>
 #else
   double v[2 * ((n + 1) / 2)];
   StorePairs(pairs, (n + 1) / 2, v);
-  return WritePlanned(core, window, turn, v, n, states, ns);
+  const std::int16_t laid[ns] = {states.first, states.second, 0, 0, 0};
+  return WritePlanned(core, window, turn, v, n, states.has ? laid : nullptr, states.has ? ns : 0);
 #endif
 }
 
@@ -628,7 +640,6 @@ void WriteOutputStepHistories(core::CoreState& core, std::int32_t time, const Hi
     StorePairs(pairs, 3, v);
     WriteItem(core, time, window, kind, position(), v, 5);
   } else {
-    const std::int16_t states[5] = {s.I(15), s.I(16), 0, 0, 0};
     ValuePair pairs[10];
     slot(pairs);
     pairs[2] = MakePair(s.R(52), s.R(53));
@@ -636,8 +647,9 @@ void WriteOutputStepHistories(core::CoreState& core, std::int32_t time, const Hi
     pairs[4] = MakePair(s.R(46), s.R(21));
     pairs[5] = MakePair(s.R(101), s.R(102));
     for (int k = 6; k < 10; ++k) pairs[k] = MakePair(0.0, 0.0);  // fields 13 .. 20
-    if (WritePlannedPairs<20>(core, window, turn, pairs, states, 5)) return;
+    if (WritePlannedPairs<20>(core, window, turn, pairs, {true, s.I(15), s.I(16)})) return;
     StorePairs(pairs, 10, v);
+    const std::int16_t states[5] = {s.I(15), s.I(16), 0, 0, 0};
     WriteItem(core, time, window, kind, position(), v, 20, states, 5);
   }
 }
