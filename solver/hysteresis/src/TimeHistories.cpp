@@ -731,20 +731,24 @@ void WriteFloorsAt(core::CoreState& core, std::int32_t time, const HistoryOutput
     present[c] = g.count[static_cast<std::size_t>(c + 1)] >= 1;
     before[c] = g.first[static_cast<std::size_t>(c + 1)] - 1;
   }
-#if defined(__SSE2__)
   // Where every floor's freedom of a group lies in all four vectors (the usual case), the values
   // are read with no test of each, kept in registers and stored straight from them (see
-  // PairsInRange): a vector load of values just stored one by one waits for the stores to land.
-  bool inside = window.image != nullptr;
+  // WritePlannedPairs): a vector load of values just stored one by one waits for the stores to land.
+  bool inside = false;
+#if defined(__SSE2__)
+  inside = window.image != nullptr;
   for (int c = 0; c < 3 && inside; ++c)
     for (int k = 0; k < 4 && present[c]; ++k)
       inside = std::int64_t{first} + before[c] >= 1 &&
                std::int64_t{last} + before[c] <= static_cast<std::int64_t>(quantities.from[k].size);
-  if (inside) {
-    for (int item = first; item <= last; ++item) {
-      Turn turn;
-      std::int32_t p = 0;
-      if (!ItemTurn(core, time, window, kind, item, turn, p)) continue;
+#endif
+  for (int item = first; item <= last; ++item) {
+    Turn turn;
+    std::int32_t p = 0;
+    if (!ItemTurn(core, time, window, kind, item, turn, p)) continue;
+    double v[20];
+#if defined(__SSE2__)
+    if (inside) {
       // Quantities 1, 2 and 3, 4 of each group's freedom; 0 for an absent group.
       __m128d pairs[6];
       for (int c = 0; c < 3; ++c) {
@@ -771,27 +775,19 @@ void WriteFloorsAt(core::CoreState& core, std::int32_t time, const HistoryOutput
                                     _mm_shuffle_pd(r01, r23, 1),
                                     _mm_unpackhi_pd(r23, zero)};
       if (WritePlannedPairs<20>(core, window, turn, fields)) continue;
-      // The usual way, from the same values.
-      double v[20];
-      StorePairs(fields, 10, v);
-      WriteItem(core, time, window, kind, p != 0 ? p : core::TimeHistoryItemPosition(core, kind, item, 0, 0), v, 20);
-    }
-    return;
-  }
+      StorePairs(fields, 10, v);  // the usual way, from the same values
+    } else
 #endif
-  for (int item = first; item <= last; ++item) {
-    Turn turn;
-    std::int32_t p = 0;
-    if (!ItemTurn(core, time, window, kind, item, turn, p)) continue;
-    double v[20];
-    for (int c = 0; c < 3; ++c) {
-      double* q = v + 5 * c;  // fields 5c + 1 .. 5c + 5; a floor has no maxima
-      quantities.Read(present[c] ? item + before[c] : 0, q);
-      q[4] = 0.0;
+    {
+      for (int c = 0; c < 3; ++c) {
+        double* q = v + 5 * c;  // fields 5c + 1 .. 5c + 5; a floor has no maxima
+        quantities.Read(present[c] ? item + before[c] : 0, q);
+        q[4] = 0.0;
+      }
+      Resultants(v);
+      v[19] = 0.0;
+      if (WritePlanned(core, window, turn, v, 20)) continue;
     }
-    Resultants(v);
-    v[19] = 0.0;
-    if (WritePlanned(core, window, turn, v, 20)) continue;
     WriteItem(core, time, window, kind, p != 0 ? p : core::TimeHistoryItemPosition(core, kind, item, 0, 0), v, 20);
   }
 }
