@@ -231,15 +231,17 @@ std::uint64_t PlanKey(int kind, int item, int sub1, int sub2, int mode) {
 // blocks at its planned place: what WriteItemInStep does there (the same checks of the blocks and
 // of the item's records, the same encoding and marks). False, nothing written, where the plan holds
 // no place for it or a block is not ready for it: the caller goes the usual way.
-[[gnu::always_inline]] inline bool WritePlanned(const HistoryOutputWindow& window, const Turn& turn,
-                                                const double* values, int n, const std::int16_t* states = nullptr,
-                                                int ns = 0) {
+[[gnu::always_inline]] inline bool WritePlanned(core::CoreState& core, const HistoryOutputWindow& window,
+                                                const Turn& turn, const double* values, int n,
+                                                const std::int16_t* states = nullptr, int ns = 0) {
   if (turn.item == nullptr) return false;
   core::TimeHistoryStepImage* const image = window.image;
-  unsigned char* const realsAt = image->PlannedStepRun(core::UNIT_HISTORY_REAL, turn.item->reals, n, 4);
+  // The step's first item sets the blocks on the step as its writer's claims would (reals first).
+  unsigned char* const realsAt = image->PlannedStepRunStarting(core, core::UNIT_HISTORY_REAL, turn.item->reals, n, 4);
   if (realsAt == nullptr) return false;
   if (ns > 0) {
-    unsigned char* const shortsAt = image->PlannedStepRun(core::UNIT_HISTORY_SHORT, turn.item->shorts, ns, 2);
+    unsigned char* const shortsAt =
+        image->PlannedStepRunStarting(core, core::UNIT_HISTORY_SHORT, turn.item->shorts, ns, 2);
     if (shortsAt == nullptr) return false;
     for (int i = 0; i < ns; ++i) core::EncodeShort(states[i], shortsAt + 2 * i);
     image->MarkPlanned(core::UNIT_HISTORY_SHORT, turn.item->shorts, 1, ns);
@@ -247,6 +249,93 @@ std::uint64_t PlanKey(int kind, int item, int sub1, int sub2, int mode) {
   core::EncodeStoredValues(values, n, realsAt);
   image->MarkPlanned(core::UNIT_HISTORY_REAL, turn.item->reals, 1, n);
   return true;
+}
+
+// An item's values two at a time as they are gathered: fields 2k + 1 and 2k + 2 in pair k. Where
+// the values stay in registers up to their stored forms, no vector load has to wait for values
+// just stored one by one.
+#if defined(__SSE2__)
+using ValuePair = __m128d;
+[[gnu::always_inline]] inline ValuePair MakePair(double first, double second) { return _mm_set_pd(second, first); }
+[[gnu::always_inline]] inline void StorePairs(const ValuePair* pairs, int count, double* v) {
+  for (int k = 0; k < count; ++k) _mm_storeu_pd(v + 2 * k, pairs[k]);
+}
+// True where both values of every pair are inside the stored range (a size of 1e10 or less; false
+// for not a number): their stored forms are then what StorePair gives, as EncodeStoredValues finds.
+template <int count>
+[[gnu::always_inline]] inline bool PairsInRange(const ValuePair (&pairs)[count]) {
+  const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff)), huge = _mm_set1_pd(1e10);
+  __m128d in = _mm_cmple_pd(_mm_and_pd(pairs[0], magnitude), huge);
+  for (int k = 1; k < count; ++k) in = _mm_and_pd(in, _mm_cmple_pd(_mm_and_pd(pairs[k], magnitude), huge));
+  return _mm_movemask_pd(in) == 3;
+}
+// The stored forms of a pair inside the range: EncodeStoredValues' way (a size below 1e-10 made +0
+// first, each lane converted as the single value is). Both at out and out + 4, or the first alone.
+[[gnu::always_inline]] inline __m128 StoredPair(ValuePair pair) {
+  const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff)), tiny = _mm_set1_pd(1e-10);
+  const __m128d zero = _mm_cmplt_pd(_mm_and_pd(pair, magnitude), tiny);
+  return _mm_cvtpd_ps(_mm_andnot_pd(zero, pair));
+}
+#else
+struct ValuePair {
+  double first, second;
+};
+inline ValuePair MakePair(double first, double second) { return {first, second}; }
+inline void StorePairs(const ValuePair* pairs, int count, double* v) {
+  for (int k = 0; k < count; ++k) {
+    v[2 * k] = pairs[k].first;
+    v[2 * k + 1] = pairs[k].second;
+  }
+}
+#endif
+
+// A spring's or frame element's 16-bit states 1 .. 5: the first two given, the rest 0 (none where
+// `has` is false). Held as values, not laid out: stored one by one, they would keep a wide load of
+// them waiting.
+struct FirstTwoStates {
+  bool has = false;
+  std::int16_t first = 0, second = 0;
+};
+
+// WritePlanned of fields 1 .. n given as pairs (an odd n leaves the last pair's second value
+// unwritten; it must be inside the range, 0 say), stored straight from them where every value is
+// inside the range, else through the values laid out in order.
+template <int n>
+[[gnu::always_inline]] inline bool WritePlannedPairs(core::CoreState& core, const HistoryOutputWindow& window,
+                                                     const Turn& turn, const ValuePair (&pairs)[(n + 1) / 2],
+                                                     FirstTwoStates states = {}) {
+  constexpr int ns = 5;
+#if defined(__SSE2__)
+  if (turn.item == nullptr) return false;
+  core::TimeHistoryStepImage* const image = window.image;
+  unsigned char* const realsAt = image->PlannedStepRunStarting(core, core::UNIT_HISTORY_REAL, turn.item->reals, n, 4);
+  if (realsAt == nullptr) return false;
+  if (states.has) {
+    unsigned char* const shortsAt =
+        image->PlannedStepRunStarting(core, core::UNIT_HISTORY_SHORT, turn.item->shorts, ns, 2);
+    if (shortsAt == nullptr) return false;
+    core::EncodeShort(states.first, shortsAt);
+    core::EncodeShort(states.second, shortsAt + 2);
+    std::memset(shortsAt + 4, 0, 2 * (ns - 2));
+    image->MarkPlanned(core::UNIT_HISTORY_SHORT, turn.item->shorts, 1, ns);
+  }
+  if (PairsInRange(pairs)) [[likely]] {
+    for (int k = 0; k < n / 2; ++k)
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(realsAt + 8 * k), _mm_castps_si128(StoredPair(pairs[k])));
+    if (n % 2 != 0) _mm_store_ss(reinterpret_cast<float*>(realsAt + 8 * (n / 2)), StoredPair(pairs[n / 2]));
+  } else {
+    double v[2 * ((n + 1) / 2)];
+    StorePairs(pairs, (n + 1) / 2, v);
+    core::EncodeStoredValues(v, n, realsAt);
+  }
+  image->MarkPlanned(core::UNIT_HISTORY_REAL, turn.item->reals, 1, n);
+  return true;
+#else
+  double v[2 * ((n + 1) / 2)];
+  StorePairs(pairs, (n + 1) / 2, v);
+  const std::int16_t laid[ns] = {states.first, states.second, 0, 0, 0};
+  return WritePlanned(core, window, turn, v, n, states.has ? laid : nullptr, states.has ? ns : 0);
+#endif
 }
 
 }  // namespace
@@ -470,20 +559,19 @@ void WriteOutputStepHistories(core::CoreState& core, std::int32_t time, const Hi
   double v[30];
   if (kind == core::TABLE_FLEL) {
     // Fields 1 .. 30 laid out once; field 29 ends as W(54), the last value put there.
+    ValuePair pairs[15];
     for (int j = 1; j <= 3; ++j) {
-      double* const o = v + 10 * (j - 1);
+      ValuePair* const o = pairs + 5 * (j - 1);
       const int ww = 20 * (j - 1);
-      for (int q = 1; q <= 4; ++q) o[q - 1] = w.W(q + ww);
-      o[4] = 0.0;
-      o[5] = j <= 2 ? w.W(11 + ww) : 0.0;
-      o[6] = j <= 2 ? w.W(19 + ww) : 0.0;
-      o[7] = j <= 2 ? w.W(13 + ww) : 0.0;
-      o[8] = 0.0;
-      o[9] = 0.0;
+      o[0] = MakePair(w.W(1 + ww), w.W(2 + ww));
+      o[1] = MakePair(w.W(3 + ww), w.W(4 + ww));
+      o[2] = MakePair(0.0, j <= 2 ? w.W(11 + ww) : 0.0);
+      o[3] = j <= 2 ? MakePair(w.W(19 + ww), w.W(13 + ww)) : MakePair(0.0, 0.0);
+      o[4] = MakePair(j == 3 ? w.W(54) : 0.0, 0.0);
     }
-    v[28] = w.W(54);
     // All 30 taken (straight or by the writer): the order of the puts does not matter.
-    if (WritePlanned(window, turn, v, 30)) return;
+    if (WritePlannedPairs<30>(core, window, turn, pairs)) return;
+    StorePairs(pairs, 15, v);
     if (WriteItemInStep(core, time, window, kind, position(), v, 30)) return;
     HistoryWriter h{core, window, time, kind, position()};
     if (h.Takes(30)) {
@@ -524,35 +612,45 @@ void WriteOutputStepHistories(core::CoreState& core, std::int32_t time, const Hi
   }
   // The rest put fields 1 .. n in order (and states 1 .. 5 first where they have them), n and the
   // states' count as constants in each call.
+  // The four quantities of a spring's or frame element's slot (SlotQuantity 1 .. 4).
+  auto slot = [&](ValuePair* o) {
+    o[0] = MakePair(s.R(41), relative ? s.R(42) : s.R(57));
+    o[1] = relative ? MakePair(s.R(43), s.R(44)) : MakePair(s.R(58), s.R(59));
+  };
   if (kind == core::TABLE_MUSS || kind == core::TABLE_BMSS) {
+    ValuePair pairs[10];
     for (int j = 1; j <= 2; ++j) {
-      double* const o = v + 10 * (j - 1);
+      ValuePair* const o = pairs + 5 * (j - 1);
       const int ww = 20 * (j - 1);
-      o[0] = w.W(31 + ww);
-      for (int m = 2; m <= 4; ++m) o[m - 1] = relative ? w.W(30 + m + ww) : w.W(25 + m + ww);
-      for (int m = 5; m <= 7; ++m) o[m - 1] = w.W(27 + m + ww);
-      o[7] = w.W(35 + ww);
-      o[8] = w.W(26 + ww);
-      o[9] = w.W(21 + ww);
+      // W(31), then W(32 .. 34) relative or W(27 .. 29), W(32 .. 35), W(26) and W(21).
+      o[0] = MakePair(w.W(31 + ww), relative ? w.W(32 + ww) : w.W(27 + ww));
+      o[1] = relative ? MakePair(w.W(33 + ww), w.W(34 + ww)) : MakePair(w.W(28 + ww), w.W(29 + ww));
+      o[2] = MakePair(w.W(32 + ww), w.W(33 + ww));
+      o[3] = MakePair(w.W(34 + ww), w.W(35 + ww));
+      o[4] = MakePair(w.W(26 + ww), w.W(21 + ww));
     }
-    if (!WritePlanned(window, turn, v, 20)) WriteItem(core, time, window, kind, position(), v, 20);
+    if (WritePlannedPairs<20>(core, window, turn, pairs)) return;
+    StorePairs(pairs, 10, v);
+    WriteItem(core, time, window, kind, position(), v, 20);
   } else if (kind == core::TABLE_FRMA) {
-    for (int j = 1; j <= 4; ++j) v[j - 1] = detail::SlotQuantity(relative, s, j);
-    v[4] = 0.0;
-    if (!WritePlanned(window, turn, v, 5)) WriteItem(core, time, window, kind, position(), v, 5);
+    ValuePair pairs[3];
+    slot(pairs);
+    pairs[2] = MakePair(0.0, 0.0);  // field 5, and nothing
+    if (WritePlannedPairs<5>(core, window, turn, pairs)) return;
+    StorePairs(pairs, 3, v);
+    WriteItem(core, time, window, kind, position(), v, 5);
   } else {
+    ValuePair pairs[10];
+    slot(pairs);
+    pairs[2] = MakePair(s.R(52), s.R(53));
+    pairs[3] = MakePair(s.R(54), s.R(45));
+    pairs[4] = MakePair(s.R(46), s.R(21));
+    pairs[5] = MakePair(s.R(101), s.R(102));
+    for (int k = 6; k < 10; ++k) pairs[k] = MakePair(0.0, 0.0);  // fields 13 .. 20
+    if (WritePlannedPairs<20>(core, window, turn, pairs, {true, s.I(15), s.I(16)})) return;
+    StorePairs(pairs, 10, v);
     const std::int16_t states[5] = {s.I(15), s.I(16), 0, 0, 0};
-    for (int j = 1; j <= 4; ++j) v[j - 1] = detail::SlotQuantity(relative, s, j);
-    v[4] = s.R(52);
-    v[5] = s.R(53);
-    v[6] = s.R(54);
-    v[7] = s.R(45);
-    v[8] = s.R(46);
-    v[9] = s.R(21);
-    v[10] = s.R(101);
-    v[11] = s.R(102);
-    for (int f = 13; f <= 20; ++f) v[f - 1] = 0.0;
-    if (!WritePlanned(window, turn, v, 20, states, 5)) WriteItem(core, time, window, kind, position(), v, 20, states, 5);
+    WriteItem(core, time, window, kind, position(), v, 20, states, 5);
   }
 }
 
@@ -572,49 +670,125 @@ void Resultants(double* v) {
 #endif
 }
 
-// The histories of a floor, or of the building with its maxima (`building`, the building's
-// fields) where it is the building. `p` is the item's output number, or 0 where its turn in the
-// plan holds its place (worked out only where a block is not ready for it).
-void WriteFloorHistoriesOf(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window, int kind,
-                           int item, std::int32_t p, const Turn& turn, const ResponseVectors& vectors,
-                           const detail::Fields* building) {
+// The four quantities of a freedom the floors' and the building's histories show: V1, then V2..V4
+// or V5..V7; 0 outside a vector. The vectors' bounds are loaded once for all the step's floors.
+struct FreedomQuantities {
+  FreedomQuantities(const core::CoreState& core, const ResponseVectors& vectors)
+      : FreedomQuantities(vectors, core.options(66) == 1) {}
+  FreedomQuantities(const ResponseVectors& vectors, bool relative)
+      : from{detail::VectorValues(vectors.v[0]), detail::VectorValues(vectors.v[relative ? 4 : 1]),
+             detail::VectorValues(vectors.v[relative ? 5 : 2]), detail::VectorValues(vectors.v[relative ? 6 : 3])} {}
+  detail::VectorValues from[4];
+  void Read(int dof, double* q) const {
+    for (int k = 0; k < 4; ++k) q[k] = dof > 0 ? from[k](dof) : 0.0;
+  }
+};
+
+// The histories of the building with its maxima (`building`, its fields). `p` is its output
+// number, or 0 where its turn in the plan holds its place (worked out only where a block is not
+// ready for it).
+void WriteBuildingHistories(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window,
+                            std::int32_t p, const Turn& turn, const ResponseVectors& vectors,
+                            const detail::Fields& building) {
+  constexpr int kind = core::TABLE_BUILDING, item = 1;
   const core::DofGroups& g = core.dofs;
-  const bool relative = core.options(66) == 1;
-  const int firstGroup = kind == core::TABLE_FLOR ? 1 : 4;
-  // The four quantities at a freedom: V1, then V2..V4 or V5..V7; 0 outside a vector.
-  const std::vector<double>* const from[4] = {&vectors.v[0], &vectors.v[relative ? 4 : 1],
-                                              &vectors.v[relative ? 5 : 2], &vectors.v[relative ? 6 : 3]};
-  auto quantities = [&](int dof, double* q) {
-    for (int k = 0; k < 4; ++k) q[k] = dof > 0 ? detail::ValueAt(*from[k], dof) : 0.0;
-  };
-  auto dofOf = [&](int group) {
-    if (g.count[static_cast<std::size_t>(group)] < 1) return 0;
-    return kind == core::TABLE_FLOR ? item + g.first[static_cast<std::size_t>(group)] - 1
-                                    : static_cast<int>(g.first[static_cast<std::size_t>(group)]);
-  };
-  auto position = [&]() { return p != 0 ? p : core::TimeHistoryItemPosition(core, kind, item, 0, 0); };
-  // The building's fifth values are its maxima; a floor has none. The fields follow one another:
-  // they are laid out in order and go to the buffer at once.
+  const FreedomQuantities quantities(core, vectors);
+  // The fifth values are the building's maxima. The fields follow one another: they are laid out
+  // in order and go to the buffer at once.
   double v[30];
   for (int c = 1; c <= 3; ++c) {
-    const int dof = dofOf(firstGroup + c - 1);
+    const int group = 3 + c;
+    const int dof = g.count[static_cast<std::size_t>(group)] < 1 ? 0 : g.first[static_cast<std::size_t>(group)];
     double* q = v + 5 * (c - 1);  // fields 5c - 4 .. 5c
-    quantities(dof, q);
-    q[4] = dof > 0 && building != nullptr && c <= 2 ? building->Rv(33, c == 1 ? 75 : 80) : 0.0;
+    quantities.Read(dof, q);
+    q[4] = dof > 0 && c <= 2 ? building.Rv(33, c == 1 ? 75 : 80) : 0.0;
   }
   Resultants(v);
   v[19] = 0.0;
-  if (building != nullptr) {
-    for (int k = 1; k <= 2; ++k) {
-      const int group = 6 + k;
-      const bool present = g.count[static_cast<std::size_t>(group)] == 1;
-      double* r = v + 20 + 5 * (k - 1);  // fields 21 .. 25 and 26 .. 30
-      quantities(present ? g.first[static_cast<std::size_t>(group)] : 0, r);
-      r[4] = present ? building->Rv(33, 85 + k) : 0.0;
+  for (int k = 1; k <= 2; ++k) {
+    const int group = 6 + k;
+    const bool present = g.count[static_cast<std::size_t>(group)] == 1;
+    double* r = v + 20 + 5 * (k - 1);  // fields 21 .. 25 and 26 .. 30
+    quantities.Read(present ? g.first[static_cast<std::size_t>(group)] : 0, r);
+    r[4] = present ? building.Rv(33, 85 + k) : 0.0;
+  }
+  if (WritePlanned(core, window, turn, v, 30)) return;
+  WriteItem(core, time, window, kind, p != 0 ? p : core::TimeHistoryItemPosition(core, kind, item, 0, 0), v, 30);
+}
+
+// The histories of floors first .. last at an output step, one after another as their writers
+// would come one by one.
+void WriteFloorsAt(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window, int first, int last,
+                   const ResponseVectors& vectors) {
+  constexpr int kind = core::TABLE_FLOR;
+  const core::DofGroups& g = core.dofs;
+  const FreedomQuantities quantities(core, vectors);
+  // A floor's freedom in each direction is the floor's place in that direction's group; none
+  // where the group is empty.
+  bool present[3];
+  int before[3];
+  for (int c = 0; c < 3; ++c) {
+    present[c] = g.count[static_cast<std::size_t>(c + 1)] >= 1;
+    before[c] = g.first[static_cast<std::size_t>(c + 1)] - 1;
+  }
+  // Where every floor's freedom of a group lies in all four vectors (the usual case), the values
+  // are read with no test of each, kept in registers and stored straight from them (see
+  // WritePlannedPairs): a vector load of values just stored one by one waits for the stores to land.
+  bool inside = false;
+#if defined(__SSE2__)
+  inside = window.image != nullptr;
+  for (int c = 0; c < 3 && inside; ++c)
+    for (int k = 0; k < 4 && present[c]; ++k)
+      inside = std::int64_t{first} + before[c] >= 1 &&
+               std::int64_t{last} + before[c] <= static_cast<std::int64_t>(quantities.from[k].size);
+#endif
+  for (int item = first; item <= last; ++item) {
+    Turn turn;
+    std::int32_t p = 0;
+    if (!ItemTurn(core, time, window, kind, item, turn, p)) continue;
+    double v[20];
+#if defined(__SSE2__)
+    if (inside) {
+      // Quantities 1, 2 and 3, 4 of each group's freedom; 0 for an absent group.
+      __m128d pairs[6];
+      for (int c = 0; c < 3; ++c) {
+        if (!present[c]) {
+          pairs[2 * c] = pairs[2 * c + 1] = _mm_setzero_pd();
+          continue;
+        }
+        const std::size_t i = static_cast<std::size_t>(item + before[c] - 1);
+        pairs[2 * c] = _mm_set_pd(quantities.from[1].first[i], quantities.from[0].first[i]);
+        pairs[2 * c + 1] = _mm_set_pd(quantities.from[3].first[i], quantities.from[2].first[i]);
+      }
+      // The resultants as Resultants works them out; fields 5, 10, 15 and 20 are 0.
+      const __m128d r01 = _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(pairs[0], pairs[0]), _mm_mul_pd(pairs[2], pairs[2])));
+      const __m128d r23 = _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(pairs[1], pairs[1]), _mm_mul_pd(pairs[3], pairs[3])));
+      const __m128d zero = _mm_setzero_pd();
+      const ValuePair fields[10] = {pairs[0],
+                                    pairs[1],
+                                    _mm_unpacklo_pd(zero, pairs[2]),
+                                    _mm_shuffle_pd(pairs[2], pairs[3], 1),
+                                    _mm_unpackhi_pd(pairs[3], zero),
+                                    pairs[4],
+                                    pairs[5],
+                                    _mm_unpacklo_pd(zero, r01),
+                                    _mm_shuffle_pd(r01, r23, 1),
+                                    _mm_unpackhi_pd(r23, zero)};
+      if (WritePlannedPairs<20>(core, window, turn, fields)) continue;
+      StorePairs(fields, 10, v);  // the usual way, from the same values
+    } else
+#endif
+    {
+      for (int c = 0; c < 3; ++c) {
+        double* q = v + 5 * c;  // fields 5c + 1 .. 5c + 5; a floor has no maxima
+        quantities.Read(present[c] ? item + before[c] : 0, q);
+        q[4] = 0.0;
+      }
+      Resultants(v);
+      v[19] = 0.0;
+      if (WritePlanned(core, window, turn, v, 20)) continue;
     }
-    if (!WritePlanned(window, turn, v, 30)) WriteItem(core, time, window, kind, position(), v, 30);
-  } else {
-    if (!WritePlanned(window, turn, v, 20)) WriteItem(core, time, window, kind, position(), v, 20);
+    WriteItem(core, time, window, kind, p != 0 ? p : core::TimeHistoryItemPosition(core, kind, item, 0, 0), v, 20);
   }
 }
 }  // namespace
@@ -622,18 +796,22 @@ void WriteFloorHistoriesOf(core::CoreState& core, std::int32_t time, const Histo
 void WriteFloorHistories(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window, int kind,
                          int item, const ResponseVectors& vectors) {
   if (kind != core::TABLE_BUILDING && kind != core::TABLE_FLOR) return;
-  if (kind == core::TABLE_BUILDING) item = 1;
   if (!OutputStepOf(window, time)) return;
+  if (kind == core::TABLE_FLOR) {
+    WriteFloorsAt(core, time, window, item, item, vectors);
+    return;
+  }
   Turn turn;
   std::int32_t p = 0;
-  if (!ItemTurn(core, time, window, kind, item, turn, p)) return;
+  if (!ItemTurn(core, time, window, kind, 1, turn, p)) return;
   // The building's fields are located only for the building: a floor has no use for them.
-  if (kind == core::TABLE_BUILDING) {
-    const detail::Fields building(core, ElementAddress{core::TABLE_BUILDING, 1, 0, 0});
-    WriteFloorHistoriesOf(core, time, window, kind, item, p, turn, vectors, &building);
-  } else {
-    WriteFloorHistoriesOf(core, time, window, kind, item, p, turn, vectors, nullptr);
-  }
+  const detail::Fields building(core, ElementAddress{core::TABLE_BUILDING, 1, 0, 0});
+  WriteBuildingHistories(core, time, window, p, turn, vectors, building);
+}
+
+void WriteStoreyHistories(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window, int floors,
+                          const ResponseVectors& vectors) {
+  if (OutputStepOf(window, time)) WriteFloorsAt(core, time, window, 1, floors, vectors);
 }
 
 void WriteSystemHistories(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window, int kind,
@@ -643,7 +821,7 @@ void WriteSystemHistories(core::CoreState& core, std::int32_t time, const Histor
   std::int32_t p = 0;
   if (!ItemTurn(core, time, window, kind, item, turn, p)) return;
   constexpr int n = 8;  // the values' count
-  if (WritePlanned(window, turn, values.data(), n)) return;
+  if (WritePlanned(core, window, turn, values.data(), n)) return;
   if (p == 0) p = core::TimeHistoryItemPosition(core, kind, item, 0, 0);
   WriteItem(core, time, window, kind, p, values.data(), n);
 }

@@ -457,7 +457,7 @@ void RecordStepOutput(CoreState& state, int32_t t, const hyst::HistoryOutputWind
     }
   }
   hyst::WriteFloorHistories(state, t, window, TABLE_BUILDING, 1, r);
-  for (int k = 1; k <= state.header(11); ++k) hyst::WriteFloorHistories(state, t, window, TABLE_FLOR, k, r);
+  hyst::WriteStoreyHistories(state, t, window, state.header(11), r);
   hyst::WriteSystemHistories(state, t, window, TABLE_WAVE, 1, {aX, aY, aR, e.E1, e.E2, e.E3, e.E4, e.E5});
 }
 

@@ -221,6 +221,10 @@ void WriteElementHistories(core::CoreState& core, std::int32_t time, const Histo
                            const ElementAddress& at, int mode, const HysteresisState& s, const MultiShearWork& w);
 void WriteFloorHistories(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window, int kind,
                          int item, const ResponseVectors& vectors);
+// The histories of floors 1 .. floors (kind TABLE_FLOR): what WriteFloorHistories of each in turn
+// writes, with what the floors share read once.
+void WriteStoreyHistories(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window, int floors,
+                          const ResponseVectors& vectors);
 void WriteSystemHistories(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window, int kind,
                           int item, const std::array<double, 8>& values);
 

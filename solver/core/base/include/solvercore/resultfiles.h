@@ -274,6 +274,16 @@ class TimeHistoryStepImage {
       return nullptr;
     return b.bytes.data() + run.offset * width;
   }
+  // PlannedStepRun, where the unit's block must first be set on the step (it holds another step's
+  // records, or none) and nobody has claimed it: set there as a writer's claim of the run's
+  // records would set it (what it held written out first), then taken as PlannedStepRun takes it.
+  // nullptr where a writer would not set it so, or it cannot be set: the caller goes the usual way
+  // (which then finds the block as a claim would have left it).
+  unsigned char* PlannedStepRunStarting(CoreState& state, int32_t unit, const PlannedRun& run, int n, int width) {
+    if (unsigned char* const at = PlannedStepRun(unit, run, n, width)) [[likely]]
+      return at;
+    return StartPlannedStep(state, unit, run, n, width);
+  }
   // Marks fields first .. first + n - 1 of the planned run written, after PlannedStepRun.
   void MarkPlanned(int32_t unit, const PlannedRun& run, int first, int n) {
     Block& b = blocks_[static_cast<size_t>(unit - UNIT_HISTORY_SHORT)];
@@ -348,6 +358,21 @@ class TimeHistoryStepImage {
     word[1] |= (set >> 1) >> (63 - shift);  // set >> (64 - shift), and 0 for shift 0
   }
   bool Start(CoreState& state, int32_t unit, Block& b, int64_t first, int64_t last, int width);
+  // Out of line: once a unit and output step, for the step's first item.
+  [[gnu::noinline]] unsigned char* StartPlannedStep(CoreState& state, int32_t unit, const PlannedRun& run, int n,
+                                                    int width) {
+    const int which = unit == UNIT_HISTORY_REAL ? 0 : 1;
+    if (n > run.fields || planBefore_[static_cast<size_t>(which)] < 0) return nullptr;
+    Block& b = blocks_[static_cast<size_t>(unit - UNIT_HISTORY_SHORT)];
+    // A claim of the run's records (all the kind's fields) sets the block on their step only where it
+    // is free and does not hold them; its first test (records of 1 to 64 fields, a record the puts
+    // accept) the plan's run and step passed already.
+    const int64_t first = planBefore_[static_cast<size_t>(which)] + run.offset + 1, last = first + run.fields - 1;
+    if (b.claimant != nullptr || (b.before >= 0 && first > b.before && last <= b.before + b.records && width == b.width))
+      return nullptr;
+    if (!Start(state, unit, b, first, last, width)) return nullptr;
+    return PlannedStepRun(unit, run, n, width);
+  }
   void WriteBlock(CoreState& state, int32_t unit, Block& b);
   void StartPlanStep(const CoreState& state, int32_t t, int32_t t0, int32_t dt);
   // A run of the item's records in its unit's block (none where they do not all lie in it).
