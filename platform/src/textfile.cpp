@@ -110,11 +110,14 @@ bool TextWriter::OpenOver(std::string_view path) {
   return true;
 }
 
+void TextWriter::WriteBytes(std::string_view bytes) {
+  if (fp_ && !bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), fp_) != bytes.size()) failed_ = true;
+}
+
 void TextWriter::Write(std::string_view text) {
   if (!fp_) return;
   if (LinesEndInCrLf(text)) {
-    // Nothing to turn: one write (a block of rows ends its lines itself).
-    if (!text.empty() && std::fwrite(text.data(), 1, text.size(), fp_) != text.size()) failed_ = true;
+    WriteBytes(text);  // nothing to turn: one write (a block of rows ends its lines itself)
     return;
   }
   size_t start = 0;

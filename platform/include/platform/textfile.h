@@ -28,6 +28,9 @@ class TextWriter {
   void Write(std::string_view text);
   // Writes the text and CR LF.
   void WriteLine(std::string_view text);
+  // Writes the bytes as they stand: for text whose every "\n" follows a "\r" already, which
+  // Write would write unchanged after a pass over it.
+  void WriteBytes(std::string_view bytes);
   // False when any write failed.
   bool Close();
 
