@@ -116,6 +116,7 @@ bool TextWriter::OpenOver(std::string_view path) {
     return false;
   }
   over_ = true;
+  overSize_ = static_cast<int64_t>(info.st_size);
   UseBuffer();
   return true;
 }
@@ -181,8 +182,12 @@ bool TextWriter::Close() {
   if (!fp_) return !failed_;
   if (over_) {
     // What lay beyond the new end is the old text's: it goes. The file was written from its
-    // start, so that it ends after the bytes written.
-    if (std::fflush(fp_) != 0 || ::ftruncate(::fileno(fp_), static_cast<off_t>(written_)) != 0) failed_ = true;
+    // start, so that it ends after the bytes written, or where it ended before when that lies
+    // further (then only it needs cutting).
+    if (std::fflush(fp_) != 0 ||
+        (written_ < overSize_ && ::ftruncate(::fileno(fp_), static_cast<off_t>(written_)) != 0)) {
+      failed_ = true;
+    }
     over_ = false;
   }
   if (std::fclose(fp_) != 0) failed_ = true;

@@ -49,6 +49,7 @@ class TextWriter {
   bool failed_ = false;
   bool over_ = false;    // opened by OpenOver: the length is cut at Close
   int64_t written_ = 0;  // bytes written since the open: where an OpenOver file ends
+  int64_t overSize_ = 0;  // the OpenOver file's length when it was opened
 };
 
 class TextReader {
