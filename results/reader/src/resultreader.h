@@ -88,7 +88,7 @@ class ResultReader {
     if (unit != core::UNIT_HISTORY_REAL) return false;
     const int32_t column = realRow_.Find(t, t0, dt, kind, field, p);
     if (column < 0) return false;
-    value = static_cast<double>(core::DecodeFloat(realRow_.bytes + column * 4));
+    value = static_cast<double>(core::DecodeFloat(realRow_.bytes + static_cast<uint32_t>(column) * size_t(4)));
     return true;
   }
   // The same for the 16-bit values of unit 36 (the element states, one a row).
@@ -97,7 +97,7 @@ class ResultReader {
     if (unit != core::UNIT_HISTORY_SHORT) return false;
     const int32_t column = shortRow_.Find(t, t0, dt, kind, field, p);
     if (column < 0) return false;
-    value = core::DecodeShort(shortRow_.bytes + column * 2);
+    value = core::DecodeShort(shortRow_.bytes + static_cast<uint32_t>(column) * size_t(2));
     return true;
   }
   int16_t HistoryShort(int32_t t, int32_t t0, int32_t dt, int32_t unit, int32_t kind, int32_t field, int32_t p) {
@@ -214,8 +214,9 @@ class ResultReader {
     // does not hold it.
     int32_t Find(int32_t t_asked, int32_t t0_asked, int32_t dt_asked, int32_t kind_asked, int32_t field,
                  int32_t p_asked) {
-      if (kind_asked != kind || p_asked != p || t0_asked != t0 || dt_asked != dt || field < 1 || field > kMaskFields ||
-          (t_asked != t && !Advance(t_asked))) {
+      // Field 0 reads column[0], which is never kept.
+      if (kind_asked != kind || p_asked != p || t0_asked != t0 || dt_asked != dt ||
+          static_cast<uint32_t>(field) > static_cast<uint32_t>(kMaskFields) || (t_asked != t && !Advance(t_asked))) {
         return -1;
       }
       return column[field];

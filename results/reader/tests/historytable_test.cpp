@@ -457,6 +457,7 @@ TEST_F(HistoryTableTest, ReadsAlongTheRowInHandFollowWhatCameBetween) {
       {"fields outside the kind or not kept",
        Join<Read>({along(3, 2, 1, 0, 1),
                    {{3, 2, 31, 1, 20000, 0, 10000}, {3, 2, 0, 1, 20000, 0, 10000}, {3, 2, 65, 1, 20000, 0, 10000},
+                    {3, 2, -1, 1, 20000, 0, 10000},
                     {3, 2, 1, 1, 20000, 0, 10000}, {3, 2, 4, 1, 20000, 0, 10000}, {3, 2, 3, 1, 30000, 0, 10000},
                     {3, 2, 4, 1, 30000, 0, 10000}}})},
       {"another unit between",
