@@ -83,13 +83,22 @@ TextWriter::~TextWriter() { Close(); }
 bool TextWriter::Open(std::string_view path, bool append) {
   Close();
   failed_ = false;
+  written_ = 0;
   fp_ = OpenNative(path, append ? "ab" : "wb");
-  return fp_ != nullptr;
+  if (fp_ == nullptr) return false;
+  UseBuffer();
+  return true;
+}
+
+void TextWriter::UseBuffer() {
+  if (!buffer_) buffer_ = std::make_unique<char[]>(kBufferBytes);
+  std::setvbuf(fp_, buffer_.get(), _IOFBF, kBufferBytes);  // if refused, the stream makes its own
 }
 
 bool TextWriter::OpenOver(std::string_view path) {
   Close();
   failed_ = false;
+  written_ = 0;
   std::string native;
   if (!ToNativePath(path, native) || native.empty()) return false;
   // Not through a link (its target is not the file at this name), and without waiting on a
@@ -107,26 +116,61 @@ bool TextWriter::OpenOver(std::string_view path) {
     return false;
   }
   over_ = true;
+  overSize_ = static_cast<int64_t>(info.st_size);
+  UseBuffer();
   return true;
+}
+
+void TextWriter::Put(const char* data, size_t size) {
+  const size_t done = std::fwrite(data, 1, size, fp_);
+  written_ += static_cast<int64_t>(done);
+  if (done != size) failed_ = true;
+}
+
+void TextWriter::WriteBytes(std::string_view bytes) {
+  if (!fp_ || bytes.empty()) return;
+  // Through the stream's buffer a large block would go out in three calls or more: the buffer's
+  // rest, its whole buffers, its tail.
+  constexpr size_t kDirectBytes = size_t(64) << 10;
+  if (bytes.size() < kDirectBytes) {
+    Put(bytes.data(), bytes.size());
+    return;
+  }
+  // After what the stream holds; the stream then goes on from the file's new end, as its writes
+  // only append at the descriptor's offset.
+  if (std::fflush(fp_) != 0) {
+    failed_ = true;
+    return;
+  }
+  const int fd = ::fileno(fp_);
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      failed_ = true;
+      break;
+    }
+    done += static_cast<size_t>(n);
+  }
+  written_ += static_cast<int64_t>(done);
 }
 
 void TextWriter::Write(std::string_view text) {
   if (!fp_) return;
   if (LinesEndInCrLf(text)) {
-    // Nothing to turn: one write (a block of rows ends its lines itself).
-    if (!text.empty() && std::fwrite(text.data(), 1, text.size(), fp_) != text.size()) failed_ = true;
+    WriteBytes(text);  // nothing to turn: one write (a block of rows ends its lines itself)
     return;
   }
   size_t start = 0;
   for (size_t i = text.find('\n'); i != std::string_view::npos; i = text.find('\n', i + 1)) {
     if (i == 0 || text[i - 1] != '\r') {
-      if (std::fwrite(text.data() + start, 1, i - start, fp_) != i - start) failed_ = true;
-      if (std::fwrite("\r\n", 1, 2, fp_) != 2) failed_ = true;
+      Put(text.data() + start, i - start);
+      Put("\r\n", 2);
       start = i + 1;
     }
   }
-  size_t rest = text.size() - start;
-  if (rest && std::fwrite(text.data() + start, 1, rest, fp_) != rest) failed_ = true;
+  if (start < text.size()) Put(text.data() + start, text.size() - start);
 }
 
 void TextWriter::WriteLine(std::string_view text) {
@@ -137,9 +181,13 @@ void TextWriter::WriteLine(std::string_view text) {
 bool TextWriter::Close() {
   if (!fp_) return !failed_;
   if (over_) {
-    // What lay beyond the new end is the old text's: it goes.
-    const off_t end = ::ftello(fp_);
-    if (std::fflush(fp_) != 0 || end < 0 || ::ftruncate(::fileno(fp_), end) != 0) failed_ = true;
+    // What lay beyond the new end is the old text's: it goes. The file was written from its
+    // start, so that it ends after the bytes written, or where it ended before when that lies
+    // further (then only it needs cutting).
+    if (std::fflush(fp_) != 0 ||
+        (written_ < overSize_ && ::ftruncate(::fileno(fp_), static_cast<off_t>(written_)) != 0)) {
+      failed_ = true;
+    }
     over_ = false;
   }
   if (std::fclose(fp_) != 0) failed_ = true;

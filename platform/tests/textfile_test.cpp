@@ -129,6 +129,50 @@ TEST(TextFile, WritingOverAFileLeavesOnlyTheNewText) {
   }
 }
 
+// Blocks written as they stand, small ones through the stream and large ones past it, keep
+// their order with the turned text around them, in a new file, an appended one and one written
+// over (cut to what was written, however long it was before).
+TEST(TextFile, BlocksAsTheyStandKeepTheirPlaceAmongTheText) {
+  const std::string large = [] {
+    std::string text;
+    while (text.size() < (size_t(200) << 10)) text += "7F,0.0100,1.2509E-02,-3.0766\r\n";
+    return text;
+  }();
+  enum class Opening { kNew, kAppend, kOverLonger, kOverShorter };
+  const struct {
+    const char* what;
+    Opening opening;
+  } cases[] = {{"new", Opening::kNew},
+               {"appended", Opening::kAppend},
+               {"over a longer file", Opening::kOverLonger},
+               {"over a shorter file", Opening::kOverShorter}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testsupport::ScratchDir dir;
+    const std::string path = dir.file("t.csv");
+    std::string expected;
+    if (c.opening == Opening::kAppend) {
+      testsupport::WriteBytes(path, "kept\r\n");
+      expected = "kept\r\n";
+    }
+    if (c.opening == Opening::kOverLonger) testsupport::WriteBytes(path, std::string(3 * large.size(), 'x'));
+    if (c.opening == Opening::kOverShorter) testsupport::WriteBytes(path, "old\r\n");
+    plat::TextWriter w;
+    ASSERT_TRUE(c.opening == Opening::kNew || c.opening == Opening::kAppend
+                    ? w.Open(path, c.opening == Opening::kAppend)
+                    : w.OpenOver(path));
+    w.WriteLine("head");
+    w.WriteBytes(large);
+    w.WriteBytes("small\r\n");
+    w.Write("turned\n");
+    w.WriteBytes(large);
+    w.WriteBytes(large.substr(0, 100));
+    ASSERT_TRUE(w.Close());
+    expected += "head\r\n" + large + "small\r\nturned\r\n" + large + large.substr(0, 100);
+    EXPECT_TRUE(testsupport::ReadBytes(path) == expected) << testsupport::ReadBytes(path).size() << " bytes";
+  }
+}
+
 TEST(Numbers, FormatAndParseIgnoreTheProgramLocale) {
   // A locale with a decimal comma, when the machine has one, must not leak into the formats.
   const char* old = std::setlocale(LC_ALL, nullptr);

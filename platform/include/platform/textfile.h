@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,13 +30,26 @@ class TextWriter {
   void Write(std::string_view text);
   // Writes the text and CR LF.
   void WriteLine(std::string_view text);
+  // Writes the bytes as they stand: for text whose every "\n" follows a "\r" already, which
+  // Write would write unchanged after a pass over it. A large block goes to the file in one
+  // call, after what the stream holds.
+  void WriteBytes(std::string_view bytes);
   // False when any write failed.
   bool Close();
 
  private:
+  // Writes through the stream, counting what was written.
+  void Put(const char* data, size_t size);
+  // Gives the stream just opened the writer's buffer (the stream would ask the file's block size
+  // of the system for one of its own, a call per file).
+  void UseBuffer();
+  static constexpr size_t kBufferBytes = size_t(4) << 10;
+  std::unique_ptr<char[]> buffer_;  // kept from one file to the next
   std::FILE* fp_ = nullptr;
   bool failed_ = false;
-  bool over_ = false;  // opened by OpenOver: the length is cut at Close
+  bool over_ = false;    // opened by OpenOver: the length is cut at Close
+  int64_t written_ = 0;  // bytes written since the open: where an OpenOver file ends
+  int64_t overSize_ = 0;  // the OpenOver file's length when it was opened
 };
 
 class TextReader {

@@ -84,8 +84,19 @@ class CsvExporter {
   }
   void MakeRowSpace(size_t bytes);
   void RowsEnd(const char* end) { rowsUsed_ = static_cast<size_t>(end - rows_.data()); }
+  // rowsPlain_: the rows' only "\n" are those of their CR LF ends (the table's label has none),
+  // so that the block goes out as it stands, without the writer's pass over it.
+  void StartRows(bool plain) {
+    rowsUsed_ = 0;
+    rowsPlain_ = plain;
+  }
   void PutRows() {
-    file_.Write(std::string_view(rows_.data(), rowsUsed_));
+    const std::string_view rows(rows_.data(), rowsUsed_);
+    if (rowsPlain_) {
+      file_.WriteBytes(rows);
+    } else {
+      file_.Write(rows);
+    }
     rowsUsed_ = 0;
   }
   static constexpr size_t kRowBlockBytes = size_t(256) << 10;
@@ -166,6 +177,7 @@ class CsvExporter {
   plat::TextWriter file_;
   std::string rows_;
   size_t rowsUsed_ = 0;
+  bool rowsPlain_ = false;
   Failure failure_ = Failure::kNone;
   std::string failedFile_;
 

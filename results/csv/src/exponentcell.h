@@ -40,22 +40,38 @@ static_assert(std::size(kPowersOfTen) == kMostExponent - kLeastExponent + 2);
 // For each binary exponent b of a magnitude in range (2^b <= magnitude < 2^(b + 1), b of -50 ..
 // 49): the decimal exponent of 2^b, floor(b log10 2), and the power of ten above it. At most one
 // power of ten lies between 2^b and 2^(b + 1), so the magnitude's decimal exponent is that one or
-// the next, as the magnitude lies below that power or not.
+// the next, as the magnitude lies below that power or not. The factors of both decades come with
+// them (kFiveDigitScales' entries), so that the product waits on one load, not two.
 struct Decade {
-  int32_t exponent;
   double next;
+  double scale;      // of the decade `exponent`
+  double nextScale;  // of the decade `exponent` + 1
+  int32_t exponent;
 };
 inline constexpr int kLeastBinary = -50, kMostBinary = 49;
 inline constexpr auto kDecades = [] {
   std::array<Decade, kMostBinary - kLeastBinary + 1> decades{};
+  auto scale = [](int exponent) {
+    // Outside the range only where no magnitude in range takes it: 2^-50 < 1e-15 (every value
+    // of the least binary exponent in range lies in the next decade), 2^50 > 1e15 (none of the
+    // most reaches the next).
+    return exponent < kLeastExponent || exponent > kMostExponent
+               ? 0.0
+               : kFiveDigitScales[static_cast<size_t>(exponent - kLeastExponent)];
+  };
   for (int b = kLeastBinary; b <= kMostBinary; ++b) {
     const int exponent = (b * 78913) >> 18;  // floor(b log10 2) for |b| < 1600
     // 2^-50 < 1e-15: the least binary exponent's values below 1e-15 never come here.
     decades[static_cast<size_t>(b - kLeastBinary)] = {
-        exponent, kPowersOfTen[static_cast<size_t>(std::max(exponent + 1, kLeastExponent) - kLeastExponent)]};
+        kPowersOfTen[static_cast<size_t>(std::max(exponent + 1, kLeastExponent) - kLeastExponent)], scale(exponent),
+        scale(exponent + 1), exponent};
   }
   return decades;
 }();
+
+// The bit patterns of the range's bounds: for magnitudes (sign clear) the patterns order as the
+// values do, infinity and the undefined values above every finite one.
+inline constexpr uint64_t kLeastBits = std::bit_cast<uint64_t>(1e-15), kBoundBits = std::bit_cast<uint64_t>(1e15);
 
 // "00" .. "99".
 inline constexpr auto kDigitPairs = [] {
@@ -65,6 +81,16 @@ inline constexpr auto kDigitPairs = [] {
     pairs[static_cast<size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
   }
   return pairs;
+}();
+
+// "0000" .. "9999", each text as a little-endian word (one load for the four digits after the
+// point).
+inline constexpr auto kDigitQuads = [] {
+  std::array<uint32_t, 10000> quads{};
+  for (uint32_t i = 0; i < 10000; ++i) {
+    quads[i] = ('0' + i / 1000) | ('0' + i / 100 % 10) << 8 | ('0' + i / 10 % 10) << 16 | ('0' + i % 10) << 24;
+  }
+  return quads;
 }();
 
 // The exponent as printed after the five digits, for -15 .. 15: nothing for 0, "E05", "E-05".
@@ -105,13 +131,16 @@ char* OtherExponentCell(char* out, double value);
 // nearest that power, when it lies below it, for the next decade: its product then lies within
 // 3e-11 below 10000, which rounds to 10000 as the exact value's 99999.99... rounds to 100000.
 inline char* ExponentCell(char* out, double value) {
-  const double magnitude = std::fabs(value);
-  if (magnitude >= 1e-15 && magnitude < 1e15) {
-    using namespace cells;
-    const int binary = static_cast<int>((std::bit_cast<uint64_t>(magnitude) >> 52) & 0x7FF) - 1023;
-    const Decade& decade = kDecades[static_cast<size_t>(binary - kLeastBinary)];
-    int exponent = decade.exponent + (magnitude >= decade.next ? 1 : 0);
-    const double scaled = magnitude * kFiveDigitScales[static_cast<size_t>(exponent - kLeastExponent)];
+  using namespace cells;
+  const uint64_t bits = std::bit_cast<uint64_t>(value);
+  const uint64_t magnitude_bits = bits & ~(uint64_t(1) << 63);
+  const double magnitude = std::bit_cast<double>(magnitude_bits);
+  // 1e-15 <= magnitude < 1e15, in one compare of the patterns.
+  if (magnitude_bits - kLeastBits < kBoundBits - kLeastBits) {
+    const Decade& decade = kDecades[static_cast<size_t>((magnitude_bits >> 52) - (1023 + kLeastBinary))];
+    const bool up = magnitude >= decade.next;
+    int exponent = decade.exponent + (up ? 1 : 0);
+    const double scaled = magnitude * (up ? decade.nextScale : decade.scale);
     const uint32_t whole = static_cast<uint32_t>(scaled);
     const double fraction = scaled - whole;  // exact
     if (!(std::fabs(fraction - 0.5) < 1e-9) && whole >= 9999) {
@@ -121,22 +150,28 @@ inline char* ExponentCell(char* out, double value) {
         ++exponent;
       }
       const uint32_t lead = digits / 10000, rest = digits % 10000;
-      const char* high = &kDigitPairs[2 * (rest / 100)];
-      const char* low = &kDigitPairs[2 * (rest % 100)];
       char* p = out;
       *p = '-';
-      p += value < 0 ? 1 : 0;
-      const char text[6] = {static_cast<char>('0' + lead), '.', high[0], high[1], low[0], low[1]};
-      std::memcpy(p, text, 6);
+      p += bits >> 63;  // the sign of a value in range
+      if constexpr (std::endian::native == std::endian::little) {
+        // "d.dddd" and two bytes the exponent's text then covers, in one store.
+        const uint64_t text = (uint64_t('0' + lead)) | (uint64_t('.') << 8) | (uint64_t(kDigitQuads[rest]) << 16);
+        std::memcpy(p, &text, 8);
+      } else {
+        const char* high = &kDigitPairs[2 * (rest / 100)];
+        const char* low = &kDigitPairs[2 * (rest % 100)];
+        const char text[6] = {static_cast<char>('0' + lead), '.', high[0], high[1], low[0], low[1]};
+        std::memcpy(p, text, 6);
+      }
       p += 6;
       const ExponentText& e = kExponentTexts[static_cast<size_t>(exponent + 15)];
       std::memcpy(p, e.text, 4);
       return p + e.length;
     }
-  } else if (magnitude == 0.0) {  // many cells: the directions a model does not move in
+  } else if (magnitude_bits == 0) {  // many cells: the directions a model does not move in
     char* p = out;
     *p = '-';
-    p += std::signbit(value) ? 1 : 0;
+    p += bits >> 63;
     std::memcpy(p, "0.0000", 6);
     return p + 6;
   }

@@ -2,6 +2,7 @@
 // history root with one file per element that has histories, the wave file and the energies.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -59,6 +60,16 @@ struct CsvExporter::HistoryFile {
 
 namespace {
 char* PutText(char* out, std::string_view text) { return std::copy(text.begin(), text.end(), out); }
+
+// The rows' labels and time cells are short: each is copied in one move of a fixed size, from a
+// source padded to hold that many bytes from the text's start, into row space that has them
+// (see step_bytes), rather than by a call per text and row.
+constexpr size_t kPaddedBytes = 16;
+char* PutPadded(char* out, std::string_view text) {
+  if (text.size() > kPaddedBytes) return PutText(out, text);
+  std::memcpy(out, text.data(), kPaddedBytes);
+  return out + text.size();
+}
 }  // namespace
 
 void CsvExporter::MakeRowSpace(size_t bytes) {
@@ -74,17 +85,20 @@ void CsvExporter::MakeRowSpace(size_t bytes) {
 
 char* CsvExporter::PutCells(char* out, const HistoryFile& h, bool p_row, int32_t t) {
   const std::vector<HistoryFile::Cell>& set = p_row ? h.pCells : h.cells;
+  if (set.empty()) return out;
   // Held in locals: the getter is an outside call, after which members would be read again.
-  const HistoryFile::Cell* const first = set.data();
-  const HistoryFile::Cell* const end = first + set.size();
+  const HistoryFile::Cell* cell = set.data();
+  const HistoryFile::Cell* const last = cell + set.size() - 1;
+  if (h.position <= 0) return std::fill_n(out, last - cell, ',');  // every cell empty
   const int32_t start = start_, interval = interval_;
   const int kind = h.kind, position = h.position;
-  for (const HistoryFile::Cell* cell = first; cell != end; ++cell) {
-    if (cell != first) *out++ = ',';
-    if (cell->field == 0 || position <= 0) continue;
-    out = ExponentCell(out, GetTimeDblData(t, start, interval, kUnitValues, kind, cell->field, position) * cell->scale);
+  for (;; ++cell) {
+    if (cell->field != 0) {
+      out = ExponentCell(out, GetTimeDblData(t, start, interval, kUnitValues, kind, cell->field, position) * cell->scale);
+    }
+    if (cell == last) return out;
+    *out++ = ',';
   }
-  return out;
 }
 
 int CsvExporter::WriteHistoryCsvs() {
@@ -139,6 +153,7 @@ int CsvExporter::WriteHistoryWave(int wave) {
     timeTexts_.append(cell, TimeCell(cell, static_cast<int32_t>(t64)));
     timeEnds_.push_back(timeTexts_.size());
   }
+  timeTexts_.append(kPaddedBytes, '\0');  // for PutPadded
   waveLabel_.clear();
   const char* marks[4] = {"", "(X)", "(Y)", "(θ)"};
   for (int c = 1; c <= 3; ++c) {
@@ -223,9 +238,12 @@ int CsvExporter::WriteElementHistory(const HistoryFile& h) {
   if (OpenHistoryFile(h.name) != 0) return -1;
   Line(waveLabel_);
   Line(Convert("名称,解析時刻(sec)," + h.headings));
-  rowsUsed_ = 0;
-  // Room for a step's rows: the "P" row and the row of the step.
-  const size_t step_bytes = 2 * h.label.size() + 8 + kCellBytes + (h.cells.size() + h.pCells.size()) * (kCellBytes + 1);
+  StartRows(h.label.find('\n') == std::string::npos);
+  // Room for a step's rows: the "P" row and the row of the step, and the padding PutPadded moves.
+  const size_t step_bytes =
+      2 * h.label.size() + 8 + kCellBytes + (h.cells.size() + h.pCells.size()) * (kCellBytes + 1) + kPaddedBytes;
+  const std::string padded_label = h.label + std::string(kPaddedBytes, '\0');
+  const std::string_view label(padded_label.data(), h.label.size());
   size_t step = 0;
   for (int64_t t64 = start_; t64 <= end_; t64 += interval_, ++step) {
     const int32_t t = static_cast<int32_t>(t64);
@@ -235,15 +253,15 @@ int CsvExporter::WriteElementHistory(const HistoryFile& h) {
       if (state < 0) continue;
       // The column sets cover the states 0 and 1; a higher state shows both of their rows.
       if (state >= 1) {
-        p = PutText(p, h.label);
+        p = PutPadded(p, label);
         p = PutText(p, ",P,");
         p = PutCells(p, h, true, t);
         p = PutText(p, ",\r\n");
       }
     }
-    p = PutText(p, h.label);
+    p = PutPadded(p, label);
     *p++ = ',';
-    p = PutText(p, TimeText(step));
+    p = PutPadded(p, TimeText(step));
     *p++ = ',';
     p = PutCells(p, h, false, t);
     p = PutText(p, "\r\n");
@@ -454,7 +472,7 @@ int CsvExporter::WriteWaveHistoryCsv() {
   if (OpenHistoryFile("/Wave.csv") != 0) return -1;
   WriteWaveHead();
   Line("解析時刻(sec),(X)入力加速度(cm/sec2),(Y)入力加速度(cm/sec2),(θ)入力加速度(cm/sec2)");
-  rowsUsed_ = 0;
+  StartRows(true);  // times and numbers only
   for (int64_t t64 = start_; t64 <= end_; t64 += interval_) {
     const int32_t t = static_cast<int32_t>(t64);
     char* p = TimeCell(RowSpace(8 * (kCellBytes + 1)), t);
@@ -475,7 +493,7 @@ int CsvExporter::WriteEnergyHistoryCsv() {
   if (OpenHistoryFile("/Energy.csv") != 0) return -1;
   WriteWaveHead();
   Line(Convert("解析時刻(sec),入力エネルギー(tf･m),運動エネルギー(tf･m),減衰エネルギー(tf･m),歪みエネルギー(tf･m)"));
-  rowsUsed_ = 0;
+  StartRows(true);  // times and numbers only
   for (int64_t t64 = start_; t64 <= end_; t64 += interval_) {
     const int32_t t = static_cast<int32_t>(t64);
     char* p = TimeCell(RowSpace(8 * (kCellBytes + 1)), t);

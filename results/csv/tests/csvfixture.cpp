@@ -82,7 +82,7 @@ void BuildSmallFolder(sorvanetest::AnalysisFolder& folder, const Options& o) {
   PutReals(folder, core::TABLE_BUILDING, {7, 8, 21, 23, 24, 25, 33, 34, 35, 36, 37, 43, 44, 45, 46, 47}, 1, 0, 0, 0);
 
   // Floors: the second one's label has five characters and is cut to four.
-  folder.PutLabel(core::TABLE_FLOR, 1, 1, 0, "1FL");
+  folder.PutLabel(core::TABLE_FLOR, 1, 1, 0, o.floorLabel);
   folder.PutLabel(core::TABLE_FLOR, 1, 2, 0, "ROOF5");
   for (int f = 1; f <= 2; ++f) PutReals(folder, core::TABLE_FLOR, {8, 9, 10, 21, 23, 31, 32, 33}, f, 0, 0, f);
   for (int e = 1; e <= 2; ++e) {

@@ -25,6 +25,7 @@ struct Options {
   std::vector<std::vector<int16_t>> groups = {{2, 0}, {0}, {3, 2}};
   std::string waveTitle = "EL CENTRO NS";
   int caseCap = 3;                 // header word 39: cases per group and wave numbers
+  std::string floorLabel = "1FL";  // the first floor's
 };
 
 // The value every real of the model store gets: its field plus a tenth of its first index,

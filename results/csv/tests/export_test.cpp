@@ -476,6 +476,24 @@ TEST(CsvExport, EachWavesHistoriesShowItsOwnTimes) {
   EXPECT_TRUE(recorder.boxes.empty());
 }
 
+// A label is model text: a line feed in it ends its line with CR LF in the history rows too, as
+// the writer turns it everywhere else; the rows' own ends stay single CR LFs.
+TEST(CsvExport, ALineFeedInALabelIsWrittenAsCrLfInTheHistoryRows) {
+  Options o;
+  o.floorLabel = "1\nF";
+  Analysis a(o);
+  EXPECT_EQ(a.Export(), 0);
+  const std::string text = a.Read("History(2)/Fl-01.csv");
+  size_t rows = 0;
+  for (size_t at = 0; (at = text.find("1\r\nF,", at)) != std::string::npos; ++at) ++rows;
+  EXPECT_EQ(rows, 3u) << text;
+  for (size_t at = 0; (at = text.find('\n', at)) != std::string::npos; ++at) {
+    ASSERT_TRUE(at > 0 && text[at - 1] == '\r') << at;
+  }
+  // The floor without one is written as before.
+  ExpectGolden(a, "History(2)/Fl-02.csv", "history/Fl-02.csv");
+}
+
 TEST(CsvExport, WavesWithoutHistoryStepsGetNoFolder) {
   const struct {
     bool histories;

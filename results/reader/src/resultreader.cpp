@@ -365,6 +365,7 @@ int32_t ResultReader::HistoryPosition(int kind, int item, int sub1, int sub2) co
 
 void ResultReader::ForgetHistoryTables() {
   realRow_ = HistoryRow();
+  shortRow_ = HistoryRow();
   for (std::vector<HistoryTable>& riders : historyRiders_) riders.clear();
   for (auto& blocks : riderBlocks_) blocks.clear();
   riderPlans_.clear();
@@ -426,7 +427,9 @@ const ResultReader::HistoryTable* ResultReader::OtherHistoryTableOf(int32_t unit
 
 void ResultReader::LoadHistoryTable(HistoryTable& table, int32_t unit, int32_t kind, int32_t p, uint64_t mask) {
   table.kind = 0;
-  realRow_ = HistoryRow();  // its bytes and columns are the old table's
+  // Their bytes and columns may be the old table's, or a rider's that moves as riders are added.
+  realRow_ = HistoryRow();
+  shortRow_ = HistoryRow();
   core::CoreState& state = *state_;
   const core::TimeHistoryItemRecords one = core::TimeHistoryRecordsOf(state, unit, kind, 1, 0, 0, 1);
   const int32_t fields = one.fields;
@@ -667,7 +670,7 @@ double ResultReader::TableHistoryReal(int32_t t, int32_t t0, int32_t dt, int32_t
       if (column >= 0) {
         const int64_t step = StepOf(t, t0, dt);
         if (step >= table.steps) return 0.0;
-        HoldRow(table, kind, p, t, t0, dt, step);
+        HoldRow(realRow_, table, kind, p, t, t0, dt, step);
         return static_cast<double>(core::DecodeFloat(table.At(p, step, column)));
       }
     }
@@ -684,7 +687,7 @@ double ResultReader::OtherHistoryReal(int32_t t, int32_t t0, int32_t dt, int32_t
         if (field < 1 || field > table->fields) return 0.0;
         const int64_t step = StepOf(t, t0, dt);
         if (step >= table->steps) return 0.0;
-        if (unit == core::UNIT_HISTORY_REAL) HoldRow(*table, kind, p, t, t0, dt, step);
+        if (unit == core::UNIT_HISTORY_REAL) HoldRow(realRow_, *table, kind, p, t, t0, dt, step);
         return static_cast<double>(core::DecodeFloat(table->At(p, step, table->Column(field))));
       }
       const unsigned char* bytes = HistoryWindowRecord(t, t0, dt, unit, kind, field, p);
@@ -697,7 +700,7 @@ double ResultReader::OtherHistoryReal(int32_t t, int32_t t0, int32_t dt, int32_t
   }
 }
 
-int16_t ResultReader::HistoryShort(int32_t t, int32_t t0, int32_t dt, int32_t unit, int32_t kind, int32_t field,
+int16_t ResultReader::TableHistoryShort(int32_t t, int32_t t0, int32_t dt, int32_t unit, int32_t kind, int32_t field,
                                    int32_t p) {
   if (!ready_) return 0;
   try {
@@ -705,7 +708,9 @@ int16_t ResultReader::HistoryShort(int32_t t, int32_t t0, int32_t dt, int32_t un
       if (const HistoryTable* table = HistoryTableOf(unit, kind, field, p, t)) {
         if (field < 1 || field > table->fields) return 0;
         const int64_t step = StepOf(t, t0, dt);
-        return step < table->steps ? core::DecodeShort(table->At(p, step, table->Column(field))) : int16_t{0};
+        if (step >= table->steps) return 0;
+        HoldRow(shortRow_, *table, kind, p, t, t0, dt, step);
+        return core::DecodeShort(table->At(p, step, table->Column(field)));
       }
       const unsigned char* bytes = HistoryWindowRecord(t, t0, dt, unit, kind, field, p);
       return bytes != nullptr ? core::DecodeShort(bytes) : int16_t{0};

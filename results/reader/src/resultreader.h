@@ -85,17 +85,28 @@ class ResultReader {
   // False when the row does not answer (HistoryReal then reads the value the general way).
   bool RowReal(int32_t t, int32_t t0, int32_t dt, int32_t unit, int32_t kind, int32_t field, int32_t p,
                double& value) noexcept {
-    HistoryRow& row = realRow_;
-    if (kind != row.kind || p != row.p || t0 != row.t0 || dt != row.dt || unit != core::UNIT_HISTORY_REAL ||
-        field < 1 || field > kMaskFields || (t != row.t && !row.Advance(t))) {
-      return false;
-    }
-    const int32_t column = row.column[field];
+    if (unit != core::UNIT_HISTORY_REAL) return false;
+    const int32_t column = realRow_.Find(t, t0, dt, kind, field, p);
     if (column < 0) return false;
-    value = static_cast<double>(core::DecodeFloat(row.bytes + column * 4));
+    value = static_cast<double>(core::DecodeFloat(realRow_.bytes + static_cast<uint32_t>(column) * size_t(4)));
     return true;
   }
-  int16_t HistoryShort(int32_t t, int32_t t0, int32_t dt, int32_t unit, int32_t kind, int32_t field, int32_t p);
+  // The same for the 16-bit values of unit 36 (the element states, one a row).
+  bool RowShort(int32_t t, int32_t t0, int32_t dt, int32_t unit, int32_t kind, int32_t field, int32_t p,
+                int16_t& value) noexcept {
+    if (unit != core::UNIT_HISTORY_SHORT) return false;
+    const int32_t column = shortRow_.Find(t, t0, dt, kind, field, p);
+    if (column < 0) return false;
+    value = core::DecodeShort(shortRow_.bytes + static_cast<uint32_t>(column) * size_t(2));
+    return true;
+  }
+  int16_t HistoryShort(int32_t t, int32_t t0, int32_t dt, int32_t unit, int32_t kind, int32_t field, int32_t p) {
+    int16_t value;
+    return RowShort(t, t0, dt, unit, kind, field, p, value) ? value : TableHistoryShort(t, t0, dt, unit, kind, field, p);
+  }
+  // HistoryShort for every call that the row in hand does not answer.
+  [[gnu::noinline]] int16_t TableHistoryShort(int32_t t, int32_t t0, int32_t dt, int32_t unit, int32_t kind,
+                                              int32_t field, int32_t p);
   // HistoryReal for every call that the row in hand does not answer: the table in hand answers
   // most of them (and makes its row the one in hand), the rest is out of line.
   [[gnu::noinline]] double TableHistoryReal(int32_t t, int32_t t0, int32_t dt, int32_t unit, int32_t kind,
@@ -172,16 +183,24 @@ class ResultReader {
     bool held = false;  // the table held the item (a field it does not keep was asked for)
   };
 
-  // Where the last value of a table of unit 38 was read: its item's kept columns at its step.
-  // The next step of the item lies a fixed stride further on, as long as the table holds it.
-  // Forgotten (kind 0) whenever the table is loaded again or the files are opened or closed.
+  // Where the last value of a table of unit 38 (or 36) was read: its item's kept columns at its
+  // step. The next step of the item lies a fixed stride further on, as long as the table holds
+  // it. Forgotten (kind 0, no column kept) whenever a table is loaded again or the files are
+  // opened or closed.
+  static constexpr int32_t kNoColumns[kMaskFields + 1] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                                         -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                                         -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                                         -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                                         -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
   struct HistoryRow {
     int32_t kind = 0;  // 0: no row in hand
     int32_t p = 0, t = 0, t0 = 0, dt = 0;
     const unsigned char* bytes = nullptr;  // the kept columns of step (t - t0) / dt
-    const int32_t* column = nullptr;       // the table's column of each field up to kMaskFields
-    int64_t stride = 0;                    // bytes from one step of the item to the next
-    int64_t stepsAfter = 0;                // steps the table holds after this one
+    // The table's column of each field up to kMaskFields; none without a row, so that no address
+    // a caller makes up reads through it.
+    const int32_t* column = kNoColumns;
+    int64_t stride = 0;      // bytes from one step of the item to the next
+    int64_t stepsAfter = 0;  // steps the table holds after this one
     // Moves to time `next` when it is the next step: with t >= t0 and dt > 0,
     // (t + dt - t0) / dt is exactly one more than (t - t0) / dt.
     bool Advance(int32_t next) {
@@ -190,6 +209,17 @@ class ResultReader {
       bytes += stride;
       --stepsAfter;
       return true;
+    }
+    // The column of field `field` of the row's item, the row moved to time t; -1 when the row
+    // does not hold it.
+    int32_t Find(int32_t t_asked, int32_t t0_asked, int32_t dt_asked, int32_t kind_asked, int32_t field,
+                 int32_t p_asked) {
+      // Field 0 reads column[0], which is never kept.
+      if (kind_asked != kind || p_asked != p || t0_asked != t0 || dt_asked != dt ||
+          static_cast<uint32_t>(field) > static_cast<uint32_t>(kMaskFields) || (t_asked != t && !Advance(t_asked))) {
+        return -1;
+      }
+      return column[field];
     }
   };
 
@@ -219,17 +249,19 @@ class ResultReader {
   // Makes the tables of the unit's small kinds (all their items and fields, see kRiderBytes) that
   // no table holds yet, to be filled by the load in hand.
   void PlanHistoryRiders(int32_t unit, int32_t kind, int64_t last, int64_t steps_read);
-  // Makes the row of a table of unit 38 at a step it holds the one in hand.
-  void HoldRow(const HistoryTable& table, int32_t kind, int32_t p, int32_t t, int32_t t0, int32_t dt, int64_t step) {
-    realRow_.kind = kind;
-    realRow_.p = p;
-    realRow_.t = t;
-    realRow_.t0 = t0;
-    realRow_.dt = dt;
-    realRow_.bytes = table.At(p, step, 0);
-    realRow_.column = table.column;
-    realRow_.stride = static_cast<int64_t>(table.columns) * table.width;
-    realRow_.stepsAfter = table.steps - 1 - step;
+  // Makes the row of a table at a step it holds the one in hand: realRow_ for the 4-byte values
+  // of unit 38, shortRow_ for the 2-byte ones of unit 36.
+  static void HoldRow(HistoryRow& row, const HistoryTable& table, int32_t kind, int32_t p, int32_t t, int32_t t0,
+                      int32_t dt, int64_t step) {
+    row.kind = kind;
+    row.p = p;
+    row.t = t;
+    row.t0 = t0;
+    row.dt = dt;
+    row.bytes = table.At(p, step, 0);
+    row.column = table.column;
+    row.stride = static_cast<int64_t>(table.columns) * table.width;
+    row.stepsAfter = table.steps - 1 - step;
   }
   void ForgetHistoryTables();
   // The output step of a time, (t - t0) / dt, kept for the many fields read at one time.
@@ -261,7 +293,8 @@ class ResultReader {
   HistoryTable historyTables_[4];  // units 36 to 39
   bool historyDirect_[4] = {};     // the unit is read through its window
   HistoryWindow historyWindows_[4];
-  HistoryRow realRow_;  // of the table of unit 38
+  HistoryRow realRow_;   // of the table of unit 38
+  HistoryRow shortRow_;  // of the table of unit 36
   // The small kinds a table load of the unit read along (a pass over the file costs more than
   // their memory): each with all its items and fields, kept until the files are opened again.
   std::vector<HistoryTable> historyRiders_[4];

@@ -20,16 +20,21 @@ void ClearText(char* text) {
   if (text != nullptr) text[0] = '\0';
 }
 
-// The reader once a history value has been read through it, so that GetTimeDblData can try the
-// row in hand without making the reader (which may throw) on its short path.
+// The reader once a history value has been read through it, so that GetTimeDblData and
+// GetTimeShtData can try the row in hand without making the reader (which may throw) on their
+// short paths.
 constinit sorvane::ResultReader* madeReader = nullptr;
 
-[[gnu::noinline]] double TimeDblDataOtherwise(int32_t time, int32_t start, int32_t interval, int32_t unit,
-                                              int32_t kind, int32_t field, int32_t position) {
-  return Guarded<double>(0.0, [&] {
+// A history value the row in hand does not answer: the reader's long way, which may throw (the
+// value is then 0). Out of line, so that the short paths save no registers for it.
+template <typename Value, Value (sorvane::ResultReader::*read)(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
+                                                               int32_t)>
+[[gnu::noinline]] Value HistoryOtherwise(int32_t time, int32_t start, int32_t interval, int32_t unit, int32_t kind,
+                                         int32_t field, int32_t position) {
+  return Guarded<Value>(Value{0}, [&] {
     sorvane::ResultReader& reader = TheReader();
     madeReader = &reader;
-    return reader.TableHistoryReal(time, start, interval, unit, kind, field, position);
+    return (reader.*read)(time, start, interval, unit, kind, field, position);
   });
 }
 }  // namespace
@@ -141,19 +146,24 @@ SORVANE_API int32_t GetHisNo(int32_t kind, int32_t item, int32_t sub1, int32_t s
 
 SORVANE_API double GetTimeDblData(int32_t time, int32_t start, int32_t interval, int32_t unit, int32_t kind,
                                   int32_t field, int32_t position) {
-  // Most calls read on along the row in hand: that path neither calls nor throws.
+  // Most calls read on along the row in hand: that path neither calls nor throws (nor do
+  // GetTimeShtData's).
   double value;
   if (madeReader != nullptr && madeReader->RowReal(time, start, interval, unit, kind, field, position, value)) {
     return value;
   }
-  return TimeDblDataOtherwise(time, start, interval, unit, kind, field, position);
+  return HistoryOtherwise<double, &sorvane::ResultReader::TableHistoryReal>(time, start, interval, unit, kind, field,
+                                                                            position);
 }
 
 SORVANE_API int16_t GetTimeShtData(int32_t time, int32_t start, int32_t interval, int32_t unit, int32_t kind,
                                    int32_t field, int32_t position) {
-  return Guarded<int16_t>(0, [&] {
-    return TheReader().HistoryShort(time, start, interval, unit, kind, field, position);
-  });
+  int16_t value;
+  if (madeReader != nullptr && madeReader->RowShort(time, start, interval, unit, kind, field, position, value)) {
+    return value;
+  }
+  return HistoryOtherwise<int16_t, &sorvane::ResultReader::TableHistoryShort>(time, start, interval, unit, kind,
+                                                                             field, position);
 }
 
 }  // extern "C"

@@ -30,6 +30,30 @@ double Expected(int wave, int kind, int field, int p, int step, int steps) {
   return written ? HistoryValue(wave, kind, field, p, step) : 0.0;
 }
 
+// The reads of the parts, one after another.
+template <typename Read>
+std::vector<Read> Join(std::initializer_list<std::vector<Read>> parts) {
+  std::vector<Read> reads;
+  for (const auto& part : parts) reads.insert(reads.end(), part.begin(), part.end());
+  return reads;
+}
+
+// Reads in order, each wave's files opened over the other's without a close, handing each read
+// with its output step (-1 before the start or without an interval) and its wave's steps to
+// `check`; the last wave is closed at the end.
+template <typename Read, typename Check>
+void ReadInOrder(sorvane::ResultReader& reader, const std::vector<Read>& reads, Check check) {
+  int open = 0;
+  for (const Read& r : reads) {
+    if (r.wave != open) {
+      ASSERT_EQ(reader.OpenHistory(r.wave), 0);
+      open = r.wave;
+    }
+    check(r, r.dt > 0 && r.t >= r.t0 ? (r.t - r.t0) / r.dt : -1, r.wave == 3 ? 5 : 3);
+  }
+  reader.CloseHistory(open);
+}
+
 struct HistoryTableTest : ::testing::Test {
   testsupport::ScratchDir dir;
   AnalysisFolder folder{dir.path()};
@@ -412,39 +436,35 @@ TEST_F(HistoryTableTest, ReadsAlongTheRowInHandFollowWhatCameBetween) {
     }
     return reads;
   };
-  auto join = [](std::initializer_list<std::vector<Read>> parts) {
-    std::vector<Read> reads;
-    for (const auto& part : parts) reads.insert(reads.end(), part.begin(), part.end());
-    return reads;
-  };
   const struct {
     const char* name;
     std::vector<Read> reads;
   } sequences[] = {
-      {"another kind's table between", join({along(3, 2, 1, 0, 2), along(3, 1, 1, 0, 1), along(3, 2, 1, 3, 5)})},
-      {"another item between", join({along(3, 2, 1, 0, 2), along(3, 2, 3, 0, 1), along(3, 2, 1, 3, 4)})},
-      {"another wave opened between", join({along(3, 2, 2, 0, 1), along(12, 2, 2, 2, 3)})},
-      {"the end of the file", join({along(3, 2, 3, 2, 6), along(12, 2, 3, 0, 4)})},
-      {"steps skipped and read again", join({along(3, 2, 1, 0, 1), along(3, 2, 1, 3, 3), along(3, 2, 1, 2, 4)})},
+      {"another kind's table between", Join<Read>({along(3, 2, 1, 0, 2), along(3, 1, 1, 0, 1), along(3, 2, 1, 3, 5)})},
+      {"another item between", Join<Read>({along(3, 2, 1, 0, 2), along(3, 2, 3, 0, 1), along(3, 2, 1, 3, 4)})},
+      {"another wave opened between", Join<Read>({along(3, 2, 2, 0, 1), along(12, 2, 2, 2, 3)})},
+      {"the end of the file", Join<Read>({along(3, 2, 3, 2, 6), along(12, 2, 3, 0, 4)})},
+      {"steps skipped and read again", Join<Read>({along(3, 2, 1, 0, 1), along(3, 2, 1, 3, 3), along(3, 2, 1, 2, 4)})},
       {"another start or interval",
-       join({along(3, 2, 1, 0, 1),
-             {{3, 2, 4, 1, 20000, 10000, 10000}, {3, 2, 4, 1, 30000, 0, 10000}, {3, 2, 4, 1, 40000, 0, 20000},
-              {3, 2, 4, 1, 50000, 0, 10000}, {3, 2, 4, 1, 40000, 0, 10000}, {3, 2, 4, 1, 50000, 10000, 10000}}})},
+       Join<Read>({along(3, 2, 1, 0, 1),
+                   {{3, 2, 4, 1, 20000, 10000, 10000}, {3, 2, 4, 1, 30000, 0, 10000}, {3, 2, 4, 1, 40000, 0, 20000},
+                    {3, 2, 4, 1, 50000, 0, 10000}, {3, 2, 4, 1, 40000, 0, 10000}, {3, 2, 4, 1, 50000, 10000, 10000}}})},
       {"times between steps",
-       join({along(3, 2, 2, 0, 0),
-             {{3, 2, 4, 2, 15000, 0, 10000}, {3, 2, 4, 2, 25000, 0, 10000}, {3, 2, 9, 2, 25000, 0, 10000},
-              {3, 2, 4, 2, 35000, 0, 10000}, {3, 2, 4, 2, 39999, 0, 10000}, {3, 2, 4, 2, 49999, 0, 10000},
-              {3, 2, 4, 2, 59999, 0, 10000}}})},
+       Join<Read>({along(3, 2, 2, 0, 0),
+                   {{3, 2, 4, 2, 15000, 0, 10000}, {3, 2, 4, 2, 25000, 0, 10000}, {3, 2, 9, 2, 25000, 0, 10000},
+                    {3, 2, 4, 2, 35000, 0, 10000}, {3, 2, 4, 2, 39999, 0, 10000}, {3, 2, 4, 2, 49999, 0, 10000},
+                    {3, 2, 4, 2, 59999, 0, 10000}}})},
       {"fields outside the kind or not kept",
-       join({along(3, 2, 1, 0, 1),
-             {{3, 2, 31, 1, 20000, 0, 10000}, {3, 2, 0, 1, 20000, 0, 10000}, {3, 2, 65, 1, 20000, 0, 10000},
-              {3, 2, 1, 1, 20000, 0, 10000}, {3, 2, 4, 1, 20000, 0, 10000}, {3, 2, 3, 1, 30000, 0, 10000},
-              {3, 2, 4, 1, 30000, 0, 10000}}})},
+       Join<Read>({along(3, 2, 1, 0, 1),
+                   {{3, 2, 31, 1, 20000, 0, 10000}, {3, 2, 0, 1, 20000, 0, 10000}, {3, 2, 65, 1, 20000, 0, 10000},
+                    {3, 2, -1, 1, 20000, 0, 10000},
+                    {3, 2, 1, 1, 20000, 0, 10000}, {3, 2, 4, 1, 20000, 0, 10000}, {3, 2, 3, 1, 30000, 0, 10000},
+                    {3, 2, 4, 1, 30000, 0, 10000}}})},
       {"another unit between",
-       join({along(3, 2, 1, 0, 1),
-             {{3, 2, 4, 1, 20000, 0, 10000, kStates}, {3, 2, 4, 1, 20000, 0, 10000, 39},
-              {3, 2, 4, 1, 30000, 0, 10000, kStates}, {3, 2, 9, 1, 30000, 0, 10000}},
-             along(3, 2, 1, 3, 4)})},
+       Join<Read>({along(3, 2, 1, 0, 1),
+                   {{3, 2, 4, 1, 20000, 0, 10000, kStates}, {3, 2, 4, 1, 20000, 0, 10000, 39},
+                    {3, 2, 4, 1, 30000, 0, 10000, kStates}, {3, 2, 9, 1, 30000, 0, 10000}},
+                   along(3, 2, 1, 3, 4)})},
   };
   struct Setting {
     size_t budget, small;
@@ -455,22 +475,81 @@ TEST_F(HistoryTableTest, ReadsAlongTheRowInHandFollowWhatCameBetween) {
       sorvane::ResultReader reader(setting.budget, sorvane::ResultReader::kHistoryWindowBytes,
                                    sorvane::ResultReader::kHistoryGapBytes, setting.small);
       ASSERT_EQ(reader.Init(), 0);
-      int open = 0;
-      for (const Read& r : sequence.reads) {
-        if (r.wave != open) {
-          ASSERT_EQ(reader.OpenHistory(r.wave), 0);  // over the other wave, without a close
-          open = r.wave;
-        }
-        const int steps = r.wave == 3 ? 5 : 3;
-        const int step = r.t >= r.t0 ? (r.t - r.t0) / r.dt : -1;
+      ReadInOrder(reader, sequence.reads, [&](const Read& r, int step, int steps) {
         EXPECT_EQ(reader.HistoryReal(r.t, r.t0, r.dt, r.unit, r.kind, r.field, r.p),
                   r.unit == kReals ? Expected(r.wave, r.kind, r.field, r.p, step, steps) : 0.0)
             << sequence.name << ", budget " << setting.budget << ", small " << setting.small << ": wave " << r.wave
             << " unit " << r.unit << " kind " << r.kind << " field " << r.field << " position " << r.p << " time " << r.t << " start "
             << r.t0 << " interval " << r.dt;
-      }
-      reader.CloseHistory(open);
+      });
       EXPECT_EQ(reader.HistoryReal(0, 0, 10000, kReals, 2, 4, 1), 0.0) << sequence.name;  // closed
+    }
+  }
+}
+
+// The element states (one a row, read before each row's reals) come from the row in hand as
+// well: each must be the value its record holds, whatever was read between.
+TEST_F(HistoryTableTest, StatesReadAlongTheRowInHandFollowWhatCameBetween) {
+  CurrentFolder here(dir.path());
+  constexpr int kVert = core::TABLE_VERT;
+  struct Read {
+    int wave;
+    int32_t t, t0, dt;
+    int unit = kStates, kind = kVert, field = 3, p = 1;
+  };
+  // The state of the spring at steps first .. last of wave 3, each followed by a floor's real.
+  auto along = [](int first, int last) {
+    std::vector<Read> reads;
+    for (int step = first; step <= last; ++step) {
+      reads.push_back({3, step * 10000, 0, 10000});
+      reads.push_back({3, step * 10000, 0, 10000, kReals, 2, 4, 1});
+    }
+    return reads;
+  };
+  const struct {
+    const char* name;
+    std::vector<Read> reads;
+  } sequences[] = {
+      {"along the steps to the end of the file", along(0, 6)},
+      {"another wave opened between",
+       Join<Read>({along(0, 1), {{12, 10000, 10000, 20000}, {12, 30000, 10000, 20000}, {12, 50000, 10000, 20000},
+                                 {12, 70000, 10000, 20000}}})},
+      {"steps skipped and read again", Join<Read>({along(0, 1), along(3, 3), along(2, 4)})},
+      {"times between steps and another start or interval",
+       Join<Read>({along(0, 0),
+                   {{3, 15000, 0, 10000}, {3, 25000, 0, 10000}, {3, 30000, 10000, 10000}, {3, 40000, 0, 20000},
+                    {3, 40000, 0, 10000}}})},
+      {"other addresses between",
+       Join<Read>({along(0, 1),
+                   {{3, 20000, 0, 10000, kStates, kVert, 2, 1}, {3, 20000, 0, 10000, kStates, kVert, 0, 1},
+                    {3, 20000, 0, 10000, kStates, kVert, 65, 1}, {3, 20000, 0, 10000, kStates, kVert, 3, 2},
+                    {3, 20000, 0, 10000, kStates, 2, 3, 1}, {3, 20000, 0, 10000, kReals, kVert, 3, 1},
+                    {3, 20000, 0, 10000, 39, kVert, 3, 1}},
+                   along(2, 4)})},
+      // Made-up addresses that match the state of no row in hand: nothing answers them.
+      {"no row in hand", {{3, 0, 0, 0, kStates, 0, 1, 0}, {3, 0, 0, 0, kReals, 0, 1, 0}}},
+  };
+  for (size_t budget : {size_t(1), size_t(700), size_t(1) << 20}) {
+    for (const auto& sequence : sequences) {
+      sorvane::ResultReader reader(budget);
+      ASSERT_EQ(reader.Init(), 0);
+      ReadInOrder(reader, sequence.reads, [&](const Read& r, int step, int steps) {
+        const bool state =
+            r.unit == kStates && r.kind == kVert && r.field == 3 && r.p == 1 && step >= 0 && step < steps;
+        const std::string where = std::string(sequence.name) + ", budget " + std::to_string(budget) + ": wave " +
+                                  std::to_string(r.wave) + " unit " + std::to_string(r.unit) + " kind " +
+                                  std::to_string(r.kind) + " field " + std::to_string(r.field) + " position " +
+                                  std::to_string(r.p) + " time " + std::to_string(r.t);
+        EXPECT_EQ(reader.HistoryShort(r.t, r.t0, r.dt, r.unit, r.kind, r.field, r.p),
+                  state ? r.wave * 10 + step : 0)
+            << where;
+        if (r.unit == kReals) {
+          EXPECT_EQ(reader.HistoryReal(r.t, r.t0, r.dt, r.unit, r.kind, r.field, r.p),
+                    r.dt > 0 ? Expected(r.wave, r.kind, r.field, r.p, step, steps) : 0.0)
+              << where;
+        }
+      });
+      EXPECT_EQ(reader.HistoryShort(0, 0, 10000, kStates, kVert, 3, 1), 0) << sequence.name;  // closed
     }
   }
 }

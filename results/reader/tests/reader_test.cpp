@@ -281,6 +281,7 @@ TEST_F(ReaderTest, TimeHistoriesOfWave3AndWave12) {
       {3, 0, 10000, 50000, 38, 2, 4, 1, 0.0},   // past the end of the file
       {3, 0, 10000, -10000, 38, 2, 4, 1, 0.0},  // before the start
       {3, 0, 0, 10000, 38, 2, 4, 1, 0.0},       // no interval
+      {3, 0, 0, 0, 38, 0, 1, 0, 0.0},           // no interval, kind or position: as no row in hand
       {3, 0, 10000, 0, 36, 2, 4, 1, 0.0},       // unit 36 holds no reals
       {3, 0, 10000, 0, 38, 2, 21, 1, 0.0},      // no field 21 of floors
       {12, 10000, 20000, 50000, 38, 2, 9, 3, HistoryValue(12, 2, 9, 3, 2)},
@@ -297,6 +298,7 @@ TEST_F(ReaderTest, TimeHistoriesOfWave3AndWave12) {
   EXPECT_EQ(GetTimeShtData(30000, 10000, 20000, 36, 15, 3, 1), 121);
   EXPECT_EQ(GetTimeShtData(30000, 10000, 20000, 38, 15, 3, 1), 0);
   EXPECT_EQ(GetTimeShtData(90000, 10000, 20000, 36, 15, 3, 1), 0);
+  EXPECT_EQ(GetTimeShtData(0, 0, 0, 36, 0, 1, 0), 0);
   CloseTimeFile(12);
   CloseTimeFile(12);
   EXPECT_EQ(GetTimeDblData(10000, 10000, 20000, 38, 21, 2, 1), 0.0);  // closed
