@@ -82,12 +82,6 @@ std::string ReportError(const std::exception& e) {
 BinaryFile::~BinaryFile() { Close(); }
 
 bool BinaryFile::Open(std::string_view path, unsigned flags, FileError::Cause* error) {
-  Close();
-  std::string native;
-  if (!ToNativePath(path, native) || native.empty()) {
-    if (error) *error = FileError::kBadPath;
-    return false;
-  }
   int oflags = O_CLOEXEC;
   switch (flags & 0x3) {
     case kModeWrite: oflags |= O_WRONLY; break;
@@ -98,38 +92,32 @@ bool BinaryFile::Open(std::string_view path, unsigned flags, FileError::Cause* e
     oflags |= O_CREAT;
     if (!(flags & kModeNoTruncate)) oflags |= O_TRUNC;
   }
-  int fd = ::open(native.c_str(), oflags, 0666);
-  if (fd < 0) {
-    if (error) *error = CauseOf(errno);
-    return false;
-  }
-  struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    if (error) *error = FileError::kAccessDenied;
-    return false;
-  }
-  fd_ = fd;
-  path_.assign(path);
-  return true;
+  return OpenAs(path, oflags, error, [](int, const struct stat* st) { return st == nullptr || !S_ISDIR(st->st_mode); });
 }
 
 bool BinaryFile::OpenOver(std::string_view path, FileError::Cause* error) {
+  // Without waiting on a pipe or device that stands under the name.
+  return OpenAs(path, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, error, [](int fd, const struct stat* st) {
+    return st != nullptr && S_ISREG(st->st_mode) && st->st_nlink == 1 &&
+           ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0;
+  });
+}
+
+bool BinaryFile::OpenAs(std::string_view path, int oflags, FileError::Cause* error,
+                        bool (*accept)(int fd, const struct stat* st)) {
   Close();
   std::string native;
   if (!ToNativePath(path, native) || native.empty()) {
     if (error) *error = FileError::kBadPath;
     return false;
   }
-  // Without waiting on a pipe or device that stands under the name.
-  const int fd = ::open(native.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  const int fd = ::open(native.c_str(), oflags, 0666);
   if (fd < 0) {
     if (error) *error = CauseOf(errno);
     return false;
   }
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 ||
-      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+  if (!accept(fd, ::fstat(fd, &st) == 0 ? &st : nullptr)) {
     ::close(fd);
     if (error) *error = FileError::kAccessDenied;
     return false;

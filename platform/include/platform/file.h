@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+struct stat;
+
 namespace plat {
 
 // Open flags, bit-compatible with the values stored and passed by the suite's callers.
@@ -94,6 +96,9 @@ class BinaryFile {
   void WriteAt(const Piece* pieces, size_t count, uint64_t offset);
 
  private:
+  // Opens with the system's flags; a file `accept` refuses (given its status, or null when that
+  // cannot be read) is closed again as access denied.
+  bool OpenAs(std::string_view path, int oflags, FileError::Cause* error, bool (*accept)(int fd, const struct stat* st));
   int fd_ = -1;
   std::string path_;
 };
