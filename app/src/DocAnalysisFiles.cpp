@@ -11,6 +11,7 @@
 #include "platform/message.h"
 #include "platform/path.h"
 #include "platform/textfile.h"
+#include "solvercore/filenames.h"
 
 namespace {
 
@@ -144,8 +145,11 @@ int CVelkora08Doc::DeleteOldResults(const std::string& folder) {
   int calcs = model_ ? GetVK08WaveCalcNum(model_) : 0;
   for (int k = 1; k <= calcs; ++k) {
     for (int j = 1; j <= 4; ++j) {
-      names.insert(plat::ToUpperAscii(plat::Format("W%02dRsp%02d.kx5", k, j)));
-      names.insert(plat::ToUpperAscii(plat::Format("W%02dStp%02d.kx5", k, j)));
+      for (const char* form : {"W%02dRsp%02d.kx5", "W%02dStp%02d.kx5"}) {
+        const std::string name = plat::ToUpperAscii(plat::Format(form, k, j));
+        names.insert(name);
+        names.insert(name + core::SET_ASIDE_SUFFIX);  // left by a response run stopped before its close
+      }
     }
   }
   for (const std::string& entry : plat::ListDirectory(folder)) {

@@ -159,7 +159,8 @@ TEST_F(AnalysisFiles, OldResultsGoWhateverTheirCase) {
   ASSERT_EQ(GetVK08WaveCalcNum(doc->GetModel()), 2);
   const std::string folder = dir.file("data/N");
   plat::CreateDirectories(folder + "/W01Rsp02.kx5");  // a folder, not a result
-  std::vector<std::string> gone = {"VlkCal00.KX5", "vlkcal06.kx5", "W01Rsp01.kx5", "w02stp04.KX5", "W02Rsp03.kx5"};
+  std::vector<std::string> gone = {"VlkCal00.KX5", "vlkcal06.kx5", "W01Rsp01.kx5", "w02stp04.KX5", "W02Rsp03.kx5",
+                                   "W02Stp03.KX5~"};
   std::vector<std::string> kept = {"VlkCal07.kx5", "W03Rsp01.kx5", "W01Rsp05.kx5", "bldg.mav13", "W01Rsp01.kx5.bak"};
   for (const auto& name : gone) WriteBytes(folder + "/" + name, "r");
   for (const auto& name : kept) WriteBytes(folder + "/" + name, "k");

@@ -10,6 +10,7 @@
 #include "platform/path.h"
 #include "platform/textfile.h"
 #include "solvercore/constants.h"
+#include "solvercore/filenames.h"
 
 namespace core {
 
@@ -154,7 +155,7 @@ FileUnits::Unit& FileUnits::Register(std::unique_ptr<Unit> u) {
   return held;
 }
 
-std::string SetAsidePath(std::string_view path) { return std::string(path) + "~"; }
+std::string SetAsidePath(std::string_view path) { return std::string(path) + SET_ASIDE_SUFFIX; }
 
 bool RemoveUnitFile(std::string_view path) {
   const bool file = plat::RemoveFile(path);

@@ -27,6 +27,8 @@ inline constexpr const char* RESULT_PAIR_FILE_PART = "Rsp04.KX5";
 inline constexpr const char* HISTORY_SHORT_FILE_PART = "Stp01.KX5";
 inline constexpr const char* HISTORY_REAL_FILE_PART = "Stp03.KX5";
 inline constexpr const char* HISTORY_EMPTY_FILE_PART = "Stp04.KX5";
+// Added to a result file's name while a run writes it over (see FileUnits::OpenDirectAnew).
+inline constexpr const char* SET_ASIDE_SUFFIX = "~";
 
 // Other work files.
 inline constexpr const char* DEVICE_HISTORY_SPILL_FILE_NAME = "FDwork61.kx5";
