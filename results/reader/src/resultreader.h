@@ -2,6 +2,7 @@
 // The text functions take the caller's buffer size; the exports pass their documented sizes.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -187,18 +188,18 @@ class ResultReader {
   // step. The next step of the item lies a fixed stride further on, as long as the table holds
   // it. Forgotten (kind 0, no column kept) whenever a table is loaded again or the files are
   // opened or closed.
-  static constexpr int32_t kNoColumns[kMaskFields + 1] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                                                         -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                                                         -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                                                         -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                                                         -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+  static constexpr auto kNoColumns = [] {
+    std::array<int32_t, kMaskFields + 1> columns{};
+    columns.fill(-1);
+    return columns;
+  }();
   struct HistoryRow {
     int32_t kind = 0;  // 0: no row in hand
     int32_t p = 0, t = 0, t0 = 0, dt = 0;
     const unsigned char* bytes = nullptr;  // the kept columns of step (t - t0) / dt
     // The table's column of each field up to kMaskFields; none without a row, so that no address
     // a caller makes up reads through it.
-    const int32_t* column = kNoColumns;
+    const int32_t* column = kNoColumns.data();
     int64_t stride = 0;      // bytes from one step of the item to the next
     int64_t stepsAfter = 0;  // steps the table holds after this one
     // Moves to time `next` when it is the next step: with t >= t0 and dt > 0,

@@ -227,6 +227,12 @@ std::uint64_t PlanKey(int kind, int item, int sub1, int sub2, int mode) {
   return true;
 }
 
+// The output number of an item ItemTurn gave 0 for (the plan held its place), worked out where a
+// block was not ready for that place after all.
+[[gnu::always_inline]] inline std::int32_t ItemPosition(core::CoreState& core, int kind, int item, std::int32_t p) {
+  return p != 0 ? p : core::TimeHistoryItemPosition(core, kind, item, 0, 0);
+}
+
 // Fields 1 .. n of an item, and its states 1 .. ns where it has some, straight into the step's
 // blocks at its planned place: what WriteItemInStep does there (the same checks of the blocks and
 // of the item's records, the same encoding and marks). False, nothing written, where the plan holds
@@ -713,7 +719,7 @@ void WriteBuildingHistories(core::CoreState& core, std::int32_t time, const Hist
     r[4] = present ? building.Rv(33, 85 + k) : 0.0;
   }
   if (WritePlanned(core, window, turn, v, 30)) return;
-  WriteItem(core, time, window, kind, p != 0 ? p : core::TimeHistoryItemPosition(core, kind, item, 0, 0), v, 30);
+  WriteItem(core, time, window, kind, ItemPosition(core, kind, item, p), v, 30);
 }
 
 // The histories of floors first .. last at an output step, one after another as their writers
@@ -788,7 +794,7 @@ void WriteFloorsAt(core::CoreState& core, std::int32_t time, const HistoryOutput
       v[19] = 0.0;
       if (WritePlanned(core, window, turn, v, 20)) continue;
     }
-    WriteItem(core, time, window, kind, p != 0 ? p : core::TimeHistoryItemPosition(core, kind, item, 0, 0), v, 20);
+    WriteItem(core, time, window, kind, ItemPosition(core, kind, item, p), v, 20);
   }
 }
 }  // namespace
@@ -822,8 +828,7 @@ void WriteSystemHistories(core::CoreState& core, std::int32_t time, const Histor
   if (!ItemTurn(core, time, window, kind, item, turn, p)) return;
   constexpr int n = 8;  // the values' count
   if (WritePlanned(core, window, turn, values.data(), n)) return;
-  if (p == 0) p = core::TimeHistoryItemPosition(core, kind, item, 0, 0);
-  WriteItem(core, time, window, kind, p, values.data(), n);
+  WriteItem(core, time, window, kind, ItemPosition(core, kind, item, p), values.data(), n);
 }
 
 }  // namespace hyst
