@@ -147,12 +147,10 @@ void FileUnits::OpenDirect(int unit, std::string_view path, int record_length, O
   Register(std::move(u));
 }
 
-FileUnits::Unit& FileUnits::Register(std::unique_ptr<Unit> u) {
-  Unit& held = *u;
+void FileUnits::Register(std::unique_ptr<Unit> u) {
   const int unit = u->number;
   if (unit >= 0 && unit < static_cast<int>(fast_.size())) fast_[static_cast<size_t>(unit)] = u.get();
   units_[unit] = std::move(u);
-  return held;
 }
 
 std::string SetAsidePath(std::string_view path) { return std::string(path) + SET_ASIDE_SUFFIX; }

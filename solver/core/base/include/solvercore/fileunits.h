@@ -144,7 +144,7 @@ class FileUnits {
   struct Page;
   Unit& Get(int unit, int kind) const;
   Unit& Valued(int unit, int width);
-  Unit& Register(std::unique_ptr<Unit> u);
+  void Register(std::unique_ptr<Unit> u);
   bool TakeOver(Unit& u, const std::string& path);
   void ZeroStale(Unit& u, uint64_t end);
   void ReadAt(Unit& u, int64_t first, int64_t count, void* bytes);
