@@ -417,14 +417,27 @@ struct Driver {
     // the ends of the element before, which nothing in the step changes).
     std::vector<ElementEnds>& ends = wk.elementEnds;
     ends.resize(ne);
+    // A plain element (flag 0, the frame's own loader, an analysis not of kind 3) writes the same
+    // slots of the state as every other plain element of the frame (which ones depends on L
+    // alone), reads no slot it writes before writing it, and runs no rule: its code slot is never
+    // loaded and stays 0, whose frame rule does nothing outside kind 3, and yield flags are kept
+    // in kind 3 only. After a clear and plain elements the state is what a clear and the last
+    // one's writes give: a plain element after a plain one needs no clear of its own, and neither
+    // the dispatch nor the flags have anything to do for it.
+    const bool plainFrame = !full && P == 0;
+    bool plainBefore = false;  // the state holds a clear and plain elements' writes only
     for (int e = 1; e <= NE; ++e) {
       const detail::Fields& el = frameElements[static_cast<std::size_t>(e - 1)];
       const ElementAddress& at = el.at;
       const ElementEnds& own = ends[static_cast<std::size_t>(e - 1)] =
           ResolveEnds(el.S(23, 42), el.S(23, 43), el.S(23, 44), fw.previousEnds);
-      ClearHysteresisState(s);
       const int flag = el.S(23, 5);
-      if (flag == 0) {
+      const bool plain = plainFrame && flag == 0;
+      if (!plain || !plainBefore) ClearHysteresisState(s);
+      plainBefore = plain;
+      if (plain) {
+        LoadFrameElementModel1(lc, el, own, 0, L, fw, s);
+      } else if (flag == 0) {
         if (P == 0) LoadFrameElementModel1(lc, el, own, 0, L, fw, s);
         if (P == 1) {
           ElementEnds ends = fw.previousEnds;

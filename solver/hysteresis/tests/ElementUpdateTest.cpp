@@ -696,6 +696,112 @@ TEST_F(ModelFixture, LevelAndOutputLoadsWriteOnlyTheirOwnSlots) {
   }
 }
 
+// Outside an analysis of kind 3 a frame element of flag 0 on the frame's own loader writes the
+// same slots of the state in its load and store whatever its values (which ones depends on the
+// frame's L) and reads none of them before writing it: whatever an element before it left in
+// those slots, it stores and leaves what it does after a clear.
+TEST_F(ModelFixture, PlainFrameElementsWriteTheirSlotsBeforeReadingThem) {
+  ChainFrame(*this, 0);
+  state.options(61) = 0;
+  for (int e = 1; e <= 4; ++e) {
+    core::RecordStorePutReal(state, 25, core::TABLE_FREL, 61, 1, 1, e, 300.0 + e);
+    Put33(core::TABLE_FREL, 19, 1, 1, e, 0.25 * e);
+    Put33(core::TABLE_FREL, 20, 1, 1, e, -1.5 * e);
+    for (int f = 12; f <= 14; ++f) Put33(core::TABLE_FREL, f, 1, 1, e, 0.125 * f * e);
+  }
+  hyst::FrameWork fw;
+  for (std::size_t q = 0; q < fw.LV.size(); ++q) fw.LV[q] = {0.01 * (q + 1), -0.03 * (q + 1), 0.07 * (q + 2)};
+  fw.F2 = {5.0, -7.0, 11.0};
+  hyst::LoadContext lc{state, 10000, &vectors};
+  const std::vector<int> common{6, 21, 41, 42, 43, 44, 46, 57, 58, 59, 64};
+  const struct {
+    int L;
+    std::vector<int> more;
+  } cases[] = {{0, {45, 52, 53, 54}}, {1, {45, 52, 53, 54, 72, 73, 74}}, {2, {}}, {3, {45}}};
+  constexpr std::uint64_t kMark = 0x7ff4'0000'0000'1234;
+  double mark = 0.0;
+  std::memcpy(&mark, &kMark, sizeof mark);
+  auto marked = [&](double v) { return std::memcmp(&v, &mark, sizeof v) == 0; };
+  // The fields the store writes, and the floor element's energy, set back before each run.
+  const int stored[] = {12, 13, 14, 19, 20};
+  auto run = [&](const ElementAddress& at, int L, HysteresisState& s) {
+    std::vector<double> before, after;
+    for (int f : stored) before.push_back(R33(core::TABLE_FREL, f, 1, 1, at.sub2));
+    const double energy = R33(core::TABLE_FLEL, 79, 1);
+    hyst::LoadFrameElementModel1(lc, at, 0, L, fw, s);
+    hyst::StoreHysteresisState(state, at, 0, s);
+    for (int f : stored) after.push_back(R33(core::TABLE_FREL, f, 1, 1, at.sub2));
+    after.push_back(R33(core::TABLE_FLEL, 79, 1) - energy);
+    for (std::size_t k = 0; k < std::size(stored); ++k) Put33(core::TABLE_FREL, stored[k], 1, 1, at.sub2, before[k]);
+    Put33(core::TABLE_FLEL, 79, 1, 0, 0, energy);
+    return after;
+  };
+  for (const auto& c : cases) {
+    std::vector<int> slots = common;
+    slots.insert(slots.end(), c.more.begin(), c.more.end());
+    for (int e = 1; e <= 4; ++e) {
+      SCOPED_TRACE("L " + std::to_string(c.L) + " element " + std::to_string(e));
+      const ElementAddress at{core::TABLE_FREL, 1, 1, static_cast<std::int16_t>(e)};
+      HysteresisState cleared;
+      const std::vector<double> expected = run(at, c.L, cleared);
+      HysteresisState s;
+      s.reals.fill(mark);
+      s.ints.fill(-7);
+      run(at, c.L, s);
+      for (int n = 1; n <= HysteresisState::kFloatSlots; ++n) {
+        const bool written = std::find(slots.begin(), slots.end(), n) != slots.end();
+        EXPECT_EQ(marked(s.R(n)), !written) << "R(" << n << ")";
+      }
+      for (int n = 1; n <= HysteresisState::kIntegerSlots; ++n) EXPECT_EQ(s.I(n), -7) << "I(" << n << ")";
+      // Another element's leftovers in exactly those slots.
+      for (const double left : {1e300, -0.0, mark, -2.5}) {
+        HysteresisState after;
+        for (int n : slots) after.R(n) = left;
+        const std::vector<double> got = run(at, c.L, after);
+        EXPECT_EQ(std::memcmp(got.data(), expected.data(), got.size() * sizeof(double)), 0) << left;
+        EXPECT_EQ(std::memcmp(&after, &cleared, sizeof after), 0) << left;
+      }
+    }
+  }
+}
+
+// A frame element of flag 1 without devices loads nothing: it stores what a cleared state gives,
+// whatever the plain element before it left, and the plain elements after it are as without it.
+TEST_F(ModelFixture, ElementAmongPlainFrameElementsStartsFromAClearedState) {
+  ChainFrame(*this, 0);
+  state.options(61) = 0;
+  state.options(33) = 0;
+  const int g1 = state.dofs.first[1];
+  const double floorX[3] = {0.03, 0.05, 0.04};
+  for (int j = 0; j < 3; ++j)
+    for (int v = 1; v <= 10; ++v) vectors.V(v)[static_cast<std::size_t>(g1 - 1 + j)] = floorX[j] * v;
+  const int fields[] = {12, 13, 14, 15, 19, 20};
+  auto step = [&](int flag2) {
+    for (int e = 1; e <= 4; ++e)
+      for (int f : fields) Put33(core::TABLE_FREL, f, 1, 1, e, 0.5 * f + e);
+    Put23(core::TABLE_FREL, 5, 1, 1, 2, static_cast<std::int16_t>(flag2));
+    hyst::YieldFlagTables flags(1);
+    auto ctx = Context(10000, flags);
+    hyst::UpdateElementsStep(ctx);
+    std::vector<double> got;
+    for (int e = 1; e <= 4; ++e)
+      for (int f : fields) got.push_back(R33(core::TABLE_FREL, f, 1, 1, e));
+    return got;
+  };
+  const std::vector<double> plain = step(0), withOne = step(1);
+  const std::size_t n = std::size(fields);
+  for (std::size_t k = 0; k < plain.size(); ++k) {
+    const std::size_t e = k / n + 1;
+    const int f = fields[k % n];
+    if (e != 2) {
+      EXPECT_EQ(withOne[k], plain[k]) << "element " << e << " field " << f;
+    } else if (f != 15) {
+      EXPECT_NE(plain[k], 0.0) << "field " << f;  // the plain element moves
+      EXPECT_EQ(withOne[k], 0.0) << "field " << f;
+    }
+  }
+}
+
 // ---- Device springs --------------------------------------------------------------------------
 
 TEST_F(ModelFixture, SwaySpringDeviceStepsThroughItsDriver) {
