@@ -442,6 +442,19 @@ void LoadElementHysteresisState(LoadContext& lc, const detail::Fields& el, int r
                                 HysteresisState& s);
 void LoadSpringResponse(LoadContext& lc, const detail::Fields& el, HysteresisState& s);
 void LoadShearSpringResponse(LoadContext& lc, const detail::Fields& el, const MultiShearWork& w, HysteresisState& s);
+// A frame level's read of the response vectors as LoadSpringResponse makes it: its direction, the
+// freedoms of its floor, its angle's cosine and sine and its lever, all from model data and the
+// case's freedom numbering, so kept by a caller with its located levels for a case.
+struct KeptLevelRead {
+  int direction = 0;
+  int gx = 0, gy = 0, gr = 0;
+  double c = 1.0, sn = 0.0, lever = 0.0;
+};
+// False, nothing kept, where the level's fields are not held in the copies of units 23 and 25 or
+// its direction is neither 1 nor 2; LoadSpringResponse then reads the level at each step.
+bool KeepLevelRead(const core::CoreState& core, const detail::Fields& el, KeptLevelRead& kept);
+// LoadSpringResponse of a level from its kept read: the same values, bit for bit.
+void LoadKeptLevelResponse(LoadContext& lc, const KeptLevelRead& kept, HysteresisState& s);
 void LoadMultiShearResponse(LoadContext& lc, const detail::Fields& el, MultiShearWork& w);
 // A frame element's energy goes to its floor element, taken from `located` where it holds it.
 void StoreHysteresisState(core::CoreState& core, const detail::Fields& el, int mode, HysteresisState& s,

@@ -103,6 +103,23 @@ struct ElementLocations {
       return angles;
     }
     std::array<unsigned, 3> anglesFor{};  // the generations the angles and targets were found with
+    // Level j's read at j - 1 (kept false: read at each step), found again whenever the levels
+    // were located anew.
+    struct LevelRead {
+      KeptLevelRead read;
+      bool kept = false;
+    };
+    std::vector<LevelRead> levelReads;
+    unsigned levelReadsFor = 0;  // the generation of the levels they were found with
+    std::span<const LevelRead> LevelReads(const core::CoreState& c) {
+      if (levelReadsFor != levels.generation) {
+        levelReads.resize(levels.items.size());
+        for (std::size_t k = 0; k < levelReads.size(); ++k)
+          levelReads[k].kept = KeepLevelRead(c, levels.items[k], levelReads[k].read);
+        levelReadsFor = levels.generation;
+      }
+      return levelReads;
+    }
   };
   const core::CoreState* core = nullptr;
   std::array<const void*, 5> copies{};
@@ -370,12 +387,15 @@ struct Driver {
       };
     };
     levels = located.levels.Of(core, core::TABLE_FRMA, NL, inFrame(core::TABLE_FRMA));
+    const std::span<const ElementLocations::Frame::LevelRead> reads = located.LevelReads(core);
     const int vectors = full ? 10 : 7;
     double* lv[10];
     for (int q = 0; q < 10; ++q) lv[q] = fw.LV[static_cast<std::size_t>(q)].data();
     for (int j = 1; j <= NL; ++j) {
       const detail::Fields& el = levels[static_cast<std::size_t>(j - 1)];
-      LoadSpringResponse(lc, el, s);
+      const ElementLocations::Frame::LevelRead& read = reads[static_cast<std::size_t>(j - 1)];
+      if (read.kept) LoadKeptLevelResponse(lc, read.read, s);
+      else LoadSpringResponse(lc, el, s);
       UpdateKeptMaxima<core::TABLE_FRMA>(core, ctx.time, el, located.levels.maxima[static_cast<std::size_t>(j - 1)], 0,
                                          s, w);
       Histories(el.at, 0);

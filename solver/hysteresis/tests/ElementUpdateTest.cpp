@@ -1025,6 +1025,61 @@ struct FloorModel {
   ~FloorModel() { state.files.CloseAll(); }
 };
 
+// A frame level's read kept for a case gives LoadSpringResponse's values bit for bit: in floors of
+// X and Y and of X alone (whose absent Y and R read +0), in both directions, at angles and levers
+// of either zero, not finite or ordinary, over values of either zero, huge, infinite and NaN, and
+// at floors whose freedoms lie outside the vectors. A level facing neither direction is not kept.
+TEST(KeptLevelRead, GivesTheLevelsLoadBitForBit) {
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+  const double angles[] = {0.0, -0.0, 0.5, -2.0, inf, nan};
+  const double levers[] = {0.0, -0.0, 2.5, -1e300, inf, nan};
+  const double values[] = {0.0, -0.0, 0.25, -3.0, 1e308, -inf, nan, 7.5e-310};
+  for (const bool y : {true, false}) {
+    FloorModel model(y, true);
+    core::CoreState& state = model.state;
+    ASSERT_EQ(state.dofs.count[2] > 0, y);
+    hyst::ResponseVectors vectors;
+    std::size_t n = 0;
+    for (auto& v : vectors.v) {
+      v.resize(static_cast<std::size_t>(state.dofs.wholeOrder));
+      for (double& x : v) x = values[n++ % std::size(values)];
+    }
+    hyst::LoadContext lc{state, 10000, &vectors};
+    // Level 1 on floor 2, level 2 on floor 10, level 3 on a floor past the model's.
+    const std::int16_t floors[3] = {2, 10, 40};
+    for (int j = 1; j <= 3; ++j) core::RecordStorePutShort(state, 23, core::TABLE_FRMA, 1, 1, 1, j, floors[j - 1]);
+    const auto spans = hyst::detail::Fields::SpansOf(state, core::TABLE_FRMA);
+    for (const bool full : {false, true}) {
+      state.options(61) = full ? 3 : 0;
+      for (std::size_t a = 0; a < std::size(angles); ++a) {
+        for (int j = 1; j <= 3; ++j) {
+          const double lever = levers[(a + static_cast<std::size_t>(j)) % std::size(levers)];
+          core::RecordStorePutReal(state, 25, core::TABLE_FRMA, 10, 1, 1, j, angles[a]);
+          core::RecordStorePutReal(state, 25, core::TABLE_FRMA, 11, 1, 1, j, lever);
+          SCOPED_TRACE(std::string(y ? "X and Y" : "X alone") + (full ? " full" : "") + " angle " +
+                       std::to_string(angles[a]) + " lever " + std::to_string(lever) + " level " + std::to_string(j));
+          for (const std::int16_t direction : {1, 2}) {
+            // The direction is the level's item; the model's frames all face X, so its fields
+            // are placed as X's and the direction is set on the address alone.
+            hyst::detail::Fields el(state, ElementAddress{core::TABLE_FRMA, 1, 1, static_cast<std::int16_t>(j)}, spans);
+            el.at.item = direction;
+            hyst::KeptLevelRead kept;
+            ASSERT_TRUE(hyst::KeepLevelRead(state, el, kept));
+            HysteresisState expected, got;
+            hyst::LoadSpringResponse(lc, el, expected);
+            hyst::LoadKeptLevelResponse(lc, kept, got);
+            EXPECT_EQ(std::memcmp(&expected, &got, sizeof got), 0) << "direction " << direction;
+          }
+          hyst::detail::Fields el(state, ElementAddress{core::TABLE_FRMA, 1, 1, static_cast<std::int16_t>(j)}, spans);
+          el.at.item = 3;
+          hyst::KeptLevelRead kept;
+          EXPECT_FALSE(hyst::KeepLevelRead(state, el, kept));
+        }
+      }
+    }
+  }
+}
+
 // A floor element's values between its ends (its mode 1): the upper end's X and Y less the lower
 // end's, the lower end a floor, the base or nothing (the ground without a base); in floors of X and Y
 // and of X alone, where the absent Y reads 0.
