@@ -456,7 +456,8 @@ bool KeepLevelRead(const core::CoreState& core, const detail::Fields& el, KeptLe
 // LoadSpringResponse of a level from its kept read: the same values, bit for bit.
 void LoadKeptLevelResponse(LoadContext& lc, const KeptLevelRead& kept, HysteresisState& s);
 void LoadMultiShearResponse(LoadContext& lc, const detail::Fields& el, MultiShearWork& w);
-// A frame element's energy goes to its floor element, taken from `located` where it holds it.
+// A frame element's energy goes to its floor element, taken from `located` where it holds it (its
+// kept resultant target, or among the located floor elements).
 void StoreHysteresisState(core::CoreState& core, const detail::Fields& el, int mode, HysteresisState& s,
                           const detail::LocatedElements& located = {});
 void LoadFrameElementModel1(LoadContext& lc, const detail::Fields& el, int mode, int L, const FrameWork& fw,

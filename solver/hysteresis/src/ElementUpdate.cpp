@@ -109,6 +109,31 @@ struct ElementLocations {
       KeptLevelRead read;
       bool kept = false;
     };
+    // Element e's ends at e - 1 as the pass resolves them in order from the elements' fields
+    // 42-44 (model data), found again whenever the elements were located anew; none where an
+    // element's fields are not all held (the pass then resolves them at each step).
+    std::vector<ElementEnds> ends;
+    bool endsKept = false;
+    unsigned endsFor = 0;  // the generation of the elements they were found with
+    const std::vector<ElementEnds>* Ends() {
+      if (endsFor != elements.generation) {
+        endsFor = elements.generation;
+        ends.clear();
+        endsKept = true;
+        ElementEnds previous{};
+        for (const detail::Fields& el : elements.items) {
+          const detail::Fields::Column<std::int16_t> model = el.LocatedColumnOf<std::int16_t>(23);
+          if (!model.Has(42) || !model.Has(44)) {
+            endsKept = false;
+            ends.clear();
+            break;
+          }
+          previous = ResolveEnds(model(42), model(43), model(44), previous);
+          ends.push_back(previous);
+        }
+      }
+      return endsKept ? &ends : nullptr;
+    }
     std::vector<LevelRead> levelReads;
     unsigned levelReadsFor = 0;  // the generation of the levels they were found with
     std::span<const LevelRead> LevelReads(const core::CoreState& c) {
@@ -435,7 +460,8 @@ struct Driver {
     const std::vector<KeptMaxima>& elementMaxima = located.elements.maxima;
     // Each element's ends, as the loads and the output pass see them (from its fields 42-44 and
     // the ends of the element before, which nothing in the step changes).
-    std::vector<ElementEnds>& ends = wk.elementEnds;
+    const std::vector<ElementEnds>* keptEnds = located.Ends();
+    std::vector<ElementEnds>& ends = keptEnds != nullptr ? located.ends : wk.elementEnds;
     ends.resize(ne);
     // A plain element (flag 0, the frame's own loader, an analysis not of kind 3) writes the same
     // slots of the state as every other plain element of the frame (which ones depends on L
@@ -449,8 +475,8 @@ struct Driver {
     for (int e = 1; e <= NE; ++e) {
       const detail::Fields& el = frameElements[static_cast<std::size_t>(e - 1)];
       const ElementAddress& at = el.at;
-      const ElementEnds& own = ends[static_cast<std::size_t>(e - 1)] =
-          ResolveEnds(el.S(23, 42), el.S(23, 43), el.S(23, 44), fw.previousEnds);
+      ElementEnds& own = ends[static_cast<std::size_t>(e - 1)];
+      if (keptEnds == nullptr) own = ResolveEnds(el.S(23, 42), el.S(23, 43), el.S(23, 44), fw.previousEnds);
       const int flag = el.S(23, 5);
       const bool plain = plainFrame && flag == 0;
       if (!plain || !plainBefore) ClearHysteresisState(s);
@@ -471,13 +497,13 @@ struct Driver {
         s.I(15) = 0;
       }
       fw.previousEnds = own;
-      StoreHysteresisState(core, el, 0, s, Located());
+      const ElementLocations::Angle& angle = angles[static_cast<std::size_t>(e - 1)];
+      const detail::LocatedElements held{floorElements, levels, angle.kept ? &angle.angle : nullptr,
+                                         &located.targets[static_cast<std::size_t>(e - 1)]};
+      StoreHysteresisState(core, el, 0, s, held);
       UpdateKeptMaxima<core::TABLE_FREL>(core, ctx.time, el, elementMaxima[static_cast<std::size_t>(e - 1)], 0, s, w);
       Histories(at, 0);
-      const ElementLocations::Angle& angle = angles[static_cast<std::size_t>(e - 1)];
-      UpdateElementResultants(core, el, s, w,
-                              {floorElements, levels, angle.kept ? &angle.angle : nullptr,
-                               &located.targets[static_cast<std::size_t>(e - 1)]});
+      UpdateElementResultants(core, el, s, w, held);
       F2[static_cast<std::size_t>(e - 1)] = s.R(45);
       if (full) fw.F5[static_cast<std::size_t>(e - 1)] = s.R(102);
     }

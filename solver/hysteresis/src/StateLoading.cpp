@@ -377,6 +377,13 @@ void StoreResults(core::CoreState& core, const Element& results, const detail::F
     const int e = results.S(23, 41);
     if (e >= 1) {
       const int field = 20 * at.item + 59;
+      // The floor element as the resultants keep it for the element (fields 66-109 held).
+      const detail::KeptResultantTarget* kept = located.target;
+      if (kept != nullptr && kept->first != nullptr && field >= 66 && field <= 109) {
+        double& sum = kept->first[static_cast<std::ptrdiff_t>(field - 1) * kept->stride];
+        sum = sum + s.R(46);
+        return;
+      }
       const auto add = [&](const detail::Fields& fe) {
         const detail::RealFields floorResults(fe, 33);
         floorResults.Put(field, floorResults.Get(field) + s.R(46));

@@ -422,6 +422,50 @@ TEST_F(ModelFixture, FrameElementOfModel1SeesItsLevelsRelativeToTheBase) {
   EXPECT_NEAR(R33(core::TABLE_FLEL, 71, 1), 200.0 * (0.02 + 0.02 - 0.01 + 0.01), 1e-12);
 }
 
+// The frame elements' ends are resolved once for a case, in order: an element without a direction
+// code of its own takes the ends of the element before, a code of 3 or 4 swaps its fields. Each
+// case's first step resolves them anew from the fields it finds.
+TEST_F(ModelFixture, FrameElementEndsResolvedInOrderForEachCase) {
+  core::RecordStorePutShort(state, 23, core::TABLE_FRAM, 1, 1, 1, 0, 1);  // frame model 1, L = 0
+  for (int j = 1; j <= 3; ++j) Put23(core::TABLE_FRMA, 1, 1, 1, j, static_cast<std::int16_t>(j));
+  for (int e = 1; e <= 4; ++e) {
+    Put23(core::TABLE_FREL, 21, 1, 1, e, 999);
+    Put23(core::TABLE_FREL, 41, 1, 1, e, 1);
+    Put33(core::TABLE_FREL, 21, 1, 1, e, 200.0);
+  }
+  const int g1 = state.dofs.first[1], g4 = state.dofs.first[4];
+  const double floorX[3] = {0.03, 0.05, 0.04};
+  for (int j = 0; j < 3; ++j) vectors.V(7)[static_cast<std::size_t>(g1 - 1 + j)] = floorX[j];
+  vectors.V(7)[static_cast<std::size_t>(g4 - 1)] = 0.01;
+  state.options(61) = 0;  // the elements store their motion alone
+  // Levels 1-3 stand at 0.02, 0.04 and 0.03 over the base.
+  const struct {
+    const char* name;
+    int fields[4][3];  // fields 42-44 of elements 1-4 (levels 2 and 3 where taken: -0.01 of their own)
+    double expected[4];
+  } cases[] = {
+      {"own codes", {{0, 1, 1}, {1, 2, 1}, {2, 3, 1}, {1, 3, 1}}, {0.02, 0.02, -0.01, 0.01}},
+      {"taken from the element before", {{0, 1, 1}, {1, 2, 1}, {2, 3, 0}, {3, 2, 3}}, {0.02, 0.02, 0.02, -0.01}},
+      {"swapped, then taken", {{1, 0, 4}, {2, 3, 0}, {3, 1, 3}, {2, 3, 0}}, {0.02, 0.02, 0.01, 0.01}},
+  };
+  hyst::ElementUpdateWork kept;
+  for (const auto& c : cases) {
+    for (int e = 1; e <= 4; ++e)
+      for (int k = 0; k < 3; ++k)
+        Put23(core::TABLE_FREL, 42 + k, 1, 1, e, static_cast<std::int16_t>(c.fields[e - 1][k]));
+    // Two steps of a case on the work kept from the cases before.
+    for (int step = 1; step <= 2; ++step) {
+      hyst::YieldFlagTables flags(1);
+      auto ctx = Context(10000 * step, flags);
+      ctx.work = &kept;
+      ctx.devices.stepNumber = step;
+      hyst::UpdateElementsStep(ctx);
+      for (int e = 1; e <= 4; ++e)
+        EXPECT_NEAR(R33(core::TABLE_FREL, 14, 1, 1, e), c.expected[e - 1], 1e-15) << c.name << " element " << e;
+    }
+  }
+}
+
 // The frame and transfer products skip the zeros outside each column's span: every bit of y
 // must be what the plain column-order product gives, for matrices of any shape (groups of eight
 // columns and the columns after them), zeros of either sign, and factors that are -0, huge or
@@ -1748,7 +1792,8 @@ TEST_F(ModelFixture, KeptElementLocationsFollowTheStore) {
 // A frame element's resultants on its kept target (its floor element's reals and its angle,
 // found once for a case) must give every bit the look-up at each step gives: the extremes of
 // either sign, larger or smaller than those held, the sums, signed zeros and the deformations'
-// option; an element that names no floor element keeps nothing and adds nothing.
+// option, and the energy the store adds to it; an element that names no floor element keeps
+// nothing and adds nothing.
 TEST_F(ModelFixture, KeptResultantTargetGivesTheLookedUpResultants) {
   ChainFrame(*this, 0);
   struct Case {
@@ -1797,8 +1842,13 @@ TEST_F(ModelFixture, KeptResultantTargetGivesTheLookedUpResultants) {
         for (int k = 0; k < 4; ++k) s.R(41 + k) = values[k];
         for (int k = 0; k < 4; ++k) s.R(56 + k) = values[4 + k];
         s.R(45) = 0.25 * e - 0.6;
+        s.R(46) = 0.125 * e - 0.3;
+        s.R(64) = -0.2 * e;
+        s.R(65) = 0.05 * e;
         hyst::MultiShearWork w;
-        hyst::UpdateElementResultants(state, el, s, w, {floors, levels, &angle, way == 0 ? &target : nullptr});
+        const hyst::detail::LocatedElements located{floors, levels, &angle, way == 0 ? &target : nullptr};
+        hyst::StoreHysteresisState(state, el, 0, s, located);
+        hyst::UpdateElementResultants(state, el, s, w, located);
       }
       after[way] = state.store.copy33;
     }
