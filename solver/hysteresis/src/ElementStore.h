@@ -465,6 +465,14 @@ void LoadFrameElementModel1(LoadContext& lc, const detail::Fields& el, int mode,
 // The same with the element's ends as ResolveEnds gives them from fw.previousEnds.
 void LoadFrameElementModel1(LoadContext& lc, const detail::Fields& el, const ElementEnds& ends, int mode, int L,
                             const FrameWork& fw, HysteresisState& s);
+// Mode 0 of the same with the element's columns as a caller keeps them (HeldFields(el), all four
+// units) and `vectorsAgree` as VectorsAgree gives it for fw's level vectors at this step.
+void LoadFrameElementModel1(LoadContext& lc, const detail::Fields& el, const detail::HeldFields& held,
+                            const ElementEnds& ends, int L, const FrameWork& fw, bool vectorsAgree,
+                            HysteresisState& s);
+// The level vectors the loader of frame model 1 reads (7, all 10 in an analysis of kind 3) all of
+// LV[0]'s length.
+bool VectorsAgree(const FrameWork& fw, bool full);
 void LoadProjectedFrameElement(LoadContext& lc, const detail::Fields& el, ElementEnds& previousEnds,
                                HysteresisState& s);
 void UpdateElementMaxima(core::CoreState& core, std::int32_t time, const detail::Fields& el, int mode,

@@ -134,6 +134,18 @@ struct ElementLocations {
       }
       return endsKept ? &ends : nullptr;
     }
+    // Element e's columns at e - 1, found again whenever the elements were located anew.
+    std::vector<detail::HeldFields> held;
+    unsigned heldFor = 0;  // the generation of the elements they were found with
+    std::span<const detail::HeldFields> Held() {
+      if (heldFor != elements.generation) {
+        held.clear();
+        held.reserve(elements.items.size());
+        for (const detail::Fields& el : elements.items) held.emplace_back(el);
+        heldFor = elements.generation;
+      }
+      return held;
+    }
     std::vector<LevelRead> levelReads;
     unsigned levelReadsFor = 0;  // the generation of the levels they were found with
     std::span<const LevelRead> LevelReads(const core::CoreState& c) {
@@ -472,19 +484,23 @@ struct Driver {
     // the dispatch nor the flags have anything to do for it.
     const bool plainFrame = !full && P == 0;
     bool plainBefore = false;  // the state holds a clear and plain elements' writes only
+    const std::span<const detail::HeldFields> held = located.Held();
+    // The level vectors keep their lengths through the elements (nothing below writes them).
+    const bool vectorsAgree = VectorsAgree(fw, full);
     for (int e = 1; e <= NE; ++e) {
       const detail::Fields& el = frameElements[static_cast<std::size_t>(e - 1)];
       const ElementAddress& at = el.at;
       ElementEnds& own = ends[static_cast<std::size_t>(e - 1)];
       if (keptEnds == nullptr) own = ResolveEnds(el.S(23, 42), el.S(23, 43), el.S(23, 44), fw.previousEnds);
-      const int flag = el.S(23, 5);
+      const detail::HeldFields& columns = held[static_cast<std::size_t>(e - 1)];
+      const int flag = columns.c23.Has(5) ? columns.c23(5) : el.S(23, 5);
       const bool plain = plainFrame && flag == 0;
       if (!plain || !plainBefore) ClearHysteresisState(s);
       plainBefore = plain;
       if (plain) {
-        LoadFrameElementModel1(lc, el, own, 0, L, fw, s);
+        LoadFrameElementModel1(lc, el, columns, own, L, fw, vectorsAgree, s);
       } else if (flag == 0) {
-        if (P == 0) LoadFrameElementModel1(lc, el, own, 0, L, fw, s);
+        if (P == 0) LoadFrameElementModel1(lc, el, columns, own, L, fw, vectorsAgree, s);
         if (P == 1) {
           ElementEnds ends = fw.previousEnds;
           LoadProjectedFrameElement(lc, el, ends, s);
@@ -498,12 +514,12 @@ struct Driver {
       }
       fw.previousEnds = own;
       const ElementLocations::Angle& angle = angles[static_cast<std::size_t>(e - 1)];
-      const detail::LocatedElements held{floorElements, levels, angle.kept ? &angle.angle : nullptr,
+      const detail::LocatedElements kept{floorElements, levels, angle.kept ? &angle.angle : nullptr,
                                          &located.targets[static_cast<std::size_t>(e - 1)]};
-      StoreHysteresisState(core, el, 0, s, held);
+      StoreHysteresisState(core, el, 0, s, kept);
       UpdateKeptMaxima<core::TABLE_FREL>(core, ctx.time, el, elementMaxima[static_cast<std::size_t>(e - 1)], 0, s, w);
       Histories(at, 0);
-      UpdateElementResultants(core, el, s, w, held);
+      UpdateElementResultants(core, el, s, w, kept);
       F2[static_cast<std::size_t>(e - 1)] = s.R(45);
       if (full) fw.F5[static_cast<std::size_t>(e - 1)] = s.R(102);
     }
