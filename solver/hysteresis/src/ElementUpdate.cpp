@@ -103,12 +103,6 @@ struct ElementLocations {
       return angles;
     }
     std::array<unsigned, 3> anglesFor{};  // the generations the angles and targets were found with
-    // Level j's read at j - 1 (kept false: read at each step), found again whenever the levels
-    // were located anew.
-    struct LevelRead {
-      KeptLevelRead read;
-      bool kept = false;
-    };
     // Element e's ends at e - 1 as the pass resolves them in order from the elements' fields
     // 42-44 (model data), found again whenever the elements were located anew; none where an
     // element's fields are not all held (the pass then resolves them at each step).
@@ -146,6 +140,12 @@ struct ElementLocations {
       }
       return held;
     }
+    // Level j's read at j - 1 (kept false: read at each step), found again whenever the levels
+    // were located anew.
+    struct LevelRead {
+      KeptLevelRead read;
+      bool kept = false;
+    };
     std::vector<LevelRead> levelReads;
     unsigned levelReadsFor = 0;  // the generation of the levels they were found with
     std::span<const LevelRead> LevelReads(const core::CoreState& c) {
