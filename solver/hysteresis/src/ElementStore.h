@@ -442,8 +442,22 @@ void LoadElementHysteresisState(LoadContext& lc, const detail::Fields& el, int r
                                 HysteresisState& s);
 void LoadSpringResponse(LoadContext& lc, const detail::Fields& el, HysteresisState& s);
 void LoadShearSpringResponse(LoadContext& lc, const detail::Fields& el, const MultiShearWork& w, HysteresisState& s);
+// A frame level's read of the response vectors as LoadSpringResponse makes it: its direction, the
+// freedoms of its floor, its angle's cosine and sine and its lever, all from model data and the
+// case's freedom numbering, so kept by a caller with its located levels for a case.
+struct KeptLevelRead {
+  int direction = 0;
+  int gx = 0, gy = 0, gr = 0;
+  double c = 1.0, sn = 0.0, lever = 0.0;
+};
+// False, nothing kept, where the level's fields are not held in the copies of units 23 and 25 or
+// its direction is neither 1 nor 2; LoadSpringResponse then reads the level at each step.
+bool KeepLevelRead(const core::CoreState& core, const detail::Fields& el, KeptLevelRead& kept);
+// LoadSpringResponse of a level from its kept read: the same values, bit for bit.
+void LoadKeptLevelResponse(LoadContext& lc, const KeptLevelRead& kept, HysteresisState& s);
 void LoadMultiShearResponse(LoadContext& lc, const detail::Fields& el, MultiShearWork& w);
-// A frame element's energy goes to its floor element, taken from `located` where it holds it.
+// A frame element's energy goes to its floor element, taken from `located` where it holds it (its
+// kept resultant target, or among the located floor elements).
 void StoreHysteresisState(core::CoreState& core, const detail::Fields& el, int mode, HysteresisState& s,
                           const detail::LocatedElements& located = {});
 void LoadFrameElementModel1(LoadContext& lc, const detail::Fields& el, int mode, int L, const FrameWork& fw,
@@ -451,6 +465,14 @@ void LoadFrameElementModel1(LoadContext& lc, const detail::Fields& el, int mode,
 // The same with the element's ends as ResolveEnds gives them from fw.previousEnds.
 void LoadFrameElementModel1(LoadContext& lc, const detail::Fields& el, const ElementEnds& ends, int mode, int L,
                             const FrameWork& fw, HysteresisState& s);
+// Mode 0 of the same with the element's columns as a caller keeps them (HeldFields(el), all four
+// units) and `vectorsAgree` as VectorsAgree gives it for fw's level vectors at this step.
+void LoadFrameElementModel1(LoadContext& lc, const detail::Fields& el, const detail::HeldFields& held,
+                            const ElementEnds& ends, int L, const FrameWork& fw, bool vectorsAgree,
+                            HysteresisState& s);
+// The level vectors the loader of frame model 1 reads (7, all 10 in an analysis of kind 3) all of
+// LV[0]'s length.
+bool VectorsAgree(const FrameWork& fw, bool full);
 void LoadProjectedFrameElement(LoadContext& lc, const detail::Fields& el, ElementEnds& previousEnds,
                                HysteresisState& s);
 void UpdateElementMaxima(core::CoreState& core, std::int32_t time, const detail::Fields& el, int mode,

@@ -103,6 +103,60 @@ struct ElementLocations {
       return angles;
     }
     std::array<unsigned, 3> anglesFor{};  // the generations the angles and targets were found with
+    // Element e's ends at e - 1 as the pass resolves them in order from the elements' fields
+    // 42-44 (model data), found again whenever the elements were located anew; none where an
+    // element's fields are not all held (the pass then resolves them at each step).
+    std::vector<ElementEnds> ends;
+    bool endsKept = false;
+    unsigned endsFor = 0;  // the generation of the elements they were found with
+    const std::vector<ElementEnds>* Ends() {
+      if (endsFor != elements.generation) {
+        endsFor = elements.generation;
+        ends.clear();
+        endsKept = true;
+        ElementEnds previous{};
+        for (const detail::Fields& el : elements.items) {
+          const detail::Fields::Column<std::int16_t> model = el.LocatedColumnOf<std::int16_t>(23);
+          if (!model.Has(42) || !model.Has(44)) {
+            endsKept = false;
+            ends.clear();
+            break;
+          }
+          previous = ResolveEnds(model(42), model(43), model(44), previous);
+          ends.push_back(previous);
+        }
+      }
+      return endsKept ? &ends : nullptr;
+    }
+    // Element e's columns at e - 1, found again whenever the elements were located anew.
+    std::vector<detail::HeldFields> held;
+    unsigned heldFor = 0;  // the generation of the elements they were found with
+    std::span<const detail::HeldFields> Held() {
+      if (heldFor != elements.generation) {
+        held.clear();
+        held.reserve(elements.items.size());
+        for (const detail::Fields& el : elements.items) held.emplace_back(el);
+        heldFor = elements.generation;
+      }
+      return held;
+    }
+    // Level j's read at j - 1 (kept false: read at each step), found again whenever the levels
+    // were located anew.
+    struct LevelRead {
+      KeptLevelRead read;
+      bool kept = false;
+    };
+    std::vector<LevelRead> levelReads;
+    unsigned levelReadsFor = 0;  // the generation of the levels they were found with
+    std::span<const LevelRead> LevelReads(const core::CoreState& c) {
+      if (levelReadsFor != levels.generation) {
+        levelReads.resize(levels.items.size());
+        for (std::size_t k = 0; k < levelReads.size(); ++k)
+          levelReads[k].kept = KeepLevelRead(c, levels.items[k], levelReads[k].read);
+        levelReadsFor = levels.generation;
+      }
+      return levelReads;
+    }
   };
   const core::CoreState* core = nullptr;
   std::array<const void*, 5> copies{};
@@ -370,12 +424,15 @@ struct Driver {
       };
     };
     levels = located.levels.Of(core, core::TABLE_FRMA, NL, inFrame(core::TABLE_FRMA));
+    const std::span<const ElementLocations::Frame::LevelRead> reads = located.LevelReads(core);
     const int vectors = full ? 10 : 7;
     double* lv[10];
     for (int q = 0; q < 10; ++q) lv[q] = fw.LV[static_cast<std::size_t>(q)].data();
     for (int j = 1; j <= NL; ++j) {
       const detail::Fields& el = levels[static_cast<std::size_t>(j - 1)];
-      LoadSpringResponse(lc, el, s);
+      const ElementLocations::Frame::LevelRead& read = reads[static_cast<std::size_t>(j - 1)];
+      if (read.kept) LoadKeptLevelResponse(lc, read.read, s);
+      else LoadSpringResponse(lc, el, s);
       UpdateKeptMaxima<core::TABLE_FRMA>(core, ctx.time, el, located.levels.maxima[static_cast<std::size_t>(j - 1)], 0,
                                          s, w);
       Histories(el.at, 0);
@@ -415,17 +472,35 @@ struct Driver {
     const std::vector<KeptMaxima>& elementMaxima = located.elements.maxima;
     // Each element's ends, as the loads and the output pass see them (from its fields 42-44 and
     // the ends of the element before, which nothing in the step changes).
-    std::vector<ElementEnds>& ends = wk.elementEnds;
+    const std::vector<ElementEnds>* keptEnds = located.Ends();
+    std::vector<ElementEnds>& ends = keptEnds != nullptr ? located.ends : wk.elementEnds;
     ends.resize(ne);
+    // A plain element (flag 0, the frame's own loader, an analysis not of kind 3) writes the same
+    // slots of the state as every other plain element of the frame (which ones depends on L
+    // alone), reads no slot it writes before writing it, and runs no rule: its code slot is never
+    // loaded and stays 0, whose frame rule does nothing outside kind 3, and yield flags are kept
+    // in kind 3 only. After a clear and plain elements the state is what a clear and the last
+    // one's writes give: a plain element after a plain one needs no clear of its own, and neither
+    // the dispatch nor the flags have anything to do for it.
+    const bool plainFrame = !full && P == 0;
+    bool plainBefore = false;  // the state holds a clear and plain elements' writes only
+    const std::span<const detail::HeldFields> held = located.Held();
+    // The level vectors keep their lengths through the elements (nothing below writes them).
+    const bool vectorsAgree = VectorsAgree(fw, full);
     for (int e = 1; e <= NE; ++e) {
       const detail::Fields& el = frameElements[static_cast<std::size_t>(e - 1)];
       const ElementAddress& at = el.at;
-      const ElementEnds& own = ends[static_cast<std::size_t>(e - 1)] =
-          ResolveEnds(el.S(23, 42), el.S(23, 43), el.S(23, 44), fw.previousEnds);
-      ClearHysteresisState(s);
-      const int flag = el.S(23, 5);
-      if (flag == 0) {
-        if (P == 0) LoadFrameElementModel1(lc, el, own, 0, L, fw, s);
+      ElementEnds& own = ends[static_cast<std::size_t>(e - 1)];
+      if (keptEnds == nullptr) own = ResolveEnds(el.S(23, 42), el.S(23, 43), el.S(23, 44), fw.previousEnds);
+      const detail::HeldFields& columns = held[static_cast<std::size_t>(e - 1)];
+      const int flag = columns.c23.Has(5) ? columns.c23(5) : el.S(23, 5);
+      const bool plain = plainFrame && flag == 0;
+      if (!plain || !plainBefore) ClearHysteresisState(s);
+      plainBefore = plain;
+      if (plain) {
+        LoadFrameElementModel1(lc, el, columns, own, L, fw, vectorsAgree, s);
+      } else if (flag == 0) {
+        if (P == 0) LoadFrameElementModel1(lc, el, columns, own, L, fw, vectorsAgree, s);
         if (P == 1) {
           ElementEnds ends = fw.previousEnds;
           LoadProjectedFrameElement(lc, el, ends, s);
@@ -438,13 +513,13 @@ struct Driver {
         s.I(15) = 0;
       }
       fw.previousEnds = own;
-      StoreHysteresisState(core, el, 0, s, Located());
+      const ElementLocations::Angle& angle = angles[static_cast<std::size_t>(e - 1)];
+      const detail::LocatedElements kept{floorElements, levels, angle.kept ? &angle.angle : nullptr,
+                                         &located.targets[static_cast<std::size_t>(e - 1)]};
+      StoreHysteresisState(core, el, 0, s, kept);
       UpdateKeptMaxima<core::TABLE_FREL>(core, ctx.time, el, elementMaxima[static_cast<std::size_t>(e - 1)], 0, s, w);
       Histories(at, 0);
-      const ElementLocations::Angle& angle = angles[static_cast<std::size_t>(e - 1)];
-      UpdateElementResultants(core, el, s, w,
-                              {floorElements, levels, angle.kept ? &angle.angle : nullptr,
-                               &located.targets[static_cast<std::size_t>(e - 1)]});
+      UpdateElementResultants(core, el, s, w, kept);
       F2[static_cast<std::size_t>(e - 1)] = s.R(45);
       if (full) fw.F5[static_cast<std::size_t>(e - 1)] = s.R(102);
     }

@@ -38,7 +38,7 @@ namespace {
 // where they are all held); the state load and the shear area take the element `el`.
 template <typename Element>
 void LoadModel1(LoadContext& lc, const Element& fields, const detail::Fields& el, const ElementEnds& ends, int L,
-                const FrameWork& fw, HysteresisState& s) {
+                const FrameWork& fw, bool vectorsAgree, HysteresisState& s) {
   core::CoreState& c = lc.core;
   s.R(6) = fields.Rv(25, 61);
   s.R(64) = fields.Rv(33, 19);
@@ -48,8 +48,8 @@ void LoadModel1(LoadContext& lc, const Element& fields, const detail::Fields& el
   // Where the level vectors read all have one length and hold both ends (the lower one or none),
   // each end value is read with no bounds of its own: the same values as EndValue's.
   const std::size_t n = fw.LV[0].size();
-  bool inside = static_cast<std::size_t>(ends.upper - 1) < n && (ends.lower < 1 || static_cast<std::size_t>(ends.lower - 1) < n);
-  for (int q = 1; q < (full ? 10 : 7); ++q) inside = inside && fw.LV[static_cast<std::size_t>(q)].size() == n;
+  const bool inside = vectorsAgree && static_cast<std::size_t>(ends.upper - 1) < n &&
+                      (ends.lower < 1 || static_cast<std::size_t>(ends.lower - 1) < n);
   if (inside) {
     const std::size_t up = static_cast<std::size_t>(ends.upper - 1), lo = static_cast<std::size_t>(ends.lower - 1);
     auto value = [&](int q) {
@@ -107,10 +107,24 @@ void LoadFrameElementModel1(LoadContext& lc, const detail::Fields& el, const Ele
   // The element's own fields read here: unit 23 up to field 45, unit 25 up to 101, unit 33 up to 21.
   using detail::HeldFields;
   const HeldFields held(el, HeldFields::kUnit23 | HeldFields::kUnit25 | HeldFields::kUnit33);
+  LoadFrameElementModel1(lc, el, held, ends, L, fw, VectorsAgree(fw, lc.core.options(61) == 3), s);
+}
+
+bool VectorsAgree(const FrameWork& fw, bool full) {
+  const std::size_t n = fw.LV[0].size();
+  for (int q = 1; q < (full ? 10 : 7); ++q)
+    if (fw.LV[static_cast<std::size_t>(q)].size() != n) return false;
+  return true;
+}
+
+void LoadFrameElementModel1(LoadContext& lc, const detail::Fields& el, const detail::HeldFields& held,
+                            const ElementEnds& ends, int L, const FrameWork& fw, bool vectorsAgree,
+                            HysteresisState& s) {
+  if (el.at.kind != core::TABLE_FREL) return;
   if (held.Holds(45, 0, 101, 21))
-    LoadModel1(lc, held, el, ends, L, fw, s);
+    LoadModel1(lc, held, el, ends, L, fw, vectorsAgree, s);
   else
-    LoadModel1(lc, el, el, ends, L, fw, s);
+    LoadModel1(lc, el, el, ends, L, fw, vectorsAgree, s);
 }
 
 void LoadProjectedFrameElement(LoadContext& lc, const ElementAddress& at, ElementEnds& previousEnds,

@@ -204,6 +204,49 @@ void LoadSpringResponse(LoadContext& lc, const detail::Fields& el, HysteresisSta
   }
 }
 
+bool KeepLevelRead(const core::CoreState& c, const detail::Fields& el, KeptLevelRead& kept) {
+  kept = {};
+  const int direction = el.at.item;
+  if (el.at.kind != core::TABLE_FRMA || (direction != 1 && direction != 2)) return false;
+  const detail::Fields::Column<std::int16_t> model = el.LocatedColumnOf<std::int16_t>(23);
+  const detail::Fields::Column<double> reals = el.LocatedColumnOf<double>(25);
+  if (!model.Has(1) || !reals.Has(10) || !reals.Has(11)) return false;
+  const int floor = model(1);
+  const core::DofGroups& g = c.dofs;
+  kept.direction = direction;
+  kept.gx = detail::GroupDof(g, 1, floor - 1);
+  kept.gy = detail::GroupDof(g, 2, floor - 1);
+  kept.gr = detail::GroupDof(g, 3, floor - 1);
+  detail::CosSin(reals(10), kept.c, kept.sn, false);
+  kept.lever = reals(11);
+  return true;
+}
+
+void LoadKeptLevelResponse(LoadContext& lc, const KeptLevelRead& r, HysteresisState& s) {
+  const ResponseVectors& v = *lc.vectors;
+  const bool full = lc.core.options(61) == 3;
+  if (r.gy == 0 && r.gr == 0) {
+    // A floor of X alone: Y and R read +0, and their products with the cosine or sine and the
+    // lever are the same at every read. SpringValue's sums in its order with them.
+    const double yc = 0.0 * r.c, ys = 0.0 * r.sn, rl = 0.0 * r.lever;
+    if (r.direction == 1) {
+      LoadQuantities(s, full, [&](int k) {
+        const double x = detail::ValueAt(v.v[static_cast<std::size_t>(k - 1)], r.gx);
+        return x * r.c + ys - rl;
+      });
+    } else {
+      LoadQuantities(s, full, [&](int k) {
+        const double x = detail::ValueAt(v.v[static_cast<std::size_t>(k - 1)], r.gx);
+        return yc - x * r.sn + rl;
+      });
+    }
+    return;
+  }
+  LoadQuantities(s, full, [&](int k) {
+    return detail::ReadSpringValue(r.direction, r.c, r.sn, r.lever, r.gx, r.gy, r.gr, v.v[static_cast<std::size_t>(k - 1)]);
+  });
+}
+
 void LoadShearSpringResponse(LoadContext& lc, const ElementAddress& at, const MultiShearWork& w, HysteresisState& s) {
   LoadShearSpringResponse(lc, detail::At(lc.core, at), w, s);
 }
@@ -334,6 +377,13 @@ void StoreResults(core::CoreState& core, const Element& results, const detail::F
     const int e = results.S(23, 41);
     if (e >= 1) {
       const int field = 20 * at.item + 59;
+      // The floor element as the resultants keep it for the element (fields 66-109 held).
+      const detail::KeptResultantTarget* kept = located.target;
+      if (kept != nullptr && kept->first != nullptr && field >= 66 && field <= 109) {
+        double& sum = kept->first[static_cast<std::ptrdiff_t>(field - 1) * kept->stride];
+        sum = sum + s.R(46);
+        return;
+      }
       const auto add = [&](const detail::Fields& fe) {
         const detail::RealFields floorResults(fe, 33);
         floorResults.Put(field, floorResults.Get(field) + s.R(46));

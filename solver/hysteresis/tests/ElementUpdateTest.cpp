@@ -422,6 +422,50 @@ TEST_F(ModelFixture, FrameElementOfModel1SeesItsLevelsRelativeToTheBase) {
   EXPECT_NEAR(R33(core::TABLE_FLEL, 71, 1), 200.0 * (0.02 + 0.02 - 0.01 + 0.01), 1e-12);
 }
 
+// The frame elements' ends are resolved once for a case, in order: an element without a direction
+// code of its own takes the ends of the element before, a code of 3 or 4 swaps its fields. Each
+// case's first step resolves them anew from the fields it finds.
+TEST_F(ModelFixture, FrameElementEndsResolvedInOrderForEachCase) {
+  core::RecordStorePutShort(state, 23, core::TABLE_FRAM, 1, 1, 1, 0, 1);  // frame model 1, L = 0
+  for (int j = 1; j <= 3; ++j) Put23(core::TABLE_FRMA, 1, 1, 1, j, static_cast<std::int16_t>(j));
+  for (int e = 1; e <= 4; ++e) {
+    Put23(core::TABLE_FREL, 21, 1, 1, e, 999);
+    Put23(core::TABLE_FREL, 41, 1, 1, e, 1);
+    Put33(core::TABLE_FREL, 21, 1, 1, e, 200.0);
+  }
+  const int g1 = state.dofs.first[1], g4 = state.dofs.first[4];
+  const double floorX[3] = {0.03, 0.05, 0.04};
+  for (int j = 0; j < 3; ++j) vectors.V(7)[static_cast<std::size_t>(g1 - 1 + j)] = floorX[j];
+  vectors.V(7)[static_cast<std::size_t>(g4 - 1)] = 0.01;
+  state.options(61) = 0;  // the elements store their motion alone
+  // Levels 1-3 stand at 0.02, 0.04 and 0.03 over the base.
+  const struct {
+    const char* name;
+    int fields[4][3];  // fields 42-44 of elements 1-4 (levels 2 and 3 where taken: -0.01 of their own)
+    double expected[4];
+  } cases[] = {
+      {"own codes", {{0, 1, 1}, {1, 2, 1}, {2, 3, 1}, {1, 3, 1}}, {0.02, 0.02, -0.01, 0.01}},
+      {"taken from the element before", {{0, 1, 1}, {1, 2, 1}, {2, 3, 0}, {3, 2, 3}}, {0.02, 0.02, 0.02, -0.01}},
+      {"swapped, then taken", {{1, 0, 4}, {2, 3, 0}, {3, 1, 3}, {2, 3, 0}}, {0.02, 0.02, 0.01, 0.01}},
+  };
+  hyst::ElementUpdateWork kept;
+  for (const auto& c : cases) {
+    for (int e = 1; e <= 4; ++e)
+      for (int k = 0; k < 3; ++k)
+        Put23(core::TABLE_FREL, 42 + k, 1, 1, e, static_cast<std::int16_t>(c.fields[e - 1][k]));
+    // Two steps of a case on the work kept from the cases before.
+    for (int step = 1; step <= 2; ++step) {
+      hyst::YieldFlagTables flags(1);
+      auto ctx = Context(10000 * step, flags);
+      ctx.work = &kept;
+      ctx.devices.stepNumber = step;
+      hyst::UpdateElementsStep(ctx);
+      for (int e = 1; e <= 4; ++e)
+        EXPECT_NEAR(R33(core::TABLE_FREL, 14, 1, 1, e), c.expected[e - 1], 1e-15) << c.name << " element " << e;
+    }
+  }
+}
+
 // The frame and transfer products skip the zeros outside each column's span: every bit of y
 // must be what the plain column-order product gives, for matrices of any shape (groups of eight
 // columns and the columns after them), zeros of either sign, and factors that are -0, huge or
@@ -696,6 +740,112 @@ TEST_F(ModelFixture, LevelAndOutputLoadsWriteOnlyTheirOwnSlots) {
   }
 }
 
+// Outside an analysis of kind 3 a frame element of flag 0 on the frame's own loader writes the
+// same slots of the state in its load and store whatever its values (which ones depends on the
+// frame's L) and reads none of them before writing it: whatever an element before it left in
+// those slots, it stores and leaves what it does after a clear.
+TEST_F(ModelFixture, PlainFrameElementsWriteTheirSlotsBeforeReadingThem) {
+  ChainFrame(*this, 0);
+  state.options(61) = 0;
+  for (int e = 1; e <= 4; ++e) {
+    core::RecordStorePutReal(state, 25, core::TABLE_FREL, 61, 1, 1, e, 300.0 + e);
+    Put33(core::TABLE_FREL, 19, 1, 1, e, 0.25 * e);
+    Put33(core::TABLE_FREL, 20, 1, 1, e, -1.5 * e);
+    for (int f = 12; f <= 14; ++f) Put33(core::TABLE_FREL, f, 1, 1, e, 0.125 * f * e);
+  }
+  hyst::FrameWork fw;
+  for (std::size_t q = 0; q < fw.LV.size(); ++q) fw.LV[q] = {0.01 * (q + 1), -0.03 * (q + 1), 0.07 * (q + 2)};
+  fw.F2 = {5.0, -7.0, 11.0};
+  hyst::LoadContext lc{state, 10000, &vectors};
+  const std::vector<int> common{6, 21, 41, 42, 43, 44, 46, 57, 58, 59, 64};
+  const struct {
+    int L;
+    std::vector<int> more;
+  } cases[] = {{0, {45, 52, 53, 54}}, {1, {45, 52, 53, 54, 72, 73, 74}}, {2, {}}, {3, {45}}};
+  constexpr std::uint64_t kMark = 0x7ff4'0000'0000'1234;
+  double mark = 0.0;
+  std::memcpy(&mark, &kMark, sizeof mark);
+  auto marked = [&](double v) { return std::memcmp(&v, &mark, sizeof v) == 0; };
+  // The fields the store writes, and the floor element's energy, set back before each run.
+  const int stored[] = {12, 13, 14, 19, 20};
+  auto run = [&](const ElementAddress& at, int L, HysteresisState& s) {
+    std::vector<double> before, after;
+    for (int f : stored) before.push_back(R33(core::TABLE_FREL, f, 1, 1, at.sub2));
+    const double energy = R33(core::TABLE_FLEL, 79, 1);
+    hyst::LoadFrameElementModel1(lc, at, 0, L, fw, s);
+    hyst::StoreHysteresisState(state, at, 0, s);
+    for (int f : stored) after.push_back(R33(core::TABLE_FREL, f, 1, 1, at.sub2));
+    after.push_back(R33(core::TABLE_FLEL, 79, 1) - energy);
+    for (std::size_t k = 0; k < std::size(stored); ++k) Put33(core::TABLE_FREL, stored[k], 1, 1, at.sub2, before[k]);
+    Put33(core::TABLE_FLEL, 79, 1, 0, 0, energy);
+    return after;
+  };
+  for (const auto& c : cases) {
+    std::vector<int> slots = common;
+    slots.insert(slots.end(), c.more.begin(), c.more.end());
+    for (int e = 1; e <= 4; ++e) {
+      SCOPED_TRACE("L " + std::to_string(c.L) + " element " + std::to_string(e));
+      const ElementAddress at{core::TABLE_FREL, 1, 1, static_cast<std::int16_t>(e)};
+      HysteresisState cleared;
+      const std::vector<double> expected = run(at, c.L, cleared);
+      HysteresisState s;
+      s.reals.fill(mark);
+      s.ints.fill(-7);
+      run(at, c.L, s);
+      for (int n = 1; n <= HysteresisState::kFloatSlots; ++n) {
+        const bool written = std::find(slots.begin(), slots.end(), n) != slots.end();
+        EXPECT_EQ(marked(s.R(n)), !written) << "R(" << n << ")";
+      }
+      for (int n = 1; n <= HysteresisState::kIntegerSlots; ++n) EXPECT_EQ(s.I(n), -7) << "I(" << n << ")";
+      // Another element's leftovers in exactly those slots.
+      for (const double left : {1e300, -0.0, mark, -2.5}) {
+        HysteresisState after;
+        for (int n : slots) after.R(n) = left;
+        const std::vector<double> got = run(at, c.L, after);
+        EXPECT_EQ(std::memcmp(got.data(), expected.data(), got.size() * sizeof(double)), 0) << left;
+        EXPECT_EQ(std::memcmp(&after, &cleared, sizeof after), 0) << left;
+      }
+    }
+  }
+}
+
+// A frame element of flag 1 without devices loads nothing: it stores what a cleared state gives,
+// whatever the plain element before it left, and the plain elements after it are as without it.
+TEST_F(ModelFixture, ElementAmongPlainFrameElementsStartsFromAClearedState) {
+  ChainFrame(*this, 0);
+  state.options(61) = 0;
+  state.options(33) = 0;
+  const int g1 = state.dofs.first[1];
+  const double floorX[3] = {0.03, 0.05, 0.04};
+  for (int j = 0; j < 3; ++j)
+    for (int v = 1; v <= 10; ++v) vectors.V(v)[static_cast<std::size_t>(g1 - 1 + j)] = floorX[j] * v;
+  const int fields[] = {12, 13, 14, 15, 19, 20};
+  auto step = [&](int flag2) {
+    for (int e = 1; e <= 4; ++e)
+      for (int f : fields) Put33(core::TABLE_FREL, f, 1, 1, e, 0.5 * f + e);
+    Put23(core::TABLE_FREL, 5, 1, 1, 2, static_cast<std::int16_t>(flag2));
+    hyst::YieldFlagTables flags(1);
+    auto ctx = Context(10000, flags);
+    hyst::UpdateElementsStep(ctx);
+    std::vector<double> got;
+    for (int e = 1; e <= 4; ++e)
+      for (int f : fields) got.push_back(R33(core::TABLE_FREL, f, 1, 1, e));
+    return got;
+  };
+  const std::vector<double> plain = step(0), withOne = step(1);
+  const std::size_t n = std::size(fields);
+  for (std::size_t k = 0; k < plain.size(); ++k) {
+    const std::size_t e = k / n + 1;
+    const int f = fields[k % n];
+    if (e != 2) {
+      EXPECT_EQ(withOne[k], plain[k]) << "element " << e << " field " << f;
+    } else if (f != 15) {
+      EXPECT_NE(plain[k], 0.0) << "field " << f;  // the plain element moves
+      EXPECT_EQ(withOne[k], 0.0) << "field " << f;
+    }
+  }
+}
+
 // ---- Device springs --------------------------------------------------------------------------
 
 TEST_F(ModelFixture, SwaySpringDeviceStepsThroughItsDriver) {
@@ -918,6 +1068,61 @@ struct FloorModel {
   }
   ~FloorModel() { state.files.CloseAll(); }
 };
+
+// A frame level's read kept for a case gives LoadSpringResponse's values bit for bit: in floors of
+// X and Y and of X alone (whose absent Y and R read +0), in both directions, at angles and levers
+// of either zero, not finite or ordinary, over values of either zero, huge, infinite and NaN, and
+// at floors whose freedoms lie outside the vectors. A level facing neither direction is not kept.
+TEST(KeptLevelRead, GivesTheLevelsLoadBitForBit) {
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+  const double angles[] = {0.0, -0.0, 0.5, -2.0, inf, nan};
+  const double levers[] = {0.0, -0.0, 2.5, -1e300, inf, nan};
+  const double values[] = {0.0, -0.0, 0.25, -3.0, 1e308, -inf, nan, 7.5e-310};
+  for (const bool y : {true, false}) {
+    FloorModel model(y, true);
+    core::CoreState& state = model.state;
+    ASSERT_EQ(state.dofs.count[2] > 0, y);
+    hyst::ResponseVectors vectors;
+    std::size_t n = 0;
+    for (auto& v : vectors.v) {
+      v.resize(static_cast<std::size_t>(state.dofs.wholeOrder));
+      for (double& x : v) x = values[n++ % std::size(values)];
+    }
+    hyst::LoadContext lc{state, 10000, &vectors};
+    // Level 1 on floor 2, level 2 on floor 10, level 3 on a floor past the model's.
+    const std::int16_t floors[3] = {2, 10, 40};
+    for (int j = 1; j <= 3; ++j) core::RecordStorePutShort(state, 23, core::TABLE_FRMA, 1, 1, 1, j, floors[j - 1]);
+    const auto spans = hyst::detail::Fields::SpansOf(state, core::TABLE_FRMA);
+    for (const bool full : {false, true}) {
+      state.options(61) = full ? 3 : 0;
+      for (std::size_t a = 0; a < std::size(angles); ++a) {
+        for (int j = 1; j <= 3; ++j) {
+          const double lever = levers[(a + static_cast<std::size_t>(j)) % std::size(levers)];
+          core::RecordStorePutReal(state, 25, core::TABLE_FRMA, 10, 1, 1, j, angles[a]);
+          core::RecordStorePutReal(state, 25, core::TABLE_FRMA, 11, 1, 1, j, lever);
+          SCOPED_TRACE(std::string(y ? "X and Y" : "X alone") + (full ? " full" : "") + " angle " +
+                       std::to_string(angles[a]) + " lever " + std::to_string(lever) + " level " + std::to_string(j));
+          for (const std::int16_t direction : {1, 2}) {
+            // The direction is the level's item; the model's frames all face X, so its fields
+            // are placed as X's and the direction is set on the address alone.
+            hyst::detail::Fields el(state, ElementAddress{core::TABLE_FRMA, 1, 1, static_cast<std::int16_t>(j)}, spans);
+            el.at.item = direction;
+            hyst::KeptLevelRead kept;
+            ASSERT_TRUE(hyst::KeepLevelRead(state, el, kept));
+            HysteresisState expected, got;
+            hyst::LoadSpringResponse(lc, el, expected);
+            hyst::LoadKeptLevelResponse(lc, kept, got);
+            EXPECT_EQ(std::memcmp(&expected, &got, sizeof got), 0) << "direction " << direction;
+          }
+          hyst::detail::Fields el(state, ElementAddress{core::TABLE_FRMA, 1, 1, static_cast<std::int16_t>(j)}, spans);
+          el.at.item = 3;
+          hyst::KeptLevelRead kept;
+          EXPECT_FALSE(hyst::KeepLevelRead(state, el, kept));
+        }
+      }
+    }
+  }
+}
 
 // A floor element's values between its ends (its mode 1): the upper end's X and Y less the lower
 // end's, the lower end a floor, the base or nothing (the ground without a base); in floors of X and Y
@@ -1587,7 +1792,8 @@ TEST_F(ModelFixture, KeptElementLocationsFollowTheStore) {
 // A frame element's resultants on its kept target (its floor element's reals and its angle,
 // found once for a case) must give every bit the look-up at each step gives: the extremes of
 // either sign, larger or smaller than those held, the sums, signed zeros and the deformations'
-// option; an element that names no floor element keeps nothing and adds nothing.
+// option, and the energy the store adds to it; an element that names no floor element keeps
+// nothing and adds nothing.
 TEST_F(ModelFixture, KeptResultantTargetGivesTheLookedUpResultants) {
   ChainFrame(*this, 0);
   struct Case {
@@ -1636,8 +1842,13 @@ TEST_F(ModelFixture, KeptResultantTargetGivesTheLookedUpResultants) {
         for (int k = 0; k < 4; ++k) s.R(41 + k) = values[k];
         for (int k = 0; k < 4; ++k) s.R(56 + k) = values[4 + k];
         s.R(45) = 0.25 * e - 0.6;
+        s.R(46) = 0.125 * e - 0.3;
+        s.R(64) = -0.2 * e;
+        s.R(65) = 0.05 * e;
         hyst::MultiShearWork w;
-        hyst::UpdateElementResultants(state, el, s, w, {floors, levels, &angle, way == 0 ? &target : nullptr});
+        const hyst::detail::LocatedElements located{floors, levels, &angle, way == 0 ? &target : nullptr};
+        hyst::StoreHysteresisState(state, el, 0, s, located);
+        hyst::UpdateElementResultants(state, el, s, w, located);
       }
       after[way] = state.store.copy33;
     }
