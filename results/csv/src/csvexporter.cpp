@@ -8,6 +8,7 @@
 #include "Sorvane.h"
 #include "platform/encoding.h"
 #include "platform/path.h"
+#include "resultreader.h"  // the history reader the exporter holds
 
 namespace tabbrel {
 
