@@ -143,11 +143,22 @@ char* CsvExporter::PutCells(char* out, const HistoryFile& h, bool p_row, int32_t
   const int32_t start = start_, interval = interval_;
   const int kind = h.kind, position = h.position;
   if (sorvane::ResultReader* const reader = history_.get()) {
+    // The item's row at this time, found once for all its cells; a value it does not hold is
+    // read the long way, which may hold another row, found again for the next cell.
+    const unsigned char* row = nullptr;
+    const int32_t* column = nullptr;
+    bool held = reader->RealRowAt(t, start, interval, kind, position, row, column);
     for (;; ++cell) {
-      if (cell->field != 0) {
+      const int field = cell->field;
+      if (field != 0) {
         double value;
-        if (!reader->RowReal(t, start, interval, kUnitValues, kind, cell->field, position, value)) {
-          value = OtherHistoryValue(*reader, t, start, interval, kind, cell->field, position);
+        int32_t c;
+        if (held && static_cast<uint32_t>(field) <= static_cast<uint32_t>(sorvane::ResultReader::kRowFields) &&
+            (c = column[field]) >= 0) {
+          value = static_cast<double>(core::DecodeFloat(row + static_cast<uint32_t>(c) * size_t(4)));
+        } else {
+          value = OtherHistoryValue(*reader, t, start, interval, kind, field, position);
+          held = reader->RealRowAt(t, start, interval, kind, position, row, column);
         }
         out = ExponentCell(out, value * cell->scale);
       }

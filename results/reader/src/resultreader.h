@@ -92,6 +92,21 @@ class ResultReader {
     value = static_cast<double>(core::DecodeFloat(realRow_.bytes + static_cast<uint32_t>(column) * size_t(4)));
     return true;
   }
+  // For a caller that reads several fields of an item at one time: the row in hand of unit 38
+  // moved to time t, as RowReal moves it, when it holds the item (`bytes` its kept columns,
+  // `column` the column of each field up to kMaskFields, -1 where not kept). A field it keeps
+  // reads as RowReal reads it; false when the row does not answer (nor then would RowReal).
+  bool RealRowAt(int32_t t, int32_t t0, int32_t dt, int32_t kind, int32_t p, const unsigned char*& bytes,
+                 const int32_t*& column) noexcept {
+    HistoryRow& row = realRow_;
+    if (kind != row.kind || p != row.p || t0 != row.t0 || dt != row.dt || (t != row.t && !row.Advance(t))) {
+      return false;
+    }
+    bytes = row.bytes;
+    column = row.column;
+    return true;
+  }
+  static constexpr int32_t kRowFields = 64;  // the fields a row's column list covers
   // The same for the 16-bit values of unit 36 (the element states, one a row).
   bool RowShort(int32_t t, int32_t t0, int32_t dt, int32_t unit, int32_t kind, int32_t field, int32_t p,
                 int16_t& value) noexcept {
@@ -136,6 +151,7 @@ class ResultReader {
   // huge pages: a fault for each 4 KiB page of a table costs more than its load's copy.
   static constexpr size_t kHugePageBytes = size_t(2) << 20;
   static constexpr int32_t kMaskFields = 64;
+  static_assert(kRowFields == kMaskFields);
   struct TableMemoryDelete {
     void operator()(unsigned char* p) const { ::operator delete[](p, std::align_val_t(kHugePageBytes)); }
   };

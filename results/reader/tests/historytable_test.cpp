@@ -471,18 +471,30 @@ TEST_F(HistoryTableTest, ReadsAlongTheRowInHandFollowWhatCameBetween) {
   };
   for (const Setting setting : {Setting{1, 0}, Setting{700, 0}, Setting{size_t(1) << 20, 0},
                                 Setting{size_t(1) << 20, sorvane::ResultReader::kSmallTableBytes}}) {
-    for (const auto& sequence : sequences) {
-      sorvane::ResultReader reader(setting.budget, sorvane::ResultReader::kHistoryWindowBytes,
-                                   sorvane::ResultReader::kHistoryGapBytes, setting.small);
-      ASSERT_EQ(reader.Init(), 0);
-      ReadInOrder(reader, sequence.reads, [&](const Read& r, int step, int steps) {
-        EXPECT_EQ(reader.HistoryReal(r.t, r.t0, r.dt, r.unit, r.kind, r.field, r.p),
-                  r.unit == kReals ? Expected(r.wave, r.kind, r.field, r.p, step, steps) : 0.0)
-            << sequence.name << ", budget " << setting.budget << ", small " << setting.small << ": wave " << r.wave
-            << " unit " << r.unit << " kind " << r.kind << " field " << r.field << " position " << r.p << " time " << r.t << " start "
-            << r.t0 << " interval " << r.dt;
-      });
-      EXPECT_EQ(reader.HistoryReal(0, 0, 10000, kReals, 2, 4, 1), 0.0) << sequence.name;  // closed
+    // By row: each read first takes the item's row at its time (as a caller reading several
+    // fields at one time does), whose kept field must hold the same value.
+    for (const bool by_row : {false, true}) {
+      for (const auto& sequence : sequences) {
+        sorvane::ResultReader reader(setting.budget, sorvane::ResultReader::kHistoryWindowBytes,
+                                     sorvane::ResultReader::kHistoryGapBytes, setting.small);
+        ASSERT_EQ(reader.Init(), 0);
+        ReadInOrder(reader, sequence.reads, [&](const Read& r, int step, int steps) {
+          const double expected = r.unit == kReals ? Expected(r.wave, r.kind, r.field, r.p, step, steps) : 0.0;
+          const unsigned char* row = nullptr;
+          const int32_t* column = nullptr;
+          if (by_row && r.unit == kReals && reader.RealRowAt(r.t, r.t0, r.dt, r.kind, r.p, row, column) &&
+              r.field >= 0 && r.field <= sorvane::ResultReader::kRowFields && column[r.field] >= 0) {
+            EXPECT_EQ(static_cast<double>(core::DecodeFloat(row + column[r.field] * 4)), expected)
+                << sequence.name << " by row, budget " << setting.budget << ", small " << setting.small << ": wave "
+                << r.wave << " kind " << r.kind << " field " << r.field << " position " << r.p << " time " << r.t;
+          }
+          EXPECT_EQ(reader.HistoryReal(r.t, r.t0, r.dt, r.unit, r.kind, r.field, r.p), expected)
+              << sequence.name << ", budget " << setting.budget << ", small " << setting.small << ": wave " << r.wave
+              << " unit " << r.unit << " kind " << r.kind << " field " << r.field << " position " << r.p << " time " << r.t << " start "
+              << r.t0 << " interval " << r.dt << (by_row ? " (by row)" : "");
+        });
+        EXPECT_EQ(reader.HistoryReal(0, 0, 10000, kReals, 2, 4, 1), 0.0) << sequence.name;  // closed
+      }
     }
   }
 }
