@@ -44,13 +44,14 @@ size_t CopyFinishedText(std::string_view text, size_t max_chars, char* out, size
 }
 
 ResultReader::ResultReader(size_t history_table_bytes, size_t history_window_bytes, size_t history_gap_bytes,
-                           size_t small_table_bytes, int64_t rider_share)
+                           size_t small_table_bytes, int64_t rider_share, size_t whole_file_bytes)
     : state_(std::make_unique<core::CoreState>()),
       historyTableBytes_(history_table_bytes),
       historyWindowBytes_(history_window_bytes),
       historyGapBytes_(history_gap_bytes),
       smallTableBytes_(small_table_bytes),
-      riderShare_(rider_share) {}
+      riderShare_(rider_share),
+      wholeFileBytes_(whole_file_bytes) {}
 ResultReader::~ResultReader() = default;
 
 int32_t ResultReader::Init() {
@@ -588,9 +589,12 @@ void ResultReader::PlanHistoryRiders(int32_t unit, int32_t kind, int64_t last, i
     const int64_t steps = last < one.base + 1 ? 0 : (last - one.base - 1) / size + 1;
     if (steps != steps_read) continue;
     const size_t bytes = static_cast<size_t>(steps * one.fields * width * count);
-    // Only kinds that take a small part of the file, together (see kRiderBytes).
+    // Only kinds that take a small part of the file, together (see kRiderBytes); of a small file
+    // every kind (see kWholeFileBytes).
     const int64_t file_bytes = size * width * steps_read;
-    if (bytes == 0 || total + bytes > kRiderBytes || static_cast<int64_t>(total + bytes) * riderShare_ > file_bytes) {
+    const bool whole_file = file_bytes <= static_cast<int64_t>(wholeFileBytes_);
+    if (bytes == 0 || (!whole_file && (total + bytes > kRiderBytes ||
+                                       static_cast<int64_t>(total + bytes) * riderShare_ > file_bytes))) {
       continue;
     }
     HistoryTable& rider = plannedRiders_.emplace_back();

@@ -44,9 +44,14 @@ class ResultReader {
   static constexpr size_t kRiderBytes = size_t(4) << 20;
   static constexpr int64_t kRiderShare = 4;
 
+  // A history file of no more than this is read once: the first table load takes every other
+  // kind along, whatever its share (a pass over the file costs more than the memory).
+  static constexpr size_t kWholeFileBytes = size_t(8) << 20;
+
   explicit ResultReader(size_t history_table_bytes = kHistoryTableBytes,
                         size_t history_window_bytes = kHistoryWindowBytes, size_t history_gap_bytes = kHistoryGapBytes,
-                        size_t small_table_bytes = kSmallTableBytes, int64_t rider_share = kRiderShare);
+                        size_t small_table_bytes = kSmallTableBytes, int64_t rider_share = kRiderShare,
+                        size_t whole_file_bytes = kWholeFileBytes);
   ~ResultReader();
 
   int32_t Init();
@@ -307,6 +312,7 @@ class ResultReader {
   size_t historyGapBytes_;
   size_t smallTableBytes_;
   int64_t riderShare_;
+  size_t wholeFileBytes_;
   HistoryTable historyTables_[4];  // units 36 to 39
   bool historyDirect_[4] = {};     // the unit is read through its window
   HistoryWindow historyWindows_[4];

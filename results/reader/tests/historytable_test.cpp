@@ -147,7 +147,7 @@ TEST_F(HistoryTableTest, ReadsAlongItemsLoadATablePerKind) {
   };
   for (const auto& [small, share, expected_loads] : settings) {
     sorvane::ResultReader reader(sorvane::ResultReader::kHistoryTableBytes, sorvane::ResultReader::kHistoryWindowBytes,
-                                 sorvane::ResultReader::kHistoryGapBytes, small, share);
+                                 sorvane::ResultReader::kHistoryGapBytes, small, share, 0);
     ASSERT_EQ(reader.Init(), 0);
     ASSERT_EQ(reader.OpenHistory(3), 0);
     const int64_t loads = reader.history_table_loads();
@@ -163,6 +163,43 @@ TEST_F(HistoryTableTest, ReadsAlongItemsLoadATablePerKind) {
       }
     }
     EXPECT_EQ(reader.history_table_loads(), loads + expected_loads) << small;
+    reader.CloseHistory(3);
+  }
+}
+
+// A history file no larger than the bound is read once, whatever share of it the other kinds
+// take: the first table load takes them all along, and each of their values is its record's.
+// One byte over the bound, only the kinds of a small enough share ride along.
+TEST_F(HistoryTableTest, ASmallFileIsReadOnceForEveryKind) {
+  CurrentFolder here(dir.path());
+  const size_t file_bytes = testsupport::ReadBytes(folder.work() + "/W03Stp03.KX5").size();
+  ASSERT_GT(file_bytes, 0u);
+  const struct {
+    const char* name;
+    size_t whole;
+    int64_t loads;
+  } cases[] = {{"the standard bound", sorvane::ResultReader::kWholeFileBytes, 1},
+               {"the file's size", file_bytes, 1},
+               {"a byte below the file's size", file_bytes - 1, 3}};
+  for (const auto& c : cases) {
+    // No kind is a share small enough to ride along otherwise.
+    sorvane::ResultReader reader(sorvane::ResultReader::kHistoryTableBytes, sorvane::ResultReader::kHistoryWindowBytes,
+                                 sorvane::ResultReader::kHistoryGapBytes, 0, int64_t(1) << 40, c.whole);
+    ASSERT_EQ(reader.Init(), 0);
+    ASSERT_EQ(reader.OpenHistory(3), 0);
+    const int64_t loads = reader.history_table_loads();
+    for (int kind : {2, 1, 21}) {
+      for (int p = 1; p <= (kind == 2 ? 3 : 1); ++p) {
+        for (int step = 0; step <= 5; ++step) {
+          for (int field = 0; field <= 31; ++field) {
+            ASSERT_EQ(reader.HistoryReal(step * 10000, 0, 10000, kReals, kind, field, p),
+                      Expected(3, kind, field, p, step, 5))
+                << c.name << ": kind " << kind << " position " << p << " field " << field << " step " << step;
+          }
+        }
+      }
+    }
+    EXPECT_EQ(reader.history_table_loads(), loads + c.loads) << c.name;
     reader.CloseHistory(3);
   }
 }
@@ -191,7 +228,7 @@ TEST_F(HistoryTableTest, SmallKindsReadAlongHoldEveryValueOfTheirRecords) {
     testsupport::WriteBytes(path, c.cutFile ? cut : whole);
     sorvane::ResultReader reader(sorvane::ResultReader::kHistoryTableBytes, sorvane::ResultReader::kHistoryWindowBytes,
                                  sorvane::ResultReader::kHistoryGapBytes, sorvane::ResultReader::kSmallTableBytes,
-                                 c.share);
+                                 c.share, 0);
     ASSERT_EQ(reader.Init(), 0);
     ASSERT_EQ(reader.OpenHistory(3), 0);
     const int64_t loads = reader.history_table_loads();
@@ -241,7 +278,7 @@ TEST_F(HistoryTableTest, SmallKindsReadAlongHoldEveryValueOfTheirRecords) {
 TEST_F(HistoryTableTest, FieldsNotKeptAtTheFirstTimeOfItemsInARowKeepTheTables) {
   CurrentFolder here(dir.path());
   sorvane::ResultReader reader(sorvane::ResultReader::kHistoryTableBytes, sorvane::ResultReader::kHistoryWindowBytes,
-                               sorvane::ResultReader::kHistoryGapBytes, 0);
+                               sorvane::ResultReader::kHistoryGapBytes, 0, sorvane::ResultReader::kRiderShare, 0);
   ASSERT_EQ(reader.Init(), 0);
   ASSERT_EQ(reader.OpenHistory(3), 0);
   const int64_t loads = reader.history_table_loads();
