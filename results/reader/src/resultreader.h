@@ -30,9 +30,10 @@ class ResultReader {
   static constexpr size_t kHistoryWindowBytes = size_t(256) << 10;
 
   // The most a table load reads in one go, and the most that may lie unused between the records
-  // of two steps read together.
+  // of two steps read together: a read a step costs less than copying more than a page of
+  // records no table keeps (at 50 storeys each kind's steps are a quarter of the step's records).
   static constexpr size_t kHistoryChunkBytes = size_t(1) << 20;
-  static constexpr size_t kHistoryGapBytes = size_t(32) << 10;
+  static constexpr size_t kHistoryGapBytes = size_t(4) << 10;
 
   // A table of a kind's items that takes no more than this keeps all their fields.
   static constexpr size_t kSmallTableBytes = size_t(1) << 20;
