@@ -482,10 +482,8 @@ void ResultReader::LoadHistoryTable(HistoryTable& table, int32_t unit, int32_t k
     table.capacity = capacity;
     table.data = table.records.get();
   }
-  // Huge pages for all of the part the load fills, its last one too: a fault for each 4 KiB of
-  // that last part costs more than clearing the whole huge page at once, for at most a huge
-  // page more memory. (The capacity is whole huge pages.)
-  const size_t huge_bytes = std::min(table.capacity, (bytes + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes);
+  // Huge pages for the part the load fills (see HugeBytes). (The capacity is whole huge pages.)
+  const size_t huge_bytes = std::min(table.capacity, HugeBytes(bytes));
   if (huge_bytes > 0) ::madvise(table.records.get(), huge_bytes, MADV_HUGEPAGE);  // only advice: failure is harmless
   // The batch's records of a step lie together, a step's length apart. The steps of a block are
   // read in one go when little lies between their records (a read costs more than copying a few
@@ -616,10 +614,11 @@ void ResultReader::PlanHistoryRiders(int32_t unit, int32_t kind, int64_t last, i
   // One block for them all, each part on a 64-byte line of its own.
   size_t block = 0;
   for (const RiderPlan& plan : riderPlans_) block += (plan.table->capacity + 63) / 64 * 64;
+  const size_t huge_bytes = HugeBytes(block);
   block = (block + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
   auto& blocks = riderBlocks_[static_cast<size_t>(unit - core::UNIT_HISTORY_SHORT)];
   blocks.emplace_back(static_cast<unsigned char*>(::operator new[](block, std::align_val_t(kHugePageBytes))));
-  ::madvise(blocks.back().get(), block, MADV_HUGEPAGE);  // only advice: failure is harmless
+  if (huge_bytes > 0) ::madvise(blocks.back().get(), huge_bytes, MADV_HUGEPAGE);  // only advice: failure is harmless
   unsigned char* next = blocks.back().get();
   for (const RiderPlan& plan : riderPlans_) {
     plan.table->data = next;

@@ -156,6 +156,14 @@ class ResultReader {
   // Table memory starts on a huge-page boundary, so that the part a load fills can be backed by
   // huge pages: a fault for each 4 KiB page of a table costs more than its load's copy.
   static constexpr size_t kHugePageBytes = size_t(2) << 20;
+  // Of `bytes` from a huge-page boundary, what goes on huge pages: every huge page they fill, and
+  // the last one they reach when they fill at least half of it. Clearing a huge page costs
+  // about what a fault for each 4 KiB page of it costs: below half, the 4 KiB pages of the part
+  // used cost less (the element states of 5 storeys would clear 2 MiB for 31 KiB).
+  static constexpr size_t HugeBytes(size_t bytes) {
+    const size_t whole = bytes / kHugePageBytes * kHugePageBytes;
+    return bytes - whole >= kHugePageBytes / 2 ? whole + kHugePageBytes : whole;
+  }
   static constexpr int32_t kMaskFields = 64;
   static_assert(kRowFields == kMaskFields);
   struct TableMemoryDelete {
