@@ -2,6 +2,7 @@
 // file being written; the table writers are its members, spread over the files named below.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -80,6 +81,13 @@ class CsvExporter {
   // cut short. Closed again by CloseResults.
   int OpenResults(int wave);
   static void CloseResults(int wave);
+  // Has the wave's result files of the maximum tables open: they stay open, for every table of
+  // the group, until another wave's are asked for or ReleaseResults.
+  void UseResults(int wave);
+  void ReleaseResults();
+  // A frame's count of the header's tables (GetVol12Data(d, f, c)), read from the header file
+  // once an export rather than at every call.
+  int FrameCount(int d, int f, int c);
   void Put(std::string_view text) { file_.Write(text); }
   void Line(std::string_view text) {
     file_.Write(text);
@@ -207,6 +215,9 @@ class CsvExporter {
   resultcases::CaseWaveTable table_;
   std::vector<int> casePositions_, caseWaves_;
   int group_ = 0;
+  std::string groupHeader_;  // the group's case heading (its wave titles read once a group)
+  int resultsWave_ = 0;      // the wave whose result files are open (UseResults), 0 none
+  std::vector<std::array<int, 4>> frameCounts_;  // d, f, c and the count, as read
 
   // The wave in hand of the history writers.
   int wave_ = 0;

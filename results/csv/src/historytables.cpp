@@ -417,7 +417,7 @@ int CsvExporter::WriteFrameNodeHistoryCsv() {
   for (int d = 1; d <= 2; ++d) {
     for (int f = 1; f <= frames_[d]; ++f) {
       const std::string frame = Label(kFrame, d, f);
-      const int nodes = GetVol12Data(d, f, 1);  // read from the header file at every call
+      const int nodes = FrameCount(d, f, 1);
       for (int i = 1; i <= nodes; ++i) {
         HistoryFile h;
         h.position = GetHisNo(kNode, d, f, i);
@@ -438,7 +438,7 @@ int CsvExporter::WriteFrameElementHistoryCsv() {
   for (int d = 1; d <= 2; ++d) {
     for (int f = 1; f <= frames_[d]; ++f) {
       const std::string frame = Label(kFrame, d, f);
-      const int elements = GetVol12Data(d, f, 2);
+      const int elements = FrameCount(d, f, 2);
       for (int i = 1; i <= elements; ++i) {
         HistoryFile h;
         h.position = GetHisNo(kFrameElement, d, f, i);
