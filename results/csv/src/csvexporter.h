@@ -88,6 +88,8 @@ class CsvExporter {
   // A frame's count of the header's tables (GetVol12Data(d, f, c)), read from the header file
   // once an export rather than at every call.
   int FrameCount(int d, int f, int c);
+  // The case and wave table, read once an export (the model store is open).
+  bool BuildCaseTable();
   void Put(std::string_view text) { file_.Write(text); }
   void Line(std::string_view text) {
     file_.Write(text);
@@ -213,6 +215,7 @@ class CsvExporter {
 
   // Response and history writers.
   resultcases::CaseWaveTable table_;
+  bool tableBuilt_ = false;
   std::vector<int> casePositions_, caseWaves_;
   int group_ = 0;
   std::string groupHeader_;  // the group's case heading (its wave titles read once a group)

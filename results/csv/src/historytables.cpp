@@ -176,15 +176,12 @@ char* CsvExporter::PutCells(char* out, const HistoryFile& h, bool p_row, int32_t
 }
 
 int CsvExporter::WriteHistoryCsvs() {
-  if (!table_.Build()) return Fail(Failure::kMemory);
-  FileInOpen();
+  if (!BuildCaseTable()) return Fail(Failure::kMemory);
   int result = 0;
   for (int index = 0; index < table_.WaveCount() && result == 0; ++index) {
     int wave = table_.WaveNumberAt(index);
     if (wave > 0) result = WriteHistoryWave(wave);
   }
-  table_.Free();
-  FileInClose();
   return result;
 }
 

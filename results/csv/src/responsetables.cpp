@@ -42,6 +42,11 @@ void CsvExporter::ReleaseResults() {
   resultsWave_ = 0;
 }
 
+bool CsvExporter::BuildCaseTable() {
+  if (!tableBuilt_) tableBuilt_ = table_.Build(false);
+  return tableBuilt_;
+}
+
 int CsvExporter::FrameCount(int d, int f, int c) {
   for (const auto& known : frameCounts_) {
     if (known[0] == d && known[1] == f && known[2] == c) return known[3];
@@ -62,9 +67,7 @@ struct CsvExporter::MaxRow {
 
 int CsvExporter::WriteEigenCsv() {
   if (OpenFile(eigenBase_ + ".csv") != 0) return -1;
-  FileInOpen();
   WriteEigenTables();
-  FileInClose();
   return CloseFile();
 }
 
@@ -141,7 +144,7 @@ void CsvExporter::WriteEigenTables() {
 }
 
 int CsvExporter::WriteResponseCsvs() {
-  if (!table_.Build()) return Fail(Failure::kMemory);
+  if (!BuildCaseTable()) return Fail(Failure::kMemory);
   int result = 0;
   for (int g = 1; g <= table_.GroupCount(); ++g) {
     casePositions_.clear();
@@ -170,7 +173,6 @@ int CsvExporter::WriteResponseCsvs() {
       continue;
     }
     group_ = g;
-    FileInOpen();
     groupHeader_ = table_.GroupCaseHeader(g, false);
     WriteResponseConditions(g);
     WriteCentreMaxima();
@@ -182,10 +184,8 @@ int CsvExporter::WriteResponseCsvs() {
     WriteBaseMssMaxima();
     WriteRockingMaxima();
     ReleaseResults();
-    FileInClose();
     if (CloseFile() != 0) result = -1;
   }
-  table_.Free();
   return result;
 }
 

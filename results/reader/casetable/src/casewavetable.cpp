@@ -26,21 +26,25 @@ struct StoreOpen {
 };
 
 // The store opened at the first read that needs it and closed at the end, as StoreOpen(true)
-// around each of those reads would leave it, with one open for them all.
+// around each of those reads would leave it, with one open for them all; nothing when the
+// caller has it open.
 class StoreOpenOnce {
  public:
-  StoreOpenOnce() = default;
+  explicit StoreOpenOnce(bool open) : wanted_(open) {}
   StoreOpenOnce(const StoreOpenOnce&) = delete;
   StoreOpenOnce& operator=(const StoreOpenOnce&) = delete;
   ~StoreOpenOnce() {
     if (open_) FileInClose();
   }
   void Need() {
-    if (!open_) FileInOpen();
-    open_ = true;
+    if (wanted_ && !open_) {
+      FileInOpen();
+      open_ = true;
+    }
   }
 
  private:
+  bool wanted_;
   bool open_ = false;
 };
 
@@ -87,11 +91,11 @@ void LoadWaveStepInfo(WaveStepEntry& entry, int wave) {
   LoadWaveStepInfoOpen(entry, wave);
 }
 
-bool CaseWaveTable::Build() {
+bool CaseWaveTable::Build(bool open) {
   Free();
   try {
     // The store opened once for the groups and waves that read it, not once each.
-    StoreOpenOnce store;
+    StoreOpenOnce store(open);
     int groups = GetVol1Data(40);
     for (int g = 1; g <= groups; ++g) {
       groups_.emplace_back();

@@ -33,8 +33,10 @@ void LoadWaveStepInfo(WaveStepEntry& entry, int wave);
 
 class CaseWaveTable {
  public:
-  // Reads the table; false when it cannot be built (out of memory).
-  bool Build();
+  // Reads the table; false when it cannot be built (out of memory). With `open` the model store
+  // is opened at the first read that needs it and closed at the end; without, the caller has it
+  // open.
+  bool Build(bool open = true);
   void Free();
 
   int GroupCount() const { return static_cast<int>(groups_.size()); }
