@@ -135,6 +135,7 @@ void CaseWaveTable::Free() {
   groups_.clear();
   waves_.clear();
   totalCases_ = 0;
+  titles_.clear();
 }
 
 const AnalysisGroupEntry* CaseWaveTable::Group(int group) const {
@@ -204,8 +205,14 @@ std::string ComponentTitle(int direction, int wave) {
 
 std::string CaseWaveTable::WaveTitle(int direction, int wave, bool open) const {
   if (Entry(wave) == nullptr || direction < 1 || direction > 3) return std::string();
+  const int key = wave * 4 + direction;
+  for (const auto& [known, title] : titles_) {
+    if (known == key) return title;
+  }
   StoreOpen store(open);
-  return ComponentTitle(direction, wave);
+  std::string title = ComponentTitle(direction, wave);
+  if (!title.empty()) titles_.emplace_back(key, title);
+  return title;
 }
 
 std::string CaseWaveTable::FormatWaveLabel(int wave) const {

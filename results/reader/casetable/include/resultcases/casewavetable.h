@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace resultcases {
@@ -71,6 +72,10 @@ class CaseWaveTable {
   std::vector<AnalysisGroupEntry> groups_;
   std::vector<WaveStepEntry> waves_;
   int totalCases_ = 0;
+  // The titles read so far (wave * 4 + direction): each is asked for by several headings, and
+  // each read opens and reads the wave record file. An empty title is not kept (the store may
+  // have been closed when it was asked for).
+  mutable std::vector<std::pair<int, std::string>> titles_;
 };
 
 // The title of a wave's component, whether or not a table holds the wave (the model store must
