@@ -278,8 +278,14 @@ class ResultReader {
                                             int32_t field, int32_t p);
   void LoadHistoryTable(HistoryTable& table, int32_t unit, int32_t kind, int32_t p, uint64_t mask);
   // Makes the tables of the unit's small kinds (all their items and fields, see kRiderBytes) that
-  // no table holds yet, to be filled by the load in hand.
-  void PlanHistoryRiders(int32_t unit, int32_t kind, int64_t last, int64_t steps_read);
+  // no table holds yet, to be filled by the load in hand. A load that reads whole steps takes
+  // any of them along (`span` null); one that reads each step's records on its own only those
+  // within kSpanGapBytes of the records it reads, `span` ([first, end) of a step's records, from
+  // the step's start) then widened to hold them.
+  void PlanHistoryRiders(int32_t unit, int32_t kind, int64_t last, int64_t steps_read, int64_t* span);
+  // What may lie unused between a step's records read on their own and a small kind's that ride
+  // along: less than what another read of each step costs to copy.
+  static constexpr int64_t kSpanGapBytes = 1024;
   // Makes the row of a table at a step it holds the one in hand: realRow_ for the 4-byte values
   // of unit 38, shortRow_ for the 2-byte ones of unit 36.
   static void HoldRow(HistoryRow& row, const HistoryTable& table, int32_t kind, int32_t p, int32_t t, int32_t t0,

@@ -273,6 +273,58 @@ TEST_F(HistoryTableTest, SmallKindsReadAlongHoldEveryValueOfTheirRecords) {
   }
 }
 
+// A load that reads each step's records on its own (no gap allowed between steps) takes the small
+// kinds whose records lie next to its own along, each step's read spanning them: every value of
+// theirs is its record's, at every budget, also when the end of the file cuts a step inside
+// their records (that kind then gets its own table).
+TEST_F(HistoryTableTest, SmallKindsNextToAStepByStepLoadRideAlong) {
+  const std::string path = folder.work() + "/W03Stp03.KX5";
+  const std::string whole = testsupport::ReadBytes(path);
+  std::string cut = whole;
+  unsigned char stored[4];
+  core::EncodeFloat(7.5f, stored);
+  cut.append(reinterpret_cast<const char*>(stored), 4);  // kind 1's field 1 of step 5
+  CurrentFolder here(dir.path());
+  const struct {
+    const char* name;
+    bool cutFile;
+    int64_t share;
+    size_t budget;
+    int64_t loads;  // with the loads of kind 2
+  } cases[] = {{"whole file", false, 1, sorvane::ResultReader::kHistoryTableBytes, 1},
+               {"one item a batch", false, 1, 1, 3},  // the small kinds with the first
+               {"a step cut after kind 1's first record", true, 1, sorvane::ResultReader::kHistoryTableBytes, 2},
+               {"kinds too large a share of the file", false, int64_t(1) << 40,
+                sorvane::ResultReader::kHistoryTableBytes, 3}};
+  for (const auto& c : cases) {
+    testsupport::WriteBytes(path, c.cutFile ? cut : whole);
+    sorvane::ResultReader reader(c.budget, sorvane::ResultReader::kHistoryWindowBytes, 0, 0, c.share, 0);
+    ASSERT_EQ(reader.Init(), 0);
+    ASSERT_EQ(reader.OpenHistory(3), 0);
+    const int64_t loads = reader.history_table_loads();
+    for (int p = 1; p <= 3; ++p) {
+      for (int step = 0; step < 5; ++step) {
+        ASSERT_EQ(reader.HistoryReal(step * 10000, 0, 10000, kReals, 2, 4, p), Expected(3, 2, 4, p, step, 5))
+            << c.name << ": position " << p << " step " << step;
+      }
+    }
+    auto expected = [&](int kind, int field, int step) {
+      if (c.cutFile && kind == 1 && step == 5) return field == 1 ? 7.5 : 0.0;
+      return Expected(3, kind, field, 1, step, 5);
+    };
+    for (int kind : {1, 21}) {
+      for (int step = 0; step <= 5; ++step) {
+        for (int field = 0; field <= 31; ++field) {
+          ASSERT_EQ(reader.HistoryReal(step * 10000, 0, 10000, kReals, kind, field, 1), expected(kind, field, step))
+              << c.name << ": kind " << kind << " field " << field << " step " << step;
+        }
+      }
+    }
+    EXPECT_EQ(reader.history_table_loads(), loads + c.loads) << c.name;
+    reader.CloseHistory(3);
+  }
+}
+
 // Items the table holds that ask at their first time for a field it does not keep (an element's
 // state row at the start) are no reads across the items: the next kind still gets its table.
 TEST_F(HistoryTableTest, FieldsNotKeptAtTheFirstTimeOfItemsInARowKeepTheTables) {
