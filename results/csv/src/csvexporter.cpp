@@ -8,6 +8,7 @@
 #include "Sorvane.h"
 #include "platform/encoding.h"
 #include "platform/path.h"
+#include "resultreader.h"  // the history reader the exporter holds
 
 namespace tabbrel {
 
@@ -280,10 +281,13 @@ int CsvExporter::Run() {
     if (!hasModel_ && !hasEigen_ && !hasResponse_ && !hasHistory_) return 0;
     return Fail(Failure::kNoResults);
   }
+  // The model store stays open for every table, rather than opened and closed for each file.
   FileInOpen();
+  struct StoreClose {
+    ~StoreClose() { FileInClose(); }
+  } store_close;
   runStage_ = Short(1, 111, 0);
   unitSystem_ = Short(1, 96, 0);
-  FileInClose();
 
   int upper_groups = 0, base_groups = 0;
   for (int w = 1; w <= 8; ++w) {

@@ -2,8 +2,10 @@
 // file being written; the table writers are its members, spread over the files named below.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +13,10 @@
 #include "exponentcell.h"
 #include "platform/textfile.h"
 #include "resultcases/casewavetable.h"
+
+namespace sorvane {
+class ResultReader;
+}
 
 namespace tabbrel {
 
@@ -41,12 +47,16 @@ class CsvExporter {
  public:
   // Null bases leave their files out.
   CsvExporter(const char* eigen_base, const char* response_base, const char* model_base, const char* history_root);
+  ~CsvExporter();
 
   // The whole export: 0, or -1 with failure() telling what stopped it.
   int Run();
   Failure failure() const { return failure_; }
   // The file a kResultFile failure is about.
   const std::string& failedFile() const { return failedFile_; }
+  // The history values come from a reader of the export's own (see history_); false reads them
+  // through the result reader's exported functions, one call a value, as before.
+  void set_ownHistoryReader(bool own) { ownHistoryReader_ = own; }
 
   struct MaxRow;
   struct HistoryFile;
@@ -71,6 +81,15 @@ class CsvExporter {
   // cut short. Closed again by CloseResults.
   int OpenResults(int wave);
   static void CloseResults(int wave);
+  // Has the wave's result files of the maximum tables open: they stay open, for every table of
+  // the group, until another wave's are asked for or ReleaseResults.
+  void UseResults(int wave);
+  void ReleaseResults();
+  // A frame's count of the header's tables (GetVol12Data(d, f, c)), read from the header file
+  // once an export rather than at every call.
+  int FrameCount(int d, int f, int c);
+  // The case and wave table, read once an export (the model store is open).
+  bool BuildCaseTable();
   void Put(std::string_view text) { file_.Write(text); }
   void Line(std::string_view text) {
     file_.Write(text);
@@ -155,6 +174,9 @@ class CsvExporter {
   int WriteEnergyHistoryCsv();
   void WriteWaveHead();
   char* PutCells(char* out, const HistoryFile& file, bool p_row, int32_t t);
+  // One history value of unit 38 (reals) or 36 (element states) of the wave in hand.
+  inline double HistoryValue(int32_t t, int kind, int field, int position);
+  inline int HistoryState(int32_t t, int kind, int position);
   // The time cell of the wave's output step `step` (from 0).
   std::string_view TimeText(size_t step) const {
     const size_t begin = step == 0 ? 0 : timeEnds_[step - 1];
@@ -193,8 +215,12 @@ class CsvExporter {
 
   // Response and history writers.
   resultcases::CaseWaveTable table_;
+  bool tableBuilt_ = false;
   std::vector<int> casePositions_, caseWaves_;
   int group_ = 0;
+  std::string groupHeader_;  // the group's case heading (its wave titles read once a group)
+  int resultsWave_ = 0;      // the wave whose result files are open (UseResults), 0 none
+  std::vector<std::array<int, 4>> frameCounts_;  // d, f, c and the count, as read
 
   // The wave in hand of the history writers.
   int wave_ = 0;
@@ -203,6 +229,11 @@ class CsvExporter {
   std::string timeTexts_;          // the time cells of the wave's output steps, one after another
   std::vector<size_t> timeEnds_;  // where each ends in timeTexts_
   bool component_[4] = {};
+  // The wave's history files read by a reader of this export's own, the same reader code that
+  // serves the exported getters, reached without a call through the library's face for each of
+  // the millions of values; null: the exported getters serve them.
+  std::unique_ptr<sorvane::ResultReader> history_;
+  bool ownHistoryReader_ = true;
 };
 
 // Reader helpers shared by the writers.

@@ -40,7 +40,7 @@ void CsvExporter::WriteFrameTables() {
 }
 
 void CsvExporter::WriteFrameTablesOf(const std::string& frame, int f, int d) {
-  const int nodes = GetVol12Data(d, f, 1), elements = GetVol12Data(d, f, 2);
+  const int nodes = FrameCount(d, f, 1), elements = FrameCount(d, f, 2);
   auto title = [&](const char* text) {
     Line("");
     Line(frame + text);

@@ -130,7 +130,7 @@ char* OtherExponentCell(char* out, double value);
 // converter's way. A compare with a power below 1 that is not exact can only take the double
 // nearest that power, when it lies below it, for the next decade: its product then lies within
 // 3e-11 below 10000, which rounds to 10000 as the exact value's 99999.99... rounds to 100000.
-inline char* ExponentCell(char* out, double value) {
+[[gnu::always_inline]] inline char* ExponentCell(char* out, double value) {
   using namespace cells;
   const uint64_t bits = std::bit_cast<uint64_t>(value);
   const uint64_t magnitude_bits = bits & ~(uint64_t(1) << 63);

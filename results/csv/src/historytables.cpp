@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "csvexporter.h"
 #include "platform/path.h"
 #include "platform/textfile.h"
+#include "resultreader.h"
 
 namespace tabbrel {
 
@@ -40,7 +42,55 @@ std::string Join(std::initializer_list<std::vector<std::string>> groups) {
 }
 
 const char* const kMotion[] = {"絶対加速度(cm/sec2)", "相対加速度(cm/sec2)", "速度(cm/sec)", "変位(cm)"};
+
+// The values the row in hand does not answer: the reader's long way, out of line. Nothing may
+// escape from it, as nothing escapes from the exported getters (the value is then 0).
+[[gnu::noinline]] double OtherHistoryValue(sorvane::ResultReader& reader, int32_t t, int32_t start, int32_t interval,
+                                           int32_t kind, int32_t field, int32_t position) noexcept {
+  try {
+    return reader.TableHistoryReal(t, start, interval, kUnitValues, kind, field, position);
+  } catch (...) {
+    return 0.0;
+  }
+}
+
+[[gnu::noinline]] int16_t OtherHistoryState(sorvane::ResultReader& reader, int32_t t, int32_t start,
+                                            int32_t interval, int32_t kind, int32_t position) noexcept {
+  try {
+    return reader.TableHistoryShort(t, start, interval, kUnitStates, kind, 1, position);
+  } catch (...) {
+    return 0;
+  }
+}
+
+// The export's own reader of the wave's history files, when it reads the folder as the
+// library's reader does; null otherwise (the exported getters then serve the values).
+std::unique_ptr<sorvane::ResultReader> OpenHistoryReader(int wave) {
+  try {
+    auto reader = std::make_unique<sorvane::ResultReader>();
+    if (reader->Init() != 0 || reader->OpenHistory(wave) != 0) return nullptr;
+    return reader;
+  } catch (...) {
+    return nullptr;
+  }
+}
 }  // namespace
+
+CsvExporter::~CsvExporter() = default;
+
+inline double CsvExporter::HistoryValue(int32_t t, int kind, int field, int position) {
+  if (history_ == nullptr) return GetTimeDblData(t, start_, interval_, kUnitValues, kind, field, position);
+  double value;
+  if (history_->RowReal(t, start_, interval_, kUnitValues, kind, field, position, value)) return value;
+  return OtherHistoryValue(*history_, t, start_, interval_, kind, field, position);
+}
+
+inline int CsvExporter::HistoryState(int32_t t, int kind, int position) {
+  if (history_ == nullptr) return GetTimeShtData(t, start_, interval_, kUnitStates, kind, 1, position);
+  int16_t value;
+  if (history_->RowShort(t, start_, interval_, kUnitStates, kind, 1, position, value)) return value;
+  return OtherHistoryState(*history_, t, start_, interval_, kind, position);
+}
 
 // One file of an element: a cell is (field, scale); a field of 0 is a cell left empty.
 struct CsvExporter::HistoryFile {
@@ -92,6 +142,30 @@ char* CsvExporter::PutCells(char* out, const HistoryFile& h, bool p_row, int32_t
   if (h.position <= 0) return std::fill_n(out, last - cell, ',');  // every cell empty
   const int32_t start = start_, interval = interval_;
   const int kind = h.kind, position = h.position;
+  if (sorvane::ResultReader* const reader = history_.get()) {
+    // The item's row at this time, found once for all its cells; a value it does not hold is
+    // read the long way, which may hold another row, found again for the next cell.
+    const unsigned char* row = nullptr;
+    const int32_t* column = nullptr;
+    bool held = reader->RealRowAt(t, start, interval, kind, position, row, column);
+    for (;; ++cell) {
+      const int field = cell->field;
+      if (field != 0) {
+        double value;
+        int32_t c;
+        if (held && static_cast<uint32_t>(field) <= static_cast<uint32_t>(sorvane::ResultReader::kRowFields) &&
+            (c = column[field]) >= 0) {
+          value = static_cast<double>(core::DecodeFloat(row + static_cast<uint32_t>(c) * size_t(4)));
+        } else {
+          value = OtherHistoryValue(*reader, t, start, interval, kind, field, position);
+          held = reader->RealRowAt(t, start, interval, kind, position, row, column);
+        }
+        out = ExponentCell(out, value * cell->scale);
+      }
+      if (cell == last) return out;
+      *out++ = ',';
+    }
+  }
   for (;; ++cell) {
     if (cell->field != 0) {
       out = ExponentCell(out, GetTimeDblData(t, start, interval, kUnitValues, kind, cell->field, position) * cell->scale);
@@ -102,15 +176,12 @@ char* CsvExporter::PutCells(char* out, const HistoryFile& h, bool p_row, int32_t
 }
 
 int CsvExporter::WriteHistoryCsvs() {
-  if (!table_.Build()) return Fail(Failure::kMemory);
-  FileInOpen();
+  if (!BuildCaseTable()) return Fail(Failure::kMemory);
   int result = 0;
   for (int index = 0; index < table_.WaveCount() && result == 0; ++index) {
     int wave = table_.WaveNumberAt(index);
     if (wave > 0) result = WriteHistoryWave(wave);
   }
-  table_.Free();
-  FileInClose();
   return result;
 }
 
@@ -170,12 +241,15 @@ int CsvExporter::WriteHistoryWave(int wave) {
       &CsvExporter::WriteBaseMssHistoryCsv,     &CsvExporter::WriteRockingHistoryCsv,
       &CsvExporter::WriteWaveHistoryCsv,        &CsvExporter::WriteEnergyHistoryCsv};
   // The time files stay open for all the tables, so that each is read once, not once a table.
-  TimeOpen files(wave);
+  history_ = ownHistoryReader_ ? OpenHistoryReader(wave) : nullptr;
+  std::unique_ptr<TimeOpen> files = history_ == nullptr ? std::make_unique<TimeOpen>(wave) : nullptr;
   int result = 0;
   for (auto writer : writers) {
     result = (this->*writer)();
     if (result != 0) break;
   }
+  files.reset();
+  history_.reset();
   // Also when a table failed: none of the last export's files outlives a new export.
   const int removed = RemoveStaleFiles();
   return result != 0 ? result : removed;
@@ -249,7 +323,7 @@ int CsvExporter::WriteElementHistory(const HistoryFile& h) {
     const int32_t t = static_cast<int32_t>(t64);
     char* p = RowSpace(step_bytes);
     if (h.stateKind != 0) {
-      int state = h.position > 0 ? GetTimeShtData(t, start_, interval_, kUnitStates, h.stateKind, 1, h.position) : 0;
+      int state = h.position > 0 ? HistoryState(t, h.stateKind, h.position) : 0;
       if (state < 0) continue;
       // The column sets cover the states 0 and 1; a higher state shows both of their rows.
       if (state >= 1) {
@@ -340,7 +414,7 @@ int CsvExporter::WriteFrameNodeHistoryCsv() {
   for (int d = 1; d <= 2; ++d) {
     for (int f = 1; f <= frames_[d]; ++f) {
       const std::string frame = Label(kFrame, d, f);
-      const int nodes = GetVol12Data(d, f, 1);  // read from the header file at every call
+      const int nodes = FrameCount(d, f, 1);
       for (int i = 1; i <= nodes; ++i) {
         HistoryFile h;
         h.position = GetHisNo(kNode, d, f, i);
@@ -361,7 +435,7 @@ int CsvExporter::WriteFrameElementHistoryCsv() {
   for (int d = 1; d <= 2; ++d) {
     for (int f = 1; f <= frames_[d]; ++f) {
       const std::string frame = Label(kFrame, d, f);
-      const int elements = GetVol12Data(d, f, 2);
+      const int elements = FrameCount(d, f, 2);
       for (int i = 1; i <= elements; ++i) {
         HistoryFile h;
         h.position = GetHisNo(kFrameElement, d, f, i);
@@ -478,7 +552,7 @@ int CsvExporter::WriteWaveHistoryCsv() {
     char* p = TimeCell(RowSpace(8 * (kCellBytes + 1)), t);
     for (int field : {1, 2, 3}) {
       *p++ = ',';
-      p = ExponentCell(p, GetTimeDblData(t, start_, interval_, kUnitValues, kGround, field, position));
+      p = ExponentCell(p, HistoryValue(t, kGround, field, position));
     }
     p = PutText(p, "\r\n");
     RowsEnd(p);
@@ -499,7 +573,7 @@ int CsvExporter::WriteEnergyHistoryCsv() {
     char* p = TimeCell(RowSpace(8 * (kCellBytes + 1)), t);
     for (int field : {4, 5, 6, 7}) {
       *p++ = ',';
-      p = ExponentCell(p, GetTimeDblData(t, start_, interval_, kUnitValues, kGround, field, position) * 0.01);
+      p = ExponentCell(p, HistoryValue(t, kGround, field, position) * 0.01);
     }
     p = PutText(p, "\r\n");
     RowsEnd(p);

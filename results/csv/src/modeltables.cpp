@@ -19,7 +19,6 @@ bool CsvExporter::CoefficientsTables() const { return dampingType_ == 31; }
 
 int CsvExporter::WriteModelDataCsv() {
   if (OpenFile(modelBase_ + ".csv") != 0) return -1;
-  FileInOpen();
   WriteConditionsBlock();
   if (floors_ > 0) WriteMassTable();
   if (dampingType_ == 24) {
@@ -33,7 +32,6 @@ int CsvExporter::WriteModelDataCsv() {
   if (frames_[1] > 0 || frames_[2] > 0) WriteFrameTables();
   if (mss_ > 0) WriteMssTables();
   WriteBaseTables();
-  FileInClose();
   return CloseFile();
 }
 

@@ -1,6 +1,4 @@
 // The eigenvalue file and the maximum-response files, one per analysis group.
-#include <optional>
-
 #include "Sorvane.h"
 #include "csvexporter.h"
 #include "platform/textfile.h"
@@ -13,17 +11,6 @@ constexpr int kFrame = 12, kNode = 13, kFrameElement = 14;
 constexpr int kUnitResultLong = 32, kUnitResultReal = 33, kUnitWaveTable = 24;
 const char* const kModeGap = "              ";  // fourteen blanks before the mode heading
 
-struct RspOpen {
-  explicit RspOpen(int wave) : wave_(wave) {
-    OpenRspFile(wave_, kUnitResultReal);
-    OpenRspFile(wave_, kUnitResultLong);
-  }
-  ~RspOpen() {
-    CloseRspFile(wave_, kUnitResultReal);
-    CloseRspFile(wave_, kUnitResultLong);
-  }
-  int wave_;
-};
 }  // namespace
 
 int CsvExporter::OpenResults(int wave) {
@@ -41,6 +28,34 @@ void CsvExporter::CloseResults(int wave) {
   CloseRspFile(wave, kUnitResultLong);
 }
 
+void CsvExporter::UseResults(int wave) {
+  if (wave == resultsWave_) return;
+  ReleaseResults();
+  OpenRspFile(wave, kUnitResultReal);
+  OpenRspFile(wave, kUnitResultLong);
+  resultsWave_ = wave;
+}
+
+void CsvExporter::ReleaseResults() {
+  if (resultsWave_ == 0) return;
+  CloseResults(resultsWave_);
+  resultsWave_ = 0;
+}
+
+bool CsvExporter::BuildCaseTable() {
+  if (!tableBuilt_) tableBuilt_ = table_.Build(false);
+  return tableBuilt_;
+}
+
+int CsvExporter::FrameCount(int d, int f, int c) {
+  for (const auto& known : frameCounts_) {
+    if (known[0] == d && known[1] == f && known[2] == c) return known[3];
+  }
+  const int count = GetVol12Data(d, f, c);
+  frameCounts_.push_back({d, f, c, count});
+  return count;
+}
+
 // One row of a maximum table: the label and the address of the maximum and of its time. A
 // row marked zero shows 0 for both (ductility of an elastic analysis).
 struct CsvExporter::MaxRow {
@@ -52,9 +67,7 @@ struct CsvExporter::MaxRow {
 
 int CsvExporter::WriteEigenCsv() {
   if (OpenFile(eigenBase_ + ".csv") != 0) return -1;
-  FileInOpen();
   WriteEigenTables();
-  FileInClose();
   return CloseFile();
 }
 
@@ -131,7 +144,7 @@ void CsvExporter::WriteEigenTables() {
 }
 
 int CsvExporter::WriteResponseCsvs() {
-  if (!table_.Build()) return Fail(Failure::kMemory);
+  if (!BuildCaseTable()) return Fail(Failure::kMemory);
   int result = 0;
   for (int g = 1; g <= table_.GroupCount(); ++g) {
     casePositions_.clear();
@@ -160,7 +173,7 @@ int CsvExporter::WriteResponseCsvs() {
       continue;
     }
     group_ = g;
-    FileInOpen();
+    groupHeader_ = table_.GroupCaseHeader(g, false);
     WriteResponseConditions(g);
     WriteCentreMaxima();
     WriteStoryMaxima();
@@ -170,10 +183,9 @@ int CsvExporter::WriteResponseCsvs() {
     WriteSwayMaxima();
     WriteBaseMssMaxima();
     WriteRockingMaxima();
-    FileInClose();
+    ReleaseResults();
     if (CloseFile() != 0) result = -1;
   }
-  table_.Free();
   return result;
 }
 
@@ -237,20 +249,19 @@ void CsvExporter::WriteMaximumTable(const char* title, const std::vector<std::st
                                     const std::vector<std::vector<MaxRow>>& rows) {
   Line("");
   Line(title);
-  const std::string header = table_.GroupCaseHeader(group_, false);
+  const std::string& header = groupHeader_;
   for (size_t q = 0; q < quantities.size(); ++q) {
     Line(Convert(quantities[q]) + "," + header);
     std::vector<std::string> lines;
     for (const MaxRow& r : rows[q]) lines.push_back(r.label);
     // Case by case, so that each case's result files are opened once, not once a value.
     for (int w : caseWaves_) {
-      std::optional<RspOpen> files;
       for (size_t k = 0; k < rows[q].size(); ++k) {
         const MaxRow& r = rows[q][k];
         double value = 0.0;
         int32_t time = 0;
         if (!r.zero) {
-          if (!files) files.emplace(w);
+          UseResults(w);
           value = GetDoubleData(kUnitResultReal, r.kind, r.field, r.item, r.sub1, r.sub2);
           time = GetLongData(kUnitResultLong, r.kind, r.timeField, r.item, r.sub1, r.sub2);
         }
@@ -354,7 +365,7 @@ void CsvExporter::WriteFrameNodeMaxima() {
     for (int d = 1; d <= 2; ++d) {
       for (int f = 1; f <= frames_[d]; ++f) {
         const std::string frame = Label(kFrame, d, f);
-        for (int i = GetVol12Data(d, f, 1); i >= 1; --i) {
+        for (int i = FrameCount(d, f, 1); i >= 1; --i) {
           MaxRow r;
           r.label = frame + "-" + Label(kFloor, Short(kNode, 1, d, f, i));
           r.kind = kNode;
@@ -381,7 +392,7 @@ void CsvExporter::WriteFrameElementMaxima() {
       for (int f = 1; f <= frames_[d]; ++f) {
         const std::string frame = Label(kFrame, d, f);
         const int setting = Short(kFrame, 7, d, f);
-        for (int i = GetVol12Data(d, f, 2); i >= 1; --i) {
+        for (int i = FrameCount(d, f, 2); i >= 1; --i) {
           MaxRow r;
           r.label = frame + "-" + Label(kFrameElement, d, f, i);
           r.kind = kFrameElement;

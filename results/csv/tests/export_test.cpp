@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Tabbrel.h"
+#include "csvexporter.h"
 #include "csvfixture.h"
 #include "fixture.h"
 #include "platform/message.h"
@@ -651,6 +652,51 @@ TEST(CsvExport, AnElasticAnalysisShowsNoDuctility) {
   EXPECT_TRUE(a.HasLine("応答 1.csv", "FRAM-B2,0.0000,0.0000"));
   EXPECT_FALSE(a.HasLine("応答 1.csv", "FRAM-B2,3.5000,0.5000"));
   EXPECT_TRUE(a.HasLine("入力.csv", "応答解析は弾性解析(モード合成法)で行なう"));
+}
+
+// The histories read by the export's own reader must come out byte for byte as those read value
+// by value through the library's exported getters, the states' extra rows included.
+TEST(CsvExport, TheOwnHistoryReaderWritesWhatTheExportedGettersGive) {
+  struct Case {
+    const char* what;
+    Options options;
+  };
+  Options two_waves;
+  two_waves.wave3Histories = true;
+  Options coarse;
+  coarse.interval = 20000;
+  Options kilonewtons;
+  kilonewtons.unitSystem = 0;
+  const Case cases[] = {{"one wave", Options()}, {"two waves", two_waves}, {"every second step", coarse},
+                        {"kN headings", kilonewtons}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testsupport::MessageRecorder recorder;
+    Analysis a(c.options);
+    // Each way into its own data folder.
+    std::map<std::string, std::string> written[2];
+    for (int own = 0; own <= 1; ++own) {
+      const std::string out = a.scratch.file(own ? "own" : "exported");
+      plat::CreateDirectories(out);
+      const std::string e = out + "/固有", r = out + "/応答", m = out + "/入力";
+      {
+        CurrentFolder here(a.folder.root());
+        tabbrel::CsvExporter exporter(e.c_str(), r.c_str(), m.c_str(), out.c_str());
+        exporter.set_ownHistoryReader(own == 1);
+        ASSERT_EQ(exporter.Run(), 0);
+      }
+      for (const std::string& folder : plat::ListDirectory(out)) {
+        if (folder.rfind("History(", 0) != 0) continue;
+        for (const std::string& name : plat::ListDirectory(out + "/" + folder)) {
+          written[own][folder + "/" + name] = testsupport::ReadBytes(out + "/" + folder + "/" + name);
+        }
+      }
+    }
+    EXPECT_GE(written[1].size(), std::size(kHistoryFiles));
+    ASSERT_EQ(written[1].size(), written[0].size());
+    for (const auto& [name, bytes] : written[1]) EXPECT_TRUE(bytes == written[0][name]) << name << "\n" << bytes;
+    EXPECT_TRUE(recorder.boxes.empty());
+  }
 }
 
 TEST(TabbrelExports, OnlyTheOneFunction) {

@@ -44,13 +44,14 @@ size_t CopyFinishedText(std::string_view text, size_t max_chars, char* out, size
 }
 
 ResultReader::ResultReader(size_t history_table_bytes, size_t history_window_bytes, size_t history_gap_bytes,
-                           size_t small_table_bytes, int64_t rider_share)
+                           size_t small_table_bytes, int64_t rider_share, size_t whole_file_bytes)
     : state_(std::make_unique<core::CoreState>()),
       historyTableBytes_(history_table_bytes),
       historyWindowBytes_(history_window_bytes),
       historyGapBytes_(history_gap_bytes),
       smallTableBytes_(small_table_bytes),
-      riderShare_(rider_share) {}
+      riderShare_(rider_share),
+      wholeFileBytes_(whole_file_bytes) {}
 ResultReader::~ResultReader() = default;
 
 int32_t ResultReader::Init() {
@@ -481,10 +482,8 @@ void ResultReader::LoadHistoryTable(HistoryTable& table, int32_t unit, int32_t k
     table.capacity = capacity;
     table.data = table.records.get();
   }
-  // Huge pages for all of the part the load fills, its last one too: a fault for each 4 KiB of
-  // that last part costs more than clearing the whole huge page at once, for at most a huge
-  // page more memory. (The capacity is whole huge pages.)
-  const size_t huge_bytes = std::min(table.capacity, (bytes + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes);
+  // Huge pages for the part the load fills (see HugeBytes). (The capacity is whole huge pages.)
+  const size_t huge_bytes = std::min(table.capacity, HugeBytes(bytes));
   if (huge_bytes > 0) ::madvise(table.records.get(), huge_bytes, MADV_HUGEPAGE);  // only advice: failure is harmless
   // The batch's records of a step lie together, a step's length apart. The steps of a block are
   // read in one go when little lies between their records (a read costs more than copying a few
@@ -497,17 +496,23 @@ void ResultReader::LoadHistoryTable(HistoryTable& table, int32_t unit, int32_t k
   const int64_t gap = step_bytes - per_step * width;
   const bool together = gap <= static_cast<int64_t>(historyGapBytes_) &&
                         (block - 1) * step_bytes <= static_cast<int64_t>(kHistoryChunkBytes);
-  const int64_t stride = (together ? size : per_step) * width;  // staging bytes from one step to the next
   const int64_t steps_in_hand = std::clamp<int64_t>(table.steps, 1, block);
-  // Small kinds ride along when whole steps come in one go anyway: the blocks are then read
-  // from the start of their first step to the end of their last.
+  // Small kinds ride along with the first batch: when whole steps come in one go anyway (the
+  // blocks are then read from the start of their first step to the end of their last), or, when
+  // each step's records are read on their own, those lying next to them (each step's read then
+  // spans them too).
   riderPlans_.clear();
-  if (together && table.first == 1) PlanHistoryRiders(unit, kind, last, table.steps);
-  const bool whole_steps = !riderPlans_.empty();
-  const int64_t lead = whole_steps ? first_record - 1 : 0;  // records of a step before the batch's
+  int64_t span[2] = {first_record - 1, first_record - 1 + per_step};  // of a step's records read
+  if (table.first == 1) PlanHistoryRiders(unit, kind, last, table.steps, together ? nullptr : span);
+  const bool whole_steps = together && !riderPlans_.empty();
+  const bool spans = !together && !riderPlans_.empty();
+  const int64_t span_first = whole_steps ? 0 : span[0];  // where the staging of a step starts
+  const int64_t lead = whole_steps || spans ? first_record - 1 - span_first : 0;  // records before the batch's
+  const int64_t step_records = spans ? span[1] - span[0] : per_step;  // records a step's own read reads
+  const int64_t stride = (together ? size : step_records) * width;  // staging bytes from one step to the next
   historyStaging_.resize(static_cast<size_t>(whole_steps ? steps_in_hand * step_bytes
                                              : together   ? (steps_in_hand - 1) * step_bytes + per_step * width
-                                                          : steps_in_hand * per_step * width));
+                                                          : steps_in_hand * stride));
   unsigned char* const staging = historyStaging_.data();
   // Reads `count` records from `record` on, those past the last that may be read as 0.
   auto read = [&](int64_t record, int64_t count, unsigned char* out) {
@@ -523,7 +528,7 @@ void ResultReader::LoadHistoryTable(HistoryTable& table, int32_t unit, int32_t k
     } else if (together) {
       read(record, (n - 1) * size + per_step, staging);
     } else {
-      for (int64_t k = 0; k < n; ++k) read(record + size * k, per_step, staging + k * stride);
+      for (int64_t k = 0; k < n; ++k) read(record - lead + size * k, step_records, staging + k * stride);
     }
     for (const RiderPlan& plan : riderPlans_) {
       // All fields of every item: one copy per item and step.
@@ -531,9 +536,10 @@ void ResultReader::LoadHistoryTable(HistoryTable& table, int32_t unit, int32_t k
       const size_t bytes_step = static_cast<size_t>(rider.columns) * static_cast<size_t>(width);
       const int64_t steps = std::clamp<int64_t>(rider.steps - s, 0, n);
       for (int32_t i = 0; i < rider.items; ++i) {
-        const unsigned char* from = staging + plan.base * width + static_cast<int64_t>(i) * static_cast<int64_t>(bytes_step);
+        const unsigned char* from =
+            staging + (plan.base - span_first) * width + static_cast<int64_t>(i) * static_cast<int64_t>(bytes_step);
         unsigned char* to = rider.data + static_cast<size_t>(i * rider.steps + s) * bytes_step;
-        for (int64_t k = 0; k < steps; ++k, to += bytes_step) std::memcpy(to, from + k * step_bytes, bytes_step);
+        for (int64_t k = 0; k < steps; ++k, to += bytes_step) std::memcpy(to, from + k * stride, bytes_step);
       }
     }
     for (int32_t i = 0; i < table.items; ++i) {
@@ -564,7 +570,7 @@ void ResultReader::LoadHistoryTable(HistoryTable& table, int32_t unit, int32_t k
   table.kind = kind;
 }
 
-void ResultReader::PlanHistoryRiders(int32_t unit, int32_t kind, int64_t last, int64_t steps_read) {
+void ResultReader::PlanHistoryRiders(int32_t unit, int32_t kind, int64_t last, int64_t steps_read, int64_t* span) {
   core::CoreState& state = *state_;
   std::vector<HistoryTable>& riders = historyRiders_[static_cast<size_t>(unit - core::UNIT_HISTORY_SHORT)];
   const int64_t size = core::UnitRecordCount(state.store, unit);
@@ -574,48 +580,65 @@ void ResultReader::PlanHistoryRiders(int32_t unit, int32_t kind, int64_t last, i
   // The plans point into this list: room for every kind first, so that none moves.
   plannedRiders_.clear();
   plannedRiders_.reserve(30);
-  for (int32_t k = 1; k <= 30; ++k) {
-    if (k == kind) continue;
-    bool held = false;
-    for (const HistoryTable& rider : riders) held = held || rider.kind == k;
-    if (held) continue;
-    const int32_t count = state.store.TableItemCounts[static_cast<size_t>(core::HISTORY_COUNT_OFFSET + k)];
-    if (count <= 0) continue;
-    const core::TimeHistoryItemRecords one = core::TimeHistoryRecordsOf(state, unit, k, 1, 0, 0, 1);
-    if (one.fields <= 0 || one.base < 0 || one.base + static_cast<int64_t>(one.fields) * count > size) continue;
-    // Only the steps the load reads: a kind whose records reach into a step cut short by the
-    // end of the file is left to its own table.
-    const int64_t steps = last < one.base + 1 ? 0 : (last - one.base - 1) / size + 1;
-    if (steps != steps_read) continue;
-    const size_t bytes = static_cast<size_t>(steps * one.fields * width * count);
-    // Only kinds that take a small part of the file, together (see kRiderBytes).
-    const int64_t file_bytes = size * width * steps_read;
-    if (bytes == 0 || total + bytes > kRiderBytes || static_cast<int64_t>(total + bytes) * riderShare_ > file_bytes) {
-      continue;
+  // Near a span, a kind taken widens it: the kinds are gone through again until none is taken.
+  for (bool taken = true; taken;) {
+    taken = false;
+    for (int32_t k = 1; k <= 30; ++k) {
+      if (k == kind) continue;
+      bool held = false;
+      for (const HistoryTable& rider : riders) held = held || rider.kind == k;
+      for (const HistoryTable& rider : plannedRiders_) held = held || rider.kind == k;
+      if (held) continue;
+      const int32_t count = state.store.TableItemCounts[static_cast<size_t>(core::HISTORY_COUNT_OFFSET + k)];
+      if (count <= 0) continue;
+      const core::TimeHistoryItemRecords one = core::TimeHistoryRecordsOf(state, unit, k, 1, 0, 0, 1);
+      if (one.fields <= 0 || one.base < 0 || one.base + static_cast<int64_t>(one.fields) * count > size) continue;
+      // Only the steps the load reads: a kind whose records reach into a step cut short by the
+      // end of the file is left to its own table.
+      const int64_t steps = last < one.base + 1 ? 0 : (last - one.base - 1) / size + 1;
+      if (steps != steps_read) continue;
+      const size_t bytes = static_cast<size_t>(steps * one.fields * width * count);
+      // Only kinds that take a small part of the file, together (see kRiderBytes); of a small file
+      // every kind (see kWholeFileBytes).
+      const int64_t file_bytes = size * width * steps_read;
+      const bool whole_file = file_bytes <= static_cast<int64_t>(wholeFileBytes_);
+      if (bytes == 0 || (!whole_file && (total + bytes > kRiderBytes ||
+                                         static_cast<int64_t>(total + bytes) * riderShare_ > file_bytes))) {
+        continue;
+      }
+      const int64_t end = one.base + static_cast<int64_t>(one.fields) * count;  // of its records in a step
+      if (span != nullptr) {
+        if (std::max(span[0] - end, one.base - span[1]) * width > kSpanGapBytes) continue;
+        span[0] = std::min(span[0], one.base);
+        span[1] = std::max(span[1], end);
+      }
+      taken = true;
+      HistoryTable& rider = plannedRiders_.emplace_back();
+      rider.first = 1;
+      rider.items = count;
+      rider.fields = one.fields;
+      rider.columns = one.fields;
+      rider.allFields = true;
+      for (int32_t f = 1; f <= kMaskFields; ++f) rider.column[f] = f <= one.fields ? f - 1 : -1;
+      rider.column[0] = -1;
+      rider.width = width;
+      rider.steps = steps;
+      rider.capacity = bytes;
+      rider.kind = k;  // answers only once the load is over: the plans move into the riders then
+      total += bytes;
+      riderPlans_.push_back({&rider, one.base});
     }
-    HistoryTable& rider = plannedRiders_.emplace_back();
-    rider.first = 1;
-    rider.items = count;
-    rider.fields = one.fields;
-    rider.columns = one.fields;
-    rider.allFields = true;
-    for (int32_t f = 1; f <= kMaskFields; ++f) rider.column[f] = f <= one.fields ? f - 1 : -1;
-    rider.column[0] = -1;
-    rider.width = width;
-    rider.steps = steps;
-    rider.capacity = bytes;
-    rider.kind = k;  // answers only once the load is over: the plans move into the riders then
-    total += bytes;
-    riderPlans_.push_back({&rider, one.base});
+    if (span == nullptr) break;
   }
   if (riderPlans_.empty()) return;
   // One block for them all, each part on a 64-byte line of its own.
   size_t block = 0;
   for (const RiderPlan& plan : riderPlans_) block += (plan.table->capacity + 63) / 64 * 64;
+  const size_t huge_bytes = HugeBytes(block);
   block = (block + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
   auto& blocks = riderBlocks_[static_cast<size_t>(unit - core::UNIT_HISTORY_SHORT)];
   blocks.emplace_back(static_cast<unsigned char*>(::operator new[](block, std::align_val_t(kHugePageBytes))));
-  ::madvise(blocks.back().get(), block, MADV_HUGEPAGE);  // only advice: failure is harmless
+  if (huge_bytes > 0) ::madvise(blocks.back().get(), huge_bytes, MADV_HUGEPAGE);  // only advice: failure is harmless
   unsigned char* next = blocks.back().get();
   for (const RiderPlan& plan : riderPlans_) {
     plan.table->data = next;

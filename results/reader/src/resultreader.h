@@ -30,9 +30,10 @@ class ResultReader {
   static constexpr size_t kHistoryWindowBytes = size_t(256) << 10;
 
   // The most a table load reads in one go, and the most that may lie unused between the records
-  // of two steps read together.
+  // of two steps read together: a read a step costs less than copying more than a page of
+  // records no table keeps (at 50 storeys each kind's steps are a quarter of the step's records).
   static constexpr size_t kHistoryChunkBytes = size_t(1) << 20;
-  static constexpr size_t kHistoryGapBytes = size_t(32) << 10;
+  static constexpr size_t kHistoryGapBytes = size_t(4) << 10;
 
   // A table of a kind's items that takes no more than this keeps all their fields.
   static constexpr size_t kSmallTableBytes = size_t(1) << 20;
@@ -44,9 +45,14 @@ class ResultReader {
   static constexpr size_t kRiderBytes = size_t(4) << 20;
   static constexpr int64_t kRiderShare = 4;
 
+  // A history file of no more than this is read once: the first table load takes every other
+  // kind along, whatever its share (a pass over the file costs more than the memory).
+  static constexpr size_t kWholeFileBytes = size_t(8) << 20;
+
   explicit ResultReader(size_t history_table_bytes = kHistoryTableBytes,
                         size_t history_window_bytes = kHistoryWindowBytes, size_t history_gap_bytes = kHistoryGapBytes,
-                        size_t small_table_bytes = kSmallTableBytes, int64_t rider_share = kRiderShare);
+                        size_t small_table_bytes = kSmallTableBytes, int64_t rider_share = kRiderShare,
+                        size_t whole_file_bytes = kWholeFileBytes);
   ~ResultReader();
 
   int32_t Init();
@@ -92,6 +98,21 @@ class ResultReader {
     value = static_cast<double>(core::DecodeFloat(realRow_.bytes + static_cast<uint32_t>(column) * size_t(4)));
     return true;
   }
+  // For a caller that reads several fields of an item at one time: the row in hand of unit 38
+  // moved to time t, as RowReal moves it, when it holds the item (`bytes` its kept columns,
+  // `column` the column of each field up to kMaskFields, -1 where not kept). A field it keeps
+  // reads as RowReal reads it; false when the row does not answer (nor then would RowReal).
+  bool RealRowAt(int32_t t, int32_t t0, int32_t dt, int32_t kind, int32_t p, const unsigned char*& bytes,
+                 const int32_t*& column) noexcept {
+    HistoryRow& row = realRow_;
+    if (kind != row.kind || p != row.p || t0 != row.t0 || dt != row.dt || (t != row.t && !row.Advance(t))) {
+      return false;
+    }
+    bytes = row.bytes;
+    column = row.column;
+    return true;
+  }
+  static constexpr int32_t kRowFields = 64;  // the fields a row's column list covers
   // The same for the 16-bit values of unit 36 (the element states, one a row).
   bool RowShort(int32_t t, int32_t t0, int32_t dt, int32_t unit, int32_t kind, int32_t field, int32_t p,
                 int16_t& value) noexcept {
@@ -135,7 +156,16 @@ class ResultReader {
   // Table memory starts on a huge-page boundary, so that the part a load fills can be backed by
   // huge pages: a fault for each 4 KiB page of a table costs more than its load's copy.
   static constexpr size_t kHugePageBytes = size_t(2) << 20;
+  // Of `bytes` from a huge-page boundary, what goes on huge pages: every huge page they fill, and
+  // the last one they reach when they fill at least half of it. Clearing a huge page costs
+  // about what a fault for each 4 KiB page of it costs: below half, the 4 KiB pages of the part
+  // used cost less (the element states of 5 storeys would clear 2 MiB for 31 KiB).
+  static constexpr size_t HugeBytes(size_t bytes) {
+    const size_t whole = bytes / kHugePageBytes * kHugePageBytes;
+    return bytes - whole >= kHugePageBytes / 2 ? whole + kHugePageBytes : whole;
+  }
   static constexpr int32_t kMaskFields = 64;
+  static_assert(kRowFields == kMaskFields);
   struct TableMemoryDelete {
     void operator()(unsigned char* p) const { ::operator delete[](p, std::align_val_t(kHugePageBytes)); }
   };
@@ -248,8 +278,14 @@ class ResultReader {
                                             int32_t field, int32_t p);
   void LoadHistoryTable(HistoryTable& table, int32_t unit, int32_t kind, int32_t p, uint64_t mask);
   // Makes the tables of the unit's small kinds (all their items and fields, see kRiderBytes) that
-  // no table holds yet, to be filled by the load in hand.
-  void PlanHistoryRiders(int32_t unit, int32_t kind, int64_t last, int64_t steps_read);
+  // no table holds yet, to be filled by the load in hand. A load that reads whole steps takes
+  // any of them along (`span` null); one that reads each step's records on its own only those
+  // within kSpanGapBytes of the records it reads, `span` ([first, end) of a step's records, from
+  // the step's start) then widened to hold them.
+  void PlanHistoryRiders(int32_t unit, int32_t kind, int64_t last, int64_t steps_read, int64_t* span);
+  // What may lie unused between a step's records read on their own and a small kind's that ride
+  // along: less than what another read of each step costs to copy.
+  static constexpr int64_t kSpanGapBytes = 1024;
   // Makes the row of a table at a step it holds the one in hand: realRow_ for the 4-byte values
   // of unit 38, shortRow_ for the 2-byte ones of unit 36.
   static void HoldRow(HistoryRow& row, const HistoryTable& table, int32_t kind, int32_t p, int32_t t, int32_t t0,
@@ -291,6 +327,7 @@ class ResultReader {
   size_t historyGapBytes_;
   size_t smallTableBytes_;
   int64_t riderShare_;
+  size_t wholeFileBytes_;
   HistoryTable historyTables_[4];  // units 36 to 39
   bool historyDirect_[4] = {};     // the unit is read through its window
   HistoryWindow historyWindows_[4];

@@ -147,7 +147,7 @@ TEST_F(HistoryTableTest, ReadsAlongItemsLoadATablePerKind) {
   };
   for (const auto& [small, share, expected_loads] : settings) {
     sorvane::ResultReader reader(sorvane::ResultReader::kHistoryTableBytes, sorvane::ResultReader::kHistoryWindowBytes,
-                                 sorvane::ResultReader::kHistoryGapBytes, small, share);
+                                 sorvane::ResultReader::kHistoryGapBytes, small, share, 0);
     ASSERT_EQ(reader.Init(), 0);
     ASSERT_EQ(reader.OpenHistory(3), 0);
     const int64_t loads = reader.history_table_loads();
@@ -163,6 +163,43 @@ TEST_F(HistoryTableTest, ReadsAlongItemsLoadATablePerKind) {
       }
     }
     EXPECT_EQ(reader.history_table_loads(), loads + expected_loads) << small;
+    reader.CloseHistory(3);
+  }
+}
+
+// A history file no larger than the bound is read once, whatever share of it the other kinds
+// take: the first table load takes them all along, and each of their values is its record's.
+// One byte over the bound, only the kinds of a small enough share ride along.
+TEST_F(HistoryTableTest, ASmallFileIsReadOnceForEveryKind) {
+  CurrentFolder here(dir.path());
+  const size_t file_bytes = testsupport::ReadBytes(folder.work() + "/W03Stp03.KX5").size();
+  ASSERT_GT(file_bytes, 0u);
+  const struct {
+    const char* name;
+    size_t whole;
+    int64_t loads;
+  } cases[] = {{"the standard bound", sorvane::ResultReader::kWholeFileBytes, 1},
+               {"the file's size", file_bytes, 1},
+               {"a byte below the file's size", file_bytes - 1, 3}};
+  for (const auto& c : cases) {
+    // No kind is a share small enough to ride along otherwise.
+    sorvane::ResultReader reader(sorvane::ResultReader::kHistoryTableBytes, sorvane::ResultReader::kHistoryWindowBytes,
+                                 sorvane::ResultReader::kHistoryGapBytes, 0, int64_t(1) << 40, c.whole);
+    ASSERT_EQ(reader.Init(), 0);
+    ASSERT_EQ(reader.OpenHistory(3), 0);
+    const int64_t loads = reader.history_table_loads();
+    for (int kind : {2, 1, 21}) {
+      for (int p = 1; p <= (kind == 2 ? 3 : 1); ++p) {
+        for (int step = 0; step <= 5; ++step) {
+          for (int field = 0; field <= 31; ++field) {
+            ASSERT_EQ(reader.HistoryReal(step * 10000, 0, 10000, kReals, kind, field, p),
+                      Expected(3, kind, field, p, step, 5))
+                << c.name << ": kind " << kind << " position " << p << " field " << field << " step " << step;
+          }
+        }
+      }
+    }
+    EXPECT_EQ(reader.history_table_loads(), loads + c.loads) << c.name;
     reader.CloseHistory(3);
   }
 }
@@ -191,7 +228,7 @@ TEST_F(HistoryTableTest, SmallKindsReadAlongHoldEveryValueOfTheirRecords) {
     testsupport::WriteBytes(path, c.cutFile ? cut : whole);
     sorvane::ResultReader reader(sorvane::ResultReader::kHistoryTableBytes, sorvane::ResultReader::kHistoryWindowBytes,
                                  sorvane::ResultReader::kHistoryGapBytes, sorvane::ResultReader::kSmallTableBytes,
-                                 c.share);
+                                 c.share, 0);
     ASSERT_EQ(reader.Init(), 0);
     ASSERT_EQ(reader.OpenHistory(3), 0);
     const int64_t loads = reader.history_table_loads();
@@ -236,12 +273,64 @@ TEST_F(HistoryTableTest, SmallKindsReadAlongHoldEveryValueOfTheirRecords) {
   }
 }
 
+// A load that reads each step's records on its own (no gap allowed between steps) takes the small
+// kinds whose records lie next to its own along, each step's read spanning them: every value of
+// theirs is its record's, at every budget, also when the end of the file cuts a step inside
+// their records (that kind then gets its own table).
+TEST_F(HistoryTableTest, SmallKindsNextToAStepByStepLoadRideAlong) {
+  const std::string path = folder.work() + "/W03Stp03.KX5";
+  const std::string whole = testsupport::ReadBytes(path);
+  std::string cut = whole;
+  unsigned char stored[4];
+  core::EncodeFloat(7.5f, stored);
+  cut.append(reinterpret_cast<const char*>(stored), 4);  // kind 1's field 1 of step 5
+  CurrentFolder here(dir.path());
+  const struct {
+    const char* name;
+    bool cutFile;
+    int64_t share;
+    size_t budget;
+    int64_t loads;  // with the loads of kind 2
+  } cases[] = {{"whole file", false, 1, sorvane::ResultReader::kHistoryTableBytes, 1},
+               {"one item a batch", false, 1, 1, 3},  // the small kinds with the first
+               {"a step cut after kind 1's first record", true, 1, sorvane::ResultReader::kHistoryTableBytes, 2},
+               {"kinds too large a share of the file", false, int64_t(1) << 40,
+                sorvane::ResultReader::kHistoryTableBytes, 3}};
+  for (const auto& c : cases) {
+    testsupport::WriteBytes(path, c.cutFile ? cut : whole);
+    sorvane::ResultReader reader(c.budget, sorvane::ResultReader::kHistoryWindowBytes, 0, 0, c.share, 0);
+    ASSERT_EQ(reader.Init(), 0);
+    ASSERT_EQ(reader.OpenHistory(3), 0);
+    const int64_t loads = reader.history_table_loads();
+    for (int p = 1; p <= 3; ++p) {
+      for (int step = 0; step < 5; ++step) {
+        ASSERT_EQ(reader.HistoryReal(step * 10000, 0, 10000, kReals, 2, 4, p), Expected(3, 2, 4, p, step, 5))
+            << c.name << ": position " << p << " step " << step;
+      }
+    }
+    auto expected = [&](int kind, int field, int step) {
+      if (c.cutFile && kind == 1 && step == 5) return field == 1 ? 7.5 : 0.0;
+      return Expected(3, kind, field, 1, step, 5);
+    };
+    for (int kind : {1, 21}) {
+      for (int step = 0; step <= 5; ++step) {
+        for (int field = 0; field <= 31; ++field) {
+          ASSERT_EQ(reader.HistoryReal(step * 10000, 0, 10000, kReals, kind, field, 1), expected(kind, field, step))
+              << c.name << ": kind " << kind << " field " << field << " step " << step;
+        }
+      }
+    }
+    EXPECT_EQ(reader.history_table_loads(), loads + c.loads) << c.name;
+    reader.CloseHistory(3);
+  }
+}
+
 // Items the table holds that ask at their first time for a field it does not keep (an element's
 // state row at the start) are no reads across the items: the next kind still gets its table.
 TEST_F(HistoryTableTest, FieldsNotKeptAtTheFirstTimeOfItemsInARowKeepTheTables) {
   CurrentFolder here(dir.path());
   sorvane::ResultReader reader(sorvane::ResultReader::kHistoryTableBytes, sorvane::ResultReader::kHistoryWindowBytes,
-                               sorvane::ResultReader::kHistoryGapBytes, 0);
+                               sorvane::ResultReader::kHistoryGapBytes, 0, sorvane::ResultReader::kRiderShare, 0);
   ASSERT_EQ(reader.Init(), 0);
   ASSERT_EQ(reader.OpenHistory(3), 0);
   const int64_t loads = reader.history_table_loads();
@@ -471,18 +560,30 @@ TEST_F(HistoryTableTest, ReadsAlongTheRowInHandFollowWhatCameBetween) {
   };
   for (const Setting setting : {Setting{1, 0}, Setting{700, 0}, Setting{size_t(1) << 20, 0},
                                 Setting{size_t(1) << 20, sorvane::ResultReader::kSmallTableBytes}}) {
-    for (const auto& sequence : sequences) {
-      sorvane::ResultReader reader(setting.budget, sorvane::ResultReader::kHistoryWindowBytes,
-                                   sorvane::ResultReader::kHistoryGapBytes, setting.small);
-      ASSERT_EQ(reader.Init(), 0);
-      ReadInOrder(reader, sequence.reads, [&](const Read& r, int step, int steps) {
-        EXPECT_EQ(reader.HistoryReal(r.t, r.t0, r.dt, r.unit, r.kind, r.field, r.p),
-                  r.unit == kReals ? Expected(r.wave, r.kind, r.field, r.p, step, steps) : 0.0)
-            << sequence.name << ", budget " << setting.budget << ", small " << setting.small << ": wave " << r.wave
-            << " unit " << r.unit << " kind " << r.kind << " field " << r.field << " position " << r.p << " time " << r.t << " start "
-            << r.t0 << " interval " << r.dt;
-      });
-      EXPECT_EQ(reader.HistoryReal(0, 0, 10000, kReals, 2, 4, 1), 0.0) << sequence.name;  // closed
+    // By row: each read first takes the item's row at its time (as a caller reading several
+    // fields at one time does), whose kept field must hold the same value.
+    for (const bool by_row : {false, true}) {
+      for (const auto& sequence : sequences) {
+        sorvane::ResultReader reader(setting.budget, sorvane::ResultReader::kHistoryWindowBytes,
+                                     sorvane::ResultReader::kHistoryGapBytes, setting.small);
+        ASSERT_EQ(reader.Init(), 0);
+        ReadInOrder(reader, sequence.reads, [&](const Read& r, int step, int steps) {
+          const double expected = r.unit == kReals ? Expected(r.wave, r.kind, r.field, r.p, step, steps) : 0.0;
+          const unsigned char* row = nullptr;
+          const int32_t* column = nullptr;
+          if (by_row && r.unit == kReals && reader.RealRowAt(r.t, r.t0, r.dt, r.kind, r.p, row, column) &&
+              r.field >= 0 && r.field <= sorvane::ResultReader::kRowFields && column[r.field] >= 0) {
+            EXPECT_EQ(static_cast<double>(core::DecodeFloat(row + column[r.field] * 4)), expected)
+                << sequence.name << " by row, budget " << setting.budget << ", small " << setting.small << ": wave "
+                << r.wave << " kind " << r.kind << " field " << r.field << " position " << r.p << " time " << r.t;
+          }
+          EXPECT_EQ(reader.HistoryReal(r.t, r.t0, r.dt, r.unit, r.kind, r.field, r.p), expected)
+              << sequence.name << ", budget " << setting.budget << ", small " << setting.small << ": wave " << r.wave
+              << " unit " << r.unit << " kind " << r.kind << " field " << r.field << " position " << r.p << " time " << r.t << " start "
+              << r.t0 << " interval " << r.dt << (by_row ? " (by row)" : "");
+        });
+        EXPECT_EQ(reader.HistoryReal(0, 0, 10000, kReals, 2, 4, 1), 0.0) << sequence.name;  // closed
+      }
     }
   }
 }

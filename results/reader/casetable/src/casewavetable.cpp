@@ -25,13 +25,36 @@ struct StoreOpen {
   bool open_;
 };
 
+// The store opened at the first read that needs it and closed at the end, as StoreOpen(true)
+// around each of those reads would leave it, with one open for them all; nothing when the
+// caller has it open.
+class StoreOpenOnce {
+ public:
+  explicit StoreOpenOnce(bool open) : wanted_(open) {}
+  StoreOpenOnce(const StoreOpenOnce&) = delete;
+  StoreOpenOnce& operator=(const StoreOpenOnce&) = delete;
+  ~StoreOpenOnce() {
+    if (open_) FileInClose();
+  }
+  void Need() {
+    if (wanted_ && !open_) {
+      FileInOpen();
+      open_ = true;
+    }
+  }
+
+ private:
+  bool wanted_;
+  bool open_ = false;
+};
+
 std::string Name60(int unit, int kind, int field, int item, int sub1) {
   char text[SORVANE_NAME_TEXT_BYTES] = {};
   GetCH60Data(unit, kind, field, item, sub1, 0, text);
   return text;
 }
 
-void LoadGroup(AnalysisGroupEntry& entry, int group) {
+void LoadGroup(AnalysisGroupEntry& entry, int group, StoreOpenOnce& store) {
   entry.group = static_cast<int16_t>(group);
   int count = GetVol22Data(group);
   int cap = GetVol1Data(39);
@@ -39,7 +62,7 @@ void LoadGroup(AnalysisGroupEntry& entry, int group) {
   if (count < 0) count = 0;
   entry.caseCount = static_cast<int16_t>(count);
   if (count == 0) return;
-  StoreOpen store(true);
+  store.Need();
   entry.waves.resize(static_cast<size_t>(count));
   for (int k = 1; k <= count; ++k) {
     int16_t wave = GetShortData(kUnitShorts, kTableCase, 1, group, k, 0);
@@ -50,8 +73,9 @@ void LoadGroup(AnalysisGroupEntry& entry, int group) {
 }
 }  // namespace
 
-void LoadWaveStepInfo(WaveStepEntry& entry, int wave) {
-  StoreOpen store(true);
+namespace {
+// LoadWaveStepInfo with the model store open.
+void LoadWaveStepInfoOpen(WaveStepEntry& entry, int wave) {
   auto field = [&](int f) { return GetLongData(kUnitWaveTable, 0, f, wave, kWindowBlock, 0); };
   entry.wave = static_cast<int16_t>(wave);
   entry.historyFlag = field(4);
@@ -60,14 +84,22 @@ void LoadWaveStepInfo(WaveStepEntry& entry, int wave) {
   entry.end = std::min(field(2), field(6));
   entry.analysisStep = field(3);
 }
+}  // namespace
 
-bool CaseWaveTable::Build() {
+void LoadWaveStepInfo(WaveStepEntry& entry, int wave) {
+  StoreOpen store(true);
+  LoadWaveStepInfoOpen(entry, wave);
+}
+
+bool CaseWaveTable::Build(bool open) {
   Free();
   try {
+    // The store opened once for the groups and waves that read it, not once each.
+    StoreOpenOnce store(open);
     int groups = GetVol1Data(40);
     for (int g = 1; g <= groups; ++g) {
       groups_.emplace_back();
-      LoadGroup(groups_.back(), g);
+      LoadGroup(groups_.back(), g, store);
     }
     for (const AnalysisGroupEntry& entry : groups_) totalCases_ += entry.caseCount;
     std::vector<int16_t> distinct;
@@ -81,7 +113,10 @@ bool CaseWaveTable::Build() {
     }
     waves_.resize(distinct.size());
     for (size_t i = 0; i < distinct.size(); ++i) {
-      if (distinct[i] > 0) LoadWaveStepInfo(waves_[i], distinct[i]);
+      if (distinct[i] > 0) {
+        store.Need();
+        LoadWaveStepInfoOpen(waves_[i], distinct[i]);
+      }
     }
     for (AnalysisGroupEntry& entry : groups_) {
       entry.places.assign(entry.waves.size(), -1);
@@ -100,6 +135,7 @@ void CaseWaveTable::Free() {
   groups_.clear();
   waves_.clear();
   totalCases_ = 0;
+  titles_.clear();
 }
 
 const AnalysisGroupEntry* CaseWaveTable::Group(int group) const {
@@ -169,8 +205,14 @@ std::string ComponentTitle(int direction, int wave) {
 
 std::string CaseWaveTable::WaveTitle(int direction, int wave, bool open) const {
   if (Entry(wave) == nullptr || direction < 1 || direction > 3) return std::string();
+  const int key = wave * 4 + direction;
+  for (const auto& [known, title] : titles_) {
+    if (known == key) return title;
+  }
   StoreOpen store(open);
-  return ComponentTitle(direction, wave);
+  std::string title = ComponentTitle(direction, wave);
+  if (!title.empty()) titles_.emplace_back(key, title);
+  return title;
 }
 
 std::string CaseWaveTable::FormatWaveLabel(int wave) const {

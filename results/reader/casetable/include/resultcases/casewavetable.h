@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace resultcases {
@@ -33,8 +34,10 @@ void LoadWaveStepInfo(WaveStepEntry& entry, int wave);
 
 class CaseWaveTable {
  public:
-  // Reads the table; false when it cannot be built (out of memory).
-  bool Build();
+  // Reads the table; false when it cannot be built (out of memory). With `open` the model store
+  // is opened at the first read that needs it and closed at the end; without, the caller has it
+  // open.
+  bool Build(bool open = true);
   void Free();
 
   int GroupCount() const { return static_cast<int>(groups_.size()); }
@@ -69,6 +72,10 @@ class CaseWaveTable {
   std::vector<AnalysisGroupEntry> groups_;
   std::vector<WaveStepEntry> waves_;
   int totalCases_ = 0;
+  // The titles read so far (wave * 4 + direction): each is asked for by several headings, and
+  // each read opens and reads the wave record file. An empty title is not kept (the store may
+  // have been closed when it was asked for).
+  mutable std::vector<std::pair<int, std::string>> titles_;
 };
 
 // The title of a wave's component, whether or not a table holds the wave (the model store must
