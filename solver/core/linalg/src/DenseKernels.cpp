@@ -387,6 +387,96 @@ template <bool kScaled>
   AddSmallBlock<true, false>(n, i1, i2, A, x, c, y);
 }
 
+// A block whose nonzero entries keep to a narrow band (spans.banded) goes row by row: row i
+// adds A(i, k)*f(k) for the columns k = i - below ... i + above of its band (within the block),
+// one term at a time in the order of k. The terms left out are those of zero entries, as with the
+// spans, so the same rule holds: with finite factors and no y(i) at -0 on entry, every bit of y is
+// the column product's; a non-finite factor sends the block back to the columns.
+template <bool kScaled>
+bool FiniteFactors(int i1, int i2, const double* x, double c) {
+  bool finite = true;
+  for (int k = i1; k <= i2; ++k) finite = finite & Finite(kScaled ? c * V(x, k) : V(x, k));
+  return finite;
+}
+
+// Where the processor has them the rows whose band lies whole in the block go four an
+// instruction, each row still taking its own products and sums in the same order (no fused
+// multiply-add); the band's entries of four rows lie a column and a row apart.
+template <bool kScaled, bool kFromZero, int W>
+[[gnu::always_inline]] inline void BandRowsOf(int n, int i1, int i2, int below, const double* A, const double* x,
+                                              double c, double* y) {
+  typedef double Rows4 __attribute__((vector_size(32), aligned(8), may_alias));
+  const int above = W - 1 - below;
+  auto factor = [&](int k) { return kScaled ? c * V(x, k) : V(x, k); };
+  // A row whose band reaches past the block's first or last column.
+  auto edgeRow = [&](int i) {
+    const int k1 = std::max(i1, i - below), k2 = std::min(i2, i + above);
+    double s = kFromZero ? 0.0 : V(y, i);
+    for (int k = k1; k <= k2; ++k) s = s + At(A, n, i, k) * factor(k);
+    V(y, i) = s;
+  };
+  const int first = i1 + below, last = i2 - above;  // the rows whose whole band lies in the block
+  for (int i = i1; i <= std::min(i2, first - 1); ++i) edgeRow(i);
+  const std::ptrdiff_t ld = n, diagonalStep = ld + 1;
+  int i = first;
+  for (; i + 3 <= last; i += 4) {
+    const double* a = A + Pos(n, i, i - below);  // A(i + r, i + r - below + t) lies at a + t*ld + r*(ld + 1)
+    const double* f = x + (i - below - 1);
+    Rows4 s = kFromZero ? Rows4{} : *reinterpret_cast<const Rows4*>(y + (i - 1));
+    for (int t = 0; t < W; ++t) {
+      const double* at = a + t * ld;
+      const Rows4 entries = {at[0], at[diagonalStep], at[2 * diagonalStep], at[3 * diagonalStep]};
+      Rows4 factors = *reinterpret_cast<const Rows4*>(f + t);
+      if (kScaled) factors = c * factors;
+      s = s + entries * factors;
+    }
+    *reinterpret_cast<Rows4*>(y + (i - 1)) = s;
+  }
+  for (; i <= last; ++i) {
+    const double* a = A + Pos(n, i, i - below);
+    const double* f = x + (i - below - 1);
+    double s = kFromZero ? 0.0 : y[i - 1];
+    for (int t = 0; t < W; ++t) s = s + a[t * ld] * (kScaled ? c * f[t] : f[t]);
+    y[i - 1] = s;
+  }
+  for (i = std::max(first, last + 1); i <= i2; ++i) edgeRow(i);
+}
+
+template <bool kScaled, bool kFromZero>
+[[gnu::always_inline]] inline bool AddBandOf(int n, int i1, int i2, const double* A, int below, int width,
+                                             const double* x, double c, double* y) {
+  static_assert(ColumnSpans::kBand == 5);
+  if (!FiniteFactors<kScaled>(i1, i2, x, c)) return false;
+  switch (width) {
+    case 1: BandRowsOf<kScaled, kFromZero, 1>(n, i1, i2, below, A, x, c, y); return true;
+    case 2: BandRowsOf<kScaled, kFromZero, 2>(n, i1, i2, below, A, x, c, y); return true;
+    case 3: BandRowsOf<kScaled, kFromZero, 3>(n, i1, i2, below, A, x, c, y); return true;
+    case 4: BandRowsOf<kScaled, kFromZero, 4>(n, i1, i2, below, A, x, c, y); return true;
+    case 5: BandRowsOf<kScaled, kFromZero, 5>(n, i1, i2, below, A, x, c, y); return true;
+    default: return false;
+  }
+}
+
+[[gnu::target_clones("avx2", "default")]] bool BandProduct(int n, int i1, int i2, const double* A, int below,
+                                                           int width, const double* x, double* y) {
+  return AddBandOf<false, true>(n, i1, i2, A, below, width, x, 1.0, y);
+}
+
+[[gnu::target_clones("avx2", "default")]] bool BandScaledProduct(int n, int i1, int i2, const double* A, int below,
+                                                                 int width, const double* x, double c, double* y) {
+  return AddBandOf<true, false>(n, i1, i2, A, below, width, x, c, y);
+}
+
+// False, with y untouched, when the block is not banded or a factor is not finite.
+template <bool kScaled>
+bool AddBandRows(int n, int i1, int i2, const double* A, const ColumnSpans& spans, const double* x, double c,
+                 double* y) {
+  if (!spans.banded) return false;
+  const int width = spans.below + spans.above + 1;
+  return kScaled ? BandScaledProduct(n, i1, i2, A, spans.below, width, x, c, y)
+                 : BandProduct(n, i1, i2, A, spans.below, width, x, y);
+}
+
 }  // namespace
 
 void MultiplyMatrixVector(int n, int i1, int i2, const double* A, const double* x, double* y) {
@@ -409,11 +499,13 @@ void MultiplyMatrixVector(int n, int i1, int i2, const double* A, const double* 
   spans.valid = false;
   spans.finite = false;
   spans.diagonal = false;
+  spans.banded = false;
   spans.i1 = i1;
   spans.i2 = i2;
   if (i2 >= i1 && size_t(i2 - i1 + 1) > spans.first.size()) return;
   long skipped = 0;
   bool diagonal = true;
+  int below = 0, above = 0;
   for (int k = i1; k <= i2; ++k) {
     const double* col = A + Pos(n, 1, k);
     int lo = i1;
@@ -423,6 +515,10 @@ void MultiplyMatrixVector(int n, int i1, int i2, const double* A, const double* 
     spans.first[size_t(k - i1)] = lo;
     spans.last[size_t(k - i1)] = hi;
     diagonal = diagonal && lo == k && hi == k;
+    if (lo <= hi) {
+      below = std::max(below, hi - k);
+      above = std::max(above, k - lo);
+    }
     skipped += (i2 - i1 + 1) - (hi >= lo ? hi - lo + 1 : 0);
     // The union of the group's spans so far (a column of zeros adds no row).
     const size_t g = size_t(k - i1) / ColumnSpans::kGroup;
@@ -437,6 +533,9 @@ void MultiplyMatrixVector(int n, int i1, int i2, const double* A, const double* 
   }
   spans.valid = skipped >= long(minSkipped) * (i2 - i1 + 1);
   spans.diagonal = diagonal;
+  spans.below = below;
+  spans.above = above;
+  spans.banded = below + above + 1 <= ColumnSpans::kBand;
   // An infinity or a NaN has every exponent bit set: one more in the exponent then carries into
   // the sign bit, which no finite entry's does.
   constexpr std::uint64_t kExponent = 0x7ff0000000000000u, kExponentOne = 0x0010000000000000u;
@@ -454,12 +553,14 @@ void MultiplyMatrixVector(int n, int i1, int i2, const double* A, const ColumnSp
     MultiplyMatrixVector(n, i1, i2, A, x, y);
     return;
   }
+  if (AddBandRows<false>(n, i1, i2, A, spans, x, 1.0, y)) return;
   ProductByColumns(n, i1, i2, A, &spans, x, y);
 }
 
 void AddScaledProduct(int n, int i1, int i2, const double* A, const ColumnSpans* spans, const double* x,
                       double c, double* y) {
   if (i2 - i1 < kSmallBlock) return SmallScaledProduct(n, i1, i2, A, x, c, y);
+  if (spans != nullptr && spans->Describe(i1, i2) && AddBandRows<true>(n, i1, i2, A, *spans, x, c, y)) return;
   ScaledProductByColumns(n, i1, i2, A, spans != nullptr && spans->Describe(i1, i2) ? spans : nullptr, x, c, y);
 }
 

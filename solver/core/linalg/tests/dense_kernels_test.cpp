@@ -583,6 +583,78 @@ TEST(DenseKernels, SmallBlocksGiveTheRowSumBits) {
   }
 }
 
+// A block whose entries keep to a narrow band goes row by row over the band, four rows a vector
+// where the whole band lies in the block and one at a time at its ends. For bands of every
+// width it takes and shape (below and above the diagonal), one just too wide for it, blocks of
+// 9 to 17 rows and factors of every kind, the product and the scaled sum give each row's sum bit
+// for bit, and rows outside the block stay untouched.
+TEST(DenseKernels, BandedBlocksGiveTheRowSumBits) {
+  struct Band { int below, above; bool banded; };
+  const std::vector<Band> bands = {
+      {0, 0, true}, {1, 1, true}, {0, 1, true}, {2, 0, true}, {0, 4, true},
+      {2, 2, true}, {1, 3, true}, {3, 2, false},
+  };
+  struct Factors { std::string name; int at; double value; };  // at: the block's column (modulo its size)
+  const std::vector<Factors> factors = {
+      {"finite", -1, 0.0},
+      {"negative zero", 1, -0.0},
+      {"infinity at the first column", 0, kInf},
+      {"NaN inside", 6, kNaN},
+      {"minus infinity at the last column", -2, -kInf},
+      {"overflowing", 5, 1e308},
+  };
+  const double c = -0.625;
+  for (const Band& band : bands) {
+    for (const int m : {9, 10, 11, 12, 13, 17}) {
+      const int i1 = 2, i2 = i1 + m - 1, ld = i2 + 2;
+      // The band's outer diagonals hold entries, zeros of both signs lie inside it, and every
+      // entry outside it is +0 or -0.
+      Mat A(ld, kSentinel);
+      for (int j = i1; j <= i2; ++j)
+        for (int i = i1; i <= i2; ++i) {
+          const int d = j - i;  // above the diagonal when positive
+          const bool inside = d >= -band.below && d <= band.above;
+          A(i, j) = !inside ? ((i + j) % 2 == 0 ? 0.0 : -0.0)
+                    : (i * 7 + j) % 5 == 0 && d != band.above && d != -band.below ? -0.0
+                                                                                 : 1.5 - 0.25 * i + 0.125 * j * d;
+        }
+      const ColumnSpans spans = SpansOfBlock(A, ld, i1, i2);
+      const std::string block = "band " + std::to_string(band.below) + "/" + std::to_string(band.above) + ", " +
+                                std::to_string(m) + " rows";
+      ASSERT_TRUE(spans.Describe(i1, i2)) << block;
+      EXPECT_EQ(spans.banded, band.banded) << block;
+      if (band.banded) {
+        EXPECT_EQ(spans.below, band.below) << block;
+        EXPECT_EQ(spans.above, band.above) << block;
+      }
+      for (const Factors& f : factors) {
+        std::vector<double> x(ld, kSentinel), y0(ld, kSentinel);
+        for (int k = i1; k <= i2; ++k) {
+          x[size_t(k - 1)] = OrdinaryFactor(k) * (k % 4 == 1 ? 1e-3 : 1.0);
+          y0[size_t(k - 1)] = k % 3 == 0 ? 0.0 : 1.0 / k - 0.2;  // +0 and others, no -0 (as the spans ask)
+        }
+        if (f.at != -1) x[size_t(i1 - 1 + (f.at + m) % m)] = f.value;
+        std::vector<double> product(ld, kSentinel), sum = y0;
+        for (int i = i1; i <= i2; ++i) {
+          double p = 0.0, q = y0[size_t(i - 1)];
+          for (int k = i1; k <= i2; ++k) {
+            p += A(i, k) * x[size_t(k - 1)];
+            q += A(i, k) * (c * x[size_t(k - 1)]);
+          }
+          product[size_t(i - 1)] = p;
+          sum[size_t(i - 1)] = q;
+        }
+        const std::string what = block + ", " + f.name;
+        std::vector<double> structured(ld, kSentinel), added = y0;
+        MultiplyMatrixVector(ld, i1, i2, A.data(), spans, x.data(), structured.data());
+        AddScaledProduct(ld, i1, i2, A.data(), &spans, x.data(), c, added.data());
+        EXPECT_TRUE(SameBits(product, structured)) << what;
+        EXPECT_TRUE(SameBits(sum, added)) << what << " (scaled sum)";
+      }
+    }
+  }
+}
+
 // The spans say whether a block keeps its diagonal alone (a lumped mass), which a column of
 // zeros, an entry off the diagonal or a block other than the one worked out spoil.
 TEST(DenseKernels, ColumnSpansTellADiagonalBlock) {

@@ -43,6 +43,11 @@ struct ColumnSpans {
   bool valid = false;
   bool finite = false;
   bool diagonal = false;  // every column k of the block holds row k alone
+  // A narrow band: every nonzero entry (i, k) of the block lies within k - above <= i <= k + below,
+  // and the band is at most kBand entries wide. The products then go row by row over the band.
+  static constexpr int kBand = 5;
+  bool banded = false;
+  int below = 0, above = 0;
   int i1 = 1, i2 = 0;
   std::vector<int> first, last;
   // Group g (from 0: columns i1 + 8g ... i1 + 8g + 7) holds its nonzero entries in rows
