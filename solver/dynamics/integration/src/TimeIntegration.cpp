@@ -1,6 +1,8 @@
 #include "integration/TimeIntegration.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "linalg/DenseKernels.h"
 
@@ -26,10 +28,13 @@ int InvertChecked(int n, int i1, int i2, double* S) {
   return bad;
 }
 
+// A -0 is the one double whose bits are the sign bit alone; the test of every entry, with no
+// early exit, goes several entries an instruction.
 bool HoldsNegativeZero(int i1, int i2, const double* y) {
-  for (int i = i1; i <= i2; ++i)
-    if (V(y, i) == 0.0 && std::signbit(V(y, i))) return true;
-  return false;
+  constexpr std::uint64_t kNegativeZero = 0x8000000000000000u;
+  bool any = false;
+  for (int i = i1; i <= i2; ++i) any = any | (std::bit_cast<std::uint64_t>(V(y, i)) == kNegativeZero);
+  return any;
 }
 
 // y := A*(c*x) + y over the block, a column at a time; a column whose factor c*x(j) is zero
@@ -316,7 +321,9 @@ void DirectRungeKuttaStep(int n, int i1, int i2, double dt, const double* g2, co
   for (int i = i1; i <= i2; ++i) V(da, i) = -(V(r, i) + V(a, i) + V(g, i));
 }
 
-void NewmarkAccelerationStep(int n, int i1, int i2, int integratorCode, double dt,
+// The step's loops over the freedoms go several freedoms an instruction where the processor has
+// the wider registers (each entry through the same operations, no fused multiply-add).
+[[gnu::target_clones("avx2", "default")]] void NewmarkAccelerationStep(int n, int i1, int i2, int integratorCode, double dt,
                              const double* g, const double* M, const double* C, const double* K,
                              const double* S, const double* a, const double* v,
                              const double* Fd, const double* Fs, double* da, double* dv,
