@@ -392,11 +392,16 @@ template <bool kScaled>
 // one term at a time in the order of k. The terms left out are those of zero entries, as with the
 // spans, so the same rule holds: with finite factors and no y(i) at -0 on entry, every bit of y is
 // the column product's; a non-finite factor sends the block back to the columns.
+//
+// An infinity or a NaN has every exponent bit set: one more in the exponent then carries into the
+// sign bit, which no finite factor's does (the test goes several factors an instruction).
 template <bool kScaled>
-bool FiniteFactors(int i1, int i2, const double* x, double c) {
-  bool finite = true;
-  for (int k = i1; k <= i2; ++k) finite = finite & Finite(kScaled ? c * V(x, k) : V(x, k));
-  return finite;
+[[gnu::always_inline]] inline bool FiniteFactors(int i1, int i2, const double* x, double c) {
+  constexpr std::uint64_t kExponent = 0x7ff0000000000000u, kExponentOne = 0x0010000000000000u;
+  std::uint64_t carried = 0;
+  for (int k = i1; k <= i2; ++k)
+    carried |= (std::bit_cast<std::uint64_t>(kScaled ? c * V(x, k) : V(x, k)) & kExponent) + kExponentOne;
+  return (carried >> 63) == 0;
 }
 
 // Where the processor has them the rows whose band lies whole in the block go four an
@@ -477,6 +482,20 @@ bool AddBandRows(int n, int i1, int i2, const double* A, const ColumnSpans& span
                  : BandProduct(n, i1, i2, A, spans.below, width, x, y);
 }
 
+// The large blocks through their spans, over the band or by columns; out of line, so that the
+// small blocks' way through the callers stays short.
+[[gnu::noinline]] void SpannedProduct(int n, int i1, int i2, const double* A, const ColumnSpans& spans,
+                                      const double* x, double* y) {
+  if (AddBandRows<false>(n, i1, i2, A, spans, x, 1.0, y)) return;
+  ProductByColumns(n, i1, i2, A, &spans, x, y);
+}
+
+[[gnu::noinline]] void SpannedScaledProduct(int n, int i1, int i2, const double* A, const ColumnSpans& spans,
+                                            const double* x, double c, double* y) {
+  if (AddBandRows<true>(n, i1, i2, A, spans, x, c, y)) return;
+  ScaledProductByColumns(n, i1, i2, A, &spans, x, c, y);
+}
+
 }  // namespace
 
 void MultiplyMatrixVector(int n, int i1, int i2, const double* A, const double* x, double* y) {
@@ -553,15 +572,14 @@ void MultiplyMatrixVector(int n, int i1, int i2, const double* A, const ColumnSp
     MultiplyMatrixVector(n, i1, i2, A, x, y);
     return;
   }
-  if (AddBandRows<false>(n, i1, i2, A, spans, x, 1.0, y)) return;
-  ProductByColumns(n, i1, i2, A, &spans, x, y);
+  SpannedProduct(n, i1, i2, A, spans, x, y);
 }
 
 void AddScaledProduct(int n, int i1, int i2, const double* A, const ColumnSpans* spans, const double* x,
                       double c, double* y) {
   if (i2 - i1 < kSmallBlock) return SmallScaledProduct(n, i1, i2, A, x, c, y);
-  if (spans != nullptr && spans->Describe(i1, i2) && AddBandRows<true>(n, i1, i2, A, *spans, x, c, y)) return;
-  ScaledProductByColumns(n, i1, i2, A, spans != nullptr && spans->Describe(i1, i2) ? spans : nullptr, x, c, y);
+  if (spans != nullptr && spans->Describe(i1, i2)) return SpannedScaledProduct(n, i1, i2, A, *spans, x, c, y);
+  ScaledProductByColumns(n, i1, i2, A, nullptr, x, c, y);
 }
 
 void MultiplyVectorInPlace(int n, int i1, int i2, double* A, double* x) {
@@ -657,7 +675,10 @@ void ElementwiseProduct(int /*n*/, int i1, int i2, const double* x, const double
   for (int i = i1; i <= i2; ++i) V(z, i) = V(x, i) * V(y, i);
 }
 
-void ScaleAddVector(int /*n*/, int i1, int i2, const double* x, double d, double* y, double c) {
+// Several entries an instruction where the processor has the wider registers: each entry goes
+// through the same operations (no fused multiply-add).
+[[gnu::target_clones("avx2", "default")]] void ScaleAddVector(int /*n*/, int i1, int i2, const double* x, double d,
+                                                              double* y, double c) {
   for (int i = i1; i <= i2; ++i) V(y, i) = c * V(y, i) + d * V(x, i);
 }
 

@@ -603,7 +603,9 @@ TEST(DenseKernels, BandedBlocksGiveTheRowSumBits) {
       {"minus infinity at the last column", -2, -kInf},
       {"overflowing", 5, 1e308},
   };
-  const double c = -0.625;
+  // The second scale takes the overflowing factor past the largest double: the band's test is on
+  // the scaled factors, not on x.
+  for (const double c : {-0.625, 4.0})
   for (const Band& band : bands) {
     for (const int m : {9, 10, 11, 12, 13, 17}) {
       const int i1 = 2, i2 = i1 + m - 1, ld = i2 + 2;
@@ -644,7 +646,7 @@ TEST(DenseKernels, BandedBlocksGiveTheRowSumBits) {
           product[size_t(i - 1)] = p;
           sum[size_t(i - 1)] = q;
         }
-        const std::string what = block + ", " + f.name;
+        const std::string what = block + ", " + f.name + ", scale " + std::to_string(c);
         std::vector<double> structured(ld, kSentinel), added = y0;
         MultiplyMatrixVector(ld, i1, i2, A.data(), spans, x.data(), structured.data());
         AddScaledProduct(ld, i1, i2, A.data(), &spans, x.data(), c, added.data());

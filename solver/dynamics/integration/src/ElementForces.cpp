@@ -3,7 +3,6 @@
 #include <array>
 #include <cmath>
 #include <emmintrin.h>
-#include <limits>
 
 #include "hysteresis/ElementUpdate.h"
 #include "integration/TimeIntegration.h"
@@ -240,24 +239,6 @@ void StoreFloorRestoringForces(CoreState& state, const double* Fs, const double*
     }
 }
 
-namespace {
-// True when the spans describe the block 1 .. N and each column k keeps row k alone (a lumped mass).
-bool DiagonalSpans(const ColumnSpans& spans, int N) { return N >= 1 && spans.Describe(1, N) && spans.diagonal; }
-
-// y := M x (M with leading dimension n) for an M whose spans keep the diagonal alone, as the spanned
-// product gives it: y(k) starts at +0 and adds its one term, M(k, k) x(k). False when an x(k) is not
-// finite (its column's zeros then give NaN through every row) or y is x: y is then for the whole
-// product to write.
-bool MultiplyDiagonal(int n, int N, const double* M, const double* x, double* y) {
-  if (x == y) return false;
-  bool finite = true;
-  for (int k = 0; k < N; ++k) {
-    y[k] = 0.0 + M[ptrdiff_t(k) * n + k] * x[k];
-    finite &= std::fabs(x[k]) <= std::numeric_limits<double>::max();
-  }
-  return finite;
-}
-}  // namespace
 
 void AccumulateEnergies(CoreState& state, const ModelCountTables& counts, double dt, const double* M,
                         const double* g, const double* a, const double* v, const double* Fp, EnergySums& e,
@@ -345,14 +326,13 @@ void AccumulateEnergies(CoreState& state, const ModelCountTables& counts, double
   for (int k = 1; k <= floors; ++k) floorField29.Put(k, floorEnergy[k - 1]);
   const int n = state.limits(16), N = G.wholeOrder;
   double s = 0.0;
-  // The spans give the products' bits exactly (a lumped mass then costs one entry a column).
+  // The spans give the products' bits exactly (a lumped mass then goes row by row over its diagonal).
   const ColumnSpans none;
   const ColumnSpans& spans = spansM != nullptr ? *spansM : none;
-  const bool diagonal = DiagonalSpans(spans, N);
-  if (!diagonal || !MultiplyDiagonal(n, N, M, g, work)) MultiplyMatrixVector(n, 1, N, M, spans, g, work);
+  MultiplyMatrixVector(n, 1, N, M, spans, g, work);
   DotProduct(n, 1, N, v, work, s);
   e.E1 -= dt * s;
-  if (!diagonal || !MultiplyDiagonal(n, N, M, a, work)) MultiplyMatrixVector(n, 1, N, M, spans, a, work);
+  MultiplyMatrixVector(n, 1, N, M, spans, a, work);
   DotProduct(n, 1, N, v, work, s);
   e.E2 += dt * s;
   if (state.options(OPTION_PDELTA_SWITCH) == 1) {
