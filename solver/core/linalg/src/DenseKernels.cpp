@@ -292,9 +292,12 @@ template <bool kScaled, bool kFromZero>
   }
 }
 
-template <bool kScaled>
+// Built twice: with spans, and without (every column over the whole block), where the rows'
+// bounds stay fixed and the groups' set-up is shorter.
+template <bool kScaled, bool kSpanned>
 [[gnu::always_inline]] inline void AddByColumns(int n, int i1, int i2, const double* A, const ColumnSpans* spans,
                                                 const double* x, double c, double* y) {
+  if (!kSpanned) spans = nullptr;
   constexpr int kGroup = ColumnSpans::kGroup;
   auto factor = [&](int k) { return kScaled ? c * V(x, k) : V(x, k); };
   double* __restrict z = y;
@@ -367,13 +370,19 @@ template <bool kScaled>
                                                                 const ColumnSpans* spans, const double* x,
                                                                 double* y) {
   for (int i = i1; i <= i2; ++i) V(y, i) = 0.0;
-  AddByColumns<false>(n, i1, i2, A, spans, x, 1.0, y);
+  if (spans != nullptr)
+    AddByColumns<false, true>(n, i1, i2, A, spans, x, 1.0, y);
+  else
+    AddByColumns<false, false>(n, i1, i2, A, nullptr, x, 1.0, y);
 }
 
 [[gnu::target_clones("avx2", "default")]] void ScaledProductByColumns(int n, int i1, int i2, const double* A,
                                                                       const ColumnSpans* spans, const double* x,
                                                                       double c, double* y) {
-  AddByColumns<true>(n, i1, i2, A, spans, x, c, y);
+  if (spans != nullptr)
+    AddByColumns<true, true>(n, i1, i2, A, spans, x, c, y);
+  else
+    AddByColumns<true, false>(n, i1, i2, A, nullptr, x, c, y);
 }
 
 // The small blocks out of line of the large ones' set-up.
