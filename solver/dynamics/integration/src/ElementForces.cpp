@@ -2,7 +2,7 @@
 
 #include <array>
 #include <cmath>
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include "hysteresis/ElementUpdate.h"
 #include "integration/TimeIntegration.h"
@@ -352,7 +352,7 @@ namespace {
 // where the first freedom's lowest field and the last freedom's highest one lie in the unit and
 // its copy, so does every field's run between them, as HeldRun would find for each field alone.
 template <typename T>
-T* HeldFieldRuns(std::vector<T>& copy, const RecordStore& store, int unit, const RecordStoreItem& first, int lowest,
+[[gnu::always_inline]] inline T* HeldFieldRuns(std::vector<T>& copy, const RecordStore& store, int unit, const RecordStoreItem& first, int lowest,
                  int highest, int n, size_t& step) {
   if (copy.empty() || n < 1) return nullptr;
   const int32_t r = RecordStoreItemRecord(store, unit, first, lowest);
@@ -365,6 +365,40 @@ T* HeldFieldRuns(std::vector<T>& copy, const RecordStore& store, int unit, const
   return copy.data() + (r - 1);
 }
 
+// The kept maxima of one field over many freedoms, four freedoms a test: the same ordered
+// comparison of the magnitudes (false for a NaN), and the same keeping of each freedom, as the
+// pairs below. For processors with the wider registers only (KeepFreedomMaxima asks).
+[[gnu::target("avx2")]] void KeepLargerOfMany(const double* x, double* kept, int32_t* when, int n, int32_t t) {
+  auto keep = [&](int i) {
+    const double v = std::fabs(x[i]);
+    if (std::fabs(kept[i]) < v) {
+      kept[i] = v;
+      when[i] = t;
+    }
+  };
+  const __m256d sign = _mm256_set1_pd(-0.0);
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m256d value = _mm256_andnot_pd(sign, _mm256_loadu_pd(x + i));
+    const __m256d held = _mm256_andnot_pd(sign, _mm256_loadu_pd(kept + i));
+    if (_mm256_movemask_pd(_mm256_cmp_pd(held, value, _CMP_LT_OQ)) == 0) continue;
+    keep(i);
+    keep(i + 1);
+    keep(i + 2);
+    keep(i + 3);
+  }
+  for (; i < n; ++i) keep(i);
+}
+
+// Below this many freedoms a field's maxima stay in line, two freedoms a test.
+constexpr int kManyFreedoms = 16;
+
+bool WideRegisters() {
+  static const bool wide = __builtin_cpu_supports("avx2");
+  return wide;
+}
+
+template <bool kMany>
 bool KeepFreedomMaxima(CoreState& state, int32_t t, int n, const std::array<const double*, 6>& values) {
   RecordStore& st = state.store;
   int lowest = 0, highest = 0;
@@ -385,6 +419,10 @@ bool KeepFreedomMaxima(CoreState& state, int32_t t, int n, const std::array<cons
     const size_t from = f + 1 - static_cast<size_t>(lowest);
     double* kept = maxima + from * maximaStep;
     int32_t* when = times + from * timesStep;
+    if (kMany) {
+      KeepLargerOfMany(x, kept, when, n, t);
+      continue;
+    }
     auto keep = [&](int i) {
       const double v = std::fabs(x[i]);
       if (std::fabs(kept[i]) < v) {
@@ -424,7 +462,9 @@ void RecordStepOutput(CoreState& state, int32_t t, const hyst::HistoryOutputWind
                                                motion ? r.v[from + 2].data() : nullptr,
                                                Fd,
                                                Fs};
-  if (n >= 1 && !KeepFreedomMaxima(state, t, n, values)) {
+  const bool kept = n < 1 || (n >= kManyFreedoms && WideRegisters() ? KeepFreedomMaxima<true>(state, t, n, values)
+                                                                     : KeepFreedomMaxima<false>(state, t, n, values));
+  if (!kept) {
     for (int i = 1; i <= n; ++i) {
       const size_t k = size_t(i - 1);
       if (motion) {
