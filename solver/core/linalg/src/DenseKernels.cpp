@@ -292,12 +292,9 @@ template <bool kScaled, bool kFromZero>
   }
 }
 
-// Built twice: with spans, and without (every column over the whole block), where the rows'
-// bounds stay fixed and the groups' set-up is shorter.
-template <bool kScaled, bool kSpanned>
+template <bool kScaled>
 [[gnu::always_inline]] inline void AddByColumns(int n, int i1, int i2, const double* A, const ColumnSpans* spans,
                                                 const double* x, double c, double* y) {
-  if (!kSpanned) spans = nullptr;
   constexpr int kGroup = ColumnSpans::kGroup;
   auto factor = [&](int k) { return kScaled ? c * V(x, k) : V(x, k); };
   double* __restrict z = y;
@@ -365,24 +362,67 @@ template <bool kScaled, bool kSpanned>
   }
 }
 
+// A block without spans goes by blocks of rows instead, each block's sums held in registers
+// across every column: a block adds the columns one at a time in the order of k, so each y(i)
+// takes the same terms in the same order as by columns (every column over every row: a NaN or
+// infinite factor reaches every row as before).
+//
+// Rows r0 ... r0 + 4*V4 - 1; of the last block of four only its last `keep` rows are stored (it
+// ends at the block's last row and reaches back over rows done before, whose sums it drops).
+template <bool kScaled, bool kFromZero, int V4>
+[[gnu::always_inline]] inline void RowBlockOf(int n, int i1, int i2, int r0, const double* A, const double* x,
+                                              double c, double* y, int keep = 4) {
+  typedef double Rows4 __attribute__((vector_size(32), aligned(8), may_alias));
+  Rows4 s[V4];
+  double* const z = y + (r0 - 1);
+  for (int v = 0; v < V4; ++v) s[v] = kFromZero ? Rows4{} : *reinterpret_cast<const Rows4*>(z + 4 * v);
+  const double* col = A + Pos(n, r0, i1);
+  for (int k = i1; k <= i2; ++k, col += n) {
+    const double f = kScaled ? c * V(x, k) : V(x, k);
+    for (int v = 0; v < V4; ++v) s[v] = s[v] + *reinterpret_cast<const Rows4*>(col + 4 * v) * f;
+  }
+  if (keep == 4) {
+    for (int v = 0; v < V4; ++v) *reinterpret_cast<Rows4*>(z + 4 * v) = s[v];
+  } else {
+    for (int q = 4 - keep; q < 4; ++q) z[q] = s[0][q];
+  }
+}
+
+// Blocks of at least four rows.
+template <bool kScaled, bool kFromZero>
+[[gnu::always_inline]] inline void AddByRowBlocks(int n, int i1, int i2, const double* A, const double* x, double c,
+                                                  double* y) {
+  int r = i1;
+  for (; r + 31 <= i2; r += 32) RowBlockOf<kScaled, kFromZero, 8>(n, i1, i2, r, A, x, c, y);
+  if (r + 15 <= i2) {
+    RowBlockOf<kScaled, kFromZero, 4>(n, i1, i2, r, A, x, c, y);
+    r += 16;
+  }
+  if (r + 7 <= i2) {
+    RowBlockOf<kScaled, kFromZero, 2>(n, i1, i2, r, A, x, c, y);
+    r += 8;
+  }
+  if (r + 3 <= i2) {
+    RowBlockOf<kScaled, kFromZero, 1>(n, i1, i2, r, A, x, c, y);
+    r += 4;
+  }
+  if (r <= i2) RowBlockOf<kScaled, kFromZero, 1>(n, i1, i2, i2 - 3, A, x, c, y, i2 - r + 1);
+}
+
 // y := A*x for y not x: every y(i) starts at +0, so the spans (if any) hold.
 [[gnu::target_clones("avx2", "default")]] void ProductByColumns(int n, int i1, int i2, const double* A,
                                                                 const ColumnSpans* spans, const double* x,
                                                                 double* y) {
+  if (spans == nullptr) return AddByRowBlocks<false, true>(n, i1, i2, A, x, 1.0, y);
   for (int i = i1; i <= i2; ++i) V(y, i) = 0.0;
-  if (spans != nullptr)
-    AddByColumns<false, true>(n, i1, i2, A, spans, x, 1.0, y);
-  else
-    AddByColumns<false, false>(n, i1, i2, A, nullptr, x, 1.0, y);
+  AddByColumns<false>(n, i1, i2, A, spans, x, 1.0, y);
 }
 
 [[gnu::target_clones("avx2", "default")]] void ScaledProductByColumns(int n, int i1, int i2, const double* A,
                                                                       const ColumnSpans* spans, const double* x,
                                                                       double c, double* y) {
-  if (spans != nullptr)
-    AddByColumns<true, true>(n, i1, i2, A, spans, x, c, y);
-  else
-    AddByColumns<true, false>(n, i1, i2, A, nullptr, x, c, y);
+  if (spans == nullptr) return AddByRowBlocks<true, false>(n, i1, i2, A, x, c, y);
+  AddByColumns<true>(n, i1, i2, A, spans, x, c, y);
 }
 
 // The small blocks out of line of the large ones' set-up.

@@ -529,6 +529,55 @@ TEST(DenseKernels, ColumnGroupsGiveTheRowSumBits) {
   }
 }
 
+// A large block without spans goes by blocks of 32, 16, 8 and 4 rows, and the one to three rows
+// left by a last block of four that reaches back over rows already done: for block sizes that
+// leave every kind of remainder, the product and the scaled sum added into y give each row's sum
+// bit for bit (the terms in column order, from +0 or from y) whatever the factors, and rows
+// outside the block stay untouched.
+TEST(DenseKernels, RowBlocksGiveTheRowSumBits) {
+  struct Factors { std::string name; int at; double value; };  // at: the block's column (modulo its size)
+  const std::vector<Factors> factors = {
+      {"finite", -1, 0.0},
+      {"negative zero", 2, -0.0},
+      {"infinity", 0, kInf},
+      {"NaN", 7, kNaN},
+      {"minus infinity at the last column", -2, -kInf},
+      {"overflowing", 3, 1e308},
+  };
+  const double c = -1.75;
+  for (const int m : {9, 10, 11, 12, 13, 19, 31, 32, 33, 34, 35, 50, 63}) {
+    const int i1 = 2, i2 = i1 + m - 1, ld = i2 + 3;
+    Mat A(ld, kSentinel);
+    for (int j = i1; j <= i2; ++j)
+      for (int i = i1; i <= i2; ++i)
+        A(i, j) = (i * 5 + j) % 7 == 0 ? ((i + j) % 2 == 0 ? 0.0 : -0.0) : 0.5 + 0.03125 * (i - 2 * j);
+    for (const Factors& f : factors) {
+      std::vector<double> x(ld, kSentinel), y0(ld, kSentinel);
+      for (int k = i1; k <= i2; ++k) {
+        x[size_t(k - 1)] = OrdinaryFactor(k);
+        y0[size_t(k - 1)] = k % 3 == 0 ? -0.0 : 0.25 * k - 3.0;  // no spans: -0 may start a sum
+      }
+      if (f.at != -1) x[size_t(i1 - 1 + (f.at + m) % m)] = f.value;
+      std::vector<double> product(ld, kSentinel), sum = y0;
+      for (int i = i1; i <= i2; ++i) {
+        double p = 0.0, q = y0[size_t(i - 1)];
+        for (int k = i1; k <= i2; ++k) {
+          p += A(i, k) * x[size_t(k - 1)];
+          q += A(i, k) * (c * x[size_t(k - 1)]);
+        }
+        product[size_t(i - 1)] = p;
+        sum[size_t(i - 1)] = q;
+      }
+      const std::string what = f.name + ", " + std::to_string(m) + " rows";
+      std::vector<double> plain(ld, kSentinel), added = y0;
+      MultiplyMatrixVector(ld, i1, i2, A.data(), x.data(), plain.data());
+      AddScaledProduct(ld, i1, i2, A.data(), nullptr, x.data(), c, added.data());
+      EXPECT_TRUE(SameBits(product, plain)) << what;
+      EXPECT_TRUE(SameBits(sum, added)) << what << " (scaled sum)";
+    }
+  }
+}
+
 // Blocks of up to eight rows go by rows, four a vector and the rest one at a time, and a ninth
 // row sends the block back through the column groups: for every size, the product and the scaled
 // sum added into y give each row's sum bit for bit (the terms in column order, from +0 or from y),
