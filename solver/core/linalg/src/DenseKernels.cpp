@@ -66,8 +66,12 @@ void EliminateNonzeroRows(int j1, int j2, const double* m, double a, double* c) 
     if (BadPivot(e)) ++bad;
     det *= e;
     for (int k = i1; k <= i2; ++k) At(A, n, i, k) /= e;
-    bool zeroMultiplier = false;
-    for (int j = i1; j <= i2; ++j) zeroMultiplier = zeroMultiplier || (j != i && m[j - 1] == 0.0);
+    // The pivot's own entry, now e/e, is never zero (NaN where e is zero or not finite), so every
+    // row may be looked at: a zero of either sign has no bits but the sign's, and the test runs
+    // several rows an instruction.
+    std::uint64_t zeros = 0;
+    for (int j = i1; j <= i2; ++j) zeros |= (std::bit_cast<std::uint64_t>(m[j - 1]) << 1) == 0;
+    const bool zeroMultiplier = zeros != 0;
     double* cols[4];
     double f[4];
     int q = 0;
@@ -84,16 +88,21 @@ void EliminateNonzeroRows(int j1, int j2, const double* m, double a, double* c) 
       f[q] = a;
       if (++q < 4) continue;
       q = 0;
-      EliminateRowsOfFour(i1, i - 1, m, f, cols[0], cols[1], cols[2], cols[3]);
-      EliminateRowsOfFour(i + 1, i2, m, f, cols[0], cols[1], cols[2], cols[3]);
+      // Over every row at once, the pivot row too: its four entries (the factors, kept in f) are
+      // put back after, so that no other entry sees the difference.
+      EliminateRowsOfFour(i1, i2, m, f, cols[0], cols[1], cols[2], cols[3]);
+      for (int t = 0; t < 4; ++t) cols[t][i - 1] = f[t];
     }
     for (int t = 0; t < q; ++t) {
       EliminateRows(i1, i - 1, m, f[t], cols[t]);
       EliminateRows(i + 1, i2, m, f[t], cols[t]);
     }
+    // Every row's quotient is worked out and kept only where its multiplier is not zero (several
+    // rows an instruction); the pivot's own entry is replaced after.
     for (int j = i1; j <= i2; ++j) {
       const double g = m[j - 1];
-      if (j != i && g != 0.0) m[j - 1] = -g / e;
+      const double q = -g / e;
+      m[j - 1] = g != 0.0 ? q : g;
     }
     m[i - 1] = 1.0 / e;
   }

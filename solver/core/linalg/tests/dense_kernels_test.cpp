@@ -803,22 +803,35 @@ int RowByRowGaussJordan(int n, int i1, int i2, double* A, double& det) {
 // the determinant and the count of bad pivots is the row-by-row elimination's, zero
 // multipliers, signed zeros, negative pivots and non-finite entries included.
 TEST(DenseKernels, InverseIsTheRowByRowEliminationBitForBit) {
-  const int ld = 9, i1 = 2, i2 = 7;
+  // Six columns: a group of four and one alone besides the pivot's; thirteen: three groups.
+  for (const int m : {6, 13}) {
+  const int i1 = 2, i2 = i1 + m - 1, ld = i2 + 2;
   std::vector<Shape> shapes = StructuredShapes();
+  shapes.push_back({"zero pivot in a full block",
+                    [](int i, int j) { return i == j && i == 2 ? 0.0 : 1.0 + 0.1 * i - 0.3 * j + (i == j ? 4.0 : 0.0); }});
+  shapes.push_back({"infinite pivot in a full block",
+                    [](int i, int j) { return i == j && i == 3 ? kInf : 1.0 + 0.1 * i - 0.3 * j + (i == j ? 4.0 : 0.0); }});
+  shapes.push_back({"NaN pivot in a full block",
+                    [](int i, int j) { return i == j && i == 1 ? kNaN : 0.5 - 0.2 * i + 0.1 * j + (i == j ? 3.0 : 0.0); }});
   shapes.push_back({"negative pivots", [](int i, int j) { return i == j ? -3.0 - i : (std::abs(i - j) == 1 ? 0.7 : 0.0); }});
   shapes.push_back({"negative zeros and negative pivots",
                     [](int i, int j) { return i == j ? (i % 2 ? -2.0 : 2.5) : (std::abs(i - j) == 1 ? -0.5 : -0.0); }});
   shapes.push_back({"singular", [](int i, int j) { return i < 2 && j < 2 ? 1.0 : (i == j ? 1.0 : 0.0); }});
   shapes.push_back({"infinite entry", [](int i, int j) { return i == j ? 2.0 : (i == 4 && j == 1 ? kInf : 0.1); }});
   shapes.push_back({"NaN entry", [](int i, int j) { return i == j ? 2.0 : (i == 0 && j == 5 ? kNaN : 0.0); }});
-  shapes.push_back({"random", [](int i, int j) { return testref::RandomGeneral(6, 1, 6, 21)(i + 1, j + 1) + (i == j ? 3 : 0); }});
+  const auto random = testref::RandomGeneral(m, 1, m, 21);
+  shapes.push_back({"random", [&random](int i, int j) { return random(i + 1, j + 1) + (i == j ? 3 : 0); }});
   for (const Shape& shape : shapes) {
+    // The rank-two block of thirteen turns every later pivot into 0/0: which sign its NaNs carry
+    // depends on the order the compiler gives the operands of a product, in the reference too.
+    if (m == 13 && shape.name == "dense") continue;
     Mat A = Build(shape, ld, i1, i2), B = A;
     double detA = 0.0, detB = 0.0;
     const int badA = InvertMatrix(ld, i1, i2, A.data(), detA);
     const int badB = RowByRowGaussJordan(ld, i1, i2, B.data(), detB);
-    EXPECT_EQ(badA, badB) << shape.name;
-    EXPECT_TRUE(SameBits({detA}, {detB})) << shape.name;
-    EXPECT_TRUE(SameBits(A.a, B.a)) << shape.name;
+    EXPECT_EQ(badA, badB) << shape.name << ", " << m << " columns";
+    EXPECT_TRUE(SameBits({detA}, {detB})) << shape.name << ", " << m << " columns";
+    EXPECT_TRUE(SameBits(A.a, B.a)) << shape.name << ", " << m << " columns";
+  }
   }
 }
