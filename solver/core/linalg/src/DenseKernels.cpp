@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <emmintrin.h>
 #include <limits>
 
 #include "Index.h"
@@ -570,6 +571,33 @@ void MultiplyMatrixVector(int n, int i1, int i2, const double* A, const double* 
   ProductByColumns(n, i1, i2, A, nullptr, x, y);
 }
 
+namespace {
+
+// The first row of lo ... i2 whose entry is not zero (a NaN is not zero), or i2 + 1: two rows a
+// test.
+[[gnu::always_inline]] inline int FirstNonzero(const double* col, int lo, int i2) {
+  const __m128d zero = _mm_setzero_pd();
+  for (; lo + 1 <= i2; lo += 2) {
+    const int nonzero = _mm_movemask_pd(_mm_cmpneq_pd(_mm_loadu_pd(col + (lo - 1)), zero));
+    if (nonzero != 0) return (nonzero & 1) != 0 ? lo : lo + 1;
+  }
+  if (lo <= i2 && col[lo - 1] == 0.0) ++lo;
+  return lo;
+}
+
+// The last row of lo ... hi whose entry is not zero, or hi when lo > hi. Row lo, when there is one,
+// is not zero (FirstNonzero found it): a single row left is lo.
+[[gnu::always_inline]] inline int LastNonzero(const double* col, int lo, int hi) {
+  const __m128d zero = _mm_setzero_pd();
+  for (; hi - 1 >= lo; hi -= 2) {
+    const int nonzero = _mm_movemask_pd(_mm_cmpneq_pd(_mm_loadu_pd(col + (hi - 2)), zero));
+    if (nonzero != 0) return (nonzero & 2) != 0 ? hi : hi - 1;
+  }
+  return hi;
+}
+
+}  // namespace
+
 // The scan for non-finite entries runs four entries an instruction where the processor can.
 [[gnu::target_clones("avx2", "default")]] void FindColumnSpans(int n, int i1, int i2, const double* A,
                                                              ColumnSpans& spans, int minSkipped) {
@@ -585,10 +613,8 @@ void MultiplyMatrixVector(int n, int i1, int i2, const double* A, const double* 
   int below = 0, above = 0;
   for (int k = i1; k <= i2; ++k) {
     const double* col = A + Pos(n, 1, k);
-    int lo = i1;
-    while (lo <= i2 && col[lo - 1] == 0.0) ++lo;
-    int hi = i2;
-    while (hi >= lo && col[hi - 1] == 0.0) --hi;
+    const int lo = FirstNonzero(col, i1, i2);
+    const int hi = LastNonzero(col, lo, i2);
     spans.first[size_t(k - i1)] = lo;
     spans.last[size_t(k - i1)] = hi;
     diagonal = diagonal && lo == k && hi == k;

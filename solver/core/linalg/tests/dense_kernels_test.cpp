@@ -772,6 +772,44 @@ TEST(DenseKernels, ColumnSpansApplyOnlyWhereWorkedOut) {
   }
 }
 
+// A column's span runs from its first entry that is not zero to its last (a NaN, an infinity or a
+// denormal is not zero, a -0 is), wherever they lie among the rows taken two at a time: blocks of
+// odd and even size, an entry at either end, next to each other or alone, and columns of zeros.
+TEST(DenseKernels, ColumnSpansFindTheFirstAndLastEntries) {
+  const double kTiny = std::numeric_limits<double>::denorm_min();
+  struct Entry { int at; double value; };  // at: the row counted from the block's first
+  struct Case { std::string name; std::vector<Entry> entries; int first, last; };  // first > last: none
+  for (const int m : {1, 2, 5, 6, 9}) {
+    const std::vector<Case> cases = {
+        {"zeros", {}, 1, 0},
+        {"negative zeros", {{0, -0.0}, {m - 1, -0.0}}, 1, 0},
+        {"first row", {{0, 2.0}}, 0, 0},
+        {"last row", {{m - 1, -3.0}}, m - 1, m - 1},
+        {"both ends", {{0, kTiny}, {m - 1, kNaN}}, 0, m - 1},
+        {"NaN in the middle", {{m / 2, kNaN}}, m / 2, m / 2},
+        {"neighbours", {{m / 2, kInf}, {std::min(m - 1, m / 2 + 1), 1.0}}, m / 2, std::min(m - 1, m / 2 + 1)},
+        {"second and second last", {{std::min(1, m - 1), 0.5}, {std::max(0, m - 2), -kTiny}},
+         std::min(std::min(1, m - 1), std::max(0, m - 2)), std::max(std::min(1, m - 1), std::max(0, m - 2))},
+    };
+    for (const Case& c : cases) {
+      const int i1 = 2, i2 = i1 + m - 1, ld = i2 + 1;
+      Mat A(ld, kSentinel);
+      for (int j = i1; j <= i2; ++j)
+        for (int i = i1; i <= i2; ++i) A(i, j) = 0.0;
+      for (const Entry& e : c.entries) A(i1 + e.at, i1) = e.value;  // the first column
+      ColumnSpans spans(ld);
+      FindColumnSpans(ld, i1, i2, A.data(), spans, 0);
+      const std::string what = c.name + ", " + std::to_string(m) + " rows";
+      if (c.first > c.last) {
+        EXPECT_GT(spans.first[0], spans.last[0]) << what;
+      } else {
+        EXPECT_EQ(spans.first[0], i1 + c.first) << what;
+        EXPECT_EQ(spans.last[0], i1 + c.last) << what;
+      }
+    }
+  }
+}
+
 namespace {
 
 // The elimination as the kernel first ran it, row by row, kept as the reference for the bits.
