@@ -666,6 +666,18 @@ void AddScaledProduct(int n, int i1, int i2, const double* A, const ColumnSpans*
   ScaledProductByColumns(n, i1, i2, A, nullptr, x, c, y);
 }
 
+// An infinity or a NaN has every exponent bit set: one more in the exponent then carries into the
+// sign bit, which no finite entry's does (several entries an instruction where the processor can).
+[[gnu::target_clones("avx2", "default")]] bool BlockIsFinite(int n, int i1, int i2, const double* A) {
+  constexpr std::uint64_t kExponent = 0x7ff0000000000000u, kExponentOne = 0x0010000000000000u;
+  std::uint64_t carried = 0;
+  for (int k = i1; k <= i2; ++k) {
+    const double* col = A + Pos(n, 1, k);
+    for (int i = i1; i <= i2; ++i) carried |= (std::bit_cast<std::uint64_t>(col[i - 1]) & kExponent) + kExponentOne;
+  }
+  return (carried >> 63) == 0;
+}
+
 void MultiplyVectorInPlace(int n, int i1, int i2, double* A, double* x) {
   for (int i = i1; i <= i2; ++i) {
     double s = 0.0;

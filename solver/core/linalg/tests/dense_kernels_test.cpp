@@ -772,6 +772,34 @@ TEST(DenseKernels, ColumnSpansApplyOnlyWhereWorkedOut) {
   }
 }
 
+// A block is finite unless one of its own entries is an infinity or a NaN, wherever it lies; the
+// largest double, a denormal and -0 are finite, and entries outside the block do not count.
+TEST(DenseKernels, BlockIsFiniteLooksAtEveryEntryOfTheBlockAlone) {
+  struct Value { std::string name; double value; bool finite; };
+  const std::vector<Value> values = {
+      {"infinity", kInf, false},
+      {"minus infinity", -kInf, false},
+      {"NaN", kNaN, false},
+      {"largest double", -std::numeric_limits<double>::max(), true},
+      {"denormal", std::numeric_limits<double>::denorm_min(), true},
+      {"negative zero", -0.0, true},
+  };
+  struct Place { std::string name; int i, j; bool inside; };
+  const int ld = 12, i1 = 2, i2 = 10;
+  const std::vector<Place> places = {
+      {"first entry", i1, i1, true},   {"last entry", i2, i2, true},     {"last row, first column", i2, i1, true},
+      {"middle", 6, 7, true},          {"row before the block", i1 - 1, 5, false},
+      {"row after the block", i2 + 1, i2, false}, {"column after the block", 5, i2 + 1, false},
+  };
+  for (const Value& v : values)
+    for (const Place& p : places) {
+      Mat A(ld, 1.5);
+      A(p.i, p.j) = v.value;
+      EXPECT_EQ(BlockIsFinite(ld, i1, i2, A.data()), v.finite || !p.inside) << v.name << " at " << p.name;
+    }
+  EXPECT_TRUE(BlockIsFinite(ld, 3, 2, Mat(ld, kNaN).data()));  // an empty block
+}
+
 // A column's span runs from its first entry that is not zero to its last (a NaN, an infinity or a
 // denormal is not zero, a -0 is), wherever they lie among the rows taken two at a time: blocks of
 // odd and even size, an entry at either end, next to each other or alone, and columns of zeros.

@@ -19,12 +19,7 @@ inline double V(const double* x, int i) { return x[i - 1]; }
 int InvertChecked(int n, int i1, int i2, double* S) {
   double det = 0.0;
   int bad = InvertMatrix(n, i1, i2, S, det);
-  for (int j = i1; j <= i2 && bad == 0; ++j)
-    for (int i = i1; i <= i2; ++i)
-      if (!std::isfinite(S[At(n, i, j)])) {
-        ++bad;
-        break;
-      }
+  if (bad == 0 && !BlockIsFinite(n, i1, i2, S)) ++bad;
   return bad;
 }
 
@@ -152,8 +147,11 @@ int ModalNewmarkCoefficients(int, int i1, int i2, int integratorCode, double dt,
   return bad;
 }
 
-int NewmarkEffectiveMass(int n, int i1, int i2, int integratorCode, double dt, const double* M,
-                         const double* C, const double* K, double* S) {
+// The effective matrices' entries go several an instruction where the processor has the wider
+// registers (each entry through the same operations, no fused multiply-add).
+[[gnu::target_clones("avx2", "default")]] int NewmarkEffectiveMass(int n, int i1, int i2, int integratorCode,
+                                                                   double dt, const double* M, const double* C,
+                                                                   const double* K, double* S) {
   const double beta = NewmarkBeta(integratorCode);
   for (int j = i1; j <= i2; ++j)
     for (int i = i1; i <= i2; ++i) {

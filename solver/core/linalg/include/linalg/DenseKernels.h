@@ -104,6 +104,8 @@ void MultiplyMatrixVector(int n, int i1, int i2, const double* A, const ColumnSp
 // y(i) is -0 on entry (the caller's to know). y must not be x.
 void AddScaledProduct(int n, int i1, int i2, const double* A, const ColumnSpans* spans, const double* x,
                       double c, double* y);
+// True when every entry of block i1 ... i2 of A is finite (true for an empty block).
+bool BlockIsFinite(int n, int i1, int i2, const double* A);
 // x := A*x. The row sums are parked on A's diagonal: on return A(i, i) holds x(i), the rest of
 // A is unchanged.
 void MultiplyVectorInPlace(int n, int i1, int i2, double* A, double* x);
