@@ -109,11 +109,8 @@ std::string NoModeShapes(int status, int method) {
 }
 
 void CheckMatrixFinite(ResponseRun& r, const Matrix& A, const char* name) {
-  const int N = r.state.dofs.wholeOrder;
-  for (int j = 1; j <= N; ++j)
-    for (int i = 1; i <= N; ++i)
-      if (!std::isfinite(A[size_t((j - 1) * r.ld + (i - 1))]))
-        throw CaseStopped{std::string("the ") + name + " matrix holds values that are not finite"};
+  if (!BlockIsFinite(r.ld, 1, r.state.dofs.wholeOrder, A.data()))
+    throw CaseStopped{std::string("the ") + name + " matrix holds values that are not finite"};
 }
 
 // The rebuild of the structure matrices and of the integrator after a stiffness change.

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <emmintrin.h>
 #include <limits>
 
 #include "Index.h"
@@ -66,8 +67,12 @@ void EliminateNonzeroRows(int j1, int j2, const double* m, double a, double* c) 
     if (BadPivot(e)) ++bad;
     det *= e;
     for (int k = i1; k <= i2; ++k) At(A, n, i, k) /= e;
-    bool zeroMultiplier = false;
-    for (int j = i1; j <= i2; ++j) zeroMultiplier = zeroMultiplier || (j != i && m[j - 1] == 0.0);
+    // The pivot's own entry, now e/e, is never zero (NaN where e is zero or not finite), so every
+    // row may be looked at: a zero of either sign has no bits but the sign's, and the test runs
+    // several rows an instruction.
+    std::uint64_t zeros = 0;
+    for (int j = i1; j <= i2; ++j) zeros |= (std::bit_cast<std::uint64_t>(m[j - 1]) << 1) == 0;
+    const bool zeroMultiplier = zeros != 0;
     double* cols[4];
     double f[4];
     int q = 0;
@@ -84,16 +89,21 @@ void EliminateNonzeroRows(int j1, int j2, const double* m, double a, double* c) 
       f[q] = a;
       if (++q < 4) continue;
       q = 0;
-      EliminateRowsOfFour(i1, i - 1, m, f, cols[0], cols[1], cols[2], cols[3]);
-      EliminateRowsOfFour(i + 1, i2, m, f, cols[0], cols[1], cols[2], cols[3]);
+      // Over every row at once, the pivot row too: its four entries (the factors, kept in f) are
+      // put back after, so that no other entry sees the difference.
+      EliminateRowsOfFour(i1, i2, m, f, cols[0], cols[1], cols[2], cols[3]);
+      for (int t = 0; t < 4; ++t) cols[t][i - 1] = f[t];
     }
     for (int t = 0; t < q; ++t) {
       EliminateRows(i1, i - 1, m, f[t], cols[t]);
       EliminateRows(i + 1, i2, m, f[t], cols[t]);
     }
+    // Every row's quotient is worked out and kept only where its multiplier is not zero (several
+    // rows an instruction); the pivot's own entry is replaced after.
     for (int j = i1; j <= i2; ++j) {
       const double g = m[j - 1];
-      if (j != i && g != 0.0) m[j - 1] = -g / e;
+      const double q = -g / e;
+      m[j - 1] = g != 0.0 ? q : g;
     }
     m[i - 1] = 1.0 / e;
   }
@@ -362,10 +372,58 @@ template <bool kScaled>
   }
 }
 
+// A block without spans goes by blocks of rows instead, each block's sums held in registers
+// across every column: a block adds the columns one at a time in the order of k, so each y(i)
+// takes the same terms in the same order as by columns (every column over every row: a NaN or
+// infinite factor reaches every row as before).
+//
+// Rows r0 ... r0 + 4*V4 - 1; of the last block of four only its last `keep` rows are stored (it
+// ends at the block's last row and reaches back over rows done before, whose sums it drops).
+template <bool kScaled, bool kFromZero, int V4>
+[[gnu::always_inline]] inline void RowBlockOf(int n, int i1, int i2, int r0, const double* A, const double* x,
+                                              double c, double* y, int keep = 4) {
+  typedef double Rows4 __attribute__((vector_size(32), aligned(8), may_alias));
+  Rows4 s[V4];
+  double* const z = y + (r0 - 1);
+  for (int v = 0; v < V4; ++v) s[v] = kFromZero ? Rows4{} : *reinterpret_cast<const Rows4*>(z + 4 * v);
+  const double* col = A + Pos(n, r0, i1);
+  for (int k = i1; k <= i2; ++k, col += n) {
+    const double f = kScaled ? c * V(x, k) : V(x, k);
+    for (int v = 0; v < V4; ++v) s[v] = s[v] + *reinterpret_cast<const Rows4*>(col + 4 * v) * f;
+  }
+  if (keep == 4) {
+    for (int v = 0; v < V4; ++v) *reinterpret_cast<Rows4*>(z + 4 * v) = s[v];
+  } else {
+    for (int q = 4 - keep; q < 4; ++q) z[q] = s[0][q];
+  }
+}
+
+// Blocks of at least four rows.
+template <bool kScaled, bool kFromZero>
+[[gnu::always_inline]] inline void AddByRowBlocks(int n, int i1, int i2, const double* A, const double* x, double c,
+                                                  double* y) {
+  int r = i1;
+  for (; r + 31 <= i2; r += 32) RowBlockOf<kScaled, kFromZero, 8>(n, i1, i2, r, A, x, c, y);
+  if (r + 15 <= i2) {
+    RowBlockOf<kScaled, kFromZero, 4>(n, i1, i2, r, A, x, c, y);
+    r += 16;
+  }
+  if (r + 7 <= i2) {
+    RowBlockOf<kScaled, kFromZero, 2>(n, i1, i2, r, A, x, c, y);
+    r += 8;
+  }
+  if (r + 3 <= i2) {
+    RowBlockOf<kScaled, kFromZero, 1>(n, i1, i2, r, A, x, c, y);
+    r += 4;
+  }
+  if (r <= i2) RowBlockOf<kScaled, kFromZero, 1>(n, i1, i2, i2 - 3, A, x, c, y, i2 - r + 1);
+}
+
 // y := A*x for y not x: every y(i) starts at +0, so the spans (if any) hold.
 [[gnu::target_clones("avx2", "default")]] void ProductByColumns(int n, int i1, int i2, const double* A,
                                                                 const ColumnSpans* spans, const double* x,
                                                                 double* y) {
+  if (spans == nullptr) return AddByRowBlocks<false, true>(n, i1, i2, A, x, 1.0, y);
   for (int i = i1; i <= i2; ++i) V(y, i) = 0.0;
   AddByColumns<false>(n, i1, i2, A, spans, x, 1.0, y);
 }
@@ -373,6 +431,7 @@ template <bool kScaled>
 [[gnu::target_clones("avx2", "default")]] void ScaledProductByColumns(int n, int i1, int i2, const double* A,
                                                                       const ColumnSpans* spans, const double* x,
                                                                       double c, double* y) {
+  if (spans == nullptr) return AddByRowBlocks<true, false>(n, i1, i2, A, x, c, y);
   AddByColumns<true>(n, i1, i2, A, spans, x, c, y);
 }
 
@@ -385,6 +444,115 @@ template <bool kScaled>
 [[gnu::target_clones("avx2", "default")]] void SmallScaledProduct(int n, int i1, int i2, const double* A,
                                                                   const double* x, double c, double* y) {
   AddSmallBlock<true, false>(n, i1, i2, A, x, c, y);
+}
+
+// A block whose nonzero entries keep to a narrow band (spans.banded) goes row by row: row i
+// adds A(i, k)*f(k) for the columns k = i - below ... i + above of its band (within the block),
+// one term at a time in the order of k. The terms left out are those of zero entries, as with the
+// spans, so the same rule holds: with finite factors and no y(i) at -0 on entry, every bit of y is
+// the column product's; a non-finite factor sends the block back to the columns.
+//
+// An infinity or a NaN has every exponent bit set: one more in the exponent then carries into the
+// sign bit, which no finite factor's does (the test goes several factors an instruction).
+template <bool kScaled>
+[[gnu::always_inline]] inline bool FiniteFactors(int i1, int i2, const double* x, double c) {
+  constexpr std::uint64_t kExponent = 0x7ff0000000000000u, kExponentOne = 0x0010000000000000u;
+  std::uint64_t carried = 0;
+  for (int k = i1; k <= i2; ++k)
+    carried |= (std::bit_cast<std::uint64_t>(kScaled ? c * V(x, k) : V(x, k)) & kExponent) + kExponentOne;
+  return (carried >> 63) == 0;
+}
+
+// Where the processor has them the rows whose band lies whole in the block go four an
+// instruction, each row still taking its own products and sums in the same order (no fused
+// multiply-add); the band's entries of four rows lie a column and a row apart.
+template <bool kScaled, bool kFromZero, int W>
+[[gnu::always_inline]] inline void BandRowsOf(int n, int i1, int i2, int below, const double* A, const double* x,
+                                              double c, double* y) {
+  typedef double Rows4 __attribute__((vector_size(32), aligned(8), may_alias));
+  const int above = W - 1 - below;
+  auto factor = [&](int k) { return kScaled ? c * V(x, k) : V(x, k); };
+  // A row whose band reaches past the block's first or last column.
+  auto edgeRow = [&](int i) {
+    const int k1 = std::max(i1, i - below), k2 = std::min(i2, i + above);
+    double s = kFromZero ? 0.0 : V(y, i);
+    for (int k = k1; k <= k2; ++k) s = s + At(A, n, i, k) * factor(k);
+    V(y, i) = s;
+  };
+  const int first = i1 + below, last = i2 - above;  // the rows whose whole band lies in the block
+  for (int i = i1; i <= std::min(i2, first - 1); ++i) edgeRow(i);
+  const std::ptrdiff_t ld = n, diagonalStep = ld + 1;
+  int i = first;
+  for (; i + 3 <= last; i += 4) {
+    const double* a = A + Pos(n, i, i - below);  // A(i + r, i + r - below + t) lies at a + t*ld + r*(ld + 1)
+    const double* f = x + (i - below - 1);
+    Rows4 s = kFromZero ? Rows4{} : *reinterpret_cast<const Rows4*>(y + (i - 1));
+    for (int t = 0; t < W; ++t) {
+      const double* at = a + t * ld;
+      const Rows4 entries = {at[0], at[diagonalStep], at[2 * diagonalStep], at[3 * diagonalStep]};
+      Rows4 factors = *reinterpret_cast<const Rows4*>(f + t);
+      if (kScaled) factors = c * factors;
+      s = s + entries * factors;
+    }
+    *reinterpret_cast<Rows4*>(y + (i - 1)) = s;
+  }
+  for (; i <= last; ++i) {
+    const double* a = A + Pos(n, i, i - below);
+    const double* f = x + (i - below - 1);
+    double s = kFromZero ? 0.0 : y[i - 1];
+    for (int t = 0; t < W; ++t) s = s + a[t * ld] * (kScaled ? c * f[t] : f[t]);
+    y[i - 1] = s;
+  }
+  for (i = std::max(first, last + 1); i <= i2; ++i) edgeRow(i);
+}
+
+template <bool kScaled, bool kFromZero>
+[[gnu::always_inline]] inline bool AddBandOf(int n, int i1, int i2, const double* A, int below, int width,
+                                             const double* x, double c, double* y) {
+  static_assert(ColumnSpans::kBand == 5);
+  if (!FiniteFactors<kScaled>(i1, i2, x, c)) return false;
+  switch (width) {
+    case 1: BandRowsOf<kScaled, kFromZero, 1>(n, i1, i2, below, A, x, c, y); return true;
+    case 2: BandRowsOf<kScaled, kFromZero, 2>(n, i1, i2, below, A, x, c, y); return true;
+    case 3: BandRowsOf<kScaled, kFromZero, 3>(n, i1, i2, below, A, x, c, y); return true;
+    case 4: BandRowsOf<kScaled, kFromZero, 4>(n, i1, i2, below, A, x, c, y); return true;
+    case 5: BandRowsOf<kScaled, kFromZero, 5>(n, i1, i2, below, A, x, c, y); return true;
+    default: return false;
+  }
+}
+
+[[gnu::target_clones("avx2", "default")]] bool BandProduct(int n, int i1, int i2, const double* A, int below,
+                                                           int width, const double* x, double* y) {
+  return AddBandOf<false, true>(n, i1, i2, A, below, width, x, 1.0, y);
+}
+
+[[gnu::target_clones("avx2", "default")]] bool BandScaledProduct(int n, int i1, int i2, const double* A, int below,
+                                                                 int width, const double* x, double c, double* y) {
+  return AddBandOf<true, false>(n, i1, i2, A, below, width, x, c, y);
+}
+
+// False, with y untouched, when the block is not banded or a factor is not finite.
+template <bool kScaled>
+bool AddBandRows(int n, int i1, int i2, const double* A, const ColumnSpans& spans, const double* x, double c,
+                 double* y) {
+  if (!spans.banded) return false;
+  const int width = spans.below + spans.above + 1;
+  return kScaled ? BandScaledProduct(n, i1, i2, A, spans.below, width, x, c, y)
+                 : BandProduct(n, i1, i2, A, spans.below, width, x, y);
+}
+
+// The large blocks through their spans, over the band or by columns; out of line, so that the
+// small blocks' way through the callers stays short.
+[[gnu::noinline]] void SpannedProduct(int n, int i1, int i2, const double* A, const ColumnSpans& spans,
+                                      const double* x, double* y) {
+  if (AddBandRows<false>(n, i1, i2, A, spans, x, 1.0, y)) return;
+  ProductByColumns(n, i1, i2, A, &spans, x, y);
+}
+
+[[gnu::noinline]] void SpannedScaledProduct(int n, int i1, int i2, const double* A, const ColumnSpans& spans,
+                                            const double* x, double c, double* y) {
+  if (AddBandRows<true>(n, i1, i2, A, spans, x, c, y)) return;
+  ScaledProductByColumns(n, i1, i2, A, &spans, x, c, y);
 }
 
 }  // namespace
@@ -403,26 +571,57 @@ void MultiplyMatrixVector(int n, int i1, int i2, const double* A, const double* 
   ProductByColumns(n, i1, i2, A, nullptr, x, y);
 }
 
+namespace {
+
+// The first row of lo ... i2 whose entry is not zero (a NaN is not zero), or i2 + 1: two rows a
+// test.
+[[gnu::always_inline]] inline int FirstNonzero(const double* col, int lo, int i2) {
+  const __m128d zero = _mm_setzero_pd();
+  for (; lo + 1 <= i2; lo += 2) {
+    const int nonzero = _mm_movemask_pd(_mm_cmpneq_pd(_mm_loadu_pd(col + (lo - 1)), zero));
+    if (nonzero != 0) return (nonzero & 1) != 0 ? lo : lo + 1;
+  }
+  if (lo <= i2 && col[lo - 1] == 0.0) ++lo;
+  return lo;
+}
+
+// The last row of lo ... hi whose entry is not zero, or hi when lo > hi. Row lo, when there is one,
+// is not zero (FirstNonzero found it): a single row left is lo.
+[[gnu::always_inline]] inline int LastNonzero(const double* col, int lo, int hi) {
+  const __m128d zero = _mm_setzero_pd();
+  for (; hi - 1 >= lo; hi -= 2) {
+    const int nonzero = _mm_movemask_pd(_mm_cmpneq_pd(_mm_loadu_pd(col + (hi - 2)), zero));
+    if (nonzero != 0) return (nonzero & 2) != 0 ? hi : hi - 1;
+  }
+  return hi;
+}
+
+}  // namespace
+
 // The scan for non-finite entries runs four entries an instruction where the processor can.
 [[gnu::target_clones("avx2", "default")]] void FindColumnSpans(int n, int i1, int i2, const double* A,
                                                              ColumnSpans& spans, int minSkipped) {
   spans.valid = false;
   spans.finite = false;
   spans.diagonal = false;
+  spans.banded = false;
   spans.i1 = i1;
   spans.i2 = i2;
   if (i2 >= i1 && size_t(i2 - i1 + 1) > spans.first.size()) return;
   long skipped = 0;
   bool diagonal = true;
+  int below = 0, above = 0;
   for (int k = i1; k <= i2; ++k) {
     const double* col = A + Pos(n, 1, k);
-    int lo = i1;
-    while (lo <= i2 && col[lo - 1] == 0.0) ++lo;
-    int hi = i2;
-    while (hi >= lo && col[hi - 1] == 0.0) --hi;
+    const int lo = FirstNonzero(col, i1, i2);
+    const int hi = LastNonzero(col, lo, i2);
     spans.first[size_t(k - i1)] = lo;
     spans.last[size_t(k - i1)] = hi;
     diagonal = diagonal && lo == k && hi == k;
+    if (lo <= hi) {
+      below = std::max(below, hi - k);
+      above = std::max(above, k - lo);
+    }
     skipped += (i2 - i1 + 1) - (hi >= lo ? hi - lo + 1 : 0);
     // The union of the group's spans so far (a column of zeros adds no row).
     const size_t g = size_t(k - i1) / ColumnSpans::kGroup;
@@ -437,6 +636,9 @@ void MultiplyMatrixVector(int n, int i1, int i2, const double* A, const double* 
   }
   spans.valid = skipped >= long(minSkipped) * (i2 - i1 + 1);
   spans.diagonal = diagonal;
+  spans.below = below;
+  spans.above = above;
+  spans.banded = below + above + 1 <= ColumnSpans::kBand;
   // An infinity or a NaN has every exponent bit set: one more in the exponent then carries into
   // the sign bit, which no finite entry's does.
   constexpr std::uint64_t kExponent = 0x7ff0000000000000u, kExponentOne = 0x0010000000000000u;
@@ -454,13 +656,26 @@ void MultiplyMatrixVector(int n, int i1, int i2, const double* A, const ColumnSp
     MultiplyMatrixVector(n, i1, i2, A, x, y);
     return;
   }
-  ProductByColumns(n, i1, i2, A, &spans, x, y);
+  SpannedProduct(n, i1, i2, A, spans, x, y);
 }
 
 void AddScaledProduct(int n, int i1, int i2, const double* A, const ColumnSpans* spans, const double* x,
                       double c, double* y) {
   if (i2 - i1 < kSmallBlock) return SmallScaledProduct(n, i1, i2, A, x, c, y);
-  ScaledProductByColumns(n, i1, i2, A, spans != nullptr && spans->Describe(i1, i2) ? spans : nullptr, x, c, y);
+  if (spans != nullptr && spans->Describe(i1, i2)) return SpannedScaledProduct(n, i1, i2, A, *spans, x, c, y);
+  ScaledProductByColumns(n, i1, i2, A, nullptr, x, c, y);
+}
+
+// An infinity or a NaN has every exponent bit set: one more in the exponent then carries into the
+// sign bit, which no finite entry's does (several entries an instruction where the processor can).
+[[gnu::target_clones("avx2", "default")]] bool BlockIsFinite(int n, int i1, int i2, const double* A) {
+  constexpr std::uint64_t kExponent = 0x7ff0000000000000u, kExponentOne = 0x0010000000000000u;
+  std::uint64_t carried = 0;
+  for (int k = i1; k <= i2; ++k) {
+    const double* col = A + Pos(n, 1, k);
+    for (int i = i1; i <= i2; ++i) carried |= (std::bit_cast<std::uint64_t>(col[i - 1]) & kExponent) + kExponentOne;
+  }
+  return (carried >> 63) == 0;
 }
 
 void MultiplyVectorInPlace(int n, int i1, int i2, double* A, double* x) {
@@ -556,7 +771,10 @@ void ElementwiseProduct(int /*n*/, int i1, int i2, const double* x, const double
   for (int i = i1; i <= i2; ++i) V(z, i) = V(x, i) * V(y, i);
 }
 
-void ScaleAddVector(int /*n*/, int i1, int i2, const double* x, double d, double* y, double c) {
+// Several entries an instruction where the processor has the wider registers: each entry goes
+// through the same operations (no fused multiply-add).
+[[gnu::target_clones("avx2", "default")]] void ScaleAddVector(int /*n*/, int i1, int i2, const double* x, double d,
+                                                              double* y, double c) {
   for (int i = i1; i <= i2; ++i) V(y, i) = c * V(y, i) + d * V(x, i);
 }
 

@@ -9,8 +9,10 @@ namespace core {
 using detail::At;
 using detail::V;
 
-void CombineVectors(int /*n*/, int i1, int i2, const double* x, double d, const double* y, double c,
-                    double* z) {
+// Several entries an instruction where the processor has the wider registers: each entry goes
+// through the same operations (no fused multiply-add).
+[[gnu::target_clones("avx2", "default")]] void CombineVectors(int /*n*/, int i1, int i2, const double* x, double d,
+                                                              const double* y, double c, double* z) {
   for (int i = i1; i <= i2; ++i) V(z, i) = c * V(y, i) + d * V(x, i);
 }
 

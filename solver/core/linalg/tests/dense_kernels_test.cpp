@@ -529,6 +529,55 @@ TEST(DenseKernels, ColumnGroupsGiveTheRowSumBits) {
   }
 }
 
+// A large block without spans goes by blocks of 32, 16, 8 and 4 rows, and the one to three rows
+// left by a last block of four that reaches back over rows already done: for block sizes that
+// leave every kind of remainder, the product and the scaled sum added into y give each row's sum
+// bit for bit (the terms in column order, from +0 or from y) whatever the factors, and rows
+// outside the block stay untouched.
+TEST(DenseKernels, RowBlocksGiveTheRowSumBits) {
+  struct Factors { std::string name; int at; double value; };  // at: the block's column (modulo its size)
+  const std::vector<Factors> factors = {
+      {"finite", -1, 0.0},
+      {"negative zero", 2, -0.0},
+      {"infinity", 0, kInf},
+      {"NaN", 7, kNaN},
+      {"minus infinity at the last column", -2, -kInf},
+      {"overflowing", 3, 1e308},
+  };
+  const double c = -1.75;
+  for (const int m : {9, 10, 11, 12, 13, 19, 31, 32, 33, 34, 35, 50, 63}) {
+    const int i1 = 2, i2 = i1 + m - 1, ld = i2 + 3;
+    Mat A(ld, kSentinel);
+    for (int j = i1; j <= i2; ++j)
+      for (int i = i1; i <= i2; ++i)
+        A(i, j) = (i * 5 + j) % 7 == 0 ? ((i + j) % 2 == 0 ? 0.0 : -0.0) : 0.5 + 0.03125 * (i - 2 * j);
+    for (const Factors& f : factors) {
+      std::vector<double> x(ld, kSentinel), y0(ld, kSentinel);
+      for (int k = i1; k <= i2; ++k) {
+        x[size_t(k - 1)] = OrdinaryFactor(k);
+        y0[size_t(k - 1)] = k % 3 == 0 ? -0.0 : 0.25 * k - 3.0;  // no spans: -0 may start a sum
+      }
+      if (f.at != -1) x[size_t(i1 - 1 + (f.at + m) % m)] = f.value;
+      std::vector<double> product(ld, kSentinel), sum = y0;
+      for (int i = i1; i <= i2; ++i) {
+        double p = 0.0, q = y0[size_t(i - 1)];
+        for (int k = i1; k <= i2; ++k) {
+          p += A(i, k) * x[size_t(k - 1)];
+          q += A(i, k) * (c * x[size_t(k - 1)]);
+        }
+        product[size_t(i - 1)] = p;
+        sum[size_t(i - 1)] = q;
+      }
+      const std::string what = f.name + ", " + std::to_string(m) + " rows";
+      std::vector<double> plain(ld, kSentinel), added = y0;
+      MultiplyMatrixVector(ld, i1, i2, A.data(), x.data(), plain.data());
+      AddScaledProduct(ld, i1, i2, A.data(), nullptr, x.data(), c, added.data());
+      EXPECT_TRUE(SameBits(product, plain)) << what;
+      EXPECT_TRUE(SameBits(sum, added)) << what << " (scaled sum)";
+    }
+  }
+}
+
 // Blocks of up to eight rows go by rows, four a vector and the rest one at a time, and a ninth
 // row sends the block back through the column groups: for every size, the product and the scaled
 // sum added into y give each row's sum bit for bit (the terms in column order, from +0 or from y),
@@ -578,6 +627,80 @@ TEST(DenseKernels, SmallBlocksGiveTheRowSumBits) {
         AddScaledProduct(ld, i1, i2, A.data(), &spans, x.data(), c, addedSpanned.data());
         EXPECT_TRUE(SameBits(sum, added)) << what << " (scaled sum)";
         EXPECT_TRUE(SameBits(sum, addedSpanned)) << what << " (scaled sum, spans)";
+      }
+    }
+  }
+}
+
+// A block whose entries keep to a narrow band goes row by row over the band, four rows a vector
+// where the whole band lies in the block and one at a time at its ends. For bands of every
+// width it takes and shape (below and above the diagonal), one just too wide for it, blocks of
+// 9 to 17 rows and factors of every kind, the product and the scaled sum give each row's sum bit
+// for bit, and rows outside the block stay untouched.
+TEST(DenseKernels, BandedBlocksGiveTheRowSumBits) {
+  struct Band { int below, above; bool banded; };
+  const std::vector<Band> bands = {
+      {0, 0, true}, {1, 1, true}, {0, 1, true}, {2, 0, true}, {0, 4, true},
+      {2, 2, true}, {1, 3, true}, {3, 2, false},
+  };
+  struct Factors { std::string name; int at; double value; };  // at: the block's column (modulo its size)
+  const std::vector<Factors> factors = {
+      {"finite", -1, 0.0},
+      {"negative zero", 1, -0.0},
+      {"infinity at the first column", 0, kInf},
+      {"NaN inside", 6, kNaN},
+      {"minus infinity at the last column", -2, -kInf},
+      {"overflowing", 5, 1e308},
+  };
+  // The second scale takes the overflowing factor past the largest double: the band's test is on
+  // the scaled factors, not on x.
+  for (const double c : {-0.625, 4.0})
+  for (const Band& band : bands) {
+    for (const int m : {9, 10, 11, 12, 13, 17}) {
+      const int i1 = 2, i2 = i1 + m - 1, ld = i2 + 2;
+      // The band's outer diagonals hold entries, zeros of both signs lie inside it, and every
+      // entry outside it is +0 or -0.
+      Mat A(ld, kSentinel);
+      for (int j = i1; j <= i2; ++j)
+        for (int i = i1; i <= i2; ++i) {
+          const int d = j - i;  // above the diagonal when positive
+          const bool inside = d >= -band.below && d <= band.above;
+          A(i, j) = !inside ? ((i + j) % 2 == 0 ? 0.0 : -0.0)
+                    : (i * 7 + j) % 5 == 0 && d != band.above && d != -band.below ? -0.0
+                                                                                 : 1.5 - 0.25 * i + 0.125 * j * d;
+        }
+      const ColumnSpans spans = SpansOfBlock(A, ld, i1, i2);
+      const std::string block = "band " + std::to_string(band.below) + "/" + std::to_string(band.above) + ", " +
+                                std::to_string(m) + " rows";
+      ASSERT_TRUE(spans.Describe(i1, i2)) << block;
+      EXPECT_EQ(spans.banded, band.banded) << block;
+      if (band.banded) {
+        EXPECT_EQ(spans.below, band.below) << block;
+        EXPECT_EQ(spans.above, band.above) << block;
+      }
+      for (const Factors& f : factors) {
+        std::vector<double> x(ld, kSentinel), y0(ld, kSentinel);
+        for (int k = i1; k <= i2; ++k) {
+          x[size_t(k - 1)] = OrdinaryFactor(k) * (k % 4 == 1 ? 1e-3 : 1.0);
+          y0[size_t(k - 1)] = k % 3 == 0 ? 0.0 : 1.0 / k - 0.2;  // +0 and others, no -0 (as the spans ask)
+        }
+        if (f.at != -1) x[size_t(i1 - 1 + (f.at + m) % m)] = f.value;
+        std::vector<double> product(ld, kSentinel), sum = y0;
+        for (int i = i1; i <= i2; ++i) {
+          double p = 0.0, q = y0[size_t(i - 1)];
+          for (int k = i1; k <= i2; ++k) {
+            p += A(i, k) * x[size_t(k - 1)];
+            q += A(i, k) * (c * x[size_t(k - 1)]);
+          }
+          product[size_t(i - 1)] = p;
+          sum[size_t(i - 1)] = q;
+        }
+        const std::string what = block + ", " + f.name + ", scale " + std::to_string(c);
+        std::vector<double> structured(ld, kSentinel), added = y0;
+        MultiplyMatrixVector(ld, i1, i2, A.data(), spans, x.data(), structured.data());
+        AddScaledProduct(ld, i1, i2, A.data(), &spans, x.data(), c, added.data());
+        EXPECT_TRUE(SameBits(product, structured)) << what;
+        EXPECT_TRUE(SameBits(sum, added)) << what << " (scaled sum)";
       }
     }
   }
@@ -649,6 +772,72 @@ TEST(DenseKernels, ColumnSpansApplyOnlyWhereWorkedOut) {
   }
 }
 
+// A block is finite unless one of its own entries is an infinity or a NaN, wherever it lies; the
+// largest double, a denormal and -0 are finite, and entries outside the block do not count.
+TEST(DenseKernels, BlockIsFiniteLooksAtEveryEntryOfTheBlockAlone) {
+  struct Value { std::string name; double value; bool finite; };
+  const std::vector<Value> values = {
+      {"infinity", kInf, false},
+      {"minus infinity", -kInf, false},
+      {"NaN", kNaN, false},
+      {"largest double", -std::numeric_limits<double>::max(), true},
+      {"denormal", std::numeric_limits<double>::denorm_min(), true},
+      {"negative zero", -0.0, true},
+  };
+  struct Place { std::string name; int i, j; bool inside; };
+  const int ld = 12, i1 = 2, i2 = 10;
+  const std::vector<Place> places = {
+      {"first entry", i1, i1, true},   {"last entry", i2, i2, true},     {"last row, first column", i2, i1, true},
+      {"middle", 6, 7, true},          {"row before the block", i1 - 1, 5, false},
+      {"row after the block", i2 + 1, i2, false}, {"column after the block", 5, i2 + 1, false},
+  };
+  for (const Value& v : values)
+    for (const Place& p : places) {
+      Mat A(ld, 1.5);
+      A(p.i, p.j) = v.value;
+      EXPECT_EQ(BlockIsFinite(ld, i1, i2, A.data()), v.finite || !p.inside) << v.name << " at " << p.name;
+    }
+  EXPECT_TRUE(BlockIsFinite(ld, 3, 2, Mat(ld, kNaN).data()));  // an empty block
+}
+
+// A column's span runs from its first entry that is not zero to its last (a NaN, an infinity or a
+// denormal is not zero, a -0 is), wherever they lie among the rows taken two at a time: blocks of
+// odd and even size, an entry at either end, next to each other or alone, and columns of zeros.
+TEST(DenseKernels, ColumnSpansFindTheFirstAndLastEntries) {
+  const double kTiny = std::numeric_limits<double>::denorm_min();
+  struct Entry { int at; double value; };  // at: the row counted from the block's first
+  struct Case { std::string name; std::vector<Entry> entries; int first, last; };  // first > last: none
+  for (const int m : {1, 2, 5, 6, 9}) {
+    const std::vector<Case> cases = {
+        {"zeros", {}, 1, 0},
+        {"negative zeros", {{0, -0.0}, {m - 1, -0.0}}, 1, 0},
+        {"first row", {{0, 2.0}}, 0, 0},
+        {"last row", {{m - 1, -3.0}}, m - 1, m - 1},
+        {"both ends", {{0, kTiny}, {m - 1, kNaN}}, 0, m - 1},
+        {"NaN in the middle", {{m / 2, kNaN}}, m / 2, m / 2},
+        {"neighbours", {{m / 2, kInf}, {std::min(m - 1, m / 2 + 1), 1.0}}, m / 2, std::min(m - 1, m / 2 + 1)},
+        {"second and second last", {{std::min(1, m - 1), 0.5}, {std::max(0, m - 2), -kTiny}},
+         std::min(std::min(1, m - 1), std::max(0, m - 2)), std::max(std::min(1, m - 1), std::max(0, m - 2))},
+    };
+    for (const Case& c : cases) {
+      const int i1 = 2, i2 = i1 + m - 1, ld = i2 + 1;
+      Mat A(ld, kSentinel);
+      for (int j = i1; j <= i2; ++j)
+        for (int i = i1; i <= i2; ++i) A(i, j) = 0.0;
+      for (const Entry& e : c.entries) A(i1 + e.at, i1) = e.value;  // the first column
+      ColumnSpans spans(ld);
+      FindColumnSpans(ld, i1, i2, A.data(), spans, 0);
+      const std::string what = c.name + ", " + std::to_string(m) + " rows";
+      if (c.first > c.last) {
+        EXPECT_GT(spans.first[0], spans.last[0]) << what;
+      } else {
+        EXPECT_EQ(spans.first[0], i1 + c.first) << what;
+        EXPECT_EQ(spans.last[0], i1 + c.last) << what;
+      }
+    }
+  }
+}
+
 namespace {
 
 // The elimination as the kernel first ran it, row by row, kept as the reference for the bits.
@@ -680,22 +869,35 @@ int RowByRowGaussJordan(int n, int i1, int i2, double* A, double& det) {
 // the determinant and the count of bad pivots is the row-by-row elimination's, zero
 // multipliers, signed zeros, negative pivots and non-finite entries included.
 TEST(DenseKernels, InverseIsTheRowByRowEliminationBitForBit) {
-  const int ld = 9, i1 = 2, i2 = 7;
+  // Six columns: a group of four and one alone besides the pivot's; thirteen: three groups.
+  for (const int m : {6, 13}) {
+  const int i1 = 2, i2 = i1 + m - 1, ld = i2 + 2;
   std::vector<Shape> shapes = StructuredShapes();
+  shapes.push_back({"zero pivot in a full block",
+                    [](int i, int j) { return i == j && i == 2 ? 0.0 : 1.0 + 0.1 * i - 0.3 * j + (i == j ? 4.0 : 0.0); }});
+  shapes.push_back({"infinite pivot in a full block",
+                    [](int i, int j) { return i == j && i == 3 ? kInf : 1.0 + 0.1 * i - 0.3 * j + (i == j ? 4.0 : 0.0); }});
+  shapes.push_back({"NaN pivot in a full block",
+                    [](int i, int j) { return i == j && i == 1 ? kNaN : 0.5 - 0.2 * i + 0.1 * j + (i == j ? 3.0 : 0.0); }});
   shapes.push_back({"negative pivots", [](int i, int j) { return i == j ? -3.0 - i : (std::abs(i - j) == 1 ? 0.7 : 0.0); }});
   shapes.push_back({"negative zeros and negative pivots",
                     [](int i, int j) { return i == j ? (i % 2 ? -2.0 : 2.5) : (std::abs(i - j) == 1 ? -0.5 : -0.0); }});
   shapes.push_back({"singular", [](int i, int j) { return i < 2 && j < 2 ? 1.0 : (i == j ? 1.0 : 0.0); }});
   shapes.push_back({"infinite entry", [](int i, int j) { return i == j ? 2.0 : (i == 4 && j == 1 ? kInf : 0.1); }});
   shapes.push_back({"NaN entry", [](int i, int j) { return i == j ? 2.0 : (i == 0 && j == 5 ? kNaN : 0.0); }});
-  shapes.push_back({"random", [](int i, int j) { return testref::RandomGeneral(6, 1, 6, 21)(i + 1, j + 1) + (i == j ? 3 : 0); }});
+  const auto random = testref::RandomGeneral(m, 1, m, 21);
+  shapes.push_back({"random", [&random](int i, int j) { return random(i + 1, j + 1) + (i == j ? 3 : 0); }});
   for (const Shape& shape : shapes) {
+    // The rank-two block of thirteen turns every later pivot into 0/0: which sign its NaNs carry
+    // depends on the order the compiler gives the operands of a product, in the reference too.
+    if (m == 13 && shape.name == "dense") continue;
     Mat A = Build(shape, ld, i1, i2), B = A;
     double detA = 0.0, detB = 0.0;
     const int badA = InvertMatrix(ld, i1, i2, A.data(), detA);
     const int badB = RowByRowGaussJordan(ld, i1, i2, B.data(), detB);
-    EXPECT_EQ(badA, badB) << shape.name;
-    EXPECT_TRUE(SameBits({detA}, {detB})) << shape.name;
-    EXPECT_TRUE(SameBits(A.a, B.a)) << shape.name;
+    EXPECT_EQ(badA, badB) << shape.name << ", " << m << " columns";
+    EXPECT_TRUE(SameBits({detA}, {detB})) << shape.name << ", " << m << " columns";
+    EXPECT_TRUE(SameBits(A.a, B.a)) << shape.name << ", " << m << " columns";
+  }
   }
 }

@@ -2,8 +2,7 @@
 
 #include <array>
 #include <cmath>
-#include <emmintrin.h>
-#include <limits>
+#include <immintrin.h>
 
 #include "hysteresis/ElementUpdate.h"
 #include "integration/TimeIntegration.h"
@@ -240,24 +239,6 @@ void StoreFloorRestoringForces(CoreState& state, const double* Fs, const double*
     }
 }
 
-namespace {
-// True when the spans describe the block 1 .. N and each column k keeps row k alone (a lumped mass).
-bool DiagonalSpans(const ColumnSpans& spans, int N) { return N >= 1 && spans.Describe(1, N) && spans.diagonal; }
-
-// y := M x (M with leading dimension n) for an M whose spans keep the diagonal alone, as the spanned
-// product gives it: y(k) starts at +0 and adds its one term, M(k, k) x(k). False when an x(k) is not
-// finite (its column's zeros then give NaN through every row) or y is x: y is then for the whole
-// product to write.
-bool MultiplyDiagonal(int n, int N, const double* M, const double* x, double* y) {
-  if (x == y) return false;
-  bool finite = true;
-  for (int k = 0; k < N; ++k) {
-    y[k] = 0.0 + M[ptrdiff_t(k) * n + k] * x[k];
-    finite &= std::fabs(x[k]) <= std::numeric_limits<double>::max();
-  }
-  return finite;
-}
-}  // namespace
 
 void AccumulateEnergies(CoreState& state, const ModelCountTables& counts, double dt, const double* M,
                         const double* g, const double* a, const double* v, const double* Fp, EnergySums& e,
@@ -345,14 +326,13 @@ void AccumulateEnergies(CoreState& state, const ModelCountTables& counts, double
   for (int k = 1; k <= floors; ++k) floorField29.Put(k, floorEnergy[k - 1]);
   const int n = state.limits(16), N = G.wholeOrder;
   double s = 0.0;
-  // The spans give the products' bits exactly (a lumped mass then costs one entry a column).
+  // The spans give the products' bits exactly (a lumped mass then goes row by row over its diagonal).
   const ColumnSpans none;
   const ColumnSpans& spans = spansM != nullptr ? *spansM : none;
-  const bool diagonal = DiagonalSpans(spans, N);
-  if (!diagonal || !MultiplyDiagonal(n, N, M, g, work)) MultiplyMatrixVector(n, 1, N, M, spans, g, work);
+  MultiplyMatrixVector(n, 1, N, M, spans, g, work);
   DotProduct(n, 1, N, v, work, s);
   e.E1 -= dt * s;
-  if (!diagonal || !MultiplyDiagonal(n, N, M, a, work)) MultiplyMatrixVector(n, 1, N, M, spans, a, work);
+  MultiplyMatrixVector(n, 1, N, M, spans, a, work);
   DotProduct(n, 1, N, v, work, s);
   e.E2 += dt * s;
   if (state.options(OPTION_PDELTA_SWITCH) == 1) {
@@ -372,7 +352,7 @@ namespace {
 // where the first freedom's lowest field and the last freedom's highest one lie in the unit and
 // its copy, so does every field's run between them, as HeldRun would find for each field alone.
 template <typename T>
-T* HeldFieldRuns(std::vector<T>& copy, const RecordStore& store, int unit, const RecordStoreItem& first, int lowest,
+[[gnu::always_inline]] inline T* HeldFieldRuns(std::vector<T>& copy, const RecordStore& store, int unit, const RecordStoreItem& first, int lowest,
                  int highest, int n, size_t& step) {
   if (copy.empty() || n < 1) return nullptr;
   const int32_t r = RecordStoreItemRecord(store, unit, first, lowest);
@@ -385,6 +365,40 @@ T* HeldFieldRuns(std::vector<T>& copy, const RecordStore& store, int unit, const
   return copy.data() + (r - 1);
 }
 
+// The kept maxima of one field over many freedoms, four freedoms a test: the same ordered
+// comparison of the magnitudes (false for a NaN), and the same keeping of each freedom, as the
+// pairs below. For processors with the wider registers only (KeepFreedomMaxima asks).
+[[gnu::target("avx2")]] void KeepLargerOfMany(const double* x, double* kept, int32_t* when, int n, int32_t t) {
+  auto keep = [&](int i) {
+    const double v = std::fabs(x[i]);
+    if (std::fabs(kept[i]) < v) {
+      kept[i] = v;
+      when[i] = t;
+    }
+  };
+  const __m256d sign = _mm256_set1_pd(-0.0);
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m256d value = _mm256_andnot_pd(sign, _mm256_loadu_pd(x + i));
+    const __m256d held = _mm256_andnot_pd(sign, _mm256_loadu_pd(kept + i));
+    if (_mm256_movemask_pd(_mm256_cmp_pd(held, value, _CMP_LT_OQ)) == 0) continue;
+    keep(i);
+    keep(i + 1);
+    keep(i + 2);
+    keep(i + 3);
+  }
+  for (; i < n; ++i) keep(i);
+}
+
+// Below this many freedoms a field's maxima stay in line, two freedoms a test.
+constexpr int kManyFreedoms = 16;
+
+bool WideRegisters() {
+  static const bool wide = __builtin_cpu_supports("avx2");
+  return wide;
+}
+
+template <bool kMany>
 bool KeepFreedomMaxima(CoreState& state, int32_t t, int n, const std::array<const double*, 6>& values) {
   RecordStore& st = state.store;
   int lowest = 0, highest = 0;
@@ -405,6 +419,10 @@ bool KeepFreedomMaxima(CoreState& state, int32_t t, int n, const std::array<cons
     const size_t from = f + 1 - static_cast<size_t>(lowest);
     double* kept = maxima + from * maximaStep;
     int32_t* when = times + from * timesStep;
+    if (kMany) {
+      KeepLargerOfMany(x, kept, when, n, t);
+      continue;
+    }
     auto keep = [&](int i) {
       const double v = std::fabs(x[i]);
       if (std::fabs(kept[i]) < v) {
@@ -444,7 +462,9 @@ void RecordStepOutput(CoreState& state, int32_t t, const hyst::HistoryOutputWind
                                                motion ? r.v[from + 2].data() : nullptr,
                                                Fd,
                                                Fs};
-  if (n >= 1 && !KeepFreedomMaxima(state, t, n, values)) {
+  const bool kept = n < 1 || (n >= kManyFreedoms && WideRegisters() ? KeepFreedomMaxima<true>(state, t, n, values)
+                                                                     : KeepFreedomMaxima<false>(state, t, n, values));
+  if (!kept) {
     for (int i = 1; i <= n; ++i) {
       const size_t k = size_t(i - 1);
       if (motion) {

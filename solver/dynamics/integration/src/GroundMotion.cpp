@@ -1,6 +1,7 @@
 #include "integration/GroundMotion.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "integration/TimeIntegration.h"
 #include "solvercore/constants.h"
@@ -223,7 +224,7 @@ void BuildGroundLoadVector(const DofGroups& dofs, int floors, double aX, double 
 
 void AddRockingComponent(CoreState& state, const double* x, double* y) {
   const DofGroups& dofs = state.dofs;
-  for (int i = 1; i <= dofs.wholeOrder; ++i) y[i - 1] = x[i - 1];
+  if (dofs.wholeOrder > 0 && y != x) std::memmove(y, x, sizeof(double) * static_cast<size_t>(dofs.wholeOrder));
   const int floors = state.header(11);
   for (int r = 0; r < 2; ++r) {
     const int rockGroup = 7 + r, floorGroup = 1 + r;

@@ -1,6 +1,8 @@
 #include "integration/TimeIntegration.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "linalg/DenseKernels.h"
 
@@ -17,19 +19,17 @@ inline double V(const double* x, int i) { return x[i - 1]; }
 int InvertChecked(int n, int i1, int i2, double* S) {
   double det = 0.0;
   int bad = InvertMatrix(n, i1, i2, S, det);
-  for (int j = i1; j <= i2 && bad == 0; ++j)
-    for (int i = i1; i <= i2; ++i)
-      if (!std::isfinite(S[At(n, i, j)])) {
-        ++bad;
-        break;
-      }
+  if (bad == 0 && !BlockIsFinite(n, i1, i2, S)) ++bad;
   return bad;
 }
 
+// A -0 is the one double whose bits are the sign bit alone; the test of every entry, with no
+// early exit, goes several entries an instruction.
 bool HoldsNegativeZero(int i1, int i2, const double* y) {
-  for (int i = i1; i <= i2; ++i)
-    if (V(y, i) == 0.0 && std::signbit(V(y, i))) return true;
-  return false;
+  constexpr std::uint64_t kNegativeZero = 0x8000000000000000u;
+  bool any = false;
+  for (int i = i1; i <= i2; ++i) any = any | (std::bit_cast<std::uint64_t>(V(y, i)) == kNegativeZero);
+  return any;
 }
 
 // y := A*(c*x) + y over the block, a column at a time; a column whose factor c*x(j) is zero
@@ -147,8 +147,11 @@ int ModalNewmarkCoefficients(int, int i1, int i2, int integratorCode, double dt,
   return bad;
 }
 
-int NewmarkEffectiveMass(int n, int i1, int i2, int integratorCode, double dt, const double* M,
-                         const double* C, const double* K, double* S) {
+// The effective matrices' entries go several an instruction where the processor has the wider
+// registers (each entry through the same operations, no fused multiply-add).
+[[gnu::target_clones("avx2", "default")]] int NewmarkEffectiveMass(int n, int i1, int i2, int integratorCode,
+                                                                   double dt, const double* M, const double* C,
+                                                                   const double* K, double* S) {
   const double beta = NewmarkBeta(integratorCode);
   for (int j = i1; j <= i2; ++j)
     for (int i = i1; i <= i2; ++i) {
@@ -316,7 +319,9 @@ void DirectRungeKuttaStep(int n, int i1, int i2, double dt, const double* g2, co
   for (int i = i1; i <= i2; ++i) V(da, i) = -(V(r, i) + V(a, i) + V(g, i));
 }
 
-void NewmarkAccelerationStep(int n, int i1, int i2, int integratorCode, double dt,
+// The step's loops over the freedoms go several freedoms an instruction where the processor has
+// the wider registers (each entry through the same operations, no fused multiply-add).
+[[gnu::target_clones("avx2", "default")]] void NewmarkAccelerationStep(int n, int i1, int i2, int integratorCode, double dt,
                              const double* g, const double* M, const double* C, const double* K,
                              const double* S, const double* a, const double* v,
                              const double* Fd, const double* Fs, double* da, double* dv,

@@ -210,36 +210,39 @@ struct FloorsOfX {
 };
 
 // Each freedom keeps its own maximum and time, wherever it lies among its neighbours (the first or
-// second of a pair, or the last, odd one), and a NaN never replaces a maximum.
+// second of a pair, or the last, odd one; each lane of a group of four, or one of the two left
+// after the groups, where many freedoms go four a test), and a NaN never replaces a maximum.
 TEST(RecordStepOutput, EachFreedomKeepsItsOwnMaximum) {
-  FloorsOfX model(5);
-  core::CoreState& state = model.state;
-  const int n = state.dofs.wholeOrder;
-  ASSERT_EQ(n, 5);
-  const std::vector<double> zero(size_t(n), 0.0);
-  const core::EnergySums e;
-  const hyst::HistoryOutputWindow none;
-  auto max = [&](int dof) {
-    return core::RecordStoreGetReal(state, core::UNIT_RESULT_REAL, core::TABLE_EIGEN_ALL, 1, dof, 0, 0);
-  };
-  auto when = [&](int dof) {
-    return core::RecordStoreGetResultLong(state, core::UNIT_RESULT_LONG, core::TABLE_EIGEN_ALL, 1, dof, 0, 0);
-  };
-  for (int larger = 1; larger <= n; ++larger) {
-    hyst::ResponseVectors r;
-    for (int k = 1; k <= 10; ++k) r.V(k).assign(size_t(n), 0.0);
-    const double base = 10.0 * larger;  // above every earlier round's maxima
-    const struct {
-      int32_t t;
-      double others, own;
-    } steps[] = {{100, base, base}, {200, base - 1.0, -(base + 4.0)}, {300, -0.0, std::nan("")}};
-    for (const auto& st : steps) {
-      for (int i = 1; i <= n; ++i) r.V(1)[size_t(i - 1)] = i == larger ? st.own : st.others;
-      core::RecordStepOutput(state, st.t, none, r, zero.data(), zero.data(), 0.0, 0.0, 0.0, e);
-    }
-    for (int i = 1; i <= n; ++i) {
-      EXPECT_EQ(max(i), i == larger ? base + 4.0 : base) << larger << " " << i;
-      EXPECT_EQ(when(i), i == larger ? 200 : 100) << larger << " " << i;
+  for (const int floors : {5, 18}) {
+    FloorsOfX model(floors);
+    core::CoreState& state = model.state;
+    const int n = state.dofs.wholeOrder;
+    ASSERT_EQ(n, floors);
+    const std::vector<double> zero(size_t(n), 0.0);
+    const core::EnergySums e;
+    const hyst::HistoryOutputWindow none;
+    auto max = [&](int dof) {
+      return core::RecordStoreGetReal(state, core::UNIT_RESULT_REAL, core::TABLE_EIGEN_ALL, 1, dof, 0, 0);
+    };
+    auto when = [&](int dof) {
+      return core::RecordStoreGetResultLong(state, core::UNIT_RESULT_LONG, core::TABLE_EIGEN_ALL, 1, dof, 0, 0);
+    };
+    for (int larger = 1; larger <= n; ++larger) {
+      hyst::ResponseVectors r;
+      for (int k = 1; k <= 10; ++k) r.V(k).assign(size_t(n), 0.0);
+      const double base = 10.0 * larger;  // above every earlier round's maxima
+      const struct {
+        int32_t t;
+        double others, own;
+      } steps[] = {{100, base, base}, {200, base - 1.0, -(base + 4.0)}, {300, -0.0, std::nan("")}};
+      for (const auto& st : steps) {
+        for (int i = 1; i <= n; ++i) r.V(1)[size_t(i - 1)] = i == larger ? st.own : st.others;
+        core::RecordStepOutput(state, st.t, none, r, zero.data(), zero.data(), 0.0, 0.0, 0.0, e);
+      }
+      for (int i = 1; i <= n; ++i) {
+        EXPECT_EQ(max(i), i == larger ? base + 4.0 : base) << floors << " floors: " << larger << " " << i;
+        EXPECT_EQ(when(i), i == larger ? 200 : 100) << floors << " floors: " << larger << " " << i;
+      }
     }
   }
 }

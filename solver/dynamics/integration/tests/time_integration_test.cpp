@@ -119,6 +119,24 @@ TEST(IntegratorPreparation, SingularEffectiveMatricesAreReported) {
             1);
 }
 
+// An effective matrix whose pivots are all finite and not zero can still have an inverse that is
+// not finite: a denormal mass inverts to infinity, wherever it lies among the freedoms. A tiny
+// mass that inverts to a finite value is usable.
+TEST(IntegratorPreparation, EffectiveMassWithAnInfiniteInverseIsReported) {
+  struct Case { std::string name; int at; double mass; bool usable; };
+  const std::vector<Case> cases = {
+      {"denormal mass first", 1, 1e-310, false},
+      {"denormal mass last", 6, 1e-310, false},
+      {"tiny mass", 6, 1e-300, true},
+  };
+  for (const Case& c : cases) {
+    System s(6);
+    for (int i = 1; i <= 6; ++i) s.m(s.M, i, i) = i == c.at ? c.mass : 1.0;
+    const int bad = core::NewmarkEffectiveMass(s.n, 1, 6, 4, 0.01, s.M.data(), s.C.data(), s.K.data(), s.S.data());
+    EXPECT_EQ(bad == 0, c.usable) << c.name;
+  }
+}
+
 // The textbook incremental Newmark method (gamma 1/2, beta 1/4) on total quantities, written
 // independently of the program's residual form.
 struct TextbookNewmark {

@@ -43,6 +43,11 @@ struct ColumnSpans {
   bool valid = false;
   bool finite = false;
   bool diagonal = false;  // every column k of the block holds row k alone
+  // A narrow band: every nonzero entry (i, k) of the block lies within k - above <= i <= k + below,
+  // and the band is at most kBand entries wide. The products then go row by row over the band.
+  static constexpr int kBand = 5;
+  bool banded = false;
+  int below = 0, above = 0;
   int i1 = 1, i2 = 0;
   std::vector<int> first, last;
   // Group g (from 0: columns i1 + 8g ... i1 + 8g + 7) holds its nonzero entries in rows
@@ -99,6 +104,8 @@ void MultiplyMatrixVector(int n, int i1, int i2, const double* A, const ColumnSp
 // y(i) is -0 on entry (the caller's to know). y must not be x.
 void AddScaledProduct(int n, int i1, int i2, const double* A, const ColumnSpans* spans, const double* x,
                       double c, double* y);
+// True when every entry of block i1 ... i2 of A is finite (true for an empty block).
+bool BlockIsFinite(int n, int i1, int i2, const double* A);
 // x := A*x. The row sums are parked on A's diagonal: on return A(i, i) holds x(i), the rest of
 // A is unchanged.
 void MultiplyVectorInPlace(int n, int i1, int i2, double* A, double* x);
