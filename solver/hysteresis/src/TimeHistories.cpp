@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -388,6 +389,33 @@ struct HeldMaxima {
       times(fieldTime) = time;
     }
   }
+  // Fields f and f + 1 (their times the same fields) kept as Keep keeps each: the sizes of both
+  // compared at once (the same ordered comparison in each lane, false where either is not a
+  // number), and nothing stored where neither grew. For neighbouring values, as a floor element's:
+  // two values gathered from apart cost more than the compare saves.
+  void KeepTwo(int f, double first, double second) const {
+#if defined(__SSE2__)
+    const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
+    double& kept0 = maxima(f);
+    double& kept1 = maxima(f + 1);
+    const __m128d size = _mm_and_pd(_mm_set_pd(second, first), magnitude);
+    const __m128d keptSize = _mm_and_pd(_mm_set_pd(kept1, kept0), magnitude);
+    const int grew = _mm_movemask_pd(_mm_cmplt_pd(keptSize, size));
+    if (grew == 0) [[likely]]
+      return;
+    if ((grew & 1) != 0) {
+      kept0 = _mm_cvtsd_f64(size);
+      times(f) = time;
+    }
+    if ((grew & 2) != 0) {
+      kept1 = _mm_cvtsd_f64(_mm_unpackhi_pd(size, size));
+      times(f + 1) = time;
+    }
+#else
+    Keep(f, f, first);
+    Keep(f + 1, f + 1, second);
+#endif
+  }
 };
 }  // namespace
 
@@ -436,6 +464,23 @@ template <typename Keeper>
       }
       return;
     case core::TABLE_FLEL:
+      if constexpr (std::is_same_v<Keeper, HeldMaxima>) {
+        // Every field in the columns: neighbouring fields two at a time (each field is its own, so
+        // the order does not matter).
+        for (int j = 1; j <= 3; ++j) {
+          const int o = 20 * (j - 1);
+          keeper.KeepTwo(1 + o, w.W(1 + o), w.W(2 + o));
+          keeper.KeepTwo(3 + o, w.W(3 + o), w.W(4 + o));
+          keeper.KeepTwo(6 + o, w.W(6 + o), w.W(7 + o));
+          keeper.KeepTwo(8 + o, w.W(8 + o), w.W(9 + o));
+          if (j <= 2) {
+            keeper.KeepTwo(11 + o, w.W(11 + o), w.W(12 + o));
+            same(13 + o, w.W(13 + o));
+          }
+        }
+        same(54, w.W(54));
+        return;
+      }
       for (int j = 1; j <= 3; ++j) {
         const int o = 20 * (j - 1);
         for (int q = 0; q < 4; ++q) {

@@ -1332,6 +1332,63 @@ TEST_F(ModelFixture, ElementMaximaTheSameHoweverTheElementIsLocated) {
   }
 }
 
+// A floor element's maxima keep each field on its own, however neighbouring fields are compared:
+// only a value of a larger size replaces the kept one (its size, the time with it); an equal size,
+// a value or a kept maximum that is not a number, and -0 against +0 leave both as they were. The
+// cases cycle over the fields, so that the two fields of every neighbouring pair meet different
+// ones; the element is located as the step driver locates it and by its address.
+TEST_F(ModelFixture, FloorElementMaximaKeepEachFieldOnItsOwn) {
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+  const struct {
+    double kept, value;
+  } cases[] = {{0.0, 1.5}, {2.0, -1.0},    {-3.0, 3.0}, {nan, 5.0}, {1.0, nan},
+               {-0.0, 0.0}, {0.0, -1e-320}, {5.0, -inf}, {inf, 7.0}, {-2.0, -2.5}, {4.0, 4.5}};
+  std::vector<int> fields;
+  for (int j = 0; j < 3; ++j) {
+    for (int q = 1; q <= 4; ++q) fields.push_back(20 * j + q);
+    for (int q = 6; q <= 9; ++q) fields.push_back(20 * j + q);
+    if (j < 2)
+      for (int q = 11; q <= 13; ++q) fields.push_back(20 * j + q);
+  }
+  fields.push_back(54);
+  const ElementAddress at{core::TABLE_FLEL, 1, 0, 0};
+  const hyst::detail::Fields::KindSpans spans = hyst::detail::Fields::SpansOf(state, core::TABLE_FLEL);
+  const std::int32_t before = 50, time = 300;
+  auto bits = [](double v) {
+    std::uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+  };
+  for (int way = 0; way < 2; ++way) {
+    for (std::size_t shift = 0; shift < 2; ++shift) {  // each case in either place of a pair
+      hyst::MultiShearWork w;
+      HysteresisState s;
+      for (std::size_t k = 0; k < fields.size(); ++k) {
+        const auto& c = cases[(k + shift) % std::size(cases)];
+        Put33(core::TABLE_FLEL, fields[k], 1, 0, 0, c.kept);
+        core::RecordStorePutResultLong(state, 32, core::TABLE_FLEL, fields[k], 1, 0, 0, before);
+        w.W(fields[k]) = c.value;
+      }
+      if (way == 0) {
+        const hyst::detail::Fields el(state, at, spans);
+        const hyst::KeptMaxima kept = hyst::KeepMaxima(el);
+        ASSERT_NE(kept.maxima.first, nullptr);
+        hyst::UpdateKeptMaxima<core::TABLE_FLEL>(state, time, el, kept, 0, s, w);
+      } else {
+        hyst::UpdateElementMaxima(state, time, at, 0, s, w);
+      }
+      for (std::size_t k = 0; k < fields.size(); ++k) {
+        const auto& c = cases[(k + shift) % std::size(cases)];
+        const bool grows = std::fabs(c.kept) < std::fabs(c.value);
+        EXPECT_EQ(bits(R33(core::TABLE_FLEL, fields[k], 1)), bits(grows ? std::fabs(c.value) : c.kept))
+            << "field " << fields[k] << ", way " << way << ", shift " << shift;
+        EXPECT_EQ(core::RecordStoreGetResultLong(state, 32, core::TABLE_FLEL, fields[k], 1, 0, 0), grows ? time : before)
+            << "field " << fields[k] << ", way " << way << ", shift " << shift;
+      }
+    }
+  }
+}
+
 TEST(OutputSteps, OnlyWholeIntervalsInsideTheWindow) {
   const hyst::HistoryOutputWindow w{1, 1000, 5000, 1500};
   const struct {

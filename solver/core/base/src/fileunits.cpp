@@ -73,6 +73,10 @@ struct FileUnits::Unit {
   // what lies past the length.
   std::string aside;
   uint64_t stale = 0;
+  // A run of records a holder fills in place (HoldFresh): bytes heldBegin .. heldEnd of the
+  // file, in page heldPage, which stays in memory while held. None when holder is null.
+  Holder* holder = nullptr;
+  uint64_t heldBegin = 0, heldEnd = 0, heldPage = 0;
   // Binary sequential: the bytes read ahead.
   std::vector<unsigned char> ahead;
   size_t ahead_at = 0;
@@ -270,6 +274,7 @@ void FileUnits::Close(int unit, CloseStatus status) {
   const std::string path = u.path, aside = u.aside;
   // The unit goes whatever happens; a failed write-back is still reported.
   std::exception_ptr failure;
+  if (u.holder != nullptr) GiveBackHeld(u);
   if (u.kind == kDirect && status == CloseStatus::kKeep) {
     try {
       WriteBack(u, 0, u.pages.size(), false);
@@ -370,6 +375,9 @@ FileUnits::Page& FileUnits::PageOf(Unit& u, uint64_t index) {
 // Copies n bytes at `offset` out of the pages (read) or into them (write).
 void FileUnits::Transfer(Unit& u, uint64_t offset, size_t n, void* read, const void* write) {
   const size_t size = budget_.pageBytes;
+  // Held records read as zero (they lie past the end); a write that reaches them or goes past
+  // them has them given back first.
+  if (write != nullptr && u.holder != nullptr && offset + n > u.heldBegin) GiveBackHeld(u);
   // A write grows the file first, so that a page written back while the transfer goes on keeps
   // the part written before.
   if (write != nullptr) u.length = std::max<uint64_t>(u.length, offset + n);
@@ -476,7 +484,8 @@ void FileUnits::Trim(bool changedOnly) {
   for (auto& [number, u] : units_) {
     for (uint64_t i = 0; i < u->pages.size(); ++i) {
       const Page& page = u->pages[i];
-      if (page.bytes && (!changedOnly || page.changed)) held.push_back({page.used, u.get(), i});
+      if (page.bytes && (!changedOnly || page.changed) && !(u->holder != nullptr && i == u->heldPage))
+        held.push_back({page.used, u.get(), i});
     }
   }
   if (held.empty()) return;
@@ -496,6 +505,57 @@ void FileUnits::Trim(bool changedOnly) {
     for (size_t j = k; j < end; ++j) Release(u, held[j].index);
     k = end;
   }
+}
+
+unsigned char* FileUnits::HoldFresh(int unit, int64_t first, int64_t count, Holder* holder) {
+  Unit& u = Get(unit, kDirect);
+  if (holder == nullptr || u.holder != nullptr || !u.writable || first < 1 || count <= 0) return nullptr;
+  const uint64_t offset = static_cast<uint64_t>(first - 1) * static_cast<uint64_t>(u.record_length);
+  const uint64_t end = offset + static_cast<uint64_t>(count) * static_cast<uint64_t>(u.record_length);
+  const uint64_t index = offset >> pageShift_;
+  if (offset < u.length || ((end - 1) >> pageShift_) != index) return nullptr;
+  Page& page = PageOf(u, index);
+  // Bytes at or past the length lie past the page's valid part too: whatever they hold reads as
+  // zero and goes to no file, so nothing needs clearing.
+  u.holder = holder;
+  u.heldBegin = offset;
+  u.heldEnd = end;
+  u.heldPage = index;
+  return page.bytes.get() + (offset - (index << pageShift_));
+}
+
+void FileUnits::CommitHeld(int unit, int64_t first, int64_t count) {
+  Unit& u = Get(unit, kDirect);
+  if (count <= 0) return;
+  const uint64_t offset = static_cast<uint64_t>(first - 1) * static_cast<uint64_t>(u.record_length);
+  const size_t n = static_cast<size_t>(count) * static_cast<size_t>(u.record_length);
+  if (u.holder == nullptr || first < 1 || offset < u.heldBegin || offset + n > u.heldEnd)
+    Fail(u.number, "record " + std::to_string(first) + " is not held");
+  // What Transfer does for a write whose bytes are in place already.
+  u.length = std::max<uint64_t>(u.length, offset + n);
+  Page& page = u.pages[u.heldPage];
+  page.used = ++clock_;
+  const size_t inside = static_cast<size_t>(offset - (u.heldPage << pageShift_));
+  if (inside > page.valid) std::memset(page.bytes.get() + page.valid, 0, inside - page.valid);
+  page.valid = std::max(page.valid, inside + n);
+  if (!page.changed) {
+    page.changed = true;
+    ++changed_;
+  }
+  if (changed_ > std::max<uint64_t>(1, budget_.changedBytes / budget_.pageBytes)) Trim(true);
+}
+
+void FileUnits::EndHold(int unit) { Get(unit, kDirect).holder = nullptr; }
+
+void FileUnits::GiveBackHeld(int unit) {
+  Unit& u = Get(unit, kDirect);
+  if (u.holder != nullptr) GiveBackHeld(u);
+}
+
+void FileUnits::GiveBackHeld(Unit& u) {
+  Holder* const holder = u.holder;
+  u.holder = nullptr;
+  holder->GiveBack(u.pages[u.heldPage].bytes.get() + (u.heldBegin - (u.heldPage << pageShift_)));
 }
 
 void FileUnits::ReadRecord(int unit, int64_t record, void* bytes) { ReadRecords(unit, record, 1, bytes); }

@@ -283,7 +283,7 @@ bool TimeHistoryStepImage::Put(CoreState& state, int32_t unit, int64_t base, uin
   const int64_t o = base - b.before;  // field f is record o + f - 1 of the block
   // Value by value: the sets that come here are mostly an item's second write of records the step
   // holds already, a value or a few, for which a call of memcpy per run costs more than the copies.
-  unsigned char* const to = b.bytes.data() + o * width;
+  unsigned char* const to = b.data + o * width;
   for (uint64_t left = set; left != 0; left &= left - 1) {
     const int f = std::countr_zero(left);
     if (width == 4) std::memcpy(to + 4 * f, bytes + 4 * f, 4);
@@ -305,7 +305,7 @@ unsigned char* TimeHistoryStepImage::ClaimSlowly(CoreState& state, int32_t unit,
   // A record already held keeps its value until the buffer's own Write: the buffer gathers.
   if (Held(b, first, n)) return nullptr;
   b.claimant = buffer;
-  return b.bytes.data() + (first - 1 - b.before) * width;
+  return b.data + (first - 1 - b.before) * width;
 }
 
 // Writes what the block holds and sets it on the step of records first..last; false when they
@@ -321,7 +321,14 @@ bool TimeHistoryStepImage::Start(CoreState& state, int32_t unit, Block& b, int64
   b.end = before + records;
   b.records = records;
   b.width = width;
-  b.bytes.resize(static_cast<size_t>(records * width));
+  // Straight in the unit's page where it can hold the step's records there, else in the image's own bytes.
+  b.data = state.files.HoldFresh(unit, before + 1, records, &b);
+  if (b.data != nullptr) {
+    b.heldBy = &state.files;
+  } else {
+    b.bytes.resize(static_cast<size_t>(records * width));
+    b.data = b.bytes.data();
+  }
   b.set.assign(static_cast<size_t>((records + 63) / 64 + 1), 0);
   return true;
 }
@@ -331,10 +338,32 @@ void TimeHistoryStepImage::WriteBlock(CoreState& state, int32_t unit, Block& b) 
   if (b.before < 0) return;
   const int64_t before = b.before;
   b.before = b.end = -1;  // given up even if a write below fails: the unit's own fault reports it
-  for (int64_t r = NextBit(b.set, 0, b.records, true); r < b.records;) {
-    const int64_t end = NextBit(b.set, r, b.records, false);
-    state.files.WriteRecords(unit, before + 1 + r, end - r, b.bytes.data() + r * b.width);
-    r = NextBit(b.set, end, b.records, true);
+  // Held by the units of another state than the one written to: the values go the usual way.
+  if (b.heldBy != nullptr && b.heldBy != &state.files) b.heldBy->GiveBackHeld(unit);
+  FileUnits* const held = b.heldBy;
+  b.heldBy = nullptr;
+  try {
+    for (int64_t r = NextBit(b.set, 0, b.records, true); r < b.records;) {
+      const int64_t end = NextBit(b.set, r, b.records, false);
+      // Held: the values lie in the unit's page already, and only count as written from here.
+      if (held != nullptr) held->CommitHeld(unit, before + 1 + r, end - r);
+      else state.files.WriteRecords(unit, before + 1 + r, end - r, b.data + r * b.width);
+      r = NextBit(b.set, end, b.records, true);
+    }
+  } catch (...) {
+    if (held != nullptr) held->EndHold(unit);
+    throw;
+  }
+  if (held != nullptr) held->EndHold(unit);
+}
+
+TimeHistoryStepImage::~TimeHistoryStepImage() {
+  for (size_t k = 0; k < blocks_.size(); ++k) {
+    if (blocks_[k].heldBy == nullptr) continue;
+    try {
+      blocks_[k].heldBy->EndHold(UNIT_HISTORY_SHORT + static_cast<int32_t>(k));
+    } catch (...) {
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -316,6 +317,149 @@ std::string WriteAndCheckRandomRecords(FileUnits& files, int unit, int length, u
   }
   EXPECT_EQ(files.RecordCount(unit), static_cast<int64_t>(image.size()) / length);
   return image;
+}
+
+// A holder that keeps what the unit gives back.
+struct KeepingHolder final : core::FileUnits::Holder {
+  size_t size = 0;
+  int calls = 0;
+  std::string given;
+  void GiveBack(const unsigned char* bytes) override {
+    given.assign(reinterpret_cast<const char*>(bytes), size);
+    ++calls;
+  }
+};
+
+// Records held in the unit's page and filled there end in the file exactly as the same records
+// written when they are committed: nothing of them before, the uncommitted ones never, whatever
+// comes between (reads, writes below, into and past them, other units' pages trimmed under small
+// budgets, a flush, the close), on a new file and on one taken over.
+TEST(FileUnits, HeldRecordsEndAsRecordsWrittenAtTheirCommit) {
+  struct Budget {
+    size_t page;
+    uint64_t resident, changed;
+  };
+  const Budget budgets[] = {{16, 64, 32}, {64, 128, 64}, {4096, 8192, 4096}, {65536, 1 << 30, 256 << 10}};
+  enum Between { kNothing, kReadHeld, kWriteBelow, kWriteInto, kWritePast, kOtherUnit, kFlush, kClose };
+  struct Case {
+    Between between;
+    bool givenBack;
+  };
+  const Case cases[] = {{kNothing, false},  {kReadHeld, false}, {kWriteBelow, false}, {kWriteInto, true},
+                        {kWritePast, true}, {kOtherUnit, false}, {kFlush, false},    {kClose, true}};
+  auto record = [](char c) { return std::string(4, c); };
+  for (const Budget& b : budgets) {
+    for (const bool anew : {false, true}) {
+      for (const Case& c : cases) {
+        testsupport::ScratchDir dir;
+        const std::string path = dir.file("W01Stp03.KX5"), other = dir.file("W01Stp01.KX5");
+        if (anew) testsupport::WriteBytes(path, std::string(300, '\x7f'));  // an earlier run's file
+        FileUnits files(core::FileMemoryBudget{b.page, b.resident, b.changed});
+        if (anew) files.OpenDirectAnew(38, path, 4);
+        else files.OpenDirect(38, path, 4, OpenStatus::kNew);
+        files.OpenDirect(36, other, 4, OpenStatus::kNew);
+        std::string want;  // the file as the writes leave it
+        auto write = [&](int64_t r, const std::string& bytes) {
+          files.WriteRecord(38, r, bytes.data());
+          const size_t at = static_cast<size_t>(r - 1) * 4;
+          if (want.size() < at + 4) want.resize(at + 4, '\0');
+          want.replace(at, 4, bytes);
+        };
+        for (int64_t r = 1; r <= 5; ++r) write(r, record(static_cast<char>('a' + r)));
+        // Records 6 .. 8: bytes 20 .. 31, in one page of every size here.
+        KeepingHolder holder;
+        holder.size = 12;
+        unsigned char* const at = files.HoldFresh(38, 6, 3, &holder);
+        ASSERT_NE(at, nullptr) << b.page;
+        const std::string put = record('6') + record('7') + record('8');  // 7 is never committed
+        std::memcpy(at, put.data(), put.size());
+        const std::string where = "page " + std::to_string(b.page) + (anew ? " anew" : "") + ", case " +
+                                  std::to_string(c.between);
+        switch (c.between) {
+          case kReadHeld: {
+            std::string got(12, '?');
+            files.ReadRecords(38, 6, 3, got.data());
+            EXPECT_EQ(got, std::string(12, '\0')) << where;
+            files.ReadRecordsDirect(38, 6, 3, got.data());
+            EXPECT_EQ(got, std::string(12, '\0')) << where;
+            EXPECT_EQ(files.RecordCount(38), 5) << where;
+            break;
+          }
+          case kWriteBelow: write(5, record('B')); break;
+          case kWriteInto: write(7, record('I')); break;
+          case kWritePast: write(12, record('P')); break;
+          case kOtherUnit:
+            for (int64_t r = 1; r <= 20000; r += 7) files.WriteRecord(36, r, "zzzz");
+            break;
+          case kFlush:
+            files.Flush(38);
+            EXPECT_EQ(testsupport::ReadBytes(anew ? core::SetAsidePath(path) : path).substr(0, want.size()), want)
+                << where;
+            break;
+          case kClose: files.Close(38); break;
+          default: break;
+        }
+        EXPECT_EQ(holder.calls, c.givenBack ? 1 : 0) << where;
+        if (c.givenBack) {
+          EXPECT_EQ(holder.given, put) << where;
+          // The holder's values go the usual way, as far as the unit is still open.
+          if (c.between != kClose) {
+            write(6, holder.given.substr(0, 4));
+            write(8, holder.given.substr(8, 4));
+          }
+        } else {
+          files.CommitHeld(38, 6, 1);
+          files.CommitHeld(38, 8, 1);
+          files.EndHold(38);
+          for (int64_t r : {6, 8}) {
+            const size_t from = static_cast<size_t>(r - 6) * 4;
+            const size_t to = static_cast<size_t>(r - 1) * 4;
+            if (want.size() < to + 4) want.resize(to + 4, '\0');
+            want.replace(to, 4, put.substr(from, 4));
+          }
+        }
+        if (c.between != kClose) {
+          std::string got(want.size(), '?');
+          files.ReadRecords(38, 1, static_cast<int64_t>(want.size() / 4), got.data());
+          EXPECT_EQ(got, want) << where;
+          EXPECT_EQ(files.RecordCount(38), static_cast<int64_t>(want.size() / 4)) << where;
+          files.Close(38);
+        }
+        EXPECT_EQ(testsupport::ReadBytes(path), want) << where;
+        files.Close(36);
+      }
+    }
+  }
+}
+
+// A unit holds records only at or past its end, inside one page, one run at a time and on a file
+// it may write; anywhere else it refuses and nothing changes.
+TEST(FileUnits, RecordsAreHeldOnlyFreshInOnePage) {
+  enum Refusal { kNone, kBelowTheEnd, kAcrossPages, kSecondHold, kReadOnly, kNoHolder, kNoRecords };
+  for (const Refusal refusal : {kNone, kBelowTheEnd, kAcrossPages, kSecondHold, kReadOnly, kNoHolder, kNoRecords}) {
+    testsupport::ScratchDir dir;
+    const std::string path = dir.file("W01Stp03.KX5");
+    testsupport::WriteBytes(path, std::string(20, 'x'));  // records 1 .. 5
+    if (refusal == kReadOnly) ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    FileUnits files(core::FileMemoryBudget{16, 1 << 20, 1 << 20});
+    files.OpenDirect(38, path, 4, OpenStatus::kOld);
+    KeepingHolder holder, second;
+    holder.size = second.size = 8;
+    if (refusal == kSecondHold) ASSERT_NE(files.HoldFresh(38, 7, 1, &second), nullptr);
+    int64_t first = 6, count = 2;  // bytes 20 .. 27, in page 1
+    if (refusal == kBelowTheEnd) first = 5;
+    if (refusal == kAcrossPages) first = 8;  // bytes 28 .. 35
+    if (refusal == kNoRecords) count = 0;
+    unsigned char* const at = files.HoldFresh(38, first, count, refusal == kNoHolder ? nullptr : &holder);
+    // A file the user may not write is still opened to be read (as root any file may be written).
+    const bool readOnly = refusal == kReadOnly && geteuid() != 0;
+    EXPECT_EQ(at != nullptr, refusal == kNone || (refusal == kReadOnly && !readOnly)) << refusal;
+    if (refusal == kSecondHold) files.EndHold(38);
+    files.EndHold(38);
+    files.Close(38);
+    EXPECT_EQ(testsupport::ReadBytes(path), std::string(20, 'x')) << refusal;
+    EXPECT_EQ(holder.calls + second.calls, 0) << refusal;
+  }
 }
 
 }  // namespace

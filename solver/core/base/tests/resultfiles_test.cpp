@@ -578,4 +578,50 @@ TEST_F(ResultFixture, ItemValuesGoStraightOnlyWhereABufferWouldTakeThemAll) {
   }
 }
 
+// The step's block lies in the history unit's own page where the unit can hold it there. A write
+// of the unit that reaches it before the step is written gives it back to the image, which goes on
+// in its own memory: the file ends as with the block in the image's memory all along (the image's
+// values over a direct write of the same records, the direct write where the image put nothing),
+// and nothing of the step is read before the image writes it.
+TEST_F(ResultFixture, AStepBlockHeldInTheUnitsPageEndsAsTheImagesOwn) {
+  struct Probe final : core::FileUnits::Holder {
+    void GiveBack(const unsigned char*) override {}
+  };
+  enum Between { kNothing, kReadTheStep, kDirectPast, kDirectInto };
+  const int32_t t0 = 0, dt = 100, kind = 2, t = t0 + dt;
+  for (const Between between : {kNothing, kReadTheStep, kDirectPast, kDirectInto}) {
+    core::OpenResultFiles(state, 0, 1, 1);
+    core::TimeHistoryStepImage image;
+    auto put = [&](int32_t field, double value) {
+      core::TimeHistoryItemBuffer b(state, core::TimeHistoryRecordsOf(state, 38, kind, 1, t, t0, dt, &image), false,
+                                    &image);
+      b.PutReal(field, value);
+      b.Write();
+    };
+    put(1, 1.5);
+    put(2, 2.5);
+    // The unit holds the step's block for the image, so it holds no other run.
+    Probe probe;
+    EXPECT_EQ(state.files.HoldFresh(38, 1000000, 1, &probe), nullptr) << between;
+    switch (between) {
+      case kReadTheStep: EXPECT_EQ(core::TimeHistoryGetReal(state, t, t0, dt, 38, kind, 1, 1), 0.0); break;
+      case kDirectPast: core::TimeHistoryPutReal(state, 38, kind, 1, 1, t + dt, t0, dt, 9.5); break;
+      case kDirectInto:
+        core::TimeHistoryPutReal(state, 38, kind, 2, 1, t, t0, dt, 7.5);
+        core::TimeHistoryPutReal(state, 38, kind, 3, 1, t, t0, dt, 3.5);
+        break;
+      default: break;
+    }
+    put(4, 4.5);
+    image.Write(state);
+    EXPECT_EQ(core::TimeHistoryGetReal(state, t, t0, dt, 38, kind, 1, 1), 1.5) << between;
+    EXPECT_EQ(core::TimeHistoryGetReal(state, t, t0, dt, 38, kind, 2, 1), 2.5) << between;
+    EXPECT_EQ(core::TimeHistoryGetReal(state, t, t0, dt, 38, kind, 3, 1), between == kDirectInto ? 3.5 : 0.0) << between;
+    EXPECT_EQ(core::TimeHistoryGetReal(state, t, t0, dt, 38, kind, 4, 1), 4.5) << between;
+    EXPECT_EQ(core::TimeHistoryGetReal(state, t + dt, t0, dt, 38, kind, 1, 1), between == kDirectPast ? 9.5 : 0.0)
+        << between;
+    core::OpenResultFiles(state, 1, 1, 1);
+  }
+}
+
 }  // namespace

@@ -112,6 +112,33 @@ class FileUnits {
   // A run that touches records the unit holds unwritten goes through the pages.
   void ReadRecordsDirect(int unit, int64_t first, int64_t count, void* bytes);
 
+  // A writer that fills a run of records in the unit's own page memory instead of handing them
+  // over (see HoldFresh).
+  class Holder {
+   public:
+    // The unit takes the held bytes back before a write reaches them or the unit closes: the holder
+    // copies what it needs out of `bytes` and stops using them. The hold is over when this returns,
+    // and nothing put in the held bytes counts as written.
+    virtual void GiveBack(const unsigned char* bytes) = 0;
+
+   protected:
+    ~Holder() = default;
+  };
+  // Where records first .. first + count - 1 lie in the unit's page memory, held there for
+  // `holder` to fill in place: only where they lie in one page, at or past the file's end (nothing
+  // of them or after them written), on a unit that may be written and holds nothing else; nullptr
+  // otherwise. A held record counts as written only once CommitHeld says so: until then the unit
+  // reads it as zero, as any record past the end, and any write that reaches the held records or
+  // goes past them, and the unit's close, first give them back (Holder::GiveBack). The held page
+  // stays in memory, whatever the budget, until the hold ends.
+  unsigned char* HoldFresh(int unit, int64_t first, int64_t count, Holder* holder);
+  // Held records first .. first + count - 1, filled in place: what WriteRecords of their bytes does.
+  void CommitHeld(int unit, int64_t first, int64_t count);
+  // The hold ends; what was not committed is dropped (the holder is not asked to give it back).
+  void EndHold(int unit);
+  // The hold ends as a write would end it: the holder gives the held bytes back first.
+  void GiveBackHeld(int unit);
+
   int16_t ReadShort(int unit, int64_t record);
   int32_t ReadLong(int unit, int64_t record);
   float ReadFloat(int unit, int64_t record);
@@ -150,6 +177,7 @@ class FileUnits {
   void ReadAt(Unit& u, int64_t first, int64_t count, void* bytes);
   void WriteAt(Unit& u, int64_t first, int64_t count, const void* bytes);
   Page& PageOf(Unit& u, uint64_t index);
+  void GiveBackHeld(Unit& u);
   void Transfer(Unit& u, uint64_t offset, size_t n, void* read, const void* write);
   void WriteBack(Unit& u, uint64_t first, uint64_t last, bool release);
   void Release(Unit& u, uint64_t index);

@@ -180,6 +180,12 @@ class TimeHistoryItemBuffer;
 // owner calls Write() when the case ends, and before anything reads the history files.
 class TimeHistoryStepImage {
  public:
+  TimeHistoryStepImage() = default;
+  // Ends the units' holds of the blocks (what they hold unwritten is dropped, as the image's own
+  // memory would be).
+  ~TimeHistoryStepImage();
+  TimeHistoryStepImage(const TimeHistoryStepImage&) = delete;
+  TimeHistoryStepImage& operator=(const TimeHistoryStepImage&) = delete;
   // Takes the records base + f of the unit for every bit f - 1 of `set` (values of `width` bytes,
   // field f's at bytes + width * (f - 1)); false, after writing what it holds, when they do not
   // lie in one block or the unit's records are not of that width (the caller then writes them).
@@ -205,7 +211,7 @@ class TimeHistoryStepImage {
     if (unit < UNIT_HISTORY_SHORT || unit > UNIT_HISTORY_EMPTY || n < 1 || n > 64) return nullptr;
     Block& b = blocks_[static_cast<size_t>(unit - UNIT_HISTORY_SHORT)];
     if (b.claimant != nullptr || b.before < 0 || base < b.before || base + n > b.end || b.width != width) return nullptr;
-    return b.bytes.data() + (base - b.before) * width;
+    return b.data + (base - b.before) * width;
   }
   // Where fields 1 .. n of the item go, as HeldStepRun, where the puts of them through a buffer
   // made with the image would all be taken: every record of the item (all the kind's fields) a
@@ -272,7 +278,7 @@ class TimeHistoryStepImage {
     if (n > run.fields || b.before != planBefore_[which] || b.end != planEnd_[which] || b.claimant != nullptr ||
         b.width != width)
       return nullptr;
-    return b.bytes.data() + run.offset * width;
+    return b.data + run.offset * width;
   }
   // PlannedStepRun, where the unit's block must first be set on the step (it holds another step's
   // records, or none) and nobody has claimed it: set there as a writer's claim of the run's
@@ -303,17 +309,30 @@ class TimeHistoryStepImage {
 
  private:
   friend class TimeHistoryItemBuffer;
-  struct Block {
+  struct Block final : FileUnits::Holder {
     int64_t before = -1;  // the record before the block; -1 when nothing is held
     int64_t end = -1;     // its last record, before + records; -1 when nothing is held
     int64_t records = 0;
     int width = 0;
+    // The block's values: in the unit's own page memory where the unit holds the step's records
+    // for the image (heldBy, see FileUnits::HoldFresh), so that they need no copy there; else in
+    // `bytes`.
+    unsigned char* data = nullptr;
+    FileUnits* heldBy = nullptr;
     std::vector<unsigned char> bytes;
+    // The unit needs its page back before the step is written: the values move to `bytes`.
+    void GiveBack(const unsigned char* held) override {
+      bytes.assign(held, held + records * width);
+      data = bytes.data();
+      heldBy = nullptr;
+    }
     // Bit r: record before + 1 + r held. One word more than the records need, always zero, so
     // that a run of up to 64 bits is read and marked without a test for the last word.
     std::vector<uint64_t> set;
-    // The buffer whose values go straight into `bytes` (see Claim); anything else done to the
-    // block first hands its values back to it.
+    // The buffer whose values go straight into `data` (see Claim); anything else done to the
+    // block first hands its values back to it. Values left in the block unmarked are never
+    // written, in the image's memory or the unit's page alike (a held page's bytes count only as
+    // far as CommitHeld says).
     TimeHistoryItemBuffer* claimant = nullptr;
   };
   // Where the values of records first .. first + n - 1 (n at most 64) go in the block of their
@@ -326,7 +345,7 @@ class TimeHistoryStepImage {
       if (b.claimant == nullptr && first > b.before && first + n - 1 <= b.end && width == b.width) {
         if (Held(b, first, n)) return nullptr;
         b.claimant = buffer;
-        return b.bytes.data() + (first - 1 - b.before) * width;
+        return b.data + (first - 1 - b.before) * width;
       }
     }
     return ClaimSlowly(state, unit, first, n, width, buffer);
