@@ -65,6 +65,19 @@ bool OutsideUntouched(const std::vector<double>& v, int i1, int i2) {
   return true;
 }
 
+// Rows i1..i2 of A x (from +0) and of y0 + A (c x), each row's terms added in column order.
+void RowSums(const Mat& A, const std::vector<double>& x, const std::vector<double>& y0, double c, int i1, int i2,
+             std::vector<double>& product, std::vector<double>& sum) {
+  for (int i = i1; i <= i2; ++i) {
+    double p = 0.0, q = y0[size_t(i - 1)];
+    for (int k = i1; k <= i2; ++k) {
+      p += A(i, k) * x[size_t(k - 1)];
+      q += A(i, k) * (c * x[size_t(k - 1)]);
+    }
+    product[size_t(i - 1)] = p;
+    sum[size_t(i - 1)] = q;
+  }
+}
 }  // namespace
 
 // Every kernel must keep to rows and columns i1..i2 of its operands.
@@ -559,15 +572,7 @@ TEST(DenseKernels, RowBlocksGiveTheRowSumBits) {
       }
       if (f.at != -1) x[size_t(i1 - 1 + (f.at + m) % m)] = f.value;
       std::vector<double> product(ld, kSentinel), sum = y0;
-      for (int i = i1; i <= i2; ++i) {
-        double p = 0.0, q = y0[size_t(i - 1)];
-        for (int k = i1; k <= i2; ++k) {
-          p += A(i, k) * x[size_t(k - 1)];
-          q += A(i, k) * (c * x[size_t(k - 1)]);
-        }
-        product[size_t(i - 1)] = p;
-        sum[size_t(i - 1)] = q;
-      }
+      RowSums(A, x, y0, c, i1, i2, product, sum);
       const std::string what = f.name + ", " + std::to_string(m) + " rows";
       std::vector<double> plain(ld, kSentinel), added = y0;
       MultiplyMatrixVector(ld, i1, i2, A.data(), x.data(), plain.data());
@@ -607,15 +612,7 @@ TEST(DenseKernels, SmallBlocksGiveTheRowSumBits) {
         }
         if (f.at >= 0) x[size_t(i1 - 1 + f.at % m)] = f.value;
         std::vector<double> product(ld, kSentinel), sum(ld, kSentinel);
-        for (int i = i1; i <= i2; ++i) {
-          double p = 0.0, q = y0[size_t(i - 1)];
-          for (int k = i1; k <= i2; ++k) {
-            p += A(i, k) * x[size_t(k - 1)];
-            q += A(i, k) * (c * x[size_t(k - 1)]);
-          }
-          product[size_t(i - 1)] = p;
-          sum[size_t(i - 1)] = q;
-        }
+        RowSums(A, x, y0, c, i1, i2, product, sum);
         const std::string what = shape.name + ", " + f.name + ", " + std::to_string(m) + " rows";
         std::vector<double> plain(ld, kSentinel), structured(ld, kSentinel);
         MultiplyMatrixVector(ld, i1, i2, A.data(), x.data(), plain.data());
@@ -686,15 +683,7 @@ TEST(DenseKernels, BandedBlocksGiveTheRowSumBits) {
         }
         if (f.at != -1) x[size_t(i1 - 1 + (f.at + m) % m)] = f.value;
         std::vector<double> product(ld, kSentinel), sum = y0;
-        for (int i = i1; i <= i2; ++i) {
-          double p = 0.0, q = y0[size_t(i - 1)];
-          for (int k = i1; k <= i2; ++k) {
-            p += A(i, k) * x[size_t(k - 1)];
-            q += A(i, k) * (c * x[size_t(k - 1)]);
-          }
-          product[size_t(i - 1)] = p;
-          sum[size_t(i - 1)] = q;
-        }
+        RowSums(A, x, y0, c, i1, i2, product, sum);
         const std::string what = block + ", " + f.name + ", scale " + std::to_string(c);
         std::vector<double> structured(ld, kSentinel), added = y0;
         MultiplyMatrixVector(ld, i1, i2, A.data(), spans, x.data(), structured.data());
