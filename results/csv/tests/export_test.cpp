@@ -655,11 +655,14 @@ TEST(CsvExport, AnElasticAnalysisShowsNoDuctility) {
 }
 
 // The histories read by the export's own reader must come out byte for byte as those read value
-// by value through the library's exported getters, the states' extra rows included.
+// by value through the library's exported getters, the states' extra rows included: in runs,
+// between and after the rows of the step, and with tables of one item that keep only the fields
+// asked for, loaded again within a file when the state rows first ask for theirs.
 TEST(CsvExport, TheOwnHistoryReaderWritesWhatTheExportedGettersGive) {
   struct Case {
     const char* what;
     Options options;
+    tabbrel::CsvExporter::HistoryReaderSizes sizes;
   };
   Options two_waves;
   two_waves.wave3Histories = true;
@@ -667,8 +670,19 @@ TEST(CsvExport, TheOwnHistoryReaderWritesWhatTheExportedGettersGive) {
   coarse.interval = 20000;
   Options kilonewtons;
   kilonewtons.unitSystem = 0;
-  const Case cases[] = {{"one wave", Options()}, {"two waves", two_waves}, {"every second step", coarse},
-                        {"kN headings", kilonewtons}};
+  Options long_run;
+  long_run.historySteps = 14;
+  tabbrel::CsvExporter::HistoryReaderSizes narrow;
+  narrow.tableBytes = 1;
+  narrow.smallTableBytes = 1;
+  narrow.wholeFileBytes = 1;
+  const Case cases[] = {{"one wave", Options(), {}},
+                        {"two waves", two_waves, {}},
+                        {"every second step", coarse, {}},
+                        {"kN headings", kilonewtons, {}},
+                        {"state rows in runs", long_run, {}},
+                        {"narrow tables", Options(), narrow},
+                        {"narrow tables, state rows in runs", long_run, narrow}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     testsupport::MessageRecorder recorder;
@@ -683,6 +697,7 @@ TEST(CsvExport, TheOwnHistoryReaderWritesWhatTheExportedGettersGive) {
         CurrentFolder here(a.folder.root());
         tabbrel::CsvExporter exporter(e.c_str(), r.c_str(), m.c_str(), out.c_str());
         exporter.set_ownHistoryReader(own == 1);
+        exporter.set_historyReaderSizes(c.sizes);
         ASSERT_EQ(exporter.Run(), 0);
       }
       for (const std::string& folder : plat::ListDirectory(out)) {
