@@ -108,6 +108,9 @@ class CsvExporter {
     return rows_.data() + rowsUsed_;
   }
   void MakeRowSpace(size_t bytes);
+  // A line ahead of the rows, in the block as Line would write it (each "\n" not after a "\r"
+  // as CR LF, then CR LF), so that a table's lines go out together with its rows.
+  void RowsLine(std::string_view text);
   void RowsEnd(const char* end) { rowsUsed_ = static_cast<size_t>(end - rows_.data()); }
   // rowsPlain_: the rows' only "\n" are those of their CR LF ends (the table's label has none),
   // so that the block goes out as it stands, without the writer's pass over it.

@@ -138,6 +138,16 @@ void CsvExporter::MakeRowSpace(size_t bytes) {
   if (rows_.size() < need) rows_.resize(std::max(need, std::min(kRowBlockBytes, rows_.size() + (size_t(8) << 10))));
 }
 
+void CsvExporter::RowsLine(std::string_view text) {
+  char* p = RowSpace(2 * text.size() + 2);
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) *p++ = '\r';
+    *p++ = text[i];
+  }
+  p = PutText(p, "\r\n");
+  RowsEnd(p);
+}
+
 char* CsvExporter::PutCells(char* out, const HistoryFile& h, bool p_row, int32_t t) {
   const std::vector<HistoryFile::Cell>& set = p_row ? h.pCells : h.cells;
   if (set.empty()) return out;
@@ -355,9 +365,9 @@ int CsvExporter::WriteElementHistory(const HistoryFile& h) {
   if (OpenHistoryFile(h.name) != 0) return -1;
   // The plans of the last file: its cells, and perhaps another reader's lists at the same places.
   for (CellPlan& plan : cellPlans_) plan.column = nullptr;
-  Line(waveLabel_);
-  Line(Convert("名称,解析時刻(sec)," + h.headings));
   StartRows(h.label.find('\n') == std::string::npos);
+  RowsLine(waveLabel_);
+  RowsLine(Convert("名称,解析時刻(sec)," + h.headings));
   // Room for a step's rows: the "P" row and the row of the step, and the padding PutPadded moves.
   const size_t step_bytes =
       2 * h.label.size() + 8 + kCellBytes + (h.cells.size() + h.pCells.size()) * (kCellBytes + 1) + kPaddedBytes;
@@ -581,17 +591,17 @@ void CsvExporter::WriteWaveHead() {
     titles += marks[c] + table_.WaveTitle(c, wave_, false);
     peaks += FormatExponent(GetLongData(kUnitWaveTable, 0, 3, wave_, c, 0) * 0.0001) + "(cm/sec2)";
   }
-  Line(titles);
-  Line(peaks);
+  RowsLine(titles);
+  RowsLine(peaks);
 }
 
 int CsvExporter::WriteWaveHistoryCsv() {
   const int position = GetHisNo(kGround, 0, 0, 0);
   if (position <= 0) return 0;
   if (OpenHistoryFile("/Wave.csv") != 0) return -1;
+  StartRows(true);  // times and numbers only, and lines without a "\n" of their own
   WriteWaveHead();
-  Line("解析時刻(sec),(X)入力加速度(cm/sec2),(Y)入力加速度(cm/sec2),(θ)入力加速度(cm/sec2)");
-  StartRows(true);  // times and numbers only
+  RowsLine("解析時刻(sec),(X)入力加速度(cm/sec2),(Y)入力加速度(cm/sec2),(θ)入力加速度(cm/sec2)");
   for (int64_t t64 = start_; t64 <= end_; t64 += interval_) {
     const int32_t t = static_cast<int32_t>(t64);
     char* p = TimeCell(RowSpace(8 * (kCellBytes + 1)), t);
@@ -610,9 +620,9 @@ int CsvExporter::WriteEnergyHistoryCsv() {
   const int position = GetHisNo(kGround, 0, 0, 0);
   if (position <= 0) return 0;
   if (OpenHistoryFile("/Energy.csv") != 0) return -1;
+  StartRows(true);  // times and numbers only, and lines without a "\n" of their own
   WriteWaveHead();
-  Line(Convert("解析時刻(sec),入力エネルギー(tf･m),運動エネルギー(tf･m),減衰エネルギー(tf･m),歪みエネルギー(tf･m)"));
-  StartRows(true);  // times and numbers only
+  RowsLine(Convert("解析時刻(sec),入力エネルギー(tf･m),運動エネルギー(tf･m),減衰エネルギー(tf･m),歪みエネルギー(tf･m)"));
   for (int64_t t64 = start_; t64 <= end_; t64 += interval_) {
     const int32_t t = static_cast<int32_t>(t64);
     char* p = TimeCell(RowSpace(8 * (kCellBytes + 1)), t);

@@ -20,6 +20,7 @@
 #include "fixture.h"
 #include "platform/message.h"
 #include "platform/path.h"
+#include "platform/textfile.h"
 #include "testsupport.h"
 
 namespace {
@@ -493,6 +494,48 @@ TEST(CsvExport, ALineFeedInALabelIsWrittenAsCrLfInTheHistoryRows) {
   }
   // The floor without one is written as before.
   ExpectGolden(a, "History(2)/Fl-02.csv", "history/Fl-02.csv");
+}
+
+// The lines ahead of a history table's rows go out with the rows: each must read as the text
+// writer writes a line (a "\n" not after a "\r" as CR LF, then CR LF), whatever line breaks
+// the wave's title holds, and the rows after them as they always were.
+TEST(CsvExport, LineBreaksInAWaveTitleAreWrittenAsTheTextWriterWritesThem) {
+  std::string plain_rows;  // the table after its first line, under a title without line breaks
+  {
+    Analysis plain;
+    ASSERT_EQ(plain.Export(), 0);
+    const std::string bytes = plain.Read("History(2)/Fl-01.csv");
+    plain_rows = bytes.substr(bytes.find("\r\n") + 2);
+  }
+  for (const std::string title : {"EL\nCENTRO", "EL\r\nCENTRO", "EL CENTRO\r", "\nEL CENTRO", "EL\n\nCENTRO"}) {
+    SCOPED_TRACE(title);
+    testsupport::MessageRecorder recorder;
+    Options o;
+    o.waveTitle = title;
+    Analysis a(o);
+    ASSERT_EQ(a.Export(), 0);
+    const std::string label = "(X)" + title;
+    // The same line through the text writer.
+    const std::string line_file = a.scratch.file("line.txt");
+    {
+      plat::TextWriter writer;
+      ASSERT_TRUE(writer.Open(line_file));
+      writer.WriteLine(label);
+      ASSERT_TRUE(writer.Close());
+    }
+    const std::string line = testsupport::ReadBytes(line_file);
+    const std::string floor = a.Read("History(2)/Fl-01.csv");
+    EXPECT_EQ(floor.substr(0, line.size()), line);
+    EXPECT_EQ(floor.substr(line.size()), plain_rows);
+    for (const char* name : {"History(2)/Wave.csv", "History(2)/Energy.csv"}) {
+      const std::string text = a.Read(name);
+      EXPECT_EQ(text.find(line.substr(0, line.size() - 2)), 1u) << name;  // after the first ","
+      for (size_t at = 0; (at = text.find('\n', at)) != std::string::npos; ++at) {
+        ASSERT_TRUE(at > 0 && text[at - 1] == '\r') << name << " " << at;
+      }
+    }
+    EXPECT_TRUE(recorder.boxes.empty());
+  }
 }
 
 TEST(CsvExport, WavesWithoutHistoryStepsGetNoFolder) {
