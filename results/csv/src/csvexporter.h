@@ -57,6 +57,12 @@ class CsvExporter {
   // The history values come from a reader of the export's own (see history_); false reads them
   // through the result reader's exported functions, one call a value, as before.
   void set_ownHistoryReader(bool own) { ownHistoryReader_ = own; }
+  // The own reader's sizes (see sorvane::ResultReader); 0 keeps the reader's own. Tests make it
+  // keep few fields and items, so that it loads its tables again while a file is written.
+  struct HistoryReaderSizes {
+    size_t tableBytes = 0, smallTableBytes = 0, wholeFileBytes = 0;
+  };
+  void set_historyReaderSizes(const HistoryReaderSizes& sizes) { readerSizes_ = sizes; }
 
   struct MaxRow;
   struct HistoryFile;
@@ -102,6 +108,9 @@ class CsvExporter {
     return rows_.data() + rowsUsed_;
   }
   void MakeRowSpace(size_t bytes);
+  // A line ahead of the rows, in the block as Line would write it (each "\n" not after a "\r"
+  // as CR LF, then CR LF), so that a table's lines go out together with its rows.
+  void RowsLine(std::string_view text);
   void RowsEnd(const char* end) { rowsUsed_ = static_cast<size_t>(end - rows_.data()); }
   // rowsPlain_: the rows' only "\n" are those of their CR LF ends (the table's label has none),
   // so that the block goes out as it stands, without the writer's pass over it.
@@ -174,6 +183,19 @@ class CsvExporter {
   int WriteEnergyHistoryCsv();
   void WriteWaveHead();
   char* PutCells(char* out, const HistoryFile& file, bool p_row, int32_t t);
+  // Where each cell of a file's row lies in the rows of the reader's table in hand, worked out
+  // once for the rows that share its column list rather than per cell and row.
+  struct CellPlan {
+    const int32_t* column = nullptr;  // the column list it was made for, null: none
+    int64_t loads = 0;                // the reader's table loads then: a load may refill the list
+    bool whole = false;               // every cell with a field lies in the row
+    struct Cell {
+      int32_t offset;  // bytes into the row; -1 for a cell left empty
+      double scale;
+    };
+    std::vector<Cell> cells;
+  };
+  void MakeCellPlan(CellPlan& plan, const HistoryFile& file, bool p_row, const int32_t* column, int64_t loads);
   // One history value of unit 38 (reals) or 36 (element states) of the wave in hand.
   inline double HistoryValue(int32_t t, int kind, int field, int position);
   inline int HistoryState(int32_t t, int kind, int position);
@@ -234,6 +256,8 @@ class CsvExporter {
   // the millions of values; null: the exported getters serve them.
   std::unique_ptr<sorvane::ResultReader> history_;
   bool ownHistoryReader_ = true;
+  HistoryReaderSizes readerSizes_;
+  CellPlan cellPlans_[2];  // of the file in hand: its rows' cells and its "P" rows' cells
 };
 
 // Reader helpers shared by the writers.

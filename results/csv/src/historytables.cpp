@@ -65,9 +65,14 @@ const char* const kMotion[] = {"絶対加速度(cm/sec2)", "相対加速度(cm/s
 
 // The export's own reader of the wave's history files, when it reads the folder as the
 // library's reader does; null otherwise (the exported getters then serve the values).
-std::unique_ptr<sorvane::ResultReader> OpenHistoryReader(int wave) {
+std::unique_ptr<sorvane::ResultReader> OpenHistoryReader(int wave, const CsvExporter::HistoryReaderSizes& sizes) {
+  using sorvane::ResultReader;
+  auto or_own = [](size_t size, size_t own) { return size != 0 ? size : own; };
   try {
-    auto reader = std::make_unique<sorvane::ResultReader>();
+    auto reader = std::make_unique<ResultReader>(
+        or_own(sizes.tableBytes, ResultReader::kHistoryTableBytes), ResultReader::kHistoryWindowBytes,
+        ResultReader::kHistoryGapBytes, or_own(sizes.smallTableBytes, ResultReader::kSmallTableBytes),
+        ResultReader::kRiderShare, or_own(sizes.wholeFileBytes, ResultReader::kWholeFileBytes));
     if (reader->Init() != 0 || reader->OpenHistory(wave) != 0) return nullptr;
     return reader;
   } catch (...) {
@@ -133,6 +138,16 @@ void CsvExporter::MakeRowSpace(size_t bytes) {
   if (rows_.size() < need) rows_.resize(std::max(need, std::min(kRowBlockBytes, rows_.size() + (size_t(8) << 10))));
 }
 
+void CsvExporter::RowsLine(std::string_view text) {
+  char* p = RowSpace(2 * text.size() + 2);
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) *p++ = '\r';
+    *p++ = text[i];
+  }
+  p = PutText(p, "\r\n");
+  RowsEnd(p);
+}
+
 char* CsvExporter::PutCells(char* out, const HistoryFile& h, bool p_row, int32_t t) {
   const std::vector<HistoryFile::Cell>& set = p_row ? h.pCells : h.cells;
   if (set.empty()) return out;
@@ -148,6 +163,24 @@ char* CsvExporter::PutCells(char* out, const HistoryFile& h, bool p_row, int32_t
     const unsigned char* row = nullptr;
     const int32_t* column = nullptr;
     bool held = reader->RealRowAt(t, start, interval, kind, position, row, column);
+    if (held) {
+      CellPlan& plan = cellPlans_[p_row ? 1 : 0];
+      const int64_t loads = reader->history_table_loads();
+      if (column != plan.column || loads != plan.loads) MakeCellPlan(plan, h, p_row, column, loads);
+      if (plan.whole) {
+        // The row holds every value: no value read the long way, no row to find again.
+        const CellPlan::Cell* c = plan.cells.data();
+        const CellPlan::Cell* const c_last = c + plan.cells.size() - 1;
+        for (;; ++c) {
+          if (c->offset >= 0) {
+            const double value = static_cast<double>(core::DecodeFloat(row + static_cast<uint32_t>(c->offset)));
+            out = ExponentCell(out, value * c->scale);
+          }
+          if (c == c_last) return out;
+          *out++ = ',';
+        }
+      }
+    }
     for (;; ++cell) {
       const int field = cell->field;
       if (field != 0) {
@@ -172,6 +205,26 @@ char* CsvExporter::PutCells(char* out, const HistoryFile& h, bool p_row, int32_t
     }
     if (cell == last) return out;
     *out++ = ',';
+  }
+}
+
+void CsvExporter::MakeCellPlan(CellPlan& plan, const HistoryFile& h, bool p_row, const int32_t* column,
+                               int64_t loads) {
+  plan.column = column;
+  plan.loads = loads;
+  plan.whole = true;
+  plan.cells.clear();
+  for (const HistoryFile::Cell& cell : p_row ? h.pCells : h.cells) {
+    int32_t offset = -1;
+    if (cell.field != 0) {
+      if (static_cast<uint32_t>(cell.field) > static_cast<uint32_t>(sorvane::ResultReader::kRowFields) ||
+          column[cell.field] < 0) {
+        plan.whole = false;
+      } else {
+        offset = column[cell.field] * 4;
+      }
+    }
+    plan.cells.push_back({offset, cell.scale});
   }
 }
 
@@ -241,7 +294,7 @@ int CsvExporter::WriteHistoryWave(int wave) {
       &CsvExporter::WriteBaseMssHistoryCsv,     &CsvExporter::WriteRockingHistoryCsv,
       &CsvExporter::WriteWaveHistoryCsv,        &CsvExporter::WriteEnergyHistoryCsv};
   // The time files stay open for all the tables, so that each is read once, not once a table.
-  history_ = ownHistoryReader_ ? OpenHistoryReader(wave) : nullptr;
+  history_ = ownHistoryReader_ ? OpenHistoryReader(wave, readerSizes_) : nullptr;
   std::unique_ptr<TimeOpen> files = history_ == nullptr ? std::make_unique<TimeOpen>(wave) : nullptr;
   int result = 0;
   for (auto writer : writers) {
@@ -310,9 +363,11 @@ int CsvExporter::RemoveStaleFiles() {
 
 int CsvExporter::WriteElementHistory(const HistoryFile& h) {
   if (OpenHistoryFile(h.name) != 0) return -1;
-  Line(waveLabel_);
-  Line(Convert("名称,解析時刻(sec)," + h.headings));
+  // The plans of the last file: its cells, and perhaps another reader's lists at the same places.
+  for (CellPlan& plan : cellPlans_) plan.column = nullptr;
   StartRows(h.label.find('\n') == std::string::npos);
+  RowsLine(waveLabel_);
+  RowsLine(Convert("名称,解析時刻(sec)," + h.headings));
   // Room for a step's rows: the "P" row and the row of the step, and the padding PutPadded moves.
   const size_t step_bytes =
       2 * h.label.size() + 8 + kCellBytes + (h.cells.size() + h.pCells.size()) * (kCellBytes + 1) + kPaddedBytes;
@@ -536,17 +591,17 @@ void CsvExporter::WriteWaveHead() {
     titles += marks[c] + table_.WaveTitle(c, wave_, false);
     peaks += FormatExponent(GetLongData(kUnitWaveTable, 0, 3, wave_, c, 0) * 0.0001) + "(cm/sec2)";
   }
-  Line(titles);
-  Line(peaks);
+  RowsLine(titles);
+  RowsLine(peaks);
 }
 
 int CsvExporter::WriteWaveHistoryCsv() {
   const int position = GetHisNo(kGround, 0, 0, 0);
   if (position <= 0) return 0;
   if (OpenHistoryFile("/Wave.csv") != 0) return -1;
+  StartRows(true);  // times and numbers only, and lines without a "\n" of their own
   WriteWaveHead();
-  Line("解析時刻(sec),(X)入力加速度(cm/sec2),(Y)入力加速度(cm/sec2),(θ)入力加速度(cm/sec2)");
-  StartRows(true);  // times and numbers only
+  RowsLine("解析時刻(sec),(X)入力加速度(cm/sec2),(Y)入力加速度(cm/sec2),(θ)入力加速度(cm/sec2)");
   for (int64_t t64 = start_; t64 <= end_; t64 += interval_) {
     const int32_t t = static_cast<int32_t>(t64);
     char* p = TimeCell(RowSpace(8 * (kCellBytes + 1)), t);
@@ -565,9 +620,9 @@ int CsvExporter::WriteEnergyHistoryCsv() {
   const int position = GetHisNo(kGround, 0, 0, 0);
   if (position <= 0) return 0;
   if (OpenHistoryFile("/Energy.csv") != 0) return -1;
+  StartRows(true);  // times and numbers only, and lines without a "\n" of their own
   WriteWaveHead();
-  Line(Convert("解析時刻(sec),入力エネルギー(tf･m),運動エネルギー(tf･m),減衰エネルギー(tf･m),歪みエネルギー(tf･m)"));
-  StartRows(true);  // times and numbers only
+  RowsLine(Convert("解析時刻(sec),入力エネルギー(tf･m),運動エネルギー(tf･m),減衰エネルギー(tf･m),歪みエネルギー(tf･m)"));
   for (int64_t t64 = start_; t64 <= end_; t64 += interval_) {
     const int32_t t = static_cast<int32_t>(t64);
     char* p = TimeCell(RowSpace(8 * (kCellBytes + 1)), t);

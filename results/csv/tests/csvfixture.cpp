@@ -1,5 +1,6 @@
 #include "csvfixture.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 #include "solvercore/constants.h"
@@ -154,8 +155,8 @@ void BuildSmallFolder(sorvanetest::AnalysisFolder& folder, const Options& o) {
   sorvanetest::WaveSpec w2;
   w2.x = {"ELX", o.waveTitle};
   w2.start = 0;
-  w2.end = 30000;
-  w2.windowEnd = 20000;
+  w2.end = std::max(30000, 10000 * (o.historySteps - 1));
+  w2.windowEnd = std::max(20000, 10000 * (o.historySteps - 1));
   w2.step = 5000;
   w2.interval = o.interval;
   w2.historyFlag = o.histories ? 1 : 0;
@@ -189,7 +190,10 @@ void BuildSmallFolder(sorvanetest::AnalysisFolder& folder, const Options& o) {
       core::TimeHistoryPutReal(state, 38, kind, field, p, t0 + s * dt, t0, dt, HistoryValue(kind, field, s));
     };
     const int16_t frame_states[3] = {0, 1, -1}, spring_states[3] = {1, 0, 0};
-    for (int s = 0; s < 3; ++s) {
+    const int16_t later_states[6] = {1, 2, 2, 0, 1, 1};
+    auto frame_state = [&](int s) { return s < 3 ? frame_states[s] : later_states[s % 6]; };
+    auto spring_state = [&](int s) { return s < 3 ? spring_states[s] : later_states[(s + 3) % 6]; };
+    for (int s = 0; s < o.historySteps; ++s) {
       for (int field = 1; field <= 30; ++field) put(1, field, 1, s);
       for (int p = 1; p <= 2; ++p) {
         for (int field = 1; field <= 14; ++field) put(2, field, p, s);
@@ -203,8 +207,8 @@ void BuildSmallFolder(sorvanetest::AnalysisFolder& folder, const Options& o) {
       }
       for (int field = 1; field <= 4; ++field) put(13, field, 1, s);
       for (int field = 1; field <= 7; ++field) put(21, field, 1, s);
-      core::TimeHistoryPutShort(state, 36, 14, 1, 1, t0 + s * dt, t0, dt, frame_states[s]);
-      core::TimeHistoryPutShort(state, 36, 10, 1, 1, t0 + s * dt, t0, dt, spring_states[s]);
+      core::TimeHistoryPutShort(state, 36, 14, 1, 1, t0 + s * dt, t0, dt, frame_state(s));
+      core::TimeHistoryPutShort(state, 36, 10, 1, 1, t0 + s * dt, t0, dt, spring_state(s));
       core::TimeHistoryPutShort(state, 36, 11, 1, 1, t0 + s * dt, t0, dt, 0);
     }
   }

@@ -20,6 +20,7 @@
 #include "fixture.h"
 #include "platform/message.h"
 #include "platform/path.h"
+#include "platform/textfile.h"
 #include "testsupport.h"
 
 namespace {
@@ -495,6 +496,48 @@ TEST(CsvExport, ALineFeedInALabelIsWrittenAsCrLfInTheHistoryRows) {
   ExpectGolden(a, "History(2)/Fl-02.csv", "history/Fl-02.csv");
 }
 
+// The lines ahead of a history table's rows go out with the rows: each must read as the text
+// writer writes a line (a "\n" not after a "\r" as CR LF, then CR LF), whatever line breaks
+// the wave's title holds, and the rows after them as they always were.
+TEST(CsvExport, LineBreaksInAWaveTitleAreWrittenAsTheTextWriterWritesThem) {
+  std::string plain_rows;  // the table after its first line, under a title without line breaks
+  {
+    Analysis plain;
+    ASSERT_EQ(plain.Export(), 0);
+    const std::string bytes = plain.Read("History(2)/Fl-01.csv");
+    plain_rows = bytes.substr(bytes.find("\r\n") + 2);
+  }
+  for (const std::string title : {"EL\nCENTRO", "EL\r\nCENTRO", "EL CENTRO\r", "\nEL CENTRO", "EL\n\nCENTRO"}) {
+    SCOPED_TRACE(title);
+    testsupport::MessageRecorder recorder;
+    Options o;
+    o.waveTitle = title;
+    Analysis a(o);
+    ASSERT_EQ(a.Export(), 0);
+    const std::string label = "(X)" + title;
+    // The same line through the text writer.
+    const std::string line_file = a.scratch.file("line.txt");
+    {
+      plat::TextWriter writer;
+      ASSERT_TRUE(writer.Open(line_file));
+      writer.WriteLine(label);
+      ASSERT_TRUE(writer.Close());
+    }
+    const std::string line = testsupport::ReadBytes(line_file);
+    const std::string floor = a.Read("History(2)/Fl-01.csv");
+    EXPECT_EQ(floor.substr(0, line.size()), line);
+    EXPECT_EQ(floor.substr(line.size()), plain_rows);
+    for (const char* name : {"History(2)/Wave.csv", "History(2)/Energy.csv"}) {
+      const std::string text = a.Read(name);
+      EXPECT_EQ(text.find(line.substr(0, line.size() - 2)), 1u) << name;  // after the first ","
+      for (size_t at = 0; (at = text.find('\n', at)) != std::string::npos; ++at) {
+        ASSERT_TRUE(at > 0 && text[at - 1] == '\r') << name << " " << at;
+      }
+    }
+    EXPECT_TRUE(recorder.boxes.empty());
+  }
+}
+
 TEST(CsvExport, WavesWithoutHistoryStepsGetNoFolder) {
   const struct {
     bool histories;
@@ -655,11 +698,14 @@ TEST(CsvExport, AnElasticAnalysisShowsNoDuctility) {
 }
 
 // The histories read by the export's own reader must come out byte for byte as those read value
-// by value through the library's exported getters, the states' extra rows included.
+// by value through the library's exported getters, the states' extra rows included: in runs,
+// between and after the rows of the step, and with tables of one item that keep only the fields
+// asked for, loaded again within a file when the state rows first ask for theirs.
 TEST(CsvExport, TheOwnHistoryReaderWritesWhatTheExportedGettersGive) {
   struct Case {
     const char* what;
     Options options;
+    tabbrel::CsvExporter::HistoryReaderSizes sizes;
   };
   Options two_waves;
   two_waves.wave3Histories = true;
@@ -667,8 +713,19 @@ TEST(CsvExport, TheOwnHistoryReaderWritesWhatTheExportedGettersGive) {
   coarse.interval = 20000;
   Options kilonewtons;
   kilonewtons.unitSystem = 0;
-  const Case cases[] = {{"one wave", Options()}, {"two waves", two_waves}, {"every second step", coarse},
-                        {"kN headings", kilonewtons}};
+  Options long_run;
+  long_run.historySteps = 14;
+  tabbrel::CsvExporter::HistoryReaderSizes narrow;
+  narrow.tableBytes = 1;
+  narrow.smallTableBytes = 1;
+  narrow.wholeFileBytes = 1;
+  const Case cases[] = {{"one wave", Options(), {}},
+                        {"two waves", two_waves, {}},
+                        {"every second step", coarse, {}},
+                        {"kN headings", kilonewtons, {}},
+                        {"state rows in runs", long_run, {}},
+                        {"narrow tables", Options(), narrow},
+                        {"narrow tables, state rows in runs", long_run, narrow}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     testsupport::MessageRecorder recorder;
@@ -683,6 +740,7 @@ TEST(CsvExport, TheOwnHistoryReaderWritesWhatTheExportedGettersGive) {
         CurrentFolder here(a.folder.root());
         tabbrel::CsvExporter exporter(e.c_str(), r.c_str(), m.c_str(), out.c_str());
         exporter.set_ownHistoryReader(own == 1);
+        exporter.set_historyReaderSizes(c.sizes);
         ASSERT_EQ(exporter.Run(), 0);
       }
       for (const std::string& folder : plat::ListDirectory(out)) {
