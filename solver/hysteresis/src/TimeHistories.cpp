@@ -586,6 +586,52 @@ void WriteElementHistories(core::CoreState& core, std::int32_t time, const Histo
 }
 
 namespace {
+// A floor element's fields 1 .. 30 as pairs; field 29 ends as W(54), the last value put there.
+[[gnu::always_inline]] inline void FloorElementPairs(const MultiShearWork& w, ValuePair (&pairs)[15]) {
+  for (int j = 1; j <= 3; ++j) {
+    ValuePair* const o = pairs + 5 * (j - 1);
+    const int ww = 20 * (j - 1);
+    o[0] = MakePair(w.W(1 + ww), w.W(2 + ww));
+    o[1] = MakePair(w.W(3 + ww), w.W(4 + ww));
+    o[2] = MakePair(0.0, j <= 2 ? w.W(11 + ww) : 0.0);
+    o[3] = j <= 2 ? MakePair(w.W(19 + ww), w.W(13 + ww)) : MakePair(0.0, 0.0);
+    o[4] = MakePair(j == 3 ? w.W(54) : 0.0, 0.0);
+  }
+}
+
+// A floor element's fields where its planned place did not take them (`p` its output number, 0:
+// not yet worked out): the same values gathered again from w, out of line so that the planned
+// place's code keeps them in registers.
+[[gnu::noinline]] void WriteFloorElementOtherwise(core::CoreState& core, std::int32_t time,
+                                                  const HistoryOutputWindow& window, const ElementAddress& at,
+                                                  std::int32_t p, const MultiShearWork& w) {
+  constexpr int kind = core::TABLE_FLEL;
+  auto position = [&]() {
+    if (p == 0) p = core::TimeHistoryItemPosition(core, kind, at.item, at.sub1, at.sub2);
+    return p;
+  };
+  ValuePair pairs[15];
+  FloorElementPairs(w, pairs);
+  double v[30];
+  StorePairs(pairs, 15, v);
+  if (WriteItemInStep(core, time, window, kind, position(), v, 30)) return;
+  HistoryWriter h{core, window, time, kind, position()};
+  if (h.Takes(30)) {
+    h.Reals(1, v, 30);
+  } else {
+    // One by one, in the order a refusal sees them (field 29 first as 0, last as W(54)).
+    for (int o = 0; o < 30; o += 10) {
+      for (int f = o + 1; f <= o + 4; ++f) h.Real(f, v[f - 1]);
+      for (int f = o + 6; f <= o + 8; ++f) h.Real(f, v[f - 1]);
+      h.Real(o + 5, 0.0);
+      h.Real(o + 9, 0.0);
+      h.Real(o + 10, 0.0);
+    }
+    h.Real(29, v[28]);
+  }
+  h.Write();
+}
+
 // kKind, when not 0, is the element's kind and kMode, when not -1, the mode, both known to the
 // compiler (the kinds a frame or floor pass writes element by element): the tests of them fold away.
 template <int kKind, int kMode>
@@ -617,36 +663,11 @@ template <int kKind, int kMode>
   const bool relative = core.options(66) == 1;
   double v[30];
   if (kind == core::TABLE_FLEL) {
-    // Fields 1 .. 30 laid out once; field 29 ends as W(54), the last value put there.
     ValuePair pairs[15];
-    for (int j = 1; j <= 3; ++j) {
-      ValuePair* const o = pairs + 5 * (j - 1);
-      const int ww = 20 * (j - 1);
-      o[0] = MakePair(w.W(1 + ww), w.W(2 + ww));
-      o[1] = MakePair(w.W(3 + ww), w.W(4 + ww));
-      o[2] = MakePair(0.0, j <= 2 ? w.W(11 + ww) : 0.0);
-      o[3] = j <= 2 ? MakePair(w.W(19 + ww), w.W(13 + ww)) : MakePair(0.0, 0.0);
-      o[4] = MakePair(j == 3 ? w.W(54) : 0.0, 0.0);
-    }
+    FloorElementPairs(w, pairs);
     // All 30 taken (straight or by the writer): the order of the puts does not matter.
     if (WritePlannedPairs<30>(core, window, turn, pairs)) return;
-    StorePairs(pairs, 15, v);
-    if (WriteItemInStep(core, time, window, kind, position(), v, 30)) return;
-    HistoryWriter h{core, window, time, kind, position()};
-    if (h.Takes(30)) {
-      h.Reals(1, v, 30);
-    } else {
-      // One by one, in the order a refusal sees them (field 29 first as 0, last as W(54)).
-      for (int o = 0; o < 30; o += 10) {
-        for (int f = o + 1; f <= o + 4; ++f) h.Real(f, v[f - 1]);
-        for (int f = o + 6; f <= o + 8; ++f) h.Real(f, v[f - 1]);
-        h.Real(o + 5, 0.0);
-        h.Real(o + 9, 0.0);
-        h.Real(o + 10, 0.0);
-      }
-      h.Real(29, v[28]);
-    }
-    h.Write();
+    WriteFloorElementOtherwise(core, time, window, at, p, w);
     return;
   }
   if (kind == core::TABLE_FREL && mode == 1) {
