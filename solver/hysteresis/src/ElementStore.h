@@ -544,5 +544,10 @@ bool ClearFloorElementResultants(const detail::Fields::KindSpans& spans, std::sp
 // WriteElementHistories at a time the caller knows to be an output step of the window.
 void WriteOutputStepHistories(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window,
                               const ElementAddress& at, int mode, const HysteresisState& s, const MultiShearWork& w);
+// The same for an element of kind kKind in mode kMode (made for the levels and elements of a frame
+// in modes 0 and 1 and the floor elements in mode 0).
+template <int kKind, int kMode>
+void WriteOutputStepHistories(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window,
+                              const ElementAddress& at, const HysteresisState& s, const MultiShearWork& w);
 
 }  // namespace hyst

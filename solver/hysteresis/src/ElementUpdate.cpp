@@ -251,6 +251,11 @@ struct Driver {
   void Histories(const ElementAddress& at, int mode) {
     if (outputStep) WriteOutputStepHistories(core, ctx.time, ctx.window, at, mode, s, w);
   }
+  // The same for an element of kind kKind in mode kMode.
+  template <int kKind, int kMode>
+  void HistoriesOf(const ElementAddress& at) {
+    if (outputStep) WriteOutputStepHistories<kKind, kMode>(core, ctx.time, ctx.window, at, s, w);
+  }
 
   // Each element is located once per pass (`el`) and handed on by reference.
   void Finish(const detail::Fields& el) {
@@ -435,7 +440,7 @@ struct Driver {
       else LoadSpringResponse(lc, el, s);
       UpdateKeptMaxima<core::TABLE_FRMA>(core, ctx.time, el, located.levels.maxima[static_cast<std::size_t>(j - 1)], 0,
                                          s, w);
-      Histories(el.at, 0);
+      HistoriesOf<core::TABLE_FRMA, 0>(el.at);
       for (int q = 0; q < vectors; ++q) lv[q][j - 1] = s.R(kSlots[q]);
     }
     if (L == 3 && NE == 0) return;
@@ -518,7 +523,7 @@ struct Driver {
                                          &located.targets[static_cast<std::size_t>(e - 1)]};
       StoreHysteresisState(core, el, 0, s, kept);
       UpdateKeptMaxima<core::TABLE_FREL>(core, ctx.time, el, elementMaxima[static_cast<std::size_t>(e - 1)], 0, s, w);
-      Histories(at, 0);
+      HistoriesOf<core::TABLE_FREL, 0>(at);
       UpdateElementResultants(core, el, s, w, kept);
       F2[static_cast<std::size_t>(e - 1)] = s.R(45);
       if (full) fw.F5[static_cast<std::size_t>(e - 1)] = s.R(102);
@@ -551,7 +556,7 @@ struct Driver {
       LoadFrameElementModel1(lc, el, ends[static_cast<std::size_t>(e - 1)], 1, L, fw, s);
       fw.previousEnds = ends[static_cast<std::size_t>(e - 1)];
       UpdateKeptMaxima<core::TABLE_FREL>(core, ctx.time, el, elementMaxima[static_cast<std::size_t>(e - 1)], 1, s, w);
-      Histories(at, 1);
+      HistoriesOf<core::TABLE_FREL, 1>(at);
     }
   }
 
@@ -776,7 +781,7 @@ void UpdateElementsStep(ElementStepContext& ctx) {
       const detail::Fields& el = drv.floorElements[k];
       UpdateFloorElementResponse(core, el, 2, *ctx.vectors, drv.w, true);
       UpdateKeptMaxima<core::TABLE_FLEL>(core, ctx.time, el, floor.maxima[k], 0, drv.s, drv.w);
-      drv.Histories(el.at, 0);
+      drv.HistoriesOf<core::TABLE_FLEL, 0>(el.at);
     }
   }
 }

@@ -166,13 +166,14 @@ std::uint64_t PlanKey(int kind, int item, int sub1, int sub2, int mode) {
          static_cast<std::uint64_t>(static_cast<std::uint16_t>(sub1)) << 32 |
          static_cast<std::uint64_t>(static_cast<std::uint16_t>(sub2)) << 48;
 }
-// The same name's parts from an element's address in fewer loads: its item and first sub-address
-// as they lie side by side (both 16 bits, so each still has its own bits of the name).
-[[gnu::always_inline]] inline std::uint64_t PlanKey(const ElementAddress& at, int mode) {
+// The same name's parts from an element's address (of kind `kind`, its own or as the caller knows
+// it) in fewer loads: its item and first sub-address as they lie side by side (both 16 bits, so
+// each still has its own bits of the name).
+[[gnu::always_inline]] inline std::uint64_t PlanKey(int kind, const ElementAddress& at, int mode) {
   std::uint32_t itemAndSub1;
   static_assert(offsetof(ElementAddress, sub1) == offsetof(ElementAddress, item) + 2);
   std::memcpy(&itemAndSub1, &at.item, sizeof itemAndSub1);
-  return static_cast<std::uint64_t>(static_cast<std::uint8_t>(at.kind)) |
+  return static_cast<std::uint64_t>(static_cast<std::uint8_t>(kind)) |
          static_cast<std::uint64_t>(static_cast<std::uint8_t>(mode)) << 8 |
          static_cast<std::uint64_t>(itemAndSub1) << 16 |
          static_cast<std::uint64_t>(static_cast<std::uint16_t>(at.sub2)) << 48;
@@ -584,16 +585,69 @@ void WriteElementHistories(core::CoreState& core, std::int32_t time, const Histo
   if (IsOutputStep(window, time)) WriteOutputStepHistories(core, time, window, at, mode, s, w);
 }
 
-void WriteOutputStepHistories(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window,
-                              const ElementAddress& at, int mode, const HysteresisState& s, const MultiShearWork& w) {
-  const int kind = at.kind;
+namespace {
+// A floor element's fields 1 .. 30 as pairs; field 29 ends as W(54), the last value put there.
+[[gnu::always_inline]] inline void FloorElementPairs(const MultiShearWork& w, ValuePair (&pairs)[15]) {
+  for (int j = 1; j <= 3; ++j) {
+    ValuePair* const o = pairs + 5 * (j - 1);
+    const int ww = 20 * (j - 1);
+    o[0] = MakePair(w.W(1 + ww), w.W(2 + ww));
+    o[1] = MakePair(w.W(3 + ww), w.W(4 + ww));
+    o[2] = MakePair(0.0, j <= 2 ? w.W(11 + ww) : 0.0);
+    o[3] = j <= 2 ? MakePair(w.W(19 + ww), w.W(13 + ww)) : MakePair(0.0, 0.0);
+    o[4] = MakePair(j == 3 ? w.W(54) : 0.0, 0.0);
+  }
+}
+
+// A floor element's fields where its planned place did not take them (`p` its output number, 0:
+// not yet worked out): the same values gathered again from w, out of line so that the planned
+// place's code keeps them in registers.
+[[gnu::noinline]] void WriteFloorElementOtherwise(core::CoreState& core, std::int32_t time,
+                                                  const HistoryOutputWindow& window, const ElementAddress& at,
+                                                  std::int32_t p, const MultiShearWork& w) {
+  constexpr int kind = core::TABLE_FLEL;
+  auto position = [&]() {
+    if (p == 0) p = core::TimeHistoryItemPosition(core, kind, at.item, at.sub1, at.sub2);
+    return p;
+  };
+  ValuePair pairs[15];
+  FloorElementPairs(w, pairs);
+  double v[30];
+  StorePairs(pairs, 15, v);
+  if (WriteItemInStep(core, time, window, kind, position(), v, 30)) return;
+  HistoryWriter h{core, window, time, kind, position()};
+  if (h.Takes(30)) {
+    h.Reals(1, v, 30);
+  } else {
+    // One by one, in the order a refusal sees them (field 29 first as 0, last as W(54)).
+    for (int o = 0; o < 30; o += 10) {
+      for (int f = o + 1; f <= o + 4; ++f) h.Real(f, v[f - 1]);
+      for (int f = o + 6; f <= o + 8; ++f) h.Real(f, v[f - 1]);
+      h.Real(o + 5, 0.0);
+      h.Real(o + 9, 0.0);
+      h.Real(o + 10, 0.0);
+    }
+    h.Real(29, v[28]);
+  }
+  h.Write();
+}
+
+// kKind, when not 0, is the element's kind and kMode, when not -1, the mode, both known to the
+// compiler (the kinds a frame or floor pass writes element by element): the tests of them fold away.
+template <int kKind, int kMode>
+[[gnu::always_inline]] inline void WriteOutputStepHistoriesOf(core::CoreState& core, std::int32_t time,
+                                                              const HistoryOutputWindow& window,
+                                                              const ElementAddress& at, int givenMode,
+                                                              const HysteresisState& s, const MultiShearWork& w) {
+  const int kind = kKind != 0 ? kKind : at.kind;
+  const int mode = kMode >= 0 ? kMode : givenMode;
   const bool written = kind == core::TABLE_FLEL || kind == core::TABLE_MUSS || kind == core::TABLE_BMSS ||
                        (kind >= core::TABLE_FLTO && kind <= core::TABLE_ROCK) || kind == core::TABLE_FRMA ||
                        kind == core::TABLE_FREL || kind == core::TABLE_VERT;
   if (!written) return;
   // Only the output load (mode 1) of a frame element writes, besides its own pass (mode 0).
   if (kind == core::TABLE_FREL && mode != 0 && mode != 1) return;
-  const Turn turn = TurnOf(core, time, window, PlanKey(at, mode));
+  const Turn turn = TurnOf(core, time, window, PlanKey(kind, at, mode));
   // The output number where the plan holds no place for the item (an item without one writes
   // nothing); worked out later where a block is not ready for the planned place.
   std::int32_t p = 0;
@@ -609,36 +663,11 @@ void WriteOutputStepHistories(core::CoreState& core, std::int32_t time, const Hi
   const bool relative = core.options(66) == 1;
   double v[30];
   if (kind == core::TABLE_FLEL) {
-    // Fields 1 .. 30 laid out once; field 29 ends as W(54), the last value put there.
     ValuePair pairs[15];
-    for (int j = 1; j <= 3; ++j) {
-      ValuePair* const o = pairs + 5 * (j - 1);
-      const int ww = 20 * (j - 1);
-      o[0] = MakePair(w.W(1 + ww), w.W(2 + ww));
-      o[1] = MakePair(w.W(3 + ww), w.W(4 + ww));
-      o[2] = MakePair(0.0, j <= 2 ? w.W(11 + ww) : 0.0);
-      o[3] = j <= 2 ? MakePair(w.W(19 + ww), w.W(13 + ww)) : MakePair(0.0, 0.0);
-      o[4] = MakePair(j == 3 ? w.W(54) : 0.0, 0.0);
-    }
+    FloorElementPairs(w, pairs);
     // All 30 taken (straight or by the writer): the order of the puts does not matter.
     if (WritePlannedPairs<30>(core, window, turn, pairs)) return;
-    StorePairs(pairs, 15, v);
-    if (WriteItemInStep(core, time, window, kind, position(), v, 30)) return;
-    HistoryWriter h{core, window, time, kind, position()};
-    if (h.Takes(30)) {
-      h.Reals(1, v, 30);
-    } else {
-      // One by one, in the order a refusal sees them (field 29 first as 0, last as W(54)).
-      for (int o = 0; o < 30; o += 10) {
-        for (int f = o + 1; f <= o + 4; ++f) h.Real(f, v[f - 1]);
-        for (int f = o + 6; f <= o + 8; ++f) h.Real(f, v[f - 1]);
-        h.Real(o + 5, 0.0);
-        h.Real(o + 9, 0.0);
-        h.Real(o + 10, 0.0);
-      }
-      h.Real(29, v[28]);
-    }
-    h.Write();
+    WriteFloorElementOtherwise(core, time, window, at, p, w);
     return;
   }
   if (kind == core::TABLE_FREL && mode == 1) {
@@ -704,6 +733,31 @@ void WriteOutputStepHistories(core::CoreState& core, std::int32_t time, const Hi
     WriteItem(core, time, window, kind, position(), v, 20, states, 5);
   }
 }
+
+}  // namespace
+
+void WriteOutputStepHistories(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window,
+                              const ElementAddress& at, int mode, const HysteresisState& s, const MultiShearWork& w) {
+  WriteOutputStepHistoriesOf<0, -1>(core, time, window, at, mode, s, w);
+}
+
+template <int kKind, int kMode>
+void WriteOutputStepHistories(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window,
+                              const ElementAddress& at, const HysteresisState& s, const MultiShearWork& w) {
+  WriteOutputStepHistoriesOf<kKind, kMode>(core, time, window, at, kMode, s, w);
+}
+template void WriteOutputStepHistories<core::TABLE_FRMA, 0>(core::CoreState&, std::int32_t, const HistoryOutputWindow&,
+                                                            const ElementAddress&, const HysteresisState&,
+                                                            const MultiShearWork&);
+template void WriteOutputStepHistories<core::TABLE_FREL, 0>(core::CoreState&, std::int32_t, const HistoryOutputWindow&,
+                                                            const ElementAddress&, const HysteresisState&,
+                                                            const MultiShearWork&);
+template void WriteOutputStepHistories<core::TABLE_FREL, 1>(core::CoreState&, std::int32_t, const HistoryOutputWindow&,
+                                                            const ElementAddress&, const HysteresisState&,
+                                                            const MultiShearWork&);
+template void WriteOutputStepHistories<core::TABLE_FLEL, 0>(core::CoreState&, std::int32_t, const HistoryOutputWindow&,
+                                                            const ElementAddress&, const HysteresisState&,
+                                                            const MultiShearWork&);
 
 namespace {
 // The resultant of the two directions, v[15 + k] = sqrt(v[k]^2 + v[5 + k]^2) for k = 0 .. 3, two

@@ -1630,6 +1630,84 @@ TEST_F(ModelFixture, PlannedItemsKeepEveryValuesStoredForm) {
   }
 }
 
+// The writers for an element whose kind and mode the caller knows (the frame's levels and
+// elements, the floor elements) write what the general writer writes for it: each item's values,
+// every odd value's stored form and a frame element's states and output load, through a step
+// image (its plan learned at the first step and followed after) and straight to the files.
+struct KnownKindHistoryFixture : ModelFixture {
+  KnownKindHistoryFixture() {
+    state.files.CloseAll();
+    core::HeaderImage image = coretest::SmallModel(state.limits, counts);
+    image.SetWord(6, 1);
+    image.SetWord(23, 2);
+    image.SetWord(24, 1);
+    image.SetWord(34, 1);
+    image.SetCounts(counts);
+    image.DeriveItemCounts(counts);
+    image.SetHistoryOutput(3, 2, 1);                 // floor element 2
+    image.SetHistoryOutput(core::TABLE_FRMA, 1, 1);  // the frame's first level
+    image.SetHistoryOutput(core::TABLE_FREL, 1, 1);  // the frame's first element
+    core::CreateModelWorkFiles(state, image, counts);
+    core::OpenResultFiles(state, 0, 1, 1);
+  }
+};
+
+TEST_F(KnownKindHistoryFixture, KnownKindWritersWriteWhatTheGeneralWriterWrites) {
+  using Writer = void (*)(core::CoreState&, std::int32_t, const hyst::HistoryOutputWindow&, const ElementAddress&,
+                          const HysteresisState&, const hyst::MultiShearWork&);
+  const ElementAddress level{core::TABLE_FRMA, 1, 1, 1}, element{core::TABLE_FREL, 1, 1, 1},
+      floorElement{core::TABLE_FLEL, 2, 0, 0};
+  // In the order a step's passes write them: levels, elements (mode 0), their output loads (mode 1),
+  // floor elements.
+  const struct {
+    ElementAddress at;
+    int mode;
+    Writer known;
+  } items[] = {
+      {level, 0, &hyst::WriteOutputStepHistories<core::TABLE_FRMA, 0>},
+      {element, 0, &hyst::WriteOutputStepHistories<core::TABLE_FREL, 0>},
+      {element, 1, &hyst::WriteOutputStepHistories<core::TABLE_FREL, 1>},
+      {floorElement, 0, &hyst::WriteOutputStepHistories<core::TABLE_FLEL, 0>},
+  };
+  const double odd[] = {1.5, 3e11, -1e11, std::numeric_limits<double>::quiet_NaN(), 1e-12, -0.0,
+                        std::numeric_limits<double>::denorm_min(), 1e10, -7.0};
+  core::TimeHistoryStepImage image;
+  core::OpenResultFiles(state, 1, 1, 1);  // the fixture's case: each way makes its own
+  int caseNumber = 1;
+  for (int relative = 0; relative <= 1; ++relative) {
+    state.options(66) = static_cast<std::int16_t>(relative);
+    for (int way = 0; way < 4; ++way) {  // bit 0: the known-kind writers, bit 1: through the image
+      core::OpenResultFiles(state, 0, ++caseNumber, 1);
+      for (int step = 0; step < static_cast<int>(std::size(odd)); ++step) {
+        const hyst::HistoryOutputWindow window{1, 0, 1000000, 20000, (way & 2) != 0 ? &image : nullptr};
+        for (const auto& item : items) {
+          HysteresisState s;
+          hyst::MultiShearWork w;
+          // The odd value in every third field, moving along the fields from step to step.
+          for (int k = 1; k <= 102; ++k) {
+            const double plain = 0.25 * k + step + item.mode;
+            if (k <= 100) w.W(k) = (k + step) % 3 == 0 ? odd[step] : plain;
+            s.R(k) = (k + step) % 3 == 1 ? odd[step] : -plain;
+          }
+          s.I(15) = static_cast<std::int16_t>(step);
+          s.I(16) = static_cast<std::int16_t>(-step);
+          if ((way & 1) != 0) item.known(state, step * 20000, window, item.at, s, w);
+          else hyst::WriteElementHistories(state, step * 20000, window, item.at, item.mode, s, w);
+        }
+      }
+      image.Write(state);
+      core::OpenResultFiles(state, 1, caseNumber, 1);
+    }
+    for (const char* part : {"Stp01.KX5", "Stp03.KX5"}) {
+      const std::string general = testsupport::ReadBytes(dir.file(core::ResultFileName(caseNumber - 3, part)));
+      EXPECT_NE(general.find_first_not_of('\0'), std::string::npos) << part;
+      for (int way = 1; way < 4; ++way)
+        EXPECT_EQ(testsupport::ReadBytes(dir.file(core::ResultFileName(caseNumber - 3 + way, part))), general)
+            << part << " relative " << relative << " way " << way;
+    }
+  }
+}
+
 // ---- Yield flags and wave maxima -----------------------------------------------------------
 
 TEST_F(ModelFixture, YieldFlagsByGroupAndLargestLevel) {
