@@ -54,6 +54,42 @@ void ReadInOrder(sorvane::ResultReader& reader, const std::vector<Read>& reads, 
   reader.CloseHistory(open);
 }
 
+// Wave 3's history file with a record more: kind 1's field 1 of step 5 (7.5), a step that the end
+// of the file cuts inside the small kinds' records.
+std::string CutAfterKind1sFirstRecord(const std::string& whole) {
+  std::string cut = whole;
+  unsigned char stored[4];
+  core::EncodeFloat(7.5f, stored);
+  cut.append(reinterpret_cast<const char*>(stored), 4);
+  return cut;
+}
+
+// Wave 3's values of item 1 of kinds 1 and 21, in the whole file or in the one cut.
+double ExpectedOfWave3(bool cutFile, int kind, int field, int step) {
+  if (cutFile && kind == 1 && step == 5) return field == 1 ? 7.5 : 0.0;
+  return Expected(3, kind, field, 1, step, 5);
+}
+
+// Wave 3 read along kind 2's items (the load the small kinds ride along with), then kinds 1 and
+// 21 field by field along the steps.
+void ReadWave3AlongTheItems(sorvane::ResultReader& reader, const std::string& name, bool cutFile) {
+  for (int p = 1; p <= 3; ++p) {
+    for (int step = 0; step < 5; ++step) {
+      ASSERT_EQ(reader.HistoryReal(step * 10000, 0, 10000, kReals, 2, 4, p), Expected(3, 2, 4, p, step, 5))
+          << name << ": position " << p << " step " << step;
+    }
+  }
+  for (int kind : {1, 21}) {
+    for (int step = 0; step <= 5; ++step) {
+      for (int field = 0; field <= 31; ++field) {
+        ASSERT_EQ(reader.HistoryReal(step * 10000, 0, 10000, kReals, kind, field, 1),
+                  ExpectedOfWave3(cutFile, kind, field, step))
+            << name << ": kind " << kind << " field " << field << " step " << step;
+      }
+    }
+  }
+}
+
 struct HistoryTableTest : ::testing::Test {
   testsupport::ScratchDir dir;
   AnalysisFolder folder{dir.path()};
@@ -211,10 +247,7 @@ TEST_F(HistoryTableTest, ASmallFileIsReadOnceForEveryKind) {
 TEST_F(HistoryTableTest, SmallKindsReadAlongHoldEveryValueOfTheirRecords) {
   const std::string path = folder.work() + "/W03Stp03.KX5";
   const std::string whole = testsupport::ReadBytes(path);
-  std::string cut = whole;
-  unsigned char stored[4];
-  core::EncodeFloat(7.5f, stored);
-  cut.append(reinterpret_cast<const char*>(stored), 4);  // kind 1's field 1 of step 5
+  const std::string cut = CutAfterKind1sFirstRecord(whole);
   CurrentFolder here(dir.path());
   const struct {
     const char* name;
@@ -232,29 +265,14 @@ TEST_F(HistoryTableTest, SmallKindsReadAlongHoldEveryValueOfTheirRecords) {
     ASSERT_EQ(reader.Init(), 0);
     ASSERT_EQ(reader.OpenHistory(3), 0);
     const int64_t loads = reader.history_table_loads();
-    for (int p = 1; p <= 3; ++p) {
-      for (int step = 0; step < 5; ++step) {
-        ASSERT_EQ(reader.HistoryReal(step * 10000, 0, 10000, kReals, 2, 4, p), Expected(3, 2, 4, p, step, 5));
-      }
-    }
-    auto expected = [&](int kind, int field, int step) {
-      if (c.cutFile && kind == 1 && step == 5) return field == 1 ? 7.5 : 0.0;
-      return Expected(3, kind, field, 1, step, 5);
-    };
     // Along the items, then step by step across the kinds, then scattered.
-    for (int kind : {1, 21}) {
-      for (int step = 0; step <= 5; ++step) {
-        for (int field = 0; field <= 31; ++field) {
-          ASSERT_EQ(reader.HistoryReal(step * 10000, 0, 10000, kReals, kind, field, 1), expected(kind, field, step))
-              << c.name << ": kind " << kind << " field " << field << " step " << step;
-        }
-      }
-    }
+    ASSERT_NO_FATAL_FAILURE(ReadWave3AlongTheItems(reader, c.name, c.cutFile));
     EXPECT_EQ(reader.history_table_loads(), loads + c.loads) << c.name;
     for (int step = 5; step >= 0; --step) {
       for (int kind : {21, 1, 2}) {
         for (int field : {1, 2, 4, 9, 14, 24, 29}) {
-          const double want = kind == 2 ? Expected(3, 2, field, 2, step, 5) : expected(kind, field, step);
+          const double want =
+              kind == 2 ? Expected(3, 2, field, 2, step, 5) : ExpectedOfWave3(c.cutFile, kind, field, step);
           ASSERT_EQ(reader.HistoryReal(step * 10000 + 5000, 0, 10000, kReals, kind, field, kind == 2 ? 2 : 1), want)
               << c.name << ": kind " << kind << " field " << field << " step " << step;
         }
@@ -280,10 +298,7 @@ TEST_F(HistoryTableTest, SmallKindsReadAlongHoldEveryValueOfTheirRecords) {
 TEST_F(HistoryTableTest, SmallKindsNextToAStepByStepLoadRideAlong) {
   const std::string path = folder.work() + "/W03Stp03.KX5";
   const std::string whole = testsupport::ReadBytes(path);
-  std::string cut = whole;
-  unsigned char stored[4];
-  core::EncodeFloat(7.5f, stored);
-  cut.append(reinterpret_cast<const char*>(stored), 4);  // kind 1's field 1 of step 5
+  const std::string cut = CutAfterKind1sFirstRecord(whole);
   CurrentFolder here(dir.path());
   const struct {
     const char* name;
@@ -302,24 +317,7 @@ TEST_F(HistoryTableTest, SmallKindsNextToAStepByStepLoadRideAlong) {
     ASSERT_EQ(reader.Init(), 0);
     ASSERT_EQ(reader.OpenHistory(3), 0);
     const int64_t loads = reader.history_table_loads();
-    for (int p = 1; p <= 3; ++p) {
-      for (int step = 0; step < 5; ++step) {
-        ASSERT_EQ(reader.HistoryReal(step * 10000, 0, 10000, kReals, 2, 4, p), Expected(3, 2, 4, p, step, 5))
-            << c.name << ": position " << p << " step " << step;
-      }
-    }
-    auto expected = [&](int kind, int field, int step) {
-      if (c.cutFile && kind == 1 && step == 5) return field == 1 ? 7.5 : 0.0;
-      return Expected(3, kind, field, 1, step, 5);
-    };
-    for (int kind : {1, 21}) {
-      for (int step = 0; step <= 5; ++step) {
-        for (int field = 0; field <= 31; ++field) {
-          ASSERT_EQ(reader.HistoryReal(step * 10000, 0, 10000, kReals, kind, field, 1), expected(kind, field, step))
-              << c.name << ": kind " << kind << " field " << field << " step " << step;
-        }
-      }
-    }
+    ASSERT_NO_FATAL_FAILURE(ReadWave3AlongTheItems(reader, c.name, c.cutFile));
     EXPECT_EQ(reader.history_table_loads(), loads + c.loads) << c.name;
     reader.CloseHistory(3);
   }
