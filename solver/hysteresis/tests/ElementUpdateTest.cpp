@@ -37,8 +37,8 @@ struct ModelFixture : ::testing::Test {
   hyst::ResponseVectors vectors;
   std::ostringstream console;
 
-  ModelFixture() {
-    coretest::InitState(state, dir.path());
+  // The small model with its frame and floor elements, counts derived; histories still to choose.
+  core::HeaderImage SmallModelImage() {
     core::HeaderImage image = coretest::SmallModel(state.limits, counts);
     image.SetWord(6, 1);
     image.SetWord(23, 2);
@@ -46,6 +46,12 @@ struct ModelFixture : ::testing::Test {
     image.SetWord(34, 1);
     image.SetCounts(counts);
     image.DeriveItemCounts(counts);
+    return image;
+  }
+
+  ModelFixture() {
+    coretest::InitState(state, dir.path());
+    core::HeaderImage image = SmallModelImage();
     image.SetHistoryOutput(10, 1, 1);  // X sway spring 1
     image.SetHistoryOutput(3, 2, 1);   // floor element 2
     core::CreateModelWorkFiles(state, image, counts);
@@ -1637,13 +1643,7 @@ TEST_F(ModelFixture, PlannedItemsKeepEveryValuesStoredForm) {
 struct KnownKindHistoryFixture : ModelFixture {
   KnownKindHistoryFixture() {
     state.files.CloseAll();
-    core::HeaderImage image = coretest::SmallModel(state.limits, counts);
-    image.SetWord(6, 1);
-    image.SetWord(23, 2);
-    image.SetWord(24, 1);
-    image.SetWord(34, 1);
-    image.SetCounts(counts);
-    image.DeriveItemCounts(counts);
+    core::HeaderImage image = SmallModelImage();
     image.SetHistoryOutput(3, 2, 1);                 // floor element 2
     image.SetHistoryOutput(core::TABLE_FRMA, 1, 1);  // the frame's first level
     image.SetHistoryOutput(core::TABLE_FREL, 1, 1);  // the frame's first element
