@@ -440,12 +440,16 @@ TEST(FileUnits, RecordsAreHeldOnlyFreshInOnePage) {
     testsupport::ScratchDir dir;
     const std::string path = dir.file("W01Stp03.KX5");
     testsupport::WriteBytes(path, std::string(20, 'x'));  // records 1 .. 5
-    if (refusal == kReadOnly) ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    if (refusal == kReadOnly) {
+      ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    }
     FileUnits files(core::FileMemoryBudget{16, 1 << 20, 1 << 20});
     files.OpenDirect(38, path, 4, OpenStatus::kOld);
     KeepingHolder holder, second;
     holder.size = second.size = 8;
-    if (refusal == kSecondHold) ASSERT_NE(files.HoldFresh(38, 7, 1, &second), nullptr);
+    if (refusal == kSecondHold) {
+      ASSERT_NE(files.HoldFresh(38, 7, 1, &second), nullptr);
+    }
     int64_t first = 6, count = 2;  // bytes 20 .. 27, in page 1
     if (refusal == kBelowTheEnd) first = 5;
     if (refusal == kAcrossPages) first = 8;  // bytes 28 .. 35
