@@ -189,6 +189,7 @@ class CsvExporter {
     const int32_t* column = nullptr;  // the column list it was made for, null: none
     int64_t loads = 0;                // the reader's table loads then: a load may refill the list
     bool whole = false;               // every cell with a field lies in the row
+    bool plain = false;               // no cell left empty, every scale 1
     struct Cell {
       int32_t offset;  // bytes into the row; -1 for a cell left empty
       double scale;
@@ -196,6 +197,8 @@ class CsvExporter {
     std::vector<Cell> cells;
   };
   void MakeCellPlan(CellPlan& plan, const HistoryFile& file, bool p_row, const int32_t* column, int64_t loads);
+  template <bool kScaled>
+  static char* PutPlannedCells(char* out, const CellPlan& plan, const unsigned char* row);
   // One history value of unit 38 (reals) or 36 (element states) of the wave in hand.
   inline double HistoryValue(int32_t t, int kind, int field, int position);
   inline int HistoryState(int32_t t, int kind, int position);

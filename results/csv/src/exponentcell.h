@@ -44,8 +44,7 @@ static_assert(std::size(kPowersOfTen) == kMostExponent - kLeastExponent + 2);
 // them (kFiveDigitScales' entries), so that the product waits on one load, not two.
 struct Decade {
   double next;
-  double scale;      // of the decade `exponent`
-  double nextScale;  // of the decade `exponent` + 1
+  double scales[2];  // of the decades `exponent` and `exponent` + 1
   int32_t exponent;
 };
 inline constexpr int kLeastBinary = -50, kMostBinary = 49;
@@ -63,8 +62,9 @@ inline constexpr auto kDecades = [] {
     const int exponent = (b * 78913) >> 18;  // floor(b log10 2) for |b| < 1600
     // 2^-50 < 1e-15: the least binary exponent's values below 1e-15 never come here.
     decades[static_cast<size_t>(b - kLeastBinary)] = {
-        kPowersOfTen[static_cast<size_t>(std::max(exponent + 1, kLeastExponent) - kLeastExponent)], scale(exponent),
-        scale(exponent + 1), exponent};
+        kPowersOfTen[static_cast<size_t>(std::max(exponent + 1, kLeastExponent) - kLeastExponent)],
+        {scale(exponent), scale(exponent + 1)},
+        exponent};
   }
   return decades;
 }();
@@ -138,9 +138,10 @@ char* OtherExponentCell(char* out, double value);
   // 1e-15 <= magnitude < 1e15, in one compare of the patterns.
   if (magnitude_bits - kLeastBits < kBoundBits - kLeastBits) {
     const Decade& decade = kDecades[static_cast<size_t>((magnitude_bits >> 52) - (1023 + kLeastBinary))];
-    const bool up = magnitude >= decade.next;
-    int exponent = decade.exponent + (up ? 1 : 0);
-    const double scaled = magnitude * (up ? decade.nextScale : decade.scale);
+    // The decade taken as an index, worked out once for the factor and the exponent both.
+    const uint32_t up = magnitude >= decade.next ? 1u : 0u;
+    int exponent = decade.exponent + static_cast<int>(up);
+    const double scaled = magnitude * decade.scales[up];
     const uint32_t whole = static_cast<uint32_t>(scaled);
     const double fraction = scaled - whole;  // exact
     if (!(std::fabs(fraction - 0.5) < 1e-9) && whole >= 9999) {

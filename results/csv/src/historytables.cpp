@@ -148,6 +148,27 @@ void CsvExporter::RowsLine(std::string_view text) {
   RowsEnd(p);
 }
 
+// The cells of a plan whose values the row holds. Most files scale none of their values: their
+// cells leave out the product with 1, which gives every value back as it is (a value read as a
+// float is never a signalling NaN that the product would change), and they have no empty cell.
+template <bool kScaled>
+char* CsvExporter::PutPlannedCells(char* out, const CellPlan& plan, const unsigned char* row) {
+  const CellPlan::Cell* c = plan.cells.data();
+  const CellPlan::Cell* const c_last = c + plan.cells.size() - 1;
+  for (;; ++c) {
+    if (kScaled) {
+      if (c->offset >= 0) {
+        const double value = static_cast<double>(core::DecodeFloat(row + static_cast<uint32_t>(c->offset)));
+        out = ExponentCell(out, value * c->scale);
+      }
+    } else {
+      out = ExponentCell(out, static_cast<double>(core::DecodeFloat(row + static_cast<uint32_t>(c->offset))));
+    }
+    if (c == c_last) return out;
+    *out++ = ',';
+  }
+}
+
 char* CsvExporter::PutCells(char* out, const HistoryFile& h, bool p_row, int32_t t) {
   const std::vector<HistoryFile::Cell>& set = p_row ? h.pCells : h.cells;
   if (set.empty()) return out;
@@ -169,16 +190,8 @@ char* CsvExporter::PutCells(char* out, const HistoryFile& h, bool p_row, int32_t
       if (column != plan.column || loads != plan.loads) MakeCellPlan(plan, h, p_row, column, loads);
       if (plan.whole) {
         // The row holds every value: no value read the long way, no row to find again.
-        const CellPlan::Cell* c = plan.cells.data();
-        const CellPlan::Cell* const c_last = c + plan.cells.size() - 1;
-        for (;; ++c) {
-          if (c->offset >= 0) {
-            const double value = static_cast<double>(core::DecodeFloat(row + static_cast<uint32_t>(c->offset)));
-            out = ExponentCell(out, value * c->scale);
-          }
-          if (c == c_last) return out;
-          *out++ = ',';
-        }
+        if (plan.plain) return PutPlannedCells<false>(out, plan, row);
+        return PutPlannedCells<true>(out, plan, row);
       }
     }
     for (;; ++cell) {
@@ -213,6 +226,7 @@ void CsvExporter::MakeCellPlan(CellPlan& plan, const HistoryFile& h, bool p_row,
   plan.column = column;
   plan.loads = loads;
   plan.whole = true;
+  plan.plain = true;
   plan.cells.clear();
   for (const HistoryFile::Cell& cell : p_row ? h.pCells : h.cells) {
     int32_t offset = -1;
@@ -224,6 +238,7 @@ void CsvExporter::MakeCellPlan(CellPlan& plan, const HistoryFile& h, bool p_row,
         offset = column[cell.field] * 4;
       }
     }
+    if (offset < 0 || cell.scale != 1.0) plan.plain = false;
     plan.cells.push_back({offset, cell.scale});
   }
 }

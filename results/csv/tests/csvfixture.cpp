@@ -186,8 +186,9 @@ void BuildSmallFolder(sorvanetest::AnalysisFolder& folder, const Options& o) {
   core::RecordStorePutResultLong(state, 32, core::TABLE_MUSS, 15, 1, 0, 0, 750000);
   if (o.histories) {
     const int32_t t0 = 0, dt = o.interval > 0 ? o.interval : 10000;
+    const auto value = o.historyValue != nullptr ? o.historyValue : HistoryValue;
     auto put = [&](int kind, int field, int p, int s) {
-      core::TimeHistoryPutReal(state, 38, kind, field, p, t0 + s * dt, t0, dt, HistoryValue(kind, field, s));
+      core::TimeHistoryPutReal(state, 38, kind, field, p, t0 + s * dt, t0, dt, value(kind, field, s));
     };
     const int16_t frame_states[3] = {0, 1, -1}, spring_states[3] = {1, 0, 0};
     const int16_t later_states[6] = {1, 2, 2, 0, 1, 1};

@@ -29,6 +29,8 @@ struct Options {
   std::string waveTitle = "EL CENTRO NS";
   int caseCap = 3;                 // header word 39: cases per group and wave numbers
   std::string floorLabel = "1FL";  // the first floor's
+  // The history values written in place of HistoryValue's, when given.
+  double (*historyValue)(int kind, int field, int step) = nullptr;
 };
 
 // The value every real of the model store gets: its field plus a tenth of its first index,

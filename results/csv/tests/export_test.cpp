@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -21,6 +23,7 @@
 #include "platform/message.h"
 #include "platform/path.h"
 #include "platform/textfile.h"
+#include "solvercore/resultfiles.h"
 #include "testsupport.h"
 
 namespace {
@@ -773,3 +776,68 @@ TEST(TabbrelExports, OnlyTheOneFunction) {
 }
 
 }  // namespace
+
+// The history cells of values at and past the ends of the range the files store, and without digits,
+// in a file whose cells are all unscaled (the floors') and in one with scaled cells (the floor
+// elements'): each cell reads as the value, as stored, times its scale, formatted on its own.
+namespace {
+double EdgeHistoryValue(int kind, int field, int step) {
+  static const double values[] = {0.0,
+                                  -0.0,
+                                  std::numeric_limits<double>::quiet_NaN(),
+                                  -std::numeric_limits<double>::quiet_NaN(),
+                                  std::numeric_limits<double>::infinity(),
+                                  -std::numeric_limits<double>::infinity(),
+                                  1e-40,
+                                  -1e10,
+                                  1e-10,
+                                  -9.99995e-5,
+                                  999.99951,
+                                  -99999.5,
+                                  0.000123456,
+                                  12345.678,
+                                  -1.0};
+  return values[static_cast<size_t>(kind + field + step) % std::size(values)];
+}
+}  // namespace
+
+TEST(CsvExport, HistoryCellsOfEdgeValuesReadAsTheirScaledValues) {
+  Options o;
+  o.historyValue = EdgeHistoryValue;
+  o.historySteps = 15;
+  Analysis a(o);
+  ASSERT_EQ(a.Export(), 0);
+  const struct {
+    const char* file;
+    int kind;
+    std::vector<std::pair<int, double>> cells;  // field, scale
+  } cases[] = {
+      {"History(2)/Fl-01.csv",
+       2,
+       {{1, 1.0}, {2, 1.0}, {3, 1.0}, {4, 1.0}, {6, 1.0}, {7, 1.0}, {8, 1.0}, {9, 1.0}, {11, 1.0}, {12, 1.0},
+        {13, 1.0}, {14, 1.0}}},
+      {"History(2)/Fe-02.csv", 3, {{4, 1.0}, {6, 1.0}, {7, 0.01}, {14, 1.0}, {16, 1.0}, {17, 0.01}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string text = a.Read(c.file);
+    int step = 0;
+    size_t line = 0;
+    for (size_t begin = 0, end; (end = text.find("\r\n", begin)) != std::string::npos; begin = end + 2, ++line) {
+      if (line < 2) continue;  // the wave's line and the headings
+      std::vector<std::string> cells;
+      for (size_t at = begin, comma; at <= end; at = comma + 1) {
+        comma = std::min(text.find(',', at), end);
+        cells.push_back(text.substr(at, comma - at));
+      }
+      ASSERT_EQ(cells.size(), c.cells.size() + 2) << text.substr(begin, end - begin);
+      for (size_t i = 0; i < c.cells.size(); ++i) {
+        const auto [field, scale] = c.cells[i];
+        const double stored = core::TimeHistoryStoredValue(EdgeHistoryValue(c.kind, field, step));
+        EXPECT_EQ(cells[i + 2], tabbrel::FormatExponent(stored * scale)) << "step " << step << " field " << field;
+      }
+      ++step;
+    }
+    EXPECT_EQ(step, o.historySteps);
+  }
+}
