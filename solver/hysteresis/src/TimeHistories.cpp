@@ -268,22 +268,6 @@ using ValuePair = __m128d;
 [[gnu::always_inline]] inline void StorePairs(const ValuePair* pairs, int count, double* v) {
   for (int k = 0; k < count; ++k) _mm_storeu_pd(v + 2 * k, pairs[k]);
 }
-// True where both values of every pair are inside the stored range (a size of 1e10 or less; false
-// for not a number): their stored forms are then what StorePair gives, as EncodeStoredValues finds.
-template <int count>
-[[gnu::always_inline]] inline bool PairsInRange(const ValuePair (&pairs)[count]) {
-  const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff)), huge = _mm_set1_pd(1e10);
-  __m128d in = _mm_cmple_pd(_mm_and_pd(pairs[0], magnitude), huge);
-  for (int k = 1; k < count; ++k) in = _mm_and_pd(in, _mm_cmple_pd(_mm_and_pd(pairs[k], magnitude), huge));
-  return _mm_movemask_pd(in) == 3;
-}
-// The stored forms of a pair inside the range: EncodeStoredValues' way (a size below 1e-10 made +0
-// first, each lane converted as the single value is). Both at out and out + 4, or the first alone.
-[[gnu::always_inline]] inline __m128 StoredPair(ValuePair pair) {
-  const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff)), tiny = _mm_set1_pd(1e-10);
-  const __m128d zero = _mm_cmplt_pd(_mm_and_pd(pair, magnitude), tiny);
-  return _mm_cvtpd_ps(_mm_andnot_pd(zero, pair));
-}
 #else
 struct ValuePair {
   double first, second;
@@ -307,14 +291,27 @@ struct FirstTwoStates {
 
 #if defined(__SSE2__)
 // The stored forms of fields 1 .. n given as pairs (see WritePlannedPairs) at `at`: straight from
-// the pairs where every value is inside the range, else through the values laid out in order.
+// the pairs where every value (both of every pair) is inside the range (a size of 1e10 or less;
+// false for not a number), else through the values laid out in order. Inside the range a pair's
+// stored forms are EncodeStoredValues' (a size below 1e-10 made +0 first, each lane converted as
+// the single value is). Each pair's size is taken once, for its range test and its stored form
+// both, and the stored forms go out as they are made: where a value lies outside the range, the
+// values laid out in order then write all n fields over them.
 template <int n>
 [[gnu::always_inline]] inline void StoredPairsAt(const ValuePair (&pairs)[(n + 1) / 2], unsigned char* at) {
-  if (PairsInRange(pairs)) [[likely]] {
-    for (int k = 0; k < n / 2; ++k)
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(at + 8 * k), _mm_castps_si128(StoredPair(pairs[k])));
-    if (n % 2 != 0) _mm_store_ss(reinterpret_cast<float*>(at + 8 * (n / 2)), StoredPair(pairs[n / 2]));
-  } else {
+  const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff)), huge = _mm_set1_pd(1e10),
+                tiny = _mm_set1_pd(1e-10);
+  __m128d in = _mm_castsi128_pd(_mm_set1_epi64x(-1));
+  for (int k = 0; k < (n + 1) / 2; ++k) {
+    const __m128d size = _mm_and_pd(pairs[k], magnitude);
+    in = _mm_and_pd(in, _mm_cmple_pd(size, huge));
+    const __m128 stored = _mm_cvtpd_ps(_mm_andnot_pd(_mm_cmplt_pd(size, tiny), pairs[k]));
+    if (2 * k + 1 < n)
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(at + 8 * k), _mm_castps_si128(stored));
+    else
+      _mm_store_ss(reinterpret_cast<float*>(at + 8 * k), stored);
+  }
+  if (_mm_movemask_pd(in) != 3) [[unlikely]] {
     double v[2 * ((n + 1) / 2)];
     StorePairs(pairs, (n + 1) / 2, v);
     core::EncodeStoredValues(v, n, at);
