@@ -268,22 +268,6 @@ using ValuePair = __m128d;
 [[gnu::always_inline]] inline void StorePairs(const ValuePair* pairs, int count, double* v) {
   for (int k = 0; k < count; ++k) _mm_storeu_pd(v + 2 * k, pairs[k]);
 }
-// True where both values of every pair are inside the stored range (a size of 1e10 or less; false
-// for not a number): their stored forms are then what StorePair gives, as EncodeStoredValues finds.
-template <int count>
-[[gnu::always_inline]] inline bool PairsInRange(const ValuePair (&pairs)[count]) {
-  const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff)), huge = _mm_set1_pd(1e10);
-  __m128d in = _mm_cmple_pd(_mm_and_pd(pairs[0], magnitude), huge);
-  for (int k = 1; k < count; ++k) in = _mm_and_pd(in, _mm_cmple_pd(_mm_and_pd(pairs[k], magnitude), huge));
-  return _mm_movemask_pd(in) == 3;
-}
-// The stored forms of a pair inside the range: EncodeStoredValues' way (a size below 1e-10 made +0
-// first, each lane converted as the single value is). Both at out and out + 4, or the first alone.
-[[gnu::always_inline]] inline __m128 StoredPair(ValuePair pair) {
-  const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff)), tiny = _mm_set1_pd(1e-10);
-  const __m128d zero = _mm_cmplt_pd(_mm_and_pd(pair, magnitude), tiny);
-  return _mm_cvtpd_ps(_mm_andnot_pd(zero, pair));
-}
 #else
 struct ValuePair {
   double first, second;
@@ -304,6 +288,36 @@ struct FirstTwoStates {
   bool has = false;
   std::int16_t first = 0, second = 0;
 };
+
+#if defined(__SSE2__)
+// The stored forms of fields 1 .. n given as pairs (see WritePlannedPairs) at `at`: straight from
+// the pairs where every value (both of every pair) is inside the range (a size of 1e10 or less;
+// false for not a number), else through the values laid out in order. Inside the range a pair's
+// stored forms are EncodeStoredValues' (a size below 1e-10 made +0 first, each lane converted as
+// the single value is). Each pair's size is taken once, for its range test and its stored form
+// both, and the stored forms go out as they are made: where a value lies outside the range, the
+// values laid out in order then write all n fields over them.
+template <int n>
+[[gnu::always_inline]] inline void StoredPairsAt(const ValuePair (&pairs)[(n + 1) / 2], unsigned char* at) {
+  const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff)), huge = _mm_set1_pd(1e10),
+                tiny = _mm_set1_pd(1e-10);
+  __m128d in = _mm_castsi128_pd(_mm_set1_epi64x(-1));
+  for (int k = 0; k < (n + 1) / 2; ++k) {
+    const __m128d size = _mm_and_pd(pairs[k], magnitude);
+    in = _mm_and_pd(in, _mm_cmple_pd(size, huge));
+    const __m128 stored = _mm_cvtpd_ps(_mm_andnot_pd(_mm_cmplt_pd(size, tiny), pairs[k]));
+    if (2 * k + 1 < n)
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(at + 8 * k), _mm_castps_si128(stored));
+    else
+      _mm_store_ss(reinterpret_cast<float*>(at + 8 * k), stored);
+  }
+  if (_mm_movemask_pd(in) != 3) [[unlikely]] {
+    double v[2 * ((n + 1) / 2)];
+    StorePairs(pairs, (n + 1) / 2, v);
+    core::EncodeStoredValues(v, n, at);
+  }
+}
+#endif
 
 // WritePlanned of fields 1 .. n given as pairs (an odd n leaves the last pair's second value
 // unwritten; it must be inside the range, 0 say), stored straight from them where every value is
@@ -327,15 +341,7 @@ template <int n>
     std::memset(shortsAt + 4, 0, 2 * (ns - 2));
     image->MarkPlanned(core::UNIT_HISTORY_SHORT, turn.item->shorts, 1, ns);
   }
-  if (PairsInRange(pairs)) [[likely]] {
-    for (int k = 0; k < n / 2; ++k)
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(realsAt + 8 * k), _mm_castps_si128(StoredPair(pairs[k])));
-    if (n % 2 != 0) _mm_store_ss(reinterpret_cast<float*>(realsAt + 8 * (n / 2)), StoredPair(pairs[n / 2]));
-  } else {
-    double v[2 * ((n + 1) / 2)];
-    StorePairs(pairs, (n + 1) / 2, v);
-    core::EncodeStoredValues(v, n, realsAt);
-  }
+  StoredPairsAt<n>(pairs, realsAt);
   image->MarkPlanned(core::UNIT_HISTORY_REAL, turn.item->reals, 1, n);
   return true;
 #else
@@ -451,8 +457,10 @@ std::pair<int, int> LastMaximaFields(int kind, int mode) {
 template <typename Keeper>
 [[gnu::always_inline]] inline void KeepElementMaxima(const Keeper& keeper, int kind, int mode, bool relative,
                                                      const HysteresisState& s, const MultiShearWork& w) {
-  auto keep = [&](int field, int timeField, double value) { keeper.Keep(field, timeField, value); };
-  auto same = [&](int field, double value) { keep(field, field, value); };
+  // Inline wherever used: out of line, each field's keep is a call.
+  auto keep = [&](int field, int timeField, double value)
+                  __attribute__((always_inline)) { keeper.Keep(field, timeField, value); };
+  auto same = [&](int field, double value) __attribute__((always_inline)) { keep(field, field, value); };
   switch (kind) {
     case core::TABLE_BUILDING:
       for (int j = 1; j <= 3; ++j) {
@@ -847,10 +855,10 @@ void WriteFloorsAt(core::CoreState& core, std::int32_t time, const HistoryOutput
       inside = std::int64_t{first} + before[c] >= 1 &&
                std::int64_t{last} + before[c] <= static_cast<std::int64_t>(quantities.from[k].size);
 #endif
+  // True while the floor before went straight to its planned place at this step: the next one
+  // then finds its place with no test of the step or the block (see NextPlannedRun).
+  bool straight = false;
   for (int item = first; item <= last; ++item) {
-    Turn turn;
-    std::int32_t p = 0;
-    if (!ItemTurn(core, time, window, kind, item, turn, p)) continue;
     double v[20];
 #if defined(__SSE2__)
     if (inside) {
@@ -879,10 +887,30 @@ void WriteFloorsAt(core::CoreState& core, std::int32_t time, const HistoryOutput
                                     _mm_unpacklo_pd(zero, r01),
                                     _mm_shuffle_pd(r01, r23, 1),
                                     _mm_unpackhi_pd(r23, zero)};
-      if (WritePlannedPairs<20>(core, window, turn, fields)) continue;
+      if (straight && item <= 0xffff) {
+        core::TimeHistoryStepImage* const image = window.image;
+        if (const auto* const run = image->NextPlannedRun(PlanKey(kind, item, 0, 0, 0), 20)) {
+          StoredPairsAt<20>(fields, image->NextPlannedAt(*run));
+          image->MarkPlanned(core::UNIT_HISTORY_REAL, *run, 1, 20);
+          continue;
+        }
+      }
+      straight = false;
+      Turn turn;
+      std::int32_t p = 0;
+      if (!ItemTurn(core, time, window, kind, item, turn, p)) continue;
+      if (WritePlannedPairs<20>(core, window, turn, fields)) {
+        straight = true;
+        continue;
+      }
       StorePairs(fields, 10, v);  // the usual way, from the same values
-    } else
+      WriteItem(core, time, window, kind, ItemPosition(core, kind, item, p), v, 20);
+      continue;
+    }
 #endif
+    Turn turn;
+    std::int32_t p = 0;
+    if (!ItemTurn(core, time, window, kind, item, turn, p)) continue;
     {
       for (int c = 0; c < 3; ++c) {
         double* q = v + 5 * c;  // fields 5c + 1 .. 5c + 5; a floor has no maxima

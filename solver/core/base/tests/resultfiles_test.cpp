@@ -497,6 +497,48 @@ TEST_F(ResultFixture, PlannedPlacesHoldOnlyForWhatTheyCameFrom) {
   }
 }
 
+// The next item of a pass finds its planned place at once (NextPlannedRun) where it comes in its
+// turn with the fields asked for: the place PlannedStepRun gives and the records' own. Otherwise
+// nothing is taken: the item's turn is still there for Planned.
+TEST_F(ResultFixture, NextPlannedRunTakesOnlyTheItemInItsTurn) {
+  const uint64_t firstKey = 7, nextKey = 8;
+  const int32_t kind = 2, dt = 100;  // a floor's 20 real fields
+  const struct {
+    uint64_t key;
+    int n;
+    bool taken;
+  } cases[] = {{nextKey, 20, true}, {nextKey, 3, true}, {nextKey + 1, 20, false}, {nextKey, 21, false}};
+  for (const auto& c : cases) {
+    core::OpenResultFiles(state, 0, 1, 1);
+    core::TimeHistoryStepImage image;
+    // Output step 1: items 1 and 2 learned in this order.
+    for (const uint64_t key : {firstKey, nextKey}) {
+      ASSERT_EQ(image.Planned(state, dt, 0, dt, key), nullptr);
+      const core::TimeHistoryItemRecords r =
+          core::TimeHistoryRecordsOf(state, 38, kind, static_cast<int32_t>(key - firstKey + 1), dt, 0, dt, &image);
+      image.Learn(key, &r, nullptr);
+    }
+    // Output step 2: the first item sets the block on the step.
+    const core::TimeHistoryStepImage::PlannedItem* first = image.Planned(state, 2 * dt, 0, dt, firstKey);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(image.PlannedStepRunStarting(state, 38, first->reals, 20, 4), nullptr);
+    image.MarkPlanned(38, first->reals, 1, 20);
+    const core::TimeHistoryStepImage::PlannedRun* run = image.NextPlannedRun(c.key, c.n);
+    EXPECT_EQ(run != nullptr, c.taken) << c.key << " " << c.n;
+    const core::TimeHistoryItemRecords second = core::TimeHistoryRecordsOf(state, 38, kind, 2, 2 * dt, 0, dt, &image);
+    if (run != nullptr) {
+      EXPECT_EQ(image.NextPlannedAt(*run), image.HeldStepItem(second, c.n, 4));
+      EXPECT_EQ(image.NextPlannedAt(*run), image.PlannedStepRun(38, *run, c.n, 4));
+    } else {
+      const core::TimeHistoryStepImage::PlannedItem* planned = image.Planned(state, 2 * dt, 0, dt, nextKey);
+      ASSERT_NE(planned, nullptr) << c.key << " " << c.n;
+      EXPECT_EQ(image.PlannedStepRun(38, planned->reals, 20, 4), image.HeldStepItem(second, 20, 4));
+    }
+    image.Write(state);
+    core::OpenResultFiles(state, 1, 1, 1);
+  }
+}
+
 // An item's values go straight into the image's block (HeldStepItem, then MarkHeldRun) only where a
 // buffer made with the image would take every put of them: the block on the item's step, claimed
 // by no open buffer, of the values' width, and every record of the item accepted and inside the

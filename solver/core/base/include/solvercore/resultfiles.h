@@ -290,6 +290,19 @@ class TimeHistoryStepImage {
       return at;
     return StartPlannedStep(state, unit, run, n, width);
   }
+  // Planned and then PlannedStepRun of unit 38 at once for the next item of a pass, where the item
+  // before it went straight to its planned place in unit 38 at the same output step and nothing
+  // has used the image since (the step, the plan and the block are then as that item left them).
+  // The item's real run, taken with its turn, where the plan holds it in this turn with n fields or
+  // more; nullptr otherwise, its turn not taken: the caller goes the usual way (Planned first).
+  const PlannedRun* NextPlannedRun(uint64_t key, int n) {
+    if (planTurn_ >= planLimit_ || plan_[planTurn_].key != key || plan_[planTurn_].reals.fields < n) return nullptr;
+    return &plan_[planTurn_++].reals;
+  }
+  // Where field 1 of a run NextPlannedRun gave goes (what PlannedStepRun says of it there).
+  unsigned char* NextPlannedAt(const PlannedRun& run) {
+    return blocks_[static_cast<size_t>(UNIT_HISTORY_REAL - UNIT_HISTORY_SHORT)].data + run.offset * 4;
+  }
   // Marks fields first .. first + n - 1 of the planned run written, after PlannedStepRun.
   void MarkPlanned(int32_t unit, const PlannedRun& run, int first, int n) {
     Block& b = blocks_[static_cast<size_t>(unit - UNIT_HISTORY_SHORT)];
