@@ -365,17 +365,21 @@ template <typename T>
   return copy.data() + (r - 1);
 }
 
+// Freedom i keeps the magnitude of x[i] and the time t where it is larger than the one kept (an
+// ordered comparison: a NaN is never kept).
+[[gnu::always_inline]] inline void KeepLarger(const double* x, double* kept, int32_t* when, int i, int32_t t) {
+  const double v = std::fabs(x[i]);
+  if (std::fabs(kept[i]) < v) {
+    kept[i] = v;
+    when[i] = t;
+  }
+}
+
 // The kept maxima of one field over many freedoms, four freedoms a test: the same ordered
 // comparison of the magnitudes (false for a NaN), and the same keeping of each freedom, as the
 // pairs below. For processors with the wider registers only (KeepFreedomMaxima asks).
 [[gnu::target("avx2")]] void KeepLargerOfMany(const double* x, double* kept, int32_t* when, int n, int32_t t) {
-  auto keep = [&](int i) {
-    const double v = std::fabs(x[i]);
-    if (std::fabs(kept[i]) < v) {
-      kept[i] = v;
-      when[i] = t;
-    }
-  };
+  auto keep = [&](int i) { KeepLarger(x, kept, when, i, t); };
   const __m256d sign = _mm256_set1_pd(-0.0);
   int i = 0;
   for (; i + 4 <= n; i += 4) {
@@ -423,13 +427,7 @@ bool KeepFreedomMaxima(CoreState& state, int32_t t, int n, const std::array<cons
       KeepLargerOfMany(x, kept, when, n, t);
       continue;
     }
-    auto keep = [&](int i) {
-      const double v = std::fabs(x[i]);
-      if (std::fabs(kept[i]) < v) {
-        kept[i] = v;
-        when[i] = t;
-      }
-    };
+    auto keep = [&](int i) { KeepLarger(x, kept, when, i, t); };
     // Two freedoms a test: the same ordered comparison of the magnitudes (false for a NaN), and
     // only a pair with a larger value goes on to keep it.
     const __m128d sign = _mm_set1_pd(-0.0);
