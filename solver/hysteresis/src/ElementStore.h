@@ -541,6 +541,44 @@ void ClearElementWork(MultiShearWork& w);
 // with `spans`) are the kind's positions 1 .. count in order and all lie in unit 33's copy. False,
 // with nothing written, otherwise: each element then takes mode 0 of its own.
 bool ClearFloorElementResultants(const detail::Fields::KindSpans& spans, std::span<const detail::Fields> elements);
+
+// A floor element as the one walk of its step's end takes it (see UpdateFloorElementsInOneWalk):
+// its unit-33 reals (fields 1-120 held in the copy), its kept maxima, and the X freedoms (from 0)
+// of its ends in a floor of X alone, the lower end's the upper's where it has none.
+struct FloorElementWalk {
+  double* reals = nullptr;
+  std::ptrdiff_t stride = 0;
+  KeptMaxima maxima;
+  std::size_t ux = 0, lx = 0;
+  bool hasLower = false;
+  ElementEnds ends;
+};
+// The walks of the located floor elements, in order, for a case. `ready` where every element can be
+// walked so: ends kept in a floor of X alone, every reals field 1-120 held, maxima kept. The vectors
+// V1 .. V7 must hold `reach` values at least at a step (the largest freedom read, plus one).
+struct FloorElementWalks {
+  std::vector<FloorElementWalk> items;
+  std::size_t reach = 0;
+  bool ready = false;
+};
+// The walks of `elements` (their kept ends and maxima at the same index); ready false where one of
+// them cannot be walked.
+void PlanFloorElementWalks(std::span<const detail::Fields> elements, std::span<const KeptFloorElementEnds> ends,
+                           std::span<const KeptMaxima> maxima, FloorElementWalks& walks);
+// True where the walks can take this step: ready, the vectors long enough, and mode 0 of the
+// resultants done on every floor element at once (`resultantsCleared`).
+bool FloorElementWalksFit(const FloorElementWalks& walks, const ResponseVectors& vectors, bool resultantsCleared);
+// Modes 1 (the relative values and their resultants) and 2 of the floor elements' response, their
+// maxima and at an output step their histories, element by element in one walk: what
+// UpdateFloorElementsRelative gives, and then for each element UpdateFloorElementResponse (mode 2,
+// on a cleared work), UpdateKeptMaxima and the histories (mode 0), bit for bit, for walks that fit
+// the step. The step's passes between the two (the multi-shear elements, the frames, the transfer)
+// write only fields 66-69, 71, 73, 79, 86-89, 91, 93, 99 and 106-109 of the floor elements, read
+// none of those mode 1 writes (61-64, 81-84, 101-104, 114), read the work only after clearing it,
+// and leave the vectors alone: so mode 1 may wait for the final loop and run in its walk.
+void UpdateFloorElementsInOneWalk(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window,
+                                  bool outputStep, std::span<const detail::Fields> elements,
+                                  const FloorElementWalks& walks, const ResponseVectors& vectors);
 // WriteElementHistories at a time the caller knows to be an output step of the window.
 void WriteOutputStepHistories(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window,
                               const ElementAddress& at, int mode, const HysteresisState& s, const MultiShearWork& w);

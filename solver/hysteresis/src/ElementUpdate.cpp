@@ -177,6 +177,16 @@ struct ElementLocations {
     }
     return floorEnds;
   }
+  // The floor elements' walks, planned again whenever the floor elements were located anew.
+  FloorElementWalks floorWalks;
+  unsigned floorWalksFor = 0;  // the generation of the floor elements they were planned with
+  const FloorElementWalks& FloorWalks(const core::CoreState& c) {
+    if (floorWalksFor != floorElements.generation) {
+      PlanFloorElementWalks(floorElements.items, FloorEnds(c), floorElements.maxima, floorWalks);
+      floorWalksFor = floorElements.generation;
+    }
+    return floorWalks;
+  }
   std::vector<Frame> frames;
 
   // Keeps what was located when it still stands at this step of `c`, otherwise drops it all.
@@ -195,6 +205,8 @@ struct ElementLocations {
     floorElements = Set{};
     floorEnds.clear();
     floorEndsFor = 0;
+    floorWalks = FloorElementWalks{};
+    floorWalksFor = 0;
     frames.clear();
   }
   Frame& FrameAt(std::size_t k) {
@@ -767,21 +779,30 @@ void UpdateElementsStep(ElementStepContext& ctx) {
     const bool resultantsCleared = ClearFloorElementResultants(floor.spans, drv.floorElements);
     // Modes 0 and 1 of the resultants leave the work alone: one clear serves every floor element.
     ClearElementWork(drv.w);
-    UpdateFloorElementsRelative(core, drv.floorElements, drv.loc.FloorEnds(core), *ctx.vectors, drv.s, drv.w,
-                                resultantsCleared);
+    // Where the floor elements can be walked once, mode 1 waits for the final loop's walk (see
+    // UpdateFloorElementsInOneWalk: nothing between reads or writes what it writes).
+    const FloorElementWalks& walks = drv.loc.FloorWalks(core);
+    const bool walk = FloorElementWalksFit(walks, *ctx.vectors, resultantsCleared);
+    if (!walk)
+      UpdateFloorElementsRelative(core, drv.floorElements, drv.loc.FloorEnds(core), *ctx.vectors, drv.s, drv.w,
+                                  resultantsCleared);
     for (int e = 1; e <= h(32); ++e) drv.MultiShearPass(core::TABLE_MUSS, core::TABLE_MUSS_SPRING, e, ctx.counts.MssSpringCounts(e));
     for (int d = g.frameFirst; d <= g.frameLast; ++d)
       for (int f = 1; f <= h(20 + d); ++f) drv.FramePass(d, f);
     if (core.options(21) == 1) drv.FloorElementTransfer();
-    // Nothing in this loop writes the element state, nor the work but mode 2 itself: one clear of
-    // each serves every floor element.
-    ClearHysteresisState(drv.s);
-    ClearElementWork(drv.w);
-    for (std::size_t k = 0; k < drv.floorElements.size(); ++k) {
-      const detail::Fields& el = drv.floorElements[k];
-      UpdateFloorElementResponse(core, el, 2, *ctx.vectors, drv.w, true);
-      UpdateKeptMaxima<core::TABLE_FLEL>(core, ctx.time, el, floor.maxima[k], 0, drv.s, drv.w);
-      drv.HistoriesOf<core::TABLE_FLEL, 0>(el.at);
+    if (walk) {
+      UpdateFloorElementsInOneWalk(core, ctx.time, ctx.window, drv.outputStep, drv.floorElements, walks, *ctx.vectors);
+    } else {
+      // Nothing in this loop writes the element state, nor the work but mode 2 itself: one clear of
+      // each serves every floor element.
+      ClearHysteresisState(drv.s);
+      ClearElementWork(drv.w);
+      for (std::size_t k = 0; k < drv.floorElements.size(); ++k) {
+        const detail::Fields& el = drv.floorElements[k];
+        UpdateFloorElementResponse(core, el, 2, *ctx.vectors, drv.w, true);
+        UpdateKeptMaxima<core::TABLE_FLEL>(core, ctx.time, el, floor.maxima[k], 0, drv.s, drv.w);
+        drv.HistoriesOf<core::TABLE_FLEL, 0>(el.at);
+      }
     }
   }
 }

@@ -1,9 +1,11 @@
 // Relative response of the floor elements and the sums and extremes of the elements that belong
 // to a floor element or to the base.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <limits>
 #include <span>
 #include <utility>
 
@@ -502,6 +504,45 @@ void UpdateFloorElementsRelative(core::CoreState& core, std::span<const detail::
     UpdateFloorElementResponse(core, el, 1, vectors, w, true, kept);
     UpdateResultantResponse(core, el, 1, s, w);
   }
+}
+
+void PlanFloorElementWalks(std::span<const detail::Fields> elements, std::span<const KeptFloorElementEnds> ends,
+                           std::span<const KeptMaxima> maxima, FloorElementWalks& walks) {
+  walks.items.clear();
+  walks.reach = 0;
+  walks.ready = false;
+  if (ends.size() != elements.size() || maxima.size() != elements.size()) return;
+  walks.items.reserve(elements.size());
+  for (std::size_t k = 0; k < elements.size(); ++k) {
+    const detail::Fields& el = elements[k];
+    const detail::Fields::Column<double> column = el.LocatedColumnOf<double>(33);
+    if (el.at.kind != core::TABLE_FLEL || !ends[k].kept || !column.Has(120) || maxima[k].maxima.first == nullptr)
+      return;
+    // Inside every vector that holds all the freedoms read: XAloneInside's test with the size
+    // left to the step.
+    std::size_t ux = 0, lx = 0;
+    if (!XAloneInside(ends[k].ends, std::numeric_limits<std::size_t>::max(), ux, lx)) return;
+    FloorElementWalk walk;
+    walk.reals = column.first;
+    walk.stride = column.stride;
+    walk.maxima = maxima[k];
+    walk.ux = ux;
+    walk.lx = lx;
+    walk.hasLower = ends[k].ends.hasLower;
+    walk.ends = ends[k].ends.ends;
+    walks.items.push_back(walk);
+    walks.reach = std::max(walks.reach, std::max(ux, lx) + 1);
+  }
+  walks.ready = true;
+}
+
+bool FloorElementWalksFit(const FloorElementWalks& walks, const ResponseVectors& vectors, bool resultantsCleared) {
+#if defined(__SSE2__)
+  return walks.ready && resultantsCleared && SmallestOfSeven(vectors) >= walks.reach;
+#else
+  (void)walks, (void)vectors, (void)resultantsCleared;
+  return false;  // the walk is made for pairs of lanes
+#endif
 }
 
 void UpdateFloorElementResponse(core::CoreState& core, const ElementAddress& at, int mode,

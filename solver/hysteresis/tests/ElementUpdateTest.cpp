@@ -1708,6 +1708,199 @@ TEST_F(KnownKindHistoryFixture, KnownKindWritersWriteWhatTheGeneralWriterWrites)
   }
 }
 
+// A model of ten floors of X alone and three floor elements, whose histories go to output numbers
+// 1 and 2 for elements 1 and 3 (element 2 has none); the base where asked.
+struct FloorWalkModel {
+  testsupport::ScratchDir dir;
+  core::CoreState state;
+  core::ModelCountTables counts;
+  FloorWalkModel(bool y, bool base) {
+    coretest::InitState(state, dir.path());
+    core::HeaderImage image = coretest::SmallModel(state.limits, counts);
+    image.SetWord(2, y ? 1 : 0);
+    image.SetWord(4, base ? 1 : 0);
+    image.SetWord(5, y && base ? 1 : 0);
+    image.SetCounts(counts);
+    image.DeriveItemCounts(counts);
+    image.SetHistoryOutput(core::TABLE_FLEL, 1, 1);
+    image.SetHistoryOutput(core::TABLE_FLEL, 3, 2);
+    core::CreateModelWorkFiles(state, image, counts);
+    core::OpenResultFiles(state, 0, 1, 1);
+  }
+  ~FloorWalkModel() { state.files.CloseAll(); }
+  // Floor element e between floors lower (0: the base, or the ground without one) and upper.
+  void Ends(int e, std::int16_t lower, std::int16_t upper) {
+    core::RecordStorePutShort(state, 23, core::TABLE_FLEL, 1, e, 0, 0, lower);
+    core::RecordStorePutShort(state, 23, core::TABLE_FLEL, 2, e, 0, 0, upper);
+    core::RecordStorePutShort(state, 23, core::TABLE_FLEL, 3, e, 0, 0, 1);
+  }
+  // The floor elements located as the step driver locates them, with their kept ends and maxima.
+  struct Located {
+    std::vector<hyst::detail::Fields> elements;
+    std::vector<hyst::KeptFloorElementEnds> ends;
+    std::vector<hyst::KeptMaxima> maxima;
+    hyst::detail::Fields::KindSpans spans;
+  };
+  Located Locate() {
+    Located l;
+    l.spans = hyst::detail::Fields::SpansOf(state, core::TABLE_FLEL);
+    for (int e = 1; e <= 3; ++e) {
+      l.elements.emplace_back(state, ElementAddress{core::TABLE_FLEL, static_cast<std::int16_t>(e), 0, 0}, l.spans);
+      l.ends.emplace_back();
+      l.ends.back().kept = hyst::FloorElementEndsOf(state, l.elements.back(), l.ends.back().ends);
+      l.maxima.push_back(hyst::KeepMaxima(l.elements.back()));
+    }
+    return l;
+  }
+};
+
+// The floor elements' one walk leaves every result field, every maximum and its time and every
+// history byte as the passes one after another leave them: mode 1 (after the resultants' clear)
+// before the other elements write their shares, then mode 2, the maxima and the histories element
+// by element. Over steps whose vectors and shares hold signed zeros, NaNs, infinities, denormals and
+// values beyond the stored range; with the lower end a floor, the base and the ground; relative and
+// not; output steps and steps between them. The first output step learns the histories' plan, and
+// element 2 without a history breaks the chain of planned places at every step.
+TEST(FloorElementWalk, LeavesWhatThePassesOneAfterAnotherLeave) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const double values[] = {0.0,  -0.0, 1.5,  -2.25,   inf,   -inf,   nan,   4.9e-324, -4.9e-324, 1e308,
+                           -3.0, 3e11, 1e-12, -1e10, 2e-10, 7.25, -1e11, 0.125,    -6.5,      1e10};
+  constexpr std::size_t n = std::size(values);
+  // The fields the other elements' passes and the transfer write.
+  const int shares[] = {66, 67, 68, 69, 71, 73, 79, 86, 87, 88, 89, 91, 93, 99, 106, 107, 108, 109};
+  auto bits = [](double v) {
+    std::uint64_t b = 0;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+  };
+  for (const bool base : {false, true}) {
+    for (const int relative : {0, 1}) {
+      SCOPED_TRACE(std::string(base ? "base" : "no base") + (relative == 1 ? ", relative" : ""));
+      FloorWalkModel model(false, base);
+      core::CoreState& state = model.state;
+      state.options(66) = static_cast<std::int16_t>(relative);
+      model.Ends(1, 0, 1);
+      model.Ends(2, 1, 2);
+      model.Ends(3, 3, 5);
+      FloorWalkModel::Located l = model.Locate();
+      hyst::FloorElementWalks walks;
+      hyst::PlanFloorElementWalks(l.elements, l.ends, l.maxima, walks);
+      ASSERT_TRUE(walks.ready);
+      // Maxima and times before the steps: each field in turn some value, the times 5.
+      for (int e = 1; e <= 3; ++e)
+        for (int f = 1; f <= 54; ++f) {
+          core::RecordStorePutReal(state, 33, core::TABLE_FLEL, f, e, 0, 0, values[(3 * f + e) % n] * 0.5);
+          core::RecordStorePutResultLong(state, 32, core::TABLE_FLEL, f, e, 0, 0, 5);
+        }
+      const std::vector<double> reals = state.store.copy33;
+      const std::vector<std::int32_t> longs = state.store.copy32;
+      std::vector<std::vector<double>> realsAfter;
+      std::vector<std::vector<std::int32_t>> longsAfter;
+      core::TimeHistoryStepImage image;
+      core::OpenResultFiles(state, 1, 1, 1);  // the model's case: each way makes its own
+      for (int way = 0; way < 2; ++way) {  // 0: the passes, 1: the walk
+        core::OpenResultFiles(state, 0, 2 + way, 1);
+        state.store.copy33 = reals;
+        state.store.copy32 = longs;
+        for (int step = 0; step < 14; ++step) {
+          const std::int32_t time = 10000 * step;
+          const hyst::HistoryOutputWindow window{1, 0, 1000000, 20000, &image};
+          const bool output = hyst::IsOutputStep(window, time);
+          hyst::ResponseVectors vectors;
+          for (std::size_t k = 0; k < 7; ++k) {
+            std::vector<double>& x = vectors.v[k];
+            x.resize(static_cast<std::size_t>(state.dofs.wholeOrder));
+            for (std::size_t i = 0; i < x.size(); ++i)
+              x[i] = values[(static_cast<std::size_t>(step) * 3 + k * 7 + i * 11) % n];
+          }
+          ASSERT_TRUE(hyst::FloorElementWalksFit(walks, vectors, true));
+          ASSERT_TRUE(hyst::ClearFloorElementResultants(l.spans, l.elements));
+          auto putShares = [&] {
+            for (int e = 1; e <= 3; ++e)
+              for (std::size_t k = 0; k < std::size(shares); ++k)
+                core::RecordStorePutReal(state, 33, core::TABLE_FLEL, shares[k], e, 0, 0,
+                                         values[(static_cast<std::size_t>(step) * 5 + k * 3 + static_cast<std::size_t>(e)) % n]);
+          };
+          if (way == 0) {
+            const HysteresisState s;
+            hyst::MultiShearWork w;
+            hyst::ClearElementWork(w);
+            hyst::UpdateFloorElementsRelative(state, l.elements, l.ends, vectors, s, w, true);
+            putShares();
+            hyst::ClearElementWork(w);
+            for (std::size_t k = 0; k < 3; ++k) {
+              hyst::UpdateFloorElementResponse(state, l.elements[k], 2, vectors, w, true);
+              hyst::UpdateKeptMaxima<core::TABLE_FLEL>(state, time, l.elements[k], l.maxima[k], 0, s, w);
+              if (output) hyst::WriteOutputStepHistories<core::TABLE_FLEL, 0>(state, time, window, l.elements[k].at, s, w);
+            }
+            realsAfter.push_back(state.store.copy33);
+            longsAfter.push_back(state.store.copy32);
+          } else {
+            putShares();
+            hyst::UpdateFloorElementsInOneWalk(state, time, window, output, l.elements, walks, vectors);
+            const std::vector<double>& want = realsAfter[static_cast<std::size_t>(step)];
+            for (std::size_t i = 0; i < want.size(); ++i)
+              ASSERT_EQ(bits(state.store.copy33[i]), bits(want[i])) << "step " << step << ", unit 33 record " << i;
+            ASSERT_EQ(state.store.copy32, longsAfter[static_cast<std::size_t>(step)]) << "step " << step;
+          }
+        }
+        image.Write(state);
+        core::OpenResultFiles(state, 1, 2 + way, 1);
+      }
+      for (const char* part : {"Stp01.KX5", "Stp03.KX5"}) {
+        const std::string passes = testsupport::ReadBytes(model.dir.file(core::ResultFileName(2, part)));
+        EXPECT_EQ(testsupport::ReadBytes(model.dir.file(core::ResultFileName(3, part))), passes) << part;
+      }
+      const std::string passes = testsupport::ReadBytes(model.dir.file(core::ResultFileName(2, "Stp03.KX5")));
+      EXPECT_NE(passes.find_first_not_of('\0'), std::string::npos);
+    }
+  }
+}
+
+// The walk is planned only where every floor element can take it, and taken only at a step whose
+// vectors hold every freedom it reads and whose resultants were cleared at once.
+TEST(FloorElementWalk, PlannedAndTakenOnlyWhereEveryElementFits) {
+  const struct {
+    const char* what;
+    bool y;
+    int unkept;         // 0, or the element whose ends are not kept
+    int withoutMaxima;  // 0, or the element whose maxima are not kept
+    int shorter;        // how much shorter than the reach the vectors are (negative: longer)
+    bool cleared;
+    bool ready, fits;
+  } cases[] = {
+      {"X alone", false, 0, 0, 0, true, true, true},
+      {"vectors longer than the reach", false, 0, 0, -3, true, true, true},
+      {"vectors one short", false, 0, 0, 1, true, true, false},
+      {"resultants cleared one by one", false, 0, 0, 0, false, true, false},
+      {"floors of X and Y", true, 0, 0, 0, true, false, false},
+      {"ends of element 2 not kept", false, 2, 0, 0, true, false, false},
+      {"maxima of element 3 not kept", false, 0, 3, 0, true, false, false},
+  };
+  for (const auto& c : cases) {
+    FloorWalkModel model(c.y, true);
+    model.Ends(1, 0, 1);
+    model.Ends(2, 1, 2);
+    model.Ends(3, 3, 9);
+    FloorWalkModel::Located l = model.Locate();
+    if (c.unkept > 0) l.ends[static_cast<std::size_t>(c.unkept - 1)].kept = false;
+    if (c.withoutMaxima > 0) l.maxima[static_cast<std::size_t>(c.withoutMaxima - 1)] = {};
+    hyst::FloorElementWalks walks;
+    hyst::PlanFloorElementWalks(l.elements, l.ends, l.maxima, walks);
+    EXPECT_EQ(walks.ready, c.ready) << c.what;
+    // The furthest freedom read: floor 9's X or the base's X (element 1's lower end).
+    const core::DofGroups& g = model.state.dofs;
+    const std::size_t reach = static_cast<std::size_t>(std::max<int>(g.first[1] + 9 - 1, g.first[4]));
+    if (c.ready) {
+      EXPECT_EQ(walks.reach, reach) << c.what;
+    }
+    hyst::ResponseVectors vectors;
+    for (std::size_t k = 0; k < 7; ++k)
+      vectors.v[k].assign(static_cast<std::size_t>(static_cast<std::ptrdiff_t>(reach) - (k == 4 ? c.shorter : 0)), 1.0);
+    EXPECT_EQ(hyst::FloorElementWalksFit(walks, vectors, c.cleared), c.fits) << c.what;
+  }
+}
+
 // ---- Yield flags and wave maxima -----------------------------------------------------------
 
 TEST_F(ModelFixture, YieldFlagsByGroupAndLargestLevel) {
