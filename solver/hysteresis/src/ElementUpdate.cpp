@@ -268,6 +268,11 @@ struct Driver {
   void HistoriesOf(const ElementAddress& at) {
     if (outputStep) WriteOutputStepHistories<kKind, kMode>(core, ctx.time, ctx.window, at, s, w);
   }
+  // The same for an item of a run in which nothing else uses the step image (see HistoryChain).
+  template <int kKind, int kMode>
+  void HistoriesOf(const ElementAddress& at, HistoryChain& chain) {
+    if (outputStep) WriteOutputStepHistories<kKind, kMode>(core, ctx.time, ctx.window, at, s, w, chain);
+  }
 
   // Each element is located once per pass (`el`) and handed on by reference.
   void Finish(const detail::Fields& el) {
@@ -445,6 +450,8 @@ struct Driver {
     const int vectors = full ? 10 : 7;
     double* lv[10];
     for (int q = 0; q < 10; ++q) lv[q] = fw.LV[static_cast<std::size_t>(q)].data();
+    // Between two levels' histories only the level's load and maxima run: nothing uses the image.
+    HistoryChain levelChain;
     for (int j = 1; j <= NL; ++j) {
       const detail::Fields& el = levels[static_cast<std::size_t>(j - 1)];
       const ElementLocations::Frame::LevelRead& read = reads[static_cast<std::size_t>(j - 1)];
@@ -452,7 +459,7 @@ struct Driver {
       else LoadSpringResponse(lc, el, s);
       UpdateKeptMaxima<core::TABLE_FRMA>(core, ctx.time, el, located.levels.maxima[static_cast<std::size_t>(j - 1)], 0,
                                          s, w);
-      HistoriesOf<core::TABLE_FRMA, 0>(el.at);
+      HistoriesOf<core::TABLE_FRMA, 0>(el.at, levelChain);
       for (int q = 0; q < vectors; ++q) lv[q][j - 1] = s.R(kSlots[q]);
     }
     if (L == 3 && NE == 0) return;
@@ -562,13 +569,15 @@ struct Driver {
     // The output load (mode 1) writes the same slots for every element and nothing else, and
     // what follows only reads the state: one clear serves them all, as for the levels.
     ClearHysteresisState(s);
+    // Between two output loads' histories only the load and the maxima run: nothing uses the image.
+    HistoryChain loadChain;
     for (int e = 1; e <= NE; ++e) {
       const detail::Fields& el = frameElements[static_cast<std::size_t>(e - 1)];
       const ElementAddress& at = el.at;
       LoadFrameElementModel1(lc, el, ends[static_cast<std::size_t>(e - 1)], 1, L, fw, s);
       fw.previousEnds = ends[static_cast<std::size_t>(e - 1)];
       UpdateKeptMaxima<core::TABLE_FREL>(core, ctx.time, el, elementMaxima[static_cast<std::size_t>(e - 1)], 1, s, w);
-      HistoriesOf<core::TABLE_FREL, 1>(at);
+      HistoriesOf<core::TABLE_FREL, 1>(at, loadChain);
     }
   }
 

@@ -648,11 +648,16 @@ namespace {
 
 // kKind, when not 0, is the element's kind and kMode, when not -1, the mode, both known to the
 // compiler (the kinds a frame or floor pass writes element by element): the tests of them fold away.
+// `chain` (a level's or a frame element's output load, in a run of them) says whether the item
+// before went straight to its planned place at this step, nothing having used the image since: the
+// item then takes the next place without the plan's checks (NextPlannedRun), and tells the next
+// one whether it went straight.
 template <int kKind, int kMode>
 [[gnu::always_inline]] inline void WriteOutputStepHistoriesOf(core::CoreState& core, std::int32_t time,
                                                               const HistoryOutputWindow& window,
                                                               const ElementAddress& at, int givenMode,
-                                                              const HysteresisState& s, const MultiShearWork& w) {
+                                                              const HysteresisState& s, const MultiShearWork& w,
+                                                              HistoryChain* chain = nullptr) {
   const int kind = kKind != 0 ? kKind : at.kind;
   const int mode = kMode >= 0 ? kMode : givenMode;
   const bool written = kind == core::TABLE_FLEL || kind == core::TABLE_MUSS || kind == core::TABLE_BMSS ||
@@ -661,6 +666,37 @@ template <int kKind, int kMode>
   if (!written) return;
   // Only the output load (mode 1) of a frame element writes, besides its own pass (mode 0).
   if (kind == core::TABLE_FREL && mode != 0 && mode != 1) return;
+  const bool relative = core.options(66) == 1;
+  // The four quantities of a spring's or frame element's slot (SlotQuantity 1 .. 4).
+  auto slot = [&](ValuePair* o) {
+    o[0] = MakePair(s.R(41), relative ? s.R(42) : s.R(57));
+    o[1] = relative ? MakePair(s.R(43), s.R(44)) : MakePair(s.R(58), s.R(59));
+  };
+  constexpr bool kChained = kKind == core::TABLE_FRMA || (kKind == core::TABLE_FREL && kMode == 1);
+  if constexpr (kChained) {
+    if (chain != nullptr && chain->straight) {
+      core::TimeHistoryStepImage* const image = window.image;
+      if constexpr (kKind == core::TABLE_FRMA) {
+        if (const auto* const run = image->NextPlannedRun(PlanKey(kind, at, mode), 5)) {
+          ValuePair pairs[3];
+          slot(pairs);
+          pairs[2] = MakePair(0.0, 0.0);
+          StoredPairsAt<5>(pairs, image->NextPlannedAt(*run));
+          image->MarkPlanned(core::UNIT_HISTORY_REAL, *run, 1, 5);
+          return;
+        }
+      } else {
+        constexpr int kField = 20;
+        if (const auto* const run = image->NextPlannedRun(PlanKey(kind, at, mode), kField)) {
+          core::EncodeFloat(core::TimeHistoryStoredValue(s.R(49)), image->NextPlannedAt(*run) + 4 * (kField - 1));
+          image->MarkPlanned(core::UNIT_HISTORY_REAL, *run, kField, 1);
+          return;
+        }
+      }
+    }
+    // The usual way; it says at its planned place whether the item went straight.
+    if (chain != nullptr) chain->straight = false;
+  }
   const Turn turn = TurnOf(core, time, window, PlanKey(kind, at, mode));
   // The output number where the plan holds no place for the item (an item without one writes
   // nothing); worked out later where a block is not ready for the planned place.
@@ -674,7 +710,6 @@ template <int kKind, int kMode>
     if (p == 0) p = core::TimeHistoryItemPosition(core, kind, at.item, at.sub1, at.sub2);
     return p;
   };
-  const bool relative = core.options(66) == 1;
   double v[30];
   if (kind == core::TABLE_FLEL) {
     ValuePair pairs[15];
@@ -695,6 +730,7 @@ template <int kKind, int kMode>
       if (unsigned char* const at20 = image->PlannedStepRun(core::UNIT_HISTORY_REAL, turn.item->reals, kField, 4)) {
         core::EncodeFloat(core::TimeHistoryStoredValue(load), at20 + 4 * (kField - 1));
         image->MarkPlanned(core::UNIT_HISTORY_REAL, turn.item->reals, kField, 1);
+        if (kChained && chain != nullptr) chain->straight = true;
         return;
       }
     }
@@ -706,11 +742,6 @@ template <int kKind, int kMode>
   }
   // The rest put fields 1 .. n in order (and states 1 .. 5 first where they have them), n and the
   // states' count as constants in each call.
-  // The four quantities of a spring's or frame element's slot (SlotQuantity 1 .. 4).
-  auto slot = [&](ValuePair* o) {
-    o[0] = MakePair(s.R(41), relative ? s.R(42) : s.R(57));
-    o[1] = relative ? MakePair(s.R(43), s.R(44)) : MakePair(s.R(58), s.R(59));
-  };
   if (kind == core::TABLE_MUSS || kind == core::TABLE_BMSS) {
     ValuePair pairs[10];
     for (int j = 1; j <= 2; ++j) {
@@ -730,7 +761,10 @@ template <int kKind, int kMode>
     ValuePair pairs[3];
     slot(pairs);
     pairs[2] = MakePair(0.0, 0.0);  // field 5, and nothing
-    if (WritePlannedPairs<5>(core, window, turn, pairs)) return;
+    if (WritePlannedPairs<5>(core, window, turn, pairs)) {
+      if (kChained && chain != nullptr) chain->straight = true;
+      return;
+    }
     StorePairs(pairs, 3, v);
     WriteItem(core, time, window, kind, position(), v, 5);
   } else {
@@ -760,6 +794,19 @@ void WriteOutputStepHistories(core::CoreState& core, std::int32_t time, const Hi
                               const ElementAddress& at, const HysteresisState& s, const MultiShearWork& w) {
   WriteOutputStepHistoriesOf<kKind, kMode>(core, time, window, at, kMode, s, w);
 }
+
+template <int kKind, int kMode>
+void WriteOutputStepHistories(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window,
+                              const ElementAddress& at, const HysteresisState& s, const MultiShearWork& w,
+                              HistoryChain& chain) {
+  WriteOutputStepHistoriesOf<kKind, kMode>(core, time, window, at, kMode, s, w, &chain);
+}
+template void WriteOutputStepHistories<core::TABLE_FRMA, 0>(core::CoreState&, std::int32_t, const HistoryOutputWindow&,
+                                                            const ElementAddress&, const HysteresisState&,
+                                                            const MultiShearWork&, HistoryChain&);
+template void WriteOutputStepHistories<core::TABLE_FREL, 1>(core::CoreState&, std::int32_t, const HistoryOutputWindow&,
+                                                            const ElementAddress&, const HysteresisState&,
+                                                            const MultiShearWork&, HistoryChain&);
 template void WriteOutputStepHistories<core::TABLE_FRMA, 0>(core::CoreState&, std::int32_t, const HistoryOutputWindow&,
                                                             const ElementAddress&, const HysteresisState&,
                                                             const MultiShearWork&);

@@ -1901,6 +1901,90 @@ TEST(FloorElementWalk, PlannedAndTakenOnlyWhereEveryElementFits) {
   }
 }
 
+// A frame's levels and its elements' output loads written as runs (each item after one that went
+// straight takes the next planned place without the plan's checks) write what the general writer
+// writes: element 3 has no history, so its run breaks there; at steps 4 and 7 the levels come out
+// of turn (3 before 2), so the plan is learned anew in the middle of a run; the values go beyond
+// the stored range, not a number, tiny, -0 and denormal.
+struct ChainedHistoryFixture : ModelFixture {
+  ChainedHistoryFixture() {
+    state.files.CloseAll();
+    core::HeaderImage image = SmallModelImage();
+    image.SetHistoryOutput(3, 2, 1);  // floor element 2
+    for (int j = 1; j <= 3; ++j) image.SetHistoryOutput(core::TABLE_FRMA, j, j);
+    image.SetHistoryOutput(core::TABLE_FREL, 1, 1);
+    image.SetHistoryOutput(core::TABLE_FREL, 2, 2);
+    image.SetHistoryOutput(core::TABLE_FREL, 4, 3);
+    core::CreateModelWorkFiles(state, image, counts);
+    core::OpenResultFiles(state, 0, 1, 1);
+  }
+};
+
+TEST_F(ChainedHistoryFixture, RunsOfLevelsAndOutputLoadsWriteWhatTheGeneralWriterWrites) {
+  const double odd[] = {1.5, 3e11, -1e11, std::numeric_limits<double>::quiet_NaN(), 1e-12, -0.0,
+                        std::numeric_limits<double>::denorm_min(), 1e10, -7.0, 2.5e-10};
+  auto level = [](int j) { return ElementAddress{core::TABLE_FRMA, 1, 1, static_cast<std::int16_t>(j)}; };
+  auto element = [](int e) { return ElementAddress{core::TABLE_FREL, 1, 1, static_cast<std::int16_t>(e)}; };
+  core::TimeHistoryStepImage image;
+  core::OpenResultFiles(state, 1, 1, 1);  // the fixture's case: each way makes its own
+  int caseNumber = 1;
+  for (int relative = 0; relative <= 1; ++relative) {
+    state.options(66) = static_cast<std::int16_t>(relative);
+    for (int way = 0; way < 3; ++way) {  // 0: the general writer to the files; 1: known kinds, image; 2: runs
+      core::OpenResultFiles(state, 0, ++caseNumber, 1);
+      for (int step = 0; step < static_cast<int>(std::size(odd)); ++step) {
+        const hyst::HistoryOutputWindow window{1, 0, 1000000, 20000, way > 0 ? &image : nullptr};
+        const std::int32_t time = step * 20000;
+        // Item k's values: the odd value in every third field, moving along the fields from step to step.
+        auto fill = [&](int k, HysteresisState& s, hyst::MultiShearWork& w) {
+          for (int f = 1; f <= 102; ++f) {
+            const double plain = 0.25 * f + step - 3.0 * k;
+            if (f <= 100) w.W(f) = (f + step + k) % 3 == 0 ? odd[step] : plain;
+            s.R(f) = (f + step + k) % 3 == 1 ? odd[step] : -plain;
+          }
+          s.I(15) = static_cast<std::int16_t>(step);
+          s.I(16) = static_cast<std::int16_t>(k);
+        };
+        const bool outOfTurn = step == 4 || step == 7;
+        const int levels[3] = {1, outOfTurn ? 3 : 2, outOfTurn ? 2 : 3};
+        hyst::HistoryChain levelChain, loadChain;
+        for (const int j : levels) {
+          HysteresisState s;
+          hyst::MultiShearWork w;
+          fill(j, s, w);
+          if (way == 0) hyst::WriteElementHistories(state, time, window, level(j), 0, s, w);
+          if (way == 1) hyst::WriteOutputStepHistories<core::TABLE_FRMA, 0>(state, time, window, level(j), s, w);
+          if (way == 2) hyst::WriteOutputStepHistories<core::TABLE_FRMA, 0>(state, time, window, level(j), s, w, levelChain);
+        }
+        for (int mode = 0; mode <= 1; ++mode) {
+          for (int e = 1; e <= 4; ++e) {
+            HysteresisState s;
+            hyst::MultiShearWork w;
+            fill(10 * mode + e, s, w);
+            if (way == 0) hyst::WriteElementHistories(state, time, window, element(e), mode, s, w);
+            else if (mode == 0) hyst::WriteOutputStepHistories<core::TABLE_FREL, 0>(state, time, window, element(e), s, w);
+            else if (way == 1) hyst::WriteOutputStepHistories<core::TABLE_FREL, 1>(state, time, window, element(e), s, w);
+            else hyst::WriteOutputStepHistories<core::TABLE_FREL, 1>(state, time, window, element(e), s, w, loadChain);
+          }
+        }
+        HysteresisState s;
+        hyst::MultiShearWork w;
+        fill(99, s, w);
+        hyst::WriteElementHistories(state, time, window, ElementAddress{core::TABLE_FLEL, 2, 0, 0}, 0, s, w);
+      }
+      image.Write(state);
+      core::OpenResultFiles(state, 1, caseNumber, 1);
+    }
+    for (const char* part : {"Stp01.KX5", "Stp03.KX5"}) {
+      const std::string general = testsupport::ReadBytes(dir.file(core::ResultFileName(caseNumber - 2, part)));
+      EXPECT_NE(general.find_first_not_of('\0'), std::string::npos) << part;
+      for (int way = 1; way < 3; ++way)
+        EXPECT_EQ(testsupport::ReadBytes(dir.file(core::ResultFileName(caseNumber - 2 + way, part))), general)
+            << part << " relative " << relative << " way " << way;
+    }
+  }
+}
+
 // ---- Yield flags and wave maxima -----------------------------------------------------------
 
 TEST_F(ModelFixture, YieldFlagsByGroupAndLargestLevel) {
