@@ -9,6 +9,10 @@
 #include <span>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "ElementStore.h"
 #include "hysteresis/ElementUpdate.h"
 
@@ -122,6 +126,23 @@ void KeepLarger(const Reals& target, int field, double value) {
   if (std::fabs(value) > std::fabs(target.Get(field))) target.Put(field, value);
 }
 
+#if defined(__SSE2__)
+// KeepLarger of fields f and f + 1 with the values in a pair's lanes: both sizes compared at once
+// (the same ordered comparison, false where either side is not a number), each lane's value stored
+// where it is the larger. Nothing is stored where neither is.
+[[gnu::always_inline]] inline void KeepLargerTwo(const HeldReals& target, int f, __m128d values) {
+  const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
+  double& kept0 = target.first[static_cast<std::ptrdiff_t>(f - 1) * target.stride];
+  double& kept1 = target.first[static_cast<std::ptrdiff_t>(f) * target.stride];
+  const __m128d keptSize = _mm_and_pd(_mm_set_pd(kept1, kept0), magnitude);
+  const int larger = _mm_movemask_pd(_mm_cmplt_pd(keptSize, _mm_and_pd(values, magnitude)));
+  if (larger == 0) [[likely]]
+    return;
+  if ((larger & 1) != 0) kept0 = _mm_cvtsd_f64(values);
+  if ((larger & 2) != 0) kept1 = _mm_cvtsd_f64(_mm_unpackhi_pd(values, values));
+}
+#endif
+
 // Mode 2 into a target's fields: the larger of each component x, y and of their magnitude, the
 // components at fields fx + j and fy + j and the magnitudes at fr + j for j = 1 .. 4.
 template <typename Reals>
@@ -218,7 +239,20 @@ void UpdateResultants(core::CoreState& core, const detail::Fields& el, int first
     const std::size_t i = static_cast<std::size_t>(j - 1);
     Decompose(core::TABLE_FREL, t.direction, t.c, t.sn, detail::SlotQuantity(deformations, s, j), x[i], y[i]);
   }
+#if defined(__SSE2__)
+  // KeepLargerComponents' keeps two fields at once: each field is its own, so their order does not
+  // matter, and each lane compares, squares, adds and takes the root as the one-value code does.
+  const __m128d x01 = _mm_set_pd(x[1], x[0]), x23 = _mm_set_pd(x[3], x[2]), y01 = _mm_set_pd(y[1], y[0]),
+                y23 = _mm_set_pd(y[3], y[2]);
+  KeepLargerTwo(r, 66, x01);
+  KeepLargerTwo(r, 68, x23);
+  KeepLargerTwo(r, 86, y01);
+  KeepLargerTwo(r, 88, y23);
+  KeepLargerTwo(r, 106, _mm_sqrt_pd(x01 * x01 + y01 * y01));
+  KeepLargerTwo(r, 108, _mm_sqrt_pd(x23 * x23 + y23 * y23));
+#else
   KeepLargerComponents(r, 65, 85, 105, x, y);
+#endif
   double sx = 0.0, sy = 0.0;
   Decompose(core::TABLE_FREL, t.direction, t.c, t.sn, s.R(45), sx, sy);
   AddToSums(r, 71, 91, sx, sy);
