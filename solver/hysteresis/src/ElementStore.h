@@ -540,7 +540,10 @@ void ClearElementWork(MultiShearWork& w);
 // Mode 0 of UpdateResultantResponse on every floor element at once, where the elements (located
 // with `spans`) are the kind's positions 1 .. count in order and all lie in unit 33's copy. False,
 // with nothing written, otherwise: each element then takes mode 0 of its own.
-bool ClearFloorElementResultants(const detail::Fields::KindSpans& spans, std::span<const detail::Fields> elements);
+// `walked`: the floor elements are to be walked at this step (UpdateFloorElementsInOneWalk), which
+// writes fields 61-64, 81-84, 101-104 and 114 of each before anything reads them: those are left.
+bool ClearFloorElementResultants(const detail::Fields::KindSpans& spans, std::span<const detail::Fields> elements,
+                                 bool walked = false);
 
 // A floor element as the one walk of its step's end takes it (see UpdateFloorElementsInOneWalk):
 // its unit-33 reals (fields 1-120 held in the copy), its kept maxima, and the X freedoms (from 0)

@@ -785,13 +785,16 @@ void UpdateElementsStep(ElementStepContext& ctx) {
     // Locating an element writes nothing; an element's modes touch only its own fields.
     ElementLocations::Set& floor = drv.loc.floorElements;
     drv.floorElements = floor.Of(core, core::TABLE_FLEL, h(12), [&](int e) { return addr(core::TABLE_FLEL, e); });
-    const bool resultantsCleared = ClearFloorElementResultants(floor.spans, drv.floorElements);
+    // Where the floor elements can be walked once, mode 1 waits for the final loop's walk (see
+    // UpdateFloorElementsInOneWalk: nothing between reads or writes what it writes), and the clear
+    // leaves the fields the walk writes. (A failure that ends the run in between leaves them
+    // unwritten, but the result copy goes to its file only at a case's regular end.)
+    const FloorElementWalks& walks = drv.loc.FloorWalks(core);
+    const bool walkable = FloorElementWalksFit(walks, *ctx.vectors, true);
+    const bool resultantsCleared = ClearFloorElementResultants(floor.spans, drv.floorElements, walkable);
+    const bool walk = walkable && resultantsCleared;
     // Modes 0 and 1 of the resultants leave the work alone: one clear serves every floor element.
     ClearElementWork(drv.w);
-    // Where the floor elements can be walked once, mode 1 waits for the final loop's walk (see
-    // UpdateFloorElementsInOneWalk: nothing between reads or writes what it writes).
-    const FloorElementWalks& walks = drv.loc.FloorWalks(core);
-    const bool walk = FloorElementWalksFit(walks, *ctx.vectors, resultantsCleared);
     if (!walk)
       UpdateFloorElementsRelative(core, drv.floorElements, drv.loc.FloorEnds(core), *ctx.vectors, drv.s, drv.w,
                                   resultantsCleared);

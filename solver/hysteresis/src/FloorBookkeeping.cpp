@@ -308,7 +308,8 @@ void UpdateResultantResponse(core::CoreState& core, const detail::Fields& el, in
   if (mode == 2 || mode == 3) UpdateResultants(core, el, mode, mode, s, w, {});
 }
 
-bool ClearFloorElementResultants(const detail::Fields::KindSpans& spans, std::span<const detail::Fields> elements) {
+bool ClearFloorElementResultants(const detail::Fields::KindSpans& spans, std::span<const detail::Fields> elements,
+                                 bool walked) {
   // Field f of position p lies at start + (f - 1) count + p - 1 of unit 33's copy: when the
   // elements are positions 1 .. count in order, all in the copy, fields 61-120 of all of them are
   // the one run start + 60 count .. start + 120 count - 1, and zero bits are the 0.0 mode 0 puts.
@@ -322,17 +323,30 @@ bool ClearFloorElementResultants(const detail::Fields::KindSpans& spans, std::sp
     if (elements[i].at.kind != core::TABLE_FLEL || elements[i].item.position != static_cast<std::int32_t>(i + 1))
       return false;
   const std::int64_t count = span.count;
-  double* first = reinterpret_cast<double*>(span.data) + span.start + (kFirst - 1) * count;
-  const std::int64_t n = (kLast - kFirst + 1) * count;
-  // Stores of a zero the compiler cannot see: a loop it would turn into the library's memset,
-  // whose string store of a few kilobytes costs more than these vector stores.
-  double zero = 0.0;
-  asm("" : "+x"(zero));
-  // Sixteen a pass: the loop's own count and test once per eight vector stores.
-  std::int64_t i = 0;
-  for (; i + 16 <= n; i += 16)
-    for (int k = 0; k < 16; ++k) first[i + k] = zero;
-  for (; i < n; ++i) first[i] = zero;
+  double* const column = reinterpret_cast<double*>(span.data) + span.start;
+  // Fields lo .. hi of every element, one run of the copy.
+  auto clear = [count, column](int lo, int hi) {
+    double* first = column + (lo - 1) * count;
+    const std::int64_t n = (hi - lo + 1) * count;
+    // Stores of a zero the compiler cannot see: a loop it would turn into the library's memset,
+    // whose string store of a few kilobytes costs more than these vector stores.
+    double zero = 0.0;
+    asm("" : "+x"(zero));
+    // Sixteen a pass: the loop's own count and test once per eight vector stores.
+    std::int64_t i = 0;
+    for (; i + 16 <= n; i += 16)
+      for (int k = 0; k < 16; ++k) first[i + k] = zero;
+    for (; i < n; ++i) first[i] = zero;
+  };
+  if (!walked) {
+    clear(kFirst, kLast);
+    return true;
+  }
+  // The walk writes fields 61-64, 81-84, 101-104 and 114 of every element before anything reads them.
+  clear(65, 80);
+  clear(85, 100);
+  clear(105, 113);
+  clear(115, kLast);
   return true;
 }
 

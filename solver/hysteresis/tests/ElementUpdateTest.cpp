@@ -1814,7 +1814,8 @@ TEST(FloorElementWalk, LeavesWhatThePassesOneAfterAnotherLeave) {
               x[i] = values[(static_cast<std::size_t>(step) * 3 + k * 7 + i * 11) % n];
           }
           ASSERT_TRUE(hyst::FloorElementWalksFit(walks, vectors, true));
-          ASSERT_TRUE(hyst::ClearFloorElementResultants(l.spans, l.elements));
+          // The walk's clear leaves the fields it writes, which hold the step before's values.
+          ASSERT_TRUE(hyst::ClearFloorElementResultants(l.spans, l.elements, way == 1));
           auto putShares = [&] {
             for (int e = 1; e <= 3; ++e)
               for (std::size_t k = 0; k < std::size(shares); ++k)
@@ -2070,14 +2071,18 @@ TEST_F(ModelFixture, FloorElementResultantsClearedAtOnceOnlyForTheWholeKindInOrd
   struct Case {
     const char* name;
     std::vector<int> order;
+    bool walked;  // the fields the floor elements' walk writes are left
     bool cleared;
   };
   const Case cases[] = {
-      {"all in order", {1, 2, 3}, true},
-      {"one missing", {1, 2}, false},
-      {"out of order", {2, 1, 3}, false},
-      {"none", {}, false},
+      {"all in order", {1, 2, 3}, false, true},
+      {"all in order, to be walked", {1, 2, 3}, true, true},
+      {"one missing", {1, 2}, false, false},
+      {"one missing, to be walked", {1, 2}, true, false},
+      {"out of order", {2, 1, 3}, false, false},
+      {"none", {}, false, false},
   };
+  auto walkWrites = [](int f) { return (f >= 61 && f <= 64) || (f >= 81 && f <= 84) || (f >= 101 && f <= 104) || f == 114; };
   auto value = [](int field, int e) { return 1000.0 * e + field; };
   for (const Case& c : cases) {
     for (int e = 1; e <= count; ++e)
@@ -2085,10 +2090,10 @@ TEST_F(ModelFixture, FloorElementResultantsClearedAtOnceOnlyForTheWholeKindInOrd
     const hyst::detail::Fields::KindSpans spans = hyst::detail::Fields::SpansOf(state, core::TABLE_FLEL);
     std::vector<hyst::detail::Fields> elements;
     for (int e : c.order) elements.emplace_back(state, ElementAddress{core::TABLE_FLEL, static_cast<std::int16_t>(e), 0, 0}, spans);
-    EXPECT_EQ(hyst::ClearFloorElementResultants(spans, elements), c.cleared) << c.name;
+    EXPECT_EQ(hyst::ClearFloorElementResultants(spans, elements, c.walked), c.cleared) << c.name;
     for (int e = 1; e <= count; ++e) {
       for (int f = 1; f <= fields; ++f) {
-        const bool zero = c.cleared && f >= 61 && f <= 120;
+        const bool zero = c.cleared && f >= 61 && f <= 120 && !(c.walked && walkWrites(f));
         const double got = R33(core::TABLE_FLEL, f, e);
         EXPECT_EQ(got, zero ? 0.0 : value(f, e)) << c.name << ": element " << e << " field " << f;
         if (zero) {
