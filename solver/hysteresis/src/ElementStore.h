@@ -591,13 +591,14 @@ template <int kKind, int kMode>
 void WriteOutputStepHistories(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window,
                               const ElementAddress& at, const HysteresisState& s, const MultiShearWork& w);
 // A run of items written one after another at an output step with nothing else using the step
-// image between them (a frame's levels, its elements' output loads): whether the last one went
-// straight to its planned place. Start each run with a new one.
+// image between them (a frame's levels, its plain elements, their output loads): whether the last
+// one went straight to its planned place. Start each run with a new one, and clear `straight` where
+// something that may use the image runs before the next item.
 struct HistoryChain {
   bool straight = false;
 };
-// The same for the levels (mode 0) and the elements' output loads (mode 1) of a frame, in a run:
-// an item after one that went straight takes the next planned place without the plan's checks.
+// The same for the levels (mode 0) and the elements (modes 0 and 1) of a frame, in a run: an item
+// after one that went straight takes the next planned place without the plan's checks.
 template <int kKind, int kMode>
 void WriteOutputStepHistories(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window,
                               const ElementAddress& at, const HysteresisState& s, const MultiShearWork& w,

@@ -511,6 +511,9 @@ struct Driver {
     const std::span<const detail::HeldFields> held = located.Held();
     // The level vectors keep their lengths through the elements (nothing below writes them).
     const bool vectorsAgree = VectorsAgree(fw, full);
+    // Between two plain elements' histories only their load, store-back, maxima and resultants run:
+    // nothing uses the image. An element that is not plain runs its rule or devices first.
+    HistoryChain elementChain;
     for (int e = 1; e <= NE; ++e) {
       const detail::Fields& el = frameElements[static_cast<std::size_t>(e - 1)];
       const ElementAddress& at = el.at;
@@ -519,6 +522,7 @@ struct Driver {
       const detail::HeldFields& columns = held[static_cast<std::size_t>(e - 1)];
       const int flag = columns.c23.Has(5) ? columns.c23(5) : el.S(23, 5);
       const bool plain = plainFrame && flag == 0;
+      if (!plain) elementChain.straight = false;
       if (!plain || !plainBefore) ClearHysteresisState(s);
       plainBefore = plain;
       if (plain) {
@@ -542,7 +546,7 @@ struct Driver {
                                          &located.targets[static_cast<std::size_t>(e - 1)]};
       StoreHysteresisState(core, el, 0, s, kept);
       UpdateKeptMaxima<core::TABLE_FREL>(core, ctx.time, el, elementMaxima[static_cast<std::size_t>(e - 1)], 0, s, w);
-      HistoriesOf<core::TABLE_FREL, 0>(at);
+      HistoriesOf<core::TABLE_FREL, 0>(at, elementChain);
       UpdateElementResultants(core, el, s, w, kept);
       F2[static_cast<std::size_t>(e - 1)] = s.R(45);
       if (full) fw.F5[static_cast<std::size_t>(e - 1)] = s.R(102);

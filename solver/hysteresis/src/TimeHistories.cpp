@@ -648,10 +648,10 @@ namespace {
 
 // kKind, when not 0, is the element's kind and kMode, when not -1, the mode, both known to the
 // compiler (the kinds a frame or floor pass writes element by element): the tests of them fold away.
-// `chain` (a level's or a frame element's output load, in a run of them) says whether the item
+// `chain` (a level or a frame element, in a run of items of its kind and mode) says whether the item
 // before went straight to its planned place at this step, nothing having used the image since: the
-// item then takes the next place without the plan's checks (NextPlannedRun), and tells the next
-// one whether it went straight.
+// item then takes the next place without the plan's checks (NextPlannedRun, NextPlannedItem for a
+// frame element's states and values), and tells the next one whether it went straight.
 template <int kKind, int kMode>
 [[gnu::always_inline]] inline void WriteOutputStepHistoriesOf(core::CoreState& core, std::int32_t time,
                                                               const HistoryOutputWindow& window,
@@ -672,7 +672,16 @@ template <int kKind, int kMode>
     o[0] = MakePair(s.R(41), relative ? s.R(42) : s.R(57));
     o[1] = relative ? MakePair(s.R(43), s.R(44)) : MakePair(s.R(58), s.R(59));
   };
-  constexpr bool kChained = kKind == core::TABLE_FRMA || (kKind == core::TABLE_FREL && kMode == 1);
+  // A spring's or a frame element's fields 1 .. 20 (mode 0) as pairs.
+  auto springPairs = [&](ValuePair* pairs) {
+    slot(pairs);
+    pairs[2] = MakePair(s.R(52), s.R(53));
+    pairs[3] = MakePair(s.R(54), s.R(45));
+    pairs[4] = MakePair(s.R(46), s.R(21));
+    pairs[5] = MakePair(s.R(101), s.R(102));
+    for (int k = 6; k < 10; ++k) pairs[k] = MakePair(0.0, 0.0);  // fields 13 .. 20
+  };
+  constexpr bool kChained = kKind == core::TABLE_FRMA || kKind == core::TABLE_FREL;
   if constexpr (kChained) {
     if (chain != nullptr && chain->straight) {
       core::TimeHistoryStepImage* const image = window.image;
@@ -683,6 +692,20 @@ template <int kKind, int kMode>
           pairs[2] = MakePair(0.0, 0.0);
           StoredPairsAt<5>(pairs, image->NextPlannedAt(*run));
           image->MarkPlanned(core::UNIT_HISTORY_REAL, *run, 1, 5);
+          return;
+        }
+      } else if constexpr (kMode == 0) {
+        // Its states first, then its reals, as WritePlannedPairs puts them.
+        if (const auto* const item = image->NextPlannedItem(PlanKey(kind, at, mode), 20, 5)) {
+          unsigned char* const shortsAt = image->NextPlannedShortsAt(item->shorts);
+          core::EncodeShort(s.I(15), shortsAt);
+          core::EncodeShort(s.I(16), shortsAt + 2);
+          std::memset(shortsAt + 4, 0, 2 * (5 - 2));
+          image->MarkPlanned(core::UNIT_HISTORY_SHORT, item->shorts, 1, 5);
+          ValuePair pairs[10];
+          springPairs(pairs);
+          StoredPairsAt<20>(pairs, image->NextPlannedAt(item->reals));
+          image->MarkPlanned(core::UNIT_HISTORY_REAL, item->reals, 1, 20);
           return;
         }
       } else {
@@ -769,13 +792,11 @@ template <int kKind, int kMode>
     WriteItem(core, time, window, kind, position(), v, 5);
   } else {
     ValuePair pairs[10];
-    slot(pairs);
-    pairs[2] = MakePair(s.R(52), s.R(53));
-    pairs[3] = MakePair(s.R(54), s.R(45));
-    pairs[4] = MakePair(s.R(46), s.R(21));
-    pairs[5] = MakePair(s.R(101), s.R(102));
-    for (int k = 6; k < 10; ++k) pairs[k] = MakePair(0.0, 0.0);  // fields 13 .. 20
-    if (WritePlannedPairs<20>(core, window, turn, pairs, {true, s.I(15), s.I(16)})) return;
+    springPairs(pairs);
+    if (WritePlannedPairs<20>(core, window, turn, pairs, {true, s.I(15), s.I(16)})) {
+      if (kChained && chain != nullptr) chain->straight = true;
+      return;
+    }
     StorePairs(pairs, 10, v);
     const std::int16_t states[5] = {s.I(15), s.I(16), 0, 0, 0};
     WriteItem(core, time, window, kind, position(), v, 20, states, 5);
@@ -802,6 +823,9 @@ void WriteOutputStepHistories(core::CoreState& core, std::int32_t time, const Hi
   WriteOutputStepHistoriesOf<kKind, kMode>(core, time, window, at, kMode, s, w, &chain);
 }
 template void WriteOutputStepHistories<core::TABLE_FRMA, 0>(core::CoreState&, std::int32_t, const HistoryOutputWindow&,
+                                                            const ElementAddress&, const HysteresisState&,
+                                                            const MultiShearWork&, HistoryChain&);
+template void WriteOutputStepHistories<core::TABLE_FREL, 0>(core::CoreState&, std::int32_t, const HistoryOutputWindow&,
                                                             const ElementAddress&, const HysteresisState&,
                                                             const MultiShearWork&, HistoryChain&);
 template void WriteOutputStepHistories<core::TABLE_FREL, 1>(core::CoreState&, std::int32_t, const HistoryOutputWindow&,

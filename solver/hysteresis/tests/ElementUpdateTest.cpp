@@ -1902,11 +1902,11 @@ TEST(FloorElementWalk, PlannedAndTakenOnlyWhereEveryElementFits) {
   }
 }
 
-// A frame's levels and its elements' output loads written as runs (each item after one that went
-// straight takes the next planned place without the plan's checks) write what the general writer
-// writes: element 3 has no history, so its run breaks there; at steps 4 and 7 the levels come out
-// of turn (3 before 2), so the plan is learned anew in the middle of a run; the values go beyond
-// the stored range, not a number, tiny, -0 and denormal.
+// A frame's levels, its elements and their output loads written as runs (each item after one that
+// went straight takes the next planned place without the plan's checks) write what the general
+// writer writes, states included: element 3 has no history, so its runs break there; at steps 4 and
+// 7 the levels come out of turn (3 before 2), so the plan is learned anew in the middle of a run;
+// the values go beyond the stored range, not a number, tiny, -0 and denormal.
 struct ChainedHistoryFixture : ModelFixture {
   ChainedHistoryFixture() {
     state.files.CloseAll();
@@ -1921,7 +1921,7 @@ struct ChainedHistoryFixture : ModelFixture {
   }
 };
 
-TEST_F(ChainedHistoryFixture, RunsOfLevelsAndOutputLoadsWriteWhatTheGeneralWriterWrites) {
+TEST_F(ChainedHistoryFixture, RunsOfLevelsElementsAndOutputLoadsWriteWhatTheGeneralWriterWrites) {
   const double odd[] = {1.5, 3e11, -1e11, std::numeric_limits<double>::quiet_NaN(), 1e-12, -0.0,
                         std::numeric_limits<double>::denorm_min(), 1e10, -7.0, 2.5e-10};
   auto level = [](int j) { return ElementAddress{core::TABLE_FRMA, 1, 1, static_cast<std::int16_t>(j)}; };
@@ -1948,7 +1948,7 @@ TEST_F(ChainedHistoryFixture, RunsOfLevelsAndOutputLoadsWriteWhatTheGeneralWrite
         };
         const bool outOfTurn = step == 4 || step == 7;
         const int levels[3] = {1, outOfTurn ? 3 : 2, outOfTurn ? 2 : 3};
-        hyst::HistoryChain levelChain, loadChain;
+        hyst::HistoryChain levelChain, elementChain, loadChain;
         for (const int j : levels) {
           HysteresisState s;
           hyst::MultiShearWork w;
@@ -1963,7 +1963,8 @@ TEST_F(ChainedHistoryFixture, RunsOfLevelsAndOutputLoadsWriteWhatTheGeneralWrite
             hyst::MultiShearWork w;
             fill(10 * mode + e, s, w);
             if (way == 0) hyst::WriteElementHistories(state, time, window, element(e), mode, s, w);
-            else if (mode == 0) hyst::WriteOutputStepHistories<core::TABLE_FREL, 0>(state, time, window, element(e), s, w);
+            else if (mode == 0 && way == 1) hyst::WriteOutputStepHistories<core::TABLE_FREL, 0>(state, time, window, element(e), s, w);
+            else if (mode == 0) hyst::WriteOutputStepHistories<core::TABLE_FREL, 0>(state, time, window, element(e), s, w, elementChain);
             else if (way == 1) hyst::WriteOutputStepHistories<core::TABLE_FREL, 1>(state, time, window, element(e), s, w);
             else hyst::WriteOutputStepHistories<core::TABLE_FREL, 1>(state, time, window, element(e), s, w, loadChain);
           }
