@@ -935,14 +935,17 @@ void WriteFloorsAt(core::CoreState& core, std::int32_t time, const HistoryOutput
   // True while the floor before went straight to its planned place at this step: the next one
   // then finds its place with no test of the step or the block (see NextPlannedRun).
   bool straight = false;
-  for (int item = first; item <= last; ++item) {
-    double v[20];
 #if defined(__SSE2__)
-    if (inside) {
+  // One floor whose freedoms lie in all four vectors; `xAlone` true (known to the compiler) where
+  // only the X group is present, so that the absent groups' zeros fold into what they give.
+  auto insideFloor = [&](int item, auto xAlone) __attribute__((always_inline)) {
+    constexpr bool kXAlone = decltype(xAlone)::value;
+    double v[20];
+    {
       // Quantities 1, 2 and 3, 4 of each group's freedom; 0 for an absent group.
       __m128d pairs[6];
       for (int c = 0; c < 3; ++c) {
-        if (!present[c]) {
+        if (kXAlone ? c > 0 : !present[c]) {
           pairs[2 * c] = pairs[2 * c + 1] = _mm_setzero_pd();
           continue;
         }
@@ -969,22 +972,32 @@ void WriteFloorsAt(core::CoreState& core, std::int32_t time, const HistoryOutput
         if (const auto* const run = image->NextPlannedRun(PlanKey(kind, item, 0, 0, 0), 20)) {
           StoredPairsAt<20>(fields, image->NextPlannedAt(*run));
           image->MarkPlanned(core::UNIT_HISTORY_REAL, *run, 1, 20);
-          continue;
+          return;
         }
       }
       straight = false;
       Turn turn;
       std::int32_t p = 0;
-      if (!ItemTurn(core, time, window, kind, item, turn, p)) continue;
+      if (!ItemTurn(core, time, window, kind, item, turn, p)) return;
       if (WritePlannedPairs<20>(core, window, turn, fields)) {
         straight = true;
-        continue;
+        return;
       }
       StorePairs(fields, 10, v);  // the usual way, from the same values
       WriteItem(core, time, window, kind, ItemPosition(core, kind, item, p), v, 20);
-      continue;
     }
+  };
+  if (inside) {
+    if (present[0] && !present[1] && !present[2]) {
+      for (int item = first; item <= last; ++item) insideFloor(item, std::true_type{});
+    } else {
+      for (int item = first; item <= last; ++item) insideFloor(item, std::false_type{});
+    }
+    return;
+  }
 #endif
+  for (int item = first; item <= last; ++item) {
+    double v[20];
     Turn turn;
     std::int32_t p = 0;
     if (!ItemTurn(core, time, window, kind, item, turn, p)) continue;

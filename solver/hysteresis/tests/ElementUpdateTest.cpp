@@ -1527,73 +1527,80 @@ TEST(FloorHistories, AllFloorsAtOnceWriteWhatEachFloorWrites) {
   const double odd[] = {3e11, -1e11, std::numeric_limits<double>::quiet_NaN(), 1e-12, -0.0,
                         std::numeric_limits<double>::infinity()};
   for (int relative = 0; relative <= 1; ++relative) {
-    testsupport::ScratchDir dir;
-    core::CoreState state;
-    core::ModelCountTables counts;
-    coretest::InitState(state, dir.path());
-    core::HeaderImage header = coretest::SmallModel(state.limits, counts);
-    header.SetCounts(counts);
-    header.DeriveItemCounts(counts);
-    header.SetHistoryOutput(core::TABLE_BUILDING, 1, 1);
-    // Floors 1, 2, 4, 7 and 10, numbered out of their order.
-    const int floors[] = {1, 2, 4, 7, 10}, numbers[] = {3, 1, 5, 2, 4};
-    for (int k = 0; k < 5; ++k) header.SetHistoryOutput(core::TABLE_FLOR, floors[k], numbers[k]);
-    core::CreateModelWorkFiles(state, header, counts);
-    state.options(66) = relative;
-    const int floorCount = state.header(11);
-    ASSERT_EQ(floorCount, 10);
-    hyst::ResponseVectors vectors;
-    const struct {
-      bool image, together;
-    } ways[] = {{false, false}, {false, true}, {true, false}, {true, true}};
-    for (int way = 1; way <= 4; ++way) {
-      core::OpenResultFiles(state, 0, way, 1);
-      core::TimeHistoryStepImage image;
-      const hyst::HistoryOutputWindow window{1, 0, 100000, 20000, ways[way - 1].image ? &image : nullptr};
-      constexpr int kSteps = 4;
-      auto value = [](int step, std::size_t vector, std::size_t i) {
-        return (step + 1) * 1000.0 + static_cast<double>(vector) * 100.0 + static_cast<double>(i) + 0.25;
-      };
-      for (int step = 0; step < kSteps; ++step) {
-        for (std::size_t k = 0; k < vectors.v.size(); ++k) {
-          vectors.v[k].assign(static_cast<std::size_t>(state.dofs.wholeOrder), 0.0);
-          for (std::size_t i = 0; i < vectors.v[k].size(); ++i) vectors.v[k][i] = value(step, k, i);
+    for (const bool y : {true, false}) {  // floors of X and Y, and of X alone
+      testsupport::ScratchDir dir;
+      core::CoreState state;
+      core::ModelCountTables counts;
+      coretest::InitState(state, dir.path());
+      core::HeaderImage header = coretest::SmallModel(state.limits, counts);
+      header.SetWord(2, y ? 1 : 0);
+      header.SetWord(5, y ? 1 : 0);
+      header.SetCounts(counts);
+      header.DeriveItemCounts(counts);
+      header.SetHistoryOutput(core::TABLE_BUILDING, 1, 1);
+      // Floors 1, 2, 4, 7 and 10, numbered out of their order.
+      const int floors[] = {1, 2, 4, 7, 10}, numbers[] = {3, 1, 5, 2, 4};
+      for (int k = 0; k < 5; ++k) header.SetHistoryOutput(core::TABLE_FLOR, floors[k], numbers[k]);
+      core::CreateModelWorkFiles(state, header, counts);
+      state.options(66) = relative;
+      const int floorCount = state.header(11);
+      ASSERT_EQ(floorCount, 10);
+      hyst::ResponseVectors vectors;
+      const struct {
+        bool image, together;
+      } ways[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+      for (int way = 1; way <= 4; ++way) {
+        core::OpenResultFiles(state, 0, way, 1);
+        core::TimeHistoryStepImage image;
+        const hyst::HistoryOutputWindow window{1, 0, 100000, 20000, ways[way - 1].image ? &image : nullptr};
+        constexpr int kSteps = 4;
+        auto value = [](int step, std::size_t vector, std::size_t i) {
+          return (step + 1) * 1000.0 + static_cast<double>(vector) * 100.0 + static_cast<double>(i) + 0.25;
+        };
+        for (int step = 0; step < kSteps; ++step) {
+          for (std::size_t k = 0; k < vectors.v.size(); ++k) {
+            vectors.v[k].assign(static_cast<std::size_t>(state.dofs.wholeOrder), 0.0);
+            for (std::size_t i = 0; i < vectors.v[k].size(); ++i) vectors.v[k][i] = value(step, k, i);
+          }
+          // From the third step on, odd values at the second and fourth floors' freedoms.
+          if (step >= 2)
+            for (std::size_t k = 0; k < vectors.v.size(); ++k)
+              for (const std::size_t i : {std::size_t{1}, std::size_t{3}, std::size_t{11}})
+                if (i < vectors.v[k].size())
+                  vectors.v[k][i] = odd[(k + i + static_cast<std::size_t>(step)) % std::size(odd)];
+          const std::int32_t t = step * 20000;
+          hyst::WriteFloorHistories(state, t, window, core::TABLE_BUILDING, 1, vectors);
+          if (ways[way - 1].together)
+            hyst::WriteStoreyHistories(state, t, window, floorCount, vectors);
+          else
+            for (int k = 1; k <= floorCount; ++k)
+              hyst::WriteFloorHistories(state, t, window, core::TABLE_FLOR, k, vectors);
         }
-        // From the third step on, odd values at the second and fourth floors' freedoms.
-        if (step >= 2)
-          for (std::size_t k = 0; k < vectors.v.size(); ++k)
-            for (const std::size_t i : {std::size_t{1}, std::size_t{3}, std::size_t{11}})
-              if (i < vectors.v[k].size()) vectors.v[k][i] = odd[(k + i + static_cast<std::size_t>(step)) % std::size(odd)];
-        const std::int32_t t = step * 20000;
-        hyst::WriteFloorHistories(state, t, window, core::TABLE_BUILDING, 1, vectors);
-        if (ways[way - 1].together)
-          hyst::WriteStoreyHistories(state, t, window, floorCount, vectors);
-        else
-          for (int k = 1; k <= floorCount; ++k) hyst::WriteFloorHistories(state, t, window, core::TABLE_FLOR, k, vectors);
+        image.Write(state);
+        // A floor's X and Y values are those at its freedom in the X and Y groups.
+        for (int k = 0; k < 5; ++k)
+          for (int step = 0; step < 2; ++step) {
+            auto expected = [&](std::size_t vector, int group) {
+              if (state.dofs.count[static_cast<std::size_t>(group)] < 1) return 0.0f;  // an absent group
+              const int dof = floors[k] + state.dofs.first[static_cast<std::size_t>(group)] - 1;
+              return static_cast<float>(value(step, vector, static_cast<std::size_t>(dof - 1)));
+            };
+            auto field = [&](int f) {
+              return static_cast<float>(
+                  core::TimeHistoryGetReal(state, step * 20000, 0, 20000, 38, core::TABLE_FLOR, f, numbers[k]));
+            };
+            EXPECT_EQ(field(1), expected(0, 1)) << way << " floor " << floors[k];
+            EXPECT_EQ(field(2), expected(relative == 1 ? 4 : 1, 1)) << way << " floor " << floors[k];
+            EXPECT_EQ(field(7), expected(relative == 1 ? 4 : 1, 2)) << way << " floor " << floors[k];
+          }
+        core::OpenResultFiles(state, 1, way, 1);
       }
-      image.Write(state);
-      // A floor's X and Y values are those at its freedom in the X and Y groups.
-      for (int k = 0; k < 5; ++k)
-        for (int step = 0; step < 2; ++step) {
-          auto expected = [&](std::size_t vector, int group) {
-            const int dof = floors[k] + state.dofs.first[static_cast<std::size_t>(group)] - 1;
-            return static_cast<float>(value(step, vector, static_cast<std::size_t>(dof - 1)));
-          };
-          auto field = [&](int f) {
-            return static_cast<float>(
-                core::TimeHistoryGetReal(state, step * 20000, 0, 20000, 38, core::TABLE_FLOR, f, numbers[k]));
-          };
-          EXPECT_EQ(field(1), expected(0, 1)) << way << " floor " << floors[k];
-          EXPECT_EQ(field(2), expected(relative == 1 ? 4 : 1, 1)) << way << " floor " << floors[k];
-          EXPECT_EQ(field(7), expected(relative == 1 ? 4 : 1, 2)) << way << " floor " << floors[k];
-        }
-      core::OpenResultFiles(state, 1, way, 1);
+      const std::string direct = testsupport::ReadBytes(dir.file(core::ResultFileName(1, "Stp03.KX5")));
+      EXPECT_NE(direct.find_first_not_of('\0'), std::string::npos) << relative;
+      for (int way = 2; way <= 4; ++way)
+        EXPECT_EQ(testsupport::ReadBytes(dir.file(core::ResultFileName(way, "Stp03.KX5"))), direct)
+            << relative << (y ? "" : ", X alone") << " way " << way;
     }
-    const std::string direct = testsupport::ReadBytes(dir.file(core::ResultFileName(1, "Stp03.KX5")));
-    EXPECT_NE(direct.find_first_not_of('\0'), std::string::npos) << relative;
-    for (int way = 2; way <= 4; ++way)
-      EXPECT_EQ(testsupport::ReadBytes(dir.file(core::ResultFileName(way, "Stp03.KX5"))), direct)
-          << relative << " way " << way;
   }
 }
 
