@@ -579,9 +579,13 @@ bool FloorElementWalksFit(const FloorElementWalks& walks, const ResponseVectors&
 // write only fields 66-69, 71, 73, 79, 86-89, 91, 93, 99 and 106-109 of the floor elements, read
 // none of those mode 1 writes (61-64, 81-84, 101-104, 114), read the work only after clearing it,
 // and leave the vectors alone: so mode 1 may wait for the final loop and run in its walk.
+// `transferred`: the transfer's products of this step still to be put in fields 73 and 93 (element
+// k's at [0][k] and [1][k]); the walk puts them as it comes to each element. None where they lie
+// in the fields already, or there is no transfer.
 void UpdateFloorElementsInOneWalk(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window,
                                   bool outputStep, std::span<const detail::Fields> elements,
-                                  const FloorElementWalks& walks, const ResponseVectors& vectors);
+                                  const FloorElementWalks& walks, const ResponseVectors& vectors,
+                                  const std::array<std::vector<double>, 2>* transferred = nullptr);
 // WriteElementHistories at a time the caller knows to be an output step of the window.
 void WriteOutputStepHistories(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window,
                               const ElementAddress& at, int mode, const HysteresisState& s, const MultiShearWork& w);

@@ -690,10 +690,12 @@ struct Driver {
   }
 
   // Fields 71 and 91 of the floor elements, weighted, through the transfer matrix into fields 73
-  // and 93. Both passes read before either writes (they share no field).
-  void FloorElementTransfer() {
+  // and 93. Both passes read before either writes (they share no field). With `putLater` the
+  // products are left in the work (wk.transferOut) for the floor elements' walk to put; true where
+  // they were.
+  bool FloorElementTransfer(bool putLater = false) {
     const int n = core.header(12);
-    if (n <= 0 || ctx.floorElementMatrix == nullptr || ctx.floorElementWeights == nullptr) return;
+    if (n <= 0 || ctx.floorElementMatrix == nullptr || ctx.floorElementWeights == nullptr) return false;
     const int ld = core.limits(1);
     constexpr int kFrom[2] = {71, 91}, kTo[2] = {73, 93};
     // Floor elements 1 .. n in order, as the superstructure's pass located them (n of them) before.
@@ -716,11 +718,13 @@ struct Driver {
     for (int pass = 0; pass < 2; ++pass)
       Multiply(*ctx.floorElementMatrix, ld, n, wk.transferIn[static_cast<std::size_t>(pass)],
                wk.transferOut[static_cast<std::size_t>(pass)], noted);
+    if (putLater) return true;
     forEach([&](int r, const detail::Fields& el) {
       const detail::RealFields results(el, 33);
       for (int pass = 0; pass < 2; ++pass)
         results.Put(kTo[pass], wk.transferOut[static_cast<std::size_t>(pass)][static_cast<std::size_t>(r - 1)]);
     });
+    return false;
   }
 };
 
@@ -805,9 +809,11 @@ void UpdateElementsStep(ElementStepContext& ctx) {
     for (int e = 1; e <= h(32); ++e) drv.MultiShearPass(core::TABLE_MUSS, core::TABLE_MUSS_SPRING, e, ctx.counts.MssSpringCounts(e));
     for (int d = g.frameFirst; d <= g.frameLast; ++d)
       for (int f = 1; f <= h(20 + d); ++f) drv.FramePass(d, f);
-    if (core.options(21) == 1) drv.FloorElementTransfer();
+    // The walk puts the transfer's products in fields 73 and 93 as it comes to each element.
+    const bool transferred = core.options(21) == 1 && drv.FloorElementTransfer(walk);
     if (walk) {
-      UpdateFloorElementsInOneWalk(core, ctx.time, ctx.window, drv.outputStep, drv.floorElements, walks, *ctx.vectors);
+      UpdateFloorElementsInOneWalk(core, ctx.time, ctx.window, drv.outputStep, drv.floorElements, walks, *ctx.vectors,
+                                   transferred ? &drv.wk.transferOut : nullptr);
     } else {
       // Nothing in this loop writes the element state, nor the work but mode 2 itself: one clear of
       // each serves every floor element.

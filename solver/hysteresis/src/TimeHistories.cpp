@@ -1085,7 +1085,8 @@ namespace {
 
 void UpdateFloorElementsInOneWalk(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window,
                                   bool outputStep, std::span<const detail::Fields> elements,
-                                  const FloorElementWalks& walks, const ResponseVectors& vectors) {
+                                  const FloorElementWalks& walks, const ResponseVectors& vectors,
+                                  const std::array<std::vector<double>, 2>* transferred) {
 #if defined(__SSE2__)
   constexpr int kind = core::TABLE_FLEL;
   const bool relative = core.options(66) == 1;
@@ -1096,6 +1097,8 @@ void UpdateFloorElementsInOneWalk(core::CoreState& core, std::int32_t time, cons
   const double* const q2 = vectors.v[relative ? 5 : 2].data();
   const double* const q3 = vectors.v[relative ? 6 : 3].data();
   const __m128d zero = _mm_setzero_pd();
+  const double* const to73 = transferred != nullptr ? (*transferred)[0].data() : nullptr;
+  const double* const to93 = transferred != nullptr ? (*transferred)[1].data() : nullptr;
   // True while the element before went straight to its planned place at this step: nothing between
   // two elements uses the image, so the next one finds its place as the floors do (NextPlannedRun).
   bool straight = false;
@@ -1149,8 +1152,17 @@ void UpdateFloorElementsInOneWalk(core::CoreState& core, std::int32_t time, cons
     auto pairAt = [&](int f) __attribute__((always_inline)) { return _mm_set_pd(field(f + 1), field(f)); };
     const __m128d f66 = pairAt(66), f68 = pairAt(68), f86 = pairAt(86), f88 = pairAt(88), f106 = pairAt(106),
                   f108 = pairAt(108);
-    const double f71 = field(71), f73 = field(73), f79 = field(79), f91 = field(91), f93 = field(93),
-                 f99 = field(99);
+    double f73, f93;
+    if (to73 != nullptr) {
+      f73 = to73[k];
+      f93 = to93[k];
+      field(73) = f73;
+      field(93) = f93;
+    } else {
+      f73 = field(73);
+      f93 = field(93);
+    }
+    const double f71 = field(71), f79 = field(79), f91 = field(91), f99 = field(99);
     // The maxima, each field on its own. Fields 12 and 32 keep the work's cleared slots W(12) and
     // W(32), whose size 0 never passes a kept size: nothing to do for them.
     const HeldMaxima keeper{fe.maxima.maxima, fe.maxima.times, time};
@@ -1200,7 +1212,7 @@ void UpdateFloorElementsInOneWalk(core::CoreState& core, std::int32_t time, cons
     straight = WriteFloorElementInTurn(core, time, window, elements[k], key, pairs, vectors);
   }
 #else
-  (void)core, (void)time, (void)window, (void)outputStep, (void)elements, (void)walks, (void)vectors;
+  (void)core, (void)time, (void)window, (void)outputStep, (void)elements, (void)walks, (void)vectors, (void)transferred;
 #endif
 }
 

@@ -1763,18 +1763,20 @@ struct FloorWalkModel {
 
 // The floor elements' one walk leaves every result field, every maximum and its time and every
 // history byte as the passes one after another leave them: mode 1 (after the resultants' clear)
-// before the other elements write their shares, then mode 2, the maxima and the histories element
-// by element. Over steps whose vectors and shares hold signed zeros, NaNs, infinities, denormals and
-// values beyond the stored range; with the lower end a floor, the base and the ground; relative and
-// not; output steps and steps between them. The first output step learns the histories' plan, and
-// element 2 without a history breaks the chain of planned places at every step.
+// before the other elements write their shares and the transfer its products, then mode 2, the
+// maxima and the histories element by element. Over steps whose vectors, shares and products hold
+// signed zeros, NaNs, infinities, denormals and values beyond the stored range; with the lower end a
+// floor, the base and the ground; relative and not; output steps and steps between them; the
+// products put by the transfer or left for the walk to put. The first output step learns the
+// histories' plan, and element 2 without a history breaks the chain of planned places at every step.
 TEST(FloorElementWalk, LeavesWhatThePassesOneAfterAnotherLeave) {
   const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
   const double values[] = {0.0,  -0.0, 1.5,  -2.25,   inf,   -inf,   nan,   4.9e-324, -4.9e-324, 1e308,
                            -3.0, 3e11, 1e-12, -1e10, 2e-10, 7.25, -1e11, 0.125,    -6.5,      1e10};
   constexpr std::size_t n = std::size(values);
-  // The fields the other elements' passes and the transfer write.
-  const int shares[] = {66, 67, 68, 69, 71, 73, 79, 86, 87, 88, 89, 91, 93, 99, 106, 107, 108, 109};
+  // The fields the other elements' passes write, and those the transfer's products go to.
+  const int shares[] = {66, 67, 68, 69, 71, 79, 86, 87, 88, 89, 91, 99, 106, 107, 108, 109};
+  const int transferTo[2] = {73, 93};
   auto bits = [](double v) {
     std::uint64_t b = 0;
     std::memcpy(&b, &v, sizeof b);
@@ -1829,12 +1831,24 @@ TEST(FloorElementWalk, LeavesWhatThePassesOneAfterAnotherLeave) {
                 core::RecordStorePutReal(state, 33, core::TABLE_FLEL, shares[k], e, 0, 0,
                                          values[(static_cast<std::size_t>(step) * 5 + k * 3 + static_cast<std::size_t>(e)) % n]);
           };
+          std::array<std::vector<double>, 2> products;
+          for (std::size_t pass = 0; pass < 2; ++pass)
+            for (std::size_t e = 0; e < 3; ++e)
+              products[pass].push_back(values[(static_cast<std::size_t>(step) * 7 + pass * 5 + e) % n]);
+          auto putProducts = [&] {
+            for (int e = 1; e <= 3; ++e)
+              for (std::size_t pass = 0; pass < 2; ++pass)
+                core::RecordStorePutReal(state, 33, core::TABLE_FLEL, transferTo[pass], e, 0, 0,
+                                         products[pass][static_cast<std::size_t>(e - 1)]);
+          };
+          const bool walkPuts = step % 3 != 1;  // the walk puts the products, or they lie in the fields
           if (way == 0) {
             const HysteresisState s;
             hyst::MultiShearWork w;
             hyst::ClearElementWork(w);
             hyst::UpdateFloorElementsRelative(state, l.elements, l.ends, vectors, s, w, true);
             putShares();
+            putProducts();
             hyst::ClearElementWork(w);
             for (std::size_t k = 0; k < 3; ++k) {
               hyst::UpdateFloorElementResponse(state, l.elements[k], 2, vectors, w, true);
@@ -1845,7 +1859,9 @@ TEST(FloorElementWalk, LeavesWhatThePassesOneAfterAnotherLeave) {
             longsAfter.push_back(state.store.copy32);
           } else {
             putShares();
-            hyst::UpdateFloorElementsInOneWalk(state, time, window, output, l.elements, walks, vectors);
+            if (!walkPuts) putProducts();
+            hyst::UpdateFloorElementsInOneWalk(state, time, window, output, l.elements, walks, vectors,
+                                               walkPuts ? &products : nullptr);
             const std::vector<double>& want = realsAfter[static_cast<std::size_t>(step)];
             for (std::size_t i = 0; i < want.size(); ++i)
               ASSERT_EQ(bits(state.store.copy33[i]), bits(want[i])) << "step " << step << ", unit 33 record " << i;
