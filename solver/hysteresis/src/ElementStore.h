@@ -460,6 +460,10 @@ void LoadMultiShearResponse(LoadContext& lc, const detail::Fields& el, MultiShea
 // kept resultant target, or among the located floor elements).
 void StoreHysteresisState(core::CoreState& core, const detail::Fields& el, int mode, HysteresisState& s,
                           const detail::LocatedElements& located = {});
+// StoreHysteresisState of a frame element in mode 0 with its columns as a caller keeps them
+// (HeldFields(el), all four units): the same stores.
+void StoreFrameElementState(core::CoreState& core, const detail::Fields& el, const detail::HeldFields& held,
+                            HysteresisState& s, const detail::LocatedElements& located);
 void LoadFrameElementModel1(LoadContext& lc, const detail::Fields& el, int mode, int L, const FrameWork& fw,
                             HysteresisState& s);
 // The same with the element's ends as ResolveEnds gives them from fw.previousEnds.

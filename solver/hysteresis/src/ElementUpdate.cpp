@@ -544,7 +544,7 @@ struct Driver {
       const ElementLocations::Angle& angle = angles[static_cast<std::size_t>(e - 1)];
       const detail::LocatedElements kept{floorElements, levels, angle.kept ? &angle.angle : nullptr,
                                          &located.targets[static_cast<std::size_t>(e - 1)]};
-      StoreHysteresisState(core, el, 0, s, kept);
+      StoreFrameElementState(core, el, columns, s, kept);
       UpdateKeptMaxima<core::TABLE_FREL>(core, ctx.time, el, elementMaxima[static_cast<std::size_t>(e - 1)], 0, s, w);
       HistoriesOf<core::TABLE_FREL, 0>(at, elementChain);
       UpdateElementResultants(core, el, s, w, kept);

@@ -2352,6 +2352,76 @@ TEST_F(ModelFixture, KeptResultantTargetKeepsTheLargerOfOddValues) {
   }
 }
 
+// A frame element's store-back through the columns its caller keeps stores what the general
+// store-back stores, and leaves the same state: in an analysis of kind 3 and not, with a rule whose
+// work values go back and one whose do not, its energy going to its floor element through the kept
+// target, through the located floor elements, and to none.
+TEST_F(ModelFixture, FrameElementStoreThroughKeptColumnsStoresTheSame) {
+  ChainFrame(*this, 0);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  auto address = [](int kind, int sub2, int item, int sub1) {
+    return ElementAddress{kind, static_cast<std::int16_t>(item), static_cast<std::int16_t>(sub1), static_cast<std::int16_t>(sub2)};
+  };
+  struct Case {
+    const char* name;
+    int full;         // analysis option 61
+    std::int16_t code;  // the rule's code in the state
+    int floorElement;   // of the elements; 0: none
+    bool keptTarget;
+  };
+  const Case cases[] = {
+      {"elastic, kept target", 0, 0, 2, true},
+      {"elastic, located floor elements", 0, 0, 3, false},
+      {"elastic, no floor element", 0, 0, 0, false},
+      {"kind 3, a rule", 3, 95, 1, true},
+      {"kind 3, a device code", 3, 3001, 2, false},
+  };
+  for (const Case& c : cases) {
+    state.options(61) = static_cast<std::int16_t>(c.full);
+    for (int e = 1; e <= 4; ++e) Put23(core::TABLE_FREL, 41, 1, 1, e, static_cast<std::int16_t>(c.floorElement));
+    const hyst::detail::Fields::KindSpans floorSpans = hyst::detail::Fields::SpansOf(state, core::TABLE_FLEL),
+                                         levelSpans = hyst::detail::Fields::SpansOf(state, core::TABLE_FRMA),
+                                         elementSpans = hyst::detail::Fields::SpansOf(state, core::TABLE_FREL);
+    std::vector<hyst::detail::Fields> floors, levels;
+    for (int e = 1; e <= 3; ++e) floors.emplace_back(state, address(core::TABLE_FLEL, 0, e, 0), floorSpans);
+    for (int j = 1; j <= 3; ++j) levels.emplace_back(state, address(core::TABLE_FRMA, j, 1, 1), levelSpans);
+    for (int e = 1; e <= 3; ++e)
+      for (int f = 61; f <= 120; ++f) Put33(core::TABLE_FLEL, f, e, 0, 0, 0.5 * f - e);
+    const std::vector<double> reals = state.store.copy33;
+    const std::vector<std::int16_t> shorts = state.store.copy31;
+    std::vector<double> realsAfter[2];
+    std::vector<std::int16_t> shortsAfter[2];
+    HysteresisState after[2];
+    for (int way = 0; way < 2; ++way) {
+      state.store.copy33 = reals;
+      state.store.copy31 = shorts;
+      for (int e = 1; e <= 4; ++e) {
+        const hyst::detail::Fields el(state, address(core::TABLE_FREL, e, 1, 1), elementSpans);
+        double angle = 0.0;
+        ASSERT_TRUE(hyst::KeptFrameElementAngle(el, levels, angle)) << c.name;
+        hyst::detail::KeptResultantTarget target;
+        hyst::KeepResultantTarget(el, floors, &angle, target);
+        HysteresisState& st = after[way];
+        ClearHysteresisState(st);
+        for (int k = 1; k <= 150; ++k) st.R(k) = k % 11 == 0 ? nan : 0.125 * k - e + (k % 3 == 0 ? -0.0 : 0.0);
+        st.R(42) = 0.0;  // a ratio over a motion of 0
+        for (int k = 1; k <= 30; ++k) st.I(k) = static_cast<std::int16_t>(3 * k - e);
+        st.I(1) = c.code;
+        const hyst::detail::LocatedElements located{floors, levels, &angle, c.keptTarget ? &target : nullptr};
+        if (way == 0) hyst::StoreHysteresisState(state, el, 0, st, located);
+        else hyst::StoreFrameElementState(state, el, hyst::detail::HeldFields(el), st, located);
+      }
+      realsAfter[way] = state.store.copy33;
+      shortsAfter[way] = state.store.copy31;
+    }
+    EXPECT_EQ(std::memcmp(realsAfter[0].data(), realsAfter[1].data(), realsAfter[0].size() * sizeof(double)), 0)
+        << c.name;
+    EXPECT_EQ(shortsAfter[0], shortsAfter[1]) << c.name;
+    EXPECT_EQ(std::memcmp(&after[0], &after[1], sizeof after[0]), 0) << c.name;
+    EXPECT_NE(realsAfter[0], reals) << c.name;
+  }
+}
+
 // A clear leaves every frame flag 0, whichever were raised since the last one (the clear and the
 // step's merge only look as far as the flags handed out since then); a frame outside the table
 // takes none of them.
