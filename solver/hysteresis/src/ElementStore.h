@@ -583,6 +583,15 @@ bool FloorElementWalksFit(const FloorElementWalks& walks, const ResponseVectors&
 // write only fields 66-69, 71, 73, 79, 86-89, 91, 93, 99 and 106-109 of the floor elements, read
 // none of those mode 1 writes (61-64, 81-84, 101-104, 114), read the work only after clearing it,
 // and leave the vectors alone: so mode 1 may wait for the final loop and run in its walk.
+// The output loads (mode 1) of a frame of model 1's elements (located, with their ends and kept
+// maxima at the same index) in one pass, the state cleared before: each element's load and
+// maximum and at an output step its history, what LoadFrameElementModel1 (mode 1),
+// UpdateKeptMaxima and WriteOutputStepHistories<TABLE_FREL, 1> (the loads as a run) do element by
+// element.
+void UpdateFrameOutputLoads(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window,
+                            bool outputStep, std::span<const detail::Fields> elements,
+                            std::span<const ElementEnds> ends, std::span<const KeptMaxima> maxima, const FrameWork& fw,
+                            HysteresisState& s, const MultiShearWork& w);
 // `transferred`: the transfer's products of this step still to be put in fields 73 and 93 (element
 // k's at [0][k] and [1][k]); the walk puts them as it comes to each element. None where they lie
 // in the fields already, or there is no transfer.

@@ -573,15 +573,9 @@ struct Driver {
     // The output load (mode 1) writes the same slots for every element and nothing else, and
     // what follows only reads the state: one clear serves them all, as for the levels.
     ClearHysteresisState(s);
-    // Between two output loads' histories only the load and the maxima run: nothing uses the image.
-    HistoryChain loadChain;
-    for (int e = 1; e <= NE; ++e) {
-      const detail::Fields& el = frameElements[static_cast<std::size_t>(e - 1)];
-      const ElementAddress& at = el.at;
-      LoadFrameElementModel1(lc, el, ends[static_cast<std::size_t>(e - 1)], 1, L, fw, s);
-      fw.previousEnds = ends[static_cast<std::size_t>(e - 1)];
-      UpdateKeptMaxima<core::TABLE_FREL>(core, ctx.time, el, elementMaxima[static_cast<std::size_t>(e - 1)], 1, s, w);
-      HistoriesOf<core::TABLE_FREL, 1>(at, loadChain);
+    if (NE > 0) {
+      UpdateFrameOutputLoads(core, ctx.time, ctx.window, outputStep, frameElements, ends, elementMaxima, fw, s, w);
+      fw.previousEnds = ends[static_cast<std::size_t>(NE - 1)];
     }
   }
 

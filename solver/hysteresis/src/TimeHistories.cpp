@@ -1048,6 +1048,32 @@ void WriteSystemHistories(core::CoreState& core, std::int32_t time, const Histor
   WriteItem(core, time, window, kind, ItemPosition(core, kind, item, p), values.data(), n);
 }
 
+void UpdateFrameOutputLoads(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window,
+                            bool outputStep, std::span<const detail::Fields> elements,
+                            std::span<const ElementEnds> ends, std::span<const KeptMaxima> maxima, const FrameWork& fw,
+                            HysteresisState& s, const MultiShearWork& w) {
+  const bool full = core.options(61) == 3;
+  // An entry of a vector at j, 0 outside it (as the loader reads it).
+  auto entry = [](const std::vector<double>& x, int j) {
+    return j >= 1 && static_cast<std::size_t>(j) <= x.size() ? x[static_cast<std::size_t>(j - 1)] : 0.0;
+  };
+  // Between two loads' histories only the load and its maximum: nothing uses the image.
+  HistoryChain chain;
+  for (std::size_t k = 0; k < elements.size(); ++k) {
+    const detail::Fields& el = elements[k];
+    if (el.at.kind == core::TABLE_FREL) {
+      s.R(49) = entry(fw.F6, ends[k].upper);
+      if (full) s.R(103) = entry(fw.F7, ends[k].upper);
+    }
+    const KeptMaxima& kept = maxima[k];
+    if (kept.maxima.first != nullptr) [[likely]]
+      HeldMaxima{kept.maxima, kept.times, time}.Keep(10, 10, s.R(49));
+    else
+      UpdateElementMaximaOf<core::TABLE_FREL>(core, time, el, 1, s, w);
+    if (outputStep) WriteOutputStepHistoriesOf<core::TABLE_FREL, 1>(core, time, window, el.at, 1, s, w, &chain);
+  }
+}
+
 namespace {
 // A floor element's histories the usual way where its planned place did not take them (`p` its
 // output number, 0: not yet worked out), from the values mode 2 reads of its fields into a cleared

@@ -2010,6 +2010,87 @@ TEST_F(ChainedHistoryFixture, RunsOfLevelsElementsAndOutputLoadsWriteWhatTheGene
   }
 }
 
+// A frame's output loads in one pass leave the state, every maximum and its time and every history
+// byte as the loader, the maxima and the writer element by element: in an analysis of kind 3 and
+// not, with an element whose upper end lies outside the products (its load 0), one whose maxima are
+// not kept (found at each step), loads of either sign that pass the kept maxima and do not, NaN and
+// values beyond the stored range; output steps and steps between them.
+TEST_F(ChainedHistoryFixture, FrameOutputLoadsInOnePassAsElementByElement) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double loads[] = {1.5, -2.5, 3e11, nan, -0.0, 0.25, -7.0, 1e-12, 4.0, -4.5};
+  const hyst::detail::Fields::KindSpans spans = hyst::detail::Fields::SpansOf(state, core::TABLE_FREL);
+  std::vector<hyst::detail::Fields> elements;
+  std::vector<hyst::KeptMaxima> maxima;
+  for (int e = 1; e <= 4; ++e) {
+    elements.emplace_back(state, ElementAddress{core::TABLE_FREL, 1, 1, static_cast<std::int16_t>(e)}, spans);
+    maxima.push_back(e == 3 ? hyst::KeptMaxima{} : hyst::KeepMaxima(elements.back()));
+    ASSERT_EQ(maxima.back().maxima.first != nullptr, e != 3);
+  }
+  // Element 2's upper end, 9, lies past the products of 3.
+  const std::vector<hyst::ElementEnds> ends{{0, 1}, {1, 9}, {2, 3}, {1, 2}};
+  core::TimeHistoryStepImage image;
+  core::OpenResultFiles(state, 1, 1, 1);  // the fixture's case: each way makes its own
+  int caseNumber = 1;
+  for (const int full : {0, 3}) {
+    state.options(61) = static_cast<std::int16_t>(full);
+    for (int e = 1; e <= 4; ++e) {
+      Put33(core::TABLE_FREL, 10, 1, 1, e, e == 2 ? 3.0 : 0.0);
+      core::RecordStorePutResultLong(state, 32, core::TABLE_FREL, 10, 1, 1, e, 7);
+    }
+    const std::vector<double> reals = state.store.copy33;
+    const std::vector<std::int32_t> longs = state.store.copy32;
+    std::vector<double> realsAfter[2];
+    std::vector<std::int32_t> longsAfter[2];
+    HysteresisState after[2];
+    for (int way = 0; way < 2; ++way) {  // 0: element by element, 1: one pass
+      core::OpenResultFiles(state, 0, ++caseNumber, 1);
+      state.store.copy33 = reals;
+      state.store.copy32 = longs;
+      HysteresisState& s = after[way];
+      ClearHysteresisState(s);
+      const hyst::MultiShearWork w;
+      hyst::LoadContext lc{state, 10000, &vectors};
+      for (int step = 0; step < 8; ++step) {
+        const std::int32_t time = step * 10000;
+        const hyst::HistoryOutputWindow window{1, 0, 1000000, 20000, &image};
+        const bool output = hyst::IsOutputStep(window, time);
+        hyst::FrameWork fw;
+        for (std::size_t k = 0; k < 3; ++k) {
+          fw.F6.push_back(loads[(static_cast<std::size_t>(step) * 3 + k) % std::size(loads)]);
+          fw.F7.push_back(loads[(static_cast<std::size_t>(step) * 5 + k + 1) % std::size(loads)]);
+        }
+        ClearHysteresisState(s);
+        if (way == 0) {
+          hyst::HistoryChain chain;
+          for (std::size_t k = 0; k < 4; ++k) {
+            hyst::LoadFrameElementModel1(lc, elements[k], ends[k], 1, 0, fw, s);
+            hyst::UpdateKeptMaxima<core::TABLE_FREL>(state, time, elements[k], maxima[k], 1, s, w);
+            if (output)
+              hyst::WriteOutputStepHistories<core::TABLE_FREL, 1>(state, time, window, elements[k].at, s, w, chain);
+          }
+        } else {
+          hyst::UpdateFrameOutputLoads(state, time, window, output, elements, ends, maxima, fw, s, w);
+        }
+      }
+      image.Write(state);
+      core::OpenResultFiles(state, 1, caseNumber, 1);
+      realsAfter[way] = state.store.copy33;
+      longsAfter[way] = state.store.copy32;
+    }
+    EXPECT_EQ(std::memcmp(realsAfter[0].data(), realsAfter[1].data(), realsAfter[0].size() * sizeof(double)), 0)
+        << "full " << full;
+    EXPECT_EQ(longsAfter[0], longsAfter[1]) << "full " << full;
+    EXPECT_EQ(std::memcmp(&after[0], &after[1], sizeof after[0]), 0) << "full " << full;
+    EXPECT_NE(longsAfter[0], longs) << "full " << full;
+    for (const char* part : {"Stp01.KX5", "Stp03.KX5"})
+      EXPECT_EQ(testsupport::ReadBytes(dir.file(core::ResultFileName(caseNumber, part))),
+                testsupport::ReadBytes(dir.file(core::ResultFileName(caseNumber - 1, part))))
+          << part << " full " << full;
+    const std::string written = testsupport::ReadBytes(dir.file(core::ResultFileName(caseNumber, "Stp03.KX5")));
+    EXPECT_NE(written.find_first_not_of('\0'), std::string::npos) << "full " << full;
+  }
+}
+
 // ---- Yield flags and wave maxima -----------------------------------------------------------
 
 TEST_F(ModelFixture, YieldFlagsByGroupAndLargestLevel) {
