@@ -620,5 +620,11 @@ template <int kKind, int kMode>
 void WriteOutputStepHistories(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window,
                               const ElementAddress& at, const HysteresisState& s, const MultiShearWork& w,
                               HistoryChain& chain);
+// UpdateKeptMaxima and, at an output step, WriteOutputStepHistories (as a run, `chain`) of a level
+// or a frame element (kKind) in mode 0, one after the other.
+template <int kKind>
+void KeepMaximaAndWrite(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window, bool outputStep,
+                        const detail::Fields& el, const KeptMaxima& kept, const HysteresisState& s,
+                        const MultiShearWork& w, HistoryChain& chain);
 
 }  // namespace hyst

@@ -457,9 +457,8 @@ struct Driver {
       const ElementLocations::Frame::LevelRead& read = reads[static_cast<std::size_t>(j - 1)];
       if (read.kept) LoadKeptLevelResponse(lc, read.read, s);
       else LoadSpringResponse(lc, el, s);
-      UpdateKeptMaxima<core::TABLE_FRMA>(core, ctx.time, el, located.levels.maxima[static_cast<std::size_t>(j - 1)], 0,
-                                         s, w);
-      HistoriesOf<core::TABLE_FRMA, 0>(el.at, levelChain);
+      KeepMaximaAndWrite<core::TABLE_FRMA>(core, ctx.time, ctx.window, outputStep, el,
+                                           located.levels.maxima[static_cast<std::size_t>(j - 1)], s, w, levelChain);
       for (int q = 0; q < vectors; ++q) lv[q][j - 1] = s.R(kSlots[q]);
     }
     if (L == 3 && NE == 0) return;
@@ -545,8 +544,8 @@ struct Driver {
       const detail::LocatedElements kept{floorElements, levels, angle.kept ? &angle.angle : nullptr,
                                          &located.targets[static_cast<std::size_t>(e - 1)]};
       StoreFrameElementState(core, el, columns, s, kept);
-      UpdateKeptMaxima<core::TABLE_FREL>(core, ctx.time, el, elementMaxima[static_cast<std::size_t>(e - 1)], 0, s, w);
-      HistoriesOf<core::TABLE_FREL, 0>(at, elementChain);
+      KeepMaximaAndWrite<core::TABLE_FREL>(core, ctx.time, ctx.window, outputStep, el,
+                                           elementMaxima[static_cast<std::size_t>(e - 1)], s, w, elementChain);
       UpdateElementResultants(core, el, s, w, kept);
       F2[static_cast<std::size_t>(e - 1)] = s.R(45);
       if (full) fw.F5[static_cast<std::size_t>(e - 1)] = s.R(102);

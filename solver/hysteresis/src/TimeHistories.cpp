@@ -1048,6 +1048,23 @@ void WriteSystemHistories(core::CoreState& core, std::int32_t time, const Histor
   WriteItem(core, time, window, kind, ItemPosition(core, kind, item, p), values.data(), n);
 }
 
+template <int kKind>
+void KeepMaximaAndWrite(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window, bool outputStep,
+                        const detail::Fields& el, const KeptMaxima& kept, const HysteresisState& s,
+                        const MultiShearWork& w, HistoryChain& chain) {
+  if (kept.maxima.first != nullptr) [[likely]]
+    KeepElementMaxima(HeldMaxima{kept.maxima, kept.times, time}, kKind, 0, core.options(66) == 1, s, w);
+  else
+    UpdateElementMaximaOf<kKind>(core, time, el, 0, s, w);
+  if (outputStep) WriteOutputStepHistoriesOf<kKind, 0>(core, time, window, el.at, 0, s, w, &chain);
+}
+template void KeepMaximaAndWrite<core::TABLE_FRMA>(core::CoreState&, std::int32_t, const HistoryOutputWindow&, bool,
+                                                   const detail::Fields&, const KeptMaxima&, const HysteresisState&,
+                                                   const MultiShearWork&, HistoryChain&);
+template void KeepMaximaAndWrite<core::TABLE_FREL>(core::CoreState&, std::int32_t, const HistoryOutputWindow&, bool,
+                                                   const detail::Fields&, const KeptMaxima&, const HysteresisState&,
+                                                   const MultiShearWork&, HistoryChain&);
+
 void UpdateFrameOutputLoads(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window,
                             bool outputStep, std::span<const detail::Fields> elements,
                             std::span<const ElementEnds> ends, std::span<const KeptMaxima> maxima, const FrameWork& fw,

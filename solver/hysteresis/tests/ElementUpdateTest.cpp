@@ -2091,6 +2091,83 @@ TEST_F(ChainedHistoryFixture, FrameOutputLoadsInOnePassAsElementByElement) {
   }
 }
 
+// A level's or frame element's maxima and history in one call keep and write what the two calls
+// one after the other do: levels and elements whose maxima are kept and one of each whose are not
+// (found at each step), relative and not, values that pass the kept maxima and do not, NaN and
+// values beyond the stored range, output steps and steps between them, the histories as runs.
+TEST_F(ChainedHistoryFixture, MaximaAndHistoryInOneCallAsInTwo) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double odd[] = {1.5, -2.5, 3e11, nan, -0.0, 0.25, -7.0, 1e-12, 4.0, -4.5, 9.0};
+  const hyst::detail::Fields::KindSpans levelSpans = hyst::detail::Fields::SpansOf(state, core::TABLE_FRMA),
+                                       elementSpans = hyst::detail::Fields::SpansOf(state, core::TABLE_FREL);
+  std::vector<hyst::detail::Fields> levels, elements;
+  std::vector<hyst::KeptMaxima> levelMaxima, elementMaxima;
+  for (int j = 1; j <= 3; ++j) {
+    levels.emplace_back(state, ElementAddress{core::TABLE_FRMA, 1, 1, static_cast<std::int16_t>(j)}, levelSpans);
+    levelMaxima.push_back(j == 2 ? hyst::KeptMaxima{} : hyst::KeepMaxima(levels.back()));
+  }
+  for (int e = 1; e <= 4; ++e) {
+    elements.emplace_back(state, ElementAddress{core::TABLE_FREL, 1, 1, static_cast<std::int16_t>(e)}, elementSpans);
+    elementMaxima.push_back(e == 4 ? hyst::KeptMaxima{} : hyst::KeepMaxima(elements.back()));
+  }
+  core::TimeHistoryStepImage image;
+  core::OpenResultFiles(state, 1, 1, 1);  // the fixture's case: each way makes its own
+  int caseNumber = 1;
+  const std::vector<double> reals = state.store.copy33;
+  const std::vector<std::int32_t> longs = state.store.copy32;
+  for (int relative = 0; relative <= 1; ++relative) {
+    state.options(66) = static_cast<std::int16_t>(relative);
+    std::vector<double> realsAfter[2];
+    std::vector<std::int32_t> longsAfter[2];
+    for (int way = 0; way < 2; ++way) {  // 0: two calls, 1: one
+      core::OpenResultFiles(state, 0, ++caseNumber, 1);
+      state.store.copy33 = reals;
+      state.store.copy32 = longs;
+      const hyst::MultiShearWork w;
+      for (int step = 0; step < 9; ++step) {
+        const std::int32_t time = step * 10000;
+        const hyst::HistoryOutputWindow window{1, 0, 1000000, 20000, &image};
+        const bool output = hyst::IsOutputStep(window, time);
+        auto run = [&](auto kind, const std::vector<hyst::detail::Fields>& items,
+                       const std::vector<hyst::KeptMaxima>& maxima) {
+          constexpr int kKind = decltype(kind)::value;
+          hyst::HistoryChain chain;
+          for (std::size_t k = 0; k < items.size(); ++k) {
+            HysteresisState s;
+            for (int f = 1; f <= 102; ++f) {
+              const double plain = 0.5 * f * (step % 3 - 1) + static_cast<double>(k);
+              s.R(f) = (f + step + static_cast<int>(k)) % 4 == 0 ? odd[static_cast<std::size_t>(step + f) % std::size(odd)]
+                                                                  : plain;
+            }
+            s.I(15) = static_cast<std::int16_t>(step);
+            s.I(16) = static_cast<std::int16_t>(k);
+            if (way == 1) {
+              hyst::KeepMaximaAndWrite<kKind>(state, time, window, output, items[k], maxima[k], s, w, chain);
+              continue;
+            }
+            hyst::UpdateKeptMaxima<kKind>(state, time, items[k], maxima[k], 0, s, w);
+            if (output) hyst::WriteOutputStepHistories<kKind, 0>(state, time, window, items[k].at, s, w, chain);
+          }
+        };
+        run(std::integral_constant<int, core::TABLE_FRMA>{}, levels, levelMaxima);
+        run(std::integral_constant<int, core::TABLE_FREL>{}, elements, elementMaxima);
+      }
+      image.Write(state);
+      core::OpenResultFiles(state, 1, caseNumber, 1);
+      realsAfter[way] = state.store.copy33;
+      longsAfter[way] = state.store.copy32;
+    }
+    EXPECT_EQ(std::memcmp(realsAfter[0].data(), realsAfter[1].data(), realsAfter[0].size() * sizeof(double)), 0)
+        << "relative " << relative;
+    EXPECT_EQ(longsAfter[0], longsAfter[1]) << "relative " << relative;
+    EXPECT_NE(longsAfter[0], longs) << "relative " << relative;
+    for (const char* part : {"Stp01.KX5", "Stp03.KX5"})
+      EXPECT_EQ(testsupport::ReadBytes(dir.file(core::ResultFileName(caseNumber, part))),
+                testsupport::ReadBytes(dir.file(core::ResultFileName(caseNumber - 1, part))))
+          << part << " relative " << relative;
+  }
+}
+
 // ---- Yield flags and wave maxima -----------------------------------------------------------
 
 TEST_F(ModelFixture, YieldFlagsByGroupAndLargestLevel) {
