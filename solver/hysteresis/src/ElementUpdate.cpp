@@ -268,11 +268,6 @@ struct Driver {
   void HistoriesOf(const ElementAddress& at) {
     if (outputStep) WriteOutputStepHistories<kKind, kMode>(core, ctx.time, ctx.window, at, s, w);
   }
-  // The same for an item of a run in which nothing else uses the step image (see HistoryChain).
-  template <int kKind, int kMode>
-  void HistoriesOf(const ElementAddress& at, HistoryChain& chain) {
-    if (outputStep) WriteOutputStepHistories<kKind, kMode>(core, ctx.time, ctx.window, at, s, w, chain);
-  }
 
   // Each element is located once per pass (`el`) and handed on by reference.
   void Finish(const detail::Fields& el) {
