@@ -234,16 +234,27 @@ void UpdateResultants(core::CoreState& core, const detail::Fields& el, int first
 [[gnu::always_inline]] inline void UpdateKeptResultants(const detail::KeptResultantTarget& t, bool deformations,
                                                         const HysteresisState& s) {
   const HeldReals r{t.first, t.stride};
-  std::array<double, 4> x{}, y{};
-  for (int j = 1; j <= 4; ++j) {
-    const std::size_t i = static_cast<std::size_t>(j - 1);
-    Decompose(core::TABLE_FREL, t.direction, t.c, t.sn, detail::SlotQuantity(deformations, s, j), x[i], y[i]);
-  }
 #if defined(__SSE2__)
+  // Decompose of quantities 1, 2 and 3, 4 a pair of lanes at a time: each lane multiplies as the
+  // one-value code does (along: the cosine and the sine; across: the sine negated and the cosine).
+  const __m128d q01 = _mm_set_pd(detail::SlotQuantity(deformations, s, 2), detail::SlotQuantity(deformations, s, 1)),
+                q23 = _mm_set_pd(detail::SlotQuantity(deformations, s, 4), detail::SlotQuantity(deformations, s, 3));
+  __m128d x01 = _mm_setzero_pd(), x23 = x01, y01 = x01, y23 = x01;
+  if (t.direction == 1) {
+    const __m128d c = _mm_set1_pd(t.c), sn = _mm_set1_pd(t.sn);
+    x01 = c * q01;
+    x23 = c * q23;
+    y01 = sn * q01;
+    y23 = sn * q23;
+  } else if (t.direction == 2) {
+    const __m128d c = _mm_set1_pd(t.c), minusSn = _mm_set1_pd(-t.sn);
+    x01 = minusSn * q01;
+    x23 = minusSn * q23;
+    y01 = c * q01;
+    y23 = c * q23;
+  }
   // KeepLargerComponents' keeps two fields at once: each field is its own, so their order does not
   // matter, and each lane compares, squares, adds and takes the root as the one-value code does.
-  const __m128d x01 = _mm_set_pd(x[1], x[0]), x23 = _mm_set_pd(x[3], x[2]), y01 = _mm_set_pd(y[1], y[0]),
-                y23 = _mm_set_pd(y[3], y[2]);
   KeepLargerTwo(r, 66, x01);
   KeepLargerTwo(r, 68, x23);
   KeepLargerTwo(r, 86, y01);
@@ -251,6 +262,11 @@ void UpdateResultants(core::CoreState& core, const detail::Fields& el, int first
   KeepLargerTwo(r, 106, _mm_sqrt_pd(x01 * x01 + y01 * y01));
   KeepLargerTwo(r, 108, _mm_sqrt_pd(x23 * x23 + y23 * y23));
 #else
+  std::array<double, 4> x{}, y{};
+  for (int j = 1; j <= 4; ++j) {
+    const std::size_t i = static_cast<std::size_t>(j - 1);
+    Decompose(core::TABLE_FREL, t.direction, t.c, t.sn, detail::SlotQuantity(deformations, s, j), x[i], y[i]);
+  }
   KeepLargerComponents(r, 65, 85, 105, x, y);
 #endif
   double sx = 0.0, sy = 0.0;

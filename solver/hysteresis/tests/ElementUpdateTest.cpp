@@ -2458,7 +2458,8 @@ TEST_F(ModelFixture, KeptResultantTargetGivesTheLookedUpResultants) {
 
 // The kept target's keeps of the larger component and magnitude, two fields at once, keep what the
 // looked-up target's keep field by field: with NaN on either side, magnitudes equal with the other
-// sign (the held value stays), -0 against +0, infinities, denormals and squares that overflow.
+// sign (the held value stays), -0 against +0, infinities, denormals and squares that overflow; for
+// elements along X, along Y and along neither (whose components are 0).
 TEST_F(ModelFixture, KeptResultantTargetKeepsTheLargerOfOddValues) {
   ChainFrame(*this, 0);
   const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
@@ -2468,43 +2469,48 @@ TEST_F(ModelFixture, KeptResultantTargetKeepsTheLargerOfOddValues) {
     return ElementAddress{kind, static_cast<std::int16_t>(item), static_cast<std::int16_t>(sub1), static_cast<std::int16_t>(sub2)};
   };
   for (const double angle : {0.0, 0.3, -2.0}) {
-    for (int deformations = 0; deformations <= 1; ++deformations) {
-      state.options(66) = static_cast<std::int16_t>(deformations);
-      for (int j = 1; j <= 3; ++j) core::RecordStorePutReal(state, 25, core::TABLE_FRMA, 10, 1, 1, j, angle);
-      for (int e = 1; e <= 4; ++e) Put23(core::TABLE_FREL, 41, 1, 1, e, 2);
-      const hyst::detail::Fields::KindSpans floorSpans = hyst::detail::Fields::SpansOf(state, core::TABLE_FLEL),
-                                           levelSpans = hyst::detail::Fields::SpansOf(state, core::TABLE_FRMA),
-                                           elementSpans = hyst::detail::Fields::SpansOf(state, core::TABLE_FREL);
-      std::vector<hyst::detail::Fields> floors, levels;
-      for (int e = 1; e <= 3; ++e) floors.emplace_back(state, address(core::TABLE_FLEL, 0, e, 0), floorSpans);
-      for (int j = 1; j <= 3; ++j) levels.emplace_back(state, address(core::TABLE_FRMA, j, 1, 1), levelSpans);
-      for (std::size_t round = 0; round < n; ++round) {
-        SCOPED_TRACE("angle " + std::to_string(angle) + ", deformations " + std::to_string(deformations) +
-                     ", round " + std::to_string(round));
-        // Held values and the elements' slots both run through the odd values, each field and slot
-        // meeting a different one from round to round.
-        for (int f = 61; f <= 120; ++f) Put33(core::TABLE_FLEL, f, 2, 0, 0, odd[(round + static_cast<std::size_t>(f)) % n]);
-        const std::vector<double> before = state.store.copy33;
-        std::vector<double> after[2];
-        for (int way = 0; way < 2; ++way) {
-          state.store.copy33 = before;
-          for (int e = 1; e <= 4; ++e) {
-            const hyst::detail::Fields el(state, address(core::TABLE_FREL, e, 1, 1), elementSpans);
-            double kept = 0.0;
-            ASSERT_TRUE(hyst::KeptFrameElementAngle(el, levels, kept));
-            hyst::detail::KeptResultantTarget target;
-            hyst::KeepResultantTarget(el, floors, &kept, target);
-            ASSERT_NE(target.first, nullptr);
-            HysteresisState s;
-            for (int k = 41; k <= 45; ++k) s.R(k) = odd[(round * 3 + static_cast<std::size_t>(k + e)) % n];
-            for (int k = 56; k <= 59; ++k) s.R(k) = odd[(round * 5 + static_cast<std::size_t>(k + 2 * e)) % n];
-            hyst::MultiShearWork w;
-            const hyst::detail::LocatedElements located{floors, levels, &kept, way == 0 ? &target : nullptr};
-            hyst::UpdateElementResultants(state, el, s, w, located);
+    for (const std::int16_t direction : {1, 2, 3}) {
+      for (int deformations = 0; deformations <= 1; ++deformations) {
+        state.options(66) = static_cast<std::int16_t>(deformations);
+        for (int j = 1; j <= 3; ++j) core::RecordStorePutReal(state, 25, core::TABLE_FRMA, 10, 1, 1, j, angle);
+        for (int e = 1; e <= 4; ++e) Put23(core::TABLE_FREL, 41, 1, 1, e, 2);
+        const hyst::detail::Fields::KindSpans floorSpans = hyst::detail::Fields::SpansOf(state, core::TABLE_FLEL),
+                                             levelSpans = hyst::detail::Fields::SpansOf(state, core::TABLE_FRMA),
+                                             elementSpans = hyst::detail::Fields::SpansOf(state, core::TABLE_FREL);
+        std::vector<hyst::detail::Fields> floors, levels;
+        for (int e = 1; e <= 3; ++e) floors.emplace_back(state, address(core::TABLE_FLEL, 0, e, 0), floorSpans);
+        for (int j = 1; j <= 3; ++j) levels.emplace_back(state, address(core::TABLE_FRMA, j, 1, 1), levelSpans);
+        for (std::size_t round = 0; round < n; ++round) {
+          SCOPED_TRACE("angle " + std::to_string(angle) + ", direction " + std::to_string(direction) +
+                       ", deformations " + std::to_string(deformations) + ", round " + std::to_string(round));
+          // Held values and the elements' slots both run through the odd values, each field and slot
+          // meeting a different one from round to round.
+          for (int f = 61; f <= 120; ++f)
+            Put33(core::TABLE_FLEL, f, 2, 0, 0, odd[(round + static_cast<std::size_t>(f)) % n]);
+          const std::vector<double> before = state.store.copy33;
+          std::vector<double> after[2];
+          for (int way = 0; way < 2; ++way) {
+            state.store.copy33 = before;
+            for (int e = 1; e <= 4; ++e) {
+              hyst::detail::Fields el(state, address(core::TABLE_FREL, e, 1, 1), elementSpans);
+              double kept = 0.0;
+              ASSERT_TRUE(hyst::KeptFrameElementAngle(el, levels, kept));
+              // The model's frames face X: the direction is set on the address alone, after the angle.
+              el.at.item = direction;
+              hyst::detail::KeptResultantTarget target;
+              hyst::KeepResultantTarget(el, floors, &kept, target);
+              ASSERT_NE(target.first, nullptr);
+              HysteresisState s;
+              for (int k = 41; k <= 45; ++k) s.R(k) = odd[(round * 3 + static_cast<std::size_t>(k + e)) % n];
+              for (int k = 56; k <= 59; ++k) s.R(k) = odd[(round * 5 + static_cast<std::size_t>(k + 2 * e)) % n];
+              hyst::MultiShearWork w;
+              const hyst::detail::LocatedElements located{floors, levels, &kept, way == 0 ? &target : nullptr};
+              hyst::UpdateElementResultants(state, el, s, w, located);
+            }
+            after[way] = state.store.copy33;
           }
-          after[way] = state.store.copy33;
+          EXPECT_EQ(std::memcmp(after[0].data(), after[1].data(), after[0].size() * sizeof(double)), 0);
         }
-        EXPECT_EQ(std::memcmp(after[0].data(), after[1].data(), after[0].size() * sizeof(double)), 0);
       }
     }
   }
