@@ -177,6 +177,16 @@ struct ElementLocations {
     }
     return floorEnds;
   }
+  // The floor elements' walks, planned again whenever the floor elements were located anew.
+  FloorElementWalks floorWalks;
+  unsigned floorWalksFor = 0;  // the generation of the floor elements they were planned with
+  const FloorElementWalks& FloorWalks(const core::CoreState& c) {
+    if (floorWalksFor != floorElements.generation) {
+      PlanFloorElementWalks(floorElements.items, FloorEnds(c), floorElements.maxima, floorWalks);
+      floorWalksFor = floorElements.generation;
+    }
+    return floorWalks;
+  }
   std::vector<Frame> frames;
 
   // Keeps what was located when it still stands at this step of `c`, otherwise drops it all.
@@ -195,6 +205,8 @@ struct ElementLocations {
     floorElements = Set{};
     floorEnds.clear();
     floorEndsFor = 0;
+    floorWalks = FloorElementWalks{};
+    floorWalksFor = 0;
     frames.clear();
   }
   Frame& FrameAt(std::size_t k) {
@@ -433,14 +445,15 @@ struct Driver {
     const int vectors = full ? 10 : 7;
     double* lv[10];
     for (int q = 0; q < 10; ++q) lv[q] = fw.LV[static_cast<std::size_t>(q)].data();
+    // Between two levels' histories only the level's load and maxima run: nothing uses the image.
+    HistoryChain levelChain;
     for (int j = 1; j <= NL; ++j) {
       const detail::Fields& el = levels[static_cast<std::size_t>(j - 1)];
       const ElementLocations::Frame::LevelRead& read = reads[static_cast<std::size_t>(j - 1)];
       if (read.kept) LoadKeptLevelResponse(lc, read.read, s);
       else LoadSpringResponse(lc, el, s);
-      UpdateKeptMaxima<core::TABLE_FRMA>(core, ctx.time, el, located.levels.maxima[static_cast<std::size_t>(j - 1)], 0,
-                                         s, w);
-      HistoriesOf<core::TABLE_FRMA, 0>(el.at);
+      KeepMaximaAndWrite<core::TABLE_FRMA>(core, ctx.time, ctx.window, outputStep, el,
+                                           located.levels.maxima[static_cast<std::size_t>(j - 1)], s, w, levelChain);
       for (int q = 0; q < vectors; ++q) lv[q][j - 1] = s.R(kSlots[q]);
     }
     if (L == 3 && NE == 0) return;
@@ -492,6 +505,9 @@ struct Driver {
     const std::span<const detail::HeldFields> held = located.Held();
     // The level vectors keep their lengths through the elements (nothing below writes them).
     const bool vectorsAgree = VectorsAgree(fw, full);
+    // Between two plain elements' histories only their load, store-back, maxima and resultants run:
+    // nothing uses the image. An element that is not plain runs its rule or devices first.
+    HistoryChain elementChain;
     for (int e = 1; e <= NE; ++e) {
       const detail::Fields& el = frameElements[static_cast<std::size_t>(e - 1)];
       const ElementAddress& at = el.at;
@@ -500,6 +516,7 @@ struct Driver {
       const detail::HeldFields& columns = held[static_cast<std::size_t>(e - 1)];
       const int flag = columns.c23.Has(5) ? columns.c23(5) : el.S(23, 5);
       const bool plain = plainFrame && flag == 0;
+      if (!plain) elementChain.straight = false;
       if (!plain || !plainBefore) ClearHysteresisState(s);
       plainBefore = plain;
       if (plain) {
@@ -521,9 +538,9 @@ struct Driver {
       const ElementLocations::Angle& angle = angles[static_cast<std::size_t>(e - 1)];
       const detail::LocatedElements kept{floorElements, levels, angle.kept ? &angle.angle : nullptr,
                                          &located.targets[static_cast<std::size_t>(e - 1)]};
-      StoreHysteresisState(core, el, 0, s, kept);
-      UpdateKeptMaxima<core::TABLE_FREL>(core, ctx.time, el, elementMaxima[static_cast<std::size_t>(e - 1)], 0, s, w);
-      HistoriesOf<core::TABLE_FREL, 0>(at);
+      StoreFrameElementState(core, el, columns, s, kept);
+      KeepMaximaAndWrite<core::TABLE_FREL>(core, ctx.time, ctx.window, outputStep, el,
+                                           elementMaxima[static_cast<std::size_t>(e - 1)], s, w, elementChain);
       UpdateElementResultants(core, el, s, w, kept);
       F2[static_cast<std::size_t>(e - 1)] = s.R(45);
       if (full) fw.F5[static_cast<std::size_t>(e - 1)] = s.R(102);
@@ -550,13 +567,9 @@ struct Driver {
     // The output load (mode 1) writes the same slots for every element and nothing else, and
     // what follows only reads the state: one clear serves them all, as for the levels.
     ClearHysteresisState(s);
-    for (int e = 1; e <= NE; ++e) {
-      const detail::Fields& el = frameElements[static_cast<std::size_t>(e - 1)];
-      const ElementAddress& at = el.at;
-      LoadFrameElementModel1(lc, el, ends[static_cast<std::size_t>(e - 1)], 1, L, fw, s);
-      fw.previousEnds = ends[static_cast<std::size_t>(e - 1)];
-      UpdateKeptMaxima<core::TABLE_FREL>(core, ctx.time, el, elementMaxima[static_cast<std::size_t>(e - 1)], 1, s, w);
-      HistoriesOf<core::TABLE_FREL, 1>(at);
+    if (NE > 0) {
+      UpdateFrameOutputLoads(core, ctx.time, ctx.window, outputStep, frameElements, ends, elementMaxima, fw, s, w);
+      fw.previousEnds = ends[static_cast<std::size_t>(NE - 1)];
     }
   }
 
@@ -665,10 +678,12 @@ struct Driver {
   }
 
   // Fields 71 and 91 of the floor elements, weighted, through the transfer matrix into fields 73
-  // and 93. Both passes read before either writes (they share no field).
-  void FloorElementTransfer() {
+  // and 93. Both passes read before either writes (they share no field). With `putLater` the
+  // products are left in the work (wk.transferOut) for the floor elements' walk to put; true where
+  // they were.
+  bool FloorElementTransfer(bool putLater = false) {
     const int n = core.header(12);
-    if (n <= 0 || ctx.floorElementMatrix == nullptr || ctx.floorElementWeights == nullptr) return;
+    if (n <= 0 || ctx.floorElementMatrix == nullptr || ctx.floorElementWeights == nullptr) return false;
     const int ld = core.limits(1);
     constexpr int kFrom[2] = {71, 91}, kTo[2] = {73, 93};
     // Floor elements 1 .. n in order, as the superstructure's pass located them (n of them) before.
@@ -691,11 +706,13 @@ struct Driver {
     for (int pass = 0; pass < 2; ++pass)
       Multiply(*ctx.floorElementMatrix, ld, n, wk.transferIn[static_cast<std::size_t>(pass)],
                wk.transferOut[static_cast<std::size_t>(pass)], noted);
+    if (putLater) return true;
     forEach([&](int r, const detail::Fields& el) {
       const detail::RealFields results(el, 33);
       for (int pass = 0; pass < 2; ++pass)
         results.Put(kTo[pass], wk.transferOut[static_cast<std::size_t>(pass)][static_cast<std::size_t>(r - 1)]);
     });
+    return false;
   }
 };
 
@@ -764,24 +781,38 @@ void UpdateElementsStep(ElementStepContext& ctx) {
     // Locating an element writes nothing; an element's modes touch only its own fields.
     ElementLocations::Set& floor = drv.loc.floorElements;
     drv.floorElements = floor.Of(core, core::TABLE_FLEL, h(12), [&](int e) { return addr(core::TABLE_FLEL, e); });
-    const bool resultantsCleared = ClearFloorElementResultants(floor.spans, drv.floorElements);
+    // Where the floor elements can be walked once, mode 1 waits for the final loop's walk (see
+    // UpdateFloorElementsInOneWalk: nothing between reads or writes what it writes), and the clear
+    // leaves the fields the walk writes. (A failure that ends the run in between leaves them
+    // unwritten, but the result copy goes to its file only at a case's regular end.)
+    const FloorElementWalks& walks = drv.loc.FloorWalks(core);
+    const bool walkable = FloorElementWalksFit(walks, *ctx.vectors, true);
+    const bool resultantsCleared = ClearFloorElementResultants(floor.spans, drv.floorElements, walkable);
+    const bool walk = walkable && resultantsCleared;
     // Modes 0 and 1 of the resultants leave the work alone: one clear serves every floor element.
     ClearElementWork(drv.w);
-    UpdateFloorElementsRelative(core, drv.floorElements, drv.loc.FloorEnds(core), *ctx.vectors, drv.s, drv.w,
-                                resultantsCleared);
+    if (!walk)
+      UpdateFloorElementsRelative(core, drv.floorElements, drv.loc.FloorEnds(core), *ctx.vectors, drv.s, drv.w,
+                                  resultantsCleared);
     for (int e = 1; e <= h(32); ++e) drv.MultiShearPass(core::TABLE_MUSS, core::TABLE_MUSS_SPRING, e, ctx.counts.MssSpringCounts(e));
     for (int d = g.frameFirst; d <= g.frameLast; ++d)
       for (int f = 1; f <= h(20 + d); ++f) drv.FramePass(d, f);
-    if (core.options(21) == 1) drv.FloorElementTransfer();
-    // Nothing in this loop writes the element state, nor the work but mode 2 itself: one clear of
-    // each serves every floor element.
-    ClearHysteresisState(drv.s);
-    ClearElementWork(drv.w);
-    for (std::size_t k = 0; k < drv.floorElements.size(); ++k) {
-      const detail::Fields& el = drv.floorElements[k];
-      UpdateFloorElementResponse(core, el, 2, *ctx.vectors, drv.w, true);
-      UpdateKeptMaxima<core::TABLE_FLEL>(core, ctx.time, el, floor.maxima[k], 0, drv.s, drv.w);
-      drv.HistoriesOf<core::TABLE_FLEL, 0>(el.at);
+    // The walk puts the transfer's products in fields 73 and 93 as it comes to each element.
+    const bool transferred = core.options(21) == 1 && drv.FloorElementTransfer(walk);
+    if (walk) {
+      UpdateFloorElementsInOneWalk(core, ctx.time, ctx.window, drv.outputStep, drv.floorElements, walks, *ctx.vectors,
+                                   transferred ? &drv.wk.transferOut : nullptr);
+    } else {
+      // Nothing in this loop writes the element state, nor the work but mode 2 itself: one clear of
+      // each serves every floor element.
+      ClearHysteresisState(drv.s);
+      ClearElementWork(drv.w);
+      for (std::size_t k = 0; k < drv.floorElements.size(); ++k) {
+        const detail::Fields& el = drv.floorElements[k];
+        UpdateFloorElementResponse(core, el, 2, *ctx.vectors, drv.w, true);
+        UpdateKeptMaxima<core::TABLE_FLEL>(core, ctx.time, el, floor.maxima[k], 0, drv.s, drv.w);
+        drv.HistoriesOf<core::TABLE_FLEL, 0>(el.at);
+      }
     }
   }
 }

@@ -1,11 +1,17 @@
 // Relative response of the floor elements and the sums and extremes of the elements that belong
 // to a floor element or to the base.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <limits>
 #include <span>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "ElementStore.h"
 #include "hysteresis/ElementUpdate.h"
@@ -120,6 +126,23 @@ void KeepLarger(const Reals& target, int field, double value) {
   if (std::fabs(value) > std::fabs(target.Get(field))) target.Put(field, value);
 }
 
+#if defined(__SSE2__)
+// KeepLarger of fields f and f + 1 with the values in a pair's lanes: both sizes compared at once
+// (the same ordered comparison, false where either side is not a number), each lane's value stored
+// where it is the larger. Nothing is stored where neither is.
+[[gnu::always_inline]] inline void KeepLargerTwo(const HeldReals& target, int f, __m128d values) {
+  const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
+  double& kept0 = target.first[static_cast<std::ptrdiff_t>(f - 1) * target.stride];
+  double& kept1 = target.first[static_cast<std::ptrdiff_t>(f) * target.stride];
+  const __m128d keptSize = _mm_and_pd(_mm_set_pd(kept1, kept0), magnitude);
+  const int larger = _mm_movemask_pd(_mm_cmplt_pd(keptSize, _mm_and_pd(values, magnitude)));
+  if (larger == 0) [[likely]]
+    return;
+  if ((larger & 1) != 0) kept0 = _mm_cvtsd_f64(values);
+  if ((larger & 2) != 0) kept1 = _mm_cvtsd_f64(_mm_unpackhi_pd(values, values));
+}
+#endif
+
 // Mode 2 into a target's fields: the larger of each component x, y and of their magnitude, the
 // components at fields fx + j and fy + j and the magnitudes at fr + j for j = 1 .. 4.
 template <typename Reals>
@@ -211,12 +234,41 @@ void UpdateResultants(core::CoreState& core, const detail::Fields& el, int first
 [[gnu::always_inline]] inline void UpdateKeptResultants(const detail::KeptResultantTarget& t, bool deformations,
                                                         const HysteresisState& s) {
   const HeldReals r{t.first, t.stride};
+#if defined(__SSE2__)
+  // Decompose of quantities 1, 2 and 3, 4 a pair of lanes at a time: each lane multiplies as the
+  // one-value code does (along: the cosine and the sine; across: the sine negated and the cosine).
+  const __m128d q01 = _mm_set_pd(detail::SlotQuantity(deformations, s, 2), detail::SlotQuantity(deformations, s, 1)),
+                q23 = _mm_set_pd(detail::SlotQuantity(deformations, s, 4), detail::SlotQuantity(deformations, s, 3));
+  __m128d x01 = _mm_setzero_pd(), x23 = x01, y01 = x01, y23 = x01;
+  if (t.direction == 1) {
+    const __m128d c = _mm_set1_pd(t.c), sn = _mm_set1_pd(t.sn);
+    x01 = c * q01;
+    x23 = c * q23;
+    y01 = sn * q01;
+    y23 = sn * q23;
+  } else if (t.direction == 2) {
+    const __m128d c = _mm_set1_pd(t.c), minusSn = _mm_set1_pd(-t.sn);
+    x01 = minusSn * q01;
+    x23 = minusSn * q23;
+    y01 = c * q01;
+    y23 = c * q23;
+  }
+  // KeepLargerComponents' keeps two fields at once: each field is its own, so their order does not
+  // matter, and each lane compares, squares, adds and takes the root as the one-value code does.
+  KeepLargerTwo(r, 66, x01);
+  KeepLargerTwo(r, 68, x23);
+  KeepLargerTwo(r, 86, y01);
+  KeepLargerTwo(r, 88, y23);
+  KeepLargerTwo(r, 106, _mm_sqrt_pd(x01 * x01 + y01 * y01));
+  KeepLargerTwo(r, 108, _mm_sqrt_pd(x23 * x23 + y23 * y23));
+#else
   std::array<double, 4> x{}, y{};
   for (int j = 1; j <= 4; ++j) {
     const std::size_t i = static_cast<std::size_t>(j - 1);
     Decompose(core::TABLE_FREL, t.direction, t.c, t.sn, detail::SlotQuantity(deformations, s, j), x[i], y[i]);
   }
   KeepLargerComponents(r, 65, 85, 105, x, y);
+#endif
   double sx = 0.0, sy = 0.0;
   Decompose(core::TABLE_FREL, t.direction, t.c, t.sn, s.R(45), sx, sy);
   AddToSums(r, 71, 91, sx, sy);
@@ -272,7 +324,8 @@ void UpdateResultantResponse(core::CoreState& core, const detail::Fields& el, in
   if (mode == 2 || mode == 3) UpdateResultants(core, el, mode, mode, s, w, {});
 }
 
-bool ClearFloorElementResultants(const detail::Fields::KindSpans& spans, std::span<const detail::Fields> elements) {
+bool ClearFloorElementResultants(const detail::Fields::KindSpans& spans, std::span<const detail::Fields> elements,
+                                 bool walked) {
   // Field f of position p lies at start + (f - 1) count + p - 1 of unit 33's copy: when the
   // elements are positions 1 .. count in order, all in the copy, fields 61-120 of all of them are
   // the one run start + 60 count .. start + 120 count - 1, and zero bits are the 0.0 mode 0 puts.
@@ -286,17 +339,30 @@ bool ClearFloorElementResultants(const detail::Fields::KindSpans& spans, std::sp
     if (elements[i].at.kind != core::TABLE_FLEL || elements[i].item.position != static_cast<std::int32_t>(i + 1))
       return false;
   const std::int64_t count = span.count;
-  double* first = reinterpret_cast<double*>(span.data) + span.start + (kFirst - 1) * count;
-  const std::int64_t n = (kLast - kFirst + 1) * count;
-  // Stores of a zero the compiler cannot see: a loop it would turn into the library's memset,
-  // whose string store of a few kilobytes costs more than these vector stores.
-  double zero = 0.0;
-  asm("" : "+x"(zero));
-  // Sixteen a pass: the loop's own count and test once per eight vector stores.
-  std::int64_t i = 0;
-  for (; i + 16 <= n; i += 16)
-    for (int k = 0; k < 16; ++k) first[i + k] = zero;
-  for (; i < n; ++i) first[i] = zero;
+  double* const column = reinterpret_cast<double*>(span.data) + span.start;
+  // Fields lo .. hi of every element, one run of the copy.
+  auto clear = [count, column](int lo, int hi) {
+    double* first = column + (lo - 1) * count;
+    const std::int64_t n = (hi - lo + 1) * count;
+    // Stores of a zero the compiler cannot see: a loop it would turn into the library's memset,
+    // whose string store of a few kilobytes costs more than these vector stores.
+    double zero = 0.0;
+    asm("" : "+x"(zero));
+    // Sixteen a pass: the loop's own count and test once per eight vector stores.
+    std::int64_t i = 0;
+    for (; i + 16 <= n; i += 16)
+      for (int k = 0; k < 16; ++k) first[i + k] = zero;
+    for (; i < n; ++i) first[i] = zero;
+  };
+  if (!walked) {
+    clear(kFirst, kLast);
+    return true;
+  }
+  // The walk writes fields 61-64, 81-84, 101-104 and 114 of every element before anything reads them.
+  clear(65, 80);
+  clear(85, 100);
+  clear(105, 113);
+  clear(115, kLast);
   return true;
 }
 
@@ -502,6 +568,45 @@ void UpdateFloorElementsRelative(core::CoreState& core, std::span<const detail::
     UpdateFloorElementResponse(core, el, 1, vectors, w, true, kept);
     UpdateResultantResponse(core, el, 1, s, w);
   }
+}
+
+void PlanFloorElementWalks(std::span<const detail::Fields> elements, std::span<const KeptFloorElementEnds> ends,
+                           std::span<const KeptMaxima> maxima, FloorElementWalks& walks) {
+  walks.items.clear();
+  walks.reach = 0;
+  walks.ready = false;
+  if (ends.size() != elements.size() || maxima.size() != elements.size()) return;
+  walks.items.reserve(elements.size());
+  for (std::size_t k = 0; k < elements.size(); ++k) {
+    const detail::Fields& el = elements[k];
+    const detail::Fields::Column<double> column = el.LocatedColumnOf<double>(33);
+    if (el.at.kind != core::TABLE_FLEL || !ends[k].kept || !column.Has(120) || maxima[k].maxima.first == nullptr)
+      return;
+    // Inside every vector that holds all the freedoms read: XAloneInside's test with the size
+    // left to the step.
+    std::size_t ux = 0, lx = 0;
+    if (!XAloneInside(ends[k].ends, std::numeric_limits<std::size_t>::max(), ux, lx)) return;
+    FloorElementWalk walk;
+    walk.reals = column.first;
+    walk.stride = column.stride;
+    walk.maxima = maxima[k];
+    walk.ux = ux;
+    walk.lx = lx;
+    walk.hasLower = ends[k].ends.hasLower;
+    walk.ends = ends[k].ends.ends;
+    walks.items.push_back(walk);
+    walks.reach = std::max(walks.reach, std::max(ux, lx) + 1);
+  }
+  walks.ready = true;
+}
+
+bool FloorElementWalksFit(const FloorElementWalks& walks, const ResponseVectors& vectors, bool resultantsCleared) {
+#if defined(__SSE2__)
+  return walks.ready && resultantsCleared && SmallestOfSeven(vectors) >= walks.reach;
+#else
+  (void)walks, (void)vectors, (void)resultantsCleared;
+  return false;  // the walk is made for pairs of lanes
+#endif
 }
 
 void UpdateFloorElementResponse(core::CoreState& core, const ElementAddress& at, int mode,

@@ -421,4 +421,14 @@ void StoreHysteresisState(core::CoreState& core, const detail::Fields& el, int m
   if (kind == core::TABLE_FREL && mode == 1 && full) detail::RealFields(el, 33).Put(16, s.R(49));
 }
 
+void StoreFrameElementState(core::CoreState& core, const detail::Fields& el, const detail::HeldFields& held,
+                            HysteresisState& s, const detail::LocatedElements& located) {
+  const bool full = core.options(61) == 3;
+  if (el.at.kind == core::TABLE_FREL && held.Holds(41, full ? 10 : 0, 0, 84)) {
+    StoreResults(core, held, el, full, s, located);
+    return;
+  }
+  StoreHysteresisState(core, el, 0, s, located);
+}
+
 }  // namespace hyst

@@ -402,10 +402,19 @@ struct HeldMaxima {
   // two values gathered from apart cost more than the compare saves.
   void KeepTwo(int f, double first, double second) const {
 #if defined(__SSE2__)
+    KeepPair(f, _mm_set_pd(second, first));
+#else
+    Keep(f, f, first);
+    Keep(f + 1, f + 1, second);
+#endif
+  }
+#if defined(__SSE2__)
+  // KeepTwo of the values in a pair's lanes (fields f, f + 1).
+  void KeepPair(int f, __m128d values) const {
     const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
     double& kept0 = maxima(f);
     double& kept1 = maxima(f + 1);
-    const __m128d size = _mm_and_pd(_mm_set_pd(second, first), magnitude);
+    const __m128d size = _mm_and_pd(values, magnitude);
     const __m128d keptSize = _mm_and_pd(_mm_set_pd(kept1, kept0), magnitude);
     const int grew = _mm_movemask_pd(_mm_cmplt_pd(keptSize, size));
     if (grew == 0) [[likely]]
@@ -418,11 +427,8 @@ struct HeldMaxima {
       kept1 = _mm_cvtsd_f64(_mm_unpackhi_pd(size, size));
       times(f + 1) = time;
     }
-#else
-    Keep(f, f, first);
-    Keep(f + 1, f + 1, second);
-#endif
   }
+#endif
 };
 }  // namespace
 
@@ -642,11 +648,16 @@ namespace {
 
 // kKind, when not 0, is the element's kind and kMode, when not -1, the mode, both known to the
 // compiler (the kinds a frame or floor pass writes element by element): the tests of them fold away.
+// `chain` (a level or a frame element, in a run of items of its kind and mode) says whether the item
+// before went straight to its planned place at this step, nothing having used the image since: the
+// item then takes the next place without the plan's checks (NextPlannedRun, NextPlannedItem for a
+// frame element's states and values), and tells the next one whether it went straight.
 template <int kKind, int kMode>
 [[gnu::always_inline]] inline void WriteOutputStepHistoriesOf(core::CoreState& core, std::int32_t time,
                                                               const HistoryOutputWindow& window,
                                                               const ElementAddress& at, int givenMode,
-                                                              const HysteresisState& s, const MultiShearWork& w) {
+                                                              const HysteresisState& s, const MultiShearWork& w,
+                                                              HistoryChain* chain = nullptr) {
   const int kind = kKind != 0 ? kKind : at.kind;
   const int mode = kMode >= 0 ? kMode : givenMode;
   const bool written = kind == core::TABLE_FLEL || kind == core::TABLE_MUSS || kind == core::TABLE_BMSS ||
@@ -655,6 +666,60 @@ template <int kKind, int kMode>
   if (!written) return;
   // Only the output load (mode 1) of a frame element writes, besides its own pass (mode 0).
   if (kind == core::TABLE_FREL && mode != 0 && mode != 1) return;
+  const bool relative = core.options(66) == 1;
+  // The four quantities of a spring's or frame element's slot (SlotQuantity 1 .. 4).
+  auto slot = [&](ValuePair* o) {
+    o[0] = MakePair(s.R(41), relative ? s.R(42) : s.R(57));
+    o[1] = relative ? MakePair(s.R(43), s.R(44)) : MakePair(s.R(58), s.R(59));
+  };
+  // A spring's or a frame element's fields 1 .. 20 (mode 0) as pairs.
+  auto springPairs = [&](ValuePair* pairs) {
+    slot(pairs);
+    pairs[2] = MakePair(s.R(52), s.R(53));
+    pairs[3] = MakePair(s.R(54), s.R(45));
+    pairs[4] = MakePair(s.R(46), s.R(21));
+    pairs[5] = MakePair(s.R(101), s.R(102));
+    for (int k = 6; k < 10; ++k) pairs[k] = MakePair(0.0, 0.0);  // fields 13 .. 20
+  };
+  constexpr bool kChained = kKind == core::TABLE_FRMA || kKind == core::TABLE_FREL;
+  if constexpr (kChained) {
+    if (chain != nullptr && chain->straight) {
+      core::TimeHistoryStepImage* const image = window.image;
+      if constexpr (kKind == core::TABLE_FRMA) {
+        if (const auto* const run = image->NextPlannedRun(PlanKey(kind, at, mode), 5)) {
+          ValuePair pairs[3];
+          slot(pairs);
+          pairs[2] = MakePair(0.0, 0.0);
+          StoredPairsAt<5>(pairs, image->NextPlannedAt(*run));
+          image->MarkPlanned(core::UNIT_HISTORY_REAL, *run, 1, 5);
+          return;
+        }
+      } else if constexpr (kMode == 0) {
+        // Its states first, then its reals, as WritePlannedPairs puts them.
+        if (const auto* const item = image->NextPlannedItem(PlanKey(kind, at, mode), 20, 5)) {
+          unsigned char* const shortsAt = image->NextPlannedShortsAt(item->shorts);
+          core::EncodeShort(s.I(15), shortsAt);
+          core::EncodeShort(s.I(16), shortsAt + 2);
+          std::memset(shortsAt + 4, 0, 2 * (5 - 2));
+          image->MarkPlanned(core::UNIT_HISTORY_SHORT, item->shorts, 1, 5);
+          ValuePair pairs[10];
+          springPairs(pairs);
+          StoredPairsAt<20>(pairs, image->NextPlannedAt(item->reals));
+          image->MarkPlanned(core::UNIT_HISTORY_REAL, item->reals, 1, 20);
+          return;
+        }
+      } else {
+        constexpr int kField = 20;
+        if (const auto* const run = image->NextPlannedRun(PlanKey(kind, at, mode), kField)) {
+          core::EncodeFloat(core::TimeHistoryStoredValue(s.R(49)), image->NextPlannedAt(*run) + 4 * (kField - 1));
+          image->MarkPlanned(core::UNIT_HISTORY_REAL, *run, kField, 1);
+          return;
+        }
+      }
+    }
+    // The usual way; it says at its planned place whether the item went straight.
+    if (chain != nullptr) chain->straight = false;
+  }
   const Turn turn = TurnOf(core, time, window, PlanKey(kind, at, mode));
   // The output number where the plan holds no place for the item (an item without one writes
   // nothing); worked out later where a block is not ready for the planned place.
@@ -668,7 +733,6 @@ template <int kKind, int kMode>
     if (p == 0) p = core::TimeHistoryItemPosition(core, kind, at.item, at.sub1, at.sub2);
     return p;
   };
-  const bool relative = core.options(66) == 1;
   double v[30];
   if (kind == core::TABLE_FLEL) {
     ValuePair pairs[15];
@@ -689,6 +753,7 @@ template <int kKind, int kMode>
       if (unsigned char* const at20 = image->PlannedStepRun(core::UNIT_HISTORY_REAL, turn.item->reals, kField, 4)) {
         core::EncodeFloat(core::TimeHistoryStoredValue(load), at20 + 4 * (kField - 1));
         image->MarkPlanned(core::UNIT_HISTORY_REAL, turn.item->reals, kField, 1);
+        if (kChained && chain != nullptr) chain->straight = true;
         return;
       }
     }
@@ -700,11 +765,6 @@ template <int kKind, int kMode>
   }
   // The rest put fields 1 .. n in order (and states 1 .. 5 first where they have them), n and the
   // states' count as constants in each call.
-  // The four quantities of a spring's or frame element's slot (SlotQuantity 1 .. 4).
-  auto slot = [&](ValuePair* o) {
-    o[0] = MakePair(s.R(41), relative ? s.R(42) : s.R(57));
-    o[1] = relative ? MakePair(s.R(43), s.R(44)) : MakePair(s.R(58), s.R(59));
-  };
   if (kind == core::TABLE_MUSS || kind == core::TABLE_BMSS) {
     ValuePair pairs[10];
     for (int j = 1; j <= 2; ++j) {
@@ -724,18 +784,19 @@ template <int kKind, int kMode>
     ValuePair pairs[3];
     slot(pairs);
     pairs[2] = MakePair(0.0, 0.0);  // field 5, and nothing
-    if (WritePlannedPairs<5>(core, window, turn, pairs)) return;
+    if (WritePlannedPairs<5>(core, window, turn, pairs)) {
+      if (kChained && chain != nullptr) chain->straight = true;
+      return;
+    }
     StorePairs(pairs, 3, v);
     WriteItem(core, time, window, kind, position(), v, 5);
   } else {
     ValuePair pairs[10];
-    slot(pairs);
-    pairs[2] = MakePair(s.R(52), s.R(53));
-    pairs[3] = MakePair(s.R(54), s.R(45));
-    pairs[4] = MakePair(s.R(46), s.R(21));
-    pairs[5] = MakePair(s.R(101), s.R(102));
-    for (int k = 6; k < 10; ++k) pairs[k] = MakePair(0.0, 0.0);  // fields 13 .. 20
-    if (WritePlannedPairs<20>(core, window, turn, pairs, {true, s.I(15), s.I(16)})) return;
+    springPairs(pairs);
+    if (WritePlannedPairs<20>(core, window, turn, pairs, {true, s.I(15), s.I(16)})) {
+      if (kChained && chain != nullptr) chain->straight = true;
+      return;
+    }
     StorePairs(pairs, 10, v);
     const std::int16_t states[5] = {s.I(15), s.I(16), 0, 0, 0};
     WriteItem(core, time, window, kind, position(), v, 20, states, 5);
@@ -754,6 +815,22 @@ void WriteOutputStepHistories(core::CoreState& core, std::int32_t time, const Hi
                               const ElementAddress& at, const HysteresisState& s, const MultiShearWork& w) {
   WriteOutputStepHistoriesOf<kKind, kMode>(core, time, window, at, kMode, s, w);
 }
+
+template <int kKind, int kMode>
+void WriteOutputStepHistories(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window,
+                              const ElementAddress& at, const HysteresisState& s, const MultiShearWork& w,
+                              HistoryChain& chain) {
+  WriteOutputStepHistoriesOf<kKind, kMode>(core, time, window, at, kMode, s, w, &chain);
+}
+template void WriteOutputStepHistories<core::TABLE_FRMA, 0>(core::CoreState&, std::int32_t, const HistoryOutputWindow&,
+                                                            const ElementAddress&, const HysteresisState&,
+                                                            const MultiShearWork&, HistoryChain&);
+template void WriteOutputStepHistories<core::TABLE_FREL, 0>(core::CoreState&, std::int32_t, const HistoryOutputWindow&,
+                                                            const ElementAddress&, const HysteresisState&,
+                                                            const MultiShearWork&, HistoryChain&);
+template void WriteOutputStepHistories<core::TABLE_FREL, 1>(core::CoreState&, std::int32_t, const HistoryOutputWindow&,
+                                                            const ElementAddress&, const HysteresisState&,
+                                                            const MultiShearWork&, HistoryChain&);
 template void WriteOutputStepHistories<core::TABLE_FRMA, 0>(core::CoreState&, std::int32_t, const HistoryOutputWindow&,
                                                             const ElementAddress&, const HysteresisState&,
                                                             const MultiShearWork&);
@@ -858,14 +935,17 @@ void WriteFloorsAt(core::CoreState& core, std::int32_t time, const HistoryOutput
   // True while the floor before went straight to its planned place at this step: the next one
   // then finds its place with no test of the step or the block (see NextPlannedRun).
   bool straight = false;
-  for (int item = first; item <= last; ++item) {
-    double v[20];
 #if defined(__SSE2__)
-    if (inside) {
+  // One floor whose freedoms lie in all four vectors; `xAlone` true (known to the compiler) where
+  // only the X group is present, so that the absent groups' zeros fold into what they give.
+  auto insideFloor = [&](int item, auto xAlone) __attribute__((always_inline)) {
+    constexpr bool kXAlone = decltype(xAlone)::value;
+    double v[20];
+    {
       // Quantities 1, 2 and 3, 4 of each group's freedom; 0 for an absent group.
       __m128d pairs[6];
       for (int c = 0; c < 3; ++c) {
-        if (!present[c]) {
+        if (kXAlone ? c > 0 : !present[c]) {
           pairs[2 * c] = pairs[2 * c + 1] = _mm_setzero_pd();
           continue;
         }
@@ -892,22 +972,32 @@ void WriteFloorsAt(core::CoreState& core, std::int32_t time, const HistoryOutput
         if (const auto* const run = image->NextPlannedRun(PlanKey(kind, item, 0, 0, 0), 20)) {
           StoredPairsAt<20>(fields, image->NextPlannedAt(*run));
           image->MarkPlanned(core::UNIT_HISTORY_REAL, *run, 1, 20);
-          continue;
+          return;
         }
       }
       straight = false;
       Turn turn;
       std::int32_t p = 0;
-      if (!ItemTurn(core, time, window, kind, item, turn, p)) continue;
+      if (!ItemTurn(core, time, window, kind, item, turn, p)) return;
       if (WritePlannedPairs<20>(core, window, turn, fields)) {
         straight = true;
-        continue;
+        return;
       }
       StorePairs(fields, 10, v);  // the usual way, from the same values
       WriteItem(core, time, window, kind, ItemPosition(core, kind, item, p), v, 20);
-      continue;
     }
+  };
+  if (inside) {
+    if (present[0] && !present[1] && !present[2]) {
+      for (int item = first; item <= last; ++item) insideFloor(item, std::true_type{});
+    } else {
+      for (int item = first; item <= last; ++item) insideFloor(item, std::false_type{});
+    }
+    return;
+  }
 #endif
+  for (int item = first; item <= last; ++item) {
+    double v[20];
     Turn turn;
     std::int32_t p = 0;
     if (!ItemTurn(core, time, window, kind, item, turn, p)) continue;
@@ -956,6 +1046,217 @@ void WriteSystemHistories(core::CoreState& core, std::int32_t time, const Histor
   constexpr int n = 8;  // the values' count
   if (WritePlanned(core, window, turn, values.data(), n)) return;
   WriteItem(core, time, window, kind, ItemPosition(core, kind, item, p), values.data(), n);
+}
+
+template <int kKind>
+void KeepMaximaAndWrite(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window, bool outputStep,
+                        const detail::Fields& el, const KeptMaxima& kept, const HysteresisState& s,
+                        const MultiShearWork& w, HistoryChain& chain) {
+  if (kept.maxima.first != nullptr) [[likely]]
+    KeepElementMaxima(HeldMaxima{kept.maxima, kept.times, time}, kKind, 0, core.options(66) == 1, s, w);
+  else
+    UpdateElementMaximaOf<kKind>(core, time, el, 0, s, w);
+  if (outputStep) WriteOutputStepHistoriesOf<kKind, 0>(core, time, window, el.at, 0, s, w, &chain);
+}
+template void KeepMaximaAndWrite<core::TABLE_FRMA>(core::CoreState&, std::int32_t, const HistoryOutputWindow&, bool,
+                                                   const detail::Fields&, const KeptMaxima&, const HysteresisState&,
+                                                   const MultiShearWork&, HistoryChain&);
+template void KeepMaximaAndWrite<core::TABLE_FREL>(core::CoreState&, std::int32_t, const HistoryOutputWindow&, bool,
+                                                   const detail::Fields&, const KeptMaxima&, const HysteresisState&,
+                                                   const MultiShearWork&, HistoryChain&);
+
+void UpdateFrameOutputLoads(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window,
+                            bool outputStep, std::span<const detail::Fields> elements,
+                            std::span<const ElementEnds> ends, std::span<const KeptMaxima> maxima, const FrameWork& fw,
+                            HysteresisState& s, const MultiShearWork& w) {
+  const bool full = core.options(61) == 3;
+  // An entry of a vector at j, 0 outside it (as the loader reads it).
+  auto entry = [](const std::vector<double>& x, int j) {
+    return j >= 1 && static_cast<std::size_t>(j) <= x.size() ? x[static_cast<std::size_t>(j - 1)] : 0.0;
+  };
+  // Between two loads' histories only the load and its maximum: nothing uses the image.
+  HistoryChain chain;
+  for (std::size_t k = 0; k < elements.size(); ++k) {
+    const detail::Fields& el = elements[k];
+    if (el.at.kind == core::TABLE_FREL) {
+      s.R(49) = entry(fw.F6, ends[k].upper);
+      if (full) s.R(103) = entry(fw.F7, ends[k].upper);
+    }
+    const KeptMaxima& kept = maxima[k];
+    if (kept.maxima.first != nullptr) [[likely]]
+      HeldMaxima{kept.maxima, kept.times, time}.Keep(10, 10, s.R(49));
+    else
+      UpdateElementMaximaOf<core::TABLE_FREL>(core, time, el, 1, s, w);
+    if (outputStep) WriteOutputStepHistoriesOf<core::TABLE_FREL, 1>(core, time, window, el.at, 1, s, w, &chain);
+  }
+}
+
+namespace {
+// A floor element's histories the usual way where its planned place did not take them (`p` its
+// output number, 0: not yet worked out), from the values mode 2 reads of its fields into a cleared
+// work, as the final loop hands them on. Out of line: the walk keeps its values in registers.
+[[gnu::noinline]] void WriteFloorElementFromFields(core::CoreState& core, std::int32_t time,
+                                                   const HistoryOutputWindow& window, const detail::Fields& el,
+                                                   std::int32_t p, const ResponseVectors& vectors) {
+  MultiShearWork w;
+  UpdateFloorElementResponse(core, el, 2, vectors, w, true);
+  WriteFloorElementOtherwise(core, time, window, el.at, p, w);
+}
+
+#if defined(__SSE2__)
+// WriteOutputStepHistories of a floor element in mode 0 with its fields 1 .. 30 as pairs: true where
+// they went straight to the element's planned place. Out of line: the walk takes this way for the
+// first element of a step only, the others following it straight.
+[[gnu::noinline]] bool WriteFloorElementInTurn(core::CoreState& core, std::int32_t time,
+                                               const HistoryOutputWindow& window, const detail::Fields& el,
+                                               std::uint64_t key, const ValuePair (&pairs)[15],
+                                               const ResponseVectors& vectors) {
+  constexpr int kind = core::TABLE_FLEL;
+  const ElementAddress& at = el.at;
+  const Turn turn = TurnOf(core, time, window, key);
+  std::int32_t p = 0;
+  if (!turn.Placed()) {
+    p = PositionOf(core, time, window, turn, kind, at.item, at.sub1, at.sub2, false);
+    if (p <= 0) return false;
+  }
+  if (WritePlannedPairs<30>(core, window, turn, pairs)) return true;
+  WriteFloorElementFromFields(core, time, window, el, p, vectors);
+  return false;
+}
+#endif
+}  // namespace
+
+void UpdateFloorElementsInOneWalk(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window,
+                                  bool outputStep, std::span<const detail::Fields> elements,
+                                  const FloorElementWalks& walks, const ResponseVectors& vectors,
+                                  const std::array<std::vector<double>, 2>* transferred) {
+#if defined(__SSE2__)
+  constexpr int kind = core::TABLE_FLEL;
+  const bool relative = core.options(66) == 1;
+  const core::DofGroups& g = core.dofs;
+  // The four quantities of mode 1's resultants: V1, then V2 .. V4 or (relative) V5 .. V7.
+  const double* const q0 = vectors.v[0].data();
+  const double* const q1 = vectors.v[relative ? 4 : 1].data();
+  const double* const q2 = vectors.v[relative ? 5 : 2].data();
+  const double* const q3 = vectors.v[relative ? 6 : 3].data();
+  const __m128d zero = _mm_setzero_pd();
+  const double* const to73 = transferred != nullptr ? (*transferred)[0].data() : nullptr;
+  const double* const to93 = transferred != nullptr ? (*transferred)[1].data() : nullptr;
+  // True while the element before went straight to its planned place at this step: nothing between
+  // two elements uses the image, so the next one finds its place as the floors do (NextPlannedRun).
+  bool straight = false;
+  for (std::size_t k = 0; k < walks.items.size(); ++k) {
+    const FloorElementWalk& fe = walks.items[k];
+    double* const reals = fe.reals;
+    const std::ptrdiff_t stride = fe.stride;
+    auto field = [reals, stride](int f) -> double& { return reals[static_cast<std::ptrdiff_t>(f - 1) * stride]; };
+    // Mode 1 as XAloneRelative and TorsionRelative make it, two quantities a pair of lanes, and its
+    // resultants as RelativeResultants stores them.
+    __m128d x01, x23, y01, y23;
+    {
+      const __m128d u01 = _mm_set_pd(q1[fe.ux], q0[fe.ux]), u23 = _mm_set_pd(q3[fe.ux], q2[fe.ux]);
+      x01 = u01 + zero;
+      x23 = u23 + zero;
+      y01 = (zero - u01 * zero) + zero;
+      y23 = (zero - u23 * zero) + zero;
+      if (fe.hasLower) {
+        const __m128d l01 = _mm_set_pd(q1[fe.lx], q0[fe.lx]), l23 = _mm_set_pd(q3[fe.lx], q2[fe.lx]);
+        x01 = x01 - (l01 + zero);
+        x23 = x23 - (l23 + zero);
+        y01 = y01 - ((zero - l01 * zero) + zero);
+        y23 = y23 - ((zero - l23 * zero) + zero);
+      }
+    }
+    double torsion = 0.0;
+    if (g.count[3] > 0) {
+      const std::vector<double>& v7 = vectors.v[6];
+      const double upper = fe.ends.upper >= 1 ? detail::ValueAt(v7, g.first[3] + fe.ends.upper - 1) : 0.0;
+      double lower = 0.0;
+      if (fe.ends.lower >= 1) {
+        lower = detail::ValueAt(v7, g.first[3] + fe.ends.lower - 1);
+      } else if (g.count[6] == 1) {
+        lower = detail::ValueAt(v7, g.first[6]);
+      }
+      torsion = upper - lower;
+    }
+    const __m128d r01 = _mm_sqrt_pd(x01 * x01 + y01 * y01), r23 = _mm_sqrt_pd(x23 * x23 + y23 * y23);
+    auto put = [&](int f, __m128d pair) __attribute__((always_inline)) {
+      _mm_storel_pd(&field(f), pair);
+      _mm_storeh_pd(&field(f + 1), pair);
+    };
+    put(61, x01);
+    put(63, x23);
+    put(81, y01);
+    put(83, y23);
+    put(101, r01);
+    put(103, r23);
+    field(114) = torsion;
+    // Mode 2 reads the rest from the fields the other elements and the transfer wrote.
+    auto pairAt = [&](int f) __attribute__((always_inline)) { return _mm_set_pd(field(f + 1), field(f)); };
+    const __m128d f66 = pairAt(66), f68 = pairAt(68), f86 = pairAt(86), f88 = pairAt(88), f106 = pairAt(106),
+                  f108 = pairAt(108);
+    double f73, f93;
+    if (to73 != nullptr) {
+      f73 = to73[k];
+      f93 = to93[k];
+      field(73) = f73;
+      field(93) = f93;
+    } else {
+      f73 = field(73);
+      f93 = field(93);
+    }
+    const double f71 = field(71), f79 = field(79), f91 = field(91), f99 = field(99);
+    // The maxima, each field on its own. Fields 12 and 32 keep the work's cleared slots W(12) and
+    // W(32), whose size 0 never passes a kept size: nothing to do for them.
+    const HeldMaxima keeper{fe.maxima.maxima, fe.maxima.times, time};
+    keeper.KeepPair(1, x01);
+    keeper.KeepPair(3, x23);
+    keeper.KeepPair(6, f66);
+    keeper.KeepPair(8, f68);
+    keeper.Keep(11, 11, f71);
+    keeper.Keep(13, 13, f73);
+    keeper.KeepPair(21, y01);
+    keeper.KeepPair(23, y23);
+    keeper.KeepPair(26, f86);
+    keeper.KeepPair(28, f88);
+    keeper.Keep(31, 31, f91);
+    keeper.Keep(33, 33, f93);
+    keeper.KeepPair(41, r01);
+    keeper.KeepPair(43, r23);
+    keeper.KeepPair(46, f106);
+    keeper.KeepPair(48, f108);
+    keeper.Keep(54, 54, torsion);
+    if (!outputStep) continue;
+    // Fields 1 .. 30 as FloorElementPairs gathers them from mode 2's work.
+    const ValuePair pairs[15] = {x01,
+                                 x23,
+                                 MakePair(0.0, f71),
+                                 MakePair(f79, f73),
+                                 zero,
+                                 y01,
+                                 y23,
+                                 MakePair(0.0, f91),
+                                 MakePair(f99, f93),
+                                 zero,
+                                 r01,
+                                 r23,
+                                 zero,
+                                 zero,
+                                 MakePair(torsion, 0.0)};
+    const std::uint64_t key = PlanKey(kind, elements[k].at, 0);
+    if (straight) {
+      core::TimeHistoryStepImage* const image = window.image;
+      if (const auto* const run = image->NextPlannedRun(key, 30)) {
+        StoredPairsAt<30>(pairs, image->NextPlannedAt(*run));
+        image->MarkPlanned(core::UNIT_HISTORY_REAL, *run, 1, 30);
+        continue;
+      }
+    }
+    straight = WriteFloorElementInTurn(core, time, window, elements[k], key, pairs, vectors);
+  }
+#else
+  (void)core, (void)time, (void)window, (void)outputStep, (void)elements, (void)walks, (void)vectors, (void)transferred;
+#endif
 }
 
 }  // namespace hyst

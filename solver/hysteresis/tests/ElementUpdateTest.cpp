@@ -1527,73 +1527,80 @@ TEST(FloorHistories, AllFloorsAtOnceWriteWhatEachFloorWrites) {
   const double odd[] = {3e11, -1e11, std::numeric_limits<double>::quiet_NaN(), 1e-12, -0.0,
                         std::numeric_limits<double>::infinity()};
   for (int relative = 0; relative <= 1; ++relative) {
-    testsupport::ScratchDir dir;
-    core::CoreState state;
-    core::ModelCountTables counts;
-    coretest::InitState(state, dir.path());
-    core::HeaderImage header = coretest::SmallModel(state.limits, counts);
-    header.SetCounts(counts);
-    header.DeriveItemCounts(counts);
-    header.SetHistoryOutput(core::TABLE_BUILDING, 1, 1);
-    // Floors 1, 2, 4, 7 and 10, numbered out of their order.
-    const int floors[] = {1, 2, 4, 7, 10}, numbers[] = {3, 1, 5, 2, 4};
-    for (int k = 0; k < 5; ++k) header.SetHistoryOutput(core::TABLE_FLOR, floors[k], numbers[k]);
-    core::CreateModelWorkFiles(state, header, counts);
-    state.options(66) = relative;
-    const int floorCount = state.header(11);
-    ASSERT_EQ(floorCount, 10);
-    hyst::ResponseVectors vectors;
-    const struct {
-      bool image, together;
-    } ways[] = {{false, false}, {false, true}, {true, false}, {true, true}};
-    for (int way = 1; way <= 4; ++way) {
-      core::OpenResultFiles(state, 0, way, 1);
-      core::TimeHistoryStepImage image;
-      const hyst::HistoryOutputWindow window{1, 0, 100000, 20000, ways[way - 1].image ? &image : nullptr};
-      constexpr int kSteps = 4;
-      auto value = [](int step, std::size_t vector, std::size_t i) {
-        return (step + 1) * 1000.0 + static_cast<double>(vector) * 100.0 + static_cast<double>(i) + 0.25;
-      };
-      for (int step = 0; step < kSteps; ++step) {
-        for (std::size_t k = 0; k < vectors.v.size(); ++k) {
-          vectors.v[k].assign(static_cast<std::size_t>(state.dofs.wholeOrder), 0.0);
-          for (std::size_t i = 0; i < vectors.v[k].size(); ++i) vectors.v[k][i] = value(step, k, i);
+    for (const bool y : {true, false}) {  // floors of X and Y, and of X alone
+      testsupport::ScratchDir dir;
+      core::CoreState state;
+      core::ModelCountTables counts;
+      coretest::InitState(state, dir.path());
+      core::HeaderImage header = coretest::SmallModel(state.limits, counts);
+      header.SetWord(2, y ? 1 : 0);
+      header.SetWord(5, y ? 1 : 0);
+      header.SetCounts(counts);
+      header.DeriveItemCounts(counts);
+      header.SetHistoryOutput(core::TABLE_BUILDING, 1, 1);
+      // Floors 1, 2, 4, 7 and 10, numbered out of their order.
+      const int floors[] = {1, 2, 4, 7, 10}, numbers[] = {3, 1, 5, 2, 4};
+      for (int k = 0; k < 5; ++k) header.SetHistoryOutput(core::TABLE_FLOR, floors[k], numbers[k]);
+      core::CreateModelWorkFiles(state, header, counts);
+      state.options(66) = relative;
+      const int floorCount = state.header(11);
+      ASSERT_EQ(floorCount, 10);
+      hyst::ResponseVectors vectors;
+      const struct {
+        bool image, together;
+      } ways[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+      for (int way = 1; way <= 4; ++way) {
+        core::OpenResultFiles(state, 0, way, 1);
+        core::TimeHistoryStepImage image;
+        const hyst::HistoryOutputWindow window{1, 0, 100000, 20000, ways[way - 1].image ? &image : nullptr};
+        constexpr int kSteps = 4;
+        auto value = [](int step, std::size_t vector, std::size_t i) {
+          return (step + 1) * 1000.0 + static_cast<double>(vector) * 100.0 + static_cast<double>(i) + 0.25;
+        };
+        for (int step = 0; step < kSteps; ++step) {
+          for (std::size_t k = 0; k < vectors.v.size(); ++k) {
+            vectors.v[k].assign(static_cast<std::size_t>(state.dofs.wholeOrder), 0.0);
+            for (std::size_t i = 0; i < vectors.v[k].size(); ++i) vectors.v[k][i] = value(step, k, i);
+          }
+          // From the third step on, odd values at the second and fourth floors' freedoms.
+          if (step >= 2)
+            for (std::size_t k = 0; k < vectors.v.size(); ++k)
+              for (const std::size_t i : {std::size_t{1}, std::size_t{3}, std::size_t{11}})
+                if (i < vectors.v[k].size())
+                  vectors.v[k][i] = odd[(k + i + static_cast<std::size_t>(step)) % std::size(odd)];
+          const std::int32_t t = step * 20000;
+          hyst::WriteFloorHistories(state, t, window, core::TABLE_BUILDING, 1, vectors);
+          if (ways[way - 1].together)
+            hyst::WriteStoreyHistories(state, t, window, floorCount, vectors);
+          else
+            for (int k = 1; k <= floorCount; ++k)
+              hyst::WriteFloorHistories(state, t, window, core::TABLE_FLOR, k, vectors);
         }
-        // From the third step on, odd values at the second and fourth floors' freedoms.
-        if (step >= 2)
-          for (std::size_t k = 0; k < vectors.v.size(); ++k)
-            for (const std::size_t i : {std::size_t{1}, std::size_t{3}, std::size_t{11}})
-              if (i < vectors.v[k].size()) vectors.v[k][i] = odd[(k + i + static_cast<std::size_t>(step)) % std::size(odd)];
-        const std::int32_t t = step * 20000;
-        hyst::WriteFloorHistories(state, t, window, core::TABLE_BUILDING, 1, vectors);
-        if (ways[way - 1].together)
-          hyst::WriteStoreyHistories(state, t, window, floorCount, vectors);
-        else
-          for (int k = 1; k <= floorCount; ++k) hyst::WriteFloorHistories(state, t, window, core::TABLE_FLOR, k, vectors);
+        image.Write(state);
+        // A floor's X and Y values are those at its freedom in the X and Y groups.
+        for (int k = 0; k < 5; ++k)
+          for (int step = 0; step < 2; ++step) {
+            auto expected = [&](std::size_t vector, int group) {
+              if (state.dofs.count[static_cast<std::size_t>(group)] < 1) return 0.0f;  // an absent group
+              const int dof = floors[k] + state.dofs.first[static_cast<std::size_t>(group)] - 1;
+              return static_cast<float>(value(step, vector, static_cast<std::size_t>(dof - 1)));
+            };
+            auto field = [&](int f) {
+              return static_cast<float>(
+                  core::TimeHistoryGetReal(state, step * 20000, 0, 20000, 38, core::TABLE_FLOR, f, numbers[k]));
+            };
+            EXPECT_EQ(field(1), expected(0, 1)) << way << " floor " << floors[k];
+            EXPECT_EQ(field(2), expected(relative == 1 ? 4 : 1, 1)) << way << " floor " << floors[k];
+            EXPECT_EQ(field(7), expected(relative == 1 ? 4 : 1, 2)) << way << " floor " << floors[k];
+          }
+        core::OpenResultFiles(state, 1, way, 1);
       }
-      image.Write(state);
-      // A floor's X and Y values are those at its freedom in the X and Y groups.
-      for (int k = 0; k < 5; ++k)
-        for (int step = 0; step < 2; ++step) {
-          auto expected = [&](std::size_t vector, int group) {
-            const int dof = floors[k] + state.dofs.first[static_cast<std::size_t>(group)] - 1;
-            return static_cast<float>(value(step, vector, static_cast<std::size_t>(dof - 1)));
-          };
-          auto field = [&](int f) {
-            return static_cast<float>(
-                core::TimeHistoryGetReal(state, step * 20000, 0, 20000, 38, core::TABLE_FLOR, f, numbers[k]));
-          };
-          EXPECT_EQ(field(1), expected(0, 1)) << way << " floor " << floors[k];
-          EXPECT_EQ(field(2), expected(relative == 1 ? 4 : 1, 1)) << way << " floor " << floors[k];
-          EXPECT_EQ(field(7), expected(relative == 1 ? 4 : 1, 2)) << way << " floor " << floors[k];
-        }
-      core::OpenResultFiles(state, 1, way, 1);
+      const std::string direct = testsupport::ReadBytes(dir.file(core::ResultFileName(1, "Stp03.KX5")));
+      EXPECT_NE(direct.find_first_not_of('\0'), std::string::npos) << relative;
+      for (int way = 2; way <= 4; ++way)
+        EXPECT_EQ(testsupport::ReadBytes(dir.file(core::ResultFileName(way, "Stp03.KX5"))), direct)
+            << relative << (y ? "" : ", X alone") << " way " << way;
     }
-    const std::string direct = testsupport::ReadBytes(dir.file(core::ResultFileName(1, "Stp03.KX5")));
-    EXPECT_NE(direct.find_first_not_of('\0'), std::string::npos) << relative;
-    for (int way = 2; way <= 4; ++way)
-      EXPECT_EQ(testsupport::ReadBytes(dir.file(core::ResultFileName(way, "Stp03.KX5"))), direct)
-          << relative << " way " << way;
   }
 }
 
@@ -1708,6 +1715,459 @@ TEST_F(KnownKindHistoryFixture, KnownKindWritersWriteWhatTheGeneralWriterWrites)
   }
 }
 
+// A model of ten floors of X alone and three floor elements, whose histories go to output numbers
+// 1 and 2 for elements 1 and 3 (element 2 has none); the base where asked.
+struct FloorWalkModel {
+  testsupport::ScratchDir dir;
+  core::CoreState state;
+  core::ModelCountTables counts;
+  FloorWalkModel(bool y, bool base) {
+    coretest::InitState(state, dir.path());
+    core::HeaderImage image = coretest::SmallModel(state.limits, counts);
+    image.SetWord(2, y ? 1 : 0);
+    image.SetWord(4, base ? 1 : 0);
+    image.SetWord(5, y && base ? 1 : 0);
+    image.SetCounts(counts);
+    image.DeriveItemCounts(counts);
+    image.SetHistoryOutput(core::TABLE_FLEL, 1, 1);
+    image.SetHistoryOutput(core::TABLE_FLEL, 3, 2);
+    core::CreateModelWorkFiles(state, image, counts);
+    core::OpenResultFiles(state, 0, 1, 1);
+  }
+  ~FloorWalkModel() { state.files.CloseAll(); }
+  // Floor element e between floors lower (0: the base, or the ground without one) and upper.
+  void Ends(int e, std::int16_t lower, std::int16_t upper) {
+    core::RecordStorePutShort(state, 23, core::TABLE_FLEL, 1, e, 0, 0, lower);
+    core::RecordStorePutShort(state, 23, core::TABLE_FLEL, 2, e, 0, 0, upper);
+    core::RecordStorePutShort(state, 23, core::TABLE_FLEL, 3, e, 0, 0, 1);
+  }
+  // The floor elements located as the step driver locates them, with their kept ends and maxima.
+  struct Located {
+    std::vector<hyst::detail::Fields> elements;
+    std::vector<hyst::KeptFloorElementEnds> ends;
+    std::vector<hyst::KeptMaxima> maxima;
+    hyst::detail::Fields::KindSpans spans;
+  };
+  Located Locate() {
+    Located l;
+    l.spans = hyst::detail::Fields::SpansOf(state, core::TABLE_FLEL);
+    for (int e = 1; e <= 3; ++e) {
+      l.elements.emplace_back(state, ElementAddress{core::TABLE_FLEL, static_cast<std::int16_t>(e), 0, 0}, l.spans);
+      l.ends.emplace_back();
+      l.ends.back().kept = hyst::FloorElementEndsOf(state, l.elements.back(), l.ends.back().ends);
+      l.maxima.push_back(hyst::KeepMaxima(l.elements.back()));
+    }
+    return l;
+  }
+};
+
+// The floor elements' one walk leaves every result field, every maximum and its time and every
+// history byte as the passes one after another leave them: mode 1 (after the resultants' clear)
+// before the other elements write their shares and the transfer its products, then mode 2, the
+// maxima and the histories element by element. Over steps whose vectors, shares and products hold
+// signed zeros, NaNs, infinities, denormals and values beyond the stored range; with the lower end a
+// floor, the base and the ground; relative and not; output steps and steps between them; the
+// products put by the transfer or left for the walk to put. The first output step learns the
+// histories' plan, and element 2 without a history breaks the chain of planned places at every step.
+TEST(FloorElementWalk, LeavesWhatThePassesOneAfterAnotherLeave) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const double values[] = {0.0,  -0.0, 1.5,  -2.25,   inf,   -inf,   nan,   4.9e-324, -4.9e-324, 1e308,
+                           -3.0, 3e11, 1e-12, -1e10, 2e-10, 7.25, -1e11, 0.125,    -6.5,      1e10};
+  constexpr std::size_t n = std::size(values);
+  // The fields the other elements' passes write, and those the transfer's products go to.
+  const int shares[] = {66, 67, 68, 69, 71, 79, 86, 87, 88, 89, 91, 99, 106, 107, 108, 109};
+  const int transferTo[2] = {73, 93};
+  auto bits = [](double v) {
+    std::uint64_t b = 0;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+  };
+  for (const bool base : {false, true}) {
+    for (const int relative : {0, 1}) {
+      SCOPED_TRACE(std::string(base ? "base" : "no base") + (relative == 1 ? ", relative" : ""));
+      FloorWalkModel model(false, base);
+      core::CoreState& state = model.state;
+      state.options(66) = static_cast<std::int16_t>(relative);
+      model.Ends(1, 0, 1);
+      model.Ends(2, 1, 2);
+      model.Ends(3, 3, 5);
+      FloorWalkModel::Located l = model.Locate();
+      hyst::FloorElementWalks walks;
+      hyst::PlanFloorElementWalks(l.elements, l.ends, l.maxima, walks);
+      ASSERT_TRUE(walks.ready);
+      // Maxima and times before the steps: each field in turn some value, the times 5.
+      for (int e = 1; e <= 3; ++e)
+        for (int f = 1; f <= 54; ++f) {
+          core::RecordStorePutReal(state, 33, core::TABLE_FLEL, f, e, 0, 0, values[(3 * f + e) % n] * 0.5);
+          core::RecordStorePutResultLong(state, 32, core::TABLE_FLEL, f, e, 0, 0, 5);
+        }
+      const std::vector<double> reals = state.store.copy33;
+      const std::vector<std::int32_t> longs = state.store.copy32;
+      std::vector<std::vector<double>> realsAfter;
+      std::vector<std::vector<std::int32_t>> longsAfter;
+      core::TimeHistoryStepImage image;
+      core::OpenResultFiles(state, 1, 1, 1);  // the model's case: each way makes its own
+      for (int way = 0; way < 2; ++way) {  // 0: the passes, 1: the walk
+        core::OpenResultFiles(state, 0, 2 + way, 1);
+        state.store.copy33 = reals;
+        state.store.copy32 = longs;
+        for (int step = 0; step < 14; ++step) {
+          const std::int32_t time = 10000 * step;
+          const hyst::HistoryOutputWindow window{1, 0, 1000000, 20000, &image};
+          const bool output = hyst::IsOutputStep(window, time);
+          hyst::ResponseVectors vectors;
+          for (std::size_t k = 0; k < 7; ++k) {
+            std::vector<double>& x = vectors.v[k];
+            x.resize(static_cast<std::size_t>(state.dofs.wholeOrder));
+            for (std::size_t i = 0; i < x.size(); ++i)
+              x[i] = values[(static_cast<std::size_t>(step) * 3 + k * 7 + i * 11) % n];
+          }
+          ASSERT_TRUE(hyst::FloorElementWalksFit(walks, vectors, true));
+          // The walk's clear leaves the fields it writes, which hold the step before's values.
+          ASSERT_TRUE(hyst::ClearFloorElementResultants(l.spans, l.elements, way == 1));
+          auto putShares = [&] {
+            for (int e = 1; e <= 3; ++e)
+              for (std::size_t k = 0; k < std::size(shares); ++k)
+                core::RecordStorePutReal(state, 33, core::TABLE_FLEL, shares[k], e, 0, 0,
+                                         values[(static_cast<std::size_t>(step) * 5 + k * 3 + static_cast<std::size_t>(e)) % n]);
+          };
+          std::array<std::vector<double>, 2> products;
+          for (std::size_t pass = 0; pass < 2; ++pass)
+            for (std::size_t e = 0; e < 3; ++e)
+              products[pass].push_back(values[(static_cast<std::size_t>(step) * 7 + pass * 5 + e) % n]);
+          auto putProducts = [&] {
+            for (int e = 1; e <= 3; ++e)
+              for (std::size_t pass = 0; pass < 2; ++pass)
+                core::RecordStorePutReal(state, 33, core::TABLE_FLEL, transferTo[pass], e, 0, 0,
+                                         products[pass][static_cast<std::size_t>(e - 1)]);
+          };
+          const bool walkPuts = step % 3 != 1;  // the walk puts the products, or they lie in the fields
+          if (way == 0) {
+            const HysteresisState s;
+            hyst::MultiShearWork w;
+            hyst::ClearElementWork(w);
+            hyst::UpdateFloorElementsRelative(state, l.elements, l.ends, vectors, s, w, true);
+            putShares();
+            putProducts();
+            hyst::ClearElementWork(w);
+            for (std::size_t k = 0; k < 3; ++k) {
+              hyst::UpdateFloorElementResponse(state, l.elements[k], 2, vectors, w, true);
+              hyst::UpdateKeptMaxima<core::TABLE_FLEL>(state, time, l.elements[k], l.maxima[k], 0, s, w);
+              if (output) hyst::WriteOutputStepHistories<core::TABLE_FLEL, 0>(state, time, window, l.elements[k].at, s, w);
+            }
+            realsAfter.push_back(state.store.copy33);
+            longsAfter.push_back(state.store.copy32);
+          } else {
+            putShares();
+            if (!walkPuts) putProducts();
+            hyst::UpdateFloorElementsInOneWalk(state, time, window, output, l.elements, walks, vectors,
+                                               walkPuts ? &products : nullptr);
+            const std::vector<double>& want = realsAfter[static_cast<std::size_t>(step)];
+            for (std::size_t i = 0; i < want.size(); ++i)
+              ASSERT_EQ(bits(state.store.copy33[i]), bits(want[i])) << "step " << step << ", unit 33 record " << i;
+            ASSERT_EQ(state.store.copy32, longsAfter[static_cast<std::size_t>(step)]) << "step " << step;
+          }
+        }
+        image.Write(state);
+        core::OpenResultFiles(state, 1, 2 + way, 1);
+      }
+      for (const char* part : {"Stp01.KX5", "Stp03.KX5"}) {
+        const std::string passes = testsupport::ReadBytes(model.dir.file(core::ResultFileName(2, part)));
+        EXPECT_EQ(testsupport::ReadBytes(model.dir.file(core::ResultFileName(3, part))), passes) << part;
+      }
+      const std::string passes = testsupport::ReadBytes(model.dir.file(core::ResultFileName(2, "Stp03.KX5")));
+      EXPECT_NE(passes.find_first_not_of('\0'), std::string::npos);
+    }
+  }
+}
+
+// The walk is planned only where every floor element can take it, and taken only at a step whose
+// vectors hold every freedom it reads and whose resultants were cleared at once.
+TEST(FloorElementWalk, PlannedAndTakenOnlyWhereEveryElementFits) {
+  const struct {
+    const char* what;
+    bool y;
+    int unkept;         // 0, or the element whose ends are not kept
+    int withoutMaxima;  // 0, or the element whose maxima are not kept
+    int shorter;        // how much shorter than the reach the vectors are (negative: longer)
+    bool cleared;
+    bool ready, fits;
+  } cases[] = {
+      {"X alone", false, 0, 0, 0, true, true, true},
+      {"vectors longer than the reach", false, 0, 0, -3, true, true, true},
+      {"vectors one short", false, 0, 0, 1, true, true, false},
+      {"resultants cleared one by one", false, 0, 0, 0, false, true, false},
+      {"floors of X and Y", true, 0, 0, 0, true, false, false},
+      {"ends of element 2 not kept", false, 2, 0, 0, true, false, false},
+      {"maxima of element 3 not kept", false, 0, 3, 0, true, false, false},
+  };
+  for (const auto& c : cases) {
+    FloorWalkModel model(c.y, true);
+    model.Ends(1, 0, 1);
+    model.Ends(2, 1, 2);
+    model.Ends(3, 3, 9);
+    FloorWalkModel::Located l = model.Locate();
+    if (c.unkept > 0) l.ends[static_cast<std::size_t>(c.unkept - 1)].kept = false;
+    if (c.withoutMaxima > 0) l.maxima[static_cast<std::size_t>(c.withoutMaxima - 1)] = {};
+    hyst::FloorElementWalks walks;
+    hyst::PlanFloorElementWalks(l.elements, l.ends, l.maxima, walks);
+    EXPECT_EQ(walks.ready, c.ready) << c.what;
+    // The furthest freedom read: floor 9's X or the base's X (element 1's lower end).
+    const core::DofGroups& g = model.state.dofs;
+    const std::size_t reach = static_cast<std::size_t>(std::max<int>(g.first[1] + 9 - 1, g.first[4]));
+    if (c.ready) {
+      EXPECT_EQ(walks.reach, reach) << c.what;
+    }
+    hyst::ResponseVectors vectors;
+    for (std::size_t k = 0; k < 7; ++k)
+      vectors.v[k].assign(static_cast<std::size_t>(static_cast<std::ptrdiff_t>(reach) - (k == 4 ? c.shorter : 0)), 1.0);
+    EXPECT_EQ(hyst::FloorElementWalksFit(walks, vectors, c.cleared), c.fits) << c.what;
+  }
+}
+
+// A frame's levels, its elements and their output loads written as runs (each item after one that
+// went straight takes the next planned place without the plan's checks) write what the general
+// writer writes, states included: element 3 has no history, so its runs break there; at steps 4 and
+// 7 the levels come out of turn (3 before 2), so the plan is learned anew in the middle of a run;
+// the values go beyond the stored range, not a number, tiny, -0 and denormal.
+struct ChainedHistoryFixture : ModelFixture {
+  ChainedHistoryFixture() {
+    state.files.CloseAll();
+    core::HeaderImage image = SmallModelImage();
+    image.SetHistoryOutput(3, 2, 1);  // floor element 2
+    for (int j = 1; j <= 3; ++j) image.SetHistoryOutput(core::TABLE_FRMA, j, j);
+    image.SetHistoryOutput(core::TABLE_FREL, 1, 1);
+    image.SetHistoryOutput(core::TABLE_FREL, 2, 2);
+    image.SetHistoryOutput(core::TABLE_FREL, 4, 3);
+    core::CreateModelWorkFiles(state, image, counts);
+    core::OpenResultFiles(state, 0, 1, 1);
+  }
+};
+
+TEST_F(ChainedHistoryFixture, RunsOfLevelsElementsAndOutputLoadsWriteWhatTheGeneralWriterWrites) {
+  const double odd[] = {1.5, 3e11, -1e11, std::numeric_limits<double>::quiet_NaN(), 1e-12, -0.0,
+                        std::numeric_limits<double>::denorm_min(), 1e10, -7.0, 2.5e-10};
+  auto level = [](int j) { return ElementAddress{core::TABLE_FRMA, 1, 1, static_cast<std::int16_t>(j)}; };
+  auto element = [](int e) { return ElementAddress{core::TABLE_FREL, 1, 1, static_cast<std::int16_t>(e)}; };
+  core::TimeHistoryStepImage image;
+  core::OpenResultFiles(state, 1, 1, 1);  // the fixture's case: each way makes its own
+  int caseNumber = 1;
+  for (int relative = 0; relative <= 1; ++relative) {
+    state.options(66) = static_cast<std::int16_t>(relative);
+    for (int way = 0; way < 3; ++way) {  // 0: the general writer to the files; 1: known kinds, image; 2: runs
+      core::OpenResultFiles(state, 0, ++caseNumber, 1);
+      for (int step = 0; step < static_cast<int>(std::size(odd)); ++step) {
+        const hyst::HistoryOutputWindow window{1, 0, 1000000, 20000, way > 0 ? &image : nullptr};
+        const std::int32_t time = step * 20000;
+        // Item k's values: the odd value in every third field, moving along the fields from step to step.
+        auto fill = [&](int k, HysteresisState& s, hyst::MultiShearWork& w) {
+          for (int f = 1; f <= 102; ++f) {
+            const double plain = 0.25 * f + step - 3.0 * k;
+            if (f <= 100) w.W(f) = (f + step + k) % 3 == 0 ? odd[step] : plain;
+            s.R(f) = (f + step + k) % 3 == 1 ? odd[step] : -plain;
+          }
+          s.I(15) = static_cast<std::int16_t>(step);
+          s.I(16) = static_cast<std::int16_t>(k);
+        };
+        const bool outOfTurn = step == 4 || step == 7;
+        const int levels[3] = {1, outOfTurn ? 3 : 2, outOfTurn ? 2 : 3};
+        hyst::HistoryChain levelChain, elementChain, loadChain;
+        for (const int j : levels) {
+          HysteresisState s;
+          hyst::MultiShearWork w;
+          fill(j, s, w);
+          if (way == 0) hyst::WriteElementHistories(state, time, window, level(j), 0, s, w);
+          if (way == 1) hyst::WriteOutputStepHistories<core::TABLE_FRMA, 0>(state, time, window, level(j), s, w);
+          if (way == 2) hyst::WriteOutputStepHistories<core::TABLE_FRMA, 0>(state, time, window, level(j), s, w, levelChain);
+        }
+        for (int mode = 0; mode <= 1; ++mode) {
+          for (int e = 1; e <= 4; ++e) {
+            HysteresisState s;
+            hyst::MultiShearWork w;
+            fill(10 * mode + e, s, w);
+            if (way == 0) hyst::WriteElementHistories(state, time, window, element(e), mode, s, w);
+            else if (mode == 0 && way == 1) hyst::WriteOutputStepHistories<core::TABLE_FREL, 0>(state, time, window, element(e), s, w);
+            else if (mode == 0) hyst::WriteOutputStepHistories<core::TABLE_FREL, 0>(state, time, window, element(e), s, w, elementChain);
+            else if (way == 1) hyst::WriteOutputStepHistories<core::TABLE_FREL, 1>(state, time, window, element(e), s, w);
+            else hyst::WriteOutputStepHistories<core::TABLE_FREL, 1>(state, time, window, element(e), s, w, loadChain);
+          }
+        }
+        HysteresisState s;
+        hyst::MultiShearWork w;
+        fill(99, s, w);
+        hyst::WriteElementHistories(state, time, window, ElementAddress{core::TABLE_FLEL, 2, 0, 0}, 0, s, w);
+      }
+      image.Write(state);
+      core::OpenResultFiles(state, 1, caseNumber, 1);
+    }
+    for (const char* part : {"Stp01.KX5", "Stp03.KX5"}) {
+      const std::string general = testsupport::ReadBytes(dir.file(core::ResultFileName(caseNumber - 2, part)));
+      EXPECT_NE(general.find_first_not_of('\0'), std::string::npos) << part;
+      for (int way = 1; way < 3; ++way)
+        EXPECT_EQ(testsupport::ReadBytes(dir.file(core::ResultFileName(caseNumber - 2 + way, part))), general)
+            << part << " relative " << relative << " way " << way;
+    }
+  }
+}
+
+// A frame's output loads in one pass leave the state, every maximum and its time and every history
+// byte as the loader, the maxima and the writer element by element: in an analysis of kind 3 and
+// not, with an element whose upper end lies outside the products (its load 0), one whose maxima are
+// not kept (found at each step), loads of either sign that pass the kept maxima and do not, NaN and
+// values beyond the stored range; output steps and steps between them.
+TEST_F(ChainedHistoryFixture, FrameOutputLoadsInOnePassAsElementByElement) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double loads[] = {1.5, -2.5, 3e11, nan, -0.0, 0.25, -7.0, 1e-12, 4.0, -4.5};
+  const hyst::detail::Fields::KindSpans spans = hyst::detail::Fields::SpansOf(state, core::TABLE_FREL);
+  std::vector<hyst::detail::Fields> elements;
+  std::vector<hyst::KeptMaxima> maxima;
+  for (int e = 1; e <= 4; ++e) {
+    elements.emplace_back(state, ElementAddress{core::TABLE_FREL, 1, 1, static_cast<std::int16_t>(e)}, spans);
+    maxima.push_back(e == 3 ? hyst::KeptMaxima{} : hyst::KeepMaxima(elements.back()));
+    ASSERT_EQ(maxima.back().maxima.first != nullptr, e != 3);
+  }
+  // Element 2's upper end, 9, lies past the products of 3.
+  const std::vector<hyst::ElementEnds> ends{{0, 1}, {1, 9}, {2, 3}, {1, 2}};
+  core::TimeHistoryStepImage image;
+  core::OpenResultFiles(state, 1, 1, 1);  // the fixture's case: each way makes its own
+  int caseNumber = 1;
+  for (const int full : {0, 3}) {
+    state.options(61) = static_cast<std::int16_t>(full);
+    for (int e = 1; e <= 4; ++e) {
+      Put33(core::TABLE_FREL, 10, 1, 1, e, e == 2 ? 3.0 : 0.0);
+      core::RecordStorePutResultLong(state, 32, core::TABLE_FREL, 10, 1, 1, e, 7);
+    }
+    const std::vector<double> reals = state.store.copy33;
+    const std::vector<std::int32_t> longs = state.store.copy32;
+    std::vector<double> realsAfter[2];
+    std::vector<std::int32_t> longsAfter[2];
+    HysteresisState after[2];
+    for (int way = 0; way < 2; ++way) {  // 0: element by element, 1: one pass
+      core::OpenResultFiles(state, 0, ++caseNumber, 1);
+      state.store.copy33 = reals;
+      state.store.copy32 = longs;
+      HysteresisState& s = after[way];
+      ClearHysteresisState(s);
+      const hyst::MultiShearWork w;
+      hyst::LoadContext lc{state, 10000, &vectors};
+      for (int step = 0; step < 8; ++step) {
+        const std::int32_t time = step * 10000;
+        const hyst::HistoryOutputWindow window{1, 0, 1000000, 20000, &image};
+        const bool output = hyst::IsOutputStep(window, time);
+        hyst::FrameWork fw;
+        for (std::size_t k = 0; k < 3; ++k) {
+          fw.F6.push_back(loads[(static_cast<std::size_t>(step) * 3 + k) % std::size(loads)]);
+          fw.F7.push_back(loads[(static_cast<std::size_t>(step) * 5 + k + 1) % std::size(loads)]);
+        }
+        ClearHysteresisState(s);
+        if (way == 0) {
+          hyst::HistoryChain chain;
+          for (std::size_t k = 0; k < 4; ++k) {
+            hyst::LoadFrameElementModel1(lc, elements[k], ends[k], 1, 0, fw, s);
+            hyst::UpdateKeptMaxima<core::TABLE_FREL>(state, time, elements[k], maxima[k], 1, s, w);
+            if (output)
+              hyst::WriteOutputStepHistories<core::TABLE_FREL, 1>(state, time, window, elements[k].at, s, w, chain);
+          }
+        } else {
+          hyst::UpdateFrameOutputLoads(state, time, window, output, elements, ends, maxima, fw, s, w);
+        }
+      }
+      image.Write(state);
+      core::OpenResultFiles(state, 1, caseNumber, 1);
+      realsAfter[way] = state.store.copy33;
+      longsAfter[way] = state.store.copy32;
+    }
+    EXPECT_EQ(std::memcmp(realsAfter[0].data(), realsAfter[1].data(), realsAfter[0].size() * sizeof(double)), 0)
+        << "full " << full;
+    EXPECT_EQ(longsAfter[0], longsAfter[1]) << "full " << full;
+    EXPECT_EQ(std::memcmp(&after[0], &after[1], sizeof after[0]), 0) << "full " << full;
+    EXPECT_NE(longsAfter[0], longs) << "full " << full;
+    for (const char* part : {"Stp01.KX5", "Stp03.KX5"})
+      EXPECT_EQ(testsupport::ReadBytes(dir.file(core::ResultFileName(caseNumber, part))),
+                testsupport::ReadBytes(dir.file(core::ResultFileName(caseNumber - 1, part))))
+          << part << " full " << full;
+    const std::string written = testsupport::ReadBytes(dir.file(core::ResultFileName(caseNumber, "Stp03.KX5")));
+    EXPECT_NE(written.find_first_not_of('\0'), std::string::npos) << "full " << full;
+  }
+}
+
+// A level's or frame element's maxima and history in one call keep and write what the two calls
+// one after the other do: levels and elements whose maxima are kept and one of each whose are not
+// (found at each step), relative and not, values that pass the kept maxima and do not, NaN and
+// values beyond the stored range, output steps and steps between them, the histories as runs.
+TEST_F(ChainedHistoryFixture, MaximaAndHistoryInOneCallAsInTwo) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double odd[] = {1.5, -2.5, 3e11, nan, -0.0, 0.25, -7.0, 1e-12, 4.0, -4.5, 9.0};
+  const hyst::detail::Fields::KindSpans levelSpans = hyst::detail::Fields::SpansOf(state, core::TABLE_FRMA),
+                                       elementSpans = hyst::detail::Fields::SpansOf(state, core::TABLE_FREL);
+  std::vector<hyst::detail::Fields> levels, elements;
+  std::vector<hyst::KeptMaxima> levelMaxima, elementMaxima;
+  for (int j = 1; j <= 3; ++j) {
+    levels.emplace_back(state, ElementAddress{core::TABLE_FRMA, 1, 1, static_cast<std::int16_t>(j)}, levelSpans);
+    levelMaxima.push_back(j == 2 ? hyst::KeptMaxima{} : hyst::KeepMaxima(levels.back()));
+  }
+  for (int e = 1; e <= 4; ++e) {
+    elements.emplace_back(state, ElementAddress{core::TABLE_FREL, 1, 1, static_cast<std::int16_t>(e)}, elementSpans);
+    elementMaxima.push_back(e == 4 ? hyst::KeptMaxima{} : hyst::KeepMaxima(elements.back()));
+  }
+  core::TimeHistoryStepImage image;
+  core::OpenResultFiles(state, 1, 1, 1);  // the fixture's case: each way makes its own
+  int caseNumber = 1;
+  const std::vector<double> reals = state.store.copy33;
+  const std::vector<std::int32_t> longs = state.store.copy32;
+  for (int relative = 0; relative <= 1; ++relative) {
+    state.options(66) = static_cast<std::int16_t>(relative);
+    std::vector<double> realsAfter[2];
+    std::vector<std::int32_t> longsAfter[2];
+    for (int way = 0; way < 2; ++way) {  // 0: two calls, 1: one
+      core::OpenResultFiles(state, 0, ++caseNumber, 1);
+      state.store.copy33 = reals;
+      state.store.copy32 = longs;
+      const hyst::MultiShearWork w;
+      for (int step = 0; step < 9; ++step) {
+        const std::int32_t time = step * 10000;
+        const hyst::HistoryOutputWindow window{1, 0, 1000000, 20000, &image};
+        const bool output = hyst::IsOutputStep(window, time);
+        auto run = [&](auto kind, const std::vector<hyst::detail::Fields>& items,
+                       const std::vector<hyst::KeptMaxima>& maxima) {
+          constexpr int kKind = decltype(kind)::value;
+          hyst::HistoryChain chain;
+          for (std::size_t k = 0; k < items.size(); ++k) {
+            HysteresisState s;
+            for (int f = 1; f <= 102; ++f) {
+              const double plain = 0.5 * f * (step % 3 - 1) + static_cast<double>(k);
+              s.R(f) = (f + step + static_cast<int>(k)) % 4 == 0 ? odd[static_cast<std::size_t>(step + f) % std::size(odd)]
+                                                                  : plain;
+            }
+            s.I(15) = static_cast<std::int16_t>(step);
+            s.I(16) = static_cast<std::int16_t>(k);
+            if (way == 1) {
+              hyst::KeepMaximaAndWrite<kKind>(state, time, window, output, items[k], maxima[k], s, w, chain);
+              continue;
+            }
+            hyst::UpdateKeptMaxima<kKind>(state, time, items[k], maxima[k], 0, s, w);
+            if (output) hyst::WriteOutputStepHistories<kKind, 0>(state, time, window, items[k].at, s, w, chain);
+          }
+        };
+        run(std::integral_constant<int, core::TABLE_FRMA>{}, levels, levelMaxima);
+        run(std::integral_constant<int, core::TABLE_FREL>{}, elements, elementMaxima);
+      }
+      image.Write(state);
+      core::OpenResultFiles(state, 1, caseNumber, 1);
+      realsAfter[way] = state.store.copy33;
+      longsAfter[way] = state.store.copy32;
+    }
+    EXPECT_EQ(std::memcmp(realsAfter[0].data(), realsAfter[1].data(), realsAfter[0].size() * sizeof(double)), 0)
+        << "relative " << relative;
+    EXPECT_EQ(longsAfter[0], longsAfter[1]) << "relative " << relative;
+    EXPECT_NE(longsAfter[0], longs) << "relative " << relative;
+    for (const char* part : {"Stp01.KX5", "Stp03.KX5"})
+      EXPECT_EQ(testsupport::ReadBytes(dir.file(core::ResultFileName(caseNumber, part))),
+                testsupport::ReadBytes(dir.file(core::ResultFileName(caseNumber - 1, part))))
+          << part << " relative " << relative;
+  }
+}
+
 // ---- Yield flags and wave maxima -----------------------------------------------------------
 
 TEST_F(ModelFixture, YieldFlagsByGroupAndLargestLevel) {
@@ -1793,14 +2253,18 @@ TEST_F(ModelFixture, FloorElementResultantsClearedAtOnceOnlyForTheWholeKindInOrd
   struct Case {
     const char* name;
     std::vector<int> order;
+    bool walked;  // the fields the floor elements' walk writes are left
     bool cleared;
   };
   const Case cases[] = {
-      {"all in order", {1, 2, 3}, true},
-      {"one missing", {1, 2}, false},
-      {"out of order", {2, 1, 3}, false},
-      {"none", {}, false},
+      {"all in order", {1, 2, 3}, false, true},
+      {"all in order, to be walked", {1, 2, 3}, true, true},
+      {"one missing", {1, 2}, false, false},
+      {"one missing, to be walked", {1, 2}, true, false},
+      {"out of order", {2, 1, 3}, false, false},
+      {"none", {}, false, false},
   };
+  auto walkWrites = [](int f) { return (f >= 61 && f <= 64) || (f >= 81 && f <= 84) || (f >= 101 && f <= 104) || f == 114; };
   auto value = [](int field, int e) { return 1000.0 * e + field; };
   for (const Case& c : cases) {
     for (int e = 1; e <= count; ++e)
@@ -1808,10 +2272,10 @@ TEST_F(ModelFixture, FloorElementResultantsClearedAtOnceOnlyForTheWholeKindInOrd
     const hyst::detail::Fields::KindSpans spans = hyst::detail::Fields::SpansOf(state, core::TABLE_FLEL);
     std::vector<hyst::detail::Fields> elements;
     for (int e : c.order) elements.emplace_back(state, ElementAddress{core::TABLE_FLEL, static_cast<std::int16_t>(e), 0, 0}, spans);
-    EXPECT_EQ(hyst::ClearFloorElementResultants(spans, elements), c.cleared) << c.name;
+    EXPECT_EQ(hyst::ClearFloorElementResultants(spans, elements, c.walked), c.cleared) << c.name;
     for (int e = 1; e <= count; ++e) {
       for (int f = 1; f <= fields; ++f) {
-        const bool zero = c.cleared && f >= 61 && f <= 120;
+        const bool zero = c.cleared && f >= 61 && f <= 120 && !(c.walked && walkWrites(f));
         const double got = R33(core::TABLE_FLEL, f, e);
         EXPECT_EQ(got, zero ? 0.0 : value(f, e)) << c.name << ": element " << e << " field " << f;
         if (zero) {
@@ -1989,6 +2453,136 @@ TEST_F(ModelFixture, KeptResultantTargetGivesTheLookedUpResultants) {
     }
     EXPECT_EQ(std::memcmp(after[0].data(), after[1].data(), after[0].size() * sizeof(double)), 0) << c.name;
     EXPECT_EQ(after[1] != before, c.floorElement > 0) << c.name;
+  }
+}
+
+// The kept target's keeps of the larger component and magnitude, two fields at once, keep what the
+// looked-up target's keep field by field: with NaN on either side, magnitudes equal with the other
+// sign (the held value stays), -0 against +0, infinities, denormals and squares that overflow; for
+// elements along X, along Y and along neither (whose components are 0).
+TEST_F(ModelFixture, KeptResultantTargetKeepsTheLargerOfOddValues) {
+  ChainFrame(*this, 0);
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const double odd[] = {nan, -0.0, 0.0, 0.5, -0.5, inf, -inf, 4.9e-324, -1e200, 1e200, 0.25, -3.0, 2.0};
+  constexpr std::size_t n = std::size(odd);
+  auto address = [](int kind, int sub2, int item, int sub1) {
+    return ElementAddress{kind, static_cast<std::int16_t>(item), static_cast<std::int16_t>(sub1), static_cast<std::int16_t>(sub2)};
+  };
+  for (const double angle : {0.0, 0.3, -2.0}) {
+    for (const std::int16_t direction : {1, 2, 3}) {
+      for (int deformations = 0; deformations <= 1; ++deformations) {
+        state.options(66) = static_cast<std::int16_t>(deformations);
+        for (int j = 1; j <= 3; ++j) core::RecordStorePutReal(state, 25, core::TABLE_FRMA, 10, 1, 1, j, angle);
+        for (int e = 1; e <= 4; ++e) Put23(core::TABLE_FREL, 41, 1, 1, e, 2);
+        const hyst::detail::Fields::KindSpans floorSpans = hyst::detail::Fields::SpansOf(state, core::TABLE_FLEL),
+                                             levelSpans = hyst::detail::Fields::SpansOf(state, core::TABLE_FRMA),
+                                             elementSpans = hyst::detail::Fields::SpansOf(state, core::TABLE_FREL);
+        std::vector<hyst::detail::Fields> floors, levels;
+        for (int e = 1; e <= 3; ++e) floors.emplace_back(state, address(core::TABLE_FLEL, 0, e, 0), floorSpans);
+        for (int j = 1; j <= 3; ++j) levels.emplace_back(state, address(core::TABLE_FRMA, j, 1, 1), levelSpans);
+        for (std::size_t round = 0; round < n; ++round) {
+          SCOPED_TRACE("angle " + std::to_string(angle) + ", direction " + std::to_string(direction) +
+                       ", deformations " + std::to_string(deformations) + ", round " + std::to_string(round));
+          // Held values and the elements' slots both run through the odd values, each field and slot
+          // meeting a different one from round to round.
+          for (int f = 61; f <= 120; ++f)
+            Put33(core::TABLE_FLEL, f, 2, 0, 0, odd[(round + static_cast<std::size_t>(f)) % n]);
+          const std::vector<double> before = state.store.copy33;
+          std::vector<double> after[2];
+          for (int way = 0; way < 2; ++way) {
+            state.store.copy33 = before;
+            for (int e = 1; e <= 4; ++e) {
+              hyst::detail::Fields el(state, address(core::TABLE_FREL, e, 1, 1), elementSpans);
+              double kept = 0.0;
+              ASSERT_TRUE(hyst::KeptFrameElementAngle(el, levels, kept));
+              // The model's frames face X: the direction is set on the address alone, after the angle.
+              el.at.item = direction;
+              hyst::detail::KeptResultantTarget target;
+              hyst::KeepResultantTarget(el, floors, &kept, target);
+              ASSERT_NE(target.first, nullptr);
+              HysteresisState s;
+              for (int k = 41; k <= 45; ++k) s.R(k) = odd[(round * 3 + static_cast<std::size_t>(k + e)) % n];
+              for (int k = 56; k <= 59; ++k) s.R(k) = odd[(round * 5 + static_cast<std::size_t>(k + 2 * e)) % n];
+              hyst::MultiShearWork w;
+              const hyst::detail::LocatedElements located{floors, levels, &kept, way == 0 ? &target : nullptr};
+              hyst::UpdateElementResultants(state, el, s, w, located);
+            }
+            after[way] = state.store.copy33;
+          }
+          EXPECT_EQ(std::memcmp(after[0].data(), after[1].data(), after[0].size() * sizeof(double)), 0);
+        }
+      }
+    }
+  }
+}
+
+// A frame element's store-back through the columns its caller keeps stores what the general
+// store-back stores, and leaves the same state: in an analysis of kind 3 and not, with a rule whose
+// work values go back and one whose do not, its energy going to its floor element through the kept
+// target, through the located floor elements, and to none.
+TEST_F(ModelFixture, FrameElementStoreThroughKeptColumnsStoresTheSame) {
+  ChainFrame(*this, 0);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  auto address = [](int kind, int sub2, int item, int sub1) {
+    return ElementAddress{kind, static_cast<std::int16_t>(item), static_cast<std::int16_t>(sub1), static_cast<std::int16_t>(sub2)};
+  };
+  struct Case {
+    const char* name;
+    int full;         // analysis option 61
+    std::int16_t code;  // the rule's code in the state
+    int floorElement;   // of the elements; 0: none
+    bool keptTarget;
+  };
+  const Case cases[] = {
+      {"elastic, kept target", 0, 0, 2, true},
+      {"elastic, located floor elements", 0, 0, 3, false},
+      {"elastic, no floor element", 0, 0, 0, false},
+      {"kind 3, a rule", 3, 95, 1, true},
+      {"kind 3, a device code", 3, 3001, 2, false},
+  };
+  for (const Case& c : cases) {
+    state.options(61) = static_cast<std::int16_t>(c.full);
+    for (int e = 1; e <= 4; ++e) Put23(core::TABLE_FREL, 41, 1, 1, e, static_cast<std::int16_t>(c.floorElement));
+    const hyst::detail::Fields::KindSpans floorSpans = hyst::detail::Fields::SpansOf(state, core::TABLE_FLEL),
+                                         levelSpans = hyst::detail::Fields::SpansOf(state, core::TABLE_FRMA),
+                                         elementSpans = hyst::detail::Fields::SpansOf(state, core::TABLE_FREL);
+    std::vector<hyst::detail::Fields> floors, levels;
+    for (int e = 1; e <= 3; ++e) floors.emplace_back(state, address(core::TABLE_FLEL, 0, e, 0), floorSpans);
+    for (int j = 1; j <= 3; ++j) levels.emplace_back(state, address(core::TABLE_FRMA, j, 1, 1), levelSpans);
+    for (int e = 1; e <= 3; ++e)
+      for (int f = 61; f <= 120; ++f) Put33(core::TABLE_FLEL, f, e, 0, 0, 0.5 * f - e);
+    const std::vector<double> reals = state.store.copy33;
+    const std::vector<std::int16_t> shorts = state.store.copy31;
+    std::vector<double> realsAfter[2];
+    std::vector<std::int16_t> shortsAfter[2];
+    HysteresisState after[2];
+    for (int way = 0; way < 2; ++way) {
+      state.store.copy33 = reals;
+      state.store.copy31 = shorts;
+      for (int e = 1; e <= 4; ++e) {
+        const hyst::detail::Fields el(state, address(core::TABLE_FREL, e, 1, 1), elementSpans);
+        double angle = 0.0;
+        ASSERT_TRUE(hyst::KeptFrameElementAngle(el, levels, angle)) << c.name;
+        hyst::detail::KeptResultantTarget target;
+        hyst::KeepResultantTarget(el, floors, &angle, target);
+        HysteresisState& st = after[way];
+        ClearHysteresisState(st);
+        for (int k = 1; k <= 150; ++k) st.R(k) = k % 11 == 0 ? nan : 0.125 * k - e + (k % 3 == 0 ? -0.0 : 0.0);
+        st.R(42) = 0.0;  // a ratio over a motion of 0
+        for (int k = 1; k <= 30; ++k) st.I(k) = static_cast<std::int16_t>(3 * k - e);
+        st.I(1) = c.code;
+        const hyst::detail::LocatedElements located{floors, levels, &angle, c.keptTarget ? &target : nullptr};
+        if (way == 0) hyst::StoreHysteresisState(state, el, 0, st, located);
+        else hyst::StoreFrameElementState(state, el, hyst::detail::HeldFields(el), st, located);
+      }
+      realsAfter[way] = state.store.copy33;
+      shortsAfter[way] = state.store.copy31;
+    }
+    EXPECT_EQ(std::memcmp(realsAfter[0].data(), realsAfter[1].data(), realsAfter[0].size() * sizeof(double)), 0)
+        << c.name;
+    EXPECT_EQ(shortsAfter[0], shortsAfter[1]) << c.name;
+    EXPECT_EQ(std::memcmp(&after[0], &after[1], sizeof after[0]), 0) << c.name;
+    EXPECT_NE(realsAfter[0], reals) << c.name;
   }
 }
 

@@ -303,6 +303,20 @@ class TimeHistoryStepImage {
   unsigned char* NextPlannedAt(const PlannedRun& run) {
     return blocks_[static_cast<size_t>(UNIT_HISTORY_REAL - UNIT_HISTORY_SHORT)].data + run.offset * 4;
   }
+  // NextPlannedRun for an item with 16-bit states, where the item before went straight to its
+  // planned places in units 38 and 36: its entry, taken with its turn, where the plan holds it in
+  // this turn with n real fields and ns states or more; nullptr otherwise, its turn not taken.
+  const PlannedItem* NextPlannedItem(uint64_t key, int n, int ns) {
+    if (planTurn_ >= planLimit_) return nullptr;
+    const PlannedItem& item = plan_[planTurn_];
+    if (item.key != key || item.reals.fields < n || item.shorts.fields < ns) return nullptr;
+    ++planTurn_;
+    return &item;
+  }
+  // Where field 1 of an entry's run of unit 36 goes (what PlannedStepRun says of it there).
+  unsigned char* NextPlannedShortsAt(const PlannedRun& run) {
+    return blocks_[static_cast<size_t>(UNIT_HISTORY_SHORT - UNIT_HISTORY_SHORT)].data + run.offset * 2;
+  }
   // Marks fields first .. first + n - 1 of the planned run written, after PlannedStepRun.
   void MarkPlanned(int32_t unit, const PlannedRun& run, int first, int n) {
     Block& b = blocks_[static_cast<size_t>(unit - UNIT_HISTORY_SHORT)];
