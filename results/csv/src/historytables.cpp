@@ -1,6 +1,7 @@
 // The time-history files: per wave number with kept histories a folder "History(n)" under the
 // history root with one file per element that has histories, the wave file and the energies.
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -153,20 +154,33 @@ void CsvExporter::RowsLine(std::string_view text) {
 // float is never a signalling NaN that the product would change), and they have no empty cell.
 template <bool kScaled>
 char* CsvExporter::PutPlannedCells(char* out, const CellPlan& plan, const unsigned char* row) {
-  const CellPlan::Cell* c = plan.cells.data();
-  const CellPlan::Cell* const c_last = c + plan.cells.size() - 1;
-  for (;; ++c) {
+  // Every cell is followed by its comma, the last one's taken back at the end. A zero (many
+  // cells: the directions a model does not move in) is told by its bits, before any conversion.
+  const CellPlan::Cell* const end = plan.cells.data() + plan.cells.size();
+  for (const CellPlan::Cell* c = plan.cells.data(); c != end; ++c) {
     if (kScaled) {
       if (c->offset >= 0) {
-        const double value = static_cast<double>(core::DecodeFloat(row + static_cast<uint32_t>(c->offset)));
-        out = ExponentCell(out, value * c->scale);
+        const double value =
+            static_cast<double>(core::DecodeFloat(row + static_cast<uint32_t>(c->offset))) * c->scale;
+        const uint64_t bits = std::bit_cast<uint64_t>(value);
+        if (bits << 1 == 0) {
+          out = ZeroCellAndComma(out, bits >> 63);
+          continue;
+        }
+        out = ExponentCell(out, value);
       }
     } else {
-      out = ExponentCell(out, static_cast<double>(core::DecodeFloat(row + static_cast<uint32_t>(c->offset))));
+      const float value = core::DecodeFloat(row + static_cast<uint32_t>(c->offset));
+      const uint32_t bits = std::bit_cast<uint32_t>(value);
+      if (bits << 1 == 0) {
+        out = ZeroCellAndComma(out, bits >> 31);
+        continue;
+      }
+      out = ExponentCell(out, static_cast<double>(value));
     }
-    if (c == c_last) return out;
     *out++ = ',';
   }
+  return out - 1;
 }
 
 char* CsvExporter::PutCells(char* out, const HistoryFile& h, bool p_row, int32_t t) {

@@ -81,7 +81,8 @@ TEST(FormatExponent, HistoryValuesMatchTheFormatter) {
 // The table's own conversion at its edges: the bounds of the magnitudes it works out in integers,
 // the powers of ten and their neighbours (1e-6, 1e-7 and 1e-14 are stored below the power, so a
 // compare with them takes the next decade), exact ties of the fifth digit (to even), rounding up
-// into the next decade, the limits of the binary exponents it knows, values read from 32-bit
+// into the next decade, the limits of the binary exponents it takes and the magnitudes between
+// them and the range's bounds, which go to the converter, values read from 32-bit
 // records (some scaled by 0.01), and denormals and extremes, which the converter prints; each with
 // both signs.
 TEST(FormatExponent, EdgesOfTheIntegerConversion) {
@@ -114,6 +115,12 @@ TEST(FormatExponent, EdgesOfTheIntegerConversion) {
       {9.99995, "1.0000E01"},
       {0x1p-50, "8.8818E-16"},
       {0x1p49, "5.6295E14"},
+      {0x1p-49, "1.7764E-15"},
+      {std::nextafter(0x1p-49, 0.0), "1.7764E-15"},
+      {std::nextafter(0x1p49, 0.0), "5.6295E14"},
+      {1.5e-15, "1.5000E-15"},
+      {7e14, "7.0000E14"},
+      {9.99994e14, "9.9999E14"},
       {0x1p-4, "6.2500E-02"},
       {static_cast<double>(0.1f), "1.0000E-01"},
       {static_cast<double>(0.1f) * 0.01, "1.0000E-03"},
