@@ -176,7 +176,7 @@ char* CsvExporter::PutPlannedCells(char* out, const CellPlan& plan, const unsign
         out = ZeroCellAndComma(out, bits >> 31);
         continue;
       }
-      out = ExponentCell(out, static_cast<double>(value));
+      out = NonzeroFloatCell(out, value);
     }
     *out++ = ',';
   }

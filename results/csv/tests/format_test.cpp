@@ -83,8 +83,8 @@ TEST(FormatExponent, HistoryValuesMatchTheFormatter) {
 // compare with them takes the next decade), exact ties of the fifth digit (to even), rounding up
 // into the next decade, the limits of the binary exponents it takes and the magnitudes between
 // them and the range's bounds, which go to the converter, values read from 32-bit
-// records (some scaled by 0.01), and denormals and extremes, which the converter prints; each with
-// both signs.
+// records (some scaled by 0.01), and denormals and extremes (of doubles and of floats), which the
+// converter prints; each with both signs.
 TEST(FormatExponent, EdgesOfTheIntegerConversion) {
   const struct {
     double value;
@@ -126,6 +126,8 @@ TEST(FormatExponent, EdgesOfTheIntegerConversion) {
       {static_cast<double>(0.1f) * 0.01, "1.0000E-03"},
       {static_cast<double>(1e-5f), "1.0000E-05"},
       {static_cast<double>(9.99995f), "1.0000E01"},
+      {static_cast<double>(1e-40f), "9.9999E-41"},
+      {static_cast<double>(3e38f), "3.0000E38"},
       {5e-324, "4.9407E-324"},
       {2.2250738585072014e-308, "2.2251E-308"},
       {1e-300, "1.0000E-300"},
@@ -136,6 +138,12 @@ TEST(FormatExponent, EdgesOfTheIntegerConversion) {
     EXPECT_EQ(FormatExponent(-c.value), std::string("-") + c.text) << -c.value;
     char cell[tabbrel::kCellBytes];
     EXPECT_EQ(std::string(cell, tabbrel::ExponentCell(cell, c.value)), c.text) << c.value;
+    // The cells of values read as floats take the float's own exponent and sign.
+    const float f = static_cast<float>(c.value);
+    if (f != 0.0f && static_cast<double>(f) == c.value) {
+      EXPECT_EQ(std::string(cell, tabbrel::NonzeroFloatCell(cell, f)), c.text) << c.value;
+      EXPECT_EQ(std::string(cell, tabbrel::NonzeroFloatCell(cell, -f)), std::string("-") + c.text) << -c.value;
+    }
   }
 }
 
