@@ -37,41 +37,37 @@ inline constexpr double kPowersOfTen[] = {1e-15, 1e-14, 1e-13, 1e-12, 1e-11, 1e-
                                           1e7,   1e8,   1e9,   1e10,  1e11,  1e12,  1e13, 1e14, 1e15};
 static_assert(std::size(kPowersOfTen) == kMostExponent - kLeastExponent + 2);
 
-// For each binary exponent b of a magnitude in range (2^b <= magnitude < 2^(b + 1), b of -50 ..
-// 49): the decimal exponent of 2^b, floor(b log10 2), and the power of ten above it. At most one
-// power of ten lies between 2^b and 2^(b + 1), so the magnitude's decimal exponent is that one or
-// the next, as the magnitude lies below that power or not. The factors of both decades come with
-// them (kFiveDigitScales' entries), so that the product waits on one load, not two.
+// For each binary exponent b the integer conversion takes (2^b <= magnitude < 2^(b + 1), b of
+// -49 .. 48, whose magnitudes all lie within the range): the decimal exponent of 2^b,
+// floor(b log10 2), and the power of ten above it. At most one power of ten lies between 2^b and
+// 2^(b + 1), so the magnitude's decimal exponent is that one or the next, as the magnitude lies
+// below that power or not. The factors of both decades come with them (kFiveDigitScales'
+// entries), so that the product waits on one load, not two.
 struct Decade {
   double next;
   double scales[2];  // of the decades `exponent` and `exponent` + 1
-  int32_t exponent;
+  uint32_t text;     // the exponent plus 15: its text's index in kExponentTexts
 };
-inline constexpr int kLeastBinary = -50, kMostBinary = 49;
+inline constexpr int kLeastBinary = -49, kMostBinary = 48;
 inline constexpr auto kDecades = [] {
   std::array<Decade, kMostBinary - kLeastBinary + 1> decades{};
   auto scale = [](int exponent) {
-    // Outside the range only where no magnitude in range takes it: 2^-50 < 1e-15 (every value
-    // of the least binary exponent in range lies in the next decade), 2^50 > 1e15 (none of the
-    // most reaches the next).
+    // Outside the range only where no magnitude taken reaches it: 2^49 < 1e15.
     return exponent < kLeastExponent || exponent > kMostExponent
                ? 0.0
                : kFiveDigitScales[static_cast<size_t>(exponent - kLeastExponent)];
   };
   for (int b = kLeastBinary; b <= kMostBinary; ++b) {
     const int exponent = (b * 78913) >> 18;  // floor(b log10 2) for |b| < 1600
-    // 2^-50 < 1e-15: the least binary exponent's values below 1e-15 never come here.
     decades[static_cast<size_t>(b - kLeastBinary)] = {
         kPowersOfTen[static_cast<size_t>(std::max(exponent + 1, kLeastExponent) - kLeastExponent)],
         {scale(exponent), scale(exponent + 1)},
-        exponent};
+        static_cast<uint32_t>(exponent + 15)};
   }
   return decades;
 }();
 
-// The bit patterns of the range's bounds: for magnitudes (sign clear) the patterns order as the
-// values do, infinity and the undefined values above every finite one.
-inline constexpr uint64_t kLeastBits = std::bit_cast<uint64_t>(1e-15), kBoundBits = std::bit_cast<uint64_t>(1e15);
+static_assert(0x1p-49 > 1e-15 && 0x1p49 < 1e15, "the binary exponents taken lie within the range");
 
 // "00" .. "99".
 inline constexpr auto kDigitPairs = [] {
@@ -118,6 +114,44 @@ inline constexpr auto kExponentTexts = [] {
 // whose fifth digit lies near a half, and the values without digits (and zero, as inline).
 char* OtherExponentCell(char* out, double value);
 
+// ExponentCell's integer conversion of a magnitude whose binary exponent the decades know (its
+// index `binary` in kDecades); `negative` is 1 for a value below zero. See ExponentCell.
+[[gnu::always_inline]] inline char* DecadeCell(char* out, double magnitude, uint64_t binary, uint64_t negative) {
+  const Decade& decade = kDecades[static_cast<size_t>(binary)];
+  // The decade taken as an index, worked out once for the factor and the exponent both.
+  const uint32_t up = magnitude >= decade.next ? 1u : 0u;
+  uint32_t text = decade.text + up;
+  const double scaled = magnitude * decade.scales[up];
+  const int32_t whole = static_cast<int32_t>(scaled);  // below 100001
+  const double half_off = (scaled - whole) - 0.5;      // both exact
+  if (!(std::fabs(half_off) < 1e-9) && whole >= 9999) {
+    uint32_t digits = static_cast<uint32_t>(whole) + (half_off > 0.0 ? 1u : 0u);
+    if (digits >= 100000u) {
+      digits = 10000u;
+      ++text;
+    }
+    const uint32_t lead = digits / 10000, rest = digits % 10000;
+    char* p = out;
+    *p = '-';
+    p += negative;
+    if constexpr (std::endian::native == std::endian::little) {
+      // "d.dddd" and two bytes the exponent's text then covers, in one store.
+      const uint64_t front = uint64_t(lead + ('.' << 8 | '0')) | uint64_t(kDigitQuads[rest]) << 16;
+      std::memcpy(p, &front, 8);
+    } else {
+      const char* high = &kDigitPairs[2 * (rest / 100)];
+      const char* low = &kDigitPairs[2 * (rest % 100)];
+      const char digits_text[6] = {static_cast<char>('0' + lead), '.', high[0], high[1], low[0], low[1]};
+      std::memcpy(p, digits_text, 6);
+    }
+    p += 6;
+    const ExponentText& e = kExponentTexts[text];
+    std::memcpy(p, e.text, 4);
+    return p + e.length;
+  }
+  return OtherExponentCell(out, negative != 0 ? -magnitude : magnitude);
+}
+
 }  // namespace cells
 
 // FormatExponent of the table's format, written at `out` (kCellBytes free); returns the end of
@@ -134,49 +168,43 @@ char* OtherExponentCell(char* out, double value);
   using namespace cells;
   const uint64_t bits = std::bit_cast<uint64_t>(value);
   const uint64_t magnitude_bits = bits & ~(uint64_t(1) << 63);
-  const double magnitude = std::bit_cast<double>(magnitude_bits);
-  // 1e-15 <= magnitude < 1e15, in one compare of the patterns.
-  if (magnitude_bits - kLeastBits < kBoundBits - kLeastBits) {
-    const Decade& decade = kDecades[static_cast<size_t>((magnitude_bits >> 52) - (1023 + kLeastBinary))];
-    // The decade taken as an index, worked out once for the factor and the exponent both.
-    const uint32_t up = magnitude >= decade.next ? 1u : 0u;
-    int exponent = decade.exponent + static_cast<int>(up);
-    const double scaled = magnitude * decade.scales[up];
-    const uint32_t whole = static_cast<uint32_t>(scaled);
-    const double fraction = scaled - whole;  // exact
-    if (!(std::fabs(fraction - 0.5) < 1e-9) && whole >= 9999) {
-      uint32_t digits = whole + (fraction > 0.5 ? 1u : 0u);
-      if (digits >= 100000u) {
-        digits = 10000u;
-        ++exponent;
-      }
-      const uint32_t lead = digits / 10000, rest = digits % 10000;
-      char* p = out;
-      *p = '-';
-      p += bits >> 63;  // the sign of a value in range
-      if constexpr (std::endian::native == std::endian::little) {
-        // "d.dddd" and two bytes the exponent's text then covers, in one store.
-        const uint64_t text = (uint64_t('0' + lead)) | (uint64_t('.') << 8) | (uint64_t(kDigitQuads[rest]) << 16);
-        std::memcpy(p, &text, 8);
-      } else {
-        const char* high = &kDigitPairs[2 * (rest / 100)];
-        const char* low = &kDigitPairs[2 * (rest % 100)];
-        const char text[6] = {static_cast<char>('0' + lead), '.', high[0], high[1], low[0], low[1]};
-        std::memcpy(p, text, 6);
-      }
-      p += 6;
-      const ExponentText& e = kExponentTexts[static_cast<size_t>(exponent + 15)];
-      std::memcpy(p, e.text, 4);
-      return p + e.length;
-    }
-  } else if (magnitude_bits == 0) {  // many cells: the directions a model does not move in
+  // A binary exponent the decades know, in one compare of the exponent field: the bounds'
+  // neighbourhoods, [1e-15, 2^-49) and [2^49, 1e15), go to the converter, as do zero, the
+  // denormals, infinity and the undefined values (field 0 or 2047).
+  const uint64_t binary = (magnitude_bits >> 52) - (1023 + kLeastBinary);
+  if (binary <= static_cast<uint64_t>(kMostBinary - kLeastBinary)) {
+    return DecadeCell(out, std::bit_cast<double>(magnitude_bits), binary, bits >> 63);
+  }
+  if (magnitude_bits == 0) {  // many cells: the directions a model does not move in
     char* p = out;
     *p = '-';
     p += bits >> 63;
     std::memcpy(p, "0.0000", 6);
     return p + 6;
   }
-  return cells::OtherExponentCell(out, value);
+  return OtherExponentCell(out, value);
+}
+
+// ExponentCell of a value read as a float and widened, not zero: the binary exponent and the
+// sign come from the float's own bits (a float's exponent field, unless 0 or 255, gives the
+// double's binary exponent).
+[[gnu::always_inline]] inline char* NonzeroFloatCell(char* out, float value) {
+  using namespace cells;
+  const uint32_t bits = std::bit_cast<uint32_t>(value);
+  const uint32_t binary = (bits << 1 >> 24) - (127 + kLeastBinary);
+  if (binary <= static_cast<uint32_t>(kMostBinary - kLeastBinary)) {
+    return DecadeCell(out, static_cast<double>(std::bit_cast<float>(bits << 1 >> 1)), binary, bits >> 31);
+  }
+  return OtherExponentCell(out, static_cast<double>(value));
+}
+
+// The cell of a zero, "0.0000" after a "-" where `negative` is 1, and a comma after it; returns
+// the end, after the comma. ExponentCell's text for +0 and -0.
+[[gnu::always_inline]] inline char* ZeroCellAndComma(char* out, uint64_t negative) {
+  *out = '-';
+  out += negative;
+  std::memcpy(out, "0.0000,", 8);
+  return out + 7;
 }
 
 }  // namespace tabbrel

@@ -1,6 +1,7 @@
 // The time-history files: per wave number with kept histories a folder "History(n)" under the
 // history root with one file per element that has histories, the wave file and the energies.
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -153,72 +154,101 @@ void CsvExporter::RowsLine(std::string_view text) {
 // float is never a signalling NaN that the product would change), and they have no empty cell.
 template <bool kScaled>
 char* CsvExporter::PutPlannedCells(char* out, const CellPlan& plan, const unsigned char* row) {
-  const CellPlan::Cell* c = plan.cells.data();
-  const CellPlan::Cell* const c_last = c + plan.cells.size() - 1;
-  for (;; ++c) {
+  // Every cell is followed by its comma, the last one's taken back at the end. A zero (many
+  // cells: the directions a model does not move in) is told by its bits, before any conversion.
+  const CellPlan::Cell* const end = plan.cells.data() + plan.cells.size();
+  for (const CellPlan::Cell* c = plan.cells.data(); c != end; ++c) {
     if (kScaled) {
       if (c->offset >= 0) {
-        const double value = static_cast<double>(core::DecodeFloat(row + static_cast<uint32_t>(c->offset)));
-        out = ExponentCell(out, value * c->scale);
+        const double value =
+            static_cast<double>(core::DecodeFloat(row + static_cast<uint32_t>(c->offset))) * c->scale;
+        const uint64_t bits = std::bit_cast<uint64_t>(value);
+        if (bits << 1 == 0) {
+          out = ZeroCellAndComma(out, bits >> 63);
+          continue;
+        }
+        out = ExponentCell(out, value);
       }
     } else {
-      out = ExponentCell(out, static_cast<double>(core::DecodeFloat(row + static_cast<uint32_t>(c->offset))));
+      const float value = core::DecodeFloat(row + static_cast<uint32_t>(c->offset));
+      const uint32_t bits = std::bit_cast<uint32_t>(value);
+      if (bits << 1 == 0) {
+        out = ZeroCellAndComma(out, bits >> 31);
+        continue;
+      }
+      out = NonzeroFloatCell(out, value);
     }
-    if (c == c_last) return out;
     *out++ = ',';
   }
+  return out - 1;
 }
 
 char* CsvExporter::PutCells(char* out, const HistoryFile& h, bool p_row, int32_t t) {
-  const std::vector<HistoryFile::Cell>& set = p_row ? h.pCells : h.cells;
-  if (set.empty()) return out;
-  // Held in locals: the getter is an outside call, after which members would be read again.
-  const HistoryFile::Cell* cell = set.data();
-  const HistoryFile::Cell* const last = cell + set.size() - 1;
-  if (h.position <= 0) return std::fill_n(out, last - cell, ',');  // every cell empty
-  const int32_t start = start_, interval = interval_;
-  const int kind = h.kind, position = h.position;
-  if (sorvane::ResultReader* const reader = history_.get()) {
-    // The item's row at this time, found once for all its cells; a value it does not hold is
-    // read the long way, which may hold another row, found again for the next cell.
-    const unsigned char* row = nullptr;
-    const int32_t* column = nullptr;
-    bool held = reader->RealRowAt(t, start, interval, kind, position, row, column);
-    if (held) {
-      CellPlan& plan = cellPlans_[p_row ? 1 : 0];
-      const int64_t loads = reader->history_table_loads();
-      if (column != plan.column || loads != plan.loads) MakeCellPlan(plan, h, p_row, column, loads);
-      if (plan.whole) {
-        // The row holds every value: no value read the long way, no row to find again.
-        if (plan.plain) return PutPlannedCells<false>(out, plan, row);
-        return PutPlannedCells<true>(out, plan, row);
+  // Nearly every row: the reader holds the item's row at this time and the file's plan, made for
+  // that row's column list, takes every cell. That test keeps nothing across a call, so it goes
+  // first and on its own; the rest, which finds the row again and may make the plan, is out of
+  // line.
+  if (sorvane::ResultReader* const reader = history_.get(); reader != nullptr && h.position > 0) {
+    const unsigned char* row;
+    const int32_t* column;
+    const CellPlan& plan = cellPlans_[p_row ? 1 : 0];
+    if (reader->RealRowAt(t, start_, interval_, h.kind, h.position, row, column) && column == plan.column &&
+        reader->history_table_loads() == plan.loads && plan.whole) {
+      return plan.plain ? PutPlannedCells<false>(out, plan, row) : PutPlannedCells<true>(out, plan, row);
+    }
+  }
+  return [this, out, &h, p_row, t]() mutable __attribute__((noinline)) -> char* {
+    const std::vector<HistoryFile::Cell>& set = p_row ? h.pCells : h.cells;
+    if (set.empty()) return out;
+    // Held in locals: the getter is an outside call, after which members would be read again.
+    const HistoryFile::Cell* cell = set.data();
+    const HistoryFile::Cell* const last = cell + set.size() - 1;
+    if (h.position <= 0) return std::fill_n(out, last - cell, ',');  // every cell empty
+    const int32_t start = start_, interval = interval_;
+    const int kind = h.kind, position = h.position;
+    if (sorvane::ResultReader* const reader = history_.get()) {
+      // The item's row at this time, found once for all its cells; a value it does not hold is
+      // read the long way, which may hold another row, found again for the next cell.
+      const unsigned char* row = nullptr;
+      const int32_t* column = nullptr;
+      bool held = reader->RealRowAt(t, start, interval, kind, position, row, column);
+      if (held) {
+        CellPlan& plan = cellPlans_[p_row ? 1 : 0];
+        const int64_t loads = reader->history_table_loads();
+        if (column != plan.column || loads != plan.loads) MakeCellPlan(plan, h, p_row, column, loads);
+        if (plan.whole) {
+          // The row holds every value: no value read the long way, no row to find again.
+          if (plan.plain) return PutPlannedCells<false>(out, plan, row);
+          return PutPlannedCells<true>(out, plan, row);
+        }
+      }
+      for (;; ++cell) {
+        const int field = cell->field;
+        if (field != 0) {
+          double value;
+          int32_t c;
+          if (held && static_cast<uint32_t>(field) <= static_cast<uint32_t>(sorvane::ResultReader::kRowFields) &&
+              (c = column[field]) >= 0) {
+            value = static_cast<double>(core::DecodeFloat(row + static_cast<uint32_t>(c) * size_t(4)));
+          } else {
+            value = OtherHistoryValue(*reader, t, start, interval, kind, field, position);
+            held = reader->RealRowAt(t, start, interval, kind, position, row, column);
+          }
+          out = ExponentCell(out, value * cell->scale);
+        }
+        if (cell == last) return out;
+        *out++ = ',';
       }
     }
     for (;; ++cell) {
-      const int field = cell->field;
-      if (field != 0) {
-        double value;
-        int32_t c;
-        if (held && static_cast<uint32_t>(field) <= static_cast<uint32_t>(sorvane::ResultReader::kRowFields) &&
-            (c = column[field]) >= 0) {
-          value = static_cast<double>(core::DecodeFloat(row + static_cast<uint32_t>(c) * size_t(4)));
-        } else {
-          value = OtherHistoryValue(*reader, t, start, interval, kind, field, position);
-          held = reader->RealRowAt(t, start, interval, kind, position, row, column);
-        }
-        out = ExponentCell(out, value * cell->scale);
+      if (cell->field != 0) {
+        out = ExponentCell(
+            out, GetTimeDblData(t, start, interval, kUnitValues, kind, cell->field, position) * cell->scale);
       }
       if (cell == last) return out;
       *out++ = ',';
     }
-  }
-  for (;; ++cell) {
-    if (cell->field != 0) {
-      out = ExponentCell(out, GetTimeDblData(t, start, interval, kUnitValues, kind, cell->field, position) * cell->scale);
-    }
-    if (cell == last) return out;
-    *out++ = ',';
-  }
+  }();
 }
 
 void CsvExporter::MakeCellPlan(CellPlan& plan, const HistoryFile& h, bool p_row, const int32_t* column,

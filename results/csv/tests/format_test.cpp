@@ -81,9 +81,10 @@ TEST(FormatExponent, HistoryValuesMatchTheFormatter) {
 // The table's own conversion at its edges: the bounds of the magnitudes it works out in integers,
 // the powers of ten and their neighbours (1e-6, 1e-7 and 1e-14 are stored below the power, so a
 // compare with them takes the next decade), exact ties of the fifth digit (to even), rounding up
-// into the next decade, the limits of the binary exponents it knows, values read from 32-bit
-// records (some scaled by 0.01), and denormals and extremes, which the converter prints; each with
-// both signs.
+// into the next decade, the limits of the binary exponents it takes and the magnitudes between
+// them and the range's bounds, which go to the converter, values read from 32-bit
+// records (some scaled by 0.01), and denormals and extremes (of doubles and of floats), which the
+// converter prints; each with both signs.
 TEST(FormatExponent, EdgesOfTheIntegerConversion) {
   const struct {
     double value;
@@ -114,11 +115,19 @@ TEST(FormatExponent, EdgesOfTheIntegerConversion) {
       {9.99995, "1.0000E01"},
       {0x1p-50, "8.8818E-16"},
       {0x1p49, "5.6295E14"},
+      {0x1p-49, "1.7764E-15"},
+      {std::nextafter(0x1p-49, 0.0), "1.7764E-15"},
+      {std::nextafter(0x1p49, 0.0), "5.6295E14"},
+      {1.5e-15, "1.5000E-15"},
+      {7e14, "7.0000E14"},
+      {9.99994e14, "9.9999E14"},
       {0x1p-4, "6.2500E-02"},
       {static_cast<double>(0.1f), "1.0000E-01"},
       {static_cast<double>(0.1f) * 0.01, "1.0000E-03"},
       {static_cast<double>(1e-5f), "1.0000E-05"},
       {static_cast<double>(9.99995f), "1.0000E01"},
+      {static_cast<double>(1e-40f), "9.9999E-41"},
+      {static_cast<double>(3e38f), "3.0000E38"},
       {5e-324, "4.9407E-324"},
       {2.2250738585072014e-308, "2.2251E-308"},
       {1e-300, "1.0000E-300"},
@@ -129,6 +138,12 @@ TEST(FormatExponent, EdgesOfTheIntegerConversion) {
     EXPECT_EQ(FormatExponent(-c.value), std::string("-") + c.text) << -c.value;
     char cell[tabbrel::kCellBytes];
     EXPECT_EQ(std::string(cell, tabbrel::ExponentCell(cell, c.value)), c.text) << c.value;
+    // The cells of values read as floats take the float's own exponent and sign.
+    const float f = static_cast<float>(c.value);
+    if (f != 0.0f && static_cast<double>(f) == c.value) {
+      EXPECT_EQ(std::string(cell, tabbrel::NonzeroFloatCell(cell, f)), c.text) << c.value;
+      EXPECT_EQ(std::string(cell, tabbrel::NonzeroFloatCell(cell, -f)), std::string("-") + c.text) << -c.value;
+    }
   }
 }
 
