@@ -63,9 +63,19 @@ class CsvExporter {
     size_t tableBytes = 0, smallTableBytes = 0, wholeFileBytes = 0;
   };
   void set_historyReaderSizes(const HistoryReaderSizes& sizes) { readerSizes_ = sizes; }
+  // Threads beside the caller's for the history files: 0 none (everything on the caller's
+  // thread), 1 a writer thread that does the files' work, n > 1 the writer and n - 1 threads
+  // that format rows with the caller; -1 (the default) as many as the machine has room for, up
+  // to 3. Started and ended within each wave's tables: none outlives Run().
+  void set_historyThreads(int threads) { historyThreads_ = threads; }
+  // The bytes of a block of rows (tests make it small, so that a file goes out in many).
+  void set_rowBlockBytes(size_t bytes) { rowBlockBytes_ = bytes != 0 ? bytes : kRowBlockBytes; }
 
   struct MaxRow;
   struct HistoryFile;
+  struct RowBlock;
+  class HistoryWork;
+  struct RowRun;
 
  private:
   // ---- file control and line output (csvexporter.cpp) ----
@@ -119,6 +129,7 @@ class CsvExporter {
     rowsPlain_ = plain;
   }
   void PutRows() {
+    if (work_ != nullptr) return QueueRows();
     const std::string_view rows(rows_.data(), rowsUsed_);
     if (rowsPlain_) {
       file_.WriteBytes(rows);
@@ -128,6 +139,24 @@ class CsvExporter {
     rowsUsed_ = 0;
   }
   static constexpr size_t kRowBlockBytes = size_t(256) << 10;
+  // ---- the history files' work off the formatting thread (writebehind.cpp) ----
+  // With work_, a history file's opening, its blocks of rows and its closing are handed to the
+  // writer thread, which does them in the order handed; the first that fails stops it, and the
+  // calls below then give -1. Without, they are done here and then.
+  void StartHistoryWork();
+  int StartHistoryFile(std::string_view name);
+  int EndHistoryFile();
+  // Writes the rows of an element's file from step `step` (at time t) to its end in a run, when
+  // every one of them lies in the reader's tables in hand (see WriteElementHistory); false, with
+  // nothing written and the reader where it was, when they do not.
+  bool WriteRowRun(const HistoryFile& file, size_t step, int32_t t, std::string_view label, size_t step_bytes);
+  // Hands the block in hand to the writer and takes another for the rows that follow.
+  void QueueRows();
+  // Writes a block's rows to the file in hand, as PutRows writes them.
+  void WriteBlock(const RowBlock& block);
+  // The rows of a run of steps of an element's file whose every row lies in the reader's table
+  // in hand (see WriteElementHistory), each formatted as the step's rows, written at `out`.
+  static char* PutRunRows(char* out, const RowRun& run, size_t first, size_t end);
   std::string Heading(std::initializer_list<const char*> headings) const;
   std::string Heading(const std::vector<std::string>& headings) const;
   std::string Convert(std::string text) const;
@@ -261,6 +290,9 @@ class CsvExporter {
   bool ownHistoryReader_ = true;
   HistoryReaderSizes readerSizes_;
   CellPlan cellPlans_[2];  // of the file in hand: its rows' cells and its "P" rows' cells
+  int historyThreads_ = -1;
+  size_t rowBlockBytes_ = kRowBlockBytes;
+  std::unique_ptr<HistoryWork> work_;  // of the wave in hand, while its tables are written
 };
 
 // Reader helpers shared by the writers.

@@ -1,0 +1,283 @@
+#include "writebehind.h"
+
+#include <algorithm>
+#include <exception>
+#include <utility>
+
+#include <time.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace tabbrel {
+
+namespace {
+// How long a waiting thread watches for a change before it sleeps (<chrono> cannot be read in
+// the programs' character set).
+constexpr int64_t kWatchNanoseconds = 200000;
+
+int64_t Now() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+void Relax() {
+#if defined(__SSE2__)
+  _mm_pause();
+#endif
+}
+}  // namespace
+
+template <class Ready>
+void CsvExporter::HistoryWork::Await(std::unique_lock<std::mutex>& lock, std::condition_variable& wake,
+                                     int& sleepers, Ready ready) {
+  if (ready()) return;
+  const int64_t until = Now() + kWatchNanoseconds;
+  for (;;) {
+    const uint64_t seen = changes_.load(std::memory_order_relaxed);
+    lock.unlock();
+    bool late = false;
+    while (changes_.load(std::memory_order_relaxed) == seen) {
+      for (int i = 0; i < 64; ++i) Relax();
+      if (Now() >= until) {
+        late = true;
+        break;
+      }
+    }
+    lock.lock();
+    if (ready()) return;
+    if (late) break;
+  }
+  ++sleepers;
+  wake.wait(lock, ready);
+  --sleepers;
+}
+
+CsvExporter::HistoryWork::HistoryWork(CsvExporter& exporter, int formatters, size_t block_bytes)
+    : exporter_(exporter) {
+  // Enough that the writer always has one to write while each thread fills one.
+  const size_t blocks = static_cast<size_t>(std::max(formatters, 0)) + 3;
+  for (size_t i = 0; i < blocks; ++i) {
+    blocks_.push_back(std::make_unique<RowBlock>());
+    blocks_.back()->bytes.reserve(block_bytes);
+    free_.push_back(blocks_.back().get());
+  }
+  try {
+    writer_ = std::thread(&HistoryWork::Write, this);
+    for (int i = 0; i < formatters; ++i) formatters_.emplace_back(&HistoryWork::Format, this);
+  } catch (...) {
+    EndThreads(true);  // those started end before the members they use go
+    throw;
+  }
+}
+
+CsvExporter::HistoryWork::~HistoryWork() { EndThreads(true); }
+
+void CsvExporter::HistoryWork::EndThreads(bool drop) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    finishing_ = true;
+    dropping_ = dropping_ || drop;
+    changes_.fetch_add(1, std::memory_order_relaxed);
+  }
+  writerWake_.notify_all();
+  runWake_.notify_all();
+  blockFreed_.notify_all();
+  runDone_.notify_all();
+  if (writer_.joinable()) writer_.join();
+  for (std::thread& thread : formatters_) {
+    if (thread.joinable()) thread.join();
+  }
+}
+
+CsvExporter::RowBlock* CsvExporter::HistoryWork::FreeBlock(std::unique_lock<std::mutex>& lock) {
+  Await(lock, blockFreed_, blockSleepers_, [this] { return !free_.empty(); });
+  RowBlock* block = free_.back();
+  free_.pop_back();
+  return block;
+}
+
+CsvExporter::RowBlock* CsvExporter::HistoryWork::TakeBlock() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  return FreeBlock(lock);
+}
+
+void CsvExporter::HistoryWork::Push(Job job) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (job.block != nullptr) job.block->ready = true;
+  jobs_.push_back(std::move(job));
+  Changed(writerWake_, WriterHasWork() ? writerSleeps_ : 0);
+}
+
+void CsvExporter::HistoryWork::Open(std::string_view name) { Push({Job::Kind::kOpen, std::string(name), nullptr}); }
+
+void CsvExporter::HistoryWork::Rows(RowBlock* block) { Push({Job::Kind::kRows, std::string(), block}); }
+
+void CsvExporter::HistoryWork::Close() { Push({Job::Kind::kClose, std::string(), nullptr}); }
+
+void CsvExporter::HistoryWork::Write() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    Await(lock, writerWake_, writerSleeps_,
+          [this] { return dropping_ || WriterHasWork() || (finishing_ && jobs_.empty()); });
+    if (dropping_ || jobs_.empty()) return;
+    Job job = std::move(jobs_.front());
+    jobs_.pop_front();
+    lock.unlock();
+    // After a failure nothing more: the files after it are neither opened nor written, as
+    // when the caller stopped there.
+    if (!stopped_.load(std::memory_order_relaxed)) {
+      bool done = true;
+      try {
+        switch (job.kind) {
+          case Job::Kind::kOpen:
+            done = exporter_.OpenHistoryFile(job.name) == 0;
+            break;
+          case Job::Kind::kRows:
+            exporter_.WriteBlock(*job.block);
+            break;
+          case Job::Kind::kClose:
+            done = exporter_.CloseFile() == 0;
+            break;
+        }
+      } catch (...) {
+        error_ = std::current_exception();  // given to the caller by Finish
+        done = false;
+      }
+      if (!done) stopped_.store(true, std::memory_order_release);
+    }
+    lock.lock();
+    if (job.block != nullptr) {
+      job.block->ready = false;
+      job.block->used = 0;
+      free_.push_back(job.block);
+      Changed(blockFreed_, blockSleepers_);
+    }
+  }
+}
+
+void CsvExporter::HistoryWork::Format() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    Await(lock, runWake_, runSleepers_, [this] {
+      return finishing_ || (run_ != nullptr && nextChunk_ < chunks_) || (parts_ != nullptr && nextPart_ < partCount_);
+    });
+    if (finishing_) return;
+    if (parts_ != nullptr) {
+      RunParts(lock);
+    } else {
+      FormatBlocks(lock);
+    }
+  }
+}
+
+void CsvExporter::HistoryWork::FormatBlocks(std::unique_lock<std::mutex>& lock) {
+  while (nextChunk_ < chunks_) {
+    // The block's place among the writer's jobs is taken with its part of the run, so that the
+    // blocks go out in the order of their rows, and the first not written always has its block.
+    RowBlock* const block = FreeBlock(lock);
+    if (nextChunk_ >= chunks_) {  // taken by the others meanwhile
+      free_.push_back(block);
+      Changed(blockFreed_, blockSleepers_);
+      return;
+    }
+    const RowRun& run = *run_;
+    const size_t chunk = nextChunk_++;
+    jobs_.push_back({Job::Kind::kRows, std::string(), block});
+    lock.unlock();
+    const size_t first = run.first + chunk * run.chunkSteps;
+    const size_t end = std::min(run.end, first + run.chunkSteps);
+    // Within the room every block was given at the start: no memory is taken here.
+    const size_t need = (end - first) * run.stepBytes;
+    if (block->bytes.size() < need) block->bytes.resize(need);
+    block->used = static_cast<size_t>(PutRunRows(block->bytes.data(), run, first, end) - block->bytes.data());
+    block->plain = true;
+    lock.lock();
+    block->ready = true;
+    Changed(writerWake_, WriterHasWork() ? writerSleeps_ : 0);
+    if (++chunksDone_ == chunks_) Changed(runDone_, doneSleeps_);
+  }
+}
+
+void CsvExporter::HistoryWork::FormatRun(const RowRun& run) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  run_ = &run;
+  nextChunk_ = 0;
+  chunksDone_ = 0;
+  chunks_ = (run.end - run.first + run.chunkSteps - 1) / run.chunkSteps;
+  Changed(runWake_, chunks_ > 1 ? runSleepers_ : 0, true);
+  FormatBlocks(lock);
+  Await(lock, runDone_, doneSleeps_, [this] { return chunksDone_ == chunks_; });
+  run_ = nullptr;
+  chunks_ = 0;
+  nextChunk_ = 0;
+}
+
+void CsvExporter::HistoryWork::RunParts(std::unique_lock<std::mutex>& lock) {
+  while (nextPart_ < partCount_) {
+    const std::function<void(size_t)>& part = *parts_;
+    const size_t i = nextPart_++;
+    lock.unlock();
+    part(i);
+    lock.lock();
+    if (++partsDone_ == partCount_) Changed(runDone_, doneSleeps_);
+  }
+}
+
+void CsvExporter::HistoryWork::Spread(size_t parts, const std::function<void(size_t)>& part) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  parts_ = &part;
+  nextPart_ = 0;
+  partsDone_ = 0;
+  partCount_ = parts;
+  Changed(runWake_, parts > 1 ? runSleepers_ : 0, true);
+  RunParts(lock);
+  Await(lock, runDone_, doneSleeps_, [this] { return partsDone_ == partCount_; });
+  parts_ = nullptr;
+  partCount_ = 0;
+  nextPart_ = 0;
+}
+
+bool CsvExporter::HistoryWork::Finish() {
+  EndThreads(false);
+  if (error_) std::rethrow_exception(error_);
+  return !stopped_.load(std::memory_order_acquire);
+}
+
+// ---- the exporter's side ----------------------------------------------------------------------
+
+int CsvExporter::StartHistoryFile(std::string_view name) {
+  if (work_ == nullptr) return OpenHistoryFile(name);
+  if (work_->Stopped()) return -1;
+  work_->Open(name);
+  return 0;
+}
+
+int CsvExporter::EndHistoryFile() {
+  if (work_ == nullptr) return CloseFile();
+  work_->Close();
+  return work_->Stopped() ? -1 : 0;
+}
+
+void CsvExporter::QueueRows() {
+  if (rowsUsed_ == 0) return;  // nothing a write would add
+  RowBlock* const block = work_->TakeBlock();
+  block->bytes.swap(rows_);
+  block->used = rowsUsed_;
+  block->plain = rowsPlain_;
+  work_->Rows(block);
+  rowsUsed_ = 0;
+}
+
+void CsvExporter::WriteBlock(const RowBlock& block) {
+  const std::string_view rows(block.bytes.data(), block.used);
+  if (block.plain) {
+    file_.WriteBytes(rows);
+  } else {
+    file_.Write(rows);
+  }
+}
+
+}  // namespace tabbrel
