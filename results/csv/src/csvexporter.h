@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -74,6 +75,21 @@ class CsvExporter {
   struct MaxRow;
   struct HistoryFile;
   struct RowBlock;
+  // Memory for rows, each byte written before it is read: never cleared, so that only the pages
+  // the rows reach are touched (a block's room is reckoned for the longest rows).
+  struct RowBuffer {
+    std::unique_ptr<char[]> bytes;
+    size_t size = 0;
+    char* data() const { return bytes.get(); }
+    // At least n bytes, the first `keep` kept.
+    void Reserve(size_t n, size_t keep) {
+      if (n <= size) return;
+      std::unique_ptr<char[]> more(new char[n]);
+      if (keep > 0) std::memcpy(more.get(), bytes.get(), keep);
+      bytes = std::move(more);
+      size = n;
+    }
+  };
   class HistoryWork;
   struct RowRun;
 
@@ -114,7 +130,7 @@ class CsvExporter {
   // History rows, each ended by CR LF, are formatted straight into the block `rows_` (its first
   // `rowsUsed_` bytes) and written out when the next rows might not fit.
   char* RowSpace(size_t bytes) {
-    if (rows_.size() - rowsUsed_ < bytes) MakeRowSpace(bytes);
+    if (rows_.size - rowsUsed_ < bytes) MakeRowSpace(bytes);
     return rows_.data() + rowsUsed_;
   }
   void MakeRowSpace(size_t bytes);
@@ -251,7 +267,7 @@ class CsvExporter {
   std::string overFrom_;  // the set-aside file being written over, renamed to path_ at its close
   std::string path_;
   plat::TextWriter file_;
-  std::string rows_;
+  RowBuffer rows_;
   size_t rowsUsed_ = 0;
   bool rowsPlain_ = false;
   Failure failure_ = Failure::kNone;

@@ -131,15 +131,12 @@ char* PutPadded(char* out, std::string_view text) {
 }  // namespace
 
 void CsvExporter::MakeRowSpace(size_t bytes) {
-  // The block grows as the rows need it, in small steps (growing zeroes what it adds, and a small
-  // table should take little memory), up to its size; then it is written out and used again.
-  // Its memory is taken whole at once, only touched as it grows: growing by moving to larger
-  // memory would touch fresh pages again at each move, a fault for each.
+  // The block is written out when the next rows might not fit, and used again. Its memory is
+  // taken whole at once and never cleared: only the pages the rows reach are touched (growing by
+  // moving to larger memory would touch fresh pages again at each move, a fault for each).
   const size_t block_bytes = rowBlockBytes_;
-  if (rows_.capacity() < block_bytes) rows_.reserve(block_bytes);
   if (rowsUsed_ > 0 && rowsUsed_ + bytes > block_bytes) PutRows();
-  const size_t need = rowsUsed_ + bytes;
-  if (rows_.size() < need) rows_.resize(std::max(need, std::min(block_bytes, rows_.size() + (size_t(8) << 10))));
+  rows_.Reserve(std::max(rowsUsed_ + bytes, block_bytes), rowsUsed_);
 }
 
 void CsvExporter::RowsLine(std::string_view text) {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include <time.h>
+#include <sched.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -41,6 +42,7 @@ void CsvExporter::HistoryWork::Await(std::unique_lock<std::mutex>& lock, std::co
     bool late = false;
     while (changes_.load(std::memory_order_relaxed) == seen) {
       for (int i = 0; i < 64; ++i) Relax();
+      ::sched_yield();  // to a thread of this CPU that has work, if any
       if (Now() >= until) {
         late = true;
         break;
@@ -57,11 +59,11 @@ void CsvExporter::HistoryWork::Await(std::unique_lock<std::mutex>& lock, std::co
 
 CsvExporter::HistoryWork::HistoryWork(CsvExporter& exporter, int formatters, size_t block_bytes)
     : exporter_(exporter) {
-  // Enough that the writer always has one to write while each thread fills one.
-  const size_t blocks = static_cast<size_t>(std::max(formatters, 0)) + 3;
+  // Enough that each thread has one to fill and one waiting for the writer, and the writer one.
+  const size_t blocks = 2 * (static_cast<size_t>(std::max(formatters, 0)) + 1) + 2;
   for (size_t i = 0; i < blocks; ++i) {
     blocks_.push_back(std::make_unique<RowBlock>());
-    blocks_.back()->bytes.reserve(block_bytes);
+    blocks_.back()->bytes.Reserve(block_bytes, 0);
     free_.push_back(blocks_.back().get());
   }
   try {
@@ -189,9 +191,7 @@ void CsvExporter::HistoryWork::FormatBlocks(std::unique_lock<std::mutex>& lock) 
     lock.unlock();
     const size_t first = run.first + chunk * run.chunkSteps;
     const size_t end = std::min(run.end, first + run.chunkSteps);
-    // Within the room every block was given at the start: no memory is taken here.
-    const size_t need = (end - first) * run.stepBytes;
-    if (block->bytes.size() < need) block->bytes.resize(need);
+    // Within the room every block was given at the start (the run's blocks take no more).
     block->used = static_cast<size_t>(PutRunRows(block->bytes.data(), run, first, end) - block->bytes.data());
     block->plain = true;
     lock.lock();
@@ -264,7 +264,7 @@ int CsvExporter::EndHistoryFile() {
 void CsvExporter::QueueRows() {
   if (rowsUsed_ == 0) return;  // nothing a write would add
   RowBlock* const block = work_->TakeBlock();
-  block->bytes.swap(rows_);
+  std::swap(block->bytes, rows_);
   block->used = rowsUsed_;
   block->plain = rowsPlain_;
   work_->Rows(block);

@@ -23,7 +23,7 @@ namespace tabbrel {
 
 // A block of rows on its way to its file.
 struct CsvExporter::RowBlock {
-  std::string bytes;   // its first `used` bytes are the rows
+  RowBuffer bytes;     // its first `used` bytes are the rows
   size_t used = 0;
   bool plain = false;  // written as it stands (see rowsPlain_)
   bool ready = false;  // its rows are formatted: the writer may take it (under the work's lock)
