@@ -347,16 +347,24 @@ int CsvExporter::WriteHistoryWave(int wave) {
     std::unique_ptr<HistoryWork>& work;
     std::unique_ptr<sorvane::ResultReader>& reader;
     ~WorkEnd() {
-      if (reader != nullptr) reader->set_loadSpread({}, 1);
+      if (reader != nullptr) {
+        reader->set_loadSpread({}, 1);
+        reader->set_beforeTablesChange({});
+      }
       work.reset();
     }
   } work_end{work_, history_};
-  // The reader's table loads come while no rows are formatted: their steps go to the threads too.
-  if (work_ != nullptr && history_ != nullptr && work_->Participants() > 1) {
+  if (work_ != nullptr && history_ != nullptr) {
     HistoryWork* const work = work_.get();
-    history_->set_loadSpread(
-        [work](size_t parts, const std::function<void(size_t)>& part) { work->Spread(parts, part); },
-        work_->Participants());
+    // The rows handed to the formatters are read from the reader's tables in hand: none is
+    // changed before they are formatted.
+    history_->set_beforeTablesChange([work] { work->WaitFormatted(); });
+    // Then the threads are free: the load's steps go to them too.
+    if (work_->Participants() > 1) {
+      history_->set_loadSpread(
+          [work](size_t parts, const std::function<void(size_t)>& part) { work->Spread(parts, part); },
+          work_->Participants());
+    }
   }
   int result = 0;
   for (auto writer : writers) {
@@ -364,7 +372,10 @@ int CsvExporter::WriteHistoryWave(int wave) {
     if (result != 0) break;
   }
   if (work_ != nullptr) {
-    if (history_ != nullptr) history_->set_loadSpread({}, 1);
+    if (history_ != nullptr) {
+      history_->set_loadSpread({}, 1);
+      history_->set_beforeTablesChange({});
+    }
     // Everything handed to the writer done: a file it could not open, write or close stops the
     // wave here as it stopped the tables.
     if (!work_->Finish()) result = -1;
@@ -542,6 +553,7 @@ bool CsvExporter::WriteRowRun(const HistoryFile& h, size_t step, int32_t t, std:
   run.exporter = this;
   run.plan = &plan;
   run.label = label;
+  run.labelBytes = label.size() + kPaddedBytes;
   run.first = step;
   run.end = steps;
   run.stepBytes = step_bytes;

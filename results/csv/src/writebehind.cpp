@@ -58,13 +58,15 @@ void CsvExporter::HistoryWork::Await(std::unique_lock<std::mutex>& lock, std::co
 }
 
 CsvExporter::HistoryWork::HistoryWork(CsvExporter& exporter, int formatters, size_t block_bytes)
-    : exporter_(exporter) {
-  // Enough that each thread has one to fill and one waiting for the writer, and the writer one.
-  const size_t blocks = 2 * (static_cast<size_t>(std::max(formatters, 0)) + 1) + 2;
-  for (size_t i = 0; i < blocks; ++i) {
+    : exporter_(exporter), formatterCount_(std::max(formatters, 0)) {
+  // Enough for the runs that each thread has one to fill and one waiting for the writer, and
+  // the writer one; two more for the caller's own rows.
+  const size_t blocks = 2 * (static_cast<size_t>(formatterCount_) + 1) + 1;
+  for (size_t i = 0; i < blocks + 2; ++i) {
     blocks_.push_back(std::make_unique<RowBlock>());
     blocks_.back()->bytes.Reserve(block_bytes, 0);
-    free_.push_back(blocks_.back().get());
+    blocks_.back()->caller = i >= blocks;
+    (i >= blocks ? callerFree_ : free_).push_back(blocks_.back().get());
   }
   try {
     writer_ = std::thread(&HistoryWork::Write, this);
@@ -95,7 +97,8 @@ void CsvExporter::HistoryWork::EndThreads(bool drop) {
 }
 
 CsvExporter::RowBlock* CsvExporter::HistoryWork::FreeBlock(std::unique_lock<std::mutex>& lock) {
-  Await(lock, blockFreed_, blockSleepers_, [this] { return !free_.empty(); });
+  Await(lock, blockFreed_, blockSleepers_, [this] { return !free_.empty() || dropping_; });
+  if (free_.empty()) return nullptr;
   RowBlock* block = free_.back();
   free_.pop_back();
   return block;
@@ -103,7 +106,21 @@ CsvExporter::RowBlock* CsvExporter::HistoryWork::FreeBlock(std::unique_lock<std:
 
 CsvExporter::RowBlock* CsvExporter::HistoryWork::TakeBlock() {
   std::unique_lock<std::mutex> lock(mutex_);
-  return FreeBlock(lock);
+  // The caller's rows have blocks of their own: taking the runs' would let them fill up behind
+  // a run's block that no thread has taken yet, which then finds none. It formats the runs'
+  // blocks no formatter has taken rather than wait.
+  for (;;) {
+    if (!callerFree_.empty()) {
+      RowBlock* block = callerFree_.back();
+      callerFree_.pop_back();
+      return block;
+    }
+    if (untaken_ > 0) {
+      FormatBlocks(lock, 1);
+      continue;
+    }
+    Await(lock, blockFreed_, blockSleepers_, [this] { return !callerFree_.empty() || untaken_ > 0; });
+  }
 }
 
 void CsvExporter::HistoryWork::Push(Job job) {
@@ -154,8 +171,8 @@ void CsvExporter::HistoryWork::Write() {
     if (job.block != nullptr) {
       job.block->ready = false;
       job.block->used = 0;
-      free_.push_back(job.block);
-      Changed(blockFreed_, blockSleepers_);
+      (job.block->caller ? callerFree_ : free_).push_back(job.block);
+      Changed(blockFreed_, blockSleepers_, true);
     }
   }
 }
@@ -163,56 +180,80 @@ void CsvExporter::HistoryWork::Write() {
 void CsvExporter::HistoryWork::Format() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    Await(lock, runWake_, runSleepers_, [this] {
-      return finishing_ || (run_ != nullptr && nextChunk_ < chunks_) || (parts_ != nullptr && nextPart_ < partCount_);
-    });
+    Await(lock, runWake_, runSleepers_,
+          [this] { return finishing_ || untaken_ > 0 || (parts_ != nullptr && nextPart_ < partCount_); });
     if (finishing_) return;
     if (parts_ != nullptr) {
       RunParts(lock);
     } else {
-      FormatBlocks(lock);
+      FormatBlocks(lock, untaken_);
     }
   }
 }
 
-void CsvExporter::HistoryWork::FormatBlocks(std::unique_lock<std::mutex>& lock) {
-  while (nextChunk_ < chunks_) {
-    // The block's place among the writer's jobs is taken with its part of the run, so that the
-    // blocks go out in the order of their rows, and the first not written always has its block.
+void CsvExporter::HistoryWork::FormatBlocks(std::unique_lock<std::mutex>& lock, size_t most) {
+  for (size_t done = 0; done < most && untaken_ > 0 && !dropping_; ++done) {
+    // The block's memory is taken with the earliest part not taken, so that the first block the
+    // writer waits for always has its memory.
     RowBlock* const block = FreeBlock(lock);
-    if (nextChunk_ >= chunks_) {  // taken by the others meanwhile
+    if (block == nullptr) return;  // the work is dropped
+    if (untaken_ == 0) {  // taken by the others meanwhile
       free_.push_back(block);
-      Changed(blockFreed_, blockSleepers_);
+      Changed(blockFreed_, blockSleepers_, true);
       return;
     }
-    const RowRun& run = *run_;
-    const size_t chunk = nextChunk_++;
-    jobs_.push_back({Job::Kind::kRows, std::string(), block});
+    while (runs_[takeFrom_]->next == runs_[takeFrom_]->chunks) ++takeFrom_;  // all taken
+    QueuedRun& queued = *runs_[takeFrom_];
+    const size_t chunk = queued.next++;
+    --untaken_;
+    queued.jobs[chunk]->block = block;
+    const RowRun& run = queued.run;
     lock.unlock();
     const size_t first = run.first + chunk * run.chunkSteps;
     const size_t end = std::min(run.end, first + run.chunkSteps);
-    // Within the room every block was given at the start (the run's blocks take no more).
+    // Within the room every block was given at the start (a run's blocks take no more).
     block->used = static_cast<size_t>(PutRunRows(block->bytes.data(), run, first, end) - block->bytes.data());
     block->plain = true;
     lock.lock();
     block->ready = true;
     Changed(writerWake_, WriterHasWork() ? writerSleeps_ : 0);
-    if (++chunksDone_ == chunks_) Changed(runDone_, doneSleeps_);
+    if (--unformatted_ == 0) Changed(runDone_, doneSleeps_);
   }
 }
 
 void CsvExporter::HistoryWork::FormatRun(const RowRun& run) {
   std::unique_lock<std::mutex> lock(mutex_);
-  run_ = &run;
-  nextChunk_ = 0;
-  chunksDone_ = 0;
-  chunks_ = (run.end - run.first + run.chunkSteps - 1) / run.chunkSteps;
-  Changed(runWake_, chunks_ > 1 ? runSleepers_ : 0, true);
-  FormatBlocks(lock);
-  Await(lock, runDone_, doneSleeps_, [this] { return chunksDone_ == chunks_; });
-  run_ = nullptr;
-  chunks_ = 0;
-  nextChunk_ = 0;
+  auto queued = std::make_unique<QueuedRun>();
+  queued->run = run;
+  queued->plan = *run.plan;
+  queued->run.plan = &queued->plan;
+  if (run.pPlan != nullptr) {
+    queued->pPlan = *run.pPlan;
+    queued->run.pPlan = &queued->pPlan;
+  }
+  queued->label.assign(run.label.data(), run.labelBytes);
+  queued->run.label = std::string_view(queued->label.data(), run.label.size());
+  queued->chunks = (run.end - run.first + run.chunkSteps - 1) / run.chunkSteps;
+  for (size_t i = 0; i < queued->chunks; ++i) {
+    jobs_.push_back({Job::Kind::kRows, std::string(), nullptr});
+    queued->jobs.push_back(&jobs_.back());
+  }
+  untaken_ += queued->chunks;
+  unformatted_ += queued->chunks;
+  runs_.push_back(std::move(queued));
+  if (formatterCount_ == 0) {
+    FormatBlocks(lock, untaken_);
+    return;
+  }
+  Changed(runWake_, runSleepers_, true);
+}
+
+void CsvExporter::HistoryWork::WaitFormatted() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  FormatBlocks(lock, untaken_);
+  Await(lock, runDone_, doneSleeps_, [this] { return unformatted_ == 0 || dropping_; });
+  runs_.clear();
+  takeFrom_ = 0;
 }
 
 void CsvExporter::HistoryWork::RunParts(std::unique_lock<std::mutex>& lock) {
@@ -241,6 +282,7 @@ void CsvExporter::HistoryWork::Spread(size_t parts, const std::function<void(siz
 }
 
 bool CsvExporter::HistoryWork::Finish() {
+  WaitFormatted();
   EndThreads(false);
   if (error_) std::rethrow_exception(error_);
   return !stopped_.load(std::memory_order_acquire);

@@ -366,6 +366,7 @@ int32_t ResultReader::HistoryPosition(int kind, int item, int sub1, int sub2) co
 }
 
 void ResultReader::ForgetHistoryTables() {
+  if (beforeTablesChange_) beforeTablesChange_();
   realRow_ = HistoryRow();
   shortRow_ = HistoryRow();
   for (std::vector<HistoryTable>& riders : historyRiders_) riders.clear();
@@ -428,6 +429,7 @@ const ResultReader::HistoryTable* ResultReader::OtherHistoryTableOf(int32_t unit
 }
 
 void ResultReader::LoadHistoryTable(HistoryTable& table, int32_t unit, int32_t kind, int32_t p, uint64_t mask) {
+  if (beforeTablesChange_) beforeTablesChange_();
   table.kind = 0;
   // Their bytes and columns may be the old table's, or a rider's that moves as riders are added.
   realRow_ = HistoryRow();

@@ -177,6 +177,10 @@ class ResultReader {
   // never throw: what a part's reads throw is thrown by the load afterwards, the earliest part's
   // (as reading the stretches in order would have stopped there). Empty: the caller's thread.
   using Spread = std::function<void(size_t parts, const std::function<void(size_t)>& part)>;
+  // Called before a table load or the opening or closing of the files changes the memory of the
+  // tables in hand: a caller that hands their rows to other threads to read waits there until
+  // none reads them.
+  void set_beforeTablesChange(std::function<void()> before) { beforeTablesChange_ = std::move(before); }
   void set_loadSpread(Spread spread, int threads) {
     loadSpread_ = std::move(spread);
     loadThreads_ = loadSpread_ ? std::max(threads, 1) : 1;
@@ -399,6 +403,7 @@ class ResultReader {
   uint64_t historyFields_[4][31] = {};  // bit f - 1: field f of the kind was asked for since the open
   std::vector<unsigned char> historyStaging_;  // the steps a table load has in hand
   Spread loadSpread_;
+  std::function<void()> beforeTablesChange_;
   int loadThreads_ = 1;
   std::vector<std::vector<unsigned char>> partStaging_;  // of the parts after the first
   std::vector<std::exception_ptr> partErrors_;
