@@ -581,7 +581,24 @@ void ResultReader::LoadHistoryTable(HistoryTable& table, int32_t unit, int32_t k
     if (partStaging_.size() < static_cast<size_t>(parts - 1)) partStaging_.resize(static_cast<size_t>(parts - 1));
     for (int64_t i = 0; i + 1 < parts; ++i) partStaging_[static_cast<size_t>(i)].resize(staging_bytes);
     partErrors_.assign(static_cast<size_t>(parts), nullptr);
+    // A fresh page is cleared at its first touch, a huge page by the one thread that touches it
+    // first while the others touching it wait: each part first has its share of the pages the
+    // load fills made (a part writing to another's page meanwhile waits for it as before), so
+    // that the pages are cleared side by side. Made as written to, their bytes are not touched.
+    auto make_pages = [&](size_t i, unsigned char* memory, size_t length) {
+#if defined(MADV_POPULATE_WRITE)
+      for (size_t at = i * kHugePageBytes; at < length; at += static_cast<size_t>(parts) * kHugePageBytes) {
+        ::madvise(memory + at, std::min(kHugePageBytes, length - at), MADV_POPULATE_WRITE);  // advice: may fail
+      }
+#else
+      (void)i, (void)memory, (void)length;
+#endif
+    };
+    unsigned char* const riders_block =
+        riderPlans_.empty() ? nullptr : riderBlocks_[static_cast<size_t>(unit - core::UNIT_HISTORY_SHORT)].back().get();
     loadSpread_(static_cast<size_t>(parts), [&](size_t i) {
+      make_pages(i, table.records.get(), bytes);
+      if (riders_block != nullptr) make_pages(i, riders_block, riderBlockBytes_);
       const int64_t part = static_cast<int64_t>(i);
       const int64_t first = blocks * part / parts * block;
       const int64_t end = std::min(table.steps, blocks * (part + 1) / parts * block);
@@ -669,6 +686,7 @@ void ResultReader::PlanHistoryRiders(int32_t unit, int32_t kind, int64_t last, i
   block = (block + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
   auto& blocks = riderBlocks_[static_cast<size_t>(unit - core::UNIT_HISTORY_SHORT)];
   blocks.emplace_back(static_cast<unsigned char*>(::operator new[](block, std::align_val_t(kHugePageBytes))));
+  riderBlockBytes_ = block;
   if (huge_bytes > 0) ::madvise(blocks.back().get(), huge_bytes, MADV_HUGEPAGE);  // only advice: failure is harmless
   unsigned char* next = blocks.back().get();
   for (const RiderPlan& plan : riderPlans_) {

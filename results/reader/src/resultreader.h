@@ -399,6 +399,7 @@ class ResultReader {
     int64_t base;  // records before the kind's in each step
   };
   std::vector<RiderPlan> riderPlans_;
+  size_t riderBlockBytes_ = 0;  // of the last block made for riders
   std::vector<HistoryTable> plannedRiders_;
   uint64_t historyFields_[4][31] = {};  // bit f - 1: field f of the kind was asked for since the open
   std::vector<unsigned char> historyStaging_;  // the steps a table load has in hand
