@@ -164,7 +164,8 @@ class CsvExporter {
   int EndHistoryFile();
   // Writes the rows of an element's file from step `step` (at time t) to its end in a run, when
   // every one of them lies in the reader's tables in hand (see WriteElementHistory); false, with
-  // nothing written and the reader where it was, when they do not.
+  // nothing written, when they do not (the reader's rows then stand at t at most, where the
+  // step's own reads take them).
   bool WriteRowRun(const HistoryFile& file, size_t step, int32_t t, std::string_view label, size_t step_bytes);
   // Hands the block in hand to the writer and takes another for the rows that follow.
   void QueueRows();

@@ -520,6 +520,8 @@ bool CsvExporter::WriteRowRun(const HistoryFile& h, size_t step, int32_t t, std:
       return false;
     }
     run.states += static_cast<size_t>(state_column) * 2;
+    // A step without rows reads no values: the run starts at a step that shows them.
+    if (core::DecodeShort(run.states) < 0) return false;
   }
   const int32_t* column = nullptr;
   if (!reader.RealRowRun(t, start_, interval_, h.kind, h.position, run.row, column, run.stride, after) ||
