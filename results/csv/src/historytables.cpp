@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include <sched.h>
+
 #include "Sorvane.h"
 #include "csvexporter.h"
 #include "platform/path.h"
@@ -392,8 +394,13 @@ void CsvExporter::StartHistoryWork() {
   work_.reset();
   int threads = historyThreads_;
   if (threads < 0) {
-    // The caller formats, one thread writes, and two more format where the machine has room.
-    const unsigned cores = std::thread::hardware_concurrency();
+    // The caller formats, one thread writes, and two more format where the processors the
+    // process may run on leave room.
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    const int cores = ::sched_getaffinity(0, sizeof allowed, &allowed) == 0
+                          ? CPU_COUNT(&allowed)
+                          : static_cast<int>(std::thread::hardware_concurrency());
     threads = cores >= 4 ? 3 : cores >= 2 ? 1 : 0;
   }
   if (threads <= 0) return;
