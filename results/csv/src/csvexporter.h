@@ -166,7 +166,13 @@ class CsvExporter {
   // every one of them lies in the reader's tables in hand (see WriteElementHistory); false, with
   // nothing written, when they do not (the reader's rows then stand at t at most, where the
   // step's own reads take them).
-  bool WriteRowRun(const HistoryFile& file, size_t step, int32_t t, std::string_view label, size_t step_bytes);
+  bool WriteRowRun(const HistoryFile& file, size_t step, int32_t t, std::string_view label, size_t step_bytes,
+                   bool labelled = true);
+  // The wave's and the energies' rows in runs (see WriteRowRun): their cells as a file's, and a
+  // run from step `step` when the rows allow one.
+  HistoryFile GroundFile(int position, std::initializer_list<int> fields, double scale);
+  bool GroundRun(const HistoryFile& file, size_t step, int32_t t);
+  static constexpr size_t kGroundStepBytes = 8 * (kCellBytes + 1);  // room for a row of theirs
   // Hands the block in hand to the writer and takes another for the rows that follow.
   void QueueRows();
   // Writes a block's rows to the file in hand, as PutRows writes them.

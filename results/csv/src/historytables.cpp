@@ -191,8 +191,10 @@ char* CsvExporter::PutRunRows(char* out, const RowRun& run, size_t first, size_t
         out = PutText(out, ",\r\n");
       }
     }
-    out = PutPadded(out, run.label);
-    *out++ = ',';
+    if (run.labelled) {
+      out = PutPadded(out, run.label);
+      *out++ = ',';
+    }
     out = PutPadded(out, run.exporter->TimeText(step));
     *out++ = ',';
     out = plan.plain ? PutPlannedCells<false>(out, plan, row) : PutPlannedCells<true>(out, plan, row);
@@ -513,7 +515,7 @@ int CsvExporter::WriteElementHistory(const HistoryFile& h) {
 // as it would make it: the same column list and loads), each state read where the step's
 // HistoryState would read it. The reader's rows are left where the steps' reads would leave them.
 bool CsvExporter::WriteRowRun(const HistoryFile& h, size_t step, int32_t t, std::string_view label,
-                              size_t step_bytes) {
+                              size_t step_bytes, bool labelled) {
   sorvane::ResultReader& reader = *history_;
   const size_t steps = timeEnds_.size();
   const int64_t rest = static_cast<int64_t>(steps - 1 - step);  // the steps after this one
@@ -563,6 +565,7 @@ bool CsvExporter::WriteRowRun(const HistoryFile& h, size_t step, int32_t t, std:
   run.plan = &plan;
   run.label = label;
   run.labelBytes = label.size() + kPaddedBytes;
+  run.labelled = labelled;
   run.first = step;
   run.end = steps;
   run.stepBytes = step_bytes;
@@ -774,6 +777,25 @@ void CsvExporter::WriteWaveHead() {
   RowsLine(peaks);
 }
 
+// The wave's and the energies' rows as a file's without a label: the time cell (the same text as
+// the step's TimeCell), then the cells, unscaled or times 0.01 as the rows' own loop writes them
+// (a value read as a float, widened, times the scale).
+CsvExporter::HistoryFile CsvExporter::GroundFile(int position, std::initializer_list<int> fields, double scale) {
+  HistoryFile h;
+  h.kind = kGround;
+  h.position = position;
+  for (int field : fields) h.cells.push_back({field, scale});
+  // The plans of the last file: its cells, and perhaps the same list at the same place.
+  for (CellPlan& plan : cellPlans_) plan.column = nullptr;
+  return h;
+}
+
+bool CsvExporter::GroundRun(const HistoryFile& h, size_t step, int32_t t) {
+  if (work_ == nullptr || history_ == nullptr || !rowsPlain_ || kGroundStepBytes > rowBlockBytes_) return false;
+  static const std::string no_label(kPaddedBytes, '\0');
+  return WriteRowRun(h, step, t, std::string_view(no_label.data(), 0), kGroundStepBytes, false);
+}
+
 int CsvExporter::WriteWaveHistoryCsv() {
   const int position = GetHisNo(kGround, 0, 0, 0);
   if (position <= 0) return 0;
@@ -781,9 +803,12 @@ int CsvExporter::WriteWaveHistoryCsv() {
   StartRows(true);  // times and numbers only, and lines without a "\n" of their own
   WriteWaveHead();
   RowsLine("解析時刻(sec),(X)入力加速度(cm/sec2),(Y)入力加速度(cm/sec2),(θ)入力加速度(cm/sec2)");
-  for (int64_t t64 = start_; t64 <= end_; t64 += interval_) {
+  const HistoryFile h = GroundFile(position, {1, 2, 3}, 1.0);
+  size_t step = 0;
+  for (int64_t t64 = start_; t64 <= end_; t64 += interval_, ++step) {
     const int32_t t = static_cast<int32_t>(t64);
-    char* p = TimeCell(RowSpace(8 * (kCellBytes + 1)), t);
+    if (GroundRun(h, step, t)) break;
+    char* p = TimeCell(RowSpace(kGroundStepBytes), t);
     for (int field : {1, 2, 3}) {
       *p++ = ',';
       p = ExponentCell(p, HistoryValue(t, kGround, field, position));
@@ -802,9 +827,12 @@ int CsvExporter::WriteEnergyHistoryCsv() {
   StartRows(true);  // times and numbers only, and lines without a "\n" of their own
   WriteWaveHead();
   RowsLine(Convert("解析時刻(sec),入力エネルギー(tf･m),運動エネルギー(tf･m),減衰エネルギー(tf･m),歪みエネルギー(tf･m)"));
-  for (int64_t t64 = start_; t64 <= end_; t64 += interval_) {
+  const HistoryFile h = GroundFile(position, {4, 5, 6, 7}, 0.01);
+  size_t step = 0;
+  for (int64_t t64 = start_; t64 <= end_; t64 += interval_, ++step) {
     const int32_t t = static_cast<int32_t>(t64);
-    char* p = TimeCell(RowSpace(8 * (kCellBytes + 1)), t);
+    if (GroundRun(h, step, t)) break;
+    char* p = TimeCell(RowSpace(kGroundStepBytes), t);
     for (int field : {4, 5, 6, 7}) {
       *p++ = ',';
       p = ExponentCell(p, HistoryValue(t, kGround, field, position) * 0.01);

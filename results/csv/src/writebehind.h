@@ -39,6 +39,7 @@ struct CsvExporter::RowRun {
   const CellPlan* plan = nullptr;
   std::string_view label;             // padded as PutPadded moves it
   size_t labelBytes = 0;              // the label and its padding
+  bool labelled = true;               // rows start with the label (the wave's and the energies' do not)
   const unsigned char* row = nullptr;  // the row of step `first`
   int64_t stride = 0;
   // Files with state rows: the state of step `first` (null: none), one stateStride a step, and
