@@ -32,8 +32,8 @@ struct CsvExporter::RowBlock {
   bool caller = false;  // one of the caller's own (see TakeBlock)
 };
 
-// A run of steps of an element's file whose rows all lie in the reader's table in hand, one
-// stride apart: what each row needs, read by every thread that formats a part of the run.
+// A run of steps of a history file whose rows all lie in the reader's table in hand, one stride
+// apart: what each row needs, read by every thread that formats a part of the run.
 struct CsvExporter::RowRun {
   const CsvExporter* exporter = nullptr;  // its time cells
   const CellPlan* plan = nullptr;
@@ -66,7 +66,8 @@ class CsvExporter::HistoryWork {
   bool Stopped() const { return stopped_.load(std::memory_order_acquire); }
   // The threads that format a run's rows, the caller's included.
   int Participants() const { return formatterCount_ + 1; }
-  // A free block (waits for the writer to hand one back).
+  // A free block of the caller's own for its rows (formats the runs' blocks no thread has taken
+  // meanwhile, then waits for the writer to hand one back).
   RowBlock* TakeBlock();
   void Open(std::string_view name);
   void Rows(RowBlock* block);  // a block whose rows are formatted
