@@ -183,7 +183,9 @@ void CsvExporter::HistoryWork::Format() {
     Await(lock, runWake_, runSleepers_,
           [this] { return finishing_ || untaken_ > 0 || (parts_ != nullptr && nextPart_ < partCount_); });
     if (finishing_) return;
-    if (parts_ != nullptr) {
+    // What it woke for: a spread's parts (the caller waits on them), else the runs' blocks. Taking
+    // the one that is there, it never goes round without work under the lock.
+    if (parts_ != nullptr && nextPart_ < partCount_) {
       RunParts(lock);
     } else {
       FormatBlocks(lock, untaken_);
