@@ -9,6 +9,7 @@
 #include "platform/encoding.h"
 #include "platform/path.h"
 #include "resultreader.h"  // the history reader the exporter holds
+#include "writebehind.h"   // the history files' threads it holds
 
 namespace tabbrel {
 

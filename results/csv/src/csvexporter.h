@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -63,9 +64,34 @@ class CsvExporter {
     size_t tableBytes = 0, smallTableBytes = 0, wholeFileBytes = 0;
   };
   void set_historyReaderSizes(const HistoryReaderSizes& sizes) { readerSizes_ = sizes; }
+  // Threads beside the caller's for the history files: 0 none (everything on the caller's
+  // thread), 1 a writer thread that does the files' work, n > 1 the writer and n - 1 threads
+  // that format rows with the caller; -1 (the default) as many as the machine has room for, up
+  // to 3. Started and ended within each wave's tables: none outlives Run().
+  void set_historyThreads(int threads) { historyThreads_ = threads; }
+  // The bytes of a block of rows (tests make it small, so that a file goes out in many).
+  void set_rowBlockBytes(size_t bytes) { rowBlockBytes_ = bytes != 0 ? bytes : kRowBlockBytes; }
 
   struct MaxRow;
   struct HistoryFile;
+  struct RowBlock;
+  // Memory for rows, each byte written before it is read: never cleared, so that only the pages
+  // the rows reach are touched (a block's room is reckoned for the longest rows).
+  struct RowBuffer {
+    std::unique_ptr<char[]> bytes;
+    size_t size = 0;
+    char* data() const { return bytes.get(); }
+    // At least n bytes, the first `keep` kept.
+    void Reserve(size_t n, size_t keep) {
+      if (n <= size) return;
+      std::unique_ptr<char[]> more(new char[n]);
+      if (keep > 0) std::memcpy(more.get(), bytes.get(), keep);
+      bytes = std::move(more);
+      size = n;
+    }
+  };
+  class HistoryWork;
+  struct RowRun;
 
  private:
   // ---- file control and line output (csvexporter.cpp) ----
@@ -104,7 +130,7 @@ class CsvExporter {
   // History rows, each ended by CR LF, are formatted straight into the block `rows_` (its first
   // `rowsUsed_` bytes) and written out when the next rows might not fit.
   char* RowSpace(size_t bytes) {
-    if (rows_.size() - rowsUsed_ < bytes) MakeRowSpace(bytes);
+    if (rows_.size - rowsUsed_ < bytes) MakeRowSpace(bytes);
     return rows_.data() + rowsUsed_;
   }
   void MakeRowSpace(size_t bytes);
@@ -119,6 +145,7 @@ class CsvExporter {
     rowsPlain_ = plain;
   }
   void PutRows() {
+    if (work_ != nullptr) return QueueRows();
     const std::string_view rows(rows_.data(), rowsUsed_);
     if (rowsPlain_) {
       file_.WriteBytes(rows);
@@ -128,6 +155,31 @@ class CsvExporter {
     rowsUsed_ = 0;
   }
   static constexpr size_t kRowBlockBytes = size_t(256) << 10;
+  // ---- the history files' work off the formatting thread (writebehind.cpp) ----
+  // With work_, a history file's opening, its blocks of rows and its closing are handed to the
+  // writer thread, which does them in the order handed; the first that fails stops it, and the
+  // calls below then give -1. Without, they are done here and then.
+  void StartHistoryWork();
+  int StartHistoryFile(std::string_view name);
+  int EndHistoryFile();
+  // Writes the rows of an element's file from step `step` (at time t) to its end in a run, when
+  // every one of them lies in the reader's tables in hand (see WriteElementHistory); false, with
+  // nothing written, when they do not (the reader's rows then stand at t at most, where the
+  // step's own reads take them).
+  bool WriteRowRun(const HistoryFile& file, size_t step, int32_t t, std::string_view label, size_t step_bytes,
+                   bool labelled = true);
+  // The wave's and the energies' rows in runs (see WriteRowRun): their cells as a file's, and a
+  // run from step `step` when the rows allow one.
+  HistoryFile GroundFile(int position, std::initializer_list<int> fields, double scale);
+  bool GroundRun(const HistoryFile& file, size_t step, int32_t t);
+  static constexpr size_t kGroundStepBytes = 8 * (kCellBytes + 1);  // room for a row of theirs
+  // Hands the block in hand to the writer and takes another for the rows that follow.
+  void QueueRows();
+  // Writes a block's rows to the file in hand, as PutRows writes them.
+  void WriteBlock(const RowBlock& block);
+  // The rows of a run of steps of an element's file whose every row lies in the reader's table
+  // in hand (see WriteElementHistory), each formatted as the step's rows, written at `out`.
+  static char* PutRunRows(char* out, const RowRun& run, size_t first, size_t end);
   std::string Heading(std::initializer_list<const char*> headings) const;
   std::string Heading(const std::vector<std::string>& headings) const;
   std::string Convert(std::string text) const;
@@ -222,7 +274,7 @@ class CsvExporter {
   std::string overFrom_;  // the set-aside file being written over, renamed to path_ at its close
   std::string path_;
   plat::TextWriter file_;
-  std::string rows_;
+  RowBuffer rows_;
   size_t rowsUsed_ = 0;
   bool rowsPlain_ = false;
   Failure failure_ = Failure::kNone;
@@ -261,6 +313,9 @@ class CsvExporter {
   bool ownHistoryReader_ = true;
   HistoryReaderSizes readerSizes_;
   CellPlan cellPlans_[2];  // of the file in hand: its rows' cells and its "P" rows' cells
+  int historyThreads_ = -1;
+  size_t rowBlockBytes_ = kRowBlockBytes;
+  std::unique_ptr<HistoryWork> work_;  // of the wave in hand, while its tables are written
 };
 
 // Reader helpers shared by the writers.

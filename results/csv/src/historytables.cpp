@@ -4,15 +4,20 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string_view>
+#include <thread>
 #include <vector>
+
+#include <sched.h>
 
 #include "Sorvane.h"
 #include "csvexporter.h"
 #include "platform/path.h"
 #include "platform/textfile.h"
 #include "resultreader.h"
+#include "writebehind.h"
 
 namespace tabbrel {
 
@@ -129,14 +134,12 @@ char* PutPadded(char* out, std::string_view text) {
 }  // namespace
 
 void CsvExporter::MakeRowSpace(size_t bytes) {
-  // The block grows as the rows need it, in small steps (growing zeroes what it adds, and a small
-  // table should take little memory), up to its size; then it is written out and used again.
-  // Its memory is taken whole at once, only touched as it grows: growing by moving to larger
-  // memory would touch fresh pages again at each move, a fault for each.
-  if (rows_.capacity() < kRowBlockBytes) rows_.reserve(kRowBlockBytes);
-  if (rowsUsed_ > 0 && rowsUsed_ + bytes > kRowBlockBytes) PutRows();
-  const size_t need = rowsUsed_ + bytes;
-  if (rows_.size() < need) rows_.resize(std::max(need, std::min(kRowBlockBytes, rows_.size() + (size_t(8) << 10))));
+  // The block is written out when the next rows might not fit, and used again. Its memory is
+  // taken whole at once and never cleared: only the pages the rows reach are touched (growing by
+  // moving to larger memory would touch fresh pages again at each move, a fault for each).
+  const size_t block_bytes = rowBlockBytes_;
+  if (rowsUsed_ > 0 && rowsUsed_ + bytes > block_bytes) PutRows();
+  rows_.Reserve(std::max(rowsUsed_ + bytes, block_bytes), rowsUsed_);
 }
 
 void CsvExporter::RowsLine(std::string_view text) {
@@ -181,6 +184,37 @@ char* CsvExporter::PutPlannedCells(char* out, const CellPlan& plan, const unsign
     *out++ = ',';
   }
   return out - 1;
+}
+
+char* CsvExporter::PutRunRows(char* out, const RowRun& run, size_t first, size_t end) {
+  const CellPlan& plan = *run.plan;
+  const unsigned char* row = run.row + static_cast<ptrdiff_t>(first - run.first) * run.stride;
+  const unsigned char* state =
+      run.states != nullptr ? run.states + static_cast<ptrdiff_t>(first - run.first) * run.stateStride : nullptr;
+  for (size_t step = first; step < end; ++step, row += run.stride) {
+    if (state != nullptr) {
+      const int value = core::DecodeShort(state);
+      state += run.stateStride;
+      if (value < 0) continue;
+      // The column sets cover the states 0 and 1; a higher state shows both of their rows.
+      if (value >= 1) {
+        const CellPlan& p_plan = *run.pPlan;
+        out = PutPadded(out, run.label);
+        out = PutText(out, ",P,");
+        out = p_plan.plain ? PutPlannedCells<false>(out, p_plan, row) : PutPlannedCells<true>(out, p_plan, row);
+        out = PutText(out, ",\r\n");
+      }
+    }
+    if (run.labelled) {
+      out = PutPadded(out, run.label);
+      *out++ = ',';
+    }
+    out = PutPadded(out, run.exporter->TimeText(step));
+    *out++ = ',';
+    out = plan.plain ? PutPlannedCells<false>(out, plan, row) : PutPlannedCells<true>(out, plan, row);
+    out = PutText(out, "\r\n");
+  }
+  return out;
 }
 
 char* CsvExporter::PutCells(char* out, const HistoryFile& h, bool p_row, int32_t t) {
@@ -341,16 +375,72 @@ int CsvExporter::WriteHistoryWave(int wave) {
   // The time files stay open for all the tables, so that each is read once, not once a table.
   history_ = ownHistoryReader_ ? OpenHistoryReader(wave, readerSizes_) : nullptr;
   std::unique_ptr<TimeOpen> files = history_ == nullptr ? std::make_unique<TimeOpen>(wave) : nullptr;
+  // The files' work goes to threads of the wave's own, ended here also when a table throws.
+  StartHistoryWork();
+  struct WorkEnd {
+    std::unique_ptr<HistoryWork>& work;
+    std::unique_ptr<sorvane::ResultReader>& reader;
+    ~WorkEnd() {
+      if (reader != nullptr) {
+        reader->set_loadSpread({}, 1);
+        reader->set_beforeTablesChange({});
+      }
+      work.reset();
+    }
+  } work_end{work_, history_};
+  if (work_ != nullptr && history_ != nullptr) {
+    HistoryWork* const work = work_.get();
+    // The rows handed to the formatters are read from the reader's tables in hand: none is
+    // changed before they are formatted.
+    history_->set_beforeTablesChange([work] { work->WaitFormatted(); });
+    // Then the threads are free: the load's steps go to them too.
+    if (work_->Participants() > 1) {
+      history_->set_loadSpread(
+          [work](size_t parts, const std::function<void(size_t)>& part) { work->Spread(parts, part); },
+          work_->Participants());
+    }
+  }
   int result = 0;
   for (auto writer : writers) {
     result = (this->*writer)();
     if (result != 0) break;
+  }
+  if (work_ != nullptr) {
+    if (history_ != nullptr) {
+      history_->set_loadSpread({}, 1);
+      history_->set_beforeTablesChange({});
+    }
+    // Everything handed to the writer done: a file it could not open, write or close stops the
+    // wave here as it stopped the tables.
+    if (!work_->Finish()) result = -1;
+    work_.reset();
   }
   files.reset();
   history_.reset();
   // Also when a table failed: none of the last export's files outlives a new export.
   const int removed = RemoveStaleFiles();
   return result != 0 ? result : removed;
+}
+
+void CsvExporter::StartHistoryWork() {
+  work_.reset();
+  int threads = historyThreads_;
+  if (threads < 0) {
+    // The caller formats, one thread writes, and two more format where the processors the
+    // process may run on leave room.
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    const int cores = ::sched_getaffinity(0, sizeof allowed, &allowed) == 0
+                          ? CPU_COUNT(&allowed)
+                          : static_cast<int>(std::thread::hardware_concurrency());
+    threads = cores >= 4 ? 3 : cores >= 2 ? 1 : 0;
+  }
+  if (threads <= 0) return;
+  try {
+    work_ = std::make_unique<HistoryWork>(*this, threads - 1, rowBlockBytes_);
+  } catch (...) {
+    work_.reset();  // no threads to be had: the tables are written on this one, as without
+  }
 }
 
 int CsvExporter::SetAsideLastExport() {
@@ -407,7 +497,7 @@ int CsvExporter::RemoveStaleFiles() {
 }
 
 int CsvExporter::WriteElementHistory(const HistoryFile& h) {
-  if (OpenHistoryFile(h.name) != 0) return -1;
+  if (StartHistoryFile(h.name) != 0) return -1;
   // The plans of the last file: its cells, and perhaps another reader's lists at the same places.
   for (CellPlan& plan : cellPlans_) plan.column = nullptr;
   StartRows(h.label.find('\n') == std::string::npos);
@@ -418,9 +508,14 @@ int CsvExporter::WriteElementHistory(const HistoryFile& h) {
       2 * h.label.size() + 8 + kCellBytes + (h.cells.size() + h.pCells.size()) * (kCellBytes + 1) + kPaddedBytes;
   const std::string padded_label = h.label + std::string(kPaddedBytes, '\0');
   const std::string_view label(padded_label.data(), h.label.size());
+  // With threads to format rows, the steps from the first whose rows the reader holds with every
+  // one after it go out in a run (see WriteRowRun).
+  const bool runs = work_ != nullptr && history_ != nullptr && h.position > 0 && !h.cells.empty() &&
+                    (h.stateKind == 0 || !h.pCells.empty()) && rowsPlain_ && step_bytes <= rowBlockBytes_;
   size_t step = 0;
   for (int64_t t64 = start_; t64 <= end_; t64 += interval_, ++step) {
     const int32_t t = static_cast<int32_t>(t64);
+    if (runs && WriteRowRun(h, step, t, label, step_bytes)) break;
     char* p = RowSpace(step_bytes);
     if (h.stateKind != 0) {
       int state = h.position > 0 ? HistoryState(t, h.stateKind, h.position) : 0;
@@ -442,7 +537,79 @@ int CsvExporter::WriteElementHistory(const HistoryFile& h) {
     RowsEnd(p);
   }
   PutRows();
-  return CloseFile();
+  return EndHistoryFile();
+}
+
+// A run's rows are what the steps' own rows would be: each row a fixed stride on from the last
+// in the table in hand, the cells placed by the plan the step's PutCells would make (made here
+// as it would make it: the same column list and loads), each state read where the step's
+// HistoryState would read it. The reader's rows are left where the steps' reads would leave them.
+bool CsvExporter::WriteRowRun(const HistoryFile& h, size_t step, int32_t t, std::string_view label,
+                              size_t step_bytes, bool labelled) {
+  sorvane::ResultReader& reader = *history_;
+  const size_t steps = timeEnds_.size();
+  const int64_t rest = static_cast<int64_t>(steps - 1 - step);  // the steps after this one
+  RowRun run;
+  int64_t after = 0;
+  if (h.stateKind != 0) {
+    int32_t state_column = -1;
+    if (!reader.ShortRowRun(t, start_, interval_, h.stateKind, h.position, run.states, state_column, run.stateStride,
+                            after) ||
+        state_column < 0 || after < rest) {
+      return false;
+    }
+    run.states += static_cast<size_t>(state_column) * 2;
+    // A step without rows reads no values: the run starts at a step that shows them.
+    if (core::DecodeShort(run.states) < 0) return false;
+  }
+  const int32_t* column = nullptr;
+  if (!reader.RealRowRun(t, start_, interval_, h.kind, h.position, run.row, column, run.stride, after) ||
+      after < rest) {
+    return false;
+  }
+  const int64_t loads = reader.history_table_loads();
+  CellPlan& plan = cellPlans_[0];
+  if (column != plan.column || loads != plan.loads) MakeCellPlan(plan, h, false, column, loads);
+  if (!plan.whole) return false;
+  // The last step that shows its rows (a negative state shows none), and whether any shows a
+  // "P" row.
+  size_t shown = step;
+  if (run.states != nullptr) {
+    bool p_rows = false;
+    shown = steps;
+    const unsigned char* state = run.states;
+    for (size_t k = step; k < steps; ++k, state += run.stateStride) {
+      const int value = core::DecodeShort(state);
+      if (value >= 0) shown = k;
+      p_rows = p_rows || value >= 1;
+    }
+    if (p_rows) {
+      CellPlan& p_plan = cellPlans_[1];
+      if (column != p_plan.column || loads != p_plan.loads) MakeCellPlan(p_plan, h, true, column, loads);
+      if (!p_plan.whole) return false;
+      run.pPlan = &p_plan;
+    }
+  }
+  PutRows();
+  run.exporter = this;
+  run.plan = &plan;
+  run.label = label;
+  run.labelBytes = label.size() + kPaddedBytes;
+  run.labelled = labelled;
+  run.first = step;
+  run.end = steps;
+  run.stepBytes = step_bytes;
+  // Blocks small enough that every thread has a few of the run to take.
+  const size_t share = (steps - step + 2 * work_->Participants() - 1) / (2 * work_->Participants());
+  run.chunkSteps = std::max<size_t>(1, std::min(rowBlockBytes_ / step_bytes, share));
+  work_->FormatRun(run);
+  if (run.states != nullptr) {
+    reader.SkipShortRow(rest);
+    if (shown < steps) reader.SkipRealRow(static_cast<int64_t>(shown - step));
+  } else {
+    reader.SkipRealRow(rest);
+  }
+  return true;
 }
 
 int CsvExporter::WriteFloorHistoryCsv() {
@@ -640,16 +807,38 @@ void CsvExporter::WriteWaveHead() {
   RowsLine(peaks);
 }
 
+// The wave's and the energies' rows as a file's without a label: the time cell (the same text as
+// the step's TimeCell), then the cells, unscaled or times 0.01 as the rows' own loop writes them
+// (a value read as a float, widened, times the scale).
+CsvExporter::HistoryFile CsvExporter::GroundFile(int position, std::initializer_list<int> fields, double scale) {
+  HistoryFile h;
+  h.kind = kGround;
+  h.position = position;
+  for (int field : fields) h.cells.push_back({field, scale});
+  // The plans of the last file: its cells, and perhaps the same list at the same place.
+  for (CellPlan& plan : cellPlans_) plan.column = nullptr;
+  return h;
+}
+
+bool CsvExporter::GroundRun(const HistoryFile& h, size_t step, int32_t t) {
+  if (work_ == nullptr || history_ == nullptr || !rowsPlain_ || kGroundStepBytes > rowBlockBytes_) return false;
+  static const std::string no_label(kPaddedBytes, '\0');
+  return WriteRowRun(h, step, t, std::string_view(no_label.data(), 0), kGroundStepBytes, false);
+}
+
 int CsvExporter::WriteWaveHistoryCsv() {
   const int position = GetHisNo(kGround, 0, 0, 0);
   if (position <= 0) return 0;
-  if (OpenHistoryFile("/Wave.csv") != 0) return -1;
+  if (StartHistoryFile("/Wave.csv") != 0) return -1;
   StartRows(true);  // times and numbers only, and lines without a "\n" of their own
   WriteWaveHead();
   RowsLine("解析時刻(sec),(X)入力加速度(cm/sec2),(Y)入力加速度(cm/sec2),(θ)入力加速度(cm/sec2)");
-  for (int64_t t64 = start_; t64 <= end_; t64 += interval_) {
+  const HistoryFile h = GroundFile(position, {1, 2, 3}, 1.0);
+  size_t step = 0;
+  for (int64_t t64 = start_; t64 <= end_; t64 += interval_, ++step) {
     const int32_t t = static_cast<int32_t>(t64);
-    char* p = TimeCell(RowSpace(8 * (kCellBytes + 1)), t);
+    if (GroundRun(h, step, t)) break;
+    char* p = TimeCell(RowSpace(kGroundStepBytes), t);
     for (int field : {1, 2, 3}) {
       *p++ = ',';
       p = ExponentCell(p, HistoryValue(t, kGround, field, position));
@@ -658,19 +847,22 @@ int CsvExporter::WriteWaveHistoryCsv() {
     RowsEnd(p);
   }
   PutRows();
-  return CloseFile();
+  return EndHistoryFile();
 }
 
 int CsvExporter::WriteEnergyHistoryCsv() {
   const int position = GetHisNo(kGround, 0, 0, 0);
   if (position <= 0) return 0;
-  if (OpenHistoryFile("/Energy.csv") != 0) return -1;
+  if (StartHistoryFile("/Energy.csv") != 0) return -1;
   StartRows(true);  // times and numbers only, and lines without a "\n" of their own
   WriteWaveHead();
   RowsLine(Convert("解析時刻(sec),入力エネルギー(tf･m),運動エネルギー(tf･m),減衰エネルギー(tf･m),歪みエネルギー(tf･m)"));
-  for (int64_t t64 = start_; t64 <= end_; t64 += interval_) {
+  const HistoryFile h = GroundFile(position, {4, 5, 6, 7}, 0.01);
+  size_t step = 0;
+  for (int64_t t64 = start_; t64 <= end_; t64 += interval_, ++step) {
     const int32_t t = static_cast<int32_t>(t64);
-    char* p = TimeCell(RowSpace(8 * (kCellBytes + 1)), t);
+    if (GroundRun(h, step, t)) break;
+    char* p = TimeCell(RowSpace(kGroundStepBytes), t);
     for (int field : {4, 5, 6, 7}) {
       *p++ = ',';
       p = ExponentCell(p, HistoryValue(t, kGround, field, position) * 0.01);
@@ -679,7 +871,7 @@ int CsvExporter::WriteEnergyHistoryCsv() {
     RowsEnd(p);
   }
   PutRows();
-  return CloseFile();
+  return EndHistoryFile();
 }
 
 }  // namespace tabbrel

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <limits>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -757,6 +758,170 @@ TEST(CsvExport, TheOwnHistoryReaderWritesWhatTheExportedGettersGive) {
     ASSERT_EQ(written[1].size(), written[0].size());
     for (const auto& [name, bytes] : written[1]) EXPECT_TRUE(bytes == written[0][name]) << name << "\n" << bytes;
     EXPECT_TRUE(recorder.boxes.empty());
+  }
+}
+
+// The history files an exporter writes with `threads` threads beside the caller's and blocks of
+// `block` bytes (0: the usual), into their own data folder `out`.
+struct HistoryExport {
+  int result = 0;
+  tabbrel::Failure failure = tabbrel::Failure::kNone;
+  std::map<std::string, std::string> files;  // "History(n)/name" and the bytes
+};
+HistoryExport ExportHistories(const Analysis& a, const std::string& out, int threads, size_t block,
+                              const tabbrel::CsvExporter::HistoryReaderSizes& sizes = {}, uint64_t limit = 0) {
+  HistoryExport done;
+  plat::CreateDirectories(out);
+  {
+    CurrentFolder here(a.folder.root());
+    tabbrel::CsvExporter exporter(nullptr, nullptr, nullptr, out.c_str());
+    exporter.set_historyThreads(threads);
+    exporter.set_rowBlockBytes(block);
+    exporter.set_historyReaderSizes(sizes);
+    std::unique_ptr<testsupport::FileSizeLimit> limited;
+    if (limit > 0) limited = std::make_unique<testsupport::FileSizeLimit>(limit);
+    done.result = exporter.Run();
+    done.failure = exporter.failure();
+  }
+  for (const std::string& folder : plat::ListDirectory(out)) {
+    if (folder.rfind("History(", 0) != 0) continue;
+    for (const std::string& name : plat::ListDirectory(out + "/" + folder)) {
+      const std::string path = out + "/" + folder + "/" + name;
+      done.files[folder + "/" + name] = plat::FileExists(path) ? testsupport::ReadBytes(path) : "(a folder)";
+    }
+  }
+  return done;
+}
+
+// The rows of a file may be formatted by several threads, in blocks of any size, and written by
+// another: every file must come out as one thread writes it, whatever the rows' source (tables
+// of the whole file or reloaded within it, rows a table holds from the first step or only from
+// a later one, labels with line feeds, scaled and state rows).
+TEST(CsvExport, HistoriesComeOutTheSameWhateverTheThreadsAndBlocks) {
+  struct Case {
+    const char* what;
+    Options options;
+    tabbrel::CsvExporter::HistoryReaderSizes sizes;
+  };
+  Options long_run;
+  long_run.historySteps = 40;
+  Options two_waves = long_run;
+  two_waves.wave3Histories = true;
+  Options line_feed = long_run;
+  line_feed.floorLabel = "1\nF";
+  Options kilonewtons = long_run;
+  kilonewtons.unitSystem = 0;
+  tabbrel::CsvExporter::HistoryReaderSizes narrow;
+  narrow.tableBytes = 1;
+  narrow.smallTableBytes = 1;
+  narrow.wholeFileBytes = 1;
+  const Case cases[] = {{"long run", long_run, {}},
+                        {"two waves", two_waves, {}},
+                        {"a line feed in a label", line_feed, {}},
+                        {"kN headings", kilonewtons, {}},
+                        {"narrow tables", long_run, narrow}};
+  // Blocks of the usual size, of a few rows, of about one row, and too small for one.
+  const size_t blocks[] = {0, 2048, 700, 64};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testsupport::MessageRecorder recorder;
+    Analysis a(c.options);
+    const HistoryExport alone = ExportHistories(a, a.scratch.file("alone"), 0, 0, c.sizes);
+    ASSERT_EQ(alone.result, 0);
+    EXPECT_GE(alone.files.size(), std::size(kHistoryFiles));
+    for (int threads : {0, 1, 2, 3}) {
+      for (size_t block : blocks) {
+        SCOPED_TRACE(testing::Message() << threads << " threads, blocks of " << block);
+        const HistoryExport done = ExportHistories(
+            a, a.scratch.file("t" + std::to_string(threads) + "b" + std::to_string(block)), threads, block, c.sizes);
+        EXPECT_EQ(done.result, 0);
+        ASSERT_EQ(done.files.size(), alone.files.size());
+        for (const auto& [name, bytes] : done.files) EXPECT_TRUE(bytes == alone.files.at(name)) << name;
+      }
+    }
+    EXPECT_TRUE(recorder.boxes.empty());
+  }
+}
+
+// A history file that cannot be made or written stops the export where one thread stops it:
+// the same failure, the files before it whole, the failed one as one thread leaves it and none
+// after it, also when the last export's files were there to be written over. The files' sizes
+// pick the limits: one that the first file passes, one that a later, longer file is the first
+// to pass.
+TEST(CsvExport, AHistoryFileThatFailsStopsTheWriterThreadsWhereOneThreadStops) {
+  Options o;
+  o.historySteps = 40;
+  Analysis a(o);
+  const HistoryExport full = ExportHistories(a, a.scratch.file("full"), 0, 0);
+  ASSERT_EQ(full.result, 0);
+  // The files in the order they are written, and where each one is the longest so far.
+  const char* const order[] = {"Fl-01.csv", "Fl-02.csv",  "Fe-02.csv", "Base-Sw.csv", "Base-Rc.csv", "Ma-X0102.csv",
+                               "El-X0101.csv", "Fm-001.csv", "Sw-X01.csv", "Rc-X01.csv", "Wave.csv", "Energy.csv"};
+  std::vector<std::pair<std::string, uint64_t>> longest;  // file, the longest before it
+  uint64_t before = 0;
+  for (const char* name : order) {
+    const uint64_t size = full.files.at(std::string("History(2)/") + name).size();
+    if (size > before) longest.emplace_back(name, before);
+    before = std::max(before, size);
+  }
+  ASSERT_GE(longest.size(), 2u);
+  struct Case {
+    std::string what;
+    const char* blocked;  // a folder at this file's name
+    uint64_t limit;       // the files' size limit (0 none)
+    tabbrel::Failure failure;
+  };
+  const std::vector<Case> cases = {
+      {"a folder at a table's name", "Fe-02.csv", 0, tabbrel::Failure::kCreate},
+      {"the first table too long", nullptr, full.files.at("History(2)/Fl-01.csv").size() / 2, tabbrel::Failure::kWrite},
+      {longest.back().first + " the first too long", nullptr, longest.back().second, tabbrel::Failure::kWrite},
+  };
+  for (const Case& c : cases) {
+    for (bool over : {false, true}) {
+      SCOPED_TRACE(c.what + (over ? ", over the last export's files" : ""));
+      std::map<std::string, HistoryExport> outcomes;
+      for (int threads : {0, 1, 3}) {
+        for (size_t block : {size_t(0), size_t(700)}) {
+          const std::string out = a.scratch.file("c" + std::to_string(&c - cases.data()) + (over ? "o" : "n") +
+                                                 std::to_string(threads) + "b" + std::to_string(block));
+          if (over) {
+            ASSERT_EQ(ExportHistories(a, out, 0, 0).result, 0);
+          }
+          if (c.blocked != nullptr) {
+            const std::string path = out + "/History(2)/" + c.blocked;
+            if (over) {
+              ASSERT_TRUE(plat::RemoveFile(path));
+            }
+            ASSERT_TRUE(plat::CreateDirectories(path));
+          }
+          const HistoryExport done = ExportHistories(a, out, threads, block, {}, c.limit);
+          EXPECT_EQ(done.result, -1);
+          EXPECT_EQ(done.failure, c.failure);
+          outcomes[std::to_string(threads) + " threads, blocks of " + std::to_string(block)] = done;
+        }
+      }
+      const HistoryExport& alone = outcomes.at("0 threads, blocks of 0");
+      // One thread's outcome: what was written before the failure, nothing after it.
+      size_t whole = 0;
+      for (const char* name : order) {
+        const auto file = alone.files.find(std::string("History(2)/") + name);
+        if (file == alone.files.end() || file->second != full.files.at(file->first)) break;
+        ++whole;
+      }
+      EXPECT_GE(whole, c.limit == 0 || c.limit == longest.back().second ? 1u : 0u);
+      EXPECT_LT(whole, std::size(order));
+      for (const auto& [name, bytes] : alone.files) {
+        EXPECT_NE(name.back(), '~') << name;
+      }
+      for (const auto& [how, done] : outcomes) {
+        SCOPED_TRACE(how);
+        EXPECT_EQ(done.files.size(), alone.files.size());
+        for (const auto& [name, bytes] : alone.files) {
+          ASSERT_TRUE(done.files.count(name)) << name;
+          EXPECT_TRUE(done.files.at(name) == bytes) << name;
+        }
+      }
+    }
   }
 }
 

@@ -353,6 +353,7 @@ int32_t ResultReader::CloseHistory(int /*wave*/) {
   ForgetHistoryTables();
   for (HistoryTable& table : historyTables_) table = HistoryTable();  // their memory too
   std::vector<unsigned char>().swap(historyStaging_);
+  std::vector<std::vector<unsigned char>>().swap(partStaging_);
   for (int unit : {core::UNIT_HISTORY_SHORT, core::UNIT_HISTORY_REAL, core::UNIT_HISTORY_EMPTY}) {
     state_->files.Close(unit);
   }
@@ -365,6 +366,7 @@ int32_t ResultReader::HistoryPosition(int kind, int item, int sub1, int sub2) co
 }
 
 void ResultReader::ForgetHistoryTables() {
+  if (beforeTablesChange_) beforeTablesChange_();
   realRow_ = HistoryRow();
   shortRow_ = HistoryRow();
   for (std::vector<HistoryTable>& riders : historyRiders_) riders.clear();
@@ -427,6 +429,7 @@ const ResultReader::HistoryTable* ResultReader::OtherHistoryTableOf(int32_t unit
 }
 
 void ResultReader::LoadHistoryTable(HistoryTable& table, int32_t unit, int32_t kind, int32_t p, uint64_t mask) {
+  if (beforeTablesChange_) beforeTablesChange_();
   table.kind = 0;
   // Their bytes and columns may be the old table's, or a rider's that moves as riders are added.
   realRow_ = HistoryRow();
@@ -510,58 +513,103 @@ void ResultReader::LoadHistoryTable(HistoryTable& table, int32_t unit, int32_t k
   const int64_t lead = whole_steps || spans ? first_record - 1 - span_first : 0;  // records before the batch's
   const int64_t step_records = spans ? span[1] - span[0] : per_step;  // records a step's own read reads
   const int64_t stride = (together ? size : step_records) * width;  // staging bytes from one step to the next
-  historyStaging_.resize(static_cast<size_t>(whole_steps ? steps_in_hand * step_bytes
-                                             : together   ? (steps_in_hand - 1) * step_bytes + per_step * width
-                                                          : steps_in_hand * stride));
-  unsigned char* const staging = historyStaging_.data();
+  const size_t staging_bytes = static_cast<size_t>(whole_steps ? steps_in_hand * step_bytes
+                                                  : together   ? (steps_in_hand - 1) * step_bytes + per_step * width
+                                                               : steps_in_hand * stride);
   // Reads `count` records from `record` on, those past the last that may be read as 0.
   auto read = [&](int64_t record, int64_t count, unsigned char* out) {
     const int64_t have = std::min(count, last - record + 1);
     state.files.ReadRecordsDirect(unit, record, have, out);
     std::memset(out + have * width, 0, static_cast<size_t>((count - have) * width));
   };
-  for (int64_t s = 0; s < table.steps; s += block) {
-    const int64_t n = std::min(block, table.steps - s);
-    const int64_t record = first_record + size * s;
-    if (whole_steps) {
-      read(record - lead, n * size, staging);
-    } else if (together) {
-      read(record, (n - 1) * size + per_step, staging);
-    } else {
-      for (int64_t k = 0; k < n; ++k) read(record - lead + size * k, step_records, staging + k * stride);
-    }
-    for (const RiderPlan& plan : riderPlans_) {
-      // All fields of every item: one copy per item and step.
-      HistoryTable& rider = *plan.table;
-      const size_t bytes_step = static_cast<size_t>(rider.columns) * static_cast<size_t>(width);
-      const int64_t steps = std::clamp<int64_t>(rider.steps - s, 0, n);
-      for (int32_t i = 0; i < rider.items; ++i) {
-        const unsigned char* from =
-            staging + (plan.base - span_first) * width + static_cast<int64_t>(i) * static_cast<int64_t>(bytes_step);
-        unsigned char* to = rider.data + static_cast<size_t>(i * rider.steps + s) * bytes_step;
-        for (int64_t k = 0; k < steps; ++k, to += bytes_step) std::memcpy(to, from + k * stride, bytes_step);
-      }
-    }
-    for (int32_t i = 0; i < table.items; ++i) {
-      const unsigned char* from = staging + static_cast<size_t>(lead * width) + static_cast<size_t>(i) * item_bytes_step;
-      unsigned char* to = table.data + static_cast<size_t>(i * table.steps + s) * kept_bytes_step;
-      if (table.allFields) {
-        for (int64_t k = 0; k < n; ++k, to += kept_bytes_step) std::memcpy(to, from + k * stride, item_bytes_step);
+  // The blocks of steps from s_first (a block's first step) up to s_end, through `staging`.
+  auto load_steps = [&](int64_t s_first, int64_t s_end, unsigned char* const staging) {
+    for (int64_t s = s_first; s < s_end; s += block) {
+      const int64_t n = std::min(block, table.steps - s);
+      const int64_t record = first_record + size * s;
+      if (whole_steps) {
+        read(record - lead, n * size, staging);
+      } else if (together) {
+        read(record, (n - 1) * size + per_step, staging);
       } else {
-        // A copy of a known size per value, so that it is a load and a store.
-        auto gather = [&](auto value) {
-          constexpr size_t w = sizeof(value);
-          for (int64_t k = 0; k < n; ++k, to += kept_bytes_step) {
-            const unsigned char* record = from + k * stride;
-            for (size_t c = 0; c < kept.size(); ++c) std::memcpy(to + c * w, record + kept[c] * w, w);
-          }
-        };
-        if (shorts) {
-          gather(uint16_t{});
-        } else {
-          gather(uint32_t{});
+        for (int64_t k = 0; k < n; ++k) read(record - lead + size * k, step_records, staging + k * stride);
+      }
+      for (const RiderPlan& plan : riderPlans_) {
+        // All fields of every item: one copy per item and step.
+        HistoryTable& rider = *plan.table;
+        const size_t bytes_step = static_cast<size_t>(rider.columns) * static_cast<size_t>(width);
+        const int64_t steps = std::clamp<int64_t>(rider.steps - s, 0, n);
+        for (int32_t i = 0; i < rider.items; ++i) {
+          const unsigned char* from =
+              staging + (plan.base - span_first) * width + static_cast<int64_t>(i) * static_cast<int64_t>(bytes_step);
+          unsigned char* to = rider.data + static_cast<size_t>(i * rider.steps + s) * bytes_step;
+          for (int64_t k = 0; k < steps; ++k, to += bytes_step) std::memcpy(to, from + k * stride, bytes_step);
         }
       }
+      for (int32_t i = 0; i < table.items; ++i) {
+        const unsigned char* from = staging + static_cast<size_t>(lead * width) + static_cast<size_t>(i) * item_bytes_step;
+        unsigned char* to = table.data + static_cast<size_t>(i * table.steps + s) * kept_bytes_step;
+        if (table.allFields) {
+          for (int64_t k = 0; k < n; ++k, to += kept_bytes_step) std::memcpy(to, from + k * stride, item_bytes_step);
+        } else {
+          // A copy of a known size per value, so that it is a load and a store.
+          auto gather = [&](auto value) {
+            constexpr size_t w = sizeof(value);
+            for (int64_t k = 0; k < n; ++k, to += kept_bytes_step) {
+              const unsigned char* record = from + k * stride;
+              for (size_t c = 0; c < kept.size(); ++c) std::memcpy(to + c * w, record + kept[c] * w, w);
+            }
+          };
+          if (shorts) {
+            gather(uint16_t{});
+          } else {
+            gather(uint32_t{});
+          }
+        }
+      }
+    }
+  };
+  historyStaging_.resize(staging_bytes);
+  const int64_t blocks = (table.steps + block - 1) / block;
+  // Only reads of the file itself go side by side: a unit with pages written here reads them
+  // through the shared pages.
+  const int64_t parts = state.files.ChangedBytes() != 0 ? 1 : std::min<int64_t>(loadThreads_, blocks);
+  if (parts <= 1) {
+    load_steps(0, table.steps, historyStaging_.data());
+  } else {
+    // Each part a stretch of whole blocks, the blocks laid out as in one pass.
+    if (partStaging_.size() < static_cast<size_t>(parts - 1)) partStaging_.resize(static_cast<size_t>(parts - 1));
+    for (int64_t i = 0; i + 1 < parts; ++i) partStaging_[static_cast<size_t>(i)].resize(staging_bytes);
+    partErrors_.assign(static_cast<size_t>(parts), nullptr);
+    // A fresh page is cleared at its first touch, a huge page by the one thread that touches it
+    // first while the others touching it wait: each part first has its share of the pages the
+    // load fills made (a part writing to another's page meanwhile waits for it as before), so
+    // that the pages are cleared side by side. Made as written to, their bytes are not touched.
+    auto make_pages = [&](size_t i, unsigned char* memory, size_t length) {
+#if defined(MADV_POPULATE_WRITE)
+      for (size_t at = i * kHugePageBytes; at < length; at += static_cast<size_t>(parts) * kHugePageBytes) {
+        ::madvise(memory + at, std::min(kHugePageBytes, length - at), MADV_POPULATE_WRITE);  // advice: may fail
+      }
+#else
+      (void)i, (void)memory, (void)length;
+#endif
+    };
+    unsigned char* const riders_block =
+        riderPlans_.empty() ? nullptr : riderBlocks_[static_cast<size_t>(unit - core::UNIT_HISTORY_SHORT)].back().get();
+    loadSpread_(static_cast<size_t>(parts), [&](size_t i) {
+      make_pages(i, table.records.get(), bytes);
+      if (riders_block != nullptr) make_pages(i, riders_block, riderBlockBytes_);
+      const int64_t part = static_cast<int64_t>(i);
+      const int64_t first = blocks * part / parts * block;
+      const int64_t end = std::min(table.steps, blocks * (part + 1) / parts * block);
+      try {
+        load_steps(first, end, part == 0 ? historyStaging_.data() : partStaging_[i - 1].data());
+      } catch (...) {
+        partErrors_[i] = std::current_exception();
+      }
+    });
+    for (const std::exception_ptr& error : partErrors_) {
+      if (error) std::rethrow_exception(error);
     }
   }
   std::vector<HistoryTable>& riders = historyRiders_[static_cast<size_t>(unit - core::UNIT_HISTORY_SHORT)];
@@ -638,6 +686,7 @@ void ResultReader::PlanHistoryRiders(int32_t unit, int32_t kind, int64_t last, i
   block = (block + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
   auto& blocks = riderBlocks_[static_cast<size_t>(unit - core::UNIT_HISTORY_SHORT)];
   blocks.emplace_back(static_cast<unsigned char*>(::operator new[](block, std::align_val_t(kHugePageBytes))));
+  riderBlockBytes_ = block;
   if (huge_bytes > 0) ::madvise(blocks.back().get(), huge_bytes, MADV_HUGEPAGE);  // only advice: failure is harmless
   unsigned char* next = blocks.back().get();
   for (const RiderPlan& plan : riderPlans_) {

@@ -2,9 +2,12 @@
 // The text functions take the caller's buffer size; the exports pass their documented sizes.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
@@ -112,7 +115,35 @@ class ResultReader {
     column = row.column;
     return true;
   }
+  // RealRowAt for a caller that goes on along the item's steps by itself: also the bytes from one
+  // step's row to the next and the steps after t that the table holds at that distance.
+  bool RealRowRun(int32_t t, int32_t t0, int32_t dt, int32_t kind, int32_t p, const unsigned char*& bytes,
+                  const int32_t*& column, int64_t& stride, int64_t& steps_after) noexcept {
+    if (!RealRowAt(t, t0, dt, kind, p, bytes, column)) return false;
+    stride = realRow_.stride;
+    steps_after = realRow_.stepsAfter;
+    return true;
+  }
+  // Moves the row in hand `steps` steps on (no more than its steps after), where that many
+  // RealRowAt calls for the item's next times would leave it.
+  void SkipRealRow(int64_t steps) noexcept { realRow_.Skip(steps); }
   static constexpr int32_t kRowFields = 64;  // the fields a row's column list covers
+  // RealRowRun for the row in hand of unit 36 (the element states): `column` the column of field
+  // 1 (-1 when not kept), where RowShort would read it.
+  bool ShortRowRun(int32_t t, int32_t t0, int32_t dt, int32_t kind, int32_t p, const unsigned char*& bytes,
+                   int32_t& column, int64_t& stride, int64_t& steps_after) noexcept {
+    HistoryRow& row = shortRow_;
+    if (kind != row.kind || p != row.p || t0 != row.t0 || dt != row.dt || (t != row.t && !row.Advance(t))) {
+      return false;
+    }
+    bytes = row.bytes;
+    column = row.column[1];
+    stride = row.stride;
+    steps_after = row.stepsAfter;
+    return true;
+  }
+  // SkipRealRow for the row in hand of unit 36.
+  void SkipShortRow(int64_t steps) noexcept { shortRow_.Skip(steps); }
   // The same for the 16-bit values of unit 36 (the element states, one a row).
   bool RowShort(int32_t t, int32_t t0, int32_t dt, int32_t unit, int32_t kind, int32_t field, int32_t p,
                 int16_t& value) noexcept {
@@ -139,6 +170,21 @@ class ResultReader {
   int32_t init_status() const { return init_status_; }
   // History tables loaded since the reader was made (for tests and diagnostics).
   int64_t history_table_loads() const { return historyTableLoads_; }
+  // Threads a caller lends for the table loads: spread(n, part) runs part(0) .. part(n - 1), on
+  // up to `threads` threads at once (the caller's among them), and returns when all are done. A
+  // load then reads and lays out its steps in that many parts, each its own stretch of the
+  // steps, into memory of its own; the table is the same whichever part runs where. The parts
+  // never throw: what a part's reads throw is thrown by the load afterwards, the earliest part's
+  // (as reading the stretches in order would have stopped there). Empty: the caller's thread.
+  using Spread = std::function<void(size_t parts, const std::function<void(size_t)>& part)>;
+  // Called before a table load or the opening or closing of the files changes the memory of the
+  // tables in hand: a caller that hands their rows to other threads to read waits there until
+  // none reads them.
+  void set_beforeTablesChange(std::function<void()> before) { beforeTablesChange_ = std::move(before); }
+  void set_loadSpread(Spread spread, int threads) {
+    loadSpread_ = std::move(spread);
+    loadThreads_ = loadSpread_ ? std::max(threads, 1) : 1;
+  }
 
  private:
   // The values of a run of items of one kind at every step of a history file, read once in
@@ -240,6 +286,13 @@ class ResultReader {
       bytes += stride;
       --stepsAfter;
       return true;
+    }
+    // Moves `steps` steps on, as that many calls of Advance for the next times would.
+    void Skip(int64_t steps) {
+      if (kind == 0 || steps <= 0 || steps > stepsAfter) return;
+      t = static_cast<int32_t>(t + steps * dt);
+      bytes += steps * stride;
+      stepsAfter -= steps;
     }
     // The column of field `field` of the row's item, the row moved to time t; -1 when the row
     // does not hold it.
@@ -346,9 +399,15 @@ class ResultReader {
     int64_t base;  // records before the kind's in each step
   };
   std::vector<RiderPlan> riderPlans_;
+  size_t riderBlockBytes_ = 0;  // of the last block made for riders
   std::vector<HistoryTable> plannedRiders_;
   uint64_t historyFields_[4][31] = {};  // bit f - 1: field f of the kind was asked for since the open
   std::vector<unsigned char> historyStaging_;  // the steps a table load has in hand
+  Spread loadSpread_;
+  std::function<void()> beforeTablesChange_;
+  int loadThreads_ = 1;
+  std::vector<std::vector<unsigned char>> partStaging_;  // of the parts after the first
+  std::vector<std::exception_ptr> partErrors_;
   int64_t historyTableLoads_ = 0;
   int32_t stepTime_ = 0, stepStart_ = 0, stepInterval_ = 0;  // interval 0: none kept
   int64_t step_ = 0;

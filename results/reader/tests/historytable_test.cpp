@@ -681,3 +681,52 @@ TEST_F(HistoryTableTest, AStepCutByTheEndOfTheFileReadsOnlyItsWholeRecords) {
 }
 
 }  // namespace
+
+// A caller that formats an item's later rows itself, from the row in hand and its stride, skips
+// the row over them: the row must then stand where reading each of those steps would have left
+// it, and hold the next step's values; a skip past the steps the table holds leaves it alone.
+TEST_F(HistoryTableTest, ARowSkippedAlongTheStepsStandsWhereReadingEachStepLeavesIt) {
+  CurrentFolder here(dir.path());
+  const int32_t dt = 10000;
+  for (size_t budget : {size_t(1), size_t(1) << 20}) {
+    for (int p = 1; p <= 3; ++p) {
+      for (int64_t skip = 0; skip <= 4; ++skip) {
+        SCOPED_TRACE(testing::Message() << "budget " << budget << " position " << p << " skip " << skip);
+        sorvane::ResultReader reader(budget);
+        ASSERT_EQ(reader.Init(), 0);
+        ASSERT_EQ(reader.OpenHistory(3), 0);
+        // Steps 0 and 1 read as a caller reads them: the table is loaded at the item's second.
+        for (int step = 0; step <= 1; ++step) {
+          ASSERT_EQ(reader.HistoryReal(step * dt, 0, dt, kReals, 2, 4, p), Expected(3, 2, 4, p, step, 5));
+        }
+        const unsigned char* row = nullptr;
+        const int32_t* column = nullptr;
+        int64_t stride = 0, after = 0;
+        ASSERT_TRUE(reader.RealRowRun(dt, 0, dt, 2, p, row, column, stride, after));
+        EXPECT_EQ(after, 3);  // steps 2 to 4 of the five
+        ASSERT_GE(column[4], 0);
+        // The rows a step apart hold the steps' values.
+        for (int64_t k = 0; k <= after; ++k) {
+          EXPECT_EQ(static_cast<double>(core::DecodeFloat(row + k * stride + column[4] * 4)),
+                    Expected(3, 2, 4, p, static_cast<int>(1 + k), 5));
+        }
+        reader.SkipRealRow(skip);
+        const int64_t at = 1 + (skip <= after ? skip : 0);  // where the row stands now
+        const unsigned char* here_row = nullptr;
+        const int32_t* here_column = nullptr;
+        // At its step without a move, and on at the next one, as along the steps.
+        ASSERT_TRUE(reader.RealRowAt(static_cast<int32_t>(at * dt), 0, dt, 2, p, here_row, here_column));
+        EXPECT_EQ(here_row, row + (at - 1) * stride);
+        if (at + 1 < 5) {
+          ASSERT_TRUE(reader.RealRowAt(static_cast<int32_t>((at + 1) * dt), 0, dt, 2, p, here_row, here_column));
+          EXPECT_EQ(here_row, row + at * stride);
+          EXPECT_EQ(static_cast<double>(core::DecodeFloat(here_row + here_column[4] * 4)),
+                    Expected(3, 2, 4, p, static_cast<int>(at + 1), 5));
+        } else {
+          EXPECT_FALSE(reader.RealRowAt(static_cast<int32_t>((at + 1) * dt), 0, dt, 2, p, here_row, here_column));
+        }
+        reader.CloseHistory(3);
+      }
+    }
+  }
+}
