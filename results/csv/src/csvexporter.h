@@ -67,7 +67,8 @@ class CsvExporter {
   // Threads beside the caller's for the history files: 0 none (everything on the caller's
   // thread), 1 a writer thread that does the files' work, n > 1 the writer and n - 1 threads
   // that format rows with the caller; -1 (the default) as many as the machine has room for, up
-  // to 3. Started and ended within each wave's tables: none outlives Run().
+  // to 2, and none for a wave of small history files (kThreadedHistoryBytes). Started and ended
+  // within each wave's tables: none outlives Run().
   void set_historyThreads(int threads) { historyThreads_ = threads; }
   // The bytes of a block of rows (tests make it small, so that a file goes out in many).
   void set_rowBlockBytes(size_t bytes) { rowBlockBytes_ = bytes != 0 ? bytes : kRowBlockBytes; }
@@ -155,6 +156,8 @@ class CsvExporter {
     rowsUsed_ = 0;
   }
   static constexpr size_t kRowBlockBytes = size_t(256) << 10;
+  // A wave whose history values take fewer bytes than this is written without threads.
+  static constexpr int64_t kThreadedHistoryBytes = int64_t(8) << 20;
   // ---- the history files' work off the formatting thread (writebehind.cpp) ----
   // With work_, a history file's opening, its blocks of rows and its closing are handed to the
   // writer thread, which does them in the order handed; the first that fails stops it, and the

@@ -426,14 +426,17 @@ void CsvExporter::StartHistoryWork() {
   work_.reset();
   int threads = historyThreads_;
   if (threads < 0) {
-    // The caller formats, one thread writes, and two more format where the processors the
-    // process may run on leave room.
+    // The caller formats, one thread writes, and one more formats where the processors the
+    // process may run on leave room. A third formatter took a tenth off the time of a large
+    // wave for a quarter more processor time, and the threads of a small wave's files cost
+    // more processor time than they save: its files are written on this thread alone.
     cpu_set_t allowed;
     CPU_ZERO(&allowed);
     const int cores = ::sched_getaffinity(0, sizeof allowed, &allowed) == 0
                           ? CPU_COUNT(&allowed)
                           : static_cast<int>(std::thread::hardware_concurrency());
-    threads = cores >= 4 ? 3 : cores >= 2 ? 1 : 0;
+    threads = cores >= 4 ? 2 : cores >= 2 ? 1 : 0;
+    if (history_ != nullptr && history_->HistoryValueBytes() < kThreadedHistoryBytes) threads = 0;
   }
   if (threads <= 0) return;
   try {

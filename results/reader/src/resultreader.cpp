@@ -319,6 +319,12 @@ int32_t ResultReader::CloseWaveList() {
   return 0;
 }
 
+int64_t ResultReader::HistoryValueBytes() const {
+  const core::FileUnits& files = state_->files;
+  if (!files.IsOpen(core::UNIT_HISTORY_REAL)) return 0;
+  return files.RecordCount(core::UNIT_HISTORY_REAL) * files.RecordLength(core::UNIT_HISTORY_REAL);
+}
+
 int32_t ResultReader::OpenHistory(int wave) {
   wave = Low16(wave);
   if (!ready_) return -1;

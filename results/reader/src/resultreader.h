@@ -170,6 +170,8 @@ class ResultReader {
   int32_t init_status() const { return init_status_; }
   // History tables loaded since the reader was made (for tests and diagnostics).
   int64_t history_table_loads() const { return historyTableLoads_; }
+  // Bytes of the wave's history values (unit 38) in the file, 0 when it is not open.
+  int64_t HistoryValueBytes() const;
   // Threads a caller lends for the table loads: spread(n, part) runs part(0) .. part(n - 1), on
   // up to `threads` threads at once (the caller's among them), and returns when all are done. A
   // load then reads and lays out its steps in that many parts, each its own stretch of the
