@@ -1055,6 +1055,17 @@ TEST_F(ModelFixture, MoreThanFiveComponentSpringsAreRefused) {
   EXPECT_THROW(hyst::CheckComponentSpringCount(state, at), core::FatalError);
 }
 
+// The small model's header with floors of X and Y or of X alone, with or without a base.
+core::HeaderImage FloorImage(const core::CoreState& state, core::ModelCountTables& counts, bool y, bool base) {
+  core::HeaderImage image = coretest::SmallModel(state.limits, counts);
+  image.SetWord(2, y ? 1 : 0);
+  image.SetWord(4, base ? 1 : 0);
+  image.SetWord(5, y && base ? 1 : 0);
+  image.SetCounts(counts);
+  image.DeriveItemCounts(counts);
+  return image;
+}
+
 // The small model with floors of X and Y or of X alone, with or without a base, its result files
 // open: the floor elements' relative values read its freedoms.
 struct FloorModel {
@@ -1063,12 +1074,7 @@ struct FloorModel {
   core::ModelCountTables counts;
   FloorModel(bool y, bool base) {
     coretest::InitState(state, dir.path());
-    core::HeaderImage image = coretest::SmallModel(state.limits, counts);
-    image.SetWord(2, y ? 1 : 0);
-    image.SetWord(4, base ? 1 : 0);
-    image.SetWord(5, y && base ? 1 : 0);
-    image.SetCounts(counts);
-    image.DeriveItemCounts(counts);
+    core::HeaderImage image = FloorImage(state, counts, y, base);
     core::CreateModelWorkFiles(state, image, counts);
     core::OpenResultFiles(state, 0, 1, 0);
   }
@@ -1723,12 +1729,7 @@ struct FloorWalkModel {
   core::ModelCountTables counts;
   FloorWalkModel(bool y, bool base) {
     coretest::InitState(state, dir.path());
-    core::HeaderImage image = coretest::SmallModel(state.limits, counts);
-    image.SetWord(2, y ? 1 : 0);
-    image.SetWord(4, base ? 1 : 0);
-    image.SetWord(5, y && base ? 1 : 0);
-    image.SetCounts(counts);
-    image.DeriveItemCounts(counts);
+    core::HeaderImage image = FloorImage(state, counts, y, base);
     image.SetHistoryOutput(core::TABLE_FLEL, 1, 1);
     image.SetHistoryOutput(core::TABLE_FLEL, 3, 2);
     core::CreateModelWorkFiles(state, image, counts);
