@@ -267,11 +267,20 @@ TEST(CsvExport, TheHistoryFolderIsEmptiedAndRefilled) {
   testsupport::WriteBytes(a.path("History(2)/kept/inner.csv"), "inner");
   plat::CreateDirectories(a.path("History(7)"));
   testsupport::WriteBytes(a.path("History(7)/other.csv"), "other wave");
+  // A link to a file goes as a file does (the file it names stays); a link to nothing is no file.
+  std::string native, target, nothing;
+  ASSERT_TRUE(plat::ToNativePath(a.path("History(2)/linked.csv"), native));
+  ASSERT_TRUE(plat::ToNativePath(a.path("History(7)/other.csv"), target));
+  std::filesystem::create_symlink(target, native);
+  ASSERT_TRUE(plat::ToNativePath(a.path("History(2)/dangling.csv"), native));
+  ASSERT_TRUE(plat::ToNativePath(a.path("nothing.csv"), nothing));
+  std::filesystem::create_symlink(nothing, native);
   for (int run = 1; run <= 2; ++run) {
     SCOPED_TRACE(run);
     EXPECT_EQ(a.Export(), 0);
     std::set<std::string> expected(std::begin(kHistoryFiles), std::end(kHistoryFiles));
     expected.insert("kept");  // a folder someone put there stays, and does not stop the export
+    expected.insert("dangling.csv");
     EXPECT_EQ(a.Files("History(2)"), expected);
     ExpectGolden(a, "History(2)/Fl-01.csv", "history/Fl-01.csv");
   }
