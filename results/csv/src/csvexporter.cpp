@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cerrno>
 #include <cstring>
+
+#include <sys/stat.h>
 
 #include "Sorvane.h"
 #include "platform/encoding.h"
@@ -231,6 +234,32 @@ int CsvExporter::OpenFile(const std::string& path) {
   path_ = path;
   if (!file_.Open(path_)) return Fail(Failure::kCreate);
   return 0;
+}
+
+namespace {
+// True when nothing at all, not even a link, is at `path`.
+bool NothingAt(const std::string& path) {
+  std::string native;
+  struct stat info {};
+  return plat::ToNativePath(path, native) && !native.empty() && ::lstat(native.c_str(), &info) != 0 && errno == ENOENT;
+}
+}  // namespace
+
+int CsvExporter::OpenTableFile(const std::string& path) {
+  DropOver();
+  const std::string aside = path + "~";
+  // A file set aside by an export that did not finish is taken up the same way.
+  const bool setAside = plat::RenameFile(path, aside);
+  if (setAside || NothingAt(path)) {
+    if (file_.OpenOver(aside)) {
+      path_ = path;
+      overFrom_ = aside;
+      return 0;
+    }
+    // Not a file that can be written over: back under its name, to be made as before.
+    if (setAside && !plat::RenameFile(aside, path)) plat::RemoveFile(aside);
+  }
+  return OpenFile(path);
 }
 
 void CsvExporter::DropOver() {

@@ -97,6 +97,11 @@ class CsvExporter {
  private:
   // ---- file control and line output (csvexporter.cpp) ----
   int OpenFile(const std::string& path);
+  // Opens the table file at `path` (the model, eigen and response tables): a file there is set
+  // aside under its name and "~" and written over in place, taking its name again only when it
+  // is whole; cutting it to nothing instead makes the file system write it out at its close.
+  // Anything that cannot be written over so is made anew as OpenFile does.
+  int OpenTableFile(const std::string& path);
   // Opens the history file `name` ("/" and the file name) of the wave in hand: a file the last
   // export left there is written over in place under its set-aside name (see staleFiles_).
   int OpenHistoryFile(std::string_view name);

@@ -18,7 +18,7 @@ bool CsvExporter::ConstantsTables() const { return dampingType_ == 21 || damping
 bool CsvExporter::CoefficientsTables() const { return dampingType_ == 31; }
 
 int CsvExporter::WriteModelDataCsv() {
-  if (OpenFile(modelBase_ + ".csv") != 0) return -1;
+  if (OpenTableFile(modelBase_ + ".csv") != 0) return -1;
   WriteConditionsBlock();
   if (floors_ > 0) WriteMassTable();
   if (dampingType_ == 24) {

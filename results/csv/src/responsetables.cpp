@@ -66,7 +66,7 @@ struct CsvExporter::MaxRow {
 };
 
 int CsvExporter::WriteEigenCsv() {
-  if (OpenFile(eigenBase_ + ".csv") != 0) return -1;
+  if (OpenTableFile(eigenBase_ + ".csv") != 0) return -1;
   WriteEigenTables();
   return CloseFile();
 }
@@ -168,7 +168,7 @@ int CsvExporter::WriteResponseCsvs() {
       result = -1;
       continue;
     }
-    if (OpenFile(responseBase_ + plat::Format("%2d.csv", g)) != 0) {
+    if (OpenTableFile(responseBase_ + plat::Format("%2d.csv", g)) != 0) {
       result = -1;  // this group is lost; the others are still written
       continue;
     }

@@ -267,11 +267,20 @@ TEST(CsvExport, TheHistoryFolderIsEmptiedAndRefilled) {
   testsupport::WriteBytes(a.path("History(2)/kept/inner.csv"), "inner");
   plat::CreateDirectories(a.path("History(7)"));
   testsupport::WriteBytes(a.path("History(7)/other.csv"), "other wave");
+  // A link to a file goes as a file does (the file it names stays); a link to nothing is no file.
+  std::string native, target, nothing;
+  ASSERT_TRUE(plat::ToNativePath(a.path("History(2)/linked.csv"), native));
+  ASSERT_TRUE(plat::ToNativePath(a.path("History(7)/other.csv"), target));
+  std::filesystem::create_symlink(target, native);
+  ASSERT_TRUE(plat::ToNativePath(a.path("History(2)/dangling.csv"), native));
+  ASSERT_TRUE(plat::ToNativePath(a.path("nothing.csv"), nothing));
+  std::filesystem::create_symlink(nothing, native);
   for (int run = 1; run <= 2; ++run) {
     SCOPED_TRACE(run);
     EXPECT_EQ(a.Export(), 0);
     std::set<std::string> expected(std::begin(kHistoryFiles), std::end(kHistoryFiles));
     expected.insert("kept");  // a folder someone put there stays, and does not stop the export
+    expected.insert("dangling.csv");
     EXPECT_EQ(a.Files("History(2)"), expected);
     ExpectGolden(a, "History(2)/Fl-01.csv", "history/Fl-01.csv");
   }
@@ -324,6 +333,62 @@ TEST(CsvExport, TheLastExportsFilesAreWrittenOverOrReplaced) {
     }
     EXPECT_TRUE(recorder.boxes.empty());
   }
+}
+
+// The model, eigen and response tables of the last export are set aside and written over; each
+// ends with this export's bytes under its own name whatever lay there, and nothing is left set
+// aside.
+TEST(CsvExport, TheLastExportsTablesAreWrittenOverOrReplaced) {
+  const std::string golden = testsupport::ReadBytes(GoldenPath(kModel.golden));
+  ASSERT_FALSE(golden.empty());
+  struct Case {
+    const char* what;
+    std::map<std::string, std::string> before;  // entries of the data folder and their bytes
+    bool hardLinked;                            // "other.csv" shares the bytes at the table's name
+    bool symlinked;                             // the table's name is a link to "other.csv"
+  };
+  const std::string model = kModel.written, aside = model + "~";
+  const Case cases[] = {
+      {"shorter", {{model, "stale"}}, false, false},
+      {"as long", {{model, golden}}, false, false},
+      {"longer", {{model, golden + golden + "tail"}}, false, false},
+      {"empty", {{model, ""}}, false, false},
+      {"linked elsewhere", {{model, golden + "tail"}}, true, false},
+      {"a link", {{"other.csv", golden + "tail"}}, false, true},
+      {"set aside only", {{aside, golden + "tail"}}, false, false},
+      {"set aside and under its name", {{model, "new head"}, {aside, golden + "tail"}}, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testsupport::MessageRecorder recorder;
+    Analysis a;
+    for (const auto& [name, bytes] : c.before) testsupport::WriteBytes(a.path(name), bytes);
+    std::string file, other;
+    ASSERT_TRUE(plat::ToNativePath(a.path(model), file));
+    ASSERT_TRUE(plat::ToNativePath(a.path("other.csv"), other));
+    if (c.hardLinked) std::filesystem::create_hard_link(file, other);
+    if (c.symlinked) std::filesystem::create_symlink(other, file);
+    EXPECT_EQ(a.Export(), 0);
+    ExpectGolden(a, kModel.written, kModel.golden);
+    ExpectGolden(a, kEigen.written, kEigen.golden);
+    for (const Golden& g : kResponses) ExpectGolden(a, g.written, g.golden);
+    EXPECT_EQ(std::filesystem::is_symlink(file), c.symlinked);
+    // A file with another name, or a link, is written in place as it always was: the other name
+    // shows the table as well.
+    if (c.hardLinked || c.symlinked) {
+      EXPECT_TRUE(a.Read("other.csv") == golden);
+    }
+    for (const std::string& name : a.Files()) EXPECT_NE(name.back(), '~') << name;
+    EXPECT_TRUE(recorder.boxes.empty());
+  }
+  // A second export over the first one's tables gives the same bytes.
+  Analysis a;
+  ASSERT_EQ(a.Export(), 0);
+  ASSERT_EQ(a.Export(), 0);
+  ExpectGolden(a, kModel.written, kModel.golden);
+  ExpectGolden(a, kEigen.written, kEigen.golden);
+  for (const Golden& g : kResponses) ExpectGolden(a, g.written, g.golden);
+  for (const std::string& name : a.Files()) EXPECT_NE(name.back(), '~') << name;
 }
 
 // An export that was killed leaves the last export's files set aside under their names and "~",

@@ -44,14 +44,16 @@ size_t CopyFinishedText(std::string_view text, size_t max_chars, char* out, size
 }
 
 ResultReader::ResultReader(size_t history_table_bytes, size_t history_window_bytes, size_t history_gap_bytes,
-                           size_t small_table_bytes, int64_t rider_share, size_t whole_file_bytes)
+                           size_t small_table_bytes, int64_t rider_share, size_t whole_file_bytes,
+                           size_t history_read_bytes)
     : state_(std::make_unique<core::CoreState>()),
       historyTableBytes_(history_table_bytes),
       historyWindowBytes_(history_window_bytes),
       historyGapBytes_(history_gap_bytes),
       smallTableBytes_(small_table_bytes),
       riderShare_(rider_share),
-      wholeFileBytes_(whole_file_bytes) {}
+      wholeFileBytes_(whole_file_bytes),
+      historyReadBytes_(history_read_bytes) {}
 ResultReader::~ResultReader() = default;
 
 int32_t ResultReader::Init() {
@@ -505,7 +507,11 @@ void ResultReader::LoadHistoryTable(HistoryTable& table, int32_t unit, int32_t k
   const int64_t gap = step_bytes - per_step * width;
   const bool together = gap <= static_cast<int64_t>(historyGapBytes_) &&
                         (block - 1) * step_bytes <= static_cast<int64_t>(kHistoryChunkBytes);
-  const int64_t steps_in_hand = std::clamp<int64_t>(table.steps, 1, block);
+  // Blocks read together are read in one go, as many as fit in historyReadBytes_: a read of a
+  // small unit's block costs more than its copying.
+  const int64_t group =
+      together ? std::max<int64_t>(1, static_cast<int64_t>(historyReadBytes_) / std::max<int64_t>(1, block * step_bytes)) : 1;
+  const int64_t steps_in_hand = std::clamp<int64_t>(table.steps, 1, group * block);
   // Small kinds ride along with the first batch: when whole steps come in one go anyway (the
   // blocks are then read from the start of their first step to the end of their last), or, when
   // each step's records are read on their own, those lying next to them (each step's read then
@@ -528,15 +534,24 @@ void ResultReader::LoadHistoryTable(HistoryTable& table, int32_t unit, int32_t k
     state.files.ReadRecordsDirect(unit, record, have, out);
     std::memset(out + have * width, 0, static_cast<size_t>((count - have) * width));
   };
-  // The blocks of steps from s_first (a block's first step) up to s_end, through `staging`.
-  auto load_steps = [&](int64_t s_first, int64_t s_end, unsigned char* const staging) {
+  // The blocks of steps from s_first (a block's first step) up to s_end, through `staged`.
+  auto load_steps = [&](int64_t s_first, int64_t s_end, unsigned char* const staged) {
     for (int64_t s = s_first; s < s_end; s += block) {
       const int64_t n = std::min(block, table.steps - s);
       const int64_t record = first_record + size * s;
-      if (whole_steps) {
-        read(record - lead, n * size, staging);
-      } else if (together) {
-        read(record, (n - 1) * size + per_step, staging);
+      unsigned char* staging = staged;  // the block's steps, laid out as its own read would lay them
+      if (together) {
+        // A group's read lays its blocks one after the other, each where its own read would.
+        const int64_t in_group = (s - s_first) % (group * block);
+        if (in_group == 0) {
+          const int64_t steps = std::min(group * block, s_end - s);
+          if (whole_steps) {
+            read(record - lead, steps * size, staged);
+          } else {
+            read(record, (steps - 1) * size + per_step, staged);
+          }
+        }
+        staging = staged + in_group * step_bytes;
       } else {
         for (int64_t k = 0; k < n; ++k) read(record - lead + size * k, step_records, staging + k * stride);
       }

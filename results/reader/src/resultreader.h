@@ -37,6 +37,8 @@ class ResultReader {
   // records no table keeps (at 50 storeys each kind's steps are a quarter of the step's records).
   static constexpr size_t kHistoryChunkBytes = size_t(1) << 20;
   static constexpr size_t kHistoryGapBytes = size_t(4) << 10;
+  // The most a table load reads in one go of blocks of steps that each take less.
+  static constexpr size_t kHistoryReadBytes = size_t(256) << 10;
 
   // A table of a kind's items that takes no more than this keeps all their fields.
   static constexpr size_t kSmallTableBytes = size_t(1) << 20;
@@ -55,7 +57,7 @@ class ResultReader {
   explicit ResultReader(size_t history_table_bytes = kHistoryTableBytes,
                         size_t history_window_bytes = kHistoryWindowBytes, size_t history_gap_bytes = kHistoryGapBytes,
                         size_t small_table_bytes = kSmallTableBytes, int64_t rider_share = kRiderShare,
-                        size_t whole_file_bytes = kWholeFileBytes);
+                        size_t whole_file_bytes = kWholeFileBytes, size_t history_read_bytes = kHistoryReadBytes);
   ~ResultReader();
 
   int32_t Init();
@@ -383,6 +385,7 @@ class ResultReader {
   size_t smallTableBytes_;
   int64_t riderShare_;
   size_t wholeFileBytes_;
+  size_t historyReadBytes_;
   HistoryTable historyTables_[4];  // units 36 to 39
   bool historyDirect_[4] = {};     // the unit is read through its window
   HistoryWindow historyWindows_[4];

@@ -416,8 +416,9 @@ TEST_F(HistoryTableTest, StepByStepReadsAnswerFromWindowsOfAnySize) {
 }
 
 // Tables are loaded in blocks of 16 steps and kept item by item: a run of 38 steps (two whole
-// blocks and a cut one), read item after item and out of order, in every batch size and both ways
-// of reading a block, must give every value of its record.
+// blocks and a cut one), read item after item and out of order, in every batch size, both ways
+// of reading a block and blocks read one at a time, two or all in one go, must give every value
+// of its record.
 TEST(HistoryTableBlocks, RunsOfSeveralBlocksHoldEveryValueOfItsRecord) {
   testsupport::ScratchDir dir;
   AnalysisFolder folder{dir.path()};
@@ -429,24 +430,30 @@ TEST(HistoryTableBlocks, RunsOfSeveralBlocksHoldEveryValueOfItsRecord) {
   folder.AddWave(3, wave);
   folder.Finish();
   CurrentFolder here(dir.path());
+  const size_t step_bytes = testsupport::ReadBytes(folder.work() + "/W03Stp03.KX5").size() / kSteps;
+  ASSERT_GT(step_bytes, 0u);
   for (size_t gap : {size_t(0), sorvane::ResultReader::kHistoryGapBytes}) {
     for (size_t budget : {size_t(1), size_t(2 * kSteps * 31 * 4), size_t(1) << 20}) {
-      sorvane::ResultReader reader(budget, sorvane::ResultReader::kHistoryWindowBytes, gap);
-      ASSERT_EQ(reader.Init(), 0);
-      ASSERT_EQ(reader.OpenHistory(3), 0);
-      for (int kind : {2, 1, 21}) {
-        for (int p : {3, 1, 2}) {
-          for (int field = 1; field <= 31; ++field) {
-            for (int step : {0, 15, 16, 17, 31, 32, 37, 1, 38}) {
-              ASSERT_EQ(reader.HistoryReal(step * 10000, 0, 10000, kReals, kind, field, p),
-                        Expected(3, kind, field, p, step, kSteps))
-                  << "gap " << gap << " budget " << budget << " kind " << kind << " position " << p << " field "
-                  << field << " step " << step;
+      for (size_t read : {size_t(1), 2 * 16 * step_bytes, sorvane::ResultReader::kHistoryReadBytes}) {
+        sorvane::ResultReader reader(budget, sorvane::ResultReader::kHistoryWindowBytes, gap,
+                                     sorvane::ResultReader::kSmallTableBytes, sorvane::ResultReader::kRiderShare,
+                                     sorvane::ResultReader::kWholeFileBytes, read);
+        ASSERT_EQ(reader.Init(), 0);
+        ASSERT_EQ(reader.OpenHistory(3), 0);
+        for (int kind : {2, 1, 21}) {
+          for (int p : {3, 1, 2}) {
+            for (int field = 1; field <= 31; ++field) {
+              for (int step : {0, 15, 16, 17, 31, 32, 37, 1, 38}) {
+                ASSERT_EQ(reader.HistoryReal(step * 10000, 0, 10000, kReals, kind, field, p),
+                          Expected(3, kind, field, p, step, kSteps))
+                    << "gap " << gap << " budget " << budget << " read " << read << " kind " << kind << " position "
+                    << p << " field " << field << " step " << step;
+              }
             }
           }
         }
+        reader.CloseHistory(3);
       }
-      reader.CloseHistory(3);
     }
   }
 }
