@@ -27,6 +27,18 @@ namespace {
 using hyst::ElementAddress;
 using hyst::HysteresisState;
 
+// The history files of cases first + 1 .. first + ways hold the bytes of case first's, which are
+// not all zero (each way wrote the same items another way).
+void ExpectWaysWroteTheSame(const testsupport::ScratchDir& dir, int first, int ways, const std::string& what = "") {
+  for (const char* part : {"Stp01.KX5", "Stp03.KX5"}) {
+    const std::string expected = testsupport::ReadBytes(dir.file(core::ResultFileName(first, part)));
+    EXPECT_NE(expected.find_first_not_of('\0'), std::string::npos) << part << what;
+    for (int way = 1; way <= ways; ++way)
+      EXPECT_EQ(testsupport::ReadBytes(dir.file(core::ResultFileName(first + way, part))), expected)
+          << part << what << " way " << way;
+  }
+}
+
 // Ten floors with X and Y freedoms, base X, Y and rotation (dofs 21, 22, 23), two X sway springs
 // and one Y sway spring,
 // one base torsion spring, three floor elements, two multi-shear-spring elements and a frame.
@@ -1515,12 +1527,7 @@ TEST_F(ModelFixture, StepImagePlacesFollowTheCaseAndTheWindow) {
       image.Write(state);
       core::OpenResultFiles(state, 1, caseNumber, 1);
     }
-    for (const char* part : {"Stp01.KX5", "Stp03.KX5"}) {
-      auto name = [&](int c) { return dir.file(core::ResultFileName(c, part)); };
-      const std::string direct = testsupport::ReadBytes(name(caseNumber - 1));
-      EXPECT_NE(direct.find_first_not_of('\0'), std::string::npos) << part;
-      EXPECT_EQ(testsupport::ReadBytes(name(caseNumber)), direct) << part << " case " << caseNumber;
-    }
+    ExpectWaysWroteTheSame(dir, caseNumber - 1, 1, " case " + std::to_string(caseNumber));
   }
 }
 
@@ -1642,11 +1649,7 @@ TEST_F(ModelFixture, PlannedItemsKeepEveryValuesStoredForm) {
     image.Write(state);
     core::OpenResultFiles(state, 1, 2 + way, 1);
   }
-  for (const char* part : {"Stp01.KX5", "Stp03.KX5"}) {
-    const std::string direct = testsupport::ReadBytes(dir.file(core::ResultFileName(2, part)));
-    EXPECT_NE(direct.find_first_not_of('\0'), std::string::npos) << part;
-    EXPECT_EQ(testsupport::ReadBytes(dir.file(core::ResultFileName(3, part))), direct) << part;
-  }
+  ExpectWaysWroteTheSame(dir, 2, 1);
 }
 
 // The writers for an element whose kind and mode the caller knows (the frame's levels and
@@ -1711,13 +1714,7 @@ TEST_F(KnownKindHistoryFixture, KnownKindWritersWriteWhatTheGeneralWriterWrites)
       image.Write(state);
       core::OpenResultFiles(state, 1, caseNumber, 1);
     }
-    for (const char* part : {"Stp01.KX5", "Stp03.KX5"}) {
-      const std::string general = testsupport::ReadBytes(dir.file(core::ResultFileName(caseNumber - 3, part)));
-      EXPECT_NE(general.find_first_not_of('\0'), std::string::npos) << part;
-      for (int way = 1; way < 4; ++way)
-        EXPECT_EQ(testsupport::ReadBytes(dir.file(core::ResultFileName(caseNumber - 3 + way, part))), general)
-            << part << " relative " << relative << " way " << way;
-    }
+    ExpectWaysWroteTheSame(dir, caseNumber - 3, 3, " relative " + std::to_string(relative));
   }
 }
 
@@ -2001,13 +1998,7 @@ TEST_F(ChainedHistoryFixture, RunsOfLevelsElementsAndOutputLoadsWriteWhatTheGene
       image.Write(state);
       core::OpenResultFiles(state, 1, caseNumber, 1);
     }
-    for (const char* part : {"Stp01.KX5", "Stp03.KX5"}) {
-      const std::string general = testsupport::ReadBytes(dir.file(core::ResultFileName(caseNumber - 2, part)));
-      EXPECT_NE(general.find_first_not_of('\0'), std::string::npos) << part;
-      for (int way = 1; way < 3; ++way)
-        EXPECT_EQ(testsupport::ReadBytes(dir.file(core::ResultFileName(caseNumber - 2 + way, part))), general)
-            << part << " relative " << relative << " way " << way;
-    }
+    ExpectWaysWroteTheSame(dir, caseNumber - 2, 2, " relative " + std::to_string(relative));
   }
 }
 
