@@ -766,16 +766,21 @@ TEST(CsvExport, AnElasticAnalysisShowsNoDuctility) {
   EXPECT_TRUE(a.HasLine("入力.csv", "応答解析は弾性解析(モード合成法)で行なう"));
 }
 
+// A history export's case: the analysis and the sizes of the export's own reader.
+struct HistoryCase {
+  const char* what;
+  Options options;
+  tabbrel::CsvExporter::HistoryReaderSizes sizes;
+};
+// Tables of one item that keep only the fields asked for, loaded again within a file.
+const tabbrel::CsvExporter::HistoryReaderSizes kNarrowTables{1, 1, 1};
+
 // The histories read by the export's own reader must come out byte for byte as those read value
 // by value through the library's exported getters, the states' extra rows included: in runs,
 // between and after the rows of the step, and with tables of one item that keep only the fields
 // asked for, loaded again within a file when the state rows first ask for theirs.
 TEST(CsvExport, TheOwnHistoryReaderWritesWhatTheExportedGettersGive) {
-  struct Case {
-    const char* what;
-    Options options;
-    tabbrel::CsvExporter::HistoryReaderSizes sizes;
-  };
+  using Case = HistoryCase;
   Options two_waves;
   two_waves.wave3Histories = true;
   Options coarse;
@@ -784,17 +789,13 @@ TEST(CsvExport, TheOwnHistoryReaderWritesWhatTheExportedGettersGive) {
   kilonewtons.unitSystem = 0;
   Options long_run;
   long_run.historySteps = 14;
-  tabbrel::CsvExporter::HistoryReaderSizes narrow;
-  narrow.tableBytes = 1;
-  narrow.smallTableBytes = 1;
-  narrow.wholeFileBytes = 1;
   const Case cases[] = {{"one wave", Options(), {}},
                         {"two waves", two_waves, {}},
                         {"every second step", coarse, {}},
                         {"kN headings", kilonewtons, {}},
                         {"state rows in runs", long_run, {}},
-                        {"narrow tables", Options(), narrow},
-                        {"narrow tables, state rows in runs", long_run, narrow}};
+                        {"narrow tables", Options(), kNarrowTables},
+                        {"narrow tables, state rows in runs", long_run, kNarrowTables}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     testsupport::MessageRecorder recorder;
@@ -863,11 +864,7 @@ HistoryExport ExportHistories(const Analysis& a, const std::string& out, int thr
 // of the whole file or reloaded within it, rows a table holds from the first step or only from
 // a later one, labels with line feeds, scaled and state rows).
 TEST(CsvExport, HistoriesComeOutTheSameWhateverTheThreadsAndBlocks) {
-  struct Case {
-    const char* what;
-    Options options;
-    tabbrel::CsvExporter::HistoryReaderSizes sizes;
-  };
+  using Case = HistoryCase;
   Options long_run;
   long_run.historySteps = 40;
   Options two_waves = long_run;
@@ -876,15 +873,11 @@ TEST(CsvExport, HistoriesComeOutTheSameWhateverTheThreadsAndBlocks) {
   line_feed.floorLabel = "1\nF";
   Options kilonewtons = long_run;
   kilonewtons.unitSystem = 0;
-  tabbrel::CsvExporter::HistoryReaderSizes narrow;
-  narrow.tableBytes = 1;
-  narrow.smallTableBytes = 1;
-  narrow.wholeFileBytes = 1;
   const Case cases[] = {{"long run", long_run, {}},
                         {"two waves", two_waves, {}},
                         {"a line feed in a label", line_feed, {}},
                         {"kN headings", kilonewtons, {}},
-                        {"narrow tables", long_run, narrow}};
+                        {"narrow tables", long_run, kNarrowTables}};
   // Blocks of the usual size, of a few rows, of about one row, and too small for one.
   const size_t blocks[] = {0, 2048, 700, 64};
   for (const Case& c : cases) {
