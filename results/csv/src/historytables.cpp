@@ -131,6 +131,29 @@ char* PutPadded(char* out, std::string_view text) {
   std::memcpy(out, text.data(), kPaddedBytes);
   return out + text.size();
 }
+
+// A step's rows of a history file: where its state shows one, the "P" row, then the step's own
+// row, its label (when the file's rows have one), time and cells. `cells(out, p_row)` puts the
+// cells of a row. The label and time are padded (see PutPadded).
+template <class Cells>
+char* PutStepRows(char* out, std::string_view label, bool labelled, std::string_view time, int state,
+                  const Cells& cells) {
+  // The column sets cover the states 0 and 1; a higher state shows both of their rows.
+  if (state >= 1) {
+    out = PutPadded(out, label);
+    out = PutText(out, ",P,");
+    out = cells(out, true);
+    out = PutText(out, ",\r\n");
+  }
+  if (labelled) {
+    out = PutPadded(out, label);
+    *out++ = ',';
+  }
+  out = PutPadded(out, time);
+  *out++ = ',';
+  out = cells(out, false);
+  return PutText(out, "\r\n");
+}
 }  // namespace
 
 void CsvExporter::MakeRowSpace(size_t bytes) {
@@ -192,27 +215,18 @@ char* CsvExporter::PutRunRows(char* out, const RowRun& run, size_t first, size_t
   const unsigned char* state =
       run.states != nullptr ? run.states + static_cast<ptrdiff_t>(first - run.first) * run.stateStride : nullptr;
   for (size_t step = first; step < end; ++step, row += run.stride) {
+    int value = 0;
     if (state != nullptr) {
-      const int value = core::DecodeShort(state);
+      value = core::DecodeShort(state);
       state += run.stateStride;
       if (value < 0) continue;
-      // The column sets cover the states 0 and 1; a higher state shows both of their rows.
-      if (value >= 1) {
-        const CellPlan& p_plan = *run.pPlan;
-        out = PutPadded(out, run.label);
-        out = PutText(out, ",P,");
-        out = p_plan.plain ? PutPlannedCells<false>(out, p_plan, row) : PutPlannedCells<true>(out, p_plan, row);
-        out = PutText(out, ",\r\n");
-      }
     }
-    if (run.labelled) {
-      out = PutPadded(out, run.label);
-      *out++ = ',';
-    }
-    out = PutPadded(out, run.exporter->TimeText(step));
-    *out++ = ',';
-    out = plan.plain ? PutPlannedCells<false>(out, plan, row) : PutPlannedCells<true>(out, plan, row);
-    out = PutText(out, "\r\n");
+    out = PutStepRows(out, run.label, run.labelled, run.exporter->TimeText(step), value,
+                      [&plan, &run, row](char* at, bool p_row) {
+                        const CellPlan& cells = p_row ? *run.pPlan : plan;
+                        return cells.plain ? PutPlannedCells<false>(at, cells, row)
+                                           : PutPlannedCells<true>(at, cells, row);
+                      });
   }
   return out;
 }
@@ -380,11 +394,15 @@ int CsvExporter::WriteHistoryWave(int wave) {
   struct WorkEnd {
     std::unique_ptr<HistoryWork>& work;
     std::unique_ptr<sorvane::ResultReader>& reader;
-    ~WorkEnd() {
+    // The reader's calls into the threads end before the threads do.
+    void ReleaseReader() {
       if (reader != nullptr) {
         reader->set_loadSpread({}, 1);
         reader->set_beforeTablesChange({});
       }
+    }
+    ~WorkEnd() {
+      ReleaseReader();
       work.reset();
     }
   } work_end{work_, history_};
@@ -406,10 +424,7 @@ int CsvExporter::WriteHistoryWave(int wave) {
     if (result != 0) break;
   }
   if (work_ != nullptr) {
-    if (history_ != nullptr) {
-      history_->set_loadSpread({}, 1);
-      history_->set_beforeTablesChange({});
-    }
+    work_end.ReleaseReader();
     // Everything handed to the writer done: a file it could not open, write or close stops the
     // wave here as it stopped the tables.
     if (!work_->Finish()) result = -1;
@@ -520,23 +535,10 @@ int CsvExporter::WriteElementHistory(const HistoryFile& h) {
     const int32_t t = static_cast<int32_t>(t64);
     if (runs && WriteRowRun(h, step, t, label, step_bytes)) break;
     char* p = RowSpace(step_bytes);
-    if (h.stateKind != 0) {
-      int state = h.position > 0 ? HistoryState(t, h.stateKind, h.position) : 0;
-      if (state < 0) continue;
-      // The column sets cover the states 0 and 1; a higher state shows both of their rows.
-      if (state >= 1) {
-        p = PutPadded(p, label);
-        p = PutText(p, ",P,");
-        p = PutCells(p, h, true, t);
-        p = PutText(p, ",\r\n");
-      }
-    }
-    p = PutPadded(p, label);
-    *p++ = ',';
-    p = PutPadded(p, TimeText(step));
-    *p++ = ',';
-    p = PutCells(p, h, false, t);
-    p = PutText(p, "\r\n");
+    const int state = h.stateKind != 0 && h.position > 0 ? HistoryState(t, h.stateKind, h.position) : 0;
+    if (state < 0) continue;
+    p = PutStepRows(p, label, true, TimeText(step), state,
+                    [this, &h, t](char* at, bool p_row) { return PutCells(at, h, p_row, t); });
     RowsEnd(p);
   }
   PutRows();
