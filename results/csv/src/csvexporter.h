@@ -7,6 +7,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -167,6 +168,8 @@ class CsvExporter {
   // With work_, a history file's opening, its blocks of rows and its closing are handed to the
   // writer thread, which does them in the order handed; the first that fails stops it, and the
   // calls below then give -1. Without, they are done here and then.
+  // Tells the export's reader which fields of each kind the wave's files read.
+  static void KeepHistoryFields(sorvane::ResultReader& reader);
   void StartHistoryWork();
   int StartHistoryFile(std::string_view name);
   int EndHistoryFile();
@@ -178,7 +181,7 @@ class CsvExporter {
                    bool labelled = true);
   // The wave's and the energies' rows in runs (see WriteRowRun): their cells as a file's, and a
   // run from step `step` when the rows allow one.
-  HistoryFile GroundFile(int position, std::initializer_list<int> fields, double scale);
+  HistoryFile GroundFile(int position, std::span<const int> fields, double scale);
   bool GroundRun(const HistoryFile& file, size_t step, int32_t t);
   static constexpr size_t kGroundStepBytes = 8 * (kCellBytes + 1);  // room for a row of theirs
   // Hands the block in hand to the writer and takes another for the rows that follow.

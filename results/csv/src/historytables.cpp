@@ -5,9 +5,12 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <sched.h>
@@ -48,6 +51,29 @@ std::string Join(std::initializer_list<std::vector<std::string>> groups) {
 }
 
 const char* const kMotion[] = {"絶対加速度(cm/sec2)", "相対加速度(cm/sec2)", "速度(cm/sec)", "変位(cm)"};
+
+// A cell of an element's file: the value of a field times a scale; a field of 0 is a cell left
+// empty.
+struct HistoryCell {
+  int field;
+  double scale;
+};
+// The cells of each kind's files. The export's reader is told that they are all it reads.
+constexpr HistoryCell kFloorCells[] = {{1, 1.0}, {2, 1.0},  {3, 1.0},  {4, 1.0},  {6, 1.0},  {7, 1.0},
+                                       {8, 1.0}, {9, 1.0}, {11, 1.0}, {12, 1.0}, {13, 1.0}, {14, 1.0}};
+constexpr HistoryCell kStoryCells[] = {{4, 1.0}, {6, 1.0}, {7, 0.01}, {14, 1.0}, {16, 1.0}, {17, 0.01}};
+constexpr HistoryCell kBaseSwayCells[] = {{1, 1.0}, {2, 1.0},  {3, 1.0},  {4, 1.0},  {5, 1.0},  {6, 1.0},  {7, 1.0},
+                                          {8, 1.0}, {9, 1.0}, {10, 1.0}, {11, 1.0}, {12, 1.0}, {13, 1.0}, {14, 1.0}};
+constexpr HistoryCell kBaseRockingCells[] = {{21, 1.0}, {22, 1.0}, {23, 1.0}, {24, 1.0}, {25, 1.0},
+                                             {26, 1.0}, {27, 1.0}, {28, 1.0}, {29, 1.0}, {30, 1.0}};
+constexpr HistoryCell kNodeCells[] = {{1, 1.0}, {2, 1.0}, {3, 1.0}, {4, 1.0}};
+constexpr HistoryCell kFrameElementCells[] = {{4, 1.0}, {7, 1.0}, {8, 1.0}, {9, 0.01}, {10, 1.0}};
+constexpr HistoryCell kFrameElementPCells[] = {{0, 1.0}, {11, 1.0}, {12, 1.0}, {13, 1.0}};
+constexpr HistoryCell kMssCells[] = {{4, 1.0}, {8, 1.0}, {10, 1.0}, {14, 1.0}, {18, 1.0}, {20, 1.0}};
+constexpr HistoryCell kSpringCells[] = {{4, 1.0}, {8, 1.0}, {10, 1.0}};  // sways and rockings
+constexpr HistoryCell kSpringPCells[] = {{11, 1.0}, {12, 1.0}};
+constexpr int kWaveFields[] = {1, 2, 3};
+constexpr int kEnergyFields[] = {4, 5, 6, 7};
 
 // The values the row in hand does not answer: the reader's long way, out of line. Nothing may
 // escape from it, as nothing escapes from the exported getters (the value is then 0).
@@ -105,10 +131,7 @@ inline int CsvExporter::HistoryState(int32_t t, int kind, int position) {
 
 // One file of an element: a cell is (field, scale); a field of 0 is a cell left empty.
 struct CsvExporter::HistoryFile {
-  struct Cell {
-    int field;
-    double scale;
-  };
+  using Cell = HistoryCell;
   std::string name;
   std::string label;
   std::string headings;
@@ -388,6 +411,7 @@ int CsvExporter::WriteHistoryWave(int wave) {
       &CsvExporter::WriteWaveHistoryCsv,        &CsvExporter::WriteEnergyHistoryCsv};
   // The time files stay open for all the tables, so that each is read once, not once a table.
   history_ = ownHistoryReader_ ? OpenHistoryReader(wave, readerSizes_) : nullptr;
+  if (history_ != nullptr) KeepHistoryFields(*history_);
   std::unique_ptr<TimeOpen> files = history_ == nullptr ? std::make_unique<TimeOpen>(wave) : nullptr;
   // The files' work goes to threads of the wave's own, ended here also when a table throws.
   StartHistoryWork();
@@ -435,6 +459,30 @@ int CsvExporter::WriteHistoryWave(int wave) {
   // Also when a table failed: none of the last export's files outlives a new export.
   const int removed = RemoveStaleFiles();
   return result != 0 ? result : removed;
+}
+
+void CsvExporter::KeepHistoryFields(sorvane::ResultReader& reader) {
+  uint64_t fields[31] = {};  // of each kind, bit f - 1 for field f
+  auto keep = [&fields](int kind, int field) {
+    if (field >= 1 && field <= sorvane::ResultReader::kRowFields) fields[kind] |= uint64_t(1) << (field - 1);
+  };
+  const std::pair<int, std::span<const HistoryCell>> files[] = {
+      {kFloor, kFloorCells},       {kFloorElement, kStoryCells},       {kBuilding, kBaseSwayCells},
+      {kBuilding, kBaseRockingCells}, {kNode, kNodeCells},            {kFrameElement, kFrameElementCells},
+      {kFrameElement, kFrameElementPCells},
+      {kMss, kMssCells},           {kBaseMss, kMssCells},
+      {kSway, kSpringCells},       {kSway, kSpringPCells},
+      {kRocking, kSpringCells},    {kRocking, kSpringPCells}};
+  for (const auto& [kind, cells] : files) {
+    for (const HistoryCell& cell : cells) keep(kind, cell.field);
+  }
+  for (int field : kWaveFields) keep(kGround, field);
+  for (int field : kEnergyFields) keep(kGround, field);
+  for (int kind = 1; kind <= 30; ++kind) {
+    if (fields[kind] != 0) reader.KeepHistoryFields(kUnitValues, kind, fields[kind]);
+  }
+  // The states: field 1 of the elements with "P" rows.
+  for (int kind : {kFrameElement, kSway, kRocking}) reader.KeepHistoryFields(kUnitStates, kind, 1);
 }
 
 void CsvExporter::StartHistoryWork() {
@@ -629,7 +677,7 @@ int CsvExporter::WriteFloorHistoryCsv() {
                        Prefixed("Z-", {"絶対回転加速度(rad/sec2)", "相対回転加速度(rad/sec2)", "回転速度(cm/sec)",
                                        "回転変位(rad)"})});
     h.kind = kFloor;
-    for (int field : {1, 2, 3, 4, 6, 7, 8, 9, 11, 12, 13, 14}) h.cells.push_back({field, 1.0});
+    h.cells.assign(std::begin(kFloorCells), std::end(kFloorCells));
     if (WriteElementHistory(h) != 0) return -1;
   }
   return 0;
@@ -645,7 +693,7 @@ int CsvExporter::WriteStoryHistoryCsv() {
     h.headings = Join({Prefixed("X-", {"層間変位(cm)", "層せん断力(tf)", "歪みエネルギー(tf･m)"}),
                        Prefixed("Y-", {"層間変位(cm)", "層せん断力(tf)", "歪みエネルギー(tf･m)"})});
     h.kind = kFloorElement;
-    h.cells = {{4, 1.0}, {6, 1.0}, {7, 0.01}, {14, 1.0}, {16, 1.0}, {17, 0.01}};
+    h.cells.assign(std::begin(kStoryCells), std::end(kStoryCells));
     if (WriteElementHistory(h) != 0) return -1;
   }
   return 0;
@@ -662,7 +710,7 @@ int CsvExporter::WriteBaseSwayHistoryCsv() {
                      Prefixed("Z-", {"絶対回転加速度(rad/sec2)", "相対回転加速度(rad/sec2)", "回転速度(cm/sec)",
                                      "回転変位(rad)"})});
   h.kind = kBuilding;
-  for (int field = 1; field <= 14; ++field) h.cells.push_back({field, 1.0});
+  h.cells.assign(std::begin(kBaseSwayCells), std::end(kBaseSwayCells));
   return WriteElementHistory(h);
 }
 
@@ -678,7 +726,7 @@ int CsvExporter::WriteBaseRockingHistoryCsv() {
   };
   h.headings = Join({group("X-"), group("Y-")});
   h.kind = kBuilding;
-  for (int field = 21; field <= 30; ++field) h.cells.push_back({field, 1.0});
+  h.cells.assign(std::begin(kBaseRockingCells), std::end(kBaseRockingCells));
   return WriteElementHistory(h);
 }
 
@@ -695,7 +743,7 @@ int CsvExporter::WriteFrameNodeHistoryCsv() {
         h.label = frame + "-" + Label(kFloor, Short(kNode, 1, d, f, i));
         h.headings = Join({Prefixed(d == 1 ? "X-" : "Y-", {kMotion[0], kMotion[1], kMotion[2], kMotion[3]})});
         h.kind = kNode;
-        h.cells = {{1, 1.0}, {2, 1.0}, {3, 1.0}, {4, 1.0}};
+        h.cells.assign(std::begin(kNodeCells), std::end(kNodeCells));
         if (WriteElementHistory(h) != 0) return -1;
       }
     }
@@ -717,9 +765,9 @@ int CsvExporter::WriteFrameElementHistoryCsv() {
         h.headings = Join({Prefixed(d == 1 ? "X-" : "Y-", {"層間変位(cm)", "層間変位･EP(cm)", "層せん断力(tf)",
                                                            "歪みエネルギー(tf･m)", "バネ定数(tf/cm)"})});
         h.kind = kFrameElement;
-        h.cells = {{4, 1.0}, {7, 1.0}, {8, 1.0}, {9, 0.01}, {10, 1.0}};
+        h.cells.assign(std::begin(kFrameElementCells), std::end(kFrameElementCells));
         h.stateKind = kFrameElement;
-        h.pCells = {{0, 1.0}, {11, 1.0}, {12, 1.0}, {13, 1.0}};
+        h.pCells.assign(std::begin(kFrameElementPCells), std::end(kFrameElementPCells));
         if (WriteElementHistory(h) != 0) return -1;
       }
     }
@@ -737,7 +785,7 @@ int CsvExporter::WriteMssHistoryCsv() {
     h.headings = Join({Prefixed("X-", {"層間変位(cm)", "層せん断力(tf)", "バネ定数(tf/cm)"}),
                        Prefixed("Y-", {"層間変位(cm)", "層せん断力(tf)", "バネ定数(tf/cm)"})});
     h.kind = kMss;
-    for (int field : {4, 8, 10, 14, 18, 20}) h.cells.push_back({field, 1.0});
+    h.cells.assign(std::begin(kMssCells), std::end(kMssCells));
     if (WriteElementHistory(h) != 0) return -1;
   }
   return 0;
@@ -753,7 +801,7 @@ int CsvExporter::WriteBaseMssHistoryCsv() {
     h.headings = Join({Prefixed("X-", {"変位(cm)", "せん断力(tf)", "バネ定数(tf/cm)"}),
                        Prefixed("Y-", {"変位(cm)", "せん断力(tf)", "バネ定数(tf/cm)"})});
     h.kind = kBaseMss;
-    for (int field : {4, 8, 10, 14, 18, 20}) h.cells.push_back({field, 1.0});
+    h.cells.assign(std::begin(kMssCells), std::end(kMssCells));
     if (WriteElementHistory(h) != 0) return -1;
   }
   return 0;
@@ -769,9 +817,9 @@ int CsvExporter::WriteSwayHistoryCsv() {
       h.label = (d == 1 ? "X-" : "Y-") + Label(kSway, d, j);
       h.headings = Join({Prefixed("", {"変位(cm)", "せん断力(tf)", "バネ定数(tf/cm)"})});
       h.kind = kSway;
-      h.cells = {{4, 1.0}, {8, 1.0}, {10, 1.0}};
+      h.cells.assign(std::begin(kSpringCells), std::end(kSpringCells));
       h.stateKind = kSway;
-      h.pCells = {{11, 1.0}, {12, 1.0}};
+      h.pCells.assign(std::begin(kSpringPCells), std::end(kSpringPCells));
       if (WriteElementHistory(h) != 0) return -1;
     }
   }
@@ -789,9 +837,9 @@ int CsvExporter::WriteRockingHistoryCsv() {
       // The doubled ")" is what the files have always carried; readers of them may match it.
       h.headings = Join({Prefixed("", {"ロッキング変位(cm)", "ロッキング･モーメント(tf･cm))", "バネ定数(tf/cm)"})});
       h.kind = kRocking;
-      h.cells = {{4, 1.0}, {8, 1.0}, {10, 1.0}};
+      h.cells.assign(std::begin(kSpringCells), std::end(kSpringCells));
       h.stateKind = kRocking;
-      h.pCells = {{11, 1.0}, {12, 1.0}};
+      h.pCells.assign(std::begin(kSpringPCells), std::end(kSpringPCells));
       if (WriteElementHistory(h) != 0) return -1;
     }
   }
@@ -815,7 +863,7 @@ void CsvExporter::WriteWaveHead() {
 // The wave's and the energies' rows as a file's without a label: the time cell (the same text as
 // the step's TimeCell), then the cells, unscaled or times 0.01 as the rows' own loop writes them
 // (a value read as a float, widened, times the scale).
-CsvExporter::HistoryFile CsvExporter::GroundFile(int position, std::initializer_list<int> fields, double scale) {
+CsvExporter::HistoryFile CsvExporter::GroundFile(int position, std::span<const int> fields, double scale) {
   HistoryFile h;
   h.kind = kGround;
   h.position = position;
@@ -838,13 +886,13 @@ int CsvExporter::WriteWaveHistoryCsv() {
   StartRows(true);  // times and numbers only, and lines without a "\n" of their own
   WriteWaveHead();
   RowsLine("解析時刻(sec),(X)入力加速度(cm/sec2),(Y)入力加速度(cm/sec2),(θ)入力加速度(cm/sec2)");
-  const HistoryFile h = GroundFile(position, {1, 2, 3}, 1.0);
+  const HistoryFile h = GroundFile(position, kWaveFields, 1.0);
   size_t step = 0;
   for (int64_t t64 = start_; t64 <= end_; t64 += interval_, ++step) {
     const int32_t t = static_cast<int32_t>(t64);
     if (GroundRun(h, step, t)) break;
     char* p = TimeCell(RowSpace(kGroundStepBytes), t);
-    for (int field : {1, 2, 3}) {
+    for (int field : kWaveFields) {
       *p++ = ',';
       p = ExponentCell(p, HistoryValue(t, kGround, field, position));
     }
@@ -862,13 +910,13 @@ int CsvExporter::WriteEnergyHistoryCsv() {
   StartRows(true);  // times and numbers only, and lines without a "\n" of their own
   WriteWaveHead();
   RowsLine(Convert("解析時刻(sec),入力エネルギー(tf･m),運動エネルギー(tf･m),減衰エネルギー(tf･m),歪みエネルギー(tf･m)"));
-  const HistoryFile h = GroundFile(position, {4, 5, 6, 7}, 0.01);
+  const HistoryFile h = GroundFile(position, kEnergyFields, 0.01);
   size_t step = 0;
   for (int64_t t64 = start_; t64 <= end_; t64 += interval_, ++step) {
     const int32_t t = static_cast<int32_t>(t64);
     if (GroundRun(h, step, t)) break;
     char* p = TimeCell(RowSpace(kGroundStepBytes), t);
-    for (int field : {4, 5, 6, 7}) {
+    for (int field : kEnergyFields) {
       *p++ = ',';
       p = ExponentCell(p, HistoryValue(t, kGround, field, position) * 0.01);
     }

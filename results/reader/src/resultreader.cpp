@@ -24,6 +24,32 @@ constexpr int kWaveListRecordLength = 6;
 // 16-bit store quantities passed as 32-bit arguments: only the low half takes effect.
 int Low16(int value) { return static_cast<int16_t>(value); }
 
+// Lays out `n` steps of an item's records, read one `stride` apart from `from`, one step after
+// another at `to`: each step's `fields` records of `width` bytes whole, or, with `kept` (the
+// fields' indexes from 0, in order), only those.
+void LayOutItemSteps(unsigned char* to, const unsigned char* from, int64_t n, int64_t stride, int32_t fields,
+                     const std::vector<size_t>* kept, int width) {
+  if (kept == nullptr) {
+    const size_t bytes = static_cast<size_t>(fields) * static_cast<size_t>(width);
+    for (int64_t k = 0; k < n; ++k, to += bytes) std::memcpy(to, from + k * stride, bytes);
+    return;
+  }
+  // A copy of a known size per value, so that it is a load and a store.
+  auto gather = [&](auto value) {
+    constexpr size_t w = sizeof(value);
+    const size_t bytes = kept->size() * w;
+    for (int64_t k = 0; k < n; ++k, to += bytes) {
+      const unsigned char* record = from + k * stride;
+      for (size_t c = 0; c < kept->size(); ++c) std::memcpy(to + c * w, record + (*kept)[c] * w, w);
+    }
+  };
+  if (width == 2) {
+    gather(uint16_t{});
+  } else {
+    gather(uint32_t{});
+  }
+}
+
 }  // namespace
 
 size_t CopyFinishedText(std::string_view text, size_t max_chars, char* out, size_t size) {
@@ -387,6 +413,9 @@ void ResultReader::ForgetHistoryTables() {
   for (auto& kinds : historyFields_) {
     for (uint64_t& mask : kinds) mask = 0;
   }
+  for (auto& kinds : keptFields_) {
+    for (uint64_t& mask : kinds) mask = 0;
+  }
 }
 
 const ResultReader::HistoryTable* ResultReader::OtherHistoryTableOf(int32_t unit, int32_t kind, int32_t field,
@@ -395,9 +424,14 @@ const ResultReader::HistoryTable* ResultReader::OtherHistoryTableOf(int32_t unit
   const size_t slot = static_cast<size_t>(unit - core::UNIT_HISTORY_SHORT);
   HistoryTable& table = historyTables_[slot];
   if (kind < 1 || kind > 30) return nullptr;
-  // A small kind read along with another's table: all its items and fields.
+  // A small kind read along with another's table: all its items, and its fields but those a
+  // caller said it does not read.
+  bool rider_holds = false;
   for (const HistoryTable& rider : historyRiders_[slot]) {
-    if (rider.kind == kind && p >= rider.first && p - rider.first < rider.items) return &rider;
+    if (rider.kind == kind && p >= rider.first && p - rider.first < rider.items) {
+      if (rider.Answers(field)) return &rider;
+      rider_holds = true;
+    }
   }
   if (historyDirect_[slot]) return nullptr;
   uint64_t& asked = historyFields_[slot][kind];
@@ -413,7 +447,7 @@ const ResultReader::HistoryTable* ResultReader::OtherHistoryTableOf(int32_t unit
     if (window.kind != 0 && !window.held && window.t == t && (window.kind != kind || window.p != p)) {
       historyDirect_[slot] = true;
     }
-    window.held = table.kind == kind && p >= table.first && p - table.first < table.items;
+    window.held = rider_holds || (table.kind == kind && p >= table.first && p - table.first < table.items);
     window.kind = kind;
     window.p = p;
     window.t = t;
@@ -454,11 +488,14 @@ void ResultReader::LoadHistoryTable(HistoryTable& table, int32_t unit, int32_t k
   const int64_t last = std::min<int64_t>(state.files.RecordCount(unit), std::numeric_limits<int32_t>::max());
   auto steps_from = [&](int64_t first_record) { return last < first_record ? 0 : (last - first_record) / size + 1; };
 
-  // The fields kept: those asked for, or all of them when the kind's items from p on take little
-  // memory anyway (then a field asked for later costs no new pass over the file).
+  // The fields kept: those asked for and those the caller said it reads, or all of them when the
+  // caller said nothing and the kind's items from p on take little memory anyway (then a field
+  // asked for later costs no new pass over the file).
+  const uint64_t said = keptFields_[static_cast<size_t>(unit - core::UNIT_HISTORY_SHORT)][kind];
+  mask |= said;
   const int64_t whole = steps_from(one.base + 1) * fields * width * (count - p + 1);
   table.fields = fields;
-  table.allFields = fields > kMaskFields || mask == 0 || whole <= static_cast<int64_t>(smallTableBytes_);
+  table.allFields = fields > kMaskFields || mask == 0 || (said == 0 && whole <= static_cast<int64_t>(smallTableBytes_));
   std::vector<size_t> kept;  // the fields kept, in order, from 0
   table.columns = 0;
   for (int32_t f = 1; f <= kMaskFields; ++f) {
@@ -556,37 +593,22 @@ void ResultReader::LoadHistoryTable(HistoryTable& table, int32_t unit, int32_t k
         for (int64_t k = 0; k < n; ++k) read(record - lead + size * k, step_records, staging + k * stride);
       }
       for (const RiderPlan& plan : riderPlans_) {
-        // All fields of every item: one copy per item and step.
+        // Every item: one copy per item and step of all its fields, or one per value kept.
         HistoryTable& rider = *plan.table;
+        const size_t source_step = static_cast<size_t>(rider.fields) * static_cast<size_t>(width);
         const size_t bytes_step = static_cast<size_t>(rider.columns) * static_cast<size_t>(width);
         const int64_t steps = std::clamp<int64_t>(rider.steps - s, 0, n);
         for (int32_t i = 0; i < rider.items; ++i) {
           const unsigned char* from =
-              staging + (plan.base - span_first) * width + static_cast<int64_t>(i) * static_cast<int64_t>(bytes_step);
+              staging + (plan.base - span_first) * width + static_cast<int64_t>(i) * static_cast<int64_t>(source_step);
           unsigned char* to = rider.data + static_cast<size_t>(i * rider.steps + s) * bytes_step;
-          for (int64_t k = 0; k < steps; ++k, to += bytes_step) std::memcpy(to, from + k * stride, bytes_step);
+          LayOutItemSteps(to, from, steps, stride, rider.fields, rider.allFields ? nullptr : &plan.kept, width);
         }
       }
       for (int32_t i = 0; i < table.items; ++i) {
         const unsigned char* from = staging + static_cast<size_t>(lead * width) + static_cast<size_t>(i) * item_bytes_step;
         unsigned char* to = table.data + static_cast<size_t>(i * table.steps + s) * kept_bytes_step;
-        if (table.allFields) {
-          for (int64_t k = 0; k < n; ++k, to += kept_bytes_step) std::memcpy(to, from + k * stride, item_bytes_step);
-        } else {
-          // A copy of a known size per value, so that it is a load and a store.
-          auto gather = [&](auto value) {
-            constexpr size_t w = sizeof(value);
-            for (int64_t k = 0; k < n; ++k, to += kept_bytes_step) {
-              const unsigned char* record = from + k * stride;
-              for (size_t c = 0; c < kept.size(); ++c) std::memcpy(to + c * w, record + kept[c] * w, w);
-            }
-          };
-          if (shorts) {
-            gather(uint16_t{});
-          } else {
-            gather(uint32_t{});
-          }
-        }
+        LayOutItemSteps(to, from, n, stride, fields, table.allFields ? nullptr : &kept, width);
       }
     }
   };
@@ -666,7 +688,18 @@ void ResultReader::PlanHistoryRiders(int32_t unit, int32_t kind, int64_t last, i
       // end of the file is left to its own table.
       const int64_t steps = last < one.base + 1 ? 0 : (last - one.base - 1) / size + 1;
       if (steps != steps_read) continue;
-      const size_t bytes = static_cast<size_t>(steps * one.fields * width * count);
+      // Its fields but those the caller said it does not read.
+      std::vector<size_t> kept;
+      const uint64_t said = keptFields_[static_cast<size_t>(unit - core::UNIT_HISTORY_SHORT)][k];
+      if (said != 0 && one.fields <= kMaskFields) {
+        const uint64_t mask = said | historyFields_[static_cast<size_t>(unit - core::UNIT_HISTORY_SHORT)][k];
+        for (int32_t f = 1; f <= one.fields; ++f) {
+          if ((mask >> (f - 1) & 1) != 0) kept.push_back(static_cast<size_t>(f - 1));
+        }
+        if (kept.size() == static_cast<size_t>(one.fields)) kept.clear();
+      }
+      const int64_t columns = kept.empty() ? one.fields : static_cast<int64_t>(kept.size());
+      const size_t bytes = static_cast<size_t>(steps * columns * width * count);
       // Only kinds that take a small part of the file, together (see kRiderBytes); of a small file
       // every kind (see kWholeFileBytes).
       const int64_t file_bytes = size * width * steps_read;
@@ -686,16 +719,17 @@ void ResultReader::PlanHistoryRiders(int32_t unit, int32_t kind, int64_t last, i
       rider.first = 1;
       rider.items = count;
       rider.fields = one.fields;
-      rider.columns = one.fields;
-      rider.allFields = true;
-      for (int32_t f = 1; f <= kMaskFields; ++f) rider.column[f] = f <= one.fields ? f - 1 : -1;
+      rider.columns = static_cast<int32_t>(columns);
+      rider.allFields = kept.empty();
+      for (int32_t f = 1; f <= kMaskFields; ++f) rider.column[f] = f <= one.fields && kept.empty() ? f - 1 : -1;
+      for (size_t c = 0; c < kept.size(); ++c) rider.column[kept[c] + 1] = static_cast<int32_t>(c);
       rider.column[0] = -1;
       rider.width = width;
       rider.steps = steps;
       rider.capacity = bytes;
       rider.kind = k;  // answers only once the load is over: the plans move into the riders then
       total += bytes;
-      riderPlans_.push_back({&rider, one.base});
+      riderPlans_.push_back({&rider, one.base, std::move(kept)});
     }
     if (span == nullptr) break;
   }

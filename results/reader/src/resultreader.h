@@ -185,6 +185,16 @@ class ResultReader {
   // tables in hand: a caller that hands their rows to other threads to read waits there until
   // none reads them.
   void set_beforeTablesChange(std::function<void()> before) { beforeTablesChange_ = std::move(before); }
+  // A caller that knows which fields of a kind it reads (bit f - 1 for field f, up to
+  // kRowFields) says so once the files are open: the kind's tables, a small table read along with
+  // another's load included, then keep those fields and the ones asked for, and no others (table
+  // memory is fresh memory, whose first touch costs more than the copy). A field read beyond them
+  // is read as a field asked for later is. Forgotten when the files are opened again.
+  void KeepHistoryFields(int32_t unit, int32_t kind, uint64_t fields) {
+    if (unit >= core::UNIT_HISTORY_SHORT && unit <= core::UNIT_HISTORY_EMPTY && kind >= 1 && kind <= 30) {
+      keptFields_[static_cast<size_t>(unit - core::UNIT_HISTORY_SHORT)][kind] |= fields;
+    }
+  }
   void set_loadSpread(Spread spread, int threads) {
     loadSpread_ = std::move(spread);
     loadThreads_ = loadSpread_ ? std::max(threads, 1) : 1;
@@ -402,11 +412,13 @@ class ResultReader {
   struct RiderPlan {
     HistoryTable* table;
     int64_t base;  // records before the kind's in each step
+    std::vector<size_t> kept;  // the fields kept (f - 1), when not all of them
   };
   std::vector<RiderPlan> riderPlans_;
   size_t riderBlockBytes_ = 0;  // of the last block made for riders
   std::vector<HistoryTable> plannedRiders_;
   uint64_t historyFields_[4][31] = {};  // bit f - 1: field f of the kind was asked for since the open
+  uint64_t keptFields_[4][31] = {};     // the fields a caller said it reads (see KeepHistoryFields)
   std::vector<unsigned char> historyStaging_;  // the steps a table load has in hand
   Spread loadSpread_;
   std::function<void()> beforeTablesChange_;

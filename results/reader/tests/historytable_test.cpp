@@ -240,6 +240,96 @@ TEST_F(HistoryTableTest, ASmallFileIsReadOnceForEveryKind) {
   }
 }
 
+// A caller that says which fields of a kind it reads has tables, small kinds read along
+// included, that keep those fields and no others: every field it said still reads its record's
+// value, as does any other field read after all (the kind's table then loads again), and the
+// states of a spring as well. Each case reads the fields said along the items first, then, when
+// it goes beyond, every field of every kind along the steps.
+TEST_F(HistoryTableTest, TablesOfTheFieldsACallerSaidItReadsHoldEveryValue) {
+  CurrentFolder here(dir.path());
+  constexpr int kVert = core::TABLE_VERT;
+  auto bits = [](std::initializer_list<int> fields) {
+    uint64_t mask = 0;
+    for (int field : fields) mask |= uint64_t(1) << (field - 1);
+    return mask;
+  };
+  struct Said {
+    int unit, kind;
+    uint64_t fields;
+    std::vector<int> read;  // along the items, before going beyond
+  };
+  const std::vector<Said> said = {{kReals, 2, bits({4, 14}), {4, 14}},
+                                  {kReals, 1, bits({9, 24, 29}), {9, 24, 29}},
+                                  {kReals, 21, bits({2}), {2}},
+                                  {kStates, kVert, bits({3}), {3}}};
+  // A field said that the file never wrote, and one past the fields of kind 21, change nothing.
+  const std::vector<Said> more = {{kReals, 2, bits({5}), {5}}, {kReals, 21, bits({64}), {}}};
+  const struct {
+    const char* name;
+    int64_t share;  // how many times its table the file must be for a kind to ride along
+    size_t whole;   // a file of no more than this is read once
+    bool saidMore;
+    bool beyond;
+    int64_t loads;  // -1: not counted
+  } cases[] = {{"small kinds read along", 1, sorvane::ResultReader::kWholeFileBytes, false, false, 2},
+               {"small kinds read along, fields beyond", 1, sorvane::ResultReader::kWholeFileBytes, false, true, -1},
+               {"a table for each kind", int64_t(1) << 40, 0, false, false, 4},
+               {"a table for each kind, fields beyond", int64_t(1) << 40, 0, false, true, -1},
+               {"fields said that hold nothing", 1, sorvane::ResultReader::kWholeFileBytes, true, true, -1}};
+  for (const auto& c : cases) {
+    sorvane::ResultReader reader(sorvane::ResultReader::kHistoryTableBytes, sorvane::ResultReader::kHistoryWindowBytes,
+                                 sorvane::ResultReader::kHistoryGapBytes, sorvane::ResultReader::kSmallTableBytes,
+                                 c.share, c.whole);
+    ASSERT_EQ(reader.Init(), 0);
+    ASSERT_EQ(reader.OpenHistory(3), 0);
+    std::vector<Said> all = said;
+    if (c.saidMore) all.insert(all.end(), more.begin(), more.end());
+    for (const Said& s : all) reader.KeepHistoryFields(s.unit, s.kind, s.fields);
+    const int64_t loads = reader.history_table_loads();
+    auto check = [&](int unit, int kind, int field, int p, int step) {
+      const std::string where = std::string(c.name) + ": unit " + std::to_string(unit) + " kind " +
+                                std::to_string(kind) + " field " + std::to_string(field) + " position " +
+                                std::to_string(p) + " step " + std::to_string(step);
+      if (unit == kStates) {
+        ASSERT_EQ(reader.HistoryShort(step * 10000, 0, 10000, unit, kind, field, p),
+                  kind == kVert && field == 3 && p == 1 && step < 5 ? 30 + step : 0)
+            << where;
+      } else {
+        ASSERT_EQ(reader.HistoryReal(step * 10000, 0, 10000, unit, kind, field, p), Expected(3, kind, field, p, step, 5))
+            << where;
+      }
+    };
+    for (const Said& s : all) {
+      for (int p = 1; p <= (s.kind == 2 ? 3 : 1); ++p) {
+        for (int step = 0; step <= 5; ++step) {
+          for (int field : s.read) ASSERT_NO_FATAL_FAILURE(check(s.unit, s.kind, field, p, step));
+        }
+      }
+    }
+    if (c.loads >= 0) {
+      EXPECT_EQ(reader.history_table_loads(), loads + c.loads) << c.name;
+    }
+    if (c.beyond) {
+      for (int step = 0; step <= 5; ++step) {
+        for (const Said& s : said) {
+          for (int p = 1; p <= (s.kind == 2 ? 3 : 1); ++p) {
+            for (int field = 0; field <= 31; ++field) ASSERT_NO_FATAL_FAILURE(check(s.unit, s.kind, field, p, step));
+          }
+        }
+      }
+      // And along the items.
+      for (const Said& s : said) {
+        for (int p = 1; p <= (s.kind == 2 ? 3 : 1); ++p) {
+          for (int field = 0; field <= 31; ++field) {
+            for (int step = 0; step <= 5; ++step) ASSERT_NO_FATAL_FAILURE(check(s.unit, s.kind, field, p, step));
+          }
+        }
+      }
+    }
+    reader.CloseHistory(3);
+  }
+}
+
 // The small kinds read along with a table load hold every value of their records, read along
 // the items, across them step by step, or scattered; a step that the end of the file cuts
 // inside a small kind's records leaves that kind to its own table (it holds a step more than
