@@ -386,8 +386,8 @@ int32_t ResultReader::OpenHistory(int wave) {
 int32_t ResultReader::CloseHistory(int /*wave*/) {
   ForgetHistoryTables();
   for (HistoryTable& table : historyTables_) table = HistoryTable();  // their memory too
-  std::vector<unsigned char>().swap(historyStaging_);
-  std::vector<std::vector<unsigned char>>().swap(partStaging_);
+  historyStaging_ = Staging();
+  std::vector<Staging>().swap(partStaging_);
   for (int unit : {core::UNIT_HISTORY_SHORT, core::UNIT_HISTORY_REAL, core::UNIT_HISTORY_EMPTY}) {
     state_->files.Close(unit);
   }
@@ -518,21 +518,6 @@ void ResultReader::LoadHistoryTable(HistoryTable& table, int32_t unit, int32_t k
   table.steps = steps_from(first_record);
   table.width = width;
   const size_t bytes = table.Bytes();
-  if (bytes > table.capacity) {
-    // The budget at once rather than growing to it: memory given back and asked for again comes
-    // back as fresh pages, a fault each, while pages never written cost nothing.
-    table.records.reset();
-    table.capacity = 0;
-    // A little over the budget, as a batch's last block may run past it, in whole huge pages.
-    const size_t capacity = (std::max(bytes, historyTableBytes_ + historyTableBytes_ / 16) + kHugePageBytes - 1) /
-                            kHugePageBytes * kHugePageBytes;
-    table.records.reset(static_cast<unsigned char*>(::operator new[](capacity, std::align_val_t(kHugePageBytes))));
-    table.capacity = capacity;
-    table.data = table.records.get();
-  }
-  // Huge pages for the part the load fills (see HugeBytes). (The capacity is whole huge pages.)
-  const size_t huge_bytes = std::min(table.capacity, HugeBytes(bytes));
-  if (huge_bytes > 0) ::madvise(table.records.get(), huge_bytes, MADV_HUGEPAGE);  // only advice: failure is harmless
   // The batch's records of a step lie together, a step's length apart. The steps of a block are
   // read in one go when little lies between their records (a read costs more than copying a few
   // KiB more), step by step otherwise, and then laid out item by item.
@@ -555,7 +540,34 @@ void ResultReader::LoadHistoryTable(HistoryTable& table, int32_t unit, int32_t k
   // spans them too).
   riderPlans_.clear();
   int64_t span[2] = {first_record - 1, first_record - 1 + per_step};  // of a step's records read
-  if (table.first == 1) PlanHistoryRiders(unit, kind, last, table.steps, together ? nullptr : span);
+  // Of a small file (see kWholeFileBytes), a table of all the kind's items goes into the riders'
+  // block too: every other kind rides along, so that no table of the unit loads after it, and one
+  // block on huge pages takes fewer faults than two.
+  const bool whole_file = size * width * table.steps <= static_cast<int64_t>(wholeFileBytes_);
+  const size_t own_bytes = whole_file && table.first == 1 && table.items == count ? bytes : 0;
+  unsigned char* in_block = nullptr;
+  if (table.first == 1) {
+    in_block = PlanHistoryRiders(unit, kind, last, table.steps, together ? nullptr : span, own_bytes);
+  }
+  if (in_block != nullptr) {
+    table.data = in_block;
+  } else {
+    if (bytes > table.capacity) {
+      // The budget at once rather than growing to it: memory given back and asked for again
+      // comes back as fresh pages, a fault each, while pages never written cost nothing.
+      table.records.reset();
+      table.capacity = 0;
+      // A little over the budget, as a batch's last block may run past it, in whole huge pages.
+      const size_t capacity = (std::max(bytes, historyTableBytes_ + historyTableBytes_ / 16) + kHugePageBytes - 1) /
+                              kHugePageBytes * kHugePageBytes;
+      table.records.reset(static_cast<unsigned char*>(::operator new[](capacity, std::align_val_t(kHugePageBytes))));
+      table.capacity = capacity;
+    }
+    table.data = table.records.get();
+    // Huge pages for the part the load fills (see HugeBytes). (The capacity is whole huge pages.)
+    const size_t huge_bytes = std::min(table.capacity, HugeBytes(bytes));
+    if (huge_bytes > 0) ::madvise(table.data, huge_bytes, MADV_HUGEPAGE);  // only advice: failure is harmless
+  }
   const bool whole_steps = together && !riderPlans_.empty();
   const bool spans = !together && !riderPlans_.empty();
   const int64_t span_first = whole_steps ? 0 : span[0];  // where the staging of a step starts
@@ -612,17 +624,17 @@ void ResultReader::LoadHistoryTable(HistoryTable& table, int32_t unit, int32_t k
       }
     }
   };
-  historyStaging_.resize(staging_bytes);
+  unsigned char* const staging = historyStaging_.Hold(staging_bytes);
   const int64_t blocks = (table.steps + block - 1) / block;
   // Only reads of the file itself go side by side: a unit with pages written here reads them
   // through the shared pages.
   const int64_t parts = state.files.ChangedBytes() != 0 ? 1 : std::min<int64_t>(loadThreads_, blocks);
   if (parts <= 1) {
-    load_steps(0, table.steps, historyStaging_.data());
+    load_steps(0, table.steps, staging);
   } else {
     // Each part a stretch of whole blocks, the blocks laid out as in one pass.
     if (partStaging_.size() < static_cast<size_t>(parts - 1)) partStaging_.resize(static_cast<size_t>(parts - 1));
-    for (int64_t i = 0; i + 1 < parts; ++i) partStaging_[static_cast<size_t>(i)].resize(staging_bytes);
+    for (int64_t i = 0; i + 1 < parts; ++i) partStaging_[static_cast<size_t>(i)].Hold(staging_bytes);
     partErrors_.assign(static_cast<size_t>(parts), nullptr);
     // A fresh page is cleared at its first touch, a huge page by the one thread that touches it
     // first while the others touching it wait: each part first has its share of the pages the
@@ -640,13 +652,13 @@ void ResultReader::LoadHistoryTable(HistoryTable& table, int32_t unit, int32_t k
     unsigned char* const riders_block =
         riderPlans_.empty() ? nullptr : riderBlocks_[static_cast<size_t>(unit - core::UNIT_HISTORY_SHORT)].back().get();
     loadSpread_(static_cast<size_t>(parts), [&](size_t i) {
-      make_pages(i, table.records.get(), bytes);
+      if (table.data != riders_block) make_pages(i, table.data, bytes);
       if (riders_block != nullptr) make_pages(i, riders_block, riderBlockBytes_);
       const int64_t part = static_cast<int64_t>(i);
       const int64_t first = blocks * part / parts * block;
       const int64_t end = std::min(table.steps, blocks * (part + 1) / parts * block);
       try {
-        load_steps(first, end, part == 0 ? historyStaging_.data() : partStaging_[i - 1].data());
+        load_steps(first, end, part == 0 ? staging : partStaging_[i - 1].bytes.get());
       } catch (...) {
         partErrors_[i] = std::current_exception();
       }
@@ -661,7 +673,8 @@ void ResultReader::LoadHistoryTable(HistoryTable& table, int32_t unit, int32_t k
   table.kind = kind;
 }
 
-void ResultReader::PlanHistoryRiders(int32_t unit, int32_t kind, int64_t last, int64_t steps_read, int64_t* span) {
+unsigned char* ResultReader::PlanHistoryRiders(int32_t unit, int32_t kind, int64_t last, int64_t steps_read,
+                                               int64_t* span, size_t lead) {
   core::CoreState& state = *state_;
   std::vector<HistoryTable>& riders = historyRiders_[static_cast<size_t>(unit - core::UNIT_HISTORY_SHORT)];
   const int64_t size = core::UnitRecordCount(state.store, unit);
@@ -733,9 +746,9 @@ void ResultReader::PlanHistoryRiders(int32_t unit, int32_t kind, int64_t last, i
     }
     if (span == nullptr) break;
   }
-  if (riderPlans_.empty()) return;
+  if (riderPlans_.empty()) return nullptr;
   // One block for them all, each part on a 64-byte line of its own.
-  size_t block = 0;
+  size_t block = (lead + 63) / 64 * 64;
   for (const RiderPlan& plan : riderPlans_) block += (plan.table->capacity + 63) / 64 * 64;
   const size_t huge_bytes = HugeBytes(block);
   block = (block + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
@@ -743,11 +756,12 @@ void ResultReader::PlanHistoryRiders(int32_t unit, int32_t kind, int64_t last, i
   blocks.emplace_back(static_cast<unsigned char*>(::operator new[](block, std::align_val_t(kHugePageBytes))));
   riderBlockBytes_ = block;
   if (huge_bytes > 0) ::madvise(blocks.back().get(), huge_bytes, MADV_HUGEPAGE);  // only advice: failure is harmless
-  unsigned char* next = blocks.back().get();
+  unsigned char* next = blocks.back().get() + (lead + 63) / 64 * 64;
   for (const RiderPlan& plan : riderPlans_) {
     plan.table->data = next;
     next += (plan.table->capacity + 63) / 64 * 64;
   }
+  return lead > 0 ? blocks.back().get() : nullptr;
 }
 
 const unsigned char* ResultReader::HistoryWindowRecord(int32_t t, int32_t t0, int32_t dt, int32_t unit, int32_t kind,

@@ -349,7 +349,10 @@ class ResultReader {
   // any of them along (`span` null); one that reads each step's records on its own only those
   // within kSpanGapBytes of the records it reads, `span` ([first, end) of a step's records, from
   // the step's start) then widened to hold them.
-  void PlanHistoryRiders(int32_t unit, int32_t kind, int64_t last, int64_t steps_read, int64_t* span);
+  // `lead` bytes at the start of the riders' block are left to the load's own table: their memory
+  // is returned, null when no kind rides along or `lead` is 0.
+  unsigned char* PlanHistoryRiders(int32_t unit, int32_t kind, int64_t last, int64_t steps_read, int64_t* span,
+                                   size_t lead);
   // What may lie unused between a step's records read on their own and a small kind's that ride
   // along: less than what another read of each step costs to copy.
   static constexpr int64_t kSpanGapBytes = 1024;
@@ -419,11 +422,23 @@ class ResultReader {
   std::vector<HistoryTable> plannedRiders_;
   uint64_t historyFields_[4][31] = {};  // bit f - 1: field f of the kind was asked for since the open
   uint64_t keptFields_[4][31] = {};     // the fields a caller said it reads (see KeepHistoryFields)
-  std::vector<unsigned char> historyStaging_;  // the steps a table load has in hand
+  // Memory for the steps a table load has in hand, taken uncleared: the reads fill what is used.
+  struct Staging {
+    std::unique_ptr<unsigned char[]> bytes;
+    size_t size = 0;
+    unsigned char* Hold(size_t n) {
+      if (n > size) {
+        bytes = std::make_unique_for_overwrite<unsigned char[]>(n);
+        size = n;
+      }
+      return bytes.get();
+    }
+  };
+  Staging historyStaging_;
   Spread loadSpread_;
   std::function<void()> beforeTablesChange_;
   int loadThreads_ = 1;
-  std::vector<std::vector<unsigned char>> partStaging_;  // of the parts after the first
+  std::vector<Staging> partStaging_;  // of the parts after the first
   std::vector<std::exception_ptr> partErrors_;
   int64_t historyTableLoads_ = 0;
   int32_t stepTime_ = 0, stepStart_ = 0, stepInterval_ = 0;  // interval 0: none kept
