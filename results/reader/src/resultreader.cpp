@@ -24,33 +24,53 @@ constexpr int kWaveListRecordLength = 6;
 // 16-bit store quantities passed as 32-bit arguments: only the low half takes effect.
 int Low16(int value) { return static_cast<int16_t>(value); }
 
-// Lays out `n` steps of an item's records, read one `stride` apart from `from`, one step after
-// another at `to`: each step's `fields` records of `width` bytes whole, or, with `kept` (the
-// fields' indexes from 0, in order), only those.
-void LayOutItemSteps(unsigned char* to, const unsigned char* from, int64_t n, int64_t stride, int32_t fields,
-                     const std::vector<size_t>* kept, int width) {
-  if (kept == nullptr) {
-    const size_t bytes = static_cast<size_t>(fields) * static_cast<size_t>(width);
-    for (int64_t k = 0; k < n; ++k, to += bytes) std::memcpy(to, from + k * stride, bytes);
-    return;
-  }
-  // A copy of a known size per value, so that it is a load and a store.
-  auto gather = [&](auto value) {
-    constexpr size_t w = sizeof(value);
-    const size_t bytes = kept->size() * w;
-    for (int64_t k = 0; k < n; ++k, to += bytes) {
-      const unsigned char* record = from + k * stride;
-      for (size_t c = 0; c < kept->size(); ++c) std::memcpy(to + c * w, record + (*kept)[c] * w, w);
-    }
-  };
-  if (width == 2) {
-    gather(uint16_t{});
+// Copies `bytes` (2 or more, a whole number of values) in moves of a fixed size, the last one
+// overlapping the one before it where they do not come out even.
+[[gnu::always_inline]] inline void CopyRun(unsigned char* to, const unsigned char* from, size_t bytes) {
+  if (bytes >= 16) {
+    for (size_t at = 0; at + 16 < bytes; at += 16) std::memcpy(to + at, from + at, 16);
+    std::memcpy(to + bytes - 16, from + bytes - 16, 16);
+  } else if (bytes >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + bytes - 8, from + bytes - 8, 8);
+  } else if (bytes >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + bytes - 4, from + bytes - 4, 4);
   } else {
-    gather(uint32_t{});
+    std::memcpy(to, from, 2);
   }
 }
 
 }  // namespace
+
+ResultReader::KeptRuns ResultReader::RunsOf(const std::vector<size_t>& kept, int width) {
+  KeptRuns runs;
+  for (size_t c = 0; c < kept.size(); ++c) {
+    const uint32_t from = static_cast<uint32_t>(kept[c] * static_cast<size_t>(width));
+    if (c > 0 && kept[c] == kept[c - 1] + 1) {
+      runs.back().bytes += static_cast<uint32_t>(width);
+    } else {
+      runs.push_back({from, static_cast<uint32_t>(width)});
+    }
+  }
+  return runs;
+}
+
+void ResultReader::LayOutItemSteps(unsigned char* to, const unsigned char* from, int64_t n, int64_t stride,
+                                   int32_t fields, const KeptRuns* runs, int width) {
+  if (runs == nullptr) {
+    const size_t bytes = static_cast<size_t>(fields) * static_cast<size_t>(width);
+    for (int64_t k = 0; k < n; ++k, to += bytes) std::memcpy(to, from + k * stride, bytes);
+    return;
+  }
+  for (int64_t k = 0; k < n; ++k) {
+    const unsigned char* record = from + k * stride;
+    for (const KeptRun& run : *runs) {
+      CopyRun(to, record + run.from, run.bytes);
+      to += run.bytes;
+    }
+  }
+}
 
 size_t CopyFinishedText(std::string_view text, size_t max_chars, char* out, size_t size) {
   if (out == nullptr || size == 0) return 0;
@@ -508,6 +528,7 @@ void ResultReader::LoadHistoryTable(HistoryTable& table, int32_t unit, int32_t k
     table.allFields = true;  // the whole item: one copy a step
     table.columns = fields;
   }
+  const KeptRuns kept_runs = table.allFields ? KeptRuns() : RunsOf(kept, width);
   // In batches of whole items, so that each batch is read in one pass over the file.
   const int64_t item_bytes = std::max<int64_t>(1, steps_from(one.base + 1) * table.columns * width);
   const int64_t batch = std::clamp<int64_t>(static_cast<int64_t>(historyTableBytes_) / item_bytes, 1, count);
@@ -614,13 +635,13 @@ void ResultReader::LoadHistoryTable(HistoryTable& table, int32_t unit, int32_t k
           const unsigned char* from =
               staging + (plan.base - span_first) * width + static_cast<int64_t>(i) * static_cast<int64_t>(source_step);
           unsigned char* to = rider.data + static_cast<size_t>(i * rider.steps + s) * bytes_step;
-          LayOutItemSteps(to, from, steps, stride, rider.fields, rider.allFields ? nullptr : &plan.kept, width);
+          LayOutItemSteps(to, from, steps, stride, rider.fields, rider.allFields ? nullptr : &plan.runs, width);
         }
       }
       for (int32_t i = 0; i < table.items; ++i) {
         const unsigned char* from = staging + static_cast<size_t>(lead * width) + static_cast<size_t>(i) * item_bytes_step;
         unsigned char* to = table.data + static_cast<size_t>(i * table.steps + s) * kept_bytes_step;
-        LayOutItemSteps(to, from, n, stride, fields, table.allFields ? nullptr : &kept, width);
+        LayOutItemSteps(to, from, n, stride, fields, table.allFields ? nullptr : &kept_runs, width);
       }
     }
   };
@@ -742,7 +763,7 @@ unsigned char* ResultReader::PlanHistoryRiders(int32_t unit, int32_t kind, int64
       rider.capacity = bytes;
       rider.kind = k;  // answers only once the load is over: the plans move into the riders then
       total += bytes;
-      riderPlans_.push_back({&rider, one.base, std::move(kept)});
+      riderPlans_.push_back({&rider, one.base, RunsOf(kept, width)});
     }
     if (span == nullptr) break;
   }

@@ -410,12 +410,25 @@ class ResultReader {
   // Their memory, one block for the riders of a load: on a huge page when the system has one,
   // a fault for the block rather than one for each 4 KiB of it.
   std::vector<std::unique_ptr<unsigned char[], TableMemoryDelete>> riderBlocks_[4];
+  // A run of neighbouring fields kept of an item's records: where it lies among them, and its
+  // bytes. A table that keeps some fields copies each run of them at once.
+  struct KeptRun {
+    uint32_t from, bytes;
+  };
+  using KeptRuns = std::vector<KeptRun>;
+  // Of the fields kept (their indexes from 0, in order), values of `width` bytes.
+  static KeptRuns RunsOf(const std::vector<size_t>& kept, int width);
+  // Lays out `n` steps of an item's records, read one `stride` apart from `from`, one step after
+  // another at `to`: each step's `fields` records of `width` bytes whole, or, with `runs`, only
+  // the fields kept.
+  static void LayOutItemSteps(unsigned char* to, const unsigned char* from, int64_t n, int64_t stride, int32_t fields,
+                              const KeptRuns* runs, int width);
   // The small kinds' tables the load in hand fills besides its own, and where each item's
   // records lie in a step.
   struct RiderPlan {
     HistoryTable* table;
     int64_t base;  // records before the kind's in each step
-    std::vector<size_t> kept;  // the fields kept (f - 1), when not all of them
+    KeptRuns runs;  // of the fields kept, when not all of them
   };
   std::vector<RiderPlan> riderPlans_;
   size_t riderBlockBytes_ = 0;  // of the last block made for riders

@@ -258,31 +258,43 @@ TEST_F(HistoryTableTest, TablesOfTheFieldsACallerSaidItReadsHoldEveryValue) {
     uint64_t fields;
     std::vector<int> read;  // along the items, before going beyond
   };
-  const std::vector<Said> said = {{kReals, 2, bits({4, 14}), {4, 14}},
-                                  {kReals, 1, bits({9, 24, 29}), {9, 24, 29}},
-                                  {kReals, 21, bits({2}), {2}},
-                                  {kStates, kVert, bits({3}), {3}}};
+  const std::vector<Said> singles = {{kReals, 2, bits({4, 14}), {4, 14}},
+                                     {kReals, 1, bits({9, 24, 29}), {9, 24, 29}},
+                                     {kReals, 21, bits({2}), {2}},
+                                     {kStates, kVert, bits({3}), {3}}};
+  // Runs of neighbouring fields of 6 to 56 bytes, the fields written at their starts, middles and
+  // ends.
+  const std::vector<Said> runs = {{kReals, 2, bits({3, 4, 5, 8, 9, 13, 14, 15, 16, 17}), {4, 9, 14, 3, 17}},
+                                  {kReals, 1, bits({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 21, 22, 23, 24,
+                                                    25, 26, 27, 28, 29, 30}),
+                                   {4, 9, 14, 24, 29, 1, 30}},
+                                  {kReals, 21, bits({1, 2, 3}), {1, 2, 3}},
+                                  {kStates, kVert, bits({2, 3, 4}), {3, 2}}};
   // A field said that the file never wrote, and one past the fields of kind 21, change nothing.
   const std::vector<Said> more = {{kReals, 2, bits({5}), {5}}, {kReals, 21, bits({64}), {}}};
   const struct {
     const char* name;
+    const std::vector<Said>& said;
     int64_t share;  // how many times its table the file must be for a kind to ride along
     size_t whole;   // a file of no more than this is read once
     bool saidMore;
     bool beyond;
     int64_t loads;  // -1: not counted
-  } cases[] = {{"small kinds read along", 1, sorvane::ResultReader::kWholeFileBytes, false, false, 2},
-               {"small kinds read along, fields beyond", 1, sorvane::ResultReader::kWholeFileBytes, false, true, -1},
-               {"a table for each kind", int64_t(1) << 40, 0, false, false, 4},
-               {"a table for each kind, fields beyond", int64_t(1) << 40, 0, false, true, -1},
-               {"fields said that hold nothing", 1, sorvane::ResultReader::kWholeFileBytes, true, true, -1}};
+  } cases[] = {
+      {"small kinds read along", singles, 1, sorvane::ResultReader::kWholeFileBytes, false, false, 2},
+      {"small kinds read along, fields beyond", singles, 1, sorvane::ResultReader::kWholeFileBytes, false, true, -1},
+      {"a table for each kind", singles, int64_t(1) << 40, 0, false, false, 4},
+      {"a table for each kind, fields beyond", singles, int64_t(1) << 40, 0, false, true, -1},
+      {"fields said that hold nothing", singles, 1, sorvane::ResultReader::kWholeFileBytes, true, true, -1},
+      {"runs of fields read along", runs, 1, sorvane::ResultReader::kWholeFileBytes, false, true, -1},
+      {"runs of fields in a table for each kind", runs, int64_t(1) << 40, 0, false, true, -1}};
   for (const auto& c : cases) {
     sorvane::ResultReader reader(sorvane::ResultReader::kHistoryTableBytes, sorvane::ResultReader::kHistoryWindowBytes,
                                  sorvane::ResultReader::kHistoryGapBytes, sorvane::ResultReader::kSmallTableBytes,
                                  c.share, c.whole);
     ASSERT_EQ(reader.Init(), 0);
     ASSERT_EQ(reader.OpenHistory(3), 0);
-    std::vector<Said> all = said;
+    std::vector<Said> all = c.said;
     if (c.saidMore) all.insert(all.end(), more.begin(), more.end());
     for (const Said& s : all) reader.KeepHistoryFields(s.unit, s.kind, s.fields);
     const int64_t loads = reader.history_table_loads();
@@ -311,14 +323,14 @@ TEST_F(HistoryTableTest, TablesOfTheFieldsACallerSaidItReadsHoldEveryValue) {
     }
     if (c.beyond) {
       for (int step = 0; step <= 5; ++step) {
-        for (const Said& s : said) {
+        for (const Said& s : c.said) {
           for (int p = 1; p <= (s.kind == 2 ? 3 : 1); ++p) {
             for (int field = 0; field <= 31; ++field) ASSERT_NO_FATAL_FAILURE(check(s.unit, s.kind, field, p, step));
           }
         }
       }
       // And along the items.
-      for (const Said& s : said) {
+      for (const Said& s : c.said) {
         for (int p = 1; p <= (s.kind == 2 ? 3 : 1); ++p) {
           for (int field = 0; field <= 31; ++field) {
             for (int step = 0; step <= 5; ++step) ASSERT_NO_FATAL_FAILURE(check(s.unit, s.kind, field, p, step));
