@@ -179,10 +179,13 @@ class CsvExporter {
   // step's own reads take them).
   bool WriteRowRun(const HistoryFile& file, size_t step, int32_t t, std::string_view label, size_t step_bytes,
                    bool labelled = true);
-  // The wave's and the energies' rows in runs (see WriteRowRun): their cells as a file's, and a
-  // run from step `step` when the rows allow one.
+  // The rows of a file from its first step on: a step's own rows, or a run of them (see
+  // WriteRowRun) where the rows allow one; `labelled`: the rows start with the label.
+  void WriteStepRows(const HistoryFile& file, std::string_view label, bool labelled, size_t step_bytes);
+  // The wave's and the energies' rows: the time cell, then their cells as a file's, without a
+  // label.
   HistoryFile GroundFile(int position, std::span<const int> fields, double scale);
-  bool GroundRun(const HistoryFile& file, size_t step, int32_t t);
+  void WriteGroundRows(const HistoryFile& file);
   static constexpr size_t kGroundStepBytes = 8 * (kCellBytes + 1);  // room for a row of theirs
   // Hands the block in hand to the writer and takes another for the rows that follow.
   void QueueRows();
@@ -262,8 +265,7 @@ class CsvExporter {
   void MakeCellPlan(CellPlan& plan, const HistoryFile& file, bool p_row, const int32_t* column, int64_t loads);
   template <bool kScaled>
   static char* PutPlannedCells(char* out, const CellPlan& plan, const unsigned char* row);
-  // One history value of unit 38 (reals) or 36 (element states) of the wave in hand.
-  inline double HistoryValue(int32_t t, int kind, int field, int position);
+  // The element state (unit 36) of the wave in hand.
   inline int HistoryState(int32_t t, int kind, int position);
   // The time cell of the wave's output step `step` (from 0).
   std::string_view TimeText(size_t step) const {

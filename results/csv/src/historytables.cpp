@@ -115,13 +115,6 @@ std::unique_ptr<sorvane::ResultReader> OpenHistoryReader(int wave, const CsvExpo
 
 CsvExporter::~CsvExporter() = default;
 
-inline double CsvExporter::HistoryValue(int32_t t, int kind, int field, int position) {
-  if (history_ == nullptr) return GetTimeDblData(t, start_, interval_, kUnitValues, kind, field, position);
-  double value;
-  if (history_->RowReal(t, start_, interval_, kUnitValues, kind, field, position, value)) return value;
-  return OtherHistoryValue(*history_, t, start_, interval_, kind, field, position);
-}
-
 inline int CsvExporter::HistoryState(int32_t t, int kind, int position) {
   if (history_ == nullptr) return GetTimeShtData(t, start_, interval_, kUnitStates, kind, 1, position);
   int16_t value;
@@ -573,7 +566,11 @@ int CsvExporter::WriteElementHistory(const HistoryFile& h) {
   const size_t step_bytes =
       2 * h.label.size() + 8 + kCellBytes + (h.cells.size() + h.pCells.size()) * (kCellBytes + 1) + kPaddedBytes;
   const std::string padded_label = h.label + std::string(kPaddedBytes, '\0');
-  const std::string_view label(padded_label.data(), h.label.size());
+  WriteStepRows(h, std::string_view(padded_label.data(), h.label.size()), true, step_bytes);
+  return EndHistoryFile();
+}
+
+void CsvExporter::WriteStepRows(const HistoryFile& h, std::string_view label, bool labelled, size_t step_bytes) {
   // With threads to format rows, the steps from the first whose rows the reader holds with every
   // one after it go out in a run (see WriteRowRun).
   const bool runs = work_ != nullptr && history_ != nullptr && h.position > 0 && !h.cells.empty() &&
@@ -581,16 +578,15 @@ int CsvExporter::WriteElementHistory(const HistoryFile& h) {
   size_t step = 0;
   for (int64_t t64 = start_; t64 <= end_; t64 += interval_, ++step) {
     const int32_t t = static_cast<int32_t>(t64);
-    if (runs && WriteRowRun(h, step, t, label, step_bytes)) break;
+    if (runs && WriteRowRun(h, step, t, label, step_bytes, labelled)) break;
     char* p = RowSpace(step_bytes);
     const int state = h.stateKind != 0 && h.position > 0 ? HistoryState(t, h.stateKind, h.position) : 0;
     if (state < 0) continue;
-    p = PutStepRows(p, label, true, TimeText(step), state,
+    p = PutStepRows(p, label, labelled, TimeText(step), state,
                     [this, &h, t](char* at, bool p_row) { return PutCells(at, h, p_row, t); });
     RowsEnd(p);
   }
   PutRows();
-  return EndHistoryFile();
 }
 
 // A run's rows are what the steps' own rows would be: each row a fixed stride on from the last
@@ -860,9 +856,8 @@ void CsvExporter::WriteWaveHead() {
   RowsLine(peaks);
 }
 
-// The wave's and the energies' rows as a file's without a label: the time cell (the same text as
-// the step's TimeCell), then the cells, unscaled or times 0.01 as the rows' own loop writes them
-// (a value read as a float, widened, times the scale).
+// The wave's and the energies' file as an element's whose rows have no label: the time cell,
+// then each field's value (read as a float, widened) times the scale.
 CsvExporter::HistoryFile CsvExporter::GroundFile(int position, std::span<const int> fields, double scale) {
   HistoryFile h;
   h.kind = kGround;
@@ -873,10 +868,9 @@ CsvExporter::HistoryFile CsvExporter::GroundFile(int position, std::span<const i
   return h;
 }
 
-bool CsvExporter::GroundRun(const HistoryFile& h, size_t step, int32_t t) {
-  if (work_ == nullptr || history_ == nullptr || !rowsPlain_ || kGroundStepBytes > rowBlockBytes_) return false;
+void CsvExporter::WriteGroundRows(const HistoryFile& h) {
   static const std::string no_label(kPaddedBytes, '\0');
-  return WriteRowRun(h, step, t, std::string_view(no_label.data(), 0), kGroundStepBytes, false);
+  WriteStepRows(h, std::string_view(no_label.data(), 0), false, kGroundStepBytes);
 }
 
 int CsvExporter::WriteWaveHistoryCsv() {
@@ -886,20 +880,7 @@ int CsvExporter::WriteWaveHistoryCsv() {
   StartRows(true);  // times and numbers only, and lines without a "\n" of their own
   WriteWaveHead();
   RowsLine("解析時刻(sec),(X)入力加速度(cm/sec2),(Y)入力加速度(cm/sec2),(θ)入力加速度(cm/sec2)");
-  const HistoryFile h = GroundFile(position, kWaveFields, 1.0);
-  size_t step = 0;
-  for (int64_t t64 = start_; t64 <= end_; t64 += interval_, ++step) {
-    const int32_t t = static_cast<int32_t>(t64);
-    if (GroundRun(h, step, t)) break;
-    char* p = TimeCell(RowSpace(kGroundStepBytes), t);
-    for (int field : kWaveFields) {
-      *p++ = ',';
-      p = ExponentCell(p, HistoryValue(t, kGround, field, position));
-    }
-    p = PutText(p, "\r\n");
-    RowsEnd(p);
-  }
-  PutRows();
+  WriteGroundRows(GroundFile(position, kWaveFields, 1.0));
   return EndHistoryFile();
 }
 
@@ -910,20 +891,7 @@ int CsvExporter::WriteEnergyHistoryCsv() {
   StartRows(true);  // times and numbers only, and lines without a "\n" of their own
   WriteWaveHead();
   RowsLine(Convert("解析時刻(sec),入力エネルギー(tf･m),運動エネルギー(tf･m),減衰エネルギー(tf･m),歪みエネルギー(tf･m)"));
-  const HistoryFile h = GroundFile(position, kEnergyFields, 0.01);
-  size_t step = 0;
-  for (int64_t t64 = start_; t64 <= end_; t64 += interval_, ++step) {
-    const int32_t t = static_cast<int32_t>(t64);
-    if (GroundRun(h, step, t)) break;
-    char* p = TimeCell(RowSpace(kGroundStepBytes), t);
-    for (int field : kEnergyFields) {
-      *p++ = ',';
-      p = ExponentCell(p, HistoryValue(t, kGround, field, position) * 0.01);
-    }
-    p = PutText(p, "\r\n");
-    RowsEnd(p);
-  }
-  PutRows();
+  WriteGroundRows(GroundFile(position, kEnergyFields, 0.01));
   return EndHistoryFile();
 }
 
