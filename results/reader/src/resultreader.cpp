@@ -548,7 +548,9 @@ void ResultReader::LoadHistoryTable(HistoryTable& table, int32_t unit, int32_t k
   const size_t kept_bytes_step = static_cast<size_t>(table.columns) * static_cast<size_t>(width);
   const int64_t step_bytes = size * width;
   const int64_t gap = step_bytes - per_step * width;
-  const bool together = gap <= static_cast<int64_t>(historyGapBytes_) &&
+  // Of a small file the first load takes every kind along (see kWholeFileBytes), in whole steps.
+  const bool whole_file = table.first == 1 && WholeFileTables(unit, table.steps);
+  const bool together = (whole_file || gap <= static_cast<int64_t>(historyGapBytes_)) &&
                         (block - 1) * step_bytes <= static_cast<int64_t>(kHistoryChunkBytes);
   // Blocks read together are read in one go, as many as fit in historyReadBytes_: a read of a
   // small unit's block costs more than its copying.
@@ -561,14 +563,13 @@ void ResultReader::LoadHistoryTable(HistoryTable& table, int32_t unit, int32_t k
   // spans them too).
   riderPlans_.clear();
   int64_t span[2] = {first_record - 1, first_record - 1 + per_step};  // of a step's records read
-  // Of a small file (see kWholeFileBytes), a table of all the kind's items goes into the riders'
-  // block too: every other kind rides along, so that no table of the unit loads after it, and one
-  // block on huge pages takes fewer faults than two.
-  const bool whole_file = size * width * table.steps <= static_cast<int64_t>(wholeFileBytes_);
-  const size_t own_bytes = whole_file && table.first == 1 && table.items == count ? bytes : 0;
+  // Of a small file, a table of all the kind's items goes into the riders' block too: every other
+  // kind rides along, so that no table of the unit loads after it, and one block on huge pages
+  // takes fewer faults than two.
+  const size_t own_bytes = whole_file && table.items == count ? bytes : 0;
   unsigned char* in_block = nullptr;
   if (table.first == 1) {
-    in_block = PlanHistoryRiders(unit, kind, last, table.steps, together ? nullptr : span, own_bytes);
+    in_block = PlanHistoryRiders(unit, kind, last, table.steps, together ? nullptr : span, whole_file, own_bytes);
   }
   if (in_block != nullptr) {
     table.data = in_block;
@@ -694,8 +695,38 @@ void ResultReader::LoadHistoryTable(HistoryTable& table, int32_t unit, int32_t k
   table.kind = kind;
 }
 
+std::vector<size_t> ResultReader::KeptFieldsOf(int32_t unit, int32_t kind, int32_t fields) const {
+  std::vector<size_t> kept;
+  const size_t slot = static_cast<size_t>(unit - core::UNIT_HISTORY_SHORT);
+  const uint64_t said = keptFields_[slot][kind];
+  if (said != 0 && fields <= kMaskFields) {
+    const uint64_t mask = said | historyFields_[slot][kind];
+    for (int32_t f = 1; f <= fields; ++f) {
+      if ((mask >> (f - 1) & 1) != 0) kept.push_back(static_cast<size_t>(f - 1));
+    }
+    if (kept.size() == static_cast<size_t>(fields)) kept.clear();
+  }
+  return kept;
+}
+
+bool ResultReader::WholeFileTables(int32_t unit, int64_t steps) const {
+  const core::CoreState& state = *state_;
+  const int width = unit == core::UNIT_HISTORY_SHORT ? 2 : 4;
+  int64_t total = 0;
+  for (int32_t k = 1; k <= 30; ++k) {
+    const int32_t count = state.store.TableItemCounts[static_cast<size_t>(core::HISTORY_COUNT_OFFSET + k)];
+    if (count <= 0) continue;
+    const int32_t fields = core::TimeHistoryRecordsOf(state, unit, k, 1, 0, 0, 1).fields;
+    if (fields <= 0) continue;
+    const std::vector<size_t> kept = KeptFieldsOf(unit, k, fields);
+    const int64_t columns = kept.empty() ? fields : static_cast<int64_t>(kept.size());
+    total += steps * columns * width * count;
+  }
+  return total <= static_cast<int64_t>(wholeFileBytes_);
+}
+
 unsigned char* ResultReader::PlanHistoryRiders(int32_t unit, int32_t kind, int64_t last, int64_t steps_read,
-                                               int64_t* span, size_t lead) {
+                                               int64_t* span, bool whole_file, size_t lead) {
   core::CoreState& state = *state_;
   std::vector<HistoryTable>& riders = historyRiders_[static_cast<size_t>(unit - core::UNIT_HISTORY_SHORT)];
   const int64_t size = core::UnitRecordCount(state.store, unit);
@@ -723,21 +754,12 @@ unsigned char* ResultReader::PlanHistoryRiders(int32_t unit, int32_t kind, int64
       const int64_t steps = last < one.base + 1 ? 0 : (last - one.base - 1) / size + 1;
       if (steps != steps_read) continue;
       // Its fields but those the caller said it does not read.
-      std::vector<size_t> kept;
-      const uint64_t said = keptFields_[static_cast<size_t>(unit - core::UNIT_HISTORY_SHORT)][k];
-      if (said != 0 && one.fields <= kMaskFields) {
-        const uint64_t mask = said | historyFields_[static_cast<size_t>(unit - core::UNIT_HISTORY_SHORT)][k];
-        for (int32_t f = 1; f <= one.fields; ++f) {
-          if ((mask >> (f - 1) & 1) != 0) kept.push_back(static_cast<size_t>(f - 1));
-        }
-        if (kept.size() == static_cast<size_t>(one.fields)) kept.clear();
-      }
+      const std::vector<size_t> kept = KeptFieldsOf(unit, k, one.fields);
       const int64_t columns = kept.empty() ? one.fields : static_cast<int64_t>(kept.size());
       const size_t bytes = static_cast<size_t>(steps * columns * width * count);
       // Only kinds that take a small part of the file, together (see kRiderBytes); of a small file
       // every kind (see kWholeFileBytes).
       const int64_t file_bytes = size * width * steps_read;
-      const bool whole_file = file_bytes <= static_cast<int64_t>(wholeFileBytes_);
       if (bytes == 0 || (!whole_file && (total + bytes > kRiderBytes ||
                                          static_cast<int64_t>(total + bytes) * riderShare_ > file_bytes))) {
         continue;

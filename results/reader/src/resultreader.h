@@ -50,8 +50,9 @@ class ResultReader {
   static constexpr size_t kRiderBytes = size_t(4) << 20;
   static constexpr int64_t kRiderShare = 4;
 
-  // A history file of no more than this is read once: the first table load takes every other
-  // kind along, whatever its share (a pass over the file costs more than the memory).
+  // A history file whose kinds' tables (the fields kept of all their items) take no more than
+  // this together is read once, in whole steps: the first table load takes every other kind
+  // along, whatever its share (a pass over the file costs more than the memory).
   static constexpr size_t kWholeFileBytes = size_t(8) << 20;
 
   explicit ResultReader(size_t history_table_bytes = kHistoryTableBytes,
@@ -349,10 +350,17 @@ class ResultReader {
   // any of them along (`span` null); one that reads each step's records on its own only those
   // within kSpanGapBytes of the records it reads, `span` ([first, end) of a step's records, from
   // the step's start) then widened to hold them.
-  // `lead` bytes at the start of the riders' block are left to the load's own table: their memory
-  // is returned, null when no kind rides along or `lead` is 0.
+  // `whole_file`: every kind rides along whatever its share (see kWholeFileBytes). `lead` bytes
+  // at the start of the riders' block are left to the load's own table: their memory is
+  // returned, null when no kind rides along or `lead` is 0.
   unsigned char* PlanHistoryRiders(int32_t unit, int32_t kind, int64_t last, int64_t steps_read, int64_t* span,
-                                   size_t lead);
+                                   bool whole_file, size_t lead);
+  // The fields a table of the kind keeps when the caller said which it reads (see
+  // KeepHistoryFields), their indexes from 0 in order; none when it keeps them all.
+  std::vector<size_t> KeptFieldsOf(int32_t unit, int32_t kind, int32_t fields) const;
+  // Whether the tables of every kind of the unit, over `steps` steps, take no more than
+  // wholeFileBytes_ together.
+  bool WholeFileTables(int32_t unit, int64_t steps) const;
   // What may lie unused between a step's records read on their own and a small kind's that ride
   // along: less than what another read of each step costs to copy.
   static constexpr int64_t kSpanGapBytes = 1024;

@@ -270,6 +270,11 @@ TEST_F(HistoryTableTest, TablesOfTheFieldsACallerSaidItReadsHoldEveryValue) {
                                    {4, 9, 14, 24, 29, 1, 30}},
                                   {kReals, 21, bits({1, 2, 3}), {1, 2, 3}},
                                   {kStates, kVert, bits({2, 3, 4}), {3, 2}}};
+  // The same fields read, none said.
+  std::vector<Said> unsaid = singles;
+  for (Said& s : unsaid) s.fields = 0;
+  // A file read once when the tables of the fields said fit the bound, though the file does not.
+  const size_t half_file = testsupport::ReadBytes(folder.work() + "/W03Stp03.KX5").size() / 2;
   // A field said that the file never wrote, and one past the fields of kind 21, change nothing.
   const std::vector<Said> more = {{kReals, 2, bits({5}), {5}}, {kReals, 21, bits({64}), {}}};
   const struct {
@@ -287,7 +292,9 @@ TEST_F(HistoryTableTest, TablesOfTheFieldsACallerSaidItReadsHoldEveryValue) {
       {"a table for each kind, fields beyond", singles, int64_t(1) << 40, 0, false, true, -1},
       {"fields said that hold nothing", singles, 1, sorvane::ResultReader::kWholeFileBytes, true, true, -1},
       {"runs of fields read along", runs, 1, sorvane::ResultReader::kWholeFileBytes, false, true, -1},
-      {"runs of fields in a table for each kind", runs, int64_t(1) << 40, 0, false, true, -1}};
+      {"runs of fields in a table for each kind", runs, int64_t(1) << 40, 0, false, true, -1},
+      {"the tables said fit where the file does not", singles, int64_t(1) << 40, half_file, false, true, 2},
+      {"the same file and fields, none said", unsaid, int64_t(1) << 40, half_file, false, false, 4}};
   for (const auto& c : cases) {
     sorvane::ResultReader reader(sorvane::ResultReader::kHistoryTableBytes, sorvane::ResultReader::kHistoryWindowBytes,
                                  sorvane::ResultReader::kHistoryGapBytes, sorvane::ResultReader::kSmallTableBytes,
