@@ -2153,10 +2153,7 @@ TEST_F(ChainedHistoryFixture, MaximaAndHistoryInOneCallAsInTwo) {
         << "relative " << relative;
     EXPECT_EQ(longsAfter[0], longsAfter[1]) << "relative " << relative;
     EXPECT_NE(longsAfter[0], longs) << "relative " << relative;
-    for (const char* part : {"Stp01.KX5", "Stp03.KX5"})
-      EXPECT_EQ(testsupport::ReadBytes(dir.file(core::ResultFileName(caseNumber, part))),
-                testsupport::ReadBytes(dir.file(core::ResultFileName(caseNumber - 1, part))))
-          << part << " relative " << relative;
+    ExpectWaysWroteTheSame(dir, caseNumber - 1, 1, " relative " + std::to_string(relative));
   }
 }
 
