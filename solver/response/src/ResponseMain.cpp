@@ -538,6 +538,8 @@ int Run(CoreState& state, std::istream& input) {
   auto run = std::make_unique<ResponseRun>(state);
   ResponseRun& r = *run;
   LoadModelHeader(state, r.counts);
+  // The model's files stay in memory from step to step instead of paging through a few pages.
+  state.files.SetBudget(ModelFileBudget(state.store, MachineMemoryBytes()));
   PrefaultCorners(r.ld, state.dofs.wholeOrder, {&r.M, &r.C, &r.K, &r.K0, &r.Kf, &r.Kp, &r.Cd, &r.PhiD, &r.S, &r.W,
                                                    &r.eigenWork.L, &r.eigenWork.A, &r.eigenWork.V});
   PrefaultCorners(state.limits(1), state.header(11), {&r.floorWork, &r.springWork.floorWork});

@@ -6,6 +6,8 @@
 #include <exception>
 #include <vector>
 
+#include <unistd.h>
+
 #include "platform/file.h"
 #include "platform/path.h"
 #include "platform/textfile.h"
@@ -87,6 +89,33 @@ FileUnits::FileUnits(const FileMemoryBudget& budget) : budget_(budget) {
   // Pages of a power of two, so that a byte's page is a shift away.
   while ((size_t(1) << pageShift_) < budget_.pageBytes) ++pageShift_;
   budget_.pageBytes = size_t(1) << pageShift_;
+}
+
+void FileUnits::SetBudget(const FileMemoryBudget& budget) {
+  const size_t page = budget_.pageBytes;
+  budget_ = budget;
+  budget_.pageBytes = page;
+  if (changed_ > std::max<uint64_t>(1, budget_.changedBytes / page)) Trim(true);
+  if (resident_ > std::max<uint64_t>(1, budget_.residentBytes / page)) Trim(false);
+}
+
+uint64_t MachineMemoryBytes() {
+  const long pages = sysconf(_SC_PHYS_PAGES), size = sysconf(_SC_PAGESIZE);
+  return pages > 0 && size > 0 ? uint64_t(pages) * uint64_t(size) : 0;
+}
+
+FileMemoryBudget WorkingSetBudget(uint64_t workingBytes, uint64_t streamBytes, uint64_t machineBytes) {
+  FileMemoryBudget budget;
+  // Room for eight steps of the stream (at least 8 MiB); a trim frees half of it, so the pages
+  // that go are those of the stream written steps ago, never the files every step rewrites.
+  const uint64_t room = std::max<uint64_t>(uint64_t(8) << 20, 8 * streamBytes);
+  uint64_t total = workingBytes + room;
+  if (machineBytes > 0) total = std::min(total, machineBytes / 2);
+  total = std::max<uint64_t>(total, budget.changedBytes);
+  budget.residentBytes = std::max<uint64_t>(total, budget.residentBytes);
+  budget.changedBytes = total;
+  budget.trimBytes = std::min(room / 2, total / 2);
+  return budget;
 }
 
 FileUnits::~FileUnits() {
@@ -465,7 +494,8 @@ void FileUnits::Release(Unit& u, uint64_t index) {
 
 void FileUnits::Recycle(std::unique_ptr<unsigned char[]>& bytes) {
   // As many as a writer streams through; more would only keep memory nobody asks for.
-  if (spare_.size() < std::max<uint64_t>(1, budget_.changedBytes / budget_.pageBytes)) {
+  const uint64_t keep = budget_.trimBytes > 0 ? budget_.trimBytes : budget_.changedBytes;
+  if (spare_.size() < std::max<uint64_t>(1, keep / budget_.pageBytes)) {
     spare_.push_back(std::move(bytes));
   } else {
     bytes.reset();
@@ -473,7 +503,8 @@ void FileUnits::Recycle(std::unique_ptr<unsigned char[]>& bytes) {
 }
 
 // Brings the pages back within the budget: the oldest half of the changed pages are written and
-// dropped (changedOnly), or the oldest quarter of all pages.
+// dropped (changedOnly), or the oldest quarter of all pages; with a trim size, that many bytes of
+// the oldest pages, and always at least what lies beyond the budget.
 void FileUnits::Trim(bool changedOnly) {
   struct Held {
     uint64_t used;
@@ -489,7 +520,14 @@ void FileUnits::Trim(bool changedOnly) {
     }
   }
   if (held.empty()) return;
-  const size_t drop = std::max<size_t>(1, changedOnly ? held.size() / 2 : held.size() / 4);
+  const uint64_t limit = std::max<uint64_t>(
+      1, (changedOnly ? budget_.changedBytes : budget_.residentBytes) / budget_.pageBytes);
+  const uint64_t count = changedOnly ? changed_ : resident_;
+  uint64_t want = budget_.trimBytes > 0 ? budget_.trimBytes / budget_.pageBytes
+                                        : (changedOnly ? held.size() / 2 : held.size() / 4);
+  // A page read in needs room beside the resident ones.
+  want = std::max<uint64_t>(want, count + (changedOnly ? 0 : 1) > limit ? count + (changedOnly ? 0 : 1) - limit : 0);
+  const size_t drop = static_cast<size_t>(std::clamp<uint64_t>(want, 1, held.size()));
   std::nth_element(held.begin(), held.begin() + static_cast<std::ptrdiff_t>(drop - 1), held.end(),
                    [](const Held& a, const Held& b) { return a.used < b.used; });
   held.resize(drop);

@@ -53,12 +53,24 @@ enum class CloseStatus { kKeep, kDelete };
 // The memory the direct-access units may hold: the page size, all pages together and the pages
 // written but not yet on disk. Readers may hold a whole result file; a writer streams through a
 // few pages, the pages it wrote going out in blocks as it goes on (a small write-back budget
-// keeps it on the same few pages of memory rather than fresh ones).
+// keeps it on the same few pages of memory rather than fresh ones). A program that rewrites a
+// model's files every step sizes the budget to hold them (ModelFileBudget): then only what a
+// trim frees at a time, the pages used longest ago, goes out; 0 frees half the changed pages
+// (a quarter of all pages), as a streaming writer wants.
 struct FileMemoryBudget {
   size_t pageBytes = size_t(64) << 10;
   uint64_t residentBytes = uint64_t(1) << 30;
   uint64_t changedBytes = uint64_t(256) << 10;
+  uint64_t trimBytes = 0;
 };
+
+// The memory of the machine in bytes (0 when the system does not say).
+uint64_t MachineMemoryBytes();
+// A budget that holds `workingBytes` of files rewritten all along and streams `streamBytes` a
+// step through them: the working set, room for several steps of the stream, and a trim of a few
+// steps' worth; within half the machine's memory (`machineBytes`, 0 for no bound), beyond which
+// the files page through what there is.
+FileMemoryBudget WorkingSetBudget(uint64_t workingBytes, uint64_t streamBytes, uint64_t machineBytes);
 
 class FileUnits {
  public:
@@ -66,6 +78,11 @@ class FileUnits {
   ~FileUnits();
   FileUnits(const FileUnits&) = delete;
   FileUnits& operator=(const FileUnits&) = delete;
+
+  // A new budget for the pages from here on (the page size stays as it is); pages beyond it are
+  // written back and dropped at once.
+  void SetBudget(const FileMemoryBudget& budget);
+  const FileMemoryBudget& Budget() const { return budget_; }
 
   // Direct access, unformatted, record length in bytes, read and write. Opening a file that
   // another unit holds writes that unit's records back first, so the new unit reads them.
