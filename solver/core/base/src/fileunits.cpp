@@ -50,24 +50,14 @@ void FailUnit(int unit, const std::string& path, const std::string& what) {
 
 void FailRun(const std::string& what) { throw FatalError(0, std::string(), what); }
 
-struct FileUnits::Page {
-  std::unique_ptr<unsigned char[]> bytes;  // null while the page is not held
-  size_t valid = 0;                        // bytes set from the start; the rest reads as zero
-  uint64_t used = 0;                       // the clock at its last use
-  bool changed = false;
-};
-
-struct FileUnits::Unit {
+struct FileUnits::Unit : FileUnits::Paged {
   int number = 0;
   UnitKind kind = kDirect;
   std::string path;
-  int record_length = 0;
   plat::BinaryFile file;
   plat::TextReader text;
-  // Direct access: the file's pages by page number, the length the file has with every record
-  // written so far (records past its end grow it, as a write would), and the length on disk.
-  bool writable = false;
-  std::vector<Page> pages;
+  // Direct access: the file's pages by page number (Paged), the length the file has with every
+  // record written so far (records past its end grow it, as a write would), and the length on disk.
   uint64_t length = 0, on_disk = 0;
   // A file taken over by OpenDirectAnew: the name it lies under until the close, and how far it
   // still holds the old file's bytes. Those past on_disk are never read: where the file grows
@@ -76,8 +66,7 @@ struct FileUnits::Unit {
   std::string aside;
   uint64_t stale = 0;
   // A run of records a holder fills in place (HoldFresh): bytes heldBegin .. heldEnd of the
-  // file, in page heldPage, which stays in memory while held. None when holder is null.
-  Holder* holder = nullptr;
+  // file, in page heldPage, which stays in memory while held. None when holder (Paged) is null.
   uint64_t heldBegin = 0, heldEnd = 0, heldPage = 0;
   // Binary sequential: the bytes read ahead.
   std::vector<unsigned char> ahead;
@@ -132,7 +121,8 @@ void FileUnits::Fail(int unit, const std::string& what) const {
 }
 
 FileUnits::Unit& FileUnits::Get(int unit, int kind) const {
-  Unit* u = unit >= 0 && unit < static_cast<int>(fast_.size()) ? fast_[static_cast<size_t>(unit)] : nullptr;
+  Unit* u = unit >= 0 && unit < static_cast<int>(fast_.size()) ? static_cast<Unit*>(fast_[static_cast<size_t>(unit)])
+                                                                 : nullptr;
   if (u == nullptr) {
     auto it = units_.find(unit);
     if (it == units_.end()) FailUnit(unit, std::string(), "unit is not open");
@@ -144,7 +134,7 @@ FileUnits::Unit& FileUnits::Get(int unit, int kind) const {
 
 void FileUnits::WriteBackPath(const std::string& path) {
   for (auto& [number, u] : units_) {
-    if (u->kind == kDirect && u->path == path) WriteBack(*u, 0, u->pages.size(), false);
+    if (u->kind == kDirect && u->path == path) WriteBackAll(*u);
   }
 }
 
@@ -306,7 +296,7 @@ void FileUnits::Close(int unit, CloseStatus status) {
   if (u.holder != nullptr) GiveBackHeld(u);
   if (u.kind == kDirect && status == CloseStatus::kKeep) {
     try {
-      WriteBack(u, 0, u.pages.size(), false);
+      WriteBackAll(u);
       // A file taken over ends where this unit's records end.
       if (u.stale > u.length) u.file.SetLength(u.length);
     } catch (const plat::FileError& e) {
@@ -347,12 +337,12 @@ void FileUnits::CloseAll() {
 
 void FileUnits::Flush(int unit) {
   Unit& u = Get(unit, kAny);
-  if (u.kind == kDirect) WriteBack(u, 0, u.pages.size(), false);
+  if (u.kind == kDirect) WriteBackAll(u);
 }
 
 void FileUnits::FlushAll() {
   for (auto& [number, u] : units_) {
-    if (u->kind == kDirect) WriteBack(*u, 0, u->pages.size(), false);
+    if (u->kind == kDirect) WriteBackAll(*u);
   }
 }
 
@@ -483,6 +473,21 @@ void FileUnits::WriteBack(Unit& u, uint64_t first, uint64_t last, bool release) 
     runEnd = i + 1;
   }
   flush();
+}
+
+// Every changed page, and the length: records grown past the last page written are zeros.
+void FileUnits::WriteBackAll(Unit& u) {
+  WriteBack(u, 0, u.pages.size(), false);
+  if (u.on_disk >= u.length) return;
+  ZeroStale(u, u.length);
+  if (u.on_disk < u.length) {
+    try {
+      u.file.SetLength(u.length);
+    } catch (const plat::FileError& e) {
+      Fail(u.number, std::string("growing the file to byte ") + std::to_string(u.length) + " failed: " + e.what());
+    }
+    u.on_disk = u.length;
+  }
 }
 
 void FileUnits::Release(Unit& u, uint64_t index) {
@@ -633,6 +638,24 @@ void FileUnits::WriteRecords(int unit, int64_t first, int64_t count, const void*
   WriteAt(Get(unit, kDirect), first, count, bytes);
 }
 
+void FileUnits::WriteZeroRecords(int unit, int64_t first, int64_t count) {
+  Unit& u = Get(unit, kDirect);
+  if (first < 1) Fail(u.number, "record number " + std::to_string(first) + " is below 1");
+  if (count <= 0) return;
+  if (!u.writable) Fail(u.number, "write of record " + std::to_string(first) + " failed: the file can only be read");
+  const uint64_t offset = static_cast<uint64_t>(first - 1) * static_cast<uint64_t>(u.record_length);
+  const uint64_t n = static_cast<uint64_t>(count) * static_cast<uint64_t>(u.record_length);
+  if (offset >= u.length) {
+    // Bytes at or past the length lie past every page's set part too: they read as zero already.
+    if (u.holder != nullptr && offset + n > u.heldBegin) GiveBackHeld(u);
+    u.length = offset + n;
+    return;
+  }
+  static const unsigned char zeros[size_t(64) << 10] = {};
+  const int64_t run = std::max<int64_t>(1, static_cast<int64_t>(sizeof zeros) / u.record_length);
+  for (int64_t r = first; r < first + count; r += run) WriteAt(u, r, std::min(run, first + count - r), zeros);
+}
+
 void FileUnits::ReadAt(Unit& u, int64_t first, int64_t count, void* bytes) {
   if (first < 1) Fail(u.number, "record number " + std::to_string(first) + " is below 1");
   if (count <= 0) return;
@@ -662,25 +685,8 @@ FileUnits::Unit& FileUnits::Valued(int unit, int width) {
   return u;
 }
 
-int16_t FileUnits::ReadShort(int unit, int64_t record) {
-  unsigned char b[2];
-  ReadAt(Valued(unit, 2), record, 1, b);
-  return DecodeShort(b);
-}
-int32_t FileUnits::ReadLong(int unit, int64_t record) {
-  unsigned char b[4];
-  ReadAt(Valued(unit, 4), record, 1, b);
-  return DecodeLong(b);
-}
-float FileUnits::ReadFloat(int unit, int64_t record) {
-  unsigned char b[4];
-  ReadAt(Valued(unit, 4), record, 1, b);
-  return DecodeFloat(b);
-}
-double FileUnits::ReadReal(int unit, int64_t record) {
-  unsigned char b[8];
-  ReadAt(Valued(unit, 8), record, 1, b);
-  return DecodeReal(b);
+void FileUnits::ReadValue(int unit, int64_t record, int width, unsigned char* bytes) {
+  ReadAt(Valued(unit, width), record, 1, bytes);
 }
 std::string FileUnits::ReadText(int unit, int64_t record) {
   std::string text(static_cast<size_t>(RecordLength(unit)), '\0');
@@ -690,25 +696,8 @@ std::string FileUnits::ReadText(int unit, int64_t record) {
   }
   return text;
 }
-void FileUnits::WriteShort(int unit, int64_t record, int16_t value) {
-  unsigned char b[2];
-  EncodeShort(value, b);
-  WriteAt(Valued(unit, 2), record, 1, b);
-}
-void FileUnits::WriteLong(int unit, int64_t record, int32_t value) {
-  unsigned char b[4];
-  EncodeLong(value, b);
-  WriteAt(Valued(unit, 4), record, 1, b);
-}
-void FileUnits::WriteFloat(int unit, int64_t record, float value) {
-  unsigned char b[4];
-  EncodeFloat(value, b);
-  WriteAt(Valued(unit, 4), record, 1, b);
-}
-void FileUnits::WriteReal(int unit, int64_t record, double value) {
-  unsigned char b[8];
-  EncodeReal(value, b);
-  WriteAt(Valued(unit, 8), record, 1, b);
+void FileUnits::WriteValue(int unit, int64_t record, int width, const unsigned char* bytes) {
+  WriteAt(Valued(unit, width), record, 1, bytes);
 }
 void FileUnits::WriteText(int unit, int64_t record, std::string_view text) {
   std::string image(static_cast<size_t>(RecordLength(unit)), ' ');

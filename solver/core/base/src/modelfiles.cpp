@@ -321,6 +321,7 @@ void ZeroFillUnit(CoreState& state, int unit) {
   int32_t size = UnitRecordCount(s, unit);
   int length = state.files.RecordLength(unit);
   bool text = unit == UNIT_NAMES || unit == UNIT_LABELS;
+  if (!text) return state.files.WriteZeroRecords(unit, 1, size);
   // In runs of records, so that a large file is not written one record at a time; the run is
   // no longer than the file, so that a small file does not clear fresh memory it never writes.
   const int32_t run = std::max<int32_t>(1, std::min<int32_t>(8192, size));

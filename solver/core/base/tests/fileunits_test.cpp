@@ -501,6 +501,55 @@ TEST(FileUnits, AFileOpenedAnewReadsAndEndsAsANewFile) {
   }
 }
 
+// Zeroed records read and end in the file as zeros, whether they lie inside the file (an earlier
+// file's bytes) or past its end, where they only grow it: on a new file, and on an earlier
+// longer file taken over, whose old bytes must not show through the grown part.
+TEST(FileUnits, ZeroedRecordsEndAsZerosInsideAndPastTheEnd) {
+  const core::FileMemoryBudget budgets[] = {{16, 64, 32}, {65536, 1 << 30, 256 << 10}};
+  enum Old { kNone, kShorter, kLonger };
+  for (const auto& budget : budgets) {
+    for (Old old : {kNone, kShorter, kLonger}) {
+      testsupport::ScratchDir dir;
+      const std::string path = dir.file("W01Rsp04.KX5");
+      std::string image;
+      if (old == kShorter) image = std::string(100, 'x');
+      if (old == kLonger) testsupport::WriteBytes(path, std::string(70000, '\x7f'));
+      if (old == kShorter) testsupport::WriteBytes(path, image);
+      FileUnits files(budget);
+      if (old == kLonger) {
+        files.OpenDirectAnew(34, path, 4);
+      } else {
+        files.OpenDirect(34, path, 4, OpenStatus::kUnknown);
+      }
+      auto put = [&](int64_t record, const std::string& bytes) {
+        files.WriteRecord(34, record, bytes.data());
+        const size_t at = static_cast<size_t>(record - 1) * 4;
+        if (image.size() < at + 4) image.resize(at + 4, '\0');
+        image.replace(at, 4, bytes);
+      };
+      auto zero = [&](int64_t first, int64_t count) {
+        files.WriteZeroRecords(34, first, count);
+        const size_t at = static_cast<size_t>(first - 1) * 4, n = static_cast<size_t>(count) * 4;
+        if (image.size() < at + n) image.resize(at + n, '\0');
+        image.replace(at, n, std::string(n, '\0'));
+      };
+      put(2, "abcd");
+      zero(1, 3);
+      zero(10, 5000);
+      put(7, "wxyz");
+      put(4000, "pqrs");
+      for (int64_t record : {2, 7, 9, 20, 4000, 5009}) {
+        std::string got(4, '?');
+        files.ReadRecord(34, record, got.data());
+        ASSERT_EQ(got, image.substr(static_cast<size_t>(record - 1) * 4, 4)) << "record " << record << ", old " << old;
+      }
+      EXPECT_EQ(files.RecordCount(34), 5009);
+      files.Close(34);
+      EXPECT_EQ(testsupport::ReadBytes(path), image) << "page " << budget.pageBytes << ", old " << old;
+    }
+  }
+}
+
 // A run killed before its close leaves no file under the name, only the set-aside one; the next
 // run takes that over (an older file under the name goes too).
 TEST(FileUnits, AKilledRunLeavesNoFileUnderTheName) {
