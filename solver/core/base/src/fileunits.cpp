@@ -668,7 +668,38 @@ void FileUnits::WriteAt(Unit& u, int64_t first, int64_t count, const void* bytes
   if (count <= 0) return;
   if (!u.writable) Fail(u.number, "write of record " + std::to_string(first) + " failed: the file can only be read");
   const uint64_t offset = static_cast<uint64_t>(first - 1) * static_cast<uint64_t>(u.record_length);
-  Transfer(u, offset, static_cast<size_t>(count) * static_cast<size_t>(u.record_length), nullptr, bytes);
+  const size_t n = static_cast<size_t>(count) * static_cast<size_t>(u.record_length);
+  const uint64_t size = budget_.pageBytes;
+  const uint64_t from = (offset + size - 1) & ~(size - 1), to = (offset + n) & ~(size - 1);
+  if (to <= from) return Transfer(u, offset, n, nullptr, bytes);
+  // The part pages before and after the whole ones go through the pages.
+  const auto* in = static_cast<const unsigned char*>(bytes);
+  if (from > offset) Transfer(u, offset, static_cast<size_t>(from - offset), nullptr, in);
+  WriteThrough(u, from, to - from, in + (from - offset));
+  if (offset + n > to) Transfer(u, to, static_cast<size_t>(offset + n - to), nullptr, in + (to - offset));
+}
+
+// Whole pages offset .. offset + n straight to the file: what they held in memory is superseded.
+void FileUnits::WriteThrough(Unit& u, uint64_t offset, uint64_t n, const unsigned char* bytes) {
+  if (u.holder != nullptr && offset + n > u.heldBegin) GiveBackHeld(u);
+  u.length = std::max<uint64_t>(u.length, offset + n);
+  const uint64_t last = std::min<uint64_t>((offset + n) >> pageShift_, u.pages.size());
+  for (uint64_t i = offset >> pageShift_; i < last; ++i) {
+    Page& page = u.pages[i];
+    if (!page.bytes) continue;
+    if (page.changed) --changed_;
+    page.changed = false;
+    Release(u, i);
+  }
+  // Where the file grows past what it holds, an earlier file's bytes below the run read as zero.
+  ZeroStale(u, offset);
+  plat::BinaryFile::Piece piece{bytes, static_cast<size_t>(n)};
+  try {
+    u.file.WriteAt(&piece, 1, offset);
+  } catch (const plat::FileError& e) {
+    Fail(u.number, std::string("write at byte ") + std::to_string(offset) + " failed: " + e.what());
+  }
+  u.on_disk = std::max<uint64_t>(u.on_disk, offset + n);
 }
 
 namespace {

@@ -146,7 +146,9 @@ class FileUnits {
   // the end of the file, or never written inside it, reads as zero bytes.
   void ReadRecord(int unit, int64_t record, void* bytes);
   void WriteRecord(int unit, int64_t record, const void* bytes);
-  // Runs of `count` consecutive records from `first`, in one transfer (same rules as above).
+  // Runs of `count` consecutive records from `first`, in one transfer (same rules as above). The
+  // whole pages of a run go straight to the file, not through the pages in memory: a writer of
+  // blocks (the time histories of a step) writes them once and keeps no copy.
   void ReadRecords(int unit, int64_t first, int64_t count, void* bytes);
   void WriteRecords(int unit, int64_t first, int64_t count, const void* bytes);
   // Zero records first .. first + count - 1: what WriteRecords of zero bytes does. Records at or
@@ -273,6 +275,7 @@ class FileUnits {
   void Transfer(Unit& u, uint64_t offset, size_t n, void* read, const void* write);
   void WriteBack(Unit& u, uint64_t first, uint64_t last, bool release);
   void WriteBackAll(Unit& u);
+  void WriteThrough(Unit& u, uint64_t offset, uint64_t n, const unsigned char* bytes);
   void Release(Unit& u, uint64_t index);
   void Trim(bool changedOnly);
   void Forget(std::map<int, std::unique_ptr<Unit>>::iterator it);
