@@ -95,9 +95,10 @@ uint64_t MachineMemoryBytes() {
 
 FileMemoryBudget WorkingSetBudget(uint64_t workingBytes, uint64_t streamBytes, uint64_t machineBytes) {
   FileMemoryBudget budget;
-  // Room for eight steps of the stream (at least 8 MiB); a trim frees half of it, so the pages
-  // that go are those of the stream written steps ago, never the files every step rewrites.
-  const uint64_t room = std::max<uint64_t>(uint64_t(8) << 20, 8 * streamBytes);
+  // Room for eight steps of the stream (at least what a streaming writer keeps); a trim frees
+  // half of it, so the pages that go are those of the stream written steps ago, never the files
+  // every step rewrites.
+  const uint64_t room = std::max<uint64_t>(budget.changedBytes, 8 * streamBytes);
   uint64_t total = workingBytes + room;
   if (machineBytes > 0) total = std::min(total, machineBytes / 2);
   total = std::max<uint64_t>(total, budget.changedBytes);
