@@ -43,6 +43,31 @@ inline std::string Fixed(double v, const char* format = "%.1f") {
   return text;
 }
 
+// The lines both kinds of building share: one wave in one case, the matrices built, the eigen
+// analysis, modal damping, the analysis (elastic or elasto-plastic, Newmark beta 1/4), and the
+// floors' names and weights.
+inline void WriteConditionsAndFloors(std::ostream& o, int n, bool bilinear) {
+  auto line = [&](const std::string& text) { o << text << "\r\n"; };
+  line("*Wave");
+  line("1");
+  line("*Grop");
+  line("1");
+  line("*Case");
+  line("1,1,1");
+  line("*Matr");
+  line("0,0,0");
+  line("*Eign");
+  line("1");
+  line("*Damp");
+  line("11,0");
+  line("*Resp");
+  line(std::string(bilinear ? "3" : "2") + ",4,0,0,0,0,0,0");
+  line("*FlorName");
+  for (int i = 1; i <= n; ++i) line(std::to_string(i) + "," + std::to_string(i) + "," + (i == n ? "RF" : std::to_string(i) + "F"));
+  line("*FlorWeig");
+  line("1," + std::to_string(n) + ",980.0,980.0,0.0");
+}
+
 // Floor weights 980 kN (mass 1 kN s2/cm); storey stiffness in proportion to the weight above,
 // 150 kN/cm per floor; yield at a storey shear of 0.25 times the weight above, beyond it a tenth
 // of the stiffness. Modal damping 5 %, Newmark beta 1/4, El Centro NS in X over its whole record,
@@ -70,24 +95,7 @@ inline std::string ShearBuildingInput(int n, bool bilinear, double step, double 
     line("1," + std::to_string(f) + "," + std::to_string(f) + "," + std::to_string(fr.highFloor - fr.lowFloor + 1) +
          "," + std::to_string(fr.lastStorey - fr.firstStorey + 1));
   }
-  line("*Wave");
-  line("1");
-  line("*Grop");
-  line("1");
-  line("*Case");
-  line("1,1,1");
-  line("*Matr");
-  line("0,0,0");
-  line("*Eign");
-  line("1");
-  line("*Damp");
-  line("11,0");
-  line("*Resp");
-  line(std::string(bilinear ? "3" : "2") + ",4,0,0,0,0,0,0");
-  line("*FlorName");
-  for (int i = 1; i <= n; ++i) line(std::to_string(i) + "," + std::to_string(i) + "," + (i == n ? "RF" : std::to_string(i) + "F"));
-  line("*FlorWeig");
-  line("1," + std::to_string(n) + ",980.0,980.0,0.0");
+  WriteConditionsAndFloors(o, n, bilinear);
   line("*FramName");
   for (int f = 1; f <= frameCount; ++f) line("1," + std::to_string(f) + "," + std::to_string(f) + ",X" + std::to_string(f));
   line("*FramModl");
@@ -185,24 +193,7 @@ inline std::string FrameBuildingInput(int storeys, int frames, bool bilinear, do
       for (int f = 1; f <= frames; ++f) tail(d, std::to_string(d) + "," + num(f) + "," + num(f));
   };
   everyFrame("*FramMaEl", [&](int, const std::string& head) { line(head + "," + num(n) + "," + num(n)); });
-  line("*Wave");
-  line("1");
-  line("*Grop");
-  line("1");
-  line("*Case");
-  line("1,1,1");
-  line("*Matr");
-  line("0,0,0");
-  line("*Eign");
-  line("1");
-  line("*Damp");
-  line("11,0");
-  line("*Resp");
-  line(std::string(bilinear ? "3" : "2") + ",4,0,0,0,0,0,0");
-  line("*FlorName");
-  for (int i = 1; i <= n; ++i) line(num(i) + "," + num(i) + "," + (i == n ? "RF" : num(i) + "F"));
-  line("*FlorWeig");
-  line("1," + num(n) + ",980.0,980.0,0.0");
+  WriteConditionsAndFloors(o, n, bilinear);
   everyFrame("*FramName", [&](int d, const std::string& head) {
     line(head + "," + (d == 1 ? "X" : "Y") + head.substr(head.rfind(',') + 1));
   });
