@@ -43,6 +43,13 @@ inline std::string Fixed(double v, const char* format = "%.1f") {
   return text;
 }
 
+// The wave's times (the whole record up to `end`, output at every step) and its case.
+inline void WriteWaveTimes(std::ostream& o, double step, double end) {
+  const std::string last = Fixed(end, "%.2f"), dt = Fixed(step, "%.3f");
+  o << "*WaveTime\r\n" << "1,0.0," + last + "," + dt + ",1,0.0," + last + "," + dt << "\r\n";
+  o << "*CaseWave\r\n1,1,1\r\n";
+}
+
 // The lines both kinds of building share: one wave in one case, the matrices built, the eigen
 // analysis, modal damping, the analysis (elastic or elasto-plastic, Newmark beta 1/4), and the
 // floors' names and weights.
@@ -155,11 +162,7 @@ inline std::string ShearBuildingInput(int n, bool bilinear, double step, double 
   line("1," + std::to_string(n) + ",0.05");
   line("*WaveData");
   line("1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0");
-  line("*WaveTime");
-  const std::string last = Fixed(end, "%.2f"), dt = Fixed(step, "%.3f");
-  line("1,0.0," + last + "," + dt + ",1,0.0," + last + "," + dt);
-  line("*CaseWave");
-  line("1,1,1");
+  WriteWaveTimes(o, step, end);
   return o.str();
 }
 
@@ -224,11 +227,7 @@ inline std::string FrameBuildingInput(int storeys, int frames, bool bilinear, do
   line("*WaveData");
   line("1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0");
   line("1,2,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0");
-  line("*WaveTime");
-  const std::string last = Fixed(end, "%.2f"), dt = Fixed(step, "%.3f");
-  line("1,0.0," + last + "," + dt + ",1,0.0," + last + "," + dt);
-  line("*CaseWave");
-  line("1,1,1");
+  WriteWaveTimes(o, step, end);
   return o.str();
 }
 
