@@ -218,6 +218,9 @@ GridWindow::GridWindow(GridCore& core, wxWindow* parent, int id, const wxRect& r
   Bind(wxEVT_MENU, [this](wxCommandEvent&) { DeleteSelectedRows(); }, kMenuDelete);
   Bind(wxEVT_MENU, [this](wxCommandEvent&) { CopySelection(); }, kMenuCopy);
   Bind(wxEVT_MENU, [this](wxCommandEvent&) { PasteClipboard(); }, kMenuPaste);
+  // The popup's entries answer their own enable pass, before any window above the grid does.
+  Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(MenuEntryEnabled(event.GetId())); },
+       kMenuInsert, kMenuPaste);
   if (core_.IsBuilt()) Rebuild(false);
 }
 
@@ -444,13 +447,21 @@ void GridWindow::OnRightClick(wxGridEvent& event) {
   menu.AppendSeparator();
   menu.Append(kMenuCopy, ToWx("コピー"));
   menu.Append(kMenuPaste, ToWx("貼り付け"));
-  const bool rows = core_.InsertDeleteOffered() && core_.IsEditable();
-  menu.Enable(kMenuInsert, rows);
-  menu.Enable(kMenuAppend, rows);
-  menu.Enable(kMenuDelete, rows && GetNumberRows() > 0);
-  menu.Enable(kMenuCopy, GetNumberRows() > 0);
-  menu.Enable(kMenuPaste, GetNumberRows() > 0 && core_.IsEditable());
+  for (int id = kMenuInsert; id <= kMenuPaste; ++id)
+    if (menu.FindItem(id)) menu.Enable(id, MenuEntryEnabled(id));
   PopupMenu(&menu);
+}
+
+bool GridWindow::MenuEntryEnabled(int id) const {
+  const bool rows = core_.InsertDeleteOffered() && core_.IsEditable();
+  switch (id) {
+    case kMenuInsert:
+    case kMenuAppend: return rows;
+    case kMenuDelete: return rows && GetNumberRows() > 0;
+    case kMenuCopy: return GetNumberRows() > 0;
+    case kMenuPaste: return GetNumberRows() > 0 && core_.IsEditable();
+    default: return false;
+  }
 }
 
 void GridWindow::OnColumnSized(wxGridSizeEvent& event) {

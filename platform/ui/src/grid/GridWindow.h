@@ -51,6 +51,8 @@ class GridWindow : public wxGrid {
   void OnTabbing(wxGridEvent& event);
   void OnLeftClick(wxGridEvent& event);
   void OnRightClick(wxGridEvent& event);
+  // Whether an entry of the context menu can run now.
+  bool MenuEntryEnabled(int id) const;
   void OnColumnSized(wxGridSizeEvent& event);
 
   GridCore& core_;

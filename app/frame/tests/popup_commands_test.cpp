@@ -1,0 +1,250 @@
+// The context menus of the grids and of the structure tree inside the real main frame: popped up
+// with a right click, their entries stand as the frame's enable pass leaves them, and an entry
+// chosen with the keyboard changes the model.
+#include <wx/grid.h>
+#include <wx/menu.h>
+#include <wx/timer.h>
+#include <wx/treectrl.h>
+#include <wx/uiaction.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "BuildingStructTreeWnd.h"
+#include "ChildFrame.h"
+#include "Morrant.h"
+#include "NavigationWnd.h"
+#include "Velkora08Doc.h"
+#include "ViewKeyItems.h"
+#include "WxWaveDataTree.h"
+#include "frame_fixture.h"
+#include "guitest.h"
+#include "platform/ui/wxtext.h"
+
+namespace frametest {
+namespace {
+
+using plat::ui::WxTreeControl;
+
+// What a popup showed: its entries (separators left out) and whether each could be chosen.
+struct PopupSeen {
+  std::vector<std::string> labels;
+  std::vector<bool> enabled;
+  bool opened = false;
+  bool closed = false;
+};
+
+// Right-clicks `window` at `where` (its client coordinates), notes the entries of the menu that
+// opens as it is shown, then chooses entry `choose` (an index into the entries; -1 closes the
+// menu) with the arrow keys and Enter, as the engineer would. With `picture`, the screen is
+// saved there while the menu is open.
+PopupSeen PopUpAndChoose(wxWindow* window, const wxPoint& where, int choose, const std::string& picture = {}) {
+  PopupSeen seen;
+  wxTimer keys;
+  int downs = 0;
+  keys.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    if (!picture.empty()) guitest::SaveScreenshot(picture, nullptr);
+    wxUIActionSimulator sim;
+    // A greyed entry cannot be chosen: the menu is closed instead.
+    if (choose < 0 || choose >= static_cast<int>(seen.enabled.size()) || !seen.enabled[choose]) {
+      sim.Char(WXK_ESCAPE);
+      return;
+    }
+    for (int i = 0; i < downs; ++i) sim.Char(WXK_DOWN);
+    sim.Char(WXK_RETURN);
+  });
+  auto onOpen = [&](wxMenuEvent& event) {
+    event.Skip();
+    wxMenu* menu = event.GetMenu();
+    if (!menu || seen.opened) return;
+    seen.opened = true;
+    for (wxMenuItem* item : menu->GetMenuItems()) {
+      if (item->IsSeparator()) continue;
+      seen.labels.push_back(plat::ui::FromWx(item->GetItemLabelText()));
+      seen.enabled.push_back(item->IsEnabled());
+    }
+    // The keys skip the greyed entries, as the menu does.
+    for (int i = 0; i <= choose && i < static_cast<int>(seen.enabled.size()); ++i) downs += seen.enabled[i] ? 1 : 0;
+    keys.StartOnce(picture.empty() ? 150 : 400);
+  };
+  auto onClose = [&](wxMenuEvent& event) {
+    event.Skip();
+    seen.closed = true;
+  };
+  window->Bind(wxEVT_MENU_OPEN, onOpen);
+  window->Bind(wxEVT_MENU_CLOSE, onClose);
+  // A menu that opened unseen must not hold the test: it is closed after a while.
+  wxTimer guard;
+  guard.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    if (!seen.opened) wxUIActionSimulator().Char(WXK_ESCAPE);
+  });
+  guard.StartOnce(3000);
+  wxUIActionSimulator sim;
+  sim.MouseMove(window->ClientToScreen(where));
+  guitest::Settle(50);
+  sim.MouseClick(wxMOUSE_BTN_RIGHT);
+  guitest::RunEventsUntil([&] { return seen.opened && seen.closed; }, 5000);
+  guitest::Settle(100);
+  window->Unbind(wxEVT_MENU_OPEN, onOpen);
+  window->Unbind(wxEVT_MENU_CLOSE, onClose);
+  return seen;
+}
+
+template <class T>
+T* FindChild(wxWindow* parent) {
+  if (!parent) return nullptr;
+  if (auto* found = dynamic_cast<T*>(parent)) return found;
+  for (wxWindow* child : parent->GetChildren())
+    if (T* found = FindChild<T>(child)) return found;
+  return nullptr;
+}
+
+class PopupCommandsTest : public FrameTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(Start());
+    Frame()->Raise();
+    Command(ID_FILE_NEW);
+    ASSERT_NE(Doc(), nullptr);
+    Idle();
+    ui.events.clear();
+  }
+
+  wxTreeCtrl* TreeOf(NavigationTreeSlot slot) const {
+    return dynamic_cast<wxTreeCtrl*>(Frame()->Navigation()->TreeWindow(slot));
+  }
+
+  // Shows a page of the navigation pane and selects the item at a position key there, as a
+  // click does.
+  wxTreeItemId Select(NavigationTreeSlot slot, const std::string& pos) {
+    Frame()->Navigation()->Bar()->SelectPage(slot);
+    wxTreeCtrl* tree = TreeOf(slot);
+    wxTreeItemId found;
+    std::function<void(const wxTreeItemId&)> walk = [&](const wxTreeItemId& id) {
+      if (!id.IsOk() || found.IsOk()) return;
+      CData2* record = nullptr;
+      if (auto* building = dynamic_cast<CBuildingStructTreeWnd*>(tree))
+        record = building->Tree().GetNodeRecord(WxTreeControl::FromId(id));
+      else if (auto* waves = dynamic_cast<CWaveDataTreeCtrl*>(tree))
+        record = waves->Tree().RecordOf(WxTreeControl::FromId(id));
+      if (record && NodeViewKey(record, 1).strPos == pos) found = id;
+      wxTreeItemIdValue cookie;
+      for (wxTreeItemId child = tree->GetFirstChild(id, cookie); child.IsOk(); child = tree->GetNextChild(id, cookie))
+        walk(child);
+    };
+    walk(tree->GetRootItem());
+    if (found.IsOk()) {
+      tree->UnselectAll();
+      tree->SelectItem(found);
+      tree->EnsureVisible(found);
+    }
+    Idle();
+    return found;
+  }
+};
+
+struct GridCase {
+  const char* name;
+  NavigationTreeSlot slot;
+  const char* pos;
+  bool rowsOffered;                     // whether the grid's definition lets rows be added and removed
+  std::function<int(CVK08Data*)> rows;  // the model's count of the rows the grid shows
+};
+
+TEST_F(PopupCommandsTest, GridPopupEntriesAreLiveAndAppendRows) {
+  const GridCase cases[] = {
+      // The storeys come from the basic data's count: their grid offers no rows of its own.
+      {"floors", kTreeBuildingStructure, "0,2,0", false, [](CVK08Data* m) { return GetVK08FlorDataNum(m); }},
+      {"nodes", kTreeBuildingStructure, "0,7,0", true, [](CVK08Data* m) { return GetVK08SettenDataNum(m); }},
+      {"restoring forces", kTreeBuildingStructure, "0,9", true, [](CVK08Data* m) { return GetVK08RestDataNum(m); }},
+      {"wave groups", kTreeInputWaves, "0,0", true, [](CVK08Data* m) { return GetVK08WaveGroupDataNum(m); }},
+  };
+  bool screenshot = false;
+  for (const GridCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(Select(c.slot, c.pos).IsOk());
+    CChildFrame* window = Frame()->GetActiveEditor();
+    ASSERT_NE(window, nullptr);
+    auto* grid = FindChild<wxGrid>(window);
+    ASSERT_NE(grid, nullptr);
+    Idle();
+    const int before = c.rows(Doc()->GetModel());
+    const bool hasRows = grid->GetNumberRows() > 0;
+
+    // On the column header: a grid without rows has no cell to click.
+    const wxPoint header(grid->GetRowLabelSize() + 8, grid->GetColLabelSize() / 2);
+    const int append = 1;
+    PopupSeen seen = PopUpAndChoose(grid, header, append);
+    ASSERT_TRUE(seen.opened);
+    EXPECT_EQ(seen.labels, (std::vector<std::string>{"行挿入", "行追加", "行削除", "コピー", "貼り付け"}));
+    const bool rows = c.rowsOffered;
+    EXPECT_EQ(seen.enabled, (std::vector<bool>{rows, rows, rows && hasRows, hasRows, hasRows}));
+    Idle();
+    EXPECT_EQ(c.rows(Doc()->GetModel()), before + (rows ? 1 : 0));
+    EXPECT_EQ(Doc()->IsModified(), rows);
+    EXPECT_EQ(Enabled(ID_EDIT_UNDO), rows);
+
+    if (!screenshot && rows) {
+      // The menu again, now over a row, left open for a picture.
+      seen = PopUpAndChoose(grid, header, -1, guitest::OutputFolder() + "/grid-popup.png");
+      EXPECT_EQ(seen.enabled, (std::vector<bool>{true, true, true, true, true}));
+      screenshot = true;
+    }
+    window->Close();
+    Idle();
+  }
+}
+
+TEST_F(PopupCommandsTest, StructureTreePopupAddsAStorey) {
+  const wxTreeItemId outline = Select(kTreeBuildingStructure, "0,2,3,0");
+  ASSERT_TRUE(outline.IsOk());
+  wxTreeCtrl* tree = TreeOf(kTreeBuildingStructure);
+  wxRect rect;
+  ASSERT_TRUE(tree->GetBoundingRect(outline, rect, true));
+  const int floors = GetVK08FlorDataNum(Doc()->GetModel());
+
+  const wxPoint where = rect.GetPosition() + wxPoint(4, rect.height / 2);
+  PopupSeen seen = PopUpAndChoose(tree, where, -1, guitest::OutputFolder() + "/tree-popup.png");
+  EXPECT_EQ(seen.enabled, (std::vector<bool>{true, true}));
+  seen = PopUpAndChoose(tree, where, 0);
+  ASSERT_TRUE(seen.opened);
+  EXPECT_EQ(seen.labels, (std::vector<std::string>{"層の追加（１）", "層の削除"}));
+  EXPECT_EQ(seen.enabled, (std::vector<bool>{true, true}));
+  Idle();
+  EXPECT_EQ(GetVK08FlorDataNum(Doc()->GetModel()), floors + 1);
+  EXPECT_TRUE(Enabled(ID_EDIT_UNDO));
+}
+
+// With a grid window active, a click on a tree item and F2 rename the item, not a cell of the grid.
+TEST_F(PopupCommandsTest, TreeRenameInPlaceWithAGridWindowActive) {
+  ASSERT_TRUE(Select(kTreeBuildingStructure, "0,2,0").IsOk());
+  ASSERT_NE(Frame()->GetActiveEditor(), nullptr);
+  auto* grid = FindChild<wxGrid>(Frame()->GetActiveEditor());
+  ASSERT_NE(grid, nullptr);
+  grid->SetFocus();
+  Idle();
+
+  wxTreeCtrl* tree = TreeOf(kTreeBuildingStructure);
+  const wxTreeItemId outline = Select(kTreeBuildingStructure, "0,2,3,0");
+  ASSERT_TRUE(outline.IsOk());
+  wxRect rect;
+  ASSERT_TRUE(tree->GetBoundingRect(outline, rect, true));
+  wxUIActionSimulator sim;
+  sim.MouseMove(tree->ClientToScreen(rect.GetPosition() + wxPoint(4, rect.height / 2)));
+  guitest::Settle(30);
+  sim.MouseClick();
+  Idle();
+  sim.Char(WXK_F2);
+  ASSERT_TRUE(guitest::RunEventsUntil([&] { return tree->GetEditControl() != nullptr; }, 3000));
+  tree->GetEditControl()->SelectAll();
+  sim.Text("RF");
+  sim.Char(WXK_RETURN);
+  Idle();
+  char name[64] = {};
+  GetCData2StrData(GetCData2ExtData(GetVK08FlorData(Doc()->GetModel()), 0), 0, name, sizeof name);
+  EXPECT_STREQ(name, "RF");
+}
+
+}  // namespace
+}  // namespace frametest
