@@ -13,6 +13,8 @@
 #include <sstream>
 #include <typeinfo>
 
+#include <wx/uiaction.h>
+
 #include "BuildingStructTreeWnd.h"
 #include "ChildFrame.h"
 #include "DocHost.h"
@@ -124,12 +126,13 @@ TEST_F(ExampleEditorsTest, EveryEditorWindowTheTreesOfferOpensAndCloses) {
   // The templates the example's trees offer. The structure tree: the base data, the floors,
   // the floor damping and the outlines of the three floors, the element groups, the X frame with
   // its elements and their damping, the foundation and its damping, the nodes, the modal damping
-  // (the plain grid window) and the special restoring forces; the example has no grid axes, no Y
+  // (the plain grid window), the direct-input device of the frame's elements and the special
+  // restoring forces; the example has no grid axes, no Y
   // frame and no springs, whose items are grey and open nothing. The wave tree: the groups, the
   // cases of the group and the form of its case. The condition tree: the base data (its top items)
   // and the condition forms.
   const std::map<NavigationTreeSlot, std::set<int>> expected = {
-      {kTreeBuildingStructure, {0, 1, 2, 3, 9, 10, 12, 16, 23, 28, 29, 30, 31}},
+      {kTreeBuildingStructure, {0, 1, 2, 3, 6, 9, 10, 12, 16, 23, 28, 29, 30, 31}},
       {kTreeInputWaves, {20, 21, 22}},
       {kTreeCalcConditions, {0, 24, 25, 26, 27, 38}},
   };
@@ -192,6 +195,48 @@ TEST_F(ExampleEditorsTest, EveryEditorWindowTheTreesOfferOpensAndCloses) {
   }
   EXPECT_TRUE(screenshot);
   EXPECT_NE(Doc(), nullptr);
+}
+
+// Looking is no edit: every window the trees offer is opened in turn while the one before stays
+// open (so each opening commits what the active window holds), by a real click for the wave
+// tree, and then closed; the data set stays unmodified and there is nothing to undo.
+TEST_F(ExampleEditorsTest, OpeningAndClosingWindowsLeavesTheDataUnmodified) {
+  ASSERT_FALSE(Doc()->IsModified());
+  for (NavigationTreeSlot slot : {kTreeBuildingStructure, kTreeInputWaves, kTreeCalcConditions}) {
+    Frame()->Navigation()->Bar()->SelectPage(slot);
+    Idle();
+    wxTreeCtrl* tree = TreeOf(slot);
+    for (const OfferedWindow& item : Offered(slot)) {
+      SCOPED_TRACE("tree " + std::to_string(slot) + ", item " + item.pos);
+      const wxTreeItemId id = ItemAt(slot, item.pos);
+      ASSERT_TRUE(id.IsOk());
+      wxRect rect;
+      tree->EnsureVisible(id);
+      Idle();
+      if (slot == kTreeInputWaves && tree->GetBoundingRect(id, rect, true)) {
+        wxUIActionSimulator sim;
+        sim.MouseMove(tree->ClientToScreen(rect.GetPosition() + wxPoint(4, rect.height / 2)));
+        guitest::Settle(30);
+        sim.MouseClick();
+      } else {
+        tree->UnselectAll();
+        tree->SelectItem(id);
+      }
+      Idle();
+      ASSERT_NE(Frame()->GetActiveEditor(), nullptr);
+      EXPECT_EQ(Frame()->GetActiveEditor()->GetInView1No(), item.key.inView1No);
+      EXPECT_FALSE(Doc()->IsModified());
+      EXPECT_FALSE(Enabled(ID_EDIT_UNDO));
+    }
+  }
+  for (CChildFrame* window : Frame()->Editors()) {
+    window->Close();
+    Idle();
+  }
+  EXPECT_TRUE(Frame()->Editors().empty());
+  EXPECT_FALSE(Doc()->IsModified());
+  EXPECT_FALSE(Enabled(ID_EDIT_UNDO));
+  EXPECT_EQ(ui.Boxes(), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -313,13 +313,18 @@ void CWaveCase2View::SubmitChange() {
     for (int k = 0; k < 6; ++k) SetCData2DoubleData(record, 10 * d + 1 + k, GetCData2DoubleData(row, k));
   }
   SetCData2LongData(record, 0, timeDirect_->GetValue() ? 1 : 0);
-  SetCData2DoubleData(record, 0, plat::AtoF(FromWx(time_->GetValue())));
+  // Without the direct time the field only shows the waves' longest duration: it is no input.
+  if (timeDirect_->GetValue()) SetCData2DoubleData(record, 0, plat::AtoF(FromWx(time_->GetValue())));
   SetCData2DoubleData(record, 1, plat::AtoF(FromWx(step_->GetValue())));
   SetCData2LongData(record, 1, historyNone_->GetValue() ? 1 : 0);
   SetCData2DoubleData(record, 2, plat::AtoF(FromWx(interval_->GetValue())));
   RefillFlag = 1;
-  if (CVelkora08Doc* doc = GetDocument())
-    doc->UpdateModel(this, ModelCopy, GetDataKind(), group, PosItem(3), -1, 0);
+  CVelkora08Doc* doc = GetDocument();
+  if (doc == nullptr || doc->GetModel() == nullptr) return;
+  // What the form shows unchanged is no edit: opening or leaving the form must not make one.
+  const CData2* stored = GetVK08WaveCaseDataItem(doc->GetModel(), group, MenuIndex());
+  if (stored && CompareCData2(stored, record) == 0) return;
+  doc->UpdateModel(this, ModelCopy, GetDataKind(), group, PosItem(3), -1, 0);
 }
 
 void CWaveCase2View::SubmitAndRefill() {
