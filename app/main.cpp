@@ -44,6 +44,11 @@ class VelkoraWxApp : public wxApp {
     plat::SetProfileStore(profile_.get());
     plat::ui::DesktopOptions options;
     options.caption = kApplicationTitle;
+    // The engineer's guide answers every help request: it is the one manual installed.
+    std::string folder, file;
+    plat::SplitPath(programPath_, folder, file);
+    options.manual_folder = plat::JoinPath(folder, kManualFolder);
+    options.default_page = kManualPage;
     handlers_ = std::make_unique<plat::ui::DesktopHandlers>(options);
     plat::SetUi(&ui_);
 

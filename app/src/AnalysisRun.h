@@ -91,6 +91,7 @@ class CAnalysisRun {
   End Run(CVelkora08Doc* doc);
 
  private:
+  End RunSteps(CVelkora08Doc* doc);
   // VELKORA5.KX5 and VELKWAVE.KX5 in the solver folder; false after the message.
   bool WriteControlFiles(const std::string& analysisFolder, const std::string& dataName);
   End RunCases(CVelkora08Doc& doc, const CalcSetting& setting);

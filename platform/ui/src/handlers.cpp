@@ -34,8 +34,10 @@ DesktopHandlers::DesktopHandlers(const DesktopOptions& options) {
       });
   old_post_ = plat::SetPostMessageHandler(PostToWindow);
   const std::string manual = options.manual_folder;
-  old_help_ = plat::SetHelpHandler([manual](std::string_view file, int context) {
-    const std::string page = HelpPage(manual, file, context);
+  const std::string fallback = options.default_page;
+  old_help_ = plat::SetHelpHandler([manual, fallback](std::string_view file, int context) {
+    std::string page = HelpPage(manual, file, context);
+    if (page.empty() && !fallback.empty()) page = HelpPage(manual, fallback, 0);
     if (page.empty()) {
       plat::MessageBox(nullptr, "ヘルプファイルが見つかりません。\n" + std::string(file), "",
                        plat::kMbOk | plat::kMbIconInformation);

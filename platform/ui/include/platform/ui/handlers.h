@@ -15,6 +15,9 @@ struct DesktopOptions {
   // Folder of the installed manual (CP932). A help request for "X.chm" opens X.htm or X.html
   // there, at the anchor of its context when the context is not 0.
   std::string manual_folder;
+  // The page of the manual folder opened when a request names no page that is installed
+  // ("" shows that none was found).
+  std::string default_page;
 };
 
 class DesktopHandlers {
