@@ -183,6 +183,11 @@ TEST_F(ExampleEditorsTest, EveryEditorWindowTheTreesOfferOpensAndCloses) {
         EXPECT_TRUE(guitest::SaveScreenshot(guitest::OutputFolder() + "/example-floor-grid.png", Frame()));
         screenshot = true;
       }
+      if (item.key.inView1No == 6) {
+        Frame()->Raise();
+        guitest::Settle(200);
+        EXPECT_TRUE(guitest::SaveScreenshot(guitest::OutputFolder() + "/example-device-grid.png", Frame()));
+      }
 
       window->Close();
       Idle();

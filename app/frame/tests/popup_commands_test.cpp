@@ -66,7 +66,7 @@ PopupSeen PopUpAndChoose(wxWindow* window, const wxPoint& where, int choose, con
     }
     // The keys skip the greyed entries, as the menu does.
     for (int i = 0; i <= choose && i < static_cast<int>(seen.enabled.size()); ++i) downs += seen.enabled[i] ? 1 : 0;
-    keys.StartOnce(picture.empty() ? 150 : 400);
+    keys.StartOnce(400);  // once the menu is up and holds the keyboard
   };
   auto onClose = [&](wxMenuEvent& event) {
     event.Skip();
@@ -180,8 +180,10 @@ TEST_F(PopupCommandsTest, GridPopupEntriesAreLiveAndAppendRows) {
     EXPECT_EQ(seen.labels, (std::vector<std::string>{"行挿入", "行追加", "行削除", "コピー", "貼り付け"}));
     const bool rows = c.rowsOffered;
     EXPECT_EQ(seen.enabled, (std::vector<bool>{rows, rows, rows && hasRows, hasRows, hasRows}));
+    const int expected = before + (rows ? 1 : 0);
+    guitest::RunEventsUntil([&] { return c.rows(Doc()->GetModel()) == expected; }, 3000);
     Idle();
-    EXPECT_EQ(c.rows(Doc()->GetModel()), before + (rows ? 1 : 0));
+    EXPECT_EQ(c.rows(Doc()->GetModel()), expected);
     EXPECT_EQ(Doc()->IsModified(), rows);
     EXPECT_EQ(Enabled(ID_EDIT_UNDO), rows);
 
@@ -211,6 +213,7 @@ TEST_F(PopupCommandsTest, StructureTreePopupAddsAStorey) {
   ASSERT_TRUE(seen.opened);
   EXPECT_EQ(seen.labels, (std::vector<std::string>{"層の追加（１）", "層の削除"}));
   EXPECT_EQ(seen.enabled, (std::vector<bool>{true, true}));
+  guitest::RunEventsUntil([&] { return GetVK08FlorDataNum(Doc()->GetModel()) == floors + 1; }, 3000);
   Idle();
   EXPECT_EQ(GetVK08FlorDataNum(Doc()->GetModel()), floors + 1);
   EXPECT_TRUE(Enabled(ID_EDIT_UNDO));

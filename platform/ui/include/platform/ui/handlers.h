@@ -3,6 +3,7 @@
 // shows its boxes as wx dialogs and its posted messages arrive as wx events.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/message.h"
@@ -20,6 +21,10 @@ struct DesktopOptions {
   std::string default_page;
 };
 
+class StockButtonLabels;
+
+// Also gives the standard buttons of every dialog (OK, キャンセル, はい, いいえ, ...) their
+// Japanese labels while it is installed.
 class DesktopHandlers {
  public:
   explicit DesktopHandlers(const DesktopOptions& options = {});
@@ -33,6 +38,7 @@ class DesktopHandlers {
   plat::PostMessageHandler old_post_;
   plat::HelpHandler old_help_;
   std::string old_caption_;
+  std::unique_ptr<StockButtonLabels> labels_;
 };
 
 // The page a help request opens: "<manual folder>/<name without extension>.htm" (or .html),
