@@ -201,11 +201,9 @@ class CRestData final : public CBaseData {
   CRestData();
   CData2* ParseLine(const std::string& text) override;
   int WriteCommand(plat::TextWriter& file) override;
+  // The layout of the code from the table the pre-check reads the lines with; "%d,%d,%d" for a
+  // code that has none.
   std::string GetLineFormat(int modelCode) override;
-
- private:
-  std::string m_fmt90, m_fmt93, m_fmt100, m_fmt113, m_fmt131, m_fmt141, m_fmt151, m_fmt200, m_fmt300,
-      m_fmt1010, m_fmt1100;
 };
 
 // Plain keywords: their own class each, the rules of their line format.

@@ -114,6 +114,7 @@ void CPallixMavData::DeleteCommandObject(int slot) {
 
 void CPallixMavData::DeleteAllCommands() {
   for (int i = 0; i < kMavKeywordCount; ++i) DeleteCommandObject(i);
+  m_carried.clear();
   m_log.ForgetAll();
 }
 
@@ -123,6 +124,24 @@ CBaseData* CPallixMavData::GetCommand(const std::string& keyword, int flags) {
   if (flags & MAV_COMMAND_REPLACE) DeleteCommandObject(slot);
   if (m_commands[slot] == nullptr && (flags & MAV_COMMAND_CREATE)) return CreateCommandObject(slot);
   return m_commands[slot].get();
+}
+
+CBaseData* CPallixMavData::CarriedCommand(const std::string& keyword) const {
+  for (const auto& command : m_carried)
+    if (command->GetKeyword() == keyword) return command.get();
+  return nullptr;
+}
+
+CBaseData* CPallixMavData::OpenCarriedCommand(const std::string& keyword) {
+  // "*End" closes the data: nothing after it is read.
+  if (keyword.rfind("*End", 0) == 0) return nullptr;
+  // A keyword given again replaces its lines, as for the 93.
+  std::erase_if(m_carried, [&](const auto& command) { return command->GetKeyword() == keyword; });
+  CBaseData* command = new (std::nothrow) CVerbatimData(keyword.c_str());
+  if (!command) return nullptr;
+  command->SetLog(&m_log);
+  m_carried.emplace_back(command);
+  return command;
 }
 
 int CPallixMavData::Read(const std::string& path, bool modelerOnly) {
@@ -146,6 +165,7 @@ int CPallixMavData::Read(const std::string& path, bool modelerOnly) {
         skipping = true;
       } else {
         current = OpenCommand(line);
+        if (!current) current = OpenCarriedCommand(line);
         skipping = false;
       }
       continue;
@@ -167,8 +187,12 @@ int CPallixMavData::Write(const std::string& path, bool withEnd) {
   plat::TextWriter file;
   if (!replacement.Begin(path) || !file.Open(replacement.TempPath())) return -1;
   int result = 0;
+  const int restData = SlotOf("*RestData");
   for (int i = 0; i < kMavKeywordCount && result == 0; ++i) {
-    if (m_commands[i]) result = m_commands[i]->WriteCommand(file);
+    // "*RestData" stays last: a definition appended after the file is read as one of its lines.
+    if (i == restData)
+      for (size_t k = 0; k < m_carried.size() && result == 0; ++k) result = m_carried[k]->WriteCommand(file);
+    if (m_commands[i] && result == 0) result = m_commands[i]->WriteCommand(file);
   }
   file.Write("\n");
   if (withEnd) file.Write("*End\n");

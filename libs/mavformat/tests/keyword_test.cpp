@@ -162,7 +162,15 @@ const KeywordCase kCases[] = {
      {"1,1,101,4,1.5"},
      "L3=4 D0=1.5 D1=0 L4=0",
      {"1,1,101,4,1.500000,0.000000,0,0,0.000000,0.000000,0.000000,0,0.000000,"}},
-    {"*RestData", {"1,1,7,5,6"}, "L2=7 L3=0 D0=0", {"1,1,7,"}},
+    // A code the solvers have no layout for goes back as it came.
+    {"*RestData", {"1,1,7,5,6"}, "L2=7 L3=0 D0=0", {"1,1,7,5,6"}},
+    // Code 131 with the pre-check's layout: column 11 is a real; a parameter that six
+    // decimals would lose is written so that it reads back whole.
+    {"*RestData",
+     {"1,1,131,2,1,2,3,4,5,6,0.25,8,9,1e-07,11,12,13,14,15"},
+     "L3=2 D6=0.25 L4=8 L5=9 D7=1e-07 D12=15",
+     {"1,1,131,2,1.000000,2.000000,3.000000,4.000000,5.000000,6.000000,0.250000,8,9,1e-07,11.000000,12.000000,"
+      "13.000000,14.000000,15.000000,"}},
     // Code 151 in the layout the pre-check reads: integers in columns 9 and 10.
     {"*RestData",
      {"1,1,151,2,1.5,2.5,3.5,4.5,5,6,7.5,8.5,9.5"},
