@@ -258,6 +258,18 @@ void GetVK08WaveName(CVK08Data* model, int index, char* buffer, int size) {
   std::memcpy(buffer, name.c_str(), name.size() + 1);
 }
 
+int GetVK08MavNotKeptNum(CVK08Data* model) { return model ? static_cast<int>(model->mavNotKept.size()) : 0; }
+
+void GetVK08MavNotKept(CVK08Data* model, int index, char* buffer, int size) {
+  if (!buffer || size <= 0) return;
+  buffer[0] = '\0';
+  if (!model || index < 0 || index >= static_cast<int>(model->mavNotKept.size())) return;
+  const std::string& text = model->mavNotKept[index];
+  // Whole or not at all, never cut in the middle of a character.
+  if (text.size() + 1 > static_cast<size_t>(size)) return;
+  std::memcpy(buffer, text.c_str(), text.size() + 1);
+}
+
 void DeleteAllVK08WaveName(CVK08Data* model) {
   if (model) model->waveNames.clear();
 }
