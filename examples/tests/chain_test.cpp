@@ -399,35 +399,18 @@ TEST(Chain, FrameRuleAndSpringModelMembersUnderElCentro) {
   ASSERT_NO_FATAL_FAILURE(c.ExportCsv());
 }
 
-// One high-damping rubber entry in the solver folder's catalogue: constant shear stiffness ratio,
-// equivalent damping and unloading ratios over the whole strain range, so the skeleton is the
-// straight line G A n / H.
-std::string RubberCatalogue() {
-  auto key = [](const std::string& k) { return k + std::string(10 - k.size(), ' ') + "\r\n"; };
-  std::string text = "C one test entry\r\n" + key("*HDR1");
-  text += plat::Format("%10d%10d%10d%10d%10d%10d%-10s\r\n", 1, 1, 1, 1, 0, 0, "HDR-TEST");
-  text += key("*HDR1Data");
-  for (int table = 1; table <= 3; ++table) {
-    text += plat::Format("%10d%10d%10d", 1, table, 1);
-    const double values[10] = {0.0, 4.0, 1.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
-    for (double v : values) text += plat::Format("%20.6f", v);
-    text += "\r\n";
-  }
-  return text;
-}
-
-// The second model in full: a base storey on a catalogue isolator (code 101, entry 1:
-// four bearings, rubber height 20 cm, area 1963 cm2, shear modulus 0.04 kN/cm2), a storey on the
-// bilinear frame rule and a storey on the hyperbolic spring model.
-TEST(Chain, CatalogueIsolatorFrameRuleAndSpringModelUnderElCentro) {
+// The second model in full: a base storey on a rubber isolator whose entry the input
+// gives itself (code 100, entry 1: four bearings, rubber height 20 cm, area 1963 cm2, shear
+// modulus 0.04 kN/cm2), with the solver folder's data as installed; a storey on the bilinear
+// frame rule and a storey on the hyperbolic spring model.
+TEST(Chain, IsolatorFrameRuleAndSpringModelUnderElCentro) {
   Chain c("isolated3");
-  testsupport::WriteBytes(c.solver + "/" + core::CATALOGUE_BSHDRB01, RubberCatalogue());
   ASSERT_NO_FATAL_FAILURE(c.RunThroughResponse());
   const Chain::Store store = c.ReadStore();
   EXPECT_EQ(store.stage, 3);
   ASSERT_EQ(store.maxDisplacement.size(), 3u);
   ASSERT_EQ(store.memberForce.size(), 3u);
-  EXPECT_EQ(store.memberModel, (std::vector<int>{101, 0, 20}));
+  EXPECT_EQ(store.memberModel, (std::vector<int>{100, 0, 20}));
   for (size_t m = 0; m < 3; ++m) {
     EXPECT_TRUE(std::isfinite(store.memberForce[m])) << m;
     EXPECT_GT(store.memberForce[m], 0.0) << m;

@@ -149,7 +149,7 @@ int CPallixMavData::Read(const std::string& path, bool modelerOnly) {
   if (!file.Open(path)) return -1;
   const bool gridLengGuard = path.find("tvkp.mav") != std::string::npos;
   CBaseData* current = nullptr;
-  bool skipping = false;
+  bool skipping = false, carried = false;
   std::string raw;
   while (file.ReadLine(raw)) {
     const std::string line = pallix::Trim(raw);
@@ -157,6 +157,7 @@ int CPallixMavData::Read(const std::string& path, bool modelerOnly) {
     const char first = line[0];
     if (first == 'C' || first == 'c' || first == '/') continue;
     if (first == '*') {
+      carried = false;
       if (modelerOnly) {
         current = IsModelerKeyword(line) ? OpenCommand(line) : nullptr;
         skipping = false;
@@ -165,12 +166,22 @@ int CPallixMavData::Read(const std::string& path, bool modelerOnly) {
         skipping = true;
       } else {
         current = OpenCommand(line);
-        if (!current) current = OpenCarriedCommand(line);
+        carried = current == nullptr;
+        if (carried) current = OpenCarriedCommand(line);
         skipping = false;
       }
       continue;
     }
-    if (current != nullptr && !skipping) current->ParseLine(line);
+    if (current == nullptr || skipping) continue;
+    // Blocks the library does not know may be laid out in fixed columns: their lines keep their
+    // leading blanks.
+    if (carried) {
+      size_t end = raw.size();
+      while (end > 0 && pallix::IsBlank(raw[end - 1])) --end;
+      current->ParseLine(raw.substr(0, end));
+    } else {
+      current->ParseLine(line);
+    }
   }
   file.Close();
   return 0;

@@ -76,13 +76,14 @@ TEST(MavFile, ReaderKeepsBlocksItDoesNotKnowAndDropsWhatBelongsToNoBlock) {
 TEST(MavFile, BlocksTheLibraryDoesNotKnowStayBeforeTheRestoringForceDefinitions) {
   testsupport::ScratchDir dir;
   MavHandle mav;
-  // The solvers' own keywords: a sway-rocking foundation, given twice (the second replaces).
+  // The solvers' own keywords: a sway-rocking foundation, given twice (the second replaces), and
+  // an entry laid out in fixed columns, whose leading blanks stay.
   mavtest::ReadText(mav, dir,
                     "*RestData\n1,1,93,0.5,2\n*RockStif\n1,1,1,5.0\n*BaseDamp6\n0.1\n"
-                    "*RockStif\n1,1,1,6.0\n*Flor\n2\n");
+                    "*RockStif\n1,1,1,6.0\n*Flor\n2\n*HDR1     \n         1         1  HDR-TEST  \r\n");
   EXPECT_EQ(mavtest::Written(mav, dir),
-            (Lines{"*Flor", "2", "*BaseDamp6", "0.1", "*RockStif", "1,1,1,6.0", "*RestData", "1,1,93,0.500000,2.000000,",
-                   ""}));
+            (Lines{"*Flor", "2", "*BaseDamp6", "0.1", "*RockStif", "1,1,1,6.0", "*HDR1", "         1         1  HDR-TEST",
+                   "*RestData", "1,1,93,0.500000,2.000000,", ""}));
 }
 
 TEST(MavFile, ReadingMergesBlockByBlock) {

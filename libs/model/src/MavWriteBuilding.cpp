@@ -123,7 +123,10 @@ int WriteConditions(CVK08Data& model, CPallixMavData* mav) {
   AddCPallixMavModlRecord(mav, 0, 0, L(b, 38));
   AddCPallixMavEignRecord(mav, L(b, 41) == 0 ? 2 : L(b, 41));
   AddCPallixMavDampRecord(mav, L(b, 46), L(b, 47));
-  AddCPallixMavRespRecord(mav, 3, L(b, 52) == 0 ? 4 : L(b, 52), 0, L(b, 54), 0, L(b, 56), L(b, 48), L(b, 58));
+  // The analysis kind and the other conditions read from a solver input go back as they came;
+  // a model that never had them writes the kind 3 and 0.
+  AddCPallixMavRespRecord(mav, L(b, 51) == 0 ? 3 : L(b, 51), L(b, 52) == 0 ? 4 : L(b, 52), L(b, 53), L(b, 54),
+                          L(b, 55), L(b, 56), L(b, 48), L(b, 58));
   return 1;
 }
 
