@@ -67,7 +67,7 @@ std::vector<Field> Fields() {
       {"damping", Base, 'L', 46, nullptr},
       {"damping", Base, 'L', 47, nullptr},
       {"response switch via damping", Base, 'L', 48, nullptr},
-      {"response 1", Base, 'L', 51, nullptr},
+      {"response 1 written as 3 for 0", Base, 'L', 51, "3"},
       {"response 2 written as 4 for 0", Base, 'L', 52, "4"},
       {"response 4", Base, 'L', 54, nullptr},
       {"response 6", Base, 'L', 56, nullptr},
