@@ -252,7 +252,9 @@ void ReadFoundation(CVK08Data& model, CPallixMavData* mav) {
   for (int i = 0; kiso && i < kiso->Count(); ++i) {
     CData2* row = kiso->At(i);
     SetD(row, 4, weight ? D(weight, 0) : 0.0);
-    SetL(row, 3, step ? L(step, 0) : 0);
+    // Without a line the solvers write the foundation's results, as the model's switch 1 does;
+    // its 0 would be written as the -1 that switches them off.
+    SetL(row, 3, step ? L(step, 0) : 1);
     SetD(row, 0, cord ? D(cord, 0) : 0.0);
     SetD(row, 1, cord ? D(cord, 1) : 0.0);
   }
