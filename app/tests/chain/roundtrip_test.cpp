@@ -39,7 +39,8 @@ const std::set<std::string> kWrittenFromDefaults = {
     "*FlorCord", "*FlorStep", "*FlorDamp3", "*FlorPont", "*FlorElem", "*FlElData", "*FlElStep", "*FrMaCord",
     "*FrElName", "*FrElModl", "*FrElDamp4", "*FrElDamp5", "*FrElStep", "*FrElDuct", "*FrESPlas", "*FrElPlas",
     "*FrElYild", "*FrElType", "*WaveStep", "*CaseName", "*GropName", "*BaseWeig", "*BaseStep", "*BaseCord",
-    "*Weig", "*Modl", "*Titl", "*ModeDamp1", "*Grid", "*GridLeng"};
+    "*Weig", "*Modl", "*Titl", "*ModeDamp1", "*Grid", "*GridLeng", "*SwayCord", "*SwayDamp4", "*SwayDamp5",
+    "*SwayName", "*SwayRest", "*SwayStep"};
 // Columns (1-based, from this one on) that the program writes from its own values.
 const std::map<std::string, size_t> kRewrittenTail = {
     {"*WaveData", 9},  // the wave's duration, taken from the wave file
@@ -215,6 +216,14 @@ TEST_F(RoundTrip, SolverInputThroughTheDocumentKeepsTheBuildingAndItsResults) {
       {"frame2", "frame2", {}},
       {"mixed2", "mixed2", {}},
       {"isolated3", "isolated3", {}},
+      // A sway-rocking foundation: the keywords of its rocking spring and damping are the solvers'
+      // own, the second value of the foundation's weight its rotational inertia.
+      {"swayrocking",
+       "shear3",
+       {{"*Disp\r\n1,0,0,0,0,0,0,0", "*Disp\r\n1,0,0,1,1,0,0,0\r\n*Sway\r\n1,0\r\n*Rock\r\n1,0"},
+        {"*FlorWeig",
+         "*BaseWeig\r\n1470.0,2.0e6\r\n*SwayStif\r\n1,1,1,400.0\r\n*RockStif\r\n1,1,1,5.0e7\r\n"
+         "*BaseDamp6\r\n0.02,0.03\r\n*FlorWeig"}}},
       // Units of tf, named elements with history files, a Y wave at half scale, an analysis
       // shorter than the record, named group and case, the solvers' own keywords.
       {"generic",

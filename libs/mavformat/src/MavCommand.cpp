@@ -299,6 +299,16 @@ LineOutcome CFlElData::RenderLine(CData2* line, std::string& out) {
   return LineOutcome::kWritten;
 }
 
+// ---- "*BaseWeig" ----
+
+LineOutcome CBaseWeigData::RenderLine(CData2* line, std::string& out) {
+  const LineOutcome outcome = CFormattedData::RenderLine(line, out);
+  int last = 4;
+  while (last > 0 && GetDouble(line, last) == 0.0) --last;
+  for (int k = 1; k <= last; ++k) out += "," + RenderRestReal(GetDouble(line, k));
+  return outcome;
+}
+
 // ---- "*FrElRest": lines without a restoring-force definition are not written ----
 
 CFrElRest::CFrElRest() : CFormattedData("*FrElRest", "%d,%d,%d,%d,%d,%d,%f") {}

@@ -241,7 +241,15 @@ PALLIX_FORMATTED_COMMAND(CPanlDataData, "*PanlData", "%d,%d,%d")
 PALLIX_FORMATTED_COMMAND(CGridLengData, "*GridLeng", "%d,%d,%d,%.1f")
 PALLIX_FORMATTED_COMMAND(CPanlCordData, "*PanlCord", "%d,%d,%d,%d,%f,%f")
 PALLIX_FORMATTED_COMMAND(CFlPoCordData, "*FlPoCord", "%d,%d,%d,%d,%d,%d,%.1f,%.1f")
-PALLIX_FORMATTED_COMMAND(CBaseWeigData, "*BaseWeig", "%.2f")
+// "*BaseWeig": the foundation's weight, then up to four more values of a sway-rocking foundation
+// that the solvers read; those are written only up to the last one that is not 0.
+class CBaseWeigData final : public CFormattedData {
+ public:
+  CBaseWeigData() : CFormattedData("*BaseWeig", "%.2f", MavLineRules{.parseFormat = "%f,%f,%f,%f,%f"}) {}
+
+ protected:
+  LineOutcome RenderLine(CData2* line, std::string& out) override;
+};
 PALLIX_FORMATTED_COMMAND(CPanlWeigData, "*PanlWeig", "%d,%d,%f,%f,%f,%f,%f,%d,%f,%f,%f,%f,%f")
 PALLIX_FORMATTED_COMMAND(CFlorCordData, "*FlorCord", "%d,%d,%d,%d,%.1f,%.1f")
 PALLIX_FORMATTED_COMMAND(CBaseCordData, "*BaseCord", "%d,%d,%f,%f")

@@ -252,6 +252,8 @@ void ReadFoundation(CVK08Data& model, CPallixMavData* mav) {
   for (int i = 0; kiso && i < kiso->Count(); ++i) {
     CData2* row = kiso->At(i);
     SetD(row, 4, weight ? D(weight, 0) : 0.0);
+    // The further values of a sway-rocking foundation: kept for the solvers, not shown.
+    for (int k = 1; k <= 4; ++k) SetD(row, kFoundationWeightValues + k - 1, weight ? D(weight, k) : 0.0);
     // Without a line the solvers write the foundation's results, as the model's switch 1 does;
     // its 0 would be written as the -1 that switches them off.
     SetL(row, 3, step ? L(step, 0) : 1);

@@ -100,6 +100,9 @@ int WriteFoundation(CVK08Data& model, CPallixMavData* mav) {
   CVK08Kiso* kiso = model.kiso.get();
   for (int i = 0; i < RowCount(kiso); ++i) {
     AddCPallixMavBaseWeigRecord(mav, D(kiso->At(i), 4));
+    CData2Ext* lines = GetCPallixCommand(mav, 0, "*BaseWeig", 0);
+    CData2* line = lines && GetCData2ExtSize(lines) > 0 ? GetCData2ExtData(lines, GetCData2ExtSize(lines) - 1) : nullptr;
+    for (int k = 1; line && k <= 4; ++k) SetCData2DoubleData(line, k, D(kiso->At(i), kFoundationWeightValues + k - 1));
     AddCPallixMavBaseStepRecord(mav, L(kiso->At(i), 3));
   }
   for (int i = 0; i < RowCount(kiso); ++i) AddCPallixMavBaseCordRecord(mav, 1, 1, D(kiso->At(i), 0), D(kiso->At(i), 1));
