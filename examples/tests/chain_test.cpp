@@ -31,11 +31,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Replace(std::string text, const std::string& from, const std::string& to) {
-  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-  return text;
-}
+using testsupport::ReplaceAll;
 
 // A solver folder with the installed data files, a data folder with the example's input text
 // and the El Centro wave record, and the control files that join them.
@@ -52,9 +48,9 @@ class Chain {
     const std::string example = std::string(CHAIN_EXAMPLES) + "/" + model;
     fs::copy_file(example + "/" + model + ".mav", data + "/" + model + ".mav");
     std::string control = testsupport::ReadBytes(example + "/VELKORA5.KX5.in");
-    testsupport::WriteBytes(solver + "/VELKORA5.KX5", Replace(Replace(control, "@DATA@", data), "@WORK@", work));
+    testsupport::WriteBytes(solver + "/VELKORA5.KX5", ReplaceAll(ReplaceAll(control, "@DATA@", data), "@WORK@", work));
     std::string waveControl = testsupport::ReadBytes(example + "/VELKWAVE.KX5.in");
-    testsupport::WriteBytes(solver + "/VELKWAVE.KX5", Replace(waveControl, "@WAVES@", waves));
+    testsupport::WriteBytes(solver + "/VELKWAVE.KX5", ReplaceAll(waveControl, "@WAVES@", waves));
   }
 
   // Runs a program in the solver folder without any key to press; its console output goes to
@@ -303,7 +299,7 @@ TEST(Chain, EigenProgramStopsAtThePreCheckErrors) {
   Chain c("shear3");
   ASSERT_EQ(c.MakeWave(), 0);
   std::string text = testsupport::ReadBytes(c.data + "/shear3.mav");
-  text = Replace(text, "*FlorWeig\r\n1,3,980.0", "*FlorWeig\r\n1,3,9x0.0");
+  text = ReplaceAll(text, "*FlorWeig\r\n1,3,980.0", "*FlorWeig\r\n1,3,9x0.0");
   testsupport::WriteBytes(c.data + "/shear3.mav", text);
   std::string out;
   EXPECT_EQ(c.Run(CHAIN_CAVELL, "", &out), 1) << out;
@@ -344,7 +340,7 @@ TEST(Chain, EigenAnalysisWithoutModesFails) {
   Chain c("shear3");
   ASSERT_EQ(c.MakeWave(), 0);
   std::string text = testsupport::ReadBytes(c.data + "/shear3.mav");
-  text = Replace(text, "*FlorWeig\r\n1,3,980.0,980.0,0.0", "*FlorWeig\r\n1,3,0.0,0.0,0.0");
+  text = ReplaceAll(text, "*FlorWeig\r\n1,3,980.0,980.0,0.0", "*FlorWeig\r\n1,3,0.0,0.0,0.0");
   testsupport::WriteBytes(c.data + "/shear3.mav", text);
   std::string out;
   ASSERT_EQ(c.Run(CHAIN_CAVELL, "", &out), 0) << out;
@@ -438,7 +434,7 @@ void EditInput(Chain& c, const std::string& model, const std::vector<std::pair<s
   std::string text = testsupport::ReadBytes(path);
   for (const auto& [from, to] : edits) {
     ASSERT_NE(text.find(from), std::string::npos) << from;
-    text = Replace(text, from, to);
+    text = ReplaceAll(text, from, to);
   }
   testsupport::WriteBytes(path, text);
 }

@@ -20,11 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Replace(std::string text, const std::string& from, const std::string& to) {
-  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-  return text;
-}
+using testsupport::ReplaceAll;
 
 // ---- the keyword comparison ----
 
@@ -181,7 +177,7 @@ class RoundTrip : public DocTest {
     testsupport::WriteBytes(solver + "/VELKORA5.KX5",
                             "*Data\r\n" + folder + "\r\n*Work\r\n" + work + "\r\n*Inpt\r\n" + name + ".mav\r\n");
     testsupport::WriteBytes(solver + "/VELKWAVE.KX5",
-                            Replace(testsupport::ReadBytes(std::string(RUN_EXAMPLES) + "/shear3/VELKWAVE.KX5.in"),
+                            ReplaceAll(testsupport::ReadBytes(std::string(RUN_EXAMPLES) + "/shear3/VELKWAVE.KX5.in"),
                                     "@WAVES@", waves));
     auto run = [&](const std::string& command) {
       const int status = std::system(("cd '" + solver + "' && " + command + " </dev/null >>'" + folder +
@@ -246,7 +242,7 @@ TEST_F(RoundTrip, SolverInputThroughTheDocumentKeepsTheBuildingAndItsResults) {
     std::string text = testsupport::ReadBytes(std::string(RUN_EXAMPLES) + "/" + c.example + "/" + c.example + ".mav");
     for (const auto& [from, to] : c.edits) {
       ASSERT_NE(text.find(from), std::string::npos) << from;
-      text = Replace(text, from, to);
+      text = ReplaceAll(text, from, to);
     }
     testsupport::WriteBytes(source + "/" + name + ".mav", text);
 
