@@ -258,9 +258,8 @@ TEST_F(ImportTest, NewDataFromASolverInputListsTheLinesItCannotKeep) {
   ASSERT_TRUE(host.doc);
   ASSERT_EQ(Boxes().size(), 1u);
   const std::string box = Boxes()[0];
-  EXPECT_EQ(box.rfind("次の 4 行はデータに取り込めませんでした", 0), 0u) << box;
-  for (const char* line : {"*MuSS 1 :", "*MuSSStep 1,1,1 :", "*RestData 1,1,7,5.0,6.0 : 装置リストにない",
-                           "*RestData 1,1,7,5.0,6.0 : 解析プログラムが読まない"})
+  EXPECT_EQ(box.rfind("次の 3 行はデータに取り込めませんでした", 0), 0u) << box;
+  for (const char* line : {"*MuSS 1 :", "*MuSSStep 1,1,1 :", "*RestData 1,1,7,5.0,6.0 : 解析プログラムが読まない"})
     EXPECT_NE(box.find(line), std::string::npos) << line;
   EXPECT_NE(ReadBytes(D("bldg.log")).find("*MuSSStep 1,1,1"), std::string::npos) << "in the model log";
 }

@@ -177,12 +177,14 @@ void ReadRestData(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
     CData2* record = FindDeviceNoFromRestTypeNoData(&model, device);
     // A code the device list does not know keeps its code and parameters all the same: the
     // definition is what the elements that use it respond with.
-    if (!record) LogNotKept(model, log, "RestData", line, "装置リストにない復元力特性コードです");
     // Without a layout the solvers read no parameter of the line: the engineer has to know.
     char format[256] = {0};
     GetCPallixMavRestDataFmt(mav, code, format, sizeof format);
-    if (std::string(format) == "%d,%d,%d")
+    if (std::string(format) == "%d,%d,%d") {
       LogNotKept(model, log, "RestData", line, "解析プログラムが読まない復元力特性コードです");
+    } else if (!record) {
+      LogNotKept(model, log, "RestData", line, "装置リストにない復元力特性コードです");
+    }
     // The two numbers may come in either order, as the pre-check reads them.
     ForRows(rest, L(line, 0), L(line, 1), [&](CData2* row) {
       SetL(row, 0, record ? L(record, 0) : 0);
@@ -263,13 +265,13 @@ void ReadWaves(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
       SetL(target, 0, D(time, 1) > 0.0 ? 1 : 0);
       SetL(target, 1, L(time, 1) == 1 ? 0 : 1);
     }
-    const int c0 = c;
+    // The case's name: the last "*CaseName" line whose group and case ranges hold it.
     CData2Ext* caseNames = Lines(mav, "*CaseName");
     for (int k = 0; k < LineCount(caseNames); ++k) {
       CData2* name = GetCData2ExtData(caseNames, k);
       long long ga = static_cast<long long>(L(name, 0)) + offset, gb = static_cast<long long>(L(name, 1)) + offset;
-      if (g >= std::min(ga, gb) && g <= std::max(ga, gb) && c0 >= std::min(L(name, 2), L(name, 3)) &&
-          c0 <= std::max(L(name, 2), L(name, 3)))
+      if (g >= std::min(ga, gb) && g <= std::max(ga, gb) && c >= std::min(L(name, 2), L(name, 3)) &&
+          c <= std::max(L(name, 2), L(name, 3)))
         SetStr(target, 0, GetStr(name, 1));
     }
   }
