@@ -395,7 +395,7 @@ TEST(Chain, FrameRuleAndSpringModelMembersUnderElCentro) {
   ASSERT_NO_FATAL_FAILURE(c.ExportCsv());
 }
 
-// The second model in full: a base storey on a rubber isolator whose entry the input
+// The isolated example in full: a base storey on a rubber isolator whose entry the input
 // gives itself (code 100, entry 1: four bearings, rubber height 20 cm, area 1963 cm2, shear
 // modulus 0.04 kN/cm2), with the solver folder's data as installed; a storey on the bilinear
 // frame rule and a storey on the hyperbolic spring model.
