@@ -31,11 +31,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Replace(std::string text, const std::string& from, const std::string& to) {
-  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-  return text;
-}
+using testsupport::ReplaceAll;
 
 // A solver folder with the installed data files, a data folder with the example's input text
 // and the El Centro wave record, and the control files that join them.
@@ -52,9 +48,9 @@ class Chain {
     const std::string example = std::string(CHAIN_EXAMPLES) + "/" + model;
     fs::copy_file(example + "/" + model + ".mav", data + "/" + model + ".mav");
     std::string control = testsupport::ReadBytes(example + "/VELKORA5.KX5.in");
-    testsupport::WriteBytes(solver + "/VELKORA5.KX5", Replace(Replace(control, "@DATA@", data), "@WORK@", work));
+    testsupport::WriteBytes(solver + "/VELKORA5.KX5", ReplaceAll(ReplaceAll(control, "@DATA@", data), "@WORK@", work));
     std::string waveControl = testsupport::ReadBytes(example + "/VELKWAVE.KX5.in");
-    testsupport::WriteBytes(solver + "/VELKWAVE.KX5", Replace(waveControl, "@WAVES@", waves));
+    testsupport::WriteBytes(solver + "/VELKWAVE.KX5", ReplaceAll(waveControl, "@WAVES@", waves));
   }
 
   // Runs a program in the solver folder without any key to press; its console output goes to
@@ -303,7 +299,7 @@ TEST(Chain, EigenProgramStopsAtThePreCheckErrors) {
   Chain c("shear3");
   ASSERT_EQ(c.MakeWave(), 0);
   std::string text = testsupport::ReadBytes(c.data + "/shear3.mav");
-  text = Replace(text, "*FlorWeig\r\n1,3,980.0", "*FlorWeig\r\n1,3,9x0.0");
+  text = ReplaceAll(text, "*FlorWeig\r\n1,3,980.0", "*FlorWeig\r\n1,3,9x0.0");
   testsupport::WriteBytes(c.data + "/shear3.mav", text);
   std::string out;
   EXPECT_EQ(c.Run(CHAIN_CAVELL, "", &out), 1) << out;
@@ -344,7 +340,7 @@ TEST(Chain, EigenAnalysisWithoutModesFails) {
   Chain c("shear3");
   ASSERT_EQ(c.MakeWave(), 0);
   std::string text = testsupport::ReadBytes(c.data + "/shear3.mav");
-  text = Replace(text, "*FlorWeig\r\n1,3,980.0,980.0,0.0", "*FlorWeig\r\n1,3,0.0,0.0,0.0");
+  text = ReplaceAll(text, "*FlorWeig\r\n1,3,980.0,980.0,0.0", "*FlorWeig\r\n1,3,0.0,0.0,0.0");
   testsupport::WriteBytes(c.data + "/shear3.mav", text);
   std::string out;
   ASSERT_EQ(c.Run(CHAIN_CAVELL, "", &out), 0) << out;
@@ -399,35 +395,18 @@ TEST(Chain, FrameRuleAndSpringModelMembersUnderElCentro) {
   ASSERT_NO_FATAL_FAILURE(c.ExportCsv());
 }
 
-// One high-damping rubber entry in the solver folder's catalogue: constant shear stiffness ratio,
-// equivalent damping and unloading ratios over the whole strain range, so the skeleton is the
-// straight line G A n / H.
-std::string RubberCatalogue() {
-  auto key = [](const std::string& k) { return k + std::string(10 - k.size(), ' ') + "\r\n"; };
-  std::string text = "C one test entry\r\n" + key("*HDR1");
-  text += plat::Format("%10d%10d%10d%10d%10d%10d%-10s\r\n", 1, 1, 1, 1, 0, 0, "HDR-TEST");
-  text += key("*HDR1Data");
-  for (int table = 1; table <= 3; ++table) {
-    text += plat::Format("%10d%10d%10d", 1, table, 1);
-    const double values[10] = {0.0, 4.0, 1.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
-    for (double v : values) text += plat::Format("%20.6f", v);
-    text += "\r\n";
-  }
-  return text;
-}
-
-// The issue's second model in full: a base storey on a catalogue isolator (code 101, entry 1:
-// four bearings, rubber height 20 cm, area 1963 cm2, shear modulus 0.04 kN/cm2), a storey on the
-// bilinear frame rule and a storey on the hyperbolic spring model.
-TEST(Chain, CatalogueIsolatorFrameRuleAndSpringModelUnderElCentro) {
+// The isolated example in full: a base storey on a rubber isolator whose entry the input
+// gives itself (code 100, entry 1: four bearings, rubber height 20 cm, area 1963 cm2, shear
+// modulus 0.04 kN/cm2), with the solver folder's data as installed; a storey on the bilinear
+// frame rule and a storey on the hyperbolic spring model.
+TEST(Chain, IsolatorFrameRuleAndSpringModelUnderElCentro) {
   Chain c("isolated3");
-  testsupport::WriteBytes(c.solver + "/" + core::CATALOGUE_BSHDRB01, RubberCatalogue());
   ASSERT_NO_FATAL_FAILURE(c.RunThroughResponse());
   const Chain::Store store = c.ReadStore();
   EXPECT_EQ(store.stage, 3);
   ASSERT_EQ(store.maxDisplacement.size(), 3u);
   ASSERT_EQ(store.memberForce.size(), 3u);
-  EXPECT_EQ(store.memberModel, (std::vector<int>{101, 0, 20}));
+  EXPECT_EQ(store.memberModel, (std::vector<int>{100, 0, 20}));
   for (size_t m = 0; m < 3; ++m) {
     EXPECT_TRUE(std::isfinite(store.memberForce[m])) << m;
     EXPECT_GT(store.memberForce[m], 0.0) << m;
@@ -455,7 +434,7 @@ void EditInput(Chain& c, const std::string& model, const std::vector<std::pair<s
   std::string text = testsupport::ReadBytes(path);
   for (const auto& [from, to] : edits) {
     ASSERT_NE(text.find(from), std::string::npos) << from;
-    text = Replace(text, from, to);
+    text = ReplaceAll(text, from, to);
   }
   testsupport::WriteBytes(path, text);
 }
