@@ -5,6 +5,7 @@
 #include "Kinovar.h"
 #include "Lodric.h"
 #include "Morrant.h"
+#include "PreCheckErrors.h"
 #include "Tabbrel.h"
 #include "Velkora08Doc.h"
 #include "platform/message.h"
@@ -206,7 +207,10 @@ CAnalysisRun::End CAnalysisRun::RunPrograms(CVelkora08Doc& doc, const std::strin
   if (doc.ReadPreCheckFile(report) != 1) {
     const std::vector<std::string>& lines = doc.GetPreCheckMessages();
     if (lines.size() >= 2) {
-      dialogs_.ShowCalcError(PreCheckErrorLines(lines));
+      // Each line with the input line it names and the editor where that value is changed.
+      std::vector<std::string> input;
+      plat::ReadTextLines(plat::JoinPath(folder, doc.GetDataName() + ".mav13"), input);
+      dialogs_.ShowCalcError(DescribePreCheckErrors(PreCheckErrorLines(lines), input));
       return End::kPreCheckErrors;
     }
     std::string text = plat::Format("[%s]\nプレチェックの結果がありません。", report.c_str());

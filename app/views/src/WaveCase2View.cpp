@@ -6,6 +6,7 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "Command.h"
@@ -439,10 +440,41 @@ void CWaveCase2View::OnKey(wxKeyEvent& event) {
   event.Skip();
 }
 
+std::string CWaveCase2View::CaseTimeRefusal(int item, double time, double step, double interval) {
+  // The solver input carries the times in whole microseconds in 32 bits, and the analysis
+  // takes at most kMaxSteps steps of a wave: what lies beyond is refused by the pre-check.
+  constexpr double kLongest = 2147.0, kShortestStep = 0.000001;
+  constexpr double kMaxSteps = 2000000;
+  const bool finite = std::isfinite(time) && std::isfinite(step) && std::isfinite(interval);
+  switch (item) {
+    case 0:
+      if (!finite || time < 0 || time > kLongest) return "解析時間は0～2147秒です";
+      break;
+    case 1:
+      if (!finite || step < kShortestStep || step > kLongest) return "応答解析時間間隔は0.000001～2147秒です";
+      break;
+    case 2:
+      if (!finite || interval < 0 || interval > kLongest) return "時刻歴作成時間間隔は0～2147秒です";
+      return {};
+    default: return {};
+  }
+  if (step >= kShortestStep && time / step >= kMaxSteps)
+    return "解析時間÷応答解析時間間隔は2000000ステップ未満です。時間間隔を大きくするか解析時間を短くしてください";
+  return {};
+}
+
 bool CWaveCase2View::CommitEdit(wxTextCtrl* edit, int item) {
   CData2* record = CaseRecord(MenuIndex());
   if (GetVK08WaveCaseData(ModelCopy, PosItem(2)) == nullptr || record == nullptr) return false;
   const double number = plat::AtoF(FromWx(edit->GetValue()));
+  auto shown = [&](wxTextCtrl* other) { return other == edit ? number : plat::AtoF(FromWx(other->GetValue())); };
+  const std::string refusal = CaseTimeRefusal(item, shown(time_), shown(step_), shown(interval_));
+  if (!refusal.empty()) {
+    // Refused where it is typed; the edit shows the value the case keeps.
+    coretext::Message(refusal, plat::kMbOk | plat::kMbIconWarning);
+    edit->ChangeValue(ToWx(FormatTrimmed(GetCData2DoubleData(record, item))));
+    return false;
+  }
   if (number != GetCData2DoubleData(record, item)) {
     SubmitChange();
     edit->ChangeValue(ToWx(FormatTrimmed(number)));

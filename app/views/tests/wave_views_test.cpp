@@ -352,6 +352,50 @@ TEST_F(WaveFormTest, EditsAreSubmittedInTheirOwnFormat) {
   EXPECT_EQ(GetCData2LongData(Case(0, 0), 1), 1);
 }
 
+TEST_F(WaveFormTest, TimesThePreCheckRefusesAreRefusedAtTheForm) {
+  TestFrame* frame = nullptr;
+  auto* form = OpenForm(frame);
+  Control<wxRadioButton>(form, WAVECASE_ID_TIME_DIRECT)->SetValue(true);
+  form->OnAnalysisTimeModeClicked();
+  LeaveEdit(form, WAVECASE_ID_TIME, "120");
+  LeaveEdit(form, WAVECASE_ID_STEP, "0.01");
+  LeaveEdit(form, WAVECASE_ID_HISTORY_INTERVAL, "0.02");
+  doc->submissions.clear();
+  boxes.boxes.clear();
+  struct Refused {
+    int id;
+    const char* typed;
+    int item;
+    double kept;
+    const char* message;
+  };
+  const Refused cases[] = {
+      {WAVECASE_ID_TIME, "3000", 0, 120, "解析時間は0～2147秒です"},
+      {WAVECASE_ID_TIME, "-1", 0, 120, "解析時間は0～2147秒です"},
+      {WAVECASE_ID_STEP, "0", 1, 0.01, "応答解析時間間隔は0.000001～2147秒です"},
+      {WAVECASE_ID_STEP, "1e308", 1, 0.01, "応答解析時間間隔は0.000001～2147秒です"},
+      {WAVECASE_ID_STEP, "0.00001", 1, 0.01,
+       "解析時間÷応答解析時間間隔は2000000ステップ未満です。時間間隔を大きくするか解析時間を短くしてください"},
+      {WAVECASE_ID_HISTORY_INTERVAL, "5000", 2, 0.02, "時刻歴作成時間間隔は0～2147秒です"},
+  };
+  for (const Refused& c : cases) {
+    LeaveEdit(form, c.id, c.typed);
+    ASSERT_EQ(boxes.boxes.size(), 1u) << c.typed;
+    EXPECT_EQ(boxes.boxes[0].text, c.message) << c.typed;
+    boxes.boxes.clear();
+    EXPECT_EQ(GetCData2DoubleData(Case(0, 0), c.item), c.kept) << c.typed;
+    EXPECT_EQ(FromWx(Control<wxTextCtrl>(form, c.id)->GetValue()), CWaveCase2View::FormatTrimmed(c.kept));
+    EXPECT_TRUE(doc->submissions.empty()) << c.typed;
+  }
+  // The step limit follows the time: a longer time needs the longer step.
+  LeaveEdit(form, WAVECASE_ID_STEP, "0.0001");
+  EXPECT_TRUE(boxes.boxes.empty());
+  EXPECT_EQ(GetCData2DoubleData(Case(0, 0), 1), 0.0001);
+  LeaveEdit(form, WAVECASE_ID_TIME, "300");
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(GetCData2DoubleData(Case(0, 0), 0), 120.0);
+}
+
 TEST_F(WaveFormTest, EnterMovesOnAndEscapeDoesNothing) {
   TestFrame* frame = nullptr;
   auto* form = OpenForm(frame);
