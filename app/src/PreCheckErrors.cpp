@@ -40,6 +40,8 @@ constexpr Editor kEditors[] = {
     {"*Fr", "建物構造のフレーム", nullptr},
     {"*Fram", "建物構造のフレーム", nullptr},
     {"*MuSS", "建物構造の「MSS要素の基本データ」", "%d番目のMSS要素"},
+    {"*MuSSData", "建物構造の「MSS要素の位置データ」（要素群）", "%d番目のMSS要素"},
+    {"*MuSSCord", "建物構造の「MSS要素の位置データ」", "%d番目のMSS要素"},
     {"*BMSS", "建物構造の「基礎部MSSの基本データ」", "%d番目の基礎部MSS"},
     {"*Sway", "建物構造の「スウェイ要素の基本データ」", nullptr},
     {"*Rock", "建物構造の「ロッキングの基本データ」", nullptr},

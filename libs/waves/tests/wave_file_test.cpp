@@ -248,16 +248,19 @@ TEST(WaveFile, WriterRefusesWhatTheHeaderCannotHold) {
 }
 
 // Damaged or foreign files are refused with one message and leave the record as it was.
+// The bytes of a sound file of three samples, written in `dir`.
+std::string GoodFileBytes(testsupport::ScratchDir& dir) {
+  testsupport::MessageRecorder rec;
+  std::vector<double> s;
+  CSeismicWaveInfo w = MakeWave(dir.path(), 3, s);
+  if (ondrel::WriteSeismicWaveFile(w, s.data()) != 0) return {};
+  return testsupport::ReadBytes(dir.file("quake.vkwv"));
+}
+
 TEST(WaveFile, ReaderRefusesDamagedFiles) {
   testsupport::ScratchDir dir;
-  std::string good;
-  {
-    testsupport::MessageRecorder rec;
-    std::vector<double> s;
-    CSeismicWaveInfo w = MakeWave(dir.path(), 3, s);
-    ASSERT_EQ(ondrel::WriteSeismicWaveFile(w, s.data()), 0);
-    good = testsupport::ReadBytes(dir.file("quake.vkwv"));
-  }
+  const std::string good = GoodFileBytes(dir);
+  ASSERT_FALSE(good.empty());
   struct Case {
     const char* what;
     void (*spoil)(std::string&);
@@ -300,14 +303,8 @@ void SetDouble(std::string& b, size_t off, double v) { ondrel::PutDouble(reinter
 
 TEST(WaveFile, ReaderRefusesHeaderValuesOutOfRangeNamingTheField) {
   testsupport::ScratchDir dir;
-  std::string good;
-  {
-    testsupport::MessageRecorder rec;
-    std::vector<double> s;
-    CSeismicWaveInfo w = MakeWave(dir.path(), 3, s);
-    ASSERT_EQ(ondrel::WriteSeismicWaveFile(w, s.data()), 0);
-    good = testsupport::ReadBytes(dir.file("quake.vkwv"));
-  }
+  const std::string good = GoodFileBytes(dir);
+  ASSERT_FALSE(good.empty());
   const double inf = std::numeric_limits<double>::infinity();
   struct Case {
     size_t offset;
