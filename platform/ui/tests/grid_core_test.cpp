@@ -210,7 +210,7 @@ TEST(GridCore, EnteredValuesReachTheRecordThenTheOwnerHearsOfThem) {
 TEST(GridCore, TheOwnersCheckRefusesNumbersNamingTheColumn) {
   Fixture f;
   std::vector<std::pair<int, double>> asked;
-  f.grid.SetCellCheck([&](int row, int column, double value) {
+  f.grid.SetCellCheck([&](int, int column, double value) {
     asked.emplace_back(column, value);
     return value > 100 ? std::string("0～100です") : std::string();
   });
