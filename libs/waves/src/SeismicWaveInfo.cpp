@@ -165,14 +165,18 @@ std::string WaveRangeMessage(const WaveValueRange& range) {
 }
 
 std::string WaveHeaderRangeMessage(const CSeismicWaveInfo& wave) {
+  // Records written before their sampling or scale was set carry zeros: only the upper ends
+  // (and numbers that are no numbers) are refused here.
+  const WaveValueRange step{kWaveTimeStepRange.name, 0, kWaveTimeStepRange.high, false};
+  const WaveValueRange scale{kWaveScaleRange.name, 0, kWaveScaleRange.high, false};
   const WaveValueRange peakAcceleration{kWaveAccelerationRange.name, 0, kWaveAccelerationRange.high, false};
   const struct {
     const WaveValueRange& range;
     double value;
   } fields[] = {
-      {kWaveTimeStepRange, wave.timeStep},
+      {step, wave.timeStep},
       {kWaveDurationRange, (wave.sampleCount > 0 ? wave.sampleCount - 1 : 0) * wave.timeStep},
-      {kWaveScaleRange, wave.scale},
+      {scale, wave.scale},
       {peakAcceleration, wave.maxAcceleration},
       {kWaveVelocityRange, wave.maxVelocity},
       {kWaveDisplacementRange, wave.maxDisplacement},

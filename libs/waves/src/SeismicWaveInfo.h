@@ -148,7 +148,7 @@ inline constexpr WaveValueRange kWaveDisplacementRange{"最大変位", 0, 100000
 std::string WaveRangeMessage(const WaveValueRange& range);
 // The first value of a wave file's header outside its range, as a message naming the field;
 // empty when every value is in range. Peaks of 0 are kept: the header of a wave read in whole
-// may carry none.
+// may carry none, nor a step or scale yet.
 std::string WaveHeaderRangeMessage(const CSeismicWaveInfo& wave);
 
 // Copies what identifies and describes a wave; the target keeps its own folders and samples.
