@@ -2,6 +2,7 @@
 
 #include "CoreText.h"
 #include "DocHost.h"
+#include "InputChecks.h"
 #include "Kinovar.h"
 #include "Lodric.h"
 #include "Morrant.h"
@@ -103,6 +104,12 @@ CAnalysisRun::End CAnalysisRun::Run(CVelkora08Doc* doc) {
     return End::kNotSaved;
   }
   doc->CheckIsolationSolverInput();
+  // What the pre-check would refuse and the editors can tell is named with its editor and row
+  // before anything is written or run.
+  if (const std::vector<std::string> refusals = ModelRefusals(doc->GetModel()); !refusals.empty()) {
+    dialogs_.ShowCalcError(refusals);
+    return End::kModelRefused;
+  }
   if (doc->WriteSolverInput("", "") != 1) {
     Message("mavファイルの作成に失敗しました。");
     return End::kSolverInputFailed;

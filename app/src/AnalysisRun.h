@@ -53,7 +53,8 @@ class CAnalysisDialogs {
   // The run dialog, `setting` filled in: true on OK with the choices in `setting`. A click on
   // a case box keeps the case choice in the profile at once (CalcSetting::SaveCases).
   virtual bool ShowCalcSet(CalcSetting& setting) = 0;
-  // The error dialog ("エラー") listing the pre-check's messages.
+  // The error dialog ("エラー") listing the pre-check's messages, or the values of the model
+  // refused before the programs run.
   virtual void ShowCalcError(const std::vector<std::string>& messages) = 0;
 };
 
@@ -75,6 +76,7 @@ class CAnalysisRun {
     kNoDocument,
     kNotSaved,          // the save question was cancelled, or the data set has no folder yet
     kPathTooLong,
+    kModelRefused,      // the error dialog named values of the model no solver program takes
     kSolverInputFailed,
     kWaveFilesFailed,
     kControlFilesFailed,

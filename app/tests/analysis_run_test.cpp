@@ -324,6 +324,107 @@ TEST_F(AnalysisRunTest, TheRunEndsEarlyWithItsMessage) {
   }
 }
 
+// Values the pre-check would refuse are named with their editor and row before anything of the
+// run is written or started.
+TEST_F(AnalysisRunTest, ValuesNoSolverTakesAreNamedBeforeAnyProgramRuns) {
+  // Exactly `count` element groups.
+  auto groups = [](CVK08Data* model, int count = 2) {
+    while (GetVK08ElmGroupDataNum(model) > 0) DeleteVK08ElmGroupDataItem(model, 0);
+    for (int g = 0; g < count; ++g) AddVK08ElmGroupDataItem(model);
+  };
+  auto mss = [](CVK08Data* model, int group) {
+    CData2* element = AddVK08MssDataItem(model);
+    SetCData2StrData(element, 0, "M1");
+    SetCData2LongData(element, 1, group);
+  };
+  auto caseAt = [](CVK08Data* model, int g, int c) {
+    SetWave(model, g, c, 1, "EW", "", 0);
+    SetCData2StrData(GetVK08WaveGroupDataItem(model, g), 0, "地震");
+    return GetVK08WaveCaseDataItem(model, g, c);
+  };
+  struct Case {
+    const char* what;
+    std::function<void(CVK08Data*)> set;
+    std::vector<std::string> named;  // empty: the run goes on
+  } cases[] = {
+      {"an MSS element left at group 0",
+       [&](CVK08Data* m) {
+         groups(m);
+         mss(m, 0);
+       },
+       {"「MSS要素の位置データ」の1行目「M1」: 要素群は1～2から選んでください"}},
+      {"an MSS element where the model has no groups",
+       [&](CVK08Data* m) {
+         groups(m, 0);
+         mss(m, 0);
+       },
+       {"「MSS要素の位置データ」の1行目「M1」: 要素群がありません。「要素群の基本データ」で要素群を作ってから選んでください"}},
+      {"an MSS element of a group the model has", [&](CVK08Data* m) {
+         groups(m);
+         mss(m, 2);
+       },
+       {}},
+      {"a frame element of a group past the last, shown top-down",
+       [&](CVK08Data* m) {
+         groups(m);
+         while (GetVK08FramDataNum(m, 1) > 0) DeleteVK08FramDataItem(m, 1, 0);
+         CData2* frame = AddVK08FramDataItem(m, 1);
+         SetCData2StrData(frame, 0, "X1");
+         SetCData2LongData(frame, 3, 2);
+         SetVK08FramDataItemElementNum(m, 1, 0, 2);
+         CData2Ext* elements = GetVK08FramElement(m, 1, 0);
+         ASSERT_EQ(GetCData2ExtSize(elements), 2);
+         for (int i = 0; i < 2; ++i) {
+           SetCData2StrData(GetCData2ExtData(elements, i), 0, i == 0 ? "E1" : "E2");
+           SetCData2LongData(GetCData2ExtData(elements, i), 1, i == 0 ? 1 : 3);
+         }
+       },
+       {"「フレーム要素の基本データ」（Xフレーム「X1」）の1行目「E2」: 要素群は1～2から選んでください"}},
+      {"a case whose step makes too many steps",
+       [&](CVK08Data* m) {
+         CData2* c = caseAt(m, 0, 0);
+         SetCData2StrData(c, 0, "C1");
+         SetCData2LongData(c, 0, 1);
+         SetCData2DoubleData(c, 0, 120);
+         SetCData2DoubleData(c, 1, 0.00001);
+       },
+       {"地震波ケース（解析グループ「地震」の解析ケース「C1」）: "
+        "解析時間÷応答解析時間間隔は2000000ステップ未満です。時間間隔を大きくするか解析時間を短くしてください"}},
+      {"a case of 3000 s", [&](CVK08Data* m) {
+         CData2* c = caseAt(m, 0, 0);
+         SetCData2StrData(c, 0, "C1");
+         SetCData2LongData(c, 0, 1);
+         SetCData2DoubleData(c, 0, 3000);
+       },
+       {"地震波ケース（解析グループ「地震」の解析ケース「C1」）: 解析時間は0～2147秒です"}},
+      {"21 cases with waves",
+       [&](CVK08Data* m) {
+         for (int g = 0; g < 3; ++g)
+           for (int c = 0; c < 7; ++c) caseAt(m, g, c);
+       },
+       {"解析ケース: 地震波を指定した解析ケースは全グループで20までです（いま21）。「解析ケース」で減らしてください"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    doc = NewDoc();
+    doc->SetPathName(DataPath(), false);
+    plat::RemoveFile(data + "/bldg.mav13");
+    ui.events.clear();
+    dialogs.errors.clear();
+    c.set(doc->GetModel());
+    if (c.named.empty()) {
+      EXPECT_EQ(Run(), End::kDone);
+      continue;
+    }
+    EXPECT_EQ(Run(), End::kModelRefused);
+    EXPECT_EQ(dialogs.errors, std::vector<std::vector<std::string>>{c.named});
+    EXPECT_TRUE(LogLines(log).empty());
+    EXPECT_FALSE(plat::FileExists(data + "/bldg.mav13"));
+    EXPECT_TRUE(ui.Boxes().empty());
+    EXPECT_FALSE(ui.wait_shown());
+  }
+}
+
 TEST_F(AnalysisRunTest, ADataFolderOfExactly200CharactersIsTaken) {
   std::string folder = dir.path() + "/";
   folder += std::string(200 - folder.size(), 'a');

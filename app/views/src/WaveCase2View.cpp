@@ -6,12 +6,12 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 #include "Command.h"
 #include "CoreText.h"
 #include "DocHost.h"
+#include "InputChecks.h"
 #include "Lodric.h"
 #include "Morrant.h"
 #include "Ondrel.h"
@@ -438,29 +438,6 @@ void CWaveCase2View::OnKey(wxKeyEvent& event) {
     return;
   }
   event.Skip();
-}
-
-std::string CWaveCase2View::CaseTimeRefusal(int item, double time, double step, double interval) {
-  // The solver input carries the times in whole microseconds in 32 bits, and the analysis
-  // takes at most kMaxSteps steps of a wave: what lies beyond is refused by the pre-check.
-  constexpr double kLongest = 2147.0, kShortestStep = 0.000001;
-  constexpr double kMaxSteps = 2000000;
-  const bool finite = std::isfinite(time) && std::isfinite(step) && std::isfinite(interval);
-  switch (item) {
-    case 0:
-      if (!finite || time < 0 || time > kLongest) return "解析時間は0～2147秒です";
-      break;
-    case 1:
-      if (!finite || step < kShortestStep || step > kLongest) return "応答解析時間間隔は0.000001～2147秒です";
-      break;
-    case 2:
-      if (!finite || interval < 0 || interval > kLongest) return "時刻歴作成時間間隔は0～2147秒です";
-      return {};
-    default: return {};
-  }
-  if (step >= kShortestStep && time / step >= kMaxSteps)
-    return "解析時間÷応答解析時間間隔は2000000ステップ未満です。時間間隔を大きくするか解析時間を短くしてください";
-  return {};
 }
 
 bool CWaveCase2View::CommitEdit(wxTextCtrl* edit, int item) {

@@ -63,10 +63,6 @@ class CWaveCase2View : public CGridCtrlFormView {
   // so that at least one decimal stays (0.005, 1.0, 120.0).
   static std::string FormatTrimmed(double value);
 
-  // Why the value of edit `item` (0 the analysis time, 1 the time step, 2 the history
-  // interval) is refused with the case's other times as given; empty when it is accepted.
-  static std::string CaseTimeRefusal(int item, double time, double step, double interval);
-
   // The record the add-wave dialog fills; its messages carry it.
   CSeismicWaveInfo* GetWaveRecord() const { return WaveRecord; }
   CData2Ext* GetBackupTable() const { return BackupTable; }

@@ -21,6 +21,7 @@
 #include "WxWaveDataTree.h"
 #include "guitest.h"
 #include "platform/path.h"
+#include "platform/textfile.h"
 #include "platform/ui/events.h"
 #include "platform/ui/gridctrl.h"
 #include "platform/ui/wxtext.h"
@@ -122,6 +123,46 @@ TEST_F(WaveViewTest, NewCasesTakeTheCaseDefaultsAndTheWindowIsNamedAfterItsGroup
   TestFrame* third = nullptr;
   Open<CGridCtrlViewWaveCase1>(third, 142, "0,1,2");
   EXPECT_EQ(third->windowText, "Group-3");
+}
+
+// The case grid refuses, as typed, the steps and intervals the pre-check would refuse with the
+// case's analysis time; the record keeps its value and the caption bar names the column.
+TEST_F(WaveViewTest, TheCaseGridRefusesStepsAndIntervalsThePreCheckRefuses) {
+  SetCData2LongData(Case(0, 0), 0, 1);  // an analysis time of its own
+  SetCData2DoubleData(Case(0, 0), 0, 120);
+  TestFrame* frame = nullptr;
+  auto* view = Open<CGridCtrlViewWaveCase1>(frame, 142, "0,1,0");
+  ASSERT_NE(view->GetGridHandle(), nullptr);
+  struct Entry {
+    int column;
+    const char* text;
+    const char* refusal;  // null: taken
+  };
+  const Entry entries[] = {
+      {5, "0", "「応答解析時間間隔(s)」の欄: 応答解析時間間隔は0.000001～2147秒です"},
+      {5, "1e308", "「応答解析時間間隔(s)」の欄: 応答解析時間間隔は0.000001～2147秒です"},
+      {5, "0.00001",
+       "「応答解析時間間隔(s)」の欄: "
+       "解析時間÷応答解析時間間隔は2000000ステップ未満です。時間間隔を大きくするか解析時間を短くしてください"},
+      {6, "5000", "「時刻歴作成時間間隔(s)」の欄: 時刻歴作成時間間隔は0～2147秒です"},
+      {5, "0.0001", nullptr},
+      {6, "0.05", nullptr},
+  };
+  for (const Entry& e : entries) {
+    SCOPED_TRACE(e.text);
+    const double before = GetCData2DoubleData(Case(0, 0), e.column == 5 ? 1 : 2);
+    this->frame.log.clear();
+    doc->submissions.clear();
+    SetCellDispText(view->GetGridHandle(), 1, e.column, e.text);
+    wxTheApp->ProcessPendingEvents();
+    if (e.refusal != nullptr) {
+      EXPECT_EQ(GetCData2DoubleData(Case(0, 0), e.column == 5 ? 1 : 2), before);
+      EXPECT_TRUE(doc->submissions.empty());
+      EXPECT_EQ(Captions(), std::vector<std::string>{std::string("入力値にエラーがありました: ") + e.refusal});
+    } else {
+      EXPECT_EQ(GetCData2DoubleData(Case(0, 0), e.column == 5 ? 1 : 2), plat::AtoF(e.text));
+    }
+  }
 }
 
 class WaveFormTest : public WaveViewTest {
