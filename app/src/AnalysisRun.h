@@ -16,6 +16,7 @@
 
 class CAppServices;
 class CVelkora08Doc;
+class CVK08Data;
 
 // Profile section and keys of the case choice of the run dialog.
 constexpr const char* kProfileSectionCalcDialog = "CALCDLG";
@@ -67,6 +68,10 @@ class CResultExporters {
   virtual int WriteCsvTables(const std::string& folder);
 };
 
+// Why a solver program did not end well, in Japanese: what it does and how it ended, then the
+// last lines it wrote, the stopped analysis case named by its waves. "" when it ended well.
+std::string DescribeSolverFailure(const std::string& program, const ProgramRunResult& result, CVK08Data* model);
+
 // The lines of a pre-check report the error dialog lists: all but the closing summary line.
 std::vector<std::string> PreCheckErrorLines(const std::vector<std::string>& report);
 
@@ -99,7 +104,7 @@ class CAnalysisRun {
   // The three programs and the exporters for one analysis folder.
   End RunPrograms(CVelkora08Doc& doc, const std::string& folder, const CalcSetting& setting);
   // Ends the run when `result` is not a good end of `program`; kDone otherwise.
-  End CheckProgram(const char* program, const ProgramRunResult& result);
+  End CheckProgram(const char* program, const ProgramRunResult& result, CVK08Data* model);
 
   CAppServices& app_;
   CAnalysisDialogs& dialogs_;

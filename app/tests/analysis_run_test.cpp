@@ -166,18 +166,28 @@ TEST_F(AnalysisRunTest, WhatAProgramLeavesDecidesWhetherTheRunGoesOn) {
       {"an error before the summary", kErrorReport, "", "", End::kPreCheckErrors, {"Cavell"}, "",
        {{"E1 bad floor"}}},
       {"no report", "exit 1", "", "", End::kProgramFailed, {"Cavell"},
-       "[" + report + "]\nプレチェックの結果がありません。\nCavellが異常終了しました（終了コード 1）。", {}},
+       "[" + report + "]\nプレチェックの結果がありません。\nプレチェック（Cavell）が異常終了しました（終了コード 1）。", {}},
       {"an empty report", ": > \"$data/PreCheck.txt\"", "", "", End::kProgramFailed, {"Cavell"},
        "[" + report + "]\nプレチェックの結果がありません。", {}},
       {"a good report, then a crash", kGoodReport + "kill -9 $$", "", "", End::kProgramFailed, {"Cavell"},
-       "Cavellが異常終了しました（シグナル 9）。", {}},
+       "プレチェック（Cavell）が異常終了しました（シグナル 9）。", {}},
       {"a good report and exit code 3", kGoodReport + "exit 3", "", "", End::kProgramFailed, {"Cavell"},
-       "Cavellが異常終了しました（終了コード 3）。", {}},
+       "プレチェック（Cavell）が異常終了しました（終了コード 3）。", {}},
       {"the eigenvalue program fails", kGoodReport, "echo 'no modes found' >&2\nexit 1", "", End::kProgramFailed,
-       {"Cavell", "Modrin"}, "Modrinが異常終了しました（終了コード 1）。\nno modes found", {}},
+       {"Cavell", "Modrin"}, "固有値解析（Modrin）が異常終了しました（終了コード 1）。\nno modes found", {}},
+      {"the eigenvalue program names the freedom", kGoodReport,
+       "echo ' 固有値解析を中止しました: 第2層のX方向の質量が負です。' >&2\nexit 1", "", End::kProgramFailed,
+       {"Cavell", "Modrin"}, "固有値解析（Modrin）が異常終了しました（終了コード 1）。\n固有値解析を中止しました: 第2層のX方向の質量が負です。",
+       {}},
+      {"the response program stops a case and the run", kGoodReport, "",
+       "echo ' Case 1 is stopped: no mode shapes' >&2\necho ' Run stopped: element E3 has no stiffness' >&2\nexit 1",
+       End::kProgramFailed, {"Cavell", "Modrin", "Tarrow"},
+       "応答解析（Tarrow）が異常終了しました（終了コード 1）。\n解析ケース1を中止しました: no mode shapes\n"
+       "解析を中止しました: element E3 has no stiffness",
+       {}},
       {"the response program is missing", kGoodReport, "", kMissing, End::kProgramFailed, {"Cavell", "Modrin"},
-       "Tarrowを起動できませんでした。\n", {}},
-      {"the pre-check is missing", kMissing, "", "", End::kProgramFailed, {}, "Cavellを起動できませんでした。\n", {}},
+       "応答解析（Tarrow）を起動できませんでした。\n", {}},
+      {"the pre-check is missing", kMissing, "", "", End::kProgramFailed, {}, "プレチェック（Cavell）を起動できませんでした。\n", {}},
   };
   RunAt(1);
   for (const Case& c : cases) {
@@ -533,6 +543,19 @@ TEST_F(SolverRunnerTest, TheWaitBoxShowsEachCaseAsItsFirstResultFileAppears) {
   EXPECT_FALSE(ui.wait_shown());
   // The exporters that follow read the control files from here.
   EXPECT_EQ(plat::CurrentDirectory(), dir.file("Solv"));
+}
+
+TEST(SolverFailure, TheStoppedCaseIsNamedByItsWaves) {
+  CVK08Data* model = CreateVK08Data(0);
+  AddVK08WaveName(model, "[X]EW\n[Y]指定しない\n[Z]NS\n");
+  ProgramRunResult result;
+  result.started = true;
+  result.exitCode = 1;
+  result.errorTail = " Case 1 is stopped: no mode shapes\n Case 2 is stopped: its time step 0";
+  EXPECT_EQ(DescribeSolverFailure(kResponseProgram, result, model),
+            "応答解析（Tarrow）が異常終了しました（終了コード 1）。\n解析ケース1（[X]EW [Z]NS）を中止しました: no mode shapes\n"
+            "解析ケース2を中止しました: its time step 0");
+  DeleteVK08Data(model);
 }
 
 TEST_F(SolverRunnerTest, TheResultTellsHowTheProgramEnded) {
