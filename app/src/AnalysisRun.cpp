@@ -272,9 +272,9 @@ CAnalysisRun::End CAnalysisRun::RunPrograms(CVelkora08Doc& doc, const std::strin
     const std::vector<std::string>& lines = doc.GetPreCheckMessages();
     if (lines.size() >= 2) {
       // Each line with the input line it names and the editor where that value is changed.
-      std::vector<std::string> input;
-      plat::ReadTextLines(plat::JoinPath(folder, doc.GetDataName() + ".mav13"), input);
-      dialogs_.ShowCalcError(DescribePreCheckErrors(PreCheckErrorLines(lines), input));
+      const std::vector<std::string> errors = PreCheckErrorLines(lines);
+      const std::string input = plat::JoinPath(folder, doc.GetDataName() + ".mav13");
+      dialogs_.ShowCalcError(DescribePreCheckErrors(errors, ReadNamedInputLines(input, errors)));
       return End::kPreCheckErrors;
     }
     std::string text = plat::Format("[%s]\nプレチェックの結果がありません。", report.c_str());

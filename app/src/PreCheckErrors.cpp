@@ -1,5 +1,6 @@
 #include "PreCheckErrors.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -67,6 +68,13 @@ const Editor* EditorOf(const std::string& keyword) {
   return best;
 }
 
+// The line number a report line "  126 -line : ..." names, with the bytes up to its message;
+// false for a line of another form.
+bool LineNumberOf(const std::string& line, int& number, int& consumed) {
+  number = consumed = 0;
+  return std::sscanf(line.c_str(), "%d -line : %n", &number, &consumed) == 1 && consumed > 0;
+}
+
 // Keywords are ASCII, and so is everything up to them in a report line.
 std::string Trimmed(const std::string& text) {
   size_t b = 0, e = text.size();
@@ -83,8 +91,7 @@ std::vector<std::string> DescribePreCheckErrors(const std::vector<std::string>& 
   for (const std::string& line : errorLines) {
     int number = 0, consumed = 0;
     const size_t open = line.rfind('('), close = line.rfind(')');
-    if (std::sscanf(line.c_str(), "%d -line : %n", &number, &consumed) != 1 || consumed == 0 ||
-        open == std::string::npos || close == std::string::npos || close < open ||
+    if (!LineNumberOf(line, number, consumed) || open == std::string::npos || close == std::string::npos || close < open ||
         static_cast<size_t>(consumed) > open) {
       out.push_back(line);
       continue;
@@ -110,4 +117,19 @@ std::vector<std::string> DescribePreCheckErrors(const std::vector<std::string>& 
     }
   }
   return out;
+}
+
+std::vector<std::string> ReadNamedInputLines(const std::string& path, const std::vector<std::string>& errorLines) {
+  int last = 0;
+  for (const std::string& line : errorLines) {
+    int number = 0, consumed = 0;
+    if (LineNumberOf(line, number, consumed)) last = std::max(last, number);
+  }
+  // Only as far as the last line named: the input may be large, and nothing past it is shown.
+  std::vector<std::string> lines;
+  plat::TextReader reader;
+  if (last < 1 || !reader.Open(path)) return lines;
+  std::string line;
+  while (static_cast<int>(lines.size()) < last && reader.ReadLine(line)) lines.push_back(line);
+  return lines;
 }

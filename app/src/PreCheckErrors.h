@@ -11,3 +11,7 @@
 // holds it, then "修正する画面: " and the editor. A line of another form is kept as it is.
 std::vector<std::string> DescribePreCheckErrors(const std::vector<std::string>& errorLines,
                                                 const std::vector<std::string>& inputLines);
+
+// The lines of the solver input at `path` up to the last one that `errorLines` name (none when
+// they name none or the file cannot be read).
+std::vector<std::string> ReadNamedInputLines(const std::string& path, const std::vector<std::string>& errorLines);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "PreCheckErrors.h"
+#include "testsupport.h"
 
 namespace {
 
@@ -32,6 +33,33 @@ TEST(PreCheckErrors, EachLineNamesItsInputLineAndTheEditorToChangeIt) {
       {"12 -line : no keyword", {"12 -line : no keyword"}},
   };
   for (const Case& c : cases) EXPECT_EQ(DescribePreCheckErrors({c.report}, input), c.shown) << c.report;
+}
+
+// Only as much of the solver input is read as the report names.
+TEST(PreCheckErrors, TheInputIsReadUpToTheLastLineNamed) {
+  testsupport::ScratchDir dir;
+  const std::string path = dir.file("bldg.mav13");
+  std::string text;
+  for (int i = 1; i <= 50; ++i) text += "line " + std::to_string(i) + "\r\n";
+  testsupport::WriteBytes(path, text);
+  struct Case {
+    std::vector<std::string> report;
+    size_t read;
+  };
+  const Case cases[] = {
+      {{"    3 -line : Syntax error (*Flor )", "    0 -line : Section missing (*Disp )"}, 3},
+      {{"   12 -line : Syntax error (*Flor )", "    7 -line : Value out of range (*Wave )"}, 12},
+      {{"  999 -line : Syntax error (*Flor )"}, 50},
+      {{"E1 床の重量がありません"}, 0},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string> lines = ReadNamedInputLines(path, c.report);
+    ASSERT_EQ(lines.size(), c.read) << c.report[0];
+    if (!lines.empty()) {
+      EXPECT_EQ(lines.back(), "line " + std::to_string(c.read));
+    }
+  }
+  EXPECT_TRUE(ReadNamedInputLines(dir.file("none.mav13"), {"    3 -line : Syntax error (*Flor )"}).empty());
 }
 
 }  // namespace
