@@ -49,7 +49,17 @@ constexpr int kInsert = 1;
 constexpr int kAppend = 2;
 constexpr int kDelete = 3;
 
-class ModelViews : public ModelViewTest {};
+class ModelViews : public ModelViewTest {
+ protected:
+  // The view opened and activated, with nothing submitted yet.
+  CGridViewBase* OpenActive(const ViewMaker& make, TestFrame*& frame, int item, const std::string& strPos) {
+    CGridViewBase* view = make(*this, frame, item, strPos, 0);
+    EXPECT_NE(view->GetGridHandle(), nullptr);
+    view->OnActivateView(true);
+    TakeSent(view);
+    return view;
+  }
+};
 
 TEST_F(ModelViews, EveryDefinitionReadsWithTheDataKindItsViewNeeds) {
   const struct {
@@ -151,10 +161,8 @@ TEST_F(ModelViews, EditsAreSubmittedWithTheirKindIndexesAndFlags) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TestFrame* frame = nullptr;
-    CGridViewBase* view = c.make(*this, frame, c.item, c.strPos, 0);
-    ASSERT_NE(view->GetGridHandle(), nullptr);
-    view->OnActivateView(true);
-    TakeSent(view);
+    CGridViewBase* view = OpenActive(c.make, frame, c.item, c.strPos);
+    if (view->GetGridHandle() == nullptr) continue;
     if (*c.text) {
       ASSERT_TRUE(Enter(view, c.row, c.column, c.text));
     } else {
@@ -200,10 +208,8 @@ TEST_F(ModelViews, CountsAndGroupsThePreCheckRefusesAreRefusedAsTyped) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TestFrame* frame = nullptr;
-    CGridViewBase* view = c.make(*this, frame, c.item, c.strPos, 0);
-    ASSERT_NE(view->GetGridHandle(), nullptr);
-    view->OnActivateView(true);
-    TakeSent(view);
+    CGridViewBase* view = OpenActive(c.make, frame, c.item, c.strPos);
+    if (view->GetGridHandle() == nullptr) continue;
     const std::string before = Text(view, 1, c.column);
     this->frame.log.clear();
     EXPECT_EQ(Enter(view, 1, c.column, c.text), c.caption == nullptr);
