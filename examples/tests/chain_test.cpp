@@ -310,7 +310,7 @@ TEST(Chain, EigenProgramStopsAtThePreCheckErrors) {
 }
 
 // A first circular frequency that never settles (a model without stiffness keeps it at 0): the
-// iteration stops at its bound, says so, keeps the last value and the run goes on to stage 2.
+// iteration stops at its bound, says so and keeps the last value.
 TEST(Chain, FrequencyIterationIsBounded) {
   Chain c("shear3");
   ASSERT_EQ(c.MakeWave(), 0);
@@ -323,10 +323,12 @@ TEST(Chain, FrequencyIterationIsBounded) {
   testsupport::WriteBytes(c.data + "/shear3.mav", text);
   std::string out;
   ASSERT_EQ(c.Run(CHAIN_CAVELL, "", &out), 0) << out;
-  ASSERT_EQ(c.Run(CHAIN_MODRIN, "", &out), 0) << out;
+  // The iteration ends at its bound; the modes it leaves have no stiffness and stop the run.
+  EXPECT_EQ(c.Run(CHAIN_MODRIN, "", &out), 1) << out;
   EXPECT_NE(out.find("収束しません"), std::string::npos) << out;
+  EXPECT_NE(out.find("次モードに剛性がありません"), std::string::npos) << out;
   const Chain::Store store = c.ReadStore();
-  EXPECT_EQ(store.stage, 2);
+  EXPECT_EQ(store.stage, 1);
   EXPECT_EQ(store.omega1, 0.0);
 }
 
@@ -345,9 +347,86 @@ TEST(Chain, EigenAnalysisWithoutModesFails) {
   std::string out;
   ASSERT_EQ(c.Run(CHAIN_CAVELL, "", &out), 0) << out;
   EXPECT_EQ(c.Run(CHAIN_MODRIN, "", &out), 1) << out;
-  EXPECT_NE(out.find("The eigenvalue analysis is stopped"), std::string::npos) << out;
+  EXPECT_NE(out.find("固有値解析を中止しました: 第1層のX方向の質量が0です"), std::string::npos) << out;
   EXPECT_EQ(c.ReadStore().stage, 1);
   EXPECT_EQ(c.Run(CHAIN_TARROW, "", &out), 1) << out;
+}
+
+// The example building altered so that no response of it can mean anything: each is refused
+// by the pre-check or, where only the assembled matrices tell, by the eigenvalue program,
+// naming what is wrong, and no result of the response program is written.
+TEST(Chain, ImpossibleModelsAreRefusedNamingTheItem) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> edits;
+    const char* preCheckLine;  // the report's error line, or null when the pre-check passes
+    const char* eigenMessage;  // what the eigenvalue program says, when it is reached
+    const char* freedom;       // the freedom it names
+  };
+  const Case cases[] = {
+      {"negative weight",
+       {{"*FlorWeig\r\n1,3,980.0,980.0,0.0", "*FlorWeig\r\n1,1,980.0,980.0,0.0\r\n2,2,-980.0,-980.0,0.0\r\n3,3,980.0,980.0,0.0"}},
+       "Negative weight (*FlorWeig )", nullptr, nullptr},
+      {"negative stiffness", {{"1,1,1,2,2,1500.0", "1,1,1,2,2,-1500.0"}}, "Negative stiffness (*FrElStif )", nullptr, nullptr},
+      {"storey without stiffness on a fixed base", {{"1,1,1,2,2,1500.0", "1,1,1,2,2,0.0"}}, nullptr,
+       "上部構造の第1次モードに剛性がありません", "層のX方向を支える部材がない"},
+      {"direction that nothing holds", {{"*Disp\r\n1,0,0", "*Disp\r\n1,1,0"}}, nullptr,
+       "上部構造の第1次モードに剛性がありません", "層のY方向を支える部材がない"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Chain c("shear3");
+    ASSERT_EQ(c.MakeWave(), 0);
+    std::string text = testsupport::ReadBytes(c.data + "/shear3.mav");
+    for (const auto& [from, to] : k.edits) {
+      ASSERT_NE(text.find(from), std::string::npos) << from;
+      text = Replace(text, from, to);
+    }
+    testsupport::WriteBytes(c.data + "/shear3.mav", text);
+    std::string out;
+    const int preCheck = c.Run(CHAIN_CAVELL, "", &out);
+    const std::vector<std::string> report = c.Report();
+    if (k.preCheckLine != nullptr) {
+      EXPECT_EQ(preCheck, 1) << out;
+      ASSERT_EQ(report.size(), 2u);
+      EXPECT_NE(report[0].find(k.preCheckLine), std::string::npos) << report[0];
+      EXPECT_EQ(c.Run(CHAIN_MODRIN, "", &out), 1) << out;
+    } else {
+      ASSERT_EQ(preCheck, 0) << out;
+      EXPECT_EQ(c.Run(CHAIN_MODRIN, "", &out), 1) << out;
+      EXPECT_NE(out.find(std::string("固有値解析を中止しました: ") + k.eigenMessage), std::string::npos) << out;
+      EXPECT_NE(out.find(k.freedom), std::string::npos) << out;
+    }
+    EXPECT_EQ(c.ReadStore().stage, 1);
+    EXPECT_TRUE(c.ReadStore().periods.empty() || c.ReadStore().periods[0] == 0.0);
+    EXPECT_EQ(c.Run(CHAIN_TARROW, "", &out), 1) << out;
+    EXPECT_FALSE(plat::FileExists(c.work + "/W01Rsp01.KX5"));
+  }
+}
+
+// Models that look odd but are sound keep running: a frame whose members have no stiffness
+// beside the frame that carries the storeys gives the periods of the stiff frame alone.
+TEST(Chain, ZeroStiffnessFrameBesideAStiffOneStillRuns) {
+  Chain c("shear3");
+  ASSERT_EQ(c.MakeWave(), 0);
+  std::string text = testsupport::ReadBytes(c.data + "/shear3.mav");
+  text = Replace(text, "*Fram\r\n1,0", "*Fram\r\n2,0");
+  text = Replace(text, "\r\n1,1,1,", "\r\n1,1,2,");
+  text = Replace(text, "*ModeDamp1", "1,2,2,1,3,0.0\r\n*ModeDamp1");
+  text = Replace(text, "1,1,2,1,1,2000.0", "1,1,1,1,1,2000.0");
+  text = Replace(text, "1,1,2,2,2,1500.0", "1,1,1,2,2,1500.0");
+  text = Replace(text, "1,1,2,3,3,1000.0", "1,1,1,3,3,1000.0");
+  testsupport::WriteBytes(c.data + "/shear3.mav", text);
+  std::string out;
+  ASSERT_EQ(c.Run(CHAIN_CAVELL, "", &out), 0) << out;
+  EXPECT_EQ(c.Report(), std::vector<std::string>{"shear3.mav -     0 error(s)."});
+  ASSERT_EQ(c.Run(CHAIN_MODRIN, "", &out), 0) << out;
+  const Chain::Store store = c.ReadStore();
+  EXPECT_EQ(store.stage, 2);
+  const double m = 980.0 * core::FLOOR_MASS_FACTOR;
+  const std::vector<double> expected = ShearBuildingPeriods({m, m, m}, {2000.0, 1500.0, 1000.0});
+  ASSERT_EQ(store.periods.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(store.periods[i], expected[i], 1e-7 * expected[i]);
 }
 
 }  // namespace
