@@ -1,10 +1,15 @@
 #include "AnalysisRun.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "CoreText.h"
 #include "DocHost.h"
+#include "InputChecks.h"
 #include "Kinovar.h"
 #include "Lodric.h"
 #include "Morrant.h"
+#include "PreCheckErrors.h"
 #include "Tabbrel.h"
 #include "Velkora08Doc.h"
 #include "platform/message.h"
@@ -12,6 +17,7 @@
 #include "platform/textfile.h"
 #include "platform/uiservices.h"
 #include "solvercore/filenames.h"
+#include "solvercore/fileunits.h"
 
 namespace {
 
@@ -33,6 +39,46 @@ int ProfileFlag(CAppServices& app, const char* key) {
   for (size_t i = text[0] == '-' ? 1 : 0; i < text.size(); ++i)
     if (text[i] < '0' || text[i] > '9') return 0;
   return plat::AtoI(text) != 0 ? 1 : 0;
+}
+
+// A direction of a case that names no wave.
+constexpr const char* kNoWave = "指定しない";
+
+// What each solver program does, as the engineer knows it.
+std::string ProgramTask(const std::string& program) {
+  if (program == kPreCheckProgram) return "プレチェック（" + program + "）";
+  if (program == kEigenProgram) return "固有値解析（" + program + "）";
+  if (program == kResponseProgram) return "応答解析（" + program + "）";
+  return program;
+}
+
+// A line the solver programs write on their standard error, in Japanese where it names what
+// stopped: the response program's analysis case by the waves of its directions.
+std::string SolverLine(const std::string& written, CVK08Data* model) {
+  // The programs' own words start with ASCII: the leading blanks and the words can be compared
+  // as bytes.
+  std::string line = written.substr(std::min(written.find_first_not_of(' '), written.size()));
+  int caseNumber = 0, consumed = 0;
+  if (std::sscanf(line.c_str(), "Case %d is stopped: %n", &caseNumber, &consumed) == 1 && consumed > 0) {
+    char waves[512] = {};
+    if (model) GetVK08WaveName(model, caseNumber - 1, waves, sizeof waves);
+    // The waves of a case, one "[X]name" line per direction (line ends are never trail bytes);
+    // directions without a wave are left out.
+    std::string shown;
+    const std::string all = waves;
+    for (size_t at = 0; at < all.size();) {
+      size_t end = all.find('\n', at);
+      if (end == std::string::npos) end = all.size();
+      const std::string direction = all.substr(at, end - at);
+      if (direction.size() > 3 && direction.substr(3) != kNoWave) shown += (shown.empty() ? "" : " ") + direction;
+      at = end + 1;
+    }
+    return plat::Format("解析ケース%d%sを中止しました: %s", caseNumber,
+                        shown.empty() ? "" : ("（" + shown + "）").c_str(), line.c_str() + consumed);
+  }
+  const std::string stopped = std::string(core::RUN_STOPPED_MESSAGE) + ": ";
+  if (line.compare(0, stopped.size(), stopped) == 0) return "解析を中止しました: " + line.substr(stopped.size());
+  return line;
 }
 
 void ShowStep(const char* text) {
@@ -68,6 +114,18 @@ int CResultExporters::WriteCsvTables(const std::string& folder) {
   const std::string eigen = plat::JoinPath(folder, "固有"), response = plat::JoinPath(folder, "応答"),
                     input = plat::JoinPath(folder, "入力");
   return CsvMakeStart(eigen.c_str(), response.c_str(), input.c_str(), folder.c_str());
+}
+
+std::string DescribeSolverFailure(const std::string& program, const ProgramRunResult& result, CVK08Data* model) {
+  ProgramRunResult told = result;
+  told.errorTail.clear();
+  for (size_t at = 0; at < result.errorTail.size();) {
+    size_t end = result.errorTail.find('\n', at);
+    if (end == std::string::npos) end = result.errorTail.size();
+    told.errorTail += (told.errorTail.empty() ? "" : "\n") + SolverLine(result.errorTail.substr(at, end - at), model);
+    at = end + 1;
+  }
+  return DescribeProgramFailure(ProgramTask(program), told);
 }
 
 std::vector<std::string> PreCheckErrorLines(const std::vector<std::string>& report) {
@@ -117,6 +175,12 @@ CAnalysisRun::End CAnalysisRun::RunSteps(CVelkora08Doc* doc) {
     return End::kNotSaved;
   }
   doc->CheckIsolationSolverInput();
+  // What the pre-check would refuse and the editors can tell is named with its editor and row
+  // before anything is written or run.
+  if (const std::vector<std::string> refusals = ModelRefusals(doc->GetModel()); !refusals.empty()) {
+    dialogs_.ShowCalcError(refusals);
+    return End::kModelRefused;
+  }
   if (doc->WriteSolverInput("", "") != 1) {
     Message("mavファイルの作成に失敗しました。");
     return End::kSolverInputFailed;
@@ -194,10 +258,10 @@ CAnalysisRun::End CAnalysisRun::RunCases(CVelkora08Doc& doc, const CalcSetting& 
   return End::kDone;
 }
 
-CAnalysisRun::End CAnalysisRun::CheckProgram(const char* program, const ProgramRunResult& result) {
+CAnalysisRun::End CAnalysisRun::CheckProgram(const char* program, const ProgramRunResult& result, CVK08Data* model) {
   if (result.Succeeded()) return End::kDone;
   if (result.cancelled) return End::kCancelled;
-  Message(DescribeProgramFailure(program, result), plat::kMbOk | plat::kMbIconError);
+  Message(DescribeSolverFailure(program, result, model), plat::kMbOk | plat::kMbIconError);
   return End::kProgramFailed;
 }
 
@@ -214,28 +278,33 @@ CAnalysisRun::End CAnalysisRun::RunPrograms(CVelkora08Doc& doc, const std::strin
   }
 
   ProgramRunResult preCheck = runner_.Run(kPreCheckProgram, "", model);
-  if (!preCheck.started || preCheck.cancelled || preCheck.signal != 0) return CheckProgram(kPreCheckProgram, preCheck);
+  if (!preCheck.started || preCheck.cancelled || preCheck.signal != 0)
+    return CheckProgram(kPreCheckProgram, preCheck, model);
   // The pre-check ends with an exit code other than 0 when it found errors: its report says which.
   if (doc.ReadPreCheckFile(report) != 1) {
     const std::vector<std::string>& lines = doc.GetPreCheckMessages();
     if (lines.size() >= 2) {
-      dialogs_.ShowCalcError(PreCheckErrorLines(lines));
+      // Each line with the input line it names and the editor where that value is changed.
+      const std::vector<std::string> errors = PreCheckErrorLines(lines);
+      const std::string input = plat::JoinPath(folder, doc.GetDataName() + ".mav13");
+      dialogs_.ShowCalcError(DescribePreCheckErrors(errors, ReadNamedInputLines(input, errors)));
       return End::kPreCheckErrors;
     }
     std::string text = plat::Format("[%s]\nプレチェックの結果がありません。", report.c_str());
-    std::string why = DescribeProgramFailure(kPreCheckProgram, preCheck);
+    std::string why = DescribeSolverFailure(kPreCheckProgram, preCheck, model);
     if (!why.empty()) text += "\n" + why;
     Message(text, plat::kMbOk | plat::kMbIconError);
     return End::kProgramFailed;
   }
-  if (End end = CheckProgram(kPreCheckProgram, preCheck); end != End::kDone) return end;
+  if (End end = CheckProgram(kPreCheckProgram, preCheck, model); end != End::kDone) return end;
 
-  if (End end = CheckProgram(kEigenProgram, runner_.Run(kEigenProgram, "", model)); end != End::kDone) return end;
+  const ProgramRunResult eigen = runner_.Run(kEigenProgram, "", model);
+  if (End end = CheckProgram(kEigenProgram, eigen, model); end != End::kDone) return end;
   if (setting.level != 1) return End::kDone;
 
   plat::Ui().SetStatusText("応答解析...");
-  if (End end = CheckProgram(kResponseProgram, runner_.Run(kResponseProgram, folder, model)); end != End::kDone)
-    return end;
+  const ProgramRunResult response = runner_.Run(kResponseProgram, folder, model);
+  if (End end = CheckProgram(kResponseProgram, response, model); end != End::kDone) return end;
 
   // The exporters read the results through the control files of the current folder, which the
   // runner left at the solver folder. Their failures are told by their own messages.

@@ -16,6 +16,7 @@
 
 class CAppServices;
 class CVelkora08Doc;
+class CVK08Data;
 
 // Profile section and keys of the case choice of the run dialog.
 constexpr const char* kProfileSectionCalcDialog = "CALCDLG";
@@ -53,7 +54,8 @@ class CAnalysisDialogs {
   // The run dialog, `setting` filled in: true on OK with the choices in `setting`. A click on
   // a case box keeps the case choice in the profile at once (CalcSetting::SaveCases).
   virtual bool ShowCalcSet(CalcSetting& setting) = 0;
-  // The error dialog ("エラー") listing the pre-check's messages.
+  // The error dialog ("エラー") listing the pre-check's messages, or the values of the model
+  // refused before the programs run.
   virtual void ShowCalcError(const std::vector<std::string>& messages) = 0;
 };
 
@@ -66,6 +68,10 @@ class CResultExporters {
   virtual int WriteCsvTables(const std::string& folder);
 };
 
+// Why a solver program did not end well, in Japanese: what it does and how it ended, then the
+// last lines it wrote, the stopped analysis case named by its waves. "" when it ended well.
+std::string DescribeSolverFailure(const std::string& program, const ProgramRunResult& result, CVK08Data* model);
+
 // The lines of a pre-check report the error dialog lists: all but the closing summary line.
 std::vector<std::string> PreCheckErrorLines(const std::vector<std::string>& report);
 
@@ -75,6 +81,7 @@ class CAnalysisRun {
     kNoDocument,
     kNotSaved,          // the save question was cancelled, or the data set has no folder yet
     kPathTooLong,
+    kModelRefused,      // the error dialog named values of the model no solver program takes
     kSolverInputFailed,
     kWaveFilesFailed,
     kControlFilesFailed,
@@ -98,7 +105,7 @@ class CAnalysisRun {
   // The three programs and the exporters for one analysis folder.
   End RunPrograms(CVelkora08Doc& doc, const std::string& folder, const CalcSetting& setting);
   // Ends the run when `result` is not a good end of `program`; kDone otherwise.
-  End CheckProgram(const char* program, const ProgramRunResult& result);
+  End CheckProgram(const char* program, const ProgramRunResult& result, CVK08Data* model);
 
   CAppServices& app_;
   CAnalysisDialogs& dialogs_;

@@ -338,6 +338,11 @@ int CVelkora08Doc::SaveDataAs() {
   std::string newPath = plat::JoinPath(folder, name + ".vkpd");
   app_->WriteProfileString(kProfileSectionEnv, kProfileKeyDataFolder, docpath::Folder(folder));
   std::string oldPath = pathName_;
+  // The data set's solver input holds what the model does not ("*Unit", the solvers' own
+  // keywords): the new one starts from it, before the save writes the model into it.
+  std::string oldMav = oldPath.empty() ? std::string() : plat::JoinPath(oldFolder, GetDataName() + ".mav");
+  std::string newMav = plat::JoinPath(folder, name + ".mav");
+  if (!oldMav.empty() && oldMav != newMav && plat::FileExists(oldMav)) plat::CopyFile(oldMav, newMav, true);
   SetPathName(newPath, true);
   int result = SaveDataFile();
   if (result != 0) {
@@ -349,7 +354,8 @@ int CVelkora08Doc::SaveDataAs() {
   if (newFolder != oldFolder) {
     for (const std::string& entry : plat::ListDirectory(oldFolder)) {
       std::string from = plat::JoinPath(oldFolder, entry);
-      if (plat::HasExtensionNoCase(entry, ".vkwv") && plat::FileExists(from))
+      if ((plat::HasExtensionNoCase(entry, ".vkwv") || plat::HasExtensionNoCase(entry, ".mavorg")) &&
+          plat::FileExists(from))
         plat::CopyFile(from, plat::JoinPath(newFolder, entry), true);
     }
     for (const char* sub : {"H", "S", "N", "DMR"}) {

@@ -331,6 +331,36 @@ TEST_F(DocTest, SaveAsCarriesTheWavesAndCaseFoldersToTheNewFolder) {
   EXPECT_FALSE(plat::FileExists(dir.file("new/w.vkwv")));
 }
 
+// The data set's solver input holds what the model does not: the unit switch and the solvers'
+// own keywords. Save As, into a new folder or under a new name, keeps them.
+TEST_F(DocTest, SaveAsKeepsTheUnitAndWhatTheModelDoesNotHold) {
+  auto doc = NewDoc();
+  doc->SetPathName(DataPath());
+  ASSERT_EQ(doc->SaveDataFile(), 0);
+  const std::string extra = "*Unit\r\n1\r\n*RockStif\r\n1,1,1,5.0\r\n";
+  WriteBytes(dir.file("data/bldg.mav"), ReadBytes(dir.file("data/bldg.mav")) + extra);
+  WriteBytes(dir.file("data/source.mavorg"), "original");
+  auto kept = [&](const std::string& mav) {
+    const std::string text = ReadBytes(mav);
+    return text.find("*Unit\r\n1\r\n") != std::string::npos && text.find("*RockStif\r\n1,1,1,5.0\r\n") != std::string::npos;
+  };
+
+  plat::CreateDirectories(dir.file("new"));
+  app.chooserResult = 1;
+  app.chosenFolder = dir.file("new");
+  app.chosenName = "copy";
+  ASSERT_EQ(doc->SaveDataAs(), 0);
+  EXPECT_TRUE(kept(dir.file("new/copy.mav"))) << ReadBytes(dir.file("new/copy.mav"));
+  EXPECT_EQ(ReadBytes(dir.file("new/source.mavorg")), "original");
+  // The same folder under another name.
+  app.chosenName = "again";
+  ASSERT_EQ(doc->SaveDataAs(), 0);
+  EXPECT_TRUE(kept(dir.file("new/again.mav"))) << ReadBytes(dir.file("new/again.mav"));
+  // And the solver input written for a run from the saved data holds them too.
+  ASSERT_EQ(doc->WriteSolverInput("", ""), 1);
+  EXPECT_TRUE(kept(dir.file("new/again.mav")));
+}
+
 TEST_F(DocTest, SavingCopiesTheAttachedFilesIntoTheDataFolder) {
   std::string body;
   {

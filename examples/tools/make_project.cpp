@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "DocHost.h"
+#include "Morrant.h"
 #include "SeismicWaveFile.h"
 #include "SettingTables.h"
 #include "Velkora08Doc.h"
@@ -107,6 +108,9 @@ int main(int argc, char** argv) {
   CVelkora08Doc doc(&app, nullptr);
   if (!doc.OnNewDocument()) return Fail(argv[0], "cannot make new data");
   if (doc.ReadMavFile(mav, 0, 0) != 1) return Fail(argv[0], "cannot read " + input);
+  // As the import of a solver input does: the case waves found in the data folder give the
+  // wave rows their duration and peaks.
+  ReSetVK08WaveData(doc.GetModel(), folder.c_str(), app.GetWaveFolder().c_str(), app.GetDefaultWaveFolder().c_str());
   doc.SetPathName(plat::JoinPath(folder, name + ".vkpd"), false);
   if (doc.SaveDataFile() != 0) return Fail(argv[0], "cannot save the data set");
   doc.CloseData();

@@ -11,6 +11,7 @@
 #include "Command.h"
 #include "CoreText.h"
 #include "DocHost.h"
+#include "InputChecks.h"
 #include "Lodric.h"
 #include "Morrant.h"
 #include "Ondrel.h"
@@ -448,6 +449,14 @@ bool CWaveCase2View::CommitEdit(wxTextCtrl* edit, int item) {
   CData2* record = CaseRecord(MenuIndex());
   if (GetVK08WaveCaseData(ModelCopy, PosItem(2)) == nullptr || record == nullptr) return false;
   const double number = plat::AtoF(FromWx(edit->GetValue()));
+  auto shown = [&](wxTextCtrl* other) { return other == edit ? number : plat::AtoF(FromWx(other->GetValue())); };
+  const std::string refusal = CaseTimeRefusal(item, shown(time_), shown(step_), shown(interval_));
+  if (!refusal.empty()) {
+    // Refused where it is typed; the edit shows the value the case keeps.
+    coretext::Message(refusal, plat::kMbOk | plat::kMbIconWarning);
+    edit->ChangeValue(ToWx(FormatTrimmed(GetCData2DoubleData(record, item))));
+    return false;
+  }
   if (number != GetCData2DoubleData(record, item)) {
     SubmitChange();
     edit->ChangeValue(ToWx(FormatTrimmed(number)));

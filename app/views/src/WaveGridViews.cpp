@@ -1,6 +1,7 @@
 #include "WaveGridViews.h"
 
 #include "CoreText.h"
+#include "InputChecks.h"
 #include "Lodric.h"
 #include "Morrant.h"
 #include "UpdateKind.h"
@@ -11,6 +12,9 @@
 namespace {
 
 constexpr int kTextBuffer = 1024;
+// Columns of the case grid that hold the response step and the history interval.
+constexpr int kStepColumn = 5;
+constexpr int kIntervalColumn = 6;
 
 bool SameRecord(const CData2* a, const CData2* b) {
   return (a == nullptr) == (b == nullptr) && (a == nullptr || CompareCData2(a, b) == 0);
@@ -116,6 +120,15 @@ void CGridCtrlViewWaveGroup::OnRowsChanged(int row, int count) { FollowRows(row,
 bool CGridCtrlViewWaveGroup::DiffersFromDocument(CVK08Data* model) { return !SameGroups(ModelCopy, model); }
 
 // ---- CGridCtrlViewWaveCase1 ----
+
+CGridCtrlViewWaveCase1::CGridCtrlViewWaveCase1(wxWindow* parent, CVelkora08Doc* document)
+    : CWaveGridView(parent, document) {
+  SetLatticorCellCheck(GridHandle, [this](int row, int column, double value) {
+    if (column != kStepColumn && column != kIntervalColumn) return std::string();
+    const CData2* record = ShownTable ? GetCData2ExtData(ShownTable, row - 1) : nullptr;
+    return CaseRecordTimeRefusal(record, column == kStepColumn ? 1 : 2, value);
+  });
+}
 
 bool CGridCtrlViewWaveCase1::DiffersFromDocument(CVK08Data* model) {
   // What the grid shows is the group's cases; without them it shows nothing to submit.

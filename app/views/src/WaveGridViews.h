@@ -48,7 +48,9 @@ class CGridCtrlViewWaveGroup : public CWaveGridView {
 
 class CGridCtrlViewWaveCase1 : public CWaveGridView {
  public:
-  using CWaveGridView::CWaveGridView;
+  // The response step and the history interval are refused as typed where the pre-check would
+  // refuse them with the case's analysis time.
+  CGridCtrlViewWaveCase1(wxWindow* parent, CVelkora08Doc* document);
 
   void OnUpdate(CUpdateSender* sender, int hint, CCommand* command) override;
   // New cases get the case defaults, keeping their names, before the model is submitted.

@@ -4,6 +4,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "MavCommand.h"
 
@@ -35,7 +36,16 @@ class CPallixMavData {
 
   CMavLog& Log() { return m_log; }
 
+  // Keywords outside the 93 that the file held: the solvers read more keywords than this
+  // library knows, and the file must not lose them. Kept as read, written before "*RestData".
+  CBaseData* CarriedCommand(const std::string& keyword) const;
+  int CarriedCount() const { return static_cast<int>(m_carried.size()); }
+  CBaseData* CarriedAt(int index) const { return m_carried[static_cast<size_t>(index)].get(); }
+
  private:
+  CBaseData* OpenCarriedCommand(const std::string& keyword);
+
   std::array<std::unique_ptr<CBaseData>, kMavKeywordCount> m_commands;
+  std::vector<std::unique_ptr<CBaseData>> m_carried;
   CMavLog m_log;
 };

@@ -50,7 +50,7 @@ TEST(MavFile, CompleteFileIsWrittenInTheFixedOrder) {
   for (const char* keyword : kWriteOrder) EXPECT_EQ(mavtest::LineCountOf(mav, keyword), 1) << keyword;
 }
 
-TEST(MavFile, ReaderDropsWhatBelongsToNoKnownBlock) {
+TEST(MavFile, ReaderKeepsBlocksItDoesNotKnowAndDropsWhatBelongsToNoBlock) {
   testsupport::ScratchDir dir;
   MavHandle mav;
   mavtest::ReadText(mav, dir,
@@ -60,7 +60,7 @@ TEST(MavFile, ReaderDropsWhatBelongsToNoKnownBlock) {
                     "   *Flor   \n"           // blanks round a keyword
                     "  4  \n"
                     "C\nc1,2,3\n/1\n   \n\t\n"  // comments and blank lines
-                    "*Flor,x\n7\n"            // no keyword: its lines are dropped
+                    "*Flor,x\n7\n"            // not one of the library's keywords: kept as read
                     "*Nothing\n8\n"
                     "*End\n9\n"
                     "*Grid\n1,2,3\n");        // a keyword after "*End" opens as usual
@@ -70,7 +70,20 @@ TEST(MavFile, ReaderDropsWhatBelongsToNoKnownBlock) {
   mavtest::ExpectSlots(mavtest::LineOf(mav, "*Flor", 0), "L0=4 S0=4", "Flor");
   EXPECT_EQ(mavtest::LineCountOf(mav, "*Grid"), 1);
   EXPECT_EQ(mavtest::Written(mav, dir),
-            (Lines{"*Disp", "2,2,2,2,2,2,2,2", "*Flor", "4", "*Grid", "1,2,3", ""}));
+            (Lines{"*Disp", "2,2,2,2,2,2,2,2", "*Flor", "4", "*Grid", "1,2,3", "*Flor,x", "7", "*Nothing", "8", ""}));
+}
+
+TEST(MavFile, BlocksTheLibraryDoesNotKnowStayBeforeTheRestoringForceDefinitions) {
+  testsupport::ScratchDir dir;
+  MavHandle mav;
+  // The solvers' own keywords: a sway-rocking foundation, given twice (the second replaces), and
+  // an entry laid out in fixed columns, whose leading blanks stay.
+  mavtest::ReadText(mav, dir,
+                    "*RestData\n1,1,93,0.5,2\n*RockStif\n1,1,1,5.0\n*BaseDamp6\n0.1\n"
+                    "*RockStif\n1,1,1,6.0\n*Flor\n2\n*HDR1     \n         1         1  HDR-TEST  \r\n");
+  EXPECT_EQ(mavtest::Written(mav, dir),
+            (Lines{"*Flor", "2", "*BaseDamp6", "0.1", "*RockStif", "1,1,1,6.0", "*HDR1", "         1         1  HDR-TEST",
+                   "*RestData", "1,1,93,0.500000,2.000000,", ""}));
 }
 
 TEST(MavFile, ReadingMergesBlockByBlock) {

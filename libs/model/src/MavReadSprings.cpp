@@ -167,7 +167,7 @@ void ReadRestNames(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
   }
 }
 
-void ReadRestData(CVK08Data& model, CPallixMavData* mav) {
+void ReadRestData(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
   CVK08Rest* rest = model.rest.get();
   CData2Ext* lines = Lines(mav, "*RestData");
   for (int i = 0; rest && i < LineCount(lines); ++i) {
@@ -175,18 +175,37 @@ void ReadRestData(CVK08Data& model, CPallixMavData* mav) {
     int code = L(line, 2);
     int device = FindDeviceNoFromRestTypeNo(&model, code);
     CData2* record = FindDeviceNoFromRestTypeNoData(&model, device);
-    if (!record || L(line, 0) > L(line, 1)) continue;
+    // A code the device list does not know keeps its code and parameters all the same: the
+    // definition is what the elements that use it respond with.
+    // Without a layout the solvers read no parameter of the line: the engineer has to know.
+    char format[256] = {0};
+    GetCPallixMavRestDataFmt(mav, code, format, sizeof format);
+    if (std::string(format) == "%d,%d,%d") {
+      LogNotKept(model, log, "RestData", line, "解析プログラムが読まない復元力特性コードです");
+    } else if (!record) {
+      LogNotKept(model, log, "RestData", line, "装置リストにない復元力特性コードです");
+    }
+    // The two numbers may come in either order, as the pre-check reads them.
     ForRows(rest, L(line, 0), L(line, 1), [&](CData2* row) {
-      SetL(row, 0, L(record, 0));
-      SetL(row, 1, L(record, 1));
+      SetL(row, 0, record ? L(record, 0) : 0);
+      SetL(row, 1, record ? L(record, 1) : 0);
       SetL(row, 2, device);
-      SetL(row, 7, L(record, 2));
+      SetL(row, 7, record ? L(record, 2) : code);
       // Device 191 has the short layout: six integers and ten reals.
       int longs = device == 191 ? 6 : 17, doubles = device == 191 ? 10 : 20;
       for (int k = 0; k < longs; ++k) SetL(row, 10 + k, L(line, 3 + k));
       for (int k = 0; k < doubles; ++k) SetD(row, 10 + k, D(line, k));
     });
   }
+}
+
+void ReadRocking(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
+  // The counts alone: the rocking springs' own lines are kept in the data set's solver input,
+  // and they reach the solvers only while "*Rock" counts them.
+  CData2* last = LastLine(Lines(mav, "*Rock"));
+  if (!last) return;
+  for (int dir = 0; dir < 2; ++dir)
+    if (model.rock[dir]) model.rock[dir]->SetItemNum(ClampCount(log, "Rock", last, L(last, dir)), nullptr);
 }
 
 void ReadWaves(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
@@ -226,7 +245,13 @@ void ReadWaves(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
       if (L(data, 0) != w || d < 1 || d > 3) continue;
       SetStr(target, d, GetStr(data, 1));
       SetL(target, 10 * d + 1, 1);
-      SetL(target, 10 * d + 2, L(data, 2) == 3 ? 2 : L(data, 2));
+      const int kind = L(data, 2) == 3 ? 2 : L(data, 2);
+      SetL(target, 10 * d + 2, kind);
+      // The scaling value of the kind and the duration, where the writer takes them from.
+      if (kind == 0) SetD(target, 10 * d + 4, D(data, 0));
+      if (kind == 1) SetD(target, 10 * d + 5, D(data, 1));
+      if (kind == 2) SetD(target, 10 * d + 6, D(data, 3));
+      SetD(target, 10 * d + 1, D(data, 4));
     }
     // Only the time settings of the case's own wave apply.
     for (int k = 0; k < LineCount(waveTimes); ++k) {
@@ -235,7 +260,26 @@ void ReadWaves(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
       SetD(target, 0, D(time, 1));
       SetD(target, 1, D(time, 2));
       SetD(target, 2, D(time, 5));
+      // An end time the file gives is the case's own: the wave's whole duration is taken only
+      // where the file gives none.
+      SetL(target, 0, D(time, 1) > 0.0 ? 1 : 0);
+      SetL(target, 1, L(time, 1) == 1 ? 0 : 1);
     }
+    // The case's name: the last "*CaseName" line whose group and case ranges hold it.
+    CData2Ext* caseNames = Lines(mav, "*CaseName");
+    for (int k = 0; k < LineCount(caseNames); ++k) {
+      CData2* name = GetCData2ExtData(caseNames, k);
+      long long ga = static_cast<long long>(L(name, 0)) + offset, gb = static_cast<long long>(L(name, 1)) + offset;
+      if (g >= std::min(ga, gb) && g <= std::max(ga, gb) && c >= std::min(L(name, 2), L(name, 3)) &&
+          c <= std::max(L(name, 2), L(name, 3)))
+        SetStr(target, 0, GetStr(name, 1));
+    }
+  }
+  CData2Ext* groupNames = Lines(mav, "*GropName");
+  for (int k = 0; k < LineCount(groupNames); ++k) {
+    CData2* name = GetCData2ExtData(groupNames, k);
+    ForRows(groups, static_cast<long long>(L(name, 0)) + offset, static_cast<long long>(L(name, 1)) + offset,
+            [&](CData2* group) { SetStr(group, 0, GetStr(name, 1)); });
   }
 }
 

@@ -44,8 +44,7 @@ int WriteSway(CVK08Data& model, CPallixMavData* mav) {
 int WriteRocking(CVK08Data& model, CPallixMavData* mav) {
   ClearCPallixCommandData(mav, "*Rock");
   int x = RowCount(model.rock[0].get()), y = RowCount(model.rock[1].get());
-  // Y comes first in this keyword.
-  if (x > 0 || y > 0) AddCPallixMavRockRecord(mav, y, x);
+  if (x > 0 || y > 0) AddCPallixMavRockRecord(mav, x, y);
   return 1;
 }
 

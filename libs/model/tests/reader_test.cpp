@@ -67,7 +67,7 @@ std::vector<Field> Fields() {
       {"damping", Base, 'L', 46, nullptr},
       {"damping", Base, 'L', 47, nullptr},
       {"response switch via damping", Base, 'L', 48, nullptr},
-      {"response 1 written as 3", Base, 'L', 51, "3"},
+      {"response 1 written as 3 for 0", Base, 'L', 51, "3"},
       {"response 2 written as 4 for 0", Base, 'L', 52, "4"},
       {"response 4", Base, 'L', 54, nullptr},
       {"response 6", Base, 'L', 56, nullptr},
@@ -147,6 +147,16 @@ std::vector<Field> Fields() {
       {"outside element shear stiffness text", elem(1, 0, 1), 'S', 2, "20.00"},
       {"outside element model number", elem(1, 0, 1), 'L', 3, "0"},
       {"ductility value as text", dev(1, 0, 1), 'S', 0, "2.500000"},
+      {"element name", elem(1, 0, 0), 'S', 0, nullptr},
+      {"element damping", elem(1, 0, 0), 'D', 5, nullptr},
+      {"element damping", elem(1, 0, 0), 'D', 6, nullptr},
+      {"element damping 5", elem(1, 0, 0), 'D', 7, nullptr},
+      {"element history switch", elem(1, 0, 0), 'L', 4, nullptr},
+      {"floor height position", floor(1), 'L', 2, nullptr},
+      {"floor height", floor(1), 'D', 3, nullptr},
+      {"floor damping", floor(0), 'D', 6, nullptr},
+      {"element group floors", [](CVK08Data* m) { return Row(GetVK08ElmGroupData(m), 3); }, 'L', 1, nullptr},
+      {"element group history switch", [](CVK08Data* m) { return Row(GetVK08ElmGroupData(m), 3); }, 'L', 4, nullptr},
       {"Y element group", elem(0, 0, 0), 'L', 1, nullptr},
       {"Y element rest ref", elem(0, 0, 0), 'S', 3, nullptr},
       // Springs.
@@ -214,7 +224,8 @@ TEST(ReadMav, RoundTripKeepsEveryFieldReadBack) {
       {"Z grid", GetVK08GridDataNum(t.read.get(), 2), 2},
       {"floors", GetVK08FlorDataNum(t.read.get()), 2},
       {"stories", GetVK08KaiDataNum(t.read.get()), 2},
-      {"element groups from the floor count", GetVK08ElmGroupDataNum(t.read.get()), 2},
+      {"element groups as the file counts them", GetVK08ElmGroupDataNum(t.read.get()),
+       GetVK08ElmGroupDataNum(t.original.get())},
       {"modes 3 * floors + 5", GetVK08ModeDataNum(t.read.get()), 11},
       {"X frames", GetVK08FramDataNum(t.read.get(), 1), 1},
       {"Y frames", GetVK08FramDataNum(t.read.get(), 0), 2},
@@ -225,7 +236,8 @@ TEST(ReadMav, RoundTripKeepsEveryFieldReadBack) {
       {"Y sway", GetVK08SwayDataNum(t.read.get(), 0), 1},
       {"rests", GetVK08RestDataNum(t.read.get()), 2},
       {"MSS are not read", GetVK08MssDataNum(t.read.get()), 0},
-      {"rocking is not read", GetVK08RockDataNum(t.read.get(), 1), 0},
+      {"X rocking count", GetVK08RockDataNum(t.read.get(), 1), GetVK08RockDataNum(t.original.get(), 1)},
+      {"Y rocking count", GetVK08RockDataNum(t.read.get(), 0), GetVK08RockDataNum(t.original.get(), 0)},
   };
   for (const Count& c : counts) EXPECT_EQ(c.got, c.want) << c.what;
 }
@@ -682,16 +694,29 @@ TEST(ReadMav, RestDataLinesFillTheRowsOfTheirDevice) {
   // Read on its own into the rows a model already has.
   Model rest = Full();
   AddDevice(rest.get(), 7, 11, 12, 93);
-  SetVK08RestDataItemNum(rest.get(), 1);
+  SetVK08RestDataItemNum(rest.get(), 3);
   ScratchDir dir;
-  testsupport::WriteBytes(dir.file("r.mav"), "*RestData\n1,1,93,1.5,0.25,\n3,1,93,9.0,9.0,\n1,1,555,7.0,\n");
+  testsupport::WriteBytes(dir.file("r.mav"),
+                          "*RestData\n1,1,93,1.5,0.25,\n3,2,93,9.0,8.0,\n3,3,20,7.0,6.5\n2,2,555,7.0,\n");
   EXPECT_EQ(ReadVK08MavRestFile(rest.get(), dir.file("r.mav").c_str(), 0), 1);
-  EXPECT_EQ(testsupport::ReadBytes(dir.file("errorRest.log")), "");
-  CData2* only = Row(GetVK08RestData(rest.get()), 0);
-  EXPECT_EQ(L(only, 7), 93);
-  EXPECT_EQ(D(only, 10), 1.5);
-  EXPECT_EQ(D(only, 11), 0.25);
-  EXPECT_EQ(GetVK08RestDataNum(rest.get()), 1);
+  CData2* first = Row(GetVK08RestData(rest.get()), 0);
+  EXPECT_EQ(L(first, 7), 93);
+  EXPECT_EQ(D(first, 10), 1.5);
+  EXPECT_EQ(D(first, 11), 0.25);
+  // The numbers in either order, as the solvers read them.
+  EXPECT_EQ(D(Row(GetVK08RestData(rest.get()), 2), 10), 7.0) << "the later line wins";
+  // A code the device list lacks keeps its code and parameters, and the log says so; so does
+  // a code the solvers have no layout for.
+  CData2* third = Row(GetVK08RestData(rest.get()), 2);
+  EXPECT_EQ(L(third, 7), 20);
+  EXPECT_EQ(L(third, 2), 0);
+  EXPECT_EQ(D(third, 11), 6.5);
+  CData2* second = Row(GetVK08RestData(rest.get()), 1);
+  EXPECT_EQ(L(second, 7), 555);
+  const std::string log = testsupport::ReadBytes(dir.file("errorRest.log"));
+  EXPECT_NE(log.find(",RestData,3,3,20,7.0,6.5,装置リストにない復元力特性コードです"), std::string::npos) << log;
+  EXPECT_NE(log.find(",RestData,2,2,555,7.0,,解析プログラムが読まない復元力特性コードです"), std::string::npos) << log;
+  EXPECT_EQ(GetVK08RestDataNum(rest.get()), 3);
 }
 
 TEST(ReadMav, TakedaDefinitionComesBackAsARow) {

@@ -193,7 +193,7 @@ TEST(GridGui, RefusedEntryKeepsTheValueAndReportsAnError) {
   EXPECT_EQ(plat::ui::FromWx(w.wx()->GetCellValue(0, 2)), "0");
   char message[1024];
   EXPECT_GT(GetLatticorActiveMessage(w.grid, message, sizeof message), 0);
-  EXPECT_STREQ(message, "数値を入力してください");
+  EXPECT_STREQ(message, "「柱本数」の欄: 整数を入力してください");
   // A buffer too short for the text is cut between characters.
   char shortBuffer[4];
   EXPECT_EQ(GetLatticorActiveMessage(w.grid, shortBuffer, sizeof shortBuffer), 2);
