@@ -13,8 +13,6 @@
 #include <sstream>
 #include <typeinfo>
 
-#include <wx/uiaction.h>
-
 #include "BuildingStructTreeWnd.h"
 #include "ChildFrame.h"
 #include "DocHost.h"
@@ -25,16 +23,12 @@
 #include "ViewKeyItems.h"
 #include "WxWaveDataTree.h"
 #include "frame_fixture.h"
+#include "frame_input.h"
 #include "guitest.h"
 #include "platform/path.h"
 
 namespace frametest {
 namespace {
-
-using plat::ui::WxTreeControl;
-
-// The node record of a tree item, null for an item without one.
-using RecordOfItem = std::function<CData2*(const wxTreeItemId&)>;
 
 struct NavigationPage {
   NavigationTreeSlot slot;
@@ -54,15 +48,6 @@ std::string Demangled(const char* name) {
   return status == 0 ? text.get() : name;
 }
 
-// Every item under `item`, depth first.
-void Walk(wxTreeCtrl* tree, const wxTreeItemId& item, const std::function<void(const wxTreeItemId&)>& visit) {
-  if (!item.IsOk()) return;
-  visit(item);
-  wxTreeItemIdValue cookie;
-  for (wxTreeItemId child = tree->GetFirstChild(item, cookie); child.IsOk(); child = tree->GetNextChild(item, cookie))
-    Walk(tree, child, visit);
-}
-
 class ExampleEditorsTest : public FrameTest {
  protected:
   void SetUp() override {
@@ -73,20 +58,8 @@ class ExampleEditorsTest : public FrameTest {
     Idle();
   }
 
-  wxTreeCtrl* TreeOf(NavigationTreeSlot slot) const {
-    return dynamic_cast<wxTreeCtrl*>(Frame()->Navigation()->TreeWindow(slot));
-  }
-
-  RecordOfItem RecordsOf(NavigationTreeSlot slot) const {
-    wxTreeCtrl* tree = TreeOf(slot);
-    if (auto* building = dynamic_cast<CBuildingStructTreeWnd*>(tree))
-      return [building](const wxTreeItemId& id) { return building->Tree().GetNodeRecord(WxTreeControl::FromId(id)); };
-    if (auto* waves = dynamic_cast<CWaveDataTreeCtrl*>(tree))
-      return [waves](const wxTreeItemId& id) { return waves->Tree().RecordOf(WxTreeControl::FromId(id)); };
-    if (auto* menu = dynamic_cast<CMenuTreeWnd*>(tree))
-      return [menu](const wxTreeItemId& id) { return menu->Tree().GetNodeRecord(WxTreeControl::FromId(id)); };
-    return {};
-  }
+  wxTreeCtrl* TreeOf(NavigationTreeSlot slot) const { return frametest::TreeOf(Frame(), slot); }
+  RecordOfItem RecordsOf(NavigationTreeSlot slot) const { return frametest::RecordsOf(TreeOf(slot)); }
 
   // The items of a tree that open an editor window: those naming a template, grey items left out.
   std::vector<OfferedWindow> Offered(NavigationTreeSlot slot) const {
@@ -104,16 +77,8 @@ class ExampleEditorsTest : public FrameTest {
     return offered;
   }
 
-  // The item at a position key, looked up afresh: closing a window may rebuild a tree.
   wxTreeItemId ItemAt(NavigationTreeSlot slot, const std::string& pos) const {
-    wxTreeCtrl* tree = TreeOf(slot);
-    const RecordOfItem record = RecordsOf(slot);
-    wxTreeItemId found;
-    Walk(tree, tree->GetRootItem(), [&](const wxTreeItemId& id) {
-      CData2* r = record(id);
-      if (!found.IsOk() && r && NodeViewKey(r, 1).strPos == pos) found = id;
-    });
-    return found;
+    return frametest::ItemAt(Frame(), slot, pos);
   }
 };
 
@@ -219,10 +184,7 @@ TEST_F(ExampleEditorsTest, OpeningAndClosingWindowsLeavesTheDataUnmodified) {
       tree->EnsureVisible(id);
       Idle();
       if (slot == kTreeInputWaves && tree->GetBoundingRect(id, rect, true)) {
-        wxUIActionSimulator sim;
-        sim.MouseMove(tree->ClientToScreen(rect.GetPosition() + wxPoint(4, rect.height / 2)));
-        guitest::Settle(30);
-        sim.MouseClick();
+        ClickAt(tree, rect.GetPosition() + wxPoint(4, rect.height / 2));
       } else {
         tree->UnselectAll();
         tree->SelectItem(id);

@@ -2,103 +2,22 @@
 // with a right click, their entries stand as the frame's enable pass leaves them, and an entry
 // chosen with the keyboard changes the model.
 #include <wx/grid.h>
-#include <wx/menu.h>
-#include <wx/timer.h>
 #include <wx/treectrl.h>
 #include <wx/uiaction.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "BuildingStructTreeWnd.h"
 #include "ChildFrame.h"
 #include "Morrant.h"
 #include "NavigationWnd.h"
 #include "Velkora08Doc.h"
-#include "ViewKeyItems.h"
-#include "WxWaveDataTree.h"
 #include "frame_fixture.h"
+#include "frame_input.h"
 #include "guitest.h"
-#include "platform/ui/wxtext.h"
 
 namespace frametest {
 namespace {
-
-using plat::ui::WxTreeControl;
-
-// What a popup showed: its entries (separators left out) and whether each could be chosen.
-struct PopupSeen {
-  std::vector<std::string> labels;
-  std::vector<bool> enabled;
-  bool opened = false;
-  bool closed = false;
-};
-
-// Right-clicks `window` at `where` (its client coordinates), notes the entries of the menu that
-// opens as it is shown, then chooses entry `choose` (an index into the entries; -1 closes the
-// menu) with the arrow keys and Enter, as the engineer would. With `picture`, the screen is
-// saved there while the menu is open.
-PopupSeen PopUpAndChoose(wxWindow* window, const wxPoint& where, int choose, const std::string& picture = {}) {
-  PopupSeen seen;
-  wxTimer keys;
-  int downs = 0;
-  keys.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-    if (!picture.empty()) guitest::SaveScreenshot(picture, nullptr);
-    wxUIActionSimulator sim;
-    // A greyed entry cannot be chosen: the menu is closed instead.
-    if (choose < 0 || choose >= static_cast<int>(seen.enabled.size()) || !seen.enabled[choose]) {
-      sim.Char(WXK_ESCAPE);
-      return;
-    }
-    for (int i = 0; i < downs; ++i) sim.Char(WXK_DOWN);
-    sim.Char(WXK_RETURN);
-  });
-  auto onOpen = [&](wxMenuEvent& event) {
-    event.Skip();
-    wxMenu* menu = event.GetMenu();
-    if (!menu || seen.opened) return;
-    seen.opened = true;
-    for (wxMenuItem* item : menu->GetMenuItems()) {
-      if (item->IsSeparator()) continue;
-      seen.labels.push_back(plat::ui::FromWx(item->GetItemLabelText()));
-      seen.enabled.push_back(item->IsEnabled());
-    }
-    // The keys skip the greyed entries, as the menu does.
-    for (int i = 0; i <= choose && i < static_cast<int>(seen.enabled.size()); ++i) downs += seen.enabled[i] ? 1 : 0;
-    keys.StartOnce(400);  // once the menu is up and holds the keyboard
-  };
-  auto onClose = [&](wxMenuEvent& event) {
-    event.Skip();
-    seen.closed = true;
-  };
-  window->Bind(wxEVT_MENU_OPEN, onOpen);
-  window->Bind(wxEVT_MENU_CLOSE, onClose);
-  // A menu that opened unseen must not hold the test: it is closed after a while.
-  wxTimer guard;
-  guard.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-    if (!seen.opened) wxUIActionSimulator().Char(WXK_ESCAPE);
-  });
-  guard.StartOnce(3000);
-  wxUIActionSimulator sim;
-  sim.MouseMove(window->ClientToScreen(where));
-  guitest::Settle(50);
-  sim.MouseClick(wxMOUSE_BTN_RIGHT);
-  guitest::RunEventsUntil([&] { return seen.opened && seen.closed; }, 5000);
-  guitest::Settle(100);
-  window->Unbind(wxEVT_MENU_OPEN, onOpen);
-  window->Unbind(wxEVT_MENU_CLOSE, onClose);
-  return seen;
-}
-
-template <class T>
-T* FindChild(wxWindow* parent) {
-  if (!parent) return nullptr;
-  if (auto* found = dynamic_cast<T*>(parent)) return found;
-  for (wxWindow* child : parent->GetChildren())
-    if (T* found = FindChild<T>(child)) return found;
-  return nullptr;
-}
 
 class PopupCommandsTest : public FrameTest {
  protected:
@@ -111,29 +30,14 @@ class PopupCommandsTest : public FrameTest {
     ui.events.clear();
   }
 
-  wxTreeCtrl* TreeOf(NavigationTreeSlot slot) const {
-    return dynamic_cast<wxTreeCtrl*>(Frame()->Navigation()->TreeWindow(slot));
-  }
+  wxTreeCtrl* TreeOf(NavigationTreeSlot slot) const { return frametest::TreeOf(Frame(), slot); }
 
   // Shows a page of the navigation pane and selects the item at a position key there, as a
   // click does.
   wxTreeItemId Select(NavigationTreeSlot slot, const std::string& pos) {
     Frame()->Navigation()->Bar()->SelectPage(slot);
     wxTreeCtrl* tree = TreeOf(slot);
-    wxTreeItemId found;
-    std::function<void(const wxTreeItemId&)> walk = [&](const wxTreeItemId& id) {
-      if (!id.IsOk() || found.IsOk()) return;
-      CData2* record = nullptr;
-      if (auto* building = dynamic_cast<CBuildingStructTreeWnd*>(tree))
-        record = building->Tree().GetNodeRecord(WxTreeControl::FromId(id));
-      else if (auto* waves = dynamic_cast<CWaveDataTreeCtrl*>(tree))
-        record = waves->Tree().RecordOf(WxTreeControl::FromId(id));
-      if (record && NodeViewKey(record, 1).strPos == pos) found = id;
-      wxTreeItemIdValue cookie;
-      for (wxTreeItemId child = tree->GetFirstChild(id, cookie); child.IsOk(); child = tree->GetNextChild(id, cookie))
-        walk(child);
-    };
-    walk(tree->GetRootItem());
+    const wxTreeItemId found = ItemAt(Frame(), slot, pos);
     if (found.IsOk()) {
       tree->UnselectAll();
       tree->SelectItem(found);
@@ -173,7 +77,7 @@ TEST_F(PopupCommandsTest, GridPopupEntriesAreLiveAndAppendRows) {
     const bool hasRows = grid->GetNumberRows() > 0;
 
     // On the column header: a grid without rows has no cell to click.
-    const wxPoint header(grid->GetRowLabelSize() + 8, grid->GetColLabelSize() / 2);
+    const wxPoint header = GridHeader(grid);
     const int append = 1;
     PopupSeen seen = PopUpAndChoose(grid, header, append);
     ASSERT_TRUE(seen.opened);
@@ -233,11 +137,9 @@ TEST_F(PopupCommandsTest, TreeRenameInPlaceWithAGridWindowActive) {
   ASSERT_TRUE(outline.IsOk());
   wxRect rect;
   ASSERT_TRUE(tree->GetBoundingRect(outline, rect, true));
-  wxUIActionSimulator sim;
-  sim.MouseMove(tree->ClientToScreen(rect.GetPosition() + wxPoint(4, rect.height / 2)));
-  guitest::Settle(30);
-  sim.MouseClick();
+  ClickAt(tree, rect.GetPosition() + wxPoint(4, rect.height / 2));
   Idle();
+  wxUIActionSimulator sim;
   sim.Char(WXK_F2);
   ASSERT_TRUE(guitest::RunEventsUntil([&] { return tree->GetEditControl() != nullptr; }, 3000));
   tree->GetEditControl()->SelectAll();
