@@ -277,7 +277,7 @@ void CMainFrame::ActivateNext(bool forward) {
 
 void CMainFrame::SyncActiveEditor() {
   auto* now = dynamic_cast<CChildFrame*>(notebook_->GetCurrentPage());
-  if (now == activeEditor_) return;
+  if (now == activeEditor_ || (now && now == settingUp_)) return;
   CChildFrame* before = activeEditor_;
   activeEditor_ = now;
   if (before) {
@@ -371,11 +371,16 @@ CChildFrame* CMainFrame::CreateEditor(const CDocTemplate& tmpl, const ViewKey& k
   frame->GetSizer()->Add(view->Window(), 1, wxEXPAND);
   CEditorView* shown = view.get();
   frame->SetView(std::move(view));
+  // The window becomes the active one only once its view is set up: the activation rebuilds
+  // what the first update filled and makes a grid window the one the keyboard returns to.
+  settingUp_ = frame;
   AttachEditor(frame);
   frame->Layout();
   shown->InitialUpdate();
   // The view learns its final size once it is set up, as a window shown maximised does.
   shown->Window()->SendSizeEvent();
+  settingUp_ = nullptr;
+  SyncActiveEditor();
   return frame;
 }
 

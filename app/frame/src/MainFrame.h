@@ -190,4 +190,6 @@ class CMainFrame : public wxFrame, public CFrameServices, public CUpdateSender {
   // Shown state of the status panes 1 to 4, kept to write only changes.
   std::array<std::string, 5> shownPanes_;
   std::string shownTitle_;
+  // The editor window being set up: not activated before its view's first update.
+  CChildFrame* settingUp_ = nullptr;
 };
