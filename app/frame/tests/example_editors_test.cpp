@@ -3,7 +3,10 @@
 // without a message box and closes again.
 #include <cxxabi.h>
 
+#include <wx/grid.h>
+#include <wx/textctrl.h>
 #include <wx/treectrl.h>
+#include <wx/uiaction.h>
 
 #include <cstdlib>
 #include <functional>
@@ -17,6 +20,7 @@
 #include "ChildFrame.h"
 #include "DocHost.h"
 #include "Lodric.h"
+#include "Morrant.h"
 #include "MenuTreeWnd.h"
 #include "NavigationWnd.h"
 #include "Velkora08Doc.h"
@@ -94,12 +98,12 @@ TEST_F(ExampleEditorsTest, EveryEditorWindowTheTreesOfferOpensAndCloses) {
   // (the plain grid window), the direct-input device of the frame's elements and the special
   // restoring forces; the example has no grid axes, no Y
   // frame and no springs, whose items are grey and open nothing. The wave tree: the groups, the
-  // cases of the group and the form of its case. The condition tree: the base data (its top items)
-  // and the condition forms.
+  // cases of the group and the form of its case. The condition tree: the base data (its top items
+  // and its grid), the condition forms, and the elements and element devices of the X frame.
   const std::map<NavigationTreeSlot, std::set<int>> expected = {
       {kTreeBuildingStructure, {0, 1, 2, 3, 6, 9, 10, 12, 16, 23, 28, 29, 30, 31}},
       {kTreeInputWaves, {20, 21, 22}},
-      {kTreeCalcConditions, {0, 24, 25, 26, 27, 38}},
+      {kTreeCalcConditions, {0, 5, 7, 11, 24, 25, 26, 27, 38}},
   };
 
   bool screenshot = false;
@@ -135,6 +139,14 @@ TEST_F(ExampleEditorsTest, EveryEditorWindowTheTreesOfferOpensAndCloses) {
       ASSERT_NE(view, nullptr);
       ASSERT_NE(view->Window(), nullptr);
       EXPECT_EQ(Demangled(typeid(*view).name()), "CEditorViewOf<" + tmpl.viewClass + ">");
+      // The windows only the condition tree offers show the example's X frame (three elements)
+      // and its base data (one row).
+      const std::map<int, int> rows = {{5, 3}, {11, 3}, {7, 1}};
+      if (rows.count(item.key.inView1No)) {
+        auto* grid = FindChild<wxGrid>(window);
+        ASSERT_NE(grid, nullptr);
+        EXPECT_EQ(grid->GetNumberRows(), rows.at(item.key.inView1No));
+      }
       // Not an empty page: a grid view has its grid, a form its controls.
       if (tmpl.viewClass.starts_with("CGridCtrlView"))
         EXPECT_TRUE(view->HasGridWindow());
@@ -148,10 +160,14 @@ TEST_F(ExampleEditorsTest, EveryEditorWindowTheTreesOfferOpensAndCloses) {
         EXPECT_TRUE(guitest::SaveScreenshot(guitest::OutputFolder() + "/example-floor-grid.png", Frame()));
         screenshot = true;
       }
-      if (item.key.inView1No == 6) {
+      // The device grid and the windows only the condition tree offers, pictured.
+      const std::map<int, const char*> pictures = {
+          {6, "device-grid"}, {5, "frame-elements"}, {7, "base-data-grid"}, {11, "element-devices"}};
+      if (pictures.count(item.key.inView1No)) {
         Frame()->Raise();
         guitest::Settle(200);
-        EXPECT_TRUE(guitest::SaveScreenshot(guitest::OutputFolder() + "/example-device-grid.png", Frame()));
+        EXPECT_TRUE(guitest::SaveScreenshot(
+            guitest::OutputFolder() + "/example-" + pictures.at(item.key.inView1No) + ".png", Frame()));
       }
 
       window->Close();
@@ -204,6 +220,42 @@ TEST_F(ExampleEditorsTest, OpeningAndClosingWindowsLeavesTheDataUnmodified) {
   EXPECT_FALSE(Doc()->IsModified());
   EXPECT_FALSE(Enabled(ID_EDIT_UNDO));
   EXPECT_EQ(ui.Boxes(), std::vector<std::string>{});
+}
+
+// In a small window the wave-case form scrolls: the keyboard reaches the time step below the
+// window's edge, which comes into view, and what is typed there is stored.
+TEST_F(ExampleEditorsTest, TheWaveCaseFormScrollsToItsStepInASmallWindow) {
+  Frame()->SetSize(720, 440);
+  Idle();
+  ASSERT_TRUE(ClickItem(Frame(), kTreeInputWaves, "0,1,0,0"));
+  Idle();
+  CChildFrame* form = Frame()->GetActiveEditor();
+  ASSERT_NE(form, nullptr);
+  auto* step = dynamic_cast<wxTextCtrl*>(form->FindWindow(1054));
+  ASSERT_NE(step, nullptr);
+  wxWindow* lower = step->GetParent();
+  auto visible = [&] {
+    const wxRect shown(lower->GetScreenPosition(), lower->GetClientSize());
+    return shown.Contains(step->GetScreenRect());
+  };
+  ASSERT_FALSE(visible()) << "the window is not small enough to show the fault";
+
+  // From the analysis time's first choice on with Tab, as far as the step.
+  ClickControl(form->FindWindow(1051));
+  wxUIActionSimulator sim;
+  for (int i = 0; i < 6 && wxWindow::FindFocus() != step; ++i) {
+    sim.Char(WXK_TAB);
+    guitest::Settle(50);
+  }
+  ASSERT_EQ(wxWindow::FindFocus(), step);
+  Idle();
+  EXPECT_TRUE(visible());
+  EXPECT_TRUE(guitest::SaveScreenshot(guitest::OutputFolder() + "/example-wave-case-small.png", Frame()));
+  sim.Char('A', wxMOD_CONTROL);
+  sim.Text("0.005");
+  sim.Char(WXK_TAB);
+  Idle();
+  EXPECT_DOUBLE_EQ(GetCData2DoubleData(GetVK08WaveCaseDataItem(Doc()->GetModel(), 0, 0), 1), 0.005);
 }
 
 }  // namespace
