@@ -550,6 +550,20 @@ TEST_F(TreeTest, RestoringForceEntriesOpenTheSameGridAfterARefresh) {
   EXPECT_TRUE(Grey("0,9,1"));
 }
 
+// An entry names its device by the device's number in the device list: its item opens the grid
+// of that device's restoring-force type.
+TEST_F(TreeTest, ARestoringForceEntryOpensTheGridOfItsDevicesType) {
+  Reload([](CVK08Data* m) {
+    MakeSample(m);
+    CData2* device = AddCData2ExtDataType3(GetVK08DeviceListData(m), 0, 3, 0);
+    SetCData2No(device, 2);
+    SetCData2LongData(device, 2, 121);
+    SetCData2LongData(Row(GetVK08RestData(m), 2), 2, 2);
+  });
+  EXPECT_EQ(L("0,9,2", NODE_INVIEW2NO), 621);
+  EXPECT_EQ(Str(Rec("0,9,2"), NODE_STR_USERKEY1), "121");
+}
+
 // ---- opening windows ----
 
 TEST_F(TreeTest, OpeningPassesTheViewKeyUnlessTheItemHasNoData) {
