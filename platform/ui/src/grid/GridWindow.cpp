@@ -2,6 +2,7 @@
 
 #include <wx/clipbrd.h>
 #include <wx/combobox.h>
+#include <wx/dcclient.h>
 #include <wx/menu.h>
 
 #include <algorithm>
@@ -18,6 +19,8 @@ constexpr int kMenuAppend = wxID_HIGHEST + 2;
 constexpr int kMenuDelete = wxID_HIGHEST + 3;
 constexpr int kMenuCopy = wxID_HIGHEST + 4;
 constexpr int kMenuPaste = wxID_HIGHEST + 5;
+// Room beside a header's text: the header's frame and a little air.
+constexpr int kHeaderPadding = 12;
 
 wxColour FromColourRef(uint32_t colour) { return wxColour(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF); }
 
@@ -251,7 +254,20 @@ void GridWindow::Rebuild(bool repaint) {
 
 void GridWindow::ApplyWidths() {
   const std::vector<int>& widths = core_.Widths();
-  for (int c = 0; c < GetNumberCols() && c < static_cast<int>(widths.size()); ++c) SetColSize(c, widths[c]);
+  for (int c = 0; c < GetNumberCols() && c < static_cast<int>(widths.size()); ++c)
+    SetColSize(c, ShownWidth(c, widths[c]));
+}
+
+int GridWindow::ShownWidth(int col, int width) const {
+  // The definition's width is at least that of the column's header, so that no header is cut;
+  // a width the engineer set (dragged and kept in the profile) stays as it is.
+  if (width <= 0 || width != core_.Column(col + 1).width) return width;
+  wxClientDC dc(const_cast<GridWindow*>(this));
+  dc.SetFont(GetLabelFont());
+  wxCoord textWidth = 0;
+  wxCoord textHeight = 0;
+  dc.GetMultiLineTextExtent(ToWx(core_.DisplayText(0, col + 1)), &textWidth, &textHeight);
+  return std::max(width, textWidth + kHeaderPadding);
 }
 
 void GridWindow::Repaint() {
