@@ -16,6 +16,7 @@
 #include "platform/encoding.h"
 #include "platform/message.h"
 #include "platform/path.h"
+#include "platform/ui/desktoplocale.h"
 #include "platform/ui/fileprofile.h"
 #include "platform/ui/handlers.h"
 
@@ -101,6 +102,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "Velkora: the path %s cannot be used\n", argv[1]);
     return 2;
   }
+  // The toolkit's own texts (file choosers) in the program's language where the system can.
+  plat::ui::PreferJapaneseMessages();
   wxApp::SetInstance(new VelkoraWxApp(ProgramPath(argv[0]), openPath));
   if (!wxEntryStart(argc, argv)) {
     std::fprintf(stderr, "Velkora: no display can be opened\n");
