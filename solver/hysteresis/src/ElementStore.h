@@ -330,7 +330,7 @@ inline void CosSin(double angle, double& c, double& s, bool zeroTiny) {
 // Quantity j (1..4) of a spring, frame level or frame element from its slots: the
 // deformations (`relative`, analysis option 66 = 1) or the relative values.
 inline double SlotQuantity(bool relative, const HysteresisState& s, int j) {
-  if (j == 1) return s.R(41);
+  if (j == 1) return s.R(kAbsoluteAcceleration);
   return relative ? s.R(40 + j) : s.R(55 + j);
 }
 
@@ -397,13 +397,13 @@ inline double BeamShearArea(const Fields& el, int code, double k, double L, doub
   return G != 0.0 ? k * L / G : 0.0;
 }
 
-// The skeleton's break displacements R(18), R(19) (unit 25 fields d, d + 1) and its three
-// ratios R(11)-R(13) (unit 25 fields a .. a + 2).
+// The skeleton's break deformations (unit 25 fields d, d + 1) and its three ratios (unit 25 fields
+// a .. a + 2).
 // `Element` is Fields, or HeldFields where the caller has made sure they are held.
 template <typename Element>
 inline void LoadSkeletonBreaks(const Element& el, HysteresisState& s, int d, int a) {
-  s.R(18) = el.Rv(25, d);
-  s.R(19) = el.Rv(25, d + 1);
+  s.R(kFirstBreakDeformation) = el.Rv(25, d);
+  s.R(kSecondBreakDeformation) = el.Rv(25, d + 1);
   for (int k = 0; k < 3; ++k) s.R(11 + k) = el.Rv(25, a + k);
 }
 
@@ -411,16 +411,16 @@ inline void LoadSkeletonBreaks(const Element& el, HysteresisState& s, int d, int
 // the previous force, the rule's work values (unit 33 fields 22-40) and its integer state.
 template <typename Element>
 inline void LoadRuleWorkState(const Element& el, HysteresisState& s) {
-  s.R(16) = el.Rv(25, 26);
-  s.R(17) = el.Rv(25, 27);
-  s.R(102) = s.R(65);
+  s.R(kFirstBreakForce) = el.Rv(25, 26);
+  s.R(kSecondBreakForce) = el.Rv(25, 27);
+  s.R(kOriginForce) = s.R(kPreviousForce);
 #pragma GCC unroll 19
   for (int k = 22; k <= 40; ++k) s.R(k) = el.Rv(33, k);
-  s.I(2) = el.S(23, 2);
-  s.I(3) = el.S(23, 3);
-  s.I(5) = el.S(23, 5);
-  s.I(9) = el.S(31, 1);
-  s.I(10) = el.S(31, 2);
+  s.I(kRuleType) = el.S(23, 2);
+  s.I(kSkeletonType) = el.S(23, 3);
+  s.I(kModelFlag) = el.S(23, 5);
+  s.I(kPreviousDirectionWord1) = el.S(31, 1);
+  s.I(kPreviousDirectionWord2) = el.S(31, 2);
   for (int k = 16; k <= 19; ++k) s.I(k) = el.S(31, k - 13);
 }
 

@@ -129,25 +129,26 @@ class Model95Step {
   }
 
   void SetEnd(double F, double k) {
-    st_.R(45) = F;
-    st_.R(21) = k;
-    st_.R(22) = k / E0_;
+    st_.R(kForce) = F;
+    st_.R(kTangentStiffness) = k;
+    st_.R(kStiffnessRatio) = k / E0_;
   }
 
   void ReversalToRising(std::int16_t& L, double dt) {
     std::int16_t& depth = st_.I(22);
-    const double xe = st_.R(54);
+    const double xe = st_.R(kDeformation);
     L = 1;
     double xr = 0.0, Fr = 0.0;
-    LocateVelocityReversal(dt, st_.R(72), st_.R(73), st_.R(74), st_.R(65), st_.R(21), xr, Fr);
-    const double x0 = std::min(std::min(xr, xe), st_.R(74));
+    LocateVelocityReversal(dt, st_.R(kPreviousDeformationAcceleration), st_.R(kPreviousDeformationVelocity),
+                           st_.R(kPreviousDeformation), st_.R(kPreviousForce), st_.R(kTangentStiffness), xr, Fr);
+    const double x0 = std::min(std::min(xr, xe), st_.R(kPreviousDeformation));
     double kIgnored = 0.0;
     Model95Branch falling;
     double F0 = SideForce(-1, x0, kIgnored, &falling);
     const double FStar = falling.FStar;
     OlderBranchCheck(-1, x0, F0, kIgnored, false);
-    st_.R(26) = x0;
-    st_.R(25) = F0;
+    st_.R(kNegativeTargetDeformation) = x0;
+    st_.R(kNegativeTargetForce) = F0;
     L = 2;
     const double Fd0 = st_.R(31);
     if (x0 <= st_.R(114) || std::fabs(F0 - Fd0) >= p_.rho * std::fabs(FStar - Fd0)) {
@@ -178,30 +179,31 @@ class Model95Step {
     double Fe = SideForce(1, xe, k);
     OlderBranchCheck(1, xe, Fe, k, true);
     SetEnd(Fe, k);
-    st_.R(101) = x0;
-    st_.R(102) = F0;
-    st_.R(24) = xe;
-    st_.R(23) = Fe;
-    st_.I(16) = 1;
+    st_.R(kOriginDeformation) = x0;
+    st_.R(kOriginForce) = F0;
+    st_.R(kPositiveTargetDeformation) = xe;
+    st_.R(kPositiveTargetForce) = Fe;
+    st_.I(kBranchCode) = 1;
     st_.I(23) = 1;
-    st_.R(30) = std::min(st_.R(30), x0);
-    st_.R(29) = std::min(st_.R(29), F0);
+    st_.R(kMinDeformation) = std::min(st_.R(kMinDeformation), x0);
+    st_.R(kMinForce) = std::min(st_.R(kMinForce), F0);
   }
 
   void ReversalToFalling(std::int16_t& L, double dt) {
     std::int16_t& depth = st_.I(22);
-    const double xe = st_.R(54);
+    const double xe = st_.R(kDeformation);
     L = 1;
     double xr = 0.0, Fr = 0.0;
-    LocateVelocityReversal(dt, st_.R(72), st_.R(73), st_.R(74), st_.R(65), st_.R(21), xr, Fr);
-    const double x0 = std::max(std::max(xr, xe), st_.R(74));
+    LocateVelocityReversal(dt, st_.R(kPreviousDeformationAcceleration), st_.R(kPreviousDeformationVelocity),
+                           st_.R(kPreviousDeformation), st_.R(kPreviousForce), st_.R(kTangentStiffness), xr, Fr);
+    const double x0 = std::max(std::max(xr, xe), st_.R(kPreviousDeformation));
     double kIgnored = 0.0;
     Model95Branch rising;
     double F0 = SideForce(1, x0, kIgnored, &rising);
     const double FStar = rising.FStar;
     OlderBranchCheck(1, x0, F0, kIgnored, false);
-    st_.R(24) = x0;
-    st_.R(23) = F0;
+    st_.R(kPositiveTargetDeformation) = x0;
+    st_.R(kPositiveTargetForce) = F0;
     L = 2;
     const double Fu0 = st_.R(33);
     if (st_.R(112) <= x0 || std::fabs(F0 - Fu0) >= p_.rho * std::fabs(FStar - Fu0)) {
@@ -232,24 +234,24 @@ class Model95Step {
     double Fe = SideForce(-1, xe, k);
     OlderBranchCheck(-1, xe, Fe, k, true);
     SetEnd(Fe, k);
-    st_.R(101) = x0;
-    st_.R(102) = F0;
-    st_.R(26) = xe;
-    st_.R(25) = Fe;
-    st_.I(16) = -1;
+    st_.R(kOriginDeformation) = x0;
+    st_.R(kOriginForce) = F0;
+    st_.R(kNegativeTargetDeformation) = xe;
+    st_.R(kNegativeTargetForce) = Fe;
+    st_.I(kBranchCode) = -1;
     st_.I(21) = 1;
-    st_.R(28) = std::max(st_.R(28), x0);
-    st_.R(27) = std::max(st_.R(27), F0);
+    st_.R(kMaxDeformation) = std::max(st_.R(kMaxDeformation), x0);
+    st_.R(kMaxForce) = std::max(st_.R(kMaxForce), F0);
   }
 
   void Move(int direction, std::int16_t& L) {
-    const double xe = st_.R(54);
+    const double xe = st_.R(kDeformation);
     ++L;
-    st_.I(16) = static_cast<std::int16_t>(direction);
-    double& xEnd = direction > 0 ? st_.R(24) : st_.R(26);
-    double& FEnd = direction > 0 ? st_.R(23) : st_.R(25);
-    st_.R(101) = xEnd;
-    st_.R(102) = FEnd;
+    st_.I(kBranchCode) = static_cast<std::int16_t>(direction);
+    double& xEnd = direction > 0 ? st_.R(kPositiveTargetDeformation) : st_.R(kNegativeTargetDeformation);
+    double& FEnd = direction > 0 ? st_.R(kPositiveTargetForce) : st_.R(kNegativeTargetForce);
+    st_.R(kOriginDeformation) = xEnd;
+    st_.R(kOriginForce) = FEnd;
     double k = 0.0;
     double Fe = SideForce(direction, xe, k);
     OlderBranchCheck(direction, xe, Fe, k, true);
@@ -272,24 +274,24 @@ void Model95Core(std::int16_t code, std::int16_t s, std::int16_t& L, double dt, 
   if (code != RF_MODEL_95) return;
   Model95Step step(E0, p, st, file);
   L = 0;
-  if (s == 1 && st.I(16) == -1) {
+  if (s == 1 && st.I(kBranchCode) == -1) {
     step.ReversalToRising(L, dt);
-  } else if (s == -1 && st.I(16) == 1) {
+  } else if (s == -1 && st.I(kBranchCode) == 1) {
     step.ReversalToFalling(L, dt);
   }
-  const double xe = st.R(54);
-  if ((st.I(16) == 1 || st.I(16) == 0) && xe > st.R(24)) step.Move(1, L);
-  if ((st.I(16) == -1 || st.I(16) == 0) && xe < st.R(26)) step.Move(-1, L);
-  st.R(28) = std::max(st.R(28), xe);
-  st.R(27) = std::max(st.R(27), st.R(45));
-  st.R(30) = std::min(st.R(30), xe);
-  st.R(29) = std::min(st.R(29), st.R(45));
+  const double xe = st.R(kDeformation);
+  if ((st.I(kBranchCode) == 1 || st.I(kBranchCode) == 0) && xe > st.R(kPositiveTargetDeformation)) step.Move(1, L);
+  if ((st.I(kBranchCode) == -1 || st.I(kBranchCode) == 0) && xe < st.R(kNegativeTargetDeformation)) step.Move(-1, L);
+  st.R(kMaxDeformation) = std::max(st.R(kMaxDeformation), xe);
+  st.R(kMaxForce) = std::max(st.R(kMaxForce), st.R(kForce));
+  st.R(kMinDeformation) = std::min(st.R(kMinDeformation), xe);
+  st.R(kMinForce) = std::min(st.R(kMinForce), st.R(kForce));
 }
 
 void RunModel95(const ElementKey& element, std::int32_t stepMicroseconds, HysteresisState& state,
                 SpringModelContext& context) {
   if (context.options.analysisKind != 3) return;
-  if (state.I(1) == RF_MODEL_95) {
+  if (state.I(kRestoringForceCode) == RF_MODEL_95) {
     detail::RequireContext(context, true);
     const double dt = detail::StepSeconds(stepMicroseconds);
     const std::int16_t s = detail::PickStepDirection(state, context.options);
@@ -306,7 +308,7 @@ void RunModel95(const ElementKey& element, std::int32_t stepMicroseconds, Hyster
     std::int16_t L = 0;
     {
       core::HistoryFileScope scope(context.history, element);
-      Model95Core(state.I(1), s, L, dt, state.R(1), p, state, *context.history);
+      Model95Core(state.I(kRestoringForceCode), s, L, dt, state.R(kInitialStiffness), p, state, *context.history);
     }
     detail::CloseStep(state, L);
   }

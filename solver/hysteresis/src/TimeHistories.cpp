@@ -521,7 +521,7 @@ template <typename Keeper>
       return;
     case core::TABLE_FREL:
       if (mode == 1) {
-        same(10, s.R(49));
+        same(10, s.R(kFramePassForce));
         return;
       }
       break;  // mode 0: a spring's maxima and its own
@@ -529,12 +529,12 @@ template <typename Keeper>
   }
   // The springs, and a frame element in mode 0.
   for (int j = 1; j <= 4; ++j) same(j, detail::SlotQuantity(relative, s, j));
-  same(5, s.R(45));
+  same(5, s.R(kForce));
   if (kind == core::TABLE_FREL) {
-    keep(41, 11, s.R(41) - s.R(42) + s.R(52));
-    keep(42, 12, s.R(52));
-    keep(43, 13, s.R(53));
-    keep(44, 14, s.R(54));
+    keep(41, 11, s.R(kAbsoluteAcceleration) - s.R(kRelativeAcceleration) + s.R(kDeformationAcceleration));
+    keep(42, 12, s.R(kDeformationAcceleration));
+    keep(43, 13, s.R(kDeformationVelocity));
+    keep(44, 14, s.R(kDeformation));
   }
 }
 
@@ -669,16 +669,17 @@ template <int kKind, int kMode>
   const bool relative = core.options(66) == 1;
   // The four quantities of a spring's or frame element's slot (SlotQuantity 1 .. 4).
   auto slot = [&](ValuePair* o) {
-    o[0] = MakePair(s.R(41), relative ? s.R(42) : s.R(57));
-    o[1] = relative ? MakePair(s.R(43), s.R(44)) : MakePair(s.R(58), s.R(59));
+    o[0] = MakePair(s.R(kAbsoluteAcceleration), relative ? s.R(kRelativeAcceleration) : s.R(kRockingAcceleration));
+    o[1] = relative ? MakePair(s.R(kRelativeVelocity), s.R(kRelativeDeformation))
+                    : MakePair(s.R(kRockingVelocity), s.R(kRockingDeformation));
   };
   // A spring's or a frame element's fields 1 .. 20 (mode 0) as pairs.
   auto springPairs = [&](ValuePair* pairs) {
     slot(pairs);
-    pairs[2] = MakePair(s.R(52), s.R(53));
-    pairs[3] = MakePair(s.R(54), s.R(45));
-    pairs[4] = MakePair(s.R(46), s.R(21));
-    pairs[5] = MakePair(s.R(101), s.R(102));
+    pairs[2] = MakePair(s.R(kDeformationAcceleration), s.R(kDeformationVelocity));
+    pairs[3] = MakePair(s.R(kDeformation), s.R(kForce));
+    pairs[4] = MakePair(s.R(kEnergy), s.R(kTangentStiffness));
+    pairs[5] = MakePair(s.R(kOriginDeformation), s.R(kOriginForce));
     for (int k = 6; k < 10; ++k) pairs[k] = MakePair(0.0, 0.0);  // fields 13 .. 20
   };
   constexpr bool kChained = kKind == core::TABLE_FRMA || kKind == core::TABLE_FREL;
@@ -698,8 +699,8 @@ template <int kKind, int kMode>
         // Its states first, then its reals, as WritePlannedPairs puts them.
         if (const auto* const item = image->NextPlannedItem(PlanKey(kind, at, mode), 20, 5)) {
           unsigned char* const shortsAt = image->NextPlannedShortsAt(item->shorts);
-          core::EncodeShort(s.I(15), shortsAt);
-          core::EncodeShort(s.I(16), shortsAt + 2);
+          core::EncodeShort(s.I(kTransitionLevel), shortsAt);
+          core::EncodeShort(s.I(kBranchCode), shortsAt + 2);
           std::memset(shortsAt + 4, 0, 2 * (5 - 2));
           image->MarkPlanned(core::UNIT_HISTORY_SHORT, item->shorts, 1, 5);
           ValuePair pairs[10];
@@ -711,7 +712,8 @@ template <int kKind, int kMode>
       } else {
         constexpr int kField = 20;
         if (const auto* const run = image->NextPlannedRun(PlanKey(kind, at, mode), kField)) {
-          core::EncodeFloat(core::TimeHistoryStoredValue(s.R(49)), image->NextPlannedAt(*run) + 4 * (kField - 1));
+          core::EncodeFloat(core::TimeHistoryStoredValue(s.R(kFramePassForce)),
+                            image->NextPlannedAt(*run) + 4 * (kField - 1));
           image->MarkPlanned(core::UNIT_HISTORY_REAL, *run, kField, 1);
           return;
         }
@@ -747,7 +749,7 @@ template <int kKind, int kMode>
     // this step already: straight into the block where it is on the step, else through a writer
     // that gathers nothing into the block.
     constexpr int kField = 20;
-    const double load = s.R(49);
+    const double load = s.R(kFramePassForce);
     if (turn.item != nullptr) {
       core::TimeHistoryStepImage* const image = window.image;
       if (unsigned char* const at20 = image->PlannedStepRun(core::UNIT_HISTORY_REAL, turn.item->reals, kField, 4)) {
@@ -793,12 +795,12 @@ template <int kKind, int kMode>
   } else {
     ValuePair pairs[10];
     springPairs(pairs);
-    if (WritePlannedPairs<20>(core, window, turn, pairs, {true, s.I(15), s.I(16)})) {
+    if (WritePlannedPairs<20>(core, window, turn, pairs, {true, s.I(kTransitionLevel), s.I(kBranchCode)})) {
       if (kChained && chain != nullptr) chain->straight = true;
       return;
     }
     StorePairs(pairs, 10, v);
-    const std::int16_t states[5] = {s.I(15), s.I(16), 0, 0, 0};
+    const std::int16_t states[5] = {s.I(kTransitionLevel), s.I(kBranchCode), 0, 0, 0};
     WriteItem(core, time, window, kind, position(), v, 20, states, 5);
   }
 }
@@ -1079,12 +1081,12 @@ void UpdateFrameOutputLoads(core::CoreState& core, std::int32_t time, const Hist
   for (std::size_t k = 0; k < elements.size(); ++k) {
     const detail::Fields& el = elements[k];
     if (el.at.kind == core::TABLE_FREL) {
-      s.R(49) = entry(fw.F6, ends[k].upper);
-      if (full) s.R(103) = entry(fw.F7, ends[k].upper);
+      s.R(kFramePassForce) = entry(fw.F6, ends[k].upper);
+      if (full) s.R(kFramePassLevelValue) = entry(fw.F7, ends[k].upper);
     }
     const KeptMaxima& kept = maxima[k];
     if (kept.maxima.first != nullptr) [[likely]]
-      HeldMaxima{kept.maxima, kept.times, time}.Keep(10, 10, s.R(49));
+      HeldMaxima{kept.maxima, kept.times, time}.Keep(10, 10, s.R(kFramePassForce));
     else
       UpdateElementMaximaOf<core::TABLE_FREL>(core, time, el, 1, s, w);
     if (outputStep) WriteOutputStepHistoriesOf<core::TABLE_FREL, 1>(core, time, window, el.at, 1, s, w, &chain);

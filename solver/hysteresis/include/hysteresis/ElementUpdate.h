@@ -89,7 +89,7 @@ struct RebuildFlagSet {
 struct YieldFlagTables {
   explicit YieldFlagTables(int frames = 0) : stiffness(frames), damping(frames), device(frames) {}
   RebuildFlagSet stiffness, damping, device;
-  std::int16_t level = 0;  // StepTransitionLevel: the largest I(15) of the step
+  std::int16_t level = 0;  // StepTransitionLevel: the largest transition level of the step
 };
 
 // Output switch (1 = write), first and last output time and interval, in microseconds.
@@ -116,7 +116,7 @@ struct DispatchContext {
   core::ElementHistoryFile* history = nullptr;
 };
 
-// Runs the rule, model, catalogue family or device that I(1) selects; other codes leave the
+// Runs the rule, model, catalogue family or device that the restoring-force code selects; other codes leave the
 // state as loaded. springCount: springs of the element's multi-shear-spring element, else 0.
 void DispatchHysteresis(core::CoreState& core, const ElementAddress& at, std::int32_t step, DispatchContext& context,
                         HysteresisState& s, std::int16_t springCount);
