@@ -14,6 +14,7 @@
 #endif
 
 #include "ElementStore.h"
+#include "HistoryWriters.h"
 #include "hysteresis/ElementUpdate.h"
 
 namespace hyst {
