@@ -81,13 +81,17 @@ void EndFreedoms(int L, int NL, int f42, int f43, const std::vector<double>& lev
   }
 }
 
+// The end values of a beam of frame model 2 (of its displacements, or of their increments over the
+// step in an analysis of kind 3), four slots, with its four end forces after them.
+constexpr int kEndValues = 121, kEndIncrements = 161;
+
 // The slots of the loader's mode 0 for one analysis kind: end values at first..first+3
 // (translation 42, translation 43, rotation 42, rotation 43), end forces at first+4..first+7,
 // and the shear force and moment at the element's lower end.
 struct EndForceSlots {
-  int first;   // 121 or 161
-  int force;   // 45 or 85
-  int moment;  // 49 or 89
+  int first;   // kEndValues or kEndIncrements
+  int force;   // kForce or kForceIncrement
+  int moment;  // kFramePassForce or kFramePassForceIncrement
 };
 
 }  // namespace
@@ -189,9 +193,9 @@ void LoadFrameElementModel2(LoadContext& lc, const ElementAddress& at, int mode,
   const bool full = c.options(61) == 3;
   if (full)
     for (int q = 0; q < 3; ++q) s.R(82 + q) = EndValue(fw.LV[static_cast<std::size_t>(7 + q)], ends);
-  // Kinds 1 and 2 work on the displacements (slots 121.., force 45, moment 49), kind 3 on the
-  // increments of the step (slots 161.., force increment 85, moment increment 89).
-  const EndForceSlots k = full ? EndForceSlots{161, 85, 89} : EndForceSlots{121, 45, 49};
+  // Kinds 1 and 2 work on the displacements, kind 3 on the increments of the step.
+  const EndForceSlots k = full ? EndForceSlots{kEndIncrements, kForceIncrement, kFramePassForceIncrement}
+                               : EndForceSlots{kEndValues, kForce, kFramePassForce};
   double ev[4];
   EndFreedoms(L, NL, f42, f43, full ? fw.LV[9] : fw.LV[3], full ? fw.F9 : fw.F8, ev);
   s.R(k.first) = ev[0];

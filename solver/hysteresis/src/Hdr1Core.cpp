@@ -10,6 +10,11 @@ using namespace side;
 
 namespace {
 
+// The branch states (their sign the side): unloading after a reversal, the catalogue skeleton,
+// the hardening branch, and the lines towards the governing peak that then join the skeleton or
+// the hardening branch.
+constexpr int kUnloading = 0, kSkeleton = 1, kHardening = 2, kToPeakThenSkeleton = 11, kToPeakThenHardening = 21;
+
 constexpr double kPi = 3.141592653589793;
 
 struct Governing {
@@ -68,22 +73,22 @@ void Reversal(const CatalogueEntry& e, int d, std::int16_t& L, double dt, Hyster
   x0 = Outer(-d, x0, xe, w.R(kPreviousDeformation));
   F0 = Outer(-d, F0, Fe, w.R(kPreviousForce));
   int cas = U;
-  if (Beyond(-d, x0, TX(w, -d)) && (U == -d || U == -11 * d)) {
+  if (Beyond(-d, x0, TX(w, -d)) && (U == -kSkeleton * d || U == -kToPeakThenSkeleton * d)) {
     L = 2;
     const Hdr1Properties p = Skeleton(e, x0);
     F0 = p.F;
     w.R(kTangentStiffness) = p.Kt;
     TX(w, -d) = x0;
     TF(w, -d) = F0;
-    cas = -d;
+    cas = -kSkeleton * d;
   }
-  if (cas == -d && Beyond(-d, x0, -d * w.R(kSecondBreakDeformation))) {
+  if (cas == -kSkeleton * d && Beyond(-d, x0, -d * w.R(kSecondBreakDeformation))) {
     L = S(L + 1);
     w.R(kStiffnessRatio) = rho;
     F0 = BranchForce(-d * w.R(kSecondBreakForce), -d * w.R(kSecondBreakDeformation), x0, rho * K);
-    cas = -2 * d;
+    cas = -kHardening * d;
   }
-  if (cas == -21 * d && Beyond(-d, x0, TX(w, -d))) {
+  if (cas == -kToPeakThenHardening * d && Beyond(-d, x0, TX(w, -d))) {
     L = S(L + 1);
     w.R(kStiffnessRatio) = rho;
     F0 = BranchForce(TF(w, -d), TX(w, -d), x0, rho * K);
@@ -98,7 +103,7 @@ void Reversal(const CatalogueEntry& e, int d, std::int16_t& L, double dt, Hyster
     Next(w, -d) = U;
     Next(w, d) = S(d * (a == 1 ? 11 : 21));
   }
-  w.I(kBranchCode) = 0;
+  w.I(kBranchCode) = kUnloading;
   PF(w, -d) = Outer(-d, PF(w, -d), F0);
   PX(w, -d) = Outer(-d, PX(w, -d), x0);
   const Governing g = GoverningAmplitude(e, w);
@@ -134,7 +139,7 @@ void OnHardening(HysteresisState& w, double x0, double F0) {
 void Checks(const CatalogueEntry& e, int d, std::int16_t& L, HysteresisState& w) {
   const double xe = w.R(kDeformation);
   auto originAtTarget = [&]() { SetOrigin(w, TX(w, d), TF(w, d)); };
-  if (w.I(kBranchCode) == 0 && Beyond(d, xe, TX(w, d))) {
+  if (w.I(kBranchCode) == kUnloading && Beyond(d, xe, TX(w, d))) {
     L = S(L + 1);
     w.I(kBranchCode) = Next(w, d);
     originAtTarget();
@@ -154,26 +159,26 @@ void Checks(const CatalogueEntry& e, int d, std::int16_t& L, HysteresisState& w)
       OnHardening(w, w.R(kOriginDeformation), w.R(kOriginForce));
     }
   }
-  if (w.I(kBranchCode) == 11 * d && Beyond(d, xe, TX(w, d))) {
+  if (w.I(kBranchCode) == kToPeakThenSkeleton * d && Beyond(d, xe, TX(w, d))) {
     L = S(L + 1);
     w.I(kBranchCode) = S(d);
     originAtTarget();
     OnSkeleton(e, w, d);
   }
-  if (w.I(kBranchCode) == d && Beyond(d, xe, TX(w, d))) {
+  if (w.I(kBranchCode) == kSkeleton * d && Beyond(d, xe, TX(w, d))) {
     L = S(L + 1);
     originAtTarget();
     OnSkeleton(e, w, d);
   }
-  if (w.I(kBranchCode) == 21 * d && Beyond(d, xe, TX(w, d))) {
+  if (w.I(kBranchCode) == kToPeakThenHardening * d && Beyond(d, xe, TX(w, d))) {
     L = S(L + 1);
-    w.I(kBranchCode) = S(2 * d);
+    w.I(kBranchCode) = S(kHardening * d);
     originAtTarget();
     OnHardening(w, w.R(kOriginDeformation), w.R(kOriginForce));
   }
-  if (w.I(kBranchCode) == d && Beyond(d, xe, d * w.R(kSecondBreakDeformation))) {
+  if (w.I(kBranchCode) == kSkeleton * d && Beyond(d, xe, d * w.R(kSecondBreakDeformation))) {
     L = S(L + 1);
-    w.I(kBranchCode) = S(2 * d);
+    w.I(kBranchCode) = S(kHardening * d);
     SetOrigin(w, d * w.R(kSecondBreakDeformation), d * w.R(kSecondBreakForce));
     OnHardening(w, w.R(kOriginDeformation), w.R(kOriginForce));
   }
@@ -186,8 +191,10 @@ void Hdr1Core(const CatalogueEntry& e, std::int16_t dir, std::int16_t& level, do
   if (code < 100 || code > 109) return;
   level = 0;
   const std::int16_t U = w.I(kBranchCode);
-  if (dir == 1 && (U == -1 || U == -2 || U == -11 || U == -21)) Reversal(e, 1, level, dt, w);
-  if (dir == -1 && (U == 1 || U == 2 || U == 11 || U == 21)) Reversal(e, -1, level, dt, w);
+  if (dir == 1 && (U == -kSkeleton || U == -kHardening || U == -kToPeakThenSkeleton || U == -kToPeakThenHardening))
+    Reversal(e, 1, level, dt, w);
+  if (dir == -1 && (U == kSkeleton || U == kHardening || U == kToPeakThenSkeleton || U == kToPeakThenHardening))
+    Reversal(e, -1, level, dt, w);
   Checks(e, 1, level, w);
   Checks(e, -1, level, w);
   const double xe = w.R(kDeformation), Fe = w.R(kForce);

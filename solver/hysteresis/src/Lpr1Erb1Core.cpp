@@ -10,6 +10,10 @@ using namespace side;
 
 namespace {
 
+// The branch states (their sign the side): unloading, the first branch, the skeleton and
+// peak-oriented reloading.
+constexpr int kUnloading = 0, kFirstBranch = 1, kSkeleton = 2, kToPeak = 21;
+
 // The skeleton slots as this family reads them: the elastic unloading range (used twice over) and
 // the end of the first branch.
 constexpr int kUnloadingRangeForce = kFirstBreakForce, kUnloadingRangeDeformation = kFirstBreakDeformation;
@@ -36,7 +40,7 @@ void Reversal(Evaluator eval, const CatalogueEntry& e, int d, std::int16_t& L, d
   F0 = Outer(-d, F0, Fe, w.R(kPreviousForce));
   if (Beyond(-d, x0, TX(w, -d))) {
     L = 2;
-    sigma = -2 * d;
+    sigma = -kSkeleton * d;
     const BilinearProperties q = At(eval, e, x0);
     w.R(kTangentStiffness) = q.Kd;
     F0 = q.Fsk;
@@ -45,21 +49,21 @@ void Reversal(Evaluator eval, const CatalogueEntry& e, int d, std::int16_t& L, d
   }
   // Memory by the state on entry, also when the reversal point moved onto the skeleton.
   const int a = std::abs(sigma0);
-  if (a == 1) {
-    w.I(kPositiveNextBranch) = 1;
-    w.I(kNegativeNextBranch) = -1;
-  } else if (a == 21) {
-    w.I(kPositiveNextBranch) = 21;
-    w.I(kNegativeNextBranch) = -21;
+  if (a == kFirstBranch) {
+    w.I(kPositiveNextBranch) = kFirstBranch;
+    w.I(kNegativeNextBranch) = -kFirstBranch;
+  } else if (a == kToPeak) {
+    w.I(kPositiveNextBranch) = kToPeak;
+    w.I(kNegativeNextBranch) = -kToPeak;
   } else {
     Next(w, -d) = sigma0;
-    Next(w, d) = S(21 * d);
+    Next(w, d) = S(kToPeak * d);
   }
-  w.I(kBranchCode) = 0;
+  w.I(kBranchCode) = kUnloading;
   PF(w, -d) = Outer(-d, PF(w, -d), F0);
   PX(w, -d) = Outer(-d, PX(w, -d), x0);
   double k = 0.0;
-  if (sigma == -d) {
+  if (sigma == -kFirstBranch * d) {
     k = K0;
     TX(w, d) = x0 + 2.0 * d * w.R(kUnloadingRangeDeformation);
     TF(w, d) = F0 + 2.0 * d * w.R(kUnloadingRangeForce);
@@ -97,39 +101,39 @@ bool Checks(Evaluator eval, const CatalogueEntry& e, int d, std::int16_t& L, dou
     fired = true;
     SetOrigin(w, x0, F0);
   };
-  if (w.I(kBranchCode) == 0 && Beyond(d, xe, TX(w, d))) {
+  if (w.I(kBranchCode) == kUnloading && Beyond(d, xe, TX(w, d))) {
     fire(TX(w, d), TF(w, d));
     w.I(kBranchCode) = Next(w, d);
     const int a = std::abs(w.I(kBranchCode));
-    if (a == 1) {
+    if (a == kFirstBranch) {
       const double k = w.R(kSecondBranchRatio) * K0;
       w.R(kTangentStiffness) = k;
       w.R(kStiffnessRatio) = k / K0;
       w.R(kForce) = BranchForce(w.R(kOriginForce), w.R(kOriginDeformation), xe, k);
       TX(w, d) = d * w.R(kFirstBranchEndDeformation);
       TF(w, d) = d * w.R(kFirstBranchEndForce);
-    } else if (a == 21) {
+    } else if (a == kToPeak) {
       const BilinearProperties g = At(eval, e, xa);
       w.R(kTangentStiffness) = g.Kd;
       w.R(kStiffnessRatio) = g.Kd / K0;
       w.R(kForce) = BranchForce(w.R(kOriginForce), w.R(kOriginDeformation), xe, g.Kd);
       TX(w, d) = d * xa;
       TF(w, d) = d * g.Fsk;
-    } else if (a == 2) {
+    } else if (a == kSkeleton) {
       SetSkeleton(eval, e, d, w);
     }
   }
-  if (w.I(kBranchCode) == d && Beyond(d, xe, d * w.R(kFirstBranchEndDeformation))) {
+  if (w.I(kBranchCode) == kFirstBranch * d && Beyond(d, xe, d * w.R(kFirstBranchEndDeformation))) {
     fire(d * w.R(kFirstBranchEndDeformation), d * w.R(kFirstBranchEndForce));
-    w.I(kBranchCode) = S(2 * d);
+    w.I(kBranchCode) = S(kSkeleton * d);
     SetSkeleton(eval, e, d, w);
   }
-  if (w.I(kBranchCode) == 21 * d && Beyond(d, xe, TX(w, d))) {
+  if (w.I(kBranchCode) == kToPeak * d && Beyond(d, xe, TX(w, d))) {
     fire(TX(w, d), TF(w, d));
-    w.I(kBranchCode) = S(2 * d);
+    w.I(kBranchCode) = S(kSkeleton * d);
     SetSkeleton(eval, e, d, w);
   }
-  if (w.I(kBranchCode) == 2 * d && Beyond(d, xe, TX(w, d))) {
+  if (w.I(kBranchCode) == kSkeleton * d && Beyond(d, xe, TX(w, d))) {
     fire(TX(w, d), TF(w, d));
     SetSkeleton(eval, e, d, w);
   }
@@ -143,7 +147,7 @@ void BilinearCatalogueCore(Evaluator eval, int firstCode, const CatalogueEntry& 
   level = 0;
   const std::int16_t U = w.I(kBranchCode);
   const int a = std::abs(U);
-  const bool turns = a == 1 || a == 2 || a == 21;
+  const bool turns = a == kFirstBranch || a == kSkeleton || a == kToPeak;
   if (dir == 1 && U < 0 && turns) Reversal(eval, e, 1, level, dt, w);
   if (dir == -1 && U > 0 && turns) Reversal(eval, e, -1, level, dt, w);
   const double xa = DeformationAmplitude(w);

@@ -10,6 +10,10 @@ using namespace side;
 
 namespace {
 
+// The branch states (their sign the side): unloading, the skeleton, reloading towards the governing
+// peak.
+constexpr int kUnloading = 0, kSkeleton = 1, kToPeak = 11;
+
 Lpr2Properties At(const CatalogueEntry& e, double x) {
   double gamma = 0.0;
   return Lpr2PropertiesAtStrain(e, 1, gamma, x);
@@ -35,13 +39,13 @@ void Reversal(const CatalogueEntry& e, int d, std::int16_t& L, double dt, Hyster
     TF(w, -d) = F0;
   }
   if (std::abs(U) == 11) {
-    w.I(kPositiveNextBranch) = 11;
-    w.I(kNegativeNextBranch) = -11;
+    w.I(kPositiveNextBranch) = kToPeak;
+    w.I(kNegativeNextBranch) = -kToPeak;
   } else {
     Next(w, -d) = U;
-    Next(w, d) = S(11 * d);
+    Next(w, d) = S(kToPeak * d);
   }
-  w.I(kBranchCode) = 0;
+  w.I(kBranchCode) = kUnloading;
   PF(w, -d) = Outer(-d, PF(w, -d), F0);
   PX(w, -d) = Outer(-d, PX(w, -d), x0);
   const Lpr2Properties g = At(e, DeformationAmplitude(w));
@@ -68,7 +72,7 @@ void OnSkeleton(const CatalogueEntry& e, HysteresisState& w, int d) {
 
 void Checks(const CatalogueEntry& e, int d, std::int16_t& L, HysteresisState& w) {
   const double xe = w.R(kDeformation);
-  if (w.I(kBranchCode) == 0 && Beyond(d, xe, TX(w, d))) {
+  if (w.I(kBranchCode) == kUnloading && Beyond(d, xe, TX(w, d))) {
     L = S(L + 1);
     w.I(kBranchCode) = Next(w, d);
     SetOrigin(w, TX(w, d), TF(w, d));
@@ -84,13 +88,13 @@ void Checks(const CatalogueEntry& e, int d, std::int16_t& L, HysteresisState& w)
       OnSkeleton(e, w, d);
     }
   }
-  if (w.I(kBranchCode) == 11 * d && Beyond(d, xe, TX(w, d))) {
+  if (w.I(kBranchCode) == kToPeak * d && Beyond(d, xe, TX(w, d))) {
     L = S(L + 1);
     w.I(kBranchCode) = S(d);
     SetOrigin(w, TX(w, d), TF(w, d));
     OnSkeleton(e, w, d);
   }
-  if (w.I(kBranchCode) == d && Beyond(d, xe, TX(w, d))) {
+  if (w.I(kBranchCode) == kSkeleton * d && Beyond(d, xe, TX(w, d))) {
     L = S(L + 1);
     SetOrigin(w, TX(w, d), TF(w, d));
     OnSkeleton(e, w, d);
@@ -104,8 +108,8 @@ void Lpr2Core(const CatalogueEntry& e, std::int16_t dir, std::int16_t& level, do
   if (code < 120 || code > 129) return;
   level = 0;
   const std::int16_t U = w.I(kBranchCode);
-  if (dir == 1 && (U == -1 || U == -11)) Reversal(e, 1, level, dt, w);
-  if (dir == -1 && (U == 1 || U == 11)) Reversal(e, -1, level, dt, w);
+  if (dir == 1 && (U == -kSkeleton || U == -kToPeak)) Reversal(e, 1, level, dt, w);
+  if (dir == -1 && (U == kSkeleton || U == kToPeak)) Reversal(e, -1, level, dt, w);
   Checks(e, 1, level, w);
   Checks(e, -1, level, w);
   const double xe = w.R(kDeformation), Fe = w.R(kForce);

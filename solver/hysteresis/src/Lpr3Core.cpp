@@ -10,6 +10,15 @@ using namespace side;
 
 namespace {
 
+// The branch states (their sign the side): unloading and reloading inside the last loop, the first
+// and second branches, the skeleton, reloading after the skeleton family and peak-oriented
+// reloading.
+constexpr int kInsideLoop = 0, kFirstBranch = 1, kSecondBranch = 2, kSkeleton = 3, kReloadAfterSkeleton = 31,
+              kToPeak = 32;
+// The skeleton memory: the skeleton's state when the last unloading left it, 0 after a
+// peak-oriented branch.
+constexpr int kSkeletonMemory = 19;
+
 // The skeleton slots as this family reads them: the force and deformation added to an unloading
 // target, and the amplitude limit of the first branch's unloading rule.
 constexpr int kUnloadingOffsetForce = kFirstBreakForce, kUnloadingOffsetDeformation = kFirstBreakDeformation;
@@ -39,17 +48,17 @@ void Reversal(const CatalogueEntry& e, int d, std::int16_t& L, double dt, Hyster
                          w.R(kPreviousDeformation), w.R(kPreviousForce), k, x0, F0);
   x0 = Outer(-d, x0, xe, w.R(kPreviousDeformation));
   F0 = Outer(-d, F0, Fe, w.R(kPreviousForce));
-  if (sigma == -d && Beyond(-d, x0, TX(w, -d))) {
+  if (sigma == -kFirstBranch * d && Beyond(-d, x0, TX(w, -d))) {
     // The element had passed its first target: the reversal lies on the second branch.
     L = 2;
     k = rho2 * K0;
     F0 = BranchForce(TF(w, -d), TX(w, -d), x0, k);
-    sigma = -2 * d;
+    sigma = -kSecondBranch * d;
     TX(w, -d) = -d * p.x2;
     TF(w, -d) = -d * p.F2;
   }
-  if (Beyond(-d, x0, TX(w, -d)) && sigma == -31 * d && Next(w, -d) == -32 * d) {
-    sigma = -32 * d;
+  if (Beyond(-d, x0, TX(w, -d)) && sigma == -kReloadAfterSkeleton * d && Next(w, -d) == -kToPeak * d) {
+    sigma = -kToPeak * d;
     L = S(L + 1);
     const double xa = DeformationAmplitude(w), Fa = ForceAmplitude(w);
     k = At(e, xa).Kd;
@@ -57,9 +66,9 @@ void Reversal(const CatalogueEntry& e, int d, std::int16_t& L, double dt, Hyster
     TX(w, -d) = -d * xa;
     TF(w, -d) = -d * Fa;
   }
-  if (Beyond(-d, x0, TX(w, -d)) && (sigma == -3 * d || sigma == -32 * d || sigma == -2 * d ||
-                                    (sigma == -31 * d && Next(w, -d) == -3 * d))) {
-    sigma = -3 * d;
+  if (Beyond(-d, x0, TX(w, -d)) && (sigma == -kSkeleton * d || sigma == -kToPeak * d || sigma == -kSecondBranch * d ||
+                                    (sigma == -kReloadAfterSkeleton * d && Next(w, -d) == -kSkeleton * d))) {
+    sigma = -kSkeleton * d;
     L = S(L + 1);
     const Lpr3Properties q = At(e, x0);
     F0 = q.Fsk;
@@ -68,24 +77,24 @@ void Reversal(const CatalogueEntry& e, int d, std::int16_t& L, double dt, Hyster
     TF(w, -d) = F0;
   }
   const int a = std::abs(sigma);
-  w.I(kBranchCode) = 0;
+  w.I(kBranchCode) = kInsideLoop;
   Next(w, -d) = S(sigma);
-  Next(w, d) = S(d * ((a == 1 || a == 2) ? 1 : 31));
-  if (a == 3) w.I(19) = S(sigma);
-  if (a == 32) w.I(19) = 0;
+  Next(w, d) = S(d * ((a == kFirstBranch || a == kSecondBranch) ? kFirstBranch : kReloadAfterSkeleton));
+  if (a == kSkeleton) w.I(kSkeletonMemory) = S(sigma);
+  if (a == kToPeak) w.I(kSkeletonMemory) = 0;
   PF(w, -d) = Outer(-d, PF(w, -d), F0);
   PX(w, -d) = Outer(-d, PX(w, -d), x0);
   const double xa = DeformationAmplitude(w);
   const Lpr3Properties g = At(e, xa);
-  k = (a == 3 || a == 31 || a == 32) ? p.alpha * g.Kd : K0;
+  k = (a == kSkeleton || a == kReloadAfterSkeleton || a == kToPeak) ? p.alpha * g.Kd : K0;
   w.R(kTangentStiffness) = k;
   w.R(kStiffnessRatio) = k / K0;
   Fe = BranchForce(F0, x0, xe, k);
-  const bool offset = a == 2 || (a == 1 && xa > w.R(kFirstUnloadingLimit));
+  const bool offset = a == kSecondBranch || (a == kFirstBranch && xa > w.R(kFirstUnloadingLimit));
   if (offset) {
     TX(w, d) = x0 + d * (p.x1 + w.R(kUnloadingOffsetDeformation));
     TF(w, d) = F0 + d * (p.F1 + w.R(kUnloadingOffsetForce));
-  } else if (a == 3 || a == 31 || a == 32) {
+  } else if (a == kSkeleton || a == kReloadAfterSkeleton || a == kToPeak) {
     TX(w, d) = x0 + d * (g.delta_y + g.e);
     TF(w, d) = F0 + d * (g.Fy + g.Kue);
   } else {
@@ -159,16 +168,17 @@ bool Checks(const CatalogueEntry& e, int d, std::int16_t& L, double xa, Hysteres
     SetOrigin(w, TX(w, d), TF(w, d));
     Enter(e, d, state, xa, w);
   };
-  if (w.I(kBranchCode) == 0 && Beyond(d, xe, TX(w, d))) {
+  if (w.I(kBranchCode) == kInsideLoop && Beyond(d, xe, TX(w, d))) {
     const int next = Next(w, d);
-    if (next == 31 * d) Next(w, d) = S(w.I(19) == 3 * d ? 3 * d : 32 * d);
+    if (next == kReloadAfterSkeleton * d)
+      Next(w, d) = S(w.I(kSkeletonMemory) == kSkeleton * d ? kSkeleton * d : kToPeak * d);
     fire(next);
   }
-  if (w.I(kBranchCode) == d && Beyond(d, xe, TX(w, d))) fire(2 * d);
-  if (w.I(kBranchCode) == 2 * d && Beyond(d, xe, TX(w, d))) fire(3 * d);
-  if (w.I(kBranchCode) == 31 * d && Beyond(d, xe, TX(w, d))) fire(Next(w, d));
-  if (w.I(kBranchCode) == 32 * d && Beyond(d, xe, TX(w, d))) fire(3 * d);
-  if (w.I(kBranchCode) == 3 * d && Beyond(d, xe, TX(w, d))) fire(3 * d);
+  if (w.I(kBranchCode) == kFirstBranch * d && Beyond(d, xe, TX(w, d))) fire(kSecondBranch * d);
+  if (w.I(kBranchCode) == kSecondBranch * d && Beyond(d, xe, TX(w, d))) fire(kSkeleton * d);
+  if (w.I(kBranchCode) == kReloadAfterSkeleton * d && Beyond(d, xe, TX(w, d))) fire(Next(w, d));
+  if (w.I(kBranchCode) == kToPeak * d && Beyond(d, xe, TX(w, d))) fire(kSkeleton * d);
+  if (w.I(kBranchCode) == kSkeleton * d && Beyond(d, xe, TX(w, d))) fire(kSkeleton * d);
   return fired;
 }
 
@@ -180,7 +190,8 @@ void Lpr3Core(const CatalogueEntry& e, std::int16_t dir, std::int16_t& level, do
   level = 0;
   const std::int16_t U = w.I(kBranchCode);
   const int a = std::abs(U);
-  const bool family = a == 1 || a == 2 || a == 3 || a == 31 || a == 32;
+  const bool family =
+      a == kFirstBranch || a == kSecondBranch || a == kSkeleton || a == kReloadAfterSkeleton || a == kToPeak;
   if (dir == 1 && U < 0 && family) Reversal(e, 1, level, dt, w);
   if (dir == -1 && U > 0 && family) Reversal(e, -1, level, dt, w);
   const double xa = DeformationAmplitude(w);

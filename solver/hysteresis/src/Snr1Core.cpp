@@ -10,6 +10,11 @@ using namespace side;
 
 namespace {
 
+// The branch states (their sign the side; the unloading lines have none): elastic unloading after
+// the first branch, unloading after the skeleton or a peak-oriented branch, the first branch, the
+// skeleton and peak-oriented reloading.
+constexpr int kElasticUnloading = 0, kUnloading = 10, kFirstBranch = 1, kSkeleton = 2, kToPeak = 21;
+
 // The skeleton slots as this family reads them: the elastic unloading range (used twice over) and
 // the end of the first branch.
 constexpr int kUnloadingRangeForce = kFirstBreakForce, kUnloadingRangeDeformation = kFirstBreakDeformation;
@@ -57,23 +62,23 @@ void Reversal(const CatalogueEntry& e, const SideSpring& side, int d, std::int16
     TF(w, -d) = F0;
   }
   const int a = std::abs(U);
-  if (a == 1) {
-    w.I(kBranchCode) = 0;
-    w.I(kPositiveNextBranch) = 1;
-    w.I(kNegativeNextBranch) = -1;
-  } else if (a == 21) {
-    w.I(kBranchCode) = 10;
-    w.I(kPositiveNextBranch) = 21;
-    w.I(kNegativeNextBranch) = -21;
+  if (a == kFirstBranch) {
+    w.I(kBranchCode) = kElasticUnloading;
+    w.I(kPositiveNextBranch) = kFirstBranch;
+    w.I(kNegativeNextBranch) = -kFirstBranch;
+  } else if (a == kToPeak) {
+    w.I(kBranchCode) = kUnloading;
+    w.I(kPositiveNextBranch) = kToPeak;
+    w.I(kNegativeNextBranch) = -kToPeak;
   } else {
-    w.I(kBranchCode) = 10;
+    w.I(kBranchCode) = kUnloading;
     Next(w, -d) = U;
-    Next(w, d) = S(21 * d);
+    Next(w, d) = S(kToPeak * d);
   }
   PF(w, -d) = Outer(-d, PF(w, -d), F0);
   PX(w, -d) = Outer(-d, PX(w, -d), x0);
   double k = 0.0;
-  if (w.I(kBranchCode) == 0) {
+  if (w.I(kBranchCode) == kElasticUnloading) {
     k = K0;
     w.R(kStiffnessRatio) = 1.0;
     TX(w, d) = x0 + 2.0 * d * w.R(kUnloadingRangeDeformation);
@@ -126,7 +131,7 @@ bool Checks(const CatalogueEntry& e, const SideSpring& side, int d, std::int16_t
     fired = true;
     SetOrigin(w, TX(w, d), TF(w, d));
   };
-  if (w.I(kBranchCode) == 0 && Beyond(d, xe, TX(w, d))) {
+  if (w.I(kBranchCode) == kElasticUnloading && Beyond(d, xe, TX(w, d))) {
     fromTarget();
     w.I(kBranchCode) = Next(w, d);
     const double k = w.R(kSecondBranchRatio) * K0;
@@ -136,26 +141,26 @@ bool Checks(const CatalogueEntry& e, const SideSpring& side, int d, std::int16_t
     TX(w, d) = d * w.R(kFirstBranchEndDeformation);
     TF(w, d) = d * w.R(kFirstBranchEndForce);
   }
-  if (w.I(kBranchCode) == 10 && Beyond(d, xe, TX(w, d))) {
+  if (w.I(kBranchCode) == kUnloading && Beyond(d, xe, TX(w, d))) {
     fromTarget();
     w.I(kBranchCode) = Next(w, d);
-    if (w.I(kBranchCode) == 2 * d) {
+    if (w.I(kBranchCode) == kSkeleton * d) {
       SetSkeleton(e, side, d, xe, w);
-    } else if (w.I(kBranchCode) == 21 * d) {
+    } else if (w.I(kBranchCode) == kToPeak * d) {
       flags.entered21 = true;
       PeakOriented(side, d, At(e, xa).Kd, w.R(kOriginDeformation), w.R(kOriginForce), w);
       TX(w, d) = d * xa;
       TF(w, d) = d * Fa;
     }
   }
-  if (w.I(kBranchCode) == d && Beyond(d, xe, d * w.R(kFirstBranchEndDeformation))) {
+  if (w.I(kBranchCode) == kFirstBranch * d && Beyond(d, xe, d * w.R(kFirstBranchEndDeformation))) {
     L = S(L + 1);
     fired = true;
-    w.I(kBranchCode) = S(2 * d);
+    w.I(kBranchCode) = S(kSkeleton * d);
     SetOrigin(w, d * w.R(kFirstBranchEndDeformation), d * w.R(kFirstBranchEndForce));
     SetSkeleton(e, side, d, xe, w);
   }
-  if (w.I(kBranchCode) == 21 * d && !flags.entered21 && !flags.redrawn && !Beyond(d, xe, TX(w, d))) {
+  if (w.I(kBranchCode) == kToPeak * d && !flags.entered21 && !flags.redrawn && !Beyond(d, xe, TX(w, d))) {
     // The branch is drawn again from the start of the step; crossing zero moves its origin
     // there, since the side spring changes at zero.
     flags.redrawn = true;
@@ -171,12 +176,12 @@ bool Checks(const CatalogueEntry& e, const SideSpring& side, int d, std::int16_t
       PeakOriented(side, d, kd, xs, Fs, w);
     }
   }
-  if (w.I(kBranchCode) == 21 * d && Beyond(d, xe, TX(w, d))) {
+  if (w.I(kBranchCode) == kToPeak * d && Beyond(d, xe, TX(w, d))) {
     fromTarget();
-    w.I(kBranchCode) = S(2 * d);
+    w.I(kBranchCode) = S(kSkeleton * d);
     SetSkeleton(e, side, d, xe, w);
   }
-  if (w.I(kBranchCode) == 2 * d && Beyond(d, xe, TX(w, d))) {
+  if (w.I(kBranchCode) == kSkeleton * d && Beyond(d, xe, TX(w, d))) {
     fromTarget();
     SetSkeleton(e, side, d, xe, w);
   }
@@ -193,7 +198,7 @@ void Snr1Core(const CatalogueEntry& e, double Ks1, double Ks2, std::int16_t dir,
   const SideSpring side{Ks1, Ks2};
   const std::int16_t U = w.I(kBranchCode);
   const int a = std::abs(U);
-  const bool turns = a == 1 || a == 2 || a == 21;
+  const bool turns = a == kFirstBranch || a == kSkeleton || a == kToPeak;
   if (dir == 1 && U < 0 && turns) Reversal(e, side, 1, level, dt, w);
   if (dir == -1 && U > 0 && turns) Reversal(e, side, -1, level, dt, w);
   const double xa = DeformationAmplitude(w), Fa = ForceAmplitude(w);
