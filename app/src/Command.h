@@ -46,9 +46,12 @@ class CCommand {
   CVK08Data* GetModel() const { return model_; }
   void SetModel(CVK08Data* model) { model_ = model; }
   // The model the part was last copied from: the sender's copy after an edit, the snapshot
-  // model after undo and redo; null once the broadcast is over.
+  // model after undo and redo; null once the broadcast is over, which also frees the snapshot
+  // model's part.
   CVK08Data* GetLastSource() const { return lastSource_; }
-  void ClearLastSource() { lastSource_ = nullptr; }
+  void ClearLastSource();
+  // The model a snapshot passes through: null while no snapshot is being written or read, or
+  // broadcast after an undo or redo (the command keeps its part in the snapshot files alone).
   CVK08Data* GetSnapshotModel() const { return snapshot_; }
   int GetFlags() const { return flags_; }
   int GetIndex1() const { return index1_; }
@@ -65,6 +68,8 @@ class CCommand {
            int index1, int index2, int direction);
 
  private:
+  void ReleaseSnapshot();
+
   const CommandPart& part_;
   std::string undoFile_;
   std::string redoFile_;
