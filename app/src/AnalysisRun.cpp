@@ -7,6 +7,8 @@
 #include "Morrant.h"
 #include "Tabbrel.h"
 #include "Velkora08Doc.h"
+#include "platform/encoding.h"
+#include "platform/file.h"
 #include "platform/message.h"
 #include "platform/path.h"
 #include "platform/textfile.h"
@@ -70,6 +72,54 @@ int CResultExporters::WriteCsvTables(const std::string& folder) {
   return CsvMakeStart(eigen.c_str(), response.c_str(), input.c_str(), folder.c_str());
 }
 
+namespace {
+
+constexpr const char* kSetAside = "~";
+
+// A CSV table the exporter writes at the top of an analysis folder.
+bool IsTopTable(const std::string& name) {
+  if (!plat::HasExtensionNoCase(name, ".csv")) return false;
+  // Whole CP932 characters: a prefix compared byte by byte cannot end inside one.
+  for (const char* stem : {"固有", "応答", "入力"})
+    if (name.compare(0, std::char_traits<char>::length(stem), stem) == 0) return true;
+  return false;
+}
+
+// A history folder of the exporter: "History(n)".
+bool IsHistoryFolder(const std::string& name) {
+  constexpr std::string_view head = "History(";
+  if (name.size() <= head.size() + 1 || name.compare(0, head.size(), head) != 0 || name.back() != ')') return false;
+  for (size_t i = head.size(); i + 1 < name.size(); ++i)
+    if (name[i] < '0' || name[i] > '9') return false;
+  return true;
+}
+
+}  // namespace
+
+CPreviousTables::CPreviousTables(const std::string& folder) {
+  std::vector<std::string> tables;
+  for (const std::string& entry : plat::ListDirectory(folder)) {
+    const std::string path = plat::JoinPath(folder, entry);
+    if (IsTopTable(entry) && plat::FileExists(path)) {
+      tables.push_back(path);
+    } else if (IsHistoryFolder(entry) && plat::DirectoryExists(path)) {
+      for (const std::string& file : plat::ListDirectory(path))
+        if (plat::HasExtensionNoCase(file, ".csv") && plat::FileExists(plat::JoinPath(path, file)))
+          tables.push_back(plat::JoinPath(path, file));
+    }
+  }
+  for (const std::string& table : tables) {
+    const std::string aside = table + kSetAside;
+    // One the export cannot set aside must not stay as if it were this run's either.
+    if (plat::RenameFile(table, aside)) aside_.push_back(aside);
+    else plat::RemoveFile(table);
+  }
+}
+
+CPreviousTables::~CPreviousTables() {
+  for (const std::string& aside : aside_) plat::RemoveFile(aside);
+}
+
 std::vector<std::string> PreCheckErrorLines(const std::vector<std::string>& report) {
   if (report.empty()) return {};
   return std::vector<std::string>(report.begin(), report.end() - 1);
@@ -85,6 +135,15 @@ CAnalysisRun::End CAnalysisRun::Run(CVelkora08Doc* doc) {
   // No command and no closing of the window until the run is over.
   plat::BusyScope busy;
   WaitScope wait;
+  try {
+    return RunSteps(doc);
+  } catch (const std::exception& e) {
+    plat::ReportError(e);
+    return End::kFailed;
+  }
+}
+
+CAnalysisRun::End CAnalysisRun::RunSteps(CVelkora08Doc* doc) {
   plat::Ui().ShowWait("解析準備", false);
   if (!doc || !doc->GetModel()) return End::kNoDocument;
   if (doc->QuerySaveModified() == 1) {
@@ -191,6 +250,7 @@ CAnalysisRun::End CAnalysisRun::CheckProgram(const char* program, const ProgramR
 CAnalysisRun::End CAnalysisRun::RunPrograms(CVelkora08Doc& doc, const std::string& folder,
                                             const CalcSetting& setting) {
   CVK08Data* model = doc.GetModel();
+  CPreviousTables previous(folder);
   // A report left from an earlier run must never pass for this run's.
   const std::string report = plat::JoinPath(folder, core::PRECHECK_REPORT_FILE_NAME);
   plat::RemoveFile(report);
@@ -225,13 +285,22 @@ CAnalysisRun::End CAnalysisRun::RunPrograms(CVelkora08Doc& doc, const std::strin
     return end;
 
   // The exporters read the results through the control files of the current folder, which the
-  // runner left at the solver folder. Their failures are told by their own messages.
+  // runner left at the solver folder. A failed export fails the run: its files are not the run's.
   plat::Ui().ShowWait("解析終了処理中…", false);
   ShowStep("アニメータファイル作成...");
-  exporters_.WriteAnimationFiles(folder, doc.GetDataName());
+  End end = End::kDone;
+  const int animation = exporters_.WriteAnimationFiles(folder, doc.GetDataName());
+  if (animation != KINOVAR_OK && animation != KINOVAR_WAVE_SKIPPED) {
+    // These two the exporter tells itself.
+    if (animation != KINOVAR_INCOMPLETE_RUN && animation != KINOVAR_RESULT_FILE)
+      Message(plat::Format("[%s]\nアニメーションファイルの作成に失敗しました。(%d)", folder.c_str(), animation),
+              plat::kMbOk | plat::kMbIconError);
+    end = End::kExportFailed;
+  }
   if (setting.csv) {
     ShowStep("CSVファイル作成...");
-    exporters_.WriteCsvTables(folder);
+    // The exporter tells its failure itself.
+    if (exporters_.WriteCsvTables(folder) != 0) end = End::kExportFailed;
   }
-  return End::kDone;
+  return end;
 }
