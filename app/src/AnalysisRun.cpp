@@ -76,13 +76,19 @@ namespace {
 
 constexpr const char* kSetAside = "~";
 
-// A CSV table the exporter writes at the top of an analysis folder.
+// A CSV table the exporter writes at the top of an analysis folder: "固有.csv", "入力.csv" and
+// "応答" with the group number ("%2d") before ".csv". Other files there are the engineer's.
 bool IsTopTable(const std::string& name) {
-  if (!plat::HasExtensionNoCase(name, ".csv")) return false;
-  // Whole CP932 characters: a prefix compared byte by byte cannot end inside one.
-  for (const char* stem : {"固有", "応答", "入力"})
-    if (name.compare(0, std::char_traits<char>::length(stem), stem) == 0) return true;
-  return false;
+  constexpr std::string_view csv = ".csv", response = "応答";
+  if (name == "固有.csv" || name == "入力.csv") return true;
+  // Whole CP932 characters before the number: bytes compared from the start cannot end inside one.
+  if (name.size() < response.size() + 2 + csv.size() || name.compare(0, response.size(), response) != 0 ||
+      name.compare(name.size() - csv.size(), csv.size(), csv) != 0)
+    return false;
+  const std::string number = name.substr(response.size(), name.size() - response.size() - csv.size());
+  for (size_t i = 0; i < number.size(); ++i)
+    if (!(number[i] >= '0' && number[i] <= '9') && !(i == 0 && number[i] == ' ')) return false;
+  return true;
 }
 
 // A history folder of the exporter: "History(n)".

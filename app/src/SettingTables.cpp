@@ -40,9 +40,9 @@ int UnpackSettingArchive(const std::string& installFolder, const std::string& pa
 
 std::string CAppServices::GetSettingFilePath(int table, int item) {
   const std::string name = GetSettingString(table, item);
-  if (name.empty()) return {};
   // The tables come from a file: an item must not lead the program to read outside its folder.
-  if (!docpath::IsRelativePathInside(name)) {
+  // An absent one leaves the folder itself, which no reader takes for a file.
+  if (!name.empty() && !docpath::IsRelativePathInside(name)) {
     plat::MessageBox(nullptr,
                      plat::Format("設定ファイルの項目 %s はインストールフォルダ内のファイル名ではありません。", name.c_str()),
                      "", plat::kMbOk | plat::kMbIconError);

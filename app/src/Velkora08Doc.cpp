@@ -129,7 +129,7 @@ void CVelkora08Doc::ResetUndoStore() {
 }
 
 int CVelkora08Doc::ReadSettingFile(CData2Ext* tree, int table, int item) const {
-  // An absent or refused item names no file: nothing is read.
+  // A refused item names no file: nothing is read.
   const std::string path = app_ ? app_->GetSettingFilePath(table, item) : std::string();
   return path.empty() ? -1 : ReadCData2ExtXml(tree, path.c_str());
 }

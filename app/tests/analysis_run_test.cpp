@@ -386,6 +386,7 @@ TEST_F(AnalysisRunTest, NoTableOfTheRunBeforeOutlivesARun) {
       WriteBytes(data + "/" + name, "old\r\n");
     }
     WriteBytes(data + "/mine.csv", "the engineer's\r\n");
+    WriteBytes(data + "/応答まとめ.csv", "the engineer's\r\n");
     WriteBytes(data + "/History(1)/notes.txt", "the engineer's\r\n");
     Program("Tarrow", c.tarrow);
     RunAt(1);
@@ -397,6 +398,7 @@ TEST_F(AnalysisRunTest, NoTableOfTheRunBeforeOutlivesARun) {
       EXPECT_FALSE(plat::FileExists(data + "/" + name + "~")) << name;
     }
     EXPECT_EQ(ReadBytes(data + "/mine.csv"), "the engineer's\r\n");
+    EXPECT_EQ(ReadBytes(data + "/応答まとめ.csv"), "the engineer's\r\n");
     EXPECT_EQ(ReadBytes(data + "/History(1)/notes.txt"), "the engineer's\r\n");
     EXPECT_EQ(ui.Texts(UiEvent::kStatus).back() == "解析が終了しました", c.end == End::kDone);
     if (c.box) {
