@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -90,6 +93,13 @@ class ImportTest : public doctest::DocTest {
     }
   }
   std::string F(const std::string& name = "") const { return dir.file("sib" + (name.empty() ? "" : "/" + name)); }
+  // Puts a link to `target` at `path`, or a pipe when `target` is null, in place of what is there.
+  static void LinkOrPipe(const std::string& path, const char* target) {
+    std::string native;
+    ASSERT_TRUE(plat::ToNativePath(path, native));
+    ::unlink(native.c_str());
+    ASSERT_EQ(target ? ::symlink(target, native.c_str()) : ::mkfifo(native.c_str(), 0600), 0);
+  }
   std::string D(const std::string& name = "") const {
     return dir.file("data/imp" + (name.empty() ? "" : "/" + name));
   }
@@ -210,10 +220,10 @@ TEST_F(ImportTest, AFailedNewImportLeavesNoDataOpen) {
        false},
       {"folder chooser cancelled", [this] { app.chooserResult = -1; }, {"保存に失敗しました"}, false},
       {"stiffness question cancelled", [this] { host.stiffness = -1; }, {}, true},
-      {"no solver input", [this] { plat::RemoveFile(F("B.mav")); }, {"MAVファイルの読み込みに失敗しました"},
-       false},
+      {"no solver input", [this] { plat::RemoveFile(F("B.mav")); },
+       {"MAVファイルの読み込みに失敗しました\n" + F("B.mav") + " が見つかりませんでした。"}, false},
       {"no restoring-force input", [this] { plat::RemoveFile(F("N/N-RestData.mav")); },
-       {"Restファイルの読み込みに失敗しました"}, false},
+       {"Restファイルの読み込みに失敗しました\n" + F("N/N-RestData.mav") + " が見つかりませんでした。"}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -296,7 +306,8 @@ TEST_F(ImportTest, NewDataFromASolverInputTakesItsWavesButNoCases) {
   ui.events.clear();
   ui.open_choices.push_back(dir.file("mavsrc/missing.mav"));
   NewFromMavFile(host);
-  EXPECT_EQ(Boxes(), std::vector<std::string>{"MAVファイルの読み込みに失敗しました"});
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"MAVファイルの読み込みに失敗しました\n" + dir.file("mavsrc/missing.mav") +
+                                               " が見つかりませんでした。"});
   EXPECT_FALSE(host.doc);
 }
 
@@ -358,9 +369,16 @@ TEST_F(ReloadTest, WhateverFailsLeavesTheDataSetAsItWas) {
        },
        {"解析済みのDamperonデータファイルではありません"}},
       {"stiffness question cancelled", [this] { host.stiffness = -1; }, {}},
-      {"no solver input", [this] { plat::RemoveFile(F("B.mav")); }, {"MAVファイルの読み込みに失敗しました"}},
+      {"no solver input", [this] { plat::RemoveFile(F("B.mav")); },
+       {"MAVファイルの読み込みに失敗しました\n" + F("B.mav") + " が見つかりませんでした。"}},
+      // What stands beside the chosen file under the solver input's name is read only when it
+      // is a file: a device or a pipe there is refused at once, with the data set unchanged.
+      {"the solver input is a link to a device", [this] { LinkOrPipe(F("B.mav"), "/dev/zero"); },
+       {"MAVファイルの読み込みに失敗しました\n" + F("B.mav") + " は通常のファイルではありません。"}},
+      {"the solver input is a pipe", [this] { LinkOrPipe(F("B.mav"), nullptr); },
+       {"MAVファイルの読み込みに失敗しました\n" + F("B.mav") + " は通常のファイルではありません。"}},
       {"no restoring-force input", [this] { plat::RemoveFile(F("N/N-RestData.mav")); },
-       {"Restファイルの読み込みに失敗しました"}},
+       {"Restファイルの読み込みに失敗しました\n" + F("N/N-RestData.mav") + " が見つかりませんでした。"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -369,6 +387,7 @@ TEST_F(ReloadTest, WhateverFailsLeavesTheDataSetAsItWas) {
     host.stiffness = 1;
     DamperonFile newer;
     newer.version = 2100;
+    plat::RemoveTree(F("B.mav"));  // a link or a pipe of the case before
     WriteSibling("B.dmrd", newer.Bytes(), MavText(4));
     c.arrange();
     ReloadDamperonData(host, &host.mainWindow);

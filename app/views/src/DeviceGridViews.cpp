@@ -44,7 +44,7 @@ std::string DeviceGridPath(CGridViewBase* view, int type) {
   CVelkora08Doc* doc = view->GetDocument();
   CAppServices* app = doc ? doc->GetApp() : nullptr;
   if (app == nullptr) return {};
-  return app->GetInstallFolder() + "/" + app->GetSettingString(5, type);
+  return app->GetSettingFilePath(5, type);
 }
 
 bool IsolationDesign(CGridViewBase* view) {
