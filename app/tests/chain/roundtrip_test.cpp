@@ -213,12 +213,12 @@ TEST_F(RoundTrip, SolverInputThroughTheDocumentKeepsTheBuildingAndItsResults) {
       {"mixed2", "mixed2", {}},
       {"isolated3", "isolated3", {}},
       // A sway-rocking foundation: the keywords of its rocking spring and damping are the solvers'
-      // own, the second value of the foundation's weight its rotational inertia.
+      // own, the fourth value of the foundation's weight the rocking inertia.
       {"swayrocking",
        "shear3",
-       {{"*Disp\r\n1,0,0,0,0,0,0,0", "*Disp\r\n1,0,0,1,1,0,0,0\r\n*Sway\r\n1,0\r\n*Rock\r\n1,0"},
+       {{"*Disp\r\n1,0,0,0,0,0,0,0", "*Disp\r\n1,0,0,1,0,0,1,0\r\n*Sway\r\n1,0\r\n*Rock\r\n1,0"},
         {"*FlorWeig",
-         "*BaseWeig\r\n1470.0,2.0e6\r\n*SwayStif\r\n1,1,1,400.0\r\n*RockStif\r\n1,1,1,5.0e7\r\n"
+         "*BaseWeig\r\n1470.0,0.0,0.0,2.0e6\r\n*SwayStif\r\n1,1,1,400.0\r\n*RockStif\r\n1,1,1,5.0e7\r\n"
          "*BaseDamp6\r\n0.02,0.03\r\n*FlorWeig"}}},
       // Units of tf, named elements with history files, a Y wave at half scale, an analysis
       // shorter than the record, named group and case, the solvers' own keywords.
