@@ -261,17 +261,18 @@ TEST_F(ImportTest, AnOpenDataSetThatIsKeptStopsTheImport) {
 // in silence.
 TEST_F(ImportTest, NewDataFromASolverInputListsTheLinesItCannotKeep) {
   plat::CreateDirectories(dir.file("mavsrc"));
-  WriteBytes(dir.file("mavsrc/m.mav"), MavText(2) + "*MuSS\r\n1\r\n*MuSSStep\r\n1,1,1\r\n*Rest\r\n1\r\n"
+  WriteBytes(dir.file("mavsrc/m.mav"), MavText(2) + "*MuSS\r\n1\r\n*MuSSDuct\r\n1,1,13,2.0\r\n*Rest\r\n1\r\n"
                                                      "*RestData\r\n1,1,7,5.0,6.0\r\n");
   ui.open_choices.push_back(dir.file("mavsrc/m.mav"));
   NewFromMavFile(host);
   ASSERT_TRUE(host.doc);
   ASSERT_EQ(Boxes().size(), 1u);
   const std::string box = Boxes()[0];
-  EXPECT_EQ(box.rfind("次の 3 行はデータに取り込めませんでした", 0), 0u) << box;
-  for (const char* line : {"*MuSS 1 :", "*MuSSStep 1,1,1 :", "*RestData 1,1,7,5.0,6.0 : 解析プログラムが読まない"})
+  EXPECT_EQ(box.rfind("次の 2 行はデータに取り込めませんでした", 0), 0u) << box;
+  for (const char* line :
+       {"*MuSSDuct 1,1,13,2.0 : モデルに同じ値で保てない", "*RestData 1,1,7,5.0,6.0 : 解析プログラムが読まない"})
     EXPECT_NE(box.find(line), std::string::npos) << line;
-  EXPECT_NE(ReadBytes(D("bldg.log")).find("*MuSSStep 1,1,1"), std::string::npos) << "in the model log";
+  EXPECT_NE(ReadBytes(D("bldg.log")).find("*MuSSDuct 1,1,13,2.0"), std::string::npos) << "in the model log";
 }
 
 TEST_F(ImportTest, NewDataFromASolverInputTakesItsWavesButNoCases) {

@@ -257,6 +257,20 @@ TEST(MavFile, AFileNotReadWholeIsNeitherAppendedNorRead) {
   }
 }
 
+// A merged file reaches the solvers whole: the blocks of keywords this library does not know
+// (a catalogue in fixed columns, with its leading and trailing blanks) come through as they stand.
+TEST(MavFile, AMergedFileKeepsTheKeywordsTheLibraryDoesNotKnow) {
+  testsupport::ScratchDir dir;
+  const std::string dest = dir.file("dest.mav13"), src = dir.file("merge.mav");
+  testsupport::WriteBytes(dest, "*Flor\r\n3\r\n");
+  const std::string merged =
+      "*RockStif\r\n1,1,1,5.0e7\r\n*BaseDamp6\r\n0.02,0.03\r\n*HDR1     \r\n"
+      "         1         1         1         1         0         0HDR-TEST  \r\n*FrElName\r\n1,1,1,1,1,柱\r\n";
+  testsupport::WriteBytes(src, merged);
+  ASSERT_EQ(AddCPallixMavFile(dest.c_str(), src.c_str()), 0);
+  EXPECT_EQ(testsupport::ReadBytes(dest), "*Flor\r\n3\r\n" + merged);
+}
+
 TEST(MavFile, ModelerResultIsMergedIntoTheFirst) {
   testsupport::ScratchDir dir;
   MavHandle first, second;
