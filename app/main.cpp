@@ -14,6 +14,7 @@
 #include "Velkora08App.h"
 #include "Velkora08Doc.h"
 #include "platform/encoding.h"
+#include "platform/file.h"
 #include "platform/message.h"
 #include "platform/path.h"
 #include "platform/ui/desktoplocale.h"
@@ -60,6 +61,19 @@ class VelkoraWxApp : public wxApp {
     ui_.SetFrame(app_->GetMainFrame());
     if (!openPath_.empty()) CallAfter([this] { OpenGiven(); });
     return true;
+  }
+
+  // The last net under every window's handlers (the main frame's commands have their own): a
+  // failure is told and the program goes on.
+  bool OnExceptionInMainLoop() override {
+    try {
+      throw;
+    } catch (const std::exception& e) {
+      plat::ReportError(e);
+      return true;
+    } catch (...) {
+      return wxApp::OnExceptionInMainLoop();
+    }
   }
 
   int OnExit() override {

@@ -1,14 +1,19 @@
-// The analysis chain as whole processes, run by hand: shear buildings of 5 to 200 storeys written
-// as solver input text, the installed pre-check, eigenvalue and response programs, the CSV
+// The analysis chain as whole processes, run by hand: shear buildings of 5 to 200 storeys and
+// frame buildings of 400 and 10,000 members written as solver input text, the installed pre-check, eigenvalue and response programs, the CSV
 // export and the animation export, each timed (wall clock, and the processor time it used, which
 // other load on the machine disturbs less) with its peak memory and, when strace is on the
 // PATH, its system calls (counted in a second run, so that the tracing does not slow the timed
 // one; `--syscalls perf` counts them through perf's system-call tracepoint instead, which costs
 // far less on runs of millions of calls).
 //
-//   chain_bench [--install DIR] [--out DIR] [--storeys 5,20,50,100,200] [--models elastic,bilinear]
-//               [--steps 0.01,0.005] [--examples] [--no-examples] [--syscalls strace|perf|none]
-//               [--no-strace] [--repeat N]
+//   chain_bench [--install DIR] [--out DIR] [--storeys 5,20,50,100,200] [--frames 20x10,100x50]
+//               [--models elastic,bilinear] [--steps 0.01,0.005] [--examples] [--no-examples]
+//               [--frame-end SECONDS] [--syscalls strace|perf|none] [--no-strace] [--repeat N]
+//
+// A frame building FxN has F storeys and N frames in each direction, one member per storey; it
+// runs at the first step of --steps only, over the whole record, or over its first 10 s when it
+// has more than 1,000 members (the format limit 100x50 has 10,000). --frame-end cuts the frame
+// buildings' record shorter: a quick check that results stay byte for byte the same.
 //
 // Every case keeps its folder under --out: the solver folder with its control files, the data
 // folder with the input text, the work files, result files, CSV tables and animation files, and
@@ -43,6 +48,7 @@ namespace {
 
 // ---- Solver input of a shear building -----------------------------------------------------------
 
+using examples::FrameBuildingInput;
 using examples::ShearBuildingInput;
 
 // The high-damping rubber entry that the isolated example's catalogue isolator names (the chain
@@ -176,19 +182,23 @@ uintmax_t Written(const Snapshot& before, const Snapshot& after) {
 struct Options {
   fs::path install, out, self;
   std::vector<int> storeys{5, 20, 50, 100, 200};
+  std::vector<std::pair<int, int>> frames{{20, 10}, {100, 50}};  // storeys, frames per direction
   std::vector<std::string> models{"elastic", "bilinear"};
   std::vector<double> steps{0.01, 0.005};
   bool examples = true, generated = true;
   std::string counter = "strace";  // strace, perf or none
   int repeat = 1;
+  double frameEnd = 0.0;  // seconds of record of the frame buildings, 0 for their own length
 };
 
 struct Case {
   std::string name;       // folder name
   std::string model;      // the example's name, or empty for a generated building
   int storeys = 0;
+  int frames = 0;         // frames per direction of a frame building, 0 for a shear building
   bool bilinear = false;
   double step = 0.0;
+  double end = examples::kRecordEnd;
   int steps = 0;          // time steps of the response analysis
 };
 
@@ -219,7 +229,8 @@ void RunCase(const Options& opt, const Case& c) {
   const std::string model = c.model.empty() ? "building" : c.model;
   std::string velkora, velkwave;
   if (c.model.empty()) {
-    WriteFile(data / (model + ".mav"), ShearBuildingInput(c.storeys, c.bilinear, c.step));
+    WriteFile(data / (model + ".mav"), c.frames > 0 ? FrameBuildingInput(c.storeys, c.frames, c.bilinear, c.step, c.end)
+                                                    : ShearBuildingInput(c.storeys, c.bilinear, c.step));
     velkora = "*Data\r\n@DATA@\r\n*Work\r\n@WORK@\r\n*Inpt\r\n" + model + ".mav\r\n";
     velkwave = "*Work\r\n@WAVES@\r\n";
   } else {
@@ -325,6 +336,11 @@ int main(int argc, char** argv) {
     if (a == "--install") opt.install = value();
     else if (a == "--out") opt.out = value();
     else if (a == "--storeys") opt.storeys = List<int>(value(), [](const std::string& s) { return std::atoi(s.c_str()); });
+    else if (a == "--frames")
+      opt.frames = List<std::pair<int, int>>(value(), [](const std::string& s) {
+        return std::make_pair(std::atoi(s.c_str()), s.find('x') == std::string::npos ? 0 : std::atoi(s.c_str() + s.find('x') + 1));
+      });
+    else if (a == "--frame-end") opt.frameEnd = std::atof(value().c_str());
     else if (a == "--models") opt.models = List<std::string>(value(), [](const std::string& s) { return s; });
     else if (a == "--steps") opt.steps = List<double>(value(), [](const std::string& s) { return std::atof(s.c_str()); });
     else if (a == "--examples") opt.generated = false;
@@ -333,8 +349,8 @@ int main(int argc, char** argv) {
     else if (a == "--syscalls") opt.counter = value();
     else if (a == "--repeat") opt.repeat = std::max(1, std::atoi(value().c_str()));
     else {
-      std::fprintf(stderr, "usage: %s [--install DIR] [--out DIR] [--storeys LIST] [--models elastic,bilinear] "
-                           "[--steps LIST] [--examples | --no-examples] [--syscalls strace|perf|none] [--no-strace] [--repeat N]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--install DIR] [--out DIR] [--storeys LIST] [--frames LIST] [--models elastic,bilinear] "
+                           "[--steps LIST] [--frame-end SECONDS] [--examples | --no-examples] [--syscalls strace|perf|none] [--no-strace] [--repeat N]\n", argv[0]);
       return 2;
     }
   }
@@ -347,7 +363,13 @@ int main(int argc, char** argv) {
   fs::create_directories(opt.out);
   std::vector<Case> cases;
   if (opt.examples)
-    for (const char* example : {"shear3", "frame2", "mixed2", "isolated3"}) cases.push_back({example, example, 0, false, 0.01, 2001});
+    for (const char* example : {"shear3", "frame2", "mixed2", "isolated3"}) {
+      Case c;
+      c.name = c.model = example;
+      c.step = 0.01;
+      c.steps = 2001;
+      cases.push_back(c);
+    }
   if (opt.generated)
     for (double step : opt.steps)
       for (const std::string& model : opt.models)
@@ -355,8 +377,35 @@ int main(int argc, char** argv) {
           const int steps = static_cast<int>(std::lround(examples::kRecordEnd / step)) + 1;
           char name[64];
           std::snprintf(name, sizeof name, "%s%d-%gms", model.c_str(), n, step * 1000.0);
-          cases.push_back({name, "", n, model == "bilinear", step, steps});
+          Case c;
+          c.name = name;
+          c.storeys = n;
+          c.bilinear = model == "bilinear";
+          c.step = step;
+          c.steps = steps;
+          cases.push_back(c);
         }
+  if (opt.generated && !opt.steps.empty())
+    for (const std::string& model : opt.models)
+      for (const auto& [storeys, frames] : opt.frames) {
+        if (storeys < 1 || storeys > examples::kFrameLevels || frames < 1) {
+          std::fprintf(stderr, "chain_bench: no frame building %dx%d (1-%d storeys, 1 or more frames)\n", storeys, frames,
+                       examples::kFrameLevels);
+          return 2;
+        }
+        Case c;
+        c.storeys = storeys;
+        c.frames = frames;
+        c.bilinear = model == "bilinear";
+        c.step = opt.steps.front();
+        if (2 * storeys * frames > 1000) c.end = 10.0;
+        if (opt.frameEnd > 0.0) c.end = std::min(c.end, opt.frameEnd);
+        c.steps = static_cast<int>(std::lround(c.end / c.step)) + 1;
+        char name[64];
+        std::snprintf(name, sizeof name, "%sframe%dx%d-%gms", model.c_str(), storeys, frames, c.step * 1000.0);
+        c.name = name;
+        cases.push_back(c);
+      }
   const bool counted = opt.counter != "none" && OnPath(opt.counter);
   std::printf("install %s, cases in %s, %s\n\n", opt.install.c_str(), opt.out.c_str(),
               counted ? ("system calls counted by " + opt.counter).c_str() : "system calls not counted");

@@ -20,31 +20,17 @@ for case_dir in "$before"/*/; do
   fi
   cases=$((cases + 1))
   # The solver folder holds the install's data files and the control files, which name the case's
-  # own folders; what the programs wrote lies in data/ and their console output in bench/.
-  while IFS= read -r -d '' file; do
-    rel=${file#"$before/$name/"}
-    case "$rel" in
-      bench/*.calls | bench/*.calls-console | bench/wave.console) continue ;;
-    esac
-    compared=$((compared + 1))
-    if [ ! -f "$after/$name/$rel" ]; then
-      echo "missing after: $name/$rel"
-      status=1
-    elif ! cmp -s "$file" "$after/$name/$rel"; then
-      echo "differs: $name/$rel"
+  # own folders; what the programs wrote lies in data/ and their console output in bench/. One
+  # diff over each tree: a frame building's CSV export alone writes some 20,000 files.
+  for part in data bench; do
+    [ -d "$before/$name/$part" ] || continue
+    compared=$((compared + $(find "$before/$name/$part" -type f ! -name '*.calls' ! -name '*.calls-console' \
+                             ! -name wave.console | wc -l)))
+    if ! diff -rq --exclude='*.calls' --exclude='*.calls-console' --exclude=wave.console \
+         "$before/$name/$part" "$after/$name/$part"; then
       status=1
     fi
-  done < <(find "$before/$name/data" "$before/$name/bench" -type f -print0)
-  while IFS= read -r -d '' file; do
-    rel=${file#"$after/$name/"}
-    case "$rel" in
-      bench/*.calls | bench/*.calls-console | bench/wave.console) continue ;;
-    esac
-    if [ ! -f "$before/$name/$rel" ]; then
-      echo "new after: $name/$rel"
-      status=1
-    fi
-  done < <(find "$after/$name/data" "$after/$name/bench" -type f -print0)
+  done
 done
 if [ "$status" -eq 0 ]; then
   echo "identical: $compared files of $cases cases"

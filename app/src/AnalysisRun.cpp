@@ -12,6 +12,8 @@
 #include "PreCheckErrors.h"
 #include "Tabbrel.h"
 #include "Velkora08Doc.h"
+#include "platform/encoding.h"
+#include "platform/file.h"
 #include "platform/message.h"
 #include "platform/path.h"
 #include "platform/textfile.h"
@@ -128,6 +130,60 @@ std::string DescribeSolverFailure(const std::string& program, const ProgramRunRe
   return DescribeProgramFailure(ProgramTask(program), told);
 }
 
+namespace {
+
+constexpr const char* kSetAside = "~";
+
+// A CSV table the exporter writes at the top of an analysis folder: "固有.csv", "入力.csv" and
+// "応答" with the group number ("%2d") before ".csv". Other files there are the engineer's.
+bool IsTopTable(const std::string& name) {
+  constexpr std::string_view csv = ".csv", response = "応答";
+  if (name == "固有.csv" || name == "入力.csv") return true;
+  // Whole CP932 characters before the number: bytes compared from the start cannot end inside one.
+  if (name.size() < response.size() + 2 + csv.size() || name.compare(0, response.size(), response) != 0 ||
+      name.compare(name.size() - csv.size(), csv.size(), csv) != 0)
+    return false;
+  const std::string number = name.substr(response.size(), name.size() - response.size() - csv.size());
+  for (size_t i = 0; i < number.size(); ++i)
+    if (!(number[i] >= '0' && number[i] <= '9') && !(i == 0 && number[i] == ' ')) return false;
+  return true;
+}
+
+// A history folder of the exporter: "History(n)".
+bool IsHistoryFolder(const std::string& name) {
+  constexpr std::string_view head = "History(";
+  if (name.size() <= head.size() + 1 || name.compare(0, head.size(), head) != 0 || name.back() != ')') return false;
+  for (size_t i = head.size(); i + 1 < name.size(); ++i)
+    if (name[i] < '0' || name[i] > '9') return false;
+  return true;
+}
+
+}  // namespace
+
+CPreviousTables::CPreviousTables(const std::string& folder) {
+  std::vector<std::string> tables;
+  for (const std::string& entry : plat::ListDirectory(folder)) {
+    const std::string path = plat::JoinPath(folder, entry);
+    if (IsTopTable(entry) && plat::FileExists(path)) {
+      tables.push_back(path);
+    } else if (IsHistoryFolder(entry) && plat::DirectoryExists(path)) {
+      for (const std::string& file : plat::ListDirectory(path))
+        if (plat::HasExtensionNoCase(file, ".csv") && plat::FileExists(plat::JoinPath(path, file)))
+          tables.push_back(plat::JoinPath(path, file));
+    }
+  }
+  for (const std::string& table : tables) {
+    const std::string aside = table + kSetAside;
+    // One the export cannot set aside must not stay as if it were this run's either.
+    if (plat::RenameFile(table, aside)) aside_.push_back(aside);
+    else plat::RemoveFile(table);
+  }
+}
+
+CPreviousTables::~CPreviousTables() {
+  for (const std::string& aside : aside_) plat::RemoveFile(aside);
+}
+
 std::vector<std::string> PreCheckErrorLines(const std::vector<std::string>& report) {
   if (report.empty()) return {};
   return std::vector<std::string>(report.begin(), report.end() - 1);
@@ -145,7 +201,13 @@ CAnalysisRun::End CAnalysisRun::Run(CVelkora08Doc* doc) {
   WaitScope wait;
   // The status line tells how this run ended, never what the last one said.
   plat::Ui().SetStatusText("");
-  const End end = RunSteps(doc);
+  End end;
+  try {
+    end = RunSteps(doc);
+  } catch (const std::exception& e) {
+    plat::ReportError(e);
+    end = End::kFailed;
+  }
   switch (end) {
     case End::kDone: plat::Ui().SetStatusText("解析が終了しました"); break;
     case End::kCancelled: plat::Ui().SetStatusText("解析を中止しました"); break;
@@ -268,6 +330,7 @@ CAnalysisRun::End CAnalysisRun::CheckProgram(const char* program, const ProgramR
 CAnalysisRun::End CAnalysisRun::RunPrograms(CVelkora08Doc& doc, const std::string& folder,
                                             const CalcSetting& setting) {
   CVK08Data* model = doc.GetModel();
+  CPreviousTables previous(folder);
   // A report left from an earlier run must never pass for this run's.
   const std::string report = plat::JoinPath(folder, core::PRECHECK_REPORT_FILE_NAME);
   plat::RemoveFile(report);
@@ -307,13 +370,22 @@ CAnalysisRun::End CAnalysisRun::RunPrograms(CVelkora08Doc& doc, const std::strin
   if (End end = CheckProgram(kResponseProgram, response, model); end != End::kDone) return end;
 
   // The exporters read the results through the control files of the current folder, which the
-  // runner left at the solver folder. Their failures are told by their own messages.
+  // runner left at the solver folder. A failed export fails the run: its files are not the run's.
   plat::Ui().ShowWait("解析終了処理中…", false);
   ShowStep("アニメータファイル作成...");
-  exporters_.WriteAnimationFiles(folder, doc.GetDataName());
+  End end = End::kDone;
+  const int animation = exporters_.WriteAnimationFiles(folder, doc.GetDataName());
+  if (animation != KINOVAR_OK && animation != KINOVAR_WAVE_SKIPPED) {
+    // These two the exporter tells itself.
+    if (animation != KINOVAR_INCOMPLETE_RUN && animation != KINOVAR_RESULT_FILE)
+      Message(plat::Format("[%s]\nアニメーションファイルの作成に失敗しました。(%d)", folder.c_str(), animation),
+              plat::kMbOk | plat::kMbIconError);
+    end = End::kExportFailed;
+  }
   if (setting.csv) {
     ShowStep("CSVファイル作成...");
-    exporters_.WriteCsvTables(folder);
+    // The exporter tells its failure itself.
+    if (exporters_.WriteCsvTables(folder) != 0) end = End::kExportFailed;
   }
-  return End::kDone;
+  return end;
 }

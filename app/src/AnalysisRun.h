@@ -72,6 +72,21 @@ class CResultExporters {
 // last lines it wrote, the stopped analysis case named by its waves. "" when it ended well.
 std::string DescribeSolverFailure(const std::string& program, const ProgramRunResult& result, CVK08Data* model);
 
+// The CSV tables an export writes into an analysis folder: the eigenvalue, response and input
+// tables beside it and the files of its history folders. Made aside ("{name}~", the form the
+// exporter writes over again) when a run starts, so that no table of an earlier run passes
+// for this run's; what the run's export did not take up again is removed when it ends.
+class CPreviousTables {
+ public:
+  explicit CPreviousTables(const std::string& folder);
+  ~CPreviousTables();
+  CPreviousTables(const CPreviousTables&) = delete;
+  CPreviousTables& operator=(const CPreviousTables&) = delete;
+
+ private:
+  std::vector<std::string> aside_;  // paths of the tables made aside
+};
+
 // The lines of a pre-check report the error dialog lists: all but the closing summary line.
 std::vector<std::string> PreCheckErrorLines(const std::vector<std::string>& report);
 
@@ -88,6 +103,8 @@ class CAnalysisRun {
     kDialogCancelled,
     kPreCheckErrors,    // the error dialog was shown
     kProgramFailed,     // a program did not start, ended abnormally or left no report
+    kExportFailed,      // an exporter did not write its files (it or the run said why)
+    kFailed,            // an unexpected failure (out of memory, a file error) was reported
     kCancelled,         // the engineer pressed Cancel
     kDone,
   };
@@ -95,6 +112,7 @@ class CAnalysisRun {
   // `exporters` null: the exporter libraries themselves.
   CAnalysisRun(CAppServices& app, CAnalysisDialogs& dialogs, CResultExporters* exporters = nullptr);
 
+  // Never throws: a failure is a message and an end.
   End Run(CVelkora08Doc* doc);
 
  private:

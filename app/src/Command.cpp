@@ -33,6 +33,14 @@ void FramOrItem(const CCommand& c, CVK08Data* s, CVK08Data* d) {
 void FramElement(const CCommand& c, CVK08Data* s, CVK08Data* d) {
   CopyVK08DataFramElement(s, d, c.GetDirection(), c.GetIndex1());
 }
+// The snapshot of an edit of one frame's elements holds the frame records of the direction and
+// that frame's element table, not every frame's: saved with FramElement, which takes the records
+// alone into a model without frames, and brought back with FramItem, which keeps the other
+// frames' element tables of a model that holds them all.
+void FramElementBack(const CCommand& c, CVK08Data* s, CVK08Data* d) {
+  if (GetVK08FramData(d, c.GetDirection()) != nullptr) CopyVK08DataFramItem(s, d, c.GetDirection(), c.GetIndex1());
+  else CopyVK08DataFramElement(s, d, c.GetDirection(), c.GetIndex1());
+}
 void FramElmDevice(const CCommand& c, CVK08Data* s, CVK08Data* d) {
   CopyVK08DataFramElmDevice(s, d, c.GetDirection(), c.GetIndex1());
 }
@@ -63,6 +71,9 @@ struct CommandPart {
   const char* name;
   Copy copy;
   std::vector<CopyStep> steps;
+  // Where the part's snapshot holds less than the steps copy: the steps into the snapshot model
+  // and out of it (empty: `steps` both ways).
+  std::vector<CopyStep> toSnapshot = {}, fromSnapshot = {};
 };
 
 namespace {
@@ -77,7 +88,7 @@ const CommandPart kFlor2{UPDATE_FLOR2, "剛床", CommandPart::kSteps, {Flor, Elm
 const CommandPart kFram{UPDATE_FRAM_X, "フレーム", CommandPart::kSteps, {FramOrItem}};
 const CommandPart kFram2{UPDATE_FRAM2_X, "フレーム", CommandPart::kSteps, {Base, Fram, GridAcross}};
 const CommandPart kFramElement{UPDATE_FRAM_ELEMENT_X, "フレーム：フレーム要素", CommandPart::kSteps,
-                               {Rest, Fram, FramElement}};
+                               {Rest, Fram, FramElement}, {Rest, FramElement}, {Rest, FramElementBack}};
 const CommandPart kFramElmDevice{UPDATE_FRAM_ELM_DEVICE_X, "フレーム：フレーム要素", CommandPart::kSteps,
                                  {FramElmDevice}};
 const CommandPart kMss{UPDATE_MSS, "MSS", CommandPart::kSteps, {Mss}};
@@ -111,7 +122,7 @@ CCommand::CCommand(const CommandPart& part, CUndoRedoDoc* store, CVK08Data* mode
       name_(part.name),
       store_(store),
       model_(model),
-      snapshot_(CreateVK08Data(-1)),
+      snapshot_(nullptr),
       flags_(flags),
       index1_(index1),
       index2_(index2),
@@ -120,7 +131,7 @@ CCommand::CCommand(const CommandPart& part, CUndoRedoDoc* store, CVK08Data* mode
 CCommand::~CCommand() {
   if (!undoFile_.empty()) plat::RemoveFile(undoFile_);
   if (!redoFile_.empty()) plat::RemoveFile(redoFile_);
-  DeleteVK08Data(snapshot_);
+  if (snapshot_) DeleteVK08Data(snapshot_);
 }
 
 int CCommand::GetPartKind() const { return part_.kind; }
@@ -141,8 +152,24 @@ int CCommand::CopyPart(CVK08Data* source, CVK08Data* destination, int force) {
   if (!source || !destination) return 0;
   if (CheckUpdateVK08DataBase(source, destination) != 1 && force != 1) return 0;
   if (source == destination) return 1;
-  for (CopyStep step : part_.steps) step(*this, source, destination);
+  const std::vector<CopyStep>* steps = &part_.steps;
+  if (destination == snapshot_ && !part_.toSnapshot.empty()) steps = &part_.toSnapshot;
+  if (source == snapshot_ && !part_.fromSnapshot.empty()) steps = &part_.fromSnapshot;
+  for (CopyStep step : *steps) step(*this, source, destination);
   return 1;
+}
+
+void CCommand::ClearLastSource() {
+  // The snapshot model served the broadcast of an undo or redo; the file keeps the part.
+  if (lastSource_ != nullptr && lastSource_ == snapshot_) ReleaseSnapshot();
+  lastSource_ = nullptr;
+}
+
+void CCommand::ReleaseSnapshot() {
+  if (snapshot_ == nullptr) return;
+  if (lastSource_ == snapshot_) lastSource_ = nullptr;
+  DeleteVK08Data(snapshot_);
+  snapshot_ = nullptr;
 }
 
 int CCommand::Serialize(CDataFile* file, int loading) {
@@ -155,7 +182,10 @@ int CCommand::Serialize(CDataFile* file, int loading) {
     return 1;
   }
   CopyPart(model_, snapshot_, 1);
-  return SerializeVK08Data(snapshot_, file, 0) == 1 ? 1 : 0;
+  const int written = SerializeVK08Data(snapshot_, file, 0) == 1 ? 1 : 0;
+  // Written: the file holds the part from here on, and a command lives as long as the history.
+  ReleaseSnapshot();
+  return written;
 }
 
 int CCommand::SaveSnapshot(const std::string& path) {
@@ -214,8 +244,12 @@ int CCommand::Register() {
 int CCommand::Undo(const std::string& redoPath) {
   if (!redoFile_.empty()) plat::RemoveFile(redoFile_);
   redoFile_ = redoPath;
-  SaveSnapshot(redoFile_);
-  return LoadSnapshot(undoFile_);
+  // Without the state after the edit the undo could not be redone; without the state before
+  // it nothing is undone. Either way the model keeps its part and no redo file is left.
+  if (SaveSnapshot(redoFile_) == 1 && LoadSnapshot(undoFile_) == 1) return 1;
+  plat::RemoveFile(redoFile_);
+  redoFile_.clear();
+  return 0;
 }
 
 int CCommand::Redo() { return redoFile_.empty() ? 0 : LoadSnapshot(redoFile_); }

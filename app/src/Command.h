@@ -25,7 +25,7 @@ class CCommand {
   virtual int LoadSnapshot(const std::string& path);
   virtual int SaveSnapshot(const std::string& path);
   // Saves the part as it is now into `redoPath`, then brings back the state before the edit.
-  // 1 when the part was restored.
+  // 1 when the part was restored; 0 when either snapshot failed: the model is unchanged.
   virtual int Undo(const std::string& redoPath);
   // Saves the part before the edit and joins the store. 1 when the undo snapshot was written;
   // 0 when it was not: the failure is reported and the command joins the store as its base,
@@ -46,9 +46,12 @@ class CCommand {
   CVK08Data* GetModel() const { return model_; }
   void SetModel(CVK08Data* model) { model_ = model; }
   // The model the part was last copied from: the sender's copy after an edit, the snapshot
-  // model after undo and redo; null once the broadcast is over.
+  // model after undo and redo; null once the broadcast is over, which also frees the snapshot
+  // model's part.
   CVK08Data* GetLastSource() const { return lastSource_; }
-  void ClearLastSource() { lastSource_ = nullptr; }
+  void ClearLastSource();
+  // The model a snapshot passes through: null while no snapshot is being written or read, or
+  // broadcast after an undo or redo (the command keeps its part in the snapshot files alone).
   CVK08Data* GetSnapshotModel() const { return snapshot_; }
   int GetFlags() const { return flags_; }
   int GetIndex1() const { return index1_; }
@@ -65,6 +68,8 @@ class CCommand {
            int index1, int index2, int direction);
 
  private:
+  void ReleaseSnapshot();
+
   const CommandPart& part_;
   std::string undoFile_;
   std::string redoFile_;

@@ -84,12 +84,6 @@ void CVelkora08Doc::Undo(CUpdateSender* sender) {
 
 void CVelkora08Doc::Redo(CUpdateSender* sender) {
   if (!undo_) return;
-  CCommand* command = undo_->NextRedo();
-  if (command) {
-    command->SetModel(model_);
-    command->Redo();
-  } else {
-    plat::MessageBox(nullptr, "Redoに失敗しました", "", plat::kMbOk);
-  }
+  CCommand* command = undo_->Redo(model_);
   UpdateModel(sender, model_, UPDATE_REDO, -1, -1, -1, 0, command);
 }

@@ -22,7 +22,50 @@ constexpr Translation kMessages[] = {
     {"Too many shear springs", "せん断ばねの数が上限を超えています"},
     {"Negative weight", "重量が負です"},
     {"Negative stiffness", "剛性が負です"},
+    {"catalogue entry not found", "カタログにない装置番号です"},
+    {"catalogue entry type not handled", "カタログの装置の種類が扱えません"},
+    {"catalogue entry has an unusable table", "カタログの装置の特性表が使えません"},
+    {"restoring-force definition refused", "復元力特性の値が正しくありません"},
+    {"restoring-force definition not found", "復元力特性がありません"},
+    {"restoring-force definition without a usable code", "復元力特性の種類が設定されていません"},
 };
+
+std::string Translated(const std::string& message) {
+  for (const Translation& t : kMessages)
+    if (message == t.report) return t.text;
+  return message;
+}
+
+// The elements whose restoring-force definition the pre-check names, by their table number.
+struct ElementKind {
+  int kind;
+  const char* name;
+};
+constexpr ElementKind kElementKinds[] = {
+    {4, "MSS要素"}, {5, "基礎部MSS要素"}, {10, "スウェイ要素"}, {11, "ロッキング要素"}, {14, "フレーム要素"},
+};
+
+// A line about an element's restoring-force definition:
+// "<message> (kind K, item I-S1-S2, definition N[, <detail>])". Empty for a line of another form.
+std::vector<std::string> DescribeDefinitionLine(const std::string& line) {
+  const size_t open = line.find(" (kind ");
+  int kind = 0, item = 0, sub1 = 0, sub2 = 0, definition = 0, consumed = 0;
+  if (open == std::string::npos ||
+      std::sscanf(line.c_str() + open, " (kind %d, item %d-%d-%d, definition %d%n", &kind, &item, &sub1, &sub2,
+                  &definition, &consumed) != 5)
+    return {};
+  std::string detail = line.substr(open + static_cast<size_t>(consumed));
+  if (!detail.empty() && detail.back() == ')') detail.pop_back();
+  if (detail.rfind(", ", 0) == 0) detail.erase(0, 2);
+  std::string element = "要素";
+  for (const ElementKind& k : kElementKinds)
+    if (k.kind == kind) element = k.name;
+  std::string text = plat::Format("復元力特性No.%d（%s %d", definition, element.c_str(), item);
+  if (sub1 != 0 || sub2 != 0) text += plat::Format("-%d-%d", sub1, sub2);
+  text += "）: " + Translated(line.substr(0, open));
+  if (!detail.empty()) text += "（" + detail + "）";
+  return {text, plat::Format("　修正する画面: 建物構造の復元力特性、復元力特性No.%d", definition)};
+}
 
 // Which editor holds the values of a keyword, by the keyword's leading letters, and what the
 // first numbers of its lines count.
@@ -93,14 +136,14 @@ std::vector<std::string> DescribePreCheckErrors(const std::vector<std::string>& 
     const size_t open = line.rfind('('), close = line.rfind(')');
     if (!LineNumberOf(line, number, consumed) || open == std::string::npos || close == std::string::npos || close < open ||
         static_cast<size_t>(consumed) > open) {
-      out.push_back(line);
+      std::vector<std::string> definition = DescribeDefinitionLine(line);
+      if (definition.empty()) definition.push_back(line);
+      out.insert(out.end(), definition.begin(), definition.end());
       continue;
     }
     const std::string message = Trimmed(line.substr(static_cast<size_t>(consumed), open - static_cast<size_t>(consumed)));
     const std::string keyword = Trimmed(line.substr(open + 1, close - open - 1));
-    std::string text = message;
-    for (const Translation& t : kMessages)
-      if (message == t.report) text = t.text;
+    const std::string text = Translated(message);
     out.push_back(number > 0 ? plat::Format("%d行目 %s: %s", number, keyword.c_str(), text.c_str())
                              : plat::Format("%s: %s", keyword.c_str(), text.c_str()));
     std::string input;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "CoreText.h"
 #include "DocHost.h"
 #include "DocPaths.h"
 #include "Lodric.h"
@@ -39,7 +40,11 @@ constexpr int kImportUpdateFlags = UPDATE_FLAG_TREE | 0x10;
 
 constexpr const char* kCases[] = {"N", "S", "H"};
 
-void Message(const char* text) { plat::MessageBox(nullptr, text, "", plat::kMbOk); }
+void Message(const std::string& text) { plat::MessageBox(nullptr, text, "", plat::kMbOk); }
+
+// A read that failed, with the reader's reason when a file was refused or not read whole.
+const char* const kMavReadFailed = "MAVファイルの読み込みに失敗しました";
+const char* const kRestReadFailed = "Restファイルの読み込みに失敗しました";
 
 struct RecordDeleter {
   void operator()(CData2* record) const { DeleteCData2(record); }
@@ -76,8 +81,8 @@ bool ChooseFile(CAppServices* app, const FileChoice& choice, std::string& path) 
 }
 
 // New data that a later step could not complete goes again, after `message` ("" none).
-void Abandon(CImportHost& host, CVelkora08Doc* doc, const char* message) {
-  if (*message) Message(message);
+void Abandon(CImportHost& host, CVelkora08Doc* doc, const std::string& message) {
+  if (!message.empty()) Message(message);
   host.CloseDocument(doc);
 }
 
@@ -185,10 +190,10 @@ void NewFromDamperonData(CImportHost& host) {
   std::string folder = doc->GetDataFolder();
   plat::CopyFile(source.Mav(), plat::JoinPath(folder, doc->GetDataName() + ".mav"), true);
   if (doc->ReadMavFile(source.Mav(), MAV_READ_ALL, stiffness == 0 ? MAV_READ_KEEP_ELEMENT_VALUES : 0) != 1)
-    return Abandon(host, doc, "MAVファイルの読み込みに失敗しました");
+    return Abandon(host, doc, coretext::WithReadProblem(kMavReadFailed));
   ReportNotKept(doc);
   if (doc->ReadRestDataFile(source.Rest("N"), 0, REST_CASE_STANDARD) != 1)
-    return Abandon(host, doc, "Restファイルの読み込みに失敗しました");
+    return Abandon(host, doc, coretext::WithReadProblem(kRestReadFailed));
   CopyCaseFiles(source, folder);
   OpenBasicDataWindow(doc);
 
@@ -217,7 +222,7 @@ void NewFromMavFile(CImportHost& host) {
   // The wave files beside the solver input go with it.
   for (const plat::FoundFile& wave : plat::FindFiles(plat::JoinPath(source.folder, "*.vkwv")))
     if (!wave.is_folder) plat::CopyFile(wave.path, plat::JoinPath(folder, wave.name), true);
-  if (doc->ReadMavFile(path, MAV_READ_ALL, 0) != 1) return Abandon(host, doc, "MAVファイルの読み込みに失敗しました");
+  if (doc->ReadMavFile(path, MAV_READ_ALL, 0) != 1) return Abandon(host, doc, coretext::WithReadProblem(kMavReadFailed));
   ReportNotKept(doc);
   std::string waves = app ? app->GetWaveFolder() : std::string();
   std::string standard = app ? app->GetDefaultWaveFolder() : std::string();
@@ -253,11 +258,11 @@ void ReloadDamperonData(CImportHost& host, CUpdateSender* sender) {
   Model work = CopyOfModel(doc);
   if (doc->ReadMavFile(source.Mav(), MAV_READ_ALL, stiffness == 0 ? MAV_READ_KEEP_ELEMENT_VALUES : 0, work.get()) !=
       1) {
-    Message("MAVファイルの読み込みに失敗しました");
+    Message(coretext::WithReadProblem(kMavReadFailed));
     return;
   }
   if (doc->ReadRestDataFile(source.Rest("N"), 0, REST_CASE_STANDARD, work.get()) != 1) {
-    Message("Restファイルの読み込みに失敗しました");
+    Message(coretext::WithReadProblem(kRestReadFailed));
     return;
   }
 

@@ -4,7 +4,12 @@
 #include <functional>
 #include <optional>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "AnalysisRun.h"
+#include "DocPaths.h"
+#include "Kinovar.h"
 #include "doc_spies.h"
 #include "platform/path.h"
 #include "platform/textfile.h"
@@ -33,17 +38,22 @@ class FakeDialogs : public CAnalysisDialogs {
 };
 
 // Records each export with the current folder it ran in.
+// Records each export with the current folder it ran in; answers with the results given, the
+// CSV export writing `tables` (name, text) first.
 class FakeExporters : public CResultExporters {
  public:
   int WriteAnimationFiles(const std::string& folder, const std::string& dataName) override {
     calls.push_back("animation " + folder + " " + dataName + " in " + plat::CurrentDirectory());
-    return 0;
+    return animationResult;
   }
   int WriteCsvTables(const std::string& folder) override {
     calls.push_back("csv " + folder + " in " + plat::CurrentDirectory());
-    return 0;
+    for (const auto& [name, text] : tables) testsupport::WriteBytes(folder + "/" + name, text);
+    return csvResult;
   }
   std::vector<std::string> calls;
+  int animationResult = 0, csvResult = 0;
+  std::vector<std::pair<std::string, std::string>> tables;
 };
 
 // The pre-check's report: the summary line alone, or errors before it.
@@ -308,6 +318,24 @@ TEST_F(AnalysisRunTest, TheRunEndsEarlyWithItsMessage) {
        End::kWaveFilesFailed, "[" + solver + "/tmp]\n地震波ファイルの作成に失敗しました。"},
       {"run dialog cancelled", [this] { dialogs.choose = [](CalcSetting&) { return false; }; },
        End::kDialogCancelled, ""},
+      // A merge file is read only when it is a file: a device or a pipe under its name is
+      // refused at once, however much it would give.
+      {"a merge file that is a device",
+       [this] {
+         SetCData2LongData(Base(), 2, 1);
+         SetCData2StrData(Base(), 3, "/dev/zero");
+       },
+       End::kSolverInputFailed, "mavファイルの作成に失敗しました。"},
+      {"a merge file that is a pipe",
+       [this] {
+         std::string native;
+         ASSERT_TRUE(plat::ToNativePath(data + "/merge.mav", native));
+         ::unlink(native.c_str());
+         ASSERT_EQ(::mkfifo(native.c_str(), 0600), 0);
+         SetCData2LongData(Base(), 2, 1);
+         SetCData2StrData(Base(), 3, (data + "/merge.mav").c_str());
+       },
+       End::kSolverInputFailed, "mavファイルの作成に失敗しました。"},
       {"a control file that cannot be written", [this] {
          plat::RemoveFile(solver + "/VELKORA5.KX5");
          plat::CreateDirectories(solver + "/VELKORA5.KX5");
@@ -434,6 +462,62 @@ TEST_F(AnalysisRunTest, ValuesNoSolverTakesAreNamedBeforeAnyProgramRuns) {
     EXPECT_FALSE(plat::FileExists(data + "/bldg.mav13"));
     EXPECT_TRUE(ui.Boxes().empty());
     EXPECT_FALSE(ui.wait_shown());
+  }
+}
+
+// The CSV tables of the run before never pass for this run's: whatever the run ends with, none
+// is left under its name or set aside, except what this run's export wrote again; and a failed
+// export fails the run.
+TEST_F(AnalysisRunTest, NoTableOfTheRunBeforeOutlivesARun) {
+  struct Case {
+    const char* what;
+    std::string tarrow;
+    int animation, csv;   // the exporters' results
+    bool rewrites;        // the export writes the eigenvalue table anew
+    End end;
+    std::optional<std::string> box;  // the one message, "" none; unset: not looked at here
+  } cases[] = {
+      {"a run that ends well", ": > \"$data/W01Rsp01.KX5\"\n", 0, 0, true, End::kDone, ""},
+      {"the response program fails", "exit 3\n", 0, 0, false, End::kProgramFailed, std::nullopt},
+      {"the CSV export fails", "", 0, 1, false, End::kExportFailed, ""},
+      {"the animation export says the response run did not complete", "", KINOVAR_INCOMPLETE_RUN, 0, true,
+       End::kExportFailed, ""},
+      {"the animation export fails unseen", "", KINOVAR_HISTORY_CREATE, 0, true, End::kExportFailed,
+       "[" + data + "]\nアニメーションファイルの作成に失敗しました。(10)"},
+  };
+  const std::vector<std::string> old = {"固有.csv", "応答 1.csv", "応答12.csv", "入力.csv", "History(1)/Fl-01.csv",
+                                        "History(2)/Wave.csv"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui.events.clear();
+    exporters.animationResult = c.animation;
+    exporters.csvResult = c.csv;
+    exporters.tables.clear();
+    if (c.rewrites) exporters.tables.push_back({"固有.csv", "new\r\n"});
+    for (const std::string& name : old) {
+      plat::CreateDirectories(docpath::Folder(data + "/" + name));
+      WriteBytes(data + "/" + name, "old\r\n");
+    }
+    WriteBytes(data + "/mine.csv", "the engineer's\r\n");
+    WriteBytes(data + "/応答まとめ.csv", "the engineer's\r\n");
+    WriteBytes(data + "/History(1)/notes.txt", "the engineer's\r\n");
+    Program("Tarrow", c.tarrow);
+    RunAt(1);
+
+    EXPECT_EQ(Run(), c.end);
+    for (const std::string& name : old) {
+      const bool rewritten = c.rewrites && name == "固有.csv";
+      EXPECT_EQ(ReadBytes(data + "/" + name), rewritten ? "new\r\n" : "") << name;
+      EXPECT_FALSE(plat::FileExists(data + "/" + name + "~")) << name;
+    }
+    EXPECT_EQ(ReadBytes(data + "/mine.csv"), "the engineer's\r\n");
+    EXPECT_EQ(ReadBytes(data + "/応答まとめ.csv"), "the engineer's\r\n");
+    EXPECT_EQ(ReadBytes(data + "/History(1)/notes.txt"), "the engineer's\r\n");
+    EXPECT_EQ(ui.Texts(UiEvent::kStatus).back() == "解析が終了しました", c.end == End::kDone);
+    if (c.box) {
+      EXPECT_EQ(ui.Boxes(), c.box->empty() ? std::vector<std::string>{} : std::vector<std::string>{*c.box});
+    }
+    plat::RemoveFile(data + "/固有.csv");
   }
 }
 

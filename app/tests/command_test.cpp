@@ -2,10 +2,12 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <vector>
 
 #include "UndoRedoDoc.h"
 #include "UpdateKind.h"
 #include "doc_spies.h"
+#include "testsupport.h"
 
 namespace doctest {
 namespace {
@@ -97,6 +99,61 @@ TEST_F(DocTest, AKindCopiesRestoresAndReappliesExactlyItsPart) {
     EXPECT_EQ(Counts(view.copy), edited);
     DeleteVK08Data(copy);
   }
+  EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// An edit of one frame's elements snapshots that frame and the frame records, not every frame of
+// the direction; undo and redo bring that frame back, in the document and in a view's copy, and
+// leave the other frames whole. Once its broadcast is over a command keeps no model of its part.
+TEST_F(DocTest, AFrameElementEditSnapshotsItsOneFrame) {
+  auto doc = NewDoc();
+  CVK08Data* model = doc->GetModel();
+  SetVK08FramDataItemNum(model, 1, 6);
+  for (int f = 0; f < 6; ++f) {
+    SetCData2LongData(GetCData2ExtData(GetVK08FramData(model, 1), f), 3, 40);  // the frame's element count
+    SetVK08FramDataItemElementNum(model, 1, f, 40);
+  }
+  SpyView view(model);
+  doc->AddView(&view);
+  // Per frame: its element count and the first value of its last element.
+  auto elements = [](CVK08Data* m) {
+    std::vector<std::pair<int, double>> n;
+    for (int f = 0; f < GetVK08FramDataNum(m, 1); ++f) {
+      CData2Ext* table = GetVK08FramElement(m, 1, f);
+      const int rows = GetVK08FramElementNum(m, 1, f);
+      n.push_back({rows, rows > 0 ? GetCData2DoubleData(GetCData2ExtData(table, rows - 1), 0) : -1.0});
+    }
+    return n;
+  };
+  const auto before = elements(model);
+  CVK08Data* copy = CreateVK08Data(-1);
+  CopyVK08Data(model, copy);
+  SetCData2DoubleData(GetCData2ExtData(GetVK08FramElement(copy, 1, 2), 39), 0, 123.0);
+  SpyView sender(model);
+  doc->UpdateModel(&sender, copy, UPDATE_FRAM_ELEMENT_X, 2, -1, -1, 0);
+  const auto edited = elements(model);
+  EXPECT_EQ(edited[2], std::make_pair(40, 123.0));
+  EXPECT_EQ(edited[1], before[1]);
+  EXPECT_EQ(elements(view.copy), edited);
+  CUndoRedoDoc* store = doc->GetUndoStore();
+  CCommand* one = store->GetCommand(store->GetPosition() - 1);
+  EXPECT_EQ(one->GetSnapshotModel(), nullptr);
+  // The whole direction's snapshot, for its size: an edit of the frame table.
+  doc->UpdateModel(&sender, copy, UPDATE_FRAM_X, -1, -1, -1, 0);
+  CCommand* all = store->GetCommand(store->GetPosition() - 1);
+  const size_t oneBytes = testsupport::ReadBytes(one->GetUndoFileName()).size();
+  const size_t allBytes = testsupport::ReadBytes(all->GetUndoFileName()).size();
+  EXPECT_LT(oneBytes * 3, allBytes) << oneBytes << " bytes of one frame against " << allBytes;
+
+  doc->Undo(nullptr);
+  doc->Undo(nullptr);
+  EXPECT_EQ(elements(model), before);
+  EXPECT_EQ(elements(view.copy), before);
+  EXPECT_EQ(one->GetSnapshotModel(), nullptr);
+  doc->Redo(nullptr);
+  EXPECT_EQ(elements(model), edited);
+  EXPECT_EQ(elements(view.copy), edited);
+  DeleteVK08Data(copy);
   EXPECT_TRUE(boxes.boxes.empty());
 }
 

@@ -28,6 +28,13 @@ TEST(PreCheckErrors, EachLineNamesItsInputLineAndTheEditorToChangeIt) {
       // A section that is missing has no line; a line past the input is told without its text.
       {"    0 -line : Section missing (*Flor     )", {"*Flor: 必要なデータがありません", "　修正する画面: 建物構造の「剛床の基本データ」"}},
       {"  999 -line : Some new message (*Zzzz )", {"999行目 *Zzzz: Some new message"}},
+      // A line about an element's definition names the definition and where it is changed.
+      {"restoring-force definition without a usable code (kind 14, item 3-1-2, definition 7)",
+       {"復元力特性No.7（フレーム要素 3-1-2）: 復元力特性の種類が設定されていません",
+        "　修正する画面: 建物構造の復元力特性、復元力特性No.7"}},
+      {"catalogue entry not found (kind 4, item 2-0-0, definition 5, code 100, entry 31)",
+       {"復元力特性No.5（MSS要素 2）: カタログにない装置番号です（code 100, entry 31）",
+        "　修正する画面: 建物構造の復元力特性、復元力特性No.5"}},
       // Lines of another form are kept as they are.
       {"E1 床の重量がありません", {"E1 床の重量がありません"}},
       {"12 -line : no keyword", {"12 -line : no keyword"}},

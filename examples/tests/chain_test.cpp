@@ -380,7 +380,7 @@ TEST(Chain, ImpossibleModelsAreRefusedNamingTheItem) {
     std::string text = testsupport::ReadBytes(c.data + "/shear3.mav");
     for (const auto& [from, to] : k.edits) {
       ASSERT_NE(text.find(from), std::string::npos) << from;
-      text = Replace(text, from, to);
+      text = ReplaceAll(text, from, to);
     }
     testsupport::WriteBytes(c.data + "/shear3.mav", text);
     std::string out;
@@ -410,12 +410,12 @@ TEST(Chain, ZeroStiffnessFrameBesideAStiffOneStillRuns) {
   Chain c("shear3");
   ASSERT_EQ(c.MakeWave(), 0);
   std::string text = testsupport::ReadBytes(c.data + "/shear3.mav");
-  text = Replace(text, "*Fram\r\n1,0", "*Fram\r\n2,0");
-  text = Replace(text, "\r\n1,1,1,", "\r\n1,1,2,");
-  text = Replace(text, "*ModeDamp1", "1,2,2,1,3,0.0\r\n*ModeDamp1");
-  text = Replace(text, "1,1,2,1,1,2000.0", "1,1,1,1,1,2000.0");
-  text = Replace(text, "1,1,2,2,2,1500.0", "1,1,1,2,2,1500.0");
-  text = Replace(text, "1,1,2,3,3,1000.0", "1,1,1,3,3,1000.0");
+  text = ReplaceAll(text, "*Fram\r\n1,0", "*Fram\r\n2,0");
+  text = ReplaceAll(text, "\r\n1,1,1,", "\r\n1,1,2,");
+  text = ReplaceAll(text, "*ModeDamp1", "1,2,2,1,3,0.0\r\n*ModeDamp1");
+  text = ReplaceAll(text, "1,1,2,1,1,2000.0", "1,1,1,1,1,2000.0");
+  text = ReplaceAll(text, "1,1,2,2,2,1500.0", "1,1,1,2,2,1500.0");
+  text = ReplaceAll(text, "1,1,2,3,3,1000.0", "1,1,1,3,3,1000.0");
   testsupport::WriteBytes(c.data + "/shear3.mav", text);
   std::string out;
   ASSERT_EQ(c.Run(CHAIN_CAVELL, "", &out), 0) << out;

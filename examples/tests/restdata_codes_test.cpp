@@ -3,6 +3,7 @@
 // read by the pre-check into the same values, field by field.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,23 @@ TEST(RestDataCodes, EveryCodeTheSolversReadSurvivesTheModelAndReachesThePreCheck
     }
   }
   EXPECT_EQ(codes, 84);
+}
+
+// Every device the desktop offers reaches the solvers: its type is one they read a definition
+// line of, and no other record stands for the same type (a definition read back finds its
+// device by the type).
+TEST(RestDataCodes, EveryInstalledDeviceIsWrittenAsALineTheSolversRead) {
+  Model m = WithInstalledDevices();
+  CData2Ext* list = GetVK08DeviceListData(m.get());
+  std::map<int32_t, int32_t> deviceOfType;
+  for (int i = 0; i < GetCData2ExtSize(list); ++i) {
+    CData2* record = GetCData2ExtData(list, i);
+    const int32_t type = GetCData2LongData(record, 2), device = GetCData2No(record);
+    EXPECT_NE(solvercore::FindRestDataLayoutText(type), nullptr) << "device " << device << ", type " << type;
+    const auto [it, first] = deviceOfType.emplace(type, device);
+    EXPECT_TRUE(first) << "type " << type << ": devices " << it->second << " and " << device;
+  }
+  EXPECT_FALSE(deviceOfType.empty());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// Solver input text of a shear building of any height, as an engineer's input file would give
-// it: the chain benchmark's buildings and the end-to-end test of tall models.
+// Solver input text of a shear building of any height and of a frame building of many members, as
+// an engineer's input file would give them: the chain benchmark's buildings and the end-to-end
+// test of tall models.
 #pragma once
 
 #include <algorithm>
@@ -42,6 +43,38 @@ inline std::string Fixed(double v, const char* format = "%.1f") {
   return text;
 }
 
+// The wave's times (the whole record up to `end`, output at every step) and its case.
+inline void WriteWaveTimes(std::ostream& o, double step, double end) {
+  const std::string last = Fixed(end, "%.2f"), dt = Fixed(step, "%.3f");
+  o << "*WaveTime\r\n" << "1,0.0," + last + "," + dt + ",1,0.0," + last + "," + dt << "\r\n";
+  o << "*CaseWave\r\n1,1,1\r\n";
+}
+
+// The lines both kinds of building share: one wave in one case, the matrices built, the eigen
+// analysis, modal damping, the analysis (elastic or elasto-plastic, Newmark beta 1/4), and the
+// floors' names and weights.
+inline void WriteConditionsAndFloors(std::ostream& o, int n, bool bilinear) {
+  auto line = [&](const std::string& text) { o << text << "\r\n"; };
+  line("*Wave");
+  line("1");
+  line("*Grop");
+  line("1");
+  line("*Case");
+  line("1,1,1");
+  line("*Matr");
+  line("0,0,0");
+  line("*Eign");
+  line("1");
+  line("*Damp");
+  line("11,0");
+  line("*Resp");
+  line(std::string(bilinear ? "3" : "2") + ",4,0,0,0,0,0,0");
+  line("*FlorName");
+  for (int i = 1; i <= n; ++i) line(std::to_string(i) + "," + std::to_string(i) + "," + (i == n ? "RF" : std::to_string(i) + "F"));
+  line("*FlorWeig");
+  line("1," + std::to_string(n) + ",980.0,980.0,0.0");
+}
+
 // Floor weights 980 kN (mass 1 kN s2/cm); storey stiffness in proportion to the weight above,
 // 150 kN/cm per floor; yield at a storey shear of 0.25 times the weight above, beyond it a tenth
 // of the stiffness. Modal damping 5 %, Newmark beta 1/4, El Centro NS in X over its whole record,
@@ -69,24 +102,7 @@ inline std::string ShearBuildingInput(int n, bool bilinear, double step, double 
     line("1," + std::to_string(f) + "," + std::to_string(f) + "," + std::to_string(fr.highFloor - fr.lowFloor + 1) +
          "," + std::to_string(fr.lastStorey - fr.firstStorey + 1));
   }
-  line("*Wave");
-  line("1");
-  line("*Grop");
-  line("1");
-  line("*Case");
-  line("1,1,1");
-  line("*Matr");
-  line("0,0,0");
-  line("*Eign");
-  line("1");
-  line("*Damp");
-  line("11,0");
-  line("*Resp");
-  line(std::string(bilinear ? "3" : "2") + ",4,0,0,0,0,0,0");
-  line("*FlorName");
-  for (int i = 1; i <= n; ++i) line(std::to_string(i) + "," + std::to_string(i) + "," + (i == n ? "RF" : std::to_string(i) + "F"));
-  line("*FlorWeig");
-  line("1," + std::to_string(n) + ",980.0,980.0,0.0");
+  WriteConditionsAndFloors(o, n, bilinear);
   line("*FramName");
   for (int f = 1; f <= frameCount; ++f) line("1," + std::to_string(f) + "," + std::to_string(f) + ",X" + std::to_string(f));
   line("*FramModl");
@@ -146,11 +162,72 @@ inline std::string ShearBuildingInput(int n, bool bilinear, double step, double 
   line("1," + std::to_string(n) + ",0.05");
   line("*WaveData");
   line("1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0");
-  line("*WaveTime");
-  const std::string last = Fixed(end, "%.2f"), dt = Fixed(step, "%.3f");
-  line("1,0.0," + last + "," + dt + ",1,0.0," + last + "," + dt);
-  line("*CaseWave");
-  line("1,1,1");
+  WriteWaveTimes(o, step, end);
+  return o.str();
+}
+
+// A frame building: `storeys` floors (at most one frame's 100 levels) and `frames` X frames and as
+// many Y frames, each a column of one element per storey from the ground to the roof. Floor
+// weights 980 kN; the storey stiffness of the shear building above shared among the frames of a
+// direction (and, yielding, its yield shear and second slope too). Modal damping 5 % on every
+// mode, Newmark beta 1/4, El Centro NS in X and in Y, every time history on at every step, up to
+// `end` seconds.
+inline std::string FrameBuildingInput(int storeys, int frames, bool bilinear, double step, double end = kRecordEnd) {
+  const int n = storeys;
+  std::ostringstream o;
+  auto line = [&](const std::string& text) { o << text << "\r\n"; };
+  auto num = [](int v) { return std::to_string(v); };
+  line("C Frame building of " + num(n) + " storeys, " + num(frames) + " X and " + num(frames) + " Y frames, " +
+       (bilinear ? "yielding" : "elastic") + " members, modal damping 5 %, El Centro 1940 NS in X and Y.");
+  line("*Titl");
+  line("1,Frame building " + num(n) + " x " + num(frames));
+  line("*Unit");
+  line("0");
+  line("*Disp");
+  line("1,1,0,0,0,0,0,0");
+  line("*Flor");
+  line(num(n));
+  line("*Fram");
+  line(num(frames) + "," + num(frames));
+  // Every line of a frame keyword for both directions and every frame: `tail` gives the rest.
+  auto everyFrame = [&](const char* keyword, auto tail) {
+    if (keyword != nullptr) line(keyword);
+    for (int d = 1; d <= 2; ++d)
+      for (int f = 1; f <= frames; ++f) tail(d, std::to_string(d) + "," + num(f) + "," + num(f));
+  };
+  everyFrame("*FramMaEl", [&](int, const std::string& head) { line(head + "," + num(n) + "," + num(n)); });
+  WriteConditionsAndFloors(o, n, bilinear);
+  everyFrame("*FramName", [&](int d, const std::string& head) {
+    line(head + "," + (d == 1 ? "X" : "Y") + head.substr(head.rfind(',') + 1));
+  });
+  line("*FramModl");
+  line("1,1," + num(frames) + ",0,0");
+  line("2,1," + num(frames) + ",0,0");
+  everyFrame("*FrMaData", [&](int, const std::string& head) {
+    for (int j = 1; j <= n; ++j) line(head + "," + num(j) + "," + num(j) + "," + num(j));
+  });
+  everyFrame("*FrElData", [&](int, const std::string& head) {
+    for (int s = 1; s <= n; ++s) line(head + "," + num(s) + "," + num(s) + "," + num(s) + "," + num(s == 1 ? -1 : s - 1) + "," + num(s) + ",1");
+  });
+  everyFrame("*FrElType", [&](int, const std::string& head) { line(head + ",1," + num(n) + (bilinear ? ",1,1" : ",0,0")); });
+  auto perElement = [&](const char* keyword, auto value) {
+    everyFrame(keyword, [&](int, const std::string& head) {
+      for (int s = 1; s <= n; ++s) line(head + "," + num(s) + "," + num(s) + "," + value(s));
+    });
+  };
+  perElement("*FrElStif", [&](int s) { return Fixed(150.0 * (n - s + 1) / frames, "%.3f"); });
+  if (bilinear) {
+    perElement("*FrElYild", [&](int s) { return Fixed(0.25 * 980.0 * (n - s + 1) / frames, "%.3f"); });
+    perElement("*FrElPlas", [&](int) { return std::string("0.1"); });
+  }
+  everyFrame("*FrMaStep", [&](int, const std::string& head) { line(head + ",1," + num(n) + ",1"); });
+  everyFrame("*FrElStep", [&](int, const std::string& head) { line(head + ",1," + num(n) + ",1"); });
+  line("*ModeDamp1");
+  line("1," + num(2 * n) + ",0.05");
+  line("*WaveData");
+  line("1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0");
+  line("1,2,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0");
+  WriteWaveTimes(o, step, end);
   return o.str();
 }
 

@@ -18,6 +18,7 @@
 #include "UpdateKind.h"
 #include "Velkora08App.h"
 #include "Velkora08Doc.h"
+#include "platform/file.h"
 #include "platform/message.h"
 #include "platform/path.h"
 #include "platform/profile.h"
@@ -460,7 +461,13 @@ CVelkora08Doc* CMainFrame::Document() const { return app_.GetCurrentDocument(); 
 bool CMainFrame::HasModel() const { return Document() && Document()->GetModel(); }
 
 void CMainFrame::OnCommand(wxCommandEvent& event) {
-  if (!HandleCommand(CommandId(event.GetId()))) event.Skip();
+  // Nothing a command meets may end the program: what escapes its handler is told, and the
+  // program goes on.
+  try {
+    if (!HandleCommand(CommandId(event.GetId()))) event.Skip();
+  } catch (const std::exception& e) {
+    plat::ReportError(e);
+  }
 }
 
 bool CMainFrame::HandleCommand(int id) {

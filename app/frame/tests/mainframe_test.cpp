@@ -13,9 +13,11 @@
 #include "BuildingStructTreeWnd.h"
 #include "CaptionBar.h"
 #include "ChildFrame.h"
+#include "Command.h"
 #include "DesktopUi.h"
 #include "Morrant.h"
 #include "PathDialog.h"
+#include "UndoRedoDoc.h"
 #include "UpdateKind.h"
 #include "Velkora08Doc.h"
 #include "frame_fixture.h"
@@ -35,22 +37,6 @@ void EditTitle(CVelkora08Doc* doc, const char* title) {
   SetCData2StrData(AsCData2(GetVK08BaseData(copy)), 0, title);
   doc->UpdateModel(nullptr, copy, UPDATE_BASE, -1, -1, -1, 17);
   DeleteVK08Data(copy);
-}
-
-// Answers the data-folder chooser when it opens: the name and the path typed, then OK; or
-// Cancel when `path` is empty.
-void AnswerChooser(const std::string& name, const std::string& path) {
-  guitest::WhenModal([name, path](wxDialog& dialog) {
-    auto* nameEdit = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(IDC_NAME_EDIT));
-    auto* pathEdit = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(IDC_PATH_EDIT));
-    if (path.empty() || !nameEdit || !pathEdit) {
-      guitest::Click(&dialog, wxID_CANCEL);
-      return;
-    }
-    nameEdit->SetValue(plat::ui::ToWx(name));
-    pathEdit->SetValue(plat::ui::ToWx(path));
-    guitest::Click(&dialog, wxID_OK);
-  });
 }
 
 TEST_F(FrameTest, CommandsFollowTheDataSet) {
@@ -118,6 +104,41 @@ TEST_F(FrameTest, UndoAndRedoFollowTheStore) {
   EXPECT_STREQ(title, "二");
   EXPECT_FALSE(Enabled(ID_EDIT_REDO));
   EXPECT_TRUE(ui.Boxes().empty());
+}
+
+// An undo that cannot restore its part (its snapshot damaged) changes nothing: the title stays,
+// Undo is still offered and Redo is not.
+TEST_F(FrameTest, AFailedUndoOffersNoRedo) {
+  ASSERT_TRUE(Start());
+  Command(ID_FILE_NEW);
+  CVelkora08Doc* doc = Doc();
+  ASSERT_NE(doc, nullptr);
+  EditTitle(doc, "一");
+  const std::string snapshot = doc->GetUndoStore()->GetCommand(1)->GetUndoFileName();
+  testsupport::WriteBytes(snapshot, ReadBytes(snapshot).substr(0, 10));
+  ASSERT_TRUE(Enabled(ID_EDIT_UNDO));
+  Command(ID_EDIT_UNDO);
+  char title[64];
+  GetCData2StrData(AsCData2(GetVK08BaseData(doc->GetModel())), 0, title, sizeof title);
+  EXPECT_STREQ(title, "一");
+  EXPECT_TRUE(Enabled(ID_EDIT_UNDO));
+  EXPECT_FALSE(Enabled(ID_EDIT_REDO));
+  // After the model library's report of the damaged file.
+  ASSERT_FALSE(ui.Boxes().empty());
+  EXPECT_EQ(ui.Boxes().back(), "Undoに失敗しました");
+}
+
+// Whatever a command meets is told, and the program goes on with the next command.
+TEST_F(FrameTest, AFailureEscapingACommandIsToldAndTheProgramGoesOn) {
+  ASSERT_TRUE(Start());
+  Command(ID_FILE_NEW);
+  Frame()->Extensions().commands[ID_RUN_ANALYSIS] = {[] { throw std::bad_alloc(); }, {}};
+  ASSERT_TRUE(Enabled(ID_RUN_ANALYSIS));
+  Command(ID_RUN_ANALYSIS);
+  EXPECT_EQ(ui.Boxes(), std::vector<std::string>{"メモリが不足しています。"});
+  ASSERT_NE(Doc(), nullptr);
+  EditTitle(Doc(), "続き");
+  EXPECT_TRUE(Enabled(ID_EDIT_UNDO));
 }
 
 TEST_F(FrameTest, OpenSaveAndCloseWithTheirCancelPaths) {

@@ -213,13 +213,26 @@ TEST_F(RoundTrip, SolverInputThroughTheDocumentKeepsTheBuildingAndItsResults) {
       {"mixed2", "mixed2", {}},
       {"isolated3", "isolated3", {}},
       // A sway-rocking foundation: the keywords of its rocking spring and damping are the solvers'
-      // own, the second value of the foundation's weight its rotational inertia.
+      // own, the fourth value of the foundation's weight the rocking inertia.
       {"swayrocking",
        "shear3",
-       {{"*Disp\r\n1,0,0,0,0,0,0,0", "*Disp\r\n1,0,0,1,1,0,0,0\r\n*Sway\r\n1,0\r\n*Rock\r\n1,0"},
+       {{"*Disp\r\n1,0,0,0,0,0,0,0", "*Disp\r\n1,0,0,1,0,0,1,0\r\n*Sway\r\n1,0\r\n*Rock\r\n1,0"},
         {"*FlorWeig",
-         "*BaseWeig\r\n1470.0,2.0e6\r\n*SwayStif\r\n1,1,1,400.0\r\n*RockStif\r\n1,1,1,5.0e7\r\n"
+         "*BaseWeig\r\n1470.0,0.0,0.0,2.0e6\r\n*SwayStif\r\n1,1,1,400.0\r\n*RockStif\r\n1,1,1,5.0e7\r\n"
          "*BaseDamp6\r\n0.02,0.03\r\n*FlorWeig"}}},
+      // A multi-shear spring in the first storey beside the frame, on a hyperbolic definition,
+      // with the values its grids do not show: the solvers' spring count and definition lines
+      // are kept as they stood.
+      {"multishear",
+       "shear3",
+       {{"*Fram\r\n1,0", "*Fram\r\n1,0\r\n*MuSS\r\n1\r\n*Rest\r\n1"},
+        {"*ModeDamp1",
+         "*MuSSShSp\r\n1,1,4\r\n*MuSSName\r\n1,1,MSS-1\r\n*MuSSData\r\n1,1,1,0,1,0\r\n"
+         "*MuSSCord\r\n1,1,0.0,1,1,0.0,0.0\r\n*MuSSType\r\n1,1,0,0\r\n*MuSSStif\r\n1,1,800.0,0.0,0.0\r\n"
+         "*MuSSYild\r\n1,1,0.0,0.0,0.0,0.0\r\n*MuSSPlas\r\n1,1,0.0,0.0,0.0\r\n"
+         "*MuSSRest\r\n1,1,1,1.0\r\n*MuSSDamp4\r\n1,1,0.0,0.0\r\n*MuSSDamp5\r\n1,1,0.0\r\n"
+         "*MuSSStep\r\n1,1,1\r\n*MuSSDuct\r\n1,1,10,0.0\r\n"
+         "*RestName\r\n1,1,HYP40\r\n*RestData\r\n1,1,20,800.0,40.0\r\n*ModeDamp1"}}},
       // Units of tf, named elements with history files, a Y wave at half scale, an analysis
       // shorter than the record, named group and case, the solvers' own keywords.
       {"generic",

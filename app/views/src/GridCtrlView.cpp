@@ -64,9 +64,8 @@ std::string CGridViewBase::GetGridFilePath() {
   CVelkora08Doc* doc = GetDocument();
   CAppServices* app = doc ? doc->GetApp() : nullptr;
   CViewFrame* frame = GetParentFrame();
-  if (app == nullptr) return {};
-  const std::string item = frame ? app->GetSettingString(2, frame->GetInView2No()) : std::string();
-  return app->GetInstallFolder() + "/" + item;
+  if (app == nullptr || frame == nullptr) return {};
+  return app->GetSettingFilePath(2, frame->GetInView2No());
 }
 
 int CGridViewBase::GetDataKind() {

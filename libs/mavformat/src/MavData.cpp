@@ -183,6 +183,12 @@ int CPallixMavData::Read(const std::string& path, bool modelerOnly) {
       current->ParseLine(line);
     }
   }
+  // A file not read to its end leaves nothing, as one that cannot be opened: a part of it
+  // would pass for the whole.
+  if (file.Failed()) {
+    DeleteAllCommands();
+    return -1;
+  }
   file.Close();
   return 0;
 }

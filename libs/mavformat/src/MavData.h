@@ -31,6 +31,9 @@ class CPallixMavData {
   // Write position of the keyword, -1 when it is none of the 93.
   static int SlotOf(const std::string& keyword);
 
+  // Reads the file's commands into the object: 0, or -1 when the file cannot be opened (the
+  // object is unchanged) or was not read to its end (a file past the text bounds; the object is
+  // emptied, so that no part of the file passes for it).
   int Read(const std::string& path, bool modelerOnly);
   int Write(const std::string& path, bool withEnd);
 

@@ -1,8 +1,12 @@
 // Reading, writing, merging and appending solver input files, and the control files.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "mav_test_util.h"
 #include "platform/path.h"
+#include "platform/textfile.h"
 
 namespace {
 
@@ -223,6 +227,48 @@ TEST(MavFile, AppendingFilesAndLines) {
   EXPECT_EQ(testsupport::ReadBytes(dir.file("new.txt")), "x\r\n");
   EXPECT_EQ(AddCPallixMavFile(dir.file("no/dest.mav").c_str(), src.c_str()), -1);
   EXPECT_EQ(AddCPallixMavFileString(dir.file("no/dest.mav").c_str(), "x"), -1);
+}
+
+// A source that is no file, or a file past the text bounds, is refused whole: the destination
+// keeps exactly what it held; a file not read to its end leaves nothing read.
+TEST(MavFile, AFileNotReadWholeIsNeitherAppendedNorRead) {
+  enum class Kind { kDeviceLink, kPipe, kLongLine };
+  for (Kind kind : {Kind::kDeviceLink, Kind::kPipe, Kind::kLongLine}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    testsupport::ScratchDir dir;
+    const std::string dest = dir.file("dest.mav13"), src = dir.file("merge.mav");
+    std::string native;
+    ASSERT_TRUE(plat::ToNativePath(src, native));
+    switch (kind) {
+      case Kind::kDeviceLink: ASSERT_EQ(::symlink("/dev/zero", native.c_str()), 0); break;
+      case Kind::kPipe: ASSERT_EQ(::mkfifo(native.c_str(), 0600), 0); break;
+      case Kind::kLongLine:
+        testsupport::WriteBytes(src, "*Flor\r\n2\r\n" + std::string(plat::kMaxTextLineBytes + 1, '1') + "\r\n");
+        break;
+    }
+    testsupport::WriteBytes(dest, "*Titl\r\nold\r\n");
+    EXPECT_EQ(AddCPallixMavFile(dest.c_str(), src.c_str()), -2);
+    EXPECT_EQ(testsupport::ReadBytes(dest), "*Titl\r\nold\r\n");
+    EXPECT_NE(plat::LastTextReadProblem().find(src), std::string::npos);
+
+    MavHandle mav;
+    EXPECT_EQ(ReadCPallixMavFile(mav, src.c_str()), -1);
+    EXPECT_EQ(GetCPallixCommand(mav, 0, "*Flor", 0), nullptr);
+  }
+}
+
+// A merged file reaches the solvers whole: the blocks of keywords this library does not know
+// (a catalogue in fixed columns, with its leading and trailing blanks) come through as they stand.
+TEST(MavFile, AMergedFileKeepsTheKeywordsTheLibraryDoesNotKnow) {
+  testsupport::ScratchDir dir;
+  const std::string dest = dir.file("dest.mav13"), src = dir.file("merge.mav");
+  testsupport::WriteBytes(dest, "*Flor\r\n3\r\n");
+  const std::string merged =
+      "*RockStif\r\n1,1,1,5.0e7\r\n*BaseDamp6\r\n0.02,0.03\r\n*HDR1     \r\n"
+      "         1         1         1         1         0         0HDR-TEST  \r\n*FrElName\r\n1,1,1,1,1,柱\r\n";
+  testsupport::WriteBytes(src, merged);
+  ASSERT_EQ(AddCPallixMavFile(dest.c_str(), src.c_str()), 0);
+  EXPECT_EQ(testsupport::ReadBytes(dest), "*Flor\r\n3\r\n" + merged);
 }
 
 TEST(MavFile, ModelerResultIsMergedIntoTheFirst) {

@@ -63,18 +63,6 @@ void LogNotKept(CVK08Data& model, MavReadLog& log, const std::string& context, c
   model.mavNotKept.push_back(text);
 }
 
-void ReportUnreadKeywords(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
-  // The multi-shear springs are written from the model's own table, which a read does not fill.
-  static const char* const kUnread[] = {"*MuSS",     "*MuSSStep", "*MuSSName",  "*MuSSData",  "*MuSSCord",
-                                        "*MuSSType", "*MuSSStif", "*MuSSYild",  "*MuSSPlas",  "*MuSSDamp4",
-                                        "*MuSSDamp5", "*MuSSDuct"};
-  for (const char* keyword : kUnread) {
-    CData2Ext* lines = Lines(mav, keyword);
-    for (int i = 0; i < LineCount(lines); ++i)
-      LogNotKept(model, log, Context(keyword), GetCData2ExtData(lines, i), "モデルに読み込まれない行です");
-  }
-}
-
 int ClampCount(MavReadLog& log, const std::string& context, const CData2* line, long long value) {
   if (value >= 0 && value <= kMaxRows) return static_cast<int>(value);
   LogLine(log, context, line, "件数が範囲外です");
@@ -170,7 +158,6 @@ int ReadMav(CVK08Data& model, const std::string& path, int mode, int flags) {
   }
   if (all) {
     model.mavNotKept.clear();
-    ReportUnreadKeywords(model, mav, log);
     ReadTitle(model, mav);
     ReadGridCount(model, mav, log);
     ReadGridLength(model, mav, log);
@@ -187,6 +174,7 @@ int ReadMav(CVK08Data& model, const std::string& path, int mode, int flags) {
   if (all) {
     ReadPanels(model, mav, log);
     ReadBaseMultiShear(model, mav, log);
+    ReadMultiShear(model, mav, log);
     ReadFoundation(model, mav);
     ReadRestNames(model, mav, log);
     ReadRestData(model, mav, log);

@@ -44,8 +44,6 @@ std::string LineText(const CData2* line);
 // the model's list for the engineer.
 void LogNotKept(CVK08Data& model, MavReadLog& log, const std::string& context, const CData2* line,
                 const char* message);
-// Every line of the keywords that the model writes but does not read back.
-void ReportUnreadKeywords(CVK08Data& model, CPallixMavData* mav, MavReadLog& log);
 // A count from the file limited to 0 .. kMaxRows; a value outside is logged once.
 int ClampCount(MavReadLog& log, const std::string& context, const CData2* line, long long value);
 
@@ -78,6 +76,9 @@ void ReadFrameElements(CVK08Data& model, CPallixMavData* mav, MavReadLog& log, i
 
 // Springs, restoring-force names and data, waves (MavReadSprings.cpp).
 void ReadBaseMultiShear(CVK08Data& model, CPallixMavData* mav, MavReadLog& log);
+// Multi-shear springs; after the element groups. A line whose values the model would not write
+// back as they stood is reported as not kept.
+void ReadMultiShear(CVK08Data& model, CPallixMavData* mav, MavReadLog& log);
 void ReadRestNames(CVK08Data& model, CPallixMavData* mav, MavReadLog& log);
 void ReadRestData(CVK08Data& model, CPallixMavData* mav, MavReadLog& log);
 void ReadRocking(CVK08Data& model, CPallixMavData* mav, MavReadLog& log);

@@ -125,6 +125,9 @@ void RunPhases(PreCheckRun& run) {
   AssignOutputNumbers(s);
   core::CopyFieldsPerKind(c.store);
   core::ComputeRecordStoreOffsets(c);
+  // The store files are written field by field, each field of every item apart: they stay in
+  // memory until the close rather than paging through a few pages.
+  c.files.SetBudget(core::ModelFileBudget(c.store, core::MachineMemoryBytes() / 2));
   ManageModelFiles(s, 0);
   run.reached = Reached::kModelFilesCreated;
   WriteModelHeader(s);

@@ -537,7 +537,13 @@ int Run(CoreState& state, std::istream& input) {
   PrefaultHeap(size_t(1) << 20);
   auto run = std::make_unique<ResponseRun>(state);
   ResponseRun& r = *run;
+  // Every step rewrites the model's result files and reads its store: held whole in memory, as
+  // the small ones are, where they fit in half the machine's memory; what does not fit stays in
+  // the file units' pages from step to step rather than paging through a few of them.
+  const uint64_t machine = MachineMemoryBytes();
+  state.store.wholeCopyBytes = machine / 2;
   LoadModelHeader(state, r.counts);
+  state.files.SetBudget(ModelFileBudget(state.store, machine / 2));
   PrefaultCorners(r.ld, state.dofs.wholeOrder, {&r.M, &r.C, &r.K, &r.K0, &r.Kf, &r.Kp, &r.Cd, &r.PhiD, &r.S, &r.W,
                                                    &r.eigenWork.L, &r.eigenWork.A, &r.eigenWork.V});
   PrefaultCorners(state.limits(1), state.header(11), {&r.floorWork, &r.springWork.floorWork});

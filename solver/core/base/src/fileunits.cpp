@@ -6,6 +6,8 @@
 #include <exception>
 #include <vector>
 
+#include <unistd.h>
+
 #include "platform/file.h"
 #include "platform/path.h"
 #include "platform/textfile.h"
@@ -48,24 +50,14 @@ void FailUnit(int unit, const std::string& path, const std::string& what) {
 
 void FailRun(const std::string& what) { throw FatalError(0, std::string(), what); }
 
-struct FileUnits::Page {
-  std::unique_ptr<unsigned char[]> bytes;  // null while the page is not held
-  size_t valid = 0;                        // bytes set from the start; the rest reads as zero
-  uint64_t used = 0;                       // the clock at its last use
-  bool changed = false;
-};
-
-struct FileUnits::Unit {
+struct FileUnits::Unit : FileUnits::Paged {
   int number = 0;
   UnitKind kind = kDirect;
   std::string path;
-  int record_length = 0;
   plat::BinaryFile file;
   plat::TextReader text;
-  // Direct access: the file's pages by page number, the length the file has with every record
-  // written so far (records past its end grow it, as a write would), and the length on disk.
-  bool writable = false;
-  std::vector<Page> pages;
+  // Direct access: the file's pages by page number (Paged), the length the file has with every
+  // record written so far (records past its end grow it, as a write would), and the length on disk.
   uint64_t length = 0, on_disk = 0;
   // A file taken over by OpenDirectAnew: the name it lies under until the close, and how far it
   // still holds the old file's bytes. Those past on_disk are never read: where the file grows
@@ -74,8 +66,7 @@ struct FileUnits::Unit {
   std::string aside;
   uint64_t stale = 0;
   // A run of records a holder fills in place (HoldFresh): bytes heldBegin .. heldEnd of the
-  // file, in page heldPage, which stays in memory while held. None when holder is null.
-  Holder* holder = nullptr;
+  // file, in page heldPage, which stays in memory while held. None when holder (Paged) is null.
   uint64_t heldBegin = 0, heldEnd = 0, heldPage = 0;
   // Binary sequential: the bytes read ahead.
   std::vector<unsigned char> ahead;
@@ -87,6 +78,34 @@ FileUnits::FileUnits(const FileMemoryBudget& budget) : budget_(budget) {
   // Pages of a power of two, so that a byte's page is a shift away.
   while ((size_t(1) << pageShift_) < budget_.pageBytes) ++pageShift_;
   budget_.pageBytes = size_t(1) << pageShift_;
+}
+
+void FileUnits::SetBudget(const FileMemoryBudget& budget) {
+  const size_t page = budget_.pageBytes;
+  budget_ = budget;
+  budget_.pageBytes = page;
+  if (changed_ > std::max<uint64_t>(1, budget_.changedBytes / page)) Trim(true);
+  if (resident_ > std::max<uint64_t>(1, budget_.residentBytes / page)) Trim(false);
+}
+
+uint64_t MachineMemoryBytes() {
+  const long pages = sysconf(_SC_PHYS_PAGES), size = sysconf(_SC_PAGESIZE);
+  return pages > 0 && size > 0 ? uint64_t(pages) * uint64_t(size) : 0;
+}
+
+FileMemoryBudget WorkingSetBudget(uint64_t workingBytes, uint64_t streamBytes, uint64_t machineBytes) {
+  FileMemoryBudget budget;
+  // Room for eight steps of the stream (at least what a streaming writer keeps); a trim frees
+  // half of it, so the pages that go are those of the stream written steps ago, never the files
+  // every step rewrites.
+  const uint64_t room = std::max<uint64_t>(budget.changedBytes, 8 * streamBytes);
+  uint64_t total = workingBytes + room;
+  if (machineBytes > 0) total = std::min(total, machineBytes / 2);
+  total = std::max<uint64_t>(total, budget.changedBytes);
+  budget.residentBytes = std::max<uint64_t>(total, budget.residentBytes);
+  budget.changedBytes = total;
+  budget.trimBytes = std::min(room / 2, total / 2);
+  return budget;
 }
 
 FileUnits::~FileUnits() {
@@ -103,7 +122,8 @@ void FileUnits::Fail(int unit, const std::string& what) const {
 }
 
 FileUnits::Unit& FileUnits::Get(int unit, int kind) const {
-  Unit* u = unit >= 0 && unit < static_cast<int>(fast_.size()) ? fast_[static_cast<size_t>(unit)] : nullptr;
+  Unit* u = unit >= 0 && unit < static_cast<int>(fast_.size()) ? static_cast<Unit*>(fast_[static_cast<size_t>(unit)])
+                                                                 : nullptr;
   if (u == nullptr) {
     auto it = units_.find(unit);
     if (it == units_.end()) FailUnit(unit, std::string(), "unit is not open");
@@ -115,7 +135,7 @@ FileUnits::Unit& FileUnits::Get(int unit, int kind) const {
 
 void FileUnits::WriteBackPath(const std::string& path) {
   for (auto& [number, u] : units_) {
-    if (u->kind == kDirect && u->path == path) WriteBack(*u, 0, u->pages.size(), false);
+    if (u->kind == kDirect && u->path == path) WriteBackAll(*u);
   }
 }
 
@@ -277,7 +297,7 @@ void FileUnits::Close(int unit, CloseStatus status) {
   if (u.holder != nullptr) GiveBackHeld(u);
   if (u.kind == kDirect && status == CloseStatus::kKeep) {
     try {
-      WriteBack(u, 0, u.pages.size(), false);
+      WriteBackAll(u);
       // A file taken over ends where this unit's records end.
       if (u.stale > u.length) u.file.SetLength(u.length);
     } catch (const plat::FileError& e) {
@@ -318,12 +338,12 @@ void FileUnits::CloseAll() {
 
 void FileUnits::Flush(int unit) {
   Unit& u = Get(unit, kAny);
-  if (u.kind == kDirect) WriteBack(u, 0, u.pages.size(), false);
+  if (u.kind == kDirect) WriteBackAll(u);
 }
 
 void FileUnits::FlushAll() {
   for (auto& [number, u] : units_) {
-    if (u->kind == kDirect) WriteBack(*u, 0, u->pages.size(), false);
+    if (u->kind == kDirect) WriteBackAll(*u);
   }
 }
 
@@ -456,6 +476,21 @@ void FileUnits::WriteBack(Unit& u, uint64_t first, uint64_t last, bool release) 
   flush();
 }
 
+// Every changed page, and the length: records grown past the last page written are zeros.
+void FileUnits::WriteBackAll(Unit& u) {
+  WriteBack(u, 0, u.pages.size(), false);
+  if (u.on_disk >= u.length) return;
+  ZeroStale(u, u.length);
+  if (u.on_disk < u.length) {
+    try {
+      u.file.SetLength(u.length);
+    } catch (const plat::FileError& e) {
+      Fail(u.number, std::string("growing the file to byte ") + std::to_string(u.length) + " failed: " + e.what());
+    }
+    u.on_disk = u.length;
+  }
+}
+
 void FileUnits::Release(Unit& u, uint64_t index) {
   Page& page = u.pages[index];
   if (!page.bytes) return;
@@ -465,7 +500,8 @@ void FileUnits::Release(Unit& u, uint64_t index) {
 
 void FileUnits::Recycle(std::unique_ptr<unsigned char[]>& bytes) {
   // As many as a writer streams through; more would only keep memory nobody asks for.
-  if (spare_.size() < std::max<uint64_t>(1, budget_.changedBytes / budget_.pageBytes)) {
+  const uint64_t keep = budget_.trimBytes > 0 ? budget_.trimBytes : budget_.changedBytes;
+  if (spare_.size() < std::max<uint64_t>(1, keep / budget_.pageBytes)) {
     spare_.push_back(std::move(bytes));
   } else {
     bytes.reset();
@@ -473,7 +509,8 @@ void FileUnits::Recycle(std::unique_ptr<unsigned char[]>& bytes) {
 }
 
 // Brings the pages back within the budget: the oldest half of the changed pages are written and
-// dropped (changedOnly), or the oldest quarter of all pages.
+// dropped (changedOnly), or the oldest quarter of all pages; with a trim size, that many bytes of
+// the oldest pages, and always at least what lies beyond the budget.
 void FileUnits::Trim(bool changedOnly) {
   struct Held {
     uint64_t used;
@@ -489,7 +526,14 @@ void FileUnits::Trim(bool changedOnly) {
     }
   }
   if (held.empty()) return;
-  const size_t drop = std::max<size_t>(1, changedOnly ? held.size() / 2 : held.size() / 4);
+  const uint64_t limit = std::max<uint64_t>(
+      1, (changedOnly ? budget_.changedBytes : budget_.residentBytes) / budget_.pageBytes);
+  const uint64_t count = changedOnly ? changed_ : resident_;
+  uint64_t want = budget_.trimBytes > 0 ? budget_.trimBytes / budget_.pageBytes
+                                        : (changedOnly ? held.size() / 2 : held.size() / 4);
+  // A page read in needs room beside the resident ones.
+  want = std::max<uint64_t>(want, count + (changedOnly ? 0 : 1) > limit ? count + (changedOnly ? 0 : 1) - limit : 0);
+  const size_t drop = static_cast<size_t>(std::clamp<uint64_t>(want, 1, held.size()));
   std::nth_element(held.begin(), held.begin() + static_cast<std::ptrdiff_t>(drop - 1), held.end(),
                    [](const Held& a, const Held& b) { return a.used < b.used; });
   held.resize(drop);
@@ -595,6 +639,24 @@ void FileUnits::WriteRecords(int unit, int64_t first, int64_t count, const void*
   WriteAt(Get(unit, kDirect), first, count, bytes);
 }
 
+void FileUnits::WriteZeroRecords(int unit, int64_t first, int64_t count) {
+  Unit& u = Get(unit, kDirect);
+  if (first < 1) Fail(u.number, "record number " + std::to_string(first) + " is below 1");
+  if (count <= 0) return;
+  if (!u.writable) Fail(u.number, "write of record " + std::to_string(first) + " failed: the file can only be read");
+  const uint64_t offset = static_cast<uint64_t>(first - 1) * static_cast<uint64_t>(u.record_length);
+  const uint64_t n = static_cast<uint64_t>(count) * static_cast<uint64_t>(u.record_length);
+  if (offset >= u.length) {
+    // Bytes at or past the length lie past every page's set part too: they read as zero already.
+    if (u.holder != nullptr && offset + n > u.heldBegin) GiveBackHeld(u);
+    u.length = offset + n;
+    return;
+  }
+  static const unsigned char zeros[size_t(64) << 10] = {};
+  const int64_t run = std::max<int64_t>(1, static_cast<int64_t>(sizeof zeros) / u.record_length);
+  for (int64_t r = first; r < first + count; r += run) WriteAt(u, r, std::min(run, first + count - r), zeros);
+}
+
 void FileUnits::ReadAt(Unit& u, int64_t first, int64_t count, void* bytes) {
   if (first < 1) Fail(u.number, "record number " + std::to_string(first) + " is below 1");
   if (count <= 0) return;
@@ -607,7 +669,38 @@ void FileUnits::WriteAt(Unit& u, int64_t first, int64_t count, const void* bytes
   if (count <= 0) return;
   if (!u.writable) Fail(u.number, "write of record " + std::to_string(first) + " failed: the file can only be read");
   const uint64_t offset = static_cast<uint64_t>(first - 1) * static_cast<uint64_t>(u.record_length);
-  Transfer(u, offset, static_cast<size_t>(count) * static_cast<size_t>(u.record_length), nullptr, bytes);
+  const size_t n = static_cast<size_t>(count) * static_cast<size_t>(u.record_length);
+  const uint64_t size = budget_.pageBytes;
+  const uint64_t from = (offset + size - 1) & ~(size - 1), to = (offset + n) & ~(size - 1);
+  if (to <= from) return Transfer(u, offset, n, nullptr, bytes);
+  // The part pages before and after the whole ones go through the pages.
+  const auto* in = static_cast<const unsigned char*>(bytes);
+  if (from > offset) Transfer(u, offset, static_cast<size_t>(from - offset), nullptr, in);
+  WriteThrough(u, from, to - from, in + (from - offset));
+  if (offset + n > to) Transfer(u, to, static_cast<size_t>(offset + n - to), nullptr, in + (to - offset));
+}
+
+// Whole pages offset .. offset + n straight to the file: what they held in memory is superseded.
+void FileUnits::WriteThrough(Unit& u, uint64_t offset, uint64_t n, const unsigned char* bytes) {
+  if (u.holder != nullptr && offset + n > u.heldBegin) GiveBackHeld(u);
+  u.length = std::max<uint64_t>(u.length, offset + n);
+  const uint64_t last = std::min<uint64_t>((offset + n) >> pageShift_, u.pages.size());
+  for (uint64_t i = offset >> pageShift_; i < last; ++i) {
+    Page& page = u.pages[i];
+    if (!page.bytes) continue;
+    if (page.changed) --changed_;
+    page.changed = false;
+    Release(u, i);
+  }
+  // Where the file grows past what it holds, an earlier file's bytes below the run read as zero.
+  ZeroStale(u, offset);
+  plat::BinaryFile::Piece piece{bytes, static_cast<size_t>(n)};
+  try {
+    u.file.WriteAt(&piece, 1, offset);
+  } catch (const plat::FileError& e) {
+    Fail(u.number, std::string("write at byte ") + std::to_string(offset) + " failed: " + e.what());
+  }
+  u.on_disk = std::max<uint64_t>(u.on_disk, offset + n);
 }
 
 namespace {
@@ -624,25 +717,8 @@ FileUnits::Unit& FileUnits::Valued(int unit, int width) {
   return u;
 }
 
-int16_t FileUnits::ReadShort(int unit, int64_t record) {
-  unsigned char b[2];
-  ReadAt(Valued(unit, 2), record, 1, b);
-  return DecodeShort(b);
-}
-int32_t FileUnits::ReadLong(int unit, int64_t record) {
-  unsigned char b[4];
-  ReadAt(Valued(unit, 4), record, 1, b);
-  return DecodeLong(b);
-}
-float FileUnits::ReadFloat(int unit, int64_t record) {
-  unsigned char b[4];
-  ReadAt(Valued(unit, 4), record, 1, b);
-  return DecodeFloat(b);
-}
-double FileUnits::ReadReal(int unit, int64_t record) {
-  unsigned char b[8];
-  ReadAt(Valued(unit, 8), record, 1, b);
-  return DecodeReal(b);
+void FileUnits::ReadValue(int unit, int64_t record, int width, unsigned char* bytes) {
+  ReadAt(Valued(unit, width), record, 1, bytes);
 }
 std::string FileUnits::ReadText(int unit, int64_t record) {
   std::string text(static_cast<size_t>(RecordLength(unit)), '\0');
@@ -652,25 +728,8 @@ std::string FileUnits::ReadText(int unit, int64_t record) {
   }
   return text;
 }
-void FileUnits::WriteShort(int unit, int64_t record, int16_t value) {
-  unsigned char b[2];
-  EncodeShort(value, b);
-  WriteAt(Valued(unit, 2), record, 1, b);
-}
-void FileUnits::WriteLong(int unit, int64_t record, int32_t value) {
-  unsigned char b[4];
-  EncodeLong(value, b);
-  WriteAt(Valued(unit, 4), record, 1, b);
-}
-void FileUnits::WriteFloat(int unit, int64_t record, float value) {
-  unsigned char b[4];
-  EncodeFloat(value, b);
-  WriteAt(Valued(unit, 4), record, 1, b);
-}
-void FileUnits::WriteReal(int unit, int64_t record, double value) {
-  unsigned char b[8];
-  EncodeReal(value, b);
-  WriteAt(Valued(unit, 8), record, 1, b);
+void FileUnits::WriteValue(int unit, int64_t record, int width, const unsigned char* bytes) {
+  WriteAt(Valued(unit, width), record, 1, bytes);
 }
 void FileUnits::WriteText(int unit, int64_t record, std::string_view text) {
   std::string image(static_cast<size_t>(RecordLength(unit)), ' ');
@@ -680,7 +739,11 @@ void FileUnits::WriteText(int unit, int64_t record, std::string_view text) {
 
 bool FileUnits::ReadLine(int unit, std::string& line) {
   Unit& u = Get(unit, kFormatted);
-  if (!u.text.ReadLine(line)) return false;
+  if (!u.text.ReadLine(line)) {
+    // A line or file past the reader's bounds is no end of the file: the run stops there.
+    if (u.text.Failed()) FailUnit(unit, u.path, u.text.Problem());
+    return false;
+  }
   if (line.size() > static_cast<size_t>(TEXT_LINE_WIDTH)) line.resize(TEXT_LINE_WIDTH);
   line.resize(TEXT_LINE_WIDTH, ' ');
   return true;

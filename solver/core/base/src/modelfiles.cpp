@@ -56,6 +56,19 @@ int StoreUnitRecordLength(int unit) {
   }
 }
 
+FileMemoryBudget ModelFileBudget(const RecordStore& store, uint64_t machineBytes) {
+  uint64_t working = 0, stream = 0;
+  for (int unit = 21; unit <= 39; ++unit) {
+    const uint64_t bytes = uint64_t(std::max(0, UnitRecordCount(store, unit))) * uint64_t(StoreUnitRecordLength(unit));
+    if (unit >= 36) {
+      stream += bytes;
+    } else if (!UnitIsCached(store, unit)) {
+      working += bytes;
+    }
+  }
+  return WorkingSetBudget(working, stream, machineBytes);
+}
+
 void OpenModelHeaderFile(CoreState& state, int mode) {
   if (mode == 0) {
     state.files.OpenDirect(UNIT_MODEL_HEADER, WorkFilePath(state.slots, MODEL_HEADER_FILE_NAME), RECL_MODEL_HEADER,
@@ -308,6 +321,7 @@ void ZeroFillUnit(CoreState& state, int unit) {
   int32_t size = UnitRecordCount(s, unit);
   int length = state.files.RecordLength(unit);
   bool text = unit == UNIT_NAMES || unit == UNIT_LABELS;
+  if (!text) return state.files.WriteZeroRecords(unit, 1, size);
   // In runs of records, so that a large file is not written one record at a time; the run is
   // no longer than the file, so that a small file does not clear fresh memory it never writes.
   const int32_t run = std::max<int32_t>(1, std::min<int32_t>(8192, size));

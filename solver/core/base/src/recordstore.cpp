@@ -2,6 +2,7 @@
 
 #include "solvercore/prefault.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace core {
@@ -354,7 +355,7 @@ int32_t UnitRecordCount(const RecordStore& store, int unit) {
 
 bool UnitIsCached(const RecordStore& store, int unit) {
   int32_t size = UnitRecordCount(store, unit);
-  return size > 0 && size <= UnitCacheLimit(unit);
+  return size > 0 && (size <= UnitCacheLimit(unit) || (store.wholeCopies & StoreCopyBit(unit)) != 0);
 }
 
 void ComputeRecordStoreOffsets(CoreState& state, uint32_t copies) {
@@ -380,6 +381,18 @@ void ComputeRecordStoreOffsets(CoreState& state, uint32_t copies) {
   store.UnitSize[4] = 80 * Count(store, TABLE_WAVE);  // unit 24: 4 blocks of 20 per case
   store.UnitSize[0] = store.layout.total;            // unit 20: the header file
 
+  // Units beyond their limits held whole while they fit: the results, rewritten every step,
+  // before the model's values.
+  store.wholeCopies = 0;
+  uint64_t room = store.wholeCopyBytes;
+  for (int unit : {33, 34, 31, 32, 25, 26, 23}) {
+    const uint64_t records = static_cast<uint64_t>(std::max(0, UnitRecordCount(store, unit)));
+    const uint64_t bytes = records * static_cast<uint64_t>(unit == 23 || unit == 31 ? 2 : unit == 32 ? 4 : 8);
+    if ((copies & StoreCopyBit(unit)) == 0 || records <= static_cast<uint64_t>(UnitCacheLimit(unit)) || bytes > room)
+      continue;
+    store.wholeCopies |= StoreCopyBit(unit);
+    room -= bytes;
+  }
   // Every copy is then read or cleared whole: its pages are mapped in one call first.
   auto size_copy = [&](auto& copy, int unit) {
     const bool held = (copies & StoreCopyBit(unit)) != 0 && UnitIsCached(store, unit);

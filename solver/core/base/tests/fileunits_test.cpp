@@ -147,22 +147,28 @@ TEST(FileUnits, RecordsReachTheFileAtTheFlushAndReadBackBeforeIt) {
 TEST(FileUnits, AnyBudgetGivesTheSameFile) {
   struct Budget {
     size_t page;
-    uint64_t resident, changed;
+    uint64_t resident, changed, trim;
   };
-  const Budget budgets[] = {{16, 64, 32}, {64, 256, 256}, {4096, 8192, 4096}, {65536, 1 << 30, 64 << 20}};
+  // The last: a working-set budget, which trims a few pages at a time.
+  const Budget budgets[] = {
+      {16, 64, 32, 0}, {64, 256, 256, 0}, {4096, 8192, 4096, 0}, {65536, 1 << 30, 64 << 20, 0}, {64, 1024, 768, 128}};
   for (const Budget& b : budgets) {
     for (int length : {8, 60}) {
       testsupport::ScratchDir dir;
       const std::string path = dir.file("unit.KX5");
       testsupport::WriteBytes(path, std::string(100, 'x'));  // an earlier file's bytes stay where not written
       std::string image(100, 'x');
-      FileUnits files(core::FileMemoryBudget{b.page, b.resident, b.changed});
+      FileUnits files(core::FileMemoryBudget{b.page, b.resident, b.changed, b.trim});
       files.OpenDirect(33, path, length, OpenStatus::kOld);
       std::mt19937 random(7);
       for (int k = 0; k < 400; ++k) {
         const int64_t record = 1 + static_cast<int64_t>(random() % 300);
-        const std::string bytes(static_cast<size_t>(length), static_cast<char>('a' + k % 26));
-        files.WriteRecord(33, record, bytes.data());
+        // Now and then a run over whole pages, which goes straight to the file.
+        const int64_t count = k % 5 == 2 ? 1 + static_cast<int64_t>(random() % 30) : 1;
+        std::string bytes;
+        for (int64_t i = 0; i < count; ++i)
+          bytes += std::string(static_cast<size_t>(length), static_cast<char>('a' + (k + i) % 26));
+        files.WriteRecords(33, record, count, bytes.data());
         const size_t at = static_cast<size_t>(record - 1) * static_cast<size_t>(length);
         if (image.size() < at + bytes.size()) image.resize(at + bytes.size(), '\0');
         image.replace(at, bytes.size(), bytes);
@@ -299,8 +305,12 @@ std::string WriteAndCheckRandomRecords(FileUnits& files, int unit, int length, u
   for (int k = 0; k < 300; ++k) {
     // Now and then a record far ahead, leaving a gap of several pages that must read as zero.
     const int64_t record = 1 + static_cast<int64_t>(random() % (k % 97 == 50 ? 600 : 200));
-    const std::string bytes(static_cast<size_t>(length), static_cast<char>('a' + k % 26));
-    files.WriteRecord(unit, record, bytes.data());
+    // Now and then a run of records long enough to pass over whole pages (they go straight to the
+    // file), over pages held, written back or never read.
+    const int64_t count = k % 7 == 3 ? 1 + static_cast<int64_t>(random() % 60) : 1;
+    std::string bytes;
+    for (int64_t i = 0; i < count; ++i) bytes += std::string(static_cast<size_t>(length), static_cast<char>('a' + (k + i) % 26));
+    files.WriteRecords(unit, record, count, bytes.data());
     const size_t at = static_cast<size_t>(record - 1) * static_cast<size_t>(length);
     if (image.size() < at + bytes.size()) image.resize(at + bytes.size(), '\0');
     image.replace(at, bytes.size(), bytes);
@@ -497,6 +507,55 @@ TEST(FileUnits, AFileOpenedAnewReadsAndEndsAsANewFile) {
       files.Close(38);
       EXPECT_EQ(testsupport::ReadBytes(path), image) << "page " << b.page << ", old " << o;
       EXPECT_FALSE(plat::FileExists(core::SetAsidePath(path)));
+    }
+  }
+}
+
+// Zeroed records read and end in the file as zeros, whether they lie inside the file (an earlier
+// file's bytes) or past its end, where they only grow it: on a new file, and on an earlier
+// longer file taken over, whose old bytes must not show through the grown part.
+TEST(FileUnits, ZeroedRecordsEndAsZerosInsideAndPastTheEnd) {
+  const core::FileMemoryBudget budgets[] = {{16, 64, 32}, {65536, 1 << 30, 256 << 10}};
+  enum Old { kNone, kShorter, kLonger };
+  for (const auto& budget : budgets) {
+    for (Old old : {kNone, kShorter, kLonger}) {
+      testsupport::ScratchDir dir;
+      const std::string path = dir.file("W01Rsp04.KX5");
+      std::string image;
+      if (old == kShorter) image = std::string(100, 'x');
+      if (old == kLonger) testsupport::WriteBytes(path, std::string(70000, '\x7f'));
+      if (old == kShorter) testsupport::WriteBytes(path, image);
+      FileUnits files(budget);
+      if (old == kLonger) {
+        files.OpenDirectAnew(34, path, 4);
+      } else {
+        files.OpenDirect(34, path, 4, OpenStatus::kUnknown);
+      }
+      auto put = [&](int64_t record, const std::string& bytes) {
+        files.WriteRecord(34, record, bytes.data());
+        const size_t at = static_cast<size_t>(record - 1) * 4;
+        if (image.size() < at + 4) image.resize(at + 4, '\0');
+        image.replace(at, 4, bytes);
+      };
+      auto zero = [&](int64_t first, int64_t count) {
+        files.WriteZeroRecords(34, first, count);
+        const size_t at = static_cast<size_t>(first - 1) * 4, n = static_cast<size_t>(count) * 4;
+        if (image.size() < at + n) image.resize(at + n, '\0');
+        image.replace(at, n, std::string(n, '\0'));
+      };
+      put(2, "abcd");
+      zero(1, 3);
+      zero(10, 5000);
+      put(7, "wxyz");
+      put(4000, "pqrs");
+      for (int64_t record : {2, 7, 9, 20, 4000, 5009}) {
+        std::string got(4, '?');
+        files.ReadRecord(34, record, got.data());
+        ASSERT_EQ(got, image.substr(static_cast<size_t>(record - 1) * 4, 4)) << "record " << record << ", old " << old;
+      }
+      EXPECT_EQ(files.RecordCount(34), 5009);
+      files.Close(34);
+      EXPECT_EQ(testsupport::ReadBytes(path), image) << "page " << budget.pageBytes << ", old " << old;
     }
   }
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "solvercore/filenames.h"
 #include "solvercore/modelfiles.h"
 #include "testmodel.h"
@@ -299,6 +302,51 @@ TEST(RecordStoreCache, ThresholdIsExact) {
   for (const Case& c : cases) {
     store.UnitSize[static_cast<size_t>(c.unit - 20)] = c.size;
     EXPECT_EQ(core::UnitIsCached(store, c.unit), c.cached) << c.unit << " " << c.size;
+  }
+}
+
+// A program that rewrites the files all along holds units beyond their limits whole where they
+// fit in its room: the results first, then the model's values; a unit it asks no copy of never.
+TEST(RecordStoreCache, UnitsBeyondTheirLimitsAreHeldWholeWhereTheyFit) {
+  auto bytesOf = [](const core::RecordStore& s, int unit) {
+    return uint64_t(core::UnitRecordCount(s, unit)) * (unit == 23 || unit == 31 ? 2 : unit == 32 ? 4 : 8);
+  };
+  CoreState probe;
+  core::SetDimensionLimits(probe.limits, core::STANDARD_DIMENSION_LIMITS);
+  core::CopyFieldsPerKind(probe.store);
+  probe.store.TableItemCounts[core::TABLE_BUILDING] = 1;
+  probe.store.TableItemCounts[core::TABLE_FREL] = 5000;  // every unit of the elements past its limit
+  core::ComputeRecordStoreOffsets(probe);
+  const uint64_t b33 = bytesOf(probe.store, 33), b31 = bytesOf(probe.store, 31), b32 = bytesOf(probe.store, 32);
+  struct Case {
+    const char* name;
+    uint64_t room;
+    uint32_t copies;
+    std::vector<int> held;
+  };
+  const Case cases[] = {
+      {"no room", 0, core::kEveryStoreCopy, {}},
+      {"room for the maxima", b33, core::kEveryStoreCopy, {33}},
+      // Unit 32 comes before 31 but does not fit beside 33; the smaller 31 still does.
+      {"room for two", b33 + b31 + b32 / 2, core::kEveryStoreCopy, {33, 31}},
+      {"a unit asked no copy of", b33, ~core::StoreCopyBit(33), {31, 32, 23}},
+      {"room for all", uint64_t(1) << 40, core::kEveryStoreCopy, {23, 25, 31, 32, 33}},
+  };
+  for (const Case& c : cases) {
+    CoreState state;
+    state.limits = probe.limits;
+    state.store.FieldsPerKind = probe.store.FieldsPerKind;
+    state.store.TableItemCounts = probe.store.TableItemCounts;
+    state.store.wholeCopyBytes = c.room;
+    core::ComputeRecordStoreOffsets(state, c.copies);
+    const core::RecordStore& s = state.store;
+    const std::pair<int, size_t> copies[] = {{23, s.copy23.size()}, {25, s.copy25.size()}, {31, s.copy31.size()},
+                                             {32, s.copy32.size()}, {33, s.copy33.size()}};
+    for (const auto& [unit, size] : copies) {
+      const bool held = std::find(c.held.begin(), c.held.end(), unit) != c.held.end();
+      EXPECT_EQ(core::UnitIsCached(s, unit), held) << c.name << ", unit " << unit;
+      EXPECT_EQ(size, held ? size_t(core::UnitRecordCount(s, unit)) : 0u) << c.name << ", unit " << unit;
+    }
   }
 }
 

@@ -26,6 +26,31 @@
 
 namespace core {
 
+// Little-endian encoding of one value, for writers and readers that handle record images
+// themselves (inline: the history writes and the reader's block reads run them per value). On a
+// little-endian machine the bytes are the value's own.
+template <typename T>
+inline void EncodeLittle(T value, unsigned char* out) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(out, &value, sizeof value);
+  } else {
+    unsigned char bytes[sizeof value];
+    std::memcpy(bytes, &value, sizeof value);
+    for (size_t i = 0; i < sizeof value; ++i) out[i] = bytes[sizeof value - 1 - i];
+  }
+}
+template <typename T>
+inline T DecodeLittle(const unsigned char* in) {
+  T value;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&value, in, sizeof value);
+  } else {
+    unsigned char bytes[sizeof value];
+    for (size_t i = 0; i < sizeof value; ++i) bytes[i] = in[sizeof value - 1 - i];
+    std::memcpy(&value, bytes, sizeof value);
+  }
+  return value;
+}
 class FatalError : public std::runtime_error {
  public:
   FatalError(int unit, std::string path, const std::string& what);
@@ -53,12 +78,24 @@ enum class CloseStatus { kKeep, kDelete };
 // The memory the direct-access units may hold: the page size, all pages together and the pages
 // written but not yet on disk. Readers may hold a whole result file; a writer streams through a
 // few pages, the pages it wrote going out in blocks as it goes on (a small write-back budget
-// keeps it on the same few pages of memory rather than fresh ones).
+// keeps it on the same few pages of memory rather than fresh ones). A program that rewrites a
+// model's files every step sizes the budget to hold them (ModelFileBudget): then only what a
+// trim frees at a time, the pages used longest ago, goes out; 0 frees half the changed pages
+// (a quarter of all pages), as a streaming writer wants.
 struct FileMemoryBudget {
   size_t pageBytes = size_t(64) << 10;
   uint64_t residentBytes = uint64_t(1) << 30;
   uint64_t changedBytes = uint64_t(256) << 10;
+  uint64_t trimBytes = 0;
 };
+
+// The memory of the machine in bytes (0 when the system does not say).
+uint64_t MachineMemoryBytes();
+// A budget that holds `workingBytes` of files rewritten all along and streams `streamBytes` a
+// step through them: the working set, room for several steps of the stream, and a trim of a few
+// steps' worth; within half the machine's memory (`machineBytes`, 0 for no bound), beyond which
+// the files page through what there is.
+FileMemoryBudget WorkingSetBudget(uint64_t workingBytes, uint64_t streamBytes, uint64_t machineBytes);
 
 class FileUnits {
  public:
@@ -66,6 +103,11 @@ class FileUnits {
   ~FileUnits();
   FileUnits(const FileUnits&) = delete;
   FileUnits& operator=(const FileUnits&) = delete;
+
+  // A new budget for the pages from here on (the page size stays as it is); pages beyond it are
+  // written back and dropped at once.
+  void SetBudget(const FileMemoryBudget& budget);
+  const FileMemoryBudget& Budget() const { return budget_; }
 
   // Direct access, unformatted, record length in bytes, read and write. Opening a file that
   // another unit holds writes that unit's records back first, so the new unit reads them.
@@ -104,9 +146,15 @@ class FileUnits {
   // the end of the file, or never written inside it, reads as zero bytes.
   void ReadRecord(int unit, int64_t record, void* bytes);
   void WriteRecord(int unit, int64_t record, const void* bytes);
-  // Runs of `count` consecutive records from `first`, in one transfer (same rules as above).
+  // Runs of `count` consecutive records from `first`, in one transfer (same rules as above). The
+  // whole pages of a run go straight to the file, not through the pages in memory: a writer of
+  // blocks (the time histories of a step) writes them once and keeps no copy.
   void ReadRecords(int unit, int64_t first, int64_t count, void* bytes);
   void WriteRecords(int unit, int64_t first, int64_t count, const void* bytes);
+  // Zero records first .. first + count - 1: what WriteRecords of zero bytes does. Records at or
+  // past the end of the file only grow its length, as a hole would: their bytes reach the file
+  // when it is written back.
+  void WriteZeroRecords(int unit, int64_t first, int64_t count);
   // The same answer as ReadRecords, read straight from the file into `bytes` and kept nowhere,
   // for readers that take each slice of a large file once: pages stay for those who read again.
   // A run that touches records the unit holds unwritten goes through the pages.
@@ -139,16 +187,19 @@ class FileUnits {
   // The hold ends as a write would end it: the holder gives the held bytes back first.
   void GiveBackHeld(int unit);
 
-  int16_t ReadShort(int unit, int64_t record);
-  int32_t ReadLong(int unit, int64_t record);
-  float ReadFloat(int unit, int64_t record);
-  double ReadReal(int unit, int64_t record);
+  // The value gets and puts run once per record in the solver's inner loops: a record of a page
+  // held in memory (and, for a put, already changed) is a few instructions away, inline; any
+  // other goes the long way.
+  int16_t ReadShort(int unit, int64_t record) { return GetValue<int16_t>(unit, record); }
+  int32_t ReadLong(int unit, int64_t record) { return GetValue<int32_t>(unit, record); }
+  float ReadFloat(int unit, int64_t record) { return GetValue<float>(unit, record); }
+  double ReadReal(int unit, int64_t record) { return GetValue<double>(unit, record); }
   // A text record; bytes never written come back as blanks.
   std::string ReadText(int unit, int64_t record);
-  void WriteShort(int unit, int64_t record, int16_t value);
-  void WriteLong(int unit, int64_t record, int32_t value);
-  void WriteFloat(int unit, int64_t record, float value);
-  void WriteReal(int unit, int64_t record, double value);
+  void WriteShort(int unit, int64_t record, int16_t value) { PutValue(unit, record, value); }
+  void WriteLong(int unit, int64_t record, int32_t value) { PutValue(unit, record, value); }
+  void WriteFloat(int unit, int64_t record, float value) { PutValue(unit, record, value); }
+  void WriteReal(int unit, int64_t record, double value) { PutValue(unit, record, value); }
   // Writes the text cut or blank-padded to the record length.
   void WriteText(int unit, int64_t record, std::string_view text);
 
@@ -168,7 +219,50 @@ class FileUnits {
 
  private:
   struct Unit;
-  struct Page;
+  struct Page {
+    std::unique_ptr<unsigned char[]> bytes;  // null while the page is not held
+    size_t valid = 0;                        // bytes set from the start; the rest reads as zero
+    uint64_t used = 0;                       // the clock at its last use
+    bool changed = false;
+  };
+  // What the inline gets and puts read of a unit (the rest of it lies in Unit).
+  struct Paged {
+    int record_length = 0;  // 0 for a unit not opened for direct access
+    bool writable = false;
+    Holder* holder = nullptr;
+    std::vector<Page> pages;
+  };
+  // The bytes of a record of `width` bytes when they lie in a page held in memory, set, and (for
+  // a put) already changed and free of any hold; null otherwise.
+  unsigned char* Resident(int unit, int64_t record, int width, bool put) {
+    if (unit < 0 || unit >= static_cast<int>(fast_.size()) || record < 1) return nullptr;
+    Paged* u = fast_[static_cast<size_t>(unit)];
+    if (u == nullptr || u->record_length != width || (put && u->holder != nullptr)) return nullptr;
+    const uint64_t offset = static_cast<uint64_t>(record - 1) * static_cast<uint64_t>(width);
+    const uint64_t index = offset >> pageShift_;
+    if (index >= u->pages.size()) return nullptr;
+    Page& page = u->pages[index];
+    const size_t inside = static_cast<size_t>(offset & ((uint64_t(1) << pageShift_) - 1));
+    if (!page.bytes || inside + static_cast<size_t>(width) > page.valid || (put && !page.changed)) return nullptr;
+    page.used = ++clock_;
+    return page.bytes.get() + inside;
+  }
+  template <typename T>
+  T GetValue(int unit, int64_t record) {
+    if (const unsigned char* bytes = Resident(unit, record, sizeof(T), false)) return DecodeLittle<T>(bytes);
+    unsigned char b[sizeof(T)];
+    ReadValue(unit, record, sizeof(T), b);
+    return DecodeLittle<T>(b);
+  }
+  template <typename T>
+  void PutValue(int unit, int64_t record, T value) {
+    if (unsigned char* bytes = Resident(unit, record, sizeof(T), true)) return EncodeLittle(value, bytes);
+    unsigned char b[sizeof(T)];
+    EncodeLittle(value, b);
+    WriteValue(unit, record, sizeof(T), b);
+  }
+  void ReadValue(int unit, int64_t record, int width, unsigned char* bytes);
+  void WriteValue(int unit, int64_t record, int width, const unsigned char* bytes);
   Unit& Get(int unit, int kind) const;
   Unit& Valued(int unit, int width);
   void Register(std::unique_ptr<Unit> u);
@@ -180,6 +274,8 @@ class FileUnits {
   void GiveBackHeld(Unit& u);
   void Transfer(Unit& u, uint64_t offset, size_t n, void* read, const void* write);
   void WriteBack(Unit& u, uint64_t first, uint64_t last, bool release);
+  void WriteBackAll(Unit& u);
+  void WriteThrough(Unit& u, uint64_t offset, uint64_t n, const unsigned char* bytes);
   void Release(Unit& u, uint64_t index);
   void Trim(bool changedOnly);
   void Forget(std::map<int, std::unique_ptr<Unit>>::iterator it);
@@ -188,7 +284,7 @@ class FileUnits {
 
   FileMemoryBudget budget_;
   std::map<int, std::unique_ptr<Unit>> units_;
-  mutable std::array<Unit*, 128> fast_{};  // units 0-127 without the map search
+  std::array<Paged*, 128> fast_{};  // units 0-127 without the map search
   uint64_t resident_ = 0, changed_ = 0;   // pages
   uint64_t clock_ = 0;                    // page use order
   unsigned pageShift_ = 0;                // page size = 1 << pageShift_
@@ -220,31 +316,6 @@ class UnitGuard {
   int unit_;
 };
 
-// Little-endian encoding of one value, for writers and readers that handle record images
-// themselves (inline: the history writes and the reader's block reads run them per value). On a
-// little-endian machine the bytes are the value's own.
-template <typename T>
-inline void EncodeLittle(T value, unsigned char* out) {
-  if constexpr (std::endian::native == std::endian::little) {
-    std::memcpy(out, &value, sizeof value);
-  } else {
-    unsigned char bytes[sizeof value];
-    std::memcpy(bytes, &value, sizeof value);
-    for (size_t i = 0; i < sizeof value; ++i) out[i] = bytes[sizeof value - 1 - i];
-  }
-}
-template <typename T>
-inline T DecodeLittle(const unsigned char* in) {
-  T value;
-  if constexpr (std::endian::native == std::endian::little) {
-    std::memcpy(&value, in, sizeof value);
-  } else {
-    unsigned char bytes[sizeof value];
-    for (size_t i = 0; i < sizeof value; ++i) bytes[i] = in[sizeof value - 1 - i];
-    std::memcpy(&value, bytes, sizeof value);
-  }
-  return value;
-}
 inline void EncodeShort(int16_t value, unsigned char* out) { EncodeLittle(value, out); }
 inline void EncodeLong(int32_t value, unsigned char* out) { EncodeLittle(value, out); }
 inline void EncodeFloat(float value, unsigned char* out) { EncodeLittle(value, out); }

@@ -44,6 +44,10 @@ void ZeroFillUnit(CoreState& state, int unit);
 // File name and record length of a store or result unit.
 const char* StoreUnitFileName(int unit);
 int StoreUnitRecordLength(int unit);
+// The file units' budget for a run over this model (WorkingSetBudget): the store and result
+// files that no in-memory copy holds, rewritten all along, and one output step of the time
+// histories streamed past them.
+FileMemoryBudget ModelFileBudget(const RecordStore& store, uint64_t machineBytes);
 
 // The floor-element incidence matrix Q (leading dimension DimensionLimits(1), column-major,
 // Q(i, j) at q[(i-1) + (j-1)*ld]). Elements with a direction code outside 1-4 are rejected:

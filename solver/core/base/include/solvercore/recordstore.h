@@ -26,8 +26,9 @@ PositionMapLayout ComputePositionMapLayout(const DimensionLimits& limits);
 inline constexpr uint32_t kEveryStoreCopy = ~uint32_t(0);
 constexpr uint32_t StoreCopyBit(int unit) { return uint32_t(1) << (unit - 20); }
 // START and SIZE of every unit from the limits, the field table and the item counts; sizes the
-// in-memory copies of the units within their limits (all zero). Only the copies named in
-// `copies` are sized: a unit whose copy stays empty is read and written through its file.
+// in-memory copies of the units within their limits (all zero), and of those beyond them that
+// fit in the store's wholeCopyBytes. Only the copies named in `copies` are sized: a unit whose
+// copy stays empty is read and written through its file.
 void ComputeRecordStoreOffsets(CoreState& state, uint32_t copies = kEveryStoreCopy);
 // Reads the position map from the open header file (unit 20).
 void ReadPositionMap(CoreState& state);
@@ -38,7 +39,8 @@ int32_t FieldsOf(const RecordStore& store, int unit, int kind);
 int32_t UnitRecordCount(const RecordStore& store, int unit);
 // The in-memory limit of a unit in records (0 for units never held in memory).
 int32_t UnitCacheLimit(int unit);
-// True while the unit's values live in its in-memory copy.
+// True while the unit's values live in its in-memory copy: SIZE within the unit's limit, or the
+// unit held whole beyond it.
 bool UnitIsCached(const RecordStore& store, int unit);
 
 // ---- Arithmetic ---------------------------------------------------------------------------------

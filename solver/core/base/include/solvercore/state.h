@@ -115,7 +115,11 @@ struct RecordStore {
   PositionMapLayout layout;
   std::vector<int32_t> PositionMap;  // MAP(1..N), element 0 unused
 
-  // In-memory copies, element r - 1 = record r; used while the unit's SIZE is within its limit.
+  // In-memory copies, element r - 1 = record r; used while the unit's SIZE is within its limit,
+  // or beyond it for the units in wholeCopies: a program that rewrites the files all along holds
+  // them whole where they fit in wholeCopyBytes (0: the limits alone), results first.
+  uint64_t wholeCopyBytes = 0;
+  uint32_t wholeCopies = 0;  // bit (unit - 20), set by ComputeRecordStoreOffsets
   std::vector<int16_t> copy23, copy31;
   std::vector<int32_t> copy32;
   std::vector<double> copy25, copy26, copy33, copy34;
