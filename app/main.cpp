@@ -14,8 +14,10 @@
 #include "Velkora08App.h"
 #include "Velkora08Doc.h"
 #include "platform/encoding.h"
+#include "platform/file.h"
 #include "platform/message.h"
 #include "platform/path.h"
+#include "platform/ui/desktoplocale.h"
 #include "platform/ui/fileprofile.h"
 #include "platform/ui/handlers.h"
 
@@ -44,6 +46,11 @@ class VelkoraWxApp : public wxApp {
     plat::SetProfileStore(profile_.get());
     plat::ui::DesktopOptions options;
     options.caption = kApplicationTitle;
+    // The engineer's guide answers every help request: it is the one manual installed.
+    std::string folder, file;
+    plat::SplitPath(programPath_, folder, file);
+    options.manual_folder = plat::JoinPath(folder, kManualFolder);
+    options.default_page = kManualPage;
     handlers_ = std::make_unique<plat::ui::DesktopHandlers>(options);
     plat::SetUi(&ui_);
 
@@ -54,6 +61,19 @@ class VelkoraWxApp : public wxApp {
     ui_.SetFrame(app_->GetMainFrame());
     if (!openPath_.empty()) CallAfter([this] { OpenGiven(); });
     return true;
+  }
+
+  // The last net under every window's handlers (the main frame's commands have their own): a
+  // failure is told and the program goes on.
+  bool OnExceptionInMainLoop() override {
+    try {
+      throw;
+    } catch (const std::exception& e) {
+      plat::ReportError(e);
+      return true;
+    } catch (...) {
+      return wxApp::OnExceptionInMainLoop();
+    }
   }
 
   int OnExit() override {
@@ -96,6 +116,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "Velkora: the path %s cannot be used\n", argv[1]);
     return 2;
   }
+  // The toolkit's own texts (file choosers) in the program's language where the system can.
+  plat::ui::PreferJapaneseMessages();
   wxApp::SetInstance(new VelkoraWxApp(ProgramPath(argv[0]), openPath));
   if (!wxEntryStart(argc, argv)) {
     std::fprintf(stderr, "Velkora: no display can be opened\n");

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The suite's main job, run from the install folder given as $1. With a display, the desktop
-# program Velkora starts from the install folder with the example building open. Without one,
+# program Velkora starts from the install folder with the engineer's copy of the example
+# building open. Without one,
 # the analysis chain runs on the example building under the 1940 El Centro record, as the
 # analysis run of the desktop program does it: control files in the solver folder, then the
 # pre-check, the eigenvalue analysis, the response analysis and the CSV export; it prints where
@@ -8,10 +9,19 @@
 set -euo pipefail
 install_dir=$(cd "${1:?install folder}" && pwd)
 
+# The engineer's own copy of the example data set, made on the first start and never
+# overwritten: edits to it survive the next build and the next `make run`.
+user_examples="${XDG_DATA_HOME:-$HOME/.local/share}/Velkora/examples"
+if [ ! -e "$user_examples/shear3/shear3.vkpd" ]; then
+  mkdir -p "$user_examples"
+  cp -R "$install_dir/examples/projects/shear3" "$user_examples/"
+  echo "The example data set was copied to $user_examples/shear3."
+fi
+
 # Velkora ends with status 3 when it cannot open the display.
 if [ -n "${DISPLAY:-}" ]; then
   set +e
-  "$install_dir/Velkora" "$install_dir/examples/projects/shear3/shear3.vkpd"
+  "$install_dir/Velkora" "$user_examples/shear3/shear3.vkpd"
   status=$?
   set -e
   [ "$status" -eq 3 ] || exit "$status"

@@ -1,17 +1,25 @@
 #include "AnalysisRun.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "CoreText.h"
 #include "DocHost.h"
+#include "InputChecks.h"
 #include "Kinovar.h"
 #include "Lodric.h"
 #include "Morrant.h"
+#include "PreCheckErrors.h"
 #include "Tabbrel.h"
 #include "Velkora08Doc.h"
+#include "platform/encoding.h"
+#include "platform/file.h"
 #include "platform/message.h"
 #include "platform/path.h"
 #include "platform/textfile.h"
 #include "platform/uiservices.h"
 #include "solvercore/filenames.h"
+#include "solvercore/fileunits.h"
 
 namespace {
 
@@ -33,6 +41,46 @@ int ProfileFlag(CAppServices& app, const char* key) {
   for (size_t i = text[0] == '-' ? 1 : 0; i < text.size(); ++i)
     if (text[i] < '0' || text[i] > '9') return 0;
   return plat::AtoI(text) != 0 ? 1 : 0;
+}
+
+// A direction of a case that names no wave.
+constexpr const char* kNoWave = "指定しない";
+
+// What each solver program does, as the engineer knows it.
+std::string ProgramTask(const std::string& program) {
+  if (program == kPreCheckProgram) return "プレチェック（" + program + "）";
+  if (program == kEigenProgram) return "固有値解析（" + program + "）";
+  if (program == kResponseProgram) return "応答解析（" + program + "）";
+  return program;
+}
+
+// A line the solver programs write on their standard error, in Japanese where it names what
+// stopped: the response program's analysis case by the waves of its directions.
+std::string SolverLine(const std::string& written, CVK08Data* model) {
+  // The programs' own words start with ASCII: the leading blanks and the words can be compared
+  // as bytes.
+  std::string line = written.substr(std::min(written.find_first_not_of(' '), written.size()));
+  int caseNumber = 0, consumed = 0;
+  if (std::sscanf(line.c_str(), "Case %d is stopped: %n", &caseNumber, &consumed) == 1 && consumed > 0) {
+    char waves[512] = {};
+    if (model) GetVK08WaveName(model, caseNumber - 1, waves, sizeof waves);
+    // The waves of a case, one "[X]name" line per direction (line ends are never trail bytes);
+    // directions without a wave are left out.
+    std::string shown;
+    const std::string all = waves;
+    for (size_t at = 0; at < all.size();) {
+      size_t end = all.find('\n', at);
+      if (end == std::string::npos) end = all.size();
+      const std::string direction = all.substr(at, end - at);
+      if (direction.size() > 3 && direction.substr(3) != kNoWave) shown += (shown.empty() ? "" : " ") + direction;
+      at = end + 1;
+    }
+    return plat::Format("解析ケース%d%sを中止しました: %s", caseNumber,
+                        shown.empty() ? "" : ("（" + shown + "）").c_str(), line.c_str() + consumed);
+  }
+  const std::string stopped = std::string(core::RUN_STOPPED_MESSAGE) + ": ";
+  if (line.compare(0, stopped.size(), stopped) == 0) return "解析を中止しました: " + line.substr(stopped.size());
+  return line;
 }
 
 void ShowStep(const char* text) {
@@ -70,6 +118,72 @@ int CResultExporters::WriteCsvTables(const std::string& folder) {
   return CsvMakeStart(eigen.c_str(), response.c_str(), input.c_str(), folder.c_str());
 }
 
+std::string DescribeSolverFailure(const std::string& program, const ProgramRunResult& result, CVK08Data* model) {
+  ProgramRunResult told = result;
+  told.errorTail.clear();
+  for (size_t at = 0; at < result.errorTail.size();) {
+    size_t end = result.errorTail.find('\n', at);
+    if (end == std::string::npos) end = result.errorTail.size();
+    told.errorTail += (told.errorTail.empty() ? "" : "\n") + SolverLine(result.errorTail.substr(at, end - at), model);
+    at = end + 1;
+  }
+  return DescribeProgramFailure(ProgramTask(program), told);
+}
+
+namespace {
+
+constexpr const char* kSetAside = "~";
+
+// A CSV table the exporter writes at the top of an analysis folder: "固有.csv", "入力.csv" and
+// "応答" with the group number ("%2d") before ".csv". Other files there are the engineer's.
+bool IsTopTable(const std::string& name) {
+  constexpr std::string_view csv = ".csv", response = "応答";
+  if (name == "固有.csv" || name == "入力.csv") return true;
+  // Whole CP932 characters before the number: bytes compared from the start cannot end inside one.
+  if (name.size() < response.size() + 2 + csv.size() || name.compare(0, response.size(), response) != 0 ||
+      name.compare(name.size() - csv.size(), csv.size(), csv) != 0)
+    return false;
+  const std::string number = name.substr(response.size(), name.size() - response.size() - csv.size());
+  for (size_t i = 0; i < number.size(); ++i)
+    if (!(number[i] >= '0' && number[i] <= '9') && !(i == 0 && number[i] == ' ')) return false;
+  return true;
+}
+
+// A history folder of the exporter: "History(n)".
+bool IsHistoryFolder(const std::string& name) {
+  constexpr std::string_view head = "History(";
+  if (name.size() <= head.size() + 1 || name.compare(0, head.size(), head) != 0 || name.back() != ')') return false;
+  for (size_t i = head.size(); i + 1 < name.size(); ++i)
+    if (name[i] < '0' || name[i] > '9') return false;
+  return true;
+}
+
+}  // namespace
+
+CPreviousTables::CPreviousTables(const std::string& folder) {
+  std::vector<std::string> tables;
+  for (const std::string& entry : plat::ListDirectory(folder)) {
+    const std::string path = plat::JoinPath(folder, entry);
+    if (IsTopTable(entry) && plat::FileExists(path)) {
+      tables.push_back(path);
+    } else if (IsHistoryFolder(entry) && plat::DirectoryExists(path)) {
+      for (const std::string& file : plat::ListDirectory(path))
+        if (plat::HasExtensionNoCase(file, ".csv") && plat::FileExists(plat::JoinPath(path, file)))
+          tables.push_back(plat::JoinPath(path, file));
+    }
+  }
+  for (const std::string& table : tables) {
+    const std::string aside = table + kSetAside;
+    // One the export cannot set aside must not stay as if it were this run's either.
+    if (plat::RenameFile(table, aside)) aside_.push_back(aside);
+    else plat::RemoveFile(table);
+  }
+}
+
+CPreviousTables::~CPreviousTables() {
+  for (const std::string& aside : aside_) plat::RemoveFile(aside);
+}
+
 std::vector<std::string> PreCheckErrorLines(const std::vector<std::string>& report) {
   if (report.empty()) return {};
   return std::vector<std::string>(report.begin(), report.end() - 1);
@@ -85,6 +199,27 @@ CAnalysisRun::End CAnalysisRun::Run(CVelkora08Doc* doc) {
   // No command and no closing of the window until the run is over.
   plat::BusyScope busy;
   WaitScope wait;
+  // The status line tells how this run ended, never what the last one said.
+  plat::Ui().SetStatusText("");
+  End end;
+  try {
+    end = RunSteps(doc);
+  } catch (const std::exception& e) {
+    plat::ReportError(e);
+    end = End::kFailed;
+  }
+  switch (end) {
+    case End::kDone: plat::Ui().SetStatusText("解析が終了しました"); break;
+    case End::kCancelled: plat::Ui().SetStatusText("解析を中止しました"); break;
+    case End::kNoDocument:
+    case End::kNotSaved:
+    case End::kDialogCancelled: break;
+    default: plat::Ui().SetStatusText("解析に失敗しました"); break;
+  }
+  return end;
+}
+
+CAnalysisRun::End CAnalysisRun::RunSteps(CVelkora08Doc* doc) {
   plat::Ui().ShowWait("解析準備", false);
   if (!doc || !doc->GetModel()) return End::kNoDocument;
   if (doc->QuerySaveModified() == 1) {
@@ -102,6 +237,12 @@ CAnalysisRun::End CAnalysisRun::Run(CVelkora08Doc* doc) {
     return End::kNotSaved;
   }
   doc->CheckIsolationSolverInput();
+  // What the pre-check would refuse and the editors can tell is named with its editor and row
+  // before anything is written or run.
+  if (const std::vector<std::string> refusals = ModelRefusals(doc->GetModel()); !refusals.empty()) {
+    dialogs_.ShowCalcError(refusals);
+    return End::kModelRefused;
+  }
   if (doc->WriteSolverInput("", "") != 1) {
     Message("mavファイルの作成に失敗しました。");
     return End::kSolverInputFailed;
@@ -128,8 +269,6 @@ CAnalysisRun::End CAnalysisRun::Run(CVelkora08Doc* doc) {
     DeleteVK08CalcFile(folder.c_str());
     end = RunPrograms(*doc, folder, setting);
   }
-  if (end == End::kDone) plat::Ui().SetStatusText("解析が終了しました");
-  if (end == End::kCancelled) plat::Ui().SetStatusText("解析を中止しました");
   return end;
 }
 
@@ -181,16 +320,17 @@ CAnalysisRun::End CAnalysisRun::RunCases(CVelkora08Doc& doc, const CalcSetting& 
   return End::kDone;
 }
 
-CAnalysisRun::End CAnalysisRun::CheckProgram(const char* program, const ProgramRunResult& result) {
+CAnalysisRun::End CAnalysisRun::CheckProgram(const char* program, const ProgramRunResult& result, CVK08Data* model) {
   if (result.Succeeded()) return End::kDone;
   if (result.cancelled) return End::kCancelled;
-  Message(DescribeProgramFailure(program, result), plat::kMbOk | plat::kMbIconError);
+  Message(DescribeSolverFailure(program, result, model), plat::kMbOk | plat::kMbIconError);
   return End::kProgramFailed;
 }
 
 CAnalysisRun::End CAnalysisRun::RunPrograms(CVelkora08Doc& doc, const std::string& folder,
                                             const CalcSetting& setting) {
   CVK08Data* model = doc.GetModel();
+  CPreviousTables previous(folder);
   // A report left from an earlier run must never pass for this run's.
   const std::string report = plat::JoinPath(folder, core::PRECHECK_REPORT_FILE_NAME);
   plat::RemoveFile(report);
@@ -201,37 +341,51 @@ CAnalysisRun::End CAnalysisRun::RunPrograms(CVelkora08Doc& doc, const std::strin
   }
 
   ProgramRunResult preCheck = runner_.Run(kPreCheckProgram, "", model);
-  if (!preCheck.started || preCheck.cancelled || preCheck.signal != 0) return CheckProgram(kPreCheckProgram, preCheck);
+  if (!preCheck.started || preCheck.cancelled || preCheck.signal != 0)
+    return CheckProgram(kPreCheckProgram, preCheck, model);
   // The pre-check ends with an exit code other than 0 when it found errors: its report says which.
   if (doc.ReadPreCheckFile(report) != 1) {
     const std::vector<std::string>& lines = doc.GetPreCheckMessages();
     if (lines.size() >= 2) {
-      dialogs_.ShowCalcError(PreCheckErrorLines(lines));
+      // Each line with the input line it names and the editor where that value is changed.
+      const std::vector<std::string> errors = PreCheckErrorLines(lines);
+      const std::string input = plat::JoinPath(folder, doc.GetDataName() + ".mav13");
+      dialogs_.ShowCalcError(DescribePreCheckErrors(errors, ReadNamedInputLines(input, errors)));
       return End::kPreCheckErrors;
     }
     std::string text = plat::Format("[%s]\nプレチェックの結果がありません。", report.c_str());
-    std::string why = DescribeProgramFailure(kPreCheckProgram, preCheck);
+    std::string why = DescribeSolverFailure(kPreCheckProgram, preCheck, model);
     if (!why.empty()) text += "\n" + why;
     Message(text, plat::kMbOk | plat::kMbIconError);
     return End::kProgramFailed;
   }
-  if (End end = CheckProgram(kPreCheckProgram, preCheck); end != End::kDone) return end;
+  if (End end = CheckProgram(kPreCheckProgram, preCheck, model); end != End::kDone) return end;
 
-  if (End end = CheckProgram(kEigenProgram, runner_.Run(kEigenProgram, "", model)); end != End::kDone) return end;
+  const ProgramRunResult eigen = runner_.Run(kEigenProgram, "", model);
+  if (End end = CheckProgram(kEigenProgram, eigen, model); end != End::kDone) return end;
   if (setting.level != 1) return End::kDone;
 
   plat::Ui().SetStatusText("応答解析...");
-  if (End end = CheckProgram(kResponseProgram, runner_.Run(kResponseProgram, folder, model)); end != End::kDone)
-    return end;
+  const ProgramRunResult response = runner_.Run(kResponseProgram, folder, model);
+  if (End end = CheckProgram(kResponseProgram, response, model); end != End::kDone) return end;
 
   // The exporters read the results through the control files of the current folder, which the
-  // runner left at the solver folder. Their failures are told by their own messages.
+  // runner left at the solver folder. A failed export fails the run: its files are not the run's.
   plat::Ui().ShowWait("解析終了処理中…", false);
   ShowStep("アニメータファイル作成...");
-  exporters_.WriteAnimationFiles(folder, doc.GetDataName());
+  End end = End::kDone;
+  const int animation = exporters_.WriteAnimationFiles(folder, doc.GetDataName());
+  if (animation != KINOVAR_OK && animation != KINOVAR_WAVE_SKIPPED) {
+    // These two the exporter tells itself.
+    if (animation != KINOVAR_INCOMPLETE_RUN && animation != KINOVAR_RESULT_FILE)
+      Message(plat::Format("[%s]\nアニメーションファイルの作成に失敗しました。(%d)", folder.c_str(), animation),
+              plat::kMbOk | plat::kMbIconError);
+    end = End::kExportFailed;
+  }
   if (setting.csv) {
     ShowStep("CSVファイル作成...");
-    exporters_.WriteCsvTables(folder);
+    // The exporter tells its failure itself.
+    if (exporters_.WriteCsvTables(folder) != 0) end = End::kExportFailed;
   }
-  return End::kDone;
+  return end;
 }

@@ -16,6 +16,7 @@
 
 class CAppServices;
 class CVelkora08Doc;
+class CVK08Data;
 
 // Profile section and keys of the case choice of the run dialog.
 constexpr const char* kProfileSectionCalcDialog = "CALCDLG";
@@ -53,7 +54,8 @@ class CAnalysisDialogs {
   // The run dialog, `setting` filled in: true on OK with the choices in `setting`. A click on
   // a case box keeps the case choice in the profile at once (CalcSetting::SaveCases).
   virtual bool ShowCalcSet(CalcSetting& setting) = 0;
-  // The error dialog ("エラー") listing the pre-check's messages.
+  // The error dialog ("エラー") listing the pre-check's messages, or the values of the model
+  // refused before the programs run.
   virtual void ShowCalcError(const std::vector<std::string>& messages) = 0;
 };
 
@@ -66,6 +68,25 @@ class CResultExporters {
   virtual int WriteCsvTables(const std::string& folder);
 };
 
+// Why a solver program did not end well, in Japanese: what it does and how it ended, then the
+// last lines it wrote, the stopped analysis case named by its waves. "" when it ended well.
+std::string DescribeSolverFailure(const std::string& program, const ProgramRunResult& result, CVK08Data* model);
+
+// The CSV tables an export writes into an analysis folder: the eigenvalue, response and input
+// tables beside it and the files of its history folders. Made aside ("{name}~", the form the
+// exporter writes over again) when a run starts, so that no table of an earlier run passes
+// for this run's; what the run's export did not take up again is removed when it ends.
+class CPreviousTables {
+ public:
+  explicit CPreviousTables(const std::string& folder);
+  ~CPreviousTables();
+  CPreviousTables(const CPreviousTables&) = delete;
+  CPreviousTables& operator=(const CPreviousTables&) = delete;
+
+ private:
+  std::vector<std::string> aside_;  // paths of the tables made aside
+};
+
 // The lines of a pre-check report the error dialog lists: all but the closing summary line.
 std::vector<std::string> PreCheckErrorLines(const std::vector<std::string>& report);
 
@@ -75,12 +96,15 @@ class CAnalysisRun {
     kNoDocument,
     kNotSaved,          // the save question was cancelled, or the data set has no folder yet
     kPathTooLong,
+    kModelRefused,      // the error dialog named values of the model no solver program takes
     kSolverInputFailed,
     kWaveFilesFailed,
     kControlFilesFailed,
     kDialogCancelled,
     kPreCheckErrors,    // the error dialog was shown
     kProgramFailed,     // a program did not start, ended abnormally or left no report
+    kExportFailed,      // an exporter did not write its files (it or the run said why)
+    kFailed,            // an unexpected failure (out of memory, a file error) was reported
     kCancelled,         // the engineer pressed Cancel
     kDone,
   };
@@ -88,16 +112,18 @@ class CAnalysisRun {
   // `exporters` null: the exporter libraries themselves.
   CAnalysisRun(CAppServices& app, CAnalysisDialogs& dialogs, CResultExporters* exporters = nullptr);
 
+  // Never throws: a failure is a message and an end.
   End Run(CVelkora08Doc* doc);
 
  private:
+  End RunSteps(CVelkora08Doc* doc);
   // VELKORA5.KX5 and VELKWAVE.KX5 in the solver folder; false after the message.
   bool WriteControlFiles(const std::string& analysisFolder, const std::string& dataName);
   End RunCases(CVelkora08Doc& doc, const CalcSetting& setting);
   // The three programs and the exporters for one analysis folder.
   End RunPrograms(CVelkora08Doc& doc, const std::string& folder, const CalcSetting& setting);
   // Ends the run when `result` is not a good end of `program`; kDone otherwise.
-  End CheckProgram(const char* program, const ProgramRunResult& result);
+  End CheckProgram(const char* program, const ProgramRunResult& result, CVK08Data* model);
 
   CAppServices& app_;
   CAnalysisDialogs& dialogs_;

@@ -250,8 +250,12 @@ int CCommand::Register() {
 int CCommand::Undo(const std::string& redoPath) {
   if (!redoFile_.empty()) plat::RemoveFile(redoFile_);
   redoFile_ = redoPath;
-  SaveSnapshot(redoFile_);
-  return LoadSnapshot(undoFile_);
+  // Without the state after the edit the undo could not be redone; without the state before
+  // it nothing is undone. Either way the model keeps its part and no redo file is left.
+  if (SaveSnapshot(redoFile_) == 1 && LoadSnapshot(undoFile_) == 1) return 1;
+  plat::RemoveFile(redoFile_);
+  redoFile_.clear();
+  return 0;
 }
 
 int CCommand::Redo() { return redoFile_.empty() ? 0 : LoadSnapshot(redoFile_); }

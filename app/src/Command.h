@@ -25,7 +25,7 @@ class CCommand {
   virtual int LoadSnapshot(const std::string& path);
   virtual int SaveSnapshot(const std::string& path);
   // Saves the part as it is now into `redoPath`, then brings back the state before the edit.
-  // 1 when the part was restored.
+  // 1 when the part was restored; 0 when either snapshot failed: the model is unchanged.
   virtual int Undo(const std::string& redoPath);
   // Saves the part before the edit and joins the store. 1 when the undo snapshot was written;
   // 0 when it was not: the failure is reported and the command joins the store as its base,

@@ -6,6 +6,7 @@
 
 #include "Lodric.h"
 #include "platform/message.h"
+#include "platform/textfile.h"
 
 namespace coretext {
 
@@ -18,6 +19,14 @@ inline std::string StrData(const CData2* record, int index, int size = 1024) {
 
 inline int Message(const std::string& text, unsigned style = plat::kMbOk) {
   return plat::MessageBox(nullptr, text, "", style);
+}
+
+// The text with, on a line of its own, why the last text file read on this thread was refused
+// or not read whole (a library reports only that it failed). Clear the reader's problem with
+// plat::ClearTextReadProblem before the call whose failure this explains.
+inline std::string WithReadProblem(const std::string& text) {
+  const std::string problem = plat::LastTextReadProblem();
+  return problem.empty() ? text : text + "\n" + problem;
 }
 
 }  // namespace coretext

@@ -17,6 +17,7 @@ namespace {
 
 using coretext::Message;
 using coretext::StrData;
+using coretext::WithReadProblem;
 
 // RAII for the wait box around a read.
 class WaitBox {
@@ -49,15 +50,21 @@ int CVelkora08Doc::WriteSolverInput(const std::string& folder, const std::string
   // success only when every step of the composition succeeded.
   if (WriteVK08MavFile(model_, mav.c_str(), 0) != 1) return 0;
   bool ok = plat::CopyFile(mav, mav13, true);
+  // An appended file is read only when it is a file within the text bounds; the message says
+  // why one was refused.
+  plat::ClearTextReadProblem();
   if (ok && !restFile.empty() && AddVK08MavFile(mav13.c_str(), restFile.c_str()) != 0) {
-    Message(plat::Format("合成するmavファイルにエラーがありました-3\n%s\n%s", mav13.c_str(), restFile.c_str()));
+    Message(WithReadProblem(
+        plat::Format("合成するmavファイルにエラーがありました-3\n%s\n%s", mav13.c_str(), restFile.c_str())));
     ok = false;
   }
   CData2* base = AsCData2(GetVK08BaseData(model_));
   if (ok && base && GetCData2LongData(base, 2) == 1) {
     std::string merge = StrData(base, 3, 260);
+    plat::ClearTextReadProblem();
     if (AddVK08MavFile(mav13.c_str(), merge.c_str()) != 0) {
-      Message(plat::Format("合成するmavファイルにエラーがありました-2\n%s\n%s", mav13.c_str(), merge.c_str()));
+      Message(WithReadProblem(
+          plat::Format("合成するmavファイルにエラーがありました-2\n%s\n%s", mav13.c_str(), merge.c_str())));
       ok = false;
     } else if (AddVK08MavFileString(mav13.c_str(), "*End") != 0) {
       Message(plat::Format("合成するmavファイルにエラーがありました-1\n%s\n%s", mav13.c_str(), merge.c_str()));
@@ -72,6 +79,7 @@ int CVelkora08Doc::ReadMavFile(const std::string& path, int mode, int flags, CVK
   CVK08Data* model = into ? into : model_;
   if (!model) return 0;
   WaitBox wait(frame_, plat::Format("Read:[%s]", path.c_str()));
+  plat::ClearTextReadProblem();
   return ReadVK08MavFile(model, path.c_str(), mode, flags);
 }
 
@@ -81,6 +89,7 @@ int CVelkora08Doc::ReadRestDataFile(const std::string& path, int option, int cas
   int read = 0;
   {
     WaitBox wait(frame_, plat::Format("Read:[%s]", path.c_str()));
+    plat::ClearTextReadProblem();
     read = ReadVK08MavRestFile(model, path.c_str(), option);
   }
   // The grids name the case whose data the table holds: it changes only when the case was read.
@@ -170,6 +179,7 @@ int CVelkora08Doc::ReadPreCheckFile(const std::string& path) {
   if (!reader.Open(path)) return 0;
   std::string line;
   while (reader.ReadLine(line)) preCheck_.push_back(line);
+  if (reader.Failed()) return 0;
   // The report ends with its summary line: no line at all means the pre-check did not finish.
   return preCheck_.size() == 1 ? 1 : 0;
 }

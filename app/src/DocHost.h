@@ -30,6 +30,10 @@ class CAppServices {
 
   // Item `item` of settings table `table` (a file name relative to the install folder), "" when absent.
   virtual std::string GetSettingString(int table, int item) = 0;
+  // The file that item `item` of settings table `table` names in the install folder (the folder
+  // itself when the item is absent); "" after a message when the item is not a relative name
+  // inside the folder.
+  std::string GetSettingFilePath(int table, int item);
   virtual std::string GetInstallFolder() = 0;
   // Where the undo and redo snapshots live.
   virtual std::string GetUndoFolder() = 0;

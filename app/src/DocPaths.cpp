@@ -40,6 +40,19 @@ bool IsPlainFileName(std::string_view name) {
   return Separators(name).empty();
 }
 
+bool IsRelativePathInside(std::string_view path) {
+  size_t start = 0;
+  std::vector<size_t> seps = Separators(path);
+  seps.push_back(path.size());
+  for (size_t at : seps) {
+    std::string_view part = path.substr(start, at - start);
+    // A colon never stands in a trail byte: "C:" is a drive, never a name inside the folder.
+    if (!IsPlainFileName(part) || part.find(':') != std::string_view::npos) return false;
+    start = at + 1;
+  }
+  return true;
+}
+
 std::string ShortTitlePath(std::string_view path) {
   constexpr size_t kWhole = 50;
   if (path.size() <= kWhole) return std::string(path);

@@ -60,7 +60,8 @@ void CVelkora08Doc::UpdateModel(CUpdateSender* sender, CVK08Data* copy, int kind
       break;
   }
   if (made && copy) made->CopyPart(copy, model_, 0);
-  modified_ = true;
+  // A window that closed changed nothing: a data set only looked at asks for no save.
+  if (kind != UPDATE_WINDOW_CLOSED) modified_ = true;
 
   UpdateAllViews(sender, kind, command);
   if (frame_)
@@ -83,12 +84,6 @@ void CVelkora08Doc::Undo(CUpdateSender* sender) {
 
 void CVelkora08Doc::Redo(CUpdateSender* sender) {
   if (!undo_) return;
-  CCommand* command = undo_->NextRedo();
-  if (command) {
-    command->SetModel(model_);
-    command->Redo();
-  } else {
-    plat::MessageBox(nullptr, "Redoに失敗しました", "", plat::kMbOk);
-  }
+  CCommand* command = undo_->Redo(model_);
   UpdateModel(sender, model_, UPDATE_REDO, -1, -1, -1, 0, command);
 }

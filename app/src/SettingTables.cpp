@@ -1,9 +1,13 @@
 #include "SettingTables.h"
 
+#include "DocHost.h"
+#include "DocPaths.h"
 #include "Lodric.h"
 #include "Pakrell.h"
 #include "platform/folders.h"
+#include "platform/message.h"
 #include "platform/path.h"
+#include "platform/textfile.h"
 
 CSettingTables::CSettingTables() : tree_(CreateCData2Ext()) {}
 
@@ -32,4 +36,17 @@ int UnpackSettingArchive(const std::string& installFolder, const std::string& pa
   if (plat::DirectoryExists(data)) plat::EmptyFolder(data);
   std::string archive = plat::JoinPath(installFolder, kSettingArchiveName);
   return DoPakrellDecompress(archive.c_str(), installFolder.c_str(), password.c_str());
+}
+
+std::string CAppServices::GetSettingFilePath(int table, int item) {
+  const std::string name = GetSettingString(table, item);
+  // The tables come from a file: an item must not lead the program to read outside its folder.
+  // An absent one leaves the folder itself, which no reader takes for a file.
+  if (!name.empty() && !docpath::IsRelativePathInside(name)) {
+    plat::MessageBox(nullptr,
+                     plat::Format("設定ファイルの項目 %s はインストールフォルダ内のファイル名ではありません。", name.c_str()),
+                     "", plat::kMbOk | plat::kMbIconError);
+    return {};
+  }
+  return plat::JoinPath(GetInstallFolder(), name);
 }

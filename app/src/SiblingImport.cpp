@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "CoreText.h"
 #include "DocHost.h"
 #include "DocPaths.h"
 #include "Lodric.h"
@@ -14,6 +15,7 @@
 #include "platform/folders.h"
 #include "platform/message.h"
 #include "platform/path.h"
+#include "platform/textfile.h"
 #include "platform/uiservices.h"
 
 namespace {
@@ -38,7 +40,11 @@ constexpr int kImportUpdateFlags = UPDATE_FLAG_TREE | 0x10;
 
 constexpr const char* kCases[] = {"N", "S", "H"};
 
-void Message(const char* text) { plat::MessageBox(nullptr, text, "", plat::kMbOk); }
+void Message(const std::string& text) { plat::MessageBox(nullptr, text, "", plat::kMbOk); }
+
+// A read that failed, with the reader's reason when a file was refused or not read whole.
+const char* const kMavReadFailed = "MAVファイルの読み込みに失敗しました";
+const char* const kRestReadFailed = "Restファイルの読み込みに失敗しました";
 
 struct RecordDeleter {
   void operator()(CData2* record) const { DeleteCData2(record); }
@@ -75,8 +81,8 @@ bool ChooseFile(CAppServices* app, const FileChoice& choice, std::string& path) 
 }
 
 // New data that a later step could not complete goes again, after `message` ("" none).
-void Abandon(CImportHost& host, CVelkora08Doc* doc, const char* message) {
-  if (*message) Message(message);
+void Abandon(CImportHost& host, CVelkora08Doc* doc, const std::string& message) {
+  if (!message.empty()) Message(message);
   host.CloseDocument(doc);
 }
 
@@ -113,6 +119,22 @@ void CopyCaseFiles(const Source& source, const std::string& folder) {
     plat::CreateDirectories(caseFolder);
     plat::CopyFile(source.Rest(c), plat::JoinPath(caseFolder, std::string(c) + "-RestData.mav"), true);
   }
+}
+
+// What the read could not keep goes to the engineer, never silently: the lines themselves (the
+// first of them when there are many), also written to the model log.
+void ReportNotKept(CVelkora08Doc* doc) {
+  const int count = GetVK08MavNotKeptNum(doc->GetModel());
+  if (count <= 0) return;
+  constexpr int kShown = 20;
+  std::string text = plat::Format("次の %d 行はデータに取り込めませんでした(モデルログにも記録しました)\n", count);
+  char line[1024];
+  for (int i = 0; i < count && i < kShown; ++i) {
+    GetVK08MavNotKept(doc->GetModel(), i, line, sizeof line);
+    text += std::string("\n") + line;
+  }
+  if (count > kShown) text += plat::Format("\n… ほか %d 行", count - kShown);
+  Message(text.c_str());
 }
 
 void OpenBasicDataWindow(CVelkora08Doc* doc) {
@@ -168,9 +190,10 @@ void NewFromDamperonData(CImportHost& host) {
   std::string folder = doc->GetDataFolder();
   plat::CopyFile(source.Mav(), plat::JoinPath(folder, doc->GetDataName() + ".mav"), true);
   if (doc->ReadMavFile(source.Mav(), MAV_READ_ALL, stiffness == 0 ? MAV_READ_KEEP_ELEMENT_VALUES : 0) != 1)
-    return Abandon(host, doc, "MAVファイルの読み込みに失敗しました");
+    return Abandon(host, doc, coretext::WithReadProblem(kMavReadFailed));
+  ReportNotKept(doc);
   if (doc->ReadRestDataFile(source.Rest("N"), 0, REST_CASE_STANDARD) != 1)
-    return Abandon(host, doc, "Restファイルの読み込みに失敗しました");
+    return Abandon(host, doc, coretext::WithReadProblem(kRestReadFailed));
   CopyCaseFiles(source, folder);
   OpenBasicDataWindow(doc);
 
@@ -199,7 +222,8 @@ void NewFromMavFile(CImportHost& host) {
   // The wave files beside the solver input go with it.
   for (const plat::FoundFile& wave : plat::FindFiles(plat::JoinPath(source.folder, "*.vkwv")))
     if (!wave.is_folder) plat::CopyFile(wave.path, plat::JoinPath(folder, wave.name), true);
-  if (doc->ReadMavFile(path, MAV_READ_ALL, 0) != 1) return Abandon(host, doc, "MAVファイルの読み込みに失敗しました");
+  if (doc->ReadMavFile(path, MAV_READ_ALL, 0) != 1) return Abandon(host, doc, coretext::WithReadProblem(kMavReadFailed));
+  ReportNotKept(doc);
   std::string waves = app ? app->GetWaveFolder() : std::string();
   std::string standard = app ? app->GetDefaultWaveFolder() : std::string();
   ReSetVK08WaveData(doc->GetModel(), folder.c_str(), waves.c_str(), standard.c_str());
@@ -234,11 +258,11 @@ void ReloadDamperonData(CImportHost& host, CUpdateSender* sender) {
   Model work = CopyOfModel(doc);
   if (doc->ReadMavFile(source.Mav(), MAV_READ_ALL, stiffness == 0 ? MAV_READ_KEEP_ELEMENT_VALUES : 0, work.get()) !=
       1) {
-    Message("MAVファイルの読み込みに失敗しました");
+    Message(coretext::WithReadProblem(kMavReadFailed));
     return;
   }
   if (doc->ReadRestDataFile(source.Rest("N"), 0, REST_CASE_STANDARD, work.get()) != 1) {
-    Message("Restファイルの読み込みに失敗しました");
+    Message(coretext::WithReadProblem(kRestReadFailed));
     return;
   }
 

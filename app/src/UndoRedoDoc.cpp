@@ -41,19 +41,29 @@ void CUndoRedoDoc::AddCommandAsBase(CCommand* command) {
 
 CCommand* CUndoRedoDoc::Undo(CVK08Data* model) {
   CCommand* command = CanUndo() ? commands_[position_ - 1].get() : nullptr;
-  if (!command) {
-    plat::MessageBox(nullptr, "Undoに失敗しました", "", plat::kMbOk);
-    return nullptr;
+  if (command) {
+    command->SetModel(model);
+    // The history moves only with the model: a step that failed leaves both as they were.
+    if (command->Undo(MakeSnapshotFileName(true)) == 1) {
+      --position_;
+      return command;
+    }
   }
-  --position_;
-  command->SetModel(model);
-  command->Undo(MakeSnapshotFileName(true));
-  return command;
+  plat::MessageBox(nullptr, "Undoに失敗しました", "", plat::kMbOk);
+  return nullptr;
 }
 
-CCommand* CUndoRedoDoc::NextRedo() {
-  if (!CanRedo()) return nullptr;
-  return commands_[position_++].get();
+CCommand* CUndoRedoDoc::Redo(CVK08Data* model) {
+  CCommand* command = CanRedo() ? commands_[position_].get() : nullptr;
+  if (command) {
+    command->SetModel(model);
+    if (command->Redo() == 1) {
+      ++position_;
+      return command;
+    }
+  }
+  plat::MessageBox(nullptr, "Redoに失敗しました", "", plat::kMbOk);
+  return nullptr;
 }
 
 std::string CUndoRedoDoc::MakeSnapshotFileName(bool redo) {

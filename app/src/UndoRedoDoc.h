@@ -26,10 +26,12 @@ class CUndoRedoDoc {
   // so the command becomes the base and nothing before it can be undone.
   void AddCommandAsBase(CCommand* command);
   // Undoes the last command in effect on `model`: the command, or null after the message
-  // "Undoに失敗しました" when there is none beyond the base.
+  // "Undoに失敗しました" when there is none beyond the base or its undo failed (the position
+  // and the model then stay as they were).
   CCommand* Undo(CVK08Data* model);
-  // The command to redo (the position moves past it), or null.
-  CCommand* NextRedo();
+  // Redoes the next command on `model`: the command, or null after the message
+  // "Redoに失敗しました" when there is none or its redo failed (nothing moves then).
+  CCommand* Redo(CVK08Data* model);
   // A snapshot path in the folder that no file holds yet.
   std::string MakeSnapshotFileName(bool redo);
   void Clear();

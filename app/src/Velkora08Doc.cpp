@@ -57,6 +57,14 @@ struct DataFile {
   DataFile& operator=(const DataFile&) = delete;
 };
 
+// The temporary files that a save cut off (the program killed meanwhile) left in the data
+// folder and the case folders go when the folder is next opened or saved.
+void RemoveInterruptedSaves(const std::string& folder) {
+  if (folder.empty()) return;
+  plat::RemoveStaleReplacements(folder);
+  for (const char* sub : {"N", "H", "S", "DMR"}) plat::RemoveStaleReplacements(plat::JoinPath(folder, sub));
+}
+
 }  // namespace
 
 CVelkora08Doc::CVelkora08Doc(CAppServices* app, CFrameServices* frame) : app_(app), frame_(frame) {}
@@ -120,9 +128,10 @@ void CVelkora08Doc::ResetUndoStore() {
   undo_ = new CUndoRedoDoc(kUndoPrefix, folder);
 }
 
-std::string CVelkora08Doc::SettingPath(int table, int item) const {
-  if (!app_) return {};
-  return plat::JoinPath(app_->GetInstallFolder(), app_->GetSettingString(table, item));
+int CVelkora08Doc::ReadSettingFile(CData2Ext* tree, int table, int item) const {
+  // A refused item names no file: nothing is read.
+  const std::string path = app_ ? app_->GetSettingFilePath(table, item) : std::string();
+  return path.empty() ? -1 : ReadCData2ExtXml(tree, path.c_str());
 }
 
 void CVelkora08Doc::MakeModel() {
@@ -136,11 +145,11 @@ bool CVelkora08Doc::OnNewDocument() {
   if (!model_) return false;
   pathName_.clear();
   attached_.clear();
-  if (ReadCData2ExtXml(GetVK08DeviceListData(model_), SettingPath(4, 0).c_str()) != 0)
+  if (ReadSettingFile(GetVK08DeviceListData(model_), 4, 0) != 0)
     Message("装置リストの読み込みに失敗しました");
-  if (ReadCData2ExtXml(GetVK08BaseData(model_), SettingPath(0, 1).c_str()) != 0)
+  if (ReadSettingFile(GetVK08BaseData(model_), 0, 1) != 0)
     Message("基本データの初期化に失敗しました");
-  if (ReadCData2ExtXml(GetVK08DeviceInitList(model_), SettingPath(0, 2).c_str()) != 0)
+  if (ReadSettingFile(GetVK08DeviceInitList(model_), 0, 2) != 0)
     Message("装置初期化用データの読込に失敗しました");
   SetVK08KaiDataItemNum(model_, 1);
   SetVK08GridDataItemNum(model_, 2, 1);
@@ -171,6 +180,7 @@ int CVelkora08Doc::LoadDataFile(const std::string& path) {
   openingPath_.clear();
   // A file that did not read whole is not opened: a half model would be saved over it.
   if (read != 1) return -1;
+  RemoveInterruptedSaves(docpath::Folder(path));
   return OnOpenDocument(path) ? 0 : -1;
 }
 
@@ -178,10 +188,10 @@ bool CVelkora08Doc::OnOpenDocument(const std::string& path) {
   SetPathName(path, true);
   CData2Ext* devices = GetVK08DeviceListData(model_);
   std::string version = devices ? StrData(AsCData2(devices), 0) : std::string();
-  if (ReadCData2ExtXml(GetVK08DeviceInitList(model_), SettingPath(0, 2).c_str()) != 0)
+  if (ReadSettingFile(GetVK08DeviceInitList(model_), 0, 2) != 0)
     Message("装置初期化用データの読込に失敗しました");
   CData2Ext* installed = CreateCData2Ext();
-  if (ReadCData2ExtXml(installed, SettingPath(4, 0).c_str()) != 0) {
+  if (ReadSettingFile(installed, 4, 0) != 0) {
     Message("装置リストの読み込みに失敗しました");
     DeleteCData2Ext(installed);
     return false;
@@ -268,13 +278,16 @@ int CVelkora08Doc::SerializeDataFile(CDataFile* file, int loading, CVK08Data* mo
   return 1;
 }
 
-bool CVelkora08Doc::WriteProjectFile(const std::string& path, bool withSolverInput) {
+bool CVelkora08Doc::WriteProjectFile(const std::string& path, bool withSolverInput, bool* inputWritten) {
+  if (inputWritten) *inputWritten = !withSolverInput;
   // Written beside the file and renamed into place: a failed save leaves the last good file.
+  // Every failure names the project file, never the temporary one beside it.
   plat::FileReplacement replacement;
+  plat::FileError::Cause cause = plat::FileError::kAccessDenied;
   DataFile data;
-  if (!replacement.Begin(path) ||
+  if (!replacement.Begin(path, &cause) ||
       !OpenCDataFile(data.file, replacement.TempPath().c_str(), plat::kModeWrite)) {
-    ReportFile(plat::FileError::kAccessDenied, path);
+    ReportFile(cause, path);
     return false;
   }
   bool ok = false;
@@ -283,26 +296,40 @@ bool CVelkora08Doc::WriteProjectFile(const std::string& path, bool withSolverInp
       if (frame_)
         frame_->ShowWaitDialog(
             plat::Format("Write:[%s]", plat::JoinPath(GetDataFolder(), GetDataName() + ".mav").c_str()));
-      WriteSolverInput(GetDataFolder(), "");
+      // The project data are saved all the same: the engineer's work is kept.
+      const bool written = WriteSolverInput(GetDataFolder(), "") == 1;
+      if (!written) Message("mavファイルの作成に失敗しました。");
+      if (inputWritten) *inputWritten = written;
     }
     ok = SerializeDataFile(data.file, 0, nullptr, "") == 1;
     CloseCDataFile(data.file);
+  } catch (const plat::FileError& e) {
+    ReportFile(e.cause(), path);
+    ok = false;
   } catch (const std::exception& e) {
     plat::ReportError(e);
     ok = false;
   }
-  if (ok && !replacement.Commit()) {
-    ReportFile(plat::FileError::kAccessDenied, path);
+  if (ok && !replacement.Commit(&cause)) {
+    ReportFile(cause, path);
     ok = false;
   }
   return ok;
 }
 
 int CVelkora08Doc::SaveDataFile() {
+  bool projectWritten = false;
+  return Save(projectWritten);
+}
+
+int CVelkora08Doc::Save(bool& projectWritten) {
+  projectWritten = false;
   // New data has no place yet: SaveDataAs gives it one.
   if (!model_ || pathName_.empty()) return -1;
-  bool ok = WriteProjectFile(pathName_, true);
-  if (ok) {
+  RemoveInterruptedSaves(GetDataFolder());
+  bool inputWritten = false;
+  projectWritten = WriteProjectFile(pathName_, true, &inputWritten);
+  if (projectWritten) {
     std::string folder = GetDataFolder(), name = GetDataName();
     WriteVK08LogFile(model_, plat::JoinPath(folder, name + ".log").c_str(), 0);
     if (IsIsolationDesign()) {
@@ -311,7 +338,9 @@ int CVelkora08Doc::SaveDataFile() {
     }
   }
   if (frame_ && frame_->HasWaitDialog()) frame_->HideWaitDialog();
-  if (!ok) return -1;
+  // Without its solver input the data set is not saved whole: it stays modified, and the next
+  // save writes it again.
+  if (!projectWritten || !inputWritten) return -1;
   modified_ = false;
   return 0;
 }
@@ -326,6 +355,8 @@ int CVelkora08Doc::SaveDataAs() {
   request.nameLabel = "ﾃﾞｰﾀ名(&D)";
   request.pathLabel = "保存する場所(&P)";
   request.initialFolder = app_->GetProfileString(kProfileSectionEnv, kProfileKeyDataFolder, "");
+  // Data saved before and no folder remembered: beside the data set's own folder.
+  if (request.initialFolder.empty() && !pathName_.empty()) request.initialFolder = docpath::Folder(GetDataFolder());
   request.okText = "OK";
   request.cancelText = "ｷｬﾝｾﾙ";
   std::string folder, name;
@@ -336,9 +367,15 @@ int CVelkora08Doc::SaveDataAs() {
   std::string newPath = plat::JoinPath(folder, name + ".vkpd");
   app_->WriteProfileString(kProfileSectionEnv, kProfileKeyDataFolder, docpath::Folder(folder));
   std::string oldPath = pathName_;
+  // The data set's solver input holds what the model does not ("*Unit", the solvers' own
+  // keywords): the new one starts from it, before the save writes the model into it.
+  std::string oldMav = oldPath.empty() ? std::string() : plat::JoinPath(oldFolder, GetDataName() + ".mav");
+  std::string newMav = plat::JoinPath(folder, name + ".mav");
+  if (!oldMav.empty() && oldMav != newMav && plat::FileExists(oldMav)) plat::CopyFile(oldMav, newMav, true);
   SetPathName(newPath, true);
-  int result = SaveDataFile();
-  if (result != 0) {
+  bool projectWritten = false;
+  int result = Save(projectWritten);
+  if (!projectWritten) {
     // Nothing was saved there: the data stays where it was.
     SetPathName(oldPath, false);
     return result;
@@ -347,7 +384,8 @@ int CVelkora08Doc::SaveDataAs() {
   if (newFolder != oldFolder) {
     for (const std::string& entry : plat::ListDirectory(oldFolder)) {
       std::string from = plat::JoinPath(oldFolder, entry);
-      if (plat::HasExtensionNoCase(entry, ".vkwv") && plat::FileExists(from))
+      if ((plat::HasExtensionNoCase(entry, ".vkwv") || plat::HasExtensionNoCase(entry, ".mavorg")) &&
+          plat::FileExists(from))
         plat::CopyFile(from, plat::JoinPath(newFolder, entry), true);
     }
     for (const char* sub : {"H", "S", "N", "DMR"}) {
@@ -411,7 +449,7 @@ int CVelkora08Doc::MakeStandardCaseData(const std::string& caseName) {
     CVK08Data* model = CreateVK08Data(0);
     ~Model() { DeleteVK08Data(model); }
   } made;
-  if (ReadCData2ExtXml(GetVK08DeviceListData(made.model), SettingPath(4, 0).c_str()) != 0) {
+  if (ReadSettingFile(GetVK08DeviceListData(made.model), 4, 0) != 0) {
     Message("装置リストの読み込みに失敗しました");
     return -1;
   }

@@ -17,6 +17,7 @@
 
 class CCommand;
 class CData2;
+class CData2Ext;
 class CDataFile;
 class CUndoRedoDoc;
 class CVK08Data;
@@ -160,9 +161,14 @@ class CVelkora08Doc {
   // The project file being opened: its folder receives the attached files.
   std::string openingPath_;
 
-  std::string SettingPath(int table, int item) const;
+  // Reads the data tree that settings item `item` of table `table` names: the reader's result,
+  // nonzero also when the item names no file of the install folder.
+  int ReadSettingFile(CData2Ext* tree, int table, int item) const;
   void MakeModel();
   // The project data file at `path` (with the solver input first when asked); false after the
-  // failure was reported.
-  bool WriteProjectFile(const std::string& path, bool withSolverInput);
+  // failure was reported. `inputWritten` tells whether the solver input was written (a failure
+  // is reported too).
+  bool WriteProjectFile(const std::string& path, bool withSolverInput, bool* inputWritten = nullptr);
+  // SaveDataFile, telling also whether the project data file itself was written.
+  int Save(bool& projectWritten);
 };

@@ -4,7 +4,12 @@
 #include <functional>
 #include <optional>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "AnalysisRun.h"
+#include "DocPaths.h"
+#include "Kinovar.h"
 #include "doc_spies.h"
 #include "platform/path.h"
 #include "platform/textfile.h"
@@ -33,17 +38,22 @@ class FakeDialogs : public CAnalysisDialogs {
 };
 
 // Records each export with the current folder it ran in.
+// Records each export with the current folder it ran in; answers with the results given, the
+// CSV export writing `tables` (name, text) first.
 class FakeExporters : public CResultExporters {
  public:
   int WriteAnimationFiles(const std::string& folder, const std::string& dataName) override {
     calls.push_back("animation " + folder + " " + dataName + " in " + plat::CurrentDirectory());
-    return 0;
+    return animationResult;
   }
   int WriteCsvTables(const std::string& folder) override {
     calls.push_back("csv " + folder + " in " + plat::CurrentDirectory());
-    return 0;
+    for (const auto& [name, text] : tables) testsupport::WriteBytes(folder + "/" + name, text);
+    return csvResult;
   }
   std::vector<std::string> calls;
+  int animationResult = 0, csvResult = 0;
+  std::vector<std::pair<std::string, std::string>> tables;
 };
 
 // The pre-check's report: the summary line alone, or errors before it.
@@ -166,18 +176,28 @@ TEST_F(AnalysisRunTest, WhatAProgramLeavesDecidesWhetherTheRunGoesOn) {
       {"an error before the summary", kErrorReport, "", "", End::kPreCheckErrors, {"Cavell"}, "",
        {{"E1 bad floor"}}},
       {"no report", "exit 1", "", "", End::kProgramFailed, {"Cavell"},
-       "[" + report + "]\nプレチェックの結果がありません。\nCavellが異常終了しました（終了コード 1）。", {}},
+       "[" + report + "]\nプレチェックの結果がありません。\nプレチェック（Cavell）が異常終了しました（終了コード 1）。", {}},
       {"an empty report", ": > \"$data/PreCheck.txt\"", "", "", End::kProgramFailed, {"Cavell"},
        "[" + report + "]\nプレチェックの結果がありません。", {}},
       {"a good report, then a crash", kGoodReport + "kill -9 $$", "", "", End::kProgramFailed, {"Cavell"},
-       "Cavellが異常終了しました（シグナル 9）。", {}},
+       "プレチェック（Cavell）が異常終了しました（シグナル 9）。", {}},
       {"a good report and exit code 3", kGoodReport + "exit 3", "", "", End::kProgramFailed, {"Cavell"},
-       "Cavellが異常終了しました（終了コード 3）。", {}},
+       "プレチェック（Cavell）が異常終了しました（終了コード 3）。", {}},
       {"the eigenvalue program fails", kGoodReport, "echo 'no modes found' >&2\nexit 1", "", End::kProgramFailed,
-       {"Cavell", "Modrin"}, "Modrinが異常終了しました（終了コード 1）。\nno modes found", {}},
+       {"Cavell", "Modrin"}, "固有値解析（Modrin）が異常終了しました（終了コード 1）。\nno modes found", {}},
+      {"the eigenvalue program names the freedom", kGoodReport,
+       "echo ' 固有値解析を中止しました: 第2層のX方向の質量が負です。' >&2\nexit 1", "", End::kProgramFailed,
+       {"Cavell", "Modrin"}, "固有値解析（Modrin）が異常終了しました（終了コード 1）。\n固有値解析を中止しました: 第2層のX方向の質量が負です。",
+       {}},
+      {"the response program stops a case and the run", kGoodReport, "",
+       "echo ' Case 1 is stopped: no mode shapes' >&2\necho ' Run stopped: element E3 has no stiffness' >&2\nexit 1",
+       End::kProgramFailed, {"Cavell", "Modrin", "Tarrow"},
+       "応答解析（Tarrow）が異常終了しました（終了コード 1）。\n解析ケース1を中止しました: no mode shapes\n"
+       "解析を中止しました: element E3 has no stiffness",
+       {}},
       {"the response program is missing", kGoodReport, "", kMissing, End::kProgramFailed, {"Cavell", "Modrin"},
-       "Tarrowを起動できませんでした。\n", {}},
-      {"the pre-check is missing", kMissing, "", "", End::kProgramFailed, {}, "Cavellを起動できませんでした。\n", {}},
+       "応答解析（Tarrow）を起動できませんでした。\n", {}},
+      {"the pre-check is missing", kMissing, "", "", End::kProgramFailed, {}, "プレチェック（Cavell）を起動できませんでした。\n", {}},
   };
   RunAt(1);
   for (const Case& c : cases) {
@@ -199,8 +219,10 @@ TEST_F(AnalysisRunTest, WhatAProgramLeavesDecidesWhetherTheRunGoesOn) {
       ASSERT_EQ(ui.Boxes().size(), 1u);
       EXPECT_EQ(ui.Boxes()[0].rfind(c.box, 0), 0u) << ui.Boxes()[0];
     }
-    // No result of a stopped run is exported.
+    // No result of a stopped run is exported; the status line says the run failed, not what
+    // an earlier run said.
     EXPECT_EQ(exporters.calls.empty(), c.end != End::kDone);
+    EXPECT_EQ(ui.Texts(UiEvent::kStatus).back(), c.end == End::kDone ? "解析が終了しました" : "解析に失敗しました");
     EXPECT_FALSE(ui.IsBusy());
     EXPECT_FALSE(ui.wait_shown());
   }
@@ -296,6 +318,24 @@ TEST_F(AnalysisRunTest, TheRunEndsEarlyWithItsMessage) {
        End::kWaveFilesFailed, "[" + solver + "/tmp]\n地震波ファイルの作成に失敗しました。"},
       {"run dialog cancelled", [this] { dialogs.choose = [](CalcSetting&) { return false; }; },
        End::kDialogCancelled, ""},
+      // A merge file is read only when it is a file: a device or a pipe under its name is
+      // refused at once, however much it would give.
+      {"a merge file that is a device",
+       [this] {
+         SetCData2LongData(Base(), 2, 1);
+         SetCData2StrData(Base(), 3, "/dev/zero");
+       },
+       End::kSolverInputFailed, "mavファイルの作成に失敗しました。"},
+      {"a merge file that is a pipe",
+       [this] {
+         std::string native;
+         ASSERT_TRUE(plat::ToNativePath(data + "/merge.mav", native));
+         ::unlink(native.c_str());
+         ASSERT_EQ(::mkfifo(native.c_str(), 0600), 0);
+         SetCData2LongData(Base(), 2, 1);
+         SetCData2StrData(Base(), 3, (data + "/merge.mav").c_str());
+       },
+       End::kSolverInputFailed, "mavファイルの作成に失敗しました。"},
       {"a control file that cannot be written", [this] {
          plat::RemoveFile(solver + "/VELKORA5.KX5");
          plat::CreateDirectories(solver + "/VELKORA5.KX5");
@@ -321,6 +361,163 @@ TEST_F(AnalysisRunTest, TheRunEndsEarlyWithItsMessage) {
     doc->SetPathName(DataPath(), false);
     dialogs.choose = nullptr;
     plat::RemoveFile(data + "/PreCheck.txt");
+  }
+}
+
+// Values the pre-check would refuse are named with their editor and row before anything of the
+// run is written or started.
+TEST_F(AnalysisRunTest, ValuesNoSolverTakesAreNamedBeforeAnyProgramRuns) {
+  // Exactly `count` element groups.
+  auto groups = [](CVK08Data* model, int count = 2) {
+    while (GetVK08ElmGroupDataNum(model) > 0) DeleteVK08ElmGroupDataItem(model, 0);
+    for (int g = 0; g < count; ++g) AddVK08ElmGroupDataItem(model);
+  };
+  auto mss = [](CVK08Data* model, int group) {
+    CData2* element = AddVK08MssDataItem(model);
+    SetCData2StrData(element, 0, "M1");
+    SetCData2LongData(element, 1, group);
+  };
+  auto caseAt = [](CVK08Data* model, int g, int c) {
+    SetWave(model, g, c, 1, "EW", "", 0);
+    SetCData2StrData(GetVK08WaveGroupDataItem(model, g), 0, "地震");
+    return GetVK08WaveCaseDataItem(model, g, c);
+  };
+  struct Case {
+    const char* what;
+    std::function<void(CVK08Data*)> set;
+    std::vector<std::string> named;  // empty: the run goes on
+  } cases[] = {
+      {"an MSS element left at group 0",
+       [&](CVK08Data* m) {
+         groups(m);
+         mss(m, 0);
+       },
+       {"「MSS要素の位置データ」の1行目「M1」: 要素群は1～2から選んでください"}},
+      {"an MSS element where the model has no groups",
+       [&](CVK08Data* m) {
+         groups(m, 0);
+         mss(m, 0);
+       },
+       {"「MSS要素の位置データ」の1行目「M1」: 要素群がありません。「要素群の基本データ」で要素群を作ってから選んでください"}},
+      {"an MSS element of a group the model has", [&](CVK08Data* m) {
+         groups(m);
+         mss(m, 2);
+       },
+       {}},
+      {"a frame element of a group past the last, shown top-down",
+       [&](CVK08Data* m) {
+         groups(m);
+         while (GetVK08FramDataNum(m, 1) > 0) DeleteVK08FramDataItem(m, 1, 0);
+         CData2* frame = AddVK08FramDataItem(m, 1);
+         SetCData2StrData(frame, 0, "X1");
+         SetCData2LongData(frame, 3, 2);
+         SetVK08FramDataItemElementNum(m, 1, 0, 2);
+         CData2Ext* elements = GetVK08FramElement(m, 1, 0);
+         ASSERT_EQ(GetCData2ExtSize(elements), 2);
+         for (int i = 0; i < 2; ++i) {
+           SetCData2StrData(GetCData2ExtData(elements, i), 0, i == 0 ? "E1" : "E2");
+           SetCData2LongData(GetCData2ExtData(elements, i), 1, i == 0 ? 1 : 3);
+         }
+       },
+       {"「フレーム要素の基本データ」（Xフレーム「X1」）の1行目「E2」: 要素群は1～2から選んでください"}},
+      {"a case whose step makes too many steps",
+       [&](CVK08Data* m) {
+         CData2* c = caseAt(m, 0, 0);
+         SetCData2StrData(c, 0, "C1");
+         SetCData2LongData(c, 0, 1);
+         SetCData2DoubleData(c, 0, 120);
+         SetCData2DoubleData(c, 1, 0.00001);
+       },
+       {"地震波ケース（解析グループ「地震」の解析ケース「C1」）: "
+        "解析時間÷応答解析時間間隔は2000000ステップ未満です。時間間隔を大きくするか解析時間を短くしてください"}},
+      {"a case of 3000 s", [&](CVK08Data* m) {
+         CData2* c = caseAt(m, 0, 0);
+         SetCData2StrData(c, 0, "C1");
+         SetCData2LongData(c, 0, 1);
+         SetCData2DoubleData(c, 0, 3000);
+       },
+       {"地震波ケース（解析グループ「地震」の解析ケース「C1」）: 解析時間は0～2147秒です"}},
+      {"21 cases with waves",
+       [&](CVK08Data* m) {
+         for (int g = 0; g < 3; ++g)
+           for (int c = 0; c < 7; ++c) caseAt(m, g, c);
+       },
+       {"解析ケース: 地震波を指定した解析ケースは全グループで20までです（いま21）。「解析ケース」で減らしてください"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    doc = NewDoc();
+    doc->SetPathName(DataPath(), false);
+    plat::RemoveFile(data + "/bldg.mav13");
+    ui.events.clear();
+    dialogs.errors.clear();
+    c.set(doc->GetModel());
+    if (c.named.empty()) {
+      EXPECT_EQ(Run(), End::kDone);
+      continue;
+    }
+    EXPECT_EQ(Run(), End::kModelRefused);
+    EXPECT_EQ(dialogs.errors, std::vector<std::vector<std::string>>{c.named});
+    EXPECT_TRUE(LogLines(log).empty());
+    EXPECT_FALSE(plat::FileExists(data + "/bldg.mav13"));
+    EXPECT_TRUE(ui.Boxes().empty());
+    EXPECT_FALSE(ui.wait_shown());
+  }
+}
+
+// The CSV tables of the run before never pass for this run's: whatever the run ends with, none
+// is left under its name or set aside, except what this run's export wrote again; and a failed
+// export fails the run.
+TEST_F(AnalysisRunTest, NoTableOfTheRunBeforeOutlivesARun) {
+  struct Case {
+    const char* what;
+    std::string tarrow;
+    int animation, csv;   // the exporters' results
+    bool rewrites;        // the export writes the eigenvalue table anew
+    End end;
+    std::optional<std::string> box;  // the one message, "" none; unset: not looked at here
+  } cases[] = {
+      {"a run that ends well", ": > \"$data/W01Rsp01.KX5\"\n", 0, 0, true, End::kDone, ""},
+      {"the response program fails", "exit 3\n", 0, 0, false, End::kProgramFailed, std::nullopt},
+      {"the CSV export fails", "", 0, 1, false, End::kExportFailed, ""},
+      {"the animation export says the response run did not complete", "", KINOVAR_INCOMPLETE_RUN, 0, true,
+       End::kExportFailed, ""},
+      {"the animation export fails unseen", "", KINOVAR_HISTORY_CREATE, 0, true, End::kExportFailed,
+       "[" + data + "]\nアニメーションファイルの作成に失敗しました。(10)"},
+  };
+  const std::vector<std::string> old = {"固有.csv", "応答 1.csv", "応答12.csv", "入力.csv", "History(1)/Fl-01.csv",
+                                        "History(2)/Wave.csv"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui.events.clear();
+    exporters.animationResult = c.animation;
+    exporters.csvResult = c.csv;
+    exporters.tables.clear();
+    if (c.rewrites) exporters.tables.push_back({"固有.csv", "new\r\n"});
+    for (const std::string& name : old) {
+      plat::CreateDirectories(docpath::Folder(data + "/" + name));
+      WriteBytes(data + "/" + name, "old\r\n");
+    }
+    WriteBytes(data + "/mine.csv", "the engineer's\r\n");
+    WriteBytes(data + "/応答まとめ.csv", "the engineer's\r\n");
+    WriteBytes(data + "/History(1)/notes.txt", "the engineer's\r\n");
+    Program("Tarrow", c.tarrow);
+    RunAt(1);
+
+    EXPECT_EQ(Run(), c.end);
+    for (const std::string& name : old) {
+      const bool rewritten = c.rewrites && name == "固有.csv";
+      EXPECT_EQ(ReadBytes(data + "/" + name), rewritten ? "new\r\n" : "") << name;
+      EXPECT_FALSE(plat::FileExists(data + "/" + name + "~")) << name;
+    }
+    EXPECT_EQ(ReadBytes(data + "/mine.csv"), "the engineer's\r\n");
+    EXPECT_EQ(ReadBytes(data + "/応答まとめ.csv"), "the engineer's\r\n");
+    EXPECT_EQ(ReadBytes(data + "/History(1)/notes.txt"), "the engineer's\r\n");
+    EXPECT_EQ(ui.Texts(UiEvent::kStatus).back() == "解析が終了しました", c.end == End::kDone);
+    if (c.box) {
+      EXPECT_EQ(ui.Boxes(), c.box->empty() ? std::vector<std::string>{} : std::vector<std::string>{*c.box});
+    }
+    plat::RemoveFile(data + "/固有.csv");
   }
 }
 
@@ -432,6 +629,19 @@ TEST_F(SolverRunnerTest, TheWaitBoxShowsEachCaseAsItsFirstResultFileAppears) {
   EXPECT_FALSE(ui.wait_shown());
   // The exporters that follow read the control files from here.
   EXPECT_EQ(plat::CurrentDirectory(), dir.file("Solv"));
+}
+
+TEST(SolverFailure, TheStoppedCaseIsNamedByItsWaves) {
+  CVK08Data* model = CreateVK08Data(0);
+  AddVK08WaveName(model, "[X]EW\n[Y]指定しない\n[Z]NS\n");
+  ProgramRunResult result;
+  result.started = true;
+  result.exitCode = 1;
+  result.errorTail = " Case 1 is stopped: no mode shapes\n Case 2 is stopped: its time step 0";
+  EXPECT_EQ(DescribeSolverFailure(kResponseProgram, result, model),
+            "応答解析（Tarrow）が異常終了しました（終了コード 1）。\n解析ケース1（[X]EW [Z]NS）を中止しました: no mode shapes\n"
+            "解析ケース2を中止しました: its time step 0");
+  DeleteVK08Data(model);
 }
 
 TEST_F(SolverRunnerTest, TheResultTellsHowTheProgramEnded) {

@@ -30,6 +30,7 @@ SpyApp::SpyApp(const std::string& root)
       standardWaves(root + "/install/Wave") {}
 
 std::string SpyApp::GetSettingString(int table, int item) {
+  if (auto at = items.find({table, item}); at != items.end()) return at->second;
   if (table == 4 && item == 0) return "devices.xml";
   if (table == 0 && item == 1) return "base.xml";
   if (table == 0 && item == 2) return "init.xml";

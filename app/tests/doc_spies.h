@@ -44,6 +44,8 @@ class SpyApp : public CAppServices {
   int ChooseDataFolder(const DataFolderRequest& request, std::string& folder, std::string& dataName) override;
 
   std::string install, undo, scratch, waves, standardWaves;
+  // Settings items in place of the three the fixture installs.
+  std::map<std::pair<int, int>, std::string> items;
   std::map<std::string, std::string> profile;
   std::vector<std::string> recent;
   CVelkora08Doc* current = nullptr;

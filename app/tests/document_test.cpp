@@ -1,10 +1,16 @@
 // The data set: new data, the project data file with its attached files, save, save under a
 // new folder, the save question and close.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdint>
 
+#include "DocPaths.h"
 #include "UndoRedoDoc.h"
 #include "UpdateKind.h"
 #include "doc_spies.h"
+#include "platform/file.h"
 #include "platform/path.h"
 
 namespace doctest {
@@ -147,6 +153,117 @@ TEST_F(DocTest, AFailedSaveKeepsTheLastGoodFileAndTheModifiedFlag) {
   EXPECT_TRUE(doc->IsModified());
   EXPECT_EQ(ReadBytes(DataPath()), good);
   EXPECT_FALSE(frame.waitShown);
+}
+
+// A full disk is told with the project file's name, not that of the file written beside it.
+TEST_F(DocTest, AFullDiskIsToldWithTheProjectFilesName) {
+  auto doc = NewDoc();
+  doc->SetPathName(DataPath());
+  ASSERT_EQ(doc->SaveDataFile(), 0);
+  const int64_t size = plat::FileSize(DataPath());
+  // Room for the solver input and the log, not for the project file.
+  {
+    testsupport::FileSizeLimit limit(static_cast<uint64_t>(size) / 2);
+    EXPECT_EQ(doc->SaveDataFile(), -1);
+  }
+  std::vector<std::string> texts;
+  for (const auto& box : boxes.boxes) texts.push_back(box.text);
+  EXPECT_NE(std::find(texts.begin(), texts.end(), plat::FileErrorText(plat::FileError::kDiskFull, DataPath())),
+            texts.end());
+  for (const std::string& text : texts) EXPECT_EQ(text.find(".replace-"), std::string::npos) << text;
+}
+
+// The solver input is part of the saved data set: when it cannot be written the project data
+// are saved all the same, the failure is told and the save does not count as done.
+TEST_F(DocTest, SaveReportsASolverInputItCouldNotWrite) {
+  auto doc = NewDoc();
+  doc->SetPathName(DataPath());
+  CData2* base = AsCData2(GetVK08BaseData(doc->GetModel()));
+  SetCData2LongData(base, 2, 1);
+  SetCData2StrData(base, 3, "/dev/zero");
+  doc->SetModifiedFlag(true);
+  EXPECT_EQ(doc->SaveDataFile(), -1);
+  EXPECT_TRUE(doc->IsModified());
+  EXPECT_TRUE(plat::FileExists(DataPath())) << "the engineer's data are kept";
+  const std::string mav13 = dir.file("data/bldg.mav13");
+  ASSERT_EQ(boxes.boxes.size(), 2u);
+  EXPECT_EQ(boxes.boxes[0].text, "合成するmavファイルにエラーがありました-2\n" + mav13 +
+                                     "\n/dev/zero\n/dev/zero は通常のファイルではありません。");
+  EXPECT_EQ(boxes.boxes[1].text, "mavファイルの作成に失敗しました。");
+  EXPECT_EQ(ReadBytes(mav13), ReadBytes(dir.file("data/bldg.mav"))) << "nothing of the merge file appended";
+  EXPECT_FALSE(frame.waitShown);
+}
+
+// A save cut off by a kill leaves its temporary files in the data folder; they go when the
+// folder is next saved or opened.
+TEST_F(DocTest, TemporaryFilesOfAnInterruptedSaveGo) {
+  const pid_t ended = ::fork();
+  ASSERT_GE(ended, 0);
+  if (ended == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+  const std::string left = ".replace-" + std::to_string(ended) + "-0.tmp";
+  auto doc = NewDoc();
+  doc->SetPathName(DataPath());
+  plat::CreateDirectories(dir.file("data/N"));
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass == 0 ? "save" : "open");
+    for (const char* folder : {"data/", "data/N/"}) WriteBytes(dir.file(folder + left), "half a project");
+    if (pass == 0) {
+      EXPECT_EQ(doc->SaveDataFile(), 0);
+    } else {
+      CVelkora08Doc opened(&app, &frame);
+      EXPECT_EQ(opened.LoadDataFile(DataPath()), 0);
+    }
+    EXPECT_FALSE(plat::FileExists(dir.file("data/" + left)));
+    EXPECT_FALSE(plat::FileExists(dir.file("data/N/" + left)));
+  }
+}
+
+// A settings item names a file inside the install folder: anything that would lead out of it is
+// refused with a message, and New reads nothing from there.
+TEST_F(DocTest, SettingsItemsStayInsideTheInstallFolder) {
+  struct Case {
+    const char* item;
+    bool taken;
+  } cases[] = {
+      {"base.xml", true},
+      {"setting/BaseData.xml", true},
+      {"setting\\BaseData.xml", true},
+      {"../outside/BaseData.xml", false},
+      {"setting/../../outside/BaseData.xml", false},
+      {"/etc/passwd", false},
+      {"C:\\Velkora\\BaseData.xml", false},
+      {"setting//BaseData.xml", false},
+      {"setting/./BaseData.xml", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    boxes.boxes.clear();
+    app.items[{0, 1}] = c.item;
+    EXPECT_EQ(app.GetSettingFilePath(0, 1), c.taken ? app.install + "/" + c.item : "");
+    if (c.taken) {
+      EXPECT_TRUE(boxes.boxes.empty());
+    } else {
+      ASSERT_EQ(boxes.boxes.size(), 1u);
+      EXPECT_EQ(boxes.boxes[0].text,
+                std::string("設定ファイルの項目 ") + c.item + " はインストールフォルダ内のファイル名ではありません。");
+    }
+  }
+  app.items[{0, 1}] = "";
+  boxes.boxes.clear();
+  EXPECT_EQ(app.GetSettingFilePath(0, 1), plat::JoinPath(app.install, "")) << "an absent item is no file";
+  EXPECT_TRUE(boxes.boxes.empty());
+
+  // New data with base data outside the install folder: refused, the defaults are not read.
+  plat::CreateDirectories(docpath::Folder(app.install) + "/outside");
+  plat::CopyFile(app.install + "/base.xml", docpath::Folder(app.install) + "/outside/BaseData.xml", true);
+  app.items[{0, 1}] = "../outside/BaseData.xml";
+  auto doc = NewDoc();
+  std::vector<std::string> texts;
+  for (const auto& box : boxes.boxes) texts.push_back(box.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{
+                       "設定ファイルの項目 ../outside/BaseData.xml はインストールフォルダ内のファイル名ではありません。",
+                       "基本データの初期化に失敗しました"}));
 }
 
 TEST_F(DocTest, ADamagedProjectFileDoesNotOpen) {
@@ -329,6 +446,36 @@ TEST_F(DocTest, SaveAsCarriesTheWavesAndCaseFoldersToTheNewFolder) {
   app.chosenName = "again";
   ASSERT_EQ(doc->SaveDataAs(), 0);
   EXPECT_FALSE(plat::FileExists(dir.file("new/w.vkwv")));
+}
+
+// The data set's solver input holds what the model does not: the unit switch and the solvers'
+// own keywords. Save As, into a new folder or under a new name, keeps them.
+TEST_F(DocTest, SaveAsKeepsTheUnitAndWhatTheModelDoesNotHold) {
+  auto doc = NewDoc();
+  doc->SetPathName(DataPath());
+  ASSERT_EQ(doc->SaveDataFile(), 0);
+  const std::string extra = "*Unit\r\n1\r\n*RockStif\r\n1,1,1,5.0\r\n";
+  WriteBytes(dir.file("data/bldg.mav"), ReadBytes(dir.file("data/bldg.mav")) + extra);
+  WriteBytes(dir.file("data/source.mavorg"), "original");
+  auto kept = [&](const std::string& mav) {
+    const std::string text = ReadBytes(mav);
+    return text.find("*Unit\r\n1\r\n") != std::string::npos && text.find("*RockStif\r\n1,1,1,5.0\r\n") != std::string::npos;
+  };
+
+  plat::CreateDirectories(dir.file("new"));
+  app.chooserResult = 1;
+  app.chosenFolder = dir.file("new");
+  app.chosenName = "copy";
+  ASSERT_EQ(doc->SaveDataAs(), 0);
+  EXPECT_TRUE(kept(dir.file("new/copy.mav"))) << ReadBytes(dir.file("new/copy.mav"));
+  EXPECT_EQ(ReadBytes(dir.file("new/source.mavorg")), "original");
+  // The same folder under another name.
+  app.chosenName = "again";
+  ASSERT_EQ(doc->SaveDataAs(), 0);
+  EXPECT_TRUE(kept(dir.file("new/again.mav"))) << ReadBytes(dir.file("new/again.mav"));
+  // And the solver input written for a run from the saved data holds them too.
+  ASSERT_EQ(doc->WriteSolverInput("", ""), 1);
+  EXPECT_TRUE(kept(dir.file("new/again.mav")));
 }
 
 TEST_F(DocTest, SavingCopiesTheAttachedFilesIntoTheDataFolder) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -90,6 +93,13 @@ class ImportTest : public doctest::DocTest {
     }
   }
   std::string F(const std::string& name = "") const { return dir.file("sib" + (name.empty() ? "" : "/" + name)); }
+  // Puts a link to `target` at `path`, or a pipe when `target` is null, in place of what is there.
+  static void LinkOrPipe(const std::string& path, const char* target) {
+    std::string native;
+    ASSERT_TRUE(plat::ToNativePath(path, native));
+    ::unlink(native.c_str());
+    ASSERT_EQ(target ? ::symlink(target, native.c_str()) : ::mkfifo(native.c_str(), 0600), 0);
+  }
   std::string D(const std::string& name = "") const {
     return dir.file("data/imp" + (name.empty() ? "" : "/" + name));
   }
@@ -210,10 +220,10 @@ TEST_F(ImportTest, AFailedNewImportLeavesNoDataOpen) {
        false},
       {"folder chooser cancelled", [this] { app.chooserResult = -1; }, {"保存に失敗しました"}, false},
       {"stiffness question cancelled", [this] { host.stiffness = -1; }, {}, true},
-      {"no solver input", [this] { plat::RemoveFile(F("B.mav")); }, {"MAVファイルの読み込みに失敗しました"},
-       false},
+      {"no solver input", [this] { plat::RemoveFile(F("B.mav")); },
+       {"MAVファイルの読み込みに失敗しました\n" + F("B.mav") + " が見つかりませんでした。"}, false},
       {"no restoring-force input", [this] { plat::RemoveFile(F("N/N-RestData.mav")); },
-       {"Restファイルの読み込みに失敗しました"}, false},
+       {"Restファイルの読み込みに失敗しました\n" + F("N/N-RestData.mav") + " が見つかりませんでした。"}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -245,6 +255,24 @@ TEST_F(ImportTest, AnOpenDataSetThatIsKeptStopsTheImport) {
   ImportNew();
   EXPECT_EQ(host.log, std::vector<std::string>{"close"});
   EXPECT_TRUE(ui.Texts(testsupport::UiEvent::kOpenFile).empty());
+}
+
+// What the model cannot keep is listed to the engineer and kept in the model log, never dropped
+// in silence.
+TEST_F(ImportTest, NewDataFromASolverInputListsTheLinesItCannotKeep) {
+  plat::CreateDirectories(dir.file("mavsrc"));
+  WriteBytes(dir.file("mavsrc/m.mav"), MavText(2) + "*MuSS\r\n1\r\n*MuSSDuct\r\n1,1,13,2.0\r\n*Rest\r\n1\r\n"
+                                                     "*RestData\r\n1,1,7,5.0,6.0\r\n");
+  ui.open_choices.push_back(dir.file("mavsrc/m.mav"));
+  NewFromMavFile(host);
+  ASSERT_TRUE(host.doc);
+  ASSERT_EQ(Boxes().size(), 1u);
+  const std::string box = Boxes()[0];
+  EXPECT_EQ(box.rfind("次の 2 行はデータに取り込めませんでした", 0), 0u) << box;
+  for (const char* line :
+       {"*MuSSDuct 1,1,13,2.0 : モデルに同じ値で保てない", "*RestData 1,1,7,5.0,6.0 : 解析プログラムが読まない"})
+    EXPECT_NE(box.find(line), std::string::npos) << line;
+  EXPECT_NE(ReadBytes(D("bldg.log")).find("*MuSSDuct 1,1,13,2.0"), std::string::npos) << "in the model log";
 }
 
 TEST_F(ImportTest, NewDataFromASolverInputTakesItsWavesButNoCases) {
@@ -279,7 +307,8 @@ TEST_F(ImportTest, NewDataFromASolverInputTakesItsWavesButNoCases) {
   ui.events.clear();
   ui.open_choices.push_back(dir.file("mavsrc/missing.mav"));
   NewFromMavFile(host);
-  EXPECT_EQ(Boxes(), std::vector<std::string>{"MAVファイルの読み込みに失敗しました"});
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"MAVファイルの読み込みに失敗しました\n" + dir.file("mavsrc/missing.mav") +
+                                               " が見つかりませんでした。"});
   EXPECT_FALSE(host.doc);
 }
 
@@ -341,9 +370,16 @@ TEST_F(ReloadTest, WhateverFailsLeavesTheDataSetAsItWas) {
        },
        {"解析済みのDamperonデータファイルではありません"}},
       {"stiffness question cancelled", [this] { host.stiffness = -1; }, {}},
-      {"no solver input", [this] { plat::RemoveFile(F("B.mav")); }, {"MAVファイルの読み込みに失敗しました"}},
+      {"no solver input", [this] { plat::RemoveFile(F("B.mav")); },
+       {"MAVファイルの読み込みに失敗しました\n" + F("B.mav") + " が見つかりませんでした。"}},
+      // What stands beside the chosen file under the solver input's name is read only when it
+      // is a file: a device or a pipe there is refused at once, with the data set unchanged.
+      {"the solver input is a link to a device", [this] { LinkOrPipe(F("B.mav"), "/dev/zero"); },
+       {"MAVファイルの読み込みに失敗しました\n" + F("B.mav") + " は通常のファイルではありません。"}},
+      {"the solver input is a pipe", [this] { LinkOrPipe(F("B.mav"), nullptr); },
+       {"MAVファイルの読み込みに失敗しました\n" + F("B.mav") + " は通常のファイルではありません。"}},
       {"no restoring-force input", [this] { plat::RemoveFile(F("N/N-RestData.mav")); },
-       {"Restファイルの読み込みに失敗しました"}},
+       {"Restファイルの読み込みに失敗しました\n" + F("N/N-RestData.mav") + " が見つかりませんでした。"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -352,6 +388,7 @@ TEST_F(ReloadTest, WhateverFailsLeavesTheDataSetAsItWas) {
     host.stiffness = 1;
     DamperonFile newer;
     newer.version = 2100;
+    plat::RemoveTree(F("B.mav"));  // a link or a pipe of the case before
     WriteSibling("B.dmrd", newer.Bytes(), MavText(4));
     c.arrange();
     ReloadDamperonData(host, &host.mainWindow);

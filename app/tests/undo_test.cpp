@@ -192,6 +192,63 @@ TEST_F(DocTest, ADamagedUndoSnapshotRestoresNothing) {
   EXPECT_EQ(Floors(doc->GetModel()), 4) << "no half-read part reaches the model";
 }
 
+// An undo or redo whose snapshot cannot be read, or whose redo snapshot cannot be written,
+// changes nothing: the model keeps its part, the history stays where it was (what could be
+// undone still can, nothing is offered for redo that was not undone), and the failure is told.
+TEST_F(DocTest, AFailedUndoOrRedoLeavesTheModelAndTheHistory) {
+  enum class Break { kUndoSnapshot, kRedoSnapshot, kNoRedoFolder };
+  struct Case {
+    const char* what;
+    Break broken;
+    bool undoFirst;  // the step that fails is a redo
+    const char* message;
+    int floors;      // the model's floors after the failed step
+  };
+  const Case cases[] = {
+      {"damaged undo snapshot", Break::kUndoSnapshot, false, "Undoに失敗しました", 4},
+      {"redo snapshot cannot be written", Break::kNoRedoFolder, false, "Undoに失敗しました", 4},
+      {"damaged redo snapshot", Break::kRedoSnapshot, true, "Redoに失敗しました", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    plat::CreateDirectories(app.undo);
+    auto doc = NewDoc();
+    SpyView view(doc->GetModel());
+    doc->AddView(&view);
+    FloorEdit edit(*doc);
+    edit.SetFloors(4);
+    CUndoRedoDoc* store = doc->GetUndoStore();
+    CCommand* command = store->GetCommand(1);
+    auto damage = [](const std::string& file) {
+      const std::string bytes = testsupport::ReadBytes(file);
+      testsupport::WriteBytes(file, bytes.substr(0, bytes.size() / 2));
+    };
+    if (c.undoFirst) {
+      doc->Undo(nullptr);
+      ASSERT_EQ(Floors(doc->GetModel()), 1);
+    }
+    switch (c.broken) {
+      case Break::kUndoSnapshot: damage(command->GetUndoFileName()); break;
+      case Break::kRedoSnapshot: damage(command->GetRedoFileName()); break;
+      case Break::kNoRedoFolder: ASSERT_TRUE(plat::RemoveTree(app.undo)); break;
+    }
+    const int position = store->GetPosition();
+    boxes.boxes.clear();
+    if (c.undoFirst) doc->Redo(nullptr);
+    else doc->Undo(nullptr);
+
+    EXPECT_EQ(Floors(doc->GetModel()), c.floors);
+    EXPECT_EQ(Floors(view.copy), c.floors);
+    EXPECT_EQ(store->GetPosition(), position);
+    EXPECT_EQ(doc->CanUndo(), !c.undoFirst);
+    EXPECT_EQ(doc->CanRedo(), c.undoFirst);
+    // An unwritable snapshot is reported first, as any failed write.
+    ASSERT_FALSE(boxes.boxes.empty());
+    EXPECT_EQ(boxes.boxes.back().text, c.message);
+    EXPECT_EQ(view.got.back().command, nullptr) << "nothing to copy for the views";
+  }
+}
+
 // Which command each kind makes, with the values it keeps.
 TEST_F(DocTest, EachKindMakesItsCommand) {
   struct Case {

@@ -31,11 +31,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Replace(std::string text, const std::string& from, const std::string& to) {
-  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-  return text;
-}
+using testsupport::ReplaceAll;
 
 // A solver folder with the installed data files, a data folder with the example's input text
 // and the El Centro wave record, and the control files that join them.
@@ -52,9 +48,9 @@ class Chain {
     const std::string example = std::string(CHAIN_EXAMPLES) + "/" + model;
     fs::copy_file(example + "/" + model + ".mav", data + "/" + model + ".mav");
     std::string control = testsupport::ReadBytes(example + "/VELKORA5.KX5.in");
-    testsupport::WriteBytes(solver + "/VELKORA5.KX5", Replace(Replace(control, "@DATA@", data), "@WORK@", work));
+    testsupport::WriteBytes(solver + "/VELKORA5.KX5", ReplaceAll(ReplaceAll(control, "@DATA@", data), "@WORK@", work));
     std::string waveControl = testsupport::ReadBytes(example + "/VELKWAVE.KX5.in");
-    testsupport::WriteBytes(solver + "/VELKWAVE.KX5", Replace(waveControl, "@WAVES@", waves));
+    testsupport::WriteBytes(solver + "/VELKWAVE.KX5", ReplaceAll(waveControl, "@WAVES@", waves));
   }
 
   // Runs a program in the solver folder without any key to press; its console output goes to
@@ -303,7 +299,7 @@ TEST(Chain, EigenProgramStopsAtThePreCheckErrors) {
   Chain c("shear3");
   ASSERT_EQ(c.MakeWave(), 0);
   std::string text = testsupport::ReadBytes(c.data + "/shear3.mav");
-  text = Replace(text, "*FlorWeig\r\n1,3,980.0", "*FlorWeig\r\n1,3,9x0.0");
+  text = ReplaceAll(text, "*FlorWeig\r\n1,3,980.0", "*FlorWeig\r\n1,3,9x0.0");
   testsupport::WriteBytes(c.data + "/shear3.mav", text);
   std::string out;
   EXPECT_EQ(c.Run(CHAIN_CAVELL, "", &out), 1) << out;
@@ -314,7 +310,7 @@ TEST(Chain, EigenProgramStopsAtThePreCheckErrors) {
 }
 
 // A first circular frequency that never settles (a model without stiffness keeps it at 0): the
-// iteration stops at its bound, says so, keeps the last value and the run goes on to stage 2.
+// iteration stops at its bound, says so and keeps the last value.
 TEST(Chain, FrequencyIterationIsBounded) {
   Chain c("shear3");
   ASSERT_EQ(c.MakeWave(), 0);
@@ -327,10 +323,12 @@ TEST(Chain, FrequencyIterationIsBounded) {
   testsupport::WriteBytes(c.data + "/shear3.mav", text);
   std::string out;
   ASSERT_EQ(c.Run(CHAIN_CAVELL, "", &out), 0) << out;
-  ASSERT_EQ(c.Run(CHAIN_MODRIN, "", &out), 0) << out;
+  // The iteration ends at its bound; the modes it leaves have no stiffness and stop the run.
+  EXPECT_EQ(c.Run(CHAIN_MODRIN, "", &out), 1) << out;
   EXPECT_NE(out.find("収束しません"), std::string::npos) << out;
+  EXPECT_NE(out.find("次モードに剛性がありません"), std::string::npos) << out;
   const Chain::Store store = c.ReadStore();
-  EXPECT_EQ(store.stage, 2);
+  EXPECT_EQ(store.stage, 1);
   EXPECT_EQ(store.omega1, 0.0);
 }
 
@@ -344,14 +342,91 @@ TEST(Chain, EigenAnalysisWithoutModesFails) {
   Chain c("shear3");
   ASSERT_EQ(c.MakeWave(), 0);
   std::string text = testsupport::ReadBytes(c.data + "/shear3.mav");
-  text = Replace(text, "*FlorWeig\r\n1,3,980.0,980.0,0.0", "*FlorWeig\r\n1,3,0.0,0.0,0.0");
+  text = ReplaceAll(text, "*FlorWeig\r\n1,3,980.0,980.0,0.0", "*FlorWeig\r\n1,3,0.0,0.0,0.0");
   testsupport::WriteBytes(c.data + "/shear3.mav", text);
   std::string out;
   ASSERT_EQ(c.Run(CHAIN_CAVELL, "", &out), 0) << out;
   EXPECT_EQ(c.Run(CHAIN_MODRIN, "", &out), 1) << out;
-  EXPECT_NE(out.find("The eigenvalue analysis is stopped"), std::string::npos) << out;
+  EXPECT_NE(out.find("固有値解析を中止しました: 第1層のX方向の質量が0です"), std::string::npos) << out;
   EXPECT_EQ(c.ReadStore().stage, 1);
   EXPECT_EQ(c.Run(CHAIN_TARROW, "", &out), 1) << out;
+}
+
+// The example building altered so that no response of it can mean anything: each is refused
+// by the pre-check or, where only the assembled matrices tell, by the eigenvalue program,
+// naming what is wrong, and no result of the response program is written.
+TEST(Chain, ImpossibleModelsAreRefusedNamingTheItem) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> edits;
+    const char* preCheckLine;  // the report's error line, or null when the pre-check passes
+    const char* eigenMessage;  // what the eigenvalue program says, when it is reached
+    const char* freedom;       // the freedom it names
+  };
+  const Case cases[] = {
+      {"negative weight",
+       {{"*FlorWeig\r\n1,3,980.0,980.0,0.0", "*FlorWeig\r\n1,1,980.0,980.0,0.0\r\n2,2,-980.0,-980.0,0.0\r\n3,3,980.0,980.0,0.0"}},
+       "Negative weight (*FlorWeig )", nullptr, nullptr},
+      {"negative stiffness", {{"1,1,1,2,2,1500.0", "1,1,1,2,2,-1500.0"}}, "Negative stiffness (*FrElStif )", nullptr, nullptr},
+      {"storey without stiffness on a fixed base", {{"1,1,1,2,2,1500.0", "1,1,1,2,2,0.0"}}, nullptr,
+       "上部構造の第1次モードに剛性がありません", "層のX方向を支える部材がない"},
+      {"direction that nothing holds", {{"*Disp\r\n1,0,0", "*Disp\r\n1,1,0"}}, nullptr,
+       "上部構造の第1次モードに剛性がありません", "層のY方向を支える部材がない"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Chain c("shear3");
+    ASSERT_EQ(c.MakeWave(), 0);
+    std::string text = testsupport::ReadBytes(c.data + "/shear3.mav");
+    for (const auto& [from, to] : k.edits) {
+      ASSERT_NE(text.find(from), std::string::npos) << from;
+      text = ReplaceAll(text, from, to);
+    }
+    testsupport::WriteBytes(c.data + "/shear3.mav", text);
+    std::string out;
+    const int preCheck = c.Run(CHAIN_CAVELL, "", &out);
+    const std::vector<std::string> report = c.Report();
+    if (k.preCheckLine != nullptr) {
+      EXPECT_EQ(preCheck, 1) << out;
+      ASSERT_EQ(report.size(), 2u);
+      EXPECT_NE(report[0].find(k.preCheckLine), std::string::npos) << report[0];
+      EXPECT_EQ(c.Run(CHAIN_MODRIN, "", &out), 1) << out;
+    } else {
+      ASSERT_EQ(preCheck, 0) << out;
+      EXPECT_EQ(c.Run(CHAIN_MODRIN, "", &out), 1) << out;
+      EXPECT_NE(out.find(std::string("固有値解析を中止しました: ") + k.eigenMessage), std::string::npos) << out;
+      EXPECT_NE(out.find(k.freedom), std::string::npos) << out;
+    }
+    EXPECT_EQ(c.ReadStore().stage, 1);
+    EXPECT_TRUE(c.ReadStore().periods.empty() || c.ReadStore().periods[0] == 0.0);
+    EXPECT_EQ(c.Run(CHAIN_TARROW, "", &out), 1) << out;
+    EXPECT_FALSE(plat::FileExists(c.work + "/W01Rsp01.KX5"));
+  }
+}
+
+// Models that look odd but are sound keep running: a frame whose members have no stiffness
+// beside the frame that carries the storeys gives the periods of the stiff frame alone.
+TEST(Chain, ZeroStiffnessFrameBesideAStiffOneStillRuns) {
+  Chain c("shear3");
+  ASSERT_EQ(c.MakeWave(), 0);
+  std::string text = testsupport::ReadBytes(c.data + "/shear3.mav");
+  text = ReplaceAll(text, "*Fram\r\n1,0", "*Fram\r\n2,0");
+  text = ReplaceAll(text, "\r\n1,1,1,", "\r\n1,1,2,");
+  text = ReplaceAll(text, "*ModeDamp1", "1,2,2,1,3,0.0\r\n*ModeDamp1");
+  text = ReplaceAll(text, "1,1,2,1,1,2000.0", "1,1,1,1,1,2000.0");
+  text = ReplaceAll(text, "1,1,2,2,2,1500.0", "1,1,1,2,2,1500.0");
+  text = ReplaceAll(text, "1,1,2,3,3,1000.0", "1,1,1,3,3,1000.0");
+  testsupport::WriteBytes(c.data + "/shear3.mav", text);
+  std::string out;
+  ASSERT_EQ(c.Run(CHAIN_CAVELL, "", &out), 0) << out;
+  EXPECT_EQ(c.Report(), std::vector<std::string>{"shear3.mav -     0 error(s)."});
+  ASSERT_EQ(c.Run(CHAIN_MODRIN, "", &out), 0) << out;
+  const Chain::Store store = c.ReadStore();
+  EXPECT_EQ(store.stage, 2);
+  const double m = 980.0 * core::FLOOR_MASS_FACTOR;
+  const std::vector<double> expected = ShearBuildingPeriods({m, m, m}, {2000.0, 1500.0, 1000.0});
+  ASSERT_EQ(store.periods.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(store.periods[i], expected[i], 1e-7 * expected[i]);
 }
 
 }  // namespace
@@ -399,35 +474,18 @@ TEST(Chain, FrameRuleAndSpringModelMembersUnderElCentro) {
   ASSERT_NO_FATAL_FAILURE(c.ExportCsv());
 }
 
-// One high-damping rubber entry in the solver folder's catalogue: constant shear stiffness ratio,
-// equivalent damping and unloading ratios over the whole strain range, so the skeleton is the
-// straight line G A n / H.
-std::string RubberCatalogue() {
-  auto key = [](const std::string& k) { return k + std::string(10 - k.size(), ' ') + "\r\n"; };
-  std::string text = "C one test entry\r\n" + key("*HDR1");
-  text += plat::Format("%10d%10d%10d%10d%10d%10d%-10s\r\n", 1, 1, 1, 1, 0, 0, "HDR-TEST");
-  text += key("*HDR1Data");
-  for (int table = 1; table <= 3; ++table) {
-    text += plat::Format("%10d%10d%10d", 1, table, 1);
-    const double values[10] = {0.0, 4.0, 1.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
-    for (double v : values) text += plat::Format("%20.6f", v);
-    text += "\r\n";
-  }
-  return text;
-}
-
-// The issue's second model in full: a base storey on a catalogue isolator (code 101, entry 1:
-// four bearings, rubber height 20 cm, area 1963 cm2, shear modulus 0.04 kN/cm2), a storey on the
-// bilinear frame rule and a storey on the hyperbolic spring model.
-TEST(Chain, CatalogueIsolatorFrameRuleAndSpringModelUnderElCentro) {
+// The isolated example in full: a base storey on a rubber isolator whose entry the input
+// gives itself (code 100, entry 1: four bearings, rubber height 20 cm, area 1963 cm2, shear
+// modulus 0.04 kN/cm2), with the solver folder's data as installed; a storey on the bilinear
+// frame rule and a storey on the hyperbolic spring model.
+TEST(Chain, IsolatorFrameRuleAndSpringModelUnderElCentro) {
   Chain c("isolated3");
-  testsupport::WriteBytes(c.solver + "/" + core::CATALOGUE_BSHDRB01, RubberCatalogue());
   ASSERT_NO_FATAL_FAILURE(c.RunThroughResponse());
   const Chain::Store store = c.ReadStore();
   EXPECT_EQ(store.stage, 3);
   ASSERT_EQ(store.maxDisplacement.size(), 3u);
   ASSERT_EQ(store.memberForce.size(), 3u);
-  EXPECT_EQ(store.memberModel, (std::vector<int>{101, 0, 20}));
+  EXPECT_EQ(store.memberModel, (std::vector<int>{100, 0, 20}));
   for (size_t m = 0; m < 3; ++m) {
     EXPECT_TRUE(std::isfinite(store.memberForce[m])) << m;
     EXPECT_GT(store.memberForce[m], 0.0) << m;
@@ -455,7 +513,7 @@ void EditInput(Chain& c, const std::string& model, const std::vector<std::pair<s
   std::string text = testsupport::ReadBytes(path);
   for (const auto& [from, to] : edits) {
     ASSERT_NE(text.find(from), std::string::npos) << from;
-    text = Replace(text, from, to);
+    text = ReplaceAll(text, from, to);
   }
   testsupport::WriteBytes(path, text);
 }

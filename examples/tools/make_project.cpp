@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Morrant.h"
 #include "SeismicWaveFile.h"
 #include "Velkora08Doc.h"
 #include "platform/folders.h"
@@ -72,6 +73,9 @@ int main(int argc, char** argv) {
   CVelkora08Doc doc(&app, nullptr);
   if (!doc.OnNewDocument()) return Fail(argv[0], "cannot make new data");
   if (doc.ReadMavFile(mav, 0, 0) != 1) return Fail(argv[0], "cannot read " + input);
+  // As the import of a solver input does: the case waves found in the data folder give the
+  // wave rows their duration and peaks.
+  ReSetVK08WaveData(doc.GetModel(), folder.c_str(), app.GetWaveFolder().c_str(), app.GetDefaultWaveFolder().c_str());
   doc.SetPathName(plat::JoinPath(folder, name + ".vkpd"), false);
   if (doc.SaveDataFile() != 0) return Fail(argv[0], "cannot save the data set");
   doc.CloseData();

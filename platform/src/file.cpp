@@ -1,6 +1,8 @@
 #include "platform/file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <limits.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -12,6 +14,8 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <new>
 #include <string>
 
@@ -43,6 +47,8 @@ FileError::Cause CauseOf(int err) {
 FileError::FileError(Cause cause, std::string path, const std::string& what)
     : std::runtime_error(what), cause_(cause), path_(std::move(path)) {}
 
+FileError::Cause CauseOfErrno(int err) { return CauseOf(err); }
+
 ArchiveError::ArchiveError(Cause cause) : std::runtime_error("archive error"), cause_(cause) {}
 
 std::string FileErrorText(FileError::Cause cause, std::string_view path) {
@@ -58,10 +64,29 @@ std::string FileErrorText(FileError::Cause cause, std::string_view path) {
   }
 }
 
+namespace {
+// The temporary files of the replacements under way, by the file each replaces: a failure while
+// one is written is the replaced file's failure, and is told with its name.
+std::mutex replacingLock;
+std::map<std::string, std::string> replacing;
+
+void NoteReplacing(const std::string& temp, const std::string& path) {
+  std::lock_guard<std::mutex> lock(replacingLock);
+  if (path.empty()) replacing.erase(temp);
+  else replacing[temp] = path;
+}
+
+std::string ReplacedPath(const std::string& path) {
+  std::lock_guard<std::mutex> lock(replacingLock);
+  auto at = replacing.find(path);
+  return at == replacing.end() ? path : at->second;
+}
+}  // namespace
+
 std::string ReportError(const std::exception& e) {
   std::string text;
   if (auto* fe = dynamic_cast<const FileError*>(&e)) {
-    text = FileErrorText(fe->cause(), fe->path());
+    text = FileErrorText(fe->cause(), ReplacedPath(fe->path()));
   } else if (auto* ae = dynamic_cast<const ArchiveError*>(&e)) {
     switch (ae->cause()) {
       case ArchiveError::kEndOfFile: text = "予期しないファイル形式です。"; break;
@@ -233,6 +258,47 @@ void BinaryFile::WriteAt(const Piece* pieces, size_t count, uint64_t offset) {
   }
 }
 
+namespace {
+// The temporary file of a replacement: ".replace-{process id}-{number}.tmp".
+constexpr const char* kReplacementPrefix = ".replace-";
+constexpr const char* kReplacementSuffix = ".tmp";
+
+// The process id in a temporary file's name; 0 when the name is not one.
+pid_t ReplacementOwner(std::string_view name) {
+  const std::string_view prefix = kReplacementPrefix, suffix = kReplacementSuffix;
+  if (name.size() <= prefix.size() + suffix.size() || name.substr(0, prefix.size()) != prefix ||
+      name.substr(name.size() - suffix.size()) != suffix)
+    return 0;
+  name = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+  const size_t dash = name.find('-');
+  if (dash == 0 || dash == std::string_view::npos || dash + 1 == name.size()) return 0;
+  for (size_t i = 0; i < name.size(); ++i)
+    if (i != dash && (name[i] < '0' || name[i] > '9')) return 0;
+  long long pid = 0;
+  for (size_t i = 0; i < dash && pid <= INT_MAX; ++i) pid = pid * 10 + (name[i] - '0');
+  return pid > 0 && pid <= INT_MAX ? static_cast<pid_t>(pid) : 0;
+}
+}  // namespace
+
+int RemoveStaleReplacements(std::string_view folder) {
+  std::string native;
+  if (!ToNativePath(folder, native) || native.empty()) return 0;
+  DIR* dir = ::opendir(native.c_str());
+  if (!dir) return 0;
+  int removed = 0;
+  while (const dirent* entry = ::readdir(dir)) {
+    const pid_t owner = ReplacementOwner(entry->d_name);
+    // A replacement of a process still running may be under way; one whose process is gone
+    // was cut off (a kill, a crash, a power loss) and is never finished.
+    if (owner == 0 || owner == ::getpid() || ::kill(owner, 0) == 0 || errno != ESRCH) continue;
+    const std::string path = native + "/" + entry->d_name;
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.c_str()) == 0) ++removed;
+  }
+  ::closedir(dir);
+  return removed;
+}
+
 FileReplacement::~FileReplacement() { Abandon(); }
 
 bool FileReplacement::Begin(std::string_view path, FileError::Cause* error) {
@@ -251,16 +317,17 @@ bool FileReplacement::Begin(std::string_view path, FileError::Cause* error) {
       std::free(real);
     }
   }
-  if (::stat(native.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return fail(FileError::kAccessDenied);
   const bool exists = ::stat(native.c_str(), &st) == 0;
+  // Only a file is replaced: not a folder, and not a device or pipe that a link leads to.
+  if (exists && !S_ISREG(st.st_mode)) return fail(FileError::kAccessDenied);
   const size_t slash = native.rfind('/');
   const std::string folder = slash == std::string::npos ? std::string() : native.substr(0, slash + 1);
 
   // The temporary file lies in the same folder, so that the rename never crosses file systems.
   static std::atomic<unsigned> counter{0};
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string name =
-        folder + ".replace-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
+    const std::string name = folder + kReplacementPrefix + std::to_string(::getpid()) + "-" +
+                             std::to_string(counter++) + kReplacementSuffix;
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
       if (errno == EEXIST) continue;
@@ -278,6 +345,7 @@ bool FileReplacement::Begin(std::string_view path, FileError::Cause* error) {
     target_ = native;
     temp_ = cp932;
     temp_native_ = name;
+    NoteReplacing(temp_, path_);
     return true;
   }
   return fail(FileError::kGeneric);
@@ -306,6 +374,7 @@ bool FileReplacement::Commit(FileError::Cause* error) {
     ::fsync(dir);
     ::close(dir);
   }
+  NoteReplacing(temp_, "");
   temp_.clear();
   temp_native_.clear();
   return true;
@@ -313,6 +382,7 @@ bool FileReplacement::Commit(FileError::Cause* error) {
 
 void FileReplacement::Abandon() {
   if (!temp_native_.empty()) ::unlink(temp_native_.c_str());
+  if (!temp_.empty()) NoteReplacing(temp_, "");
   temp_.clear();
   temp_native_.clear();
 }

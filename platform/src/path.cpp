@@ -115,6 +115,12 @@ int64_t FileSize(std::string_view path) {
   return ec ? -1 : static_cast<int64_t>(size);
 }
 
+bool TruncateFile(std::string_view path, int64_t length) {
+  std::string native;
+  if (!ToNativePath(path, native) || length < 0) return false;
+  return ::truncate(native.c_str(), static_cast<off_t>(length)) == 0;
+}
+
 int64_t FileModifiedTime(std::string_view path) {
   std::string native;
   struct stat st;

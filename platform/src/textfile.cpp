@@ -197,27 +197,95 @@ bool TextWriter::Close() {
 
 TextReader::~TextReader() { Close(); }
 
-bool TextReader::Open(std::string_view path) {
+namespace {
+thread_local std::string lastProblem;
+}  // namespace
+
+std::string LastTextReadProblem() { return lastProblem; }
+
+void ClearTextReadProblem() { lastProblem.clear(); }
+
+void TextReader::Fail(std::string problem) {
+  problem_ = std::move(problem);
+  lastProblem = problem_;
+  if (fp_) std::fclose(fp_);
+  fp_ = nullptr;
+}
+
+bool TextReader::Open(std::string_view path, const TextLimits& limits) {
   Close();
-  fp_ = OpenNative(path, "rb");
-  return fp_ != nullptr;
+  path_.assign(path);
+  limits_ = limits;
+  read_ = 0;
+  lineNo_ = 0;
+  problem_.clear();
+  lastProblem.clear();
+  std::string native;
+  if (!ToNativePath(path, native) || native.empty()) {
+    Fail(FileErrorText(FileError::kBadPath, path));
+    return false;
+  }
+  // Without waiting: opening a pipe for reading blocks until a writer comes.
+  const int fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    Fail(FileErrorText(CauseOfErrno(errno), path));
+    return false;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    Fail(path_ + " は通常のファイルではありません。");
+    return false;
+  }
+  if (info.st_size > limits_.maxFileBytes) {
+    ::close(fd);
+    Fail(TooLarge());
+    return false;
+  }
+  if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 || (fp_ = ::fdopen(fd, "rb")) == nullptr) {
+    ::close(fd);
+    Fail(FileErrorText(FileError::kGeneric, path));
+    return false;
+  }
+  return true;
+}
+
+std::string TextReader::TooLarge() const {
+  return Format("%s は大きすぎます。読み込めるのは %lld バイトまでです。", path_.c_str(),
+                static_cast<long long>(limits_.maxFileBytes));
 }
 
 bool TextReader::ReadLine(std::string& line) {
   line.clear();
   if (!fp_) return false;
+  ++lineNo_;
   int c;
   bool any = false;
-  while ((c = std::fgetc(fp_)) != EOF) {
+  // The stream is this reader's alone: no lock per byte.
+  while ((c = getc_unlocked(fp_)) != EOF) {
     any = true;
+    if (++read_ > limits_.maxFileBytes) {
+      Fail(TooLarge());
+      return false;
+    }
     if (c == '\n') break;
     if (c == '\r') {
       // A CR alone ends a line as well (no CP932 trail byte is a CR).
-      const int next = std::fgetc(fp_);
-      if (next != '\n' && next != EOF) std::ungetc(next, fp_);
+      const int next = getc_unlocked(fp_);
+      if (next == '\n') ++read_;
+      else if (next != EOF) std::ungetc(next, fp_);
       break;
     }
+    if (line.size() >= limits_.maxLineBytes) {
+      Fail(Format("%s の %ld 行目が長すぎます。1 行に読み込めるのは %zu バイトまでです。", path_.c_str(), lineNo_,
+                  limits_.maxLineBytes));
+      return false;
+    }
     line.push_back(static_cast<char>(c));
+  }
+  if (std::ferror(fp_)) {
+    Fail(FileErrorText(FileError::kGeneric, path_));
+    return false;
   }
   return any;
 }
@@ -262,7 +330,7 @@ bool ReadTextLines(std::string_view path, std::vector<std::string>& lines) {
   if (!reader.Open(path)) return false;
   std::string line;
   while (reader.ReadLine(line)) lines.push_back(line);
-  return true;
+  return !reader.Failed();
 }
 
 std::string FormatV(const char* fmt, va_list args) {

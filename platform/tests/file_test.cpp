@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <set>
 
 #include <string>
 
@@ -226,6 +228,51 @@ TEST(FileReplacement, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
   plat::FileError::Cause cause{};
   EXPECT_FALSE(plat::ReplaceFileBytes(dir.file("no/such/folder.kx5"), "x", &cause));
   EXPECT_FALSE(plat::ReplaceFileBytes(dir.path(), "x", &cause));  // a folder is no file
+}
+
+// Only a file is replaced: a link that leads to a device or a pipe is refused, and nothing is
+// made beside what it leads to.
+TEST(FileReplacement, ALinkToWhatIsNoFileIsRefused) {
+  testsupport::ScratchDir dir;
+  const std::string fifo = dir.file("pipe");
+  std::string nativeFifo, nativeLink;
+  ASSERT_TRUE(plat::ToNativePath(fifo, nativeFifo));
+  ASSERT_EQ(::mkfifo(nativeFifo.c_str(), 0600), 0);
+  for (const std::string& target : {std::string("/dev/null"), nativeFifo}) {
+    SCOPED_TRACE(target);
+    const std::string link = dir.file("model.mav");
+    ASSERT_TRUE(plat::ToNativePath(link, nativeLink));
+    ::unlink(nativeLink.c_str());
+    ASSERT_EQ(::symlink(target.c_str(), nativeLink.c_str()), 0);
+    plat::FileError::Cause cause{};
+    EXPECT_FALSE(plat::ReplaceFileBytes(link, "x", &cause));
+    EXPECT_EQ(cause, plat::FileError::kAccessDenied);
+  }
+  EXPECT_TRUE(testsupport::LeftOver(dir.path(), {"pipe", "model.mav"}).empty());
+}
+
+// A replacement cut off with its process (killed during a save) leaves its temporary file; it
+// goes when the folder is cleaned, while those of running processes and other files stay.
+TEST(FileReplacement, TemporaryFilesOfEndedProcessesAreRemoved) {
+  testsupport::ScratchDir dir;
+  const pid_t ended = ::fork();
+  ASSERT_GE(ended, 0);
+  if (ended == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+  const std::string gone = ".replace-" + std::to_string(ended) + "-7.tmp";
+  const std::string mine = ".replace-" + std::to_string(::getpid()) + "-0.tmp";
+  const std::string running = ".replace-1-3.tmp";  // the first process runs as long as the system
+  for (const std::string& name : {gone, mine, running, std::string(".replace-x-1.tmp"), std::string("keep.tmp")})
+    testsupport::WriteBytes(dir.file(name), "half a project");
+  const std::string folder = ".replace-" + std::to_string(ended) + "-9.tmp";  // a folder is left alone
+  plat::CreateDirectories(dir.file(folder));
+
+  EXPECT_EQ(plat::RemoveStaleReplacements(dir.path()), 1);
+  EXPECT_FALSE(plat::FileExists(dir.file(gone)));
+  const std::vector<std::string> left = plat::ListDirectory(dir.path());
+  EXPECT_EQ(std::set<std::string>(left.begin(), left.end()),
+            (std::set<std::string>{mine, running, ".replace-x-1.tmp", "keep.tmp", folder}));
+  EXPECT_EQ(plat::RemoveStaleReplacements(dir.file("no such folder")), 0);
 }
 
 TEST(ReportError, ShowsAJapaneseMessageBox) {

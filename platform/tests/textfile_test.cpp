@@ -129,6 +129,97 @@ TEST(TextFile, WritingOverAFileLeavesOnlyTheNewText) {
   }
 }
 
+// A name that data gave may stand for anything: only a regular file is read, and what stands
+// there instead is refused at once (a pipe without a writer must not hold the reader), with a
+// message naming the file, kept as the thread's last problem too.
+TEST(TextFile, OnlyARegularFileIsRead) {
+  enum class Kind { kFile, kDeviceLink, kPipe, kFolder, kMissing };
+  struct Case {
+    const char* what;
+    Kind kind;
+    const char* problem;  // "" when it opens
+  };
+  const Case cases[] = {
+      {"a file", Kind::kFile, ""},
+      {"a link to /dev/zero", Kind::kDeviceLink, " は通常のファイルではありません。"},
+      {"a pipe", Kind::kPipe, " は通常のファイルではありません。"},
+      {"a folder", Kind::kFolder, " は通常のファイルではありません。"},
+      {"missing", Kind::kMissing, " が見つかりませんでした。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testsupport::ScratchDir dir;
+    const std::string path = dir.file("合成.mav");
+    std::string native;
+    ASSERT_TRUE(plat::ToNativePath(path, native));
+    switch (c.kind) {
+      case Kind::kFile: testsupport::WriteBytes(path, "*End\r\n"); break;
+      case Kind::kDeviceLink: ASSERT_EQ(::symlink("/dev/zero", native.c_str()), 0); break;
+      case Kind::kPipe: ASSERT_EQ(::mkfifo(native.c_str(), 0600), 0); break;
+      case Kind::kFolder: ASSERT_TRUE(plat::CreateDirectories(path)); break;
+      case Kind::kMissing: break;
+    }
+    plat::TextReader reader;
+    const bool opens = *c.problem == '\0';
+    ASSERT_EQ(reader.Open(path), opens);
+    EXPECT_EQ(reader.Failed(), !opens);
+    EXPECT_EQ(reader.Problem(), opens ? "" : path + c.problem);
+    EXPECT_EQ(plat::LastTextReadProblem(), reader.Problem());
+    std::string line;
+    EXPECT_EQ(reader.ReadLine(line), opens);
+    std::vector<std::string> lines;
+    EXPECT_EQ(plat::ReadTextLines(path, lines), opens);
+  }
+}
+
+// A line or a file past the reader's limits stops the reading with a message naming the file
+// (and the line); up to the limits, line ends counted, the file reads whole.
+TEST(TextFile, ReadingStopsAtTheLimits) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool opens;
+    std::vector<std::string> lines;  // read before the end or the stop
+    std::string problem;             // after the file's path; "" when read whole
+  };
+  const plat::TextLimits limits{8, 20};
+  const Case cases[] = {
+      {"lines at the line limit", "12345678\r\nabcdefgh\n", true, {"12345678", "abcdefgh"}, ""},
+      {"a longer line", "1234\r\n123456789\r\nx\r\n", true, {"1234"},
+       " の 2 行目が長すぎます。1 行に読み込めるのは 8 バイトまでです。"},
+      {"a longer last line without its end", "123456789", true, {}, " の 1 行目が長すぎます。1 行に読み込めるのは 8 バイトまでです。"},
+      {"a file at the size limit", "12345678\r\n12345678\r\n", true, {"12345678", "12345678"}, ""},
+      {"a larger file", "12345678\r\n12345678\r\n1", false, {},
+       " は大きすぎます。読み込めるのは 20 バイトまでです。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testsupport::ScratchDir dir;
+    const std::string path = dir.file("wave.txt");
+    testsupport::WriteBytes(path, c.bytes);
+    plat::TextReader reader;
+    ASSERT_EQ(reader.Open(path, limits), c.opens);
+    std::vector<std::string> lines;
+    std::string line;
+    while (reader.ReadLine(line)) lines.push_back(line);
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_EQ(reader.Problem(), c.problem.empty() ? "" : path + c.problem);
+    EXPECT_EQ(plat::LastTextReadProblem(), reader.Problem());
+  }
+  // A file that grows past its limit while it is read stops there as well.
+  testsupport::ScratchDir dir;
+  const std::string path = dir.file("growing.txt");
+  testsupport::WriteBytes(path, "1234567\r\n");
+  plat::TextReader reader;
+  ASSERT_TRUE(reader.Open(path, limits));
+  std::string line;
+  ASSERT_TRUE(reader.ReadLine(line));
+  testsupport::WriteBytes(path, "1234567\r\n12345678\r\n12345678\r\n");
+  while (reader.ReadLine(line)) {
+  }
+  EXPECT_EQ(reader.Problem(), path + " は大きすぎます。読み込めるのは 20 バイトまでです。");
+}
+
 // Blocks written as they stand, small ones through the stream and large ones past it, keep
 // their order with the turned text around them, in a new file, an appended one and one written
 // over (cut to what was written, however long it was before).

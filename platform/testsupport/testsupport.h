@@ -75,6 +75,8 @@ std::string ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::string& bytes);
 // The lines of a CR LF text (a last line without its CR LF is kept).
 std::vector<std::string> CrLfLines(const std::string& bytes);
+// The text with every `from` replaced by `to` (a solver input edited into a variant).
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to);
 // Hex dump "05 43 44" of a byte string, for readable assertion failures.
 std::string Hex(const std::string& bytes);
 

@@ -3,9 +3,11 @@
 #include <wx/aui/auibar.h>
 #include <wx/app.h>
 #include <wx/menu.h>
+#include <wx/textctrl.h>
 
 #include "ChildFrame.h"
 #include "DocPaths.h"
+#include "PathDialog.h"
 #include "SettingTables.h"
 #include "SettingsArchive.h"
 #include "guitest.h"
@@ -26,7 +28,8 @@ void PackSettings(const std::string& archive, const std::string& xml) {
 }
 
 FrameTest::FrameTest() : oldProfile(plat::SetProfileStore(&profile)) {
-  for (const char* sub : {"install/Solv", "tmp", "lock"}) plat::CreateDirectories(dir.file(sub));
+  for (const char* sub : {"install/Solv", "install/Manual", "tmp", "lock"}) plat::CreateDirectories(dir.file(sub));
+  plat::CopyFile(VELKORA_MANUAL, dir.file("install/Manual/Velkora.htm"), true);
   PackSettings(dir.file("install/setting.dat"));
   // The files the install holds beside the settings: the tree-menu files and the grid definitions.
   for (const char* menu : {"TreeMenuCalc.xml", "TreeMenuWave.xml", "TreeMenuOut.xml"})
@@ -112,6 +115,20 @@ std::vector<std::string> FrameTest::MenuTitles() const {
   wxMenuBar* bar = Frame()->GetMenuBar();
   for (size_t i = 0; i < bar->GetMenuCount(); ++i) titles.push_back(plat::ui::FromWx(bar->GetMenuLabel(i)));
   return titles;
+}
+
+void AnswerChooser(const std::string& name, const std::string& path) {
+  guitest::WhenModal([name, path](wxDialog& dialog) {
+    auto* nameEdit = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(IDC_NAME_EDIT));
+    auto* pathEdit = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(IDC_PATH_EDIT));
+    if (path.empty() || !nameEdit || !pathEdit) {
+      guitest::Click(&dialog, wxID_CANCEL);
+      return;
+    }
+    nameEdit->SetValue(plat::ui::ToWx(name));
+    pathEdit->SetValue(plat::ui::ToWx(path));
+    guitest::Click(&dialog, wxID_OK);
+  });
 }
 
 RecordingView::RecordingView(CChildFrame* frame_, CVelkora08Doc* doc_)

@@ -63,6 +63,10 @@ class FrameTest : public ::testing::Test {
   std::unique_ptr<CVelkora08App> app;
 };
 
+// Answers the data-folder chooser when it opens: the name and the path typed, then OK; or
+// Cancel when `path` is empty.
+void AnswerChooser(const std::string& name, const std::string& path);
+
 // A model observer that writes what it hears into a shared log as "<name>:<kind>".
 class LogObserver : public CModelObserver {
  public:

@@ -13,9 +13,11 @@
 #include "BuildingStructTreeWnd.h"
 #include "CaptionBar.h"
 #include "ChildFrame.h"
+#include "Command.h"
 #include "DesktopUi.h"
 #include "Morrant.h"
 #include "PathDialog.h"
+#include "UndoRedoDoc.h"
 #include "UpdateKind.h"
 #include "Velkora08Doc.h"
 #include "frame_fixture.h"
@@ -35,22 +37,6 @@ void EditTitle(CVelkora08Doc* doc, const char* title) {
   SetCData2StrData(AsCData2(GetVK08BaseData(copy)), 0, title);
   doc->UpdateModel(nullptr, copy, UPDATE_BASE, -1, -1, -1, 17);
   DeleteVK08Data(copy);
-}
-
-// Answers the data-folder chooser when it opens: the name and the path typed, then OK; or
-// Cancel when `path` is empty.
-void AnswerChooser(const std::string& name, const std::string& path) {
-  guitest::WhenModal([name, path](wxDialog& dialog) {
-    auto* nameEdit = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(IDC_NAME_EDIT));
-    auto* pathEdit = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(IDC_PATH_EDIT));
-    if (path.empty() || !nameEdit || !pathEdit) {
-      guitest::Click(&dialog, wxID_CANCEL);
-      return;
-    }
-    nameEdit->SetValue(plat::ui::ToWx(name));
-    pathEdit->SetValue(plat::ui::ToWx(path));
-    guitest::Click(&dialog, wxID_OK);
-  });
 }
 
 TEST_F(FrameTest, CommandsFollowTheDataSet) {
@@ -120,13 +106,57 @@ TEST_F(FrameTest, UndoAndRedoFollowTheStore) {
   EXPECT_TRUE(ui.Boxes().empty());
 }
 
+// An undo that cannot restore its part (its snapshot damaged) changes nothing: the title stays,
+// Undo is still offered and Redo is not.
+TEST_F(FrameTest, AFailedUndoOffersNoRedo) {
+  ASSERT_TRUE(Start());
+  Command(ID_FILE_NEW);
+  CVelkora08Doc* doc = Doc();
+  ASSERT_NE(doc, nullptr);
+  EditTitle(doc, "一");
+  const std::string snapshot = doc->GetUndoStore()->GetCommand(1)->GetUndoFileName();
+  testsupport::WriteBytes(snapshot, ReadBytes(snapshot).substr(0, 10));
+  ASSERT_TRUE(Enabled(ID_EDIT_UNDO));
+  Command(ID_EDIT_UNDO);
+  char title[64];
+  GetCData2StrData(AsCData2(GetVK08BaseData(doc->GetModel())), 0, title, sizeof title);
+  EXPECT_STREQ(title, "一");
+  EXPECT_TRUE(Enabled(ID_EDIT_UNDO));
+  EXPECT_FALSE(Enabled(ID_EDIT_REDO));
+  // After the model library's report of the damaged file.
+  ASSERT_FALSE(ui.Boxes().empty());
+  EXPECT_EQ(ui.Boxes().back(), "Undoに失敗しました");
+}
+
+// Whatever a command meets is told, and the program goes on with the next command.
+TEST_F(FrameTest, AFailureEscapingACommandIsToldAndTheProgramGoesOn) {
+  ASSERT_TRUE(Start());
+  Command(ID_FILE_NEW);
+  Frame()->Extensions().commands[ID_RUN_ANALYSIS] = {[] { throw std::bad_alloc(); }, {}};
+  ASSERT_TRUE(Enabled(ID_RUN_ANALYSIS));
+  Command(ID_RUN_ANALYSIS);
+  EXPECT_EQ(ui.Boxes(), std::vector<std::string>{"メモリが不足しています。"});
+  ASSERT_NE(Doc(), nullptr);
+  EditTitle(Doc(), "続き");
+  EXPECT_TRUE(Enabled(ID_EDIT_UNDO));
+}
+
 TEST_F(FrameTest, OpenSaveAndCloseWithTheirCancelPaths) {
   ASSERT_TRUE(Start());
   const std::string data = dir.file("data/Bldg");
 
   // New data saved: it has no place yet, so the data-folder chooser asks; Cancel keeps it new.
+  // The window's caption names the data set and its place, with a mark while changes are unsaved.
+  const std::string program = kApplicationTitle;
+  auto caption = [&] {
+    Idle();
+    return plat::ui::FromWx(Frame()->GetTitle());
+  };
+  EXPECT_EQ(caption(), program);
   Command(ID_FILE_NEW);
+  EXPECT_EQ(caption(), program + " - " + Doc()->GetTitle());
   EditTitle(Doc(), "試験");
+  EXPECT_EQ(caption(), program + " - 試験[] *");
   AnswerChooser("", "");
   Command(ID_FILE_SAVE);
   EXPECT_EQ(Doc()->GetPathName(), "");
@@ -136,6 +166,8 @@ TEST_F(FrameTest, OpenSaveAndCloseWithTheirCancelPaths) {
   Command(ID_FILE_SAVE_AS);
   EXPECT_EQ(Doc()->GetPathName(), data + "/Bldg.vkpd");
   EXPECT_FALSE(Doc()->IsModified());
+  EXPECT_EQ(caption(), program + " - 試験[" + Doc()->GetTitlePathText() + "]");
+  EXPECT_NE(Doc()->GetTitlePathText().find("Bldg.vkpd"), std::string::npos);
   EXPECT_TRUE(plat::FileExists(data + "/Bldg.vkpd"));
   EXPECT_EQ(plat::GetProfileString("環境", "データフォルダ"), dir.file("data"));
 
@@ -150,10 +182,16 @@ TEST_F(FrameTest, OpenSaveAndCloseWithTheirCancelPaths) {
   Command(ID_FILE_CLOSE);
   ASSERT_NE(Doc(), nullptr);
   EXPECT_TRUE(Frame()->IsDataMenuShown());
+  Frame()->SetStatusText("剛床 [1] => [2] コピーしました");
+  Frame()->SetCaptionText("剛床 [1] => [2] コピーしました");
   ui.answers = {plat::kIdNo};
   Command(ID_FILE_CLOSE);
   EXPECT_EQ(Doc(), nullptr);
   EXPECT_FALSE(Frame()->IsDataMenuShown());
+  // Nothing of the closed data set is left on screen.
+  EXPECT_EQ(caption(), program);
+  EXPECT_EQ(ui.Texts(testsupport::UiEvent::kStatus).back(), "");
+  EXPECT_EQ(ui.Texts(testsupport::UiEvent::kCaption).back(), "");
   EXPECT_EQ(Frame()->GetOpenWindow(0), nullptr);
 
   // Open: Cancel opens nothing; the chosen file opens with its basic-data window.
@@ -448,6 +486,16 @@ TEST_F(FrameTest, HelpCommandsOpenTheManualAndTheConfiguredPages) {
   Command(ID_HELP_PRODUCT_SITE);
   EXPECT_EQ(ui.Texts(testsupport::UiEvent::kOpenExternal),
             (std::vector<std::string>{install() + "/Manual/Velkora.htm", "https://example.org/qt47"}));
+  EXPECT_EQ(ui.Boxes(), std::vector<std::string>{});
+
+  // A guide that is not there, or that the desktop cannot show, is said so.
+  ui.events.clear();
+  ui.open_external_result = false;
+  Command(ID_HELP_MANUAL);
+  plat::RemoveFile(install() + "/Manual/Velkora.htm");
+  Command(ID_HELP_MANUAL);
+  EXPECT_EQ(ui.Boxes(), (std::vector<std::string>{"解説書を開くことができませんでした。\n" + install() + "/Manual/Velkora.htm",
+                                                  "解説書が見つかりません。\n" + install() + "/Manual/Velkora.htm"}));
 }
 
 TEST(AppServices, EditCommandsReachTextControlsOnly) {

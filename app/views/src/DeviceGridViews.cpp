@@ -39,12 +39,30 @@ int UserKeyNumber(CGridViewBase* view) {
   return frame ? static_cast<int>(plat::AtoI(frame->GetStrUserKey1())) : 0;
 }
 
-// The device grid of a device type: settings table 5, item = the type.
-std::string DeviceGridPath(CGridViewBase* view, int type) {
+// The device-list record of the window's device: the tree names a device by its number.
+CData2* DeviceRecord(CGridViewBase* view) {
+  CVelkora08Doc* doc = view->GetDocument();
+  CData2Ext* list = doc && doc->GetModel() ? GetVK08DeviceListData(doc->GetModel()) : nullptr;
+  return list ? FindCData2ExtData(list, 0, UserKeyNumber(view)) : nullptr;
+}
+
+// The restoring-force type of the window's device (long 2 of its device-list record); a number
+// that no record carries is taken as the type itself.
+int ResolvedDeviceType(CGridViewBase* view) {
+  CData2* record = DeviceRecord(view);
+  const int type = record ? GetCData2LongData(record, 2) : 0;
+  return type != 0 ? type : UserKeyNumber(view);
+}
+
+// The device grid of a device type: settings table 5, item = the type; item 0 for a type that
+// has none, `fallback` then set.
+std::string DeviceGridPath(CGridViewBase* view, int type, bool* fallback = nullptr) {
   CVelkora08Doc* doc = view->GetDocument();
   CAppServices* app = doc ? doc->GetApp() : nullptr;
   if (app == nullptr) return {};
-  return app->GetInstallFolder() + "/" + app->GetSettingString(5, type);
+  const bool none = app->GetSettingString(5, type).empty();
+  if (fallback) *fallback = none;
+  return app->GetSettingFilePath(5, none && fallback ? 0 : type);
 }
 
 bool IsolationDesign(CGridViewBase* view) {
@@ -131,7 +149,7 @@ CGridCtrlViewFrameElmDevice1::~CGridCtrlViewFrameElmDevice1() {
   DeleteCData2Ext(empty_);
 }
 
-int CGridCtrlViewFrameElmDevice1::DeviceType() { return UserKeyNumber(this); }
+int CGridCtrlViewFrameElmDevice1::DeviceType() { return ResolvedDeviceType(this); }
 
 std::string CGridCtrlViewFrameElmDevice1::GetGridFilePath() { return DeviceGridPath(this, DeviceType()); }
 
@@ -499,9 +517,11 @@ CGridCtrlViewRestDevice1::CGridCtrlViewRestDevice1(wxWindow* parent, CVelkora08D
   Bind(wxEVT_MENU, [this](wxCommandEvent&) { picker_.OnCopy(this); }, ID_CATALOGUE_COPY);
 }
 
-int CGridCtrlViewRestDevice1::DeviceType() { return UserKeyNumber(this); }
+int CGridCtrlViewRestDevice1::DeviceType() { return ResolvedDeviceType(this); }
 
-std::string CGridCtrlViewRestDevice1::GetGridFilePath() { return DeviceGridPath(this, DeviceType()); }
+std::string CGridCtrlViewRestDevice1::GetGridFilePath() {
+  return DeviceGridPath(this, DeviceType(), &shownOnly_);
+}
 
 void CGridCtrlViewRestDevice1::OnUpdate(CUpdateSender* sender, int hint, CCommand* command) {
   RedrawFlag = 1;
@@ -519,7 +539,17 @@ void CGridCtrlViewRestDevice1::FillGrid() {
 
 void CGridCtrlViewRestDevice1::ShowGrid() {
   CGridCtrlView::ShowGrid();
-  if (GridHandle == nullptr || !IsolationDesign(this)) return;
+  if (GridHandle == nullptr) return;
+  if (shownOnly_) {
+    // A device whose values have no grid of their own: the entries are shown, never edited.
+    SetLatticorAllReadOnly(GridHandle);
+    CData2* record = DeviceRecord(this);
+    const std::string device = record ? NameOf(record) : plat::Format("装置%d", DeviceType());
+    Title = device + "(この装置の入力欄はありません: 表示のみ)";
+    if (CViewFrame* frame = GetParentFrame()) frame->SetWindowText(Title);
+    return;
+  }
+  if (!IsolationDesign(this)) return;
   SetLatticorAllReadOnly(GridHandle);
   std::string title;
   if (CaseTitle(this, GridName, title)) {
@@ -529,7 +559,7 @@ void CGridCtrlViewRestDevice1::ShowGrid() {
 }
 
 void CGridCtrlViewRestDevice1::OnCellChanged(int row, int column) {
-  if (GridHandle == nullptr) return;
+  if (GridHandle == nullptr || shownOnly_) return;
   if (DeviceType() == DEVICE_TYPE_CATALOGUE) picker_.OpenForCell(this, column, row);
   Submit(this, GetDataKind(), column == 1 ? UPDATE_FLAG_TREE : 0);
 }

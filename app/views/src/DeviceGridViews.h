@@ -123,7 +123,10 @@ class CGridCtrlViewRestDevice1 : public CGridCtrlView {
 
   int DeviceType();
   SectoryData* GetCatalogueSelection() const { return picker_.Selection(); }
+  // The device's type has no grid of its own: the shared read-only one is shown.
+  bool IsShownOnly() const { return shownOnly_; }
 
  private:
   CCataloguePicker picker_;
+  bool shownOnly_ = false;
 };

@@ -87,7 +87,7 @@ CGridCtrlViewFlor1::CGridCtrlViewFlor1(wxWindow* parent, CVelkora08Doc* document
 std::string CGridCtrlViewFlor1::GetGridFilePath() {
   CVelkora08Doc* doc = GetDocument();
   CAppServices* app = doc ? doc->GetApp() : nullptr;
-  return app ? app->GetInstallFolder() + "/" + app->GetSettingString(2, 0) : std::string();
+  return app ? app->GetSettingFilePath(2, 0) : std::string();
 }
 
 void CGridCtrlViewFlor1::FillGrid() {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "InputChecks.h"
 #include "Lodric.h"
 #include "Morrant.h"
 #include "UpdateKind.h"
@@ -28,6 +29,15 @@ CData2* At(CData2Ext* table, int index) { return table && index >= 0 ? GetCData2
 // A record of the view's copy differs from the same record of the document's model.
 bool Differs(CData2* mine, CData2* theirs) { return !mine || !theirs || CompareCData2(mine, theirs) != 0; }
 
+// Refuses, as typed in `column`, an element group number the model does not have.
+void CheckElementGroupColumn(CModelGridView& view, CLatticorHelper* grid, int column) {
+  SetLatticorCellCheck(grid, [&view, column](int, int typed, double value) {
+    CVelkora08Doc* doc = view.GetDocument();
+    if (typed != column || doc == nullptr) return std::string();
+    return ElementGroupRefusal(value, GetVK08ElmGroupDataNum(doc->GetModel()));
+  });
+}
+
 }  // namespace
 
 // ---- CFrameElementView ----
@@ -49,6 +59,10 @@ CGridCtrlViewFrame1::CGridCtrlViewFrame1(wxWindow* parent, CVelkora08Doc* docume
   rules.redrawHints = {UPDATE_FRAM_X, UPDATE_FRAM2_X, UPDATE_FRAM_Y, UPDATE_FRAM2_Y};
   rules.widthsAfterLoad = true;
   rules.showWithoutTable = true;
+  // The element count sizes the frame's element tables of the solver programs.
+  SetLatticorCellCheck(GridHandle, [](int, int column, double value) {
+    return column == 3 ? FrameElementCountRefusal(value) : std::string();
+  });
 }
 
 void CGridCtrlViewFrame1::FillGrid() {
@@ -133,6 +147,7 @@ CGridCtrlViewFrameElement1::CGridCtrlViewFrameElement1(wxWindow* parent, CVelkor
     : CModelGridView(parent, document) {
   rules.reloadWidths = false;
   rules.needsPosition = true;
+  CheckElementGroupColumn(*this, GridHandle, 3);
 }
 
 CData2Ext* CGridCtrlViewFrameElement1::LoadShownTable() { return Lodric(GetDataKind(), Pos(2), Pos(3)); }
@@ -338,6 +353,7 @@ CGridCtrlViewFrameFlor1::CGridCtrlViewFrameFlor1(wxWindow* parent, CVelkora08Doc
   rules.reloadWidths = false;
   rules.needsPosition = true;
   rules.showWithoutTable = true;
+  CheckElementGroupColumn(*this, GridHandle, 2);
 }
 
 CGridCtrlViewFrameFlor1::~CGridCtrlViewFrameFlor1() { DeleteVK08Data(FrameModel); }

@@ -64,9 +64,8 @@ std::string CGridViewBase::GetGridFilePath() {
   CVelkora08Doc* doc = GetDocument();
   CAppServices* app = doc ? doc->GetApp() : nullptr;
   CViewFrame* frame = GetParentFrame();
-  if (app == nullptr) return {};
-  const std::string item = frame ? app->GetSettingString(2, frame->GetInView2No()) : std::string();
-  return app->GetInstallFolder() + "/" + item;
+  if (app == nullptr || frame == nullptr) return {};
+  return app->GetSettingFilePath(2, frame->GetInView2No());
 }
 
 int CGridViewBase::GetDataKind() {
@@ -206,7 +205,14 @@ void CGridViewBase::OnPosted(plat::ui::PostedMessageEvent& event) {
     case LATTICOR_DELETE_ROWS: DeleteRows(row, column); break;
     case LATTICOR_ROWS_CHANGED: OnRowsChanged(row, column); break;
     case LATTICOR_WIDTHS_CHANGED: SaveLatticorColumnWidth(GridHandle, GridName.c_str(), kWidthSection); break;
-    case LATTICOR_INPUT_ERROR: SetCaption("入力値にエラーがありました"); break;
+    case LATTICOR_INPUT_ERROR: {
+      // The grid's own text names the column and what it accepts.
+      char text[kTextBuffer];
+      SetCaption(GetLatticorActiveMessage(GridHandle, text, sizeof text) > 0
+                     ? plat::Format("入力値にエラーがありました: %s", text)
+                     : std::string("入力値にエラーがありました"));
+      break;
+    }
     case LATTICOR_TAB_OUT:
     case LATTICOR_CELL_CLICKED:
     case LATTICOR_APPEND_ROWS: OnGridMessage(event.Number(), row, column); break;

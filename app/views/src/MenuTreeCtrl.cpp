@@ -46,7 +46,7 @@ CVelkora08Doc* CMenuTreeCtrl::Document() const { return app_ ? app_->GetCurrentD
 
 std::string CMenuTreeCtrl::GetMenuFilePath() const {
   if (!app_) return {};
-  return plat::JoinPath(app_->GetInstallFolder(), app_->GetSettingString(kMenuFileTable, menuItem_));
+  return app_->GetSettingFilePath(kMenuFileTable, menuItem_);
 }
 
 CData2* CMenuTreeCtrl::GetNodeRecord(plat::TreeItem item) const {

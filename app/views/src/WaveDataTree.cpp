@@ -126,7 +126,7 @@ void CWaveDataTree::OnModelUpdate(CUpdateSender* sender, int kind, CCommand* com
   if (TakesWholeModel(kind, command)) {
     CVelkora08Doc* doc = Document();
     if (doc && doc->GetModel()) CopyVK08Data(doc->GetModel(), model_);
-    if (app_) ReadBrancorTreeMenu(menu_, (app_->GetInstallFolder() + "/" + app_->GetSettingString(1, 2)).c_str());
+    if (app_) ReadBrancorTreeMenu(menu_, app_->GetSettingFilePath(1, 2).c_str());
   } else if (command && command->GetLastSource()) {
     command->CopyPart(command->GetLastSource(), model_, 0);
   }

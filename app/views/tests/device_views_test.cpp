@@ -6,6 +6,7 @@
 #include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/grid.h>
+#include <wx/uiaction.h>
 
 #include <string>
 #include <vector>
@@ -327,6 +328,81 @@ TEST_F(RestViewTest, IsolationDesignDataAreShownOnly) {
   EXPECT_EQ(GetCData2LongData(AsCData2(GetLatticorGridCtrlInfo(rest->GetGridHandle())), 12), 0)
       << "no rows are inserted or deleted";
   EXPECT_TRUE(doc->submissions.empty());
+}
+
+// The building-structure tree names a special restoring-force entry's device by its number: the
+// window shows the grid of that device's type. A type without a grid of its own is shown through
+// the shared grid, read-only, with a title that says so; nothing typed reaches the model.
+class DeviceOfEntryTest : public DeviceViewTest {
+ protected:
+  DeviceOfEntryTest() {
+    EXPECT_EQ(ReadCData2ExtXml(GetVK08DeviceListData(Model()), INSTALLED_DEVICE_LIST), 0);
+    InstallDeviceGrid(91, kGridDir + "/Device91.xml");
+    InstallDeviceGrid(0, kGridDir + "/Device0.xml");
+    SetVK08RestDataItemNum(Model(), 2);
+    // Device 3 is of type 91; device 201 of type 10, which has no grid of its own.
+    const int devices[2][2] = {{3, 91}, {201, 10}};
+    for (int i = 0; i < 2; ++i) {
+      CData2* rest = GetCData2ExtData(GetVK08RestData(Model()), i);
+      SetCData2StrData(rest, 0, plat::Format("R%d", i + 1).c_str());
+      SetCData2LongData(rest, 2, devices[i][0]);
+      SetCData2LongData(rest, 7, devices[i][1]);
+      SetCData2DoubleData(rest, 10, 1.5);
+    }
+  }
+  // As the tree opens entry `index`: INVIEW2NO 500 + the device, strUserKey1 the device.
+  CGridCtrlViewRestDevice1* OpenEntry(int index, TestFrame*& frame) {
+    const int device = GetCData2LongData(GetCData2ExtData(GetVK08RestData(Model()), index), 2);
+    return Open<CGridCtrlViewRestDevice1>(frame, 500 + device, plat::Format("0,9,%d", index), index,
+                                          std::to_string(device));
+  }
+  // Clicks a cell and types into it with real mouse and key events.
+  static void TypeIntoCell(CGridViewBase* view, int row, int column, const char* text) {
+    wxGrid* grid = GridOf(view);
+    const wxRect cell = grid->CellToRect(row - 1, column - 1);
+    const wxPoint centre = grid->GetGridWindow()->ClientToScreen(
+        grid->CalcScrolledPosition(cell.GetPosition()) + wxPoint(cell.width / 2, cell.height / 2));
+    wxUIActionSimulator input;
+    input.MouseMove(centre);
+    guitest::Settle(50);
+    input.MouseClick();
+    guitest::Settle(50);
+    input.Text(text);
+    input.Char(WXK_RETURN);
+    guitest::Settle(100);
+  }
+};
+
+TEST_F(DeviceOfEntryTest, TheDevicesTypeChoosesTheGrid) {
+  TestFrame* frame = nullptr;
+  auto* view = OpenEntry(0, frame);
+  ASSERT_NE(view->GetGridHandle(), nullptr);
+  EXPECT_EQ(view->DeviceType(), 91);
+  EXPECT_FALSE(view->IsShownOnly());
+  EXPECT_EQ(frame->windowText, "バイリニア型履歴ダンパー");
+  EXPECT_TRUE(boxes.boxes.empty());
+  TypeIntoCell(view, 1, 6, "2.75");
+  EXPECT_EQ(GetCData2DoubleData(GetCData2ExtData(GetVK08RestData(Model()), 0), 10), 2.75);
+  EXPECT_EQ(doc->submissions.size(), 1u);
+}
+
+TEST_F(DeviceOfEntryTest, ATypeWithoutAGridIsShownOnly) {
+  TestFrame* frame = nullptr;
+  auto* view = OpenEntry(1, frame);
+  ASSERT_NE(view->GetGridHandle(), nullptr);
+  EXPECT_TRUE(boxes.boxes.empty()) << "no failed read";
+  EXPECT_EQ(view->DeviceType(), 10);
+  EXPECT_TRUE(view->IsShownOnly());
+  EXPECT_EQ(frame->windowText, "ばね履歴モデル(コード10)(この装置の入力欄はありません: 表示のみ)");
+  ASSERT_EQ(GetLatticorRowCount(view->GetGridHandle()), 2);
+  EXPECT_EQ(GetCellDispText(view->GetGridHandle(), 2, 1), "R2");
+  EXPECT_EQ(GetCellDispText(view->GetGridHandle(), 2, 3), "10");
+  for (int column = 1; column <= 3; ++column) EXPECT_TRUE(GridOf(view)->IsReadOnly(1, column - 1)) << column;
+  TypeIntoCell(view, 2, 1, "NEW");
+  EXPECT_EQ(Str(GetCData2ExtData(GetVK08RestData(Model()), 1), 0), "R2");
+  EXPECT_TRUE(doc->submissions.empty());
+  guitest::Settle(50);
+  guitest::SaveScreenshot(guitest::OutputFolder() + "/device-shown-only.png", frame);
 }
 
 // Every grid definition the program installs is one the grid reads.

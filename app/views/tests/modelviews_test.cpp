@@ -49,7 +49,17 @@ constexpr int kInsert = 1;
 constexpr int kAppend = 2;
 constexpr int kDelete = 3;
 
-class ModelViews : public ModelViewTest {};
+class ModelViews : public ModelViewTest {
+ protected:
+  // The view opened and activated, with nothing submitted yet.
+  CGridViewBase* OpenActive(const ViewMaker& make, TestFrame*& frame, int item, const std::string& strPos) {
+    CGridViewBase* view = make(*this, frame, item, strPos, 0);
+    EXPECT_NE(view->GetGridHandle(), nullptr);
+    view->OnActivateView(true);
+    TakeSent(view);
+    return view;
+  }
+};
 
 TEST_F(ModelViews, EveryDefinitionReadsWithTheDataKindItsViewNeeds) {
   const struct {
@@ -151,10 +161,8 @@ TEST_F(ModelViews, EditsAreSubmittedWithTheirKindIndexesAndFlags) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TestFrame* frame = nullptr;
-    CGridViewBase* view = c.make(*this, frame, c.item, c.strPos, 0);
-    ASSERT_NE(view->GetGridHandle(), nullptr);
-    view->OnActivateView(true);
-    TakeSent(view);
+    CGridViewBase* view = OpenActive(c.make, frame, c.item, c.strPos);
+    if (view->GetGridHandle() == nullptr) continue;
     if (*c.text) {
       ASSERT_TRUE(Enter(view, c.row, c.column, c.text));
     } else {
@@ -171,6 +179,50 @@ TEST_F(ModelViews, EditsAreSubmittedWithTheirKindIndexesAndFlags) {
   ASSERT_TRUE(Enter(base, 1, 3, "1.5"));
   EXPECT_EQ(TakeSent(base), (std::vector<Sent>{{1, 10, 0, 0, 0}}));
   EXPECT_EQ(GetCData2DoubleData(Row(GetVK08BaseData(Model()), 2), 0), 1.5);
+}
+
+// Counts and element group numbers the pre-check would refuse are refused as typed: the record
+// keeps its value, nothing is submitted and the caption bar names the column and its range.
+TEST_F(ModelViews, CountsAndGroupsThePreCheckRefusesAreRefusedAsTyped) {
+  struct Case {
+    const char* name;
+    ViewMaker make;
+    int item;
+    const char* strPos;
+    int column;
+    const char* text;
+    const char* caption;  // null: taken
+  };
+  const Case cases[] = {
+      {"101 elements", Make<CGridCtrlViewFrame1>(), 41, "0,3", 3, "101", "「要素数」の欄: 要素数は0～100です"},
+      {"-1 elements", Make<CGridCtrlViewFrame1>(), 51, "0,4", 3, "-1", "「要素数」の欄: 要素数は0～100です"},
+      {"100 elements", Make<CGridCtrlViewFrame1>(), 41, "0,3", 3, "100", nullptr},
+      {"group 4 of 3", Make<CGridCtrlViewFrameElement1>(), 45, "0,3,1,0", 3, "4",
+       "「要素群」の欄: 要素群は1～3から選んでください"},
+      {"group 0", Make<CGridCtrlViewFrameElement1>(), 45, "0,3,1,0", 3, "0",
+       "「要素群」の欄: 要素群は1～3から選んでください"},
+      {"group 3 of 3", Make<CGridCtrlViewFrameElement1>(), 45, "0,3,1,0", 3, "3", nullptr},
+      {"floor data group 0", Make<CGridCtrlViewFrameFlor1>(), 34, "0,3,1,0", 2, "0",
+       "「要素群」の欄: 要素群は1～3から選んでください"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestFrame* frame = nullptr;
+    CGridViewBase* view = OpenActive(c.make, frame, c.item, c.strPos);
+    if (view->GetGridHandle() == nullptr) continue;
+    const std::string before = Text(view, 1, c.column);
+    this->frame.log.clear();
+    EXPECT_EQ(Enter(view, 1, c.column, c.text), c.caption == nullptr);
+    if (c.caption != nullptr) {
+      EXPECT_EQ(Text(view, 1, c.column), before);
+      EXPECT_TRUE(TakeSent(view).empty());
+      EXPECT_EQ(Captions(), std::vector<std::string>{std::string("入力値にエラーがありました: ") + c.caption});
+    } else {
+      EXPECT_EQ(Text(view, 1, c.column), c.text);
+      for (const std::string& caption : Captions()) EXPECT_EQ(caption.find("入力値にエラー"), std::string::npos);
+    }
+    Close(frame);
+  }
 }
 
 TEST_F(ModelViews, InsertionsStopAtTheTableLimitDeletionsDoNot) {

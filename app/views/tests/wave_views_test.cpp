@@ -21,6 +21,7 @@
 #include "WxWaveDataTree.h"
 #include "guitest.h"
 #include "platform/path.h"
+#include "platform/textfile.h"
 #include "platform/ui/events.h"
 #include "platform/ui/gridctrl.h"
 #include "platform/ui/wxtext.h"
@@ -122,6 +123,46 @@ TEST_F(WaveViewTest, NewCasesTakeTheCaseDefaultsAndTheWindowIsNamedAfterItsGroup
   TestFrame* third = nullptr;
   Open<CGridCtrlViewWaveCase1>(third, 142, "0,1,2");
   EXPECT_EQ(third->windowText, "Group-3");
+}
+
+// The case grid refuses, as typed, the steps and intervals the pre-check would refuse with the
+// case's analysis time; the record keeps its value and the caption bar names the column.
+TEST_F(WaveViewTest, TheCaseGridRefusesStepsAndIntervalsThePreCheckRefuses) {
+  SetCData2LongData(Case(0, 0), 0, 1);  // an analysis time of its own
+  SetCData2DoubleData(Case(0, 0), 0, 120);
+  TestFrame* frame = nullptr;
+  auto* view = Open<CGridCtrlViewWaveCase1>(frame, 142, "0,1,0");
+  ASSERT_NE(view->GetGridHandle(), nullptr);
+  struct Entry {
+    int column;
+    const char* text;
+    const char* refusal;  // null: taken
+  };
+  const Entry entries[] = {
+      {5, "0", "「応答解析時間間隔(s)」の欄: 応答解析時間間隔は0.000001～2147秒です"},
+      {5, "1e308", "「応答解析時間間隔(s)」の欄: 応答解析時間間隔は0.000001～2147秒です"},
+      {5, "0.00001",
+       "「応答解析時間間隔(s)」の欄: "
+       "解析時間÷応答解析時間間隔は2000000ステップ未満です。時間間隔を大きくするか解析時間を短くしてください"},
+      {6, "5000", "「時刻歴作成時間間隔(s)」の欄: 時刻歴作成時間間隔は0～2147秒です"},
+      {5, "0.0001", nullptr},
+      {6, "0.05", nullptr},
+  };
+  for (const Entry& e : entries) {
+    SCOPED_TRACE(e.text);
+    const double before = GetCData2DoubleData(Case(0, 0), e.column == 5 ? 1 : 2);
+    this->frame.log.clear();
+    doc->submissions.clear();
+    SetCellDispText(view->GetGridHandle(), 1, e.column, e.text);
+    wxTheApp->ProcessPendingEvents();
+    if (e.refusal != nullptr) {
+      EXPECT_EQ(GetCData2DoubleData(Case(0, 0), e.column == 5 ? 1 : 2), before);
+      EXPECT_TRUE(doc->submissions.empty());
+      EXPECT_EQ(Captions(), std::vector<std::string>{std::string("入力値にエラーがありました: ") + e.refusal});
+    } else {
+      EXPECT_EQ(GetCData2DoubleData(Case(0, 0), e.column == 5 ? 1 : 2), plat::AtoF(e.text));
+    }
+  }
 }
 
 class WaveFormTest : public WaveViewTest {
@@ -333,7 +374,7 @@ TEST_F(WaveFormTest, EditsAreSubmittedInTheirOwnFormat) {
   LeaveEdit(form, WAVECASE_ID_HISTORY_INTERVAL, "2");
   EXPECT_EQ(FromWx(Control<wxTextCtrl>(form, WAVECASE_ID_HISTORY_INTERVAL)->GetValue()), "2.0");
   EXPECT_EQ(GetCData2DoubleData(Case(0, 0), 2), 2.0);
-  EXPECT_EQ(doc->submissions.size(), 2u);
+  EXPECT_EQ(doc->submissions.size(), 1u) << "the refill after the edit submits nothing more";
 
   // The analysis time given directly.
   doc->submissions.clear();
@@ -350,6 +391,50 @@ TEST_F(WaveFormTest, EditsAreSubmittedInTheirOwnFormat) {
   form->OnHistoryModeClicked();
   EXPECT_FALSE(Control<wxTextCtrl>(form, WAVECASE_ID_HISTORY_INTERVAL)->IsEnabled());
   EXPECT_EQ(GetCData2LongData(Case(0, 0), 1), 1);
+}
+
+TEST_F(WaveFormTest, TimesThePreCheckRefusesAreRefusedAtTheForm) {
+  TestFrame* frame = nullptr;
+  auto* form = OpenForm(frame);
+  Control<wxRadioButton>(form, WAVECASE_ID_TIME_DIRECT)->SetValue(true);
+  form->OnAnalysisTimeModeClicked();
+  LeaveEdit(form, WAVECASE_ID_TIME, "120");
+  LeaveEdit(form, WAVECASE_ID_STEP, "0.01");
+  LeaveEdit(form, WAVECASE_ID_HISTORY_INTERVAL, "0.02");
+  doc->submissions.clear();
+  boxes.boxes.clear();
+  struct Refused {
+    int id;
+    const char* typed;
+    int item;
+    double kept;
+    const char* message;
+  };
+  const Refused cases[] = {
+      {WAVECASE_ID_TIME, "3000", 0, 120, "解析時間は0～2147秒です"},
+      {WAVECASE_ID_TIME, "-1", 0, 120, "解析時間は0～2147秒です"},
+      {WAVECASE_ID_STEP, "0", 1, 0.01, "応答解析時間間隔は0.000001～2147秒です"},
+      {WAVECASE_ID_STEP, "1e308", 1, 0.01, "応答解析時間間隔は0.000001～2147秒です"},
+      {WAVECASE_ID_STEP, "0.00001", 1, 0.01,
+       "解析時間÷応答解析時間間隔は2000000ステップ未満です。時間間隔を大きくするか解析時間を短くしてください"},
+      {WAVECASE_ID_HISTORY_INTERVAL, "5000", 2, 0.02, "時刻歴作成時間間隔は0～2147秒です"},
+  };
+  for (const Refused& c : cases) {
+    LeaveEdit(form, c.id, c.typed);
+    ASSERT_EQ(boxes.boxes.size(), 1u) << c.typed;
+    EXPECT_EQ(boxes.boxes[0].text, c.message) << c.typed;
+    boxes.boxes.clear();
+    EXPECT_EQ(GetCData2DoubleData(Case(0, 0), c.item), c.kept) << c.typed;
+    EXPECT_EQ(FromWx(Control<wxTextCtrl>(form, c.id)->GetValue()), CWaveCase2View::FormatTrimmed(c.kept));
+    EXPECT_TRUE(doc->submissions.empty()) << c.typed;
+  }
+  // The step limit follows the time: a longer time needs the longer step.
+  LeaveEdit(form, WAVECASE_ID_STEP, "0.0001");
+  EXPECT_TRUE(boxes.boxes.empty());
+  EXPECT_EQ(GetCData2DoubleData(Case(0, 0), 1), 0.0001);
+  LeaveEdit(form, WAVECASE_ID_TIME, "300");
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(GetCData2DoubleData(Case(0, 0), 0), 120.0);
 }
 
 TEST_F(WaveFormTest, EnterMovesOnAndEscapeDoesNothing) {

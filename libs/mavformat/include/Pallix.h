@@ -146,7 +146,8 @@ PALLIX_API void AddCPallixMavMuSSDuct(CPallixMavData* mav, int first, int last, 
 
 // ---- Record builders: sway and rocking springs ----
 PALLIX_API void AddCPallixMavSwayRecord(CPallixMavData* mav, int countX, int countY);
-PALLIX_API void AddCPallixMavRockRecord(CPallixMavData* mav, int countY, int countX);
+// The X count first: the solvers read the line as (count X, count Y).
+PALLIX_API void AddCPallixMavRockRecord(CPallixMavData* mav, int countX, int countY);
 PALLIX_API void AddCPallixMavSwayCord(CPallixMavData* mav, int dir, int first, int last, int i1, double d1,
                                       int i2, int i3, double d2, double d3, int i4, int i5, double d4, double d5);
 PALLIX_API void AddCPallixMavSwayName(CPallixMavData* mav, int dir, int first, int last, const char* name);

@@ -271,7 +271,7 @@ void AddCPallixMavMuSSDuct(CPallixMavData* mav, int first, int last, int code, d
 // ---- Sway and rocking springs ----
 
 void AddCPallixMavSwayRecord(CPallixMavData* mav, int countX, int countY) { Build(mav, "*Sway", {countX, countY}); }
-void AddCPallixMavRockRecord(CPallixMavData* mav, int countY, int countX) { Build(mav, "*Rock", {countY, countX}); }
+void AddCPallixMavRockRecord(CPallixMavData* mav, int countX, int countY) { Build(mav, "*Rock", {countX, countY}); }
 void AddCPallixMavSwayCord(CPallixMavData* mav, int dir, int first, int last, int i1, double d1, int i2, int i3,
                            double d2, double d3, int i4, int i5, double d4, double d5) {
   Build(mav, "*SwayCord", {dir, first, last, i1, d1, i2, i3, d2, d3, i4, i5, d4, d5});

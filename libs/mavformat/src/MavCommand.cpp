@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "QuorStrTok.h"
+#include "solvercore/restdatalayouts.h"
 #include "platform/textfile.h"
 
 using namespace pallix;
@@ -298,6 +299,16 @@ LineOutcome CFlElData::RenderLine(CData2* line, std::string& out) {
   return LineOutcome::kWritten;
 }
 
+// ---- "*BaseWeig" ----
+
+LineOutcome CBaseWeigData::RenderLine(CData2* line, std::string& out) {
+  const LineOutcome outcome = CFormattedData::RenderLine(line, out);
+  int last = 4;
+  while (last > 0 && GetDouble(line, last) == 0.0) --last;
+  for (int k = 1; k <= last; ++k) out += "," + RenderRestReal(GetDouble(line, k));
+  return outcome;
+}
+
 // ---- "*FrElRest": lines without a restoring-force definition are not written ----
 
 CFrElRest::CFrElRest() : CFormattedData("*FrElRest", "%d,%d,%d,%d,%d,%d,%f") {}
@@ -309,40 +320,14 @@ LineOutcome CFrElRest::RenderLine(CData2* line, std::string& out) {
 
 // ---- "*RestData": columns laid out by the restoring-force model code ----
 
-CRestData::CRestData()
-    : CBaseData("*RestData", "%d,%d,%d"),
-      m_fmt90("%d,%d,%d,%d,%f,%d,%d,%d,%f,%f,%f,%f,%f,%f,%d,%f,%f,%f,%d"),
-      m_fmt93("%d,%d,%d,%f,%f"),
-      m_fmt100("%d,%d,%d,%d,%f,%f,%d,%d,%f,%f,%f,%d,%f"),
-      m_fmt113("%d,%d,%d,%d,%f,%f,%f,%d,%d,%f,%f,%f,%f"),
-      m_fmt131("%d,%d,%d,%d,%f,%f,%f,%f,%f,%f,%d,%d,%d,%f,%f,%f,%f,%f,%f"),
-      m_fmt141("%d,%d,%d,%d,%f,%f,%f,%d,%d,%f,%f,%f,%f,%d"),
-      // The layout the pre-check reads for code 151.
-      m_fmt151("%d,%d,%d,%d,%f,%f,%f,%f,%d,%d,%f,%f,%f"),
-      m_fmt200("%d,%d,%d,%d,%f,%f,%d,%d,%f,%f,%f,%d,%f,%f"),
-      m_fmt300("%d,%d,%d,%d,%f,%f,%d,%d,%f,%f,%f"),
-      m_fmt1010("%d,%d,%d,%d,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%d,%d,%d,%f,%f,%f,%f,%f,%f,%f"),
-      m_fmt1100("%d,%d,%d,%d,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%d,%d,%d,%f,%f,%f,%f,%f,%f,%f,%d,%f,%d,%f") {}
+CRestData::CRestData() : CBaseData("*RestData", "%d,%d,%d") {}
 
 std::string CRestData::GetLineFormat(int modelCode) {
-  switch (modelCode) {
-    case 90: return m_fmt90;
-    case 93: return m_fmt93;
-    case 100:
-    case 101: return m_fmt100;
-    case 113:
-    case 117: return m_fmt113;
-    case 131: return m_fmt131;
-    case 141:
-    case 142:
-    case 143: return m_fmt141;
-    case 151: return m_fmt151;
-    case 200: return m_fmt200;
-    case 300: return m_fmt300;
-    case 1010: return m_fmt1010;
-    case 1100: return m_fmt1100;
-    default: return m_strLineFormat;
-  }
+  const solvercore::RestDataLayoutText* layout = solvercore::FindRestDataLayoutText(modelCode);
+  if (!layout) return m_strLineFormat;
+  std::string format = m_strLineFormat;
+  solvercore::ForEachRestDataField(layout->fields, [&](char type, int) { format += type == 'I' ? ",%d" : ",%f"; });
+  return format;
 }
 
 CData2* CRestData::ParseLine(const std::string& text) {
@@ -367,6 +352,12 @@ int CRestData::WriteCommand(plat::TextWriter& file) {
   const int count = LineCount(m_pLineList);
   for (int i = 0; i < count; ++i) {
     CData2* line = LineAt(m_pLineList, i);
+    // The solvers read nothing beyond the three first columns of a code without a layout:
+    // the line goes back as it came, so that nothing the file held is lost on the way.
+    if (!solvercore::FindRestDataLayoutText(GetLong(line, 2))) {
+      file.Write(GetString(line, 0) + "\n");
+      continue;
+    }
     std::string text;
     for (int j = 0; j < 3; ++j) text += RenderInt(GetLong(line, j)) + ",";
     const std::vector<Column> layout = ParseLineFormat(GetLineFormat(GetLong(line, 2)));
@@ -375,7 +366,7 @@ int CRestData::WriteCommand(plat::TextWriter& file) {
       if (layout[k].kind == ColumnKind::kInt) {
         text += RenderInt(GetLong(line, nextLong++));
       } else {
-        text += RenderReal(GetDouble(line, nextDouble++), layout[k].precision);
+        text += RenderRestReal(GetDouble(line, nextDouble++));
       }
       text += ',';
     }

@@ -201,11 +201,9 @@ class CRestData final : public CBaseData {
   CRestData();
   CData2* ParseLine(const std::string& text) override;
   int WriteCommand(plat::TextWriter& file) override;
+  // The layout of the code from the table the pre-check reads the lines with; "%d,%d,%d" for a
+  // code that has none.
   std::string GetLineFormat(int modelCode) override;
-
- private:
-  std::string m_fmt90, m_fmt93, m_fmt100, m_fmt113, m_fmt131, m_fmt141, m_fmt151, m_fmt200, m_fmt300,
-      m_fmt1010, m_fmt1100;
 };
 
 // Plain keywords: their own class each, the rules of their line format.
@@ -243,7 +241,15 @@ PALLIX_FORMATTED_COMMAND(CPanlDataData, "*PanlData", "%d,%d,%d")
 PALLIX_FORMATTED_COMMAND(CGridLengData, "*GridLeng", "%d,%d,%d,%.1f")
 PALLIX_FORMATTED_COMMAND(CPanlCordData, "*PanlCord", "%d,%d,%d,%d,%f,%f")
 PALLIX_FORMATTED_COMMAND(CFlPoCordData, "*FlPoCord", "%d,%d,%d,%d,%d,%d,%.1f,%.1f")
-PALLIX_FORMATTED_COMMAND(CBaseWeigData, "*BaseWeig", "%.2f")
+// "*BaseWeig": the foundation's weight, then up to four more values of a sway-rocking foundation
+// that the solvers read; those are written only up to the last one that is not 0.
+class CBaseWeigData final : public CFormattedData {
+ public:
+  CBaseWeigData() : CFormattedData("*BaseWeig", "%.2f", MavLineRules{.parseFormat = "%f,%f,%f,%f,%f"}) {}
+
+ protected:
+  LineOutcome RenderLine(CData2* line, std::string& out) override;
+};
 PALLIX_FORMATTED_COMMAND(CPanlWeigData, "*PanlWeig", "%d,%d,%f,%f,%f,%f,%f,%d,%f,%f,%f,%f,%f")
 PALLIX_FORMATTED_COMMAND(CFlorCordData, "*FlorCord", "%d,%d,%d,%d,%.1f,%.1f")
 PALLIX_FORMATTED_COMMAND(CBaseCordData, "*BaseCord", "%d,%d,%f,%f")

@@ -114,6 +114,7 @@ void CPallixMavData::DeleteCommandObject(int slot) {
 
 void CPallixMavData::DeleteAllCommands() {
   for (int i = 0; i < kMavKeywordCount; ++i) DeleteCommandObject(i);
+  m_carried.clear();
   m_log.ForgetAll();
 }
 
@@ -125,12 +126,30 @@ CBaseData* CPallixMavData::GetCommand(const std::string& keyword, int flags) {
   return m_commands[slot].get();
 }
 
+CBaseData* CPallixMavData::CarriedCommand(const std::string& keyword) const {
+  for (const auto& command : m_carried)
+    if (command->GetKeyword() == keyword) return command.get();
+  return nullptr;
+}
+
+CBaseData* CPallixMavData::OpenCarriedCommand(const std::string& keyword) {
+  // "*End" closes the data: nothing after it is read.
+  if (keyword.rfind("*End", 0) == 0) return nullptr;
+  // A keyword given again replaces its lines, as for the 93.
+  std::erase_if(m_carried, [&](const auto& command) { return command->GetKeyword() == keyword; });
+  CBaseData* command = new (std::nothrow) CVerbatimData(keyword.c_str());
+  if (!command) return nullptr;
+  command->SetLog(&m_log);
+  m_carried.emplace_back(command);
+  return command;
+}
+
 int CPallixMavData::Read(const std::string& path, bool modelerOnly) {
   plat::TextReader file;
   if (!file.Open(path)) return -1;
   const bool gridLengGuard = path.find("tvkp.mav") != std::string::npos;
   CBaseData* current = nullptr;
-  bool skipping = false;
+  bool skipping = false, carried = false;
   std::string raw;
   while (file.ReadLine(raw)) {
     const std::string line = pallix::Trim(raw);
@@ -138,6 +157,7 @@ int CPallixMavData::Read(const std::string& path, bool modelerOnly) {
     const char first = line[0];
     if (first == 'C' || first == 'c' || first == '/') continue;
     if (first == '*') {
+      carried = false;
       if (modelerOnly) {
         current = IsModelerKeyword(line) ? OpenCommand(line) : nullptr;
         skipping = false;
@@ -146,11 +166,28 @@ int CPallixMavData::Read(const std::string& path, bool modelerOnly) {
         skipping = true;
       } else {
         current = OpenCommand(line);
+        carried = current == nullptr;
+        if (carried) current = OpenCarriedCommand(line);
         skipping = false;
       }
       continue;
     }
-    if (current != nullptr && !skipping) current->ParseLine(line);
+    if (current == nullptr || skipping) continue;
+    // Blocks the library does not know may be laid out in fixed columns: their lines keep their
+    // leading blanks.
+    if (carried) {
+      size_t end = raw.size();
+      while (end > 0 && pallix::IsBlank(raw[end - 1])) --end;
+      current->ParseLine(raw.substr(0, end));
+    } else {
+      current->ParseLine(line);
+    }
+  }
+  // A file not read to its end leaves nothing, as one that cannot be opened: a part of it
+  // would pass for the whole.
+  if (file.Failed()) {
+    DeleteAllCommands();
+    return -1;
   }
   file.Close();
   return 0;
@@ -167,8 +204,12 @@ int CPallixMavData::Write(const std::string& path, bool withEnd) {
   plat::TextWriter file;
   if (!replacement.Begin(path) || !file.Open(replacement.TempPath())) return -1;
   int result = 0;
+  const int restData = SlotOf("*RestData");
   for (int i = 0; i < kMavKeywordCount && result == 0; ++i) {
-    if (m_commands[i]) result = m_commands[i]->WriteCommand(file);
+    // "*RestData" stays last: a definition appended after the file is read as one of its lines.
+    if (i == restData)
+      for (size_t k = 0; k < m_carried.size() && result == 0; ++k) result = m_carried[k]->WriteCommand(file);
+    if (m_commands[i] && result == 0) result = m_commands[i]->WriteCommand(file);
   }
   file.Write("\n");
   if (withEnd) file.Write("*End\n");

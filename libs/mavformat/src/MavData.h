@@ -4,6 +4,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "MavCommand.h"
 
@@ -30,12 +31,24 @@ class CPallixMavData {
   // Write position of the keyword, -1 when it is none of the 93.
   static int SlotOf(const std::string& keyword);
 
+  // Reads the file's commands into the object: 0, or -1 when the file cannot be opened (the
+  // object is unchanged) or was not read to its end (a file past the text bounds; the object is
+  // emptied, so that no part of the file passes for it).
   int Read(const std::string& path, bool modelerOnly);
   int Write(const std::string& path, bool withEnd);
 
   CMavLog& Log() { return m_log; }
 
+  // Keywords outside the 93 that the file held: the solvers read more keywords than this
+  // library knows, and the file must not lose them. Kept as read, written before "*RestData".
+  CBaseData* CarriedCommand(const std::string& keyword) const;
+  int CarriedCount() const { return static_cast<int>(m_carried.size()); }
+  CBaseData* CarriedAt(int index) const { return m_carried[static_cast<size_t>(index)].get(); }
+
  private:
+  CBaseData* OpenCarriedCommand(const std::string& keyword);
+
   std::array<std::unique_ptr<CBaseData>, kMavKeywordCount> m_commands;
+  std::vector<std::unique_ptr<CBaseData>> m_carried;
   CMavLog m_log;
 };

@@ -33,6 +33,19 @@ std::string RenderInt(int value) { return plat::Format("%d", value); }
 
 std::string RenderReal(double value, int precision) { return plat::Format("%.*f", precision, value); }
 
+std::string RenderRestReal(double value) {
+  constexpr size_t kFieldWidth = 20;
+  std::string text = plat::Format("%.6f", value);
+  if (text.size() <= kFieldWidth && plat::AtoF(text) == value) return text;
+  for (int digits = 1; digits <= 17; ++digits) {
+    std::string shorter = plat::Format("%.*g", digits, value);
+    if (shorter.size() > kFieldWidth) break;
+    text = shorter;
+    if (plat::AtoF(shorter) == value) break;
+  }
+  return text;
+}
+
 bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }

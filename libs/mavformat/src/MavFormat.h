@@ -19,6 +19,10 @@ std::vector<Column> ParseLineFormat(const std::string& format);
 
 std::string RenderInt(int value);
 std::string RenderReal(double value, int precision = 6);
+// A restoring-force parameter: six decimals when they give the value back and fit the 20 columns
+// of the solver's real field, else the shortest exponent form that does; a small or large
+// device constant must not reach the solver as 0 or as a field that spills into the next one.
+std::string RenderRestReal(double value);
 
 // Blank, tab, line feed, vertical tab, form feed and carriage return.
 bool IsBlank(char c);

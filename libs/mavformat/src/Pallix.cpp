@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "MavData.h"
+#include "platform/path.h"
 #include "platform/textfile.h"
 
 using namespace pallix;
@@ -32,17 +33,26 @@ int WriteCPallixMavFile(CPallixMavData* mav, const char* path, int withEnd) {
 }
 
 int AddCPallixMavFile(const char* destination, const char* source) {
+  const std::string to = Text(destination);
   plat::TextWriter out;
-  if (!out.Open(Text(destination), true)) return -1;
+  if (!out.Open(to, true)) return -1;
   plat::TextReader in;
   if (!in.Open(Text(source))) {
     out.Close();
     return -2;
   }
+  // A source that stops part way is taken back out: the destination never ends in half a file.
+  const int64_t before = plat::FileSize(to);
   std::string line;
   while (in.ReadLine(line)) out.Write(line + "\n");
+  const bool whole = !in.Failed();
   in.Close();
-  return out.Close() ? 0 : -1;
+  const bool written = out.Close();
+  if (!whole) {
+    if (before >= 0) plat::TruncateFile(to, before);
+    return -2;
+  }
+  return written ? 0 : -1;
 }
 
 int AddCPallixMavFileString(const char* path, const char* text) {

@@ -1,8 +1,12 @@
 // Reading, writing, merging and appending solver input files, and the control files.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "mav_test_util.h"
 #include "platform/path.h"
+#include "platform/textfile.h"
 
 namespace {
 
@@ -50,7 +54,7 @@ TEST(MavFile, CompleteFileIsWrittenInTheFixedOrder) {
   for (const char* keyword : kWriteOrder) EXPECT_EQ(mavtest::LineCountOf(mav, keyword), 1) << keyword;
 }
 
-TEST(MavFile, ReaderDropsWhatBelongsToNoKnownBlock) {
+TEST(MavFile, ReaderKeepsBlocksItDoesNotKnowAndDropsWhatBelongsToNoBlock) {
   testsupport::ScratchDir dir;
   MavHandle mav;
   mavtest::ReadText(mav, dir,
@@ -60,7 +64,7 @@ TEST(MavFile, ReaderDropsWhatBelongsToNoKnownBlock) {
                     "   *Flor   \n"           // blanks round a keyword
                     "  4  \n"
                     "C\nc1,2,3\n/1\n   \n\t\n"  // comments and blank lines
-                    "*Flor,x\n7\n"            // no keyword: its lines are dropped
+                    "*Flor,x\n7\n"            // not one of the library's keywords: kept as read
                     "*Nothing\n8\n"
                     "*End\n9\n"
                     "*Grid\n1,2,3\n");        // a keyword after "*End" opens as usual
@@ -70,7 +74,20 @@ TEST(MavFile, ReaderDropsWhatBelongsToNoKnownBlock) {
   mavtest::ExpectSlots(mavtest::LineOf(mav, "*Flor", 0), "L0=4 S0=4", "Flor");
   EXPECT_EQ(mavtest::LineCountOf(mav, "*Grid"), 1);
   EXPECT_EQ(mavtest::Written(mav, dir),
-            (Lines{"*Disp", "2,2,2,2,2,2,2,2", "*Flor", "4", "*Grid", "1,2,3", ""}));
+            (Lines{"*Disp", "2,2,2,2,2,2,2,2", "*Flor", "4", "*Grid", "1,2,3", "*Flor,x", "7", "*Nothing", "8", ""}));
+}
+
+TEST(MavFile, BlocksTheLibraryDoesNotKnowStayBeforeTheRestoringForceDefinitions) {
+  testsupport::ScratchDir dir;
+  MavHandle mav;
+  // The solvers' own keywords: a sway-rocking foundation, given twice (the second replaces), and
+  // an entry laid out in fixed columns, whose leading blanks stay.
+  mavtest::ReadText(mav, dir,
+                    "*RestData\n1,1,93,0.5,2\n*RockStif\n1,1,1,5.0\n*BaseDamp6\n0.1\n"
+                    "*RockStif\n1,1,1,6.0\n*Flor\n2\n*HDR1     \n         1         1  HDR-TEST  \r\n");
+  EXPECT_EQ(mavtest::Written(mav, dir),
+            (Lines{"*Flor", "2", "*BaseDamp6", "0.1", "*RockStif", "1,1,1,6.0", "*HDR1", "         1         1  HDR-TEST",
+                   "*RestData", "1,1,93,0.500000,2.000000,", ""}));
 }
 
 TEST(MavFile, ReadingMergesBlockByBlock) {
@@ -210,6 +227,48 @@ TEST(MavFile, AppendingFilesAndLines) {
   EXPECT_EQ(testsupport::ReadBytes(dir.file("new.txt")), "x\r\n");
   EXPECT_EQ(AddCPallixMavFile(dir.file("no/dest.mav").c_str(), src.c_str()), -1);
   EXPECT_EQ(AddCPallixMavFileString(dir.file("no/dest.mav").c_str(), "x"), -1);
+}
+
+// A source that is no file, or a file past the text bounds, is refused whole: the destination
+// keeps exactly what it held; a file not read to its end leaves nothing read.
+TEST(MavFile, AFileNotReadWholeIsNeitherAppendedNorRead) {
+  enum class Kind { kDeviceLink, kPipe, kLongLine };
+  for (Kind kind : {Kind::kDeviceLink, Kind::kPipe, Kind::kLongLine}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    testsupport::ScratchDir dir;
+    const std::string dest = dir.file("dest.mav13"), src = dir.file("merge.mav");
+    std::string native;
+    ASSERT_TRUE(plat::ToNativePath(src, native));
+    switch (kind) {
+      case Kind::kDeviceLink: ASSERT_EQ(::symlink("/dev/zero", native.c_str()), 0); break;
+      case Kind::kPipe: ASSERT_EQ(::mkfifo(native.c_str(), 0600), 0); break;
+      case Kind::kLongLine:
+        testsupport::WriteBytes(src, "*Flor\r\n2\r\n" + std::string(plat::kMaxTextLineBytes + 1, '1') + "\r\n");
+        break;
+    }
+    testsupport::WriteBytes(dest, "*Titl\r\nold\r\n");
+    EXPECT_EQ(AddCPallixMavFile(dest.c_str(), src.c_str()), -2);
+    EXPECT_EQ(testsupport::ReadBytes(dest), "*Titl\r\nold\r\n");
+    EXPECT_NE(plat::LastTextReadProblem().find(src), std::string::npos);
+
+    MavHandle mav;
+    EXPECT_EQ(ReadCPallixMavFile(mav, src.c_str()), -1);
+    EXPECT_EQ(GetCPallixCommand(mav, 0, "*Flor", 0), nullptr);
+  }
+}
+
+// A merged file reaches the solvers whole: the blocks of keywords this library does not know
+// (a catalogue in fixed columns, with its leading and trailing blanks) come through as they stand.
+TEST(MavFile, AMergedFileKeepsTheKeywordsTheLibraryDoesNotKnow) {
+  testsupport::ScratchDir dir;
+  const std::string dest = dir.file("dest.mav13"), src = dir.file("merge.mav");
+  testsupport::WriteBytes(dest, "*Flor\r\n3\r\n");
+  const std::string merged =
+      "*RockStif\r\n1,1,1,5.0e7\r\n*BaseDamp6\r\n0.02,0.03\r\n*HDR1     \r\n"
+      "         1         1         1         1         0         0HDR-TEST  \r\n*FrElName\r\n1,1,1,1,1,柱\r\n";
+  testsupport::WriteBytes(src, merged);
+  ASSERT_EQ(AddCPallixMavFile(dest.c_str(), src.c_str()), 0);
+  EXPECT_EQ(testsupport::ReadBytes(dest), "*Flor\r\n3\r\n" + merged);
 }
 
 TEST(MavFile, ModelerResultIsMergedIntoTheFirst) {

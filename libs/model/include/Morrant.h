@@ -263,6 +263,10 @@ MORRANT_API int WriteVK08LogFile(CVK08Data* model, const char* path, int all);
 MORRANT_API void AddVK08WaveName(CVK08Data* model, const char* name);
 MORRANT_API void GetVK08WaveName(CVK08Data* model, int index, char* buffer, int size);
 MORRANT_API void DeleteAllVK08WaveName(CVK08Data* model);
+// What the last read of a solver input into the model could not keep: one text per line
+// ("*keyword line : why"); the text goes whole into the buffer or the buffer is left empty.
+MORRANT_API int GetVK08MavNotKeptNum(CVK08Data* model);
+MORRANT_API void GetVK08MavNotKept(CVK08Data* model, int index, char* buffer, int size);
 MORRANT_API int GetVK08WaveCalcNum(CVK08Data* model);
 MORRANT_API CData2* GetVK08WaveCalcData(CVK08Data* model, int index);
 MORRANT_API int GetVK08WaveItemNum(CVK08Data* model, int kind);

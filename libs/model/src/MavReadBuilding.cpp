@@ -133,6 +133,13 @@ void ReadFloors(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
          SetD(row, 5, D(line, 2));
        }},
       {"*FlorStep", "Not Data(VK12)", [](CData2* row, const CData2* line) { SetL(row, 3, L(line, 2)); }},
+      // Storey heights and floor damping: written from the floor rows, so read back into them.
+      {"*FlorHeig", "Not Data(VK12)",
+       [](CData2* row, const CData2* line) {
+         SetL(row, 2, L(line, 2) - 1);
+         SetD(row, 3, D(line, 0));
+       }},
+      {"*FlorDamp3", "Not Data(VK12)", [](CData2* row, const CData2* line) { SetD(row, 6, D(line, 0)); }},
       {"*FlorCord", "Not Data(VK12)",
        [](CData2* row, const CData2* line) {
          SetD(row, 0, D(line, 0));
@@ -175,6 +182,30 @@ void ReadFloors(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
       }
       SetL(floor, 1, points->Count());
     });
+  }
+}
+
+void ReadFloorElements(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
+  CVK08ElmGroup* groups = model.elmGroup.get();
+  if (!groups) return;
+  // The file's own element groups, where it has them; the floors' default groups otherwise.
+  CData2* count = LastLine(Lines(mav, "*FlorElem"));
+  if (count) groups->SetItemNumWithValue(model.flor ? model.flor->Count() : 0, ClampCount(log, "FlorElem", count, L(count, 0)));
+  const RangeMessages messages{"Not Data(VK12)", "Not Data(VK12)"};
+  auto floor = [](int number) { return number < 0 ? 0 : number; };
+  CData2Ext* lines = Lines(mav, "*FlElData");
+  for (int i = 0; i < LineCount(lines); ++i) {
+    CData2* line = GetCData2ExtData(lines, i);
+    ForRange(log, "FlElData", line, groups, L(line, 0), L(line, 1), messages, [&](int, CData2* row) {
+      SetL(row, 1, floor(L(line, 2)));
+      SetL(row, 2, floor(L(line, 3)));
+    });
+  }
+  lines = Lines(mav, "*FlElStep");
+  for (int i = 0; i < LineCount(lines); ++i) {
+    CData2* line = GetCData2ExtData(lines, i);
+    ForRange(log, "FlElStep", line, groups, L(line, 0), L(line, 1), messages,
+             [&](int, CData2* row) { SetL(row, 4, floor(L(line, 2))); });
   }
 }
 
@@ -221,7 +252,11 @@ void ReadFoundation(CVK08Data& model, CPallixMavData* mav) {
   for (int i = 0; kiso && i < kiso->Count(); ++i) {
     CData2* row = kiso->At(i);
     SetD(row, 4, weight ? D(weight, 0) : 0.0);
-    SetL(row, 3, step ? L(step, 0) : 0);
+    // The further values of a sway-rocking foundation: kept for the solvers, not shown.
+    for (int k = 1; k <= 4; ++k) SetD(row, kFoundationWeightValues + k - 1, weight ? D(weight, k) : 0.0);
+    // Without a line the solvers write the foundation's results, as the model's switch 1 does;
+    // its 0 would be written as the -1 that switches them off.
+    SetL(row, 3, step ? L(step, 0) : 1);
     SetD(row, 0, cord ? D(cord, 0) : 0.0);
     SetD(row, 1, cord ? D(cord, 1) : 0.0);
   }

@@ -5,6 +5,7 @@
 
 #include "MavReader.h"
 #include "Morrant.h"
+#include "VK08Services.h"
 #include "platform/file.h"
 #include "platform/textfile.h"
 #include "platform/timefmt.h"
@@ -52,6 +53,14 @@ std::string LineText(const CData2* line) { return vk08::GetStr(line, 0); }
 
 void LogLine(MavReadLog& log, const std::string& context, const CData2* line, const char* message) {
   log.Add(context, line ? LineText(line) : std::string(), message);
+}
+
+void LogNotKept(CVK08Data& model, MavReadLog& log, const std::string& context, const CData2* line,
+                const char* message) {
+  LogLine(log, context, line, message);
+  std::string text = "*" + context + " " + (line ? LineText(line) : std::string()) + " : " + message;
+  vk08svc::AddLog(model, vk08svc::kLogWarning, 0, 0, 0, 0, 0, text);
+  model.mavNotKept.push_back(text);
 }
 
 int ClampCount(MavReadLog& log, const std::string& context, const CData2* line, long long value) {
@@ -148,12 +157,14 @@ int ReadMav(CVK08Data& model, const std::string& path, int mode, int flags) {
     return 0;
   }
   if (all) {
+    model.mavNotKept.clear();
     ReadTitle(model, mav);
     ReadGridCount(model, mav, log);
     ReadGridLength(model, mav, log);
     ReadFloorCount(model, mav, log);
     ReadFloorWeightFirstPass(model, mav);
     ReadFloors(model, mav, log);
+    ReadFloorElements(model, mav, log);
   }
   if (all || framesOnly) {
     ReadFrames(model, mav, log, flags);
@@ -163,9 +174,11 @@ int ReadMav(CVK08Data& model, const std::string& path, int mode, int flags) {
   if (all) {
     ReadPanels(model, mav, log);
     ReadBaseMultiShear(model, mav, log);
+    ReadMultiShear(model, mav, log);
     ReadFoundation(model, mav);
     ReadRestNames(model, mav, log);
-    ReadRestData(model, mav);
+    ReadRestData(model, mav, log);
+    ReadRocking(model, mav, log);
     ReadModeDamping(model, mav, log);
     ReadSway(model, mav, log);
     ReadWaves(model, mav, log);
@@ -181,7 +194,7 @@ int ReadRest(CVK08Data& model, const std::string& path) {
   CPallixMavData* mav = CreateCPallixMavData();
   if (!mav) return 0;
   int r = ReadCPallixMavFile(mav, path.c_str());
-  if (r >= 0) ReadRestData(model, mav);
+  if (r >= 0) ReadRestData(model, mav, log);
   DeleteCPallixMavData(mav);
   log.Write(LogPathBeside(path, "errorRest.log"));
   return r < 0 ? 0 : 1;

@@ -212,6 +212,19 @@ void ReadFrameElements(CVK08Data& model, CPallixMavData* mav, MavReadLog& log, i
     ForElements(model, mav, log, dir, "*FrEBStif",
                 [&](CData2* line, CData2*, CData2* E, CData2*) { SetD(E, 0, D(line, 1)); });
   }
+  if (!keepFrames) {
+    // Names, damping and the history switch: written from the element rows, so read back into them.
+    ForElements(model, mav, log, dir, "*FrElName",
+                [&](CData2* line, CData2*, CData2* E, CData2*) { SetStr(E, 0, GetStr(line, 1)); });
+    ForElements(model, mav, log, dir, "*FrElDamp4", [&](CData2* line, CData2*, CData2* E, CData2*) {
+      SetD(E, 5, D(line, 0));
+      SetD(E, 6, D(line, 1));
+    });
+    ForElements(model, mav, log, dir, "*FrElDamp5",
+                [&](CData2* line, CData2*, CData2* E, CData2*) { SetD(E, 7, D(line, 0)); });
+    ForElements(model, mav, log, dir, "*FrElStep",
+                [&](CData2* line, CData2*, CData2* E, CData2*) { SetL(E, 4, L(line, 5)); });
+  }
   ForElements(model, mav, log, dir, "*FrElRest", [&](CData2* line, CData2*, CData2* E, CData2*) {
     SetStr(E, 3, plat::Format("%d", L(line, 5)));
     SetD(E, 8, D(line, 0));

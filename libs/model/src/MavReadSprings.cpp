@@ -1,8 +1,10 @@
-// Solver input -> model: sway and base multi-shear springs, the restoring-force definitions
-// (names and data lines), and the wave groups, cases and wave assignments.
+// Solver input -> model: sway, multi-shear and base multi-shear springs, the restoring-force
+// definitions (names and data lines), and the wave groups, cases and wave assignments.
 #include <algorithm>
+#include <vector>
 
 #include "MavReader.h"
+#include "MavWriter.h"
 #include "Morrant.h"
 #include "platform/textfile.h"
 
@@ -136,6 +138,150 @@ void ReadBaseMultiShear(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) 
   }
 }
 
+namespace {
+
+// A value as a text that reads back as the same number.
+std::string ExactText(double value) {
+  std::string text = plat::Format("%f", value);
+  return plat::AtoF(text) == value ? text : plat::Format("%.17g", value);
+}
+
+// Same values in every column the writer fills, the numbering columns aside.
+bool SameColumns(const CData2* read, const CData2* written) {
+  if (!written) return false;
+  for (int k = 2; k < GetCData2ArraySize(written, CDATA2_ARRAY_LONG); ++k)
+    if (L(read, k) != L(written, k)) return false;
+  for (int k = 0; k < GetCData2ArraySize(written, CDATA2_ARRAY_DOUBLE); ++k)
+    if (D(read, k) != D(written, k)) return false;
+  for (int k = 1; k < GetCData2ArraySize(written, CDATA2_ARRAY_STR); ++k)
+    if (GetStr(read, k) != GetStr(written, k)) return false;
+  return true;
+}
+
+// The springs' lines written back from the model and compared with the file: a line whose
+// values would not come back as they stood (the desktop's own rules for a spring's device,
+// a ductility code it has no text for, more decimals than a column keeps) is reported. For a
+// spring that several lines give, the last one counts, as the solvers read them.
+void ReportMultiShearNotKept(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
+  const int n = model.mss ? model.mss->Count() : 0;
+  CPallixMavData* written = n > 0 ? CreateCPallixMavData() : nullptr;
+  if (!written) return;
+  vk08mav::WriteMultiShear(model, written);
+  for (const char* keyword : vk08mav::kMultiShearKeywords) {
+    if (std::string(keyword) == "*MuSS") continue;
+    CData2Ext* lines = Lines(mav, keyword);
+    CData2Ext* back = GetCPallixCommand(written, 0, keyword, 0);
+    std::vector<CData2*> last(static_cast<size_t>(n), nullptr);
+    for (int i = 0; i < LineCount(lines); ++i) {
+      CData2* line = GetCData2ExtData(lines, i);
+      const long long a = L(line, 0), b = L(line, 1);
+      for (long long s = std::max(1LL, std::min(a, b)); s <= std::min<long long>(n, std::max(a, b)); ++s)
+        last[static_cast<size_t>(s - 1)] = line;
+    }
+    std::vector<const CData2*> reported;
+    for (int s = 0; s < n; ++s) {
+      CData2* line = last[static_cast<size_t>(s)];
+      if (!line || std::find(reported.begin(), reported.end(), line) != reported.end()) continue;
+      if (SameColumns(line, s < LineCount(back) ? GetCData2ExtData(back, s) : nullptr)) continue;
+      reported.push_back(line);
+      LogNotKept(model, log, Context(keyword), line, "モデルに同じ値で保てない行です");
+    }
+  }
+  DeleteCPallixMavData(written);
+}
+
+}  // namespace
+
+void ReadMultiShear(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
+  CVK08Mss* table = model.mss.get();
+  if (!table) return;
+  CData2* last = LastLine(Lines(mav, "*MuSS"));
+  table->SetItemNum(last ? ClampCount(log, "MuSS", last, L(last, 0)) : 0, nullptr);
+  // The file gives the springs' own values: device rows typed by hand.
+  for (int i = 0; i < table->Count(); ++i) SetL(table->At(i), 0, DEVICE_DIRECT);
+  CVK08ElmGroup* groups = model.elmGroup.get();
+  struct Family {
+    const char* keyword;
+    void (*store)(CData2* E, CData2* V, const CData2* line, CVK08ElmGroup* groups);
+  };
+  static const Family kFamilies[] = {
+      {"*MuSSStep", [](CData2* E, CData2*, const CData2* line, CVK08ElmGroup*) { SetL(E, 4, L(line, 2)); }},
+      {"*MuSSName", [](CData2* E, CData2*, const CData2* line, CVK08ElmGroup*) { SetStr(E, 0, GetStr(line, 1)); }},
+      {"*MuSSData",
+       [](CData2* E, CData2*, const CData2* line, CVK08ElmGroup* groups) {
+         const int group = L(line, 2);
+         SetL(E, 1, group);
+         SetL(E, kMssOrientationLong, L(line, 5));
+         // Floors the group already gives are the group's; others are the spring's own.
+         CData2* g = groups && group >= 1 && group <= groups->Count() ? groups->At(group - 1) : nullptr;
+         const bool own = !g || L(g, 1) != L(line, 3) || L(g, 2) != L(line, 4);
+         SetL(E, kMssOwnFloorsLong, own ? L(line, 3) : 0);
+         SetL(E, kMssOwnFloorsLong + 1, own ? L(line, 4) : 0);
+         SetL(E, kMssOwnFloorsGroupLong, own ? group : 0);
+       }},
+      {"*MuSSCord",
+       [](CData2* E, CData2*, const CData2* line, CVK08ElmGroup*) {
+         SetD(E, kMssCordValueDouble, D(line, 0));
+         // Grid lines 1 and 1 are the program's own form of a place by coordinates.
+         const bool byCoordinates = L(line, 2) == 1 && L(line, 3) == 1;
+         SetL(E, 7, byCoordinates ? 2 : 1);
+         SetL(E, 8, L(line, 2));
+         SetL(E, 9, L(line, 3));
+         SetD(E, byCoordinates ? 8 : 3, D(line, 1));
+         SetD(E, byCoordinates ? 9 : 4, D(line, 2));
+       }},
+      {"*MuSSType",
+       [](CData2*, CData2* V, const CData2* line, CVK08ElmGroup*) {
+         SetL(V, 1, L(line, 2));
+         SetL(V, 2, L(line, 3));
+       }},
+      {"*MuSSStif",
+       [](CData2* E, CData2*, const CData2* line, CVK08ElmGroup*) {
+         SetStr(E, 1, ExactText(D(line, 0)));
+         SetD(E, 1, D(line, 0));
+         SetD(E, kMssStiffnessDoubles, D(line, 1));
+         SetD(E, kMssStiffnessDoubles + 1, D(line, 2));
+       }},
+      {"*MuSSYild",
+       [](CData2*, CData2* V, const CData2* line, CVK08ElmGroup*) {
+         SetD(V, 1, D(line, 0));
+         SetD(V, 3, D(line, 1));
+         SetD(V, kMssYieldDoubles, D(line, 2));
+         SetD(V, kMssYieldDoubles + 1, D(line, 3));
+       }},
+      {"*MuSSPlas",
+       [](CData2*, CData2* V, const CData2* line, CVK08ElmGroup*) {
+         SetD(V, 2, D(line, 0));
+         SetD(V, 4, D(line, 1));
+         SetD(V, 5, D(line, 2));
+       }},
+      {"*MuSSDuct",
+       [](CData2*, CData2* V, const CData2* line, CVK08ElmGroup*) {
+         const int duct = L(line, 2);
+         SetStr(V, 0, duct == 11 ? "第1折れ点" : duct == 12 ? "第2折れ点" : ExactText(D(line, 0)));
+       }},
+      {"*MuSSDamp4",
+       [](CData2* E, CData2*, const CData2* line, CVK08ElmGroup*) {
+         SetD(E, 5, D(line, 0));
+         SetD(E, 6, D(line, 1));
+       }},
+      {"*MuSSDamp5", [](CData2* E, CData2*, const CData2* line, CVK08ElmGroup*) { SetD(E, 7, D(line, 0)); }},
+  };
+  const RangeMessages messages{"存在しないMuSSNo.です", "Not Data(VK12)"};
+  for (const Family& f : kFamilies) {
+    CData2Ext* lines = Lines(mav, f.keyword);
+    for (int i = 0; i < LineCount(lines); ++i) {
+      CData2* line = GetCData2ExtData(lines, i);
+      ForRange(log, Context(f.keyword), line, table, L(line, 0), L(line, 1), messages, [&](int k, CData2* E) {
+        if (CData2* V = table->Devices().At(k - 1)) f.store(E, V, line, groups);
+      });
+    }
+  }
+  // As the springs come back when the data set is opened again.
+  table->SyncDevices();
+  ReportMultiShearNotKept(model, mav, log);
+}
+
 void ReadRestNames(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
   CVK08Rest* rest = model.rest.get();
   CData2* last = LastLine(Lines(mav, "*Rest"));
@@ -167,7 +313,7 @@ void ReadRestNames(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
   }
 }
 
-void ReadRestData(CVK08Data& model, CPallixMavData* mav) {
+void ReadRestData(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
   CVK08Rest* rest = model.rest.get();
   CData2Ext* lines = Lines(mav, "*RestData");
   for (int i = 0; rest && i < LineCount(lines); ++i) {
@@ -175,18 +321,37 @@ void ReadRestData(CVK08Data& model, CPallixMavData* mav) {
     int code = L(line, 2);
     int device = FindDeviceNoFromRestTypeNo(&model, code);
     CData2* record = FindDeviceNoFromRestTypeNoData(&model, device);
-    if (!record || L(line, 0) > L(line, 1)) continue;
+    // A code the device list does not know keeps its code and parameters all the same: the
+    // definition is what the elements that use it respond with.
+    // Without a layout the solvers read no parameter of the line: the engineer has to know.
+    char format[256] = {0};
+    GetCPallixMavRestDataFmt(mav, code, format, sizeof format);
+    if (std::string(format) == "%d,%d,%d") {
+      LogNotKept(model, log, "RestData", line, "解析プログラムが読まない復元力特性コードです");
+    } else if (!record) {
+      LogNotKept(model, log, "RestData", line, "装置リストにない復元力特性コードです");
+    }
+    // The two numbers may come in either order, as the pre-check reads them.
     ForRows(rest, L(line, 0), L(line, 1), [&](CData2* row) {
-      SetL(row, 0, L(record, 0));
-      SetL(row, 1, L(record, 1));
+      SetL(row, 0, record ? L(record, 0) : 0);
+      SetL(row, 1, record ? L(record, 1) : 0);
       SetL(row, 2, device);
-      SetL(row, 7, L(record, 2));
+      SetL(row, 7, record ? L(record, 2) : code);
       // Device 191 has the short layout: six integers and ten reals.
       int longs = device == 191 ? 6 : 17, doubles = device == 191 ? 10 : 20;
       for (int k = 0; k < longs; ++k) SetL(row, 10 + k, L(line, 3 + k));
       for (int k = 0; k < doubles; ++k) SetD(row, 10 + k, D(line, k));
     });
   }
+}
+
+void ReadRocking(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
+  // The counts alone: the rocking springs' own lines are kept in the data set's solver input,
+  // and they reach the solvers only while "*Rock" counts them.
+  CData2* last = LastLine(Lines(mav, "*Rock"));
+  if (!last) return;
+  for (int dir = 0; dir < 2; ++dir)
+    if (model.rock[dir]) model.rock[dir]->SetItemNum(ClampCount(log, "Rock", last, L(last, dir)), nullptr);
 }
 
 void ReadWaves(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
@@ -226,7 +391,13 @@ void ReadWaves(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
       if (L(data, 0) != w || d < 1 || d > 3) continue;
       SetStr(target, d, GetStr(data, 1));
       SetL(target, 10 * d + 1, 1);
-      SetL(target, 10 * d + 2, L(data, 2) == 3 ? 2 : L(data, 2));
+      const int kind = L(data, 2) == 3 ? 2 : L(data, 2);
+      SetL(target, 10 * d + 2, kind);
+      // The scaling value of the kind and the duration, where the writer takes them from.
+      if (kind == 0) SetD(target, 10 * d + 4, D(data, 0));
+      if (kind == 1) SetD(target, 10 * d + 5, D(data, 1));
+      if (kind == 2) SetD(target, 10 * d + 6, D(data, 3));
+      SetD(target, 10 * d + 1, D(data, 4));
     }
     // Only the time settings of the case's own wave apply.
     for (int k = 0; k < LineCount(waveTimes); ++k) {
@@ -235,7 +406,26 @@ void ReadWaves(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
       SetD(target, 0, D(time, 1));
       SetD(target, 1, D(time, 2));
       SetD(target, 2, D(time, 5));
+      // An end time the file gives is the case's own: the wave's whole duration is taken only
+      // where the file gives none.
+      SetL(target, 0, D(time, 1) > 0.0 ? 1 : 0);
+      SetL(target, 1, L(time, 1) == 1 ? 0 : 1);
     }
+    // The case's name: the last "*CaseName" line whose group and case ranges hold it.
+    CData2Ext* caseNames = Lines(mav, "*CaseName");
+    for (int k = 0; k < LineCount(caseNames); ++k) {
+      CData2* name = GetCData2ExtData(caseNames, k);
+      long long ga = static_cast<long long>(L(name, 0)) + offset, gb = static_cast<long long>(L(name, 1)) + offset;
+      if (g >= std::min(ga, gb) && g <= std::max(ga, gb) && c >= std::min(L(name, 2), L(name, 3)) &&
+          c <= std::max(L(name, 2), L(name, 3)))
+        SetStr(target, 0, GetStr(name, 1));
+    }
+  }
+  CData2Ext* groupNames = Lines(mav, "*GropName");
+  for (int k = 0; k < LineCount(groupNames); ++k) {
+    CData2* name = GetCData2ExtData(groupNames, k);
+    ForRows(groups, static_cast<long long>(L(name, 0)) + offset, static_cast<long long>(L(name, 1)) + offset,
+            [&](CData2* group) { SetStr(group, 0, GetStr(name, 1)); });
   }
 }
 

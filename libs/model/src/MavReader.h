@@ -40,6 +40,10 @@ int LineCount(CData2Ext* lines);
 std::string Context(const char* keyword);
 // String 0 of a line: the line as read.
 std::string LineText(const CData2* line);
+// A line the model cannot keep: one read-log line, one warning of the model log and one text of
+// the model's list for the engineer.
+void LogNotKept(CVK08Data& model, MavReadLog& log, const std::string& context, const CData2* line,
+                const char* message);
 // A count from the file limited to 0 .. kMaxRows; a value outside is logged once.
 int ClampCount(MavReadLog& log, const std::string& context, const CData2* line, long long value);
 
@@ -60,6 +64,7 @@ void ReadGridLength(CVK08Data& model, CPallixMavData* mav, MavReadLog& log);
 void ReadFloorCount(CVK08Data& model, CPallixMavData* mav, MavReadLog& log);
 void ReadFloorWeightFirstPass(CVK08Data& model, CPallixMavData* mav);
 void ReadFloors(CVK08Data& model, CPallixMavData* mav, MavReadLog& log);
+void ReadFloorElements(CVK08Data& model, CPallixMavData* mav, MavReadLog& log);
 void ReadPanels(CVK08Data& model, CPallixMavData* mav, MavReadLog& log);
 void ReadFoundation(CVK08Data& model, CPallixMavData* mav);
 void ReadModeDamping(CVK08Data& model, CPallixMavData* mav, MavReadLog& log);
@@ -71,8 +76,12 @@ void ReadFrameElements(CVK08Data& model, CPallixMavData* mav, MavReadLog& log, i
 
 // Springs, restoring-force names and data, waves (MavReadSprings.cpp).
 void ReadBaseMultiShear(CVK08Data& model, CPallixMavData* mav, MavReadLog& log);
+// Multi-shear springs; after the element groups. A line whose values the model would not write
+// back as they stood is reported as not kept.
+void ReadMultiShear(CVK08Data& model, CPallixMavData* mav, MavReadLog& log);
 void ReadRestNames(CVK08Data& model, CPallixMavData* mav, MavReadLog& log);
-void ReadRestData(CVK08Data& model, CPallixMavData* mav);
+void ReadRestData(CVK08Data& model, CPallixMavData* mav, MavReadLog& log);
+void ReadRocking(CVK08Data& model, CPallixMavData* mav, MavReadLog& log);
 void ReadSway(CVK08Data& model, CPallixMavData* mav, MavReadLog& log);
 void ReadWaves(CVK08Data& model, CPallixMavData* mav, MavReadLog& log);
 

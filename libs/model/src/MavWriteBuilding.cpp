@@ -100,6 +100,9 @@ int WriteFoundation(CVK08Data& model, CPallixMavData* mav) {
   CVK08Kiso* kiso = model.kiso.get();
   for (int i = 0; i < RowCount(kiso); ++i) {
     AddCPallixMavBaseWeigRecord(mav, D(kiso->At(i), 4));
+    CData2Ext* lines = GetCPallixCommand(mav, 0, "*BaseWeig", 0);
+    CData2* line = lines && GetCData2ExtSize(lines) > 0 ? GetCData2ExtData(lines, GetCData2ExtSize(lines) - 1) : nullptr;
+    for (int k = 1; line && k <= 4; ++k) SetCData2DoubleData(line, k, D(kiso->At(i), kFoundationWeightValues + k - 1));
     AddCPallixMavBaseStepRecord(mav, L(kiso->At(i), 3));
   }
   for (int i = 0; i < RowCount(kiso); ++i) AddCPallixMavBaseCordRecord(mav, 1, 1, D(kiso->At(i), 0), D(kiso->At(i), 1));
@@ -123,7 +126,10 @@ int WriteConditions(CVK08Data& model, CPallixMavData* mav) {
   AddCPallixMavModlRecord(mav, 0, 0, L(b, 38));
   AddCPallixMavEignRecord(mav, L(b, 41) == 0 ? 2 : L(b, 41));
   AddCPallixMavDampRecord(mav, L(b, 46), L(b, 47));
-  AddCPallixMavRespRecord(mav, 3, L(b, 52) == 0 ? 4 : L(b, 52), 0, L(b, 54), 0, L(b, 56), L(b, 48), L(b, 58));
+  // The analysis kind and the other conditions read from a solver input go back as they came;
+  // a model that never had them writes the kind 3 and 0.
+  AddCPallixMavRespRecord(mav, L(b, 51) == 0 ? 3 : L(b, 51), L(b, 52) == 0 ? 4 : L(b, 52), L(b, 53), L(b, 54),
+                          L(b, 55), L(b, 56), L(b, 48), L(b, 58));
   return 1;
 }
 

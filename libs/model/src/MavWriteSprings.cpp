@@ -44,15 +44,12 @@ int WriteSway(CVK08Data& model, CPallixMavData* mav) {
 int WriteRocking(CVK08Data& model, CPallixMavData* mav) {
   ClearCPallixCommandData(mav, "*Rock");
   int x = RowCount(model.rock[0].get()), y = RowCount(model.rock[1].get());
-  // Y comes first in this keyword.
-  if (x > 0 || y > 0) AddCPallixMavRockRecord(mav, y, x);
+  if (x > 0 || y > 0) AddCPallixMavRockRecord(mav, x, y);
   return 1;
 }
 
 int WriteMultiShear(CVK08Data& model, CPallixMavData* mav) {
-  for (const char* keyword : {"*MuSS", "*MuSSStep", "*MuSSName", "*MuSSData", "*MuSSCord", "*MuSSType", "*MuSSStif",
-                              "*MuSSYild", "*MuSSPlas", "*MuSSDamp4", "*MuSSDamp5", "*MuSSDuct"})
-    ClearCPallixCommandData(mav, keyword);
+  for (const char* keyword : kMultiShearKeywords) ClearCPallixCommandData(mav, keyword);
   CVK08Mss* table = model.mss.get();
   int n = RowCount(table);
   if (n <= 0) return 1;
@@ -64,17 +61,23 @@ int WriteMultiShear(CVK08Data& model, CPallixMavData* mav) {
     CData2* g = model.elmGroup && groupNo >= 1 ? model.elmGroup->At(groupNo - 1) : nullptr;
     AddCPallixMavMuSSStep(mav, i, i, L(e, 4));
     AddCPallixMavMuSSName(mav, i, i, GetStr(e, 0).c_str());
-    AddCPallixMavMuSSData(mav, i, i, groupNo, g ? L(g, 1) : 0, g ? L(g, 2) : 0, 0);
+    // Floors of its own only while the spring stays in the group it was read with.
+    const bool ownFloors = L(e, kMssOwnFloorsGroupLong) != 0 && L(e, kMssOwnFloorsGroupLong) == groupNo;
+    AddCPallixMavMuSSData(mav, i, i, groupNo, ownFloors ? L(e, kMssOwnFloorsLong) : g ? L(g, 1) : 0,
+                          ownFloors ? L(e, kMssOwnFloorsLong + 1) : g ? L(g, 2) : 0, L(e, kMssOrientationLong));
     int kind = L(e, 7);
+    const double first = D(e, kMssCordValueDouble);
     if (kind == 2)
-      AddCPallixMavMuSSCord(mav, i, i, 0.0, 1, 1, D(e, 8), D(e, 9));
+      AddCPallixMavMuSSCord(mav, i, i, first, 1, 1, D(e, 8), D(e, 9));
     else if (kind == 1)
-      AddCPallixMavMuSSCord(mav, i, i, 0.0, L(e, 8), L(e, 9), D(e, 3), D(e, 4));
+      AddCPallixMavMuSSCord(mav, i, i, first, L(e, 8), L(e, 9), D(e, 3), D(e, 4));
     else
-      AddCPallixMavMuSSCord(mav, i, i, 0.0, 1, 1, 0.0, 0.0);
+      AddCPallixMavMuSSCord(mav, i, i, first, 1, 1, 0.0, 0.0);
     AddCPallixMavMuSSType(mav, i, i, v ? L(v, 1) : 0, v ? L(v, 2) : 0);
-    AddCPallixMavMuSSStif(mav, i, i, L(e, 0) == DEVICE_DIRECT ? Number(e, 1) : D(e, 1), 0.0, 0.0);
-    AddCPallixMavMuSSYild(mav, i, i, v ? D(v, 1) : 0.0, v ? D(v, 3) : 0.0, 0.0, 0.0);
+    AddCPallixMavMuSSStif(mav, i, i, L(e, 0) == DEVICE_DIRECT ? Number(e, 1) : D(e, 1), D(e, kMssStiffnessDoubles),
+                          D(e, kMssStiffnessDoubles + 1));
+    AddCPallixMavMuSSYild(mav, i, i, v ? D(v, 1) : 0.0, v ? D(v, 3) : 0.0, v ? D(v, kMssYieldDoubles) : 0.0,
+                          v ? D(v, kMssYieldDoubles + 1) : 0.0);
     AddCPallixMavMuSSPlas(mav, i, i, v ? D(v, 2) : 0.0, v ? D(v, 4) : 0.0, v ? D(v, 5) : 0.0);
     int duct = 10;
     double value = 0.0;

@@ -43,6 +43,9 @@ class CVK08Data {
   CData2Ext* logList = nullptr;
   std::unique_ptr<CVK08OutInfo1> outInfo1;
   std::vector<std::string> waveNames;
+  // What the last read of a solver input could not keep, one text per line of the file; kept in
+  // memory only, for the engineer's report.
+  std::vector<std::string> mavNotKept;
 
   // The window that receives the record-limit message. It lives with this object only: it is
   // never stored in the header, so files and copies never carry it.

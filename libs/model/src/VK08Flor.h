@@ -23,6 +23,10 @@ class CVK08Flor : public CVK08Part {
   CVK08MapParts points_;
 };
 
+// Doubles 50 to 53 of a foundation row: the values after the weight in "*BaseWeig" (a
+// sway-rocking foundation), kept for the solvers.
+constexpr int kFoundationWeightValues = 50;
+
 class CVK08Kiso : public CVK08Flor {
  public:
   CVK08Kiso();

@@ -248,14 +248,29 @@ void AddVK08WaveName(CVK08Data* model, const char* name) {
   if (model) model->waveNames.emplace_back(name ? name : "");
 }
 
-void GetVK08WaveName(CVK08Data* model, int index, char* buffer, int size) {
+namespace {
+
+// Text `index` of a model's list into the buffer: whole or not at all, never cut in the middle
+// of a character.
+void CopyListText(const std::vector<std::string>& list, int index, char* buffer, int size) {
   if (!buffer || size <= 0) return;
   buffer[0] = '\0';
-  if (!model || index < 0 || index >= static_cast<int>(model->waveNames.size())) return;
-  const std::string& name = model->waveNames[index];
-  // The name goes whole or not at all, never cut in the middle of a character.
-  if (name.size() + 1 > static_cast<size_t>(size)) return;
-  std::memcpy(buffer, name.c_str(), name.size() + 1);
+  if (index < 0 || index >= static_cast<int>(list.size())) return;
+  const std::string& text = list[static_cast<size_t>(index)];
+  if (text.size() + 1 > static_cast<size_t>(size)) return;
+  std::memcpy(buffer, text.c_str(), text.size() + 1);
+}
+
+}  // namespace
+
+void GetVK08WaveName(CVK08Data* model, int index, char* buffer, int size) {
+  CopyListText(model ? model->waveNames : std::vector<std::string>(), index, buffer, size);
+}
+
+int GetVK08MavNotKeptNum(CVK08Data* model) { return model ? static_cast<int>(model->mavNotKept.size()) : 0; }
+
+void GetVK08MavNotKept(CVK08Data* model, int index, char* buffer, int size) {
+  CopyListText(model ? model->mavNotKept : std::vector<std::string>(), index, buffer, size);
 }
 
 void DeleteAllVK08WaveName(CVK08Data* model) {

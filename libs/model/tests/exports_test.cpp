@@ -33,6 +33,7 @@ const std::set<std::string> kExports = {
     "GetVK08FramDataNum", "GetVK08FramElement", "GetVK08FramElementNum", "GetVK08FramElmDevice",
     "GetVK08FramElmDeviceNum", "GetVK08GridData", "GetVK08GridDataNum", "GetVK08HatenData", "GetVK08KaiData",
     "GetVK08KaiDataNum", "GetVK08KisoData", "GetVK08KisoDataNum", "GetVK08KisoHatenData", "GetVK08Lodric",
+    "GetVK08MavNotKept", "GetVK08MavNotKeptNum",
     "GetVK08ModeData", "GetVK08ModeDataNum", "GetVK08MssData", "GetVK08MssDataElmDevice", "GetVK08MssDataNum",
     "GetVK08OutInfo1Data", "GetVK08RestData", "GetVK08RestDataNum", "GetVK08RockData", "GetVK08RockDataElmDevice",
     "GetVK08RockDataNum", "GetVK08SettenData", "GetVK08SettenDataNum", "GetVK08SwayData", "GetVK08SwayDataElmDevice",
@@ -61,7 +62,7 @@ const std::set<std::string> kExports = {
 };
 
 TEST(Exports, LibraryExportsExactlyTheModelInterface) {
-  ASSERT_EQ(kExports.size(), 205u);
+  ASSERT_EQ(kExports.size(), 207u);
   EXPECT_EQ(testsupport::ExportedFunctions(MORRANT_SO), kExports);
 }
 

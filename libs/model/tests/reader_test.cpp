@@ -50,6 +50,8 @@ std::vector<Field> Fields() {
   auto dev = [](int isX, int f, int k) { return [=](CVK08Data* m) { return Row(GetVK08FramElmDevice(m, isX, f), k); }; };
   auto sway = [](int isX) { return [=](CVK08Data* m) { return Row(GetVK08SwayData(m, isX), 0); }; };
   auto bmss = [](CVK08Data* m) { return Row(GetVK08BaseMssData(m), 0); };
+  auto mss = [](CVK08Data* m) { return Row(GetVK08MssData(m), 0); };
+  auto mssDevice = [](CVK08Data* m) { return Row(GetVK08MssDataElmDevice(m), 0); };
   auto panel = [](CVK08Data* m) { return Row(GetVK08SettenData(m), 0); };
   auto kiso = [](CVK08Data* m) { return Row(GetVK08KisoData(m), 0); };
   auto mode = [](int k) { return [=](CVK08Data* m) { return Row(GetVK08ModeData(m), k); }; };
@@ -67,7 +69,7 @@ std::vector<Field> Fields() {
       {"damping", Base, 'L', 46, nullptr},
       {"damping", Base, 'L', 47, nullptr},
       {"response switch via damping", Base, 'L', 48, nullptr},
-      {"response 1 written as 3", Base, 'L', 51, "3"},
+      {"response 1 written as 3 for 0", Base, 'L', 51, "3"},
       {"response 2 written as 4 for 0", Base, 'L', 52, "4"},
       {"response 4", Base, 'L', 54, nullptr},
       {"response 6", Base, 'L', 56, nullptr},
@@ -147,6 +149,16 @@ std::vector<Field> Fields() {
       {"outside element shear stiffness text", elem(1, 0, 1), 'S', 2, "20.00"},
       {"outside element model number", elem(1, 0, 1), 'L', 3, "0"},
       {"ductility value as text", dev(1, 0, 1), 'S', 0, "2.500000"},
+      {"element name", elem(1, 0, 0), 'S', 0, nullptr},
+      {"element damping", elem(1, 0, 0), 'D', 5, nullptr},
+      {"element damping", elem(1, 0, 0), 'D', 6, nullptr},
+      {"element damping 5", elem(1, 0, 0), 'D', 7, nullptr},
+      {"element history switch", elem(1, 0, 0), 'L', 4, nullptr},
+      {"floor height position", floor(1), 'L', 2, nullptr},
+      {"floor height", floor(1), 'D', 3, nullptr},
+      {"floor damping", floor(0), 'D', 6, nullptr},
+      {"element group floors", [](CVK08Data* m) { return Row(GetVK08ElmGroupData(m), 3); }, 'L', 1, nullptr},
+      {"element group history switch", [](CVK08Data* m) { return Row(GetVK08ElmGroupData(m), 3); }, 'L', 4, nullptr},
       {"Y element group", elem(0, 0, 0), 'L', 1, nullptr},
       {"Y element rest ref", elem(0, 0, 0), 'S', 3, nullptr},
       // Springs.
@@ -159,6 +171,28 @@ std::vector<Field> Fields() {
       {"base MSS factor", bmss, 'D', 20, nullptr},
       {"base MSS factor copy", bmss, 'D', 6, "2.25"},
       {"base MSS empty rest ref", bmss, 'S', 3, "0"},
+      {"MSS name", mss, 'S', 0, nullptr},
+      {"MSS device typed by hand", mss, 'L', 0, nullptr},
+      {"MSS group", mss, 'L', 1, nullptr},
+      {"MSS step", mss, 'L', 4, nullptr},
+      {"MSS on grid lines", mss, 'L', 7, nullptr},
+      {"MSS grid line X", mss, 'L', 8, nullptr},
+      {"MSS grid line Y", mss, 'L', 9, nullptr},
+      {"MSS offset X", mss, 'D', 3, nullptr},
+      {"MSS offset Y", mss, 'D', 4, nullptr},
+      {"MSS stiffness text", mss, 'S', 1, "123.500000"},
+      {"MSS damping", mss, 'D', 5, nullptr},
+      {"MSS damping", mss, 'D', 6, nullptr},
+      {"MSS damping 5", mss, 'D', 7, nullptr},
+      {"MSS device type 1", mssDevice, 'L', 1, nullptr},
+      // The program's rule for a device typed by hand: type 1 of 7 to 11 makes type 2 a 2.
+      {"MSS device type 2 by the rule", mssDevice, 'L', 2, "2"},
+      {"MSS yield", mssDevice, 'D', 1, nullptr},
+      {"MSS yield 2", mssDevice, 'D', 3, nullptr},
+      {"MSS plastic", mssDevice, 'D', 2, nullptr},
+      {"MSS plastic 2", mssDevice, 'D', 4, nullptr},
+      {"MSS plastic 3", mssDevice, 'D', 5, nullptr},
+      {"MSS ductility without its blanks", mssDevice, 'S', 0, "第2折れ点"},
       {"X sway device", sway(1), 'L', 0, nullptr},
       {"X sway rest text", sway(1), 'S', 3, "100"},
       {"X sway kind", sway(1), 'L', 7, nullptr},
@@ -183,6 +217,16 @@ std::vector<Field> Fields() {
       {"rest name", rest(1), 'S', 0, nullptr},
   };
   return f;
+}
+
+std::vector<std::string> NotKept(CVK08Data* m) {
+  std::vector<std::string> texts;
+  char text[512];
+  for (int i = 0; i < GetVK08MavNotKeptNum(m); ++i) {
+    GetVK08MavNotKept(m, i, text, sizeof text);
+    texts.push_back(text);
+  }
+  return texts;
 }
 
 struct RoundTrip {
@@ -214,7 +258,8 @@ TEST(ReadMav, RoundTripKeepsEveryFieldReadBack) {
       {"Z grid", GetVK08GridDataNum(t.read.get(), 2), 2},
       {"floors", GetVK08FlorDataNum(t.read.get()), 2},
       {"stories", GetVK08KaiDataNum(t.read.get()), 2},
-      {"element groups from the floor count", GetVK08ElmGroupDataNum(t.read.get()), 2},
+      {"element groups as the file counts them", GetVK08ElmGroupDataNum(t.read.get()),
+       GetVK08ElmGroupDataNum(t.original.get())},
       {"modes 3 * floors + 5", GetVK08ModeDataNum(t.read.get()), 11},
       {"X frames", GetVK08FramDataNum(t.read.get(), 1), 1},
       {"Y frames", GetVK08FramDataNum(t.read.get(), 0), 2},
@@ -224,10 +269,16 @@ TEST(ReadMav, RoundTripKeepsEveryFieldReadBack) {
       {"X sway", GetVK08SwayDataNum(t.read.get(), 1), 1},
       {"Y sway", GetVK08SwayDataNum(t.read.get(), 0), 1},
       {"rests", GetVK08RestDataNum(t.read.get()), 2},
-      {"MSS are not read", GetVK08MssDataNum(t.read.get()), 0},
-      {"rocking is not read", GetVK08RockDataNum(t.read.get(), 1), 0},
+      {"MSS", GetVK08MssDataNum(t.read.get()), 1},
+      {"X rocking count", GetVK08RockDataNum(t.read.get(), 1), GetVK08RockDataNum(t.original.get(), 1)},
+      {"Y rocking count", GetVK08RockDataNum(t.read.get(), 0), GetVK08RockDataNum(t.original.get(), 0)},
   };
   for (const Count& c : counts) EXPECT_EQ(c.got, c.want) << c.what;
+  // Of the springs, the device type the rule changed is the one line reported (the model of
+  // this test has no device list: its definitions are reported too).
+  std::vector<std::string> springs = NotKept(t.read.get());
+  std::erase_if(springs, [](const std::string& text) { return text.rfind("*MuSS", 0) != 0; });
+  EXPECT_EQ(springs, std::vector<std::string>{"*MuSSType 1,1,7,8 : モデルに同じ値で保てない行です"});
 }
 
 // ---- reading small inputs ----
@@ -571,6 +622,57 @@ TEST(ReadMav, BaseMultiShearSpringNames) {
   }
 }
 
+// Multi-shear springs come back with every value the solvers read from their lines, the ones
+// their grids do not show included; a line the program would write back otherwise is reported.
+TEST(ReadMav, MultiShearSpringsComeBackAsTheyStood) {
+  Model m = Full();
+  Read r(m.get(),
+         "*Flor\n2\n*MuSS\n3\n*MuSSName\n1,3,WALL\n"
+         // Springs 1 and 2 in group 1 on its floors, spring 3 in group 2 on floors of its own.
+         "*MuSSData\n1,2,1,0,1,2\n3,3,2,0,2,0\n"
+         // The later line wins for spring 3: grid lines 2 and 3 instead of coordinates.
+         "*MuSSCord\n1,3,0.25,1,1,100.0,200.0\n3,3,0.0,2,3,1.5,-2.5\n"
+         "*MuSSStif\n1,3,500.0,0.125,0.0625\n*MuSSType\n1,3,3,1\n*MuSSYild\n1,3,10.0,20.0,30.0,40.0\n"
+         "*MuSSPlas\n1,3,0.1,0.2,0.3\n"
+         // A ductility of three decimals (a hand-typed device keeps two) and a code without a text.
+         "*MuSSDuct\n1,1,11,0.0\n2,2,10,1.234\n3,3,13,2.0\n"
+         "*MuSSDamp4\n1,3,0.02,0.5\n*MuSSDamp5\n1,3,0.03\n*MuSSStep\n1,3,1\n");
+  ASSERT_EQ(r.result, 1);
+  ASSERT_EQ(GetVK08MssDataNum(m.get()), 3);
+  EXPECT_EQ(NotKept(m.get()), (std::vector<std::string>{"*MuSSDuct 2,2,10,1.234 : モデルに同じ値で保てない行です",
+                                                        "*MuSSDuct 3,3,13,2.0 : モデルに同じ値で保てない行です"}));
+
+  ScratchDir out;
+  ASSERT_EQ(WriteVK08MavFile(m.get(), out.file("w.mav").c_str(), 0), 1);
+  MavText written = ReadMav(out.file("w.mav"));
+  struct Expected {
+    const char* keyword;
+    std::vector<std::string> lines;
+  } expected[] = {
+      {"*MuSS", {"3"}},
+      {"*MuSSName", {"1,1,WALL", "2,2,WALL", "3,3,WALL"}},
+      {"*MuSSData", {"1,1,1,0,1,2", "2,2,1,0,1,2", "3,3,2,0,2,0"}},
+      {"*MuSSCord",
+       {"1,1,0.250000,1,1,100.000000,200.000000", "2,2,0.250000,1,1,100.000000,200.000000",
+        "3,3,0.000000,2,3,1.500000,-2.500000"}},
+      {"*MuSSStif",
+       {"1,1,500.000000,0.125000,0.062500", "2,2,500.000000,0.125000,0.062500", "3,3,500.000000,0.125000,0.062500"}},
+      {"*MuSSType", {"1,1,3,1", "2,2,3,1", "3,3,3,1"}},
+      {"*MuSSYild",
+       {"1,1,10.000000,20.000000,30.000000,40.000000", "2,2,10.000000,20.000000,30.000000,40.000000",
+        "3,3,10.000000,20.000000,30.000000,40.000000"}},
+      {"*MuSSDuct", {"1,1,11,0.000000", "2,2,10,1.230000", "3,3,10,2.000000"}},
+      {"*MuSSDamp4", {"1,1,0.020000,0.500000", "2,2,0.020000,0.500000", "3,3,0.020000,0.500000"}},
+      {"*MuSSStep", {"1,1,1", "2,2,1", "3,3,1"}},
+  };
+  for (const Expected& e : expected) EXPECT_EQ(written.Of(e.keyword), e.lines) << e.keyword;
+
+  // Moved to another group, the spring takes that group's floors.
+  SetL(Row(GetVK08MssData(m.get()), 2), 1, 1);
+  ASSERT_EQ(WriteVK08MavFile(m.get(), out.file("moved.mav").c_str(), 0), 1);
+  EXPECT_EQ(ReadMav(out.file("moved.mav")).Of("*MuSSData").back(), "3,3,1,0,1,0");
+}
+
 TEST(ReadMav, SwayLinesAddressXOrY) {
   Model m = Full();
   Read r(m.get(), "*Sway\n3,3\n*SwayName\n2,1,3,YNAME\n1,2,2,XNAME\n3,1,1,CODE3\n");
@@ -682,16 +784,29 @@ TEST(ReadMav, RestDataLinesFillTheRowsOfTheirDevice) {
   // Read on its own into the rows a model already has.
   Model rest = Full();
   AddDevice(rest.get(), 7, 11, 12, 93);
-  SetVK08RestDataItemNum(rest.get(), 1);
+  SetVK08RestDataItemNum(rest.get(), 3);
   ScratchDir dir;
-  testsupport::WriteBytes(dir.file("r.mav"), "*RestData\n1,1,93,1.5,0.25,\n3,1,93,9.0,9.0,\n1,1,555,7.0,\n");
+  testsupport::WriteBytes(dir.file("r.mav"),
+                          "*RestData\n1,1,93,1.5,0.25,\n3,2,93,9.0,8.0,\n3,3,20,7.0,6.5\n2,2,555,7.0,\n");
   EXPECT_EQ(ReadVK08MavRestFile(rest.get(), dir.file("r.mav").c_str(), 0), 1);
-  EXPECT_EQ(testsupport::ReadBytes(dir.file("errorRest.log")), "");
-  CData2* only = Row(GetVK08RestData(rest.get()), 0);
-  EXPECT_EQ(L(only, 7), 93);
-  EXPECT_EQ(D(only, 10), 1.5);
-  EXPECT_EQ(D(only, 11), 0.25);
-  EXPECT_EQ(GetVK08RestDataNum(rest.get()), 1);
+  CData2* first = Row(GetVK08RestData(rest.get()), 0);
+  EXPECT_EQ(L(first, 7), 93);
+  EXPECT_EQ(D(first, 10), 1.5);
+  EXPECT_EQ(D(first, 11), 0.25);
+  // The numbers in either order, as the solvers read them.
+  EXPECT_EQ(D(Row(GetVK08RestData(rest.get()), 2), 10), 7.0) << "the later line wins";
+  // A code the device list lacks keeps its code and parameters, and the log says so; so does
+  // a code the solvers have no layout for.
+  CData2* third = Row(GetVK08RestData(rest.get()), 2);
+  EXPECT_EQ(L(third, 7), 20);
+  EXPECT_EQ(L(third, 2), 0);
+  EXPECT_EQ(D(third, 11), 6.5);
+  CData2* second = Row(GetVK08RestData(rest.get()), 1);
+  EXPECT_EQ(L(second, 7), 555);
+  const std::string log = testsupport::ReadBytes(dir.file("errorRest.log"));
+  EXPECT_NE(log.find(",RestData,3,3,20,7.0,6.5,装置リストにない復元力特性コードです"), std::string::npos) << log;
+  EXPECT_NE(log.find(",RestData,2,2,555,7.0,,解析プログラムが読まない復元力特性コードです"), std::string::npos) << log;
+  EXPECT_EQ(GetVK08RestDataNum(rest.get()), 3);
 }
 
 TEST(ReadMav, TakedaDefinitionComesBackAsARow) {

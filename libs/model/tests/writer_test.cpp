@@ -104,7 +104,8 @@ const Family kReference[] = {
     {"*SwayDamp4", {"1,1,1,7.500000,8.500000", "2,1,1,7.500000,8.500000"}},
     {"*SwayDamp5", {"1,1,1,9.500000", "2,1,1,9.500000"}},
     // Y count first.
-    {"*Rock", {"0,2"}},
+    // The X count first, as the solvers read the line.
+    {"*Rock", {"2,0"}},
     {"*MuSS", {"1"}},
     {"*MuSSStep", {"1,1,1"}},
     {"*MuSSName", {"1,1,M1"}},

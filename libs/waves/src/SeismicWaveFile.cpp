@@ -200,6 +200,18 @@ int ReadSeismicWaveFile(CSeismicWaveInfo& wave, const std::string& path, double*
       OndrelError(kMsgCannotRead);
       return 0;
     }
+    // Values no conversion writes would hang or overflow the plot and the solver files later.
+    CSeismicWaveInfo values;
+    values.sampleCount = header.sampleCount;
+    values.timeStep = header.timeStep;
+    values.scale = header.scale;
+    values.maxAcceleration = header.maxAcceleration;
+    values.maxVelocity = header.maxVelocity;
+    values.maxDisplacement = header.maxDisplacement;
+    if (const std::string refusal = WaveHeaderRangeMessage(values); !refusal.empty()) {
+      OndrelError(refusal);
+      return 0;
+    }
 
     wave.waveName = header.waveName;
     wave.sourceType = header.sourceType;

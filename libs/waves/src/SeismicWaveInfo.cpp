@@ -1,6 +1,7 @@
 #include "SeismicWaveInfo.h"
 
 #include "platform/encoding.h"
+#include "platform/textfile.h"
 
 namespace {
 const char kWaveExtension[] = ".vkwv";
@@ -152,4 +153,38 @@ void CopyWaveInfo(const CSeismicWaveInfo& source, CSeismicWaveInfo& target) {
   target.maxVelocity = source.maxVelocity;
   target.maxDisplacement = source.maxDisplacement;
   target.convertedSourcePath = source.convertedSourcePath;
+}
+
+std::string WaveValueRange::Text() const {
+  if (lowOpen) return plat::Format("%.15gより大きく%.15g以下", low, high);
+  return plat::Format("%.15g～%.15g", low, high);
+}
+
+std::string WaveRangeMessage(const WaveValueRange& range) {
+  return plat::Format("%sは%sです", range.name, range.Text().c_str());
+}
+
+std::string WaveHeaderRangeMessage(const CSeismicWaveInfo& wave) {
+  // Records written before their sampling or scale was set carry zeros: only the upper ends
+  // (and numbers that are no numbers) are refused here.
+  const WaveValueRange step{kWaveTimeStepRange.name, 0, kWaveTimeStepRange.high, false};
+  const WaveValueRange scale{kWaveScaleRange.name, 0, kWaveScaleRange.high, false};
+  const WaveValueRange peakAcceleration{kWaveAccelerationRange.name, 0, kWaveAccelerationRange.high, false};
+  const struct {
+    const WaveValueRange& range;
+    double value;
+  } fields[] = {
+      {step, wave.timeStep},
+      {kWaveDurationRange, (wave.sampleCount > 0 ? wave.sampleCount - 1 : 0) * wave.timeStep},
+      {scale, wave.scale},
+      {peakAcceleration, wave.maxAcceleration},
+      {kWaveVelocityRange, wave.maxVelocity},
+      {kWaveDisplacementRange, wave.maxDisplacement},
+  };
+  for (const auto& f : fields) {
+    if (f.range.Holds(f.value)) continue;
+    return plat::Format("地震波ファイルの%sが範囲外です（%s）。\nこのファイルは読み込めません。", f.range.name,
+                        f.range.Text().c_str());
+  }
+  return std::string();
 }

@@ -120,6 +120,37 @@ class CSeismicWaveInfo {
   std::string convertedSourcePath;
 };
 
+// The range in which the program can work with a value of a wave: the solver input carries times
+// in microseconds and accelerations in ten-thousandths in 32 bits, the solver's wave record at
+// most 131072 samples, and the plot and the peaks need finite numbers of a sane size.
+struct WaveValueRange {
+  const char* name;  // as the pages label the field
+  double low, high;
+  bool lowOpen;  // the low end itself is refused
+  bool Holds(double v) const { return (lowOpen ? v > low : v >= low) && v <= high; }
+  // "0.001～1", "0より大きく1000000以下"
+  std::string Text() const;
+};
+
+inline constexpr WaveValueRange kWaveStartRowRange{"読み込み開始行", 1, 32767, false};
+inline constexpr WaveValueRange kWaveStartColumnRange{"読み込み開始列", 1, 1000, false};
+inline constexpr WaveValueRange kWaveValuesPerLineRange{"1行のデータ数", 1, 1000, false};
+inline constexpr WaveValueRange kWaveDigitsRange{"1データの桁数", 1, 100, false};
+inline constexpr WaveValueRange kWaveCountRange{"読み込みデータ数", 1, 131072, false};
+inline constexpr WaveValueRange kWaveTimeStepRange{"波形の時間間隔", 0.001, 1, false};
+inline constexpr WaveValueRange kWaveDurationRange{"継続時間", 0, 2000, false};
+inline constexpr WaveValueRange kWaveScaleRange{"読み込み倍率", 0, 1000000, true};
+inline constexpr WaveValueRange kWaveAccelerationRange{"最大加速度", 0.001, 100000, false};
+inline constexpr WaveValueRange kWaveVelocityRange{"最大速度", 0, 100000, false};
+inline constexpr WaveValueRange kWaveDisplacementRange{"最大変位", 0, 100000, false};
+
+// "最大加速度は0.001～100000です": the refusal of a typed value outside its range.
+std::string WaveRangeMessage(const WaveValueRange& range);
+// The first value of a wave file's header outside its range, as a message naming the field;
+// empty when every value is in range. Peaks of 0 are kept: the header of a wave read in whole
+// may carry none, nor a step or scale yet.
+std::string WaveHeaderRangeMessage(const CSeismicWaveInfo& wave);
+
 // Copies what identifies and describes a wave; the target keeps its own folders and samples.
 void CopyWaveInfo(const CSeismicWaveInfo& source, CSeismicWaveInfo& target);
 

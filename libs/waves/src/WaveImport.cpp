@@ -177,6 +177,11 @@ int ImportWaveText(CSeismicWaveInfo& wave, double* out, const std::string& path)
     while (result < count && reader.ReadLine(line))
       SplitDelimited(line, count - result, [&](std::string_view field) { out[result++] = plat::AtoF(field); });
   }
+  if (reader.Failed()) {
+    // Values of a file that stopped part way are not the wave.
+    OndrelError(reader.Problem());
+    return 0;
+  }
   reader.Close();
   return result;
 }
@@ -191,6 +196,10 @@ int ReadAccFileHeader(CSeismicWaveInfo& wave, double* timeStep, const std::strin
   }
   std::string line;
   const bool haveLine = reader.ReadLine(line);
+  if (reader.Failed()) {
+    OndrelError(reader.Problem());
+    return 0;
+  }
   reader.Close();
 
   std::string_view fields[2];

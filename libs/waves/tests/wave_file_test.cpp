@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -247,16 +248,19 @@ TEST(WaveFile, WriterRefusesWhatTheHeaderCannotHold) {
 }
 
 // Damaged or foreign files are refused with one message and leave the record as it was.
+// The bytes of a sound file of three samples, written in `dir`.
+std::string GoodFileBytes(testsupport::ScratchDir& dir) {
+  testsupport::MessageRecorder rec;
+  std::vector<double> s;
+  CSeismicWaveInfo w = MakeWave(dir.path(), 3, s);
+  if (ondrel::WriteSeismicWaveFile(w, s.data()) != 0) return {};
+  return testsupport::ReadBytes(dir.file("quake.vkwv"));
+}
+
 TEST(WaveFile, ReaderRefusesDamagedFiles) {
   testsupport::ScratchDir dir;
-  std::string good;
-  {
-    testsupport::MessageRecorder rec;
-    std::vector<double> s;
-    CSeismicWaveInfo w = MakeWave(dir.path(), 3, s);
-    ASSERT_EQ(ondrel::WriteSeismicWaveFile(w, s.data()), 0);
-    good = testsupport::ReadBytes(dir.file("quake.vkwv"));
-  }
+  const std::string good = GoodFileBytes(dir);
+  ASSERT_FALSE(good.empty());
   struct Case {
     const char* what;
     void (*spoil)(std::string&);
@@ -292,6 +296,71 @@ TEST(WaveFile, ReaderRefusesDamagedFiles) {
     EXPECT_EQ(r.sampleCount, 0) << c.what;
     EXPECT_EQ(r.samples, (std::vector<double>{1, 2})) << c.what;
     EXPECT_EQ(r.fullPath, path) << c.what;
+  }
+}
+
+void SetDouble(std::string& b, size_t off, double v) { ondrel::PutDouble(reinterpret_cast<unsigned char*>(b.data() + off), v); }
+
+TEST(WaveFile, ReaderRefusesHeaderValuesOutOfRangeNamingTheField) {
+  testsupport::ScratchDir dir;
+  const std::string good = GoodFileBytes(dir);
+  ASSERT_FALSE(good.empty());
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    size_t offset;
+    double value;
+    const char* message;
+  };
+  const Case cases[] = {
+      {1120, 1e300, "地震波ファイルの波形の時間間隔が範囲外です（0～1）。\nこのファイルは読み込めません。"},
+      {1120, std::numeric_limits<double>::quiet_NaN(), "地震波ファイルの波形の時間間隔が範囲外です（0～1）。\nこのファイルは読み込めません。"},
+      {1128, 1e300, "地震波ファイルの読み込み倍率が範囲外です（0～1000000）。\nこのファイルは読み込めません。"},
+      {1128, -1, "地震波ファイルの読み込み倍率が範囲外です（0～1000000）。\nこのファイルは読み込めません。"},
+      {1136, 1.5e308, "地震波ファイルの最大加速度が範囲外です（0～100000）。\nこのファイルは読み込めません。"},
+      {1136, -0.5, "地震波ファイルの最大加速度が範囲外です（0～100000）。\nこのファイルは読み込めません。"},
+      {1144, inf, "地震波ファイルの最大速度が範囲外です（0～100000）。\nこのファイルは読み込めません。"},
+      {1152, -inf, "地震波ファイルの最大変位が範囲外です（0～100000）。\nこのファイルは読み込めません。"},
+  };
+  for (const Case& c : cases) {
+    std::string bytes = good;
+    SetDouble(bytes, c.offset, c.value);
+    const std::string path = dir.file("bad.vkwv");
+    testsupport::WriteBytes(path, bytes);
+    testsupport::MessageRecorder rec;
+    CSeismicWaveInfo r;
+    r.waveName = "kept";
+    EXPECT_EQ(ondrel::ReadSeismicWaveFile(r, path, nullptr, true), 0) << c.offset << " " << c.value;
+    ASSERT_EQ(rec.boxes.size(), 1u);
+    EXPECT_EQ(rec.boxes[0].text, c.message) << c.offset << " " << c.value;
+    EXPECT_EQ(r.waveName, "kept");
+  }
+  // A step in range whose samples run past the longest wave the analysis takes.
+  std::string bytes = good;
+  SetDouble(bytes, 1120, 1.0);
+  SetI32(bytes, 1056, 2002);
+  bytes.resize(2048 + 8 * 2002);
+  testsupport::WriteBytes(dir.file("long.vkwv"), bytes);
+  testsupport::MessageRecorder rec;
+  CSeismicWaveInfo r;
+  EXPECT_EQ(ondrel::ReadSeismicWaveFile(r, dir.file("long.vkwv"), nullptr, false), 0);
+  ASSERT_EQ(rec.boxes.size(), 1u);
+  EXPECT_EQ(rec.boxes[0].text, "地震波ファイルの継続時間が範囲外です（0～2000）。\nこのファイルは読み込めません。");
+}
+
+TEST(WaveFile, DamagedPeakAndScaleFilesAreRefusedAtTheirHeader) {
+  const struct {
+    const char* file;
+    const char* message;
+  } cases[] = {
+      {"wave-peak-1e308.vkwv", "地震波ファイルの最大加速度が範囲外です（0～100000）。\nこのファイルは読み込めません。"},
+      {"wave-scale-1e300.vkwv", "地震波ファイルの読み込み倍率が範囲外です（0～1000000）。\nこのファイルは読み込めません。"},
+  };
+  for (const auto& c : cases) {
+    testsupport::MessageRecorder rec;
+    CSeismicWaveInfo r;
+    EXPECT_EQ(ondrel::ReadSeismicWaveFile(r, std::string(SUITE_TEST_DATA) + "/" + c.file, nullptr, false), 0);
+    ASSERT_EQ(rec.boxes.size(), 1u) << c.file;
+    EXPECT_EQ(rec.boxes[0].text, c.message);
   }
 }
 

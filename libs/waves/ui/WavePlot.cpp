@@ -19,6 +19,11 @@ constexpr int32_t kFrameTopMargin = 20;
 constexpr int32_t kFrameRightMargin = 15;
 constexpr int32_t kTickLength = 5;
 
+// The maxima whose axis the search below finds exactly; beyond them its powers of ten overflow
+// or lose their digits (a peak of 1e308, a denormal), and the default axis is drawn instead.
+constexpr double kAxisSmallest = 1e-30;
+constexpr double kAxisLargest = 1e30;
+
 // Up to the next whole number: truncated, plus one when something was cut off.
 double RoundUp(double v) {
   const double whole = std::trunc(v);
@@ -49,9 +54,9 @@ int IntervalsFor(double t, double step) {
 
 double ComputeAxisScale(bool symmetric, double& minimum, double& maximum, int& intervals) {
   const int limit = symmetric ? kAccelerationIntervalLimit : kTimeIntervalLimit;
-  // A peak that is not a finite number (a damaged source) is drawn on the default axis
-  // rather than searched for forever.
-  const double input = std::isfinite(maximum) && maximum > 0 ? maximum : 0.0;
+  // A peak that is no number of a drawable size (a damaged source) is drawn on the default
+  // axis rather than searched for forever.
+  const double input = maximum >= kAxisSmallest && maximum <= kAxisLargest ? maximum : 0.0;
   const double t = OneDigitCeiling(input);
   double c = 1.0;
   while (c < t) c *= 10.0;
@@ -178,9 +183,10 @@ void BuildWavePlot(WavePlot& plot, int32_t width, int32_t height, const CSeismic
     plot.wavePoints.resize(static_cast<size_t>(count));
     const double yRange = plot.accelerationMaximum * 2.0;
     for (int i = 0; i < count; ++i) {
+      // Summed in doubles: a point far off the axis saturates instead of wrapping round.
       plot.wavePoints[static_cast<size_t>(i)] = {
-          left + TruncToInt32(plotWidth * wave.timeStep * i / plot.timeMaximum),
-          centre + TruncToInt32(wave.scale * samples[i] * (top - bottom) / yRange)};
+          TruncToInt32(left + std::trunc(plotWidth * wave.timeStep * i / plot.timeMaximum)),
+          TruncToInt32(centre + std::trunc(wave.scale * samples[i] * (top - bottom) / yRange))};
     }
     CFigure pen;
     pen.SetLongProp(kLpPenColour, static_cast<int32_t>(Rgb(0, 0, 255)));

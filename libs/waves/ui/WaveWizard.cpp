@@ -10,6 +10,7 @@
 #include "WaveImport.h"
 #include "platform/encoding.h"
 #include "platform/file.h"
+#include "platform/message.h"
 #include "platform/path.h"
 #include "platform/textfile.h"
 
@@ -100,6 +101,12 @@ bool CHomePropPage::LeaveAs(int code) {
 int CHomePropPage::Refuse(const std::string& message) {
   OndrelError(message);
   return -1;
+}
+
+bool CHomePropPage::Within(const WaveValueRange& range, double value) {
+  if (range.Holds(value)) return true;
+  Refuse(WaveRangeMessage(range));
+  return false;
 }
 
 void CHomePropPage::OnInitDialog() { UpdateData(false); }
@@ -376,6 +383,9 @@ int CTabWaveInfo1::OnWizardNext() {
 }
 
 bool CTabWaveInfo1::OnWizardFinish() {
+  // A standard wave is installed converted already: Finish only closes, and says so.
+  if (sheet->wave->folderKind == kWaveFolderStandard)
+    OndrelMessageBox("標準地震波は変換済みのため、保存するものはありません。", plat::kMbOk | plat::kMbIconInformation);
   sheet->PrepareFinish();
   const int result = SaveConvertedWave(*sheet->wave);
   if (result == -1) return false;
@@ -519,12 +529,10 @@ void CReadParamPage::ParseTexts() {
 }
 
 bool CReadParamPage::CountStepAndScaleAccepted() {
-  const char* refusal = count <= 0                ? "読み込みデータ数は1～です"
-                        : !(timeStep >= 0.001)    ? "波形の時間間隔は0.001～です"
-                        : !(scale > 0)            ? "読み込み倍率は0より大きい値です"
-                                                  : nullptr;
-  if (refusal) Refuse(refusal);
-  return refusal == nullptr;
+  // A count, step or scale past what the solver files hold would fail or hang later: refused
+  // here, where it was typed.
+  return Within(kWaveCountRange, count) && Within(kWaveTimeStepRange, timeStep) &&
+         Within(kWaveDurationRange, timeStep * (count - 1)) && Within(kWaveScaleRange, scale);
 }
 
 void CReadParamPage::StoreCommon() {
@@ -598,8 +606,7 @@ bool CTabWaveInfo3::OnKillActive() { return LeaveAs(kLeftDelimited); }
 int CTabWaveInfo3::OnWizardNext() {
   const bool read = UpdateData(true);
   ParseTexts();
-  if (startRow <= 0) return Refuse("読み込み開始行は1～です");
-  if (!CountStepAndScaleAccepted() || !read) return -1;
+  if (!Within(kWaveStartRowRange, startRow) || !CountStepAndScaleAccepted() || !read) return -1;
   StoreCommon();
   if (!ImportAndTakePeak()) return -1;
   return kPagePeaks;
@@ -635,11 +642,10 @@ bool CTabWaveInfo4::OnKillActive() { return LeaveAs(kLeftFixedWidth); }
 int CTabWaveInfo4::OnWizardNext() {
   const bool read = UpdateData(true);
   ParseTexts();
-  if (startRow <= 0) return Refuse("読み込み開始行は1～です");
-  if (startColumn <= 0) return Refuse("読み込み開始列は1～です");
-  if (valuesPerLine <= 0) return Refuse("1行のデータ数は1～です");
-  if (digitsPerValue <= 0) return Refuse("1データの桁数は1～です");
-  if (!CountStepAndScaleAccepted() || !read) return -1;
+  if (!Within(kWaveStartRowRange, startRow) || !Within(kWaveStartColumnRange, startColumn) ||
+      !Within(kWaveValuesPerLineRange, valuesPerLine) || !Within(kWaveDigitsRange, digitsPerValue) ||
+      !CountStepAndScaleAccepted() || !read)
+    return -1;
   CSeismicWaveInfo& w = *sheet->wave;
   w.startColumn = startColumn;
   w.valuesPerLine = valuesPerLine;
@@ -689,9 +695,9 @@ int CTabWaveInfo5::OnWizardNext() {
   maxAcceleration = plat::AtoF(accelerationText);
   maxVelocity = plat::AtoF(velocityText);
   maxDisplacement = plat::AtoF(displacementText);
-  if (!(maxAcceleration >= 0.001)) return Refuse("最大加速度は0.001～です");
-  if (!(maxVelocity >= 0)) return Refuse("最大速度は0～です");
-  if (!(maxDisplacement >= 0)) return Refuse("最大変位は0～です");
+  if (!Within(kWaveAccelerationRange, maxAcceleration) || !Within(kWaveVelocityRange, maxVelocity) ||
+      !Within(kWaveDisplacementRange, maxDisplacement))
+    return -1;
   CSeismicWaveInfo& w = *sheet->wave;
   w.maxAcceleration = maxAcceleration;
   w.maxVelocity = maxVelocity;

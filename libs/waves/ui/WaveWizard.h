@@ -14,6 +14,7 @@
 #include "WaveWorkInfo.h"
 
 class CSeismicWaveInfo;
+struct WaveValueRange;
 
 namespace ondrel {
 
@@ -123,6 +124,8 @@ class CHomePropPage {
   bool LeaveAs(int code);
   // The message of a refusal; the page stays.
   static int Refuse(const std::string& message);
+  // False, after the message naming the field and its range, when the value lies outside it.
+  static bool Within(const WaveValueRange& range, double value);
 
  private:
   int dialogId_;

@@ -49,6 +49,8 @@ class ArchiveError : public std::runtime_error {
 std::string ReportError(const std::exception& e);
 // The text of a failed open of `path` with `cause`, as the standard report words it.
 std::string FileErrorText(FileError::Cause cause, std::string_view path);
+// The cause that a system error number stands for.
+FileError::Cause CauseOfErrno(int err);
 
 class BinaryFile {
  public:
@@ -117,7 +119,8 @@ class FileReplacement {
   // Creates the empty temporary file beside `path` (beside the file a link leads to); false,
   // with the cause when `error` is given, when it cannot be created.
   bool Begin(std::string_view path, FileError::Cause* error = nullptr);
-  // The file to write, with any writer, before Commit.
+  // The file to write, with any writer, before Commit. A file error on it is reported
+  // (ReportError) with the name of the file being replaced.
   const std::string& TempPath() const { return temp_; }
   const std::string& Path() const { return path_; }
   // Flushes the temporary file to disk and renames it over the file. On failure the temporary
@@ -132,6 +135,10 @@ class FileReplacement {
   std::string temp_;       // CP932 path of the temporary file
   std::string temp_native_;
 };
+
+// Removes from the folder the temporary files of replacements whose process has ended without
+// finishing them (killed during a save); the number removed.
+int RemoveStaleReplacements(std::string_view folder);
 
 // The whole replacement for a caller that holds the bytes.
 bool ReplaceFileBytes(std::string_view path, std::string_view bytes, FileError::Cause* error = nullptr);

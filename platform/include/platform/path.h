@@ -28,6 +28,8 @@ bool CopyFile(std::string_view from, std::string_view to, bool overwrite);
 bool RenameFile(std::string_view from, std::string_view to);
 // Size in bytes, -1 when the file cannot be read.
 int64_t FileSize(std::string_view path);
+// Cuts (or extends with zeros) the file to `length` bytes; false when it cannot.
+bool TruncateFile(std::string_view path, int64_t length);
 // Last modification time in seconds since the epoch, -1 on failure.
 int64_t FileModifiedTime(std::string_view path);
 // Sets the last modification time (seconds since the epoch); false on failure.

@@ -52,6 +52,24 @@ class TextWriter {
   int64_t overSize_ = 0;  // the OpenOver file's length when it was opened
 };
 
+// What one text file may hold. A text file the system reads may be named by data (a merge file,
+// the solver input beside an import, a wave text): the bounds keep such a name from making a
+// reader take the whole memory. Each lies well beyond any real file: a solver input of a
+// building at the format's limits (every table at its record limit) is some tens of MB, its
+// longest line a few hundred bytes, a wave text's line (values of a whole record on one line)
+// below a megabyte.
+constexpr size_t kMaxTextLineBytes = size_t(4) << 20;
+constexpr int64_t kMaxTextFileBytes = int64_t(512) << 20;
+
+struct TextLimits {
+  size_t maxLineBytes = kMaxTextLineBytes;
+  int64_t maxFileBytes = kMaxTextFileBytes;
+};
+
+// Reads a regular file only: a pipe, a device or a folder under the name is refused at once,
+// never waited on. A refusal, a line or a file past the limits, or a read error is kept as a
+// message naming the file (Problem), also as the calling thread's last problem
+// (LastTextReadProblem) for callers that reach the reader through a library.
 class TextReader {
  public:
   TextReader() = default;
@@ -59,15 +77,32 @@ class TextReader {
   TextReader(const TextReader&) = delete;
   TextReader& operator=(const TextReader&) = delete;
 
-  bool Open(std::string_view path);
+  bool Open(std::string_view path, const TextLimits& limits = {});
   bool IsOpen() const { return fp_ != nullptr; }
-  // Next line without its line end (CR LF, LF or a CR alone); false at the end of the file.
+  // Next line without its line end (CR LF, LF or a CR alone); false at the end of the file,
+  // and at a line or file past the limits or a read error (then Failed).
   bool ReadLine(std::string& line);
+  // True when the file could not be opened or was not read to its end: what was read is not
+  // the whole file.
+  bool Failed() const { return !problem_.empty(); }
+  const std::string& Problem() const { return problem_; }
   void Close();
 
  private:
+  void Fail(std::string problem);
+  std::string TooLarge() const;
   std::FILE* fp_ = nullptr;
+  std::string path_;
+  TextLimits limits_;
+  int64_t read_ = 0;  // bytes taken from the file
+  long lineNo_ = 0;
+  std::string problem_;
 };
+
+// The message of the last text file that the calling thread could not open or read whole
+// through a TextReader; "" when the last one opened read without a problem so far.
+std::string LastTextReadProblem();
+void ClearTextReadProblem();
 
 bool ReadFileBytes(std::string_view path, std::string& bytes);
 // Writes `text` with every "\n" as CR LF in place of the file (FileReplacement: a failed write
@@ -76,7 +111,7 @@ bool ReadFileBytes(std::string_view path, std::string& bytes);
 bool WriteTextFileReportingErrors(std::string_view path, std::string_view text);
 // The bytes in place of the file, as FileReplacement replaces it.
 bool WriteFileBytes(std::string_view path, std::string_view bytes);
-// All lines of a text file (CR LF or LF), false when it cannot be read.
+// All lines of a text file (CR LF or LF), false when it cannot be opened or read whole.
 bool ReadTextLines(std::string_view path, std::vector<std::string>& lines);
 
 // printf-style formatting in the "C" locale.

@@ -203,7 +203,43 @@ TEST(GridCore, EnteredValuesReachTheRecordThenTheOwnerHearsOfThem) {
   EXPECT_EQ(GetCData2LongData(f.floor(1), 1), 12);
   EXPECT_EQ(Str(f.floor(0), 0), "地下1階");
   EXPECT_EQ(GetCData2LongData(f.floor(0), 2), 8) << "a choice stores the chosen record's number";
-  EXPECT_EQ(f.grid.Message(), plat::ui::grid::kMessageNotChoice);
+  // The refusal names the column and what it accepts.
+  EXPECT_EQ(f.grid.Message(), std::string("「層」の欄: ") + plat::ui::grid::kMessageNotChoice);
+}
+
+TEST(GridCore, TheOwnersCheckRefusesNumbersNamingTheColumn) {
+  Fixture f;
+  std::vector<std::pair<int, double>> asked;
+  f.grid.SetCellCheck([&](int, int column, double value) {
+    asked.emplace_back(column, value);
+    return value > 100 ? std::string("0～100です") : std::string();
+  });
+  struct Entry {
+    int row, column;
+    const char* text;
+    CommitResult result;
+    const char* message;
+  };
+  const Entry entries[] = {
+      {2, 3, "12", CommitResult::kChanged, ""},
+      {2, 3, "101", CommitResult::kRefused, "「柱本数」の欄: 0～100です"},
+      {2, 3, "x", CommitResult::kRefused, "「柱本数」の欄: 整数を入力してください"},
+      {1, 2, "1000", CommitResult::kRefused, "「階高(m)」の欄: 0～100です"},
+      {1, 2, "abc", CommitResult::kRefused, "「階高(m)」の欄: 数値を入力してください"},
+  };
+  for (const Entry& e : entries) {
+    SCOPED_TRACE(e.text);
+    f.notes.clear();
+    EXPECT_EQ(f.grid.Enter(e.row, e.column, e.text), e.result);
+    if (e.result == CommitResult::kRefused) {
+      EXPECT_EQ(f.grid.Message(), e.message);
+      EXPECT_EQ(f.notes, (std::vector<Note>{{1033, e.row, e.column}}));
+    }
+  }
+  EXPECT_EQ(GetCData2LongData(f.floor(1), 1), 12) << "the refused values never reached the record";
+  // Texts are never numbers for the check; the text that is no number never reaches it.
+  f.grid.Enter(3, 1, "地下2階");
+  EXPECT_EQ(asked, (std::vector<std::pair<int, double>>{{3, 12}, {3, 101}, {2, 1000}}));
 }
 
 TEST(GridCore, ReadOnlyCellsRefuseEntries) {
@@ -340,8 +376,11 @@ TEST(GridCore, GridInsertedRecordsTakeTheDefinitionsShape) {
   EXPECT_EQ(GetCData2No(f.floor(3)), 0);
   EXPECT_EQ(GetCData2ArraySize(f.floor(3), CDATA2_ARRAY_LONG), 5);
   EXPECT_EQ(f.grid.CellText(2, 1), "RF");
-  // Below the bottom floor: at the start.
+  // Below the bottom floor: at the start. Told as an insertion, since an append has the owner
+  // refill from its model first, which would drop the record the grid made.
+  f.notes.clear();
   EXPECT_TRUE(f.grid.AppendRows(1));
+  EXPECT_EQ(f.notes, (std::vector<Note>{{1029, 5, 1}, {1031, 5, 1}}));
   ASSERT_EQ(GetCData2ExtSize(f.floors), 5);
   EXPECT_EQ(f.grid.CellText(4, 1), "1F");
   EXPECT_EQ(f.grid.CellText(5, 1), "");

@@ -221,7 +221,7 @@ int32_t AnimationExporter::WriteHistoryFile(const resultcases::CaseWaveTable& ta
   }
   if (!time_files.complete) {
     Warn("解析結果のファイルがないか途中で切れているため、アニメーションファイルを作成することができません。\n" +
-         resultcases::RefusedHistoryFiles(wave));
+         resultcases::LastReadFailureOr(resultcases::RefusedHistoryFiles(wave)));
     return KINOVAR_RESULT_FILE;
   }
   steps_ = static_cast<int32_t>((static_cast<int64_t>(end_) - start_) / interval_ + 1);

@@ -296,7 +296,8 @@ TEST_F(KinovarTest, MissingHistoryPositionsSkipTheWave) {
 
 TEST_F(KinovarTest, ResultsThatAreNotCompleteGiveNoFile) {
   // A run whose stage is not complete, and a history file that is missing or cut short: the
-  // export stops with its status and a warning naming the file, and writes no file from them.
+  // export stops with its status and a warning naming the file and what failed, and writes no file
+  // from them.
   struct Case {
     const char* what;
     int runStage;
@@ -306,9 +307,9 @@ TEST_F(KinovarTest, ResultsThatAreNotCompleteGiveNoFile) {
     const char* named;
   } cases[] = {
       {"stage 2", 2, nullptr, false, KINOVAR_INCOMPLETE_RUN, "応答解析が完了していない"},
-      {"values missing", 3, "W03Stp03.KX5", false, KINOVAR_RESULT_FILE, "W03Stp03.KX5"},
-      {"values cut short", 3, "W03Stp03.KX5", true, KINOVAR_RESULT_FILE, "W03Stp03.KX5"},
-      {"states cut short", 3, "W03Stp01.KX5", true, KINOVAR_RESULT_FILE, "W03Stp01.KX5"},
+      {"values missing", 3, "W03Stp03.KX5", false, KINOVAR_RESULT_FILE, "W03Stp03.KX5\": file not found"},
+      {"values cut short", 3, "W03Stp03.KX5", true, KINOVAR_RESULT_FILE, "W03Stp03.KX5\": cut short"},
+      {"states cut short", 3, "W03Stp01.KX5", true, KINOVAR_RESULT_FILE, "W03Stp01.KX5\": cut short"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -225,7 +225,8 @@ int CsvExporter::Fail(Failure failure) {
 }
 
 int CsvExporter::FailOnFile(const std::string& path) {
-  if (failure_ == Failure::kNone) failedFile_ = path;
+  // The reader's cause names the file that failed and what failed; the file alone where it has none.
+  if (failure_ == Failure::kNone) failedFile_ = resultcases::LastReadFailureOr(path);
   return Fail(Failure::kResultFile);
 }
 

@@ -5,11 +5,11 @@
 #include "Sorvane.h"
 #include "csvexporter.h"
 #include "platform/textfile.h"
+#include "solvercore/constants.h"
 
 namespace tabbrel {
 
 namespace {
-constexpr int kFloor = 2, kMss = 4, kBaseMss = 5, kSway = 10, kRocking = 11, kFrame = 12, kNode = 13, kFrameElement = 14;
 
 const char* RuleLabel(int rule) {
   static const char* const kLabels[] = {"(線形)", "標準型", "原点指向型", "最大点指向型", "スリップ型", "逆行型",
@@ -35,7 +35,7 @@ struct Item {
 
 void CsvExporter::WriteFrameTables() {
   for (int d = 1; d <= 2; ++d) {
-    for (int f = 1; f <= frames_[d]; ++f) WriteFrameTablesOf(Label(kFrame, d, f), f, d);
+    for (int f = 1; f <= frames_[d]; ++f) WriteFrameTablesOf(Label(core::TABLE_FRAM, d, f), f, d);
   }
 }
 
@@ -45,24 +45,25 @@ void CsvExporter::WriteFrameTablesOf(const std::string& frame, int f, int d) {
     Line("");
     Line(frame + text);
   };
-  auto element_name = [&](int i) { return frame + "-" + Label(kFrameElement, d, f, i); };
-  auto real = [&](int field, int i) { return Real(kFrameElement, field, d, f, i); };
+  auto element_name = [&](int i) { return frame + "-" + Label(core::TABLE_FREL, d, f, i); };
+  auto real = [&](int field, int i) { return Real(core::TABLE_FREL, field, d, f, i); };
 
   if (nodes > 0) {
     title("フレームの質点データ");
     Line(Heading({"フレーム質点No", "質点(剛床)No", "フレーム質点名", "重心からの距離(cm)", "傾斜角度(rad)"}));
     for (int i = nodes; i >= 1; --i) {
-      int floor = Short(kNode, 1, d, f, i);
-      Line(plat::Format("%d,%d,", i, floor) + frame + "-" + Label(kFloor, floor) + "," +
-           Fixed("%6.2f", Real(kNode, 11, d, f, i)) + "," + Fixed("%4.2f", Real(kNode, 10, d, f, i)));
+      int floor = Short(core::TABLE_FRMA, 1, d, f, i);
+      Line(plat::Format("%d,%d,", i, floor) + frame + "-" + Label(core::TABLE_FLOR, floor) + "," +
+           Fixed("%6.2f", Real(core::TABLE_FRMA, 11, d, f, i)) + "," +
+           Fixed("%4.2f", Real(core::TABLE_FRMA, 10, d, f, i)));
     }
   }
   if (elements <= 0) return;
   title("フレームの要素データ");
   Line(Heading({"フレーム要素No", "要素(剛床間)No", "I-フレーム質点番号", "J-フレーム質点番号", "フレーム要素名"}));
   for (int i = elements; i >= 1; --i) {
-    Line(plat::Format("%d,%d,%d,%d,", i, Short(kFrameElement, 41, d, f, i), Short(kFrameElement, 42, d, f, i),
-                      Short(kFrameElement, 43, d, f, i)) +
+    Line(plat::Format("%d,%d,%d,%d,", i, Short(core::TABLE_FREL, 41, d, f, i), Short(core::TABLE_FREL, 42, d, f, i),
+                      Short(core::TABLE_FREL, 43, d, f, i)) +
          element_name(i));
   }
 
@@ -71,7 +72,7 @@ void CsvExporter::WriteFrameTablesOf(const std::string& frame, int f, int d) {
                 "等価断面2次モーメント(cm4)", "せん断弾性係数(tf/cm2)", "等価せん断変形断面積(cm2)"}));
   for (int i = elements; i >= 1; --i) {
     std::string row = plat::Format("%d,", i) + element_name(i);
-    if (Short(kFrameElement, 45, d, f, i) == 0) {
+    if (Short(core::TABLE_FREL, 45, d, f, i) == 0) {
       row += "," + Fixed("%4.2f", real(21, i)) + ",,,,";
     } else {
       row += ",," + Fixed("%6.4f", real(81, i)) + "," + FormatExponent(real(86, i)) + "," + Fixed("%6.4f", real(101, i)) +
@@ -96,7 +97,7 @@ void CsvExporter::WriteFrameTablesOf(const std::string& frame, int f, int d) {
     }
     for (int i = elements; i >= 1; --i) {
       std::string row = plat::Format("%d,", i) + element_name(i);
-      if (Short(kFrameElement, 45, d, f, i) == 0) {
+      if (Short(core::TABLE_FREL, 45, d, f, i) == 0) {
         row += "," + Fixed("%6.2f", real(constants ? 31 : 32, i)) + ",,";
       } else if (constants) {
         row += ",," + Fixed("%6.2f", real(31, i)) + "," + Fixed("%6.2f", real(31, i));
@@ -107,13 +108,13 @@ void CsvExporter::WriteFrameTablesOf(const std::string& frame, int f, int d) {
     }
   }
 
-  const int setting = Short(kFrame, 7, d, f);
+  const int setting = Short(core::TABLE_FRAM, 7, d, f);
   std::vector<int> rules, skeletons;
   title("フレームの復元力特性定義データ");
   Line(Heading({"フレーム要素No", "フレーム要素名", "履歴タイプ", "塑性タイプ", "塑性率計算基点", "(cm)"}));
   for (int i = elements; i >= 1; --i) {
-    int rule = Short(kFrameElement, 2, d, f, i), skeleton = Short(kFrameElement, 3, d, f, i);
-    int u = Short(kFrameElement, 4, d, f, i);
+    int rule = Short(core::TABLE_FREL, 2, d, f, i), skeleton = Short(core::TABLE_FREL, 3, d, f, i);
+    int u = Short(core::TABLE_FREL, 4, d, f, i);
     rules.push_back(rule);
     skeletons.push_back(skeleton);
     std::string value;
@@ -133,7 +134,7 @@ void CsvExporter::WriteFrameTablesOf(const std::string& frame, int f, int d) {
   for (int i = elements; i >= 1; --i) {
     size_t at = static_cast<size_t>(elements - i);
     std::string row = plat::Format("%d,", i) + element_name(i);
-    bool spring = Short(kFrameElement, 45, d, f, i) == 0;
+    bool spring = Short(core::TABLE_FREL, 45, d, f, i) == 0;
     const int fields[5] = {26, spring ? 16 : 126, 27, spring ? 17 : 127, spring ? 18 : 128};
     const char* formats[5] = {"%6.2f", "%6.4f", "%6.2f", "%6.4f", "%6.2f"};
     bool show = RuleSkeletonMatches(rules[at], skeletons[at]);
@@ -147,59 +148,62 @@ void CsvExporter::WriteMssTables() {
     Line("");
     Line(text);
   };
-  auto name = [](int i) { return plat::Format("%d,", i) + Label(kMss, i); };
+  auto name = [](int i) { return plat::Format("%d,", i) + Label(core::TABLE_MUSS, i); };
   title("質点間ＭＳＳ要素のデータ");
   Line(Heading({"質点間MSS要素No", "質点間MSS要素名", "要素(剛床間)No", "I-質点番号", "J-質点番号",
                 "重心からのX-距離(cm)", "重心からのY-距離(cm)", "傾斜角度(rad)"}));
   for (int i = mss_; i >= 1; --i) {
-    Line(name(i) + plat::Format(",%d,%d,%d,", Short(kMss, 41, i), Short(kMss, 42, i), Short(kMss, 43, i)) +
-         Fixed("%6.2f", Real(kMss, 67, i)) + "," + Fixed("%6.2f", Real(kMss, 68, i)) + "," +
-         Fixed("%4.2f", Real(kMss, 66, i)));
+    Line(name(i) +
+         plat::Format(",%d,%d,%d,", Short(core::TABLE_MUSS, 41, i), Short(core::TABLE_MUSS, 42, i),
+                      Short(core::TABLE_MUSS, 43, i)) +
+         Fixed("%6.2f", Real(core::TABLE_MUSS, 67, i)) + "," + Fixed("%6.2f", Real(core::TABLE_MUSS, 68, i)) + "," +
+         Fixed("%4.2f", Real(core::TABLE_MUSS, 66, i)));
   }
   title("質点間ＭＳＳ要素の初期剛性");
   Line(Heading({"質点間MSS要素No", "質点間MSS要素名", "等価せん断バネ定数(tf/cm)"}));
-  for (int i = mss_; i >= 1; --i) Line(name(i) + "," + Fixed("%7.2f", Real(kMss, 21, i)));
+  for (int i = mss_; i >= 1; --i) Line(name(i) + "," + Fixed("%7.2f", Real(core::TABLE_MUSS, 21, i)));
   if (ConstantsTables()) {
     title("質点間ＭＳＳ要素の減衰定数(歪みエネルギー比例減衰)");
     Line(Heading({"質点間MSS要素No", "質点間MSS要素名", "減衰定数"}));
-    for (int i = mss_; i >= 1; --i) Line(name(i) + "," + Fixed("%6.4f", Real(kMss, 31, i)));
+    for (int i = mss_; i >= 1; --i) Line(name(i) + "," + Fixed("%6.4f", Real(core::TABLE_MUSS, 31, i)));
   } else if (CoefficientsTables()) {
     title("質点間ＭＳＳ要素の減衰係数");
     Line(Heading({"質点間MSS要素No", "質点間MSS要素名", "減衰係数(tf･sec/cm)"}));
-    for (int i = mss_; i >= 1; --i) Line(name(i) + "," + Fixed("%6.4f", Real(kMss, 32, i)));
+    for (int i = mss_; i >= 1; --i) Line(name(i) + "," + Fixed("%6.4f", Real(core::TABLE_MUSS, 32, i)));
   }
   title("質点間ＭＳＳ要素の復元力特性定義データ");
   Line(Heading({"質点間MSS要素No", "質点間MSS要素名", "履歴タイプ", "塑性タイプ", "塑性率計算基点", "(cm)"}));
   for (int i = mss_; i >= 1; --i) {
-    int u = Short(kMss, 4, i);
-    std::string value = zeroDuctility_ ? "0.00"
-                        : BasePointField(u) != 0 ? Fixed("%4.2f", Real(kMss, BasePointField(u), i))
+    int u = Short(core::TABLE_MUSS, 4, i);
+    std::string value = zeroDuctility_           ? "0.00"
+                        : BasePointField(u) != 0 ? Fixed("%4.2f", Real(core::TABLE_MUSS, BasePointField(u), i))
                                                  : std::string();
-    Line(name(i) + "," + RuleLabel(Short(kMss, 2, i)) + "," + SkeletonLabel(Short(kMss, 3, i)) + "," +
-         BasePointLabel(u) + "," + value);
+    Line(name(i) + "," + RuleLabel(Short(core::TABLE_MUSS, 2, i)) + "," + SkeletonLabel(Short(core::TABLE_MUSS, 3, i)) +
+         "," + BasePointLabel(u) + "," + value);
   }
   title("質点間ＭＳＳ要素の復元力特性データ");
   Line(Heading({"質点間MSS要素No", "質点間MSS要素名", "降伏応力１(tf)", "剛性低下率１", "降伏応力２(tf)", "剛性低下率２",
                 "除荷時パラメータ"}));
   for (int i = mss_; i >= 1; --i) {
-    bool show = RuleSkeletonMatches(Short(kMss, 2, i), Short(kMss, 3, i));
+    bool show = RuleSkeletonMatches(Short(core::TABLE_MUSS, 2, i), Short(core::TABLE_MUSS, 3, i));
     std::string row = name(i);
     const int fields[5] = {26, 16, 27, 17, 18};
     const char* formats[5] = {"%6.2f", "%6.4f", "%6.2f", "%6.4f", "%6.2f"};
-    for (int c = 0; c < 5; ++c) row += "," + (show ? Fixed(formats[c], Real(kMss, fields[c], i)) : std::string());
+    for (int c = 0; c < 5; ++c)
+      row += "," + (show ? Fixed(formats[c], Real(core::TABLE_MUSS, fields[c], i)) : std::string());
     Line(row);
   }
 }
 
 void CsvExporter::WriteBaseTables() {
   if (!anyBase_) return;
-  if (baseFlag_[4] || baseFlag_[5] || baseFlag_[6]) WriteBasePart(kSway);
-  WriteBasePart(kBaseMss);
-  if (baseFlag_[7] || baseFlag_[8]) WriteBasePart(kRocking);
+  if (baseFlag_[4] || baseFlag_[5] || baseFlag_[6]) WriteBasePart(core::TABLE_SWAY);
+  WriteBasePart(core::TABLE_BMSS);
+  if (baseFlag_[7] || baseFlag_[8]) WriteBasePart(core::TABLE_ROCK);
 }
 
 void CsvExporter::WriteBasePart(int kind) {
-  const bool sway = kind == kSway, rocking = kind == kRocking;
+  const bool sway = kind == core::TABLE_SWAY, rocking = kind == core::TABLE_ROCK;
   int counts[3] = {0, 0, 0};
   if (sway) {
     counts[1] = baseFlag_[4] ? sways_[1] : 0;
@@ -224,7 +228,7 @@ void CsvExporter::WriteBasePart(int kind) {
   for (int d = 1; d <= 2; ++d) {
     const char* prefix = d == 1 ? "X-" : "Y-";
     for (int j = 1; j <= counts[d]; ++j) {
-      if (kind == kBaseMss) {
+      if (kind == core::TABLE_BMSS) {
         rows.push_back({plat::Format("%d,", j) + Label(kind, j), {j, 0, 0}});
       } else {
         rows.push_back({plat::Format("%s%d,%s", prefix, j, prefix) + Label(kind, d, j), {d, j, 0}});

@@ -20,13 +20,12 @@
 #include "platform/path.h"
 #include "platform/textfile.h"
 #include "resultreader.h"
+#include "solvercore/constants.h"
 #include "writebehind.h"
 
 namespace tabbrel {
 
 namespace {
-constexpr int kBuilding = 1, kFloor = 2, kFloorElement = 3, kMss = 4, kBaseMss = 5, kSway = 10, kRocking = 11;
-constexpr int kFrame = 12, kNode = 13, kFrameElement = 14, kGround = 21;
 constexpr int kUnitStates = 36, kUnitValues = 38, kUnitWaveTable = 24;
 
 struct TimeOpen {
@@ -460,22 +459,24 @@ void CsvExporter::KeepHistoryFields(sorvane::ResultReader& reader) {
     if (field >= 1 && field <= sorvane::ResultReader::kRowFields) fields[kind] |= uint64_t(1) << (field - 1);
   };
   const std::pair<int, std::span<const HistoryCell>> files[] = {
-      {kFloor, kFloorCells},       {kFloorElement, kStoryCells},       {kBuilding, kBaseSwayCells},
-      {kBuilding, kBaseRockingCells}, {kNode, kNodeCells},            {kFrameElement, kFrameElementCells},
-      {kFrameElement, kFrameElementPCells},
-      {kMss, kMssCells},           {kBaseMss, kMssCells},
-      {kSway, kSpringCells},       {kSway, kSpringPCells},
-      {kRocking, kSpringCells},    {kRocking, kSpringPCells}};
+      {core::TABLE_FLOR, kFloorCells},         {core::TABLE_FLEL, kStoryCells},
+      {core::TABLE_BUILDING, kBaseSwayCells},  {core::TABLE_BUILDING, kBaseRockingCells},
+      {core::TABLE_FRMA, kNodeCells},          {core::TABLE_FREL, kFrameElementCells},
+      {core::TABLE_FREL, kFrameElementPCells}, {core::TABLE_MUSS, kMssCells},
+      {core::TABLE_BMSS, kMssCells},           {core::TABLE_SWAY, kSpringCells},
+      {core::TABLE_SWAY, kSpringPCells},       {core::TABLE_ROCK, kSpringCells},
+      {core::TABLE_ROCK, kSpringPCells}};
   for (const auto& [kind, cells] : files) {
     for (const HistoryCell& cell : cells) keep(kind, cell.field);
   }
-  for (int field : kWaveFields) keep(kGround, field);
-  for (int field : kEnergyFields) keep(kGround, field);
+  for (int field : kWaveFields) keep(core::TABLE_WAVE, field);
+  for (int field : kEnergyFields) keep(core::TABLE_WAVE, field);
   for (int kind = 1; kind <= 30; ++kind) {
     if (fields[kind] != 0) reader.KeepHistoryFields(kUnitValues, kind, fields[kind]);
   }
   // The states: field 1 of the elements with "P" rows.
-  for (int kind : {kFrameElement, kSway, kRocking}) reader.KeepHistoryFields(kUnitStates, kind, 1);
+  for (int kind : {core::TABLE_FREL, core::TABLE_SWAY, core::TABLE_ROCK})
+    reader.KeepHistoryFields(kUnitStates, kind, 1);
 }
 
 void CsvExporter::StartHistoryWork() {
@@ -664,15 +665,15 @@ bool CsvExporter::WriteRowRun(const HistoryFile& h, size_t step, int32_t t, std:
 int CsvExporter::WriteFloorHistoryCsv() {
   for (int f = 1; f <= floors_; ++f) {
     HistoryFile h;
-    h.position = GetHisNo(kFloor, f, 0, 0);
+    h.position = GetHisNo(core::TABLE_FLOR, f, 0, 0);
     if (h.position <= 0) continue;
     h.name = plat::Format("/Fl-%02d.csv", f);
-    h.label = Label(kFloor, f);
+    h.label = Label(core::TABLE_FLOR, f);
     h.headings = Join({Prefixed("X-", {kMotion[0], kMotion[1], kMotion[2], kMotion[3]}),
                        Prefixed("Y-", {kMotion[0], kMotion[1], kMotion[2], kMotion[3]}),
                        Prefixed("Z-", {"絶対回転加速度(rad/sec2)", "相対回転加速度(rad/sec2)", "回転速度(cm/sec)",
                                        "回転変位(rad)"})});
-    h.kind = kFloor;
+    h.kind = core::TABLE_FLOR;
     h.cells.assign(std::begin(kFloorCells), std::end(kFloorCells));
     if (WriteElementHistory(h) != 0) return -1;
   }
@@ -682,13 +683,13 @@ int CsvExporter::WriteFloorHistoryCsv() {
 int CsvExporter::WriteStoryHistoryCsv() {
   for (int e = 1; e <= floorElements_; ++e) {
     HistoryFile h;
-    h.position = GetHisNo(kFloorElement, e, 0, 0);
+    h.position = GetHisNo(core::TABLE_FLEL, e, 0, 0);
     if (h.position <= 0) continue;
     h.name = plat::Format("/Fe-%02d.csv", e);
-    h.label = Label(kFloorElement, e);
+    h.label = Label(core::TABLE_FLEL, e);
     h.headings = Join({Prefixed("X-", {"層間変位(cm)", "層せん断力(tf)", "歪みエネルギー(tf･m)"}),
                        Prefixed("Y-", {"層間変位(cm)", "層せん断力(tf)", "歪みエネルギー(tf･m)"})});
-    h.kind = kFloorElement;
+    h.kind = core::TABLE_FLEL;
     h.cells.assign(std::begin(kStoryCells), std::end(kStoryCells));
     if (WriteElementHistory(h) != 0) return -1;
   }
@@ -697,7 +698,7 @@ int CsvExporter::WriteStoryHistoryCsv() {
 
 int CsvExporter::WriteBaseSwayHistoryCsv() {
   HistoryFile h;
-  h.position = GetHisNo(kBuilding, 0, 0, 0);
+  h.position = GetHisNo(core::TABLE_BUILDING, 0, 0, 0);
   if (h.position <= 0) return 0;
   h.name = "/Base-Sw.csv";
   h.label = "スウェイ";
@@ -705,14 +706,14 @@ int CsvExporter::WriteBaseSwayHistoryCsv() {
                      Prefixed("Y-", {kMotion[0], kMotion[1], kMotion[2], kMotion[3], "せん断力(tf)"}),
                      Prefixed("Z-", {"絶対回転加速度(rad/sec2)", "相対回転加速度(rad/sec2)", "回転速度(cm/sec)",
                                      "回転変位(rad)"})});
-  h.kind = kBuilding;
+  h.kind = core::TABLE_BUILDING;
   h.cells.assign(std::begin(kBaseSwayCells), std::end(kBaseSwayCells));
   return WriteElementHistory(h);
 }
 
 int CsvExporter::WriteBaseRockingHistoryCsv() {
   HistoryFile h;
-  h.position = GetHisNo(kBuilding, 0, 0, 0);
+  h.position = GetHisNo(core::TABLE_BUILDING, 0, 0, 0);
   if (h.position <= 0) return 0;
   h.name = "/Base-Rc.csv";
   h.label = "ロッキング";
@@ -721,7 +722,7 @@ int CsvExporter::WriteBaseRockingHistoryCsv() {
                              "ロッキング変位(cm)", "ロッキング･モーメント(tf･cm)"});
   };
   h.headings = Join({group("X-"), group("Y-")});
-  h.kind = kBuilding;
+  h.kind = core::TABLE_BUILDING;
   h.cells.assign(std::begin(kBaseRockingCells), std::end(kBaseRockingCells));
   return WriteElementHistory(h);
 }
@@ -729,16 +730,16 @@ int CsvExporter::WriteBaseRockingHistoryCsv() {
 int CsvExporter::WriteFrameNodeHistoryCsv() {
   for (int d = 1; d <= 2; ++d) {
     for (int f = 1; f <= frames_[d]; ++f) {
-      const std::string frame = Label(kFrame, d, f);
+      const std::string frame = Label(core::TABLE_FRAM, d, f);
       const int nodes = FrameCount(d, f, 1);
       for (int i = 1; i <= nodes; ++i) {
         HistoryFile h;
-        h.position = GetHisNo(kNode, d, f, i);
+        h.position = GetHisNo(core::TABLE_FRMA, d, f, i);
         if (h.position <= 0) continue;
         h.name = plat::Format(d == 1 ? "/Ma-X%02d%02d.csv" : "/Ma-Y%02d%02d.csv", f, i);
-        h.label = frame + "-" + Label(kFloor, Short(kNode, 1, d, f, i));
+        h.label = frame + "-" + Label(core::TABLE_FLOR, Short(core::TABLE_FRMA, 1, d, f, i));
         h.headings = Join({Prefixed(d == 1 ? "X-" : "Y-", {kMotion[0], kMotion[1], kMotion[2], kMotion[3]})});
-        h.kind = kNode;
+        h.kind = core::TABLE_FRMA;
         h.cells.assign(std::begin(kNodeCells), std::end(kNodeCells));
         if (WriteElementHistory(h) != 0) return -1;
       }
@@ -750,19 +751,19 @@ int CsvExporter::WriteFrameNodeHistoryCsv() {
 int CsvExporter::WriteFrameElementHistoryCsv() {
   for (int d = 1; d <= 2; ++d) {
     for (int f = 1; f <= frames_[d]; ++f) {
-      const std::string frame = Label(kFrame, d, f);
+      const std::string frame = Label(core::TABLE_FRAM, d, f);
       const int elements = FrameCount(d, f, 2);
       for (int i = 1; i <= elements; ++i) {
         HistoryFile h;
-        h.position = GetHisNo(kFrameElement, d, f, i);
+        h.position = GetHisNo(core::TABLE_FREL, d, f, i);
         if (h.position <= 0) continue;
         h.name = plat::Format(d == 1 ? "/El-X%02d%02d.csv" : "/El-Y%02d%02d.csv", f, i);
-        h.label = frame + "-" + Label(kFrameElement, d, f, i);
+        h.label = frame + "-" + Label(core::TABLE_FREL, d, f, i);
         h.headings = Join({Prefixed(d == 1 ? "X-" : "Y-", {"層間変位(cm)", "層間変位･EP(cm)", "層せん断力(tf)",
                                                            "歪みエネルギー(tf･m)", "バネ定数(tf/cm)"})});
-        h.kind = kFrameElement;
+        h.kind = core::TABLE_FREL;
         h.cells.assign(std::begin(kFrameElementCells), std::end(kFrameElementCells));
-        h.stateKind = kFrameElement;
+        h.stateKind = core::TABLE_FREL;
         h.pCells.assign(std::begin(kFrameElementPCells), std::end(kFrameElementPCells));
         if (WriteElementHistory(h) != 0) return -1;
       }
@@ -774,13 +775,13 @@ int CsvExporter::WriteFrameElementHistoryCsv() {
 int CsvExporter::WriteMssHistoryCsv() {
   for (int e = 1; e <= mss_; ++e) {
     HistoryFile h;
-    h.position = GetHisNo(kMss, e, 0, 0);
+    h.position = GetHisNo(core::TABLE_MUSS, e, 0, 0);
     if (h.position <= 0) continue;
     h.name = plat::Format("/Fm-%03d.csv", e);
-    h.label = Label(kMss, e);
+    h.label = Label(core::TABLE_MUSS, e);
     h.headings = Join({Prefixed("X-", {"層間変位(cm)", "層せん断力(tf)", "バネ定数(tf/cm)"}),
                        Prefixed("Y-", {"層間変位(cm)", "層せん断力(tf)", "バネ定数(tf/cm)"})});
-    h.kind = kMss;
+    h.kind = core::TABLE_MUSS;
     h.cells.assign(std::begin(kMssCells), std::end(kMssCells));
     if (WriteElementHistory(h) != 0) return -1;
   }
@@ -790,13 +791,13 @@ int CsvExporter::WriteMssHistoryCsv() {
 int CsvExporter::WriteBaseMssHistoryCsv() {
   for (int e = 1; e <= baseMss_; ++e) {
     HistoryFile h;
-    h.position = GetHisNo(kBaseMss, e, 0, 0);
+    h.position = GetHisNo(core::TABLE_BMSS, e, 0, 0);
     if (h.position <= 0) continue;
     h.name = plat::Format("/Bm-%02d.csv", e);
-    h.label = Label(kBaseMss, e);
+    h.label = Label(core::TABLE_BMSS, e);
     h.headings = Join({Prefixed("X-", {"変位(cm)", "せん断力(tf)", "バネ定数(tf/cm)"}),
                        Prefixed("Y-", {"変位(cm)", "せん断力(tf)", "バネ定数(tf/cm)"})});
-    h.kind = kBaseMss;
+    h.kind = core::TABLE_BMSS;
     h.cells.assign(std::begin(kMssCells), std::end(kMssCells));
     if (WriteElementHistory(h) != 0) return -1;
   }
@@ -807,14 +808,14 @@ int CsvExporter::WriteSwayHistoryCsv() {
   for (int d = 1; d <= 2; ++d) {
     for (int j = 1; j <= sways_[d]; ++j) {
       HistoryFile h;
-      h.position = GetHisNo(kSway, d, j, 0);
+      h.position = GetHisNo(core::TABLE_SWAY, d, j, 0);
       if (h.position <= 0) continue;
       h.name = plat::Format(d == 1 ? "/Sw-X%02d.csv" : "/Sw-Y%02d.csv", j);
-      h.label = (d == 1 ? "X-" : "Y-") + Label(kSway, d, j);
+      h.label = (d == 1 ? "X-" : "Y-") + Label(core::TABLE_SWAY, d, j);
       h.headings = Join({Prefixed("", {"変位(cm)", "せん断力(tf)", "バネ定数(tf/cm)"})});
-      h.kind = kSway;
+      h.kind = core::TABLE_SWAY;
       h.cells.assign(std::begin(kSpringCells), std::end(kSpringCells));
-      h.stateKind = kSway;
+      h.stateKind = core::TABLE_SWAY;
       h.pCells.assign(std::begin(kSpringPCells), std::end(kSpringPCells));
       if (WriteElementHistory(h) != 0) return -1;
     }
@@ -826,15 +827,15 @@ int CsvExporter::WriteRockingHistoryCsv() {
   for (int d = 1; d <= 2; ++d) {
     for (int j = 1; j <= rockings_[d]; ++j) {
       HistoryFile h;
-      h.position = GetHisNo(kRocking, d, j, 0);
+      h.position = GetHisNo(core::TABLE_ROCK, d, j, 0);
       if (h.position <= 0) continue;
       h.name = plat::Format(d == 1 ? "/Rc-X%02d.csv" : "/Rc-Y%02d.csv", j);
-      h.label = (d == 1 ? "X-" : "Y-") + Label(kRocking, d, j);
+      h.label = (d == 1 ? "X-" : "Y-") + Label(core::TABLE_ROCK, d, j);
       // The doubled ")" is what the files have always carried; readers of them may match it.
       h.headings = Join({Prefixed("", {"ロッキング変位(cm)", "ロッキング･モーメント(tf･cm))", "バネ定数(tf/cm)"})});
-      h.kind = kRocking;
+      h.kind = core::TABLE_ROCK;
       h.cells.assign(std::begin(kSpringCells), std::end(kSpringCells));
-      h.stateKind = kRocking;
+      h.stateKind = core::TABLE_ROCK;
       h.pCells.assign(std::begin(kSpringPCells), std::end(kSpringPCells));
       if (WriteElementHistory(h) != 0) return -1;
     }
@@ -860,7 +861,7 @@ void CsvExporter::WriteWaveHead() {
 // then each field's value (read as a float, widened) times the scale.
 CsvExporter::HistoryFile CsvExporter::GroundFile(int position, std::span<const int> fields, double scale) {
   HistoryFile h;
-  h.kind = kGround;
+  h.kind = core::TABLE_WAVE;
   h.position = position;
   for (int field : fields) h.cells.push_back({field, scale});
   // The plans of the last file: its cells, and perhaps the same list at the same place.
@@ -874,7 +875,7 @@ void CsvExporter::WriteGroundRows(const HistoryFile& h) {
 }
 
 int CsvExporter::WriteWaveHistoryCsv() {
-  const int position = GetHisNo(kGround, 0, 0, 0);
+  const int position = GetHisNo(core::TABLE_WAVE, 0, 0, 0);
   if (position <= 0) return 0;
   if (StartHistoryFile("/Wave.csv") != 0) return -1;
   StartRows(true);  // times and numbers only, and lines without a "\n" of their own
@@ -885,7 +886,7 @@ int CsvExporter::WriteWaveHistoryCsv() {
 }
 
 int CsvExporter::WriteEnergyHistoryCsv() {
-  const int position = GetHisNo(kGround, 0, 0, 0);
+  const int position = GetHisNo(core::TABLE_WAVE, 0, 0, 0);
   if (position <= 0) return 0;
   if (StartHistoryFile("/Energy.csv") != 0) return -1;
   StartRows(true);  // times and numbers only, and lines without a "\n" of their own

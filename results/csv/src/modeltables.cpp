@@ -3,13 +3,13 @@
 #include "Sorvane.h"
 #include "csvexporter.h"
 #include "platform/textfile.h"
+#include "solvercore/constants.h"
 
 namespace tabbrel {
 
 namespace {
-constexpr int kBuilding = 1, kFloor = 2, kFloorElement = 3, kMode = 20;
 
-std::string FloorRow(int f) { return plat::Format("%d,", f) + Label(kFloor, f); }
+std::string FloorRow(int f) { return plat::Format("%d,", f) + Label(core::TABLE_FLOR, f); }
 }  // namespace
 
 // Damping settings of the analysis conditions that take the elements' damping constants
@@ -39,9 +39,9 @@ void CsvExporter::WriteConditionsBlock() {
   Line("振動モデルの解析データ");
   Line("");
   Line("名称");
-  Line("タイトル," + Name(kBuilding, 1, 0));
-  Line("サブタイトル," + Name(kBuilding, 2, 0));
-  Line("利用者," + Name(kBuilding, 3, 0));
+  Line("タイトル," + Name(core::TABLE_BUILDING, 1, 0));
+  Line("サブタイトル," + Name(core::TABLE_BUILDING, 2, 0));
+  Line("利用者," + Name(core::TABLE_BUILDING, 3, 0));
   Line("");
   Line("解析条件");
 
@@ -124,17 +124,17 @@ void CsvExporter::WriteMassTable() {
   Line(Heading({"質点No", "質点名", "高さ(cm)", "X-重心位置(cm)", "Y-重心位置(cm)", "重量(tf)", "重量回転慣性(tf･cm2)"}));
   for (int f = floors_; f >= 1; --f) {
     std::string row = FloorRow(f);
-    for (int field : {8, 9, 10, 21}) row += "," + Fixed("%6.2f", Real(kFloor, field, f));
-    row += "," + FormatExponent(Real(kFloor, 23, f));
+    for (int field : {8, 9, 10, 21}) row += "," + Fixed("%6.2f", Real(core::TABLE_FLOR, field, f));
+    row += "," + FormatExponent(Real(core::TABLE_FLOR, 23, f));
     Line(row);
   }
   if (baseFlag_[4] || baseFlag_[5]) {
     std::string row = ",スウェイ,";
-    for (int field : {7, 8, 21}) row += "," + Fixed("%6.2f", Real(kBuilding, field, 1));
-    Line(row + "," + FormatExponent(Real(kBuilding, 23, 1)));
+    for (int field : {7, 8, 21}) row += "," + Fixed("%6.2f", Real(core::TABLE_BUILDING, field, 1));
+    Line(row + "," + FormatExponent(Real(core::TABLE_BUILDING, 23, 1)));
   }
-  if (baseFlag_[7]) Line(",X-ロッキング,,,,," + FormatExponent(Real(kBuilding, 24, 1)));
-  if (baseFlag_[8]) Line(",Y-ロッキング,,,,," + FormatExponent(Real(kBuilding, 25, 1)));
+  if (baseFlag_[7]) Line(",X-ロッキング,,,,," + FormatExponent(Real(core::TABLE_BUILDING, 24, 1)));
+  if (baseFlag_[8]) Line(",Y-ロッキング,,,,," + FormatExponent(Real(core::TABLE_BUILDING, 25, 1)));
 }
 
 void CsvExporter::WriteKineticDampingTable() {
@@ -143,16 +143,17 @@ void CsvExporter::WriteKineticDampingTable() {
   Line(Heading({"質点No", "質点名", "X-減衰定数", "Y-減衰定数", "θ-減衰定数"}));
   for (int f = floors_; f >= 1; --f) {
     std::string row = FloorRow(f);
-    for (int field : {31, 32, 33}) row += "," + Fixed("%6.4f", Real(kFloor, field, f));
+    for (int field : {31, 32, 33}) row += "," + Fixed("%6.4f", Real(core::TABLE_FLOR, field, f));
     Line(row);
   }
   if (baseFlag_[4] || baseFlag_[5]) {
     std::string row = ",スウェイ";
-    for (int field : {33, 34, 35}) row += "," + Fixed("%6.4f", Real(kBuilding, field, 1));
+    for (int field : {33, 34, 35}) row += "," + Fixed("%6.4f", Real(core::TABLE_BUILDING, field, 1));
     Line(row);
   }
   if (baseFlag_[7] || baseFlag_[8]) {
-    Line(",ロッキング," + Fixed("%6.4f", Real(kBuilding, 36, 1)) + "," + Fixed("%6.4f", Real(kBuilding, 37, 1)) + ",");
+    Line(",ロッキング," + Fixed("%6.4f", Real(core::TABLE_BUILDING, 36, 1)) + "," +
+         Fixed("%6.4f", Real(core::TABLE_BUILDING, 37, 1)) + ",");
   }
 }
 
@@ -160,7 +161,7 @@ void CsvExporter::WriteModalDampingTable() {
   Line("");
   Line("各次の減衰定数（各次の減衰定数を指定した比例減衰）");
   Line(Heading({"次数", "減衰定数"}));
-  for (int m = 1; m <= upperDof_; ++m) Line(plat::Format("%d,", m) + Fixed("%6.4f", Real(kMode, 1, m)));
+  for (int m = 1; m <= upperDof_; ++m) Line(plat::Format("%d,", m) + Fixed("%6.4f", Real(core::TABLE_MODE, 1, m)));
 }
 
 void CsvExporter::WriteBaseDampingTable() {
@@ -177,7 +178,7 @@ void CsvExporter::WriteBaseDampingTable() {
   }
   int first = coefficients ? 43 : 33;
   auto cell = [&](int group, int field) {
-    return "," + (baseFlag_[group] ? Fixed("%6.4f", Real(kBuilding, field, 1) * 0.01) : std::string());
+    return "," + (baseFlag_[group] ? Fixed("%6.4f", Real(core::TABLE_BUILDING, field, 1) * 0.01) : std::string());
   };
   if (baseFlag_[4] || baseFlag_[5] || baseFlag_[6]) {
     Line(",スウェイ" + cell(4, first) + cell(5, first + 1) + cell(6, first + 2));
@@ -190,9 +191,9 @@ void CsvExporter::WriteFloorElementTable() {
   Line("要素（剛床間）のデータ");
   Line(Heading({"要素No", "要素名", "I-質点番号", "J-質点番号", "長さ(cm)"}));
   for (int e = floorElements_; e >= 1; --e) {
-    Line(plat::Format("%d,", e) + Label(kFloorElement, e) + plat::Format(",%d,%d,", Short(kFloorElement, 1, e),
-                                                                          Short(kFloorElement, 2, e)) +
-         Fixed("%6.4f", Real(kFloorElement, 1, e)));
+    Line(plat::Format("%d,", e) + Label(core::TABLE_FLEL, e) +
+         plat::Format(",%d,%d,", Short(core::TABLE_FLEL, 1, e), Short(core::TABLE_FLEL, 2, e)) +
+         Fixed("%6.4f", Real(core::TABLE_FLEL, 1, e)));
   }
 }
 

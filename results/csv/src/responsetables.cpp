@@ -2,12 +2,11 @@
 #include "Sorvane.h"
 #include "csvexporter.h"
 #include "platform/textfile.h"
+#include "solvercore/constants.h"
 
 namespace tabbrel {
 
 namespace {
-constexpr int kBuilding = 1, kFloor = 2, kFloorElement = 3, kMss = 4, kBaseMss = 5, kSway = 10, kRocking = 11;
-constexpr int kFrame = 12, kNode = 13, kFrameElement = 14;
 constexpr int kUnitResultLong = 32, kUnitResultReal = 33, kUnitWaveTable = 24;
 const char* const kModeGap = "              ";  // fourteen blanks before the mode heading
 
@@ -119,7 +118,7 @@ void CsvExporter::WriteEigenTables() {
     std::vector<VectorRow> rows;
     auto floor_rows = [&](const char* prefix, int group, int offset) {
       if (!dof_[group]) return;
-      for (int f = floors_; f >= 1; --f) rows.push_back({prefix + Label(kFloor, f), offset + f});
+      for (int f = floors_; f >= 1; --f) rows.push_back({prefix + Label(core::TABLE_FLOR, f), offset + f});
     };
     auto base_row = [&](const char* label, int group) {
       if (pass == 2 && dof_[group]) rows.push_back({label, base_dof[group]});
@@ -286,8 +285,8 @@ void CsvExporter::WriteCentreMaxima() {
       if (!dof_[group]) return;
       for (int f = floors_; f >= 1; --f) {
         MaxRow r;
-        r.label = prefix + Label(kFloor, f);
-        r.kind = kFloor;
+        r.label = prefix + Label(core::TABLE_FLOR, f);
+        r.kind = core::TABLE_FLOR;
         r.field = r.timeField = field;
         r.item = f;
         r.timeFormat = format;
@@ -298,7 +297,7 @@ void CsvExporter::WriteCentreMaxima() {
       if (!dof_[group]) return;
       MaxRow r;
       r.label = label;
-      r.kind = kBuilding;
+      r.kind = core::TABLE_BUILDING;
       r.field = r.timeField = field;
       r.timeFormat = format;
       list.push_back(r);
@@ -330,8 +329,8 @@ void CsvExporter::WriteStoryMaxima() {
       if (dof_[d]) {
         for (int e = floorElements_; e >= 1; --e) {
           MaxRow r;
-          r.label = prefix + Label(kFloorElement, e);
-          r.kind = kFloorElement;
+          r.label = prefix + Label(core::TABLE_FLEL, e);
+          r.kind = core::TABLE_FLEL;
           r.field = r.timeField = fields[q][d - 1];
           r.item = e;
           rows[q].push_back(r);
@@ -341,14 +340,14 @@ void CsvExporter::WriteStoryMaxima() {
       if (sway_field != 0 && dof_[3 + d]) {
         MaxRow r;
         r.label = std::string(prefix) + "SWAY";
-        r.kind = kBuilding;
+        r.kind = core::TABLE_BUILDING;
         r.field = r.timeField = sway_field;
         rows[q].push_back(r);
       }
       if (rock_field != 0 && dof_[6 + d]) {
         MaxRow r;
         r.label = std::string(prefix) + "ROCK";
-        r.kind = kBuilding;
+        r.kind = core::TABLE_BUILDING;
         r.field = r.timeField = rock_field;
         rows[q].push_back(r);
       }
@@ -364,11 +363,11 @@ void CsvExporter::WriteFrameNodeMaxima() {
   for (size_t q = 0; q < quantities.size(); ++q) {
     for (int d = 1; d <= 2; ++d) {
       for (int f = 1; f <= frames_[d]; ++f) {
-        const std::string frame = Label(kFrame, d, f);
+        const std::string frame = Label(core::TABLE_FRAM, d, f);
         for (int i = FrameCount(d, f, 1); i >= 1; --i) {
           MaxRow r;
-          r.label = frame + "-" + Label(kFloor, Short(kNode, 1, d, f, i));
-          r.kind = kNode;
+          r.label = frame + "-" + Label(core::TABLE_FLOR, Short(core::TABLE_FRMA, 1, d, f, i));
+          r.kind = core::TABLE_FRMA;
           r.field = r.timeField = static_cast<int>(q) + 1;
           r.item = d;
           r.sub1 = f;
@@ -390,12 +389,12 @@ void CsvExporter::WriteFrameElementMaxima() {
     const bool ductility = q >= 4;
     for (int d = 1; d <= 2; ++d) {
       for (int f = 1; f <= frames_[d]; ++f) {
-        const std::string frame = Label(kFrame, d, f);
-        const int setting = Short(kFrame, 7, d, f);
+        const std::string frame = Label(core::TABLE_FRAM, d, f);
+        const int setting = Short(core::TABLE_FRAM, 7, d, f);
         for (int i = FrameCount(d, f, 2); i >= 1; --i) {
           MaxRow r;
-          r.label = frame + "-" + Label(kFrameElement, d, f, i);
-          r.kind = kFrameElement;
+          r.label = frame + "-" + Label(core::TABLE_FREL, d, f, i);
+          r.kind = core::TABLE_FREL;
           r.field = r.timeField = fields[q];
           if (ductility) {
             r.field += 40 * setting;
@@ -425,8 +424,9 @@ void CsvExporter::WriteMssMaxima() {
   const std::vector<std::string> quantities = {"最大層間変位(cm)", "最大せん断力(tf)", "最大層間変形角(rad)",
                                                "最大塑性率０", "最大塑性率１", "最大塑性率２"};
   const int counts[3] = {0, mss_, mss_};
-  WriteMaximumTable("［剛床間MSS要素に関する最大応答値］", quantities,
-                    SpringRows(kMss, counts, false, {4, 5, 9, 6, 7, 8}, {24, 25, 29, 26, 27, 28}, 3, zeroDuctility_));
+  WriteMaximumTable(
+      "［剛床間MSS要素に関する最大応答値］", quantities,
+      SpringRows(core::TABLE_MUSS, counts, false, {4, 5, 9, 6, 7, 8}, {24, 25, 29, 26, 27, 28}, 3, zeroDuctility_));
 }
 
 void CsvExporter::WriteSwayMaxima() {
@@ -434,15 +434,16 @@ void CsvExporter::WriteSwayMaxima() {
                                                "最大塑性率２"};
   const int counts[3] = {0, sways_[1], sways_[2]};
   WriteMaximumTable("［スウェイ要素に関する最大応答値］", quantities,
-                    SpringRows(kSway, counts, true, {4, 5, 6, 7, 8}, {4, 5, 6, 7, 8}, 2, zeroDuctility_));
+                    SpringRows(core::TABLE_SWAY, counts, true, {4, 5, 6, 7, 8}, {4, 5, 6, 7, 8}, 2, zeroDuctility_));
 }
 
 void CsvExporter::WriteBaseMssMaxima() {
   const std::vector<std::string> quantities = {"最大変位(cm)", "最大せん断力(tf)", "最大塑性率０", "最大塑性率１",
                                                "最大塑性率２"};
   const int counts[3] = {0, baseMss_, baseMss_};
-  WriteMaximumTable("基礎部MSS要素に関する最大応答値", quantities,
-                    SpringRows(kBaseMss, counts, false, {4, 5, 6, 7, 8}, {24, 25, 26, 27, 28}, 2, zeroDuctility_));
+  WriteMaximumTable(
+      "基礎部MSS要素に関する最大応答値", quantities,
+      SpringRows(core::TABLE_BMSS, counts, false, {4, 5, 6, 7, 8}, {24, 25, 26, 27, 28}, 2, zeroDuctility_));
 }
 
 void CsvExporter::WriteRockingMaxima() {
@@ -450,7 +451,7 @@ void CsvExporter::WriteRockingMaxima() {
                                                "最大塑性率２"};
   const int counts[3] = {0, rockings_[1], rockings_[2]};
   WriteMaximumTable("［ロッキング要素に関する最大応答値］", quantities,
-                    SpringRows(kRocking, counts, true, {4, 5, 6, 7, 8}, {4, 5, 6, 7, 8}, 2, zeroDuctility_));
+                    SpringRows(core::TABLE_ROCK, counts, true, {4, 5, 6, 7, 8}, {4, 5, 6, 7, 8}, 2, zeroDuctility_));
 }
 
 namespace {

@@ -185,12 +185,17 @@ TEST(CsvExport, AMissingOrCutResultFileFailsTheExportAndGivesNoTableFromIt) {
     EXPECT_EQ(a.Export(), -1);
     EXPECT_EQ(a.Files(), c.written);
     ASSERT_EQ(recorder.boxes.size(), 1u);
-    // A history file cut short is named with the other one that has a length to check.
-    const std::string named = c.cut && std::string(c.file).find("Stp") != std::string::npos
-                                  ? a.folder.work() + "/W02Stp01.KX5, " + path
-                                  : path;
-    EXPECT_EQ(recorder.boxes[0].text,
-              "解析結果のファイルがないか途中で切れているため、CSVファイルを作成することができません。\n" + named);
+    // The box names the file that failed and what failed, as the reader tells it.
+    const std::string file = c.file;
+    const char* unit = file.find("Stp") != std::string::npos     ? "38"
+                       : file.find("Rsp02") != std::string::npos ? "32"
+                                                                 : "33";
+    const std::string& text = recorder.boxes[0].text;
+    const std::string heading = std::string("解析結果のファイルがないか途中で切れているため、CSVファイルを作成することができません。\n") +
+                                "File error on unit " + unit + ", file \"" + path + "\": ";
+    EXPECT_EQ(text.substr(0, heading.size()), heading);
+    const std::string cause = c.cut ? "cut short" : "file not found";
+    EXPECT_EQ(text.substr(heading.size(), cause.size()), cause) << text;
   }
 }
 

@@ -6,7 +6,7 @@
 // sub-indexes, header indexes, wave numbers) only its low 16 bits take effect. A getter given an
 // address, unit or kind it does not serve answers 0, 0.0 or the empty text; nothing here ends
 // the calling process. The open and close functions answer 0 when they did what was asked and
-// -1 otherwise; callers may ignore it.
+// -1 otherwise; callers may ignore it. GetLastFailure tells the cause of the last such answer.
 //
 // Texts are zero-terminated CP932 strings copied into the caller's buffer, which must hold at
 // least the bytes stated at each function; nothing is written past that size.
@@ -29,6 +29,7 @@ extern "C" {
 #define SORVANE_LABEL_TEXT_BYTES 6
 #define SORVANE_NAME_TEXT_BYTES 61
 #define SORVANE_WAVE_TEXT_BYTES 257
+#define SORVANE_FAILURE_TEXT_BYTES 1024
 
 // Reads the control files VELKORA5.KX5 and VELKWAVE.KX5 of the current folder, the model header
 // file and the analysis options; starts over when called again.
@@ -97,6 +98,13 @@ SORVANE_API double GetTimeDblData(int32_t time, int32_t start, int32_t interval,
                                   int32_t field, int32_t position);
 SORVANE_API int16_t GetTimeShtData(int32_t time, int32_t start, int32_t interval, int32_t unit, int32_t kind,
                                    int32_t field, int32_t position);
+
+// The cause of the last failure that a function turned into its failure value (an open that
+// answered -1, a getter that answered 0 for a read that failed): returns the store unit it
+// concerns (0 when none, or when nothing has failed since FileInInit) and copies a text naming
+// the unit, the file and what failed into the buffer of SORVANE_FAILURE_TEXT_BYTES (empty when
+// nothing has failed), cut at that size.
+SORVANE_API int32_t GetLastFailure(char* text);
 
 #ifdef __cplusplus
 }

@@ -102,12 +102,36 @@ ResultReader::ResultReader(size_t history_table_bytes, size_t history_window_byt
       historyReadBytes_(history_read_bytes) {}
 ResultReader::~ResultReader() = default;
 
+void ResultReader::NoteFailure() noexcept {
+  try {
+    throw;
+  } catch (const core::FatalError& e) {
+    NoteFailure(e.unit(), e.path(), e.what());
+  } catch (const std::exception& e) {
+    NoteFailure(0, std::string(), e.what());
+  } catch (...) {
+    NoteFailure(0, std::string(), "unknown failure");
+  }
+}
+
+void ResultReader::NoteFailure(int unit, const std::string& path, const std::string& what) noexcept {
+  try {
+    failure_.unit = unit;
+    failure_.path = path;
+    // A text that names the unit and the file already (a FatalError's) is kept as it is.
+    failure_.text = what.rfind("File error", 0) == 0 ? what : core::FatalError(unit, path, what).what();
+  } catch (...) {
+    failure_ = Failure{unit, std::string(), std::string()};  // out of memory: the unit at least
+  }
+}
+
 int32_t ResultReader::Init() {
   ForgetHistoryTables();
   state_ = std::make_unique<core::CoreState>();  // the previous folder's units close here
   counts_ = core::ModelCountTables();
   ready_ = false;
   init_status_ = -1;
+  failure_ = Failure();
   core::CoreState& state = *state_;
   try {
     state.SilentMode = 1;
@@ -119,6 +143,7 @@ int32_t ResultReader::Init() {
     // from them): the other copies would be cleared fresh memory no getter reads.
     core::LoadModelHeader(state, counts_, core::StoreCopyBit(core::UNIT_MODEL_SHORT));
   } catch (...) {
+    NoteFailure();
     return -1;
   }
   ready_ = true;
@@ -129,6 +154,7 @@ int32_t ResultReader::Init() {
     core::PreloadUnit(state, core::UNIT_MODEL_SHORT);
     core::TransferAnalysisOptions(state, 1);
   } catch (...) {
+    NoteFailure();
     state.options = core::AnalysisOptions();
     return -2;
   }
@@ -153,12 +179,13 @@ int32_t ResultReader::OpenUnit(int unit, const std::string& path, int record_len
 }
 
 int32_t ResultReader::OpenModelStore() {
-  if (!ready_) return -1;
+  if (!ready_) return NotReady();
   int32_t result = 0;
   for (int unit : {23, 25, 26, 22, 24, 21}) {
     try {
       OpenUnit(unit, core::WorkFilePath(state_->slots, core::StoreUnitFileName(unit)), core::StoreUnitRecordLength(unit));
     } catch (...) {
+      NoteFailure();
       result = -1;  // the others still open: their getters work
     }
   }
@@ -179,6 +206,7 @@ int16_t ResultReader::GetShort(int unit, int kind, int field, int item, int sub1
     }
     return core::RecordStoreReadShort(*state_, unit, kind, field, Low16(item), Low16(sub1), Low16(sub2));
   } catch (...) {
+    NoteFailure();
     return 0;
   }
 }
@@ -192,6 +220,7 @@ int32_t ResultReader::GetLong(int unit, int kind, int field, int item, int sub1,
     }
     return core::RecordStoreGetLong(*state_, unit, kind, field, Low16(item), Low16(sub1), Low16(sub2));
   } catch (...) {
+    NoteFailure();
     return 0;
   }
 }
@@ -205,6 +234,7 @@ double ResultReader::GetReal(int unit, int kind, int field, int item, int sub1, 
     }
     return core::RecordStoreReadReal(*state_, unit, kind, field, Low16(item), Low16(sub1), Low16(sub2));
   } catch (...) {
+    NoteFailure();
     return 0.0;
   }
 }
@@ -230,6 +260,7 @@ bool ResultReader::RereadHeader() {
     core::OpenModelHeaderFile(state, 1);
     return true;
   } catch (...) {
+    NoteFailure();
     return false;
   }
 }
@@ -244,6 +275,7 @@ int16_t ResultReader::HeaderTable(int a, int b, int c) {
     if (b == 0) return counts_.GroupCaseCounts(c);
     return counts_.FloorItemCounts(c, b);
   } catch (...) {
+    NoteFailure();
     return 0;  // an index outside the table's shape
   }
 }
@@ -283,6 +315,7 @@ void ResultReader::Label(int unit, int kind, int field, int item, int sub1, int 
     try {
       label = core::RecordStoreGetLabel(*state_, unit, kind, field, Low16(item), Low16(sub1), Low16(sub2));
     } catch (...) {
+      NoteFailure();
       label.clear();
     }
   }
@@ -297,6 +330,7 @@ void ResultReader::Name(int unit, int kind, int field, int item, int sub1, int s
     try {
       name = core::RecordStoreGetName(*state_, unit, kind, field, Low16(item), Low16(sub1), Low16(sub2));
     } catch (...) {
+      NoteFailure();
       name.clear();
     }
   }
@@ -321,6 +355,7 @@ void ResultReader::WaveTitle(const char* name, char* out, size_t size) {
     core::ReadWaveRecordTexts(*state_, core::UNIT_WAVE_RECORD, state_->slots(5), field, texts);
     CopyFinishedText(texts[0], core::WAVE_TEXT_BYTES, out, size);
   } catch (...) {
+    NoteFailure();
     out[0] = '\0';  // missing or shorter than its texts
   }
 }
@@ -328,20 +363,32 @@ void ResultReader::WaveTitle(const char* name, char* out, size_t size) {
 bool ResultReader::Complete(int unit, int64_t records) {
   core::FileUnits& files = state_->files;
   if (files.RecordCount(unit) >= records) return true;
+  NoteFailure(unit, files.Path(unit),
+              "cut short: " + std::to_string(files.RecordCount(unit)) + " of " + std::to_string(records) + " records");
   files.Close(unit);  // nothing is read from a file cut short
   return false;
+}
+
+int32_t ResultReader::NotReady() {
+  NoteFailure(0, std::string(), "the analysis folder's model header has not been read");
+  return -1;
 }
 
 int32_t ResultReader::OpenResult(int wave, int unit) {
   wave = Low16(wave);
   unit = Low16(unit);
-  if (!ready_ || unit < core::UNIT_RESULT_SHORT || unit > core::UNIT_RESULT_PAIR) return -1;
+  if (!ready_) return NotReady();
+  if (unit < core::UNIT_RESULT_SHORT || unit > core::UNIT_RESULT_PAIR) {
+    NoteFailure(unit, std::string(), "not a result unit");
+    return -1;
+  }
   try {
     std::string name = core::ResultFileName(wave, core::StoreUnitFileName(unit));
     OpenUnit(unit, core::WorkFilePath(state_->slots, name), core::StoreUnitRecordLength(unit));
     // The response program writes every record of a result file.
     return Complete(unit, core::UnitRecordCount(state_->store, unit)) ? 0 : -1;
   } catch (...) {
+    NoteFailure();
     return -1;
   }
 }
@@ -354,10 +401,11 @@ int32_t ResultReader::CloseResult(int /*wave*/, int unit) {
 }
 
 int32_t ResultReader::OpenWaveList() {
-  if (!ready_) return -1;
+  if (!ready_) return NotReady();
   try {
     return OpenUnit(core::UNIT_WAVE_LIST, core::SlotPath(state_->slots, 5, core::WAVE_LIST_FILE_NAME), kWaveListRecordLength);
   } catch (...) {
+    NoteFailure();
     return -1;
   }
 }
@@ -375,7 +423,7 @@ int64_t ResultReader::HistoryValueBytes() const {
 
 int32_t ResultReader::OpenHistory(int wave) {
   wave = Low16(wave);
-  if (!ready_) return -1;
+  if (!ready_) return NotReady();
   // How many steps the wave's window holds comes from the wave table, open or not.
   int64_t steps = -1;
   try {
@@ -386,20 +434,27 @@ int32_t ResultReader::OpenHistory(int wave) {
     core::UnitGuard table(state.files, open ? 0 : core::UNIT_WAVE_TABLE);
     steps = core::HistoryOutputSteps(state, wave);
   } catch (...) {
+    NoteFailure();
     steps = -1;
   }
   ForgetHistoryTables();
   int32_t result = steps < 0 ? -1 : 0;
+  // The call's first failure is its cause: the files after it are still opened.
+  Failure first = failure_;
   for (int unit : {core::UNIT_HISTORY_SHORT, core::UNIT_HISTORY_REAL, core::UNIT_HISTORY_EMPTY}) {
+    const bool failed = result != 0;
     try {
       std::string name = core::ResultFileName(wave, core::StoreUnitFileName(unit));
       OpenUnit(unit, core::WorkFilePath(state_->slots, name), core::StoreUnitRecordLength(unit));
       // A complete file reaches the end of the window's last step.
       if (steps >= 0 && !Complete(unit, core::UnitRecordCount(state_->store, unit) * steps)) result = -1;
     } catch (...) {
+      NoteFailure();
       result = -1;
     }
+    if (!failed && result != 0) first = failure_;
   }
+  if (result != 0) failure_ = std::move(first);
   return result;
 }
 
@@ -484,6 +539,7 @@ const ResultReader::HistoryTable* ResultReader::OtherHistoryTableOf(int32_t unit
     ++historyTableLoads_;
     LoadHistoryTable(table, unit, kind, p, asked);
   } catch (...) {
+    NoteFailure();
     table.kind = 0;
     return nullptr;
   }
@@ -880,6 +936,7 @@ double ResultReader::OtherHistoryReal(int32_t t, int32_t t0, int32_t dt, int32_t
     if (!RecordPresent(unit, core::TimeHistoryRecordNumber(*state_, t, t0, dt, unit, kind, field, p))) return 0.0;
     return core::TimeHistoryGetReal(*state_, t, t0, dt, unit, kind, field, p);
   } catch (...) {
+    NoteFailure();
     return 0.0;
   }
 }
@@ -902,6 +959,7 @@ int16_t ResultReader::TableHistoryShort(int32_t t, int32_t t0, int32_t dt, int32
     if (!RecordPresent(unit, core::TimeHistoryRecordNumber(*state_, t, t0, dt, unit, kind, field, p))) return 0;
     return core::TimeHistoryGetShort(*state_, t, t0, dt, unit, kind, field, p);
   } catch (...) {
+    NoteFailure();
     return 0;
   }
 }

@@ -171,6 +171,19 @@ class ResultReader {
   // What the last FileInInit achieved, for tests and diagnostics: 0 complete, -1 the header could
   // not be read, -2 the analysis options could not be read.
   int32_t init_status() const { return init_status_; }
+  // The cause of the last failure that a call turned into its failure value: the store unit it
+  // concerns (0 when none), its file ("" when none) and a text naming both and what failed
+  // ("" when nothing has failed). Kept until the next failure; Init starts without one.
+  struct Failure {
+    int unit = 0;
+    std::string path;
+    std::string text;
+  };
+  const Failure& last_failure() const { return failure_; }
+  // Notes the exception in flight (inside a catch) as the last failure; never throws.
+  void NoteFailure() noexcept;
+  // Notes a failure that no exception carried, in the words the file layer uses.
+  void NoteFailure(int unit, const std::string& path, const std::string& what) noexcept;
   // History tables loaded since the reader was made (for tests and diagnostics).
   int64_t history_table_loads() const { return historyTableLoads_; }
   // Bytes of the wave's history values (unit 38) in the file, 0 when it is not open.
@@ -394,12 +407,15 @@ class ResultReader {
   bool RecordPresent(int unit, int32_t record) const;
   // True when the open unit's file holds `records`; otherwise the unit is closed again.
   bool Complete(int unit, int64_t records);
+  // -1, noted as a failure: nothing can be opened before Init has read the header.
+  int32_t NotReady();
   int32_t OpenUnit(int unit, const std::string& path, int record_length);
 
   std::unique_ptr<core::CoreState> state_;
   core::ModelCountTables counts_;
   bool ready_ = false;
   int32_t init_status_ = -1;
+  Failure failure_;
   size_t historyTableBytes_;
   size_t historyWindowBytes_;
   size_t historyGapBytes_;

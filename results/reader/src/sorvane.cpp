@@ -7,11 +7,25 @@
 namespace {
 using sorvane::TheReader;
 
+// Notes what escaped the reader (out of memory, or the reader not made) as its last failure.
+void NoteEscaped() noexcept {
+  try {
+    throw;
+  } catch (...) {
+    try {
+      TheReader().NoteFailure();
+    } catch (...) {
+      // No reader to keep it: the failure value alone tells.
+    }
+  }
+}
+
 template <typename Result, typename Body>
 Result Guarded(Result fallback, Body body) {
   try {
     return body();
   } catch (...) {
+    NoteEscaped();
     return fallback;
   }
 }
@@ -96,6 +110,7 @@ SORVANE_API int32_t GetCH5Data(int32_t unit, int32_t kind, int32_t field, int32_
   try {
     TheReader().Label(unit, kind, field, item, sub1, sub2, text, SORVANE_LABEL_TEXT_BYTES);
   } catch (...) {
+    NoteEscaped();
     ClearText(text);
   }
   return 0;
@@ -106,6 +121,7 @@ SORVANE_API int32_t GetCH60Data(int32_t unit, int32_t kind, int32_t field, int32
   try {
     TheReader().Name(unit, kind, field, item, sub1, sub2, text, SORVANE_NAME_TEXT_BYTES);
   } catch (...) {
+    NoteEscaped();
     ClearText(text);
   }
   return 0;
@@ -127,6 +143,7 @@ SORVANE_API int32_t GetWaveName(const char* name, char* text) {
   try {
     TheReader().WaveTitle(name, text, SORVANE_WAVE_TEXT_BYTES);
   } catch (...) {
+    NoteEscaped();
     ClearText(text);
   }
   return 0;
@@ -164,6 +181,15 @@ SORVANE_API int16_t GetTimeShtData(int32_t time, int32_t start, int32_t interval
   }
   return HistoryOtherwise<int16_t, &sorvane::ResultReader::TableHistoryShort>(time, start, interval, unit, kind,
                                                                              field, position);
+}
+
+SORVANE_API int32_t GetLastFailure(char* text) {
+  ClearText(text);
+  return Guarded<int32_t>(0, [&] {
+    const sorvane::ResultReader::Failure& failure = TheReader().last_failure();
+    sorvane::CopyFinishedText(failure.text, SORVANE_FAILURE_TEXT_BYTES - 1, text, SORVANE_FAILURE_TEXT_BYTES);
+    return static_cast<int32_t>(failure.unit);
+  });
 }
 
 }  // extern "C"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "Sorvane.h"
@@ -262,6 +263,55 @@ TEST_F(ReaderTest, ResultFilesOfAWave) {
   EXPECT_EQ(GetDoubleData(33, 2, 7, 2, 0, 0), 0.0);
   EXPECT_EQ(OpenRspFile(3, 35), -1);   // not a result unit
   EXPECT_EQ(OpenRspFile(100, 31), -1);  // does not fit the two digits
+}
+
+// A refused open keeps its answer and tells why: the unit, the file and what failed.
+TEST_F(ReaderTest, AFailedOpenTellsItsUnitFileAndCause) {
+  auto last = [](int32_t& unit) {
+    char text[SORVANE_FAILURE_TEXT_BYTES];
+    unit = GetLastFailure(text);
+    return std::string(text);
+  };
+  int32_t unit = -1;
+  EXPECT_EQ(last(unit), "");  // nothing has failed since FileInInit
+  EXPECT_EQ(unit, 0);
+  const std::string rsp03 = folder.work() + "/W03Rsp03.KX5";
+  const struct {
+    const char* what;
+    std::function<int32_t()> open;
+    int32_t unit;
+    std::string file, cause;
+  } cases[] = {
+      {"missing result file", [] { return OpenRspFile(5, 31); }, 31, folder.work() + "/W05Rsp01.KX5", "file not found"},
+      {"result file cut short",
+       [&] {
+         const std::string bytes = testsupport::ReadBytes(rsp03);
+         testsupport::WriteBytes(rsp03, bytes.substr(0, bytes.size() - 8));
+         return OpenRspFile(3, 33);
+       },
+       33, rsp03, "cut short"},
+      {"not a result unit", [] { return OpenRspFile(3, 35); }, 35, "", "not a result unit"},
+      // The first of the history files that fails is the cause.
+      {"missing history files", [] { return OpenTimeFile(5); }, 36, folder.work() + "/W05Stp01.KX5", "file not found"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.open(), -1);
+    const std::string text = last(unit);
+    EXPECT_EQ(unit, c.unit);
+    EXPECT_NE(text.find("unit " + std::to_string(c.unit)), std::string::npos) << text;
+    if (!c.file.empty()) {
+      EXPECT_NE(text.find("\"" + c.file + "\""), std::string::npos) << text;
+    }
+    EXPECT_NE(text.find(c.cause), std::string::npos) << text;
+  }
+  // A later success leaves the cause of the last failure; FileInInit starts without one.
+  EXPECT_EQ(OpenRspFile(3, 31), 0);
+  EXPECT_NE(last(unit), "");
+  CurrentFolder here(dir.path());
+  FileInInit();
+  EXPECT_EQ(last(unit), "");
+  EXPECT_EQ(unit, 0);
 }
 
 TEST_F(ReaderTest, TimeHistoriesOfWave3AndWave12) {

@@ -1,5 +1,7 @@
 #include "eigen/EigenMain.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -87,6 +89,56 @@ struct EigenRun {
   double omega1 = 0.0;
 };
 
+// The freedom as the engineer knows it: the floor and direction, or the base freedom.
+std::string FreedomText(const CoreState& s, int dof) {
+  static const char* const kGroups[9] = {"", "X方向", "Y方向", "回転", "基礎のX方向", "基礎のY方向", "基礎の回転",
+                                         "基礎のX方向ロッキング", "基礎のY方向ロッキング"};
+  for (int g = 1; g <= 8; ++g) {
+    const int first = s.dofs.first[size_t(g)], count = s.dofs.count[size_t(g)];
+    if (count <= 0 || dof < first || dof >= first + count) continue;
+    if (g <= 3) return "第" + std::to_string(dof - first + 1) + "層の" + kGroups[g];
+    return kGroups[g];
+  }
+  return "自由度" + std::to_string(dof);
+}
+
+// A freedom with a negative mass has no meaning and makes the mass matrix indefinite; one
+// without mass stops only a method that needs every freedom to have one, and is named then.
+void CheckMass(EigenRun& r, bool zeroToo) {
+  const int N = r.state.dofs.wholeOrder;
+  for (int i = 1; i <= N; ++i) {
+    const double m = r.M[size_t(i - 1) + size_t(i - 1) * size_t(r.ld)];
+    if (m < 0.0 || (zeroToo && m == 0.0))
+      throw EigenFailed{FreedomText(r.state, i) + "の質量が" + (m < 0.0 ? "負です" : "0です") +
+                        "。層の重量を確かめてください。"};
+  }
+}
+
+// A mode without stiffness (a storey or direction that nothing holds, or a stiffness that
+// takes more than it gives) has no period: the case is refused before anything of it is
+// stored, naming the mode and the freedom that moves most in it.
+void CheckMechanism(EigenRun& r, int eigenCase, int order) {
+  const EigenCaseResults& res = r.results;
+  double largest = 0.0;
+  for (int k = 1; k <= order; ++k) largest = std::max(largest, std::fabs(res.lambda[size_t(k - 1)]));
+  constexpr double kRelativeZero = 1e-12;
+  for (int k = 1; k <= order; ++k) {
+    const double lambda = res.lambda[size_t(k - 1)];
+    if (lambda > kRelativeZero * largest) continue;
+    int moving = 1;
+    double amplitude = -1.0;
+    for (int i = 1; i <= order; ++i) {
+      const double a = std::fabs(res.Phi[size_t(i - 1) + size_t(k - 1) * size_t(r.ld)]);
+      if (a > amplitude) amplitude = a, moving = i;
+    }
+    char value[32];
+    std::snprintf(value, sizeof value, "%.3g", lambda);
+    throw EigenFailed{std::string(eigenCase == EIGEN_CASE_UPPER ? "上部構造" : "建物全体") + "の第" +
+                      std::to_string(k) + "次モードに剛性がありません（固有値 " + value + "）。" +
+                      FreedomText(r.state, moving) + "を支える部材がないか、剛性が0か負です。"};
+  }
+}
+
 bool ModalBaseDampingType(int word52) {
   return word52 == 0 || word52 == 11 || word52 == 21 || word52 == 22 || word52 == 23 || word52 == 24 || word52 == 31;
 }
@@ -148,10 +200,12 @@ void AnalyseCases(EigenRun& r) {
       EigenCaseResults& res = r.results;
       const int status = EigenAnalysis(r.driver, ld, 1, order, method, s.SilentMode == 0 ? 2 : 0, q, rr, r.M.data(),
                                        r.Kw.data(), res.lambda.data(), res.Phi.data(), r.eigenWork);
-      if (status != EIGEN_OK)
-        throw EigenFailed{"the eigenvalue analysis of the " +
-                          std::string(eigenCase == EIGEN_CASE_UPPER ? "superstructure" : "whole structure") +
-                          " gave no modes (status " + std::to_string(status) + ")"};
+      if (status != EIGEN_OK) {
+        CheckMass(r, true);
+        throw EigenFailed{std::string(eigenCase == EIGEN_CASE_UPPER ? "上部構造" : "建物全体") +
+                          "の固有値解析でモードが得られませんでした（状態 " + std::to_string(status) + "）。"};
+      }
+      CheckMechanism(r, eigenCase, order);
       StoreEigenResults(s, r.driver, eigenCase, order, resultKind, matrixKind, r.M.data(), r.Kw.data(), res);
     }
     if (dampingFlag == 1 && o(2) == 0) {
@@ -180,6 +234,7 @@ void Analyse(EigenRun& r) {
   TransferAnalysisOptions(s, 1);
   const auto& o = s.options;
   AssembleMatrices(r);
+  CheckMass(r, false);
   const int rule = o(kFrequencyIterationWord);
   if (rule == 1 || rule == 2) {
     // Bounded: after FREQUENCY_ITERATION_LIMIT analyses the last first circular frequency is
@@ -228,7 +283,7 @@ int Run(CoreState& state, std::istream& input) {
       Analyse(r);
     } catch (const EigenFailed& e) {
       std::fflush(stdout);
-      std::fprintf(stderr, " The eigenvalue analysis is stopped: %s\n", e.what.c_str());
+      std::fprintf(stderr, " 固有値解析を中止しました: %s\n", e.what.c_str());
       std::fflush(stderr);
       status = 1;
     }

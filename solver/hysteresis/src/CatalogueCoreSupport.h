@@ -10,11 +10,15 @@
 
 namespace hyst::side {
 
-inline double& TX(HysteresisState& w, int d) { return d > 0 ? w.R(24) : w.R(26); }
-inline double& TF(HysteresisState& w, int d) { return d > 0 ? w.R(23) : w.R(25); }
-inline double& PX(HysteresisState& w, int d) { return d > 0 ? w.R(28) : w.R(30); }
-inline double& PF(HysteresisState& w, int d) { return d > 0 ? w.R(27) : w.R(29); }
-inline std::int16_t& Next(HysteresisState& w, int d) { return d > 0 ? w.I(17) : w.I(18); }
+inline double& TX(HysteresisState& w, int d) {
+  return d > 0 ? w.R(kPositiveTargetDeformation) : w.R(kNegativeTargetDeformation);
+}
+inline double& TF(HysteresisState& w, int d) { return d > 0 ? w.R(kPositiveTargetForce) : w.R(kNegativeTargetForce); }
+inline double& PX(HysteresisState& w, int d) { return d > 0 ? w.R(kMaxDeformation) : w.R(kMinDeformation); }
+inline double& PF(HysteresisState& w, int d) { return d > 0 ? w.R(kMaxForce) : w.R(kMinForce); }
+inline std::int16_t& Next(HysteresisState& w, int d) {
+  return d > 0 ? w.I(kPositiveNextBranch) : w.I(kNegativeNextBranch);
+}
 
 // The outer of two values on side d (the larger for d = 1, the smaller for d = -1).
 inline double Outer(int d, double a, double b) { return d > 0 ? std::max(a, b) : std::min(a, b); }
@@ -25,13 +29,17 @@ inline bool Beyond(int d, double x, double y) { return d > 0 ? x > y : x < y; }
 inline std::int16_t S(int v) { return static_cast<std::int16_t>(v); }
 
 // Amplitudes over both sides from the peaks as they stand.
-inline double DeformationAmplitude(const HysteresisState& w) { return std::max(std::fabs(w.R(28)), std::fabs(w.R(30))); }
-inline double ForceAmplitude(const HysteresisState& w) { return std::max(std::fabs(w.R(27)), std::fabs(w.R(29))); }
+inline double DeformationAmplitude(const HysteresisState& w) {
+  return std::max(std::fabs(w.R(kMaxDeformation)), std::fabs(w.R(kMinDeformation)));
+}
+inline double ForceAmplitude(const HysteresisState& w) {
+  return std::max(std::fabs(w.R(kMaxForce)), std::fabs(w.R(kMinForce)));
+}
 
 // Origin of the current line.
 inline void SetOrigin(HysteresisState& w, double x0, double F0) {
-  w.R(101) = x0;
-  w.R(102) = F0;
+  w.R(kOriginDeformation) = x0;
+  w.R(kOriginForce) = F0;
 }
 
 // The peaks of one side after the step's checks on that side.

@@ -68,13 +68,14 @@ void RunFamily(Kind kind, core::CoreState& core, const ElementAddress& at, std::
                const core::CatalogueTableSet& catalogue, HysteresisState& state, std::ostream& console) {
   if (core.options(61) != 3) return;
   const DriverRow row = RowOf(kind);
-  const int code = state.I(1);
+  const int code = state.I(kRestoringForceCode);
   if (code >= row.firstCode && code <= row.firstCode + 9) {
     HysteresisState w = state;
     const double dt = static_cast<double>(step) / 1000000.0;
     std::int16_t level = 0;
     std::int16_t d1 = 0, d2 = 0, dir = 0, reversal = 0;
-    PickDirectionState(core.options(65), state.I(9), state.I(10), state.R(53), state.R(94), d1, d2, dir, reversal);
+    PickDirectionState(core.options(65), state.I(kPreviousDirectionWord1), state.I(kPreviousDirectionWord2),
+                       state.R(kDeformationVelocity), state.R(kDeformationIncrement), d1, d2, dir, reversal);
 
     CatalogueEntry entry;
     const EntryLoad load = LoadCatalogueEntry(row.family, core, at, catalogue, entry);
@@ -88,20 +89,20 @@ void RunFamily(Kind kind, core::CoreState& core, const ElementAddress& at, std::
       RunCore(kind, core, at, entry, dir, level, dt, w, nullptr);
     }
 
-    state.I(11) = d1;
-    state.I(12) = d2;
-    state.I(13) = dir;
-    state.I(14) = reversal;
-    state.I(15) = level;
+    state.I(kDirectionWord1) = d1;
+    state.I(kDirectionWord2) = d2;
+    state.I(kGoverningDirection) = dir;
+    state.I(kReversal) = reversal;
+    state.I(kTransitionLevel) = level;
     for (int i = 16; i <= 19; ++i) state.I(i) = w.I(i);
     for (int r = 21; r <= 38; ++r) state.R(r) = w.R(r);
-    state.R(45) = w.R(45);
-    state.R(54) = w.R(54);
-    state.R(101) = w.R(101);
-    state.R(102) = w.R(102);
-    state.R(40) = state.R(5) * state.R(22);
+    state.R(kForce) = w.R(kForce);
+    state.R(kDeformation) = w.R(kDeformation);
+    state.R(kOriginDeformation) = w.R(kOriginDeformation);
+    state.R(kOriginForce) = w.R(kOriginForce);
+    state.R(kReferenceTangent) = state.R(kReferenceStiffness) * state.R(kStiffnessRatio);
   }
-  if (core.SilentMode == 0 && state.I(15) >= 2) TransitionReport(state.I(15), console);
+  if (core.SilentMode == 0 && state.I(kTransitionLevel) >= 2) TransitionReport(state.I(kTransitionLevel), console);
 }
 
 }  // namespace

@@ -13,12 +13,12 @@ namespace hyst::detail {
 // "(kind, item, sub1, sub2)" of an element, for messages.
 std::string ElementName(const ElementAddress& at);
 
-// One step of the device of a code of 3000 and above; R(52..54) hold the motion, R(45) receives
-// the force. A code no device step routine takes ends the run.
+// One step of the device of a code of 3000 and above, from the deformation slots to the force. A
+// code no device step routine takes ends the run.
 void RunDeviceCode(core::CoreState& core, const ElementAddress& at, int code, double dt, DeviceDriverContext& dc,
                    HysteresisState& s);
 
-// The path of the codes below 3000. R(82..84) and the loaded state (mode 0) are in place;
+// The path of the codes below 3000. The relative increments and the loaded state (mode 0) are in place;
 // copyMode and keepSkeleton are handed to the mode-2 load.
 void RunSpringSetPath(core::CoreState& core, const ElementAddress& at, double dt, int copyMode, int keepSkeleton,
                       const DeviceDriverContext& dc, HysteresisState& s);

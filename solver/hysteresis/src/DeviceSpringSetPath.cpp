@@ -37,7 +37,7 @@ double Over(double a, double b) { return b != 0.0 ? a / b : 0.0; }
 // Step 4a: the skeleton rule of the element on component d.
 void RunMultiShearRule(core::CoreState& c, const ElementAddress& at, int o, const DeviceDriverContext& dc,
                        DeviceStepWork& w, HysteresisState& s) {
-  const int code = s.I(1);
+  const int code = s.I(kRestoringForceCode);
   core::MultiShearRule rule;
   core::LoadMultiShearRule(c, at.kind, at.item, at.sub1, at.sub2, code, rule);
   s.I(8) = rule.n;
@@ -59,18 +59,19 @@ void RunMultiShearRule(core::CoreState& c, const ElementAddress& at, int o, cons
         factor = core::EvaluateDependenceFactor(c, *dc.dependence, row);
       }
       core::BuildMultiShearSkeleton(rule.n, rule.K, rule.X, rule.F, rule.variant, rule.offset, rule.limitSwitch,
-                                    rule.limitFactor, row, factor, a, s.I(20), u, dF, qd, S, s.I(15));
+                                    rule.limitFactor, row, factor, a, s.I(20), u, dF, qd, S, s.I(kTransitionLevel));
       break;
     }
     case core::MSS_SKELETON_B:
-      core::FindSkeletonBranch(rule.n, rule.K, rule.X, rule.P, rule.F0, s.I(20), u, dF, S, qd, s.I(15));
+      core::FindSkeletonBranch(rule.n, rule.K, rule.X, rule.P, rule.F0, s.I(20), u, dF, S, qd, s.I(kTransitionLevel));
       break;
     case core::MSS_SKELETON_C:
-      core::FindSkeletonBranchSigned(rule.n, rule.K, rule.X, rule.B, rule.C, s.I(20), u, dF, S, qd, s.I(15));
+      core::FindSkeletonBranchSigned(rule.n, rule.K, rule.X, rule.B, rule.C, s.I(20), u, dF, S, qd,
+                                     s.I(kTransitionLevel));
       break;
     default: return;
   }
-  s.R(45) += S - handed;
+  s.R(kForce) += S - handed;
   const Fields el = At(c, at);
   el.PutR(33, o + 51, qd);
   el.PutR(33, o + 58, u);
@@ -124,7 +125,7 @@ double StepMssDevice(core::CoreState& c, const ElementAddress& at, double dt, do
 // Step 4b: the multi-shear device on components (i1, i2).
 void RunMultiShearDevice(core::CoreState& c, const ElementAddress& at, int o, double dt, const DeviceDriverContext& dc,
                          DeviceStepWork& w, HysteresisState& s) {
-  const int code = s.I(1);
+  const int code = s.I(kRestoringForceCode);
   const bool average = InRange(code, 1130, 1139);
   const int i1 = 1, i2 = average ? 1 : 2;
   const Fields el = At(c, at);
@@ -141,7 +142,7 @@ void RunMultiShearDevice(core::CoreState& c, const ElementAddress& at, int o, do
       // The work of the step per unit volume, shared by the Nd devices, accumulates in the
       // device's heating value; the material law turns it into the device temperature.
       const double volume = def.reals[0] * def.reals[1] * def.reals[7];
-      const double E = Over((x1 - before1) * (s.R(65) + s.R(45)) * 0.5 * 1000.0, volume);
+      const double E = Over((x1 - before1) * (s.R(kPreviousForce) + s.R(kForce)) * 0.5 * 1000.0, volume);
       const double heating = el.Rv(33, o + 55) + Over(E, def.integers[5]);
       if (!devices::ViscoelasticFractionalProperties(c.options(96), omega, heating, def))
         throw core::FatalError(0, "", "element " + ElementName(at) + ": " +
@@ -153,8 +154,8 @@ void RunMultiShearDevice(core::CoreState& c, const ElementAddress& at, int o, do
   }
   w.p[i1 - 1] = def.reals[0];
   w.q[i2 - 1] = def.reals[1];
-  s.R(45) = average ? 0.5 * (F1 + F2) : F1 + F2;
-  s.I(15) = 1;
+  s.R(kForce) = average ? 0.5 * (F1 + F2) : F1 + F2;
+  s.I(kTransitionLevel) = 1;
   el.PutR(33, o + 57, x1);
   el.PutR(33, o + 58, x2);
 }
@@ -167,9 +168,9 @@ void RunSpringSetPath(core::CoreState& c, const ElementAddress& at, double dt, i
   const Fields el = At(c, at);
   const int o = at.kind == core::TABLE_FREL ? devices::DEVICE_FIELD_OFFSET_FREL : 0;
   DeviceStepWork w;
-  core::LoadMultiShearSpringSet(c, at.kind, at.item, at.sub1, at.sub2, 1, s.I(1), s.I(6), w.p, w.q, s.I(7),
-                                w.couplingValue);
-  const int code = s.I(1);
+  core::LoadMultiShearSpringSet(c, at.kind, at.item, at.sub1, at.sub2, 1, s.I(kRestoringForceCode), s.I(6), w.p, w.q,
+                                s.I(7), w.couplingValue);
+  const int code = s.I(kRestoringForceCode);
   const int n = std::clamp<int>(s.I(6), 0, kSlots);
   core::MultiShearViscousTerms(code, n, dt, w.p, w.q, s.I(7), w.couplingValue, w.A, w.B, w.sumA, w.ratio, w.factor);
   double sumV = 0.0;
@@ -177,7 +178,8 @@ void RunSpringSetPath(core::CoreState& c, const ElementAddress& at, double dt, i
     w.V[k - 1] = el.Rv(33, o + 40 + k);
     sumV += w.V[k - 1];
   }
-  core::MultiShearForceTerms(code, n, dt, w.A, w.B, w.ratio, w.factor, w.V, sumV, s.R(83), w.F, s.R(85));
+  core::MultiShearForceTerms(code, n, dt, w.A, w.B, w.ratio, w.factor, w.V, sumV, s.R(kRelativeVelocityIncrement), w.F,
+                             s.R(kForceIncrement));
   LoadDeviceElementState(c, at, 2, copyMode, keepSkeleton, s);
 
   if (InRange(code, 1000, 1029) || InRange(code, 1100, 1129)) {

@@ -118,7 +118,7 @@ const char* DispatchRoutineName(int code) {
 
 void DispatchHysteresis(core::CoreState& core, const ElementAddress& at, std::int32_t step, DispatchContext& context,
                         HysteresisState& s, std::int16_t springCount) {
-  const int code = s.I(1);
+  const int code = s.I(kRestoringForceCode);
   std::ostream& console = context.console != nullptr ? *context.console : std::cout;
   // The frame rule, which most elements of a building take, needs only the analysis options.
   if (code == 0 || code == 98) {

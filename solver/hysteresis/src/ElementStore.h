@@ -330,7 +330,7 @@ inline void CosSin(double angle, double& c, double& s, bool zeroTiny) {
 // Quantity j (1..4) of a spring, frame level or frame element from its slots: the
 // deformations (`relative`, analysis option 66 = 1) or the relative values.
 inline double SlotQuantity(bool relative, const HysteresisState& s, int j) {
-  if (j == 1) return s.R(41);
+  if (j == 1) return s.R(kAbsoluteAcceleration);
   return relative ? s.R(40 + j) : s.R(55 + j);
 }
 
@@ -397,13 +397,13 @@ inline double BeamShearArea(const Fields& el, int code, double k, double L, doub
   return G != 0.0 ? k * L / G : 0.0;
 }
 
-// The skeleton's break displacements R(18), R(19) (unit 25 fields d, d + 1) and its three
-// ratios R(11)-R(13) (unit 25 fields a .. a + 2).
+// The skeleton's break deformations (unit 25 fields d, d + 1) and its three ratios (unit 25 fields
+// a .. a + 2).
 // `Element` is Fields, or HeldFields where the caller has made sure they are held.
 template <typename Element>
 inline void LoadSkeletonBreaks(const Element& el, HysteresisState& s, int d, int a) {
-  s.R(18) = el.Rv(25, d);
-  s.R(19) = el.Rv(25, d + 1);
+  s.R(kFirstBreakDeformation) = el.Rv(25, d);
+  s.R(kSecondBreakDeformation) = el.Rv(25, d + 1);
   for (int k = 0; k < 3; ++k) s.R(11 + k) = el.Rv(25, a + k);
 }
 
@@ -411,16 +411,16 @@ inline void LoadSkeletonBreaks(const Element& el, HysteresisState& s, int d, int
 // the previous force, the rule's work values (unit 33 fields 22-40) and its integer state.
 template <typename Element>
 inline void LoadRuleWorkState(const Element& el, HysteresisState& s) {
-  s.R(16) = el.Rv(25, 26);
-  s.R(17) = el.Rv(25, 27);
-  s.R(102) = s.R(65);
+  s.R(kFirstBreakForce) = el.Rv(25, 26);
+  s.R(kSecondBreakForce) = el.Rv(25, 27);
+  s.R(kOriginForce) = s.R(kPreviousForce);
 #pragma GCC unroll 19
   for (int k = 22; k <= 40; ++k) s.R(k) = el.Rv(33, k);
-  s.I(2) = el.S(23, 2);
-  s.I(3) = el.S(23, 3);
-  s.I(5) = el.S(23, 5);
-  s.I(9) = el.S(31, 1);
-  s.I(10) = el.S(31, 2);
+  s.I(kRuleType) = el.S(23, 2);
+  s.I(kSkeletonType) = el.S(23, 3);
+  s.I(kModelFlag) = el.S(23, 5);
+  s.I(kPreviousDirectionWord1) = el.S(31, 1);
+  s.I(kPreviousDirectionWord2) = el.S(31, 2);
   for (int k = 16; k <= 19; ++k) s.I(k) = el.S(31, k - 13);
 }
 
@@ -479,22 +479,6 @@ void LoadFrameElementModel1(LoadContext& lc, const detail::Fields& el, const det
 bool VectorsAgree(const FrameWork& fw, bool full);
 void LoadProjectedFrameElement(LoadContext& lc, const detail::Fields& el, ElementEnds& previousEnds,
                                HysteresisState& s);
-void UpdateElementMaxima(core::CoreState& core, std::int32_t time, const detail::Fields& el, int mode,
-                         const HysteresisState& s, const MultiShearWork& w);
-// An element's maxima (unit 33) and their times (unit 32) as columns of the units' copies, kept by
-// a caller with its located elements for a case (so they go stale with them): set only where the
-// element's located columns hold every field its kind keeps in any mode, otherwise none (first
-// null), and the keep then looks the element up at each step as UpdateElementMaxima does.
-struct KeptMaxima {
-  detail::Fields::Column<double> maxima;
-  detail::Fields::Column<std::int32_t> times;
-};
-KeptMaxima KeepMaxima(const detail::Fields& el);
-// UpdateElementMaxima for a located element of kind kKind (a level, a frame element or a floor
-// element) with its kept columns: only the comparisons are left to do at a step.
-template <int kKind>
-void UpdateKeptMaxima(core::CoreState& core, std::int32_t time, const detail::Fields& el,
-                      const KeptMaxima& kept, int mode, const HysteresisState& s, const MultiShearWork& w);
 // A frame element's angle (its upper level's, as UpdateElementResultants looks it up) from the
 // frame's located levels, for a caller that keeps it: false where the level is not among them
 // (the look-up then goes through the record store, which reports a bad address at each step).
@@ -548,83 +532,5 @@ void ClearElementWork(MultiShearWork& w);
 // writes fields 61-64, 81-84, 101-104 and 114 of each before anything reads them: those are left.
 bool ClearFloorElementResultants(const detail::Fields::KindSpans& spans, std::span<const detail::Fields> elements,
                                  bool walked = false);
-
-// A floor element as the one walk of its step's end takes it (see UpdateFloorElementsInOneWalk):
-// its unit-33 reals (fields 1-120 held in the copy), its kept maxima, and the X freedoms (from 0)
-// of its ends in a floor of X alone, the lower end's the upper's where it has none.
-struct FloorElementWalk {
-  double* reals = nullptr;
-  std::ptrdiff_t stride = 0;
-  KeptMaxima maxima;
-  std::size_t ux = 0, lx = 0;
-  bool hasLower = false;
-  ElementEnds ends;
-};
-// The walks of the located floor elements, in order, for a case. `ready` where every element can be
-// walked so: ends kept in a floor of X alone, every reals field 1-120 held, maxima kept. The vectors
-// V1 .. V7 must hold `reach` values at least at a step (the largest freedom read, plus one).
-struct FloorElementWalks {
-  std::vector<FloorElementWalk> items;
-  std::size_t reach = 0;
-  bool ready = false;
-};
-// The walks of `elements` (their kept ends and maxima at the same index); ready false where one of
-// them cannot be walked.
-void PlanFloorElementWalks(std::span<const detail::Fields> elements, std::span<const KeptFloorElementEnds> ends,
-                           std::span<const KeptMaxima> maxima, FloorElementWalks& walks);
-// True where the walks can take this step: ready, the vectors long enough, and mode 0 of the
-// resultants done on every floor element at once (`resultantsCleared`).
-bool FloorElementWalksFit(const FloorElementWalks& walks, const ResponseVectors& vectors, bool resultantsCleared);
-// Modes 1 (the relative values and their resultants) and 2 of the floor elements' response, their
-// maxima and at an output step their histories, element by element in one walk: what
-// UpdateFloorElementsRelative gives, and then for each element UpdateFloorElementResponse (mode 2,
-// on a cleared work), UpdateKeptMaxima and the histories (mode 0), bit for bit, for walks that fit
-// the step. The step's passes between the two (the multi-shear elements, the frames, the transfer)
-// write only fields 66-69, 71, 73, 79, 86-89, 91, 93, 99 and 106-109 of the floor elements, read
-// none of those mode 1 writes (61-64, 81-84, 101-104, 114), read the work only after clearing it,
-// and leave the vectors alone: so mode 1 may wait for the final loop and run in its walk.
-// The output loads (mode 1) of a frame of model 1's elements (located, with their ends and kept
-// maxima at the same index) in one pass, the state cleared before: each element's load and
-// maximum and at an output step its history, what LoadFrameElementModel1 (mode 1),
-// UpdateKeptMaxima and WriteOutputStepHistories<TABLE_FREL, 1> (the loads as a run) do element by
-// element.
-void UpdateFrameOutputLoads(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window,
-                            bool outputStep, std::span<const detail::Fields> elements,
-                            std::span<const ElementEnds> ends, std::span<const KeptMaxima> maxima, const FrameWork& fw,
-                            HysteresisState& s, const MultiShearWork& w);
-// `transferred`: the transfer's products of this step still to be put in fields 73 and 93 (element
-// k's at [0][k] and [1][k]); the walk puts them as it comes to each element. None where they lie
-// in the fields already, or there is no transfer.
-void UpdateFloorElementsInOneWalk(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window,
-                                  bool outputStep, std::span<const detail::Fields> elements,
-                                  const FloorElementWalks& walks, const ResponseVectors& vectors,
-                                  const std::array<std::vector<double>, 2>* transferred = nullptr);
-// WriteElementHistories at a time the caller knows to be an output step of the window.
-void WriteOutputStepHistories(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window,
-                              const ElementAddress& at, int mode, const HysteresisState& s, const MultiShearWork& w);
-// The same for an element of kind kKind in mode kMode (made for the levels and elements of a frame
-// in modes 0 and 1 and the floor elements in mode 0).
-template <int kKind, int kMode>
-void WriteOutputStepHistories(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window,
-                              const ElementAddress& at, const HysteresisState& s, const MultiShearWork& w);
-// A run of items written one after another at an output step with nothing else using the step
-// image between them (a frame's levels, its plain elements, their output loads): whether the last
-// one went straight to its planned place. Start each run with a new one, and clear `straight` where
-// something that may use the image runs before the next item.
-struct HistoryChain {
-  bool straight = false;
-};
-// The same for the levels (mode 0) and the elements (modes 0 and 1) of a frame, in a run: an item
-// after one that went straight takes the next planned place without the plan's checks.
-template <int kKind, int kMode>
-void WriteOutputStepHistories(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window,
-                              const ElementAddress& at, const HysteresisState& s, const MultiShearWork& w,
-                              HistoryChain& chain);
-// UpdateKeptMaxima and, at an output step, WriteOutputStepHistories (as a run, `chain`) of a level
-// or a frame element (kKind) in mode 0, one after the other.
-template <int kKind>
-void KeepMaximaAndWrite(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window, bool outputStep,
-                        const detail::Fields& el, const KeptMaxima& kept, const HysteresisState& s,
-                        const MultiShearWork& w, HistoryChain& chain);
 
 }  // namespace hyst

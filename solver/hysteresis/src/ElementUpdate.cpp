@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ElementStore.h"
+#include "HistoryWriters.h"
 #include "hysteresis/ElementUpdate.h"
 #include "solvercore/catalogue.h"
 #include "solvercore/recordstore.h"
@@ -289,7 +290,7 @@ struct Driver {
     } else if (flag == 1 && core.options(33) >= 1 && deviceDriver) {
       UpdateSpringDevices(lc, at, ctx.devices, s);
       RecordYieldFlags(core, at, 2, s, Flags());
-      s.I(15) = 0;
+      s.I(kTransitionLevel) = 0;
     }
     Finish(el);
     if (resultants) UpdateElementResultants(core, el, s, w);
@@ -313,24 +314,24 @@ struct Driver {
       } else if (flag == 1 && core.options(33) >= 1) {
         UpdateShearSpringDevices(lc, spring, w, s);
         RecordYieldFlags(core, spring, 2, s, Flags());
-        s.I(15) = 0;
+        s.I(kTransitionLevel) = 0;
       }
       StoreHysteresisState(core, sf, 0, s);
       UpdateElementMaxima(core, ctx.time, sf, 0, s, w);
       double c = 1.0, sn = 0.0;
       detail::CosSin(sf.Rv(25, 61), c, sn, true);
-      w.W(35) += c * s.R(45);
-      w.W(36) += c * s.R(136);
-      w.W(40) += c * s.R(137);
-      w.W(21) += c * c * s.R(21);
-      w.W(22) += c * c * s.R(131);
-      w.W(55) += sn * s.R(45);
-      w.W(56) += sn * s.R(136);
-      w.W(60) += sn * s.R(137);
-      w.W(41) += sn * sn * s.R(21);
-      w.W(42) += sn * sn * s.R(131);
-      w.W(76) += c * sn * s.R(21);
-      w.W(77) += c * sn * s.R(131);
+      w.W(35) += c * s.R(kForce);
+      w.W(36) += c * s.R(kSummedForce1);
+      w.W(40) += c * s.R(kSummedForce2);
+      w.W(21) += c * c * s.R(kTangentStiffness);
+      w.W(22) += c * c * s.R(kSummedSecondStiffness);
+      w.W(55) += sn * s.R(kForce);
+      w.W(56) += sn * s.R(kSummedForce1);
+      w.W(60) += sn * s.R(kSummedForce2);
+      w.W(41) += sn * sn * s.R(kTangentStiffness);
+      w.W(42) += sn * sn * s.R(kSummedSecondStiffness);
+      w.W(76) += c * sn * s.R(kTangentStiffness);
+      w.W(77) += c * sn * s.R(kSummedSecondStiffness);
     }
     w.W(26) += 0.5 * (w.W(35) + w.W(25)) * (w.W(34) - w.W(24));
     w.W(46) += 0.5 * (w.W(55) + w.W(45)) * (w.W(54) - w.W(44));
@@ -532,7 +533,7 @@ struct Driver {
       } else if (flag == 1 && core.options(33) >= 1) {
         UpdateFrameDevicesType1(lc, at, 0, fw, ctx.devices, s);
         RecordYieldFlags(core, at, 2, s, Flags());
-        s.I(15) = 0;
+        s.I(kTransitionLevel) = 0;
       }
       fw.previousEnds = own;
       const ElementLocations::Angle& angle = angles[static_cast<std::size_t>(e - 1)];
@@ -542,8 +543,8 @@ struct Driver {
       KeepMaximaAndWrite<core::TABLE_FREL>(core, ctx.time, ctx.window, outputStep, el,
                                            elementMaxima[static_cast<std::size_t>(e - 1)], s, w, elementChain);
       UpdateElementResultants(core, el, s, w, kept);
-      F2[static_cast<std::size_t>(e - 1)] = s.R(45);
-      if (full) fw.F5[static_cast<std::size_t>(e - 1)] = s.R(102);
+      F2[static_cast<std::size_t>(e - 1)] = s.R(kForce);
+      if (full) fw.F5[static_cast<std::size_t>(e - 1)] = s.R(kOriginForce);
     }
     std::vector<double>& F10 = wk.F10;
     F10.resize(nl);
@@ -623,17 +624,17 @@ struct Driver {
       } else if (flag == 1 && core.options(33) >= 1) {
         UpdateFrameDevicesType2(lc, at, 0, fw, ctx.devices, s);
         RecordYieldFlags(core, at, 2, s, Flags());
-        s.I(15) = 0;
+        s.I(kTransitionLevel) = 0;
       }
       fw.previousEnds = ResolveEnds(el.S(23, 42), el.S(23, 43), el.S(23, 44), fw.previousEnds);
       Finish(el);
       UpdateElementResultants(core, el, s, w, Located());
       const std::size_t k = static_cast<std::size_t>(e - 1);
-      fw.F6[k] = s.R(49);
+      fw.F6[k] = s.R(kFramePassForce);
       if (full) {
-        F11[k] = s.R(65);
-        fw.F2[k] = s.R(45);
-        fw.F5[k] = s.R(102);
+        F11[k] = s.R(kPreviousForce);
+        fw.F2[k] = s.R(kForce);
+        fw.F5[k] = s.R(kOriginForce);
       }
     }
     if (L != 1) return;

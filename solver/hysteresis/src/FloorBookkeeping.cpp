@@ -14,6 +14,7 @@
 #endif
 
 #include "ElementStore.h"
+#include "HistoryWriters.h"
 #include "hysteresis/ElementUpdate.h"
 
 namespace hyst {
@@ -218,7 +219,7 @@ void UpdateResultantsOf(core::CoreState& core, const detail::Fields& el, int fir
     x = w.W(35);
     y = w.W(55);
   } else {
-    Decompose(kind, at.item, c, sn, s.R(45), x, y);
+    Decompose(kind, at.item, c, sn, s.R(kForce), x, y);
   }
   WithResultFields(target, fx, fy, [&](const auto& r) { AddToSums(r, fx, fy, x, y); });
 }
@@ -270,7 +271,7 @@ void UpdateResultants(core::CoreState& core, const detail::Fields& el, int first
   KeepLargerComponents(r, 65, 85, 105, x, y);
 #endif
   double sx = 0.0, sy = 0.0;
-  Decompose(core::TABLE_FREL, t.direction, t.c, t.sn, s.R(45), sx, sy);
+  Decompose(core::TABLE_FREL, t.direction, t.c, t.sn, s.R(kForce), sx, sy);
   AddToSums(r, 71, 91, sx, sy);
 }
 

@@ -31,9 +31,9 @@ void FrameDevices(int type, LoadContext& lc, const ElementAddress& at, int mode,
   const detail::Fields el = detail::At(c, at);
   const double dt = static_cast<double>(lc.step) / 1000000.0;
   const ElementEnds ends = ResolveEnds(el.S(23, 42), el.S(23, 43), el.S(23, 44), fw.previousEnds);
-  s.R(6) = el.Rv(25, 61);
-  s.R(64) = el.Rv(33, 19);
-  s.R(46) = el.Rv(33, 20);
+  s.R(kLength) = el.Rv(25, 61);
+  s.R(kPreviousRelativeDeformation) = el.Rv(33, 19);
+  s.R(kEnergy) = el.Rv(33, 20);
   for (int q = 0; q < 7; ++q) s.R(kLevelSlots[q]) = EndValue(fw.LV[static_cast<std::size_t>(q)], ends);
   LoadDeviceElementState(c, at, 0, 0, 0, s);
   if (c.options(61) != 3) return;
@@ -56,9 +56,9 @@ void FrameDevices(int type, LoadContext& lc, const ElementAddress& at, int mode,
 
   if (code >= 3000) {
     if (m == 0) {
-      s.R(52) = s.R(42);
-      s.R(53) = s.R(43);
-      s.R(54) = s.R(44);
+      s.R(kDeformationAcceleration) = s.R(kRelativeAcceleration);
+      s.R(kDeformationVelocity) = s.R(kRelativeVelocity);
+      s.R(kDeformation) = s.R(kRelativeDeformation);
     }
     detail::RunDeviceCode(c, at, code, dt, dc, s);
     return;

@@ -40,9 +40,9 @@ template <typename Element>
 void LoadModel1(LoadContext& lc, const Element& fields, const detail::Fields& el, const ElementEnds& ends, int L,
                 const FrameWork& fw, bool vectorsAgree, HysteresisState& s) {
   core::CoreState& c = lc.core;
-  s.R(6) = fields.Rv(25, 61);
-  s.R(64) = fields.Rv(33, 19);
-  s.R(46) = fields.Rv(33, 20);
+  s.R(kLength) = fields.Rv(25, 61);
+  s.R(kPreviousRelativeDeformation) = fields.Rv(33, 19);
+  s.R(kEnergy) = fields.Rv(33, 20);
   const int slots[7] = {41, 42, 43, 44, 57, 58, 59};
   const bool full = c.options(61) == 3;
   // Where the level vectors read all have one length and hold both ends (the lower one or none),
@@ -64,31 +64,31 @@ void LoadModel1(LoadContext& lc, const Element& fields, const detail::Fields& el
     if (full)
       for (int q = 0; q < 3; ++q) s.R(82 + q) = EndValue(fw.LV[static_cast<std::size_t>(7 + q)], ends);
   }
-  s.R(21) = fields.Rv(33, 21);
+  s.R(kTangentStiffness) = fields.Rv(33, 21);
   const int code = fields.S(23, 21);
   const int p = (code == 0 && fields.S(23, 45) == 1) ? 1 : 0;
   if (!full) {
     if (L == 0) {
-      s.R(45) = s.R(21) * s.R(44);
+      s.R(kForce) = s.R(kTangentStiffness) * s.R(kRelativeDeformation);
       LoadElementHysteresisState(lc, el, 1, 0, p, s);
     } else if (L == 1 || L == 3) {
-      s.R(45) = Entry(fw.F2, ends.upper);
+      s.R(kForce) = Entry(fw.F2, ends.upper);
       if (L == 1) LoadElementHysteresisState(lc, el, 1, 1, p, s);
     }
     return;
   }
   if (L == 0) {
-    s.R(85) = s.R(21) * s.R(84);
+    s.R(kForceIncrement) = s.R(kTangentStiffness) * s.R(kRelativeDeformationIncrement);
     LoadElementHysteresisState(lc, el, 2, 0, p, s);
   } else if (L == 1) {
-    s.R(85) = Entry(fw.F4, ends.upper);
-    s.R(4) = fields.Rv(25, 101);
-    const double Q = detail::BeamShearArea(el, code, s.R(21), s.R(6), s.R(4));
-    s.R(40) = Q;
-    s.R(140) = Q;
+    s.R(kForceIncrement) = Entry(fw.F4, ends.upper);
+    s.R(kShearModulus) = fields.Rv(25, 101);
+    const double Q = detail::BeamShearArea(el, code, s.R(kTangentStiffness), s.R(kLength), s.R(kShearModulus));
+    s.R(kReferenceTangent) = Q;
+    s.R(kSectionFactor) = Q;
     // Q / Q is 1 for any usable section; a section factor of 0 must not turn into NaN.
-    s.R(138) = Q != 0.0 ? Q / Q : 1.0;
-    s.R(139) = s.R(4) * Q / s.R(6);
+    s.R(kForceDivisor1) = Q != 0.0 ? Q / Q : 1.0;
+    s.R(kForceDivisor2) = s.R(kShearModulus) * Q / s.R(kLength);
     LoadElementHysteresisState(lc, el, 2, 1, p, s);
   }
 }
@@ -99,8 +99,8 @@ void LoadFrameElementModel1(LoadContext& lc, const detail::Fields& el, const Ele
                             const FrameWork& fw, HysteresisState& s) {
   if (el.at.kind != core::TABLE_FREL) return;
   if (mode == 1) {
-    s.R(49) = Entry(fw.F6, ends.upper);
-    if (lc.core.options(61) == 3) s.R(103) = Entry(fw.F7, ends.upper);
+    s.R(kFramePassForce) = Entry(fw.F6, ends.upper);
+    if (lc.core.options(61) == 3) s.R(kFramePassLevelValue) = Entry(fw.F7, ends.upper);
     return;
   }
   if (mode != 0) return;
@@ -149,7 +149,7 @@ void LoadProjectedFrameElement(LoadContext& lc, const detail::Fields& el, Elemen
   const core::DofGroups& g = c.dofs;
   const bool base = g.baseOrder > 0 && (g.count[4] == 1 || g.count[5] == 1);
   const bool full = c.options(61) == 3;
-  s.R(6) = el.Rv(25, 61);
+  s.R(kLength) = el.Rv(25, 61);
   const int p = (el.S(23, 21) == 0 && el.S(23, 45) == 1) ? 1 : 0;
   const int slots[10] = {41, 42, 43, 44, 57, 58, 59, 82, 83, 84};
   const int vectorsOf[10] = {1, 5, 6, 7, 2, 3, 4, 8, 9, 10};
@@ -164,20 +164,21 @@ void LoadProjectedFrameElement(LoadContext& lc, const detail::Fields& el, Elemen
     }
     s.R(slots[q]) = upper - lower;
   }
-  s.R(21) = el.Rv(33, 21);
+  s.R(kTangentStiffness) = el.Rv(33, 21);
   if (!full) {
-    s.R(45) = s.R(21) * s.R(44);
+    s.R(kForce) = s.R(kTangentStiffness) * s.R(kRelativeDeformation);
     LoadElementHysteresisState(lc, el, 1, 0, p, s);
     return;
   }
-  s.R(85) = s.R(21) * s.R(84);
+  s.R(kForceIncrement) = s.R(kTangentStiffness) * s.R(kRelativeDeformationIncrement);
   LoadElementHysteresisState(lc, el, 2, 0, p, s);
   auto rotation = [&](int floor) {
     if (floor >= 1) return g.count[3] > 0 ? lc.vectors->At(10, g.first[3] + floor - 1) : 0.0;
     return g.count[6] > 0 ? lc.vectors->At(10, g.first[6]) : 0.0;
   };
   const double lever = el.Rv(25, 67);
-  el.PutR(33, 81, el.Rv(33, 81) + (rotation(upperFloor) - rotation(lowerFloor)) * lever * lever * s.R(21));
+  el.PutR(33, 81,
+          el.Rv(33, 81) + (rotation(upperFloor) - rotation(lowerFloor)) * lever * lever * s.R(kTangentStiffness));
 }
 
 }  // namespace hyst

@@ -26,8 +26,8 @@ void FrameHysteresis(std::int32_t step, HysteresisState& state, const Hysteresis
                      std::ostream& console) {
   if (options.analysisKind != 3) return;
 
-  const std::int16_t skeleton = state.I(3);
-  const std::int16_t rule = state.I(2);
+  const std::int16_t skeleton = state.I(kSkeletonType);
+  const std::int16_t rule = state.I(kRuleType);
   const bool runs = skeleton == 1 || skeleton == 2 || (skeleton == 0 && rule == FRAME_RULE_13);
   if (runs) {
     const double dt = static_cast<double>(step) / 1000000.0;
@@ -36,12 +36,12 @@ void FrameHysteresis(std::int32_t step, HysteresisState& state, const Hysteresis
     // instead of reusing another element's direction.
     const std::int16_t selector = options.directionSelector == 1 ? 1 : 0;
     std::int16_t d1 = 0, d2 = 0, direction = 0, reversal = 0;
-    PickDirectionState(selector, state.I(9), state.I(10), state.R(53), state.R(94), d1, d2, direction,
-                       reversal);
-    state.I(11) = d1;
-    state.I(12) = d2;
-    state.I(13) = direction;
-    state.I(14) = reversal;
+    PickDirectionState(selector, state.I(kPreviousDirectionWord1), state.I(kPreviousDirectionWord2),
+                       state.R(kDeformationVelocity), state.R(kDeformationIncrement), d1, d2, direction, reversal);
+    state.I(kDirectionWord1) = d1;
+    state.I(kDirectionWord2) = d2;
+    state.I(kGoverningDirection) = direction;
+    state.I(kReversal) = reversal;
 
     switch (rule) {
       case FRAME_RULE_STANDARD: FrameRuleStandard(skeleton, direction, level, dt, state); break;
@@ -59,10 +59,10 @@ void FrameHysteresis(std::int32_t step, HysteresisState& state, const Hysteresis
       case FRAME_RULE_13: FrameRule13(skeleton, direction, level, dt, state); break;
       default: break;
     }
-    state.I(15) = level;
-    state.R(40) = state.R(5) * state.R(22);
+    state.I(kTransitionLevel) = level;
+    state.R(kReferenceTangent) = state.R(kReferenceStiffness) * state.R(kStiffnessRatio);
   }
-  if (options.silentMode == 0 && state.I(15) >= 2) TransitionReport(state.I(15), console);
+  if (options.silentMode == 0 && state.I(kTransitionLevel) >= 2) TransitionReport(state.I(kTransitionLevel), console);
 }
 
 void FrameHysteresis(std::int32_t step, HysteresisState& state, const HysteresisOptions& options) {

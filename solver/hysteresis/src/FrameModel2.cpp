@@ -32,7 +32,8 @@ double& At(std::vector<double>& A, int ld, int r, int c) {
 // end) from the frame freedoms of its ends (translation and rotation at each end).
 void BeamMatrix(const HysteresisState& s, int code, double B[16]) {
   double K4[16], S4[16];
-  core::BuildBeamStiffness(0, s.R(6), s.R(2), s.R(3), s.R(4), s.R(140), 1.0, K4);
+  core::BuildBeamStiffness(0, s.R(kLength), s.R(kYoungModulus), s.R(kSecondMoment), s.R(kShearModulus),
+                           s.R(kSectionFactor), 1.0, K4);
   core::BuildSignMatrix4(code, S4);
   for (int c = 0; c < 4; ++c)
     for (int r = 0; r < 4; ++r) {
@@ -80,13 +81,17 @@ void EndFreedoms(int L, int NL, int f42, int f43, const std::vector<double>& lev
   }
 }
 
+// The end values of a beam of frame model 2 (of its displacements, or of their increments over the
+// step in an analysis of kind 3), four slots, with its four end forces after them.
+constexpr int kEndValues = 121, kEndIncrements = 161;
+
 // The slots of the loader's mode 0 for one analysis kind: end values at first..first+3
 // (translation 42, translation 43, rotation 42, rotation 43), end forces at first+4..first+7,
 // and the shear force and moment at the element's lower end.
 struct EndForceSlots {
-  int first;   // 121 or 161
-  int force;   // 45 or 85
-  int moment;  // 49 or 89
+  int first;   // kEndValues or kEndIncrements
+  int force;   // kForce or kForceIncrement
+  int moment;  // kFramePassForce or kFramePassForceIncrement
 };
 
 }  // namespace
@@ -131,18 +136,18 @@ void LoadFrameElementModel2(LoadContext& lc, const ElementAddress& at, int mode,
   const bool lowerAt42 = code == 1 || code == 2, lowerAt43 = code == 3 || code == 4;
 
   if (mode == 1) {
-    if (form == 1) s.R(49) = Entry(fw.F6, e);
+    if (form == 1) s.R(kFramePassForce) = Entry(fw.F6, e);
     return;
   }
   if (mode == 2 || mode == 3) {
     if (form != 1) return;
-    s.R(6) = el.Rv(25, 61);
-    s.R(2) = el.Rv(25, 81);
-    s.R(3) = el.Rv(25, 86);
-    s.R(4) = el.Rv(25, 101);
-    s.R(40) = el.Rv(33, 40);
-    s.R(140) = el.Rv(33, 80);
-    s.R(138) = s.R(40) / s.R(140);
+    s.R(kLength) = el.Rv(25, 61);
+    s.R(kYoungModulus) = el.Rv(25, 81);
+    s.R(kSecondMoment) = el.Rv(25, 86);
+    s.R(kShearModulus) = el.Rv(25, 101);
+    s.R(kReferenceTangent) = el.Rv(33, 40);
+    s.R(kSectionFactor) = el.Rv(33, 80);
+    s.R(kForceDivisor1) = s.R(kReferenceTangent) / s.R(kSectionFactor);
     double B[16], u[4], y[4];
     EndFreedoms(1, NL, f42, f43, fw.LV[3], fw.F9, u);
     BeamMatrix(s, code, B);
@@ -151,46 +156,46 @@ void LoadFrameElementModel2(LoadContext& lc, const ElementAddress& at, int mode,
     const bool known = lowerAt42 || lowerAt43;
     const double moment = lowerAt42 ? y[1] : y[3];
     if (mode == 2) {
-      s.R(69) = el.Rv(33, 16);
-      if (known) s.R(103) = s.R(138) * moment + s.R(69);
-      SetEntry(fw.F7, e, s.R(103));
+      s.R(kPreviousFramePassForce) = el.Rv(33, 16);
+      if (known) s.R(kFramePassLevelValue) = s.R(kForceDivisor1) * moment + s.R(kPreviousFramePassForce);
+      SetEntry(fw.F7, e, s.R(kFramePassLevelValue));
     } else {
-      s.R(103) = Entry(fw.F7, e);
-      if (known) s.R(49) = s.R(138) * moment + s.R(103);
+      s.R(kFramePassLevelValue) = Entry(fw.F7, e);
+      if (known) s.R(kFramePassForce) = s.R(kForceDivisor1) * moment + s.R(kFramePassLevelValue);
     }
     return;
   }
   if (mode != 0) return;
 
   const ElementEnds ends = ResolveEnds(f42, f43, code, fw.previousEnds);
-  s.R(6) = el.Rv(25, 61);
-  s.R(64) = el.Rv(33, 19);
-  s.R(46) = el.Rv(33, 20);
+  s.R(kLength) = el.Rv(25, 61);
+  s.R(kPreviousRelativeDeformation) = el.Rv(33, 19);
+  s.R(kEnergy) = el.Rv(33, 20);
   const int slots[7] = {41, 42, 43, 44, 57, 58, 59};
   for (int q = 0; q < 7; ++q) s.R(slots[q]) = EndValue(fw.LV[static_cast<std::size_t>(q)], ends);
-  s.R(21) = el.Rv(33, 21);
+  s.R(kTangentStiffness) = el.Rv(33, 21);
   const int p = (rfc == 0 && form == 1) ? 1 : 0;
 
   double B[16] = {}, K2[4] = {};
   if (form == 0) {
-    SpringMatrix(s.R(21), code, K2);
+    SpringMatrix(s.R(kTangentStiffness), code, K2);
   } else if (form == 1) {
-    s.R(2) = el.Rv(25, 81);
-    s.R(3) = el.Rv(25, 86);
-    s.R(4) = el.Rv(25, 101);
-    s.R(40) = detail::BeamShearArea(el, rfc, s.R(21), s.R(6), s.R(4));
-    s.R(140) = el.Rv(33, 80);
-    s.R(138) = s.R(40) / s.R(140);
-    s.R(139) = s.R(4) * s.R(140) / s.R(6);
+    s.R(kYoungModulus) = el.Rv(25, 81);
+    s.R(kSecondMoment) = el.Rv(25, 86);
+    s.R(kShearModulus) = el.Rv(25, 101);
+    s.R(kReferenceTangent) = detail::BeamShearArea(el, rfc, s.R(kTangentStiffness), s.R(kLength), s.R(kShearModulus));
+    s.R(kSectionFactor) = el.Rv(33, 80);
+    s.R(kForceDivisor1) = s.R(kReferenceTangent) / s.R(kSectionFactor);
+    s.R(kForceDivisor2) = s.R(kShearModulus) * s.R(kSectionFactor) / s.R(kLength);
     BeamMatrix(s, code, B);
   }
 
   const bool full = c.options(61) == 3;
   if (full)
     for (int q = 0; q < 3; ++q) s.R(82 + q) = EndValue(fw.LV[static_cast<std::size_t>(7 + q)], ends);
-  // Kinds 1 and 2 work on the displacements (slots 121.., force 45, moment 49), kind 3 on the
-  // increments of the step (slots 161.., force increment 85, moment increment 89).
-  const EndForceSlots k = full ? EndForceSlots{161, 85, 89} : EndForceSlots{121, 45, 49};
+  // Kinds 1 and 2 work on the displacements, kind 3 on the increments of the step.
+  const EndForceSlots k = full ? EndForceSlots{kEndIncrements, kForceIncrement, kFramePassForceIncrement}
+                               : EndForceSlots{kEndValues, kForce, kFramePassForce};
   double ev[4];
   EndFreedoms(L, NL, f42, f43, full ? fw.LV[9] : fw.LV[3], full ? fw.F9 : fw.F8, ev);
   s.R(k.first) = ev[0];
@@ -202,10 +207,10 @@ void LoadFrameElementModel2(LoadContext& lc, const ElementAddress& at, int mode,
     const double u[4] = {s.R(k.first), s.R(k.first + 2), s.R(k.first + 1), s.R(k.first + 3)};
     double y[4];
     Apply(B, 4, u, y);
-    s.R(k.first + 4) = s.R(138) * y[0];
-    s.R(k.first + 5) = s.R(138) * y[2];
-    s.R(k.first + 6) = s.R(138) * y[1];
-    s.R(k.first + 7) = s.R(138) * y[3];
+    s.R(k.first + 4) = s.R(kForceDivisor1) * y[0];
+    s.R(k.first + 5) = s.R(kForceDivisor1) * y[2];
+    s.R(k.first + 6) = s.R(kForceDivisor1) * y[1];
+    s.R(k.first + 7) = s.R(kForceDivisor1) * y[3];
     if (lowerAt42) {
       s.R(k.force) = s.R(k.first + 4);
       s.R(k.moment) = s.R(k.first + 6);
@@ -215,8 +220,8 @@ void LoadFrameElementModel2(LoadContext& lc, const ElementAddress& at, int mode,
     }
     LoadElementHysteresisState(lc, at, rates, 1, p, s);
     if (full) {
-      s.R(69) = el.Rv(33, 16);
-      s.R(49) = s.R(69) + s.R(89);
+      s.R(kPreviousFramePassForce) = el.Rv(33, 16);
+      s.R(kFramePassForce) = s.R(kPreviousFramePassForce) + s.R(kFramePassForceIncrement);
     }
   } else if (form == 0) {
     // A shear spring tied to a beam follows the beam's shear deformation (its total or, in the
@@ -236,8 +241,8 @@ void LoadFrameElementModel2(LoadContext& lc, const ElementAddress& at, int mode,
     if (owner == 0) {
       LoadElementHysteresisState(lc, at, rates, 0, p, s);
     } else {
-      s.R(138) = 1.0;
-      s.R(139) = s.R(21);
+      s.R(kForceDivisor1) = 1.0;
+      s.R(kForceDivisor2) = s.R(kTangentStiffness);
       LoadElementHysteresisState(lc, at, rates, 1, p, s);
     }
   }

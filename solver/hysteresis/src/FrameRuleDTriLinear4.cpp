@@ -10,12 +10,26 @@ namespace hyst {
 namespace {
 
 using detail::Div;
+using detail::kOffSkeleton, detail::kSecondBranch, detail::kThirdBranch;
+// Reloading lines towards the largest earlier excursion, after yielding and towards the remembered
+// turning point of that side.
+constexpr std::int16_t kReloadToLargest = 11, kReloadAfterYield = 21, kReloadToTurningPoint = 22;
+// The side that yielded last: +1 after a reversal from the negative third branch, -1 from the
+// positive one.
+constexpr int kLastYield = 19;
+// The last reversal on each side's line 21, the remembered unloading stiffnesses and the
+// stiffnesses of the lines 21.
+constexpr int kPositiveReversalForce = 31, kPositiveReversalDeformation = 32;
+constexpr int kNegativeReversalForce = 33, kNegativeReversalDeformation = 34;
+constexpr int kPositiveUnloadingStiffness = 35, kNegativeUnloadingStiffness = 36;
+constexpr int kPositiveReloadStiffness = 37, kNegativeReloadStiffness = 38;
 
-// abs(u / R(19)) to the power -R(13); 1 where the ductility is undefined.
+// The ductility abs(u) over the second break deformation to the power -(rule constant); 1 where
+// the ductility is undefined.
 double TakedaFactor(const HysteresisState& s, double u) {
-  const double mu = std::fabs(Div(u, s.R(19), 0.0));
+  const double mu = std::fabs(Div(u, s.R(kSecondBreakDeformation), 0.0));
   if (mu == 0.0) return 1.0;
-  const double f = std::pow(mu, -s.R(13));
+  const double f = std::pow(mu, -s.R(kRuleConstant));
   return std::isfinite(f) ? f : 1.0;
 }
 
@@ -27,154 +41,183 @@ void FrameRuleDTriLinear4(std::int16_t skeleton, std::int16_t dir, std::int16_t&
   const bool tri = skeleton == 2;
   auto I = [&](int n) -> std::int16_t& { return s.I(n); };
   auto R = [&](int n) -> double& { return s.R(n); };
-  const double k0 = R(1), x0 = R(74), F0 = R(65), x1 = R(54);
-  const double ks = Div(R(16) + R(17), R(18) + R(19), k0);
+  const double k0 = R(kInitialStiffness), x0 = R(kPreviousDeformation), F0 = R(kPreviousForce), x1 = R(kDeformation);
+  const double ks =
+      Div(R(kFirstBreakForce) + R(kSecondBreakForce), R(kFirstBreakDeformation) + R(kSecondBreakDeformation), k0);
 
-  const std::int16_t g = I(16);
-  if (dir == 1 && (g == -1 || g == -2 || g == -11 || g == -21 || g == -22)) {
+  const std::int16_t g = I(kBranchCode);
+  if (dir == 1 && (g == -kSecondBranch || g == -kThirdBranch || g == -kReloadToLargest || g == -kReloadAfterYield ||
+                   g == -kReloadToTurningPoint)) {
     level = 1;
-    const int c = (tri && R(28) > R(19)) ? 2 : (R(28) > R(18) ? 1 : 0);
+    const int c = (tri && R(kMaxDeformation) > R(kSecondBreakDeformation))
+                      ? 2
+                      : (R(kMaxDeformation) > R(kFirstBreakDeformation) ? 1 : 0);
     double xr, Fr;
     detail::ReversalPoint(s, dt, xr, Fr);
     xr = detail::Min3(xr, x1, x0);
-    Fr = detail::Min3(Fr, R(45), F0);
-    detail::TracedLine line{x0, F0, R(21)};
-    if (I(16) == -11 && Fr < R(25)) {
+    Fr = detail::Min3(Fr, R(kForce), F0);
+    detail::TracedLine line{x0, F0, R(kTangentStiffness)};
+    if (I(kBranchCode) == -kReloadToLargest && Fr < R(kNegativeTargetForce)) {
       level = static_cast<std::int16_t>(level + 1);
-      I(16) = -1;
-      Fr = line.Cross(R(25), k0 * R(11), xr);
-      R(25) = -R(17);
+      I(kBranchCode) = -kSecondBranch;
+      Fr = line.Cross(R(kNegativeTargetForce), k0 * R(kSecondBranchRatio), xr);
+      R(kNegativeTargetForce) = -R(kSecondBreakForce);
     }
-    if (I(16) == -22 && Fr < R(25)) {
+    if (I(kBranchCode) == -kReloadToTurningPoint && Fr < R(kNegativeTargetForce)) {
       level = static_cast<std::int16_t>(level + 1);
-      I(16) = -21;
-      Fr = line.Cross(R(25), R(38), xr);
-      R(25) = std::min(-R(17), R(29));
+      I(kBranchCode) = -kReloadAfterYield;
+      Fr = line.Cross(R(kNegativeTargetForce), R(kNegativeReloadStiffness), xr);
+      R(kNegativeTargetForce) = std::min(-R(kSecondBreakForce), R(kMinForce));
     }
-    if (tri && (I(16) == -1 || I(16) == -11 || I(16) == -21 || I(16) == -22) && Fr < R(25)) {
+    if (tri &&
+        (I(kBranchCode) == -kSecondBranch || I(kBranchCode) == -kReloadToLargest ||
+         I(kBranchCode) == -kReloadAfterYield || I(kBranchCode) == -kReloadToTurningPoint) &&
+        Fr < R(kNegativeTargetForce)) {
       level = static_cast<std::int16_t>(level + 1);
-      I(16) = -2;
-      Fr = line.Cross(R(25), k0 * R(12), xr);
+      I(kBranchCode) = -kThirdBranch;
+      Fr = line.Cross(R(kNegativeTargetForce), k0 * R(kThirdBranchRatio), xr);
     }
-    switch (I(16)) {
-      case -1:
-        if (c == 0) I(17) = 1;
-        else if (c == 1) I(17) = 11;
-        I(18) = -1;
+    switch (I(kBranchCode)) {
+      case -kSecondBranch:
+        if (c == 0)
+          I(kPositiveNextBranch) = kSecondBranch;
+        else if (c == 1)
+          I(kPositiveNextBranch) = kReloadToLargest;
+        I(kNegativeNextBranch) = -kSecondBranch;
         break;
-      case -2:
-        I(17) = 21;
-        I(18) = -2;
-        I(19) = 1;
+      case -kThirdBranch:
+        I(kPositiveNextBranch) = kReloadAfterYield;
+        I(kNegativeNextBranch) = -kThirdBranch;
+        I(kLastYield) = 1;
         break;
-      case -11:
-        I(17) = 11;
-        I(18) = -11;
+      case -kReloadToLargest:
+        I(kPositiveNextBranch) = kReloadToLargest;
+        I(kNegativeNextBranch) = -kReloadToLargest;
         break;
-      case -21:
-        if (I(19) == 1) I(17) = 22;
-        else if (I(19) == -1) I(17) = 21;
-        I(18) = -21;
+      case -kReloadAfterYield:
+        if (I(kLastYield) == 1)
+          I(kPositiveNextBranch) = kReloadToTurningPoint;
+        else if (I(kLastYield) == -1)
+          I(kPositiveNextBranch) = kReloadAfterYield;
+        I(kNegativeNextBranch) = -kReloadAfterYield;
         break;
       default:
-        I(17) = 22;
-        I(18) = -22;
+        I(kPositiveNextBranch) = kReloadToTurningPoint;
+        I(kNegativeNextBranch) = -kReloadToTurningPoint;
         break;
     }
-    I(16) = 0;
-    R(25) = Fr;
-    R(23) = ((I(18) == -1 || I(18) == -2) && c == 0) ? R(16) : 0.0;
-    R(29) = std::min(R(29), Fr);
-    R(30) = std::min(R(30), xr);
+    I(kBranchCode) = kOffSkeleton;
+    R(kNegativeTargetForce) = Fr;
+    R(kPositiveTargetForce) =
+        ((I(kNegativeNextBranch) == -kSecondBranch || I(kNegativeNextBranch) == -kThirdBranch) && c == 0)
+            ? R(kFirstBreakForce)
+            : 0.0;
+    R(kMinForce) = std::min(R(kMinForce), Fr);
+    R(kMinDeformation) = std::min(R(kMinDeformation), xr);
     double k;
-    if (I(18) == -1) {
-      k = Div(R(16) - Fr, R(18) - xr, k0);
-      if (c == 1) k = std::min(k, R(35));
-    } else if (I(18) == -2) {
-      k = std::max(Div(R(27) - Fr, R(28) - xr, k0), ks * TakedaFactor(s, R(30)));
+    if (I(kNegativeNextBranch) == -kSecondBranch) {
+      k = Div(R(kFirstBreakForce) - Fr, R(kFirstBreakDeformation) - xr, k0);
+      if (c == 1) k = std::min(k, R(kPositiveUnloadingStiffness));
+    } else if (I(kNegativeNextBranch) == -kThirdBranch) {
+      k = std::max(Div(R(kMaxForce) - Fr, R(kMaxDeformation) - xr, k0), ks * TakedaFactor(s, R(kMinDeformation)));
     } else {
-      k = R(36);
+      k = R(kNegativeUnloadingStiffness);
     }
     detail::SetLine(s, xr, Fr, k);
-    if (I(18) == -21) {
-      R(33) = Fr;
-      R(34) = xr;
+    if (I(kNegativeNextBranch) == -kReloadAfterYield) {
+      R(kNegativeReversalForce) = Fr;
+      R(kNegativeReversalDeformation) = xr;
     }
-    if (I(18) == -2) R(35) = c == 0 ? ks : k;
-    if (I(18) == -1 || I(18) == -2) R(36) = k;
+    if (I(kNegativeNextBranch) == -kThirdBranch) R(kPositiveUnloadingStiffness) = c == 0 ? ks : k;
+    if (I(kNegativeNextBranch) == -kSecondBranch || I(kNegativeNextBranch) == -kThirdBranch)
+      R(kNegativeUnloadingStiffness) = k;
   }
 
-  if (dir == -1 && (g == 1 || g == 2 || g == 11 || g == 21 || g == 22)) {
+  if (dir == -1 && (g == kSecondBranch || g == kThirdBranch || g == kReloadToLargest || g == kReloadAfterYield ||
+                    g == kReloadToTurningPoint)) {
     level = static_cast<std::int16_t>(level + 1);
-    const int c = (tri && R(30) < -R(19)) ? 2 : (R(30) < -R(18) ? 1 : 0);
+    const int c = (tri && R(kMinDeformation) < -R(kSecondBreakDeformation))
+                      ? 2
+                      : (R(kMinDeformation) < -R(kFirstBreakDeformation) ? 1 : 0);
     double xr, Fr;
     detail::ReversalPoint(s, dt, xr, Fr);
     xr = detail::Max3(xr, x1, x0);
-    Fr = detail::Max3(Fr, R(45), F0);
-    detail::TracedLine line{x0, F0, R(21)};
-    if (I(16) == 11 && Fr > R(23)) {
+    Fr = detail::Max3(Fr, R(kForce), F0);
+    detail::TracedLine line{x0, F0, R(kTangentStiffness)};
+    if (I(kBranchCode) == kReloadToLargest && Fr > R(kPositiveTargetForce)) {
       level = static_cast<std::int16_t>(level + 1);
-      I(16) = 1;
-      Fr = line.Cross(R(23), k0 * R(11), xr);
-      R(23) = R(17);
+      I(kBranchCode) = kSecondBranch;
+      Fr = line.Cross(R(kPositiveTargetForce), k0 * R(kSecondBranchRatio), xr);
+      R(kPositiveTargetForce) = R(kSecondBreakForce);
     }
-    if (I(16) == 22 && Fr > R(23)) {
+    if (I(kBranchCode) == kReloadToTurningPoint && Fr > R(kPositiveTargetForce)) {
       level = static_cast<std::int16_t>(level + 1);
-      I(16) = 21;
-      Fr = line.Cross(R(23), R(37), xr);
-      R(23) = std::max(R(27), R(17));
+      I(kBranchCode) = kReloadAfterYield;
+      Fr = line.Cross(R(kPositiveTargetForce), R(kPositiveReloadStiffness), xr);
+      R(kPositiveTargetForce) = std::max(R(kMaxForce), R(kSecondBreakForce));
     }
-    if (tri && (I(16) == 1 || I(16) == 11 || I(16) == 21 || I(16) == 22) && Fr > R(23)) {
+    if (tri &&
+        (I(kBranchCode) == kSecondBranch || I(kBranchCode) == kReloadToLargest || I(kBranchCode) == kReloadAfterYield ||
+         I(kBranchCode) == kReloadToTurningPoint) &&
+        Fr > R(kPositiveTargetForce)) {
       level = static_cast<std::int16_t>(level + 1);
-      I(16) = 2;
-      Fr = line.Cross(R(23), k0 * R(12), xr);
+      I(kBranchCode) = kThirdBranch;
+      Fr = line.Cross(R(kPositiveTargetForce), k0 * R(kThirdBranchRatio), xr);
     }
-    switch (I(16)) {
-      case 1:
-        I(17) = 1;
-        if (c == 0) I(18) = -1;
-        else if (c == 1) I(18) = -11;
+    switch (I(kBranchCode)) {
+      case kSecondBranch:
+        I(kPositiveNextBranch) = kSecondBranch;
+        if (c == 0)
+          I(kNegativeNextBranch) = -kSecondBranch;
+        else if (c == 1)
+          I(kNegativeNextBranch) = -kReloadToLargest;
         break;
-      case 2:
-        I(17) = 2;
-        I(18) = -21;
-        I(19) = -1;
+      case kThirdBranch:
+        I(kPositiveNextBranch) = kThirdBranch;
+        I(kNegativeNextBranch) = -kReloadAfterYield;
+        I(kLastYield) = -1;
         break;
-      case 11:
-        I(17) = 11;
-        I(18) = -11;
+      case kReloadToLargest:
+        I(kPositiveNextBranch) = kReloadToLargest;
+        I(kNegativeNextBranch) = -kReloadToLargest;
         break;
-      case 21:
-        I(17) = 21;
-        if (I(19) == 1) I(18) = -21;
-        else if (I(19) == -1) I(18) = -22;
+      case kReloadAfterYield:
+        I(kPositiveNextBranch) = kReloadAfterYield;
+        if (I(kLastYield) == 1)
+          I(kNegativeNextBranch) = -kReloadAfterYield;
+        else if (I(kLastYield) == -1)
+          I(kNegativeNextBranch) = -kReloadToTurningPoint;
         break;
       default:
-        I(17) = 22;
-        I(18) = -22;
+        I(kPositiveNextBranch) = kReloadToTurningPoint;
+        I(kNegativeNextBranch) = -kReloadToTurningPoint;
         break;
     }
-    I(16) = 0;
-    R(23) = Fr;
-    R(25) = ((I(17) == 1 || I(17) == 2) && c == 0) ? -R(16) : 0.0;
-    R(27) = std::max(R(27), Fr);
-    R(28) = std::max(R(28), xr);
+    I(kBranchCode) = kOffSkeleton;
+    R(kPositiveTargetForce) = Fr;
+    R(kNegativeTargetForce) =
+        ((I(kPositiveNextBranch) == kSecondBranch || I(kPositiveNextBranch) == kThirdBranch) && c == 0)
+            ? -R(kFirstBreakForce)
+            : 0.0;
+    R(kMaxForce) = std::max(R(kMaxForce), Fr);
+    R(kMaxDeformation) = std::max(R(kMaxDeformation), xr);
     double k;
-    if (I(17) == 1) {
-      k = Div(Fr + R(16), xr + R(18), k0);
-      if (c == 1) k = std::min(k, R(36));
-    } else if (I(17) == 2) {
-      k = std::max(Div(R(29) - Fr, R(30) - xr, k0), ks * TakedaFactor(s, R(28)));
+    if (I(kPositiveNextBranch) == kSecondBranch) {
+      k = Div(Fr + R(kFirstBreakForce), xr + R(kFirstBreakDeformation), k0);
+      if (c == 1) k = std::min(k, R(kNegativeUnloadingStiffness));
+    } else if (I(kPositiveNextBranch) == kThirdBranch) {
+      k = std::max(Div(R(kMinForce) - Fr, R(kMinDeformation) - xr, k0), ks * TakedaFactor(s, R(kMaxDeformation)));
     } else {
-      k = R(35);
+      k = R(kPositiveUnloadingStiffness);
     }
     detail::SetLine(s, xr, Fr, k);
-    if (I(17) == 21) {
-      R(31) = Fr;
-      R(32) = xr;
+    if (I(kPositiveNextBranch) == kReloadAfterYield) {
+      R(kPositiveReversalForce) = Fr;
+      R(kPositiveReversalDeformation) = xr;
     }
-    if (I(17) == 1 || I(17) == 2) R(35) = k;
-    if (I(17) == 2) R(36) = c == 0 ? ks : k;
+    if (I(kPositiveNextBranch) == kSecondBranch || I(kPositiveNextBranch) == kThirdBranch)
+      R(kPositiveUnloadingStiffness) = k;
+    if (I(kPositiveNextBranch) == kThirdBranch) R(kNegativeUnloadingStiffness) = c == 0 ? ks : k;
   }
 
   detail::Peaks peaks = detail::Peaks::From(s);
@@ -183,97 +226,101 @@ void FrameRuleDTriLinear4(std::int16_t skeleton, std::int16_t dir, std::int16_t&
   const auto entry = [&](std::int16_t code, double F) {
     level = static_cast<std::int16_t>(level + 1);
     const double xe = detail::EntryDeformation(s, level, F);
-    I(16) = code;
-    R(101) = xe;
-    R(102) = F;
+    I(kBranchCode) = code;
+    R(kOriginDeformation) = xe;
+    R(kOriginForce) = F;
     return xe;
   };
   const auto finish = [&](double k, int side) {
-    R(21) = k;
-    R(22) = Div(k, k0, 0.0);
-    R(45) = R(102) + k * (x1 - R(101));
-    if (side > 0) peaks.Positive(s);
-    else peaks.Negative(s);
+    R(kTangentStiffness) = k;
+    R(kStiffnessRatio) = Div(k, k0, 0.0);
+    R(kForce) = R(kOriginForce) + k * (x1 - R(kOriginDeformation));
+    if (side > 0)
+      peaks.Positive(s);
+    else
+      peaks.Negative(s);
   };
   const auto aim = [&](double xe, double F, double Dt, double Pt) { return Div(Pt - F, Dt - xe, k0); };
 
-  if (I(16) == 0 && R(45) > R(23)) {
-    const double F = R(23);
-    const std::int16_t code = I(17);
+  if (I(kBranchCode) == kOffSkeleton && R(kForce) > R(kPositiveTargetForce)) {
+    const double F = R(kPositiveTargetForce);
+    const std::int16_t code = I(kPositiveNextBranch);
     const double xe = entry(code, F);
-    double k = k0 * R(11);
-    if (code == 11) {
-      R(24) = R(28);
-      R(23) = R(27);
-      k = aim(xe, F, R(24), R(23));
-    } else if (code == 21) {
-      R(24) = std::max(R(28), R(19));
-      R(23) = std::max(R(27), R(17));
-      k = aim(xe, F, R(24), R(23));
-      R(37) = k;
-    } else if (code == 22) {
-      R(24) = R(32);
-      R(23) = R(31);
-      k = aim(xe, F, R(24), R(23));
-    } else if (code == 2) {
-      k = k0 * R(12);
+    double k = k0 * R(kSecondBranchRatio);
+    if (code == kReloadToLargest) {
+      R(kPositiveTargetDeformation) = R(kMaxDeformation);
+      R(kPositiveTargetForce) = R(kMaxForce);
+      k = aim(xe, F, R(kPositiveTargetDeformation), R(kPositiveTargetForce));
+    } else if (code == kReloadAfterYield) {
+      R(kPositiveTargetDeformation) = std::max(R(kMaxDeformation), R(kSecondBreakDeformation));
+      R(kPositiveTargetForce) = std::max(R(kMaxForce), R(kSecondBreakForce));
+      k = aim(xe, F, R(kPositiveTargetDeformation), R(kPositiveTargetForce));
+      R(kPositiveReloadStiffness) = k;
+    } else if (code == kReloadToTurningPoint) {
+      R(kPositiveTargetDeformation) = R(kPositiveReversalDeformation);
+      R(kPositiveTargetForce) = R(kPositiveReversalForce);
+      k = aim(xe, F, R(kPositiveTargetDeformation), R(kPositiveTargetForce));
+    } else if (code == kThirdBranch) {
+      k = k0 * R(kThirdBranchRatio);
     } else if (tri) {
-      R(23) = R(17);
+      R(kPositiveTargetForce) = R(kSecondBreakForce);
     }
     finish(k, 1);
   }
-  if (I(16) == 0 && R(45) < R(25)) {
-    const double F = R(25);
-    const std::int16_t code = I(18);
+  if (I(kBranchCode) == kOffSkeleton && R(kForce) < R(kNegativeTargetForce)) {
+    const double F = R(kNegativeTargetForce);
+    const std::int16_t code = I(kNegativeNextBranch);
     const double xe = entry(code, F);
-    double k = k0 * R(11);
-    if (code == -11) {
-      R(26) = R(30);
-      R(25) = R(29);
-      k = aim(xe, F, R(26), R(25));
-    } else if (code == -21) {
-      R(26) = std::min(R(30), -R(19));
-      R(25) = std::min(R(29), -R(17));
-      k = aim(xe, F, R(26), R(25));
-      R(38) = k;
-    } else if (code == -22) {
-      R(26) = R(34);
-      R(25) = R(33);
-      k = aim(xe, F, R(26), R(25));
-    } else if (code == -2) {
-      k = k0 * R(12);
+    double k = k0 * R(kSecondBranchRatio);
+    if (code == -kReloadToLargest) {
+      R(kNegativeTargetDeformation) = R(kMinDeformation);
+      R(kNegativeTargetForce) = R(kMinForce);
+      k = aim(xe, F, R(kNegativeTargetDeformation), R(kNegativeTargetForce));
+    } else if (code == -kReloadAfterYield) {
+      R(kNegativeTargetDeformation) = std::min(R(kMinDeformation), -R(kSecondBreakDeformation));
+      R(kNegativeTargetForce) = std::min(R(kMinForce), -R(kSecondBreakForce));
+      k = aim(xe, F, R(kNegativeTargetDeformation), R(kNegativeTargetForce));
+      R(kNegativeReloadStiffness) = k;
+    } else if (code == -kReloadToTurningPoint) {
+      R(kNegativeTargetDeformation) = R(kNegativeReversalDeformation);
+      R(kNegativeTargetForce) = R(kNegativeReversalForce);
+      k = aim(xe, F, R(kNegativeTargetDeformation), R(kNegativeTargetForce));
+    } else if (code == -kThirdBranch) {
+      k = k0 * R(kThirdBranchRatio);
     } else if (tri) {
-      R(25) = -R(17);
+      R(kNegativeTargetForce) = -R(kSecondBreakForce);
     }
     finish(k, -1);
   }
-  if (I(16) == 11 && R(45) > R(23)) {
-    entry(1, R(23));
-    R(23) = R(17);
-    finish(k0 * R(11), 1);
+  if (I(kBranchCode) == kReloadToLargest && R(kForce) > R(kPositiveTargetForce)) {
+    entry(1, R(kPositiveTargetForce));
+    R(kPositiveTargetForce) = R(kSecondBreakForce);
+    finish(k0 * R(kSecondBranchRatio), 1);
   }
-  if (I(16) == -11 && R(45) < R(25)) {
-    entry(-1, R(25));
-    R(25) = -R(17);
-    finish(k0 * R(11), -1);
+  if (I(kBranchCode) == -kReloadToLargest && R(kForce) < R(kNegativeTargetForce)) {
+    entry(-1, R(kNegativeTargetForce));
+    R(kNegativeTargetForce) = -R(kSecondBreakForce);
+    finish(k0 * R(kSecondBranchRatio), -1);
   }
-  if (tri && I(16) == 22 && R(45) > R(23)) {
-    entry(21, R(23));
-    R(23) = std::max(R(27), R(17));
-    finish(R(37), 1);
+  if (tri && I(kBranchCode) == kReloadToTurningPoint && R(kForce) > R(kPositiveTargetForce)) {
+    entry(21, R(kPositiveTargetForce));
+    R(kPositiveTargetForce) = std::max(R(kMaxForce), R(kSecondBreakForce));
+    finish(R(kPositiveReloadStiffness), 1);
   }
-  if (tri && I(16) == -22 && R(45) < R(25)) {
-    entry(-21, R(25));
-    R(25) = std::min(R(29), -R(17));
-    finish(R(38), -1);
+  if (tri && I(kBranchCode) == -kReloadToTurningPoint && R(kForce) < R(kNegativeTargetForce)) {
+    entry(-21, R(kNegativeTargetForce));
+    R(kNegativeTargetForce) = std::min(R(kMinForce), -R(kSecondBreakForce));
+    finish(R(kNegativeReloadStiffness), -1);
   }
-  if (tri && (I(16) == 1 || I(16) == 21) && R(45) > R(23)) {
-    entry(2, R(23));
-    finish(k0 * R(12), 1);
+  if (tri && (I(kBranchCode) == kSecondBranch || I(kBranchCode) == kReloadAfterYield) &&
+      R(kForce) > R(kPositiveTargetForce)) {
+    entry(2, R(kPositiveTargetForce));
+    finish(k0 * R(kThirdBranchRatio), 1);
   }
-  if (tri && (I(16) == -1 || I(16) == -21) && R(45) < R(25)) {
-    entry(-2, R(25));
-    finish(k0 * R(12), -1);
+  if (tri && (I(kBranchCode) == -kSecondBranch || I(kBranchCode) == -kReloadAfterYield) &&
+      R(kForce) < R(kNegativeTargetForce)) {
+    entry(-2, R(kNegativeTargetForce));
+    finish(k0 * R(kThirdBranchRatio), -1);
   }
   peaks.Store(s);
 }

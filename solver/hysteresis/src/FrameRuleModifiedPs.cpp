@@ -11,6 +11,18 @@ namespace hyst {
 namespace {
 
 using detail::Div;
+using detail::kOffSkeleton, detail::kSecondBranch, detail::kThirdBranch;
+// Unloading lines from a reversal before yielding and after the third branch was reached (no
+// side: the targets tell it), and reloading lines towards the largest earlier excursion before
+// and after yielding.
+constexpr std::int16_t kUnloadBeforeYield = 10, kUnloadAfterThird = 20;
+constexpr std::int16_t kReloadBeforeYield = 11, kReloadAfterYield = 21;
+// Set on entering a reloading line: 1 when the elastic line through the pinching point crosses it
+// before the pinching deformation.
+constexpr int kCrossesBeforePinch = 19;
+// The last turning points on each side.
+constexpr int kPositiveTurningForce = 31, kPositiveTurningDeformation = 32;
+constexpr int kNegativeTurningForce = 33, kNegativeTurningDeformation = 34;
 
 struct Pinch {
   double Dp, Fp;
@@ -18,20 +30,20 @@ struct Pinch {
 
 // Pinching point (magnitudes) derived from the turning point (xt, Ft).
 Pinch PinchFrom(const HysteresisState& s, double xt, double Ft) {
-  const double k0 = s.R(1), r13 = s.R(13);
+  const double k0 = s.R(kInitialStiffness), r13 = s.R(kRuleConstant);
   const double a = Div(std::fabs(Ft), std::fabs(xt), k0);
   const double ku = (1.0 - r13) * (k0 - a) + a;
   Pinch p;
-  p.Fp = 0.8 * r13 * s.R(16);
+  p.Fp = 0.8 * r13 * s.R(kFirstBreakForce);
   p.Dp = Div(p.Fp, k0, 0.0) + (std::fabs(xt) - Div(std::fabs(Ft), ku, 0.0));
   return p;
 }
 
 // Unloading stiffness after yielding, for the deformation u reached.
 double YieldUnloading(const HysteresisState& s, double u) {
-  const double k0 = s.R(1), r13 = s.R(13);
-  const double ky = Div(s.R(17), s.R(19), k0);
-  return (Div(r13 * s.R(19), u, r13) + 1.0 - r13) * ((1.0 - r13) * (k0 - ky) + ky);
+  const double k0 = s.R(kInitialStiffness), r13 = s.R(kRuleConstant);
+  const double ky = Div(s.R(kSecondBreakForce), s.R(kSecondBreakDeformation), k0);
+  return (Div(r13 * s.R(kSecondBreakDeformation), u, r13) + 1.0 - r13) * ((1.0 - r13) * (k0 - ky) + ky);
 }
 
 }  // namespace
@@ -42,7 +54,7 @@ void FrameRuleModifiedPs(std::int16_t skeleton, std::int16_t dir, std::int16_t& 
   const bool tri = skeleton == 2;
   auto I = [&](int n) -> std::int16_t& { return s.I(n); };
   auto R = [&](int n) -> double& { return s.R(n); };
-  const double k0 = R(1), x0 = R(74), F0 = R(65), x1 = R(54);
+  const double k0 = R(kInitialStiffness), x0 = R(kPreviousDeformation), F0 = R(kPreviousForce), x1 = R(kDeformation);
   // Slope from the reversal point to the pinching point, and the slope towards the zero-force
   // point of the elastic line through the pinching point.
   const auto kp = [&](double xr, double Fr, const Pinch& p) {
@@ -58,170 +70,177 @@ void FrameRuleModifiedPs(std::int16_t skeleton, std::int16_t dir, std::int16_t& 
     return x;
   };
 
-  const std::int16_t g = I(16);
-  if (dir == 1 && (g == -1 || g == -11 || g == -2 || g == -21)) {
+  const std::int16_t g = I(kBranchCode);
+  if (dir == 1 && (g == -kSecondBranch || g == -kReloadBeforeYield || g == -kThirdBranch || g == -kReloadAfterYield)) {
     level = static_cast<std::int16_t>(level + 1);
     double xr, Fr;
     detail::ReversalPoint(s, dt, xr, Fr);
     xr = detail::Min3(xr, x1, x0);
-    Fr = F0 + R(21) * (xr - x0);
-    double kcur = R(21);
+    Fr = F0 + R(kTangentStiffness) * (xr - x0);
+    double kcur = R(kTangentStiffness);
     double k = k0;
-    if (g == -1) {
-      if (tri && xr < R(26)) {
+    if (g == -kSecondBranch) {
+      if (tri && xr < R(kNegativeTargetDeformation)) {
         level = static_cast<std::int16_t>(level + 1);
-        Fr = R(25) + k0 * R(12) * (xr - R(26));
+        Fr = R(kNegativeTargetForce) + k0 * R(kThirdBranchRatio) * (xr - R(kNegativeTargetDeformation));
       }
-      I(16) = 10;
-      I(17) = 0;
+      I(kBranchCode) = kUnloadBeforeYield;
+      I(kPositiveNextBranch) = kOffSkeleton;
       const Pinch p = PinchFrom(s, xr, Fr);
       k = kp(xr, Fr, p);
-      R(24) = -p.Dp;
-      R(23) = -p.Fp;
-    } else if (g == -2) {
-      I(16) = 0;
-      I(17) = 21;
-      I(18) = -2;
+      R(kPositiveTargetDeformation) = -p.Dp;
+      R(kPositiveTargetForce) = -p.Fp;
+    } else if (g == -kThirdBranch) {
+      I(kBranchCode) = kOffSkeleton;
+      I(kPositiveNextBranch) = kReloadAfterYield;
+      I(kNegativeNextBranch) = -kThirdBranch;
       k = YieldUnloading(s, std::fabs(xr));
-      R(24) = xr + Div(std::fabs(Fr), k, 0.0);
-      R(23) = 0.0;
+      R(kPositiveTargetDeformation) = xr + Div(std::fabs(Fr), k, 0.0);
+      R(kPositiveTargetForce) = 0.0;
     } else {
       // Reversal on a reloading line: crossings of its targets first.
-      if (xr < R(26)) {
+      if (xr < R(kNegativeTargetDeformation)) {
         level = static_cast<std::int16_t>(level + 1);
-        const std::int16_t next = g == -11 ? std::int16_t(-1) : I(18);
-        I(16) = next;
-        kcur = k0 * (next == -1 ? R(11) : R(12));
-        Fr = R(25) + kcur * (xr - R(26));
-        if (next == -1) {
-          R(26) = -R(19);
-          R(25) = -R(17);
+        const std::int16_t next = g == -kReloadBeforeYield ? std::int16_t(-kSecondBranch) : I(kNegativeNextBranch);
+        I(kBranchCode) = next;
+        kcur = k0 * (next == -kSecondBranch ? R(kSecondBranchRatio) : R(kThirdBranchRatio));
+        Fr = R(kNegativeTargetForce) + kcur * (xr - R(kNegativeTargetDeformation));
+        if (next == -kSecondBranch) {
+          R(kNegativeTargetDeformation) = -R(kSecondBreakDeformation);
+          R(kNegativeTargetForce) = -R(kSecondBreakForce);
         }
       }
-      if (tri && I(16) == -1 && xr < R(26)) {
+      if (tri && I(kBranchCode) == -kSecondBranch && xr < R(kNegativeTargetDeformation)) {
         level = static_cast<std::int16_t>(level + 1);
-        I(16) = -2;
-        kcur = k0 * R(12);
-        Fr = R(25) + kcur * (xr - R(26));
+        I(kBranchCode) = -kThirdBranch;
+        kcur = k0 * R(kThirdBranchRatio);
+        Fr = R(kNegativeTargetForce) + kcur * (xr - R(kNegativeTargetDeformation));
       }
-      I(18) = I(16);
-      const double d = R(30);
-      const bool pinches = g == -11 ? (d < -R(18) && !(tri && d < -R(19)))
-                                    : (d >= -R(19) && d < -R(18));
+      I(kNegativeNextBranch) = I(kBranchCode);
+      const double d = R(kMinDeformation);
+      const bool pinches = g == -kReloadBeforeYield
+                               ? (d < -R(kFirstBreakDeformation) && !(tri && d < -R(kSecondBreakDeformation)))
+                               : (d >= -R(kSecondBreakDeformation) && d < -R(kFirstBreakDeformation));
       Pinch p{0.0, 0.0};
-      I(16) = 0;
+      I(kBranchCode) = kOffSkeleton;
       if (pinches) {
-        p = PinchFrom(s, std::min(d, -R(18)), std::min(R(29), -R(16)));
+        p = PinchFrom(s, std::min(d, -R(kFirstBreakDeformation)), std::min(R(kMinForce), -R(kFirstBreakForce)));
         const double X = crossX(-p.Dp, -p.Fp, k0, xr, Fr, kcur);
-        I(16) = xr > X ? 0 : (g == -11 ? 10 : 20);
+        I(kBranchCode) = xr > X ? kOffSkeleton : (g == -kReloadBeforeYield ? kUnloadBeforeYield : kUnloadAfterThird);
       }
-      const std::int16_t reload = g == -11 ? 11 : 21;
-      if (I(16) == 0) {
-        I(17) = reload;
-        if (g == -11) k = (tri && d < -R(19)) ? YieldUnloading(s, std::fabs(d)) : k0;
-        else k = d >= -R(19) ? k0 : YieldUnloading(s, std::fabs(d));
-        R(24) = xr + std::fabs(Div(Fr, k, 0.0));
-        R(23) = 0.0;
+      const std::int16_t reload = g == -kReloadBeforeYield ? 11 : 21;
+      if (I(kBranchCode) == kOffSkeleton) {
+        I(kPositiveNextBranch) = reload;
+        if (g == -kReloadBeforeYield)
+          k = (tri && d < -R(kSecondBreakDeformation)) ? YieldUnloading(s, std::fabs(d)) : k0;
+        else
+          k = d >= -R(kSecondBreakDeformation) ? k0 : YieldUnloading(s, std::fabs(d));
+        R(kPositiveTargetDeformation) = xr + std::fabs(Div(Fr, k, 0.0));
+        R(kPositiveTargetForce) = 0.0;
       } else {
-        I(17) = I(19) == 0 ? std::int16_t(0) : reload;
-        k = I(19) == 0 ? kp(xr, Fr, p) : kz(xr, Fr, p);
-        if (I(19) == 0) {
-          R(24) = -p.Dp;
-          R(23) = -p.Fp;
+        I(kPositiveNextBranch) = I(kCrossesBeforePinch) == 0 ? std::int16_t(kOffSkeleton) : reload;
+        k = I(kCrossesBeforePinch) == 0 ? kp(xr, Fr, p) : kz(xr, Fr, p);
+        if (I(kCrossesBeforePinch) == 0) {
+          R(kPositiveTargetDeformation) = -p.Dp;
+          R(kPositiveTargetForce) = -p.Fp;
         } else {
-          R(24) = -xzMagnitude(p);
-          R(23) = 0.0;
+          R(kPositiveTargetDeformation) = -xzMagnitude(p);
+          R(kPositiveTargetForce) = 0.0;
         }
       }
     }
-    R(26) = xr;
-    R(25) = Fr;
-    R(33) = Fr;
-    R(34) = xr;
-    R(30) = std::min(R(30), xr);
-    R(29) = std::min(R(29), Fr);
+    R(kNegativeTargetDeformation) = xr;
+    R(kNegativeTargetForce) = Fr;
+    R(kNegativeTurningForce) = Fr;
+    R(kNegativeTurningDeformation) = xr;
+    R(kMinDeformation) = std::min(R(kMinDeformation), xr);
+    R(kMinForce) = std::min(R(kMinForce), Fr);
     detail::SetLine(s, xr, Fr, k);
   }
 
-  if (dir == -1 && (g == 1 || g == 11 || g == 2 || g == 21)) {
+  if (dir == -1 && (g == kSecondBranch || g == kReloadBeforeYield || g == kThirdBranch || g == kReloadAfterYield)) {
     level = static_cast<std::int16_t>(level + 1);
     double xr, Fr;
     detail::ReversalPoint(s, dt, xr, Fr);
     xr = detail::Max3(xr, x1, x0);
-    Fr = F0 + R(21) * (xr - x0);
-    double kcur = R(21);
+    Fr = F0 + R(kTangentStiffness) * (xr - x0);
+    double kcur = R(kTangentStiffness);
     double k = k0;
-    const double D = R(28);
-    if (g == 1) {
-      if (tri && xr > R(24)) {
+    const double D = R(kMaxDeformation);
+    if (g == kSecondBranch) {
+      if (tri && xr > R(kPositiveTargetDeformation)) {
         level = static_cast<std::int16_t>(level + 1);
-        Fr = R(23) + k0 * R(12) * (xr - R(24));
+        Fr = R(kPositiveTargetForce) + k0 * R(kThirdBranchRatio) * (xr - R(kPositiveTargetDeformation));
       }
-      I(16) = 10;
-      I(18) = 0;
+      I(kBranchCode) = kUnloadBeforeYield;
+      I(kNegativeNextBranch) = kOffSkeleton;
       const Pinch p = PinchFrom(s, xr, Fr);
       k = kp(xr, Fr, p);
-      R(26) = p.Dp;
-      R(25) = p.Fp;
-    } else if (g == 2) {
-      I(16) = 0;
-      I(17) = 2;
-      I(18) = -21;
+      R(kNegativeTargetDeformation) = p.Dp;
+      R(kNegativeTargetForce) = p.Fp;
+    } else if (g == kThirdBranch) {
+      I(kBranchCode) = kOffSkeleton;
+      I(kPositiveNextBranch) = kThirdBranch;
+      I(kNegativeNextBranch) = -kReloadAfterYield;
       k = YieldUnloading(s, std::fabs(xr));
-      R(26) = xr - Div(std::fabs(Fr), k, 0.0);
-      R(25) = 0.0;
+      R(kNegativeTargetDeformation) = xr - Div(std::fabs(Fr), k, 0.0);
+      R(kNegativeTargetForce) = 0.0;
     } else {
-      if (xr > R(24)) {
+      if (xr > R(kPositiveTargetDeformation)) {
         level = static_cast<std::int16_t>(level + 1);
-        const std::int16_t next = g == 11 ? std::int16_t(1) : I(17);
-        I(16) = next;
-        kcur = k0 * (next == 1 ? R(11) : R(12));
-        Fr = R(23) + kcur * (xr - R(24));
-        if (next == 1) {
-          R(24) = R(19);
-          R(23) = R(17);
+        const std::int16_t next = g == kReloadBeforeYield ? std::int16_t(kSecondBranch) : I(kPositiveNextBranch);
+        I(kBranchCode) = next;
+        kcur = k0 * (next == kSecondBranch ? R(kSecondBranchRatio) : R(kThirdBranchRatio));
+        Fr = R(kPositiveTargetForce) + kcur * (xr - R(kPositiveTargetDeformation));
+        if (next == kSecondBranch) {
+          R(kPositiveTargetDeformation) = R(kSecondBreakDeformation);
+          R(kPositiveTargetForce) = R(kSecondBreakForce);
         }
       }
-      if (tri && I(16) == 1 && xr > R(24)) {
+      if (tri && I(kBranchCode) == kSecondBranch && xr > R(kPositiveTargetDeformation)) {
         level = static_cast<std::int16_t>(level + 1);
-        I(16) = 2;
-        kcur = k0 * R(12);
-        Fr = R(23) + kcur * (xr - R(24));
+        I(kBranchCode) = kThirdBranch;
+        kcur = k0 * R(kThirdBranchRatio);
+        Fr = R(kPositiveTargetForce) + kcur * (xr - R(kPositiveTargetDeformation));
       }
-      I(17) = I(16);
-      const bool pinches = g == 11 ? (D > R(18) && (!tri || D <= R(19))) : (D <= R(19) && D > R(18));
+      I(kPositiveNextBranch) = I(kBranchCode);
+      const bool pinches = g == kReloadBeforeYield
+                               ? (D > R(kFirstBreakDeformation) && (!tri || D <= R(kSecondBreakDeformation)))
+                               : (D <= R(kSecondBreakDeformation) && D > R(kFirstBreakDeformation));
       Pinch p{0.0, 0.0};
-      I(16) = 0;
+      I(kBranchCode) = kOffSkeleton;
       if (pinches) {
-        p = PinchFrom(s, std::max(D, R(18)), std::max(R(27), R(16)));
+        p = PinchFrom(s, std::max(D, R(kFirstBreakDeformation)), std::max(R(kMaxForce), R(kFirstBreakForce)));
         const double X = crossX(p.Dp, p.Fp, k0, xr, Fr, kcur);
-        I(16) = xr < X ? 0 : (g == 11 ? 10 : 20);
+        I(kBranchCode) = xr < X ? kOffSkeleton : (g == kReloadBeforeYield ? kUnloadBeforeYield : kUnloadAfterThird);
       }
-      const std::int16_t reload = g == 11 ? -11 : -21;
-      if (I(16) == 0) {
-        I(18) = reload;
-        if (g == 11) k = (tri && D > R(19)) ? YieldUnloading(s, std::fabs(D)) : k0;
-        else k = D <= R(19) ? k0 : YieldUnloading(s, std::fabs(D));
-        R(26) = xr - std::fabs(Div(Fr, k, 0.0));
-        R(25) = 0.0;
+      const std::int16_t reload = g == kReloadBeforeYield ? -11 : -21;
+      if (I(kBranchCode) == kOffSkeleton) {
+        I(kNegativeNextBranch) = reload;
+        if (g == kReloadBeforeYield)
+          k = (tri && D > R(kSecondBreakDeformation)) ? YieldUnloading(s, std::fabs(D)) : k0;
+        else
+          k = D <= R(kSecondBreakDeformation) ? k0 : YieldUnloading(s, std::fabs(D));
+        R(kNegativeTargetDeformation) = xr - std::fabs(Div(Fr, k, 0.0));
+        R(kNegativeTargetForce) = 0.0;
       } else {
-        I(18) = I(19) == 0 ? std::int16_t(0) : reload;
-        k = I(19) == 0 ? kp(xr, Fr, p) : kz(xr, Fr, p);
-        if (I(19) == 0) {
-          R(26) = p.Dp;
-          R(25) = p.Fp;
+        I(kNegativeNextBranch) = I(kCrossesBeforePinch) == 0 ? std::int16_t(kOffSkeleton) : reload;
+        k = I(kCrossesBeforePinch) == 0 ? kp(xr, Fr, p) : kz(xr, Fr, p);
+        if (I(kCrossesBeforePinch) == 0) {
+          R(kNegativeTargetDeformation) = p.Dp;
+          R(kNegativeTargetForce) = p.Fp;
         } else {
-          R(26) = xzMagnitude(p);
-          R(25) = 0.0;
+          R(kNegativeTargetDeformation) = xzMagnitude(p);
+          R(kNegativeTargetForce) = 0.0;
         }
       }
     }
-    R(24) = xr;
-    R(23) = Fr;
-    R(31) = Fr;
-    R(32) = xr;
-    R(27) = std::max(R(27), Fr);
-    R(28) = std::max(D, xr);
+    R(kPositiveTargetDeformation) = xr;
+    R(kPositiveTargetForce) = Fr;
+    R(kPositiveTurningForce) = Fr;
+    R(kPositiveTurningDeformation) = xr;
+    R(kMaxForce) = std::max(R(kMaxForce), Fr);
+    R(kMaxDeformation) = std::max(D, xr);
     detail::SetLine(s, xr, Fr, k);
   }
 
@@ -239,101 +258,119 @@ void FrameRuleModifiedPs(std::int16_t skeleton, std::int16_t dir, std::int16_t& 
     else peaks.Negative(s);
   };
 
-  if (x1 > R(24) && I(16) == 0 && (I(17) == 10 || I(17) == 20)) {
-    const double ex = R(24), eF = R(23), P = R(27), D = R(28);
-    I(16) = I(17);
-    I(17) = 1;
-    I(18) = 0;
-    R(24) = D;
-    R(23) = P;
-    R(26) = ex;
-    R(25) = eF;
+  if (x1 > R(kPositiveTargetDeformation) && I(kBranchCode) == kOffSkeleton &&
+      (I(kPositiveNextBranch) == kUnloadBeforeYield || I(kPositiveNextBranch) == kUnloadAfterThird)) {
+    const double ex = R(kPositiveTargetDeformation), eF = R(kPositiveTargetForce), P = R(kMaxForce),
+                 D = R(kMaxDeformation);
+    I(kBranchCode) = I(kPositiveNextBranch);
+    I(kPositiveNextBranch) = kSecondBranch;
+    I(kNegativeNextBranch) = kOffSkeleton;
+    R(kPositiveTargetDeformation) = D;
+    R(kPositiveTargetForce) = P;
+    R(kNegativeTargetDeformation) = ex;
+    R(kNegativeTargetForce) = eF;
     enter(ex, eF, Div(P - eF, D - ex, k0), 1);
   }
-  if (x1 > R(24) && I(17) == 0 && (I(16) == 10 || I(16) == 20)) {
-    const double ex = R(24), eF = R(23);
-    I(17) = I(16) == 10 ? 11 : 21;
-    I(18) = I(16);
-    I(16) = 0;
-    R(24) = ex + Div(std::fabs(eF), k0, 0.0);
-    R(23) = 0.0;
-    R(26) = ex;
-    R(25) = eF;
+  if (x1 > R(kPositiveTargetDeformation) && I(kPositiveNextBranch) == kOffSkeleton &&
+      (I(kBranchCode) == kUnloadBeforeYield || I(kBranchCode) == kUnloadAfterThird)) {
+    const double ex = R(kPositiveTargetDeformation), eF = R(kPositiveTargetForce);
+    I(kPositiveNextBranch) = I(kBranchCode) == kUnloadBeforeYield ? kReloadBeforeYield : kReloadAfterYield;
+    I(kNegativeNextBranch) = I(kBranchCode);
+    I(kBranchCode) = kOffSkeleton;
+    R(kPositiveTargetDeformation) = ex + Div(std::fabs(eF), k0, 0.0);
+    R(kPositiveTargetForce) = 0.0;
+    R(kNegativeTargetDeformation) = ex;
+    R(kNegativeTargetForce) = eF;
     enter(ex, eF, k0, 1);
   }
-  if (x1 > R(24) && (I(17) == 11 || I(17) == 21) && inAny(I(16), {20, 0, 10})) {
-    const double ex = R(24), eF = R(23), P = R(27), D = R(28);
-    I(16) = I(17);
-    I(17) = (!tri || D <= R(19)) ? 1 : 2;
-    const double Dt = std::max(D, R(18)), Pt = std::max(P, R(16));
+  if (x1 > R(kPositiveTargetDeformation) &&
+      (I(kPositiveNextBranch) == kReloadBeforeYield || I(kPositiveNextBranch) == kReloadAfterYield) &&
+      inAny(I(kBranchCode), {20, 0, 10})) {
+    const double ex = R(kPositiveTargetDeformation), eF = R(kPositiveTargetForce), P = R(kMaxForce),
+                 D = R(kMaxDeformation);
+    I(kBranchCode) = I(kPositiveNextBranch);
+    I(kPositiveNextBranch) = (!tri || D <= R(kSecondBreakDeformation)) ? kSecondBranch : kThirdBranch;
+    const double Dt = std::max(D, R(kFirstBreakDeformation)), Pt = std::max(P, R(kFirstBreakForce));
     const double k = Div(Pt - eF, Dt - ex, k0);
-    if (I(17) == 1) {
+    if (I(kPositiveNextBranch) == kSecondBranch) {
       const Pinch p = PinchFrom(s, Dt, Pt);
-      I(19) = crossX(p.Dp, p.Fp, k0, ex, eF, k) < p.Dp ? 1 : 0;
+      I(kCrossesBeforePinch) = crossX(p.Dp, p.Fp, k0, ex, eF, k) < p.Dp ? 1 : 0;
     }
-    R(24) = Dt;
-    R(23) = Pt;
+    R(kPositiveTargetDeformation) = Dt;
+    R(kPositiveTargetForce) = Pt;
     enter(ex, eF, k, 1);
   }
-  if (x1 > R(24) && I(17) == 1 && inAny(I(16), {21, 20, 11, 0, 10})) {
-    const double ex = R(24), eF = R(23);
-    I(16) = 1;
-    R(24) = R(19);
-    R(23) = R(17);
-    enter(ex, eF, k0 * R(11), 1);
+  if (x1 > R(kPositiveTargetDeformation) && I(kPositiveNextBranch) == kSecondBranch &&
+      inAny(I(kBranchCode), {21, 20, 11, 0, 10})) {
+    const double ex = R(kPositiveTargetDeformation), eF = R(kPositiveTargetForce);
+    I(kBranchCode) = kSecondBranch;
+    R(kPositiveTargetDeformation) = R(kSecondBreakDeformation);
+    R(kPositiveTargetForce) = R(kSecondBreakForce);
+    enter(ex, eF, k0 * R(kSecondBranchRatio), 1);
   }
-  if (tri && x1 > R(24) && (I(16) == 1 || (inAny(I(16), {21, 0, 11}) && I(17) == 2))) {
-    const double ex = R(24), eF = R(23);
-    I(16) = 2;
-    enter(ex, eF, k0 * R(12), 1);
+  if (tri && x1 > R(kPositiveTargetDeformation) &&
+      (I(kBranchCode) == kSecondBranch ||
+       (inAny(I(kBranchCode), {21, 0, 11}) && I(kPositiveNextBranch) == kThirdBranch))) {
+    const double ex = R(kPositiveTargetDeformation), eF = R(kPositiveTargetForce);
+    I(kBranchCode) = kThirdBranch;
+    enter(ex, eF, k0 * R(kThirdBranchRatio), 1);
   }
-  if (x1 < R(26) && I(16) == 0 && (I(18) == 10 || I(18) == 20)) {
-    const double ex = R(26), eF = R(25), m = R(29), d = R(30);
-    I(16) = I(18);
-    I(18) = -1;
-    I(17) = 0;
-    R(26) = d;
-    R(25) = m;
-    R(24) = ex;
-    R(23) = eF;
+  if (x1 < R(kNegativeTargetDeformation) && I(kBranchCode) == kOffSkeleton &&
+      (I(kNegativeNextBranch) == kUnloadBeforeYield || I(kNegativeNextBranch) == kUnloadAfterThird)) {
+    const double ex = R(kNegativeTargetDeformation), eF = R(kNegativeTargetForce), m = R(kMinForce),
+                 d = R(kMinDeformation);
+    I(kBranchCode) = I(kNegativeNextBranch);
+    I(kNegativeNextBranch) = -kSecondBranch;
+    I(kPositiveNextBranch) = kOffSkeleton;
+    R(kNegativeTargetDeformation) = d;
+    R(kNegativeTargetForce) = m;
+    R(kPositiveTargetDeformation) = ex;
+    R(kPositiveTargetForce) = eF;
     enter(ex, eF, Div(m - eF, d - ex, k0), -1);
   }
-  if (x1 < R(26) && I(18) == 0 && (I(16) == 10 || I(16) == 20)) {
-    const double ex = R(26), eF = R(25);
-    I(17) = I(16);
-    I(18) = I(16) == 10 ? -11 : -21;
-    I(16) = 0;
-    R(26) = ex - Div(std::fabs(eF), k0, 0.0);
-    R(25) = 0.0;
-    R(24) = ex;
-    R(23) = eF;
+  if (x1 < R(kNegativeTargetDeformation) && I(kNegativeNextBranch) == kOffSkeleton &&
+      (I(kBranchCode) == kUnloadBeforeYield || I(kBranchCode) == kUnloadAfterThird)) {
+    const double ex = R(kNegativeTargetDeformation), eF = R(kNegativeTargetForce);
+    I(kPositiveNextBranch) = I(kBranchCode);
+    I(kNegativeNextBranch) = I(kBranchCode) == kUnloadBeforeYield ? -kReloadBeforeYield : -kReloadAfterYield;
+    I(kBranchCode) = kOffSkeleton;
+    R(kNegativeTargetDeformation) = ex - Div(std::fabs(eF), k0, 0.0);
+    R(kNegativeTargetForce) = 0.0;
+    R(kPositiveTargetDeformation) = ex;
+    R(kPositiveTargetForce) = eF;
     enter(ex, eF, k0, -1);
   }
-  if (x1 < R(26) && (I(18) == -11 || I(18) == -21) && inAny(I(16), {20, 0, 10})) {
-    const double ex = R(26), eF = R(25), m = R(29), d = R(30);
-    I(16) = I(18);
-    I(18) = (!tri || d >= -R(19)) ? -1 : -2;
-    const double Dt = std::min(d, -R(18)), Pt = std::min(m, -R(16));
+  if (x1 < R(kNegativeTargetDeformation) &&
+      (I(kNegativeNextBranch) == -kReloadBeforeYield || I(kNegativeNextBranch) == -kReloadAfterYield) &&
+      inAny(I(kBranchCode), {20, 0, 10})) {
+    const double ex = R(kNegativeTargetDeformation), eF = R(kNegativeTargetForce), m = R(kMinForce),
+                 d = R(kMinDeformation);
+    I(kBranchCode) = I(kNegativeNextBranch);
+    I(kNegativeNextBranch) = (!tri || d >= -R(kSecondBreakDeformation)) ? -kSecondBranch : -kThirdBranch;
+    const double Dt = std::min(d, -R(kFirstBreakDeformation)), Pt = std::min(m, -R(kFirstBreakForce));
     const double k = Div(Pt - eF, Dt - ex, k0);
-    if (I(18) == -1) {
+    if (I(kNegativeNextBranch) == -kSecondBranch) {
       const Pinch p = PinchFrom(s, Dt, Pt);
-      I(19) = crossX(-p.Dp, -p.Fp, k0, ex, eF, k) > -p.Dp ? 1 : 0;
+      I(kCrossesBeforePinch) = crossX(-p.Dp, -p.Fp, k0, ex, eF, k) > -p.Dp ? 1 : 0;
     }
-    R(26) = Dt;
-    R(25) = Pt;
+    R(kNegativeTargetDeformation) = Dt;
+    R(kNegativeTargetForce) = Pt;
     enter(ex, eF, k, -1);
   }
-  if (x1 < R(26) && I(18) == -1 && inAny(I(16), {-21, 20, -11, 0, 10})) {
-    const double ex = R(26), eF = R(25);
-    I(16) = -1;
-    R(26) = -R(19);
-    R(25) = -R(17);
-    enter(ex, eF, k0 * R(11), -1);
+  if (x1 < R(kNegativeTargetDeformation) && I(kNegativeNextBranch) == -kSecondBranch &&
+      inAny(I(kBranchCode), {-21, 20, -11, 0, 10})) {
+    const double ex = R(kNegativeTargetDeformation), eF = R(kNegativeTargetForce);
+    I(kBranchCode) = -kSecondBranch;
+    R(kNegativeTargetDeformation) = -R(kSecondBreakDeformation);
+    R(kNegativeTargetForce) = -R(kSecondBreakForce);
+    enter(ex, eF, k0 * R(kSecondBranchRatio), -1);
   }
-  if (tri && x1 < R(26) && (I(16) == -1 || (inAny(I(16), {-21, 0, -11}) && I(18) == -2))) {
-    const double ex = R(26), eF = R(25);
-    I(16) = -2;
-    enter(ex, eF, k0 * R(12), -1);
+  if (tri && x1 < R(kNegativeTargetDeformation) &&
+      (I(kBranchCode) == -kSecondBranch ||
+       (inAny(I(kBranchCode), {-21, 0, -11}) && I(kNegativeNextBranch) == -kThirdBranch))) {
+    const double ex = R(kNegativeTargetDeformation), eF = R(kNegativeTargetForce);
+    I(kBranchCode) = -kThirdBranch;
+    enter(ex, eF, k0 * R(kThirdBranchRatio), -1);
   }
   peaks.Store(s);
 }

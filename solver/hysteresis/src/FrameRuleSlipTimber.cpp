@@ -8,6 +8,9 @@ namespace hyst {
 namespace {
 
 using detail::Div;
+using detail::kOffSkeleton, detail::kSecondBranch, detail::kThirdBranch;
+// Slip lines with the stiffness of the second and of the third branch.
+constexpr std::int16_t kSlipOnSecond = 11, kSlipOnThird = 21;
 
 struct Point {
   double x, F;
@@ -27,283 +30,322 @@ void FrameRuleSlipTimber(std::int16_t skeleton, std::int16_t dir, std::int16_t& 
   const bool tri = skeleton == 2;
   auto I = [&](int n) -> std::int16_t& { return s.I(n); };
   auto R = [&](int n) -> double& { return s.R(n); };
-  const double k0 = R(1), x0 = R(74), F0 = R(65), x1 = R(54);
+  const double k0 = R(kInitialStiffness), x0 = R(kPreviousDeformation), F0 = R(kPreviousForce), x1 = R(kDeformation);
   // Deformation at force F on the elastic line through (x, Fx).
   const auto onElastic = [&](double x, double Fx, double F) { return x + Div(F - Fx, k0, 0.0); };
   const auto positivePeak = [&] {
-    return R(28) >= R(18) ? Point{R(28), R(27)} : Point{R(18), R(16)};
+    return R(kMaxDeformation) >= R(kFirstBreakDeformation) ? Point{R(kMaxDeformation), R(kMaxForce)}
+                                                           : Point{R(kFirstBreakDeformation), R(kFirstBreakForce)};
   };
   const auto negativePeak = [&] {
-    return R(30) <= -R(18) ? Point{R(30), R(29)} : Point{-R(18), -R(16)};
+    return R(kMinDeformation) <= -R(kFirstBreakDeformation) ? Point{R(kMinDeformation), R(kMinForce)}
+                                                            : Point{-R(kFirstBreakDeformation), -R(kFirstBreakForce)};
   };
 
-  const std::int16_t g = I(16);
-  if (dir == 1 && (g == -1 || g == -2 || g == -11 || g == -21)) {
+  const std::int16_t g = I(kBranchCode);
+  if (dir == 1 && (g == -kSecondBranch || g == -kThirdBranch || g == -kSlipOnSecond || g == -kSlipOnThird)) {
     double xr, Fr;
     detail::ReversalPoint(s, dt, xr, Fr);
     xr = detail::Min3(xr, x1, x0);
-    Fr = detail::Min3(Fr, R(45), F0);
-    detail::TracedLine line{x0, F0, R(21)};
+    Fr = detail::Min3(Fr, R(kForce), F0);
+    detail::TracedLine line{x0, F0, R(kTangentStiffness)};
     bool slipEnded = false;
-    std::int16_t LN = 0;
-    if (g == -1) {
-      LN = -1;
+    std::int16_t LN = kOffSkeleton;
+    if (g == -kSecondBranch) {
+      LN = -kSecondBranch;
       level = 1;
-      if (tri && Fr < R(25)) {
+      if (tri && Fr < R(kNegativeTargetForce)) {
         level = 2;
-        Fr = line.Cross(R(25), k0 * R(12), xr);
-        LN = -2;
+        Fr = line.Cross(R(kNegativeTargetForce), k0 * R(kThirdBranchRatio), xr);
+        LN = -kThirdBranch;
       }
-      Point p = Intersect(xr, Fr, k0, R(18), R(16), k0 * R(11));
+      Point p = Intersect(xr, Fr, k0, R(kFirstBreakDeformation), R(kFirstBreakForce), k0 * R(kSecondBranchRatio));
       if (Fr <= 0.0) p.F = std::min(p.F, 0.0);
-      R(23) = p.F;
-      R(24) = onElastic(xr, Fr, p.F);
-      I(17) = (tri && R(28) > R(19)) ? 21 : (R(23) < 0.0 ? 1 : 11);
-    } else if (g == -2) {
+      R(kPositiveTargetForce) = p.F;
+      R(kPositiveTargetDeformation) = onElastic(xr, Fr, p.F);
+      I(kPositiveNextBranch) =
+          (tri && R(kMaxDeformation) > R(kSecondBreakDeformation)) ? 21 : (R(kPositiveTargetForce) < 0.0 ? 1 : 11);
+    } else if (g == -kThirdBranch) {
       level = static_cast<std::int16_t>(level + 1);
-      LN = -2;
-      Point p = Intersect(xr, Fr, k0, R(19), R(17), k0 * R(12));
+      LN = -kThirdBranch;
+      Point p = Intersect(xr, Fr, k0, R(kSecondBreakDeformation), R(kSecondBreakForce), k0 * R(kThirdBranchRatio));
       if (Fr <= 0.0) p.F = std::min(p.F, 0.0);
-      R(23) = p.F;
-      R(24) = onElastic(xr, Fr, p.F);
-      I(17) = R(23) < 0.0 ? 2 : 21;
+      R(kPositiveTargetForce) = p.F;
+      R(kPositiveTargetDeformation) = onElastic(xr, Fr, p.F);
+      I(kPositiveNextBranch) = R(kPositiveTargetForce) < 0.0 ? kThirdBranch : kSlipOnThird;
     } else {
       const std::int16_t before = level;
       level = static_cast<std::int16_t>(level + 1);
       LN = g;
-      if ((g == -11 || (g == -21 && I(18) == 0)) && Fr < R(25)) {
+      if ((g == -kSlipOnSecond || (g == -kSlipOnThird && I(kNegativeNextBranch) == kOffSkeleton)) &&
+          Fr < R(kNegativeTargetForce)) {
         // The slip had ended before the reversal: the element reverses on the elastic
         // reloading line, which is no event of its own; it keeps that line and its targets.
         level = static_cast<std::int16_t>(before + 2);
-        Fr = line.Cross(R(25), k0, xr);
+        Fr = line.Cross(R(kNegativeTargetForce), k0, xr);
         const Point pn = negativePeak();
-        I(16) = 0;
-        I(17) = static_cast<std::int16_t>(-g);
-        I(18) = (tri && R(30) < -R(19)) ? -2 : -1;
-        R(26) = pn.x;
-        R(25) = pn.F;
-        R(23) = 0.0;
-        R(24) = onElastic(line.x, line.F, 0.0);
+        I(kBranchCode) = kOffSkeleton;
+        I(kPositiveNextBranch) = static_cast<std::int16_t>(-g);
+        I(kNegativeNextBranch) =
+            (tri && R(kMinDeformation) < -R(kSecondBreakDeformation)) ? -kThirdBranch : -kSecondBranch;
+        R(kNegativeTargetDeformation) = pn.x;
+        R(kNegativeTargetForce) = pn.F;
+        R(kPositiveTargetForce) = 0.0;
+        R(kPositiveTargetDeformation) = onElastic(line.x, line.F, 0.0);
         detail::SetLine(s, xr, Fr, k0);
         slipEnded = true;
       } else {
-        if ((I(16) == -21 || I(16) == 0) && I(18) == -1 && Fr < R(25)) {
+        if ((I(kBranchCode) == -kSlipOnThird || I(kBranchCode) == kOffSkeleton) &&
+            I(kNegativeNextBranch) == -kSecondBranch && Fr < R(kNegativeTargetForce)) {
           level = static_cast<std::int16_t>(level + 1);
-          I(16) = -1;
-          Fr = line.Cross(R(25), k0 * R(11), xr);
-          LN = -1;
+          I(kBranchCode) = -kSecondBranch;
+          Fr = line.Cross(R(kNegativeTargetForce), k0 * R(kSecondBranchRatio), xr);
+          LN = -kSecondBranch;
           // Next on branch -1 is the second break point.
-          R(26) = -R(19);
-          R(25) = -R(17);
+          R(kNegativeTargetDeformation) = -R(kSecondBreakDeformation);
+          R(kNegativeTargetForce) = -R(kSecondBreakForce);
         }
-        if (tri && I(16) == -1 && Fr < R(25)) {
+        if (tri && I(kBranchCode) == -kSecondBranch && Fr < R(kNegativeTargetForce)) {
           level = static_cast<std::int16_t>(level + 1);
-          Fr = line.Cross(R(25), k0 * R(12), xr);
-          LN = -2;
+          Fr = line.Cross(R(kNegativeTargetForce), k0 * R(kThirdBranchRatio), xr);
+          LN = -kThirdBranch;
         }
-        if (I(16) == -11) R(23) = Intersect(xr, Fr, k0, R(18), R(16), k0 * R(11)).F;
-        else if (I(16) == -21) R(23) = Intersect(xr, Fr, k0, R(19), R(17), k0 * R(12)).F;
-        R(23) = std::min(R(23), 0.0);
-        R(24) = onElastic(xr, Fr, R(23));
-        if (I(16) == -11) I(17) = R(23) == 0.0 ? 11 : 1;
-        else if (I(16) == -21) I(17) = R(23) == 0.0 ? 21 : 2;
+        if (I(kBranchCode) == -kSlipOnSecond)
+          R(kPositiveTargetForce) =
+              Intersect(xr, Fr, k0, R(kFirstBreakDeformation), R(kFirstBreakForce), k0 * R(kSecondBranchRatio)).F;
+        else if (I(kBranchCode) == -kSlipOnThird)
+          R(kPositiveTargetForce) =
+              Intersect(xr, Fr, k0, R(kSecondBreakDeformation), R(kSecondBreakForce), k0 * R(kThirdBranchRatio)).F;
+        R(kPositiveTargetForce) = std::min(R(kPositiveTargetForce), 0.0);
+        R(kPositiveTargetDeformation) = onElastic(xr, Fr, R(kPositiveTargetForce));
+        if (I(kBranchCode) == -kSlipOnSecond)
+          I(kPositiveNextBranch) = R(kPositiveTargetForce) == 0.0 ? 11 : 1;
+        else if (I(kBranchCode) == -kSlipOnThird)
+          I(kPositiveNextBranch) = R(kPositiveTargetForce) == 0.0 ? 21 : 2;
       }
     }
     if (!slipEnded) {
       detail::SetLine(s, xr, Fr, k0);
-      R(26) = xr;
-      R(25) = Fr;
-      I(16) = 0;
-      I(18) = LN;
+      R(kNegativeTargetDeformation) = xr;
+      R(kNegativeTargetForce) = Fr;
+      I(kBranchCode) = kOffSkeleton;
+      I(kNegativeNextBranch) = LN;
     }
-    R(29) = std::min(R(29), Fr);
-    R(30) = std::min(R(30), xr);
+    R(kMinForce) = std::min(R(kMinForce), Fr);
+    R(kMinDeformation) = std::min(R(kMinDeformation), xr);
   }
 
-  if (dir == -1 && (g == 1 || g == 2 || g == 11 || g == 21)) {
+  if (dir == -1 && (g == kSecondBranch || g == kThirdBranch || g == kSlipOnSecond || g == kSlipOnThird)) {
     double xr, Fr;
     detail::ReversalPoint(s, dt, xr, Fr);
     xr = detail::Max3(xr, x1, x0);
-    Fr = detail::Max3(Fr, R(45), F0);
-    detail::TracedLine line{x0, F0, R(21)};
+    Fr = detail::Max3(Fr, R(kForce), F0);
+    detail::TracedLine line{x0, F0, R(kTangentStiffness)};
     bool slipEnded = false;
-    std::int16_t LP = 0;
-    if (g == 1) {
-      LP = 1;
+    std::int16_t LP = kOffSkeleton;
+    if (g == kSecondBranch) {
+      LP = kSecondBranch;
       level = static_cast<std::int16_t>(level + 1);
-      if (tri && Fr > R(23)) {
+      if (tri && Fr > R(kPositiveTargetForce)) {
         level = static_cast<std::int16_t>(level + 1);
-        Fr = line.Cross(R(23), k0 * R(12), xr);
-        LP = 2;
+        Fr = line.Cross(R(kPositiveTargetForce), k0 * R(kThirdBranchRatio), xr);
+        LP = kThirdBranch;
       }
-      Point p = Intersect(xr, Fr, k0, -R(18), -R(16), k0 * R(11));
+      Point p = Intersect(xr, Fr, k0, -R(kFirstBreakDeformation), -R(kFirstBreakForce), k0 * R(kSecondBranchRatio));
       if (Fr >= 0.0) p.F = std::max(p.F, 0.0);
-      R(25) = p.F;
-      R(26) = onElastic(xr, Fr, p.F);
-      I(18) = (tri && R(30) < -R(19)) ? -21 : (R(25) <= 0.0 ? -11 : -1);
-    } else if (g == 2) {
+      R(kNegativeTargetForce) = p.F;
+      R(kNegativeTargetDeformation) = onElastic(xr, Fr, p.F);
+      I(kNegativeNextBranch) =
+          (tri && R(kMinDeformation) < -R(kSecondBreakDeformation)) ? -21 : (R(kNegativeTargetForce) <= 0.0 ? -11 : -1);
+    } else if (g == kThirdBranch) {
       level = static_cast<std::int16_t>(level + 1);
-      LP = 2;
-      Point p = Intersect(xr, Fr, k0, -R(19), -R(17), k0 * R(12));
+      LP = kThirdBranch;
+      Point p = Intersect(xr, Fr, k0, -R(kSecondBreakDeformation), -R(kSecondBreakForce), k0 * R(kThirdBranchRatio));
       if (Fr >= 0.0) p.F = std::max(p.F, 0.0);
-      R(25) = p.F;
-      R(26) = onElastic(xr, Fr, p.F);
-      I(18) = R(25) <= 0.0 ? -21 : -2;
+      R(kNegativeTargetForce) = p.F;
+      R(kNegativeTargetDeformation) = onElastic(xr, Fr, p.F);
+      I(kNegativeNextBranch) = R(kNegativeTargetForce) <= 0.0 ? -kSlipOnThird : -kThirdBranch;
     } else {
       const std::int16_t before = level;
       level = static_cast<std::int16_t>(level + 1);
       LP = g;
-      if ((g == 11 || (g == 21 && I(17) == 0)) && Fr > R(23)) {
+      if ((g == kSlipOnSecond || (g == kSlipOnThird && I(kPositiveNextBranch) == kOffSkeleton)) &&
+          Fr > R(kPositiveTargetForce)) {
         level = static_cast<std::int16_t>(before + 2);
-        Fr = line.Cross(R(23), k0, xr);
+        Fr = line.Cross(R(kPositiveTargetForce), k0, xr);
         const Point pp = positivePeak();
-        I(16) = 0;
-        I(18) = static_cast<std::int16_t>(-g);
-        I(17) = (tri && R(28) > R(19)) ? 2 : 1;
-        R(24) = pp.x;
-        R(23) = pp.F;
-        R(25) = 0.0;
-        R(26) = onElastic(line.x, line.F, 0.0);
+        I(kBranchCode) = kOffSkeleton;
+        I(kNegativeNextBranch) = static_cast<std::int16_t>(-g);
+        I(kPositiveNextBranch) =
+            (tri && R(kMaxDeformation) > R(kSecondBreakDeformation)) ? kThirdBranch : kSecondBranch;
+        R(kPositiveTargetDeformation) = pp.x;
+        R(kPositiveTargetForce) = pp.F;
+        R(kNegativeTargetForce) = 0.0;
+        R(kNegativeTargetDeformation) = onElastic(line.x, line.F, 0.0);
         detail::SetLine(s, xr, Fr, k0);
         slipEnded = true;
       } else {
-        if ((I(16) == 21 || I(16) == 0) && I(17) == 1 && Fr > R(23)) {
+        if ((I(kBranchCode) == kSlipOnThird || I(kBranchCode) == kOffSkeleton) &&
+            I(kPositiveNextBranch) == kSecondBranch && Fr > R(kPositiveTargetForce)) {
           level = static_cast<std::int16_t>(level + 1);
-          I(16) = 1;
-          Fr = line.Cross(R(23), k0 * R(11), xr);
-          LP = 1;
-          R(24) = R(19);
-          R(23) = R(17);
+          I(kBranchCode) = kSecondBranch;
+          Fr = line.Cross(R(kPositiveTargetForce), k0 * R(kSecondBranchRatio), xr);
+          LP = kSecondBranch;
+          R(kPositiveTargetDeformation) = R(kSecondBreakDeformation);
+          R(kPositiveTargetForce) = R(kSecondBreakForce);
         }
-        if (tri && I(16) == 1 && Fr > R(23)) {
+        if (tri && I(kBranchCode) == kSecondBranch && Fr > R(kPositiveTargetForce)) {
           level = static_cast<std::int16_t>(level + 1);
-          Fr = line.Cross(R(23), k0 * R(12), xr);
-          LP = 2;
+          Fr = line.Cross(R(kPositiveTargetForce), k0 * R(kThirdBranchRatio), xr);
+          LP = kThirdBranch;
         }
-        if (I(16) == 11) R(25) = Intersect(xr, Fr, k0, -R(18), -R(16), k0 * R(11)).F;
-        else if (I(16) == 21) R(25) = Intersect(xr, Fr, k0, -R(19), -R(17), k0 * R(12)).F;
-        R(25) = std::max(R(25), 0.0);
-        R(26) = onElastic(xr, Fr, R(25));
-        if (I(16) == 11) I(18) = R(25) == 0.0 ? -11 : -1;
-        else if (I(16) == 21) I(18) = R(25) == 0.0 ? -21 : -2;
+        if (I(kBranchCode) == kSlipOnSecond)
+          R(kNegativeTargetForce) =
+              Intersect(xr, Fr, k0, -R(kFirstBreakDeformation), -R(kFirstBreakForce), k0 * R(kSecondBranchRatio)).F;
+        else if (I(kBranchCode) == kSlipOnThird)
+          R(kNegativeTargetForce) =
+              Intersect(xr, Fr, k0, -R(kSecondBreakDeformation), -R(kSecondBreakForce), k0 * R(kThirdBranchRatio)).F;
+        R(kNegativeTargetForce) = std::max(R(kNegativeTargetForce), 0.0);
+        R(kNegativeTargetDeformation) = onElastic(xr, Fr, R(kNegativeTargetForce));
+        if (I(kBranchCode) == kSlipOnSecond)
+          I(kNegativeNextBranch) = R(kNegativeTargetForce) == 0.0 ? -11 : -1;
+        else if (I(kBranchCode) == kSlipOnThird)
+          I(kNegativeNextBranch) = R(kNegativeTargetForce) == 0.0 ? -21 : -2;
       }
     }
     if (!slipEnded) {
       detail::SetLine(s, xr, Fr, k0);
-      R(24) = xr;
-      R(23) = Fr;
-      I(16) = 0;
-      I(17) = LP;
+      R(kPositiveTargetDeformation) = xr;
+      R(kPositiveTargetForce) = Fr;
+      I(kBranchCode) = kOffSkeleton;
+      I(kPositiveNextBranch) = LP;
     }
-    R(27) = std::max(R(27), Fr);
-    R(28) = std::max(R(28), xr);
+    R(kMaxForce) = std::max(R(kMaxForce), Fr);
+    R(kMaxDeformation) = std::max(R(kMaxDeformation), xr);
   }
 
   detail::Peaks peaks = detail::Peaks::From(s);
   const auto entry = [&](std::int16_t code, double F) {
     level = static_cast<std::int16_t>(level + 1);
     const double xe = detail::EntryDeformation(s, level, F);
-    I(16) = code;
-    R(101) = xe;
-    R(102) = F;
+    I(kBranchCode) = code;
+    R(kOriginDeformation) = xe;
+    R(kOriginForce) = F;
     return xe;
   };
   const auto finish = [&](double k, int side) {
-    R(21) = k;
-    R(22) = Div(k, k0, 0.0);
-    R(45) = R(102) + k * (x1 - R(101));
-    if (side > 0) peaks.Positive(s);
-    else peaks.Negative(s);
+    R(kTangentStiffness) = k;
+    R(kStiffnessRatio) = Div(k, k0, 0.0);
+    R(kForce) = R(kOriginForce) + k * (x1 - R(kOriginDeformation));
+    if (side > 0)
+      peaks.Positive(s);
+    else
+      peaks.Negative(s);
   };
 
-  if (I(16) == 0 && (I(17) == 11 || I(17) == 21) && R(45) > R(23)) {
-    const std::int16_t code = I(17);
-    const double F = R(23);
+  if (I(kBranchCode) == kOffSkeleton &&
+      (I(kPositiveNextBranch) == kSlipOnSecond || I(kPositiveNextBranch) == kSlipOnThird) &&
+      R(kForce) > R(kPositiveTargetForce)) {
+    const std::int16_t code = I(kPositiveNextBranch);
+    const double F = R(kPositiveTargetForce);
     const double xe = entry(code, F);
     const Point P = positivePeak();
     Point end{};
-    if (code == 11) {
-      end = Intersect(xe, F, k0 * R(11), P.x, P.F, k0);
+    if (code == kSlipOnSecond) {
+      end = Intersect(xe, F, k0 * R(kSecondBranchRatio), P.x, P.F, k0);
     } else {
-      end = Intersect(xe, F, k0 * R(12), P.x, P.F, k0);
+      end = Intersect(xe, F, k0 * R(kThirdBranchRatio), P.x, P.F, k0);
       if (end.x > P.x) {
-        end = Intersect(xe, F, k0 * R(12), R(19), R(17), k0 * R(11));
-        I(17) = 1;
+        end = Intersect(xe, F, k0 * R(kThirdBranchRatio), R(kSecondBreakDeformation), R(kSecondBreakForce),
+                        k0 * R(kSecondBranchRatio));
+        I(kPositiveNextBranch) = kSecondBranch;
       } else {
-        I(17) = 0;
+        I(kPositiveNextBranch) = kOffSkeleton;
       }
     }
-    R(23) = end.F;
-    R(24) = xe + Div(end.F - F, k0 * R(12), 0.0);
-    finish(code == 11 ? k0 * R(11) : k0 * R(12), 1);
+    R(kPositiveTargetForce) = end.F;
+    R(kPositiveTargetDeformation) = xe + Div(end.F - F, k0 * R(kThirdBranchRatio), 0.0);
+    finish(code == kSlipOnSecond ? k0 * R(kSecondBranchRatio) : k0 * R(kThirdBranchRatio), 1);
   }
-  if ((I(16) == 11 || (I(16) == 21 && I(17) == 0)) && R(45) > R(23)) {
-    const std::int16_t left = I(16);
-    const double F = R(23);
+  if ((I(kBranchCode) == kSlipOnSecond || (I(kBranchCode) == kSlipOnThird && I(kPositiveNextBranch) == kOffSkeleton)) &&
+      R(kForce) > R(kPositiveTargetForce)) {
+    const std::int16_t left = I(kBranchCode);
+    const double F = R(kPositiveTargetForce);
     const double xe = entry(0, F);
     const Point P = positivePeak();
-    I(18) = static_cast<std::int16_t>(-left);
-    I(17) = (tri && R(28) > R(19)) ? 2 : 1;
-    R(24) = P.x;
-    R(23) = P.F;
-    R(25) = 0.0;
-    R(26) = onElastic(xe, F, 0.0);
+    I(kNegativeNextBranch) = static_cast<std::int16_t>(-left);
+    I(kPositiveNextBranch) = (tri && R(kMaxDeformation) > R(kSecondBreakDeformation)) ? kThirdBranch : kSecondBranch;
+    R(kPositiveTargetDeformation) = P.x;
+    R(kPositiveTargetForce) = P.F;
+    R(kNegativeTargetForce) = 0.0;
+    R(kNegativeTargetDeformation) = onElastic(xe, F, 0.0);
     finish(k0, 1);
   }
-  if ((I(16) == 0 || I(16) == 21) && I(17) == 1 && R(45) > R(23)) {
-    entry(1, R(23));
-    R(24) = R(19);
-    R(23) = R(17);
-    finish(k0 * R(11), 1);
+  if ((I(kBranchCode) == kOffSkeleton || I(kBranchCode) == kSlipOnThird) && I(kPositiveNextBranch) == kSecondBranch &&
+      R(kForce) > R(kPositiveTargetForce)) {
+    entry(1, R(kPositiveTargetForce));
+    R(kPositiveTargetDeformation) = R(kSecondBreakDeformation);
+    R(kPositiveTargetForce) = R(kSecondBreakForce);
+    finish(k0 * R(kSecondBranchRatio), 1);
   }
-  if (((tri && I(16) == 1) || (I(16) == 0 && I(17) == 2)) && R(45) > R(23)) {
-    entry(2, R(23));
-    finish(k0 * R(12), 1);
+  if (((tri && I(kBranchCode) == kSecondBranch) ||
+       (I(kBranchCode) == kOffSkeleton && I(kPositiveNextBranch) == kThirdBranch)) &&
+      R(kForce) > R(kPositiveTargetForce)) {
+    entry(2, R(kPositiveTargetForce));
+    finish(k0 * R(kThirdBranchRatio), 1);
   }
 
-  if (I(16) == 0 && (I(18) == -11 || I(18) == -21) && R(45) < R(25)) {
-    const std::int16_t code = I(18);
-    const double F = R(25);
+  if (I(kBranchCode) == kOffSkeleton &&
+      (I(kNegativeNextBranch) == -kSlipOnSecond || I(kNegativeNextBranch) == -kSlipOnThird) &&
+      R(kForce) < R(kNegativeTargetForce)) {
+    const std::int16_t code = I(kNegativeNextBranch);
+    const double F = R(kNegativeTargetForce);
     const double xe = entry(code, F);
     const Point P = negativePeak();
     Point end{};
-    if (code == -11) {
-      end = Intersect(xe, F, k0 * R(11), P.x, P.F, k0);
+    if (code == -kSlipOnSecond) {
+      end = Intersect(xe, F, k0 * R(kSecondBranchRatio), P.x, P.F, k0);
     } else {
-      end = Intersect(xe, F, k0 * R(12), P.x, P.F, k0);
+      end = Intersect(xe, F, k0 * R(kThirdBranchRatio), P.x, P.F, k0);
       if (end.x < P.x) {
-        end = Intersect(xe, F, k0 * R(12), -R(19), -R(17), k0 * R(11));
-        I(18) = -1;
+        end = Intersect(xe, F, k0 * R(kThirdBranchRatio), -R(kSecondBreakDeformation), -R(kSecondBreakForce),
+                        k0 * R(kSecondBranchRatio));
+        I(kNegativeNextBranch) = -kSecondBranch;
       } else {
-        I(18) = 0;
+        I(kNegativeNextBranch) = kOffSkeleton;
       }
     }
-    R(25) = end.F;
-    R(26) = xe + Div(end.F - F, k0 * R(12), 0.0);
-    finish(code == -11 ? k0 * R(11) : k0 * R(12), -1);
+    R(kNegativeTargetForce) = end.F;
+    R(kNegativeTargetDeformation) = xe + Div(end.F - F, k0 * R(kThirdBranchRatio), 0.0);
+    finish(code == -kSlipOnSecond ? k0 * R(kSecondBranchRatio) : k0 * R(kThirdBranchRatio), -1);
   }
-  if ((I(16) == -11 || (I(16) == -21 && I(18) == 0)) && R(45) < R(25)) {
-    const std::int16_t left = I(16);
-    const double F = R(25);
+  if ((I(kBranchCode) == -kSlipOnSecond ||
+       (I(kBranchCode) == -kSlipOnThird && I(kNegativeNextBranch) == kOffSkeleton)) &&
+      R(kForce) < R(kNegativeTargetForce)) {
+    const std::int16_t left = I(kBranchCode);
+    const double F = R(kNegativeTargetForce);
     const double xe = entry(0, F);
     const Point P = negativePeak();
-    I(17) = static_cast<std::int16_t>(-left);
-    I(18) = (tri && R(30) < -R(19)) ? -2 : -1;
-    R(26) = P.x;
-    R(25) = P.F;
-    R(23) = 0.0;
-    R(24) = onElastic(xe, F, 0.0);
+    I(kPositiveNextBranch) = static_cast<std::int16_t>(-left);
+    I(kNegativeNextBranch) = (tri && R(kMinDeformation) < -R(kSecondBreakDeformation)) ? -kThirdBranch : -kSecondBranch;
+    R(kNegativeTargetDeformation) = P.x;
+    R(kNegativeTargetForce) = P.F;
+    R(kPositiveTargetForce) = 0.0;
+    R(kPositiveTargetDeformation) = onElastic(xe, F, 0.0);
     finish(k0, -1);
   }
-  if ((I(16) == 0 || I(16) == -21) && I(18) == -1 && R(45) < R(25)) {
-    entry(-1, R(25));
-    R(26) = -R(19);
-    R(25) = -R(17);
-    finish(k0 * R(11), -1);
+  if ((I(kBranchCode) == kOffSkeleton || I(kBranchCode) == -kSlipOnThird) && I(kNegativeNextBranch) == -kSecondBranch &&
+      R(kForce) < R(kNegativeTargetForce)) {
+    entry(-1, R(kNegativeTargetForce));
+    R(kNegativeTargetDeformation) = -R(kSecondBreakDeformation);
+    R(kNegativeTargetForce) = -R(kSecondBreakForce);
+    finish(k0 * R(kSecondBranchRatio), -1);
   }
-  if (((tri && I(16) == -1) || (I(16) == 0 && I(18) == -2)) && R(45) < R(25)) {
-    entry(-2, R(25));
-    finish(k0 * R(12), -1);
+  if (((tri && I(kBranchCode) == -kSecondBranch) ||
+       (I(kBranchCode) == kOffSkeleton && I(kNegativeNextBranch) == -kThirdBranch)) &&
+      R(kForce) < R(kNegativeTargetForce)) {
+    entry(-2, R(kNegativeTargetForce));
+    finish(k0 * R(kThirdBranchRatio), -1);
   }
   peaks.Store(s);
 }

@@ -8,6 +8,9 @@ namespace hyst {
 namespace {
 
 using detail::Div;
+using detail::kOffSkeleton, detail::kSecondBranch, detail::kThirdBranch;
+// Rule 1's forces at which the element enters the third branch on each side.
+constexpr int kPositiveThirdBranchForce = 31, kNegativeThirdBranchForce = 33;
 
 void BasicRule(int rule, std::int16_t skeleton, std::int16_t dir, std::int16_t& level, double dt,
                HysteresisState& s) {
@@ -15,119 +18,123 @@ void BasicRule(int rule, std::int16_t skeleton, std::int16_t dir, std::int16_t& 
   const bool tri = skeleton == 2;
   auto I = [&](int n) -> std::int16_t& { return s.I(n); };
   auto R = [&](int n) -> double& { return s.R(n); };
-  const double k0 = R(1), x0 = R(74), F0 = R(65), x1 = R(54);
+  const double k0 = R(kInitialStiffness), x0 = R(kPreviousDeformation), F0 = R(kPreviousForce), x1 = R(kDeformation);
 
-  if (dir == 1 && (I(16) == -1 || I(16) == -2)) {
+  if (dir == 1 && (I(kBranchCode) == -kSecondBranch || I(kBranchCode) == -kThirdBranch)) {
     level = 1;
     double xr, Fr;
     detail::ReversalPoint(s, dt, xr, Fr);
     xr = detail::Min3(xr, x1, x0);
-    Fr = rule == 1 ? detail::Min3(Fr, R(45), F0) : F0 + R(21) * (xr - x0);
-    if (tri && I(16) == -1) {
+    Fr = rule == 1 ? detail::Min3(Fr, R(kForce), F0) : F0 + R(kTangentStiffness) * (xr - x0);
+    if (tri && I(kBranchCode) == -kSecondBranch) {
       bool crossed = false;
       double xc = 0.0;
-      if (rule == 1 && Fr < R(25)) {
+      if (rule == 1 && Fr < R(kNegativeTargetForce)) {
         crossed = true;
-        xc = BranchDisplacement(R(25), x0, F0, R(21));
-      } else if (rule != 1 && xr < R(26)) {
+        xc = BranchDisplacement(R(kNegativeTargetForce), x0, F0, R(kTangentStiffness));
+      } else if (rule != 1 && xr < R(kNegativeTargetDeformation)) {
         crossed = true;
-        xc = R(26);
+        xc = R(kNegativeTargetDeformation);
       }
       if (crossed) {
         level = 2;
-        I(16) = -2;
-        R(22) = R(12);
-        R(21) = k0 * R(12);
-        Fr = R(25) + R(21) * (xr - xc);
+        I(kBranchCode) = -kThirdBranch;
+        R(kStiffnessRatio) = R(kThirdBranchRatio);
+        R(kTangentStiffness) = k0 * R(kThirdBranchRatio);
+        Fr = R(kNegativeTargetForce) + R(kTangentStiffness) * (xr - xc);
       }
     }
-    const std::int16_t from = I(16);
-    I(16) = 0;
+    const std::int16_t from = I(kBranchCode);
+    I(kBranchCode) = kOffSkeleton;
     double k = k0;
     if (rule == 1) {
-      I(17) = 1;
-      I(18) = from;
-      R(23) = Fr + 2.0 * R(16);
-      R(25) = Fr;
-      if (from == -2) R(33) = Fr;
+      I(kPositiveNextBranch) = kSecondBranch;
+      I(kNegativeNextBranch) = from;
+      R(kPositiveTargetForce) = Fr + 2.0 * R(kFirstBreakForce);
+      R(kNegativeTargetForce) = Fr;
+      if (from == -kThirdBranch) R(kNegativeThirdBranchForce) = Fr;
     } else if (rule == 2) {
-      I(17) = static_cast<std::int16_t>(-from);
-      I(18) = from;
-      R(24) = -xr;
-      R(23) = -Fr;
-      R(26) = xr;
-      R(25) = Fr;
+      I(kPositiveNextBranch) = static_cast<std::int16_t>(-from);
+      I(kNegativeNextBranch) = from;
+      R(kPositiveTargetDeformation) = -xr;
+      R(kPositiveTargetForce) = -Fr;
+      R(kNegativeTargetDeformation) = xr;
+      R(kNegativeTargetForce) = Fr;
       k = Div(Fr, xr, k0);
     } else {
-      I(18) = from;
-      R(24) = std::max(R(28), R(18));
-      R(23) = std::max(R(27), R(16));
-      R(26) = xr;
-      R(25) = Fr;
-      k = Div(R(23) - Fr, R(24) - xr, k0);
+      I(kNegativeNextBranch) = from;
+      R(kPositiveTargetDeformation) = std::max(R(kMaxDeformation), R(kFirstBreakDeformation));
+      R(kPositiveTargetForce) = std::max(R(kMaxForce), R(kFirstBreakForce));
+      R(kNegativeTargetDeformation) = xr;
+      R(kNegativeTargetForce) = Fr;
+      k = Div(R(kPositiveTargetForce) - Fr, R(kPositiveTargetDeformation) - xr, k0);
     }
-    R(29) = std::min(R(29), Fr);
-    R(30) = std::min(R(30), xr);
+    R(kMinForce) = std::min(R(kMinForce), Fr);
+    R(kMinDeformation) = std::min(R(kMinDeformation), xr);
     detail::SetLine(s, xr, Fr, k);
   }
 
-  if (dir == -1 && (I(16) == 1 || I(16) == 2)) {
+  if (dir == -1 && (I(kBranchCode) == kSecondBranch || I(kBranchCode) == kThirdBranch)) {
     level = static_cast<std::int16_t>(level + 1);
     double xr, Fr;
     detail::ReversalPoint(s, dt, xr, Fr);
     xr = detail::Max3(xr, x1, x0);
-    Fr = rule == 1 ? detail::Max3(Fr, R(45), F0) : F0 + R(21) * (xr - x0);
-    if (tri && I(16) == 1) {
+    Fr = rule == 1 ? detail::Max3(Fr, R(kForce), F0) : F0 + R(kTangentStiffness) * (xr - x0);
+    if (tri && I(kBranchCode) == kSecondBranch) {
       bool crossed = false;
       double xc = 0.0;
-      if (rule == 1 && Fr > R(23)) {
+      if (rule == 1 && Fr > R(kPositiveTargetForce)) {
         crossed = true;
-        xc = BranchDisplacement(R(23), x0, F0, R(21));
-      } else if (rule != 1 && xr > R(24)) {
+        xc = BranchDisplacement(R(kPositiveTargetForce), x0, F0, R(kTangentStiffness));
+      } else if (rule != 1 && xr > R(kPositiveTargetDeformation)) {
         crossed = true;
-        xc = R(24);
+        xc = R(kPositiveTargetDeformation);
       }
       if (crossed) {
         level = static_cast<std::int16_t>(level + 1);
-        I(16) = 2;
-        R(22) = R(12);
-        R(21) = k0 * R(12);
-        Fr = R(23) + R(21) * (xr - xc);
+        I(kBranchCode) = kThirdBranch;
+        R(kStiffnessRatio) = R(kThirdBranchRatio);
+        R(kTangentStiffness) = k0 * R(kThirdBranchRatio);
+        Fr = R(kPositiveTargetForce) + R(kTangentStiffness) * (xr - xc);
       }
     }
-    const std::int16_t from = I(16);
-    I(16) = 0;
+    const std::int16_t from = I(kBranchCode);
+    I(kBranchCode) = kOffSkeleton;
     double k = k0;
     if (rule == 1) {
-      I(17) = from;
-      I(18) = -1;
-      R(23) = Fr;
-      R(25) = Fr - 2.0 * R(16);
-      if (from == 2) R(31) = Fr;
+      I(kPositiveNextBranch) = from;
+      I(kNegativeNextBranch) = -kSecondBranch;
+      R(kPositiveTargetForce) = Fr;
+      R(kNegativeTargetForce) = Fr - 2.0 * R(kFirstBreakForce);
+      if (from == kThirdBranch) R(kPositiveThirdBranchForce) = Fr;
     } else if (rule == 2) {
-      I(17) = from;
-      I(18) = static_cast<std::int16_t>(-from);
-      R(24) = xr;
-      R(23) = Fr;
-      R(26) = -xr;
-      R(25) = -Fr;
+      I(kPositiveNextBranch) = from;
+      I(kNegativeNextBranch) = static_cast<std::int16_t>(-from);
+      R(kPositiveTargetDeformation) = xr;
+      R(kPositiveTargetForce) = Fr;
+      R(kNegativeTargetDeformation) = -xr;
+      R(kNegativeTargetForce) = -Fr;
       k = Div(Fr, xr, k0);
     } else {
-      I(17) = from;
-      R(24) = xr;
-      R(23) = Fr;
-      R(26) = std::min(R(30), -R(18));
-      R(25) = std::min(R(29), -R(16));
-      k = Div(R(25) - Fr, R(26) - xr, k0);
+      I(kPositiveNextBranch) = from;
+      R(kPositiveTargetDeformation) = xr;
+      R(kPositiveTargetForce) = Fr;
+      R(kNegativeTargetDeformation) = std::min(R(kMinDeformation), -R(kFirstBreakDeformation));
+      R(kNegativeTargetForce) = std::min(R(kMinForce), -R(kFirstBreakForce));
+      k = Div(R(kNegativeTargetForce) - Fr, R(kNegativeTargetDeformation) - xr, k0);
     }
-    R(27) = std::max(R(27), Fr);
-    R(28) = std::max(R(28), xr);
+    R(kMaxForce) = std::max(R(kMaxForce), Fr);
+    R(kMaxDeformation) = std::max(R(kMaxDeformation), xr);
     detail::SetLine(s, xr, Fr, k);
   }
 
   detail::Peaks peaks = detail::Peaks::From(s);
-  const auto positiveReached = [&] { return rule == 1 ? R(45) > R(23) : x1 > R(24); };
-  const auto negativeReached = [&] { return rule == 1 ? R(45) < R(25) : x1 < R(26); };
+  const auto positiveReached = [&] {
+    return rule == 1 ? R(kForce) > R(kPositiveTargetForce) : x1 > R(kPositiveTargetDeformation);
+  };
+  const auto negativeReached = [&] {
+    return rule == 1 ? R(kForce) < R(kNegativeTargetForce) : x1 < R(kNegativeTargetDeformation);
+  };
   // Entry point of a target on the current line.
   const auto enter = [&](double targetX, double targetF, double ratio) {
     double x = targetX;
@@ -135,48 +142,52 @@ void BasicRule(int rule, std::int16_t skeleton, std::int16_t dir, std::int16_t& 
     detail::SetBranch(s, x, targetF, ratio);
   };
 
-  if (I(16) == 0 && positiveReached()) {
+  if (I(kBranchCode) == kOffSkeleton && positiveReached()) {
     level = static_cast<std::int16_t>(level + 1);
-    I(16) = I(17);
-    enter(R(24), R(23), I(16) == 1 ? R(11) : R(12));
-    if (tri && I(16) == 1) {
+    I(kBranchCode) = I(kPositiveNextBranch);
+    enter(R(kPositiveTargetDeformation), R(kPositiveTargetForce),
+          I(kBranchCode) == kSecondBranch ? R(kSecondBranchRatio) : R(kThirdBranchRatio));
+    if (tri && I(kBranchCode) == kSecondBranch) {
       if (rule == 1) {
-        const double t = std::min(R(102) + 2.0 * (R(17) - R(16)), R(31));
-        R(23) = t;
-        R(31) = t;
+        const double t = std::min(R(kOriginForce) + 2.0 * (R(kSecondBreakForce) - R(kFirstBreakForce)),
+                                  R(kPositiveThirdBranchForce));
+        R(kPositiveTargetForce) = t;
+        R(kPositiveThirdBranchForce) = t;
       } else {
-        R(24) = R(19);
-        R(23) = R(17);
+        R(kPositiveTargetDeformation) = R(kSecondBreakDeformation);
+        R(kPositiveTargetForce) = R(kSecondBreakForce);
       }
     }
     peaks.Positive(s);
   }
-  if (I(16) == 0 && negativeReached()) {
+  if (I(kBranchCode) == kOffSkeleton && negativeReached()) {
     level = static_cast<std::int16_t>(level + 1);
-    I(16) = I(18);
-    enter(R(26), R(25), I(16) == -1 ? R(11) : R(12));
-    if (tri && I(16) == -1) {
+    I(kBranchCode) = I(kNegativeNextBranch);
+    enter(R(kNegativeTargetDeformation), R(kNegativeTargetForce),
+          I(kBranchCode) == -kSecondBranch ? R(kSecondBranchRatio) : R(kThirdBranchRatio));
+    if (tri && I(kBranchCode) == -kSecondBranch) {
       if (rule == 1) {
-        const double t = std::max(R(102) - 2.0 * (R(17) - R(16)), R(33));
-        R(25) = t;
-        R(33) = t;
+        const double t = std::max(R(kOriginForce) - 2.0 * (R(kSecondBreakForce) - R(kFirstBreakForce)),
+                                  R(kNegativeThirdBranchForce));
+        R(kNegativeTargetForce) = t;
+        R(kNegativeThirdBranchForce) = t;
       } else {
-        R(26) = -R(19);
-        R(25) = -R(17);
+        R(kNegativeTargetDeformation) = -R(kSecondBreakDeformation);
+        R(kNegativeTargetForce) = -R(kSecondBreakForce);
       }
     }
     peaks.Negative(s);
   }
-  if (tri && I(16) == 1 && positiveReached()) {
+  if (tri && I(kBranchCode) == kSecondBranch && positiveReached()) {
     level = static_cast<std::int16_t>(level + 1);
-    I(16) = 2;
-    enter(R(24), R(23), R(12));
+    I(kBranchCode) = kThirdBranch;
+    enter(R(kPositiveTargetDeformation), R(kPositiveTargetForce), R(kThirdBranchRatio));
     peaks.Positive(s);
   }
-  if (tri && I(16) == -1 && negativeReached()) {
+  if (tri && I(kBranchCode) == -kSecondBranch && negativeReached()) {
     level = static_cast<std::int16_t>(level + 1);
-    I(16) = -2;
-    enter(R(26), R(25), R(12));
+    I(kBranchCode) = -kThirdBranch;
+    enter(R(kNegativeTargetDeformation), R(kNegativeTargetForce), R(kThirdBranchRatio));
     peaks.Negative(s);
   }
   peaks.Store(s);

@@ -9,23 +9,30 @@ namespace hyst {
 namespace {
 
 using detail::Div;
+using detail::kOffSkeleton, detail::kSecondBranch, detail::kThirdBranch;
+// Reloading lines before (rule 9 only) and after the element reached the third branch on that side.
+constexpr std::int16_t kReloadBeforeThird = 11, kReloadAfterThird = 21;
 
 // Degradation ratio of type 1 from the peak box; 1 (no degradation) where the skeleton makes
 // it undefined (flat second branch, zero break points).
 double DegradationRatio(HysteresisState& s) {
-  const double k0 = s.R(1);
-  const double P = std::max(s.R(27), s.R(17)), D = std::max(s.R(28), s.R(19));
-  const double m = std::min(s.R(29), -s.R(17)), d = std::min(s.R(30), -s.R(19));
-  if (k0 == 0.0 || s.R(11) == 0.0 || D - d == 0.0) return 1.0;
-  const double g = ((P - 2.0 * s.R(16) - m) / (k0 * s.R(11)) + 2.0 * s.R(16) / k0) / (D - d);
+  const double k0 = s.R(kInitialStiffness);
+  const double P = std::max(s.R(kMaxForce), s.R(kSecondBreakForce)),
+               D = std::max(s.R(kMaxDeformation), s.R(kSecondBreakDeformation));
+  const double m = std::min(s.R(kMinForce), -s.R(kSecondBreakForce)),
+               d = std::min(s.R(kMinDeformation), -s.R(kSecondBreakDeformation));
+  if (k0 == 0.0 || s.R(kSecondBranchRatio) == 0.0 || D - d == 0.0) return 1.0;
+  const double g =
+      ((P - 2.0 * s.R(kFirstBreakForce) - m) / (k0 * s.R(kSecondBranchRatio)) + 2.0 * s.R(kFirstBreakForce) / k0) /
+      (D - d);
   return std::isfinite(g) ? g : 1.0;
 }
 
 // Lower bound of type 3's unloading stiffness: k0 times the ductility to the power -R(13).
 double DuctilityFactor(const HysteresisState& s, double xr) {
-  const double mu = std::fabs(Div(xr, s.R(18), 0.0));
+  const double mu = std::fabs(Div(xr, s.R(kFirstBreakDeformation), 0.0));
   if (mu == 0.0) return 1.0;
-  const double h = std::pow(mu, -s.R(13));
+  const double h = std::pow(mu, -s.R(kRuleConstant));
   return std::isfinite(h) ? h : 1.0;
 }
 
@@ -35,112 +42,120 @@ void DTriLinear(int rule, std::int16_t skeleton, std::int16_t dir, std::int16_t&
   const bool tri = skeleton == 2;
   auto I = [&](int n) -> std::int16_t& { return s.I(n); };
   auto R = [&](int n) -> double& { return s.R(n); };
-  const double k0 = R(1), x0 = R(74), F0 = R(65), x1 = R(54);
+  const double k0 = R(kInitialStiffness), x0 = R(kPreviousDeformation), F0 = R(kPreviousForce), x1 = R(kDeformation);
 
-  if (dir == 1 && (I(16) == -1 || I(16) == -2 || I(16) == -21 || (rule == 9 && I(16) == -11))) {
+  if (dir == 1 && (I(kBranchCode) == -kSecondBranch || I(kBranchCode) == -kThirdBranch ||
+                   I(kBranchCode) == -kReloadAfterThird || (rule == 9 && I(kBranchCode) == -kReloadBeforeThird))) {
     level = 1;
     double xr, Fr;
     detail::ReversalPoint(s, dt, xr, Fr);
     xr = detail::Min3(xr, x1, x0);
-    Fr = detail::Min3(Fr, R(45), F0);
-    detail::TracedLine line{x0, F0, R(21)};
-    if (rule == 9 && I(16) == -11 && Fr < R(25)) {
+    Fr = detail::Min3(Fr, R(kForce), F0);
+    detail::TracedLine line{x0, F0, R(kTangentStiffness)};
+    if (rule == 9 && I(kBranchCode) == -kReloadBeforeThird && Fr < R(kNegativeTargetForce)) {
       level = static_cast<std::int16_t>(level + 1);
-      I(16) = -1;
-      Fr = line.Cross(R(25), k0 * R(11), xr);
-      R(25) = -R(17);
+      I(kBranchCode) = -kSecondBranch;
+      Fr = line.Cross(R(kNegativeTargetForce), k0 * R(kSecondBranchRatio), xr);
+      R(kNegativeTargetForce) = -R(kSecondBreakForce);
     }
-    if (tri && (I(16) == -1 || I(16) == -21 || I(16) == -11) && Fr < R(25)) {
+    if (tri &&
+        (I(kBranchCode) == -kSecondBranch || I(kBranchCode) == -kReloadAfterThird ||
+         I(kBranchCode) == -kReloadBeforeThird) &&
+        Fr < R(kNegativeTargetForce)) {
       level = static_cast<std::int16_t>(level + 1);
-      I(16) = -2;
-      Fr = line.Cross(R(25), k0 * R(12), xr);
+      I(kBranchCode) = -kThirdBranch;
+      Fr = line.Cross(R(kNegativeTargetForce), k0 * R(kThirdBranchRatio), xr);
     }
-    const std::int16_t from = I(16);
-    I(16) = 0;
-    if (from == -1) {
-      I(17) = rule == 9 ? 11 : 1;
-      I(18) = -1;
-    } else if (from == -2) {
-      I(17) = 21;
-      I(18) = -2;
-    } else if (from == -21) {
-      I(17) = 21;
-      I(18) = -21;
+    const std::int16_t from = I(kBranchCode);
+    I(kBranchCode) = kOffSkeleton;
+    if (from == -kSecondBranch) {
+      I(kPositiveNextBranch) = rule == 9 ? kReloadBeforeThird : kSecondBranch;
+      I(kNegativeNextBranch) = -kSecondBranch;
+    } else if (from == -kThirdBranch) {
+      I(kPositiveNextBranch) = kReloadAfterThird;
+      I(kNegativeNextBranch) = -kThirdBranch;
+    } else if (from == -kReloadAfterThird) {
+      I(kPositiveNextBranch) = kReloadAfterThird;
+      I(kNegativeNextBranch) = -kReloadAfterThird;
     } else {
-      I(17) = 11;
-      I(18) = -11;
+      I(kPositiveNextBranch) = kReloadBeforeThird;
+      I(kNegativeNextBranch) = -kReloadBeforeThird;
     }
-    R(25) = Fr;
-    R(29) = std::min(R(29), Fr);
-    R(30) = std::min(R(30), xr);
+    R(kNegativeTargetForce) = Fr;
+    R(kMinForce) = std::min(R(kMinForce), Fr);
+    R(kMinDeformation) = std::min(R(kMinDeformation), xr);
     double k = k0;
     if (rule == 7) {
-      R(23) = Fr + 2.0 * R(16);
-      if (from != -1) k = k0 * DegradationRatio(s);
+      R(kPositiveTargetForce) = Fr + 2.0 * R(kFirstBreakForce);
+      if (from != -kSecondBranch) k = k0 * DegradationRatio(s);
     } else if (rule == 8) {
-      R(23) = from == -1 ? -Fr : 0.0;
-      k = from == -1 ? Div(Fr, xr, k0) : Div(R(17), R(19), k0);
+      R(kPositiveTargetForce) = from == -kSecondBranch ? -Fr : 0.0;
+      k = from == -kSecondBranch ? Div(Fr, xr, k0) : Div(R(kSecondBreakForce), R(kSecondBreakDeformation), k0);
     } else {
-      R(23) = 0.0;
-      const bool first = I(17) == 11;
-      const double Dt = std::max(R(28), first ? R(18) : R(19));
-      const double Pt = std::max(R(27), first ? R(16) : R(17));
-      const double S = Div(Pt - R(29), Dt - R(30), 0.0);
-      k = std::max(S, k0 * DuctilityFactor(s, R(30)));
+      R(kPositiveTargetForce) = 0.0;
+      const bool first = I(kPositiveNextBranch) == kReloadBeforeThird;
+      const double Dt = std::max(R(kMaxDeformation), first ? R(kFirstBreakDeformation) : R(kSecondBreakDeformation));
+      const double Pt = std::max(R(kMaxForce), first ? R(kFirstBreakForce) : R(kSecondBreakForce));
+      const double S = Div(Pt - R(kMinForce), Dt - R(kMinDeformation), 0.0);
+      k = std::max(S, k0 * DuctilityFactor(s, R(kMinDeformation)));
     }
     detail::SetLine(s, xr, Fr, k);
   }
 
-  if (dir == -1 && (I(16) == 1 || I(16) == 2 || I(16) == 21 || (rule == 9 && I(16) == 11))) {
+  if (dir == -1 && (I(kBranchCode) == kSecondBranch || I(kBranchCode) == kThirdBranch ||
+                    I(kBranchCode) == kReloadAfterThird || (rule == 9 && I(kBranchCode) == kReloadBeforeThird))) {
     level = static_cast<std::int16_t>(level + 1);
     double xr, Fr;
     detail::ReversalPoint(s, dt, xr, Fr);
     xr = detail::Max3(xr, x1, x0);
-    Fr = detail::Max3(Fr, R(45), F0);
-    detail::TracedLine line{x0, F0, R(21)};
-    if (rule == 9 && I(16) == 11 && Fr > R(23)) {
+    Fr = detail::Max3(Fr, R(kForce), F0);
+    detail::TracedLine line{x0, F0, R(kTangentStiffness)};
+    if (rule == 9 && I(kBranchCode) == kReloadBeforeThird && Fr > R(kPositiveTargetForce)) {
       level = static_cast<std::int16_t>(level + 1);
-      I(16) = 1;
-      Fr = line.Cross(R(23), k0 * R(11), xr);
-      R(23) = R(17);
+      I(kBranchCode) = kSecondBranch;
+      Fr = line.Cross(R(kPositiveTargetForce), k0 * R(kSecondBranchRatio), xr);
+      R(kPositiveTargetForce) = R(kSecondBreakForce);
     }
-    if (tri && (I(16) == 1 || I(16) == 21 || I(16) == 11) && Fr > R(23)) {
+    if (tri &&
+        (I(kBranchCode) == kSecondBranch || I(kBranchCode) == kReloadAfterThird ||
+         I(kBranchCode) == kReloadBeforeThird) &&
+        Fr > R(kPositiveTargetForce)) {
       level = static_cast<std::int16_t>(level + 1);
-      I(16) = 2;
-      Fr = line.Cross(R(23), k0 * R(12), xr);
+      I(kBranchCode) = kThirdBranch;
+      Fr = line.Cross(R(kPositiveTargetForce), k0 * R(kThirdBranchRatio), xr);
     }
-    const std::int16_t from = I(16);
-    I(16) = 0;
-    if (from == 1) {
-      I(17) = 1;
-      I(18) = rule == 9 ? -11 : -1;
-    } else if (from == 2) {
-      I(17) = 2;
-      I(18) = -21;
-    } else if (from == 21) {
-      I(17) = 21;
-      I(18) = -21;
+    const std::int16_t from = I(kBranchCode);
+    I(kBranchCode) = kOffSkeleton;
+    if (from == kSecondBranch) {
+      I(kPositiveNextBranch) = kSecondBranch;
+      I(kNegativeNextBranch) = rule == 9 ? -kReloadBeforeThird : -kSecondBranch;
+    } else if (from == kThirdBranch) {
+      I(kPositiveNextBranch) = kThirdBranch;
+      I(kNegativeNextBranch) = -kReloadAfterThird;
+    } else if (from == kReloadAfterThird) {
+      I(kPositiveNextBranch) = kReloadAfterThird;
+      I(kNegativeNextBranch) = -kReloadAfterThird;
     } else {
-      I(17) = 11;
-      I(18) = -11;
+      I(kPositiveNextBranch) = kReloadBeforeThird;
+      I(kNegativeNextBranch) = -kReloadBeforeThird;
     }
-    R(23) = Fr;
-    R(27) = std::max(R(27), Fr);
-    R(28) = std::max(R(28), xr);
+    R(kPositiveTargetForce) = Fr;
+    R(kMaxForce) = std::max(R(kMaxForce), Fr);
+    R(kMaxDeformation) = std::max(R(kMaxDeformation), xr);
     double k = k0;
     if (rule == 7) {
-      R(25) = Fr - 2.0 * R(16);
-      if (from != 1) k = k0 * DegradationRatio(s);
+      R(kNegativeTargetForce) = Fr - 2.0 * R(kFirstBreakForce);
+      if (from != kSecondBranch) k = k0 * DegradationRatio(s);
     } else if (rule == 8) {
-      R(25) = from == 1 ? -Fr : 0.0;
-      k = from == 1 ? Div(Fr, xr, k0) : Div(R(17), R(19), k0);
+      R(kNegativeTargetForce) = from == kSecondBranch ? -Fr : 0.0;
+      k = from == kSecondBranch ? Div(Fr, xr, k0) : Div(R(kSecondBreakForce), R(kSecondBreakDeformation), k0);
     } else {
-      R(25) = 0.0;
-      const bool first = I(18) == -11;
-      const double Dt = std::min(R(30), first ? -R(18) : -R(19));
-      const double Pt = std::min(R(29), first ? -R(16) : -R(17));
-      const double S = Div(Pt - R(27), Dt - R(28), 0.0);
-      k = std::max(S, k0 * DuctilityFactor(s, R(28)));
+      R(kNegativeTargetForce) = 0.0;
+      const bool first = I(kNegativeNextBranch) == -kReloadBeforeThird;
+      const double Dt = std::min(R(kMinDeformation), first ? -R(kFirstBreakDeformation) : -R(kSecondBreakDeformation));
+      const double Pt = std::min(R(kMinForce), first ? -R(kFirstBreakForce) : -R(kSecondBreakForce));
+      const double S = Div(Pt - R(kMaxForce), Dt - R(kMaxDeformation), 0.0);
+      k = std::max(S, k0 * DuctilityFactor(s, R(kMaxDeformation)));
     }
     detail::SetLine(s, xr, Fr, k);
   }
@@ -151,64 +166,76 @@ void DTriLinear(int rule, std::int16_t skeleton, std::int16_t dir, std::int16_t&
     level = static_cast<std::int16_t>(level + 1);
     const double xe = detail::EntryDeformation(s, level, F);
     const int side = code > 0 ? 1 : -1;
-    I(16) = code;
-    R(101) = xe;
-    R(102) = F;
+    I(kBranchCode) = code;
+    R(kOriginDeformation) = xe;
+    R(kOriginForce) = F;
     const int magnitude = code * side;
-    double k = k0 * R(11);
-    if (magnitude == 2) {
-      k = k0 * R(12);
-    } else if (magnitude == 1) {
+    double k = k0 * R(kSecondBranchRatio);
+    if (magnitude == kThirdBranch) {
+      k = k0 * R(kThirdBranchRatio);
+    } else if (magnitude == kSecondBranch) {
       if (tri) {
         if (rule == 7) {
-          if (side > 0) R(23) = std::max(R(27), R(17));
-          else R(25) = std::min(R(29), -R(17));
+          if (side > 0)
+            R(kPositiveTargetForce) = std::max(R(kMaxForce), R(kSecondBreakForce));
+          else
+            R(kNegativeTargetForce) = std::min(R(kMinForce), -R(kSecondBreakForce));
         } else {
-          if (side > 0) R(23) = R(17);
-          else R(25) = -R(17);
+          if (side > 0)
+            R(kPositiveTargetForce) = R(kSecondBreakForce);
+          else
+            R(kNegativeTargetForce) = -R(kSecondBreakForce);
         }
       }
-    } else if (magnitude == 21 && rule == 7) {
-      k = k0 * R(11) * DegradationRatio(s);
-      if (side > 0) R(23) = std::max(R(27), R(17));
-      else R(25) = std::min(R(29), -R(17));
+    } else if (magnitude == kReloadAfterThird && rule == 7) {
+      k = k0 * R(kSecondBranchRatio) * DegradationRatio(s);
+      if (side > 0)
+        R(kPositiveTargetForce) = std::max(R(kMaxForce), R(kSecondBreakForce));
+      else
+        R(kNegativeTargetForce) = std::min(R(kMinForce), -R(kSecondBreakForce));
     } else {
       // Reloading towards the largest earlier excursion (21: at least the second break point,
       // 11: at least the first).
-      const bool second = magnitude == 21;
+      const bool second = magnitude == kReloadAfterThird;
       double Dt, Pt;
       if (side > 0) {
-        Dt = std::max(R(28), second ? R(19) : R(18));
-        Pt = std::max(R(27), second ? R(17) : R(16));
-        R(24) = Dt;
-        R(23) = Pt;
+        Dt = std::max(R(kMaxDeformation), second ? R(kSecondBreakDeformation) : R(kFirstBreakDeformation));
+        Pt = std::max(R(kMaxForce), second ? R(kSecondBreakForce) : R(kFirstBreakForce));
+        R(kPositiveTargetDeformation) = Dt;
+        R(kPositiveTargetForce) = Pt;
       } else {
-        Dt = std::min(R(30), second ? -R(19) : -R(18));
-        Pt = std::min(R(29), second ? -R(17) : -R(16));
-        R(26) = Dt;
-        R(25) = Pt;
+        Dt = std::min(R(kMinDeformation), second ? -R(kSecondBreakDeformation) : -R(kFirstBreakDeformation));
+        Pt = std::min(R(kMinForce), second ? -R(kSecondBreakForce) : -R(kFirstBreakForce));
+        R(kNegativeTargetDeformation) = Dt;
+        R(kNegativeTargetForce) = Pt;
       }
       k = Div(Pt - F, Dt - xe, k0);
     }
-    R(21) = k;
-    R(22) = Div(k, k0, 0.0);
-    R(45) = F + k * (x1 - xe);
+    R(kTangentStiffness) = k;
+    R(kStiffnessRatio) = Div(k, k0, 0.0);
+    R(kForce) = F + k * (x1 - xe);
     if (side > 0) peaks.Positive(s);
     else peaks.Negative(s);
   };
 
-  if (I(16) == 0 && R(45) > R(23)) enter(I(17), R(23));
-  if (I(16) == 0 && R(45) < R(25)) enter(I(18), R(25));
-  if (rule == 9 && I(16) == 11 && R(45) > R(23)) {
-    enter(1, R(23));
-    R(23) = R(17);
+  if (I(kBranchCode) == kOffSkeleton && R(kForce) > R(kPositiveTargetForce))
+    enter(I(kPositiveNextBranch), R(kPositiveTargetForce));
+  if (I(kBranchCode) == kOffSkeleton && R(kForce) < R(kNegativeTargetForce))
+    enter(I(kNegativeNextBranch), R(kNegativeTargetForce));
+  if (rule == 9 && I(kBranchCode) == kReloadBeforeThird && R(kForce) > R(kPositiveTargetForce)) {
+    enter(kSecondBranch, R(kPositiveTargetForce));
+    R(kPositiveTargetForce) = R(kSecondBreakForce);
   }
-  if (rule == 9 && I(16) == -11 && R(45) < R(25)) {
-    enter(-1, R(25));
-    R(25) = -R(17);
+  if (rule == 9 && I(kBranchCode) == -kReloadBeforeThird && R(kForce) < R(kNegativeTargetForce)) {
+    enter(-kSecondBranch, R(kNegativeTargetForce));
+    R(kNegativeTargetForce) = -R(kSecondBreakForce);
   }
-  if (tri && (I(16) == 1 || I(16) == 21) && R(45) > R(23)) enter(2, R(23));
-  if (tri && (I(16) == -1 || I(16) == -21) && R(45) < R(25)) enter(-2, R(25));
+  if (tri && (I(kBranchCode) == kSecondBranch || I(kBranchCode) == kReloadAfterThird) &&
+      R(kForce) > R(kPositiveTargetForce))
+    enter(kThirdBranch, R(kPositiveTargetForce));
+  if (tri && (I(kBranchCode) == -kSecondBranch || I(kBranchCode) == -kReloadAfterThird) &&
+      R(kForce) < R(kNegativeTargetForce))
+    enter(-kThirdBranch, R(kNegativeTargetForce));
   peaks.Store(s);
 }
 

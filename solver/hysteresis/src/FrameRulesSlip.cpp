@@ -5,49 +5,52 @@
 namespace hyst {
 
 using detail::Div;
+using detail::kOffSkeleton, detail::kSecondBranch, detail::kThirdBranch;
+// Rule 4's slip line, which carries no side.
+constexpr std::int16_t kSlipLine = 11;
 
 void FrameRuleSlip(std::int16_t skeleton, std::int16_t dir, std::int16_t& level, double dt,
                    HysteresisState& s) {
   if (skeleton != 1) return;
   auto I = [&](int n) -> std::int16_t& { return s.I(n); };
   auto R = [&](int n) -> double& { return s.R(n); };
-  const double k0 = R(1), x0 = R(74), F0 = R(65), x1 = R(54);
+  const double k0 = R(kInitialStiffness), x0 = R(kPreviousDeformation), F0 = R(kPreviousForce), x1 = R(kDeformation);
 
-  if (dir == 1 && I(16) == -1) {
+  if (dir == 1 && I(kBranchCode) == -kSecondBranch) {
     level = 1;
     double xr, Fr;
     detail::ReversalPoint(s, dt, xr, Fr);
     xr = detail::Min3(xr, x1, x0);
-    Fr = detail::Min3(Fr, R(45), F0);
-    I(16) = 0;
-    I(17) = 11;
-    I(18) = -1;
-    R(24) = xr + R(18);
-    R(23) = Fr + R(16);
-    R(26) = xr;
-    R(25) = Fr;
+    Fr = detail::Min3(Fr, R(kForce), F0);
+    I(kBranchCode) = kOffSkeleton;
+    I(kPositiveNextBranch) = kSlipLine;
+    I(kNegativeNextBranch) = -kSecondBranch;
+    R(kPositiveTargetDeformation) = xr + R(kFirstBreakDeformation);
+    R(kPositiveTargetForce) = Fr + R(kFirstBreakForce);
+    R(kNegativeTargetDeformation) = xr;
+    R(kNegativeTargetForce) = Fr;
     detail::SetLine(s, xr, Fr, k0);
     // Only the reversal point is reached so far: the end of the step enters the peaks after
     // the step's own events, as its force on the new line may still lie beyond the skeleton.
-    R(29) = std::min(R(29), Fr);
-    R(30) = std::min(R(30), xr);
+    R(kMinForce) = std::min(R(kMinForce), Fr);
+    R(kMinDeformation) = std::min(R(kMinDeformation), xr);
   }
-  if (dir == -1 && I(16) == 1) {
+  if (dir == -1 && I(kBranchCode) == kSecondBranch) {
     level = static_cast<std::int16_t>(level + 1);
     double xr, Fr;
     detail::ReversalPoint(s, dt, xr, Fr);
     xr = detail::Max3(xr, x1, x0);
-    Fr = detail::Max3(Fr, R(45), F0);
-    I(16) = 0;
-    I(17) = 1;
-    I(18) = 11;
-    R(24) = xr;
-    R(23) = Fr;
-    R(26) = xr - R(18);
-    R(25) = Fr - R(16);
+    Fr = detail::Max3(Fr, R(kForce), F0);
+    I(kBranchCode) = kOffSkeleton;
+    I(kPositiveNextBranch) = kSecondBranch;
+    I(kNegativeNextBranch) = kSlipLine;
+    R(kPositiveTargetDeformation) = xr;
+    R(kPositiveTargetForce) = Fr;
+    R(kNegativeTargetDeformation) = xr - R(kFirstBreakDeformation);
+    R(kNegativeTargetForce) = Fr - R(kFirstBreakForce);
     detail::SetLine(s, xr, Fr, k0);
-    R(27) = std::max(R(27), Fr);
-    R(28) = std::max(R(28), xr);
+    R(kMaxForce) = std::max(R(kMaxForce), Fr);
+    R(kMaxDeformation) = std::max(R(kMaxDeformation), xr);
   }
 
   detail::Peaks peaks = detail::Peaks::From(s);
@@ -55,57 +58,58 @@ void FrameRuleSlip(std::int16_t skeleton, std::int16_t dir, std::int16_t& level,
   // of the step is no point the element reached, and taking it would let a long step end
   // above the skeleton.
   const auto slipTargets = [&] {
-    R(24) = std::max(R(28), R(18)) - R(18);
-    R(23) = std::max(R(27), R(16)) - R(16);
-    R(26) = std::min(R(30), -R(18)) + R(18);
-    R(25) = std::min(R(29), -R(16)) + R(16);
+    R(kPositiveTargetDeformation) = std::max(R(kMaxDeformation), R(kFirstBreakDeformation)) - R(kFirstBreakDeformation);
+    R(kPositiveTargetForce) = std::max(R(kMaxForce), R(kFirstBreakForce)) - R(kFirstBreakForce);
+    R(kNegativeTargetDeformation) =
+        std::min(R(kMinDeformation), -R(kFirstBreakDeformation)) + R(kFirstBreakDeformation);
+    R(kNegativeTargetForce) = std::min(R(kMinForce), -R(kFirstBreakForce)) + R(kFirstBreakForce);
   };
   // Each pass moves the element on by one line; a well-formed skeleton settles within a few
   // passes, the bound only keeps a malformed one (negative break points) from looping.
   for (int pass = 0; pass < 16; ++pass) {
     bool changed = false;
-    if (I(16) == 0 && x1 > R(24)) {
+    if (I(kBranchCode) == kOffSkeleton && x1 > R(kPositiveTargetDeformation)) {
       level = static_cast<std::int16_t>(level + 1);
-      const double xt = R(24), Ft = R(23);
-      I(16) = I(17);
-      if (I(17) == 11) slipTargets();
-      detail::SetBranch(s, xt, Ft, R(11));
+      const double xt = R(kPositiveTargetDeformation), Ft = R(kPositiveTargetForce);
+      I(kBranchCode) = I(kPositiveNextBranch);
+      if (I(kPositiveNextBranch) == kSlipLine) slipTargets();
+      detail::SetBranch(s, xt, Ft, R(kSecondBranchRatio));
       peaks.Positive(s);
       changed = true;
     }
-    if (I(16) == 0 && x1 < R(26)) {
+    if (I(kBranchCode) == kOffSkeleton && x1 < R(kNegativeTargetDeformation)) {
       level = static_cast<std::int16_t>(level + 1);
-      const double xt = R(26), Ft = R(25);
-      I(16) = I(18);
-      if (I(18) == 11) slipTargets();
-      detail::SetBranch(s, xt, Ft, R(11));
+      const double xt = R(kNegativeTargetDeformation), Ft = R(kNegativeTargetForce);
+      I(kBranchCode) = I(kNegativeNextBranch);
+      if (I(kNegativeNextBranch) == kSlipLine) slipTargets();
+      detail::SetBranch(s, xt, Ft, R(kSecondBranchRatio));
       peaks.Negative(s);
       changed = true;
     }
-    if (I(16) == 11 && x1 > R(24)) {
+    if (I(kBranchCode) == kSlipLine && x1 > R(kPositiveTargetDeformation)) {
       level = static_cast<std::int16_t>(level + 1);
-      const double xs = R(24), Fs = R(23);
-      I(16) = 0;
-      I(17) = 1;
-      I(18) = 11;
-      R(24) = xs + R(18);
-      R(23) = Fs + R(16);
-      R(26) = xs;
-      R(25) = Fs;
+      const double xs = R(kPositiveTargetDeformation), Fs = R(kPositiveTargetForce);
+      I(kBranchCode) = kOffSkeleton;
+      I(kPositiveNextBranch) = kSecondBranch;
+      I(kNegativeNextBranch) = kSlipLine;
+      R(kPositiveTargetDeformation) = xs + R(kFirstBreakDeformation);
+      R(kPositiveTargetForce) = Fs + R(kFirstBreakForce);
+      R(kNegativeTargetDeformation) = xs;
+      R(kNegativeTargetForce) = Fs;
       detail::SetLine(s, xs, Fs, k0);
       peaks.Positive(s);
       changed = true;
     }
-    if (I(16) == 11 && x1 < R(26)) {
+    if (I(kBranchCode) == kSlipLine && x1 < R(kNegativeTargetDeformation)) {
       level = static_cast<std::int16_t>(level + 1);
-      const double xs = R(26), Fs = R(25);
-      I(16) = 0;
-      I(17) = 11;
-      I(18) = -1;
-      R(24) = xs;
-      R(23) = Fs;
-      R(26) = xs - R(18);
-      R(25) = Fs - R(16);
+      const double xs = R(kNegativeTargetDeformation), Fs = R(kNegativeTargetForce);
+      I(kBranchCode) = kOffSkeleton;
+      I(kPositiveNextBranch) = kSlipLine;
+      I(kNegativeNextBranch) = -kSecondBranch;
+      R(kPositiveTargetDeformation) = xs;
+      R(kPositiveTargetForce) = Fs;
+      R(kNegativeTargetDeformation) = xs - R(kFirstBreakDeformation);
+      R(kNegativeTargetForce) = Fs - R(kFirstBreakForce);
       detail::SetLine(s, xs, Fs, k0);
       peaks.Negative(s);
       changed = true;
@@ -121,41 +125,41 @@ namespace {
 void EnterSegment(HysteresisState& s, std::int16_t segment) {
   auto R = [&](int n) -> double& { return s.R(n); };
   switch (segment) {
-    case -2:
-      R(24) = -R(19);
-      R(23) = -R(17);
-      R(22) = R(12);
+    case -kThirdBranch:
+      R(kPositiveTargetDeformation) = -R(kSecondBreakDeformation);
+      R(kPositiveTargetForce) = -R(kSecondBreakForce);
+      R(kStiffnessRatio) = R(kThirdBranchRatio);
       break;
-    case -1:
-      R(24) = -R(18);
-      R(23) = -R(16);
-      R(26) = -R(19);
-      R(25) = -R(17);
-      R(22) = R(11);
+    case -kSecondBranch:
+      R(kPositiveTargetDeformation) = -R(kFirstBreakDeformation);
+      R(kPositiveTargetForce) = -R(kFirstBreakForce);
+      R(kNegativeTargetDeformation) = -R(kSecondBreakDeformation);
+      R(kNegativeTargetForce) = -R(kSecondBreakForce);
+      R(kStiffnessRatio) = R(kSecondBranchRatio);
       break;
-    case 0:
-      R(24) = R(18);
-      R(23) = R(16);
-      R(26) = -R(18);
-      R(25) = -R(16);
-      R(22) = 1.0;
+    case kOffSkeleton:
+      R(kPositiveTargetDeformation) = R(kFirstBreakDeformation);
+      R(kPositiveTargetForce) = R(kFirstBreakForce);
+      R(kNegativeTargetDeformation) = -R(kFirstBreakDeformation);
+      R(kNegativeTargetForce) = -R(kFirstBreakForce);
+      R(kStiffnessRatio) = 1.0;
       break;
-    case 1:
-      R(24) = R(19);
-      R(23) = R(17);
-      R(26) = R(18);
-      R(25) = R(16);
-      R(22) = R(11);
+    case kSecondBranch:
+      R(kPositiveTargetDeformation) = R(kSecondBreakDeformation);
+      R(kPositiveTargetForce) = R(kSecondBreakForce);
+      R(kNegativeTargetDeformation) = R(kFirstBreakDeformation);
+      R(kNegativeTargetForce) = R(kFirstBreakForce);
+      R(kStiffnessRatio) = R(kSecondBranchRatio);
       break;
     default:
-      R(26) = R(19);
-      R(25) = R(17);
-      R(22) = R(12);
+      R(kNegativeTargetDeformation) = R(kSecondBreakDeformation);
+      R(kNegativeTargetForce) = R(kSecondBreakForce);
+      R(kStiffnessRatio) = R(kThirdBranchRatio);
       break;
   }
-  s.I(16) = segment;
-  R(21) = R(1) * R(22);
-  R(45) = R(102) + R(21) * (R(54) - R(101));
+  s.I(kBranchCode) = segment;
+  R(kTangentStiffness) = R(kInitialStiffness) * R(kStiffnessRatio);
+  R(kForce) = R(kOriginForce) + R(kTangentStiffness) * (R(kDeformation) - R(kOriginDeformation));
 }
 
 }  // namespace
@@ -164,32 +168,32 @@ void FrameRuleRetrograde(std::int16_t skeleton, std::int16_t& level, HysteresisS
   if (skeleton != 1 && skeleton != 2) return;
   const bool tri = skeleton == 2;
   auto R = [&](int n) -> double& { return s.R(n); };
-  const double x1 = R(54);
+  const double x1 = R(kDeformation);
 
   const auto canRise = [&] {
-    const std::int16_t g = s.I(16);
-    return g == 0 || g == -1 || (tri && (g == 1 || g == -2));
+    const std::int16_t g = s.I(kBranchCode);
+    return g == kOffSkeleton || g == -kSecondBranch || (tri && (g == kSecondBranch || g == -kThirdBranch));
   };
   const auto canFall = [&] {
-    const std::int16_t g = s.I(16);
-    return g == 1 || g == 0 || (tri && (g == 2 || g == -1));
+    const std::int16_t g = s.I(kBranchCode);
+    return g == kSecondBranch || g == kOffSkeleton || (tri && (g == kThirdBranch || g == -kSecondBranch));
   };
-  while (x1 > R(24) && canRise()) {
+  while (x1 > R(kPositiveTargetDeformation) && canRise()) {
     level = static_cast<std::int16_t>(level + 1);
-    R(101) = R(24);
-    R(102) = R(23);
-    EnterSegment(s, static_cast<std::int16_t>(s.I(16) + 1));
+    R(kOriginDeformation) = R(kPositiveTargetDeformation);
+    R(kOriginForce) = R(kPositiveTargetForce);
+    EnterSegment(s, static_cast<std::int16_t>(s.I(kBranchCode) + 1));
   }
-  while (x1 < R(26) && canFall()) {
+  while (x1 < R(kNegativeTargetDeformation) && canFall()) {
     level = static_cast<std::int16_t>(level + 1);
-    R(101) = R(26);
-    R(102) = R(25);
-    EnterSegment(s, static_cast<std::int16_t>(s.I(16) - 1));
+    R(kOriginDeformation) = R(kNegativeTargetDeformation);
+    R(kOriginForce) = R(kNegativeTargetForce);
+    EnterSegment(s, static_cast<std::int16_t>(s.I(kBranchCode) - 1));
   }
-  R(27) = std::max(R(27), R(45));
-  R(28) = std::max(R(28), x1);
-  R(29) = std::min(R(29), R(45));
-  R(30) = std::min(R(30), x1);
+  R(kMaxForce) = std::max(R(kMaxForce), R(kForce));
+  R(kMaxDeformation) = std::max(R(kMaxDeformation), x1);
+  R(kMinForce) = std::min(R(kMinForce), R(kForce));
+  R(kMinDeformation) = std::min(R(kMinDeformation), x1);
 }
 
 }  // namespace hyst

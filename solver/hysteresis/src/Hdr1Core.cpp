@@ -10,6 +10,11 @@ using namespace side;
 
 namespace {
 
+// The branch states (their sign the side): unloading after a reversal, the catalogue skeleton,
+// the hardening branch, and the lines towards the governing peak that then join the skeleton or
+// the hardening branch.
+constexpr int kUnloading = 0, kSkeleton = 1, kHardening = 2, kToPeakThenSkeleton = 11, kToPeakThenHardening = 21;
+
 constexpr double kPi = 3.141592653589793;
 
 struct Governing {
@@ -56,55 +61,56 @@ Hdr1Properties Skeleton(const CatalogueEntry& e, double x) {
 }
 
 void Reversal(const CatalogueEntry& e, int d, std::int16_t& L, double dt, HysteresisState& w) {
-  const std::int16_t U = w.I(16);
-  const double K = w.R(1), rho = w.R(12);
-  const double xe = w.R(54);
-  double& Fe = w.R(45);
+  const std::int16_t U = w.I(kBranchCode);
+  const double K = w.R(kInitialStiffness), rho = w.R(kThirdBranchRatio);
+  const double xe = w.R(kDeformation);
+  double& Fe = w.R(kForce);
   L = S(L + 1);
   double x0 = 0.0, F0 = 0.0;
-  LocateVelocityReversal(dt, w.R(72), w.R(73), w.R(74), w.R(65), w.R(21), x0, F0);
+  LocateVelocityReversal(dt, w.R(kPreviousDeformationAcceleration), w.R(kPreviousDeformationVelocity),
+                         w.R(kPreviousDeformation), w.R(kPreviousForce), w.R(kTangentStiffness), x0, F0);
   // The reversal point never lies beyond the start or the end of the step on the side left.
-  x0 = Outer(-d, x0, xe, w.R(74));
-  F0 = Outer(-d, F0, Fe, w.R(65));
+  x0 = Outer(-d, x0, xe, w.R(kPreviousDeformation));
+  F0 = Outer(-d, F0, Fe, w.R(kPreviousForce));
   int cas = U;
-  if (Beyond(-d, x0, TX(w, -d)) && (U == -d || U == -11 * d)) {
+  if (Beyond(-d, x0, TX(w, -d)) && (U == -kSkeleton * d || U == -kToPeakThenSkeleton * d)) {
     L = 2;
     const Hdr1Properties p = Skeleton(e, x0);
     F0 = p.F;
-    w.R(21) = p.Kt;
+    w.R(kTangentStiffness) = p.Kt;
     TX(w, -d) = x0;
     TF(w, -d) = F0;
-    cas = -d;
+    cas = -kSkeleton * d;
   }
-  if (cas == -d && Beyond(-d, x0, -d * w.R(19))) {
+  if (cas == -kSkeleton * d && Beyond(-d, x0, -d * w.R(kSecondBreakDeformation))) {
     L = S(L + 1);
-    w.R(22) = rho;
-    F0 = BranchForce(-d * w.R(17), -d * w.R(19), x0, rho * K);
-    cas = -2 * d;
+    w.R(kStiffnessRatio) = rho;
+    F0 = BranchForce(-d * w.R(kSecondBreakForce), -d * w.R(kSecondBreakDeformation), x0, rho * K);
+    cas = -kHardening * d;
   }
-  if (cas == -21 * d && Beyond(-d, x0, TX(w, -d))) {
+  if (cas == -kToPeakThenHardening * d && Beyond(-d, x0, TX(w, -d))) {
     L = S(L + 1);
-    w.R(22) = rho;
+    w.R(kStiffnessRatio) = rho;
     F0 = BranchForce(TF(w, -d), TX(w, -d), x0, rho * K);
   }
   // Memory by the state on entry: the side left remembers a skeleton state, the side ahead
   // heads for the governing peak.
   const int a = std::abs(U);
   if (a == 11 || a == 21) {
-    w.I(17) = S(a);
-    w.I(18) = S(-a);
+    w.I(kPositiveNextBranch) = S(a);
+    w.I(kNegativeNextBranch) = S(-a);
   } else if (a == 1 || a == 2) {
     Next(w, -d) = U;
     Next(w, d) = S(d * (a == 1 ? 11 : 21));
   }
-  w.I(16) = 0;
+  w.I(kBranchCode) = kUnloading;
   PF(w, -d) = Outer(-d, PF(w, -d), F0);
   PX(w, -d) = Outer(-d, PX(w, -d), x0);
   const Governing g = GoverningAmplitude(e, w);
   double ku = 0.0, delta = 0.0;
-  UnloadingRule(e, g, w.R(21), ku, delta);
-  w.R(21) = ku;
-  w.R(22) = ku / K;
+  UnloadingRule(e, g, w.R(kTangentStiffness), ku, delta);
+  w.R(kTangentStiffness) = ku;
+  w.R(kStiffnessRatio) = ku / K;
   Fe = BranchForce(F0, x0, xe, ku);
   TX(w, d) = x0 + 2.0 * d * delta;
   TF(w, d) = F0 + 2.0 * d * ku * delta;
@@ -114,82 +120,84 @@ void Reversal(const CatalogueEntry& e, int d, std::int16_t& L, double dt, Hyster
 }
 
 void OnSkeleton(const CatalogueEntry& e, HysteresisState& w, int d) {
-  const double xe = w.R(54);
+  const double xe = w.R(kDeformation);
   const Hdr1Properties p = Skeleton(e, xe);
-  w.R(45) = p.F;
-  w.R(21) = p.Kt;
-  w.R(22) = p.Kt / w.R(1);
+  w.R(kForce) = p.F;
+  w.R(kTangentStiffness) = p.Kt;
+  w.R(kStiffnessRatio) = p.Kt / w.R(kInitialStiffness);
   TX(w, d) = xe;
-  TF(w, d) = w.R(45);
+  TF(w, d) = w.R(kForce);
 }
 
 void OnHardening(HysteresisState& w, double x0, double F0) {
-  const double k = w.R(12) * w.R(1);
-  w.R(21) = k;
-  w.R(22) = w.R(12);
-  w.R(45) = BranchForce(F0, x0, w.R(54), k);
+  const double k = w.R(kThirdBranchRatio) * w.R(kInitialStiffness);
+  w.R(kTangentStiffness) = k;
+  w.R(kStiffnessRatio) = w.R(kThirdBranchRatio);
+  w.R(kForce) = BranchForce(F0, x0, w.R(kDeformation), k);
 }
 
 void Checks(const CatalogueEntry& e, int d, std::int16_t& L, HysteresisState& w) {
-  const double xe = w.R(54);
+  const double xe = w.R(kDeformation);
   auto originAtTarget = [&]() { SetOrigin(w, TX(w, d), TF(w, d)); };
-  if (w.I(16) == 0 && Beyond(d, xe, TX(w, d))) {
+  if (w.I(kBranchCode) == kUnloading && Beyond(d, xe, TX(w, d))) {
     L = S(L + 1);
-    w.I(16) = Next(w, d);
+    w.I(kBranchCode) = Next(w, d);
     originAtTarget();
-    const int a = std::abs(w.I(16));
+    const int a = std::abs(w.I(kBranchCode));
     if (a == 11 || a == 21) {
       const Governing g = GoverningAmplitude(e, w);
       const double u = e.P(5) * TableValue(e, 3, g.gm);
       const double k = (1.0 - u) * g.Keq;
-      w.R(21) = k;
-      w.R(22) = k / w.R(1);
-      w.R(45) = BranchForce(w.R(102), w.R(101), xe, k);
+      w.R(kTangentStiffness) = k;
+      w.R(kStiffnessRatio) = k / w.R(kInitialStiffness);
+      w.R(kForce) = BranchForce(w.R(kOriginForce), w.R(kOriginDeformation), xe, k);
       TX(w, d) = d * g.Dm;
       TF(w, d) = d * g.Fm;
     } else if (a == 1) {
       OnSkeleton(e, w, d);
     } else if (a == 2) {
-      OnHardening(w, w.R(101), w.R(102));
+      OnHardening(w, w.R(kOriginDeformation), w.R(kOriginForce));
     }
   }
-  if (w.I(16) == 11 * d && Beyond(d, xe, TX(w, d))) {
+  if (w.I(kBranchCode) == kToPeakThenSkeleton * d && Beyond(d, xe, TX(w, d))) {
     L = S(L + 1);
-    w.I(16) = S(d);
+    w.I(kBranchCode) = S(d);
     originAtTarget();
     OnSkeleton(e, w, d);
   }
-  if (w.I(16) == d && Beyond(d, xe, TX(w, d))) {
+  if (w.I(kBranchCode) == kSkeleton * d && Beyond(d, xe, TX(w, d))) {
     L = S(L + 1);
     originAtTarget();
     OnSkeleton(e, w, d);
   }
-  if (w.I(16) == 21 * d && Beyond(d, xe, TX(w, d))) {
+  if (w.I(kBranchCode) == kToPeakThenHardening * d && Beyond(d, xe, TX(w, d))) {
     L = S(L + 1);
-    w.I(16) = S(2 * d);
+    w.I(kBranchCode) = S(kHardening * d);
     originAtTarget();
-    OnHardening(w, w.R(101), w.R(102));
+    OnHardening(w, w.R(kOriginDeformation), w.R(kOriginForce));
   }
-  if (w.I(16) == d && Beyond(d, xe, d * w.R(19))) {
+  if (w.I(kBranchCode) == kSkeleton * d && Beyond(d, xe, d * w.R(kSecondBreakDeformation))) {
     L = S(L + 1);
-    w.I(16) = S(2 * d);
-    SetOrigin(w, d * w.R(19), d * w.R(17));
-    OnHardening(w, w.R(101), w.R(102));
+    w.I(kBranchCode) = S(kHardening * d);
+    SetOrigin(w, d * w.R(kSecondBreakDeformation), d * w.R(kSecondBreakForce));
+    OnHardening(w, w.R(kOriginDeformation), w.R(kOriginForce));
   }
 }
 
 }  // namespace
 
 void Hdr1Core(const CatalogueEntry& e, std::int16_t dir, std::int16_t& level, double dt, HysteresisState& w) {
-  const std::int16_t code = w.I(1);
+  const std::int16_t code = w.I(kRestoringForceCode);
   if (code < 100 || code > 109) return;
   level = 0;
-  const std::int16_t U = w.I(16);
-  if (dir == 1 && (U == -1 || U == -2 || U == -11 || U == -21)) Reversal(e, 1, level, dt, w);
-  if (dir == -1 && (U == 1 || U == 2 || U == 11 || U == 21)) Reversal(e, -1, level, dt, w);
+  const std::int16_t U = w.I(kBranchCode);
+  if (dir == 1 && (U == -kSkeleton || U == -kHardening || U == -kToPeakThenSkeleton || U == -kToPeakThenHardening))
+    Reversal(e, 1, level, dt, w);
+  if (dir == -1 && (U == kSkeleton || U == kHardening || U == kToPeakThenSkeleton || U == kToPeakThenHardening))
+    Reversal(e, -1, level, dt, w);
   Checks(e, 1, level, w);
   Checks(e, -1, level, w);
-  const double xe = w.R(54), Fe = w.R(45);
+  const double xe = w.R(kDeformation), Fe = w.R(kForce);
   UpdatePeaks(w, 1, xe, Fe);
   UpdatePeaks(w, -1, xe, Fe);
 }

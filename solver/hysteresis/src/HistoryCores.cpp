@@ -11,6 +11,11 @@ using namespace side;
 
 namespace {
 
+// The ends of the current loop on the upper and the lower side, and the depth of the loops kept.
+constexpr int kUpperLoopEndForce = 31, kUpperLoopEndDeformation = 32;
+constexpr int kLowerLoopEndForce = 33, kLowerLoopEndDeformation = 34;
+constexpr int kLoopDepth = 19;
+
 constexpr double kFirstMotion = 1e-10;
 
 struct Family {
@@ -50,26 +55,26 @@ class Core {
       : f_(f), e_(e), L_(L), dt_(dt), w_(w), loops_(loops) {}
 
   void Run(std::int16_t dir) {
-    const int code = w_.I(1);
+    const int code = w_.I(kRestoringForceCode);
     if (code < f_.firstCode || code > f_.firstCode + 9) return;
     L_ = 0;
-    const int U = w_.I(16);
+    const int U = w_.I(kBranchCode);
     if (dir == 1 && (U == -f_.loop || U == -f_.skeleton)) Reversal(1);
     if (dir == -1 && (U == f_.loop || U == f_.skeleton)) Reversal(-1);
     Loading(1);
     Loading(-1);
-    const double xe = w_.R(54), Fe = w_.R(45);
+    const double xe = w_.R(kDeformation), Fe = w_.R(kForce);
     UpdatePeaks(w_, 1, xe, Fe);
     UpdatePeaks(w_, -1, xe, Fe);
   }
 
  private:
-  double K() const { return w_.R(1); }
+  double K() const { return w_.R(kInitialStiffness); }
   double Dref() const { return w_.R(f_.Dref); }
 
   // Ends of the current loop: side 1 the upper end, side -1 the lower end.
-  double& EndX(int side) { return side > 0 ? w_.R(32) : w_.R(34); }
-  double& EndF(int side) { return side > 0 ? w_.R(31) : w_.R(33); }
+  double& EndX(int side) { return side > 0 ? w_.R(kUpperLoopEndDeformation) : w_.R(kLowerLoopEndDeformation); }
+  double& EndF(int side) { return side > 0 ? w_.R(kUpperLoopEndForce) : w_.R(kLowerLoopEndForce); }
 
   // Properties at the largest amplitude so far; with atReference (HDR1, a negative loop closed
   // onto the skeleton) the catalogue skeleton at the reference amplitude governs instead.
@@ -78,7 +83,8 @@ class Core {
     double Dmax = 0.0, Keq = 0.0, hT = 0.0, K0 = 0.0;
     const double F0 = w_.R(f_.Fref), D0 = w_.R(f_.Dref);
     if (f_.hdr1) {
-      const GoverningProperties g = Hdr1HistoryPropertiesAtStrain(e_, F0, D0, w_.R(27), w_.R(28), w_.R(29), w_.R(30));
+      const GoverningProperties g = Hdr1HistoryPropertiesAtStrain(e_, F0, D0, w_.R(kMaxForce), w_.R(kMaxDeformation),
+                                                                  w_.R(kMinForce), w_.R(kMinDeformation));
       Dmax = g.Dmax;
       Keq = g.Keq;
       hT = g.ValA;
@@ -90,7 +96,8 @@ class Core {
       }
       K0 = e_.P(6) == 1.0 ? Keq * e_.P(7) : e_.P(8);
     } else {
-      const GoverningProperties g = Lpr1HistoryPropertiesAtStrain(e_, F0, D0, w_.R(27), w_.R(28), w_.R(29), w_.R(30));
+      const GoverningProperties g = Lpr1HistoryPropertiesAtStrain(e_, F0, D0, w_.R(kMaxForce), w_.R(kMaxDeformation),
+                                                                  w_.R(kMinForce), w_.R(kMinDeformation));
       Dmax = g.Dmax;
       Keq = g.Keq;
       hT = g.heq;
@@ -104,13 +111,13 @@ class Core {
     return law;
   }
 
-  // Force and stiffness on the skeleton at x into R(45), R(21), R(22).
+  // Force and stiffness on the skeleton at x into the force and the tangent.
   void SkeletonAt(double x, bool atReference = false) {
     double F = 0.0, k = 0.0;
     SkeletonPoint(x, atReference, F, k);
-    w_.R(45) = F;
-    w_.R(21) = k;
-    w_.R(22) = k / K();
+    w_.R(kForce) = F;
+    w_.R(kTangentStiffness) = k;
+    w_.R(kStiffnessRatio) = k / K();
   }
 
   void SkeletonPoint(double x, bool atReference, double& F, double& k) const {
@@ -139,36 +146,40 @@ class Core {
   }
 
   void Pop() {
-    int depth = w_.I(19) - 2;
+    int depth = w_.I(kLoopDepth) - 2;
     if (depth < 0) depth = 0;
-    w_.I(19) = S(depth);
+    w_.I(kLoopDepth) = S(depth);
   }
   void ReadTop() {
-    const std::array<double, 4> p = loops_.ReadPoint(w_.I(19));
-    w_.R(34) = p[0];
-    w_.R(33) = p[1];
-    w_.R(32) = p[2];
-    w_.R(31) = p[3];
+    const std::array<double, 4> p = loops_.ReadPoint(w_.I(kLoopDepth));
+    w_.R(kLowerLoopEndDeformation) = p[0];
+    w_.R(kLowerLoopEndForce) = p[1];
+    w_.R(kUpperLoopEndDeformation) = p[2];
+    w_.R(kUpperLoopEndForce) = p[3];
   }
-  void WriteTop() { loops_.WritePoint(w_.I(19), {w_.R(34), w_.R(33), w_.R(32), w_.R(31)}); }
+  void WriteTop() {
+    loops_.WritePoint(w_.I(kLoopDepth), {w_.R(kLowerLoopEndDeformation), w_.R(kLowerLoopEndForce),
+                                         w_.R(kUpperLoopEndDeformation), w_.R(kUpperLoopEndForce)});
+  }
 
   void Reversal(int d) {
-    const double xe = w_.R(54);
+    const double xe = w_.R(kDeformation);
     const int loopLeft = -d * f_.loop, skeletonLeft = -d * f_.skeleton;
     L_ = S(L_ + 1);
     double x0 = 0.0, F0 = 0.0;
-    LocateVelocityReversal(dt_, w_.R(72), w_.R(73), w_.R(74), w_.R(65), w_.R(21), x0, F0);
-    x0 = Outer(-d, x0, xe, w_.R(74));
+    LocateVelocityReversal(dt_, w_.R(kPreviousDeformationAcceleration), w_.R(kPreviousDeformationVelocity),
+                           w_.R(kPreviousDeformation), w_.R(kPreviousForce), w_.R(kTangentStiffness), x0, F0);
+    x0 = Outer(-d, x0, xe, w_.R(kPreviousDeformation));
     // Loops whose end the reversal point lies beyond are closed, two at a time.
-    while (w_.I(16) == loopLeft && Beyond(-d, x0, EndX(-d))) {
+    while (w_.I(kBranchCode) == loopLeft && Beyond(-d, x0, EndX(-d))) {
       Pop();
-      if (w_.I(19) == 0) {
-        w_.I(16) = S(skeletonLeft);
+      if (w_.I(kLoopDepth) == 0) {
+        w_.I(kBranchCode) = S(skeletonLeft);
       } else {
         ReadTop();
       }
     }
-    const bool fromLoop = w_.I(16) == loopLeft;
+    const bool fromLoop = w_.I(kBranchCode) == loopLeft;
     if (f_.hdr1) {
       if (fromLoop) {
         L_ = 2;
@@ -178,7 +189,7 @@ class Core {
         L_ = S(L_ + 1);
         double k = 0.0;
         SkeletonPoint(x0, false, F0, k);
-        if (std::fabs(x0) > Dref()) w_.R(21) = k;
+        if (std::fabs(x0) > Dref()) w_.R(kTangentStiffness) = k;
       }
       TX(w_, -d) = x0;
       TF(w_, -d) = F0;
@@ -188,23 +199,23 @@ class Core {
     }
     if (fromLoop) {
       // At the deepest stack a 16-bit count can hold the top loop is replaced instead.
-      if (w_.I(19) < 32767) w_.I(19) = S(w_.I(19) + 1);
+      if (w_.I(kLoopDepth) < 32767) w_.I(kLoopDepth) = S(w_.I(kLoopDepth) + 1);
       EndX(-d) = x0;
       EndF(-d) = F0;
     } else {
-      w_.I(19) = 1;
+      w_.I(kLoopDepth) = 1;
       EndX(-d) = x0;
       EndF(-d) = F0;
       EndX(d) = -x0;
       EndF(d) = -F0;
     }
     SetOrigin(w_, x0, F0);
-    w_.I(16) = S(d * f_.loop);
+    w_.I(kBranchCode) = S(d * f_.loop);
     double Fe = 0.0, k = 0.0;
     OnBranch(d, Evaluate(), xe, Fe, k);
-    w_.R(45) = Fe;
-    w_.R(21) = k;
-    w_.R(22) = k / K();
+    w_.R(kForce) = Fe;
+    w_.R(kTangentStiffness) = k;
+    w_.R(kStiffnessRatio) = k / K();
     TX(w_, d) = xe;
     TF(w_, d) = Fe;
     PX(w_, -d) = Outer(-d, PX(w_, -d), x0);
@@ -213,54 +224,54 @@ class Core {
   }
 
   void Loading(int d) {
-    const double xe = w_.R(54);
+    const double xe = w_.R(kDeformation);
     const int loop = d * f_.loop, skeleton = d * f_.skeleton;
-    if (w_.I(16) == 0 && Beyond(d, xe, d * kFirstMotion)) {
-      w_.I(16) = S(skeleton);
+    if (w_.I(kBranchCode) == 0 && Beyond(d, xe, d * kFirstMotion)) {
+      w_.I(kBranchCode) = S(skeleton);
       L_ = S(L_ + 1);
       SetOrigin(w_, d * kFirstMotion, d * K() * kFirstMotion);
       SkeletonAt(xe);
       TX(w_, d) = xe;
-      TF(w_, d) = w_.R(45);
+      TF(w_, d) = w_.R(kForce);
     }
-    if (w_.I(16) == loop && Beyond(d, xe, TX(w_, d))) {
+    if (w_.I(kBranchCode) == loop && Beyond(d, xe, TX(w_, d))) {
       L_ = S(L_ + 1);
       SetOrigin(w_, TX(w_, d), TF(w_, d));
       double Fe = 0.0, k = 0.0;
       OnBranch(d, Evaluate(), xe, Fe, k);
-      w_.R(45) = Fe;
-      w_.R(21) = k;
-      w_.R(22) = k / K();
+      w_.R(kForce) = Fe;
+      w_.R(kTangentStiffness) = k;
+      w_.R(kStiffnessRatio) = k / K();
       TX(w_, d) = xe;
       TF(w_, d) = Fe;
     }
     bool popped = true;
-    while (w_.I(16) == loop && popped) {
+    while (w_.I(kBranchCode) == loop && popped) {
       popped = false;
       if (!Beyond(d, xe, EndX(d))) break;
       L_ = S(L_ + 1);
       SetOrigin(w_, EndX(d), EndF(d));
       Pop();
       popped = true;
-      if (w_.I(19) == 0) {
-        w_.I(16) = S(skeleton);
+      if (w_.I(kLoopDepth) == 0) {
+        w_.I(kBranchCode) = S(skeleton);
         SkeletonAt(xe, f_.hdr1 && d < 0);
       } else {
         ReadTop();
         double Fe = 0.0, k = 0.0;
         OnBranch(d, Evaluate(), xe, Fe, k);
-        w_.R(45) = Fe;
-        w_.R(21) = k;
+        w_.R(kForce) = Fe;
+        w_.R(kTangentStiffness) = k;
       }
       TX(w_, d) = xe;
-      TF(w_, d) = w_.R(45);
+      TF(w_, d) = w_.R(kForce);
     }
-    if (w_.I(16) == skeleton && Beyond(d, xe, TX(w_, d))) {
+    if (w_.I(kBranchCode) == skeleton && Beyond(d, xe, TX(w_, d))) {
       L_ = S(L_ + 1);
       SetOrigin(w_, TX(w_, d), TF(w_, d));
       SkeletonAt(xe);
       TX(w_, d) = xe;
-      TF(w_, d) = w_.R(45);
+      TF(w_, d) = w_.R(kForce);
     }
   }
 

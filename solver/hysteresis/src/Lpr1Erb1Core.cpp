@@ -10,6 +10,15 @@ using namespace side;
 
 namespace {
 
+// The branch states (their sign the side): unloading, the first branch, the skeleton and
+// peak-oriented reloading.
+constexpr int kUnloading = 0, kFirstBranch = 1, kSkeleton = 2, kToPeak = 21;
+
+// The skeleton slots as this family reads them: the elastic unloading range (used twice over) and
+// the end of the first branch.
+constexpr int kUnloadingRangeForce = kFirstBreakForce, kUnloadingRangeDeformation = kFirstBreakDeformation;
+constexpr int kFirstBranchEndForce = kSecondBreakForce, kFirstBranchEndDeformation = kSecondBreakDeformation;
+
 using Evaluator = BilinearProperties (*)(const CatalogueEntry&, std::int32_t, double&, double&);
 
 BilinearProperties At(Evaluator eval, const CatalogueEntry& e, double x) {
@@ -18,45 +27,46 @@ BilinearProperties At(Evaluator eval, const CatalogueEntry& e, double x) {
 }
 
 void Reversal(Evaluator eval, const CatalogueEntry& e, int d, std::int16_t& L, double dt, HysteresisState& w) {
-  const std::int16_t sigma0 = w.I(16);
+  const std::int16_t sigma0 = w.I(kBranchCode);
   int sigma = sigma0;
-  const double K0 = w.R(1), alpha = e.P(6);
-  const double xe = w.R(54);
-  double& Fe = w.R(45);
+  const double K0 = w.R(kInitialStiffness), alpha = e.P(6);
+  const double xe = w.R(kDeformation);
+  double& Fe = w.R(kForce);
   L = 1;
   double x0 = 0.0, F0 = 0.0;
-  LocateVelocityReversal(dt, w.R(72), w.R(73), w.R(74), w.R(65), w.R(21), x0, F0);
-  x0 = Outer(-d, x0, xe, w.R(74));
-  F0 = Outer(-d, F0, Fe, w.R(65));
+  LocateVelocityReversal(dt, w.R(kPreviousDeformationAcceleration), w.R(kPreviousDeformationVelocity),
+                         w.R(kPreviousDeformation), w.R(kPreviousForce), w.R(kTangentStiffness), x0, F0);
+  x0 = Outer(-d, x0, xe, w.R(kPreviousDeformation));
+  F0 = Outer(-d, F0, Fe, w.R(kPreviousForce));
   if (Beyond(-d, x0, TX(w, -d))) {
     L = 2;
-    sigma = -2 * d;
+    sigma = -kSkeleton * d;
     const BilinearProperties q = At(eval, e, x0);
-    w.R(21) = q.Kd;
+    w.R(kTangentStiffness) = q.Kd;
     F0 = q.Fsk;
     TX(w, -d) = x0;
     TF(w, -d) = F0;
   }
   // Memory by the state on entry, also when the reversal point moved onto the skeleton.
   const int a = std::abs(sigma0);
-  if (a == 1) {
-    w.I(17) = 1;
-    w.I(18) = -1;
-  } else if (a == 21) {
-    w.I(17) = 21;
-    w.I(18) = -21;
+  if (a == kFirstBranch) {
+    w.I(kPositiveNextBranch) = kFirstBranch;
+    w.I(kNegativeNextBranch) = -kFirstBranch;
+  } else if (a == kToPeak) {
+    w.I(kPositiveNextBranch) = kToPeak;
+    w.I(kNegativeNextBranch) = -kToPeak;
   } else {
     Next(w, -d) = sigma0;
-    Next(w, d) = S(21 * d);
+    Next(w, d) = S(kToPeak * d);
   }
-  w.I(16) = 0;
+  w.I(kBranchCode) = kUnloading;
   PF(w, -d) = Outer(-d, PF(w, -d), F0);
   PX(w, -d) = Outer(-d, PX(w, -d), x0);
   double k = 0.0;
-  if (sigma == -d) {
+  if (sigma == -kFirstBranch * d) {
     k = K0;
-    TX(w, d) = x0 + 2.0 * d * w.R(18);
-    TF(w, d) = F0 + 2.0 * d * w.R(16);
+    TX(w, d) = x0 + 2.0 * d * w.R(kUnloadingRangeDeformation);
+    TF(w, d) = F0 + 2.0 * d * w.R(kUnloadingRangeForce);
   } else {
     const BilinearProperties g = At(eval, e, DeformationAmplitude(w));
     k = g.Ku;
@@ -64,8 +74,8 @@ void Reversal(Evaluator eval, const CatalogueEntry& e, int d, std::int16_t& L, d
     TX(w, d) = x0 + d * dF / k;
     TF(w, d) = F0 + d * dF;
   }
-  w.R(21) = k;
-  w.R(22) = k / K0;
+  w.R(kTangentStiffness) = k;
+  w.R(kStiffnessRatio) = k / K0;
   Fe = BranchForce(F0, x0, xe, k);
   TX(w, -d) = x0;
   TF(w, -d) = F0;
@@ -73,57 +83,57 @@ void Reversal(Evaluator eval, const CatalogueEntry& e, int d, std::int16_t& L, d
 }
 
 void SetSkeleton(Evaluator eval, const CatalogueEntry& e, int d, HysteresisState& w) {
-  const double xe = w.R(54);
+  const double xe = w.R(kDeformation);
   const BilinearProperties q = At(eval, e, xe);
-  w.R(45) = q.Fsk;
-  w.R(21) = q.Kd;
-  w.R(22) = q.Kd / w.R(1);
+  w.R(kForce) = q.Fsk;
+  w.R(kTangentStiffness) = q.Kd;
+  w.R(kStiffnessRatio) = q.Kd / w.R(kInitialStiffness);
   TX(w, d) = xe;
   TF(w, d) = q.Fsk;
 }
 
 bool Checks(Evaluator eval, const CatalogueEntry& e, int d, std::int16_t& L, double xa, HysteresisState& w) {
-  const double xe = w.R(54);
-  const double K0 = w.R(1);
+  const double xe = w.R(kDeformation);
+  const double K0 = w.R(kInitialStiffness);
   bool fired = false;
   auto fire = [&](double x0, double F0) {
     L = S(L + 1);
     fired = true;
     SetOrigin(w, x0, F0);
   };
-  if (w.I(16) == 0 && Beyond(d, xe, TX(w, d))) {
+  if (w.I(kBranchCode) == kUnloading && Beyond(d, xe, TX(w, d))) {
     fire(TX(w, d), TF(w, d));
-    w.I(16) = Next(w, d);
-    const int a = std::abs(w.I(16));
-    if (a == 1) {
-      const double k = w.R(11) * K0;
-      w.R(21) = k;
-      w.R(22) = k / K0;
-      w.R(45) = BranchForce(w.R(102), w.R(101), xe, k);
-      TX(w, d) = d * w.R(19);
-      TF(w, d) = d * w.R(17);
-    } else if (a == 21) {
+    w.I(kBranchCode) = Next(w, d);
+    const int a = std::abs(w.I(kBranchCode));
+    if (a == kFirstBranch) {
+      const double k = w.R(kSecondBranchRatio) * K0;
+      w.R(kTangentStiffness) = k;
+      w.R(kStiffnessRatio) = k / K0;
+      w.R(kForce) = BranchForce(w.R(kOriginForce), w.R(kOriginDeformation), xe, k);
+      TX(w, d) = d * w.R(kFirstBranchEndDeformation);
+      TF(w, d) = d * w.R(kFirstBranchEndForce);
+    } else if (a == kToPeak) {
       const BilinearProperties g = At(eval, e, xa);
-      w.R(21) = g.Kd;
-      w.R(22) = g.Kd / K0;
-      w.R(45) = BranchForce(w.R(102), w.R(101), xe, g.Kd);
+      w.R(kTangentStiffness) = g.Kd;
+      w.R(kStiffnessRatio) = g.Kd / K0;
+      w.R(kForce) = BranchForce(w.R(kOriginForce), w.R(kOriginDeformation), xe, g.Kd);
       TX(w, d) = d * xa;
       TF(w, d) = d * g.Fsk;
-    } else if (a == 2) {
+    } else if (a == kSkeleton) {
       SetSkeleton(eval, e, d, w);
     }
   }
-  if (w.I(16) == d && Beyond(d, xe, d * w.R(19))) {
-    fire(d * w.R(19), d * w.R(17));
-    w.I(16) = S(2 * d);
+  if (w.I(kBranchCode) == kFirstBranch * d && Beyond(d, xe, d * w.R(kFirstBranchEndDeformation))) {
+    fire(d * w.R(kFirstBranchEndDeformation), d * w.R(kFirstBranchEndForce));
+    w.I(kBranchCode) = S(kSkeleton * d);
     SetSkeleton(eval, e, d, w);
   }
-  if (w.I(16) == 21 * d && Beyond(d, xe, TX(w, d))) {
+  if (w.I(kBranchCode) == kToPeak * d && Beyond(d, xe, TX(w, d))) {
     fire(TX(w, d), TF(w, d));
-    w.I(16) = S(2 * d);
+    w.I(kBranchCode) = S(kSkeleton * d);
     SetSkeleton(eval, e, d, w);
   }
-  if (w.I(16) == 2 * d && Beyond(d, xe, TX(w, d))) {
+  if (w.I(kBranchCode) == kSkeleton * d && Beyond(d, xe, TX(w, d))) {
     fire(TX(w, d), TF(w, d));
     SetSkeleton(eval, e, d, w);
   }
@@ -132,21 +142,21 @@ bool Checks(Evaluator eval, const CatalogueEntry& e, int d, std::int16_t& L, dou
 
 void BilinearCatalogueCore(Evaluator eval, int firstCode, const CatalogueEntry& e, std::int16_t dir,
                            std::int16_t& level, double dt, HysteresisState& w) {
-  const std::int16_t code = w.I(1);
+  const std::int16_t code = w.I(kRestoringForceCode);
   if (code < firstCode || code > firstCode + 9) return;
   level = 0;
-  const std::int16_t U = w.I(16);
+  const std::int16_t U = w.I(kBranchCode);
   const int a = std::abs(U);
-  const bool turns = a == 1 || a == 2 || a == 21;
+  const bool turns = a == kFirstBranch || a == kSkeleton || a == kToPeak;
   if (dir == 1 && U < 0 && turns) Reversal(eval, e, 1, level, dt, w);
   if (dir == -1 && U > 0 && turns) Reversal(eval, e, -1, level, dt, w);
   const double xa = DeformationAmplitude(w);
-  const double FeAfterReversal = w.R(45);
+  const double FeAfterReversal = w.R(kForce);
   const bool positive = Checks(eval, e, 1, level, xa, w);
-  const double FePositive = positive ? w.R(45) : FeAfterReversal;
+  const double FePositive = positive ? w.R(kForce) : FeAfterReversal;
   const bool negative = Checks(eval, e, -1, level, xa, w);
-  const double FeNegative = negative ? w.R(45) : FeAfterReversal;
-  const double xe = w.R(54);
+  const double FeNegative = negative ? w.R(kForce) : FeAfterReversal;
+  const double xe = w.R(kDeformation);
   UpdatePeaks(w, 1, xe, FePositive);
   UpdatePeaks(w, -1, xe, FeNegative);
 }

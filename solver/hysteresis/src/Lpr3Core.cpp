@@ -10,6 +10,20 @@ using namespace side;
 
 namespace {
 
+// The branch states (their sign the side): unloading and reloading inside the last loop, the first
+// and second branches, the skeleton, reloading after the skeleton family and peak-oriented
+// reloading.
+constexpr int kInsideLoop = 0, kFirstBranch = 1, kSecondBranch = 2, kSkeleton = 3, kReloadAfterSkeleton = 31,
+              kToPeak = 32;
+// The skeleton memory: the skeleton's state when the last unloading left it, 0 after a
+// peak-oriented branch.
+constexpr int kSkeletonMemory = 19;
+
+// The skeleton slots as this family reads them: the force and deformation added to an unloading
+// target, and the amplitude limit of the first branch's unloading rule.
+constexpr int kUnloadingOffsetForce = kFirstBreakForce, kUnloadingOffsetDeformation = kFirstBreakDeformation;
+constexpr int kFirstUnloadingLimit = kSecondBreakDeformation;
+
 struct Params {
   double alpha, beta, x2, F2, x1, F1;
 };
@@ -23,27 +37,28 @@ Lpr3Properties At(const CatalogueEntry& e, double x) {
 
 void Reversal(const CatalogueEntry& e, int d, std::int16_t& L, double dt, HysteresisState& w) {
   const Params p = ParamsOf(e);
-  const double K0 = w.R(1), rho2 = w.R(12);
-  const double xe = w.R(54);
-  double& Fe = w.R(45);
-  int sigma = w.I(16);
+  const double K0 = w.R(kInitialStiffness), rho2 = w.R(kThirdBranchRatio);
+  const double xe = w.R(kDeformation);
+  double& Fe = w.R(kForce);
+  int sigma = w.I(kBranchCode);
   L = 1;
   double x0 = 0.0, F0 = 0.0;
-  double k = w.R(21);
-  LocateVelocityReversal(dt, w.R(72), w.R(73), w.R(74), w.R(65), k, x0, F0);
-  x0 = Outer(-d, x0, xe, w.R(74));
-  F0 = Outer(-d, F0, Fe, w.R(65));
-  if (sigma == -d && Beyond(-d, x0, TX(w, -d))) {
+  double k = w.R(kTangentStiffness);
+  LocateVelocityReversal(dt, w.R(kPreviousDeformationAcceleration), w.R(kPreviousDeformationVelocity),
+                         w.R(kPreviousDeformation), w.R(kPreviousForce), k, x0, F0);
+  x0 = Outer(-d, x0, xe, w.R(kPreviousDeformation));
+  F0 = Outer(-d, F0, Fe, w.R(kPreviousForce));
+  if (sigma == -kFirstBranch * d && Beyond(-d, x0, TX(w, -d))) {
     // The element had passed its first target: the reversal lies on the second branch.
     L = 2;
     k = rho2 * K0;
     F0 = BranchForce(TF(w, -d), TX(w, -d), x0, k);
-    sigma = -2 * d;
+    sigma = -kSecondBranch * d;
     TX(w, -d) = -d * p.x2;
     TF(w, -d) = -d * p.F2;
   }
-  if (Beyond(-d, x0, TX(w, -d)) && sigma == -31 * d && Next(w, -d) == -32 * d) {
-    sigma = -32 * d;
+  if (Beyond(-d, x0, TX(w, -d)) && sigma == -kReloadAfterSkeleton * d && Next(w, -d) == -kToPeak * d) {
+    sigma = -kToPeak * d;
     L = S(L + 1);
     const double xa = DeformationAmplitude(w), Fa = ForceAmplitude(w);
     k = At(e, xa).Kd;
@@ -51,9 +66,9 @@ void Reversal(const CatalogueEntry& e, int d, std::int16_t& L, double dt, Hyster
     TX(w, -d) = -d * xa;
     TF(w, -d) = -d * Fa;
   }
-  if (Beyond(-d, x0, TX(w, -d)) && (sigma == -3 * d || sigma == -32 * d || sigma == -2 * d ||
-                                    (sigma == -31 * d && Next(w, -d) == -3 * d))) {
-    sigma = -3 * d;
+  if (Beyond(-d, x0, TX(w, -d)) && (sigma == -kSkeleton * d || sigma == -kToPeak * d || sigma == -kSecondBranch * d ||
+                                    (sigma == -kReloadAfterSkeleton * d && Next(w, -d) == -kSkeleton * d))) {
+    sigma = -kSkeleton * d;
     L = S(L + 1);
     const Lpr3Properties q = At(e, x0);
     F0 = q.Fsk;
@@ -62,31 +77,31 @@ void Reversal(const CatalogueEntry& e, int d, std::int16_t& L, double dt, Hyster
     TF(w, -d) = F0;
   }
   const int a = std::abs(sigma);
-  w.I(16) = 0;
+  w.I(kBranchCode) = kInsideLoop;
   Next(w, -d) = S(sigma);
-  Next(w, d) = S(d * ((a == 1 || a == 2) ? 1 : 31));
-  if (a == 3) w.I(19) = S(sigma);
-  if (a == 32) w.I(19) = 0;
+  Next(w, d) = S(d * ((a == kFirstBranch || a == kSecondBranch) ? kFirstBranch : kReloadAfterSkeleton));
+  if (a == kSkeleton) w.I(kSkeletonMemory) = S(sigma);
+  if (a == kToPeak) w.I(kSkeletonMemory) = 0;
   PF(w, -d) = Outer(-d, PF(w, -d), F0);
   PX(w, -d) = Outer(-d, PX(w, -d), x0);
   const double xa = DeformationAmplitude(w);
   const Lpr3Properties g = At(e, xa);
-  k = (a == 3 || a == 31 || a == 32) ? p.alpha * g.Kd : K0;
-  w.R(21) = k;
-  w.R(22) = k / K0;
+  k = (a == kSkeleton || a == kReloadAfterSkeleton || a == kToPeak) ? p.alpha * g.Kd : K0;
+  w.R(kTangentStiffness) = k;
+  w.R(kStiffnessRatio) = k / K0;
   Fe = BranchForce(F0, x0, xe, k);
-  const bool offset = a == 2 || (a == 1 && xa > w.R(19));
+  const bool offset = a == kSecondBranch || (a == kFirstBranch && xa > w.R(kFirstUnloadingLimit));
   if (offset) {
-    TX(w, d) = x0 + d * (p.x1 + w.R(18));
-    TF(w, d) = F0 + d * (p.F1 + w.R(16));
-  } else if (a == 3 || a == 31 || a == 32) {
+    TX(w, d) = x0 + d * (p.x1 + w.R(kUnloadingOffsetDeformation));
+    TF(w, d) = F0 + d * (p.F1 + w.R(kUnloadingOffsetForce));
+  } else if (a == kSkeleton || a == kReloadAfterSkeleton || a == kToPeak) {
     TX(w, d) = x0 + d * (g.delta_y + g.e);
     TF(w, d) = F0 + d * (g.Fy + g.Kue);
   } else {
     double xc = 0.0, Fc = 0.0;
     IntersectLines(x0, F0, k, 0.0, 0.0, rho2 * K0, xc, Fc);
-    TX(w, d) = xc + d * w.R(18);
-    TF(w, d) = Fc + d * w.R(16);
+    TX(w, d) = xc + d * w.R(kUnloadingOffsetDeformation);
+    TF(w, d) = Fc + d * w.R(kUnloadingOffsetForce);
   }
   TX(w, -d) = x0;
   TF(w, -d) = F0;
@@ -95,26 +110,26 @@ void Reversal(const CatalogueEntry& e, int d, std::int16_t& L, double dt, Hyster
 
 void Enter(const CatalogueEntry& e, int d, int state, double xa, HysteresisState& w) {
   const Params p = ParamsOf(e);
-  const double K0 = w.R(1);
-  const double xe = w.R(54);
-  const double x0 = w.R(101), F0 = w.R(102);
+  const double K0 = w.R(kInitialStiffness);
+  const double xe = w.R(kDeformation);
+  const double x0 = w.R(kOriginDeformation), F0 = w.R(kOriginForce);
   double k = 0.0;
   switch (std::abs(state)) {
     case 1: {
-      k = w.R(11) * K0;
-      w.R(45) = BranchForce(F0, x0, xe, k);
-      IntersectLines(x0, F0, k, d * p.x1, d * p.F1, w.R(12) * K0, TX(w, d), TF(w, d));
+      k = w.R(kSecondBranchRatio) * K0;
+      w.R(kForce) = BranchForce(F0, x0, xe, k);
+      IntersectLines(x0, F0, k, d * p.x1, d * p.F1, w.R(kThirdBranchRatio) * K0, TX(w, d), TF(w, d));
       break;
     }
     case 2:
-      k = w.R(12) * K0;
-      w.R(45) = BranchForce(F0, x0, xe, k);
+      k = w.R(kThirdBranchRatio) * K0;
+      w.R(kForce) = BranchForce(F0, x0, xe, k);
       TX(w, d) = d * p.x2;
       TF(w, d) = d * p.F2;
       break;
     case 3: {
       const Lpr3Properties q = At(e, xe);
-      w.R(45) = q.Fsk;
+      w.R(kForce) = q.Fsk;
       k = q.Kd;
       TX(w, d) = xe;
       TF(w, d) = q.Fsk;
@@ -123,14 +138,14 @@ void Enter(const CatalogueEntry& e, int d, int state, double xa, HysteresisState
     case 31: {
       const Lpr3Properties g = At(e, xa);
       k = p.beta * g.Kd;
-      w.R(45) = BranchForce(F0, x0, xe, k);
+      w.R(kForce) = BranchForce(F0, x0, xe, k);
       IntersectLines(x0, F0, k, d * g.delta_y, d * g.Fy, g.Kd, TX(w, d), TF(w, d));
       break;
     }
     case 32: {
       const Lpr3Properties g = At(e, xa);
       k = g.Kd;
-      w.R(45) = BranchForce(F0, x0, xe, k);
+      w.R(kForce) = BranchForce(F0, x0, xe, k);
       TX(w, d) = d * xa;
       TF(w, d) = d * g.Fsk;
       break;
@@ -138,52 +153,54 @@ void Enter(const CatalogueEntry& e, int d, int state, double xa, HysteresisState
     default:
       return;
   }
-  w.R(21) = k;
-  w.R(22) = k / K0;
+  w.R(kTangentStiffness) = k;
+  w.R(kStiffnessRatio) = k / K0;
 }
 
 // Returns true when a check of the side fired.
 bool Checks(const CatalogueEntry& e, int d, std::int16_t& L, double xa, HysteresisState& w) {
-  const double xe = w.R(54);
+  const double xe = w.R(kDeformation);
   bool fired = false;
   auto fire = [&](int state) {
     L = S(L + 1);
     fired = true;
-    w.I(16) = S(state);
+    w.I(kBranchCode) = S(state);
     SetOrigin(w, TX(w, d), TF(w, d));
     Enter(e, d, state, xa, w);
   };
-  if (w.I(16) == 0 && Beyond(d, xe, TX(w, d))) {
+  if (w.I(kBranchCode) == kInsideLoop && Beyond(d, xe, TX(w, d))) {
     const int next = Next(w, d);
-    if (next == 31 * d) Next(w, d) = S(w.I(19) == 3 * d ? 3 * d : 32 * d);
+    if (next == kReloadAfterSkeleton * d)
+      Next(w, d) = S(w.I(kSkeletonMemory) == kSkeleton * d ? kSkeleton * d : kToPeak * d);
     fire(next);
   }
-  if (w.I(16) == d && Beyond(d, xe, TX(w, d))) fire(2 * d);
-  if (w.I(16) == 2 * d && Beyond(d, xe, TX(w, d))) fire(3 * d);
-  if (w.I(16) == 31 * d && Beyond(d, xe, TX(w, d))) fire(Next(w, d));
-  if (w.I(16) == 32 * d && Beyond(d, xe, TX(w, d))) fire(3 * d);
-  if (w.I(16) == 3 * d && Beyond(d, xe, TX(w, d))) fire(3 * d);
+  if (w.I(kBranchCode) == kFirstBranch * d && Beyond(d, xe, TX(w, d))) fire(kSecondBranch * d);
+  if (w.I(kBranchCode) == kSecondBranch * d && Beyond(d, xe, TX(w, d))) fire(kSkeleton * d);
+  if (w.I(kBranchCode) == kReloadAfterSkeleton * d && Beyond(d, xe, TX(w, d))) fire(Next(w, d));
+  if (w.I(kBranchCode) == kToPeak * d && Beyond(d, xe, TX(w, d))) fire(kSkeleton * d);
+  if (w.I(kBranchCode) == kSkeleton * d && Beyond(d, xe, TX(w, d))) fire(kSkeleton * d);
   return fired;
 }
 
 }  // namespace
 
 void Lpr3Core(const CatalogueEntry& e, std::int16_t dir, std::int16_t& level, double dt, HysteresisState& w) {
-  const std::int16_t code = w.I(1);
+  const std::int16_t code = w.I(kRestoringForceCode);
   if (code < 130 || code > 139) return;
   level = 0;
-  const std::int16_t U = w.I(16);
+  const std::int16_t U = w.I(kBranchCode);
   const int a = std::abs(U);
-  const bool family = a == 1 || a == 2 || a == 3 || a == 31 || a == 32;
+  const bool family =
+      a == kFirstBranch || a == kSecondBranch || a == kSkeleton || a == kReloadAfterSkeleton || a == kToPeak;
   if (dir == 1 && U < 0 && family) Reversal(e, 1, level, dt, w);
   if (dir == -1 && U > 0 && family) Reversal(e, -1, level, dt, w);
   const double xa = DeformationAmplitude(w);
-  const double FeAfterReversal = w.R(45);
+  const double FeAfterReversal = w.R(kForce);
   const bool positive = Checks(e, 1, level, xa, w);
-  const double FePositive = positive ? w.R(45) : FeAfterReversal;
+  const double FePositive = positive ? w.R(kForce) : FeAfterReversal;
   const bool negative = Checks(e, -1, level, xa, w);
-  const double FeNegative = negative ? w.R(45) : FeAfterReversal;
-  const double xe = w.R(54);
+  const double FeNegative = negative ? w.R(kForce) : FeAfterReversal;
+  const double xe = w.R(kDeformation);
   UpdatePeaks(w, 1, xe, FePositive);
   UpdatePeaks(w, -1, xe, FeNegative);
 }

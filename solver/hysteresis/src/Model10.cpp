@@ -104,7 +104,7 @@ void Model10Core(std::int16_t code, std::int16_t s, std::int16_t& L, double dt, 
 void RunModel10(const ElementKey& element, std::int32_t stepMicroseconds, HysteresisState& state,
                 SpringModelContext& context) {
   if (context.options.analysisKind != 3) return;
-  const std::int16_t code = state.I(1);
+  const std::int16_t code = state.I(kRestoringForceCode);
   if (code >= 10 && code <= 19) {
     detail::RequireContext(context, true);
     const double dt = detail::StepSeconds(stepMicroseconds);
@@ -116,8 +116,8 @@ void RunModel10(const ElementKey& element, std::int32_t stepMicroseconds, Hyster
     std::int16_t L = 0;
     {
       core::HistoryFileScope scope(context.history, element);
-      Model10Core(code, s, L, dt, state.R(1), n, p42, p43, p44, state, *context.history, context.searches,
-                  element);
+      Model10Core(code, s, L, dt, state.R(kInitialStiffness), n, p42, p43, p44, state, *context.history,
+                  context.searches, element);
     }
     detail::CloseStep(state, L);
   }

@@ -81,8 +81,8 @@ struct Model30Curves {
   void Skeleton(double x, double& F, double& k) { Model20Skeleton(K0, Fm, x, F, k); }
   // The fit uses the peaks as they stand at the moment of the evaluation.
   void Branch(double xr, double Fr, double x, double& F, double& k) {
-    const double xa = std::max(-state.R(30), state.R(28));
-    const double Fa = std::max(-state.R(29), state.R(27));
+    const double xa = std::max(-state.R(kMinDeformation), state.R(kMaxDeformation));
+    const double Fa = std::max(-state.R(kMinForce), state.R(kMaxForce));
     const double h = std::max(Model30DampingRatio(K0, hmax, Fa / xa), hmin);
     const RootSearchResult fit = Model30ReferenceDisplacementSearch(xa, h, kModel30DampingTolerance);
     if (!fit.converged) notice.Failed("Model30ReferenceDisplacement");
@@ -112,7 +112,7 @@ void Model30Core(std::int16_t code, std::int16_t s, std::int16_t& L, double dt, 
 void RunModel20(const ElementKey& element, std::int32_t stepMicroseconds, HysteresisState& state,
                 SpringModelContext& context) {
   if (context.options.analysisKind != 3) return;
-  const std::int16_t code = state.I(1);
+  const std::int16_t code = state.I(kRestoringForceCode);
   if (code == RF_MODEL_20 || code == RF_MODEL_30) {
     detail::RequireContext(context, true);
     const double dt = detail::StepSeconds(stepMicroseconds);
@@ -124,9 +124,10 @@ void RunModel20(const ElementKey& element, std::int32_t stepMicroseconds, Hyster
     {
       core::HistoryFileScope scope(context.history, element);
       if (code == RF_MODEL_20) {
-        Model20Core(code, s, L, dt, state.R(1), Fm, state, *context.history);
+        Model20Core(code, s, L, dt, state.R(kInitialStiffness), Fm, state, *context.history);
       } else {
-        Model30Core(code, s, L, dt, state.R(1), Fm, hmin, hmax, state, *context.history, context.searches, element);
+        Model30Core(code, s, L, dt, state.R(kInitialStiffness), Fm, hmin, hmax, state, *context.history,
+                    context.searches, element);
       }
     }
     detail::CloseStep(state, L);

@@ -91,19 +91,19 @@ class Model80Step {
   void Advance(std::int16_t& L);
 
  private:
-  std::int16_t& BR() { return s_.I(16); }
-  std::int16_t& P() { return s_.I(17); }
-  std::int16_t& N() { return s_.I(18); }
+  std::int16_t& BR() { return s_.I(kBranchCode); }
+  std::int16_t& P() { return s_.I(kPositiveNextBranch); }
+  std::int16_t& N() { return s_.I(kNegativeNextBranch); }
   std::int16_t& S() { return s_.I(19); }
-  double& K() { return s_.R(21); }
-  double& TF() { return s_.R(23); }
-  double& Tx() { return s_.R(24); }
-  double& QF() { return s_.R(25); }
-  double& Qx() { return s_.R(26); }
-  double& Fmax() { return s_.R(27); }
-  double& xp() { return s_.R(28); }
-  double& Fmin() { return s_.R(29); }
-  double& xn() { return s_.R(30); }
+  double& K() { return s_.R(kTangentStiffness); }
+  double& TF() { return s_.R(kPositiveTargetForce); }
+  double& Tx() { return s_.R(kPositiveTargetDeformation); }
+  double& QF() { return s_.R(kNegativeTargetForce); }
+  double& Qx() { return s_.R(kNegativeTargetDeformation); }
+  double& Fmax() { return s_.R(kMaxForce); }
+  double& xp() { return s_.R(kMaxDeformation); }
+  double& Fmin() { return s_.R(kMinForce); }
+  double& xn() { return s_.R(kMinDeformation); }
   double& ApF() { return s_.R(31); }
   double& Apx() { return s_.R(32); }
   double& AmF() { return s_.R(33); }
@@ -112,10 +112,10 @@ class Model80Step {
   double& Kp() { return s_.R(36); }
   double& Fp() { return s_.R(37); }
   double& Fn() { return s_.R(38); }
-  double& x0() { return s_.R(101); }
-  double& F0() { return s_.R(102); }
-  double x() const { return s_.R(54); }
-  double& F() { return s_.R(45); }
+  double& x0() { return s_.R(kOriginDeformation); }
+  double& F0() { return s_.R(kOriginForce); }
+  double x() const { return s_.R(kDeformation); }
+  double& F() { return s_.R(kForce); }
 
   void SetT(double x, double F) {
     Tx() = x;
@@ -132,7 +132,7 @@ class Model80Step {
   // The branch of stiffness k from the origin; the force at the end of the step on it.
   void Line(double k) {
     K() = k;
-    s_.R(22) = k / p_.k0;
+    s_.R(kStiffnessRatio) = k / p_.k0;
     F() = F0() + k * (x() - x0());
   }
   void Remirror() { MirrorPeak(xp(), Fp(), xn(), Fn(), mx_, mF_); }
@@ -227,8 +227,9 @@ void Model80Step::ReverseToPositive(std::int16_t& L, double dt) {
   if (p_.n >= 1 && xp() > p_.x1) c = 1;
   if (p_.n >= 2 && xp() > p_.x2) c = 2;
   double xr = 0.0, Fr = 0.0;
-  LocateVelocityReversal(dt, s_.R(72), s_.R(73), s_.R(74), s_.R(65), K(), xr, Fr);
-  SetOrigin(std::min(std::min(xr, x()), s_.R(74)), std::min(std::min(Fr, F()), s_.R(65)));
+  LocateVelocityReversal(dt, s_.R(kPreviousDeformationAcceleration), s_.R(kPreviousDeformationVelocity),
+                         s_.R(kPreviousDeformation), s_.R(kPreviousForce), K(), xr, Fr);
+  SetOrigin(std::min(std::min(xr, x()), s_.R(kPreviousDeformation)), std::min(std::min(Fr, F()), s_.R(kPreviousForce)));
 
   // Catch-ups: the reversal point lies beyond the negative target, so the element had passed
   // it before turning.
@@ -334,8 +335,9 @@ void Model80Step::ReverseToNegative(std::int16_t& L, double dt) {
   if (p_.n >= 1 && xn() < -p_.x1) c = 1;
   if (p_.n >= 2 && xn() < -p_.x2) c = 2;
   double xr = 0.0, Fr = 0.0;
-  LocateVelocityReversal(dt, s_.R(72), s_.R(73), s_.R(74), s_.R(65), K(), xr, Fr);
-  SetOrigin(std::max(std::max(xr, x()), s_.R(74)), std::max(std::max(Fr, F()), s_.R(65)));
+  LocateVelocityReversal(dt, s_.R(kPreviousDeformationAcceleration), s_.R(kPreviousDeformationVelocity),
+                         s_.R(kPreviousDeformation), s_.R(kPreviousForce), K(), xr, Fr);
+  SetOrigin(std::max(std::max(xr, x()), s_.R(kPreviousDeformation)), std::max(std::max(Fr, F()), s_.R(kPreviousForce)));
 
   auto fromT = [this](double k) { F0() = TF() + k * (x0() - Tx()); };
   if (BR() == 11 && x0() > Tx()) {
@@ -663,9 +665,9 @@ void UpdateModel80Core(const Model80Parameters& p, std::int16_t direction, std::
   if (p.n < 1 || p.n > 3) return;
   level = 0;
   Model80Step step(p, state);
-  if (direction == 1 && state.I(16) < 0) {
+  if (direction == 1 && state.I(kBranchCode) < 0) {
     step.ReverseToPositive(level, dt);
-  } else if (direction == -1 && state.I(16) > 0) {
+  } else if (direction == -1 && state.I(kBranchCode) > 0) {
     step.ReverseToNegative(level, dt);
   }
   step.Advance(level);
@@ -674,24 +676,24 @@ void UpdateModel80Core(const Model80Parameters& p, std::int16_t direction, std::
 void RunModel80(const ElementKey& element, std::int32_t stepMicroseconds, HysteresisState& state,
                 SpringModelContext& context) {
   if (context.options.analysisKind != 3) return;
-  const std::int16_t code = state.I(2);
-  if ((code == RF_MODEL_80 || code == RF_MODEL_81) && state.I(3) >= 1 && state.I(3) <= 3) {
+  const std::int16_t code = state.I(kRuleType);
+  if ((code == RF_MODEL_80 || code == RF_MODEL_81) && state.I(kSkeletonType) >= 1 && state.I(kSkeletonType) <= 3) {
     detail::RequireContext(context, false);
     const double dt = detail::StepSeconds(stepMicroseconds);
     const std::int16_t s = detail::PickStepDirection(state, context.options);
     ElementParameters& par = *context.parameters;
     Model80Parameters p;
-    p.n = state.I(3);
+    p.n = state.I(kSkeletonType);
     p.reloadMode = par.Short(element, 23);
     p.peakMode = par.Short(element, 24);
-    p.k0 = state.R(1);
+    p.k0 = state.R(kInitialStiffness);
     p.a1 = par.Real(element, 43);
     p.a2 = par.Real(element, code == RF_MODEL_80 ? 45 : 56);
     p.a3 = par.Real(element, code == RF_MODEL_80 ? 47 : 57);
-    p.x1 = state.R(18);
-    p.F1 = state.R(16);
-    p.x2 = state.R(19);
-    p.F2 = state.R(17);
+    p.x1 = state.R(kFirstBreakDeformation);
+    p.F1 = state.R(kFirstBreakForce);
+    p.x2 = state.R(kSecondBreakDeformation);
+    p.F2 = state.R(kSecondBreakForce);
     p.x3 = par.Real(element, 13);
     p.F3 = par.Real(element, 28);
     p.Fres = par.Real(element, 29);

@@ -36,38 +36,39 @@ namespace {
 // The reversal common to both codes; returns the reversal point in (x0, F0) and leaves the
 // element elastic (BR = 0, K = k0) from it.
 void Reverse(int direction, std::int16_t& L, double dt, double k0, HysteresisState& st, double& branchStiffness) {
-  const double x = st.R(54);
-  branchStiffness = st.R(21);
+  const double x = st.R(kDeformation);
+  branchStiffness = st.R(kTangentStiffness);
   double xr = 0.0, Fr = 0.0;
-  LocateVelocityReversal(dt, st.R(72), st.R(73), st.R(74), st.R(65), st.R(21), xr, Fr);
+  LocateVelocityReversal(dt, st.R(kPreviousDeformationAcceleration), st.R(kPreviousDeformationVelocity),
+                         st.R(kPreviousDeformation), st.R(kPreviousForce), st.R(kTangentStiffness), xr, Fr);
   if (direction > 0) {
-    st.R(101) = std::min(std::min(xr, x), st.R(74));
-    st.R(102) = std::min(std::min(Fr, st.R(45)), st.R(65));
+    st.R(kOriginDeformation) = std::min(std::min(xr, x), st.R(kPreviousDeformation));
+    st.R(kOriginForce) = std::min(std::min(Fr, st.R(kForce)), st.R(kPreviousForce));
   } else {
-    st.R(101) = std::max(std::max(xr, x), st.R(74));
-    st.R(102) = std::max(std::max(Fr, st.R(45)), st.R(65));
+    st.R(kOriginDeformation) = std::max(std::max(xr, x), st.R(kPreviousDeformation));
+    st.R(kOriginForce) = std::max(std::max(Fr, st.R(kForce)), st.R(kPreviousForce));
   }
   ++L;
-  st.I(16) = 0;
-  st.I(17) = 1;
-  st.I(18) = -1;
-  st.R(22) = 1.0;
-  st.R(21) = k0;
+  st.I(kBranchCode) = 0;
+  st.I(kPositiveNextBranch) = 1;
+  st.I(kNegativeNextBranch) = -1;
+  st.R(kStiffnessRatio) = 1.0;
+  st.R(kTangentStiffness) = k0;
 }
 
 void Extremes(HysteresisState& st) {
-  st.R(28) = std::max(st.R(28), st.R(54));
-  st.R(27) = std::max(st.R(27), st.R(45));
-  st.R(30) = std::min(st.R(30), st.R(54));
-  st.R(29) = std::min(st.R(29), st.R(45));
+  st.R(kMaxDeformation) = std::max(st.R(kMaxDeformation), st.R(kDeformation));
+  st.R(kMaxForce) = std::max(st.R(kMaxForce), st.R(kForce));
+  st.R(kMinDeformation) = std::min(st.R(kMinDeformation), st.R(kDeformation));
+  st.R(kMinForce) = std::min(st.R(kMinForce), st.R(kForce));
 }
 
 void PostYield(HysteresisState& st, double k0, double r, double x0, double F0) {
-  st.R(101) = x0;
-  st.R(102) = F0;
-  st.R(22) = r;
-  st.R(21) = k0 * r;
-  st.R(45) = F0 + st.R(21) * (st.R(54) - x0);
+  st.R(kOriginDeformation) = x0;
+  st.R(kOriginForce) = F0;
+  st.R(kStiffnessRatio) = r;
+  st.R(kTangentStiffness) = k0 * r;
+  st.R(kForce) = F0 + st.R(kTangentStiffness) * (st.R(kDeformation) - x0);
 }
 
 }  // namespace
@@ -76,11 +77,11 @@ void Model96Core(std::int16_t code, std::int16_t s, std::int16_t& L, double dt, 
                  double x1, double c, HysteresisState& st) {
   if (code != RF_MODEL_96) return;
   L = 0;
-  const double x = st.R(54);
-  if (s == 1 && st.I(16) == -1) {
+  const double x = st.R(kDeformation);
+  if (s == 1 && st.I(kBranchCode) == -1) {
     double K = 0.0;
     Reverse(1, L, dt, k0, st, K);
-    const double x0 = st.R(101), F0 = st.R(102);
+    const double x0 = st.R(kOriginDeformation), F0 = st.R(kOriginForce);
     double wx = 0.0, wF = 0.0;
     IntersectLines(x0, F0, K, st.R(32), st.R(31), k0, wx, wF);
     double tx = 0.0, tF = 0.0;
@@ -91,17 +92,17 @@ void Model96Core(std::int16_t code, std::int16_t s, std::int16_t& L, double dt, 
     } else {
       IntersectLines(x0, F0, k0, st.R(32), st.R(31), K, tx, tF);
     }
-    st.R(24) = tx;
-    st.R(23) = tF;
-    st.R(26) = x0;
-    st.R(25) = F0;
-    st.R(45) = F0 + k0 * (x - x0);
-    st.R(30) = std::min(st.R(30), x0);
-    st.R(29) = std::min(st.R(29), F0);
-  } else if (s == -1 && st.I(16) == 1) {
+    st.R(kPositiveTargetDeformation) = tx;
+    st.R(kPositiveTargetForce) = tF;
+    st.R(kNegativeTargetDeformation) = x0;
+    st.R(kNegativeTargetForce) = F0;
+    st.R(kForce) = F0 + k0 * (x - x0);
+    st.R(kMinDeformation) = std::min(st.R(kMinDeformation), x0);
+    st.R(kMinForce) = std::min(st.R(kMinForce), F0);
+  } else if (s == -1 && st.I(kBranchCode) == 1) {
     double K = 0.0;
     Reverse(-1, L, dt, k0, st, K);
-    const double x0 = st.R(101), F0 = st.R(102);
+    const double x0 = st.R(kOriginDeformation), F0 = st.R(kOriginForce);
     double wx = 0.0, wF = 0.0;
     IntersectLines(x0, F0, K, st.R(34), st.R(33), k0, wx, wF);
     double qx = 0.0, qF = 0.0;
@@ -112,22 +113,22 @@ void Model96Core(std::int16_t code, std::int16_t s, std::int16_t& L, double dt, 
     } else {
       IntersectLines(x0, F0, k0, st.R(34), st.R(33), K, qx, qF);
     }
-    st.R(26) = qx;
-    st.R(25) = qF;
-    st.R(24) = x0;
-    st.R(23) = F0;
-    st.R(45) = F0 + k0 * (x - x0);
-    st.R(28) = std::max(st.R(28), x0);
-    st.R(27) = std::max(st.R(27), F0);
+    st.R(kNegativeTargetDeformation) = qx;
+    st.R(kNegativeTargetForce) = qF;
+    st.R(kPositiveTargetDeformation) = x0;
+    st.R(kPositiveTargetForce) = F0;
+    st.R(kForce) = F0 + k0 * (x - x0);
+    st.R(kMaxDeformation) = std::max(st.R(kMaxDeformation), x0);
+    st.R(kMaxForce) = std::max(st.R(kMaxForce), F0);
   }
-  if (st.I(16) == 0 && x > st.R(24)) {
-    st.I(16) = 1;
+  if (st.I(kBranchCode) == 0 && x > st.R(kPositiveTargetDeformation)) {
+    st.I(kBranchCode) = 1;
     ++L;
-    PostYield(st, k0, r, st.R(24), st.R(23));
-  } else if (st.I(16) == 0 && x < st.R(26)) {
-    st.I(16) = -1;
+    PostYield(st, k0, r, st.R(kPositiveTargetDeformation), st.R(kPositiveTargetForce));
+  } else if (st.I(kBranchCode) == 0 && x < st.R(kNegativeTargetDeformation)) {
+    st.I(kBranchCode) = -1;
     ++L;
-    PostYield(st, k0, r, st.R(26), st.R(25));
+    PostYield(st, k0, r, st.R(kNegativeTargetDeformation), st.R(kNegativeTargetForce));
   }
   Extremes(st);
 }
@@ -136,39 +137,39 @@ void Model97Core(std::int16_t code, std::int16_t s, std::int16_t& L, double dt, 
                  double f1, double f2, double f3, double t, HysteresisState& st) {
   if (code != RF_MODEL_97) return;
   L = 0;
-  const double x = st.R(54);
+  const double x = st.R(kDeformation);
   // While elastic the velocity factor is taken at velocity 0.
-  const double Fy = st.I(16) == 0 ? strength * f1 * f3 * t : strength * f1 * f2 * t;
+  const double Fy = st.I(kBranchCode) == 0 ? strength * f1 * f3 * t : strength * f1 * f2 * t;
   double Kignored = 0.0;
-  if (s == 1 && st.I(16) == -1) {
+  if (s == 1 && st.I(kBranchCode) == -1) {
     Reverse(1, L, dt, k0, st, Kignored);
-    st.R(45) = st.R(102) + k0 * (x - st.R(101));
-    st.R(30) = std::min(st.R(30), st.R(101));
-    st.R(29) = std::min(st.R(29), st.R(102));
-  } else if (s == -1 && st.I(16) == 1) {
+    st.R(kForce) = st.R(kOriginForce) + k0 * (x - st.R(kOriginDeformation));
+    st.R(kMinDeformation) = std::min(st.R(kMinDeformation), st.R(kOriginDeformation));
+    st.R(kMinForce) = std::min(st.R(kMinForce), st.R(kOriginForce));
+  } else if (s == -1 && st.I(kBranchCode) == 1) {
     Reverse(-1, L, dt, k0, st, Kignored);
-    st.R(45) = st.R(102) + k0 * (x - st.R(101));
-    st.R(28) = std::max(st.R(28), st.R(101));
-    st.R(27) = std::max(st.R(27), st.R(102));
+    st.R(kForce) = st.R(kOriginForce) + k0 * (x - st.R(kOriginDeformation));
+    st.R(kMaxDeformation) = std::max(st.R(kMaxDeformation), st.R(kOriginDeformation));
+    st.R(kMaxForce) = std::max(st.R(kMaxForce), st.R(kOriginForce));
   }
-  const double F = st.R(45);
-  if (st.I(16) == 1) {
+  const double F = st.R(kForce);
+  if (st.I(kBranchCode) == 1) {
     if (F != Fy) {
       ++L;
       PostYield(st, k0, r, x, Fy);
     }
-  } else if (st.I(16) == 0 && F > Fy) {
-    st.I(16) = 1;
+  } else if (st.I(kBranchCode) == 0 && F > Fy) {
+    st.I(kBranchCode) = 1;
     ++L;
     PostYield(st, k0, r, x - (F - Fy) / k0, Fy);
   }
-  if (st.I(16) == -1) {
+  if (st.I(kBranchCode) == -1) {
     if (F != -Fy) {
       ++L;
       PostYield(st, k0, r, x, -Fy);
     }
-  } else if (st.I(16) == 0 && F < -Fy) {
-    st.I(16) = -1;
+  } else if (st.I(kBranchCode) == 0 && F < -Fy) {
+    st.I(kBranchCode) = -1;
     ++L;
     PostYield(st, k0, r, x - (F + Fy) / k0, -Fy);
   }
@@ -216,13 +217,14 @@ Model97Factors Model97PrepareFactors(std::int32_t kind, std::int16_t entry, doub
 void RunModel96(const ElementKey& element, std::int32_t stepMicroseconds, HysteresisState& state,
                 SpringModelContext& context) {
   if (context.options.analysisKind != 3) return;
-  if (state.I(1) == RF_MODEL_96) {
+  if (state.I(kRestoringForceCode) == RF_MODEL_96) {
     detail::RequireContext(context, false);
     const double dt = detail::StepSeconds(stepMicroseconds);
     const std::int16_t s = detail::PickStepDirection(state, context.options);
     const double c = context.parameters->Real(element, 44);
     std::int16_t L = 0;
-    Model96Core(state.I(1), s, L, dt, state.R(1), state.R(11), state.R(16), state.R(18), c, state);
+    Model96Core(state.I(kRestoringForceCode), s, L, dt, state.R(kInitialStiffness), state.R(kSecondBranchRatio),
+                state.R(kFirstBreakForce), state.R(kFirstBreakDeformation), c, state);
     detail::CloseStep(state, L);
   }
   detail::ReportTransition(state, context);
@@ -232,16 +234,17 @@ void RunModel97(const ElementKey& element, std::int32_t stepMicroseconds, Hyster
                 SpringModelContext& context, std::int32_t dependenceRows, const core::FactorTable& dependence,
                 const core::DependenceTable& catalogue, std::int16_t springCount) {
   if (context.options.analysisKind != 3) return;
-  if (state.I(1) == RF_MODEL_97) {
+  if (state.I(kRestoringForceCode) == RF_MODEL_97) {
     detail::RequireContext(context, false);
     const double dt = detail::StepSeconds(stepMicroseconds);
     const std::int16_t s = detail::PickStepDirection(state, context.options);
     ElementParameters& par = *context.parameters;
-    const Model97Factors f =
-        Model97PrepareFactors(element.kind, par.Short(element, 22), par.Real(element, 42), par.Real(element, 44),
-                              par.Short(element, 6), state.R(53), dependenceRows, dependence, catalogue, springCount);
+    const Model97Factors f = Model97PrepareFactors(
+        element.kind, par.Short(element, 22), par.Real(element, 42), par.Real(element, 44), par.Short(element, 6),
+        state.R(kDeformationVelocity), dependenceRows, dependence, catalogue, springCount);
     std::int16_t L = 0;
-    Model97Core(state.I(1), s, L, dt, state.R(1), state.R(11), par.Real(element, 43), f.f1, f.f2, f.f3, f.t, state);
+    Model97Core(state.I(kRestoringForceCode), s, L, dt, state.R(kInitialStiffness), state.R(kSecondBranchRatio),
+                par.Real(element, 43), f.f1, f.f2, f.f3, f.t, state);
     detail::CloseStep(state, L);
   }
   detail::ReportTransition(state, context);

@@ -10,6 +10,16 @@ using namespace side;
 
 namespace {
 
+// The branch states (their sign the side; the unloading lines have none): elastic unloading after
+// the first branch, unloading after the skeleton or a peak-oriented branch, the first branch, the
+// skeleton and peak-oriented reloading.
+constexpr int kElasticUnloading = 0, kUnloading = 10, kFirstBranch = 1, kSkeleton = 2, kToPeak = 21;
+
+// The skeleton slots as this family reads them: the elastic unloading range (used twice over) and
+// the end of the first branch.
+constexpr int kUnloadingRangeForce = kFirstBreakForce, kUnloadingRangeDeformation = kFirstBreakDeformation;
+constexpr int kFirstBranchEndForce = kSecondBreakForce, kFirstBranchEndDeformation = kSecondBreakDeformation;
+
 BilinearProperties At(const CatalogueEntry& e, double x) {
   double gamma = 0.0;
   return Lpr1PropertiesAtStrain(e, 1, gamma, x);
@@ -24,54 +34,55 @@ struct SideSpring {
 void SetSkeleton(const CatalogueEntry& e, const SideSpring& side, int d, double xe, HysteresisState& w) {
   const BilinearProperties q = At(e, xe);
   const double k = q.Kd + side.Ks1;
-  w.R(45) = q.Fsk + side.Ks1 * xe;
-  w.R(21) = k;
-  w.R(22) = k / w.R(1);
+  w.R(kForce) = q.Fsk + side.Ks1 * xe;
+  w.R(kTangentStiffness) = k;
+  w.R(kStiffnessRatio) = k / w.R(kInitialStiffness);
   TX(w, d) = xe;
-  TF(w, d) = w.R(45);
+  TF(w, d) = w.R(kForce);
 }
 
 void Reversal(const CatalogueEntry& e, const SideSpring& side, int d, std::int16_t& L, double dt,
               HysteresisState& w) {
-  const std::int16_t U = w.I(16);
-  const double K0 = w.R(1), alpha = e.P(6);
-  const double xe = w.R(54);
-  double& Fe = w.R(45);
+  const std::int16_t U = w.I(kBranchCode);
+  const double K0 = w.R(kInitialStiffness), alpha = e.P(6);
+  const double xe = w.R(kDeformation);
+  double& Fe = w.R(kForce);
   L = 1;
   double x0 = 0.0, F0 = 0.0;
-  LocateVelocityReversal(dt, w.R(72), w.R(73), w.R(74), w.R(65), w.R(21), x0, F0);
-  x0 = Outer(-d, x0, xe, w.R(74));
-  F0 = Outer(-d, F0, Fe, w.R(65));
+  LocateVelocityReversal(dt, w.R(kPreviousDeformationAcceleration), w.R(kPreviousDeformationVelocity),
+                         w.R(kPreviousDeformation), w.R(kPreviousForce), w.R(kTangentStiffness), x0, F0);
+  x0 = Outer(-d, x0, xe, w.R(kPreviousDeformation));
+  F0 = Outer(-d, F0, Fe, w.R(kPreviousForce));
   if (Beyond(-d, x0, TX(w, -d))) {
     L = 2;
     const BilinearProperties q = At(e, x0);
-    w.R(21) = q.Kd + side.Ks1;
+    w.R(kTangentStiffness) = q.Kd + side.Ks1;
     F0 = q.Fsk + side.Ks1 * x0;
     TX(w, -d) = x0;
     TF(w, -d) = F0;
   }
   const int a = std::abs(U);
-  if (a == 1) {
-    w.I(16) = 0;
-    w.I(17) = 1;
-    w.I(18) = -1;
-  } else if (a == 21) {
-    w.I(16) = 10;
-    w.I(17) = 21;
-    w.I(18) = -21;
+  if (a == kFirstBranch) {
+    w.I(kBranchCode) = kElasticUnloading;
+    w.I(kPositiveNextBranch) = kFirstBranch;
+    w.I(kNegativeNextBranch) = -kFirstBranch;
+  } else if (a == kToPeak) {
+    w.I(kBranchCode) = kUnloading;
+    w.I(kPositiveNextBranch) = kToPeak;
+    w.I(kNegativeNextBranch) = -kToPeak;
   } else {
-    w.I(16) = 10;
+    w.I(kBranchCode) = kUnloading;
     Next(w, -d) = U;
-    Next(w, d) = S(21 * d);
+    Next(w, d) = S(kToPeak * d);
   }
   PF(w, -d) = Outer(-d, PF(w, -d), F0);
   PX(w, -d) = Outer(-d, PX(w, -d), x0);
   double k = 0.0;
-  if (w.I(16) == 0) {
+  if (w.I(kBranchCode) == kElasticUnloading) {
     k = K0;
-    w.R(22) = 1.0;
-    TX(w, d) = x0 + 2.0 * d * w.R(18);
-    TF(w, d) = F0 + 2.0 * d * w.R(16);
+    w.R(kStiffnessRatio) = 1.0;
+    TX(w, d) = x0 + 2.0 * d * w.R(kUnloadingRangeDeformation);
+    TF(w, d) = F0 + 2.0 * d * w.R(kUnloadingRangeForce);
   } else {
     const double xa = DeformationAmplitude(w);
     const BilinearProperties g = At(e, xa);
@@ -85,9 +96,9 @@ void Reversal(const CatalogueEntry& e, const SideSpring& side, int d, std::int16
     TX(w, d) = xT;
     TF(w, d) = isolator0 + d * dF + ksT * xT;
     k = (TF(w, d) - F0) / (xT - x0);
-    w.R(22) = k / K0;
+    w.R(kStiffnessRatio) = k / K0;
   }
-  w.R(21) = k;
+  w.R(kTangentStiffness) = k;
   Fe = BranchForce(F0, x0, xe, k);
   TX(w, -d) = x0;
   TF(w, -d) = F0;
@@ -97,12 +108,12 @@ void Reversal(const CatalogueEntry& e, const SideSpring& side, int d, std::int16
 // Peak-oriented line through the isolator force at (x, F) with slope Kd(xa), plus the side
 // spring of the direction d at xe.
 void PeakOriented(const SideSpring& side, int d, double kd, double x, double F, HysteresisState& w) {
-  const double xe = w.R(54);
+  const double xe = w.R(kDeformation);
   const double isolator = F - side.Moving(d, x) * x;
   const double ks = side.Moving(d, xe);
-  w.R(45) = isolator + kd * (xe - x) + ks * xe;
-  w.R(21) = kd + ks;
-  w.R(22) = w.R(21) / w.R(1);
+  w.R(kForce) = isolator + kd * (xe - x) + ks * xe;
+  w.R(kTangentStiffness) = kd + ks;
+  w.R(kStiffnessRatio) = w.R(kTangentStiffness) / w.R(kInitialStiffness);
 }
 
 struct StepFlags {
@@ -112,65 +123,65 @@ struct StepFlags {
 
 bool Checks(const CatalogueEntry& e, const SideSpring& side, int d, std::int16_t& L, double xa, double Fa,
             StepFlags& flags, HysteresisState& w) {
-  const double xe = w.R(54);
-  const double K0 = w.R(1);
+  const double xe = w.R(kDeformation);
+  const double K0 = w.R(kInitialStiffness);
   bool fired = false;
   auto fromTarget = [&]() {
     L = S(L + 1);
     fired = true;
     SetOrigin(w, TX(w, d), TF(w, d));
   };
-  if (w.I(16) == 0 && Beyond(d, xe, TX(w, d))) {
+  if (w.I(kBranchCode) == kElasticUnloading && Beyond(d, xe, TX(w, d))) {
     fromTarget();
-    w.I(16) = Next(w, d);
-    const double k = w.R(11) * K0;
-    w.R(21) = k;
-    w.R(45) = BranchForce(w.R(102), w.R(101), xe, k);
-    w.R(22) = k / K0;
-    TX(w, d) = d * w.R(19);
-    TF(w, d) = d * w.R(17);
+    w.I(kBranchCode) = Next(w, d);
+    const double k = w.R(kSecondBranchRatio) * K0;
+    w.R(kTangentStiffness) = k;
+    w.R(kForce) = BranchForce(w.R(kOriginForce), w.R(kOriginDeformation), xe, k);
+    w.R(kStiffnessRatio) = k / K0;
+    TX(w, d) = d * w.R(kFirstBranchEndDeformation);
+    TF(w, d) = d * w.R(kFirstBranchEndForce);
   }
-  if (w.I(16) == 10 && Beyond(d, xe, TX(w, d))) {
+  if (w.I(kBranchCode) == kUnloading && Beyond(d, xe, TX(w, d))) {
     fromTarget();
-    w.I(16) = Next(w, d);
-    if (w.I(16) == 2 * d) {
+    w.I(kBranchCode) = Next(w, d);
+    if (w.I(kBranchCode) == kSkeleton * d) {
       SetSkeleton(e, side, d, xe, w);
-    } else if (w.I(16) == 21 * d) {
+    } else if (w.I(kBranchCode) == kToPeak * d) {
       flags.entered21 = true;
-      PeakOriented(side, d, At(e, xa).Kd, w.R(101), w.R(102), w);
+      PeakOriented(side, d, At(e, xa).Kd, w.R(kOriginDeformation), w.R(kOriginForce), w);
       TX(w, d) = d * xa;
       TF(w, d) = d * Fa;
     }
   }
-  if (w.I(16) == d && Beyond(d, xe, d * w.R(19))) {
+  if (w.I(kBranchCode) == kFirstBranch * d && Beyond(d, xe, d * w.R(kFirstBranchEndDeformation))) {
     L = S(L + 1);
     fired = true;
-    w.I(16) = S(2 * d);
-    SetOrigin(w, d * w.R(19), d * w.R(17));
+    w.I(kBranchCode) = S(kSkeleton * d);
+    SetOrigin(w, d * w.R(kFirstBranchEndDeformation), d * w.R(kFirstBranchEndForce));
     SetSkeleton(e, side, d, xe, w);
   }
-  if (w.I(16) == 21 * d && !flags.entered21 && !flags.redrawn && !Beyond(d, xe, TX(w, d))) {
+  if (w.I(kBranchCode) == kToPeak * d && !flags.entered21 && !flags.redrawn && !Beyond(d, xe, TX(w, d))) {
     // The branch is drawn again from the start of the step; crossing zero moves its origin
     // there, since the side spring changes at zero.
     flags.redrawn = true;
     fired = true;  // the end force changed, so the peaks take it
     const double kd = At(e, xa).Kd;
-    const double xs = w.R(74), Fs = w.R(65);
+    const double xs = w.R(kPreviousDeformation), Fs = w.R(kPreviousForce);
     if (xs * xe < 0.0) {
       L = S(L + 1);
       const double isolator = Fs - side.Moving(d, xs) * xs;
       SetOrigin(w, 0.0, isolator - kd * xs);
-      PeakOriented(side, d, kd, 0.0, w.R(102), w);
+      PeakOriented(side, d, kd, 0.0, w.R(kOriginForce), w);
     } else {
       PeakOriented(side, d, kd, xs, Fs, w);
     }
   }
-  if (w.I(16) == 21 * d && Beyond(d, xe, TX(w, d))) {
+  if (w.I(kBranchCode) == kToPeak * d && Beyond(d, xe, TX(w, d))) {
     fromTarget();
-    w.I(16) = S(2 * d);
+    w.I(kBranchCode) = S(kSkeleton * d);
     SetSkeleton(e, side, d, xe, w);
   }
-  if (w.I(16) == 2 * d && Beyond(d, xe, TX(w, d))) {
+  if (w.I(kBranchCode) == kSkeleton * d && Beyond(d, xe, TX(w, d))) {
     fromTarget();
     SetSkeleton(e, side, d, xe, w);
   }
@@ -181,23 +192,23 @@ bool Checks(const CatalogueEntry& e, const SideSpring& side, int d, std::int16_t
 
 void Snr1Core(const CatalogueEntry& e, double Ks1, double Ks2, std::int16_t dir, std::int16_t& level, double dt,
               HysteresisState& w) {
-  const std::int16_t code = w.I(1);
+  const std::int16_t code = w.I(kRestoringForceCode);
   if (code < 140 || code > 149) return;
   level = 0;
   const SideSpring side{Ks1, Ks2};
-  const std::int16_t U = w.I(16);
+  const std::int16_t U = w.I(kBranchCode);
   const int a = std::abs(U);
-  const bool turns = a == 1 || a == 2 || a == 21;
+  const bool turns = a == kFirstBranch || a == kSkeleton || a == kToPeak;
   if (dir == 1 && U < 0 && turns) Reversal(e, side, 1, level, dt, w);
   if (dir == -1 && U > 0 && turns) Reversal(e, side, -1, level, dt, w);
   const double xa = DeformationAmplitude(w), Fa = ForceAmplitude(w);
-  const double FeAfterReversal = w.R(45);
+  const double FeAfterReversal = w.R(kForce);
   StepFlags flags;
   const bool positive = Checks(e, side, 1, level, xa, Fa, flags, w);
-  const double FePositive = positive ? w.R(45) : FeAfterReversal;
+  const double FePositive = positive ? w.R(kForce) : FeAfterReversal;
   const bool negative = Checks(e, side, -1, level, xa, Fa, flags, w);
-  const double FeNegative = negative ? w.R(45) : FeAfterReversal;
-  const double xe = w.R(54);
+  const double FeNegative = negative ? w.R(kForce) : FeAfterReversal;
+  const double xe = w.R(kDeformation);
   UpdatePeaks(w, 1, xe, FePositive);
   UpdatePeaks(w, -1, xe, FeNegative);
 }

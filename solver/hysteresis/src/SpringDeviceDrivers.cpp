@@ -34,10 +34,16 @@ void RunDeviceCode(core::CoreState& core, const ElementAddress& at, int code, do
                    HysteresisState& s) {
   const devices::ElementAddress device = DeviceAddress(at);
   switch (code) {
-    case 4000: devices::UpdateDevice4000(core, device, dt, s.R(74), s.R(65), s.R(54), s.R(45)); break;
-    case 4005: devices::UpdateDevice4005(core, device, dt, s.R(74), s.R(65), s.R(54), s.R(45)); break;
-    case 5001: devices::UpdateDevice5001(core, device, dt, s.R(54), s.R(45)); break;
-    case 5002: devices::UpdateDevice5002(core, device, dt, s.R(54), s.R(45)); break;
+    case 4000:
+      devices::UpdateDevice4000(core, device, dt, s.R(kPreviousDeformation), s.R(kPreviousForce), s.R(kDeformation),
+                                s.R(kForce));
+      break;
+    case 4005:
+      devices::UpdateDevice4005(core, device, dt, s.R(kPreviousDeformation), s.R(kPreviousForce), s.R(kDeformation),
+                                s.R(kForce));
+      break;
+    case 5001: devices::UpdateDevice5001(core, device, dt, s.R(kDeformation), s.R(kForce)); break;
+    case 5002: devices::UpdateDevice5002(core, device, dt, s.R(kDeformation), s.R(kForce)); break;
     default: {
       // The other devices are run by the devices' own table, which refuses a code whose
       // routine is not there; a code no device knows is an input the pre-check lets through.
@@ -58,8 +64,8 @@ void RunDeviceCode(core::CoreState& core, const ElementAddress& at, int code, do
       break;
     }
   }
-  s.I(1) = static_cast<std::int16_t>(code);
-  s.I(15) = 1;
+  s.I(kRestoringForceCode) = static_cast<std::int16_t>(code);
+  s.I(kTransitionLevel) = 1;
 }
 
 }  // namespace detail
@@ -68,29 +74,30 @@ void LoadDeviceElementState(core::CoreState& core, const ElementAddress& at, int
                             int keepSkeleton, HysteresisState& s) {
   const detail::Fields el = detail::At(core, at);
   if (mode == 0) {
-    s.R(65) = el.Rv(33, 15);
-    s.R(72) = el.Rv(33, 12);
-    s.R(73) = el.Rv(33, 13);
-    s.R(74) = el.Rv(33, 14);
+    s.R(kPreviousForce) = el.Rv(33, 15);
+    s.R(kPreviousDeformationAcceleration) = el.Rv(33, 12);
+    s.R(kPreviousDeformationVelocity) = el.Rv(33, 13);
+    s.R(kPreviousDeformation) = el.Rv(33, 14);
     return;
   }
   if (mode != 2) return;
-  s.R(45) = s.R(65) + s.R(85);
-  s.R(94) = s.R(84);
+  s.R(kForce) = s.R(kPreviousForce) + s.R(kForceIncrement);
+  s.R(kDeformationIncrement) = s.R(kRelativeDeformationIncrement);
   if (copyMode == 0) {
-    s.R(52) = s.R(42);
-    s.R(53) = s.R(43);
-    s.R(54) = s.R(44);
+    s.R(kDeformationAcceleration) = s.R(kRelativeAcceleration);
+    s.R(kDeformationVelocity) = s.R(kRelativeVelocity);
+    s.R(kDeformation) = s.R(kRelativeDeformation);
   }
   if (s.I(7) == 1) {
-    s.R(21) = el.Rv(33, 21);
-    s.R(174) = s.R(21) != 0.0 ? s.R(85) / s.R(21) : 0.0;
+    s.R(kTangentStiffness) = el.Rv(33, 21);
+    s.R(174) = s.R(kTangentStiffness) != 0.0 ? s.R(kForceIncrement) / s.R(kTangentStiffness) : 0.0;
     s.R(134) = s.R(154) + s.R(174);
-    s.R(132) = s.R(44) != 0.0 ? s.R(42) * s.R(134) / s.R(44) : 0.0;
-    s.R(133) = s.R(44) != 0.0 ? s.R(43) * s.R(134) / s.R(44) : 0.0;
-    s.R(1) = el.Rv(25, 21);
+    s.R(132) =
+        s.R(kRelativeDeformation) != 0.0 ? s.R(kRelativeAcceleration) * s.R(134) / s.R(kRelativeDeformation) : 0.0;
+    s.R(133) = s.R(kRelativeDeformation) != 0.0 ? s.R(kRelativeVelocity) * s.R(134) / s.R(kRelativeDeformation) : 0.0;
+    s.R(kInitialStiffness) = el.Rv(25, 21);
     if (keepSkeleton == 0) detail::LoadSkeletonBreaks(el, s, 11, 16);
-    s.R(101) = s.R(154);
+    s.R(kOriginDeformation) = s.R(154);
     detail::LoadRuleWorkState(el, s);
     s.I(4) = el.S(23, 6);
   }
@@ -107,8 +114,8 @@ void UpdateSpringDevices(LoadContext& lc, const ElementAddress& at, DeviceDriver
   const ResponseVectors& v = *lc.vectors;
   const core::DofGroups& g = c.dofs;
   const double dt = static_cast<double>(lc.step) / 1000000.0;
-  s.R(64) = el.Rv(33, 19);
-  s.R(46) = el.Rv(33, 20);
+  s.R(kPreviousRelativeDeformation) = el.Rv(33, 19);
+  s.R(kEnergy) = el.Rv(33, 20);
   auto value = [&](int k) -> double {
     const std::vector<double>& x = v.v[static_cast<std::size_t>(k - 1)];
     switch (kind) {
@@ -129,9 +136,9 @@ void UpdateSpringDevices(LoadContext& lc, const ElementAddress& at, DeviceDriver
   for (int q = 0; q < 3; ++q) s.R(82 + q) = value(8 + q);
   const int code = el.S(23, 21);
   if (code >= 3000) {
-    s.R(52) = s.R(42);
-    s.R(53) = s.R(43);
-    s.R(54) = s.R(44);
+    s.R(kDeformationAcceleration) = s.R(kRelativeAcceleration);
+    s.R(kDeformationVelocity) = s.R(kRelativeVelocity);
+    s.R(kDeformation) = s.R(kRelativeDeformation);
     detail::RunDeviceCode(c, at, code, dt, dc, s);
     return;
   }
@@ -191,38 +198,40 @@ void UpdateShearSpringDevices(LoadContext& lc, const ElementAddress& at, const M
   const detail::Fields el = detail::At(c, at);
   double cs = 1.0, sn = 0.0;
   detail::CosSin(el.Rv(25, 61), cs, sn, true);
-  s.R(41) = cs * w.W(31) + sn * w.W(51);
-  s.R(42) = cs * w.W(32) + sn * w.W(52);
-  s.R(43) = cs * w.W(33) + sn * w.W(53);
-  s.R(44) = cs * w.W(34) + sn * w.W(54);
-  s.R(57) = cs * w.W(27) + sn * w.W(47);
-  s.R(58) = cs * w.W(28) + sn * w.W(48);
-  s.R(59) = cs * w.W(29) + sn * w.W(49);
+  s.R(kAbsoluteAcceleration) = cs * w.W(31) + sn * w.W(51);
+  s.R(kRelativeAcceleration) = cs * w.W(32) + sn * w.W(52);
+  s.R(kRelativeVelocity) = cs * w.W(33) + sn * w.W(53);
+  s.R(kRelativeDeformation) = cs * w.W(34) + sn * w.W(54);
+  s.R(kRockingAcceleration) = cs * w.W(27) + sn * w.W(47);
+  s.R(kRockingVelocity) = cs * w.W(28) + sn * w.W(48);
+  s.R(kRockingDeformation) = cs * w.W(29) + sn * w.W(49);
   LoadDeviceElementState(c, at, 0, 0, 0, s);
   if (c.options(61) != 3) return;
-  s.R(82) = cs * w.W(37) + sn * w.W(57);
-  s.R(83) = cs * w.W(38) + sn * w.W(58);
-  s.R(84) = cs * w.W(39) + sn * w.W(59);
+  s.R(kRelativeAccelerationIncrement) = cs * w.W(37) + sn * w.W(57);
+  s.R(kRelativeVelocityIncrement) = cs * w.W(38) + sn * w.W(58);
+  s.R(kRelativeDeformationIncrement) = cs * w.W(39) + sn * w.W(59);
   const int code = el.S(23, 21);
   if (code < 3000) return;
-  s.R(52) = s.R(42);
-  s.R(53) = s.R(43);
-  s.R(54) = s.R(44);
+  s.R(kDeformationAcceleration) = s.R(kRelativeAcceleration);
+  s.R(kDeformationVelocity) = s.R(kRelativeVelocity);
+  s.R(kDeformation) = s.R(kRelativeDeformation);
   const double dt = static_cast<double>(lc.step) / 1000000.0;
   const devices::ElementAddress device = DeviceAddress(at);
   if (code == 4000) {
-    devices::UpdateDevice4000(c, device, dt, s.R(74), s.R(65), s.R(54), s.R(45));
+    devices::UpdateDevice4000(c, device, dt, s.R(kPreviousDeformation), s.R(kPreviousForce), s.R(kDeformation),
+                              s.R(kForce));
   } else if (code == 4005) {
-    devices::UpdateDevice4005(c, device, dt, s.R(74), s.R(65), s.R(54), s.R(45));
+    devices::UpdateDevice4005(c, device, dt, s.R(kPreviousDeformation), s.R(kPreviousForce), s.R(kDeformation),
+                              s.R(kForce));
   } else {
     return;
   }
-  s.I(1) = static_cast<std::int16_t>(code);
-  s.I(15) = 1;
-  s.R(21) = el.Rv(33, 21);
-  s.R(131) = el.Rv(33, 44);
-  s.R(136) = el.Rv(33, 46);
-  s.R(137) = 0.0;
+  s.I(kRestoringForceCode) = static_cast<std::int16_t>(code);
+  s.I(kTransitionLevel) = 1;
+  s.R(kTangentStiffness) = el.Rv(33, 21);
+  s.R(kSummedSecondStiffness) = el.Rv(33, 44);
+  s.R(kSummedForce1) = el.Rv(33, 46);
+  s.R(kSummedForce2) = 0.0;
 }
 
 void CheckComponentSpringCount(core::CoreState& core, const ElementAddress& at) {

@@ -15,8 +15,7 @@ bool BaseTranslation(const core::CoreState& c) {
 // Quotient stored for a ratio field: a zero divisor (a response exactly at rest) gives 0.
 double Ratio(double a, double b) { return b != 0.0 ? a / b : 0.0; }
 
-// The seven response quantities in slot order R(41), R(42), R(43), R(44), R(57), R(58), R(59)
-// come from V1, V5, V6, V7, V2, V3, V4; the increments R(82..84) from V8..V10.
+// The seven response quantities and the three increments, each from its response vector.
 constexpr int kQuantitySlots[7] = {41, 42, 43, 44, 57, 58, 59};
 constexpr int kQuantityVectors[7] = {1, 5, 6, 7, 2, 3, 4};
 constexpr int kIncrementSlots[3] = {82, 83, 84};
@@ -40,9 +39,9 @@ namespace {
 
 // A displacement-driven element's rates in an elastic analysis: those of its motion.
 [[gnu::always_inline]] inline void RatesOfTheMotion(HysteresisState& s) {
-  s.R(54) = s.R(44);
-  s.R(52) = s.R(42);
-  s.R(53) = s.R(43);
+  s.R(kDeformation) = s.R(kRelativeDeformation);
+  s.R(kDeformationAcceleration) = s.R(kRelativeAcceleration);
+  s.R(kDeformationVelocity) = s.R(kRelativeVelocity);
 }
 
 // The state load for an element of `Element` (Fields, or HeldFields where every field read is
@@ -54,48 +53,48 @@ void LoadState(const Element& el, double dt, int rates, int drive, int set, Hyst
     if (drive == 0) {
       RatesOfTheMotion(s);
     } else if (drive == 1) {
-      s.R(54) = s.R(45) / s.R(138) / s.R(139);
-      s.R(72) = el.Rv(33, 12);
-      s.R(73) = el.Rv(33, 13);
-      s.R(74) = el.Rv(33, 14);
-      s.R(53) = (s.R(54) - s.R(74)) / dt;
-      s.R(52) = (s.R(53) - s.R(73)) / dt;
+      s.R(kDeformation) = s.R(kForce) / s.R(kForceDivisor1) / s.R(kForceDivisor2);
+      s.R(kPreviousDeformationAcceleration) = el.Rv(33, 12);
+      s.R(kPreviousDeformationVelocity) = el.Rv(33, 13);
+      s.R(kPreviousDeformation) = el.Rv(33, 14);
+      s.R(kDeformationVelocity) = (s.R(kDeformation) - s.R(kPreviousDeformation)) / dt;
+      s.R(kDeformationAcceleration) = (s.R(kDeformationVelocity) - s.R(kPreviousDeformationVelocity)) / dt;
     }
     return;
   }
   if (rates != 2) return;
-  s.R(65) = el.Rv(33, 15);
-  s.R(72) = el.Rv(33, 12);
-  s.R(73) = el.Rv(33, 13);
-  s.R(74) = el.Rv(33, 14);
-  s.R(45) = s.R(65) + s.R(85);
-  if (drive == 0) s.R(94) = s.R(84);
-  if (drive == 1) s.R(94) = s.R(85) / s.R(138) / s.R(139);
-  s.R(54) = s.R(74) + s.R(94);
+  s.R(kPreviousForce) = el.Rv(33, 15);
+  s.R(kPreviousDeformationAcceleration) = el.Rv(33, 12);
+  s.R(kPreviousDeformationVelocity) = el.Rv(33, 13);
+  s.R(kPreviousDeformation) = el.Rv(33, 14);
+  s.R(kForce) = s.R(kPreviousForce) + s.R(kForceIncrement);
+  if (drive == 0) s.R(kDeformationIncrement) = s.R(kRelativeDeformationIncrement);
+  if (drive == 1) s.R(kDeformationIncrement) = s.R(kForceIncrement) / s.R(kForceDivisor1) / s.R(kForceDivisor2);
+  s.R(kDeformation) = s.R(kPreviousDeformation) + s.R(kDeformationIncrement);
   if (drive == 0) {
-    s.R(52) = s.R(42);
-    s.R(53) = s.R(43);
+    s.R(kDeformationAcceleration) = s.R(kRelativeAcceleration);
+    s.R(kDeformationVelocity) = s.R(kRelativeVelocity);
   } else if (drive == 1) {
-    s.R(53) = (s.R(54) - s.R(74)) / dt;
-    s.R(52) = (s.R(53) - s.R(73)) / dt;
+    s.R(kDeformationVelocity) = (s.R(kDeformation) - s.R(kPreviousDeformation)) / dt;
+    s.R(kDeformationAcceleration) = (s.R(kDeformationVelocity) - s.R(kPreviousDeformationVelocity)) / dt;
   }
-  s.R(92) = s.R(52) - s.R(72);
-  s.R(93) = s.R(53) - s.R(73);
-  s.R(1) = el.Rv(25, 21);
+  s.R(kDeformationAccelerationIncrement) = s.R(kDeformationAcceleration) - s.R(kPreviousDeformationAcceleration);
+  s.R(kDeformationVelocityIncrement) = s.R(kDeformationVelocity) - s.R(kPreviousDeformationVelocity);
+  s.R(kInitialStiffness) = el.Rv(25, 21);
   if (at.kind == core::TABLE_FREL) {
-    if (set == 1) s.R(5) = el.Rv(25, 106);
-    if (set == 0) s.R(5) = s.R(1) * s.R(6);
+    if (set == 1) s.R(kReferenceStiffness) = el.Rv(25, 106);
+    if (set == 0) s.R(kReferenceStiffness) = s.R(kInitialStiffness) * s.R(kLength);
   }
   if (set == 0) {
     detail::LoadSkeletonBreaks(el, s, 11, 16);
   } else if (set == 1 && at.kind == core::TABLE_FREL) {
     detail::LoadSkeletonBreaks(el, s, 121, 126);
   }
-  s.R(101) = s.R(74);
+  s.R(kOriginDeformation) = s.R(kPreviousDeformation);
   detail::LoadRuleWorkState(el, s);
-  s.I(1) = el.S(23, 21);
+  s.I(kRestoringForceCode) = el.S(23, 21);
   for (int k = 21; k <= 23; ++k) s.I(k) = el.S(31, k - 13);
-  if (s.I(1) == 95) {
+  if (s.I(kRestoringForceCode) == 95) {
     const int base = at.kind == core::TABLE_FREL ? 81 : 41;
     for (int k = 0; k < 4; ++k) s.R(111 + k) = el.Rv(33, base + k);
   }
@@ -146,8 +145,8 @@ void LoadSpringResponse(LoadContext& lc, const detail::Fields& el, HysteresisSta
     case core::TABLE_SWAY:
     case core::TABLE_ROCK:
     case core::TABLE_VERT: {
-      s.R(64) = el.Rv(33, 19);
-      s.R(46) = el.Rv(33, 20);
+      s.R(kPreviousRelativeDeformation) = el.Rv(33, 19);
+      s.R(kEnergy) = el.Rv(33, 20);
       if (at.kind == core::TABLE_FLTO) {
         const int floorDof = g.count[3] > 0 ? g.first[3] + at.item - 1 : 0;
         const bool base = g.baseOrder > 0 && g.count[6] == 1;
@@ -164,12 +163,12 @@ void LoadSpringResponse(LoadContext& lc, const detail::Fields& el, HysteresisSta
         const double angle = el.Rv(25, 71);
         LoadQuantities(s, full, [&](int k) { return BaseSpringValue(c, at.item, angle, v.v[k - 1]); });
       }
-      s.R(21) = el.Rv(33, 21);
+      s.R(kTangentStiffness) = el.Rv(33, 21);
       if (!full) {
-        s.R(45) = s.R(21) * s.R(44);
+        s.R(kForce) = s.R(kTangentStiffness) * s.R(kRelativeDeformation);
         LoadElementHysteresisState(lc, el, 1, 0, 0, s);
       } else {
-        s.R(85) = s.R(21) * s.R(84);
+        s.R(kForceIncrement) = s.R(kTangentStiffness) * s.R(kRelativeDeformationIncrement);
         LoadElementHysteresisState(lc, el, 2, 0, 0, s);
       }
       break;
@@ -255,22 +254,22 @@ void LoadShearSpringResponse(LoadContext& lc, const detail::Fields& el, const Mu
   if (el.at.kind != core::TABLE_MUSS_SPRING && el.at.kind != core::TABLE_BMSS_SPRING) return;
   double c = 1.0, sn = 0.0;
   detail::CosSin(el.Rv(25, 61), c, sn, false);
-  s.R(41) = c * w.W(31) + sn * w.W(51);
-  s.R(42) = c * w.W(32) + sn * w.W(52);
-  s.R(43) = c * w.W(33) + sn * w.W(53);
-  s.R(44) = c * w.W(34) + sn * w.W(54);
-  s.R(57) = c * w.W(27) + sn * w.W(47);
-  s.R(58) = c * w.W(28) + sn * w.W(48);
-  s.R(59) = c * w.W(29) + sn * w.W(49);
-  s.R(21) = el.Rv(33, 21);
+  s.R(kAbsoluteAcceleration) = c * w.W(31) + sn * w.W(51);
+  s.R(kRelativeAcceleration) = c * w.W(32) + sn * w.W(52);
+  s.R(kRelativeVelocity) = c * w.W(33) + sn * w.W(53);
+  s.R(kRelativeDeformation) = c * w.W(34) + sn * w.W(54);
+  s.R(kRockingAcceleration) = c * w.W(27) + sn * w.W(47);
+  s.R(kRockingVelocity) = c * w.W(28) + sn * w.W(48);
+  s.R(kRockingDeformation) = c * w.W(29) + sn * w.W(49);
+  s.R(kTangentStiffness) = el.Rv(33, 21);
   if (lc.core.options(61) != 3) {
-    s.R(45) = s.R(21) * s.R(44);
+    s.R(kForce) = s.R(kTangentStiffness) * s.R(kRelativeDeformation);
     LoadElementHysteresisState(lc, el, 1, 0, 0, s);
   } else {
-    s.R(82) = c * w.W(37) + sn * w.W(57);
-    s.R(83) = c * w.W(38) + sn * w.W(58);
-    s.R(84) = c * w.W(39) + sn * w.W(59);
-    s.R(85) = s.R(21) * s.R(84);
+    s.R(kRelativeAccelerationIncrement) = c * w.W(37) + sn * w.W(57);
+    s.R(kRelativeVelocityIncrement) = c * w.W(38) + sn * w.W(58);
+    s.R(kRelativeDeformationIncrement) = c * w.W(39) + sn * w.W(59);
+    s.R(kForceIncrement) = s.R(kTangentStiffness) * s.R(kRelativeDeformationIncrement);
     LoadElementHysteresisState(lc, el, 2, 0, 0, s);
   }
 }
@@ -341,37 +340,38 @@ void StoreResults(core::CoreState& core, const Element& results, const detail::F
   const ElementAddress& at = el.at;
   const int kind = at.kind;
   if (full) {
-    results.PutR(33, 12, s.R(52));
-    results.PutR(33, 13, s.R(53));
-    results.PutR(33, 14, s.R(54));
-    results.PutR(33, 15, s.R(45));
+    results.PutR(33, 12, s.R(kDeformationAcceleration));
+    results.PutR(33, 13, s.R(kDeformationVelocity));
+    results.PutR(33, 14, s.R(kDeformation));
+    results.PutR(33, 15, s.R(kForce));
     if (kind == core::TABLE_FREL) {
-      results.PutR(33, 52, Ratio(s.R(52), s.R(42)));
-      results.PutR(33, 53, Ratio(s.R(53), s.R(43)));
-      results.PutR(33, 54, Ratio(s.R(54), s.R(44)));
-      results.PutR(33, 57, s.R(92));
-      results.PutR(33, 58, s.R(93));
-      results.PutR(33, 59, s.R(94));
+      results.PutR(33, 52, Ratio(s.R(kDeformationAcceleration), s.R(kRelativeAcceleration)));
+      results.PutR(33, 53, Ratio(s.R(kDeformationVelocity), s.R(kRelativeVelocity)));
+      results.PutR(33, 54, Ratio(s.R(kDeformation), s.R(kRelativeDeformation)));
+      results.PutR(33, 57, s.R(kDeformationAccelerationIncrement));
+      results.PutR(33, 58, s.R(kDeformationVelocityIncrement));
+      results.PutR(33, 59, s.R(kDeformationIncrement));
     }
-    if (s.I(1) < 3000 && s.I(1) != 1032) {
+    if (s.I(kRestoringForceCode) < 3000 && s.I(kRestoringForceCode) != 1032) {
 #pragma GCC unroll 20
       for (int k = 21; k <= 40; ++k) results.PutR(33, k, s.R(k));
-      results.PutS(31, 1, s.I(11));
-      results.PutS(31, 2, s.I(12));
+      results.PutS(31, 1, s.I(kDirectionWord1));
+      results.PutS(31, 2, s.I(kDirectionWord2));
       for (int k = 16; k <= 23; ++k) results.PutS(31, k - 13, s.I(k));
-      if (s.I(1) == 95) {
+      if (s.I(kRestoringForceCode) == 95) {
         const int base = kind == core::TABLE_FREL ? 81 : 41;
         for (int k = 0; k < 4; ++k) results.PutR(33, base + k, s.R(111 + k));
       }
     }
   } else {
-    results.PutR(33, 12, s.R(52));
-    results.PutR(33, 13, s.R(53));
-    results.PutR(33, 14, s.R(54));
+    results.PutR(33, 12, s.R(kDeformationAcceleration));
+    results.PutR(33, 13, s.R(kDeformationVelocity));
+    results.PutR(33, 14, s.R(kDeformation));
   }
-  s.R(46) = s.R(46) + 0.5 * (s.R(45) + s.R(65)) * (s.R(44) - s.R(64));
-  results.PutR(33, 19, s.R(44));
-  results.PutR(33, 20, s.R(46));
+  s.R(kEnergy) = s.R(kEnergy) + 0.5 * (s.R(kForce) + s.R(kPreviousForce)) *
+                                    (s.R(kRelativeDeformation) - s.R(kPreviousRelativeDeformation));
+  results.PutR(33, 19, s.R(kRelativeDeformation));
+  results.PutR(33, 20, s.R(kEnergy));
   if (kind == core::TABLE_FREL) {
     // A blank floor-element number names no floor element: nothing to add to.
     const int e = results.S(23, 41);
@@ -381,12 +381,12 @@ void StoreResults(core::CoreState& core, const Element& results, const detail::F
       const detail::KeptResultantTarget* kept = located.target;
       if (kept != nullptr && kept->first != nullptr && field >= 66 && field <= 109) {
         double& sum = kept->first[static_cast<std::ptrdiff_t>(field - 1) * kept->stride];
-        sum = sum + s.R(46);
+        sum = sum + s.R(kEnergy);
         return;
       }
       const auto add = [&](const detail::Fields& fe) {
         const detail::RealFields floorResults(fe, 33);
-        floorResults.Put(field, floorResults.Get(field) + s.R(46));
+        floorResults.Put(field, floorResults.Get(field) + s.R(kEnergy));
       };
       const ElementAddress feAt{core::TABLE_FLEL, static_cast<std::int16_t>(e), 0, 0};
       if (const detail::Fields* held = detail::LocatedElements::Find(located.floorElements, feAt, e))
@@ -418,7 +418,7 @@ void StoreHysteresisState(core::CoreState& core, const detail::Fields& el, int m
       StoreResults(core, el, el, full, s, located);
     return;
   }
-  if (kind == core::TABLE_FREL && mode == 1 && full) detail::RealFields(el, 33).Put(16, s.R(49));
+  if (kind == core::TABLE_FREL && mode == 1 && full) detail::RealFields(el, 33).Put(16, s.R(kFramePassForce));
 }
 
 void StoreFrameElementState(core::CoreState& core, const detail::Fields& el, const detail::HeldFields& held,

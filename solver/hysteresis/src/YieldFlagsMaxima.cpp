@@ -37,7 +37,7 @@ void Raise(RebuildFlagSet& set, int group, const ElementAddress& at) {
 
 void RecordYieldFlags(const core::CoreState& core, const ElementAddress& at, int mode, const HysteresisState& s,
                       YieldFlagTables& flags) {
-  if (core.options(61) != 3 || s.I(15) < 1) return;
+  if (core.options(61) != 3 || s.I(kTransitionLevel) < 1) return;
   const int group = FlagGroupOf(at.kind);
   if (group > 0) {
     if (mode == 1) {
@@ -47,7 +47,7 @@ void RecordYieldFlags(const core::CoreState& core, const ElementAddress& at, int
       Raise(flags.device, group, at);
     }
   }
-  flags.level = std::max(flags.level, s.I(15));
+  flags.level = std::max(flags.level, s.I(kTransitionLevel));
 }
 
 namespace {

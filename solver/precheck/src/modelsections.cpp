@@ -246,6 +246,20 @@ bool FrameRuleTypeValid(int16_t code, const FieldValues& values) {
   return skeleton == 0 || rule >= 1;
 }
 
+// Weights ("*FlorWeig" to "*FlElWeig") and the elastic stiffnesses of the spring families
+// ("*FrElStif" to "*BaToStif", values 1 to 3) that are negative: the message naming what is
+// wrong, or null. Zero stays allowed: massless levels and members without stiffness are models.
+const char* PhysicalValueRefusal(int16_t code, const FieldValues& values) {
+  const bool weights = code >= 201 && code <= 206;
+  const bool stiffnesses = code >= 261 && code <= 268;
+  if (!weights && !stiffnesses) return nullptr;
+  for (const auto& [field, v] : values.reals) {
+    if (stiffnesses && field > 3) continue;
+    if (v < 0.0) return weights ? kNegativeWeightMessage : kNegativeStiffnessMessage;
+  }
+  return nullptr;
+}
+
 void ParseValues(PreCheckState& state, const ModelSection& s, PassPosition& pos, const std::string& line) {
   FixedFieldReader reader = PreCheckFieldReader(line);
   RangeKeys keys;
@@ -257,6 +271,10 @@ void ParseValues(PreCheckState& state, const ModelSection& s, PassPosition& pos,
   if (!FloorElementValid(state, s.code, values) || !FrameLevelsValid(state, s.code, keys, values) ||
       !FrameRuleTypeValid(s.code, values)) {
     WriteErrorLine(state.report, pos.lineCounter, kValueOutOfRangeMessage, pos.keywordField);
+    return;
+  }
+  if (const char* refusal = PhysicalValueRefusal(s.code, values)) {
+    WriteErrorLine(state.report, pos.lineCounter, refusal, pos.keywordField);
     return;
   }
   StoreFieldValues(state, s.kind, keys, values);

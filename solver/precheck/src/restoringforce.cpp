@@ -83,6 +83,13 @@ class Conversion {
     for (int n = 1; n <= devices::REST_INTEGER_COUNT; ++n) I(n) = def_.S(n);
     for (int n = 1; n <= devices::REST_REAL_COUNT; ++n) R(n) = def_.R(n);
     input_ = I(1);
+    // An element would otherwise run with no restoring force at all, and nothing would say so.
+    if (input_ == 0) {
+      Error(kDefinitionWithoutCodeMessage);
+      convertedCode = deviceFlag = 0;
+      el_.PutS(core::DEVICE_ELEMENT_FLAG_FIELD, 0);
+      return;
+    }
     code_ = input_;
     unit_ = UnitSwitch();
     frameSwitch_ = el_.kind == core::TABLE_FREL ? el_.S(45) : 0;

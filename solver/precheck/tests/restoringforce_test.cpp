@@ -288,6 +288,17 @@ TEST_F(Definitions, ANumberBeyondTheDefinitionsIsReported) {
   EXPECT_EQ(Errors(), expected);
 }
 
+// A definition that no line of a code with a layout filled (a code the solvers do not read, or
+// no line at all) leaves the element without a restoring force: reported, not run silently.
+TEST_F(Definitions, ADefinitionWithoutAUsableCodeIsReported) {
+  SetS(kSway, 5, 1);
+  Define(2, {}, {{1, 7.0}});
+  EXPECT_EQ(Apply(kSway, 2), std::make_pair(int16_t{0}, int16_t{0}));
+  EXPECT_EQ(S(kSway, 5), 0);
+  EXPECT_EQ(Errors(), std::vector<std::string>{
+                          "restoring-force definition without a usable code (kind 10, item 1-1-1, definition 2)"});
+}
+
 TEST_F(Definitions, Catalogue13001FillsTheElementsParameters) {
   NumberedCatalogueTable& t = *numbered.Find(13001);
   t.Integer(3, 1) = 6;

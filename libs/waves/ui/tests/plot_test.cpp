@@ -53,11 +53,25 @@ TEST(AxisScale, RoundsToTheOneTwoFiveSeries) {
   }
 }
 
-TEST(AxisScale, PeaksThatAreNotNumbersGiveTheDefaultAxis) {
-  for (double bad : {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(), -5.0}) {
-    const Axis a = Scale(true, bad);
-    EXPECT_EQ(a.maximum, 10.0);
-    EXPECT_EQ(a.intervals, 2);
+TEST(AxisScale, PeaksBeyondADrawableSizeGiveTheDefaultAxisAtOnce) {
+  // Each of these once overflowed the search's powers of ten, or lost them below the
+  // normal doubles, and the search never returned.
+  const double inf = std::numeric_limits<double>::infinity();
+  for (double bad : {inf, -inf, std::numeric_limits<double>::quiet_NaN(), -5.0, 1e308, 1.5e308,
+                     std::numeric_limits<double>::max(), std::numeric_limits<double>::denorm_min(), 2e-310, 1e-300,
+                     1e31}) {
+    for (bool symmetric : {false, true}) {
+      const Axis a = Scale(symmetric, bad);
+      EXPECT_EQ(a.maximum, 10.0) << bad;
+      EXPECT_EQ(a.intervals, symmetric ? 2 : 5) << bad;
+      EXPECT_TRUE(std::isfinite(a.step)) << bad;
+    }
+  }
+  // The ends of the drawable range still get their own axis.
+  for (double end : {1e30, 1e-30}) {
+    const Axis a = Scale(false, end);
+    EXPECT_GE(a.maximum, end * (1 - 1e-12));
+    EXPECT_LE(a.maximum, end * 2);
   }
 }
 
@@ -132,6 +146,23 @@ TEST(WavePlot, LayoutOfA460By200Frame) {
   EXPECT_EQ(first.pen.colour, 0xFF0000u);
   EXPECT_EQ(first.points, (std::vector<IPoint>{{45, 200 - 102}, {45, 200 - 166}}));
   EXPECT_EQ(dc.Of(testui::Op::kText).size(), 6u + 9u);
+}
+
+TEST(WavePlot, PointsFarOffTheAxisStayInsideThirtyTwoBits) {
+  // A scale of 1e300 once wrapped the points round (a signed overflow).
+  CSeismicWaveInfo wave;
+  wave.timeStep = 0.01;
+  wave.sampleCount = 3;
+  wave.duration = 0.02;
+  wave.maxAcceleration = 1;
+  wave.scale = 1e300;
+  const double samples[3] = {1, -1, 0};
+  WavePlot plot;
+  BuildWavePlot(plot, 460, 200, wave, samples, 3);
+  ASSERT_EQ(plot.wavePoints.size(), 3u);
+  EXPECT_EQ(plot.wavePoints[0].y, std::numeric_limits<int32_t>::max());
+  EXPECT_EQ(plot.wavePoints[1].y, std::numeric_limits<int32_t>::min());
+  EXPECT_EQ(plot.wavePoints[2].y, plot.centreY);
 }
 
 TEST(WavePlot, OneSampleAndZeroPeak) {

@@ -235,15 +235,22 @@ TEST_F(WizardTest, ParameterChecksAndShortSources) {
     const char* message;
   };
   const Case cases[] = {
-      {0, "5", "0.01", "1", "読み込み開始行は1～です"},
-      {1, "0", "0.01", "1", "読み込みデータ数は1～です"},
-      {1, "", "0.01", "1", "読み込みデータ数は1～です"},
-      {1, "5", "0.0009", "1", "波形の時間間隔は0.001～です"},
-      {1, "5", "abc", "1", "波形の時間間隔は0.001～です"},
-      {1, "5", "0.01", "0", "読み込み倍率は0より大きい値です"},
-      {1, "5", "0.01", "-2", "読み込み倍率は0より大きい値です"},
+      {0, "5", "0.01", "1", "読み込み開始行は1～32767です"},
+      {40000, "5", "0.01", "1", "読み込み開始行は1～32767です"},
+      {1, "0", "0.01", "1", "読み込みデータ数は1～131072です"},
+      {1, "", "0.01", "1", "読み込みデータ数は1～131072です"},
+      {1, "100000000", "0.01", "1", "読み込みデータ数は1～131072です"},
+      {1, "5", "0.0009", "1", "波形の時間間隔は0.001～1です"},
+      {1, "5", "abc", "1", "波形の時間間隔は0.001～1です"},
+      // Steps no analysis can take, and one past every double, are refused where typed.
+      {1, "5", "2", "1", "波形の時間間隔は0.001～1です"},
+      {1, "5", "1e308", "1", "波形の時間間隔は0.001～1です"},
+      {1, "5000", "0.5", "1", "継続時間は0～2000です"},
+      {1, "5", "0.01", "0", "読み込み倍率は0より大きく1000000以下です"},
+      {1, "5", "0.01", "-2", "読み込み倍率は0より大きく1000000以下です"},
+      {1, "5", "0.01", "1e300", "読み込み倍率は0より大きく1000000以下です"},
       {1, "6", "0.01", "1", "読み込みデータ数だけの加速度データがありません"},
-      {1, "100000000", "0.01", "1", "読み込みデータ数だけの加速度データがありません"},
+      {1, "131072", "0.01", "1", "読み込みデータ数だけの加速度データがありません"},
   };
   for (const Case& c : cases) {
     SetParameters(c.startRow, c.count, c.step, c.scale);
@@ -252,7 +259,7 @@ TEST_F(WizardTest, ParameterChecksAndShortSources) {
     EXPECT_EQ(Sheet().ActiveIndex(), 2);
   }
   // A short source leaves the values of that Next in the wave.
-  EXPECT_EQ(working.wave->sampleCount, 100000000);
+  EXPECT_EQ(working.wave->sampleCount, 131072);
   EXPECT_EQ(working.wave->startRow, 1);
 
   SetParameters(1, "5", "0.001", "1");
@@ -327,8 +334,9 @@ TEST_F(WizardTest, FixedWidthTakesItsOwnPage) {
     int row, column, perLine, digits;
     const char* message;
   };
-  for (const Case& c : {Case{0, 3, 2, 6, "読み込み開始行は1～です"}, Case{2, 0, 2, 6, "読み込み開始列は1～です"},
-                        Case{2, 3, 0, 6, "1行のデータ数は1～です"}, Case{2, 3, 2, 0, "1データの桁数は1～です"}}) {
+  for (const Case& c : {Case{0, 3, 2, 6, "読み込み開始行は1～32767です"}, Case{2, 0, 2, 6, "読み込み開始列は1～1000です"},
+                        Case{2, 3, 0, 6, "1行のデータ数は1～1000です"}, Case{2, 3, 2, 0, "1データの桁数は1～100です"},
+                        Case{2, 3, 2, 1000, "1データの桁数は1～100です"}, Case{2, 3, 5000, 6, "1行のデータ数は1～1000です"}}) {
     SetParameters(c.row, "4", "0.01", "1");
     page.startColumn = c.column;
     page.valuesPerLine = c.perLine;
@@ -362,8 +370,13 @@ TEST_F(WizardTest, PeakChecksAndTextsKeptFromTheFinalPage) {
     const char *a, *v, *d;
     const char* message;
   };
-  for (const Case& c : {Case{"0", "1", "1", "最大加速度は0.001～です"}, Case{"1", "-1", "1", "最大速度は0～です"},
-                        Case{"1", "1", "-0.5", "最大変位は0～です"}}) {
+  for (const Case& c : {Case{"0", "1", "1", "最大加速度は0.001～100000です"},
+                        // A peak no plot axis can be found for once froze the next page.
+                        Case{"1e308", "1", "1", "最大加速度は0.001～100000です"},
+                        Case{"nan", "1", "1", "最大加速度は0.001～100000です"},
+                        Case{"1", "-1", "1", "最大速度は0～100000です"}, Case{"1", "1e6", "1", "最大速度は0～100000です"},
+                        Case{"1", "1", "-0.5", "最大変位は0～100000です"},
+                        Case{"1", "1", "1e300", "最大変位は0～100000です"}}) {
     page.accelerationText = c.a;
     page.velocityText = c.v;
     page.displacementText = c.d;
@@ -442,9 +455,10 @@ TEST_F(WizardTest, StandardWaveShowsItsSummaryAndCannotBeSaved) {
   EXPECT_TRUE(wizard->first.Control(idc::kName).readOnly);
   EXPECT_EQ(wizard->first.nameLabel, "地震波名：");
   EXPECT_FALSE(Sheet().Next());
+  // Finish saves nothing and says why.
   EXPECT_FALSE(Sheet().Finish());
   EXPECT_EQ(Sheet().outcome, CWaveSheet::kRunning);
-  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(Messages(), std::vector<std::string>{"標準地震波は変換済みのため、保存するものはありません。"});
   EXPECT_TRUE(prompted.empty());
 }
 

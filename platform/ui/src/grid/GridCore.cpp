@@ -10,7 +10,8 @@
 namespace plat::ui::grid {
 
 const char* const kMessageNotNumber = "数値を入力してください";
-const char* const kMessageNotChoice = "一覧にない値です";
+const char* const kMessageNotChoice = "一覧にない値です。一覧から選んでください";
+const char* const kMessageNotWhole = "整数を入力してください";
 const char* const kMessageRowLimit = "最大値を超えました";
 
 namespace {
@@ -341,6 +342,14 @@ CommitResult GridCore::Store(int row, int column, const std::string* text, doubl
   const ColumnDef& c = Column(column);
   CData2* record = ValueRecord(row, column);
   if (record == nullptr) return CommitResult::kReadOnly;
+  // A number the owner knows no later step can work with is refused where it is typed.
+  if ((c.kind == ValueKind::kLong || c.kind == ValueKind::kDouble) && check_) {
+    const std::string accepts = check_(row, column, number);
+    if (!accepts.empty()) {
+      Refuse(column, accepts);
+      return CommitResult::kRefused;
+    }
+  }
   bool changed = false;
   bool stored = true;
   switch (c.kind) {
@@ -376,14 +385,14 @@ CommitResult GridCore::Write(int row, int column, const std::string& text) {
   if (c.editor == Editor::kChoice) {
     for (const Choice& choice : Choices(row, column))
       if (choice.label == text) return WriteChoice(row, column, choice);
-    SetMessage(kMessageNotChoice);
+    Refuse(column, kMessageNotChoice);
     return CommitResult::kRefused;
   }
   if (c.editor == Editor::kCheck) {
     // Only a paste brings text to a check cell: any non-zero number ticks it.
     double typed = 0;
     if (!text.empty() && !ParseReal(text, typed)) {
-      SetMessage(kMessageNotNumber);
+      Refuse(column, kMessageNotNumber);
       return CommitResult::kRefused;
     }
     return Store(row, column, nullptr, typed != 0 ? 1 : 0);
@@ -393,7 +402,7 @@ CommitResult GridCore::Write(int row, int column, const std::string& text) {
     int32_t whole = 0;
     const bool valid = c.kind == ValueKind::kDouble ? ParseReal(text, number) : ParseLong(text, whole);
     if (!valid) {
-      SetMessage(kMessageNotNumber);
+      Refuse(column, c.kind == ValueKind::kLong ? kMessageNotWhole : kMessageNotNumber);
       return CommitResult::kRefused;
     }
     if (c.kind == ValueKind::kLong) number = whole;
@@ -417,6 +426,7 @@ CommitResult GridCore::Choose(int row, int column, int index) {
     Notify(LATTICOR_CELL_CHANGED, row, column);
     Notify(LATTICOR_CHOICE_MADE, row, column);
   }
+  if (result == CommitResult::kRefused) Notify(LATTICOR_INPUT_ERROR, row, column);
   return result;
 }
 
@@ -514,7 +524,12 @@ bool GridCore::InsertRows(int row, int count) {
   return AddRows(row, count, LATTICOR_INSERT_ROWS);
 }
 
-bool GridCore::AppendRows(int count) { return AddRows(rows_ + 1, count, LATTICOR_APPEND_ROWS); }
+bool GridCore::AppendRows(int count) {
+  // Records the grid inserts itself are told as an insertion after the last row: the append
+  // message has the owner refill from its model first, which would drop them unseen.
+  const bool ownRecords = definition_ && DefinitionLong(definition_, kDefGridInserts) != 0;
+  return AddRows(rows_ + 1, count, ownRecords ? LATTICOR_INSERT_ROWS : LATTICOR_APPEND_ROWS);
+}
 
 bool GridCore::AddRows(int row, int count, unsigned message) {
   if (!InsertDeleteOffered() || count < 1) return false;
@@ -569,5 +584,13 @@ void GridCore::Notify(unsigned message, int low, int high) {
 }
 
 void GridCore::SetMessage(const std::string& text) { message_ = text; }
+
+void GridCore::Refuse(int column, const std::string& accepts) {
+  // Bytes below 0x40 are never trail bytes: line breaks of a header can be replaced as bytes.
+  std::string header = Column(column).header;
+  for (char& ch : header)
+    if (ch == '\n' || ch == '\r') ch = ' ';
+  SetMessage(header.empty() ? accepts : "「" + header + "」の欄: " + accepts);
+}
 
 }  // namespace plat::ui::grid

@@ -28,6 +28,7 @@ enum class CommitResult { kUnchanged, kChanged, kRefused, kReadOnly };
 // The texts a refusal leaves in the grid's message.
 extern const char* const kMessageNotNumber;
 extern const char* const kMessageNotChoice;
+extern const char* const kMessageNotWhole;
 extern const char* const kMessageRowLimit;
 
 class GridCore {
@@ -130,6 +131,10 @@ class GridCore {
   // ---- message ----
   const std::string& Message() const { return message_; }
 
+  // ---- the owner's check of numbers stored into cells ----
+  using CellCheck = std::function<std::string(int row, int column, double value)>;
+  void SetCellCheck(CellCheck check) { check_ = std::move(check); }
+
   // ---- Enter direction ----
   void SetEnterDown(bool down) { enterDown_ = down; }
   bool EnterDown() const { return enterDown_; }
@@ -162,6 +167,8 @@ class GridCore {
   // Rows to add before `row` (the row after the last one for an append), with their notice.
   bool AddRows(int row, int count, unsigned message);
   void SetMessage(const std::string& text);
+  // The message of a refused entry: the column's header, then what the column accepts.
+  void Refuse(int column, const std::string& accepts);
   // Row limit of the definition applied to a request; 0 when nothing may be added.
   int LimitRowsToAdd(int count);
   void InsertOwnRecords(int position, int count);
@@ -175,6 +182,7 @@ class GridCore {
   std::map<std::pair<int, int>, Item> items_;
   std::map<int, uint32_t> rowColours_;
   std::string message_;
+  CellCheck check_;
   int rows_ = 0;
   bool topDown_ = false;
   bool built_ = false;

@@ -277,6 +277,10 @@ void SetLatticorGridColumnWidth(CLatticorHelper* grid, int column, int width) {
     if (column >= 1 && column <= w->GetNumberCols()) w->SetColSize(column - 1, width < 0 ? 0 : width);
 }
 
+void SetLatticorCellCheck(CLatticorHelper* grid, LatticorCellCheck check) {
+  if (grid) grid->core.SetCellCheck(std::move(check));
+}
+
 int GetLatticorActiveMessage(CLatticorHelper* grid, char* buffer, int size) {
   if (buffer == nullptr || size <= 0) return 0;
   const std::string text = grid ? grid->core.Message() : std::string();

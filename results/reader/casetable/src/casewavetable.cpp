@@ -262,4 +262,10 @@ std::string RefusedHistoryFiles(int wave) {
   return missing.empty() ? all : missing;
 }
 
+std::string LastReadFailureOr(const std::string& otherwise) {
+  char text[SORVANE_FAILURE_TEXT_BYTES] = {};
+  GetLastFailure(text);
+  return text[0] != '\0' ? std::string(text) : otherwise;
+}
+
 }  // namespace resultcases

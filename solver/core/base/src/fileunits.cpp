@@ -739,7 +739,11 @@ void FileUnits::WriteText(int unit, int64_t record, std::string_view text) {
 
 bool FileUnits::ReadLine(int unit, std::string& line) {
   Unit& u = Get(unit, kFormatted);
-  if (!u.text.ReadLine(line)) return false;
+  if (!u.text.ReadLine(line)) {
+    // A line or file past the reader's bounds is no end of the file: the run stops there.
+    if (u.text.Failed()) FailUnit(unit, u.path, u.text.Problem());
+    return false;
+  }
   if (line.size() > static_cast<size_t>(TEXT_LINE_WIDTH)) line.resize(TEXT_LINE_WIDTH);
   line.resize(TEXT_LINE_WIDTH, ' ');
   return true;

@@ -22,7 +22,7 @@ void Lpr1Core(const CatalogueEntry& e, std::int16_t dir, std::int16_t& level, do
 void Erb1Core(const CatalogueEntry& e, std::int16_t dir, std::int16_t& level, double dt, HysteresisState& w);
 
 // The open loops of a history element: point k holds (lower deformation, lower force, upper
-// deformation, upper force). The depth lives in the element's state, I(19).
+// deformation, upper force). The depth lives in the element's state.
 class LoopHistory {
  public:
   virtual ~LoopHistory() = default;

@@ -63,6 +63,8 @@ inline constexpr const char* kCatalogueEntryTypeMessage = "catalogue entry type 
 inline constexpr const char* kCatalogueTableMessage = "catalogue entry has an unusable table";
 inline constexpr const char* kDefinitionRefusedMessage = "restoring-force definition refused";
 inline constexpr const char* kDefinitionNotFoundMessage = "restoring-force definition not found";
+// A definition that no "*RestData" line with a code the solvers read has filled.
+inline constexpr const char* kDefinitionWithoutCodeMessage = "restoring-force definition without a usable code";
 
 // One error line about an element's restoring-force definition (the error count raised):
 // "<message> (kind K, item I-S1-S2, definition N[, <detail>])".

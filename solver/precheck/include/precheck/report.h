@@ -43,6 +43,9 @@ inline constexpr const char* kMissingSectionMessage = "Section missing";
 inline constexpr const char* kTooManyFreedomsMessage = "Too many degrees of freedom";
 inline constexpr const char* kTooManyFrameLevelsMessage = "Too many frame levels";
 inline constexpr const char* kTooManyShearSpringsMessage = "Too many shear springs";
+// Values no building can have: a response computed from them would mean nothing.
+inline constexpr const char* kNegativeWeightMessage = "Negative weight";
+inline constexpr const char* kNegativeStiffnessMessage = "Negative stiffness";
 
 // Raise the error count and write one error line on the open report.
 void WriteErrorLine(PreCheckReport& report, int32_t lineNumber, std::string_view message,

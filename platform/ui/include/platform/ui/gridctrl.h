@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class CData2;
@@ -142,3 +143,8 @@ void SetLatticorGridColumnWidth(CLatticorHelper* grid, int column, int width);
 // The grid's current message text (the last refusal, for the caption bar), cut to `size`
 // bytes with its terminating zero. Gives its length.
 int GetLatticorActiveMessage(CLatticorHelper* grid, char* buffer, int size);
+// The owner's check of a number typed, pasted or chosen into a cell (row, column, value): the
+// text that says what the column accepts refuses it, an empty text lets it through. The
+// refusal reaches the owner as LATTICOR_INPUT_ERROR with the message naming the column.
+using LatticorCellCheck = std::function<std::string(int row, int column, double value)>;
+void SetLatticorCellCheck(CLatticorHelper* grid, LatticorCellCheck check);

@@ -89,5 +89,8 @@ std::string ResultFilePath(int wave, int unit);
 // The history files of a wave that a refused OpenTimeFile points at: those that are missing,
 // or, when none is, those that can be cut short; joined by ", ".
 std::string RefusedHistoryFiles(int wave);
+// What the result reader says of its last failure (the unit, the file and what failed); `otherwise`
+// where it says nothing.
+std::string LastReadFailureOr(const std::string& otherwise);
 
 }  // namespace resultcases

@@ -1,0 +1,136 @@
+// Files that data names, reached through the commands as the engineer reaches them: a merge
+// file that is a device or a pipe, a sibling product's solver input that is no file, a
+// settings item that leads out of the install folder. Each is refused with a message, nothing
+// is read from it or written outside the data, and the program goes on.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "Morrant.h"
+#include "Velkora08Doc.h"
+#include "frame_fixture.h"
+#include "platform/path.h"
+
+namespace frametest {
+namespace {
+
+using testsupport::ReadBytes;
+
+std::string Fixture(const char* name) { return std::string(FRAME_TEST_DATA) + "/" + name; }
+
+std::string MergeFile(CVelkora08Doc* doc) {
+  char text[260];
+  GetCData2StrData(AsCData2(GetVK08BaseData(doc->GetModel())), 3, text, sizeof text);
+  return text;
+}
+
+bool Has(const std::vector<std::string>& boxes, const std::string& text) {
+  return std::find(boxes.begin(), boxes.end(), text) != boxes.end();
+}
+
+TEST_F(FrameTest, FilesThatDataNamesAreReadOnlyWhenTheyAreFiles) {
+  const std::string data = dir.file("data"), pipe = dir.file("data/merge.mav");
+  struct Case {
+    const char* what;
+    std::function<void()> act;      // after the fixture's data set was opened
+    std::vector<std::string> boxes;  // among the messages shown
+    bool docStays;
+  };
+  const std::string notAFile = " は通常のファイルではありません。";
+  const std::string mav13 = data + "/merge-devzero.mav13";
+  const Case cases[] = {
+      {"save with a merge file that is /dev/zero", [this] { Command(ID_FILE_SAVE); },
+       {"合成するmavファイルにエラーがありました-2\n" + mav13 + "\n/dev/zero\n/dev/zero" + notAFile,
+        "mavファイルの作成に失敗しました。"},
+       true},
+      {"analysis with a merge file that is /dev/zero", [this] { Command(ID_RUN_ANALYSIS); },
+       {"合成するmavファイルにエラーがありました-2\n" + mav13 + "\n/dev/zero\n/dev/zero" + notAFile,
+        "mavファイルの作成に失敗しました。"},
+       true},
+      {"save with a merge file that is a pipe",
+       [&] {
+         std::string native;
+         ASSERT_TRUE(plat::ToNativePath(pipe, native));
+         ASSERT_EQ(::mkfifo(native.c_str(), 0600), 0);
+         SetCData2StrData(AsCData2(GetVK08BaseData(Doc()->GetModel())), 3, pipe.c_str());
+         Command(ID_FILE_SAVE);
+       },
+       {"合成するmavファイルにエラーがありました-2\n" + mav13 + "\n" + pipe + "\n" + pipe + notAFile,
+        "mavファイルの作成に失敗しました。"},
+       true},
+      {"new data from a sibling product whose solver input is /dev/zero",
+       [this] {
+         const std::string sibling = dir.file("sibling");
+         plat::CreateDirectories(sibling);
+         plat::CopyFile(Fixture("sibling-analysed.dmrd"), sibling + "/sibling-analysed.dmrd", true);
+         std::string native;
+         ASSERT_TRUE(plat::ToNativePath(sibling + "/sibling-analysed.mav", native));
+         ASSERT_EQ(::symlink("/dev/zero", native.c_str()), 0);
+         Frame()->Extensions().readStiffnessDialog = [](wxWindow*) { return 1; };
+         ui.open_choices = {sibling + "/sibling-analysed.dmrd"};
+         AnswerChooser("imported", dir.file("imported"));
+         ASSERT_TRUE(Enabled(ID_NEW_FROM_DAMPERON_DATA));
+         Command(ID_NEW_FROM_DAMPERON_DATA);
+       },
+       {"MAVファイルの読み込みに失敗しました\n" + dir.file("sibling/sibling-analysed.mav") + notAFile},
+       false},
+  };
+  ASSERT_TRUE(Start());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    plat::RemoveTree(data);
+    plat::CreateDirectories(data);
+    plat::CopyFile(Fixture("merge-devzero.vkpd"), data + "/merge-devzero.vkpd", true);
+    ui.open_choices = {data + "/merge-devzero.vkpd"};
+    Command(ID_FILE_OPEN);
+    ASSERT_NE(Doc(), nullptr);
+    ASSERT_EQ(MergeFile(Doc()), "/dev/zero");
+    ui.events.clear();
+
+    c.act();
+    Idle();
+    const std::vector<std::string> boxes = ui.Boxes();
+    for (const std::string& box : c.boxes) EXPECT_TRUE(Has(boxes, box)) << box;
+    EXPECT_EQ(Doc() != nullptr, c.docStays);
+    // Nothing of what the name stood for was taken into the solver input.
+    if (plat::FileExists(mav13)) {
+      EXPECT_EQ(ReadBytes(mav13), ReadBytes(data + "/merge-devzero.mav"));
+    }
+    // The program goes on: the next command is there and runs.
+    EXPECT_TRUE(Enabled(ID_FILE_NEW));
+    if (Doc()) {
+      ui.answers = {plat::kIdNo};
+      Command(ID_FILE_CLOSE);
+    }
+    EXPECT_EQ(Doc(), nullptr);
+    ::unlink(pipe.c_str());
+  }
+}
+
+// A settings table whose base data lies outside the install folder: New refuses the item and
+// takes nothing from there.
+TEST_F(FrameTest, NewDataReadsNoSettingsFileOutsideTheInstall) {
+  PackSettings(dir.file("install/setting.dat"), ReadBytes(Fixture("setting-outside.xml")));
+  // The base data there would name new data "外部データ".
+  std::string outside = ReadBytes(std::string(VELKORA_SETTINGS_DIR) + "/setting/BaseData.xml");
+  const std::string name = "新規データ";
+  ASSERT_NE(outside.find(name), std::string::npos);
+  outside.replace(outside.find(name), name.size(), "外部データ");
+  plat::CreateDirectories(dir.file("outside"));
+  testsupport::WriteBytes(dir.file("outside/BaseData.xml"), outside);
+  ASSERT_TRUE(Start());
+  Command(ID_FILE_NEW);
+  ASSERT_NE(Doc(), nullptr);
+  const std::vector<std::string> boxes = ui.Boxes();
+  EXPECT_TRUE(Has(boxes, "設定ファイルの項目 ../outside/BaseData.xml はインストールフォルダ内のファイル名ではありません。"));
+  EXPECT_TRUE(Has(boxes, "基本データの初期化に失敗しました"));
+  char title[64];
+  GetCData2StrData(AsCData2(GetVK08BaseData(Doc()->GetModel())), 0, title, sizeof title);
+  EXPECT_STRNE(title, "外部データ");
+  EXPECT_TRUE(Enabled(ID_FILE_SAVE_AS));
+}
+
+}  // namespace
+}  // namespace frametest

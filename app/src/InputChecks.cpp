@@ -1,0 +1,140 @@
+#include "InputChecks.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "CoreText.h"
+#include "Lodric.h"
+#include "Morrant.h"
+#include "platform/textfile.h"
+#include "solvercore/constants.h"
+
+namespace {
+
+using coretext::StrData;
+
+// A direction of a case that names no wave.
+constexpr const char* kNoWave = "指定しない";
+
+CData2* At(CData2Ext* table, int index) { return table && index >= 0 ? GetCData2ExtData(table, index) : nullptr; }
+int Size(CData2Ext* table) { return table ? GetCData2ExtSize(table) : 0; }
+
+bool HasWave(const CData2* caseRecord) {
+  for (int d = 1; d <= 3; ++d)
+    if (StrData(caseRecord, d) != kNoWave) return true;
+  return false;
+}
+
+// The analysis time the solver input carries for the case: the typed one, or the longest
+// duration of its waves.
+double AnalysisTime(const CData2* caseRecord) {
+  if (GetCData2LongData(caseRecord, 0) != 0) return GetCData2DoubleData(caseRecord, 0);
+  double longest = 0;
+  for (int d = 1; d <= 3; ++d)
+    if (StrData(caseRecord, d) != kNoWave) longest = std::max(longest, GetCData2DoubleData(caseRecord, 10 * d + 1));
+  return longest;
+}
+
+// The element group of each row of an element table: a group the model has.
+void CheckGroups(CData2Ext* elements, int count, int groups, bool topDown, const std::string& editor,
+                 std::vector<std::string>& out) {
+  const int rows = Size(elements);
+  for (int i = 0; i < count && i < rows; ++i) {
+    const CData2* element = At(elements, i);
+    const std::string refusal = ElementGroupRefusal(GetCData2LongData(element, 1), groups);
+    if (refusal.empty()) continue;
+    out.push_back(plat::Format("%sの%d行目「%s」: %s", editor.c_str(), topDown ? rows - i : i + 1,
+                               StrData(element, 0).c_str(), refusal.c_str()));
+  }
+}
+
+}  // namespace
+
+std::string CaseTimeRefusal(int item, double time, double step, double interval) {
+  // The solver input carries the times in whole microseconds in 32 bits, and the analysis
+  // takes fewer than MAX_ANALYSIS_STEPS steps of a wave: what lies beyond is refused by the
+  // pre-check.
+  constexpr double kLongest = 2147.0, kShortestStep = core::MIN_ANALYSIS_STEP_US / 1e6;
+  constexpr double kMaxSteps = static_cast<double>(core::MAX_ANALYSIS_STEPS);
+  const bool finite = std::isfinite(time) && std::isfinite(step) && std::isfinite(interval);
+  switch (item) {
+    case 0:
+      if (!finite || time < 0 || time > kLongest) return "解析時間は0～2147秒です";
+      break;
+    case 1:
+      if (!finite || step < kShortestStep || step > kLongest) return "応答解析時間間隔は0.000001～2147秒です";
+      break;
+    case 2:
+      if (!finite || interval < 0 || interval > kLongest) return "時刻歴作成時間間隔は0～2147秒です";
+      return {};
+    default: return {};
+  }
+  if (step >= kShortestStep && time / step >= kMaxSteps)
+    return "解析時間÷応答解析時間間隔は2000000ステップ未満です。時間間隔を大きくするか解析時間を短くしてください";
+  return {};
+}
+
+std::string CaseRecordTimeRefusal(const CData2* caseRecord, int item, double value) {
+  if (caseRecord == nullptr) return {};
+  double times[3] = {AnalysisTime(caseRecord), GetCData2DoubleData(caseRecord, 1), GetCData2DoubleData(caseRecord, 2)};
+  if (item < 0 || item > 2) return {};
+  times[item] = value;
+  return CaseTimeRefusal(item, times[0], times[1], times[2]);
+}
+
+std::string FrameElementCountRefusal(double count) {
+  // The pre-check sizes a frame's element tables by this count, up to its third limit.
+  const int limit = core::STANDARD_DIMENSION_LIMITS[2];
+  if (count < 0 || count > limit) return plat::Format("要素数は0～%dです", limit);
+  return {};
+}
+
+std::string ElementGroupRefusal(double number, int groups) {
+  if (groups < 1) return "要素群がありません。「要素群の基本データ」で要素群を作ってから選んでください";
+  if (number < 1 || number > groups) return plat::Format("要素群は1～%dから選んでください", groups);
+  return {};
+}
+
+std::vector<std::string> ModelRefusals(CVK08Data* model) {
+  std::vector<std::string> out;
+  if (model == nullptr) return out;
+  const int groups = GetVK08ElmGroupDataNum(model);
+
+  // Elements whose element group is none of the model's: a new row's group is 0 until one is chosen.
+  CheckGroups(GetVK08MssData(model), GetVK08MssDataNum(model), groups, false, "「MSS要素の位置データ」", out);
+  for (int isX : {1, 0}) {
+    CData2Ext* frames = GetVK08FramData(model, isX);
+    for (int f = 0; f < Size(frames); ++f) {
+      const CData2* frame = At(frames, f);
+      const std::string editor = plat::Format("「フレーム要素の基本データ」（%sフレーム「%s」）", isX ? "X" : "Y",
+                                              StrData(frame, 0).c_str());
+      CheckGroups(GetVK08FramElement(model, isX, f), GetCData2LongData(frame, 3), groups, true, editor, out);
+    }
+  }
+
+  // Each case with a wave is one wave of the solver input, the times of each within the
+  // pre-check's bounds.
+  int waves = 0;
+  for (int g = 0; g < GetVK08WaveGroupDataNum(model); ++g) {
+    const std::string group = StrData(GetVK08WaveGroupDataItem(model, g), 0);
+    for (int c = 0; c < GetVK08WaveCaseDataNum(model, g); ++c) {
+      const CData2* record = GetVK08WaveCaseDataItem(model, g, c);
+      if (record == nullptr || !HasWave(record)) continue;
+      ++waves;
+      for (int item = 0; item < 3; ++item) {
+        const std::string refusal =
+            CaseRecordTimeRefusal(record, item, item == 0 ? AnalysisTime(record) : GetCData2DoubleData(record, item));
+        if (refusal.empty()) continue;
+        out.push_back(plat::Format("地震波ケース（解析グループ「%s」の解析ケース「%s」）: %s", group.c_str(),
+                                   StrData(record, 0).c_str(), refusal.c_str()));
+        break;
+      }
+    }
+  }
+  const int maxWaves = core::STANDARD_DIMENSION_LIMITS[17];
+  if (waves > maxWaves)
+    out.push_back(plat::Format("解析ケース: 地震波を指定した解析ケースは全グループで%dまでです（いま%d）。"
+                               "「解析ケース」で減らしてください",
+                               maxWaves, waves));
+  return out;
+}

@@ -1,0 +1,17 @@
+// The pre-check's error lines told as the engineer can act on them: what is wrong in Japanese,
+// the line of the solver input it names as text, and the editor (and the item in it) where
+// the value is changed.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// For each report line "  126 -line : Value out of range (*WaveTime )": the line and its
+// keyword with the message in Japanese, then "入力: " and the input line when the solver input
+// holds it, then "修正する画面: " and the editor. A line of another form is kept as it is.
+std::vector<std::string> DescribePreCheckErrors(const std::vector<std::string>& errorLines,
+                                                const std::vector<std::string>& inputLines);
+
+// The lines of the solver input at `path` up to the last one that `errorLines` name (none when
+// they name none or the file cannot be read).
+std::vector<std::string> ReadNamedInputLines(const std::string& path, const std::vector<std::string>& errorLines);

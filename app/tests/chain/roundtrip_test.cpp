@@ -1,0 +1,302 @@
+// A solver input through the desktop program and back: new data from the solver input, saved,
+// opened again and written as solver input; the result compared keyword by keyword with the
+// original under an explicit list of normalisations, then both run through the solver chain
+// (pre-check, eigenvalue, response, CSV export) with the CSV tables equal.
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "SiblingImport.h"
+#include "doc_spies.h"
+#include "platform/path.h"
+#include "platform/textfile.h"
+#include "uirecorder.h"
+
+namespace doctest {
+namespace {
+
+namespace fs = std::filesystem;
+
+using testsupport::ReplaceAll;
+
+// ---- the keyword comparison ----
+
+using Lines = std::vector<std::string>;
+using Keywords = std::map<std::string, Lines>;
+
+// Keywords whose first two columns are a range of numbers: compared one number at a time.
+const std::set<std::string> kRanged = {"*FlorName", "*FlorWeig", "*FlorHeig", "*ModeDamp1", "*RestName", "*RestData"};
+// Keywords the program writes from its model whatever the original gave (its own defaults for
+// what the original left out); their values reach the comparison of the CSV tables.
+const std::set<std::string> kWrittenFromDefaults = {
+    "*FlorCord", "*FlorStep", "*FlorDamp3", "*FlorPont", "*FlorElem", "*FlElData", "*FlElStep", "*FrMaCord",
+    "*FrElName", "*FrElModl", "*FrElDamp4", "*FrElDamp5", "*FrElStep", "*FrElDuct", "*FrESPlas", "*FrElPlas",
+    "*FrElYild", "*FrElType", "*WaveStep", "*CaseName", "*GropName", "*BaseWeig", "*BaseStep", "*BaseCord",
+    "*Weig", "*Modl", "*Titl", "*ModeDamp1", "*Grid", "*GridLeng", "*SwayCord", "*SwayDamp4", "*SwayDamp5",
+    "*SwayName", "*SwayRest", "*SwayStep"};
+// Columns (1-based, from this one on) that the program writes from its own values.
+const std::map<std::string, size_t> kRewrittenTail = {
+    {"*WaveData", 9},  // the wave's duration, taken from the wave file
+    {"*FrElData", 7},  // written empty: the pre-check derives them
+    {"*FramModl", 4},  // the modeller kind: 10 (the program's own values) for the 0 of "not given"
+};
+
+// A column as a number when it is one ("20.0" and "20.000000" alike), an empty column as 0.
+std::string Column(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  while (!text.empty() && text.front() == ' ') text.erase(0, 1);
+  if (text.empty()) return "0";
+  char* end = nullptr;
+  const double value = std::strtod(text.c_str(), &end);
+  if (end != nullptr && *end == '\0') return plat::Format("%.10g", value);
+  return text;
+}
+
+Keywords Normalised(const std::string& path) {
+  Keywords keywords;
+  std::vector<std::string> lines;
+  EXPECT_TRUE(plat::ReadTextLines(path, lines)) << path;
+  std::string keyword;
+  for (const std::string& raw : lines) {
+    std::string line = raw;
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) line.pop_back();
+    if (line.empty() || line[0] == 'C' || line[0] == 'c') continue;
+    if (line[0] == '*') {
+      keyword = Column(line);
+      if (keyword == "*End") break;
+      keywords[keyword];
+      continue;
+    }
+    std::vector<std::string> columns;
+    for (size_t from = 0;;) {
+      const size_t comma = line.find(',', from);
+      columns.push_back(Column(line.substr(from, comma == std::string::npos ? std::string::npos : comma - from)));
+      if (comma == std::string::npos) break;
+      from = comma + 1;
+    }
+    if (auto tail = kRewrittenTail.find(keyword); tail != kRewrittenTail.end() && columns.size() >= tail->second)
+      columns.resize(tail->second - 1);
+    while (columns.size() > 1 && columns.back() == "0") columns.pop_back();
+    auto joined = [](const std::vector<std::string>& c, size_t from) {
+      std::string text;
+      for (size_t i = from; i < c.size(); ++i) text += "," + c[i];
+      return text;
+    };
+    const bool element = keyword.rfind("*FrEl", 0) == 0 || keyword.rfind("*FrES", 0) == 0 ||
+                         keyword.rfind("*FrEB", 0) == 0 || keyword.rfind("*FrMa", 0) == 0;
+    if (element && keyword != "*FrMaCord" && columns.size() >= 5) {
+      // Direction, frames from .. to, elements from .. to.
+      const int f1 = std::atoi(columns[1].c_str()), f2 = std::atoi(columns[2].c_str());
+      const int e1 = std::atoi(columns[3].c_str()), e2 = std::atoi(columns[4].c_str());
+      for (int f = std::min(f1, f2); f <= std::max(f1, f2); ++f)
+        for (int e = std::min(e1, e2); e <= std::max(e1, e2); ++e)
+          keywords[keyword].push_back(columns[0] + plat::Format(",%d,%d,%d,%d", f, f, e, e) + joined(columns, 5));
+    } else if (kRanged.count(keyword) && columns.size() >= 2) {
+      const int a = std::atoi(columns[0].c_str()), b = std::atoi(columns[1].c_str());
+      for (int k = std::min(a, b); k <= std::max(a, b); ++k)
+        keywords[keyword].push_back(plat::Format("%d,%d", k, k) + joined(columns, 2));
+    } else {
+      keywords[keyword].push_back(joined(columns, 0).substr(1));
+    }
+  }
+  return keywords;
+}
+
+// Every keyword and line of the original is in the written file; the written file adds only
+// keywords and lines of the program's own defaults.
+void ExpectSameKeywords(const std::string& originalPath, const std::string& writtenPath) {
+  const Keywords original = Normalised(originalPath), written = Normalised(writtenPath);
+  for (const auto& [keyword, lines] : original) {
+    auto it = written.find(keyword);
+    if (it == written.end()) {
+      ADD_FAILURE() << keyword << " was lost";
+      continue;
+    }
+    const std::set<std::string> have(it->second.begin(), it->second.end());
+    for (const std::string& line : lines) EXPECT_TRUE(have.count(line)) << keyword << " lost the line " << line;
+    // A line given again counts once: the program repeats a wave set's time and case lines for
+    // every direction the set loads.
+    if (!kWrittenFromDefaults.count(keyword)) {
+      EXPECT_EQ(have.size(), std::set<std::string>(lines.begin(), lines.end()).size()) << keyword << " gained lines";
+    }
+  }
+  for (const auto& [keyword, lines] : written) {
+    if (!original.count(keyword) && !lines.empty()) {
+      EXPECT_TRUE(kWrittenFromDefaults.count(keyword)) << keyword << " was added";
+    }
+  }
+}
+
+// ---- the chain ----
+
+struct Case {
+  const char* name;
+  const char* example;  // the example whose solver input is taken, or null for `text`
+  std::vector<std::pair<std::string, std::string>> edits;
+};
+
+class RoundTrip : public DocTest {
+ protected:
+  RoundTrip() {
+    testsupport::WriteBytes(app.install + "/devices.xml", testsupport::ReadBytes(RUN_INSTALLED_DEVICE_LIST));
+  }
+
+  class Host : public CImportHost {
+   public:
+    explicit Host(RoundTrip& t) : t_(t) {}
+    CAppServices* GetApp() override { return &t_.app; }
+    CVelkora08Doc* GetCurrentDocument() override { return doc.get(); }
+    CVelkora08Doc* NewDocument() override {
+      doc = std::make_unique<CVelkora08Doc>(&t_.app, &t_.frame);
+      if (!doc->OnNewDocument()) doc.reset();
+      return doc.get();
+    }
+    bool CloseDocument(CVelkora08Doc* closing) override {
+      if (closing->CloseData() != 0) return false;
+      if (closing == doc.get()) doc.reset();
+      return true;
+    }
+    int AskReadStiffnessData() override { return 1; }
+    CUpdateSender* GetMainWindow() override { return &mainWindow; }
+    std::unique_ptr<CVelkora08Doc> doc;
+    CUpdateSender mainWindow;
+
+   private:
+    RoundTrip& t_;
+  };
+
+  // Runs the chain on `folder`/`name`.mav in a solver folder of its own; false when a program failed.
+  bool RunChain(const std::string& folder, const std::string& name, std::string& report) {
+    const std::string solver = folder + "/Solv", work = folder + "/work", waves = folder + "/waves";
+    for (const std::string& d : {solver, work, waves}) fs::create_directories(d);
+    for (const auto& entry : fs::directory_iterator(RUN_SOLVER_DATA))
+      fs::copy_file(entry.path(), fs::path(solver) / entry.path().filename());
+    testsupport::WriteBytes(solver + "/VELKORA5.KX5",
+                            "*Data\r\n" + folder + "\r\n*Work\r\n" + work + "\r\n*Inpt\r\n" + name + ".mav\r\n");
+    testsupport::WriteBytes(solver + "/VELKWAVE.KX5",
+                            ReplaceAll(testsupport::ReadBytes(std::string(RUN_EXAMPLES) + "/shear3/VELKWAVE.KX5.in"),
+                                    "@WAVES@", waves));
+    auto run = [&](const std::string& command) {
+      const int status = std::system(("cd '" + solver + "' && " + command + " </dev/null >>'" + folder +
+                                      "/console.txt' 2>&1").c_str());
+      return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    };
+    bool ok = run(std::string("'") + RUN_WAVE_RECORD + "' '" + RUN_EXAMPLES + "/data/elcentro-1940-ns.txt' '" + waves +
+                  "' ELCENTRO 980.665") &&
+              run(std::string("'") + RUN_CAVELL + "'");
+    report = testsupport::ReadBytes(folder + "/PreCheck.txt");
+    ok = ok && run(std::string("'") + RUN_MODRIN + "'") && run(std::string("'") + RUN_TARROW + "'") &&
+         run(std::string("'") + RUN_CSV_EXPORT + "' '" + folder + "'");
+    if (!ok) ADD_FAILURE() << testsupport::ReadBytes(folder + "/console.txt");
+    return ok;
+  }
+
+  // The CSV tables of a data folder by their path below it.
+  static std::map<std::string, std::string> CsvTables(const std::string& folder) {
+    std::map<std::string, std::string> tables;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+      if (entry.path().extension() == ".csv")
+        tables[fs::relative(entry.path(), folder).string()] = testsupport::ReadBytes(entry.path().string());
+    return tables;
+  }
+
+  testsupport::UiRecorder ui;
+};
+
+TEST_F(RoundTrip, SolverInputThroughTheDocumentKeepsTheBuildingAndItsResults) {
+  const std::vector<Case> cases = {
+      {"shear3", "shear3", {}},
+      {"frame2", "frame2", {}},
+      {"mixed2", "mixed2", {}},
+      {"isolated3", "isolated3", {}},
+      // A sway-rocking foundation: the keywords of its rocking spring and damping are the solvers'
+      // own, the fourth value of the foundation's weight the rocking inertia.
+      {"swayrocking",
+       "shear3",
+       {{"*Disp\r\n1,0,0,0,0,0,0,0", "*Disp\r\n1,0,0,1,0,0,1,0\r\n*Sway\r\n1,0\r\n*Rock\r\n1,0"},
+        {"*FlorWeig",
+         "*BaseWeig\r\n1470.0,0.0,0.0,2.0e6\r\n*SwayStif\r\n1,1,1,400.0\r\n*RockStif\r\n1,1,1,5.0e7\r\n"
+         "*BaseDamp6\r\n0.02,0.03\r\n*FlorWeig"}}},
+      // A multi-shear spring in the first storey beside the frame, on a hyperbolic definition,
+      // with the values its grids do not show: the solvers' spring count and definition lines
+      // are kept as they stood.
+      {"multishear",
+       "shear3",
+       {{"*Fram\r\n1,0", "*Fram\r\n1,0\r\n*MuSS\r\n1\r\n*Rest\r\n1"},
+        {"*ModeDamp1",
+         "*MuSSShSp\r\n1,1,4\r\n*MuSSName\r\n1,1,MSS-1\r\n*MuSSData\r\n1,1,1,0,1,0\r\n"
+         "*MuSSCord\r\n1,1,0.0,1,1,0.0,0.0\r\n*MuSSType\r\n1,1,0,0\r\n*MuSSStif\r\n1,1,800.0,0.0,0.0\r\n"
+         "*MuSSYild\r\n1,1,0.0,0.0,0.0,0.0\r\n*MuSSPlas\r\n1,1,0.0,0.0,0.0\r\n"
+         "*MuSSRest\r\n1,1,1,1.0\r\n*MuSSDamp4\r\n1,1,0.0,0.0\r\n*MuSSDamp5\r\n1,1,0.0\r\n"
+         "*MuSSStep\r\n1,1,1\r\n*MuSSDuct\r\n1,1,10,0.0\r\n"
+         "*RestName\r\n1,1,HYP40\r\n*RestData\r\n1,1,20,800.0,40.0\r\n*ModeDamp1"}}},
+      // Units of tf, named elements with history files, a Y wave at half scale, an analysis
+      // shorter than the record, named group and case, the solvers' own keywords.
+      {"generic",
+       "shear3",
+       {{"*Unit\r\n0", "*Unit\r\n1"},
+        {"*WaveData\r\n1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0",
+         "*WaveData\r\n1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0\r\n1,2,ELCENTRO,3,0.0,0.0,0.0,0.5,0.0"},
+        {"1,0.0,20.0,0.01,1,0.0,20.0,0.02", "1,0.0,8.0,0.01,1,0.0,8.0,0.02"},
+        {"*CaseWave\r\n1,1,1",
+         "*CaseWave\r\n1,1,1\r\n*GropName\r\n1,1,GROUP-A\r\n*CaseName\r\n1,1,1,1,CASE-A\r\n"
+         "*FrElName\r\n1,1,1,1,1,C1\r\n1,1,1,2,2,C2\r\n1,1,1,3,3,C3\r\n"
+         "*FrElStep\r\n1,1,1,1,1,1\r\n1,1,1,2,2,1\r\n1,1,1,3,3,1\r\n*DataWrit2\r\n1"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = c.name;
+    const std::string source = dir.file("source/" + name), data = dir.file("data/" + name);
+    fs::create_directories(source);
+    fs::create_directories(data);
+    std::string text = testsupport::ReadBytes(std::string(RUN_EXAMPLES) + "/" + c.example + "/" + c.example + ".mav");
+    for (const auto& [from, to] : c.edits) {
+      ASSERT_NE(text.find(from), std::string::npos) << from;
+      text = ReplaceAll(text, from, to);
+    }
+    testsupport::WriteBytes(source + "/" + name + ".mav", text);
+
+    // New data from the solver input, saved by the import; opened again; written.
+    Host host(*this);
+    app.chooserResult = 1;
+    app.chosenFolder = data;
+    app.chosenName = name;
+    ui.open_choices.push_back(source + "/" + name + ".mav");
+    NewFromMavFile(host);
+    std::string shown;
+    for (const auto& box : boxes.boxes) shown += box.text + "\n";
+    for (const std::string& box : ui.Boxes()) shown += box + "\n";
+    ASSERT_TRUE(host.doc) << shown;
+    EXPECT_EQ(shown, "") << "nothing the import could not keep";
+    host.doc.reset();
+    CVelkora08Doc reopened(&app, &frame);
+    ASSERT_EQ(reopened.LoadDataFile(data + "/" + name + ".vkpd"), 0);
+    ASSERT_EQ(reopened.WriteSolverInput(data, ""), 1);
+    ExpectSameKeywords(source + "/" + name + ".mav", data + "/" + name + ".mav");
+
+    // Both through the chain: the same tables.
+    const std::string before = dir.file("run/" + name + "/original"), after = dir.file("run/" + name + "/written");
+    fs::create_directories(before);
+    fs::create_directories(after);
+    fs::copy_file(source + "/" + name + ".mav", before + "/" + name + ".mav");
+    fs::copy_file(data + "/" + name + ".mav", after + "/" + name + ".mav");
+    std::string reportBefore, reportAfter;
+    ASSERT_TRUE(RunChain(before, name, reportBefore)) << reportBefore;
+    ASSERT_TRUE(RunChain(after, name, reportAfter)) << reportAfter;
+    EXPECT_NE(reportAfter.find(" 0 error(s)."), std::string::npos) << reportAfter;
+    const auto tablesBefore = CsvTables(before), tablesAfter = CsvTables(after);
+    EXPECT_FALSE(tablesBefore.empty());
+    for (const auto& [table, bytes] : tablesBefore) {
+      auto it = tablesAfter.find(table);
+      ASSERT_NE(it, tablesAfter.end()) << table;
+      EXPECT_TRUE(it->second == bytes) << table << " differs";
+    }
+    EXPECT_EQ(tablesAfter.size(), tablesBefore.size());
+  }
+}
+
+}  // namespace
+}  // namespace doctest
