@@ -240,6 +240,8 @@ TEST_F(ExampleEditorsTest, ThePointerRestingOnAGridOrATreeRepaintsNeither) {
     place.window->Unbind(wxEVT_PAINT, count);
     EXPECT_LE(paints, 2);
   }
+}
+
 // Looking is no edit: every window the trees offer is opened in turn while the one before stays
 // open (so each opening commits what the active window holds), by a real click for the wave
 // tree, and then closed; the data set stays unmodified and there is nothing to undo.
