@@ -23,6 +23,7 @@
 #include "platform/path.h"
 #include "platform/profile.h"
 #include "platform/ui/events.h"
+#include "platform/ui/wxservices.h"
 #include "platform/ui/wxtext.h"
 #include "platform/uiservices.h"
 
@@ -63,6 +64,9 @@ wxAuiToolBar* MakeToolbar(wxWindow* parent, int id, std::initializer_list<std::p
 
 CMainFrame::CMainFrame(CVelkora08App& app)
     : wxFrame(nullptr, wxID_ANY, ToWx(kApplicationTitle), wxDefaultPosition, wxSize(1100, 760)), app_(app) {
+  // Before any of the program's trees and grids is made: an overlay scroll indicator repaints
+  // the whole window under the pointer at every frame of its fade.
+  plat::ui::UseFixedScrollBars();
   look_ = plat::GetProfileInt(kProfileSectionWorkspace, kProfileKeyApplicationLook, ID_VIEW_APPLOOK_DEFAULT);
   // Tabs at the top without icons, a close button on every tab, no tab groups.
   notebook_ = new wxAuiNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,

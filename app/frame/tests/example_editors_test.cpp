@@ -183,6 +183,65 @@ TEST_F(ExampleEditorsTest, EveryEditorWindowTheTreesOfferOpensAndCloses) {
   EXPECT_NE(Doc(), nullptr);
 }
 
+// The first grid among a window's descendants.
+wxGrid* GridIn(wxWindow* window) {
+  if (auto* grid = dynamic_cast<wxGrid*>(window)) return grid;
+  for (wxWindow* child : window->GetChildren())
+    if (wxGrid* grid = GridIn(child)) return grid;
+  return nullptr;
+}
+
+// The pointer resting on a grid cell or a tree item repaints neither: a scroll indicator that
+// fades in at each move of the pointer and out again repaints the whole scrolled window at every
+// frame of its fade, which on a large model's grid or tree costs most of a second each time.
+TEST_F(ExampleEditorsTest, ThePointerRestingOnAGridOrATreeRepaintsNeither) {
+  // Small enough that the structure tree and the floor grid both scroll.
+  Frame()->SetSize(wxSize(560, 360));
+  Idle();
+  wxTreeCtrl* tree = TreeOf(kTreeBuildingStructure);
+  std::vector<OfferedWindow> floors;
+  for (const OfferedWindow& item : Offered(kTreeBuildingStructure))
+    if (item.key.inView1No == 2) floors.push_back(item);
+  ASSERT_FALSE(floors.empty());
+  const wxTreeItemId item = ItemAt(kTreeBuildingStructure, floors.front().pos);
+  tree->SelectItem(item);
+  Idle();
+  CChildFrame* window = Frame()->GetActiveEditor();
+  ASSERT_NE(window, nullptr);
+  wxGrid* grid = GridIn(window->GetActiveView()->Window());
+  ASSERT_NE(grid, nullptr);
+  Frame()->Raise();
+  guitest::Settle(300);
+
+  wxRect rect;
+  ASSERT_TRUE(tree->GetBoundingRect(item, rect, true));
+  const wxPoint onItem = tree->ClientToScreen(rect.GetPosition() + wxSize(rect.width / 2, rect.height / 2));
+  const wxRect cell = grid->CellToRect(0, 0);
+  const wxPoint onCell = grid->GetGridWindow()->ClientToScreen(
+      grid->CalcScrolledPosition(cell.GetPosition()) + wxSize(cell.width / 2, cell.height / 2));
+  struct Place {
+    const char* name;
+    wxWindow* window;
+    wxPoint at;
+  };
+  for (const Place& place : {Place{"grid cell", grid->GetGridWindow(), onCell}, Place{"tree item", tree, onItem}}) {
+    SCOPED_TRACE(place.name);
+    int paints = 0;
+    auto count = [&](wxPaintEvent& event) {
+      ++paints;
+      event.Skip();
+    };
+    place.window->Bind(wxEVT_PAINT, count);
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(place.at);
+    guitest::Settle(50);
+    mouse.MouseMove(place.at + wxSize(2, 1));
+    guitest::Settle(1500);
+    place.window->Unbind(wxEVT_PAINT, count);
+    EXPECT_LE(paints, 2);
+  }
+}
+
 // Looking is no edit: every window the trees offer is opened in turn while the one before stays
 // open (so each opening commits what the active window holds), by a real click for the wave
 // tree, and then closed; the data set stays unmodified and there is nothing to undo.
