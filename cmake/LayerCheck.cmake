@@ -1,25 +1,36 @@
-# Fails when a file of a lower layer includes a header of a higher one.
+# Fails when a file of a lower layer includes a header of a higher one, when a layer names a
+# folder or file that is not there, or when a source file of the layers' top folders lies in no
+# layer (a renamed or new folder would otherwise drop out of the check unseen).
 #   cmake -DROOT=<source tree> -P LayerCheck.cmake
 # Every #include line of the sources under the layers is resolved to the header it names: a path
 # relative to the including file when one exists there, else every header of the layers whose
 # path ends in the included name. An include is a breach only when every header it may name
 # lies in a higher layer; names found nowhere (the standard library, other modules) are skipped.
 
-# Lowest first; folders joined by | share a rank.
+# Lowest first; folders (or single files) joined by | share a rank. A folder's tests and test
+# helpers belong to its rank. examples/ and bench/ use everything and nothing uses them.
 set(LAYERS
   platform
+  libs
   solver/core
   solver/devices
   solver/hysteresis
   solver/dynamics
-  "solver/precheck|solver/eigen|solver/response")
+  "solver/precheck|solver/eigen|solver/response"
+  results
+  "app/src|app/tests|app/tools"
+  app/ui
+  app/views
+  "app/frame|app/main.cpp"
+  "examples|bench")
 
 if(NOT ROOT)
   message(FATAL_ERROR "usage: cmake -DROOT=<source tree> -P LayerCheck.cmake")
 endif()
 get_filename_component(ROOT "${ROOT}" ABSOLUTE)
 
-# The rank and folder of a path relative to ROOT, -1 outside every layer.
+# The rank and folder ("<folder>/", or the file itself) of a path relative to ROOT, -1 outside
+# every layer.
 function(layer_of path out_rank out_folder)
   set(rank 0)
   foreach(layer IN LISTS LAYERS)
@@ -29,7 +40,11 @@ function(layer_of path out_rank out_folder)
       string(SUBSTRING "${path}" 0 ${n} head)
       if(head STREQUAL "${folder}/")
         set(${out_rank} ${rank} PARENT_SCOPE)
-        set(${out_folder} ${folder} PARENT_SCOPE)
+        set(${out_folder} "${folder}/" PARENT_SCOPE)
+        return()
+      elseif(path STREQUAL folder)
+        set(${out_rank} ${rank} PARENT_SCOPE)
+        set(${out_folder} "${folder}" PARENT_SCOPE)
         return()
       endif()
     endforeach()
@@ -44,8 +59,14 @@ set(sources "")
 foreach(layer IN LISTS LAYERS)
   string(REPLACE "|" ";" folders "${layer}")
   foreach(folder IN LISTS folders)
-    file(GLOB_RECURSE found RELATIVE "${ROOT}" "${ROOT}/${folder}/*.h" "${ROOT}/${folder}/*.hpp"
-         "${ROOT}/${folder}/*.cpp" "${ROOT}/${folder}/*.cc")
+    if(IS_DIRECTORY "${ROOT}/${folder}")
+      file(GLOB_RECURSE found RELATIVE "${ROOT}" "${ROOT}/${folder}/*.h" "${ROOT}/${folder}/*.hpp"
+           "${ROOT}/${folder}/*.cpp" "${ROOT}/${folder}/*.cc")
+    elseif(EXISTS "${ROOT}/${folder}")
+      set(found "${folder}")
+    else()
+      message(FATAL_ERROR "the layer ${folder} is not in ${ROOT}: name its new place in LAYERS")
+    endif()
     foreach(path IN LISTS found)
       list(APPEND sources "${path}")
       if(path MATCHES "\\.(h|hpp)$")
@@ -58,6 +79,28 @@ endforeach()
 list(SORT sources)
 
 set(breaches 0)
+
+# Every source file under the layers' top folders lies in some layer.
+set(tops "")
+foreach(layer IN LISTS LAYERS)
+  string(REPLACE "|" ";" folders "${layer}")
+  foreach(folder IN LISTS folders)
+    string(REGEX REPLACE "/.*$" "" top "${folder}")
+    list(APPEND tops "${top}")
+  endforeach()
+endforeach()
+list(REMOVE_DUPLICATES tops)
+foreach(top IN LISTS tops)
+  file(GLOB_RECURSE found RELATIVE "${ROOT}" "${ROOT}/${top}/*.h" "${ROOT}/${top}/*.hpp"
+       "${ROOT}/${top}/*.cpp" "${ROOT}/${top}/*.cc")
+  if(found AND sources)
+    list(REMOVE_ITEM found ${sources})
+  endif()
+  foreach(path IN LISTS found)
+    message("${path}: lies in no layer")
+    math(EXPR breaches "${breaches} + 1")
+  endforeach()
+endforeach()
 foreach(source IN LISTS sources)
   layer_of("${source}" own own_folder)
   get_filename_component(source_dir "${ROOT}/${source}" DIRECTORY)
@@ -97,14 +140,14 @@ foreach(source IN LISTS sources)
       endif()
     endforeach()
     if(NOT lowest STREQUAL "" AND lowest GREATER own)
-      message("${source}: includes \"${included}\" of ${lowest_folder}/, a layer above ${own_folder}/")
+      message("${source}: includes \"${included}\" of ${lowest_folder}, a layer above ${own_folder}")
       math(EXPR breaches "${breaches} + 1")
     endif()
   endforeach()
 endforeach()
 
 if(breaches GREATER 0)
-  message(FATAL_ERROR "${breaches} include(s) reach from a lower layer into a higher one")
+  message(FATAL_ERROR "${breaches} file(s) or include(s) break the layers")
 endif()
 list(LENGTH sources checked)
 message("layers kept: ${checked} files checked")

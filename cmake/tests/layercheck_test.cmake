@@ -1,7 +1,9 @@
-# The layer check on a small tree: it must fail, naming exactly the three includes that reach up
-# (a plain one, an angle-bracket one and a relative path), and none of the allowed ones (a
-# lower layer, the file's own folder, a header name that a higher layer also has).
-#   cmake -DCHECK=<LayerCheck.cmake> -DFIXTURE=<tree> -P layercheck_test.cmake
+# The layer check on a small tree: it must fail, naming exactly the includes that reach up (one
+# planted in every rank below the top: plain, angle-bracket and relative paths, and a single
+# file as a rank of its own), and none of the allowed ones (a lower layer, the file's own
+# folder, a folder sharing the rank, a header name that a higher layer also has). A file in no
+# layer is named too, and a tree without one of the layers fails.
+#   cmake -DCHECK=<LayerCheck.cmake> -DFIXTURE=<tree> -DWORK=<scratch folder> -P layercheck_test.cmake
 execute_process(COMMAND "${CMAKE_COMMAND}" -DROOT=${FIXTURE} -P "${CHECK}"
                 RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
 string(APPEND out "${err}")
@@ -9,17 +11,43 @@ if(result EQUAL 0)
   message(FATAL_ERROR "the check passed a tree whose lower layers include higher ones:\n${out}")
 endif()
 set(expected
+  "platform/ui/src/grid.cpp: includes \"Lodric.h\" of libs/, a layer above platform/"
+  "libs/mavformat/src/command.cpp: includes \"solvercore/store.h\" of solver/core/, a layer above libs/"
   "solver/core/src/store.cpp: includes \"devices/device.h\" of solver/devices/, a layer above solver/core/"
   "solver/devices/src/device.cpp: includes \"hysteresis/update.h\" of solver/hysteresis/, a layer above solver/devices/"
-  "solver/hysteresis/src/update.cpp: includes \"../../dynamics/include/dynamics/step.h\" of solver/dynamics/, a layer above solver/hysteresis/")
+  "solver/hysteresis/src/update.cpp: includes \"../../dynamics/include/dynamics/step.h\" of solver/dynamics/, a layer above solver/hysteresis/"
+  "solver/eigen/src/modes.cpp: includes \"Sorvane.h\" of results/, a layer above solver/eigen/"
+  "results/csv/src/tables.cpp: includes \"Velkora08Doc.h\" of app/src/, a layer above results/"
+  "app/src/Velkora08Doc.cpp: includes \"CalcDialogs.h\" of app/ui/, a layer above app/src/"
+  "app/ui/CalcDialogs.cpp: includes \"GridView.h\" of app/views/, a layer above app/ui/"
+  "app/views/src/GridView.cpp: includes \"MainFrame.h\" of app/frame/, a layer above app/views/"
+  "app/frame/src/MainFrame.cpp: includes \"../../../examples/tools/record_text.h\" of examples/, a layer above app/frame/"
+  "app/main.cpp: includes \"bench/timer.h\" of bench/, a layer above app/main.cpp")
 foreach(line IN LISTS expected)
   string(FIND "${out}" "${line}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "missing breach: ${line}\nin:\n${out}")
   endif()
 endforeach()
+list(LENGTH expected want)
 string(REGEX MATCHALL "includes \"" reported "${out}")
 list(LENGTH reported count)
-if(NOT count EQUAL 3)
-  message(FATAL_ERROR "expected 3 breaches, got ${count}:\n${out}")
+if(NOT count EQUAL want)
+  message(FATAL_ERROR "expected ${want} breaches, got ${count}:\n${out}")
+endif()
+string(FIND "${out}" "app/dialogs/OptionsDlg.cpp: lies in no layer" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "the file in no layer went unseen:\n${out}")
+endif()
+
+# The same tree with a layer's folder gone.
+file(REMOVE_RECURSE "${WORK}")
+file(COPY "${FIXTURE}/" DESTINATION "${WORK}")
+file(REMOVE_RECURSE "${WORK}/app/ui")
+execute_process(COMMAND "${CMAKE_COMMAND}" -DROOT=${WORK} -P "${CHECK}"
+                RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+string(APPEND out "${err}")
+string(FIND "${out}" "the layer app/ui is not in" at)
+if(result EQUAL 0 OR at EQUAL -1)
+  message(FATAL_ERROR "the check did not miss the layer app/ui:\n${out}")
 endif()

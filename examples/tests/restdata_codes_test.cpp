@@ -12,8 +12,8 @@
 #include "fixture.h"
 #include "precheck/datapass.h"
 #include "precheck/report.h"
+#include "restdatalayouts.h"
 #include "solvercore/recordstore.h"
-#include "solvercore/restdatalayouts.h"
 #include "testsupport.h"
 
 namespace {
@@ -44,7 +44,7 @@ std::string RestDataLine(const std::string& text) {
 
 TEST(RestDataCodes, EveryCodeTheSolversReadSurvivesTheModelAndReachesThePreCheck) {
   int codes = 0;
-  for (const solvercore::RestDataLayoutText& layout : solvercore::kRestDataLayouts) {
+  for (const pallix::RestDataLayoutText& layout : pallix::kRestDataLayouts) {
     for (int32_t code : layout.codes) {
       if (code == 0) continue;
       ++codes;
@@ -68,7 +68,7 @@ TEST(RestDataCodes, EveryCodeTheSolversReadSurvivesTheModelAndReachesThePreCheck
       EXPECT_EQ(GetCData2LongData(back, 7), code);
       EXPECT_NE(GetCData2LongData(back, 2), 0) << "the installed device list knows the code";
       int integers = 0, reals = 0;
-      solvercore::ForEachRestDataField(layout.fields, [&](char type, int) { ++(type == 'I' ? integers : reals); });
+      pallix::ForEachRestDataField(layout.fields, [&](char type, int) { ++(type == 'I' ? integers : reals); });
       for (int n = 0; n < integers; ++n) EXPECT_EQ(GetCData2LongData(back, 10 + n), IntegerParameter(n)) << "I" << n;
       for (int n = 0; n < reals; ++n) EXPECT_EQ(GetCData2DoubleData(back, 10 + n), RealParameter(n)) << "R" << n;
 
@@ -82,7 +82,7 @@ TEST(RestDataCodes, EveryCodeTheSolversReadSurvivesTheModelAndReachesThePreCheck
       auto real = [&](int k) { return RecordStoreGetReal(run.state.core, UNIT_MODEL_REAL, TABLE_REST, k, 1, 1, 1); };
       EXPECT_EQ(integer(1), code);
       int i = 0, r = 0;
-      solvercore::ForEachRestDataField(layout.fields, [&](char type, int field) {
+      pallix::ForEachRestDataField(layout.fields, [&](char type, int field) {
         if (type == 'I') {
           if (field != layout.constantInteger) {
             EXPECT_EQ(integer(field), IntegerParameter(i)) << "integer " << field;
@@ -110,7 +110,7 @@ TEST(RestDataCodes, EveryInstalledDeviceIsWrittenAsALineTheSolversRead) {
   for (int i = 0; i < GetCData2ExtSize(list); ++i) {
     CData2* record = GetCData2ExtData(list, i);
     const int32_t type = GetCData2LongData(record, 2), device = GetCData2No(record);
-    EXPECT_NE(solvercore::FindRestDataLayoutText(type), nullptr) << "device " << device << ", type " << type;
+    EXPECT_NE(pallix::FindRestDataLayoutText(type), nullptr) << "device " << device << ", type " << type;
     const auto [it, first] = deviceOfType.emplace(type, device);
     EXPECT_TRUE(first) << "type " << type << ": devices " << it->second << " and " << device;
   }

@@ -8,9 +8,9 @@
 #include "UpdateKind.h"
 #include "Velkora08Doc.h"
 #include "ViewFrame.h"
+#include "gridctrl.h"
 #include "platform/path.h"
 #include "platform/textfile.h"
-#include "platform/ui/gridctrl.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "GridCtrlFormView.h"
 
-#include "platform/ui/gridctrl.h"
+#include "gridctrl.h"
 
 CGridCtrlFormView::CGridCtrlFormView(wxWindow* parent, CVelkora08Doc* document)
     : CGridViewBase(parent, document, true) {

@@ -9,9 +9,9 @@
 #include "UpdateKind.h"
 #include "Velkora08Doc.h"
 #include "ViewFrame.h"
+#include "gridctrl.h"
 #include "platform/profile.h"
 #include "platform/textfile.h"
-#include "platform/ui/gridctrl.h"
 
 void TableDeleter::operator()(CData2Ext* table) const { DeleteCData2Ext(table); }
 

@@ -19,13 +19,13 @@
 #include "UpdateKind.h"
 #include "Velkora08Doc.h"
 #include "ViewFrame.h"
+#include "gridctrl.h"
 #include "platform/encoding.h"
 #include "platform/message.h"
 #include "platform/path.h"
 #include "platform/profile.h"
 #include "platform/textfile.h"
 #include "platform/ui/events.h"
-#include "platform/ui/gridctrl.h"
 #include "platform/ui/wxtext.h"
 
 using plat::ui::FromWx;

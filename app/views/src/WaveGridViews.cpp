@@ -7,7 +7,7 @@
 #include "UpdateKind.h"
 #include "Velkora08Doc.h"
 #include "ViewFrame.h"
-#include "platform/ui/gridctrl.h"
+#include "gridctrl.h"
 
 namespace {
 

@@ -16,13 +16,13 @@
 #include "Morrant.h"
 #include "Sectory.h"
 #include "UpdateKind.h"
+#include "gridctrl.h"
+#include "gridinput.h"
 #include "guitest.h"
 #include "platform/path.h"
-#include "platform/ui/events.h"
 #include "platform/textfile.h"
-#include "platform/ui/gridctrl.h"
+#include "platform/ui/events.h"
 #include "platform/ui/wxtext.h"
-#include "gridinput.h"
 #include "viewtest.h"
 
 namespace viewtest {

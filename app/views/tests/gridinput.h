@@ -9,8 +9,8 @@
 #include <string>
 
 #include "GridCtrlView.h"
+#include "gridctrl.h"
 #include "platform/ui/events.h"
-#include "platform/ui/gridctrl.h"
 
 namespace viewtest {
 

@@ -16,10 +16,10 @@
 #include "Lodric.h"
 #include "Morrant.h"
 #include "UpdateKind.h"
+#include "gridctrl.h"
 #include "guitest.h"
 #include "platform/profile.h"
 #include "platform/ui/events.h"
-#include "platform/ui/gridctrl.h"
 #include "platform/ui/wxtext.h"
 #include "viewtest.h"
 

@@ -4,8 +4,8 @@
 
 #include "Lodric.h"
 #include "Morrant.h"
+#include "gridctrl.h"
 #include "platform/ui/events.h"
-#include "platform/ui/gridctrl.h"
 #include "platform/ui/wxtext.h"
 
 namespace viewtest {

@@ -13,10 +13,10 @@
 #include "Morrant.h"
 #include "SpringViews.h"
 #include "UpdateKind.h"
+#include "gridctrl.h"
 #include "guitest.h"
 #include "modelviews.h"
 #include "platform/path.h"
-#include "platform/ui/gridctrl.h"
 
 namespace viewtest {
 namespace {

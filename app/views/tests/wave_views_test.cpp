@@ -19,13 +19,13 @@
 #include "WaveCase2View.h"
 #include "WaveGridViews.h"
 #include "WxWaveDataTree.h"
+#include "gridctrl.h"
+#include "gridinput.h"
 #include "guitest.h"
 #include "platform/path.h"
 #include "platform/textfile.h"
 #include "platform/ui/events.h"
-#include "platform/ui/gridctrl.h"
 #include "platform/ui/wxtext.h"
-#include "gridinput.h"
 #include "viewtest.h"
 
 namespace viewtest {

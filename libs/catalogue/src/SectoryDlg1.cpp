@@ -9,11 +9,11 @@
 
 #include "Lodric.h"
 #include "SectoryData.h"
+#include "gridctrl.h"
 #include "platform/encoding.h"
 #include "platform/path.h"
 #include "platform/textfile.h"
 #include "platform/ui/events.h"
-#include "platform/ui/gridctrl.h"
 #include "platform/ui/wxtext.h"
 
 using plat::ui::ToWx;

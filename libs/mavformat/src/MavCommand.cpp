@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "QuorStrTok.h"
-#include "solvercore/restdatalayouts.h"
 #include "platform/textfile.h"
+#include "restdatalayouts.h"
 
 using namespace pallix;
 
@@ -323,10 +323,10 @@ LineOutcome CFrElRest::RenderLine(CData2* line, std::string& out) {
 CRestData::CRestData() : CBaseData("*RestData", "%d,%d,%d") {}
 
 std::string CRestData::GetLineFormat(int modelCode) {
-  const solvercore::RestDataLayoutText* layout = solvercore::FindRestDataLayoutText(modelCode);
+  const pallix::RestDataLayoutText* layout = pallix::FindRestDataLayoutText(modelCode);
   if (!layout) return m_strLineFormat;
   std::string format = m_strLineFormat;
-  solvercore::ForEachRestDataField(layout->fields, [&](char type, int) { format += type == 'I' ? ",%d" : ",%f"; });
+  pallix::ForEachRestDataField(layout->fields, [&](char type, int) { format += type == 'I' ? ",%d" : ",%f"; });
   return format;
 }
 
@@ -354,7 +354,7 @@ int CRestData::WriteCommand(plat::TextWriter& file) {
     CData2* line = LineAt(m_pLineList, i);
     // The solvers read nothing beyond the three first columns of a code without a layout:
     // the line goes back as it came, so that nothing the file held is lost on the way.
-    if (!solvercore::FindRestDataLayoutText(GetLong(line, 2))) {
+    if (!pallix::FindRestDataLayoutText(GetLong(line, 2))) {
       file.Write(GetString(line, 0) + "\n");
       continue;
     }

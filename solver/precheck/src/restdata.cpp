@@ -1,6 +1,6 @@
 #include "precheck/restdata.h"
 
-#include "solvercore/restdatalayouts.h"
+#include "restdatalayouts.h"
 
 namespace precheck {
 
@@ -10,11 +10,11 @@ const std::vector<RestDataLayout>& Table() {
   // Built once from the table the solver input library writes its lines with.
   static const std::vector<RestDataLayout> table = [] {
     std::vector<RestDataLayout> layouts;
-    for (const solvercore::RestDataLayoutText& text : solvercore::kRestDataLayouts) {
+    for (const pallix::RestDataLayoutText& text : pallix::kRestDataLayouts) {
       RestDataLayout layout;
       for (int32_t code : text.codes)
         if (code != 0) layout.codes.push_back(code);
-      solvercore::ForEachRestDataField(text.fields, [&](char type, int field) {
+      pallix::ForEachRestDataField(text.fields, [&](char type, int field) {
         layout.fields.push_back({type, static_cast<int16_t>(field)});
       });
       if (text.constantInteger != 0) layout.constants.push_back({text.constantInteger, text.constantValue});

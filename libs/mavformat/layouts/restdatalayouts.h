@@ -10,7 +10,7 @@
 #include <array>
 #include <cstdint>
 
-namespace solvercore {
+namespace pallix {
 
 struct RestDataLayoutText {
   std::array<int32_t, 8> codes;  // the model codes that share the layout; unused entries are 0
@@ -117,4 +117,4 @@ void ForEachRestDataField(const char* text, Field field) {
   }
 }
 
-}  // namespace solvercore
+}  // namespace pallix

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Lodric.h"
-#include "platform/ui/gridctrl.h"
+#include "gridctrl.h"
 #include "testsupport.h"
 
 namespace {
@@ -20,7 +20,7 @@ using testsupport::MessageRecorder;
 using testsupport::ScratchDir;
 using testsupport::WriteBytes;
 
-const std::string kFloors = std::string(SUITE_TEST_DATA) + "/grid/floors.xml";
+const std::string kFloors = std::string(SUITE_TEST_DATA) + "/floors.xml";
 
 struct Note {
   unsigned message;

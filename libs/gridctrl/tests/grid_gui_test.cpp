@@ -13,16 +13,16 @@
 #include <vector>
 
 #include "Lodric.h"
+#include "gridctrl.h"
 #include "guitest.h"
 #include "platform/profile.h"
 #include "platform/ui/events.h"
-#include "platform/ui/gridctrl.h"
 #include "platform/ui/wxtext.h"
 #include "testsupport.h"
 
 namespace {
 
-const std::string kFloors = std::string(SUITE_TEST_DATA) + "/grid/floors.xml";
+const std::string kFloors = std::string(SUITE_TEST_DATA) + "/floors.xml";
 constexpr int kId = 100;
 
 struct Note {

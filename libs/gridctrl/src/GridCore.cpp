@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "Lodric.h"
+#include "gridctrl.h"
 #include "platform/textfile.h"
-#include "platform/ui/gridctrl.h"
 
 namespace plat::ui::grid {
 

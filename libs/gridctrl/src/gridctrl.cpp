@@ -1,5 +1,5 @@
 // The grid control's flat interface over GridCore and GridWindow.
-#include "platform/ui/gridctrl.h"
+#include "gridctrl.h"
 
 #include <wx/window.h>
 

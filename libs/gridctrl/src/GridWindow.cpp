@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "platform/ui/gridctrl.h"
+#include "gridctrl.h"
 #include "platform/ui/wxtext.h"
 
 namespace plat::ui::grid {

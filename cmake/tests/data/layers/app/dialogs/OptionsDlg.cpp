@@ -1,0 +1,1 @@
+#include "Velkora08Doc.h"

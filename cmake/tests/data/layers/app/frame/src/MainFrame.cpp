@@ -1,0 +1,2 @@
+#include "MainFrame.h"
+#include "../../../examples/tools/record_text.h"

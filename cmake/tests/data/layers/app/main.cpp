@@ -1,0 +1,2 @@
+#include "MainFrame.h"
+#include <bench/timer.h>

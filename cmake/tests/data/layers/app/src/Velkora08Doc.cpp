@@ -1,0 +1,3 @@
+#include "Velkora08Doc.h"
+#include "Sorvane.h"
+#include "CalcDialogs.h"

@@ -1,0 +1,2 @@
+#include "CalcDialogs.h"
+#include "GridView.h"

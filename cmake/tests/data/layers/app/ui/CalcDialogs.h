@@ -1,0 +1,3 @@
+#pragma once
+
+#include "Velkora08Doc.h"

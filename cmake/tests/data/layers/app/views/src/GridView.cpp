@@ -1,0 +1,2 @@
+#include "GridView.h"
+#include "MainFrame.h"

@@ -1,0 +1,4 @@
+#pragma once
+
+#include "MainFrame.h"
+#include "record_text.h"

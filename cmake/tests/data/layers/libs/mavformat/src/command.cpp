@@ -1,0 +1,2 @@
+#include "Lodric.h"
+#include "solvercore/store.h"

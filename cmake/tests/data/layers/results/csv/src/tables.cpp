@@ -1,0 +1,2 @@
+#include "Sorvane.h"
+#include "Velkora08Doc.h"

@@ -1,0 +1,2 @@
+#include "dynamics/step.h"
+#include "Sorvane.h"

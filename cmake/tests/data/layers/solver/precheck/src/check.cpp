@@ -1,0 +1,1 @@
+#include "solvercore/store.h"
