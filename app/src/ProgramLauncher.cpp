@@ -36,7 +36,7 @@ constexpr const char* kModellerKeep = "BivaneBk.mav";
 constexpr int kChosenFolderText = 4;
 constexpr int kChosenFolderFlag = 4;
 constexpr int kChosenFolderSize = 260;
-constexpr int kModelUpdateFlags = 0x11;
+constexpr int kModelUpdateFlags = UPDATE_FLAGS_TREE_WAIT;
 
 // A copy of the document's model for one command; deleted on every way out.
 class ModelCopy {

@@ -36,7 +36,7 @@ constexpr FileChoice kMavChoice{"mavファイルを開く", "mavファイル (*.
 
 // The imported model reaches the views and the trees as a whole: reload, trees rebuilt, with
 // the wait box.
-constexpr int kImportUpdateFlags = UPDATE_FLAG_TREE | 0x10;
+constexpr int kImportUpdateFlags = UPDATE_FLAGS_TREE_WAIT;
 
 constexpr const char* kCases[] = {"N", "S", "H"};
 

@@ -27,12 +27,6 @@ constexpr int kImageFolder = 2;
 constexpr const char* kTagFrame = "FRAM";
 constexpr const char* kTagFloorPoint = "FLOR_POINT";
 
-// Structure edits go out with the tree bit and the wait bits; renames with the tree bit and
-// the name bit; a frame drop also with the tree bit, so the tree shows the copied devices.
-constexpr int kFlagsStructure = 0x111;
-constexpr int kFlagsRename = 0x21;
-constexpr int kFlagsFrameDrop = 0x131;
-
 std::string StrOf(const CData2* record, int index) {
   char buffer[1024] = {};
   if (record) GetCData2StrData(record, index, buffer, sizeof buffer);
@@ -778,7 +772,7 @@ void CBuildingStructTreeCtrl::StoryCommand(bool add) {
       InsertVK08FlorDataItem(work, index);
     else
       DeleteVK08FlorDataItem(work, index);
-    Submit(nullptr, work, UPDATE_FLOR, -1, -1, kFlagsStructure);
+    Submit(nullptr, work, UPDATE_FLOR, -1, -1, UPDATE_FLAGS_STRUCTURE);
   }
   DeleteVK08Data(work);
 }
@@ -795,7 +789,7 @@ void CBuildingStructTreeCtrl::FrameCommand(int isX, bool add) {
       InsertVK08FramDataItem(work, isX, index);
     else
       DeleteVK08FramDataItem(work, isX, index);
-    Submit(nullptr, work, isX ? UPDATE_FRAM_X : UPDATE_FRAM_Y, index, 0, kFlagsStructure);
+    Submit(nullptr, work, isX ? UPDATE_FRAM_X : UPDATE_FRAM_Y, index, 0, UPDATE_FLAGS_STRUCTURE);
   }
   DeleteVK08Data(work);
 }
@@ -866,7 +860,7 @@ void CBuildingStructTreeCtrl::OnEndLabelEdit(const std::string& text) {
   }
   if (!row || StrOf(row, 0) == text) return;
   SetCData2StrData(row, 0, text.c_str());
-  Submit(this, model_, kind, index, index, kFlagsRename);
+  Submit(this, model_, kind, index, index, UPDATE_FLAGS_RENAME);
   tree_.SetItemText(item, text);
 }
 
@@ -908,7 +902,7 @@ void CBuildingStructTreeCtrl::CopyFrameByDrag(TreeItem source, TreeItem target) 
   std::string toLabel = tree_.GetItemText(target);
   CVK08Data* work = MakeWorkingCopy();
   CopyDataVK08DataFramItem(model_, work, fromX, toX, fromIndex, toIndex, 2);
-  Submit(nullptr, work, toX ? UPDATE_FRAM_X : UPDATE_FRAM_Y, toIndex, toIndex, kFlagsFrameDrop);
+  Submit(nullptr, work, toX ? UPDATE_FRAM_X : UPDATE_FRAM_Y, toIndex, toIndex, UPDATE_FLAGS_COPY);
   ShowCopyText(plat::Format(" フレーム [%s]=>[%s] コピーしました", fromLabel.c_str(), toLabel.c_str()));
   DeleteVK08Data(work);
 }

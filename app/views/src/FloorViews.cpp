@@ -115,16 +115,16 @@ void CGridCtrlViewFlor1::OnCellChanged(int row, int column) {
     CData2Ext* theirs = model ? GetVK08FlorData(model) : nullptr;
     CData2* before = theirs ? GetCData2ExtData(theirs, index) : nullptr;
     if (mine && before && RecordText(mine, 0) == RecordText(before, 0)) return;
-    Submit(index, 0, -1, 33);
+    Submit(index, 0, -1, UPDATE_FLAGS_RENAME);
     return;
   }
   Submit(index, column - 1, -1, 0);
 }
 
-void CGridCtrlViewFlor1::OnCellCommitted(int, int) { Submit(-1, -1, -1, 497); }
+void CGridCtrlViewFlor1::OnCellCommitted(int, int) { Submit(-1, -1, -1, UPDATE_FLAGS_ROWS); }
 
 void CGridCtrlViewFlor1::OnRowsChanged(int, int) {
-  Submit(-1, -1, -1, 497);
+  Submit(-1, -1, -1, UPDATE_FLAGS_ROWS);
   RebuildKeepingScroll();
 }
 
@@ -186,7 +186,7 @@ void CGridCtrlViewFlor2::SubmitChange() {
 void CGridCtrlViewFlor2::OnCellCommitted(int, int) {
   // The pasted points belong to the floor this window shows, the one an edit names.
   const int n = GetVK08FlorDataNum(ModelCopy);
-  Submit(n - 1 - Pos(3), Pos(3), -1, 497);
+  Submit(n - 1 - Pos(3), Pos(3), -1, UPDATE_FLAGS_ROWS);
   RedrawFlag = 1;
   RefillFlag = 1;
   ShowGrid();

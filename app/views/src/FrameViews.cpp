@@ -91,11 +91,11 @@ void CGridCtrlViewFrame1::OnCellChanged(int row, int column) {
                                At(model ? GetVK08FramData(model, IsXDirection) : nullptr, index));
   // The name renames tree items; the element count changes the frame's element rows.
   if (column == 1) {
-    if (differs) Submit(index, 0, -1, 33);
+    if (differs) Submit(index, 0, -1, UPDATE_FLAGS_RENAME);
     return;
   }
   if (column == 3) {
-    if (differs) Submit(index, 2, -1, 65);
+    if (differs) Submit(index, 2, -1, UPDATE_FLAGS_DEPENDENTS);
     return;
   }
   Submit(index, column - 1, -1, 0);
@@ -104,14 +104,14 @@ void CGridCtrlViewFrame1::OnCellChanged(int row, int column) {
 void CGridCtrlViewFrame1::SubmitChange() { Submit(-1, -1, -1, 0); }
 
 void CGridCtrlViewFrame1::OnCellCommitted(int, int) {
-  Submit(-1, -1, -1, 497);
+  Submit(-1, -1, -1, UPDATE_FLAGS_ROWS);
   RedrawFlag = 1;
   RefillFlag = 1;
   ShowGrid();
 }
 
 void CGridCtrlViewFrame1::OnRowsChanged(int, int) {
-  Submit(-1, -1, -1, 497);
+  Submit(-1, -1, -1, UPDATE_FLAGS_ROWS);
   RedrawFlag = 1;
   RefillFlag = 1;
   if (GridHandle == nullptr) return;
@@ -272,7 +272,7 @@ void CGridCtrlViewFrameElm1::OnCellChanged(int row, int column) {
   const bool resolved =
       column == 5 && UpdateVK08DataFramElementRow(ModelCopy, isX, frame,
                                                   GetVK08FramElementNum(ModelCopy, isX, frame) - row + 1) == 1;
-  if (resolved) Submit(frame, 4, -1, 129);
+  if (resolved) Submit(frame, 4, -1, UPDATE_FLAGS_DEVICES);
   else Submit(frame, column - 1, -1, 0);
   if (!isX) RefreshGrid(row, column, scroll);
   if (model) {
@@ -291,7 +291,7 @@ void CGridCtrlViewFrameElm1::OnCellCommitted(int, int) {
   for (int i = 0; i < count; ++i) ApplySecondBreakPoint(i);
   RefillFlag = 1;
   RedrawFlag = 1;
-  doc->UpdateModel(nullptr, ModelCopy, kind, frame, -1, -1, 497);
+  doc->UpdateModel(nullptr, ModelCopy, kind, frame, -1, -1, UPDATE_FLAGS_ROWS);
 }
 
 void CGridCtrlViewFrameElm1::OnGridMessage1036(int, int) {}
@@ -321,12 +321,12 @@ void CGridCtrlViewFrameElm2::OnCellChanged(int row, int column) {
   const bool resolved =
       (column == 1 || column == 3) &&
       UpdateVK08DataFramElementRow(ModelCopy, isX, frame, GetVK08FramElementNum(ModelCopy, isX, frame) - row + 1) == 1;
-  Submit(frame, column - 1, -1, resolved ? 129 : 0);
+  Submit(frame, column - 1, -1, resolved ? UPDATE_FLAGS_DEVICES : 0);
 }
 
 void CGridCtrlViewFrameElm2::OnCellCommitted(int, int) {
   UpdateVK08DataFramElementRow(ModelCopy, IsXKind(GetDataKind()), Pos(2), -1);
-  Submit(Pos(2), -1, -1, 497);
+  Submit(Pos(2), -1, -1, UPDATE_FLAGS_ROWS);
 }
 
 // ---- CGridCtrlViewFrameElm3 ----

@@ -21,8 +21,6 @@ constexpr const char* kTagCase = "WAVECASE";
 constexpr int kGroupGrid = 20;
 constexpr int kCaseGrid = 21;
 constexpr int kCaseForm = 22;
-// A drag-copy changes the tree and shows the wait box while the edit goes round.
-constexpr int kDragCopyFlags = 305;
 
 }  // namespace
 
@@ -196,7 +194,7 @@ void CWaveDataTree::CopyGroup(plat::TreeItem source, plat::TreeItem target) {
   CVK08Data* model = CreateVK08Data(0);
   CopyVK08Data(model_, model);
   CopyVK08DataWaveGroupItem2(model_, model, from, to, 2);
-  doc->UpdateModel(nullptr, model, UPDATE_WAVE_GROUP, targetIndex, targetIndex, -1, kDragCopyFlags);
+  doc->UpdateModel(nullptr, model, UPDATE_WAVE_GROUP, targetIndex, targetIndex, -1, UPDATE_FLAGS_COPY);
   Report(text);
   DeleteVK08Data(model);
 }
@@ -219,7 +217,7 @@ void CWaveDataTree::CopyCase(plat::TreeItem source, plat::TreeItem target) {
   CVK08Data* model = CreateVK08Data(0);
   CopyVK08Data(model_, model);
   CopyVK08DataWaveCaseItem2(model_, model, sourceGroup, sourceCase, targetGroup, targetCase, 2);
-  doc->UpdateModel(nullptr, model, UPDATE_WAVE_CASE, targetGroup, -1, -1, kDragCopyFlags);
+  doc->UpdateModel(nullptr, model, UPDATE_WAVE_CASE, targetGroup, -1, -1, UPDATE_FLAGS_COPY);
   Report(text);
   DeleteVK08Data(model);
 }
