@@ -11,6 +11,7 @@
 #include "CaptionBar.h"
 #include "ChildFrame.h"
 #include "DocPaths.h"
+#include "Lodric.h"
 #include "MenuIds.h"
 #include "Menus.h"
 #include "Morrant.h"
@@ -37,12 +38,6 @@ constexpr const char* kPaneNavigation = "navigation";
 constexpr const char* kPaneCaption = "caption";
 
 enum StatusPane { kPaneMessage, kPaneMode, kPaneCaps, kPaneNum, kPaneScroll, kPaneCount };
-
-std::string Str(const CData2* record, int index) {
-  char buffer[1024] = {};
-  GetCData2StrData(record, index, buffer, sizeof buffer);
-  return buffer;
-}
 
 wxAuiToolBar* MakeToolbar(wxWindow* parent, int id, std::initializer_list<std::pair<int, const char*>> tools,
                           wxItemKind kind) {
@@ -786,7 +781,7 @@ void CMainFrame::OnDisplacementDof() {
 void CMainFrame::OnMavMerge() {
   if (!extensions_.mavMergeDialog) return;
   EditBaseDataCopy(Document(), this, [this](CData2* header) {
-    std::string file = Str(header, 3);
+    std::string file = CData2Text(header, 3);
     int merge = GetCData2LongData(header, 2);
     if (!extensions_.mavMergeDialog(this, file, merge)) return false;
     SetCData2StrData(header, 3, file.c_str());

@@ -91,9 +91,6 @@ constexpr TextField kTexts[] = {{IDC_BASE_TITLE, 0, UPDATE_FLAGS_TREE_WAIT},
 // Leading blanks and a sign, digits up to the first other character; no digits read 0.
 int ReadNumber(const std::string& text) { return static_cast<int>(std::strtol(text.c_str(), nullptr, 10)); }
 
-// Stored texts are read through a buffer of this size, as the data set's readers do.
-constexpr int kTextBuffer = 260;
-
 }  // namespace
 
 CBase1View::CBase1View(wxWindow* parent, CVelkora08Doc* document)
@@ -265,9 +262,8 @@ void CBase1View::FillForm() {
   ready_ = false;
   CData2Ext* base = GetVK08BaseData(model_);
   for (const TextField& field : kTexts) {
-    char buffer[kTextBuffer] = {};
-    if (base) GetCData2StrData(AsCData2(base), field.slot, buffer, sizeof buffer);
-    if (auto* edit = dynamic_cast<wxTextCtrl*>(FindWindow(field.edit))) edit->ChangeValue(plat::ui::ToWx(buffer));
+    const std::string text = base ? CData2Text(AsCData2(base), field.slot) : std::string();
+    if (auto* edit = dynamic_cast<wxTextCtrl*>(FindWindow(field.edit))) edit->ChangeValue(plat::ui::ToWx(text));
   }
   for (const CountField& field : kCounts) SetNumber(field.edit, CurrentCount(field.edit));
 
@@ -399,9 +395,7 @@ void CBase1View::OnTextLeft(int id) {
     CData2Ext* base = GetVK08BaseData(model_);
     if (!edit || !base) return;
     const std::string typed = plat::ui::FromWx(edit->GetValue());
-    char stored[kTextBuffer] = {};
-    GetCData2StrData(AsCData2(base), field.slot, stored, sizeof stored);
-    if (typed == stored) return;
+    if (typed == CData2Text(AsCData2(base), field.slot)) return;
     SetCData2StrData(AsCData2(base), field.slot, typed.c_str());
     Submit(UPDATE_BASE, field.flags);
   }

@@ -14,11 +14,6 @@
 
 namespace {
 
-std::string RecordText(const CData2* record, int index) {
-  char text[1024];
-  GetCData2StrData(record, index, text, sizeof text);
-  return text;
-}
 
 }  // namespace
 
@@ -114,7 +109,7 @@ void CGridCtrlViewFlor1::OnCellChanged(int row, int column) {
     CVK08Data* model = DocModel();
     CData2Ext* theirs = model ? GetVK08FlorData(model) : nullptr;
     CData2* before = theirs ? GetCData2ExtData(theirs, index) : nullptr;
-    if (mine && before && RecordText(mine, 0) == RecordText(before, 0)) return;
+    if (mine && before && CData2Text(mine, 0) == CData2Text(before, 0)) return;
     Submit(index, 0, -1, UPDATE_FLAGS_RENAME);
     return;
   }
@@ -170,7 +165,7 @@ bool CGridCtrlViewFlor2::FillOutline(CData2Ext* table, int code) {
   }
   AddLatticorData2Ext(GridHandle, ShownTable);
   AddAxisNumbers(AuxTable1.get(), AuxTable2.get());
-  SetFrameTitle(RecordText(record, 0));
+  SetFrameTitle(CData2Text(record, 0));
   return true;
 }
 

@@ -18,12 +18,6 @@ constexpr const char* kTakeda = "TAKEDAモデル";
 // 1 for the X frames (kinds 40 and 41), 0 for the Y frames.
 int IsXKind(int kind) { return kind == UPDATE_FRAM_X || kind == UPDATE_FRAM_ELEMENT_X ? 1 : 0; }
 
-std::string RecordText(const CData2* record, int index) {
-  char text[1024];
-  GetCData2StrData(record, index, text, sizeof text);
-  return text;
-}
-
 CData2* At(CData2Ext* table, int index) { return table && index >= 0 ? GetCData2ExtData(table, index) : nullptr; }
 
 // A record of the view's copy differs from the same record of the document's model.
@@ -196,7 +190,7 @@ void CGridCtrlViewFrameElm1::FillGrid() {
   AuxTable5 = MakeTable();
   if (CData2Ext* rest = GetVK08RestData(ModelCopy)) CopyCData2Ext(rest, AuxTable5.get());
   AddLatticorData2Ext(GridHandle, AuxTable5.get());
-  SetFrameTitle(RecordText(frame, 0));
+  SetFrameTitle(CData2Text(frame, 0));
 }
 
 void CGridCtrlViewFrameElm1::MakeElementTypes(const CData2* frame) {
@@ -237,7 +231,7 @@ void CGridCtrlViewFrameElm1::ApplySecondBreakPoint(int index) {
   CData2* element = At(GetVK08FramElement(ModelCopy, isX, Pos(2)), index);
   CData2* device = At(GetVK08FramElmDevice(ModelCopy, isX, Pos(2)), index);
   if (element == nullptr || device == nullptr) return;
-  if (RecordText(element, 3) == kTakeda) {
+  if (CData2Text(element, 3) == kTakeda) {
     SetCData2LongData(device, 1, 9999);
     SetCData2StrData(device, 0, "第2折れ点");
   } else {
@@ -310,7 +304,7 @@ void CGridCtrlViewFrameElm2::FillGrid() {
   AuxTable2 = SelectDevices();
   AddLatticorData2Ext(GridHandle, AuxTable1.get());
   AddLatticorData2Ext(GridHandle, AuxTable2.get());
-  SetFrameTitle(RecordText(frame, 0));
+  SetFrameTitle(CData2Text(frame, 0));
 }
 
 void CGridCtrlViewFrameElm2::OnCellChanged(int row, int column) {
@@ -343,7 +337,7 @@ void CGridCtrlViewFrameElm3::FillGrid() {
   if (!BeginElementFill(frames, frame)) return;
   AddLatticorData2Ext(GridHandle, frames);
   if (CData2Ext* groups = Lodric(UPDATE_ELM_GROUP, 0)) AddLatticorData2Ext(GridHandle, groups);
-  SetFrameTitle(RecordText(frame, 0));
+  SetFrameTitle(CData2Text(frame, 0));
 }
 
 // ---- CGridCtrlViewFrameFlor1 ----
