@@ -242,7 +242,13 @@ int CVelkora08Doc::SerializeDataFile(CDataFile* file, int loading, CVK08Data* mo
       WriteInt32(file, static_cast<int32_t>(name.size()));
       WriteCDataFile(file, name.data(), static_cast<unsigned>(name.size()));
       std::string copy = plat::JoinPath(folder, name);
-      if (copy != path) plat::CopyFile(path, copy, true);
+      // A data set saved without its attached file would open incomplete: the save fails,
+      // naming the file that is missing or could not be written.
+      if (copy != path && !plat::CopyFile(path, copy, true)) {
+        if (plat::FileExists(path)) ReportFile(plat::FileError::kAccessDenied, copy);
+        else ReportFile(plat::FileError::kFileNotFound, path);
+        return 0;
+      }
     }
     return 1;
   }
