@@ -4,6 +4,7 @@
 
 #include "CoreText.h"
 #include "DocPaths.h"
+#include "Lodric.h"
 #include "Morrant.h"
 #include "Ondrel.h"
 #include "Velkora08Doc.h"
@@ -16,7 +17,6 @@
 namespace {
 
 using coretext::Message;
-using coretext::StrData;
 using coretext::WithReadProblem;
 
 // RAII for the wait box around a read.
@@ -60,7 +60,7 @@ int CVelkora08Doc::WriteSolverInput(const std::string& folder, const std::string
   }
   CData2* base = AsCData2(GetVK08BaseData(model_));
   if (ok && base && GetCData2LongData(base, 2) == 1) {
-    std::string merge = StrData(base, 3, 260);
+    std::string merge = CData2Text(base, 3);
     plat::ClearTextReadProblem();
     if (AddVK08MavFile(mav13.c_str(), merge.c_str()) != 0) {
       Message(WithReadProblem(
@@ -111,7 +111,7 @@ int CVelkora08Doc::WriteAnalysisWaveFiles(const std::string& target) {
       CData2* record = GetVK08WaveCaseDataItem(model_, g, c);
       if (!record) continue;
       for (int d = 1; d <= 3; ++d) {
-        std::string wave = StrData(record, d, 1024);
+        std::string wave = CData2Text(record, d);
         if (wave == kNoWave) continue;
         auto fail = [&](const char* head, const std::string& text) {
           Message(head + plat::Format("\n[GroupNo.%d CaseNo.%d %s方向 %s]", g + 1, c + 1, kDirection[d - 1],
@@ -120,7 +120,7 @@ int CVelkora08Doc::WriteAnalysisWaveFiles(const std::string& target) {
         };
         // The name becomes a file of the solvers' wave folder: it must stay a plain file name.
         if (!docpath::IsPlainFileName(wave)) return fail("地震波名をファイル名にできません。", wave);
-        std::string stored = StrData(record, d + 3, 1024);
+        std::string stored = CData2Text(record, d + 3);
         std::string file = docpath::FileName(stored);
         if (d == 1 && stored.empty()) file = wave + ".vkwv";
         std::string source;

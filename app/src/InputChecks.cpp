@@ -11,7 +11,6 @@
 
 namespace {
 
-using coretext::StrData;
 
 // A direction of a case that names no wave.
 constexpr const char* kNoWave = "指定しない";
@@ -21,7 +20,7 @@ int Size(CData2Ext* table) { return table ? GetCData2ExtSize(table) : 0; }
 
 bool HasWave(const CData2* caseRecord) {
   for (int d = 1; d <= 3; ++d)
-    if (StrData(caseRecord, d) != kNoWave) return true;
+    if (CData2Text(caseRecord, d) != kNoWave) return true;
   return false;
 }
 
@@ -31,7 +30,7 @@ double AnalysisTime(const CData2* caseRecord) {
   if (GetCData2LongData(caseRecord, 0) != 0) return GetCData2DoubleData(caseRecord, 0);
   double longest = 0;
   for (int d = 1; d <= 3; ++d)
-    if (StrData(caseRecord, d) != kNoWave) longest = std::max(longest, GetCData2DoubleData(caseRecord, 10 * d + 1));
+    if (CData2Text(caseRecord, d) != kNoWave) longest = std::max(longest, GetCData2DoubleData(caseRecord, 10 * d + 1));
   return longest;
 }
 
@@ -44,7 +43,7 @@ void CheckGroups(CData2Ext* elements, int count, int groups, bool topDown, const
     const std::string refusal = ElementGroupRefusal(GetCData2LongData(element, 1), groups);
     if (refusal.empty()) continue;
     out.push_back(plat::Format("%sの%d行目「%s」: %s", editor.c_str(), topDown ? rows - i : i + 1,
-                               StrData(element, 0).c_str(), refusal.c_str()));
+                               CData2Text(element, 0).c_str(), refusal.c_str()));
   }
 }
 
@@ -107,7 +106,7 @@ std::vector<std::string> ModelRefusals(CVK08Data* model) {
     for (int f = 0; f < Size(frames); ++f) {
       const CData2* frame = At(frames, f);
       const std::string editor = plat::Format("「フレーム要素の基本データ」（%sフレーム「%s」）", isX ? "X" : "Y",
-                                              StrData(frame, 0).c_str());
+                                              CData2Text(frame, 0).c_str());
       CheckGroups(GetVK08FramElement(model, isX, f), GetCData2LongData(frame, 3), groups, true, editor, out);
     }
   }
@@ -116,7 +115,7 @@ std::vector<std::string> ModelRefusals(CVK08Data* model) {
   // pre-check's bounds.
   int waves = 0;
   for (int g = 0; g < GetVK08WaveGroupDataNum(model); ++g) {
-    const std::string group = StrData(GetVK08WaveGroupDataItem(model, g), 0);
+    const std::string group = CData2Text(GetVK08WaveGroupDataItem(model, g), 0);
     for (int c = 0; c < GetVK08WaveCaseDataNum(model, g); ++c) {
       const CData2* record = GetVK08WaveCaseDataItem(model, g, c);
       if (record == nullptr || !HasWave(record)) continue;
@@ -126,7 +125,7 @@ std::vector<std::string> ModelRefusals(CVK08Data* model) {
             CaseRecordTimeRefusal(record, item, item == 0 ? AnalysisTime(record) : GetCData2DoubleData(record, item));
         if (refusal.empty()) continue;
         out.push_back(plat::Format("地震波ケース（解析グループ「%s」の解析ケース「%s」）: %s", group.c_str(),
-                                   StrData(record, 0).c_str(), refusal.c_str()));
+                                   CData2Text(record, 0).c_str(), refusal.c_str()));
         break;
       }
     }

@@ -5,6 +5,7 @@
 #include "CoreText.h"
 #include "DocHost.h"
 #include "DocPaths.h"
+#include "Lodric.h"
 #include "Morrant.h"
 #include "Pallix.h"
 #include "SolverRunner.h"
@@ -35,8 +36,7 @@ constexpr const char* kModellerKeep = "BivaneBk.mav";
 // Base data items of the last chosen structural-design folder.
 constexpr int kChosenFolderText = 4;
 constexpr int kChosenFolderFlag = 4;
-constexpr int kChosenFolderSize = 260;
-constexpr int kModelUpdateFlags = 0x11;
+constexpr int kModelUpdateFlags = UPDATE_FLAGS_TREE_WAIT;
 
 // A copy of the document's model for one command; deleted on every way out.
 class ModelCopy {
@@ -194,7 +194,7 @@ void CProgramLauncher::RunModeller(CVelkora08Doc* doc) {
   ModelCopy copy(doc->GetModel());
 
   const std::string previous = GetCData2LongData(copy.Base(), kChosenFolderFlag) == 1
-                                   ? coretext::StrData(copy.Base(), kChosenFolderText, kChosenFolderSize)
+                                   ? CData2Text(copy.Base(), kChosenFolderText)
                                    : std::string();
   StructuralDataRequest request;
   request.chosenName = docpath::FileName(previous);

@@ -21,10 +21,7 @@ int CSettingTables::Read(const std::string& xmlPath) {
 
 std::string CSettingTables::Get(int table, int item) const {
   CData2* record = tree_ && table >= 0 ? GetCData2ExtData(tree_, table) : nullptr;
-  if (!record) return {};
-  char buffer[1024] = {};
-  GetCData2StrData(record, item, buffer, sizeof buffer);
-  return buffer;
+  return CData2Text(record, item);
 }
 
 bool CSettingTables::WriteEcho(const std::string& logPath) const {

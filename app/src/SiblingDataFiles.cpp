@@ -111,11 +111,7 @@ int ReadTrv2(plat::Archive& ar, CData2* record) {
   }
   if (ar.ReadInt16() == 1) {
     std::string texts[3];
-    char buffer[1024];
-    for (int i = 0; i < 3; ++i) {
-      GetCData2StrData(own, i + 1, buffer, sizeof buffer);
-      texts[i] = buffer;
-    }
+    for (int i = 0; i < 3; ++i) texts[i] = CData2Text(own, i + 1);
     SetTexts(record, version, texts);
   }
   return 1;

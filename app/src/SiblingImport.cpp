@@ -36,7 +36,7 @@ constexpr FileChoice kMavChoice{"mavファイルを開く", "mavファイル (*.
 
 // The imported model reaches the views and the trees as a whole: reload, trees rebuilt, with
 // the wait box.
-constexpr int kImportUpdateFlags = UPDATE_FLAG_TREE | 0x10;
+constexpr int kImportUpdateFlags = UPDATE_FLAGS_TREE_WAIT;
 
 constexpr const char* kCases[] = {"N", "S", "H"};
 
@@ -151,11 +151,6 @@ Model CopyOfModel(CVelkora08Doc* doc) {
   return copy;
 }
 
-std::string Text(const CData2* record, int index) {
-  char buffer[1024];
-  GetCData2StrData(record, index, buffer, sizeof buffer);
-  return buffer;
-}
 
 }  // namespace
 
@@ -168,7 +163,7 @@ void SetSiblingImportFields(CData2* base, const CData2* record, bool withVersion
   for (int i : {24, 25, 26}) SetCData2LongData(base, i, 1);
   SetCData2LongData(base, 4, GetCData2LongData(record, SIBLING_LONG_HAS_TEXTS));
   if (withVersion) SetCData2LongData(base, 12, GetCData2LongData(record, SIBLING_LONG_VERSION));
-  for (int i = 0; i < 3; ++i) SetCData2StrData(base, 4 + i, Text(record, i).c_str());
+  for (int i = 0; i < 3; ++i) SetCData2StrData(base, 4 + i, CData2Text(record, i).c_str());
 }
 
 void NewFromDamperonData(CImportHost& host) {

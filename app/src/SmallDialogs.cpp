@@ -10,12 +10,6 @@
 #include "platform/profile.h"
 #include "platform/textfile.h"
 
-namespace {
-
-constexpr int kTextBuffer = 1024;
-
-}  // namespace
-
 bool MavMergeCanClose(int merge, const std::string& path, std::string& message) {
   if (merge == 0 || plat::FileExists(path) || plat::DirectoryExists(path)) return true;
   message = plat::Format("%s\nファイルは存在しません", path.c_str());
@@ -86,9 +80,7 @@ std::vector<CModeViewDevices::Row> CModeViewDevices::Rows(int tab) const {
   for (int i = 0; i < n; ++i) {
     CData2* record = GetCData2ExtData(list, i);
     if (GetCData2LongData(record, 0) != tab + 1) continue;
-    char name[kTextBuffer];
-    GetCData2Name(record, name, sizeof name);
-    rows.push_back({name, i, GetCData2LongData(record, 1) != 0});
+    rows.push_back({CData2NameText(record), i, GetCData2LongData(record, 1) != 0});
   }
   return rows;
 }

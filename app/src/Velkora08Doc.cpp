@@ -10,6 +10,7 @@
 #include "Command.h"
 #include "CoreText.h"
 #include "DocPaths.h"
+#include "Lodric.h"
 #include "Morrant.h"
 #include "UndoRedoDoc.h"
 #include "UpdateKind.h"
@@ -26,7 +27,6 @@ constexpr const char* kUndoPrefix = "VK08";
 constexpr int32_t kMaxAttachedNameLength = 260;
 
 using coretext::Message;
-using coretext::StrData;
 
 void ReportFile(plat::FileError::Cause cause, const std::string& path) {
   plat::ReportError(plat::FileError(cause, path, plat::FileErrorText(cause, path)));
@@ -92,7 +92,7 @@ std::string CVelkora08Doc::GetDataName() const {
 
 void CVelkora08Doc::SetTitle(const std::string&) {
   CData2Ext* base = model_ ? GetVK08BaseData(model_) : nullptr;
-  std::string name = base ? StrData(AsCData2(base), 0, 260) : std::string();
+  std::string name = CData2Text(AsCData2(base), 0);
   title_ = plat::Format("%s[%s]", name.c_str(), GetTitlePathText().c_str());
 }
 
@@ -187,7 +187,7 @@ int CVelkora08Doc::LoadDataFile(const std::string& path) {
 bool CVelkora08Doc::OnOpenDocument(const std::string& path) {
   SetPathName(path, true);
   CData2Ext* devices = GetVK08DeviceListData(model_);
-  std::string version = devices ? StrData(AsCData2(devices), 0) : std::string();
+  std::string version = devices ? CData2Text(AsCData2(devices), 0) : std::string();
   if (ReadSettingFile(GetVK08DeviceInitList(model_), 0, 2) != 0)
     Message("装置初期化用データの読込に失敗しました");
   CData2Ext* installed = CreateCData2Ext();
@@ -196,7 +196,7 @@ bool CVelkora08Doc::OnOpenDocument(const std::string& path) {
     DeleteCData2Ext(installed);
     return false;
   }
-  if (StrData(AsCData2(installed), 0) != version) SetVK08DeviceListData(model_, installed);
+  if (CData2Text(AsCData2(installed), 0) != version) SetVK08DeviceListData(model_, installed);
   DeleteCData2Ext(installed);
 
   ResetUndoStore();
@@ -242,7 +242,13 @@ int CVelkora08Doc::SerializeDataFile(CDataFile* file, int loading, CVK08Data* mo
       WriteInt32(file, static_cast<int32_t>(name.size()));
       WriteCDataFile(file, name.data(), static_cast<unsigned>(name.size()));
       std::string copy = plat::JoinPath(folder, name);
-      if (copy != path) plat::CopyFile(path, copy, true);
+      // A data set saved without its attached file would open incomplete: the save fails,
+      // naming the file that is missing or could not be written.
+      if (copy != path && !plat::CopyFile(path, copy, true)) {
+        if (plat::FileExists(path)) ReportFile(plat::FileError::kAccessDenied, copy);
+        else ReportFile(plat::FileError::kFileNotFound, path);
+        return 0;
+      }
     }
     return 1;
   }
@@ -567,6 +573,6 @@ CData2* CVelkora08Doc::GetRestDataWithDefaults(CVK08Data* model, int n) {
   SetCData2(record, doubles, longs, strings);
   for (int i = 10; i < doubles; ++i) SetCData2DoubleData(record, i, GetCData2DoubleData(defaults, i));
   for (int i = 10; i < longs; ++i) SetCData2LongData(record, i, GetCData2LongData(defaults, i));
-  for (int i = 10; i < strings; ++i) SetCData2StrData(record, i, StrData(defaults, i).c_str());
+  for (int i = 10; i < strings; ++i) SetCData2StrData(record, i, CData2Text(defaults, i).c_str());
   return record;
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 
 #include "DocPaths.h"
 #include "UndoRedoDoc.h"
@@ -502,6 +503,46 @@ TEST_F(DocTest, SavingCopiesTheAttachedFilesIntoTheDataFolder) {
   CVelkora08Doc reopened(&app, &frame);
   ASSERT_EQ(reopened.LoadDataFile(dir.file("new/copy.vkpd")), 0);
   EXPECT_EQ(reopened.GetAttachedFiles(), std::vector<std::string>{dir.file("new/a.dat")});
+}
+
+// An attached file that cannot be copied into the new data folder fails the save: the message
+// names the file, the project file there stays as it was and the data stays where it was.
+TEST_F(DocTest, AFailedCopyOfAnAttachedFileFailsTheSave) {
+  std::string body;
+  {
+    auto doc = NewDoc();
+    body = ModelBody(*doc, dir.file("body.bin"));
+  }
+  struct Case {
+    const char* what;
+    std::function<void()> spoil;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"the target is a folder", [&] { plat::CreateDirectories(dir.file("new/a.dat")); },
+       plat::FileErrorText(plat::FileError::kAccessDenied, dir.file("new/a.dat"))},
+      {"the attached file is gone", [&] { plat::RemoveFile(dir.file("data/a.dat")); },
+       plat::FileErrorText(plat::FileError::kFileNotFound, dir.file("data/a.dat"))},
+  };
+  for (const Case& c : cases) {
+    plat::RemoveTree(dir.file("new"));
+    plat::CreateDirectories(dir.file("new"));
+    WriteBytes(dir.file("new/copy.vkpd"), "earlier data");
+    WriteBytes(DataPath(), body + I32(1) + NameRecord("a.dat"));
+    WriteBytes(dir.file("data/a.dat"), "attached");
+    CVelkora08Doc doc(&app, &frame);
+    ASSERT_EQ(doc.LoadDataFile(DataPath()), 0) << c.what;
+    c.spoil();
+    boxes.boxes.clear();
+    app.chooserResult = 1;
+    app.chosenFolder = dir.file("new");
+    app.chosenName = "copy";
+    EXPECT_NE(doc.SaveDataAs(), 0) << c.what;
+    ASSERT_EQ(boxes.boxes.size(), 1u) << c.what;
+    EXPECT_EQ(boxes.boxes[0].text, c.message) << c.what;
+    EXPECT_EQ(ReadBytes(dir.file("new/copy.vkpd")), "earlier data") << c.what;
+    EXPECT_EQ(doc.GetPathName(), DataPath()) << c.what;
+  }
 }
 
 TEST(DocumentNames, FolderNameAndTitlePath) {

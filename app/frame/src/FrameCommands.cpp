@@ -44,10 +44,10 @@ void RegisterFrameCommands(CMainFrame& frame, CVelkora08App& app) {
   // The imports of sibling data ask whether to take over the upper structure's stiffness: they
   // are on once that question can be asked.
   auto canAsk = [&ext] { return static_cast<bool>(ext.readStiffnessDialog); };
-  ext.commands[ID_NEW_FROM_DAMPERON_DATA] = {[host] { NewFromDamperonData(*host); }, canAsk};
-  ext.commands[ID_NEW_FROM_MAV_FILE] = {[host] { NewFromMavFile(*host); }, {}};
-  ext.commands[ID_RELOAD_DAMPERON_DATA] = {[host, &frame] { ReloadDamperonData(*host, &frame); },
-                                           [host, canAsk] { return canAsk() && CanReloadDamperonData(*host); }};
+  frame.SetCommand(ID_NEW_FROM_DAMPERON_DATA, [host] { NewFromDamperonData(*host); }, canAsk);
+  frame.SetCommand(ID_NEW_FROM_MAV_FILE, [host] { NewFromMavFile(*host); });
+  frame.SetCommand(ID_RELOAD_DAMPERON_DATA, [host, &frame] { ReloadDamperonData(*host, &frame); },
+                   [host, canAsk] { return canAsk() && CanReloadDamperonData(*host); });
   ext.reloadIsolationData = [host, &frame, canAsk] {
     if (canAsk()) ReloadDamperonData(*host, &frame);
   };
@@ -64,8 +64,9 @@ void RegisterFrameCommands(CMainFrame& frame, CVelkora08App& app) {
   // The analysis run and the outside programs; isolation-design data asks which result set the
   // older program shows.
   auto run = std::make_shared<CAnalysisCommands>(&frame, app, &frame, DoModalDlgSelectDmrOut);
-  ext.commands[ID_RUN_ANALYSIS] = {[run] { run->RunAnalysis(); }, [run] { return run->CanRunAnalysis(); }};
-  ext.commands[ID_RUN_OLDER_PROGRAM] = {[run] { run->RunOlderProgram(); }, [run] { return run->CanRunOlderProgram(); }};
-  ext.commands[ID_RUN_MODELLER] = {[run] { run->RunModeller(); }, [run] { return run->CanRunModeller(); }};
+  frame.SetCommand(ID_RUN_ANALYSIS, [run] { run->RunAnalysis(); }, [run] { return run->CanRunAnalysis(); });
+  frame.SetCommand(ID_RUN_OLDER_PROGRAM, [run] { run->RunOlderProgram(); },
+                   [run] { return run->CanRunOlderProgram(); });
+  frame.SetCommand(ID_RUN_MODELLER, [run] { run->RunModeller(); }, [run] { return run->CanRunModeller(); });
   ext.programEnded = [run](int kind) { run->OnProgramEnded(kind); };
 }

@@ -11,6 +11,7 @@
 #include "CaptionBar.h"
 #include "ChildFrame.h"
 #include "DocPaths.h"
+#include "Lodric.h"
 #include "MenuIds.h"
 #include "Menus.h"
 #include "Morrant.h"
@@ -39,12 +40,6 @@ constexpr const char* kPaneCaption = "caption";
 
 enum StatusPane { kPaneMessage, kPaneMode, kPaneCaps, kPaneNum, kPaneScroll, kPaneCount };
 
-std::string Str(const CData2* record, int index) {
-  char buffer[1024] = {};
-  GetCData2StrData(record, index, buffer, sizeof buffer);
-  return buffer;
-}
-
 wxAuiToolBar* MakeToolbar(wxWindow* parent, int id, std::initializer_list<std::pair<int, const char*>> tools,
                           wxItemKind kind) {
   auto* bar = new wxAuiToolBar(parent, id, wxDefaultPosition, wxDefaultSize,
@@ -68,6 +63,7 @@ CMainFrame::CMainFrame(CVelkora08App& app)
   // the whole window under the pointer at every frame of its fade.
   plat::ui::UseFixedScrollBars();
   look_ = plat::GetProfileInt(kProfileSectionWorkspace, kProfileKeyApplicationLook, ID_VIEW_APPLOOK_DEFAULT);
+  BuildCommandTable();
   // Tabs at the top without icons, a close button on every tab, no tab groups.
   notebook_ = new wxAuiNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                 wxAUI_NB_TOP | wxAUI_NB_TAB_MOVE | wxAUI_NB_SCROLL_BUTTONS |
@@ -474,6 +470,94 @@ void CMainFrame::OnCommand(wxCommandEvent& event) {
   }
 }
 
+void CMainFrame::BuildCommandTable() {
+  auto withDoc = [this] { return Document() != nullptr; };
+  auto withModel = [this] { return HasModel(); };
+  auto paneShown = [this](const char* name) { return [this, name] { return manager_.GetPane(name).IsShown(); }; };
+  auto gridDirection = [] { return plat::GetProfileInt(kProfileSectionTool, kProfileKeyGridDirection, 0); };
+  auto webPage = [this](int item) {
+    return [this, item] { return !app_.Settings().Get(kSettingTableWebPages, item).empty(); };
+  };
+  // The active view runs the clipboard commands before the frame hears of them (TryBefore);
+  // the frame only greys them where the view has nothing to cut, copy or paste.
+  auto clipboard = [this] {
+    CEditorView* view = activeEditor_ ? activeEditor_->GetActiveView() : nullptr;
+    return view && view->HasCommandHandler();
+  };
+  commands_ = {
+      {ID_FILE_NEW, {.run = [this] { OnFileNew(); }}},
+      {ID_FILE_OPEN, {.run = [this] { OnFileOpen(); }}},
+      {ID_FILE_CLOSE, {.run = [this] { OnFileClose(); }, .enabled = withDoc}},
+      {ID_FILE_SAVE, {.run = [this] { OnFileSave(); }, .enabled = withDoc}},
+      {ID_FILE_SAVE_AS, {.run = [this] { OnFileSaveAs(); }, .enabled = withDoc}},
+      {ID_EDIT_UNDO,
+       {.run = [this] { OnEditUndo(); }, .enabled = [this] { return Document() && Document()->CanUndo(); }}},
+      {ID_EDIT_REDO,
+       {.run = [this] { OnEditRedo(); }, .enabled = [this] { return Document() && Document()->CanRedo(); }}},
+      {ID_EDIT_CUT, {.run = [] {}, .enabled = clipboard}},
+      {ID_EDIT_COPY, {.run = [] {}, .enabled = clipboard}},
+      {ID_EDIT_PASTE, {.run = [] {}, .enabled = clipboard}},
+      {ID_TOOLS_OPTIONS,
+       {.run = [this] { OnToolsOptions(); },
+        .enabled = [this] { return static_cast<bool>(extensions_.optionsDialog); }}},
+      {ID_GRID_DIRECTION_VERTICAL,
+       {.run = [this] { OnGridDirection(1); }, .checked = [=] { return gridDirection() != 0; }}},
+      {ID_GRID_DIRECTION_HORIZONTAL,
+       {.run = [this] { OnGridDirection(0); }, .checked = [=] { return gridDirection() != 1; }}},
+      {ID_MODE_VIEW_SETTINGS,
+       {.run = [this] { extensions_.modeViewDialog(this); },
+        .enabled = [this] { return static_cast<bool>(extensions_.modeViewDialog); }}},
+      {ID_HELP_MANUAL, {.run = [this] { OnHelpManual(); }}},
+      {ID_HELP_MAKER_SITE, {.run = [this] { OnWebPage(1); }, .enabled = webPage(1)}},
+      {ID_HELP_PRODUCT_SITE, {.run = [this] { OnWebPage(2); }, .enabled = webPage(2)}},
+      {ID_HELP_QANDA_SITE, {.run = [this] { OnWebPage(3); }, .enabled = webPage(3)}},
+      {ID_HELP_FINDER, {.run = [] {}}},
+      {ID_DISPLACEMENT_DOF,
+       {.run = [this] { OnDisplacementDof(); },
+        .enabled = [this] { return HasModel() && extensions_.displacementDofDialog; }}},
+      {ID_MAV_MERGE,
+       {.run = [this] { OnMavMerge(); }, .enabled = [this] { return HasModel() && extensions_.mavMergeDialog; }}},
+      {ID_VIEW_NAVIGATION, {.run = [this] { TogglePane(kPaneNavigation); }, .checked = paneShown(kPaneNavigation)}},
+      {ID_VIEW_STANDARD_TOOLBAR, {.run = [this] { TogglePane(kPaneStandard); }, .checked = paneShown(kPaneStandard)}},
+      {ID_VIEW_GRID_BAR, {.run = [this] { TogglePane(kPaneGridOption); }, .checked = paneShown(kPaneGridOption)}},
+      {ID_VIEW_CAPTION_BAR, {.run = [this] { TogglePane(kPaneCaption); }, .checked = paneShown(kPaneCaption)}},
+      {ID_VIEW_STATUS_BAR,
+       {.run =
+            [this] {
+              if (wxStatusBar* bar = GetStatusBar()) {
+                bar->Show(!bar->IsShown());
+                SendSizeEvent();
+              }
+            },
+        .checked = [this] { return GetStatusBar() && GetStatusBar()->IsShown(); }}},
+      {ID_APP_ABOUT, {.run = [this] { app_.ShowAbout(); }}},
+      {ID_RELOAD_SETTINGS, {.run = [this] { app_.ReloadSettings(); }}},
+      {ID_APP_EXIT, {.run = [this] { Close(); }}},
+      {ID_WINDOW_NEW,
+       {.run = [this] { OnWindowNew(); },
+        .enabled = [this] { return GetActiveEditor() != nullptr && Document() != nullptr; }}},
+      {ID_NEXT_PANE, {.run = [this] { ActivateNext(true); }}},
+      {ID_PREV_PANE, {.run = [this] { ActivateNext(false); }}},
+      // Commands of other parts of the program: greyed until SetCommand puts their run in.
+      {ID_RUN_ANALYSIS, {.enabled = withModel}},
+      {ID_RUN_MODELLER, {.enabled = withModel}},
+      {ID_RUN_OLDER_PROGRAM, {.enabled = withDoc}},
+      {ID_NEW_FROM_DAMPERON_DATA, {}},
+      {ID_NEW_FROM_MAV_FILE, {}},
+      {ID_RELOAD_DAMPERON_DATA, {}},
+  };
+}
+
+void CMainFrame::SetCommand(int id, std::function<void()> run, std::function<bool()> enabled) {
+  FrameCommand& command = commands_[id];
+  command.run = std::move(run);
+  if (enabled) command.enabled = std::move(enabled);
+}
+
+bool CMainFrame::IsEnabled(const FrameCommand& command) const {
+  return command.run && (!command.enabled || command.enabled());
+}
+
 bool CMainFrame::HandleCommand(int id) {
   if (id >= ID_FILE_MRU_FIRST && id <= ID_FILE_MRU_LAST) {
     if (static_cast<size_t>(id - ID_FILE_MRU_FIRST) < app_.RecentFiles().Size()) OnOpenRecentFile(id);
@@ -483,114 +567,11 @@ bool CMainFrame::HandleCommand(int id) {
     OnApplicationLook(id);
     return true;
   }
-  if (auto at = extensions_.commands.find(id); at != extensions_.commands.end()) {
-    bool handled = false;
-    if (at->second.run && IsEnabled(id, handled)) at->second.run();
-    return true;
-  }
-  switch (id) {
-    case ID_FILE_NEW: OnFileNew(); return true;
-    case ID_FILE_OPEN: OnFileOpen(); return true;
-    case ID_FILE_CLOSE: OnFileClose(); return true;
-    case ID_FILE_SAVE: OnFileSave(); return true;
-    case ID_FILE_SAVE_AS: OnFileSaveAs(); return true;
-    case ID_EDIT_UNDO: OnEditUndo(); return true;
-    case ID_EDIT_REDO: OnEditRedo(); return true;
-    case ID_TOOLS_OPTIONS: OnToolsOptions(); return true;
-    case ID_GRID_DIRECTION_VERTICAL: OnGridDirection(1); return true;
-    case ID_GRID_DIRECTION_HORIZONTAL: OnGridDirection(0); return true;
-    case ID_MODE_VIEW_SETTINGS:
-      if (extensions_.modeViewDialog) extensions_.modeViewDialog(this);
-      return true;
-    case ID_HELP_MANUAL: OnHelpManual(); return true;
-    case ID_HELP_MAKER_SITE: OnWebPage(1); return true;
-    case ID_HELP_PRODUCT_SITE: OnWebPage(2); return true;
-    case ID_HELP_QANDA_SITE: OnWebPage(3); return true;
-    case ID_HELP_FINDER: return true;
-    case ID_DISPLACEMENT_DOF: OnDisplacementDof(); return true;
-    case ID_MAV_MERGE: OnMavMerge(); return true;
-    case ID_VIEW_NAVIGATION: TogglePane(kPaneNavigation); return true;
-    case ID_VIEW_STANDARD_TOOLBAR: TogglePane(kPaneStandard); return true;
-    case ID_VIEW_GRID_BAR: TogglePane(kPaneGridOption); return true;
-    case ID_VIEW_CAPTION_BAR: TogglePane(kPaneCaption); return true;
-    case ID_VIEW_STATUS_BAR:
-      if (wxStatusBar* bar = GetStatusBar()) {
-        bar->Show(!bar->IsShown());
-        SendSizeEvent();
-      }
-      return true;
-    case ID_APP_ABOUT: app_.ShowAbout(); return true;
-    case ID_RELOAD_SETTINGS: app_.ReloadSettings(); return true;
-    case ID_APP_EXIT: Close(); return true;
-    case ID_WINDOW_NEW: OnWindowNew(); return true;
-    case ID_NEXT_PANE: ActivateNext(true); return true;
-    case ID_PREV_PANE: ActivateNext(false); return true;
-    default: return false;
-  }
-}
-
-bool CMainFrame::IsEnabled(int id, bool& handled) const {
-  handled = true;
-  CVelkora08Doc* doc = Document();
-  if (id >= ID_FILE_MRU_FIRST && id <= ID_FILE_MRU_LAST)
-    return static_cast<size_t>(id - ID_FILE_MRU_FIRST) < app_.RecentFiles().Size();
-  if (auto at = extensions_.commands.find(id); at != extensions_.commands.end()) {
-    if (!at->second.run) return false;
-    if (at->second.enabled) return at->second.enabled();
-    switch (id) {
-      case ID_RUN_ANALYSIS:
-      case ID_RUN_MODELLER: return HasModel();
-      case ID_RUN_OLDER_PROGRAM: return doc != nullptr;
-      default: return true;
-    }
-  }
-  switch (id) {
-    case ID_FILE_NEW:
-    case ID_FILE_OPEN:
-    case ID_APP_ABOUT:
-    case ID_APP_EXIT:
-    case ID_HELP_FINDER:
-    case ID_HELP_MANUAL:
-    case ID_RELOAD_SETTINGS:
-    case ID_GRID_DIRECTION_VERTICAL:
-    case ID_GRID_DIRECTION_HORIZONTAL:
-      return true;
-    case ID_FILE_CLOSE:
-    case ID_FILE_SAVE:
-    case ID_FILE_SAVE_AS:
-      return doc != nullptr;
-    case ID_EDIT_UNDO: return doc && doc->CanUndo();
-    case ID_EDIT_REDO: return doc && doc->CanRedo();
-    case ID_TOOLS_OPTIONS: return static_cast<bool>(extensions_.optionsDialog);
-    case ID_MODE_VIEW_SETTINGS: return static_cast<bool>(extensions_.modeViewDialog);
-    case ID_DISPLACEMENT_DOF: return HasModel() && extensions_.displacementDofDialog;
-    case ID_MAV_MERGE: return HasModel() && extensions_.mavMergeDialog;
-    case ID_HELP_MAKER_SITE: return !app_.Settings().Get(kSettingTableWebPages, 1).empty();
-    case ID_HELP_PRODUCT_SITE: return !app_.Settings().Get(kSettingTableWebPages, 2).empty();
-    case ID_HELP_QANDA_SITE: return !app_.Settings().Get(kSettingTableWebPages, 3).empty();
-    case ID_WINDOW_NEW: return GetActiveEditor() != nullptr && doc != nullptr;
-    // The clipboard commands belong to the active view; it tells what they reach.
-    case ID_EDIT_CUT:
-    case ID_EDIT_COPY:
-    case ID_EDIT_PASTE: {
-      CEditorView* view = activeEditor_ ? activeEditor_->GetActiveView() : nullptr;
-      return view && view->HasCommandHandler();
-    }
-    case ID_NEXT_PANE:
-    case ID_PREV_PANE:
-      return true;
-    // Commands of other parts that are not there (yet).
-    case ID_RUN_ANALYSIS:
-    case ID_RUN_MODELLER:
-    case ID_RUN_OLDER_PROGRAM:
-    case ID_NEW_FROM_DAMPERON_DATA:
-    case ID_NEW_FROM_MAV_FILE:
-    case ID_RELOAD_DAMPERON_DATA:
-      return false;
-    default:
-      handled = false;
-      return false;
-  }
+  auto at = commands_.find(id);
+  if (at == commands_.end()) return false;
+  // A copy runs: a command may replace its own entry while it runs.
+  if (IsEnabled(at->second)) std::function<void()>(at->second.run)();
+  return true;
 }
 
 void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event) {
@@ -606,40 +587,19 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event) {
     event.Check(id == look_);
     return;
   }
-  switch (id) {
-    case ID_GRID_DIRECTION_VERTICAL:
-      event.Check(plat::GetProfileInt(kProfileSectionTool, kProfileKeyGridDirection, 0) != 0);
-      event.Enable(true);
-      return;
-    case ID_GRID_DIRECTION_HORIZONTAL:
-      event.Check(plat::GetProfileInt(kProfileSectionTool, kProfileKeyGridDirection, 0) != 1);
-      event.Enable(true);
-      return;
-    case ID_VIEW_NAVIGATION:
-      event.Check(manager_.GetPane(kPaneNavigation).IsShown());
-      return;
-    case ID_VIEW_STANDARD_TOOLBAR:
-      event.Check(manager_.GetPane(kPaneStandard).IsShown());
-      return;
-    case ID_VIEW_GRID_BAR:
-      event.Check(manager_.GetPane(kPaneGridOption).IsShown());
-      return;
-    case ID_VIEW_CAPTION_BAR:
-      event.Check(manager_.GetPane(kPaneCaption).IsShown());
-      return;
-    case ID_VIEW_STATUS_BAR:
-      event.Check(GetStatusBar() && GetStatusBar()->IsShown());
-      return;
-    default:
-      break;
+  if (id >= ID_FILE_MRU_FIRST && id <= ID_FILE_MRU_LAST) {
+    event.Enable(static_cast<size_t>(id - ID_FILE_MRU_FIRST) < app_.RecentFiles().Size());
+    return;
   }
-  bool handled = false;
-  const bool enabled = IsEnabled(id, handled);
-  // The frame decides its own commands only: an entry of its menus or bars without a rule has
-  // no handler and is greyed; the popups of the grids and trees are decided by their owners.
-  if (handled || OwnsCommand(event.GetId())) {
-    event.Enable(enabled);
+  auto at = commands_.find(id);
+  if (at != commands_.end()) {
+    event.Enable(IsEnabled(at->second));
+    if (at->second.checked) event.Check(at->second.checked());
+  } else if (OwnsCommand(event.GetId())) {
+    // An entry of the frame's menus or bars without a command has no handler: greyed.
+    event.Enable(false);
   } else {
+    // The popups of the grids and trees are decided by their owners.
     event.Skip();
   }
 }
@@ -790,7 +750,7 @@ void CMainFrame::OnDisplacementDof() {
 void CMainFrame::OnMavMerge() {
   if (!extensions_.mavMergeDialog) return;
   EditBaseDataCopy(Document(), this, [this](CData2* header) {
-    std::string file = Str(header, 3);
+    std::string file = CData2Text(header, 3);
     int merge = GetCData2LongData(header, 2);
     if (!extensions_.mavMergeDialog(this, file, merge)) return false;
     SetCData2StrData(header, 3, file.c_str());

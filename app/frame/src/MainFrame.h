@@ -35,15 +35,17 @@ constexpr const char* kProfileSectionWorkspace = "Workspace";
 constexpr const char* kProfileKeyApplicationLook = "ApplicationLook";
 // The grid direction is kept with the program options (kProfileSectionTool, SmallDialogs.h).
 
-// Commands and dialogs of other parts of the program that the frame's menus reach. An entry
+// A command of the frame's menus and bars: what it does, when it is on and when it is ticked.
+// The command handler and the enable pass both read it, so a greyed entry never runs.
+struct FrameCommand {
+  std::function<void()> run{};      // empty: the command is not there and stays greyed
+  std::function<bool()> enabled{};  // empty: on
+  std::function<bool()> checked{};  // empty: never ticked
+};
+
+// Dialogs and notices of other parts of the program that the frame's commands reach. An entry
 // that is not filled in leaves its command disabled.
 struct FrameExtensions {
-  struct Command {
-    std::function<void()> run;
-    std::function<bool()> enabled;  // empty: the frame's own rule for the command
-  };
-  // Whole commands by id: the analysis run, the outside programs, the imports.
-  std::map<int, Command> commands;
   // An outside program ended (0 the older analysis program, 1 the modeller).
   std::function<void(int kind)> programEnded;
   // The data set's solver input changed on disk: re-read its isolation-design data.
@@ -122,6 +124,9 @@ class CMainFrame : public wxFrame, public CFrameServices, public CUpdateSender {
   int GetApplicationLook() const { return look_; }
 
   FrameExtensions& Extensions() { return extensions_; }
+  // Puts in the run of a command of another part (the analysis run, the outside programs, the
+  // imports); a rule given replaces the frame's own rule for it.
+  void SetCommand(int id, std::function<void()> run, std::function<bool()> enabled = {});
 
  private:
   // Commands and their updates go to the active editor window before the frame.
@@ -129,6 +134,7 @@ class CMainFrame : public wxFrame, public CFrameServices, public CUpdateSender {
   // The tabs tell which editor is active.
   void SyncActiveEditor();
   // The commands and their update rules.
+  void BuildCommandTable();
   void BindCommands();
   void OnCommand(wxCommandEvent& event);
   void OnUpdateCommand(wxUpdateUIEvent& event);
@@ -161,7 +167,7 @@ class CMainFrame : public wxFrame, public CFrameServices, public CUpdateSender {
   bool LoadDocument(const std::string& path);
   CVelkora08Doc* Document() const;
   bool HasModel() const;
-  bool IsEnabled(int id, bool& handled) const;
+  bool IsEnabled(const FrameCommand& command) const;
   // Whether a toolkit id names an entry of the frame's own menus or toolbars.
   bool OwnsCommand(int wxId) const;
   void UpdateIndicators();
@@ -187,6 +193,7 @@ class CMainFrame : public wxFrame, public CFrameServices, public CUpdateSender {
   bool waitShown_ = false;
   int look_ = 0;
   FrameExtensions extensions_;
+  std::map<int, FrameCommand> commands_;
   // Shown state of the status panes 1 to 4, kept to write only changes.
   std::array<std::string, 5> shownPanes_;
   std::string shownTitle_;

@@ -75,6 +75,15 @@ void FrameTest::Idle() {
 }
 
 void FrameTest::Command(int id) {
+  // The engineer cannot choose a greyed entry: neither can a test.
+  if (!Enabled(id)) {
+    ADD_FAILURE() << "command " << id << " is greyed out";
+    return;
+  }
+  SendCommand(id);
+}
+
+void FrameTest::SendCommand(int id) {
   wxCommandEvent event(wxEVT_MENU, WxId(id));
   event.SetEventObject(Frame());
   Frame()->ProcessWindowEvent(event);

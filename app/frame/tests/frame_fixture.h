@@ -43,8 +43,11 @@ class FrameTest : public ::testing::Test {
   // Lets the idle-time work run (status panes, toolbar states, closed windows), as it runs
   // after every input of the engineer.
   static void Idle();
-  // Runs a command as a menu choice does.
+  // Runs a command as a menu choice does; a command that the enable pass greys fails the test.
   void Command(int id);
+  // Sends a command past the enable pass, for the tests of the handler's own guard (a key or a
+  // stale entry that fires anyway).
+  void SendCommand(int id);
   // Opens through File/Open a copy of the data set that `make run` opens (the example building
   // with its wave file), made in the test's scratch folder.
   void OpenExampleCopy();

@@ -1,6 +1,7 @@
 // The main frame's commands: the file commands with their cancel paths, undo and redo by the
 // store's rules, the view toggles and looks, the grid direction, the mode indicator, the
 // window services through the desktop's UI services, and the relay to the navigation trees.
+#include <gtest/gtest-spi.h>
 #include <wx/aui/auibar.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
@@ -64,14 +65,17 @@ TEST_F(FrameTest, CommandsFollowTheDataSet) {
 
   // A command of another part counts once it is there, within the frame's rule.
   int runs = 0;
-  Frame()->Extensions().commands[ID_RUN_ANALYSIS] = {[&] { ++runs; }, {}};
+  Frame()->SetCommand(ID_RUN_ANALYSIS, [&] { ++runs; });
   EXPECT_TRUE(Enabled(ID_RUN_ANALYSIS));
   Command(ID_RUN_ANALYSIS);
   EXPECT_EQ(runs, 1);
   Command(ID_FILE_CLOSE);
   EXPECT_EQ(Doc(), nullptr);
   EXPECT_FALSE(Enabled(ID_RUN_ANALYSIS));
-  Command(ID_RUN_ANALYSIS);
+  // The engineer cannot choose it now, and the handler keeps to the same rule when a key or a
+  // stale entry sends it anyway.
+  EXPECT_NONFATAL_FAILURE(Command(ID_RUN_ANALYSIS), "greyed out");
+  SendCommand(ID_RUN_ANALYSIS);
   EXPECT_EQ(runs, 1);
 }
 
@@ -132,7 +136,7 @@ TEST_F(FrameTest, AFailedUndoOffersNoRedo) {
 TEST_F(FrameTest, AFailureEscapingACommandIsToldAndTheProgramGoesOn) {
   ASSERT_TRUE(Start());
   Command(ID_FILE_NEW);
-  Frame()->Extensions().commands[ID_RUN_ANALYSIS] = {[] { throw std::bad_alloc(); }, {}};
+  Frame()->SetCommand(ID_RUN_ANALYSIS, [] { throw std::bad_alloc(); });
   ASSERT_TRUE(Enabled(ID_RUN_ANALYSIS));
   Command(ID_RUN_ANALYSIS);
   EXPECT_EQ(ui.Boxes(), std::vector<std::string>{"メモリが不足しています。"});
@@ -482,7 +486,8 @@ TEST_F(FrameTest, HelpCommandsOpenTheManualAndTheConfiguredPages) {
   Command(ID_HELP_MANUAL);
   EXPECT_FALSE(Enabled(ID_HELP_MAKER_SITE));
   EXPECT_TRUE(Enabled(ID_HELP_PRODUCT_SITE));
-  Command(ID_HELP_MAKER_SITE);
+  // The greyed entry opens nothing, even when a stale entry sends it.
+  SendCommand(ID_HELP_MAKER_SITE);
   Command(ID_HELP_PRODUCT_SITE);
   EXPECT_EQ(ui.Texts(testsupport::UiEvent::kOpenExternal),
             (std::vector<std::string>{install() + "/Manual/Velkora.htm", "https://example.org/qt47"}));

@@ -84,13 +84,12 @@ struct TextField {
   int slot;
   int flags;
 };
-constexpr TextField kTexts[] = {{IDC_BASE_TITLE, 0, 17}, {IDC_BASE_SUBTITLE, 1, 17}, {IDC_BASE_USER, 2, 1}};
+constexpr TextField kTexts[] = {{IDC_BASE_TITLE, 0, UPDATE_FLAGS_TREE_WAIT},
+                                {IDC_BASE_SUBTITLE, 1, UPDATE_FLAGS_TREE_WAIT},
+                                {IDC_BASE_USER, 2, UPDATE_FLAG_TREE}};
 
 // Leading blanks and a sign, digits up to the first other character; no digits read 0.
 int ReadNumber(const std::string& text) { return static_cast<int>(std::strtol(text.c_str(), nullptr, 10)); }
-
-// Stored texts are read through a buffer of this size, as the data set's readers do.
-constexpr int kTextBuffer = 260;
 
 }  // namespace
 
@@ -263,9 +262,8 @@ void CBase1View::FillForm() {
   ready_ = false;
   CData2Ext* base = GetVK08BaseData(model_);
   for (const TextField& field : kTexts) {
-    char buffer[kTextBuffer] = {};
-    if (base) GetCData2StrData(AsCData2(base), field.slot, buffer, sizeof buffer);
-    if (auto* edit = dynamic_cast<wxTextCtrl*>(FindWindow(field.edit))) edit->ChangeValue(plat::ui::ToWx(buffer));
+    const std::string text = base ? CData2Text(AsCData2(base), field.slot) : std::string();
+    if (auto* edit = dynamic_cast<wxTextCtrl*>(FindWindow(field.edit))) edit->ChangeValue(plat::ui::ToWx(text));
   }
   for (const CountField& field : kCounts) SetNumber(field.edit, CurrentCount(field.edit));
 
@@ -397,9 +395,7 @@ void CBase1View::OnTextLeft(int id) {
     CData2Ext* base = GetVK08BaseData(model_);
     if (!edit || !base) return;
     const std::string typed = plat::ui::FromWx(edit->GetValue());
-    char stored[kTextBuffer] = {};
-    GetCData2StrData(AsCData2(base), field.slot, stored, sizeof stored);
-    if (typed == stored) return;
+    if (typed == CData2Text(AsCData2(base), field.slot)) return;
     SetCData2StrData(AsCData2(base), field.slot, typed.c_str());
     Submit(UPDATE_BASE, field.flags);
   }
@@ -469,7 +465,7 @@ void CBase1View::ApplyCount(int id, int n) {
                 SetNumber(IDC_BASE_GROUPS, masses);
               }
             },
-            UPDATE_KAI2, 17);
+            UPDATE_KAI2, UPDATE_FLAGS_TREE_WAIT);
       } else {
         SetVK08KaiDataItemNum(model_, n);
         Submit(UPDATE_KAI, 0);
@@ -487,7 +483,7 @@ void CBase1View::ApplyCount(int id, int n) {
               SetNumber(IDC_BASE_GROUPS, n);
             }
           },
-          UPDATE_FLOR2, 17);
+          UPDATE_FLOR2, UPDATE_FLAGS_TREE_WAIT);
       break;
     case IDC_BASE_GROUPS:
       SetVK08ElmGroupDataItemNum(model_, n, GetVK08FlorDataNum(model_));
@@ -501,10 +497,10 @@ void CBase1View::ApplyCount(int id, int n) {
               SetNumber(IDC_BASE_GRID_Y, n);
               SetVK08FramDataItemNum(model_, 1, n);
             },
-            UPDATE_FRAM2_X, 17);
+            UPDATE_FRAM2_X, UPDATE_FLAGS_TREE_WAIT);
       } else {
         SetVK08FramDataItemNum(model_, 1, n);
-        Submit(UPDATE_FRAM_X, 17);
+        Submit(UPDATE_FRAM_X, UPDATE_FLAGS_TREE_WAIT);
       }
       break;
     case IDC_BASE_FRAMES_Y:
@@ -515,27 +511,27 @@ void CBase1View::ApplyCount(int id, int n) {
               SetVK08GridDataItemNum(model_, 0, n);
               SetNumber(IDC_BASE_GRID_X, n);
             },
-            UPDATE_FRAM2_Y, 17);
+            UPDATE_FRAM2_Y, UPDATE_FLAGS_TREE_WAIT);
       } else {
         SetVK08FramDataItemNum(model_, 0, n);
-        Submit(UPDATE_FRAM_Y, 17);
+        Submit(UPDATE_FRAM_Y, UPDATE_FLAGS_TREE_WAIT);
       }
       break;
     case IDC_BASE_MSS:
       SetVK08MssDataItemNum(model_, n);
-      Submit(UPDATE_MSS, 17);
+      Submit(UPDATE_MSS, UPDATE_FLAGS_TREE_WAIT);
       break;
     case IDC_BASE_SWAY_X:
       SetVK08SwayDataItemNum(model_, 1, n);
-      Submit(UPDATE_SWAY_X, 17);
+      Submit(UPDATE_SWAY_X, UPDATE_FLAGS_TREE_WAIT);
       break;
     case IDC_BASE_SWAY_Y:
       SetVK08SwayDataItemNum(model_, 0, n);
-      Submit(UPDATE_SWAY_Y, 17);
+      Submit(UPDATE_SWAY_Y, UPDATE_FLAGS_TREE_WAIT);
       break;
     case IDC_BASE_BASE_MSS:
       SetVK08BaseMssDataItemNum(model_, n);
-      Submit(UPDATE_BASE_MSS, 17);
+      Submit(UPDATE_BASE_MSS, UPDATE_FLAGS_TREE_WAIT);
       break;
     case IDC_BASE_GRID_X:
     case IDC_BASE_GRID_Y:
@@ -579,7 +575,7 @@ void CBase1View::OnSameAs(int id) {
           }
           SetNumber(IDC_BASE_MASSES, stories);
         }
-        Submit(state ? UPDATE_KAI2 : UPDATE_BASE, state ? 17 : 0);
+        Submit(state ? UPDATE_KAI2 : UPDATE_BASE, state ? UPDATE_FLAGS_TREE_WAIT : 0);
         break;
       case IDC_BASE_GROUPS_AS_MASSES:
         if (state) {
@@ -599,7 +595,7 @@ void CBase1View::OnSameAs(int id) {
             SetVK08GridDataItemNum(model_, follow.axis, n);
             SetNumber(follow.edit, n);
           }
-          Submit(state ? follow.kind : UPDATE_BASE, 17);
+          Submit(state ? follow.kind : UPDATE_BASE, UPDATE_FLAGS_TREE_WAIT);
         }
         break;
     }
@@ -614,5 +610,5 @@ void CBase1View::OnRocking(int id) {
   const int state = Checked(id) ? 1 : 0;
   if (state == GetVK08RockDataNum(model_, isX)) return;
   SetVK08RockDataItemNum(model_, isX, state);
-  Submit(isX ? UPDATE_ROCK_X : UPDATE_ROCK_Y, 17);
+  Submit(isX ? UPDATE_ROCK_X : UPDATE_ROCK_Y, UPDATE_FLAGS_TREE_WAIT);
 }

@@ -27,23 +27,6 @@ constexpr int kImageFolder = 2;
 constexpr const char* kTagFrame = "FRAM";
 constexpr const char* kTagFloorPoint = "FLOR_POINT";
 
-// Structure edits go out with the tree bit and the wait bits; renames with the tree bit and
-// the name bit; a frame drop also with the tree bit, so the tree shows the copied devices.
-constexpr int kFlagsStructure = 0x111;
-constexpr int kFlagsRename = 0x21;
-constexpr int kFlagsFrameDrop = 0x131;
-
-std::string StrOf(const CData2* record, int index) {
-  char buffer[1024] = {};
-  if (record) GetCData2StrData(record, index, buffer, sizeof buffer);
-  return buffer;
-}
-
-std::string NameOf(const CData2* record) {
-  char buffer[1024] = {};
-  if (record) GetCData2Name(record, buffer, sizeof buffer);
-  return buffer;
-}
 
 CData2* RowOf(CData2Ext* table, int index) {
   return table && index >= 0 && index < GetCData2ExtSize(table) ? GetCData2ExtData(table, index) : nullptr;
@@ -59,9 +42,9 @@ ViewKey NodeViewKey(const CData2* record, int newWindow) {
   key.inView2No = GetCData2LongData(record, NODE_INVIEW2NO);
   key.menuIndex = GetCData2LongData(record, NODE_MENUINDEX);
   key.key = GetCData2LongData(record, NODE_KEY);
-  key.strKey1 = StrOf(record, NODE_STR_KEY1);
-  key.strUserKey1 = StrOf(record, NODE_STR_USERKEY1);
-  key.strPos = StrOf(record, NODE_STR_POS);
+  key.strKey1 = CData2Text(record, NODE_STR_KEY1);
+  key.strUserKey1 = CData2Text(record, NODE_STR_USERKEY1);
+  key.strPos = CData2Text(record, NODE_STR_POS);
   key.newWindow = newWindow;
   return key;
 }
@@ -262,7 +245,7 @@ void CBuildingStructTreeCtrl::ClearNodeRecords() {
   recordMap_.clear();
 }
 
-std::string CBuildingStructTreeCtrl::GetNodeTag(TreeItem item) const { return StrOf(GetNodeRecord(item), NODE_STR_TAG); }
+std::string CBuildingStructTreeCtrl::GetNodeTag(TreeItem item) const { return CData2Text(GetNodeRecord(item), NODE_STR_TAG); }
 
 TreeItem CBuildingStructTreeCtrl::InsertNode(TreeItem parent, const Node& node) {
   TreeItem item = tree_.InsertLastChild(parent, node.label, node.image, node.image);
@@ -285,7 +268,7 @@ void CBuildingStructTreeCtrl::RemoveSubtree(TreeItem item) {
     RemoveSubtree(child);
     child = next;
   }
-  if (CData2* record = GetNodeRecord(item)) RemoveNodeRecord(StrOf(record, NODE_STR_POS), item);
+  if (CData2* record = GetNodeRecord(item)) RemoveNodeRecord(CData2Text(record, NODE_STR_POS), item);
   tree_.DeleteItem(item);
 }
 
@@ -348,7 +331,7 @@ void CBuildingStructTreeCtrl::InsertFloorPoints(TreeItem folder) {
   CData2Ext* floors = GetVK08FlorData(model_);
   int n = GetVK08FlorDataNum(model_);
   for (int i = 0; i < n; ++i) {
-    Node node{plat::Format("0,2,3,%d", i), StrOf(RowOf(floors, n - 1 - i), 0), kImageLeaf, 3, 35};
+    Node node{plat::Format("0,2,3,%d", i), CData2Text(RowOf(floors, n - 1 - i), 0), kImageLeaf, 3, 35};
     node.keyNo = i;
     node.menuIndex = i;
     node.contextMenu = TREE_MENU_STORY;
@@ -362,7 +345,7 @@ void CBuildingStructTreeCtrl::InsertFrameDevice(int isX, int index) {
   TreeItem elements = FindNodeItem(plat::Format("0,%d,%d,0", section, index));
   CData2* device = FindCData2ExtData(GetVK08DeviceListData(model_), 0, kTreeDevice);
   if (!elements || !device || GetVK08FramElmDeviceNum(model_, isX, index, kTreeDevice) <= 0) return;
-  Node node{plat::Format("0,%d,%d,%d_%d", section, index, 0, kTreeDevice), NameOf(device), kImageLeaf, 6,
+  Node node{plat::Format("0,%d,%d,%d_%d", section, index, 0, kTreeDevice), CData2NameText(device), kImageLeaf, 6,
             isX ? 100 : 300};
   node.menuIndex = index;
   node.userKey1 = std::to_string(kTreeDevice);
@@ -374,7 +357,7 @@ void CBuildingStructTreeCtrl::InsertFrame(int isX, int index) {
   int view = isX ? 40 : 50;
   TreeItem folder = FindNodeItem(plat::Format("0,%d", section));
   if (!folder) return;
-  Node frame{plat::Format("0,%d,%d", section, index), StrOf(RowOf(GetVK08FramData(model_, isX), index), 0),
+  Node frame{plat::Format("0,%d,%d", section, index), CData2Text(RowOf(GetVK08FramData(model_, isX), index), 0),
              kImageFolder, NODE_FOLDER_VIEW, view + 1};
   frame.menuIndex = index;
   frame.contextMenu = isX ? TREE_MENU_FRAME_X : TREE_MENU_FRAME_Y;
@@ -394,7 +377,7 @@ void CBuildingStructTreeCtrl::InsertBranchDevice(const Branch& branch) {
   CData2* device = FindCData2ExtData(GetVK08DeviceListData(model_), 0, kTreeDevice);
   if (!parent || !device) return;
   if (branch.deviceCountTest && GetVK08ElmTypeDeviceNum(model_, branch.code, kTreeDevice) <= 0) return;
-  Node node{plat::Format("%s%d_%d", branch.deviceKey, 0, kTreeDevice), NameOf(device), kImageLeaf, branch.deviceView1,
+  Node node{plat::Format("%s%d_%d", branch.deviceKey, 0, kTreeDevice), CData2NameText(device), kImageLeaf, branch.deviceView1,
             branch.deviceView2};
   node.noData = GetCData2LongData(GetNodeRecord(parent), NODE_NODATA) != 0;
   node.userKey1 = std::to_string(kTreeDevice);
@@ -429,7 +412,7 @@ void CBuildingStructTreeCtrl::InsertRestItems() {
     if (CData2* device = type != 0 ? FindCData2ExtData(GetVK08DeviceListData(model_), 0, type) : nullptr)
       type = GetCData2LongData(device, 2);
     if (type == 1100) type = 157;
-    Node node{plat::Format("0,9,%d", i), plat::Format("%d:%s", i + 1, StrOf(entry, 0).c_str()), kImageLeaf, 37,
+    Node node{plat::Format("0,9,%d", i), plat::Format("%d:%s", i + 1, CData2Text(entry, 0).c_str()), kImageLeaf, 37,
               type + 500};
     node.noData = type == 0;
     node.menuIndex = i;
@@ -508,7 +491,7 @@ void CBuildingStructTreeCtrl::RebuildTree() {
 
 void CBuildingStructTreeCtrl::ExpandBuilt(TreeItem item) {
   CData2* record = GetNodeRecord(item);
-  bool keepClosed = record && (StrOf(record, NODE_STR_POS) == "0,2,3" || !StrOf(record, NODE_STR_TAG).empty());
+  bool keepClosed = record && (CData2Text(record, NODE_STR_POS) == "0,2,3" || !CData2Text(record, NODE_STR_TAG).empty());
   if (!keepClosed) tree_.Expand(item, plat::TreeExpand::kExpand);
   for (TreeItem child = tree_.GetFirstChild(item); child; child = tree_.GetNextSibling(child)) ExpandBuilt(child);
 }
@@ -539,7 +522,7 @@ void CBuildingStructTreeCtrl::RefreshFloorNodes(const Counts& before) {
   if (n == before.floors) {
     for (int i = 0; i < n; ++i)
       if (TreeItem item = FindNodeItem(plat::Format("0,2,3,%d", i)))
-        tree_.SetItemText(item, StrOf(RowOf(floors, n - 1 - i), 0));
+        tree_.SetItemText(item, CData2Text(RowOf(floors, n - 1 - i), 0));
     return;
   }
   bool noFloors = n <= 0;
@@ -570,7 +553,7 @@ void CBuildingStructTreeCtrl::RefreshFrameNodes(const Counts& before, int isX, i
   CData2Ext* frames = GetVK08FramData(model_, isX);
   for (int i = firstIndex > 0 ? firstIndex : 0; i < n; ++i) {
     if (TreeItem item = FindNodeItem(plat::Format("0,%d,%d", section, i)))
-      tree_.SetItemText(item, StrOf(RowOf(frames, i), 0));
+      tree_.SetItemText(item, CData2Text(RowOf(frames, i), 0));
     RemoveNode(plat::Format("0,%d,%d,%d_%d", section, i, 0, kTreeDevice));
     InsertFrameDevice(isX, i);
   }
@@ -785,7 +768,7 @@ void CBuildingStructTreeCtrl::StoryCommand(bool add) {
       InsertVK08FlorDataItem(work, index);
     else
       DeleteVK08FlorDataItem(work, index);
-    Submit(nullptr, work, UPDATE_FLOR, -1, -1, kFlagsStructure);
+    Submit(nullptr, work, UPDATE_FLOR, -1, -1, UPDATE_FLAGS_STRUCTURE);
   }
   DeleteVK08Data(work);
 }
@@ -802,7 +785,7 @@ void CBuildingStructTreeCtrl::FrameCommand(int isX, bool add) {
       InsertVK08FramDataItem(work, isX, index);
     else
       DeleteVK08FramDataItem(work, isX, index);
-    Submit(nullptr, work, isX ? UPDATE_FRAM_X : UPDATE_FRAM_Y, index, 0, kFlagsStructure);
+    Submit(nullptr, work, isX ? UPDATE_FRAM_X : UPDATE_FRAM_Y, index, 0, UPDATE_FLAGS_STRUCTURE);
   }
   DeleteVK08Data(work);
 }
@@ -871,9 +854,9 @@ void CBuildingStructTreeCtrl::OnEndLabelEdit(const std::string& text) {
     row = RowOf(GetVK08FramData(model_, view2 == 41), index);
     kind = view2 == 41 ? UPDATE_FRAM_X : UPDATE_FRAM_Y;
   }
-  if (!row || StrOf(row, 0) == text) return;
+  if (!row || CData2Text(row, 0) == text) return;
   SetCData2StrData(row, 0, text.c_str());
-  Submit(this, model_, kind, index, index, kFlagsRename);
+  Submit(this, model_, kind, index, index, UPDATE_FLAGS_RENAME);
   tree_.SetItemText(item, text);
 }
 
@@ -905,8 +888,8 @@ void CBuildingStructTreeCtrl::ShowCopyText(const std::string& text) {
 }
 
 void CBuildingStructTreeCtrl::CopyFrameByDrag(TreeItem source, TreeItem target) {
-  std::string from = StrOf(GetNodeRecord(source), NODE_STR_POS);
-  std::string to = StrOf(GetNodeRecord(target), NODE_STR_POS);
+  std::string from = CData2Text(GetNodeRecord(source), NODE_STR_POS);
+  std::string to = CData2Text(GetNodeRecord(target), NODE_STR_POS);
   int fromX = GetKeyItem(from, 1) == 3 ? 1 : 0;
   int toX = GetKeyItem(to, 1) == 3 ? 1 : 0;
   int fromIndex = static_cast<int>(GetKeyItem(from, 2));
@@ -915,7 +898,7 @@ void CBuildingStructTreeCtrl::CopyFrameByDrag(TreeItem source, TreeItem target) 
   std::string toLabel = tree_.GetItemText(target);
   CVK08Data* work = MakeWorkingCopy();
   CopyDataVK08DataFramItem(model_, work, fromX, toX, fromIndex, toIndex, 2);
-  Submit(nullptr, work, toX ? UPDATE_FRAM_X : UPDATE_FRAM_Y, toIndex, toIndex, kFlagsFrameDrop);
+  Submit(nullptr, work, toX ? UPDATE_FRAM_X : UPDATE_FRAM_Y, toIndex, toIndex, UPDATE_FLAGS_COPY);
   ShowCopyText(plat::Format(" フレーム [%s]=>[%s] コピーしました", fromLabel.c_str(), toLabel.c_str()));
   DeleteVK08Data(work);
 }

@@ -22,12 +22,6 @@ namespace {
 
 constexpr int kTextBuffer = 1024;
 
-std::string NameOf(const CData2* record) {
-  char buffer[kTextBuffer];
-  GetCData2Name(record, buffer, sizeof buffer);
-  return buffer;
-}
-
 int PosItemOf(CGridViewBase* view, int index) {
   CViewFrame* frame = view->GetParentFrame();
   return frame ? frame->GetPosItem(index) : -1;
@@ -216,7 +210,7 @@ void CGridCtrlViewFrameElmDevice1::FillGrid() {
       // the copy, the one loaded before is gone.
       ElementTable = GetVK08FramElement(ModelCopy, isX, pos2);
       const CData2* frame = GetCData2ExtData(GetVK08FramData(ModelCopy, isX), pos2);
-      label = frame ? coretext::StrData(frame, 0) : std::string();
+      label = frame ? CData2Text(frame, 0) : std::string();
       break;
     }
     case UPDATE_MSS + 2:
@@ -258,9 +252,8 @@ void CGridCtrlViewFrameElmDevice1::FillGrid() {
   // Only frame elements are shown top-down.
   if (k0 != UPDATE_FRAM_ELM_DEVICE_X && k0 != UPDATE_FRAM_ELM_DEVICE_Y)
     SetLatticorGeriCtrlInfoLngData(GridHandle, 0, 6, 0);
-  char title[kTextBuffer];
-  GetCData2StrData(AsCData2(GetLatticorGridCtrlInfo(GridHandle)), 1, title, sizeof title);
-  Title = plat::Format("%s[%s]", title, label.c_str());
+  const std::string title = CData2Text(AsCData2(GetLatticorGridCtrlInfo(GridHandle)), 1);
+  Title = plat::Format("%s[%s]", title.c_str(), label.c_str());
   if (CViewFrame* frame = GetParentFrame()) frame->SetWindowText(Title);
 }
 
@@ -395,7 +388,7 @@ void CGridCtrlViewRest1::FillGrid() {
     for (int j = 0; j < k; ++j) {
       const CData2* device = GetCData2ExtData(devices, j);
       SetCData2LongData(choices, j, GetCData2No(device));
-      SetCData2StrData(choices, j, NameOf(device).c_str());
+      SetCData2StrData(choices, j, CData2NameText(device).c_str());
       SetCData2No(choices, GetCData2No(device));
     }
     DeleteCData2Ext(devices);
@@ -413,7 +406,7 @@ void CGridCtrlViewRest1::FillGrid() {
       CData2Ext* elements = GetVK08FramElement(ModelCopy, isX, f);
       for (int e = 0; e < count; ++e) {
         const CData2* element = elements ? GetCData2ExtData(elements, e) : nullptr;
-        const int number = element ? static_cast<int>(plat::AtoI(coretext::StrData(element, 3))) : 0;
+        const int number = element ? static_cast<int>(plat::AtoI(CData2Text(element, 3))) : 0;
         uses.emplace_back(number, plat::Format(format, number, f + 1, e + 1));
       }
     }
@@ -544,7 +537,7 @@ void CGridCtrlViewRestDevice1::ShowGrid() {
     // A device whose values have no grid of their own: the entries are shown, never edited.
     SetLatticorAllReadOnly(GridHandle);
     CData2* record = DeviceRecord(this);
-    const std::string device = record ? NameOf(record) : plat::Format("装置%d", DeviceType());
+    const std::string device = record ? CData2NameText(record) : plat::Format("装置%d", DeviceType());
     Title = device + "(この装置の入力欄はありません: 表示のみ)";
     if (CViewFrame* frame = GetParentFrame()) frame->SetWindowText(Title);
     return;

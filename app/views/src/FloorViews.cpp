@@ -14,11 +14,6 @@
 
 namespace {
 
-std::string RecordText(const CData2* record, int index) {
-  char text[1024];
-  GetCData2StrData(record, index, text, sizeof text);
-  return text;
-}
 
 }  // namespace
 
@@ -114,17 +109,17 @@ void CGridCtrlViewFlor1::OnCellChanged(int row, int column) {
     CVK08Data* model = DocModel();
     CData2Ext* theirs = model ? GetVK08FlorData(model) : nullptr;
     CData2* before = theirs ? GetCData2ExtData(theirs, index) : nullptr;
-    if (mine && before && RecordText(mine, 0) == RecordText(before, 0)) return;
-    Submit(index, 0, -1, 33);
+    if (mine && before && CData2Text(mine, 0) == CData2Text(before, 0)) return;
+    Submit(index, 0, -1, UPDATE_FLAGS_RENAME);
     return;
   }
   Submit(index, column - 1, -1, 0);
 }
 
-void CGridCtrlViewFlor1::OnCellCommitted(int, int) { Submit(-1, -1, -1, 497); }
+void CGridCtrlViewFlor1::OnCellCommitted(int, int) { Submit(-1, -1, -1, UPDATE_FLAGS_ROWS); }
 
 void CGridCtrlViewFlor1::OnRowsChanged(int, int) {
-  Submit(-1, -1, -1, 497);
+  Submit(-1, -1, -1, UPDATE_FLAGS_ROWS);
   RebuildKeepingScroll();
 }
 
@@ -170,7 +165,7 @@ bool CGridCtrlViewFlor2::FillOutline(CData2Ext* table, int code) {
   }
   AddLatticorData2Ext(GridHandle, ShownTable);
   AddAxisNumbers(AuxTable1.get(), AuxTable2.get());
-  SetFrameTitle(RecordText(record, 0));
+  SetFrameTitle(CData2Text(record, 0));
   return true;
 }
 
@@ -186,7 +181,7 @@ void CGridCtrlViewFlor2::SubmitChange() {
 void CGridCtrlViewFlor2::OnCellCommitted(int, int) {
   // The pasted points belong to the floor this window shows, the one an edit names.
   const int n = GetVK08FlorDataNum(ModelCopy);
-  Submit(n - 1 - Pos(3), Pos(3), -1, 497);
+  Submit(n - 1 - Pos(3), Pos(3), -1, UPDATE_FLAGS_ROWS);
   RedrawFlag = 1;
   RefillFlag = 1;
   ShowGrid();

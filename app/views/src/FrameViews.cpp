@@ -18,12 +18,6 @@ constexpr const char* kTakeda = "TAKEDAモデル";
 // 1 for the X frames (kinds 40 and 41), 0 for the Y frames.
 int IsXKind(int kind) { return kind == UPDATE_FRAM_X || kind == UPDATE_FRAM_ELEMENT_X ? 1 : 0; }
 
-std::string RecordText(const CData2* record, int index) {
-  char text[1024];
-  GetCData2StrData(record, index, text, sizeof text);
-  return text;
-}
-
 CData2* At(CData2Ext* table, int index) { return table && index >= 0 ? GetCData2ExtData(table, index) : nullptr; }
 
 // A record of the view's copy differs from the same record of the document's model.
@@ -91,11 +85,11 @@ void CGridCtrlViewFrame1::OnCellChanged(int row, int column) {
                                At(model ? GetVK08FramData(model, IsXDirection) : nullptr, index));
   // The name renames tree items; the element count changes the frame's element rows.
   if (column == 1) {
-    if (differs) Submit(index, 0, -1, 33);
+    if (differs) Submit(index, 0, -1, UPDATE_FLAGS_RENAME);
     return;
   }
   if (column == 3) {
-    if (differs) Submit(index, 2, -1, 65);
+    if (differs) Submit(index, 2, -1, UPDATE_FLAGS_DEPENDENTS);
     return;
   }
   Submit(index, column - 1, -1, 0);
@@ -104,14 +98,14 @@ void CGridCtrlViewFrame1::OnCellChanged(int row, int column) {
 void CGridCtrlViewFrame1::SubmitChange() { Submit(-1, -1, -1, 0); }
 
 void CGridCtrlViewFrame1::OnCellCommitted(int, int) {
-  Submit(-1, -1, -1, 497);
+  Submit(-1, -1, -1, UPDATE_FLAGS_ROWS);
   RedrawFlag = 1;
   RefillFlag = 1;
   ShowGrid();
 }
 
 void CGridCtrlViewFrame1::OnRowsChanged(int, int) {
-  Submit(-1, -1, -1, 497);
+  Submit(-1, -1, -1, UPDATE_FLAGS_ROWS);
   RedrawFlag = 1;
   RefillFlag = 1;
   if (GridHandle == nullptr) return;
@@ -196,7 +190,7 @@ void CGridCtrlViewFrameElm1::FillGrid() {
   AuxTable5 = MakeTable();
   if (CData2Ext* rest = GetVK08RestData(ModelCopy)) CopyCData2Ext(rest, AuxTable5.get());
   AddLatticorData2Ext(GridHandle, AuxTable5.get());
-  SetFrameTitle(RecordText(frame, 0));
+  SetFrameTitle(CData2Text(frame, 0));
 }
 
 void CGridCtrlViewFrameElm1::MakeElementTypes(const CData2* frame) {
@@ -237,7 +231,7 @@ void CGridCtrlViewFrameElm1::ApplySecondBreakPoint(int index) {
   CData2* element = At(GetVK08FramElement(ModelCopy, isX, Pos(2)), index);
   CData2* device = At(GetVK08FramElmDevice(ModelCopy, isX, Pos(2)), index);
   if (element == nullptr || device == nullptr) return;
-  if (RecordText(element, 3) == kTakeda) {
+  if (CData2Text(element, 3) == kTakeda) {
     SetCData2LongData(device, 1, 9999);
     SetCData2StrData(device, 0, "第2折れ点");
   } else {
@@ -272,7 +266,7 @@ void CGridCtrlViewFrameElm1::OnCellChanged(int row, int column) {
   const bool resolved =
       column == 5 && UpdateVK08DataFramElementRow(ModelCopy, isX, frame,
                                                   GetVK08FramElementNum(ModelCopy, isX, frame) - row + 1) == 1;
-  if (resolved) Submit(frame, 4, -1, 129);
+  if (resolved) Submit(frame, 4, -1, UPDATE_FLAGS_DEVICES);
   else Submit(frame, column - 1, -1, 0);
   if (!isX) RefreshGrid(row, column, scroll);
   if (model) {
@@ -291,7 +285,7 @@ void CGridCtrlViewFrameElm1::OnCellCommitted(int, int) {
   for (int i = 0; i < count; ++i) ApplySecondBreakPoint(i);
   RefillFlag = 1;
   RedrawFlag = 1;
-  doc->UpdateModel(nullptr, ModelCopy, kind, frame, -1, -1, 497);
+  doc->UpdateModel(nullptr, ModelCopy, kind, frame, -1, -1, UPDATE_FLAGS_ROWS);
 }
 
 void CGridCtrlViewFrameElm1::OnGridMessage1036(int, int) {}
@@ -310,7 +304,7 @@ void CGridCtrlViewFrameElm2::FillGrid() {
   AuxTable2 = SelectDevices();
   AddLatticorData2Ext(GridHandle, AuxTable1.get());
   AddLatticorData2Ext(GridHandle, AuxTable2.get());
-  SetFrameTitle(RecordText(frame, 0));
+  SetFrameTitle(CData2Text(frame, 0));
 }
 
 void CGridCtrlViewFrameElm2::OnCellChanged(int row, int column) {
@@ -321,12 +315,12 @@ void CGridCtrlViewFrameElm2::OnCellChanged(int row, int column) {
   const bool resolved =
       (column == 1 || column == 3) &&
       UpdateVK08DataFramElementRow(ModelCopy, isX, frame, GetVK08FramElementNum(ModelCopy, isX, frame) - row + 1) == 1;
-  Submit(frame, column - 1, -1, resolved ? 129 : 0);
+  Submit(frame, column - 1, -1, resolved ? UPDATE_FLAGS_DEVICES : 0);
 }
 
 void CGridCtrlViewFrameElm2::OnCellCommitted(int, int) {
   UpdateVK08DataFramElementRow(ModelCopy, IsXKind(GetDataKind()), Pos(2), -1);
-  Submit(Pos(2), -1, -1, 497);
+  Submit(Pos(2), -1, -1, UPDATE_FLAGS_ROWS);
 }
 
 // ---- CGridCtrlViewFrameElm3 ----
@@ -343,7 +337,7 @@ void CGridCtrlViewFrameElm3::FillGrid() {
   if (!BeginElementFill(frames, frame)) return;
   AddLatticorData2Ext(GridHandle, frames);
   if (CData2Ext* groups = Lodric(UPDATE_ELM_GROUP, 0)) AddLatticorData2Ext(GridHandle, groups);
-  SetFrameTitle(RecordText(frame, 0));
+  SetFrameTitle(CData2Text(frame, 0));
 }
 
 // ---- CGridCtrlViewFrameFlor1 ----

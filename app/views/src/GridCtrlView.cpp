@@ -88,10 +88,8 @@ bool CGridViewBase::InitialUpdate(bool checkFile, const wxRect& rect) {
     GridHandle = nullptr;
     return false;
   }
-  char title[kTextBuffer];
-  GetCData2StrData(AsCData2(GetLatticorGridCtrlInfo(GridHandle)), 1, title, sizeof title);
-  Title = title;
-  GridName = title;
+  Title = CData2Text(AsCData2(GetLatticorGridCtrlInfo(GridHandle)), 1);
+  GridName = Title;
   GridWindow = CreateCGridCtrl(GridHandle, this, kGridControlId, rect);
   RedrawFlag = 1;
   if (document_) {

@@ -16,14 +16,6 @@ namespace {
 constexpr int kMenuFileTable = 1;
 constexpr int kCalcMenuItem = 1;
 constexpr int kOutMenuItem = 3;
-// Record texts are read through a buffer of this size.
-constexpr int kTextBuffer = 1024;
-
-std::string Str(const CData2* record, int index) {
-  char buffer[kTextBuffer];
-  GetCData2StrData(record, index, buffer, sizeof buffer);
-  return buffer;
-}
 
 }  // namespace
 
@@ -135,5 +127,5 @@ void COutDataTreeCtrl::RegisterData(CBrancorHelper* helper) {
 
 void COutDataTreeCtrl::OnSelChanged(plat::TreeItem item) {
   CData2* record = GetNodeRecord(item);
-  if (record && Str(record, BRANCOR_STR_POS) == kOutputModeItemPos) ShowOutputModeDialog();
+  if (record && CData2Text(record, BRANCOR_STR_POS) == kOutputModeItemPos) ShowOutputModeDialog();
 }

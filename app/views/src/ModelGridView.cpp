@@ -137,9 +137,7 @@ void CModelGridView::RebuildKeepingTop(int row, int column) {
 std::string CModelGridView::GridTitle() {
   CData2Ext* info = GridHandle ? GetLatticorGridCtrlInfo(GridHandle) : nullptr;
   if (info == nullptr) return Title;
-  char text[1024];
-  GetCData2StrData(AsCData2(info), 1, text, sizeof text);
-  return text;
+  return CData2Text(AsCData2(info), 1);
 }
 
 void CModelGridView::SetFrameTitle(const std::string& suffix) {

@@ -71,7 +71,7 @@ void CSpringGridView::DeleteRows(int row, int count) {
 }
 
 void CSpringGridView::OnRowsChanged(int, int) {
-  Submit(Pos(2), Pos(3), -1, 497);
+  Submit(Pos(2), Pos(3), -1, UPDATE_FLAGS_ROWS);
   RebuildKeepingScroll();
 }
 
@@ -91,7 +91,7 @@ void CSpringElementView::FillGrid() {
 }
 
 void CSpringElementView::OnCellChanged(int, int column) {
-  if (column == 2) Submit(Pos(2), 1, -1, 65);
+  if (column == 2) Submit(Pos(2), 1, -1, UPDATE_FLAGS_DEPENDENTS);
   else Submit(Pos(2), column - 1, -1, 0);
 }
 

@@ -225,7 +225,7 @@ void CWaveCase2View::FillGrid() {
   for (int d = 1; d <= 3; ++d) {
     CData2* row = AddCData2ExtDataType3(ShownTable, 50, 50, 10);
     SetCData2StrData(row, 0, kDirections[d - 1]);
-    std::string name = record ? coretext::StrData(record, d) : std::string();
+    std::string name = record ? CData2Text(record, d) : std::string();
     // A case without a wave says so in one way only.
     if (name.empty() || name == kUnset) {
       name = kNoWave;
@@ -237,7 +237,7 @@ void CWaveCase2View::FillGrid() {
       continue;
     }
     SetCData2StrData(row, 1, name.c_str());
-    SetCData2StrData(row, 2, coretext::StrData(record, d + 3).c_str());
+    SetCData2StrData(row, 2, CData2Text(record, d + 3).c_str());
     SetCData2LongData(row, 0, GetCData2LongData(record, 10 * d + 1));
     SetCData2LongData(row, 1, GetCData2LongData(record, 10 * d + 2));
     SetCData2LongData(row, 3, GetCData2LongData(record, 10 * d + 3));
@@ -285,8 +285,8 @@ void CWaveCase2View::FillGrid() {
   AddLatticorData2Ext(GridHandle, ScalingChoices);
   CopyCData2Ext(ShownTable, BackupTable);
 
-  Title = plat::Format("%s-%s", coretext::StrData(GetVK08WaveGroupDataItem(ModelCopy, group), 0).c_str(),
-                       record ? coretext::StrData(record, 0).c_str() : "");
+  Title = plat::Format("%s-%s", CData2Text(GetVK08WaveGroupDataItem(ModelCopy, group), 0).c_str(),
+                       record ? CData2Text(record, 0).c_str() : "");
   if (frame) frame->SetWindowText(Title);
 }
 
@@ -316,10 +316,10 @@ void CWaveCase2View::SubmitChange() {
   for (int d = 1; d <= 3; ++d) {
     const CData2* row = GetCData2ExtData(ShownTable, d - 1);
     if (row == nullptr) continue;
-    std::string name = coretext::StrData(row, 1);
+    std::string name = CData2Text(row, 1);
     if (name.empty()) name = kNoWave;
     SetCData2StrData(record, d, name.c_str());
-    SetCData2StrData(record, d + 3, coretext::StrData(row, 2).c_str());
+    SetCData2StrData(record, d + 3, CData2Text(row, 2).c_str());
     SetCData2LongData(record, 10 * d + 1, GetCData2LongData(row, 0));
     SetCData2LongData(record, 10 * d + 2, GetCData2LongData(row, 1));
     SetCData2LongData(record, 10 * d + 3, GetCData2LongData(row, 3));
@@ -375,8 +375,8 @@ void CWaveCase2View::OnGridMessage1025(int row, int column) {
   CData2* shown = ShownTable ? GetCData2ExtData(ShownTable, row - 1) : nullptr;
   const CData2* before = GetCData2ExtData(BackupTable, row - 1);
   if (shown == nullptr || before == nullptr) return;
-  const std::string choice = coretext::StrData(shown, 1);
-  const std::string previous = coretext::StrData(before, 1);
+  const std::string choice = CData2Text(shown, 1);
+  const std::string previous = CData2Text(before, 1);
 
   if (choice == kChooseWave) {
     // Counted over the document's model: the copy holds only this group's cases.
@@ -433,7 +433,7 @@ void CWaveCase2View::OnWaveMessage(plat::ui::PostedMessageEvent& event) {
     SetCData2LongData(row, 3, GetCSeismicWaveInfoLongData(WaveRecord, kWaveFolderKind));
   } else {
     // Closed without a wave: the name before the choice comes back.
-    SetCData2StrData(row, 1, coretext::StrData(before, 1).c_str());
+    SetCData2StrData(row, 1, CData2Text(before, 1).c_str());
   }
   SubmitAndRefill();
 }

@@ -13,16 +13,12 @@
 
 namespace {
 
-// Node tags are read through a buffer of this size.
-constexpr int kTagBuffer = 50;
 constexpr const char* kTagGroup = "WAVEGROUP";
 constexpr const char* kTagCase = "WAVECASE";
 // Template indexes and grid definitions of the wave editors.
 constexpr int kGroupGrid = 20;
 constexpr int kCaseGrid = 21;
 constexpr int kCaseForm = 22;
-// A drag-copy changes the tree and shows the wait box while the edit goes round.
-constexpr int kDragCopyFlags = 305;
 
 }  // namespace
 
@@ -59,7 +55,7 @@ plat::TreeItem CWaveDataTree::ItemOf(const std::string& position) const {
 
 std::string CWaveDataTree::GetTreeNodeTag(plat::TreeItem item) const {
   const CData2* record = RecordOf(item);
-  return record ? coretext::StrData(record, NODE_STR_TAG, kTagBuffer) : std::string();
+  return CData2Text(record, NODE_STR_TAG);
 }
 
 void CWaveDataTree::AddNodeRecord(plat::TreeItem item, const NodeValues& values) {
@@ -91,14 +87,14 @@ void CWaveDataTree::Build() {
   const int groups = GetVK08WaveGroupDataNum(model_);
   for (int i = 0; i < groups; ++i) {
     const CData2* group = GetVK08WaveGroupDataItem(model_, i);
-    const plat::TreeItem groupItem = tree_.InsertLastChild(folder, coretext::StrData(group, 0), 0, 0);
+    const plat::TreeItem groupItem = tree_.InsertLastChild(folder, CData2Text(group, 0), 0, 0);
     AddNodeRecord(groupItem, {kCaseGrid, 142, 1, i, 0, plat::Format("0,1,%d", i), kTagGroup});
     inserted.push_back(groupItem);
     if (GetVK08WaveCaseData(model_, i) == nullptr) continue;
     const int cases = GetVK08WaveCaseDataNum(model_, i);
     for (int j = 0; j < cases; ++j) {
       const plat::TreeItem caseItem =
-          tree_.InsertLastChild(groupItem, coretext::StrData(GetVK08WaveCaseDataItem(model_, i, j), 0), 0, 0);
+          tree_.InsertLastChild(groupItem, CData2Text(GetVK08WaveCaseDataItem(model_, i, j), 0), 0, 0);
       AddNodeRecord(caseItem,
                     {kCaseForm, 143, j, j, GetCData2No(group), plat::Format("0,1,%d,%d", i, j), kTagCase});
       inserted.push_back(caseItem);
@@ -142,9 +138,9 @@ void CWaveDataTree::OpenItem(plat::TreeItem item) {
   key.inView2No = GetCData2LongData(record, NODE_INVIEW2NO);
   key.menuIndex = GetCData2LongData(record, NODE_MENUINDEX);
   key.key = GetCData2LongData(record, NODE_KEY);
-  key.strKey1 = coretext::StrData(record, NODE_STR_KEY1);
-  key.strUserKey1 = coretext::StrData(record, NODE_STR_USERKEY1);
-  key.strPos = coretext::StrData(record, NODE_STR_POS);
+  key.strKey1 = CData2Text(record, NODE_STR_KEY1);
+  key.strUserKey1 = CData2Text(record, NODE_STR_USERKEY1);
+  key.strPos = CData2Text(record, NODE_STR_POS);
   key.newWindow = 1;
   frame_->OpenEditorWindow(key);
 }
@@ -188,8 +184,8 @@ void CWaveDataTree::Report(const std::string& text) {
 void CWaveDataTree::CopyGroup(plat::TreeItem source, plat::TreeItem target) {
   CVelkora08Doc* doc = Document();
   if (doc == nullptr) return;
-  const int from = static_cast<int>(GetKeyItem(coretext::StrData(RecordOf(source), NODE_STR_POS), 2));
-  const int to = static_cast<int>(GetKeyItem(coretext::StrData(RecordOf(target), NODE_STR_POS), 2));
+  const int from = static_cast<int>(GetKeyItem(CData2Text(RecordOf(source), NODE_STR_POS), 2));
+  const int to = static_cast<int>(GetKeyItem(CData2Text(RecordOf(target), NODE_STR_POS), 2));
   const int targetIndex = GetCData2LongData(RecordOf(target), NODE_MENUINDEX);
   // The texts are taken now: the submission rebuilds the items.
   const std::string text = " " + plat::Format("地震波グループ [%s] => [%s] コピーしました",
@@ -197,7 +193,7 @@ void CWaveDataTree::CopyGroup(plat::TreeItem source, plat::TreeItem target) {
   CVK08Data* model = CreateVK08Data(0);
   CopyVK08Data(model_, model);
   CopyVK08DataWaveGroupItem2(model_, model, from, to, 2);
-  doc->UpdateModel(nullptr, model, UPDATE_WAVE_GROUP, targetIndex, targetIndex, -1, kDragCopyFlags);
+  doc->UpdateModel(nullptr, model, UPDATE_WAVE_GROUP, targetIndex, targetIndex, -1, UPDATE_FLAGS_COPY);
   Report(text);
   DeleteVK08Data(model);
 }
@@ -205,22 +201,22 @@ void CWaveDataTree::CopyGroup(plat::TreeItem source, plat::TreeItem target) {
 void CWaveDataTree::CopyCase(plat::TreeItem source, plat::TreeItem target) {
   CVelkora08Doc* doc = Document();
   if (doc == nullptr) return;
-  const std::string sourceKey = coretext::StrData(RecordOf(source), NODE_STR_POS);
-  const std::string targetKey = coretext::StrData(RecordOf(target), NODE_STR_POS);
+  const std::string sourceKey = CData2Text(RecordOf(source), NODE_STR_POS);
+  const std::string targetKey = CData2Text(RecordOf(target), NODE_STR_POS);
   const int sourceGroup = static_cast<int>(GetKeyItem(sourceKey, 2));
   const int sourceCase = static_cast<int>(GetKeyItem(sourceKey, 3));
   const int targetGroup = static_cast<int>(GetKeyItem(targetKey, 2));
   const int targetCase = static_cast<int>(GetKeyItem(targetKey, 3));
   const std::string text =
       " " + plat::Format("地震波ケース [%s-%s] => [%s-%s] コピーしました",
-                         coretext::StrData(GetVK08WaveGroupDataItem(model_, sourceGroup), 0).c_str(),
+                         CData2Text(GetVK08WaveGroupDataItem(model_, sourceGroup), 0).c_str(),
                          tree_.GetItemText(source).c_str(),
-                         coretext::StrData(GetVK08WaveGroupDataItem(model_, targetGroup), 0).c_str(),
+                         CData2Text(GetVK08WaveGroupDataItem(model_, targetGroup), 0).c_str(),
                          tree_.GetItemText(target).c_str());
   CVK08Data* model = CreateVK08Data(0);
   CopyVK08Data(model_, model);
   CopyVK08DataWaveCaseItem2(model_, model, sourceGroup, sourceCase, targetGroup, targetCase, 2);
-  doc->UpdateModel(nullptr, model, UPDATE_WAVE_CASE, targetGroup, -1, -1, kDragCopyFlags);
+  doc->UpdateModel(nullptr, model, UPDATE_WAVE_CASE, targetGroup, -1, -1, UPDATE_FLAGS_COPY);
   Report(text);
   DeleteVK08Data(model);
 }

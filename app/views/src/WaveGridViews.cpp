@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int kTextBuffer = 1024;
 // Columns of the case grid that hold the response step and the history interval.
 constexpr int kStepColumn = 5;
 constexpr int kIntervalColumn = 6;
@@ -87,9 +86,7 @@ void CWaveGridView::FollowRows(int row, int column, int changedRow, int changedC
 // ---- CGridCtrlViewWaveGroup ----
 
 std::string CGridCtrlViewWaveGroup::MakeTitle() {
-  char title[kTextBuffer];
-  GetCData2StrData(AsCData2(GetLatticorGridCtrlInfo(GridHandle)), 1, title, sizeof title);
-  return title;
+  return CData2Text(AsCData2(GetLatticorGridCtrlInfo(GridHandle)), 1);
 }
 
 void CGridCtrlViewWaveGroup::OnCellChanged(int, int) {
@@ -137,7 +134,7 @@ bool CGridCtrlViewWaveCase1::DiffersFromDocument(CVK08Data* model) {
 
 std::string CGridCtrlViewWaveCase1::MakeTitle() {
   // The window is named after its group.
-  return coretext::StrData(GetVK08WaveGroupDataItem(ModelCopy, PosItem(2)), 0);
+  return CData2Text(GetVK08WaveGroupDataItem(ModelCopy, PosItem(2)), 0);
 }
 
 void CGridCtrlViewWaveCase1::OnUpdate(CUpdateSender* sender, int hint, CCommand* command) {
@@ -156,7 +153,7 @@ void CGridCtrlViewWaveCase1::OnCellChanged(int row, int) {
   for (int i = 0; i < added; ++i) {
     CData2* record = GetVK08WaveCaseDataItem(ModelCopy, group, row - 1 + i);
     if (record == nullptr) break;
-    const std::string name = coretext::StrData(record, 0);
+    const std::string name = CData2Text(record, 0);
     InitVK08WaveCaseItem(record);
     SetCData2StrData(record, 0, name.c_str());
   }

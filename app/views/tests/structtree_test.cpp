@@ -551,6 +551,33 @@ TEST_F(TreeTest, AFloorEditWithAnUnchangedCountRenamesThePointItems) {
   EXPECT_EQ(Text("0,2,3,0"), "PH");
 }
 
+TEST_F(TreeTest, NamesLongerThanAnyTextBufferReachTheItemsWhole) {
+  // The grids show these names whole; the tree shows the same text.
+  std::string longName;
+  while (longName.size() < 1500) longName += "表示";
+  struct Case {
+    const char* key;
+    int kind;
+    int index;
+    std::function<void(CVK08Data*, const char*)> rename;
+  };
+  const Case cases[] = {
+      {"0,2,3,0", UPDATE_FLOR, 2, [](CVK08Data* m, const char* name) { Name(Row(GetVK08FlorData(m), 2), name); }},
+      {"0,3,1", UPDATE_FRAM_X, 1,
+       [](CVK08Data* m, const char* name) { Name(Row(GetVK08FramData(m, 1), 1), name); }},
+  };
+  for (const Case& c : cases) {
+    Reload([&](CVK08Data* m) {
+      MakeSample(m);
+      c.rename(m, longName.c_str());
+    });
+    EXPECT_EQ(Text(c.key), longName) << c.key << " after a full build";
+    Reload(MakeSample);
+    Edit(c.kind, UPDATE_FLAG_TREE, [&](CVK08Data* m) { c.rename(m, longName.c_str()); }, c.index);
+    EXPECT_EQ(Text(c.key), longName) << c.key << " after a rename";
+  }
+}
+
 TEST_F(TreeTest, FrameRefreshRenamesFromTheFirstIndexAndFollowsTheDevices) {
   Reload(MakeSample);
   TreeItem first = Item("0,3,0");

@@ -22,21 +22,6 @@ namespace {
 
 constexpr const char* kIndexFile = "Sectory.xml";
 constexpr const char* kStrokeIndexFile = "Sectory2.xml";
-// Texts of the index files are read through buffers of this size.
-constexpr int kTextBuffer = 1024;
-
-std::string StrOf(const CData2* record, int index) {
-  char buffer[kTextBuffer];
-  GetCData2StrData(record, index, buffer, sizeof buffer);
-  return buffer;
-}
-
-std::string NameOf(const CData2* record) {
-  char buffer[kTextBuffer];
-  GetCData2Name(record, buffer, sizeof buffer);
-  return buffer;
-}
-
 // The stroke as the selection takes it: every plus-minus sign becomes a minus sign.
 std::string StrokeText(const std::string& cell) {
   static const std::string plusMinus = "±";
@@ -179,12 +164,12 @@ void CSectoryDlg1::MakeTabs() {
     }
     // The pages stay empty: both grids serve every tab.
     auto* page = new wxPanel(tabs_, wxID_ANY, wxDefaultPosition, wxSize(1, 1));
-    tabs_->AddPage(page, ToWx(NameOf(tab)));
+    tabs_->AddPage(page, ToWx(CData2NameText(tab)));
   }
 }
 
 bool CSectoryDlg1::ReadGridDefinition(CLatticorHelper* grid, CData2Ext* index) {
-  const std::string path = PathOf(StrOf(AsCData2(index), 0));
+  const std::string path = PathOf(CData2Text(AsCData2(index), 0));
   if (ReadLatticorGridCtrl(grid, path.c_str()) == 0) return true;
   plat::MessageBox(parent_, plat::Format("%s 読み込みに失敗しました", path.c_str()), "", plat::kMbOk);
   return false;
@@ -196,7 +181,7 @@ bool CSectoryDlg1::FillGrid(CLatticorHelper* grid, CData2Ext* rows, CData2Ext* i
   bool filled = false;
   if (record == nullptr) {
     plat::MessageBox(parent_, "データファイルの取得に失敗しました", "", plat::kMbOk);
-  } else if (ReadCData2ExtXml(rows, PathOf(StrOf(record, 0)).c_str()) != 0) {
+  } else if (ReadCData2ExtXml(rows, PathOf(CData2Text(record, 0)).c_str()) != 0) {
     plat::MessageBox(parent_, "データファイルの読み込みに失敗しました", "", plat::kMbOk);
   } else {
     AddLatticorData2Ext(grid, rows);

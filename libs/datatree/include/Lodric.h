@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <string>
 
 #if defined(LODRIC_API_BUILD)
 #define LODRIC_API __attribute__((visibility("default")))
@@ -111,3 +113,29 @@ LODRIC_API int ReadCData2ExtXml(CData2Ext* table, const char* path);
 LODRIC_API int WriteCData2ExtTextFile(CData2Ext* table, const char* path);
 
 }  // extern "C"
+
+// Whole texts. The getters above cut a text to the caller's buffer (at a character boundary, so
+// a cut text may leave one byte free); these grow the buffer until nothing can have been cut,
+// so every reader of a record sees the same text. A null record reads "".
+namespace lodric_detail {
+template <class Copy>
+std::string WholeText(Copy copy) {
+  std::string buffer(256, '\0');
+  for (;;) {
+    copy(buffer.data(), static_cast<int>(buffer.size()));
+    const size_t length = std::strlen(buffer.c_str());
+    if (length + 2 < buffer.size()) return buffer.substr(0, length);
+    buffer.assign(buffer.size() * 4, '\0');
+  }
+}
+}  // namespace lodric_detail
+
+inline std::string CData2Text(const CData2* data, int index) {
+  if (data == nullptr) return {};
+  return lodric_detail::WholeText([&](char* buffer, int size) { GetCData2StrData(data, index, buffer, size); });
+}
+
+inline std::string CData2NameText(const CData2* data) {
+  if (data == nullptr) return {};
+  return lodric_detail::WholeText([&](char* buffer, int size) { GetCData2Name(data, buffer, size); });
+}

@@ -193,6 +193,48 @@ TEST(Record, TextsAreCutToTheCallersBuffer) {
   }
 }
 
+std::string Repeat(const std::string& piece, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+TEST(Record, WholeTextHelpersReadEveryByte) {
+  // Lengths around the helpers' first buffer of 256 bytes and far beyond the 1,024 bytes
+  // that readers used to cut at; two-byte characters leave a cut text one byte short.
+  const std::string cases[] = {
+      "",
+      "ABC",
+      Repeat("x", 253),
+      Repeat("x", 254),
+      Repeat("x", 255),
+      Repeat("x", 256),
+      Repeat("x", 1500),
+      Repeat("表", 200),
+      "A" + Repeat("表", 127),
+      "A" + Repeat("表", 127) + "B",
+      Repeat("表示", 700),
+  };
+  for (const std::string& text : cases) {
+    Record r = NewRecord();
+    SetCData2Name(r.get(), text.c_str());
+    SetCData2(r.get(), 0, 0, 2);
+    SetCData2StrData(r.get(), 1, text.c_str());
+    EXPECT_EQ(CData2Text(r.get(), 1), text) << text.size();
+    EXPECT_EQ(CData2NameText(r.get()), text) << text.size();
+  }
+}
+
+TEST(Record, WholeTextHelpersOfNoRecordOrNoItemAreEmpty) {
+  Record r = NewRecord();
+  SetCData2(r.get(), 0, 0, 1);
+  SetCData2StrData(r.get(), 0, "柱");
+  EXPECT_EQ(CData2Text(r.get(), 1), "");
+  EXPECT_EQ(CData2Text(r.get(), -1), "");
+  EXPECT_EQ(CData2Text(nullptr, 0), "");
+  EXPECT_EQ(CData2NameText(nullptr), "");
+}
+
 TEST(Record, CopyMakesTheDestinationEqualAndLeavesTheSource) {
   Record a = NewRecord(), b = NewRecord();
   SetCData2No(a.get(), 12);

@@ -106,7 +106,7 @@ int GridCore::SetDefinitionLong(int record, int item, int32_t value) {
   return target ? SetCData2LongData(target, item, value) : 0;
 }
 
-std::string GridCore::Title() const { return definition_ ? RecordString(AsCData2(definition_), kDefTitle) : std::string(); }
+std::string GridCore::Title() const { return definition_ ? CData2Text(AsCData2(definition_), kDefTitle) : std::string(); }
 
 void GridCore::ClearBlocks() { blocks_.clear(); }
 
@@ -181,7 +181,7 @@ std::string GridCore::FormatValue(int row, int column) const {
   switch (c.kind) {
     case ValueKind::kDouble: return FormatDouble(GetCData2DoubleData(record, c.slot), c.decimals);
     case ValueKind::kLong: return Format("%d", GetCData2LongData(record, c.slot));
-    case ValueKind::kString: return RecordString(record, c.slot);
+    case ValueKind::kString: return CData2Text(record, c.slot);
     case ValueKind::kRecordNo: return Format("%d", GetCData2No(record));
     case ValueKind::kNone: break;
   }
@@ -214,7 +214,7 @@ std::string GridCore::DisplayText(int row, int column) const {
     const int header = definition_ ? DefinitionLong(definition_, kDefRowHeader) : 0;
     if (header <= 0) return Format("%d", row);
     const CData2* record = Record(row);
-    return record ? RecordString(record, header - 1) : std::string();
+    return record ? CData2Text(record, header - 1) : std::string();
   }
   return CellText(row, column);
 }
@@ -307,8 +307,8 @@ std::vector<Choice> GridCore::Choices(int row, int column) const {
       const CData2* r = block->At(i);
       Choice choice;
       choice.value = c.valueSlot < 0 ? GetCData2No(r) : GetCData2LongData(r, c.valueSlot);
-      if (c.labelSlot == kLabelName) choice.label = RecordName(r);
-      else choice.label = c.labelSlot < 0 ? Format("%d", choice.value) : RecordString(r, c.labelSlot);
+      if (c.labelSlot == kLabelName) choice.label = CData2NameText(r);
+      else choice.label = c.labelSlot < 0 ? Format("%d", choice.value) : CData2Text(r, c.labelSlot);
       choices.push_back(std::move(choice));
     }
     return choices;
@@ -316,7 +316,7 @@ std::vector<Choice> GridCore::Choices(int row, int column) const {
   const CData2* r = BlockRecord(c.choiceBlock, row);
   if (r == nullptr) return choices;
   const int count = GetCData2ArraySize(r, CDATA2_ARRAY_STR);
-  for (int i = 0; i < count; ++i) choices.push_back(Choice{RecordString(r, i), GetCData2LongData(r, i)});
+  for (int i = 0; i < count; ++i) choices.push_back(Choice{CData2Text(r, i), GetCData2LongData(r, i)});
   return choices;
 }
 
@@ -326,7 +326,7 @@ int GridCore::CurrentChoice(int row, int column) const {
   if (c.kind == ValueKind::kString) {
     const CData2* record = ValueRecord(row, column);
     if (record == nullptr) return -1;
-    const std::string value = RecordString(record, c.slot);
+    const std::string value = CData2Text(record, c.slot);
     for (size_t i = 0; i < choices.size(); ++i)
       if (choices[i].label == value) return static_cast<int>(i);
     return -1;
@@ -355,7 +355,7 @@ CommitResult GridCore::Store(int row, int column, const std::string* text, doubl
   switch (c.kind) {
     case ValueKind::kString:
       if (text == nullptr) return CommitResult::kReadOnly;
-      changed = RecordString(record, c.slot) != *text;
+      changed = CData2Text(record, c.slot) != *text;
       if (changed) stored = SetCData2StrData(record, c.slot, text->c_str()) != 0;
       break;
     case ValueKind::kLong:

@@ -1,38 +1,9 @@
 #include "GridDefinition.h"
 
-#include <cstring>
-#include <vector>
-
 #include "Lodric.h"
 #include "platform/textfile.h"
 
 namespace plat::ui::grid {
-
-namespace {
-
-// The data tree copies texts into a buffer and cuts them to fit: grow it until the text fits.
-template <class Copy>
-std::string WholeText(Copy copy) {
-  std::vector<char> buffer(256);
-  for (;;) {
-    copy(buffer.data(), static_cast<int>(buffer.size()));
-    const size_t length = std::strlen(buffer.data());
-    if (length + 1 < buffer.size() || buffer.size() >= (1u << 24)) return std::string(buffer.data(), length);
-    buffer.resize(buffer.size() * 4);
-  }
-}
-
-}  // namespace
-
-std::string RecordString(const CData2* record, int index) {
-  if (record == nullptr) return {};
-  return WholeText([&](char* buffer, int size) { GetCData2StrData(record, index, buffer, size); });
-}
-
-std::string RecordName(const CData2* record) {
-  if (record == nullptr) return {};
-  return WholeText([&](char* buffer, int size) { GetCData2Name(record, buffer, size); });
-}
 
 int32_t DefinitionLong(const CData2Ext* definition, int item) {
   return definition ? GetCData2LongData(AsCData2(definition), item) : 0;
@@ -78,7 +49,7 @@ bool ReadColumns(CData2Ext* definition, std::vector<ColumnDef>& columns, std::st
     const auto at = [&](int item) { return GetCData2LongData(r, item); };
     const std::string where = Format("column %d: ", i + 1);
     ColumnDef c;
-    c.header = RecordString(r, 0);
+    c.header = CData2Text(r, 0);
     if (!InRange(at(kColValueKind), 0, 4)) {
       error = where + "value kind out of range";
       return false;
@@ -123,7 +94,7 @@ bool ReadColumns(CData2Ext* definition, std::vector<ColumnDef>& columns, std::st
       case Editor::kEntryList: suits = c.kind == ValueKind::kString; break;
     }
     if (c.editor == Editor::kEntryList)
-      for (int k = 1; k < GetCData2ArraySize(r, CDATA2_ARRAY_STR); ++k) c.suggestions.push_back(RecordString(r, k));
+      for (int k = 1; k < GetCData2ArraySize(r, CDATA2_ARRAY_STR); ++k) c.suggestions.push_back(CData2Text(r, k));
     if (!suits) {
       error = where + "the editor does not suit the value kind";
       return false;

@@ -89,11 +89,6 @@ struct ColumnDef {
 // names there).
 constexpr int kLabelName = -2;
 
-// Text of string item `index` of a record, whatever its length.
-std::string RecordString(const CData2* record, int index);
-// The record's name.
-std::string RecordName(const CData2* record);
-
 // The long item of the definition's own record (0 when it has none).
 int32_t DefinitionLong(const CData2Ext* definition, int item);
 

@@ -23,16 +23,7 @@ int GetLong(CData2* line, int index) { return static_cast<int>(GetCData2LongData
 
 double GetDouble(CData2* line, int index) { return GetCData2DoubleData(line, index); }
 
-std::string GetString(CData2* line, int index) {
-  // The data tree copies into a sized buffer; grow it until the whole text fits.
-  std::vector<char> buffer(1024);
-  for (;;) {
-    GetCData2StrData(line, index, buffer.data(), static_cast<int>(buffer.size()));
-    size_t length = strnlen(buffer.data(), buffer.size());
-    if (length + 1 < buffer.size() || buffer.size() >= (1u << 30)) return std::string(buffer.data(), length);
-    buffer.assign(buffer.size() * 4, '\0');
-  }
-}
+std::string GetString(CData2* line, int index) { return CData2Text(line, index); }
 
 void SetLong(CData2* line, int index, int value) { SetCData2LongData(line, index, value); }
 

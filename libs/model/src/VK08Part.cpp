@@ -8,26 +8,9 @@
 
 namespace vk08 {
 
-std::string GetStr(const CData2* data, int index) {
-  // Texts come out through a caller's buffer; grow it until the whole text fits.
-  std::string buffer(256, '\0');
-  for (;;) {
-    GetCData2StrData(data, index, buffer.data(), static_cast<int>(buffer.size()));
-    size_t n = std::char_traits<char>::length(buffer.c_str());
-    if (n + 2 < buffer.size()) return buffer.substr(0, n);
-    buffer.assign(buffer.size() * 4, '\0');
-  }
-}
+std::string GetStr(const CData2* data, int index) { return CData2Text(data, index); }
 
-std::string GetName(const CData2* data) {
-  std::string buffer(256, '\0');
-  for (;;) {
-    GetCData2Name(data, buffer.data(), static_cast<int>(buffer.size()));
-    size_t n = std::char_traits<char>::length(buffer.c_str());
-    if (n + 2 < buffer.size()) return buffer.substr(0, n);
-    buffer.assign(buffer.size() * 4, '\0');
-  }
-}
+std::string GetName(const CData2* data) { return CData2NameText(data); }
 
 std::string FormatInt(const std::string& format, int value) {
   char buffer[256];

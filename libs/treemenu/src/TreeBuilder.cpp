@@ -38,9 +38,6 @@ enum LongSlot : int {
 };
 constexpr int kStrMapKey = 3;
 
-// Texts of the caller's records are read through buffers of this size, as labels show them.
-constexpr int kTextBuffer = 1024;
-
 // Menu attributes that are plain integers, with their slots.
 struct NumberAttribute {
   const char* name;
@@ -81,18 +78,6 @@ std::vector<HtmlWriter*> ItemElements(HtmlWriter* element) {
 }
 
 int32_t Long(const CData2* record, int slot) { return GetCData2LongData(record, slot); }
-
-std::string Str(const CData2* record, int slot) {
-  char buffer[kTextBuffer];
-  GetCData2StrData(record, slot, buffer, sizeof buffer);
-  return buffer;
-}
-
-std::string Name(const CData2* record) {
-  char buffer[kTextBuffer];
-  GetCData2Name(record, buffer, sizeof buffer);
-  return buffer;
-}
 
 std::string PositionKey(const std::string& parent, int position) { return parent + "," + std::to_string(position); }
 
@@ -150,12 +135,12 @@ class Builder {
 
 CData2* Builder::DataFor(const CData2* record) const {
   const int32_t kind = Long(record, kDataKind);
-  return kind >= 0 ? helper_.Data(kind) : helper_.DataByKey(Str(record, kStrMapKey));
+  return kind >= 0 ? helper_.Data(kind) : helper_.DataByKey(CData2Text(record, kStrMapKey));
 }
 
 CData2Ext* Builder::TableFor(const CData2* record) const {
   const int32_t kind = Long(record, kDataKind);
-  return kind >= 0 ? helper_.Table(kind) : helper_.TableByKey(Str(record, kStrMapKey));
+  return kind >= 0 ? helper_.Table(kind) : helper_.TableByKey(CData2Text(record, kStrMapKey));
 }
 
 const CData2* Builder::ParentData(const CData2* record) const {
@@ -180,7 +165,7 @@ CData2* Builder::Row(CData2Ext* table, const CData2* record, int p, int* row_use
 
 std::string Builder::Label(uint32_t handle, int row_index) {
   CData2* x = Record(handle);
-  const std::string name = Name(x);
+  const std::string name = CData2NameText(x);
   const int32_t kind = Long(x, kDataKind);
   const int32_t index = Long(x, kDposIndex);
   const CData2* v = nullptr;
@@ -212,7 +197,7 @@ std::string Builder::Label(uint32_t handle, int row_index) {
   switch (Long(x, kDposKind)) {
     case 0: value = GetCData2DoubleData(v, index); break;
     case 1: value = GetCData2LongData(v, index); break;
-    case 2: value = Str(v, index); break;
+    case 2: value = CData2Text(v, index); break;
     case 9: value = GetCData2No(v); break;
     case 80: value = GetCData2ArraySize(v, CDATA2_ARRAY_DOUBLE); break;
     case 81: value = GetCData2ArraySize(v, CDATA2_ARRAY_LONG); break;
@@ -224,7 +209,7 @@ std::string Builder::Label(uint32_t handle, int row_index) {
       break;
     }
     case 86: value = Long(x, kDataSw) == 5 ? row + 1 : index + 1; break;
-    case 91: value = Name(v); break;
+    case 91: value = CData2NameText(v); break;
     default: return std::string();
   }
   return FormatLabel(name, value);
@@ -250,9 +235,9 @@ void Builder::Key(uint32_t handle, int row_index) {
   switch (Long(x, kKeyKind)) {
     case 0: SetCData2StrData(x, BRANCOR_STR_KEY1, plat::Format("%f", GetCData2DoubleData(k, j)).c_str()); break;
     case 1: SetCData2LongData(x, BRANCOR_LONG_KEY, GetCData2LongData(k, j)); break;
-    case 2: SetCData2StrData(x, BRANCOR_STR_KEY1, Str(k, j).c_str()); break;
+    case 2: SetCData2StrData(x, BRANCOR_STR_KEY1, CData2Text(k, j).c_str()); break;
     case 9: SetCData2LongData(x, BRANCOR_LONG_KEY, GetCData2No(k)); break;
-    case 91: SetCData2StrData(x, BRANCOR_STR_KEY1, Name(k).c_str()); break;
+    case 91: SetCData2StrData(x, BRANCOR_STR_KEY1, CData2NameText(k).c_str()); break;
     default: break;
   }
 }

@@ -164,9 +164,9 @@ TEST_F(MenuTest, TheValueKindPicksTheValueShown) {
     EXPECT_EQ(tree.GetItemText(Items().at(0)), c.label);
     EXPECT_EQ(Long(RecordOf(Items().at(0)), BRANCOR_LONG_NODATA), c.no_data);
   }
-  // Texts of the data are shown up to 1023 bytes.
+  // Texts of the data are shown whole, as the grids show them.
   ASSERT_EQ(Build(R"(<ITEM DATAKIND="0" NAME="%s" DATASW="1" DPOSKIND="2" DPOSINDEX="2"/>)"), BRANCOR_OK);
-  EXPECT_EQ(tree.GetItemText(Items().at(0)), long_text.substr(0, 1023));
+  EXPECT_EQ(tree.GetItemText(Items().at(0)), long_text);
 }
 
 TEST_F(MenuTest, TheKeyComesFromTheKeyRecord) {
