@@ -46,7 +46,7 @@
 #include "platform/message.h"
 #include "platform/path.h"
 #include "platform/profile.h"
-#include "platform/ui/gridctrl.h"
+#include "gridctrl.h"
 #include "shear_building.h"
 #include "tool_app.h"
 
