@@ -13,10 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include <sched.h>
-
 #include "Sorvane.h"
 #include "csvexporter.h"
+#include "platform/memoryadvice.h"
 #include "platform/path.h"
 #include "platform/textfile.h"
 #include "resultreader.h"
@@ -487,11 +486,8 @@ void CsvExporter::StartHistoryWork() {
     // process may run on leave room. A third formatter took a tenth off the time of a large
     // wave for a quarter more processor time, and the threads of a small wave's files cost
     // more processor time than they save: its files are written on this thread alone.
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    const int cores = ::sched_getaffinity(0, sizeof allowed, &allowed) == 0
-                          ? CPU_COUNT(&allowed)
-                          : static_cast<int>(std::thread::hardware_concurrency());
+    int cores = plat::AllowedCores();
+    if (cores <= 0) cores = static_cast<int>(std::thread::hardware_concurrency());
     threads = cores >= 4 ? 2 : cores >= 2 ? 1 : 0;
     if (history_ != nullptr && history_->HistoryValueBytes() < kThreadedHistoryBytes) threads = 0;
   }
