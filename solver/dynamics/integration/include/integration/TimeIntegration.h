@@ -11,14 +11,6 @@
 
 namespace core {
 
-// AnalysisOptions words of the response program not named in the solver core's constants.
-inline constexpr int OPTION_EIGEN_ITERATION_RULE = 36;
-inline constexpr int OPTION_NEWMARK_FORM = 63;
-inline constexpr int OPTION_GROUND_POINTS = 64;
-inline constexpr int OPTION_ROCKING_ACCUMULATION = 66;
-inline constexpr int OPTION_DAMPING_REBUILD = 67;
-inline constexpr int OPTION_DAMPING_FORCE_MODE = 68;
-
 // beta of the Newmark method: 1/code, and 0.0 for code -1.
 double NewmarkBeta(int integratorCode);
 
