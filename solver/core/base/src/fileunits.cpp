@@ -337,12 +337,6 @@ void FileUnits::Flush(int unit) {
   if (u.kind == kDirect) WriteBackAll(u);
 }
 
-void FileUnits::FlushAll() {
-  for (auto& [number, u] : units_) {
-    if (u->kind == kDirect) WriteBackAll(*u);
-  }
-}
-
 bool FileUnits::IsOpen(int unit) const { return units_.count(unit) != 0; }
 
 const std::string& FileUnits::Path(int unit) const { return Get(unit, kAny).path; }
