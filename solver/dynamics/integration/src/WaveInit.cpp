@@ -4,6 +4,7 @@
 #include <string>
 
 #include "devices/DeviceDispatch.h"
+#include "hysteresis/ModelCodes.h"
 #include "linalg/DenseKernels.h"
 #include "solvercore/constants.h"
 #include "solvercore/fileunits.h"
@@ -152,7 +153,7 @@ void InitSpringState(CoreState& state, int kind, int item, int sub1, int sub2) {
     put(36, x0);
     put(37, -f0);
     put(38, -x0);
-  } else if (code == 96 || code == 97) {
+  } else if (code == hyst::kModel96Code || code == hyst::kModel97Code) {
     put(31, p26);
     put(32, p11);
     put(33, -p26);
