@@ -423,7 +423,11 @@ void CBuildingStructTreeCtrl::InsertRestItems() {
   int n = GetVK08RestDataNum(model_);
   for (int i = 0; i < n; ++i) {
     CData2* entry = RowOf(rest, i);
+    // The entry names its device by its number in the device list; the item opens the grid of
+    // that device's restoring-force type (a number without a record is taken as the type).
     int type = GetCData2LongData(entry, 2);
+    if (CData2* device = type != 0 ? FindCData2ExtData(GetVK08DeviceListData(model_), 0, type) : nullptr)
+      type = GetCData2LongData(device, 2);
     if (type == 1100) type = 157;
     Node node{plat::Format("0,9,%d", i), plat::Format("%d:%s", i + 1, StrOf(entry, 0).c_str()), kImageLeaf, 37,
               type + 500};

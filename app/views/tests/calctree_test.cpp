@@ -222,9 +222,10 @@ TEST_F(CalcTreeTest, TheInstalledMenuFileOpensTheConditionForms) {
   Reload();
   EXPECT_EQ(tree.GetItemText(Items(tree)[0]), "基本事項：試験建物");
   EXPECT_EQ(tree.ChildTexts(Items(tree)[0]),
-            (std::vector<std::string>{"剛床数：3", "層数：4", "Xフレーム数：2", "Yフレーム数：1"}));
+            (std::vector<std::string>{"剛床数：3", "層数：4", "Xフレーム数：2", "Yフレーム数：1", "基本データ"}));
   for (TreeItem item : Items(tree)) calc.OnSelChanged(item);
-  EXPECT_EQ(keyFrame.OpenedViews(), (std::vector<int>{0, 24, 25, 26, 27, 38}));
+  // The frame folders name no window.
+  EXPECT_EQ(keyFrame.OpenedViews(), (std::vector<int>{0, 24, 25, 26, 27, 38, 9999, 9999}));
 }
 
 TEST_F(CalcTreeTest, AMissingMenuFileLeavesTheTreeEmpty) {

@@ -550,6 +550,21 @@ TEST_F(TreeTest, RestoringForceEntriesOpenTheSameGridAfterARefresh) {
   EXPECT_TRUE(Grey("0,9,1"));
 }
 
+// An entry names its device by the device's number in the device list: its item opens the grid
+// of that device's restoring-force type.
+TEST_F(TreeTest, ARestoringForceEntryOpensTheGridOfItsDevicesType) {
+  Reload([](CVK08Data* m) {
+    MakeSample(m);
+    // A number the new data's device list does not hold yet.
+    CData2* device = AddCData2ExtDataType3(GetVK08DeviceListData(m), 0, 3, 0);
+    SetCData2No(device, 7);
+    SetCData2LongData(device, 2, 121);
+    SetCData2LongData(Row(GetVK08RestData(m), 2), 2, 7);
+  });
+  EXPECT_EQ(L("0,9,2", NODE_INVIEW2NO), 621);
+  EXPECT_EQ(Str(Rec("0,9,2"), NODE_STR_USERKEY1), "121");
+}
+
 // ---- opening windows ----
 
 TEST_F(TreeTest, OpeningPassesTheViewKeyUnlessTheItemHasNoData) {
@@ -818,7 +833,8 @@ TEST_F(RestReloadTest, AReadCaseReplacesTheTableAsOneUndoableEdit) {
   CData2* row = Row(GetVK08RestData(doc->GetModel()), 0);
   EXPECT_EQ(GetCData2DoubleData(row, 10), 1.5);
   EXPECT_EQ(Text("0,9"), "特殊な復元力特性[正側]");
-  EXPECT_EQ(L("0,9,0", NODE_INVIEW2NO), 507);
+  // The entry names device 7, whose restoring-force type is 93.
+  EXPECT_EQ(L("0,9,0", NODE_INVIEW2NO), 593);
   EXPECT_EQ(frame.log.front(), "wait:復元力特性データの再読込");
   EXPECT_FALSE(frame.waitShown);
 
