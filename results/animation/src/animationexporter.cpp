@@ -9,12 +9,11 @@
 #include "platform/encoding.h"
 #include "platform/message.h"
 #include "resultcases/casewavetable.h"
+#include "solvercore/constants.h"
 
 namespace kinovar {
 
 namespace {
-constexpr int kUnitNames = 21, kUnitShorts = 23, kUnitWaveTable = 24, kUnitReals = 25, kUnitLabels = 22;
-constexpr int kUnitHistory = 38;
 constexpr int kKindBuilding = 1, kKindFloor = 2, kKindFloorElement = 3, kKindFloorPoint = 19, kKindGround = 21;
 constexpr int kKindModeShapes = 29;
 
@@ -60,7 +59,7 @@ struct StoreOpen {
   ~StoreOpen() { FileInClose(); }
 };
 
-constexpr int kRunStageField = 111, kRunComplete = 3;
+constexpr int kRunComplete = 3;  // the run stage once the response analysis is through
 
 void Warn(const std::string& text) {
   plat::MessageBox(nullptr, text, "Velkora", plat::kMbOk | plat::kMbIconWarning);
@@ -134,7 +133,7 @@ int32_t AnimationExporter::Run() {
     // Histories of a response analysis that did not complete (failed, stopped, or running
     // again) would show a building at rest: none is written from them.
     StoreOpen store;
-    if (GetShortData(kUnitShorts, kKindBuilding, kRunStageField, 0, 0, 0) != kRunComplete) {
+    if (GetShortData(core::UNIT_MODEL_SHORT, kKindBuilding, core::RUN_STAGE_FIELD, 0, 0, 0) != kRunComplete) {
       Warn("応答解析が完了していないため、アニメーションファイルを作成することができません。\n応答解析を再実行してください。");
       return KINOVAR_INCOMPLETE_RUN;
     }
@@ -176,7 +175,7 @@ bool AnimationExporter::Close() {
 }
 
 bool AnimationExporter::CaseHistoryReady(int wave) const {
-  if (wave <= 0 || GetLongData(kUnitWaveTable, 0, 4, wave, 4, 0) != 1) return false;
+  if (wave <= 0 || GetLongData(core::UNIT_WAVE_TABLE, 0, 4, wave, 4, 0) != 1) return false;
   for (int f = 1; f <= floors_; ++f) {
     if (GetHisNo(kKindFloor, f, 0, 0) == 0) return false;
   }
@@ -226,8 +225,8 @@ int32_t AnimationExporter::WriteHistoryFile(const resultcases::CaseWaveTable& ta
   }
   steps_ = static_cast<int32_t>((static_cast<int64_t>(end_) - start_) / interval_ + 1);
 
-  columns_[0] = GetLongData(kUnitWaveTable, 0, 1, wave, 1, 0) == 1 ? 1 : 0;
-  columns_[1] = GetLongData(kUnitWaveTable, 0, 1, wave, 2, 0) == 1 ? 1 : 0;
+  columns_[0] = GetLongData(core::UNIT_WAVE_TABLE, 0, 1, wave, 1, 0) == 1 ? 1 : 0;
+  columns_[1] = GetLongData(core::UNIT_WAVE_TABLE, 0, 1, wave, 2, 0) == 1 ? 1 : 0;
   for (int i = 0; i < 5; ++i) columns_[2 + i] = GetFre1Data(kBaseColumnGroups[i]) > 0 ? 1 : 0;
   record_size_ = static_cast<int16_t>((floors_ + 2) * 14);
 
@@ -268,7 +267,7 @@ void AnimationExporter::FillDisplacementRecord(int32_t step, ByteImage& record) 
   record.Resize(record.size());
   const int32_t t = static_cast<int32_t>(start_ + static_cast<int64_t>(step) * interval_);
   auto value = [&](int kind, int field, int32_t position) {
-    return static_cast<float>(GetTimeDblData(t, start_, interval_, kUnitHistory, kind, field, position));
+    return static_cast<float>(GetTimeDblData(t, start_, interval_, core::UNIT_HISTORY_REAL, kind, field, position));
   };
   const int32_t ground = GetHisNo(kKindGround, 0, 0, 0);
   const int32_t base = GetHisNo(kKindBuilding, 0, 0, 0);
@@ -308,12 +307,12 @@ int32_t AnimationExporter::WriteFloorShapeFile() {
     record.Short(2, 1);
     record.Short(4, static_cast<int16_t>(points));
     record.Short(6, 0);
-    const double x0 = GetDoubleData(kUnitReals, kKindFloor, 9, f, 0, 0);
-    const double y0 = GetDoubleData(kUnitReals, kKindFloor, 10, f, 0, 0);
+    const double x0 = GetDoubleData(core::UNIT_MODEL_REAL, kKindFloor, 9, f, 0, 0);
+    const double y0 = GetDoubleData(core::UNIT_MODEL_REAL, kKindFloor, 10, f, 0, 0);
     for (int i = 1; i <= points; ++i) {
       const size_t at = 8 + 4 * static_cast<size_t>(i - 1);
-      record.Short(at, Truncate16(GetDoubleData(kUnitReals, kKindFloorPoint, 3, f, i, 0) - x0));
-      record.Short(at + 2, Truncate16(GetDoubleData(kUnitReals, kKindFloorPoint, 4, f, i, 0) - y0));
+      record.Short(at, Truncate16(GetDoubleData(core::UNIT_MODEL_REAL, kKindFloorPoint, 3, f, i, 0) - x0));
+      record.Short(at + 2, Truncate16(GetDoubleData(core::UNIT_MODEL_REAL, kKindFloorPoint, 4, f, i, 0) - y0));
     }
     if (!Write(record)) {
       Close();
@@ -339,27 +338,27 @@ int32_t AnimationExporter::WriteBuildingShapeFile() {
   std::vector<int16_t> links(static_cast<size_t>(floors_ > 0 ? floors_ : 0) + 1, 0);
   const int elements = GetVol1Data(12);
   for (int e = 1; e <= elements; ++e) {
-    int16_t a = GetShortData(kUnitShorts, kKindFloorElement, 1, e, 0, 0);
-    int16_t b = GetShortData(kUnitShorts, kKindFloorElement, 2, e, 0, 0);
-    int16_t c = GetShortData(kUnitShorts, kKindFloorElement, 3, e, 0, 0);
+    int16_t a = GetShortData(core::UNIT_MODEL_SHORT, kKindFloorElement, 1, e, 0, 0);
+    int16_t b = GetShortData(core::UNIT_MODEL_SHORT, kKindFloorElement, 2, e, 0, 0);
+    int16_t c = GetShortData(core::UNIT_MODEL_SHORT, kKindFloorElement, 3, e, 0, 0);
     if (c == 4) std::swap(a, b);
     if (b >= 1 && b <= floors_) links[static_cast<size_t>(b)] = a;
   }
-  const double x1 = GetDoubleData(kUnitReals, kKindFloor, 9, 1, 0, 0);
-  const double y1 = GetDoubleData(kUnitReals, kKindFloor, 10, 1, 0, 0);
+  const double x1 = GetDoubleData(core::UNIT_MODEL_REAL, kKindFloor, 9, 1, 0, 0);
+  const double y1 = GetDoubleData(core::UNIT_MODEL_REAL, kKindFloor, 10, 1, 0, 0);
   ByteImage record(kBuildingRecordBytes);
   for (int f = 1; f <= floors_; ++f) {
     record.Resize(kBuildingRecordBytes);
     char label[SORVANE_LABEL_TEXT_BYTES] = {};
-    GetCH5Data(kUnitLabels, kKindFloor, 1, f, 0, 0, label);
+    GetCH5Data(core::UNIT_LABELS, kKindFloor, 1, f, 0, 0, label);
     label[4] = '\0';  // the format keeps four characters of a floor label
     record.Text(0, 12, label);
     record.Short(12, links[static_cast<size_t>(f)]);
-    record.Short(14, Truncate16(GetDoubleData(kUnitReals, kKindFloor, 8, f, 0, 0)));
+    record.Short(14, Truncate16(GetDoubleData(core::UNIT_MODEL_REAL, kKindFloor, 8, f, 0, 0)));
     record.Short(16, static_cast<int16_t>(f));
     record.Short(18, static_cast<int16_t>(f));
-    record.Short(20, Truncate16(GetDoubleData(kUnitReals, kKindFloor, 9, f, 0, 0) - x1));
-    record.Short(22, Truncate16(GetDoubleData(kUnitReals, kKindFloor, 10, f, 0, 0) - y1));
+    record.Short(20, Truncate16(GetDoubleData(core::UNIT_MODEL_REAL, kKindFloor, 9, f, 0, 0) - x1));
+    record.Short(22, Truncate16(GetDoubleData(core::UNIT_MODEL_REAL, kKindFloor, 10, f, 0, 0) - y1));
     record.Short(24, 0);
     if (!Write(record)) {
       Close();
@@ -404,7 +403,8 @@ int32_t AnimationExporter::WriteModeShapeFile() {
     for (int f = 1; f <= floors_; ++f) {
       for (int d = 1; d <= 3; ++d) {
         double v = 0.0;
-        if (present[d] == 1 && m <= order) v = GetDoubleData(kUnitReals, kKindModeShapes, 2, first[d] + f - 1, m, 0);
+        if (present[d] == 1 && m <= order)
+          v = GetDoubleData(core::UNIT_MODEL_REAL, kKindModeShapes, 2, first[d] + f - 1, m, 0);
         record.Float(12 + 12 * static_cast<size_t>(f - 1) + 4 * static_cast<size_t>(d - 1), static_cast<float>(v));
       }
     }

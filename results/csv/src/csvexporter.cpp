@@ -12,13 +12,10 @@
 #include "platform/encoding.h"
 #include "platform/path.h"
 #include "resultreader.h"  // the history reader the exporter holds
+#include "solvercore/constants.h"
 #include "writebehind.h"   // the history files' threads it holds
 
 namespace tabbrel {
-
-namespace {
-constexpr int kUnitNames = 21, kUnitLabels = 22, kUnitShorts = 23, kUnitReals = 25;
-}  // namespace
 
 const char* const kWarningCaption = "Velkora";
 
@@ -171,22 +168,22 @@ const char* FailureText(Failure failure) {
 
 std::string Label(int kind, int item, int sub1, int sub2) {
   char text[SORVANE_LABEL_TEXT_BYTES] = {};
-  GetCH5Data(kUnitLabels, kind, 1, item, sub1, sub2, text);
+  GetCH5Data(core::UNIT_LABELS, kind, 1, item, sub1, sub2, text);
   return text;
 }
 
 std::string Name(int kind, int field, int item, int sub1) {
   char text[SORVANE_NAME_TEXT_BYTES] = {};
-  GetCH60Data(kUnitNames, kind, field, item, sub1, 0, text);
+  GetCH60Data(core::UNIT_NAMES, kind, field, item, sub1, 0, text);
   return text;
 }
 
 int Short(int kind, int field, int item, int sub1, int sub2) {
-  return GetShortData(kUnitShorts, kind, field, item, sub1, sub2);
+  return GetShortData(core::UNIT_MODEL_SHORT, kind, field, item, sub1, sub2);
 }
 
 double Real(int kind, int field, int item, int sub1, int sub2) {
-  return GetDoubleData(kUnitReals, kind, field, item, sub1, sub2);
+  return GetDoubleData(core::UNIT_MODEL_REAL, kind, field, item, sub1, sub2);
 }
 
 std::string Fixed(const char* format, double value) { return plat::Format(format, value); }

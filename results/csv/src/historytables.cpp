@@ -13,10 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include <sched.h>
-
 #include "Sorvane.h"
 #include "csvexporter.h"
+#include "platform/memoryadvice.h"
 #include "platform/path.h"
 #include "platform/textfile.h"
 #include "resultreader.h"
@@ -26,8 +25,6 @@
 namespace tabbrel {
 
 namespace {
-constexpr int kUnitStates = 36, kUnitValues = 38, kUnitWaveTable = 24;
-
 struct TimeOpen {
   explicit TimeOpen(int wave) : wave_(wave) { OpenTimeFile(wave_); }
   ~TimeOpen() { CloseTimeFile(wave_); }
@@ -79,7 +76,7 @@ constexpr int kEnergyFields[] = {4, 5, 6, 7};
 [[gnu::noinline]] double OtherHistoryValue(sorvane::ResultReader& reader, int32_t t, int32_t start, int32_t interval,
                                            int32_t kind, int32_t field, int32_t position) noexcept {
   try {
-    return reader.TableHistoryReal(t, start, interval, kUnitValues, kind, field, position);
+    return reader.TableHistoryReal(t, start, interval, core::UNIT_HISTORY_REAL, kind, field, position);
   } catch (...) {
     return 0.0;
   }
@@ -88,7 +85,7 @@ constexpr int kEnergyFields[] = {4, 5, 6, 7};
 [[gnu::noinline]] int16_t OtherHistoryState(sorvane::ResultReader& reader, int32_t t, int32_t start,
                                             int32_t interval, int32_t kind, int32_t position) noexcept {
   try {
-    return reader.TableHistoryShort(t, start, interval, kUnitStates, kind, 1, position);
+    return reader.TableHistoryShort(t, start, interval, core::UNIT_HISTORY_SHORT, kind, 1, position);
   } catch (...) {
     return 0;
   }
@@ -115,9 +112,9 @@ std::unique_ptr<sorvane::ResultReader> OpenHistoryReader(int wave, const CsvExpo
 CsvExporter::~CsvExporter() = default;
 
 inline int CsvExporter::HistoryState(int32_t t, int kind, int position) {
-  if (history_ == nullptr) return GetTimeShtData(t, start_, interval_, kUnitStates, kind, 1, position);
+  if (history_ == nullptr) return GetTimeShtData(t, start_, interval_, core::UNIT_HISTORY_SHORT, kind, 1, position);
   int16_t value;
-  if (history_->RowShort(t, start_, interval_, kUnitStates, kind, 1, position, value)) return value;
+  if (history_->RowShort(t, start_, interval_, core::UNIT_HISTORY_SHORT, kind, 1, position, value)) return value;
   return OtherHistoryState(*history_, t, start_, interval_, kind, position);
 }
 
@@ -305,8 +302,8 @@ char* CsvExporter::PutCells(char* out, const HistoryFile& h, bool p_row, int32_t
     }
     for (;; ++cell) {
       if (cell->field != 0) {
-        out = ExponentCell(
-            out, GetTimeDblData(t, start, interval, kUnitValues, kind, cell->field, position) * cell->scale);
+        const double value = GetTimeDblData(t, start, interval, core::UNIT_HISTORY_REAL, kind, cell->field, position);
+        out = ExponentCell(out, value * cell->scale);
       }
       if (cell == last) return out;
       *out++ = ',';
@@ -349,8 +346,8 @@ int CsvExporter::WriteHistoryCsvs() {
 int CsvExporter::WriteHistoryWave(int wave) {
   bool any = false;
   for (int c = 1; c <= 3; ++c) {
-    component_[c] = GetLongData(kUnitWaveTable, 0, 1, wave, c, 0) > 0;
-    any = any || GetLongData(kUnitWaveTable, 0, 1, wave, c, 0) != 0;
+    component_[c] = GetLongData(core::UNIT_WAVE_TABLE, 0, 1, wave, c, 0) > 0;
+    any = any || GetLongData(core::UNIT_WAVE_TABLE, 0, 1, wave, c, 0) != 0;
   }
   if (!any || table_.WaveHistoryFlag(wave) == 0) return 0;
   // The rows advance by the interval: without one there are no steps to write.
@@ -472,11 +469,11 @@ void CsvExporter::KeepHistoryFields(sorvane::ResultReader& reader) {
   for (int field : kWaveFields) keep(core::TABLE_WAVE, field);
   for (int field : kEnergyFields) keep(core::TABLE_WAVE, field);
   for (int kind = 1; kind <= 30; ++kind) {
-    if (fields[kind] != 0) reader.KeepHistoryFields(kUnitValues, kind, fields[kind]);
+    if (fields[kind] != 0) reader.KeepHistoryFields(core::UNIT_HISTORY_REAL, kind, fields[kind]);
   }
   // The states: field 1 of the elements with "P" rows.
   for (int kind : {core::TABLE_FREL, core::TABLE_SWAY, core::TABLE_ROCK})
-    reader.KeepHistoryFields(kUnitStates, kind, 1);
+    reader.KeepHistoryFields(core::UNIT_HISTORY_SHORT, kind, 1);
 }
 
 void CsvExporter::StartHistoryWork() {
@@ -487,11 +484,8 @@ void CsvExporter::StartHistoryWork() {
     // process may run on leave room. A third formatter took a tenth off the time of a large
     // wave for a quarter more processor time, and the threads of a small wave's files cost
     // more processor time than they save: its files are written on this thread alone.
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    const int cores = ::sched_getaffinity(0, sizeof allowed, &allowed) == 0
-                          ? CPU_COUNT(&allowed)
-                          : static_cast<int>(std::thread::hardware_concurrency());
+    int cores = plat::AllowedCores();
+    if (cores <= 0) cores = static_cast<int>(std::thread::hardware_concurrency());
     threads = cores >= 4 ? 2 : cores >= 2 ? 1 : 0;
     if (history_ != nullptr && history_->HistoryValueBytes() < kThreadedHistoryBytes) threads = 0;
   }
@@ -851,7 +845,7 @@ void CsvExporter::WriteWaveHead() {
     if (c > 1) peaks += ",";
     if (!component_[c]) continue;
     titles += marks[c] + table_.WaveTitle(c, wave_, false);
-    peaks += FormatExponent(GetLongData(kUnitWaveTable, 0, 3, wave_, c, 0) * 0.0001) + "(cm/sec2)";
+    peaks += FormatExponent(GetLongData(core::UNIT_WAVE_TABLE, 0, 3, wave_, c, 0) * 0.0001) + "(cm/sec2)";
   }
   RowsLine(titles);
   RowsLine(peaks);

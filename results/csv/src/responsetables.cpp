@@ -7,13 +7,11 @@
 namespace tabbrel {
 
 namespace {
-constexpr int kUnitResultLong = 32, kUnitResultReal = 33, kUnitWaveTable = 24;
 const char* const kModeGap = "              ";  // fourteen blanks before the mode heading
-
 }  // namespace
 
 int CsvExporter::OpenResults(int wave) {
-  for (int unit : {kUnitResultReal, kUnitResultLong}) {
+  for (int unit : {core::UNIT_RESULT_REAL, core::UNIT_RESULT_LONG}) {
     if (OpenRspFile(wave, unit) != 0) {
       CloseResults(wave);
       return FailOnFile(resultcases::ResultFilePath(wave, unit));
@@ -23,15 +21,15 @@ int CsvExporter::OpenResults(int wave) {
 }
 
 void CsvExporter::CloseResults(int wave) {
-  CloseRspFile(wave, kUnitResultReal);
-  CloseRspFile(wave, kUnitResultLong);
+  CloseRspFile(wave, core::UNIT_RESULT_REAL);
+  CloseRspFile(wave, core::UNIT_RESULT_LONG);
 }
 
 void CsvExporter::UseResults(int wave) {
   if (wave == resultsWave_) return;
   ReleaseResults();
-  OpenRspFile(wave, kUnitResultReal);
-  OpenRspFile(wave, kUnitResultLong);
+  OpenRspFile(wave, core::UNIT_RESULT_REAL);
+  OpenRspFile(wave, core::UNIT_RESULT_LONG);
   resultsWave_ = wave;
 }
 
@@ -225,18 +223,18 @@ void CsvExporter::WriteResponseConditions(int group) {
   const char* prefixes[4] = {"", "Ｘ-", "Ｙ-", "θ-"};
   for (int c = 1; c <= 3; ++c) {
     bool any = false;
-    for (int w : caseWaves_) any = any || GetLongData(kUnitWaveTable, 0, 1, w, c, 0) > 0;
+    for (int w : caseWaves_) any = any || GetLongData(core::UNIT_WAVE_TABLE, 0, 1, w, c, 0) > 0;
     if (!any) continue;
     row = std::string(prefixes[c]) + "地震波名";
     for (int w : caseWaves_) {
       row += ",";
-      if (GetLongData(kUnitWaveTable, 0, 1, w, c, 0) > 0) row += table_.WaveTitle(c, w, false);
+      if (GetLongData(core::UNIT_WAVE_TABLE, 0, 1, w, c, 0) > 0) row += table_.WaveTitle(c, w, false);
     }
     Line(row);
     for (const Value& v : values) {
       row = std::string(prefixes[c]) + v.label;
       for (int w : caseWaves_) {
-        double x = GetLongData(kUnitWaveTable, 0, v.field, w, c, 0) * v.scale;
+        double x = GetLongData(core::UNIT_WAVE_TABLE, 0, v.field, w, c, 0) * v.scale;
         row += "," + (v.format ? Fixed(v.format, x) : FormatExponent(x));
       }
       Line(row);
@@ -261,8 +259,8 @@ void CsvExporter::WriteMaximumTable(const char* title, const std::vector<std::st
         int32_t time = 0;
         if (!r.zero) {
           UseResults(w);
-          value = GetDoubleData(kUnitResultReal, r.kind, r.field, r.item, r.sub1, r.sub2);
-          time = GetLongData(kUnitResultLong, r.kind, r.timeField, r.item, r.sub1, r.sub2);
+          value = GetDoubleData(core::UNIT_RESULT_REAL, r.kind, r.field, r.item, r.sub1, r.sub2);
+          time = GetLongData(core::UNIT_RESULT_LONG, r.kind, r.timeField, r.item, r.sub1, r.sub2);
         }
         lines[k] += "," + FormatExponent(value) + "," + Fixed(r.timeFormat, time * 0.000001);
       }

@@ -4,8 +4,7 @@
 #include <exception>
 #include <utility>
 
-#include <time.h>
-#include <sched.h>
+#include "platform/memoryadvice.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -18,12 +17,6 @@ namespace {
 // the programs' character set).
 constexpr int64_t kWatchNanoseconds = 200000;
 
-int64_t Now() {
-  timespec now{};
-  ::clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
-
 void Relax() {
 #if defined(__SSE2__)
   _mm_pause();
@@ -35,15 +28,15 @@ template <class Ready>
 void CsvExporter::HistoryWork::Await(std::unique_lock<std::mutex>& lock, std::condition_variable& wake,
                                      int& sleepers, Ready ready) {
   if (ready()) return;
-  const int64_t until = Now() + kWatchNanoseconds;
+  const int64_t until = plat::MonotonicNanoseconds() + kWatchNanoseconds;
   for (;;) {
     const uint64_t seen = changes_.load(std::memory_order_relaxed);
     lock.unlock();
     bool late = false;
     while (changes_.load(std::memory_order_relaxed) == seen) {
       for (int i = 0; i < 64; ++i) Relax();
-      ::sched_yield();  // to a thread of this CPU that has work, if any
-      if (Now() >= until) {
+      plat::YieldProcessor();  // to a thread of this CPU that has work, if any
+      if (plat::MonotonicNanoseconds() >= until) {
         late = true;
         break;
       }

@@ -5,9 +5,8 @@
 #include <limits>
 #include <vector>
 
-#include <sys/mman.h>
-
 #include "platform/encoding.h"
+#include "platform/memoryadvice.h"
 #include "solvercore/control.h"
 #include "solvercore/filenames.h"
 #include "solvercore/modelfiles.h"
@@ -644,7 +643,7 @@ void ResultReader::LoadHistoryTable(HistoryTable& table, int32_t unit, int32_t k
     table.data = table.records.get();
     // Huge pages for the part the load fills (see HugeBytes). (The capacity is whole huge pages.)
     const size_t huge_bytes = std::min(table.capacity, HugeBytes(bytes));
-    if (huge_bytes > 0) ::madvise(table.data, huge_bytes, MADV_HUGEPAGE);  // only advice: failure is harmless
+    if (huge_bytes > 0) plat::AdviseHugePages(table.data, huge_bytes);  // only advice: failure is harmless
   }
   const bool whole_steps = together && !riderPlans_.empty();
   const bool spans = !together && !riderPlans_.empty();
@@ -719,13 +718,10 @@ void ResultReader::LoadHistoryTable(HistoryTable& table, int32_t unit, int32_t k
     // load fills made (a part writing to another's page meanwhile waits for it as before), so
     // that the pages are cleared side by side. Made as written to, their bytes are not touched.
     auto make_pages = [&](size_t i, unsigned char* memory, size_t length) {
-#if defined(MADV_POPULATE_WRITE)
+      if (!plat::CanPopulateForWrite()) return;
       for (size_t at = i * kHugePageBytes; at < length; at += static_cast<size_t>(parts) * kHugePageBytes) {
-        ::madvise(memory + at, std::min(kHugePageBytes, length - at), MADV_POPULATE_WRITE);  // advice: may fail
+        plat::PopulateForWrite(memory + at, std::min(kHugePageBytes, length - at));  // advice: may fail
       }
-#else
-      (void)i, (void)memory, (void)length;
-#endif
     };
     unsigned char* const riders_block =
         riderPlans_.empty() ? nullptr : riderBlocks_[static_cast<size_t>(unit - core::UNIT_HISTORY_SHORT)].back().get();
@@ -854,7 +850,7 @@ unsigned char* ResultReader::PlanHistoryRiders(int32_t unit, int32_t kind, int64
   auto& blocks = riderBlocks_[static_cast<size_t>(unit - core::UNIT_HISTORY_SHORT)];
   blocks.emplace_back(static_cast<unsigned char*>(::operator new[](block, std::align_val_t(kHugePageBytes))));
   riderBlockBytes_ = block;
-  if (huge_bytes > 0) ::madvise(blocks.back().get(), huge_bytes, MADV_HUGEPAGE);  // only advice: failure is harmless
+  if (huge_bytes > 0) plat::AdviseHugePages(blocks.back().get(), huge_bytes);  // only advice: failure is harmless
   unsigned char* next = blocks.back().get() + (lead + 63) / 64 * 64;
   for (const RiderPlan& plan : riderPlans_) {
     plan.table->data = next;

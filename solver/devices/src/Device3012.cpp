@@ -97,12 +97,6 @@ void Device3012PowerBranch(double a, double n, double x, double& stress, double&
   tangent = a * n * std::pow(std::fabs(x), n - 1.0);
 }
 
-void Device3012PowerSkeleton(double c, double n, double x, double& secant, double& stress, double& tangent) {
-  secant = c * std::pow(x, n);
-  stress = secant * x;
-  tangent = (n + 1.0) * secant;
-}
-
 Device3012Branch Device3012UnloadingBranch(const Device3012Material& m, double s, double gm, double gp, double tp) {
   const double c1 = m[22] * m[23] * m[2], c2 = m[25] * m[4];
   const double beta = m[7] * std::pow(std::fabs(gp) / gm, m[8]) + m[9];

@@ -81,7 +81,7 @@ struct EigenRun {
   Matrix floorWork, frameLateral, frameFull, frameWork;
   RebuildFlagSets flags;
   SpringAssemblyWork springWork;
-  FrequencyStiffnessWork frequencyWork;
+  dynamics::FrequencyStiffnessWork frequencyWork;
   EigenWorkspace eigenWork;
   EigenDriverState driver;
   EigenCaseResults results;
@@ -239,14 +239,16 @@ void Analyse(EigenRun& r) {
   if (rule == 1 || rule == 2) {
     // Bounded: after FREQUENCY_ITERATION_LIMIT analyses the last first circular frequency is
     // stored and the console says that it did not settle.
-    IterateFrequencyStiffness(s, r.driver, 0, r.counts, r.M.data(), r.K.data(), r.Kw.data(), r.dK.data(),
-                              r.lambda.data(), r.Phi.data(), r.omega.data(), r.eigenWork, r.frequencyWork, r.omega1);
+    dynamics::IterateFrequencyStiffness(s, r.driver, 0, r.counts, r.M.data(), r.K.data(), r.Kw.data(), r.dK.data(),
+                                        r.lambda.data(), r.Phi.data(), r.omega.data(), r.eigenWork, r.frequencyWork,
+                                        r.omega1);
   }
   if (o(OPTION_ADDED_DAMPING_SWITCH) > 0) {
-    AssembleFrameElementDeviceStiffness(s, 0, ASSEMBLY_DEVICE, r.counts, r.flags.device, 0.0, r.frameLateral.data());
-    AssembleMultiShearDeviceStiffness(s, 0, ASSEMBLY_DEVICE, r.flags.device);
-    AssembleSpringDeviceStiffness(s, 0, ASSEMBLY_DEVICE, r.counts, r.flags.device, 0.0, r.Cd.data(),
-                                  r.baseDevice.data(), r.springWork);
+    dynamics::AssembleFrameElementDeviceStiffness(s, 0, ASSEMBLY_DEVICE, r.counts, r.flags.device, 0.0,
+                                                  r.frameLateral.data());
+    dynamics::AssembleMultiShearDeviceStiffness(s, 0, ASSEMBLY_DEVICE, r.flags.device);
+    dynamics::AssembleSpringDeviceStiffness(s, 0, ASSEMBLY_DEVICE, r.counts, r.flags.device, 0.0, r.Cd.data(),
+                                            r.baseDevice.data(), r.springWork);
   }
   OpenEigenModelFiles(s, 2, r.errorCount);
   AnalyseCases(r);

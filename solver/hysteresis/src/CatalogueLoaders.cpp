@@ -1,13 +1,12 @@
 #include "hysteresis/CatalogueLoaders.h"
 
+#include "solvercore/constants.h"
 #include "solvercore/recordstore.h"
 
 namespace hyst {
 
 namespace {
 
-constexpr int kUnitShort = 23;
-constexpr int kUnitReal = 25;
 constexpr int kSwitch = -1;  // the parameter is the switch w, not a real field
 
 struct ParamSource {
@@ -60,8 +59,9 @@ EntryLoad LoadCatalogueEntry(CatalogueFamily family, core::CoreState& state, con
   const FamilyLayout& layout = Layout(family);
   // The shear springs of a multi-shear-spring element take the entry from their element.
   const bool spring = at.kind == 6 || at.kind == 7;
-  const std::int16_t e = spring ? core::RecordStoreGetShort(state, kUnitShort, at.kind - 2, 23, at.item, 0, 0)
-                                : core::RecordStoreGetShort(state, kUnitShort, at.kind, 23, at.item, at.sub1, at.sub2);
+  const std::int16_t e =
+      spring ? core::RecordStoreGetShort(state, core::UNIT_MODEL_SHORT, at.kind - 2, 23, at.item, 0, 0)
+             : core::RecordStoreGetShort(state, core::UNIT_MODEL_SHORT, at.kind, 23, at.item, at.sub1, at.sub2);
   entry.index = e;
   if (e < 1 || e > core::CATALOGUE_ENTRIES) return EntryLoad::IndexOutOfRange;
 
@@ -71,16 +71,17 @@ EntryLoad LoadCatalogueEntry(CatalogueFamily family, core::CoreState& state, con
     if (count < 1 || count > kStrainSegments) return EntryLoad::BadSegmentCount;
   }
 
-  const double n = core::RecordStoreGetShort(state, kUnitShort, at.kind, 24, at.item, at.sub1, at.sub2);
-  const std::int16_t w =
-      layout.hasSwitch ? core::RecordStoreGetShort(state, kUnitShort, at.kind, 25, at.item, at.sub1, at.sub2) : 0;
+  const double n = core::RecordStoreGetShort(state, core::UNIT_MODEL_SHORT, at.kind, 24, at.item, at.sub1, at.sub2);
+  const std::int16_t w = layout.hasSwitch ? core::RecordStoreGetShort(state, core::UNIT_MODEL_SHORT, at.kind, 25,
+                                                                      at.item, at.sub1, at.sub2)
+                                          : 0;
   for (int i = 0; i < layout.paramCount; ++i) {
     const ParamSource& src = layout.params[i];
     double v = 0.0;
     if (src.field == kSwitch) {
       v = w;
     } else {
-      v = core::RecordStoreGetReal(state, kUnitReal, at.kind, src.field, at.item, at.sub1, at.sub2);
+      v = core::RecordStoreGetReal(state, core::UNIT_MODEL_REAL, at.kind, src.field, at.item, at.sub1, at.sub2);
       if (src.scaled) v *= n;
     }
     entry.P(i + 1) = v;

@@ -9,6 +9,7 @@
 #include "devices/Device1031_1032.h"
 #include "devices/DeviceConventions.h"
 #include "devices/MultiShearKernels.h"
+#include "hysteresis/ModelCodes.h"
 #include "solvercore/catalogue.h"
 #include "solvercore/factortables.h"
 #include "solvercore/fileunits.h"
@@ -135,10 +136,10 @@ void RunMultiShearDevice(core::CoreState& c, const ElementAddress& at, int o, do
   devices::RestoringForceRecord def = ReadDefinition(c, at);
   const double omega = At(c, core::TABLE_BUILDING, 1).Rv(33, 90);
   double F1 = 0.0, F2 = 0.0;
-  if (code == 1032) {
+  if (code == kVed1Code) {
     F1 = StepMssDevice(c, at, dt, omega, x1, x2, dc, def);
   } else {
-    if (code == 1031) {
+    if (code == kViscoelasticFractionalCode) {
       // The work of the step per unit volume, shared by the Nd devices, accumulates in the
       // device's heating value; the material law turns it into the device temperature.
       const double volume = def.reals[0] * def.reals[1] * def.reals[7];

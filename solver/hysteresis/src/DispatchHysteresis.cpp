@@ -11,6 +11,7 @@
 #include "hysteresis/Model80.h"
 #include "hysteresis/Model95.h"
 #include "hysteresis/Model96_97.h"
+#include "hysteresis/ModelCodes.h"
 #include "hysteresis/SpringModelContext.h"
 #include "solvercore/catalogue.h"
 #include "solvercore/factortables.h"
@@ -60,12 +61,12 @@ Route RouteOf(int code) {
     case 0: case 98: return Route::kFrame;
     case 10: return Route::kModel10;
     case 20: case 30: return Route::kModel20;
-    case 80: case 81: return Route::kModel80;
+    case kModel80Code: case kModel81Code: return Route::kModel80;
     case 91: return Route::kDevice91;
     case 92: return Route::kDevice92;
     case 95: return Route::kModel95;
-    case 96: return Route::kModel96;
-    case 97: return Route::kModel97;
+    case kModel96Code: return Route::kModel96;
+    case kModel97Code: return Route::kModel97;
     case 100: case 101: case 102: case 103: return Route::kHdr1;
     case 110: case 111: case 112: case 113: case 117: return Route::kLpr1;
     case 120: case 121: case 122: return Route::kLpr2;

@@ -5,6 +5,7 @@
 
 #include "DeviceDriverCommon.h"
 #include "ElementStore.h"
+#include "hysteresis/ModelCodes.h"
 #include "solvercore/fileunits.h"
 #include "solvercore/state.h"
 
@@ -54,7 +55,7 @@ void FrameDevices(int type, LoadContext& lc, const ElementAddress& at, int mode,
     }
   }
 
-  if (code >= 3000) {
+  if (code >= kDeviceStepCodeFirst) {
     if (m == 0) {
       s.R(kDeformationAcceleration) = s.R(kRelativeAcceleration);
       s.R(kDeformationVelocity) = s.R(kRelativeVelocity);

@@ -8,6 +8,7 @@
 #include "devices/Device5001_5002.h"
 #include "devices/DeviceDispatch.h"
 #include "hysteresis/ElementUpdate.h"
+#include "hysteresis/ModelCodes.h"
 #include "solvercore/fileunits.h"
 
 namespace hyst {
@@ -34,11 +35,11 @@ void RunDeviceCode(core::CoreState& core, const ElementAddress& at, int code, do
                    HysteresisState& s) {
   const devices::ElementAddress device = DeviceAddress(at);
   switch (code) {
-    case 4000:
+    case kDevice4000Code:
       devices::UpdateDevice4000(core, device, dt, s.R(kPreviousDeformation), s.R(kPreviousForce), s.R(kDeformation),
                                 s.R(kForce));
       break;
-    case 4005:
+    case kDevice4005Code:
       devices::UpdateDevice4005(core, device, dt, s.R(kPreviousDeformation), s.R(kPreviousForce), s.R(kDeformation),
                                 s.R(kForce));
       break;
@@ -135,7 +136,7 @@ void UpdateSpringDevices(LoadContext& lc, const ElementAddress& at, DeviceDriver
   if (c.options(61) != 3) return;
   for (int q = 0; q < 3; ++q) s.R(82 + q) = value(8 + q);
   const int code = el.S(23, 21);
-  if (code >= 3000) {
+  if (code >= kDeviceStepCodeFirst) {
     s.R(kDeformationAcceleration) = s.R(kRelativeAcceleration);
     s.R(kDeformationVelocity) = s.R(kRelativeVelocity);
     s.R(kDeformation) = s.R(kRelativeDeformation);
@@ -211,16 +212,16 @@ void UpdateShearSpringDevices(LoadContext& lc, const ElementAddress& at, const M
   s.R(kRelativeVelocityIncrement) = cs * w.W(38) + sn * w.W(58);
   s.R(kRelativeDeformationIncrement) = cs * w.W(39) + sn * w.W(59);
   const int code = el.S(23, 21);
-  if (code < 3000) return;
+  if (code < kDeviceStepCodeFirst) return;
   s.R(kDeformationAcceleration) = s.R(kRelativeAcceleration);
   s.R(kDeformationVelocity) = s.R(kRelativeVelocity);
   s.R(kDeformation) = s.R(kRelativeDeformation);
   const double dt = static_cast<double>(lc.step) / 1000000.0;
   const devices::ElementAddress device = DeviceAddress(at);
-  if (code == 4000) {
+  if (code == kDevice4000Code) {
     devices::UpdateDevice4000(c, device, dt, s.R(kPreviousDeformation), s.R(kPreviousForce), s.R(kDeformation),
                               s.R(kForce));
-  } else if (code == 4005) {
+  } else if (code == kDevice4005Code) {
     devices::UpdateDevice4005(c, device, dt, s.R(kPreviousDeformation), s.R(kPreviousForce), s.R(kDeformation),
                               s.R(kForce));
   } else {
@@ -237,8 +238,7 @@ void UpdateShearSpringDevices(LoadContext& lc, const ElementAddress& at, const M
 void CheckComponentSpringCount(core::CoreState& core, const ElementAddress& at) {
   const detail::Fields el = detail::At(core, at);
   const int code = el.S(23, 21);
-  const bool springSet = (code >= 1000 && code <= 1199) || (code >= 2000 && code <= 2099);
-  if (!springSet) return;
+  if (!IsSpringSetCode(code)) return;
   const int n = el.S(23, 22);
   if (n > 5) {
     throw core::FatalError(0, "", "element " + detail::ElementName(at) + " has " + std::to_string(n) +

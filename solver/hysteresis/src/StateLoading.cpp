@@ -1,6 +1,7 @@
 // Loading of an element's deformations and persistent state, and its store-back.
 #include "ElementStore.h"
 #include "hysteresis/ElementUpdate.h"
+#include "hysteresis/ModelCodes.h"
 
 namespace hyst {
 
@@ -352,7 +353,7 @@ void StoreResults(core::CoreState& core, const Element& results, const detail::F
       results.PutR(33, 58, s.R(kDeformationVelocityIncrement));
       results.PutR(33, 59, s.R(kDeformationIncrement));
     }
-    if (s.I(kRestoringForceCode) < 3000 && s.I(kRestoringForceCode) != 1032) {
+    if (s.I(kRestoringForceCode) < kDeviceStepCodeFirst && s.I(kRestoringForceCode) != kVed1Code) {
 #pragma GCC unroll 20
       for (int k = 21; k <= 40; ++k) results.PutR(33, k, s.R(k));
       results.PutS(31, 1, s.I(kDirectionWord1));

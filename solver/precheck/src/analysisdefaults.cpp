@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "hysteresis/ModelCodes.h"
 #include "itemaccess.h"
 #include "platform/textfile.h"
 #include "solvercore/constants.h"
@@ -287,7 +288,7 @@ class Defaults {
     } else if (code == 95) {
       it.DefR(6, 1.0);
       it.DefR(8, 1.0);
-    } else if (code == 96) {
+    } else if (code == hyst::kModel96Code) {
       it.DefR(4, 1.0 / 75.0);
       it.DefR(8, 1.0);
     } else if (in(100, 103) || in(200, 203) || code == 300 || code == 301) {

@@ -11,6 +11,7 @@
 #include "elementwrites.h"
 #include "hysteresis/CatalogueLoaders.h"
 #include "hysteresis/Model10.h"
+#include "hysteresis/ModelCodes.h"
 #include "platform/textfile.h"
 #include "precheck/analysisdefaults.h"
 #include "precheck/elementmodels.h"
@@ -317,7 +318,7 @@ void SetElementModelParameters(PreCheckState& s, int32_t kind, int16_t item, int
     Store(s, it, elem::Model10Law(it, x, 41));
   } else if (code == 20 || code == 30) {
     Store(s, it, elem::Model20Law(it, x, 41));
-  } else if (code == 80 || code == 81) {
+  } else if (code == hyst::kModel80Code || code == hyst::kModel81Code) {
     Store(s, it, elem::Model80Law(it, x));
   } else if (code == 91) {
     GuardDevice(s, it, [&] { devices::Device91EquivalentStiffness(s.core, at); });
@@ -325,7 +326,7 @@ void SetElementModelParameters(PreCheckState& s, int32_t kind, int16_t item, int
     GuardDevice(s, it, [&] { devices::Device92EquivalentStiffness(s.core, at); });
   } else if (code == 95) {
     Store(s, it, elem::Model95Law(it, x, 41));
-  } else if (code == 96 || code == 97) {
+  } else if (code == hyst::kModel96Code || code == hyst::kModel97Code) {
     Store(s, it, elem::Model96Law(it, x));
   } else if (code == 98) {
     Store(s, it, elem::Model98Law(it, x));

@@ -7,6 +7,7 @@
 #include "devices/Hdk1.h"
 #include "devices/ShearSpringDirections.h"
 #include "elementwrites.h"
+#include "hysteresis/ModelCodes.h"
 #include "precheck/elementmodels.h"
 
 namespace precheck {
@@ -23,9 +24,9 @@ MssLaw MssLawOf(int code, CatalogueLaw& law) {
   if (code == 0) return MssLaw::Model0;
   if (code == 10) return MssLaw::Model10;
   if (code == 20 || code == 30) return MssLaw::Model20;
-  if (code == 80 || code == 81) return MssLaw::Model80;
+  if (code == hyst::kModel80Code || code == hyst::kModel81Code) return MssLaw::Model80;
   if (code == 95) return MssLaw::Model95;
-  if (code == 96 || code == 97) return MssLaw::Model96;
+  if (code == hyst::kModel96Code || code == hyst::kModel97Code) return MssLaw::Model96;
   if (code == 98) return MssLaw::Model98;
   if (code == 300 || code == 301) return MssLaw::Device300;
   if (CatalogueLawOf(code, law)) return MssLaw::Catalogue;

@@ -13,6 +13,7 @@
 #include "devices/Device5001_5002.h"
 #include "devices/Device90_93.h"
 #include "devices/DeviceDispatch.h"
+#include "hysteresis/ModelCodes.h"
 #include "platform/textfile.h"
 #include "precheck/analysisdefaults.h"
 #include "precheck/definitionconverters.h"
@@ -200,7 +201,7 @@ void Conversion::Convert() {
       elementSkeleton_ = 90;
       code_ = I(1);
       return;
-    case 96:
+    case hyst::kModel96Code:
       ConvertCode96(r_);
       return;
     case 117:

@@ -6,6 +6,7 @@
 #include "definitionstore.h"
 #include "devices/Hdk1.h"
 #include "hysteresis/CatalogueLoaders.h"
+#include "hysteresis/ModelCodes.h"
 #include "platform/textfile.h"
 #include "precheck/definitionconverters.h"
 #include "precheck/restoringforce.h"
@@ -124,7 +125,7 @@ void Skeleton::Code80(int16_t code) {
   const double E = el_.R(10);
   const double k1 = G * f(1), f1 = E * f(2), a2 = f(3), f2 = E * f(4);
   double a3 = 0.0, a4 = 0.0, f3 = 0.0, f4 = 0.0, d3 = 0.0, d4 = 0.0;
-  if (code == 80) {
+  if (code == hyst::kModel80Code) {
     a3 = f(5), f3 = E * f(6), a4 = f(7), f4 = E * f(8);
   } else {
     f3 = E * f(5), d3 = f(6), f4 = E * f(7), d4 = f(8);
@@ -136,7 +137,7 @@ void Skeleton::Code80(int16_t code) {
   }
   if (t == 2 || t == 3) {
     d2 = (f2 - f1) / k2 + d1;
-    if (code == 80) {
+    if (code == hyst::kModel80Code) {
       k3 = a3 * k1;
     } else {
       k3 = (f3 - f2) / (d3 - d2);
@@ -144,7 +145,7 @@ void Skeleton::Code80(int16_t code) {
     }
   }
   if (t == 3) {
-    if (code == 80) {
+    if (code == hyst::kModel80Code) {
       d3 = (f3 - f2) / k3 + d2;
       k4 = a4 * k1;
     } else {
@@ -153,8 +154,8 @@ void Skeleton::Code80(int16_t code) {
     }
   }
   // Values the type does not reach are 0; code 81 keeps its given D3 whatever the type.
-  if (code == 80 && t != 3) d3 = 0.0;
-  if (code == 81) {
+  if (code == hyst::kModel80Code && t != 3) d3 = 0.0;
+  if (code == hyst::kModel81Code) {
     if (t != 2 && t != 3) a3 = 0.0;
     if (t != 3) a4 = 0.0;
   }
@@ -171,7 +172,7 @@ void Skeleton::Code80(int16_t code) {
   Put(F2, f2);
   Put(F3, f3);
   Put(F4, f4);
-  if (code == 81) {
+  if (code == hyst::kModel81Code) {
     Put(56, a3);
     Put(57, a4);
   }
@@ -340,14 +341,14 @@ void InitModelSkeleton(PreCheckState& state, int kind, int item, int sub1, int s
     case 95:
       s.Code10();
       return;
-    case 80:
-    case 81:
+    case hyst::kModel80Code:
+    case hyst::kModel81Code:
       s.Code80(code);
       return;
-    case 96:
+    case hyst::kModel96Code:
       s.Code96();
       return;
-    case 97:
+    case hyst::kModel97Code:
       s.Code97();
       return;
     case 98:

@@ -14,6 +14,7 @@
 #include "devices/MultiShearKernels.h"
 #include "devices/ShearSpringDirections.h"
 #include "elementwrites.h"
+#include "hysteresis/ModelCodes.h"
 #include "precheck/elementmodels.h"
 #include "precheck/skeleton.h"
 
@@ -479,13 +480,13 @@ void SetSpringModelParameters(PreCheckState& s, int32_t kind, int16_t item, int1
       Code0(b);
     } else if (c == 10 || c == 20 || c == 30) {
       Code10(b);
-    } else if (c == 80 || c == 81) {
+    } else if (c == hyst::kModel80Code || c == hyst::kModel81Code) {
       Code80(b);
     } else if (c == 95) {
       Code95(b);
-    } else if (c == 96) {
+    } else if (c == hyst::kModel96Code) {
       Code96(b);
-    } else if (c == 97) {
+    } else if (c == hyst::kModel97Code) {
       Code97(b);
     } else if (c == 98) {
       Code98(b);

@@ -151,10 +151,11 @@ void Rebuild(ResponseRun& r, bool first) {
     SignedSquareRootVector(ld, 1, order, r.lambda.data(), -1, 0.0, r.omega.data());
   }
   if (o(OPTION_ADDED_DAMPING_SWITCH) > 0) {
-    AssembleFrameElementDeviceStiffness(s, 1, ASSEMBLY_DEVICE, r.counts, r.flags.device, r.dt, r.frameLateral.data());
-    AssembleMultiShearDeviceStiffness(s, 1, ASSEMBLY_DEVICE, r.flags.device);
-    AssembleSpringDeviceStiffness(s, 1, ASSEMBLY_DEVICE, r.counts, r.flags.device, r.dt, r.Cd.data(),
-                                  r.baseDevice.data(), r.springWork);
+    dynamics::AssembleFrameElementDeviceStiffness(s, 1, ASSEMBLY_DEVICE, r.counts, r.flags.device, r.dt,
+                                                  r.frameLateral.data());
+    dynamics::AssembleMultiShearDeviceStiffness(s, 1, ASSEMBLY_DEVICE, r.flags.device);
+    dynamics::AssembleSpringDeviceStiffness(s, 1, ASSEMBLY_DEVICE, r.counts, r.flags.device, r.dt, r.Cd.data(),
+                                            r.baseDevice.data(), r.springWork);
     CheckMatrixFinite(r, r.Cd, "device damping");
   }
   int16_t dampingApplies = 0;
@@ -213,21 +214,23 @@ void Rebuild(ResponseRun& r, bool first) {
     ComputeParticipationFactors(s, r.driver, ld, EIGEN_CASE_ALL, r.M.data(), r.Phi.data(), r.betaX.data(),
                                 r.betaY.data(), r.betaR.data(), r.W.data(), r.work1.data());
     if (code != 0)
-      bad = ModalNewmarkCoefficients(ld, 1, N, code, r.dt, r.mStar.data(), r.cStar.data(), r.kStar.data(),
-                                     r.sStar.data());
+      bad = dynamics::ModalNewmarkCoefficients(ld, 1, N, code, r.dt, r.mStar.data(), r.cStar.data(), r.kStar.data(),
+                                               r.sStar.data());
     what = "the Newmark method cannot step a mode with this time step (its divisor is zero or not finite)";
   } else if (kind == 2 || kind == 3) {
     if (code == 0) {
-      bad = RungeKuttaPreparation(ld, 1, N, r.M.data(), r.C.data(), r.K.data(), r.S.data(), r.P.data(), r.Q.data());
+      bad = dynamics::RungeKuttaPreparation(ld, 1, N, r.M.data(), r.C.data(), r.K.data(), r.S.data(), r.P.data(),
+                                            r.Q.data());
       what = "the mass matrix cannot be inverted (is every freedom given a mass?)";
     } else if (o(OPTION_ADDED_DAMPING_SWITCH) == 0) {
       bad = o(OPTION_NEWMARK_FORM) == 0
-                ? NewmarkEffectiveMass(ld, 1, N, code, r.dt, r.M.data(), r.C.data(), r.K.data(), r.S.data())
-                : NewmarkEffectiveStiffness(ld, 1, N, code, r.dt, r.M.data(), r.C.data(), r.K.data(), r.S.data());
+                ? dynamics::NewmarkEffectiveMass(ld, 1, N, code, r.dt, r.M.data(), r.C.data(), r.K.data(), r.S.data())
+                : dynamics::NewmarkEffectiveStiffness(ld, 1, N, code, r.dt, r.M.data(), r.C.data(), r.K.data(),
+                                                      r.S.data());
       what = "the effective matrix of the Newmark method cannot be inverted";
     } else {
-      bad = NewmarkEffectiveMassWithDevices(ld, 1, N, code, r.dt, r.M.data(), r.C.data(), r.K.data(), r.Cd.data(),
-                                            r.S.data());
+      bad = dynamics::NewmarkEffectiveMassWithDevices(ld, 1, N, code, r.dt, r.M.data(), r.C.data(), r.K.data(),
+                                                      r.Cd.data(), r.S.data());
       what = "the effective matrix of the Newmark method cannot be inverted";
     }
   }
@@ -246,8 +249,8 @@ void Rebuild(ResponseRun& r, bool first) {
 }
 
 void BuildLoad(ResponseRun& r, int level, double* g) {
-  BuildGroundLoadVector(r.state.dofs, r.state.header(11), r.reset.ground[level][0], r.reset.ground[level][1],
-                        r.reset.ground[level][2], g);
+  dynamics::BuildGroundLoadVector(r.state.dofs, r.state.header(11), r.reset.ground[level][0], r.reset.ground[level][1],
+                                  r.reset.ground[level][2], g);
 }
 
 hyst::HistoryOutputWindow HistoryWindow(ResponseRun& r) {
@@ -343,7 +346,7 @@ void TimeStep(ResponseRun& r, int32_t t, bool first) {
     AssembleElementForces(s, 4, r.counts, r.D4, r.frameForces);
   }
   if (o(OPTION_FACTOR_MODE) == 1) {
-    StoreFloorRestoringForces(s, r.Fs.data(), r.D2.data());
+    dynamics::StoreFloorRestoringForces(s, r.Fs.data(), r.D2.data());
     UpdateFloorFactors(s, r.factors);
   } else if (o(OPTION_FACTOR_MODE) == 2) {
     UpdateFloorElementFactors(s, r.factors);
@@ -351,17 +354,17 @@ void TimeStep(ResponseRun& r, int32_t t, bool first) {
   const int kind = o(OPTION_ANALYSIS_KIND), code = o(OPTION_INTEGRATOR_CODE);
   if (kind == 1) {
     if (code == 0)
-      ModalRungeKuttaStep(ld, 1, N, r.dt, gr[1][0], gr[1][1], gr[1][2], gr[0][0], gr[0][1], gr[0][2],
-                          r.betaX.data(), r.betaY.data(), r.betaR.data(), r.mStar.data(), r.cStar.data(),
-                          r.kStar.data(), r.da.data(), r.dv.data(), r.dx.data());
+      dynamics::ModalRungeKuttaStep(ld, 1, N, r.dt, gr[1][0], gr[1][1], gr[1][2], gr[0][0], gr[0][1], gr[0][2],
+                                    r.betaX.data(), r.betaY.data(), r.betaR.data(), r.mStar.data(), r.cStar.data(),
+                                    r.kStar.data(), r.da.data(), r.dv.data(), r.dx.data());
     else
-      ModalNewmarkStep(ld, 1, N, code, r.dt, gr[0][0], gr[0][1], gr[0][2], r.betaX.data(), r.betaY.data(),
-                       r.betaR.data(), r.mStar.data(), r.cStar.data(), r.kStar.data(), r.sStar.data(), r.da.data(),
-                       r.dv.data(), r.dx.data());
+      dynamics::ModalNewmarkStep(ld, 1, N, code, r.dt, gr[0][0], gr[0][1], gr[0][2], r.betaX.data(), r.betaY.data(),
+                                 r.betaR.data(), r.mStar.data(), r.cStar.data(), r.kStar.data(), r.sStar.data(),
+                                 r.da.data(), r.dv.data(), r.dx.data());
     const int modes = std::max(0, std::min<int>(o(OPTION_SUPERPOSITION_MODE_COUNT), N));
-    ModalToPhysical(ld, 1, N, modes, r.Phi.data(), r.da.data(), r.a.data());
-    ModalToPhysical(ld, 1, N, modes, r.Phi.data(), r.dv.data(), r.v.data());
-    ModalToPhysical(ld, 1, N, modes, r.Phi.data(), r.dx.data(), r.x.data());
+    dynamics::ModalToPhysical(ld, 1, N, modes, r.Phi.data(), r.da.data(), r.a.data());
+    dynamics::ModalToPhysical(ld, 1, N, modes, r.Phi.data(), r.dv.data(), r.v.data());
+    dynamics::ModalToPhysical(ld, 1, N, modes, r.Phi.data(), r.dx.data(), r.x.data());
     MultiplyMatrixVector(ld, 1, N, r.C.data(), r.spansC, r.v.data(), r.Fd.data());
     MultiplyMatrixVector(ld, 1, N, r.K.data(), r.spansK, r.x.data(), r.Fs.data());
   } else if (kind == 2 || kind == 3) {
@@ -397,9 +400,9 @@ void TimeStep(ResponseRun& r, int32_t t, bool first) {
     MultiplyMatrixVector(ld, 1, N, r.K.data(), r.spansK, r.dx.data(), r.work1.data());
     ScaleAddVector(ld, 1, N, r.work1.data(), 1.0, r.Fs.data(), 1.0);
   }
-  AddRockingComponent(s, r.a.data(), r.relA.data());
-  AddRockingComponent(s, r.v.data(), r.relV.data());
-  AddRockingComponent(s, r.x.data(), r.relX.data());
+  dynamics::AddRockingComponent(s, r.a.data(), r.relA.data());
+  dynamics::AddRockingComponent(s, r.v.data(), r.relV.data());
+  dynamics::AddRockingComponent(s, r.x.data(), r.relX.data());
   CombineVectors(ld, 1, N, r.g.data(), 1.0, r.relA.data(), 1.0, r.absAcc.data());
   if (o(OPTION_PDELTA_SWITCH) == 1)
     MultiplyMatrixVector(ld, 1, N, r.Kp.data(), r.spansKp, r.x.data(), r.Fp.data());
@@ -469,8 +472,8 @@ std::string Right(int value, int width) {
 // One analysis case; false when the case was stopped.
 bool RunCase(ResponseRun& r, int c) {
   CoreState& s = r.state;
-  GroundMotionCase& w = r.wave;
-  LoadWaveComponents(s, c, w);
+  dynamics::GroundMotionCase& w = r.wave;
+  dynamics::LoadWaveComponents(s, c, w);
   if (w.caseActive != 1 || (w.waveFlag[0] != 1 && w.waveFlag[1] != 1 && w.waveFlag[2] != 1)) return true;
   if (w.step <= 0) {
     ReportCaseStopped(c, "its time step " + std::to_string(w.step) + " microseconds is not positive");
@@ -499,13 +502,13 @@ bool RunCase(ResponseRun& r, int c) {
   const bool spill = RecordStoreGetShort(s, UNIT_MODEL_SHORT, TABLE_BUILDING, devices::HISTORY_DEVICE_COUNT_FIELD, 1,
                                          0, 0) >= 1;
   try {
-    InitElementsForWave(s, r.counts, r.dt, r.frameWork.data());
+    dynamics::InitElementsForWave(s, r.counts, r.dt, r.frameWork.data());
     double* vectors[] = {r.absAcc.data(), r.a.data(),  r.Fp.data(),  r.v.data(),   r.x.data(),   r.Fd.data(),
                          r.Fs.data(),     r.da.data(), r.dv.data(),  r.dx.data(),  r.k1s.data(), r.k2s.data(),
                          r.k3s.data(),    r.k4s.data(), r.g1.data(), r.g2.data(),  r.mStar.data(), r.kStar.data(),
                          r.cStar.data(),  r.sStar.data(), r.D2.data(), r.D3.data(), r.D4.data()};
     ResetWaveState(s, r.reset, r.flags, vectors, int(sizeof(vectors) / sizeof(vectors[0])));
-    r.energy = EnergySums{};
+    r.energy = dynamics::EnergySums{};
     r.yieldFlags.stiffness.Clear();
     r.yieldFlags.damping.Clear();
     r.yieldFlags.device.Clear();
@@ -560,8 +563,8 @@ int Run(CoreState& state, std::istream& input) {
     }
     TransferAnalysisOptions(state, 1);
     const auto& o = state.options;
-    const std::string problem = CheckIntegratorOptions(o(OPTION_ANALYSIS_KIND), o(OPTION_INTEGRATOR_CODE),
-                                                       o(OPTION_ADDED_DAMPING_SWITCH), o(OPTION_NEWMARK_FORM));
+    const std::string problem = dynamics::CheckIntegratorOptions(
+        o(OPTION_ANALYSIS_KIND), o(OPTION_INTEGRATOR_CODE), o(OPTION_ADDED_DAMPING_SWITCH), o(OPTION_NEWMARK_FORM));
     if (!problem.empty()) FailRun("analysis options: " + problem);
     // The devices step only in the elasto-plastic analysis; in the others their force vectors
     // would keep their starting values and the result would leave the devices out.

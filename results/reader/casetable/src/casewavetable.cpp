@@ -6,12 +6,12 @@
 #include "Sorvane.h"
 #include "platform/path.h"
 #include "platform/textfile.h"
+#include "solvercore/constants.h"
 #include "solvercore/filenames.h"
 
 namespace resultcases {
 
 namespace {
-constexpr int kUnitNames = 21, kUnitShorts = 23, kUnitWaveTable = 24;
 constexpr int kTableWave = 21, kTableGroup = 22, kTableCase = 23;
 constexpr int kWindowBlock = 4;
 
@@ -65,18 +65,18 @@ void LoadGroup(AnalysisGroupEntry& entry, int group, StoreOpenOnce& store) {
   store.Need();
   entry.waves.resize(static_cast<size_t>(count));
   for (int k = 1; k <= count; ++k) {
-    int16_t wave = GetShortData(kUnitShorts, kTableCase, 1, group, k, 0);
+    int16_t wave = GetShortData(core::UNIT_MODEL_SHORT, kTableCase, 1, group, k, 0);
     entry.waves[static_cast<size_t>(k - 1)] = wave;
     if (wave > 0) ++entry.casesWithWave;
   }
-  entry.name = Name60(kUnitNames, kTableGroup, 1, group, 0);
+  entry.name = Name60(core::UNIT_NAMES, kTableGroup, 1, group, 0);
 }
 }  // namespace
 
 namespace {
 // LoadWaveStepInfo with the model store open.
 void LoadWaveStepInfoOpen(WaveStepEntry& entry, int wave) {
-  auto field = [&](int f) { return GetLongData(kUnitWaveTable, 0, f, wave, kWindowBlock, 0); };
+  auto field = [&](int f) { return GetLongData(core::UNIT_WAVE_TABLE, 0, f, wave, kWindowBlock, 0); };
   entry.wave = static_cast<int16_t>(wave);
   entry.historyFlag = field(4);
   entry.interval = field(7);
@@ -196,7 +196,7 @@ int32_t CaseWaveTable::WaveAnalysisStep(int wave) const {
 
 std::string ComponentTitle(int direction, int wave) {
   if (direction < 1 || direction > 3) return std::string();
-  std::string file = Name60(kUnitNames, kTableWave, direction, wave, 0);
+  std::string file = Name60(core::UNIT_NAMES, kTableWave, direction, wave, 0);
   if (file.empty()) return std::string();
   char title[SORVANE_WAVE_TEXT_BYTES] = {};
   GetWaveName(file.c_str(), title);

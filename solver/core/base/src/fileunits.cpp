@@ -6,9 +6,8 @@
 #include <exception>
 #include <vector>
 
-#include <unistd.h>
-
 #include "platform/file.h"
+#include "platform/memoryadvice.h"
 #include "platform/path.h"
 #include "platform/textfile.h"
 #include "solvercore/constants.h"
@@ -88,10 +87,7 @@ void FileUnits::SetBudget(const FileMemoryBudget& budget) {
   if (resident_ > std::max<uint64_t>(1, budget_.residentBytes / page)) Trim(false);
 }
 
-uint64_t MachineMemoryBytes() {
-  const long pages = sysconf(_SC_PHYS_PAGES), size = sysconf(_SC_PAGESIZE);
-  return pages > 0 && size > 0 ? uint64_t(pages) * uint64_t(size) : 0;
-}
+uint64_t MachineMemoryBytes() { return plat::PhysicalMemoryBytes(); }
 
 FileMemoryBudget WorkingSetBudget(uint64_t workingBytes, uint64_t streamBytes, uint64_t machineBytes) {
   FileMemoryBudget budget;
@@ -339,12 +335,6 @@ void FileUnits::CloseAll() {
 void FileUnits::Flush(int unit) {
   Unit& u = Get(unit, kAny);
   if (u.kind == kDirect) WriteBackAll(u);
-}
-
-void FileUnits::FlushAll() {
-  for (auto& [number, u] : units_) {
-    if (u->kind == kDirect) WriteBackAll(*u);
-  }
 }
 
 bool FileUnits::IsOpen(int unit) const { return units_.count(unit) != 0; }

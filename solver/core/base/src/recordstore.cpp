@@ -587,12 +587,6 @@ double RecordStoreGetPairReal(CoreState& state, int unit, int kind, int field, i
   return GetRealAt(state, unit, CheckedPair(state, unit, kind, field, item, sub1, sub2, row, column));
 }
 
-double RecordStoreReadPairReal(CoreState& state, int unit, int kind, int field, int item, int sub1, int sub2, int row,
-                               int column) {
-  if (!PairUnit(unit, kind)) return 0.0;
-  return state.files.ReadReal(unit, CheckedPair(state, unit, kind, field, item, sub1, sub2, row, column));
-}
-
 void RecordStorePutPairReal(CoreState& state, int unit, int kind, int field, int item, int sub1, int sub2, int row,
                             int column, double value) {
   if (!PairUnit(unit, kind)) return;

@@ -121,13 +121,6 @@ int16_t TimeHistoryGetShort(CoreState& state, int32_t t, int32_t t0, int32_t dt,
   return record > 0 ? state.files.ReadShort(unit, record) : 0;
 }
 
-int32_t TimeHistoryGetLong(CoreState& state, int32_t t, int32_t t0, int32_t dt, int32_t unit, int32_t kind,
-                           int32_t field, int32_t p) {
-  if (unit != UNIT_HISTORY_LONG) return 0;
-  int32_t record = GetRecord(state, t, t0, dt, unit, kind, field, p);
-  return record > 0 ? state.files.ReadLong(unit, record) : 0;
-}
-
 double TimeHistoryGetReal(CoreState& state, int32_t t, int32_t t0, int32_t dt, int32_t unit, int32_t kind,
                           int32_t field, int32_t p) {
   if (unit != UNIT_HISTORY_REAL && unit != UNIT_HISTORY_EMPTY) return 0.0;

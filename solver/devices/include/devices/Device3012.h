@@ -54,8 +54,6 @@ void Device3012StateCopy(int mode, Device3012State& state, Device3012State& save
 
 // sign(x) a |x|^n and its tangent a n |x|^(n - 1).
 void Device3012PowerBranch(double a, double n, double x, double& stress, double& tangent);
-// c x^n x with secant c x^n and tangent (n + 1) c x^n.
-void Device3012PowerSkeleton(double c, double n, double x, double& secant, double& stress, double& tangent);
 
 // The branch a reversal at (gp, tp) aims at: s = -1 for an upward, +1 for a downward reversal;
 // gm the largest absolute strain.

@@ -90,7 +90,4 @@ double InclinedStiffness(double k, double degrees);
 double InclinedForce(double f, double degrees);
 double InclinedDeformation(double d, double degrees);
 
-// A device count n with its multiplier m: the element carries n * m devices.
-inline double DeviceCount(int16_t n, double m) { return static_cast<double>(n) * m; }
-
 }  // namespace devices

@@ -11,7 +11,7 @@
 #include "structure/MassDamping.h"
 #include "structure/StiffnessAssembly.h"
 
-namespace core {
+namespace dynamics {
 
 using namespace devstiff;
 
@@ -24,14 +24,14 @@ bool FamilyFrequencyCode(int code) {
 
 }  // namespace
 
-FrequencyStiffnessWork::FrequencyStiffnessWork(const DimensionLimits& limits) {
+FrequencyStiffnessWork::FrequencyStiffnessWork(const core::DimensionLimits& limits) {
   const size_t n = static_cast<size_t>(limits(16)), f = static_cast<size_t>(limits(1)),
                l = static_cast<size_t>(limits(3)), e = static_cast<size_t>(limits(6));
   const size_t v = std::max({n, f, l});
-  frame = ZeroedVector<double>(l * l);
-  floor = ZeroedVector<double>(f * f);
+  frame = core::ZeroedVector<double>(l * l);
+  floor = core::ZeroedVector<double>(f * f);
   mss.assign(8 * e, 0.0);
-  T = ZeroedVector<double>(n * n);
+  T = core::ZeroedVector<double>(n * n);
   x.assign(v, 0.0);
   y.assign(v, 0.0);
   a.assign(v, 0.0);
@@ -39,10 +39,10 @@ FrequencyStiffnessWork::FrequencyStiffnessWork(const DimensionLimits& limits) {
   w.assign(v, 0.0);
 }
 
-double FrequencyDeviceStiffness(CoreState& state, int mode, int kind, int item, int sub1, int sub2, double omega1,
-                                int spring, const CatalogueTableSet* ved1) {
+double FrequencyDeviceStiffness(core::CoreState& state, int mode, int kind, int item, int sub1, int sub2, double omega1,
+                                int spring, const core::CatalogueTableSet* ved1) {
   const int code = Short(state, kind, 21, item, sub1, sub2);
-  const bool mss = kind == TABLE_MUSS || kind == TABLE_BMSS;
+  const bool mss = kind == core::TABLE_MUSS || kind == core::TABLE_BMSS;
   if (StoredStiffnessCode(code)) {
     if (mode == 0) return ModelReal(state, kind, 38, item, sub1, sub2);
     if (mss) return ResultReal(state, kind, spring == 1 ? 11 : 31, item, sub1, sub2);
@@ -56,11 +56,11 @@ double FrequencyDeviceStiffness(CoreState& state, int mode, int kind, int item, 
   return k;
 }
 
-void CopyRestoringForceDefinition(CoreState& state, int kind, int item, int sub1, int sub2, int16_t* integers,
+void CopyRestoringForceDefinition(core::CoreState& state, int kind, int item, int sub1, int sub2, int16_t* integers,
                                   double* reals) {
   const int definition = Short(state, kind, 1, item, sub1, sub2);
-  for (int n = 1; n <= 10; ++n) integers[n - 1] = Short(state, TABLE_REST, n, definition);
-  for (int n = 1; n <= 20; ++n) reals[n - 1] = ModelReal(state, TABLE_REST, n, definition);
+  for (int n = 1; n <= 10; ++n) integers[n - 1] = Short(state, core::TABLE_REST, n, definition);
+  for (int n = 1; n <= 20; ++n) reals[n - 1] = ModelReal(state, core::TABLE_REST, n, definition);
 }
 
 double ViscoelasticFrequencyStiffness(const int16_t* integers, const double* reals) {
@@ -71,67 +71,71 @@ double ViscoelasticFrequencyStiffness(const int16_t* integers, const double* rea
   }
 }
 
-void StoreEvaluatedDefinition(CoreState& state, int mode, int kind, int item, int sub1, int sub2, const double* reals) {
+void StoreEvaluatedDefinition(core::CoreState& state, int mode, int kind, int item, int sub1, int sub2,
+                              const double* reals) {
   if (mode != 0) return;
-  RecordStorePutReal(state, UNIT_MODEL_REAL, kind, 41, item, sub1, sub2, reals[0]);
-  RecordStorePutReal(state, UNIT_MODEL_REAL, kind, 42, item, sub1, sub2, reals[1]);
+  RecordStorePutReal(state, core::UNIT_MODEL_REAL, kind, 41, item, sub1, sub2, reals[0]);
+  RecordStorePutReal(state, core::UNIT_MODEL_REAL, kind, 42, item, sub1, sub2, reals[1]);
 }
 
-void UpdateFrameElementFrequencyStiffness(CoreState& state, int mode, const ModelCountTables& counts, double omega1,
-                                          FrequencyStiffnessWork& work) {
+void UpdateFrameElementFrequencyStiffness(core::CoreState& state, int mode, const core::ModelCountTables& counts,
+                                          double omega1, FrequencyStiffnessWork& work) {
   const int ldl = state.limits(3);
   double* frame = work.frame.data();
   for (int d = state.dofs.frameFirst; d <= state.dofs.frameLast; ++d) {
     for (int f = 1; f <= state.header(20 + d); ++f) {
-      const int form = Short(state, TABLE_FRAM, 7, d, f);
+      const int form = Short(state, core::TABLE_FRAM, 7, d, f);
       if (form != 0 && form != 1) continue;
       const int m = counts.FrameSizeTable(d, f, 1);
-      FillMatrix(ldl, 1, m, 0.0, frame);
+      core::FillMatrix(ldl, 1, m, 0.0, frame);
       for (int e = 1; e <= counts.FrameSizeTable(d, f, 2); ++e) {
-        if (!HasDeviceFlag(state, TABLE_FREL, d, f, e)) continue;
+        if (!HasDeviceFlag(state, core::TABLE_FREL, d, f, e)) continue;
         double K2[4];
-        BuildSpringMatrix(FrequencyDeviceStiffness(state, mode, TABLE_FREL, d, f, e, omega1, 1, work.ved1), K2);
-        TransformByDirectionCode(Short(state, TABLE_FREL, 44, d, f, e), K2);
-        ScatterSpringMatrix(K2, Short(state, TABLE_FREL, 42, d, f, e), Short(state, TABLE_FREL, 43, d, f, e), m, ldl,
-                            frame);
+        core::BuildSpringMatrix(FrequencyDeviceStiffness(state, mode, core::TABLE_FREL, d, f, e, omega1, 1, work.ved1),
+                                K2);
+        TransformByDirectionCode(Short(state, core::TABLE_FREL, 44, d, f, e), K2);
+        core::ScatterSpringMatrix(K2, Short(state, core::TABLE_FREL, 42, d, f, e),
+                                  Short(state, core::TABLE_FREL, 43, d, f, e), m, ldl, frame);
       }
-      RecordStoreTransferSymmetricMatrix(state, ldl, 2, UNIT_MODEL_PAIR, PAIR_FRAME_MEMBER, 7, d, f, 0, 1, m, frame);
+      RecordStoreTransferSymmetricMatrix(state, ldl, 2, core::UNIT_MODEL_PAIR, core::PAIR_FRAME_MEMBER, 7, d, f, 0, 1,
+                                         m, frame);
     }
   }
 }
 
-void UpdateMultiShearFrequencyStiffness(CoreState& state, int mode, FrequencyStiffnessWork& work) {
+void UpdateMultiShearFrequencyStiffness(core::CoreState& state, int mode, FrequencyStiffnessWork& work) {
   std::fill(work.mss.begin(), work.mss.end(), 0.0);
   const int elements = std::min<int>(state.header(32), static_cast<int>(work.mss.size() / 8));
   for (int e = 1; e <= elements; ++e) {
-    if (!HasDeviceFlag(state, TABLE_MUSS, e)) continue;
+    if (!HasDeviceFlag(state, core::TABLE_MUSS, e)) continue;
     for (int s = 1; s <= 2; ++s) {
       double* K2 = work.Mss(e, s);
-      BuildSpringMatrix(FrequencyDeviceStiffness(state, mode, TABLE_MUSS, e, 0, 0, 0.0, s, work.ved1), K2);
-      TransformByDirectionCode(Short(state, TABLE_MUSS, 44, e), K2);
-      if (mode == 0) RecordStoreTransferSymmetricMatrix(state, 2, 2, UNIT_MODEL_PAIR, PAIR_MUSS, 7, e, 0, 0, 1, 2, K2);
+      core::BuildSpringMatrix(FrequencyDeviceStiffness(state, mode, core::TABLE_MUSS, e, 0, 0, 0.0, s, work.ved1), K2);
+      TransformByDirectionCode(Short(state, core::TABLE_MUSS, 44, e), K2);
+      if (mode == 0)
+        RecordStoreTransferSymmetricMatrix(state, 2, 2, core::UNIT_MODEL_PAIR, core::PAIR_MUSS, 7, e, 0, 0, 1, 2, K2);
     }
   }
 }
 
-void UpdateSpringFrequencyStiffness(CoreState& state, int mode, const ModelCountTables& counts, double omega1,
-                                    double* Kf, FrequencyStiffnessWork& work) {
+void UpdateSpringFrequencyStiffness(core::CoreState& state, int mode, const core::ModelCountTables& counts,
+                                    double omega1, double* Kf, FrequencyStiffnessWork& work) {
   const int ld = state.limits(16), ldf = state.limits(1), ldl = state.limits(3);
   const int F = state.header(11), nup = state.dofs.superstructureOrder, nall = state.dofs.wholeOrder;
   double* A = work.floor.data();
-  FillMatrix(ld, 1, nall, 0.0, Kf);
+  core::FillMatrix(ld, 1, nall, 0.0, Kf);
   for (int t = 1; t <= 6; ++t) {
     int g1 = 0, g2 = 0;
-    BlockGroups(t, g1, g2);
+    core::BlockGroups(t, g1, g2);
     if (GroupCount(state, g1) <= 0 || GroupCount(state, g2) <= 0) continue;
-    FillMatrix(ldf, 1, F, 0.0, A);
+    core::FillMatrix(ldf, 1, F, 0.0, A);
     for (int d = state.dofs.frameFirst; d <= state.dofs.frameLast; ++d) {
       for (int f = 1; f <= state.header(20 + d); ++f) {
-        const int form = Short(state, TABLE_FRAM, 7, d, f);
+        const int form = Short(state, core::TABLE_FRAM, 7, d, f);
         if (form != 0 && form != 1) continue;  // no matrix of this pass
         const int m = counts.FrameSizeTable(d, f, 1);
-        RecordStoreTransferSymmetricMatrix(state, ldl, 1, UNIT_MODEL_PAIR, PAIR_FRAME_MEMBER, 7, d, f, 0, 1, m,
-                                           work.frame.data());
+        RecordStoreTransferSymmetricMatrix(state, ldl, 1, core::UNIT_MODEL_PAIR, core::PAIR_FRAME_MEMBER, 7, d, f, 0, 1,
+                                           m, work.frame.data());
         AddFrameAtFloors(state, t, d, f, m, work.frame.data(), ldl, A, ldf, work.a.data(), work.b.data());
       }
     }
@@ -143,31 +147,32 @@ void UpdateSpringFrequencyStiffness(CoreState& state, int mode, const ModelCount
   if (state.dofs.baseOrder <= 0) return;
   for (int t = 1; t <= 6; ++t) {
     int g1 = 0, g2 = 0;
-    BlockGroups(t, g1, g2);
+    core::BlockGroups(t, g1, g2);
     g1 += 3;
     g2 += 3;
     if (GroupCount(state, g1) <= 0 || GroupCount(state, g2) <= 0) continue;
     double s = 0.0;
     for (int d = state.dofs.swayFirst; d <= state.dofs.swayLast; ++d) {
       for (int j = 1; j <= state.header(22 + d); ++j) {
-        if (!HasDeviceFlag(state, TABLE_SWAY, d, j)) continue;
-        const double k = FrequencyDeviceStiffness(state, mode, TABLE_SWAY, d, j, 0, omega1, 1, work.ved1);
+        if (!HasDeviceFlag(state, core::TABLE_SWAY, d, j)) continue;
+        const double k = FrequencyDeviceStiffness(state, mode, core::TABLE_SWAY, d, j, 0, omega1, 1, work.ved1);
         double fa = 0.0, fb = 0.0;
-        ProjectionFactors(t, d, ModelReal(state, TABLE_SWAY, 71, d, j), ModelReal(state, TABLE_SWAY, 72, d, j), fa, fb);
+        core::ProjectionFactors(t, d, ModelReal(state, core::TABLE_SWAY, 71, d, j),
+                                ModelReal(state, core::TABLE_SWAY, 72, d, j), fa, fb);
         s += fa * k * fb;
       }
     }
     for (int e = 1; e <= state.header(33); ++e) {
-      if (!HasDeviceFlag(state, TABLE_BMSS, e)) continue;
+      if (!HasDeviceFlag(state, core::TABLE_BMSS, e)) continue;
       double projected = 0.0;
       for (int sp = 1; sp <= 2; ++sp) {
-        const double k = FrequencyDeviceStiffness(state, mode, TABLE_BMSS, e, 0, 0, omega1, sp, work.ved1);
+        const double k = FrequencyDeviceStiffness(state, mode, core::TABLE_BMSS, e, 0, 0, omega1, sp, work.ved1);
         double fa = 0.0, fb = 0.0;
-        ProjectionFactors(t, sp, 0.0, ModelReal(state, TABLE_BMSS, 66 + sp, e), fa, fb);
+        core::ProjectionFactors(t, sp, 0.0, ModelReal(state, core::TABLE_BMSS, 66 + sp, e), fa, fb);
         projected = fa * k * fb;
         s += projected;
       }
-      MultiShearCrossStiffness(state, mode, ASSEMBLY_PROJECT_VALUE, TABLE_BMSS, e, t, projected);
+      MultiShearCrossStiffness(state, mode, core::ASSEMBLY_PROJECT_VALUE, core::TABLE_BMSS, e, t, projected);
       s += projected;
     }
     const int r = GroupFirst(state, g1), c = GroupFirst(state, g2);
@@ -178,22 +183,23 @@ void UpdateSpringFrequencyStiffness(CoreState& state, int mode, const ModelCount
   MapBaseRelative(state, Kf, work.T.data(), work.x.data(), work.y.data(), work.w.data());
 }
 
-int IterateFrequencyStiffness(CoreState& state, EigenDriverState& driver, int mode, const ModelCountTables& counts,
-                              const double* M, const double* K, double* K0, double* Kf, double* lambda, double* Phi,
-                              double* omega, EigenWorkspace& eigenWork, FrequencyStiffnessWork& work, double& omega1) {
+int IterateFrequencyStiffness(core::CoreState& state, core::EigenDriverState& driver, int mode,
+                              const core::ModelCountTables& counts, const double* M, const double* K, double* K0,
+                              double* Kf, double* lambda, double* Phi, double* omega, core::EigenWorkspace& eigenWork,
+                              FrequencyStiffnessWork& work, double& omega1) {
   const int ld = state.limits(16), nall = state.dofs.wholeOrder;
-  CopyMatrix(ld, 1, nall, K, K0);
-  FillMatrix(ld, 1, nall, 0.0, Kf);
+  core::CopyMatrix(ld, 1, nall, K, K0);
+  core::FillMatrix(ld, 1, nall, 0.0, Kf);
   double previous = 0.0;
   int passes = 0;
   const int report = state.SilentMode == 0 ? 1 : 0;
   for (;;) {
     int16_t order = 0, flag = 0;
     int32_t q = 1, r = 1, resultKind = 0, pairKind = 0, matrixKind = 0;
-    GetEigenSettings(state, EIGEN_CASE_ALL, 0, order, q, r, resultKind, pairKind, matrixKind, flag);
-    EigenAnalysis(driver, ld, 1, order, state.options(OPTION_EIGEN_METHOD), report, q, r, M, K0, lambda, Phi,
+    GetEigenSettings(state, core::EIGEN_CASE_ALL, 0, order, q, r, resultKind, pairKind, matrixKind, flag);
+    EigenAnalysis(driver, ld, 1, order, state.options(core::OPTION_EIGEN_METHOD), report, q, r, M, K0, lambda, Phi,
                   eigenWork);
-    SignedSquareRootVector(ld, 1, order, lambda, -1, 0.0, omega);
+    core::SignedSquareRootVector(ld, 1, order, lambda, -1, 0.0, omega);
     omega1 = order >= 1 ? omega[0] : 0.0;
     ++passes;
     if (previous > 0.0 && std::fabs(omega1 - previous) <= FREQUENCY_TOLERANCE) break;
@@ -209,13 +215,15 @@ int IterateFrequencyStiffness(CoreState& state, EigenDriverState& driver, int mo
     UpdateMultiShearFrequencyStiffness(state, mode, work);
     UpdateSpringFrequencyStiffness(state, mode, counts, omega1, Kf, work);
     previous = omega1;
-    CombineMatrices(ld, 1, nall, Kf, 1.0, K, 1.0, K0);
+    core::CombineMatrices(ld, 1, nall, Kf, 1.0, K, 1.0, K0);
   }
   if (mode == 0)
-    RecordStorePutReal(state, UNIT_MODEL_REAL, TABLE_BUILDING, MODEL_FIRST_CIRCULAR_FREQUENCY_FIELD, 1, 0, 0, omega1);
+    RecordStorePutReal(state, core::UNIT_MODEL_REAL, core::TABLE_BUILDING, MODEL_FIRST_CIRCULAR_FREQUENCY_FIELD, 1, 0,
+                       0, omega1);
   else
-    RecordStorePutReal(state, UNIT_RESULT_REAL, TABLE_BUILDING, FIRST_CIRCULAR_FREQUENCY_FIELD, 1, 0, 0, omega1);
+    RecordStorePutReal(state, core::UNIT_RESULT_REAL, core::TABLE_BUILDING, core::FIRST_CIRCULAR_FREQUENCY_FIELD, 1, 0,
+                       0, omega1);
   return passes;
 }
 
-}  // namespace core
+}  // namespace dynamics

@@ -91,9 +91,10 @@ struct DeviceAssembly {
     flags.RaiseAll();
   }
   void Run(int mode, double x, Matrix& Cd) {
-    core::AssembleFrameElementDeviceStiffness(model.state, mode, 41, model.counts, flags, x, lateral.data());
-    core::AssembleMultiShearDeviceStiffness(model.state, mode, 41, flags);
-    core::AssembleSpringDeviceStiffness(model.state, mode, 41, model.counts, flags, x, Cd.data(), base.data(), work);
+    dynamics::AssembleFrameElementDeviceStiffness(model.state, mode, 41, model.counts, flags, x, lateral.data());
+    dynamics::AssembleMultiShearDeviceStiffness(model.state, mode, 41, flags);
+    dynamics::AssembleSpringDeviceStiffness(model.state, mode, 41, model.counts, flags, x, Cd.data(), base.data(),
+                                            work);
   }
   Model& model;
   core::RebuildFlags flags;
@@ -208,7 +209,7 @@ TEST(DeviceStiffness, DeviceValueByCode) {
   for (const Case& c : cases) {
     const int item = 1, sub1 = 1, sub2 = c.kind == F ? 1 : 0;
     m.S(c.kind, 21, item, sub1, sub2, static_cast<int16_t>(c.code));
-    EXPECT_DOUBLE_EQ(core::DeviceAssemblyValue(m.state, c.mode, c.kind, item, sub1, sub2, 0.01), c.value)
+    EXPECT_DOUBLE_EQ(dynamics::DeviceAssemblyValue(m.state, c.mode, c.kind, item, sub1, sub2, 0.01), c.value)
         << c.code << " mode " << c.mode;
   }
   // Code 3012 without its series spring: K0 h + C0 from the frame element's state (mode 1) or
@@ -221,11 +222,11 @@ TEST(DeviceStiffness, DeviceValueByCode) {
   for (const Case& c : code3012) {
     const int sub2 = c.kind == F ? 1 : 0;
     m.S(c.kind, 21, 1, 1, sub2, 3012);
-    EXPECT_DOUBLE_EQ(core::DeviceAssemblyValue(m.state, c.mode, c.kind, 1, 1, sub2, 0.01), c.value) << c.kind;
+    EXPECT_DOUBLE_EQ(dynamics::DeviceAssemblyValue(m.state, c.mode, c.kind, 1, 1, sub2, 0.01), c.value) << c.kind;
   }
   // Code 5002 has its own value routine now.
   m.S(F, 21, 1, 1, 1, 5002);
-  EXPECT_NO_THROW(core::DeviceAssemblyValue(m.state, 0, F, 1, 1, 1, 0.01));
+  EXPECT_NO_THROW(dynamics::DeviceAssemblyValue(m.state, 0, F, 1, 1, 1, 0.01));
 }
 
 TEST(DeviceStiffness, FrameOfFormTwoAndNonDeviceElementsStayOut) {

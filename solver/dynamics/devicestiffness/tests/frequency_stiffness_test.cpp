@@ -28,15 +28,15 @@ struct Iteration {
     driver.console = nullptr;
   }
   int Run(int mode, const Matrix& K) {
-    return core::IterateFrequencyStiffness(model.state, driver, mode, model.counts, M.data(), K.data(), K0.data(),
-                                           Kf.data(), lambda.data(), Phi.data(), omega.data(), eigen, work, omega1);
+    return dynamics::IterateFrequencyStiffness(model.state, driver, mode, model.counts, M.data(), K.data(), K0.data(),
+                                               Kf.data(), lambda.data(), Phi.data(), omega.data(), eigen, work, omega1);
   }
   Model& model;
   Matrix M, K0, Kf, Phi;
   std::vector<double> lambda, omega;
   core::EigenDriverState driver;
   core::EigenWorkspace eigen;
-  core::FrequencyStiffnessWork work;
+  dynamics::FrequencyStiffnessWork work;
   double omega1 = 0.0;
 };
 
@@ -109,7 +109,7 @@ TEST(FrequencyStiffness, NegativeFirstEigenvalueStopsAtTheLimitWithAMessage) {
   ASSERT_NE(console, nullptr);
   it.driver.console = console;
   s.m.state.SilentMode = 0;
-  EXPECT_EQ(it.Run(0, K), core::FREQUENCY_ITERATION_LIMIT);
+  EXPECT_EQ(it.Run(0, K), dynamics::FREQUENCY_ITERATION_LIMIT);
   EXPECT_LT(it.omega1, 0.0);
   std::rewind(console);
   std::string text;
@@ -121,7 +121,7 @@ TEST(FrequencyStiffness, NegativeFirstEigenvalueStopsAtTheLimitWithAMessage) {
   s.m.state.SilentMode = 1;
   console = std::tmpfile();
   it.driver.console = console;
-  EXPECT_EQ(it.Run(0, K), core::FREQUENCY_ITERATION_LIMIT);
+  EXPECT_EQ(it.Run(0, K), dynamics::FREQUENCY_ITERATION_LIMIT);
   EXPECT_EQ(std::ftell(console), 0);
   std::fclose(console);
 }
@@ -151,10 +151,10 @@ TEST(FrequencyStiffness, MultiShearSpringsOfBothDirectionsInMode1) {
   for (int f : {5, 6})
     core::RecordStoreTransferSymmetricMatrix(m.state, 2, 2, 34, core::PAIR_MUSS, f, 1, 0, 0, 1, 2,
                                              const_cast<double*>(device));
-  core::FrequencyStiffnessWork work(m.state.limits);
+  dynamics::FrequencyStiffnessWork work(m.state.limits);
   Matrix Kf = m.Square();
-  core::UpdateMultiShearFrequencyStiffness(m.state, 1, work);
-  core::UpdateSpringFrequencyStiffness(m.state, 1, m.counts, 3.0, Kf.data(), work);
+  dynamics::UpdateMultiShearFrequencyStiffness(m.state, 1, work);
+  dynamics::UpdateSpringFrequencyStiffness(m.state, 1, m.counts, 3.0, Kf.data(), work);
   EXPECT_DOUBLE_EQ(At(Kf, m.ld(), 1, 1), 30.0);
   EXPECT_DOUBLE_EQ(At(Kf, m.ld(), 2, 2), 70.0);
   EXPECT_DOUBLE_EQ(At(Kf, m.ld(), 1, 2), 0.0);
@@ -162,8 +162,8 @@ TEST(FrequencyStiffness, MultiShearSpringsOfBothDirectionsInMode1) {
   EXPECT_EQ(m.Pair(34, core::PAIR_MUSS, 6, 1, 0, 0, 1, 1), 9.0);
   // Mode 0 takes field 38 for both springs and still leaves its matrix in the model store.
   m.R(core::TABLE_MUSS, 38, 1, 0, 0, 45.0);
-  core::UpdateMultiShearFrequencyStiffness(m.state, 0, work);
-  core::UpdateSpringFrequencyStiffness(m.state, 0, m.counts, 3.0, Kf.data(), work);
+  dynamics::UpdateMultiShearFrequencyStiffness(m.state, 0, work);
+  dynamics::UpdateSpringFrequencyStiffness(m.state, 0, m.counts, 3.0, Kf.data(), work);
   EXPECT_DOUBLE_EQ(At(Kf, m.ld(), 1, 1), 45.0);
   EXPECT_DOUBLE_EQ(At(Kf, m.ld(), 2, 2), 45.0);
   EXPECT_EQ(m.Pair(26, core::PAIR_MUSS, 7, 1, 0, 0, 2, 2), 45.0);
@@ -176,11 +176,11 @@ TEST(FrequencyStiffness, FrameDevicesAndFamiliesNotBuilt) {
     s.m.S(core::TABLE_FREL, 21, 1, 1, e, 4002);
     s.m.Current(core::TABLE_FREL, 21, 1, 1, e, 10.0 * e);
   }
-  core::FrequencyStiffnessWork work(s.m.state.limits);
+  dynamics::FrequencyStiffnessWork work(s.m.state.limits);
   Matrix Kf = s.m.Square();
-  core::UpdateFrameElementFrequencyStiffness(s.m.state, 1, s.m.counts, 3.0, work);
-  core::UpdateMultiShearFrequencyStiffness(s.m.state, 1, work);
-  core::UpdateSpringFrequencyStiffness(s.m.state, 1, s.m.counts, 3.0, Kf.data(), work);
+  dynamics::UpdateFrameElementFrequencyStiffness(s.m.state, 1, s.m.counts, 3.0, work);
+  dynamics::UpdateMultiShearFrequencyStiffness(s.m.state, 1, work);
+  dynamics::UpdateSpringFrequencyStiffness(s.m.state, 1, s.m.counts, 3.0, Kf.data(), work);
   const int ld = s.m.ld();
   // Floors 1, 2 relative to the base freedom 3.
   EXPECT_DOUBLE_EQ(At(Kf, ld, 1, 1), 30.0);
@@ -191,10 +191,10 @@ TEST(FrequencyStiffness, FrameDevicesAndFamiliesNotBuilt) {
   // A frequency-dependent family that cannot run is refused, not taken as zero: code 1032
   // evaluates the VED1 catalogue, which this caller does not pass.
   s.m.S(core::TABLE_FREL, 21, 1, 1, 1, 1032);
-  EXPECT_THROW(core::UpdateFrameElementFrequencyStiffness(s.m.state, 1, s.m.counts, 3.0, work), core::FatalError);
+  EXPECT_THROW(dynamics::UpdateFrameElementFrequencyStiffness(s.m.state, 1, s.m.counts, 3.0, work), core::FatalError);
   // Codes without a frequency rule give nothing.
   s.m.S(core::TABLE_FREL, 21, 1, 1, 1, 3001);
-  EXPECT_EQ(core::FrequencyDeviceStiffness(s.m.state, 1, core::TABLE_FREL, 1, 1, 1, 3.0, 1), 0.0);
+  EXPECT_EQ(dynamics::FrequencyDeviceStiffness(s.m.state, 1, core::TABLE_FREL, 1, 1, 1, 3.0, 1), 0.0);
 }
 
 TEST(FrequencyStiffness, ViscoelasticDefinitionCopyAndCombination) {
@@ -211,7 +211,7 @@ TEST(FrequencyStiffness, ViscoelasticDefinitionCopyAndCombination) {
   for (int n = 1; n <= 20; ++n) m.R(core::TABLE_REST, n, 3, 0, 0, 0.5 * n);
   int16_t ints[10];
   double reals[20];
-  core::CopyRestoringForceDefinition(m.state, F, 1, 1, 2, ints, reals);
+  dynamics::CopyRestoringForceDefinition(m.state, F, 1, 1, 2, ints, reals);
   EXPECT_EQ(ints[0], 101);
   EXPECT_EQ(ints[9], 110);
   EXPECT_EQ(reals[19], 10.0);
@@ -221,12 +221,12 @@ TEST(FrequencyStiffness, ViscoelasticDefinitionCopyAndCombination) {
     ints[5] = c.combine;
     reals[0] = c.r1;
     reals[10] = c.r11;
-    EXPECT_DOUBLE_EQ(core::ViscoelasticFrequencyStiffness(ints, reals), c.k) << c.combine;
+    EXPECT_DOUBLE_EQ(dynamics::ViscoelasticFrequencyStiffness(ints, reals), c.k) << c.combine;
   }
   reals[1] = 7.5;
-  core::StoreEvaluatedDefinition(m.state, 1, F, 1, 1, 2, reals);
+  dynamics::StoreEvaluatedDefinition(m.state, 1, F, 1, 1, 2, reals);
   EXPECT_EQ(core::RecordStoreGetReal(m.state, 25, F, 41, 1, 1, 2), 0.0);
-  core::StoreEvaluatedDefinition(m.state, 0, F, 1, 1, 2, reals);
+  dynamics::StoreEvaluatedDefinition(m.state, 0, F, 1, 1, 2, reals);
   EXPECT_EQ(core::RecordStoreGetReal(m.state, 25, F, 41, 1, 1, 2), 8.0);
   EXPECT_EQ(core::RecordStoreGetReal(m.state, 25, F, 42, 1, 1, 2), 7.5);
 }

@@ -11,17 +11,17 @@
 #include "solvercore/fileunits.h"
 #include "solvercore/recordstore.h"
 
-namespace core {
+namespace dynamics {
 namespace {
 
-int16_t Short(CoreState& s, int kind, int field, int item, int sub1 = 0, int sub2 = 0) {
-  return RecordStoreGetShort(s, UNIT_MODEL_SHORT, kind, field, item, sub1, sub2);
+int16_t Short(core::CoreState& s, int kind, int field, int item, int sub1 = 0, int sub2 = 0) {
+  return RecordStoreGetShort(s, core::UNIT_MODEL_SHORT, kind, field, item, sub1, sub2);
 }
-double Real(CoreState& s, int kind, int field, int item, int sub1 = 0, int sub2 = 0) {
-  return RecordStoreGetReal(s, UNIT_MODEL_REAL, kind, field, item, sub1, sub2);
+double Real(core::CoreState& s, int kind, int field, int item, int sub1 = 0, int sub2 = 0) {
+  return RecordStoreGetReal(s, core::UNIT_MODEL_REAL, kind, field, item, sub1, sub2);
 }
-double Current(CoreState& s, int kind, int field, int item, int sub1 = 0, int sub2 = 0) {
-  return RecordStoreGetReal(s, UNIT_RESULT_REAL, kind, field, item, sub1, sub2);
+double Current(core::CoreState& s, int kind, int field, int item, int sub1 = 0, int sub2 = 0) {
+  return RecordStoreGetReal(s, core::UNIT_RESULT_REAL, kind, field, item, sub1, sub2);
 }
 
 // A field of n items that follow one another in a unit's tables (items 1..n of a kind addressed
@@ -30,10 +30,11 @@ double Current(CoreState& s, int kind, int field, int item, int sub1 = 0, int su
 // them lies outside its tables, and the record store is then asked item by item (it reports the
 // bad address). The two ends inside make every record between them inside.
 template <typename T>
-T* HeldRun(std::vector<T>& copy, const RecordStore& store, int unit, const RecordStoreItem& first, int field, int n) {
+T* HeldRun(std::vector<T>& copy, const core::RecordStore& store, int unit, const core::RecordStoreItem& first,
+           int field, int n) {
   if (copy.empty() || n < 1) return nullptr;
   const int32_t r = RecordStoreItemRecord(store, unit, first, field);
-  RecordStoreItem last = first;
+  core::RecordStoreItem last = first;
   last.position += n - 1;
   if (r == 0 || RecordStoreItemRecord(store, unit, last, field) == 0) return nullptr;
   if (static_cast<size_t>(r) + static_cast<size_t>(n) - 1 > copy.size()) return nullptr;
@@ -44,11 +45,11 @@ T* HeldRun(std::vector<T>& copy, const RecordStore& store, int unit, const Recor
 // item, 1 the first sub-index, 2 the second), from 1 to n.
 class ResultRun {
  public:
-  ResultRun(CoreState& s, int kind, int field, int n, int varying, int item = 1, int sub1 = 0, int sub2 = 0)
+  ResultRun(core::CoreState& s, int kind, int field, int n, int varying, int item = 1, int sub1 = 0, int sub2 = 0)
       : s_(s), kind_(kind), field_(field), varying_(varying), address_{item, sub1, sub2} {
     address_[static_cast<size_t>(varying)] = 1;
-    const RecordStoreItem first = RecordStoreItemOf(s, kind, address_[0], address_[1], address_[2]);
-    run_ = HeldRun(s.store.copy33, s.store, UNIT_RESULT_REAL, first, field, n);
+    const core::RecordStoreItem first = RecordStoreItemOf(s, kind, address_[0], address_[1], address_[2]);
+    run_ = HeldRun(s.store.copy33, s.store, core::UNIT_RESULT_REAL, first, field, n);
   }
   double Get(int j) const { return run_ != nullptr ? run_[j - 1] : GetThroughStore(j); }
   void Put(int j, double value) {
@@ -65,9 +66,9 @@ class ResultRun {
   [[gnu::noinline]] void PutThroughStore(int j, double value) const {
     std::array<int, 3> a = address_;
     a[static_cast<size_t>(varying_)] = j;
-    RecordStorePutReal(s_, UNIT_RESULT_REAL, kind_, field_, a[0], a[1], a[2], value);
+    core::RecordStorePutReal(s_, core::UNIT_RESULT_REAL, kind_, field_, a[0], a[1], a[2], value);
   }
-  CoreState& s_;
+  core::CoreState& s_;
   int kind_, field_, varying_;
   std::array<int, 3> address_;
   double* run_ = nullptr;
@@ -78,32 +79,33 @@ int ForceField(int kind, int mode, int deviceFlag, int direction) {
   if (mode == 1 && deviceFlag != 0) return 0;
   if (mode >= 2 && mode <= 4 && deviceFlag != 1) return 0;
   if (mode < 1 || mode > 4) return 0;
-  if (kind == TABLE_MUSS || kind == TABLE_BMSS) {
+  if (kind == core::TABLE_MUSS || kind == core::TABLE_BMSS) {
     const int base = 20 * direction;
     return mode <= 2 ? base - 5 : mode == 3 ? base - 4 : base;
   }
-  if (kind == TABLE_FREL) return mode <= 2 ? 15 : mode == 3 ? 86 : 90;
+  if (kind == core::TABLE_FREL) return mode <= 2 ? 15 : mode == 3 ? 86 : 90;
   return mode <= 2 ? 15 : mode == 3 ? 46 : 50;
 }
 
-double ElementForce(CoreState& s, int mode, int kind, int item, int sub1, int sub2, int direction = 1) {
-  const int flag = Short(s, kind, DEVICE_ELEMENT_FLAG_FIELD, item, sub1, sub2);
+double ElementForce(core::CoreState& s, int mode, int kind, int item, int sub1, int sub2, int direction = 1) {
+  const int flag = Short(s, kind, core::DEVICE_ELEMENT_FLAG_FIELD, item, sub1, sub2);
   const int field = ForceField(kind, mode, flag, direction);
   return field == 0 ? 0.0 : Current(s, kind, field, item, sub1, sub2);
 }
 
 // The element force F of a spring at the base, node or rocking freedoms (projection mode 2 or 3).
-void Angled(const CoreState& s, int mode, int direction, double angle, double lever, std::vector<double>& r, double F) {
+void Angled(const core::CoreState& s, int mode, int direction, double angle, double lever, std::vector<double>& r,
+            double F) {
   hyst::ProjectAngledSpring(s, mode, direction, angle, lever, r, F);
 }
-void Node(const CoreState& s, int mode, int floor, int direction, double angle, double lever, std::vector<double>& r,
-          double F) {
+void Node(const core::CoreState& s, int mode, int floor, int direction, double angle, double lever,
+          std::vector<double>& r, double F) {
   hyst::ProjectNodeSpring(s, mode, floor, direction, angle, lever, r, F);
 }
 
 }  // namespace
 
-FrameForceWork::FrameForceWork(const DimensionLimits& limits)
+FrameForceWork::FrameForceWork(const core::DimensionLimits& limits)
     : elementValues(size_t(limits(3)) * 4, 0.0),
       nodeForces(size_t(limits(3)), 0.0),
       memberWork(size_t(limits(3)) * 4, 0.0),
@@ -114,30 +116,31 @@ std::vector<double>& FrameForceWork::Members(int direction, int frame) {
   return members_.at(size_t(direction - 1) * frames_ + size_t(frame - 1));
 }
 
-void AssembleElementForces(CoreState& state, int mode, const ModelCountTables& counts, std::vector<double>& r,
-                           FrameForceWork& work) {
-  const DofGroups& g = state.dofs;
-  FillVector(g.wholeOrder, 1, g.wholeOrder, 0.0, r.data());
+void AssembleElementForces(core::CoreState& state, int mode, const core::ModelCountTables& counts,
+                           std::vector<double>& r, FrameForceWork& work) {
+  const core::DofGroups& g = state.dofs;
+  core::FillVector(g.wholeOrder, 1, g.wholeOrder, 0.0, r.data());
   const bool theta = g.count[3] > 0;
   const bool baseTheta = g.baseOrder >= 1 && g.count[6] == 1;
   const bool baseXY = g.baseOrder >= 1 && (g.count[4] == 1 || g.count[5] == 1);
   const size_t firstTheta = size_t(g.first[3]), firstBaseTheta = size_t(g.first[6]);
   if (g.baseOrder >= 1) {
     if (g.count[6] == 1)
-      for (int e = 1; e <= state.header(34); ++e) r[firstBaseTheta - 1] += ElementForce(state, mode, TABLE_BATO, e, 0, 0);
+      for (int e = 1; e <= state.header(34); ++e)
+        r[firstBaseTheta - 1] += ElementForce(state, mode, core::TABLE_BATO, e, 0, 0);
     if (baseXY) {
       for (int e = 1; e <= state.header(33); ++e)
         for (int u = 1; u <= 2; ++u) {
-          const double F = ElementForce(state, mode, TABLE_BMSS, e, 0, 0, u);
-          const double lever = baseTheta ? Real(state, TABLE_BMSS, 66 + u, e) : 0.0;
+          const double F = ElementForce(state, mode, core::TABLE_BMSS, e, 0, 0, u);
+          const double lever = baseTheta ? Real(state, core::TABLE_BMSS, 66 + u, e) : 0.0;
           Angled(state, 2, u, 0.0, lever, r, F);
           if (baseTheta) Angled(state, 3, u, 0.0, lever, r, F);
         }
       for (int p = g.swayFirst; p <= g.swayLast; ++p)
         for (int j = 1; j <= state.header(22 + p); ++j) {
-          const double F = ElementForce(state, mode, TABLE_SWAY, p, j, 0);
-          const double angle = Real(state, TABLE_SWAY, 71, p, j);
-          const double lever = baseTheta ? Real(state, TABLE_SWAY, 72, p, j) : 0.0;
+          const double F = ElementForce(state, mode, core::TABLE_SWAY, p, j, 0);
+          const double angle = Real(state, core::TABLE_SWAY, 71, p, j);
+          const double lever = baseTheta ? Real(state, core::TABLE_SWAY, 72, p, j) : 0.0;
           Angled(state, 2, p, angle, lever, r, F);
           if (baseTheta) Angled(state, 3, p, angle, lever, r, F);
         }
@@ -145,26 +148,26 @@ void AssembleElementForces(CoreState& state, int mode, const ModelCountTables& c
     if (g.count[7] == 1 || g.count[8] == 1)
       for (int p = g.rockFirst; p <= g.rockLast; ++p)
         for (int j = 1; j <= state.header(24 + p); ++j) {
-          double F = ElementForce(state, mode, TABLE_ROCK, p, j, 0);
-          hyst::ProjectBaseSpring(state, 2, p, Real(state, TABLE_ROCK, 71, p, j), r, F);
+          double F = ElementForce(state, mode, core::TABLE_ROCK, p, j, 0);
+          hyst::ProjectBaseSpring(state, 2, p, Real(state, core::TABLE_ROCK, 71, p, j), r, F);
         }
   }
   if (theta)
     for (int k = 1; k <= state.header(11); ++k)
       for (int j = 1; j <= counts.FloorItemCounts(k, 1); ++j) {
-        const double F = ElementForce(state, mode, TABLE_FLTO, k, j, 0);
+        const double F = ElementForce(state, mode, core::TABLE_FLTO, k, j, 0);
         r[firstTheta + size_t(k) - 2] += F;
         if (baseTheta) r[firstBaseTheta - 1] -= F;
       }
   if (g.count[1] == 0 && g.count[2] == 0) return;
   for (int e = 1; e <= state.header(32); ++e) {
-    const int f42 = Short(state, TABLE_MUSS, 42, e), f43 = Short(state, TABLE_MUSS, 43, e);
-    const int orient = Short(state, TABLE_MUSS, 44, e);
+    const int f42 = Short(state, core::TABLE_MUSS, 42, e), f43 = Short(state, core::TABLE_MUSS, 43, e);
+    const int orient = Short(state, core::TABLE_MUSS, 44, e);
     const int A = orient == 3 || orient == 4 ? f42 : f43;
     const int B = orient == 3 || orient == 4 ? f43 : f42;
     for (int u = 1; u <= 2; ++u) {
-      const double F = ElementForce(state, mode, TABLE_MUSS, e, 0, 0, u);
-      const double lever = theta ? Real(state, TABLE_MUSS, 66 + u, e) : 0.0;
+      const double F = ElementForce(state, mode, core::TABLE_MUSS, e, 0, 0, u);
+      const double lever = theta ? Real(state, core::TABLE_MUSS, 66 + u, e) : 0.0;
       for (int m : {2, 3}) {
         if (m == 3 && !theta) break;
         auto toFloor = [&](int floor, double value) {
@@ -182,11 +185,11 @@ void AssembleElementForces(CoreState& state, int mode, const ModelCountTables& c
   for (int p = g.frameFirst; p <= g.frameLast; ++p)
     for (int fr = 1; fr <= state.header(20 + p); ++fr) {
       // Member forces from the frame matrices: the rotations take the frame's member moments.
-      const bool members = Short(state, TABLE_FRAM, 8, p, fr) == 1;
+      const bool members = Short(state, core::TABLE_FRAM, 8, p, fr) == 1;
       const double sign = p == 1 ? -1.0 : 1.0;
       const int levels = counts.FrameSizeTable(p, fr, 1), elements = counts.FrameSizeTable(p, fr, 2);
       for (int j = 1; j <= elements; ++j)
-        work.elementValues[size_t(j - 1)] = ElementForce(state, mode, TABLE_FREL, p, fr, j);
+        work.elementValues[size_t(j - 1)] = ElementForce(state, mode, core::TABLE_FREL, p, fr, j);
       double baseReaction = 0.0, baseMoment = 0.0;
       hyst::AddFrameNodeForces(state, p, fr, counts, work.elementValues, work.nodeForces, baseReaction);
       std::vector<double>& memberValues = work.Members(p, fr);
@@ -195,10 +198,10 @@ void AssembleElementForces(CoreState& state, int mode, const ModelCountTables& c
         hyst::ComputeFrameMemberForces(state, p, fr, counts, work.elementValues, work.memberWork, memberValues,
                                        baseMoment, work.incidence, work.moments);
       for (int j = 1; j <= levels; ++j) {
-        const int L = Short(state, TABLE_FRMA, 1, p, fr, j);
+        const int L = Short(state, core::TABLE_FRMA, 1, p, fr, j);
         if (L < 1) continue;
-        const double angle = Real(state, TABLE_FRMA, 10, p, fr, j);
-        const double lever = theta ? Real(state, TABLE_FRMA, 11, p, fr, j) : 0.0;
+        const double angle = Real(state, core::TABLE_FRMA, 10, p, fr, j);
+        const double lever = theta ? Real(state, core::TABLE_FRMA, 11, p, fr, j) : 0.0;
         const double node = work.nodeForces[size_t(j - 1)];
         Node(state, 2, L, p, angle, lever, r, node);
         if (theta) {
@@ -209,8 +212,8 @@ void AssembleElementForces(CoreState& state, int mode, const ModelCountTables& c
         }
       }
       if (baseXY) {
-        const double angle = Real(state, TABLE_FRAM, 10, p, fr);
-        const double lever = theta ? Real(state, TABLE_FRAM, 11, p, fr) : 0.0;
+        const double angle = Real(state, core::TABLE_FRAM, 10, p, fr);
+        const double lever = theta ? Real(state, core::TABLE_FRAM, 11, p, fr) : 0.0;
         Angled(state, 2, p, angle, lever, r, baseReaction);
         if (baseTheta) {
           if (members)
@@ -222,12 +225,13 @@ void AssembleElementForces(CoreState& state, int mode, const ModelCountTables& c
     }
 }
 
-void StoreFloorRestoringForces(CoreState& state, const double* Fs, const double* D2) {
-  const bool devices = state.options(OPTION_ADDED_DAMPING_SWITCH) > 0;
+void StoreFloorRestoringForces(core::CoreState& state, const double* Fs, const double* D2) {
+  const bool devices = state.options(core::OPTION_ADDED_DAMPING_SWITCH) > 0;
   const int floors = state.header(11);
   // Floors are items of their kind: each of the three fields is one run over the floors.
-  ResultRun runs[3] = {{state, TABLE_FLOR, 10, floors, 0}, {state, TABLE_FLOR, 20, floors, 0},
-                       {state, TABLE_FLOR, 30, floors, 0}};
+  ResultRun runs[3] = {{state, core::TABLE_FLOR, 10, floors, 0},
+                       {state, core::TABLE_FLOR, 20, floors, 0},
+                       {state, core::TABLE_FLOR, 30, floors, 0}};
   for (int k = 1; k <= floors; ++k)
     for (int d = 1; d <= 3; ++d) {
       double value = 0.0;
@@ -239,11 +243,10 @@ void StoreFloorRestoringForces(CoreState& state, const double* Fs, const double*
     }
 }
 
-
-void AccumulateEnergies(CoreState& state, const ModelCountTables& counts, double dt, const double* M,
+void AccumulateEnergies(core::CoreState& state, const core::ModelCountTables& counts, double dt, const double* M,
                         const double* g, const double* a, const double* v, const double* Fp, EnergySums& e,
-                        double* floorEnergy, double* work, const ColumnSpans* spansM) {
-  const DofGroups& G = state.dofs;
+                        double* floorEnergy, double* work, const core::ColumnSpans* spansM) {
+  const core::DofGroups& G = state.dofs;
   const int floors = state.header(11);
   for (int k = 1; k <= floors; ++k) floorEnergy[k - 1] = 0.0;
   double B[7] = {};  // B65 ... B70 at 1 ... 6
@@ -253,7 +256,7 @@ void AccumulateEnergies(CoreState& state, const ModelCountTables& counts, double
   if (G.baseOrder >= 1) {
     if (G.count[6] == 1) {
       const int n = state.header(34);
-      const ResultRun w20(state, TABLE_BATO, 20, n, 0);
+      const ResultRun w20(state, core::TABLE_BATO, 20, n, 0);
       for (int j = 1; j <= n; ++j) {
         const double w = w20.Get(j);
         m += w;
@@ -262,7 +265,7 @@ void AccumulateEnergies(CoreState& state, const ModelCountTables& counts, double
     }
     if (G.count[4] == 1 || G.count[5] == 1) {
       const int n = state.header(33);
-      const ResultRun w19(state, TABLE_BMSS, 19, n, 0), w39(state, TABLE_BMSS, 39, n, 0);
+      const ResultRun w19(state, core::TABLE_BMSS, 19, n, 0), w39(state, core::TABLE_BMSS, 39, n, 0);
       for (int j = 1; j <= n; ++j) {
         const double w1 = w19.Get(j), w2 = w39.Get(j);
         B[1] += w1;
@@ -271,7 +274,7 @@ void AccumulateEnergies(CoreState& state, const ModelCountTables& counts, double
       }
       for (int p = G.swayFirst; p <= G.swayLast; ++p) {
         const int springs = state.header(22 + p);
-        const ResultRun w20(state, TABLE_SWAY, 20, springs, 1, p);
+        const ResultRun w20(state, core::TABLE_SWAY, 20, springs, 1, p);
         for (int j = 1; j <= springs; ++j) {
           const double w = w20.Get(j);
           m += w;
@@ -282,7 +285,7 @@ void AccumulateEnergies(CoreState& state, const ModelCountTables& counts, double
     if (G.count[7] == 1 || G.count[8] == 1) {
       for (int p = G.rockFirst; p <= G.rockLast; ++p) {
         const int springs = state.header(24 + p);
-        const ResultRun w20(state, TABLE_ROCK, 20, springs, 1, p);
+        const ResultRun w20(state, core::TABLE_ROCK, 20, springs, 1, p);
         for (int j = 1; j <= springs; ++j) {
           const double w = w20.Get(j);
           m += w;
@@ -290,7 +293,7 @@ void AccumulateEnergies(CoreState& state, const ModelCountTables& counts, double
         }
       }
       const int n = state.header(31);
-      const ResultRun w20(state, TABLE_VERT, 20, n, 0);
+      const ResultRun w20(state, core::TABLE_VERT, 20, n, 0);
       for (int j = 1; j <= n; ++j) {
         const double w = w20.Get(j);
         m += w;
@@ -301,7 +304,7 @@ void AccumulateEnergies(CoreState& state, const ModelCountTables& counts, double
   if (G.count[3] > 0)
     for (int k = 1; k <= floors; ++k) {
       const int n = counts.FloorItemCounts(k, 1);
-      const ResultRun w20(state, TABLE_FLTO, 20, n, 1, k);
+      const ResultRun w20(state, core::TABLE_FLTO, 20, n, 1, k);
       for (int j = 1; j <= n; ++j) {
         const double w = w20.Get(j);
         m += w;
@@ -310,33 +313,33 @@ void AccumulateEnergies(CoreState& state, const ModelCountTables& counts, double
     }
   if (G.count[1] > 0 || G.count[2] > 0) {
     const int n = state.header(32);
-    const ResultRun w19(state, TABLE_MUSS, 19, n, 0), w39(state, TABLE_MUSS, 39, n, 0);
+    const ResultRun w19(state, core::TABLE_MUSS, 19, n, 0), w39(state, core::TABLE_MUSS, 39, n, 0);
     for (int j = 1; j <= n; ++j) m += w19.Get(j) + w39.Get(j);
     for (int p = G.frameFirst; p <= G.frameLast; ++p)
       for (int fr = 1; fr <= state.header(20 + p); ++fr) {
         const int n = counts.FrameSizeTable(p, fr, 2);
-        const ResultRun w20(state, TABLE_FREL, 20, n, 2, p, fr);
+        const ResultRun w20(state, core::TABLE_FREL, 20, n, 2, p, fr);
         for (int j = 1; j <= n; ++j) m += w20.Get(j);
       }
   }
   e.E4 = m;
-  const RecordStoreItem building = RecordStoreItemOf(state, TABLE_BUILDING, 1, 0, 0);
-  for (int f = 65; f <= 70; ++f) RecordStorePutReal(state, UNIT_RESULT_REAL, building, f, B[f - 64]);
-  ResultRun floorField29(state, TABLE_FLOR, 29, floors, 0);
+  const core::RecordStoreItem building = RecordStoreItemOf(state, core::TABLE_BUILDING, 1, 0, 0);
+  for (int f = 65; f <= 70; ++f) core::RecordStorePutReal(state, core::UNIT_RESULT_REAL, building, f, B[f - 64]);
+  ResultRun floorField29(state, core::TABLE_FLOR, 29, floors, 0);
   for (int k = 1; k <= floors; ++k) floorField29.Put(k, floorEnergy[k - 1]);
   const int n = state.limits(16), N = G.wholeOrder;
   double s = 0.0;
   // The spans give the products' bits exactly (a lumped mass then goes row by row over its diagonal).
-  const ColumnSpans none;
-  const ColumnSpans& spans = spansM != nullptr ? *spansM : none;
-  MultiplyMatrixVector(n, 1, N, M, spans, g, work);
-  DotProduct(n, 1, N, v, work, s);
+  const core::ColumnSpans none;
+  const core::ColumnSpans& spans = spansM != nullptr ? *spansM : none;
+  core::MultiplyMatrixVector(n, 1, N, M, spans, g, work);
+  core::DotProduct(n, 1, N, v, work, s);
   e.E1 -= dt * s;
-  MultiplyMatrixVector(n, 1, N, M, spans, a, work);
-  DotProduct(n, 1, N, v, work, s);
+  core::MultiplyMatrixVector(n, 1, N, M, spans, a, work);
+  core::DotProduct(n, 1, N, v, work, s);
   e.E2 += dt * s;
-  if (state.options(OPTION_PDELTA_SWITCH) == 1) {
-    DotProduct(n, 1, N, v, Fp, s);
+  if (state.options(core::OPTION_PDELTA_SWITCH) == 1) {
+    core::DotProduct(n, 1, N, v, Fp, s);
     e.E5 += dt * s;
   }
   e.E3 = e.E1 - e.E2 - e.E4 - e.E5;
@@ -352,11 +355,12 @@ namespace {
 // where the first freedom's lowest field and the last freedom's highest one lie in the unit and
 // its copy, so does every field's run between them, as HeldRun would find for each field alone.
 template <typename T>
-[[gnu::always_inline]] inline T* HeldFieldRuns(std::vector<T>& copy, const RecordStore& store, int unit, const RecordStoreItem& first, int lowest,
-                 int highest, int n, size_t& step) {
+[[gnu::always_inline]] inline T* HeldFieldRuns(std::vector<T>& copy, const core::RecordStore& store, int unit,
+                                               const core::RecordStoreItem& first, int lowest, int highest, int n,
+                                               size_t& step) {
   if (copy.empty() || n < 1) return nullptr;
   const int32_t r = RecordStoreItemRecord(store, unit, first, lowest);
-  RecordStoreItem last = first;
+  core::RecordStoreItem last = first;
   last.position += n - 1;
   if (r == 0 || RecordStoreItemRecord(store, unit, last, highest) == 0) return nullptr;
   step = static_cast<size_t>(store.TableItemCounts[static_cast<size_t>(first.kind)]);
@@ -403,8 +407,8 @@ bool WideRegisters() {
 }
 
 template <bool kMany>
-bool KeepFreedomMaxima(CoreState& state, int32_t t, int n, const std::array<const double*, 6>& values) {
-  RecordStore& st = state.store;
+bool KeepFreedomMaxima(core::CoreState& state, int32_t t, int n, const std::array<const double*, 6>& values) {
+  core::RecordStore& st = state.store;
   int lowest = 0, highest = 0;
   for (size_t f = 0; f < values.size(); ++f) {
     if (values[f] == nullptr) continue;
@@ -412,10 +416,10 @@ bool KeepFreedomMaxima(CoreState& state, int32_t t, int n, const std::array<cons
     highest = static_cast<int>(f) + 1;
   }
   if (lowest == 0) return true;
-  const RecordStoreItem first = RecordStoreItemOf(state, TABLE_EIGEN_ALL, 1, 0, 0);
+  const core::RecordStoreItem first = RecordStoreItemOf(state, core::TABLE_EIGEN_ALL, 1, 0, 0);
   size_t maximaStep = 0, timesStep = 0;
-  double* const maxima = HeldFieldRuns(st.copy33, st, UNIT_RESULT_REAL, first, lowest, highest, n, maximaStep);
-  int32_t* const times = HeldFieldRuns(st.copy32, st, UNIT_RESULT_LONG, first, lowest, highest, n, timesStep);
+  double* const maxima = HeldFieldRuns(st.copy33, st, core::UNIT_RESULT_REAL, first, lowest, highest, n, maximaStep);
+  int32_t* const times = HeldFieldRuns(st.copy32, st, core::UNIT_RESULT_LONG, first, lowest, highest, n, timesStep);
   if (maxima == nullptr || times == nullptr) return false;
   for (size_t f = 0; f < values.size(); ++f) {
     const double* x = values[f];
@@ -445,10 +449,10 @@ bool KeepFreedomMaxima(CoreState& state, int32_t t, int n, const std::array<cons
 }
 }  // namespace
 
-void RecordStepOutput(CoreState& state, int32_t t, const hyst::HistoryOutputWindow& window,
+void RecordStepOutput(core::CoreState& state, int32_t t, const hyst::HistoryOutputWindow& window,
                       const hyst::ResponseVectors& r, const double* Fd, const double* Fs, double aX, double aY,
                       double aR, const EnergySums& e) {
-  const int rocking = state.options(OPTION_ROCKING_ACCUMULATION);
+  const int rocking = state.options(core::OPTION_ROCKING_ACCUMULATION);
   // V1 absolute acceleration, V2-V4 relative responses with rocking, V5-V7 a, v, x
   const std::vector<double>& absAcc = r.v[0];
   const int n = state.dofs.wholeOrder;
@@ -466,17 +470,17 @@ void RecordStepOutput(CoreState& state, int32_t t, const hyst::HistoryOutputWind
     for (int i = 1; i <= n; ++i) {
       const size_t k = size_t(i - 1);
       if (motion) {
-        hyst::UpdateResponseMaxima(state, TABLE_EIGEN_ALL, t, i, 0, 0,
-                                   {{1, absAcc[k]}, {2, r.v[from][k]}, {3, r.v[from + 1][k]},
-                                    {4, r.v[from + 2][k]}, {5, Fd[k]}, {6, Fs[k]}});
+        hyst::UpdateResponseMaxima(
+            state, core::TABLE_EIGEN_ALL, t, i, 0, 0,
+            {{1, absAcc[k]}, {2, r.v[from][k]}, {3, r.v[from + 1][k]}, {4, r.v[from + 2][k]}, {5, Fd[k]}, {6, Fs[k]}});
       } else {
-        hyst::UpdateResponseMaxima(state, TABLE_EIGEN_ALL, t, i, 0, 0, {{1, absAcc[k]}, {5, Fd[k]}, {6, Fs[k]}});
+        hyst::UpdateResponseMaxima(state, core::TABLE_EIGEN_ALL, t, i, 0, 0, {{1, absAcc[k]}, {5, Fd[k]}, {6, Fs[k]}});
       }
     }
   }
-  hyst::WriteFloorHistories(state, t, window, TABLE_BUILDING, 1, r);
+  hyst::WriteFloorHistories(state, t, window, core::TABLE_BUILDING, 1, r);
   hyst::WriteStoreyHistories(state, t, window, state.header(11), r);
-  hyst::WriteSystemHistories(state, t, window, TABLE_WAVE, 1, {aX, aY, aR, e.E1, e.E2, e.E3, e.E4, e.E5});
+  hyst::WriteSystemHistories(state, t, window, core::TABLE_WAVE, 1, {aX, aY, aR, e.E1, e.E2, e.E3, e.E4, e.E5});
 }
 
-}  // namespace core
+}  // namespace dynamics

@@ -9,20 +9,20 @@
 #include "solvercore/recordstore.h"
 #include "solvercore/waverecord.h"
 
-namespace core {
+namespace dynamics {
 namespace {
 
 constexpr int LD = MAX_INTERPOLATION_POINTS;
 inline double& Fit(FitWork& w, int r, int k) { return w.A[size_t((k - 1) * LD + (r - 1))]; }
 
-int32_t WaveTable(CoreState& state, int c, int block, int field) {
-  return RecordStoreGetLong(state, UNIT_WAVE_TABLE, TABLE_WAVE_CASES, field, c, block, 0);
+int32_t WaveTable(core::CoreState& state, int c, int block, int field) {
+  return RecordStoreGetLong(state, core::UNIT_WAVE_TABLE, core::TABLE_WAVE_CASES, field, c, block, 0);
 }
 
 }  // namespace
 
 GroundMotionCase::GroundMotionCase() {
-  for (auto& s : samples) s = ZeroedVector<double>(size_t(WAVE_SAMPLE_CAPACITY));
+  for (auto& s : samples) s = core::ZeroedVector<double>(size_t(core::WAVE_SAMPLE_CAPACITY));
 }
 
 std::string CheckInterpolationPoints(int points) {
@@ -31,7 +31,7 @@ std::string CheckInterpolationPoints(int points) {
          "; give 0 (linear) or 2 to " + std::to_string(MAX_INTERPOLATION_POINTS);
 }
 
-void LoadWaveComponents(CoreState& state, int c, GroundMotionCase& wave) {
+void LoadWaveComponents(core::CoreState& state, int c, GroundMotionCase& wave) {
   wave.caseActive = WaveTable(state, c, 4, 20);
   bool any = false;
   for (int d = 1; d <= 3; ++d) {
@@ -39,8 +39,8 @@ void LoadWaveComponents(CoreState& state, int c, GroundMotionCase& wave) {
     any = any || wave.waveFlag[size_t(d - 1)] == 1;
   }
   if (!any) return;
-  const std::string pointsProblem = CheckInterpolationPoints(state.options(OPTION_GROUND_POINTS));
-  if (!pointsProblem.empty()) FailRun("case " + std::to_string(c) + ": " + pointsProblem);
+  const std::string pointsProblem = CheckInterpolationPoints(state.options(core::OPTION_GROUND_POINTS));
+  if (!pointsProblem.empty()) core::FailRun("case " + std::to_string(c) + ": " + pointsProblem);
   for (auto& name : wave.displayName) name.assign(30, ' ');
   for (int d = 1; d <= 3; ++d) {
     const size_t k = size_t(d - 1);
@@ -50,18 +50,17 @@ void LoadWaveComponents(CoreState& state, int c, GroundMotionCase& wave) {
     const int32_t step = WaveTable(state, c, d, 12);
     // A zero step or denominator would give an infinite time index or scale.
     if (denominator == 0)
-      FailRun("case " + std::to_string(c) + ", direction " + std::to_string(d) +
-              ": the wave scale denominator is 0");
+      core::FailRun("case " + std::to_string(c) + ", direction " + std::to_string(d) +
+                    ": the wave scale denominator is 0");
     if (step <= 0)
-      FailRun("case " + std::to_string(c) + ", direction " + std::to_string(d) +
-              ": the wave sample step is " + std::to_string(step));
-    std::string name = RecordStoreGetName(state, UNIT_NAMES, TABLE_WAVE, d, c, 0, 0);
+      core::FailRun("case " + std::to_string(c) + ", direction " + std::to_string(d) + ": the wave sample step is " +
+                    std::to_string(step));
+    std::string name = RecordStoreGetName(state, core::UNIT_NAMES, core::TABLE_WAVE, d, c, 0, 0);
     name.resize(256, ' ');
-    WaveTexts texts;
-    WaveHeaderIntegers integers{};
-    WaveHeaderReals reals{};
-    ReadWaveRecord(state, UNIT_WAVE_RECORD, state.slots(5), name, texts, integers, reals,
-                   wave.samples[k].data());
+    core::WaveTexts texts;
+    core::WaveHeaderIntegers integers{};
+    core::WaveHeaderReals reals{};
+    ReadWaveRecord(state, core::UNIT_WAVE_RECORD, state.slots(5), name, texts, integers, reals, wave.samples[k].data());
     wave.displayName[k] = texts[0].substr(0, 30);
     wave.displayName[k].resize(30, ' ');
     wave.scale[k] = numerator * 1.0 / denominator;
@@ -153,9 +152,7 @@ void FitInterpolationPolynomial(int rows, int columns, const double* x, const do
 
 double GroundAccelerationAt(int points, int32_t t, int32_t tEnd, int32_t sampleStep,
                             const double* samples, FitWork& work) {
-  auto sample = [&](int64_t j) {
-    return (j >= 1 && j <= WAVE_SAMPLE_CAPACITY) ? samples[j - 1] : 0.0;
-  };
+  auto sample = [&](int64_t j) { return (j >= 1 && j <= core::WAVE_SAMPLE_CAPACITY) ? samples[j - 1] : 0.0; };
   const double s = t * 1.0 / sampleStep + 1.0;
   const int64_t i = static_cast<int64_t>(s);
   const double phi = s - static_cast<double>(i);
@@ -192,10 +189,10 @@ void CombineGroundDirections(double uX, double uY, double uR, double angleDegree
   aR = fR * uR;
 }
 
-void GroundAccelerationStep(CoreState& state, const GroundMotionCase& wave, int32_t t,
-                            FitWork& work, double& aX, double& aY, double& aR) {
+void GroundAccelerationStep(core::CoreState& state, const GroundMotionCase& wave, int32_t t, FitWork& work, double& aX,
+                            double& aY, double& aR) {
   double u[3] = {0.0, 0.0, 0.0};
-  const int points = state.options(OPTION_GROUND_POINTS);
+  const int points = state.options(core::OPTION_GROUND_POINTS);
   for (size_t d = 0; d < 3; ++d)
     if (wave.waveFlag[d] == 1 && wave.endTime[d] >= t)
       u[d] = GroundAccelerationAt(points, t, wave.end, wave.sampleStep[d], wave.samples[d].data(),
@@ -203,16 +200,15 @@ void GroundAccelerationStep(CoreState& state, const GroundMotionCase& wave, int3
              wave.scale[d];
   // The building's angle and three factors through its item, located once: the item form gives
   // what the address form gives, faults included (read last to first, as the calls' arguments were).
-  const RecordStoreItem building = RecordStoreItemOf(state, TABLE_BUILDING, 1, 0, 0);
-  const double fR = RecordStoreGetReal(state, UNIT_MODEL_REAL, building, 53);
-  const double fY = RecordStoreGetReal(state, UNIT_MODEL_REAL, building, 52);
-  const double fX = RecordStoreGetReal(state, UNIT_MODEL_REAL, building, 51);
-  const double angle = RecordStoreGetReal(state, UNIT_MODEL_REAL, building, 54);
+  const core::RecordStoreItem building = RecordStoreItemOf(state, core::TABLE_BUILDING, 1, 0, 0);
+  const double fR = RecordStoreGetReal(state, core::UNIT_MODEL_REAL, building, 53);
+  const double fY = RecordStoreGetReal(state, core::UNIT_MODEL_REAL, building, 52);
+  const double fX = RecordStoreGetReal(state, core::UNIT_MODEL_REAL, building, 51);
+  const double angle = RecordStoreGetReal(state, core::UNIT_MODEL_REAL, building, 54);
   CombineGroundDirections(u[0], u[1], u[2], angle, fX, fY, fR, aX, aY, aR);
 }
 
-void BuildGroundLoadVector(const DofGroups& dofs, int floors, double aX, double aY, double aR,
-                           double* g) {
+void BuildGroundLoadVector(const core::DofGroups& dofs, int floors, double aX, double aY, double aR, double* g) {
   for (int i = 1; i <= dofs.wholeOrder; ++i) g[i - 1] = 0.0;
   const double value[3] = {aX, aY, aR};
   for (int grp = 1; grp <= 3; ++grp)
@@ -222,8 +218,8 @@ void BuildGroundLoadVector(const DofGroups& dofs, int floors, double aX, double 
     if (dofs.count[size_t(grp)] > 0) g[dofs.first[size_t(grp)] - 1] = value[grp - 4];
 }
 
-void AddRockingComponent(CoreState& state, const double* x, double* y) {
-  const DofGroups& dofs = state.dofs;
+void AddRockingComponent(core::CoreState& state, const double* x, double* y) {
+  const core::DofGroups& dofs = state.dofs;
   if (dofs.wholeOrder > 0 && y != x) std::memmove(y, x, sizeof(double) * static_cast<size_t>(dofs.wholeOrder));
   const int floors = state.header(11);
   for (int r = 0; r < 2; ++r) {
@@ -231,10 +227,10 @@ void AddRockingComponent(CoreState& state, const double* x, double* y) {
     if (dofs.count[size_t(rockGroup)] == 0) continue;
     const double rotation = x[dofs.first[size_t(rockGroup)] - 1];
     for (int k = 1; k <= floors; ++k) {
-      const double h = RecordStoreGetReal(state, UNIT_MODEL_REAL, TABLE_FLOR, 8, k, 0, 0);
+      const double h = RecordStoreGetReal(state, core::UNIT_MODEL_REAL, core::TABLE_FLOR, 8, k, 0, 0);
       y[dofs.first[size_t(floorGroup)] + k - 2] += h * rotation;
     }
   }
 }
 
-}  // namespace core
+}  // namespace dynamics

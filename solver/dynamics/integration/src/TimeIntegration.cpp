@@ -6,7 +6,7 @@
 
 #include "linalg/DenseKernels.h"
 
-namespace core {
+namespace dynamics {
 namespace {
 
 inline size_t At(int n, int i, int j) {
@@ -18,8 +18,8 @@ inline double V(const double* x, int i) { return x[i - 1]; }
 // Inverts S in place and reports a singular or non-finite result.
 int InvertChecked(int n, int i1, int i2, double* S) {
   double det = 0.0;
-  int bad = InvertMatrix(n, i1, i2, S, det);
-  if (bad == 0 && !BlockIsFinite(n, i1, i2, S)) ++bad;
+  int bad = core::InvertMatrix(n, i1, i2, S, det);
+  if (bad == 0 && !core::BlockIsFinite(n, i1, i2, S)) ++bad;
   return bad;
 }
 
@@ -70,8 +70,8 @@ bool HoldsNegativeZero(int i1, int i2, const double* y) {
 // +0. An IEEE sum is -0 only when both its terms are, so a y(i) that does not start at -0 never
 // becomes -0: the spans are used only when no y(i) starts at -0, and a column whose factor is
 // not finite (it gives NaN through its zeros) runs over every row.
-void AddProductInSpans(int n, int i1, int i2, const double* A, const ColumnSpans& spans,
-                       const double* x, double* y, double c) {
+void AddProductInSpans(int n, int i1, int i2, const double* A, const core::ColumnSpans& spans, const double* x,
+                       double* y, double c) {
   for (int j = i1; j <= i2; ++j) {
     const double xj = c * V(x, j);
     if (xj == 0.0) continue;
@@ -90,11 +90,11 @@ void AddProductInSpans(int n, int i1, int i2, const double* A, const ColumnSpans
 // Where every entry of A is finite and no y(i) is -0, a column with a zero factor would add only
 // zeros and leave every bit of y as it is, so the core's product over every column (eight a pass
 // over the union of their spans) gives the bits of the columns taken one by one.
-inline void AddProduct(int n, int i1, int i2, const double* A, const ColumnSpans* spans,
-                       const double* x, double* y, double c, bool negativeZeroFree = false) {
+inline void AddProduct(int n, int i1, int i2, const double* A, const core::ColumnSpans* spans, const double* x,
+                       double* y, double c, bool negativeZeroFree = false) {
   const bool spanned = spans != nullptr && (negativeZeroFree || !HoldsNegativeZero(i1, i2, y));
   if (spanned && spans->FiniteBlock(i1, i2))
-    AddScaledProduct(n, i1, i2, A, spans, x, c, y);
+    core::AddScaledProduct(n, i1, i2, A, spans, x, c, y);
   else if (spanned && spans->Describe(i1, i2))
     AddProductInSpans(n, i1, i2, A, *spans, x, y, c);
   else
@@ -102,12 +102,12 @@ inline void AddProduct(int n, int i1, int i2, const double* A, const ColumnSpans
 }
 
 // y := A*x, through the spans when there are some.
-inline void Product(int n, int i1, int i2, const double* A, const ColumnSpans* spans, const double* x,
-             double* y) {
+inline void Product(int n, int i1, int i2, const double* A, const core::ColumnSpans* spans, const double* x,
+                    double* y) {
   if (spans != nullptr)
-    MultiplyMatrixVector(n, i1, i2, A, *spans, x, y);
+    core::MultiplyMatrixVector(n, i1, i2, A, *spans, x, y);
   else
-    MultiplyMatrixVector(n, i1, i2, A, x, y);
+    core::MultiplyMatrixVector(n, i1, i2, A, x, y);
 }
 
 }  // namespace
@@ -187,9 +187,9 @@ int NewmarkEffectiveMassWithDevices(int n, int i1, int i2, int integratorCode, d
 int RungeKuttaPreparation(int n, int i1, int i2, const double* M, const double* C,
                           const double* K, double* S, double* P, double* Q) {
   double det = 0.0;
-  int bad = InvertMatrixCopy(n, i1, i2, M, S, det);
-  MultiplyMatrices(n, i1, i2, S, C, P);
-  MultiplyMatrices(n, i1, i2, S, K, Q);
+  int bad = core::InvertMatrixCopy(n, i1, i2, M, S, det);
+  core::MultiplyMatrices(n, i1, i2, S, C, P);
+  core::MultiplyMatrices(n, i1, i2, S, K, Q);
   for (int j = i1; j <= i2 && bad == 0; ++j)
     for (int i = i1; i <= i2; ++i) {
       const size_t p = At(n, i, j);
@@ -266,7 +266,7 @@ void DirectRungeKuttaStep(int n, int i1, int i2, double dt, const double* g2, co
   double* r = work.w[6];
   // r := Q*w + P*u
   auto QwPu = [&]() {
-    FillVector(n, i1, i2, 0.0, r);
+    core::FillVector(n, i1, i2, 0.0, r);
     AddProduct(n, i1, i2, Q, w, r, 1.0);
     AddProduct(n, i1, i2, P, u, r, 1.0);
   };
@@ -311,7 +311,7 @@ void DirectRungeKuttaStep(int n, int i1, int i2, double dt, const double* g2, co
     V(dv, i) = (V(k1s, i) + 2.0 * V(k2s, i) + 2.0 * V(k3s, i) + V(k4s, i)) / 6.0;
   }
   // da := -(P*dv + Q*dx + a + S*Fd + S*Fs + g)
-  FillVector(n, i1, i2, 0.0, r);
+  core::FillVector(n, i1, i2, 0.0, r);
   AddProduct(n, i1, i2, P, dv, r, 1.0);
   AddProduct(n, i1, i2, Q, dx, r, 1.0);
   AddProduct(n, i1, i2, S, Fd, r, 1.0);
@@ -339,7 +339,7 @@ void DirectRungeKuttaStep(int n, int i1, int i2, double dt, const double* g2, co
   AddProduct(n, i1, i2, M, spans.M, ag, r, 1.0, clean);
   AddProduct(n, i1, i2, C, spans.C, a, r, dt, clean);
   AddProduct(n, i1, i2, K, spans.K, p, r, 1.0, clean);
-  ScaleVector(n, i1, i2, -1.0, r);
+  core::ScaleVector(n, i1, i2, -1.0, r);
   Product(n, i1, i2, S, spans.S, r, da);
   for (int i = i1; i <= i2; ++i) {
     V(dx, i) = V(p, i) + beta * dt * dt * V(da, i);
@@ -367,7 +367,7 @@ void NewmarkDeviceStep(int n, int i1, int i2, int integratorCode, double dt, con
   AddProduct(n, i1, i2, C, spans.C, a, r, dt, clean);
   AddProduct(n, i1, i2, K, spans.K, p, r, 1.0, clean);
   AddProduct(n, i1, i2, Cd, spans.Cd, a, r, dt, clean);
-  ScaleVector(n, i1, i2, -1.0, r);
+  core::ScaleVector(n, i1, i2, -1.0, r);
   Product(n, i1, i2, S, spans.S, r, da);
   for (int i = i1; i <= i2; ++i) {
     V(dx, i) = V(p, i) + beta * dt * dt * V(da, i);
@@ -400,4 +400,4 @@ void NewmarkDisplacementStep(int n, int i1, int i2, int integratorCode, double d
   }
 }
 
-}  // namespace core
+}  // namespace dynamics

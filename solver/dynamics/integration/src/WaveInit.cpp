@@ -4,21 +4,22 @@
 #include <string>
 
 #include "devices/DeviceDispatch.h"
+#include "hysteresis/ModelCodes.h"
 #include "linalg/DenseKernels.h"
 #include "solvercore/constants.h"
 #include "solvercore/fileunits.h"
 #include "solvercore/recordstore.h"
 
-namespace core {
+namespace dynamics {
 namespace {
 
 enum class InitSet { kFull, kWithout5001, kReduced };
 
-int16_t Short(CoreState& s, int kind, int field, int item, int sub1 = 0, int sub2 = 0) {
-  return RecordStoreGetShort(s, UNIT_MODEL_SHORT, kind, field, item, sub1, sub2);
+int16_t Short(core::CoreState& s, int kind, int field, int item, int sub1 = 0, int sub2 = 0) {
+  return RecordStoreGetShort(s, core::UNIT_MODEL_SHORT, kind, field, item, sub1, sub2);
 }
-double Real(CoreState& s, int kind, int field, int item, int sub1 = 0, int sub2 = 0) {
-  return RecordStoreGetReal(s, UNIT_MODEL_REAL, kind, field, item, sub1, sub2);
+double Real(core::CoreState& s, int kind, int field, int item, int sub1 = 0, int sub2 = 0) {
+  return RecordStoreGetReal(s, core::UNIT_MODEL_REAL, kind, field, item, sub1, sub2);
 }
 
 std::string Where(int kind, int item, int sub1, int sub2) {
@@ -27,9 +28,9 @@ std::string Where(int kind, int item, int sub1, int sub2) {
 }
 
 // The device initialisers get the unit flag (codes 3001-3013) or dt (codes 4000 and above).
-void RunDevice(CoreState& state, int kind, int item, int sub1, int sub2, int code, double dt) {
+void RunDevice(core::CoreState& state, int kind, int item, int sub1, int sub2, int code, double dt) {
   const devices::ElementAddress e{kind, item, sub1, sub2};
-  const double value = code >= 3000 && code < 4000 ? double(state.options(OPTION_UNIT_SWITCH)) : dt;
+  const double value = code >= 3000 && code < 4000 ? double(state.options(core::OPTION_UNIT_SWITCH)) : dt;
   devices::RunDeviceWaveInit(state, e, code, value);
 }
 
@@ -42,7 +43,7 @@ bool HasOwnInitialiser(int code, InitSet set) {
   return code == 5001 && set == InitSet::kFull;
 }
 
-void InitElement(CoreState& state, InitSet set, int kind, int item, int sub1, int sub2, double dt) {
+void InitElement(core::CoreState& state, InitSet set, int kind, int item, int sub1, int sub2, double dt) {
   const int code = Short(state, kind, 21, item, sub1, sub2);
   if (HasOwnInitialiser(code, set))
     RunDevice(state, kind, item, sub1, sub2, code, dt);
@@ -50,30 +51,31 @@ void InitElement(CoreState& state, InitSet set, int kind, int item, int sub1, in
     InitSpringState(state, kind, item, sub1, sub2);  // also a code left without initialiser
 }
 
-void InitFrameElement(CoreState& state, int d, int f, int e, double dt) {
-  const int code = Short(state, TABLE_FREL, 21, d, f, e);
-  const int cls = Short(state, TABLE_FREL, 45, d, f, e);
+void InitFrameElement(core::CoreState& state, int d, int f, int e, double dt) {
+  const int code = Short(state, core::TABLE_FREL, 21, d, f, e);
+  const int cls = Short(state, core::TABLE_FREL, 45, d, f, e);
   const bool device = code == 91 || code == 92 || (code >= 300 && code <= 309) || code == 1032 ||
                       (cls == 0 && (code == 3001 || code == 3011 || code == 3012 || code == 3013 ||
                                     code == 4000 || code == 4005 || code == 5001 || code == 5002));
   if (device)
-    RunDevice(state, TABLE_FREL, d, f, e, code, dt);
+    RunDevice(state, core::TABLE_FREL, d, f, e, code, dt);
   else if (cls == 1 && code == 0)
-    InitFrameElementState(state, TABLE_FREL, d, f, e);
+    InitFrameElementState(state, core::TABLE_FREL, d, f, e);
   else
-    InitSpringState(state, TABLE_FREL, d, f, e);
+    InitSpringState(state, core::TABLE_FREL, d, f, e);
 }
 
 }  // namespace
 
-void InitSpringState(CoreState& state, int kind, int item, int sub1, int sub2) {
-  if (kind < TABLE_MUSS || (kind > TABLE_ROCK && kind != TABLE_FREL && kind != TABLE_VERT)) return;
+void InitSpringState(core::CoreState& state, int kind, int item, int sub1, int sub2) {
+  if (kind < core::TABLE_MUSS || (kind > core::TABLE_ROCK && kind != core::TABLE_FREL && kind != core::TABLE_VERT))
+    return;
   auto R = [&](int field) { return Real(state, kind, field, item, sub1, sub2); };
   auto put = [&](int field, double v) {
-    RecordStorePutReal(state, UNIT_RESULT_REAL, kind, field, item, sub1, sub2, v);
+    RecordStorePutReal(state, core::UNIT_RESULT_REAL, kind, field, item, sub1, sub2, v);
   };
   auto putShort = [&](int field, int v) {
-    RecordStorePutShort(state, UNIT_RESULT_SHORT, kind, field, item, sub1, sub2, int16_t(v));
+    RecordStorePutShort(state, core::UNIT_RESULT_SHORT, kind, field, item, sub1, sub2, int16_t(v));
   };
   const double p11 = R(11), p12 = R(12), k0 = R(21), p26 = R(26), p27 = R(27);
   const int code = Short(state, kind, 21, item, sub1, sub2);
@@ -86,17 +88,14 @@ void InitSpringState(CoreState& state, int kind, int item, int sub1, int sub2) {
     const double h = R(43), l = R(44), m = R(45);
     const double lp = l - k0;
     if (m == 0.0) {
-      if (lp == 0.0)
-        FailRun(Where(kind, item, sub1, sub2) + ": code 95 has field 44 equal to its stiffness");
+      if (lp == 0.0) core::FailRun(Where(kind, item, sub1, sub2) + ": code 95 has field 44 equal to its stiffness");
       x0 = -h / lp;
     } else {
       const double disc = lp * lp - 4.0 * m * h;
-      if (!(disc >= 0.0))
-        FailRun(Where(kind, item, sub1, sub2) + ": code 95 has no real starting point");
+      if (!(disc >= 0.0)) core::FailRun(Where(kind, item, sub1, sub2) + ": code 95 has no real starting point");
       x0 = ((m < 0.0 ? -1.0 : 1.0) * std::sqrt(disc) - lp) * 0.5 / m;
     }
-    if (!std::isfinite(x0))
-      FailRun(Where(kind, item, sub1, sub2) + ": code 95 has no finite starting point");
+    if (!std::isfinite(x0)) core::FailRun(Where(kind, item, sub1, sub2) + ": code 95 has no finite starting point");
     f0 = k0 * x0;
   } else if (code == 98) {
     p18 = R(18);
@@ -119,7 +118,7 @@ void InitSpringState(CoreState& state, int kind, int item, int sub1, int sub2) {
       w2 = R(41);
     }
   }
-  if (kind == TABLE_MUSS || kind == TABLE_BMSS) {
+  if (kind == core::TABLE_MUSS || kind == core::TABLE_BMSS) {
     put(11, code == 98 ? 0.0 : k0);
     put(31, code == 98 ? 0.0 : k0);
     if (spring1000 || spring2000) {
@@ -152,7 +151,7 @@ void InitSpringState(CoreState& state, int kind, int item, int sub1, int sub2) {
     put(36, x0);
     put(37, -f0);
     put(38, -x0);
-  } else if (code == 96 || code == 97) {
+  } else if (code == hyst::kModel96Code || code == hyst::kModel97Code) {
     put(31, p26);
     put(32, p11);
     put(33, -p26);
@@ -170,7 +169,7 @@ void InitSpringState(CoreState& state, int kind, int item, int sub1, int sub2) {
   } else if (spring1000 || spring2000) {
     putShort(7, 1);
     put(21, R(51));
-    const int base = kind == TABLE_FREL ? 90 : 50;
+    const int base = kind == core::TABLE_FREL ? 90 : 50;
     for (int j = 1; j <= count; ++j) put(base + j, values[j - 1]);
     put(base + 6, w1);
     put(base + 9, w2);
@@ -178,15 +177,15 @@ void InitSpringState(CoreState& state, int kind, int item, int sub1, int sub2) {
   put(15, p40);
 }
 
-void InitFrameElementState(CoreState& state, int kind, int item, int sub1, int sub2) {
-  if (kind != TABLE_FREL) return;
+void InitFrameElementState(core::CoreState& state, int kind, int item, int sub1, int sub2) {
+  if (kind != core::TABLE_FREL) return;
   auto R = [&](int field) { return Real(state, kind, field, item, sub1, sub2); };
   auto put = [&](int field, double v) {
-    RecordStorePutReal(state, UNIT_RESULT_REAL, kind, field, item, sub1, sub2, v);
+    RecordStorePutReal(state, core::UNIT_RESULT_REAL, kind, field, item, sub1, sub2, v);
   };
   const int shorts[7] = {0, 0, 0, 1, -1, 0, 1};
   for (int f = 1; f <= 7; ++f)
-    RecordStorePutShort(state, UNIT_RESULT_SHORT, kind, f, item, sub1, sub2, int16_t(shorts[f - 1]));
+    RecordStorePutShort(state, core::UNIT_RESULT_SHORT, kind, f, item, sub1, sub2, int16_t(shorts[f - 1]));
   const double a = R(121), b = R(122), k0 = R(21), p26 = R(26), p27 = R(27);
   put(21, k0);
   put(22, 1.0);
@@ -202,67 +201,65 @@ void InitFrameElementState(CoreState& state, int kind, int item, int sub1, int s
   put(15, R(40));
 }
 
-void InitElementsForWave(CoreState& state, const ModelCountTables& counts, double dt,
-                         double* frameWork) {
-  const DofGroups& g = state.dofs;
+void InitElementsForWave(core::CoreState& state, const core::ModelCountTables& counts, double dt, double* frameWork) {
+  const core::DofGroups& g = state.dofs;
   if (g.baseOrder >= 1) {
     if (g.count[6] == 1)
-      for (int e = 1; e <= state.header(34); ++e) InitElement(state, InitSet::kFull, TABLE_BATO, e, 0, 0, dt);
+      for (int e = 1; e <= state.header(34); ++e) InitElement(state, InitSet::kFull, core::TABLE_BATO, e, 0, 0, dt);
     if (g.count[4] == 1 || g.count[5] == 1) {
       for (int e = 1; e <= state.header(33); ++e) {
-        InitElement(state, InitSet::kReduced, TABLE_BMSS, e, 0, 0, dt);
+        InitElement(state, InitSet::kReduced, core::TABLE_BMSS, e, 0, 0, dt);
         for (int s = 1; s <= counts.BmssSpringCounts(e); ++s)
-          InitElement(state, InitSet::kReduced, TABLE_BMSS_SPRING, e, s, 0, dt);
+          InitElement(state, InitSet::kReduced, core::TABLE_BMSS_SPRING, e, s, 0, dt);
       }
       for (int d = g.swayFirst; d <= g.swayLast; ++d)
         for (int j = 1; j <= state.header(22 + d); ++j)
-          InitElement(state, InitSet::kFull, TABLE_SWAY, d, j, 0, dt);
+          InitElement(state, InitSet::kFull, core::TABLE_SWAY, d, j, 0, dt);
     }
     if (g.count[7] == 1 || g.count[8] == 1) {
       for (int d = g.rockFirst; d <= g.rockLast; ++d)
         for (int j = 1; j <= state.header(24 + d); ++j)
-          InitElement(state, InitSet::kWithout5001, TABLE_ROCK, d, j, 0, dt);
+          InitElement(state, InitSet::kWithout5001, core::TABLE_ROCK, d, j, 0, dt);
       for (int e = 1; e <= state.header(31); ++e)
-        InitElement(state, InitSet::kWithout5001, TABLE_VERT, e, 0, 0, dt);
+        InitElement(state, InitSet::kWithout5001, core::TABLE_VERT, e, 0, 0, dt);
     }
   }
   if (g.count[3] > 0)
     for (int k = 1; k <= state.header(11); ++k)
       for (int j = 1; j <= counts.FloorItemCounts(k, 1); ++j)
-        InitElement(state, InitSet::kReduced, TABLE_FLTO, k, j, 0, dt);
+        InitElement(state, InitSet::kReduced, core::TABLE_FLTO, k, j, 0, dt);
   if (g.count[1] == 0 && g.count[2] == 0) return;
   for (int e = 1; e <= state.header(32); ++e) {
-    InitElement(state, InitSet::kReduced, TABLE_MUSS, e, 0, 0, dt);
+    InitElement(state, InitSet::kReduced, core::TABLE_MUSS, e, 0, 0, dt);
     for (int s = 1; s <= counts.MssSpringCounts(e); ++s)
-      InitElement(state, InitSet::kReduced, TABLE_MUSS_SPRING, e, s, 0, dt);
+      InitElement(state, InitSet::kReduced, core::TABLE_MUSS_SPRING, e, s, 0, dt);
   }
   const int ld = state.limits(3);
   for (int d = g.frameFirst; d <= g.frameLast; ++d)
     for (int f = 1; f <= state.header(20 + d); ++f) {
-      const int type = Short(state, TABLE_FRAM, 7, d, f);
+      const int type = Short(state, core::TABLE_FRAM, 7, d, f);
       if (type == 0 || type == 1) {
         for (int e = 1; e <= counts.FrameSizeTable(d, f, 2); ++e) InitFrameElement(state, d, f, e, dt);
       } else if (type == 3) {
         const int order = counts.FrameSizeTable(d, f, 1);
-        RecordStoreTransferSymmetricMatrix(state, ld, 1, UNIT_MODEL_PAIR, 33, 1, d, f, 0, 1, order, frameWork);
-        RecordStoreTransferSymmetricMatrix(state, ld, 2, UNIT_RESULT_PAIR, 33, 1, d, f, 0, 1, order, frameWork);
+        RecordStoreTransferSymmetricMatrix(state, ld, 1, core::UNIT_MODEL_PAIR, 33, 1, d, f, 0, 1, order, frameWork);
+        RecordStoreTransferSymmetricMatrix(state, ld, 2, core::UNIT_RESULT_PAIR, 33, 1, d, f, 0, 1, order, frameWork);
       }
     }
 }
 
-void ResetWaveState(const CoreState& state, WaveResetData& data, RebuildFlagSets& flags,
+void ResetWaveState(const core::CoreState& state, WaveResetData& data, core::RebuildFlagSets& flags,
                     double* const* vectors, int vectorCount) {
   data.stiffnessChanged = 0;
   flags.stiffness.RaiseAll();
   flags.damping.RaiseAll();
   flags.device.RaiseAll();
-  data.dampingEigenMode =
-      (state.dofs.baseOrder >= 1 && state.options(OPTION_BASE_DAMPING_TYPE) == 1) ? 1 : 0;
+  data.dampingEigenMode = (state.dofs.baseOrder >= 1 && state.options(core::OPTION_BASE_DAMPING_TYPE) == 1) ? 1 : 0;
   for (auto& level : data.ground)
     for (double& a : level) a = 0.0;
   for (double& e : data.energy) e = 0.0;
   const int n = state.dofs.wholeOrder;
-  for (int v = 0; v < vectorCount; ++v) FillVector(n, 1, n, 0.0, vectors[v]);
+  for (int v = 0; v < vectorCount; ++v) core::FillVector(n, 1, n, 0.0, vectors[v]);
 }
 
-}  // namespace core
+}  // namespace dynamics

@@ -47,14 +47,14 @@ TEST(AssembleElementForces, TorsionSpringsByModeAndDeviceFlag) {
   Model m;
   ASSERT_EQ(m.state.dofs.wholeOrder, 2);
   const int theta = m.state.dofs.first[3], base = m.state.dofs.first[6];
-  core::FrameForceWork work(m.state.limits);
+  dynamics::FrameForceWork work(m.state.limits);
   struct Case {
     int mode;
     double force;
   } cases[] = {{1, 10.15}, {2, 20.15}, {3, 20.46}, {4, 20.50}, {5, 0.0}};
   for (const auto& c : cases) {
     std::vector<double> r(8, 99.0);
-    core::AssembleElementForces(m.state, c.mode, m.counts, r, work);
+    dynamics::AssembleElementForces(m.state, c.mode, m.counts, r, work);
     EXPECT_DOUBLE_EQ(r[size_t(theta - 1)], c.force) << c.mode;
     EXPECT_DOUBLE_EQ(r[size_t(base - 1)], -c.force) << c.mode;  // the base takes the reaction
   }
@@ -99,14 +99,14 @@ TEST(AssembleElementForces, FrameMemberMomentsActOnTheRotation) {
     else
       R(core::TABLE_FRMA, 11, 1, 1, 1, l);
     core::RecordStorePutReal(state, core::UNIT_RESULT_REAL, core::TABLE_FREL, 15, 1, 1, 1, F);
-    core::FrameForceWork work(state.limits);
+    dynamics::FrameForceWork work(state.limits);
     const size_t x = size_t(state.dofs.first[1] - 1), theta = size_t(state.dofs.first[3] - 1);
     std::vector<double> r(4, 0.0);
-    core::AssembleElementForces(state, 1, counts, r, work);
+    dynamics::AssembleElementForces(state, 1, counts, r, work);
     EXPECT_DOUBLE_EQ(r[x], F) << members;
     EXPECT_DOUBLE_EQ(r[theta], -l * F) << members;
     // the element is no device: nothing on X in mode 2, the kept member moment on the rotation
-    core::AssembleElementForces(state, 2, counts, r, work);
+    dynamics::AssembleElementForces(state, 2, counts, r, work);
     EXPECT_DOUBLE_EQ(r[x], 0.0) << members;
     EXPECT_DOUBLE_EQ(r[theta], members == 1 ? -l * F : 0.0) << members;
     state.files.CloseAll();
@@ -123,7 +123,7 @@ TEST(RecordStepOutput, FreedomMaximaFollowTheRockingSwitch) {
     hyst::ResponseVectors r;
     for (int k = 1; k <= 10; ++k) r.V(k).assign(8, 0.0);
     const std::vector<double> Fd(8, -0.5), Fs(8, 0.25);
-    const core::EnergySums e;
+    const dynamics::EnergySums e;
     const hyst::HistoryOutputWindow none;
     struct Step {
       int32_t t;
@@ -131,7 +131,7 @@ TEST(RecordStepOutput, FreedomMaximaFollowTheRockingSwitch) {
     } steps[] = {{100, -2.0}, {200, 1.5}, {300, 2.0}, {400, -3.0}};
     for (const auto& s : steps) {
       for (int k = 1; k <= 7; ++k) r.V(k)[1] = s.scale * k;
-      core::RecordStepOutput(m.state, s.t, none, r, Fd.data(), Fs.data(), 0.0, 0.0, 0.0, e);
+      dynamics::RecordStepOutput(m.state, s.t, none, r, Fd.data(), Fs.data(), 0.0, 0.0, 0.0, e);
     }
     auto max = [&](int field) {
       return core::RecordStoreGetReal(m.state, core::UNIT_RESULT_REAL, core::TABLE_EIGEN_ALL, field, 2, 0, 0);
@@ -165,7 +165,7 @@ TEST(RecordStepOutput, FreedomMaximaHeldOrNotAgree) {
       hyst::ResponseVectors r;
       for (int k = 1; k <= 10; ++k) r.V(k).assign(8, 0.0);
       std::vector<double> Fd(8, 0.0), Fs(8, 0.0);
-      const core::EnergySums e;
+      const dynamics::EnergySums e;
       const hyst::HistoryOutputWindow none;
       for (int32_t t = 100; t <= 500; t += 100) {
         for (int k = 1; k <= 7; ++k)
@@ -174,7 +174,7 @@ TEST(RecordStepOutput, FreedomMaximaHeldOrNotAgree) {
           Fd[size_t(i)] = std::cos(0.3 * t + i);
           Fs[size_t(i)] = -std::sin(0.5 * t - i);
         }
-        core::RecordStepOutput(m.state, t, none, r, Fd.data(), Fs.data(), 0.0, 0.0, 0.0, e);
+        dynamics::RecordStepOutput(m.state, t, none, r, Fd.data(), Fs.data(), 0.0, 0.0, 0.0, e);
       }
       for (int dof = 1; dof <= m.state.dofs.wholeOrder; ++dof)
         for (int f = 1; f <= 6; ++f) {
@@ -219,7 +219,7 @@ TEST(RecordStepOutput, EachFreedomKeepsItsOwnMaximum) {
     const int n = state.dofs.wholeOrder;
     ASSERT_EQ(n, floors);
     const std::vector<double> zero(size_t(n), 0.0);
-    const core::EnergySums e;
+    const dynamics::EnergySums e;
     const hyst::HistoryOutputWindow none;
     auto max = [&](int dof) {
       return core::RecordStoreGetReal(state, core::UNIT_RESULT_REAL, core::TABLE_EIGEN_ALL, 1, dof, 0, 0);
@@ -237,7 +237,7 @@ TEST(RecordStepOutput, EachFreedomKeepsItsOwnMaximum) {
       } steps[] = {{100, base, base}, {200, base - 1.0, -(base + 4.0)}, {300, -0.0, std::nan("")}};
       for (const auto& st : steps) {
         for (int i = 1; i <= n; ++i) r.V(1)[size_t(i - 1)] = i == larger ? st.own : st.others;
-        core::RecordStepOutput(state, st.t, none, r, zero.data(), zero.data(), 0.0, 0.0, 0.0, e);
+        dynamics::RecordStepOutput(state, st.t, none, r, zero.data(), zero.data(), 0.0, 0.0, 0.0, e);
       }
       for (int i = 1; i <= n; ++i) {
         EXPECT_EQ(max(i), i == larger ? base + 4.0 : base) << floors << " floors: " << larger << " " << i;
@@ -260,7 +260,7 @@ TEST(AccumulateEnergies, KineticEnergyApproachesHalfMassVelocitySquared) {
   double error[2];
   for (int level = 0; level < 2; ++level) {
     const double dt = level == 0 ? 0.002 : 0.001;
-    core::EnergySums e;
+    dynamics::EnergySums e;
     // exact free vibration from u = 0.1, v = 0, sampled at the step ends
     const double w = std::sqrt(k / m);
     double worst = 0.0;
@@ -268,8 +268,8 @@ TEST(AccumulateEnergies, KineticEnergyApproachesHalfMassVelocitySquared) {
       const double t = n * dt;
       v[0] = -0.1 * w * std::sin(w * t);
       a[0] = -0.1 * w * w * std::cos(w * t);
-      core::AccumulateEnergies(state, counts, dt, M.data(), g.data(), a.data(), v.data(), Fp.data(), e,
-                               floorEnergy.data(), work.data());
+      dynamics::AccumulateEnergies(state, counts, dt, M.data(), g.data(), a.data(), v.data(), Fp.data(), e,
+                                   floorEnergy.data(), work.data());
       const double exact = 0.5 * m * v[0] * v[0];
       worst = std::max(worst, std::fabs(e.E2 - exact));
       EXPECT_DOUBLE_EQ(e.E3, e.E1 - e.E2 - e.E4 - e.E5);
@@ -317,11 +317,11 @@ TEST(AccumulateEnergies, LumpedMassThroughItsSpansGivesTheWholeProductsBits) {
     g.resize(size_t(ld));
     a.resize(size_t(ld));
     velocity.resize(size_t(ld));
-    core::EnergySums spanned, whole;
-    core::AccumulateEnergies(state, counts, 0.01, M.data(), g.data(), a.data(), velocity.data(), Fp.data(), spanned,
-                             floorEnergy.data(), work.data(), &spans);
-    core::AccumulateEnergies(state, counts, 0.01, M.data(), g.data(), a.data(), velocity.data(), Fp.data(), whole,
-                             floorEnergy.data(), work.data());
+    dynamics::EnergySums spanned, whole;
+    dynamics::AccumulateEnergies(state, counts, 0.01, M.data(), g.data(), a.data(), velocity.data(), Fp.data(), spanned,
+                                 floorEnergy.data(), work.data(), &spans);
+    dynamics::AccumulateEnergies(state, counts, 0.01, M.data(), g.data(), a.data(), velocity.data(), Fp.data(), whole,
+                                 floorEnergy.data(), work.data());
     EXPECT_EQ(bits(spanned.E1), bits(whole.E1)) << c.what;
     EXPECT_EQ(bits(spanned.E2), bits(whole.E2)) << c.what;
   }
@@ -343,7 +343,7 @@ TEST(GroundAccelerationStep, TakesTheBuildingsAngleAndFactors) {
     const double values[4] = {c.fx, c.fy, c.fr, c.angle};
     for (int f = 51; f <= 54; ++f)
       core::RecordStorePutReal(m.state, core::UNIT_MODEL_REAL, core::TABLE_BUILDING, f, 1, 0, 0, values[f - 51]);
-    core::GroundMotionCase wave;
+    dynamics::GroundMotionCase wave;
     for (std::size_t d = 0; d < 3; ++d) {
       wave.waveFlag[d] = 1;
       wave.endTime[d] = 1000000;
@@ -352,13 +352,13 @@ TEST(GroundAccelerationStep, TakesTheBuildingsAngleAndFactors) {
       for (std::size_t k = 0; k < 8; ++k) wave.samples[d][k] = 0.1 * double(k + 1) * double(d + 1) - 0.3;
     }
     wave.end = 1000000;
-    core::FitWork work;
+    dynamics::FitWork work;
     double aX = 0.0, aY = 0.0, aR = 0.0;
-    core::GroundAccelerationStep(m.state, wave, 30000, work, aX, aY, aR);
+    dynamics::GroundAccelerationStep(m.state, wave, 30000, work, aX, aY, aR);
     double u[3];
     for (std::size_t d = 0; d < 3; ++d) u[d] = wave.samples[d][3];
     double wantX = 0.0, wantY = 0.0, wantR = 0.0;
-    core::CombineGroundDirections(u[0], u[1], u[2], c.angle, c.fx, c.fy, c.fr, wantX, wantY, wantR);
+    dynamics::CombineGroundDirections(u[0], u[1], u[2], c.angle, c.fx, c.fy, c.fr, wantX, wantY, wantR);
     EXPECT_EQ(std::memcmp(&aX, &wantX, sizeof aX), 0) << c.name;
     EXPECT_EQ(std::memcmp(&aY, &wantY, sizeof aY), 0) << c.name;
     EXPECT_EQ(std::memcmp(&aR, &wantR, sizeof aR), 0) << c.name;

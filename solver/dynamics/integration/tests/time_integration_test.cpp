@@ -50,7 +50,7 @@ struct System {
   std::vector<double> M, C, K, Cd, S, P, Q, Phi;
   std::vector<double> a, v, x_, da, dv, dx, Fd, Fs, g, g1, g2, k1, k2, k3, k4, zero;
   std::vector<double> wv[8];
-  core::StepWork work;
+  dynamics::StepWork work;
 };
 
 // Shear building: storey masses m, storey stiffnesses k (storey 1 at the ground), Rayleigh
@@ -93,30 +93,24 @@ TEST(IntegratorOptions, CombinationsWithoutAStepRoutineAreRejected) {
       {2, -1, 0, 1, false}, {2, -2, 0, 0, false}, {1, -3, 0, 0, false},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(core::CheckIntegratorOptions(c.kind, c.code, c.added, c.form).empty(), c.ok)
+    EXPECT_EQ(dynamics::CheckIntegratorOptions(c.kind, c.code, c.added, c.form).empty(), c.ok)
         << c.kind << " " << c.code << " " << c.added << " " << c.form;
 }
 
 TEST(IntegratorPreparation, SingularEffectiveMatricesAreReported) {
   System s = ShearBuilding({1.0, 1.0}, {100.0, 100.0}, 0.0, 0.0);
-  EXPECT_EQ(core::NewmarkEffectiveMass(s.n, 1, 2, 4, 0.01, s.M.data(), s.C.data(), s.K.data(),
-                                       s.S.data()),
-            0);
-  EXPECT_EQ(core::RungeKuttaPreparation(s.n, 1, 2, s.M.data(), s.C.data(), s.K.data(),
-                                        s.S.data(), s.P.data(), s.Q.data()),
+  EXPECT_EQ(dynamics::NewmarkEffectiveMass(s.n, 1, 2, 4, 0.01, s.M.data(), s.C.data(), s.K.data(), s.S.data()), 0);
+  EXPECT_EQ(dynamics::RungeKuttaPreparation(s.n, 1, 2, s.M.data(), s.C.data(), s.K.data(), s.S.data(), s.P.data(),
+                                            s.Q.data()),
             0);
   std::fill(s.M.begin(), s.M.end(), 0.0);
-  EXPECT_GT(core::RungeKuttaPreparation(s.n, 1, 2, s.M.data(), s.C.data(), s.K.data(),
-                                        s.S.data(), s.P.data(), s.Q.data()),
+  EXPECT_GT(dynamics::RungeKuttaPreparation(s.n, 1, 2, s.M.data(), s.C.data(), s.K.data(), s.S.data(), s.P.data(),
+                                            s.Q.data()),
             0);
   // beta = 0 and no mass: the effective mass is zero.
-  EXPECT_GT(core::NewmarkEffectiveMass(s.n, 1, 2, -1, 0.01, s.M.data(), s.C.data(), s.K.data(),
-                                       s.S.data()),
-            0);
+  EXPECT_GT(dynamics::NewmarkEffectiveMass(s.n, 1, 2, -1, 0.01, s.M.data(), s.C.data(), s.K.data(), s.S.data()), 0);
   std::vector<double> ms{0.0, 1.0}, cs{0.0, 0.0}, ks{1.0, 1.0}, ss(2);
-  EXPECT_EQ(core::ModalNewmarkCoefficients(2, 1, 2, 4, 0.01, ms.data(), cs.data(), ks.data(),
-                                           ss.data()),
-            1);
+  EXPECT_EQ(dynamics::ModalNewmarkCoefficients(2, 1, 2, 4, 0.01, ms.data(), cs.data(), ks.data(), ss.data()), 1);
 }
 
 // An effective matrix whose pivots are all finite and not zero can still have an inverse that is
@@ -132,7 +126,7 @@ TEST(IntegratorPreparation, EffectiveMassWithAnInfiniteInverseIsReported) {
   for (const Case& c : cases) {
     System s(6);
     for (int i = 1; i <= 6; ++i) s.m(s.M, i, i) = i == c.at ? c.mass : 1.0;
-    const int bad = core::NewmarkEffectiveMass(s.n, 1, 6, 4, 0.01, s.M.data(), s.C.data(), s.K.data(), s.S.data());
+    const int bad = dynamics::NewmarkEffectiveMass(s.n, 1, 6, 4, 0.01, s.M.data(), s.C.data(), s.K.data(), s.S.data());
     EXPECT_EQ(bad == 0, c.usable) << c.name;
   }
 }
@@ -160,23 +154,23 @@ TEST(DirectNewmark, AverageAccelerationMatchesTextbookStepForStepInBothForms) {
   for (int form : {0, 1}) {
     System s = ShearBuilding({m}, {k}, 0.0, 0.0);
     s.m(s.C, 1, 1) = c;
-    const int bad = form == 0 ? core::NewmarkEffectiveMass(s.n, 1, 1, 4, dt, s.M.data(),
-                                                           s.C.data(), s.K.data(), s.S.data())
-                              : core::NewmarkEffectiveStiffness(s.n, 1, 1, 4, dt, s.M.data(),
-                                                                s.C.data(), s.K.data(), s.S.data());
+    const int bad =
+        form == 0
+            ? dynamics::NewmarkEffectiveMass(s.n, 1, 1, 4, dt, s.M.data(), s.C.data(), s.K.data(), s.S.data())
+            : dynamics::NewmarkEffectiveStiffness(s.n, 1, 1, 4, dt, s.M.data(), s.C.data(), s.K.data(), s.S.data());
     ASSERT_EQ(bad, 0);
     TextbookNewmark ref{m, c, k, dt};
     for (int step = 0; step <= 80; ++step) {
       const double t = step * dt;
       s.SetGround(Ground(t));
       if (form == 0)
-        core::NewmarkAccelerationStep(s.n, 1, 1, 4, dt, s.g.data(), s.M.data(), s.C.data(),
-                                      s.K.data(), s.S.data(), s.a.data(), s.v.data(), s.Fd.data(),
-                                      s.Fs.data(), s.da.data(), s.dv.data(), s.dx.data(), s.work);
+        dynamics::NewmarkAccelerationStep(s.n, 1, 1, 4, dt, s.g.data(), s.M.data(), s.C.data(), s.K.data(), s.S.data(),
+                                          s.a.data(), s.v.data(), s.Fd.data(), s.Fs.data(), s.da.data(), s.dv.data(),
+                                          s.dx.data(), s.work);
       else
-        core::NewmarkDisplacementStep(s.n, 1, 1, 4, dt, s.g.data(), s.M.data(), s.C.data(),
-                                      s.S.data(), s.a.data(), s.v.data(), s.Fd.data(), s.Fs.data(),
-                                      s.da.data(), s.dv.data(), s.dx.data(), s.work);
+        dynamics::NewmarkDisplacementStep(s.n, 1, 1, 4, dt, s.g.data(), s.M.data(), s.C.data(), s.S.data(), s.a.data(),
+                                          s.v.data(), s.Fd.data(), s.Fs.data(), s.da.data(), s.dv.data(), s.dx.data(),
+                                          s.work);
       s.Accumulate();
       if (step > 0) ref.Step(-m * Ground(t));
       ASSERT_NEAR(s.x_[0], ref.u, 1e-12 + 1e-9 * std::fabs(ref.u)) << "form " << form << " step " << step;
@@ -192,19 +186,19 @@ TEST(DirectNewmark, DeviceFormWithoutDevicesEqualsAccelerationForm) {
   System d = s;
   for (int i = 0; i < 8; ++i) d.work.w[i] = d.wv[size_t(i)].data();
   const double dt = 0.004;
-  ASSERT_EQ(core::NewmarkEffectiveMass(s.n, 1, 3, 6, dt, s.M.data(), s.C.data(), s.K.data(), s.S.data()), 0);
-  ASSERT_EQ(core::NewmarkEffectiveMassWithDevices(d.n, 1, 3, 6, dt, d.M.data(), d.C.data(), d.K.data(),
-                                                  d.Cd.data(), d.S.data()), 0);
+  ASSERT_EQ(dynamics::NewmarkEffectiveMass(s.n, 1, 3, 6, dt, s.M.data(), s.C.data(), s.K.data(), s.S.data()), 0);
+  ASSERT_EQ(dynamics::NewmarkEffectiveMassWithDevices(d.n, 1, 3, 6, dt, d.M.data(), d.C.data(), d.K.data(), d.Cd.data(),
+                                                      d.S.data()),
+            0);
   for (int step = 0; step <= 60; ++step) {
     s.SetGround(Ground(step * dt));
     d.SetGround(Ground(step * dt));
-    core::NewmarkAccelerationStep(s.n, 1, 3, 6, dt, s.g.data(), s.M.data(), s.C.data(), s.K.data(),
-                                  s.S.data(), s.a.data(), s.v.data(), s.Fd.data(), s.Fs.data(),
-                                  s.da.data(), s.dv.data(), s.dx.data(), s.work);
-    core::NewmarkDeviceStep(d.n, 1, 3, 6, dt, d.g.data(), d.M.data(), d.C.data(), d.K.data(),
-                            d.Cd.data(), d.S.data(), d.a.data(), d.v.data(), d.Fd.data(), d.Fs.data(),
-                            d.zero.data(), d.zero.data(), d.zero.data(), d.da.data(), d.dv.data(),
-                            d.dx.data(), d.work);
+    dynamics::NewmarkAccelerationStep(s.n, 1, 3, 6, dt, s.g.data(), s.M.data(), s.C.data(), s.K.data(), s.S.data(),
+                                      s.a.data(), s.v.data(), s.Fd.data(), s.Fs.data(), s.da.data(), s.dv.data(),
+                                      s.dx.data(), s.work);
+    dynamics::NewmarkDeviceStep(d.n, 1, 3, 6, dt, d.g.data(), d.M.data(), d.C.data(), d.K.data(), d.Cd.data(),
+                                d.S.data(), d.a.data(), d.v.data(), d.Fd.data(), d.Fs.data(), d.zero.data(),
+                                d.zero.data(), d.zero.data(), d.da.data(), d.dv.data(), d.dx.data(), d.work);
     s.Accumulate();
     d.Accumulate();
   }
@@ -220,21 +214,21 @@ TEST(DirectNewmark, DeviceDamperThroughCdAndForceVectorEqualsDamperInC) {
   for (int i = 0; i < 8; ++i) d.work.w[i] = d.wv[size_t(i)].data();
   s.m(s.C, 1, 1) += cd;
   d.m(d.Cd, 1, 1) = cd;
-  ASSERT_EQ(core::NewmarkEffectiveMass(s.n, 1, 2, 4, dt, s.M.data(), s.C.data(), s.K.data(), s.S.data()), 0);
-  ASSERT_EQ(core::NewmarkEffectiveMassWithDevices(d.n, 1, 2, 4, dt, d.M.data(), d.C.data(), d.K.data(),
-                                                  d.Cd.data(), d.S.data()), 0);
+  ASSERT_EQ(dynamics::NewmarkEffectiveMass(s.n, 1, 2, 4, dt, s.M.data(), s.C.data(), s.K.data(), s.S.data()), 0);
+  ASSERT_EQ(dynamics::NewmarkEffectiveMassWithDevices(d.n, 1, 2, 4, dt, d.M.data(), d.C.data(), d.K.data(), d.Cd.data(),
+                                                      d.S.data()),
+            0);
   std::vector<double> D3(size_t(d.n), 0.0);
   for (int step = 0; step <= 100; ++step) {
     s.SetGround(Ground(step * dt));
     d.SetGround(Ground(step * dt));
     D3[0] = cd * d.v[0];
-    core::NewmarkAccelerationStep(s.n, 1, 2, 4, dt, s.g.data(), s.M.data(), s.C.data(), s.K.data(),
-                                  s.S.data(), s.a.data(), s.v.data(), s.Fd.data(), s.Fs.data(),
-                                  s.da.data(), s.dv.data(), s.dx.data(), s.work);
-    core::NewmarkDeviceStep(d.n, 1, 2, 4, dt, d.g.data(), d.M.data(), d.C.data(), d.K.data(),
-                            d.Cd.data(), d.S.data(), d.a.data(), d.v.data(), d.Fd.data(), d.Fs.data(),
-                            D3.data(), d.zero.data(), d.zero.data(), d.da.data(), d.dv.data(),
-                            d.dx.data(), d.work);
+    dynamics::NewmarkAccelerationStep(s.n, 1, 2, 4, dt, s.g.data(), s.M.data(), s.C.data(), s.K.data(), s.S.data(),
+                                      s.a.data(), s.v.data(), s.Fd.data(), s.Fs.data(), s.da.data(), s.dv.data(),
+                                      s.dx.data(), s.work);
+    dynamics::NewmarkDeviceStep(d.n, 1, 2, 4, dt, d.g.data(), d.M.data(), d.C.data(), d.K.data(), d.Cd.data(),
+                                d.S.data(), d.a.data(), d.v.data(), d.Fd.data(), d.Fs.data(), D3.data(), d.zero.data(),
+                                d.zero.data(), d.da.data(), d.dv.data(), d.dx.data(), d.work);
     s.Accumulate();
     d.Accumulate();
   }
@@ -266,12 +260,11 @@ double RampError(Method method, int steps) {
   double qa = 0, qv = 0, q = 0;
   int bad = 0;
   if (method == Method::kDirectRk)
-    bad = core::RungeKuttaPreparation(s.n, 1, 1, s.M.data(), s.C.data(), s.K.data(), s.S.data(),
-                                      s.P.data(), s.Q.data());
+    bad = dynamics::RungeKuttaPreparation(s.n, 1, 1, s.M.data(), s.C.data(), s.K.data(), s.S.data(), s.P.data(),
+                                          s.Q.data());
   if (method == Method::kDirectNewmark)
-    bad = core::NewmarkEffectiveMass(s.n, 1, 1, 4, dt, s.M.data(), s.C.data(), s.K.data(), s.S.data());
-  if (method == Method::kModalNewmark)
-    bad = core::ModalNewmarkCoefficients(1, 1, 1, 4, dt, &ms, &cs, &ks, &ss);
+    bad = dynamics::NewmarkEffectiveMass(s.n, 1, 1, 4, dt, s.M.data(), s.C.data(), s.K.data(), s.S.data());
+  if (method == Method::kModalNewmark) bad = dynamics::ModalNewmarkCoefficients(1, 1, 1, 4, dt, &ms, &cs, &ks, &ss);
   EXPECT_EQ(bad, 0);
   double agPrev = 0.0;
   for (int step = 0; step <= steps; ++step) {
@@ -279,24 +272,23 @@ double RampError(Method method, int steps) {
     s.SetGround(ag);
     switch (method) {
       case Method::kModalRk:
-        core::ModalRungeKuttaStep(1, 1, 1, dt, agPrev, 0, 0, ag, 0, 0, &bx, &zero, &zero, &ms, &cs,
-                                  &ks, &qa, &qv, &q);
+        dynamics::ModalRungeKuttaStep(1, 1, 1, dt, agPrev, 0, 0, ag, 0, 0, &bx, &zero, &zero, &ms, &cs, &ks, &qa, &qv,
+                                      &q);
         break;
       case Method::kModalNewmark:
-        core::ModalNewmarkStep(1, 1, 1, 4, dt, ag, 0, 0, &bx, &zero, &zero, &ms, &cs, &ks, &ss, &qa,
-                               &qv, &q);
+        dynamics::ModalNewmarkStep(1, 1, 1, 4, dt, ag, 0, 0, &bx, &zero, &zero, &ms, &cs, &ks, &ss, &qa, &qv, &q);
         break;
       case Method::kDirectRk:
-        core::DirectRungeKuttaStep(s.n, 1, 1, dt, s.g2.data(), s.g1.data(), s.g.data(), s.S.data(),
-                                   s.P.data(), s.Q.data(), s.a.data(), s.v.data(), s.Fd.data(),
-                                   s.Fs.data(), s.da.data(), s.dv.data(), s.dx.data(), s.k1.data(),
-                                   s.k2.data(), s.k3.data(), s.k4.data(), s.work);
+        dynamics::DirectRungeKuttaStep(s.n, 1, 1, dt, s.g2.data(), s.g1.data(), s.g.data(), s.S.data(), s.P.data(),
+                                       s.Q.data(), s.a.data(), s.v.data(), s.Fd.data(), s.Fs.data(), s.da.data(),
+                                       s.dv.data(), s.dx.data(), s.k1.data(), s.k2.data(), s.k3.data(), s.k4.data(),
+                                       s.work);
         s.Accumulate();
         break;
       case Method::kDirectNewmark:
-        core::NewmarkAccelerationStep(s.n, 1, 1, 4, dt, s.g.data(), s.M.data(), s.C.data(),
-                                      s.K.data(), s.S.data(), s.a.data(), s.v.data(), s.Fd.data(),
-                                      s.Fs.data(), s.da.data(), s.dv.data(), s.dx.data(), s.work);
+        dynamics::NewmarkAccelerationStep(s.n, 1, 1, 4, dt, s.g.data(), s.M.data(), s.C.data(), s.K.data(), s.S.data(),
+                                          s.a.data(), s.v.data(), s.Fd.data(), s.Fs.data(), s.da.data(), s.dv.data(),
+                                          s.dx.data(), s.work);
         s.Accumulate();
         break;
     }
@@ -364,11 +356,12 @@ TEST(ModalSuperposition, EqualsDirectIntegrationForClassicalDamping) {
     for (int i = 0; i < 8; ++i) d.work.w[i] = d.wv[size_t(i)].data();
     std::vector<double> qa(3, 0.0), qv(3, 0.0), qq(3, 0.0), x(size_t(n), 0.0);
     if (code != 0) {
-      ASSERT_EQ(core::ModalNewmarkCoefficients(3, 1, 3, code, dt, ms.data(), cs.data(), ks.data(), ss.data()), 0);
-      ASSERT_EQ(core::NewmarkEffectiveMass(n, 1, 3, code, dt, d.M.data(), d.C.data(), d.K.data(), d.S.data()), 0);
+      ASSERT_EQ(dynamics::ModalNewmarkCoefficients(3, 1, 3, code, dt, ms.data(), cs.data(), ks.data(), ss.data()), 0);
+      ASSERT_EQ(dynamics::NewmarkEffectiveMass(n, 1, 3, code, dt, d.M.data(), d.C.data(), d.K.data(), d.S.data()), 0);
     } else {
-      ASSERT_EQ(core::RungeKuttaPreparation(n, 1, 3, d.M.data(), d.C.data(), d.K.data(), d.S.data(),
-                                            d.P.data(), d.Q.data()), 0);
+      ASSERT_EQ(dynamics::RungeKuttaPreparation(n, 1, 3, d.M.data(), d.C.data(), d.K.data(), d.S.data(), d.P.data(),
+                                                d.Q.data()),
+                0);
     }
     double agPrev = 0.0;
     double worst = 0.0, largest = 0.0;
@@ -376,21 +369,21 @@ TEST(ModalSuperposition, EqualsDirectIntegrationForClassicalDamping) {
       const double ag = Ground(step * dt);
       d.SetGround(ag);
       if (code != 0) {
-        core::ModalNewmarkStep(3, 1, 3, code, dt, ag, 0, 0, bx.data(), zero.data(), zero.data(),
-                               ms.data(), cs.data(), ks.data(), ss.data(), qa.data(), qv.data(), qq.data());
-        core::NewmarkAccelerationStep(n, 1, 3, code, dt, d.g.data(), d.M.data(), d.C.data(), d.K.data(),
-                                      d.S.data(), d.a.data(), d.v.data(), d.Fd.data(), d.Fs.data(),
-                                      d.da.data(), d.dv.data(), d.dx.data(), d.work);
+        dynamics::ModalNewmarkStep(3, 1, 3, code, dt, ag, 0, 0, bx.data(), zero.data(), zero.data(), ms.data(),
+                                   cs.data(), ks.data(), ss.data(), qa.data(), qv.data(), qq.data());
+        dynamics::NewmarkAccelerationStep(n, 1, 3, code, dt, d.g.data(), d.M.data(), d.C.data(), d.K.data(), d.S.data(),
+                                          d.a.data(), d.v.data(), d.Fd.data(), d.Fs.data(), d.da.data(), d.dv.data(),
+                                          d.dx.data(), d.work);
       } else {
-        core::ModalRungeKuttaStep(3, 1, 3, dt, agPrev, 0, 0, ag, 0, 0, bx.data(), zero.data(),
-                                  zero.data(), ms.data(), cs.data(), ks.data(), qa.data(), qv.data(), qq.data());
-        core::DirectRungeKuttaStep(n, 1, 3, dt, d.g2.data(), d.g1.data(), d.g.data(), d.S.data(),
-                                   d.P.data(), d.Q.data(), d.a.data(), d.v.data(), d.Fd.data(),
-                                   d.Fs.data(), d.da.data(), d.dv.data(), d.dx.data(), d.k1.data(),
-                                   d.k2.data(), d.k3.data(), d.k4.data(), d.work);
+        dynamics::ModalRungeKuttaStep(3, 1, 3, dt, agPrev, 0, 0, ag, 0, 0, bx.data(), zero.data(), zero.data(),
+                                      ms.data(), cs.data(), ks.data(), qa.data(), qv.data(), qq.data());
+        dynamics::DirectRungeKuttaStep(n, 1, 3, dt, d.g2.data(), d.g1.data(), d.g.data(), d.S.data(), d.P.data(),
+                                       d.Q.data(), d.a.data(), d.v.data(), d.Fd.data(), d.Fs.data(), d.da.data(),
+                                       d.dv.data(), d.dx.data(), d.k1.data(), d.k2.data(), d.k3.data(), d.k4.data(),
+                                       d.work);
       }
       d.Accumulate();
-      core::ModalToPhysical(n, 1, 3, 3, s.Phi.data(), qq.data(), x.data());
+      dynamics::ModalToPhysical(n, 1, 3, 3, s.Phi.data(), qq.data(), x.data());
       agPrev = ag;
       for (int i = 0; i < 3; ++i) {
         worst = std::max(worst, std::fabs(x[size_t(i)] - d.x_[size_t(i)]));
@@ -400,7 +393,7 @@ TEST(ModalSuperposition, EqualsDirectIntegrationForClassicalDamping) {
     EXPECT_GT(largest, 1e-5);
     EXPECT_LT(worst, 1e-10 * largest + 1e-15) << "code " << code;
     // fewer modes in the sum: only the first mode enters x
-    core::ModalToPhysical(n, 1, 3, 1, s.Phi.data(), qq.data(), x.data());
+    dynamics::ModalToPhysical(n, 1, 3, 1, s.Phi.data(), qq.data(), x.data());
     for (int i = 1; i <= 3; ++i) EXPECT_DOUBLE_EQ(x[size_t(i - 1)], s.m(s.Phi, i, 1) * qq[0]);
   }
 }
@@ -432,8 +425,8 @@ TEST(DirectNewmark, StepsThroughColumnSpansGiveTheFullProductsBits) {
     const int N = base.N, n = base.n;
     const double dt = 0.004;
     for (int i = 1; i <= N; ++i) base.m(base.Cd, i, i) = 0.5 * i;
-    ASSERT_EQ(core::NewmarkEffectiveMass(n, 1, N, 6, dt, base.M.data(), base.C.data(), base.K.data(), base.S.data()),
-              0);
+    ASSERT_EQ(
+        dynamics::NewmarkEffectiveMass(n, 1, N, 6, dt, base.M.data(), base.C.data(), base.K.data(), base.S.data()), 0);
 
     struct Case {
       std::string name;
@@ -480,20 +473,21 @@ TEST(DirectNewmark, StepsThroughColumnSpansGiveTheFullProductsBits) {
         for (auto [A, sp] : {std::pair{&structured.M, &sM}, {&structured.C, &sC}, {&structured.K, &sK},
                              {&structured.Cd, &sCd}, {&structured.S, &sS}})
           core::FindColumnSpans(n, 1, N, A->data(), *sp, 0);
-        const core::StepMatrixSpans spans{&sM, &sC, &sK, &sCd, &sS};
-        auto run = [&](System& s, const core::StepMatrixSpans& sp) {
+        const dynamics::StepMatrixSpans spans{&sM, &sC, &sK, &sCd, &sS};
+        auto run = [&](System& s, const dynamics::StepMatrixSpans& sp) {
           if (form == 0)
-            core::NewmarkAccelerationStep(n, 1, N, 6, dt, s.g.data(), s.M.data(), s.C.data(), s.K.data(), s.S.data(),
-                                          s.a.data(), s.v.data(), s.Fd.data(), s.Fs.data(), s.da.data(), s.dv.data(),
-                                          s.dx.data(), s.work, sp);
+            dynamics::NewmarkAccelerationStep(n, 1, N, 6, dt, s.g.data(), s.M.data(), s.C.data(), s.K.data(),
+                                              s.S.data(), s.a.data(), s.v.data(), s.Fd.data(), s.Fs.data(), s.da.data(),
+                                              s.dv.data(), s.dx.data(), s.work, sp);
           else if (form == 1)
-            core::NewmarkDeviceStep(n, 1, N, 6, dt, s.g.data(), s.M.data(), s.C.data(), s.K.data(), s.Cd.data(),
-                                    s.S.data(), s.a.data(), s.v.data(), s.Fd.data(), s.Fs.data(), s.zero.data(),
-                                    s.zero.data(), s.zero.data(), s.da.data(), s.dv.data(), s.dx.data(), s.work, sp);
+            dynamics::NewmarkDeviceStep(n, 1, N, 6, dt, s.g.data(), s.M.data(), s.C.data(), s.K.data(), s.Cd.data(),
+                                        s.S.data(), s.a.data(), s.v.data(), s.Fd.data(), s.Fs.data(), s.zero.data(),
+                                        s.zero.data(), s.zero.data(), s.da.data(), s.dv.data(), s.dx.data(), s.work,
+                                        sp);
           else
-            core::NewmarkDisplacementStep(n, 1, N, 6, dt, s.g.data(), s.M.data(), s.C.data(), s.S.data(), s.a.data(),
-                                          s.v.data(), s.Fd.data(), s.Fs.data(), s.da.data(), s.dv.data(), s.dx.data(),
-                                          s.work, sp);
+            dynamics::NewmarkDisplacementStep(n, 1, N, 6, dt, s.g.data(), s.M.data(), s.C.data(), s.S.data(),
+                                              s.a.data(), s.v.data(), s.Fd.data(), s.Fs.data(), s.da.data(),
+                                              s.dv.data(), s.dx.data(), s.work, sp);
         };
         run(full, {});
         run(structured, spans);

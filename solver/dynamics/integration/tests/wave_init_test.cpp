@@ -69,7 +69,7 @@ TEST(InitElementsForWave, SpringStatesByCode) {
     for (int f : {21, 24, 35, 36, 15})
       core::RecordStorePutReal(m.state, core::UNIT_RESULT_REAL, TABLE_FLTO, f, 1, j, 0, -77.0);
   std::vector<double> frame(size_t(m.state.limits(3) * m.state.limits(3)), 0.0);
-  core::InitElementsForWave(m.state, m.counts, 0.01, frame.data());
+  dynamics::InitElementsForWave(m.state, m.counts, 0.01, frame.data());
 
   struct Expect {
     int spring, field;
@@ -104,20 +104,20 @@ TEST(InitElementsForWave, Code95WithoutAStartingPointStopsTheRun) {
     m.R(1, 44, c.l);
     m.R(1, 45, c.m);
     std::vector<double> frame(size_t(m.state.limits(3) * m.state.limits(3)), 0.0);
-    EXPECT_THROW(core::InitElementsForWave(m.state, m.counts, 0.01, frame.data()), core::FatalError);
+    EXPECT_THROW(dynamics::InitElementsForWave(m.state, m.counts, 0.01, frame.data()), core::FatalError);
   }
 }
 
 TEST(ResetWaveState, ClearsVectorsGroundEnergiesAndRaisesFlags) {
   TorsionModel m;
-  core::WaveResetData data;
+  dynamics::WaveResetData data;
   data.stiffnessChanged = 3;
   data.ground[1][2] = 4.0;
   data.energy[4] = 2.0;
   core::RebuildFlagSets flags(m.state.limits(2));
   std::vector<double> a(8, 1.0), b(8, 2.0);
   double* vectors[] = {a.data(), b.data()};
-  core::ResetWaveState(m.state, data, flags, vectors, 2);
+  dynamics::ResetWaveState(m.state, data, flags, vectors, 2);
   EXPECT_EQ(data.stiffnessChanged, 0);
   EXPECT_EQ(data.ground[1][2], 0.0);
   EXPECT_EQ(data.energy[4], 0.0);

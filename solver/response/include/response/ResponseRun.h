@@ -41,7 +41,7 @@ struct ResponseRun {
   Matrix M, C, Ce, K, K0, Kf, Kp, Cd, Phi, PhiD, S, P, Q, W;
   // where the nonzero entries of the matrices the step multiplies lie, worked out at each rebuild
   core::ColumnSpans spansM, spansC, spansK, spansKp, spansCd, spansS;
-  core::StepMatrixSpans stepSpans;
+  dynamics::StepMatrixSpans stepSpans;
   Vector lambda, omega, lambdaD, omegaD, zeta;
   Vector mStar, cStar, kStar, sStar, betaX, betaY, betaR;
   Vector baseMass, baseStiffness, baseDamping, basePDelta, baseDevice, T5;
@@ -57,16 +57,16 @@ struct ResponseRun {
   Vector Fd, Fs, Fp, g, g1, g2;
   Vector k1s, k2s, k3s, k4s, D2, D3, D4, floorEnergy, work1, work2, work3;
   Vector stepWork[8];
-  core::StepWork step;
+  dynamics::StepWork step;
 
-  core::GroundMotionCase wave;
-  core::FitWork fit;
-  core::WaveResetData reset;
+  dynamics::GroundMotionCase wave;
+  dynamics::FitWork fit;
+  dynamics::WaveResetData reset;
   core::RebuildFlagSets flags;
-  core::EnergySums energy;
-  core::FrameForceWork frameForces;
+  dynamics::EnergySums energy;
+  dynamics::FrameForceWork frameForces;
   core::SpringAssemblyWork springWork;
-  core::FrequencyStiffnessWork frequencyWork;
+  dynamics::FrequencyStiffnessWork frequencyWork;
   core::EigenWorkspace eigenWork;
   core::EigenDriverState driver;
   core::DeviceCatalogueTables catalogues;

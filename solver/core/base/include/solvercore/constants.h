@@ -95,10 +95,11 @@ inline constexpr int DEVICE_ELEMENT_FLAG_FIELD = 5;
 // Field 90 of TABLE_BUILDING in unit 33: first circular frequency of the case.
 inline constexpr int FIRST_CIRCULAR_FREQUENCY_FIELD = 90;
 
-// AnalysisOptions words used across the solver.
+// AnalysisOptions words the programs read.
 inline constexpr int OPTION_ADDED_DAMPING_SWITCH = 33;
 inline constexpr int OPTION_FACTOR_MODE = 34;
 inline constexpr int OPTION_PDELTA_SWITCH = 35;
+inline constexpr int OPTION_EIGEN_ITERATION_RULE = 36;
 inline constexpr int OPTION_EIGEN_METHOD = 41;
 inline constexpr int OPTION_EIGEN_TOLERANCE_EXPONENT = 42;
 inline constexpr int OPTION_EIGEN_ITERATION_EXPONENT = 43;
@@ -107,6 +108,11 @@ inline constexpr int OPTION_DAMPING_TYPE = 51;
 inline constexpr int OPTION_BASE_DAMPING_TYPE = 52;
 inline constexpr int OPTION_ANALYSIS_KIND = 61;
 inline constexpr int OPTION_INTEGRATOR_CODE = 62;
+inline constexpr int OPTION_NEWMARK_FORM = 63;
+inline constexpr int OPTION_GROUND_POINTS = 64;
+inline constexpr int OPTION_ROCKING_ACCUMULATION = 66;
+inline constexpr int OPTION_DAMPING_REBUILD = 67;
+inline constexpr int OPTION_DAMPING_FORCE_MODE = 68;
 inline constexpr int OPTION_UNIT_SWITCH = 96;
 
 // ---- Limits and factors ------------------------------------------------------------------------

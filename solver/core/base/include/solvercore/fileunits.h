@@ -129,12 +129,11 @@ class FileUnits {
   // back first; with delete they are dropped.
   void Close(int unit, CloseStatus status = CloseStatus::kKeep);
   void CloseAll();
-  // Writes back what the unit (every unit) holds that its file does not, leaving it open: the
+  // Writes back what the unit holds that its file does not, leaving it open: the
   // records are then in the file for any reader. Nothing waits for the disk: a run's files are
   // as safe as any program's output once written, and waiting cost more than the whole step loop
   // of a small model.
   void Flush(int unit);
-  void FlushAll();
 
   bool IsOpen(int unit) const;
   const std::string& Path(int unit) const;

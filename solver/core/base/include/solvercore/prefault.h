@@ -4,30 +4,24 @@
 // from a file or filled at once, just before the read or fill.
 #pragma once
 
-#include <malloc.h>
-#include <sys/mman.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <initializer_list>
+
+#include "platform/memoryadvice.h"
 
 namespace core {
 
 // A hint: the pages lying wholly inside [p, p + bytes) are mapped writable, their contents
 // unchanged; where the system lacks the call nothing happens and the writes fault as before.
 inline void PrefaultForWrite(void* p, std::size_t bytes) {
-#ifdef MADV_POPULATE_WRITE
-  constexpr std::uintptr_t kPage = 4096;
+  constexpr std::uintptr_t kPage = plat::kSmallPageBytes;
   // Below a few pages the call costs what it saves.
   if (p == nullptr || bytes < 4 * kPage) return;
   const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(p) + kPage - 1) & ~(kPage - 1);
   const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(p) + bytes) & ~(kPage - 1);
-  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
-#else
-  (void)p;
-  (void)bytes;
-#endif
+  if (end > begin) plat::PopulateForWrite(reinterpret_cast<void*>(begin), end - begin);
 }
 
 // `v` becomes n value-initialised elements in storage mapped by one call, for a vector that is
@@ -59,15 +53,11 @@ void PrefaultCorners(int ld, int order, std::initializer_list<Matrix*> matrices)
 // heap keeps memory freed below the size, as the allocator itself would after freeing a block
 // of that size, so that the mapped pages are not handed back to the system on the first free.
 inline void PrefaultHeap(std::size_t bytes) {
-#if defined(MADV_POPULATE_WRITE) && defined(M_MMAP_THRESHOLD) && defined(M_TRIM_THRESHOLD)
-  mallopt(M_MMAP_THRESHOLD, static_cast<int>(bytes + (std::size_t(64) << 10)));
-  mallopt(M_TRIM_THRESHOLD, static_cast<int>(2 * bytes + (std::size_t(128) << 10)));
+  if (!plat::CanPopulateForWrite()) return;
+  plat::SetMallocThresholds(bytes + (std::size_t(64) << 10), 2 * bytes + (std::size_t(128) << 10));
   void* p = std::malloc(bytes);
   PrefaultForWrite(p, bytes);
   std::free(p);
-#else
-  (void)bytes;
-#endif
 }
 
 }  // namespace core

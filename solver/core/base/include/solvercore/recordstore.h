@@ -68,8 +68,6 @@ double RecordStoreReadReal(CoreState& state, int unit, int kind, int field, int 
 void RecordStorePutReal(CoreState& state, int unit, int kind, int field, int item, int sub1, int sub2, double value);
 double RecordStoreGetPairReal(CoreState& state, int unit, int kind, int field, int item, int sub1, int sub2, int row,
                               int column);
-double RecordStoreReadPairReal(CoreState& state, int unit, int kind, int field, int item, int sub1, int sub2, int row,
-                               int column);
 void RecordStorePutPairReal(CoreState& state, int unit, int kind, int field, int item, int sub1, int sub2, int row,
                             int column, double value);
 // 60 and 5 characters; blanks outside their unit and kinds.

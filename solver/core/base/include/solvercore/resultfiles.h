@@ -78,8 +78,6 @@ int32_t TimeHistoryRecordNumber(const CoreState& state, int32_t t, int32_t t0, i
 // past the end of the file.
 int16_t TimeHistoryGetShort(CoreState& state, int32_t t, int32_t t0, int32_t dt, int32_t unit, int32_t kind,
                             int32_t field, int32_t p);
-int32_t TimeHistoryGetLong(CoreState& state, int32_t t, int32_t t0, int32_t dt, int32_t unit, int32_t kind,
-                           int32_t field, int32_t p);
 double TimeHistoryGetReal(CoreState& state, int32_t t, int32_t t0, int32_t dt, int32_t unit, int32_t kind,
                           int32_t field, int32_t p);
 // A history value as it is stored: a 32-bit real, 0 below 1e-10 in magnitude, clamped to +-1e10.

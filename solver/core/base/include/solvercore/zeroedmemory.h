@@ -4,14 +4,14 @@
 // corner alone.
 #pragma once
 
-#include <sys/mman.h>
-
 #include <cstddef>
 #include <cstdlib>
 #include <new>
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+#include "platform/memoryadvice.h"
 
 namespace core {
 
@@ -45,8 +45,8 @@ struct ZeroedAllocator {
       if (p == nullptr) throw std::bad_alloc();
       return static_cast<T*>(p);
     }
-    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) throw std::bad_alloc();
+    void* p = plat::MapZeroedPages(bytes);
+    if (p == nullptr) throw std::bad_alloc();
     return static_cast<T*>(p);
   }
   void deallocate(T* p, std::size_t n) noexcept {
@@ -54,7 +54,7 @@ struct ZeroedAllocator {
     if (bytes < kPagedBytes) {
       std::free(p);
     } else if (!detail::leaveMappingsToExit) {
-      munmap(p, bytes);
+      plat::UnmapPages(p, bytes);
     }
   }
   // Value-initialised elements are already zero: nothing is written, so no page is touched.

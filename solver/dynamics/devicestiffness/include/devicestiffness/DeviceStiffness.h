@@ -13,20 +13,22 @@
 #include "solvercore/state.h"
 #include "structure/StiffnessAssembly.h"
 
-namespace core {
+namespace dynamics {
 
 // The value k / (1 + r) of one device element by its code. x is the caller's step (seconds) in
 // mode 1; in mode 0 the spring-set codes take their own step from unit 25 field 57, and x is
 // handed unchanged to the family routines.
-double DeviceAssemblyValue(CoreState& state, int mode, int kind, int item, int sub1, int sub2, double x);
+double DeviceAssemblyValue(core::CoreState& state, int mode, int kind, int item, int sub1, int sub2, double x);
 // The value of a multi-shear-spring or base element in direction d (codes 4000-4009 only).
-double MultiShearDeviceValue(CoreState& state, int mode, int kind, int element, int d);
+double MultiShearDeviceValue(core::CoreState& state, int mode, int kind, int element, int d);
 
-void AssembleFrameElementDeviceStiffness(CoreState& state, int mode, int type, const ModelCountTables& counts,
-                                         RebuildFlags& flags, double x, double* lateral);
-void AssembleMultiShearDeviceStiffness(CoreState& state, int mode, int type, RebuildFlags& flags);
+void AssembleFrameElementDeviceStiffness(core::CoreState& state, int mode, int type,
+                                         const core::ModelCountTables& counts, core::RebuildFlags& flags, double x,
+                                         double* lateral);
+void AssembleMultiShearDeviceStiffness(core::CoreState& state, int mode, int type, core::RebuildFlags& flags);
 // Cd (structure order) and base, the base 5 x 5 block before the base-relative mapping.
-void AssembleSpringDeviceStiffness(CoreState& state, int mode, int type, const ModelCountTables& counts,
-                                   RebuildFlags& flags, double x, double* Cd, double* base, SpringAssemblyWork& work);
+void AssembleSpringDeviceStiffness(core::CoreState& state, int mode, int type, const core::ModelCountTables& counts,
+                                   core::RebuildFlags& flags, double x, double* Cd, double* base,
+                                   core::SpringAssemblyWork& work);
 
-}  // namespace core
+}  // namespace dynamics

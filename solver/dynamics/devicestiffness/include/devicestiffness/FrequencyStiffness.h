@@ -23,7 +23,7 @@
 #include "solvercore/state.h"
 #include "solvercore/zeroedmemory.h"
 
-namespace core {
+namespace dynamics {
 
 // Passes of the iteration (eigen analyses) before it gives up on an omega1 that does not settle.
 inline constexpr int FREQUENCY_ITERATION_LIMIT = 50;
@@ -34,44 +34,45 @@ inline constexpr double FREQUENCY_TOLERANCE = 9.999999747378752e-6;
 inline constexpr int MODEL_FIRST_CIRCULAR_FREQUENCY_FIELD = 50;
 
 struct FrequencyStiffnessWork {
-  explicit FrequencyStiffnessWork(const DimensionLimits& limits);
-  ZeroedVector<double> frame;  // frame order, leading dimension DimensionLimits(3)
-  ZeroedVector<double> floor;  // floor order, leading dimension DimensionLimits(1)
+  explicit FrequencyStiffnessWork(const core::DimensionLimits& limits);
+  core::ZeroedVector<double> frame;  // frame order, leading dimension core::DimensionLimits(3)
+  core::ZeroedVector<double> floor;  // floor order, leading dimension core::DimensionLimits(1)
   std::vector<double> mss;     // per element: the 2 x 2 of the first spring (X), then the second (Y)
-  ZeroedVector<double> T;  // structure order
+  core::ZeroedVector<double> T;  // structure order
   std::vector<double> x, y, a, b, w;
   // The VED1 catalogue set that code 1032 is evaluated with (the caller's DeviceCatalogueTables);
   // without it a 1032 device is refused.
-  const CatalogueTableSet* ved1 = nullptr;
+  const core::CatalogueTableSet* ved1 = nullptr;
   double* Mss(int element, int spring) { return mss.data() + 8 * (element - 1) + 4 * (spring - 1); }
 };
 
 // The device stiffness k at omega1 of one element (spring 1 or 2 of a multi-shear-spring or
 // base multi-shear-spring element; 1 otherwise). Codes without a frequency rule give 0.
-double FrequencyDeviceStiffness(CoreState& state, int mode, int kind, int item, int sub1, int sub2, double omega1,
-                                int spring, const CatalogueTableSet* ved1 = nullptr);
+double FrequencyDeviceStiffness(core::CoreState& state, int mode, int kind, int item, int sub1, int sub2, double omega1,
+                                int spring, const core::CatalogueTableSet* ved1 = nullptr);
 
 // What the viscoelastic codes 1031 and 1032 share at omega1 (their family routines evaluate the
 // device on a copy of the element's restoring-force definition):
 // the definition (TABLE_REST item = unit 23 field 1 of the element): integers[n - 1] = field n
 // of unit 23 (n = 1..10), reals[n - 1] = field n of unit 25 (n = 1..20).
-void CopyRestoringForceDefinition(CoreState& state, int kind, int item, int sub1, int sub2, int16_t* integers,
+void CopyRestoringForceDefinition(core::CoreState& state, int kind, int item, int sub1, int sub2, int16_t* integers,
                                   double* reals);
 // The stiffness of an evaluated code-1031 copy: integer 6 = 0 real 1, = 1 real 1 in series
 // with real 11, anything else 0.
 double ViscoelasticFrequencyStiffness(const int16_t* integers, const double* reals);
 // Mode 0 leaves reals 1 and 2 of the evaluated copy in unit 25 fields 41 and 42 of the element,
 // where the later programs find them; mode 1 writes nothing.
-void StoreEvaluatedDefinition(CoreState& state, int mode, int kind, int item, int sub1, int sub2, const double* reals);
+void StoreEvaluatedDefinition(core::CoreState& state, int mode, int kind, int item, int sub1, int sub2,
+                              const double* reals);
 
 // One matrix per frame of form 0 or 1 from its device elements, stored in the frames' slot.
-void UpdateFrameElementFrequencyStiffness(CoreState& state, int mode, const ModelCountTables& counts, double omega1,
-                                          FrequencyStiffnessWork& work);
+void UpdateFrameElementFrequencyStiffness(core::CoreState& state, int mode, const core::ModelCountTables& counts,
+                                          double omega1, FrequencyStiffnessWork& work);
 // The two 2 x 2 matrices of every multi-shear-spring element with a device (zero for the others).
-void UpdateMultiShearFrequencyStiffness(CoreState& state, int mode, FrequencyStiffnessWork& work);
+void UpdateMultiShearFrequencyStiffness(core::CoreState& state, int mode, FrequencyStiffnessWork& work);
 // Kf := the structure matrix of the frequency-dependent stiffness (whole-structure order).
-void UpdateSpringFrequencyStiffness(CoreState& state, int mode, const ModelCountTables& counts, double omega1,
-                                    double* Kf, FrequencyStiffnessWork& work);
+void UpdateSpringFrequencyStiffness(core::CoreState& state, int mode, const core::ModelCountTables& counts,
+                                    double omega1, double* Kf, FrequencyStiffnessWork& work);
 
 // The iteration: K0 := K, Kf := 0; eigen analysis of (M, K0) for the whole structure, omega1 the
 // first circular frequency; stop when it moved by at most FREQUENCY_TOLERANCE from the previous
@@ -79,8 +80,9 @@ void UpdateSpringFrequencyStiffness(CoreState& state, int mode, const ModelCount
 // FREQUENCY_ITERATION_LIMIT analyses without that, a console line says so (SilentMode 0) and the
 // last values stand. omega1 is stored (mode 0: unit 25, mode 1: unit 33 TABLE_BUILDING) and
 // returned; lambda, Phi and omega hold the last analysis. Returns the number of analyses run.
-int IterateFrequencyStiffness(CoreState& state, EigenDriverState& driver, int mode, const ModelCountTables& counts,
-                              const double* M, const double* K, double* K0, double* Kf, double* lambda, double* Phi,
-                              double* omega, EigenWorkspace& eigenWork, FrequencyStiffnessWork& work, double& omega1);
+int IterateFrequencyStiffness(core::CoreState& state, core::EigenDriverState& driver, int mode,
+                              const core::ModelCountTables& counts, const double* M, const double* K, double* K0,
+                              double* Kf, double* lambda, double* Phi, double* omega, core::EigenWorkspace& eigenWork,
+                              FrequencyStiffnessWork& work, double& omega1);
 
-}  // namespace core
+}  // namespace dynamics

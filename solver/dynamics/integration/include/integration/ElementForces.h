@@ -9,7 +9,7 @@
 #include "linalg/DenseKernels.h"
 #include "solvercore/state.h"
 
-namespace core {
+namespace dynamics {
 
 // Work vectors of the frames, and the member moments of each frame, kept from the restoring
 // forces for the device force vectors. The incidence, the moments and each frame's members are
@@ -17,7 +17,7 @@ namespace core {
 // a model without such frames, or with small ones, does not pay for the largest the limits allow;
 // a frame's members read as zeros until that pass.
 struct FrameForceWork {
-  explicit FrameForceWork(const DimensionLimits& limits);
+  explicit FrameForceWork(const core::DimensionLimits& limits);
   std::vector<double> elementValues, nodeForces, memberWork, incidence, moments;
   std::vector<double>& Members(int direction, int frame);
 
@@ -30,28 +30,28 @@ struct FrameForceWork {
 // elements, modes 2, 3, 4 the three force vectors of the device elements. Frames whose member
 // forces are taken from the frame matrices (TABLE_FRAM field 8 = 1) put their member moments on
 // the rotations.
-void AssembleElementForces(CoreState& state, int mode, const ModelCountTables& counts, std::vector<double>& result,
-                           FrameForceWork& work);
+void AssembleElementForces(core::CoreState& state, int mode, const core::ModelCountTables& counts,
+                           std::vector<double>& result, FrameForceWork& work);
 
 // Floor restoring forces (Fs, plus D2 with devices) into TABLE_FLOR fields 10, 20, 30 of unit 33.
-void StoreFloorRestoringForces(CoreState& state, const double* Fs, const double* D2);
+void StoreFloorRestoringForces(core::CoreState& state, const double* Fs, const double* D2);
 
 struct EnergySums {
   double E1 = 0, E2 = 0, E3 = 0, E4 = 0, E5 = 0;
 };
 
 // Element energies into the store and E1 ... E5 of the step. M has leading dimension
-// DimensionLimits(16); floorEnergy has one entry per floor, work one per freedom. With the
+// core::DimensionLimits(16); floorEnergy has one entry per floor, work one per freedom. With the
 // spans of M's columns (worked out at the last rebuild) the mass products skip M's zeros.
-void AccumulateEnergies(CoreState& state, const ModelCountTables& counts, double dt, const double* M,
+void AccumulateEnergies(core::CoreState& state, const core::ModelCountTables& counts, double dt, const double* M,
                         const double* g, const double* a, const double* v, const double* Fp, EnergySums& e,
-                        double* floorEnergy, double* work, const ColumnSpans* spansM = nullptr);
+                        double* floorEnergy, double* work, const core::ColumnSpans* spansM = nullptr);
 
 // Per-freedom maxima of the step (kind 28) and the floor and system time-history records of an
 // output step. r holds V1..V7 of the element update (absolute acceleration, relative responses
 // with rocking, a, v, x).
-void RecordStepOutput(CoreState& state, int32_t t, const hyst::HistoryOutputWindow& window,
+void RecordStepOutput(core::CoreState& state, int32_t t, const hyst::HistoryOutputWindow& window,
                       const hyst::ResponseVectors& r, const double* Fd, const double* Fs, double aX, double aY,
                       double aR, const EnergySums& e);
 
-}  // namespace core
+}  // namespace dynamics

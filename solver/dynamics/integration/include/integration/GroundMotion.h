@@ -11,7 +11,7 @@
 #include "solvercore/state.h"
 #include "solvercore/zeroedmemory.h"
 
-namespace core {
+namespace dynamics {
 
 inline constexpr int MAX_INTERPOLATION_POINTS = 20;
 
@@ -26,7 +26,7 @@ struct GroundMotionCase {
   std::array<int32_t, 3> endTime{};
   std::array<int32_t, 3> sampleStep{};
   std::array<double, 3> scale{};
-  std::array<ZeroedVector<double>, 3> samples;  // WAVE_SAMPLE_CAPACITY each, memory where a record lies
+  std::array<core::ZeroedVector<double>, 3> samples;  // WAVE_SAMPLE_CAPACITY each, memory where a record lies
 };
 
 // Fixed work arrays of the polynomial fit.
@@ -39,7 +39,7 @@ struct FitWork {
 // Reads case c's wave table row and wave records. Ends the run with a message when a wave of
 // the case has a sample step of 0 or less or a scale denominator of 0, and when
 // GroundInterpolationPoints is not 0 or 2 to 20.
-void LoadWaveComponents(CoreState& state, int c, GroundMotionCase& wave);
+void LoadWaveComponents(core::CoreState& state, int c, GroundMotionCase& wave);
 
 // Checks GroundInterpolationPoints; empty when usable.
 std::string CheckInterpolationPoints(int points);
@@ -55,17 +55,16 @@ double GroundAccelerationAt(int points, int32_t t, int32_t tEnd, int32_t sampleS
                             const double* samples, FitWork& work);
 
 // aX, aY, aR at t from the case's waves and the model's direction angle and factors.
-void GroundAccelerationStep(CoreState& state, const GroundMotionCase& wave, int32_t t,
-                            FitWork& work, double& aX, double& aY, double& aR);
+void GroundAccelerationStep(core::CoreState& state, const GroundMotionCase& wave, int32_t t, FitWork& work, double& aX,
+                            double& aY, double& aR);
 // The same combination from the three working values and the direction data.
 void CombineGroundDirections(double uX, double uY, double uR, double angleDegrees, double fX,
                              double fY, double fR, double& aX, double& aY, double& aR);
 
 // g over the degrees of freedom (leading dimension n).
-void BuildGroundLoadVector(const DofGroups& dofs, int floors, double aX, double aY, double aR,
-                           double* g);
+void BuildGroundLoadVector(const core::DofGroups& dofs, int floors, double aX, double aY, double aR, double* g);
 
 // y := x plus the floor heights times the base rotations.
-void AddRockingComponent(CoreState& state, const double* x, double* y);
+void AddRockingComponent(core::CoreState& state, const double* x, double* y);
 
-}  // namespace core
+}  // namespace dynamics

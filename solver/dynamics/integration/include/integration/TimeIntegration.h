@@ -9,15 +9,7 @@
 
 #include "linalg/DenseKernels.h"
 
-namespace core {
-
-// AnalysisOptions words of the response program not named in the solver core's constants.
-inline constexpr int OPTION_EIGEN_ITERATION_RULE = 36;
-inline constexpr int OPTION_NEWMARK_FORM = 63;
-inline constexpr int OPTION_GROUND_POINTS = 64;
-inline constexpr int OPTION_ROCKING_ACCUMULATION = 66;
-inline constexpr int OPTION_DAMPING_REBUILD = 67;
-inline constexpr int OPTION_DAMPING_FORCE_MODE = 68;
+namespace dynamics {
 
 // beta of the Newmark method: 1/code, and 0.0 for code -1.
 double NewmarkBeta(int integratorCode);
@@ -37,11 +29,11 @@ struct StepWork {
 // Where the nonzero entries of the step's matrices lie (worked out when they are built); a
 // missing entry means the matrix is taken as full. The steps give the same bits either way.
 struct StepMatrixSpans {
-  const ColumnSpans* M = nullptr;
-  const ColumnSpans* C = nullptr;
-  const ColumnSpans* K = nullptr;
-  const ColumnSpans* Cd = nullptr;
-  const ColumnSpans* S = nullptr;
+  const core::ColumnSpans* M = nullptr;
+  const core::ColumnSpans* C = nullptr;
+  const core::ColumnSpans* K = nullptr;
+  const core::ColumnSpans* Cd = nullptr;
+  const core::ColumnSpans* S = nullptr;
 };
 
 // --- preparation -----------------------------------------------------------------------
@@ -98,4 +90,4 @@ void NewmarkDeviceStep(int n, int i1, int i2, int integratorCode, double dt, con
                        double* da, double* dv, double* dx, StepWork& work,
                        const StepMatrixSpans& spans = {});
 
-}  // namespace core
+}  // namespace dynamics
