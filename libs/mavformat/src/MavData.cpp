@@ -178,9 +178,9 @@ int CPallixMavData::Read(const std::string& path, bool modelerOnly) {
     if (carried) {
       size_t end = raw.size();
       while (end > 0 && pallix::IsBlank(raw[end - 1])) --end;
-      current->ParseLine(raw.substr(0, end));
+      current->AddReadLine(raw.substr(0, end));
     } else {
-      current->ParseLine(line);
+      current->AddReadLine(line);
     }
   }
   // A file not read to its end leaves nothing, as one that cannot be opened: a part of it

@@ -17,8 +17,12 @@ struct Column {
 // Integer columns fill longs from 0, real columns doubles from 0, text columns strings from 1.
 std::vector<Column> ParseLineFormat(const std::string& format);
 
+// "%d" and "%.*f" in the "C" locale, digit for digit, without going through printf: a data set
+// at the format limits writes some hundred thousand lines.
 std::string RenderInt(int value);
 std::string RenderReal(double value, int precision = 6);
+void AppendInt(std::string& out, int value);
+void AppendReal(std::string& out, double value, int precision = 6);
 // A restoring-force parameter: six decimals when they give the value back and fit the 20 columns
 // of the solver's real field, else the shortest exponent form that does; a small or large
 // device constant must not reach the solver as 0 or as a field that spills into the next one.
