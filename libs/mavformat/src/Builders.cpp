@@ -36,7 +36,9 @@ CBaseData* Build(CPallixMavData* mav, const char* keyword, std::initializer_list
   CBaseData* command = mav->GetCommand(keyword, MAV_COMMAND_CREATE);
   if (command == nullptr) return nullptr;
   const std::vector<Column>& layout = command->LineColumns();
-  std::string text;
+  // One buffer for every line built: a frame building builds a hundred thousand.
+  static thread_local std::string text;
+  text.clear();
   bool matching = values.size() == layout.size();
   size_t k = 0;
   for (const Value& v : values) {

@@ -69,9 +69,9 @@ const std::vector<Column>& CBaseData::LineColumns() {
   return m_lineColumns;
 }
 
-void CBaseData::AddPendingLine(const std::string& text, PendingKind kind) {
+void CBaseData::AddPendingLine(std::string_view text, PendingKind kind) {
   if (m_listHandedOut || !DefersParse()) {
-    ParseLine(text);
+    ParseLine(std::string(text));
     return;
   }
   m_pendingText += text;
@@ -220,12 +220,16 @@ int CFormattedData::WriteCommand(plat::TextWriter& file) {
   if (m_rules.firstLineOnly && count > 1) count = 1;
   // Every line is rendered before the command is written, so a refused line leaves no part of
   // the command in the file.
-  std::string text = m_strKeyword + "\n", one;
+  // Lines end in CR LF here already: the whole block goes out in one write.
+  std::string text = m_strKeyword + "\r\n", one;
   for (int i = 0; i < count; ++i) {
     const LineOutcome outcome = i < listed ? RenderLine(LineAt(m_pLineList, i), one)
                                            : RenderBuilt(PendingText(static_cast<size_t>(i - listed)), one);
     switch (outcome) {
-      case LineOutcome::kWritten: text += one + "\n"; break;
+      case LineOutcome::kWritten:
+        text += one;
+        text += "\r\n";
+        break;
       case LineOutcome::kSkipped: break;
       case LineOutcome::kRefused: return -1;
     }

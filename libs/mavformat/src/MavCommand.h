@@ -47,7 +47,7 @@ class CBaseData {
   // of a command emptied before it is written are never parsed. A built line is one a builder
   // rendered from one value per column of the line format, each of the column's kind: the
   // writer can take its text as it stands where the keyword's rules allow.
-  void AddReadLine(const std::string& text) { AddPendingLine(text, PendingKind::kRead); }
+  void AddReadLine(std::string_view text) { AddPendingLine(text, PendingKind::kRead); }
   void AddBuiltLine(const std::string& text, bool valuesMatchColumns) {
     AddPendingLine(text, valuesMatchColumns ? PendingKind::kBuilt : PendingKind::kRead);
   }
@@ -95,7 +95,7 @@ class CBaseData {
   CMavLog* m_pLog = nullptr;
 
  private:
-  void AddPendingLine(const std::string& text, PendingKind kind);
+  void AddPendingLine(std::string_view text, PendingKind kind);
 
   // Lines after those of the list, not parsed yet: their texts one after the other.
   std::string m_pendingText;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pallix {
@@ -31,6 +32,7 @@ std::string RenderRestReal(double value);
 // Blank, tab, line feed, vertical tab, form feed and carriage return.
 bool IsBlank(char c);
 std::string Trim(const std::string& text);
+std::string_view TrimView(std::string_view text);
 
 // A text value with a comma would read back as two columns, one with a line break as two
 // lines; one that begins with a double quote would join the columns after it, and one that
