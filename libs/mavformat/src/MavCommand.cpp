@@ -51,7 +51,6 @@ void CBaseData::DeleteLineList() {
   m_pLineList = nullptr;
   m_pendingText.clear();
   m_pendingEnds.clear();
-  m_pendingKinds.clear();
   m_pendingRead = 0;
 }
 
@@ -76,7 +75,6 @@ void CBaseData::AddPendingLine(std::string_view text, PendingKind kind) {
   }
   m_pendingText += text;
   m_pendingEnds.push_back(m_pendingText.size());
-  m_pendingKinds.push_back(kind);
   if (kind == PendingKind::kRead) ++m_pendingRead;
 }
 
@@ -92,7 +90,6 @@ void CBaseData::ParsePending() {
   std::vector<size_t> ends;
   text.swap(m_pendingText);
   ends.swap(m_pendingEnds);
-  m_pendingKinds.clear();
   m_pendingRead = 0;
   size_t begin = 0;
   for (size_t end : ends) {
@@ -219,8 +216,7 @@ int CFormattedData::WriteCommand(plat::TextWriter& file) {
   int count = listed + static_cast<int>(PendingCount());
   if (m_rules.firstLineOnly && count > 1) count = 1;
   // Every line is rendered before the command is written, so a refused line leaves no part of
-  // the command in the file.
-  // Lines end in CR LF here already: the whole block goes out in one write.
+  // the command in the file; the lines end in CR LF already, so the block goes out in one write.
   std::string text = m_strKeyword + "\r\n", one;
   for (int i = 0; i < count; ++i) {
     const LineOutcome outcome = i < listed ? RenderLine(LineAt(m_pLineList, i), one)

@@ -100,8 +100,7 @@ class CBaseData {
   // Lines after those of the list, not parsed yet: their texts one after the other.
   std::string m_pendingText;
   std::vector<size_t> m_pendingEnds;
-  std::vector<PendingKind> m_pendingKinds;
-  size_t m_pendingRead = 0;
+  size_t m_pendingRead = 0;  // of them, lines to be written from their records
   bool m_listHandedOut = false;
   std::vector<pallix::Column> m_lineColumns;
   bool m_lineColumnsKnown = false;
