@@ -1,5 +1,6 @@
 #include "MavCommand.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "QuorStrTok.h"
@@ -49,8 +50,8 @@ void CBaseData::CreateLineList() {
 void CBaseData::DeleteLineList() {
   DeleteCData2Ext(m_pLineList);
   m_pLineList = nullptr;
-  m_pendingText.clear();
-  m_pendingEnds.clear();
+  m_pendingBlocks.clear();
+  m_pendingLines.clear();
   m_pendingRead = 0;
 }
 
@@ -73,29 +74,32 @@ void CBaseData::AddPendingLine(std::string_view text, PendingKind kind) {
     ParseLine(std::string(text));
     return;
   }
-  m_pendingText += text;
-  m_pendingEnds.push_back(m_pendingText.size());
+  constexpr size_t kBlockBytes = size_t(64) << 10;
+  if (m_pendingBlocks.empty() || m_pendingBlocks.back().capacity() - m_pendingBlocks.back().size() < text.size()) {
+    m_pendingBlocks.emplace_back();
+    m_pendingBlocks.back().reserve(std::max(kBlockBytes, text.size()));
+  }
+  std::string& block = m_pendingBlocks.back();
+  m_pendingLines.push_back({static_cast<uint32_t>(m_pendingBlocks.size() - 1), static_cast<uint32_t>(block.size()),
+                            static_cast<uint32_t>(text.size())});
+  block += text;
   if (kind == PendingKind::kRead) ++m_pendingRead;
 }
 
 std::string_view CBaseData::PendingText(size_t index) const {
-  const size_t begin = index == 0 ? 0 : m_pendingEnds[index - 1];
-  return std::string_view(m_pendingText).substr(begin, m_pendingEnds[index] - begin);
+  const PendingLine& line = m_pendingLines[index];
+  return std::string_view(m_pendingBlocks[line.block]).substr(line.begin, line.size);
 }
 
 void CBaseData::ParsePending() {
-  if (m_pendingEnds.empty()) return;
+  if (m_pendingLines.empty()) return;
   // Taken out first: ParseLine comes back here.
-  std::string text;
-  std::vector<size_t> ends;
-  text.swap(m_pendingText);
-  ends.swap(m_pendingEnds);
+  std::vector<std::string> blocks;
+  std::vector<PendingLine> lines;
+  blocks.swap(m_pendingBlocks);
+  lines.swap(m_pendingLines);
   m_pendingRead = 0;
-  size_t begin = 0;
-  for (size_t end : ends) {
-    ParseLine(text.substr(begin, end - begin));
-    begin = end;
-  }
+  for (const PendingLine& line : lines) ParseLine(blocks[line.block].substr(line.begin, line.size));
 }
 
 CData2* CBaseData::FindLineByNo(int number) {

@@ -2,6 +2,7 @@
 // lines as line records of a data-tree list.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,7 +84,7 @@ class CBaseData {
   virtual bool DefersParse() const { return true; }
   // Makes the records of the pending lines, in order, after those already in the list.
   void ParsePending();
-  size_t PendingCount() const { return m_pendingEnds.size(); }
+  size_t PendingCount() const { return m_pendingLines.size(); }
   bool PendingAllBuilt() const { return m_pendingRead == 0; }
   std::string_view PendingText(size_t index) const;
 
@@ -97,9 +98,13 @@ class CBaseData {
  private:
   void AddPendingLine(std::string_view text, PendingKind kind);
 
-  // Lines after those of the list, not parsed yet: their texts one after the other.
-  std::string m_pendingText;
-  std::vector<size_t> m_pendingEnds;
+  // Lines after those of the list, not parsed yet. Their texts stand one after the other in
+  // blocks of a fixed size, so that a growing command never moves what it holds.
+  struct PendingLine {
+    uint32_t block, begin, size;
+  };
+  std::vector<std::string> m_pendingBlocks;
+  std::vector<PendingLine> m_pendingLines;
   size_t m_pendingRead = 0;  // of them, lines to be written from their records
   bool m_listHandedOut = false;
   std::vector<pallix::Column> m_lineColumns;
