@@ -17,6 +17,7 @@
 #include "platform/file.h"
 #include "platform/message.h"
 #include "platform/path.h"
+#include "platform/ui/desktoplocale.h"
 #include "platform/ui/fileprofile.h"
 #include "platform/ui/handlers.h"
 
@@ -45,6 +46,11 @@ class VelkoraWxApp : public wxApp {
     plat::SetProfileStore(profile_.get());
     plat::ui::DesktopOptions options;
     options.caption = kApplicationTitle;
+    // The engineer's guide answers every help request: it is the one manual installed.
+    std::string folder, file;
+    plat::SplitPath(programPath_, folder, file);
+    options.manual_folder = plat::JoinPath(folder, kManualFolder);
+    options.default_page = kManualPage;
     handlers_ = std::make_unique<plat::ui::DesktopHandlers>(options);
     plat::SetUi(&ui_);
 
@@ -110,6 +116,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "Velkora: the path %s cannot be used\n", argv[1]);
     return 2;
   }
+  // The toolkit's own texts (file choosers) in the program's language where the system can.
+  plat::ui::PreferJapaneseMessages();
   wxApp::SetInstance(new VelkoraWxApp(ProgramPath(argv[0]), openPath));
   if (!wxEntryStart(argc, argv)) {
     std::fprintf(stderr, "Velkora: no display can be opened\n");

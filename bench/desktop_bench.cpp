@@ -5,10 +5,15 @@
 // limit (100 floors, 50 X and 50 Y frames of 100 members), read from their solver input as the
 // program reads any.
 //
-//   desktop_bench [--out DIR] [--models shear200,frame100x50] [--runs N]
+//   desktop_bench [--out DIR] [--models shear200,frame100x50] [--runs N] [--windows] [--install DIR]
 //
 // The document works without windows (no view, tree or grid takes part): what an edit, undo and
-// save cost the document itself.
+// save cost the document itself. --windows then also starts the program itself on the display
+// (the release install's settings, trees and grid definitions), opens the saved data set with
+// the frame element grid of frame X1, and times the same steps as the engineer makes them, every
+// tree and grid taking part: a value entered in the grid, Undo and Redo and Save from the menu,
+// each until the windows have repainted and the menus' enable pass has run (wall clock and the
+// processor time of the process).
 #include <time.h>
 
 #include <algorithm>
@@ -20,13 +25,28 @@
 #include <string>
 #include <vector>
 
+#include <wx/app.h>
+#include <wx/init.h>
+
+#include "BuildingStructTreeWnd.h"
+#include "ChildFrame.h"
 #include "Command.h"
+#include "DesktopUi.h"
+#include "EditorView.h"
+#include "GridCtrlView.h"
 #include "Lodric.h"
+#include "MainFrame.h"
+#include "MenuIds.h"
 #include "Morrant.h"
+#include "NavigationWnd.h"
 #include "UndoRedoDoc.h"
 #include "UpdateKind.h"
+#include "Velkora08App.h"
 #include "Velkora08Doc.h"
 #include "platform/message.h"
+#include "platform/path.h"
+#include "platform/profile.h"
+#include "platform/ui/gridctrl.h"
 #include "shear_building.h"
 #include "tool_app.h"
 
@@ -34,11 +54,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-double Now() {
+double Clock(clockid_t clock) {
   timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
+  clock_gettime(clock, &t);
   return double(t.tv_sec) + t.tv_nsec / 1e9;
 }
+double Now() { return Clock(CLOCK_MONOTONIC); }
+double Cpu() { return Clock(CLOCK_PROCESS_CPUTIME_ID); }
 
 // Resident memory of this process in MiB.
 double ResidentMiB() {
@@ -57,6 +79,9 @@ struct Model {
   std::string name, input;
 };
 
+// Where a model's data set lies once the document has saved it.
+fs::path DataSetOf(const fs::path& out, const Model& m) { return out / m.name / "data" / (m.name + ".vkpd"); }
+
 // One model: read in and saved once, then `runs` rounds of edit, undo and save, then 20 edits.
 bool Measure(const fs::path& out, const Model& m, int runs) {
   const fs::path folder = out / m.name, data = folder / "data";
@@ -68,7 +93,7 @@ bool Measure(const fs::path& out, const Model& m, int runs) {
   if (!app.ok) return false;
   CVelkora08Doc doc(&app, nullptr);
   if (!doc.OnNewDocument() || doc.ReadMavFile(mav, 0, 0) != 1) return false;
-  doc.SetPathName((data / (m.name + ".vkpd")).string(), false);
+  doc.SetPathName(DataSetOf(out, m).string(), false);
   const double start = Now();
   if (doc.SaveDataFile() != 0) return false;
   const double firstSave = Now() - start;
@@ -111,22 +136,127 @@ bool Measure(const fs::path& out, const Model& m, int runs) {
   return true;
 }
 
+// ---- The program on the display -----------------------------------------------------------------
+
+struct Timed {
+  std::vector<double> wall, cpu;
+  void Add(double w, double c) {
+    wall.push_back(w);
+    cpu.push_back(c);
+  }
+};
+
+// Runs what the toolkit has queued, the repaint of every window and the idle time's enable pass,
+// as the program's event loop does after each input.
+void Settle(CMainFrame* frame) {
+  for (int k = 0; k < 3; ++k) {
+    while (wxTheApp->Pending()) wxTheApp->Dispatch();
+    wxTheApp->ProcessPendingEvents();
+    frame->Update();
+    wxTheApp->ProcessIdle();
+  }
+}
+
+// A menu choice, as the menu sends it.
+void Command(CMainFrame* frame, int id) {
+  wxCommandEvent event(wxEVT_MENU, WxId(id));
+  event.SetEventObject(frame);
+  frame->ProcessWindowEvent(event);
+}
+
+// One step and its aftermath, timed.
+template <class Step>
+void Time(Timed& into, CMainFrame* frame, Step&& step) {
+  const double w = Now(), c = Cpu();
+  step();
+  Settle(frame);
+  into.Add(Now() - w, Cpu() - c);
+}
+
+// The program started from the install, the model's data set opened, then `runs` rounds of a
+// value entered in X1's frame element grid, Undo, Redo and Save.
+bool MeasureWindows(const fs::path& out, const fs::path& install, const Model& m, int runs) {
+  const fs::path work = out / m.name / ".program";
+  fs::remove_all(work);
+  for (const char* sub : {"tmp", "lock"}) fs::create_directories(work / sub);
+  StartupOptions options;
+  options.programPath = (install / "Velkora").string();
+  options.tempRoot = (work / "tmp").string();
+  options.lockFolder = (work / "lock").string();
+  options.splashMilliseconds = 0;
+  CDesktopUi ui;
+  plat::SetUi(&ui);
+  auto app = std::make_unique<CVelkora08App>(options);
+  bool ok = app->InitInstance();
+  CMainFrame* frame = ok ? app->GetMainFrame() : nullptr;
+  ui.SetFrame(frame);
+  CVelkora08Doc* doc = nullptr;
+  CGridViewBase* grid = nullptr;
+  if (frame != nullptr) {
+    frame->SetSize(wxSize(1280, 900));
+    doc = app->CreateDocument();
+    ok = doc->LoadDataFile(DataSetOf(out, m).string()) == 0;
+    if (ok) frame->OpenEditorWindow({0, 0, 0, 0, "", "", "", 1});
+    auto* structure = dynamic_cast<CBuildingStructTreeWnd*>(frame->Navigation()->TreeWindow(kTreeBuildingStructure));
+    // X1's frame element grid, as selecting its item opens it.
+    CData2* item = ok && structure ? structure->Tree().GetNodeRecord(structure->Tree().FindNodeItem("0,3,0,0")) : nullptr;
+    if (item != nullptr) frame->OpenEditorWindow(NodeViewKey(item, 1));
+    Settle(frame);
+    CChildFrame* editor = frame->GetActiveEditor();
+    grid = editor && editor->GetActiveView() ? dynamic_cast<CGridViewBase*>(editor->GetActiveView()->Window()) : nullptr;
+    ok = ok && grid != nullptr && grid->GetGridHandle() != nullptr;
+  }
+  if (ok) {
+    Timed edits, undos, redos, saves;
+    int value = 0;
+    for (int k = 0; k < runs && ok; ++k) {
+      const int before = doc->GetUndoStore()->GetPosition();
+      // Row 1, column 6: the first stiffness of the top element.
+      const std::string text = std::to_string(200 + ++value);
+      Time(edits, frame, [&] { SetCellDispText(grid->GetGridHandle(), 1, 6, text.c_str()); });
+      ok = doc->GetUndoStore()->GetPosition() == before + 1;
+      Time(undos, frame, [&] { Command(frame, ID_EDIT_UNDO); });
+      Time(redos, frame, [&] { Command(frame, ID_EDIT_REDO); });
+      Time(saves, frame, [&] { Command(frame, ID_FILE_SAVE); });
+    }
+    if (ok)
+      std::printf("| %s | %.0f / %.0f | %.0f / %.0f | %.0f / %.0f | %.0f / %.0f |\n", m.name.c_str(),
+                  Median(edits.wall) * 1e3, Median(edits.cpu) * 1e3, Median(undos.wall) * 1e3, Median(undos.cpu) * 1e3,
+                  Median(redos.wall) * 1e3, Median(redos.cpu) * 1e3, Median(saves.wall) * 1e3, Median(saves.cpu) * 1e3);
+    std::fflush(stdout);
+  }
+  if (doc) doc->SetModifiedFlag(false);
+  if (frame) {
+    ui.SetFrame(nullptr);
+    delete frame;
+    while (wxTheApp->HasPendingEvents()) wxTheApp->ProcessPendingEvents();
+  }
+  app->ExitInstance();
+  app.reset();
+  plat::SetUi(nullptr);
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  fs::path out = fs::temp_directory_path() / "desktop_bench";
+  fs::path out = fs::temp_directory_path() / "desktop_bench", install = BENCH_DEFAULT_INSTALL;
   std::vector<std::string> names{"shear200", "frame100x50"};
   int runs = 5;
+  bool windows = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (i + 1 < argc && a == "--out") out = argv[++i];
+    else if (i + 1 < argc && a == "--install") install = argv[++i];
     else if (i + 1 < argc && a == "--runs") runs = std::max(1, std::atoi(argv[++i]));
+    else if (a == "--windows") windows = true;
     else if (i + 1 < argc && a == "--models") {
       names.clear();
       std::istringstream list(argv[++i]);
       for (std::string n; std::getline(list, n, ',');) names.push_back(n);
     } else {
-      std::fprintf(stderr, "usage: %s [--out DIR] [--models shear200,frame100x50] [--runs N]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--out DIR] [--models shear200,frame100x50] [--runs N] [--windows] [--install DIR]\n",
+                   argv[0]);
       return 2;
     }
   }
@@ -137,8 +267,9 @@ int main(int argc, char** argv) {
     ++boxes;
     return plat::kIdOk;
   });
-  std::printf("| model | first save ms | edit ms | undo ms | save ms | snapshot MiB | RSS MiB after 20 edits | MiB per edit |\n");
-  std::printf("|---|---:|---:|---:|---:|---:|---:|---:|\n");
+  plat::MemoryProfile profile;
+  plat::SetProfileStore(&profile);
+  std::vector<Model> models;
   for (const std::string& name : names) {
     Model m{name, ""};
     int storeys = 0, frames = 0;
@@ -150,10 +281,38 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "desktop_bench: no model %s (shearN or frameNxF)\n", name.c_str());
       return 2;
     }
+    models.push_back(std::move(m));
+  }
+  std::printf("| model | first save ms | edit ms | undo ms | save ms | snapshot MiB | RSS MiB after 20 edits | MiB per edit |\n");
+  std::printf("|---|---:|---:|---:|---:|---:|---:|---:|\n");
+  for (const Model& m : models) {
     if (!Measure(out, m, runs)) {
-      std::fprintf(stderr, "desktop_bench: %s could not be measured\n", name.c_str());
+      std::fprintf(stderr, "desktop_bench: %s could not be measured\n", m.name.c_str());
       return 1;
     }
   }
+  if (windows) {
+    wxApp::SetInstance(new wxApp);
+    // The toolkit is given the program's name alone: the options are the bench's.
+    int wxArgc = 1;
+    if (!wxEntryStart(wxArgc, argv) || !wxTheApp->CallOnInit()) {
+      std::fprintf(stderr, "desktop_bench: no display for --windows\n");
+      return 1;
+    }
+    wxTheApp->SetExitOnFrameDelete(false);
+    std::printf("\n| model | edit ms / cpu ms | undo ms / cpu ms | redo ms / cpu ms | save ms / cpu ms |\n");
+    std::printf("|---|---:|---:|---:|---:|\n");
+    bool measured = true;
+    for (const Model& m : models) {
+      if (MeasureWindows(out, install, m, runs)) continue;
+      std::fprintf(stderr, "desktop_bench: %s could not be measured with windows\n", m.name.c_str());
+      measured = false;
+      break;
+    }
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    if (!measured) return 1;
+  }
+  plat::SetProfileStore(nullptr);
   return boxes == 0 ? 0 : 1;
 }

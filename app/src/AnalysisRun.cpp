@@ -199,12 +199,24 @@ CAnalysisRun::End CAnalysisRun::Run(CVelkora08Doc* doc) {
   // No command and no closing of the window until the run is over.
   plat::BusyScope busy;
   WaitScope wait;
+  // The status line tells how this run ended, never what the last one said.
+  plat::Ui().SetStatusText("");
+  End end;
   try {
-    return RunSteps(doc);
+    end = RunSteps(doc);
   } catch (const std::exception& e) {
     plat::ReportError(e);
-    return End::kFailed;
+    end = End::kFailed;
   }
+  switch (end) {
+    case End::kDone: plat::Ui().SetStatusText("解析が終了しました"); break;
+    case End::kCancelled: plat::Ui().SetStatusText("解析を中止しました"); break;
+    case End::kNoDocument:
+    case End::kNotSaved:
+    case End::kDialogCancelled: break;
+    default: plat::Ui().SetStatusText("解析に失敗しました"); break;
+  }
+  return end;
 }
 
 CAnalysisRun::End CAnalysisRun::RunSteps(CVelkora08Doc* doc) {
@@ -257,8 +269,6 @@ CAnalysisRun::End CAnalysisRun::RunSteps(CVelkora08Doc* doc) {
     DeleteVK08CalcFile(folder.c_str());
     end = RunPrograms(*doc, folder, setting);
   }
-  if (end == End::kDone) plat::Ui().SetStatusText("解析が終了しました");
-  if (end == End::kCancelled) plat::Ui().SetStatusText("解析を中止しました");
   return end;
 }
 

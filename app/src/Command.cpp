@@ -126,7 +126,8 @@ CCommand::CCommand(const CommandPart& part, CUndoRedoDoc* store, CVK08Data* mode
       flags_(flags),
       index1_(index1),
       index2_(index2),
-      direction_(direction) {}
+      direction_(direction),
+      editKind_(part.kind) {}
 
 CCommand::~CCommand() {
   if (!undoFile_.empty()) plat::RemoveFile(undoFile_);
@@ -135,6 +136,11 @@ CCommand::~CCommand() {
 }
 
 int CCommand::GetPartKind() const { return part_.kind; }
+
+bool TakesWholeModel(int kind, const CCommand* command) {
+  if (kind == UPDATE_UNDO || kind == UPDATE_REDO) return command == nullptr || command->GetLastSource() == nullptr;
+  return kind == UPDATE_RELOAD || kind == UPDATE_NEW;
+}
 
 int CCommand::CopyPart(CVK08Data* source, CVK08Data* destination, int force) {
   switch (part_.copy) {

@@ -62,6 +62,10 @@ class CCommand {
   bool HasUndoSnapshot() const { return hasUndo_; }
   // The UpdateKind group the command was made for (the first code of its group).
   int GetPartKind() const;
+  // The UpdateKind of the edit itself (a Y frame's, the grid axis's, the second code of a spring
+  // group): an undo or redo of the command is refreshed as that edit was.
+  int GetEditKind() const { return editKind_; }
+  void SetEditKind(int kind) { editKind_ = kind; }
 
  protected:
   CCommand(const CommandPart& part, CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int flags,
@@ -82,8 +86,14 @@ class CCommand {
   int index1_ = -1;
   int index2_ = -1;
   int direction_ = 0;
+  int editKind_ = 0;
   bool hasUndo_ = false;
 };
+
+// Whether the receivers of an update take the document's whole model (a reload, a new data set,
+// an undo or redo without a command to copy from) rather than the part the command copies from
+// its last source.
+bool TakesWholeModel(int kind, const CCommand* command);
 
 // One class per part of the model. Arguments follow the update's own values: flags, the record
 // index (index1, below 0 the whole table), a second index kept for the receivers, and the

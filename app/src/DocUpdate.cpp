@@ -60,7 +60,8 @@ void CVelkora08Doc::UpdateModel(CUpdateSender* sender, CVK08Data* copy, int kind
       break;
   }
   if (made && copy) made->CopyPart(copy, model_, 0);
-  modified_ = true;
+  // A window that closed changed nothing: a data set only looked at asks for no save.
+  if (kind != UPDATE_WINDOW_CLOSED) modified_ = true;
 
   UpdateAllViews(sender, kind, command);
   if (frame_)

@@ -136,6 +136,7 @@ CCommand* CUndoRedoDoc::MakeCommand(int kind, CVK08Data* model, CVK08Data* copy,
     case UPDATE_REST: command = new CCommandRest(this, model, undo, flags); break;
     default: command = new CCommand(this, model, undo); break;
   }
+  command->SetEditKind(kind);
   command->Register();
   return command;
 }

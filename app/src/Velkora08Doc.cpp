@@ -355,6 +355,8 @@ int CVelkora08Doc::SaveDataAs() {
   request.nameLabel = "ﾃﾞｰﾀ名(&D)";
   request.pathLabel = "保存する場所(&P)";
   request.initialFolder = app_->GetProfileString(kProfileSectionEnv, kProfileKeyDataFolder, "");
+  // Data saved before and no folder remembered: beside the data set's own folder.
+  if (request.initialFolder.empty() && !pathName_.empty()) request.initialFolder = docpath::Folder(GetDataFolder());
   request.okText = "OK";
   request.cancelText = "ｷｬﾝｾﾙ";
   std::string folder, name;

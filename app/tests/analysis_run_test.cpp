@@ -219,8 +219,10 @@ TEST_F(AnalysisRunTest, WhatAProgramLeavesDecidesWhetherTheRunGoesOn) {
       ASSERT_EQ(ui.Boxes().size(), 1u);
       EXPECT_EQ(ui.Boxes()[0].rfind(c.box, 0), 0u) << ui.Boxes()[0];
     }
-    // No result of a stopped run is exported.
+    // No result of a stopped run is exported; the status line says the run failed, not what
+    // an earlier run said.
     EXPECT_EQ(exporters.calls.empty(), c.end != End::kDone);
+    EXPECT_EQ(ui.Texts(UiEvent::kStatus).back(), c.end == End::kDone ? "解析が終了しました" : "解析に失敗しました");
     EXPECT_FALSE(ui.IsBusy());
     EXPECT_FALSE(ui.wait_shown());
   }

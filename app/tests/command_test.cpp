@@ -202,7 +202,8 @@ TEST_F(DocTest, TheBroadcastReachesTheViewsThenTheNavigationPane) {
     std::vector<std::string> log;
   } cases[] = {
       {UPDATE_VIEWS, 0, false, {"caption:データ更新中...", "view:4", "caption:"}},
-      {UPDATE_WINDOW_CLOSED, 0, true, {"caption:データ更新中...", "view:3", "pane:3", "caption:"}},
+      // A window that closed is told to all, but changed nothing.
+      {UPDATE_WINDOW_CLOSED, 0, false, {"caption:データ更新中...", "view:3", "pane:3", "caption:"}},
       {UPDATE_KAI, 17, true,
        {"caption:データ更新中...", "wait:", "view:20", "pane:20", "hide", "caption:"}},
       {UPDATE_BASE, 0x100, true,

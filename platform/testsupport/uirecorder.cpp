@@ -124,7 +124,7 @@ void UiRecorder::SetCaptionText(std::string_view text) {
 
 bool UiRecorder::OpenExternal(std::string_view target) {
   events.push_back({UiEvent::kOpenExternal, std::string(target), "", "", 0});
-  return true;
+  return open_external_result;
 }
 
 }  // namespace testsupport

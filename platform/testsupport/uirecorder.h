@@ -48,6 +48,8 @@ class UiRecorder : public plat::UiServices {
   std::deque<std::optional<std::string>> open_choices;
   std::deque<std::optional<std::string>> save_choices;
   std::deque<std::optional<std::string>> folder_choices;
+  // What OpenExternal answers: whether the desktop could show the target.
+  bool open_external_result = true;
   // CancelRequested gives true from its `cancel_after`-th call on (0: never).
   int cancel_after = 0;
 

@@ -23,6 +23,7 @@
 #include "platform/path.h"
 #include "platform/profile.h"
 #include "platform/ui/events.h"
+#include "platform/ui/wxservices.h"
 #include "platform/ui/wxtext.h"
 #include "platform/uiservices.h"
 
@@ -63,6 +64,9 @@ wxAuiToolBar* MakeToolbar(wxWindow* parent, int id, std::initializer_list<std::p
 
 CMainFrame::CMainFrame(CVelkora08App& app)
     : wxFrame(nullptr, wxID_ANY, ToWx(kApplicationTitle), wxDefaultPosition, wxSize(1100, 760)), app_(app) {
+  // Before any of the program's trees and grids is made: an overlay scroll indicator repaints
+  // the whole window under the pointer at every frame of its fade.
+  plat::ui::UseFixedScrollBars();
   look_ = plat::GetProfileInt(kProfileSectionWorkspace, kProfileKeyApplicationLook, ID_VIEW_APPLOOK_DEFAULT);
   // Tabs at the top without icons, a close button on every tab, no tab groups.
   notebook_ = new wxAuiNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
@@ -278,7 +282,7 @@ void CMainFrame::ActivateNext(bool forward) {
 
 void CMainFrame::SyncActiveEditor() {
   auto* now = dynamic_cast<CChildFrame*>(notebook_->GetCurrentPage());
-  if (now == activeEditor_) return;
+  if (now == activeEditor_ || (now && now == settingUp_)) return;
   CChildFrame* before = activeEditor_;
   activeEditor_ = now;
   if (before) {
@@ -372,11 +376,16 @@ CChildFrame* CMainFrame::CreateEditor(const CDocTemplate& tmpl, const ViewKey& k
   frame->GetSizer()->Add(view->Window(), 1, wxEXPAND);
   CEditorView* shown = view.get();
   frame->SetView(std::move(view));
+  // The window becomes the active one only once its view is set up: the activation rebuilds
+  // what the first update filled and makes a grid window the one the keyboard returns to.
+  settingUp_ = frame;
   AttachEditor(frame);
   frame->Layout();
   shown->InitialUpdate();
   // The view learns its final size once it is set up, as a window shown maximised does.
   shown->Window()->SendSizeEvent();
+  settingUp_ = nullptr;
+  SyncActiveEditor();
   return frame;
 }
 
@@ -400,6 +409,9 @@ void CMainFrame::CloseEditorWindows(CVelkora08Doc*) {
   // Every editor window shows the one document.
   for (CChildFrame* frame : Editors()) frame->CloseForDocument();
   activeGridFrame_ = nullptr;
+  // Nothing the data set said stays once it is closed.
+  SetCaptionText("");
+  SetStatusText("");
 }
 
 // ---- menus ----
@@ -623,11 +635,21 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event) {
   }
   bool handled = false;
   const bool enabled = IsEnabled(id, handled);
-  if (handled || (id >= 0 && id < ID_COMMAND_LIMIT)) {
+  // The frame decides its own commands only: an entry of its menus or bars without a rule has
+  // no handler and is greyed; the popups of the grids and trees are decided by their owners.
+  if (handled || OwnsCommand(event.GetId())) {
     event.Enable(enabled);
   } else {
     event.Skip();
   }
+}
+
+bool CMainFrame::OwnsCommand(int wxId) const {
+  for (wxMenuBar* bar : {noDataMenu_, dataMenu_})
+    if (bar && bar->FindItem(wxId)) return true;
+  for (wxAuiToolBar* bar : {standardBar_, gridBar_})
+    if (bar && bar->FindTool(wxId)) return true;
+  return false;
 }
 
 void CMainFrame::OpenBaseDataWindow() { OpenEditorWindow({0, 0, 0, 0, "", "", "", 1}); }
@@ -725,7 +747,12 @@ void CMainFrame::OnGridDirection(int direction) {
 }
 
 void CMainFrame::OnHelpManual() {
-  plat::Ui().OpenExternal(plat::JoinPath(app_.GetInstallFolder(), "Manual/Velkora.htm"));
+  const std::string page = plat::JoinPath(plat::JoinPath(app_.GetInstallFolder(), kManualFolder), kManualPage);
+  // Nothing may happen silently: the engineer learns why the guide did not open.
+  if (!plat::FileExists(page))
+    plat::MessageBox(nullptr, "解説書が見つかりません。\n" + page, "", plat::kMbOk | plat::kMbIconInformation);
+  else if (!plat::Ui().OpenExternal(page))
+    plat::MessageBox(nullptr, "解説書を開くことができませんでした。\n" + page, "", plat::kMbOk | plat::kMbIconInformation);
 }
 
 void CMainFrame::OnWebPage(int item) {
@@ -808,10 +835,23 @@ void CMainFrame::OnIdle(wxIdleEvent& event) {
   UpdateIndicators();
 }
 
+std::string CMainFrame::WindowTitle() const {
+  CVelkora08Doc* doc = Document();
+  if (!doc || !doc->GetModel()) return kApplicationTitle;
+  // The building's name may have been edited since the title was last made.
+  doc->SetTitle();
+  return std::string(kApplicationTitle) + " - " + doc->GetTitle() + (doc->IsModified() ? " *" : "");
+}
+
 void CMainFrame::UpdateIndicators() {
   wxStatusBar* bar = GetStatusBar();
   if (!bar) return;
   CVelkora08Doc* doc = Document();
+  const std::string title = WindowTitle();
+  if (title != shownTitle_) {
+    shownTitle_ = title;
+    SetTitle(ToWx(title));
+  }
   std::string mode = doc && doc->IsIsolationDesign() ? "Damperonモード" : "";
   if (mode != shownPanes_[kPaneMode]) SetModeIndicator(mode);
   const std::pair<int, wxKeyCode> locks[] = {{kPaneCaps, WXK_CAPITAL}, {kPaneNum, WXK_NUMLOCK}, {kPaneScroll, WXK_SCROLL}};

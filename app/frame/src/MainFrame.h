@@ -84,6 +84,7 @@ class CMainFrame : public wxFrame, public CFrameServices, public CUpdateSender {
   void SetModeIndicator(const std::string& text) override;
   void FocusActiveGridFrame() override;
   std::string GetCaptionText() const;
+  std::string GetWindowTitle() const { return shownTitle_; }
   std::string GetStatusPaneText(int pane) const;
 
   // ---- editor windows ----
@@ -161,7 +162,12 @@ class CMainFrame : public wxFrame, public CFrameServices, public CUpdateSender {
   CVelkora08Doc* Document() const;
   bool HasModel() const;
   bool IsEnabled(int id, bool& handled) const;
+  // Whether a toolkit id names an entry of the frame's own menus or toolbars.
+  bool OwnsCommand(int wxId) const;
   void UpdateIndicators();
+  // The window's caption: the program, and the open data set's name and path with a mark
+  // while it holds changes not saved.
+  std::string WindowTitle() const;
 
   CVelkora08App& app_;
   wxAuiManager manager_;
@@ -183,4 +189,7 @@ class CMainFrame : public wxFrame, public CFrameServices, public CUpdateSender {
   FrameExtensions extensions_;
   // Shown state of the status panes 1 to 4, kept to write only changes.
   std::array<std::string, 5> shownPanes_;
+  std::string shownTitle_;
+  // The editor window being set up: not activated before its view's first update.
+  CChildFrame* settingUp_ = nullptr;
 };

@@ -6,6 +6,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/utils.h>
 
 #include "platform/path.h"
 #include "platform/ui/wxtext.h"
@@ -91,7 +92,9 @@ CPathDialogSub::CPathDialogSub(CPathDialog& owner, wxWindow* parent)
   ok_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnConfirm(); });
   browser_->Bind(wxEVT_DIRCTRL_SELECTIONCHANGED, [this](wxTreeEvent&) { OnSelectionChanged(); });
 
-  const wxString start = owner.hasInitial_ ? ToNative(owner.initialFolder_) : wxGetCwd();
+  // Without a folder of its own the chooser starts at home: the working folder is the solver's
+  // once an analysis has run, no place for data.
+  const wxString start = owner.hasInitial_ ? ToNative(owner.initialFolder_) : wxGetHomeDir();
   if (!start.empty()) browser_->SetPath(start);
   OnSelectionChanged();
   CentreOnParent();

@@ -2,9 +2,12 @@
 
 #include <wx/app.h>
 #include <wx/artprov.h>
+#include <wx/display.h>
+#include <wx/weakref.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "FrameCommands.h"
@@ -35,6 +38,17 @@ CVelkora08App* g_instance = nullptr;
 std::string FolderOf(const std::string& path) {
   size_t at = plat::FindLastSeparator(path);
   return at == std::string::npos ? std::string() : path.substr(0, at);
+}
+
+// The first window lies whole on the screen it opens on.
+void FitToDisplay(wxWindow& frame) {
+  const int index = wxDisplay::GetFromWindow(&frame);
+  const wxRect area = wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
+  wxSize size = frame.GetSize();
+  size.x = std::min(size.x, area.width);
+  size.y = std::min(size.y, area.height);
+  frame.SetSize(size);
+  frame.SetPosition(area.GetPosition() + wxPoint((area.width - size.x) / 2, (area.height - size.y) / 2));
 }
 
 void Box(const std::string& text, unsigned style = plat::kMbOk) { plat::MessageBox(nullptr, text, "", style); }
@@ -136,17 +150,23 @@ bool CVelkora08App::InitInstance() {
   installWorkFolder_ = plat::JoinPath(installFolder_, "tmp");
   solverWorkFolder_ = plat::JoinPath(solverFolder_, "tmp");
 
+  wxWeakRef<wxWindow> splash;
   if (options_.splashMilliseconds > 0)
-    plat::ui::ShowTovrinSpalah(frame_, options_.programPath, plat::JoinPath(installFolder_, "qt47VKP.dat"),
-                               options_.splashMilliseconds, ProductInfo());
+    splash = plat::ui::ShowTovrinSpalah(frame_, options_.programPath, plat::JoinPath(installFolder_, "qt47VKP.dat"),
+                                        options_.splashMilliseconds, ProductInfo());
 
   if (!UnpackAndReadSettings()) {
     DropMainFrame();
     return false;
   }
 
+  FitToDisplay(*frame_);
   frame_->Show();
   frame_->Update();
+  // The splash stays on top: once the main window is up it goes, whatever time it had left.
+  if (splash) frame_->CallAfter([splash] {
+    if (splash) splash->Destroy();
+  });
 
   for (const char* name : {core::CONTROL_FILE_NAME, core::WAVE_CONTROL_FILE_NAME})
     plat::CopyFile(plat::JoinPath(solverFolder_, name), plat::JoinPath(installFolder_, name), true);

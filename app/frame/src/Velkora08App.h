@@ -22,6 +22,9 @@ class wxWindow;
 
 // The application title: the main window's title and the name of the single-instance guard.
 constexpr const char* kApplicationTitle = "QT47／Velkora2013";
+// The engineer's guide: its folder under the install folder and its page.
+constexpr const char* kManualFolder = "Manual";
+constexpr const char* kManualPage = "Velkora.htm";
 // The profile key of the program's settings.
 constexpr const char* kProfileKey = "Brackmoor（株）";
 

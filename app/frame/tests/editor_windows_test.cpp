@@ -87,7 +87,7 @@ TEST_F(EditorWindowsTest, ClosingTellsTheDocumentAndFreesTheSlot) {
   grid->Close();
   EXPECT_EQ(log, std::vector<std::string>{"view:3"});
   EXPECT_EQ(listener.lastSender, static_cast<CUpdateSender*>(grid));
-  EXPECT_TRUE(Doc()->IsModified());  // a closing window counts as a change
+  EXPECT_FALSE(Doc()->IsModified());  // a window that closes changes nothing
   EXPECT_EQ(Frame()->GetOpenWindow(57), nullptr);
   EXPECT_EQ(Tabs(), 0u);
   EXPECT_TRUE(Frame()->IsDataMenuShown());

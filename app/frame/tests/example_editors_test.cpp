@@ -3,7 +3,10 @@
 // without a message box and closes again.
 #include <cxxabi.h>
 
+#include <wx/grid.h>
+#include <wx/textctrl.h>
 #include <wx/treectrl.h>
+#include <wx/uiaction.h>
 
 #include <cstdlib>
 #include <functional>
@@ -17,22 +20,19 @@
 #include "ChildFrame.h"
 #include "DocHost.h"
 #include "Lodric.h"
+#include "Morrant.h"
 #include "MenuTreeWnd.h"
 #include "NavigationWnd.h"
 #include "Velkora08Doc.h"
 #include "ViewKeyItems.h"
 #include "WxWaveDataTree.h"
 #include "frame_fixture.h"
+#include "frame_input.h"
 #include "guitest.h"
 #include "platform/path.h"
 
 namespace frametest {
 namespace {
-
-using plat::ui::WxTreeControl;
-
-// The node record of a tree item, null for an item without one.
-using RecordOfItem = std::function<CData2*(const wxTreeItemId&)>;
 
 struct NavigationPage {
   NavigationTreeSlot slot;
@@ -52,15 +52,6 @@ std::string Demangled(const char* name) {
   return status == 0 ? text.get() : name;
 }
 
-// Every item under `item`, depth first.
-void Walk(wxTreeCtrl* tree, const wxTreeItemId& item, const std::function<void(const wxTreeItemId&)>& visit) {
-  if (!item.IsOk()) return;
-  visit(item);
-  wxTreeItemIdValue cookie;
-  for (wxTreeItemId child = tree->GetFirstChild(item, cookie); child.IsOk(); child = tree->GetNextChild(item, cookie))
-    Walk(tree, child, visit);
-}
-
 class ExampleEditorsTest : public FrameTest {
  protected:
   void SetUp() override {
@@ -71,20 +62,8 @@ class ExampleEditorsTest : public FrameTest {
     Idle();
   }
 
-  wxTreeCtrl* TreeOf(NavigationTreeSlot slot) const {
-    return dynamic_cast<wxTreeCtrl*>(Frame()->Navigation()->TreeWindow(slot));
-  }
-
-  RecordOfItem RecordsOf(NavigationTreeSlot slot) const {
-    wxTreeCtrl* tree = TreeOf(slot);
-    if (auto* building = dynamic_cast<CBuildingStructTreeWnd*>(tree))
-      return [building](const wxTreeItemId& id) { return building->Tree().GetNodeRecord(WxTreeControl::FromId(id)); };
-    if (auto* waves = dynamic_cast<CWaveDataTreeCtrl*>(tree))
-      return [waves](const wxTreeItemId& id) { return waves->Tree().RecordOf(WxTreeControl::FromId(id)); };
-    if (auto* menu = dynamic_cast<CMenuTreeWnd*>(tree))
-      return [menu](const wxTreeItemId& id) { return menu->Tree().GetNodeRecord(WxTreeControl::FromId(id)); };
-    return {};
-  }
+  wxTreeCtrl* TreeOf(NavigationTreeSlot slot) const { return frametest::TreeOf(Frame(), slot); }
+  RecordOfItem RecordsOf(NavigationTreeSlot slot) const { return frametest::RecordsOf(TreeOf(slot)); }
 
   // The items of a tree that open an editor window: those naming a template, grey items left out.
   std::vector<OfferedWindow> Offered(NavigationTreeSlot slot) const {
@@ -102,16 +81,8 @@ class ExampleEditorsTest : public FrameTest {
     return offered;
   }
 
-  // The item at a position key, looked up afresh: closing a window may rebuild a tree.
   wxTreeItemId ItemAt(NavigationTreeSlot slot, const std::string& pos) const {
-    wxTreeCtrl* tree = TreeOf(slot);
-    const RecordOfItem record = RecordsOf(slot);
-    wxTreeItemId found;
-    Walk(tree, tree->GetRootItem(), [&](const wxTreeItemId& id) {
-      CData2* r = record(id);
-      if (!found.IsOk() && r && NodeViewKey(r, 1).strPos == pos) found = id;
-    });
-    return found;
+    return frametest::ItemAt(Frame(), slot, pos);
   }
 };
 
@@ -124,14 +95,15 @@ TEST_F(ExampleEditorsTest, EveryEditorWindowTheTreesOfferOpensAndCloses) {
   // The templates the example's trees offer. The structure tree: the base data, the floors,
   // the floor damping and the outlines of the three floors, the element groups, the X frame with
   // its elements and their damping, the foundation and its damping, the nodes, the modal damping
-  // (the plain grid window) and the special restoring forces; the example has no grid axes, no Y
+  // (the plain grid window), the direct-input device of the frame's elements and the special
+  // restoring forces; the example has no grid axes, no Y
   // frame and no springs, whose items are grey and open nothing. The wave tree: the groups, the
-  // cases of the group and the form of its case. The condition tree: the base data (its top items)
-  // and the condition forms.
+  // cases of the group and the form of its case. The condition tree: the base data (its top items
+  // and its grid), the condition forms, and the elements and element devices of the X frame.
   const std::map<NavigationTreeSlot, std::set<int>> expected = {
-      {kTreeBuildingStructure, {0, 1, 2, 3, 9, 10, 12, 16, 23, 28, 29, 30, 31}},
+      {kTreeBuildingStructure, {0, 1, 2, 3, 6, 9, 10, 12, 16, 23, 28, 29, 30, 31}},
       {kTreeInputWaves, {20, 21, 22}},
-      {kTreeCalcConditions, {0, 24, 25, 26, 27, 38}},
+      {kTreeCalcConditions, {0, 5, 7, 11, 24, 25, 26, 27, 38}},
   };
 
   bool screenshot = false;
@@ -167,6 +139,14 @@ TEST_F(ExampleEditorsTest, EveryEditorWindowTheTreesOfferOpensAndCloses) {
       ASSERT_NE(view, nullptr);
       ASSERT_NE(view->Window(), nullptr);
       EXPECT_EQ(Demangled(typeid(*view).name()), "CEditorViewOf<" + tmpl.viewClass + ">");
+      // The windows only the condition tree offers show the example's X frame (three elements)
+      // and its base data (one row).
+      const std::map<int, int> rows = {{5, 3}, {11, 3}, {7, 1}};
+      if (rows.count(item.key.inView1No)) {
+        auto* grid = FindChild<wxGrid>(window);
+        ASSERT_NE(grid, nullptr);
+        EXPECT_EQ(grid->GetNumberRows(), rows.at(item.key.inView1No));
+      }
       // Not an empty page: a grid view has its grid, a form its controls.
       if (tmpl.viewClass.starts_with("CGridCtrlView"))
         EXPECT_TRUE(view->HasGridWindow());
@@ -180,6 +160,15 @@ TEST_F(ExampleEditorsTest, EveryEditorWindowTheTreesOfferOpensAndCloses) {
         EXPECT_TRUE(guitest::SaveScreenshot(guitest::OutputFolder() + "/example-floor-grid.png", Frame()));
         screenshot = true;
       }
+      // The device grid and the windows only the condition tree offers, pictured.
+      const std::map<int, const char*> pictures = {
+          {6, "device-grid"}, {5, "frame-elements"}, {7, "base-data-grid"}, {11, "element-devices"}};
+      if (pictures.count(item.key.inView1No)) {
+        Frame()->Raise();
+        guitest::Settle(200);
+        EXPECT_TRUE(guitest::SaveScreenshot(
+            guitest::OutputFolder() + "/example-" + pictures.at(item.key.inView1No) + ".png", Frame()));
+      }
 
       window->Close();
       Idle();
@@ -192,6 +181,140 @@ TEST_F(ExampleEditorsTest, EveryEditorWindowTheTreesOfferOpensAndCloses) {
   }
   EXPECT_TRUE(screenshot);
   EXPECT_NE(Doc(), nullptr);
+}
+
+// The first grid among a window's descendants.
+wxGrid* GridIn(wxWindow* window) {
+  if (auto* grid = dynamic_cast<wxGrid*>(window)) return grid;
+  for (wxWindow* child : window->GetChildren())
+    if (wxGrid* grid = GridIn(child)) return grid;
+  return nullptr;
+}
+
+// The pointer resting on a grid cell or a tree item repaints neither: a scroll indicator that
+// fades in at each move of the pointer and out again repaints the whole scrolled window at every
+// frame of its fade, which on a large model's grid or tree costs most of a second each time.
+TEST_F(ExampleEditorsTest, ThePointerRestingOnAGridOrATreeRepaintsNeither) {
+  // Small enough that the structure tree and the floor grid both scroll.
+  Frame()->SetSize(wxSize(560, 360));
+  Idle();
+  wxTreeCtrl* tree = TreeOf(kTreeBuildingStructure);
+  std::vector<OfferedWindow> floors;
+  for (const OfferedWindow& item : Offered(kTreeBuildingStructure))
+    if (item.key.inView1No == 2) floors.push_back(item);
+  ASSERT_FALSE(floors.empty());
+  const wxTreeItemId item = ItemAt(kTreeBuildingStructure, floors.front().pos);
+  tree->SelectItem(item);
+  Idle();
+  CChildFrame* window = Frame()->GetActiveEditor();
+  ASSERT_NE(window, nullptr);
+  wxGrid* grid = GridIn(window->GetActiveView()->Window());
+  ASSERT_NE(grid, nullptr);
+  Frame()->Raise();
+  guitest::Settle(300);
+
+  wxRect rect;
+  ASSERT_TRUE(tree->GetBoundingRect(item, rect, true));
+  const wxPoint onItem = tree->ClientToScreen(rect.GetPosition() + wxSize(rect.width / 2, rect.height / 2));
+  const wxRect cell = grid->CellToRect(0, 0);
+  const wxPoint onCell = grid->GetGridWindow()->ClientToScreen(
+      grid->CalcScrolledPosition(cell.GetPosition()) + wxSize(cell.width / 2, cell.height / 2));
+  struct Place {
+    const char* name;
+    wxWindow* window;
+    wxPoint at;
+  };
+  for (const Place& place : {Place{"grid cell", grid->GetGridWindow(), onCell}, Place{"tree item", tree, onItem}}) {
+    SCOPED_TRACE(place.name);
+    int paints = 0;
+    auto count = [&](wxPaintEvent& event) {
+      ++paints;
+      event.Skip();
+    };
+    place.window->Bind(wxEVT_PAINT, count);
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(place.at);
+    guitest::Settle(50);
+    mouse.MouseMove(place.at + wxSize(2, 1));
+    guitest::Settle(1500);
+    place.window->Unbind(wxEVT_PAINT, count);
+    EXPECT_LE(paints, 2);
+  }
+}
+
+// Looking is no edit: every window the trees offer is opened in turn while the one before stays
+// open (so each opening commits what the active window holds), by a real click for the wave
+// tree, and then closed; the data set stays unmodified and there is nothing to undo.
+TEST_F(ExampleEditorsTest, OpeningAndClosingWindowsLeavesTheDataUnmodified) {
+  ASSERT_FALSE(Doc()->IsModified());
+  for (NavigationTreeSlot slot : {kTreeBuildingStructure, kTreeInputWaves, kTreeCalcConditions}) {
+    Frame()->Navigation()->Bar()->SelectPage(slot);
+    Idle();
+    wxTreeCtrl* tree = TreeOf(slot);
+    for (const OfferedWindow& item : Offered(slot)) {
+      SCOPED_TRACE("tree " + std::to_string(slot) + ", item " + item.pos);
+      const wxTreeItemId id = ItemAt(slot, item.pos);
+      ASSERT_TRUE(id.IsOk());
+      wxRect rect;
+      tree->EnsureVisible(id);
+      Idle();
+      if (slot == kTreeInputWaves && tree->GetBoundingRect(id, rect, true)) {
+        ClickAt(tree, rect.GetPosition() + wxPoint(4, rect.height / 2));
+      } else {
+        tree->UnselectAll();
+        tree->SelectItem(id);
+      }
+      Idle();
+      ASSERT_NE(Frame()->GetActiveEditor(), nullptr);
+      EXPECT_EQ(Frame()->GetActiveEditor()->GetInView1No(), item.key.inView1No);
+      EXPECT_FALSE(Doc()->IsModified());
+      EXPECT_FALSE(Enabled(ID_EDIT_UNDO));
+    }
+  }
+  for (CChildFrame* window : Frame()->Editors()) {
+    window->Close();
+    Idle();
+  }
+  EXPECT_TRUE(Frame()->Editors().empty());
+  EXPECT_FALSE(Doc()->IsModified());
+  EXPECT_FALSE(Enabled(ID_EDIT_UNDO));
+  EXPECT_EQ(ui.Boxes(), std::vector<std::string>{});
+}
+
+// In a small window the wave-case form scrolls: the keyboard reaches the time step below the
+// window's edge, which comes into view, and what is typed there is stored.
+TEST_F(ExampleEditorsTest, TheWaveCaseFormScrollsToItsStepInASmallWindow) {
+  Frame()->SetSize(720, 440);
+  Idle();
+  ASSERT_TRUE(ClickItem(Frame(), kTreeInputWaves, "0,1,0,0"));
+  Idle();
+  CChildFrame* form = Frame()->GetActiveEditor();
+  ASSERT_NE(form, nullptr);
+  auto* step = dynamic_cast<wxTextCtrl*>(form->FindWindow(1054));
+  ASSERT_NE(step, nullptr);
+  wxWindow* lower = step->GetParent();
+  auto visible = [&] {
+    const wxRect shown(lower->GetScreenPosition(), lower->GetClientSize());
+    return shown.Contains(step->GetScreenRect());
+  };
+  ASSERT_FALSE(visible()) << "the window is not small enough to show the fault";
+
+  // From the analysis time's first choice on with Tab, as far as the step.
+  ClickControl(form->FindWindow(1051));
+  wxUIActionSimulator sim;
+  for (int i = 0; i < 6 && wxWindow::FindFocus() != step; ++i) {
+    sim.Char(WXK_TAB);
+    guitest::Settle(50);
+  }
+  ASSERT_EQ(wxWindow::FindFocus(), step);
+  Idle();
+  EXPECT_TRUE(visible());
+  EXPECT_TRUE(guitest::SaveScreenshot(guitest::OutputFolder() + "/example-wave-case-small.png", Frame()));
+  sim.Char('A', wxMOD_CONTROL);
+  sim.Text("0.005");
+  sim.Char(WXK_TAB);
+  Idle();
+  EXPECT_DOUBLE_EQ(GetCData2DoubleData(GetVK08WaveCaseDataItem(Doc()->GetModel(), 0, 0), 1), 0.005);
 }
 
 }  // namespace

@@ -28,7 +28,8 @@ void PackSettings(const std::string& archive, const std::string& xml) {
 }
 
 FrameTest::FrameTest() : oldProfile(plat::SetProfileStore(&profile)) {
-  for (const char* sub : {"install/Solv", "tmp", "lock"}) plat::CreateDirectories(dir.file(sub));
+  for (const char* sub : {"install/Solv", "install/Manual", "tmp", "lock"}) plat::CreateDirectories(dir.file(sub));
+  plat::CopyFile(VELKORA_MANUAL, dir.file("install/Manual/Velkora.htm"), true);
   PackSettings(dir.file("install/setting.dat"));
   // The files the install holds beside the settings: the tree-menu files and the grid definitions.
   for (const char* menu : {"TreeMenuCalc.xml", "TreeMenuWave.xml", "TreeMenuOut.xml"})

@@ -146,8 +146,17 @@ TEST_F(FrameTest, OpenSaveAndCloseWithTheirCancelPaths) {
   const std::string data = dir.file("data/Bldg");
 
   // New data saved: it has no place yet, so the data-folder chooser asks; Cancel keeps it new.
+  // The window's caption names the data set and its place, with a mark while changes are unsaved.
+  const std::string program = kApplicationTitle;
+  auto caption = [&] {
+    Idle();
+    return plat::ui::FromWx(Frame()->GetTitle());
+  };
+  EXPECT_EQ(caption(), program);
   Command(ID_FILE_NEW);
+  EXPECT_EQ(caption(), program + " - " + Doc()->GetTitle());
   EditTitle(Doc(), "試験");
+  EXPECT_EQ(caption(), program + " - 試験[] *");
   AnswerChooser("", "");
   Command(ID_FILE_SAVE);
   EXPECT_EQ(Doc()->GetPathName(), "");
@@ -157,6 +166,8 @@ TEST_F(FrameTest, OpenSaveAndCloseWithTheirCancelPaths) {
   Command(ID_FILE_SAVE_AS);
   EXPECT_EQ(Doc()->GetPathName(), data + "/Bldg.vkpd");
   EXPECT_FALSE(Doc()->IsModified());
+  EXPECT_EQ(caption(), program + " - 試験[" + Doc()->GetTitlePathText() + "]");
+  EXPECT_NE(Doc()->GetTitlePathText().find("Bldg.vkpd"), std::string::npos);
   EXPECT_TRUE(plat::FileExists(data + "/Bldg.vkpd"));
   EXPECT_EQ(plat::GetProfileString("環境", "データフォルダ"), dir.file("data"));
 
@@ -171,10 +182,16 @@ TEST_F(FrameTest, OpenSaveAndCloseWithTheirCancelPaths) {
   Command(ID_FILE_CLOSE);
   ASSERT_NE(Doc(), nullptr);
   EXPECT_TRUE(Frame()->IsDataMenuShown());
+  Frame()->SetStatusText("剛床 [1] => [2] コピーしました");
+  Frame()->SetCaptionText("剛床 [1] => [2] コピーしました");
   ui.answers = {plat::kIdNo};
   Command(ID_FILE_CLOSE);
   EXPECT_EQ(Doc(), nullptr);
   EXPECT_FALSE(Frame()->IsDataMenuShown());
+  // Nothing of the closed data set is left on screen.
+  EXPECT_EQ(caption(), program);
+  EXPECT_EQ(ui.Texts(testsupport::UiEvent::kStatus).back(), "");
+  EXPECT_EQ(ui.Texts(testsupport::UiEvent::kCaption).back(), "");
   EXPECT_EQ(Frame()->GetOpenWindow(0), nullptr);
 
   // Open: Cancel opens nothing; the chosen file opens with its basic-data window.
@@ -469,6 +486,16 @@ TEST_F(FrameTest, HelpCommandsOpenTheManualAndTheConfiguredPages) {
   Command(ID_HELP_PRODUCT_SITE);
   EXPECT_EQ(ui.Texts(testsupport::UiEvent::kOpenExternal),
             (std::vector<std::string>{install() + "/Manual/Velkora.htm", "https://example.org/qt47"}));
+  EXPECT_EQ(ui.Boxes(), std::vector<std::string>{});
+
+  // A guide that is not there, or that the desktop cannot show, is said so.
+  ui.events.clear();
+  ui.open_external_result = false;
+  Command(ID_HELP_MANUAL);
+  plat::RemoveFile(install() + "/Manual/Velkora.htm");
+  Command(ID_HELP_MANUAL);
+  EXPECT_EQ(ui.Boxes(), (std::vector<std::string>{"解説書を開くことができませんでした。\n" + install() + "/Manual/Velkora.htm",
+                                                  "解説書が見つかりません。\n" + install() + "/Manual/Velkora.htm"}));
 }
 
 TEST(AppServices, EditCommandsReachTextControlsOnly) {

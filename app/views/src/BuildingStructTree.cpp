@@ -423,7 +423,11 @@ void CBuildingStructTreeCtrl::InsertRestItems() {
   int n = GetVK08RestDataNum(model_);
   for (int i = 0; i < n; ++i) {
     CData2* entry = RowOf(rest, i);
+    // The entry names its device by its number in the device list; the item opens the grid of
+    // that device's restoring-force type (a number without a record is taken as the type).
     int type = GetCData2LongData(entry, 2);
+    if (CData2* device = type != 0 ? FindCData2ExtData(GetVK08DeviceListData(model_), 0, type) : nullptr)
+      type = GetCData2LongData(device, 2);
     if (type == 1100) type = 157;
     Node node{plat::Format("0,9,%d", i), plat::Format("%d:%s", i + 1, StrOf(entry, 0).c_str()), kImageLeaf, 37,
               type + 500};
@@ -613,25 +617,32 @@ void CBuildingStructTreeCtrl::OnModelUpdate(CUpdateSender* sender, int kind, CCo
     return;
   }
   BeginUpdate();
-  Dispatch(kind, command);
-  ColourItems();
-  tree_.Redraw();
+  // An update that only copies its part leaves every item as it is: nothing to colour or paint.
+  if (Dispatch(kind, command)) {
+    ColourItems();
+    tree_.Redraw();
+  }
   EndUpdate();
 }
 
-void CBuildingStructTreeCtrl::Dispatch(int kind, CCommand* command) {
+bool CBuildingStructTreeCtrl::Dispatch(int kind, CCommand* command) {
   int flags = command ? command->GetFlags() : 0;
   bool refresh = (flags & UPDATE_FLAG_TREE) != 0;
   bool full = (flags & UPDATE_FLAG_FULL_REBUILD) != 0;
+  // An undo or redo brings back its command's part: copied from the command and refreshed as its
+  // edit was, so that the tree shows again what it showed before the edit (or after it).
+  if ((kind == UPDATE_UNDO || kind == UPDATE_REDO) && !TakesWholeModel(kind, command)) kind = command->GetEditKind();
   // The counts before the part is copied tell the refreshes what changed.
   Counts before = ReadCounts();
   auto rebuild = [&] {
     CopyPart(command);
     RebuildTree();
+    return true;
   };
   auto branch = [&](const Branch& b) {
     CopyPart(command);
     if (refresh) RefreshBranch(before, b);
+    return refresh;
   };
 
   switch (kind) {
@@ -642,18 +653,18 @@ void CBuildingStructTreeCtrl::Dispatch(int kind, CCommand* command) {
       if (CVelkora08Doc* doc = Document())
         if (doc->GetModel()) CopyVK08Data(doc->GetModel(), model_);
       RebuildTree();
-      return;
+      return true;
     case UPDATE_BASE:
       CopyPart(command);
       if (refresh) RebuildTree();
-      return;
+      return refresh;
     case UPDATE_KAI:
     case UPDATE_KAI2:
     case UPDATE_FLOR:
     case UPDATE_FLOR2:
       CopyPart(command);
       if (refresh) RefreshFloorNodes(before);
-      return;
+      return refresh;
     case UPDATE_FRAM_X:
     case UPDATE_FRAM_ELEMENT_X:
     case UPDATE_FRAM_ELM_DEVICE_X:
@@ -664,11 +675,11 @@ void CBuildingStructTreeCtrl::Dispatch(int kind, CCommand* command) {
     case UPDATE_FRAM2_Y: {
       if (full) return rebuild();
       CopyPart(command);
-      if (!refresh) return;
+      if (!refresh) return false;
       RefreshFrameNodes(before, kind < UPDATE_FRAM_Y ? 1 : 0, command ? command->GetIndex1() : 0);
       RefreshGridNodes();
       RefreshRestNodes();
-      return;
+      return true;
     }
     case UPDATE_MSS:
     case UPDATE_MSS + 1:
@@ -693,8 +704,8 @@ void CBuildingStructTreeCtrl::Dispatch(int kind, CCommand* command) {
     case UPDATE_GRID_Z:
       CopyPart(command);
       RefreshGridNodes();
-      return;
-    case UPDATE_MODE: CopyPart(command); return;
+      return true;
+    case UPDATE_MODE: CopyPart(command); return false;
     case UPDATE_REST:
       CopyPart(command);
       if (full) {
@@ -703,10 +714,10 @@ void CBuildingStructTreeCtrl::Dispatch(int kind, CCommand* command) {
         RefreshFrameNodes(before, 1, 0);
         RefreshFrameNodes(before, 0, 0);
       }
-      if (!refresh) return;
+      if (!refresh) return full;
       for (const Branch* b : {&kSwayX, &kSwayY, &kMss, &kBaseMss}) RefreshBranch(before, *b);
       RefreshRestNodes();
-      return;
+      return true;
     default: return rebuild();
   }
 }

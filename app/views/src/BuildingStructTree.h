@@ -135,7 +135,8 @@ class CBuildingStructTreeCtrl : public CModelObserver {
   Counts ReadCounts() const;
   bool IsIsolation() const;
   void CopyPart(CCommand* command);
-  void Dispatch(int kind, CCommand* command);
+  // Handles an update; true when it refreshed or rebuilt items, false when it only copied.
+  bool Dispatch(int kind, CCommand* command);
 
   plat::TreeItem InsertNode(plat::TreeItem parent, const Node& node);
   void SetNoData(const std::string& key, bool noData);

@@ -67,7 +67,7 @@ CBuildingStructTreeWnd::CBuildingStructTreeWnd(wxWindow* parent, wxWindowID id, 
   Bind(wxEVT_TREE_ITEM_ACTIVATED, &CBuildingStructTreeWnd::OnActivated, this);
   Bind(wxEVT_LEFT_DOWN, &CBuildingStructTreeWnd::OnLeftDown, this);
   Bind(wxEVT_LEFT_UP, &CBuildingStructTreeWnd::OnLeftUp, this);
-  BindModelTreeMenu(*this, [this] { return CreateContextMenu(); });
+  BindModelTreeMenu(*this, [this] { return CreateContextMenu(); }, CBuildingStructTreeCtrl::HandlesCommand);
   Bind(wxEVT_MENU, &CBuildingStructTreeWnd::OnMenu, this);
   Bind(wxEVT_TREE_BEGIN_LABEL_EDIT, &CBuildingStructTreeWnd::OnBeginLabelEdit, this);
   Bind(wxEVT_TREE_END_LABEL_EDIT, &CBuildingStructTreeWnd::OnEndLabelEdit, this);
@@ -88,7 +88,10 @@ CBuildingStructTreeCtrl& CBuildingStructTreeWnd::Tree() const { return *tree_; }
 
 void CBuildingStructTreeWnd::OnSelChanged(wxTreeEvent& event) {
   if (updating_ || !tree_) return;
+  const bool focused = HasFocus();
   tree_->OpenNodeView(ToItem(event.GetItem()), 1);
+  // A window re-targeted for the item takes the focus; the keys stay with the tree they went to.
+  if (focused && tree_) SetFocus();
 }
 
 void CBuildingStructTreeWnd::OnActivated(wxTreeEvent& event) {
@@ -98,17 +101,18 @@ void CBuildingStructTreeWnd::OnActivated(wxTreeEvent& event) {
 }
 
 void CBuildingStructTreeWnd::OnLeftDown(wxMouseEvent& event) {
+  // The keyboard stays with the tree that was clicked, so that F2 renames the item the engineer
+  // sees selected; the grid gets the keys back when it is clicked.
   event.Skip();
-  // After the control has selected the item, the grid being edited gets the keyboard back.
-  CallAfter([this] {
-    if (frame_) frame_->FocusActiveGridFrame();
-  });
 }
 
 void CBuildingStructTreeWnd::OnLeftUp(wxMouseEvent& event) {
   event.Skip();
   if (dragging_) return;
-  CallAfter([this] { tree_->OpenNodeView(ToItem(GetSelection()), 0); });
+  CallAfter([this] {
+    tree_->OpenNodeView(ToItem(GetSelection()), 0);
+    SetFocus();
+  });
 }
 
 // ---- context menu ----

@@ -83,7 +83,8 @@ void CMenuTreeCtrl::OnModelUpdate(CUpdateSender* sender, int kind, CCommand* com
     return;
   }
   BeginUpdate();
-  if (kind == UPDATE_RELOAD || kind == UPDATE_UNDO || kind == UPDATE_REDO || kind == UPDATE_NEW) {
+  // An undo or redo brings back its command's part alone, refreshed in place as its edit was.
+  if (TakesWholeModel(kind, command)) {
     CVelkora08Doc* doc = Document();
     if (doc && doc->GetModel()) CopyVK08Data(doc->GetModel(), model_);
     // A file that cannot be read is reported by the XML library; the build then makes nothing.

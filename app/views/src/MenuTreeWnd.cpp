@@ -55,7 +55,7 @@ CMenuTreeWnd::CMenuTreeWnd(wxWindow* parent, wxWindowID id)
                  wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_EDIT_LABELS | wxTR_SINGLE | wxTR_HIDE_ROOT),
       adapter_(*this) {
   Bind(wxEVT_TREE_SEL_CHANGED, &CMenuTreeWnd::OnSelChanged, this);
-  BindModelTreeMenu(*this, [this] { return CreateContextMenu(); });
+  BindModelTreeMenu(*this, [this] { return CreateContextMenu(); }, nullptr);
   // Labels are never edited: the edit ends before it starts.
   Bind(wxEVT_TREE_BEGIN_LABEL_EDIT, [](wxTreeEvent& event) { event.Veto(); });
 }

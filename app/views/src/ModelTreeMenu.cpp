@@ -3,8 +3,8 @@
 #include <wx/menu.h>
 #include <wx/treectrl.h>
 
+#include <algorithm>
 #include <memory>
-
 #include <vector>
 
 #include "platform/ui/wxtext.h"
@@ -68,7 +68,7 @@ void ShowModelTreeMenu(wxTreeCtrl& tree, wxMenu* menu, const wxPoint& where) {
 
 }  // namespace
 
-void BindModelTreeMenu(wxTreeCtrl& tree, std::function<wxMenu*()> create) {
+void BindModelTreeMenu(wxTreeCtrl& tree, std::function<wxMenu*()> create, std::function<bool(int)> handles) {
   // Not passed on, so the control does not select the item under the pointer.
   tree.Bind(wxEVT_RIGHT_DOWN, [](wxMouseEvent&) {});
   tree.Bind(wxEVT_RIGHT_UP, [&tree, create](wxMouseEvent& event) {
@@ -76,4 +76,19 @@ void BindModelTreeMenu(wxTreeCtrl& tree, std::function<wxMenu*()> create) {
   });
   tree.Bind(wxEVT_CONTEXT_MENU,
             [&tree, create](wxContextMenuEvent& event) { ShowModelTreeMenu(tree, create(), event.GetPosition()); });
+  // The tree answers the enable pass of its own entries, so no window above it decides them.
+  int first = 0;
+  int last = 0;
+  for (const Entry& entry : Menu179())
+    for (const Item& item : entry.items) {
+      first = first == 0 ? item.id : std::min(first, item.id);
+      last = std::max(last, item.id);
+    }
+  tree.Bind(
+      wxEVT_UPDATE_UI,
+      [handles](wxUpdateUIEvent& event) {
+        const int command = TreeMenuCommand(event.GetId());
+        event.Enable(command >= 61440 || (handles && handles(command)));
+      },
+      TreeMenuItemId(first), TreeMenuItemId(last));
 }

@@ -36,5 +36,6 @@ wxMenu* CreateModelTreePopup(int position, const std::function<bool(int)>& handl
 
 // The model trees' right button: a click leaves the selection where it is and, released, shows
 // the menu `create` makes for the selected item (none when it makes none) at the pointer; the
-// keyboard's menu key shows it below the selected item.
-void BindModelTreeMenu(wxTreeCtrl& tree, std::function<wxMenu*()> create);
+// keyboard's menu key shows it below the selected item. The entries' enable pass is answered
+// with `handles`, as CreateModelTreePopup sets them.
+void BindModelTreeMenu(wxTreeCtrl& tree, std::function<wxMenu*()> create, std::function<bool(int)> handles);

@@ -9,7 +9,19 @@
 
 class CModelTreeWnd : public wxTreeCtrl {
  public:
-  using wxTreeCtrl::wxTreeCtrl;
+  CModelTreeWnd(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
+      : wxTreeCtrl(parent, id, pos, size, style) {
+    // F2 renames the selected item in place, as the system's trees do; the toolkit's own tree
+    // does not know the key.
+    Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
+      if (event.GetKeyCode() == WXK_F2 && !event.HasAnyModifiers() && HasFlag(wxTR_EDIT_LABELS) &&
+          GetSelection().IsOk() && !GetEditControl()) {
+        EditLabel(GetSelection());
+        return;
+      }
+      event.Skip();
+    });
+  }
 
   // Gives the tree the model trees' pictures; false when they cannot be made.
   bool AssignTreeImages() {

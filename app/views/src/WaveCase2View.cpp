@@ -1,6 +1,7 @@
 #include "WaveCase2View.h"
 
 #include <wx/radiobut.h>
+#include <wx/scrolwin.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -95,41 +96,52 @@ CWaveCase2View::~CWaveCase2View() {
 
 void CWaveCase2View::MakeControls() {
   SetFont(wxFont(wxFontInfo(9).FaceName(ToWx("MS UI Gothic"))));
+  // The controls lie below the grid on a part of their own that scrolls, so that in a small
+  // window the step and the history output can still be reached. Their places are those of
+  // the form, measured from its top.
+  lower_ = new wxScrolledWindow(this, wxID_ANY, wxPoint(0, kWaveCaseGridHeight), wxDefaultSize,
+                                wxVSCROLL | wxHSCROLL | wxTAB_TRAVERSAL);
+  lower_->SetFont(GetFont());
+  lower_->SetScrollRate(10, 10);
+  wxWindow* form = lower_;
+  auto at = [this](int x, int y) { return Dlu(this, x, y) - wxPoint(0, kWaveCaseGridHeight); };
   // Group boxes first, so that the controls inside them lie above them.
-  new wxStaticBox(this, WAVECASE_ID_TIME_GROUP, ToWx("応答解析時間"), Dlu(this, 7, 115), DluSize(this, 439, 67));
-  new wxStaticBox(this, 1060, ToWx("応答解析時間間隔"), Dlu(this, 7, 187), DluSize(this, 439, 36));
-  new wxStaticBox(this, 1059, ToWx("時刻歴応答値の指定"), Dlu(this, 7, 226), DluSize(this, 439, 60));
+  new wxStaticBox(form, WAVECASE_ID_TIME_GROUP, ToWx("応答解析時間"), at(7, 115), DluSize(this, 439, 67));
+  new wxStaticBox(form, 1060, ToWx("応答解析時間間隔"), at(7, 187), DluSize(this, 439, 36));
+  new wxStaticBox(form, 1059, ToWx("時刻歴応答値の指定"), at(7, 226), DluSize(this, 439, 60));
 
-  timeLongest_ = new wxRadioButton(this, WAVECASE_ID_TIME_LONGEST, ToWx("継続時間の最大(&D)"), Dlu(this, 21, 127),
+  timeLongest_ = new wxRadioButton(form, WAVECASE_ID_TIME_LONGEST, ToWx("継続時間の最大(&D)"), at(21, 127),
                                    DluSize(this, 99, 10), wxRB_GROUP);
-  timeDirect_ = new wxRadioButton(this, WAVECASE_ID_TIME_DIRECT, ToWx("直接指定(&A)"), Dlu(this, 21, 139),
+  timeDirect_ = new wxRadioButton(form, WAVECASE_ID_TIME_DIRECT, ToWx("直接指定(&A)"), at(21, 139),
                                   DluSize(this, 104, 10));
-  new wxStaticText(this, wxID_ANY, ToWx("解析時間(&T):"), Dlu(this, 21, 152), DluSize(this, 57, 8), wxALIGN_RIGHT);
-  time_ = new wxTextCtrl(this, WAVECASE_ID_TIME, wxEmptyString, Dlu(this, 81, 151), DluSize(this, 40, 14), wxTE_RIGHT);
-  new wxStaticText(this, wxID_ANY, "(s)", Dlu(this, 122, 156), DluSize(this, 9, 8));
+  new wxStaticText(form, wxID_ANY, ToWx("解析時間(&T):"), at(21, 152), DluSize(this, 57, 8), wxALIGN_RIGHT);
+  time_ = new wxTextCtrl(form, WAVECASE_ID_TIME, wxEmptyString, at(81, 151), DluSize(this, 40, 14), wxTE_RIGHT);
+  new wxStaticText(form, wxID_ANY, "(s)", at(122, 156), DluSize(this, 9, 8));
 
-  new wxStaticText(this, wxID_ANY, ToWx("応答解析時間間隔(&I):"), Dlu(this, 21, 202), DluSize(this, 73, 8),
-                   wxALIGN_RIGHT);
-  step_ = new wxTextCtrl(this, WAVECASE_ID_STEP, wxEmptyString, Dlu(this, 97, 202), DluSize(this, 40, 14), wxTE_RIGHT);
-  new wxStaticText(this, wxID_ANY, "(s)", Dlu(this, 139, 208), DluSize(this, 9, 8));
+  new wxStaticText(form, wxID_ANY, ToWx("応答解析時間間隔(&I):"), at(21, 202), DluSize(this, 73, 8), wxALIGN_RIGHT);
+  step_ = new wxTextCtrl(form, WAVECASE_ID_STEP, wxEmptyString, at(97, 202), DluSize(this, 40, 14), wxTE_RIGHT);
+  new wxStaticText(form, wxID_ANY, "(s)", at(139, 208), DluSize(this, 9, 8));
 
-  historyKeep_ = new wxRadioButton(this, WAVECASE_ID_HISTORY_KEEP, ToWx("時刻歴応答値を残す(&S)"),
-                                   Dlu(this, 21, 238), DluSize(this, 110, 10), wxRB_GROUP);
-  new wxStaticText(this, wxID_ANY, ToWx("時刻歴作成時間間隔(&M):"), Dlu(this, 21, 250), DluSize(this, 90, 8),
+  historyKeep_ = new wxRadioButton(form, WAVECASE_ID_HISTORY_KEEP, ToWx("時刻歴応答値を残す(&S)"), at(21, 238),
+                                   DluSize(this, 110, 10), wxRB_GROUP);
+  new wxStaticText(form, wxID_ANY, ToWx("時刻歴作成時間間隔(&M):"), at(21, 250), DluSize(this, 90, 8),
                    wxALIGN_RIGHT);
-  interval_ = new wxTextCtrl(this, WAVECASE_ID_HISTORY_INTERVAL, wxEmptyString, Dlu(this, 115, 250),
-                             DluSize(this, 40, 14), wxTE_RIGHT);
-  new wxStaticText(this, wxID_ANY, "(s)", Dlu(this, 158, 256), DluSize(this, 9, 8));
-  historyNone_ = new wxRadioButton(this, WAVECASE_ID_HISTORY_NONE, ToWx("時刻歴応答値を残さない(&N)"),
-                                   Dlu(this, 21, 265), DluSize(this, 115, 10));
-  new wxStaticText(this, wxID_ANY,
+  interval_ = new wxTextCtrl(form, WAVECASE_ID_HISTORY_INTERVAL, wxEmptyString, at(115, 250), DluSize(this, 40, 14),
+                             wxTE_RIGHT);
+  new wxStaticText(form, wxID_ANY, "(s)", at(158, 256), DluSize(this, 9, 8));
+  historyNone_ = new wxRadioButton(form, WAVECASE_ID_HISTORY_NONE, ToWx("時刻歴応答値を残さない(&N)"), at(21, 265),
+                                   DluSize(this, 115, 10));
+  new wxStaticText(form, wxID_ANY,
                    ToWx("X・Y方向  波形の継続時間:(s) 波形の最大加速度:(cm/s2) 波形の最大速度:(cm/s)  "
                         "入力最大加速度:(cm/s2) 入力最大速度:(cm/s)"),
-                   Dlu(this, 7, 290), DluSize(this, 439, 16));
-  new wxStaticText(this, wxID_ANY,
+                   at(7, 290), DluSize(this, 439, 16));
+  new wxStaticText(form, wxID_ANY,
                    ToWx("Z回転   波形の継続時間:(s) 波形の最大加速度:(rad/s2) 波形の最大速度:(rad/s) "
                         "入力最大加速度:(rad/s2) 入力最大速度:(rad/s)"),
-                   Dlu(this, 7, 306), DluSize(this, 439, 16));
+                   at(7, 306), DluSize(this, 439, 16));
+  // The whole form of 453 x 332 dialog units, less the grid above.
+  const wxPoint end = at(453, 332);
+  lower_->SetVirtualSize(end.x, end.y);
 
   timeLongest_->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { OnAnalysisTimeModeClicked(); });
   timeDirect_->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { OnAnalysisTimeModeClicked(); });
@@ -314,13 +326,18 @@ void CWaveCase2View::SubmitChange() {
     for (int k = 0; k < 6; ++k) SetCData2DoubleData(record, 10 * d + 1 + k, GetCData2DoubleData(row, k));
   }
   SetCData2LongData(record, 0, timeDirect_->GetValue() ? 1 : 0);
-  SetCData2DoubleData(record, 0, plat::AtoF(FromWx(time_->GetValue())));
+  // Without the direct time the field only shows the waves' longest duration: it is no input.
+  if (timeDirect_->GetValue()) SetCData2DoubleData(record, 0, plat::AtoF(FromWx(time_->GetValue())));
   SetCData2DoubleData(record, 1, plat::AtoF(FromWx(step_->GetValue())));
   SetCData2LongData(record, 1, historyNone_->GetValue() ? 1 : 0);
   SetCData2DoubleData(record, 2, plat::AtoF(FromWx(interval_->GetValue())));
   RefillFlag = 1;
-  if (CVelkora08Doc* doc = GetDocument())
-    doc->UpdateModel(this, ModelCopy, GetDataKind(), group, PosItem(3), -1, 0);
+  CVelkora08Doc* doc = GetDocument();
+  if (doc == nullptr || doc->GetModel() == nullptr) return;
+  // What the form shows unchanged is no edit: opening or leaving the form must not make one.
+  const CData2* stored = GetVK08WaveCaseDataItem(doc->GetModel(), group, MenuIndex());
+  if (stored && CompareCData2(stored, record) == 0) return;
+  doc->UpdateModel(this, ModelCopy, GetDataKind(), group, PosItem(3), -1, 0);
 }
 
 void CWaveCase2View::SubmitAndRefill() {
@@ -491,8 +508,10 @@ void CWaveCase2View::OnHistoryIntervalKillFocus() {
 }
 
 void CWaveCase2View::LayoutGrid(int, int) {
+  const wxSize client = GetClientSize();
+  if (lower_) lower_->SetSize(0, kWaveCaseGridHeight, client.GetWidth(), std::max(0, client.GetHeight() - kWaveCaseGridHeight));
   if (GridWindow == nullptr) return;
-  GridWindow->SetSize(0, 0, GetClientSize().GetWidth(), kWaveCaseGridHeight);
+  GridWindow->SetSize(0, 0, client.GetWidth(), kWaveCaseGridHeight);
   GridWindow->Refresh();
 }
 

@@ -12,6 +12,7 @@ class CData2;
 class CSeismicWaveInfo;
 class wxKeyEvent;
 class wxRadioButton;
+class wxScrolledWindow;
 class wxTextCtrl;
 
 // Control ids of the form.
@@ -85,6 +86,8 @@ class CWaveCase2View : public CGridCtrlFormView {
   CData2Ext* ScalingChoices = nullptr;
   CSeismicWaveInfo* WaveRecord = nullptr;
 
+  // The part below the grid, with every control of the form.
+  wxScrolledWindow* lower_ = nullptr;
   wxRadioButton* timeLongest_ = nullptr;
   wxRadioButton* timeDirect_ = nullptr;
   wxTextCtrl* time_ = nullptr;

@@ -122,7 +122,8 @@ void CWaveDataTree::OnModelUpdate(CUpdateSender* sender, int kind, CCommand* com
     return;
   }
   if (frame_) frame_->SetCaptionText("データ更新中...");
-  if (kind == UPDATE_RELOAD || kind == UPDATE_UNDO || kind == UPDATE_REDO || kind == UPDATE_NEW) {
+  // An undo or redo brings back its command's part alone, as its edit brought it.
+  if (TakesWholeModel(kind, command)) {
     CVelkora08Doc* doc = Document();
     if (doc && doc->GetModel()) CopyVK08Data(doc->GetModel(), model_);
     if (app_) ReadBrancorTreeMenu(menu_, app_->GetSettingFilePath(1, 2).c_str());

@@ -16,6 +16,28 @@ constexpr int kTextBuffer = 1024;
 constexpr int kStepColumn = 5;
 constexpr int kIntervalColumn = 6;
 
+bool SameRecord(const CData2* a, const CData2* b) {
+  return (a == nullptr) == (b == nullptr) && (a == nullptr || CompareCData2(a, b) == 0);
+}
+
+// Whether two models hold the same wave groups.
+bool SameGroups(CVK08Data* a, CVK08Data* b) {
+  const int groups = GetVK08WaveGroupDataNum(a);
+  if (groups != GetVK08WaveGroupDataNum(b)) return false;
+  for (int i = 0; i < groups; ++i)
+    if (!SameRecord(GetVK08WaveGroupDataItem(a, i), GetVK08WaveGroupDataItem(b, i))) return false;
+  return true;
+}
+
+// Whether two tables hold the same records.
+bool SameTable(CData2Ext* a, CData2Ext* b) {
+  const int size = a ? GetCData2ExtSize(a) : 0;
+  if (size != (b ? GetCData2ExtSize(b) : 0)) return false;
+  for (int i = 0; i < size; ++i)
+    if (!SameRecord(GetCData2ExtData(a, i), GetCData2ExtData(b, i))) return false;
+  return true;
+}
+
 }  // namespace
 
 // ---- CWaveGridView ----
@@ -40,6 +62,13 @@ void CWaveGridView::FillGrid() {
   AddLatticorData2Ext(GridHandle, ShownTable);
   Title = MakeTitle();
   if (CViewFrame* frame = GetParentFrame()) frame->SetWindowText(Title);
+}
+
+void CWaveGridView::SubmitChange() {
+  // Opening another window commits what is pending here: when nothing is, no edit is made.
+  CVelkora08Doc* doc = GetDocument();
+  if (doc && doc->GetModel() && !DiffersFromDocument(doc->GetModel())) return;
+  CGridCtrlView::SubmitChange();
 }
 
 void CWaveGridView::FollowRows(int row, int column, int changedRow, int changedColumn) {
@@ -88,6 +117,8 @@ void CGridCtrlViewWaveGroup::DeleteRows(int row, int count) {
 
 void CGridCtrlViewWaveGroup::OnRowsChanged(int row, int count) { FollowRows(row, count, 0, 0); }
 
+bool CGridCtrlViewWaveGroup::DiffersFromDocument(CVK08Data* model) { return !SameGroups(ModelCopy, model); }
+
 // ---- CGridCtrlViewWaveCase1 ----
 
 CGridCtrlViewWaveCase1::CGridCtrlViewWaveCase1(wxWindow* parent, CVelkora08Doc* document)
@@ -97,6 +128,11 @@ CGridCtrlViewWaveCase1::CGridCtrlViewWaveCase1(wxWindow* parent, CVelkora08Doc* 
     const CData2* record = ShownTable ? GetCData2ExtData(ShownTable, row - 1) : nullptr;
     return CaseRecordTimeRefusal(record, column == kStepColumn ? 1 : 2, value);
   });
+}
+
+bool CGridCtrlViewWaveCase1::DiffersFromDocument(CVK08Data* model) {
+  // What the grid shows is the group's cases; without them it shows nothing to submit.
+  return ShownTable != nullptr && !SameTable(ShownTable, GetVK08WaveCaseData(model, PosItem(2)));
 }
 
 std::string CGridCtrlViewWaveCase1::MakeTitle() {

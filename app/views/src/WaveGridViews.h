@@ -17,10 +17,14 @@ class CWaveGridView : public CGridCtrlView {
   // Loads the table of group position pos2 (the groups themselves for the group view); a
   // missing group leaves the grid showing what it showed.
   void FillGrid() override;
+  // Submits the groups and cases when they differ from the document's.
+  void SubmitChange() override;
 
  protected:
   // The window's title once the table is loaded.
   virtual std::string MakeTitle() = 0;
+  // Whether the model copy holds what the view shows otherwise than the document's model.
+  virtual bool DiffersFromDocument(CVK08Data* model) = 0;
   // The rows changed (message 1031): the edit is completed and submitted through
   // OnCellChanged (changedRow, changedColumn), then the grid is rebuilt where it was.
   void FollowRows(int row, int column, int changedRow, int changedColumn);
@@ -39,6 +43,7 @@ class CGridCtrlViewWaveGroup : public CWaveGridView {
 
  protected:
   std::string MakeTitle() override;
+  bool DiffersFromDocument(CVK08Data* model) override;
 };
 
 class CGridCtrlViewWaveCase1 : public CWaveGridView {
@@ -56,4 +61,5 @@ class CGridCtrlViewWaveCase1 : public CWaveGridView {
 
  protected:
   std::string MakeTitle() override;
+  bool DiffersFromDocument(CVK08Data* model) override;
 };

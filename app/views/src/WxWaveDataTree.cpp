@@ -21,7 +21,12 @@ CWaveDataTreeCtrl::CWaveDataTreeCtrl(wxWindow* parent, wxWindowID id, CAppServic
   Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) {
     event.Skip();
     SetFocus();
-    // After the control has moved the selection to the clicked item.
+  });
+  // The click opens on release: at the press the items under the mouse must stay as they are,
+  // or a drag that starts there loses its item.
+  Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& event) {
+    event.Skip();
+    if (tree_->IsDragging()) return;
     CallAfter([this] { tree_->OnClick(); });
   });
   Bind(wxEVT_TREE_BEGIN_DRAG, &CWaveDataTreeCtrl::OnBeginDrag, this);

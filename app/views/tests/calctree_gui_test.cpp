@@ -74,7 +74,7 @@ TEST_F(TreeWindowTest, SelectingAConditionItemOpensItsFormOnceUntilTheWindowClos
   Relay(calc);
   Reload();
   const std::vector<wxTreeItemId> items = Items(calc);
-  ASSERT_EQ(items.size(), 6u);
+  ASSERT_EQ(items.size(), 8u);  // the base data, five conditions, the X and Y frame folders
   EXPECT_EQ(plat::ui::FromWx(calc->GetItemText(items[3])), "応答解析の条件");
   EXPECT_TRUE(calc->IsExpanded(items[0]));
   EXPECT_NE(calc->GetImageList(), nullptr);

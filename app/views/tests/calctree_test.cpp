@@ -1,6 +1,6 @@
 // The calculation-condition and output-data trees without a window: built by the tree menu
-// library from their menu files and the tables they register, refreshed in place by edits,
-// rebuilt by reloads, undo and redo, emptied by a reset, and what selecting an item does.
+// library from their menu files and the tables they register, refreshed in place by edits, undo
+// and redo, rebuilt by reloads, emptied by a reset, and what selecting an item does.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -145,23 +145,34 @@ TEST_F(CalcTreeTest, AnEditRefreshesTheLabelsInPlaceWithoutReadingTheMenuFileAga
   EXPECT_EQ(tree.GetItemText(basics), "題：新名称");
 }
 
-TEST_F(CalcTreeTest, UndoRedoAndReloadReadTheMenuFileAndRebuildEveryItem) {
+// Undo and redo bring back their command's part and refresh the labels in place, as the edit did;
+// a reload reads the menu file again and rebuilds every item.
+TEST_F(CalcTreeTest, UndoAndRedoRefreshInPlaceAndAReloadRebuildsFromTheMenuFile) {
   Reload();
+  const TreeItem basics = Items(tree)[0];
+  tree.Expand(basics, plat::TreeExpand::kExpand);
   CVK08Data* copy = Copy();
   SetVK08FlorDataItemNum(copy, 7);
   doc->UpdateModel(&editor, copy, UPDATE_FLOR, -1, -1, -1, 0);
-  EXPECT_EQ(tree.GetItemText(tree.Children(Items(tree)[0])[0]), "剛床：7");
+  const std::string edited = tree.Dump();
+  EXPECT_EQ(tree.GetItemText(tree.Children(basics)[0]), "剛床：7");
   const TreeItem oldResponse = Items(tree)[1];
 
   testsupport::WriteBytes(dir.file("install/menu/calc.xml"),
                           "<ROOT VERSION=\"1\" NAME=\"条件\"><ITEM NAME=\"床%d\" DATAKIND=\"0\" DATASW=\"15\" "
                           "DPOSKIND=\"85\"/></ROOT>");
   doc->Undo(nullptr);
-  EXPECT_EQ(tree.Dump(), "条件\n  床3\n") << "the model before the edit, through the menu file read again";
+  EXPECT_EQ(tree.GetItemText(tree.Children(basics)[0]), "剛床：3") << "the model before the edit";
+  EXPECT_TRUE(tree.Exists(oldResponse)) << "the items are reused";
+  EXPECT_TRUE(tree.IsExpanded(basics)) << "the engineer's expansion stays";
+  EXPECT_EQ(tree.deleted.size(), 0u);
+  doc->Redo(nullptr);
+  EXPECT_EQ(tree.Dump(), edited);
+
+  Reload(UPDATE_RELOAD);
+  EXPECT_EQ(tree.Dump(), "条件\n  床7\n") << "the menu file read again";
   EXPECT_FALSE(tree.Exists(oldResponse));
   EXPECT_TRUE(tree.IsExpanded(tree.GetRootItem()));
-  doc->Redo(nullptr);
-  EXPECT_EQ(tree.Dump(), "条件\n  床7\n");
 }
 
 TEST_F(CalcTreeTest, ResetEmptiesTheTreeUntilTheNextReload) {
@@ -222,9 +233,10 @@ TEST_F(CalcTreeTest, TheInstalledMenuFileOpensTheConditionForms) {
   Reload();
   EXPECT_EQ(tree.GetItemText(Items(tree)[0]), "基本事項：試験建物");
   EXPECT_EQ(tree.ChildTexts(Items(tree)[0]),
-            (std::vector<std::string>{"剛床数：3", "層数：4", "Xフレーム数：2", "Yフレーム数：1"}));
+            (std::vector<std::string>{"剛床数：3", "層数：4", "Xフレーム数：2", "Yフレーム数：1", "基本データ"}));
   for (TreeItem item : Items(tree)) calc.OnSelChanged(item);
-  EXPECT_EQ(keyFrame.OpenedViews(), (std::vector<int>{0, 24, 25, 26, 27, 38}));
+  // The frame folders name no window.
+  EXPECT_EQ(keyFrame.OpenedViews(), (std::vector<int>{0, 24, 25, 26, 27, 38, 9999, 9999}));
 }
 
 TEST_F(CalcTreeTest, AMissingMenuFileLeavesTheTreeEmpty) {

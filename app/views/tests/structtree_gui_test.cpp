@@ -102,7 +102,7 @@ TEST_F(TreeWindowTest, SelectingOpensTheItemsWindowButUpdatesOpenNothing) {
   EXPECT_TRUE(Opened().empty());
 }
 
-TEST_F(TreeWindowTest, AClickGivesTheKeyboardBackToTheGridAndActivatesTheItemsWindow) {
+TEST_F(TreeWindowTest, AClickKeepsTheKeyboardInTheTreeAndActivatesTheItemsWindow) {
   window->SelectItem(Id("0,2,0"));
   frame.log.clear();
   wxRect rect;
@@ -113,8 +113,10 @@ TEST_F(TreeWindowTest, AClickGivesTheKeyboardBackToTheGridAndActivatesTheItemsWi
     click.SetEventObject(window);
     window->GetEventHandler()->ProcessEvent(click);
   }
-  EXPECT_TRUE(guitest::RunEventsUntil([&] { return frame.log.size() >= 2; }, 2000));
-  EXPECT_EQ(frame.log, (std::vector<std::string>{"focus-grid-frame", "open:2"}));
+  EXPECT_TRUE(guitest::RunEventsUntil([&] { return !frame.log.empty(); }, 2000));
+  guitest::Settle(50);
+  // F2 then renames the item the engineer sees selected, not a cell of the grid.
+  EXPECT_EQ(frame.log, (std::vector<std::string>{"open:2"}));
 }
 
 TEST_F(TreeWindowTest, ASlowClickRenamesAFloorAndEscKeepsTheTypedText) {

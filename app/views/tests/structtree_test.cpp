@@ -318,6 +318,7 @@ TEST_F(TreeTest, EachKindAndFlagRefreshesItsBranchOrRebuildsOrOnlyCopies) {
     TreeItem top = Item("0,0");
     bool greyBefore = Item(c.probe) && Grey(c.probe);
     bool shownBefore = Item(c.probe) != TreeItem{};
+    const int redraws = fake.redraws;
     CVK08Data* copy = CreateVK08Data(0);
     CopyVK08Data(doc->GetModel(), copy);
     c.change(copy);
@@ -332,10 +333,12 @@ TEST_F(TreeTest, EachKindAndFlagRefreshesItsBranchOrRebuildsOrOnlyCopies) {
       case Effect::kCopyOnly:
         EXPECT_FALSE(changed);
         EXPECT_EQ(Item("0,0"), top);
+        EXPECT_EQ(fake.redraws, redraws) << "nothing changed, nothing to paint";
         break;
       case Effect::kRefresh:
         EXPECT_TRUE(changed);
         EXPECT_EQ(Item("0,0"), top);
+        EXPECT_GT(fake.redraws, redraws);
         break;
       case Effect::kRebuild:
         EXPECT_TRUE(changed);
@@ -375,14 +378,62 @@ TEST_F(TreeTest, ClosingAWindowClearsTheSelectionAndResetEmptiesTheTree) {
   EXPECT_EQ(tree.NodeCount(), 0u);
 }
 
-TEST_F(TreeTest, UndoRebuildsFromTheDocument) {
+// Undo and redo copy their command's part from the command and refresh the branches as its edit
+// did, so that the tree shows again what it showed before the edit, and after it: the Y frames,
+// the second and third codes of a spring group and the grid axes by their own kinds, though a
+// command's part is named by the first code of its group. The items stay, but where the edit's
+// kind rebuilds the tree.
+TEST_F(TreeTest, UndoAndRedoRefreshTheBranchesOfTheEditBackAndForth) {
+  // A dump without the expansion, which a full build sets and a refresh leaves.
+  auto shown = [&] {
+    std::string dump = Dump();
+    for (size_t at; (at = dump.find(" open")) != std::string::npos;) dump.erase(at, 5);
+    return dump;
+  };
+  struct Case {
+    int kind;
+    int flags;
+    int index;
+    std::function<void(CVK08Data*)> change;
+    bool rebuilds;
+    bool shows = true;  // the edit shows on the tree
+  } cases[] = {
+      {UPDATE_FRAM_Y, 0x21, 0, [](CVK08Data* m) { Name(Row(GetVK08FramData(m, 0), 0), "YA"); }, false},
+      {UPDATE_FRAM_Y, UPDATE_FLAG_TREE, -1, [](CVK08Data* m) { SetVK08FramDataItemNum(m, 0, 2); }, false},
+      {UPDATE_FRAM_ELEMENT_Y, UPDATE_FLAG_TREE, 0,
+       [](CVK08Data* m) { SetCData2LongData(Row(GetVK08FramElement(m, 0, 0), 0), 0, 101); }, false},
+      {UPDATE_FRAM_X, UPDATE_FLAG_TREE, -1, [](CVK08Data* m) { SetVK08FramDataItemNum(m, 1, 3); }, false},
+      {UPDATE_FLOR, UPDATE_FLAG_TREE, -1, [](CVK08Data* m) { SetVK08FlorDataItemNum(m, 4); }, false},
+      {UPDATE_SWAY_Y + 2, UPDATE_FLAG_TREE, -1, [](CVK08Data* m) { SetVK08SwayDataItemNum(m, 0, 2); }, false},
+      {UPDATE_ROCK_Y + 1, UPDATE_FLAG_TREE, -1, [](CVK08Data* m) { SetVK08RockDataItemNum(m, 0, 0); }, false},
+      // An edit that only copies is undone by a copy too: the tree never showed it.
+      {UPDATE_MSS + 1, 0, -1, [](CVK08Data* m) { SetVK08MssDataItemNum(m, 0); }, false, false},
+      {UPDATE_GRID_Y, 0, -1, [](CVK08Data* m) { SetVK08GridDataItemNum(m, 1, 0); }, false},
+      {UPDATE_BASE, UPDATE_FLAG_TREE, -1, SetIsolation, true},
+      {UPDATE_ELM_GROUP, 0, -1, [](CVK08Data* m) { SetVK08ElmGroupDataItemNum(m, 0, 0); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind << " flags " << c.flags);
+    Reload(MakeSample);
+    const std::string before = shown();
+    Edit(c.kind, c.flags, c.change, c.index);
+    const std::string after = shown();
+    EXPECT_EQ(after != before, c.shows);
+    TreeItem top = Item("0,0");
+    doc->Undo(nullptr);
+    EXPECT_EQ(Item("0,0") == top, !c.rebuilds);
+    EXPECT_EQ(shown(), before) << "undo";
+    top = Item("0,0");
+    doc->Redo(nullptr);
+    EXPECT_EQ(Item("0,0") == top, !c.rebuilds);
+    EXPECT_EQ(shown(), after) << "redo";
+  }
+  // A rename the tree made itself is undone on its label too.
   Reload(MakeSample);
-  Edit(UPDATE_FRAM_X, 0, [](CVK08Data* m) { Name(Row(GetVK08FramData(m, 1), 0), "XA"); });
-  EXPECT_EQ(Text("0,3,0"), "X1");
+  Select("0,4,0");
+  tree.OnEndLabelEdit("YA");
   doc->Undo(nullptr);
-  EXPECT_EQ(Text("0,3,0"), "X1");
-  doc->Redo(nullptr);
-  EXPECT_EQ(Text("0,3,0"), "XA");
+  EXPECT_EQ(Text("0,4,0"), "Y1");
 }
 
 // ---- branch refreshes ----
@@ -548,6 +599,21 @@ TEST_F(TreeTest, RestoringForceEntriesOpenTheSameGridAfterARefresh) {
     EXPECT_EQ(Str(Rec(key), NODE_STR_USERKEY1), "157") << key;
   }
   EXPECT_TRUE(Grey("0,9,1"));
+}
+
+// An entry names its device by the device's number in the device list: its item opens the grid
+// of that device's restoring-force type.
+TEST_F(TreeTest, ARestoringForceEntryOpensTheGridOfItsDevicesType) {
+  Reload([](CVK08Data* m) {
+    MakeSample(m);
+    // A number the new data's device list does not hold yet.
+    CData2* device = AddCData2ExtDataType3(GetVK08DeviceListData(m), 0, 3, 0);
+    SetCData2No(device, 7);
+    SetCData2LongData(device, 2, 121);
+    SetCData2LongData(Row(GetVK08RestData(m), 2), 2, 7);
+  });
+  EXPECT_EQ(L("0,9,2", NODE_INVIEW2NO), 621);
+  EXPECT_EQ(Str(Rec("0,9,2"), NODE_STR_USERKEY1), "121");
 }
 
 // ---- opening windows ----
@@ -818,7 +884,8 @@ TEST_F(RestReloadTest, AReadCaseReplacesTheTableAsOneUndoableEdit) {
   CData2* row = Row(GetVK08RestData(doc->GetModel()), 0);
   EXPECT_EQ(GetCData2DoubleData(row, 10), 1.5);
   EXPECT_EQ(Text("0,9"), "特殊な復元力特性[正側]");
-  EXPECT_EQ(L("0,9,0", NODE_INVIEW2NO), 507);
+  // The entry names device 7, whose restoring-force type is 93.
+  EXPECT_EQ(L("0,9,0", NODE_INVIEW2NO), 593);
   EXPECT_EQ(frame.log.front(), "wait:復元力特性データの再読込");
   EXPECT_FALSE(frame.waitShown);
 

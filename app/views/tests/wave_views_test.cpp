@@ -374,7 +374,7 @@ TEST_F(WaveFormTest, EditsAreSubmittedInTheirOwnFormat) {
   LeaveEdit(form, WAVECASE_ID_HISTORY_INTERVAL, "2");
   EXPECT_EQ(FromWx(Control<wxTextCtrl>(form, WAVECASE_ID_HISTORY_INTERVAL)->GetValue()), "2.0");
   EXPECT_EQ(GetCData2DoubleData(Case(0, 0), 2), 2.0);
-  EXPECT_EQ(doc->submissions.size(), 2u);
+  EXPECT_EQ(doc->submissions.size(), 1u) << "the refill after the edit submits nothing more";
 
   // The analysis time given directly.
   doc->submissions.clear();

@@ -36,7 +36,7 @@ class MenuFileTest : public MenuTest {
   }
 };
 
-TEST_F(MenuFileTest, CalculationConditionTreeOpensTheConditionForms) {
+TEST_F(MenuFileTest, CalculationConditionTreeOpensTheConditionFormsAndTheFrameWindows) {
   AddCBrancorData2(helper, Record({}, {}, {"試験モデル"}));
   AddCBrancorData2Ext(helper, Table(3));  // floors
   AddCBrancorData2Ext(helper, Table(4));  // stories
@@ -50,15 +50,40 @@ TEST_F(MenuFileTest, CalculationConditionTreeOpensTheConditionForms) {
             "    層数：4\n"
             "    Xフレーム数：2\n"
             "    Yフレーム数：1\n"
+            "    基本データ\n"
             "  重量の設定条件\n"
             "  減衰の指定条件\n"
             "  応答解析の条件\n"
             "  変位自由度の設定\n"
-            "  TAKEDAモデルの条件\n");
+            "  TAKEDAモデルの条件\n"
+            "  Xフレームの要素と装置\n"
+            "    row0\n"
+            "      フレーム要素\n"
+            "      フレーム要素の装置\n"
+            "    row1\n"
+            "      フレーム要素\n"
+            "      フレーム要素の装置\n"
+            "  Yフレームの要素と装置\n"
+            "    row0\n"
+            "      フレーム要素\n"
+            "      フレーム要素の装置\n");
   std::vector<int32_t> views;
   for (TreeItem item : Items()) views.push_back(Long(RecordOf(item), BRANCOR_LONG_INVIEW1NO));
-  EXPECT_EQ(views, (std::vector<int32_t>{0, 24, 25, 26, 27, 38}));
+  EXPECT_EQ(views, (std::vector<int32_t>{0, 24, 25, 26, 27, 38, 9999, 9999}));
   EXPECT_TRUE(tree.IsExpanded(Items()[0]));
+  // The windows below a frame take its index as item 2 of their position keys, and a grid
+  // definition of their direction; the base data window takes its key from its folder.
+  struct Window {
+    const char* pos;
+    int32_t view1, view2;
+  } windows[] = {{"0,0,4", 7, 10},   {"0,6,0,0", 5, 45}, {"0,6,0,1", 11, 43},
+                 {"0,6,1,0", 5, 45}, {"0,7,0,0", 5, 55}, {"0,7,0,1", 11, 53}};
+  for (const Window& w : windows) {
+    const TreeItem item = FindByPosition(w.pos);
+    ASSERT_TRUE(item) << w.pos;
+    EXPECT_EQ(Long(RecordOf(item), BRANCOR_LONG_INVIEW1NO), w.view1) << w.pos;
+    EXPECT_EQ(Long(RecordOf(item), BRANCOR_LONG_INVIEW2NO), w.view2) << w.pos;
+  }
 }
 
 TEST_F(MenuFileTest, OutputDataTreeHasTheOutputModeItemAndOneItemPerWaveGroup) {

@@ -10,6 +10,7 @@
 #include "WaveImport.h"
 #include "platform/encoding.h"
 #include "platform/file.h"
+#include "platform/message.h"
 #include "platform/path.h"
 #include "platform/textfile.h"
 
@@ -382,6 +383,9 @@ int CTabWaveInfo1::OnWizardNext() {
 }
 
 bool CTabWaveInfo1::OnWizardFinish() {
+  // A standard wave is installed converted already: Finish only closes, and says so.
+  if (sheet->wave->folderKind == kWaveFolderStandard)
+    OndrelMessageBox("標準地震波は変換済みのため、保存するものはありません。", plat::kMbOk | plat::kMbIconInformation);
   sheet->PrepareFinish();
   const int result = SaveConvertedWave(*sheet->wave);
   if (result == -1) return false;

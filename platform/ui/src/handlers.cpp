@@ -1,7 +1,11 @@
 #include "platform/ui/handlers.h"
 
+#include <wx/button.h>
+#include <wx/dialog.h>
+#include <wx/eventfilter.h>
 #include <wx/filename.h>
 #include <wx/filesys.h>
+#include <wx/stockitem.h>
 #include <wx/utils.h>
 
 #include "platform/encoding.h"
@@ -11,6 +15,47 @@
 #include "platform/ui/wxtext.h"
 
 namespace plat::ui {
+
+// The standard buttons of every dialog speak the program's language: the toolkit's own labels
+// are English here. Only a label the toolkit chose is replaced, never one the dialog set.
+class StockButtonLabels : public wxEventFilter {
+ public:
+  StockButtonLabels() { wxEvtHandler::AddFilter(this); }
+  ~StockButtonLabels() override { wxEvtHandler::RemoveFilter(this); }
+
+  int FilterEvent(wxEvent& event) override {
+    if (event.GetEventType() == wxEVT_INIT_DIALOG || event.GetEventType() == wxEVT_SHOW)
+      if (auto* dialog = dynamic_cast<wxDialog*>(event.GetEventObject())) Relabel(dialog);
+    return Event_Skip;
+  }
+
+ private:
+  static void Relabel(wxWindow* parent) {
+    for (wxWindow* child : parent->GetChildren()) {
+      if (auto* button = dynamic_cast<wxButton*>(child)) {
+        const char* text = JapaneseLabel(button->GetId());
+        const wxString label = button->GetLabel();
+        if (text && (label.empty() || label == wxGetStockLabel(button->GetId()) ||
+                     label == wxGetStockLabel(button->GetId(), wxSTOCK_NOFLAGS)))
+          button->SetLabel(ToWx(text));
+      }
+      if (!child->IsTopLevel()) Relabel(child);
+    }
+  }
+
+  static const char* JapaneseLabel(int id) {
+    switch (id) {
+      case wxID_OK: return "OK";
+      case wxID_CANCEL: return "キャンセル";
+      case wxID_YES: return "はい";
+      case wxID_NO: return "いいえ";
+      case wxID_CLOSE: return "閉じる";
+      case wxID_APPLY: return "適用";
+      case wxID_HELP: return "ヘルプ";
+      default: return nullptr;
+    }
+  }
+};
 
 std::string HelpPage(const std::string& manual_folder, std::string_view help_file, int context) {
   std::string folder, name;
@@ -25,7 +70,7 @@ std::string HelpPage(const std::string& manual_folder, std::string_view help_fil
   return {};
 }
 
-DesktopHandlers::DesktopHandlers(const DesktopOptions& options) {
+DesktopHandlers::DesktopHandlers(const DesktopOptions& options) : labels_(std::make_unique<StockButtonLabels>()) {
   old_caption_ = DefaultCaption();
   SetDefaultCaption(options.caption);
   old_box_ = plat::SetMessageBoxHandler(
@@ -34,8 +79,10 @@ DesktopHandlers::DesktopHandlers(const DesktopOptions& options) {
       });
   old_post_ = plat::SetPostMessageHandler(PostToWindow);
   const std::string manual = options.manual_folder;
-  old_help_ = plat::SetHelpHandler([manual](std::string_view file, int context) {
-    const std::string page = HelpPage(manual, file, context);
+  const std::string fallback = options.default_page;
+  old_help_ = plat::SetHelpHandler([manual, fallback](std::string_view file, int context) {
+    std::string page = HelpPage(manual, file, context);
+    if (page.empty() && !fallback.empty()) page = HelpPage(manual, fallback, 0);
     if (page.empty()) {
       plat::MessageBox(nullptr, "ヘルプファイルが見つかりません。\n" + std::string(file), "",
                        plat::kMbOk | plat::kMbIconInformation);

@@ -56,10 +56,10 @@ wxBitmap SplashBitmap(std::string_view splash_data_path, const TovrinInfo& info)
 
 }  // namespace
 
-void ShowTovrinSpalah(wxWindow* parent, std::string_view, std::string_view splash_data_path, int display_ms,
-                      const TovrinInfo& info) {
+wxWindow* ShowTovrinSpalah(wxWindow* parent, std::string_view, std::string_view splash_data_path, int display_ms,
+                           const TovrinInfo& info) {
   // The splash closes itself when its time is up.
-  new wxSplashScreen(SplashBitmap(splash_data_path, info), wxSPLASH_CENTRE_ON_SCREEN | wxSPLASH_TIMEOUT,
+  return new wxSplashScreen(SplashBitmap(splash_data_path, info), wxSPLASH_CENTRE_ON_SCREEN | wxSPLASH_TIMEOUT,
                      display_ms > 0 ? display_ms : 1, parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                      wxBORDER_SIMPLE | wxSTAY_ON_TOP | wxFRAME_NO_TASKBAR);
 }

@@ -11,6 +11,8 @@
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 
+#include <cstdlib>
+
 #include "platform/encoding.h"
 #include "platform/message.h"
 #include "platform/path.h"
@@ -169,5 +171,7 @@ void BringToFront(wxTopLevelWindow* window) {
   window->Raise();
   window->RequestUserAttention();
 }
+
+void UseFixedScrollBars() { ::setenv("GTK_OVERLAY_SCROLLING", "0", 0); }
 
 }  // namespace plat::ui

@@ -376,8 +376,11 @@ TEST(GridCore, GridInsertedRecordsTakeTheDefinitionsShape) {
   EXPECT_EQ(GetCData2No(f.floor(3)), 0);
   EXPECT_EQ(GetCData2ArraySize(f.floor(3), CDATA2_ARRAY_LONG), 5);
   EXPECT_EQ(f.grid.CellText(2, 1), "RF");
-  // Below the bottom floor: at the start.
+  // Below the bottom floor: at the start. Told as an insertion, since an append has the owner
+  // refill from its model first, which would drop the record the grid made.
+  f.notes.clear();
   EXPECT_TRUE(f.grid.AppendRows(1));
+  EXPECT_EQ(f.notes, (std::vector<Note>{{1029, 5, 1}, {1031, 5, 1}}));
   ASSERT_EQ(GetCData2ExtSize(f.floors), 5);
   EXPECT_EQ(f.grid.CellText(4, 1), "1F");
   EXPECT_EQ(f.grid.CellText(5, 1), "");

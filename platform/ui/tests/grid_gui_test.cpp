@@ -55,7 +55,7 @@ struct Window {
   plat::MemoryProfile profile;
   plat::ProfileStore* oldProfile = plat::SetProfileStore(&profile);
 
-  explicit Window(int rows = 3) {
+  explicit Window(int rows = 3, const std::string& definition = kFloors) {
     for (int i = 0; i < rows; ++i) {
       CData2* f = AddCData2ExtDataType3(floors, 2, 5, 2);
       SetCData2No(f, 10 + i);
@@ -71,7 +71,7 @@ struct Window {
     owner->Bind(plat::ui::EVT_GRID_MESSAGE, [this](plat::ui::PostedMessageEvent& e) {
       notes.push_back({e.Number(), e.WParam(), e.LowWord(), e.HighWord()});
     });
-    EXPECT_EQ(ReadLatticorGridCtrl(grid, kFloors.c_str()), 0);
+    EXPECT_EQ(ReadLatticorGridCtrl(grid, definition.c_str()), 0);
     window = CreateCGridCtrl(grid, owner, kId, wxRect(0, 0, 880, 360));
     ClearLatticorAllData(grid);
     AddLatticorData2Ext(grid, floors);
@@ -292,6 +292,41 @@ TEST(GridGui, ColumnWidthsPersistInTheProfileAndAreReadBack) {
     ReadLatticorColumnWidth(w.grid, "other", "WIDTH");
     EXPECT_EQ(w.wx()->GetColSize(1), 71);
   }
+}
+
+// A header wider than the width its definition gives widens the column; a narrow header, a
+// hidden column and a width the engineer dragged keep theirs.
+TEST(GridGui, ColumnsAreAsWideAsTheirHeadersUnlessTheEngineerSetThem) {
+  testsupport::ScratchDir dir;
+  auto column = [](const char* header, int width) {
+    return "<CDATA2 STRDATASIZE=\"1\" LNGDATASIZE=\"13\"><STRDATA><ITEM INDEX=\"0\" DATA=\"" + std::string(header) +
+           "\"/></STRDATA><LNGDATA><ITEM INDEX=\"0\" DATA=\"1\"/><ITEM INDEX=\"3\" DATA=\"1\"/><ITEM INDEX=\"2\" DATA=\"" +
+           std::to_string(width) + "\"/></LNGDATA></CDATA2>";
+  };
+  const std::string definition = dir.file("widths.xml");
+  testsupport::WriteBytes(definition, "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><ROOT VERSION=\"1\"><CDATA2EXT>"
+                                      "<CDATA2 LNGDATASIZE=\"20\" STRDATASIZE=\"2\"><LNGDATA><ITEM INDEX=\"0\" DATA=\"1\"/></LNGDATA><STRDATA><ITEM INDEX=\"1\" DATA=\"幅\"/>"
+                                      "</STRDATA></CDATA2><ARRAY>" +
+                                          column("始端Xオフセット(m)", 40) + column("X", 40) + column("隠し", -1) +
+                                          "</ARRAY></CDATA2EXT></ROOT>");
+  Window w(3, definition);
+  wxCoord text = 0, height = 0;
+  const wxFont font = w.wx()->GetLabelFont();
+  w.wx()->GetTextExtent(plat::ui::ToWx("始端Xオフセット(m)"), &text, &height, nullptr, nullptr, &font);
+  ASSERT_GT(text, 40);
+  EXPECT_GT(w.wx()->GetColSize(0), text);
+  EXPECT_EQ(w.wx()->GetColSize(1), 40);
+  EXPECT_EQ(w.wx()->GetColSize(2), 0);
+  guitest::SaveScreenshot(guitest::OutputFolder() + "/grid-header-widths.png", w.frame);
+
+  // Dragged narrower and kept in the profile, the width stays the engineer's after a rebuild.
+  w.wx()->SetColSize(0, 30);
+  wxGridSizeEvent drag(kId, wxEVT_GRID_COL_SIZE, w.wx(), 0);
+  w.wx()->GetEventHandler()->ProcessEvent(drag);
+  SaveLatticorColumnWidth(w.grid, "幅", "WIDTH");
+  SetLatticorColumnWidth(w.grid, "幅", "WIDTH");
+  MakeLatticorGridCtrl(w.grid, 0, 1);
+  EXPECT_EQ(w.wx()->GetColSize(0), 30);
 }
 
 TEST(GridGui, RowRequestsNotifyTheOwner) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/dialog.h>
+#include <wx/sizer.h>
 #include <wx/frame.h>
 #include <wx/thread.h>
 
@@ -47,7 +49,7 @@ int ShowAndPress(const char* text, const char* caption, unsigned style, int pres
 }
 
 TEST(DesktopMessageBox, ButtonsDefaultsAndAnswers) {
-  plat::ui::DesktopHandlers handlers({"QT47／Velkora2013", ""});
+  plat::ui::DesktopHandlers handlers({"QT47／Velkora2013", "", ""});
   struct Case {
     unsigned style;
     std::vector<std::string> labels;
@@ -93,6 +95,24 @@ TEST(DesktopMessageBox, ShowsJapaneseText) {
                          "地震応答解析", plat::kMbYesNo | plat::kMbIconQuestion, wxID_NO, seen, shot),
             plat::kIdNo);
   EXPECT_TRUE(wxFileExists(wxString::FromUTF8(shot)));
+}
+
+TEST(DesktopDialogs, StandardButtonsSpeakJapaneseUnlessTheDialogNamedThem) {
+  plat::ui::DesktopHandlers handlers;
+  wxDialog dialog(nullptr, wxID_ANY, "buttons");
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  sizer->Add(dialog.CreateStdDialogButtonSizer(wxOK | wxCANCEL | wxHELP));
+  sizer->Add(new wxButton(&dialog, wxID_YES));
+  sizer->Add(new wxButton(&dialog, wxID_NO, plat::ui::ToWx("保存しない")));
+  dialog.SetSizerAndFit(sizer);
+  std::vector<std::string> labels;
+  guitest::WhenModal([&](wxDialog& shown) {
+    for (int id : {wxID_OK, wxID_CANCEL, wxID_HELP, wxID_YES, wxID_NO})
+      labels.push_back(plat::ui::FromWx(shown.FindWindow(id)->GetLabel()));
+    shown.EndModal(wxID_CANCEL);
+  });
+  dialog.ShowModal();
+  EXPECT_EQ(labels, (std::vector<std::string>{"OK", "キャンセル", "ヘルプ", "はい", "保存しない"}));
 }
 
 TEST(PostedMessages, ArriveOnTheGuiThreadFromAnyThread) {

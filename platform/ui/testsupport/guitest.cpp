@@ -26,6 +26,9 @@ bool RunEventsUntil(const std::function<bool()>& done, int limit_ms) {
   wxTimer timer;
   bool ok = false;
   timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    // A modal dialog opened meanwhile runs its own loop inside this one: this loop can end only
+    // once it is the running one again.
+    if (!loop.IsRunning()) return;
     if (done()) {
       ok = true;
       loop.Exit();

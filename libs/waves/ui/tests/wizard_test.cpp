@@ -455,9 +455,10 @@ TEST_F(WizardTest, StandardWaveShowsItsSummaryAndCannotBeSaved) {
   EXPECT_TRUE(wizard->first.Control(idc::kName).readOnly);
   EXPECT_EQ(wizard->first.nameLabel, "地震波名：");
   EXPECT_FALSE(Sheet().Next());
+  // Finish saves nothing and says why.
   EXPECT_FALSE(Sheet().Finish());
   EXPECT_EQ(Sheet().outcome, CWaveSheet::kRunning);
-  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(Messages(), std::vector<std::string>{"標準地震波は変換済みのため、保存するものはありません。"});
   EXPECT_TRUE(prompted.empty());
 }
 

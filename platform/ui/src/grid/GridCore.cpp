@@ -524,7 +524,12 @@ bool GridCore::InsertRows(int row, int count) {
   return AddRows(row, count, LATTICOR_INSERT_ROWS);
 }
 
-bool GridCore::AppendRows(int count) { return AddRows(rows_ + 1, count, LATTICOR_APPEND_ROWS); }
+bool GridCore::AppendRows(int count) {
+  // Records the grid inserts itself are told as an insertion after the last row: the append
+  // message has the owner refill from its model first, which would drop them unseen.
+  const bool ownRecords = definition_ && DefinitionLong(definition_, kDefGridInserts) != 0;
+  return AddRows(rows_ + 1, count, ownRecords ? LATTICOR_INSERT_ROWS : LATTICOR_APPEND_ROWS);
+}
 
 bool GridCore::AddRows(int row, int count, unsigned message) {
   if (!InsertDeleteOffered() || count < 1) return false;

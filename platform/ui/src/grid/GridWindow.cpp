@@ -2,6 +2,7 @@
 
 #include <wx/clipbrd.h>
 #include <wx/combobox.h>
+#include <wx/dcclient.h>
 #include <wx/menu.h>
 
 #include <algorithm>
@@ -18,6 +19,8 @@ constexpr int kMenuAppend = wxID_HIGHEST + 2;
 constexpr int kMenuDelete = wxID_HIGHEST + 3;
 constexpr int kMenuCopy = wxID_HIGHEST + 4;
 constexpr int kMenuPaste = wxID_HIGHEST + 5;
+// Room beside a header's text: the header's frame and a little air.
+constexpr int kHeaderPadding = 12;
 
 wxColour FromColourRef(uint32_t colour) { return wxColour(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF); }
 
@@ -218,6 +221,9 @@ GridWindow::GridWindow(GridCore& core, wxWindow* parent, int id, const wxRect& r
   Bind(wxEVT_MENU, [this](wxCommandEvent&) { DeleteSelectedRows(); }, kMenuDelete);
   Bind(wxEVT_MENU, [this](wxCommandEvent&) { CopySelection(); }, kMenuCopy);
   Bind(wxEVT_MENU, [this](wxCommandEvent&) { PasteClipboard(); }, kMenuPaste);
+  // The popup's entries answer their own enable pass, before any window above the grid does.
+  Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(MenuEntryEnabled(event.GetId())); },
+       kMenuInsert, kMenuPaste);
   if (core_.IsBuilt()) Rebuild(false);
 }
 
@@ -248,7 +254,20 @@ void GridWindow::Rebuild(bool repaint) {
 
 void GridWindow::ApplyWidths() {
   const std::vector<int>& widths = core_.Widths();
-  for (int c = 0; c < GetNumberCols() && c < static_cast<int>(widths.size()); ++c) SetColSize(c, widths[c]);
+  for (int c = 0; c < GetNumberCols() && c < static_cast<int>(widths.size()); ++c)
+    SetColSize(c, ShownWidth(c, widths[c]));
+}
+
+int GridWindow::ShownWidth(int col, int width) const {
+  // The definition's width is at least that of the column's header, so that no header is cut;
+  // a width the engineer set (dragged and kept in the profile) stays as it is.
+  if (width <= 0 || width != core_.Column(col + 1).width) return width;
+  wxClientDC dc(const_cast<GridWindow*>(this));
+  dc.SetFont(GetLabelFont());
+  wxCoord textWidth = 0;
+  wxCoord textHeight = 0;
+  dc.GetMultiLineTextExtent(ToWx(core_.DisplayText(0, col + 1)), &textWidth, &textHeight);
+  return std::max(width, textWidth + kHeaderPadding);
 }
 
 void GridWindow::Repaint() {
@@ -444,13 +463,21 @@ void GridWindow::OnRightClick(wxGridEvent& event) {
   menu.AppendSeparator();
   menu.Append(kMenuCopy, ToWx("コピー"));
   menu.Append(kMenuPaste, ToWx("貼り付け"));
-  const bool rows = core_.InsertDeleteOffered() && core_.IsEditable();
-  menu.Enable(kMenuInsert, rows);
-  menu.Enable(kMenuAppend, rows);
-  menu.Enable(kMenuDelete, rows && GetNumberRows() > 0);
-  menu.Enable(kMenuCopy, GetNumberRows() > 0);
-  menu.Enable(kMenuPaste, GetNumberRows() > 0 && core_.IsEditable());
+  for (int id = kMenuInsert; id <= kMenuPaste; ++id)
+    if (menu.FindItem(id)) menu.Enable(id, MenuEntryEnabled(id));
   PopupMenu(&menu);
+}
+
+bool GridWindow::MenuEntryEnabled(int id) const {
+  const bool rows = core_.InsertDeleteOffered() && core_.IsEditable();
+  switch (id) {
+    case kMenuInsert:
+    case kMenuAppend: return rows;
+    case kMenuDelete: return rows && GetNumberRows() > 0;
+    case kMenuCopy: return GetNumberRows() > 0;
+    case kMenuPaste: return GetNumberRows() > 0 && core_.IsEditable();
+    default: return false;
+  }
 }
 
 void GridWindow::OnColumnSized(wxGridSizeEvent& event) {

@@ -21,6 +21,8 @@ class GridWindow : public wxGrid {
   void Rebuild(bool repaint);
   // Applies the core's widths to the columns.
   void ApplyWidths();
+  // The width a column is shown with: `width`, widened to its header when it is the definition's.
+  int ShownWidth(int col, int width) const;
   // Repaints the cells after the core changed a value or a state: wxGrid keeps the attributes
   // of the cell it used last, which may no longer be true.
   void Repaint();
@@ -51,6 +53,8 @@ class GridWindow : public wxGrid {
   void OnTabbing(wxGridEvent& event);
   void OnLeftClick(wxGridEvent& event);
   void OnRightClick(wxGridEvent& event);
+  // Whether an entry of the context menu can run now.
+  bool MenuEntryEnabled(int id) const;
   void OnColumnSized(wxGridSizeEvent& event);
 
   GridCore& core_;

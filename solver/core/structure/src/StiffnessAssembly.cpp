@@ -1,6 +1,8 @@
 #include "structure/StiffnessAssembly.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "StructureCommon.h"
 #include "structure/FloorPlacement.h"
@@ -303,6 +305,7 @@ int AssembleSpringElementStiffness(CoreState& state, int mode, int type, const M
   double* frame = work.frameWork.data();
   double* a = work.a.data();
   double* b = work.b.data();
+  std::vector<int> levelFloors;
   int problems = 0;
 
   if (!(mode == 1 && flags.Group(2) == 0)) {
@@ -326,11 +329,14 @@ int AssembleSpringElementStiffness(CoreState& state, int mode, int type, const M
                                 a[i - 1], b[i - 1]);
             }
             ScaleMatrixBothSides(ldl, 1, m, a, frame, b);
+            // Each level's floor read once, not once per matrix entry (a frame has up to 100 levels).
+            levelFloors.resize(static_cast<size_t>(std::max(m, 0)) + 1);
+            for (int i = 1; i <= m; ++i) levelFloors[static_cast<size_t>(i)] = LevelFloor(state, d, f, i, m);
             for (int j = 1; j <= m; ++j) {
-              int fj = LevelFloor(state, d, f, j, m);
+              const int fj = levelFloors[static_cast<size_t>(j)];
               if (fj < 1 || fj > F) continue;
               for (int i = 1; i <= m; ++i) {
-                int fi = LevelFloor(state, d, f, i, m);
+                const int fi = levelFloors[static_cast<size_t>(i)];
                 if (fi < 1 || fi > F) continue;
                 At(A, ldf, fi, fj) += At(frame, ldl, i, j);
               }

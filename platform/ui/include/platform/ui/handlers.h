@@ -3,6 +3,7 @@
 // shows its boxes as wx dialogs and its posted messages arrive as wx events.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/message.h"
@@ -15,8 +16,15 @@ struct DesktopOptions {
   // Folder of the installed manual (CP932). A help request for "X.chm" opens X.htm or X.html
   // there, at the anchor of its context when the context is not 0.
   std::string manual_folder;
+  // The page of the manual folder opened when a request names no page that is installed
+  // ("" shows that none was found).
+  std::string default_page;
 };
 
+class StockButtonLabels;
+
+// Also gives the standard buttons of every dialog (OK, キャンセル, はい, いいえ, ...) their
+// Japanese labels while it is installed.
 class DesktopHandlers {
  public:
   explicit DesktopHandlers(const DesktopOptions& options = {});
@@ -30,6 +38,7 @@ class DesktopHandlers {
   plat::PostMessageHandler old_post_;
   plat::HelpHandler old_help_;
   std::string old_caption_;
+  std::unique_ptr<StockButtonLabels> labels_;
 };
 
 // The page a help request opens: "<manual folder>/<name without extension>.htm" (or .html),

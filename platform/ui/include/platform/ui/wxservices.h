@@ -84,4 +84,11 @@ class WxUiServices : public plat::UiServices {
 // managers may still refuse it the focus.
 void BringToFront(wxTopLevelWindow* window);
 
+// Scroll bars shown as bars rather than GTK's overlay indicators, for the windows made from here
+// on: an indicator fades in and out at each move of the pointer over a scrolled window, and every
+// frame of the fade repaints the whole window (on a grid of a hundred rows or a tree of thousands
+// of items, most of a second of processor time per rest of the pointer). A choice made in the
+// environment (GTK_OVERLAY_SCROLLING) stays.
+void UseFixedScrollBars();
+
 }  // namespace plat::ui

@@ -1,0 +1,247 @@
+#include "frame_input.h"
+
+#include <wx/app.h>
+#include <wx/dialog.h>
+#include <wx/menu.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+
+#include "BuildingStructTreeWnd.h"
+#include "DocHost.h"
+#include "Lodric.h"
+#include "MainFrame.h"
+#include "MenuTreeWnd.h"
+#include "WxWaveDataTree.h"
+#include "guitest.h"
+#include "platform/ui/wxtext.h"
+
+namespace frametest {
+
+using plat::ui::WxTreeControl;
+
+wxTreeCtrl* TreeOf(CMainFrame* frame, NavigationTreeSlot slot) {
+  return dynamic_cast<wxTreeCtrl*>(frame->Navigation()->TreeWindow(slot));
+}
+
+RecordOfItem RecordsOf(wxTreeCtrl* tree) {
+  if (auto* building = dynamic_cast<CBuildingStructTreeWnd*>(tree))
+    return [building](const wxTreeItemId& id) { return building->Tree().GetNodeRecord(WxTreeControl::FromId(id)); };
+  if (auto* waves = dynamic_cast<CWaveDataTreeCtrl*>(tree))
+    return [waves](const wxTreeItemId& id) { return waves->Tree().RecordOf(WxTreeControl::FromId(id)); };
+  if (auto* menu = dynamic_cast<CMenuTreeWnd*>(tree))
+    return [menu](const wxTreeItemId& id) { return menu->Tree().GetNodeRecord(WxTreeControl::FromId(id)); };
+  return [](const wxTreeItemId&) { return nullptr; };
+}
+
+void Walk(wxTreeCtrl* tree, const wxTreeItemId& item, const std::function<void(const wxTreeItemId&)>& visit) {
+  if (!item.IsOk()) return;
+  visit(item);
+  wxTreeItemIdValue cookie;
+  for (wxTreeItemId child = tree->GetFirstChild(item, cookie); child.IsOk(); child = tree->GetNextChild(item, cookie))
+    Walk(tree, child, visit);
+}
+
+wxTreeItemId ItemAt(CMainFrame* frame, NavigationTreeSlot slot, const std::string& pos) {
+  wxTreeCtrl* tree = TreeOf(frame, slot);
+  const RecordOfItem record = RecordsOf(tree);
+  wxTreeItemId found;
+  Walk(tree, tree->GetRootItem(), [&](const wxTreeItemId& id) {
+    CData2* r = record(id);
+    if (!found.IsOk() && r && NodeViewKey(r, 1).strPos == pos) found = id;
+  });
+  return found;
+}
+
+void ClickAt(wxWindow* window, const wxPoint& where, int button) {
+  // The toolkit takes a press only once it has seen the pointer arrive.
+  wxUIActionSimulator sim;
+  sim.MouseMove(window->ClientToScreen(where));
+  guitest::Settle(100);
+  sim.MouseDown(button);
+  guitest::Settle(50);
+  sim.MouseUp(button);
+  guitest::Settle(50);
+}
+
+namespace {
+
+bool ClickTreeItem(CMainFrame* frame, NavigationTreeSlot slot, const std::function<wxTreeItemId()>& find) {
+  frame->Navigation()->Bar()->SelectPage(slot);
+  guitest::Settle(30);
+  const wxTreeItemId id = find();
+  if (!id.IsOk()) return false;
+  wxTreeCtrl* tree = TreeOf(frame, slot);
+  tree->EnsureVisible(id);
+  guitest::Settle(30);
+  wxRect rect;
+  if (!tree->GetBoundingRect(id, rect, true)) return false;
+  ClickAt(tree, rect.GetPosition() + wxPoint(4, rect.height / 2));
+  return true;
+}
+
+}  // namespace
+
+bool ClickItem(CMainFrame* frame, NavigationTreeSlot slot, const std::string& pos) {
+  return ClickTreeItem(frame, slot, [&] { return ItemAt(frame, slot, pos); });
+}
+
+bool ClickItemLabelled(CMainFrame* frame, NavigationTreeSlot slot, const std::string& label) {
+  return ClickTreeItem(frame, slot, [&] {
+    wxTreeCtrl* tree = TreeOf(frame, slot);
+    wxTreeItemId found;
+    Walk(tree, tree->GetRootItem(), [&](const wxTreeItemId& id) {
+      if (!found.IsOk() && plat::ui::FromWx(tree->GetItemText(id)) == label) found = id;
+    });
+    return found;
+  });
+}
+
+void TypeInto(wxTextCtrl* edit, const std::string& text) {
+  // In its middle: the edge of an edit belongs to its frame, which does not take the focus.
+  ClickAt(edit, wxPoint(edit->GetClientSize().x / 2, edit->GetClientSize().y / 2));
+  wxUIActionSimulator sim;
+  sim.Char('A', wxMOD_CONTROL);
+  sim.Text(text.c_str());
+  sim.Char(WXK_TAB);
+  guitest::Settle(50);
+}
+
+void ClickCell(wxGrid* grid, int row, int col) {
+  grid->MakeCellVisible(row, col);
+  guitest::Settle(30);
+  const wxRect cell = grid->CellToRect(row, col);
+  wxWindow* cells = grid->GetGridWindow();
+  const wxPoint at = grid->CalcScrolledPosition(cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2));
+  ClickAt(cells, at);
+}
+
+void EnterCell(wxGrid* grid, int row, int col, const std::string& text) {
+  ClickCell(grid, row, col);
+  wxUIActionSimulator sim;
+  sim.Text(text.c_str());
+  guitest::Settle(30);
+  sim.Char(WXK_RETURN);
+  guitest::Settle(50);
+}
+
+void ChooseInCell(wxGrid* grid, int row, int col, int index) {
+  ClickCell(grid, row, col);
+  wxUIActionSimulator sim;
+  sim.Char(WXK_F2);
+  guitest::Settle(100);
+  for (int i = 0; i <= index; ++i) sim.Char(WXK_DOWN);
+  sim.Char(WXK_RETURN);
+  guitest::Settle(50);
+}
+
+PopupSeen PopUpAndChoose(wxWindow* window, const wxPoint& where, int choose, const std::string& picture) {
+  PopupSeen seen;
+  wxTimer keys;
+  int downs = 0;
+  keys.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    if (!picture.empty()) guitest::SaveScreenshot(picture, nullptr);
+    wxUIActionSimulator sim;
+    // A greyed entry cannot be chosen: the menu is closed instead.
+    if (choose < 0 || choose >= static_cast<int>(seen.enabled.size()) || !seen.enabled[choose]) {
+      sim.Char(WXK_ESCAPE);
+      return;
+    }
+    for (int i = 0; i < downs; ++i) sim.Char(WXK_DOWN);
+    sim.Char(WXK_RETURN);
+  });
+  auto onOpen = [&](wxMenuEvent& event) {
+    event.Skip();
+    wxMenu* menu = event.GetMenu();
+    if (!menu || seen.opened) return;
+    seen.opened = true;
+    for (wxMenuItem* item : menu->GetMenuItems()) {
+      if (item->IsSeparator()) continue;
+      seen.labels.push_back(plat::ui::FromWx(item->GetItemLabelText()));
+      seen.enabled.push_back(item->IsEnabled());
+    }
+    // The keys skip the greyed entries, as the menu does.
+    for (int i = 0; i <= choose && i < static_cast<int>(seen.enabled.size()); ++i) downs += seen.enabled[i] ? 1 : 0;
+    keys.StartOnce(400);  // once the menu is up and holds the keyboard
+  };
+  auto onClose = [&](wxMenuEvent& event) {
+    event.Skip();
+    seen.closed = true;
+  };
+  window->Bind(wxEVT_MENU_OPEN, onOpen);
+  window->Bind(wxEVT_MENU_CLOSE, onClose);
+  // A menu that opened unseen must not hold the test: it is closed after a while.
+  wxTimer guard;
+  guard.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    if (!seen.opened) wxUIActionSimulator().Char(WXK_ESCAPE);
+  });
+  guard.StartOnce(3000);
+  ClickAt(window, where, wxMOUSE_BTN_RIGHT);
+  guitest::RunEventsUntil([&] { return seen.opened && seen.closed; }, 5000);
+  guitest::Settle(100);
+  window->Unbind(wxEVT_MENU_OPEN, onOpen);
+  window->Unbind(wxEVT_MENU_CLOSE, onClose);
+  return seen;
+}
+
+namespace {
+
+bool TitleBegins(wxWindow* window, const std::string& title) {
+  return plat::ui::FromWx(window->GetLabel()).rfind(title, 0) == 0;
+}
+
+}  // namespace
+
+void WhenModalTitled(const std::string& title, std::function<void(wxDialog&)> action) {
+  // Owns itself: gone once it has acted or given up.
+  struct Watcher : wxTimer {
+    std::string title;
+    std::function<void(wxDialog&)> action;
+    int ticks = 0;
+    void Notify() override {
+      for (wxWindow* window : wxTopLevelWindows) {
+        auto* dialog = dynamic_cast<wxDialog*>(window);
+        if (dialog && dialog->IsModal() && dialog->IsShownOnScreen() && TitleBegins(dialog, title)) {
+          // The action may run the event loop, which deletes the watcher: it acts on its own copy.
+          Stop();
+          const std::function<void(wxDialog&)> act = std::move(action);
+          wxTheApp->CallAfter([this] { delete this; });
+          act(*dialog);
+          return;
+        }
+      }
+      // A guard against a dialog that never comes: the test fails on what it then misses.
+      if (++ticks > 1000) {
+        Stop();
+        wxTheApp->CallAfter([this] { delete this; });
+      }
+    }
+  };
+  auto* watcher = new Watcher;
+  watcher->title = title;
+  watcher->action = std::move(action);
+  watcher->Start(20);
+}
+
+wxWindow* TopLevelTitled(const std::string& title) {
+  for (wxWindow* window : wxTopLevelWindows)
+    if (window->IsShownOnScreen() && TitleBegins(window, title)) return window;
+  return nullptr;
+}
+
+void ClickControl(wxWindow* control) {
+  ClickAt(control, wxPoint(control->GetClientSize().x / 2, control->GetClientSize().y / 2));
+}
+
+void ClickToEnd(wxWindow* button) {
+  wxUIActionSimulator sim;
+  sim.MouseMove(button->ClientToScreen(wxPoint(button->GetClientSize().x / 2, button->GetClientSize().y / 2)));
+  guitest::Settle(100);
+  sim.MouseDown();
+  guitest::Settle(50);
+  sim.MouseUp();
+}
+
+wxPoint GridHeader(wxGrid* grid) { return {grid->GetRowLabelSize() + 8, grid->GetColLabelSize() / 2}; }
+
+}  // namespace frametest

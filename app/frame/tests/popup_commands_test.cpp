@@ -1,0 +1,155 @@
+// The context menus of the grids and of the structure tree inside the real main frame: popped up
+// with a right click, their entries stand as the frame's enable pass leaves them, and an entry
+// chosen with the keyboard changes the model.
+#include <wx/grid.h>
+#include <wx/treectrl.h>
+#include <wx/uiaction.h>
+
+#include <string>
+#include <vector>
+
+#include "ChildFrame.h"
+#include "Morrant.h"
+#include "NavigationWnd.h"
+#include "Velkora08Doc.h"
+#include "frame_fixture.h"
+#include "frame_input.h"
+#include "guitest.h"
+
+namespace frametest {
+namespace {
+
+class PopupCommandsTest : public FrameTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(Start());
+    Frame()->Raise();
+    Command(ID_FILE_NEW);
+    ASSERT_NE(Doc(), nullptr);
+    Idle();
+    ui.events.clear();
+  }
+
+  wxTreeCtrl* TreeOf(NavigationTreeSlot slot) const { return frametest::TreeOf(Frame(), slot); }
+
+  // Shows a page of the navigation pane and selects the item at a position key there, as a
+  // click does.
+  wxTreeItemId Select(NavigationTreeSlot slot, const std::string& pos) {
+    Frame()->Navigation()->Bar()->SelectPage(slot);
+    wxTreeCtrl* tree = TreeOf(slot);
+    const wxTreeItemId found = ItemAt(Frame(), slot, pos);
+    if (found.IsOk()) {
+      tree->UnselectAll();
+      tree->SelectItem(found);
+      tree->EnsureVisible(found);
+    }
+    Idle();
+    return found;
+  }
+};
+
+struct GridCase {
+  const char* name;
+  NavigationTreeSlot slot;
+  const char* pos;
+  bool rowsOffered;                     // whether the grid's definition lets rows be added and removed
+  std::function<int(CVK08Data*)> rows;  // the model's count of the rows the grid shows
+};
+
+TEST_F(PopupCommandsTest, GridPopupEntriesAreLiveAndAppendRows) {
+  const GridCase cases[] = {
+      // The storeys come from the basic data's count: their grid offers no rows of its own.
+      {"floors", kTreeBuildingStructure, "0,2,0", false, [](CVK08Data* m) { return GetVK08FlorDataNum(m); }},
+      {"nodes", kTreeBuildingStructure, "0,7,0", true, [](CVK08Data* m) { return GetVK08SettenDataNum(m); }},
+      {"restoring forces", kTreeBuildingStructure, "0,9", true, [](CVK08Data* m) { return GetVK08RestDataNum(m); }},
+      {"wave groups", kTreeInputWaves, "0,0", true, [](CVK08Data* m) { return GetVK08WaveGroupDataNum(m); }},
+  };
+  bool screenshot = false;
+  for (const GridCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(Select(c.slot, c.pos).IsOk());
+    CChildFrame* window = Frame()->GetActiveEditor();
+    ASSERT_NE(window, nullptr);
+    auto* grid = FindChild<wxGrid>(window);
+    ASSERT_NE(grid, nullptr);
+    Idle();
+    const int before = c.rows(Doc()->GetModel());
+    const bool hasRows = grid->GetNumberRows() > 0;
+
+    // On the column header: a grid without rows has no cell to click.
+    const wxPoint header = GridHeader(grid);
+    const int append = 1;
+    PopupSeen seen = PopUpAndChoose(grid, header, append);
+    ASSERT_TRUE(seen.opened);
+    EXPECT_EQ(seen.labels, (std::vector<std::string>{"行挿入", "行追加", "行削除", "コピー", "貼り付け"}));
+    const bool rows = c.rowsOffered;
+    EXPECT_EQ(seen.enabled, (std::vector<bool>{rows, rows, rows && hasRows, hasRows, hasRows}));
+    const int expected = before + (rows ? 1 : 0);
+    guitest::RunEventsUntil([&] { return c.rows(Doc()->GetModel()) == expected; }, 3000);
+    Idle();
+    EXPECT_EQ(c.rows(Doc()->GetModel()), expected);
+    EXPECT_EQ(Doc()->IsModified(), rows);
+    EXPECT_EQ(Enabled(ID_EDIT_UNDO), rows);
+
+    if (!screenshot && rows) {
+      // The menu again, now over a row, left open for a picture.
+      seen = PopUpAndChoose(grid, header, -1, guitest::OutputFolder() + "/grid-popup.png");
+      EXPECT_EQ(seen.enabled, (std::vector<bool>{true, true, true, true, true}));
+      screenshot = true;
+    }
+    window->Close();
+    Idle();
+  }
+}
+
+TEST_F(PopupCommandsTest, StructureTreePopupAddsAStorey) {
+  const wxTreeItemId outline = Select(kTreeBuildingStructure, "0,2,3,0");
+  ASSERT_TRUE(outline.IsOk());
+  wxTreeCtrl* tree = TreeOf(kTreeBuildingStructure);
+  wxRect rect;
+  ASSERT_TRUE(tree->GetBoundingRect(outline, rect, true));
+  const int floors = GetVK08FlorDataNum(Doc()->GetModel());
+
+  const wxPoint where = rect.GetPosition() + wxPoint(4, rect.height / 2);
+  PopupSeen seen = PopUpAndChoose(tree, where, -1, guitest::OutputFolder() + "/tree-popup.png");
+  EXPECT_EQ(seen.enabled, (std::vector<bool>{true, true}));
+  seen = PopUpAndChoose(tree, where, 0);
+  ASSERT_TRUE(seen.opened);
+  EXPECT_EQ(seen.labels, (std::vector<std::string>{"層の追加（１）", "層の削除"}));
+  EXPECT_EQ(seen.enabled, (std::vector<bool>{true, true}));
+  guitest::RunEventsUntil([&] { return GetVK08FlorDataNum(Doc()->GetModel()) == floors + 1; }, 3000);
+  Idle();
+  EXPECT_EQ(GetVK08FlorDataNum(Doc()->GetModel()), floors + 1);
+  EXPECT_TRUE(Enabled(ID_EDIT_UNDO));
+}
+
+// With a grid window active, a click on a tree item and F2 rename the item, not a cell of the grid.
+TEST_F(PopupCommandsTest, TreeRenameInPlaceWithAGridWindowActive) {
+  ASSERT_TRUE(Select(kTreeBuildingStructure, "0,2,0").IsOk());
+  ASSERT_NE(Frame()->GetActiveEditor(), nullptr);
+  auto* grid = FindChild<wxGrid>(Frame()->GetActiveEditor());
+  ASSERT_NE(grid, nullptr);
+  grid->SetFocus();
+  Idle();
+
+  wxTreeCtrl* tree = TreeOf(kTreeBuildingStructure);
+  const wxTreeItemId outline = Select(kTreeBuildingStructure, "0,2,3,0");
+  ASSERT_TRUE(outline.IsOk());
+  wxRect rect;
+  ASSERT_TRUE(tree->GetBoundingRect(outline, rect, true));
+  ClickAt(tree, rect.GetPosition() + wxPoint(4, rect.height / 2));
+  Idle();
+  wxUIActionSimulator sim;
+  sim.Char(WXK_F2);
+  ASSERT_TRUE(guitest::RunEventsUntil([&] { return tree->GetEditControl() != nullptr; }, 3000));
+  tree->GetEditControl()->SelectAll();
+  sim.Text("RF");
+  sim.Char(WXK_RETURN);
+  Idle();
+  char name[64] = {};
+  GetCData2StrData(GetCData2ExtData(GetVK08FlorData(Doc()->GetModel()), 0), 0, name, sizeof name);
+  EXPECT_STREQ(name, "RF");
+}
+
+}  // namespace
+}  // namespace frametest
