@@ -35,20 +35,24 @@ CBaseData* Build(CPallixMavData* mav, const char* keyword, std::initializer_list
   }
   CBaseData* command = mav->GetCommand(keyword, MAV_COMMAND_CREATE);
   if (command == nullptr) return nullptr;
-  const std::vector<Column> layout = ParseLineFormat(command->GetLineFormat(0));
-  std::string text;
+  const std::vector<Column>& layout = command->LineColumns();
+  // One buffer for every line built: a frame building builds a hundred thousand.
+  static thread_local std::string text;
+  text.clear();
+  bool matching = values.size() == layout.size();
   size_t k = 0;
   for (const Value& v : values) {
     if (k > 0) text += ',';
     const int precision = k < layout.size() ? layout[k].precision : 6;
     switch (v.kind) {
-      case ColumnKind::kInt: text += RenderInt(v.i); break;
-      case ColumnKind::kReal: text += RenderReal(v.d, precision); break;
+      case ColumnKind::kInt: AppendInt(text, v.i); break;
+      case ColumnKind::kReal: AppendReal(text, v.d, precision); break;
       case ColumnKind::kText: text += v.s; break;
     }
+    if (matching && layout[k].kind != v.kind) matching = false;
     ++k;
   }
-  command->ParseLine(text);
+  command->AddBuiltLine(text, matching);
   return command;
 }
 

@@ -1,5 +1,6 @@
 #include "MavCommand.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "QuorStrTok.h"
@@ -27,26 +28,82 @@ CBaseData::CBaseData(const char* keyword, const char* lineFormat)
 CBaseData::~CBaseData() { DeleteLineList(); }
 
 CData2* CBaseData::ParseLine(const std::string& text) {
+  ParsePending();
   CData2* line = AppendLine(m_pLineList);
   SetString(line, 0, text);
   return line;
 }
 
 int CBaseData::WriteCommand(plat::TextWriter& file) {
+  ParsePending();
   file.Write(m_strKeyword + "\n");
   const int count = LineCount(m_pLineList);
   for (int i = 0; i < count; ++i) file.Write(GetString(LineAt(m_pLineList, i), 0) + "\n");
   return 0;
 }
 
-void CBaseData::CreateLineList() { m_pLineList = NewLineList(); }
+void CBaseData::CreateLineList() {
+  m_pLineList = NewLineList();
+  m_listHandedOut = false;
+}
 
 void CBaseData::DeleteLineList() {
   DeleteCData2Ext(m_pLineList);
   m_pLineList = nullptr;
+  m_pendingBlocks.clear();
+  m_pendingLines.clear();
+  m_pendingRead = 0;
+}
+
+CData2Ext* CBaseData::GetLineList() {
+  ParsePending();
+  m_listHandedOut = true;
+  return m_pLineList;
+}
+
+const std::vector<Column>& CBaseData::LineColumns() {
+  if (!m_lineColumnsKnown) {
+    m_lineColumns = ParseLineFormat(GetLineFormat(0));
+    m_lineColumnsKnown = true;
+  }
+  return m_lineColumns;
+}
+
+void CBaseData::AddPendingLine(std::string_view text, PendingKind kind) {
+  if (m_listHandedOut || !DefersParse()) {
+    ParseLine(std::string(text));
+    return;
+  }
+  constexpr size_t kBlockBytes = size_t(64) << 10;
+  if (m_pendingBlocks.empty() || m_pendingBlocks.back().capacity() - m_pendingBlocks.back().size() < text.size()) {
+    m_pendingBlocks.emplace_back();
+    m_pendingBlocks.back().reserve(std::max(kBlockBytes, text.size()));
+  }
+  std::string& block = m_pendingBlocks.back();
+  m_pendingLines.push_back({static_cast<uint32_t>(m_pendingBlocks.size() - 1), static_cast<uint32_t>(block.size()),
+                            static_cast<uint32_t>(text.size())});
+  block += text;
+  if (kind == PendingKind::kRead) ++m_pendingRead;
+}
+
+std::string_view CBaseData::PendingText(size_t index) const {
+  const PendingLine& line = m_pendingLines[index];
+  return std::string_view(m_pendingBlocks[line.block]).substr(line.begin, line.size);
+}
+
+void CBaseData::ParsePending() {
+  if (m_pendingLines.empty()) return;
+  // Taken out first: ParseLine comes back here.
+  std::vector<std::string> blocks;
+  std::vector<PendingLine> lines;
+  blocks.swap(m_pendingBlocks);
+  lines.swap(m_pendingLines);
+  m_pendingRead = 0;
+  for (const PendingLine& line : lines) ParseLine(blocks[line.block].substr(line.begin, line.size));
 }
 
 CData2* CBaseData::FindLineByNo(int number) {
+  ParsePending();
   for (int i = LineCount(m_pLineList) - 1; i >= 0; --i) {
     CData2* line = LineAt(m_pLineList, i);
     if (GetLong(line, 0) == number) return line;
@@ -57,6 +114,8 @@ CData2* CBaseData::FindLineByNo(int number) {
 std::string CBaseData::GetLineFormat(int /*modelCode*/) { return m_strLineFormat; }
 
 CBaseData* CBaseData::AppendLinesTo(CBaseData* other) {
+  ParsePending();
+  other->ParsePending();
   const int count = LineCount(m_pLineList);
   for (int i = 0; i < count; ++i) AddCData2ExtDataType1(other->m_pLineList, LineAt(m_pLineList, i));
   return other;
@@ -144,15 +203,33 @@ LineOutcome CFormattedData::RenderLine(CData2* line, std::string& out) {
   return RenderColumns(line, m_writeLayout, out);
 }
 
+LineOutcome CFormattedData::RenderBuilt(std::string_view built, std::string& out) {
+  // Numbers read back to the values that render them so, and a text without a comma, a line
+  // break or a quote at its ends to itself; but an empty last column reads as a missing one,
+  // which is written as a blank.
+  out.assign(built);
+  if (!m_writeLayout.empty() && m_writeLayout.back().kind == ColumnKind::kText &&
+      (m_writeLayout.size() == 1 ? built.empty() : built.back() == ','))
+    out += ' ';
+  return LineOutcome::kWritten;
+}
+
 int CFormattedData::WriteCommand(plat::TextWriter& file) {
-  int count = LineCount(m_pLineList);
+  if (!PendingAllBuilt() || !WritesBuiltLines()) ParsePending();
+  const int listed = LineCount(m_pLineList);
+  int count = listed + static_cast<int>(PendingCount());
   if (m_rules.firstLineOnly && count > 1) count = 1;
   // Every line is rendered before the command is written, so a refused line leaves no part of
-  // the command in the file.
-  std::string text = m_strKeyword + "\n", one;
+  // the command in the file; the lines end in CR LF already, so the block goes out in one write.
+  std::string text = m_strKeyword + "\r\n", one;
   for (int i = 0; i < count; ++i) {
-    switch (RenderLine(LineAt(m_pLineList, i), one)) {
-      case LineOutcome::kWritten: text += one + "\n"; break;
+    const LineOutcome outcome = i < listed ? RenderLine(LineAt(m_pLineList, i), one)
+                                           : RenderBuilt(PendingText(static_cast<size_t>(i - listed)), one);
+    switch (outcome) {
+      case LineOutcome::kWritten:
+        text += one;
+        text += "\r\n";
+        break;
       case LineOutcome::kSkipped: break;
       case LineOutcome::kRefused: return -1;
     }
@@ -178,6 +255,7 @@ CFirstLineMergeData::CFirstLineMergeData(const char* keyword, const char* lineFo
 
 int CFirstLineMergeData::MergeFirstLine(CBaseData* other) {
   if (other == nullptr) return -1;
+  ParsePending();
   if (LineCount(m_pLineList) == 0 || LineCount(other->GetLineList()) == 0) return 0;
   CData2* mine = LineAt(m_pLineList, 0);
   CData2* theirs = LineAt(other->GetLineList(), 0);
@@ -219,6 +297,20 @@ LineOutcome CMaskedRealData::RenderLine(CData2* line, std::string& out) {
   return LineOutcome::kWritten;
 }
 
+LineOutcome CMaskedRealData::RenderBuilt(std::string_view built, std::string& out) {
+  // Five integers, then the four reals as the builder rendered them; the mask chooses.
+  out.clear();
+  size_t begin = 0;
+  for (int k = 0; k < 9; ++k) {
+    const size_t comma = built.find(',', begin);
+    const std::string_view field = built.substr(begin, comma == std::string_view::npos ? comma : comma - begin);
+    if (k > 0) out += ',';
+    if (k < 5 || (m_nColumnMask & (1 << (k - 5)))) out += field;
+    begin = comma == std::string_view::npos ? built.size() : comma + 1;
+  }
+  return LineOutcome::kWritten;
+}
+
 // ---- "*FrElData": three optional integers in text columns ----
 
 CFrElData::CFrElData() : CFormattedData("*FrElData", "%d,%d,%d,%d,%d,%d,%s,%s,%s") {}
@@ -243,6 +335,12 @@ LineOutcome CFrElData::RenderLine(CData2* line, std::string& out) {
     const int value = GetLong(line, i);
     if (value >= 0) out += RenderInt(value);
   }
+  return LineOutcome::kWritten;
+}
+
+LineOutcome CFrElData::RenderBuilt(std::string_view built, std::string& out) {
+  // The builder leaves an absent number empty and writes a present one, as the record would.
+  out.assign(built);
   return LineOutcome::kWritten;
 }
 
@@ -318,6 +416,17 @@ LineOutcome CFrElRest::RenderLine(CData2* line, std::string& out) {
   return CFormattedData::RenderLine(line, out);
 }
 
+LineOutcome CFrElRest::RenderBuilt(std::string_view built, std::string& out) {
+  size_t begin = 0;
+  for (int k = 0; k < 5 && begin != std::string_view::npos; ++k) {
+    begin = built.find(',', begin);
+    if (begin != std::string_view::npos) ++begin;
+  }
+  if (begin != std::string_view::npos && built.substr(begin, built.find(',', begin) - begin) == "0")
+    return LineOutcome::kSkipped;
+  return CFormattedData::RenderBuilt(built, out);
+}
+
 // ---- "*RestData": columns laid out by the restoring-force model code ----
 
 CRestData::CRestData() : CBaseData("*RestData", "%d,%d,%d") {}
@@ -348,6 +457,7 @@ CData2* CRestData::ParseLine(const std::string& text) {
 }
 
 int CRestData::WriteCommand(plat::TextWriter& file) {
+  ParsePending();
   file.Write(m_strKeyword + "\n");
   const int count = LineCount(m_pLineList);
   for (int i = 0; i < count; ++i) {

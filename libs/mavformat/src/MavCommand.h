@@ -2,7 +2,9 @@
 // lines as line records of a data-tree list.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "MavFormat.h"
@@ -42,6 +44,14 @@ class CBaseData {
 
   // Appends one line record holding the text in string 0 and its columns in the slots.
   virtual CData2* ParseLine(const std::string& text);
+  // Append a line whose record is made only when the line list is asked for, so that the lines
+  // of a command emptied before it is written are never parsed. A built line is one a builder
+  // rendered from one value per column of the line format, each of the column's kind: the
+  // writer can take its text as it stands where the keyword's rules allow.
+  void AddReadLine(std::string_view text) { AddPendingLine(text, PendingKind::kRead); }
+  void AddBuiltLine(const std::string& text, bool valuesMatchColumns) {
+    AddPendingLine(text, valuesMatchColumns ? PendingKind::kBuilt : PendingKind::kRead);
+  }
   // Writes the keyword line and the data lines; 0, or -1 when a line cannot be written as it
   // stands (nothing of it is written).
   virtual int WriteCommand(plat::TextWriter& file);
@@ -55,7 +65,11 @@ class CBaseData {
   CBaseData* AppendLinesTo(CBaseData* other);
 
   const std::string& GetKeyword() const { return m_strKeyword; }
-  CData2Ext* GetLineList() const { return m_pLineList; }
+  // The line list with every line added so far. A list once handed out gets its records at
+  // once from then on, so that whoever holds it sees each line as it is added.
+  CData2Ext* GetLineList();
+  // The columns of the line format (code 0).
+  const std::vector<pallix::Column>& LineColumns();
   int GetEmptyFlags() const { return m_nEmptyFlags; }
   void SetEmptyFlags(int flags) { m_nEmptyFlags = flags; }
   int GetColumnMask() const { return m_nColumnMask; }
@@ -63,7 +77,16 @@ class CBaseData {
   void SetLog(CMavLog* log) { m_pLog = log; }
 
  protected:
+  enum class PendingKind : unsigned char { kRead, kBuilt };
+
   void Log(const std::string& message);
+  // A keyword whose parsing changes the command itself parses each line as it comes.
+  virtual bool DefersParse() const { return true; }
+  // Makes the records of the pending lines, in order, after those already in the list.
+  void ParsePending();
+  size_t PendingCount() const { return m_pendingLines.size(); }
+  bool PendingAllBuilt() const { return m_pendingRead == 0; }
+  std::string_view PendingText(size_t index) const;
 
   std::string m_strKeyword;
   std::string m_strLineFormat;
@@ -71,6 +94,21 @@ class CBaseData {
   int m_nColumnMask = 0xFFFF;
   CData2Ext* m_pLineList = nullptr;
   CMavLog* m_pLog = nullptr;
+
+ private:
+  void AddPendingLine(std::string_view text, PendingKind kind);
+
+  // Lines after those of the list, not parsed yet. Their texts stand one after the other in
+  // blocks of a fixed size, so that a growing command never moves what it holds.
+  struct PendingLine {
+    uint32_t block, begin, size;
+  };
+  std::vector<std::string> m_pendingBlocks;
+  std::vector<PendingLine> m_pendingLines;
+  size_t m_pendingRead = 0;  // of them, lines to be written from their records
+  bool m_listHandedOut = false;
+  std::vector<pallix::Column> m_lineColumns;
+  bool m_lineColumnsKnown = false;
 };
 
 // How a formatted keyword departs from the common reading and writing rules.
@@ -93,6 +131,10 @@ class CFormattedData : public CBaseData {
   static void StoreColumns(CQuorStrTok& tok, const std::vector<pallix::Column>& layout, CData2* line);
   // The text of one line, or why it is not written.
   virtual LineOutcome RenderLine(CData2* line, std::string& out);
+  // The same for a built line, from the text the builder made: what its record would write.
+  virtual LineOutcome RenderBuilt(std::string_view built, std::string& out);
+  // Whether RenderBuilt serves this keyword; the others write every line from its record.
+  virtual bool WritesBuiltLines() const { return m_rules.zeroAsMinusOne < 0; }
   // Renders the values of the line format. A text that cannot stand in a data line is written
   // as it was read when it was read in quotes; otherwise it refuses the line.
   LineOutcome RenderColumns(CData2* line, const std::vector<pallix::Column>& layout, std::string& out);
@@ -135,6 +177,7 @@ class CFlorWeigData final : public CFormattedData {
 
  protected:
   LineOutcome RenderLine(CData2* line, std::string& out) override;
+  bool WritesBuiltLines() const override { return false; }
 };
 
 // "*FrElYild" and "*FrESStif": four reals in text columns, written as the column mask says.
@@ -144,6 +187,7 @@ class CMaskedRealData : public CFormattedData {
 
  protected:
   LineOutcome RenderLine(CData2* line, std::string& out) override;
+  LineOutcome RenderBuilt(std::string_view built, std::string& out) override;
 };
 
 class CFrElYild final : public CMaskedRealData {
@@ -163,6 +207,7 @@ class CFrElData final : public CFormattedData {
 
  protected:
   LineOutcome RenderLine(CData2* line, std::string& out) override;
+  LineOutcome RenderBuilt(std::string_view built, std::string& out) override;
 };
 
 class CFlorDamp3 final : public CFormattedData {
@@ -172,6 +217,9 @@ class CFlorDamp3 final : public CFormattedData {
 
  protected:
   LineOutcome RenderLine(CData2* line, std::string& out) override;
+  // Parsing gathers the empty-column flags, which a builder then replaces.
+  bool DefersParse() const override { return false; }
+  bool WritesBuiltLines() const override { return false; }
 };
 
 class CFrElType final : public CFormattedData {
@@ -186,6 +234,7 @@ class CFlElData final : public CFormattedData {
 
  protected:
   LineOutcome RenderLine(CData2* line, std::string& out) override;
+  bool WritesBuiltLines() const override { return false; }
 };
 
 class CFrElRest final : public CFormattedData {
@@ -194,6 +243,7 @@ class CFrElRest final : public CFormattedData {
 
  protected:
   LineOutcome RenderLine(CData2* line, std::string& out) override;
+  LineOutcome RenderBuilt(std::string_view built, std::string& out) override;
 };
 
 class CRestData final : public CBaseData {
@@ -249,6 +299,7 @@ class CBaseWeigData final : public CFormattedData {
 
  protected:
   LineOutcome RenderLine(CData2* line, std::string& out) override;
+  bool WritesBuiltLines() const override { return false; }
 };
 PALLIX_FORMATTED_COMMAND(CPanlWeigData, "*PanlWeig", "%d,%d,%f,%f,%f,%f,%f,%d,%f,%f,%f,%f,%f")
 PALLIX_FORMATTED_COMMAND(CFlorCordData, "*FlorCord", "%d,%d,%d,%d,%.1f,%.1f")

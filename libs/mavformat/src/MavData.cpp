@@ -152,22 +152,23 @@ int CPallixMavData::Read(const std::string& path, bool modelerOnly) {
   bool skipping = false, carried = false;
   std::string raw;
   while (file.ReadLine(raw)) {
-    const std::string line = pallix::Trim(raw);
+    const std::string_view line = pallix::TrimView(raw);
     if (line.empty()) continue;
     const char first = line[0];
     if (first == 'C' || first == 'c' || first == '/') continue;
     if (first == '*') {
+      const std::string keyword(line);
       carried = false;
       if (modelerOnly) {
-        current = IsModelerKeyword(line) ? OpenCommand(line) : nullptr;
+        current = IsModelerKeyword(keyword) ? OpenCommand(keyword) : nullptr;
         skipping = false;
-      } else if (line.rfind("*GridLeng", 0) == 0 && gridLengGuard && GetCommand("*GridLeng", 0) != nullptr) {
+      } else if (keyword.rfind("*GridLeng", 0) == 0 && gridLengGuard && GetCommand("*GridLeng", 0) != nullptr) {
         // A template file must not replace the grid spacing already read.
         skipping = true;
       } else {
-        current = OpenCommand(line);
+        current = OpenCommand(keyword);
         carried = current == nullptr;
-        if (carried) current = OpenCarriedCommand(line);
+        if (carried) current = OpenCarriedCommand(keyword);
         skipping = false;
       }
       continue;
@@ -178,9 +179,9 @@ int CPallixMavData::Read(const std::string& path, bool modelerOnly) {
     if (carried) {
       size_t end = raw.size();
       while (end > 0 && pallix::IsBlank(raw[end - 1])) --end;
-      current->ParseLine(raw.substr(0, end));
+      current->AddReadLine(std::string_view(raw).substr(0, end));
     } else {
-      current->ParseLine(line);
+      current->AddReadLine(line);
     }
   }
   // A file not read to its end leaves nothing, as one that cannot be opened: a part of it

@@ -1,5 +1,6 @@
 #include "MavFormat.h"
 
+#include <charconv>
 #include <cstdlib>
 
 #include "platform/textfile.h"
@@ -29,9 +30,34 @@ std::vector<Column> ParseLineFormat(const std::string& format) {
   return columns;
 }
 
-std::string RenderInt(int value) { return plat::Format("%d", value); }
+void AppendInt(std::string& out, int value) {
+  char buffer[16];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  out.append(buffer, result.ptr);
+}
 
-std::string RenderReal(double value, int precision) { return plat::Format("%.*f", precision, value); }
+void AppendReal(std::string& out, double value, int precision) {
+  // Fixed notation of the largest double with a few decimals fits; anything longer goes the
+  // slow way.
+  char buffer[400];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, precision);
+  if (result.ec == std::errc())
+    out.append(buffer, result.ptr);
+  else
+    out += plat::Format("%.*f", precision, value);
+}
+
+std::string RenderInt(int value) {
+  std::string out;
+  AppendInt(out, value);
+  return out;
+}
+
+std::string RenderReal(double value, int precision) {
+  std::string out;
+  AppendReal(out, value, precision);
+  return out;
+}
 
 std::string RenderRestReal(double value) {
   constexpr size_t kFieldWidth = 20;
@@ -50,7 +76,9 @@ bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-std::string Trim(const std::string& text) {
+std::string Trim(const std::string& text) { return std::string(TrimView(text)); }
+
+std::string_view TrimView(std::string_view text) {
   size_t e = text.size();
   while (e > 0 && IsBlank(text[e - 1])) --e;
   size_t b = 0;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pallix {
@@ -17,8 +18,12 @@ struct Column {
 // Integer columns fill longs from 0, real columns doubles from 0, text columns strings from 1.
 std::vector<Column> ParseLineFormat(const std::string& format);
 
+// "%d" and "%.*f" in the "C" locale, digit for digit, without going through printf: a data set
+// at the format limits writes some hundred thousand lines.
 std::string RenderInt(int value);
 std::string RenderReal(double value, int precision = 6);
+void AppendInt(std::string& out, int value);
+void AppendReal(std::string& out, double value, int precision = 6);
 // A restoring-force parameter: six decimals when they give the value back and fit the 20 columns
 // of the solver's real field, else the shortest exponent form that does; a small or large
 // device constant must not reach the solver as 0 or as a field that spills into the next one.
@@ -27,6 +32,7 @@ std::string RenderRestReal(double value);
 // Blank, tab, line feed, vertical tab, form feed and carriage return.
 bool IsBlank(char c);
 std::string Trim(const std::string& text);
+std::string_view TrimView(std::string_view text);
 
 // A text value with a comma would read back as two columns, one with a line break as two
 // lines; one that begins with a double quote would join the columns after it, and one that

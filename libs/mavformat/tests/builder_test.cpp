@@ -1,5 +1,10 @@
 // Record builders: the line a builder stores equals the line read from the same text.
+#include <climits>
+#include <clocale>
+#include <cmath>
+#include <cstdio>
 #include <functional>
+#include <limits>
 
 #include "mav_test_util.h"
 
@@ -317,6 +322,183 @@ TEST(MavBuilders, RestDataLineBuiltWithItsFormatReadsIntoTheLayout) {
                        "151");
   EXPECT_EQ(mavtest::WrittenLinesOf(mav, dir, "*RestData"),
             std::vector<std::string>{std::string(line) + ","});
+}
+
+// Every builder, with values at the edges of what a column shows: an empty text as the last
+// column, masked reals, a definition number 0, absent optional numbers, halves and signs.
+void BuildEveryKeyword(CPallixMavData* m) {
+  AddCPallixMavFlorRecord(m, INT_MIN);
+  AddCPallixMavGridRecord(m, 3, 0, -2);
+  AddCPallixMavPanlRecord(m, INT_MAX);
+  AddCPallixMavFlorPontRecord(m, 1, 1, 4);
+  AddCPallixMavTitlRecord(m, 1, "");
+  AddCPallixMavTitlRecord(m, 2, " 題 名 ");
+  AddCPallixMavFlorNameRecord(m, 1, 1, "");
+  AddCPallixMavFlorNameRecord(m, 2, 2, "a\"b");
+  AddCPallixMavPanlDataRecord(m, 1, 1, 7);
+  AddCPallixMavGridLengRecord(m, 1, 1, 2, 0.25);
+  AddCPallixMavGridLengRecord(m, 1, 2, 3, -0.05);
+  AddCPallixMavPanlCordRecord(m, 1, 1, 2, 3, 1e-7, -0.0);
+  AddCPallixMavFlPoCordaRecord(m, 1, 1, 1, 2, 3, 4, 0.15, 2.5);
+  AddCPallixMavFlorWeigRecord(m, 1, 2, 10.5, 1e-7, 0.125);
+  AddCPallixMavFlorWeigRecord(m, 2, 2, 10.5, -2.5, 0.005);
+  AddCPallixMavBaseWeigRecord(m, 0.125);
+  AddCPallixMavPanlWeigRecord(m, 1, 1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 1e21);
+  AddCPallixMavFlorCordRecord(m, 1, 1, 1, 1, 0.05, 0.35);
+  AddCPallixMavBaseCordRecord(m, 1, 1, 6.0, 4.5);
+  AddCPallixMavFlorHeigRecord(m, 1, 1, 2, 3.5);
+  AddCPallixMavFlorDamp3Record(m, 1, 1, 0.02, 0.0, 0.0, 1);
+  AddCPallixMavFlorStepRecord(m, 1, 1, 0);
+  AddCPallixMavFlorElemRecord(m, 5);
+  AddCPallixMavFlElData(m, 1, 1, 1, 2, -1);
+  AddCPallixMavFlElData(m, 2, 2, 1, 2, 0);
+  AddCPallixMavGridNameRecord(m, 1, 1, 1, "");
+  AddCPallixMavBaseStepRecord(m, 0);
+  AddCPallixMavFlElStep(m, 1, 1, 0);
+  AddCPallixMavFramRecord(m, 1, 2);
+  AddCPallixMavFramRecord(m, 3, 4);
+  AddCPallixMavFramMaElRecord(m, 1, 1, 1, 3, 3);
+  AddCPallixMavFrMaCordRecord(m, 1, 1, 1, 1, 2, 1, 0.5, 2, 3, 1.5, 2.5, 4, 5, 3.5, 4.5);
+  AddCPallixMavFramNameRecord(m, 1, 1, 1, "X1");
+  AddCPallixMavFrMaDataRecord(m, 1, 1, 1, 1, 1, 1);
+  AddCPallixMavFrElDataRecord(m, 1, 1, 1, 1, 1, 1, -1, -1, -1);
+  AddCPallixMavFrElDataRecord(m, 1, 1, 1, 2, 2, 1, 0, -1, 7);
+  AddCPallixMavFrElNameRecord(m, 1, 1, 1, 1, 1, "");
+  AddCPallixMavFrElModlRecord(m, 1, 1, 1, 1, 1, 10, 5);
+  AddCPallixMavFrElDamp4Record(m, 1, 1, 1, 1, 1, 0.0000005, -0.0000005);
+  AddCPallixMavFrElDamp5Record(m, 1, 1, 1, 1, 1, std::nan(""));
+  AddCPallixMavFrElDuctRecord(m, 1, 1, 1, 1, 1, 10, 2.5);
+  AddCPallixMavFrElStepRecord(m, 1, 1, 1, 1, 1, 0);
+  AddCPallixMavFrElRest(m, 1, 1, 1, 1, 1, 0, 0.8);
+  AddCPallixMavFrElRest(m, 1, 1, 1, 2, 2, 2, 0.4);
+  AddCPallixMavFramModlRecord(m, 1, 1, 1, 11, 0);
+  AddCPallixMavFrElTypeRecord(m, 1, 1, 1, 1, 1, 0, 2);
+  AddCPallixMavFrElStifRecord(m, 1, 1, 1, 1, 1, 100, 300, 0, std::numeric_limits<double>::infinity());
+  AddCPallixMavFrElYildRecord(m, 1, 1, 1, 1, 1, 11, 13, 1, 2, 3);
+  AddCPallixMavFrElYildRecord(m, 1, 1, 1, 2, 2, 21, 23, 1, 2, 3);
+  AddCPallixMavFrElPlasRecord(m, 1, 1, 1, 1, 1, 12, 14, 15);
+  AddCPallixMavFrESPlasRecord(m, 1, 1, 1, 1, 1, 110, 111, 15);
+  AddCPallixMavFrEBStifRecord(m, 1, 1, 1, 1, 1, 1, 10);
+  AddCPallixMavFrESStifRecord(m, 1, 1, 1, 1, 1, 1, 20, 0, 0, 6);
+  AddCPallixMavMuSSRecord(m, 1);
+  AddCPallixMavBaseMuSSRecord(m, 1);
+  AddCPallixMavBMSSCordRecord(m, 1, 1, 0.5, 4, 5, 0.3, 0.4);
+  AddCPallixMavBMSSRestRecord(m, 1, 1, 0, 2.25);
+  AddCPallixMavBMSSStepRecord(m, 1, 1, 0);
+  AddCPallixMavBMSSNameRecord(m, 1, 1, "");
+  AddCPallixMavMuSSStep(m, 1, 1, 0);
+  AddCPallixMavMuSSName(m, 1, 1, "M1");
+  AddCPallixMavMuSSData(m, 1, 1, 2, 2, 3, 0);
+  AddCPallixMavMuSSCord(m, 1, 1, 0.0, 2, 3, 1.5, 2.5);
+  AddCPallixMavMuSSType(m, 1, 1, 7, 8);
+  AddCPallixMavMuSSStif(m, 1, 1, 123.5, 0, 0);
+  AddCPallixMavMuSSYild(m, 1, 1, 31, 33, 0, 0);
+  AddCPallixMavMuSSPlas(m, 1, 1, 32, 34, 35);
+  AddCPallixMavMuSSDamp4(m, 1, 1, 0.01, 0.02);
+  AddCPallixMavMuSSDamp5(m, 1, 1, 0.03);
+  AddCPallixMavMuSSDuct(m, 1, 1, 12, 0.0);
+  AddCPallixMavSwayRecord(m, 1, 1);
+  AddCPallixMavRockRecord(m, 2, 0);
+  AddCPallixMavSwayCord(m, 1, 1, 1, 1, 2.5, 1, 2, 3.5, 4.5, 3, 4, 5.5, 6.5);
+  AddCPallixMavSwayName(m, 1, 1, 1, "");
+  AddCPallixMavSwayStep(m, 1, 1, 1, 0);
+  AddCPallixMavSwayRest(m, 1, 1, 1, 100);
+  AddCPallixMavSwayStif(m, 1, 1, 1, 1000, 0.125, 0.125);
+  AddCPallixMavSwayDamp4(m, 1, 1, 1, 7.5, 8.5);
+  AddCPallixMavSwayDamp5(m, 1, 1, 1, 9.5);
+  AddCPallixMavDispRecord(m, 1, 2, 3, 4, 5, 6, 7, 8);
+  AddCPallixMavDispRecord(m, 8, 7, 6, 5, 4, 3, 2, 1);
+  AddCPallixMavWeigRecord(m, 1, 0, 1);
+  AddCPallixMavModlRecord(m, 0, 0, 2);
+  AddCPallixMavEignRecord(m, 2);
+  AddCPallixMavDampRecord(m, 1, 3);
+  AddCPallixMavRespRecord(m, 3, 4, 0, 1, 0, 2, 5, 7);
+  AddCPallixMavWaveGropCaseWaveStepRecord(m, 3, 2, 5, 0);
+  AddCPallixMavCaseRecord(m, 1, 1, 2);
+  AddCPallixMavModeDamp1Record(m, 1, 1, -1e-7);
+  AddCPallixMavGropNameRecord(m, 1, 1, "");
+  AddCPallixMavCaseNameRecord(m, 1, 1, 1, 1, "");
+  AddCPallixMavWaveDataRecord(m, 1, 1, "", 0, 250, 0, 0, 0, 40);
+  AddCPallixMavWaveTimeRecord(m, 1, 0.0, 40, 0.01, 1, 0.0, 40, 0.02);
+  AddCPallixMavCaseWaveRecord(m, 1, 1, 1);
+  AddCPallixMavRestRecord(m, 2);
+  AddCPallixMavRestNameRecord(m, 1, 1, "");
+}
+
+TEST(MavBuilders, BuiltLinesAreWrittenAsTheirRecordsWouldBe) {
+  testsupport::ScratchDir dir;
+  MavHandle direct, recorded;
+  BuildEveryKeyword(direct);
+  BuildEveryKeyword(recorded);
+  // Asking for a command's lines makes their records, which are then written.
+  for (const char* keyword : mavtest::kWriteOrder) GetCPallixCommand(recorded, 0, keyword, 0);
+  const std::string a = dir.file("direct.mav"), b = dir.file("recorded.mav");
+  ASSERT_EQ(WriteCPallixMavFile(direct, a.c_str(), 1), 0);
+  ASSERT_EQ(WriteCPallixMavFile(recorded, b.c_str(), 1), 0);
+  EXPECT_EQ(testsupport::ReadBytes(a), testsupport::ReadBytes(b));
+  // The lines whose last text is empty read back as a blank, and a definition number 0 is left out.
+  EXPECT_EQ(mavtest::WrittenLinesOf(direct, dir, "*Titl"), (std::vector<std::string>{"1, ", "2, 題 名 "}));
+  EXPECT_EQ(mavtest::WrittenLinesOf(direct, dir, "*FrElRest"), std::vector<std::string>{"1,1,1,2,2,2,0.400000"});
+  EXPECT_EQ(mavtest::WrittenLinesOf(direct, dir, "*FrElData"),
+            (std::vector<std::string>{"1,1,1,1,1,1,,,", "1,1,1,2,2,1,0,,7"}));
+}
+
+// printf in the "C" locale, the reference for the number columns.
+std::string Printf(const char* format, double value) {
+  char buffer[512];
+  std::snprintf(buffer, sizeof buffer, format, value);
+  return buffer;
+}
+
+TEST(MavBuilders, NumbersAreWrittenDigitForDigitAsPrintfWritesThem) {
+  ASSERT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+  testsupport::ScratchDir dir;
+  const double kValues[] = {0.0,
+                            -0.0,
+                            1e-7,
+                            -1e-7,
+                            5e-7,
+                            0.05,
+                            0.15,
+                            0.25,
+                            0.125,
+                            0.005,
+                            2.5,
+                            -2.5,
+                            0.1234565,
+                            1234567.8949999999,
+                            1e15 + 0.3,
+                            9007199254740993.0,
+                            1e21,
+                            -1e21,
+                            1.7976931348623157e308,
+                            -1.7976931348623157e308,
+                            4.9406564584124654e-324,
+                            std::numeric_limits<double>::infinity(),
+                            -std::numeric_limits<double>::infinity(),
+                            std::nan(""),
+                            -std::nan("")};
+  for (double v : kValues) {
+    MavHandle mav;
+    AddCPallixMavGridLengRecord(mav, 1, 1, 1, v);
+    AddCPallixMavBaseWeigRecord(mav, v);
+    AddCPallixMavModeDamp1Record(mav, 1, 1, v);
+    AddCPallixMavFrElYildRecord(mav, 1, 1, 1, 1, 1, v, v, v, v, 15);
+    const std::string f6 = Printf("%f", v);
+    EXPECT_EQ(mavtest::WrittenLinesOf(mav, dir, "*GridLeng"), std::vector<std::string>{"1,1,1," + Printf("%.1f", v)})
+        << v;
+    EXPECT_EQ(mavtest::WrittenLinesOf(mav, dir, "*BaseWeig"), std::vector<std::string>{Printf("%.2f", v)}) << v;
+    EXPECT_EQ(mavtest::WrittenLinesOf(mav, dir, "*ModeDamp1"), std::vector<std::string>{"1,1," + f6}) << v;
+    EXPECT_EQ(mavtest::WrittenLinesOf(mav, dir, "*FrElYild"),
+              std::vector<std::string>{"1,1,1,1,1," + f6 + "," + f6 + "," + f6 + "," + f6})
+        << v;
+  }
+  const int kInts[] = {0, -1, 1, 9, 10, -10, 123456789, INT_MAX, INT_MIN};
+  for (int v : kInts) {
+    MavHandle mav;
+    AddCPallixMavFlorRecord(mav, v);
+    EXPECT_EQ(mavtest::WrittenLinesOf(mav, dir, "*Flor"), std::vector<std::string>{std::to_string(v)});
+  }
 }
 
 }  // namespace

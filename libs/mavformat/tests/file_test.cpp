@@ -13,21 +13,7 @@ namespace {
 using mavtest::MavHandle;
 using Lines = std::vector<std::string>;
 
-// The keywords in the order the file is written.
-const char* const kWriteOrder[] = {
-    "*Disp",      "*Weig",     "*Modl",      "*Flor",     "*Fram",      "*FramMaEl", "*Grid",     "*Panl",
-    "*FlorPont",  "*Titl",     "*FlorName",  "*Unit",     "*Eign",      "*Damp",     "*Resp",     "*Wave",
-    "*Grop",      "*Case",     "*PanlData",  "*GridLeng", "*PanlCord",  "*FlPoCord", "*FlorWeig", "*BaseWeig",
-    "*PanlWeig",  "*FlorCord", "*BaseCord",  "*FrMaCord", "*ModeDamp1", "*FrElSkel", "*RockSkel", "*FlorHeig",
-    "*FlorDamp3", "*FlorStep", "*Sway",      "*Rock",     "*MuSS",      "*BaseMuSS", "*FlorElem", "*FlElData",
-    "*FramName",  "*FrMaData", "*FrElData",  "*FrElName", "*FrElModl",  "*FrElDamp4", "*FrElDamp5", "*FrElDuct",
-    "*FrElStep",  "*FrElRest", "*GropName",  "*CaseName", "*WaveData",  "*WaveTime", "*CaseWave", "*WaveStep",
-    "*GridName",  "*BMSSCord", "*FramModl",  "*FrElType", "*FrElStif",  "*FrElYild", "*FrElDisp", "*FrElPlas",
-    "*FrESPlas",  "*FrEBStif", "*FrESStif",  "*Rest",     "*RestName",  "*BMSSRest", "*BaseStep", "*BMSSStep",
-    "*FlElStep",  "*SwayCord", "*SwayName",  "*SwayStep", "*SwayRest",  "*SwayDamp4", "*SwayDamp5", "*SwayStif",
-    "*BMSSName",  "*MuSSStep", "*MuSSName",  "*MuSSData", "*MuSSCord",  "*MuSSType", "*MuSSStif", "*MuSSYild",
-    "*MuSSPlas",  "*MuSSDamp4", "*MuSSDamp5", "*MuSSDuct", "*RestData",
-};
+using mavtest::kWriteOrder;
 
 Lines KeywordLines(const Lines& lines) {
   Lines out;
@@ -337,6 +323,31 @@ TEST(MavFile, SampleBuildingReadsAndWritesBackInFileOrder) {
   const std::string out2 = dir.file("out2.mav");
   ASSERT_EQ(WriteCPallixMavFile(again, out2.c_str(), 1), 0);
   EXPECT_EQ(testsupport::ReadBytes(out2), testsupport::ReadBytes(out));
+}
+
+TEST(MavFile, LinesAreWrittenAlikeWhetherTheirRecordsWereAskedForOrNot) {
+  testsupport::ScratchDir dir;
+  MavHandle untouched, asked;
+  for (CPallixMavData* mav : {untouched.mav, asked.mav}) {
+    ASSERT_EQ(ReadCPallixMavFile(mav, SUITE_TEST_DATA "/complete.mav"), 0);
+    ClearCPallixCommandData(mav, "*FrElName");
+  }
+  for (const char* keyword : kWriteOrder) GetCPallixCommand(asked, 0, keyword, 0);
+  // A list handed out sees the lines read into it afterwards.
+  CData2Ext* name = GetCPallixCommand(asked, 0, "*FrElName", 0);
+  ASSERT_NE(name, nullptr);
+  const std::string more = dir.file("more.mav");
+  testsupport::WriteBytes(more, "*Titl\n1,again\n");
+  ASSERT_EQ(ReadCPallixMavFile(asked, more.c_str()), 0);
+  ASSERT_EQ(ReadCPallixMavFile(untouched, more.c_str()), 0);
+  AddCPallixMavFrElNameRecord(asked, 1, 1, 1, 1, 1, "C1");
+  AddCPallixMavFrElNameRecord(untouched, 1, 1, 1, 1, 1, "C1");
+  EXPECT_EQ(GetCData2ExtSize(name), 1);
+  const std::string a = dir.file("a.mav"), b = dir.file("b.mav");
+  ASSERT_EQ(WriteCPallixMavFile(untouched, a.c_str(), 1), 0);
+  ASSERT_EQ(WriteCPallixMavFile(asked, b.c_str(), 1), 0);
+  EXPECT_EQ(testsupport::ReadBytes(a), testsupport::ReadBytes(b));
+  EXPECT_EQ(mavtest::WrittenLinesOf(untouched, dir, "*FrElName"), Lines{"1,1,1,1,1,C1"});
 }
 
 }  // namespace

@@ -15,6 +15,22 @@
 
 namespace mavtest {
 
+// The keywords in the order the file is written.
+inline const char* const kWriteOrder[] = {
+    "*Disp",      "*Weig",     "*Modl",      "*Flor",     "*Fram",      "*FramMaEl", "*Grid",     "*Panl",
+    "*FlorPont",  "*Titl",     "*FlorName",  "*Unit",     "*Eign",      "*Damp",     "*Resp",     "*Wave",
+    "*Grop",      "*Case",     "*PanlData",  "*GridLeng", "*PanlCord",  "*FlPoCord", "*FlorWeig", "*BaseWeig",
+    "*PanlWeig",  "*FlorCord", "*BaseCord",  "*FrMaCord", "*ModeDamp1", "*FrElSkel", "*RockSkel", "*FlorHeig",
+    "*FlorDamp3", "*FlorStep", "*Sway",      "*Rock",     "*MuSS",      "*BaseMuSS", "*FlorElem", "*FlElData",
+    "*FramName",  "*FrMaData", "*FrElData",  "*FrElName", "*FrElModl",  "*FrElDamp4", "*FrElDamp5", "*FrElDuct",
+    "*FrElStep",  "*FrElRest", "*GropName",  "*CaseName", "*WaveData",  "*WaveTime", "*CaseWave", "*WaveStep",
+    "*GridName",  "*BMSSCord", "*FramModl",  "*FrElType", "*FrElStif",  "*FrElYild", "*FrElDisp", "*FrElPlas",
+    "*FrESPlas",  "*FrEBStif", "*FrESStif",  "*Rest",     "*RestName",  "*BMSSRest", "*BaseStep", "*BMSSStep",
+    "*FlElStep",  "*SwayCord", "*SwayName",  "*SwayStep", "*SwayRest",  "*SwayDamp4", "*SwayDamp5", "*SwayStif",
+    "*BMSSName",  "*MuSSStep", "*MuSSName",  "*MuSSData", "*MuSSCord",  "*MuSSType", "*MuSSStif", "*MuSSYild",
+    "*MuSSPlas",  "*MuSSDamp4", "*MuSSDamp5", "*MuSSDuct", "*RestData",
+};
+
 struct MavHandle {
   MavHandle() : mav(CreateCPallixMavData()) {}
   ~MavHandle() { DeleteCPallixMavData(mav); }
