@@ -3,9 +3,13 @@
 #include <wx/clipbrd.h>
 #include <wx/combobox.h>
 #include <wx/dcclient.h>
+#include <wx/dcmemory.h>
 #include <wx/menu.h>
+#include <wx/renderer.h>
 
 #include <algorithm>
+#include <cstring>
+#include <map>
 
 #include "gridctrl.h"
 #include "platform/ui/wxtext.h"
@@ -83,12 +87,47 @@ class EntryListEditor : public wxGridCellChoiceEditor {
   GridCore& core_;
 };
 
+// A tick box drawn from an image of the desktop theme's box made once per look: drawing the box
+// through the theme for every cell at every paint costs most of a large grid's repaint.
+class CheckRenderer : public wxGridCellBoolRenderer {
+ public:
+  void Draw(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, const wxRect& rect, int row, int col,
+            bool isSelected) override {
+    // The cell's background and selection as every cell has them.
+    wxGridCellRenderer::Draw(grid, attr, dc, rect, row, col, isSelected);
+    int flags = wxCONTROL_CELL;
+    if (wxGridCellBoolEditor::IsTrueValue(grid.GetTable()->GetValue(row, col))) flags |= wxCONTROL_CHECKED;
+    if (!grid.IsThisEnabled()) flags |= wxCONTROL_DISABLED;
+    const wxSize size = wxRendererNative::Get().GetCheckBoxSize(&grid, wxCONTROL_CELL);
+    wxBitmap& image = images_[flags];
+    if (!image.IsOk() || image.GetSize() != size) image = Render(grid, size, flags);
+    dc.DrawBitmap(image, rect.x + (rect.width - size.x) / 2, rect.y + (rect.height - size.y) / 2, true);
+  }
+
+  wxGridCellRenderer* Clone() const override { return new CheckRenderer(); }
+
+ private:
+  static wxBitmap Render(wxWindow& window, const wxSize& size, int flags) {
+    wxImage clear(size);
+    clear.InitAlpha();
+    std::memset(clear.GetAlpha(), 0, static_cast<size_t>(size.x) * static_cast<size_t>(size.y));
+    wxBitmap image(clear);
+    {
+      wxMemoryDC memory(image);
+      wxRendererNative::Get().DrawCheckBox(&window, memory, wxRect(size), flags);
+    }
+    return image;
+  }
+
+  std::map<int, wxBitmap> images_;
+};
+
 class GridTable : public wxGridTableBase {
  public:
   explicit GridTable(GridCore& core) : core_(core) {
     choiceEditor_ = new ChoiceEditor(core);
     entryListEditor_ = new EntryListEditor(core);
-    checkRenderer_ = new wxGridCellBoolRenderer;
+    checkRenderer_ = new CheckRenderer;
   }
   ~GridTable() override {
     choiceEditor_->DecRef();

@@ -9,6 +9,7 @@
 #include <wx/combobox.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -435,3 +436,40 @@ TEST(GridGui, TheGridAndItsWindowMayEndInEitherOrder) {
 }
 
 }  // namespace
+
+// A tick box shows as the theme draws it, ticked or not: the box of a ticked cell differs from
+// that of an unticked one, and both from a cell with no box.
+TEST(GridGui, TickBoxesShowTheirState) {
+  Window w;
+  wxGridEvent click(kId, wxEVT_GRID_CELL_LEFT_CLICK, w.wx(), 1, 4);
+  w.wx()->GetEventHandler()->ProcessEvent(click);
+  w.Received(2);
+  ASSERT_EQ(GetCData2LongData(w.floor(1), 3), 1);
+  w.wx()->ClearSelection();
+  w.wx()->SetGridCursor(0, 0);
+  w.wx()->ForceRefresh();
+  guitest::Settle(200);
+  const std::string path = guitest::OutputFolder() + "/grid-ticks.png";
+  ASSERT_TRUE(guitest::SaveScreenshot(path, w.frame));
+  wxInitAllImageHandlers();
+  wxImage shot(wxString::FromUTF8(path.c_str()), wxBITMAP_TYPE_PNG);
+  ASSERT_TRUE(shot.IsOk());
+  const wxPoint origin = w.frame->GetScreenRect().GetPosition();
+  // The pixels of a cell as the screen shows them, its borders left out.
+  auto cell = [&](int row, int col) {
+    wxRect rect = w.wx()->CellToRect(row, col);
+    rect.SetPosition(w.wx()->GetGridWindow()->ClientToScreen(w.wx()->CalcScrolledPosition(rect.GetPosition())) -
+                     origin);
+    rect.Deflate(2);
+    return shot.GetSubImage(rect);
+  };
+  auto same = [](const wxImage& a, const wxImage& b) {
+    return a.GetSize() == b.GetSize() &&
+           std::equal(a.GetData(), a.GetData() + 3 * a.GetWidth() * a.GetHeight(), b.GetData());
+  };
+  // Rows 2 (floor 2, shown second) ticked, row 1 not; row 3's number column has no box.
+  const wxImage ticked = cell(1, 4), unticked = cell(0, 4), plain = cell(2, 7);
+  EXPECT_FALSE(same(ticked, unticked)) << "the tick shows";
+  EXPECT_FALSE(same(unticked, plain)) << "an unticked box shows";
+  EXPECT_TRUE(same(unticked, cell(2, 4))) << "every unticked box alike";
+}
