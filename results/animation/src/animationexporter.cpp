@@ -14,26 +14,24 @@
 namespace kinovar {
 
 namespace {
-constexpr int kKindBuilding = 1, kKindFloor = 2, kKindFloorElement = 3, kKindFloorPoint = 19, kKindGround = 21;
-constexpr int kKindModeShapes = 29;
-
 constexpr size_t kHistoryHeaderBytes = 370;
 constexpr size_t kFloorHeaderBytes = 34;
 constexpr size_t kBuildingHeaderBytes = 290;
 constexpr size_t kBuildingRecordBytes = 26;
 constexpr size_t kModeHeaderBytes = 360;
 
-// Ground and base values of a history record: offset, kind and field of unit 38.
+// Ground and base values of a history record: offset, kind and field of unit 38. The ground
+// motion is kept under the wave table's kind.
 struct Column {
   size_t offset;
   int kind;
   int field;
 };
 constexpr Column kColumns[7] = {
-    {0, kKindGround, 1}, {4, kKindGround, 2},     // ground input acceleration X, Y
-    {8, kKindBuilding, 4}, {12, kKindBuilding, 9},  // base sway X, Y
-    {16, kKindBuilding, 24}, {20, kKindBuilding, 29},  // rocking X, Y
-    {24, kKindBuilding, 14},                       // base rotation
+    {0, core::TABLE_WAVE, 1},       {4, core::TABLE_WAVE, 2},        // ground input acceleration X, Y
+    {8, core::TABLE_BUILDING, 4},   {12, core::TABLE_BUILDING, 9},   // base sway X, Y
+    {16, core::TABLE_BUILDING, 24}, {20, core::TABLE_BUILDING, 29},  // rocking X, Y
+    {24, core::TABLE_BUILDING, 14},                                  // base rotation
 };
 // The degree-of-freedom groups behind the five base columns, in column order.
 constexpr int kBaseColumnGroups[5] = {4, 5, 7, 8, 6};
@@ -133,7 +131,7 @@ int32_t AnimationExporter::Run() {
     // Histories of a response analysis that did not complete (failed, stopped, or running
     // again) would show a building at rest: none is written from them.
     StoreOpen store;
-    if (GetShortData(core::UNIT_MODEL_SHORT, kKindBuilding, core::RUN_STAGE_FIELD, 0, 0, 0) != kRunComplete) {
+    if (GetShortData(core::UNIT_MODEL_SHORT, core::TABLE_BUILDING, core::RUN_STAGE_FIELD, 0, 0, 0) != kRunComplete) {
       Warn("応答解析が完了していないため、アニメーションファイルを作成することができません。\n応答解析を再実行してください。");
       return KINOVAR_INCOMPLETE_RUN;
     }
@@ -177,12 +175,12 @@ bool AnimationExporter::Close() {
 bool AnimationExporter::CaseHistoryReady(int wave) const {
   if (wave <= 0 || GetLongData(core::UNIT_WAVE_TABLE, 0, 4, wave, 4, 0) != 1) return false;
   for (int f = 1; f <= floors_; ++f) {
-    if (GetHisNo(kKindFloor, f, 0, 0) == 0) return false;
+    if (GetHisNo(core::TABLE_FLOR, f, 0, 0) == 0) return false;
   }
   int base = 0;
   for (int w = 4; w <= 8; ++w) base += GetVol1Data(w);
-  if (base != 0 && GetHisNo(kKindBuilding, 0, 0, 0) == 0) return false;
-  return GetHisNo(kKindGround, 0, 0, 0) != 0;
+  if (base != 0 && GetHisNo(core::TABLE_BUILDING, 0, 0, 0) == 0) return false;
+  return GetHisNo(core::TABLE_WAVE, 0, 0, 0) != 0;
 }
 
 int32_t AnimationExporter::WriteDisplacementHistoryFiles() {
@@ -269,22 +267,22 @@ void AnimationExporter::FillDisplacementRecord(int32_t step, ByteImage& record) 
   auto value = [&](int kind, int field, int32_t position) {
     return static_cast<float>(GetTimeDblData(t, start_, interval_, core::UNIT_HISTORY_REAL, kind, field, position));
   };
-  const int32_t ground = GetHisNo(kKindGround, 0, 0, 0);
-  const int32_t base = GetHisNo(kKindBuilding, 0, 0, 0);
+  const int32_t ground = GetHisNo(core::TABLE_WAVE, 0, 0, 0);
+  const int32_t base = GetHisNo(core::TABLE_BUILDING, 0, 0, 0);
   for (int i = 0; i < 7; ++i) {
     const Column& c = kColumns[i];
-    float v = columns_[i] == 0 ? 0.0f : value(c.kind, c.field, c.kind == kKindGround ? ground : base);
+    float v = columns_[i] == 0 ? 0.0f : value(c.kind, c.field, c.kind == core::TABLE_WAVE ? ground : base);
     record.Float(c.offset, v);
   }
   // Without floor rotation the base rotation turns every floor.
   const bool base_turns = GetFre1Data(3) == 0 && GetFre1Data(6) == 1;
   for (int f = 1; f <= floors_; ++f) {
     const size_t at = 28 + 14 * static_cast<size_t>(f - 1);
-    const int32_t floor = GetHisNo(kKindFloor, f, 0, 0);
+    const int32_t floor = GetHisNo(core::TABLE_FLOR, f, 0, 0);
     record.Short(at, 0);
-    record.Float(at + 2, value(kKindFloor, 4, floor));
-    record.Float(at + 6, value(kKindFloor, 9, floor));
-    record.Float(at + 10, base_turns ? value(kKindBuilding, 14, base) : value(kKindFloor, 14, floor));
+    record.Float(at + 2, value(core::TABLE_FLOR, 4, floor));
+    record.Float(at + 6, value(core::TABLE_FLOR, 9, floor));
+    record.Float(at + 10, base_turns ? value(core::TABLE_BUILDING, 14, base) : value(core::TABLE_FLOR, 14, floor));
   }
 }
 
@@ -307,12 +305,12 @@ int32_t AnimationExporter::WriteFloorShapeFile() {
     record.Short(2, 1);
     record.Short(4, static_cast<int16_t>(points));
     record.Short(6, 0);
-    const double x0 = GetDoubleData(core::UNIT_MODEL_REAL, kKindFloor, 9, f, 0, 0);
-    const double y0 = GetDoubleData(core::UNIT_MODEL_REAL, kKindFloor, 10, f, 0, 0);
+    const double x0 = GetDoubleData(core::UNIT_MODEL_REAL, core::TABLE_FLOR, 9, f, 0, 0);
+    const double y0 = GetDoubleData(core::UNIT_MODEL_REAL, core::TABLE_FLOR, 10, f, 0, 0);
     for (int i = 1; i <= points; ++i) {
       const size_t at = 8 + 4 * static_cast<size_t>(i - 1);
-      record.Short(at, Truncate16(GetDoubleData(core::UNIT_MODEL_REAL, kKindFloorPoint, 3, f, i, 0) - x0));
-      record.Short(at + 2, Truncate16(GetDoubleData(core::UNIT_MODEL_REAL, kKindFloorPoint, 4, f, i, 0) - y0));
+      record.Short(at, Truncate16(GetDoubleData(core::UNIT_MODEL_REAL, core::TABLE_FLPO, 3, f, i, 0) - x0));
+      record.Short(at + 2, Truncate16(GetDoubleData(core::UNIT_MODEL_REAL, core::TABLE_FLPO, 4, f, i, 0) - y0));
     }
     if (!Write(record)) {
       Close();
@@ -338,27 +336,27 @@ int32_t AnimationExporter::WriteBuildingShapeFile() {
   std::vector<int16_t> links(static_cast<size_t>(floors_ > 0 ? floors_ : 0) + 1, 0);
   const int elements = GetVol1Data(12);
   for (int e = 1; e <= elements; ++e) {
-    int16_t a = GetShortData(core::UNIT_MODEL_SHORT, kKindFloorElement, 1, e, 0, 0);
-    int16_t b = GetShortData(core::UNIT_MODEL_SHORT, kKindFloorElement, 2, e, 0, 0);
-    int16_t c = GetShortData(core::UNIT_MODEL_SHORT, kKindFloorElement, 3, e, 0, 0);
+    int16_t a = GetShortData(core::UNIT_MODEL_SHORT, core::TABLE_FLEL, 1, e, 0, 0);
+    int16_t b = GetShortData(core::UNIT_MODEL_SHORT, core::TABLE_FLEL, 2, e, 0, 0);
+    int16_t c = GetShortData(core::UNIT_MODEL_SHORT, core::TABLE_FLEL, 3, e, 0, 0);
     if (c == 4) std::swap(a, b);
     if (b >= 1 && b <= floors_) links[static_cast<size_t>(b)] = a;
   }
-  const double x1 = GetDoubleData(core::UNIT_MODEL_REAL, kKindFloor, 9, 1, 0, 0);
-  const double y1 = GetDoubleData(core::UNIT_MODEL_REAL, kKindFloor, 10, 1, 0, 0);
+  const double x1 = GetDoubleData(core::UNIT_MODEL_REAL, core::TABLE_FLOR, 9, 1, 0, 0);
+  const double y1 = GetDoubleData(core::UNIT_MODEL_REAL, core::TABLE_FLOR, 10, 1, 0, 0);
   ByteImage record(kBuildingRecordBytes);
   for (int f = 1; f <= floors_; ++f) {
     record.Resize(kBuildingRecordBytes);
     char label[SORVANE_LABEL_TEXT_BYTES] = {};
-    GetCH5Data(core::UNIT_LABELS, kKindFloor, 1, f, 0, 0, label);
+    GetCH5Data(core::UNIT_LABELS, core::TABLE_FLOR, 1, f, 0, 0, label);
     label[4] = '\0';  // the format keeps four characters of a floor label
     record.Text(0, 12, label);
     record.Short(12, links[static_cast<size_t>(f)]);
-    record.Short(14, Truncate16(GetDoubleData(core::UNIT_MODEL_REAL, kKindFloor, 8, f, 0, 0)));
+    record.Short(14, Truncate16(GetDoubleData(core::UNIT_MODEL_REAL, core::TABLE_FLOR, 8, f, 0, 0)));
     record.Short(16, static_cast<int16_t>(f));
     record.Short(18, static_cast<int16_t>(f));
-    record.Short(20, Truncate16(GetDoubleData(core::UNIT_MODEL_REAL, kKindFloor, 9, f, 0, 0) - x1));
-    record.Short(22, Truncate16(GetDoubleData(core::UNIT_MODEL_REAL, kKindFloor, 10, f, 0, 0) - y1));
+    record.Short(20, Truncate16(GetDoubleData(core::UNIT_MODEL_REAL, core::TABLE_FLOR, 9, f, 0, 0) - x1));
+    record.Short(22, Truncate16(GetDoubleData(core::UNIT_MODEL_REAL, core::TABLE_FLOR, 10, f, 0, 0) - y1));
     record.Short(24, 0);
     if (!Write(record)) {
       Close();
@@ -403,8 +401,8 @@ int32_t AnimationExporter::WriteModeShapeFile() {
     for (int f = 1; f <= floors_; ++f) {
       for (int d = 1; d <= 3; ++d) {
         double v = 0.0;
-        if (present[d] == 1 && m <= order)
-          v = GetDoubleData(core::UNIT_MODEL_REAL, kKindModeShapes, 2, first[d] + f - 1, m, 0);
+        if (present[d] == 1 && m <= order)  // field 2: the superstructure's mode shapes
+          v = GetDoubleData(core::UNIT_MODEL_REAL, core::TABLE_MATRIX_UPPER, 2, first[d] + f - 1, m, 0);
         record.Float(12 + 12 * static_cast<size_t>(f - 1) + 4 * static_cast<size_t>(d - 1), static_cast<float>(v));
       }
     }

@@ -64,7 +64,7 @@ template <int kKind, int kMode>
   if (!written) return;
   // Only the output load (mode 1) of a frame element writes, besides its own pass (mode 0).
   if (kind == core::TABLE_FREL && mode != 0 && mode != 1) return;
-  const bool relative = core.options(66) == 1;
+  const bool relative = core.options(core::OPTION_ROCKING_ACCUMULATION) == 1;
   // The four quantities of a spring's or frame element's slot (SlotQuantity 1 .. 4).
   auto slot = [&](ValuePair* o) {
     o[0] = MakePair(s.R(kAbsoluteAcceleration), relative ? s.R(kRelativeAcceleration) : s.R(kRockingAcceleration));
@@ -249,7 +249,8 @@ void KeepMaximaAndWrite(core::CoreState& core, std::int32_t time, const HistoryO
                         const detail::Fields& el, const KeptMaxima& kept, const HysteresisState& s,
                         const MultiShearWork& w, HistoryChain& chain) {
   if (kept.maxima.first != nullptr) [[likely]]
-    KeepElementMaxima(HeldMaxima{kept.maxima, kept.times, time}, kKind, 0, core.options(66) == 1, s, w);
+    KeepElementMaxima(HeldMaxima{kept.maxima, kept.times, time}, kKind, 0,
+                      core.options(core::OPTION_ROCKING_ACCUMULATION) == 1, s, w);
   else
     UpdateElementMaximaOf<kKind>(core, time, el, 0, s, w);
   if (outputStep) WriteOutputStepHistoriesOf<kKind, 0>(core, time, window, el.at, 0, s, w, &chain);
@@ -265,7 +266,7 @@ void UpdateFrameOutputLoads(core::CoreState& core, std::int32_t time, const Hist
                             bool outputStep, std::span<const detail::Fields> elements,
                             std::span<const ElementEnds> ends, std::span<const KeptMaxima> maxima, const FrameWork& fw,
                             HysteresisState& s, const MultiShearWork& w) {
-  const bool full = core.options(61) == 3;
+  const bool full = core.options(core::OPTION_ANALYSIS_KIND) == 3;
   // An entry of a vector at j, 0 outside it (as the loader reads it).
   auto entry = [](const std::vector<double>& x, int j) {
     return j >= 1 && static_cast<std::size_t>(j) <= x.size() ? x[static_cast<std::size_t>(j - 1)] : 0.0;

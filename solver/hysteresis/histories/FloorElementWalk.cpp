@@ -54,7 +54,7 @@ void UpdateFloorElementsInOneWalk(core::CoreState& core, std::int32_t time, cons
                                   const std::array<std::vector<double>, 2>* transferred) {
 #if defined(__SSE2__)
   constexpr int kind = core::TABLE_FLEL;
-  const bool relative = core.options(66) == 1;
+  const bool relative = core.options(core::OPTION_ROCKING_ACCUMULATION) == 1;
   const core::DofGroups& g = core.dofs;
   // The four quantities of mode 1's resultants: V1, then V2 .. V4 or (relative) V5 .. V7.
   const double* const q0 = vectors.v[0].data();

@@ -34,7 +34,7 @@ void Resultants(double* v) {
 // or V5..V7; 0 outside a vector. The vectors' bounds are loaded once for all the step's floors.
 struct FreedomQuantities {
   FreedomQuantities(const core::CoreState& core, const ResponseVectors& vectors)
-      : FreedomQuantities(vectors, core.options(66) == 1) {}
+      : FreedomQuantities(vectors, core.options(core::OPTION_ROCKING_ACCUMULATION) == 1) {}
   FreedomQuantities(const ResponseVectors& vectors, bool relative)
       : from{detail::VectorValues(vectors.v[0]), detail::VectorValues(vectors.v[relative ? 4 : 1]),
              detail::VectorValues(vectors.v[relative ? 5 : 2]), detail::VectorValues(vectors.v[relative ? 6 : 3])} {}

@@ -31,7 +31,8 @@ void UpdateKeptMaxima(core::CoreState& core, std::int32_t time, const detail::Fi
     UpdateElementMaximaOf<kKind>(core, time, el, mode, s, w);
     return;
   }
-  KeepElementMaxima(HeldMaxima{kept.maxima, kept.times, time}, kKind, mode, core.options(66) == 1, s, w);
+  KeepElementMaxima(HeldMaxima{kept.maxima, kept.times, time}, kKind, mode,
+                    core.options(core::OPTION_ROCKING_ACCUMULATION) == 1, s, w);
 }
 template void UpdateKeptMaxima<core::TABLE_FRMA>(core::CoreState&, std::int32_t, const detail::Fields&,
                                                  const KeptMaxima&, int, const HysteresisState&, const MultiShearWork&);

@@ -195,7 +195,7 @@ template <int kKind>
   const int kind = kKind != 0 ? kKind : el.at.kind;
   const auto [lastMax, lastTime] = LastMaximaFields(kind, mode);
   if (lastMax == 0) return;  // the kind keeps no maxima
-  const bool relative = core.options(66) == 1;
+  const bool relative = core.options(core::OPTION_ROCKING_ACCUMULATION) == 1;
   // The columns as the element was located (with its kind's spans, as the step driver locates most):
   // where every field the kind keeps lies in them, no keep needs to ask.
   const HeldMaxima located{el.LocatedColumnOf<double>(33), el.LocatedColumnOf<std::int32_t>(32), time};

@@ -66,7 +66,7 @@ void RunCore(Kind kind, core::CoreState& core, const ElementAddress& at, const C
 
 void RunFamily(Kind kind, core::CoreState& core, const ElementAddress& at, std::int32_t step,
                const core::CatalogueTableSet& catalogue, HysteresisState& state, std::ostream& console) {
-  if (core.options(61) != 3) return;
+  if (core.options(core::OPTION_ANALYSIS_KIND) != 3) return;
   const DriverRow row = RowOf(kind);
   const int code = state.I(kRestoringForceCode);
   if (code >= row.firstCode && code <= row.firstCode + 9) {
@@ -74,8 +74,9 @@ void RunFamily(Kind kind, core::CoreState& core, const ElementAddress& at, std::
     const double dt = static_cast<double>(step) / 1000000.0;
     std::int16_t level = 0;
     std::int16_t d1 = 0, d2 = 0, dir = 0, reversal = 0;
-    PickDirectionState(core.options(65), state.I(kPreviousDirectionWord1), state.I(kPreviousDirectionWord2),
-                       state.R(kDeformationVelocity), state.R(kDeformationIncrement), d1, d2, dir, reversal);
+    PickDirectionState(core.options(core::OPTION_DIRECTION_SELECTOR), state.I(kPreviousDirectionWord1),
+                       state.I(kPreviousDirectionWord2), state.R(kDeformationVelocity), state.R(kDeformationIncrement),
+                       d1, d2, dir, reversal);
 
     CatalogueEntry entry;
     const EntryLoad load = LoadCatalogueEntry(row.family, core, at, catalogue, entry);

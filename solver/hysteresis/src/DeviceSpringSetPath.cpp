@@ -53,7 +53,7 @@ void RunMultiShearRule(core::CoreState& c, const ElementAddress& at, int o, cons
     case core::MSS_SKELETON_A: {
       int row = 0;
       double factor = 0.0;
-      if (c.options(34) == 2 && s.I(4) >= 1) {
+      if (c.options(core::OPTION_FACTOR_MODE) == 2 && s.I(4) >= 1) {
         if (dc.dependence == nullptr)
           core::FailRun("multi-shear rule of element " + ElementName(at) + " needs the dependence table");
         row = s.I(4);
@@ -108,7 +108,7 @@ double StepMssDevice(core::CoreState& c, const ElementAddress& at, double dt, do
   st.frictionForce = el.Rv(33, 34);
   const devices::Ved1Catalogue catalogue = devices::Ved1CatalogueOf(*dc.ved1);
   const double omegaEigen = At(c, core::TABLE_BUILDING, 1).Rv(25, 50);
-  if (!devices::UpdateMssDevice(c.options(96), 1, 1, dt, omegaEigen, omega, st, def, catalogue))
+  if (!devices::UpdateMssDevice(c.options(core::OPTION_UNIT_SWITCH), 1, 1, dt, omegaEigen, omega, st, def, catalogue))
     throw core::FatalError(0, "", "element " + ElementName(at) + ": " + devices::CheckMssDeviceRecord(def));
   el.PutS(31, 9, static_cast<std::int16_t>(st.direction));
   el.PutS(31, 10, static_cast<std::int16_t>(st.frictionState));
@@ -145,7 +145,7 @@ void RunMultiShearDevice(core::CoreState& c, const ElementAddress& at, int o, do
       const double volume = def.reals[0] * def.reals[1] * def.reals[7];
       const double E = Over((x1 - before1) * (s.R(kPreviousForce) + s.R(kForce)) * 0.5 * 1000.0, volume);
       const double heating = el.Rv(33, o + 55) + Over(E, def.integers[5]);
-      if (!devices::ViscoelasticFractionalProperties(c.options(96), omega, heating, def))
+      if (!devices::ViscoelasticFractionalProperties(c.options(core::OPTION_UNIT_SWITCH), omega, heating, def))
         throw core::FatalError(0, "", "element " + ElementName(at) + ": " +
                                           devices::CheckViscoelasticFractionalRecord(def));
       el.PutR(33, o + 55, heating);
@@ -190,7 +190,7 @@ void RunSpringSetPath(core::CoreState& c, const ElementAddress& at, double dt, i
   }
 
   // Rate values of the springs: word 33 = 1 the trapezoidal update, 2 the step's mean rate.
-  const int rule = c.options(33);
+  const int rule = c.options(core::OPTION_ADDED_DAMPING_SWITCH);
   double sumBV = 0.0, sumNew = 0.0;
   for (int k = 1; k <= n; ++k) {
     double& V = w.V[k - 1];

@@ -22,8 +22,8 @@ namespace hyst {
 
 HysteresisOptions HysteresisOptionsOf(const core::CoreState& core) {
   HysteresisOptions o;
-  o.analysisKind = core.options(61);
-  o.directionSelector = core.options(65);
+  o.analysisKind = core.options(core::OPTION_ANALYSIS_KIND);
+  o.directionSelector = core.options(core::OPTION_DIRECTION_SELECTOR);
   o.silentMode = static_cast<std::int16_t>(core.SilentMode);
   return o;
 }

@@ -287,7 +287,7 @@ struct Driver {
       LoadSpringResponse(lc, el, s);
       DispatchHysteresis(core, at, ctx.step, ctx.dispatch, s, 0);
       RecordYieldFlags(core, at, 1, s, Flags());
-    } else if (flag == 1 && core.options(33) >= 1 && deviceDriver) {
+    } else if (flag == 1 && core.options(core::OPTION_ADDED_DAMPING_SWITCH) >= 1 && deviceDriver) {
       UpdateSpringDevices(lc, at, ctx.devices, s);
       RecordYieldFlags(core, at, 2, s, Flags());
       s.I(kTransitionLevel) = 0;
@@ -311,7 +311,7 @@ struct Driver {
         LoadShearSpringResponse(lc, sf, w, s);
         DispatchHysteresis(core, spring, ctx.step, ctx.dispatch, s, static_cast<std::int16_t>(springs));
         RecordYieldFlags(core, spring, 1, s, Flags());
-      } else if (flag == 1 && core.options(33) >= 1) {
+      } else if (flag == 1 && core.options(core::OPTION_ADDED_DAMPING_SWITCH) >= 1) {
         UpdateShearSpringDevices(lc, spring, w, s);
         RecordYieldFlags(core, spring, 2, s, Flags());
         s.I(kTransitionLevel) = 0;
@@ -351,7 +351,7 @@ struct Driver {
     el.PutR(33, 35, w.W(55));
     el.PutR(33, 38, w.W(54));
     el.PutR(33, 39, w.W(46));
-    if (core.options(61) == 3) {
+    if (core.options(core::OPTION_ANALYSIS_KIND) == 3) {
       el.PutR(33, 16, w.W(36));
       el.PutR(33, 20, w.W(40));
       el.PutR(33, 11, w.W(21));
@@ -420,7 +420,7 @@ struct Driver {
     if (located.frame.empty()) located.frame.emplace_back(core, frameAt);
     const detail::Fields& frame = located.frame.front();
     const int model = frame.S(23, 1), L = frame.S(23, 7), P = frame.S(23, 8);
-    const bool full = core.options(61) == 3;
+    const bool full = core.options(core::OPTION_ANALYSIS_KIND) == 3;
     constexpr int kSlots[10] = {41, 42, 43, 44, 57, 58, 59, 82, 83, 84};
     // The levels below write every entry of the vectors they fill; the others stay zero.
     const std::size_t nl = static_cast<std::size_t>(NL > 0 ? NL : 0);
@@ -530,7 +530,7 @@ struct Driver {
         }
         DispatchHysteresis(core, at, ctx.step, ctx.dispatch, s, 0);
         RecordYieldFlags(core, at, 1, s, Flags());
-      } else if (flag == 1 && core.options(33) >= 1) {
+      } else if (flag == 1 && core.options(core::OPTION_ADDED_DAMPING_SWITCH) >= 1) {
         UpdateFrameDevicesType1(lc, at, 0, fw, ctx.devices, s);
         RecordYieldFlags(core, at, 2, s, Flags());
         s.I(kTransitionLevel) = 0;
@@ -588,7 +588,7 @@ struct Driver {
   // step, the member moments, and after a stiffness change in the step the two solves that carry
   // the moments to the origin of the new branch with the old matrices and on with the new ones.
   void FrameModel2(int d, int f, int NL, int NE, int L) {
-    const bool full = core.options(61) == 3;
+    const bool full = core.options(core::OPTION_ANALYSIS_KIND) == 3;
     const int ld = std::max<int>(core.limits(3), std::max(NL, NE)), ldM = 2 * ld;
     const std::size_t nl2 = static_cast<std::size_t>(2 * std::max(NL, 0)), ne = static_cast<std::size_t>(std::max(NE, 0));
     fw.F8.assign(nl2, 0.0);
@@ -621,7 +621,7 @@ struct Driver {
         LoadFrameElementModel2(lc, at, 0, L, NL, fw, s);
         DispatchHysteresis(core, at, ctx.step, ctx.dispatch, s, 0);
         RecordYieldFlags(core, at, 1, s, Flags());
-      } else if (flag == 1 && core.options(33) >= 1) {
+      } else if (flag == 1 && core.options(core::OPTION_ADDED_DAMPING_SWITCH) >= 1) {
         UpdateFrameDevicesType2(lc, at, 0, fw, ctx.devices, s);
         RecordYieldFlags(core, at, 2, s, Flags());
         s.I(kTransitionLevel) = 0;
@@ -799,7 +799,7 @@ void UpdateElementsStep(ElementStepContext& ctx) {
     for (int d = g.frameFirst; d <= g.frameLast; ++d)
       for (int f = 1; f <= h(20 + d); ++f) drv.FramePass(d, f);
     // The walk puts the transfer's products in fields 73 and 93 as it comes to each element.
-    const bool transferred = core.options(21) == 1 && drv.FloorElementTransfer(walk);
+    const bool transferred = core.options(core::OPTION_FLOOR_ELEMENT_INCIDENCE) == 1 && drv.FloorElementTransfer(walk);
     if (walk) {
       UpdateFloorElementsInOneWalk(core, ctx.time, ctx.window, drv.outputStep, drv.floorElements, walks, *ctx.vectors,
                                    transferred ? &drv.wk.transferOut : nullptr);

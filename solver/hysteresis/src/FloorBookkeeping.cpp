@@ -180,7 +180,7 @@ void UpdateResultantsOf(core::CoreState& core, const detail::Fields& el, int fir
   const bool mode3 = first <= 3 && last >= 3 &&
                      (multiShear || kind == core::TABLE_SWAY || kind == core::TABLE_ROCK || kind == core::TABLE_FREL);
   if (!mode2 && !mode3) return;
-  const bool deformations = core.options(66) == 1;
+  const bool deformations = core.options(core::OPTION_ROCKING_ACCUMULATION) == 1;
   const int e = onFloorElement ? el.S(23, 41) : 1;
   if (e < 1) return;  // names no floor element
   const ElementAddress targetAt{onFloorElement ? core::TABLE_FLEL : core::TABLE_BUILDING, static_cast<std::int16_t>(e), 0,
@@ -318,7 +318,7 @@ void UpdateResultantResponse(core::CoreState& core, const detail::Fields& el, in
   }
   if (mode == 1) {
     if (kind != core::TABLE_FLEL) return;
-    const bool deformations = core.options(66) == 1;
+    const bool deformations = core.options(core::OPTION_ROCKING_ACCUMULATION) == 1;
     WithResultFields(el, 61, 114, [&](const auto& r) { RelativeResultants(r, deformations, w); });
     return;
   }
@@ -370,7 +370,7 @@ bool ClearFloorElementResultants(const detail::Fields::KindSpans& spans, std::sp
 void UpdateElementResultants(core::CoreState& core, const detail::Fields& el, const HysteresisState& s,
                              const MultiShearWork& w, const detail::LocatedElements& located) {
   if (located.target != nullptr && located.target->first != nullptr) {
-    UpdateKeptResultants(*located.target, core.options(66) == 1, s);
+    UpdateKeptResultants(*located.target, core.options(core::OPTION_ROCKING_ACCUMULATION) == 1, s);
     return;
   }
   UpdateResultants(core, el, 2, 3, s, w, located);
@@ -550,7 +550,7 @@ void UpdateFloorElementsRelative(core::CoreState& core, std::span<const detail::
                                  std::span<const KeptFloorElementEnds> ends, const ResponseVectors& vectors,
                                  const HysteresisState& s, MultiShearWork& w, bool resultantsCleared) {
   // Nothing here writes the options or the vectors: read once for all the elements.
-  const bool deformations = core.options(66) == 1;
+  const bool deformations = core.options(core::OPTION_ROCKING_ACCUMULATION) == 1;
   const std::size_t size = SmallestOfSeven(vectors);
   for (std::size_t k = 0; k < elements.size(); ++k) {
     const detail::Fields& el = elements[k];

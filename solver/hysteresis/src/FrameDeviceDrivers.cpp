@@ -37,7 +37,7 @@ void FrameDevices(int type, LoadContext& lc, const ElementAddress& at, int mode,
   s.R(kEnergy) = el.Rv(33, 20);
   for (int q = 0; q < 7; ++q) s.R(kLevelSlots[q]) = EndValue(fw.LV[static_cast<std::size_t>(q)], ends);
   LoadDeviceElementState(c, at, 0, 0, 0, s);
-  if (c.options(61) != 3) return;
+  if (c.options(core::OPTION_ANALYSIS_KIND) != 3) return;
   for (int q = 7; q < 10; ++q) s.R(kLevelSlots[q]) = EndValue(fw.LV[static_cast<std::size_t>(q)], ends);
   const int code = el.S(23, 21);
 

@@ -44,7 +44,7 @@ void LoadModel1(LoadContext& lc, const Element& fields, const detail::Fields& el
   s.R(kPreviousRelativeDeformation) = fields.Rv(33, 19);
   s.R(kEnergy) = fields.Rv(33, 20);
   const int slots[7] = {41, 42, 43, 44, 57, 58, 59};
-  const bool full = c.options(61) == 3;
+  const bool full = c.options(core::OPTION_ANALYSIS_KIND) == 3;
   // Where the level vectors read all have one length and hold both ends (the lower one or none),
   // each end value is read with no bounds of its own: the same values as EndValue's.
   const std::size_t n = fw.LV[0].size();
@@ -100,14 +100,15 @@ void LoadFrameElementModel1(LoadContext& lc, const detail::Fields& el, const Ele
   if (el.at.kind != core::TABLE_FREL) return;
   if (mode == 1) {
     s.R(kFramePassForce) = Entry(fw.F6, ends.upper);
-    if (lc.core.options(61) == 3) s.R(kFramePassLevelValue) = Entry(fw.F7, ends.upper);
+    if (lc.core.options(core::OPTION_ANALYSIS_KIND) == 3) s.R(kFramePassLevelValue) = Entry(fw.F7, ends.upper);
     return;
   }
   if (mode != 0) return;
   // The element's own fields read here: unit 23 up to field 45, unit 25 up to 101, unit 33 up to 21.
   using detail::HeldFields;
   const HeldFields held(el, HeldFields::kUnit23 | HeldFields::kUnit25 | HeldFields::kUnit33);
-  LoadFrameElementModel1(lc, el, held, ends, L, fw, VectorsAgree(fw, lc.core.options(61) == 3), s);
+  const bool full = lc.core.options(core::OPTION_ANALYSIS_KIND) == 3;
+  LoadFrameElementModel1(lc, el, held, ends, L, fw, VectorsAgree(fw, full), s);
 }
 
 bool VectorsAgree(const FrameWork& fw, bool full) {
@@ -148,7 +149,7 @@ void LoadProjectedFrameElement(LoadContext& lc, const detail::Fields& el, Elemen
   const int lowerFloor = ends.lower >= 1 ? detail::At(c, core::TABLE_FRMA, at.item, at.sub1, ends.lower).S(23, 1) : 0;
   const core::DofGroups& g = c.dofs;
   const bool base = g.baseOrder > 0 && (g.count[4] == 1 || g.count[5] == 1);
-  const bool full = c.options(61) == 3;
+  const bool full = c.options(core::OPTION_ANALYSIS_KIND) == 3;
   s.R(kLength) = el.Rv(25, 61);
   const int p = (el.S(23, 21) == 0 && el.S(23, 45) == 1) ? 1 : 0;
   const int slots[10] = {41, 42, 43, 44, 57, 58, 59, 82, 83, 84};

@@ -190,7 +190,7 @@ void LoadFrameElementModel2(LoadContext& lc, const ElementAddress& at, int mode,
     BeamMatrix(s, code, B);
   }
 
-  const bool full = c.options(61) == 3;
+  const bool full = c.options(core::OPTION_ANALYSIS_KIND) == 3;
   if (full)
     for (int q = 0; q < 3; ++q) s.R(82 + q) = EndValue(fw.LV[static_cast<std::size_t>(7 + q)], ends);
   // Kinds 1 and 2 work on the displacements, kind 3 on the increments of the step.

@@ -133,7 +133,7 @@ void UpdateSpringDevices(LoadContext& lc, const ElementAddress& at, DeviceDriver
   };
   for (int q = 0; q < 7; ++q) s.R(kQuantitySlots[q]) = value(kQuantityVectors[q]);
   LoadDeviceElementState(c, at, 0, 0, 0, s);
-  if (c.options(61) != 3) return;
+  if (c.options(core::OPTION_ANALYSIS_KIND) != 3) return;
   for (int q = 0; q < 3; ++q) s.R(82 + q) = value(8 + q);
   const int code = el.S(23, 21);
   if (code >= kDeviceStepCodeFirst) {
@@ -152,7 +152,7 @@ void UpdateMultiShearElement(LoadContext& lc, const ElementAddress& at, MultiShe
   core::CoreState& c = lc.core;
   const detail::Fields el = detail::At(c, at);
   const ResponseVectors& v = *lc.vectors;
-  const bool full = c.options(61) == 3;
+  const bool full = c.options(core::OPTION_ANALYSIS_KIND) == 3;
   w.W(24) = el.Rv(33, 18);
   w.W(25) = el.Rv(33, 15);
   w.W(26) = el.Rv(33, 19);
@@ -207,7 +207,7 @@ void UpdateShearSpringDevices(LoadContext& lc, const ElementAddress& at, const M
   s.R(kRockingVelocity) = cs * w.W(28) + sn * w.W(48);
   s.R(kRockingDeformation) = cs * w.W(29) + sn * w.W(49);
   LoadDeviceElementState(c, at, 0, 0, 0, s);
-  if (c.options(61) != 3) return;
+  if (c.options(core::OPTION_ANALYSIS_KIND) != 3) return;
   s.R(kRelativeAccelerationIncrement) = cs * w.W(37) + sn * w.W(57);
   s.R(kRelativeVelocityIncrement) = cs * w.W(38) + sn * w.W(58);
   s.R(kRelativeDeformationIncrement) = cs * w.W(39) + sn * w.W(59);

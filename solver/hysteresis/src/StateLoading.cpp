@@ -138,7 +138,7 @@ void LoadSpringResponse(LoadContext& lc, const detail::Fields& el, HysteresisSta
   core::CoreState& c = lc.core;
   const ElementAddress& at = el.at;
   const ResponseVectors& v = *lc.vectors;
-  const bool full = c.options(61) == 3;
+  const bool full = c.options(core::OPTION_ANALYSIS_KIND) == 3;
   const core::DofGroups& g = c.dofs;
   switch (at.kind) {
     case core::TABLE_FLTO:
@@ -224,7 +224,7 @@ bool KeepLevelRead(const core::CoreState& c, const detail::Fields& el, KeptLevel
 
 void LoadKeptLevelResponse(LoadContext& lc, const KeptLevelRead& r, HysteresisState& s) {
   const ResponseVectors& v = *lc.vectors;
-  const bool full = lc.core.options(61) == 3;
+  const bool full = lc.core.options(core::OPTION_ANALYSIS_KIND) == 3;
   if (r.gy == 0 && r.gr == 0) {
     // A floor of X alone: Y and R read +0, and their products with the cosine or sine and the
     // lever are the same at every read. SpringValue's sums in its order with them.
@@ -263,7 +263,7 @@ void LoadShearSpringResponse(LoadContext& lc, const detail::Fields& el, const Mu
   s.R(kRockingVelocity) = c * w.W(28) + sn * w.W(48);
   s.R(kRockingDeformation) = c * w.W(29) + sn * w.W(49);
   s.R(kTangentStiffness) = el.Rv(33, 21);
-  if (lc.core.options(61) != 3) {
+  if (lc.core.options(core::OPTION_ANALYSIS_KIND) != 3) {
     s.R(kForce) = s.R(kTangentStiffness) * s.R(kRelativeDeformation);
     LoadElementHysteresisState(lc, el, 1, 0, 0, s);
   } else {
@@ -286,7 +286,7 @@ void LoadMultiShearResponse(LoadContext& lc, const detail::Fields& el, MultiShea
   core::CoreState& c = lc.core;
   const ResponseVectors& v = *lc.vectors;
   const core::DofGroups& g = c.dofs;
-  const bool full = c.options(61) == 3;
+  const bool full = c.options(core::OPTION_ANALYSIS_KIND) == 3;
   w.W(24) = el.Rv(33, 18);
   w.W(25) = el.Rv(33, 15);
   w.W(26) = el.Rv(33, 19);
@@ -406,7 +406,7 @@ void StoreHysteresisState(core::CoreState& core, const detail::Fields& el, int m
   const bool spring = kind == core::TABLE_MUSS_SPRING || kind == core::TABLE_BMSS_SPRING ||
                       kind == core::TABLE_FLTO || kind == core::TABLE_BATO || kind == core::TABLE_SWAY ||
                       kind == core::TABLE_ROCK || kind == core::TABLE_VERT;
-  const bool full = core.options(61) == 3;
+  const bool full = core.options(core::OPTION_ANALYSIS_KIND) == 3;
   if (spring || (kind == core::TABLE_FREL && mode == 0)) {
     // The last field of each unit written or read: unit 23 field 41 (a frame element's floor
     // element), unit 31 fields 1-10, unit 33 up to field 44 (84 for a frame element).
@@ -424,7 +424,7 @@ void StoreHysteresisState(core::CoreState& core, const detail::Fields& el, int m
 
 void StoreFrameElementState(core::CoreState& core, const detail::Fields& el, const detail::HeldFields& held,
                             HysteresisState& s, const detail::LocatedElements& located) {
-  const bool full = core.options(61) == 3;
+  const bool full = core.options(core::OPTION_ANALYSIS_KIND) == 3;
   if (el.at.kind == core::TABLE_FREL && held.Holds(41, full ? 10 : 0, 0, 84)) {
     StoreResults(core, held, el, full, s, located);
     return;

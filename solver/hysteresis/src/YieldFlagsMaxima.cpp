@@ -37,7 +37,7 @@ void Raise(RebuildFlagSet& set, int group, const ElementAddress& at) {
 
 void RecordYieldFlags(const core::CoreState& core, const ElementAddress& at, int mode, const HysteresisState& s,
                       YieldFlagTables& flags) {
-  if (core.options(61) != 3 || s.I(kTransitionLevel) < 1) return;
+  if (core.options(core::OPTION_ANALYSIS_KIND) != 3 || s.I(kTransitionLevel) < 1) return;
   const int group = FlagGroupOf(at.kind);
   if (group > 0) {
     if (mode == 1) {

@@ -28,8 +28,8 @@ struct DriverFixture : ::testing::Test {
     coretest::InitState(state, dir.path());
     core::HeaderImage image = coretest::SmallModel(state.limits, counts);
     core::CreateModelWorkFiles(state, image, counts);
-    state.options(61) = 3;
-    state.options(65) = 0;
+    state.options(core::OPTION_ANALYSIS_KIND) = 3;
+    state.options(core::OPTION_DIRECTION_SELECTOR) = 0;
     state.SilentMode = 0;
     // Entry 2: constant properties Kd = 100, Qd = 10 (tables 1 and 2), table 3 for HDR1.
     for (int t = 1; t <= 3; ++t) {
@@ -83,7 +83,7 @@ struct DriverFixture : ::testing::Test {
 TEST_F(DriverFixture, OnlyTheElastoPlasticAnalysisRunsTheCore) {
   OnSkeleton(111, 2, 0.25);
   for (int kind : {1, 2}) {
-    state.options(61) = static_cast<std::int16_t>(kind);
+    state.options(core::OPTION_ANALYSIS_KIND) = static_cast<std::int16_t>(kind);
     const HysteresisState before = s;
     RunLpr1Family(state, at, 10000, catalogue, s, console);
     EXPECT_EQ(s.ints, before.ints);

@@ -41,8 +41,8 @@ struct DriverFixture : ::testing::Test {
     image.DeriveItemCounts(counts);
     core::CreateModelWorkFiles(state, image, counts);
     core::OpenResultFiles(state, 0, 1, 1);
-    state.options(61) = 3;
-    state.options(33) = 2;
+    state.options(core::OPTION_ANALYSIS_KIND) = 3;
+    state.options(core::OPTION_ADDED_DAMPING_SWITCH) = 2;
     for (auto& v : vectors.v) v.assign(static_cast<std::size_t>(state.dofs.wholeOrder), 0.0);
     Put23(sway, 5, 1);
   }
@@ -118,7 +118,7 @@ TEST_F(DriverFixture, RateValuesFollowWord33) {
   };
   for (const auto& c : cases) {
     TwoSpringSet();
-    state.options(33) = static_cast<std::int16_t>(c.word33);
+    state.options(core::OPTION_ADDED_DAMPING_SWITCH) = static_cast<std::int16_t>(c.word33);
     Step();
     EXPECT_NEAR(R33(sway, 41), c.V1, 1e-9) << c.word33;
     EXPECT_NEAR(R33(sway, 42), c.V2, 1e-9) << c.word33;
@@ -150,7 +150,7 @@ TEST_F(DriverFixture, CoupledRateValuesCarryTheViscousTerms) {
 TEST_F(DriverFixture, ElasticAnalysisOnlyLoads) {
   for (int kind : {1, 2}) {
     TwoSpringSet();
-    state.options(61) = static_cast<std::int16_t>(kind);
+    state.options(core::OPTION_ANALYSIS_KIND) = static_cast<std::int16_t>(kind);
     Step();
     EXPECT_EQ(R33(sway, 41), 4.0) << kind;
     EXPECT_EQ(R33(sway, 46), 0.0) << kind;
@@ -253,7 +253,7 @@ TEST_F(DriverFixture, RuleSkeletonFollowsTheDependenceFactor) {
     for (int f : {41, 58, 59, 60}) Put33(sway, f, 0.0);
     core::RecordStorePutShort(state, 31, core::TABLE_SWAY, 7, 1, 1, 0, 0);
     BaseX(0.02, 4.0);
-    state.options(34) = static_cast<std::int16_t>(c.word34);
+    state.options(core::OPTION_FACTOR_MODE) = static_cast<std::int16_t>(c.word34);
     hyst::YieldFlagTables flags(1);
     auto ctx = Context(flags);
     if (c.table) ctx.dispatch.dependence = &dependence;
@@ -261,7 +261,7 @@ TEST_F(DriverFixture, RuleSkeletonFollowsTheDependenceFactor) {
     EXPECT_NEAR(R33(sway, 60), c.S, 1e-8) << c.word34;
   }
   // The factor is asked for but the program gave no table.
-  state.options(34) = 2;
+  state.options(core::OPTION_FACTOR_MODE) = 2;
   hyst::YieldFlagTables flags(1);
   auto ctx = Context(flags);
   EXPECT_THROW(hyst::UpdateElementsStep(ctx), core::FatalError);
@@ -432,7 +432,7 @@ struct FrameDriverFixture : DriverFixture {
 };
 
 TEST_F(FrameDriverFixture, EndLevelsByDirectionCode) {
-  state.options(61) = 1;  // loading only
+  state.options(core::OPTION_ANALYSIS_KIND) = 1;  // loading only
   hyst::LoadContext lc{state, 10000, &vectors};
   hyst::DeviceDriverContext dc;
   const struct {
@@ -532,7 +532,7 @@ TEST_F(FrameDriverFixture, FramePassRunsTheDeviceDriver) {
   Put23(Element(2), 5, 1);
   Put23(Element(2), 21, 4000);
   Put33(Element(2), 82, 30.0);
-  state.options(33) = 1;
+  state.options(core::OPTION_ADDED_DAMPING_SWITCH) = 1;
   const int g1 = state.dofs.first[1];
   const double floorX[3] = {0.03, 0.05, 0.04};
   for (int j = 0; j < 3; ++j) {
@@ -564,7 +564,7 @@ TEST_F(FrameDriverFixture, FrameModel2PassRunsTheFollower) {
     Put33(Element(e), 82, 30.0);
   }
   Put23(Element(2), 46, 1);
-  state.options(33) = 1;
+  state.options(core::OPTION_ADDED_DAMPING_SWITCH) = 1;
   const int g1 = state.dofs.first[1];
   const double floorX[3] = {0.03, 0.05, 0.04};
   for (int j = 0; j < 3; ++j) {

@@ -55,7 +55,7 @@ TEST_F(ModelFixture, HistoryFamilySharesTheEntryTableOfItsCatalogueCode) {
 }
 
 TEST_F(ModelFixture, FrameRuleInAnElasticAnalysisKeepsTheLoadedForce) {
-  state.options(61) = 1;
+  state.options(core::OPTION_ANALYSIS_KIND) = 1;
   HysteresisState s;
   s.I(1) = 98;
   s.R(45) = 4.0;
@@ -68,8 +68,8 @@ TEST_F(ModelFixture, FrameRuleInAnElasticAnalysisKeepsTheLoadedForce) {
 
 TEST(DispatchOptions, FilledFromTheAnalysisWords) {
   core::CoreState core;
-  core.options(61) = 3;
-  core.options(65) = 1;
+  core.options(core::OPTION_ANALYSIS_KIND) = 3;
+  core.options(core::OPTION_DIRECTION_SELECTOR) = 1;
   core.SilentMode = 1;
   const hyst::HysteresisOptions o = hyst::HysteresisOptionsOf(core);
   EXPECT_EQ(o.analysisKind, 3);

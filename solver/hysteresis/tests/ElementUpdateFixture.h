@@ -70,7 +70,7 @@ struct ModelFixture : ::testing::Test {
     image.SetHistoryOutput(3, 2, 1);   // floor element 2
     core::CreateModelWorkFiles(state, image, counts);
     core::OpenResultFiles(state, 0, 1, 1);
-    state.options(61) = 3;
+    state.options(core::OPTION_ANALYSIS_KIND) = 3;
     // Springs without a rule of their own: the elastic trial force.
     for (int d = 1; d <= 2; ++d)
       for (int sp = 1; sp <= 3 - d; ++sp) Put23(core::TABLE_SWAY, 21, d, sp, 0, 999);

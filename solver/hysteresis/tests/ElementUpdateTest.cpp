@@ -33,7 +33,7 @@ TEST_F(ModelFixture, ElasticSwaySpringThroughTheStep) {
   Put25(core::TABLE_SWAY, 72, 1, 1, 2.0);
   Put23(core::TABLE_SWAY, 21, 1, 1, 0, 999);  // a code no rule takes: the elastic trial force
   Put33(core::TABLE_SWAY, 21, 1, 1, 0, k);
-  state.options(66) = 1;
+  state.options(core::OPTION_ROCKING_ACCUMULATION) = 1;
   hyst::YieldFlagTables flags(1);
   // Step 1: x from 0 to 0.01 - 2 * 0.002 = 0.006.
   BaseMotion(0.0, 0.01, 0.002, 0.0, 0.01, 0.002);
@@ -64,7 +64,7 @@ TEST_F(ModelFixture, ElasticSwaySpringThroughTheStep) {
 }
 
 TEST_F(ModelFixture, ElasticAnalysisStoresOnlyTheMotion) {
-  state.options(61) = 1;
+  state.options(core::OPTION_ANALYSIS_KIND) = 1;
   Put23(core::TABLE_SWAY, 21, 1, 1, 0, 999);
   Put33(core::TABLE_SWAY, 21, 1, 1, 0, 50.0);
   Put33(core::TABLE_SWAY, 30, 1, 1, 0, 7.0);
@@ -192,7 +192,7 @@ TEST_F(ModelFixture, FrameElementEndsResolvedInOrderForEachCase) {
   const double floorX[3] = {0.03, 0.05, 0.04};
   for (int j = 0; j < 3; ++j) vectors.V(7)[static_cast<std::size_t>(g1 - 1 + j)] = floorX[j];
   vectors.V(7)[static_cast<std::size_t>(g4 - 1)] = 0.01;
-  state.options(61) = 0;  // the elements store their motion alone
+  state.options(core::OPTION_ANALYSIS_KIND) = 0;  // the elements store their motion alone
   // Levels 1-3 stand at 0.02, 0.04 and 0.03 over the base.
   const struct {
     const char* name;
@@ -315,7 +315,7 @@ TEST_F(ModelFixture, LevelStiffnessProductsFollowAChangedStiffness) {
 // gives NaN), and nothing skipped for a matrix it was not told about.
 TEST_F(ModelFixture, FloorElementTransferSkipsOnlyTheZerosOfTheNotedMatrix) {
   ChainFrame(*this, 0);
-  state.options(21) = 1;
+  state.options(core::OPTION_FLOOR_ELEMENT_INCIDENCE) = 1;
   const int ld = state.limits(1), n = state.header(12);
   ASSERT_EQ(n, 3);
   // Column 1 (floor element 1, the only one with forces) is nonzero in row 2 only.
@@ -418,7 +418,7 @@ TEST_F(ModelFixture, ForceDrivenBeamOnARuleDividesByItsShearStiffness) {
   core::RecordStorePutReal(state, 25, core::TABLE_FREL, 61, 1, 1, 1, 3.0);    // L
   core::RecordStorePutReal(state, 25, core::TABLE_FREL, 101, 1, 1, 1, 8.0);   // G
   Put33(core::TABLE_FREL, 21, 1, 1, 1, 200.0);                               // k
-  state.options(61) = 3;
+  state.options(core::OPTION_ANALYSIS_KIND) = 3;
   hyst::FrameWork fw;
   for (auto& lv : fw.LV) lv.assign(3, 0.0);
   fw.F4 = {0.0, 0.0, 0.0};
@@ -466,7 +466,7 @@ TEST_F(ModelFixture, LevelAndOutputLoadsWriteOnlyTheirOwnSlots) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.load) + (c.full ? " full" : " elastic"));
-    state.options(61) = c.full ? 3 : 0;
+    state.options(core::OPTION_ANALYSIS_KIND) = c.full ? 3 : 0;
     HysteresisState s;
     s.reals.fill(mark);
     s.ints.fill(-7);
@@ -486,7 +486,7 @@ TEST_F(ModelFixture, LevelAndOutputLoadsWriteOnlyTheirOwnSlots) {
 // those slots, it stores and leaves what it does after a clear.
 TEST_F(ModelFixture, PlainFrameElementsWriteTheirSlotsBeforeReadingThem) {
   ChainFrame(*this, 0);
-  state.options(61) = 0;
+  state.options(core::OPTION_ANALYSIS_KIND) = 0;
   for (int e = 1; e <= 4; ++e) {
     core::RecordStorePutReal(state, 25, core::TABLE_FREL, 61, 1, 1, e, 300.0 + e);
     Put33(core::TABLE_FREL, 19, 1, 1, e, 0.25 * e);
@@ -553,8 +553,8 @@ TEST_F(ModelFixture, PlainFrameElementsWriteTheirSlotsBeforeReadingThem) {
 // whatever the plain element before it left, and the plain elements after it are as without it.
 TEST_F(ModelFixture, ElementAmongPlainFrameElementsStartsFromAClearedState) {
   ChainFrame(*this, 0);
-  state.options(61) = 0;
-  state.options(33) = 0;
+  state.options(core::OPTION_ANALYSIS_KIND) = 0;
+  state.options(core::OPTION_ADDED_DAMPING_SWITCH) = 0;
   const int g1 = state.dofs.first[1];
   const double floorX[3] = {0.03, 0.05, 0.04};
   for (int j = 0; j < 3; ++j)
@@ -589,7 +589,7 @@ TEST_F(ModelFixture, ElementAmongPlainFrameElementsStartsFromAClearedState) {
 // ---- Device springs --------------------------------------------------------------------------
 
 TEST_F(ModelFixture, SwaySpringDeviceStepsThroughItsDriver) {
-  state.options(33) = 1;
+  state.options(core::OPTION_ADDED_DAMPING_SWITCH) = 1;
   Put23(core::TABLE_SWAY, 5, 1, 1, 0, 1);
   Put23(core::TABLE_SWAY, 21, 1, 1, 0, 4000);
   Put33(core::TABLE_SWAY, 41, 1, 1, 0, 2.0);   // a
@@ -609,7 +609,7 @@ TEST_F(ModelFixture, SwaySpringDeviceStepsThroughItsDriver) {
 }
 
 TEST_F(ModelFixture, DeviceCodeWithoutAStepRoutineIsRefused) {
-  state.options(33) = 1;
+  state.options(core::OPTION_ADDED_DAMPING_SWITCH) = 1;
   Put23(core::TABLE_SWAY, 5, 1, 1, 0, 1);
   Put23(core::TABLE_SWAY, 21, 1, 1, 0, 3999);
   hyst::YieldFlagTables flags(1);

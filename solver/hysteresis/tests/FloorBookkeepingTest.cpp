@@ -218,7 +218,7 @@ TEST_F(ModelFixture, KeptResultantTargetGivesTheLookedUpResultants) {
     return ElementAddress{kind, static_cast<std::int16_t>(item), static_cast<std::int16_t>(sub1), static_cast<std::int16_t>(sub2)};
   };
   for (const Case& c : cases) {
-    state.options(66) = static_cast<std::int16_t>(c.deformations);
+    state.options(core::OPTION_ROCKING_ACCUMULATION) = static_cast<std::int16_t>(c.deformations);
     for (int j = 1; j <= 3; ++j) core::RecordStorePutReal(state, 25, core::TABLE_FRMA, 10, 1, 1, j, c.levelAngle);
     for (int e = 1; e <= 4; ++e) Put23(core::TABLE_FREL, 41, 1, 1, e, static_cast<std::int16_t>(c.floorElement));
     // Held values of both signs, some above and some below what the elements bring.
@@ -276,7 +276,7 @@ TEST_F(ModelFixture, KeptResultantTargetKeepsTheLargerOfOddValues) {
   for (const double angle : {0.0, 0.3, -2.0}) {
     for (const std::int16_t direction : {1, 2, 3}) {
       for (int deformations = 0; deformations <= 1; ++deformations) {
-        state.options(66) = static_cast<std::int16_t>(deformations);
+        state.options(core::OPTION_ROCKING_ACCUMULATION) = static_cast<std::int16_t>(deformations);
         for (int j = 1; j <= 3; ++j) core::RecordStorePutReal(state, 25, core::TABLE_FRMA, 10, 1, 1, j, angle);
         for (int e = 1; e <= 4; ++e) Put23(core::TABLE_FREL, 41, 1, 1, e, 2);
         const hyst::detail::Fields::KindSpans floorSpans = hyst::detail::Fields::SpansOf(state, core::TABLE_FLEL),

@@ -103,7 +103,7 @@ struct FrameFixture : ::testing::Test {
     image.DeriveItemCounts(counts);
     core::CreateModelWorkFiles(state, image, counts);
     core::OpenResultFiles(state, 0, 1, 1);
-    state.options(61) = 1;
+    state.options(core::OPTION_ANALYSIS_KIND) = 1;
     ld = state.limits(3);
     for (auto& v : vectors.v) v.assign(static_cast<std::size_t>(state.dofs.wholeOrder), 0.0);
   }
@@ -265,7 +265,7 @@ TEST_F(FrameFixture, SwappedEndsGiveTheSameElement) {
 // lines keep the old stiffness the two solves add up to the same moments. The change is raised by
 // hand, or by column 1 passing its yield force onto a second branch as stiff as the first.
 TEST_F(FrameFixture, StepIncrementsAndTheTwoSolvesAgree) {
-  state.options(61) = 3;
+  state.options(core::OPTION_ANALYSIS_KIND) = 3;
   BuildFrame();
   Motion(7, 0.112, 0.230, 0.002);
   Motion(10, 0.012, 0.030, 0.002);
@@ -317,7 +317,7 @@ TEST_F(FrameFixture, StepIncrementsAndTheTwoSolvesAgree) {
 // solve takes the column's share from its stored new area over the old total area, the second
 // from the rebuilt total.
 TEST_F(FrameFixture, StiffnessChangeCarriesTheMomentsInTwoSolves) {
-  state.options(61) = 3;
+  state.options(core::OPTION_ANALYSIS_KIND) = 3;
   BuildFrame();
   Motion(7, 0.112, 0.230, 0.002);
   Motion(10, 0.012, 0.030, 0.002);

@@ -267,7 +267,7 @@ TEST(FloorHistories, AllFloorsAtOnceWriteWhatEachFloorWrites) {
       const int floors[] = {1, 2, 4, 7, 10}, numbers[] = {3, 1, 5, 2, 4};
       for (int k = 0; k < 5; ++k) header.SetHistoryOutput(core::TABLE_FLOR, floors[k], numbers[k]);
       core::CreateModelWorkFiles(state, header, counts);
-      state.options(66) = relative;
+      state.options(core::OPTION_ROCKING_ACCUMULATION) = relative;
       const int floorCount = state.header(11);
       ASSERT_EQ(floorCount, 10);
       hyst::ResponseVectors vectors;
@@ -403,7 +403,7 @@ TEST_F(KnownKindHistoryFixture, KnownKindWritersWriteWhatTheGeneralWriterWrites)
   core::OpenResultFiles(state, 1, 1, 1);  // the fixture's case: each way makes its own
   int caseNumber = 1;
   for (int relative = 0; relative <= 1; ++relative) {
-    state.options(66) = static_cast<std::int16_t>(relative);
+    state.options(core::OPTION_ROCKING_ACCUMULATION) = static_cast<std::int16_t>(relative);
     for (int way = 0; way < 4; ++way) {  // bit 0: the known-kind writers, bit 1: through the image
       core::OpenResultFiles(state, 0, ++caseNumber, 1);
       for (int step = 0; step < static_cast<int>(std::size(odd)); ++step) {
@@ -497,7 +497,7 @@ TEST(FloorElementWalk, LeavesWhatThePassesOneAfterAnotherLeave) {
       SCOPED_TRACE(std::string(base ? "base" : "no base") + (relative == 1 ? ", relative" : ""));
       FloorWalkModel model(false, base);
       core::CoreState& state = model.state;
-      state.options(66) = static_cast<std::int16_t>(relative);
+      state.options(core::OPTION_ROCKING_ACCUMULATION) = static_cast<std::int16_t>(relative);
       model.Ends(1, 0, 1);
       model.Ends(2, 1, 2);
       model.Ends(3, 3, 5);
@@ -663,7 +663,7 @@ TEST_F(ChainedHistoryFixture, RunsOfLevelsElementsAndOutputLoadsWriteWhatTheGene
   core::OpenResultFiles(state, 1, 1, 1);  // the fixture's case: each way makes its own
   int caseNumber = 1;
   for (int relative = 0; relative <= 1; ++relative) {
-    state.options(66) = static_cast<std::int16_t>(relative);
+    state.options(core::OPTION_ROCKING_ACCUMULATION) = static_cast<std::int16_t>(relative);
     for (int way = 0; way < 3; ++way) {  // 0: the general writer to the files; 1: known kinds, image; 2: runs
       core::OpenResultFiles(state, 0, ++caseNumber, 1);
       for (int step = 0; step < static_cast<int>(std::size(odd)); ++step) {
@@ -736,7 +736,7 @@ TEST_F(ChainedHistoryFixture, FrameOutputLoadsInOnePassAsElementByElement) {
   core::OpenResultFiles(state, 1, 1, 1);  // the fixture's case: each way makes its own
   int caseNumber = 1;
   for (const int full : {0, 3}) {
-    state.options(61) = static_cast<std::int16_t>(full);
+    state.options(core::OPTION_ANALYSIS_KIND) = static_cast<std::int16_t>(full);
     for (int e = 1; e <= 4; ++e) {
       Put33(core::TABLE_FREL, 10, 1, 1, e, e == 2 ? 3.0 : 0.0);
       core::RecordStorePutResultLong(state, 32, core::TABLE_FREL, 10, 1, 1, e, 7);
@@ -820,7 +820,7 @@ TEST_F(ChainedHistoryFixture, MaximaAndHistoryInOneCallAsInTwo) {
   const std::vector<double> reals = state.store.copy33;
   const std::vector<std::int32_t> longs = state.store.copy32;
   for (int relative = 0; relative <= 1; ++relative) {
-    state.options(66) = static_cast<std::int16_t>(relative);
+    state.options(core::OPTION_ROCKING_ACCUMULATION) = static_cast<std::int16_t>(relative);
     std::vector<double> realsAfter[2];
     std::vector<std::int32_t> longsAfter[2];
     for (int way = 0; way < 2; ++way) {  // 0: two calls, 1: one

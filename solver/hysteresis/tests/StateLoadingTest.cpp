@@ -91,7 +91,7 @@ TEST_F(ModelFixture, StateLoadAndStoreBackTheSameWithAndWithoutTheCopies) {
     for (int way = 0; way < 2; ++way) {
       ModelFixture& m = way == 0 ? static_cast<ModelFixture&>(*this) : filed;
       const ElementAddress& at = c.at;
-      m.state.options(61) = static_cast<std::int16_t>(c.full ? 3 : 1);
+      m.state.options(core::OPTION_ANALYSIS_KIND) = static_cast<std::int16_t>(c.full ? 3 : 1);
       for (int f = 1; f <= fieldsOf(m.state, at.kind, 23); ++f)
         m.Put23(at.kind, f, at.item, at.sub1, at.sub2,
                 static_cast<std::int16_t>(f == 21 ? c.code : f == 41 ? 2 : f == 45 && c.set == 1 ? 1 : 3 * f + 1));
@@ -147,7 +147,7 @@ TEST_F(ModelFixture, FrameLoaderEndValuesOutsideTheVectorsReadZero) {
       {"an increment vector shorter", {1, 3}, 8},
   };
   const ElementAddress at{core::TABLE_FREL, 1, 1, 1};
-  state.options(61) = 3;
+  state.options(core::OPTION_ANALYSIS_KIND) = 3;
   const int slots[10] = {41, 42, 43, 44, 57, 58, 59, 82, 83, 84};
   for (const Case& c : cases) {
     hyst::FrameWork fw;
@@ -192,7 +192,7 @@ TEST(KeptLevelRead, GivesTheLevelsLoadBitForBit) {
     for (int j = 1; j <= 3; ++j) core::RecordStorePutShort(state, 23, core::TABLE_FRMA, 1, 1, 1, j, floors[j - 1]);
     const auto spans = hyst::detail::Fields::SpansOf(state, core::TABLE_FRMA);
     for (const bool full : {false, true}) {
-      state.options(61) = full ? 3 : 0;
+      state.options(core::OPTION_ANALYSIS_KIND) = full ? 3 : 0;
       for (std::size_t a = 0; a < std::size(angles); ++a) {
         for (int j = 1; j <= 3; ++j) {
           const double lever = levers[(a + static_cast<std::size_t>(j)) % std::size(levers)];
@@ -247,7 +247,7 @@ TEST_F(ModelFixture, FrameElementStoreThroughKeptColumnsStoresTheSame) {
       {"kind 3, a device code", 3, 3001, 2, false},
   };
   for (const Case& c : cases) {
-    state.options(61) = static_cast<std::int16_t>(c.full);
+    state.options(core::OPTION_ANALYSIS_KIND) = static_cast<std::int16_t>(c.full);
     for (int e = 1; e <= 4; ++e) Put23(core::TABLE_FREL, 41, 1, 1, e, static_cast<std::int16_t>(c.floorElement));
     const hyst::detail::Fields::KindSpans floorSpans = hyst::detail::Fields::SpansOf(state, core::TABLE_FLEL),
                                          levelSpans = hyst::detail::Fields::SpansOf(state, core::TABLE_FRMA),

@@ -23,7 +23,7 @@ TEST_F(ModelFixture, YieldFlagsByGroupAndLargestLevel) {
   EXPECT_EQ(flags.stiffness.Frame(1, 1), 0);
   EXPECT_EQ(flags.device.Frame(2, 1), 0);
   // An elastic analysis raises nothing.
-  state.options(61) = 1;
+  state.options(core::OPTION_ANALYSIS_KIND) = 1;
   hyst::YieldFlagTables none(2);
   s.I(15) = 4;
   hyst::RecordYieldFlags(state, ElementAddress{core::TABLE_SWAY, 1, 1, 0}, 1, s, none);

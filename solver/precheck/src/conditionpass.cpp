@@ -48,22 +48,22 @@ bool ConditionWordInRange(int word, int16_t v) {
   // 0 is kept wherever the section may be missing from the input, as the words then hold 0.
   switch (word) {
     case 1: case 2: case 3:  // matrices built (0) or given (1); anything else leaves them zero
-    case 63:                 // Newmark form: acceleration or displacement
-    case 65:                 // direction of a hysteresis step from the increment or the velocity
-    case 66:                 // rocking accumulation
-    case 96:                 // unit system
+    case core::OPTION_NEWMARK_FORM:        // acceleration or displacement form
+    case core::OPTION_DIRECTION_SELECTOR:  // step direction from the increment or the velocity
+    case core::OPTION_ROCKING_ACCUMULATION:
+    case core::OPTION_UNIT_SWITCH:
       return OneOf(v, {0, 1});
-    case 33:  // added damping switch
-    case 34:  // factor mode
-    case 41:  // eigenvalue method
+    case core::OPTION_ADDED_DAMPING_SWITCH:
+    case core::OPTION_FACTOR_MODE:
+    case core::OPTION_EIGEN_METHOD:
       return OneOf(v, {0, 1, 2});
-    case 51:  // damping type
+    case core::OPTION_DAMPING_TYPE:
       return OneOf(v, {0, 1, 2, 3, 4, 11, 21, 22, 23, 24, 31});
-    case 52:  // base damping type
+    case core::OPTION_BASE_DAMPING_TYPE:
       return OneOf(v, {0, 1, 11, 21, 22, 23, 24, 31});
-    case 61:  // analysis kind
+    case core::OPTION_ANALYSIS_KIND:
       return OneOf(v, {0, 1, 2, 3});
-    case 62:  // integrator: Runge-Kutta 0, Newmark beta 1/N, or beta 0 as -1
+    case core::OPTION_INTEGRATOR_CODE:  // Runge-Kutta 0, Newmark beta 1/N, or beta 0 as -1
       return v >= -1;
     default:
       return true;
@@ -98,10 +98,10 @@ void ApplyConditionDefaults(PreCheckState& state) {
   auto fill = [&](int word, int16_t value) {
     if (w(word) == 0) w(word) = value;
   };
-  fill(42, 5);
-  fill(43, 5);
+  fill(core::OPTION_EIGEN_TOLERANCE_EXPONENT, 5);
+  fill(core::OPTION_EIGEN_ITERATION_EXPONENT, 5);
   fill(44, dofs.superstructureOrder);
-  fill(45, dofs.wholeOrder);
+  fill(core::OPTION_SUPERPOSITION_MODE_COUNT, dofs.wholeOrder);
   fill(72, 50);
   fill(82, 100);
   fill(83, 2);

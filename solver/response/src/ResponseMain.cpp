@@ -304,7 +304,7 @@ void UpdateElements(ResponseRun& r, int32_t t) {
   drivers.ved1 = r.catalogues.Find(1032);
   drivers.dependence = &r.factors;
   drivers.counts = &r.counts;
-  const bool floorElements = s.options(21) == 1;
+  const bool floorElements = s.options(OPTION_FLOOR_ELEMENT_INCIDENCE) == 1;
   hyst::ElementStepContext ctx{s,
                                r.counts,
                                dispatch,

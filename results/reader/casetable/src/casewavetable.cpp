@@ -12,7 +12,6 @@
 namespace resultcases {
 
 namespace {
-constexpr int kTableWave = 21, kTableGroup = 22, kTableCase = 23;
 constexpr int kWindowBlock = 4;
 
 struct StoreOpen {
@@ -65,11 +64,11 @@ void LoadGroup(AnalysisGroupEntry& entry, int group, StoreOpenOnce& store) {
   store.Need();
   entry.waves.resize(static_cast<size_t>(count));
   for (int k = 1; k <= count; ++k) {
-    int16_t wave = GetShortData(core::UNIT_MODEL_SHORT, kTableCase, 1, group, k, 0);
+    int16_t wave = GetShortData(core::UNIT_MODEL_SHORT, core::TABLE_CASE, 1, group, k, 0);
     entry.waves[static_cast<size_t>(k - 1)] = wave;
     if (wave > 0) ++entry.casesWithWave;
   }
-  entry.name = Name60(core::UNIT_NAMES, kTableGroup, 1, group, 0);
+  entry.name = Name60(core::UNIT_NAMES, core::TABLE_GROP, 1, group, 0);
 }
 }  // namespace
 
@@ -196,7 +195,7 @@ int32_t CaseWaveTable::WaveAnalysisStep(int wave) const {
 
 std::string ComponentTitle(int direction, int wave) {
   if (direction < 1 || direction > 3) return std::string();
-  std::string file = Name60(core::UNIT_NAMES, kTableWave, direction, wave, 0);
+  std::string file = Name60(core::UNIT_NAMES, core::TABLE_WAVE, direction, wave, 0);
   if (file.empty()) return std::string();
   char title[SORVANE_WAVE_TEXT_BYTES] = {};
   GetWaveName(file.c_str(), title);

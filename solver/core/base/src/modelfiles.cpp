@@ -58,9 +58,9 @@ int StoreUnitRecordLength(int unit) {
 
 FileMemoryBudget ModelFileBudget(const RecordStore& store, uint64_t machineBytes) {
   uint64_t working = 0, stream = 0;
-  for (int unit = 21; unit <= 39; ++unit) {
+  for (int unit = UNIT_NAMES; unit <= UNIT_HISTORY_EMPTY; ++unit) {
     const uint64_t bytes = uint64_t(std::max(0, UnitRecordCount(store, unit))) * uint64_t(StoreUnitRecordLength(unit));
-    if (unit >= 36) {
+    if (unit >= UNIT_HISTORY_SHORT) {
       stream += bytes;
     } else if (!UnitIsCached(store, unit)) {
       working += bytes;

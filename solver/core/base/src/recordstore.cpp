@@ -377,7 +377,7 @@ void ComputeRecordStoreOffsets(CoreState& state, uint32_t copies) {
   };
   for (int unit : {21, 22, 23, 25, 31, 32, 33}) sum_up(unit, 1, 30, 0);
   for (int unit : {26, 34}) sum_up(unit, 31, 60, 0);
-  for (int unit = 36; unit <= 39; ++unit) sum_up(unit, 1, 30, HISTORY_COUNT_OFFSET);
+  for (int unit = UNIT_HISTORY_SHORT; unit <= UNIT_HISTORY_EMPTY; ++unit) sum_up(unit, 1, 30, HISTORY_COUNT_OFFSET);
   store.UnitSize[4] = 80 * Count(store, TABLE_WAVE);  // unit 24: 4 blocks of 20 per case
   store.UnitSize[0] = store.layout.total;            // unit 20: the header file
 

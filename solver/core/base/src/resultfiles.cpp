@@ -29,7 +29,7 @@ void OpenResultFiles(CoreState& state, int mode, int caseNumber, int32_t history
   if (mode == 0) {
     // Nothing of an earlier run may survive: each file starts empty (an earlier run's file only
     // lends its storage) or goes.
-    for (int unit = 31; unit <= 34; ++unit) {
+    for (int unit = UNIT_RESULT_SHORT; unit <= UNIT_RESULT_PAIR; ++unit) {
       std::string path = WorkFilePath(state.slots, ResultFileName(caseNumber, StoreUnitFileName(unit)));
       state.files.OpenDirectAnew(unit, path, StoreUnitRecordLength(unit));
     }
@@ -41,10 +41,10 @@ void OpenResultFiles(CoreState& state, int mode, int caseNumber, int32_t history
         RemoveUnitFile(path);
       }
     }
-    for (int unit = 31; unit <= 34; ++unit) ZeroFillUnit(state, unit);
+    for (int unit = UNIT_RESULT_SHORT; unit <= UNIT_RESULT_PAIR; ++unit) ZeroFillUnit(state, unit);
   } else if (mode == 1) {
-    std::vector<int> units = {31, 32, 33, 34};
-    for (int unit = 31; unit <= 34; ++unit) WriteBackUnit(state, unit);
+    std::vector<int> units = {UNIT_RESULT_SHORT, UNIT_RESULT_LONG, UNIT_RESULT_REAL, UNIT_RESULT_PAIR};
+    for (int unit = UNIT_RESULT_SHORT; unit <= UNIT_RESULT_PAIR; ++unit) WriteBackUnit(state, unit);
     if (historySwitch == 1) {
       for (int unit : history_units) {
         // Steps whose last fields were never written still belong to the file: a reader tells

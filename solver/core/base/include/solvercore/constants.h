@@ -96,6 +96,7 @@ inline constexpr int DEVICE_ELEMENT_FLAG_FIELD = 5;
 inline constexpr int FIRST_CIRCULAR_FREQUENCY_FIELD = 90;
 
 // AnalysisOptions words the programs read.
+inline constexpr int OPTION_FLOOR_ELEMENT_INCIDENCE = 21;  // 1: as many floor elements as floors
 inline constexpr int OPTION_ADDED_DAMPING_SWITCH = 33;
 inline constexpr int OPTION_FACTOR_MODE = 34;
 inline constexpr int OPTION_PDELTA_SWITCH = 35;
@@ -110,6 +111,8 @@ inline constexpr int OPTION_ANALYSIS_KIND = 61;
 inline constexpr int OPTION_INTEGRATOR_CODE = 62;
 inline constexpr int OPTION_NEWMARK_FORM = 63;
 inline constexpr int OPTION_GROUND_POINTS = 64;
+// 0: the step's direction from the deformation increment, 1: from the deformation velocity.
+inline constexpr int OPTION_DIRECTION_SELECTOR = 65;
 inline constexpr int OPTION_ROCKING_ACCUMULATION = 66;
 inline constexpr int OPTION_DAMPING_REBUILD = 67;
 inline constexpr int OPTION_DAMPING_FORCE_MODE = 68;
