@@ -73,6 +73,20 @@ std::string FoldCase(std::string_view s, Fold fold) {
 
 bool IsCp932LeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
+size_t CopyCp932(std::string_view text, char* buffer, int size) {
+  if (buffer == nullptr || size < 1) return 0;
+  const size_t limit = static_cast<size_t>(size) - 1;
+  size_t n = 0;
+  while (n < text.size()) {
+    const size_t step = IsCp932LeadByte(Byte(text[n])) && n + 1 < text.size() ? 2 : 1;
+    if (n + step > limit) break;
+    n += step;
+  }
+  std::memcpy(buffer, text.data(), n);
+  buffer[n] = '\0';
+  return n;
+}
+
 bool Cp932ToUtf8(std::string_view in, std::string& out) {
   return Convert("UTF-8", "CP932", in.data(), in.size(), out);
 }

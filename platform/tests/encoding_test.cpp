@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -75,6 +76,28 @@ TEST(Encoding, FindCharSkipsTrailBytes) {
   EXPECT_EQ(plat::FindChar(s, '\\'), 2u);
   EXPECT_EQ(plat::FindLastChar("表", '\\'), std::string::npos);
   EXPECT_EQ(plat::FindChar("a,b,c", ',', 2), 3u);
+}
+
+// A caller's buffer takes the text up to its size, two-byte characters whole or not at all.
+TEST(Encoding, CopyIntoABufferKeepsTwoByteCharactersWhole) {
+  const std::string text = "A表B";  // 1 + 2 + 1 bytes
+  struct Case {
+    int size;
+    const char* expected;
+  } cases[] = {{1, ""}, {2, "A"}, {3, "A"}, {4, "A表"}, {5, "A表B"}, {64, "A表B"}};
+  for (const Case& c : cases) {
+    char buffer[64];
+    std::memset(buffer, 'x', sizeof buffer);
+    const size_t copied = plat::CopyCp932(text, buffer, c.size);
+    EXPECT_EQ(std::string(buffer), c.expected) << c.size;
+    EXPECT_EQ(copied, std::string(c.expected).size()) << c.size;
+  }
+  char buffer[4] = "abc";
+  EXPECT_EQ(plat::CopyCp932(text, buffer, 0), 0u);
+  EXPECT_STREQ(buffer, "abc") << "a buffer of no size is left alone";
+  EXPECT_EQ(plat::CopyCp932(text, nullptr, 8), 0u);
+  // A lead byte with nothing after it is a byte of its own.
+  EXPECT_EQ(plat::CopyCp932(std::string("A\x88"), buffer, 4), 2u);
 }
 
 }  // namespace

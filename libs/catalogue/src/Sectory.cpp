@@ -43,16 +43,7 @@ SectoryData* SetSectoryData(SectoryData* data) {
 int GetSectorySeleteStrData(SectoryData* data, char* buffer, int size) {
   const std::string text = data ? data->SeleteStr : std::string();
   if (buffer == nullptr || size <= 0) return static_cast<int>(text.size());
-  size_t length = 0;
-  // Cut between characters, never inside a two-byte one.
-  while (length < text.size()) {
-    const size_t step = plat::IsCp932LeadByte(static_cast<unsigned char>(text[length])) ? 2 : 1;
-    if (length + step > static_cast<size_t>(size - 1)) break;
-    length += step;
-  }
-  length = std::min(length, text.size());
-  std::memcpy(buffer, text.data(), length);
-  buffer[length] = '\0';
+  plat::CopyCp932(text, buffer, size);
   return static_cast<int>(text.size());
 }
 

@@ -12,20 +12,8 @@
 
 namespace {
 
-// Copies `text` into a caller's buffer of `size` bytes, terminating zero included. A two-byte
-// character that does not fit whole is left out rather than cut in half.
-void CopyOut(std::string_view text, char* buffer, int size) {
-  if (!buffer || size < 1) return;
-  size_t limit = static_cast<size_t>(size) - 1;
-  size_t n = 0;
-  while (n < text.size()) {
-    size_t step = plat::IsCp932LeadByte(static_cast<unsigned char>(text[n])) && n + 1 < text.size() ? 2 : 1;
-    if (n + step > limit) break;
-    n += step;
-  }
-  std::memcpy(buffer, text.data(), n);
-  buffer[n] = '\0';
-}
+// Copies `text` into a caller's buffer of `size` bytes, terminating zero included.
+void CopyOut(std::string_view text, char* buffer, int size) { plat::CopyCp932(text, buffer, size); }
 
 std::string_view Text(const char* s) { return s ? std::string_view(s) : std::string_view(); }
 

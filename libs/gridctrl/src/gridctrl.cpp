@@ -284,15 +284,5 @@ void SetLatticorCellCheck(CLatticorHelper* grid, LatticorCellCheck check) {
 int GetLatticorActiveMessage(CLatticorHelper* grid, char* buffer, int size) {
   if (buffer == nullptr || size <= 0) return 0;
   const std::string text = grid ? grid->core.Message() : std::string();
-  size_t length = 0;
-  // Cut between characters, never inside a two-byte one.
-  while (length < text.size()) {
-    const size_t step = plat::IsCp932LeadByte(static_cast<unsigned char>(text[length])) ? 2 : 1;
-    if (length + step > static_cast<size_t>(size - 1)) break;
-    length += step;
-  }
-  length = std::min(length, text.size());
-  std::memcpy(buffer, text.data(), length);
-  buffer[length] = '\0';
-  return static_cast<int>(length);
+  return static_cast<int>(plat::CopyCp932(text, buffer, size));
 }

@@ -10,6 +10,11 @@ namespace plat {
 // True for the first byte of a two-byte CP932 character.
 bool IsCp932LeadByte(unsigned char c);
 
+// Copies `text` into a caller's buffer of `size` bytes, terminating zero included; a two-byte
+// character that does not fit whole is left out rather than cut in half. Gives the bytes copied
+// (0 and nothing written without a buffer).
+size_t CopyCp932(std::string_view text, char* buffer, int size);
+
 // Conversions. They return false, leaving `out` unspecified, when the input holds a byte
 // sequence that has no equivalent in the target encoding.
 bool Cp932ToUtf8(std::string_view in, std::string& out);
