@@ -560,7 +560,7 @@ bool CMainFrame::IsEnabled(const FrameCommand& command) const {
 
 bool CMainFrame::HandleCommand(int id) {
   if (id >= ID_FILE_MRU_FIRST && id <= ID_FILE_MRU_LAST) {
-    if (static_cast<size_t>(id - ID_FILE_MRU_FIRST) < app_.RecentFiles().Size()) OnOpenRecentFile(id);
+    if (HasRecentFile(id)) OnOpenRecentFile(id);
     return true;
   }
   if (id >= ID_VIEW_APPLOOK_FIRST && id <= ID_VIEW_APPLOOK_LAST) {
@@ -588,7 +588,7 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event) {
     return;
   }
   if (id >= ID_FILE_MRU_FIRST && id <= ID_FILE_MRU_LAST) {
-    event.Enable(static_cast<size_t>(id - ID_FILE_MRU_FIRST) < app_.RecentFiles().Size());
+    event.Enable(HasRecentFile(id));
     return;
   }
   auto at = commands_.find(id);
@@ -602,6 +602,10 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event) {
     // The popups of the grids and trees are decided by their owners.
     event.Skip();
   }
+}
+
+bool CMainFrame::HasRecentFile(int id) const {
+  return static_cast<size_t>(id - ID_FILE_MRU_FIRST) < app_.RecentFiles().Size();
 }
 
 bool CMainFrame::OwnsCommand(int wxId) const {

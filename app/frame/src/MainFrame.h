@@ -168,6 +168,8 @@ class CMainFrame : public wxFrame, public CFrameServices, public CUpdateSender {
   CVelkora08Doc* Document() const;
   bool HasModel() const;
   bool IsEnabled(const FrameCommand& command) const;
+  // Whether an entry of the recent-files range names a file of the list.
+  bool HasRecentFile(int id) const;
   // Whether a toolkit id names an entry of the frame's own menus or toolbars.
   bool OwnsCommand(int wxId) const;
   void UpdateIndicators();
