@@ -171,8 +171,13 @@ class NewBuildingTest : public FrameTest {
     fs::copy_file(std::string(SUITE_TEST_DATA) + "/" + kRecord, dir.file(std::string("record/") + kRecord));
     // Posted messages reach their windows, as in the program.
     oldPost = plat::SetPostMessageHandler(plat::ui::PostToWindow);
+    startFolder = plat::CurrentDirectory();
   }
-  ~NewBuildingTest() override { plat::SetPostMessageHandler(oldPost); }
+  ~NewBuildingTest() override {
+    plat::SetPostMessageHandler(oldPost);
+    // A run leaves the process in the solver folder, which goes with the scratch folder.
+    plat::SetCurrentDirectory(startFolder);
+  }
 
   // A menu command, as the engineer can choose it: only when the enable pass leaves it on.
   void Choose(int id) {
@@ -295,6 +300,7 @@ class NewBuildingTest : public FrameTest {
   }
 
   plat::PostMessageHandler oldPost;
+  std::string startFolder;
 };
 
 TEST_F(NewBuildingTest, TwoStoreysFromNewDataToTheResponseAndBack) {
