@@ -111,6 +111,12 @@ class CVelkora08Doc {
   void SetRestCase(int restCase) { restCase_ = restCase; }
   // Bit 0 of long 3 of the base data's own record.
   bool IsIsolationDesign() const;
+  // The unit system of the data, as the solver input's "*Unit" value: 0 forces in kN, 1 in tf;
+  // lengths are cm in both. What the model says (MODEL_BASE_UNIT_SLOT), else what the data
+  // set's solver input said when the data was opened (kN when it says nothing).
+  int GetUnitSystem() const;
+  // The "*Unit" value of a solver input file: -1 when it has none or cannot be read.
+  static int ReadSolverInputUnit(const std::string& path);
   // Isolation-design data only: tells the engineer when the solver input of the data folder
   // cannot be read or changed since it was written, and offers to re-read the data.
   void CheckIsolationSolverInput();
@@ -158,6 +164,9 @@ class CVelkora08Doc {
   std::vector<std::string> preCheck_;
   std::vector<CModelObserver*> views_;
   int restCase_ = REST_CASE_STANDARD;
+  // The "*Unit" of the data set's solver input when the data was opened, for data whose model
+  // says nothing of its units.
+  int inputUnit_ = 0;
   // The project file being opened: its folder receives the attached files.
   std::string openingPath_;
 

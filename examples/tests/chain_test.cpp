@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,38 @@ class Chain {
     ASSERT_EQ(Run(CHAIN_CSV_EXPORT, "'" + data + "'", &out), 0) << out;
     for (const std::string name : {"入力.csv", "固有.csv", "応答 1.csv"}) EXPECT_GT(plat::FileSize(data + "/" + name), 0) << name;
     EXPECT_FALSE(plat::ListDirectory(data + "/History(1)").empty());
+    ExpectStoreyDriftAngles();
+  }
+
+  // The example storeys are 350 cm high: every storey's largest drift angle is its largest
+  // drift over 350 cm, to the printed digits, and none is zero.
+  void ExpectStoreyDriftAngles() {
+    std::vector<std::string> lines;
+    ASSERT_TRUE(plat::ReadTextLines(data + "/応答 1.csv", lines));
+    std::map<std::string, double> drift, angle;
+    std::map<std::string, double>* under = nullptr;
+    bool storeys = false;
+    for (const std::string& line : lines) {
+      if (line.rfind("［", 0) == 0) storeys = line.rfind("［重心間", 0) == 0;
+      if (!storeys) continue;
+      if (line.rfind("最大変位(層間変位)", 0) == 0) {
+        under = &drift;
+      } else if (line.rfind("最大層間変形角", 0) == 0) {
+        under = &angle;
+      } else if (line.rfind("最大", 0) == 0) {
+        under = nullptr;
+      } else if (under != nullptr && line.rfind("Ｘ-", 0) == 0) {
+        const size_t comma = line.find(',');
+        (*under)[line.substr(0, comma)] = plat::AtoF(line.substr(comma + 1));
+      }
+    }
+    ASSERT_FALSE(drift.empty());
+    ASSERT_EQ(angle.size(), drift.size());
+    for (const auto& [storey, d] : drift) {
+      SCOPED_TRACE(storey);
+      EXPECT_GT(angle[storey], 0.0);
+      EXPECT_NEAR(angle[storey], d / 350.0, 2e-4 * d / 350.0);
+    }
   }
 
   int MakeWave() {
@@ -274,6 +307,7 @@ TEST(Chain, ElasticShearBuildingUnderElCentro) {
   }
   ASSERT_TRUE(plat::DirectoryExists(c.data + "/History(1)"));
   EXPECT_FALSE(plat::ListDirectory(c.data + "/History(1)").empty());
+  c.ExpectStoreyDriftAngles();
 
   // Floor weights 980 kN, storey stiffnesses 2000, 1500, 1000 kN/cm from the ground up.
   const double m = 980.0 * core::FLOOR_MASS_FACTOR;

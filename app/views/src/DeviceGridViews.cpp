@@ -59,6 +59,19 @@ std::string DeviceGridPath(CGridViewBase* view, int type, bool* fallback = nullp
   return app->GetSettingFilePath(5, none && fallback ? 0 : type);
 }
 
+// The restoring-force type of a restoring-force entry: that of its device (long 2 names it);
+// a number without a device record is taken as the type itself.
+int EntryDeviceType(CData2Ext* devices, const CData2* entry) {
+  const int number = entry ? GetCData2LongData(entry, 2) : 0;
+  const CData2* device = devices && number != 0 ? FindCData2ExtData(devices, 0, number) : nullptr;
+  return device ? GetCData2LongData(device, 2) : number;
+}
+
+// The structure tree names the entries of type 1100 with 157.
+bool SameDeviceType(int entryType, int windowType) {
+  return entryType == windowType || (windowType == kTreeType1100 && entryType == 1100);
+}
+
 bool IsolationDesign(CGridViewBase* view) {
   CVelkora08Doc* doc = view->GetDocument();
   return doc && doc->IsIsolationDesign();
@@ -120,14 +133,14 @@ void CCataloguePicker::OnCopy(CGridViewBase* view) {
   char text[kTextBuffer];
   GetSectorySeleteStrData(selection_, text, sizeof text);
   CloseSectoryDlg1VB(ref->dialog);
-  const int row = ref->row;
-  const int column = ref->column;
   // A later Copy of another dialog finds no cell left.
   SetSectoryItemData(selection_, 0);
   delete ref_;
   ref_ = nullptr;
-  // The grid enters the text as typed and tells the view, which submits it.
-  SetCellDispText(view->GetGridHandle(), row, column, text);
+  // No entry of the damper catalogue becomes a definition the solvers read: the pick is refused
+  // here rather than kept as a device that every analysis run would refuse.
+  plat::MessageBox(plat::ui::ToHandle(view), plat::Format(kCatalogueRefusal, text), "",
+                   plat::kMbOk | plat::kMbIconWarning);
 }
 
 // ---- CGridCtrlViewFrameElmDevice1 ----
@@ -445,9 +458,13 @@ void CGridCtrlViewRest1::OnCellChanged(int row, int column) {
     UpdateVK08DataElmTypeAll(ModelCopy, code);
   CVelkora08Doc* doc = GetDocument();
   if (doc && (column == 2 || column == 3)) {
-    // Another device: the record starts again from that device's initial values.
+    // Another device: the record starts again from that device's initial values, and its model
+    // code is the device's restoring-force type, whose layout the device's grid shows.
     const int n = row - 1;
     if (doc->MarkRestDataChanged(n, ModelCopy)) doc->GetRestDataWithDefaults(ModelCopy, n);
+    CData2* entry = GetCData2ExtData(GetVK08RestData(ModelCopy), n);
+    CData2Ext* devices = doc->GetModel() ? GetVK08DeviceListData(doc->GetModel()) : nullptr;
+    if (entry && column == 3) SetCData2LongData(entry, 7, EntryDeviceType(devices, entry));
   }
   Submit(this, GetDataKind(), UPDATE_FLAG_TREE);
   if (column == 2 && GridHandle) {
@@ -513,7 +530,10 @@ CGridCtrlViewRestDevice1::CGridCtrlViewRestDevice1(wxWindow* parent, CVelkora08D
 int CGridCtrlViewRestDevice1::DeviceType() { return ResolvedDeviceType(this); }
 
 std::string CGridCtrlViewRestDevice1::GetGridFilePath() {
-  return DeviceGridPath(this, DeviceType(), &shownOnly_);
+  // Item 100 is the grid of the element device rows; the entries of the direct-input device have
+  // their own.
+  const int type = DeviceType();
+  return DeviceGridPath(this, type == DEVICE_TYPE_DIRECT ? kDirectRestGridItem : type, &shownOnly_);
 }
 
 void CGridCtrlViewRestDevice1::OnUpdate(CUpdateSender* sender, int hint, CCommand* command) {
@@ -526,6 +546,14 @@ void CGridCtrlViewRestDevice1::FillGrid() {
   RefillFlag = 1;
   if (GridHandle == nullptr) return;
   ClearLatticorAllData(GridHandle);
+  // Only the entries of the window's device type: the columns are the values of its layout.
+  std::vector<int> own;
+  CVelkora08Doc* doc = GetDocument();
+  CData2Ext* devices = doc && doc->GetModel() ? GetVK08DeviceListData(doc->GetModel()) : nullptr;
+  const int type = DeviceType();
+  for (int i = 0; ShownTable && i < GetCData2ExtSize(ShownTable); ++i)
+    if (SameDeviceType(EntryDeviceType(devices, GetCData2ExtData(ShownTable, i)), type)) own.push_back(i);
+  SetLatticorRowRecords(GridHandle, &own);
   if (ShownTable) AddLatticorData2Ext(GridHandle, ShownTable);
   SetLatticorGeriCtrlInfoLngData(GridHandle, 0, 12, 0);
 }

@@ -281,6 +281,18 @@ void SetLatticorCellCheck(CLatticorHelper* grid, LatticorCellCheck check) {
   if (grid) grid->core.SetCellCheck(std::move(check));
 }
 
+void SetLatticorRowRecords(CLatticorHelper* grid, const std::vector<int>* indexes) {
+  if (grid) grid->core.SetRowRecords(indexes);
+}
+
+void SetLatticorUnitSystem(CLatticorHelper* grid, int system) {
+  if (grid == nullptr || grid->core.UnitSystem() == system) return;
+  grid->core.SetUnitSystem(system);
+  if (GridWindow* w = Window(grid)) w->GetGridColLabelWindow()->Refresh();
+}
+
+int GetLatticorUnitSystem(CLatticorHelper* grid) { return grid ? grid->core.UnitSystem() : 1; }
+
 int GetLatticorActiveMessage(CLatticorHelper* grid, char* buffer, int size) {
   if (buffer == nullptr || size <= 0) return 0;
   const std::string text = grid ? grid->core.Message() : std::string();

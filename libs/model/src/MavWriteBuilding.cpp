@@ -1,6 +1,7 @@
 // Model -> solver input: title, grids, floors and their points, panels, foundation, modal
 // damping and the analysis conditions.
 #include "MavWriter.h"
+#include "Morrant.h"
 
 namespace vk08mav {
 
@@ -130,6 +131,23 @@ int WriteConditions(CVK08Data& model, CPallixMavData* mav) {
   // a model that never had them writes the kind 3 and 0.
   AddCPallixMavRespRecord(mav, L(b, 51) == 0 ? 3 : L(b, 51), L(b, 52) == 0 ? 4 : L(b, 52), L(b, 53), L(b, 54),
                           L(b, 55), L(b, 56), L(b, 48), L(b, 58));
+  return 1;
+}
+
+int WriteUnit(CVK08Data& model, CPallixMavData* mav) {
+  CData2* b = BaseSettings(model);
+  const int said = b ? L(b, MODEL_BASE_UNIT_SLOT) : MODEL_UNIT_NOT_SAID;
+  if (said != MODEL_UNIT_KN && said != MODEL_UNIT_TF) return 1;
+  const int value = said == MODEL_UNIT_TF ? 1 : 0;
+  CData2Ext* lines = GetCPallixCommand(mav, 0, "*Unit", MAV_COMMAND_CREATE);
+  if (!lines) return 1;
+  // A line that already says so stays as it was written, with whatever follows the value.
+  const int n = GetCData2ExtSize(lines);
+  if (n > 0 && GetCData2LongData(GetCData2ExtData(lines, n - 1), 0) == value) return 1;
+  ReleaseAllCData2ExtData(lines);
+  CData2* line = AddCData2ExtDataType3(lines, 20, 20, 5);
+  SetCData2LongData(line, 0, value);
+  SetCData2StrData(line, 0, value == 1 ? "1" : "0");
   return 1;
 }
 

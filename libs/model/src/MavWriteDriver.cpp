@@ -47,6 +47,7 @@ int WriteMavFile(CVK08Data& model, const std::string& path, int withEnd) {
   WriteRestData(model, mav);
   WriteWaves(model, mav);
   WriteConditions(model, mav);
+  WriteUnit(model, mav);
   int result = WriteCPallixMavFile(mav, path.c_str(), withEnd);
   DeleteCPallixMavData(mav);
   if (result < 0) {

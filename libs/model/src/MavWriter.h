@@ -28,6 +28,7 @@ int WritePanels(CVK08Data& model, CPallixMavData* mav);
 int WriteFoundation(CVK08Data& model, CPallixMavData* mav);
 int WriteModeDamping(CVK08Data& model, CPallixMavData* mav);
 int WriteConditions(CVK08Data& model, CPallixMavData* mav);
+int WriteUnit(CVK08Data& model, CPallixMavData* mav);
 
 // Frames (MavWriteFrames.cpp).
 int WriteFrameCount(CVK08Data& model, CPallixMavData* mav);

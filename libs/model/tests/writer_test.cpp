@@ -285,6 +285,36 @@ TEST(MavRewrite, CommandsTheModelDoesNotOwnSurvive) {
   EXPECT_FALSE(after.Has("*MuSS"));
 }
 
+TEST(MavRewrite, TheUnitTheDataSaysIsWritten) {
+  struct Case {
+    const char* existing;  // the "*Unit" lines of the file written over, or null for none
+    int said;
+    std::vector<std::string> written;  // empty: no "*Unit" command at all
+  };
+  const Case cases[] = {
+      {nullptr, MODEL_UNIT_NOT_SAID, {}},
+      {"1 , tf cm", MODEL_UNIT_NOT_SAID, {"1 , tf cm"}},
+      {nullptr, MODEL_UNIT_KN, {"0"}},
+      {nullptr, MODEL_UNIT_TF, {"1"}},
+      {"1 , tf cm", MODEL_UNIT_TF, {"1 , tf cm"}},
+      {"1 , tf cm", MODEL_UNIT_KN, {"0"}},
+      {"0", MODEL_UNIT_TF, {"1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.existing ? c.existing : "none") << " said " << c.said);
+    ScratchDir dir;
+    const std::string path = dir.file("unit.mav");
+    testsupport::WriteBytes(
+        path, std::string("*Titl\r\n1,x\r\n") + (c.existing ? std::string("*Unit\r\n") + c.existing + "\r\n" : ""));
+    Model m = Full();
+    SetCData2LongData(AsCData2(GetVK08BaseData(m.get())), MODEL_BASE_UNIT_SLOT, c.said);
+    ASSERT_EQ(WriteVK08MavFile(m.get(), path.c_str(), 0), 1);
+    MavText after = ReadMav(path);
+    EXPECT_EQ(after.Has("*Unit"), !c.written.empty());
+    EXPECT_EQ(after.Of("*Unit"), Lines(c.written.begin(), c.written.end()));
+  }
+}
+
 TEST(MavRewrite, AnUnwritableTargetGivesZero) {
   ScratchDir dir;
   Model m = Full();
