@@ -1,0 +1,133 @@
+// The menu bar as the engineer uses it: menus opened with their keys, submenus opened and their
+// entries chosen, each entry as the frame's enable pass leaves it; commands that start programs
+// not installed here are greyed and say why.
+#include <sys/stat.h>
+#include <wx/dialog.h>
+#include <wx/menu.h>
+
+#include <string>
+#include <vector>
+
+#include "ChildFrame.h"
+#include "frame_fixture.h"
+#include "frame_input.h"
+#include "guitest.h"
+#include "platform/path.h"
+
+namespace frametest {
+namespace {
+
+using Labels = std::vector<std::string>;
+using States = std::vector<bool>;
+
+// A stand-in for an outside program at `path`: a script that ends at once.
+void InstallProgram(const std::string& path) {
+  plat::CreateDirectories(path.substr(0, path.rfind('/')));
+  testsupport::WriteBytes(path, "#!/bin/sh\n");
+  ::chmod(path.c_str(), 0755);
+}
+
+class MenuBarTest : public FrameTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(Start());
+    Frame()->Raise();
+    Idle();
+  }
+  // New data without its basic-data window: the toolkit shares Alt and a letter between the
+  // menu bar and the labels of an open form (the form's 質点数(F) and ファイル(F)), taking turns.
+  void NewData() {
+    Command(ID_FILE_NEW);
+    ASSERT_NE(Doc(), nullptr);
+    CloseBasicData();
+  }
+  void CloseBasicData() {
+    Idle();
+    for (CChildFrame* editor : Frame()->Editors()) editor->Close();
+    Idle();
+  }
+};
+
+TEST_F(MenuBarTest, SubmenusOpenAndTheirEntriesRun) {
+  // Without data: File > 新規作成 opens, and its first entry makes new data.
+  MenuWalk walk = ChooseFromMenuBar(Frame(), 'F', {"新規作成", "新規作成"});
+  ASSERT_EQ(walk.menus.size(), 2u);
+  EXPECT_EQ(walk.menus[0].labels, (Labels{"新規作成", "開く...", "最近使ったファイル", "アプリケーションの終了"}));
+  EXPECT_EQ(walk.menus[0].enabled, (States{true, true, false, true}));
+  EXPECT_EQ(walk.menus[1].labels, (Labels{"新規作成", "Damperon/TRV2データから新規データを作成",
+                                          "velkoraオリジナルファイルから新規データを作成"}));
+  EXPECT_EQ(walk.menus[1].enabled, (States{true, true, true}));
+  EXPECT_TRUE(walk.chosen);
+  ASSERT_TRUE(guitest::RunEventsUntil([&] { return Doc() != nullptr; }, 3000));
+  CloseBasicData();
+
+  // The two imports begin by asking for their source file (cancelled here).
+  for (const char* entry :
+       {"Damperon/TRV2データから新規データを作成", "velkoraオリジナルファイルから新規データを作成"}) {
+    SCOPED_TRACE(entry);
+    ui.events.clear();
+    walk = ChooseFromMenuBar(Frame(), 'F', {"新規作成", entry});
+    EXPECT_TRUE(walk.chosen);
+    guitest::RunEventsUntil([&] { return !ui.Texts(testsupport::UiEvent::kOpenFile).empty(); }, 3000);
+    EXPECT_EQ(ui.Texts(testsupport::UiEvent::kOpenFile).size(), 1u);
+  }
+  NewData();
+
+  // データの再読み込み opens with data. The reload of isolation-design data is for such data only;
+  // the modeller is greyed while it is not installed, and says so.
+  walk = ChooseFromMenuBar(Frame(), 'F', {"データの再読み込み", "Velkora復元力特性モデラの起動"});
+  ASSERT_EQ(walk.menus.size(), 2u);
+  EXPECT_TRUE(walk.menus[0].enabled[5]) << walk.menus[0].labels[5];
+  EXPECT_EQ(walk.menus[1].labels,
+            (Labels{"Velkora復元力特性モデラの起動（インストールされていません）", "Damperon/TRV2データ(I)"}));
+  EXPECT_EQ(walk.menus[1].enabled, (States{false, false}));
+  EXPECT_FALSE(walk.chosen);
+
+  // Installed, the entry is live and starts with the choice of the structural-design data.
+  InstallProgram(install() + "/BivaneMAV/Bivane");
+  InstallProgram(dir.file("Pellifold/MODELER"));
+  bool chooserShown = false;
+  WhenModalTitled("PV3データの選択", [&](wxDialog& dialog) {
+    chooserShown = true;
+    guitest::Click(&dialog, wxID_CANCEL);
+  });
+  walk = ChooseFromMenuBar(Frame(), 'F', {"データの再読み込み", "Velkora復元力特性モデラの起動"});
+  ASSERT_EQ(walk.menus.size(), 2u);
+  EXPECT_EQ(walk.menus[1].labels[0], "Velkora復元力特性モデラの起動");
+  EXPECT_TRUE(walk.chosen);
+  EXPECT_TRUE(guitest::RunEventsUntil([&] { return chooserShown; }, 5000));
+  Idle();
+
+  // 表示 > アプリケーションの外観 opens, and a look chosen there is ticked.
+  walk = ChooseFromMenuBar(Frame(), 'V', {"アプリケーションの外観", "Office XP"});
+  ASSERT_EQ(walk.menus.size(), 2u);
+  EXPECT_EQ(walk.menus[1].labels.size(), 9u);
+  EXPECT_EQ(walk.menus[1].enabled, States(9, true));
+  EXPECT_TRUE(walk.chosen);
+  ASSERT_TRUE(guitest::RunEventsUntil([&] { return Frame()->GetApplicationLook() == 211; }, 3000));
+  EXPECT_TRUE(Checked(211));
+  EXPECT_FALSE(Checked(ID_VIEW_APPLOOK_DEFAULT));
+}
+
+TEST_F(MenuBarTest, TheOlderProgramIsGreyedWhileItIsNotInstalled) {
+  NewData();
+  const char* entry = "Velkoraの起動";
+  MenuWalk walk = ChooseFromMenuBar(Frame(), 'C', {entry}, guitest::OutputFolder() + "/menu-not-installed.png");
+  ASSERT_EQ(walk.menus.size(), 1u);
+  EXPECT_EQ(walk.menus[0].labels.back(), "Velkoraの起動（インストールされていません）");
+  EXPECT_FALSE(walk.menus[0].enabled.back());
+  EXPECT_FALSE(Enabled(ID_RUN_OLDER_PROGRAM));
+
+  // Once it is there, the entry is live and runs it.
+  InstallProgram(dir.file("Quenmoor/Quenmoor"));
+  walk = ChooseFromMenuBar(Frame(), 'C', {entry});
+  ASSERT_EQ(walk.menus.size(), 1u);
+  EXPECT_EQ(walk.menus[0].labels.back(), entry);
+  EXPECT_TRUE(walk.chosen);
+  // The frame waits for the program and is back once it ended.
+  guitest::RunEventsUntil([&] { return !ui.IsBusy() && Enabled(ID_RUN_OLDER_PROGRAM); }, 5000);
+  EXPECT_TRUE(ui.Boxes().empty()) << ui.Boxes().front();
+}
+
+}  // namespace
+}  // namespace frametest
