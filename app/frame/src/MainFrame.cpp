@@ -512,7 +512,8 @@ void CMainFrame::BuildCommandTable() {
       {ID_HELP_MAKER_SITE, {.run = [this] { OnWebPage(1); }, .enabled = webPage(1), .offReason = noAddress}},
       {ID_HELP_PRODUCT_SITE, {.run = [this] { OnWebPage(2); }, .enabled = webPage(2), .offReason = noAddress}},
       {ID_HELP_QANDA_SITE, {.run = [this] { OnWebPage(3); }, .enabled = webPage(3), .offReason = noAddress}},
-      {ID_HELP_FINDER, {.run = [] {}}},
+      // The help layer answers with the guide, whose first part lists its topics.
+      {ID_HELP_FINDER, {.run = [] { plat::ShowHelp(kHelpFile, 0); }}},
       {ID_DISPLACEMENT_DOF,
        {.run = [this] { OnDisplacementDof(); },
         .enabled = [this] { return HasModel() && extensions_.displacementDofDialog; }}},

@@ -50,6 +50,7 @@ std::vector<Item> FileMenu() {
 std::vector<Item> EditMenu() {
   return {
       {ID_EDIT_UNDO, "元に戻す\tCtrl+Z(&U)"},
+      {ID_EDIT_REDO, "やり直し\tCtrl+Y(&R)"},
       kSeparator,
       {ID_EDIT_CUT, "切り取り\tCtrl+X(&T)"},
       {ID_EDIT_COPY, "コピー\tCtrl+C(&C)"},

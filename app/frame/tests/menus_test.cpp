@@ -3,15 +3,21 @@
 // not installed here are greyed and say why.
 #include <sys/stat.h>
 #include <wx/dialog.h>
+#include <wx/grid.h>
 #include <wx/menu.h>
+#include <wx/uiaction.h>
 
 #include <string>
 #include <vector>
 
 #include "ChildFrame.h"
+#include "Morrant.h"
+#include "UpdateKind.h"
+#include "Velkora08Doc.h"
 #include "frame_fixture.h"
 #include "frame_input.h"
 #include "guitest.h"
+#include "platform/message.h"
 #include "platform/path.h"
 
 namespace frametest {
@@ -25,6 +31,21 @@ void InstallProgram(const std::string& path) {
   plat::CreateDirectories(path.substr(0, path.rfind('/')));
   testsupport::WriteBytes(path, "#!/bin/sh\n");
   ::chmod(path.c_str(), 0755);
+}
+
+// Submits a change of the base data's title, as an editor does; and reads it back.
+void EditTitle(CVelkora08Doc* doc, const char* title) {
+  CVK08Data* copy = CreateVK08Data(-1);
+  CopyVK08Data(doc->GetModel(), copy);
+  SetCData2StrData(AsCData2(GetVK08BaseData(copy)), 0, title);
+  doc->UpdateModel(nullptr, copy, UPDATE_BASE, -1, -1, -1, 17);
+  DeleteVK08Data(copy);
+}
+
+std::string Title(CVelkora08Doc* doc) {
+  char title[64] = {};
+  GetCData2StrData(AsCData2(GetVK08BaseData(doc->GetModel())), 0, title, sizeof title);
+  return title;
 }
 
 class MenuBarTest : public FrameTest {
@@ -127,6 +148,63 @@ TEST_F(MenuBarTest, TheOlderProgramIsGreyedWhileItIsNotInstalled) {
   // The frame waits for the program and is back once it ended.
   guitest::RunEventsUntil([&] { return !ui.IsBusy() && Enabled(ID_RUN_OLDER_PROGRAM); }, 5000);
   EXPECT_TRUE(ui.Boxes().empty()) << ui.Boxes().front();
+}
+
+TEST_F(MenuBarTest, RedoByItsMenuEntryAndByCtrlY) {
+  NewData();
+  EditTitle(Doc(), "一");
+  EditTitle(Doc(), "二");
+  Idle();
+  wxUIActionSimulator sim;
+  auto undoByKey = [&] {
+    sim.Char('Z', wxMOD_CONTROL);
+    guitest::RunEventsUntil([&] { return Title(Doc()) == "一"; }, 3000);
+  };
+
+  // Nothing to redo yet: the entry stands below Undo, greyed.
+  MenuWalk walk = ChooseFromMenuBar(Frame(), 'E', {"やり直し"});
+  ASSERT_EQ(walk.menus.size(), 1u);
+  EXPECT_EQ(walk.menus[0].labels, (Labels{"元に戻す", "やり直し", "切り取り", "コピー", "貼り付け"}));
+  EXPECT_EQ(walk.menus[0].enabled[1], false);
+
+  Frame()->SetFocus();
+  undoByKey();
+  ASSERT_EQ(Title(Doc()), "一");
+  walk = ChooseFromMenuBar(Frame(), 'E', {"やり直し"});
+  EXPECT_TRUE(walk.chosen);
+  guitest::RunEventsUntil([&] { return Title(Doc()) == "二"; }, 3000);
+  EXPECT_EQ(Title(Doc()), "二");
+
+  // The key, from the frame and from a grid window that has the keyboard.
+  undoByKey();
+  ASSERT_EQ(Title(Doc()), "一");
+  sim.Char('Y', wxMOD_CONTROL);
+  guitest::RunEventsUntil([&] { return Title(Doc()) == "二"; }, 3000);
+  EXPECT_EQ(Title(Doc()), "二");
+
+  ASSERT_TRUE(ClickItem(Frame(), kTreeBuildingStructure, "0,2,0"));
+  Idle();
+  auto* grid = FindChild<wxGrid>(Frame()->GetActiveEditor());
+  ASSERT_NE(grid, nullptr);
+  ClickCell(grid, 0, 0);
+  undoByKey();
+  ASSERT_EQ(Title(Doc()), "一");
+  sim.Char('Y', wxMOD_CONTROL);
+  guitest::RunEventsUntil([&] { return Title(Doc()) == "二"; }, 3000);
+  EXPECT_EQ(Title(Doc()), "二");
+  EXPECT_FALSE(Enabled(ID_EDIT_REDO));
+  EXPECT_TRUE(ui.Boxes().empty());
+}
+
+TEST_F(MenuBarTest, TopicSearchOpensTheHelp) {
+  std::vector<std::string> asked;
+  plat::HelpHandler old = plat::SetHelpHandler(
+      [&](std::string_view file, int context) { asked.push_back(std::string(file) + "#" + std::to_string(context)); });
+  MenuWalk walk = ChooseFromMenuBar(Frame(), 'H', {"トピックの検索(C)..."});
+  EXPECT_TRUE(walk.chosen);
+  guitest::RunEventsUntil([&] { return !asked.empty(); }, 3000);
+  plat::SetHelpHandler(std::move(old));
+  EXPECT_EQ(asked, (std::vector<std::string>{"Velkora2013.chm#0"}));
 }
 
 }  // namespace
