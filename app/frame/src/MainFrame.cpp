@@ -62,6 +62,10 @@ CMainFrame::CMainFrame(CVelkora08App& app)
   // Before any of the program's trees and grids is made: an overlay scroll indicator repaints
   // the whole window under the pointer at every frame of its fade.
   plat::ui::UseFixedScrollBars();
+  // Shown at once at its own size. Left to wait for the window manager's frame extents, the
+  // toolkit first lays the frame out at a placeholder size of a pixel or two, which its menu
+  // bar cannot fit (a Gtk-CRITICAL from gtk_distribute_natural_allocation at every start).
+  m_deferShow = false;
   look_ = plat::GetProfileInt(kProfileSectionWorkspace, kProfileKeyApplicationLook, ID_VIEW_APPLOOK_DEFAULT);
   BuildCommandTable();
   // Tabs at the top without icons, a close button on every tab, no tab groups.
