@@ -17,8 +17,10 @@
 #include "frame_fixture.h"
 #include "frame_input.h"
 #include "guitest.h"
+#include "platform/encoding.h"
 #include "platform/message.h"
 #include "platform/path.h"
+#include "platform/ui/wxtext.h"
 
 namespace frametest {
 namespace {
@@ -205,6 +207,71 @@ TEST_F(MenuBarTest, TopicSearchOpensTheHelp) {
   guitest::RunEventsUntil([&] { return !asked.empty(); }, 3000);
   plat::SetHelpHandler(std::move(old));
   EXPECT_EQ(asked, (std::vector<std::string>{"Velkora2013.chm#0"}));
+}
+
+// A label as the guide writes it: without the mnemonic mark "(X)", the "..." of an entry that
+// opens a dialog and the accelerator.
+std::string GuideLabel(std::string text) {
+  text = text.substr(0, text.find('\t'));
+  for (size_t at = text.find("..."); at != std::string::npos; at = text.find("...")) text.erase(at, 3);
+  if (text.size() >= 3 && text[text.size() - 3] == '(' && text.back() == ')') text.erase(text.size() - 3);
+  return text;
+}
+
+// The menu paths the guide names (［ファイル］→［新規作成］→…).
+std::vector<std::vector<std::string>> GuideMenuPaths(const std::string& guide) {
+  const std::string open = "［", close = "］", arrow = "→";
+  std::vector<std::vector<std::string>> paths;
+  size_t at = 0;
+  while ((at = guide.find(open, at)) != std::string::npos) {
+    std::vector<std::string> path;
+    size_t next = at;
+    while (guide.compare(next, open.size(), open) == 0) {
+      const size_t end = guide.find(close, next);
+      if (end == std::string::npos) break;
+      path.push_back(guide.substr(next + open.size(), end - next - open.size()));
+      next = end + close.size();
+      if (guide.compare(next, arrow.size(), arrow) != 0) break;
+      next += arrow.size();
+    }
+    if (path.size() > 1) paths.push_back(path);
+    at = next > at ? next : at + open.size();
+  }
+  return paths;
+}
+
+// Every menu path the guide gives leads to an entry of the data menu, so the guide cannot name
+// a menu or an entry that is not there.
+TEST_F(MenuBarTest, TheGuidesMenuPathsLeadToEntriesOfTheMenus) {
+  // The outside programs installed: their entries carry no note of their absence.
+  for (const std::string& program :
+       {dir.file("Quenmoor/Quenmoor"), install() + "/BivaneMAV/Bivane", dir.file("Pellifold/MODELER")})
+    InstallProgram(program);
+  NewData();
+  const std::vector<std::vector<std::string>> paths =
+      GuideMenuPaths(plat::Cp932(testsupport::ReadBytes(VELKORA_MANUAL)));
+  EXPECT_GE(paths.size(), 10u);  // the guide is UTF-8, read in the program's code page
+  wxMenuBar* bar = Frame()->GetMenuBar();
+  for (const std::vector<std::string>& path : paths) {
+    std::string shown;
+    for (const std::string& label : path) shown += "［" + label + "］";
+    SCOPED_TRACE(shown);
+    wxMenu* menu = nullptr;
+    for (size_t i = 0; i < bar->GetMenuCount() && !menu; ++i)
+      if (GuideLabel(plat::ui::FromWx(bar->GetMenuLabelText(i))) == GuideLabel(path[0])) menu = bar->GetMenu(i);
+    ASSERT_NE(menu, nullptr) << "no menu " << path[0];
+    for (size_t k = 1; k < path.size(); ++k) {
+      wxMenuItem* found = nullptr;
+      for (wxMenuItem* item : menu->GetMenuItems())
+        if (!item->IsSeparator() && GuideLabel(plat::ui::FromWx(item->GetItemLabelText())) == GuideLabel(path[k]))
+          found = item;
+      ASSERT_NE(found, nullptr) << "no entry " << path[k];
+      if (k + 1 < path.size()) {
+        ASSERT_TRUE(found->IsSubMenu()) << path[k] << " opens no submenu";
+        menu = found->GetSubMenu();
+      }
+    }
+  }
 }
 
 }  // namespace
