@@ -139,7 +139,10 @@ TEST_F(LauncherTest, AProgramThatCannotStartIsToldAndItsEndStillRuns) {
   launcher.RunOlderProgram(doc.get());
   EXPECT_EQ(launcher.GetLauncherProgram(), dir.file("elsewhere/Quenmoor"));
   ASSERT_EQ(ui.Boxes().size(), 1u);
-  EXPECT_EQ(ui.Boxes()[0].rfind(dir.file("elsewhere/Quenmoor") + "を起動できませんでした。\n", 0), 0u) << ui.Boxes()[0];
+  // In the engineer's language, with where the place of the program is set.
+  EXPECT_EQ(ui.Boxes()[0],
+            dir.file("elsewhere/Quenmoor") +
+                "を起動できませんでした。\nプログラムの場所は Velkora.ini の [PROGRAM] QUENMOOR で指定します。");
   EXPECT_EQ(ReadBytes(dir.file("elsewhere/VELKWAVE.KX5")), "run waves");
   EndProgram(LAUNCH_OLDER_PROGRAM);
   EXPECT_EQ(ReadBytes(dir.file("elsewhere/VELKWAVE.KX5")), "its own");

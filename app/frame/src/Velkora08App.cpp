@@ -44,9 +44,11 @@ std::string FolderOf(const std::string& path) {
 void FitToDisplay(wxWindow& frame) {
   const int index = wxDisplay::GetFromWindow(&frame);
   const wxRect area = wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
+  // The size is the frame's without the window manager's title bar and borders.
+  const wxSize decorations = frame.FromDIP(wxSize(16, 48));
   wxSize size = frame.GetSize();
-  size.x = std::min(size.x, area.width);
-  size.y = std::min(size.y, area.height);
+  size.x = std::min(size.x, area.width - decorations.x);
+  size.y = std::min(size.y, area.height - decorations.y);
   frame.SetSize(size);
   frame.SetPosition(area.GetPosition() + wxPoint((area.width - size.x) / 2, (area.height - size.y) / 2));
 }

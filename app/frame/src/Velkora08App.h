@@ -25,6 +25,9 @@ constexpr const char* kApplicationTitle = "QT47／Velkora2013";
 // The engineer's guide: its folder under the install folder and its page.
 constexpr const char* kManualFolder = "Manual";
 constexpr const char* kManualPage = "Velkora.htm";
+// The help file the program's help requests name; the help layer finds its page in the
+// manual folder, the guide in its place.
+constexpr const char* kHelpFile = "Velkora2013.chm";
 // The profile key of the program's settings.
 constexpr const char* kProfileKey = "Brackmoor（株）";
 

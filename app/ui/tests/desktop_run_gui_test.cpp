@@ -125,6 +125,11 @@ TEST_F(DesktopRunTest, TheFramesCommandsStartNothingWhileSomethingIsUnderWay) {
   app.current = nullptr;
   EXPECT_EQ(rules(), none);
   app.current = doc.get();
+  // The modeller needs the converter and itself installed.
+  EXPECT_EQ(rules(), (std::vector<bool>{true, true, false}));
+  WriteProgram(app.install + "/BivaneMAV/Bivane", "");
+  EXPECT_EQ(rules(), (std::vector<bool>{true, true, false}));
+  WriteProgram(dir.file("Pellifold/MODELER"), "");
   EXPECT_EQ(rules(), all);
   {
     plat::BusyScope import;

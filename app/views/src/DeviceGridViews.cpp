@@ -1,5 +1,7 @@
 #include "DeviceGridViews.h"
 
+#include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -488,11 +490,58 @@ void CGridCtrlViewRest1::InsertRows(int row, int count) {
   Update();
 }
 
+namespace {
+
+// The elements that use special restoring-force number `n`, told as the engineer finds them:
+// the first with the window where its number is set, and how many more there are.
+std::string RestNumberUsers(CVK08Data* model, int n) {
+  std::vector<std::string> users;
+  auto collect = [&](CData2Ext* table, const std::function<std::string(int)>& name) {
+    for (int i = 0; table && i < GetCData2ExtSize(table); ++i)
+      if (plat::AtoI(CData2Text(GetCData2ExtData(table, i), 3)) == n) users.push_back(name(i + 1));
+  };
+  for (int isX : {1, 0}) {
+    const char* axis = isX ? "X" : "Y";
+    for (int f = 0; f < GetVK08FramDataNum(model, isX); ++f) {
+      const std::string frame = CData2Text(GetCData2ExtData(GetVK08FramData(model, isX), f), 0);
+      collect(GetVK08FramElement(model, isX, f), [&](int e) {
+        return plat::Format("%sフレーム「%s」の要素No.%d（%sフレーム「%s」のフレーム要素の基本データ）", axis,
+                            frame.c_str(), e, axis, frame.c_str());
+      });
+    }
+  }
+  const struct {
+    CData2Ext* table;
+    const char* element;
+    const char* window;
+  } others[] = {
+      {GetVK08MssData(model), "MSS要素", "MSS要素の基本データ"},
+      {GetVK08BaseMssData(model), "基礎部MSS要素", "基礎部MSSの基本データ"},
+      {GetVK08SwayData(model, 1), "Xスウェイ要素", "Xスウェイ要素の基本データ"},
+      {GetVK08SwayData(model, 0), "Yスウェイ要素", "Yスウェイ要素の基本データ"},
+      {GetVK08RockData(model, 1), "Xロッキング要素", "Xロッキングの基本データ"},
+      {GetVK08RockData(model, 0), "Yロッキング要素", "Yロッキングの基本データ"},
+  };
+  for (const auto& other : others)
+    collect(other.table, [&](int e) { return plat::Format("%sNo.%d（%s）", other.element, e, other.window); });
+  if (users.empty()) return {};
+  std::string text = users.front();
+  if (users.size() > 1) text += plat::Format("ほか%d箇所", static_cast<int>(users.size() - 1));
+  return text;
+}
+
+}  // namespace
+
 void CGridCtrlViewRest1::DeleteRows(int row, int count) {
   const int used = DeleteUpNoVK08RestNo(ModelCopy, row - 1, count);
   CVelkora08Doc* doc = GetDocument();
   if (used > 0) {
-    plat::MessageBox(plat::ui::ToHandle(this), plat::Format("[RestNo:%d]は削除できません", used), "", plat::kMbOk);
+    // The engineer learns which element holds the number and where to change it.
+    plat::MessageBox(
+        plat::ui::ToHandle(this),
+        plat::Format("[RestNo:%d]は削除できません。\n%sで使われています。その番号を変えてから削除してください。", used,
+                     RestNumberUsers(ModelCopy, used).c_str()),
+        "", plat::kMbOk);
     OnCellChanged(0, 0);
     RedrawFlag = 1;
     RefillFlag = 1;

@@ -274,17 +274,21 @@ TEST_F(RestViewTest, InsertionsAndDeletionsRenumberTheElementsReferences) {
   EXPECT_EQ(doc->submissions[0].kind, UPDATE_REST);
   EXPECT_EQ(doc->submissions[0].flags, UPDATE_FLAG_TREE);
 
-  // A number still in use stays, with the engineer told.
+  // A number still in use stays, with the engineer told which element uses it and where its
+  // number is set.
   doc->submissions.clear();
   Notify(view, LATTICOR_DELETE_ROWS, 4, 1);
   ASSERT_EQ(boxes.boxes.size(), 1u);
-  EXPECT_EQ(boxes.boxes[0].text, "[RestNo:4]は削除できません");
+  const std::string inUse =
+      "[RestNo:4]は削除できません。\nXフレーム「X1」の要素No.1（Xフレーム「X1」のフレーム要素の基本データ）"
+      "で使われています。その番号を変えてから削除してください。";
+  EXPECT_EQ(boxes.boxes[0].text, inUse);
   EXPECT_EQ(GetVK08RestDataNum(Model()), 4);
   EXPECT_EQ(Str(Element(Model(), 0), 3), "4");
 
   Notify(view, LATTICOR_DELETE_ROWS, 3, 2);
   ASSERT_EQ(boxes.boxes.size(), 2u) << "numbers 3 and 4 go together or not at all";
-  EXPECT_EQ(boxes.boxes[1].text, "[RestNo:4]は削除できません");
+  EXPECT_EQ(boxes.boxes[1].text, inUse);
   EXPECT_EQ(GetVK08RestDataNum(Model()), 4);
   Notify(view, LATTICOR_DELETE_ROWS, 2, 1);
   Notify(view, LATTICOR_ROWS_CHANGED, 2, 1);
@@ -292,6 +296,23 @@ TEST_F(RestViewTest, InsertionsAndDeletionsRenumberTheElementsReferences) {
   EXPECT_EQ(Str(Element(Model(), 0), 3), "3");
   EXPECT_EQ(Str(GetCData2ExtData(GetVK08RestData(Model()), 2), 0), "R3");
   EXPECT_EQ(GetLatticorRowCount(view->GetGridHandle()), 3);
+}
+
+// Elements of every kind hold the numbers: the message names the first and counts the rest.
+TEST_F(RestViewTest, AUsedNumberIsToldWithItsElementsOfEveryKind) {
+  SetVK08MssDataItemNum(Model(), 2);
+  SetCData2StrData(GetCData2ExtData(GetVK08MssData(Model()), 1), 3, "2");
+  SetVK08SwayDataItemNum(Model(), 0, 1);
+  SetCData2StrData(GetCData2ExtData(GetVK08SwayData(Model(), 0), 0), 3, "2");
+  TestFrame* frame = nullptr;
+  auto* view = Open<CGridCtrlViewRest1>(frame, 211, "0,9");
+  ASSERT_NE(view->GetGridHandle(), nullptr);
+  Notify(view, LATTICOR_DELETE_ROWS, 2, 1);
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text,
+            "[RestNo:2]は削除できません。\nMSS要素No.2（MSS要素の基本データ）ほか1箇所で使われています。"
+            "その番号を変えてから削除してください。");
+  EXPECT_EQ(GetVK08RestDataNum(Model()), 3);
 }
 
 TEST_F(RestViewTest, AnotherDeviceBringsItsInitialValues) {
