@@ -605,6 +605,9 @@ struct Driver {
     fw.F5.assign(ne, 0.0);
     fw.F6.assign(ne, 0.0);
     fw.F7.assign(ne, 0.0);
+    // Only a step that may solve the frame again needs the areas the elements start it with.
+    const bool resolves = full && L == 1;
+    if (resolves) fw.areaBefore.assign(ne, 0.0);
     std::vector<double>& F11 = wk.F11;
     F11.assign(ne, 0.0);
     fw.previousEnds = ElementEnds{};
@@ -615,6 +618,9 @@ struct Driver {
     for (int e = 1; e <= NE; ++e) {
       const ElementAddress at = element(e);
       const detail::Fields el(core, at);
+      if (resolves)
+        fw.areaBefore[static_cast<std::size_t>(e - 1)] =
+            detail::BeamShearArea(el, el.S(23, 21), el.Rv(33, 21), el.Rv(25, 61), el.Rv(25, 101));
       ClearHysteresisState(s);
       const int flag = el.S(23, 5);
       if (flag == 0) {
