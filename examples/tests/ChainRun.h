@@ -155,6 +155,13 @@ class Chain {
     return result;
   }
 
+  // The lines of the response program's warning file (none when it wrote none).
+  std::vector<std::string> Warnings() const {
+    const std::string path = data + "/" + core::RESPONSE_WARNING_FILE_NAME;
+    if (!plat::FileExists(path)) return {};
+    return testsupport::CrLfLines(testsupport::ReadBytes(path));
+  }
+
   testsupport::ScratchDir dir;
   std::string solver, data, work, waves;
 
