@@ -98,6 +98,9 @@ TEST(ResponseChecks, ChatteringStepsEndWithAWarning) {
   size_t said = 0;
   for (size_t at = out.find(w); at != std::string::npos; at = out.find(w, at + 1)) ++said;
   EXPECT_EQ(said, 1u) << out.substr(out.size() > 2000 ? out.size() - 2000 : 0);
+  // The export, the headless chain's last step, repeats it after the tables.
+  ASSERT_EQ(c.Run(CHAIN_CSV_EXPORT, "'" + c.data + "'", &out), 0) << out;
+  EXPECT_TRUE(Contains(out, "応答解析の警告: " + w)) << out;
 
   Chain fine = Fixture("chatter");
   EditInput(fine, "chatter", {{"1,0.0,20.0,0.01,1,0.0,20.0,0.02", "1,0.0,20.0,0.0025,1,0.0,20.0,0.02"}});
