@@ -5,7 +5,8 @@
 # the analysis chain runs on the example building under the 1940 El Centro record, as the
 # analysis run of the desktop program does it: control files in the solver folder, then the
 # pre-check, the eigenvalue analysis, the response analysis and the CSV export; it prints where
-# the CSV tables are.
+# the CSV tables are, and the response analysis's warnings (a case whose steps chattered) as its
+# programs print them.
 set -euo pipefail
 install_dir=$(cd "${1:?install folder}" && pwd)
 

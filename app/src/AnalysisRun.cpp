@@ -201,6 +201,7 @@ CAnalysisRun::End CAnalysisRun::Run(CVelkora08Doc* doc) {
   WaitScope wait;
   // The status line tells how this run ended, never what the last one said.
   plat::Ui().SetStatusText("");
+  warnings_.clear();
   End end;
   try {
     end = RunSteps(doc);
@@ -209,7 +210,15 @@ CAnalysisRun::End CAnalysisRun::Run(CVelkora08Doc* doc) {
     end = End::kFailed;
   }
   switch (end) {
-    case End::kDone: plat::Ui().SetStatusText("解析が終了しました"); break;
+    case End::kDone:
+      plat::Ui().SetStatusText("解析が終了しました");
+      if (!warnings_.empty()) {
+        plat::Ui().HideWait();
+        std::string text;
+        for (const std::string& line : warnings_) text += (text.empty() ? "" : "\n") + line;
+        Message(text, plat::kMbOk | plat::kMbIconWarning);
+      }
+      break;
     case End::kCancelled: plat::Ui().SetStatusText("解析を中止しました"); break;
     case End::kNoDocument:
     case End::kNotSaved:
@@ -368,6 +377,10 @@ CAnalysisRun::End CAnalysisRun::RunPrograms(CVelkora08Doc& doc, const std::strin
   plat::Ui().SetStatusText("応答解析...");
   const ProgramRunResult response = runner_.Run(kResponseProgram, folder, model);
   if (End end = CheckProgram(kResponseProgram, response, model); end != End::kDone) return end;
+  // The response program leaves its warnings, when it has any, beside the pre-check's report.
+  std::vector<std::string> warnings;
+  if (plat::ReadTextLines(plat::JoinPath(folder, core::RESPONSE_WARNING_FILE_NAME), warnings))
+    warnings_.insert(warnings_.end(), warnings.begin(), warnings.end());
 
   // The exporters read the results through the control files of the current folder, which the
   // runner left at the solver folder. A failed export fails the run: its files are not the run's.

@@ -127,6 +127,9 @@ class CAnalysisRun {
 
   CAppServices& app_;
   CAnalysisDialogs& dialogs_;
+  // The response program's warnings of this run (a run whose results stand but whose step scheme
+  // chattered), shown once the run has ended well.
+  std::vector<std::string> warnings_;
   CResultExporters defaultExporters_;
   CResultExporters& exporters_;
   CSolverProcessRunner runner_;

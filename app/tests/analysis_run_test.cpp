@@ -1,6 +1,7 @@
 // The analysis run with stand-in solver programs: what runs in which order and folder, what
 // stops the run, the case loop of isolation-design data, the control files, the removal of old
 // results and Cancel; and the solver process runner on its own.
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -225,6 +226,57 @@ TEST_F(AnalysisRunTest, WhatAProgramLeavesDecidesWhetherTheRunGoesOn) {
     EXPECT_EQ(ui.Texts(UiEvent::kStatus).back(), c.end == End::kDone ? "解析が終了しました" : "解析に失敗しました");
     EXPECT_FALSE(ui.IsBusy());
     EXPECT_FALSE(ui.wait_shown());
+  }
+}
+
+// A response run whose results stand but whose step scheme chattered leaves its warnings beside
+// the report: they are shown, one line each, after the status line says the run ended, with the
+// wait box gone. A run that fails shows its failure alone, and a run up to the eigenvalues does
+// not read a warning file an earlier response run left.
+TEST_F(AnalysisRunTest, TheResponseProgramsWarningsFollowTheEndOfTheRun) {
+  const std::string warning =
+      "解析ケース1: 要素が1ステップに2回以上分岐を移ったステップが320回あり。時間刻みを小さくしてください。";
+  const std::string writes = "printf '" + warning + "\\r\\n解析ケース2: 注意\\r\\n' > \"$data/ResponseWarning.txt\"\n";
+  struct Case {
+    const char* what;
+    int level;
+    std::string tarrow;
+    End end;
+    std::vector<std::string> boxes;
+  } cases[] = {
+      {"warnings of two cases",
+       1,
+       writes + ": > \"$data/W01Rsp01.KX5\"",
+       End::kDone,
+       {warning + "\n解析ケース2: 注意"}},
+      {"no warnings", 1, ": > \"$data/W01Rsp01.KX5\"", End::kDone, {}},
+      {"warnings, then a failure",
+       1,
+       writes + "echo ' Run stopped: disk full' >&2\nexit 1",
+       End::kProgramFailed,
+       {"応答解析（Tarrow）が異常終了しました（終了コード 1）。\n解析を中止しました: disk full"}},
+      {"up to the eigenvalues beside an earlier run's warnings", 0, writes, End::kDone, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunAt(c.level);
+    if (c.level == 0) WriteBytes(data + "/ResponseWarning.txt", warning + "\r\n");
+    Program("Tarrow", c.tarrow);
+    ui.events.clear();
+    EXPECT_EQ(Run(), c.end);
+    EXPECT_EQ(ui.Boxes(), c.boxes);
+    if (c.end == End::kDone && !c.boxes.empty()) {
+      const std::vector<std::string> log = ui.Log();
+      const auto ended = std::find(log.begin(), log.end(), "status:解析が終了しました");
+      ASSERT_NE(ended, log.end());
+      EXPECT_EQ(std::find(ended, log.end(), "box:" + c.boxes[0]) - ended, 2) << testing::PrintToString(log);
+      EXPECT_EQ(*(ended + 1), "hide");
+      EXPECT_EQ(
+          ui.events[static_cast<size_t>(std::find(log.begin(), log.end(), "box:" + c.boxes[0]) - log.begin())].style,
+          static_cast<unsigned>(plat::kMbOk | plat::kMbIconWarning));
+    }
+    EXPECT_FALSE(ui.wait_shown());
+    plat::RemoveFile(data + "/ResponseWarning.txt");
   }
 }
 

@@ -379,7 +379,7 @@ void OpenEigenModelFiles(CoreState& state, int mode, int16_t& errorCount) {
   }
 }
 
-void BuildIncidenceMatrix(CoreState& state, int mode, double* q) {
+int BuildIncidenceMatrix(CoreState& state, int mode, double* q) {
   const int ld = state.limits(1);
   const int floors = state.header(11);
   const int elements = state.header(12);
@@ -411,10 +411,12 @@ void BuildIncidenceMatrix(CoreState& state, int mode, double* q) {
       if (m > 0) at(m, e) = -1.0;
     }
   }
-  if (mode != 3 && mode != 4) return;
+  if (mode != 3 && mode != 4) return 0;
   // In-place Gauss-Jordan over the floors, without pivoting, as the dense kernels do.
+  int bad = 0;
   for (int k = 1; k <= floors; ++k) {
     double pivot = at(k, k);
+    if (pivot == 0.0 || !std::isfinite(pivot)) ++bad;
     at(k, k) = 1.0;
     for (int j = 1; j <= floors; ++j) at(k, j) /= pivot;
     for (int i = 1; i <= floors; ++i) {
@@ -424,6 +426,7 @@ void BuildIncidenceMatrix(CoreState& state, int mode, double* q) {
       for (int j = 1; j <= floors; ++j) at(i, j) -= f * at(k, j);
     }
   }
+  return bad;
 }
 
 }  // namespace core

@@ -120,16 +120,14 @@ std::string CheckIntegratorOptions(int analysisKind, int integratorCode, int add
                                    int newmarkForm) {
   if (analysisKind < 1 || analysisKind > 3) return {};  // no integration is asked for
   if (integratorCode < -1)
-    return "the integration method (second value of *Resp) is " + std::to_string(integratorCode) +
-           "; give 0 (Runge-Kutta), -1 (beta 0) or N (beta 1/N)";
+    return "積分法（*Respの2番目の値）が" + std::to_string(integratorCode) +
+           "です。0（ルンゲ・クッタ法）、-1（β=0）またはN（β=1/N）を指定してください";
   if (analysisKind == 1 || integratorCode == 0) return {};
   if (newmarkForm != 0 && newmarkForm != 1)
-    return "the Newmark form (third value of *Resp) is " + std::to_string(newmarkForm) +
-           "; give 0 (acceleration) or 1 (displacement)";
-  if (addedDamping > 0 && newmarkForm != 0)
-    return "the displacement form cannot be used with added damping elements";
-  if (newmarkForm == 1 && integratorCode == -1)
-    return "the displacement form cannot be used with beta = 0";
+    return "ニューマーク法の形（*Respの3番目の値）が" + std::to_string(newmarkForm) +
+           "です。0（加速度形）または1（変位形）を指定してください";
+  if (addedDamping > 0 && newmarkForm != 0) return "変位形は付加減衰の要素と一緒には使えません";
+  if (newmarkForm == 1 && integratorCode == -1) return "変位形はβ=0では使えません";
   return {};
 }
 
