@@ -408,11 +408,27 @@ class DeviceOfEntryTest : public DeviceViewTest {
     input.MouseClick();
     // A busy machine may take a while: the keys go to the cell only once it is the current one.
     EXPECT_TRUE(guitest::RunEventsUntil(
-        [&] { return grid->GetGridCursorRow() == row - 1 && grid->GetGridCursorCol() == column - 1; }, 3000));
+        [&] { return grid->GetGridCursorRow() == row - 1 && grid->GetGridCursorCol() == column - 1; }, 10000));
     guitest::Settle(100);
+    // The keys arrive when the server delivers them: the entry is over once the editor they
+    // opened has been hidden again, whether the value was taken or refused.
+    int hidden = 0;
+    auto onHidden = [&](wxGridEvent& event) {
+      event.Skip();
+      ++hidden;
+    };
+    grid->Bind(wxEVT_GRID_EDITOR_HIDDEN, onHidden);
     input.Text(text);
     input.Char(WXK_RETURN);
-    guitest::RunEventsUntil([&] { return !grid->IsCellEditControlShown(); }, 3000);
+    if (grid->IsReadOnly(row - 1, column - 1))
+      guitest::Settle(300);  // no editor opens: the keys only have to be spent
+    else
+      EXPECT_TRUE(guitest::RunEventsUntil([&] { return hidden > 0 && !grid->IsCellEditControlShown(); }, 10000))
+          << "the entry of " << text << " never ended";
+    grid->Unbind(wxEVT_GRID_EDITOR_HIDDEN, onHidden);
+    // The grid posts what it took to the view: a loop kept busy by its own timer may not have
+    // reached the queue yet.
+    wxTheApp->ProcessPendingEvents();
     guitest::Settle(100);
   }
 };
@@ -454,7 +470,11 @@ TEST_F(DeviceOfEntryTest, TheDevicesTypeChoosesTheGrid) {
   }
   EXPECT_EQ(GetCData2LongData(GetCData2ExtData(GetVK08RestData(Model()), 0), 10), 0);
   TypeIntoCell(view, 1, 8, "2");
-  EXPECT_EQ(GetCData2LongData(GetCData2ExtData(GetVK08RestData(Model()), 0), 10), 2);
+  char message[1024];
+  GetLatticorActiveMessage(view->GetGridHandle(), message, sizeof message);
+  EXPECT_EQ(GetCData2LongData(GetCData2ExtData(GetVK08RestData(Model()), 0), 10), 2)
+      << "cell " << GetCellDispText(view->GetGridHandle(), 1, 8) << " message " << message << " cursor "
+      << GridOf(view)->GetGridCursorRow() << "," << GridOf(view)->GetGridCursorCol();
 }
 
 TEST_F(DeviceOfEntryTest, ATypeWithoutAGridIsShownOnly) {
