@@ -284,8 +284,10 @@ void ReadConditions(CVK08Data& model, CPallixMavData* mav) {
     int first;     // first base long written
     int count;     // columns taken from column 1 on
   };
-  static const Family kFamilies[] = {{"*Disp", 21, 8}, {"*Weig", 31, 3}, {"*Modl", 36, 3},
-                                     {"*Eign", 41, 1}, {"*Damp", 46, 2}, {"*Resp", 51, 8}};
+  // "*Modl" and "*Eign" give five values each, as the solvers read them: the skeleton input
+  // mode, the factor and P-delta switches, the numbers of modes and orders.
+  static const Family kFamilies[] = {{"*Disp", 21, 8}, {"*Weig", 31, 3}, {"*Modl", 36, 5},
+                                     {"*Eign", 41, 5}, {"*Damp", 46, 2}, {"*Resp", 51, 8}};
   for (const Family& f : kFamilies) {
     CData2Ext* lines = Lines(mav, f.keyword);
     for (int i = 0; i < LineCount(lines); ++i)

@@ -80,7 +80,8 @@ void ReadSway(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
       {"*SwayName", [](CData2* row, const CData2* line) { SetStr(row, 0, GetStr(line, 1)); }},
       {"*SwayStif",
        [](CData2* row, const CData2* line) {
-         SetStr(row, 1, plat::Format("%f", D(line, 0)));
+         // The stiffness text of the spring's own direction: the one the writer takes.
+         SetStr(row, L(line, 0) == 1 ? 1 : 2, plat::Format("%f", D(line, 0)));
          SetD(row, 10, D(line, 0));
          SetD(row, 11, D(line, 1));
          SetD(row, 12, D(line, 2));
@@ -144,50 +145,6 @@ namespace {
 std::string ExactText(double value) {
   std::string text = plat::Format("%f", value);
   return plat::AtoF(text) == value ? text : plat::Format("%.17g", value);
-}
-
-// Same values in every column the writer fills, the numbering columns aside.
-bool SameColumns(const CData2* read, const CData2* written) {
-  if (!written) return false;
-  for (int k = 2; k < GetCData2ArraySize(written, CDATA2_ARRAY_LONG); ++k)
-    if (L(read, k) != L(written, k)) return false;
-  for (int k = 0; k < GetCData2ArraySize(written, CDATA2_ARRAY_DOUBLE); ++k)
-    if (D(read, k) != D(written, k)) return false;
-  for (int k = 1; k < GetCData2ArraySize(written, CDATA2_ARRAY_STR); ++k)
-    if (GetStr(read, k) != GetStr(written, k)) return false;
-  return true;
-}
-
-// The springs' lines written back from the model and compared with the file: a line whose
-// values would not come back as they stood (the desktop's own rules for a spring's device,
-// a ductility code it has no text for, more decimals than a column keeps) is reported. For a
-// spring that several lines give, the last one counts, as the solvers read them.
-void ReportMultiShearNotKept(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
-  const int n = model.mss ? model.mss->Count() : 0;
-  CPallixMavData* written = n > 0 ? CreateCPallixMavData() : nullptr;
-  if (!written) return;
-  vk08mav::WriteMultiShear(model, written);
-  for (const char* keyword : vk08mav::kMultiShearKeywords) {
-    if (std::string(keyword) == "*MuSS") continue;
-    CData2Ext* lines = Lines(mav, keyword);
-    CData2Ext* back = GetCPallixCommand(written, 0, keyword, 0);
-    std::vector<CData2*> last(static_cast<size_t>(n), nullptr);
-    for (int i = 0; i < LineCount(lines); ++i) {
-      CData2* line = GetCData2ExtData(lines, i);
-      const long long a = L(line, 0), b = L(line, 1);
-      for (long long s = std::max(1LL, std::min(a, b)); s <= std::min<long long>(n, std::max(a, b)); ++s)
-        last[static_cast<size_t>(s - 1)] = line;
-    }
-    std::vector<const CData2*> reported;
-    for (int s = 0; s < n; ++s) {
-      CData2* line = last[static_cast<size_t>(s)];
-      if (!line || std::find(reported.begin(), reported.end(), line) != reported.end()) continue;
-      if (SameColumns(line, s < LineCount(back) ? GetCData2ExtData(back, s) : nullptr)) continue;
-      reported.push_back(line);
-      LogNotKept(model, log, Context(keyword), line, "モデルに同じ値で保てない行です");
-    }
-  }
-  DeleteCPallixMavData(written);
 }
 
 }  // namespace
@@ -279,7 +236,6 @@ void ReadMultiShear(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
   }
   // As the springs come back when the data set is opened again.
   table->SyncDevices();
-  ReportMultiShearNotKept(model, mav, log);
 }
 
 void ReadRestNames(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {

@@ -33,7 +33,10 @@ int WriteSway(CVK08Data& model, CPallixMavData* mav) {
       AddCPallixMavSwayRest(mav, code, i, i, L(r, 0));
       AddCPallixMavSwayName(mav, code, i, i, GetStr(r, 0).c_str());
       AddCPallixMavSwayStep(mav, code, i, i, L(r, 4));
-      AddCPallixMavSwayStif(mav, code, i, i, Number(r, d == 0 ? 1 : 2), D(r, 11), D(r, 11));
+      // The third stiffness a solver input gave is kept beside the second; the desktop's springs
+      // take the second for both.
+      AddCPallixMavSwayStif(mav, code, i, i, Number(r, d == 0 ? 1 : 2), D(r, 11),
+                            D(r, 12) != 0.0 ? D(r, 12) : D(r, 11));
       AddCPallixMavSwayDamp4(mav, code, i, i, D(r, 7), D(r, 8));
       AddCPallixMavSwayDamp5(mav, code, i, i, D(r, 9));
     }

@@ -102,8 +102,9 @@ Model ReferenceModel() {
   CData2Ext* ex = GetVK08FramElement(m, 1, 0);
   CData2Ext* vx = GetVK08FramElmDevice(m, 1, 0);
   {
+    // A spring that belongs to the flexural-shear member after it (by its record number).
     CData2* e = Row(ex, 0);
-    SetL(e, 0, 100), SetL(e, 1, 1), SetL(e, 2, 0), SetL(e, 3, 4), SetL(e, 4, 1);
+    SetL(e, 0, 100), SetL(e, 1, 1), SetL(e, 2, 0), SetL(e, 3, GetCData2No(Row(ex, 1))), SetL(e, 4, 1);
     SetS(e, 0, "C1"), SetS(e, 3, "2");
     SetD(e, 1, 100), SetD(e, 3, 300), SetD(e, 5, 0.05), SetD(e, 6, 0.06), SetD(e, 7, 0.07), SetD(e, 8, 0.8);
     CData2* v = Row(vx, 0);
