@@ -77,6 +77,14 @@ void LogNotKept(CVK08Data& model, MavReadLog& log, const std::string& context, c
   LogNotKept(model, log, context, line ? LineText(line) : std::string(), message);
 }
 
+std::string DuctilityText(int code, double value) {
+  if (code == 1 || code == 11) return "第1折れ点";
+  if (code == 2 || code == 12) return "第2折れ点";
+  if (code == 0 && value == 0.0) return std::string();
+  std::string text = plat::Format("%f", value);
+  return plat::AtoF(text) == value ? text : plat::Format("%.17g", value);
+}
+
 int ClampCount(MavReadLog& log, const std::string& context, const CData2* line, long long value) {
   if (value >= 0 && value <= kMaxRows) return static_cast<int>(value);
   LogLine(log, context, line, "件数が範囲外です");

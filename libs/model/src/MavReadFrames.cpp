@@ -231,8 +231,7 @@ void ReadFrameElements(CVK08Data& model, CPallixMavData* mav, MavReadLog& log, i
   if (!keepFrames) {
     ForElements(model, mav, log, dir, "*FrElDuct", [&](CData2* line, CData2*, CData2*, CData2* V) {
       if (keepModeller) return;
-      int duct = L(line, 5);
-      SetStr(V, 0, duct == 11 ? "第1折れ点" : duct == 12 ? "第2折れ点" : plat::Format("%f", D(line, 0)));
+      SetStr(V, 0, DuctilityText(L(line, 5), D(line, 0)));
     });
   }
   if (!keepValues) {

@@ -212,11 +212,8 @@ void ReadMultiShear(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
          SetD(V, 4, D(line, 1));
          SetD(V, 5, D(line, 2));
        }},
-      {"*MuSSDuct",
-       [](CData2*, CData2* V, const CData2* line, CVK08ElmGroup*) {
-         const int duct = L(line, 2);
-         SetStr(V, 0, duct == 11 ? "第1折れ点" : duct == 12 ? "第2折れ点" : ExactText(D(line, 0)));
-       }},
+      {"*MuSSDuct", [](CData2*, CData2* V, const CData2* line,
+                       CVK08ElmGroup*) { SetStr(V, 0, DuctilityText(L(line, 2), D(line, 0))); }},
       {"*MuSSDamp4",
        [](CData2* E, CData2*, const CData2* line, CVK08ElmGroup*) {
          SetD(E, 5, D(line, 0));

@@ -54,6 +54,10 @@ void LogNotKept(CVK08Data& model, MavReadLog& log, const std::string& context, c
 // values would not come back the same is reported as not kept, once; what `flags` keeps out of
 // the model on purpose is left out.
 void ReportLinesNotKept(CVK08Data& model, const std::string& path, MavReadLog& log, int flags);
+// A device row's ductility text for the code and value of a ductility line: the named break
+// points for 1 and 11, 2 and 12; none for a code of 0 without a value (the model-wide base);
+// otherwise the value, as a text that reads back as the same number.
+std::string DuctilityText(int code, double value);
 // A count from the file limited to 0 .. kMaxRows; a value outside is logged once.
 int ClampCount(MavReadLog& log, const std::string& context, const CData2* line, long long value);
 

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -705,6 +706,70 @@ TEST(ReadMav, MultiShearSpringsComeBackAsTheyStood) {
   SetL(Row(GetVK08MssData(m.get()), 2), 1, 1);
   ASSERT_EQ(WriteVK08MavFile(m.get(), out.file("moved.mav").c_str(), 0), 1);
   EXPECT_EQ(ReadMav(out.file("moved.mav")).Of("*MuSSData").back(), "3,3,1,0,1,0");
+}
+
+// Read and written again, a solver input gives back every value the solvers read from its
+// lines; each line that cannot come back the same is listed, and only those.
+TEST(ReadMav, LinesComeBackAsTheSolversReadThemOrAreListed) {
+  const std::string frame = "*Flor\n2\n*Fram\n1,0\n*FramMaEl\n1,1,1,2,3\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    std::map<std::string, std::vector<std::string>> written;
+    std::vector<std::string> notKept;  // the lines, without the message
+  } cases[] = {
+      {"a spring that belongs to a flexural-shear member, a frame placed spring by spring",
+       frame + "*FramModl\n1,1,1,1,1\n*FrElModl\n1,1,1,1,2,11,0\n1,1,1,3,3,10,2\n",
+       {{"*FramModl", {"1,1,1,11,1"}}, {"*FrElModl", {"1,1,1,1,1,11,0", "1,1,1,2,2,11,0", "1,1,1,3,3,10,2"}}},
+       {}},
+      {"a frame of springs: no member to belong to",
+       frame + "*FramModl\n1,1,1,0,0\n*FrElModl\n1,1,1,3,3,10,1\n",
+       {{"*FrElModl", {"1,1,1,1,1,10,0", "1,1,1,2,2,10,0", "1,1,1,3,3,10,0"}}},
+       {"*FrElModl 1,1,1,3,3,10,1"}},
+      {"skeletons given by stiffnesses",
+       frame + "*Modl\n0,1,0,1,1\n*Eign\n1,6\n*FrElStif\n1,1,1,1,1,2000.0,400.0,100.0,7.0\n"
+               "*FrElYild\n1,1,1,1,3,150.0,300.0,350.0,400.0\n*FrElType\n1,1,1,1,1,,2\n",
+       {{"*Modl", {"0,1,0,1,1"}},
+        {"*Eign", {"1,6"}},
+        {"*FrElStif",
+         {"1,1,1,1,1,2000.000000,400.000000,100.000000,7.000000", "1,1,1,2,2,0.000000,0.000000,0.000000,0.000000",
+          "1,1,1,3,3,0.000000,0.000000,0.000000,0.000000"}},
+        {"*FrElYild",
+         {"1,1,1,1,1,150.000000,300.000000,350.000000,400.000000",
+          "1,1,1,2,2,150.000000,300.000000,350.000000,400.000000",
+          "1,1,1,3,3,150.000000,300.000000,350.000000,400.000000"}},
+        // An empty rule column is no rule to the solvers.
+        {"*FrElType", {"1,1,1,1,1,0,2", "1,1,1,2,2,0,0", "1,1,1,3,3,0,0"}}},
+       {}},
+      {"values the model has no place for",
+       frame + "*Titl\n4,FOURTH\n*FramModl\n1,1,1,3,0\n*Grid\n3,1,1\n*GridLeng\n1,1,1,6.0\n"
+               "*FlorHeig\n1,1,1,350.1234567\n",
+       {},
+       {"*Titl 4,FOURTH", "*GridLeng 1,1,1,6.0", "*FlorHeig 1,1,1,350.1234567", "*FramModl 1,1,1,3,0"}},
+      // A ductility code of 0 takes the model-wide "*Duct"; the model states the code of a value,
+      // and leaves it to the model-wide one where the file gave none.
+      {"a ductility left to the model-wide one of 0",
+       frame + "*FrElDuct\n1,1,1,1,1,0,1.5\n",
+       {{"*FrElDuct", {"1,1,1,1,1,10,1.500000", "1,1,1,2,2,0,0.000000", "1,1,1,3,3,0,0.000000"}}},
+       {}},
+      {"a ductility left to a model-wide one of 1",
+       frame + "*Duct\n1\n*FrElDuct\n1,1,1,1,1,0,1.5\n",
+       {},
+       {"*FrElDuct 1,1,1,1,1,0,1.5"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Model m = Full();
+    Read r(m.get(), c.text);
+    ASSERT_EQ(r.result, 1);
+    std::vector<std::string> lines;
+    for (std::string text : NotKept(m.get())) lines.push_back(text.substr(0, text.find(" : ")));
+    EXPECT_EQ(lines, c.notKept);
+    ScratchDir out;
+    ASSERT_EQ(WriteVK08MavFile(m.get(), out.file("w.mav").c_str(), 0), 1);
+    const MavText written = ReadMav(out.file("w.mav"));
+    for (const auto& [keyword, expected] : c.written) EXPECT_EQ(written.Of(keyword), expected) << keyword;
+  }
 }
 
 TEST(ReadMav, SwayLinesAddressXOrY) {
