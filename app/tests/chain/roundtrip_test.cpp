@@ -1,6 +1,6 @@
 // A solver input through the desktop program and back, the way the engineer takes it: new data
-// from the solver input (saved by the import), closed, opened again, saved, and written for an
-// analysis. Each save writes the same solver input; the result holds every keyword and line of
+// from the solver input (saved by the import), closed, opened again, saved, saved under another
+// name and written for an analysis. Each save writes the same solver input; the result holds every keyword and line of
 // the original under an explicit list of normalisations; and both files run through the solver
 // chain (pre-check, eigenvalue, response, CSV export) give the same CSV tables.
 //
@@ -338,24 +338,30 @@ TEST_P(RoundTrip, SolverInputThroughTheDocumentKeepsTheBuildingAndItsResults) {
   EXPECT_EQ(Shown(), "") << "nothing the import could not keep";
   const std::string imported = testsupport::ReadBytes(written);
 
-  // Closed, opened again and saved: the solver input comes out as the import wrote it.
+  // Closed, opened again and saved, then saved under another name: the solver input comes out
+  // as the import wrote it.
   ASSERT_TRUE(host.CloseDocument(host.doc.get()));
   CVelkora08Doc reopened(&app, &frame);
   ASSERT_EQ(reopened.LoadDataFile(data + "/" + name + ".vkpd"), 0);
   ASSERT_EQ(reopened.SaveDataFile(), 0);
   EXPECT_TRUE(testsupport::ReadBytes(written) == imported) << "the save after opening rewrote the solver input";
+  const std::string copy = dir.file("copy"), copied = copy + "/" + name + ".mav";
+  fs::create_directories(copy);
+  app.chosenFolder = copy;
+  ASSERT_EQ(reopened.SaveDataAs(), 0);
+  EXPECT_TRUE(testsupport::ReadBytes(copied) == imported) << "the save under another name rewrote the solver input";
   // And so does the analysis run's write.
-  ASSERT_EQ(reopened.WriteSolverInput(data, ""), 1);
-  EXPECT_TRUE(testsupport::ReadBytes(written) == imported) << "the analysis write rewrote the solver input";
+  ASSERT_EQ(reopened.WriteSolverInput(copy, ""), 1);
+  EXPECT_TRUE(testsupport::ReadBytes(copied) == imported) << "the analysis write rewrote the solver input";
   EXPECT_EQ(Shown(), "");
-  ExpectSameKeywords(original, written);
+  ExpectSameKeywords(original, copied);
 
   // Both through the chain: the same tables.
   const std::string before = dir.file("run/original"), after = dir.file("run/written");
   fs::create_directories(before);
   fs::create_directories(after);
   fs::copy_file(original, before + "/" + name + ".mav");
-  fs::copy_file(written, after + "/" + name + ".mav");
+  fs::copy_file(copied, after + "/" + name + ".mav");
   std::string reportBefore, reportAfter;
   ASSERT_TRUE(RunChain(before, name, reportBefore)) << reportBefore;
   EXPECT_NE(reportBefore.find(" 0 error(s)."), std::string::npos) << "the row's own input runs: " << reportBefore;
