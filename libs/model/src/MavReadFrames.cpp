@@ -41,6 +41,12 @@ void Mirror(CVK08Data& model, const CData2* row, int codeSlot, int refSlot, int 
   SetD(model.rest->At(r - 1), index, value);
 }
 
+// The record number of grid line `number` (from 1) of an axis; -1 for none.
+int32_t GridRecord(const CVK08Data& model, int axis, int number) {
+  const CVK08Grid* lines = model.grid[axis].get();
+  return lines && number >= 1 && number <= lines->Count() ? lines->GetRecordNo(number - 1) : -1;
+}
+
 void ReadFrameFamilies(CVK08Data& model, CPallixMavData* mav, MavReadLog& log, int flags, int dir) {
   CVK08Fram* frames = model.fram[dir].get();
   const int code = dir + 1;
@@ -67,10 +73,11 @@ void ReadFrameFamilies(CVK08Data& model, CPallixMavData* mav, MavReadLog& log, i
           if (kind == 0 && base && (L(base, 4) & 1) != 0 && L(base, 12) < 2000) kind = 2;
           SetL(frame, 2, kind);
           SetD(frame, 2, D(line, 0));
-          SetL(frame, 4, L(line, 6));
-          SetL(frame, 5, L(line, 7));
-          SetL(frame, 6, L(line, 8));
-          SetL(frame, 7, L(line, 9));
+          // Grid lines by the record numbers of the model's lines (X first, then Y).
+          SetL(frame, 4, GridRecord(model, 0, L(line, 6)));
+          SetL(frame, 5, GridRecord(model, 1, L(line, 7)));
+          SetL(frame, 6, GridRecord(model, 0, L(line, 8)));
+          SetL(frame, 7, GridRecord(model, 1, L(line, 9)));
           SetD(frame, 5, D(line, 3));
           SetD(frame, 6, D(line, 4));
           bool pairAt3 = kind == 1;
@@ -150,9 +157,6 @@ void ReadFrames(CVK08Data& model, CPallixMavData* mav, MavReadLog& log, int flag
     CVK08Fram* frames = model.fram[dir].get();
     if (!frames || counts[dir] <= 0) continue;
     ReadFrameFamilies(model, mav, log, flags, dir);
-    if (keepFrames) continue;
-    for (int i = 0; i < frames->Count(); ++i)
-      for (int k = 4; k <= 7; ++k) SetL(frames->At(i), k, 1);
   }
 }
 

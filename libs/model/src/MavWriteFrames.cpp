@@ -24,6 +24,12 @@ CData2* GroupRow(const CVK08Data& model, int number) {
   return model.elmGroup->At(number - 1);
 }
 
+// The solvers number the grid lines of an axis from 1; the frames name them by record number.
+int GridLine(const CVK08Data& model, int axis, int32_t record) {
+  const CVK08Grid* lines = model.grid[axis].get();
+  return lines ? lines->IndexOfNo(record) + 1 : 0;
+}
+
 }  // namespace
 
 int WriteFrameCount(CVK08Data& model, CPallixMavData* mav) {
@@ -87,8 +93,10 @@ int WriteFrameMembers(CVK08Data& model, CPallixMavData* mav) {
       }
       int kind = L(frame, 2);
       if (kind == 1) {
-        AddCPallixMavFrMaCordRecord(mav, code, i, i, 1, floorCount, 1, D(frame, 2), L(frame, 4), L(frame, 5),
-                                    D(frame, 3), D(frame, 4), L(frame, 6), L(frame, 7), D(frame, 5), D(frame, 6));
+        AddCPallixMavFrMaCordRecord(mav, code, i, i, 1, floorCount, 1, D(frame, 2), GridLine(model, 0, L(frame, 4)),
+                                    GridLine(model, 1, L(frame, 5)), D(frame, 3), D(frame, 4),
+                                    GridLine(model, 0, L(frame, 6)), GridLine(model, 1, L(frame, 7)), D(frame, 5),
+                                    D(frame, 6));
       } else if (kind == 2) {
         AddCPallixMavFrMaCordRecord(mav, code, i, i, 1, floorCount, 2, D(frame, 2), 0, 0, D(frame, 0), D(frame, 1), 0,
                                     0, 0.0, 0.0);

@@ -95,7 +95,9 @@ Model ReferenceModel() {
   CData2* fx = AddVK08FramDataItem(m, 1);
   SetS(fx, 0, "X1");
   SetL(fx, 1, 1), SetL(fx, 2, 1), SetL(fx, 3, 3);
-  for (int k = 4; k <= 7; ++k) SetL(fx, k, k - 2);
+  // From the second X line and the first Y line to the third X line and the second Y line.
+  auto line = [&](int axis, int k) { return static_cast<int32_t>(GetCData2No(Row(GetVK08GridData(m, axis), k))); };
+  SetL(fx, 4, line(0, 1)), SetL(fx, 5, line(1, 0)), SetL(fx, 6, line(0, 2)), SetL(fx, 7, line(1, 1));
   SetD(fx, 0, 9), SetD(fx, 1, 9), SetD(fx, 2, 0.5), SetD(fx, 3, 1.5), SetD(fx, 4, 2.5), SetD(fx, 5, 3.5),
       SetD(fx, 6, 4.5);
   SetVK08FramDataItemElementNum(m, 1, 0, 3);

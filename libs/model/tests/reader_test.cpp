@@ -108,13 +108,13 @@ std::vector<Field> Fields() {
       {"foundation x", kiso, 'D', 0, nullptr},
       {"foundation y", kiso, 'D', 1, nullptr},
       {"mode damping", mode(1), 'D', 0, nullptr},
-      // Frames: the grid references always come back as 1; kind 1 keeps only its own pair.
+      // Frames: kind 1 keeps its grid lines and only its own pair.
       {"X frame name", frame(1, 0), 'S', 0, nullptr},
       {"X frame modeller flag", frame(1, 0), 'L', 1, nullptr},
       {"X frame kind", frame(1, 0), 'L', 2, nullptr},
       {"X frame element count", frame(1, 0), 'L', 3, nullptr},
-      {"X frame grid ref", frame(1, 0), 'L', 4, "1"},
-      {"X frame grid ref", frame(1, 0), 'L', 7, "1"},
+      {"X frame grid ref", frame(1, 0), 'L', 4, nullptr},
+      {"X frame grid ref", frame(1, 0), 'L', 7, nullptr},
       {"X frame other pair", frame(1, 0), 'D', 0, "0"},
       {"X frame position", frame(1, 0), 'D', 2, nullptr},
       {"X frame pair", frame(1, 0), 'D', 3, nullptr},
@@ -275,12 +275,10 @@ TEST(ReadMav, RoundTripKeepsEveryFieldReadBack) {
       {"Y rocking count", GetVK08RockDataNum(t.read.get(), 0), GetVK08RockDataNum(t.original.get(), 0)},
   };
   for (const Count& c : counts) EXPECT_EQ(c.got, c.want) << c.what;
-  // Every line comes back but the frame's grid lines, which the model takes as the first ones
-  // (and the definitions: the model of this test has no device list).
+  // Every line comes back, the definitions aside: the model of this test has no device list.
   std::vector<std::string> notKept = NotKept(t.read.get());
   std::erase_if(notKept, [](const std::string& text) { return text.rfind("*RestData", 0) == 0; });
-  EXPECT_EQ(notKept, std::vector<std::string>{"*FrMaCord 1,1,1,1,2,1,0.5,2,3,1.5,2.5,4,5,3.5,4.5 : "
-                                              "モデルに同じ値で保てない行です"});
+  EXPECT_EQ(notKept, std::vector<std::string>{});
 }
 
 // ---- reading small inputs ----
@@ -537,8 +535,8 @@ TEST(ReadMav, FrameFlagsProtectWhatTheModellerKeeps) {
     std::vector<std::string> log;
   } cases[] = {
       // Reported: the frame's floor count, which the model takes from its elements' groups (this
-      // model has none), and its grid lines, which come back as the first ones; with 0x10 the
-      // frame stays one of springs, whose springs belong to no member.
+      // model has none), and its grid lines, which this model has none of; with 0x10 the frame
+      // stays one of springs, whose springs belong to no member.
       {0,
        1,
        "NEWNAME",
@@ -598,7 +596,7 @@ TEST(ReadMav, FrameFlagsProtectWhatTheModellerKeeps) {
       EXPECT_EQ(L(v, 2), 4);
       EXPECT_EQ(L(frame, 2), 1);
       EXPECT_EQ(D(frame, 3), 1.5);
-      for (int k = 4; k <= 7; ++k) EXPECT_EQ(L(frame, k), 1) << k;
+      for (int k = 4; k <= 7; ++k) EXPECT_EQ(L(frame, k), -1) << k;
     }
   }
 }
