@@ -77,6 +77,11 @@ void LogNotKept(CVK08Data& model, MavReadLog& log, const std::string& context, c
   LogNotKept(model, log, context, line ? LineText(line) : std::string(), message);
 }
 
+int32_t GridRecord(const CVK08Data& model, int axis, int number) {
+  const CVK08Grid* lines = model.grid[axis].get();
+  return lines && number >= 1 && number <= lines->Count() ? lines->GetRecordNo(number - 1) : -1;
+}
+
 std::string DuctilityText(int code, double value) {
   if (code == 1 || code == 11) return "第1折れ点";
   if (code == 2 || code == 12) return "第2折れ点";

@@ -41,12 +41,6 @@ void Mirror(CVK08Data& model, const CData2* row, int codeSlot, int refSlot, int 
   SetD(model.rest->At(r - 1), index, value);
 }
 
-// The record number of grid line `number` (from 1) of an axis; -1 for none.
-int32_t GridRecord(const CVK08Data& model, int axis, int number) {
-  const CVK08Grid* lines = model.grid[axis].get();
-  return lines && number >= 1 && number <= lines->Count() ? lines->GetRecordNo(number - 1) : -1;
-}
-
 void ReadFrameFamilies(CVK08Data& model, CPallixMavData* mav, MavReadLog& log, int flags, int dir) {
   CVK08Fram* frames = model.fram[dir].get();
   const int code = dir + 1;

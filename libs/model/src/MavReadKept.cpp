@@ -416,6 +416,19 @@ long long ElementEnd(const File& file, const Key& key, size_t column, long long 
   return 0;
 }
 
+// The axis (0 X, 1 Y) of a grid-line column among the values of a placement keyword, -1 for none.
+int GridAxis(const std::string& keyword, size_t column) {
+  if (keyword == "*FrMaCord" || keyword == "*SwayCord") {
+    if (column == 2 || column == 6) return 0;
+    if (column == 3 || column == 7) return 1;
+  }
+  if (keyword == "*MuSSCord" || keyword == "*BMSSCord") {
+    if (column == 1) return 0;
+    if (column == 2) return 1;
+  }
+  return -1;
+}
+
 // Value `column` (after the keys) of an item as the solvers take it; "" leaves the column out of
 // the comparison.
 std::string Effective(const File& file, const std::string& keyword, const Key& key, size_t column,
@@ -435,6 +448,9 @@ std::string Effective(const File& file, const std::string& keyword, const Key& k
     // 10 to 12 state 0 to 2; 0 takes the model's "*Duct".
     return Num(v >= 10 && v <= 12 ? v - 10 : v == 0 ? file.counts->duct : v);
   }
+  // A grid line the axis does not have places the item by its offsets alone, as line 0 does.
+  if (const int axis = GridAxis(keyword, column); axis >= 0)
+    return Num(v >= 1 && v <= file.counts->grid[axis] ? v : 0);
   if (keyword.size() > 4 && keyword.compare(keyword.size() - 4, 4, "Step") == 0) return Num(Switch(keyword, v));
   return Value(raw);
 }

@@ -68,10 +68,6 @@ void ReadSway(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
          int kind = L(line, 3);
          SetL(row, 7, kind);
          SetD(row, 2, D(line, 0));
-         SetL(row, 5, L(line, 4));
-         SetL(row, 6, L(line, 5));
-         SetL(row, 8, L(line, 6));
-         SetL(row, 9, L(line, 7));
          StorePlacementPair(row, kind, D(line, 1), D(line, 2));
          SetD(row, 5, D(line, 3));
          SetD(row, 6, D(line, 4));
@@ -99,8 +95,16 @@ void ReadSway(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
       CData2* line = GetCData2ExtData(lines, i);
       CVK08Sway* table = model.sway[L(line, 0) == 1 ? 0 : 1].get();
       if (!table) continue;
-      ForRange(log, Context(f.keyword), line, table, L(line, 1), L(line, 2), messages,
-               [&](int, CData2* row) { f.store(row, line); });
+      const bool cord = std::string(f.keyword) == "*SwayCord";
+      ForRange(log, Context(f.keyword), line, table, L(line, 1), L(line, 2), messages, [&](int, CData2* row) {
+        f.store(row, line);
+        if (!cord) return;
+        // Grid lines by the record numbers of the model's lines.
+        SetL(row, 5, GridRecord(model, 0, L(line, 4)));
+        SetL(row, 6, GridRecord(model, 1, L(line, 5)));
+        SetL(row, 8, GridRecord(model, 0, L(line, 6)));
+        SetL(row, 9, GridRecord(model, 1, L(line, 7)));
+      });
     }
   }
 }
@@ -117,8 +121,8 @@ void ReadBaseMultiShear(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) 
   for (int j = 0; j < LineCount(cords); ++j) {
     CData2* line = GetCData2ExtData(cords, j);
     ForRange(log, "BMSSCord", line, table, L(line, 0), L(line, 1), kBmssRange, [&](int k, CData2* row) {
-      SetL(row, 8, L(line, 2));
-      SetL(row, 9, L(line, 3));
+      SetL(row, 8, GridRecord(model, 0, L(line, 2)));
+      SetL(row, 9, GridRecord(model, 1, L(line, 3)));
       SetD(row, 3, D(line, 1));
       SetD(row, 4, D(line, 2));
       SetD(row, 5, D(line, 0));
@@ -227,7 +231,14 @@ void ReadMultiShear(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
     for (int i = 0; i < LineCount(lines); ++i) {
       CData2* line = GetCData2ExtData(lines, i);
       ForRange(log, Context(f.keyword), line, table, L(line, 0), L(line, 1), messages, [&](int k, CData2* E) {
-        if (CData2* V = table->Devices().At(k - 1)) f.store(E, V, line, groups);
+        CData2* V = table->Devices().At(k - 1);
+        if (!V) return;
+        f.store(E, V, line, groups);
+        // Grid lines by the record numbers of the model's lines.
+        if (std::string(f.keyword) == "*MuSSCord" && L(E, 7) == 1) {
+          SetL(E, 8, GridRecord(model, 0, L(line, 2)));
+          SetL(E, 9, GridRecord(model, 1, L(line, 3)));
+        }
       });
     }
   }

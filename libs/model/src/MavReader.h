@@ -58,6 +58,9 @@ void ReportLinesNotKept(CVK08Data& model, const std::string& path, MavReadLog& l
 // points for 1 and 11, 2 and 12; none for a code of 0 without a value (the model-wide base);
 // otherwise the value, as a text that reads back as the same number.
 std::string DuctilityText(int code, double value);
+// The record number of grid line `number` (from 1, as the solvers number them) of an axis (0 X,
+// 1 Y); -1 for a line the axis does not have.
+int32_t GridRecord(const CVK08Data& model, int axis, int number);
 // A count from the file limited to 0 .. kMaxRows; a value outside is logged once.
 int ClampCount(MavReadLog& log, const std::string& context, const CData2* line, long long value);
 

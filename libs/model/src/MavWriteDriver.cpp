@@ -24,6 +24,11 @@ void SetLastLineLongs(CPallixMavData* mav, const char* keyword, int first, std::
   for (int value : values) SetCData2LongData(line, first++, value);
 }
 
+int GridLine(const CVK08Data& model, int axis, int32_t record) {
+  const CVK08Grid* lines = model.grid[axis].get();
+  return lines ? lines->IndexOfNo(record) + 1 : 0;
+}
+
 bool TakedaSwitch(const CVK08Data& model) {
   CData2* base = BaseSettings(model);
   return base && (GetCData2LongData(base, 3) & 1) != 0;

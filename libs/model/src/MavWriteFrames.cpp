@@ -24,12 +24,6 @@ CData2* GroupRow(const CVK08Data& model, int number) {
   return model.elmGroup->At(number - 1);
 }
 
-// The solvers number the grid lines of an axis from 1; the frames name them by record number.
-int GridLine(const CVK08Data& model, int axis, int32_t record) {
-  const CVK08Grid* lines = model.grid[axis].get();
-  return lines ? lines->IndexOfNo(record) + 1 : 0;
-}
-
 }  // namespace
 
 int WriteFrameCount(CVK08Data& model, CPallixMavData* mav) {

@@ -18,6 +18,9 @@ int RowCount(const CVK08Part* table);
 // longs from `first` on, for columns the builders do not take.
 CData2* LastWrittenLine(CPallixMavData* mav, const char* keyword);
 void SetLastLineLongs(CPallixMavData* mav, const char* keyword, int first, std::initializer_list<int> values);
+// The solvers number the grid lines of an axis (0 X, 1 Y) from 1; the model names them by record
+// number. 0 for a record the axis does not have.
+int GridLine(const CVK08Data& model, int axis, int32_t record);
 // The base settings switch that adds the extra definition after the table's rows.
 bool TakedaSwitch(const CVK08Data& model);
 extern const char* const kTakedaName;

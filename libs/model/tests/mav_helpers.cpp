@@ -152,7 +152,7 @@ Model ReferenceModel() {
 
   // One MSS, one base MSS.
   CData2* ms = AddVK08MssDataItem(m);
-  SetL(ms, 0, 100), SetL(ms, 1, 2), SetL(ms, 4, 1), SetL(ms, 7, 1), SetL(ms, 8, 2), SetL(ms, 9, 3);
+  SetL(ms, 0, 100), SetL(ms, 1, 2), SetL(ms, 4, 1), SetL(ms, 7, 1), SetL(ms, 8, line(0, 2)), SetL(ms, 9, line(1, 1));
   SetS(ms, 0, "M1"), SetS(ms, 1, "123.5"), SetS(ms, 3, "1");
   SetD(ms, 1, 99), SetD(ms, 3, 1.5), SetD(ms, 4, 2.5), SetD(ms, 5, 0.01), SetD(ms, 6, 0.02), SetD(ms, 7, 0.03);
   CData2* msv = Row(GetVK08MssDataElmDevice(m), 0);
@@ -160,17 +160,19 @@ Model ReferenceModel() {
   for (int k = 1; k <= 5; ++k) SetD(msv, k, 30 + k);
   CData2* bm = AddVK08BaseMssDataItem(m);
   SetS(bm, 0, "B1"), SetS(bm, 3, "");
-  SetL(bm, 4, 1), SetL(bm, 8, 4), SetL(bm, 9, 5);
+  SetL(bm, 4, 1), SetL(bm, 8, line(0, 1)), SetL(bm, 9, line(1, 1));
   SetD(bm, 3, 0.3), SetD(bm, 4, 0.4), SetD(bm, 5, 0.5), SetD(bm, 20, 2.25);
 
   // Sway: X of kind 1, Y of kind 2. Rocking: two X, no Y.
   CData2* sx = AddVK08SwayDataItem(m, 1);
-  SetL(sx, 0, 100), SetL(sx, 4, 1), SetL(sx, 5, 1), SetL(sx, 6, 2), SetL(sx, 7, 1), SetL(sx, 8, 3), SetL(sx, 9, 4);
+  SetL(sx, 0, 100), SetL(sx, 4, 1), SetL(sx, 5, line(0, 1)), SetL(sx, 6, line(1, 1)), SetL(sx, 7, 1),
+      SetL(sx, 8, line(0, 2)), SetL(sx, 9, line(1, 0));
   SetS(sx, 0, "SX"), SetS(sx, 1, "1000"), SetS(sx, 2, "2000");
   for (int k = 0; k <= 9; ++k) SetD(sx, k, k + 0.5);
   SetD(sx, 11, 0.125);
   CData2* sy = AddVK08SwayDataItem(m, 0);
-  SetL(sy, 0, 100), SetL(sy, 4, -1), SetL(sy, 5, 1), SetL(sy, 6, 2), SetL(sy, 7, 2), SetL(sy, 8, 3), SetL(sy, 9, 4);
+  SetL(sy, 0, 100), SetL(sy, 4, -1), SetL(sy, 5, line(0, 1)), SetL(sy, 6, line(1, 1)), SetL(sy, 7, 2),
+      SetL(sy, 8, line(0, 2)), SetL(sy, 9, line(1, 0));
   SetS(sy, 0, "SY"), SetS(sy, 1, "1000"), SetS(sy, 2, "2000");
   for (int k = 0; k <= 9; ++k) SetD(sy, k, k + 0.5);
   SetD(sy, 11, 0.125);

@@ -629,7 +629,7 @@ TEST(ReadMav, ElementValuesMirrorIntoTheirRestoringForceRow) {
 }
 
 TEST(ReadMav, BaseMultiShearSpringNames) {
-  const std::string head = "*BaseMuSS\n1\n*BMSSCord\n1,1,0.5,3,12,0.1,0.2\n";
+  const std::string head = "*Grid\n3,12,0\n*BaseMuSS\n1\n*BMSSCord\n1,1,0.5,3,12,0.1,0.2\n";
   struct Case {
     const char* what;
     std::string text;
@@ -650,7 +650,8 @@ TEST(ReadMav, BaseMultiShearSpringNames) {
     Read r(m.get(), c.text);
     CData2* row = Row(GetVK08BaseMssData(m.get()), 0);
     EXPECT_EQ(Str(row, 0), c.name) << c.what;
-    EXPECT_EQ(L(row, 8), 3) << c.what;
+    // X line 3 by its record number.
+    EXPECT_EQ(L(row, 8), GetCData2No(Row(GetVK08GridData(m.get(), 0), 2))) << c.what;
     EXPECT_EQ(D(row, 5), 0.5) << c.what;
   }
 }
@@ -660,7 +661,7 @@ TEST(ReadMav, BaseMultiShearSpringNames) {
 TEST(ReadMav, MultiShearSpringsComeBackAsTheyStood) {
   Model m = Full();
   Read r(m.get(),
-         "*Flor\n2\n*MuSS\n3\n*MuSSName\n1,3,WALL\n"
+         "*Flor\n2\n*Grid\n3,3,0\n*MuSS\n3\n*MuSSName\n1,3,WALL\n"
          // Springs 1 and 2 in group 1 on its floors, spring 3 in group 2 on floors of its own.
          "*MuSSData\n1,2,1,0,1,2\n3,3,2,0,2,0\n"
          // The later line wins for spring 3: grid lines 2 and 3 instead of coordinates.
