@@ -175,8 +175,9 @@ void ReadFloors(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
       for (long long p = std::max<long long>(from, 1); p <= std::min<long long>(to, kMaxRows); ++p) {
         while (points->Count() < p) SetCData2(points->AddItem(nullptr), 55, 20, 5);
         CData2* row = points->At(static_cast<int>(p - 1));
-        SetL(row, 0, L(line, 4));
-        SetL(row, 1, L(line, 5));
+        // Grid lines by the record numbers of the model's lines.
+        SetL(row, 0, GridRecord(model, 0, L(line, 4)));
+        SetL(row, 1, GridRecord(model, 1, L(line, 5)));
         SetD(row, 2, D(line, 0));
         SetD(row, 3, D(line, 1));
       }
@@ -216,22 +217,24 @@ void ReadPanels(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
   if (panels) panels->SetItemNum(n, model.parentWnd);
   struct Family {
     const char* keyword;
-    void (*store)(CData2* row, const CData2* line);
+    void (*store)(CData2* row, const CData2* line, const CVK08Data& model);
   };
   static const Family kFamilies[] = {
-      {"*PanlData", [](CData2* row, const CData2* line) { SetL(row, 0, L(line, 2)); }},
+      {"*PanlData", [](CData2* row, const CData2* line, const CVK08Data&) { SetL(row, 0, L(line, 2)); }},
       {"*PanlCord",
-       [](CData2* row, const CData2* line) {
-         SetL(row, 1, L(line, 2));
-         SetL(row, 2, L(line, 3));
+       [](CData2* row, const CData2* line, const CVK08Data& model) {
+         SetL(row, 1, GridRecord(model, 0, L(line, 2)));
+         SetL(row, 2, GridRecord(model, 1, L(line, 3)));
          SetD(row, 2, D(line, 0));
          SetD(row, 3, D(line, 1));
        }},
       {"*PanlWeig",
-       [](CData2* row, const CData2* line) {
+       [](CData2* row, const CData2* line, const CVK08Data&) {
          SetL(row, 3, L(line, 2));
          SetD(row, 4, D(line, 0));
          for (int k = 5; k <= 9; ++k) SetD(row, k, D(line, k));
+         // The weight's four further values, which the solvers read beside it.
+         for (int k = 1; k <= 4; ++k) SetD(row, kPanelWeightValues + k - 1, D(line, k));
        }},
   };
   for (const Family& f : kFamilies) {
@@ -239,7 +242,7 @@ void ReadPanels(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
     for (int i = 0; i < LineCount(lines); ++i) {
       CData2* line = GetCData2ExtData(lines, i);
       ForRange(log, Context(f.keyword), line, panels, L(line, 0), L(line, 1), kPanelRange,
-               [&](int, CData2* row) { f.store(row, line); });
+               [&](int, CData2* row) { f.store(row, line, model); });
     }
   }
 }

@@ -426,6 +426,10 @@ int GridAxis(const std::string& keyword, size_t column) {
     if (column == 1) return 0;
     if (column == 2) return 1;
   }
+  if (keyword == "*PanlCord" || keyword == "*FlPoCord") {
+    if (column == 0) return 0;
+    if (column == 1) return 1;
+  }
   return -1;
 }
 

@@ -73,7 +73,8 @@ int WriteFloors(CVK08Data& model, CPallixMavData* mav) {
     AddCPallixMavFlorPontRecord(mav, i, i, RowCount(points));
     for (int j = 1; j <= RowCount(points); ++j) {
       CData2* p = points->At(j - 1);
-      AddCPallixMavFlPoCordaRecord(mav, i, i, j, j, L(p, 0), L(p, 1), D(p, 2), D(p, 3));
+      AddCPallixMavFlPoCordaRecord(mav, i, i, j, j, GridLine(model, 0, L(p, 0)), GridLine(model, 1, L(p, 1)), D(p, 2),
+                                   D(p, 3));
     }
   }
   return 1;
@@ -88,9 +89,10 @@ int WritePanels(CVK08Data& model, CPallixMavData* mav) {
   for (int i = 1; i <= n; ++i) {
     CData2* r = panels->At(i - 1);
     AddCPallixMavPanlDataRecord(mav, i, i, L(r, 0));
-    AddCPallixMavPanlCordRecord(mav, i, i, L(r, 1), L(r, 2), D(r, 2), D(r, 3));
-    AddCPallixMavPanlWeigRecord(mav, i, i, D(r, 4), 0.0, 0.0, 0.0, 0.0, L(r, 3), D(r, 5), D(r, 6), D(r, 7), D(r, 8),
-                                D(r, 9));
+    AddCPallixMavPanlCordRecord(mav, i, i, GridLine(model, 0, L(r, 1)), GridLine(model, 1, L(r, 2)), D(r, 2), D(r, 3));
+    AddCPallixMavPanlWeigRecord(mav, i, i, D(r, 4), D(r, kPanelWeightValues), D(r, kPanelWeightValues + 1),
+                                D(r, kPanelWeightValues + 2), D(r, kPanelWeightValues + 3), L(r, 3), D(r, 5), D(r, 6),
+                                D(r, 7), D(r, 8), D(r, 9));
   }
   return 1;
 }

@@ -67,6 +67,9 @@ Model ReferenceModel() {
     for (int k = 0; k < lineCount[axis]; ++k) SetD(Row(GetVK08GridData(m, axis), k), 0, spacings[axis][k]);
   }
 
+  // Grid lines by their record numbers, as the model names them.
+  auto line = [&](int axis, int k) { return static_cast<int32_t>(GetCData2No(Row(GetVK08GridData(m, axis), k))); };
+
   // Two floors; the first with two points.
   CData2* f1 = AddVK08FlorDataItem(m);
   CData2* f2 = AddVK08FlorDataItem(m);
@@ -79,7 +82,7 @@ Model ReferenceModel() {
   CData2Ext* points = GetVK08HatenData(m, GetCData2No(f1), 30);
   for (int p = 0; p < 2; ++p) {
     CData2* point = AddCData2ExtDataType3(points, 10, 20, 5);
-    SetL(point, 0, p + 1), SetL(point, 1, p + 2), SetD(point, 2, 0.5 * p), SetD(point, 3, 1.25);
+    SetL(point, 0, line(0, p)), SetL(point, 1, line(1, p)), SetD(point, 2, 0.5 * p), SetD(point, 3, 1.25);
   }
 
   // Element groups: floors (1,2), (2,3), (1,3), (2,2) and one with no floors.
@@ -96,7 +99,6 @@ Model ReferenceModel() {
   SetS(fx, 0, "X1");
   SetL(fx, 1, 1), SetL(fx, 2, 1), SetL(fx, 3, 3);
   // From the second X line and the first Y line to the third X line and the second Y line.
-  auto line = [&](int axis, int k) { return static_cast<int32_t>(GetCData2No(Row(GetVK08GridData(m, axis), k))); };
   SetL(fx, 4, line(0, 1)), SetL(fx, 5, line(1, 0)), SetL(fx, 6, line(0, 2)), SetL(fx, 7, line(1, 1));
   SetD(fx, 0, 9), SetD(fx, 1, 9), SetD(fx, 2, 0.5), SetD(fx, 3, 1.5), SetD(fx, 4, 2.5), SetD(fx, 5, 3.5),
       SetD(fx, 6, 4.5);
@@ -186,7 +188,8 @@ Model ReferenceModel() {
   // One panel; two modes.
   SetVK08SettenDataNum(m, 1);
   CData2* panel = Row(GetVK08SettenData(m), 0);
-  SetL(panel, 0, 2), SetL(panel, 1, 1), SetL(panel, 2, 2), SetL(panel, 3, 6);
+  SetL(panel, 0, 2), SetL(panel, 1, line(0, 0)), SetL(panel, 2, line(1, 1)), SetL(panel, 3, 6);
+  for (int k = 10; k <= 13; ++k) SetD(panel, k, k + 0.5);
   for (int k = 2; k <= 9; ++k) SetD(panel, k, k);
   SetVK08ModeDataNum(m, 2);
   SetD(Row(GetVK08ModeData(m), 0), 0, 0.02);

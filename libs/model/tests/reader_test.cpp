@@ -103,6 +103,8 @@ std::vector<Field> Fields() {
       {"panel weight kind", panel, 'L', 3, nullptr},
       {"panel weight", panel, 'D', 4, nullptr},
       {"panel weight 9", panel, 'D', 9, nullptr},
+      {"panel weight 2", panel, 'D', 10, nullptr},
+      {"panel weight 5", panel, 'D', 13, nullptr},
       {"foundation weight", kiso, 'D', 4, nullptr},
       {"foundation step", kiso, 'L', 3, nullptr},
       {"foundation x", kiso, 'D', 0, nullptr},
