@@ -41,9 +41,11 @@ void ReadTitle(CVK08Data& model, CPallixMavData* mav) {
 void ReadGridCount(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
   CData2* line = LastLine(Lines(mav, "*Grid"));
   if (!line) return;
+  // Every axis as the file counts it: an axis of 0 lines has none (the vertical axis of new
+  // data has one, which would be written as a grid line the building does not have).
   for (int axis = 0; axis < 3; ++axis) {
     int n = ClampCount(log, "Grid", line, L(line, axis));
-    if (n <= 0) continue;
+    if (n <= 0 && !model.grid[axis]) continue;
     if (!model.grid[axis]) model.grid[axis] = std::make_unique<CVK08Grid>();
     model.grid[axis]->SetItemNum(n, nullptr);
   }
