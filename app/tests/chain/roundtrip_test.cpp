@@ -35,7 +35,8 @@ using Keywords = std::map<std::string, Lines>;
 
 // Keywords whose first two columns are a range of numbers, and those with a direction before
 // the range: compared one number at a time.
-const std::set<std::string> kRanged = {"*FlorName", "*FlorWeig", "*FlorHeig", "*ModeDamp1", "*RestName", "*RestData"};
+const std::set<std::string> kRanged = {"*FlorName", "*FlorWeig", "*FlorHeig",  "*FlorCord",
+                                       "*FlorStep", "*ModeDamp1", "*RestName", "*RestData"};
 const std::set<std::string> kDirRanged = {"*FramName", "*FramModl", "*FramMaEl", "*GridLeng",  "*SwayRest", "*SwayCord",
                                           "*SwayName", "*SwayStep", "*SwayStif", "*SwayDamp4", "*SwayDamp5"};
 // Keywords the program writes from its model whatever the original gave (its own defaults for
@@ -225,6 +226,8 @@ const Row kRows[] = {
     // Every frame-member rule on a bilinear and a trilinear skeleton (a slip rule on three
     // branches, a degrading one on two), a ductility of three decimals and one at a break point.
     {"rules-on-skeletons", "rules-on-skeletons.mav", {}},
+    // Frames both ways on grid lines, stiffer on one side: the torsion shows where they stand.
+    {"frames-on-grid-lines", "frames-on-grid-lines.mav", {}},
     // A damper whose definition sets its own integers: re-yield anchor, series spring, units.
     {"damper-integers", "damper-integers.mav", {}},
 };
