@@ -96,7 +96,7 @@ std::vector<Field> Fields() {
       {"point grid x", point(1), 'L', 0, nullptr},
       {"point grid y", point(1), 'L', 1, nullptr},
       {"point x", point(1), 'D', 2, nullptr},
-      {"point y in one decimal", point(1), 'D', 3, "1.2"},
+      {"point y with its decimals", point(1), 'D', 3, nullptr},
       {"panel data", panel, 'L', 0, nullptr},
       {"panel cord", panel, 'L', 2, nullptr},
       {"panel cord", panel, 'D', 3, nullptr},
@@ -125,7 +125,7 @@ std::vector<Field> Fields() {
       {"Y frame kind 2", frame(0, 0), 'L', 2, nullptr},
       {"Y frame pair", frame(0, 0), 'D', 0, nullptr},
       {"Y frame pair", frame(0, 0), 'D', 1, nullptr},
-      {"Y frame position in one decimal", frame(0, 0), 'D', 2, "0.2"},
+      {"Y frame position with its decimals", frame(0, 0), 'D', 2, nullptr},
       {"Y frame kind 3 is written as 0", frame(0, 1), 'L', 2, "0"},
       // Elements: a spring in a frame of flexural-shear members stays a spring, and names the
       // member it belongs to.
@@ -743,10 +743,13 @@ TEST(ReadMav, LinesComeBackAsTheSolversReadThemOrAreListed) {
         {"*FrElType", {"1,1,1,1,1,0,2", "1,1,1,2,2,0,0", "1,1,1,3,3,0,0"}}},
        {}},
       {"values the model has no place for",
-       frame + "*Titl\n4,FOURTH\n*FramModl\n1,1,1,3,0\n*Grid\n3,1,1\n*GridLeng\n1,1,1,6.0\n"
-               "*FlorHeig\n1,1,1,350.1234567\n",
+       frame + "*Titl\n4,FOURTH\n*FramModl\n1,1,1,3,0\n*Grid\n3,1,1\n*GridLeng\n1,1,1,6.0\n",
        {},
-       {"*Titl 4,FOURTH", "*GridLeng 1,1,1,6.0", "*FlorHeig 1,1,1,350.1234567", "*FramModl 1,1,1,3,0"}},
+       {"*Titl 4,FOURTH", "*GridLeng 1,1,1,6.0", "*FramModl 1,1,1,3,0"}},
+      // More decimals than the columns' formats show are written as they are.
+      {"decimals", frame + "*FlorHeig\n1,1,1,350.1234567\n*FlorCord\n1,1,1,1,12.25,0.125\n",
+       {{"*FlorHeig", {"1,1,1,350.1234567", "2,2,2,0.000000"}}, {"*FlorCord", {"1,1,1,1,12.25,0.125", "2,2,1,1,0.0,0.0"}}},
+       {}},
       // A ductility code of 0 takes the model-wide "*Duct"; the model states the code of a value,
       // and leaves it to the model-wide one where the file gave none.
       {"a ductility left to the model-wide one of 0",
