@@ -22,6 +22,10 @@ CData2* LastLine(CData2Ext* lines) {
   return n > 0 ? GetCData2ExtData(lines, n - 1) : nullptr;
 }
 
+// The output switch of a floor, a floor element or the base: on unless the file turns it off
+// with -1, as the solvers take it (0 and values they do not accept leave it on).
+int OutputOn(int value) { return value == -1 ? 0 : 1; }
+
 const RangeMessages kFloorRange{"存在しないFlorNo.です", "Not Data(VK12)"};
 const RangeMessages kPanelRange{"存在しないPanlNo.です", "Not Data(VK12)"};
 
@@ -134,7 +138,7 @@ void ReadFloors(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
          SetD(row, 4, D(line, 0));
          SetD(row, 5, D(line, 2));
        }},
-      {"*FlorStep", "Not Data(VK12)", [](CData2* row, const CData2* line) { SetL(row, 3, L(line, 2)); }},
+      {"*FlorStep", "Not Data(VK12)", [](CData2* row, const CData2* line) { SetL(row, 3, OutputOn(L(line, 2))); }},
       // Storey heights and floor damping: written from the floor rows, so read back into them.
       {"*FlorHeig", "Not Data(VK12)",
        [](CData2* row, const CData2* line) {
@@ -208,7 +212,7 @@ void ReadFloorElements(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
   for (int i = 0; i < LineCount(lines); ++i) {
     CData2* line = GetCData2ExtData(lines, i);
     ForRange(log, "FlElStep", line, groups, L(line, 0), L(line, 1), messages,
-             [&](int, CData2* row) { SetL(row, 4, floor(L(line, 2))); });
+             [&](int, CData2* row) { SetL(row, 4, OutputOn(L(line, 2))); });
   }
 }
 
@@ -261,7 +265,7 @@ void ReadFoundation(CVK08Data& model, CPallixMavData* mav) {
     for (int k = 1; k <= 4; ++k) SetD(row, kFoundationWeightValues + k - 1, weight ? D(weight, k) : 0.0);
     // Without a line the solvers write the foundation's results, as the model's switch 1 does;
     // its 0 would be written as the -1 that switches them off.
-    SetL(row, 3, step ? L(step, 0) : 1);
+    SetL(row, 3, step ? OutputOn(L(step, 0)) : 1);
     SetD(row, 0, cord ? D(cord, 0) : 0.0);
     SetD(row, 1, cord ? D(cord, 1) : 0.0);
   }

@@ -237,8 +237,11 @@ void ReadFrameElements(CVK08Data& model, CPallixMavData* mav, MavReadLog& log, i
       SetStr(E, 2, plat::Format("%.2f", D(line, 1)));
       SetD(E, 2, D(line, 1));
     });
-    ForElements(model, mav, log, dir, "*FrEBStif",
-                [&](CData2* line, CData2*, CData2* E, CData2*) { SetD(E, 0, D(line, 1)); });
+    // The bending stiffness: the second moment times a modulus the line gives (1 by default),
+    // the modulus the model writes.
+    ForElements(model, mav, log, dir, "*FrEBStif", [&](CData2* line, CData2*, CData2* E, CData2*) {
+      SetD(E, 0, (D(line, 0) == 0.0 ? 1.0 : D(line, 0)) * D(line, 1));
+    });
   }
   if (!keepFrames) {
     // Names, damping and the history switch: written from the element rows, so read back into them.

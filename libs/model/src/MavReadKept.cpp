@@ -389,10 +389,12 @@ std::string Num(long long v) { return plat::Format("%lld", v); }
 // 0 and 10 state a spring, 1 and 11 a flexural-shear member; other codes stand as they are.
 long long FrameForm(long long code) { return code == 10 ? 0 : code == 11 ? 1 : code; }
 
-// The switch of an output keyword: the values it accepts, anything else leaves the default 0.
+// The switch of an output keyword: the wave, the base, floors and floor elements are written
+// unless turned off with -1; the other items only when turned on with 1.
 long long Switch(const std::string& keyword, long long v) {
-  const bool minusOne = keyword == "*FlorStep" || keyword == "*FlElStep" || keyword == "*BaseStep";
-  return v == 1 || v == 0 || (minusOne && v == -1) ? v : 0;
+  const bool onByDefault =
+      keyword == "*FlorStep" || keyword == "*FlElStep" || keyword == "*BaseStep" || keyword == "*WaveStep";
+  return onByDefault ? (v == -1 ? 0 : 1) : (v == 1 ? 1 : 0);
 }
 
 // The node of a frame element's end: the node the line names (-1 and below the base), or, for
@@ -433,6 +435,23 @@ int GridAxis(const std::string& keyword, size_t column) {
   return -1;
 }
 
+// The level of a floor (its height), 0 below the first.
+double FloorLevel(const File& file, long long floor) {
+  if (floor < 1) return 0.0;
+  const File::Item* item = file.Find("*FlorHeig", Key{{floor}});
+  return item && item->values.size() > 1 ? std::strtod(item->values[1].c_str(), nullptr) : 0.0;
+}
+
+// The way an element stands between its lower and upper floor, as the solvers take its code:
+// 1 and 2 one way, 3 and 4 the other; another code is worked out from the two levels.
+std::string Stance(const File& file, long long code, long long lower, long long upper) {
+  if (code < 1 || code > 4) {
+    const double rise = FloorLevel(file, upper) - FloorLevel(file, lower);
+    code = rise > 0.0 ? 2 : rise < 0.0 ? 4 : 1;
+  }
+  return code <= 2 ? "up" : "down";
+}
+
 // Value `column` (after the keys) of an item as the solvers take it; "" leaves the column out of
 // the comparison.
 std::string Effective(const File& file, const std::string& keyword, const Key& key, size_t column,
@@ -446,8 +465,37 @@ std::string Effective(const File& file, const std::string& keyword, const Key& k
     return Num(v == 0 ? frame : FrameForm(v));
   }
   if (keyword == "*FrElData" && (column == 1 || column == 2)) return Num(ElementEnd(file, key, column, Int(values, 0)));
-  // The direction code of a frame element the pre-check works out from its ends.
-  if (keyword == "*FrElData" && column == 3) return "";
+  // The way an element stands: a code of 1 to 4 as given, otherwise worked out from its ends.
+  if (keyword == "*FrElData" && column == 3) {
+    const Counts& n = *file.counts;
+    auto floorOf = [&](long long node) {
+      return node >= 1 && node <= Counts::Of(n.nodes, key[0], key[1])
+                 ? Int({file.At("*FrMaData", Key{{key[0], key[1], node}}, 0)}, 0)
+                 : 0;
+    };
+    return Stance(file, v, floorOf(ElementEnd(file, key, 1, Int(values, 0))),
+                  floorOf(ElementEnd(file, key, 2, Int(values, 0))));
+  }
+  if (keyword == "*FlElData" && column == 2) {
+    const Counts& n = *file.counts;
+    long long lower = Int(values, 0), upper = Int(values, 1);
+    if (lower == 0) lower = std::min<long long>(key[0] - 1, n.floors);
+    if (upper == 0) upper = std::min<long long>(key[0], n.floors);
+    return Stance(file, v, lower, upper);
+  }
+  // A node left without its placement takes the pre-check's own: only the kind counts.
+  if (keyword == "*FrMaCord" && column > 0 && Int({file.At(keyword, key, 0)}, 0) == 0) return "";
+  // A beam's modulus and second moment go into its stiffness as their product; a shear
+  // modulus of 0 is the default 1.
+  if (keyword == "*FrEBStif" && column == 0) return "";
+  if (keyword == "*FrEBStif" && column == 1) {
+    const double modulus = std::strtod(values.empty() ? "0" : values[0].c_str(), nullptr);
+    return Value(plat::Format("%.17g", (modulus == 0.0 ? 1.0 : modulus) * std::strtod(raw.c_str(), nullptr)));
+  }
+  if (keyword == "*FrESStif" && column == 0) {
+    const double modulus = std::strtod(raw.c_str(), nullptr);
+    return Value(plat::Format("%.17g", modulus == 0.0 ? 1.0 : modulus));
+  }
   if ((keyword == "*FrElDuct" || keyword == "*MuSSDuct") && column == 0) {
     // 10 to 12 state 0 to 2; 0 takes the model's "*Duct".
     return Num(v >= 10 && v <= 12 ? v - 10 : v == 0 ? file.counts->duct : v);

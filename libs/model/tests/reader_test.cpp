@@ -91,7 +91,7 @@ std::vector<Field> Fields() {
       {"floor x", floor(1), 'D', 0, nullptr},
       {"floor y", floor(1), 'D', 1, nullptr},
       {"floor step 1", floor(0), 'L', 3, nullptr},
-      {"floor step other than 1 comes back -1", floor(1), 'L', 3, "-1"},
+      {"floor step other than 1 comes back off", floor(1), 'L', 3, "0"},
       {"floor point count", floor(0), 'L', 1, "2"},
       {"point grid x", point(1), 'L', 0, nullptr},
       {"point grid y", point(1), 'L', 1, nullptr},
