@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -181,7 +182,7 @@ enum class Items {
   kPoints
 };
 
-struct Spec {
+struct KeywordRule {
   const char* keyword;
   Keys keys;
   Items items;
@@ -194,7 +195,7 @@ bool FrameKeyword(const std::string& keyword) {
   return keyword.rfind("*Fr", 0) == 0 || keyword == "*Fram" || keyword.rfind("*Fram", 0) == 0;
 }
 
-const Spec kSpecs[] = {
+const KeywordRule kKeywordRules[] = {
     {"*Titl", Keys::kNumber, Items::kTitles, 1},
     {"*Grid", Keys::kNone, Items::kOne, 3},
     {"*GridLeng", Keys::kDirRange, Items::kGrid, 1},
@@ -297,7 +298,7 @@ struct Key {
 
 // The items a line names, as the solvers clip them to the file's own counts.
 template <class Visit>
-void ForItems(const Spec& spec, const std::vector<std::string>& c, const Counts& n, Visit visit) {
+void ForItems(const KeywordRule& rule, const std::vector<std::string>& c, const Counts& n, Visit visit) {
   auto count = [&](Items items, long long d) -> long long {
     switch (items) {
       case Items::kOne: return 1;
@@ -315,24 +316,24 @@ void ForItems(const Spec& spec, const std::vector<std::string>& c, const Counts&
       default: return 0;
     }
   };
-  switch (spec.keys) {
+  switch (rule.keys) {
     case Keys::kNone: visit(Key{}); break;
     case Keys::kNumber:
-      ForRange(Int(c, 0), Int(c, 0), count(spec.items, 0), [&](long long k) { visit(Key{{k}}); });
+      ForRange(Int(c, 0), Int(c, 0), count(rule.items, 0), [&](long long k) { visit(Key{{k}}); });
       break;
     case Keys::kRange:
-      ForRange(Int(c, 0), Int(c, 1), count(spec.items, 0), [&](long long k) { visit(Key{{k}}); });
+      ForRange(Int(c, 0), Int(c, 1), count(rule.items, 0), [&](long long k) { visit(Key{{k}}); });
       break;
     case Keys::kDirRange: {
       const long long d = Int(c, 0);
-      ForRange(Int(c, 1), Int(c, 2), count(spec.items, d), [&](long long k) { visit(Key{{d, k}}); });
+      ForRange(Int(c, 1), Int(c, 2), count(rule.items, d), [&](long long k) { visit(Key{{d, k}}); });
       break;
     }
     case Keys::kFrameRange: {
       const long long d = Int(c, 0);
       if (d != 1 && d != 2) break;
       ForRange(Int(c, 1), Int(c, 2), n.frames[d - 1], [&](long long f) {
-        const int inner = Counts::Of(spec.items == Items::kNodes ? n.nodes : n.elements, d, f);
+        const int inner = Counts::Of(rule.items == Items::kNodes ? n.nodes : n.elements, d, f);
         ForRange(Int(c, 3), Int(c, 4), inner, [&](long long e) { visit(Key{{d, f, e}}); });
       });
       break;
@@ -357,16 +358,16 @@ struct File {
 
   void Index() {
     counts = std::make_unique<Counts>(blocks);
-    for (const Spec& spec : kSpecs) {
-      auto& byKey = Put(items, std::string(spec.keyword), std::map<Key, Item>());
-      const std::vector<TextLine>& lines = LinesOf(blocks, spec.keyword);
+    for (const KeywordRule& rule : kKeywordRules) {
+      auto& byKey = Put(items, std::string(rule.keyword), std::map<Key, Item>());
+      const std::vector<TextLine>& lines = LinesOf(blocks, rule.keyword);
       for (const TextLine& line : lines) {
-        if (spec.keys == Keys::kNone && &line != &lines.back()) continue;
+        if (rule.keys == Keys::kNone && &line != &lines.back()) continue;
         std::vector<std::string> values;
-        const size_t first = KeyColumns(spec.keys);
-        for (size_t k = first; k < line.columns.size() && k < first + static_cast<size_t>(spec.values); ++k)
+        const size_t first = KeyColumns(rule.keys);
+        for (size_t k = first; k < line.columns.size() && k < first + static_cast<size_t>(rule.values); ++k)
           values.push_back(line.columns[k]);
-        ForItems(spec, line.columns, *counts, [&](const Key& key) { Put(byKey, key, Item{values, &line}); });
+        ForItems(rule, line.columns, *counts, [&](const Key& key) { Put(byKey, key, Item{values, &line}); });
       }
     }
   }
@@ -588,18 +589,18 @@ void ReportLinesNotKept(CVK08Data& model, const std::string& path, MavReadLog& l
   };
 
   const bool keepFrames = (flags & (kKeepFrames | kKeepModeller)) != 0;
-  for (const Spec& spec : kSpecs) {
-    if ((keepValues && spec.elementValue) || (keepFrames && FrameKeyword(spec.keyword))) continue;
-    auto it = original.items.find(spec.keyword);
+  for (const KeywordRule& rule : kKeywordRules) {
+    if ((keepValues && rule.elementValue) || (keepFrames && FrameKeyword(rule.keyword))) continue;
+    auto it = original.items.find(rule.keyword);
     if (it == original.items.end()) continue;
     for (const auto& [key, item] : it->second) {
-      const File::Item* back = written.Find(spec.keyword, key);
+      const File::Item* back = written.Find(rule.keyword, key);
       static const std::vector<std::string> kNone;
       const std::vector<std::string>& b = back ? back->values : kNone;
       const size_t columns = std::max(item.values.size(), b.size());
       for (size_t k = 0; k < columns; ++k) {
-        if (Effective(original, spec.keyword, key, k, item.values) != Effective(written, spec.keyword, key, k, b)) {
-          report(spec.keyword, item.line);
+        if (Effective(original, rule.keyword, key, k, item.values) != Effective(written, rule.keyword, key, k, b)) {
+          report(rule.keyword, item.line);
           break;
         }
       }
