@@ -35,7 +35,7 @@ using Keywords = std::map<std::string, Lines>;
 
 // Keywords whose first two columns are a range of numbers, and those with a direction before
 // the range: compared one number at a time.
-const std::set<std::string> kRanged = {"*FlorName", "*FlorWeig", "*FlorHeig",  "*FlorCord",
+const std::set<std::string> kRanged = {"*FlorName", "*FlorWeig",  "*FlorHeig", "*FlorCord",
                                        "*FlorStep", "*ModeDamp1", "*RestName", "*RestData"};
 const std::set<std::string> kDirRanged = {"*FramName", "*FramModl", "*FramMaEl", "*GridLeng",  "*SwayRest", "*SwayCord",
                                           "*SwayName", "*SwayStep", "*SwayStif", "*SwayDamp4", "*SwayDamp5"};

@@ -60,8 +60,8 @@ void AppendReal(std::string& out, double value, int precision) {
       break;
     }
     // The closer of the two that fit, while no text gives the value back.
-    if (text.empty() || std::abs(std::strtod(shorter.c_str(), nullptr) - value) <
-                            std::abs(std::strtod(text.c_str(), nullptr) - value))
+    if (text.empty() ||
+        std::abs(std::strtod(shorter.c_str(), nullptr) - value) < std::abs(std::strtod(text.c_str(), nullptr) - value))
       text = shorter;
   }
   out += text;

@@ -502,8 +502,7 @@ std::string Effective(const File& file, const std::string& keyword, const Key& k
     return Num(v >= 10 && v <= 12 ? v - 10 : v == 0 ? file.counts->duct : v);
   }
   // A grid line the axis does not have places the item by its offsets alone, as line 0 does.
-  if (const int axis = GridAxis(keyword, column); axis >= 0)
-    return Num(v >= 1 && v <= file.counts->grid[axis] ? v : 0);
+  if (const int axis = GridAxis(keyword, column); axis >= 0) return Num(v >= 1 && v <= file.counts->grid[axis] ? v : 0);
   if (keyword.size() > 4 && keyword.compare(keyword.size() - 4, 4, "Step") == 0) return Num(Switch(keyword, v));
   return Value(raw);
 }

@@ -747,8 +747,10 @@ TEST(ReadMav, LinesComeBackAsTheSolversReadThemOrAreListed) {
        {},
        {"*Titl 4,FOURTH", "*GridLeng 1,1,1,6.0", "*FramModl 1,1,1,3,0"}},
       // More decimals than the columns' formats show are written as they are.
-      {"decimals", frame + "*FlorHeig\n1,1,1,350.1234567\n*FlorCord\n1,1,1,1,12.25,0.125\n",
-       {{"*FlorHeig", {"1,1,1,350.1234567", "2,2,2,0.000000"}}, {"*FlorCord", {"1,1,1,1,12.25,0.125", "2,2,1,1,0.0,0.0"}}},
+      {"decimals",
+       frame + "*FlorHeig\n1,1,1,350.1234567\n*FlorCord\n1,1,1,1,12.25,0.125\n",
+       {{"*FlorHeig", {"1,1,1,350.1234567", "2,2,2,0.000000"}},
+        {"*FlorCord", {"1,1,1,1,12.25,0.125", "2,2,1,1,0.0,0.0"}}},
        {}},
       // A ductility code of 0 takes the model-wide "*Duct"; the model states the code of a value,
       // and leaves it to the model-wide one where the file gave none.
