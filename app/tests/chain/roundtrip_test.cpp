@@ -230,6 +230,10 @@ const Row kRows[] = {
     {"frames-on-grid-lines", "frames-on-grid-lines.mav", {}},
     // A damper whose definition sets its own integers: re-yield anchor, series spring, units.
     {"damper-integers", "damper-integers.mav", {}},
+    // Devices beside the storeys, switched on by the third value of "*Modl": an isolator unit of
+    // code 90 (bilinear, its stiffness given), a viscous damper of code 4000 and a damper of code
+    // 5001 on a support of given stiffness.
+    {"devices-beside-storeys", "devices-beside-storeys.mav", {}},
 };
 
 std::string SourceText(const Row& row) {
