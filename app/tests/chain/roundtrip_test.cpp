@@ -228,6 +228,13 @@ const Row kRows[] = {
     {"rules-on-skeletons", "rules-on-skeletons.mav", {}},
     // Frames both ways on grid lines, stiffer on one side: the torsion shows where they stand.
     {"frames-on-grid-lines", "frames-on-grid-lines.mav", {}},
+    // The same frames placed by a point and an angle, one X frame turned a little.
+    {"frames-by-point-and-angle",
+     "frames-on-grid-lines.mav",
+     {{"1,1,1,1,2,1,0.0,1,1,0.0,0.0,3,1,0.0,0.0\n1,2,2,1,2,1,0.0,1,2,0.0,0.0,3,2,0.0,0.0\n"
+       "2,1,1,1,2,1,0.0,1,1,0.0,0.0,1,2,0.0,0.0\n2,2,2,1,2,1,0.0,3,1,0.0,0.0,3,2,0.0,0.0",
+       "1,1,1,1,2,2,0.0,0,0,0.0,0.0,0,0,0.0,0.0\n1,2,2,1,2,2,5.0,0,0,0.0,800.0,0,0,0.0,0.0\n"
+       "2,1,1,1,2,2,0.0,0,0,0.0,0.0,0,0,0.0,0.0\n2,2,2,1,2,2,0.0,0,0,1000.0,0.0,0,0,0.0,0.0"}}},
     // A damper whose definition sets its own integers: re-yield anchor, series spring, units.
     {"damper-integers", "damper-integers.mav", {}},
     // Devices beside the storeys, switched on by the third value of "*Modl": an isolator unit of
