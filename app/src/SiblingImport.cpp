@@ -123,14 +123,14 @@ void CopyCaseFiles(const Source& source, const std::string& folder) {
 
 // What the read could not keep goes to the engineer, never silently: the lines themselves (the
 // first of them when there are many), also written to the model log.
-void ReportNotKept(CVelkora08Doc* doc) {
-  const int count = GetVK08MavNotKeptNum(doc->GetModel());
+void ReportNotKept(CVK08Data* model) {
+  const int count = GetVK08MavNotKeptNum(model);
   if (count <= 0) return;
   constexpr int kShown = 20;
   std::string text = plat::Format("次の %d 行はデータに取り込めませんでした(モデルログにも記録しました)\n", count);
   char line[1024];
   for (int i = 0; i < count && i < kShown; ++i) {
-    GetVK08MavNotKept(doc->GetModel(), i, line, sizeof line);
+    GetVK08MavNotKept(model, i, line, sizeof line);
     text += std::string("\n") + line;
   }
   if (count > kShown) text += plat::Format("\n… ほか %d 行", count - kShown);
@@ -186,7 +186,7 @@ void NewFromDamperonData(CImportHost& host) {
   plat::CopyFile(source.Mav(), plat::JoinPath(folder, doc->GetDataName() + ".mav"), true);
   if (doc->ReadMavFile(source.Mav(), MAV_READ_ALL, stiffness == 0 ? MAV_READ_KEEP_ELEMENT_VALUES : 0) != 1)
     return Abandon(host, doc, coretext::WithReadProblem(kMavReadFailed));
-  ReportNotKept(doc);
+  ReportNotKept(doc->GetModel());
   if (doc->ReadRestDataFile(source.Rest("N"), 0, REST_CASE_STANDARD) != 1)
     return Abandon(host, doc, coretext::WithReadProblem(kRestReadFailed));
   CopyCaseFiles(source, folder);
@@ -218,7 +218,7 @@ void NewFromMavFile(CImportHost& host) {
   for (const plat::FoundFile& wave : plat::FindFiles(plat::JoinPath(source.folder, "*.vkwv")))
     if (!wave.is_folder) plat::CopyFile(wave.path, plat::JoinPath(folder, wave.name), true);
   if (doc->ReadMavFile(path, MAV_READ_ALL, 0) != 1) return Abandon(host, doc, coretext::WithReadProblem(kMavReadFailed));
-  ReportNotKept(doc);
+  ReportNotKept(doc->GetModel());
   std::string waves = app ? app->GetWaveFolder() : std::string();
   std::string standard = app ? app->GetDefaultWaveFolder() : std::string();
   ReSetVK08WaveData(doc->GetModel(), folder.c_str(), waves.c_str(), standard.c_str());
@@ -256,6 +256,7 @@ void ReloadDamperonData(CImportHost& host, CUpdateSender* sender) {
     Message(coretext::WithReadProblem(kMavReadFailed));
     return;
   }
+  ReportNotKept(work.get());
   if (doc->ReadRestDataFile(source.Rest("N"), 0, REST_CASE_STANDARD, work.get()) != 1) {
     Message(coretext::WithReadProblem(kRestReadFailed));
     return;

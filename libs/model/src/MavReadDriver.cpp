@@ -14,6 +14,11 @@ namespace vk08read {
 
 void MavReadLog::Add(const std::string& context, const std::string& line, const std::string& message) {
   lines_.push_back(plat::FormatNow("%Y/%m/%d %H:%M:%S") + "," + context + "," + line + "," + message);
+  named_.push_back(context + "," + line);
+}
+
+bool MavReadLog::Has(const std::string& context, const std::string& line) const {
+  return std::find(named_.begin(), named_.end(), context + "," + line) != named_.end();
 }
 
 bool MavReadLog::Write(const std::string& path) const {
@@ -55,12 +60,34 @@ void LogLine(MavReadLog& log, const std::string& context, const CData2* line, co
   log.Add(context, line ? LineText(line) : std::string(), message);
 }
 
+void LogNotKept(CVK08Data& model, MavReadLog& log, const std::string& context, const std::string& line,
+                const char* message) {
+  // A line met twice (by its reader and by the check that closes the read) is listed once, and
+  // the read log, which may name it already, gets no second line for it.
+  const std::string head = "*" + context + " " + line + " : ";
+  for (const std::string& kept : model.mavNotKept)
+    if (kept.compare(0, head.size(), head) == 0) return;
+  if (!log.Has(context, line)) log.Add(context, line, message);
+  vk08svc::AddLog(model, vk08svc::kLogWarning, 0, 0, 0, 0, 0, head + message);
+  model.mavNotKept.push_back(head + message);
+}
+
 void LogNotKept(CVK08Data& model, MavReadLog& log, const std::string& context, const CData2* line,
                 const char* message) {
-  LogLine(log, context, line, message);
-  std::string text = "*" + context + " " + (line ? LineText(line) : std::string()) + " : " + message;
-  vk08svc::AddLog(model, vk08svc::kLogWarning, 0, 0, 0, 0, 0, text);
-  model.mavNotKept.push_back(text);
+  LogNotKept(model, log, context, line ? LineText(line) : std::string(), message);
+}
+
+int32_t GridRecord(const CVK08Data& model, int axis, int number) {
+  const CVK08Grid* lines = model.grid[axis].get();
+  return lines && number >= 1 && number <= lines->Count() ? lines->GetRecordNo(number - 1) : -1;
+}
+
+std::string DuctilityText(int code, double value) {
+  if (code == 1 || code == 11) return "第1折れ点";
+  if (code == 2 || code == 12) return "第2折れ点";
+  if (code == 0 && value == 0.0) return std::string();
+  std::string text = plat::Format("%f", value);
+  return plat::AtoF(text) == value ? text : plat::Format("%.17g", value);
 }
 
 int ClampCount(MavReadLog& log, const std::string& context, const CData2* line, long long value) {
@@ -185,6 +212,7 @@ int ReadMav(CVK08Data& model, const std::string& path, int mode, int flags) {
     ReadConditions(model, mav);
   }
   DeleteCPallixMavData(mav);
+  if (all) ReportLinesNotKept(model, path, log, flags);
   log.Write(logPath);
   return 1;
 }

@@ -68,10 +68,6 @@ void ReadSway(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
          int kind = L(line, 3);
          SetL(row, 7, kind);
          SetD(row, 2, D(line, 0));
-         SetL(row, 5, L(line, 4));
-         SetL(row, 6, L(line, 5));
-         SetL(row, 8, L(line, 6));
-         SetL(row, 9, L(line, 7));
          StorePlacementPair(row, kind, D(line, 1), D(line, 2));
          SetD(row, 5, D(line, 3));
          SetD(row, 6, D(line, 4));
@@ -80,7 +76,8 @@ void ReadSway(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
       {"*SwayName", [](CData2* row, const CData2* line) { SetStr(row, 0, GetStr(line, 1)); }},
       {"*SwayStif",
        [](CData2* row, const CData2* line) {
-         SetStr(row, 1, plat::Format("%f", D(line, 0)));
+         // The stiffness text of the spring's own direction: the one the writer takes.
+         SetStr(row, L(line, 0) == 1 ? 1 : 2, plat::Format("%f", D(line, 0)));
          SetD(row, 10, D(line, 0));
          SetD(row, 11, D(line, 1));
          SetD(row, 12, D(line, 2));
@@ -98,8 +95,16 @@ void ReadSway(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
       CData2* line = GetCData2ExtData(lines, i);
       CVK08Sway* table = model.sway[L(line, 0) == 1 ? 0 : 1].get();
       if (!table) continue;
-      ForRange(log, Context(f.keyword), line, table, L(line, 1), L(line, 2), messages,
-               [&](int, CData2* row) { f.store(row, line); });
+      const bool cord = std::string(f.keyword) == "*SwayCord";
+      ForRange(log, Context(f.keyword), line, table, L(line, 1), L(line, 2), messages, [&](int, CData2* row) {
+        f.store(row, line);
+        if (!cord) return;
+        // Grid lines by the record numbers of the model's lines.
+        SetL(row, 5, GridRecord(model, 0, L(line, 4)));
+        SetL(row, 6, GridRecord(model, 1, L(line, 5)));
+        SetL(row, 8, GridRecord(model, 0, L(line, 6)));
+        SetL(row, 9, GridRecord(model, 1, L(line, 7)));
+      });
     }
   }
 }
@@ -116,8 +121,8 @@ void ReadBaseMultiShear(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) 
   for (int j = 0; j < LineCount(cords); ++j) {
     CData2* line = GetCData2ExtData(cords, j);
     ForRange(log, "BMSSCord", line, table, L(line, 0), L(line, 1), kBmssRange, [&](int k, CData2* row) {
-      SetL(row, 8, L(line, 2));
-      SetL(row, 9, L(line, 3));
+      SetL(row, 8, GridRecord(model, 0, L(line, 2)));
+      SetL(row, 9, GridRecord(model, 1, L(line, 3)));
       SetD(row, 3, D(line, 1));
       SetD(row, 4, D(line, 2));
       SetD(row, 5, D(line, 0));
@@ -144,50 +149,6 @@ namespace {
 std::string ExactText(double value) {
   std::string text = plat::Format("%f", value);
   return plat::AtoF(text) == value ? text : plat::Format("%.17g", value);
-}
-
-// Same values in every column the writer fills, the numbering columns aside.
-bool SameColumns(const CData2* read, const CData2* written) {
-  if (!written) return false;
-  for (int k = 2; k < GetCData2ArraySize(written, CDATA2_ARRAY_LONG); ++k)
-    if (L(read, k) != L(written, k)) return false;
-  for (int k = 0; k < GetCData2ArraySize(written, CDATA2_ARRAY_DOUBLE); ++k)
-    if (D(read, k) != D(written, k)) return false;
-  for (int k = 1; k < GetCData2ArraySize(written, CDATA2_ARRAY_STR); ++k)
-    if (GetStr(read, k) != GetStr(written, k)) return false;
-  return true;
-}
-
-// The springs' lines written back from the model and compared with the file: a line whose
-// values would not come back as they stood (the desktop's own rules for a spring's device,
-// a ductility code it has no text for, more decimals than a column keeps) is reported. For a
-// spring that several lines give, the last one counts, as the solvers read them.
-void ReportMultiShearNotKept(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
-  const int n = model.mss ? model.mss->Count() : 0;
-  CPallixMavData* written = n > 0 ? CreateCPallixMavData() : nullptr;
-  if (!written) return;
-  vk08mav::WriteMultiShear(model, written);
-  for (const char* keyword : vk08mav::kMultiShearKeywords) {
-    if (std::string(keyword) == "*MuSS") continue;
-    CData2Ext* lines = Lines(mav, keyword);
-    CData2Ext* back = GetCPallixCommand(written, 0, keyword, 0);
-    std::vector<CData2*> last(static_cast<size_t>(n), nullptr);
-    for (int i = 0; i < LineCount(lines); ++i) {
-      CData2* line = GetCData2ExtData(lines, i);
-      const long long a = L(line, 0), b = L(line, 1);
-      for (long long s = std::max(1LL, std::min(a, b)); s <= std::min<long long>(n, std::max(a, b)); ++s)
-        last[static_cast<size_t>(s - 1)] = line;
-    }
-    std::vector<const CData2*> reported;
-    for (int s = 0; s < n; ++s) {
-      CData2* line = last[static_cast<size_t>(s)];
-      if (!line || std::find(reported.begin(), reported.end(), line) != reported.end()) continue;
-      if (SameColumns(line, s < LineCount(back) ? GetCData2ExtData(back, s) : nullptr)) continue;
-      reported.push_back(line);
-      LogNotKept(model, log, Context(keyword), line, "モデルに同じ値で保てない行です");
-    }
-  }
-  DeleteCPallixMavData(written);
 }
 
 }  // namespace
@@ -255,11 +216,8 @@ void ReadMultiShear(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
          SetD(V, 4, D(line, 1));
          SetD(V, 5, D(line, 2));
        }},
-      {"*MuSSDuct",
-       [](CData2*, CData2* V, const CData2* line, CVK08ElmGroup*) {
-         const int duct = L(line, 2);
-         SetStr(V, 0, duct == 11 ? "第1折れ点" : duct == 12 ? "第2折れ点" : ExactText(D(line, 0)));
-       }},
+      {"*MuSSDuct", [](CData2*, CData2* V, const CData2* line,
+                       CVK08ElmGroup*) { SetStr(V, 0, DuctilityText(L(line, 2), D(line, 0))); }},
       {"*MuSSDamp4",
        [](CData2* E, CData2*, const CData2* line, CVK08ElmGroup*) {
          SetD(E, 5, D(line, 0));
@@ -273,13 +231,19 @@ void ReadMultiShear(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
     for (int i = 0; i < LineCount(lines); ++i) {
       CData2* line = GetCData2ExtData(lines, i);
       ForRange(log, Context(f.keyword), line, table, L(line, 0), L(line, 1), messages, [&](int k, CData2* E) {
-        if (CData2* V = table->Devices().At(k - 1)) f.store(E, V, line, groups);
+        CData2* V = table->Devices().At(k - 1);
+        if (!V) return;
+        f.store(E, V, line, groups);
+        // Grid lines by the record numbers of the model's lines.
+        if (std::string(f.keyword) == "*MuSSCord" && L(E, 7) == 1) {
+          SetL(E, 8, GridRecord(model, 0, L(line, 2)));
+          SetL(E, 9, GridRecord(model, 1, L(line, 3)));
+        }
       });
     }
   }
   // As the springs come back when the data set is opened again.
   table->SyncDevices();
-  ReportMultiShearNotKept(model, mav, log);
 }
 
 void ReadRestNames(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {

@@ -25,9 +25,12 @@ class MavReadLog {
   // Creates or empties the file and writes every line; failures go to the standard error report.
   bool Write(const std::string& path) const;
   const std::vector<std::string>& Lines() const { return lines_; }
+  // A line of that context and text is in the log.
+  bool Has(const std::string& context, const std::string& line) const;
 
  private:
   std::vector<std::string> lines_;
+  std::vector<std::string> named_;  // "context,line" of each log line
 };
 
 // The log path in the input's own folder, or the current folder when the path has none.
@@ -44,6 +47,20 @@ std::string LineText(const CData2* line);
 // the model's list for the engineer.
 void LogNotKept(CVK08Data& model, MavReadLog& log, const std::string& context, const CData2* line,
                 const char* message);
+void LogNotKept(CVK08Data& model, MavReadLog& log, const std::string& context, const std::string& line,
+                const char* message);
+// After a whole read (MavReadKept.cpp): the solver input the model writes back compared with the
+// file at `path`, item by item and column by column as the solvers read them. A line whose
+// values would not come back the same is reported as not kept, once; what `flags` keeps out of
+// the model on purpose is left out.
+void ReportLinesNotKept(CVK08Data& model, const std::string& path, MavReadLog& log, int flags);
+// A device row's ductility text for the code and value of a ductility line: the named break
+// points for 1 and 11, 2 and 12; none for a code of 0 without a value (the model-wide base);
+// otherwise the value, as a text that reads back as the same number.
+std::string DuctilityText(int code, double value);
+// The record number of grid line `number` (from 1, as the solvers number them) of an axis (0 X,
+// 1 Y); -1 for a line the axis does not have.
+int32_t GridRecord(const CVK08Data& model, int axis, int number);
 // A count from the file limited to 0 .. kMaxRows; a value outside is logged once.
 int ClampCount(MavReadLog& log, const std::string& context, const CData2* line, long long value);
 
@@ -76,8 +93,7 @@ void ReadFrameElements(CVK08Data& model, CPallixMavData* mav, MavReadLog& log, i
 
 // Springs, restoring-force names and data, waves (MavReadSprings.cpp).
 void ReadBaseMultiShear(CVK08Data& model, CPallixMavData* mav, MavReadLog& log);
-// Multi-shear springs; after the element groups. A line whose values the model would not write
-// back as they stood is reported as not kept.
+// Multi-shear springs; after the element groups.
 void ReadMultiShear(CVK08Data& model, CPallixMavData* mav, MavReadLog& log);
 void ReadRestNames(CVK08Data& model, CPallixMavData* mav, MavReadLog& log);
 void ReadRestData(CVK08Data& model, CPallixMavData* mav, MavReadLog& log);

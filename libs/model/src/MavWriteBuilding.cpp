@@ -74,7 +74,8 @@ int WriteFloors(CVK08Data& model, CPallixMavData* mav) {
     AddCPallixMavFlorPontRecord(mav, i, i, RowCount(points));
     for (int j = 1; j <= RowCount(points); ++j) {
       CData2* p = points->At(j - 1);
-      AddCPallixMavFlPoCordaRecord(mav, i, i, j, j, L(p, 0), L(p, 1), D(p, 2), D(p, 3));
+      AddCPallixMavFlPoCordaRecord(mav, i, i, j, j, GridLine(model, 0, L(p, 0)), GridLine(model, 1, L(p, 1)), D(p, 2),
+                                   D(p, 3));
     }
   }
   return 1;
@@ -89,9 +90,10 @@ int WritePanels(CVK08Data& model, CPallixMavData* mav) {
   for (int i = 1; i <= n; ++i) {
     CData2* r = panels->At(i - 1);
     AddCPallixMavPanlDataRecord(mav, i, i, L(r, 0));
-    AddCPallixMavPanlCordRecord(mav, i, i, L(r, 1), L(r, 2), D(r, 2), D(r, 3));
-    AddCPallixMavPanlWeigRecord(mav, i, i, D(r, 4), 0.0, 0.0, 0.0, 0.0, L(r, 3), D(r, 5), D(r, 6), D(r, 7), D(r, 8),
-                                D(r, 9));
+    AddCPallixMavPanlCordRecord(mav, i, i, GridLine(model, 0, L(r, 1)), GridLine(model, 1, L(r, 2)), D(r, 2), D(r, 3));
+    AddCPallixMavPanlWeigRecord(mav, i, i, D(r, 4), D(r, kPanelWeightValues), D(r, kPanelWeightValues + 1),
+                                D(r, kPanelWeightValues + 2), D(r, kPanelWeightValues + 3), L(r, 3), D(r, 5), D(r, 6),
+                                D(r, 7), D(r, 8), D(r, 9));
   }
   return 1;
 }
@@ -101,8 +103,7 @@ int WriteFoundation(CVK08Data& model, CPallixMavData* mav) {
   CVK08Kiso* kiso = model.kiso.get();
   for (int i = 0; i < RowCount(kiso); ++i) {
     AddCPallixMavBaseWeigRecord(mav, D(kiso->At(i), 4));
-    CData2Ext* lines = GetCPallixCommand(mav, 0, "*BaseWeig", 0);
-    CData2* line = lines && GetCData2ExtSize(lines) > 0 ? GetCData2ExtData(lines, GetCData2ExtSize(lines) - 1) : nullptr;
+    CData2* line = LastWrittenLine(mav, "*BaseWeig");
     for (int k = 1; line && k <= 4; ++k) SetCData2DoubleData(line, k, D(kiso->At(i), kFoundationWeightValues + k - 1));
     AddCPallixMavBaseStepRecord(mav, L(kiso->At(i), 3));
   }
@@ -124,8 +125,11 @@ int WriteConditions(CVK08Data& model, CPallixMavData* mav) {
   if (!b) return 1;
   AddCPallixMavDispRecord(mav, L(b, 21), L(b, 22), L(b, 23), L(b, 24), L(b, 25), L(b, 26), L(b, 27), L(b, 28));
   AddCPallixMavWeigRecord(mav, L(b, 31), L(b, 32), L(b, 33));
-  AddCPallixMavModlRecord(mav, 0, 0, L(b, 38));
+  // Every value of the two as the model holds it (0 where new data leaves them).
+  AddCPallixMavModlRecord(mav, L(b, 36), L(b, 37), L(b, 38));
+  SetLastLineLongs(mav, "*Modl", 3, {L(b, 39), L(b, 40)});
   AddCPallixMavEignRecord(mav, L(b, 41) == 0 ? 2 : L(b, 41));
+  SetLastLineLongs(mav, "*Eign", 1, {L(b, 42), L(b, 43), L(b, 44), L(b, 45)});
   AddCPallixMavDampRecord(mav, L(b, 46), L(b, 47));
   // The analysis kind and the other conditions read from a solver input go back as they came;
   // a model that never had them writes the kind 3 and 0.

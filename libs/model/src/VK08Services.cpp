@@ -144,6 +144,10 @@ void DuctilityCode(const std::string& text, int& code, double& value) {
     code = 11, value = 0.0;
   } else if (trimmed == "第2折れ点") {
     code = 12, value = 0.0;
+  } else if (trimmed.empty()) {
+    // No base given: the solvers take the model-wide one ("*Duct"), as for an element that the
+    // solver input this came from gave no line.
+    code = 0, value = 0.0;
   } else {
     code = 10, value = plat::AtoF(trimmed);
   }

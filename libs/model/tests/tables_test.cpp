@@ -288,32 +288,26 @@ TEST(ElementTables, DefaultsPerElementKind) {
   EXPECT_EQ(L(Row(GetVK08RockData(p, 1), 0), 5), 100);
 }
 
-// Device rows are normalised when an element table is copied or stored.
-TEST(ElementDevices, NormalisedOnCopy) {
+// Device rows keep every value when their tables are copied (the editors' copies, the undo
+// snapshots) and when the project file is stored and read again: a rule on a skeleton it does
+// not usually go with, a third plastic value, more decimals than the grid shows.
+TEST(ElementDevices, KeepEveryValueOnCopyAndStore) {
   struct Case {
     const char* label;
-    int32_t device, kind;
+    int32_t device, rule, skeleton;
     double d5;
     const char* s0;
     const char* s1;
-    int32_t expectL2;
-    double expectD5;
-    const char* expectS0;
-    const char* expectS1;
   };
   const Case cases[] = {
-      {"kind 9 raises the parameter", 100, 9, -1, "12.345", "", 2, 0.4, "12.35", ""},
-      {"kind 10 keeps a positive one", 100, 10, 0.7, "1", "", 2, 0.7, "1.00", ""},
-      {"kind 9999", 100, 9999, 0, "x", "", 2, 0.4, "0.00", ""},
-      {"kind 7 class 2 only", 100, 7, -1, "3", "", 2, -1, "3.00", ""},
-      {"kind 5 class 1", 100, 5, 0, "2.5", "", 1, 0, "2.50", ""},
-      {"kind 0 leaves the class", 100, 0, 0, "第2折れ点", "", 9, 0, "第2折れ点", ""},
-      {"first break point kept", 100, 4, 0, "第1折れ点", "", 1, 0, "第1折れ点", ""},
-      {"automatic zero", 101, 0, 0, "abc", "0", 9, 0, "abc", "（Auto）"},
-      {"automatic value", 101, 0, 0, "", "1.5", 9, 0, "", "1.50000"},
-      {"automatic marker stays", 101, 0, 0, "", "（Auto）", 9, 0, "", "（Auto）"},
-      {"catalogue device untouched", 7, 9, -1, "12.345", "0", 9, -1, "12.345", "0"},
+      {"slip rule on a trilinear skeleton", 100, 4, 2, 0, "2.5", ""},
+      {"degrading rule on a bilinear skeleton", 100, 7, 1, -1, "3", ""},
+      {"rule with its parameter not set", 100, 9, 2, 0, "1.234", ""},
+      {"typed automatic value", 101, 0, 0, 0, "", "1.234567"},
+      {"automatic zero as typed", 101, 0, 0, 0, "", "0"},
+      {"catalogue device", 7, 9, 9, -1, "12.345", "0"},
   };
+  testsupport::ScratchDir dir;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     Model m = Full();
@@ -321,19 +315,19 @@ TEST(ElementDevices, NormalisedOnCopy) {
     SetCData2LongData(row, 0, c.device);  // the element follows the device row's number
     CData2* v = Row(GetVK08MssDataElmDevice(m.get()), 0);
     SetCData2LongData(v, 0, c.device);
-    SetCData2LongData(v, 1, c.kind);
-    SetCData2LongData(v, 2, 9);
+    SetCData2LongData(v, 1, c.rule);
+    SetCData2LongData(v, 2, c.skeleton);
     SetCData2DoubleData(v, 5, c.d5);
     SetCData2StrData(v, 0, c.s0);
     SetCData2StrData(v, 1, c.s1);
     Model copy = HeaderOnly();
     CopyVK08DataMss(m.get(), copy.get());
-    CData2* w = Row(GetVK08MssDataElmDevice(copy.get()), 0);
-    ASSERT_NE(w, nullptr);
-    EXPECT_EQ(L(w, 2), c.expectL2);
-    EXPECT_DOUBLE_EQ(D(w, 5), c.expectD5);
-    EXPECT_EQ(Str(w, 0), c.expectS0);
-    EXPECT_EQ(Str(w, 1), c.expectS1);
+    EXPECT_TRUE(SameRecord(Row(GetVK08MssDataElmDevice(copy.get()), 0), v, false)) << "copied";
+    const std::string path = dir.file(std::string(c.label) + ".vkpd");
+    ASSERT_EQ(WriteModel(m.get(), path), 1);
+    Model opened = Full();
+    ASSERT_EQ(ReadModel(opened.get(), path), 1);
+    EXPECT_TRUE(SameRecord(Row(GetVK08MssDataElmDevice(opened.get()), 0), v, false)) << "stored and read";
   }
 }
 
