@@ -47,6 +47,15 @@ void EliminateNonzeroRows(int j1, int j2, const double* m, double a, double* c) 
   }
 }
 
+// A -0 is the one double whose bits are the sign bit alone: the test of every entry, with no early
+// exit, goes several entries an instruction.
+[[gnu::always_inline]] inline bool NegativeZeroIn(int j1, int j2, const double* x, std::ptrdiff_t stride) {
+  constexpr std::uint64_t kNegativeZero = 0x8000000000000000u;
+  bool any = false;
+  for (int j = j1; j <= j2; ++j) any = any | (std::bit_cast<std::uint64_t>(x[(j - 1) * stride]) == kNegativeZero);
+  return any;
+}
+
 // In-place Gauss-Jordan on the block, pivots in order, no pivot search.
 //
 // Each pivot i scales row i, then gives every entry (j, k) off row and column i one update,
@@ -56,11 +65,21 @@ void EliminateNonzeroRows(int j1, int j2, const double* m, double a, double* c) 
 // with the same operands and the same single rounding each: every bit of the result is what
 // a row-by-row elimination gives.
 //
+// A column whose entry in the pivot row is zero takes no update: with finite multipliers each
+// of its entries x becomes x - (+-0), which is x again for every x but -0 (-0 - -0 is +0). So
+// while the block holds no -0 (none to begin with, and none made since: only a zero scaled by a
+// negative pivot, a quotient that underflows or a zero multiplier kept could make one, and each
+// pivot looks at its row and column for them), those columns are passed over with every bit
+// the same. A sparse block then costs its fill rather than the cube of its order: an incidence
+// matrix of one entry a column beside the diagonal is inverted in the square of its order.
+//
 // Where the processor has them, the column updates run four rows an instruction, with the same
 // single rounding each (no fused multiply-add).
 [[gnu::target_clones("avx2", "default")]] int GaussJordan(int n, int i1, int i2, double* A, double& det) {
   det = 1.0;
   int bad = 0;
+  bool negativeZero = false;
+  for (int k = i1; k <= i2 && !negativeZero; ++k) negativeZero = NegativeZeroIn(i1, i2, A + Pos(n, 1, k), 1);
   for (int i = i1; i <= i2; ++i) {
     double* const m = A + Pos(n, 1, i);  // column i: the multipliers until the pivot's end
     const double e = m[i - 1];
@@ -69,10 +88,17 @@ void EliminateNonzeroRows(int j1, int j2, const double* m, double a, double* c) 
     for (int k = i1; k <= i2; ++k) At(A, n, i, k) /= e;
     // The pivot's own entry, now e/e, is never zero (NaN where e is zero or not finite), so every
     // row may be looked at: a zero of either sign has no bits but the sign's, and the test runs
-    // several rows an instruction.
-    std::uint64_t zeros = 0;
-    for (int j = i1; j <= i2; ++j) zeros |= (std::bit_cast<std::uint64_t>(m[j - 1]) << 1) == 0;
+    // several rows an instruction. An infinity or a NaN has every exponent bit set: one more in the
+    // exponent then carries into the sign bit, which no finite multiplier's does.
+    std::uint64_t zeros = 0, carried = 0;
+    constexpr std::uint64_t kExponent = 0x7ff0000000000000u, kExponentOne = 0x0010000000000000u;
+    for (int j = i1; j <= i2; ++j) {
+      const std::uint64_t bits = std::bit_cast<std::uint64_t>(m[j - 1]);
+      zeros |= (bits << 1) == 0;
+      carried |= (bits & kExponent) + kExponentOne;
+    }
     const bool zeroMultiplier = zeros != 0;
+    const bool skipZeroColumns = !negativeZero && (carried >> 63) == 0;
     double* cols[4];
     double f[4];
     int q = 0;
@@ -80,6 +106,7 @@ void EliminateNonzeroRows(int j1, int j2, const double* m, double a, double* c) 
       if (k == i) continue;
       double* const c = A + Pos(n, 1, k);
       const double a = c[i - 1];
+      if (skipZeroColumns && a == 0.0) continue;
       if (zeroMultiplier) {
         EliminateNonzeroRows(i1, i - 1, m, a, c);
         EliminateNonzeroRows(i + 1, i2, m, a, c);
@@ -106,6 +133,8 @@ void EliminateNonzeroRows(int j1, int j2, const double* m, double a, double* c) 
       m[j - 1] = g != 0.0 ? q : g;
     }
     m[i - 1] = 1.0 / e;
+    // The scaled row and the new column are the only entries of the pivot that can hold a new -0.
+    if (!negativeZero) negativeZero = NegativeZeroIn(i1, i2, A + Pos(n, i, 1), n) || NegativeZeroIn(i1, i2, m, 1);
   }
   return bad;
 }

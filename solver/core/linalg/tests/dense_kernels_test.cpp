@@ -854,39 +854,61 @@ int RowByRowGaussJordan(int n, int i1, int i2, double* A, double& det) {
 
 }  // namespace
 
-// The elimination runs column by column over contiguous memory: every bit of the inverse, of
-// the determinant and the count of bad pivots is the row-by-row elimination's, zero
-// multipliers, signed zeros, negative pivots and non-finite entries included.
+// The elimination runs column by column over contiguous memory and passes over the columns whose
+// pivot-row entry is zero: every bit of the inverse, of the determinant and the count of bad
+// pivots is the row-by-row elimination's, zero multipliers, signed zeros (a -0 met late, made by a
+// negative pivot or kept from the start), negative pivots and non-finite entries included.
 TEST(DenseKernels, InverseIsTheRowByRowEliminationBitForBit) {
-  // Six columns: a group of four and one alone besides the pivot's; thirteen: three groups.
-  for (const int m : {6, 13}) {
-  const int i1 = 2, i2 = i1 + m - 1, ld = i2 + 2;
-  std::vector<Shape> shapes = StructuredShapes();
-  shapes.push_back({"zero pivot in a full block",
-                    [](int i, int j) { return i == j && i == 2 ? 0.0 : 1.0 + 0.1 * i - 0.3 * j + (i == j ? 4.0 : 0.0); }});
-  shapes.push_back({"infinite pivot in a full block",
-                    [](int i, int j) { return i == j && i == 3 ? kInf : 1.0 + 0.1 * i - 0.3 * j + (i == j ? 4.0 : 0.0); }});
-  shapes.push_back({"NaN pivot in a full block",
-                    [](int i, int j) { return i == j && i == 1 ? kNaN : 0.5 - 0.2 * i + 0.1 * j + (i == j ? 3.0 : 0.0); }});
-  shapes.push_back({"negative pivots", [](int i, int j) { return i == j ? -3.0 - i : (std::abs(i - j) == 1 ? 0.7 : 0.0); }});
-  shapes.push_back({"negative zeros and negative pivots",
-                    [](int i, int j) { return i == j ? (i % 2 ? -2.0 : 2.5) : (std::abs(i - j) == 1 ? -0.5 : -0.0); }});
-  shapes.push_back({"singular", [](int i, int j) { return i < 2 && j < 2 ? 1.0 : (i == j ? 1.0 : 0.0); }});
-  shapes.push_back({"infinite entry", [](int i, int j) { return i == j ? 2.0 : (i == 4 && j == 1 ? kInf : 0.1); }});
-  shapes.push_back({"NaN entry", [](int i, int j) { return i == j ? 2.0 : (i == 0 && j == 5 ? kNaN : 0.0); }});
-  const auto random = testref::RandomGeneral(m, 1, m, 21);
-  shapes.push_back({"random", [&random](int i, int j) { return random(i + 1, j + 1) + (i == j ? 3 : 0); }});
-  for (const Shape& shape : shapes) {
-    // The rank-two block of thirteen turns every later pivot into 0/0: which sign its NaNs carry
-    // depends on the order the compiler gives the operands of a product, in the reference too.
-    if (m == 13 && shape.name == "dense") continue;
-    Mat A = Build(shape, ld, i1, i2), B = A;
-    double detA = 0.0, detB = 0.0;
-    const int badA = InvertMatrix(ld, i1, i2, A.data(), detA);
-    const int badB = RowByRowGaussJordan(ld, i1, i2, B.data(), detB);
-    EXPECT_EQ(badA, badB) << shape.name << ", " << m << " columns";
-    EXPECT_TRUE(SameBits({detA}, {detB})) << shape.name << ", " << m << " columns";
-    EXPECT_TRUE(SameBits(A.a, B.a)) << shape.name << ", " << m << " columns";
-  }
+  // Six columns: a group of four and one alone besides the pivot's; thirteen: three groups;
+  // forty: the sparse blocks' long runs of passed columns.
+  for (const int m : {6, 13, 40}) {
+    const int i1 = 2, i2 = i1 + m - 1, ld = i2 + 2;
+    std::vector<Shape> shapes = StructuredShapes();
+    shapes.push_back({"zero pivot in a full block", [](int i, int j) {
+                        return i == j && i == 2 ? 0.0 : 1.0 + 0.1 * i - 0.3 * j + (i == j ? 4.0 : 0.0);
+                      }});
+    shapes.push_back({"infinite pivot in a full block", [](int i, int j) {
+                        return i == j && i == 3 ? kInf : 1.0 + 0.1 * i - 0.3 * j + (i == j ? 4.0 : 0.0);
+                      }});
+    shapes.push_back({"NaN pivot in a full block", [](int i, int j) {
+                        return i == j && i == 1 ? kNaN : 0.5 - 0.2 * i + 0.1 * j + (i == j ? 3.0 : 0.0);
+                      }});
+    shapes.push_back(
+        {"negative pivots", [](int i, int j) { return i == j ? -3.0 - i : (std::abs(i - j) == 1 ? 0.7 : 0.0); }});
+    shapes.push_back({"negative zeros and negative pivots", [](int i, int j) {
+                        return i == j ? (i % 2 ? -2.0 : 2.5) : (std::abs(i - j) == 1 ? -0.5 : -0.0);
+                      }});
+    shapes.push_back({"singular", [](int i, int j) { return i < 2 && j < 2 ? 1.0 : (i == j ? 1.0 : 0.0); }});
+    shapes.push_back({"infinite entry", [](int i, int j) { return i == j ? 2.0 : (i == 4 && j == 1 ? kInf : 0.1); }});
+    shapes.push_back({"NaN entry", [](int i, int j) { return i == j ? 2.0 : (i == 0 && j == 5 ? kNaN : 0.0); }});
+    const auto random = testref::RandomGeneral(m, 1, m, 21);
+    shapes.push_back({"random", [&random](int i, int j) { return random(i + 1, j + 1) + (i == j ? 3 : 0); }});
+    // A frame's element incidence: +1 at an element's upper level, -1 at its lower one.
+    shapes.push_back({"incidence", [](int i, int j) { return i == j ? 1.0 : (i + 1 == j ? -1.0 : 0.0); }});
+    shapes.push_back({"incidence turned round", [](int i, int j) { return i == j ? -1.0 : (i + 1 == j ? 1.0 : 0.0); }});
+    shapes.push_back({"incidence from the top", [](int i, int j) { return i == j ? 1.0 : (i == j + 1 ? -1.0 : 0.0); }});
+    shapes.push_back({"one negative zero late", [](int i, int j) {
+                        return i == j ? 2.0 + i : (i == 4 && j == 5 ? -0.0 : (i + 1 == j ? 0.5 : 0.0));
+                      }});
+    shapes.push_back({"a negative pivot half way", [](int i, int j) {
+                        return i == j ? (i == 3 ? -2.0 : 3.0) : (std::abs(i - j) == 1 ? 0.25 * (i - j) : 0.0);
+                      }});
+    // Pivot 1's row holds -0 where row 2 holds -0 and a multiplier of 1: the update makes it +0.
+    shapes.push_back({"negative zeros under a zero of the pivot row", [](int i, int j) {
+                        return i == j ? 1.0 : (j == 0 && i == 1 ? 1.0 : (j == 2 && i <= 1 ? -0.0 : 0.0));
+                      }});
+    shapes.push_back({"arrow", [](int i, int j) { return i == j ? 5.0 + i : (i == 0 || j == 0 ? 0.5 : 0.0); }});
+    for (const Shape& shape : shapes) {
+      // The rank-two block of thirteen or more turns every later pivot into 0/0: which sign its NaNs carry
+      // depends on the order the compiler gives the operands of a product, in the reference too.
+      if (m >= 13 && shape.name == "dense") continue;
+      Mat A = Build(shape, ld, i1, i2), B = A;
+      double detA = 0.0, detB = 0.0;
+      const int badA = InvertMatrix(ld, i1, i2, A.data(), detA);
+      const int badB = RowByRowGaussJordan(ld, i1, i2, B.data(), detB);
+      EXPECT_EQ(badA, badB) << shape.name << ", " << m << " columns";
+      EXPECT_TRUE(SameBits({detA}, {detB})) << shape.name << ", " << m << " columns";
+      EXPECT_TRUE(SameBits(A.a, B.a)) << shape.name << ", " << m << " columns";
+    }
   }
 }
