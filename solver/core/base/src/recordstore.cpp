@@ -664,6 +664,36 @@ void RecordStoreTransferSymmetricMatrix(CoreState& state, int ld, int mode, int 
   };
   const bool checkEach = !inside(1) || !inside(entries);
   StoreCopy<double>& copy = *RealCopy(state.store, unit);
+  // Inside the file, row r of the packed lower triangle is a run of consecutive records: taken
+  // from the copy, or from the file in one transfer a row where the records are the values' own
+  // bytes, instead of value by value.
+  if (!checkEach && (!copy.empty() || std::endian::native == std::endian::little)) {
+    double buffer[256];
+    for (int r = first; r <= last; ++r) {
+      const int64_t i = r - first + 1, start = r0 + i * (i - 1) / 2;     // row i is records start + 1 ... start + i
+      double* const column = matrix + static_cast<int64_t>(r - 1) * ld;  // (c, r) for c = first ... r
+      const double* row = matrix + (r - 1) + static_cast<int64_t>(first - 1) * ld;  // (r, c), a column apart
+      if (mode == 1) {
+        if (!copy.empty()) {
+          std::copy_n(copy.data() + start, i, column + (first - 1));
+        } else {
+          state.files.ReadRecords(unit, start + 1, i, column + (first - 1));
+        }
+        for (int c = first; c < r; ++c) matrix[(r - 1) + static_cast<int64_t>(c - 1) * ld] = column[c - 1];
+      } else if (!copy.empty()) {
+        double* const run = copy.data() + start;
+        for (int c = first; c <= r; ++c, row += ld) run[c - first] = *row;
+      } else {
+        for (int c = first; c <= r;) {
+          const int m = std::min(r - c + 1, 256);
+          for (int t = 0; t < m; ++t, row += ld) buffer[t] = *row;
+          state.files.WriteRecords(unit, start + 1 + (c - first), m, buffer);
+          c += m;
+        }
+      }
+    }
+    return;
+  }
   for (int r = first; r <= last; ++r) {
     for (int c = first; c <= r; ++c) {
       int64_t i = r - first + 1, j = c - first + 1;

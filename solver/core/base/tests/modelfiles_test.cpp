@@ -158,6 +158,49 @@ TEST(ModelFiles, HeldCopiesAreZeroAtEveryClearing) {
   check(34, s.copy34, 1e300);
 }
 
+// A symmetric matrix goes to and from a unit held in memory and one read through its file alike,
+// row by row of the packed triangle: the file ends up with the same bytes and the read gives
+// both triangles as the entry gets do.
+TEST(ModelFiles, SymmetricMatrixThroughTheFileAsThroughTheCopy) {
+  testsupport::ScratchDir dir;
+  {
+    CoreState state;
+    coretest::InitState(state, dir.path());
+    core::ModelCountTables written;
+    core::HeaderImage image = coretest::SmallModel(state.limits, written);
+    core::CreateModelWorkFiles(state, image, written);
+    core::CloseModelWorkFiles(state);
+  }
+  const int ld = 30, order = 22;
+  std::vector<double> k(ld * ld, 0.0);
+  for (int c = 1; c <= order; ++c)
+    for (int r = 1; r <= order; ++r) k[size_t((r - 1) + (c - 1) * ld)] = r >= c ? r * 100 + c + 0.25 : -1.0;
+  std::vector<std::string> files;
+  std::vector<std::vector<double>> reads;
+  for (const uint32_t copies : {core::kEveryStoreCopy, uint32_t(0)}) {
+    CoreState state;
+    coretest::InitState(state, dir.path());
+    core::ModelCountTables counts;
+    core::LoadModelHeader(state, counts, copies);
+    ASSERT_EQ(state.store.copy26.empty(), copies == 0);
+    core::OpenStoreUnit(state, 26, core::OpenStatus::kOld);
+    core::PreloadUnit(state, 26);
+    core::RecordStoreTransferSymmetricMatrix(state, ld, 2, 26, 44, 2, 0, 0, 0, 1, order, k.data());
+    std::vector<double> back(ld * ld, -7.0);
+    core::RecordStoreTransferSymmetricMatrix(state, ld, 1, 26, 44, 2, 0, 0, 0, 1, order, back.data());
+    for (int c = 1; c <= order; ++c)
+      for (int r = 1; r <= order; ++r)
+        EXPECT_EQ(back[size_t((r - 1) + (c - 1) * ld)], core::RecordStoreGetPairReal(state, 26, 44, 2, 0, 0, 0, r, c))
+            << copies << ": " << r << ", " << c;
+    reads.push_back(back);
+    core::WriteBackUnit(state, 26);
+    state.files.Close(26);
+    files.push_back(testsupport::ReadBytes(dir.file("VlkCal06.KX5")));
+  }
+  EXPECT_EQ(reads[0], reads[1]);
+  EXPECT_EQ(files[0], files[1]);
+}
+
 TEST(ModelFiles, HeaderRecordsAreLow16BitsForWords) {
   testsupport::ScratchDir dir;
   CoreState state;

@@ -912,3 +912,68 @@ TEST(DenseKernels, InverseIsTheRowByRowEliminationBitForBit) {
     }
   }
 }
+
+namespace {
+
+// The products as the kernels first ran them, entry by entry, kept as the reference for the bits.
+using Entry = std::function<double(int, int)>;
+Mat PlainProduct(int ld, int i1, int i2, const Entry& left, const Entry& right) {
+  Mat C(ld, kSentinel);
+  for (int j = i1; j <= i2; ++j)
+    for (int i = i1; i <= i2; ++i) {
+      double s = 0.0;
+      for (int k = i1; k <= i2; ++k) s += left(i, k) * right(k, j);
+      C(i, j) = s;
+    }
+  return C;
+}
+
+}  // namespace
+
+// The matrix products take several entries at once (four rows a vector, sixteen rows or four
+// columns side by side), each entry still summed from +0 in the order of k: every bit is the plain
+// loop's, for every remainder of rows and columns, signed zeros and non-finite entries included.
+TEST(DenseKernels, MatrixProductsGiveThePlainLoopBits) {
+  for (const int m : {1, 3, 4, 5, 15, 16, 17, 23, 40}) {
+    const int i1 = 2, i2 = i1 + m - 1, ld = i2 + 3;
+    Mat A = testref::RandomGeneral(ld, i1, i2, 31, kSentinel), B = testref::RandomGeneral(ld, i1, i2, 32, kSentinel);
+    if (m >= 5) {
+      A(i1 + 1, i1 + 2) = -0.0;
+      B(i1 + 3, i1) = -0.0;
+      B(i1 + 2, i1 + 4) = kInf;
+      A(i2, i2 - 1) = kNaN;
+    }
+    auto a = [&](int i, int k) { return A(i, k); };
+    auto at = [&](int i, int k) { return A(k, i); };
+    auto b = [&](int k, int j) { return B(k, j); };
+    const Mat AB = PlainProduct(ld, i1, i2, a, b), AtB = PlainProduct(ld, i1, i2, at, b);
+    const Mat AtBA = PlainProduct(
+        ld, i1, i2, [&](int i, int k) { return AtB(i, k); }, a);
+    const Mat ABAt = PlainProduct(
+        ld, i1, i2, [&](int i, int k) { return AB(i, k); }, at);
+    std::vector<double> w(size_t(ld), kSentinel), diagonal(size_t(ld), kSentinel);
+    for (int i = i1; i <= i2; ++i) diagonal[size_t(i - 1)] = AtBA(i, i);
+    const std::string size = std::to_string(m) + " rows";
+    {
+      Mat C(ld, kSentinel);
+      MultiplyMatrices(ld, i1, i2, A.data(), B.data(), C.data());
+      EXPECT_TRUE(SameBits(C.a, AB.a)) << "MultiplyMatrices, " << size;
+      MultiplyTransposedMatrix(ld, i1, i2, A.data(), B.data(), C.data());
+      EXPECT_TRUE(SameBits(C.a, AtB.a)) << "MultiplyTransposedMatrix, " << size;
+      CongruenceTransform(ld, i1, i2, A.data(), B.data(), C.data(), w.data());
+      EXPECT_TRUE(SameBits(C.a, AtBA.a)) << "CongruenceTransform, " << size;
+      EXPECT_TRUE(SameBits(w, diagonal)) << "CongruenceTransform diagonal, " << size;
+      TransposedCongruenceTransform(ld, i1, i2, A.data(), B.data(), C.data(), w.data());
+      EXPECT_TRUE(SameBits(C.a, ABAt.a)) << "TransposedCongruenceTransform, " << size;
+    }
+    Mat P = B;
+    PremultiplyMatrix(ld, i1, i2, A.data(), P.data(), w.data());
+    EXPECT_TRUE(SameBits(P.a, AB.a)) << "PremultiplyMatrix, " << size;
+    P = B;
+    PremultiplyTransposed(ld, i1, i2, A.data(), P.data(), w.data());
+    EXPECT_TRUE(SameBits(P.a, AtB.a)) << "PremultiplyTransposed, " << size;
+    P = B;
+    CongruenceTransformInPlace(ld, i1, i2, A.data(), P.data(), w.data());
+    EXPECT_TRUE(SameBits(P.a, AtBA.a)) << "CongruenceTransformInPlace, " << size;
+  }
+}
