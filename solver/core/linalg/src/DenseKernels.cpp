@@ -892,6 +892,59 @@ int CondenseMatrix(int n, int i1, int i2, double* W, double* B) {
   return bad;
 }
 
+int SymmetricBandwidth(int n, int i1, int i2, const double* A) {
+  int kd = 0;
+  for (int j = i1; j <= i2; ++j) {
+    const double* col = A + Pos(n, 1, j);
+    for (int i = j + 1; i <= i2; ++i) {
+      const double lower = col[i - 1], upper = At(A, n, j, i);
+      if (std::bit_cast<std::uint64_t>(lower) != std::bit_cast<std::uint64_t>(upper)) return -1;
+      if (lower != 0.0 || lower != lower) kd = std::max(kd, i - j);
+    }
+  }
+  return kd;
+}
+
+int FactorSymmetricBand(int n, int i1, int i2, const double* A, int kd, double* F) {
+  const std::ptrdiff_t w = kd + 1;
+  auto f = [&](int j, int d) -> double& { return F[(j - i1) * w + d]; };  // d = 0: D(j); else L(j + d, j)
+  int bad = 0;
+  for (int j = i1; j <= i2; ++j) {
+    // Column j of L*D from the columns before it within the band: entry (i, j) for i = j ... j + kd.
+    const int k0 = std::max(i1, j - kd), last = std::min(i2, j + kd);
+    double d = At(A, n, j, j);
+    for (int k = k0; k < j; ++k) {
+      const double l = f(k, j - k);
+      d -= l * l * f(k, 0);
+    }
+    if (BadPivot(d)) ++bad;
+    f(j, 0) = d;
+    for (int i = j + 1; i <= last; ++i) {
+      double s = At(A, n, i, j);
+      for (int k = std::max(k0, i - kd); k < j; ++k) s -= f(k, i - k) * f(k, j - k) * f(k, 0);
+      f(j, i - j) = s / d;
+    }
+    for (int i = last + 1; i <= j + kd; ++i) f(j, i - j) = 0.0;
+  }
+  return bad;
+}
+
+void SolveSymmetricBand(int i1, int i2, int kd, const double* F, double* x) {
+  const std::ptrdiff_t w = kd + 1;
+  auto f = [&](int j, int d) { return F[(j - i1) * w + d]; };
+  for (int i = i1; i <= i2; ++i) {
+    double s = V(x, i);
+    for (int k = std::max(i1, i - kd); k < i; ++k) s -= f(k, i - k) * V(x, k);
+    V(x, i) = s;
+  }
+  for (int i = i1; i <= i2; ++i) V(x, i) /= f(i, 0);
+  for (int i = i2; i >= i1; --i) {
+    double s = V(x, i);
+    for (int k = i + 1; k <= std::min(i2, i + kd); ++k) s -= f(i, k - i) * V(x, k);
+    V(x, i) = s;
+  }
+}
+
 void FillVector(int /*n*/, int i1, int i2, double value, double* x) {
   for (int i = i1; i <= i2; ++i) V(x, i) = value;
 }

@@ -977,3 +977,84 @@ TEST(DenseKernels, MatrixProductsGiveThePlainLoopBits) {
     EXPECT_TRUE(SameBits(P.a, AtBA.a)) << "CongruenceTransformInPlace, " << size;
   }
 }
+
+// The band of a symmetric block: its half bandwidth, -1 for a block that is not exactly symmetric.
+TEST(DenseKernels, SymmetricBandwidthOfABlock) {
+  struct Case {
+    std::string name;
+    std::function<double(int, int)> entry;
+    int kd;
+  };
+  const std::vector<Case> cases = {
+      {"diagonal", [](int i, int j) { return i == j ? 2.0 : 0.0; }, 0},
+      {"tridiagonal", [](int i, int j) { return std::abs(i - j) <= 1 ? 1.0 + (i == j) : 0.0; }, 1},
+      {"one far pair",
+       [](int i, int j) { return i == j ? 3.0 : ((i == 1 && j == 5) || (i == 5 && j == 1) ? 0.5 : 0.0); }, 4},
+      {"NaN pair", [](int i, int j) { return i == j ? 3.0 : ((i == 0 && j == 2) || (i == 2 && j == 0) ? kNaN : 0.0); },
+       2},
+      {"negative zeros only off the diagonal", [](int i, int j) { return i == j ? 1.0 : -0.0; }, 0},
+      {"not symmetric", [](int i, int j) { return i == j ? 2.0 : (i == j + 1 ? 0.5 : 0.0); }, -1},
+      {"a zero and a negative zero facing", [](int i, int j) { return i == j ? 2.0 : (i == 3 && j == 1 ? -0.0 : 0.0); },
+       -1},
+  };
+  const int i1 = 2, i2 = 8, ld = 10;
+  for (const Case& c : cases) {
+    const Mat A = Build({c.name, c.entry}, ld, i1, i2);
+    EXPECT_EQ(SymmetricBandwidth(ld, i1, i2, A.data()), c.kd) << c.name;
+  }
+}
+
+// The band factors solve as the full inverse multiplies, to rounding, definite or not, and a
+// pivot that the inversion would meet as zero is reported as it reports it.
+TEST(DenseKernels, BandFactorsSolveAsTheInverseMultiplies) {
+  struct Case {
+    std::string name;
+    int kd;
+    std::function<double(int, int)> entry;
+  };
+  const std::vector<Case> cases = {
+      {"shear building", 1, [](int i, int j) { return i == j ? 2.0 + 0.01 * i : (std::abs(i - j) == 1 ? -1.0 : 0.0); }},
+      {"five wide", 2,
+       [](int i, int j) {
+         return i == j ? 6.0 : (std::abs(i - j) == 1 ? -1.5 + 0.01 * (i + j) : std::abs(i - j) == 2 ? 0.25 : 0.0);
+       }},
+      {"indefinite", 1,
+       [](int i, int j) { return i == j ? (i % 3 == 2 ? -3.0 : 4.0) : (std::abs(i - j) == 1 ? 1.0 : 0.0); }},
+      {"diagonal", 0, [](int i, int j) { return i == j ? 0.5 + i : 0.0; }},
+      {"zeros inside the band", 3, [](int i, int j) { return i == j ? 5.0 : (std::abs(i - j) == 3 ? 0.75 : 0.0); }},
+  };
+  for (const int m : {1, 7, 40}) {
+    const int i1 = 3, i2 = i1 + m - 1, ld = i2 + 2;
+    for (const Case& c : cases) {
+      const Mat A = Build({c.name, c.entry}, ld, i1, i2);
+      std::vector<double> F(size_t(m) * size_t(c.kd + 1), kSentinel);
+      EXPECT_EQ(FactorSymmetricBand(ld, i1, i2, A.data(), c.kd, F.data()), 0) << c.name;
+      Mat inverse = A;
+      double det = 0.0;
+      ASSERT_EQ(InvertMatrix(ld, i1, i2, inverse.data(), det), 0) << c.name;
+      std::vector<double> b(size_t(ld), kSentinel), x, want(size_t(ld), kSentinel);
+      for (int i = i1; i <= i2; ++i) b[size_t(i - 1)] = std::sin(1.0 + i) * (i % 4 == 0 ? -3.0 : 1.0);
+      x = b;
+      SolveSymmetricBand(i1, i2, c.kd, F.data(), x.data());
+      MultiplyMatrixVector(ld, i1, i2, inverse.data(), b.data(), want.data());
+      double scale = 0.0;
+      for (int i = i1; i <= i2; ++i) scale = std::max(scale, std::fabs(want[size_t(i - 1)]));
+      for (int i = 1; i <= ld; ++i) {
+        if (i < i1 || i > i2) {
+          EXPECT_EQ(x[size_t(i - 1)], kSentinel) << c.name << ", outside the block";
+          continue;
+        }
+        EXPECT_NEAR(x[size_t(i - 1)], want[size_t(i - 1)], 1e-13 * scale) << c.name << ", " << m << " rows, row " << i;
+      }
+    }
+  }
+  // A zero pivot: the second leading minor of [[1, 1], [1, 1]] vanishes, for both.
+  const Mat Z =
+      Build({"singular", [](int i, int j) { return std::abs(i - j) <= 1 && i + j <= 2 ? 1.0 : (i == j ? 2.0 : 0.0); }},
+            5, 1, 4);
+  std::vector<double> F(4 * 2);
+  Mat inverse = Z;
+  double det = 0.0;
+  EXPECT_GE(InvertMatrix(5, 1, 4, inverse.data(), det), 1);
+  EXPECT_GE(FactorSymmetricBand(5, 1, 4, Z.data(), 1, F.data()), 1);
+}
