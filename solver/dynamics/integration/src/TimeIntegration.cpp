@@ -127,9 +127,9 @@ inline void Product(int n, int i1, int i2, const double* A, const core::ColumnSp
     core::MultiplyMatrixVector(n, i1, i2, A, x, y);
 }
 
-// y := S^-1 x: a solve with the band's factors where they are those of S's block, else the
-// product with S, which holds the inverse.
-inline void SolveEffective(int n, int i1, int i2, const double* S, const core::ColumnSpans* spans,
+}  // namespace
+
+void ApplyEffectiveInverse(int n, int i1, int i2, const double* S, const core::ColumnSpans* spans,
                            const EffectiveBand* band, const double* x, double* y) {
   if (band != nullptr && band->order > 0 && band->order == i2 - i1 + 1) {
     std::copy(x + (i1 - 1), x + i2, y + (i1 - 1));
@@ -138,8 +138,6 @@ inline void SolveEffective(int n, int i1, int i2, const double* S, const core::C
   }
   Product(n, i1, i2, S, spans, x, y);
 }
-
-}  // namespace
 
 EffectiveBand::EffectiveBand(int maxOrder)
     : factors(size_t(std::max(maxOrder, 0)) * size_t(std::max(maxOrder, 0) / 4 + 1), 0.0) {}
@@ -371,7 +369,7 @@ void DirectRungeKuttaStep(int n, int i1, int i2, double dt, const double* g2, co
   AddProduct(n, i1, i2, C, spans.C, a, r, dt, clean);
   AddProduct(n, i1, i2, K, spans.K, p, r, 1.0, clean);
   core::ScaleVector(n, i1, i2, -1.0, r);
-  SolveEffective(n, i1, i2, S, spans.S, band, r, da);
+  ApplyEffectiveInverse(n, i1, i2, S, spans.S, band, r, da);
   for (int i = i1; i <= i2; ++i) {
     V(dx, i) = V(p, i) + beta * dt * dt * V(da, i);
     V(dv, i) = dt * V(a, i) + dt / 2.0 * V(da, i);
@@ -398,7 +396,7 @@ void NewmarkDeviceStep(int n, int i1, int i2, int integratorCode, double dt, con
   AddProduct(n, i1, i2, K, spans.K, p, r, 1.0, clean);
   AddProduct(n, i1, i2, Cd, spans.Cd, a, r, dt, clean);
   core::ScaleVector(n, i1, i2, -1.0, r);
-  SolveEffective(n, i1, i2, S, spans.S, band, r, da);
+  ApplyEffectiveInverse(n, i1, i2, S, spans.S, band, r, da);
   for (int i = i1; i <= i2; ++i) {
     V(dx, i) = V(p, i) + beta * dt * dt * V(da, i);
     V(dv, i) = dt * V(a, i) + dt / 2.0 * V(da, i);
@@ -421,7 +419,7 @@ void NewmarkDisplacementStep(int n, int i1, int i2, int integratorCode, double d
   const bool clean = !HoldsNegativeZero(i1, i2, r);
   AddProduct(n, i1, i2, M, spans.M, w1, r, 1.0, clean);
   AddProduct(n, i1, i2, C, spans.C, w2, r, 1.0, clean);
-  SolveEffective(n, i1, i2, S, spans.S, band, r, dx);
+  ApplyEffectiveInverse(n, i1, i2, S, spans.S, band, r, dx);
   for (int i = i1; i <= i2; ++i) {
     V(dv, i) = V(dx, i) * 0.5 / (beta * dt) - V(v, i) * 0.5 / beta +
                (1.0 - 0.25 / beta) * dt * V(a, i);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -585,5 +586,62 @@ TEST(DirectNewmark, StepsWithTheBandFactorsAsWithTheInverse) {
               0);
     EXPECT_EQ(band.order, 0) << c.name;
     EXPECT_EQ(std::memcmp(s.S.data(), inverted.S.data(), s.S.size() * sizeof(double)), 0) << c.name;
+  }
+}
+
+// The effective matrix's inverse applied through the band factors against the full inverse, over
+// orders and half bandwidths on both sides of the threshold, in a block that does not start at the
+// first freedom. One band is reused for every case, as a run rebuilds into the same one: a block
+// that does not pay must leave no factors behind that a step would solve with.
+TEST(DirectNewmark, EffectiveInverseThroughTheBandAgreesWithTheFullInverse) {
+  struct Case {
+    int order, kd;
+    bool pays;
+  };
+  const std::vector<Case> cases = {
+      {15, 0, false}, {15, 3, false}, {16, 0, true}, {16, 1, true},  {16, 4, true},   {16, 5, false}, {17, 4, true},
+      {17, 5, false}, {40, 1, true},  {40, 3, true}, {40, 10, true}, {40, 11, false}, {40, 2, true},  {16, 39, false},
+  };
+  const int i1 = 3;
+  const double dt = 0.01;
+  dynamics::EffectiveBand band(40);
+  for (const Case& c : cases) {
+    const int i2 = i1 + c.order - 1, ld = i2 + 2;
+    const int kd = std::min(c.kd, c.order - 1);
+    std::vector<double> M(size_t(ld) * ld, 0.0), C = M, K = M;
+    auto at = [&](int i, int j) { return size_t(j - 1) * ld + size_t(i - 1); };
+    for (int i = i1; i <= i2; ++i) {
+      M[at(i, i)] = 1.0 + 0.01 * i;
+      K[at(i, i)] = 4.0 * kd + 3.0 + 0.1 * i;
+      for (int j = i + 1; j <= std::min(i2, i + kd); ++j)
+        K[at(i, j)] = K[at(j, i)] = -(1.0 + 0.01 * (i + j)) / (j - i + 1);
+    }
+    for (size_t p = 0; p < K.size(); ++p) C[p] = 0.02 * K[p];
+    std::vector<double> Sband(M.size(), 0.0), Sinv(M.size(), 0.0);
+    const std::string name = std::to_string(c.order) + " freedoms, half bandwidth " + std::to_string(kd);
+    ASSERT_EQ(dynamics::NewmarkEffectiveStiffness(ld, i1, i2, 4, dt, M.data(), C.data(), K.data(), Sband.data(), &band),
+              0)
+        << name;
+    ASSERT_EQ(dynamics::NewmarkEffectiveStiffness(ld, i1, i2, 4, dt, M.data(), C.data(), K.data(), Sinv.data()), 0)
+        << name;
+    EXPECT_EQ(band.order, c.pays ? c.order : 0) << name;
+    if (c.pays)
+      EXPECT_EQ(band.kd, kd) << name;
+    else
+      EXPECT_EQ(std::memcmp(Sband.data(), Sinv.data(), Sinv.size() * sizeof(double)), 0) << name;
+    const double sentinel = -7.25;
+    std::vector<double> x(size_t(ld), sentinel), y(size_t(ld), sentinel), want(size_t(ld), sentinel);
+    for (int i = i1; i <= i2; ++i) x[size_t(i - 1)] = std::cos(0.7 * i) * (i % 5 == 0 ? -4.0 : 1.0);
+    dynamics::ApplyEffectiveInverse(ld, i1, i2, Sband.data(), nullptr, &band, x.data(), y.data());
+    dynamics::ApplyEffectiveInverse(ld, i1, i2, Sinv.data(), nullptr, nullptr, x.data(), want.data());
+    double scale = 0.0;
+    for (int i = i1; i <= i2; ++i) scale = std::max(scale, std::fabs(want[size_t(i - 1)]));
+    ASSERT_GT(scale, 0.0) << name;
+    for (int i = 1; i <= ld; ++i) {
+      if (i < i1 || i > i2)
+        EXPECT_EQ(y[size_t(i - 1)], sentinel) << name << ", outside the block, row " << i;
+      else
+        EXPECT_NEAR(y[size_t(i - 1)], want[size_t(i - 1)], 1e-13 * scale) << name << ", row " << i;
+    }
   }
 }

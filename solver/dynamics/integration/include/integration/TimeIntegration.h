@@ -40,7 +40,9 @@ struct StepMatrixSpans {
 // The Newmark effective matrix as L*D*L' factors where it is a band narrow enough to pay: the
 // step then solves with them, in proportion to the band, instead of multiplying by the full
 // inverse, and a rebuild factors the band instead of inverting the whole. The room for the
-// factors is taken once; order 0 means S holds the inverse as before.
+// factors is taken once; order 0 means S holds the inverse as before. While the factors are
+// those of S's block, S holds the effective matrix itself: apply its inverse through
+// ApplyEffectiveInverse, never by multiplying with S.
 struct EffectiveBand {
   explicit EffectiveBand(int maxOrder = 0);
   // True when a block of this order and half bandwidth goes as a band: large enough for the
@@ -51,6 +53,11 @@ struct EffectiveBand {
   int kd = 0;
   std::vector<double> factors;
 };
+
+// y := S^-1 x over the block (y not x): a solve with the band's factors where they are S's,
+// the product with S (the inverse, with its spans when given) otherwise.
+void ApplyEffectiveInverse(int n, int i1, int i2, const double* S, const core::ColumnSpans* spans,
+                           const EffectiveBand* band, const double* x, double* y);
 
 // --- preparation -----------------------------------------------------------------------
 // s*(j) := 1 + dt*C*(j)/M*(j)/2 + beta*dt^2*K*(j)/M*(j). Returns the number of modes whose
