@@ -59,6 +59,7 @@ ResponseRun::ResponseRun(CoreState& s)
       spansCd(ld),
       spansS(ld),
       stepSpans{&spansM, &spansC, &spansK, &spansCd, &spansS},
+      band(s.limits(16)),
       flags(s.limits(2)),
       frameForces(s.limits),
       springWork(s.limits),
@@ -251,13 +252,14 @@ void Rebuild(ResponseRun& r, bool first) {
       what = "質量行列の逆行列が求められません（すべての自由度に質量がありますか）";
     } else if (o(OPTION_ADDED_DAMPING_SWITCH) == 0) {
       bad = o(OPTION_NEWMARK_FORM) == 0
-                ? dynamics::NewmarkEffectiveMass(ld, 1, N, code, r.dt, r.M.data(), r.C.data(), r.K.data(), r.S.data())
+                ? dynamics::NewmarkEffectiveMass(ld, 1, N, code, r.dt, r.M.data(), r.C.data(), r.K.data(), r.S.data(),
+                                                 &r.band)
                 : dynamics::NewmarkEffectiveStiffness(ld, 1, N, code, r.dt, r.M.data(), r.C.data(), r.K.data(),
-                                                      r.S.data());
+                                                      r.S.data(), &r.band);
       what = "ニューマーク法の有効行列の逆行列が求められません";
     } else {
       bad = dynamics::NewmarkEffectiveMassWithDevices(ld, 1, N, code, r.dt, r.M.data(), r.C.data(), r.K.data(),
-                                                      r.Cd.data(), r.S.data());
+                                                      r.Cd.data(), r.S.data(), &r.band);
       what = "ニューマーク法の有効行列の逆行列が求められません";
     }
   }
@@ -560,16 +562,16 @@ void TimeStep(ResponseRun& r, int32_t t, bool first) {
     } else if (!devices) {
       if (o(OPTION_NEWMARK_FORM) == 0)
         NewmarkAccelerationStep(ld, 1, N, code, r.dt, r.g.data(), r.M.data(), r.C.data(), r.K.data(), r.S.data(),
-                                r.a.data(), r.v.data(), r.Fd.data(), r.Fs.data(), r.da.data(), r.dv.data(),
-                                r.dx.data(), r.step, r.stepSpans);
+                                r.a.data(), r.v.data(), r.Fd.data(), r.Fs.data(), r.da.data(), r.dv.data(), r.dx.data(),
+                                r.step, r.stepSpans, &r.band);
       else
         NewmarkDisplacementStep(ld, 1, N, code, r.dt, r.g.data(), r.M.data(), r.C.data(), r.S.data(), r.a.data(),
                                 r.v.data(), r.Fd.data(), r.Fs.data(), r.da.data(), r.dv.data(), r.dx.data(), r.step,
-                                r.stepSpans);
+                                r.stepSpans, &r.band);
     } else {
       NewmarkDeviceStep(ld, 1, N, code, r.dt, r.g.data(), r.M.data(), r.C.data(), r.K.data(), r.Cd.data(), r.S.data(),
                         r.a.data(), r.v.data(), r.Fd.data(), r.Fs.data(), r.D3.data(), r.D4.data(), r.D2.data(),
-                        r.da.data(), r.dv.data(), r.dx.data(), r.step, r.stepSpans);
+                        r.da.data(), r.dv.data(), r.dx.data(), r.step, r.stepSpans, &r.band);
     }
     ScaleAddVector(ld, 1, N, r.da.data(), 1.0, r.a.data(), 1.0);
     ScaleAddVector(ld, 1, N, r.dv.data(), 1.0, r.v.data(), 1.0);

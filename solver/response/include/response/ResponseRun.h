@@ -43,6 +43,8 @@ struct ResponseRun {
   // where the nonzero entries of the matrices the step multiplies lie, worked out at each rebuild
   core::ColumnSpans spansM, spansC, spansK, spansKp, spansCd, spansS;
   dynamics::StepMatrixSpans stepSpans;
+  // the Newmark effective matrix as band factors, where its band pays (S then keeps the matrix)
+  dynamics::EffectiveBand band;
   Vector lambda, omega, lambdaD, omegaD, zeta;
   Vector mStar, cStar, kStar, sStar, betaX, betaY, betaR;
   Vector baseMass, baseStiffness, baseDamping, basePDelta, baseDevice, T5;
