@@ -331,6 +331,7 @@ TEST_F(AnalysisRunTest, TheRunEndsEarlyWithItsMessage) {
        [this] {
          SetCData2LongData(Base(), 2, 1);
          SetCData2StrData(Base(), 3, "/dev/zero");
+         doc->AgreeMergeFile("/dev/zero");
        },
        End::kSolverInputFailed, "mavファイルの作成に失敗しました。"},
       {"a merge file that is a pipe",
@@ -341,6 +342,7 @@ TEST_F(AnalysisRunTest, TheRunEndsEarlyWithItsMessage) {
          ASSERT_EQ(::mkfifo(native.c_str(), 0600), 0);
          SetCData2LongData(Base(), 2, 1);
          SetCData2StrData(Base(), 3, (data + "/merge.mav").c_str());
+         doc->AgreeMergeFile(data + "/merge.mav");
        },
        End::kSolverInputFailed, "mavファイルの作成に失敗しました。"},
       {"a control file that cannot be written", [this] {

@@ -182,6 +182,7 @@ TEST_F(DocTest, SaveReportsASolverInputItCouldNotWrite) {
   CData2* base = AsCData2(GetVK08BaseData(doc->GetModel()));
   SetCData2LongData(base, 2, 1);
   SetCData2StrData(base, 3, "/dev/zero");
+  doc->AgreeMergeFile("/dev/zero");
   doc->SetModifiedFlag(true);
   EXPECT_EQ(doc->SaveDataFile(), -1);
   EXPECT_TRUE(doc->IsModified());

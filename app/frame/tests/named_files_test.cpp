@@ -41,11 +41,19 @@ TEST_F(FrameTest, FilesThatDataNamesAreReadOnlyWhenTheyAreFiles) {
   const std::string notAFile = " は通常のファイルではありません。";
   const std::string mav13 = data + "/merge-devzero.mav13";
   const Case cases[] = {
-      {"save with a merge file that is /dev/zero", [this] { Command(ID_FILE_SAVE); },
+      {"save with a merge file that is /dev/zero",
+       [this] {
+         ui.answers = {plat::kIdYes};  // the merge file may be appended
+         Command(ID_FILE_SAVE);
+       },
        {"合成するmavファイルにエラーがありました-2\n" + mav13 + "\n/dev/zero\n/dev/zero" + notAFile,
         "mavファイルの作成に失敗しました。"},
        true},
-      {"analysis with a merge file that is /dev/zero", [this] { Command(ID_RUN_ANALYSIS); },
+      {"analysis with a merge file that is /dev/zero",
+       [this] {
+         ui.answers = {plat::kIdYes};
+         Command(ID_RUN_ANALYSIS);
+       },
        {"合成するmavファイルにエラーがありました-2\n" + mav13 + "\n/dev/zero\n/dev/zero" + notAFile,
         "mavファイルの作成に失敗しました。"},
        true},
@@ -55,6 +63,7 @@ TEST_F(FrameTest, FilesThatDataNamesAreReadOnlyWhenTheyAreFiles) {
          ASSERT_TRUE(plat::ToNativePath(pipe, native));
          ASSERT_EQ(::mkfifo(native.c_str(), 0600), 0);
          SetCData2StrData(AsCData2(GetVK08BaseData(Doc()->GetModel())), 3, pipe.c_str());
+         ui.answers = {plat::kIdYes};
          Command(ID_FILE_SAVE);
        },
        {"合成するmavファイルにエラーがありました-2\n" + mav13 + "\n" + pipe + "\n" + pipe + notAFile,
