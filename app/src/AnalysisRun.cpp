@@ -140,7 +140,7 @@ CAnalysisRun::CAnalysisRun(CAppServices& app, CAnalysisDialogs& dialogs, CResult
     : app_(app),
       dialogs_(dialogs),
       exporters_(exporters ? *exporters : defaultExporters_),
-      runner_(app.GetSolverFolder()) {}
+      runner_(app.GetSolverProgramFolder(), app.GetSolverFolder()) {}
 
 CAnalysisRun::End CAnalysisRun::Run(CVelkora08Doc* doc) {
   // No command and no closing of the window until the run is over.

@@ -2,6 +2,7 @@
 
 #include "Morrant.h"
 #include "platform/encoding.h"
+#include "platform/folders.h"
 #include "platform/path.h"
 #include "platform/textfile.h"
 #include "platform/uiservices.h"
@@ -91,7 +92,7 @@ ProgramRunResult CSolverProcessRunner::Run(const std::string& program, const std
                                            CVK08Data* model) {
   plat::SetCurrentDirectory(solverFolder_);
   plat::ProcessSpec spec;
-  spec.program = plat::JoinPath(solverFolder_, program);
+  spec.program = plat::JoinPath(programFolder_, program);
   spec.folder = solverFolder_;
 
   // The response program creates the first result file of a case when it starts that case.
@@ -108,4 +109,19 @@ ProgramRunResult CSolverProcessRunner::Run(const std::string& program, const std
     plat::Ui().ShowWait(name, true);
   };
   return RunProgramAndWait(spec, "解析中…", watchFolder.empty() ? std::function<void()>() : watch);
+}
+
+bool PrepareSolverFolder(const std::string& programFolder, const std::string& solverFolder, std::string* error) {
+  const std::string waves = plat::JoinPath(solverFolder, "tmp");
+  if (!plat::CreateDirectories(waves)) {
+    if (error) *error = waves + ": " + "作成できません";
+    return false;
+  }
+  std::string why;
+  if (!plat::LinkFolderFiles(programFolder, solverFolder, {core::CONTROL_FILE_NAME, core::WAVE_CONTROL_FILE_NAME},
+                             &why)) {
+    if (error) *error = plat::Cp932(why);
+    return false;
+  }
+  return true;
 }

@@ -703,6 +703,27 @@ TEST_F(SolverRunnerTest, TheWaitBoxShowsEachCaseAsItsFirstResultFileAppears) {
   EXPECT_EQ(plat::CurrentDirectory(), dir.file("Solv"));
 }
 
+// The programs of a read-only install run in the user's solver folder: they find the user's
+// control files there and the installed data through it, and write nothing into the install.
+TEST_F(SolverRunnerTest, TheInstalledProgramsRunInTheUsersSolverFolder) {
+  const std::string install = dir.file("install/Solv"), user = dir.file("user/Solv");
+  WriteProgram(install + "/Cavell", "{ pwd; cat VELKORA5.KX5 Version.kx5; } > result.txt\n");
+  WriteBytes(install + "/Version.kx5", "version\n");
+  WriteBytes(install + "/VELKORA5.KX5", "the install's\n");
+  std::string error;
+  ASSERT_TRUE(PrepareSolverFolder(install, user, &error)) << error;
+  EXPECT_TRUE(plat::DirectoryExists(user + "/tmp"));
+  EXPECT_FALSE(plat::FileExists(user + "/VELKORA5.KX5")) << "the control files are each user's";
+  WriteBytes(user + "/VELKORA5.KX5", "the user's\n");
+  ASSERT_TRUE(PrepareSolverFolder(install, user, &error)) << "again at the next start: " << error;
+  CSolverProcessRunner runner(install, user);
+  EXPECT_TRUE(runner.Run("Cavell", "", nullptr).Succeeded());
+  EXPECT_EQ(ReadBytes(user + "/result.txt"), user + "\nthe user's\nversion\n");
+  EXPECT_EQ(plat::CurrentDirectory(), user);
+  std::vector<std::string> installed = plat::ListDirectory(install);
+  EXPECT_EQ(installed, (std::vector<std::string>{"Cavell", "VELKORA5.KX5", "Version.kx5"}));
+}
+
 TEST(SolverFailure, TheStoppedCaseIsNamedByItsWaves) {
   CVK08Data* model = CreateVK08Data(0);
   AddVK08WaveName(model, "[X]EW\n[Y]指定しない\n[Z]NS\n");
