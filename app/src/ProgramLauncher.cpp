@@ -123,7 +123,7 @@ void CProgramLauncher::Launch() {
   auto child = std::make_unique<plat::ChildProcess>();
   std::string error;
   if (!child->Start(spec, &error)) {
-    Message(plat::Format("%sを起動できませんでした。\n%s", program_.c_str(), plat::Cp932(error).c_str()),
+    Message(plat::Format("%sを起動できませんでした。\n%s", program_.c_str(), DescribeStartFailure(spec, error).c_str()),
             plat::kMbOk | plat::kMbIconError);
     // The end steps run as after a normal end.
     plat::PostMessage(window, kProgramEndedMessage, kind, 0);
@@ -247,7 +247,8 @@ void CProgramLauncher::RunModeller(CVelkora08Doc* doc) {
   spec.args = arguments_;
   ProgramRunResult converted = RunProgramAndWait(spec, "Bivane.exeの実行...");
   if (!converted.started) {
-    Message(DescribeProgramFailure(program_, converted), plat::kMbOk | plat::kMbIconError);
+    Message(DescribeProgramFailure("変換プログラム（" + docpath::FileName(program_) + "）", converted),
+            plat::kMbOk | plat::kMbIconError);
     return;
   }
   if (converted.cancelled) return;

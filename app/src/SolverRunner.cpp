@@ -1,5 +1,7 @@
 #include "SolverRunner.h"
 
+#include <unistd.h>
+
 #include "Morrant.h"
 #include "platform/encoding.h"
 #include "platform/folders.h"
@@ -35,6 +37,18 @@ std::string LastLines(const std::string& text, int count) {
 
 }  // namespace
 
+std::string DescribeStartFailure(const plat::ProcessSpec& spec, const std::string& systemReason) {
+  const char* program = spec.program.c_str();
+  if (!plat::FileExists(spec.program)) return plat::Format("プログラム %s が見つかりません。", program);
+  if (!spec.folder.empty() && !plat::DirectoryExists(spec.folder))
+    return plat::Format("作業フォルダ %s が見つかりません。", spec.folder.c_str());
+  std::string native;
+  if (plat::ToNativePath(spec.program, native) && ::access(native.c_str(), X_OK) != 0)
+    return plat::Format("プログラム %s を実行する権限がありません。", program);
+  // The platform words the rare rest with the native (UTF-8) path.
+  return plat::Format("プログラム %s を実行できません（%s）。", program, plat::Cp932(systemReason).c_str());
+}
+
 ProgramRunResult RunProgramAndWait(const plat::ProcessSpec& spec, const std::string& waitText,
                                    const std::function<void()>& onPass) {
   ProgramRunResult result;
@@ -50,8 +64,7 @@ ProgramRunResult RunProgramAndWait(const plat::ProcessSpec& spec, const std::str
   });
   std::string error;
   if (!child.Start(spec, &error)) {
-    // The platform words the reason with the native (UTF-8) path.
-    result.error = plat::Cp932(error);
+    result.error = DescribeStartFailure(spec, error);
     plat::Ui().HideWait();
     return result;
   }

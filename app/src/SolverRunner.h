@@ -28,6 +28,11 @@ struct ProgramRunResult {
 ProgramRunResult RunProgramAndWait(const plat::ProcessSpec& spec, const std::string& waitText,
                                    const std::function<void()>& onPass = {});
 
+// Why `spec` could not be started, in the engineer's words and naming the program: missing, its
+// working folder missing, not executable; any other cause with the system's reason
+// `systemReason` (as the platform words it).
+std::string DescribeStartFailure(const plat::ProcessSpec& spec, const std::string& systemReason);
+
 // The message that tells the engineer why a program did not end well ("" when it did):
 // not started, ended by a signal, or ended with an exit code other than 0.
 std::string DescribeProgramFailure(const std::string& name, const ProgramRunResult& result);

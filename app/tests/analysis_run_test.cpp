@@ -744,27 +744,43 @@ TEST_F(SolverRunnerTest, TheResultTellsHowTheProgramEnded) {
     bool started;
     int exitCode, signal;
     std::string message;  // start of DescribeProgramFailure
+    bool executable = true;
+    std::string folder;  // the working folder, "" ours
   } cases[] = {
-      {"a good end", "echo fine", true, 0, 0, ""},
+      {"a good end", "echo fine", true, 0, 0, "", true, ""},
       {"an exit code", "for i in 1 2 3 4 5 6 7; do echo line $i >&2; done\nexit 2", true, 2, 0,
-       "Xが異常終了しました（終了コード 2）。\nline 3\nline 4\nline 5\nline 6\nline 7"},
-      {"a signal", "kill -9 $$", true, -1, 9, "Xが異常終了しました（シグナル 9）。"},
-      {"no program", "", false, -1, 0, "Xを起動できませんでした。\n"},
+       "Xが異常終了しました（終了コード 2）。\nline 3\nline 4\nline 5\nline 6\nline 7", true, ""},
+      {"a signal", "kill -9 $$", true, -1, 9, "Xが異常終了しました（シグナル 9）。", true, ""},
+      // Why it did not start is told in the engineer's words, naming the program.
+      {"no program", "", false, -1, 0, "Xを起動できませんでした。\nプログラム " + dir.file("X") + " が見つかりません。",
+       true, ""},
+      {"not executable", "echo fine", false, -1, 0,
+       "Xを起動できませんでした。\nプログラム " + dir.file("X") + " を実行する権限がありません。", false, ""},
+      {"no working folder", "echo fine", false, -1, 0,
+       "Xを起動できませんでした。\n作業フォルダ " + dir.file("gone") + " が見つかりません。", true, dir.file("gone")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ui.events.clear();
     plat::RemoveFile(dir.file("X"));
     if (!c.body.empty()) WriteProgram(dir.file("X"), c.body);
+    if (!c.executable) {
+      ASSERT_EQ(::chmod(dir.file("X").c_str(), 0644), 0);
+    }
     plat::ProcessSpec spec;
     spec.program = dir.file("X");
+    spec.folder = c.folder;
     ProgramRunResult result = RunProgramAndWait(spec, "wait");
     EXPECT_EQ(result.started, c.started);
     EXPECT_EQ(result.exitCode, c.exitCode);
     EXPECT_EQ(result.signal, c.signal);
     EXPECT_FALSE(result.cancelled);
     std::string message = DescribeProgramFailure("X", result);
-    EXPECT_EQ(message.rfind(c.message, 0), 0u) << message;
+    if (c.started) {
+      EXPECT_EQ(message.rfind(c.message, 0), 0u) << message;
+    } else {
+      EXPECT_EQ(message, c.message);
+    }
     EXPECT_EQ(message.empty(), c.message.empty());
     EXPECT_FALSE(ui.wait_shown());
     EXPECT_FALSE(ui.IsBusy());
