@@ -59,7 +59,7 @@ int CVelkora08Doc::WriteSolverInput(const std::string& folder, const std::string
     ok = false;
   }
   CData2* base = AsCData2(GetVK08BaseData(model_));
-  if (ok && base && GetCData2LongData(base, 2) == 1) {
+  if (ok && base && GetCData2LongData(base, 2) == 1 && MergeFileAgreed(CData2Text(base, 3))) {
     std::string merge = CData2Text(base, 3);
     plat::ClearTextReadProblem();
     if (AddVK08MavFile(mav13.c_str(), merge.c_str()) != 0) {
@@ -73,6 +73,26 @@ int CVelkora08Doc::WriteSolverInput(const std::string& folder, const std::string
   }
   if (restFile.empty()) SetCData2StrData(GetMorrantData(model_), 3, GetFileTimeText(mav).c_str());
   return ok ? 1 : 0;
+}
+
+void CVelkora08Doc::AgreeMergeFile(const std::string& path) {
+  mergeAnswered_ = path;
+  mergeAgreed_ = !path.empty();
+}
+
+bool CVelkora08Doc::MergeFileAgreed(const std::string& path) {
+  if (!mergeAnswered_.empty() && mergeAnswered_ == path) return mergeAgreed_;
+  const int answer = plat::MessageBox(
+      nullptr,
+      plat::Format("このデータは、解析に使うmavファイルに次のファイルを結合する設定になっています。\n%s\n\n"
+                   "このファイルを結合しますか？\n"
+                   "はい: 結合します\n"
+                   "いいえ: 結合しません（設定は「mavファイルの結合」で変えられます）",
+                   path.c_str()),
+      "", plat::kMbYesNo | plat::kMbIconQuestion);
+  mergeAnswered_ = path;
+  mergeAgreed_ = answer == plat::kIdYes;
+  return mergeAgreed_;
 }
 
 int CVelkora08Doc::ReadMavFile(const std::string& path, int mode, int flags, CVK08Data* into) {

@@ -129,11 +129,12 @@ void CProgramLauncher::Launch() {
   spec.program = program_;
   spec.args = arguments_;
   auto child = std::make_unique<plat::ChildProcess>();
-  if (!child->Start(spec)) {
-    // The engineer learns where the program was looked for and where that place is set.
+  std::string error;
+  if (!child->Start(spec, &error)) {
+    // The engineer learns why, where the program was looked for and where that place is set.
     const char* key = kind_ == LAUNCH_MODELLER ? kProfileKeyModeller : kProfileKeyOlderProgram;
-    Message(plat::Format("%sを起動できませんでした。\nプログラムの場所は Velkora.ini の [%s] %s で指定します。",
-                         program_.c_str(), kProfileSectionPrograms, key),
+    Message(plat::Format("%sを起動できませんでした。\n%s\nプログラムの場所は Velkora.ini の [%s] %s で指定します。",
+                         program_.c_str(), DescribeStartFailure(spec, error).c_str(), kProfileSectionPrograms, key),
             plat::kMbOk | plat::kMbIconError);
     // The end steps run as after a normal end.
     plat::PostMessage(window, kProgramEndedMessage, kind, 0);
@@ -257,7 +258,8 @@ void CProgramLauncher::RunModeller(CVelkora08Doc* doc) {
   spec.args = arguments_;
   ProgramRunResult converted = RunProgramAndWait(spec, "Bivane.exeの実行...");
   if (!converted.started) {
-    Message(DescribeProgramFailure(program_, converted), plat::kMbOk | plat::kMbIconError);
+    Message(DescribeProgramFailure("変換プログラム（" + docpath::FileName(program_) + "）", converted),
+            plat::kMbOk | plat::kMbIconError);
     return;
   }
   if (converted.cancelled) return;

@@ -131,6 +131,9 @@ class CVelkora08Doc {
   // Writes {folder}/{name}.mav and the solver's input {name}.mav13 ("" folder: the data
   // folder; "" rest file: none). 1 only when every step succeeded.
   int WriteSolverInput(const std::string& folder, const std::string& restFile);
+  // The merge file the engineer chose himself (the merge dialog): appended without a question.
+  // "" takes back an answer given.
+  void AgreeMergeFile(const std::string& path);
   // Both read into `into` when given (a copy that is submitted later), else into the
   // document's model; the current restoring-force case changes only with the document's model.
   int ReadMavFile(const std::string& path, int mode, int flags, CVK08Data* into = nullptr);
@@ -169,6 +172,12 @@ class CVelkora08Doc {
   int inputUnit_ = 0;
   // The project file being opened: its folder receives the attached files.
   std::string openingPath_;
+  // The merge file the data set names, once the engineer has answered for it: appended only
+  // when he agreed (a received data set must not feed the solver input a file unasked).
+  std::string mergeAnswered_;
+  bool mergeAgreed_ = false;
+  // Asks the engineer, the first time `path` is to be appended, whether it may be.
+  bool MergeFileAgreed(const std::string& path);
 
   // Reads the data tree that settings item `item` of table `table` names: the reader's result,
   // nonzero also when the item names no file of the install folder.

@@ -380,6 +380,18 @@ bool FileReplacement::Commit(FileError::Cause* error) {
   return true;
 }
 
+bool FileReplacement::CommitWritten(FileError::Cause* error) {
+  if (temp_native_.empty() || ::rename(temp_native_.c_str(), target_.c_str()) != 0) {
+    if (error) *error = temp_native_.empty() ? FileError::kGeneric : CauseOf(errno);
+    Abandon();
+    return false;
+  }
+  NoteReplacing(temp_, "");
+  temp_.clear();
+  temp_native_.clear();
+  return true;
+}
+
 void FileReplacement::Abandon() {
   if (!temp_native_.empty()) ::unlink(temp_native_.c_str());
   if (!temp_.empty()) NoteReplacing(temp_, "");

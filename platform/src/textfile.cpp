@@ -83,6 +83,7 @@ TextWriter::~TextWriter() { Close(); }
 bool TextWriter::Open(std::string_view path, bool append) {
   Close();
   failed_ = false;
+  error_ = 0;
   written_ = 0;
   fp_ = OpenNative(path, append ? "ab" : "wb");
   if (fp_ == nullptr) return false;
@@ -98,6 +99,7 @@ void TextWriter::UseBuffer() {
 bool TextWriter::OpenOver(std::string_view path) {
   Close();
   failed_ = false;
+  error_ = 0;
   written_ = 0;
   std::string native;
   if (!ToNativePath(path, native) || native.empty()) return false;
@@ -124,7 +126,12 @@ bool TextWriter::OpenOver(std::string_view path) {
 void TextWriter::Put(const char* data, size_t size) {
   const size_t done = std::fwrite(data, 1, size, fp_);
   written_ += static_cast<int64_t>(done);
-  if (done != size) failed_ = true;
+  if (done != size) Failed(errno);
+}
+
+void TextWriter::Failed(int error) {
+  if (!failed_) error_ = error != 0 ? error : EIO;
+  failed_ = true;
 }
 
 void TextWriter::WriteBytes(std::string_view bytes) {
@@ -139,7 +146,7 @@ void TextWriter::WriteBytes(std::string_view bytes) {
   // After what the stream holds; the stream then goes on from the file's new end, as its writes
   // only append at the descriptor's offset.
   if (std::fflush(fp_) != 0) {
-    failed_ = true;
+    Failed(errno);
     return;
   }
   const int fd = ::fileno(fp_);
@@ -148,7 +155,7 @@ void TextWriter::WriteBytes(std::string_view bytes) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      failed_ = true;
+      Failed(n < 0 ? errno : ENOSPC);
       break;
     }
     done += static_cast<size_t>(n);
@@ -186,11 +193,11 @@ bool TextWriter::Close() {
     // further (then only it needs cutting).
     if (std::fflush(fp_) != 0 ||
         (written_ < overSize_ && ::ftruncate(::fileno(fp_), static_cast<off_t>(written_)) != 0)) {
-      failed_ = true;
+      Failed(errno);
     }
     over_ = false;
   }
-  if (std::fclose(fp_) != 0) failed_ = true;
+  if (std::fclose(fp_) != 0) Failed(errno);
   fp_ = nullptr;
   return !failed_;
 }

@@ -230,6 +230,31 @@ TEST(FileReplacement, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
   EXPECT_FALSE(plat::ReplaceFileBytes(dir.path(), "x", &cause));  // a folder is no file
 }
 
+// Without the wait for the disk the file still takes its name only whole; a rename that fails
+// leaves the old file and no temporary file.
+TEST(FileReplacement, CommittedWithoutWaitingForTheDisk) {
+  testsupport::ScratchDir dir;
+  const std::string path = dir.file("Fl-01.csv");
+  testsupport::WriteBytes(path, "last export");
+  plat::FileReplacement replacement;
+  ASSERT_TRUE(replacement.Begin(path));
+  testsupport::WriteBytes(replacement.TempPath(), "this export");
+  EXPECT_EQ(testsupport::ReadBytes(path), "last export");
+  ASSERT_TRUE(replacement.CommitWritten());
+  EXPECT_EQ(testsupport::ReadBytes(path), "this export");
+  EXPECT_TRUE(testsupport::LeftOver(dir.path(), {"Fl-01.csv"}).empty());
+
+  // A folder put where the file goes after the start refuses the rename.
+  const std::string later = dir.file("Fl-02.csv");
+  ASSERT_TRUE(replacement.Begin(later));
+  testsupport::WriteBytes(replacement.TempPath(), "this export");
+  ASSERT_TRUE(plat::CreateDirectories(later + "/inside"));
+  plat::FileError::Cause cause{};
+  EXPECT_FALSE(replacement.CommitWritten(&cause));
+  EXPECT_TRUE(plat::DirectoryExists(later + "/inside"));
+  EXPECT_TRUE(testsupport::LeftOver(dir.path(), {"Fl-01.csv", "Fl-02.csv"}).empty());
+}
+
 // Only a file is replaced: a link that leads to a device or a pipe is refused, and nothing is
 // made beside what it leads to.
 TEST(FileReplacement, ALinkToWhatIsNoFileIsRefused) {

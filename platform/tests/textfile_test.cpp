@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <clocale>
 
 #include <sys/stat.h>
@@ -126,6 +127,27 @@ TEST(TextFile, WritingOverAFileLeavesOnlyTheNewText) {
     } else if (c.kind == Kind::kMissing) {
       EXPECT_FALSE(plat::FileExists(path));
     }
+  }
+}
+
+// A write that fails on a full disk is told, with the system's reason of the first failure,
+// whether the text went through the stream's buffer or straight to the file.
+TEST(TextFile, AFailedWriteKeepsItsReason) {
+  for (size_t bytes : {size_t(100), size_t(1) << 20}) {
+    SCOPED_TRACE(bytes);
+    testsupport::ScratchDir dir;
+    plat::TextWriter w;
+    ASSERT_TRUE(w.Open(dir.file("t.csv")));
+    EXPECT_EQ(w.Error(), 0);
+    {
+      testsupport::FileSizeLimit limit(10);
+      w.WriteBytes(std::string(bytes, 'x'));
+      EXPECT_FALSE(w.Close());
+    }
+    EXPECT_EQ(w.Error(), EFBIG);
+    ASSERT_TRUE(w.Open(dir.file("t.csv")));
+    EXPECT_EQ(w.Error(), 0) << "a new file starts without one";
+    EXPECT_TRUE(w.Close());
   }
 }
 

@@ -1,16 +1,21 @@
 #include "testsupport.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 
 #include "platform/encoding.h"
@@ -71,6 +76,49 @@ FileSizeLimit::~FileSizeLimit() {
   limit.rlim_cur = static_cast<rlim_t>(old_soft_);
   ::setrlimit(RLIMIT_FSIZE, &limit);
   std::signal(SIGXFSZ, old_handler_);
+}
+
+std::string RunOnSmallDisk(const std::string& folder, uint64_t diskBytes, uint64_t fileBytes,
+                           const std::function<std::string()>& work, bool* mounted) {
+  std::string native;
+  plat::ToNativePath(folder, native);
+  int pipe_fds[2];
+  if (::pipe(pipe_fds) != 0) return "<child failed>";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(pipe_fds[0]);
+    // A namespace of its own, so that the mount goes with the child and nobody else sees it.
+    const std::string size = "size=" + std::to_string(diskBytes);
+    bool tmpfs = ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                 ::mount("tmpfs", native.c_str(), "tmpfs", 0, size.c_str()) == 0;
+    std::unique_ptr<FileSizeLimit> limit;
+    if (!tmpfs) limit = std::make_unique<FileSizeLimit>(fileBytes);
+    const std::string report = std::string(tmpfs ? "1" : "0") + work();
+    size_t done = 0;
+    while (done < report.size()) {
+      const ssize_t n = ::write(pipe_fds[1], report.data() + done, report.size() - done);
+      if (n <= 0) break;
+      done += static_cast<size_t>(n);
+    }
+    ::_exit(done == report.size() ? 0 : 1);
+  }
+  ::close(pipe_fds[1]);
+  std::string report;
+  char buffer[4096];
+  for (ssize_t n; child > 0 && (n = ::read(pipe_fds[0], buffer, sizeof buffer)) != 0;) {
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    report.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(pipe_fds[0]);
+  int status = 0;
+  if (child <= 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+      report.empty())
+    return "<child failed>";
+  if (mounted) *mounted = report[0] == '1';
+  return report.substr(1);
 }
 
 std::vector<std::string> LeftOver(const std::string& folder, const std::set<std::string>& expected) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -66,6 +67,15 @@ class FileSizeLimit {
   uint64_t old_soft_ = 0;
   void (*old_handler_)(int) = nullptr;
 };
+
+// Runs `work` in a child process with `folder` (an empty folder) on a small disk: a tmpfs of
+// `diskBytes` mounted there in a mount namespace of the child's own where the test may mount (as
+// root), else the folder as it is with no file of the child let past `fileBytes` (as
+// FileSizeLimit). The tmpfs goes with the child: `work` looks at what it left and returns what
+// the test checks, which is returned here ("<child failed>" when the child did not end well).
+// `mounted` tells which of the two it was.
+std::string RunOnSmallDisk(const std::string& folder, uint64_t diskBytes, uint64_t fileBytes,
+                           const std::function<std::string()>& work, bool* mounted = nullptr);
 
 // The names in a folder that are not in `expected`: what a writer left behind.
 std::vector<std::string> LeftOver(const std::string& folder, const std::set<std::string>& expected);

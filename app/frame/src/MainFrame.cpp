@@ -787,6 +787,8 @@ void CMainFrame::OnMavMerge() {
     if (!extensions_.mavMergeDialog(this, file, merge)) return false;
     SetCData2StrData(header, 3, file.c_str());
     SetCData2LongData(header, 2, merge);
+    // The engineer chose it here: it is appended without asking again.
+    if (Document()) Document()->AgreeMergeFile(merge == 1 ? file : "");
     return true;
   });
 }

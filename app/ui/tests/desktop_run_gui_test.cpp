@@ -79,7 +79,8 @@ TEST_F(DesktopRunTest, CancelInTheWaitBoxStopsTheRunningProgram) {
   EXPECT_FALSE(services->IsBusy());
   ASSERT_NE(services->wait_box(), nullptr);
   EXPECT_FALSE(services->wait_box()->IsShown());
-  EXPECT_EQ(plat::ui::FromWx(frame->GetStatusBar()->GetStatusText(0)), "解析を中止しました");
+  // No run before it left results to keep.
+  EXPECT_EQ(plat::ui::FromWx(frame->GetStatusBar()->GetStatusText(0)), "解析を中止しました（解析結果はありません）");
 }
 
 TEST_F(DesktopRunTest, AnOutsideProgramsEndReachesTheFrameFromItsWaitingThread) {

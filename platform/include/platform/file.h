@@ -126,6 +126,11 @@ class FileReplacement {
   // Flushes the temporary file to disk and renames it over the file. On failure the temporary
   // file is removed, the old file is left alone and the result is false.
   bool Commit(FileError::Cause* error = nullptr);
+  // As Commit without waiting for the disk: the file still takes its name only whole, so that
+  // neither a kill nor a full disk leaves it cut short, but a power loss may lose it. For the
+  // exports' thousands of files, which can be made again, where a wait for each would take far
+  // longer than the export.
+  bool CommitWritten(FileError::Cause* error = nullptr);
   // Removes the temporary file; the old file is left alone.
   void Abandon();
 
