@@ -11,7 +11,9 @@
 # helpers belong to its rank. The libraries stand in the order they link: the data tree over the
 # XML library; the grid control, the solver input format and the tree menus over the data tree;
 # the wave library over the format's tokenizer; the catalogue over the grid control; the model
-# over the format and the waves. The exporters stand over the result reader. examples/ and bench/ use everything and nothing uses them.
+# over the format and the waves. The element update's words (its public headers) stand below the
+# history writers, and its own code over them: the writers see an element only through their own
+# interface. The exporters stand over the result reader. examples/ and bench/ use everything and nothing uses them.
 set(LAYERS
   platform
   libs/xml
@@ -26,7 +28,9 @@ set(LAYERS
   libs/model
   solver/core
   solver/devices
-  solver/hysteresis
+  solver/hysteresis/include
+  solver/hysteresis/histories
+  "solver/hysteresis/src|solver/hysteresis/tests"
   solver/dynamics
   "solver/precheck|solver/eigen|solver/response"
   results/reader

@@ -1,5 +1,6 @@
 # The layer check on a small tree: it must fail, naming exactly the includes that reach up (one
-# planted in every rank below the top, every library and the result reader among them: plain,
+# planted in every rank below the top, every library, the element update's words, the history
+# writers (an include of the element update's own store) and the result reader among them: plain,
 # angle-bracket and relative paths, and a single file as a rank of its own), and none of the allowed ones (a lower layer, the file's own
 # folder, a folder sharing the rank, a header name that a higher layer also has). A file in no
 # layer is named too, and a tree without one of the layers fails.
@@ -23,8 +24,10 @@ set(expected
   "libs/catalogue/src/catalogue.cpp: includes \"Morrant.h\" of libs/model/, a layer above libs/catalogue/"
   "libs/model/src/model.cpp: includes \"solvercore/store.h\" of solver/core/, a layer above libs/model/"
   "solver/core/src/store.cpp: includes \"devices/device.h\" of solver/devices/, a layer above solver/core/"
-  "solver/devices/src/device.cpp: includes \"hysteresis/update.h\" of solver/hysteresis/, a layer above solver/devices/"
-  "solver/hysteresis/src/update.cpp: includes \"../../dynamics/include/dynamics/step.h\" of solver/dynamics/, a layer above solver/hysteresis/"
+  "solver/devices/src/device.cpp: includes \"hysteresis/update.h\" of solver/hysteresis/include/, a layer above solver/devices/"
+  "solver/hysteresis/include/hysteresis/update.h: includes \"histories/HistoryWriters.h\" of solver/hysteresis/histories/, a layer above solver/hysteresis/include/"
+  "solver/hysteresis/histories/src/writer.cpp: includes \"ElementStore.h\" of solver/hysteresis/src/, a layer above solver/hysteresis/histories/"
+  "solver/hysteresis/src/update.cpp: includes \"../../dynamics/include/dynamics/step.h\" of solver/dynamics/, a layer above solver/hysteresis/src/"
   "solver/eigen/src/modes.cpp: includes \"Sorvane.h\" of results/reader/, a layer above solver/eigen/"
   "results/reader/src/reader.cpp: includes \"Tabbrel.h\" of results/csv/, a layer above results/reader/"
   "results/csv/src/tables.cpp: includes \"Velkora08Doc.h\" of app/src/, a layer above results/csv/"

@@ -7,10 +7,10 @@
 #include <emmintrin.h>
 #endif
 
-#include "HistoryWriters.h"
 #include "Maxima.h"
 #include "PlainWriter.h"
 #include "StepImage.h"
+#include "histories/HistoryWriters.h"
 
 namespace hyst {
 
@@ -246,26 +246,26 @@ template void WriteOutputStepHistories<core::TABLE_FLEL, 0>(core::CoreState&, st
 
 template <int kKind>
 void KeepMaximaAndWrite(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window, bool outputStep,
-                        const detail::Fields& el, const KeptMaxima& kept, const HysteresisState& s,
-                        const MultiShearWork& w, HistoryChain& chain) {
+                        const HistoryElements& elements, std::size_t k, const KeptMaxima& kept,
+                        const HysteresisState& s, const MultiShearWork& w, HistoryChain& chain) {
   if (kept.maxima.first != nullptr) [[likely]]
     KeepElementMaxima(HeldMaxima{kept.maxima, kept.times, time}, kKind, 0,
                       core.options(core::OPTION_ROCKING_ACCUMULATION) == 1, s, w);
   else
-    UpdateElementMaximaOf<kKind>(core, time, el, 0, s, w);
-  if (outputStep) WriteOutputStepHistoriesOf<kKind, 0>(core, time, window, el.at, 0, s, w, &chain);
+    UpdateElementMaximaOf<kKind>(core, time, elements, k, 0, s, w);
+  if (outputStep) WriteOutputStepHistoriesOf<kKind, 0>(core, time, window, elements.At(k), 0, s, w, &chain);
 }
 template void KeepMaximaAndWrite<core::TABLE_FRMA>(core::CoreState&, std::int32_t, const HistoryOutputWindow&, bool,
-                                                   const detail::Fields&, const KeptMaxima&, const HysteresisState&,
-                                                   const MultiShearWork&, HistoryChain&);
+                                                   const HistoryElements&, std::size_t, const KeptMaxima&,
+                                                   const HysteresisState&, const MultiShearWork&, HistoryChain&);
 template void KeepMaximaAndWrite<core::TABLE_FREL>(core::CoreState&, std::int32_t, const HistoryOutputWindow&, bool,
-                                                   const detail::Fields&, const KeptMaxima&, const HysteresisState&,
-                                                   const MultiShearWork&, HistoryChain&);
+                                                   const HistoryElements&, std::size_t, const KeptMaxima&,
+                                                   const HysteresisState&, const MultiShearWork&, HistoryChain&);
 
 void UpdateFrameOutputLoads(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window,
-                            bool outputStep, std::span<const detail::Fields> elements,
-                            std::span<const ElementEnds> ends, std::span<const KeptMaxima> maxima, const FrameWork& fw,
-                            HysteresisState& s, const MultiShearWork& w) {
+                            bool outputStep, const HistoryElements& elements, std::span<const ElementEnds> ends,
+                            std::span<const KeptMaxima> maxima, const FrameWork& fw, HysteresisState& s,
+                            const MultiShearWork& w) {
   const bool full = core.options(core::OPTION_ANALYSIS_KIND) == 3;
   // An entry of a vector at j, 0 outside it (as the loader reads it).
   auto entry = [](const std::vector<double>& x, int j) {
@@ -274,8 +274,8 @@ void UpdateFrameOutputLoads(core::CoreState& core, std::int32_t time, const Hist
   // Between two loads' histories only the load and its maximum: nothing uses the image.
   HistoryChain chain;
   for (std::size_t k = 0; k < elements.size(); ++k) {
-    const detail::Fields& el = elements[k];
-    if (el.at.kind == core::TABLE_FREL) {
+    const ElementAddress& at = elements.At(k);
+    if (at.kind == core::TABLE_FREL) {
       s.R(kFramePassForce) = entry(fw.F6, ends[k].upper);
       if (full) s.R(kFramePassLevelValue) = entry(fw.F7, ends[k].upper);
     }
@@ -283,8 +283,8 @@ void UpdateFrameOutputLoads(core::CoreState& core, std::int32_t time, const Hist
     if (kept.maxima.first != nullptr) [[likely]]
       HeldMaxima{kept.maxima, kept.times, time}.Keep(10, 10, s.R(kFramePassForce));
     else
-      UpdateElementMaximaOf<core::TABLE_FREL>(core, time, el, 1, s, w);
-    if (outputStep) WriteOutputStepHistoriesOf<core::TABLE_FREL, 1>(core, time, window, el.at, 1, s, w, &chain);
+      UpdateElementMaximaOf<core::TABLE_FREL>(core, time, elements, k, 1, s, w);
+    if (outputStep) WriteOutputStepHistoriesOf<core::TABLE_FREL, 1>(core, time, window, at, 1, s, w, &chain);
   }
 }
 

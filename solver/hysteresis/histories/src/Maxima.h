@@ -10,9 +10,12 @@
 #include <emmintrin.h>
 #endif
 
-#include "ElementStore.h"
 #include "PlainWriter.h"
+#include "histories/HistoryElements.h"
 #include "hysteresis/Histories.h"
+#include "hysteresis/HysteresisState.h"
+#include "solvercore/constants.h"
+#include "solvercore/state.h"
 
 namespace hyst {
 namespace {
@@ -20,12 +23,13 @@ namespace {
 // An element's maxima (unit 33) and their times (unit 32): straight in the columns of the units'
 // copies, through the record store where the element's fields are not all held.
 struct MaximaKeeper {
-  MaximaKeeper(const detail::Fields& el, std::int32_t time)
-      : el(el), time(time), maxima(el.ColumnOf<double>(33)), times(el.ColumnOf<std::int32_t>(32)) {}
-  const detail::Fields& el;
+  MaximaKeeper(const HistoryElements& elements, std::size_t k, std::int32_t time)
+      : elements(elements), k(k), time(time), maxima(elements.Maxima(k)), times(elements.Times(k)) {}
+  const HistoryElements& elements;
+  std::size_t k;
   std::int32_t time;
-  detail::Fields::Column<double> maxima;
-  detail::Fields::Column<std::int32_t> times;
+  FieldColumn<double> maxima;
+  FieldColumn<std::int32_t> times;
   void Keep(int fieldMax, int fieldTime, double value) const {
     if (maxima.Has(fieldMax) && times.Has(fieldTime)) {
       double& kept = maxima(fieldMax);
@@ -38,9 +42,9 @@ struct MaximaKeeper {
     KeepThroughStore(fieldMax, fieldTime, value);
   }
   [[gnu::noinline]] void KeepThroughStore(int fieldMax, int fieldTime, double value) const {
-    if (std::fabs(el.Rv(33, fieldMax)) < std::fabs(value)) {
-      el.PutR(33, fieldMax, std::fabs(value));
-      el.PutL(fieldTime, time);
+    if (std::fabs(elements.Maximum(k, fieldMax)) < std::fabs(value)) {
+      elements.PutMaximum(k, fieldMax, std::fabs(value));
+      elements.PutTime(k, fieldTime, time);
     }
   }
 };
@@ -48,8 +52,8 @@ struct MaximaKeeper {
 // The same where the caller has made sure every field kept lies in the columns: nothing of it
 // reaches the record store, so it stays in registers.
 struct HeldMaxima {
-  detail::Fields::Column<double> maxima;
-  detail::Fields::Column<std::int32_t> times;
+  FieldColumn<double> maxima;
+  FieldColumn<std::int32_t> times;
   std::int32_t time;
   void Keep(int fieldMax, int fieldTime, double value) const {
     double& kept = maxima(fieldMax);
@@ -165,7 +169,7 @@ template <typename Keeper>
       }
       return;
     case core::TABLE_FRMA:
-      for (int j = 1; j <= 4; ++j) same(j, detail::SlotQuantity(relative, s, j));
+      for (int j = 1; j <= 4; ++j) same(j, SlotQuantity(relative, s, j));
       return;
     case core::TABLE_FREL:
       if (mode == 1) {
@@ -176,7 +180,7 @@ template <typename Keeper>
     default: break;
   }
   // The springs, and a frame element in mode 0.
-  for (int j = 1; j <= 4; ++j) same(j, detail::SlotQuantity(relative, s, j));
+  for (int j = 1; j <= 4; ++j) same(j, SlotQuantity(relative, s, j));
   same(5, s.R(kForce));
   if (kind == core::TABLE_FREL) {
     keep(41, 11, s.R(kAbsoluteAcceleration) - s.R(kRelativeAcceleration) + s.R(kDeformationAcceleration));
@@ -190,22 +194,25 @@ template <typename Keeper>
 // has one or more per storey): the tests of the kind then fold away. Out of line: it is the callers'
 // rare way, and in line it would weigh on their usual one.
 template <int kKind>
-[[gnu::noinline]] void UpdateElementMaximaOf(core::CoreState& core, std::int32_t time, const detail::Fields& el,
-                                             int mode, const HysteresisState& s, const MultiShearWork& w) {
-  const int kind = kKind != 0 ? kKind : el.at.kind;
+[[gnu::noinline]] void UpdateElementMaximaOf(core::CoreState& core, std::int32_t time, const HistoryElements& elements,
+                                             std::size_t k, int mode, const HysteresisState& s,
+                                             const MultiShearWork& w) {
+  const int kind = kKind != 0 ? kKind : elements.At(k).kind;
   const auto [lastMax, lastTime] = LastMaximaFields(kind, mode);
   if (lastMax == 0) return;  // the kind keeps no maxima
   const bool relative = core.options(core::OPTION_ROCKING_ACCUMULATION) == 1;
   // The columns as the element was located (with its kind's spans, as the step driver locates most):
   // where every field the kind keeps lies in them, no keep needs to ask.
-  const HeldMaxima located{el.LocatedColumnOf<double>(33), el.LocatedColumnOf<std::int32_t>(32), time};
+  const HeldMaxima located{elements.LocatedMaxima(k), elements.LocatedTimes(k), time};
   if (located.maxima.fields >= lastMax && located.times.fields >= lastTime) {
     KeepElementMaxima(located, kind, mode, relative, s, w);
     return;
   }
-  const HeldMaxima held{el.ColumnOf<double>(33), el.ColumnOf<std::int32_t>(32), time};
-  if (held.maxima.Has(lastMax) && held.times.Has(lastTime)) KeepElementMaxima(held, kind, mode, relative, s, w);
-  else KeepElementMaxima(MaximaKeeper(el, time), kind, mode, relative, s, w);
+  const HeldMaxima held{elements.Maxima(k), elements.Times(k), time};
+  if (held.maxima.Has(lastMax) && held.times.Has(lastTime))
+    KeepElementMaxima(held, kind, mode, relative, s, w);
+  else
+    KeepElementMaxima(MaximaKeeper(elements, k, time), kind, mode, relative, s, w);
 }
 
 }  // namespace

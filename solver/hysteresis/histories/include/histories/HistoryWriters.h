@@ -25,36 +25,47 @@
 //             columns (KeptMaxima), its ends, its resultant target.
 // walk        the floor elements' relative response, maxima and histories in one pass.
 //
-// PlainWriter.h, StepImage.h and Maxima.h are the writers' own: each writers' file takes its own
-// copy of what they define, so that the compiler weighs them as it would within one file.
+// The writers see the elements through HistoryElements.h alone. PlainWriter.h, StepImage.h and
+// Maxima.h are the writers' own: each writers' file takes its own copy of what they define, so
+// that the compiler weighs them as it would within one file.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <span>
+#include <utility>
 #include <vector>
 
-#include "ElementStore.h"
-#include "hysteresis/ElementUpdate.h"
+#include "histories/HistoryElements.h"
+#include "hysteresis/ElementWork.h"
+#include "hysteresis/Histories.h"
+#include "hysteresis/HysteresisState.h"
+#include "hysteresis/Projections.h"
+#include "hysteresis/StateLoading.h"
 
 namespace hyst {
 
-void UpdateElementMaxima(core::CoreState& core, std::int32_t time, const detail::Fields& el, int mode,
-                         const HysteresisState& s, const MultiShearWork& w);
+// UpdateResponseMaxima of element k: each given field's largest magnitude and its time.
+void KeepResponseMaxima(const HistoryElements& elements, std::size_t k, std::int32_t time,
+                        std::initializer_list<std::pair<int, double>> fieldValues);
+// The maxima element k keeps in the mode (UpdateElementMaxima of its address).
+void UpdateElementMaxima(core::CoreState& core, std::int32_t time, const HistoryElements& elements, std::size_t k,
+                         int mode, const HysteresisState& s, const MultiShearWork& w);
 // An element's maxima (unit 33) and their times (unit 32) as columns of the units' copies, kept by
 // a caller with its located elements for a case (so they go stale with them): set only where the
 // element's located columns hold every field its kind keeps in any mode, otherwise none (first
 // null), and the keep then looks the element up at each step as UpdateElementMaxima does.
 struct KeptMaxima {
-  detail::Fields::Column<double> maxima;
-  detail::Fields::Column<std::int32_t> times;
+  FieldColumn<double> maxima;
+  FieldColumn<std::int32_t> times;
 };
-KeptMaxima KeepMaxima(const detail::Fields& el);
+KeptMaxima KeepMaxima(const HistoryElements& elements, std::size_t k);
 // UpdateElementMaxima for a located element of kind kKind (a level, a frame element or a floor
 // element) with its kept columns: only the comparisons are left to do at a step.
 template <int kKind>
-void UpdateKeptMaxima(core::CoreState& core, std::int32_t time, const detail::Fields& el,
+void UpdateKeptMaxima(core::CoreState& core, std::int32_t time, const HistoryElements& elements, std::size_t k,
                       const KeptMaxima& kept, int mode, const HysteresisState& s, const MultiShearWork& w);
 
 // A floor element as the one walk of its step's end takes it (see UpdateFloorElementsInOneWalk):
@@ -76,22 +87,15 @@ struct FloorElementWalks {
   std::size_t reach = 0;
   bool ready = false;
 };
-// The walks of `elements` (their kept ends and maxima at the same index); ready false where one of
-// them cannot be walked.
-void PlanFloorElementWalks(std::span<const detail::Fields> elements, std::span<const KeptFloorElementEnds> ends,
-                           std::span<const KeptMaxima> maxima, FloorElementWalks& walks);
-// True where the walks can take this step: ready, the vectors long enough, and mode 0 of the
-// resultants done on every floor element at once (`resultantsCleared`).
-bool FloorElementWalksFit(const FloorElementWalks& walks, const ResponseVectors& vectors, bool resultantsCleared);
 // The output loads (mode 1) of a frame of model 1's elements (located, with their ends and kept
 // maxima at the same index) in one pass, the state cleared before: each element's load and
 // maximum and at an output step its history, what LoadFrameElementModel1 (mode 1),
 // UpdateKeptMaxima and WriteOutputStepHistories<TABLE_FREL, 1> (the loads as a run) do element by
 // element.
 void UpdateFrameOutputLoads(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window,
-                            bool outputStep, std::span<const detail::Fields> elements,
-                            std::span<const ElementEnds> ends, std::span<const KeptMaxima> maxima, const FrameWork& fw,
-                            HysteresisState& s, const MultiShearWork& w);
+                            bool outputStep, const HistoryElements& elements, std::span<const ElementEnds> ends,
+                            std::span<const KeptMaxima> maxima, const FrameWork& fw, HysteresisState& s,
+                            const MultiShearWork& w);
 // Modes 1 (the relative values and their resultants) and 2 of the floor elements' response, their
 // maxima and at an output step their histories, element by element in one walk: what
 // UpdateFloorElementsRelative gives, and then for each element UpdateFloorElementResponse (mode 2,
@@ -102,10 +106,10 @@ void UpdateFrameOutputLoads(core::CoreState& core, std::int32_t time, const Hist
 // and leave the vectors alone: so mode 1 may wait for the final loop and run in its walk.
 // `transferred`: the transfer's products of this step still to be put in fields 73 and 93 (element
 // k's at [0][k] and [1][k]); the walk puts them as it comes to each element. None where they lie
-// in the fields already, or there is no transfer.
+// in the fields already, or there is no transfer. `elements`: the walks' elements, in order.
 void UpdateFloorElementsInOneWalk(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window,
-                                  bool outputStep, std::span<const detail::Fields> elements,
-                                  const FloorElementWalks& walks, const ResponseVectors& vectors,
+                                  bool outputStep, const HistoryElements& elements, const FloorElementWalks& walks,
+                                  const ResponseVectors& vectors,
                                   const std::array<std::vector<double>, 2>* transferred = nullptr);
 // WriteElementHistories at a time the caller knows to be an output step of the window.
 void WriteOutputStepHistories(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window,
@@ -132,7 +136,11 @@ void WriteOutputStepHistories(core::CoreState& core, std::int32_t time, const Hi
 // or a frame element (kKind) in mode 0, one after the other.
 template <int kKind>
 void KeepMaximaAndWrite(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window, bool outputStep,
-                        const detail::Fields& el, const KeptMaxima& kept, const HysteresisState& s,
-                        const MultiShearWork& w, HistoryChain& chain);
+                        const HistoryElements& elements, std::size_t k, const KeptMaxima& kept,
+                        const HysteresisState& s, const MultiShearWork& w, HistoryChain& chain);
+// The histories of a floor or the building (WriteFloorHistories), the building's maxima read from
+// `building` (its one element, the building's item 1; none for a floor).
+void WriteFloorHistories(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window, int kind,
+                         int item, const ResponseVectors& vectors, const HistoryElements* building);
 
 }  // namespace hyst

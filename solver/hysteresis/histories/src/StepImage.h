@@ -11,8 +11,9 @@
 #include <emmintrin.h>
 #endif
 
-#include "ElementStore.h"
 #include "PlainWriter.h"
+#include "hysteresis/CatalogueLoaders.h"
+#include "hysteresis/ElementWork.h"
 #include "hysteresis/Histories.h"
 #include "solvercore/resultfiles.h"
 

@@ -8,9 +8,9 @@
 #include <emmintrin.h>
 #endif
 
-#include "HistoryWriters.h"
 #include "PlainWriter.h"
 #include "StepImage.h"
+#include "histories/HistoryWriters.h"
 
 namespace hyst {
 
@@ -36,9 +36,9 @@ struct FreedomQuantities {
   FreedomQuantities(const core::CoreState& core, const ResponseVectors& vectors)
       : FreedomQuantities(vectors, core.options(core::OPTION_ROCKING_ACCUMULATION) == 1) {}
   FreedomQuantities(const ResponseVectors& vectors, bool relative)
-      : from{detail::VectorValues(vectors.v[0]), detail::VectorValues(vectors.v[relative ? 4 : 1]),
-             detail::VectorValues(vectors.v[relative ? 5 : 2]), detail::VectorValues(vectors.v[relative ? 6 : 3])} {}
-  detail::VectorValues from[4];
+      : from{VectorValues(vectors.v[0]), VectorValues(vectors.v[relative ? 4 : 1]),
+             VectorValues(vectors.v[relative ? 5 : 2]), VectorValues(vectors.v[relative ? 6 : 3])} {}
+  VectorValues from[4];
   void Read(int dof, double* q) const {
     for (int k = 0; k < 4; ++k) q[k] = dof > 0 ? from[k](dof) : 0.0;
   }
@@ -47,9 +47,8 @@ struct FreedomQuantities {
 // The histories of the building with its maxima (`building`, its fields). `p` is its output
 // number, or 0 where its turn in the plan holds its place (worked out only where a block is not
 // ready for it).
-void WriteBuildingHistories(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window,
-                            std::int32_t p, const Turn& turn, const ResponseVectors& vectors,
-                            const detail::Fields& building) {
+void WriteBuildingHistories(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window, std::int32_t p,
+                            const Turn& turn, const ResponseVectors& vectors, const HistoryElements& building) {
   constexpr int kind = core::TABLE_BUILDING, item = 1;
   const core::DofGroups& g = core.dofs;
   const FreedomQuantities quantities(core, vectors);
@@ -61,7 +60,7 @@ void WriteBuildingHistories(core::CoreState& core, std::int32_t time, const Hist
     const int dof = g.count[static_cast<std::size_t>(group)] < 1 ? 0 : g.first[static_cast<std::size_t>(group)];
     double* q = v + 5 * (c - 1);  // fields 5c - 4 .. 5c
     quantities.Read(dof, q);
-    q[4] = dof > 0 && c <= 2 ? building.Rv(33, c == 1 ? 75 : 80) : 0.0;
+    q[4] = dof > 0 && c <= 2 ? building.Maximum(0, c == 1 ? 75 : 80) : 0.0;
   }
   Resultants(v);
   v[19] = 0.0;
@@ -70,7 +69,7 @@ void WriteBuildingHistories(core::CoreState& core, std::int32_t time, const Hist
     const bool present = g.count[static_cast<std::size_t>(group)] == 1;
     double* r = v + 20 + 5 * (k - 1);  // fields 21 .. 25 and 26 .. 30
     quantities.Read(present ? g.first[static_cast<std::size_t>(group)] : 0, r);
-    r[4] = present ? building.Rv(33, 85 + k) : 0.0;
+    r[4] = present ? building.Maximum(0, 85 + k) : 0.0;
   }
   if (WritePlanned(core, window, turn, v, 30)) return;
   WriteItem(core, time, window, kind, ItemPosition(core, kind, item, p), v, 30);
@@ -187,7 +186,7 @@ void WriteFloorsAt(core::CoreState& core, std::int32_t time, const HistoryOutput
 }  // namespace
 
 void WriteFloorHistories(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window, int kind,
-                         int item, const ResponseVectors& vectors) {
+                         int item, const ResponseVectors& vectors, const HistoryElements* building) {
   if (kind != core::TABLE_BUILDING && kind != core::TABLE_FLOR) return;
   if (!OutputStepOf(window, time)) return;
   if (kind == core::TABLE_FLOR) {
@@ -197,9 +196,7 @@ void WriteFloorHistories(core::CoreState& core, std::int32_t time, const History
   Turn turn;
   std::int32_t p = 0;
   if (!ItemTurn(core, time, window, kind, 1, turn, p)) return;
-  // The building's fields are located only for the building: a floor has no use for them.
-  const detail::Fields building(core, ElementAddress{core::TABLE_BUILDING, 1, 0, 0});
-  WriteBuildingHistories(core, time, window, p, turn, vectors, building);
+  WriteBuildingHistories(core, time, window, p, turn, vectors, *building);
 }
 
 void WriteStoreyHistories(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window, int floors,

@@ -6,10 +6,10 @@
 #include <emmintrin.h>
 #endif
 
-#include "HistoryWriters.h"
 #include "Maxima.h"
 #include "PlainWriter.h"
 #include "StepImage.h"
+#include "histories/HistoryWriters.h"
 
 namespace hyst {
 
@@ -18,11 +18,11 @@ namespace {
 // output number, 0: not yet worked out), from the values mode 2 reads of its fields into a cleared
 // work, as the final loop hands them on. Out of line: the walk keeps its values in registers.
 [[gnu::noinline]] void WriteFloorElementFromFields(core::CoreState& core, std::int32_t time,
-                                                   const HistoryOutputWindow& window, const detail::Fields& el,
-                                                   std::int32_t p, const ResponseVectors& vectors) {
+                                                   const HistoryOutputWindow& window, const HistoryElements& elements,
+                                                   std::size_t k, std::int32_t p, const ResponseVectors& vectors) {
   MultiShearWork w;
-  UpdateFloorElementResponse(core, el, 2, vectors, w, true);
-  WriteFloorElementOtherwise(core, time, window, el.at, p, w);
+  elements.ReadFloorElementResponse(k, core, vectors, w);
+  WriteFloorElementOtherwise(core, time, window, elements.At(k), p, w);
 }
 
 #if defined(__SSE2__)
@@ -30,11 +30,11 @@ namespace {
 // they went straight to the element's planned place. Out of line: the walk takes this way for the
 // first element of a step only, the others following it straight.
 [[gnu::noinline]] bool WriteFloorElementInTurn(core::CoreState& core, std::int32_t time,
-                                               const HistoryOutputWindow& window, const detail::Fields& el,
-                                               std::uint64_t key, const ValuePair (&pairs)[15],
+                                               const HistoryOutputWindow& window, const HistoryElements& elements,
+                                               std::size_t k, std::uint64_t key, const ValuePair (&pairs)[15],
                                                const ResponseVectors& vectors) {
   constexpr int kind = core::TABLE_FLEL;
-  const ElementAddress& at = el.at;
+  const ElementAddress& at = elements.At(k);
   const Turn turn = TurnOf(core, time, window, key);
   std::int32_t p = 0;
   if (!turn.Placed()) {
@@ -42,15 +42,15 @@ namespace {
     if (p <= 0) return false;
   }
   if (WritePlannedPairs<30>(core, window, turn, pairs)) return true;
-  WriteFloorElementFromFields(core, time, window, el, p, vectors);
+  WriteFloorElementFromFields(core, time, window, elements, k, p, vectors);
   return false;
 }
 #endif
 }  // namespace
 
 void UpdateFloorElementsInOneWalk(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window,
-                                  bool outputStep, std::span<const detail::Fields> elements,
-                                  const FloorElementWalks& walks, const ResponseVectors& vectors,
+                                  bool outputStep, const HistoryElements& elements, const FloorElementWalks& walks,
+                                  const ResponseVectors& vectors,
                                   const std::array<std::vector<double>, 2>* transferred) {
 #if defined(__SSE2__)
   constexpr int kind = core::TABLE_FLEL;
@@ -92,12 +92,12 @@ void UpdateFloorElementsInOneWalk(core::CoreState& core, std::int32_t time, cons
     double torsion = 0.0;
     if (g.count[3] > 0) {
       const std::vector<double>& v7 = vectors.v[6];
-      const double upper = fe.ends.upper >= 1 ? detail::ValueAt(v7, g.first[3] + fe.ends.upper - 1) : 0.0;
+      const double upper = fe.ends.upper >= 1 ? ValueAt(v7, g.first[3] + fe.ends.upper - 1) : 0.0;
       double lower = 0.0;
       if (fe.ends.lower >= 1) {
-        lower = detail::ValueAt(v7, g.first[3] + fe.ends.lower - 1);
+        lower = ValueAt(v7, g.first[3] + fe.ends.lower - 1);
       } else if (g.count[6] == 1) {
-        lower = detail::ValueAt(v7, g.first[6]);
+        lower = ValueAt(v7, g.first[6]);
       }
       torsion = upper - lower;
     }
@@ -165,7 +165,7 @@ void UpdateFloorElementsInOneWalk(core::CoreState& core, std::int32_t time, cons
                                  zero,
                                  zero,
                                  MakePair(torsion, 0.0)};
-    const std::uint64_t key = PlanKey(kind, elements[k].at, 0);
+    const std::uint64_t key = PlanKey(kind, elements.At(k), 0);
     if (straight) {
       core::TimeHistoryStepImage* const image = window.image;
       if (const auto* const run = image->NextPlannedRun(key, 30)) {
@@ -174,7 +174,7 @@ void UpdateFloorElementsInOneWalk(core::CoreState& core, std::int32_t time, cons
         continue;
       }
     }
-    straight = WriteFloorElementInTurn(core, time, window, elements[k], key, pairs, vectors);
+    straight = WriteFloorElementInTurn(core, time, window, elements, k, key, pairs, vectors);
   }
 #else
   (void)core, (void)time, (void)window, (void)outputStep, (void)elements, (void)walks, (void)vectors, (void)transferred;
