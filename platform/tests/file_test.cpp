@@ -158,6 +158,30 @@ TEST(Archive, LargeBlocksPassTheBuffer) {
   EXPECT_EQ(ar.ReadInt32(), 2);
 }
 
+// What remains is counted by the archive once it has asked the file: through buffered reads,
+// refills of the buffer and large blocks read past it, from an archive opened mid-file.
+TEST(Archive, RemainingFollowsEveryKindOfRead) {
+  testsupport::ScratchDir dir;
+  const std::string bytes(3 * 4096 + 100, 'x');
+  testsupport::WriteBytes(dir.file("r.bin"), bytes);
+  plat::BinaryFile f;
+  ASSERT_TRUE(f.Open(dir.file("r.bin"), plat::kModeRead));
+  std::string skip(10, '\0');
+  ASSERT_EQ(f.Read(skip.data(), skip.size()), skip.size());
+  plat::Archive ar(f, plat::Archive::kLoad, 64);
+  uint64_t left = bytes.size() - skip.size();
+  EXPECT_EQ(ar.Remaining(), left);
+  std::string buffer(5000, '\0');
+  for (size_t n : {1u, 63u, 2u, 100u, 4000u, 30u, 5000u}) {
+    ASSERT_EQ(ar.Read(buffer.data(), n), n) << n;
+    left -= n;
+    EXPECT_EQ(ar.Remaining(), left) << "after " << n;
+  }
+  EXPECT_EQ(ar.Read(buffer.data(), buffer.size()), left);
+  EXPECT_EQ(ar.Remaining(), 0u);
+  EXPECT_THROW(ar.ReadUInt8(), plat::ArchiveError);
+}
+
 TEST(BinaryFile, OpenFlagsAndFailures) {
   testsupport::ScratchDir dir;
   plat::BinaryFile f;

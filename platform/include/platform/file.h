@@ -166,8 +166,10 @@ class Archive {
   // Raw bytes. Read gives fewer bytes only at the end of the file and never throws for that.
   size_t Read(void* buffer, size_t n);
   void Write(const void* buffer, size_t n);
-  // Bytes still available to a loading archive (buffered plus the rest of the file).
-  uint64_t Remaining() const;
+  // Bytes still available to a loading archive (buffered plus the rest of the file). The file's
+  // length and position are asked at the first call only: while the archive loads, the file is
+  // read through it alone.
+  uint64_t Remaining();
 
   // Fixed-size values; reading past the end throws ArchiveError(kEndOfFile).
   void WriteUInt8(uint8_t v);
@@ -192,6 +194,8 @@ class Archive {
  private:
   void ReadExact(void* buffer, size_t n);
   void FillBuffer();
+  // Reads from the file, keeping count of its position.
+  size_t ReadFile(void* buffer, size_t n);
   uint64_t ReadLength();
 
   BinaryFile& file_;
@@ -200,6 +204,10 @@ class Archive {
   size_t pos_ = 0;   // next byte of the buffer to use
   size_t end_ = 0;   // bytes valid in the buffer (loading)
   bool closed_ = false;
+  // The file's length and position as the archive knows them (loading), once asked.
+  bool fileKnown_ = false;
+  uint64_t fileLength_ = 0;
+  uint64_t filePosition_ = 0;
 };
 
 }  // namespace plat
