@@ -120,6 +120,11 @@ LODRIC_API int WriteCData2ExtTextFile(CData2Ext* table, const char* path);
 namespace lodric_detail {
 template <class Copy>
 std::string WholeText(Copy copy) {
+  // Most texts are short: a buffer on the stack takes them whole.
+  char small[64];
+  copy(small, static_cast<int>(sizeof small));
+  const size_t shortLength = std::strlen(small);
+  if (shortLength + 2 < sizeof small) return std::string(small, shortLength);
   std::string buffer(256, '\0');
   for (;;) {
     copy(buffer.data(), static_cast<int>(buffer.size()));
