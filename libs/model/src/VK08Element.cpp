@@ -2,9 +2,30 @@
 #include "VK08Element.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "VK08Data.h"
 #include "platform/textfile.h"
+
+namespace {
+
+// Whether printf's "%.<decimals>f" (C locale) gives `text` back unchanged from the number it reads
+// as: an optional minus, the integer part without leading zeros, a point and exactly `decimals`
+// digits. Up to `maxDigits` integer digits the nearest double lies closer to the text's value than
+// half its last decimal place, so that value is what printf writes again. Most values the rows
+// hold are such texts already, and writing them anew is the most of what copying a table costs.
+bool IsFixedText(std::string_view text, size_t decimals, size_t maxDigits) {
+  size_t i = !text.empty() && text[0] == '-' ? 1 : 0;
+  const size_t digits = text.find('.', i);
+  if (digits == std::string_view::npos || digits == i || digits - i > maxDigits) return false;
+  if (text[i] == '0' && digits - i > 1) return false;
+  if (text.size() - digits - 1 != decimals) return false;
+  for (size_t k = i; k < text.size(); ++k)
+    if (k != digits && (text[k] < '0' || text[k] > '9')) return false;
+  return true;
+}
+
+}  // namespace
 
 // ---- CVK08ElmDevice ----
 
@@ -64,11 +85,12 @@ void CVK08ElmDevice::NormalizeDirectRow(CData2* row) {
   }
   std::string value = vk08::GetStr(row, 0);
   if (value != "第1折れ点" && value != "第2折れ点")
-    vk08::SetStr(row, 0, plat::Format("%.2f", plat::AtoF(value)));
+    vk08::SetStr(row, 0, IsFixedText(value, 2, 13) ? value : plat::Format("%.2f", plat::AtoF(value)));
 }
 
 void CVK08ElmDevice::NormalizeAutoRow(CData2* row) {
-  std::string value = plat::Format("%.5f", plat::AtoF(vk08::GetStr(row, 1)));
+  std::string text = vk08::GetStr(row, 1);
+  std::string value = IsFixedText(text, 5, 10) ? text : plat::Format("%.5f", plat::AtoF(text));
   vk08::SetStr(row, 1, value == "0.00000" ? std::string("（Auto）") : value);
 }
 

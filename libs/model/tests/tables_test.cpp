@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model_helpers.h"
+#include "platform/textfile.h"
 
 namespace {
 
@@ -334,6 +335,58 @@ TEST(ElementDevices, NormalisedOnCopy) {
     EXPECT_DOUBLE_EQ(D(w, 5), c.expectD5);
     EXPECT_EQ(Str(w, 0), c.expectS0);
     EXPECT_EQ(Str(w, 1), c.expectS1);
+  }
+}
+
+// A device row's value texts are what printf writes of the numbers they read as, whatever form
+// they come in: the texts already in that form, and those close to it, are written the same.
+TEST(ElementDevices, ValueTextsAreWrittenAsPrintfWritesTheirNumbers) {
+  const char* const texts[] = {"1.50",
+                               "1.5",
+                               "0.00",
+                               "-0.00",
+                               "-0.01",
+                               "00.50",
+                               "+1.00",
+                               "1.",
+                               ".50",
+                               "1e3",
+                               "1.005",
+                               "-1.999",
+                               " 1.00",
+                               "1.00 ",
+                               "1,00",
+                               "abc",
+                               "",
+                               "-",
+                               "1234567890123.45",
+                               "12345678901234.56",
+                               "99999999999999999999.99",
+                               "0.12345",
+                               "-0.00000",
+                               "0.00000",
+                               "1.23456",
+                               "12.345678",
+                               "9999999999.99999",
+                               "99999999999.99999",
+                               "nan",
+                               "-inf"};
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    Model m = Full();
+    for (int32_t device : {100, 101}) {
+      CData2* row = AddVK08MssDataItem(m.get());
+      SetCData2LongData(row, 0, device);
+      CData2* v = Row(GetVK08MssDataElmDevice(m.get()), GetVK08MssDataNum(m.get()) - 1);
+      SetCData2LongData(v, 0, device);
+      SetCData2StrData(v, 0, text);
+      SetCData2StrData(v, 1, text);
+    }
+    Model copy = HeaderOnly();
+    CopyVK08DataMss(m.get(), copy.get());
+    const std::string auto5 = plat::Format("%.5f", plat::AtoF(text));
+    EXPECT_EQ(Str(Row(GetVK08MssDataElmDevice(copy.get()), 0), 0), plat::Format("%.2f", plat::AtoF(text)));
+    EXPECT_EQ(Str(Row(GetVK08MssDataElmDevice(copy.get()), 1), 1), auto5 == "0.00000" ? "（Auto）" : auto5);
   }
 }
 
