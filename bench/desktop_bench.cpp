@@ -176,6 +176,15 @@ void Time(Timed& into, CMainFrame* frame, Step&& step) {
   into.Add(Now() - w, Cpu() - c);
 }
 
+// The steps, each a function of its own that a profile can single out
+// (valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*EnterValue*').
+[[gnu::noinline]] void EnterValue(CGridViewBase* grid, const std::string& text) {
+  SetCellDispText(grid->GetGridHandle(), 1, 6, text.c_str());
+}
+[[gnu::noinline]] void MenuUndo(CMainFrame* frame) { Command(frame, ID_EDIT_UNDO); }
+[[gnu::noinline]] void MenuRedo(CMainFrame* frame) { Command(frame, ID_EDIT_REDO); }
+[[gnu::noinline]] void MenuSave(CMainFrame* frame) { Command(frame, ID_FILE_SAVE); }
+
 // A copy of the install that the program runs from: it unpacks its settings and writes its run-time
 // files into the folder it runs from, and the install stays as it was laid out. Removed with the
 // object.
@@ -203,7 +212,7 @@ struct InstallCopy {
 
 // The data set opened as the program's Open does it (the basic-data window follows), until the
 // windows have repainted and the enable pass has run.
-CVelkora08Doc* Open(CVelkora08App& app, CMainFrame* frame, const fs::path& dataSet) {
+[[gnu::noinline]] CVelkora08Doc* OpenDataSet(CVelkora08App& app, CMainFrame* frame, const fs::path& dataSet) {
   CVelkora08Doc* doc = app.CreateDocument();
   if (doc->LoadDataFile(dataSet.string()) != 0) {
     doc->CloseData();
@@ -246,7 +255,7 @@ bool MeasureWindows(const fs::path& out, const fs::path& install, const Model& m
         Settle(frame);
       }
       const double w = Now(), c = Cpu();
-      doc = Open(*app, frame, DataSetOf(out, m));
+      doc = OpenDataSet(*app, frame, DataSetOf(out, m));
       opens.Add(Now() - w, Cpu() - c);
       ok = doc != nullptr;
     }
@@ -266,11 +275,11 @@ bool MeasureWindows(const fs::path& out, const fs::path& install, const Model& m
       const int before = doc->GetUndoStore()->GetPosition();
       // Row 1, column 6: the first stiffness of the top element.
       const std::string text = std::to_string(200 + ++value);
-      Time(edits, frame, [&] { SetCellDispText(grid->GetGridHandle(), 1, 6, text.c_str()); });
+      Time(edits, frame, [&] { EnterValue(grid, text); });
       ok = doc->GetUndoStore()->GetPosition() == before + 1;
-      Time(undos, frame, [&] { Command(frame, ID_EDIT_UNDO); });
-      Time(redos, frame, [&] { Command(frame, ID_EDIT_REDO); });
-      Time(saves, frame, [&] { Command(frame, ID_FILE_SAVE); });
+      Time(undos, frame, [&] { MenuUndo(frame); });
+      Time(redos, frame, [&] { MenuRedo(frame); });
+      Time(saves, frame, [&] { MenuSave(frame); });
     }
     auto cell = [](const Timed& t) { return plat::Format("%.0f / %.0f", Median(t.wall) * 1e3, Median(t.cpu) * 1e3); };
     if (ok)
