@@ -1,7 +1,9 @@
 // Record builders: each renders one data line from values with its keyword's line format and
 // stores it through the keyword's ParseLine, exactly as a line read from a file is stored.
+#include <charconv>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "MavData.h"
 #include "Pallix.h"
@@ -10,16 +12,18 @@ using namespace pallix;
 
 namespace {
 
+// One value of a line. A text is viewed, not copied: the values live for the call that builds
+// the line, and the texts they view (literals, a caller's texts, rendered temporaries) as well.
 struct Value {
   Value(int v) : kind(ColumnKind::kInt), i(v) {}
   Value(double v) : kind(ColumnKind::kReal), d(v) {}
   Value(const char* v) : kind(ColumnKind::kText), s(v ? v : "") {}
-  Value(std::string v) : kind(ColumnKind::kText), s(std::move(v)) {}
+  Value(const std::string& v) : kind(ColumnKind::kText), s(v) {}
 
   ColumnKind kind;
   int i = 0;
   double d = 0.0;
-  std::string s;
+  std::string_view s;
 };
 
 // Appends one line to the keyword's command; null when nothing was appended. A text value
@@ -28,7 +32,7 @@ struct Value {
 CBaseData* Build(CPallixMavData* mav, const char* keyword, std::initializer_list<Value> values) {
   for (const Value& v : values) {
     if (v.kind == ColumnKind::kText && BreaksDataLine(v.s)) {
-      mav->Log().Refuse(keyword, std::string(keyword) + ": line not added, its text \"" + v.s +
+      mav->Log().Refuse(keyword, std::string(keyword) + ": line not added, its text \"" + std::string(v.s) +
                                      "\" holds a comma, a line break or a double quote at its start or end");
       return nullptr;
     }
@@ -36,17 +40,21 @@ CBaseData* Build(CPallixMavData* mav, const char* keyword, std::initializer_list
   CBaseData* command = mav->GetCommand(keyword, MAV_COMMAND_CREATE);
   if (command == nullptr) return nullptr;
   const std::vector<Column>& layout = command->LineColumns();
-  // One buffer for every line built: a frame building builds a hundred thousand.
-  static thread_local std::string text;
+  // One buffer for every line of the file: a frame building builds a hundred thousand.
+  std::string& text = mav->LineBuffer();
   text.clear();
   bool matching = values.size() == layout.size();
   size_t k = 0;
   for (const Value& v : values) {
     if (k > 0) text += ',';
-    const int precision = k < layout.size() ? layout[k].precision : 6;
     switch (v.kind) {
-      case ColumnKind::kInt: AppendInt(text, v.i); break;
-      case ColumnKind::kReal: AppendReal(text, v.d, precision); break;
+      case ColumnKind::kInt: {
+        char digits[16];
+        const auto written = std::to_chars(digits, digits + sizeof digits, v.i);
+        text.append(digits, written.ptr);
+        break;
+      }
+      case ColumnKind::kReal: AppendReal(text, v.d, k < layout.size() ? layout[k].precision : 6); break;
       case ColumnKind::kText: text += v.s; break;
     }
     if (matching && layout[k].kind != v.kind) matching = false;

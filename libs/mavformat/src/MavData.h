@@ -38,6 +38,8 @@ class CPallixMavData {
   int Write(const std::string& path, bool withEnd);
 
   CMavLog& Log() { return m_log; }
+  // The buffer the record builders render a line into, kept for the next line.
+  std::string& LineBuffer() { return m_lineBuffer; }
 
   // Keywords outside the 93 that the file held: the solvers read more keywords than this
   // library knows, and the file must not lose them. Kept as read, written before "*RestData".
@@ -51,4 +53,5 @@ class CPallixMavData {
   std::array<std::unique_ptr<CBaseData>, kMavKeywordCount> m_commands;
   std::vector<std::unique_ptr<CBaseData>> m_carried;
   CMavLog m_log;
+  std::string m_lineBuffer;
 };
