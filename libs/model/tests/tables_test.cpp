@@ -457,6 +457,41 @@ TEST(ElementDevices, FrameDeviceRowsResetFromTheOwnersInitialList) {
   EXPECT_EQ(CopyVK08DataFramItem(source.get(), bare.get(), 1, 3), 0);
 }
 
+// A direction of frames copied whole: each element table sized to its frame's element count,
+// and every device row synchronised with its element and written in its printed form, the rows
+// the sizing adds as well.
+TEST(ElementDevices, WholeFrameCopiesSizeAndSynchroniseEveryTable) {
+  struct Case {
+    const char* label;
+    int tableRows;
+    int frameCount;
+  };
+  const Case cases[] = {{"rows as counted", 2, 2}, {"rows to add", 1, 3}, {"rows to drop", 3, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Model source = Full();
+    SetVK08ElmGroupDataItemNum(source.get(), 3, 0);
+    CData2* frame = AddVK08FramDataItem(source.get(), 1);
+    SetVK08FramDataItemElementNum(source.get(), 1, 0, c.tableRows);
+    SetCData2LongData(frame, 3, c.frameCount);
+    CData2Ext* devices = GetVK08FramElmDevice(source.get(), 1, 0);
+    for (int i = 0; i < Size(devices); ++i) SetCData2StrData(Row(devices, i), 0, "2.5");
+    // The first element names another device than its device row holds.
+    SetCData2LongData(Row(GetVK08FramElement(source.get(), 1, 0), 0), 0, 12);
+    Model copy = Full();
+    CopyVK08DataFram(source.get(), copy.get(), 1);
+    ASSERT_EQ(Size(GetVK08FramElement(copy.get(), 1, 0)), c.frameCount);
+    CData2Ext* copied = GetVK08FramElmDevice(copy.get(), 1, 0);
+    ASSERT_EQ(Size(copied), c.frameCount);
+    EXPECT_EQ(L(Row(copied, 0), 0), 12);
+    EXPECT_EQ(Str(Row(copied, 0), 0), "");
+    for (int i = 1; i < c.frameCount; ++i) {
+      EXPECT_EQ(L(Row(copied, i), 0), 100) << i;
+      EXPECT_EQ(Str(Row(copied, i), 0), i < c.tableRows ? "2.50" : "0.00") << i;
+    }
+  }
+}
+
 TEST(Floors, NamesGridLongsAndPointTables) {
   Model m = Full();
   for (int i = 0; i < 3; ++i) AddVK08FlorDataItem(m.get());
