@@ -1,5 +1,6 @@
 // Record builders: each renders one data line from values with its keyword's line format and
 // stores it through the keyword's ParseLine, exactly as a line read from a file is stored.
+#include <algorithm>
 #include <charconv>
 #include <initializer_list>
 #include <string>
@@ -37,30 +38,50 @@ CBaseData* Build(CPallixMavData* mav, const char* keyword, std::initializer_list
       return nullptr;
     }
   }
-  CBaseData* command = mav->GetCommand(keyword, MAV_COMMAND_CREATE);
+  CBaseData* command = mav->BuilderCommand(keyword);
   if (command == nullptr) return nullptr;
   const std::vector<Column>& layout = command->LineColumns();
-  // One buffer for every line of the file: a frame building builds a hundred thousand.
+  // One buffer for every line of the file: a frame building builds a hundred thousand. Numbers
+  // are rendered straight into it.
   std::string& text = mav->LineBuffer();
-  text.clear();
+  size_t used = 0;
+  auto room = [&](size_t bytes) {
+    if (text.size() < used + bytes) text.resize(std::max(used + bytes, 2 * text.size()));
+    return text.data() + used;
+  };
   bool matching = values.size() == layout.size();
   size_t k = 0;
   for (const Value& v : values) {
-    if (k > 0) text += ',';
+    if (k > 0) *room(1) = ',', ++used;
     switch (v.kind) {
       case ColumnKind::kInt: {
-        char digits[16];
-        const auto written = std::to_chars(digits, digits + sizeof digits, v.i);
-        text.append(digits, written.ptr);
+        char* at = room(16);
+        used = static_cast<size_t>(std::to_chars(at, at + 16, v.i).ptr - text.data());
         break;
       }
-      case ColumnKind::kReal: AppendReal(text, v.d, k < layout.size() ? layout[k].precision : 6); break;
-      case ColumnKind::kText: text += v.s; break;
+      case ColumnKind::kReal: {
+        const int precision = k < layout.size() ? layout[k].precision : 6;
+        char* at = room(64);
+        const auto written = std::to_chars(at, at + 64, v.d, std::chars_format::fixed, precision);
+        if (written.ec == std::errc()) {
+          used = static_cast<size_t>(written.ptr - text.data());
+        } else {
+          std::string real;
+          AppendReal(real, v.d, precision);
+          std::copy(real.begin(), real.end(), room(real.size()));
+          used += real.size();
+        }
+        break;
+      }
+      case ColumnKind::kText:
+        std::copy(v.s.begin(), v.s.end(), room(v.s.size()));
+        used += v.s.size();
+        break;
     }
     if (matching && layout[k].kind != v.kind) matching = false;
     ++k;
   }
-  command->AddBuiltLine(text, matching);
+  command->AddBuiltLine(std::string_view(text.data(), used), matching);
   return command;
 }
 
