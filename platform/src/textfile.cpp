@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -276,8 +277,11 @@ bool TextReader::ReadLine(std::string& line) {
     any = true;
     const char* run = buffer_.get() + pos_;
     const size_t available = end_ - pos_;
-    size_t length = 0;
-    while (length < available && run[length] != '\n' && run[length] != '\r') ++length;
+    // The line's end: the first LF, or a CR before it.
+    const void* lf = std::memchr(run, '\n', available);
+    size_t length = lf ? static_cast<size_t>(static_cast<const char*>(lf) - run) : available;
+    if (const void* cr = std::memchr(run, '\r', length))
+      length = static_cast<size_t>(static_cast<const char*>(cr) - run);
     const uint64_t fileRoom = read_ < limits_.maxFileBytes ? static_cast<uint64_t>(limits_.maxFileBytes - read_) : 0;
     const uint64_t lineRoom = line.size() < limits_.maxLineBytes ? limits_.maxLineBytes - line.size() : 0;
     if (length > fileRoom || length > lineRoom) {
