@@ -83,6 +83,15 @@ void CVK08ElmDevice::NormalizeDirectRow(CData2* row) {
     SetCData2LongData(row, 2, 2);
     if ((k == 9 || k == 10 || k == 9999) && GetCData2DoubleData(row, 5) <= 0) SetCData2DoubleData(row, 5, 0.4);
   }
+  // The value text is short: read on the stack, and written back as it is when it already has
+  // its printed form (which leaves the row as it was).
+  char shortText[64];
+  GetCData2StrData(row, 0, shortText, static_cast<int>(sizeof shortText));
+  const size_t length = std::strlen(shortText);
+  if (length + 2 < sizeof shortText && IsFixedText(std::string_view(shortText, length), 2, 13)) {
+    SetCData2StrData(row, 0, shortText);
+    return;
+  }
   std::string value = vk08::GetStr(row, 0);
   if (value != "第1折れ点" && value != "第2折れ点")
     vk08::SetStr(row, 0, IsFixedText(value, 2, 13) ? value : plat::Format("%.2f", plat::AtoF(value)));
