@@ -417,6 +417,22 @@ TEST(DataFile, OpenReadWriteAndDelete) {
   EXPECT_STREQ(buf, "xy");
 }
 
+// The bytes of a data file that cannot be written fail its close: a project file cut short
+// must not pass for a written one.
+TEST(DataFile, BytesThatCannotBeWrittenFailTheClose) {
+  ScratchDir dir;
+  DataFile f = OpenFile(dir.file("cut.bin"), kCreateWrite);
+  Table t = SampleTable();
+  testsupport::FileSizeLimit limit(1000);
+  EXPECT_THROW(
+      {
+        WriteCDataFile(f.get(), "HEAD", 4);
+        SerializeCData2Ext(t.get(), f.get(), 0);
+        CloseCDataFile(f.get());
+      },
+      plat::FileError);
+}
+
 TEST(DataFile, CallersArchive) {
   ScratchDir dir;
   std::string path = dir.file("ar.bin");

@@ -68,7 +68,15 @@ class BinaryFile {
   // regular file of this one name, not through a link (other names must keep their bytes).
   // False, with the cause when `error` is given, for anything else.
   bool OpenOver(std::string_view path, FileError::Cause* error = nullptr);
+  // Closes the file. With a buffer, the bytes it still holds are written first; when that fails
+  // the file is closed all the same and the FileError is raised (the destructor swallows it:
+  // a writer that needs its file whole closes it itself).
   void Close();
+  // From here until the file is closed or opened again, reads and writes go through a buffer of
+  // `bytes` (a read takes that much ahead, writes are gathered until it is full): one system
+  // call where a reader or writer of small pieces would make one per piece. Positions, lengths
+  // and seeks are those of the bytes taken and given.
+  void UseBuffer(size_t bytes);
   bool IsOpen() const { return fd_ >= 0; }
   const std::string& Path() const { return path_; }
 
@@ -101,8 +109,15 @@ class BinaryFile {
   // Opens with the system's flags; a file `accept` refuses (given its status, or null when that
   // cannot be read) is closed again as access denied.
   bool OpenAs(std::string_view path, int oflags, FileError::Cause* error, bool (*accept)(int fd, const struct stat* st));
+  void FlushWrites();
+  void DropReadAhead();
   int fd_ = -1;
   std::string path_;
+  // The buffer (empty: none): bytes read ahead [taken_, ahead_), or written_ bytes to write.
+  std::vector<char> buffer_;
+  size_t ahead_ = 0;
+  size_t taken_ = 0;
+  size_t written_ = 0;
 };
 
 // Replaces a file so that a failed or interrupted write never leaves it cut short: the new
