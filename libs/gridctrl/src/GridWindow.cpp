@@ -360,7 +360,9 @@ int GridWindow::ShownWidth(int col, int width) const {
 
 void GridWindow::Repaint() {
   ClearAttrCache();
-  GetGridWindow()->Refresh();
+  // A value typed in or a state set shows in a few cells (the cell, a rule's grey or a choice's
+  // label in its row): those are repainted, not the whole grid.
+  RefreshChanged();
 }
 
 void GridWindow::EnterKey() {

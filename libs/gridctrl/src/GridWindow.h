@@ -24,7 +24,7 @@ class GridWindow : public wxGrid {
   void ApplyWidths();
   // The width a column is shown with: `width`, widened to its header when it is the definition's.
   int ShownWidth(int col, int width) const;
-  // Repaints the cells after the core changed a value or a state: wxGrid keeps the attributes
+  // Repaints the cells the core changed (a value or a state): wxGrid keeps the attributes
   // of the cell it used last, which may no longer be true.
   void Repaint();
   // The cells take their attributes (read-only marks) from the core anew, nothing repainted.

@@ -454,16 +454,20 @@ wxImage GridPixels(Window& w, const std::string& name) {
   return shot.GetSubImage(wxRect(cells->GetScreenPosition() - origin, cells->GetClientSize()));
 }
 
-// A rebuild repaints the cells whose values changed, whatever way the screen came to show them
-// (a rebuild, a value typed in, a record changed behind the grid), and the grid then looks as
-// one built afresh from the same records.
+// A rebuild, a value typed in or a colour set repaints the cells that changed, whatever way the
+// screen came to show them (a rebuild, a value typed, a record changed behind the grid), and the
+// grid then looks as one built afresh from the same records.
 TEST(GridGui, ARebuildShowsTheValuesAsAFreshGridDoes) {
   struct Case {
     const char* what;
     void (*steps)(Window& w);
+    void (*alsoFresh)(Window& w) = nullptr;  // what the fresh grid is given besides the records
   };
   const Case cases[] = {
       {"nothing changed", [](Window& w) { MakeLatticorGridCtrl(w.grid, 0, 0); }},
+      {"a value typed", [](Window& w) { SetCellDispText(w.grid, 3, 2, "6.5"); }},
+      {"a cell coloured", [](Window& w) { SetLatticorItemBkColour(w.grid, 2, 3, 0x00C0FF); },
+       [](Window& w) { SetLatticorItemBkColour(w.grid, 2, 3, 0x00C0FF); }},
       {"a record changed, then rebuilt",
        [](Window& w) {
          SetCData2DoubleData(w.floor(1), 0, 9.25);
@@ -500,6 +504,7 @@ TEST(GridGui, ARebuildShowsTheValuesAsAFreshGridDoes) {
     for (int i = 0; i < GetCData2ExtSize(shown.floors); ++i)
       AddCData2ExtDataType1(fresh.floors, GetCData2ExtData(shown.floors, i));
     MakeLatticorGridCtrl(fresh.grid, 0, 1);
+    if (c.alsoFresh) c.alsoFresh(fresh);
     const wxImage expected = GridPixels(fresh, "grid-rebuild-fresh");
     ASSERT_EQ(after.GetSize(), expected.GetSize());
     EXPECT_TRUE(
