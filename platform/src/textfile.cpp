@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -217,6 +218,7 @@ void TextReader::Fail(std::string problem) {
   lastProblem = problem_;
   if (fp_) std::fclose(fp_);
   fp_ = nullptr;
+  pos_ = end_ = 0;
 }
 
 bool TextReader::Open(std::string_view path, const TextLimits& limits) {
@@ -262,33 +264,58 @@ std::string TextReader::TooLarge() const {
                 static_cast<long long>(limits_.maxFileBytes));
 }
 
+bool TextReader::Fill() {
+  if (!buffer_) buffer_ = std::make_unique<char[]>(kBufferBytes);
+  pos_ = 0;
+  end_ = std::fread(buffer_.get(), 1, kBufferBytes, fp_);
+  // The end of the file is asked for again at the next read, as a file that grows is read on.
+  if (std::feof(fp_) && !std::ferror(fp_)) std::clearerr(fp_);
+  return end_ > 0;
+}
+
 bool TextReader::ReadLine(std::string& line) {
   line.clear();
   if (!fp_) return false;
   ++lineNo_;
-  int c;
   bool any = false;
-  // The stream is this reader's alone: no lock per byte.
-  while ((c = getc_unlocked(fp_)) != EOF) {
+  // The bytes of the line are taken a run at a time up to its end, each counted against the
+  // limits as it is taken: the file's first, then the line's.
+  while (pos_ < end_ || Fill()) {
     any = true;
+    const char* run = buffer_.get() + pos_;
+    const size_t available = end_ - pos_;
+    // The line's end: the first LF, or a CR before it.
+    const void* lf = std::memchr(run, '\n', available);
+    size_t length = lf ? static_cast<size_t>(static_cast<const char*>(lf) - run) : available;
+    if (const void* cr = std::memchr(run, '\r', length))
+      length = static_cast<size_t>(static_cast<const char*>(cr) - run);
+    const uint64_t fileRoom = read_ < limits_.maxFileBytes ? static_cast<uint64_t>(limits_.maxFileBytes - read_) : 0;
+    const uint64_t lineRoom = line.size() < limits_.maxLineBytes ? limits_.maxLineBytes - line.size() : 0;
+    if (length > fileRoom || length > lineRoom) {
+      if (fileRoom <= lineRoom) {
+        Fail(TooLarge());
+      } else {
+        Fail(Format("%s の %ld 行目が長すぎます。1 行に読み込めるのは %zu バイトまでです。", path_.c_str(), lineNo_,
+                    limits_.maxLineBytes));
+      }
+      return false;
+    }
+    line.append(run, length);
+    read_ += static_cast<int64_t>(length);
+    pos_ += length;
+    if (length == available) continue;
+    // The line's end.
     if (++read_ > limits_.maxFileBytes) {
       Fail(TooLarge());
       return false;
     }
-    if (c == '\n') break;
-    if (c == '\r') {
+    const char end = buffer_[pos_++];
+    if (end == '\r' && (pos_ < end_ || Fill()) && buffer_[pos_] == '\n') {
       // A CR alone ends a line as well (no CP932 trail byte is a CR).
-      const int next = getc_unlocked(fp_);
-      if (next == '\n') ++read_;
-      else if (next != EOF) std::ungetc(next, fp_);
-      break;
+      ++read_;
+      ++pos_;
     }
-    if (line.size() >= limits_.maxLineBytes) {
-      Fail(Format("%s の %ld 行目が長すぎます。1 行に読み込めるのは %zu バイトまでです。", path_.c_str(), lineNo_,
-                  limits_.maxLineBytes));
-      return false;
-    }
-    line.push_back(static_cast<char>(c));
+    break;
   }
   if (std::ferror(fp_)) {
     Fail(FileErrorText(FileError::kGeneric, path_));
@@ -300,6 +327,7 @@ bool TextReader::ReadLine(std::string& line) {
 void TextReader::Close() {
   if (fp_) std::fclose(fp_);
   fp_ = nullptr;
+  pos_ = end_ = 0;
 }
 
 bool ReadFileBytes(std::string_view path, std::string& bytes) {

@@ -189,7 +189,9 @@ void SetLatticorAllReadOnly(CLatticorHelper* grid) {
 void SetLatticorEditable(CLatticorHelper* grid, int editable) {
   if (grid == nullptr) return;
   grid->core.SetEditable(editable != 0);
-  if (GridWindow* w = Window(grid)) w->Repaint();
+  // Nothing of it shows: the cells only take their read-only marks anew. (The views switch it
+  // off and on around every showing of a grid; a repaint each time was two of a large grid.)
+  if (GridWindow* w = Window(grid)) w->ReadAttributesAgain();
 }
 
 int GetLatticorRowCount(CLatticorHelper* grid) { return grid ? grid->core.RowCount() : 0; }

@@ -49,7 +49,7 @@ class CBaseData {
   // rendered from one value per column of the line format, each of the column's kind: the
   // writer can take its text as it stands where the keyword's rules allow.
   void AddReadLine(std::string_view text) { AddPendingLine(text, PendingKind::kRead); }
-  void AddBuiltLine(const std::string& text, bool valuesMatchColumns) {
+  void AddBuiltLine(std::string_view text, bool valuesMatchColumns) {
     AddPendingLine(text, valuesMatchColumns ? PendingKind::kBuilt : PendingKind::kRead);
   }
   // Writes the keyword line and the data lines; 0, or -1 when a line cannot be written as it

@@ -175,6 +175,24 @@ TEST(MavBuilders, RenderedValuesAreStoredAsTheTextShowsThem) {
   mavtest::ExpectSlots(mavtest::LineOf(mav, "*FrElData", 0), "L5=4 L6=5 L7=-1 L8=-1", "FrElData");
 }
 
+// Lines longer than any before them (a real of a huge value, a long name), and short lines
+// after them, are built whole and nothing of an earlier line is left in a later one.
+TEST(MavBuilders, LongLinesAndShortLinesAfterThem) {
+  MavHandle mav;
+  const std::string name(300, 'n');
+  char huge[400];
+  std::snprintf(huge, sizeof huge, "%.6f", 1e300);
+  AddCPallixMavFrElStifRecord(mav, 1, 1, 1, 1, 1, 1e300, 2, 3, 4);
+  AddCPallixMavFrElStifRecord(mav, 1, 1, 1, 2, 2, -1e-7, 0.5, 3, 4);
+  AddCPallixMavFrElNameRecord(mav, 1, 1, 1, 1, 1, name.c_str());
+  AddCPallixMavFrElNameRecord(mav, 1, 1, 1, 2, 2, "B");
+  EXPECT_EQ(mavtest::Str(mavtest::LineOf(mav, "*FrElStif", 0), 0),
+            std::string("1,1,1,1,1,") + huge + ",2.000000,3.000000,4.000000");
+  EXPECT_EQ(mavtest::Str(mavtest::LineOf(mav, "*FrElStif", 1), 0), "1,1,1,2,2,-0.000000,0.500000,3.000000,4.000000");
+  EXPECT_EQ(mavtest::Str(mavtest::LineOf(mav, "*FrElName", 0), 0), "1,1,1,1,1," + name);
+  EXPECT_EQ(mavtest::Str(mavtest::LineOf(mav, "*FrElName", 1), 0), "1,1,1,2,2,B");
+}
+
 TEST(MavBuilders, CallsAppendInOrderAndTouchNoOtherKeyword) {
   testsupport::ScratchDir dir;
   MavHandle mav;

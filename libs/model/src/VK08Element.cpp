@@ -272,7 +272,15 @@ void CVK08Fram::CopyFrameFrom(const CVK08Fram& source) {
     auto* from = dynamic_cast<CVK08Element*>(table);
     if (from) CreateElementTable(no, nullptr)->CopyElementFrom(*from);
   }
-  UpdateAllElementTables();
+  // As UpdateAllElementTables, but a table the sizing leaves as it was is not synchronised
+  // again: its copy has just synchronised it, and a second pass would change nothing.
+  for (int i = 0; i < Count(); ++i) {
+    CVK08Element* table = GetElementTable(GetCData2No(At(i)));
+    const int rows = table ? table->Count() : -1;
+    const int devices = table ? table->Devices().Count() : -1;
+    ResizeElementTables(At(i));
+    if (!table || table->Count() != rows || table->Devices().Count() != devices) SyncElementDevices(At(i));
+  }
 }
 
 int32_t CVK08Fram::GetFrameNo(int index) const {

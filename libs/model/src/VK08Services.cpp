@@ -79,9 +79,10 @@ bool ModelSolverTextsFit(CVK08Data& model) {
     CVK08Fram* frames = model.fram[d].get();
     for (int f = 0; frames && f < frames->Count(); ++f) {
       CVK08Element* elements = frames->GetElementTable(frames->GetFrameNo(f));
-      for (int e = 0; elements && e < elements->Count(); ++e)
-        fits = SolverTextsFit(model, elements->At(e), kFrameElementTexts,
-                              plat::Format("%sフレーム %d の", kDirection[d], f + 1), e + 1) && fits;
+      if (!elements) continue;
+      const std::string where = plat::Format("%sフレーム %d の", kDirection[d], f + 1);
+      for (int e = 0; e < elements->Count(); ++e)
+        fits = SolverTextsFit(model, elements->At(e), kFrameElementTexts, where, e + 1) && fits;
     }
   }
   rows(model.mss, kMssTexts);

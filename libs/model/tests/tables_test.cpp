@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model_helpers.h"
+#include "platform/textfile.h"
 
 namespace {
 
@@ -331,6 +332,58 @@ TEST(ElementDevices, KeepEveryValueOnCopyAndStore) {
   }
 }
 
+// A device row's value texts are what printf writes of the numbers they read as, whatever form
+// they come in: the texts already in that form, and those close to it, are written the same.
+TEST(ElementDevices, ValueTextsAreWrittenAsPrintfWritesTheirNumbers) {
+  const char* const texts[] = {"1.50",
+                               "1.5",
+                               "0.00",
+                               "-0.00",
+                               "-0.01",
+                               "00.50",
+                               "+1.00",
+                               "1.",
+                               ".50",
+                               "1e3",
+                               "1.005",
+                               "-1.999",
+                               " 1.00",
+                               "1.00 ",
+                               "1,00",
+                               "abc",
+                               "",
+                               "-",
+                               "1234567890123.45",
+                               "12345678901234.56",
+                               "99999999999999999999.99",
+                               "0.12345",
+                               "-0.00000",
+                               "0.00000",
+                               "1.23456",
+                               "12.345678",
+                               "9999999999.99999",
+                               "99999999999.99999",
+                               "nan",
+                               "-inf"};
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    Model m = Full();
+    for (int32_t device : {100, 101}) {
+      CData2* row = AddVK08MssDataItem(m.get());
+      SetCData2LongData(row, 0, device);
+      CData2* v = Row(GetVK08MssDataElmDevice(m.get()), GetVK08MssDataNum(m.get()) - 1);
+      SetCData2LongData(v, 0, device);
+      SetCData2StrData(v, 0, text);
+      SetCData2StrData(v, 1, text);
+    }
+    Model copy = HeaderOnly();
+    CopyVK08DataMss(m.get(), copy.get());
+    const std::string auto5 = plat::Format("%.5f", plat::AtoF(text));
+    EXPECT_EQ(Str(Row(GetVK08MssDataElmDevice(copy.get()), 0), 0), plat::Format("%.2f", plat::AtoF(text)));
+    EXPECT_EQ(Str(Row(GetVK08MssDataElmDevice(copy.get()), 1), 1), auto5 == "0.00000" ? "（Auto）" : auto5);
+  }
+}
+
 // The device row follows the device named by its element row.
 TEST(ElementDevices, SyncFollowsTheElementsDevice) {
   struct Case {
@@ -396,6 +449,41 @@ TEST(ElementDevices, FrameDeviceRowsResetFromTheOwnersInitialList) {
   EXPECT_EQ(L(v, 0), 13);
   EXPECT_EQ(D(v, 3), 0);
   EXPECT_EQ(CopyVK08DataFramItem(source.get(), bare.get(), 1, 3), 0);
+}
+
+// A direction of frames copied whole: each element table sized to its frame's element count,
+// and every device row synchronised with its element and written in its printed form, the rows
+// the sizing adds as well.
+TEST(ElementDevices, WholeFrameCopiesSizeAndSynchroniseEveryTable) {
+  struct Case {
+    const char* label;
+    int tableRows;
+    int frameCount;
+  };
+  const Case cases[] = {{"rows as counted", 2, 2}, {"rows to add", 1, 3}, {"rows to drop", 3, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Model source = Full();
+    SetVK08ElmGroupDataItemNum(source.get(), 3, 0);
+    CData2* frame = AddVK08FramDataItem(source.get(), 1);
+    SetVK08FramDataItemElementNum(source.get(), 1, 0, c.tableRows);
+    SetCData2LongData(frame, 3, c.frameCount);
+    CData2Ext* devices = GetVK08FramElmDevice(source.get(), 1, 0);
+    for (int i = 0; i < Size(devices); ++i) SetCData2StrData(Row(devices, i), 0, "2.5");
+    // The first element names another device than its device row holds.
+    SetCData2LongData(Row(GetVK08FramElement(source.get(), 1, 0), 0), 0, 12);
+    Model copy = Full();
+    CopyVK08DataFram(source.get(), copy.get(), 1);
+    ASSERT_EQ(Size(GetVK08FramElement(copy.get(), 1, 0)), c.frameCount);
+    CData2Ext* copied = GetVK08FramElmDevice(copy.get(), 1, 0);
+    ASSERT_EQ(Size(copied), c.frameCount);
+    EXPECT_EQ(L(Row(copied, 0), 0), 12);
+    EXPECT_EQ(Str(Row(copied, 0), 0), "");
+    for (int i = 1; i < c.frameCount; ++i) {
+      EXPECT_EQ(L(Row(copied, i), 0), 100) << i;
+      EXPECT_EQ(Str(Row(copied, i), 0), i < c.tableRows ? "2.50" : "0.00") << i;
+    }
+  }
 }
 
 TEST(Floors, NamesGridLongsAndPointTables) {

@@ -97,7 +97,14 @@ class TextReader {
  private:
   void Fail(std::string problem);
   std::string TooLarge() const;
+  // Reads the next piece of the file into the buffer; false at its end or a read error.
+  bool Fill();
+  static constexpr size_t kBufferBytes = 65536;
   std::FILE* fp_ = nullptr;
+  // Read ahead of the lines taken: buffer_[pos_, end_).
+  std::unique_ptr<char[]> buffer_;
+  size_t pos_ = 0;
+  size_t end_ = 0;
   std::string path_;
   TextLimits limits_;
   int64_t read_ = 0;  // bytes taken from the file
