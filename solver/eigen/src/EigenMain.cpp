@@ -270,7 +270,7 @@ int Run(CoreState& state, std::istream& input) {
   PrefaultCorners(r.ld, state.dofs.wholeOrder,
                   {&r.M, &r.K, &r.Kw, &r.C, &r.W, &r.eigenWork.L, &r.eigenWork.A, &r.eigenWork.V, &r.results.Phi,
                    &r.results.PhiB, &r.results.W});
-  PrefaultCorners(state.limits(1), state.header(11), {&r.floorWork, &r.springWork.floorWork});
+  PrefaultCorners(state.limits(1), state.header(HEADER_FLOORS), {&r.floorWork, &r.springWork.floorWork});
   OpenEigenModelFiles(state, 0, r.errorCount);
   int status = 0;
   if (r.errorCount <= 0) {

@@ -84,7 +84,7 @@ void RunMultiShearRule(core::CoreState& c, const ElementAddress& at, int o, cons
 // the model would read another table's record.
 devices::RestoringForceRecord ReadDefinition(core::CoreState& c, const ElementAddress& at) {
   const int n = At(c, at).S(23, 1);
-  if (n < 1 || n > c.header(35))
+  if (n < 1 || n > c.header(core::HEADER_RESTORING_FORCES))
     throw core::FatalError(
         0, "", "装置要素" + ElementName(at) + "の復元力特性No." + std::to_string(n) + "がモデルにありません");
   return devices::ReadRestoringForceDefinition(c, devices::ElementAddress{at.kind, at.item, at.sub1, at.sub2});

@@ -84,7 +84,7 @@ void PrepareElements(PreCheckRun& run) {
 // The two degree-of-freedom mapping matrices of the whole structure, fields 3 and 4 of the
 // whole-structure matrix kind.
 void StoreDofMappingMatrices(core::CoreState& core) {
-  const int ld = core.limits(16), order = core.dofs.wholeOrder, floors = core.header(11);
+  const int ld = core.limits(16), order = core.dofs.wholeOrder, floors = core.header(core::HEADER_FLOORS);
   if (order < 1) return;
   // Zero pages: the matrices fill only the leading order x order block of the ld x ld square.
   core::ZeroedVector<double> T(static_cast<size_t>(ld) * static_cast<size_t>(ld));

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "solvercore/headerwords.h"
+
 namespace core {
 
 // ---- File units ----------------------------------------------------------------------------
