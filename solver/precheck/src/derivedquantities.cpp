@@ -65,9 +65,9 @@ void ForFrames(PreCheckState& s, F f) {
 
 void DeriveFloorFlags(PreCheckState& s) {
   CoreState& c = s.core;
-  if (c.options(21) == 0) {
-    c.options(21) = c.header(HEADER_FLOORS) == c.header(HEADER_FLOOR_ELEMENTS) ? 1 : 2;
-    Base(s).SetS(21, c.options(21));
+  if (c.options(OPTION_FLOOR_ELEMENT_INCIDENCE) == 0) {
+    c.options(OPTION_FLOOR_ELEMENT_INCIDENCE) = c.header(HEADER_FLOORS) == c.header(HEADER_FLOOR_ELEMENTS) ? 1 : 2;
+    Base(s).SetS(21, c.options(OPTION_FLOOR_ELEMENT_INCIDENCE));
   }
   ForFrames(s, [&](int d, int j) {
     ItemRef frame = Item(s, TABLE_FRAM, d, j);
@@ -331,7 +331,7 @@ void SumFloorValues(PreCheckState& s) {
       w[static_cast<size_t>(f)] = Floor(s, f).R(floorField);
       total += w[static_cast<size_t>(f)];
     }
-    if (c.options(21) == 1) {
+    if (c.options(OPTION_FLOOR_ELEMENT_INCIDENCE) == 1) {
       if (floors != elements) {
         // Carried weights need one element per floor.
         WriteItemError(s.report, "Floor elements do not match the floors", Base(s), 21);
