@@ -31,9 +31,8 @@ using namespace core;
 
 namespace {
 
-constexpr int32_t kEigenLimits[DIMENSION_LIMIT_COUNT] = {200, 50, 100, 250, 250, 250, 250, 32, 100, 250,
-                                                        20000, 100, 40, 0, 0, 215, 50, 20, 20, 20};
-constexpr int32_t kViscoelasticCatalogueCode = 1032;
+constexpr int32_t kEigenLimits[DIMENSION_LIMIT_COUNT] = {200,   50,  100, 250, 250, 250, 250, 32, 100, 250,
+                                                         20000, 100, 40,  0,   0,   215, 50,  20, 20,  20};
 
 using Vector = std::vector<double>;
 // Square work arrays sized by the limits: memory only where the model's order reaches.
@@ -165,8 +164,8 @@ void AssembleMatrices(EigenRun& r) {
     AddSwayBasePDeltaStiffness(s, r.counts, r.Kp.data(), r.basePDelta.data(), r.springWork);
   }
   // The VED1 catalogue evaluates the frequency-dependent devices of code 1032.
-  if (CatalogueTableSet* set = r.catalogues.Find(kViscoelasticCatalogueCode)) {
-    ReadDeviceCatalogue(s, kViscoelasticCatalogueCode, *set);
+  if (CatalogueTableSet* set = r.catalogues.Find(VED1_CATALOGUE_CODE)) {
+    ReadDeviceCatalogue(s, VED1_CATALOGUE_CODE, *set);
     r.frequencyWork.ved1 = set;
   }
   if (o(OPTION_STIFFNESS_SOURCE) == 0) {

@@ -136,7 +136,7 @@ void RunMultiShearDevice(core::CoreState& c, const ElementAddress& at, int o, do
   devices::RestoringForceRecord def = ReadDefinition(c, at);
   const double omega = At(c, core::TABLE_BUILDING, 1).Rv(33, 90);
   double F1 = 0.0, F2 = 0.0;
-  if (code == kVed1Code) {
+  if (code == core::VED1_CATALOGUE_CODE) {
     F1 = StepMssDevice(c, at, dt, omega, x1, x2, dc, def);
   } else {
     if (code == kViscoelasticFractionalCode) {

@@ -762,7 +762,8 @@ void NoteFloorElementMatrix(ElementUpdateWork& work, const std::vector<double>& 
 void UpdateElementsStep(ElementStepContext& ctx) {
   // The caller counts steps from the case start; a caller that does not gets the count from t = 0.
   if (ctx.devices.stepNumber <= 0 && ctx.step > 0) ctx.devices.stepNumber = ctx.time / ctx.step + 1;
-  if (ctx.devices.ved1 == nullptr && ctx.dispatch.catalogues != nullptr) ctx.devices.ved1 = ctx.dispatch.catalogues->Find(1032);
+  if (ctx.devices.ved1 == nullptr && ctx.dispatch.catalogues != nullptr)
+    ctx.devices.ved1 = ctx.dispatch.catalogues->Find(core::VED1_CATALOGUE_CODE);
   if (ctx.devices.dependence == nullptr) ctx.devices.dependence = ctx.dispatch.dependence;
   if (ctx.devices.counts == nullptr) ctx.devices.counts = &ctx.counts;
   Driver drv(ctx);
