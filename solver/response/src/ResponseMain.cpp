@@ -161,7 +161,7 @@ void Rebuild(ResponseRun& r, bool first) {
   const int rule = o(OPTION_EIGEN_ITERATION_RULE), kind = o(OPTION_ANALYSIS_KIND);
   const bool iterated = rule == 2 || (rule == 1 && first);
   if (iterated) {
-    r.frequencyWork.ved1 = r.catalogues.Find(1032);
+    r.frequencyWork.ved1 = r.catalogues.Find(VED1_CATALOGUE_CODE);
     IterateFrequencyStiffness(s, r.driver, 1, r.counts, r.M.data(), r.K.data(), r.K0.data(), r.Kf.data(),
                               r.lambda.data(), r.Phi.data(), r.omega.data(), r.eigenWork, r.frequencyWork, r.omega1);
   }
@@ -482,7 +482,7 @@ void UpdateElements(ResponseRun& r, int32_t t) {
   hyst::DeviceDriverContext drivers;
   drivers.stepNumber = r.stepNumber;
   drivers.deviceHistory = &r.deviceHistory;
-  drivers.ved1 = r.catalogues.Find(1032);
+  drivers.ved1 = r.catalogues.Find(VED1_CATALOGUE_CODE);
   drivers.dependence = &r.factors;
   drivers.counts = &r.counts;
   const bool floorElements = s.options(OPTION_FLOOR_ELEMENT_INCIDENCE) == 1;
