@@ -31,9 +31,6 @@ using namespace core;
 
 namespace {
 
-constexpr int32_t kEigenLimits[DIMENSION_LIMIT_COUNT] = {200,   50,  100, 250, 250, 250, 250, 32, 100, 250,
-                                                         20000, 100, 40,  0,   0,   215, 50,  20, 20,  20};
-
 using Vector = std::vector<double>;
 // Square work arrays sized by the limits: memory only where the model's order reaches.
 using Matrix = ZeroedVector<double>;
@@ -256,7 +253,7 @@ void Analyse(EigenRun& r) {
 }
 
 int Run(CoreState& state, std::istream& input) {
-  SetDimensionLimits(state.limits, kEigenLimits);
+  SetDimensionLimits(state.limits, STANDARD_DIMENSION_LIMITS);
   LoadControlFiles(state);
   // The run's work space and the file units' pages: mapped at once.
   PrefaultHeap(size_t(1) << 20);

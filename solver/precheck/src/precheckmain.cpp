@@ -34,8 +34,6 @@ namespace precheck {
 
 namespace {
 
-constexpr int32_t kPreCheckLimits[core::DIMENSION_LIMIT_COUNT] = {200, 50, 100, 250, 250,   250, 250, 32, 100, 250,
-                                                                 20000, 100, 40, 0, 0, 215, 50, 20, 20, 20};
 // Fields of the model-wide kind that keep the three numbers of Version.kx5.
 constexpr int kVersionFirstField = 112;
 constexpr int kVersionFileUnit = core::UNIT_TEXT_INPUT;
@@ -109,7 +107,7 @@ void StoreDofMappingMatrices(core::CoreState& core) {
 void RunPhases(PreCheckRun& run) {
   PreCheckState& s = run.state;
   core::CoreState& c = s.core;
-  s.SetLimits(kPreCheckLimits);
+  s.SetLimits(core::STANDARD_DIMENSION_LIMITS);
   core::LoadControlFiles(c);
   ManageModelFiles(s, -1);
   ManagePreCheckReport(s.report, c.slots, 0);
