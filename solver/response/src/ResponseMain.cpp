@@ -36,9 +36,6 @@ using namespace core;
 
 namespace {
 
-constexpr int32_t kResponseLimits[DIMENSION_LIMIT_COUNT] = {200, 50, 100, 250, 250, 250, 250, 32, 100, 250,
-                                                           20000, 100, 40, 0, 0, 215, 50, 20, 20, 20};
-
 // A case that cannot go on (singular matrices): the case stops, the others still run.
 struct CaseStopped {
   std::string what;
@@ -729,7 +726,7 @@ void WriteWarnings(const std::string& path, const std::vector<std::string>& warn
 }
 
 int Run(CoreState& state, std::istream& input) {
-  SetDimensionLimits(state.limits, kResponseLimits);
+  SetDimensionLimits(state.limits, STANDARD_DIMENSION_LIMITS);
   LoadControlFiles(state);
   // An earlier run's warnings must never pass for this run's.
   const std::string warningFile = SlotPath(state.slots, 1, RESPONSE_WARNING_FILE_NAME);
