@@ -16,7 +16,7 @@ struct Store {
     coretest::InitState(state, dir.path());
     core::HeaderImage image = coretest::SmallModel(state.limits, counts);
     counts.FloorItemCounts(2, 1) = 1;
-    image.SetWord(35, 4);  // restoring-force definitions
+    image.SetWord(core::HEADER_RESTORING_FORCES, 4);  // restoring-force definitions
     image.SetCounts(counts);
     image.DeriveItemCounts(counts);
     core::CreateModelWorkFiles(state, image, counts);

@@ -31,12 +31,6 @@ using namespace core;
 
 namespace {
 
-constexpr int32_t kEigenLimits[DIMENSION_LIMIT_COUNT] = {200, 50, 100, 250, 250, 250, 250, 32, 100, 250,
-                                                        20000, 100, 40, 0, 0, 215, 50, 20, 20, 20};
-constexpr int32_t kViscoelasticCatalogueCode = 1032;
-// AnalysisOptions word: 1 or 2 runs the iteration with the frequency-dependent devices.
-constexpr int kFrequencyIterationWord = 36;
-
 using Vector = std::vector<double>;
 // Square work arrays sized by the limits: memory only where the model's order reaches.
 using Matrix = ZeroedVector<double>;
@@ -156,10 +150,10 @@ void AssembleMatrices(EigenRun& r) {
   // are not cleared again, which would touch the zero pages of those a model may never write
   // (dK without the frequency iteration, Cd without devices, Kp without P-delta).
   for (Vector* v : {&r.lambda, &r.omega, &r.zeta, &r.work1, &r.work2, &r.work3}) FillVector(ld, 1, N, 0.0, v->data());
-  if (o(1) == 0)
+  if (o(OPTION_MASS_SOURCE) == 0)
     AssembleMassMatrix(s, 0, 1, r.M.data(), r.baseMass.data(), r.massT.data(), r.floorWork.data(), r.work1.data(),
                        r.work2.data(), r.work3.data());
-  else if (o(1) == 1)
+  else if (o(OPTION_MASS_SOURCE) == 1)
     ReadGivenMatrix(r, 1, r.M.data());
   if (o(OPTION_PDELTA_SWITCH) == 1) {
     AddFrameElementPDeltaStiffness(s, r.counts, r.frameWork.data());
@@ -167,17 +161,17 @@ void AssembleMatrices(EigenRun& r) {
     AddSwayBasePDeltaStiffness(s, r.counts, r.Kp.data(), r.basePDelta.data(), r.springWork);
   }
   // The VED1 catalogue evaluates the frequency-dependent devices of code 1032.
-  if (CatalogueTableSet* set = r.catalogues.Find(kViscoelasticCatalogueCode)) {
-    ReadDeviceCatalogue(s, kViscoelasticCatalogueCode, *set);
+  if (CatalogueTableSet* set = r.catalogues.Find(VED1_CATALOGUE_CODE)) {
+    ReadDeviceCatalogue(s, VED1_CATALOGUE_CODE, *set);
     r.frequencyWork.ved1 = set;
   }
-  if (o(3) == 0) {
+  if (o(OPTION_STIFFNESS_SOURCE) == 0) {
     AssembleFrameElementStiffness(s, 0, ASSEMBLY_STIFFNESS, r.counts, r.flags.stiffness, r.frameLateral.data(),
                                   r.frameFull.data());
     AssembleMultiShearStiffness(s, 0, ASSEMBLY_STIFFNESS, r.flags.stiffness);
     AssembleSpringElementStiffness(s, 0, ASSEMBLY_STIFFNESS, r.counts, r.flags.stiffness, r.K.data(),
                                    r.baseStiffness.data(), r.Kp.data(), r.basePDelta.data(), r.springWork);
-  } else if (o(3) == 1) {
+  } else if (o(OPTION_STIFFNESS_SOURCE) == 1) {
     ReadGivenMatrix(r, 2, r.K.data());
   }
   CopyMatrix(ld, 1, N, r.K.data(), r.Kw.data());
@@ -208,7 +202,7 @@ void AnalyseCases(EigenRun& r) {
       CheckMechanism(r, eigenCase, order);
       StoreEigenResults(s, r.driver, eigenCase, order, resultKind, matrixKind, r.M.data(), r.Kw.data(), res);
     }
-    if (dampingFlag == 1 && o(2) == 0) {
+    if (dampingFlag == 1 && o(OPTION_DAMPING_SOURCE) == 0) {
       const int type = o(OPTION_DAMPING_TYPE);
       FillMatrix(ld, 1, N, 0.0, r.C.data());
       if (type == DAMPING_ELEMENT_PERIOD1 || type == DAMPING_ELEMENT_PERIOD ||
@@ -235,7 +229,7 @@ void Analyse(EigenRun& r) {
   const auto& o = s.options;
   AssembleMatrices(r);
   CheckMass(r, false);
-  const int rule = o(kFrequencyIterationWord);
+  const int rule = o(OPTION_EIGEN_ITERATION_RULE);
   if (rule == 1 || rule == 2) {
     // Bounded: after FREQUENCY_ITERATION_LIMIT analyses the last first circular frequency is
     // stored and the console says that it did not settle.
@@ -252,14 +246,14 @@ void Analyse(EigenRun& r) {
   }
   OpenEigenModelFiles(s, 2, r.errorCount);
   AnalyseCases(r);
-  if (o(2) == 0 && s.dofs.baseOrder > 0 && ModalBaseDampingType(o(OPTION_BASE_DAMPING_TYPE)))
+  if (o(OPTION_DAMPING_SOURCE) == 0 && s.dofs.baseOrder > 0 && ModalBaseDampingType(o(OPTION_BASE_DAMPING_TYPE)))
     AssembleBaseDamping(s, 0, r.baseMass.data(), r.baseStiffness.data(), r.C.data(), r.baseDamping.data(),
                         r.massT.data(), r.work1.data(), r.work2.data(), r.work3.data());
   RecordStorePutShort(s, UNIT_MODEL_SHORT, TABLE_BUILDING, RUN_STAGE_FIELD, 1, 0, 0, 2);
 }
 
 int Run(CoreState& state, std::istream& input) {
-  SetDimensionLimits(state.limits, kEigenLimits);
+  SetDimensionLimits(state.limits, STANDARD_DIMENSION_LIMITS);
   LoadControlFiles(state);
   // The run's work space and the file units' pages: mapped at once.
   PrefaultHeap(size_t(1) << 20);
@@ -270,7 +264,7 @@ int Run(CoreState& state, std::istream& input) {
   PrefaultCorners(r.ld, state.dofs.wholeOrder,
                   {&r.M, &r.K, &r.Kw, &r.C, &r.W, &r.eigenWork.L, &r.eigenWork.A, &r.eigenWork.V, &r.results.Phi,
                    &r.results.PhiB, &r.results.W});
-  PrefaultCorners(state.limits(1), state.header(11), {&r.floorWork, &r.springWork.floorWork});
+  PrefaultCorners(state.limits(1), state.header(HEADER_FLOORS), {&r.floorWork, &r.springWork.floorWork});
   OpenEigenModelFiles(state, 0, r.errorCount);
   int status = 0;
   if (r.errorCount <= 0) {

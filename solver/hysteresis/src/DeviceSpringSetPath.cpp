@@ -84,7 +84,7 @@ void RunMultiShearRule(core::CoreState& c, const ElementAddress& at, int o, cons
 // the model would read another table's record.
 devices::RestoringForceRecord ReadDefinition(core::CoreState& c, const ElementAddress& at) {
   const int n = At(c, at).S(23, 1);
-  if (n < 1 || n > c.header(35))
+  if (n < 1 || n > c.header(core::HEADER_RESTORING_FORCES))
     throw core::FatalError(
         0, "", "装置要素" + ElementName(at) + "の復元力特性No." + std::to_string(n) + "がモデルにありません");
   return devices::ReadRestoringForceDefinition(c, devices::ElementAddress{at.kind, at.item, at.sub1, at.sub2});
@@ -136,7 +136,7 @@ void RunMultiShearDevice(core::CoreState& c, const ElementAddress& at, int o, do
   devices::RestoringForceRecord def = ReadDefinition(c, at);
   const double omega = At(c, core::TABLE_BUILDING, 1).Rv(33, 90);
   double F1 = 0.0, F2 = 0.0;
-  if (code == kVed1Code) {
+  if (code == core::VED1_CATALOGUE_CODE) {
     F1 = StepMssDevice(c, at, dt, omega, x1, x2, dc, def);
   } else {
     if (code == kViscoelasticFractionalCode) {

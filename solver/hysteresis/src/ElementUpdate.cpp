@@ -713,7 +713,7 @@ struct Driver {
   // products are left in the work (wk.transferOut) for the floor elements' walk to put; true where
   // they were.
   bool FloorElementTransfer(bool putLater = false) {
-    const int n = core.header(12);
+    const int n = core.header(core::HEADER_FLOOR_ELEMENTS);
     if (n <= 0 || ctx.floorElementMatrix == nullptr || ctx.floorElementWeights == nullptr) return false;
     const int ld = core.limits(1);
     constexpr int kFrom[2] = {71, 91}, kTo[2] = {73, 93};
@@ -762,7 +762,8 @@ void NoteFloorElementMatrix(ElementUpdateWork& work, const std::vector<double>& 
 void UpdateElementsStep(ElementStepContext& ctx) {
   // The caller counts steps from the case start; a caller that does not gets the count from t = 0.
   if (ctx.devices.stepNumber <= 0 && ctx.step > 0) ctx.devices.stepNumber = ctx.time / ctx.step + 1;
-  if (ctx.devices.ved1 == nullptr && ctx.dispatch.catalogues != nullptr) ctx.devices.ved1 = ctx.dispatch.catalogues->Find(1032);
+  if (ctx.devices.ved1 == nullptr && ctx.dispatch.catalogues != nullptr)
+    ctx.devices.ved1 = ctx.dispatch.catalogues->Find(core::VED1_CATALOGUE_CODE);
   if (ctx.devices.dependence == nullptr) ctx.devices.dependence = ctx.dispatch.dependence;
   if (ctx.devices.counts == nullptr) ctx.devices.counts = &ctx.counts;
   Driver drv(ctx);
@@ -780,23 +781,24 @@ void UpdateElementsStep(ElementStepContext& ctx) {
     const detail::Fields base(core, building);
     UpdateResultantResponse(core, base, 0, drv.s, drv.w);
     if (g.count[6] == 1)
-      for (int e = 1; e <= h(34); ++e) drv.ElementStep(addr(core::TABLE_BATO, e), false);
+      for (int e = 1; e <= h(core::HEADER_BASE_TORSION_SPRINGS); ++e) drv.ElementStep(addr(core::TABLE_BATO, e), false);
     if (g.count[4] == 1 || g.count[5] == 1) {
-      for (int e = 1; e <= h(33); ++e) drv.MultiShearPass(core::TABLE_BMSS, core::TABLE_BMSS_SPRING, e, ctx.counts.BmssSpringCounts(e));
+      for (int e = 1; e <= h(core::HEADER_BASE_MSS_ELEMENTS); ++e)
+        drv.MultiShearPass(core::TABLE_BMSS, core::TABLE_BMSS_SPRING, e, ctx.counts.BmssSpringCounts(e));
       for (int d = g.swayFirst; d <= g.swayLast; ++d) {
-        for (int sp = 1; sp <= h(22 + d); ++sp) {
+        for (int sp = 1; sp <= h(core::HeaderSwayWord(d)); ++sp) {
           drv.ElementStep(addr(core::TABLE_SWAY, d, sp), true, true);
         }
       }
     }
     if (g.count[7] == 1 || g.count[8] == 1) {
       for (int d = g.rockFirst; d <= g.rockLast; ++d) {
-        for (int sp = 1; sp <= h(24 + d); ++sp) {
+        for (int sp = 1; sp <= h(core::HeaderRockingWord(d)); ++sp) {
           // Mode 2 leaves a rocking spring's resultants alone: modes 2 and 3 are mode 3.
           drv.ElementStep(addr(core::TABLE_ROCK, d, sp), false, true);
         }
       }
-      for (int e = 1; e <= h(31); ++e) drv.ElementStep(addr(core::TABLE_VERT, e), false);
+      for (int e = 1; e <= h(core::HEADER_VERTICAL_SPRINGS); ++e) drv.ElementStep(addr(core::TABLE_VERT, e), false);
     }
     UpdateFloorElementResponse(core, base, 2, *ctx.vectors, drv.w);
     ClearHysteresisState(drv.s);
@@ -804,14 +806,15 @@ void UpdateElementsStep(ElementStepContext& ctx) {
   }
   // Floor torsion springs.
   if (g.count[3] > 0) {
-    for (int f = 1; f <= h(11); ++f)
+    for (int f = 1; f <= h(core::HEADER_FLOORS); ++f)
       for (int sp = 1; sp <= ctx.counts.FloorItemCounts(f, 1); ++sp) drv.ElementStep(addr(core::TABLE_FLTO, f, sp), false);
   }
   // Superstructure.
   if (g.count[1] > 0 || g.count[2] > 0) {
     // Locating an element writes nothing; an element's modes touch only its own fields.
     ElementLocations::Set& floor = drv.loc.floorElements;
-    drv.floorElements = floor.Of(core, core::TABLE_FLEL, h(12), [&](int e) { return addr(core::TABLE_FLEL, e); });
+    drv.floorElements = floor.Of(core, core::TABLE_FLEL, h(core::HEADER_FLOOR_ELEMENTS),
+                                 [&](int e) { return addr(core::TABLE_FLEL, e); });
     // Where the floor elements can be walked once, mode 1 waits for the final loop's walk (see
     // UpdateFloorElementsInOneWalk: nothing between reads or writes what it writes), and the clear
     // leaves the fields the walk writes. (A failure that ends the run in between leaves them
@@ -825,9 +828,10 @@ void UpdateElementsStep(ElementStepContext& ctx) {
     if (!walk)
       UpdateFloorElementsRelative(core, drv.floorElements, drv.loc.FloorEnds(core), *ctx.vectors, drv.s, drv.w,
                                   resultantsCleared);
-    for (int e = 1; e <= h(32); ++e) drv.MultiShearPass(core::TABLE_MUSS, core::TABLE_MUSS_SPRING, e, ctx.counts.MssSpringCounts(e));
+    for (int e = 1; e <= h(core::HEADER_MSS_ELEMENTS); ++e)
+      drv.MultiShearPass(core::TABLE_MUSS, core::TABLE_MUSS_SPRING, e, ctx.counts.MssSpringCounts(e));
     for (int d = g.frameFirst; d <= g.frameLast; ++d)
-      for (int f = 1; f <= h(20 + d); ++f) drv.FramePass(d, f);
+      for (int f = 1; f <= h(core::HeaderFramesWord(d)); ++f) drv.FramePass(d, f);
     // The walk puts the transfer's products in fields 73 and 93 as it comes to each element.
     const bool transferred = core.options(core::OPTION_FLOOR_ELEMENT_INCIDENCE) == 1 && drv.FloorElementTransfer(walk);
     if (walk) {

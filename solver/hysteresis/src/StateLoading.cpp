@@ -2,6 +2,7 @@
 #include "ElementStore.h"
 #include "hysteresis/ElementUpdate.h"
 #include "hysteresis/ModelCodes.h"
+#include "solvercore/catalogue.h"
 
 namespace hyst {
 
@@ -353,7 +354,7 @@ void StoreResults(core::CoreState& core, const Element& results, const detail::F
       results.PutR(33, 58, s.R(kDeformationVelocityIncrement));
       results.PutR(33, 59, s.R(kDeformationIncrement));
     }
-    if (s.I(kRestoringForceCode) < kDeviceStepCodeFirst && s.I(kRestoringForceCode) != kVed1Code) {
+    if (s.I(kRestoringForceCode) < kDeviceStepCodeFirst && s.I(kRestoringForceCode) != core::VED1_CATALOGUE_CODE) {
 #pragma GCC unroll 20
       for (int k = 21; k <= 40; ++k) results.PutR(33, k, s.R(k));
       results.PutS(31, 1, s.I(kDirectionWord1));

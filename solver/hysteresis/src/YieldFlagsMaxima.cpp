@@ -171,25 +171,25 @@ void WriteWaveMaxima(core::CoreState& core, const core::ModelCountTables& counts
     b = h(y) > 0 ? 2 : 1;
   };
   item(core::TABLE_BUILDING, 1);
-  for (int f = 1; f <= h(11); ++f) item(core::TABLE_FLOR, f);
-  for (int e = 1; e <= h(12); ++e) item(core::TABLE_FLEL, e);
-  for (int e = 1; e <= h(32); ++e) item(core::TABLE_MUSS, e);
-  for (int e = 1; e <= h(33); ++e) item(core::TABLE_BMSS, e);
-  for (int f = 1; f <= h(11); ++f)
+  for (int f = 1; f <= h(core::HEADER_FLOORS); ++f) item(core::TABLE_FLOR, f);
+  for (int e = 1; e <= h(core::HEADER_FLOOR_ELEMENTS); ++e) item(core::TABLE_FLEL, e);
+  for (int e = 1; e <= h(core::HEADER_MSS_ELEMENTS); ++e) item(core::TABLE_MUSS, e);
+  for (int e = 1; e <= h(core::HEADER_BASE_MSS_ELEMENTS); ++e) item(core::TABLE_BMSS, e);
+  for (int f = 1; f <= h(core::HEADER_FLOORS); ++f)
     for (int sp = 1; sp <= counts.FloorItemCounts(f, 1); ++sp) item(core::TABLE_FLTO, f, sp);
-  for (int e = 1; e <= h(34); ++e) item(core::TABLE_BATO, e);
+  for (int e = 1; e <= h(core::HEADER_BASE_TORSION_SPRINGS); ++e) item(core::TABLE_BATO, e);
   int a = 0, b = 0;
-  range(23, 24, a, b);
+  range(core::HEADER_SWAY_X, core::HEADER_SWAY_Y, a, b);
   for (int d = a; d <= b; ++d)
-    for (int sp = 1; sp <= h(22 + d); ++sp) item(core::TABLE_SWAY, d, sp);
-  range(25, 26, a, b);
+    for (int sp = 1; sp <= h(core::HeaderSwayWord(d)); ++sp) item(core::TABLE_SWAY, d, sp);
+  range(core::HEADER_ROCKING_X, core::HEADER_ROCKING_Y, a, b);
   for (int d = a; d <= b; ++d)
-    for (int sp = 1; sp <= h(24 + d); ++sp) item(core::TABLE_ROCK, d, sp);
-  range(21, 22, a, b);
+    for (int sp = 1; sp <= h(core::HeaderRockingWord(d)); ++sp) item(core::TABLE_ROCK, d, sp);
+  range(core::HEADER_FRAMES_X, core::HEADER_FRAMES_Y, a, b);
   for (int d = a; d <= b; ++d)
-    for (int f = 1; f <= h(20 + d); ++f)
+    for (int f = 1; f <= h(core::HeaderFramesWord(d)); ++f)
       for (int e = 1; e <= counts.FrameSizeTable(d, f, 2); ++e) item(core::TABLE_FREL, d, f, e);
-  for (int e = 1; e <= h(31); ++e) item(core::TABLE_VERT, e);
+  for (int e = 1; e <= h(core::HEADER_VERTICAL_SPRINGS); ++e) item(core::TABLE_VERT, e);
 }
 
 }  // namespace hyst

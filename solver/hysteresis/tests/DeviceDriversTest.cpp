@@ -34,9 +34,9 @@ struct DriverFixture : ::testing::Test {
   DriverFixture() {
     coretest::InitState(state, dir.path());
     core::HeaderImage image = coretest::SmallModel(state.limits, counts);
-    image.SetWord(6, 1);
-    image.SetWord(23, 1);
-    image.SetWord(35, 2);
+    image.SetWord(core::HEADER_DOF_BASE_THETA, 1);
+    image.SetWord(core::HEADER_SWAY_X, 1);
+    image.SetWord(core::HEADER_RESTORING_FORCES, 2);
     image.SetCounts(counts);
     image.DeriveItemCounts(counts);
     core::CreateModelWorkFiles(state, image, counts);
@@ -232,7 +232,7 @@ TEST_F(DriverFixture, RuleSkeletonFollowsTheDependenceFactor) {
   dependence.rowCounts[1] = 1;
   dependence.F(1, 1) = 2.0;                            // divisor
   dependence.F(1, 5) = 1.0;                            // e; h = 0 at column 2 * 3 + 11
-  dependence.F(1, 2 * state.header(12) + 12) = 1.0;  // c0: factor 1 / 2
+  dependence.F(1, 2 * state.header(core::HEADER_FLOOR_ELEMENTS) + 12) = 1.0;  // c0: factor 1 / 2
   const struct {
     int word34;
     bool table;

@@ -54,10 +54,10 @@ struct ModelFixture : ::testing::Test {
   // The small model with its frame and floor elements, counts derived; histories still to choose.
   core::HeaderImage SmallModelImage() {
     core::HeaderImage image = coretest::SmallModel(state.limits, counts);
-    image.SetWord(6, 1);
-    image.SetWord(23, 2);
-    image.SetWord(24, 1);
-    image.SetWord(34, 1);
+    image.SetWord(core::HEADER_DOF_BASE_THETA, 1);
+    image.SetWord(core::HEADER_SWAY_X, 2);
+    image.SetWord(core::HEADER_SWAY_Y, 1);
+    image.SetWord(core::HEADER_BASE_TORSION_SPRINGS, 1);
     image.SetCounts(counts);
     image.DeriveItemCounts(counts);
     return image;
@@ -126,9 +126,9 @@ inline void ChainFrame(ModelFixture& m, int L) {
 // The small model's header with floors of X and Y or of X alone, with or without a base.
 inline core::HeaderImage FloorImage(const core::CoreState& state, core::ModelCountTables& counts, bool y, bool base) {
   core::HeaderImage image = coretest::SmallModel(state.limits, counts);
-  image.SetWord(2, y ? 1 : 0);
-  image.SetWord(4, base ? 1 : 0);
-  image.SetWord(5, y && base ? 1 : 0);
+  image.SetWord(core::HEADER_DOF_Y, y ? 1 : 0);
+  image.SetWord(core::HEADER_DOF_BASE_X, base ? 1 : 0);
+  image.SetWord(core::HEADER_DOF_BASE_Y, y && base ? 1 : 0);
   image.SetCounts(counts);
   image.DeriveItemCounts(counts);
   return image;

@@ -155,7 +155,7 @@ TEST(FloorElementResponse, RelativeValuesOfXAloneKeepEveryBit) {
 TEST_F(ModelFixture, FloorElementResultantsClearedAtOnceOnlyForTheWholeKindInOrder) {
   const int fields = core::FieldsOf(state.store, 33, core::TABLE_FLEL);
   ASSERT_GE(fields, 120);
-  const int count = state.header(12);
+  const int count = state.header(core::HEADER_FLOOR_ELEMENTS);
   ASSERT_EQ(count, 3);
   struct Case {
     const char* name;

@@ -22,24 +22,24 @@ void NormalizeElementCodes(PreCheckState& state) {
   CoreState& c = state.core;
   const ModelHeader& h = c.header;
   auto item = [&](int kind, int i, int s1 = 1, int s2 = 1) { return ItemRef{c, kind, i, s1, s2}; };
-  for (int i = 1; i <= h(12); ++i) MinusOneToZero(item(TABLE_FLEL, i), 1);
-  for (int i = 1; i <= h(32); ++i) {
+  for (int i = 1; i <= h(HEADER_FLOOR_ELEMENTS); ++i) MinusOneToZero(item(TABLE_FLEL, i), 1);
+  for (int i = 1; i <= h(HEADER_MSS_ELEMENTS); ++i) {
     Translate(item(TABLE_MUSS, i), 4, 12);
     MinusOneToZero(item(TABLE_MUSS, i), 42);
   }
-  for (int i = 1; i <= h(33); ++i) Translate(item(TABLE_BMSS, i), 4, 12);
-  for (int f = 1; f <= h(11); ++f) {
+  for (int i = 1; i <= h(HEADER_BASE_MSS_ELEMENTS); ++i) Translate(item(TABLE_BMSS, i), 4, 12);
+  for (int f = 1; f <= h(HEADER_FLOORS); ++f) {
     for (int j = 1; j <= state.counts.FloorItemCounts(f, 1); ++j) Translate(item(TABLE_FLTO, f, j), 4, 12);
   }
-  for (int i = 1; i <= h(34); ++i) Translate(item(TABLE_BATO, i), 4, 12);
+  for (int i = 1; i <= h(HEADER_BASE_TORSION_SPRINGS); ++i) Translate(item(TABLE_BATO, i), 4, 12);
   for (int d = c.dofs.swayFirst; d <= c.dofs.swayLast; ++d) {
-    for (int j = 1; j <= h(22 + d); ++j) Translate(item(TABLE_SWAY, d, j), 4, 12);
+    for (int j = 1; j <= h(HeaderSwayWord(d)); ++j) Translate(item(TABLE_SWAY, d, j), 4, 12);
   }
   for (int d = c.dofs.rockFirst; d <= c.dofs.rockLast; ++d) {
-    for (int j = 1; j <= h(24 + d); ++j) Translate(item(TABLE_ROCK, d, j), 4, 12);
+    for (int j = 1; j <= h(HeaderRockingWord(d)); ++j) Translate(item(TABLE_ROCK, d, j), 4, 12);
   }
   for (int d = c.dofs.frameFirst; d <= c.dofs.frameLast; ++d) {
-    for (int j = 1; j <= h(20 + d); ++j) {
+    for (int j = 1; j <= h(HeaderFramesWord(d)); ++j) {
       ItemRef frame = item(TABLE_FRAM, d, j);
       Translate(frame, 1, 12);
       Translate(frame, 2, 11);
@@ -47,7 +47,7 @@ void NormalizeElementCodes(PreCheckState& state) {
     }
   }
   for (int d = c.dofs.frameFirst; d <= c.dofs.frameLast; ++d) {
-    for (int j = 1; j <= h(20 + d); ++j) {
+    for (int j = 1; j <= h(HeaderFramesWord(d)); ++j) {
       for (int k = 1; k <= state.counts.FrameSizeTable(d, j, 2); ++k) {
         ItemRef e = item(TABLE_FREL, d, j, k);
         Translate(e, 4, 12);
@@ -56,7 +56,7 @@ void NormalizeElementCodes(PreCheckState& state) {
       }
     }
   }
-  for (int i = 1; i <= h(31); ++i) Translate(item(TABLE_VERT, i), 4, 12);
+  for (int i = 1; i <= h(HEADER_VERTICAL_SPRINGS); ++i) Translate(item(TABLE_VERT, i), 4, 12);
 }
 
 }  // namespace precheck

@@ -306,7 +306,7 @@ void ParseControlSection(PreCheckState& state, PassPosition& pos, const std::str
 }
 
 void CheckCaseWaves(PreCheckState& state) {
-  const int waves = state.core.header(39);
+  const int waves = state.core.header(HEADER_WAVES);
   for (const PreCheckState::CaseWaveLine& c : state.caseWaves) {
     const bool named = std::find(state.wavesNamed.begin(), state.wavesNamed.end(), c.wave) != state.wavesNamed.end();
     if (c.wave < 1 || c.wave > waves || !named)

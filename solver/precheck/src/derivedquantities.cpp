@@ -52,12 +52,12 @@ void WriteReportLine(PreCheckReport& report, const std::string& text) {
 }
 
 bool HasFreedom(const PreCheckState& s, int group) { return s.core.dofs.count[static_cast<size_t>(group)] > 0; }
-bool ValidFloor(const PreCheckState& s, int f) { return f >= 1 && f <= s.core.header(11); }
+bool ValidFloor(const PreCheckState& s, int f) { return f >= 1 && f <= s.core.header(HEADER_FLOORS); }
 
 template <typename F>
 void ForFrames(PreCheckState& s, F f) {
   for (int d = s.core.dofs.frameFirst; d <= s.core.dofs.frameLast; ++d) {
-    for (int j = 1; j <= s.core.header(20 + d); ++j) f(d, j);
+    for (int j = 1; j <= s.core.header(HeaderFramesWord(d)); ++j) f(d, j);
   }
 }
 
@@ -65,9 +65,9 @@ void ForFrames(PreCheckState& s, F f) {
 
 void DeriveFloorFlags(PreCheckState& s) {
   CoreState& c = s.core;
-  if (c.options(21) == 0) {
-    c.options(21) = c.header(11) == c.header(12) ? 1 : 2;
-    Base(s).SetS(21, c.options(21));
+  if (c.options(OPTION_FLOOR_ELEMENT_INCIDENCE) == 0) {
+    c.options(OPTION_FLOOR_ELEMENT_INCIDENCE) = c.header(HEADER_FLOORS) == c.header(HEADER_FLOOR_ELEMENTS) ? 1 : 2;
+    Base(s).SetS(21, c.options(OPTION_FLOOR_ELEMENT_INCIDENCE));
   }
   ForFrames(s, [&](int d, int j) {
     ItemRef frame = Item(s, TABLE_FRAM, d, j);
@@ -104,7 +104,7 @@ void RefuseFramesWithoutElementForces(PreCheckState& s) {
 
 double GridCoordinate(PreCheckState& s, int direction, int line, double offset) {
   if (line < 1) return offset;
-  if (line > s.core.header(15 + direction)) {
+  if (line > s.core.header(HeaderGridsWord(direction))) {
     WriteItemError(s.report, "Grid line not found", Item(s, TABLE_GRID, direction, line), 2);
     return offset;
   }
@@ -115,7 +115,7 @@ void DeriveGridTotals(PreCheckState& s) {
   CoreState& c = s.core;
   for (int d = 1; d <= 3; ++d) {
     double position = 0.0;
-    for (int g = 1; g <= c.header(15 + d); ++g) {
+    for (int g = 1; g <= c.header(HeaderGridsWord(d)); ++g) {
       ItemRef line = Item(s, TABLE_GRID, d, g);
       position += line.R(1);
       Put(s, line, 2, position);
@@ -128,16 +128,19 @@ void DeriveGridTotals(PreCheckState& s) {
     for (const Pair& p : pairs) Put(s, it, p.result, GridCoordinate(s, p.direction, it.S(p.number), it.R(p.offset)));
   };
   apply(Base(s), {{1, 101, 1, 7}, {1, 103, 3, 9}, {1, 105, 5, 11}, {2, 102, 2, 8}, {2, 104, 4, 10}, {2, 106, 6, 12}});
-  for (int f = 1; f <= c.header(11); ++f) {
+  for (int f = 1; f <= c.header(HEADER_FLOORS); ++f) {
     apply(Floor(s, f),
           {{1, 2, 2, 9}, {1, 4, 4, 13}, {1, 6, 6, 15}, {2, 3, 3, 10}, {2, 5, 5, 14}, {2, 7, 7, 16}, {3, 1, 1, 8}});
   }
-  for (int i = 1; i <= c.header(32); ++i) apply(Item(s, TABLE_MUSS, i), {{1, 46, 62, 64}, {2, 47, 63, 65}});
-  for (int i = 1; i <= c.header(33); ++i) apply(Item(s, TABLE_BMSS, i), {{1, 46, 62, 64}, {2, 47, 63, 65}});
-  for (auto [kind, first, last, word] : {std::tuple{TABLE_SWAY, c.dofs.swayFirst, c.dofs.swayLast, 22},
-                                         std::tuple{TABLE_ROCK, c.dofs.rockFirst, c.dofs.rockLast, 24}}) {
+  for (int i = 1; i <= c.header(HEADER_MSS_ELEMENTS); ++i)
+    apply(Item(s, TABLE_MUSS, i), {{1, 46, 62, 64}, {2, 47, 63, 65}});
+  for (int i = 1; i <= c.header(HEADER_BASE_MSS_ELEMENTS); ++i)
+    apply(Item(s, TABLE_BMSS, i), {{1, 46, 62, 64}, {2, 47, 63, 65}});
+  for (auto [kind, first, last, word] :
+       {std::tuple{TABLE_SWAY, c.dofs.swayFirst, c.dofs.swayLast, &HeaderSwayWord},
+        std::tuple{TABLE_ROCK, c.dofs.rockFirst, c.dofs.rockLast, &HeaderRockingWord}}) {
     for (int d = first; d <= last; ++d) {
-      for (int j = 1; j <= c.header(word + d); ++j) {
+      for (int j = 1; j <= c.header(word(d)); ++j) {
         apply(Item(s, kind, d, j), {{1, 42, 62, 66}, {1, 44, 64, 68}, {2, 43, 63, 67}, {2, 45, 65, 69}});
       }
     }
@@ -150,9 +153,10 @@ void DeriveGridTotals(PreCheckState& s) {
       apply(Item(s, TABLE_FRMA, d, j, m), {{1, 3, 2, 6}, {1, 5, 4, 8}, {2, 4, 3, 7}, {2, 6, 5, 9}});
     }
   });
-  for (int i = 1; i <= c.header(31); ++i) apply(Item(s, TABLE_VERT, i), {{1, 41, 61, 63}, {2, 42, 62, 64}});
-  for (int i = 1; i <= c.header(20); ++i) apply(Item(s, TABLE_PANL, i), {{1, 2, 1, 3}, {2, 3, 2, 4}});
-  for (int f = 1; f <= c.header(11); ++f) {
+  for (int i = 1; i <= c.header(HEADER_VERTICAL_SPRINGS); ++i)
+    apply(Item(s, TABLE_VERT, i), {{1, 41, 61, 63}, {2, 42, 62, 64}});
+  for (int i = 1; i <= c.header(HEADER_PANELS); ++i) apply(Item(s, TABLE_PANL, i), {{1, 2, 1, 3}, {2, 3, 2, 4}});
+  for (int f = 1; f <= c.header(HEADER_FLOORS); ++f) {
     for (int p = 1; p <= s.counts.FloorItemCounts(f, 2); ++p) {
       apply(Item(s, TABLE_FLPO, f, p), {{1, 1, 1, 3}, {2, 2, 2, 4}});
     }
@@ -172,11 +176,11 @@ void DeriveSpringOrientation(PreCheckState& s) {
     Put(s, it, lengthField, std::fabs(difference));
     Put(s, it, angleField, angle);
   };
-  for (int e = 1; e <= c.header(12); ++e) {
+  for (int e = 1; e <= c.header(HEADER_FLOOR_ELEMENTS); ++e) {
     ItemRef it = Item(s, TABLE_FLEL, e);
     orient(it, it.S(1), it.S(2), 3, 1, 2);
   }
-  for (int i = 1; i <= c.header(32); ++i) {
+  for (int i = 1; i <= c.header(HEADER_MSS_ELEMENTS); ++i) {
     ItemRef it = Item(s, TABLE_MUSS, i);
     orient(it, it.S(42), it.S(43), 44, 69, 70);
   }
@@ -198,11 +202,11 @@ struct PanelSums {
 
 void DeriveFloorCentroids(PreCheckState& s) {
   CoreState& c = s.core;
-  if (c.header(20) <= 0 || c.options(11) != 1) return;
-  int floors = c.header(11);
+  if (c.header(HEADER_PANELS) <= 0 || c.options(11) != 1) return;
+  int floors = c.header(HEADER_FLOORS);
   PanelSums p{std::vector<double>(floors + 1), std::vector<double>(floors + 1), std::vector<double>(floors + 1),
               std::vector<double>(floors + 1)};
-  for (int i = 1; i <= c.header(20); ++i) {
+  for (int i = 1; i <= c.header(HEADER_PANELS); ++i) {
     ItemRef panel = Item(s, TABLE_PANL, i);
     int f = panel.S(1);
     if (f < 0 || f > floors) continue;
@@ -223,10 +227,10 @@ void DeriveFloorCentroids(PreCheckState& s) {
 void DeriveFloorInertia(PreCheckState& s) {
   CoreState& c = s.core;
   int method = c.options(12);
-  if (c.header(20) <= 0 || (method != 1 && method != 2)) return;
-  int floors = c.header(11);
+  if (c.header(HEADER_PANELS) <= 0 || (method != 1 && method != 2)) return;
+  int floors = c.header(HEADER_FLOORS);
   std::vector<double> sum(static_cast<size_t>(floors) + 1, 0.0);
-  for (int i = 1; i <= c.header(20); ++i) {
+  for (int i = 1; i <= c.header(HEADER_PANELS); ++i) {
     ItemRef panel = Item(s, TABLE_PANL, i);
     int f = panel.S(1);
     if (f < 0 || f > floors) continue;
@@ -266,17 +270,17 @@ void DeriveFloorInertiaFromExtent(PreCheckState& s) {
   };
   if (HasFreedom(s, 6)) inertia(Base(s), 9, 7);
   if (HasFreedom(s, 3)) {
-    for (int f = 1; f <= c.header(11); ++f) inertia(Floor(s, f), 13, 9);
+    for (int f = 1; f <= c.header(HEADER_FLOORS); ++f) inertia(Floor(s, f), 13, 9);
   }
 }
 
 void DeriveBaseInertia(PreCheckState& s) {
   CoreState& c = s.core;
   int method = c.options(13);
-  if (c.header(20) <= 0 || (method != 1 && method != 2)) return;
+  if (c.header(HEADER_PANELS) <= 0 || (method != 1 && method != 2)) return;
   ItemRef base = Base(s);
   double first = 0.0, second = 0.0;
-  for (int i = 1; i <= c.header(20); ++i) {
+  for (int i = 1; i <= c.header(HEADER_PANELS); ++i) {
     ItemRef panel = Item(s, TABLE_PANL, i);
     if (panel.S(1) != 0) continue;
     double a = panel.R(9), b = panel.R(10);
@@ -310,7 +314,7 @@ void DeriveBaseInertiaFromExtent(PreCheckState& s) {
 void DeriveRelativeFloorCoordinates(PreCheckState& s) {
   ItemRef base = Base(s);
   double x0 = base.R(7), y0 = base.R(8);
-  for (int f = 1; f <= s.core.header(11); ++f) {
+  for (int f = 1; f <= s.core.header(HEADER_FLOORS); ++f) {
     ItemRef floor = Floor(s, f);
     Put(s, floor, 11, floor.R(9) - x0);
     Put(s, floor, 12, floor.R(10) - y0);
@@ -319,7 +323,7 @@ void DeriveRelativeFloorCoordinates(PreCheckState& s) {
 
 void SumFloorValues(PreCheckState& s) {
   CoreState& c = s.core;
-  int floors = c.header(11), elements = c.header(12);
+  int floors = c.header(HEADER_FLOORS), elements = c.header(HEADER_FLOOR_ELEMENTS);
   for (auto [floorField, baseField, totalField, elementField] : {std::tuple{21, 21, 48, 6}, std::tuple{22, 22, 49, 7}}) {
     std::vector<double> w(static_cast<size_t>(floors) + 1, 0.0);
     double total = Base(s).R(baseField);
@@ -327,7 +331,7 @@ void SumFloorValues(PreCheckState& s) {
       w[static_cast<size_t>(f)] = Floor(s, f).R(floorField);
       total += w[static_cast<size_t>(f)];
     }
-    if (c.options(21) == 1) {
+    if (c.options(OPTION_FLOOR_ELEMENT_INCIDENCE) == 1) {
       if (floors != elements) {
         // Carried weights need one element per floor.
         WriteItemError(s.report, "Floor elements do not match the floors", Base(s), 21);
@@ -394,7 +398,7 @@ void RotateElementCoordinates(PreCheckState& s) {
   for (int g = 4; g <= 8; ++g) baseFreedoms += c.dofs.count[static_cast<size_t>(g)];
   if (baseFreedoms > 0) {
     if (HasFreedom(s, 4) || HasFreedom(s, 5)) {
-      for (int i = 1; i <= c.header(33); ++i) {
+      for (int i = 1; i <= c.header(HEADER_BASE_MSS_ELEMENTS); ++i) {
         ItemRef it = Item(s, TABLE_BMSS, i);
         double angle = it.R(61), u = 0.0, v = 0.0;
         RotateByAngle(0, it.R(64) - x0, it.R(65) - y0, angle, u, v);
@@ -403,12 +407,12 @@ void RotateElementCoordinates(PreCheckState& s) {
         Put(s, it, 68, u);
       }
       for (int d = c.dofs.swayFirst; d <= c.dofs.swayLast; ++d) {
-        for (int j = 1; j <= c.header(22 + d); ++j) PlaceSpring(s, Item(s, TABLE_SWAY, d, j), d, x0, y0);
+        for (int j = 1; j <= c.header(HeaderSwayWord(d)); ++j) PlaceSpring(s, Item(s, TABLE_SWAY, d, j), d, x0, y0);
       }
     }
     if (HasFreedom(s, 7) || HasFreedom(s, 8)) {
       for (int d = c.dofs.rockFirst; d <= c.dofs.rockLast; ++d) {
-        for (int j = 1; j <= c.header(24 + d); ++j) PlaceSpring(s, Item(s, TABLE_ROCK, d, j), d, x0, y0);
+        for (int j = 1; j <= c.header(HeaderRockingWord(d)); ++j) PlaceSpring(s, Item(s, TABLE_ROCK, d, j), d, x0, y0);
       }
     }
   }
@@ -427,7 +431,7 @@ void RotateElementCoordinates(PreCheckState& s) {
     }
     return false;
   };
-  for (int i = 1; i <= c.header(32); ++i) {
+  for (int i = 1; i <= c.header(HEADER_MSS_ELEMENTS); ++i) {
     ItemRef it = Item(s, TABLE_MUSS, i);
     int code = it.S(44);
     double angleRadians = it.R(61) * kPi / 180.0;

@@ -28,28 +28,31 @@ void ForElementsOf(PreCheckState& s, int kind, F f) {
     case TABLE_BMSS:
     case TABLE_BATO:
     case TABLE_VERT: {
-      const int word = kind == TABLE_MUSS ? 32 : kind == TABLE_BMSS ? 33 : kind == TABLE_BATO ? 34 : 31;
+      const int word = kind == TABLE_MUSS   ? HEADER_MSS_ELEMENTS
+                       : kind == TABLE_BMSS ? HEADER_BASE_MSS_ELEMENTS
+                       : kind == TABLE_BATO ? HEADER_BASE_TORSION_SPRINGS
+                                            : HEADER_VERTICAL_SPRINGS;
       for (int e = 1; e <= c.header(word); ++e) f(Address{kind, e, 1, 1});
       break;
     }
     case TABLE_FLTO:
-      for (int fl = 1; fl <= c.header(11); ++fl) {
+      for (int fl = 1; fl <= c.header(HEADER_FLOORS); ++fl) {
         for (int j = 1; j <= s.counts.FloorItemCounts(fl, 1); ++j) f(Address{kind, fl, j, 1});
       }
       break;
     case TABLE_SWAY:
       for (int d = c.dofs.swayFirst; d <= c.dofs.swayLast; ++d) {
-        for (int j = 1; j <= c.header(22 + d); ++j) f(Address{kind, d, j, 1});
+        for (int j = 1; j <= c.header(HeaderSwayWord(d)); ++j) f(Address{kind, d, j, 1});
       }
       break;
     case TABLE_ROCK:
       for (int d = c.dofs.rockFirst; d <= c.dofs.rockLast; ++d) {
-        for (int j = 1; j <= c.header(24 + d); ++j) f(Address{kind, d, j, 1});
+        for (int j = 1; j <= c.header(HeaderRockingWord(d)); ++j) f(Address{kind, d, j, 1});
       }
       break;
     case TABLE_FREL:
       for (int d = c.dofs.frameFirst; d <= c.dofs.frameLast; ++d) {
-        for (int fr = 1; fr <= c.header(20 + d); ++fr) {
+        for (int fr = 1; fr <= c.header(HeaderFramesWord(d)); ++fr) {
           for (int e = 1; e <= s.counts.FrameSizeTable(d, fr, 2); ++e) f(Address{kind, d, fr, e});
         }
       }

@@ -215,7 +215,7 @@ void SyntaxError(PreCheckState& state, const PassPosition& pos) {
 bool FloorElementValid(const PreCheckState& state, int16_t code, const FieldValues& values) {
   if (code != 153 && code != 154) return true;
   int16_t e = values.integers.at(41);
-  return e >= 1 && e <= state.core.header(12);
+  return e >= 1 && e <= state.core.header(HEADER_FLOOR_ELEMENTS);
 }
 
 // A frame element's levels must be levels of every frame the line selects (-1 and 0 are the
@@ -225,7 +225,7 @@ bool FrameLevelsValid(const PreCheckState& state, int16_t code, const RangeKeys&
   const int d = keys(1);
   if (d != 1 && d != 2) return true;  // selects nothing
   const int first = std::max(1, std::min<int>(keys(2), keys(3)));
-  const int last = std::min<int>(state.core.header(20 + d), std::max<int>(keys(2), keys(3)));
+  const int last = std::min<int>(state.core.header(HeaderFramesWord(d)), std::max<int>(keys(2), keys(3)));
   for (int f = first; f <= last; ++f) {
     const int levels = state.counts.FrameSizeTable(d, f, 1);
     for (int field : {42, 43}) {
@@ -392,7 +392,7 @@ void ParseFrameMatrix(PreCheckState& state, const ModelSection& s, PassPosition&
   bool directionValid = d == 1 || d == 2;
   // The order comes from the lower frame; without one the rows cannot be told from the lines.
   int k = directionValid && low >= 1 && low <= state.core.limits(2) ? state.counts.FrameSizeTable(d, low, 1) : 0;
-  if (!directionValid || low < 1 || high > h(20 + d) || k > ld) {
+  if (!directionValid || low < 1 || high > h(HeaderFramesWord(d)) || k > ld) {
     int32_t ignored = 0;
     ReadMatrixRows(state, pos, k, ld, nullptr, ignored);
     WriteSyntaxError(state.report, orderLine, pos.keywordField);

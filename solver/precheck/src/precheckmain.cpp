@@ -34,8 +34,6 @@ namespace precheck {
 
 namespace {
 
-constexpr int32_t kPreCheckLimits[core::DIMENSION_LIMIT_COUNT] = {200, 50, 100, 250, 250,   250, 250, 32, 100, 250,
-                                                                 20000, 100, 40, 0, 0, 215, 50, 20, 20, 20};
 // Fields of the model-wide kind that keep the three numbers of Version.kx5.
 constexpr int kVersionFirstField = 112;
 constexpr int kVersionFileUnit = core::UNIT_TEXT_INPUT;
@@ -84,7 +82,7 @@ void PrepareElements(PreCheckRun& run) {
 // The two degree-of-freedom mapping matrices of the whole structure, fields 3 and 4 of the
 // whole-structure matrix kind.
 void StoreDofMappingMatrices(core::CoreState& core) {
-  const int ld = core.limits(16), order = core.dofs.wholeOrder, floors = core.header(11);
+  const int ld = core.limits(16), order = core.dofs.wholeOrder, floors = core.header(core::HEADER_FLOORS);
   if (order < 1) return;
   // Zero pages: the matrices fill only the leading order x order block of the ld x ld square.
   core::ZeroedVector<double> T(static_cast<size_t>(ld) * static_cast<size_t>(ld));
@@ -109,7 +107,7 @@ void StoreDofMappingMatrices(core::CoreState& core) {
 void RunPhases(PreCheckRun& run) {
   PreCheckState& s = run.state;
   core::CoreState& c = s.core;
-  s.SetLimits(kPreCheckLimits);
+  s.SetLimits(core::STANDARD_DIMENSION_LIMITS);
   core::LoadControlFiles(c);
   ManageModelFiles(s, -1);
   ManagePreCheckReport(s.report, c.slots, 0);

@@ -30,16 +30,16 @@ bool ForEachItem(PreCheckState& state, int kind, const RangeKeys& K, const std::
       for (int j = t.first; j <= t.last; ++j) visit(i, j, 1);
     }
   };
-  auto directed = [&](int wordBase) {
+  auto directed = [&](int (*countWord)(int)) {
     int d = K(1);
     if (d != 1 && d != 2) return;
-    Span s = Clip(K(2), K(3), h(wordBase + d));
+    Span s = Clip(K(2), K(3), h(countWord(d)));
     for (int i = s.first; i <= s.last; ++i) visit(d, i, 1);
   };
   auto frameItems = [&](int j) {
     int d = K(1);
     if (d != 1 && d != 2) return;
-    Span s = Clip(K(2), K(3), h(20 + d));
+    Span s = Clip(K(2), K(3), h(core::HeaderFramesWord(d)));
     for (int f = s.first; f <= s.last; ++f) {
       Span t = Clip(K(4), K(5), c.FrameSizeTable(d, f, j));
       for (int e = t.first; e <= t.last; ++e) visit(d, f, e);
@@ -47,35 +47,39 @@ bool ForEachItem(PreCheckState& state, int kind, const RangeKeys& K, const std::
   };
   switch (kind) {
     case core::TABLE_BUILDING: visit(1, 1, 1); return true;
-    case core::TABLE_FLOR: flat(h(11)); return true;
-    case core::TABLE_FLEL: flat(h(12)); return true;
-    case core::TABLE_MUSS: flat(h(32)); return true;
-    case core::TABLE_BMSS: flat(h(33)); return true;
-    case core::TABLE_MUSS_SPRING: nested(h(32), [&](int e) { return c.MssSpringCounts(e); }); return true;
-    case core::TABLE_BMSS_SPRING: nested(h(33), [&](int e) { return c.BmssSpringCounts(e); }); return true;
-    case core::TABLE_FLTO: nested(h(11), [&](int f) { return c.FloorItemCounts(f, 1); }); return true;
-    case core::TABLE_BATO: flat(h(34)); return true;
-    case core::TABLE_SWAY: directed(22); return true;
-    case core::TABLE_ROCK: directed(24); return true;
-    case core::TABLE_FRAM: directed(20); return true;
+    case core::TABLE_FLOR: flat(h(core::HEADER_FLOORS)); return true;
+    case core::TABLE_FLEL: flat(h(core::HEADER_FLOOR_ELEMENTS)); return true;
+    case core::TABLE_MUSS: flat(h(core::HEADER_MSS_ELEMENTS)); return true;
+    case core::TABLE_BMSS: flat(h(core::HEADER_BASE_MSS_ELEMENTS)); return true;
+    case core::TABLE_MUSS_SPRING:
+      nested(h(core::HEADER_MSS_ELEMENTS), [&](int e) { return c.MssSpringCounts(e); });
+      return true;
+    case core::TABLE_BMSS_SPRING:
+      nested(h(core::HEADER_BASE_MSS_ELEMENTS), [&](int e) { return c.BmssSpringCounts(e); });
+      return true;
+    case core::TABLE_FLTO: nested(h(core::HEADER_FLOORS), [&](int f) { return c.FloorItemCounts(f, 1); }); return true;
+    case core::TABLE_BATO: flat(h(core::HEADER_BASE_TORSION_SPRINGS)); return true;
+    case core::TABLE_SWAY: directed(core::HeaderSwayWord); return true;
+    case core::TABLE_ROCK: directed(core::HeaderRockingWord); return true;
+    case core::TABLE_FRAM: directed(core::HeaderFramesWord); return true;
     case core::TABLE_FRMA: frameItems(1); return true;
     case core::TABLE_FREL: frameItems(2); return true;
-    case core::TABLE_VERT: flat(h(31)); return true;
-    case core::TABLE_REST: flat(h(35)); return true;
-    case core::TABLE_PANL: flat(h(20)); return true;
+    case core::TABLE_VERT: flat(h(core::HEADER_VERTICAL_SPRINGS)); return true;
+    case core::TABLE_REST: flat(h(core::HEADER_RESTORING_FORCES)); return true;
+    case core::TABLE_PANL: flat(h(core::HEADER_PANELS)); return true;
     case core::TABLE_GRID: {
       int axis = K(1);
       if (axis < 1 || axis > 3) return true;
-      Span s = Clip(K(2), K(3), h(15 + axis));
+      Span s = Clip(K(2), K(3), h(core::HeaderGridsWord(axis)));
       for (int i = s.first; i <= s.last; ++i) visit(axis, i, 1);
       return true;
     }
-    case core::TABLE_FLPO: nested(h(11), [&](int f) { return c.FloorItemCounts(f, 2); }); return true;
+    case core::TABLE_FLPO: nested(h(core::HEADER_FLOORS), [&](int f) { return c.FloorItemCounts(f, 2); }); return true;
     // The mode table holds min(215, 3 x floors + 5) items: its own count is the bound.
     case core::TABLE_MODE: flat(state.core.store.TableItemCounts[core::TABLE_MODE]); return true;
-    case core::TABLE_WAVE: flat(h(39)); return true;
-    case core::TABLE_GROP: flat(h(40)); return true;
-    case core::TABLE_CASE: nested(h(40), [&](int g) { return c.GroupCaseCounts(g); }); return true;
+    case core::TABLE_WAVE: flat(h(core::HEADER_WAVES)); return true;
+    case core::TABLE_GROP: flat(h(core::HEADER_GROUPS)); return true;
+    case core::TABLE_CASE: nested(h(core::HEADER_GROUPS), [&](int g) { return c.GroupCaseCounts(g); }); return true;
     default: return false;
   }
 }
@@ -105,7 +109,7 @@ void StoreNameRange(PreCheckState& state, int unit, int kind, int& field, const 
       core::RecordStorePutLabel(c, unit, kind, field, item, sub1, sub2, name5);
     });
   } else if (unit == core::UNIT_NAMES && kind == core::TABLE_WAVE) {
-    if (keys(1) < 1 || keys(1) > c.header(39) || keys(2) < 1 || keys(2) > 3) return;
+    if (keys(1) < 1 || keys(1) > c.header(core::HEADER_WAVES) || keys(2) < 1 || keys(2) > 3) return;
     field = keys(2);
     core::RecordStorePutName(c, unit, kind, field, keys(1), 1, 1, name60);
   } else if (unit == core::UNIT_NAMES && NameKind(kind)) {
@@ -121,7 +125,7 @@ void StoreValueRange(PreCheckState& state, int unit, int kind, int firstField, c
   if (last < first) return;
   if (unit == core::UNIT_WAVE_TABLE) {
     if (kind != core::TABLE_WAVE_CASES || longs == nullptr) return;
-    if (keys(1) < 1 || keys(1) > c.header(39) || keys(2) < 1 || keys(2) > 4) return;
+    if (keys(1) < 1 || keys(1) > c.header(core::HEADER_WAVES) || keys(2) < 1 || keys(2) > 4) return;
     for (int v = first; v <= last; ++v) {
       core::RecordStorePutLong(c, unit, kind, firstField + (v - first), keys(1), keys(2), 1, longs[v - 1]);
     }

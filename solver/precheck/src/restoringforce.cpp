@@ -239,7 +239,7 @@ void Conversion::Convert() {
       RaiseReanalysisLevel(c_, 1);
       return;
     case 1032: {
-      const core::CatalogueTableSet* set = Family(1032);
+      const core::CatalogueTableSet* set = Family(core::VED1_CATALOGUE_CODE);
       devices::Mss1032State motion;
       const devices::Ved1Catalogue view = set != nullptr
                                               ? devices::Ved1Catalogue{set->integers.data(), set->integers.size(),

@@ -89,7 +89,7 @@ void ApplySizeLine(PreCheckState& state, int16_t code, const int16_t* v, const P
   switch (code) {
     case 1: {  // *Disp
       bool changed = false;
-      for (int n = 1; n <= 8; ++n) {
+      for (int n = 1; n <= core::HEADER_DOF_SWITCHES; ++n) {
         if (v[n - 1] == 0 || v[n - 1] == 1) {
           changed = changed || h(n) != v[n - 1];
           h(n) = v[n - 1];
@@ -102,23 +102,23 @@ void ApplySizeLine(PreCheckState& state, int16_t code, const int16_t* v, const P
       break;
     }
     case 2: {  // *Flor
-      int16_t before = h(11);
-      TakeCount(v[0], L(1), h(11));
-      if (h(11) != before) {
+      int16_t before = h(core::HEADER_FLOORS);
+      TakeCount(v[0], L(1), h(core::HEADER_FLOORS));
+      if (h(core::HEADER_FLOORS) != before) {
         orderSource.line = orderSource.floorLine = pos.lineCounter;
         orderSource.keywordField = orderSource.floorKeywordField = pos.keywordField;
       }
       break;
     }
-    case 3: TakeCount(v[0], L(1), h(12)); break;
+    case 3: TakeCount(v[0], L(1), h(core::HEADER_FLOOR_ELEMENTS)); break;
     case 4:
-      TakeCount(v[0], L(2), h(21));
-      TakeCount(v[1], L(2), h(22));
+      TakeCount(v[0], L(2), h(core::HEADER_FRAMES_X));
+      TakeCount(v[1], L(2), h(core::HEADER_FRAMES_Y));
       break;
     case 5: {  // *FramMaEl: direction, frame from, frame to, members, elements
       int d = v[0];
       if (d != 1 && d != 2) break;
-      Range r = ClipRange(v[1], v[2], h(20 + d));
+      Range r = ClipRange(v[1], v[2], h(core::HeaderFramesWord(d)));
       for (int f = r.first; f <= r.last; ++f) {
         TakeCount(v[3], L(3), c.FrameSizeTable(d, f, 1));
         TakeCount(v[4], L(3), c.FrameSizeTable(d, f, 2));
@@ -126,51 +126,51 @@ void ApplySizeLine(PreCheckState& state, int16_t code, const int16_t* v, const P
       break;
     }
     case 6:
-      TakeCount(v[0], L(4), h(23));
-      TakeCount(v[1], L(4), h(24));
+      TakeCount(v[0], L(4), h(core::HEADER_SWAY_X));
+      TakeCount(v[1], L(4), h(core::HEADER_SWAY_Y));
       break;
     case 7:
-      TakeCount(v[0], L(4), h(25));
-      TakeCount(v[1], L(4), h(26));
+      TakeCount(v[0], L(4), h(core::HEADER_ROCKING_X));
+      TakeCount(v[1], L(4), h(core::HEADER_ROCKING_Y));
       break;
-    case 8: TakeCount(v[0], L(5), h(31)); break;
-    case 9: TakeCount(v[0], L(6), h(32)); break;
+    case 8: TakeCount(v[0], L(5), h(core::HEADER_VERTICAL_SPRINGS)); break;
+    case 9: TakeCount(v[0], L(6), h(core::HEADER_MSS_ELEMENTS)); break;
     case 10: {
-      Range r = ClipRange(v[0], v[1], h(32));
+      Range r = ClipRange(v[0], v[1], h(core::HEADER_MSS_ELEMENTS));
       for (int e = r.first; e <= r.last; ++e) TakeCount(v[2], L(8), c.MssSpringCounts(e));
       RefuseSpringCountAboveLimit(state, v[2], L(8), pos);
       break;
     }
-    case 11: TakeCount(v[0], L(7), h(33)); break;
+    case 11: TakeCount(v[0], L(7), h(core::HEADER_BASE_MSS_ELEMENTS)); break;
     case 12: {
-      Range r = ClipRange(v[0], v[1], h(33));
+      Range r = ClipRange(v[0], v[1], h(core::HEADER_BASE_MSS_ELEMENTS));
       for (int e = r.first; e <= r.last; ++e) TakeCount(v[2], L(8), c.BmssSpringCounts(e));
       RefuseSpringCountAboveLimit(state, v[2], L(8), pos);
       break;
     }
     case 13: {
-      Range r = ClipRange(v[0], v[1], h(11));
+      Range r = ClipRange(v[0], v[1], h(core::HEADER_FLOORS));
       for (int f = r.first; f <= r.last; ++f) TakeCount(v[2], L(9), c.FloorItemCounts(f, 1));
       break;
     }
-    case 14: TakeCount(v[0], L(9), h(34)); break;
-    case 15: TakeCount(v[0], L(10), h(35)); break;
-    case 16: TakeCount(v[0], L(11), h(20)); break;
+    case 14: TakeCount(v[0], L(9), h(core::HEADER_BASE_TORSION_SPRINGS)); break;
+    case 15: TakeCount(v[0], L(10), h(core::HEADER_RESTORING_FORCES)); break;
+    case 16: TakeCount(v[0], L(11), h(core::HEADER_PANELS)); break;
     case 17:
-      for (int n = 0; n < 3; ++n) TakeCount(v[n], L(12), h(16 + n));
+      for (int n = 0; n < 3; ++n) TakeCount(v[n], L(12), h(core::HEADER_GRIDS_X + n));
       break;
     case 18: {
-      Range r = ClipRange(v[0], v[1], h(11));
+      Range r = ClipRange(v[0], v[1], h(core::HEADER_FLOORS));
       for (int f = r.first; f <= r.last; ++f) TakeCount(v[2], L(13), c.FloorItemCounts(f, 2));
       break;
     }
-    case 19: TakeCount(v[0], L(18), h(39)); break;
+    case 19: TakeCount(v[0], L(18), h(core::HEADER_WAVES)); break;
     case 20:
-      TakeCount(v[0], L(19), h(40));
-      if (h(40) == 0) h(40) = 1;
+      TakeCount(v[0], L(19), h(core::HEADER_GROUPS));
+      if (h(core::HEADER_GROUPS) == 0) h(core::HEADER_GROUPS) = 1;
       break;
     case 21: {
-      Range r = ClipRange(v[0], v[1], h(40));
+      Range r = ClipRange(v[0], v[1], h(core::HEADER_GROUPS));
       for (int g = r.first; g <= r.last; ++g) TakeCount(v[2], L(20), c.GroupCaseCounts(g));
       break;
     }
@@ -206,7 +206,9 @@ void ReadSizeSections(PreCheckState& state) {
 
   // The structure matrices have the sixteenth limit as leading dimension.
   const core::ModelHeader& h = state.core.header;
-  int32_t order = (h(1) + h(2) + h(3)) * h(11) + h(4) + h(5) + h(6) + h(7) + h(8);
+  int32_t order = (h(core::HEADER_DOF_X) + h(core::HEADER_DOF_Y) + h(core::HEADER_DOF_THETA)) * h(core::HEADER_FLOORS) +
+                  h(core::HEADER_DOF_BASE_X) + h(core::HEADER_DOF_BASE_Y) + h(core::HEADER_DOF_BASE_THETA) +
+                  h(core::HEADER_DOF_ROCK_X) + h(core::HEADER_DOF_ROCK_Y);
   if (order > state.core.limits(16)) {
     WriteErrorLine(state.report, orderSource.line, kTooManyFreedomsMessage, orderSource.keywordField);
   }
@@ -214,9 +216,10 @@ void ReadSizeSections(PreCheckState& state) {
   // third limit as leading dimension: more floors than that cannot be taken by such a frame.
   bool frameTakesFloors = false;
   for (int d = 1; d <= 2; ++d) {
-    for (int f = 1; f <= h(20 + d); ++f) frameTakesFloors = frameTakesFloors || state.counts.FrameSizeTable(d, f, 1) == 0;
+    for (int f = 1; f <= h(core::HeaderFramesWord(d)); ++f)
+      frameTakesFloors = frameTakesFloors || state.counts.FrameSizeTable(d, f, 1) == 0;
   }
-  if (frameTakesFloors && h(11) > state.core.limits(3)) {
+  if (frameTakesFloors && h(core::HEADER_FLOORS) > state.core.limits(3)) {
     WriteErrorLine(state.report, orderSource.floorLine, kTooManyFrameLevelsMessage, orderSource.floorKeywordField);
   }
 }
@@ -229,42 +232,43 @@ void RefuseModelWithoutFloors(PreCheckState& state) {
     else if (!last.reported)
       WriteErrorLine(state.report, last.lineNumber, kValueOutOfRangeMessage, last.keywordField);
   };
-  if (h(11) == 0) refuse(state.floorLine, "*Flor");
-  if (h(1) + h(2) + h(3) == 0) refuse(state.dispLine, "*Disp");
+  if (h(core::HEADER_FLOORS) == 0) refuse(state.floorLine, "*Flor");
+  if (h(core::HEADER_DOF_X) + h(core::HEADER_DOF_Y) + h(core::HEADER_DOF_THETA) == 0) refuse(state.dispLine, "*Disp");
 }
 
 void ApplySizeDefaults(PreCheckState& state) {
   core::ModelHeader& h = state.core.header;
   core::ModelCountTables& c = state.counts;
-  if (h(12) == 0) h(12) = h(11);
-  if (h(16) == 0) {
-    if (h(21) > 0) h(16) = 2;
-    if (h(22) > 0) h(16) = std::max(h(16), h(22));
+  if (h(core::HEADER_FLOOR_ELEMENTS) == 0) h(core::HEADER_FLOOR_ELEMENTS) = h(core::HEADER_FLOORS);
+  if (h(core::HEADER_GRIDS_X) == 0) {
+    if (h(core::HEADER_FRAMES_X) > 0) h(core::HEADER_GRIDS_X) = 2;
+    if (h(core::HEADER_FRAMES_Y) > 0)
+      h(core::HEADER_GRIDS_X) = std::max(h(core::HEADER_GRIDS_X), h(core::HEADER_FRAMES_Y));
   }
-  if (h(17) == 0) {
-    if (h(21) > 0) h(17) = h(21);
-    if (h(22) > 0) h(17) = std::max<int16_t>(h(17), 2);
+  if (h(core::HEADER_GRIDS_Y) == 0) {
+    if (h(core::HEADER_FRAMES_X) > 0) h(core::HEADER_GRIDS_Y) = h(core::HEADER_FRAMES_X);
+    if (h(core::HEADER_FRAMES_Y) > 0) h(core::HEADER_GRIDS_Y) = std::max<int16_t>(h(core::HEADER_GRIDS_Y), 2);
   }
-  if (h(18) == 0) h(18) = h(11);
-  if (h(39) == 0) h(39) = 5;
-  if (h(40) == 0) h(40) = 1;
-  for (int f = 1; f <= h(11); ++f) {
+  if (h(core::HEADER_GRIDS_Z) == 0) h(core::HEADER_GRIDS_Z) = h(core::HEADER_FLOORS);
+  if (h(core::HEADER_WAVES) == 0) h(core::HEADER_WAVES) = 5;
+  if (h(core::HEADER_GROUPS) == 0) h(core::HEADER_GROUPS) = 1;
+  for (int f = 1; f <= h(core::HEADER_FLOORS); ++f) {
     if (c.FloorItemCounts(f, 2) == 0) c.FloorItemCounts(f, 2) = 4;
   }
   for (int d = 1; d <= 2; ++d) {
-    for (int f = 1; f <= h(20 + d); ++f) {
-      if (c.FrameSizeTable(d, f, 1) == 0) c.FrameSizeTable(d, f, 1) = h(11);
+    for (int f = 1; f <= h(core::HeaderFramesWord(d)); ++f) {
+      if (c.FrameSizeTable(d, f, 1) == 0) c.FrameSizeTable(d, f, 1) = h(core::HEADER_FLOORS);
       if (c.FrameSizeTable(d, f, 2) == 0) c.FrameSizeTable(d, f, 2) = c.FrameSizeTable(d, f, 1);
     }
   }
-  for (int e = 1; e <= h(32); ++e) {
+  for (int e = 1; e <= h(core::HEADER_MSS_ELEMENTS); ++e) {
     if (c.MssSpringCounts(e) == 0) c.MssSpringCounts(e) = 8;
   }
-  for (int e = 1; e <= h(33); ++e) {
+  for (int e = 1; e <= h(core::HEADER_BASE_MSS_ELEMENTS); ++e) {
     if (c.BmssSpringCounts(e) == 0) c.BmssSpringCounts(e) = 8;
   }
-  for (int g = 1; g <= h(40); ++g) {
-    if (c.GroupCaseCounts(g) == 0) c.GroupCaseCounts(g) = h(39);
+  for (int g = 1; g <= h(core::HEADER_GROUPS); ++g) {
+    if (c.GroupCaseCounts(g) == 0) c.GroupCaseCounts(g) = h(core::HEADER_WAVES);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "solvercore/control.h"
 #include "solvercore/fileunits.h"
+#include "solvercore/historysections.h"
 
 namespace precheck {
 
@@ -20,19 +21,7 @@ void OutputSwitches::Resize(const core::DimensionLimits& L) {
   l9_ = L(9);
   for (auto& t : table_) t.clear();
   auto size = [&](int kind, int32_t n) { table_.at(static_cast<size_t>(kind)).assign(static_cast<size_t>(n), 0); };
-  size(1, 1);
-  size(2, L(1));
-  size(3, L(1));
-  size(4, L(6));
-  size(5, L(7));
-  size(8, L(1) * L(9));
-  size(9, L(9));
-  size(10, 2 * L(4));
-  size(11, 2 * L(4));
-  size(13, 2 * L(2) * L(3));
-  size(14, 2 * L(2) * L(3));
-  size(15, L(5));
-  size(21, 1);
+  for (int kind : core::HISTORY_SECTION_KINDS) size(kind, core::HistorySectionLength(L, kind));
 }
 
 int32_t& OutputSwitches::At(int kind, int index) {

@@ -45,12 +45,12 @@ void ApplyStepLine(PreCheckState& state, int16_t code, const int16_t* v) {
     case 41: s.Wave() = value; break;
     case 52: s.Base() = value; break;
     case 51: {
-      Range r = ClipRange(v[0], v[1], h(11));
+      Range r = ClipRange(v[0], v[1], h(core::HEADER_FLOORS));
       for (int i = r.first; i <= r.last; ++i) s.Floor(i) = value;
       break;
     }
     case 53: {
-      Range r = ClipRange(v[0], v[1], h(12));
+      Range r = ClipRange(v[0], v[1], h(core::HEADER_FLOOR_ELEMENTS));
       for (int i = r.first; i <= r.last; ++i) s.FloorElement(i) = value;
       break;
     }
@@ -58,7 +58,7 @@ void ApplyStepLine(PreCheckState& state, int16_t code, const int16_t* v) {
     case 61: {
       int d = v[0];
       if (d != 1 && d != 2) break;
-      Range frames = ClipRange(v[1], v[2], h(20 + d));
+      Range frames = ClipRange(v[1], v[2], h(core::HeaderFramesWord(d)));
       for (int f = frames.first; f <= frames.last; ++f) {
         Range items = ClipRange(v[3], v[4], c.FrameSizeTable(d, f, code == 54 ? 1 : 2));
         for (int i = items.first; i <= items.last; ++i) {
@@ -86,22 +86,22 @@ void ApplyStepLine(PreCheckState& state, int16_t code, const int16_t* v) {
       break;
     }
     case 64: {
-      Range r = ClipRange(v[0], v[1], h(31));
+      Range r = ClipRange(v[0], v[1], h(core::HEADER_VERTICAL_SPRINGS));
       for (int i = r.first; i <= r.last; ++i) s.Vert(i) = value;
       break;
     }
     case 65: {
-      Range r = ClipRange(v[0], v[1], h(32));
+      Range r = ClipRange(v[0], v[1], h(core::HEADER_MSS_ELEMENTS));
       for (int i = r.first; i <= r.last; ++i) s.Mss(i) = value;
       break;
     }
     case 66: {
-      Range r = ClipRange(v[0], v[1], h(33));
+      Range r = ClipRange(v[0], v[1], h(core::HEADER_BASE_MSS_ELEMENTS));
       for (int i = r.first; i <= r.last; ++i) s.Bmss(i) = value;
       break;
     }
     case 67: {
-      Range floors = ClipRange(v[0], v[1], h(11));
+      Range floors = ClipRange(v[0], v[1], h(core::HEADER_FLOORS));
       for (int f = floors.first; f <= floors.last; ++f) {
         Range springs = ClipRange(v[2], v[3], c.FloorItemCounts(f, 1));
         for (int i = springs.first; i <= springs.last; ++i) s.FloorTorsion(f, i) = value;
@@ -109,7 +109,7 @@ void ApplyStepLine(PreCheckState& state, int16_t code, const int16_t* v) {
       break;
     }
     case 68: {
-      Range r = ClipRange(v[0], v[1], h(34));
+      Range r = ClipRange(v[0], v[1], h(core::HEADER_BASE_TORSION_SPRINGS));
       for (int i = r.first; i <= r.last; ++i) s.BaseTorsion(i) = value;
       break;
     }
@@ -144,8 +144,8 @@ void ApplyStepDefaults(PreCheckState& state) {
   };
   apply(s.Wave());
   apply(s.Base());
-  for (int i = 1; i <= h(11); ++i) apply(s.Floor(i));
-  for (int i = 1; i <= h(12); ++i) apply(s.FloorElement(i));
+  for (int i = 1; i <= h(core::HEADER_FLOORS); ++i) apply(s.Floor(i));
+  for (int i = 1; i <= h(core::HEADER_FLOOR_ELEMENTS); ++i) apply(s.FloorElement(i));
 }
 
 void AssignOutputNumbers(PreCheckState& state) {
@@ -162,31 +162,31 @@ void AssignOutputNumbers(PreCheckState& state) {
     sw = n;
   };
   number(1, s.Base());
-  for (int i = 1; i <= h(11); ++i) number(2, s.Floor(i));
-  for (int i = 1; i <= h(12); ++i) number(3, s.FloorElement(i));
-  for (int i = 1; i <= h(32); ++i) number(4, s.Mss(i));
-  for (int i = 1; i <= h(33); ++i) number(5, s.Bmss(i));
-  for (int f = 1; f <= h(11); ++f) {
+  for (int i = 1; i <= h(core::HEADER_FLOORS); ++i) number(2, s.Floor(i));
+  for (int i = 1; i <= h(core::HEADER_FLOOR_ELEMENTS); ++i) number(3, s.FloorElement(i));
+  for (int i = 1; i <= h(core::HEADER_MSS_ELEMENTS); ++i) number(4, s.Mss(i));
+  for (int i = 1; i <= h(core::HEADER_BASE_MSS_ELEMENTS); ++i) number(5, s.Bmss(i));
+  for (int f = 1; f <= h(core::HEADER_FLOORS); ++f) {
     for (int i = 1; i <= c.FloorItemCounts(f, 1); ++i) number(8, s.FloorTorsion(f, i));
   }
-  for (int i = 1; i <= h(34); ++i) number(9, s.BaseTorsion(i));
+  for (int i = 1; i <= h(core::HEADER_BASE_TORSION_SPRINGS); ++i) number(9, s.BaseTorsion(i));
   for (int d = dofs.swayFirst; d <= dofs.swayLast; ++d) {
-    for (int i = 1; i <= h(22 + d); ++i) number(10, s.Sway(d, i));
+    for (int i = 1; i <= h(core::HeaderSwayWord(d)); ++i) number(10, s.Sway(d, i));
   }
   for (int d = dofs.rockFirst; d <= dofs.rockLast; ++d) {
-    for (int i = 1; i <= h(24 + d); ++i) number(11, s.Rock(d, i));
+    for (int i = 1; i <= h(core::HeaderRockingWord(d)); ++i) number(11, s.Rock(d, i));
   }
   for (int d = dofs.frameFirst; d <= dofs.frameLast; ++d) {
-    for (int f = 1; f <= h(20 + d); ++f) {
+    for (int f = 1; f <= h(core::HeaderFramesWord(d)); ++f) {
       for (int i = 1; i <= c.FrameSizeTable(d, f, 1); ++i) number(13, s.FrameMember(d, f, i));
     }
   }
   for (int d = dofs.frameFirst; d <= dofs.frameLast; ++d) {
-    for (int f = 1; f <= h(20 + d); ++f) {
+    for (int f = 1; f <= h(core::HeaderFramesWord(d)); ++f) {
       for (int i = 1; i <= c.FrameSizeTable(d, f, 2); ++i) number(14, s.FrameElement(d, f, i));
     }
   }
-  for (int i = 1; i <= h(31); ++i) number(15, s.Vert(i));
+  for (int i = 1; i <= h(core::HEADER_VERTICAL_SPRINGS); ++i) number(15, s.Vert(i));
   number(21, s.Wave());
 }
 

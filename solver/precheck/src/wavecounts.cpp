@@ -116,7 +116,7 @@ void TimeWindow(Table& W) {
 
 void CountWaveRecords(PreCheckState& state) {
   CoreState& c = state.core;
-  for (int wave = 1; wave <= c.header(39); ++wave) {
+  for (int wave = 1; wave <= c.header(HEADER_WAVES); ++wave) {
     Table W{};
     for (int b = 1; b <= 4; ++b) {
       for (int f = 1; f <= 20; ++f) W[b][f] = RecordStoreGetLong(c, UNIT_WAVE_TABLE, TABLE_WAVE_CASES, f, wave, b, 1);

@@ -35,7 +35,7 @@ TEST(ModelFiles, HeaderImageAndFileSizes) {
   std::string header = testsupport::ReadBytes(run.dir.file("VlkCal00.KX5"));
   ASSERT_EQ(header.size(), static_cast<size_t>(c.store.layout.total) * 4);
   for (int w = 1; w <= 40; ++w) EXPECT_EQ(Record(header, w), c.header(w)) << "word " << w;
-  EXPECT_EQ(c.header(11), 3);
+  EXPECT_EQ(c.header(core::HEADER_FLOORS), 3);
   for (int f = 1; f <= 3; ++f) EXPECT_EQ(Record(header, 40 + 2 * f), 4) << "points of floor " << f;
   const int x = 2 * L(1) + L(6) + L(7) + 4 * L(2) + L(19);
   EXPECT_EQ(x, 1120);

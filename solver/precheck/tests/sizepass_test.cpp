@@ -117,9 +117,9 @@ TEST(SizePass, MissingWaveCountGivesFiveCasesPerGroup) {
 TEST(SizePass, BadLinesAreReportedAndStoreNothing) {
   RunFixture run;
   Size(run, {"C model", "*Fram", "3,x", "", "*Flor", "1O", "*Disp", "1,1,1.0", "*Unknown", "abc", "*Flor", "6"});
-  EXPECT_EQ(run.state.core.header(21), 0);
-  EXPECT_EQ(run.state.core.header(1), 0);
-  EXPECT_EQ(run.state.core.header(11), 6);
+  EXPECT_EQ(run.state.core.header(core::HEADER_FRAMES_X), 0);
+  EXPECT_EQ(run.state.core.header(core::HEADER_DOF_X), 0);
+  EXPECT_EQ(run.state.core.header(core::HEADER_FLOORS), 6);
   EXPECT_EQ(run.state.report.errorCount, 3);
   EXPECT_EQ(run.ReportLines(), (std::vector<std::string>{
                                    "    3 -line : Syntax error (*Fram     )",
@@ -176,10 +176,10 @@ TEST(SizePass, APassStartsFromClearedTables) {
   Size(run, {"*Flor", "3", "*Fram", "1,1"});
   run.WriteInput({"*Vert", "2"});
   precheck::ReadSizeSections(run.state);
-  EXPECT_EQ(run.state.core.header(11), 0);
-  EXPECT_EQ(run.state.core.header(21), 0);
+  EXPECT_EQ(run.state.core.header(core::HEADER_FLOORS), 0);
+  EXPECT_EQ(run.state.core.header(core::HEADER_FRAMES_X), 0);
   EXPECT_EQ(run.state.counts.FrameSizeTable(1, 1, 1), 0);
-  EXPECT_EQ(run.state.core.header(31), 2);
+  EXPECT_EQ(run.state.core.header(core::HEADER_VERTICAL_SPRINGS), 2);
 }
 
 }  // namespace

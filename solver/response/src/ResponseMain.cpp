@@ -36,9 +36,6 @@ using namespace core;
 
 namespace {
 
-constexpr int32_t kResponseLimits[DIMENSION_LIMIT_COUNT] = {200, 50, 100, 250, 250, 250, 250, 32, 100, 250,
-                                                           20000, 100, 40, 0, 0, 215, 50, 20, 20, 20};
-
 // A case that cannot go on (singular matrices): the case stops, the others still run.
 struct CaseStopped {
   std::string what;
@@ -147,13 +144,13 @@ void Rebuild(ResponseRun& r, bool first) {
   CoreState& s = r.state;
   const int ld = r.ld, N = s.dofs.wholeOrder;
   const auto& o = s.options;
-  if (o(3) == 0) {
+  if (o(OPTION_STIFFNESS_SOURCE) == 0) {
     AssembleFrameElementStiffness(s, 1, ASSEMBLY_STIFFNESS, r.counts, r.flags.stiffness, r.frameLateral.data(),
                                   r.frameFull.data());
     AssembleMultiShearStiffness(s, 1, ASSEMBLY_STIFFNESS, r.flags.stiffness);
     AssembleSpringElementStiffness(s, 1, ASSEMBLY_STIFFNESS, r.counts, r.flags.stiffness, r.K.data(),
                                    r.baseStiffness.data(), r.Kp.data(), r.basePDelta.data(), r.springWork);
-  } else if (o(3) == 1) {
+  } else if (o(OPTION_STIFFNESS_SOURCE) == 1) {
     ReadStoredMatrix(r, 2, r.K.data());
   }
   CheckMatrixFinite(r, r.K, "剛性");
@@ -162,7 +159,7 @@ void Rebuild(ResponseRun& r, bool first) {
   const int rule = o(OPTION_EIGEN_ITERATION_RULE), kind = o(OPTION_ANALYSIS_KIND);
   const bool iterated = rule == 2 || (rule == 1 && first);
   if (iterated) {
-    r.frequencyWork.ved1 = r.catalogues.Find(1032);
+    r.frequencyWork.ved1 = r.catalogues.Find(VED1_CATALOGUE_CODE);
     IterateFrequencyStiffness(s, r.driver, 1, r.counts, r.M.data(), r.K.data(), r.K0.data(), r.Kf.data(),
                               r.lambda.data(), r.Phi.data(), r.omega.data(), r.eigenWork, r.frequencyWork, r.omega1);
   }
@@ -204,7 +201,7 @@ void Rebuild(ResponseRun& r, bool first) {
     GetEigenSettings(s, r.reset.dampingEigenMode, 1, order, q, rr, resultKind, pairKind, matrixKind, dampingApplies);
   }
   if (first || o(OPTION_DAMPING_REBUILD) == 1 || o(OPTION_DAMPING_REBUILD) == 2) {
-    if (dampingApplies == 1 && o(2) == 0) {
+    if (dampingApplies == 1 && o(OPTION_DAMPING_SOURCE) == 0) {
       const int type = o(OPTION_DAMPING_TYPE);
       if (type == 21 || type == 22 || type == 23 || type == 31) {
         // The element-wise matrix lives on over the case: update mode rebuilds only the parts
@@ -227,7 +224,7 @@ void Rebuild(ResponseRun& r, bool first) {
       if (r.reset.dampingEigenMode == 0 && s.dofs.baseOrder > 0)
         AssembleBaseDamping(s, 1, r.baseMass.data(), r.baseStiffness.data(), r.C.data(), r.baseDamping.data(),
                             r.massT.data(), r.work1.data(), r.work2.data(), r.work3.data());
-    } else if (o(2) == 1) {
+    } else if (o(OPTION_DAMPING_SOURCE) == 1) {
       ReadStoredMatrix(r, 3, r.C.data());
     }
     CheckMatrixFinite(r, r.C, "減衰");
@@ -484,7 +481,7 @@ void UpdateElements(ResponseRun& r, int32_t t) {
   hyst::DeviceDriverContext drivers;
   drivers.stepNumber = r.stepNumber;
   drivers.deviceHistory = &r.deviceHistory;
-  drivers.ved1 = r.catalogues.Find(1032);
+  drivers.ved1 = r.catalogues.Find(VED1_CATALOGUE_CODE);
   drivers.dependence = &r.factors;
   drivers.counts = &r.counts;
   const bool floorElements = s.options(OPTION_FLOOR_ELEMENT_INCIDENCE) == 1;
@@ -731,7 +728,7 @@ void WriteWarnings(const std::string& path, const std::vector<std::string>& warn
 }
 
 int Run(CoreState& state, std::istream& input) {
-  SetDimensionLimits(state.limits, kResponseLimits);
+  SetDimensionLimits(state.limits, STANDARD_DIMENSION_LIMITS);
   LoadControlFiles(state);
   // An earlier run's warnings must never pass for this run's.
   const std::string warningFile = SlotPath(state.slots, 1, RESPONSE_WARNING_FILE_NAME);
@@ -778,7 +775,7 @@ int Run(CoreState& state, std::istream& input) {
     if (state.header(12) >= 1)
       RecordStoreTransferReals(state, state.limits(12), 1, UNIT_MODEL_REAL, TABLE_FLEL, 1, 1, 0, 1, state.header(12),
                                r.floorElements.data());
-    if (o(21) == 1) {
+    if (o(OPTION_FLOOR_ELEMENT_INCIDENCE) == 1) {
       // Sized here, not with the run, and to the columns the model has: the matrix keeps the
       // floor limit as its leading dimension, but only its leading max(floors, elements) columns
       // are built and read, and the rest would be fresh memory cleared for nothing.
@@ -790,10 +787,10 @@ int Run(CoreState& state, std::istream& input) {
       hyst::NoteFloorElementMatrix(r.elementWork, r.incidence, state.limits(1), state.header(12));
     }
     RefuseFramesWithoutElementForces(r);
-    if (o(1) == 0)
+    if (o(OPTION_MASS_SOURCE) == 0)
       AssembleMassMatrix(state, 1, 1, r.M.data(), r.baseMass.data(), r.massT.data(), r.floorWork.data(),
                          r.work1.data(), r.work2.data(), r.work3.data());
-    else if (o(1) == 1)
+    else if (o(OPTION_MASS_SOURCE) == 1)
       ReadStoredMatrix(r, 1, r.M.data());
     if (o(OPTION_PDELTA_SWITCH) == 1) {
       AddFrameElementPDeltaStiffness(state, r.counts, r.frameWork.data());

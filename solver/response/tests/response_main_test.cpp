@@ -82,16 +82,16 @@ struct Building {
     coretest::InitState(state, work);
     HeaderImage image(state.limits);
     counts.Resize(state.limits);
-    image.SetWord(1, 1);
+    image.SetWord(HEADER_DOF_X, 1);
     const bool base = o.baseWeight > 0.0;
     if (base) {
-      image.SetWord(4, 1);
-      image.SetWord(23, 2);
+      image.SetWord(HEADER_DOF_BASE_X, 1);
+      image.SetWord(HEADER_SWAY_X, 2);
     }
-    image.SetWord(11, n);
-    image.SetWord(21, 1);
-    image.SetWord(39, 1);
-    image.SetWord(40, 1);
+    image.SetWord(HEADER_FLOORS, n);
+    image.SetWord(HEADER_FRAMES_X, 1);
+    image.SetWord(HEADER_WAVES, 1);
+    image.SetWord(HEADER_GROUPS, 1);
     counts.GroupCaseCounts(1) = 1;
     counts.FrameSizeTable(1, 1, 1) = int16_t(n);
     counts.FrameSizeTable(1, 1, 2) = int16_t(n);

@@ -87,11 +87,11 @@ void ReadFactors(CoreState& state, FactorTable& table, const char* count_key, co
 }  // namespace
 
 void ReadFloorFactors(CoreState& state, FactorTable& table) {
-  ReadFactors(state, table, "*VelkFact1", "*VkFaData1", 1, state.header(11), false);
+  ReadFactors(state, table, "*VelkFact1", "*VkFaData1", 1, state.header(HEADER_FLOORS), false);
 }
 
 void ReadFloorElementFactors(CoreState& state, FactorTable& table) {
-  ReadFactors(state, table, "*VelkFact2", "*VkFaData2", 2, state.header(12), true);
+  ReadFactors(state, table, "*VelkFact2", "*VkFaData2", 2, state.header(HEADER_FLOOR_ELEMENTS), true);
 }
 
 void ReadDependenceData(CoreState& state, int code, DependenceTable& table) {
@@ -139,7 +139,7 @@ void ReadDependenceData(CoreState& state, int code, DependenceTable& table) {
 }
 
 void UpdateFloorFactors(CoreState& state, FactorTable& table) {
-  const int nfl = state.header(11);
+  const int nfl = state.header(HEADER_FLOORS);
   for (int r = 1; r <= table.rowCounts[0]; ++r) {
     double sx = 0.0, sy = 0.0;
     for (int k = 1; k <= nfl; ++k) {
@@ -158,7 +158,7 @@ void UpdateFloorFactors(CoreState& state, FactorTable& table) {
 }
 
 void UpdateFloorElementFactors(CoreState& state, FactorTable& table) {
-  const int nfe = state.header(12);
+  const int nfe = state.header(HEADER_FLOOR_ELEMENTS);
   for (int r = 1; r <= table.rowCounts[1]; ++r) {
     double sx = 0.0, sy = 0.0;
     for (int k = 1; k <= nfe; ++k) {
@@ -179,7 +179,7 @@ double EvaluateDependenceFactor(const CoreState& state, const FactorTable& table
   if (row <= 0 || row > table.rowCounts[1]) return 0.0;
   double d = table.F(row, 1);
   if (d <= 0.0) return 0.0;
-  const int nfe = state.header(12);
+  const int nfe = state.header(HEADER_FLOOR_ELEMENTS);
   double e = table.F(row, 5);
   double h = e * table.F(row, 2 * nfe + 11);
   double c0 = table.F(row, 2 * nfe + 12), c1 = table.F(row, 2 * nfe + 13), c2 = table.F(row, 2 * nfe + 14),

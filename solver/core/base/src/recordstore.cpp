@@ -1,5 +1,6 @@
 #include "solvercore/recordstore.h"
 
+#include "solvercore/historysections.h"
 #include "solvercore/prefault.h"
 
 #include <algorithm>
@@ -320,19 +321,7 @@ PositionMapLayout ComputePositionMapLayout(const DimensionLimits& L) {
     layout.historyLength[static_cast<size_t>(kind)] = length;
     index += length;
   };
-  history(1, 1);
-  history(2, L(1));
-  history(3, L(1));
-  history(4, L(6));
-  history(5, L(7));
-  history(8, L(1) * L(9));
-  history(9, L(9));
-  history(10, 2 * L(4));
-  history(11, 2 * L(4));
-  history(13, 2 * L(2) * L(3));
-  history(14, 2 * L(2) * L(3));
-  history(15, L(5));
-  history(21, 1);
+  for (int kind : HISTORY_SECTION_KINDS) history(kind, HistorySectionLength(L, kind));
   layout.total = index;
   return layout;
 }

@@ -33,7 +33,7 @@ struct FactorFixture : ::testing::Test {
 };
 
 TEST_F(FactorFixture, FloorFactorRowsAndTheirCount) {
-  state.header(11) = 30;
+  state.header(core::HEADER_FLOORS) = 30;
   std::string line = I10(1) + I10(2) + F20(100.0) + F20(0.0);
   for (int k = 1; k <= 30; ++k) line += F20(k);          // X coefficients
   for (int k = 1; k <= 30; ++k) line += F20(100 + k);    // Y: only floors 1-17 lie within column 1000
@@ -52,7 +52,7 @@ TEST_F(FactorFixture, FloorFactorRowsAndTheirCount) {
 }
 
 TEST_F(FactorFixture, FloorElementRowsAndTheDependenceFactor) {
-  state.header(12) = 2;
+  state.header(core::HEADER_FLOOR_ELEMENTS) = 2;
   std::string blank_poly = I10(1) + I10(1) + F20(4.0) + F20(1.0) + F20(1) + F20(2) + F20(3) + F20(4);
   std::string poly = I10(2) + I10(2) + F20(2.0) + F20(0.5) + F20(0) + F20(0) + F20(0) + F20(0) + F20(2.0) + F20(3.0) +
                      F20(0.5) + F20(0.0) + F20(0.25);

@@ -47,7 +47,7 @@ TEST(ModelFiles, HeaderAndStoreWrittenByTheBuilderReadBackEqual) {
   core::TransferAnalysisOptions(state, 1);
   EXPECT_EQ(state.options(61), 3);
   EXPECT_EQ(state.options(96), 1);
-  EXPECT_EQ(state.header(11), 10);
+  EXPECT_EQ(state.header(core::HEADER_FLOORS), 10);
   EXPECT_EQ(counts.MssSpringCounts(2), 8);
   EXPECT_EQ(counts.FrameSizeTable(1, 1, 2), 4);
   EXPECT_EQ(counts.GroupCaseCounts(1), 2);
@@ -259,11 +259,11 @@ TEST(ModelFiles, RefusedHeaderValuesAreNamed) {
   };
   const Case cases[] = {
       {"model header: floor count (word 11) is 201, outside 0-200",
-       [](core::HeaderImage& image, core::ModelCountTables&) { image.SetWord(11, 201); }},
+       [](core::HeaderImage& image, core::ModelCountTables&) { image.SetWord(core::HEADER_FLOORS, 201); }},
       {"model header: switch word 3 is 2, outside 0-1",
-       [](core::HeaderImage& image, core::ModelCountTables&) { image.SetWord(3, 2); }},
+       [](core::HeaderImage& image, core::ModelCountTables&) { image.SetWord(core::HEADER_DOF_THETA, 2); }},
       {"model header: spring count (word 24) is -1, outside 0-",
-       [](core::HeaderImage& image, core::ModelCountTables&) { image.SetWord(24, -1); }},
+       [](core::HeaderImage& image, core::ModelCountTables&) { image.SetWord(core::HEADER_SWAY_Y, -1); }},
       {"model header: points of floor 7 is -4, outside 0-32767",
        [](core::HeaderImage& image, core::ModelCountTables& counts) {
          counts.FloorItemCounts(7, 2) = -4;
@@ -292,8 +292,8 @@ TEST(ModelFiles, DegreeOfFreedomExample) {
   CoreState state;
   const int words[] = {1, 1, 0, 1, 1, 0, 0, 0};
   for (int w = 1; w <= 8; ++w) state.header(w) = static_cast<int16_t>(words[w - 1]);
-  state.header(11) = 10;
-  state.header(22) = 3;
+  state.header(core::HEADER_FLOORS) = 10;
+  state.header(core::HEADER_FRAMES_Y) = 3;
   core::DeriveModelSizes(state);
   const int counts[] = {10, 10, 0, 1, 1, 0, 0, 0};
   const int firsts[] = {1, 11, 0, 21, 22, 0, 0, 0};
@@ -416,9 +416,9 @@ TEST(IncidenceMatrix, FloorElementsBetweenFloorsAndTheGround) {
   coretest::InitState(state, dir.path());
   core::ModelCountTables counts;
   core::HeaderImage image(state.limits);
-  image.SetWord(1, 1);
-  image.SetWord(11, 3);
-  image.SetWord(12, 4);
+  image.SetWord(core::HEADER_DOF_X, 1);
+  image.SetWord(core::HEADER_FLOORS, 3);
+  image.SetWord(core::HEADER_FLOOR_ELEMENTS, 4);
   image.SetCounts(counts = core::ModelCountTables(state.limits));
   image.DeriveItemCounts(counts);
   core::CreateModelWorkFiles(state, image, counts);

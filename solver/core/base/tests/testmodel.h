@@ -20,16 +20,16 @@ inline void InitState(core::CoreState& state, const std::string& work) {
 inline core::HeaderImage SmallModel(const core::DimensionLimits& limits, core::ModelCountTables& counts) {
   core::HeaderImage image(limits);
   counts.Resize(limits);
-  image.SetWord(1, 1);
-  image.SetWord(2, 1);
-  image.SetWord(4, 1);
-  image.SetWord(5, 1);
-  image.SetWord(11, 10);
-  image.SetWord(12, 3);
-  image.SetWord(21, 1);
-  image.SetWord(32, 2);
-  image.SetWord(39, 2);
-  image.SetWord(40, 1);
+  image.SetWord(core::HEADER_DOF_X, 1);
+  image.SetWord(core::HEADER_DOF_Y, 1);
+  image.SetWord(core::HEADER_DOF_BASE_X, 1);
+  image.SetWord(core::HEADER_DOF_BASE_Y, 1);
+  image.SetWord(core::HEADER_FLOORS, 10);
+  image.SetWord(core::HEADER_FLOOR_ELEMENTS, 3);
+  image.SetWord(core::HEADER_FRAMES_X, 1);
+  image.SetWord(core::HEADER_MSS_ELEMENTS, 2);
+  image.SetWord(core::HEADER_WAVES, 2);
+  image.SetWord(core::HEADER_GROUPS, 1);
   counts.MssSpringCounts(1) = 6;
   counts.MssSpringCounts(2) = 8;
   counts.FrameSizeTable(1, 1, 1) = 3;

@@ -73,7 +73,7 @@ void ComputeParticipationFactors(const CoreState& state, EigenDriverState& drive
   ScaleMatrixRows(n, 1, order, w, W);
 
   // w is free again and carries the influence vector.
-  const int floors = state.header(11);
+  const int floors = state.header(HEADER_FLOORS);
   double* beta[3] = {betaX, betaY, betaR};
   for (int g = 1; g <= 3; ++g) {
     if (state.dofs.count[static_cast<size_t>(g)] <= 0) continue;

@@ -21,7 +21,7 @@ namespace {
 // Sets the header words 1-8 (freedom switches) and the floor count, and numbers the freedoms.
 void ModelState(CoreState& s, std::vector<int> switches, int floors) {
   for (int g = 1; g <= 8; ++g) s.header(g) = static_cast<int16_t>(switches[g - 1]);
-  s.header(11) = static_cast<int16_t>(floors);
+  s.header(HEADER_FLOORS) = static_cast<int16_t>(floors);
   DeriveModelSizes(s);
 }
 
@@ -165,10 +165,10 @@ TEST(EigenDriver, StoredResultsOfTheWholeStructure) {
     state.slots(2) = dir.path() + std::string(256 - dir.path().size(), ' ');
     ModelCountTables counts(state.limits);
     HeaderImage image(state.limits);
-    image.SetWord(1, 1);   // X
-    image.SetWord(2, 1);   // Y
-    image.SetWord(4, 1);   // base sway X
-    image.SetWord(11, 2);  // floors
+    image.SetWord(HEADER_DOF_X, 1);       // X
+    image.SetWord(HEADER_DOF_Y, 1);       // Y
+    image.SetWord(HEADER_DOF_BASE_X, 1);  // base sway X
+    image.SetWord(HEADER_FLOORS, 2);      // floors
     image.SetCounts(counts);
     image.DeriveItemCounts(counts);
     CreateModelWorkFiles(state, image, counts);

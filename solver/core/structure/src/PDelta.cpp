@@ -22,7 +22,7 @@ inline double At(const double* A, int ld, int i, int j) { return A[(j - 1) * ld 
 // Y). A floor element outside the model gives no load and is reported.
 double FloorElementLoad(CoreState& s, int kind, int item, int sub1, int sub2, int d, int& problems) {
   int fe = Short(s, kind, 41, item, sub1, sub2);
-  if (fe < 1 || fe > s.header(12)) {
+  if (fe < 1 || fe > s.header(HEADER_FLOOR_ELEMENTS)) {
     ReportInput(s, plat::Format("P-delta: member %d-%d-%d of kind %d names floor element %d, which does not exist", item,
                                 sub1, sub2, kind, fe));
     ++problems;
@@ -59,7 +59,7 @@ int AddFrameElementPDeltaStiffness(CoreState& state, const ModelCountTables& cou
   const int ldl = state.limits(3);
   int problems = 0;
   for (int d = state.dofs.frameFirst; d <= state.dofs.frameLast; ++d) {
-    for (int f = 1; f <= state.header(20 + d); ++f) {
+    for (int f = 1; f <= state.header(HeaderFramesWord(d)); ++f) {
       const int m = counts.FrameSizeTable(d, f, 1);
       FillMatrix(ldl, 1, m, 0.0, frameMatrix);
       for (int e = 1; e <= counts.FrameSizeTable(d, f, 2); ++e) {
@@ -82,7 +82,7 @@ int AddFrameElementPDeltaStiffness(CoreState& state, const ModelCountTables& cou
 
 int AddMultiShearPDeltaStiffness(CoreState& state) {
   int problems = 0;
-  for (int e = 1; e <= state.header(32); ++e) {
+  for (int e = 1; e <= state.header(HEADER_MSS_ELEMENTS); ++e) {
     double k = PDeltaStiffness(
         state, TABLE_MUSS, e, 0, 0, 69, [&] { return FloorElementLoad(state, TABLE_MUSS, e, 0, 0, 0, problems); },
         problems);
@@ -114,7 +114,7 @@ int AddSwayBasePDeltaStiffness(CoreState& state, const ModelCountTables& counts,
     // Every frame through its levels: the P-delta matrix exists only per frame, whatever the
     // placement of the frame's own stiffness.
     for (int d = state.dofs.frameFirst; d <= state.dofs.frameLast; ++d) {
-      for (int f = 1; f <= state.header(20 + d); ++f) {
+      for (int f = 1; f <= state.header(HeaderFramesWord(d)); ++f) {
         const int m = counts.FrameSizeTable(d, f, 1);
         Transfer(state, ldl, 1, UNIT_MODEL_PAIR, PAIR_FRAME_MEMBER, SLOT_WORK, d, f, 0, m, frame);
         for (int i = 1; i <= m; ++i) {
@@ -133,7 +133,7 @@ int AddSwayBasePDeltaStiffness(CoreState& state, const ModelCountTables& counts,
         }
       }
     }
-    for (int e = 1; e <= state.header(32); ++e) {
+    for (int e = 1; e <= state.header(HEADER_MSS_ELEMENTS); ++e) {
       double K2[4];
       Transfer(state, 2, 1, UNIT_MODEL_PAIR, PAIR_MUSS, SLOT_WORK, e, 0, 0, 2, K2);
       const int fl[2] = {Short(state, TABLE_MUSS, 42, e), Short(state, TABLE_MUSS, 43, e)};
@@ -162,12 +162,12 @@ int AddSwayBasePDeltaStiffness(CoreState& state, const ModelCountTables& counts,
     // Each spring's -N/h once, whatever the number of blocks it enters.
     std::vector<double> sway[3], bmss;
     for (int d = state.dofs.swayFirst; d <= state.dofs.swayLast; ++d) {
-      for (int j = 1; j <= state.header(22 + d); ++j) {
+      for (int j = 1; j <= state.header(HeaderSwayWord(d)); ++j) {
         sway[d].push_back(PDeltaStiffness(
             state, TABLE_SWAY, d, j, 0, 0, [&] { return ModelReal(state, TABLE_BUILDING, 47 + d, 1); }, problems));
       }
     }
-    for (int e = 1; e <= state.header(33); ++e) {
+    for (int e = 1; e <= state.header(HEADER_BASE_MSS_ELEMENTS); ++e) {
       bmss.push_back(PDeltaStiffness(
           state, TABLE_BMSS, e, 0, 0, 0,
           [&] { return (ModelReal(state, TABLE_BUILDING, 48, 1) + ModelReal(state, TABLE_BUILDING, 49, 1)) / 2.0; },
@@ -181,13 +181,13 @@ int AddSwayBasePDeltaStiffness(CoreState& state, const ModelCountTables& counts,
       if (GroupCount(state, g1) <= 0 || GroupCount(state, g2) <= 0) continue;
       double s = 0.0;
       for (int d = state.dofs.swayFirst; d <= state.dofs.swayLast; ++d) {
-        for (int j = 1; j <= state.header(22 + d); ++j) {
+        for (int j = 1; j <= state.header(HeaderSwayWord(d)); ++j) {
           double fa = 0.0, fb = 0.0;
           ProjectionFactors(t, d, ModelReal(state, TABLE_SWAY, 71, d, j), ModelReal(state, TABLE_SWAY, 72, d, j), fa, fb);
           s += fa * sway[d][static_cast<size_t>(j - 1)] * fb;
         }
       }
-      for (int e = 1; e <= state.header(33); ++e) {
+      for (int e = 1; e <= state.header(HEADER_BASE_MSS_ELEMENTS); ++e) {
         // The vertical load stiffens no direction more than another, so the element has no
         // cross (XY) term here.
         const double k = bmss[static_cast<size_t>(e - 1)];

@@ -83,7 +83,7 @@ int AssembleFrameElementStiffness(CoreState& state, int mode, int type, const Mo
   const bool stiffness = type == ASSEMBLY_STIFFNESS;
   int problems = 0;
   for (int d = state.dofs.frameFirst; d <= state.dofs.frameLast; ++d) {
-    for (int f = 1; f <= state.header(20 + d); ++f) {
+    for (int f = 1; f <= state.header(HeaderFramesWord(d)); ++f) {
       if (mode == 1 && flags.Frame(d, f) == 0) continue;
       const int form = Short(state, TABLE_FRAM, 7, d, f);
       const int placement = Short(state, TABLE_FRAM, 8, d, f);
@@ -203,7 +203,7 @@ int AssembleMultiShearStiffness(CoreState& state, int mode, int type, RebuildFla
   if (mode == 1 && flags.Group(2) == 0) return 0;
   const bool stiffness = type == ASSEMBLY_STIFFNESS;
   int problems = 0;
-  for (int e = 1; e <= state.header(32); ++e) {
+  for (int e = 1; e <= state.header(HEADER_MSS_ELEMENTS); ++e) {
     if (IsDevice(state, TABLE_MUSS, e)) continue;
     double S[4];
     BuildSignMatrix2(Short(state, TABLE_MUSS, 44, e), S);
@@ -317,7 +317,7 @@ int AssembleSpringElementStiffness(CoreState& state, int mode, int type, const M
       FillMatrix(ldf, 1, F, 0.0, A);
       // Frames.
       for (int d = state.dofs.frameFirst; d <= state.dofs.frameLast; ++d) {
-        for (int f = 1; f <= state.header(20 + d); ++f) {
+        for (int f = 1; f <= state.header(HeaderFramesWord(d)); ++f) {
           const int placement = Short(state, TABLE_FRAM, 8, d, f);
           const int m = counts.FrameSizeTable(d, f, 1);
           if (placement == 0) {
@@ -368,7 +368,7 @@ int AssembleSpringElementStiffness(CoreState& state, int mode, int type, const M
         }
       }
       // Multi-shear-spring elements, both directions, then their cross term.
-      for (int e = 1; e <= state.header(32); ++e) {
+      for (int e = 1; e <= state.header(HEADER_MSS_ELEMENTS); ++e) {
         const int n1 = Short(state, TABLE_MUSS, 42, e), n2 = Short(state, TABLE_MUSS, 43, e);
         for (int d = 1; d <= 2; ++d) {
           double K2[4], fa[2] = {0, 0}, fb[2] = {0, 0};
@@ -450,7 +450,7 @@ int AssembleSpringElementStiffness(CoreState& state, int mode, int type, const M
       if (GroupCount(state, g1) <= 0 || GroupCount(state, g2) <= 0) continue;
       double s = 0.0;
       for (int d = state.dofs.swayFirst; d <= state.dofs.swayLast; ++d) {
-        for (int j = 1; j <= state.header(22 + d); ++j) {
+        for (int j = 1; j <= state.header(HeaderSwayWord(d)); ++j) {
           if (IsDevice(state, TABLE_SWAY, d, j)) continue;
           double fa = 0.0, fb = 0.0;
           ProjectionFactors(t, d, ModelReal(state, TABLE_SWAY, 71, d, j), ModelReal(state, TABLE_SWAY, 72, d, j), fa, fb);
@@ -459,7 +459,7 @@ int AssembleSpringElementStiffness(CoreState& state, int mode, int type, const M
                                        0, TABLE_EIGEN_ALL);
         }
       }
-      for (int e = 1; e <= state.header(33); ++e) {
+      for (int e = 1; e <= state.header(HEADER_BASE_MSS_ELEMENTS); ++e) {
         if (IsDevice(state, TABLE_BMSS, e)) continue;
         for (int d = 1; d <= 2; ++d) {
           double fa = 0.0, fb = 0.0;
@@ -473,7 +473,7 @@ int AssembleSpringElementStiffness(CoreState& state, int mode, int type, const M
         s += v;
       }
       if (t == BLOCK_TT) {
-        for (int e = 1; e <= state.header(34); ++e) {
+        for (int e = 1; e <= state.header(HEADER_BASE_TORSION_SPRINGS); ++e) {
           if (IsDevice(state, TABLE_BATO, e)) continue;
           s += ElementwiseDampingValue(state, type, SpringStiffness(state, mode, TABLE_BATO, e, 0, 0), TABLE_BATO, e, 0,
                                        0, TABLE_EIGEN_ALL);
@@ -497,7 +497,7 @@ int AssembleSpringElementStiffness(CoreState& state, int mode, int type, const M
     double sk = 0.0, skx = 0.0, sky = 0.0;
     for (int pass = 1; pass <= 2; ++pass) {
       double xg = sk != 0.0 ? skx / sk : 0.0, yg = sk != 0.0 ? sky / sk : 0.0;
-      for (int e = 1; e <= state.header(31); ++e) {
+      for (int e = 1; e <= state.header(HEADER_VERTICAL_SPRINGS); ++e) {
         if (IsDevice(state, TABLE_VERT, e)) continue;
         double k = ElementwiseDampingValue(state, type, SpringStiffness(state, mode, TABLE_VERT, e, 0, 0), TABLE_VERT, e,
                                            0, 0, TABLE_EIGEN_ALL);
@@ -513,7 +513,7 @@ int AssembleSpringElementStiffness(CoreState& state, int mode, int type, const M
       }
     }
     for (int d = state.dofs.rockFirst; d <= state.dofs.rockLast; ++d) {
-      for (int j = 1; j <= state.header(24 + d); ++j) {
+      for (int j = 1; j <= state.header(HeaderRockingWord(d)); ++j) {
         if (IsDevice(state, TABLE_ROCK, d, j)) continue;
         double k = ElementwiseDampingValue(state, type, SpringStiffness(state, mode, TABLE_ROCK, d, j, 0), TABLE_ROCK, d,
                                            j, 0, TABLE_EIGEN_ALL);

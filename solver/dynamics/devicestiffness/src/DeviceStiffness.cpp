@@ -63,7 +63,7 @@ void AssembleFrameElementDeviceStiffness(core::CoreState& state, int mode, int t
   if (type != core::ASSEMBLY_DEVICE) return;
   const int ldl = state.limits(3);
   for (int d = state.dofs.frameFirst; d <= state.dofs.frameLast; ++d) {
-    for (int f = 1; f <= state.header(20 + d); ++f) {
+    for (int f = 1; f <= state.header(core::HeaderFramesWord(d)); ++f) {
       if (mode == 1 && flags.Frame(d, f) == 0) continue;
       if (Short(state, core::TABLE_FRAM, 7, d, f) >= 2) continue;
       const int m = counts.FrameSizeTable(d, f, 1);
@@ -98,7 +98,7 @@ void AssembleFrameElementDeviceStiffness(core::CoreState& state, int mode, int t
 void AssembleMultiShearDeviceStiffness(core::CoreState& state, int mode, int type, core::RebuildFlags& flags) {
   if (type != core::ASSEMBLY_DEVICE) return;
   if (mode == 1 && flags.Group(2) != 1) return;
-  for (int e = 1; e <= state.header(32); ++e) {
+  for (int e = 1; e <= state.header(core::HEADER_MSS_ELEMENTS); ++e) {
     if (!HasDeviceFlag(state, core::TABLE_MUSS, e)) continue;
     double S[4];
     core::BuildSignMatrix2(Short(state, core::TABLE_MUSS, 44, e), S);
@@ -125,7 +125,7 @@ void AssembleSpringDeviceStiffness(core::CoreState& state, int mode, int type, c
   if (type != core::ASSEMBLY_DEVICE) return;
   if (mode == 1 && flags.Group(1) == 0) return;
   const int ld = state.limits(16), ldf = state.limits(1), ldl = state.limits(3);
-  const int F = state.header(11), nup = state.dofs.superstructureOrder, nall = state.dofs.wholeOrder;
+  const int F = state.header(core::HEADER_FLOORS), nup = state.dofs.superstructureOrder, nall = state.dofs.wholeOrder;
   double* A = work.floorWork.data();
   double* frame = work.frameWork.data();
   if (!(mode == 1 && flags.Group(2) == 0)) {
@@ -136,7 +136,7 @@ void AssembleSpringDeviceStiffness(core::CoreState& state, int mode, int type, c
       if (GroupCount(state, g1) <= 0 || GroupCount(state, g2) <= 0) continue;
       core::FillMatrix(ldf, 1, F, 0.0, A);
       for (int d = state.dofs.frameFirst; d <= state.dofs.frameLast; ++d) {
-        for (int f = 1; f <= state.header(20 + d); ++f) {
+        for (int f = 1; f <= state.header(core::HeaderFramesWord(d)); ++f) {
           if (Short(state, core::TABLE_FRAM, 7, d, f) >= 2) continue;  // the frame routine built nothing
           const int m = counts.FrameSizeTable(d, f, 1);
           if (mode == 0)
@@ -149,7 +149,7 @@ void AssembleSpringDeviceStiffness(core::CoreState& state, int mode, int type, c
         }
       }
       // Only device elements: the slots of the others hold their other matrices.
-      for (int e = 1; e <= state.header(32); ++e) {
+      for (int e = 1; e <= state.header(core::HEADER_MSS_ELEMENTS); ++e) {
         if (!HasDeviceFlag(state, core::TABLE_MUSS, e)) continue;
         for (int d = 1; d <= 2; ++d) {
           double K2[4];
@@ -197,7 +197,7 @@ void AssembleSpringDeviceStiffness(core::CoreState& state, int mode, int type, c
       if (GroupCount(state, g1) <= 0 || GroupCount(state, g2) <= 0) continue;
       double s = 0.0;
       for (int d = state.dofs.swayFirst; d <= state.dofs.swayLast; ++d) {
-        for (int j = 1; j <= state.header(22 + d); ++j) {
+        for (int j = 1; j <= state.header(core::HeaderSwayWord(d)); ++j) {
           if (!HasDeviceFlag(state, core::TABLE_SWAY, d, j)) continue;
           double fa = 0.0, fb = 0.0;
           core::ProjectionFactors(t, d, ModelReal(state, core::TABLE_SWAY, 71, d, j),
@@ -205,7 +205,7 @@ void AssembleSpringDeviceStiffness(core::CoreState& state, int mode, int type, c
           s += fa * fb * DeviceAssemblyValue(state, mode, core::TABLE_SWAY, d, j, 0, x);
         }
       }
-      for (int e = 1; e <= state.header(33); ++e) {
+      for (int e = 1; e <= state.header(core::HEADER_BASE_MSS_ELEMENTS); ++e) {
         if (!HasDeviceFlag(state, core::TABLE_BMSS, e)) continue;
         for (int d = 1; d <= 2; ++d) {
           double fa = 0.0, fb = 0.0;
@@ -217,7 +217,7 @@ void AssembleSpringDeviceStiffness(core::CoreState& state, int mode, int type, c
         s += v;
       }
       if (t == core::BLOCK_TT) {
-        for (int e = 1; e <= state.header(34); ++e)
+        for (int e = 1; e <= state.header(core::HEADER_BASE_TORSION_SPRINGS); ++e)
           if (HasDeviceFlag(state, core::TABLE_BATO, e))
             s += DeviceAssemblyValue(state, mode, core::TABLE_BATO, e, 0, 0, x);
       }
@@ -230,7 +230,7 @@ void AssembleSpringDeviceStiffness(core::CoreState& state, int mode, int type, c
     double sk = 0.0, skx = 0.0, sky = 0.0;
     for (int pass = 1; pass <= 2; ++pass) {
       const double xg = sk != 0.0 ? skx / sk : 0.0, yg = sk != 0.0 ? sky / sk : 0.0;
-      for (int e = 1; e <= state.header(31); ++e) {
+      for (int e = 1; e <= state.header(core::HEADER_VERTICAL_SPRINGS); ++e) {
         if (!HasDeviceFlag(state, core::TABLE_VERT, e)) continue;
         const double k = DeviceAssemblyValue(state, mode, core::TABLE_VERT, e, 0, 0, x);
         const double vx = ModelReal(state, core::TABLE_VERT, 63, e), vy = ModelReal(state, core::TABLE_VERT, 64, e);
@@ -245,7 +245,7 @@ void AssembleSpringDeviceStiffness(core::CoreState& state, int mode, int type, c
       }
     }
     for (int d = state.dofs.rockFirst; d <= state.dofs.rockLast; ++d) {
-      for (int j = 1; j <= state.header(24 + d); ++j) {
+      for (int j = 1; j <= state.header(core::HeaderRockingWord(d)); ++j) {
         if (!HasDeviceFlag(state, core::TABLE_ROCK, d, j)) continue;
         const double k = DeviceAssemblyValue(state, mode, core::TABLE_ROCK, d, j, 0, x);
         for (int t = core::BLOCK_RXRX; t <= core::BLOCK_RXRY; ++t) {

@@ -83,7 +83,7 @@ void UpdateFrameElementFrequencyStiffness(core::CoreState& state, int mode, cons
   const int ldl = state.limits(3);
   double* frame = work.frame.data();
   for (int d = state.dofs.frameFirst; d <= state.dofs.frameLast; ++d) {
-    for (int f = 1; f <= state.header(20 + d); ++f) {
+    for (int f = 1; f <= state.header(core::HeaderFramesWord(d)); ++f) {
       const int form = Short(state, core::TABLE_FRAM, 7, d, f);
       if (form != 0 && form != 1) continue;
       const int m = counts.FrameSizeTable(d, f, 1);
@@ -105,7 +105,7 @@ void UpdateFrameElementFrequencyStiffness(core::CoreState& state, int mode, cons
 
 void UpdateMultiShearFrequencyStiffness(core::CoreState& state, int mode, FrequencyStiffnessWork& work) {
   std::fill(work.mss.begin(), work.mss.end(), 0.0);
-  const int elements = std::min<int>(state.header(32), static_cast<int>(work.mss.size() / 8));
+  const int elements = std::min<int>(state.header(core::HEADER_MSS_ELEMENTS), static_cast<int>(work.mss.size() / 8));
   for (int e = 1; e <= elements; ++e) {
     if (!HasDeviceFlag(state, core::TABLE_MUSS, e)) continue;
     for (int s = 1; s <= 2; ++s) {
@@ -121,7 +121,7 @@ void UpdateMultiShearFrequencyStiffness(core::CoreState& state, int mode, Freque
 void UpdateSpringFrequencyStiffness(core::CoreState& state, int mode, const core::ModelCountTables& counts,
                                     double omega1, double* Kf, FrequencyStiffnessWork& work) {
   const int ld = state.limits(16), ldf = state.limits(1), ldl = state.limits(3);
-  const int F = state.header(11), nup = state.dofs.superstructureOrder, nall = state.dofs.wholeOrder;
+  const int F = state.header(core::HEADER_FLOORS), nup = state.dofs.superstructureOrder, nall = state.dofs.wholeOrder;
   double* A = work.floor.data();
   core::FillMatrix(ld, 1, nall, 0.0, Kf);
   for (int t = 1; t <= 6; ++t) {
@@ -130,7 +130,7 @@ void UpdateSpringFrequencyStiffness(core::CoreState& state, int mode, const core
     if (GroupCount(state, g1) <= 0 || GroupCount(state, g2) <= 0) continue;
     core::FillMatrix(ldf, 1, F, 0.0, A);
     for (int d = state.dofs.frameFirst; d <= state.dofs.frameLast; ++d) {
-      for (int f = 1; f <= state.header(20 + d); ++f) {
+      for (int f = 1; f <= state.header(core::HeaderFramesWord(d)); ++f) {
         const int form = Short(state, core::TABLE_FRAM, 7, d, f);
         if (form != 0 && form != 1) continue;  // no matrix of this pass
         const int m = counts.FrameSizeTable(d, f, 1);
@@ -139,7 +139,7 @@ void UpdateSpringFrequencyStiffness(core::CoreState& state, int mode, const core
         AddFrameAtFloors(state, t, d, f, m, work.frame.data(), ldl, A, ldf, work.a.data(), work.b.data());
       }
     }
-    const int elements = std::min<int>(state.header(32), static_cast<int>(work.mss.size() / 8));
+    const int elements = std::min<int>(state.header(core::HEADER_MSS_ELEMENTS), static_cast<int>(work.mss.size() / 8));
     for (int e = 1; e <= elements; ++e)
       for (int d = 1; d <= 2; ++d) AddMultiShearAtFloors(state, t, e, d, work.Mss(e, d), A, ldf);
     PutFloorBlock(A, ldf, F, GroupFirst(state, g1), GroupFirst(state, g2), ld, Kf);
@@ -153,7 +153,7 @@ void UpdateSpringFrequencyStiffness(core::CoreState& state, int mode, const core
     if (GroupCount(state, g1) <= 0 || GroupCount(state, g2) <= 0) continue;
     double s = 0.0;
     for (int d = state.dofs.swayFirst; d <= state.dofs.swayLast; ++d) {
-      for (int j = 1; j <= state.header(22 + d); ++j) {
+      for (int j = 1; j <= state.header(core::HeaderSwayWord(d)); ++j) {
         if (!HasDeviceFlag(state, core::TABLE_SWAY, d, j)) continue;
         const double k = FrequencyDeviceStiffness(state, mode, core::TABLE_SWAY, d, j, 0, omega1, 1, work.ved1);
         double fa = 0.0, fb = 0.0;
@@ -162,7 +162,7 @@ void UpdateSpringFrequencyStiffness(core::CoreState& state, int mode, const core
         s += fa * k * fb;
       }
     }
-    for (int e = 1; e <= state.header(33); ++e) {
+    for (int e = 1; e <= state.header(core::HEADER_BASE_MSS_ELEMENTS); ++e) {
       if (!HasDeviceFlag(state, core::TABLE_BMSS, e)) continue;
       double projected = 0.0;
       for (int sp = 1; sp <= 2; ++sp) {

@@ -13,7 +13,7 @@ void TransformByDirectionCode(int code, double* K2) {
 
 void AddFrameAtFloors(core::CoreState& s, int t, int d, int f, int m, double* frame, int ldl, double* A, int ldf,
                       double* a, double* b) {
-  const int F = s.header(11);
+  const int F = s.header(core::HEADER_FLOORS);
   for (int i = 1; i <= m; ++i) {
     a[i - 1] = b[i - 1] = 0.0;
     core::ProjectionFactors(t, d, ModelReal(s, core::TABLE_FRMA, 10, d, f, i),
@@ -34,7 +34,8 @@ void AddMultiShearAtFloors(core::CoreState& s, int t, int e, int d, const double
   double fa[2] = {0, 0}, fb[2] = {0, 0};
   core::ProjectionFactors(t, d, 0.0, ModelReal(s, core::TABLE_MUSS, 78 + d, e), fa[0], fb[0]);
   core::ProjectionFactors(t, d, 0.0, ModelReal(s, core::TABLE_MUSS, 66 + d, e), fa[1], fb[1]);
-  AddAtFloors(K2, fa, fb, Short(s, core::TABLE_MUSS, 42, e), Short(s, core::TABLE_MUSS, 43, e), s.header(11), ldf, A);
+  AddAtFloors(K2, fa, fb, Short(s, core::TABLE_MUSS, 42, e), Short(s, core::TABLE_MUSS, 43, e),
+              s.header(core::HEADER_FLOORS), ldf, A);
 }
 
 void AddMultiShearCrossAtFloors(core::CoreState& s, int t, int e, double v, double* A, int ldf) {
@@ -51,12 +52,13 @@ void AddMultiShearCrossAtFloors(core::CoreState& s, int t, int e, double v, doub
     case core::BLOCK_YT: ra[0] = ra[1] = 1.0, cb[0] = -e80, cb[1] = -e68; break;
     default: break;
   }
-  AddAtFloors(K2, ra, cb, Short(s, core::TABLE_MUSS, 42, e), Short(s, core::TABLE_MUSS, 43, e), s.header(11), ldf, A);
+  AddAtFloors(K2, ra, cb, Short(s, core::TABLE_MUSS, 42, e), Short(s, core::TABLE_MUSS, 43, e),
+              s.header(core::HEADER_FLOORS), ldf, A);
 }
 
 void MapBaseRelative(core::CoreState& s, double* K, double* T, double* x, double* y, double* w) {
   if (!HasSwayOrTorsion(s)) return;
-  const int F = s.header(11), ld = s.limits(16), nall = s.dofs.wholeOrder;
+  const int F = s.header(core::HEADER_FLOORS), ld = s.limits(16), nall = s.dofs.wholeOrder;
   for (int i = 1; i <= F; ++i) {
     x[i - 1] = ModelReal(s, core::TABLE_FLOR, 11, i);
     y[i - 1] = ModelReal(s, core::TABLE_FLOR, 12, i);

@@ -220,7 +220,7 @@ void BuildGroundLoadVector(const core::DofGroups& dofs, int floors, double aX, d
 void AddRockingComponent(core::CoreState& state, const double* x, double* y) {
   const core::DofGroups& dofs = state.dofs;
   if (dofs.wholeOrder > 0 && y != x) std::memmove(y, x, sizeof(double) * static_cast<size_t>(dofs.wholeOrder));
-  const int floors = state.header(11);
+  const int floors = state.header(core::HEADER_FLOORS);
   for (int r = 0; r < 2; ++r) {
     const int rockGroup = 7 + r, floorGroup = 1 + r;
     if (dofs.count[size_t(rockGroup)] == 0) continue;

@@ -205,38 +205,39 @@ void InitElementsForWave(core::CoreState& state, const core::ModelCountTables& c
   const core::DofGroups& g = state.dofs;
   if (g.baseOrder >= 1) {
     if (g.count[6] == 1)
-      for (int e = 1; e <= state.header(34); ++e) InitElement(state, InitSet::kFull, core::TABLE_BATO, e, 0, 0, dt);
+      for (int e = 1; e <= state.header(core::HEADER_BASE_TORSION_SPRINGS); ++e)
+        InitElement(state, InitSet::kFull, core::TABLE_BATO, e, 0, 0, dt);
     if (g.count[4] == 1 || g.count[5] == 1) {
-      for (int e = 1; e <= state.header(33); ++e) {
+      for (int e = 1; e <= state.header(core::HEADER_BASE_MSS_ELEMENTS); ++e) {
         InitElement(state, InitSet::kReduced, core::TABLE_BMSS, e, 0, 0, dt);
         for (int s = 1; s <= counts.BmssSpringCounts(e); ++s)
           InitElement(state, InitSet::kReduced, core::TABLE_BMSS_SPRING, e, s, 0, dt);
       }
       for (int d = g.swayFirst; d <= g.swayLast; ++d)
-        for (int j = 1; j <= state.header(22 + d); ++j)
+        for (int j = 1; j <= state.header(core::HeaderSwayWord(d)); ++j)
           InitElement(state, InitSet::kFull, core::TABLE_SWAY, d, j, 0, dt);
     }
     if (g.count[7] == 1 || g.count[8] == 1) {
       for (int d = g.rockFirst; d <= g.rockLast; ++d)
-        for (int j = 1; j <= state.header(24 + d); ++j)
+        for (int j = 1; j <= state.header(core::HeaderRockingWord(d)); ++j)
           InitElement(state, InitSet::kWithout5001, core::TABLE_ROCK, d, j, 0, dt);
-      for (int e = 1; e <= state.header(31); ++e)
+      for (int e = 1; e <= state.header(core::HEADER_VERTICAL_SPRINGS); ++e)
         InitElement(state, InitSet::kWithout5001, core::TABLE_VERT, e, 0, 0, dt);
     }
   }
   if (g.count[3] > 0)
-    for (int k = 1; k <= state.header(11); ++k)
+    for (int k = 1; k <= state.header(core::HEADER_FLOORS); ++k)
       for (int j = 1; j <= counts.FloorItemCounts(k, 1); ++j)
         InitElement(state, InitSet::kReduced, core::TABLE_FLTO, k, j, 0, dt);
   if (g.count[1] == 0 && g.count[2] == 0) return;
-  for (int e = 1; e <= state.header(32); ++e) {
+  for (int e = 1; e <= state.header(core::HEADER_MSS_ELEMENTS); ++e) {
     InitElement(state, InitSet::kReduced, core::TABLE_MUSS, e, 0, 0, dt);
     for (int s = 1; s <= counts.MssSpringCounts(e); ++s)
       InitElement(state, InitSet::kReduced, core::TABLE_MUSS_SPRING, e, s, 0, dt);
   }
   const int ld = state.limits(3);
   for (int d = g.frameFirst; d <= g.frameLast; ++d)
-    for (int f = 1; f <= state.header(20 + d); ++f) {
+    for (int f = 1; f <= state.header(core::HeaderFramesWord(d)); ++f) {
       const int type = Short(state, core::TABLE_FRAM, 7, d, f);
       if (type == 0 || type == 1) {
         for (int e = 1; e <= counts.FrameSizeTable(d, f, 2); ++e) InitFrameElement(state, d, f, e, dt);

@@ -27,9 +27,9 @@ struct Model {
     coretest::InitState(state, dir.path());
     core::HeaderImage image(state.limits);
     counts.Resize(state.limits);
-    image.SetWord(3, 1);
-    image.SetWord(6, 1);
-    image.SetWord(11, 1);
+    image.SetWord(core::HEADER_DOF_THETA, 1);
+    image.SetWord(core::HEADER_DOF_BASE_THETA, 1);
+    image.SetWord(core::HEADER_FLOORS, 1);
     counts.FloorItemCounts(1, 1) = 2;
     image.SetCounts(counts);
     image.DeriveItemCounts(counts);
@@ -73,10 +73,10 @@ TEST(AssembleElementForces, FrameMemberMomentsActOnTheRotation) {
     coretest::InitState(state, dir.path());
     core::HeaderImage image(state.limits);
     counts.Resize(state.limits);
-    image.SetWord(1, 1);
-    image.SetWord(3, 1);
-    image.SetWord(11, 1);
-    image.SetWord(21, 1);
+    image.SetWord(core::HEADER_DOF_X, 1);
+    image.SetWord(core::HEADER_DOF_THETA, 1);
+    image.SetWord(core::HEADER_FLOORS, 1);
+    image.SetWord(core::HEADER_FRAMES_X, 1);
     counts.FrameSizeTable(1, 1, 1) = 1;
     counts.FrameSizeTable(1, 1, 2) = 1;
     image.SetCounts(counts);
@@ -199,8 +199,8 @@ struct FloorsOfX {
     coretest::InitState(state, dir.path());
     core::HeaderImage image(state.limits);
     counts.Resize(state.limits);
-    image.SetWord(1, 1);
-    image.SetWord(11, floors);
+    image.SetWord(core::HEADER_DOF_X, 1);
+    image.SetWord(core::HEADER_FLOORS, floors);
     image.SetCounts(counts);
     image.DeriveItemCounts(counts);
     core::CreateModelWorkFiles(state, image, counts);

@@ -23,8 +23,8 @@ struct TorsionModel {
     coretest::InitState(state, dir.path());
     core::HeaderImage image(state.limits);
     counts.Resize(state.limits);
-    image.SetWord(3, 1);
-    image.SetWord(11, 1);
+    image.SetWord(core::HEADER_DOF_THETA, 1);
+    image.SetWord(core::HEADER_FLOORS, 1);
     counts.FloorItemCounts(1, 1) = 3;
     image.SetCounts(counts);
     image.DeriveItemCounts(counts);

@@ -14,8 +14,8 @@ inline constexpr int kModel96Code = 96, kModel97Code = 97;
 inline constexpr int kSpringSetCodeFirst = 1000, kSpringSetCodeLast = 1199;
 inline constexpr int kSpringSetDeviceCodeFirst = 2000, kSpringSetDeviceCodeLast = 2099;
 // Spring-set devices with a path of their own: the fractional viscoelastic damper of code 1031,
-// whose heating sets its temperature, and VED1 (1032).
-inline constexpr int kViscoelasticFractionalCode = 1031, kVed1Code = 1032;
+// whose heating sets its temperature, and VED1 (core::VED1_CATALOGUE_CODE).
+inline constexpr int kViscoelasticFractionalCode = 1031;
 // From this code on a device is stepped by the device routines, not by a spring set.
 inline constexpr int kDeviceStepCodeFirst = 3000;
 // The devices stepped from the previous step's deformation and force.

@@ -42,6 +42,10 @@ struct CatalogueTableSet {
   }
 };
 
+// The viscoelastic device code 1032 and the VED1 catalogue it is evaluated with, which the
+// programs find under the same code.
+inline constexpr int32_t VED1_CATALOGUE_CODE = 1032;
+
 // Codes 100-143, 1032, 2001, 2002 (rows of 10 values, tables 1-3).
 void ReadDeviceCatalogue(CoreState& state, int32_t code, CatalogueTableSet& set);
 // Codes 150, 151, 300, 301 (rows of 20 values, tables 1-5).

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "solvercore/headerwords.h"
+
 namespace core {
 
 // ---- File units ----------------------------------------------------------------------------
@@ -96,6 +98,11 @@ inline constexpr int DEVICE_ELEMENT_FLAG_FIELD = 5;
 inline constexpr int FIRST_CIRCULAR_FREQUENCY_FIELD = 90;
 
 // AnalysisOptions words the programs read.
+// Where the mass, damping and stiffness matrices come from: 0 assembled from the elements, 1 the
+// stored matrix (unit 26, pair kind 44, fields 1, 3 and 2), any other value none (left zero).
+inline constexpr int OPTION_MASS_SOURCE = 1;
+inline constexpr int OPTION_DAMPING_SOURCE = 2;
+inline constexpr int OPTION_STIFFNESS_SOURCE = 3;
 inline constexpr int OPTION_FLOOR_ELEMENT_INCIDENCE = 21;  // 1: as many floor elements as floors
 inline constexpr int OPTION_ADDED_DAMPING_SWITCH = 33;
 inline constexpr int OPTION_FACTOR_MODE = 34;

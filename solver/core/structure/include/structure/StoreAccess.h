@@ -26,6 +26,6 @@ inline bool HasSwayOrTorsion(const CoreState& s) {
   return GroupCount(s, 4) > 0 || GroupCount(s, 5) > 0 || GroupCount(s, 6) > 0;
 }
 inline bool HasRocking(const CoreState& s) { return GroupCount(s, 7) > 0 || GroupCount(s, 8) > 0; }
-inline int Floors(const CoreState& s) { return s.header(11); }
+inline int Floors(const CoreState& s) { return s.header(core::HEADER_FLOORS); }
 
 }  // namespace core::structure
