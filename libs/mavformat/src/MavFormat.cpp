@@ -41,7 +41,7 @@ void AppendReal(std::string& out, double value, int precision) {
   // The column's own decimals where they give the value back and fit the 20 columns the solvers
   // read a real from; otherwise as few significant digits as give it back (or come closest)
   // within those columns: a value is never cut to the column's decimals without a word.
-  constexpr size_t kFieldWidth = 20;
+  constexpr size_t kFieldWidth = kRealFieldWidth;
   char buffer[400];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, precision);
   const std::string fixed =

@@ -23,6 +23,8 @@ std::vector<Column> ParseLineFormat(const std::string& format);
 std::string RenderInt(int value);
 std::string RenderReal(double value, int precision = 6);
 void AppendInt(std::string& out, int value);
+// The columns the solvers read a real from.
+constexpr long kRealFieldWidth = 20;
 void AppendReal(std::string& out, double value, int precision = 6);
 // A restoring-force parameter: six decimals when they give the value back and fit the 20 columns
 // of the solver's real field, else the shortest exponent form that does; a small or large

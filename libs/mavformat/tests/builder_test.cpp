@@ -180,15 +180,15 @@ TEST(MavBuilders, RenderedValuesAreStoredAsTheTextShowsThem) {
 TEST(MavBuilders, LongLinesAndShortLinesAfterThem) {
   MavHandle mav;
   const std::string name(300, 'n');
-  char huge[400];
-  std::snprintf(huge, sizeof huge, "%.6f", 1e300);
   AddCPallixMavFrElStifRecord(mav, 1, 1, 1, 1, 1, 1e300, 2, 3, 4);
   AddCPallixMavFrElStifRecord(mav, 1, 1, 1, 2, 2, -1e-7, 0.5, 3, 4);
   AddCPallixMavFrElNameRecord(mav, 1, 1, 1, 1, 1, name.c_str());
   AddCPallixMavFrElNameRecord(mav, 1, 1, 1, 2, 2, "B");
   EXPECT_EQ(mavtest::Str(mavtest::LineOf(mav, "*FrElStif", 0), 0),
-            std::string("1,1,1,1,1,") + huge + ",2.000000,3.000000,4.000000");
-  EXPECT_EQ(mavtest::Str(mavtest::LineOf(mav, "*FrElStif", 1), 0), "1,1,1,2,2,-0.000000,0.500000,3.000000,4.000000");
+            "1,1,1,1,1,1e+300,2.000000,3.000000,4.000000")
+      << "a real too long for its columns in the column's decimals is written in as few digits as keep it";
+  EXPECT_EQ(mavtest::Str(mavtest::LineOf(mav, "*FrElStif", 1), 0), "1,1,1,2,2,-1e-07,0.500000,3.000000,4.000000")
+      << "a real the column's decimals would cut keeps its value";
   EXPECT_EQ(mavtest::Str(mavtest::LineOf(mav, "*FrElName", 0), 0), "1,1,1,1,1," + name);
   EXPECT_EQ(mavtest::Str(mavtest::LineOf(mav, "*FrElName", 1), 0), "1,1,1,2,2,B");
 }
