@@ -332,9 +332,9 @@ TEST(ElementDevices, KeepEveryValueOnCopyAndStore) {
   }
 }
 
-// A device row's value texts are what printf writes of the numbers they read as, whatever form
-// they come in: the texts already in that form, and those close to it, are written the same.
-TEST(ElementDevices, ValueTextsAreWrittenAsPrintfWritesTheirNumbers) {
+// A copy keeps a device row's value texts as they stand, whatever form they come in: a tidier
+// text of the same number would still be a change the engineer did not make.
+TEST(ElementDevices, ValueTextsAreCopiedAsTheyStand) {
   const char* const texts[] = {"1.50",
                                "1.5",
                                "0.00",
@@ -378,9 +378,8 @@ TEST(ElementDevices, ValueTextsAreWrittenAsPrintfWritesTheirNumbers) {
     }
     Model copy = HeaderOnly();
     CopyVK08DataMss(m.get(), copy.get());
-    const std::string auto5 = plat::Format("%.5f", plat::AtoF(text));
-    EXPECT_EQ(Str(Row(GetVK08MssDataElmDevice(copy.get()), 0), 0), plat::Format("%.2f", plat::AtoF(text)));
-    EXPECT_EQ(Str(Row(GetVK08MssDataElmDevice(copy.get()), 1), 1), auto5 == "0.00000" ? "（Auto）" : auto5);
+    EXPECT_EQ(Str(Row(GetVK08MssDataElmDevice(copy.get()), 0), 0), text);
+    EXPECT_EQ(Str(Row(GetVK08MssDataElmDevice(copy.get()), 1), 1), text);
   }
 }
 
@@ -452,8 +451,8 @@ TEST(ElementDevices, FrameDeviceRowsResetFromTheOwnersInitialList) {
 }
 
 // A direction of frames copied whole: each element table sized to its frame's element count,
-// and every device row synchronised with its element and written in its printed form, the rows
-// the sizing adds as well.
+// and every device row synchronised with its element, its texts kept as they stand; the rows the
+// sizing adds have none.
 TEST(ElementDevices, WholeFrameCopiesSizeAndSynchroniseEveryTable) {
   struct Case {
     const char* label;
@@ -481,7 +480,7 @@ TEST(ElementDevices, WholeFrameCopiesSizeAndSynchroniseEveryTable) {
     EXPECT_EQ(Str(Row(copied, 0), 0), "");
     for (int i = 1; i < c.frameCount; ++i) {
       EXPECT_EQ(L(Row(copied, i), 0), 100) << i;
-      EXPECT_EQ(Str(Row(copied, i), 0), i < c.tableRows ? "2.50" : "0.00") << i;
+      EXPECT_EQ(Str(Row(copied, i), 0), i < c.tableRows ? "2.5" : "") << i;
     }
   }
 }
