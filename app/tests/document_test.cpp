@@ -198,17 +198,15 @@ TEST_F(DocTest, SaveReportsASolverInputItCouldNotWrite) {
 // A save cut off by a kill leaves its temporary files in the data folder; they go when the
 // folder is next saved or opened.
 TEST_F(DocTest, TemporaryFilesOfAnInterruptedSaveGo) {
-  const pid_t ended = ::fork();
-  ASSERT_GE(ended, 0);
-  if (ended == 0) ::_exit(0);
-  ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
-  const std::string left = ".replace-" + std::to_string(ended) + "-0.tmp";
   auto doc = NewDoc();
   doc->SetPathName(DataPath());
   plat::CreateDirectories(dir.file("data/N"));
   for (int pass = 0; pass < 2; ++pass) {
     SCOPED_TRACE(pass == 0 ? "save" : "open");
-    for (const char* folder : {"data/", "data/N/"}) WriteBytes(dir.file(folder + left), "half a project");
+    const std::string left = testsupport::LeaveInterruptedReplacement(DataPath());
+    const std::string leftInCase = testsupport::LeaveInterruptedReplacement(dir.file("data/N/N-RestData.mav"));
+    ASSERT_TRUE(plat::FileExists(dir.file("data/" + left)));
+    ASSERT_TRUE(plat::FileExists(dir.file("data/N/" + leftInCase)));
     if (pass == 0) {
       EXPECT_EQ(doc->SaveDataFile(), 0);
     } else {
@@ -216,7 +214,7 @@ TEST_F(DocTest, TemporaryFilesOfAnInterruptedSaveGo) {
       EXPECT_EQ(opened.LoadDataFile(DataPath()), 0);
     }
     EXPECT_FALSE(plat::FileExists(dir.file("data/" + left)));
-    EXPECT_FALSE(plat::FileExists(dir.file("data/N/" + left)));
+    EXPECT_FALSE(plat::FileExists(dir.file("data/N/" + leftInCase)));
   }
 }
 

@@ -1,7 +1,9 @@
 #include "testsupport.h"
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -14,6 +16,7 @@
 #include <sstream>
 
 #include "platform/encoding.h"
+#include "platform/file.h"
 #include "platform/path.h"
 
 namespace testsupport {
@@ -71,6 +74,51 @@ FileSizeLimit::~FileSizeLimit() {
   limit.rlim_cur = static_cast<rlim_t>(old_soft_);
   ::setrlimit(RLIMIT_FSIZE, &limit);
   std::signal(SIGXFSZ, old_handler_);
+}
+
+SmallDisk::SmallDisk(const std::string& folder, uint64_t bytes) : bytes_(bytes) {
+  EXPECT_TRUE(plat::CreateDirectories(folder));
+  EXPECT_TRUE(plat::ToNativePath(folder, native_));
+  const std::string options = "size=" + std::to_string(bytes);
+  mounted_ = ::geteuid() == 0 && ::mount("tmpfs", native_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0;
+}
+
+SmallDisk::~SmallDisk() {
+  if (mounted_) ::umount2(native_.c_str(), MNT_DETACH);
+}
+
+SmallDisk::Limit::Limit(const SmallDisk& disk) {
+  if (!disk.mounted_) limit_ = new FileSizeLimit(disk.bytes_);
+}
+
+SmallDisk::Limit::~Limit() { delete limit_; }
+
+std::string LeaveInterruptedReplacement(const std::string& path) {
+  int channel[2];
+  EXPECT_EQ(::pipe(channel), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(channel[0]);
+    plat::FileReplacement replacement;
+    std::string name;
+    if (replacement.Begin(path)) {
+      plat::BinaryFile f;
+      if (f.Open(replacement.TempPath(), plat::kModeWrite)) f.Write("half a file", 11);
+      name = replacement.TempPath().substr(replacement.TempPath().rfind('/') + 1);
+    }
+    if (::write(channel[1], name.data(), name.size()) < 0) ::_exit(2);
+    // Ended without finishing or abandoning: the temporary file stays, as after a kill.
+    ::_exit(0);
+  }
+  ::close(channel[1]);
+  std::string name;
+  char buffer[256];
+  ssize_t n;
+  while ((n = ::read(channel[0], buffer, sizeof buffer)) > 0) name.append(buffer, static_cast<size_t>(n));
+  ::close(channel[0]);
+  EXPECT_EQ(::waitpid(child, nullptr, 0), child);
+  EXPECT_FALSE(name.empty()) << "no replacement begun beside " << path;
+  return name;
 }
 
 std::vector<std::string> LeftOver(const std::string& folder, const std::set<std::string>& expected) {

@@ -67,6 +67,39 @@ class FileSizeLimit {
   void (*old_handler_)(int) = nullptr;
 };
 
+// A folder on which writes fail once about `bytes` are used, as on a full disk: a tmpfs of that
+// size mounted there when the process may mount (root), else, while a Limit lives, a limit of the
+// process's file size (FileSizeLimit), which fails any file written past `bytes`.
+class SmallDisk {
+ public:
+  SmallDisk(const std::string& folder, uint64_t bytes);
+  ~SmallDisk();
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+  bool Mounted() const { return mounted_; }
+  // Holds the file-size limit where no disk of its own could be mounted; nothing otherwise.
+  class Limit {
+   public:
+    explicit Limit(const SmallDisk& disk);
+    ~Limit();
+    Limit(const Limit&) = delete;
+    Limit& operator=(const Limit&) = delete;
+
+   private:
+    FileSizeLimit* limit_ = nullptr;
+  };
+
+ private:
+  std::string native_;
+  uint64_t bytes_;
+  bool mounted_ = false;
+};
+
+// Leaves beside `path` the temporary file of a replacement that was cut off: a child process
+// begins replacing `path`, writes part of the new content and ends without finishing. The name of
+// the temporary file.
+std::string LeaveInterruptedReplacement(const std::string& path);
+
 // The names in a folder that are not in `expected`: what a writer left behind.
 std::vector<std::string> LeftOver(const std::string& folder, const std::set<std::string>& expected);
 
