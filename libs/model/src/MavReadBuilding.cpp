@@ -66,27 +66,41 @@ void ReadGridLength(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
     if (!model.grid[axis]) model.grid[axis] = std::make_unique<CVK08Grid>();
     model.grid[axis]->SetItemNum(std::min<long long>(largest[axis], kMaxRows), nullptr);
   }
+  // Each line is told once whatever its range; then every grid line takes the last spacing
+  // that reaches it.
+  auto numbers = [&](const CData2* line, long long& from, long long& to) {
+    from = std::min(L(line, 1), L(line, 2));
+    to = std::max(L(line, 1), L(line, 2));
+  };
   for (int i = 0; i < LineCount(lines); ++i) {
     CData2* line = GetCData2ExtData(lines, i);
     int a = L(line, 0);
     if (a < 1 || a > 3) continue;
-    CVK08Grid* table = model.grid[a - 1].get();
-    long long from = std::min(L(line, 1), L(line, 2)), to = std::max(L(line, 1), L(line, 2));
-    long long rows = table ? table->Count() : 0;
-    double length = D(line, 0);
+    long long from = 0, to = 0;
+    numbers(line, from, to);
+    long long rows = model.grid[a - 1] ? model.grid[a - 1]->Count() : 0;
     if (from < 1 || to > rows) LogLine(log, context, line, "存在しない軸No.です");
-    for (long long k = std::max<long long>(from, 1); k <= std::min(to, rows); ++k) {
-      if (length < 0.0) {
-        LogLine(log, context, line, a == 3 ? "長さが0.0より小さいです" : "スパン長が0.0より小さいです");
-        continue;
-      }
+    if (std::max<long long>(from, 1) > std::min(to, rows)) continue;
+    if (D(line, 0) < 0.0) {
+      LogLine(log, context, line, a == 3 ? "長さが0.0より小さいです" : "スパン長が0.0より小さいです");
+      continue;
+    }
+    // X and Y keep the spacing on the line before the gap's end: the first line has none.
+    if (a != 3 && from <= 1) LogLine(log, context, line, "Not Data");
+  }
+  for (int a = 1; a <= 3; ++a) {
+    CVK08Grid* table = model.grid[a - 1].get();
+    if (!table) continue;
+    auto range = [&](int i, long long& from, long long& to) {
+      const CData2* line = GetCData2ExtData(lines, i);
+      if (L(line, 0) != a || D(line, 0) < 0.0) return false;
+      numbers(line, from, to);
+      return true;
+    };
+    for (const auto& [i, k] : detail::LastLineOfRows(LineCount(lines), table->Count(), range)) {
       // X and Y keep the spacing on the line before the gap's end; Z on the line itself.
-      CData2* row = table->At(static_cast<int>(a == 3 ? k - 1 : k - 2));
-      if (!row) {
-        LogLine(log, context, line, "Not Data");
-        continue;
-      }
-      SetD(row, 0, length);
+      CData2* row = table->At(a == 3 ? k - 1 : k - 2);
+      if (row) SetD(row, 0, D(GetCData2ExtData(lines, i), 0));
     }
   }
 }
@@ -146,43 +160,71 @@ void ReadFloors(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
          SetD(row, 1, D(line, 1));
        }},
   };
-  for (const Family& f : kFamilies) {
-    CData2Ext* lines = Lines(mav, f.keyword);
-    RangeMessages messages{kFloorRange.outOfRange, f.missingRow};
-    for (int i = 0; i < LineCount(lines); ++i) {
-      CData2* line = GetCData2ExtData(lines, i);
-      ForRange(log, Context(f.keyword), line, floors, L(line, 0), L(line, 1), messages,
-               [&](int, CData2* row) { f.store(row, line); });
-    }
-  }
+  for (const Family& f : kFamilies)
+    ForRangeLines({log, Context(f.keyword), {kFloorRange.outOfRange, f.missingRow}}, Lines(mav, f.keyword), floors,
+                  FirstTwoColumns, [&](int, CData2* row, const CData2* line, int) { f.store(row, line); });
   // Floor points: the point table grows to the highest point number a line names.
   const std::string context = "FlPoCord";
   CData2Ext* lines = Lines(mav, "*FlPoCord");
-  for (int i = 0; i < LineCount(lines); ++i) {
+  const int floorCount = floors ? floors->Count() : 0;
+  auto points = [&](const CData2* line, long long& from, long long& to) {
+    from = std::min(L(line, 2), L(line, 3));
+    to = std::max(L(line, 2), L(line, 3));
+  };
+  // Per floor: the highest point a line names, -1 for a floor no line reaches.
+  std::vector<long long> highest(static_cast<size_t>(floorCount) + 1, -1);
+  ForRangeLines({log, context, kFloorRange}, lines, floors, FirstTwoColumns, [](int, CData2*, const CData2*, int) {});
+  for (int i = 0; floors && i < LineCount(lines); ++i) {
     CData2* line = GetCData2ExtData(lines, i);
-    long long from = std::min(L(line, 2), L(line, 3)), to = std::max(L(line, 2), L(line, 3));
+    long long from = 0, to = 0;
+    points(line, from, to);
     bool reported = false;
-    ForRange(log, context, line, floors, L(line, 0), L(line, 1), kFloorRange, [&](int, CData2* floor) {
-      CVK08Part* points = floors->GetPointTable(GetCData2No(floor));
-      if (!points) {
+    const long long first = std::max<long long>(std::min(L(line, 0), L(line, 1)), 1);
+    const long long last = std::min<long long>(std::max(L(line, 0), L(line, 1)), floorCount);
+    for (long long f = first; f <= last; ++f) {
+      CData2* floor = floors->At(static_cast<int>(f - 1));
+      if (!floor) continue;
+      if (!floors->GetPointTable(GetCData2No(floor))) {
         LogLine(log, context, line, "Not Data(VK12_HATEN)");
-        return;
+        continue;
       }
       if ((from < 1 || to > kMaxRows) && !reported) {
         LogLine(log, context, line, "Not Data(VK12)");
         reported = true;
       }
-      for (long long p = std::max<long long>(from, 1); p <= std::min<long long>(to, kMaxRows); ++p) {
-        while (points->Count() < p) SetCData2(points->AddItem(nullptr), 55, 20, 5);
-        CData2* row = points->At(static_cast<int>(p - 1));
+      long long& h = highest[static_cast<size_t>(f)];
+      h = std::max<long long>(h, 0);
+      if (std::max<long long>(from, 1) <= std::min<long long>(to, kMaxRows))
+        h = std::max(h, std::min<long long>(to, kMaxRows));
+    }
+  }
+  for (int f = 1; f <= floorCount; ++f) {
+    CData2* floor = floors->At(f - 1);
+    CVK08Part* table = floor ? floors->GetPointTable(GetCData2No(floor)) : nullptr;
+    if (!table || highest[static_cast<size_t>(f)] < 0) continue;
+    while (table->Count() < highest[static_cast<size_t>(f)]) SetCData2(table->AddItem(nullptr), 55, 20, 5);
+    SetL(floor, 1, table->Count());
+  }
+  ForCellLines(
+      lines, floorCount,
+      [&](const CData2* line, long long& f1, long long& t1, long long& f2, long long& t2) {
+        f1 = L(line, 0);
+        t1 = L(line, 1);
+        points(line, f2, t2);
+        return true;
+      },
+      [&](int f) -> const CVK08Part* {
+        CData2* floor = floors->At(f - 1);
+        return floor ? floors->GetPointTable(GetCData2No(floor)) : nullptr;
+      },
+      [&](int f, int p, const CData2* line) {
+        CData2* row = floors->GetPointTable(GetCData2No(floors->At(f - 1)))->At(p - 1);
+        if (!row) return;
         SetL(row, 0, L(line, 4));
         SetL(row, 1, L(line, 5));
         SetD(row, 2, D(line, 0));
         SetD(row, 3, D(line, 1));
-      }
-      SetL(floor, 1, points->Count());
-    });
-  }
+      });
 }
 
 void ReadFloorElements(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
@@ -193,20 +235,13 @@ void ReadFloorElements(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
   if (count) groups->SetItemNumWithValue(model.flor ? model.flor->Count() : 0, ClampCount(log, "FlorElem", count, L(count, 0)));
   const RangeMessages messages{"Not Data(VK12)", "Not Data(VK12)"};
   auto floor = [](int number) { return number < 0 ? 0 : number; };
-  CData2Ext* lines = Lines(mav, "*FlElData");
-  for (int i = 0; i < LineCount(lines); ++i) {
-    CData2* line = GetCData2ExtData(lines, i);
-    ForRange(log, "FlElData", line, groups, L(line, 0), L(line, 1), messages, [&](int, CData2* row) {
-      SetL(row, 1, floor(L(line, 2)));
-      SetL(row, 2, floor(L(line, 3)));
-    });
-  }
-  lines = Lines(mav, "*FlElStep");
-  for (int i = 0; i < LineCount(lines); ++i) {
-    CData2* line = GetCData2ExtData(lines, i);
-    ForRange(log, "FlElStep", line, groups, L(line, 0), L(line, 1), messages,
-             [&](int, CData2* row) { SetL(row, 4, floor(L(line, 2))); });
-  }
+  ForRangeLines({log, "FlElData", messages}, Lines(mav, "*FlElData"), groups, FirstTwoColumns,
+                [&](int, CData2* row, const CData2* line, int) {
+                  SetL(row, 1, floor(L(line, 2)));
+                  SetL(row, 2, floor(L(line, 3)));
+                });
+  ForRangeLines({log, "FlElStep", messages}, Lines(mav, "*FlElStep"), groups, FirstTwoColumns,
+                [&](int, CData2* row, const CData2* line, int) { SetL(row, 4, floor(L(line, 2))); });
 }
 
 void ReadPanels(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
@@ -234,14 +269,9 @@ void ReadPanels(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
          for (int k = 5; k <= 9; ++k) SetD(row, k, D(line, k));
        }},
   };
-  for (const Family& f : kFamilies) {
-    CData2Ext* lines = Lines(mav, f.keyword);
-    for (int i = 0; i < LineCount(lines); ++i) {
-      CData2* line = GetCData2ExtData(lines, i);
-      ForRange(log, Context(f.keyword), line, panels, L(line, 0), L(line, 1), kPanelRange,
-               [&](int, CData2* row) { f.store(row, line); });
-    }
-  }
+  for (const Family& f : kFamilies)
+    ForRangeLines({log, Context(f.keyword), kPanelRange}, Lines(mav, f.keyword), panels, FirstTwoColumns,
+                  [&](int, CData2* row, const CData2* line, int) { f.store(row, line); });
 }
 
 void ReadFoundation(CVK08Data& model, CPallixMavData* mav) {
@@ -268,12 +298,11 @@ void ReadModeDamping(CVK08Data& model, CPallixMavData* mav, MavReadLog&) {
   CData2Ext* lines = Lines(mav, "*ModeDamp1");
   int n = std::min(LineCount(lines), kMaxRows);
   if (modes->Count() < n) modes->SetItemNum(n, model.parentWnd);
-  for (int i = 0; i < LineCount(lines); ++i) {
-    CData2* line = GetCData2ExtData(lines, i);
-    long long from = std::min(L(line, 0), L(line, 1)), to = std::max(L(line, 0), L(line, 1));
-    for (long long k = std::max<long long>(from, 1); k <= std::min<long long>(to, modes->Count()); ++k)
-      SetD(modes->At(static_cast<int>(k - 1)), 0, D(line, 0));
-  }
+  auto range = [&](int i, long long& from, long long& to) {
+    return FirstTwoColumns(GetCData2ExtData(lines, i), from, to);
+  };
+  for (const auto& [i, k] : detail::LastLineOfRows(LineCount(lines), modes->Count(), range))
+    SetD(modes->At(k - 1), 0, D(GetCData2ExtData(lines, i), 0));
 }
 
 void ReadConditions(CVK08Data& model, CPallixMavData* mav) {

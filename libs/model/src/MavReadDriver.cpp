@@ -12,8 +12,38 @@
 
 namespace vk08read {
 
+MavReadLog::Problem& MavReadLog::Count(std::vector<Problem>& problems, ProblemIndex& index, const std::string& context,
+                                       const std::string& message) {
+  auto [at, fresh] = index.emplace(context + '\n' + message, Slot{problems.size()});
+  if (fresh) problems.push_back({context, message});
+  Problem& problem = problems[at->second.index];
+  ++problem.seen;
+  return problem;
+}
+
 void MavReadLog::Add(const std::string& context, const std::string& line, const std::string& message) {
+  if (Count(problems_, problemIndex_, context, message).seen > kShownPerProblem) return;
   lines_.push_back(plat::FormatNow("%Y/%m/%d %H:%M:%S") + "," + context + "," + line + "," + message);
+}
+
+std::vector<std::string> MavReadLog::Lines() const {
+  std::vector<std::string> lines = lines_;
+  for (const Problem& p : problems_)
+    if (p.seen > kShownPerProblem)
+      lines.push_back(plat::FormatNow("%Y/%m/%d %H:%M:%S") + "," + p.context + ",," + p.message +
+                      plat::Format(" (ほかに同じ問題の行が %lld 行あります)", p.seen - kShownPerProblem));
+  return lines;
+}
+
+bool MavReadLog::TellNotKept(const std::string& context, const std::string& message) {
+  return Count(notKept_, notKeptIndex_, context, message).seen <= kShownPerProblem;
+}
+
+std::vector<MavReadLog::Omitted> MavReadLog::OmittedNotKept() const {
+  std::vector<Omitted> omitted;
+  for (const Problem& p : notKept_)
+    if (p.seen > kShownPerProblem) omitted.push_back({p.context, p.message, p.seen - kShownPerProblem});
+  return omitted;
 }
 
 bool MavReadLog::Write(const std::string& path) const {
@@ -25,7 +55,7 @@ bool MavReadLog::Write(const std::string& path) const {
     plat::ReportError(plat::FileError(cause, path, plat::FileErrorText(cause, path)));
     return false;
   }
-  for (const std::string& line : lines_) out.Write(line + "\n");
+  for (const std::string& line : Lines()) out.Write(line + "\n");
   if (!out.Close()) {
     plat::ReportError(
         plat::FileError(plat::FileError::kDiskFull, path, plat::FileErrorText(plat::FileError::kDiskFull, path)));
@@ -58,6 +88,7 @@ void LogLine(MavReadLog& log, const std::string& context, const CData2* line, co
 void LogNotKept(CVK08Data& model, MavReadLog& log, const std::string& context, const CData2* line,
                 const char* message) {
   LogLine(log, context, line, message);
+  if (!log.TellNotKept(context, message)) return;
   std::string text = "*" + context + " " + (line ? LineText(line) : std::string()) + " : " + message;
   vk08svc::AddLog(model, vk08svc::kLogWarning, 0, 0, 0, 0, 0, text);
   model.mavNotKept.push_back(text);
@@ -183,6 +214,13 @@ int ReadMav(CVK08Data& model, const std::string& path, int mode, int flags) {
     ReadSway(model, mav, log);
     ReadWaves(model, mav, log);
     ReadConditions(model, mav);
+  }
+  // What the engineer's list no longer names line by line is counted there.
+  for (const MavReadLog::Omitted& o : log.OmittedNotKept()) {
+    std::string text =
+        plat::Format("*%s : %s (ほかに同じ理由の行が %lld 行あります)", o.context.c_str(), o.message.c_str(), o.count);
+    vk08svc::AddLog(model, vk08svc::kLogWarning, 0, 0, 0, 0, 0, text);
+    model.mavNotKept.push_back(text);
   }
   DeleteCPallixMavData(mav);
   log.Write(logPath);
