@@ -51,7 +51,7 @@ void CBaseData::DeleteLineList() {
   DeleteCData2Ext(m_pLineList);
   m_pLineList = nullptr;
   m_pendingBlocks.clear();
-  m_pendingLines.clear();
+  m_pendingCount = 0;
   m_pendingRead = 0;
 }
 
@@ -75,31 +75,43 @@ void CBaseData::AddPendingLine(std::string_view text, PendingKind kind) {
     return;
   }
   constexpr size_t kBlockBytes = size_t(64) << 10;
-  if (m_pendingBlocks.empty() || m_pendingBlocks.back().capacity() - m_pendingBlocks.back().size() < text.size()) {
+  const size_t need = text.size() + 10;
+  if (m_pendingBlocks.empty() || m_pendingBlocks.back().capacity() - m_pendingBlocks.back().size() < need) {
     m_pendingBlocks.emplace_back();
-    m_pendingBlocks.back().reserve(std::max(kBlockBytes, text.size()));
+    m_pendingBlocks.back().reserve(std::max(kBlockBytes, need));
   }
   std::string& block = m_pendingBlocks.back();
-  m_pendingLines.push_back({static_cast<uint32_t>(m_pendingBlocks.size() - 1), static_cast<uint32_t>(block.size()),
-                            static_cast<uint32_t>(text.size())});
+  for (size_t size = text.size();; size >>= 7) {
+    if (size < 0x80) {
+      block.push_back(static_cast<char>(size));
+      break;
+    }
+    block.push_back(static_cast<char>(0x80 | (size & 0x7F)));
+  }
   block += text;
+  ++m_pendingCount;
   if (kind == PendingKind::kRead) ++m_pendingRead;
 }
 
-std::string_view CBaseData::PendingText(size_t index) const {
-  const PendingLine& line = m_pendingLines[index];
-  return std::string_view(m_pendingBlocks[line.block]).substr(line.begin, line.size);
+void CBaseData::AppendPendingOf(const CBaseData& other) {
+  other.ForEachPending([&](std::string_view text) {
+    AddPendingLine(text, PendingKind::kRead);
+    return true;
+  });
 }
 
 void CBaseData::ParsePending() {
-  if (m_pendingLines.empty()) return;
+  if (m_pendingCount == 0) return;
   // Taken out first: ParseLine comes back here.
-  std::vector<std::string> blocks;
-  std::vector<PendingLine> lines;
-  blocks.swap(m_pendingBlocks);
-  lines.swap(m_pendingLines);
+  CBaseData pending(m_strKeyword.c_str(), "");
+  pending.m_pendingBlocks.swap(m_pendingBlocks);
+  pending.m_pendingCount = m_pendingCount;
+  m_pendingCount = 0;
   m_pendingRead = 0;
-  for (const PendingLine& line : lines) ParseLine(blocks[line.block].substr(line.begin, line.size));
+  pending.ForEachPending([&](std::string_view text) {
+    ParseLine(std::string(text));
+    return true;
+  });
 }
 
 CData2* CBaseData::FindLineByNo(int number) {
@@ -114,6 +126,11 @@ CData2* CBaseData::FindLineByNo(int number) {
 std::string CBaseData::GetLineFormat(int /*modelCode*/) { return m_strLineFormat; }
 
 CBaseData* CBaseData::AppendLinesTo(CBaseData* other) {
+  // Lines that neither side has made records of go over as they are.
+  if (!HasRecords() && !other->HasRecords()) {
+    other->AppendPendingOf(*this);
+    return other;
+  }
   ParsePending();
   other->ParsePending();
   const int count = LineCount(m_pLineList);
@@ -217,23 +234,26 @@ LineOutcome CFormattedData::RenderBuilt(std::string_view built, std::string& out
 int CFormattedData::WriteCommand(plat::TextWriter& file) {
   if (!PendingAllBuilt() || !WritesBuiltLines()) ParsePending();
   const int listed = LineCount(m_pLineList);
-  int count = listed + static_cast<int>(PendingCount());
-  if (m_rules.firstLineOnly && count > 1) count = 1;
+  size_t left = m_rules.firstLineOnly ? 1 : static_cast<size_t>(listed) + PendingCount();
   // Every line is rendered before the command is written, so a refused line leaves no part of
   // the command in the file; the lines end in CR LF already, so the block goes out in one write.
   std::string text = m_strKeyword + "\r\n", one;
-  for (int i = 0; i < count; ++i) {
-    const LineOutcome outcome = i < listed ? RenderLine(LineAt(m_pLineList, i), one)
-                                           : RenderBuilt(PendingText(static_cast<size_t>(i - listed)), one);
-    switch (outcome) {
-      case LineOutcome::kWritten:
-        text += one;
-        text += "\r\n";
-        break;
-      case LineOutcome::kSkipped: break;
-      case LineOutcome::kRefused: return -1;
+  auto add = [&](LineOutcome outcome) {
+    if (outcome == LineOutcome::kRefused) return false;
+    if (outcome == LineOutcome::kWritten) {
+      text += one;
+      text += "\r\n";
     }
-  }
+    return true;
+  };
+  for (int i = 0; i < listed && left > 0; ++i, --left)
+    if (!add(RenderLine(LineAt(m_pLineList, i), one))) return -1;
+  const bool whole = ForEachPending([&](std::string_view built) {
+    if (left == 0) return true;
+    --left;
+    return add(RenderBuilt(built, one));
+  });
+  if (!whole) return -1;
   file.Write(text);
   return 0;
 }
@@ -246,6 +266,23 @@ CData2* CVerbatimData::ParseLine(const std::string& text) {
   tok.Tokenize(text, ",");
   SetLong(line, 0, tok.GetInt(0));
   return line;
+}
+
+int CVerbatimData::WriteCommand(plat::TextWriter& file) {
+  // Lines nobody asked for as records go out byte for byte from their texts, in blocks.
+  if (HasRecords()) return CBaseData::WriteCommand(file);
+  std::string text = m_strKeyword + "\r\n";
+  ForEachPending([&](std::string_view line) {
+    text += line;
+    text += "\r\n";
+    if (text.size() >= (size_t(1) << 20)) {
+      file.WriteBytes(text);
+      text.clear();
+    }
+    return true;
+  });
+  file.WriteBytes(text);
+  return 0;
 }
 
 // ---- "*Disp" and "*Fram" ----

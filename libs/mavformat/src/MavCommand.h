@@ -84,9 +84,15 @@ class CBaseData {
   virtual bool DefersParse() const { return true; }
   // Makes the records of the pending lines, in order, after those already in the list.
   void ParsePending();
-  size_t PendingCount() const { return m_pendingLines.size(); }
+  size_t PendingCount() const { return m_pendingCount; }
   bool PendingAllBuilt() const { return m_pendingRead == 0; }
-  std::string_view PendingText(size_t index) const;
+  // Hands the pending lines' texts to `f` in order while it gives true; false when it stopped.
+  template <class F>
+  bool ForEachPending(F f) const;
+  // Whether lines were given records (the list handed out, or a parse that could not wait).
+  bool HasRecords() const { return pallix::LineCount(m_pLineList) > 0 || m_listHandedOut; }
+  // Appends the texts of another command's pending lines, as they are.
+  void AppendPendingOf(const CBaseData& other);
 
   std::string m_strKeyword;
   std::string m_strLineFormat;
@@ -98,13 +104,11 @@ class CBaseData {
  private:
   void AddPendingLine(std::string_view text, PendingKind kind);
 
-  // Lines after those of the list, not parsed yet. Their texts stand one after the other in
-  // blocks of a fixed size, so that a growing command never moves what it holds.
-  struct PendingLine {
-    uint32_t block, begin, size;
-  };
+  // Lines after those of the list, not parsed yet: each its length (seven bits a byte, the
+  // last byte below 128) and its bytes, one after the other in blocks of a fixed size, so that a
+  // growing command never moves what it holds and a short line costs a byte beyond its text.
   std::vector<std::string> m_pendingBlocks;
-  std::vector<PendingLine> m_pendingLines;
+  size_t m_pendingCount = 0;
   size_t m_pendingRead = 0;  // of them, lines to be written from their records
   bool m_listHandedOut = false;
   std::vector<pallix::Column> m_lineColumns;
@@ -144,11 +148,12 @@ class CFormattedData : public CBaseData {
   std::vector<pallix::Column> m_parseLayout;
 };
 
-// Lines kept and written exactly as read.
+// Lines kept and written exactly as read, every byte of them (a NUL included).
 class CVerbatimData : public CBaseData {
  public:
   explicit CVerbatimData(const char* keyword) : CBaseData(keyword, "") {}
   CData2* ParseLine(const std::string& text) override;
+  int WriteCommand(plat::TextWriter& file) override;
 };
 
 // "*Disp" and "*Fram": the first line of another file's command fills the zero columns.
@@ -364,3 +369,20 @@ PALLIX_FORMATTED_COMMAND(CMuSSDuct, "*MuSSDuct", "%d,%d,%d,%f")
 
 #undef PALLIX_FORMATTED_COMMAND
 #undef PALLIX_VERBATIM_COMMAND
+
+template <class F>
+bool CBaseData::ForEachPending(F f) const {
+  for (const std::string& block : m_pendingBlocks) {
+    for (size_t at = 0; at < block.size();) {
+      size_t size = 0;
+      for (int shift = 0;; shift += 7) {
+        const auto byte = static_cast<unsigned char>(block[at++]);
+        size |= static_cast<size_t>(byte & 0x7F) << shift;
+        if (byte < 0x80) break;
+      }
+      if (!f(std::string_view(block).substr(at, size))) return false;
+      at += size;
+    }
+  }
+  return true;
+}

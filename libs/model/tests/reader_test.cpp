@@ -478,6 +478,28 @@ TEST(ReadMav, EachRowEndsWithItsLastLineHoweverTheRangesOverlap) {
   }
 }
 
+// A keyword whose block is given in two parts is read whole, as the solvers read it: the first
+// floors keep their weights and the first storeys their stiffness.
+TEST(ReadMav, ABlockGivenInTwoPartsIsReadWhole) {
+  Model m = Full();
+  ScratchDir dir;
+  const std::string path = std::string(SUITE_TEST_DATA) + "/shear3-blocks-given-twice.mav";
+  ASSERT_EQ(ReadVK08MavFile(m.get(), path.c_str(), 0, 0), 1);
+  ASSERT_EQ(GetVK08FlorDataNum(m.get()), 3);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(D(Row(GetVK08FlorData(m.get()), k), 4), 981.0 + k) << "floor " << k + 1;
+    EXPECT_EQ(D(Row(GetVK08FlorData(m.get()), k), 7), 981.0 + k) << "floor " << k + 1;
+  }
+  const double stiffness[] = {2000.0, 1500.0, 1000.0};
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(D(Row(GetVK08FramElement(m.get(), 1, 0), k), 1), stiffness[k]) << k + 1;
+  // Written back as one block each.
+  ASSERT_EQ(WriteVK08MavFile(m.get(), dir.file("w.mav").c_str(), 0), 1);
+  MavText written = ReadMav(dir.file("w.mav"));
+  EXPECT_EQ(written.Of("*FlorWeig").size(), 3u);
+  EXPECT_EQ(written.Of("*FrElStif").size(), 3u);
+  EXPECT_EQ(std::count(written.order.begin(), written.order.end(), "*FlorWeig"), 1);
+}
+
 // The damaged inputs of a fault pass: a problem repeated on every line is logged for its first
 // lines and then counted; ranges as wide as the tables cost the rows once, not once per line.
 TEST(ReadMav, RepeatedProblemsAreCountedAndWideRangesReadOnce) {
