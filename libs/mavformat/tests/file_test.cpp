@@ -123,6 +123,42 @@ TEST(MavFile, CarriedLinesKeepEveryByte) {
   EXPECT_EQ(testsupport::ReadBytes(dir.file("out2.mav")), text + "\r\n");
 }
 
+// A command's lines one at a time are the records its list would hold, for lines read from a
+// file, lines a builder added and lines that already have their records alike.
+TEST(MavFile, LinesOneAtATimeAreTheListsRecords) {
+  testsupport::ScratchDir dir;
+  const std::string text =
+      "*FlorWeig\n1,1,980.5,,12.25\n2,3,1.0,2.0,3.0\n*RestData\n1,1,93,0.5,2\n2,2,555,7.0\n"
+      "*FrElData\n1,1,1,1,1,1,-1,1,1\n*Zzzz\n1,2\n";
+  MavHandle once, listed;
+  mavtest::ReadText(once, dir, text);
+  mavtest::ReadText(listed, dir, text);
+  AddCPallixMavGridLengRecord(once, 1, 2, 2, 6.5);
+  AddCPallixMavGridLengRecord(listed, 1, 2, 2, 6.5);
+  for (const char* keyword : {"*FlorWeig", "*RestData", "*FrElData", "*GridLeng"}) {
+    SCOPED_TRACE(keyword);
+    const int n = GetCPallixCommandLineNum(once, keyword);
+    CData2Ext* list = GetCPallixCommand(listed, 0, keyword, 0);
+    ASSERT_EQ(n, GetCData2ExtSize(list));
+    CData2* line = CreateCData2();
+    for (int i = 0; i < n; ++i) {
+      ASSERT_EQ(GetCPallixCommandLine(once, keyword, i, line), 0);
+      EXPECT_EQ(CompareCData2(line, GetCData2ExtData(list, i)), 0) << i;
+    }
+    EXPECT_EQ(GetCPallixCommandLine(once, keyword, n, line), -1);
+    DeleteCData2(line);
+  }
+  // Lines that have their records already come from them; a keyword the object lacks has none.
+  CData2* line = CreateCData2();
+  ASSERT_EQ(GetCPallixCommandLine(listed, "*FlorWeig", 1, line), 0);
+  EXPECT_EQ(mavtest::Str(line, 0), "2,3,1.0,2.0,3.0");
+  EXPECT_EQ(GetCPallixCommandLineNum(once, "*Flor"), 0);
+  EXPECT_EQ(GetCPallixCommandLine(once, "*Flor", 0, line), -1);
+  DeleteCData2(line);
+  // Written after, the lines looked at one at a time are the same as those of the list.
+  EXPECT_EQ(mavtest::Written(once, dir), mavtest::Written(listed, dir));
+}
+
 // A modeller's file whose block is given twice: both parts are taken.
 TEST(MavFile, ModellerBlocksGivenTwiceAreOneBlock) {
   testsupport::ScratchDir dir;
