@@ -17,9 +17,9 @@ int L(const CData2* r, int i) { return GetCData2LongData(r, i); }
 void SetD(CData2* r, int i, double v) { SetCData2DoubleData(r, i, v); }
 void SetL(CData2* r, int i, int v) { SetCData2LongData(r, i, v); }
 
-CData2* LastLine(CData2Ext* lines) {
+CData2* LastLine(MavLines* lines) {
   int n = LineCount(lines);
-  return n > 0 ? GetCData2ExtData(lines, n - 1) : nullptr;
+  return n > 0 ? LineAt(lines, n - 1) : nullptr;
 }
 
 const RangeMessages kFloorRange{"存在しないFlorNo.です", "Not Data(VK12)"};
@@ -28,11 +28,11 @@ const RangeMessages kPanelRange{"存在しないPanlNo.です", "Not Data(VK12)"
 }  // namespace
 
 void ReadTitle(CVK08Data& model, CPallixMavData* mav) {
-  CData2Ext* lines = Lines(mav, "*Titl");
+  MavLines* lines = Lines(mav, "*Titl");
   CData2* base = BaseSettings(model);
   if (!base) return;
   for (int i = 0; i < LineCount(lines); ++i) {
-    CData2* line = GetCData2ExtData(lines, i);
+    CData2* line = LineAt(lines, i);
     int n = L(line, 0);
     if (n >= 1 && n <= 3) vk08::SetStr(base, n - 1, GetStr(line, 1));
   }
@@ -51,12 +51,12 @@ void ReadGridCount(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
 
 void ReadGridLength(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
   const std::string context = "GridLeng";
-  CData2Ext* lines = Lines(mav, "*GridLeng");
+  MavLines* lines = Lines(mav, "*GridLeng");
   if (CData2* base = BaseSettings(model))
     for (int i = 9; i <= 11; ++i) SetL(base, i, 0);
   long long largest[3] = {0, 0, 0};
   for (int i = 0; i < LineCount(lines); ++i) {
-    CData2* line = GetCData2ExtData(lines, i);
+    CData2* line = LineAt(lines, i);
     int a = L(line, 0);
     if (a >= 1 && a <= 3) largest[a - 1] = std::max<long long>(largest[a - 1], std::max(L(line, 1), L(line, 2)));
   }
@@ -73,7 +73,7 @@ void ReadGridLength(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
     to = std::max(L(line, 1), L(line, 2));
   };
   for (int i = 0; i < LineCount(lines); ++i) {
-    CData2* line = GetCData2ExtData(lines, i);
+    CData2* line = LineAt(lines, i);
     int a = L(line, 0);
     if (a < 1 || a > 3) continue;
     long long from = 0, to = 0;
@@ -92,7 +92,7 @@ void ReadGridLength(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
     CVK08Grid* table = model.grid[a - 1].get();
     if (!table) continue;
     auto range = [&](int i, long long& from, long long& to) {
-      const CData2* line = GetCData2ExtData(lines, i);
+      const CData2* line = LineAt(lines, i);
       if (L(line, 0) != a || D(line, 0) < 0.0) return false;
       numbers(line, from, to);
       return true;
@@ -100,7 +100,7 @@ void ReadGridLength(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
     for (const auto& [i, k] : detail::LastLineOfRows(LineCount(lines), table->Count(), range)) {
       // X and Y keep the spacing on the line before the gap's end; Z on the line itself.
       CData2* row = table->At(a == 3 ? k - 1 : k - 2);
-      if (row) SetD(row, 0, D(GetCData2ExtData(lines, i), 0));
+      if (row) SetD(row, 0, D(LineAt(lines, i), 0));
     }
   }
 }
@@ -118,10 +118,10 @@ void ReadFloorCount(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
 void ReadFloorWeightFirstPass(CVK08Data& model, CPallixMavData* mav) {
   CVK08Flor* floors = model.flor.get();
   if (!floors) return;
-  CData2Ext* lines = Lines(mav, "*FlorWeig");
+  MavLines* lines = Lines(mav, "*FlorWeig");
   int n = std::min(LineCount(lines), floors->Count());
   for (int i = 0; i < n; ++i) {
-    CData2* line = GetCData2ExtData(lines, i);
+    CData2* line = LineAt(lines, i);
     long long to = std::min<long long>(L(line, 1), floors->Count());
     for (long long k = std::max(L(line, 0), 1); k <= to; ++k) {
       CData2* row = floors->At(static_cast<int>(k - 1));
@@ -165,7 +165,7 @@ void ReadFloors(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
                   FirstTwoColumns, [&](int, CData2* row, const CData2* line, int) { f.store(row, line); });
   // Floor points: the point table grows to the highest point number a line names.
   const std::string context = "FlPoCord";
-  CData2Ext* lines = Lines(mav, "*FlPoCord");
+  MavLines* lines = Lines(mav, "*FlPoCord");
   const int floorCount = floors ? floors->Count() : 0;
   auto points = [&](const CData2* line, long long& from, long long& to) {
     from = std::min(L(line, 2), L(line, 3));
@@ -175,7 +175,7 @@ void ReadFloors(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
   std::vector<long long> highest(static_cast<size_t>(floorCount) + 1, -1);
   ForRangeLines({log, context, kFloorRange}, lines, floors, FirstTwoColumns, [](int, CData2*, const CData2*, int) {});
   for (int i = 0; floors && i < LineCount(lines); ++i) {
-    CData2* line = GetCData2ExtData(lines, i);
+    CData2* line = LineAt(lines, i);
     long long from = 0, to = 0;
     points(line, from, to);
     bool reported = false;
@@ -295,14 +295,12 @@ void ReadFoundation(CVK08Data& model, CPallixMavData* mav) {
 void ReadModeDamping(CVK08Data& model, CPallixMavData* mav, MavReadLog&) {
   CVK08Mode* modes = model.mode.get();
   if (!modes) return;
-  CData2Ext* lines = Lines(mav, "*ModeDamp1");
+  MavLines* lines = Lines(mav, "*ModeDamp1");
   int n = std::min(LineCount(lines), kMaxRows);
   if (modes->Count() < n) modes->SetItemNum(n, model.parentWnd);
-  auto range = [&](int i, long long& from, long long& to) {
-    return FirstTwoColumns(GetCData2ExtData(lines, i), from, to);
-  };
+  auto range = [&](int i, long long& from, long long& to) { return FirstTwoColumns(LineAt(lines, i), from, to); };
   for (const auto& [i, k] : detail::LastLineOfRows(LineCount(lines), modes->Count(), range))
-    SetD(modes->At(k - 1), 0, D(GetCData2ExtData(lines, i), 0));
+    SetD(modes->At(k - 1), 0, D(LineAt(lines, i), 0));
 }
 
 void ReadConditions(CVK08Data& model, CPallixMavData* mav) {
@@ -316,9 +314,9 @@ void ReadConditions(CVK08Data& model, CPallixMavData* mav) {
   static const Family kFamilies[] = {{"*Disp", 21, 8}, {"*Weig", 31, 3}, {"*Modl", 36, 3},
                                      {"*Eign", 41, 1}, {"*Damp", 46, 2}, {"*Resp", 51, 8}};
   for (const Family& f : kFamilies) {
-    CData2Ext* lines = Lines(mav, f.keyword);
+    MavLines* lines = Lines(mav, f.keyword);
     for (int i = 0; i < LineCount(lines); ++i)
-      for (int c = 0; c < f.count; ++c) SetL(base, f.first + c, L(GetCData2ExtData(lines, i), c));
+      for (int c = 0; c < f.count; ++c) SetL(base, f.first + c, L(LineAt(lines, i), c));
   }
   // The response switch reaches the damping settings only through a damping line.
   if (LineCount(Lines(mav, "*Damp")) > 0) SetL(base, 48, L(base, 57));

@@ -44,9 +44,9 @@ void ReadFrameFamilies(CVK08Data& model, CPallixMavData* mav, MavReadLog& log, i
   for (const Family& f : families) {
     if (f.skip) continue;
     const std::string keyword = f.keyword;
-    CData2Ext* lines = Lines(mav, f.keyword);
+    MavLines* lines = Lines(mav, f.keyword);
     for (int i = 0; i < LineCount(lines); ++i) {
-      CData2* line = GetCData2ExtData(lines, i);
+      CData2* line = LineAt(lines, i);
       if (L(line, 0) != code) continue;
       ForRange(log, Context(f.keyword), line, frames, L(line, 1), L(line, 2), kFrameRange, [&](int, CData2* frame) {
         if (keyword == "*FramName") {
@@ -85,14 +85,14 @@ void ForElements(CVK08Data& model, CPallixMavData* mav, MavReadLog& log, int dir
   CVK08Fram* frames = model.fram[dir].get();
   const int code = dir + 1;
   const std::string context = Context(keyword);
-  CData2Ext* lines = Lines(mav, keyword);
+  MavLines* lines = Lines(mav, keyword);
   const long long frameRows = frames ? frames->Count() : 0;
   auto elementsOf = [&](long long f) -> CVK08Element* {
     CData2* frame = frames->At(static_cast<int>(f - 1));
     return frame ? frames->GetElementTable(GetCData2No(frame)) : nullptr;
   };
   for (int i = 0; i < LineCount(lines); ++i) {
-    CData2* line = GetCData2ExtData(lines, i);
+    CData2* line = LineAt(lines, i);
     if (L(line, 0) != code) continue;
     long long fFrom = std::min(L(line, 1), L(line, 2)), fTo = std::max(L(line, 1), L(line, 2));
     long long eFrom = std::min(L(line, 3), L(line, 4)), eTo = std::max(L(line, 3), L(line, 4));
@@ -129,9 +129,9 @@ void ForElements(CVK08Data& model, CPallixMavData* mav, MavReadLog& log, int dir
 }  // namespace
 
 void ReadFrames(CVK08Data& model, CPallixMavData* mav, MavReadLog& log, int flags) {
-  CData2Ext* lines = Lines(mav, "*Fram");
+  MavLines* lines = Lines(mav, "*Fram");
   int n = LineCount(lines);
-  CData2* last = n > 0 ? GetCData2ExtData(lines, n - 1) : nullptr;
+  CData2* last = n > 0 ? LineAt(lines, n - 1) : nullptr;
   int counts[2] = {last ? ClampCount(log, "Fram", last, L(last, 0)) : 0,
                    last ? ClampCount(log, "Fram", last, L(last, 1)) : 0};
   const bool keepFrames = (flags & kKeepFrames) != 0;

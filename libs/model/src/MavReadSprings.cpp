@@ -2,7 +2,6 @@
 // definitions (names and data lines), and the wave groups, cases and wave assignments.
 #include <algorithm>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "MavReader.h"
@@ -22,9 +21,9 @@ int L(const CData2* r, int i) { return GetCData2LongData(r, i); }
 void SetD(CData2* r, int i, double v) { SetCData2DoubleData(r, i, v); }
 void SetL(CData2* r, int i, int v) { SetCData2LongData(r, i, v); }
 
-CData2* LastLine(CData2Ext* lines) {
+CData2* LastLine(MavLines* lines) {
   int n = LineCount(lines);
-  return n > 0 ? GetCData2ExtData(lines, n - 1) : nullptr;
+  return n > 0 ? LineAt(lines, n - 1) : nullptr;
 }
 
 // The rows from min to max of a line's two numbering columns that lie within the table.
@@ -98,7 +97,7 @@ void ReadSway(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
       {"*SwayDamp5", [](CData2* row, const CData2* line) { SetD(row, 9, D(line, 0)); }},
   };
   for (const Family& f : kFamilies) {
-    CData2Ext* lines = Lines(mav, f.keyword);
+    MavLines* lines = Lines(mav, f.keyword);
     // Direction 1 is X, any other code Y.
     for (int dir = 0; dir < 2; ++dir) {
       if (!model.sway[dir]) continue;
@@ -119,20 +118,23 @@ void ReadBaseMultiShear(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) 
   CData2* last = LastLine(Lines(mav, "*BaseMuSS"));
   int n = last ? ClampCount(log, "BaseMuSS", last, L(last, 0)) : 0;
   if (table) table->SetItemNum(n, nullptr);
-  CData2Ext* cords = Lines(mav, "*BMSSCord");
+  MavLines* cords = Lines(mav, "*BMSSCord");
   // Looked up without creating them: an absent keyword gives the short name.
-  CData2Ext* rests = GetCPallixCommand(mav, 0, "*BMSSRest", 0);
-  CData2Ext* restNames = GetCPallixCommand(mav, 0, "*RestName", 0);
+  MavLines* rests = Lines(mav, "*BMSSRest");
+  MavLines* restNames = Lines(mav, "*RestName");
   // The last name line of each spring number, as a search of the names from the end finds it.
-  std::unordered_map<int, CData2*> names;
-  if (CData2Ext* nameLines = GetCPallixCommand(mav, 0, "*BMSSName", 0))
-    for (int i = 0; i < LineCount(nameLines); ++i) {
-      CData2* named = GetCData2ExtData(nameLines, i);
-      if (auto at = names.find(L(named, 0)); at != names.end())
-        at->second = named;
-      else
-        names.emplace(L(named, 0), named);
-    }
+  struct NameLine {
+    int index;
+  };
+  std::unordered_map<int, NameLine> names;
+  MavLines* nameLines = Lines(mav, "*BMSSName");
+  for (int i = 0; i < LineCount(nameLines); ++i) {
+    const int number = L(LineAt(nameLines, i), 0);
+    if (auto at = names.find(number); at != names.end())
+      at->second.index = i;
+    else
+      names.emplace(number, NameLine{i});
+  }
   ForRangeLines({log, "BMSSCord", kBmssRange}, cords, table, FirstTwoColumns,
                 [&](int k, CData2* row, const CData2* line, int j) {
                   SetL(row, 8, L(line, 2));
@@ -143,15 +145,14 @@ void ReadBaseMultiShear(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) 
                   std::string shortName = plat::Format("X%02dY%02d", L(line, 2), L(line, 3));
                   if (auto named = names.find(k); named != names.end()) {
                     // An empty text column reads as one blank.
-                    std::string text = GetStr(named->second, 1);
+                    std::string text = GetStr(LineAt(nameLines, named->second.index), 1);
                     SetStr(row, 0, text.find_first_not_of(' ') == std::string::npos ? shortName : text);
                     return;
                   }
                   std::string restName;
-                  CData2* rest = rests && j < LineCount(rests) ? GetCData2ExtData(rests, j) : nullptr;
+                  CData2* rest = rests && j < LineCount(rests) ? LineAt(rests, j) : nullptr;
                   int r = rest ? L(rest, 2) : 0;
-                  if (restNames && r >= 1 && r <= LineCount(restNames))
-                    restName = GetStr(GetCData2ExtData(restNames, r - 1), 1);
+                  if (restNames && r >= 1 && r <= LineCount(restNames)) restName = GetStr(LineAt(restNames, r - 1), 1);
                   bool blank = restName.find_first_not_of(' ') == std::string::npos;
                   SetStr(row, 0, blank ? shortName : shortName + "【" + restName + "】");
                 });
@@ -188,20 +189,18 @@ void ReportMultiShearNotKept(CVK08Data& model, CPallixMavData* mav, MavReadLog& 
   vk08mav::WriteMultiShear(model, written);
   for (const char* keyword : vk08mav::kMultiShearKeywords) {
     if (std::string(keyword) == "*MuSS") continue;
-    CData2Ext* lines = Lines(mav, keyword);
+    MavLines* lines = Lines(mav, keyword);
     CData2Ext* back = GetCPallixCommand(written, 0, keyword, 0);
-    std::vector<CData2*> last(static_cast<size_t>(n), nullptr);
-    auto range = [&](int i, long long& from, long long& to) {
-      return FirstTwoColumns(GetCData2ExtData(lines, i), from, to);
-    };
-    for (const auto& [i, k] : detail::LastLineOfRows(LineCount(lines), n, range))
-      last[static_cast<size_t>(k - 1)] = GetCData2ExtData(lines, i);
-    std::unordered_set<const CData2*> reported;
+    std::vector<int> last(static_cast<size_t>(n), -1);
+    auto range = [&](int i, long long& from, long long& to) { return FirstTwoColumns(LineAt(lines, i), from, to); };
+    for (const auto& [i, k] : detail::LastLineOfRows(LineCount(lines), n, range)) last[static_cast<size_t>(k - 1)] = i;
+    std::vector<bool> reported(static_cast<size_t>(LineCount(lines)), false);
     for (int s = 0; s < n; ++s) {
-      CData2* line = last[static_cast<size_t>(s)];
-      if (!line || reported.count(line)) continue;
-      if (SameColumns(line, s < LineCount(back) ? GetCData2ExtData(back, s) : nullptr)) continue;
-      reported.insert(line);
+      const int i = last[static_cast<size_t>(s)];
+      if (i < 0 || reported[static_cast<size_t>(i)]) continue;
+      CData2* line = LineAt(lines, i);
+      if (SameColumns(line, s < LineCount(back) ? LineAt(back, s) : nullptr)) continue;
+      reported[static_cast<size_t>(i)] = true;
       LogNotKept(model, log, Context(keyword), line, "モデルに同じ値で保てない行です");
     }
   }
@@ -292,16 +291,16 @@ void ReadMultiShear(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
                   });
   // A place by coordinates and one by grid lines are kept apart: a spring keeps the last pair of
   // each form that a line gave it, whichever line came last.
-  CData2Ext* cords = Lines(mav, "*MuSSCord");
+  MavLines* cords = Lines(mav, "*MuSSCord");
   for (const bool form : {true, false}) {
     auto range = [&](int i, long long& from, long long& to) {
-      const CData2* line = GetCData2ExtData(cords, i);
+      const CData2* line = LineAt(cords, i);
       return ByCoordinates(line) == form && FirstTwoColumns(line, from, to);
     };
     for (const auto& [i, k] : detail::LastLineOfRows(LineCount(cords), table->Count(), range)) {
       CData2* E = table->At(k - 1);
       if (!E) continue;
-      const CData2* line = GetCData2ExtData(cords, i);
+      const CData2* line = LineAt(cords, i);
       SetD(E, form ? 8 : 3, D(line, 1));
       SetD(E, form ? 9 : 4, D(line, 2));
     }
@@ -316,13 +315,11 @@ void ReadRestNames(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
   CData2* last = LastLine(Lines(mav, "*Rest"));
   int n = last ? ClampCount(log, "Rest", last, L(last, 0)) : 0;
   if (rest) rest->SetItemNum(n, nullptr);
-  CData2Ext* names = Lines(mav, "*RestName");
+  MavLines* names = Lines(mav, "*RestName");
   if (rest) {
-    auto range = [&](int i, long long& from, long long& to) {
-      return FirstTwoColumns(GetCData2ExtData(names, i), from, to);
-    };
+    auto range = [&](int i, long long& from, long long& to) { return FirstTwoColumns(LineAt(names, i), from, to); };
     for (const auto& [i, k] : detail::LastLineOfRows(LineCount(names), rest->Count(), range))
-      if (CData2* row = rest->At(k - 1)) SetStr(row, 0, GetStr(GetCData2ExtData(names, i), 1));
+      if (CData2* row = rest->At(k - 1)) SetStr(row, 0, GetStr(LineAt(names, i), 1));
   }
   CVK08BaseMss* bmss = model.baseMss.get();
   const RangeMessages messages{"Not Data(VK12)", "Not Data(VK12)"};
@@ -340,14 +337,14 @@ void ReadRestNames(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
 
 void ReadRestData(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
   CVK08Rest* rest = model.rest.get();
-  CData2Ext* lines = Lines(mav, "*RestData");
+  MavLines* lines = Lines(mav, "*RestData");
   if (!rest) return;
   const int count = LineCount(lines);
   // Each line's device number, and the device record it stands for.
   std::vector<int> devices(static_cast<size_t>(count));
   std::vector<CData2*> records(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
-    CData2* line = GetCData2ExtData(lines, i);
+    CData2* line = LineAt(lines, i);
     int code = L(line, 2);
     devices[static_cast<size_t>(i)] = FindDeviceNoFromRestTypeNo(&model, code);
     records[static_cast<size_t>(i)] = FindDeviceNoFromRestTypeNoData(&model, devices[static_cast<size_t>(i)]);
@@ -368,13 +365,12 @@ void ReadRestData(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
   constexpr int kShortLongs = 6, kShortDoubles = 10, kLongs = 17, kDoubles = 20;
   for (const bool longLayoutOnly : {false, true}) {
     auto range = [&](int i, long long& from, long long& to) {
-      return (!longLayoutOnly || devices[static_cast<size_t>(i)] != 191) &&
-             FirstTwoColumns(GetCData2ExtData(lines, i), from, to);
+      return (!longLayoutOnly || devices[static_cast<size_t>(i)] != 191) && FirstTwoColumns(LineAt(lines, i), from, to);
     };
     for (const auto& [i, k] : detail::LastLineOfRows(count, rest->Count(), range)) {
       CData2* row = rest->At(k - 1);
       if (!row) continue;
-      const CData2* line = GetCData2ExtData(lines, i);
+      const CData2* line = LineAt(lines, i);
       const int device = devices[static_cast<size_t>(i)];
       const CData2* record = records[static_cast<size_t>(i)];
       const bool shortLayout = device == 191;
@@ -411,9 +407,9 @@ void ReadWaves(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
   // The file numbers its own groups: they follow the groups the model already has.
   const int offset = groups->Count();
   for (int i = 0; i < added && groups->Count() < kMaxRows; ++i) groups->AddItem(model.parentWnd);
-  CData2Ext* caseLines = Lines(mav, "*Case");
+  MavLines* caseLines = Lines(mav, "*Case");
   for (int i = 0; i < LineCount(caseLines); ++i) {
-    CData2* line = GetCData2ExtData(caseLines, i);
+    CData2* line = LineAt(caseLines, i);
     int count = ClampCount(log, "Case", line, L(line, 2));
     // A line that adds no case changes nothing: the groups without a case table get one below.
     if (count <= 0) continue;
@@ -425,10 +421,10 @@ void ReadWaves(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
             });
   }
   groups->MakeMissingCaseTables();
-  CData2Ext* caseWaves = Lines(mav, "*CaseWave");
-  CData2Ext* waveData = Lines(mav, "*WaveData");
-  CData2Ext* waveTimes = Lines(mav, "*WaveTime");
-  CData2Ext* caseNames = Lines(mav, "*CaseName");
+  MavLines* caseWaves = Lines(mav, "*CaseWave");
+  MavLines* waveData = Lines(mav, "*WaveData");
+  MavLines* waveTimes = Lines(mav, "*WaveTime");
+  MavLines* caseNames = Lines(mav, "*CaseName");
   // What the lines of one wave leave in a case, found once per wave: per direction the last line
   // (name, kind, duration) and the last line of each kind (its scaling value); the last time line.
   struct WaveLines {
@@ -442,7 +438,7 @@ void ReadWaves(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
     return at != waves.end() ? at->second : waves.emplace(w, WaveLines{}).first->second;
   };
   for (int k = 0; k < LineCount(waveData); ++k) {
-    CData2* data = GetCData2ExtData(waveData, k);
+    CData2* data = LineAt(waveData, k);
     const int d = L(data, 1);
     if (d < 1 || d > 3) continue;
     WaveLines& wave = linesOf(L(data, 0));
@@ -450,7 +446,7 @@ void ReadWaves(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
     const int kind = L(data, 2) == 3 ? 2 : L(data, 2);
     if (kind >= 0 && kind <= 2) wave.lastOfKind[d][kind] = k;
   }
-  for (int k = 0; k < LineCount(waveTimes); ++k) linesOf(L(GetCData2ExtData(waveTimes, k), 0)).time = k;
+  for (int k = 0; k < LineCount(waveTimes); ++k) linesOf(L(LineAt(waveTimes, k), 0)).time = k;
   // The case's name: the last "*CaseName" line whose group and case ranges hold it, found once.
   struct NameLine {
     int index;
@@ -461,7 +457,7 @@ void ReadWaves(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
     auto [at, fresh] = nameOfCase.emplace(g * (kMaxRows + 1LL) + c, NameLine{-1});
     if (!fresh) return at->second.index;
     for (int k = LineCount(caseNames) - 1; k >= 0; --k) {
-      CData2* name = GetCData2ExtData(caseNames, k);
+      CData2* name = LineAt(caseNames, k);
       long long ga = static_cast<long long>(L(name, 0)) + offset, gb = static_cast<long long>(L(name, 1)) + offset;
       if (g >= std::min(ga, gb) && g <= std::max(ga, gb) && c >= std::min(L(name, 2), L(name, 3)) &&
           c <= std::max(L(name, 2), L(name, 3)))
@@ -470,7 +466,7 @@ void ReadWaves(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
     return -1;
   };
   for (int i = 0; i < LineCount(caseWaves); ++i) {
-    CData2* line = GetCData2ExtData(caseWaves, i);
+    CData2* line = LineAt(caseWaves, i);
     long long g = static_cast<long long>(L(line, 0)) + offset;
     int c = L(line, 1), w = L(line, 2);
     if (g < 1 || g > groups->Count()) continue;
@@ -481,7 +477,7 @@ void ReadWaves(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
     if (wave != waves.end()) {
       for (int d = 1; d <= 3; ++d) {
         if (wave->second.last[d] < 0) continue;
-        CData2* data = GetCData2ExtData(waveData, wave->second.last[d]);
+        CData2* data = LineAt(waveData, wave->second.last[d]);
         SetStr(target, d, GetStr(data, 1));
         SetL(target, 10 * d + 1, 1);
         SetL(target, 10 * d + 2, L(data, 2) == 3 ? 2 : L(data, 2));
@@ -490,11 +486,11 @@ void ReadWaves(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
         static constexpr int kScaleColumn[3] = {0, 1, 3};
         for (int kind = 0; kind < 3; ++kind)
           if (const int at = wave->second.lastOfKind[d][kind]; at >= 0)
-            SetD(target, 10 * d + 4 + kind, D(GetCData2ExtData(waveData, at), kScaleColumn[kind]));
+            SetD(target, 10 * d + 4 + kind, D(LineAt(waveData, at), kScaleColumn[kind]));
       }
       // Only the time settings of the case's own wave apply.
       if (wave->second.time >= 0) {
-        CData2* time = GetCData2ExtData(waveTimes, wave->second.time);
+        CData2* time = LineAt(waveTimes, wave->second.time);
         SetD(target, 0, D(time, 1));
         SetD(target, 1, D(time, 2));
         SetD(target, 2, D(time, 5));
@@ -504,17 +500,17 @@ void ReadWaves(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
         SetL(target, 1, L(time, 1) == 1 ? 0 : 1);
       }
     }
-    if (const int name = caseName(g, c); name >= 0) SetStr(target, 0, GetStr(GetCData2ExtData(caseNames, name), 1));
+    if (const int name = caseName(g, c); name >= 0) SetStr(target, 0, GetStr(LineAt(caseNames, name), 1));
   }
-  CData2Ext* groupNames = Lines(mav, "*GropName");
+  MavLines* groupNames = Lines(mav, "*GropName");
   auto range = [&](int k, long long& from, long long& to) {
-    CData2* name = GetCData2ExtData(groupNames, k);
+    CData2* name = LineAt(groupNames, k);
     from = static_cast<long long>(L(name, 0)) + offset;
     to = static_cast<long long>(L(name, 1)) + offset;
     return true;
   };
   for (const auto& [k, g] : detail::LastLineOfRows(LineCount(groupNames), groups->Count(), range))
-    if (CData2* group = groups->At(g - 1)) SetStr(group, 0, GetStr(GetCData2ExtData(groupNames, k), 1));
+    if (CData2* group = groups->At(g - 1)) SetStr(group, 0, GetStr(LineAt(groupNames, k), 1));
 }
 
 }  // namespace vk08read

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <memory>
 #include <numeric>
 #include <string>
 #include <unordered_map>
@@ -69,9 +70,48 @@ class MavReadLog {
 // The log path in the input's own folder, or the current folder when the path has none.
 std::string LogPathBeside(const std::string& input, const char* name);
 
-// The line list of a keyword, created when missing (a missing keyword reads as one without lines).
-CData2Ext* Lines(CPallixMavData* mav, const char* keyword);
+// The lines of one keyword of the file, looked at one at a time: the file keeps them as text and
+// a line is parsed into a record of this object's own when it is asked for, so that a file of
+// millions of short lines costs the reader no record per line. The record of line i stays valid
+// until a line whose number has the same remainder by kHeld is asked for: a reader holds one line
+// of a keyword at a time, and numbers where it keeps more.
+class MavLines {
+ public:
+  static constexpr int kHeld = 64;
+  MavLines(CPallixMavData* mav, std::string keyword);
+  ~MavLines();
+  MavLines(const MavLines&) = delete;
+  MavLines& operator=(const MavLines&) = delete;
+  int Count() const { return count_; }
+  CData2* At(int i);
+  const std::string& Keyword() const { return keyword_; }
+
+ private:
+  CPallixMavData* mav_;
+  std::string keyword_;
+  int count_;
+  int held_[kHeld];
+  CData2* records_[kHeld];
+};
+
+// The lines of a keyword (a keyword the file lacks has none). The objects live as long as the
+// read that made them (MavLinesScope).
+MavLines* Lines(CPallixMavData* mav, const char* keyword);
+int LineCount(MavLines* lines);
 int LineCount(CData2Ext* lines);
+CData2* LineAt(MavLines* lines, int index);
+CData2* LineAt(CData2Ext* lines, int index);
+// While it lives, the line objects of the file object's keywords are kept and found again.
+class MavLinesScope {
+ public:
+  explicit MavLinesScope(CPallixMavData* mav) : mav_(mav) {}
+  ~MavLinesScope();
+  MavLinesScope(const MavLinesScope&) = delete;
+  MavLinesScope& operator=(const MavLinesScope&) = delete;
+
+ private:
+  CPallixMavData* mav_;
+};
 // The keyword without its asterisk: the context of its log lines.
 std::string Context(const char* keyword);
 // String 0 of a line: the line as read.
@@ -105,7 +145,7 @@ struct RangeLines {
   RangeMessages messages;
 };
 template <class Range, class Store>
-void ForRangeLines(const RangeLines& how, CData2Ext* lines, const CVK08Part* table, Range range, Store store);
+void ForRangeLines(const RangeLines& how, MavLines* lines, const CVK08Part* table, Range range, Store store);
 
 // The range of most lines: their first two numbering columns.
 inline bool FirstTwoColumns(const CData2* line, long long& from, long long& to) {
@@ -118,7 +158,7 @@ inline bool FirstTwoColumns(const CData2* line, long long& from, long long& to) 
 // first range, the cells of each from its second range within `inner(row)` (null: none).
 // `range(line, from1, to1, from2, to2)`; `store(outerRow, cell, line)`.
 template <class Range, class Inner, class Store>
-void ForCellLines(CData2Ext* lines, int outerRows, Range range, Inner inner, Store store);
+void ForCellLines(MavLines* lines, int outerRows, Range range, Inner inner, Store store);
 
 // Building level (MavReadBuilding.cpp).
 void ReadTitle(CVK08Data& model, CPallixMavData* mav);
@@ -209,11 +249,11 @@ std::vector<std::pair<int, int>> LastLineOfRows(int count, long long rows, Range
 }  // namespace detail
 
 template <class Range, class Store>
-void ForRangeLines(const RangeLines& how, CData2Ext* lines, const CVK08Part* table, Range range, Store store) {
+void ForRangeLines(const RangeLines& how, MavLines* lines, const CVK08Part* table, Range range, Store store) {
   const int count = LineCount(lines);
   auto numbers = [&](int i, long long& from, long long& to) {
     long long a = 0, b = 0;
-    if (!range(GetCData2ExtData(lines, i), a, b)) return false;
+    if (!range(LineAt(lines, i), a, b)) return false;
     from = std::min(a, b);
     to = std::max(a, b);
     return true;
@@ -223,7 +263,7 @@ void ForRangeLines(const RangeLines& how, CData2Ext* lines, const CVK08Part* tab
   for (int i = 0; i < count; ++i) {
     long long from = 0, to = 0;
     if (!numbers(i, from, to)) continue;
-    const CData2* line = GetCData2ExtData(lines, i);
+    const CData2* line = LineAt(lines, i);
     if (!hasTable)
       LogLine(how.log, how.context, line, "Not Data Flor");
     else if (from < 1 || to > rows)
@@ -231,7 +271,7 @@ void ForRangeLines(const RangeLines& how, CData2Ext* lines, const CVK08Part* tab
   }
   if (!hasTable) return;
   for (const auto& [i, k] : detail::LastLineOfRows(count, rows, numbers)) {
-    CData2* line = GetCData2ExtData(lines, i);
+    CData2* line = LineAt(lines, i);
     CData2* row = table->At(k - 1);
     if (!row) {
       LogLine(how.log, how.context, line, how.messages.missingRow);
@@ -242,7 +282,7 @@ void ForRangeLines(const RangeLines& how, CData2Ext* lines, const CVK08Part* tab
 }
 
 template <class Range, class Inner, class Store>
-void ForCellLines(CData2Ext* lines, int outerRows, Range range, Inner inner, Store store) {
+void ForCellLines(MavLines* lines, int outerRows, Range range, Inner inner, Store store) {
   struct Cell {
     int line, outer, cell;
     bool operator<(const Cell& o) const {
@@ -256,8 +296,7 @@ void ForCellLines(CData2Ext* lines, int outerRows, Range range, Inner inner, Sto
     if (!cells) continue;
     for (const auto& [i, k] : detail::LastLineOfRows(count, cells->Count(), [&](int i, long long&from, long long&to) {
            long long f1 = 0, t1 = 0, f2 = 0, t2 = 0;
-           if (!range(GetCData2ExtData(lines, i), f1, t1, f2, t2) || o < std::min(f1, t1) || o > std::max(f1, t1))
-             return false;
+           if (!range(LineAt(lines, i), f1, t1, f2, t2) || o < std::min(f1, t1) || o > std::max(f1, t1)) return false;
            from = std::min(f2, t2);
            to = std::max(f2, t2);
            return true;
@@ -265,7 +304,7 @@ void ForCellLines(CData2Ext* lines, int outerRows, Range range, Inner inner, Sto
       taken.push_back({i, o, k});
   }
   std::sort(taken.data(), taken.data() + taken.size());
-  for (const Cell& c : taken) store(c.outer, c.cell, GetCData2ExtData(lines, c.line));
+  for (const Cell& c : taken) store(c.outer, c.cell, LineAt(lines, c.line));
 }
 
 }  // namespace vk08read

@@ -522,6 +522,27 @@ TEST(ReadMav, RepeatedProblemsAreCountedAndWideRangesReadOnce) {
   }
 }
 
+// Files of very many short lines (a fault pass made them of tens of MB): read and written back,
+// every line stays, the solvers' own ones byte for byte.
+TEST(ReadMav, ManyShortLinesAreReadAndKept) {
+  ScratchDir dir;
+  const std::string path = dir.file("short.mav");
+  std::string carried;
+  for (int i = 0; i < 200000; ++i) carried += "1\r\n";
+  std::string weights;
+  for (int i = 0; i < 50000; ++i) weights += "1,1,1.0,,1.0\r\n";
+  testsupport::WriteBytes(path, "*Flor\r\n2\r\n*FlorWeig\r\n" + weights + "2,2,2.5,,3.5\r\n*Zzzz\r\n" + carried);
+  Model m = Full();
+  ASSERT_EQ(ReadVK08MavFile(m.get(), path.c_str(), 0, 0), 1);
+  EXPECT_EQ(D(Row(GetVK08FlorData(m.get()), 0), 4), 1.0);
+  EXPECT_EQ(D(Row(GetVK08FlorData(m.get()), 1), 4), 2.5);
+  EXPECT_EQ(D(Row(GetVK08FlorData(m.get()), 1), 5), 3.5);
+  ASSERT_EQ(WriteVK08MavFile(m.get(), path.c_str(), 0), 1);
+  const std::string written = testsupport::ReadBytes(path);
+  EXPECT_NE(written.find("*Zzzz\r\n" + carried), std::string::npos);
+  EXPECT_EQ(ReadMav(path).Of("*FlorWeig").size(), 2u) << "the model writes its floors' weights";
+}
+
 TEST(ReadMav, HugeNumbersAreClampedToTheTables) {
   Model m = WithFloors(2);
   Read r(m.get(), "*Flor\n2\n*FlorName\n1,2000000000,ALL\n*Panl\n2000000000\n*Grid\n0,0,0\n");
