@@ -494,18 +494,21 @@ bool ReplaceFileBytes(std::string_view path, std::string_view bytes, FileError::
   return replacement.Commit(error);
 }
 
-bool CopyFileWhole(std::string_view from, std::string_view to, CopyFailure* failure) {
+bool CopyFileBytes(std::string_view from, std::string_view to, CopyFailure* failure) {
   auto fail = [&](std::string_view path, FileError::Cause cause) {
     if (failure) *failure = CopyFailure{std::string(path), cause};
     return false;
   };
+  // Only a file is copied: a device or a pipe under the name would give without end.
+  std::string native;
+  struct stat st;
+  if (ToNativePath(from, native) && ::stat(native.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    return fail(from, FileError::kAccessDenied);
   BinaryFile source;
   FileError::Cause cause = FileError::kGeneric;
   if (!source.Open(from, kModeRead, &cause)) return fail(from, cause);
-  FileReplacement replacement;
-  if (!replacement.Begin(to, &cause)) return fail(to, cause);
   BinaryFile copy;
-  if (!copy.Open(replacement.TempPath(), kModeWrite, &cause)) return fail(to, cause);
+  if (!copy.Open(to, kModeCreate | kModeWrite, &cause)) return fail(to, cause);
   std::vector<char> buffer(size_t(1) << 20);
   for (;;) {
     size_t n = 0;
@@ -514,15 +517,33 @@ bool CopyFileWhole(std::string_view from, std::string_view to, CopyFailure* fail
     } catch (const FileError& e) {
       return fail(from, e.cause());
     }
-    if (n == 0) break;
+    if (n == 0) return true;
     try {
       copy.Write(buffer.data(), n);
     } catch (const FileError& e) {
       return fail(to, e.cause());
     }
   }
-  copy.Close();
-  if (!replacement.Commit(&cause)) return fail(to, cause);
+}
+
+bool CopyFileWhole(std::string_view from, std::string_view to, CopyFailure* failure) {
+  FileReplacement replacement;
+  FileError::Cause cause = FileError::kGeneric;
+  if (!replacement.Begin(to, &cause)) {
+    if (failure) *failure = CopyFailure{std::string(to), cause};
+    return false;
+  }
+  CopyFailure inner;
+  if (!CopyFileBytes(from, replacement.TempPath(), &inner)) {
+    // A failure of the temporary file is the destination's.
+    if (inner.path != from) inner.path.assign(to);
+    if (failure) *failure = inner;
+    return false;
+  }
+  if (!replacement.Commit(&cause)) {
+    if (failure) *failure = CopyFailure{std::string(to), cause};
+    return false;
+  }
   return true;
 }
 

@@ -76,7 +76,7 @@ FileSizeLimit::~FileSizeLimit() {
   std::signal(SIGXFSZ, old_handler_);
 }
 
-SmallDisk::SmallDisk(const std::string& folder, uint64_t bytes) : bytes_(bytes) {
+SmallDisk::SmallDisk(const std::string& folder, uint64_t bytes) {
   EXPECT_TRUE(plat::CreateDirectories(folder));
   EXPECT_TRUE(plat::ToNativePath(folder, native_));
   const std::string options = "size=" + std::to_string(bytes);
@@ -87,8 +87,8 @@ SmallDisk::~SmallDisk() {
   if (mounted_) ::umount2(native_.c_str(), MNT_DETACH);
 }
 
-SmallDisk::Limit::Limit(const SmallDisk& disk) {
-  if (!disk.mounted_) limit_ = new FileSizeLimit(disk.bytes_);
+SmallDisk::Limit::Limit(const SmallDisk& disk, uint64_t fileBytes) {
+  if (!disk.mounted_) limit_ = new FileSizeLimit(fileBytes);
 }
 
 SmallDisk::Limit::~Limit() { delete limit_; }

@@ -69,7 +69,7 @@ class FileSizeLimit {
 
 // A folder on which writes fail once about `bytes` are used, as on a full disk: a tmpfs of that
 // size mounted there when the process may mount (root), else, while a Limit lives, a limit of the
-// process's file size (FileSizeLimit), which fails any file written past `bytes`.
+// process's file size (FileSizeLimit), which fails any file written past the Limit's bytes.
 class SmallDisk {
  public:
   SmallDisk(const std::string& folder, uint64_t bytes);
@@ -80,7 +80,7 @@ class SmallDisk {
   // Holds the file-size limit where no disk of its own could be mounted; nothing otherwise.
   class Limit {
    public:
-    explicit Limit(const SmallDisk& disk);
+    Limit(const SmallDisk& disk, uint64_t fileBytes);
     ~Limit();
     Limit(const Limit&) = delete;
     Limit& operator=(const Limit&) = delete;
@@ -91,7 +91,6 @@ class SmallDisk {
 
  private:
   std::string native_;
-  uint64_t bytes_;
   bool mounted_ = false;
 };
 

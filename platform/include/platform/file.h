@@ -155,6 +155,9 @@ struct CopyFailure {
 // Copies `from` to `to` as a FileReplacement writes it: `to` ends as the whole copy, or as it
 // was (missing when it was missing). False, with the failure when asked, otherwise.
 bool CopyFileWhole(std::string_view from, std::string_view to, CopyFailure* failure = nullptr);
+// Copies the bytes of `from` into `to`, created or emptied, directly: for a file that is itself
+// a replacement's temporary file. False, with the failure when asked, otherwise.
+bool CopyFileBytes(std::string_view from, std::string_view to, CopyFailure* failure = nullptr);
 // The standard report of a failed copy, naming the file; the text shown.
 std::string ReportCopyFailure(const CopyFailure& failure);
 
