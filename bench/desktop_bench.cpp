@@ -92,10 +92,10 @@ bool Measure(const fs::path& out, const Model& m, int runs) {
   ToolApp app(BENCH_SETTINGS, (folder / ".work").string());
   if (!app.ok) return false;
   CVelkora08Doc doc(&app, nullptr);
-  if (!doc.OnNewDocument() || doc.ReadMavFile(mav, 0, 0) != 1) return false;
+  if (!Done(doc.OnNewDocument()) || !Done(doc.ReadMavFile(mav, 0, 0))) return false;
   doc.SetPathName(DataSetOf(out, m).string(), false);
   const double start = Now();
-  if (doc.SaveDataFile() != 0) return false;
+  if (!Done(doc.SaveDataFile())) return false;
   const double firstSave = Now() - start;
 
   // The frame element grid's copy of X frame 1, as the editor loads it, and the cell it edits.
@@ -120,7 +120,7 @@ bool Measure(const fs::path& out, const Model& m, int runs) {
     doc.Undo(nullptr);
     undos.push_back(Now() - t);
     t = Now();
-    if (doc.SaveDataFile() != 0) return false;
+    if (!Done(doc.SaveDataFile())) return false;
     saves.push_back(Now() - t);
   }
   const double before = ResidentMiB();
@@ -132,7 +132,7 @@ bool Measure(const fs::path& out, const Model& m, int runs) {
   std::fflush(stdout);
   DeleteVK08Data(copy);
   doc.SetModifiedFlag(false);  // the edits are the bench's own: nothing to ask about
-  doc.CloseData();
+  (void)doc.CloseData();
   return true;
 }
 
@@ -195,7 +195,7 @@ bool MeasureWindows(const fs::path& out, const fs::path& install, const Model& m
   if (frame != nullptr) {
     frame->SetSize(wxSize(1280, 900));
     doc = app->CreateDocument();
-    ok = doc->LoadDataFile(DataSetOf(out, m).string()) == 0;
+    ok = Done(doc->LoadDataFile(DataSetOf(out, m).string()));
     if (ok) frame->OpenEditorWindow({0, 0, 0, 0, "", "", "", 1});
     auto* structure = dynamic_cast<CBuildingStructTreeWnd*>(frame->Navigation()->TreeWindow(kTreeBuildingStructure));
     // X1's frame element grid, as selecting its item opens it.

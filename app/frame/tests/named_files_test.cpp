@@ -41,13 +41,13 @@ TEST_F(FrameTest, FilesThatDataNamesAreReadOnlyWhenTheyAreFiles) {
   const std::string notAFile = " は通常のファイルではありません。";
   const std::string mav13 = data + "/merge-devzero.mav13";
   const Case cases[] = {
-      {"save with a merge file that is /dev/zero", [this] { Command(ID_FILE_SAVE); },
-       {"合成するmavファイルにエラーがありました-2\n" + mav13 + "\n/dev/zero\n/dev/zero" + notAFile,
-        "mavファイルの作成に失敗しました。"},
+      {"save with a merge file that is /dev/zero",
+       [this] { Command(ID_FILE_SAVE); },
+       {"合成するmavファイルにエラーがありました-2\n" + mav13 + "\n/dev/zero\n/dev/zero" + notAFile},
        true},
-      {"analysis with a merge file that is /dev/zero", [this] { Command(ID_RUN_ANALYSIS); },
-       {"合成するmavファイルにエラーがありました-2\n" + mav13 + "\n/dev/zero\n/dev/zero" + notAFile,
-        "mavファイルの作成に失敗しました。"},
+      {"analysis with a merge file that is /dev/zero",
+       [this] { Command(ID_RUN_ANALYSIS); },
+       {"合成するmavファイルにエラーがありました-2\n" + mav13 + "\n/dev/zero\n/dev/zero" + notAFile},
        true},
       {"save with a merge file that is a pipe",
        [&] {
@@ -57,8 +57,7 @@ TEST_F(FrameTest, FilesThatDataNamesAreReadOnlyWhenTheyAreFiles) {
          SetCData2StrData(AsCData2(GetVK08BaseData(Doc()->GetModel())), 3, pipe.c_str());
          Command(ID_FILE_SAVE);
        },
-       {"合成するmavファイルにエラーがありました-2\n" + mav13 + "\n" + pipe + "\n" + pipe + notAFile,
-        "mavファイルの作成に失敗しました。"},
+       {"合成するmavファイルにエラーがありました-2\n" + mav13 + "\n" + pipe + "\n" + pipe + notAFile},
        true},
       {"new data from a sibling product whose solver input is /dev/zero",
        [this] {

@@ -151,11 +151,11 @@ class RoundTrip : public DocTest {
     CVelkora08Doc* GetCurrentDocument() override { return doc.get(); }
     CVelkora08Doc* NewDocument() override {
       doc = std::make_unique<CVelkora08Doc>(&t_.app, &t_.frame);
-      if (!doc->OnNewDocument()) doc.reset();
+      if (!Done(doc->OnNewDocument())) doc.reset();
       return doc.get();
     }
     bool CloseDocument(CVelkora08Doc* closing) override {
-      if (closing->CloseData() != 0) return false;
+      if (!Done(closing->CloseData())) return false;
       if (closing == doc.get()) doc.reset();
       return true;
     }
@@ -265,7 +265,7 @@ TEST_F(RoundTrip, SolverInputThroughTheDocumentKeepsTheBuildingAndItsResults) {
     app.chosenFolder = data;
     app.chosenName = name;
     ui.open_choices.push_back(source + "/" + name + ".mav");
-    NewFromMavFile(host);
+    (void)NewFromMavFile(host);
     std::string shown;
     for (const auto& box : boxes.boxes) shown += box.text + "\n";
     for (const std::string& box : ui.Boxes()) shown += box + "\n";
@@ -273,8 +273,8 @@ TEST_F(RoundTrip, SolverInputThroughTheDocumentKeepsTheBuildingAndItsResults) {
     EXPECT_EQ(shown, "") << "nothing the import could not keep";
     host.doc.reset();
     CVelkora08Doc reopened(&app, &frame);
-    ASSERT_EQ(reopened.LoadDataFile(data + "/" + name + ".vkpd"), 0);
-    ASSERT_EQ(reopened.WriteSolverInput(data, ""), 1);
+    ASSERT_EQ(reopened.LoadDataFile(data + "/" + name + ".vkpd"), DocResult::kDone);
+    ASSERT_EQ(reopened.WriteSolverInput(data, ""), DocResult::kDone);
     ExpectSameKeywords(source + "/" + name + ".mav", data + "/" + name + ".mav");
 
     // Both through the chain: the same tables.
