@@ -369,7 +369,10 @@ DocResult CVelkora08Doc::SaveDataAs() {
   request.cancelText = "ｷｬﾝｾﾙ";
   std::string folder, name;
   if (app_->ChooseDataFolder(request, folder, name) != 1) return DocResult::kCancelled;
-  if (!docpath::IsPlainFileName(name)) return DocResult::kFailed;
+  if (!docpath::IsPlainFileName(name)) {
+    Message("ﾃﾞｰﾀ名は無効です");
+    return DocResult::kFailed;
+  }
   app_->WriteProfileString(kProfileSectionEnv, kProfileKeyDataFolder, docpath::Folder(folder));
 
   // What the data set holds beside its project file goes first, each file whole: the data set

@@ -46,7 +46,8 @@ class CVelkora08Doc {
   //
   // New data with the installed defaults; kFailed only when it could not be set up at all.
   virtual DocResult OnNewDocument();
-  // Opens a project data file (the caller closes the document again when it did not open).
+  // Opens a project data file (the caller closes the document again when it did not open). A
+  // damaged file is told; one that cannot be opened at all is left to the caller to tell.
   DocResult LoadDataFile(const std::string& path);
   // Runs after the file was read: device lists, undo store, the isolation-design check.
   virtual DocResult OnOpenDocument(const std::string& path);
