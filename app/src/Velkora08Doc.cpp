@@ -394,10 +394,16 @@ DocResult CVelkora08Doc::SaveDataAs() {
       if (plat::DirectoryExists(from) && !Done(CopyFolder(from, folder))) return DocResult::kFailed;
     }
   }
-  SetPathName(plat::JoinPath(folder, name + ".vkpd"), true);
+  const std::string newPath = plat::JoinPath(folder, name + ".vkpd");
+  SetPathName(newPath, false);
   const DocResult saved = SaveDataFile();
-  // Not saved there whole: the data set stays where it was.
-  if (!Done(saved)) SetPathName(oldPath, false);
+  // Not saved there whole: the data set stays where it was, and the list of recent files does
+  // not offer the place.
+  if (!Done(saved)) {
+    SetPathName(oldPath, false);
+  } else if (app_) {
+    app_->AddToRecentFileList(newPath);
+  }
   return saved;
 }
 

@@ -533,6 +533,7 @@ TEST_F(DocTest, SaveAsOnAFullDiskLeavesTheDataSetWhereItWas) {
   EXPECT_EQ(boxes.boxes[0].text, plat::FileErrorText(plat::FileError::kDiskFull, dir.file("small/a-big.mavorg")));
   EXPECT_EQ(doc->GetPathName(), DataPath());
   EXPECT_EQ(doc->GetTitle(), title);
+  EXPECT_EQ(std::count(app.recent.begin(), app.recent.end(), dir.file("small/copy.vkpd")), 0);
   EXPECT_TRUE(doc->IsModified());
   // Nothing cut short or empty under a real name, and no data set that would pass for the copy.
   EXPECT_FALSE(plat::FileExists(dir.file("small/a-big.mavorg")));
