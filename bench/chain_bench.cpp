@@ -1,19 +1,22 @@
 // The analysis chain as whole processes, run by hand: shear buildings of 5 to 200 storeys and
-// frame buildings of 400 and 10,000 members written as solver input text, the installed pre-check, eigenvalue and response programs, the CSV
-// export and the animation export, each timed (wall clock, and the processor time it used, which
-// other load on the machine disturbs less) with its peak memory and, when strace is on the
-// PATH, its system calls (counted in a second run, so that the tracing does not slow the timed
-// one; `--syscalls perf` counts them through perf's system-call tracepoint instead, which costs
-// far less on runs of millions of calls).
+// frame buildings of 400 and 10,000 members written as solver input text, the installed pre-check, eigenvalue and
+// response programs, the CSV export and the animation export, each timed (wall clock, and the processor time it used,
+// which other load on the machine disturbs less) with its peak memory and, when strace is on the PATH, its system calls
+// (counted in a second run, so that the tracing does not slow the timed one; `--syscalls perf` counts them through
+// perf's system-call tracepoint instead, which costs far less on runs of millions of calls).
 //
 //   chain_bench [--install DIR] [--out DIR] [--storeys 5,20,50,100,200] [--frames 20x10,100x50]
 //               [--models elastic,bilinear] [--steps 0.01,0.005] [--examples] [--no-examples]
-//               [--frame-end SECONDS] [--syscalls strace|perf|none] [--no-strace] [--repeat N]
+//               [--frame-end SECONDS] [--damping modal|stiffness] [--syscalls strace|perf|none]
+//               [--no-strace] [--repeat N]
 //
 // A frame building FxN has F storeys and N frames in each direction, one member per storey; it
 // runs at the first step of --steps only, over the whole record, or over its first 10 s when it
 // has more than 1,000 members (the format limit 100x50 has 10,000). --frame-end cuts the frame
 // buildings' record shorter: a quick check that results stay byte for byte the same.
+// --damping stiffness damps the generated buildings in proportion to their stiffness (5 % in the
+// first mode) instead of modally: their effective matrix is then a band, which the response
+// program factors instead of inverting (cases named with "-stiffness").
 //
 // Every case keeps its folder under --out: the solver folder with its control files, the data
 // folder with the input text, the work files, result files, CSV tables and animation files, and
@@ -189,6 +192,7 @@ struct Options {
   std::string counter = "strace";  // strace, perf or none
   int repeat = 1;
   double frameEnd = 0.0;  // seconds of record of the frame buildings, 0 for their own length
+  bool stiffnessDamping = false;  // the generated buildings damped in proportion to the stiffness
 };
 
 struct Case {
@@ -197,6 +201,7 @@ struct Case {
   int storeys = 0;
   int frames = 0;         // frames per direction of a frame building, 0 for a shear building
   bool bilinear = false;
+  bool stiffnessDamping = false;
   double step = 0.0;
   double end = examples::kRecordEnd;
   int steps = 0;          // time steps of the response analysis
@@ -229,8 +234,10 @@ void RunCase(const Options& opt, const Case& c) {
   const std::string model = c.model.empty() ? "building" : c.model;
   std::string velkora, velkwave;
   if (c.model.empty()) {
-    WriteFile(data / (model + ".mav"), c.frames > 0 ? FrameBuildingInput(c.storeys, c.frames, c.bilinear, c.step, c.end)
-                                                    : ShearBuildingInput(c.storeys, c.bilinear, c.step));
+    WriteFile(data / (model + ".mav"),
+              c.frames > 0
+                  ? FrameBuildingInput(c.storeys, c.frames, c.bilinear, c.step, c.end, c.stiffnessDamping)
+                  : ShearBuildingInput(c.storeys, c.bilinear, c.step, examples::kRecordEnd, c.stiffnessDamping));
     velkora = "*Data\r\n@DATA@\r\n*Work\r\n@WORK@\r\n*Inpt\r\n" + model + ".mav\r\n";
     velkwave = "*Work\r\n@WAVES@\r\n";
   } else {
@@ -348,9 +355,19 @@ int main(int argc, char** argv) {
     else if (a == "--no-strace") opt.counter = "none";
     else if (a == "--syscalls") opt.counter = value();
     else if (a == "--repeat") opt.repeat = std::max(1, std::atoi(value().c_str()));
-    else {
-      std::fprintf(stderr, "usage: %s [--install DIR] [--out DIR] [--storeys LIST] [--frames LIST] [--models elastic,bilinear] "
-                           "[--steps LIST] [--frame-end SECONDS] [--examples | --no-examples] [--syscalls strace|perf|none] [--no-strace] [--repeat N]\n", argv[0]);
+    else if (a == "--damping") {
+      const std::string d = value();
+      if (d != "modal" && d != "stiffness") {
+        std::fprintf(stderr, "chain_bench: --damping is modal or stiffness, not %s\n", d.c_str());
+        return 2;
+      }
+      opt.stiffnessDamping = d == "stiffness";
+    } else {
+      std::fprintf(stderr,
+                   "usage: %s [--install DIR] [--out DIR] [--storeys LIST] [--frames LIST] [--models elastic,bilinear] "
+                   "[--steps LIST] [--frame-end SECONDS] [--damping modal|stiffness] [--examples | --no-examples] "
+                   "[--syscalls strace|perf|none] [--no-strace] [--repeat N]\n",
+                   argv[0]);
       return 2;
     }
   }
@@ -376,11 +393,13 @@ int main(int argc, char** argv) {
         for (int n : opt.storeys) {
           const int steps = static_cast<int>(std::lround(examples::kRecordEnd / step)) + 1;
           char name[64];
-          std::snprintf(name, sizeof name, "%s%d-%gms", model.c_str(), n, step * 1000.0);
+          std::snprintf(name, sizeof name, "%s%d-%gms%s", model.c_str(), n, step * 1000.0,
+                        opt.stiffnessDamping ? "-stiffness" : "");
           Case c;
           c.name = name;
           c.storeys = n;
           c.bilinear = model == "bilinear";
+          c.stiffnessDamping = opt.stiffnessDamping;
           c.step = step;
           c.steps = steps;
           cases.push_back(c);
@@ -397,12 +416,14 @@ int main(int argc, char** argv) {
         c.storeys = storeys;
         c.frames = frames;
         c.bilinear = model == "bilinear";
+        c.stiffnessDamping = opt.stiffnessDamping;
         c.step = opt.steps.front();
         if (2 * storeys * frames > 1000) c.end = 10.0;
         if (opt.frameEnd > 0.0) c.end = std::min(c.end, opt.frameEnd);
         c.steps = static_cast<int>(std::lround(c.end / c.step)) + 1;
         char name[64];
-        std::snprintf(name, sizeof name, "%sframe%dx%d-%gms", model.c_str(), storeys, frames, c.step * 1000.0);
+        std::snprintf(name, sizeof name, "%sframe%dx%d-%gms%s", model.c_str(), storeys, frames, c.step * 1000.0,
+                      opt.stiffnessDamping ? "-stiffness" : "");
         c.name = name;
         cases.push_back(c);
       }

@@ -8,12 +8,14 @@
 //   desktop_bench [--out DIR] [--models shear200,frame100x50] [--runs N] [--windows] [--install DIR]
 //
 // The document works without windows (no view, tree or grid takes part): what an edit, undo and
-// save cost the document itself. --windows then also starts the program itself on the display
-// (the release install's settings, trees and grid definitions), opens the saved data set with
-// the frame element grid of frame X1, and times the same steps as the engineer makes them, every
-// tree and grid taking part: a value entered in the grid, Undo and Redo and Save from the menu,
-// each until the windows have repainted and the menus' enable pass has run (wall clock and the
-// processor time of the process).
+// save cost the document itself. --windows then also starts the program itself on the display,
+// from a copy of the release install that it makes and removes (the program writes its run-time
+// files into the folder it runs from), and times the steps as the engineer makes them, every tree
+// and view taking part: the saved data set opened (with the basic-data window, as the Open
+// command does), then with the frame element grid of frame X1 a value entered in the grid, Undo
+// and Redo and Save from the menu, each until the windows have repainted and the menus' enable
+// pass has run (wall clock and the processor time of the process).
+#include <stdlib.h>
 #include <time.h>
 
 #include <algorithm>
@@ -43,10 +45,11 @@
 #include "UpdateKind.h"
 #include "Velkora08App.h"
 #include "Velkora08Doc.h"
+#include "gridctrl.h"
 #include "platform/message.h"
 #include "platform/path.h"
 #include "platform/profile.h"
-#include "gridctrl.h"
+#include "platform/textfile.h"
 #include "shear_building.h"
 #include "tool_app.h"
 
@@ -173,14 +176,64 @@ void Time(Timed& into, CMainFrame* frame, Step&& step) {
   into.Add(Now() - w, Cpu() - c);
 }
 
-// The program started from the install, the model's data set opened, then `runs` rounds of a
-// value entered in X1's frame element grid, Undo, Redo and Save.
+// The steps, each a function of its own that a profile can single out
+// (valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*EnterValue*').
+[[gnu::noinline]] void EnterValue(CGridViewBase* grid, const std::string& text) {
+  SetCellDispText(grid->GetGridHandle(), 1, 6, text.c_str());
+}
+[[gnu::noinline]] void MenuUndo(CMainFrame* frame) { Command(frame, ID_EDIT_UNDO); }
+[[gnu::noinline]] void MenuRedo(CMainFrame* frame) { Command(frame, ID_EDIT_REDO); }
+[[gnu::noinline]] void MenuSave(CMainFrame* frame) { Command(frame, ID_FILE_SAVE); }
+
+// A copy of the install that the program runs from: it unpacks its settings and writes its run-time
+// files into the folder it runs from, and the install stays as it was laid out. Removed with the
+// object.
+struct InstallCopy {
+  fs::path folder;
+  explicit InstallCopy(const fs::path& install) {
+    std::string pattern = (fs::temp_directory_path() / "desktop_bench.XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) return;
+    std::error_code error;
+    fs::copy(install, pattern, fs::copy_options::recursive | fs::copy_options::copy_symlinks, error);
+    if (error) {
+      std::fprintf(stderr, "desktop_bench: cannot copy %s: %s\n", install.c_str(), error.message().c_str());
+      fs::remove_all(pattern, error);
+      return;
+    }
+    folder = pattern;
+  }
+  ~InstallCopy() {
+    std::error_code error;
+    if (!folder.empty()) fs::remove_all(folder, error);
+  }
+  InstallCopy(const InstallCopy&) = delete;
+  InstallCopy& operator=(const InstallCopy&) = delete;
+};
+
+// The data set opened as the program's Open does it (the basic-data window follows), until the
+// windows have repainted and the enable pass has run.
+[[gnu::noinline]] CVelkora08Doc* OpenDataSet(CVelkora08App& app, CMainFrame* frame, const fs::path& dataSet) {
+  CVelkora08Doc* doc = app.CreateDocument();
+  if (!Done(doc->LoadDataFile(dataSet.string()))) {
+    (void)doc->CloseData();
+    return nullptr;
+  }
+  frame->OpenEditorWindow({0, 0, 0, 0, "", "", "", 1});
+  Settle(frame);
+  return doc;
+}
+
+// The program started from a copy of the install, the model's data set opened `runs` times (each
+// closed again but the last), then `runs` rounds of a value entered in X1's frame element grid,
+// Undo, Redo and Save.
 bool MeasureWindows(const fs::path& out, const fs::path& install, const Model& m, int runs) {
   const fs::path work = out / m.name / ".program";
   fs::remove_all(work);
   for (const char* sub : {"tmp", "lock"}) fs::create_directories(work / sub);
+  InstallCopy copy(install);
+  if (copy.folder.empty()) return false;
   StartupOptions options;
-  options.programPath = (install / "Velkora").string();
+  options.programPath = (copy.folder / "Velkora").string();
   options.tempRoot = (work / "tmp").string();
   options.lockFolder = (work / "lock").string();
   options.splashMilliseconds = 0;
@@ -192,11 +245,23 @@ bool MeasureWindows(const fs::path& out, const fs::path& install, const Model& m
   ui.SetFrame(frame);
   CVelkora08Doc* doc = nullptr;
   CGridViewBase* grid = nullptr;
+  Timed opens;
   if (frame != nullptr) {
     frame->SetSize(wxSize(1280, 900));
-    doc = app->CreateDocument();
-    ok = Done(doc->LoadDataFile(DataSetOf(out, m).string()));
-    if (ok) frame->OpenEditorWindow({0, 0, 0, 0, "", "", "", 1});
+    Settle(frame);
+    for (int k = 0; k < runs && ok; ++k) {
+      if (doc != nullptr) {
+        if (!Done(doc->CloseData())) {
+          ok = false;
+          break;
+        }
+        Settle(frame);
+      }
+      const double w = Now(), c = Cpu();
+      doc = OpenDataSet(*app, frame, DataSetOf(out, m));
+      opens.Add(Now() - w, Cpu() - c);
+      ok = doc != nullptr;
+    }
     auto* structure = dynamic_cast<CBuildingStructTreeWnd*>(frame->Navigation()->TreeWindow(kTreeBuildingStructure));
     // X1's frame element grid, as selecting its item opens it.
     CData2* item = ok && structure ? structure->Tree().GetNodeRecord(structure->Tree().FindNodeItem("0,3,0,0")) : nullptr;
@@ -213,16 +278,16 @@ bool MeasureWindows(const fs::path& out, const fs::path& install, const Model& m
       const int before = doc->GetUndoStore()->GetPosition();
       // Row 1, column 6: the first stiffness of the top element.
       const std::string text = std::to_string(200 + ++value);
-      Time(edits, frame, [&] { SetCellDispText(grid->GetGridHandle(), 1, 6, text.c_str()); });
+      Time(edits, frame, [&] { EnterValue(grid, text); });
       ok = doc->GetUndoStore()->GetPosition() == before + 1;
-      Time(undos, frame, [&] { Command(frame, ID_EDIT_UNDO); });
-      Time(redos, frame, [&] { Command(frame, ID_EDIT_REDO); });
-      Time(saves, frame, [&] { Command(frame, ID_FILE_SAVE); });
+      Time(undos, frame, [&] { MenuUndo(frame); });
+      Time(redos, frame, [&] { MenuRedo(frame); });
+      Time(saves, frame, [&] { MenuSave(frame); });
     }
+    auto cell = [](const Timed& t) { return plat::Format("%.0f / %.0f", Median(t.wall) * 1e3, Median(t.cpu) * 1e3); };
     if (ok)
-      std::printf("| %s | %.0f / %.0f | %.0f / %.0f | %.0f / %.0f | %.0f / %.0f |\n", m.name.c_str(),
-                  Median(edits.wall) * 1e3, Median(edits.cpu) * 1e3, Median(undos.wall) * 1e3, Median(undos.cpu) * 1e3,
-                  Median(redos.wall) * 1e3, Median(redos.cpu) * 1e3, Median(saves.wall) * 1e3, Median(saves.cpu) * 1e3);
+      std::printf("| %s | %s | %s | %s | %s | %s |\n", m.name.c_str(), cell(opens).c_str(), cell(edits).c_str(),
+                  cell(undos).c_str(), cell(redos).c_str(), cell(saves).c_str());
     std::fflush(stdout);
   }
   if (doc) doc->SetModifiedFlag(false);
@@ -300,8 +365,9 @@ int main(int argc, char** argv) {
       return 1;
     }
     wxTheApp->SetExitOnFrameDelete(false);
-    std::printf("\n| model | edit ms / cpu ms | undo ms / cpu ms | redo ms / cpu ms | save ms / cpu ms |\n");
-    std::printf("|---|---:|---:|---:|---:|\n");
+    std::printf(
+        "\n| model | open ms / cpu ms | edit ms / cpu ms | undo ms / cpu ms | redo ms / cpu ms | save ms / cpu ms |\n");
+    std::printf("|---|---:|---:|---:|---:|---:|\n");
     bool measured = true;
     for (const Model& m : models) {
       if (MeasureWindows(out, install, m, runs)) continue;

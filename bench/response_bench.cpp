@@ -1,6 +1,9 @@
-// Time per step of the response analysis of elastic and bilinear shear buildings of 5, 20 and
-// 50 storeys, 6,000 steps each (run by hand: response_bench [folder]). The bilinear storeys yield
-// at a fraction of the weight above them, so the stiffness is rebuilt many times.
+// Time per step of the response analysis of elastic and bilinear shear buildings of 5, 20, 50 and
+// 100 storeys, 6,000 steps each (run by hand: response_bench [folder]): the wall clock and the
+// processor time of the analysis inside this process. The bilinear storeys yield at a fraction of
+// the weight above them, so the stiffness is rebuilt many times. Rayleigh damping (the effective
+// matrix is a band) and the Householder eigen method, the suite's default, whose one analysis at
+// the start of the case does not hide the steps.
 #include <unistd.h>
 
 #include <time.h>
@@ -100,8 +103,16 @@ void WriteModel(const fs::path& root, int storeys, bool bilinear) {
   for (int f = 51; f <= 53; ++f) R(TABLE_BUILDING, f, 1, 0, 0, 1.0);
   R(TABLE_BUILDING, 31, 1, 0, 0, 0.1);
   R(TABLE_BUILDING, 32, 1, 0, 0, 0.002);
-  const std::pair<int, int> words[] = {{36, 1}, {41, 2}, {42, 9}, {43, 5}, {45, storeys}, {51, 4},
-                                       {61, bilinear ? 3 : 2}, {62, 4}, {63, 0}, {RUN_STAGE_FIELD, 2}};
+  const std::pair<int, int> words[] = {{36, 1},
+                                       {41, 1},
+                                       {42, 9},
+                                       {43, 5},
+                                       {45, storeys},
+                                       {51, 4},
+                                       {61, bilinear ? 3 : 2},
+                                       {62, 4},
+                                       {63, 0},
+                                       {RUN_STAGE_FIELD, 2}};
   for (auto [word, value] : words) S(TABLE_BUILDING, word, 1, 0, 0, value);
   auto wave = [&](int block, int field, int32_t v) {
     RecordStorePutLong(state, UNIT_WAVE_TABLE, TABLE_WAVE_CASES, field, 1, block, 0, v);
@@ -119,8 +130,9 @@ void WriteModel(const fs::path& root, int storeys, bool bilinear) {
 int main(int argc, char** argv) {
   const fs::path base = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "response_bench";
   const fs::path start = fs::current_path();
+  std::printf("| building | steps | s | cpu s | cpu us/step |\n|---|---:|---:|---:|---:|\n");
   for (bool bilinear : {false, true}) {
-    for (int storeys : {5, 20, 50}) {
+    for (int storeys : {5, 20, 50, 100}) {
       const char* name = bilinear ? "bilinear" : "elastic";
       const fs::path root = base / (name + std::to_string(storeys));
       fs::remove_all(root);
@@ -128,14 +140,18 @@ int main(int argc, char** argv) {
       WriteModel(root, storeys, bilinear);
       fs::current_path(root);
       std::istringstream input;
-      timespec t0{}, t1{};
+      timespec t0{}, t1{}, c0{}, c1{};
       clock_gettime(CLOCK_MONOTONIC, &t0);
+      clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c0);
       const int status = response::ResponseMain(1, input);
+      clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c1);
       clock_gettime(CLOCK_MONOTONIC, &t1);
       const double seconds = double(t1.tv_sec - t0.tv_sec) + (t1.tv_nsec - t0.tv_nsec) / 1e9;
+      const double cpu = double(c1.tv_sec - c0.tv_sec) + (c1.tv_nsec - c0.tv_nsec) / 1e9;
       fs::current_path(start);
-      std::printf("%-8s %2d storeys: %d steps, %.3f s, %.2f us per step%s\n", name, storeys, kSteps, seconds,
-                  seconds / kSteps * 1e6, status == 0 ? "" : " (the run failed)");
+      std::printf("| %s %d storeys | %d | %.3f | %.3f | %.2f |%s\n", name, storeys, kSteps, seconds, cpu,
+                  cpu / kSteps * 1e6, status == 0 ? "" : " the run failed");
+      std::fflush(stdout);
     }
   }
   return 0;

@@ -8,16 +8,33 @@
 # lies in a higher layer; names found nowhere (the standard library, other modules) are skipped.
 
 # Lowest first; folders (or single files) joined by | share a rank. A folder's tests and test
-# helpers belong to its rank. examples/ and bench/ use everything and nothing uses them.
+# helpers belong to its rank. The libraries stand in the order they link: the data tree over the
+# XML library; the grid control, the solver input format and the tree menus over the data tree;
+# the wave library over the format's tokenizer; the catalogue over the grid control; the model
+# over the format and the waves. The element update's words (its public headers) stand below the
+# history writers, and its own code over them: the writers see an element only through their own
+# interface. The exporters stand over the result reader. examples/ and bench/ use everything and nothing uses them.
 set(LAYERS
   platform
-  libs
+  libs/xml
+  libs/archive
+  libs/recordfile
+  libs/datatree
+  libs/gridctrl
+  libs/mavformat
+  libs/waves
+  libs/treemenu
+  libs/catalogue
+  libs/model
   solver/core
   solver/devices
-  solver/hysteresis
+  solver/hysteresis/include
+  solver/hysteresis/histories
+  "solver/hysteresis/src|solver/hysteresis/tests"
   solver/dynamics
   "solver/precheck|solver/eigen|solver/response"
-  results
+  results/reader
+  "results/csv|results/animation"
   "app/src|app/tests|app/tools"
   app/ui
   app/views

@@ -113,8 +113,9 @@ int CResultExporters::WriteAnimationFiles(const std::string& folder, const std::
 }
 
 int CResultExporters::WriteCsvTables(const std::string& folder) {
-  const std::string eigen = plat::JoinPath(folder, "固有"), response = plat::JoinPath(folder, "応答"),
-                    input = plat::JoinPath(folder, "入力");
+  const std::string eigen = plat::JoinPath(folder, kEigenTableStem),
+                    response = plat::JoinPath(folder, kResponseTableStem),
+                    input = plat::JoinPath(folder, kModelTableStem);
   return CsvMakeStart(eigen.c_str(), response.c_str(), input.c_str(), folder.c_str());
 }
 
@@ -130,60 +131,6 @@ std::string DescribeSolverFailure(const std::string& program, const ProgramRunRe
   return DescribeProgramFailure(ProgramTask(program), told);
 }
 
-namespace {
-
-constexpr const char* kSetAside = "~";
-
-// A CSV table the exporter writes at the top of an analysis folder: "固有.csv", "入力.csv" and
-// "応答" with the group number ("%2d") before ".csv". Other files there are the engineer's.
-bool IsTopTable(const std::string& name) {
-  constexpr std::string_view csv = ".csv", response = "応答";
-  if (name == "固有.csv" || name == "入力.csv") return true;
-  // Whole CP932 characters before the number: bytes compared from the start cannot end inside one.
-  if (name.size() < response.size() + 2 + csv.size() || name.compare(0, response.size(), response) != 0 ||
-      name.compare(name.size() - csv.size(), csv.size(), csv) != 0)
-    return false;
-  const std::string number = name.substr(response.size(), name.size() - response.size() - csv.size());
-  for (size_t i = 0; i < number.size(); ++i)
-    if (!(number[i] >= '0' && number[i] <= '9') && !(i == 0 && number[i] == ' ')) return false;
-  return true;
-}
-
-// A history folder of the exporter: "History(n)".
-bool IsHistoryFolder(const std::string& name) {
-  constexpr std::string_view head = "History(";
-  if (name.size() <= head.size() + 1 || name.compare(0, head.size(), head) != 0 || name.back() != ')') return false;
-  for (size_t i = head.size(); i + 1 < name.size(); ++i)
-    if (name[i] < '0' || name[i] > '9') return false;
-  return true;
-}
-
-}  // namespace
-
-CPreviousTables::CPreviousTables(const std::string& folder) {
-  std::vector<std::string> tables;
-  for (const std::string& entry : plat::ListDirectory(folder)) {
-    const std::string path = plat::JoinPath(folder, entry);
-    if (IsTopTable(entry) && plat::FileExists(path)) {
-      tables.push_back(path);
-    } else if (IsHistoryFolder(entry) && plat::DirectoryExists(path)) {
-      for (const std::string& file : plat::ListDirectory(path))
-        if (plat::HasExtensionNoCase(file, ".csv") && plat::FileExists(plat::JoinPath(path, file)))
-          tables.push_back(plat::JoinPath(path, file));
-    }
-  }
-  for (const std::string& table : tables) {
-    const std::string aside = table + kSetAside;
-    // One the export cannot set aside must not stay as if it were this run's either.
-    if (plat::RenameFile(table, aside)) aside_.push_back(aside);
-    else plat::RemoveFile(table);
-  }
-}
-
-CPreviousTables::~CPreviousTables() {
-  for (const std::string& aside : aside_) plat::RemoveFile(aside);
-}
-
 std::vector<std::string> PreCheckErrorLines(const std::vector<std::string>& report) {
   if (report.empty()) return {};
   return std::vector<std::string>(report.begin(), report.end() - 1);
@@ -193,14 +140,16 @@ CAnalysisRun::CAnalysisRun(CAppServices& app, CAnalysisDialogs& dialogs, CResult
     : app_(app),
       dialogs_(dialogs),
       exporters_(exporters ? *exporters : defaultExporters_),
-      runner_(app.GetSolverFolder()) {}
+      runner_(app.GetSolverProgramFolder(), app.GetSolverFolder()) {}
 
 CAnalysisRun::End CAnalysisRun::Run(CVelkora08Doc* doc) {
   // No command and no closing of the window until the run is over.
   plat::BusyScope busy;
   WaitScope wait;
+  left_.reset();
   // The status line tells how this run ended, never what the last one said.
   plat::Ui().SetStatusText("");
+  warnings_.clear();
   End end;
   try {
     end = RunSteps(doc);
@@ -208,13 +157,25 @@ CAnalysisRun::End CAnalysisRun::Run(CVelkora08Doc* doc) {
     plat::ReportError(e);
     end = End::kFailed;
   }
+  // A failed run says what it left of the results: the run before's whole, or none.
+  std::string left;
+  if (left_ && end != End::kDone)
+    left = *left_ == CRunResults::Left::kPrevious ? "（前回の解析結果を残しています）" : "（解析結果はありません）";
   switch (end) {
-    case End::kDone: plat::Ui().SetStatusText("解析が終了しました"); break;
-    case End::kCancelled: plat::Ui().SetStatusText("解析を中止しました"); break;
+    case End::kDone:
+      plat::Ui().SetStatusText("解析が終了しました");
+      if (!warnings_.empty()) {
+        plat::Ui().HideWait();
+        std::string text;
+        for (const std::string& line : warnings_) text += (text.empty() ? "" : "\n") + line;
+        Message(text, plat::kMbOk | plat::kMbIconWarning);
+      }
+      break;
+    case End::kCancelled: plat::Ui().SetStatusText("解析を中止しました" + left); break;
     case End::kNoDocument:
     case End::kNotSaved:
     case End::kDialogCancelled: break;
-    default: plat::Ui().SetStatusText("解析に失敗しました"); break;
+    default: plat::Ui().SetStatusText("解析に失敗しました" + left); break;
   }
   return end;
 }
@@ -264,7 +225,7 @@ CAnalysisRun::End CAnalysisRun::RunSteps(CVelkora08Doc* doc) {
   if (setting.IsolationDesign()) {
     end = RunCases(*doc, setting);
   } else {
-    DeleteVK08CalcFile(folder.c_str());
+    RemoveSolverWorkFiles(folder);
     end = RunPrograms(*doc, folder, setting);
   }
   return end;
@@ -298,7 +259,7 @@ CAnalysisRun::End CAnalysisRun::RunCases(CVelkora08Doc& doc, const CalcSetting& 
     const std::string folder = plat::JoinPath(data, letter);
     const std::string rest = plat::JoinPath(folder, letter + "-RestData.mav");
     const std::string rest82 = plat::JoinPath(folder, letter + "-RestData82.mav");
-    DeleteVK08CalcFile(folder.c_str());
+    RemoveSolverWorkFiles(folder);
     if (!Done(doc.WriteRestData82File(rest82, rest))) Message(plat::Format("%s\n作成に失敗しました", rest82.c_str()));
     // The case's input starts from the data folder's: records the model does not manage survive.
     plat::CopyFile(plat::JoinPath(data, name + ".mav"), plat::JoinPath(folder, name + ".mav"), true);
@@ -324,8 +285,47 @@ CAnalysisRun::End CAnalysisRun::CheckProgram(const char* program, const ProgramR
 
 CAnalysisRun::End CAnalysisRun::RunPrograms(CVelkora08Doc& doc, const std::string& folder,
                                             const CalcSetting& setting) {
+  CRunResults results(folder, doc.GetDataName());
+  if (!results.SetAside()) {
+    Message(plat::Format("[%s]\n前回の解析結果を退避できないため、解析を行いません。\n%s", folder.c_str(),
+                         results.problem().c_str()),
+            plat::kMbOk | plat::kMbIconError);
+    return End::kFailed;
+  }
+  End end = End::kFailed;
+  try {
+    end = RunProgramsIn(doc, folder, setting);
+  } catch (...) {
+    TellResultsLeft(results.Restore(), folder, results.problem());
+    throw;
+  }
+  if (end == End::kDone)
+    results.Keep();
+  else
+    TellResultsLeft(results.Restore(), folder, results.problem());
+  return end;
+}
+
+void CAnalysisRun::TellResultsLeft(CRunResults::Left left, const std::string& folder, const std::string& problem) {
+  left_ = left;
+  switch (left) {
+    case CRunResults::Left::kPrevious:
+      Message(plat::Format("[%s]\n前回の解析結果（CSVファイル・アニメーションファイル）をそのまま残しています。",
+                           folder.c_str()),
+              plat::kMbOk | plat::kMbIconInformation);
+      break;
+    case CRunResults::Left::kLost:
+      Message(plat::Format("[%s]\n前回の解析結果を元に戻せなかったため、解析結果のファイルはありません。\n%s",
+                           folder.c_str(), problem.c_str()),
+              plat::kMbOk | plat::kMbIconError);
+      break;
+    case CRunResults::Left::kNone: break;
+  }
+}
+
+CAnalysisRun::End CAnalysisRun::RunProgramsIn(CVelkora08Doc& doc, const std::string& folder,
+                                              const CalcSetting& setting) {
   CVK08Data* model = doc.GetModel();
-  CPreviousTables previous(folder);
   // A report left from an earlier run must never pass for this run's.
   const std::string report = plat::JoinPath(folder, core::PRECHECK_REPORT_FILE_NAME);
   plat::RemoveFile(report);
@@ -363,6 +363,10 @@ CAnalysisRun::End CAnalysisRun::RunPrograms(CVelkora08Doc& doc, const std::strin
   plat::Ui().SetStatusText("応答解析...");
   const ProgramRunResult response = runner_.Run(kResponseProgram, folder, model);
   if (End end = CheckProgram(kResponseProgram, response, model); end != End::kDone) return end;
+  // The response program leaves its warnings, when it has any, beside the pre-check's report.
+  std::vector<std::string> warnings;
+  if (plat::ReadTextLines(plat::JoinPath(folder, core::RESPONSE_WARNING_FILE_NAME), warnings))
+    warnings_.insert(warnings_.end(), warnings.begin(), warnings.end());
 
   // The exporters read the results through the control files of the current folder, which the
   // runner left at the solver folder. A failed export fails the run: its files are not the run's.

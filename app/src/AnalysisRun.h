@@ -9,9 +9,11 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "RunResults.h"
 #include "SolverRunner.h"
 
 class CAppServices;
@@ -72,21 +74,6 @@ class CResultExporters {
 // last lines it wrote, the stopped analysis case named by its waves. "" when it ended well.
 std::string DescribeSolverFailure(const std::string& program, const ProgramRunResult& result, CVK08Data* model);
 
-// The CSV tables an export writes into an analysis folder: the eigenvalue, response and input
-// tables beside it and the files of its history folders. Made aside ("{name}~", the form the
-// exporter writes over again) when a run starts, so that no table of an earlier run passes
-// for this run's; what the run's export did not take up again is removed when it ends.
-class CPreviousTables {
- public:
-  explicit CPreviousTables(const std::string& folder);
-  ~CPreviousTables();
-  CPreviousTables(const CPreviousTables&) = delete;
-  CPreviousTables& operator=(const CPreviousTables&) = delete;
-
- private:
-  std::vector<std::string> aside_;  // paths of the tables made aside
-};
-
 // The lines of a pre-check report the error dialog lists: all but the closing summary line.
 std::vector<std::string> PreCheckErrorLines(const std::vector<std::string>& report);
 
@@ -120,14 +107,23 @@ class CAnalysisRun {
   // VELKORA5.KX5 and VELKWAVE.KX5 in the solver folder; false after the message.
   bool WriteControlFiles(const std::string& analysisFolder, const std::string& dataName);
   End RunCases(CVelkora08Doc& doc, const CalcSetting& setting);
-  // The three programs and the exporters for one analysis folder.
+  // The three programs and the exporters for one analysis folder, the results of the run before
+  // set aside meanwhile: dropped when the programs and exports end well, put back otherwise.
   End RunPrograms(CVelkora08Doc& doc, const std::string& folder, const CalcSetting& setting);
+  End RunProgramsIn(CVelkora08Doc& doc, const std::string& folder, const CalcSetting& setting);
+  // What a failed run left of the results in `folder`, told to the engineer.
+  void TellResultsLeft(CRunResults::Left left, const std::string& folder, const std::string& problem);
   // Ends the run when `result` is not a good end of `program`; kDone otherwise.
   End CheckProgram(const char* program, const ProgramRunResult& result, CVK08Data* model);
 
   CAppServices& app_;
   CAnalysisDialogs& dialogs_;
+  // The response program's warnings of this run (a run whose results stand but whose step scheme
+  // chattered), shown once the run has ended well.
+  std::vector<std::string> warnings_;
   CResultExporters defaultExporters_;
   CResultExporters& exporters_;
   CSolverProcessRunner runner_;
+  // What the last failed analysis folder holds of results; unset while nothing was set aside.
+  std::optional<CRunResults::Left> left_;
 };

@@ -89,7 +89,7 @@ DocResult CVelkora08Doc::WriteSolverInput(const std::string& folder, const std::
     return failed;
   }
   CData2* base = AsCData2(GetVK08BaseData(model_));
-  if (base && GetCData2LongData(base, 2) == 1) {
+  if (base && GetCData2LongData(base, 2) == 1 && MergeFileAgreed(CData2Text(base, 3))) {
     std::string merge = CData2Text(base, 3);
     plat::ClearTextReadProblem();
     if (AddVK08MavFile(temp.c_str(), merge.c_str()) != 0) {
@@ -107,12 +107,45 @@ DocResult CVelkora08Doc::WriteSolverInput(const std::string& folder, const std::
   return DocResult::kDone;
 }
 
+void CVelkora08Doc::AgreeMergeFile(const std::string& path) {
+  mergeAnswered_ = path;
+  mergeAgreed_ = !path.empty();
+}
+
+bool CVelkora08Doc::MergeFileAgreed(const std::string& path) {
+  if (!mergeAnswered_.empty() && mergeAnswered_ == path) return mergeAgreed_;
+  const int answer = plat::MessageBox(
+      nullptr,
+      plat::Format("このデータは、解析に使うmavファイルに次のファイルを結合する設定になっています。\n%s\n\n"
+                   "このファイルを結合しますか？\n"
+                   "はい: 結合します\n"
+                   "いいえ: 結合しません（設定は「mavファイルの結合」で変えられます）",
+                   path.c_str()),
+      "", plat::kMbYesNo | plat::kMbIconQuestion);
+  mergeAnswered_ = path;
+  mergeAgreed_ = answer == plat::kIdYes;
+  return mergeAgreed_;
+}
+
 DocResult CVelkora08Doc::ReadMavFile(const std::string& path, int mode, int flags, CVK08Data* into) {
   CVK08Data* model = into ? into : model_;
   if (!model) return DocResult::kFailed;
   WaitBox wait(frame_, plat::Format("Read:[%s]", path.c_str()));
   plat::ClearTextReadProblem();
-  return ReadVK08MavFile(model, path.c_str(), mode, flags) == 1 ? DocResult::kDone : DocResult::kFailed;
+  const int read = ReadVK08MavFile(model, path.c_str(), mode, flags);
+  if (read == 1 && mode == MAV_READ_ALL) {
+    // The data takes the units its solver input says; one that says none keeps saying none.
+    const int unit = ReadSolverInputUnit(path);
+    int32_t said = MODEL_UNIT_NOT_SAID;
+    if (unit == 0) said = MODEL_UNIT_KN;
+    if (unit == 1) said = MODEL_UNIT_TF;
+    if (CData2* base = AsCData2(GetVK08BaseData(model))) {
+      if (GetCData2ArraySize(base, CDATA2_ARRAY_LONG) <= MODEL_BASE_UNIT_SLOT)
+        SetCData2LongArray(base, MODEL_BASE_UNIT_SLOT + 1);
+      SetCData2LongData(base, MODEL_BASE_UNIT_SLOT, said);
+    }
+  }
+  return read == 1 ? DocResult::kDone : DocResult::kFailed;
 }
 
 DocResult CVelkora08Doc::ReadRestDataFile(const std::string& path, int option, int caseCode, CVK08Data* into) {

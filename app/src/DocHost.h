@@ -30,9 +30,9 @@ class CAppServices {
 
   // Item `item` of settings table `table` (a file name relative to the install folder), "" when absent.
   virtual std::string GetSettingString(int table, int item) = 0;
-  // The file that item `item` of settings table `table` names in the install folder (the folder
-  // itself when the item is absent); "" after a message when the item is not a relative name
-  // inside the folder.
+  // The file that item `item` of settings table `table` names: among the unpacked settings, else
+  // in the install folder (the install folder itself when the item is absent); "" after a
+  // message when the item is not a relative name inside the folder.
   std::string GetSettingFilePath(int table, int item);
   virtual std::string GetInstallFolder() = 0;
   // Where the undo and redo snapshots live.
@@ -42,12 +42,19 @@ class CAppServices {
   // The common wave folder and the folder of the standard waves.
   virtual std::string GetWaveFolder() = 0;
   virtual std::string GetDefaultWaveFolder() = 0;
-  // The solver programs and their control files live in the solver folder; the wave record
-  // files of a run go into its folder "tmp".
-  virtual std::string GetSolverFolder() { return plat::JoinPath(GetInstallFolder(), "Solv"); }
+  // The solver programs and their installed data, read only.
+  virtual std::string GetSolverProgramFolder() { return plat::JoinPath(GetInstallFolder(), "Solv"); }
+  // The solver folder, where the solver programs run and find the control files of a run (the
+  // user's own); the wave record files of a run go into its folder "tmp".
+  virtual std::string GetSolverFolder() { return GetSolverProgramFolder(); }
   virtual std::string GetSolverWaveFolder() { return plat::JoinPath(GetSolverFolder(), "tmp"); }
   // The program's temporary folder, which holds the undo folder.
   virtual std::string GetTempFolder() { return docpath::Folder(GetUndoFolder()); }
+  // Where the installed settings archive was unpacked: a settings item is looked for there
+  // first, then in the install folder.
+  virtual std::string GetSettingsFolder() { return GetInstallFolder(); }
+  // The folder of the user's run-time files (the unpacked settings, logs).
+  virtual std::string GetRunTimeFolder() { return GetTempFolder(); }
 
   virtual std::string GetProfileString(const std::string& section, const std::string& key,
                                        const std::string& fallback) = 0;

@@ -11,7 +11,6 @@
 #include "SolverRunner.h"
 #include "UpdateKind.h"
 #include "Velkora08Doc.h"
-#include "platform/encoding.h"
 #include "platform/inifile.h"
 #include "platform/path.h"
 #include "platform/process.h"
@@ -90,24 +89,33 @@ void CProgramLauncher::WaitForProgram() {
   if (worker_.joinable()) worker_.join();
 }
 
-std::string CProgramLauncher::ProgramPath(const char* key, const std::string& fallback) {
+std::string CProgramLauncher::ProgramPath(const char* key, const std::string& fallback) const {
   std::string path = app_.GetProfileString(kProfileSectionPrograms, key, "");
   return path.empty() ? fallback : path;
 }
 
 // The older program and the modeller stand beside the install folder, the converter inside it.
-std::string CProgramLauncher::OlderProgramPath() {
+std::string CProgramLauncher::OlderProgramPath() const {
   const std::string root = docpath::Folder(app_.GetInstallFolder());
   return ProgramPath(kProfileKeyOlderProgram, plat::JoinPath(plat::JoinPath(root, "Quenmoor"), "Quenmoor"));
 }
 
-std::string CProgramLauncher::ConverterPath() {
+std::string CProgramLauncher::ConverterPath() const {
   return ProgramPath(kProfileKeyConverter, plat::JoinPath(plat::JoinPath(app_.GetInstallFolder(), "BivaneMAV"), "Bivane"));
 }
 
-std::string CProgramLauncher::ModellerPath() {
+std::string CProgramLauncher::ModellerPath() const {
   const std::string root = docpath::Folder(app_.GetInstallFolder());
   return ProgramPath(kProfileKeyModeller, plat::JoinPath(plat::JoinPath(root, "Pellifold"), "MODELER"));
+}
+
+std::string CProgramLauncher::MissingProgram(int kind) const {
+  const std::vector<std::string> needed = kind == LAUNCH_MODELLER
+                                              ? std::vector<std::string>{ConverterPath(), ModellerPath()}
+                                              : std::vector<std::string>{OlderProgramPath()};
+  for (const std::string& program : needed)
+    if (!plat::CanRunFile(program)) return program;
+  return {};
 }
 
 void CProgramLauncher::Launch() {
@@ -123,7 +131,10 @@ void CProgramLauncher::Launch() {
   auto child = std::make_unique<plat::ChildProcess>();
   std::string error;
   if (!child->Start(spec, &error)) {
-    Message(plat::Format("%sを起動できませんでした。\n%s", program_.c_str(), plat::Cp932(error).c_str()),
+    // The engineer learns why, where the program was looked for and where that place is set.
+    const char* key = kind_ == LAUNCH_MODELLER ? kProfileKeyModeller : kProfileKeyOlderProgram;
+    Message(plat::Format("%sを起動できませんでした。\n%s\nプログラムの場所は Velkora.ini の [%s] %s で指定します。",
+                         program_.c_str(), DescribeStartFailure(spec, error).c_str(), kProfileSectionPrograms, key),
             plat::kMbOk | plat::kMbIconError);
     // The end steps run as after a normal end.
     plat::PostMessage(window, kProgramEndedMessage, kind, 0);
@@ -247,7 +258,8 @@ void CProgramLauncher::RunModeller(CVelkora08Doc* doc) {
   spec.args = arguments_;
   ProgramRunResult converted = RunProgramAndWait(spec, "Bivane.exeの実行...");
   if (!converted.started) {
-    Message(DescribeProgramFailure(program_, converted), plat::kMbOk | plat::kMbIconError);
+    Message(DescribeProgramFailure("変換プログラム（" + docpath::FileName(program_) + "）", converted),
+            plat::kMbOk | plat::kMbIconError);
     return;
   }
   if (converted.cancelled) return;

@@ -71,9 +71,12 @@ class CProgramLauncher {
   CProgramLauncher& operator=(const CProgramLauncher&) = delete;
 
   // The paths of the three programs: the profile's, or the installed places.
-  std::string OlderProgramPath();
-  std::string ConverterPath();
-  std::string ModellerPath();
+  std::string OlderProgramPath() const;
+  std::string ConverterPath() const;
+  std::string ModellerPath() const;
+  // The first program that the command of `kind` needs and that cannot be run from where it
+  // is looked for (the older program; the converter and the modeller), "" when all are there.
+  std::string MissingProgram(int kind) const;
 
   // Menu command "Velkoraの起動(&S)": the older analysis program on the last run's input.
   void RunOlderProgram(CVelkora08Doc* doc);
@@ -97,7 +100,7 @@ class CProgramLauncher {
   void Launch();
   void OnOlderProgramEnded();
   void OnModellerEnded(CVelkora08Doc* doc);
-  std::string ProgramPath(const char* key, const std::string& fallback);
+  std::string ProgramPath(const char* key, const std::string& fallback) const;
 
   CAppServices& app_;
   CLauncherHost& host_;

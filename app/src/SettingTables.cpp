@@ -28,11 +28,12 @@ bool CSettingTables::WriteEcho(const std::string& logPath) const {
   return tree_ && WriteCData2ExtTextFile(tree_, logPath.c_str()) == 1;
 }
 
-int UnpackSettingArchive(const std::string& installFolder, const std::string& password) {
-  std::string data = plat::JoinPath(installFolder, kSettingFolderName);
+int UnpackSettingArchive(const std::string& installFolder, const std::string& destination,
+                         const std::string& password) {
+  std::string data = plat::JoinPath(destination, kSettingFolderName);
   if (plat::DirectoryExists(data)) plat::EmptyFolder(data);
   std::string archive = plat::JoinPath(installFolder, kSettingArchiveName);
-  return DoPakrellDecompress(archive.c_str(), installFolder.c_str(), password.c_str());
+  return DoPakrellDecompress(archive.c_str(), destination.c_str(), password.c_str());
 }
 
 std::string CAppServices::GetSettingFilePath(int table, int item) {
@@ -44,6 +45,10 @@ std::string CAppServices::GetSettingFilePath(int table, int item) {
                      plat::Format("設定ファイルの項目 %s はインストールフォルダ内のファイル名ではありません。", name.c_str()),
                      "", plat::kMbOk | plat::kMbIconError);
     return {};
+  }
+  if (!name.empty()) {
+    const std::string unpacked = plat::JoinPath(GetSettingsFolder(), name);
+    if (plat::FileExists(unpacked)) return unpacked;
   }
   return plat::JoinPath(GetInstallFolder(), name);
 }

@@ -1,7 +1,8 @@
-// The installed settings: the archive setting.dat in the install folder is unpacked there at
-// start-up; its setting.xml holds the settings tables (table N is child record N of the tree,
-// item M of a table is string M of that record: file names relative to the install folder),
-// echoed to setting.log.
+// The installed settings: the archive setting.dat in the install folder is unpacked at start-up
+// into the user's run-time folder (the install stays read only); its setting.xml holds the
+// settings tables (table N is child record N of the tree, item M of a table is string M of that
+// record: file names relative to the unpacked settings or the install folder), echoed to
+// setting.log beside it.
 #pragma once
 
 #include <string>
@@ -47,6 +48,7 @@ class CSettingTables {
   CData2Ext* tree_;
 };
 
-// Unpacks setting.dat of the install folder into it, after removing the folder `setting` left
-// by the last start: the extractor's result, 0 when every entry was unpacked.
-int UnpackSettingArchive(const std::string& installFolder, const std::string& password);
+// Unpacks setting.dat of the install folder into `destination`, after removing the folder
+// `setting` left there by the last start: the extractor's result, 0 when every entry was
+// unpacked.
+int UnpackSettingArchive(const std::string& installFolder, const std::string& destination, const std::string& password);

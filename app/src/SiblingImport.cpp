@@ -165,14 +165,14 @@ bool CopyCaseFiles(const Source& source, const std::string& folder) {
 
 // What the read could not keep goes to the engineer, never silently: the lines themselves (the
 // first of them when there are many), also written to the model log.
-void ReportNotKept(CVelkora08Doc* doc) {
-  const int count = GetVK08MavNotKeptNum(doc->GetModel());
+void ReportNotKept(CVK08Data* model) {
+  const int count = GetVK08MavNotKeptNum(model);
   if (count <= 0) return;
   constexpr int kShown = 20;
   std::string text = plat::Format("次の %d 行はデータに取り込めませんでした(モデルログにも記録しました)\n", count);
   char line[1024];
   for (int i = 0; i < count && i < kShown; ++i) {
-    GetVK08MavNotKept(doc->GetModel(), i, line, sizeof line);
+    GetVK08MavNotKept(model, i, line, sizeof line);
     text += std::string("\n") + line;
   }
   if (count > kShown) text += plat::Format("\n… ほか %d 行", count - kShown);
@@ -225,7 +225,7 @@ DocResult NewFromDamperonData(CImportHost& host) {
     return Abandon(host, doc, "");
   if (!Done(doc->ReadMavFile(source.Mav(), MAV_READ_ALL, stiffness == 0 ? MAV_READ_KEEP_ELEMENT_VALUES : 0)))
     return Abandon(host, doc, coretext::WithReadProblem(kMavReadFailed));
-  ReportNotKept(doc);
+  ReportNotKept(doc->GetModel());
   if (!Done(doc->ReadRestDataFile(source.Rest("N"), 0, REST_CASE_STANDARD)))
     return Abandon(host, doc, coretext::WithReadProblem(kRestReadFailed));
   if (!CopyCaseFiles(source, folder)) return Abandon(host, doc, "");
@@ -262,7 +262,7 @@ DocResult NewFromMavFile(CImportHost& host) {
     if (!wave.is_folder && !CopyWhole(wave.path, plat::JoinPath(folder, wave.name))) return Abandon(host, doc, "");
   if (!Done(doc->ReadMavFile(path, MAV_READ_ALL, 0)))
     return Abandon(host, doc, coretext::WithReadProblem(kMavReadFailed));
-  ReportNotKept(doc);
+  ReportNotKept(doc->GetModel());
   std::string waves = app ? app->GetWaveFolder() : std::string();
   std::string standard = app ? app->GetDefaultWaveFolder() : std::string();
   ReSetVK08WaveData(doc->GetModel(), folder.c_str(), waves.c_str(), standard.c_str());
@@ -305,6 +305,7 @@ DocResult ReloadDamperonData(CImportHost& host, CUpdateSender* sender) {
   if (!Done(
           doc->ReadMavFile(source.Mav(), MAV_READ_ALL, stiffness == 0 ? MAV_READ_KEEP_ELEMENT_VALUES : 0, work.get())))
     return stopped(kMavReadFailed);
+  ReportNotKept(work.get());
   if (!Done(doc->ReadRestDataFile(source.Rest("N"), 0, REST_CASE_STANDARD, work.get())))
     return stopped(kRestReadFailed);
 

@@ -1,7 +1,10 @@
 #include "SolverRunner.h"
 
+#include <unistd.h>
+
 #include "Morrant.h"
 #include "platform/encoding.h"
+#include "platform/folders.h"
 #include "platform/path.h"
 #include "platform/textfile.h"
 #include "platform/uiservices.h"
@@ -34,6 +37,18 @@ std::string LastLines(const std::string& text, int count) {
 
 }  // namespace
 
+std::string DescribeStartFailure(const plat::ProcessSpec& spec, const std::string& systemReason) {
+  const char* program = spec.program.c_str();
+  if (!plat::FileExists(spec.program)) return plat::Format("プログラム %s が見つかりません。", program);
+  if (!spec.folder.empty() && !plat::DirectoryExists(spec.folder))
+    return plat::Format("作業フォルダ %s が見つかりません。", spec.folder.c_str());
+  std::string native;
+  if (plat::ToNativePath(spec.program, native) && ::access(native.c_str(), X_OK) != 0)
+    return plat::Format("プログラム %s を実行する権限がありません。", program);
+  // The platform words the rare rest with the native (UTF-8) path.
+  return plat::Format("プログラム %s を実行できません（%s）。", program, plat::Cp932(systemReason).c_str());
+}
+
 ProgramRunResult RunProgramAndWait(const plat::ProcessSpec& spec, const std::string& waitText,
                                    const std::function<void()>& onPass) {
   ProgramRunResult result;
@@ -49,8 +64,7 @@ ProgramRunResult RunProgramAndWait(const plat::ProcessSpec& spec, const std::str
   });
   std::string error;
   if (!child.Start(spec, &error)) {
-    // The platform words the reason with the native (UTF-8) path.
-    result.error = plat::Cp932(error);
+    result.error = DescribeStartFailure(spec, error);
     plat::Ui().HideWait();
     return result;
   }
@@ -91,7 +105,7 @@ ProgramRunResult CSolverProcessRunner::Run(const std::string& program, const std
                                            CVK08Data* model) {
   plat::SetCurrentDirectory(solverFolder_);
   plat::ProcessSpec spec;
-  spec.program = plat::JoinPath(solverFolder_, program);
+  spec.program = plat::JoinPath(programFolder_, program);
   spec.folder = solverFolder_;
 
   // The response program creates the first result file of a case when it starts that case.
@@ -108,4 +122,19 @@ ProgramRunResult CSolverProcessRunner::Run(const std::string& program, const std
     plat::Ui().ShowWait(name, true);
   };
   return RunProgramAndWait(spec, "解析中…", watchFolder.empty() ? std::function<void()>() : watch);
+}
+
+bool PrepareSolverFolder(const std::string& programFolder, const std::string& solverFolder, std::string* error) {
+  const std::string waves = plat::JoinPath(solverFolder, "tmp");
+  if (!plat::CreateDirectories(waves)) {
+    if (error) *error = waves + ": " + "作成できません";
+    return false;
+  }
+  std::string why;
+  if (!plat::LinkFolderFiles(programFolder, solverFolder, {core::CONTROL_FILE_NAME, core::WAVE_CONTROL_FILE_NAME},
+                             &why)) {
+    if (error) *error = plat::Cp932(why);
+    return false;
+  }
+  return true;
 }

@@ -28,16 +28,24 @@ struct ProgramRunResult {
 ProgramRunResult RunProgramAndWait(const plat::ProcessSpec& spec, const std::string& waitText,
                                    const std::function<void()>& onPass = {});
 
+// Why `spec` could not be started, in the engineer's words and naming the program: missing, its
+// working folder missing, not executable; any other cause with the system's reason
+// `systemReason` (as the platform words it).
+std::string DescribeStartFailure(const plat::ProcessSpec& spec, const std::string& systemReason);
+
 // The message that tells the engineer why a program did not end well ("" when it did):
 // not started, ended by a signal, or ended with an exit code other than 0.
 std::string DescribeProgramFailure(const std::string& name, const ProgramRunResult& result);
 
-// Runs the solver programs in the solver folder.
+// Runs the solver programs of the install's folder `programFolder` in the solver folder
+// `solverFolder` (the same folder when none is given), where they find the control files.
 class CSolverProcessRunner {
  public:
-  explicit CSolverProcessRunner(std::string solverFolder) : solverFolder_(std::move(solverFolder)) {}
+  explicit CSolverProcessRunner(std::string programFolder, std::string solverFolder = {})
+      : programFolder_(std::move(programFolder)),
+        solverFolder_(solverFolder.empty() ? programFolder_ : std::move(solverFolder)) {}
 
-  // Runs {solver folder}/{program} with no arguments in the solver folder. The process's
+  // Runs {program folder}/{program} with no arguments in the solver folder. The process's
   // current folder becomes the solver folder and stays so: the exporters called after the
   // programs read the control files from there. With `watchFolder` given, the wait box shows
   // the model's name of each analysis case as soon as its first result file W{nn}Rsp01.KX5
@@ -47,5 +55,12 @@ class CSolverProcessRunner {
   const std::string& SolverFolder() const { return solverFolder_; }
 
  private:
-  std::string solverFolder_;
+  std::string programFolder_, solverFolder_;
 };
+
+// Makes `solverFolder` (the user's) the folder the solver programs run in: the installed data
+// of `programFolder` (version and catalogue files, which the programs open by their bare names)
+// linked in, the folder "tmp" of the run's wave record files made. The programs themselves and
+// the control files are not linked: the programs run from the install, and the control files are
+// each user's. False, with the reason in `error`, when it cannot be prepared.
+bool PrepareSolverFolder(const std::string& programFolder, const std::string& solverFolder, std::string* error);

@@ -128,6 +128,35 @@ bool CVelkora08Doc::IsIsolationDesign() const {
   return base && (GetCData2LongData(AsCData2(base), 3) & 1) != 0;
 }
 
+int CVelkora08Doc::GetUnitSystem() const {
+  CData2Ext* base = model_ ? GetVK08BaseData(model_) : nullptr;
+  const int said = base ? GetCData2LongData(AsCData2(base), MODEL_BASE_UNIT_SLOT) : MODEL_UNIT_NOT_SAID;
+  if (said == MODEL_UNIT_KN) return 0;
+  if (said == MODEL_UNIT_TF) return 1;
+  return inputUnit_;
+}
+
+int CVelkora08Doc::ReadSolverInputUnit(const std::string& path) {
+  plat::TextReader file;
+  if (!file.Open(path)) return -1;
+  std::string raw;
+  bool inUnit = false;
+  while (file.ReadLine(raw)) {
+    size_t start = raw.find_first_not_of(" \t");
+    if (start == std::string::npos) continue;
+    const char first = raw[start];
+    // Comment lines, as the solver input library reads them.
+    if (first == 'C' || first == 'c' || first == '/') continue;
+    if (first == '*') {
+      size_t end = raw.find_last_not_of(" \t");
+      inUnit = raw.compare(start, end + 1 - start, "*Unit") == 0;
+      continue;
+    }
+    if (inUnit) return static_cast<int>(plat::AtoI(raw.substr(start)));
+  }
+  return -1;
+}
+
 // ---- new, open ----
 
 void CVelkora08Doc::ResetUndoStore() {
@@ -195,6 +224,9 @@ DocResult CVelkora08Doc::LoadDataFile(const std::string& path) {
 
 DocResult CVelkora08Doc::OnOpenDocument(const std::string& path) {
   SetPathName(path, true);
+  // Data saved before the model kept its units: its solver input says them.
+  const int unit = ReadSolverInputUnit(plat::JoinPath(GetDataFolder(), GetDataName() + ".mav"));
+  inputUnit_ = unit == 1 ? 1 : 0;
   CData2Ext* devices = GetVK08DeviceListData(model_);
   std::string version = devices ? CData2Text(AsCData2(devices), 0) : std::string();
   if (ReadSettingFile(GetVK08DeviceInitList(model_), 0, 2) != 0)

@@ -114,6 +114,12 @@ class CVelkora08Doc {
   void SetRestCase(int restCase) { restCase_ = restCase; }
   // Bit 0 of long 3 of the base data's own record.
   bool IsIsolationDesign() const;
+  // The unit system of the data, as the solver input's "*Unit" value: 0 forces in kN, 1 in tf;
+  // lengths are cm in both. What the model says (MODEL_BASE_UNIT_SLOT), else what the data
+  // set's solver input said when the data was opened (kN when it says nothing).
+  int GetUnitSystem() const;
+  // The "*Unit" value of a solver input file: -1 when it has none or cannot be read.
+  static int ReadSolverInputUnit(const std::string& path);
   // Isolation-design data only: tells the engineer when the solver input of the data folder
   // cannot be read or changed since it was written, and offers to re-read the data.
   void CheckIsolationSolverInput();
@@ -132,6 +138,9 @@ class CVelkora08Doc {
   // cannot be read is not written over: it holds what the model does not (the solvers' own
   // keywords), and the reader's reason is told. kDone only when every step succeeded.
   DocResult WriteSolverInput(const std::string& folder, const std::string& restFile);
+  // The merge file the engineer chose himself (the merge dialog): appended without a question.
+  // "" takes back an answer given.
+  void AgreeMergeFile(const std::string& path);
   // Both read into `into` when given (a copy that is submitted later), else into the
   // document's model; the current restoring-force case changes only with the document's model.
   DocResult ReadMavFile(const std::string& path, int mode, int flags, CVK08Data* into = nullptr);
@@ -165,8 +174,17 @@ class CVelkora08Doc {
   std::vector<std::string> preCheck_;
   std::vector<CModelObserver*> views_;
   int restCase_ = REST_CASE_STANDARD;
+  // The "*Unit" of the data set's solver input when the data was opened, for data whose model
+  // says nothing of its units.
+  int inputUnit_ = 0;
   // The project file being opened: its folder receives the attached files.
   std::string openingPath_;
+  // The merge file the data set names, once the engineer has answered for it: appended only
+  // when he agreed (a received data set must not feed the solver input a file unasked).
+  std::string mergeAnswered_;
+  bool mergeAgreed_ = false;
+  // Asks the engineer, the first time `path` is to be appended, whether it may be.
+  bool MergeFileAgreed(const std::string& path);
 
   // Reads the data tree that settings item `item` of table `table` names: the reader's result,
   // nonzero also when the item names no file of the install folder.

@@ -74,6 +74,7 @@ TEST_F(AnalysisFiles, TheSolverInputIsComposedOnlyFromStepsThatSucceeded) {
     plat::RemoveFile(folder + "/bldg.mav13");
     SetCData2LongData(Base(), 2, c.merge.empty() ? 0 : 1);
     SetCData2StrData(Base(), 3, c.merge.c_str());
+    doc->AgreeMergeFile(c.merge);
     SetCData2StrData(GetMorrantData(doc->GetModel()), 3, "before");
     EXPECT_EQ(Done(doc->WriteSolverInput(c.folder, c.rest)), c.result == 1);
     if (*c.message) {

@@ -1,7 +1,9 @@
 // The analysis run with stand-in solver programs: what runs in which order and folder, what
 // stops the run, the case loop of isolation-design data, the control files, the removal of old
 // results and Cancel; and the solver process runner on its own.
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <optional>
 
 #include <sys/stat.h>
@@ -37,13 +39,13 @@ class FakeDialogs : public CAnalysisDialogs {
   std::vector<std::vector<std::string>> errors;
 };
 
-// Records each export with the current folder it ran in.
 // Records each export with the current folder it ran in; answers with the results given, the
-// CSV export writing `tables` (name, text) first.
+// CSV export writing `tables` (name, text) first, the animation export `animations`.
 class FakeExporters : public CResultExporters {
  public:
   int WriteAnimationFiles(const std::string& folder, const std::string& dataName) override {
     calls.push_back("animation " + folder + " " + dataName + " in " + plat::CurrentDirectory());
+    for (const auto& [name, text] : animations) testsupport::WriteBytes(folder + "/" + name, text);
     return animationResult;
   }
   int WriteCsvTables(const std::string& folder) override {
@@ -53,7 +55,7 @@ class FakeExporters : public CResultExporters {
   }
   std::vector<std::string> calls;
   int animationResult = 0, csvResult = 0;
-  std::vector<std::pair<std::string, std::string>> tables;
+  std::vector<std::pair<std::string, std::string>> tables, animations;
 };
 
 // The pre-check's report: the summary line alone, or errors before it.
@@ -222,22 +224,79 @@ TEST_F(AnalysisRunTest, WhatAProgramLeavesDecidesWhetherTheRunGoesOn) {
     // No result of a stopped run is exported; the status line says the run failed, not what
     // an earlier run said.
     EXPECT_EQ(exporters.calls.empty(), c.end != End::kDone);
-    EXPECT_EQ(ui.Texts(UiEvent::kStatus).back(), c.end == End::kDone ? "解析が終了しました" : "解析に失敗しました");
+    EXPECT_EQ(ui.Texts(UiEvent::kStatus).back(),
+              c.end == End::kDone ? "解析が終了しました" : "解析に失敗しました（解析結果はありません）");
     EXPECT_FALSE(ui.IsBusy());
     EXPECT_FALSE(ui.wait_shown());
   }
 }
 
+// A response run whose results stand but whose step scheme chattered leaves its warnings beside
+// the report: they are shown, one line each, after the status line says the run ended, with the
+// wait box gone. A run that fails shows its failure alone, and a run up to the eigenvalues does
+// not read a warning file an earlier response run left.
+TEST_F(AnalysisRunTest, TheResponseProgramsWarningsFollowTheEndOfTheRun) {
+  const std::string warning =
+      "解析ケース1: 要素が1ステップに2回以上分岐を移ったステップが320回あり。時間刻みを小さくしてください。";
+  const std::string writes = "printf '" + warning + "\\r\\n解析ケース2: 注意\\r\\n' > \"$data/ResponseWarning.txt\"\n";
+  struct Case {
+    const char* what;
+    int level;
+    std::string tarrow;
+    End end;
+    std::vector<std::string> boxes;
+  } cases[] = {
+      {"warnings of two cases",
+       1,
+       writes + ": > \"$data/W01Rsp01.KX5\"",
+       End::kDone,
+       {warning + "\n解析ケース2: 注意"}},
+      {"no warnings", 1, ": > \"$data/W01Rsp01.KX5\"", End::kDone, {}},
+      {"warnings, then a failure",
+       1,
+       writes + "echo ' Run stopped: disk full' >&2\nexit 1",
+       End::kProgramFailed,
+       {"応答解析（Tarrow）が異常終了しました（終了コード 1）。\n解析を中止しました: disk full"}},
+      {"up to the eigenvalues beside an earlier run's warnings", 0, writes, End::kDone, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunAt(c.level);
+    if (c.level == 0) WriteBytes(data + "/ResponseWarning.txt", warning + "\r\n");
+    Program("Tarrow", c.tarrow);
+    ui.events.clear();
+    EXPECT_EQ(Run(), c.end);
+    EXPECT_EQ(ui.Boxes(), c.boxes);
+    if (c.end == End::kDone && !c.boxes.empty()) {
+      const std::vector<std::string> log = ui.Log();
+      const auto ended = std::find(log.begin(), log.end(), "status:解析が終了しました");
+      ASSERT_NE(ended, log.end());
+      EXPECT_EQ(std::find(ended, log.end(), "box:" + c.boxes[0]) - ended, 2) << testing::PrintToString(log);
+      EXPECT_EQ(*(ended + 1), "hide");
+      EXPECT_EQ(
+          ui.events[static_cast<size_t>(std::find(log.begin(), log.end(), "box:" + c.boxes[0]) - log.begin())].style,
+          static_cast<unsigned>(plat::kMbOk | plat::kMbIconWarning));
+    }
+    EXPECT_FALSE(ui.wait_shown());
+    plat::RemoveFile(data + "/ResponseWarning.txt");
+  }
+}
+
+// The run before's report and the solver programs' own files go before the pre-check; files of
+// the engineer's stay, wave records and names alike to the programs' among them.
 TEST_F(AnalysisRunTest, AnOldReportAndOldWorkFilesGoBeforeThePreCheck) {
-  for (const char* name : {"PreCheck.txt", "VlkCal00.KX5", "W01Rsp01.KX5", "FDwork61.kx5"})
-    WriteBytes(data + "/" + name, "bldg.mav13 -     0 error(s).\r\n");
-  WriteBytes(data + "/keep.csv", "tables\r\n");
+  const std::vector<std::string> theirs = {"PreCheck.txt", "VlkCal00.KX5", "VlkCal06.KX5",
+                                           "W01Rsp01.KX5", "W12Stp04.KX5", "W03Rsp02.KX5~",
+                                           "FDwork61.kx5", "U1406_12.KX5", "U14-1-123.KX5"};
+  const std::vector<std::string> engineers = {"keep.csv",     "ELCENTRO.kx5", "W01Rsp01.KX5.bak", "VlkCal07.KX5",
+                                              "W00Rsp01.KX5", "W1Rsp01.KX5",  "Wave.KX5",         "Ubuilding.KX5"};
+  for (const std::string& name : theirs) WriteBytes(data + "/" + name, "bldg.mav13 -     0 error(s).\r\n");
+  for (const std::string& name : engineers) WriteBytes(data + "/" + name, "the engineer's\r\n");
   Program("Cavell", "exit 0");  // leaves no report of its own
   EXPECT_EQ(Run(), End::kProgramFailed);
   EXPECT_EQ(LogLines(log), std::vector<std::string>{Call("Cavell", data)});
-  for (const char* name : {"PreCheck.txt", "VlkCal00.KX5", "W01Rsp01.KX5", "FDwork61.kx5"})
-    EXPECT_FALSE(plat::FileExists(data + "/" + name)) << name;
-  EXPECT_TRUE(plat::FileExists(data + "/keep.csv"));
+  for (const std::string& name : theirs) EXPECT_FALSE(plat::FileExists(data + "/" + name)) << name;
+  for (const std::string& name : engineers) EXPECT_EQ(ReadBytes(data + "/" + name), "the engineer's\r\n") << name;
 }
 
 TEST_F(AnalysisRunTest, IsolationDesignDataRunsEachChosenCaseInItsFolder) {
@@ -246,7 +305,7 @@ TEST_F(AnalysisRunTest, IsolationDesignDataRunsEachChosenCaseInItsFolder) {
     plat::CreateDirectories(data + "/" + c);
     WriteBytes(data + "/" + c + "/" + c + "-RestData.mav", std::string("C rest data of ") + c + "\r\n");
     // Results of an earlier run of the case.
-    WriteBytes(data + "/" + c + "/W01Stp01.kx5", "old");
+    WriteBytes(data + "/" + c + "/W01Stp01.KX5", "old");
   }
   ASSERT_EQ(doc->WriteSolverInput("", ""), DocResult::kDone);  // as saved: unchanged since written
   const std::string errorsInN = "case \"$data\" in\n */N) printf 'E1\\r\\nsum\\r\\n' > \"$data/PreCheck.txt\";;\n *) " +
@@ -286,7 +345,7 @@ TEST_F(AnalysisRunTest, IsolationDesignDataRunsEachChosenCaseInItsFolder) {
       // The case's input: the model, then the case's restoring-force data with its added line.
       EXPECT_NE(ReadBytes(folder + "/bldg.mav13").find("C rest data of " + f), std::string::npos);
       EXPECT_TRUE(plat::FileExists(folder + "/" + f + "-RestData82.mav"));
-      EXPECT_FALSE(plat::FileExists(folder + "/W01Stp01.kx5"));
+      EXPECT_FALSE(plat::FileExists(folder + "/W01Stp01.KX5"));
     }
   }
 }
@@ -323,6 +382,7 @@ TEST_F(AnalysisRunTest, TheRunEndsEarlyWithItsMessage) {
        [this] {
          SetCData2LongData(Base(), 2, 1);
          SetCData2StrData(Base(), 3, "/dev/zero");
+         doc->AgreeMergeFile("/dev/zero");
        },
        End::kSolverInputFailed, "合成するmavファイルにエラーがありました-2"},
       {"a merge file that is a pipe",
@@ -333,6 +393,7 @@ TEST_F(AnalysisRunTest, TheRunEndsEarlyWithItsMessage) {
          ASSERT_EQ(::mkfifo(native.c_str(), 0600), 0);
          SetCData2LongData(Base(), 2, 1);
          SetCData2StrData(Base(), 3, (data + "/merge.mav").c_str());
+         doc->AgreeMergeFile(data + "/merge.mav");
        },
        End::kSolverInputFailed, "合成するmavファイルにエラーがありました-2"},
       {"a control file that cannot be written",
@@ -465,59 +526,122 @@ TEST_F(AnalysisRunTest, ValuesNoSolverTakesAreNamedBeforeAnyProgramRuns) {
   }
 }
 
-// The CSV tables of the run before never pass for this run's: whatever the run ends with, none
-// is left under its name or set aside, except what this run's export wrote again; and a failed
-// export fails the run.
-TEST_F(AnalysisRunTest, NoTableOfTheRunBeforeOutlivesARun) {
+// A run leaves the results of one run: when it ends well its own, when it fails those of the run
+// before whole (CSV tables and animation files together), and it says which. Files of the
+// engineer's stay whatever happens, also those whose names only look like the exporters'.
+TEST_F(AnalysisRunTest, ARunLeavesTheResultsOfOneRun) {
+  const std::string kept = "前回の解析結果（CSVファイル・アニメーションファイル）をそのまま残しています。";
   struct Case {
     const char* what;
-    std::string tarrow;
-    int animation, csv;   // the exporters' results
-    bool rewrites;        // the export writes the eigenvalue table anew
+    std::string cavell, tarrow;
+    int animation, csv;  // the exporters' results
     End end;
-    std::optional<std::string> box;  // the one message, "" none; unset: not looked at here
+    std::vector<std::string> boxes;  // the run's messages, the last one first ("" none)
   } cases[] = {
-      {"a run that ends well", ": > \"$data/W01Rsp01.KX5\"\n", 0, 0, true, End::kDone, ""},
-      {"the response program fails", "exit 3\n", 0, 0, false, End::kProgramFailed, std::nullopt},
-      {"the CSV export fails", "", 0, 1, false, End::kExportFailed, ""},
-      {"the animation export says the response run did not complete", "", KINOVAR_INCOMPLETE_RUN, 0, true,
-       End::kExportFailed, ""},
-      {"the animation export fails unseen", "", KINOVAR_HISTORY_CREATE, 0, true, End::kExportFailed,
-       "[" + data + "]\nアニメーションファイルの作成に失敗しました。(10)"},
+      {"a run that ends well", kGoodReport, ": > \"$data/W01Rsp01.KX5\"\n", 0, 0, End::kDone, {}},
+      {"the pre-check finds errors", kErrorReport, "", 0, 0, End::kPreCheckErrors, {kept}},
+      {"the response program fails", kGoodReport, "exit 3\n", 0, 0, End::kProgramFailed, {kept}},
+      {"the CSV export fails", kGoodReport, "", 0, 1, End::kExportFailed, {kept}},
+      {"the animation export says the response run did not complete",
+       kGoodReport,
+       "",
+       KINOVAR_INCOMPLETE_RUN,
+       0,
+       End::kExportFailed,
+       {kept}},
+      {"the animation export fails unseen",
+       kGoodReport,
+       "",
+       KINOVAR_HISTORY_CREATE,
+       0,
+       End::kExportFailed,
+       {kept, "アニメーションファイルの作成に失敗しました。(10)"}},
   };
-  const std::vector<std::string> old = {"固有.csv", "応答 1.csv", "応答12.csv", "入力.csv", "History(1)/Fl-01.csv",
-                                        "History(2)/Wave.csv"};
+  const std::vector<std::string> old = {
+      "固有.csv", "応答 1.csv", "応答12.csv", "入力.csv",        "History(1)/Fl-01.csv", "History(2)/Wave.csv",
+      "bldg.FL3", "bldg.ST3",   "bldg.MDV",   "Histry(1-1).DA3", "Histry(2-3).DA3"};
+  const std::vector<std::string> engineers = {"mine.csv",
+                                              "応答まとめ.csv",
+                                              "応答01.csv",
+                                              "応答2024.csv",
+                                              "History(1)/notes.txt",
+                                              "History(1)/Fl-1.csv",
+                                              "bldg-copy.FL3",
+                                              "Histry(01-1).DA3",
+                                              "other.MDV",
+                                              "History(100)/Fl-01.csv"};
+  // What this run's exports write.
+  const std::map<std::string, std::string> fresh = {
+      {"固有.csv", "new\r\n"}, {"History(1)/Fl-01.csv", "new\r\n"}, {"bldg.FL3", "new"}, {"Histry(1-1).DA3", "new"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ui.events.clear();
     exporters.animationResult = c.animation;
     exporters.csvResult = c.csv;
-    exporters.tables.clear();
-    if (c.rewrites) exporters.tables.push_back({"固有.csv", "new\r\n"});
+    exporters.tables = {{"固有.csv", "new\r\n"}, {"History(1)/Fl-01.csv", "new\r\n"}};
+    exporters.animations = {{"bldg.FL3", "new"}, {"Histry(1-1).DA3", "new"}};
     for (const std::string& name : old) {
       plat::CreateDirectories(docpath::Folder(data + "/" + name));
       WriteBytes(data + "/" + name, "old\r\n");
     }
-    WriteBytes(data + "/mine.csv", "the engineer's\r\n");
-    WriteBytes(data + "/応答まとめ.csv", "the engineer's\r\n");
-    WriteBytes(data + "/History(1)/notes.txt", "the engineer's\r\n");
+    for (const std::string& name : engineers) {
+      plat::CreateDirectories(docpath::Folder(data + "/" + name));
+      WriteBytes(data + "/" + name, "the engineer's\r\n");
+    }
+    Program("Cavell", c.cavell);
     Program("Tarrow", c.tarrow);
     RunAt(1);
 
     EXPECT_EQ(Run(), c.end);
-    for (const std::string& name : old) {
-      const bool rewritten = c.rewrites && name == "固有.csv";
-      EXPECT_EQ(ReadBytes(data + "/" + name), rewritten ? "new\r\n" : "") << name;
-      EXPECT_FALSE(plat::FileExists(data + "/" + name + "~")) << name;
+    if (c.end == End::kDone) {
+      for (const std::string& name : old) {
+        const auto written = fresh.find(name);
+        EXPECT_EQ(ReadBytes(data + "/" + name), written == fresh.end() ? "" : written->second) << name;
+      }
+      EXPECT_EQ(ui.Texts(UiEvent::kStatus).back(), "解析が終了しました");
+    } else {
+      for (const std::string& name : old) EXPECT_EQ(ReadBytes(data + "/" + name), "old\r\n") << name;
+      EXPECT_EQ(ui.Texts(UiEvent::kStatus).back(), "解析に失敗しました（前回の解析結果を残しています）");
     }
-    EXPECT_EQ(ReadBytes(data + "/mine.csv"), "the engineer's\r\n");
-    EXPECT_EQ(ReadBytes(data + "/応答まとめ.csv"), "the engineer's\r\n");
-    EXPECT_EQ(ReadBytes(data + "/History(1)/notes.txt"), "the engineer's\r\n");
-    EXPECT_EQ(ui.Texts(UiEvent::kStatus).back() == "解析が終了しました", c.end == End::kDone);
-    if (c.box) {
-      EXPECT_EQ(ui.Boxes(), c.box->empty() ? std::vector<std::string>{} : std::vector<std::string>{*c.box});
+    for (const std::string& name : engineers) EXPECT_EQ(ReadBytes(data + "/" + name), "the engineer's\r\n") << name;
+    EXPECT_FALSE(plat::DirectoryExists(data + "/.previous-results"));
+    const std::vector<std::string> boxes = ui.Boxes();
+    ASSERT_GE(boxes.size(), c.boxes.size());
+    for (size_t i = 0; i < c.boxes.size(); ++i)
+      EXPECT_NE(boxes[boxes.size() - 1 - i].find(c.boxes[i]), std::string::npos) << boxes[boxes.size() - 1 - i];
+    if (c.end == End::kDone) {
+      EXPECT_TRUE(boxes.empty());
     }
-    plat::RemoveFile(data + "/固有.csv");
+    for (const std::string& name : old) plat::RemoveFile(data + "/" + name);
+  }
+}
+
+// A run that was cut off (the program killed) leaves its partial results beside the run
+// before's set aside: the next run puts them right before it starts, whatever it ends with.
+// When the run before had ended well and only the removal of what it set aside was cut off,
+// its own results are the ones kept.
+TEST_F(AnalysisRunTest, AResultFolderLeftByARunCutOffIsPutRight) {
+  const std::string held = data + "/.previous-results";
+  for (bool superseded : {false, true}) {
+    SCOPED_TRACE(superseded ? "the run before ended well" : "the run before was cut off");
+    plat::CreateDirectories(held + "/History(1)");
+    WriteBytes(held + "/固有.csv", "before\r\n");
+    WriteBytes(held + "/History(1)/Fl-01.csv", "before\r\n");
+    WriteBytes(held + "/bldg.ST3", "before");
+    if (superseded) WriteBytes(held + "/superseded", "");
+    WriteBytes(data + "/固有.csv", "cut off\r\n");
+    WriteBytes(data + "/応答 1.csv", "cut off\r\n");
+    Program("Tarrow", "exit 3\n");
+    RunAt(1);
+    EXPECT_EQ(Run(), End::kProgramFailed);
+    const std::string kept = superseded ? "cut off\r\n" : "before\r\n";
+    EXPECT_EQ(ReadBytes(data + "/固有.csv"), kept);
+    EXPECT_EQ(ReadBytes(data + "/応答 1.csv"), superseded ? "cut off\r\n" : "");
+    EXPECT_EQ(ReadBytes(data + "/History(1)/Fl-01.csv"), superseded ? "" : "before\r\n");
+    EXPECT_EQ(ReadBytes(data + "/bldg.ST3"), superseded ? "" : "before");
+    EXPECT_FALSE(plat::DirectoryExists(held));
+    for (const char* name : {"固有.csv", "応答 1.csv", "History(1)/Fl-01.csv", "bldg.ST3"})
+      plat::RemoveFile(data + "/" + std::string(name));
   }
 }
 
@@ -549,7 +673,7 @@ TEST_F(AnalysisRunTest, CancelStopsTheRunningProgramWithWhatItStarted) {
   EXPECT_EQ(Run(), End::kCancelled);
   EXPECT_EQ(LogLines(log), std::vector<std::string>{Call("Cavell", data)});
   EXPECT_TRUE(cancel.Boxes().empty());
-  EXPECT_EQ(cancel.Texts(UiEvent::kStatus).back(), "解析を中止しました");
+  EXPECT_EQ(cancel.Texts(UiEvent::kStatus).back(), "解析を中止しました（解析結果はありません）");
   EXPECT_FALSE(plat::FileExists(data + "/PreCheck.txt"));
   ASSERT_TRUE(plat::FileExists(pid));
   EXPECT_TRUE(ProcessGone(static_cast<int>(plat::AtoI(ReadBytes(pid)))));
@@ -631,6 +755,27 @@ TEST_F(SolverRunnerTest, TheWaitBoxShowsEachCaseAsItsFirstResultFileAppears) {
   EXPECT_EQ(plat::CurrentDirectory(), dir.file("Solv"));
 }
 
+// The programs of a read-only install run in the user's solver folder: they find the user's
+// control files there and the installed data through it, and write nothing into the install.
+TEST_F(SolverRunnerTest, TheInstalledProgramsRunInTheUsersSolverFolder) {
+  const std::string install = dir.file("install/Solv"), user = dir.file("user/Solv");
+  WriteProgram(install + "/Cavell", "{ pwd; cat VELKORA5.KX5 Version.kx5; } > result.txt\n");
+  WriteBytes(install + "/Version.kx5", "version\n");
+  WriteBytes(install + "/VELKORA5.KX5", "the install's\n");
+  std::string error;
+  ASSERT_TRUE(PrepareSolverFolder(install, user, &error)) << error;
+  EXPECT_TRUE(plat::DirectoryExists(user + "/tmp"));
+  EXPECT_FALSE(plat::FileExists(user + "/VELKORA5.KX5")) << "the control files are each user's";
+  WriteBytes(user + "/VELKORA5.KX5", "the user's\n");
+  ASSERT_TRUE(PrepareSolverFolder(install, user, &error)) << "again at the next start: " << error;
+  CSolverProcessRunner runner(install, user);
+  EXPECT_TRUE(runner.Run("Cavell", "", nullptr).Succeeded());
+  EXPECT_EQ(ReadBytes(user + "/result.txt"), user + "\nthe user's\nversion\n");
+  EXPECT_EQ(plat::CurrentDirectory(), user);
+  std::vector<std::string> installed = plat::ListDirectory(install);
+  EXPECT_EQ(installed, (std::vector<std::string>{"Cavell", "VELKORA5.KX5", "Version.kx5"}));
+}
+
 TEST(SolverFailure, TheStoppedCaseIsNamedByItsWaves) {
   CVK08Data* model = CreateVK08Data(0);
   AddVK08WaveName(model, "[X]EW\n[Y]指定しない\n[Z]NS\n");
@@ -651,27 +796,43 @@ TEST_F(SolverRunnerTest, TheResultTellsHowTheProgramEnded) {
     bool started;
     int exitCode, signal;
     std::string message;  // start of DescribeProgramFailure
+    bool executable = true;
+    std::string folder;  // the working folder, "" ours
   } cases[] = {
-      {"a good end", "echo fine", true, 0, 0, ""},
+      {"a good end", "echo fine", true, 0, 0, "", true, ""},
       {"an exit code", "for i in 1 2 3 4 5 6 7; do echo line $i >&2; done\nexit 2", true, 2, 0,
-       "Xが異常終了しました（終了コード 2）。\nline 3\nline 4\nline 5\nline 6\nline 7"},
-      {"a signal", "kill -9 $$", true, -1, 9, "Xが異常終了しました（シグナル 9）。"},
-      {"no program", "", false, -1, 0, "Xを起動できませんでした。\n"},
+       "Xが異常終了しました（終了コード 2）。\nline 3\nline 4\nline 5\nline 6\nline 7", true, ""},
+      {"a signal", "kill -9 $$", true, -1, 9, "Xが異常終了しました（シグナル 9）。", true, ""},
+      // Why it did not start is told in the engineer's words, naming the program.
+      {"no program", "", false, -1, 0, "Xを起動できませんでした。\nプログラム " + dir.file("X") + " が見つかりません。",
+       true, ""},
+      {"not executable", "echo fine", false, -1, 0,
+       "Xを起動できませんでした。\nプログラム " + dir.file("X") + " を実行する権限がありません。", false, ""},
+      {"no working folder", "echo fine", false, -1, 0,
+       "Xを起動できませんでした。\n作業フォルダ " + dir.file("gone") + " が見つかりません。", true, dir.file("gone")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ui.events.clear();
     plat::RemoveFile(dir.file("X"));
     if (!c.body.empty()) WriteProgram(dir.file("X"), c.body);
+    if (!c.executable) {
+      ASSERT_EQ(::chmod(dir.file("X").c_str(), 0644), 0);
+    }
     plat::ProcessSpec spec;
     spec.program = dir.file("X");
+    spec.folder = c.folder;
     ProgramRunResult result = RunProgramAndWait(spec, "wait");
     EXPECT_EQ(result.started, c.started);
     EXPECT_EQ(result.exitCode, c.exitCode);
     EXPECT_EQ(result.signal, c.signal);
     EXPECT_FALSE(result.cancelled);
     std::string message = DescribeProgramFailure("X", result);
-    EXPECT_EQ(message.rfind(c.message, 0), 0u) << message;
+    if (c.started) {
+      EXPECT_EQ(message.rfind(c.message, 0), 0u) << message;
+    } else {
+      EXPECT_EQ(message, c.message);
+    }
     EXPECT_EQ(message.empty(), c.message.empty());
     EXPECT_FALSE(ui.wait_shown());
     EXPECT_FALSE(ui.IsBusy());

@@ -35,6 +35,7 @@ class SpyApp : public CAppServices {
   std::string GetScratchFolder() override { return scratch; }
   std::string GetWaveFolder() override { return waves; }
   std::string GetDefaultWaveFolder() override { return standardWaves; }
+  std::string GetSettingsFolder() override { return settingsFolder.empty() ? install : settingsFolder; }
   std::string GetProfileString(const std::string& section, const std::string& key,
                                const std::string& fallback) override;
   void WriteProfileString(const std::string& section, const std::string& key, const std::string& value) override {
@@ -50,6 +51,7 @@ class SpyApp : public CAppServices {
   int ChooseDataFolder(const DataFolderRequest& request, std::string& folder, std::string& dataName) override;
 
   std::string install, undo, scratch, waves, standardWaves;
+  std::string settingsFolder;  // where the settings were unpacked; "" the install folder
   // Settings items in place of the three the fixture installs.
   std::map<std::pair<int, int>, std::string> items;
   std::map<std::string, std::string> profile;

@@ -185,6 +185,7 @@ TEST_F(DocTest, SaveReportsASolverInputItCouldNotWrite) {
   CData2* base = AsCData2(GetVK08BaseData(doc->GetModel()));
   SetCData2LongData(base, 2, 1);
   SetCData2StrData(base, 3, "/dev/zero");
+  doc->AgreeMergeFile("/dev/zero");
   doc->SetModifiedFlag(true);
   EXPECT_EQ(doc->SaveDataFile(), DocResult::kFailed);
   EXPECT_TRUE(doc->IsModified());
@@ -222,6 +223,20 @@ TEST_F(DocTest, TemporaryFilesOfAnInterruptedSaveGo) {
 
 // A settings item names a file inside the install folder: anything that would lead out of it is
 // refused with a message, and New reads nothing from there.
+// The installed settings are unpacked into the user's folder: an item is found there, else in
+// the install folder, which holds the grid and tree-menu files beside the archive.
+TEST_F(DocTest, SettingsItemsAreFoundUnpackedThenInstalled) {
+  app.settingsFolder = dir.file("user");
+  plat::CreateDirectories(app.settingsFolder);
+  WriteBytes(dir.file("user/base.xml"), "unpacked");
+  app.items[{0, 1}] = "base.xml";
+  EXPECT_EQ(app.GetSettingFilePath(0, 1), dir.file("user/base.xml"));
+  app.items[{0, 1}] = "Grid/Flor1.xml";
+  EXPECT_EQ(app.GetSettingFilePath(0, 1), app.install + "/Grid/Flor1.xml");
+  app.items[{0, 1}] = "";
+  EXPECT_EQ(app.GetSettingFilePath(0, 1), plat::JoinPath(app.install, ""));
+}
+
 TEST_F(DocTest, SettingsItemsStayInsideTheInstallFolder) {
   struct Case {
     const char* item;

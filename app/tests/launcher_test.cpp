@@ -139,7 +139,10 @@ TEST_F(LauncherTest, AProgramThatCannotStartIsToldAndItsEndStillRuns) {
   launcher.RunOlderProgram(doc.get());
   EXPECT_EQ(launcher.GetLauncherProgram(), dir.file("elsewhere/Quenmoor"));
   ASSERT_EQ(ui.Boxes().size(), 1u);
-  EXPECT_EQ(ui.Boxes()[0].rfind(dir.file("elsewhere/Quenmoor") + "を起動できませんでした。\n", 0), 0u) << ui.Boxes()[0];
+  // In the engineer's language: why, and where the place of the program is set.
+  EXPECT_EQ(ui.Boxes()[0], dir.file("elsewhere/Quenmoor") + "を起動できませんでした。\nプログラム " +
+                               dir.file("elsewhere/Quenmoor") +
+                               " が見つかりません。\nプログラムの場所は Velkora.ini の [PROGRAM] QUENMOOR で指定します。");
   EXPECT_EQ(ReadBytes(dir.file("elsewhere/VELKWAVE.KX5")), "run waves");
   EndProgram(LAUNCH_OLDER_PROGRAM);
   EXPECT_EQ(ReadBytes(dir.file("elsewhere/VELKWAVE.KX5")), "its own");
@@ -203,6 +206,19 @@ TEST_F(ModellerTest, TheConverterRunsOnTheChosenFolderAndTheModellerOnItsOutput)
     // Only the modeller's end is posted: the converter's end is nobody else's business.
     EndProgram(LAUNCH_MODELLER);
   }
+}
+
+TEST_F(ModellerTest, AConverterThatCannotStartIsToldAndTheModellerNotStarted) {
+  const std::string converter = app.install + "/BivaneMAV/Bivane";
+  plat::RemoveFile(converter);
+  launcher.RunModeller(doc.get());
+  launcher.WaitForProgram();
+  ASSERT_EQ(ui.Boxes().size(), 1u);
+  EXPECT_EQ(ui.Boxes()[0],
+            "変換プログラム（Bivane）を起動できませんでした。\nプログラム " + converter + " が見つかりません。");
+  EXPECT_TRUE(LogLines(log).empty());
+  EXPECT_TRUE(ui.posts.empty());
+  EXPECT_FALSE(ui.wait_shown());
 }
 
 TEST_F(ModellerTest, TheModellersFileIsReadBackAndTheFolderRemembered) {

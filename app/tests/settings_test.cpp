@@ -32,15 +32,20 @@ TEST(SettingsArchive, UnpacksWithItsPasswordOnly) {
   for (const ZipEntry& entry : entries) EXPECT_EQ(ReadBytes(dir.file("install/" + entry.name)), entry.data);
 }
 
+// The archive of the install is unpacked into the user's folder, in place of what the last
+// start unpacked there; the install is only read.
 TEST(SettingsArchive, UnpackingReplacesTheFilesOfTheLastStart) {
   testsupport::ScratchDir dir;
-  ASSERT_TRUE(WriteZipArchive(dir.file("setting.dat"), {{"setting/DeviceList.xml", "new"}}, "kbt"));
-  WriteBytes(dir.file("setting/Stale.xml"), "left by an older version");
-  EXPECT_EQ(UnpackSettingArchive(dir.path(), "kbt"), 0);
-  EXPECT_EQ(ReadBytes(dir.file("setting/DeviceList.xml")), "new");
-  EXPECT_FALSE(plat::FileExists(dir.file("setting/Stale.xml")));
+  plat::CreateDirectories(dir.file("install"));
+  plat::CreateDirectories(dir.file("user/setting"));
+  ASSERT_TRUE(WriteZipArchive(dir.file("install/setting.dat"), {{"setting/DeviceList.xml", "new"}}, "kbt"));
+  WriteBytes(dir.file("user/setting/Stale.xml"), "left by an older version");
+  EXPECT_EQ(UnpackSettingArchive(dir.file("install"), dir.file("user"), "kbt"), 0);
+  EXPECT_EQ(ReadBytes(dir.file("user/setting/DeviceList.xml")), "new");
+  EXPECT_FALSE(plat::FileExists(dir.file("user/setting/Stale.xml")));
+  EXPECT_EQ(plat::ListDirectory(dir.file("install")), std::vector<std::string>{"setting.dat"});
 
-  EXPECT_EQ(UnpackSettingArchive(dir.file("missing"), "kbt"), PAKRELL_OPEN_ERROR);
+  EXPECT_EQ(UnpackSettingArchive(dir.file("missing"), dir.file("user"), "kbt"), PAKRELL_OPEN_ERROR);
 }
 
 // The installed tables name files that the install folder holds once the build has laid it out.

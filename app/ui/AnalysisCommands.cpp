@@ -37,9 +37,11 @@ bool CAnalysisCommands::CanRunAnalysis() const {
   return !plat::Ui().IsBusy() && doc && doc->GetModel();
 }
 
-bool CAnalysisCommands::CanRunOlderProgram() const { return !plat::Ui().IsBusy() && Document(); }
+bool CAnalysisCommands::CanRunOlderProgram() const {
+  return !plat::Ui().IsBusy() && Document() && MissingProgram(LAUNCH_OLDER_PROGRAM).empty();
+}
 
-bool CAnalysisCommands::CanRunModeller() const { return CanRunAnalysis(); }
+bool CAnalysisCommands::CanRunModeller() const { return CanRunAnalysis() && MissingProgram(LAUNCH_MODELLER).empty(); }
 
 CAnalysisRun::End CAnalysisCommands::RunAnalysis() {
   if (!CanRunAnalysis()) return CAnalysisRun::End::kNoDocument;

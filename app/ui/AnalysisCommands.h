@@ -41,10 +41,13 @@ class CAnalysisCommands {
   void OnProgramEnded(int kind);
 
   // While a run, an import or an outside program is under way no command starts; otherwise
-  // the analysis and the modeller need data with a model, the older program open data.
+  // the analysis and the modeller need data with a model, the older program open data, and
+  // the outside programs must be installed.
   bool CanRunAnalysis() const;
   bool CanRunOlderProgram() const;
   bool CanRunModeller() const;
+  // The program that the command of a launcher kind needs and that is not installed, "" none.
+  std::string MissingProgram(int kind) const { return launcher_->MissingProgram(kind); }
 
   CProgramLauncher& Launcher() { return *launcher_; }
 

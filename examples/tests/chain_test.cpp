@@ -3,151 +3,22 @@
 // export, on the example buildings under the 1940 El Centro record.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "platform/path.h"
-#include "platform/textfile.h"
-#include "solvercore/constants.h"
-#include "solvercore/control.h"
-#include "solvercore/modelfiles.h"
-#include "solvercore/recordstore.h"
-#include "solvercore/filenames.h"
-#include "solvercore/resultfiles.h"
-#include "structure/MassDamping.h"
+#include "ChainRun.h"
 #include "shear_building.h"
-#include "testsupport.h"
+#include "structure/MassDamping.h"
 
 extern "C" void dsyev_(const char* jobz, const char* uplo, const int* n, double* a, const int* lda, double* w,
                        double* work, const int* lwork, int* info);
 
 namespace {
 
-namespace fs = std::filesystem;
-
+using chaintest::Chain;
 using testsupport::ReplaceAll;
-
-// A solver folder with the installed data files, a data folder with the example's input text
-// and the El Centro wave record, and the control files that join them.
-class Chain {
- public:
-  explicit Chain(const std::string& model) : model_(model) {
-    solver = dir.file("Solv");
-    data = dir.file("data");
-    work = data + "/work";
-    waves = data + "/waves";
-    for (const std::string& d : {solver, work, waves}) fs::create_directories(d);
-    for (const auto& entry : fs::directory_iterator(CHAIN_SOLVER_DATA))
-      fs::copy_file(entry.path(), fs::path(solver) / entry.path().filename());
-    const std::string example = std::string(CHAIN_EXAMPLES) + "/" + model;
-    fs::copy_file(example + "/" + model + ".mav", data + "/" + model + ".mav");
-    std::string control = testsupport::ReadBytes(example + "/VELKORA5.KX5.in");
-    testsupport::WriteBytes(solver + "/VELKORA5.KX5", ReplaceAll(ReplaceAll(control, "@DATA@", data), "@WORK@", work));
-    std::string waveControl = testsupport::ReadBytes(example + "/VELKWAVE.KX5.in");
-    testsupport::WriteBytes(solver + "/VELKWAVE.KX5", ReplaceAll(waveControl, "@WAVES@", waves));
-  }
-
-  // Runs a program in the solver folder without any key to press; its console output goes to
-  // `out`. Gives the exit status.
-  int Run(const std::string& program, const std::string& arguments = "", std::string* out = nullptr) {
-    const std::string log = dir.file("console.txt");
-    const std::string command =
-        "cd '" + solver + "' && '" + program + "' " + arguments + " </dev/null >'" + log + "' 2>&1";
-    const int status = std::system(command.c_str());
-    if (out != nullptr) *out = testsupport::ReadBytes(log);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
-  // The wave record, a pre-check without errors, the eigenvalue and the response programs, each
-  // ending with exit status 0 (call through ASSERT_NO_FATAL_FAILURE).
-  void RunThroughResponse() {
-    ASSERT_EQ(MakeWave(), 0);
-    std::string out;
-    ASSERT_EQ(Run(CHAIN_CAVELL, "", &out), 0) << out;
-    EXPECT_EQ(Report(), std::vector<std::string>{model_ + ".mav -     0 error(s)."});
-    ASSERT_EQ(Run(CHAIN_MODRIN, "", &out), 0) << out;
-    ASSERT_EQ(Run(CHAIN_TARROW, "", &out), 0) << out;
-  }
-
-  // The CSV export and its tables (call through ASSERT_NO_FATAL_FAILURE).
-  void ExportCsv() {
-    std::string out;
-    ASSERT_EQ(Run(CHAIN_CSV_EXPORT, "'" + data + "'", &out), 0) << out;
-    for (const std::string name : {"入力.csv", "固有.csv", "応答 1.csv"}) EXPECT_GT(plat::FileSize(data + "/" + name), 0) << name;
-    EXPECT_FALSE(plat::ListDirectory(data + "/History(1)").empty());
-  }
-
-  int MakeWave() {
-    return Run(CHAIN_WAVE_RECORD, std::string("'") + CHAIN_EXAMPLES + "/data/elcentro-1940-ns.txt' '" +
-                                      waves + "' ELCENTRO 980.665");
-  }
-
-  std::vector<std::string> Report() const {
-    return testsupport::CrLfLines(testsupport::ReadBytes(data + "/PreCheck.txt"));
-  }
-
-  // Values of the model store as the later programs read them.
-  struct Store {
-    int stage = 0;
-    double omega1 = 0.0;
-    std::vector<double> periods;
-    std::vector<double> maxDisplacement;  // per freedom, of wave 1 (when its results exist)
-    // Of wave 1, per frame element of the first X frame: the largest deformation and force.
-    std::vector<double> memberDeformation, memberForce;
-    std::vector<int> memberModel;  // the restoring-force code each member runs on (0: frame rule)
-  };
-  Store ReadStore() {
-    Store result;
-    const std::string back = plat::CurrentDirectory();
-    plat::SetCurrentDirectory(solver);
-    core::CoreState state;
-    state.SilentMode = 1;
-    core::SetDimensionLimits(state.limits, core::STANDARD_DIMENSION_LIMITS);
-    core::LoadControlFiles(state);
-    core::ModelCountTables counts(state.limits);
-    core::LoadModelHeader(state, counts);
-    int16_t errors = 0;
-    core::OpenEigenModelFiles(state, 0, errors);
-    result.stage = core::RecordStoreGetShort(state, core::UNIT_MODEL_SHORT, core::TABLE_BUILDING,
-                                             core::RUN_STAGE_FIELD, 1, 0, 0);
-    result.omega1 = core::RecordStoreGetReal(state, core::UNIT_MODEL_REAL, core::TABLE_BUILDING, 50, 1, 0, 0);
-    for (int mode = 1; mode <= state.dofs.superstructureOrder; ++mode)
-      result.periods.push_back(
-          core::RecordStoreGetReal(state, core::UNIT_MODEL_REAL, core::TABLE_EIGEN_UPPER, 3, mode, 0, 0));
-    const std::string results = core::WorkFilePath(state.slots, core::ResultFileName(1, core::RESULT_REAL_FILE_PART));
-    if (plat::FileExists(results)) {
-      state.files.OpenDirect(core::UNIT_RESULT_REAL, results, 8, core::OpenStatus::kOld);
-      for (int i = 1; i <= state.dofs.wholeOrder; ++i)
-        result.maxDisplacement.push_back(
-            core::RecordStoreReadReal(state, core::UNIT_RESULT_REAL, core::TABLE_EIGEN_ALL, 4, i, 0, 0));
-      const int members = state.header(21) > 0 ? counts.FrameSizeTable(1, 1, 2) : 0;
-      for (int e = 1; e <= members; ++e) {
-        result.memberModel.push_back(
-            core::RecordStoreGetShort(state, core::UNIT_MODEL_SHORT, core::TABLE_FREL, 21, 1, 1, e));
-        result.memberDeformation.push_back(
-            core::RecordStoreReadReal(state, core::UNIT_RESULT_REAL, core::TABLE_FREL, 4, 1, 1, e));
-        result.memberForce.push_back(
-            core::RecordStoreReadReal(state, core::UNIT_RESULT_REAL, core::TABLE_FREL, 5, 1, 1, e));
-      }
-      state.files.Close(core::UNIT_RESULT_REAL);
-    }
-    core::OpenEigenModelFiles(state, 1, errors);
-    plat::SetCurrentDirectory(back);
-    return result;
-  }
-
-  testsupport::ScratchDir dir;
-  std::string solver, data, work, waves;
-
- private:
-  std::string model_;
-};
 
 // Periods of a shear building with floor masses m and storey stiffnesses k (from the ground
 // up), solved by LAPACK on M^-1/2 K M^-1/2.
@@ -274,6 +145,7 @@ TEST(Chain, ElasticShearBuildingUnderElCentro) {
   }
   ASSERT_TRUE(plat::DirectoryExists(c.data + "/History(1)"));
   EXPECT_FALSE(plat::ListDirectory(c.data + "/History(1)").empty());
+  c.ExpectStoreyDriftAngles();
 
   // Floor weights 980 kN, storey stiffnesses 2000, 1500, 1000 kN/cm from the ground up.
   const double m = 980.0 * core::FLOOR_MASS_FACTOR;

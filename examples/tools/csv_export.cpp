@@ -1,12 +1,17 @@
 // Writes the CSV tables of the analysis whose control files lie in the current folder (the
 // solver folder), as the analysis run does: <data folder>/入力.csv, 固有.csv, 応答NN.csv and the
-// History(n) folders.
+// History(n) folders. The warnings the response program left in the data folder (a case whose
+// steps chattered) are repeated on standard error, as the desktop shows them after the run.
 //
 //   example_csv_export <data folder>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "Tabbrel.h"
+#include "platform/path.h"
+#include "platform/textfile.h"
+#include "solvercore/filenames.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -20,5 +25,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: the CSV export stopped (%d)\n", argv[0], static_cast<int>(result));
     return 1;
   }
+  std::vector<std::string> warnings;
+  if (plat::ReadTextLines(plat::JoinPath(data, core::RESPONSE_WARNING_FILE_NAME), warnings))
+    for (const std::string& line : warnings) std::fprintf(stderr, "%s: 応答解析の警告: %s\n", argv[0], line.c_str());
   return 0;
 }

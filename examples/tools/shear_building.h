@@ -51,9 +51,9 @@ inline void WriteWaveTimes(std::ostream& o, double step, double end) {
 }
 
 // The lines both kinds of building share: one wave in one case, the matrices built, the eigen
-// analysis, modal damping, the analysis (elastic or elasto-plastic, Newmark beta 1/4), and the
-// floors' names and weights.
-inline void WriteConditionsAndFloors(std::ostream& o, int n, bool bilinear) {
+// analysis, modal damping (or damping in proportion to the stiffness, 5 % in the first mode), the
+// analysis (elastic or elasto-plastic, Newmark beta 1/4), and the floors' names and weights.
+inline void WriteConditionsAndFloors(std::ostream& o, int n, bool bilinear, bool stiffnessDamping = false) {
   auto line = [&](const std::string& text) { o << text << "\r\n"; };
   line("*Wave");
   line("1");
@@ -66,7 +66,7 @@ inline void WriteConditionsAndFloors(std::ostream& o, int n, bool bilinear) {
   line("*Eign");
   line("1");
   line("*Damp");
-  line("11,0");
+  line(stiffnessDamping ? "2,0" : "11,0");
   line("*Resp");
   line(std::string(bilinear ? "3" : "2") + ",4,0,0,0,0,0,0");
   line("*FlorName");
@@ -77,15 +77,17 @@ inline void WriteConditionsAndFloors(std::ostream& o, int n, bool bilinear) {
 
 // Floor weights 980 kN (mass 1 kN s2/cm); storey stiffness in proportion to the weight above,
 // 150 kN/cm per floor; yield at a storey shear of 0.25 times the weight above, beyond it a tenth
-// of the stiffness. Modal damping 5 %, Newmark beta 1/4, El Centro NS in X over its whole record,
-// every time history on at every step, up to `end` seconds.
-inline std::string ShearBuildingInput(int n, bool bilinear, double step, double end = kRecordEnd) {
+// of the stiffness. Modal damping 5 % (or 5 % in the first mode in proportion to the stiffness),
+// Newmark beta 1/4, El Centro NS in X over its whole record, every time history on at every step,
+// up to `end` seconds.
+inline std::string ShearBuildingInput(int n, bool bilinear, double step, double end = kRecordEnd,
+                                      bool stiffnessDamping = false) {
   const std::vector<Frame> frames = StackFrames(n);
   const int frameCount = static_cast<int>(frames.size());
   std::ostringstream o;
   auto line = [&](const std::string& text) { o << text << "\r\n"; };
-  line("C Shear building of " + std::to_string(n) + " storeys, " + (bilinear ? "bilinear" : "elastic") +
-       " storeys, modal damping 5 %, El Centro 1940 NS in X.");
+  line("C Shear building of " + std::to_string(n) + " storeys, " + (bilinear ? "bilinear" : "elastic") + " storeys, " +
+       (stiffnessDamping ? "stiffness-proportional" : "modal") + " damping 5 %, El Centro 1940 NS in X.");
   line("*Titl");
   line("1,Shear building " + std::to_string(n));
   line("*Unit");
@@ -102,7 +104,7 @@ inline std::string ShearBuildingInput(int n, bool bilinear, double step, double 
     line("1," + std::to_string(f) + "," + std::to_string(f) + "," + std::to_string(fr.highFloor - fr.lowFloor + 1) +
          "," + std::to_string(fr.lastStorey - fr.firstStorey + 1));
   }
-  WriteConditionsAndFloors(o, n, bilinear);
+  WriteConditionsAndFloors(o, n, bilinear, stiffnessDamping);
   line("*FramName");
   for (int f = 1; f <= frameCount; ++f) line("1," + std::to_string(f) + "," + std::to_string(f) + ",X" + std::to_string(f));
   line("*FramModl");
@@ -172,13 +174,15 @@ inline std::string ShearBuildingInput(int n, bool bilinear, double step, double 
 // direction (and, yielding, its yield shear and second slope too). Modal damping 5 % on every
 // mode, Newmark beta 1/4, El Centro NS in X and in Y, every time history on at every step, up to
 // `end` seconds.
-inline std::string FrameBuildingInput(int storeys, int frames, bool bilinear, double step, double end = kRecordEnd) {
+inline std::string FrameBuildingInput(int storeys, int frames, bool bilinear, double step, double end = kRecordEnd,
+                                      bool stiffnessDamping = false) {
   const int n = storeys;
   std::ostringstream o;
   auto line = [&](const std::string& text) { o << text << "\r\n"; };
   auto num = [](int v) { return std::to_string(v); };
   line("C Frame building of " + num(n) + " storeys, " + num(frames) + " X and " + num(frames) + " Y frames, " +
-       (bilinear ? "yielding" : "elastic") + " members, modal damping 5 %, El Centro 1940 NS in X and Y.");
+       (bilinear ? "yielding" : "elastic") + " members, " + (stiffnessDamping ? "stiffness-proportional" : "modal") +
+       " damping 5 %, El Centro 1940 NS in X and Y.");
   line("*Titl");
   line("1,Frame building " + num(n) + " x " + num(frames));
   line("*Unit");
@@ -196,7 +200,7 @@ inline std::string FrameBuildingInput(int storeys, int frames, bool bilinear, do
       for (int f = 1; f <= frames; ++f) tail(d, std::to_string(d) + "," + num(f) + "," + num(f));
   };
   everyFrame("*FramMaEl", [&](int, const std::string& head) { line(head + "," + num(n) + "," + num(n)); });
-  WriteConditionsAndFloors(o, n, bilinear);
+  WriteConditionsAndFloors(o, n, bilinear, stiffnessDamping);
   everyFrame("*FramName", [&](int d, const std::string& head) {
     line(head + "," + (d == 1 ? "X" : "Y") + head.substr(head.rfind(',') + 1));
   });

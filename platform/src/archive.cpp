@@ -37,7 +37,13 @@ void Archive::FillBuffer() {
     end_ = 0;
   }
   pos_ = 0;
-  end_ += file_.Read(buffer_.data() + end_, buffer_.size() - end_);
+  end_ += ReadFile(buffer_.data() + end_, buffer_.size() - end_);
+}
+
+size_t Archive::ReadFile(void* buffer, size_t n) {
+  const size_t r = file_.Read(buffer, n);
+  filePosition_ += r;
+  return r;
 }
 
 size_t Archive::Read(void* buffer, size_t n) {
@@ -49,7 +55,7 @@ size_t Archive::Read(void* buffer, size_t n) {
       size_t want = n - done;
       if (want >= buffer_.size()) {
         // Large blocks go straight through without the buffer.
-        size_t r = file_.Read(out + done, want);
+        size_t r = ReadFile(out + done, want);
         done += r;
         break;
       }
@@ -78,11 +84,15 @@ void Archive::Write(const void* buffer, size_t n) {
   pos_ += n;
 }
 
-uint64_t Archive::Remaining() const {
+uint64_t Archive::Remaining() {
   if (mode_ != kLoad) return 0;
-  uint64_t length = file_.Length();
-  uint64_t position = file_.Position();
-  return (end_ - pos_) + (length > position ? length - position : 0);
+  // The file is asked once: from then on its position moves only by what this archive reads.
+  if (!fileKnown_) {
+    fileLength_ = file_.Length();
+    filePosition_ = file_.Position();
+    fileKnown_ = true;
+  }
+  return (end_ - pos_) + (fileLength_ > filePosition_ ? fileLength_ - filePosition_ : 0);
 }
 
 void Archive::ReadExact(void* buffer, size_t n) {

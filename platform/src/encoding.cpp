@@ -87,11 +87,27 @@ size_t CopyCp932(std::string_view text, char* buffer, int size) {
   return n;
 }
 
+// Both encodings give the bytes below 0x80 the ASCII characters: a text of them alone is the same
+// bytes in either, with no converter to open (and its module to load, at a program's start).
+bool AsciiOnly(std::string_view in) {
+  unsigned char any = 0;
+  for (char c : in) any |= Byte(c);
+  return any < 0x80;
+}
+
 bool Cp932ToUtf8(std::string_view in, std::string& out) {
+  if (AsciiOnly(in)) {
+    out.assign(in);
+    return true;
+  }
   return Convert("UTF-8", "CP932", in.data(), in.size(), out);
 }
 
 bool Utf8ToCp932(std::string_view in, std::string& out) {
+  if (AsciiOnly(in)) {
+    out.assign(in);
+    return true;
+  }
   return Convert("CP932", "UTF-8", in.data(), in.size(), out);
 }
 

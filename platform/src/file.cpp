@@ -108,7 +108,13 @@ std::string ReportError(const std::exception& e) {
   return text;
 }
 
-BinaryFile::~BinaryFile() { Close(); }
+BinaryFile::~BinaryFile() {
+  // What a file still holds unwritten here is abandoned with it: its writer failed before.
+  try {
+    Close();
+  } catch (const FileError&) {
+  }
+}
 
 bool BinaryFile::Open(std::string_view path, unsigned flags, FileError::Cause* error) {
   int oflags = O_CLOEXEC;
@@ -134,7 +140,10 @@ bool BinaryFile::OpenOver(std::string_view path, FileError::Cause* error) {
 
 bool BinaryFile::OpenAs(std::string_view path, int oflags, FileError::Cause* error,
                         bool (*accept)(int fd, const struct stat* st)) {
-  Close();
+  try {
+    Close();
+  } catch (const FileError&) {
+  }
   std::string native;
   if (!ToNativePath(path, native) || native.empty()) {
     if (error) *error = FileError::kBadPath;
@@ -157,8 +166,52 @@ bool BinaryFile::OpenAs(std::string_view path, int oflags, FileError::Cause* err
 }
 
 void BinaryFile::Close() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ < 0) return;
+  // The bytes still in the buffer are written first; a failure is raised once the file is closed.
+  try {
+    FlushWrites();
+  } catch (const FileError&) {
+    ::close(fd_);
+    fd_ = -1;
+    written_ = ahead_ = taken_ = 0;
+    std::vector<char>().swap(buffer_);
+    throw;
+  }
+  ::close(fd_);
   fd_ = -1;
+  ahead_ = taken_ = 0;
+  std::vector<char>().swap(buffer_);
+}
+
+void BinaryFile::UseBuffer(size_t bytes) {
+  if (written_ > 0) FlushWrites();
+  DropReadAhead();
+  buffer_.assign(bytes, '\0');
+  buffer_.shrink_to_fit();
+}
+
+void BinaryFile::FlushWrites() {
+  size_t done = 0;
+  while (done < written_) {
+    ssize_t r = ::write(fd_, buffer_.data() + done, written_ - done);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      // What was not written is dropped: the file is not what its writer wrote.
+      written_ = 0;
+      throw FileError(CauseOf(errno), path_, std::strerror(errno));
+    }
+    done += static_cast<size_t>(r);
+  }
+  written_ = 0;
+}
+
+void BinaryFile::DropReadAhead() {
+  if (ahead_ > taken_) {
+    // The descriptor stands after the bytes read ahead: back to the first one not taken.
+    if (::lseek(fd_, -static_cast<off_t>(ahead_ - taken_), SEEK_CUR) < 0)
+      throw FileError(FileError::kGeneric, path_, std::strerror(errno));
+  }
+  ahead_ = taken_ = 0;
 }
 
 namespace {
@@ -180,9 +233,37 @@ size_t ReadFully(int fd, const std::string& path, void* buffer, size_t n, const 
 }
 }  // namespace
 
-size_t BinaryFile::Read(void* buffer, size_t n) { return ReadFully(fd_, path_, buffer, n, nullptr); }
+size_t BinaryFile::Read(void* buffer, size_t n) {
+  if (buffer_.empty()) return ReadFully(fd_, path_, buffer, n, nullptr);
+  if (written_ > 0) FlushWrites();
+  auto* out = static_cast<char*>(buffer);
+  size_t done = 0;
+  while (done < n) {
+    if (taken_ == ahead_) {
+      ahead_ = taken_ = 0;
+      // A large block goes past the buffer.
+      if (n - done >= buffer_.size()) return done + ReadFully(fd_, path_, out + done, n - done, nullptr);
+      ahead_ = ReadFully(fd_, path_, buffer_.data(), buffer_.size(), nullptr);
+      if (ahead_ == 0) break;
+    }
+    const size_t take = std::min(n - done, ahead_ - taken_);
+    std::memcpy(out + done, buffer_.data() + taken_, take);
+    taken_ += take;
+    done += take;
+  }
+  return done;
+}
 
 void BinaryFile::Write(const void* buffer, size_t n) {
+  if (!buffer_.empty()) {
+    DropReadAhead();
+    if (written_ + n > buffer_.size()) FlushWrites();
+    if (n < buffer_.size()) {
+      std::memcpy(buffer_.data() + written_, buffer, n);
+      written_ += n;
+      return;
+    }
+  }
   size_t done = 0;
   auto* p = static_cast<const char*>(buffer);
   while (done < n) {
@@ -196,6 +277,10 @@ void BinaryFile::Write(const void* buffer, size_t n) {
 }
 
 uint64_t BinaryFile::Seek(int64_t offset, SeekOrigin origin) {
+  if (written_ > 0) FlushWrites();
+  // From the position the reader stands at, not from the end of what was read ahead.
+  if (origin == kCurrent) offset -= static_cast<int64_t>(ahead_ - taken_);
+  ahead_ = taken_ = 0;
   int whence = origin == kBegin ? SEEK_SET : origin == kCurrent ? SEEK_CUR : SEEK_END;
   off_t r = ::lseek(fd_, static_cast<off_t>(offset), whence);
   if (r < 0) throw FileError(FileError::kBadPath, path_, std::strerror(errno));
@@ -205,26 +290,32 @@ uint64_t BinaryFile::Seek(int64_t offset, SeekOrigin origin) {
 uint64_t BinaryFile::Position() const {
   off_t r = ::lseek(fd_, 0, SEEK_CUR);
   if (r < 0) throw FileError(FileError::kGeneric, path_, std::strerror(errno));
-  return static_cast<uint64_t>(r);
+  return static_cast<uint64_t>(r) - (ahead_ - taken_) + written_;
 }
 
 uint64_t BinaryFile::Length() const {
   struct stat st;
   if (::fstat(fd_, &st) != 0) throw FileError(FileError::kGeneric, path_, std::strerror(errno));
-  return static_cast<uint64_t>(st.st_size);
+  // Bytes still in the buffer may lie past the file's end.
+  return std::max(static_cast<uint64_t>(st.st_size), written_ > 0 ? Position() : 0);
 }
 
 void BinaryFile::SetLength(uint64_t length) {
+  if (written_ > 0) FlushWrites();
+  DropReadAhead();
   while (::ftruncate(fd_, static_cast<off_t>(length)) != 0) {
     if (errno != EINTR) throw FileError(CauseOf(errno), path_, std::strerror(errno));
   }
 }
 
 void BinaryFile::Flush() {
-  if (fd_ >= 0) ::fsync(fd_);
+  if (fd_ < 0) return;
+  if (written_ > 0) FlushWrites();
+  ::fsync(fd_);
 }
 
 size_t BinaryFile::ReadAt(void* buffer, size_t n, uint64_t offset) {
+  if (written_ > 0) FlushWrites();
   return ReadFully(fd_, path_, buffer, n, &offset);
 }
 
@@ -234,6 +325,8 @@ void BinaryFile::WriteAt(const void* buffer, size_t n, uint64_t offset) {
 }
 
 void BinaryFile::WriteAt(const Piece* pieces, size_t count, uint64_t offset) {
+  if (written_ > 0) FlushWrites();
+  DropReadAhead();
   std::vector<iovec> io;
   io.reserve(count);
   for (size_t i = 0; i < count; ++i) {
@@ -468,6 +561,18 @@ bool FileReplacement::Commit(FileError::Cause* error) {
   temp_native_.clear();
   ::close(lock_fd_);
   lock_fd_ = -1;
+  return true;
+}
+
+bool FileReplacement::CommitWritten(FileError::Cause* error) {
+  if (temp_native_.empty() || ::rename(temp_native_.c_str(), target_.c_str()) != 0) {
+    if (error) *error = temp_native_.empty() ? FileError::kGeneric : CauseOf(errno);
+    Abandon();
+    return false;
+  }
+  NoteReplacing(temp_, "");
+  temp_.clear();
+  temp_native_.clear();
   return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -202,6 +203,112 @@ bool PrivateTempFolder(std::string_view name, std::string& path, std::string* er
     return false;
   }
   return true;
+}
+
+bool UserCacheFolder(std::string_view name, std::string& path, std::string* error) {
+  std::string native_name;
+  if (name.empty() || FindLastSeparator(name) != std::string_view::npos || name == "." || name == ".." ||
+      !Cp932ToUtf8(name, native_name)) {
+    SetError(error, "invalid folder name");
+    return false;
+  }
+  std::string base;
+  const char* xdg = std::getenv("XDG_CACHE_HOME");
+  const char* home = std::getenv("HOME");
+  if (xdg && xdg[0] == '/')
+    base = xdg;
+  else if (home && home[0] == '/')
+    base = std::string(home) + "/.cache";
+  else
+    return PrivateTempFolder(name, path, error);
+  std::error_code ec;
+  fs::create_directories(base, ec);
+  const std::string native = base + "/" + native_name;
+  if (::mkdir(native.c_str(), 0700) != 0 && errno != EEXIST) {
+    SetError(error, native + ": " + std::strerror(errno));
+    return false;
+  }
+  const int fd = ::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  struct stat st;
+  const bool ours = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid();
+  if (fd >= 0) ::close(fd);
+  if (!ours) {
+    SetError(error, native + ": not a folder of this user");
+    return false;
+  }
+  if (!FromNativePath(native, path)) {
+    SetError(error, native + ": the path cannot be converted");
+    return false;
+  }
+  return true;
+}
+
+bool LinkFolderFiles(std::string_view source, std::string_view folder, const std::vector<std::string>& except,
+                     std::string* error) {
+  std::string from, to;
+  if (!ToNativePath(source, from) || !ToNativePath(folder, to)) {
+    SetError(error, "the path cannot be converted");
+    return false;
+  }
+  // Links name their target by its whole path: the folder may be reached from anywhere.
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(from, ec);
+  if (!ec) from = absolute.lexically_normal().string();
+  while (from.size() > 1 && from.back() == '/') from.pop_back();
+  std::vector<std::string> native_except;
+  for (const std::string& name : except) {
+    std::string n;
+    if (Cp932ToUtf8(name, n)) native_except.push_back(n);
+  }
+  auto excepted = [&](const std::string& name) {
+    return std::find(native_except.begin(), native_except.end(), name) != native_except.end();
+  };
+  bool ok = true;
+  // Links of an earlier start whose file has gone.
+  if (DIR* dir = ::opendir(to.c_str())) {
+    while (const dirent* entry = ::readdir(dir)) {
+      const std::string path = to + "/" + entry->d_name;
+      char target[4096];
+      const ssize_t n = ::readlink(path.c_str(), target, sizeof target - 1);
+      if (n <= 0) continue;
+      target[n] = '\0';
+      const std::string t(target);
+      struct stat st;
+      if (t.compare(0, from.size() + 1, from + "/") == 0 && ::stat(path.c_str(), &st) != 0) ::unlink(path.c_str());
+    }
+    ::closedir(dir);
+  }
+  DIR* dir = ::opendir(from.c_str());
+  if (!dir) {
+    SetError(error, from + ": " + std::strerror(errno));
+    return false;
+  }
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    const std::string file = from + "/" + name, link = to + "/" + name;
+    struct stat st;
+    if (name == "." || name == ".." || excepted(name) || ::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+      continue;
+    char target[4096];
+    const ssize_t n = ::readlink(link.c_str(), target, sizeof target - 1);
+    if (n > 0 && std::string(target, static_cast<size_t>(n)) == file) continue;
+    struct stat here;
+    if (::lstat(link.c_str(), &here) == 0 && S_ISDIR(here.st_mode)) {
+      SetError(error, link + ": a folder stands there");
+      ok = false;
+      continue;
+    }
+    ::unlink(link.c_str());
+    if (::symlink(file.c_str(), link.c_str()) == 0) continue;
+    // A file system without links: the file itself.
+    fs::copy_file(file, link, fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+      SetError(error, link + ": " + ec.message());
+      ok = false;
+    }
+  }
+  ::closedir(dir);
+  return ok;
 }
 
 bool CreateTempFolders(std::string_view root, TempFolders& folders, std::string* error) {

@@ -53,6 +53,12 @@ bool FileExists(std::string_view path) {
   return Native(path, p) && fs::is_regular_file(p, ec);
 }
 
+bool CanRunFile(std::string_view path) {
+  fs::path p;
+  std::error_code ec;
+  return Native(path, p) && fs::is_regular_file(p, ec) && ::access(p.c_str(), X_OK) == 0;
+}
+
 bool CanWriteFile(std::string_view path) {
   fs::path p;
   if (!Native(path, p)) return false;

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -84,6 +85,7 @@ TextWriter::~TextWriter() { Close(); }
 bool TextWriter::Open(std::string_view path, bool append) {
   Close();
   failed_ = false;
+  error_ = 0;
   written_ = 0;
   fp_ = OpenNative(path, append ? "ab" : "wb");
   if (fp_ == nullptr) return false;
@@ -99,6 +101,7 @@ void TextWriter::UseBuffer() {
 bool TextWriter::OpenOver(std::string_view path) {
   Close();
   failed_ = false;
+  error_ = 0;
   written_ = 0;
   std::string native;
   if (!ToNativePath(path, native) || native.empty()) return false;
@@ -125,7 +128,12 @@ bool TextWriter::OpenOver(std::string_view path) {
 void TextWriter::Put(const char* data, size_t size) {
   const size_t done = std::fwrite(data, 1, size, fp_);
   written_ += static_cast<int64_t>(done);
-  if (done != size) failed_ = true;
+  if (done != size) Failed(errno);
+}
+
+void TextWriter::Failed(int error) {
+  if (!failed_) error_ = error != 0 ? error : EIO;
+  failed_ = true;
 }
 
 void TextWriter::WriteBytes(std::string_view bytes) {
@@ -140,7 +148,7 @@ void TextWriter::WriteBytes(std::string_view bytes) {
   // After what the stream holds; the stream then goes on from the file's new end, as its writes
   // only append at the descriptor's offset.
   if (std::fflush(fp_) != 0) {
-    failed_ = true;
+    Failed(errno);
     return;
   }
   const int fd = ::fileno(fp_);
@@ -149,7 +157,7 @@ void TextWriter::WriteBytes(std::string_view bytes) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      failed_ = true;
+      Failed(n < 0 ? errno : ENOSPC);
       break;
     }
     done += static_cast<size_t>(n);
@@ -187,11 +195,11 @@ bool TextWriter::Close() {
     // further (then only it needs cutting).
     if (std::fflush(fp_) != 0 ||
         (written_ < overSize_ && ::ftruncate(::fileno(fp_), static_cast<off_t>(written_)) != 0)) {
-      failed_ = true;
+      Failed(errno);
     }
     over_ = false;
   }
-  if (std::fclose(fp_) != 0) failed_ = true;
+  if (std::fclose(fp_) != 0) Failed(errno);
   fp_ = nullptr;
   return !failed_;
 }
@@ -211,6 +219,7 @@ void TextReader::Fail(std::string problem) {
   lastProblem = problem_;
   if (fp_) std::fclose(fp_);
   fp_ = nullptr;
+  pos_ = end_ = 0;
 }
 
 bool TextReader::Open(std::string_view path, const TextLimits& limits) {
@@ -257,6 +266,15 @@ std::string TextReader::TooLarge() const {
                 static_cast<long long>(limits_.maxFileBytes));
 }
 
+bool TextReader::Fill() {
+  if (!buffer_) buffer_ = std::make_unique<char[]>(kBufferBytes);
+  pos_ = 0;
+  end_ = std::fread(buffer_.get(), 1, kBufferBytes, fp_);
+  // The end of the file is asked for again at the next read, as a file that grows is read on.
+  if (std::feof(fp_) && !std::ferror(fp_)) std::clearerr(fp_);
+  return end_ > 0;
+}
+
 bool TextReader::ReadLine(std::string& line) {
   line.clear();
   if (!fp_) return false;
@@ -269,29 +287,45 @@ bool TextReader::ReadLine(std::string& line) {
     }
   }
   ++lineNo_;
-  int c;
   bool any = false;
-  // The stream is this reader's alone: no lock per byte.
-  while ((c = getc_unlocked(fp_)) != EOF) {
+  // The bytes of the line are taken a run at a time up to its end, each counted against the
+  // limits as it is taken: the file's first, then the line's.
+  while (pos_ < end_ || Fill()) {
     any = true;
+    const char* run = buffer_.get() + pos_;
+    const size_t available = end_ - pos_;
+    // The line's end: the first LF, or a CR before it.
+    const void* lf = std::memchr(run, '\n', available);
+    size_t length = lf ? static_cast<size_t>(static_cast<const char*>(lf) - run) : available;
+    if (const void* cr = std::memchr(run, '\r', length))
+      length = static_cast<size_t>(static_cast<const char*>(cr) - run);
+    const uint64_t fileRoom = read_ < limits_.maxFileBytes ? static_cast<uint64_t>(limits_.maxFileBytes - read_) : 0;
+    const uint64_t lineRoom = line.size() < limits_.maxLineBytes ? limits_.maxLineBytes - line.size() : 0;
+    if (length > fileRoom || length > lineRoom) {
+      if (fileRoom <= lineRoom) {
+        Fail(TooLarge());
+      } else {
+        Fail(Format("%s の %ld 行目が長すぎます。1 行に読み込めるのは %zu バイトまでです。", path_.c_str(), lineNo_,
+                    limits_.maxLineBytes));
+      }
+      return false;
+    }
+    line.append(run, length);
+    read_ += static_cast<int64_t>(length);
+    pos_ += length;
+    if (length == available) continue;
+    // The line's end.
     if (++read_ > limits_.maxFileBytes) {
       Fail(TooLarge());
       return false;
     }
-    if (c == '\n') break;
-    if (c == '\r') {
+    const char end = buffer_[pos_++];
+    if (end == '\r' && (pos_ < end_ || Fill()) && buffer_[pos_] == '\n') {
       // A CR alone ends a line as well (no CP932 trail byte is a CR).
-      const int next = getc_unlocked(fp_);
-      if (next == '\n') ++read_;
-      else if (next != EOF) std::ungetc(next, fp_);
-      break;
+      ++read_;
+      ++pos_;
     }
-    if (line.size() >= limits_.maxLineBytes) {
-      Fail(Format("%s の %ld 行目が長すぎます。1 行に読み込めるのは %zu バイトまでです。", path_.c_str(), lineNo_,
-                  limits_.maxLineBytes));
-      return false;
-    }
-    line.push_back(static_cast<char>(c));
+    break;
   }
   if (std::ferror(fp_)) {
     Fail(FileErrorText(FileError::kGeneric, path_));
@@ -303,6 +337,7 @@ bool TextReader::ReadLine(std::string& line) {
 void TextReader::Close() {
   if (fp_) std::fclose(fp_);
   fp_ = nullptr;
+  pos_ = end_ = 0;
 }
 
 bool ReadFileBytes(std::string_view path, std::string& bytes) {

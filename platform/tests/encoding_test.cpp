@@ -39,6 +39,23 @@ TEST(Encoding, RoundTripsThroughUtf8) {
   EXPECT_EQ(back, cp);
 }
 
+// Every byte below 0x80 (the backslash and the tilde too, which some Shift-JIS tables take for
+// the yen sign and the overline) is its ASCII character in both encodings, alone or beside a
+// two-byte character.
+TEST(Encoding, AsciiIsTheSameBytesInBothEncodings) {
+  std::string ascii;
+  for (int c = 0; c < 0x80; ++c) ascii.push_back(static_cast<char>(c));
+  std::string utf8, back;
+  ASSERT_TRUE(plat::Cp932ToUtf8(ascii, utf8));
+  EXPECT_EQ(utf8, ascii);
+  ASSERT_TRUE(plat::Utf8ToCp932(ascii, back));
+  EXPECT_EQ(back, ascii);
+  ASSERT_TRUE(plat::Cp932ToUtf8(ascii + "表", utf8));
+  EXPECT_EQ(utf8, ascii + "\xE8\xA1\xA8");
+  ASSERT_TRUE(plat::Utf8ToCp932(utf8, back));
+  EXPECT_EQ(back, ascii + "表");
+}
+
 TEST(Encoding, RejectsWhatCannotBeConverted) {
   std::string out;
   EXPECT_FALSE(plat::Cp932ToUtf8("\x81", out));        // lead byte without its trail

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -163,6 +164,109 @@ TEST(Archive, LargeBlocksPassTheBuffer) {
   EXPECT_EQ(ar.ReadInt32(), 2);
 }
 
+// What remains is counted by the archive once it has asked the file: through buffered reads,
+// refills of the buffer and large blocks read past it, from an archive opened mid-file.
+TEST(Archive, RemainingFollowsEveryKindOfRead) {
+  testsupport::ScratchDir dir;
+  const std::string bytes(3 * 4096 + 100, 'x');
+  testsupport::WriteBytes(dir.file("r.bin"), bytes);
+  plat::BinaryFile f;
+  ASSERT_TRUE(f.Open(dir.file("r.bin"), plat::kModeRead));
+  std::string skip(10, '\0');
+  ASSERT_EQ(f.Read(skip.data(), skip.size()), skip.size());
+  plat::Archive ar(f, plat::Archive::kLoad, 64);
+  uint64_t left = bytes.size() - skip.size();
+  EXPECT_EQ(ar.Remaining(), left);
+  std::string buffer(5000, '\0');
+  for (size_t n : {1u, 63u, 2u, 100u, 4000u, 30u, 5000u}) {
+    ASSERT_EQ(ar.Read(buffer.data(), n), n) << n;
+    left -= n;
+    EXPECT_EQ(ar.Remaining(), left) << "after " << n;
+  }
+  EXPECT_EQ(ar.Read(buffer.data(), buffer.size()), left);
+  EXPECT_EQ(ar.Remaining(), 0u);
+  EXPECT_THROW(ar.ReadUInt8(), plat::ArchiveError);
+}
+
+// A file with a buffer answers every call as one without: the same sequence of reads, writes,
+// seeks, positions, lengths, positioned transfers and archives over them (buffers smaller and
+// larger than the pieces) gives the same results and leaves the same bytes.
+TEST(BinaryFile, ABufferChangesNothingButTheSystemCalls) {
+  for (size_t bufferBytes : {size_t(5), size_t(64), size_t(4096)}) {
+    SCOPED_TRACE(bufferBytes);
+    testsupport::ScratchDir dir;
+    testsupport::WriteBytes(dir.file("plain.bin"), std::string(300, 'a'));
+    testsupport::WriteBytes(dir.file("buffered.bin"), std::string(300, 'a'));
+    plat::BinaryFile plain, buffered;
+    ASSERT_TRUE(plain.Open(dir.file("plain.bin"), plat::kModeReadWrite));
+    ASSERT_TRUE(buffered.Open(dir.file("buffered.bin"), plat::kModeReadWrite));
+    buffered.UseBuffer(bufferBytes);
+    std::mt19937 random(7);
+    auto upTo = [&](unsigned n) { return static_cast<unsigned>(random() % (n + 1)); };
+    for (int step = 0; step < 2000; ++step) {
+      SCOPED_TRACE(step);
+      const unsigned op = upTo(8);
+      if (op <= 2) {  // write
+        std::string bytes(upTo(20), '\0');
+        for (char& c : bytes) c = static_cast<char>('A' + upTo(25));
+        plain.Write(bytes.data(), bytes.size());
+        buffered.Write(bytes.data(), bytes.size());
+      } else if (op <= 4) {  // read
+        std::string a(upTo(20), '\0'), b(a.size(), '\0');
+        ASSERT_EQ(plain.Read(a.data(), a.size()), buffered.Read(b.data(), b.size()));
+        ASSERT_EQ(a, b);
+      } else if (op == 5) {  // seek
+        const auto origin = static_cast<plat::BinaryFile::SeekOrigin>(upTo(2));
+        const uint64_t position = plain.Position();
+        int64_t offset = static_cast<int64_t>(upTo(40)) - 20;
+        if (origin == plat::BinaryFile::kBegin) offset = upTo(350);
+        if (origin == plat::BinaryFile::kCurrent && static_cast<int64_t>(position) + offset < 0) offset = 0;
+        if (origin == plat::BinaryFile::kEnd) offset = -static_cast<int64_t>(upTo(20));
+        ASSERT_EQ(plain.Seek(offset, origin), buffered.Seek(offset, origin));
+      } else if (op == 6) {  // where
+        ASSERT_EQ(plain.Position(), buffered.Position());
+        ASSERT_EQ(plain.Length(), buffered.Length());
+      } else if (op == 7) {  // positioned
+        const uint64_t at = upTo(320);
+        if (upTo(1) == 0) {
+          const std::string bytes(upTo(10), static_cast<char>('a' + upTo(25)));
+          plain.WriteAt(bytes.data(), bytes.size(), at);
+          buffered.WriteAt(bytes.data(), bytes.size(), at);
+        } else {
+          std::string a(upTo(10), '\0'), b(a.size(), '\0');
+          ASSERT_EQ(plain.ReadAt(a.data(), a.size(), at), buffered.ReadAt(b.data(), b.size(), at));
+          ASSERT_EQ(a, b);
+        }
+      } else {  // an archive reading on from here, closed after a few values
+        plat::Archive a(plain, plat::Archive::kLoad, 16), b(buffered, plat::Archive::kLoad, 16);
+        ASSERT_EQ(a.Remaining(), b.Remaining());
+        for (unsigned k = upTo(3); k > 0 && a.Remaining() >= 4; --k) ASSERT_EQ(a.ReadInt32(), b.ReadInt32());
+        a.Close();
+        b.Close();
+        ASSERT_EQ(plain.Position(), buffered.Position());
+      }
+    }
+    plain.Close();
+    buffered.Close();
+    EXPECT_EQ(testsupport::ReadBytes(dir.file("plain.bin")), testsupport::ReadBytes(dir.file("buffered.bin")));
+  }
+}
+
+// Bytes a buffer still holds that cannot be written make the close fail, not vanish.
+TEST(BinaryFile, ABufferThatCannotBeWrittenFailsTheClose) {
+  testsupport::ScratchDir dir;
+  plat::BinaryFile file;
+  ASSERT_TRUE(file.Open(dir.file("full.bin"), plat::kModeCreate | plat::kModeWrite));
+  file.UseBuffer(4096);
+  const std::string bytes(3000, 'x');
+  {
+    testsupport::FileSizeLimit limit(2000);
+    file.Write(bytes.data(), bytes.size());
+    EXPECT_THROW(file.Close(), plat::FileError);
+  }
+  EXPECT_FALSE(file.IsOpen());
+}
+
 TEST(BinaryFile, OpenFlagsAndFailures) {
   testsupport::ScratchDir dir;
   plat::BinaryFile f;
@@ -233,6 +337,31 @@ TEST(FileReplacement, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
   plat::FileError::Cause cause{};
   EXPECT_FALSE(plat::ReplaceFileBytes(dir.file("no/such/folder.kx5"), "x", &cause));
   EXPECT_FALSE(plat::ReplaceFileBytes(dir.path(), "x", &cause));  // a folder is no file
+}
+
+// Without the wait for the disk the file still takes its name only whole; a rename that fails
+// leaves the old file and no temporary file.
+TEST(FileReplacement, CommittedWithoutWaitingForTheDisk) {
+  testsupport::ScratchDir dir;
+  const std::string path = dir.file("Fl-01.csv");
+  testsupport::WriteBytes(path, "last export");
+  plat::FileReplacement replacement;
+  ASSERT_TRUE(replacement.Begin(path));
+  testsupport::WriteBytes(replacement.TempPath(), "this export");
+  EXPECT_EQ(testsupport::ReadBytes(path), "last export");
+  ASSERT_TRUE(replacement.CommitWritten());
+  EXPECT_EQ(testsupport::ReadBytes(path), "this export");
+  EXPECT_TRUE(testsupport::LeftOver(dir.path(), {"Fl-01.csv"}).empty());
+
+  // A folder put where the file goes after the start refuses the rename.
+  const std::string later = dir.file("Fl-02.csv");
+  ASSERT_TRUE(replacement.Begin(later));
+  testsupport::WriteBytes(replacement.TempPath(), "this export");
+  ASSERT_TRUE(plat::CreateDirectories(later + "/inside"));
+  plat::FileError::Cause cause{};
+  EXPECT_FALSE(replacement.CommitWritten(&cause));
+  EXPECT_TRUE(plat::DirectoryExists(later + "/inside"));
+  EXPECT_TRUE(testsupport::LeftOver(dir.path(), {"Fl-01.csv", "Fl-02.csv"}).empty());
 }
 
 // Only a file is replaced: a link that leads to a device or a pipe is refused, and nothing is

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <set>
 
 #include "platform/encoding.h"
 #include "platform/path.h"
@@ -155,20 +156,27 @@ TEST(FileTimeText, LocalTimeWithMilliseconds) {
   EXPECT_EQ(plat::FileTimeText(dir.path()), "");
 }
 
-// Points the system temp folder at a scratch folder for one test.
-class TempRoot {
+// Sets an environment variable for one test (unset for a null value).
+class Environment {
  public:
-  explicit TempRoot(const std::string& path) {
-    const char* old = std::getenv("TMPDIR");
+  Environment(const char* name, const char* value) : name_(name) {
+    const char* old = std::getenv(name);
     had_ = old != nullptr;
     if (had_) old_ = old;
-    ::setenv("TMPDIR", Native(path).c_str(), 1);
+    value ? ::setenv(name, value, 1) : ::unsetenv(name);
   }
-  ~TempRoot() { had_ ? ::setenv("TMPDIR", old_.c_str(), 1) : ::unsetenv("TMPDIR"); }
+  ~Environment() { had_ ? ::setenv(name_.c_str(), old_.c_str(), 1) : ::unsetenv(name_.c_str()); }
 
  private:
+  std::string name_;
   bool had_;
   std::string old_;
+};
+
+// Points the system temp folder at a scratch folder for one test.
+class TempRoot : public Environment {
+ public:
+  explicit TempRoot(const std::string& path) : Environment("TMPDIR", Native(path).c_str()) {}
 };
 
 mode_t ModeOf(const std::string& path) {
@@ -216,6 +224,79 @@ TEST(TempFolders, RefusesWhatIsNotAFolderOfOurs) {
   EXPECT_FALSE(plat::PrivateTempFolder("plain", path, &error));
   EXPECT_FALSE(plat::PrivateTempFolder("a/b", path, &error));
   EXPECT_FALSE(plat::PrivateTempFolder("..", path, &error));
+}
+
+// The run-time folder of a user: the cache place of XDG, else the one under the home folder,
+// else the private temp folder; made private when new, refused when it is not this user's folder.
+TEST(UserCacheFolder, TheUsersCachePlaceInTurn) {
+  ScratchDir dir;
+  TempRoot tmp(dir.file("tmp"));
+  plat::CreateDirectories(dir.file("tmp"));
+  const std::string uid = std::to_string(::getuid());
+  struct Case {
+    const char* what;
+    std::string xdg, home;  // "" unset
+    std::string expected;
+  } cases[] = {
+      {"XDG_CACHE_HOME", Native(dir.file("cache")), Native(dir.file("home")), dir.file("cache/解析")},
+      {"the home folder", "", Native(dir.file("home")), dir.file("home/.cache/解析")},
+      {"a relative XDG_CACHE_HOME", "cache", Native(dir.file("home")), dir.file("home/.cache/解析")},
+      {"neither", "", "", dir.file("tmp/解析-" + uid)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Environment xdg("XDG_CACHE_HOME", c.xdg.empty() ? nullptr : c.xdg.c_str());
+    Environment home("HOME", c.home.empty() ? nullptr : c.home.c_str());
+    std::string path, error;
+    ASSERT_TRUE(plat::UserCacheFolder("解析", path, &error)) << error;
+    EXPECT_EQ(path, c.expected);
+    EXPECT_EQ(ModeOf(path), 0700u);
+    ASSERT_TRUE(plat::UserCacheFolder("解析", path, &error)) << "an existing one is taken again";
+  }
+  Environment xdg("XDG_CACHE_HOME", Native(dir.file("other")).c_str());
+  ASSERT_TRUE(plat::CreateDirectories(dir.file("other")));
+  ASSERT_EQ(::symlink(Native(dir.file("cache")).c_str(), Native(dir.file("other/linked")).c_str()), 0);
+  std::string path, error;
+  EXPECT_FALSE(plat::UserCacheFolder("linked", path, &error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_FALSE(plat::UserCacheFolder("a/b", path, &error));
+}
+
+// The solver programs' data of a read-only install reach a folder of the user's as links: new
+// files get theirs, links whose file has gone go, a name that holds something else gets the link,
+// and what else lies there stays.
+TEST(LinkFolderFiles, EachFileOfTheSourceIsLinkedOnce) {
+  ScratchDir dir;
+  const std::string source = dir.file("install/Solv"), folder = dir.file("user/Solv");
+  ASSERT_TRUE(plat::CreateDirectories(source + "/tmp"));
+  ASSERT_TRUE(plat::CreateDirectories(folder));
+  WriteBytes(source + "/Version.kx5", "version");
+  WriteBytes(source + "/BSHDRB01.KX5", "catalogue");
+  WriteBytes(source + "/VELKORA5.KX5", "installed control file");
+  WriteBytes(source + "/Gone.KX5", "removed by the next install");
+  std::string error;
+  ASSERT_TRUE(plat::LinkFolderFiles(source, folder, {"VELKORA5.KX5"}, &error)) << error;
+  plat::RemoveFile(source + "/Gone.KX5");
+  WriteBytes(source + "/New.KX5", "added by the next install");
+  plat::RemoveFile(folder + "/Version.kx5");
+  WriteBytes(folder + "/Version.kx5", "a stale copy");
+  WriteBytes(folder + "/VELKORA5.KX5", "the user's control file");
+  WriteBytes(folder + "/W01Rsp01.KX5", "the user's");
+  ASSERT_TRUE(plat::LinkFolderFiles(source, folder, {"VELKORA5.KX5"}, &error)) << error;
+
+  const std::vector<std::string> names = plat::ListDirectory(folder);
+  EXPECT_EQ(std::set<std::string>(names.begin(), names.end()),
+            (std::set<std::string>{"BSHDRB01.KX5", "New.KX5", "VELKORA5.KX5", "Version.kx5", "W01Rsp01.KX5"}));
+  for (const char* name : {"BSHDRB01.KX5", "New.KX5", "Version.kx5"}) {
+    char target[4096] = {};
+    ASSERT_GT(::readlink(Native(folder + "/" + name).c_str(), target, sizeof target - 1), 0) << name;
+    EXPECT_EQ(target, Native(source + "/" + name));
+  }
+  EXPECT_EQ(testsupport::ReadBytes(folder + "/VELKORA5.KX5"), "the user's control file");
+  EXPECT_EQ(testsupport::ReadBytes(folder + "/W01Rsp01.KX5"), "the user's");
+  EXPECT_EQ(testsupport::ReadBytes(source + "/Version.kx5"), "version");
+
+  EXPECT_FALSE(plat::LinkFolderFiles(dir.file("missing"), folder, {}, &error));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/path.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -68,6 +69,23 @@ TEST(Path, AFileCanBeWrittenInAnExistingFolderOrOverAFile) {
   EXPECT_TRUE(plat::CanWriteFile(dir.file("old.log")));
   EXPECT_FALSE(plat::CanWriteFile(dir.file("folder.log"))) << "a folder is no file";
   EXPECT_FALSE(plat::CanWriteFile(dir.file("missing/new.log")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Path, OnlyARegularFileWithTheRightToRunItCanBeRun) {
+  testsupport::ScratchDir dir;
+  testsupport::WriteBytes(dir.file("tool"), "#!/bin/sh\n");
+  testsupport::WriteBytes(dir.file("notes"), "x");
+  plat::CreateDirectories(dir.file("folder"));
+  ::chmod(dir.file("tool").c_str(), 0755);
+  ::chmod(dir.file("folder").c_str(), 0755);
+  EXPECT_TRUE(plat::CanRunFile(dir.file("tool")));
+  EXPECT_FALSE(plat::CanRunFile(dir.file("notes"))) << "a file without the right to run it";
+  EXPECT_FALSE(plat::CanRunFile(dir.file("folder"))) << "a folder is no program";
+  EXPECT_FALSE(plat::CanRunFile(dir.file("missing")));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <clocale>
 
 #include <sys/stat.h>
@@ -31,6 +32,45 @@ TEST(TextFile, WritesCrLfAndReadsBothLineEnds) {
   ASSERT_TRUE(plat::ReadTextLines(dir.file("cr.txt"), lines));
   EXPECT_EQ(lines, (std::vector<std::string>{"*Flor", "2", "", "解析", "end"}));
   EXPECT_FALSE(plat::ReadTextLines(dir.file("none.txt"), lines));
+}
+
+// Files far longer than what the reader takes from the disk at once: lines across each piece's
+// edge, and a CR LF split by it, read as the line ends say.
+TEST(TextFile, LinesAcrossTheReadersPiecesOfTheFile) {
+  const size_t piece = 65536;
+  struct Case {
+    const char* what;
+    size_t crAt;  // where a CR LF starts
+  };
+  const Case cases[] = {{"CR LF split by a piece's edge", piece - 1},
+                        {"CR LF at a piece's start", piece},
+                        {"CR LF before a piece's edge", piece - 2},
+                        {"line across the edge", piece - 40}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string bytes;
+    std::vector<std::string> expected;
+    std::string line;
+    // Lines of growing length (never empty: a CR and an empty line's LF would be one line end)
+    // with each kind of line end, and the CR LF where the case puts it.
+    for (int n = 0; bytes.size() < 3 * piece; ++n) {
+      if (bytes.size() < c.crAt && bytes.size() + 100 >= c.crAt) {
+        line = std::string(c.crAt - bytes.size(), 'k');
+        bytes += line + "\r\n";
+      } else {
+        line = std::string(static_cast<size_t>(n % 97 + 1), static_cast<char>('a' + n % 26));
+        bytes += line + (n % 3 == 0 ? "\n" : n % 3 == 1 ? "\r\n" : "\r");
+      }
+      expected.push_back(line);
+    }
+    bytes += "tail";
+    expected.push_back("tail");
+    testsupport::ScratchDir dir;
+    testsupport::WriteBytes(dir.file("long.txt"), bytes);
+    std::vector<std::string> lines;
+    ASSERT_TRUE(plat::ReadTextLines(dir.file("long.txt"), lines));
+    EXPECT_EQ(lines, expected);
+  }
 }
 
 // Long texts are checked in blocks of 64 bytes for a bare "\n": one anywhere, at the first
@@ -126,6 +166,27 @@ TEST(TextFile, WritingOverAFileLeavesOnlyTheNewText) {
     } else if (c.kind == Kind::kMissing) {
       EXPECT_FALSE(plat::FileExists(path));
     }
+  }
+}
+
+// A write that fails on a full disk is told, with the system's reason of the first failure,
+// whether the text went through the stream's buffer or straight to the file.
+TEST(TextFile, AFailedWriteKeepsItsReason) {
+  for (size_t bytes : {size_t(100), size_t(1) << 20}) {
+    SCOPED_TRACE(bytes);
+    testsupport::ScratchDir dir;
+    plat::TextWriter w;
+    ASSERT_TRUE(w.Open(dir.file("t.csv")));
+    EXPECT_EQ(w.Error(), 0);
+    {
+      testsupport::FileSizeLimit limit(10);
+      w.WriteBytes(std::string(bytes, 'x'));
+      EXPECT_FALSE(w.Close());
+    }
+    EXPECT_EQ(w.Error(), EFBIG);
+    ASSERT_TRUE(w.Open(dir.file("t.csv")));
+    EXPECT_EQ(w.Error(), 0) << "a new file starts without one";
+    EXPECT_TRUE(w.Close());
   }
 }
 

@@ -1,6 +1,7 @@
 #include "testsupport.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -80,7 +81,14 @@ SmallDisk::SmallDisk(const std::string& folder, uint64_t bytes) {
   EXPECT_TRUE(plat::CreateDirectories(folder));
   EXPECT_TRUE(plat::ToNativePath(folder, native_));
   const std::string options = "size=" + std::to_string(bytes);
-  mounted_ = ::geteuid() == 0 && ::mount("tmpfs", native_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0;
+  if (::geteuid() != 0) return;
+  // A mount namespace of the test's own, so that no other process sees the disk; only while the
+  // test has one thread, as a namespace taken later would be the calling thread's alone.
+  std::error_code error;
+  const auto tasks = std::filesystem::directory_iterator("/proc/self/task", error);
+  const bool oneThread = !error && std::distance(tasks, std::filesystem::directory_iterator()) == 1;
+  if (oneThread && ::unshare(CLONE_NEWNS) == 0) ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
+  mounted_ = ::mount("tmpfs", native_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0;
 }
 
 SmallDisk::~SmallDisk() {

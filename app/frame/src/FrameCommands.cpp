@@ -75,8 +75,15 @@ void RegisterFrameCommands(CMainFrame& frame, CVelkora08App& app) {
   // older program shows.
   auto run = std::make_shared<CAnalysisCommands>(&frame, app, &frame, DoModalDlgSelectDmrOut);
   frame.SetCommand(ID_RUN_ANALYSIS, [run] { run->RunAnalysis(); }, [run] { return run->CanRunAnalysis(); });
-  frame.SetCommand(ID_RUN_OLDER_PROGRAM, [run] { run->RunOlderProgram(); },
-                   [run] { return run->CanRunOlderProgram(); });
-  frame.SetCommand(ID_RUN_MODELLER, [run] { run->RunModeller(); }, [run] { return run->CanRunModeller(); });
+  // A program that is not installed greys its command and says so there.
+  auto notInstalled = [run](int kind) {
+    return [run, kind] { return run->MissingProgram(kind).empty() ? std::string() : "インストールされていません"; };
+  };
+  frame.SetCommand(
+      ID_RUN_OLDER_PROGRAM, [run] { run->RunOlderProgram(); }, [run] { return run->CanRunOlderProgram(); },
+      notInstalled(LAUNCH_OLDER_PROGRAM));
+  frame.SetCommand(
+      ID_RUN_MODELLER, [run] { run->RunModeller(); }, [run] { return run->CanRunModeller(); },
+      notInstalled(LAUNCH_MODELLER));
   ext.programEnded = [run](int kind) { run->OnProgramEnded(kind); };
 }

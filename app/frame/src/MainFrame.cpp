@@ -62,6 +62,10 @@ CMainFrame::CMainFrame(CVelkora08App& app)
   // Before any of the program's trees and grids is made: an overlay scroll indicator repaints
   // the whole window under the pointer at every frame of its fade.
   plat::ui::UseFixedScrollBars();
+  // Shown at once at its own size. Left to wait for the window manager's frame extents, the
+  // toolkit first lays the frame out at a placeholder size of a pixel or two, which its menu
+  // bar cannot fit (a Gtk-CRITICAL from gtk_distribute_natural_allocation at every start).
+  m_deferShow = false;
   look_ = plat::GetProfileInt(kProfileSectionWorkspace, kProfileKeyApplicationLook, ID_VIEW_APPLOOK_DEFAULT);
   BuildCommandTable();
   // Tabs at the top without icons, a close button on every tab, no tab groups.
@@ -478,6 +482,7 @@ void CMainFrame::BuildCommandTable() {
   auto webPage = [this](int item) {
     return [this, item] { return !app_.Settings().Get(kSettingTableWebPages, item).empty(); };
   };
+  auto noAddress = [] { return std::string("アドレスが設定されていません"); };
   // The active view runs the clipboard commands before the frame hears of them (TryBefore);
   // the frame only greys them where the view has nothing to cut, copy or paste.
   auto clipboard = [this] {
@@ -508,10 +513,11 @@ void CMainFrame::BuildCommandTable() {
        {.run = [this] { extensions_.modeViewDialog(this); },
         .enabled = [this] { return static_cast<bool>(extensions_.modeViewDialog); }}},
       {ID_HELP_MANUAL, {.run = [this] { OnHelpManual(); }}},
-      {ID_HELP_MAKER_SITE, {.run = [this] { OnWebPage(1); }, .enabled = webPage(1)}},
-      {ID_HELP_PRODUCT_SITE, {.run = [this] { OnWebPage(2); }, .enabled = webPage(2)}},
-      {ID_HELP_QANDA_SITE, {.run = [this] { OnWebPage(3); }, .enabled = webPage(3)}},
-      {ID_HELP_FINDER, {.run = [] {}}},
+      {ID_HELP_MAKER_SITE, {.run = [this] { OnWebPage(1); }, .enabled = webPage(1), .offReason = noAddress}},
+      {ID_HELP_PRODUCT_SITE, {.run = [this] { OnWebPage(2); }, .enabled = webPage(2), .offReason = noAddress}},
+      {ID_HELP_QANDA_SITE, {.run = [this] { OnWebPage(3); }, .enabled = webPage(3), .offReason = noAddress}},
+      // The help layer answers with the guide, whose first part lists its topics.
+      {ID_HELP_FINDER, {.run = [] { plat::ShowHelp(kHelpFile, 0); }}},
       {ID_DISPLACEMENT_DOF,
        {.run = [this] { OnDisplacementDof(); },
         .enabled = [this] { return HasModel() && extensions_.displacementDofDialog; }}},
@@ -548,10 +554,25 @@ void CMainFrame::BuildCommandTable() {
   };
 }
 
-void CMainFrame::SetCommand(int id, std::function<void()> run, std::function<bool()> enabled) {
+void CMainFrame::SetCommand(int id, std::function<void()> run, std::function<bool()> enabled,
+                            std::function<std::string()> offReason) {
   FrameCommand& command = commands_[id];
   command.run = std::move(run);
   if (enabled) command.enabled = std::move(enabled);
+  if (offReason) command.offReason = std::move(offReason);
+}
+
+void CMainFrame::ShowOffReasons() {
+  for (const auto& [id, command] : commands_) {
+    if (!command.offReason) continue;
+    // A greyed entry cannot be pointed at for a help line: the reason stands in its label,
+    // set before a menu opens so that the menu is as wide as its labels.
+    const std::string reason = IsEnabled(command) ? std::string() : command.offReason();
+    const wxString label = ToWx(MenuItemLabel(id, reason));
+    for (wxMenuBar* bar : {noDataMenu_, dataMenu_})
+      if (wxMenuItem* item = bar ? bar->FindItem(WxId(id)) : nullptr; item && item->GetItemLabel() != label)
+        item->SetItemLabel(label);
+  }
 }
 
 bool CMainFrame::IsEnabled(const FrameCommand& command) const {
@@ -596,8 +617,9 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event) {
     event.Enable(IsEnabled(at->second));
     if (at->second.checked) event.Check(at->second.checked());
   } else if (OwnsCommand(event.GetId())) {
-    // An entry of the frame's menus or bars without a command has no handler: greyed.
-    event.Enable(false);
+    // An entry of the frame's menus or bars without a command has no handler: greyed. An
+    // entry that opens a submenu has none of its own and stays on; its entries decide.
+    event.Enable(IsSubmenuEntry(event.GetId()));
   } else {
     // The popups of the grids and trees are decided by their owners.
     event.Skip();
@@ -613,6 +635,12 @@ bool CMainFrame::OwnsCommand(int wxId) const {
     if (bar && bar->FindItem(wxId)) return true;
   for (wxAuiToolBar* bar : {standardBar_, gridBar_})
     if (bar && bar->FindTool(wxId)) return true;
+  return false;
+}
+
+bool CMainFrame::IsSubmenuEntry(int wxId) const {
+  for (wxMenuBar* bar : {noDataMenu_, dataMenu_})
+    if (wxMenuItem* item = bar ? bar->FindItem(wxId) : nullptr) return item->IsSubMenu();
   return false;
 }
 
@@ -758,6 +786,8 @@ void CMainFrame::OnMavMerge() {
     if (!extensions_.mavMergeDialog(this, file, merge)) return false;
     SetCData2StrData(header, 3, file.c_str());
     SetCData2LongData(header, 2, merge);
+    // The engineer chose it here: it is appended without asking again.
+    if (Document()) Document()->AgreeMergeFile(merge == 1 ? file : "");
     return true;
   });
 }
@@ -796,6 +826,7 @@ void CMainFrame::OnIdle(wxIdleEvent& event) {
   // longer need the document.
   app_.DeleteRetiredDocuments();
   UpdateIndicators();
+  ShowOffReasons();
 }
 
 std::string CMainFrame::WindowTitle() const {

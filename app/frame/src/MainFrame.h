@@ -41,6 +41,9 @@ struct FrameCommand {
   std::function<void()> run{};      // empty: the command is not there and stays greyed
   std::function<bool()> enabled{};  // empty: on
   std::function<bool()> checked{};  // empty: never ticked
+  // Why the command is off, told beside its menu entry while it is greyed; "" or empty: the
+  // rule above speaks for itself.
+  std::function<std::string()> offReason{};
 };
 
 // Dialogs and notices of other parts of the program that the frame's commands reach. An entry
@@ -128,7 +131,8 @@ class CMainFrame : public wxFrame, public CFrameServices, public CUpdateSender {
   FrameExtensions& Extensions() { return extensions_; }
   // Puts in the run of a command of another part (the analysis run, the outside programs, the
   // imports); a rule given replaces the frame's own rule for it.
-  void SetCommand(int id, std::function<void()> run, std::function<bool()> enabled = {});
+  void SetCommand(int id, std::function<void()> run, std::function<bool()> enabled = {},
+                  std::function<std::string()> offReason = {});
 
  private:
   // Commands and their updates go to the active editor window before the frame.
@@ -168,10 +172,15 @@ class CMainFrame : public wxFrame, public CFrameServices, public CUpdateSender {
   CVelkora08Doc* Document() const;
   bool HasModel() const;
   bool IsEnabled(const FrameCommand& command) const;
+  // The menu entries of the commands with a reason to be off: the reason beside the label
+  // while the command is off.
+  void ShowOffReasons();
   // Whether an entry of the recent-files range names a file of the list.
   bool HasRecentFile(int id) const;
   // Whether a toolkit id names an entry of the frame's own menus or toolbars.
   bool OwnsCommand(int wxId) const;
+  // Whether it names an entry of the frame's menus that opens a submenu.
+  bool IsSubmenuEntry(int wxId) const;
   void UpdateIndicators();
   // The window's caption: the program, and the open data set's name and path with a mark
   // while it holds changes not saved.

@@ -4,6 +4,7 @@
 #include <wx/artprov.h>
 #include <wx/menu.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "MenuIds.h"
@@ -49,6 +50,7 @@ std::vector<Item> FileMenu() {
 std::vector<Item> EditMenu() {
   return {
       {ID_EDIT_UNDO, "元に戻す\tCtrl+Z(&U)"},
+      {ID_EDIT_REDO, "やり直し\tCtrl+Y(&R)"},
       kSeparator,
       {ID_EDIT_CUT, "切り取り\tCtrl+X(&T)"},
       {ID_EDIT_COPY, "コピー\tCtrl+C(&C)"},
@@ -147,6 +149,33 @@ wxString ArtOf(int id) {
     case ID_GRID_DIRECTION_VERTICAL: return wxART_GO_DOWN;
     default: return wxString();
   }
+}
+
+namespace {
+
+const Item* FindItem(const std::vector<Item>& items, int id) {
+  for (const Item& item : items) {
+    if (item.text && item.id == id && item.popup.empty()) return &item;
+    if (const Item* found = FindItem(item.popup, id)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::string MenuItemLabel(int id, const std::string& note) {
+  for (const auto& menu : {FileMenu(), EditMenu(), ViewMenu(), AnalysisMenu(), ToolsMenu(), WindowMenu(), HelpMenu()}) {
+    const Item* item = FindItem(menu, id);
+    if (!item) continue;
+    std::string label = MenuLabel(item->text);
+    if (note.empty()) return label;
+    // Before the mnemonic mark "(&X)" and the accelerator, which close the label. Tab, '(',
+    // '&' and ')' are all below 0x40: byte searches are safe in CP932.
+    size_t end = std::min(label.find('\t'), label.size());
+    if (const size_t open = label.rfind("(&", end); open != std::string::npos && label[end - 1] == ')') end = open;
+    return label.insert(end, "（" + note + "）");
+  }
+  return {};
 }
 
 std::string MenuLabel(std::string_view text) {

@@ -13,6 +13,10 @@ class wxAcceleratorTable;
 // that the texts carry behind the accelerator moved before it.
 std::string MenuLabel(std::string_view text);
 
+// The label of the command `id` in the main menus as MenuLabel gives it, with `note` in brackets
+// after its text when one is given; "" when the menus have no such command.
+std::string MenuItemLabel(int id, const std::string& note = {});
+
 // A new menu bar; `withData` gives the data menu.
 wxMenuBar* BuildMainMenu(bool withData);
 

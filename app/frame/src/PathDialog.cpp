@@ -3,8 +3,10 @@
 #include <wx/button.h>
 #include <wx/dirctrl.h>
 #include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/stdpaths.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
@@ -28,6 +30,27 @@ std::string FromNative(const wxString& native) {
 wxString ToNative(const std::string& path) {
   std::string native;
   return plat::ToNativePath(path, native) ? wxString::FromUTF8(native) : wxString();
+}
+
+// The browser names its top folders in the toolkit's words, which follow the installed
+// locale: the home and desktop folders get the program's own names.
+void NameTopFolders(wxGenericDirCtrl* browser) {
+  wxTreeCtrl* tree = browser->GetTreeCtrl();
+  const wxFileName home = wxFileName::DirName(wxGetHomeDir());
+  // The desktop folder of the desktop's own settings, or the toolkit's guess beside it.
+  const wxFileName desktops[] = {wxFileName::DirName(wxStandardPaths::Get().GetUserDir(wxStandardPaths::Dir_Desktop)),
+                                 wxFileName::DirName(wxGetHomeDir() + "/Desktop")};
+  wxTreeItemIdValue cookie;
+  const wxTreeItemId root = tree->GetRootItem();
+  for (wxTreeItemId item = tree->GetFirstChild(root, cookie); item.IsOk(); item = tree->GetNextChild(root, cookie)) {
+    const auto* data = dynamic_cast<const wxDirItemData*>(tree->GetItemData(item));
+    if (!data) continue;
+    const wxFileName folder = wxFileName::DirName(data->m_path);
+    if (folder == home)
+      tree->SetItemText(item, ToWx("ホーム フォルダ"));
+    else if (folder == desktops[0] || folder == desktops[1])
+      tree->SetItemText(item, ToWx("デスクトップ"));
+  }
 }
 
 }  // namespace
@@ -62,6 +85,7 @@ CPathDialogSub::CPathDialogSub(CPathDialog& owner, wxWindow* parent)
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   browser_ = new wxGenericDirCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, FromDIP(wxSize(420, 300)),
                                   wxDIRCTRL_DIR_ONLY);
+  NameTopFolders(browser_);
   sizer->Add(browser_, 1, wxEXPAND | wxALL, 8);
 
   auto* rows = new wxFlexGridSizer(2, 6, 6);

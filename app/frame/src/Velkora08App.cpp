@@ -14,6 +14,7 @@
 #include "MainFrame.h"
 #include "MenuIds.h"
 #include "PathDialog.h"
+#include "SolverRunner.h"
 #include "Velkora08Doc.h"
 #include "platform/encoding.h"
 #include "platform/folders.h"
@@ -24,7 +25,6 @@
 #include "platform/ui/tovrin.h"
 #include "platform/ui/wxservices.h"
 #include "platform/ui/wxtext.h"
-#include "solvercore/filenames.h"
 
 #ifndef VELKORA_SETTINGS_PASSWORD
 #error "VELKORA_SETTINGS_PASSWORD must name the settings archive's default password"
@@ -44,9 +44,11 @@ std::string FolderOf(const std::string& path) {
 void FitToDisplay(wxWindow& frame) {
   const int index = wxDisplay::GetFromWindow(&frame);
   const wxRect area = wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
+  // The size is the frame's without the window manager's title bar and borders.
+  const wxSize decorations = frame.FromDIP(wxSize(16, 48));
   wxSize size = frame.GetSize();
-  size.x = std::min(size.x, area.width);
-  size.y = std::min(size.y, area.height);
+  size.x = std::min(size.x, area.width - decorations.x);
+  size.y = std::min(size.y, area.height - decorations.y);
   frame.SetSize(size);
   frame.SetPosition(area.GetPosition() + wxPoint((area.width - size.x) / 2, (area.height - size.y) / 2));
 }
@@ -88,6 +90,26 @@ bool CVelkora08App::PrepareFolders() {
   return true;
 }
 
+bool CVelkora08App::PrepareUserFolders() {
+  std::string error;
+  userFolder_ = options_.userFolder;
+  if (userFolder_.empty() && !plat::UserCacheFolder("Velkora", userFolder_, &error)) {
+    Box("作業フォルダを作成できません\n" + plat::Cp932(error), plat::kMbOk | plat::kMbIconError);
+    return false;
+  }
+  // The programs and their installed data stay in the install; they run in the user's solver
+  // folder, which holds the user's control files and links to that data.
+  solverProgramFolder_ = plat::JoinPath(installFolder_, "Solv");
+  solverFolder_ = plat::JoinPath(userFolder_, "Solv");
+  installWorkFolder_ = plat::JoinPath(userFolder_, "tmp");
+  solverWorkFolder_ = plat::JoinPath(solverFolder_, "tmp");
+  if (!PrepareSolverFolder(solverProgramFolder_, solverFolder_, &error)) {
+    Box("解析用のフォルダを準備できません\n" + error, plat::kMbOk | plat::kMbIconError);
+    return false;
+  }
+  return true;
+}
+
 bool CVelkora08App::TakeInstanceGuard() {
   lockFolder_ = options_.lockFolder.empty() ? plat::UserRuntimeFolder("Velkora") : options_.lockFolder;
   std::string error;
@@ -116,7 +138,7 @@ bool CVelkora08App::TakeInstanceGuard() {
 bool CVelkora08App::UnpackAndReadSettings() {
   std::string password =
       plat::GetProfileString(kProfileSectionSetting, kProfileKeyArchivePassword, VELKORA_SETTINGS_PASSWORD);
-  if (UnpackSettingArchive(installFolder_, password) != 0) {
+  if (UnpackSettingArchive(installFolder_, userFolder_, password) != 0) {
     Box("設定ファイルを展開できません");
     return false;
   }
@@ -146,9 +168,10 @@ bool CVelkora08App::InitInstance() {
   RegisterFrameCommands(*frame_, *this);
   if (wxTheApp) wxTheApp->SetTopWindow(frame_);
 
-  solverFolder_ = plat::JoinPath(installFolder_, "Solv");
-  installWorkFolder_ = plat::JoinPath(installFolder_, "tmp");
-  solverWorkFolder_ = plat::JoinPath(solverFolder_, "tmp");
+  if (!PrepareUserFolders()) {
+    DropMainFrame();
+    return false;
+  }
 
   wxWeakRef<wxWindow> splash;
   if (options_.splashMilliseconds > 0)
@@ -167,10 +190,6 @@ bool CVelkora08App::InitInstance() {
   if (splash) frame_->CallAfter([splash] {
     if (splash) splash->Destroy();
   });
-
-  for (const char* name : {core::CONTROL_FILE_NAME, core::WAVE_CONTROL_FILE_NAME})
-    plat::CopyFile(plat::JoinPath(solverFolder_, name), plat::JoinPath(installFolder_, name), true);
-  if (!plat::DirectoryExists(solverWorkFolder_)) plat::CreateDirectories(solverWorkFolder_);
   return true;
 }
 
@@ -194,9 +213,8 @@ int CVelkora08App::ExitInstance() {
 
 void CVelkora08App::ReloadSettings() {
   settings_ = std::make_unique<CSettingTables>();
-  if (settings_->Read(plat::JoinPath(installFolder_, kSettingXmlName)) != 0)
-    Box("設定ファイルの読み込みに失敗しました");
-  settings_->WriteEcho(plat::JoinPath(installFolder_, kSettingLogName));
+  if (settings_->Read(plat::JoinPath(userFolder_, kSettingXmlName)) != 0) Box("設定ファイルの読み込みに失敗しました");
+  settings_->WriteEcho(plat::JoinPath(userFolder_, kSettingLogName));
 }
 
 std::string CVelkora08App::GetSettingString(int table, int item) { return settings_->Get(table, item); }

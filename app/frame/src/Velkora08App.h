@@ -25,6 +25,9 @@ constexpr const char* kApplicationTitle = "QT47／Velkora2013";
 // The engineer's guide: its folder under the install folder and its page.
 constexpr const char* kManualFolder = "Manual";
 constexpr const char* kManualPage = "Velkora.htm";
+// The help file the program's help requests name; the help layer finds its page in the
+// manual folder, the guide in its place.
+constexpr const char* kHelpFile = "Velkora2013.chm";
 // The profile key of the program's settings.
 constexpr const char* kProfileKey = "Brackmoor（株）";
 
@@ -35,6 +38,9 @@ struct StartupOptions {
   std::string tempRoot;
   // Where the single-instance lock lives; "" the user's runtime folder.
   std::string lockFolder;
+  // Where the user's run-time files live (the unpacked settings, setting.log, the solver folder
+  // with the control files and the run's wave records); "" the user's cache folder.
+  std::string userFolder;
   // How long the splash shows; 0 none.
   int splashMilliseconds = 2000;
   // The navigation trees; empty: the program's own.
@@ -73,8 +79,13 @@ class CVelkora08App : public CAppServices {
   int ChooseDataFolder(const DataFolderRequest& request, std::string& folder, std::string& dataName) override;
 
   // ---- folders ----
+  // The install folder is only read: everything the program writes at run time goes to the
+  // user's folders.
   std::string GetTempFolder() override { return tempFolder_; }
+  std::string GetSolverProgramFolder() override { return solverProgramFolder_; }
   std::string GetSolverFolder() override { return solverFolder_; }
+  std::string GetSettingsFolder() override { return userFolder_; }
+  std::string GetRunTimeFolder() override { return userFolder_; }
   std::string GetInstallWorkFolder() const { return installWorkFolder_; }
   std::string GetSolverWorkFolder() const { return solverWorkFolder_; }
   std::string GetProgramPath() const { return options_.programPath; }
@@ -126,6 +137,7 @@ class CVelkora08App : public CAppServices {
 
  private:
   bool PrepareFolders();
+  bool PrepareUserFolders();
   bool TakeInstanceGuard();
   bool UnpackAndReadSettings();
   void DropMainFrame();
@@ -133,7 +145,8 @@ class CVelkora08App : public CAppServices {
   StartupOptions options_;
   std::string installFolder_;
   std::string tempFolder_, undoFolder_, scratchFolder_;
-  std::string solverFolder_, installWorkFolder_, solverWorkFolder_;
+  std::string userFolder_;
+  std::string solverProgramFolder_, solverFolder_, installWorkFolder_, solverWorkFolder_;
   std::unique_ptr<CSettingTables> settings_;
   plat::SingleInstance guard_;
   std::string lockFolder_;

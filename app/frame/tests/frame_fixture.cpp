@@ -28,7 +28,8 @@ void PackSettings(const std::string& archive, const std::string& xml) {
 }
 
 FrameTest::FrameTest() : oldProfile(plat::SetProfileStore(&profile)) {
-  for (const char* sub : {"install/Solv", "install/Manual", "tmp", "lock"}) plat::CreateDirectories(dir.file(sub));
+  for (const char* sub : {"install/Solv", "install/Manual", "tmp", "lock", "user"})
+    plat::CreateDirectories(dir.file(sub));
   plat::CopyFile(VELKORA_MANUAL, dir.file("install/Manual/Velkora.htm"), true);
   PackSettings(dir.file("install/setting.dat"));
   // The files the install holds beside the settings: the tree-menu files and the grid definitions.
@@ -57,6 +58,7 @@ StartupOptions FrameTest::Options() const {
   options.programPath = dir.file("install/Velkora");
   options.tempRoot = dir.file("tmp");
   options.lockFolder = dir.file("lock");
+  options.userFolder = dir.file("user");
   options.splashMilliseconds = 0;
   return options;
 }

@@ -1,5 +1,5 @@
 // Fixture of the frame tests: an install folder whose setting.dat the test packs from the
-// installed settings, temporary and lock folders of its own, a profile in memory and the UI
+// installed settings, temporary, lock and user folders of its own, a profile in memory and the UI
 // recorder (message boxes, file choices, wait box, caption and status), and the application
 // started from there.
 #pragma once
@@ -58,6 +58,8 @@ class FrameTest : public ::testing::Test {
   std::vector<std::string> MenuTitles() const;
 
   std::string install() const { return dir.file("install"); }
+  // The user's run-time folder the application is started with.
+  std::string user() const { return dir.file("user"); }
 
   testsupport::ScratchDir dir;
   plat::MemoryProfile profile;

@@ -184,6 +184,61 @@ PopupSeen PopUpAndChoose(wxWindow* window, const wxPoint& where, int choose, con
   return seen;
 }
 
+MenuWalk ChooseFromMenuBar(wxWindow* frame, char mnemonic, const std::vector<std::string>& path,
+                           const std::string& picture) {
+  MenuWalk walk;
+  std::vector<wxMenu*> opened;
+  auto onOpen = [&](wxMenuEvent& event) {
+    event.Skip();
+    if (event.GetMenu()) opened.push_back(event.GetMenu());
+  };
+  frame->Bind(wxEVT_MENU_OPEN, onOpen);
+  wxUIActionSimulator sim;
+  auto closeAll = [&] {
+    for (size_t i = 0; i < opened.size(); ++i) sim.Char(WXK_ESCAPE);
+    guitest::Settle(100);
+  };
+  // The pointer away from where the menus drop: an entry under it is taken as the one chosen.
+  const wxSize size = frame->GetClientSize();
+  sim.MouseMove(frame->ClientToScreen(wxPoint(size.x - 4, size.y - 4)));
+  frame->SetFocus();
+  guitest::Settle(100);
+  sim.Char(mnemonic, wxMOD_ALT);
+  for (size_t step = 0; step < path.size(); ++step) {
+    if (!guitest::RunEventsUntil([&] { return opened.size() > step; }, 3000)) break;
+    // The entries' states are set once the menu is up, after it was announced.
+    guitest::Settle(150);
+    wxMenu* menu = opened[step];
+    PopupSeen seen;
+    seen.opened = true;
+    int target = -1, downs = 0;
+    for (wxMenuItem* item : menu->GetMenuItems()) {
+      if (item->IsSeparator()) continue;
+      const std::string label = plat::ui::FromWx(item->GetItemLabelText());
+      if (target < 0 && label == path[step]) target = static_cast<int>(seen.labels.size());
+      if (target < 0 && item->IsEnabled()) ++downs;
+      seen.labels.push_back(label);
+      seen.enabled.push_back(item->IsEnabled());
+    }
+    walk.menus.push_back(seen);
+    if (step + 1 == path.size() && !picture.empty()) guitest::SaveScreenshot(picture, nullptr);
+    if (target < 0 || !seen.enabled[static_cast<size_t>(target)]) break;
+    // The first entry that can be chosen is the one under the keyboard as a menu opens.
+    for (int i = 0; i < downs; ++i) sim.Char(WXK_DOWN);
+    guitest::Settle(50);
+    if (step + 1 < path.size()) {
+      sim.Char(WXK_RIGHT);
+      continue;
+    }
+    sim.Char(WXK_RETURN);
+    walk.chosen = true;
+  }
+  if (!walk.chosen) closeAll();
+  guitest::Settle(100);
+  frame->Unbind(wxEVT_MENU_OPEN, onOpen);
+  return walk;
+}
+
 namespace {
 
 bool TitleBegins(wxWindow* window, const std::string& title) {

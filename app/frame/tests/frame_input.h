@@ -74,6 +74,21 @@ struct PopupSeen {
 // saved there while the menu is open.
 PopupSeen PopUpAndChoose(wxWindow* window, const wxPoint& where, int choose, const std::string& picture = {});
 
+// What the menus opened on the way from the menu bar showed, and whether the last entry of
+// the path was chosen.
+struct MenuWalk {
+  std::vector<PopupSeen> menus;
+  bool chosen = false;
+};
+
+// Opens the menu of the menu bar whose mnemonic is `mnemonic` with Alt and that key, goes down
+// to the entries labelled `path` with the arrow keys (each but the last opening its submenu with
+// the right arrow) and chooses the last with Enter, as the engineer would. A label missing or
+// greyed on the way closes the menus instead. A label is an entry's text without its mnemonic
+// mark and its accelerator. With `picture`, the screen is saved there once the last menu is open.
+MenuWalk ChooseFromMenuBar(wxWindow* frame, char mnemonic, const std::vector<std::string>& path,
+                           const std::string& picture = {});
+
 // Runs `action` on the modal dialog whose title begins with `title` once it is shown, from inside
 // its own event loop (other modal dialogs may be up below it).
 void WhenModalTitled(const std::string& title, std::function<void(wxDialog&)> action);

@@ -43,6 +43,7 @@ void EditTitle(CVelkora08Doc* doc, const char* title) {
 
 TEST_F(FrameTest, CommandsFollowTheDataSet) {
   ASSERT_TRUE(Start());
+  // The older program is not installed here (MenuBarTest installs it).
   struct Rule {
     int id;
     bool withoutData, withData;
@@ -51,7 +52,7 @@ TEST_F(FrameTest, CommandsFollowTheDataSet) {
       {ID_FILE_SAVE_AS, false, true},     {ID_FILE_CLOSE, false, true},    {ID_EDIT_UNDO, false, false},
       {ID_EDIT_REDO, false, false},       {ID_EDIT_CUT, false, true},      {ID_EDIT_COPY, false, true},
       {ID_EDIT_PASTE, false, true},      {ID_FILE_PRINT, false, false},   {ID_RUN_ANALYSIS, false, true},
-      {ID_RUN_OLDER_PROGRAM, false, true},  {ID_APP_ABOUT, true, true},    {ID_WINDOW_NEW, false, true},
+      {ID_RUN_OLDER_PROGRAM, false, false}, {ID_APP_ABOUT, true, true},    {ID_WINDOW_NEW, false, true},
       {ID_FILE_MRU_FIRST, false, false},  {ID_HELP_MAKER_SITE, false, false},
   };
   for (const Rule& r : rules) EXPECT_EQ(Enabled(r.id), r.withoutData) << "without data: " << r.id;

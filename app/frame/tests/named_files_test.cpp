@@ -4,6 +4,7 @@
 // is read from it or written outside the data, and the program goes on.
 #include <sys/stat.h>
 #include <unistd.h>
+#include <wx/dialog.h>
 
 #include <algorithm>
 #include <functional>
@@ -11,6 +12,7 @@
 #include "Morrant.h"
 #include "Velkora08Doc.h"
 #include "frame_fixture.h"
+#include "guitest.h"
 #include "platform/path.h"
 
 namespace frametest {
@@ -42,11 +44,17 @@ TEST_F(FrameTest, FilesThatDataNamesAreReadOnlyWhenTheyAreFiles) {
   const std::string mav13 = data + "/merge-devzero.mav13";
   const Case cases[] = {
       {"save with a merge file that is /dev/zero",
-       [this] { Command(ID_FILE_SAVE); },
+       [this] {
+         ui.answers = {plat::kIdYes};  // the merge file may be appended
+         Command(ID_FILE_SAVE);
+       },
        {"合成するmavファイルにエラーがありました-2\n" + mav13 + "\n/dev/zero\n/dev/zero" + notAFile},
        true},
       {"analysis with a merge file that is /dev/zero",
-       [this] { Command(ID_RUN_ANALYSIS); },
+       [this] {
+         ui.answers = {plat::kIdYes};
+         Command(ID_RUN_ANALYSIS);
+       },
        {"合成するmavファイルにエラーがありました-2\n" + mav13 + "\n/dev/zero\n/dev/zero" + notAFile},
        true},
       {"save with a merge file that is a pipe",
@@ -55,6 +63,7 @@ TEST_F(FrameTest, FilesThatDataNamesAreReadOnlyWhenTheyAreFiles) {
          ASSERT_TRUE(plat::ToNativePath(pipe, native));
          ASSERT_EQ(::mkfifo(native.c_str(), 0600), 0);
          SetCData2StrData(AsCData2(GetVK08BaseData(Doc()->GetModel())), 3, pipe.c_str());
+         ui.answers = {plat::kIdYes};
          Command(ID_FILE_SAVE);
        },
        {"合成するmavファイルにエラーがありました-2\n" + mav13 + "\n" + pipe + "\n" + pipe + notAFile},
@@ -106,6 +115,84 @@ TEST_F(FrameTest, FilesThatDataNamesAreReadOnlyWhenTheyAreFiles) {
     EXPECT_EQ(Doc(), nullptr);
     ::unlink(pipe.c_str());
   }
+}
+
+// A received data set whose merge switch is on: the file it names is shown to the engineer and
+// appended to the solver input only once he has agreed, before its first use, whether that is a
+// save or an analysis; the answer holds for the data set while it is open, and a file the
+// engineer chose himself in the merge dialog is not asked about.
+TEST_F(FrameTest, AMergeFileOfAReceivedDataSetIsAppendedOnlyOnceTheEngineerAgreed) {
+  const std::string data = dir.file("data"), merge = dir.file("received/extra.mav");
+  const std::string mav = data + "/merge-devzero.mav", mav13 = data + "/merge-devzero.mav13";
+  plat::CreateDirectories(dir.file("received"));
+  testsupport::WriteBytes(merge, "*Comment\r\nfrom the sender\r\n");
+  const std::string question =
+      "このデータは、解析に使うmavファイルに次のファイルを結合する設定になっています。\n" + merge;
+  // The questions asked, each as a Yes/No question.
+  auto asked = [&] {
+    int n = 0;
+    for (const testsupport::UiEvent& event : ui.events) {
+      if (event.kind != testsupport::UiEvent::kBox || event.text.rfind(question, 0) != 0) continue;
+      EXPECT_EQ(event.style, plat::kMbYesNo | plat::kMbIconQuestion);
+      ++n;
+    }
+    return n;
+  };
+  auto open = [&] {
+    if (Doc()) {
+      ui.answers = {plat::kIdNo};
+      Command(ID_FILE_CLOSE);
+    }
+    plat::RemoveTree(data);
+    plat::CreateDirectories(data);
+    plat::CopyFile(Fixture("merge-devzero.vkpd"), data + "/merge-devzero.vkpd", true);
+    ui.open_choices = {data + "/merge-devzero.vkpd"};
+    Command(ID_FILE_OPEN);
+    ASSERT_NE(Doc(), nullptr);
+    // As the sender's data set names it.
+    SetCData2StrData(AsCData2(GetVK08BaseData(Doc()->GetModel())), 3, merge.c_str());
+    ui.events.clear();
+  };
+  ASSERT_TRUE(Start());
+
+  // Refused: nothing appended, and not asked again at the next save.
+  open();
+  ui.answers = {plat::kIdNo};
+  Command(ID_FILE_SAVE);
+  Idle();
+  EXPECT_EQ(asked(), 1);
+  EXPECT_EQ(ReadBytes(mav13), ReadBytes(mav));
+  Command(ID_FILE_SAVE);
+  Idle();
+  EXPECT_EQ(asked(), 1);
+  EXPECT_EQ(ReadBytes(mav13), ReadBytes(mav));
+
+  // Agreed when the data set is opened again, at the analysis this time: the file and "*End"
+  // follow the model's input.
+  open();
+  ui.answers = {plat::kIdYes};
+  // The run writes its input before it asks what to run: the run dialog is cancelled.
+  guitest::WhenModal([](wxDialog& dialog) { guitest::Click(&dialog, wxID_CANCEL); });
+  Command(ID_RUN_ANALYSIS);
+  Idle();
+  EXPECT_EQ(asked(), 1);
+  EXPECT_EQ(ReadBytes(mav13), ReadBytes(mav) + "*Comment\r\nfrom the sender\r\n*End\r\n");
+  Command(ID_FILE_SAVE);
+  Idle();
+  EXPECT_EQ(asked(), 1);
+
+  // Chosen in the merge dialog: appended without a question.
+  open();
+  Frame()->Extensions().mavMergeDialog = [&](wxWindow*, std::string& file, int& on) {
+    EXPECT_EQ(file, merge);  // the dialog shows the file the data set names
+    on = 1;
+    return true;
+  };
+  Command(ID_MAV_MERGE);
+  Command(ID_FILE_SAVE);
+  Idle();
+  EXPECT_EQ(asked(), 0);
+  EXPECT_EQ(ReadBytes(mav13), ReadBytes(mav) + "*Comment\r\nfrom the sender\r\n*End\r\n");
 }
 
 // A settings table whose base data lies outside the install folder: New refuses the item and

@@ -10,6 +10,7 @@
 #include <wx/simplebook.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -68,10 +69,14 @@ std::vector<double> Record(const std::string& path) {
   return samples;
 }
 
-// The roof's largest displacement (cm) relative to the ground by the textbook Newmark method
-// (average acceleration) on the 2 x 2 system, from rest, the ground taken linearly between the
-// record's samples of 0.02 s.
-double RoofPeak(const std::vector<double>& ground, double end) {
+// The largest displacements (cm) by the textbook Newmark method (average acceleration) on the
+// 2 x 2 system, from rest, the ground taken linearly between the record's samples of 0.02 s:
+// the roof relative to the ground, and the drift of each storey from the ground up.
+struct Peaks {
+  double roof = 0;
+  std::array<double, 2> drift{};
+};
+Peaks StoreyPeaks(const std::vector<double>& ground, double end) {
   using Matrix = std::array<std::array<double, 2>, 2>;
   const double k1 = kStiffness[0], k2 = kStiffness[1];
   const Matrix K = {{{k1 + k2, -k2}, {-k2, k2}}};
@@ -97,7 +102,7 @@ double RoofPeak(const std::vector<double>& ground, double end) {
       Kh[i][j] = K[i][j] + gamma / (beta * dt) * C[i][j] + (i == j ? kMass / (beta * dt * dt) : 0.0);
   const double det2 = Kh[0][0] * Kh[1][1] - Kh[0][1] * Kh[1][0];
   std::array<double, 2> u{}, v{}, acc{};
-  double peak = 0;
+  Peaks peaks;
   const long steps = std::lround(end / dt);
   for (long s = 1; s <= steps; ++s) {
     const double p = -kMass * groundAt(static_cast<double>(s) * dt);
@@ -116,9 +121,11 @@ double RoofPeak(const std::vector<double>& ground, double end) {
       vNext[i] = v[i] + dt * ((1 - gamma) * acc[i] + gamma * accNext[i]);
     }
     u = next, v = vNext, acc = accNext;
-    peak = std::max(peak, std::fabs(u[1]));
+    peaks.roof = std::max(peaks.roof, std::fabs(u[1]));
+    peaks.drift[0] = std::max(peaks.drift[0], std::fabs(u[0]));
+    peaks.drift[1] = std::max(peaks.drift[1], std::fabs(u[1] - u[0]));
   }
-  return peak;
+  return peaks;
 }
 
 // The value of the row `label` under the heading that begins with `heading` in a CSV table.
@@ -140,6 +147,13 @@ struct Kept {
   int restDevice = 0;
 };
 
+// A control of the page the wizard shows.
+template <class T = wxTextCtrl>
+T* PageControl(wxDialog& sheet, int id) {
+  auto* book = FindChild<wxSimplebook>(&sheet);
+  return book && book->GetCurrentPage() ? dynamic_cast<T*>(book->GetCurrentPage()->FindWindow(id)) : nullptr;
+}
+
 class NewBuildingTest : public FrameTest {
  protected:
   NewBuildingTest() {
@@ -157,8 +171,13 @@ class NewBuildingTest : public FrameTest {
     fs::copy_file(std::string(SUITE_TEST_DATA) + "/" + kRecord, dir.file(std::string("record/") + kRecord));
     // Posted messages reach their windows, as in the program.
     oldPost = plat::SetPostMessageHandler(plat::ui::PostToWindow);
+    startFolder = plat::CurrentDirectory();
   }
-  ~NewBuildingTest() override { plat::SetPostMessageHandler(oldPost); }
+  ~NewBuildingTest() override {
+    plat::SetPostMessageHandler(oldPost);
+    // A run leaves the process in the solver folder, which goes with the scratch folder.
+    plat::SetCurrentDirectory(startFolder);
+  }
 
   // A menu command, as the engineer can choose it: only when the enable pass leaves it on.
   void Choose(int id) {
@@ -201,15 +220,88 @@ class NewBuildingTest : public FrameTest {
     return kept;
   }
 
-  plat::PostMessageHandler oldPost;
-};
+  // Saves the data as `name` in the folder `data` (call through ASSERT_NO_FATAL_FAILURE).
+  void SaveAs(const std::string& data, const std::string& name) {
+    WhenModalTitled("", [&](wxDialog& dialog) {
+      TypeInto(dynamic_cast<wxTextCtrl*>(dialog.FindWindow(IDC_NAME_EDIT)), name);
+      TypeInto(dynamic_cast<wxTextCtrl*>(dialog.FindWindow(IDC_PATH_EDIT)), data);
+      ClickToEnd(dialog.FindWindow(wxID_OK));
+    });
+    Choose(ID_FILE_SAVE_AS);
+    ASSERT_EQ(Doc()->GetPathName(), data + "/" + name + ".vkpd");
+  }
 
-// A control of the page the wizard shows.
-template <class T = wxTextCtrl>
-T* PageControl(wxDialog& sheet, int id) {
-  auto* book = FindChild<wxSimplebook>(&sheet);
-  return book && book->GetCurrentPage() ? dynamic_cast<T*>(book->GetCurrentPage()->FindWindow(id)) : nullptr;
-}
+  // The wave: a group and a case added from their grids' menus, the record converted by the
+  // wizard as a fixed-width file whose acceleration starts in column 9, analysed in steps of
+  // 0.01 s (call through ASSERT_NO_FATAL_FAILURE).
+  void AddCaseOfTheRecord(const std::string& data) {
+    CVK08Data* model = Doc()->GetModel();
+    wxGrid* groups = OpenGrid(kTreeInputWaves, "0,0");
+    ASSERT_NE(groups, nullptr);
+    AppendRow(groups);
+    EnterCell(groups, 0, 0, "G1");
+    ASSERT_EQ(GetVK08WaveGroupDataNum(model), 1);
+    wxGrid* cases = OpenGrid(kTreeInputWaves, "0,1,0");
+    ASSERT_NE(cases, nullptr);
+    AppendRow(cases);
+    EnterCell(cases, 0, 0, "CASE1");
+    wxGrid* directions = OpenGrid(kTreeInputWaves, "0,1,0,0");
+    ASSERT_NE(directions, nullptr);
+    ChooseInCell(directions, 0, 0, 1);  // 地震波の指定
+    ASSERT_TRUE(guitest::RunEventsUntil([] { return TopLevelTitled("地震波ファイルの変換") != nullptr; }, 3000));
+    wxWindow* waves = TopLevelTitled("地震波ファイルの変換");
+    bool finished = false;
+    WhenModalTitled("地震波の情報", [&](wxDialog& sheet) {
+      TypeInto(PageControl(sheet, 2006), "ELCENTRO");
+      ClickControl(sheet.FindWindow(kWizardNext));
+      TypeInto(PageControl(sheet, 2006), dir.file(std::string("record/") + kRecord));
+      ClickControl(PageControl<wxRadioButton>(sheet, 2019));  // 固定長
+      ClickControl(sheet.FindWindow(kWizardNext));
+      // Start row, start column, values per line, digits, count, time step, scale.
+      const std::pair<int, const char*> fields[] = {{2006, "2"},   {2007, "9"},    {2008, "1"},      {2009, "12"},
+                                                    {2010, "251"}, {2011, "0.02"}, {2013, "980.665"}};
+      for (auto [id, text] : fields) TypeInto(PageControl(sheet, id), text);
+      ClickControl(sheet.FindWindow(kWizardNext));
+      ClickControl(sheet.FindWindow(kWizardNext));
+      EXPECT_TRUE(guitest::SaveScreenshot(Shot("wizard"), &sheet));
+      WhenModalTitled("地震波データの保存", [](wxDialog& save) { ClickToEnd(save.FindWindow(wxID_OK)); });
+      finished = true;
+      ClickToEnd(sheet.FindWindow(kWizardFinish));
+    });
+    ClickControl(waves->FindWindow(kNewConversion));
+    ASSERT_TRUE(guitest::RunEventsUntil([&] { return finished && waves->FindWindow(kAddToAnalysis)->IsEnabled(); }));
+    ClickControl(waves->FindWindow(kAddToAnalysis));
+    Idle();
+    EXPECT_EQ(TopLevelTitled("地震波ファイルの変換"), nullptr);
+    EXPECT_EQ(plat::ui::FromWx(directions->GetCellValue(0, 0)), "ELCENTRO");
+    EXPECT_TRUE(plat::FileExists(data + "/ELCENTRO.vkwv"));
+    TypeInto(Edit(kTimeStepEdit), "0.01");
+  }
+
+  // Saved, then run up to the response with the CSV tables; the run must end without an error
+  // or a message (call through ASSERT_NO_FATAL_FAILURE).
+  void SaveAndRun() {
+    Choose(ID_FILE_SAVE);
+    EXPECT_FALSE(Doc()->IsModified());
+    std::vector<std::string> errors;
+    WhenModalTitled("エラー", [&](wxDialog& dialog) {
+      if (auto* list = FindChild<wxListBox>(&dialog))
+        for (const wxString& line : list->GetStrings()) errors.push_back(plat::ui::FromWx(line));
+      ClickToEnd(dialog.FindWindow(wxID_OK));
+    });
+    WhenModalTitled("解析指定", [&](wxDialog& dialog) {
+      ClickControl(dialog.FindWindow(kResponseButton));
+      ClickToEnd(dialog.FindWindow(wxID_OK));
+    });
+    Choose(ID_RUN_ANALYSIS);
+    EXPECT_EQ(errors, std::vector<std::string>{});
+    EXPECT_EQ(ui.Boxes(), std::vector<std::string>{});
+    EXPECT_EQ(ui.Texts(testsupport::UiEvent::kStatus).back(), "解析が終了しました");
+  }
+
+  plat::PostMessageHandler oldPost;
+  std::string startFolder;
+};
 
 TEST_F(NewBuildingTest, TwoStoreysFromNewDataToTheResponseAndBack) {
   ASSERT_TRUE(Start());
@@ -228,21 +320,19 @@ TEST_F(NewBuildingTest, TwoStoreysFromNewDataToTheResponseAndBack) {
 
   // Saved early, so that the wave is kept beside the data.
   const std::string data = dir.file("data/Bldg2");
-  WhenModalTitled("", [&](wxDialog& dialog) {
-    TypeInto(dynamic_cast<wxTextCtrl*>(dialog.FindWindow(IDC_NAME_EDIT)), "Bldg2");
-    TypeInto(dynamic_cast<wxTextCtrl*>(dialog.FindWindow(IDC_PATH_EDIT)), data);
-    ClickToEnd(dialog.FindWindow(wxID_OK));
-  });
-  Choose(ID_FILE_SAVE_AS);
-  ASSERT_EQ(Doc()->GetPathName(), data + "/Bldg2.vkpd");
+  ASSERT_NO_FATAL_FAILURE(SaveAs(data, "Bldg2"));
 
-  // The floors, top first: names, heights and weights.
+  // The floors, top first: names, heights and weights, in the units their columns head: the
+  // floors' levels 700 and 350 cm (storeys 350 cm high), weights of 980 kN.
   wxGrid* floors = OpenGrid(kTreeBuildingStructure, "0,2,0");
   ASSERT_NE(floors, nullptr);
+  EXPECT_EQ(plat::ui::FromWx(floors->GetColLabelValue(1)), "高さ(cm)");
+  EXPECT_EQ(plat::ui::FromWx(floors->GetColLabelValue(3)), "重量X(kN)");
+  EXPECT_EQ(plat::ui::FromWx(floors->GetColLabelValue(4)), "重量Y(kN)");
   EnterCell(floors, 0, 0, "RF");
   EnterCell(floors, 1, 0, "2F");
-  EnterCell(floors, 0, 1, "7.0");
-  EnterCell(floors, 1, 1, "3.5");
+  EnterCell(floors, 0, 1, "700");
+  EnterCell(floors, 1, 1, "350");
   for (int row : {0, 1})
     for (int col : {3, 4}) EnterCell(floors, row, col, "980");
 
@@ -282,52 +372,16 @@ TEST_F(NewBuildingTest, TwoStoreysFromNewDataToTheResponseAndBack) {
   ClickControl(catalogue->FindWindow(kCatalogueCopy));
   Idle();
   EXPECT_EQ(TopLevelTitled("カタログ"), nullptr);
-  EXPECT_EQ(plat::ui::FromWx(device->GetCellValue(0, 1)), "EXA-152-200");
-  EXPECT_EQ(Held().catalogueType, "EXA-152-200");
+  // The installed catalogue's models are examples no solver catalogue holds: the pick is refused
+  // where it is made, saying so, and the entry keeps no model the analysis would refuse.
+  ASSERT_EQ(ui.Boxes().size(), 1u);
+  EXPECT_NE(ui.Boxes()[0].find("「EXA-152-200」は解析に使えません"), std::string::npos) << ui.Boxes()[0];
+  std::erase_if(ui.events, [](const testsupport::UiEvent& e) { return e.kind == testsupport::UiEvent::kBox; });
+  EXPECT_EQ(plat::ui::FromWx(device->GetCellValue(0, 1)), "カタログ表示");
+  EXPECT_EQ(Held().catalogueType, "カタログ表示");
   EXPECT_TRUE(guitest::SaveScreenshot(Shot("device-grid"), Frame()));
 
-  // The wave: a group and a case added from their grids' menus, the record converted by the
-  // wizard as a fixed-width file whose acceleration starts in column 9.
-  wxGrid* groups = OpenGrid(kTreeInputWaves, "0,0");
-  ASSERT_NE(groups, nullptr);
-  AppendRow(groups);
-  EnterCell(groups, 0, 0, "G1");
-  ASSERT_EQ(GetVK08WaveGroupDataNum(model), 1);
-  wxGrid* cases = OpenGrid(kTreeInputWaves, "0,1,0");
-  ASSERT_NE(cases, nullptr);
-  AppendRow(cases);
-  EnterCell(cases, 0, 0, "CASE1");
-  wxGrid* directions = OpenGrid(kTreeInputWaves, "0,1,0,0");
-  ASSERT_NE(directions, nullptr);
-  ChooseInCell(directions, 0, 0, 1);  // 地震波の指定
-  ASSERT_TRUE(guitest::RunEventsUntil([] { return TopLevelTitled("地震波ファイルの変換") != nullptr; }, 3000));
-  wxWindow* waves = TopLevelTitled("地震波ファイルの変換");
-  bool finished = false;
-  WhenModalTitled("地震波の情報", [&](wxDialog& sheet) {
-    TypeInto(PageControl(sheet, 2006), "ELCENTRO");
-    ClickControl(sheet.FindWindow(kWizardNext));
-    TypeInto(PageControl(sheet, 2006), dir.file(std::string("record/") + kRecord));
-    ClickControl(PageControl<wxRadioButton>(sheet, 2019));  // 固定長
-    ClickControl(sheet.FindWindow(kWizardNext));
-    // Start row, start column, values per line, digits, count, time step, scale.
-    const std::pair<int, const char*> fields[] = {{2006, "2"},   {2007, "9"},    {2008, "1"},      {2009, "12"},
-                                                  {2010, "251"}, {2011, "0.02"}, {2013, "980.665"}};
-    for (auto [id, text] : fields) TypeInto(PageControl(sheet, id), text);
-    ClickControl(sheet.FindWindow(kWizardNext));
-    ClickControl(sheet.FindWindow(kWizardNext));
-    EXPECT_TRUE(guitest::SaveScreenshot(Shot("wizard"), &sheet));
-    WhenModalTitled("地震波データの保存", [](wxDialog& save) { ClickToEnd(save.FindWindow(wxID_OK)); });
-    finished = true;
-    ClickToEnd(sheet.FindWindow(kWizardFinish));
-  });
-  ClickControl(waves->FindWindow(kNewConversion));
-  ASSERT_TRUE(guitest::RunEventsUntil([&] { return finished && waves->FindWindow(kAddToAnalysis)->IsEnabled(); }));
-  ClickControl(waves->FindWindow(kAddToAnalysis));
-  Idle();
-  EXPECT_EQ(TopLevelTitled("地震波ファイルの変換"), nullptr);
-  EXPECT_EQ(plat::ui::FromWx(directions->GetCellValue(0, 0)), "ELCENTRO");
-  EXPECT_TRUE(plat::FileExists(data + "/ELCENTRO.vkwv"));
-  TypeInto(Edit(kTimeStepEdit), "0.01");
+  ASSERT_NO_FATAL_FAILURE(AddCaseOfTheRecord(data));
 
   // The conditions: Rayleigh damping.
   ASSERT_TRUE(ClickItemLabelled(Frame(), kTreeCalcConditions, "減衰の指定条件"));
@@ -336,30 +390,23 @@ TEST_F(NewBuildingTest, TwoStoreysFromNewDataToTheResponseAndBack) {
   Idle();
 
   // Saved, then run up to the response with the CSV tables.
-  Choose(ID_FILE_SAVE);
-  EXPECT_FALSE(Doc()->IsModified());
-  std::vector<std::string> errors;
-  WhenModalTitled("エラー", [&](wxDialog& dialog) {
-    if (auto* list = FindChild<wxListBox>(&dialog))
-      for (const wxString& line : list->GetStrings()) errors.push_back(plat::ui::FromWx(line));
-    ClickToEnd(dialog.FindWindow(wxID_OK));
-  });
-  WhenModalTitled("解析指定", [&](wxDialog& dialog) {
-    ClickControl(dialog.FindWindow(kResponseButton));
-    ClickToEnd(dialog.FindWindow(wxID_OK));
-  });
-  Choose(ID_RUN_ANALYSIS);
-  EXPECT_EQ(errors, std::vector<std::string>{});
-  EXPECT_EQ(ui.Boxes(), std::vector<std::string>{});
-  EXPECT_EQ(ui.Texts(testsupport::UiEvent::kStatus).back(), "解析が終了しました");
+  ASSERT_NO_FATAL_FAILURE(SaveAndRun());
 
-  // The roof's largest displacement against the test's own integration of the same building.
+  // The roof's largest displacement and the storeys' drifts and drift angles against the test's
+  // own integration of the same building, whose storeys are 350 cm high.
   const std::string table = data + "/応答 1.csv";
   ASSERT_TRUE(plat::FileExists(table));
-  const double peak = RoofPeak(Record(dir.file(std::string("record/") + kRecord)), 5.0);
-  ASSERT_GT(peak, 1.0);
+  const Peaks peaks = StoreyPeaks(Record(dir.file(std::string("record/") + kRecord)), 5.0);
+  ASSERT_GT(peaks.roof, 1.0);
   // The table prints five figures.
-  EXPECT_NEAR(CsvValue(table, "最大変位(cm:rad)", "Ｘ-RF"), peak, 1e-4);
+  EXPECT_NEAR(CsvValue(table, "最大変位(cm:rad)", "Ｘ-RF"), peaks.roof, 1e-4);
+  for (int storey : {1, 2}) {
+    SCOPED_TRACE(storey);
+    const std::string row = "Ｘ- " + std::to_string(storey);
+    const double drift = peaks.drift[storey - 1];
+    EXPECT_NEAR(CsvValue(table, "最大変位(層間変位)(cm:rad)", row), drift, 1e-4);
+    EXPECT_NEAR(CsvValue(table, "最大層間変形角(rad)", row), drift / 350.0, 1e-4 * drift / 350.0);
+  }
 
   // Saved, closed and opened again: every value is there.
   const Kept before = Held();
@@ -376,6 +423,328 @@ TEST_F(NewBuildingTest, TwoStoreysFromNewDataToTheResponseAndBack) {
   EXPECT_EQ(after.restDevice, before.restDevice);
   EXPECT_FALSE(Doc()->IsModified());
   EXPECT_EQ(ui.Boxes(), std::vector<std::string>{});
+}
+
+// ---- an isolated storey on its devices ----
+
+// The response of one mass m on two devices side by side, integrated by the test itself in the
+// way the Parts give the solver's step: Newmark's average acceleration on the tangent stiffness,
+// the restoring force carried as Fs + K dx between steps and taken from the devices again
+// whenever a device changes its stiffness; the devices follow their own rules.
+
+// Code 90 as the frame member it becomes: the standard bilinear rule on K (elastic), Fy (the
+// break force) and the post-yield ratio r, with the reversal point located inside the step.
+struct Bilinear {
+  double K, Fy, r;
+  int branch = 0;       // 0 on an elastic line, +1 / -1 yielding
+  double upper, lower;  // targets: the forces at which the line meets the yield lines
+  double tangent;
+  Bilinear(double k, double fy, double ratio) : K(k), Fy(fy), r(ratio), upper(fy), lower(-fy), tangent(k) {}
+  // Deformation and force at the end of the previous step x0, F0; its velocity and
+  // acceleration v, a; the deformation x1 at the end of this one. Gives the force.
+  double Step(double dt, double a, double v, double x0, double F0, double x1) {
+    const int dir = x1 > x0 ? 1 : x1 < x0 ? -1 : 0;
+    const double trial = F0 + tangent * (x1 - x0);
+    double xref = x0, Fref = F0, F = trial;
+    bool reversed = false;
+    if ((dir == 1 && branch == -1) || (dir == -1 && branch == 1)) {
+      // The velocity's zero inside the step, on the branch the element left.
+      double t = a != 0.0 ? -v / a : 0.0;
+      if (!(t >= 0.0)) t = 0.0;
+      t = std::min(t, dt);
+      double xr = x0 + v * t + a * t * t / 2, Fr = F0 + tangent * (xr - x0);
+      if (dir == 1) {
+        xr = std::min({xr, x1, x0});
+        Fr = std::min({Fr, trial, F0});
+        upper = Fr + 2 * Fy, lower = Fr;
+      } else {
+        xr = std::max({xr, x1, x0});
+        Fr = std::max({Fr, trial, F0});
+        upper = Fr, lower = Fr - 2 * Fy;
+      }
+      branch = 0;
+      tangent = K;
+      xref = xr, Fref = Fr, reversed = true;
+      F = Fr + K * (x1 - xr);
+    }
+    if (branch == 0 && (F > upper || F < lower)) {
+      const double target = F > upper ? upper : lower;
+      const double xt = (reversed ? xref : x0) + (target - (reversed ? Fref : F0)) / K;
+      branch = F > upper ? 1 : -1;
+      tangent = K * r;
+      F = target + tangent * (x1 - xt);
+    }
+    return F;
+  }
+};
+
+// Code 91 by its own rule: the device deformation d = c x (c the cosine of the angle), n units;
+// the constants as the device's record gives them.
+struct Damper91 {
+  double K0s, F1, K1, Fmax, Kup, Kdn, c, n, anchor;
+  int b = 0, targetUp = 1, targetDown = -1;
+  double x0 = 0, F0 = 0, xp, Fp, xn, Fn, k;
+  int lastDirection = 0;
+  Damper91(double k0s, double f1, double k1, double fmax, double kup, double kdn, double cosine, double units, int s)
+      : K0s(k0s), F1(f1), K1(k1), Fmax(fmax), Kup(kup), Kdn(kdn), c(cosine), n(units), anchor(s) {
+    xp = F1 / K0s, Fp = F1, xn = -F1 / K0s, Fn = -F1, k = K0s;
+  }
+  static void Cross(double x1, double F1_, double k1, double x2, double F2, double k2, double& x, double& F) {
+    if (k1 == k2) {
+      x = 0, F = 0;
+      return;
+    }
+    x = ((F1_ - F2) - k1 * x1 + k2 * x2) / (k2 - k1);
+    F = F1_ + k1 * (k2 * x1 - k2 * x2 - F1_ + F2) / (k1 - k2);
+  }
+  // The element's force at its deformation u.
+  double ElementForce(double u) {
+    const double d = c * u, dy = F1 / K0s, eps = K0s * 1e-10;
+    const double xy = anchor == 1 ? dy : 0.0, Fy = anchor == 1 ? F1 : (K0s - K1) * dy;
+    int reversal = 0, direction = lastDirection;
+    if (d > x0) {
+      if (lastDirection == -1) reversal = 1;
+      direction = 1;
+    } else if (d < x0) {
+      if (lastDirection == 1) reversal = -1;
+      direction = -1;
+    }
+    lastDirection = direction;
+    if (reversal == 1 && (b == -1 || b == -2)) {
+      k = K0s;
+      const double xi = (Fy - F0) / K0s + x0;
+      Cross(x0, F0, K0s, xy, Fy, xi <= xy ? Kdn : Kup, xp, Fp);
+      targetUp = 1;
+      if (Fp > Fmax) {
+        Cross(x0, F0, K0s, 0, Fmax, 0, xp, Fp);
+        targetUp = 2;
+      }
+      xn = x0, Fn = F0, targetDown = b, b = 0;
+    } else if (reversal == -1 && (b == 1 || b == 2)) {
+      k = K0s;
+      const double xi = -(Fy + F0) / K0s + x0;
+      Cross(x0, F0, K0s, -xy, -Fy, xi >= -xy ? Kdn : Kup, xn, Fn);
+      targetDown = -1;
+      if (Fn < -Fmax) {
+        Cross(x0, F0, K0s, 0, -Fmax, 0, xn, Fn);
+        targetDown = -2;
+      }
+      xp = x0, Fp = F0, targetUp = b, b = 0;
+    }
+    double F = (d - x0) * k + F0;
+    if (b == 0 && F > Fp) {
+      b = targetUp;
+      const double xOld = xp, FOld = Fp;
+      if (b == 1) {
+        k = K1;
+        xp = (Fmax - Fp) / K1 + xp, Fp = Fmax;
+      } else {
+        k = eps;
+      }
+      F = (d - xOld) * k + FOld;
+    }
+    if (b == 1 && F > Fp) {
+      b = 2, k = eps;
+      F = (d - xp) * eps + Fp;
+    }
+    if (b == 2 && F > Fmax) F = Fmax;
+    if (b == 0 && F < Fn) {
+      b = targetDown;
+      const double xOld = xn, FOld = Fn;
+      if (b == -1) {
+        k = K1;
+        xn = -(Fmax + Fn) / K1 + xn, Fn = -Fmax;
+      } else {
+        k = eps;
+      }
+      F = (d - xOld) * k + FOld;
+    }
+    if (b == -1 && F < Fn) {
+      b = -2, k = eps;
+      F = (d - xn) * eps + Fn;
+    }
+    if (b == -2 && F < -Fmax) F = -Fmax;
+    x0 = d, F0 = F;
+    return n * c * F;
+  }
+  double ElementTangent() const { return n * c * c * k; }
+};
+
+struct DevicePeaks {
+  double displacement = 0, isolatorForce = 0, damperForce = 0;
+};
+
+DevicePeaks IsolatedStorey(double m, Bilinear isolator, Damper91 damper, const std::vector<double>& ground, double dt,
+                           double end) {
+  auto groundAt = [&](double t) {
+    const double x = t / 0.02;
+    const size_t i = static_cast<size_t>(x);
+    if (i + 1 >= ground.size()) return ground.back();
+    return ground[i] + (x - static_cast<double>(i)) * (ground[i + 1] - ground[i]);
+  };
+  const double beta = 0.25;
+  double u = 0, v = 0, a = 0, Fiso = 0, Fdmp = 0;
+  double K = isolator.tangent + damper.ElementTangent(), Fs = 0;
+  DevicePeaks peaks;
+  const long steps = std::lround(end / dt);
+  for (long s = 1; s <= steps; ++s) {
+    const double g = groundAt(static_cast<double>(s) * dt);
+    const double r = -(m * (a + g) + K * (dt * v + dt * dt / 2 * a) + Fs);
+    const double da = r / (m + beta * dt * dt * K);
+    const double du = dt * v + dt * dt / 2 * a + beta * dt * dt * da, dv = dt * a + dt / 2 * da;
+    const double u0 = u, v0 = v, a0 = a;
+    u += du, v += dv, a += da;
+    Fs += K * du;
+    const double kIso = isolator.tangent, kDmp = damper.ElementTangent();
+    Fiso = isolator.Step(dt, a0, v0, u0, Fiso, u);
+    Fdmp = damper.ElementForce(u);
+    if (isolator.tangent != kIso || damper.ElementTangent() != kDmp) {
+      K = isolator.tangent + damper.ElementTangent();
+      Fs = Fiso + Fdmp;
+    }
+    peaks.displacement = std::max(peaks.displacement, std::fabs(u));
+    peaks.isolatorForce = std::max(peaks.isolatorForce, std::fabs(Fiso));
+    peaks.damperForce = std::max(peaks.damperForce, std::fabs(Fdmp));
+  }
+  return peaks;
+}
+
+// The position of a device in the choice list of its category in the special restoring-force
+// grid: the shown devices of that category, in the device list's order.
+int DeviceChoice(CVK08Data* model, int number) {
+  CData2Ext* devices = GetVK08DeviceListData(model);
+  const CData2* target = FindCData2ExtData(devices, 0, number);
+  int index = 0;
+  for (int i = 0; i < GetCData2ExtSize(devices); ++i) {
+    const CData2* d = GetCData2ExtData(devices, i);
+    if (d == target) return index;
+    if (GetCData2LongData(d, 0) == GetCData2LongData(target, 0) && GetCData2LongData(d, 1) == 1) ++index;
+  }
+  return -1;
+}
+
+TEST_F(NewBuildingTest, AnIsolatorOfCode90AndADamperOfCode91TypedIntoTheirGrids) {
+  ASSERT_TRUE(Start());
+  Frame()->Raise();
+  Choose(ID_FILE_NEW);
+  ASSERT_NE(Doc(), nullptr);
+  CVK08Data* model = Doc()->GetModel();
+  // One storey, two X frames: one for the isolator, one for the damper.
+  TypeInto(Edit(kFramesXEdit), "2");
+  Idle();
+  ASSERT_EQ(GetVK08FramDataNum(model, 1), 2);
+  const std::string data = dir.file("data/Isolated");
+  ASSERT_NO_FATAL_FAILURE(SaveAs(data, "Isolated"));
+
+  // The floor: 350 cm above the base, 980 kN (a mass of 1 kN s2/cm); the frames named.
+  wxGrid* floors = OpenGrid(kTreeBuildingStructure, "0,2,0");
+  ASSERT_NE(floors, nullptr);
+  EnterCell(floors, 0, 0, "RF");
+  EnterCell(floors, 0, 1, "350");
+  for (int col : {3, 4}) EnterCell(floors, 0, col, "980");
+  wxGrid* frames = OpenGrid(kTreeBuildingStructure, "0,3");
+  ASSERT_NE(frames, nullptr);
+  EnterCell(frames, 0, 0, "FI");
+  EnterCell(frames, 1, 0, "FD");
+
+  // The two restoring forces: the device of code 90 and the bilinear hysteretic damper (91).
+  wxGrid* rests = OpenGrid(kTreeBuildingStructure, "0,9");
+  ASSERT_NE(rests, nullptr);
+  AppendRow(rests);
+  AppendRow(rests);
+  ASSERT_EQ(GetVK08RestDataNum(model), 2);
+  const struct {
+    const char* name;
+    int device;
+  } entries[] = {{"ISO90", 209}, {"DMP91", 3}};
+  for (int row : {0, 1}) {
+    const CData2* device = FindCData2ExtData(GetVK08DeviceListData(model), 0, entries[row].device);
+    ASSERT_NE(device, nullptr);
+    EnterCell(rests, row, 0, entries[row].name);
+    ChooseInCell(rests, row, 1, GetCData2LongData(device, 0) - 1);
+    ChooseInCell(rests, row, 2, DeviceChoice(model, entries[row].device));
+    Idle();
+  }
+  for (int row : {0, 1}) {
+    const CData2* entry = GetCData2ExtData(GetVK08RestData(model), row);
+    EXPECT_EQ(GetCData2LongData(entry, 2), entries[row].device);
+    EXPECT_EQ(GetCData2LongData(entry, 7), row == 0 ? 90 : 91) << "the device's type is the model code";
+  }
+
+  // Every value of each device, typed into the device's own grid in the order its columns
+  // take them (the fourth column on).
+  const std::vector<const char*> isolator = {"1",   "8", "1",   "-1", "2",   "40", "0.6", "99",
+                                             "0.5", "2", "1.5", "1",  "150", "30", "1.5", "2"};
+  const std::vector<const char*> damper = {"10", "20", "0.1", "40", "2", "0.5", "1.5", "1", "200", "20", "0.5", "4"};
+  const std::vector<const char*>* values[] = {&isolator, &damper};
+  const char* titles[] = {"ダンパーモデル(コード90)", "バイリニア型履歴ダンパー"};
+  for (int row : {0, 1}) {
+    SCOPED_TRACE(titles[row]);
+    wxGrid* grid = OpenGrid(kTreeBuildingStructure, "0,9," + std::to_string(row));
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->GetNumberRows(), 1) << "the entries of its own type";
+    ASSERT_EQ(grid->GetNumberCols(), static_cast<int>(3 + values[row]->size()));
+    EXPECT_EQ(plat::ui::FromWx(grid->GetCellValue(0, 0)), entries[row].name);
+    for (size_t k = 0; k < values[row]->size(); ++k) EnterCell(grid, 0, static_cast<int>(3 + k), (*values[row])[k]);
+    for (size_t k = 0; k < values[row]->size(); ++k)
+      EXPECT_EQ(plat::ui::FromWx(grid->GetCellValue(0, static_cast<int>(3 + k))), std::string((*values[row])[k]))
+          << "column " << 4 + k;
+    EXPECT_TRUE(guitest::SaveScreenshot(Shot(row == 0 ? "isolator-90" : "damper-91"), Frame()));
+  }
+  // A value the pre-check would refuse is refused where it is typed, its column named.
+  wxGrid* isolatorGrid = OpenGrid(kTreeBuildingStructure, "0,9,0");
+  EnterCell(isolatorGrid, 0, 5, "3");
+  EXPECT_EQ(plat::ui::FromWx(isolatorGrid->GetCellValue(0, 5)), "1");
+  const std::vector<std::string> captions = ui.Texts(testsupport::UiEvent::kCaption);
+  EXPECT_TRUE(std::any_of(captions.begin(), captions.end(), [](const std::string& caption) {
+    return caption.find("「骨格形(0:線形 1:バイリニア 2:トリリニア)」の欄: 0～2の値を入力してください") !=
+           std::string::npos;
+  }));
+
+  // The frames' elements take the two definitions; the isolator's element its factor.
+  ASSERT_TRUE(ClickItem(Frame(), kTreeBuildingStructure, "0,3"));
+  for (int frame : {0, 1}) {
+    wxGrid* elements = OpenGrid(kTreeBuildingStructure, "0,3," + std::to_string(frame) + ",0");
+    ASSERT_NE(elements, nullptr);
+    ASSERT_EQ(elements->GetNumberRows(), 1);
+    EnterCell(elements, 0, 0, frame == 0 ? "ISO" : "DMP");
+    EnterCell(elements, 0, 4, frame == 0 ? "1" : "2");
+    if (frame == 0) EnterCell(elements, 0, 9, "1.25");
+  }
+  // No damping: the devices alone shape the response.
+  wxGrid* modes = OpenGrid(kTreeBuildingStructure, "0,8,0");
+  ASSERT_NE(modes, nullptr);
+  EnterCell(modes, 0, 0, "0");
+
+  ASSERT_NO_FATAL_FAILURE(AddCaseOfTheRecord(data));
+  ASSERT_NO_FATAL_FAILURE(SaveAndRun());
+
+  // The test's own integration. Code 90 (I2 1, I3 1, I4 -1, I5 2): K0 = R1 R7 rho and the break
+  // force R2 R7 rho, the second stiffness R3 R6 rho; a spring of R8 in series; N = I7 R10 units
+  // at 30 degrees: K = K0' N c2, Fy = Q N c.
+  const double rho = 1.25, c30 = std::cos(30.0 * M_PI / 180.0), N = 2 * 1.5;
+  const double K0 = 1 / (1 / (8.0 * 1.5 * rho) + 1 / 150.0), K1 = 1 / (1 / (0.6 * 2.0 * rho) + 1 / 150.0);
+  const Bilinear iso(K0 * N * c30 * c30, 40.0 * 1.5 * rho * N * c30, K1 / K0);
+  // Code 91: K0 R1 m, F1 R2 m, r R3, Fmax R4 m, anchor 2, K3 R5 m; a spring of R7 in series;
+  // n = I4 R9 units at 20 degrees.
+  const double s7 = 1 / 200.0, m = 1.5, K3 = 0.5 * m;
+  const double K0s = 1 / (1 / (10.0 * m) + s7), K1s = 1 / (1 / (0.1 * 10.0 * m) + s7);
+  const Damper91 dmp(K0s, 20.0 * m, K1s, 40.0 * m, 1 / (1 / K3 + s7), std::min(1 / (1 / -K3 + s7), 1e10),
+                     std::cos(20.0 * M_PI / 180.0), 4 * 0.5, 2);
+  const DevicePeaks peaks =
+      IsolatedStorey(1.0, iso, dmp, Record(dir.file(std::string("record/") + kRecord)), 0.01, 5.0);
+  // Both devices yield: every value of each takes part.
+  ASSERT_GT(peaks.isolatorForce, iso.Fy);
+  ASSERT_GT(peaks.damperForce, 2 * std::cos(20.0 * M_PI / 180.0) * 20.0 * m);
+
+  const std::string table = data + "/応答 1.csv";
+  ASSERT_TRUE(plat::FileExists(table));
+  // The table prints five figures.
+  EXPECT_NEAR(CsvValue(table, "最大層間変位(cm)", "FI-ISO"), peaks.displacement, 2e-4 * peaks.displacement);
+  EXPECT_NEAR(CsvValue(table, "最大せん断力(kN)", "FI-ISO"), peaks.isolatorForce, 2e-4 * peaks.isolatorForce);
+  EXPECT_NEAR(CsvValue(table, "最大せん断力(kN)", "FD-DMP"), peaks.damperForce, 2e-4 * peaks.damperForce);
+  EXPECT_NEAR(CsvValue(table, "最大層間変形角(rad)", "Ｘ- 1"), peaks.displacement / 350.0,
+              2e-4 * peaks.displacement / 350.0);
 }
 
 }  // namespace

@@ -5,6 +5,11 @@
 #include <wx/dialog.h>
 #include <wx/dirctrl.h>
 #include <wx/textctrl.h>
+#include <wx/treectrl.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "PathDialog.h"
 #include "guitest.h"
@@ -81,6 +86,27 @@ TEST(PathDialog, ABadPathKeepsTheChooserOpenAndCancelGivesMinusOne) {
   ASSERT_EQ(ui.Boxes().size(), 1u);
   EXPECT_EQ(ui.Boxes()[0], "指定されたデータフォルダ:\n\n" + dir.file("bad*name/A") + "\n\n\nデータフォルダ名は無効です");
   EXPECT_FALSE(plat::DirectoryExists(dir.file("good")));
+}
+
+// The browser's top folders carry the program's names, whatever language the toolkit speaks.
+TEST(PathDialog, TheTopFoldersHaveJapaneseNames) {
+  testsupport::ScratchDir dir;
+  testsupport::UiRecorder ui;
+  CPathDialog chooser = SaveAs(dir.path());
+  std::vector<std::string> tops;
+  guitest::WhenModal([&](wxDialog& dialog) {
+    auto* browser = dynamic_cast<CPathDialogSub&>(dialog).Browser();
+    wxTreeCtrl* tree = browser->GetTreeCtrl();
+    wxTreeItemIdValue cookie;
+    const wxTreeItemId root = tree->GetRootItem();
+    for (wxTreeItemId item = tree->GetFirstChild(root, cookie); item.IsOk(); item = tree->GetNextChild(root, cookie))
+      tops.push_back(FromWx(tree->GetItemText(item)));
+    guitest::Click(&dialog, wxID_CANCEL);
+  });
+  EXPECT_EQ(chooser.ShowModal(), -1);
+  EXPECT_NE(std::find(tops.begin(), tops.end(), "ホーム フォルダ"), tops.end());
+  for (const char* english : {"Home directory", "Desktop"})
+    EXPECT_EQ(std::find(tops.begin(), tops.end(), english), tops.end()) << english;
 }
 
 }  // namespace

@@ -9,12 +9,16 @@
 #include <vector>
 
 #include "ChildFrame.h"
+#include "Lodric.h"
 #include "Morrant.h"
 #include "NavigationWnd.h"
+#include "UpdateKind.h"
 #include "Velkora08Doc.h"
 #include "frame_fixture.h"
 #include "frame_input.h"
 #include "guitest.h"
+#include "platform/message.h"
+#include "platform/ui/wxtext.h"
 
 namespace frametest {
 namespace {
@@ -121,6 +125,66 @@ TEST_F(PopupCommandsTest, StructureTreePopupAddsAStorey) {
   Idle();
   EXPECT_EQ(GetVK08FlorDataNum(Doc()->GetModel()), floors + 1);
   EXPECT_TRUE(Enabled(ID_EDIT_UNDO));
+}
+
+// Gives the document's model X frames named `names`, as an edit of the frames does.
+void SetXFrames(CVelkora08Doc* doc, const std::vector<std::string>& names) {
+  CVK08Data* copy = CreateVK08Data(0);
+  CopyVK08Data(doc->GetModel(), copy);
+  SetVK08FramDataItemNum(copy, 1, static_cast<int>(names.size()));
+  for (size_t i = 0; i < names.size(); ++i)
+    SetCData2StrData(GetCData2ExtData(GetVK08FramData(copy, 1), static_cast<int>(i)), 0, names[i].c_str());
+  doc->UpdateModel(nullptr, copy, UPDATE_FRAM_X, -1, -1, -1, 0x111);
+  DeleteVK08Data(copy);
+}
+
+std::vector<std::string> XFrames(CVelkora08Doc* doc) {
+  std::vector<std::string> names;
+  CData2Ext* frames = GetVK08FramData(doc->GetModel(), 1);
+  for (int i = 0; frames && i < GetCData2ExtSize(frames); ++i)
+    names.push_back(CData2Text(GetCData2ExtData(frames, i), 0));
+  return names;
+}
+
+// The right button acts on the item under the pointer, whatever was selected before, and a
+// delete asks first.
+TEST_F(PopupCommandsTest, TheTreeDeletesTheFrameRightClickedAfterAsking) {
+  SetXFrames(Doc(), {"XA", "X1", "XD"});
+  Idle();
+  wxTreeCtrl* tree = TreeOf(kTreeBuildingStructure);
+  const wxTreeItemId frames = ItemAt(Frame(), kTreeBuildingStructure, "0,3");
+  ASSERT_TRUE(frames.IsOk());
+  tree->Expand(frames);
+  struct Case {
+    const char* selected;  // before the click: an item with no menu, or another frame
+    int answer;
+    std::vector<std::string> left;
+  } cases[] = {
+      {"0,0", plat::kIdNo, {"XA", "X1", "XD"}},
+      {"0,3,2", plat::kIdYes, {"XA", "XD"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.selected);
+    ASSERT_TRUE(Select(kTreeBuildingStructure, c.selected).IsOk());
+    const wxTreeItemId x1 = ItemAt(Frame(), kTreeBuildingStructure, "0,3,1");
+    ASSERT_TRUE(x1.IsOk());
+    ASSERT_EQ(plat::ui::FromWx(tree->GetItemText(x1)), "X1");
+    wxRect rect;
+    ASSERT_TRUE(tree->GetBoundingRect(x1, rect, true));
+    ui.events.clear();
+    ui.answers = {c.answer};
+    const PopupSeen seen = PopUpAndChoose(tree, rect.GetPosition() + wxPoint(4, rect.height / 2), 1);
+    ASSERT_TRUE(seen.opened);
+    EXPECT_EQ(seen.labels, (std::vector<std::string>{"Xフレームの追加", "Xフレームの削除"}));
+    guitest::RunEventsUntil([&] { return !ui.Boxes().empty(); }, 3000);
+    Idle();
+    EXPECT_EQ(ui.Boxes(), std::vector<std::string>{"Xフレーム「X1」とその要素・装置を削除します。よろしいですか？"});
+    EXPECT_EQ(XFrames(Doc()), c.left);
+  }
+  // The tree follows, and the delete is undone as one edit.
+  EXPECT_EQ(tree->GetChildrenCount(ItemAt(Frame(), kTreeBuildingStructure, "0,3"), false), 2u);
+  Command(ID_EDIT_UNDO);
+  EXPECT_EQ(XFrames(Doc()), (std::vector<std::string>{"XA", "X1", "XD"}));
 }
 
 // With a grid window active, a click on a tree item and F2 rename the item, not a cell of the grid.

@@ -3,6 +3,11 @@
 #include <wx/aui/auibar.h>
 #include <wx/statusbr.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+
 #include "ChildFrame.h"
 #include "frame_fixture.h"
 #include "guitest.h"
@@ -15,26 +20,36 @@ using testsupport::ReadBytes;
 using testsupport::WriteBytes;
 
 TEST_F(FrameTest, StartsFromItsInstallFolder) {
-  WriteBytes(dir.file("install/Solv/VELKORA5.KX5"), "*Data\r\n");
-  WriteBytes(dir.file("install/setting/Stale.xml"), "left by the last start");
+  WriteBytes(dir.file("install/Solv/Version.kx5"), "version");
+  plat::CreateDirectories(dir.file("user/Solv"));
+  WriteBytes(dir.file("user/Solv/VELKORA5.KX5"), "*Data\r\n");
+  plat::CreateDirectories(dir.file("user/setting"));
+  WriteBytes(dir.file("user/setting/Stale.xml"), "left by the last start");
   ASSERT_TRUE(Start());
   EXPECT_TRUE(ui.Boxes().empty());
 
-  // The archive is unpacked beside the program and echoed.
-  EXPECT_TRUE(plat::FileExists(dir.file("install/setting/DeviceList.xml")));
-  EXPECT_FALSE(plat::FileExists(dir.file("install/setting/Stale.xml")));
-  const std::string log = ReadBytes(dir.file("install/setting.log"));
+  // The archive of the install is unpacked into the user's folder and echoed there.
+  EXPECT_TRUE(plat::FileExists(dir.file("user/setting/DeviceList.xml")));
+  EXPECT_FALSE(plat::FileExists(dir.file("user/setting/Stale.xml")));
+  const std::string log = ReadBytes(dir.file("user/setting.log"));
   EXPECT_NE(log.find("TreeMenuCalc.xml"), std::string::npos);
   EXPECT_EQ(log.find(VELKORA_SETTINGS_PASSWORD), std::string::npos);
   EXPECT_EQ(app->GetSettingString(4, 0), "setting/DeviceList.xml");
+  EXPECT_EQ(app->GetSettingFilePath(4, 0), dir.file("user/setting/DeviceList.xml"));
+  EXPECT_EQ(app->GetSettingFilePath(1, 1), install() + "/TreeMenuCalc.xml");
 
-  // Folders: the solver folder beside the program, the temporary ones under the given root.
+  // Folders: the programs in the install's solver folder, run in the user's, which holds the
+  // control files of the last run and reaches the installed data; the temporary ones under the
+  // given root.
   EXPECT_EQ(app->GetInstallFolder(), install());
-  EXPECT_EQ(app->GetSolverFolder(), install() + "/Solv");
+  EXPECT_EQ(app->GetSolverProgramFolder(), install() + "/Solv");
+  EXPECT_EQ(app->GetSolverFolder(), user() + "/Solv");
+  EXPECT_EQ(app->GetSolverWaveFolder(), user() + "/Solv/tmp");
   EXPECT_EQ(app->GetUndoFolder(), dir.file("tmp/TQ08/UndoRedo"));
   EXPECT_EQ(app->GetScratchFolder(), dir.file("tmp/TQ08/Data"));
-  EXPECT_TRUE(plat::DirectoryExists(install() + "/Solv/tmp"));
-  EXPECT_EQ(ReadBytes(install() + "/VELKORA5.KX5"), "*Data\r\n");
+  EXPECT_TRUE(plat::DirectoryExists(user() + "/Solv/tmp"));
+  EXPECT_EQ(ReadBytes(user() + "/Solv/VELKORA5.KX5"), "*Data\r\n");
+  EXPECT_EQ(ReadBytes(user() + "/Solv/Version.kx5"), "version");
   EXPECT_EQ(app->GetWaveFolder(), install());
   EXPECT_EQ(app->GetDefaultWaveFolder(), install() + "/Wave");
 
@@ -57,6 +72,111 @@ TEST_F(FrameTest, StartsFromItsInstallFolder) {
   EXPECT_EQ(MenuTitles(), (std::vector<std::string>{"ファイル(&F)", "編集(&E)", "表示(&V)", "解析(&C)", "ツール(&T)",
                                                     "ウィンドウ(&W)", "ヘルプ(&H)"}));
   EXPECT_TRUE(guitest::SaveScreenshot(guitest::OutputFolder() + "/main-frame.png", frame));
+}
+
+namespace {
+
+// Every entry under `root` with its kind, mode and bytes (a link as its target).
+using Entries = std::map<std::string, std::string>;
+Entries Snapshot(const std::string& root) {
+  namespace fs = std::filesystem;
+  Entries entries;
+  std::string native;
+  plat::ToNativePath(root, native);
+  for (const auto& entry : fs::recursive_directory_iterator(native)) {
+    const fs::file_status status = entry.symlink_status();
+    std::string what = std::to_string(static_cast<int>(status.type())) + " " +
+                       std::to_string(static_cast<int>(status.permissions())) + " ";
+    if (fs::is_symlink(status))
+      what += fs::read_symlink(entry.path()).string();
+    else if (fs::is_regular_file(status))
+      what += ReadBytes(entry.path().string());
+    entries[fs::relative(entry.path(), native).string()] = what;
+  }
+  return entries;
+}
+
+// The entries that differ between two snapshots, by name ("" when none).
+std::string Changed(const Entries& before, const Entries& after) {
+  std::string changed;
+  for (const auto& [name, what] : before)
+    if (!after.count(name) || after.at(name) != what) changed += " " + name;
+  for (const auto& [name, what] : after)
+    if (!before.count(name)) changed += " " + name + " (new)";
+  return changed;
+}
+
+// The tree made read-only for its life (effective where the test is not run as root, whom
+// modes do not stop: there the snapshot alone tells).
+class ReadOnlyTree {
+ public:
+  explicit ReadOnlyTree(const std::string& root) {
+    plat::ToNativePath(root, root_);
+    Walk(false);
+  }
+  ~ReadOnlyTree() { Walk(true); }
+
+ private:
+  void Walk(bool writable) {
+    namespace fs = std::filesystem;
+    std::vector<fs::path> paths{root_};
+    for (const auto& entry : fs::recursive_directory_iterator(root_)) paths.push_back(entry.path());
+    // Folders last when closing, first when opening again, so that the walk can go on.
+    if (!writable) std::reverse(paths.begin(), paths.end());
+    for (const fs::path& p : paths) {
+      if (fs::is_symlink(fs::symlink_status(p))) continue;
+      fs::permissions(p, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                      writable ? fs::perm_options::add : fs::perm_options::remove);
+    }
+  }
+  std::string root_;
+};
+
+}  // namespace
+
+// The program starts, makes new data and re-reads its settings from an install folder it may not
+// write, and writes nothing there: the unpacked settings, their echo, the solver folder with
+// the control files and the run's wave records are the user's.
+TEST_F(FrameTest, StartsFromAReadOnlyInstallFolderAndWritesNothingThere) {
+  WriteBytes(install() + "/Solv/Version.kx5", "version");
+  WriteBytes(install() + "/Solv/BSHDRB01.KX5", "catalogue");
+  WriteBytes(install() + "/Solv/Cavell", "#!/bin/sh\n");
+  {
+    ReadOnlyTree readOnly(install());
+    const Entries before = Snapshot(install());
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(ui.Boxes().empty()) << ui.Boxes().front();
+    Command(ID_FILE_NEW);
+    guitest::Settle(100);
+    Command(ID_RELOAD_SETTINGS);
+    EXPECT_TRUE(ui.Boxes().empty()) << ui.Boxes().front();
+    EXPECT_EQ(Changed(before, Snapshot(install())), "");
+  }
+  EXPECT_TRUE(plat::FileExists(user() + "/setting.xml"));
+  EXPECT_TRUE(plat::FileExists(user() + "/setting.log"));
+  EXPECT_TRUE(plat::DirectoryExists(user() + "/Solv/tmp"));
+  for (const char* data : {"Version.kx5", "BSHDRB01.KX5"})
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("user/Solv/") + data)) << data;
+  EXPECT_NE(app->GetSettingString(4, 0), "");
+}
+
+// Without a folder given, the run-time files go to the user's own cache place: each user has his.
+TEST_F(FrameTest, TheRunTimeFilesAreTheUsers) {
+  const std::string cache = dir.file("cache");
+  plat::CreateDirectories(cache);
+  std::string native;
+  plat::ToNativePath(cache, native);
+  const char* old = std::getenv("XDG_CACHE_HOME");
+  const std::string saved = old ? old : "";
+  ::setenv("XDG_CACHE_HOME", native.c_str(), 1);
+  StartupOptions options = Options();
+  options.userFolder.clear();
+  const bool started = Start(options);
+  old ? ::setenv("XDG_CACHE_HOME", saved.c_str(), 1) : ::unsetenv("XDG_CACHE_HOME");
+  ASSERT_TRUE(started);
+  EXPECT_EQ(app->GetSolverFolder(), cache + "/Velkora/Solv");
+  EXPECT_TRUE(plat::FileExists(cache + "/Velkora/setting.log"));
+  EXPECT_FALSE(plat::FileExists(install() + "/setting.log"));
 }
 
 TEST_F(FrameTest, ASecondStartIsRefusedAndLeavesTheFirstsFilesAlone) {
@@ -100,7 +220,7 @@ TEST_F(FrameTest, AnArchiveThatCannotBeUnpackedEndsTheStart) {
     EXPECT_FALSE(Start());
     EXPECT_EQ(ui.Boxes(), std::vector<std::string>{"設定ファイルを展開できません"});
     EXPECT_EQ(app->GetMainFrame(), nullptr);
-    EXPECT_FALSE(plat::FileExists(dir.file("install/setting.log")));
+    EXPECT_FALSE(plat::FileExists(dir.file("user/setting.log")));
     app->ExitInstance();
     app.reset();
     guitest::Settle(30);
@@ -119,14 +239,14 @@ TEST_F(FrameTest, AnUnreadableSettingsFileLeavesEveryItemEmpty) {
 
 TEST_F(FrameTest, ReReadingTheSettingsTakesTheEditedFile) {
   ASSERT_TRUE(Start());
-  std::string xml = ReadBytes(install() + "/setting.xml");
+  std::string xml = ReadBytes(user() + "/setting.xml");
   const std::string from = "TreeMenuCalc.xml", to = "Other/Calc.xml";
   xml.replace(xml.find(from), from.size(), to);
-  WriteBytes(install() + "/setting.xml", xml);
+  WriteBytes(user() + "/setting.xml", xml);
   EXPECT_EQ(app->GetSettingString(1, 1), from);
   Command(ID_RELOAD_SETTINGS);
   EXPECT_EQ(app->GetSettingString(1, 1), to);
-  EXPECT_NE(ReadBytes(install() + "/setting.log").find(to), std::string::npos);
+  EXPECT_NE(ReadBytes(user() + "/setting.log").find(to), std::string::npos);
   EXPECT_TRUE(ui.Boxes().empty());
 }
 

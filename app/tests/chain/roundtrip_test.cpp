@@ -1,9 +1,15 @@
-// A solver input through the desktop program and back: new data from the solver input, saved,
-// opened again and written as solver input; the result compared keyword by keyword with the
-// original under an explicit list of normalisations, then both run through the solver chain
-// (pre-check, eigenvalue, response, CSV export) with the CSV tables equal.
+// A solver input through the desktop program and back, the way the engineer takes it: new data
+// from the solver input (saved by the import), closed, opened again, saved, saved under another
+// name and written for an analysis. Each save writes the same solver input; the result holds every keyword and line of
+// the original under an explicit list of normalisations; and both files run through the solver
+// chain (pre-check, eigenvalue, response, CSV export) give the same CSV tables.
+//
+// One row per solver input (kRows below): an example of the suite with edits, or a file of
+// tests/data/roundtrip. To add a model, put its solver input there (a few storeys, a short wave
+// named ELCENTRO, the record every row runs with) and add a row naming it.
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -27,8 +33,12 @@ using testsupport::ReplaceAll;
 using Lines = std::vector<std::string>;
 using Keywords = std::map<std::string, Lines>;
 
-// Keywords whose first two columns are a range of numbers: compared one number at a time.
-const std::set<std::string> kRanged = {"*FlorName", "*FlorWeig", "*FlorHeig", "*ModeDamp1", "*RestName", "*RestData"};
+// Keywords whose first two columns are a range of numbers, and those with a direction before
+// the range: compared one number at a time.
+const std::set<std::string> kRanged = {"*FlorName", "*FlorWeig",  "*FlorHeig", "*FlorCord",
+                                       "*FlorStep", "*ModeDamp1", "*RestName", "*RestData"};
+const std::set<std::string> kDirRanged = {"*FramName", "*FramModl", "*FramMaEl", "*GridLeng",  "*SwayRest", "*SwayCord",
+                                          "*SwayName", "*SwayStep", "*SwayStif", "*SwayDamp4", "*SwayDamp5"};
 // Keywords the program writes from its model whatever the original gave (its own defaults for
 // what the original left out); their values reach the comparison of the CSV tables.
 const std::set<std::string> kWrittenFromDefaults = {
@@ -41,8 +51,9 @@ const std::set<std::string> kWrittenFromDefaults = {
 const std::map<std::string, size_t> kRewrittenTail = {
     {"*WaveData", 9},  // the wave's duration, taken from the wave file
     {"*FrElData", 7},  // written empty: the pre-check derives them
-    {"*FramModl", 4},  // the modeller kind: 10 (the program's own values) for the 0 of "not given"
 };
+// Codes the solvers read alike: 10 and 11 state the 0 and 1 of a frame's form.
+const std::map<std::string, size_t> kStatedZeroOne = {{"*FramModl", 4}};
 
 // A column as a number when it is one ("20.0" and "20.000000" alike), an empty column as 0.
 std::string Column(std::string text) {
@@ -79,6 +90,10 @@ Keywords Normalised(const std::string& path) {
     }
     if (auto tail = kRewrittenTail.find(keyword); tail != kRewrittenTail.end() && columns.size() >= tail->second)
       columns.resize(tail->second - 1);
+    if (auto code = kStatedZeroOne.find(keyword); code != kStatedZeroOne.end() && columns.size() >= code->second) {
+      std::string& value = columns[code->second - 1];
+      if (value == "10" || value == "11") value = value.substr(1);
+    }
     while (columns.size() > 1 && columns.back() == "0") columns.pop_back();
     auto joined = [](const std::vector<std::string>& c, size_t from) {
       std::string text;
@@ -94,6 +109,10 @@ Keywords Normalised(const std::string& path) {
       for (int f = std::min(f1, f2); f <= std::max(f1, f2); ++f)
         for (int e = std::min(e1, e2); e <= std::max(e1, e2); ++e)
           keywords[keyword].push_back(columns[0] + plat::Format(",%d,%d,%d,%d", f, f, e, e) + joined(columns, 5));
+    } else if (kDirRanged.count(keyword) && columns.size() >= 3) {
+      const int a = std::atoi(columns[1].c_str()), b = std::atoi(columns[2].c_str());
+      for (int k = std::min(a, b); k <= std::max(a, b); ++k)
+        keywords[keyword].push_back(columns[0] + plat::Format(",%d,%d", k, k) + joined(columns, 3));
     } else if (kRanged.count(keyword) && columns.size() >= 2) {
       const int a = std::atoi(columns[0].c_str()), b = std::atoi(columns[1].c_str());
       for (int k = std::min(a, b); k <= std::max(a, b); ++k)
@@ -103,6 +122,14 @@ Keywords Normalised(const std::string& path) {
     }
   }
   return keywords;
+}
+
+// A normalised line that holds its item numbers and nothing more: every value 0.
+bool OnlyKeys(const std::string& keyword, const std::string& line) {
+  const bool element = keyword.rfind("*FrEl", 0) == 0 || keyword.rfind("*FrES", 0) == 0 ||
+                       keyword.rfind("*FrEB", 0) == 0 || keyword.rfind("*FrMa", 0) == 0;
+  const size_t keys = element ? 5 : kDirRanged.count(keyword) ? 3 : kRanged.count(keyword) ? 2 : 0;
+  return keys > 0 && static_cast<size_t>(std::count(line.begin(), line.end(), ',')) < keys;
 }
 
 // Every keyword and line of the original is in the written file; the written file adds only
@@ -118,9 +145,12 @@ void ExpectSameKeywords(const std::string& originalPath, const std::string& writ
     const std::set<std::string> have(it->second.begin(), it->second.end());
     for (const std::string& line : lines) EXPECT_TRUE(have.count(line)) << keyword << " lost the line " << line;
     // A line given again counts once: the program repeats a wave set's time and case lines for
-    // every direction the set loads.
+    // every direction the set loads. A line of zeros states what no line states.
     if (!kWrittenFromDefaults.count(keyword)) {
-      EXPECT_EQ(have.size(), std::set<std::string>(lines.begin(), lines.end()).size()) << keyword << " gained lines";
+      std::set<std::string> gained;
+      for (const std::string& line : have)
+        if (std::find(lines.begin(), lines.end(), line) == lines.end() && !OnlyKeys(keyword, line)) gained.insert(line);
+      EXPECT_EQ(gained, std::set<std::string>()) << keyword << " gained lines";
     }
   }
   for (const auto& [keyword, lines] : written) {
@@ -132,13 +162,101 @@ void ExpectSameKeywords(const std::string& originalPath, const std::string& writ
 
 // ---- the chain ----
 
-struct Case {
+struct Row {
   const char* name;
-  const char* example;  // the example whose solver input is taken, or null for `text`
+  // "example:<name>" for the suite's example of that name, or a file of tests/data/roundtrip.
+  const char* source;
   std::vector<std::pair<std::string, std::string>> edits;
 };
 
-class RoundTrip : public DocTest {
+// The examples end their analysis at 20 s; 8 s of the record show the same behaviour.
+const std::pair<std::string, std::string> kShortWave{"1,0.0,20.0,0.01,1,0.0,20.0,0.02",
+                                                     "1,0.0,8.0,0.01,1,0.0,8.0,0.02"};
+
+const Row kRows[] = {
+    // Frames of springs: elastic, yielding, on a restoring-force definition, on an isolator.
+    {"shear3", "example:shear3", {kShortWave}},
+    {"frame2", "example:frame2", {kShortWave}},
+    {"mixed2", "example:mixed2", {kShortWave}},
+    {"isolated3", "example:isolated3", {kShortWave}},
+    // A sway-rocking foundation: the keywords of its rocking spring and damping are the solvers'
+    // own, the fourth value of the foundation's weight the rocking inertia.
+    {"swayrocking",
+     "example:shear3",
+     {kShortWave,
+      {"*Disp\r\n1,0,0,0,0,0,0,0", "*Disp\r\n1,0,0,1,0,0,1,0\r\n*Sway\r\n1,0\r\n*Rock\r\n1,0"},
+      {"*FlorWeig",
+       "*BaseWeig\r\n1470.0,0.0,0.0,2.0e6\r\n*SwayStif\r\n1,1,1,400.0\r\n*RockStif\r\n1,1,1,5.0e7\r\n"
+       "*BaseDamp6\r\n0.02,0.03\r\n*FlorWeig"}}},
+    // A multi-shear spring in the first storey beside the frame, on a hyperbolic definition,
+    // with the values its grids do not show: the solvers' spring count and definition lines
+    // are kept as they stood.
+    {"multishear",
+     "example:shear3",
+     {kShortWave,
+      {"*Fram\r\n1,0", "*Fram\r\n1,0\r\n*MuSS\r\n1\r\n*Rest\r\n1"},
+      {"*ModeDamp1",
+       "*MuSSShSp\r\n1,1,4\r\n*MuSSName\r\n1,1,MSS-1\r\n*MuSSData\r\n1,1,1,0,1,0\r\n"
+       "*MuSSCord\r\n1,1,0.0,1,1,0.0,0.0\r\n*MuSSType\r\n1,1,0,0\r\n*MuSSStif\r\n1,1,800.0,0.0,0.0\r\n"
+       "*MuSSYild\r\n1,1,0.0,0.0,0.0,0.0\r\n*MuSSPlas\r\n1,1,0.0,0.0,0.0\r\n"
+       "*MuSSRest\r\n1,1,1,1.0\r\n*MuSSDamp4\r\n1,1,0.0,0.0\r\n*MuSSDamp5\r\n1,1,0.0\r\n"
+       "*MuSSStep\r\n1,1,1\r\n*MuSSDuct\r\n1,1,10,0.0\r\n"
+       "*RestName\r\n1,1,HYP40\r\n*RestData\r\n1,1,20,800.0,40.0\r\n*ModeDamp1"}}},
+    // Units of tf, named elements with history files, a Y wave at half scale, an analysis
+    // shorter than the record, named group and case, the solvers' own keywords.
+    {"tf-units",
+     "example:shear3",
+     {kShortWave,
+      {"*Unit\r\n0", "*Unit\r\n1"},
+      {"*WaveData\r\n1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0",
+       "*WaveData\r\n1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0\r\n1,2,ELCENTRO,3,0.0,0.0,0.0,0.5,0.0"},
+      {"1,0.0,8.0,0.01,1,0.0,8.0,0.02", "1,0.0,6.0,0.01,1,0.0,6.0,0.02"},
+      {"*CaseWave\r\n1,1,1",
+       "*CaseWave\r\n1,1,1\r\n*GropName\r\n1,1,GROUP-A\r\n*CaseName\r\n1,1,1,1,CASE-A\r\n"
+       "*FrElName\r\n1,1,1,1,1,C1\r\n1,1,1,2,2,C2\r\n1,1,1,3,3,C3\r\n"
+       "*FrElStep\r\n1,1,1,1,1,1\r\n1,1,1,2,2,1\r\n1,1,1,3,3,1\r\n*DataWrit2\r\n1"}}},
+    // A frame of flexural-shear members with a spring that belongs to the first of them.
+    {"attached-spring", "attached-spring.mav", {}},
+    // The skeleton input modes: forces and stiffnesses (with the third and fourth yield values),
+    // displacements and ratios, displacements and stiffnesses in frames both ways (the Y frame's
+    // springs placed one by one).
+    {"skeleton-by-stiffness", "skeleton-by-stiffness.mav", {}},
+    {"skeleton-by-displacement", "skeleton-by-displacement.mav", {}},
+    {"skeleton-by-displacement-and-stiffness", "skeleton-by-displacement-and-stiffness.mav", {}},
+    // Every frame-member rule on a bilinear and a trilinear skeleton (a slip rule on three
+    // branches, a degrading one on two), a ductility of three decimals and one at a break point.
+    {"rules-on-skeletons", "rules-on-skeletons.mav", {}},
+    // Frames both ways on grid lines, stiffer on one side: the torsion shows where they stand.
+    {"frames-on-grid-lines", "frames-on-grid-lines.mav", {}},
+    // The same frames placed by a point and an angle, one X frame turned a little.
+    {"frames-by-point-and-angle",
+     "frames-on-grid-lines.mav",
+     {{"1,1,1,1,2,1,0.0,1,1,0.0,0.0,3,1,0.0,0.0\n1,2,2,1,2,1,0.0,1,2,0.0,0.0,3,2,0.0,0.0\n"
+       "2,1,1,1,2,1,0.0,1,1,0.0,0.0,1,2,0.0,0.0\n2,2,2,1,2,1,0.0,3,1,0.0,0.0,3,2,0.0,0.0",
+       "1,1,1,1,2,2,0.0,0,0,0.0,0.0,0,0,0.0,0.0\n1,2,2,1,2,2,5.0,0,0,0.0,800.0,0,0,0.0,0.0\n"
+       "2,1,1,1,2,2,0.0,0,0,0.0,0.0,0,0,0.0,0.0\n2,2,2,1,2,2,0.0,0,0,1000.0,0.0,0,0,0.0,0.0"}}},
+    // A damper whose definition sets its own integers: re-yield anchor, series spring, units.
+    {"damper-integers", "damper-integers.mav", {}},
+    // Devices beside the storeys, switched on by the third value of "*Modl": an isolator unit of
+    // code 90 (bilinear, its stiffness given), a viscous damper of code 4000 and a damper of code
+    // 5001 on a support of given stiffness.
+    {"devices-beside-storeys", "devices-beside-storeys.mav", {}},
+};
+
+std::string SourceText(const Row& row) {
+  const std::string source = row.source;
+  std::string text =
+      source.rfind("example:", 0) == 0
+          ? testsupport::ReadBytes(std::string(RUN_EXAMPLES) + "/" + source.substr(8) + "/" + source.substr(8) + ".mav")
+          : testsupport::ReadBytes(std::string(SUITE_TEST_DATA) + "/roundtrip/" + source);
+  for (const auto& [from, to] : row.edits) {
+    EXPECT_NE(text.find(from), std::string::npos) << from;
+    text = ReplaceAll(text, from, to);
+  }
+  return text;
+}
+
+class RoundTrip : public DocTest, public ::testing::WithParamInterface<Row> {
  protected:
   RoundTrip() {
     testsupport::WriteBytes(app.install + "/devices.xml", testsupport::ReadBytes(RUN_INSTALLED_DEVICE_LIST));
@@ -167,6 +285,14 @@ class RoundTrip : public DocTest {
    private:
     RoundTrip& t_;
   };
+
+  // What the engineer was told: the message boxes of the program and of the platform.
+  std::string Shown() {
+    std::string shown;
+    for (const auto& box : boxes.boxes) shown += box.text + "\n";
+    for (const std::string& box : ui.Boxes()) shown += box + "\n";
+    return shown;
+  }
 
   // Runs the chain on `folder`/`name`.mav in a solver folder of its own; false when a program failed.
   bool RunChain(const std::string& folder, const std::string& name, std::string& report) {
@@ -206,97 +332,72 @@ class RoundTrip : public DocTest {
   testsupport::UiRecorder ui;
 };
 
-TEST_F(RoundTrip, SolverInputThroughTheDocumentKeepsTheBuildingAndItsResults) {
-  const std::vector<Case> cases = {
-      {"shear3", "shear3", {}},
-      {"frame2", "frame2", {}},
-      {"mixed2", "mixed2", {}},
-      {"isolated3", "isolated3", {}},
-      // A sway-rocking foundation: the keywords of its rocking spring and damping are the solvers'
-      // own, the fourth value of the foundation's weight the rocking inertia.
-      {"swayrocking",
-       "shear3",
-       {{"*Disp\r\n1,0,0,0,0,0,0,0", "*Disp\r\n1,0,0,1,0,0,1,0\r\n*Sway\r\n1,0\r\n*Rock\r\n1,0"},
-        {"*FlorWeig",
-         "*BaseWeig\r\n1470.0,0.0,0.0,2.0e6\r\n*SwayStif\r\n1,1,1,400.0\r\n*RockStif\r\n1,1,1,5.0e7\r\n"
-         "*BaseDamp6\r\n0.02,0.03\r\n*FlorWeig"}}},
-      // A multi-shear spring in the first storey beside the frame, on a hyperbolic definition,
-      // with the values its grids do not show: the solvers' spring count and definition lines
-      // are kept as they stood.
-      {"multishear",
-       "shear3",
-       {{"*Fram\r\n1,0", "*Fram\r\n1,0\r\n*MuSS\r\n1\r\n*Rest\r\n1"},
-        {"*ModeDamp1",
-         "*MuSSShSp\r\n1,1,4\r\n*MuSSName\r\n1,1,MSS-1\r\n*MuSSData\r\n1,1,1,0,1,0\r\n"
-         "*MuSSCord\r\n1,1,0.0,1,1,0.0,0.0\r\n*MuSSType\r\n1,1,0,0\r\n*MuSSStif\r\n1,1,800.0,0.0,0.0\r\n"
-         "*MuSSYild\r\n1,1,0.0,0.0,0.0,0.0\r\n*MuSSPlas\r\n1,1,0.0,0.0,0.0\r\n"
-         "*MuSSRest\r\n1,1,1,1.0\r\n*MuSSDamp4\r\n1,1,0.0,0.0\r\n*MuSSDamp5\r\n1,1,0.0\r\n"
-         "*MuSSStep\r\n1,1,1\r\n*MuSSDuct\r\n1,1,10,0.0\r\n"
-         "*RestName\r\n1,1,HYP40\r\n*RestData\r\n1,1,20,800.0,40.0\r\n*ModeDamp1"}}},
-      // Units of tf, named elements with history files, a Y wave at half scale, an analysis
-      // shorter than the record, named group and case, the solvers' own keywords.
-      {"generic",
-       "shear3",
-       {{"*Unit\r\n0", "*Unit\r\n1"},
-        {"*WaveData\r\n1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0",
-         "*WaveData\r\n1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0\r\n1,2,ELCENTRO,3,0.0,0.0,0.0,0.5,0.0"},
-        {"1,0.0,20.0,0.01,1,0.0,20.0,0.02", "1,0.0,8.0,0.01,1,0.0,8.0,0.02"},
-        {"*CaseWave\r\n1,1,1",
-         "*CaseWave\r\n1,1,1\r\n*GropName\r\n1,1,GROUP-A\r\n*CaseName\r\n1,1,1,1,CASE-A\r\n"
-         "*FrElName\r\n1,1,1,1,1,C1\r\n1,1,1,2,2,C2\r\n1,1,1,3,3,C3\r\n"
-         "*FrElStep\r\n1,1,1,1,1,1\r\n1,1,1,2,2,1\r\n1,1,1,3,3,1\r\n*DataWrit2\r\n1"}}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::string name = c.name;
-    const std::string source = dir.file("source/" + name), data = dir.file("data/" + name);
-    fs::create_directories(source);
-    fs::create_directories(data);
-    std::string text = testsupport::ReadBytes(std::string(RUN_EXAMPLES) + "/" + c.example + "/" + c.example + ".mav");
-    for (const auto& [from, to] : c.edits) {
-      ASSERT_NE(text.find(from), std::string::npos) << from;
-      text = ReplaceAll(text, from, to);
-    }
-    testsupport::WriteBytes(source + "/" + name + ".mav", text);
+TEST_P(RoundTrip, SolverInputThroughTheDocumentKeepsTheBuildingAndItsResults) {
+  const Row& row = GetParam();
+  const std::string name = row.name;
+  const std::string source = dir.file("source"), data = dir.file("data/" + name);
+  fs::create_directories(source);
+  fs::create_directories(data);
+  const std::string original = source + "/" + name + ".mav", written = data + "/" + name + ".mav";
+  testsupport::WriteBytes(original, SourceText(row));
 
-    // New data from the solver input, saved by the import; opened again; written.
-    Host host(*this);
-    app.chooserResult = 1;
-    app.chosenFolder = data;
-    app.chosenName = name;
-    ui.open_choices.push_back(source + "/" + name + ".mav");
-    (void)NewFromMavFile(host);
-    std::string shown;
-    for (const auto& box : boxes.boxes) shown += box.text + "\n";
-    for (const std::string& box : ui.Boxes()) shown += box + "\n";
-    ASSERT_TRUE(host.doc) << shown;
-    EXPECT_EQ(shown, "") << "nothing the import could not keep";
-    host.doc.reset();
-    CVelkora08Doc reopened(&app, &frame);
-    ASSERT_EQ(reopened.LoadDataFile(data + "/" + name + ".vkpd"), DocResult::kDone);
-    ASSERT_EQ(reopened.WriteSolverInput(data, ""), DocResult::kDone);
-    ExpectSameKeywords(source + "/" + name + ".mav", data + "/" + name + ".mav");
+  // New data from the solver input, saved by the import: nothing it could not keep to report.
+  Host host(*this);
+  app.chooserResult = 1;
+  app.chosenFolder = data;
+  app.chosenName = name;
+  ui.open_choices.push_back(original);
+  (void)NewFromMavFile(host);
+  ASSERT_TRUE(host.doc) << Shown();
+  EXPECT_EQ(Shown(), "") << "nothing the import could not keep";
+  const std::string imported = testsupport::ReadBytes(written);
 
-    // Both through the chain: the same tables.
-    const std::string before = dir.file("run/" + name + "/original"), after = dir.file("run/" + name + "/written");
-    fs::create_directories(before);
-    fs::create_directories(after);
-    fs::copy_file(source + "/" + name + ".mav", before + "/" + name + ".mav");
-    fs::copy_file(data + "/" + name + ".mav", after + "/" + name + ".mav");
-    std::string reportBefore, reportAfter;
-    ASSERT_TRUE(RunChain(before, name, reportBefore)) << reportBefore;
-    ASSERT_TRUE(RunChain(after, name, reportAfter)) << reportAfter;
-    EXPECT_NE(reportAfter.find(" 0 error(s)."), std::string::npos) << reportAfter;
-    const auto tablesBefore = CsvTables(before), tablesAfter = CsvTables(after);
-    EXPECT_FALSE(tablesBefore.empty());
-    for (const auto& [table, bytes] : tablesBefore) {
-      auto it = tablesAfter.find(table);
-      ASSERT_NE(it, tablesAfter.end()) << table;
-      EXPECT_TRUE(it->second == bytes) << table << " differs";
-    }
-    EXPECT_EQ(tablesAfter.size(), tablesBefore.size());
+  // Closed, opened again and saved, then saved under another name: the solver input comes out
+  // as the import wrote it.
+  ASSERT_TRUE(host.CloseDocument(host.doc.get()));
+  CVelkora08Doc reopened(&app, &frame);
+  ASSERT_EQ(reopened.LoadDataFile(data + "/" + name + ".vkpd"), DocResult::kDone);
+  ASSERT_EQ(reopened.SaveDataFile(), DocResult::kDone);
+  EXPECT_TRUE(testsupport::ReadBytes(written) == imported) << "the save after opening rewrote the solver input";
+  const std::string copy = dir.file("copy"), copied = copy + "/" + name + ".mav";
+  fs::create_directories(copy);
+  app.chosenFolder = copy;
+  ASSERT_EQ(reopened.SaveDataAs(), DocResult::kDone);
+  EXPECT_TRUE(testsupport::ReadBytes(copied) == imported) << "the save under another name rewrote the solver input";
+  // And so does the analysis run's write.
+  ASSERT_EQ(reopened.WriteSolverInput(copy, ""), DocResult::kDone);
+  EXPECT_TRUE(testsupport::ReadBytes(copied) == imported) << "the analysis write rewrote the solver input";
+  EXPECT_EQ(Shown(), "");
+  ExpectSameKeywords(original, copied);
+
+  // Both through the chain: the same tables.
+  const std::string before = dir.file("run/original"), after = dir.file("run/written");
+  fs::create_directories(before);
+  fs::create_directories(after);
+  fs::copy_file(original, before + "/" + name + ".mav");
+  fs::copy_file(copied, after + "/" + name + ".mav");
+  std::string reportBefore, reportAfter;
+  ASSERT_TRUE(RunChain(before, name, reportBefore)) << reportBefore;
+  EXPECT_NE(reportBefore.find(" 0 error(s)."), std::string::npos) << "the row's own input runs: " << reportBefore;
+  ASSERT_TRUE(RunChain(after, name, reportAfter)) << reportAfter;
+  EXPECT_NE(reportAfter.find(" 0 error(s)."), std::string::npos) << reportAfter;
+  const auto tablesBefore = CsvTables(before), tablesAfter = CsvTables(after);
+  EXPECT_FALSE(tablesBefore.empty());
+  for (const auto& [table, bytes] : tablesBefore) {
+    auto it = tablesAfter.find(table);
+    ASSERT_NE(it, tablesAfter.end()) << table;
+    EXPECT_TRUE(it->second == bytes) << table << " differs";
   }
+  EXPECT_EQ(tablesAfter.size(), tablesBefore.size());
 }
+
+void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
+
+INSTANTIATE_TEST_SUITE_P(Models, RoundTrip, ::testing::ValuesIn(kRows), [](const auto& info) {
+  std::string name = info.param.name;
+  std::replace(name.begin(), name.end(), '-', '_');
+  return name;
+});
 
 }  // namespace
 }  // namespace doctest

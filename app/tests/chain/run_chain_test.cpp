@@ -3,8 +3,11 @@
 // file, then the run from the document to the CSV tables.
 #include <cmath>
 #include <filesystem>
+#include <map>
+#include <memory>
 
 #include "AnalysisRun.h"
+#include "RunResults.h"
 #include "doc_spies.h"
 #include "platform/path.h"
 #include "platform/process.h"
@@ -106,6 +109,79 @@ TEST_F(RunChain, TheExampleBuildingRunsFromTheDocumentToTheCsvTables) {
   for (const std::string& text : ui.Texts(testsupport::UiEvent::kShowWait))
     shown = shown || text.find("ELCENTRO") != std::string::npos;
   EXPECT_TRUE(shown);
+}
+
+// The run's exporters, the CSV export on a disk that fills when `fullAt` is set: no file may
+// grow past that many bytes.
+class FillingDisk : public CResultExporters {
+ public:
+  int WriteCsvTables(const std::string& folder) override {
+    std::unique_ptr<testsupport::FileSizeLimit> full;
+    if (fullAt > 0) full = std::make_unique<testsupport::FileSizeLimit>(fullAt);
+    return CResultExporters::WriteCsvTables(folder);
+  }
+  uint64_t fullAt = 0;
+};
+
+// Every file under `folder` with its bytes, by its path relative to the folder.
+std::map<std::string, std::string> FilesUnder(const std::string& folder) {
+  std::map<std::string, std::string> files;
+  for (const std::string& name : plat::ListDirectory(folder)) {
+    const std::string path = folder + "/" + name;
+    if (plat::DirectoryExists(path)) {
+      for (const auto& [inner, bytes] : FilesUnder(path)) files[name + "/" + inner] = bytes;
+    } else {
+      files[name] = testsupport::ReadBytes(path);
+    }
+  }
+  return files;
+}
+
+// A run that fails after a good one (a disk that fills during its CSV export) leaves the good
+// run's results whole, tables and animation files together, and says so; the next good run
+// takes their place.
+TEST_F(RunChain, AFailedRunAfterAGoodOneLeavesTheGoodOnesResultsWhole) {
+  std::unique_ptr<CVelkora08Doc> doc = NewDoc();
+  doc->SetPathName(dir.file("data/shear3.vkpd"), false);
+  const std::string example = dir.file("example/shear3.mav");
+  fs::create_directories(dir.file("example"));
+  fs::copy_file(std::string(RUN_EXAMPLES) + "/shear3/shear3.mav", example);
+  ASSERT_EQ(doc->ReadMavFile(example, MAV_READ_ALL, 0), DocResult::kDone);
+  ASSERT_TRUE(MakeWaveFile("ELCENTRO"));
+  const std::string data = dir.file("data");
+  FillingDisk exporters;
+  CAnalysisRun run(app, dialogs, &exporters);
+
+  ASSERT_EQ(run.Run(doc.get()), End::kDone);
+  const std::vector<std::string> results = CRunResults(data, "shear3").List();
+  std::map<std::string, std::string> good;
+  for (const std::string& name : results) good[name] = testsupport::ReadBytes(data + "/" + name);
+  for (const char* name :
+       {"入力.csv", "固有.csv", "応答 1.csv", "shear3.FL3", "shear3.ST3", "shear3.MDV", "Histry(1-1).DA3"})
+    ASSERT_TRUE(good.count(name)) << name;
+  ASSERT_GT(good.size(), 8u);  // and the time histories
+
+  ui.events.clear();
+  exporters.fullAt = good.at("入力.csv").size() / 2;
+  EXPECT_EQ(run.Run(doc.get()), End::kExportFailed);
+  const std::vector<std::string> boxes = ui.Boxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0], "CSVファイルに書き込むことができません。\n" + data +
+                          "/入力.csv を書き込む際にディスクがいっぱいになりました。");
+  EXPECT_EQ(boxes[1], "[" + data + "]\n前回の解析結果（CSVファイル・アニメーションファイル）をそのまま残しています。");
+  EXPECT_EQ(ui.Texts(testsupport::UiEvent::kStatus).back(), "解析に失敗しました（前回の解析結果を残しています）");
+  // Every result of the good run as it was, nothing of the failed one's, nothing half written.
+  for (const auto& [name, bytes] : FilesUnder(data))
+    EXPECT_EQ(name.find(".replace-"), std::string::npos) << "half written: " << name;
+  EXPECT_EQ(CRunResults(data, "shear3").List(), results);
+  for (const auto& [name, bytes] : good) EXPECT_TRUE(testsupport::ReadBytes(data + "/" + name) == bytes) << name;
+  EXPECT_FALSE(plat::DirectoryExists(data + "/.previous-results"));
+
+  exporters.fullAt = 0;
+  ui.events.clear();
+  EXPECT_EQ(run.Run(doc.get()), End::kDone);
+  EXPECT_TRUE(ui.Boxes().empty());
+  EXPECT_EQ(CRunResults(data, "shear3").List(), results);
 }
 
 }  // namespace

@@ -79,7 +79,8 @@ TEST_F(DesktopRunTest, CancelInTheWaitBoxStopsTheRunningProgram) {
   EXPECT_FALSE(services->IsBusy());
   ASSERT_NE(services->wait_box(), nullptr);
   EXPECT_FALSE(services->wait_box()->IsShown());
-  EXPECT_EQ(plat::ui::FromWx(frame->GetStatusBar()->GetStatusText(0)), "解析を中止しました");
+  // No run before it left results to keep.
+  EXPECT_EQ(plat::ui::FromWx(frame->GetStatusBar()->GetStatusText(0)), "解析を中止しました（解析結果はありません）");
 }
 
 TEST_F(DesktopRunTest, AnOutsideProgramsEndReachesTheFrameFromItsWaitingThread) {
@@ -125,6 +126,11 @@ TEST_F(DesktopRunTest, TheFramesCommandsStartNothingWhileSomethingIsUnderWay) {
   app.current = nullptr;
   EXPECT_EQ(rules(), none);
   app.current = doc.get();
+  // The modeller needs the converter and itself installed.
+  EXPECT_EQ(rules(), (std::vector<bool>{true, true, false}));
+  WriteProgram(app.install + "/BivaneMAV/Bivane", "");
+  EXPECT_EQ(rules(), (std::vector<bool>{true, true, false}));
+  WriteProgram(dir.file("Pellifold/MODELER"), "");
   EXPECT_EQ(rules(), all);
   {
     plat::BusyScope import;

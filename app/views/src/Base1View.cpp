@@ -1,6 +1,7 @@
 #include "Base1View.h"
 
 #include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/gbsizer.h>
 #include <wx/sizer.h>
 #include <wx/spinbutt.h>
@@ -158,6 +159,13 @@ void CBase1View::Build() {
     titleRows.grid->Add(text(titleRows.parent, id, 420), wxGBPosition(titleRows.row++, 1), wxDefaultSpan,
                         wxEXPAND | wxALL, 3);
   }
+  titleRows.grid->Add(label(titleRows.parent, wxID_ANY, "単位系(&N)："), wxGBPosition(titleRows.row, 0), wxDefaultSpan,
+                      wxALIGN_CENTER_VERTICAL | wxALL, 3);
+  auto* unit = new wxChoice(titleRows.parent, IDC_BASE_UNIT);
+  unit->Append(ToWx("kN・cm系（力 kN、長さ cm）"));
+  unit->Append(ToWx("tf・cm系（力 tf、長さ cm）"));
+  unit->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnUnitChosen(); });
+  titleRows.grid->Add(unit, wxGBPosition(titleRows.row++, 1), wxDefaultSpan, wxALL, 3);
   titleRows.grid->AddGrowableCol(1);
   titles->Add(titleRows.grid, 1, wxEXPAND);
   main->Add(titles, 0, wxEXPAND | wxALL, 6);
@@ -235,7 +243,11 @@ long CBase1View::BaseLong(int index) const {
 }
 
 void CBase1View::SetBaseLong(int index, long value) {
-  if (CData2Ext* base = GetVK08BaseData(model_)) SetCData2LongData(AsCData2(base), index, value);
+  CData2Ext* base = GetVK08BaseData(model_);
+  if (!base) return;
+  // Base data of older files may end before the slot.
+  if (GetCData2ArraySize(AsCData2(base), CDATA2_ARRAY_LONG) <= index) SetCData2LongArray(AsCData2(base), index + 1);
+  SetCData2LongData(AsCData2(base), index, value);
 }
 
 // ---- filling ----
@@ -266,6 +278,14 @@ void CBase1View::FillForm() {
     if (auto* edit = dynamic_cast<wxTextCtrl*>(FindWindow(field.edit))) edit->ChangeValue(plat::ui::ToWx(text));
   }
   for (const CountField& field : kCounts) SetNumber(field.edit, CurrentCount(field.edit));
+  if (auto* unit = dynamic_cast<wxChoice*>(FindWindow(IDC_BASE_UNIT))) {
+    // What the copy says; data that says nothing is in the units its solver input said.
+    const long said = BaseLong(MODEL_BASE_UNIT_SLOT);
+    int system = document_ ? document_->GetUnitSystem() : 0;
+    if (said == MODEL_UNIT_KN) system = 0;
+    if (said == MODEL_UNIT_TF) system = 1;
+    unit->SetSelection(system == 1 ? 1 : 0);
+  }
 
   const int stories = CurrentCount(IDC_BASE_STORIES);
   for (int id : {IDC_BASE_FRAMES_X, IDC_BASE_FRAMES_X_SPIN, IDC_BASE_FRAMES_Y, IDC_BASE_FRAMES_Y_SPIN, IDC_BASE_MSS,
@@ -399,6 +419,17 @@ void CBase1View::OnTextLeft(int id) {
     SetCData2StrData(AsCData2(base), field.slot, typed.c_str());
     Submit(UPDATE_BASE, field.flags);
   }
+}
+
+void CBase1View::OnUnitChosen() {
+  auto* unit = dynamic_cast<wxChoice*>(FindWindow(IDC_BASE_UNIT));
+  if (!ready_ || !unit) return;
+  const long said = unit->GetSelection() == 1 ? MODEL_UNIT_TF : MODEL_UNIT_KN;
+  if (said == BaseLong(MODEL_BASE_UNIT_SLOT)) return;
+  SetBaseLong(MODEL_BASE_UNIT_SLOT, said);
+  Submit(UPDATE_BASE, 0);
+  // The numbers typed so far are taken in the new unit as they stand.
+  SetCaption("単位系を変更しました。入力済みの数値は換算されません");
 }
 
 void CBase1View::ShowFrameCountRule() {

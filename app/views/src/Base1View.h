@@ -60,6 +60,8 @@ constexpr int IDC_BASE_GRID_Z_LABEL = 1048;
 constexpr int IDC_BASE_GRID_Z = 1041;
 constexpr int IDC_BASE_GRID_Z_SPIN = 1042;
 constexpr int IDC_BASE_MODE = 1106;
+// The unit system of the data: choice 0 kN and cm, 1 tf and cm.
+constexpr int IDC_BASE_UNIT = 1110;
 
 // The platform's edit commands the form passes on to the focused edit.
 constexpr int ID_EDIT_COPY = 57634;
@@ -99,6 +101,7 @@ class CBase1View : public wxPanel, public CModelObserver {
   void OnSpin(int spinId, int step);
   void OnSameAs(int id);
   void OnRocking(int id);
+  void OnUnitChosen();
   void OnCharHook(wxKeyEvent& event);
 
   // Applies an accepted count n of the edit `id` to the copy and submits it.

@@ -760,15 +760,31 @@ bool CBuildingStructTreeCtrl::OnCommand(int id) {
   return false;
 }
 
+namespace {
+
+// A delete takes the floor's or the frame's data with it: it goes only when the engineer says so.
+bool ConfirmDelete(const std::string& what) {
+  return plat::MessageBox(nullptr, what + "を削除します。よろしいですか？", "",
+                          plat::kMbYesNo | plat::kMbIconQuestion) == plat::kIdYes;
+}
+
+}  // namespace
+
 void CBuildingStructTreeCtrl::StoryCommand(bool add) {
   CVK08Data* work = MakeWorkingCopy();
   if (CData2* record = GetNodeRecord(tree_.GetSelection())) {
-    int index = GetVK08FlorDataNum(work) - GetCData2LongData(record, NODE_MENUINDEX) - 1;
-    if (add)
+    const int fromTop = GetCData2LongData(record, NODE_MENUINDEX);
+    int index = GetVK08FlorDataNum(work) - fromTop - 1;
+    if (add) {
       InsertVK08FlorDataItem(work, index);
-    else
-      DeleteVK08FlorDataItem(work, index);
-    Submit(nullptr, work, UPDATE_FLOR, -1, -1, UPDATE_FLAGS_STRUCTURE);
+      Submit(nullptr, work, UPDATE_FLOR, -1, -1, UPDATE_FLAGS_STRUCTURE);
+    } else {
+      const std::string name = CData2Text(RowOf(GetVK08FlorData(work), index), 0);
+      if (ConfirmDelete(name.empty() ? plat::Format("上から%d番目の層", fromTop + 1) : "層「" + name + "」")) {
+        DeleteVK08FlorDataItem(work, index);
+        Submit(nullptr, work, UPDATE_FLOR, -1, -1, UPDATE_FLAGS_STRUCTURE);
+      }
+    }
   }
   DeleteVK08Data(work);
 }
@@ -781,11 +797,16 @@ void CBuildingStructTreeCtrl::FrameCommand(int isX, bool add) {
   CVK08Data* work = MakeWorkingCopy();
   if (CData2* record = GetNodeRecord(tree_.GetSelection())) {
     int index = GetCData2LongData(record, NODE_MENUINDEX);
-    if (add)
+    bool change = true;
+    if (add) {
       InsertVK08FramDataItem(work, isX, index);
-    else
-      DeleteVK08FramDataItem(work, isX, index);
-    Submit(nullptr, work, isX ? UPDATE_FRAM_X : UPDATE_FRAM_Y, index, 0, UPDATE_FLAGS_STRUCTURE);
+    } else {
+      const std::string name = CData2Text(RowOf(GetVK08FramData(work, isX), index), 0);
+      const std::string what = plat::Format("%sフレーム「%s」", isX ? "X" : "Y", name.c_str());
+      change = ConfirmDelete(what + "とその要素・装置");
+      if (change) DeleteVK08FramDataItem(work, isX, index);
+    }
+    if (change) Submit(nullptr, work, isX ? UPDATE_FRAM_X : UPDATE_FRAM_Y, index, 0, UPDATE_FLAGS_STRUCTURE);
   }
   DeleteVK08Data(work);
 }

@@ -1,5 +1,7 @@
 #include "DeviceGridViews.h"
 
+#include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -57,6 +59,19 @@ std::string DeviceGridPath(CGridViewBase* view, int type, bool* fallback = nullp
   const bool none = app->GetSettingString(5, type).empty();
   if (fallback) *fallback = none;
   return app->GetSettingFilePath(5, none && fallback ? 0 : type);
+}
+
+// The restoring-force type of a restoring-force entry: that of its device (long 2 names it);
+// a number without a device record is taken as the type itself.
+int EntryDeviceType(CData2Ext* devices, const CData2* entry) {
+  const int number = entry ? GetCData2LongData(entry, 2) : 0;
+  const CData2* device = devices && number != 0 ? FindCData2ExtData(devices, 0, number) : nullptr;
+  return device ? GetCData2LongData(device, 2) : number;
+}
+
+// The structure tree names the entries of type 1100 with 157.
+bool SameDeviceType(int entryType, int windowType) {
+  return entryType == windowType || (windowType == kTreeType1100 && entryType == 1100);
 }
 
 bool IsolationDesign(CGridViewBase* view) {
@@ -120,14 +135,14 @@ void CCataloguePicker::OnCopy(CGridViewBase* view) {
   char text[kTextBuffer];
   GetSectorySeleteStrData(selection_, text, sizeof text);
   CloseSectoryDlg1VB(ref->dialog);
-  const int row = ref->row;
-  const int column = ref->column;
   // A later Copy of another dialog finds no cell left.
   SetSectoryItemData(selection_, 0);
   delete ref_;
   ref_ = nullptr;
-  // The grid enters the text as typed and tells the view, which submits it.
-  SetCellDispText(view->GetGridHandle(), row, column, text);
+  // No entry of the damper catalogue becomes a definition the solvers read: the pick is refused
+  // here rather than kept as a device that every analysis run would refuse.
+  plat::MessageBox(plat::ui::ToHandle(view), plat::Format(kCatalogueRefusal, text), "",
+                   plat::kMbOk | plat::kMbIconWarning);
 }
 
 // ---- CGridCtrlViewFrameElmDevice1 ----
@@ -445,9 +460,13 @@ void CGridCtrlViewRest1::OnCellChanged(int row, int column) {
     UpdateVK08DataElmTypeAll(ModelCopy, code);
   CVelkora08Doc* doc = GetDocument();
   if (doc && (column == 2 || column == 3)) {
-    // Another device: the record starts again from that device's initial values.
+    // Another device: the record starts again from that device's initial values, and its model
+    // code is the device's restoring-force type, whose layout the device's grid shows.
     const int n = row - 1;
     if (doc->MarkRestDataChanged(n, ModelCopy)) doc->GetRestDataWithDefaults(ModelCopy, n);
+    CData2* entry = GetCData2ExtData(GetVK08RestData(ModelCopy), n);
+    CData2Ext* devices = doc->GetModel() ? GetVK08DeviceListData(doc->GetModel()) : nullptr;
+    if (entry && column == 3) SetCData2LongData(entry, 7, EntryDeviceType(devices, entry));
   }
   Submit(this, GetDataKind(), UPDATE_FLAG_TREE);
   if (column == 2 && GridHandle) {
@@ -471,11 +490,58 @@ void CGridCtrlViewRest1::InsertRows(int row, int count) {
   Update();
 }
 
+namespace {
+
+// The elements that use special restoring-force number `n`, told as the engineer finds them:
+// the first with the window where its number is set, and how many more there are.
+std::string RestNumberUsers(CVK08Data* model, int n) {
+  std::vector<std::string> users;
+  auto collect = [&](CData2Ext* table, const std::function<std::string(int)>& name) {
+    for (int i = 0; table && i < GetCData2ExtSize(table); ++i)
+      if (plat::AtoI(CData2Text(GetCData2ExtData(table, i), 3)) == n) users.push_back(name(i + 1));
+  };
+  for (int isX : {1, 0}) {
+    const char* axis = isX ? "X" : "Y";
+    for (int f = 0; f < GetVK08FramDataNum(model, isX); ++f) {
+      const std::string frame = CData2Text(GetCData2ExtData(GetVK08FramData(model, isX), f), 0);
+      collect(GetVK08FramElement(model, isX, f), [&](int e) {
+        return plat::Format("%sフレーム「%s」の要素No.%d（%sフレーム「%s」のフレーム要素の基本データ）", axis,
+                            frame.c_str(), e, axis, frame.c_str());
+      });
+    }
+  }
+  const struct {
+    CData2Ext* table;
+    const char* element;
+    const char* window;
+  } others[] = {
+      {GetVK08MssData(model), "MSS要素", "MSS要素の基本データ"},
+      {GetVK08BaseMssData(model), "基礎部MSS要素", "基礎部MSSの基本データ"},
+      {GetVK08SwayData(model, 1), "Xスウェイ要素", "Xスウェイ要素の基本データ"},
+      {GetVK08SwayData(model, 0), "Yスウェイ要素", "Yスウェイ要素の基本データ"},
+      {GetVK08RockData(model, 1), "Xロッキング要素", "Xロッキングの基本データ"},
+      {GetVK08RockData(model, 0), "Yロッキング要素", "Yロッキングの基本データ"},
+  };
+  for (const auto& other : others)
+    collect(other.table, [&](int e) { return plat::Format("%sNo.%d（%s）", other.element, e, other.window); });
+  if (users.empty()) return {};
+  std::string text = users.front();
+  if (users.size() > 1) text += plat::Format("ほか%d箇所", static_cast<int>(users.size() - 1));
+  return text;
+}
+
+}  // namespace
+
 void CGridCtrlViewRest1::DeleteRows(int row, int count) {
   const int used = DeleteUpNoVK08RestNo(ModelCopy, row - 1, count);
   CVelkora08Doc* doc = GetDocument();
   if (used > 0) {
-    plat::MessageBox(plat::ui::ToHandle(this), plat::Format("[RestNo:%d]は削除できません", used), "", plat::kMbOk);
+    // The engineer learns which element holds the number and where to change it.
+    plat::MessageBox(
+        plat::ui::ToHandle(this),
+        plat::Format("[RestNo:%d]は削除できません。\n%sで使われています。その番号を変えてから削除してください。", used,
+                     RestNumberUsers(ModelCopy, used).c_str()),
+        "", plat::kMbOk);
     OnCellChanged(0, 0);
     RedrawFlag = 1;
     RefillFlag = 1;
@@ -513,7 +579,10 @@ CGridCtrlViewRestDevice1::CGridCtrlViewRestDevice1(wxWindow* parent, CVelkora08D
 int CGridCtrlViewRestDevice1::DeviceType() { return ResolvedDeviceType(this); }
 
 std::string CGridCtrlViewRestDevice1::GetGridFilePath() {
-  return DeviceGridPath(this, DeviceType(), &shownOnly_);
+  // Item 100 is the grid of the element device rows; the entries of the direct-input device have
+  // their own.
+  const int type = DeviceType();
+  return DeviceGridPath(this, type == DEVICE_TYPE_DIRECT ? kDirectRestGridItem : type, &shownOnly_);
 }
 
 void CGridCtrlViewRestDevice1::OnUpdate(CUpdateSender* sender, int hint, CCommand* command) {
@@ -526,6 +595,14 @@ void CGridCtrlViewRestDevice1::FillGrid() {
   RefillFlag = 1;
   if (GridHandle == nullptr) return;
   ClearLatticorAllData(GridHandle);
+  // Only the entries of the window's device type: the columns are the values of its layout.
+  std::vector<int> own;
+  CVelkora08Doc* doc = GetDocument();
+  CData2Ext* devices = doc && doc->GetModel() ? GetVK08DeviceListData(doc->GetModel()) : nullptr;
+  const int type = DeviceType();
+  for (int i = 0; ShownTable && i < GetCData2ExtSize(ShownTable); ++i)
+    if (SameDeviceType(EntryDeviceType(devices, GetCData2ExtData(ShownTable, i)), type)) own.push_back(i);
+  SetLatticorRowRecords(GridHandle, &own);
   if (ShownTable) AddLatticorData2Ext(GridHandle, ShownTable);
   SetLatticorGeriCtrlInfoLngData(GridHandle, 0, 12, 0);
 }

@@ -18,6 +18,17 @@ class SectoryData;
 
 constexpr int DEVICE_TYPE_DIRECT = 100;
 constexpr int DEVICE_TYPE_CATALOGUE = 121;
+// Settings table 5: the grid of the restoring-force entries of the direct-input device (item
+// 100 is that of its element device rows).
+constexpr int kDirectRestGridItem = 10100;
+// The type that the structure tree gives the entries of type 1100.
+constexpr int kTreeType1100 = 157;
+// Said when a damper catalogue pick is refused; %s is the model and stroke picked.
+constexpr const char* kCatalogueRefusal =
+    "カタログの型式「%s」は解析に使えません。\n"
+    "インストールされている解析用の装置カタログ（Solvフォルダ）には登録がなく、"
+    "この型式を解析プログラムが読む復元力特性にすることができません。\n"
+    "装置の諸元は、この表の各欄に入力してください。";
 // The command the catalogue dialog posts to the view on Copy.
 constexpr int ID_CATALOGUE_COPY = 105;
 // The text of a catalogue cell that opens the catalogue.
@@ -34,7 +45,8 @@ class CCataloguePicker {
 
   // Opens the catalogue over `view` for cell (row, column) when it is the catalogue cell.
   void OpenForCell(CGridViewBase* view, int column, int row);
-  // The catalogue's Copy: closes the dialog and enters the choice into the remembered cell.
+  // The catalogue's Copy: closes the dialog and says why the choice cannot be taken; the cell
+  // keeps what it had.
   void OnCopy(CGridViewBase* view);
   SectoryData* Selection() const { return selection_; }
 

@@ -46,8 +46,9 @@ void CGridCtrlViewBase2::FillGrid() {
 void CGridCtrlViewBase2::WriteLog() {
   CVelkora08Doc* doc = GetDocument();
   if (doc == nullptr || doc->GetApp() == nullptr) return;
-  // A log for the curious: an install folder that may not be written keeps none, silently.
-  const std::string path = plat::JoinPath(doc->GetApp()->GetInstallFolder(), "Base.log");
+  // A log for the curious, among the user's run-time files; a folder that may not be written
+  // keeps none, silently.
+  const std::string path = plat::JoinPath(doc->GetApp()->GetRunTimeFolder(), "Base.log");
   if (plat::CanWriteFile(path)) WriteCData2ExtTextFile(ShownTable, path.c_str());
 }
 

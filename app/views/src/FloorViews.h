@@ -21,7 +21,7 @@ class CGridCtrlViewBase2 : public CModelGridView {
   CData2Ext* LoadShownTable() override;
 
  private:
-  // The table as text in "Base.log" of the install folder, when the file can be written there.
+  // The table as text in "Base.log" of the user's run-time folder, when the file can be written.
   void WriteLog();
 };
 

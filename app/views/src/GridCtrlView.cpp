@@ -60,6 +60,15 @@ CGridViewBase::~CGridViewBase() {
 
 CViewFrame* CGridViewBase::GetParentFrame() { return FindViewFrame(GetParent()); }
 
+void CGridViewBase::OnModelUpdate(CUpdateSender* sender, int kind, CCommand* command) {
+  SyncUnitSystem();
+  OnUpdate(sender, kind, command);
+}
+
+void CGridViewBase::SyncUnitSystem() {
+  if (GridHandle && document_) SetLatticorUnitSystem(GridHandle, document_->GetUnitSystem());
+}
+
 std::string CGridViewBase::GetGridFilePath() {
   CVelkora08Doc* doc = GetDocument();
   CAppServices* app = doc ? doc->GetApp() : nullptr;
@@ -90,6 +99,7 @@ bool CGridViewBase::InitialUpdate(bool checkFile, const wxRect& rect) {
   }
   Title = CData2Text(AsCData2(GetLatticorGridCtrlInfo(GridHandle)), 1);
   GridName = Title;
+  SyncUnitSystem();
   GridWindow = CreateCGridCtrl(GridHandle, this, kGridControlId, rect);
   RedrawFlag = 1;
   if (document_) {

@@ -37,7 +37,9 @@ class CGridViewBase : public wxPanel, public CModelObserver {
   CGridViewBase& operator=(const CGridViewBase&) = delete;
 
   // The document's broadcast and the frame's calls.
-  void OnModelUpdate(CUpdateSender* sender, int kind, CCommand* command) override { OnUpdate(sender, kind, command); }
+  // Every update first brings the headers to the data's unit system, which any edit of the base
+  // data may have changed.
+  void OnModelUpdate(CUpdateSender* sender, int kind, CCommand* command) override;
   virtual void OnInitialUpdate() = 0;
   virtual void OnUpdate(CUpdateSender* sender, int hint, CCommand* command);
   virtual void OnActivateView(bool activate) = 0;
@@ -81,6 +83,8 @@ class CGridViewBase : public wxPanel, public CModelObserver {
   bool InitialUpdate(bool checkFile, const wxRect& rect);
   // The caption bar of the main frame.
   void SetCaption(const std::string& text);
+  // The grid's headers name the force unit of the document's data.
+  void SyncUnitSystem();
   // The notifications that differ between the two kinds.
   virtual void OnGridMessage(unsigned message, int row, int column) = 0;
 

@@ -103,6 +103,12 @@ void CCalcConditionTreeCtrl::RegisterData(CBrancorHelper* helper) {
   AddCBrancorData2Ext(helper, GetVK08KaiData(model));
   AddCBrancorData2Ext(helper, GetVK08FramData(model, 1));
   AddCBrancorData2Ext(helper, GetVK08FramData(model, 0));
+  // The frames again, missing while a direction has none: the menu file's frame items are then
+  // left out, instead of an item that shows its label format and opens an empty window.
+  for (int isX : {1, 0}) {
+    CData2Ext* frames = GetVK08FramData(model, isX);
+    AddCBrancorData2Ext(helper, frames && GetCData2ExtSize(frames) > 0 ? frames : nullptr);
+  }
 }
 
 bool CCalcConditionTreeCtrl::CanBuild() const { return GetVK08FramData(GetModelCopy(), 1) != nullptr; }

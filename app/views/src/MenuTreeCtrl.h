@@ -78,7 +78,8 @@ class CMenuTreeCtrl : public CModelObserver {
 };
 
 // The page "解析条件": its items open the condition forms. Registered: the base data as record
-// 0; floors, stories, X frames and Y frames as tables 0 to 3. Items are built only while the
+// 0; floors, stories, X frames and Y frames as tables 0 to 3; as tables 4 and 5 the X and Y
+// frames once more, missing while the direction has no frame. Items are built only while the
 // copy has an X frame table.
 class CCalcConditionTreeCtrl : public CMenuTreeCtrl {
  public:

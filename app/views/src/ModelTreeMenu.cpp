@@ -69,9 +69,18 @@ void ShowModelTreeMenu(wxTreeCtrl& tree, wxMenu* menu, const wxPoint& where) {
 }  // namespace
 
 void BindModelTreeMenu(wxTreeCtrl& tree, std::function<wxMenu*()> create, std::function<bool(int)> handles) {
-  // Not passed on, so the control does not select the item under the pointer.
-  tree.Bind(wxEVT_RIGHT_DOWN, [](wxMouseEvent&) {});
+  // The item under the pointer is the one the menu acts on: it is selected first, as a left
+  // click would (which opens its window). Off the items nothing changes and no menu comes.
+  tree.Bind(wxEVT_RIGHT_DOWN, [&tree](wxMouseEvent& event) {
+    int flags = 0;
+    const wxTreeItemId hit = tree.HitTest(event.GetPosition(), flags);
+    tree.SetFocus();
+    if (hit.IsOk() && (flags & wxTREE_HITTEST_ONITEM) && hit != tree.GetSelection()) tree.SelectItem(hit);
+  });
   tree.Bind(wxEVT_RIGHT_UP, [&tree, create](wxMouseEvent& event) {
+    int flags = 0;
+    const wxTreeItemId hit = tree.HitTest(event.GetPosition(), flags);
+    if (!hit.IsOk() || !(flags & wxTREE_HITTEST_ONITEM) || hit != tree.GetSelection()) return;
     ShowModelTreeMenu(tree, create(), tree.ClientToScreen(event.GetPosition()));
   });
   tree.Bind(wxEVT_CONTEXT_MENU,

@@ -34,8 +34,9 @@ inline int TreeMenuCommand(int itemId) { return itemId + TREE_MENU_ITEM_OFFSET; 
 // caller owns the menu.
 wxMenu* CreateModelTreePopup(int position, const std::function<bool(int)>& handles);
 
-// The model trees' right button: a click leaves the selection where it is and, released, shows
-// the menu `create` makes for the selected item (none when it makes none) at the pointer; the
-// keyboard's menu key shows it below the selected item. The entries' enable pass is answered
+// The model trees' right button: a click on an item selects it and, released over it, shows the
+// menu `create` makes for the selected item (none when it makes none) at the pointer; a click
+// off the items changes nothing and shows nothing. The keyboard's menu key shows the menu below
+// the selected item. The entries' enable pass is answered
 // with `handles`, as CreateModelTreePopup sets them.
 void BindModelTreeMenu(wxTreeCtrl& tree, std::function<wxMenu*()> create, std::function<bool(int)> handles);

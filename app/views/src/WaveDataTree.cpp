@@ -133,16 +133,7 @@ void CWaveDataTree::OpenItem(plat::TreeItem item) {
   const CData2* record = RecordOf(item);
   if (record == nullptr || GetCData2LongData(record, NODE_NODATA) == 1) return;
   if (frame_ == nullptr) return;
-  ViewKey key;
-  key.inView1No = GetCData2LongData(record, NODE_INVIEW1NO);
-  key.inView2No = GetCData2LongData(record, NODE_INVIEW2NO);
-  key.menuIndex = GetCData2LongData(record, NODE_MENUINDEX);
-  key.key = GetCData2LongData(record, NODE_KEY);
-  key.strKey1 = CData2Text(record, NODE_STR_KEY1);
-  key.strUserKey1 = CData2Text(record, NODE_STR_USERKEY1);
-  key.strPos = CData2Text(record, NODE_STR_POS);
-  key.newWindow = 1;
-  frame_->OpenEditorWindow(key);
+  frame_->OpenEditorWindow(NodeViewKey(record, 1));
 }
 
 bool CWaveDataTree::BeginDrag(plat::TreeItem item) {

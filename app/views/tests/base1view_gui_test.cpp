@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/clipbrd.h>
 #include <wx/spinbutt.h>
 #include <wx/stattext.h>
@@ -10,8 +11,11 @@
 #include <wx/uiaction.h>
 
 #include "Base1View.h"
+#include "FloorViews.h"
+#include "Lodric.h"
 #include "Morrant.h"
 #include "UpdateKind.h"
+#include "gridctrl.h"
 #include "guitest.h"
 #include "modelsample.h"
 #include "platform/ui/wxtext.h"
@@ -384,6 +388,40 @@ TEST_F(FormTest, OtherWindowsEditsAndUndoRefillTheForm) {
   doc->UpdateModel(nullptr, copy, UPDATE_MSS, -1, -1, -1, 17);
   DeleteVK08Data(copy);
   EXPECT_EQ(Value(IDC_BASE_MSS), "9");
+}
+
+// The form shows and sets the data's unit system; every grid's headers follow it at once, and
+// an undo brings both back.
+TEST_F(FormTest, TheUnitSystemIsShownAndSetAndTheGridsHeadersFollowIt) {
+  InstallGrid(0, std::string(VELKORA_GRID_DIR) + "/Flor1.xml");
+  TestFrame* floorFrame = nullptr;
+  auto* floors = ViewTest::Open<CGridCtrlViewFlor1>(floorFrame, 0, "0,2,0");
+  auto* unit = dynamic_cast<wxChoice*>(view->FindWindow(IDC_BASE_UNIT));
+  ASSERT_NE(unit, nullptr);
+  auto header = [&](int column) { return GetCellDispText(floors->GetGridHandle(), 0, column); };
+  EXPECT_EQ(unit->GetSelection(), 0) << "data that says nothing is in kN";
+  EXPECT_EQ(header(2), "高さ(cm)");
+  EXPECT_EQ(header(4), "重量X(kN)");
+  EXPECT_EQ(header(6), "重量回転慣性(kN･cm2)");
+
+  doc->submissions.clear();
+  unit->SetSelection(1);
+  wxCommandEvent chosen(wxEVT_CHOICE, IDC_BASE_UNIT);
+  chosen.SetEventObject(unit);
+  chosen.SetInt(1);
+  unit->GetEventHandler()->ProcessEvent(chosen);
+  ASSERT_EQ(doc->submissions.size(), 1u);
+  EXPECT_EQ(doc->submissions[0].kind, UPDATE_BASE);
+  EXPECT_EQ(GetCData2LongData(AsCData2(GetVK08BaseData(Model())), MODEL_BASE_UNIT_SLOT), MODEL_UNIT_TF);
+  EXPECT_EQ(doc->GetUnitSystem(), 1);
+  EXPECT_EQ(header(2), "高さ(cm)");
+  EXPECT_EQ(header(4), "重量X(tf)");
+  EXPECT_EQ(header(6), "重量回転慣性(tf･cm2)");
+  EXPECT_EQ(Captions().back(), "単位系を変更しました。入力済みの数値は換算されません");
+
+  doc->Undo(nullptr);
+  EXPECT_EQ(unit->GetSelection(), 0);
+  EXPECT_EQ(header(4), "重量X(kN)");
 }
 
 TEST_F(FormTest, ClipboardCommandsReachTheFocusedEdit) {

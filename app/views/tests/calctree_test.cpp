@@ -239,6 +239,41 @@ TEST_F(CalcTreeTest, TheInstalledMenuFileOpensTheConditionForms) {
   EXPECT_EQ(keyFrame.OpenedViews(), (std::vector<int>{0, 24, 25, 26, 27, 38, 9999, 9999}));
 }
 
+// A direction without frames shows its folder grey with nothing under it, not an item named by
+// its label format whose element item opens an empty window; frames added later appear.
+TEST_F(CalcTreeTest, TheInstalledMenuFileShowsNoFrameItemsForADirectionWithoutFrames) {
+  plat::CopyFile(std::string(BRANCOR_MENU_DIR) + "/TreeMenuCalc.xml", dir.file("install/menu/calc.xml"), true);
+  SetVK08FramDataItemNum(doc->GetModel(), 0, 0);
+  Reload();
+  ASSERT_EQ(Items(tree).size(), 8u);
+  const TreeItem x = Items(tree)[6], y = Items(tree)[7];
+  auto noData = [&](TreeItem item) { return GetCData2LongData(calc.GetNodeRecord(item), BRANCOR_LONG_NODATA); };
+  EXPECT_EQ(tree.GetItemText(y), "Yフレームの要素と装置");
+  EXPECT_TRUE(tree.Children(y).empty());
+  EXPECT_EQ(noData(y), 1);
+  ASSERT_EQ(tree.Children(x).size(), 2u);
+  EXPECT_EQ(noData(x), 0);
+  EXPECT_EQ(tree.ChildTexts(tree.Children(x)[0]), (std::vector<std::string>{"フレーム要素", "フレーム要素の装置"}));
+
+  struct Step {
+    int frames;
+    size_t items;
+  } steps[] = {{2, 2}, {0, 0}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.frames);
+    CVK08Data* copy = Copy();
+    SetVK08FramDataItemNum(copy, 0, step.frames);
+    doc->UpdateModel(&editor, copy, UPDATE_FRAM_Y, -1, -1, -1, 0);
+    ASSERT_EQ(Items(tree).size(), 8u);
+    ASSERT_EQ(tree.Children(Items(tree)[7]).size(), step.items);
+    for (TreeItem frame : tree.Children(Items(tree)[7])) {
+      EXPECT_NE(tree.GetItemText(frame), "%s");
+      EXPECT_EQ(tree.ChildTexts(frame), (std::vector<std::string>{"フレーム要素", "フレーム要素の装置"}));
+    }
+    EXPECT_EQ(noData(Items(tree)[7]), step.frames == 0 ? 1 : 0);
+  }
+}
+
 TEST_F(CalcTreeTest, AMissingMenuFileLeavesTheTreeEmpty) {
   plat::RemoveFile(dir.file("install/menu/calc.xml"));
   Reload();

@@ -8,7 +8,9 @@
 #include <wx/grid.h>
 #include <wx/uiaction.h>
 
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DeviceGridViews.h"
@@ -23,6 +25,7 @@
 #include "platform/textfile.h"
 #include "platform/ui/events.h"
 #include "platform/ui/wxtext.h"
+#include "restdatalayouts.h"
 #include "viewtest.h"
 
 namespace viewtest {
@@ -150,8 +153,14 @@ class CatalogueTest : public DeviceViewTest {
     plat::CreateDirectories(catalogue);
     for (const std::string& name : plat::ListDirectory(SECTORY_DATA))
       plat::CopyFile(std::string(SECTORY_DATA) + "/" + name, catalogue + "/" + name, true);
-    SetVK08RestDataItemNum(Model(), 2);
-    for (int i = 0; i < 2; ++i) SetCData2StrData(GetCData2ExtData(GetVK08RestData(Model()), i), 0, i ? "D2" : "D1");
+    // Two entries of the catalogue type (a device number without a record is its own type) and
+    // one of another type, which the catalogue window does not show.
+    SetVK08RestDataItemNum(Model(), 3);
+    for (int i = 0; i < 3; ++i) {
+      CData2* rest = GetCData2ExtData(GetVK08RestData(Model()), i);
+      SetCData2StrData(rest, 0, plat::Format("D%d", i + 1).c_str());
+      SetCData2LongData(rest, 2, i == 1 ? 91 : DEVICE_TYPE_CATALOGUE);
+    }
   }
   // The catalogue dialog that is open, null when there is none.
   static wxDialog* Catalogue() {
@@ -178,19 +187,22 @@ class CatalogueTest : public DeviceViewTest {
   }
 };
 
-TEST_F(CatalogueTest, TheCatalogueCellOpensTheCatalogueAndCopyFillsIt) {
+TEST_F(CatalogueTest, TheCatalogueCellOpensTheCatalogueAndAPickIsRefusedWithItsReason) {
   TestFrame* frame = nullptr;
   auto* view = Open<CGridCtrlViewRestDevice1>(frame, 621, "0,9,0", 0, "121");
   ASSERT_NE(view->GetGridHandle(), nullptr);
-  ASSERT_EQ(GetLatticorRowCount(view->GetGridHandle()), 2);
+  ASSERT_EQ(GetLatticorRowCount(view->GetGridHandle()), 2) << "the entries of the catalogue type only";
+  EXPECT_EQ(GetCellDispText(view->GetGridHandle(), 2, 1), "D3");
 
   // Any other text is submitted as it is and opens nothing.
   Enter(view, 2, 2, "型式未定");
   EXPECT_EQ(Catalogue(), nullptr);
   ASSERT_EQ(doc->submissions.size(), 1u);
   EXPECT_EQ(doc->submissions[0].kind, UPDATE_REST);
-  EXPECT_EQ(RestText(1, 10), "型式未定");
+  EXPECT_EQ(RestText(2, 10), "型式未定");
 
+  // No entry of the damper catalogue becomes a definition the solvers read: the pick is refused
+  // where it is made, saying why, and nothing of it is kept.
   Enter(view, 1, 2, "カタログ表示");
   wxDialog* dialog = Catalogue();
   ASSERT_NE(dialog, nullptr);
@@ -201,31 +213,33 @@ TEST_F(CatalogueTest, TheCatalogueCellOpensTheCatalogueAndCopyFillsIt) {
   ASSERT_EQ(boxes.posts.size(), 1u);
   EXPECT_EQ(boxes.posts[0].target, plat::ui::ToHandle(view));
   doc->submissions.clear();
+  boxes.boxes.clear();
   DeliverPosts();
   EXPECT_TRUE(guitest::RunEventsUntil([] { return Catalogue() == nullptr; })) << "Copy closes the dialog";
-  EXPECT_EQ(GetCellDispText(view->GetGridHandle(), 1, 2), "EXA-102-50");
-  ASSERT_EQ(doc->submissions.size(), 1u);
-  EXPECT_EQ(RestText(0, 10), "EXA-102-50");
-  EXPECT_EQ(RestText(1, 10), "型式未定");
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_NE(boxes.boxes[0].text.find("「EXA-102-50」は解析に使えません"), std::string::npos) << boxes.boxes[0].text;
+  EXPECT_NE(boxes.boxes[0].text.find("装置カタログ（Solvフォルダ）には登録がなく"), std::string::npos);
+  EXPECT_EQ(GetCellDispText(view->GetGridHandle(), 1, 2), "カタログ表示");
+  EXPECT_TRUE(doc->submissions.empty());
+  EXPECT_EQ(RestText(0, 10), "カタログ表示");
+  EXPECT_EQ(RestText(2, 10), "型式未定");
 
-  // Two openings: the copy goes into the cell of the last one, once.
+  // Two openings and two copies: one refusal, and no cell takes the pick.
+  Enter(view, 1, 2, "型式A");
   Enter(view, 1, 2, "カタログ表示");
   wxDialog* first = Catalogue();
   Enter(view, 2, 2, "カタログ表示");
   ASSERT_NE(first, nullptr);
-  wxDialog* second = nullptr;
-  for (wxWindow* window : wxTopLevelWindows)
-    if (window != first && dynamic_cast<wxDialog*>(window) && window->FindWindow(1001))
-      second = static_cast<wxDialog*>(window);
-  ASSERT_NE(second, nullptr);
   Click(first, 1001, 1, 1);
   Click(first, 1002, 1, 5);
   ASSERT_TRUE(guitest::Click(first, 1003));
   ASSERT_TRUE(guitest::Click(first, 1003));
+  boxes.boxes.clear();
   DeliverPosts();
-  EXPECT_EQ(RestText(1, 10), "EXA-052-300");
+  EXPECT_EQ(boxes.boxes.size(), 1u);
   EXPECT_EQ(RestText(0, 10), "カタログ表示");
-  first->Destroy();
+  EXPECT_EQ(RestText(2, 10), "カタログ表示");
+  if (Catalogue() == first) first->Destroy();
   guitest::RunEventsUntil([] { return Catalogue() == nullptr; });
 }
 
@@ -260,17 +274,21 @@ TEST_F(RestViewTest, InsertionsAndDeletionsRenumberTheElementsReferences) {
   EXPECT_EQ(doc->submissions[0].kind, UPDATE_REST);
   EXPECT_EQ(doc->submissions[0].flags, UPDATE_FLAG_TREE);
 
-  // A number still in use stays, with the engineer told.
+  // A number still in use stays, with the engineer told which element uses it and where its
+  // number is set.
   doc->submissions.clear();
   Notify(view, LATTICOR_DELETE_ROWS, 4, 1);
   ASSERT_EQ(boxes.boxes.size(), 1u);
-  EXPECT_EQ(boxes.boxes[0].text, "[RestNo:4]は削除できません");
+  const std::string inUse =
+      "[RestNo:4]は削除できません。\nXフレーム「X1」の要素No.1（Xフレーム「X1」のフレーム要素の基本データ）"
+      "で使われています。その番号を変えてから削除してください。";
+  EXPECT_EQ(boxes.boxes[0].text, inUse);
   EXPECT_EQ(GetVK08RestDataNum(Model()), 4);
   EXPECT_EQ(Str(Element(Model(), 0), 3), "4");
 
   Notify(view, LATTICOR_DELETE_ROWS, 3, 2);
   ASSERT_EQ(boxes.boxes.size(), 2u) << "numbers 3 and 4 go together or not at all";
-  EXPECT_EQ(boxes.boxes[1].text, "[RestNo:4]は削除できません");
+  EXPECT_EQ(boxes.boxes[1].text, inUse);
   EXPECT_EQ(GetVK08RestDataNum(Model()), 4);
   Notify(view, LATTICOR_DELETE_ROWS, 2, 1);
   Notify(view, LATTICOR_ROWS_CHANGED, 2, 1);
@@ -278,6 +296,23 @@ TEST_F(RestViewTest, InsertionsAndDeletionsRenumberTheElementsReferences) {
   EXPECT_EQ(Str(Element(Model(), 0), 3), "3");
   EXPECT_EQ(Str(GetCData2ExtData(GetVK08RestData(Model()), 2), 0), "R3");
   EXPECT_EQ(GetLatticorRowCount(view->GetGridHandle()), 3);
+}
+
+// Elements of every kind hold the numbers: the message names the first and counts the rest.
+TEST_F(RestViewTest, AUsedNumberIsToldWithItsElementsOfEveryKind) {
+  SetVK08MssDataItemNum(Model(), 2);
+  SetCData2StrData(GetCData2ExtData(GetVK08MssData(Model()), 1), 3, "2");
+  SetVK08SwayDataItemNum(Model(), 0, 1);
+  SetCData2StrData(GetCData2ExtData(GetVK08SwayData(Model(), 0), 0), 3, "2");
+  TestFrame* frame = nullptr;
+  auto* view = Open<CGridCtrlViewRest1>(frame, 211, "0,9");
+  ASSERT_NE(view->GetGridHandle(), nullptr);
+  Notify(view, LATTICOR_DELETE_ROWS, 2, 1);
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text,
+            "[RestNo:2]は削除できません。\nMSS要素No.2（MSS要素の基本データ）ほか1箇所で使われています。"
+            "その番号を変えてから削除してください。");
+  EXPECT_EQ(GetVK08RestDataNum(Model()), 3);
 }
 
 TEST_F(RestViewTest, AnotherDeviceBringsItsInitialValues) {
@@ -315,6 +350,8 @@ TEST_F(RestViewTest, IsolationDesignDataAreShownOnly) {
   SetCData2LongData(base, 3, GetCData2LongData(base, 3) | 1);
   doc->SetRestCase(REST_CASE_NEGATIVE);
   InstallDeviceGrid(91, kGridDir + "/Device91.xml");
+  // One entry of the device grid's type (a device number without a record is its own type).
+  SetCData2LongData(GetCData2ExtData(GetVK08RestData(Model()), 0), 2, 91);
   TestFrame* restFrame = nullptr;
   auto* rest = Open<CGridCtrlViewRest1>(restFrame, 211, "0,9");
   TestFrame* deviceFrame = nullptr;
@@ -340,8 +377,9 @@ class DeviceOfEntryTest : public DeviceViewTest {
     InstallDeviceGrid(91, kGridDir + "/Device91.xml");
     InstallDeviceGrid(0, kGridDir + "/Device0.xml");
     SetVK08RestDataItemNum(Model(), 2);
-    // Device 3 is of type 91; device 201 of type 10, which has no grid of its own.
-    const int devices[2][2] = {{3, 91}, {201, 10}};
+    // Device 3 is of type 91; device 999 is in no list, its number taken as its type, which has
+    // no grid of its own.
+    const int devices[2][2] = {{3, 91}, {999, 999}};
     for (int i = 0; i < 2; ++i) {
       CData2* rest = GetCData2ExtData(GetVK08RestData(Model()), i);
       SetCData2StrData(rest, 0, plat::Format("R%d", i + 1).c_str());
@@ -359,6 +397,8 @@ class DeviceOfEntryTest : public DeviceViewTest {
   // Clicks a cell and types into it with real mouse and key events.
   static void TypeIntoCell(CGridViewBase* view, int row, int column, const char* text) {
     wxGrid* grid = GridOf(view);
+    grid->MakeCellVisible(row - 1, column - 1);
+    guitest::Settle(50);
     const wxRect cell = grid->CellToRect(row - 1, column - 1);
     const wxPoint centre = grid->GetGridWindow()->ClientToScreen(
         grid->CalcScrolledPosition(cell.GetPosition()) + wxPoint(cell.width / 2, cell.height / 2));
@@ -366,9 +406,29 @@ class DeviceOfEntryTest : public DeviceViewTest {
     input.MouseMove(centre);
     guitest::Settle(50);
     input.MouseClick();
-    guitest::Settle(50);
+    // A busy machine may take a while: the keys go to the cell only once it is the current one.
+    EXPECT_TRUE(guitest::RunEventsUntil(
+        [&] { return grid->GetGridCursorRow() == row - 1 && grid->GetGridCursorCol() == column - 1; }, 10000));
+    guitest::Settle(100);
+    // The keys arrive when the server delivers them: the entry is over once the editor they
+    // opened has been hidden again, whether the value was taken or refused.
+    int hidden = 0;
+    auto onHidden = [&](wxGridEvent& event) {
+      event.Skip();
+      ++hidden;
+    };
+    grid->Bind(wxEVT_GRID_EDITOR_HIDDEN, onHidden);
     input.Text(text);
     input.Char(WXK_RETURN);
+    if (grid->IsReadOnly(row - 1, column - 1))
+      guitest::Settle(300);  // no editor opens: the keys only have to be spent
+    else
+      EXPECT_TRUE(guitest::RunEventsUntil([&] { return hidden > 0 && !grid->IsCellEditControlShown(); }, 10000))
+          << "the entry of " << text << " never ended";
+    grid->Unbind(wxEVT_GRID_EDITOR_HIDDEN, onHidden);
+    // The grid posts what it took to the view: a loop kept busy by its own timer may not have
+    // reached the queue yet.
+    wxTheApp->ProcessPendingEvents();
     guitest::Settle(100);
   }
 };
@@ -381,9 +441,40 @@ TEST_F(DeviceOfEntryTest, TheDevicesTypeChoosesTheGrid) {
   EXPECT_FALSE(view->IsShownOnly());
   EXPECT_EQ(frame->windowText, "バイリニア型履歴ダンパー");
   EXPECT_TRUE(boxes.boxes.empty());
-  TypeIntoCell(view, 1, 6, "2.75");
+  ASSERT_EQ(GetLatticorRowCount(view->GetGridHandle()), 1) << "the entries of its own type only";
+  EXPECT_EQ(GetCellDispText(view->GetGridHandle(), 0, 4), "初期剛性K0(kN/cm)") << "the data is in kN";
+  TypeIntoCell(view, 1, 4, "2.75");
   EXPECT_EQ(GetCData2DoubleData(GetCData2ExtData(GetVK08RestData(Model()), 0), 10), 2.75);
   EXPECT_EQ(doc->submissions.size(), 1u);
+
+  // A value the pre-check would refuse is refused as it is typed, the column named; the record
+  // keeps its value and nothing is submitted.
+  struct Refused {
+    int column;
+    const char* text;
+    const char* message;
+  } refused[] = {
+      {8, "3", "「再降伏の基点(1:降伏点 2:切片)」の欄: 0～2の値を入力してください"},
+      {11, "2", "「直列ばね(0:なし 1:あり)」の欄: 0、1の値を入力してください"},
+      {15, "40000", "「台数」の欄: -32768～32767 の整数を入力してください"},
+      {5, "0.0000001",
+       "「降伏耐力F1(kN)」の欄: 解析データに書ける数値（小数点以下6桁まで、20文字まで）を入力してください"},
+  };
+  for (const Refused& r : refused) {
+    SCOPED_TRACE(r.text);
+    TypeIntoCell(view, 1, r.column, r.text);
+    char message[1024];
+    GetLatticorActiveMessage(view->GetGridHandle(), message, sizeof message);
+    EXPECT_EQ(std::string(message), r.message);
+    EXPECT_EQ(doc->submissions.size(), 1u);
+  }
+  EXPECT_EQ(GetCData2LongData(GetCData2ExtData(GetVK08RestData(Model()), 0), 10), 0);
+  TypeIntoCell(view, 1, 8, "2");
+  char message[1024];
+  GetLatticorActiveMessage(view->GetGridHandle(), message, sizeof message);
+  EXPECT_EQ(GetCData2LongData(GetCData2ExtData(GetVK08RestData(Model()), 0), 10), 2)
+      << "cell " << GetCellDispText(view->GetGridHandle(), 1, 8) << " message " << message << " cursor "
+      << GridOf(view)->GetGridCursorRow() << "," << GridOf(view)->GetGridCursorCol();
 }
 
 TEST_F(DeviceOfEntryTest, ATypeWithoutAGridIsShownOnly) {
@@ -391,18 +482,76 @@ TEST_F(DeviceOfEntryTest, ATypeWithoutAGridIsShownOnly) {
   auto* view = OpenEntry(1, frame);
   ASSERT_NE(view->GetGridHandle(), nullptr);
   EXPECT_TRUE(boxes.boxes.empty()) << "no failed read";
-  EXPECT_EQ(view->DeviceType(), 10);
+  EXPECT_EQ(view->DeviceType(), 999);
   EXPECT_TRUE(view->IsShownOnly());
-  EXPECT_EQ(frame->windowText, "ばね履歴モデル(コード10)(この装置の入力欄はありません: 表示のみ)");
-  ASSERT_EQ(GetLatticorRowCount(view->GetGridHandle()), 2);
-  EXPECT_EQ(GetCellDispText(view->GetGridHandle(), 2, 1), "R2");
-  EXPECT_EQ(GetCellDispText(view->GetGridHandle(), 2, 3), "10");
-  for (int column = 1; column <= 3; ++column) EXPECT_TRUE(GridOf(view)->IsReadOnly(1, column - 1)) << column;
-  TypeIntoCell(view, 2, 1, "NEW");
+  EXPECT_EQ(frame->windowText, "装置999(この装置の入力欄はありません: 表示のみ)");
+  ASSERT_EQ(GetLatticorRowCount(view->GetGridHandle()), 1);
+  EXPECT_EQ(GetCellDispText(view->GetGridHandle(), 1, 1), "R2");
+  EXPECT_EQ(GetCellDispText(view->GetGridHandle(), 1, 3), "999");
+  for (int column = 1; column <= 3; ++column) EXPECT_TRUE(GridOf(view)->IsReadOnly(0, column - 1)) << column;
+  TypeIntoCell(view, 1, 1, "NEW");
   EXPECT_EQ(Str(GetCData2ExtData(GetVK08RestData(Model()), 1), 0), "R2");
   EXPECT_TRUE(doc->submissions.empty());
   guitest::Settle(50);
   guitest::SaveScreenshot(guitest::OutputFolder() + "/device-shown-only.png", frame);
+}
+
+// Every device type of the installed list has a grid of its own in the installed settings: its
+// columns are the entry's name, device and model code, then every integer and real of the line
+// layout the solver input is written and read with, in the layout's order, each editable and
+// named, and the grid refuses what the solver input's fields cannot hold.
+TEST(GridDefinitions, EveryInstalledDeviceTypeHasAGridOfItsLayout) {
+  CData2Ext* settings = CreateCData2Ext();
+  CData2Ext* devices = CreateCData2Ext();
+  ASSERT_EQ(ReadCData2ExtXml(settings, INSTALLED_SETTINGS), 0);
+  ASSERT_EQ(ReadCData2ExtXml(devices, INSTALLED_DEVICE_LIST), 0);
+  const CData2* table5 = GetCData2ExtData(settings, 5);
+  ASSERT_NE(table5, nullptr);
+  for (int d = 0; d < GetCData2ExtSize(devices); ++d) {
+    const CData2* device = GetCData2ExtData(devices, d);
+    const int type = GetCData2LongData(device, 2);
+    SCOPED_TRACE(testing::Message() << "device " << GetCData2No(device) << " type " << type);
+    // The element device rows keep item 100; the direct-input device's entries have their own.
+    const int item = type == DEVICE_TYPE_DIRECT ? kDirectRestGridItem : type;
+    const std::string file = CData2Text(table5, item);
+    ASSERT_EQ(file.rfind("Grid/", 0), 0u) << file;
+    CLatticorHelper* grid = CreateCLatticorHelper();
+    ASSERT_EQ(ReadLatticorGridCtrl(grid, (kGridDir + "/" + file.substr(5)).c_str()), 0) << file;
+    CData2Ext* info = GetLatticorGridCtrlInfo(grid);
+    EXPECT_EQ(GetCData2LongData(AsCData2(info), 10), UPDATE_REST);
+    EXPECT_EQ(GetCData2LongData(AsCData2(info), 19), 1) << "numbers checked against the solver input's fields";
+    EXPECT_EQ(CData2Text(AsCData2(info), 1), CData2NameText(device)) << "titled with the device's name";
+    // The fixed columns, the catalogue's column of type 121 among them.
+    std::vector<std::pair<std::string, int>> fixed = {{"名称", 0}, {"装置番号", 2}, {"モデル番号", 7}};
+    if (type == DEVICE_TYPE_CATALOGUE) fixed.insert(fixed.begin() + 1, {"型式(カタログ)", 10});
+    const pallix::RestDataLayoutText* layout = pallix::FindRestDataLayoutText(type);
+    ASSERT_NE(layout, nullptr);
+    std::vector<char> kinds;
+    pallix::ForEachRestDataField(layout->fields, [&](char kind, int) { kinds.push_back(kind); });
+    ASSERT_EQ(GetCData2ExtSize(info), static_cast<int>(fixed.size() + kinds.size()));
+    for (size_t c = 0; c < fixed.size(); ++c) {
+      const CData2* column = GetCData2ExtData(info, static_cast<int>(c));
+      EXPECT_EQ(CData2Text(column, 0), fixed[c].first);
+      EXPECT_EQ(GetCData2LongData(column, 1), fixed[c].second);
+    }
+    std::set<std::string> headers;
+    int longs = 10, doubles = 10;
+    for (size_t k = 0; k < kinds.size(); ++k) {
+      const CData2* column = GetCData2ExtData(info, static_cast<int>(fixed.size() + k));
+      const std::string header = CData2Text(column, 0);
+      SCOPED_TRACE(header);
+      EXPECT_EQ(GetCData2LongData(column, 0), kinds[k] == 'I' ? 2 : 1) << "field " << k + 1;
+      EXPECT_EQ(GetCData2LongData(column, 1), kinds[k] == 'I' ? longs++ : doubles++);
+      EXPECT_EQ(GetCData2LongData(column, 3), 1) << "a number editor";
+      EXPECT_EQ(GetCData2LongData(column, 4), 0) << "editable";
+      EXPECT_TRUE(headers.insert(header).second) << "each column named apart";
+      for (const char* placeholder : {"整数", "実数"})
+        EXPECT_EQ(header.find(placeholder), std::string::npos) << "named in the engineer's words";
+    }
+    DeleteCLatticorHelper(grid);
+  }
+  DeleteCData2Ext(settings);
+  DeleteCData2Ext(devices);
 }
 
 // Every grid definition the program installs is one the grid reads.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "DocPaths.h"
 #include "FloorViews.h"
 #include "FrameViews.h"
 #include "Lodric.h"
@@ -570,8 +571,10 @@ TEST_F(ModelViews, TheRestoringForceNumberResolvesTheDeviceOfTheEditedElement) {
   EXPECT_EQ(GetCData2LongData(Row(GetVK08FramElement(m, 1, 1), 1), 0), 100);
 }
 
+// The log goes to the user's run-time folder, never to the install folder.
 TEST_F(ModelViews, TheBaseLogIsWrittenWhereItMayBeAndNeverStopsTheFill) {
-  const std::string log = dir.file("install/Base.log");
+  const std::string log = plat::JoinPath(viewApp.GetRunTimeFolder(), "Base.log");
+  ASSERT_NE(docpath::Folder(log), viewApp.GetInstallFolder());
   for (const bool writable : {true, false}) {
     SCOPED_TRACE(writable);
     plat::RemoveFile(log);
@@ -582,6 +585,7 @@ TEST_F(ModelViews, TheBaseLogIsWrittenWhereItMayBeAndNeverStopsTheFill) {
     view->OnActivateView(true);
     EXPECT_EQ(GetLatticorRowCount(view->GetGridHandle()), 1);
     EXPECT_EQ(plat::FileExists(log), writable);
+    EXPECT_FALSE(plat::FileExists(viewApp.GetInstallFolder() + "/Base.log"));
     EXPECT_TRUE(boxes.boxes.empty());
     Close(frame);
   }

@@ -14,6 +14,7 @@
 #include "UpdateKind.h"
 #include "guitest.h"
 #include "modelsample.h"
+#include "platform/message.h"
 #include "platform/ui/wxtext.h"
 #include "viewtest.h"
 
@@ -167,6 +168,8 @@ TEST_F(TreeWindowTest, TheContextMenuAddsAndDeletesStoriesAndFrames) {
       {"0,4,0", {"Yフレームの追加", "Yフレームの削除"}, ID_TREE_DELETE_FRAME_Y,
        [](CVK08Data* m) { return GetVK08FramDataNum(m, 0); }, 0},
   };
+  // The deletes ask first.
+  boxes.set_answer(plat::kIdYes);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.select);
     window->SelectItem(Id(c.select));
@@ -182,6 +185,9 @@ TEST_F(TreeWindowTest, TheContextMenuAddsAndDeletesStoriesAndFrames) {
     window->GetEventHandler()->ProcessEvent(pick);
     EXPECT_EQ(c.count(doc->GetModel()), c.want);
   }
+  ASSERT_EQ(boxes.boxes.size(), 2u);
+  EXPECT_EQ(boxes.boxes[0].text, "層「RFL」を削除します。よろしいですか？");
+  EXPECT_EQ(boxes.boxes[1].text, "Yフレーム「Y1」とその要素・装置を削除します。よろしいですか？");
   // The tree shows the edits.
   EXPECT_EQ(window->GetChildrenCount(Id("0,2,3"), false), 3u);
   EXPECT_EQ(window->GetChildrenCount(Id("0,3"), false), 3u);
@@ -203,15 +209,23 @@ TEST_F(TreeWindowTest, ItemsWithoutAPopupShowNoMenuAndTheRestoringForcePopupNeed
   EXPECT_EQ(ids, (std::vector<int>{ID_TREE_REST_STANDARD, ID_TREE_REST_POSITIVE, ID_TREE_REST_NEGATIVE}));
 }
 
-TEST_F(TreeWindowTest, ARightClickLeavesTheSelection) {
+TEST_F(TreeWindowTest, ARightClickSelectsTheItemUnderThePointerOnly) {
   window->SelectItem(Id("0,2,0"));
+  auto rightDown = [&](const wxPoint& at) {
+    wxMouseEvent down(wxEVT_RIGHT_DOWN);
+    down.SetPosition(at);
+    down.SetEventObject(window);
+    window->GetEventHandler()->ProcessEvent(down);
+  };
+  window->EnsureVisible(Id("0,7,0"));
+  guitest::Settle(50);
   wxRect rect;
   ASSERT_TRUE(window->GetBoundingRect(Id("0,7,0"), rect, true));
-  wxMouseEvent down(wxEVT_RIGHT_DOWN);
-  down.SetPosition(rect.GetPosition() + wxSize(4, 4));
-  down.SetEventObject(window);
-  window->GetEventHandler()->ProcessEvent(down);
+  // Right of the item's label: no item is hit, the selection stays.
+  rightDown(wxPoint(window->GetClientSize().x - 4, rect.y + 4));
   EXPECT_EQ(window->GetSelection(), Id("0,2,0"));
+  rightDown(rect.GetPosition() + wxSize(4, 4));
+  EXPECT_EQ(window->GetSelection(), Id("0,7,0"));
 }
 
 // The drag events as the control sends them.

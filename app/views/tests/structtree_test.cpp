@@ -700,7 +700,14 @@ TEST_F(TreeTest, AddingAStoryPutsTheNewFloorBelowTheSelectedOne) {
   EXPECT_EQ(Text("0,2,3,3"), "1FL");
   EXPECT_EQ(Str(Row(GetVK08FlorData(doc->GetModel()), 1), 0), Text("0,2,3,2"));
 
+  // A delete asks first; No keeps the floor.
   Select("0,2,3,0");
+  boxes.set_answer(plat::kIdNo);
+  EXPECT_TRUE(tree.OnCommand(ID_TREE_DELETE_STORY));
+  EXPECT_EQ(GetVK08FlorDataNum(doc->GetModel()), 4);
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text, "層「RFL」を削除します。よろしいですか？");
+  boxes.set_answer(plat::kIdYes);
   EXPECT_TRUE(tree.OnCommand(ID_TREE_DELETE_STORY));
   EXPECT_EQ(GetVK08FlorDataNum(doc->GetModel()), 3);
   EXPECT_EQ(Text("0,2,3,0"), "2FL");
@@ -713,6 +720,7 @@ TEST_F(TreeTest, DeletingTheOnlyFloorFromTheMenuGreysTheFloorItems) {
     SetVK08FlorDataItemNum(m, 1);
   });
   Select("0,2,3,0");
+  boxes.set_answer(plat::kIdYes);
   tree.OnDeleteStory();
   EXPECT_EQ(GetVK08FlorDataNum(doc->GetModel()), 0);
   EXPECT_TRUE(Grey("0,2,3"));
@@ -732,6 +740,7 @@ TEST_F(TreeTest, FramesAreAddedBeforeAndDeletedAtTheSelectedFrame) {
       {ID_TREE_ADD_FRAME_Y, "0,4,0", 0, UPDATE_FRAM_Y, {"", "Y1"}},
       {ID_TREE_DELETE_FRAME_Y, "0,4,0", 0, UPDATE_FRAM_Y, {}},
   };
+  boxes.set_answer(plat::kIdYes);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
     Reload(MakeSample);

@@ -97,7 +97,8 @@ LODRIC_API int WriteCData2ExtCArchive(plat::Archive* archive, CData2Ext* table);
 LODRIC_API int ReadCData2ExtFile(CData2Ext* table, const char* path);
 LODRIC_API int WriteCData2ExtFile(CData2Ext* table, const char* path);
 
-// Plain binary files. Open flags: 0 read, 0x1001 create or truncate and write.
+// Plain binary files. Open flags: 0 read, 0x1001 create or truncate and write. Writes are
+// gathered: a write error may show only when the file is closed (CloseCDataFile raises it).
 LODRIC_API CDataFile* CreateCDataFile();
 LODRIC_API int OpenCDataFile(CDataFile* file, const char* path, unsigned int flags);
 LODRIC_API unsigned int ReadCDataFile(CDataFile* file, void* buffer, unsigned int count);
@@ -120,6 +121,11 @@ LODRIC_API int WriteCData2ExtTextFile(CData2Ext* table, const char* path);
 namespace lodric_detail {
 template <class Copy>
 std::string WholeText(Copy copy) {
+  // Most texts are short: a buffer on the stack takes them whole.
+  char small[64];
+  copy(small, static_cast<int>(sizeof small));
+  const size_t shortLength = std::strlen(small);
+  if (shortLength + 2 < sizeof small) return std::string(small, shortLength);
   std::string buffer(256, '\0');
   for (;;) {
     copy(buffer.data(), static_cast<int>(buffer.size()));

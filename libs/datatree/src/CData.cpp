@@ -12,12 +12,14 @@ namespace {
 constexpr uint64_t kMinRecordBytes = 1 + 1 + 4 + 1 + 4 + 4 + 4;
 
 const std::string kEmpty;
+const CDataArrays kNoArrays;
+
+size_t Count(int n) { return n > 0 ? static_cast<size_t>(n) : 0; }
 
 // New size for an array: a changed size drops the old storage and starts from zeros,
-// an unchanged size keeps everything. Sizes below 0 leave the array without storage.
+// an unchanged size keeps everything.
 template <typename T>
-void SetSize(std::vector<T>& v, int n) {
-  size_t size = n > 0 ? static_cast<size_t>(n) : 0;
+void SetSize(std::vector<T>& v, size_t size) {
   if (size != v.size()) {
     std::vector<T>().swap(v);
     v.resize(size);
@@ -26,8 +28,7 @@ void SetSize(std::vector<T>& v, int n) {
 
 // Resize keeping the leading values; new elements are zero or empty.
 template <typename T>
-void Resize(std::vector<T>& v, int n) {
-  size_t size = n > 0 ? static_cast<size_t>(n) : 0;
+void Resize(std::vector<T>& v, size_t size) {
   if (size == 0) {
     std::vector<T>().swap(v);
   } else {
@@ -79,7 +80,60 @@ void ReadRaw(plat::Archive& ar, std::vector<T>& v) {
 
 }  // namespace
 
-CData::~CData() = default;
+CData::~CData() { DropArrays(); }
+
+void CData::DropArrays() {
+  if (arrays_ && arrays_->holders.fetch_sub(1) == 1) delete arrays_;
+  arrays_ = nullptr;
+}
+
+void CData::OwnArrays(const CDataArrays* from) {
+  CDataArrays* own = from ? new CDataArrays(*from) : new CDataArrays;
+  DropArrays();
+  arrays_ = own;
+}
+
+void CData::ShareArrays(const CData& source) {
+  if (source.arrays_ == arrays_) return;
+  if (source.arrays_) source.arrays_->holders.fetch_add(1);
+  DropArrays();
+  arrays_ = source.arrays_;
+}
+
+const std::vector<double>& CData::DoubleData() const { return (arrays_ ? *arrays_ : kNoArrays).doubles; }
+const std::vector<int32_t>& CData::LongData() const { return (arrays_ ? *arrays_ : kNoArrays).longs; }
+const std::vector<std::string>& CData::StrData() const { return (arrays_ ? *arrays_ : kNoArrays).strings; }
+
+CDataArrays& CData::Own() {
+  if (!arrays_)
+    OwnArrays(nullptr);
+  else if (arrays_->holders.load() > 1)
+    OwnArrays(arrays_);
+  return *arrays_;
+}
+
+void CData::SetSizes(size_t doubles, size_t longs, size_t strings) {
+  const CDataArrays& now = arrays_ ? *arrays_ : kNoArrays;
+  const bool keepDoubles = now.doubles.size() == doubles, keepLongs = now.longs.size() == longs,
+             keepStrings = now.strings.size() == strings;
+  if (keepDoubles && keepLongs && keepStrings) return;
+  if (doubles == 0 && longs == 0 && strings == 0) {
+    DropArrays();
+    return;
+  }
+  if (!arrays_ || arrays_->holders.load() > 1) {
+    // Shared: only the arrays that keep their size are copied into the new ones.
+    auto* fresh = new CDataArrays;
+    if (keepDoubles) fresh->doubles = now.doubles;
+    if (keepLongs) fresh->longs = now.longs;
+    if (keepStrings) fresh->strings = now.strings;
+    DropArrays();
+    arrays_ = fresh;
+  }
+  SetSize(arrays_->doubles, doubles);
+  SetSize(arrays_->longs, longs);
+  SetSize(arrays_->strings, strings);
+}
 
 void CData::Serialize(plat::Archive& ar) {
   if (ar.IsStoring()) {
@@ -87,10 +141,10 @@ void CData::Serialize(plat::Archive& ar) {
     ar.WriteString("101");
     ar.WriteInt32(No);
     ar.WriteString(Name);
-    ar.WriteInt32(static_cast<int32_t>(DoubleData.size()));
-    ar.WriteInt32(static_cast<int32_t>(LongData.size()));
-    WriteRaw(ar, DoubleData);
-    WriteRaw(ar, LongData);
+    ar.WriteInt32(static_cast<int32_t>(DoubleData().size()));
+    ar.WriteInt32(static_cast<int32_t>(LongData().size()));
+    WriteRaw(ar, DoubleData());
+    WriteRaw(ar, LongData());
     return;
   }
   ar.ReadString();  // "CDATA"
@@ -102,84 +156,87 @@ void CData::Serialize(plat::Archive& ar) {
   if (n < 0 || m < 0) throw plat::ArchiveError(plat::ArchiveError::kGeneric);
   if (static_cast<uint64_t>(n) * 8 + static_cast<uint64_t>(m) * 4 > ar.Remaining())
     throw plat::ArchiveError(plat::ArchiveError::kEndOfFile);
-  SetSize(DoubleData, n);
-  SetSize(LongData, m);
-  ReadRaw(ar, DoubleData);
-  ReadRaw(ar, LongData);
+  SetSizes(Count(n), Count(m), StrData().size());
+  if (n == 0 && m == 0) return;
+  CDataArrays& arrays = Own();
+  ReadRaw(ar, arrays.doubles);
+  ReadRaw(ar, arrays.longs);
 }
 
 CData2::~CData2() = default;
 
 int CData2::GetArraySize(int kind) const {
   switch (kind) {
-    case 1: return static_cast<int>(DoubleData.size());
-    case 2: return static_cast<int>(LongData.size());
-    case 3: return static_cast<int>(StrData.size());
+    case 1: return static_cast<int>(DoubleData().size());
+    case 2: return static_cast<int>(LongData().size());
+    case 3: return static_cast<int>(StrData().size());
     default: return -1;
   }
 }
 
-double CData2::GetDouble(int index) const { return InRange(DoubleData, index) ? DoubleData[index] : 0.0; }
-int32_t CData2::GetLong(int index) const { return InRange(LongData, index) ? LongData[index] : 0; }
-const std::string& CData2::GetStr(int index) const { return InRange(StrData, index) ? StrData[index] : kEmpty; }
+double CData2::GetDouble(int index) const { return InRange(DoubleData(), index) ? DoubleData()[index] : 0.0; }
+int32_t CData2::GetLong(int index) const { return InRange(LongData(), index) ? LongData()[index] : 0; }
+const std::string& CData2::GetStr(int index) const { return InRange(StrData(), index) ? StrData()[index] : kEmpty; }
 
 bool CData2::SetDouble(int index, double value) {
-  if (!InRange(DoubleData, index)) return false;
-  DoubleData[index] = value;
+  if (!InRange(DoubleData(), index)) return false;
+  // Compared as bits: -0.0 is not 0.0 and a NaN keeps its own bits.
+  if (std::bit_cast<uint64_t>(DoubleData()[index]) != std::bit_cast<uint64_t>(value)) Own().doubles[index] = value;
   return true;
 }
 
 bool CData2::SetLong(int index, int32_t value) {
-  if (!InRange(LongData, index)) return false;
-  LongData[index] = value;
+  if (!InRange(LongData(), index)) return false;
+  if (LongData()[index] != value) Own().longs[index] = value;
   return true;
 }
 
 bool CData2::SetStr(int index, std::string_view value) {
-  if (!InRange(StrData, index)) return false;
-  StrData[index].assign(value);
+  if (!InRange(StrData(), index)) return false;
+  if (StrData()[index] != value) Own().strings[index].assign(value);
   return true;
 }
 
 void CData2::SetSizes(int double_count, int long_count, int str_count) {
-  SetSize(DoubleData, double_count);
-  SetSize(LongData, long_count);
-  SetSize(StrData, str_count);
+  CData::SetSizes(Count(double_count), Count(long_count), Count(str_count));
 }
 
-void CData2::ResizeDouble(int count) { Resize(DoubleData, count); }
-void CData2::ResizeLong(int count) { Resize(LongData, count); }
-void CData2::ResizeStr(int count) { Resize(StrData, count); }
+void CData2::ResizeDouble(int count) {
+  if (DoubleData().size() != Count(count)) Resize(Own().doubles, Count(count));
+}
+void CData2::ResizeLong(int count) {
+  if (LongData().size() != Count(count)) Resize(Own().longs, Count(count));
+}
+void CData2::ResizeStr(int count) {
+  if (StrData().size() != Count(count)) Resize(Own().strings, Count(count));
+}
 
 void CData2::CopyFrom(const CData2& source) {
   if (&source == this) return;
   No = source.No;
   Name = source.Name;
-  SetSizes(static_cast<int>(source.DoubleData.size()), static_cast<int>(source.LongData.size()),
-           static_cast<int>(source.StrData.size()));
-  std::copy(source.DoubleData.begin(), source.DoubleData.end(), DoubleData.begin());
-  std::copy(source.LongData.begin(), source.LongData.end(), LongData.begin());
-  std::copy(source.StrData.begin(), source.StrData.end(), StrData.begin());
+  ShareArrays(source);
 }
 
 bool CData2::Equals(const CData2& other) const {
   // Element-wise ==, so a NaN never equals anything, itself included.
-  return No == other.No && Name == other.Name && DoubleData.size() == other.DoubleData.size() &&
-         LongData.size() == other.LongData.size() && StrData.size() == other.StrData.size() &&
-         std::equal(DoubleData.begin(), DoubleData.end(), other.DoubleData.begin()) &&
-         LongData == other.LongData && StrData == other.StrData;
+  return No == other.No && Name == other.Name && DoubleData().size() == other.DoubleData().size() &&
+         LongData().size() == other.LongData().size() && StrData().size() == other.StrData().size() &&
+         std::equal(DoubleData().begin(), DoubleData().end(), other.DoubleData().begin()) &&
+         LongData() == other.LongData() && StrData() == other.StrData();
 }
 
 void CData2::Serialize(plat::Archive& ar) {
   CData::Serialize(ar);
   if (ar.IsStoring()) {
-    ar.WriteInt32(static_cast<int32_t>(StrData.size()));
-    for (const std::string& s : StrData) ar.WriteString(s);
+    ar.WriteInt32(static_cast<int32_t>(StrData().size()));
+    for (const std::string& s : StrData()) ar.WriteString(s);
     return;
   }
   int32_t k = ReadCount(ar, 1);  // every string takes at least its length byte
-  SetSize(StrData, k);
-  for (std::string& s : StrData) s = ar.ReadString();
+  CData::SetSizes(DoubleData().size(), LongData().size(), Count(k));
+  if (k == 0) return;
+  for (std::string& s : Own().strings) s = ar.ReadString();
 }
 
 CData2Ext::~CData2Ext() = default;

@@ -2,6 +2,7 @@
 // CData2Ext (a record owning an ordered list of child records).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,6 +13,19 @@ namespace plat {
 class Archive;
 }
 
+// The arrays of a record. Copies of a record share them until one of the copies changes them:
+// copying a record counts a reference, and a write gives the writer arrays of its own first.
+struct CDataArrays {
+  CDataArrays() = default;
+  CDataArrays(const CDataArrays& other) : doubles(other.doubles), longs(other.longs), strings(other.strings) {}
+  CDataArrays& operator=(const CDataArrays&) = delete;
+
+  std::vector<double> doubles;
+  std::vector<int32_t> longs;
+  std::vector<std::string> strings;
+  std::atomic<int> holders{1};  // the records that hold these arrays
+};
+
 class CData {
  public:
   CData() = default;
@@ -21,12 +35,30 @@ class CData {
 
   int32_t No = 0;
   std::string Name;
-  std::vector<double> DoubleData;
-  std::vector<int32_t> LongData;
+
+  const std::vector<double>& DoubleData() const;
+  const std::vector<int32_t>& LongData() const;
+  const std::vector<std::string>& StrData() const;
 
  protected:
+  // The arrays to write into: this record's alone, copied first when another record shares them.
+  CDataArrays& Own();
+  // The arrays with every array whose size changes replaced by a zero-filled one (not copied
+  // first); equal sizes keep values and leave shared arrays shared.
+  void SetSizes(size_t doubles, size_t longs, size_t strings);
+  // Takes the source's arrays, shared.
+  void ShareArrays(const CData& source);
+
   // The shared part of the archive form; `loading` is the archive's direction.
   void Serialize(plat::Archive& ar);
+
+ private:
+  // Lets go of the arrays; the last holder deletes them.
+  void DropArrays();
+  // Arrays of its own for this record, copied from `from` (not copied when null).
+  void OwnArrays(const CDataArrays* from);
+
+  CDataArrays* arrays_ = nullptr;  // null: the three arrays are empty
 };
 
 class CData2 : public CData {
@@ -34,14 +66,13 @@ class CData2 : public CData {
   CData2() = default;
   ~CData2() override;
 
-  std::vector<std::string> StrData;
-
   // Count of array kind 1, 2 or 3; -1 for any other kind.
   int GetArraySize(int kind) const;
 
   double GetDouble(int index) const;
   int32_t GetLong(int index) const;
   const std::string& GetStr(int index) const;
+  // A value equal to the one held (bit for bit) is no change: shared arrays stay shared.
   bool SetDouble(int index, double value);
   bool SetLong(int index, int32_t value);
   bool SetStr(int index, std::string_view value);

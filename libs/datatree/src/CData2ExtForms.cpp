@@ -140,11 +140,11 @@ int ReadXml(CData2Ext& table, const char* path, CWrenlowHelper* doc) {
 }
 
 void AppendArrays(std::string& out, const CData2& r, const char* last_end) {
-  for (double v : r.DoubleData) out += plat::Format("%f,", v);
+  for (double v : r.DoubleData()) out += plat::Format("%f,", v);
   out += "\n";
-  for (int32_t v : r.LongData) out += plat::Format("%d,", v);
+  for (int32_t v : r.LongData()) out += plat::Format("%d,", v);
   out += "\n";
-  for (const std::string& s : r.StrData) {
+  for (const std::string& s : r.StrData()) {
     out += s;
     out += ",";
   }
@@ -153,8 +153,8 @@ void AppendArrays(std::string& out, const CData2& r, const char* last_end) {
 
 std::string Header(const CData2& r) {
   return plat::Format(",%d,", r.No) + r.Name +
-         plat::Format(",%d,%d,%d\n", static_cast<int>(r.DoubleData.size()), static_cast<int>(r.LongData.size()),
-                      static_cast<int>(r.StrData.size()));
+         plat::Format(",%d,%d,%d\n", static_cast<int>(r.DoubleData().size()), static_cast<int>(r.LongData().size()),
+                      static_cast<int>(r.StrData().size()));
 }
 
 }  // namespace

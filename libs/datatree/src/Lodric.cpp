@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr size_t kDataFileBuffer = size_t(64) << 10;
+
 // Copies `text` into a caller's buffer of `size` bytes, terminating zero included.
 void CopyOut(std::string_view text, char* buffer, int size) { plat::CopyCp932(text, buffer, size); }
 
@@ -156,7 +158,11 @@ int WriteCData2ExtFile(CData2Ext* table, const char* path) {
 
 CDataFile* CreateCDataFile() { return new CDataFile; }
 int OpenCDataFile(CDataFile* file, const char* path, unsigned int flags) {
-  return file->File().Open(Text(path), flags) ? 1 : 0;
+  if (!file->File().Open(Text(path), flags)) return 0;
+  // The project file is read and written in small pieces (counts, tables through archives of
+  // their own): gathered into large ones, the file system is asked once per 64 KiB.
+  file->File().UseBuffer(kDataFileBuffer);
+  return 1;
 }
 unsigned int ReadCDataFile(CDataFile* file, void* buffer, unsigned int count) {
   return static_cast<unsigned int>(file->File().Read(buffer, count));

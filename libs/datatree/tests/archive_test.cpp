@@ -121,6 +121,44 @@ TEST(ArchiveForm, RecordExampleBytes) {
   EXPECT_EQ(CompareCData2(back.get(), r.get()), 0);
 }
 
+// A record loaded over a copy of another fills its own arrays, where they keep their sizes; a
+// file that ends inside them leaves the copy as it was.
+TEST(ArchiveForm, LoadingIntoACopyLeavesItsSource) {
+  ScratchDir dir;
+  Record stored(CreateCData2());
+  SetCData2(stored.get(), 2, 1, 1);
+  SetCData2DoubleData(stored.get(), 0, 8.0);
+  SetCData2DoubleData(stored.get(), 1, 9.0);
+  SetCData2LongData(stored.get(), 0, 5);
+  SetCData2StrData(stored.get(), 0, "new");
+  const std::string bytes = StoredRecord(stored.get(), dir);
+  // Cut inside the second double.
+  const std::string cut = bytes.substr(0, bytes.size() - (4 + 4 + 4 + 4));
+  for (const std::string& file : {bytes, cut}) {
+    Record source(CreateCData2()), copy(CreateCData2());
+    SetCData2(source.get(), 2, 1, 1);
+    SetCData2DoubleData(source.get(), 0, 1.0);
+    SetCData2DoubleData(source.get(), 1, 2.0);
+    SetCData2LongData(source.get(), 0, 3);
+    SetCData2StrData(source.get(), 0, "old");
+    CopyCData2(source.get(), copy.get());
+    if (file.size() == bytes.size()) {
+      LoadRecord(file, copy.get(), dir);
+      EXPECT_EQ(GetCData2DoubleData(copy.get(), 0), 8.0);
+      EXPECT_EQ(GetCData2DoubleData(copy.get(), 1), 9.0);
+      EXPECT_EQ(Str(copy.get(), 0), "new");
+    } else {
+      EXPECT_THROW(LoadRecord(file, copy.get(), dir), plat::ArchiveError);
+      EXPECT_EQ(GetCData2DoubleData(copy.get(), 0), 1.0);
+      EXPECT_EQ(GetCData2DoubleData(copy.get(), 1), 2.0);
+    }
+    EXPECT_EQ(GetCData2DoubleData(source.get(), 0), 1.0);
+    EXPECT_EQ(GetCData2DoubleData(source.get(), 1), 2.0);
+    EXPECT_EQ(GetCData2LongData(source.get(), 0), 3);
+    EXPECT_EQ(Str(source.get(), 0), "old");
+  }
+}
+
 TEST(ArchiveForm, TableBlocks) {
   struct Case {
     const char* what;
@@ -377,6 +415,22 @@ TEST(DataFile, OpenReadWriteAndDelete) {
   EXPECT_EQ(ReadCDataFile(r.get(), buf + 1, 7), 1u);
   EXPECT_EQ(ReadCDataFile(r.get(), buf, 7), 0u);
   EXPECT_STREQ(buf, "xy");
+}
+
+// The bytes of a data file that cannot be written fail its close: a project file cut short
+// must not pass for a written one.
+TEST(DataFile, BytesThatCannotBeWrittenFailTheClose) {
+  ScratchDir dir;
+  DataFile f = OpenFile(dir.file("cut.bin"), kCreateWrite);
+  Table t = SampleTable();
+  testsupport::FileSizeLimit limit(1000);
+  EXPECT_THROW(
+      {
+        WriteCDataFile(f.get(), "HEAD", 4);
+        SerializeCData2Ext(t.get(), f.get(), 0);
+        CloseCDataFile(f.get());
+      },
+      plat::FileError);
 }
 
 TEST(DataFile, CallersArchive) {

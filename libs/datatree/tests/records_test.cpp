@@ -200,11 +200,17 @@ std::string Repeat(const std::string& piece, int times) {
 }
 
 TEST(Record, WholeTextHelpersReadEveryByte) {
-  // Lengths around the helpers' first buffer of 256 bytes and far beyond the 1,024 bytes
+  // Lengths around the helpers' buffers of 64 and 256 bytes and far beyond the 1,024 bytes
   // that readers used to cut at; two-byte characters leave a cut text one byte short.
   const std::string cases[] = {
       "",
       "ABC",
+      Repeat("x", 61),
+      Repeat("x", 62),
+      Repeat("x", 63),
+      Repeat("x", 64),
+      Repeat("表", 31),
+      "A" + Repeat("表", 31),
       Repeat("x", 253),
       Repeat("x", 254),
       Repeat("x", 255),
@@ -251,6 +257,75 @@ TEST(Record, CopyMakesTheDestinationEqualAndLeavesTheSource) {
   EXPECT_EQ(Str(a.get(), 0), "p");
   EXPECT_EQ(CopyCData2(a.get(), a.get()), a.get());
   EXPECT_EQ(Read(a.get()), (Values{{1.0}, {7, 8}, {"p", "q", "r"}}));
+}
+
+// A copy and its source stay apart whichever of the two is changed afterwards, and by whatever
+// write: a value, a size, one array's length, the number or the name.
+TEST(Record, CopiesStayApartWhicheverSideChanges) {
+  const Values start{{1.0, 0.0, 3.0}, {1, 2, 3}, {"a", "b", "c"}};
+  struct Case {
+    const char* what;
+    void (*change)(CData2*);
+    Values after;  // of the changed record
+  };
+  const Case cases[] = {
+      {"double", [](CData2* r) { SetCData2DoubleData(r, 0, 9.0); }, {{9.0, 0.0, 3.0}, start.l, start.s}},
+      {"negative zero over zero", [](CData2* r) { SetCData2DoubleData(r, 1, -0.0); }, start},
+      {"long", [](CData2* r) { SetCData2LongData(r, 2, -7); }, {start.d, {1, 2, -7}, start.s}},
+      {"text", [](CData2* r) { SetCData2StrData(r, 1, "表"); }, {start.d, start.l, {"a", "表", "c"}}},
+      {"sizes, one array changing", [](CData2* r) { SetCData2(r, 3, 2, 3); }, {start.d, {0, 0}, start.s}},
+      {"sizes to nothing", [](CData2* r) { SetCData2(r, 0, 0, 0); }, {}},
+      {"doubles grow", [](CData2* r) { SetCData2DoubleArray(r, 4); }, {{1.0, 0.0, 3.0, 0.0}, start.l, start.s}},
+      {"longs shrink", [](CData2* r) { SetCData2LongArray(r, 1); }, {start.d, {1}, start.s}},
+      {"texts grow", [](CData2* r) { SetCData2StrArray(r, 4); }, {start.d, start.l, {"a", "b", "c", ""}}},
+      {"number and name",
+       [](CData2* r) {
+         SetCData2No(r, 5);
+         SetCData2Name(r, "梁");
+       },
+       start},
+  };
+  for (const Case& c : cases) {
+    for (bool changeTheCopy : {true, false}) {
+      Record source = NewRecord(), copy = NewRecord();
+      SetCData2No(source.get(), 1);
+      SetCData2Name(source.get(), "柱");
+      Fill(source.get(), start);
+      CopyCData2(source.get(), copy.get());
+      CData2* changed = changeTheCopy ? copy.get() : source.get();
+      CData2* kept = changeTheCopy ? source.get() : copy.get();
+      c.change(changed);
+      EXPECT_EQ(Read(changed), c.after) << c.what;
+      EXPECT_EQ(Read(kept), start) << c.what << (changeTheCopy ? ": the source" : ": the copy");
+      EXPECT_EQ(GetCData2No(kept), 1) << c.what;
+      EXPECT_EQ(Name(kept), "柱") << c.what;
+    }
+  }
+  // -0.0 is kept as it was written, not taken for the 0.0 it compares equal to.
+  Record r = NewRecord();
+  Fill(r.get(), start);
+  SetCData2DoubleData(r.get(), 1, -0.0);
+  EXPECT_TRUE(std::signbit(GetCData2DoubleData(r.get(), 1)));
+}
+
+// Children copied from another table, or appended and inserted as copies, are the copied
+// records' equals and stay apart from them.
+TEST(Table, CopiedChildrenStayApartFromTheirSources) {
+  Table source = NewTable(), copy = NewTable();
+  Fill(AsCData2(source.get()), {{2.0}, {4}, {"own"}});
+  for (int i = 0; i < 3; ++i) Fill(AddCData2ExtDataType3(source.get(), 0, 0, 0), {{1.0 * i}, {i}, {"r"}});
+  CopyCData2Ext(source.get(), copy.get());
+  CData2* appended = AddCData2ExtDataType1(copy.get(), GetCData2ExtData(source.get(), 0));
+  CData2* inserted = InsertCData2ExtData(copy.get(), 0, GetCData2ExtData(source.get(), 2));
+  SetCData2StrData(AsCData2(copy.get()), 0, "changed");
+  for (int i = 0; i < GetCData2ExtSize(copy.get()); ++i) SetCData2LongData(GetCData2ExtData(copy.get(), i), 0, 100 + i);
+  EXPECT_EQ(Read(AsCData2(source.get())), (Values{{2.0}, {4}, {"own"}}));
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Read(GetCData2ExtData(source.get(), i)), (Values{{1.0 * i}, {i}, {"r"}})) << i;
+  EXPECT_EQ(Read(inserted), (Values{{2.0}, {100}, {"r"}}));
+  EXPECT_EQ(Read(appended), (Values{{0.0}, {104}, {"r"}}));
+  // The other way round: the source changed, the copy keeps what it was given.
+  SetCData2DoubleData(GetCData2ExtData(source.get(), 1), 0, -1.0);
+  EXPECT_EQ(GetCData2DoubleData(GetCData2ExtData(copy.get(), 2), 0), 1.0);
 }
 
 TEST(Record, CompareLooksAtNumberNameCountsAndEveryElement) {

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class CData2;
 class CData2Ext;
@@ -92,6 +93,9 @@ void ClearLatticorAllData(CLatticorHelper* grid);
 // must stay valid until the next ClearLatticorAllData.
 void AddLatticorData2Ext(CLatticorHelper* grid, CData2Ext* table);
 void AddLatticorData2(CLatticorHelper* grid, CData2* record);
+// Shows only these records of block 1 as rows, in this order (indexes into the block), from the
+// next build on; null: every record. Rows are then neither inserted nor deleted.
+void SetLatticorRowRecords(CLatticorHelper* grid, const std::vector<int>* indexes);
 // Builds the cells from the blocks. `reset` 1 drops the cell items set since the last build,
 // 0 keeps them. The second argument is not used.
 void MakeLatticorGridCtrl(CLatticorHelper* grid, int unused, int reset);
@@ -138,6 +142,13 @@ void ReadLatticorColumnWidth(CLatticorHelper* grid, const char* name, const char
 void SaveLatticorColumnWidth(CLatticorHelper* grid, const char* name, const char* section);
 // One column's width, now and for later builds; 0 hides the column.
 void SetLatticorGridColumnWidth(CLatticorHelper* grid, int column, int width);
+
+// ---- units ----
+// The unit system of the data, as the solver input's "*Unit" gives it: 1 forces in tf (the
+// default), 0 in kN. Headers name the force unit "tf"; under system 0 each "tf" of a header
+// reads "kN". The headers shown change at once.
+void SetLatticorUnitSystem(CLatticorHelper* grid, int system);
+int GetLatticorUnitSystem(CLatticorHelper* grid);
 
 // ---- messages ----
 // The grid's current message text (the last refusal, for the caption bar), cut to `size`

@@ -5,6 +5,7 @@
 
 #include "Lodric.h"
 #include "gridctrl.h"
+#include "platform/encoding.h"
 #include "platform/textfile.h"
 
 namespace plat::ui::grid {
@@ -13,6 +14,8 @@ const char* const kMessageNotNumber = "数値を入力してください";
 const char* const kMessageNotChoice = "一覧にない値です。一覧から選んでください";
 const char* const kMessageNotWhole = "整数を入力してください";
 const char* const kMessageRowLimit = "最大値を超えました";
+const char* const kMessageSolverInteger = "-32768～32767 の整数を入力してください";
+const char* const kMessageSolverReal = "解析データに書ける数値（小数点以下6桁まで、20文字まで）を入力してください";
 
 namespace {
 
@@ -58,6 +61,31 @@ std::vector<std::string> Split(const std::string& text, char separator) {
     if (end == std::string::npos) return fields;
     start = end + 1;
   }
+}
+
+// Each "tf" of a header as "kN". The trail byte of a two-byte character may look like 't'.
+std::string ForceUnitInKn(std::string text) {
+  for (size_t i = 0; i + 1 < text.size(); ++i) {
+    if (IsCp932LeadByte(static_cast<unsigned char>(text[i]))) {
+      ++i;
+      continue;
+    }
+    if (text[i] == 't' && text[i + 1] == 'f') {
+      text[i] = 'k';
+      text[i + 1] = 'N';
+      ++i;
+    }
+  }
+  return text;
+}
+
+// What a field of the solver input cannot hold: whole numbers beyond 16 bits, reals that its
+// six decimals would change or that need more than its twenty characters. Empty when it fits.
+std::string SolverFieldRefusal(ValueKind kind, double value) {
+  if (kind == ValueKind::kLong) return value < -32768 || value > 32767 ? kMessageSolverInteger : std::string();
+  const std::string written = Format("%f", value);
+  double back = 0;
+  return written.size() <= 20 && ParseDouble(written, back) && back == value ? std::string() : kMessageSolverReal;
 }
 
 }  // namespace
@@ -131,6 +159,13 @@ void GridCore::Build(bool reset) {
   topDown_ = DefinitionLong(definition_, kDefTopDown) != 0;
   const Block* rows = BlockAt(1);
   rows_ = rows ? rows->Size() : 0;
+  if (someRows_) {
+    std::vector<int> shown;
+    for (int index : rowRecords_)
+      if (index >= 0 && index < rows_) shown.push_back(index);
+    rowRecords_ = std::move(shown);
+    rows_ = static_cast<int>(rowRecords_.size());
+  }
   if (reset) {
     items_.clear();
     rowColours_.clear();
@@ -144,7 +179,13 @@ void GridCore::Build(bool reset) {
 
 int GridCore::RecordIndex(int row) const {
   if (row < 1 || row > rows_) return -1;
-  return topDown_ ? rows_ - row : row - 1;
+  const int position = topDown_ ? rows_ - row : row - 1;
+  return someRows_ ? rowRecords_[position] : position;
+}
+
+void GridCore::SetRowRecords(const std::vector<int>* indexes) {
+  someRows_ = indexes != nullptr;
+  rowRecords_ = indexes ? *indexes : std::vector<int>();
 }
 
 CData2* GridCore::Record(int row) const {
@@ -207,7 +248,7 @@ const std::string& GridCore::CellText(int row, int column) const {
 }
 
 std::string GridCore::DisplayText(int row, int column) const {
-  if (row == 0) return column >= 1 && column <= ColumnCount() ? Column(column).header : std::string();
+  if (row == 0) return column >= 1 && column <= ColumnCount() ? HeaderText(column) : std::string();
   if (column == 0) {
     if (row < 1 || row > rows_) return std::string();
     // The definition may name a string of the row's record as its header.
@@ -217,6 +258,11 @@ std::string GridCore::DisplayText(int row, int column) const {
     return record ? CData2Text(record, header - 1) : std::string();
   }
   return CellText(row, column);
+}
+
+std::string GridCore::HeaderText(int column) const {
+  const std::string& header = Column(column).header;
+  return unitSystem_ == 0 ? ForceUnitInKn(header) : header;
 }
 
 int GridCore::RowHeaderWidth() const {
@@ -342,9 +388,13 @@ CommitResult GridCore::Store(int row, int column, const std::string* text, doubl
   const ColumnDef& c = Column(column);
   CData2* record = ValueRecord(row, column);
   if (record == nullptr) return CommitResult::kReadOnly;
-  // A number the owner knows no later step can work with is refused where it is typed.
-  if ((c.kind == ValueKind::kLong || c.kind == ValueKind::kDouble) && check_) {
-    const std::string accepts = check_(row, column, number);
+  // A number no later step can work with is refused where it is typed: the column's own
+  // values, the solver input's fields, then the owner's check.
+  if (c.kind == ValueKind::kLong || c.kind == ValueKind::kDouble) {
+    std::string accepts = c.accepts.Accepts(number) ? std::string() : c.accepts.text;
+    if (accepts.empty() && DefinitionLong(definition_, kDefSolverFields) != 0)
+      accepts = SolverFieldRefusal(c.kind, number);
+    if (accepts.empty() && check_) accepts = check_(row, column, number);
     if (!accepts.empty()) {
       Refuse(column, accepts);
       return CommitResult::kRefused;
@@ -485,7 +535,7 @@ std::string GridCore::CopyText(int row1, int column1, int row2, int column2) con
 }
 
 bool GridCore::InsertDeleteOffered() const {
-  return definition_ && built_ && insDelAllowed_ && DefinitionLong(definition_, kDefInsDel) != 0;
+  return definition_ && built_ && insDelAllowed_ && !someRows_ && DefinitionLong(definition_, kDefInsDel) != 0;
 }
 
 int GridCore::LimitRowsToAdd(int count) {
@@ -587,7 +637,7 @@ void GridCore::SetMessage(const std::string& text) { message_ = text; }
 
 void GridCore::Refuse(int column, const std::string& accepts) {
   // Bytes below 0x40 are never trail bytes: line breaks of a header can be replaced as bytes.
-  std::string header = Column(column).header;
+  std::string header = HeaderText(column);
   for (char& ch : header)
     if (ch == '\n' || ch == '\r') ch = ' ';
   SetMessage(header.empty() ? accepts : "「" + header + "」の欄: " + accepts);

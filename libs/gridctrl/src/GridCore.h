@@ -30,6 +30,8 @@ extern const char* const kMessageNotNumber;
 extern const char* const kMessageNotChoice;
 extern const char* const kMessageNotWhole;
 extern const char* const kMessageRowLimit;
+extern const char* const kMessageSolverInteger;
+extern const char* const kMessageSolverReal;
 
 class GridCore {
  public:
@@ -58,6 +60,11 @@ class GridCore {
   void AddBlock(CData2Ext* table);
   void AddBlock(CData2* record);
   int BlockCount() const { return static_cast<int>(blocks_.size()); }
+
+  // ---- rows shown ----
+  // Only these records of block 1 are rows, in this order (indexes into the block); null: every
+  // record. Rows cannot be inserted or deleted while a choice of records is shown.
+  void SetRowRecords(const std::vector<int>* indexes);
 
   // ---- build ----
   // Takes the columns of the definition and the rows of block 1. `reset` drops the cell items.
@@ -131,6 +138,15 @@ class GridCore {
   // ---- message ----
   const std::string& Message() const { return message_; }
 
+  // ---- units ----
+  // The unit system of the data shown, as the solver input's "*Unit" gives it: 1 forces in tf,
+  // 0 in kN. Headers name the force unit "tf"; under system 0 each "tf" of a header reads "kN",
+  // as the CSV export's headings do. 1 until the owner says otherwise.
+  void SetUnitSystem(int system) { unitSystem_ = system; }
+  int UnitSystem() const { return unitSystem_; }
+  // The header of a column as shown, in the data's unit system.
+  std::string HeaderText(int column) const;
+
   // ---- the owner's check of numbers stored into cells ----
   using CellCheck = std::function<std::string(int row, int column, double value)>;
   void SetCellCheck(CellCheck check) { check_ = std::move(check); }
@@ -190,6 +206,9 @@ class GridCore {
   bool editable_ = true;
   bool insDelAllowed_ = true;
   bool enterDown_ = false;
+  int unitSystem_ = 1;
+  bool someRows_ = false;
+  std::vector<int> rowRecords_;
 };
 
 }  // namespace plat::ui::grid

@@ -1,5 +1,7 @@
 #include "GridDefinition.h"
 
+#include <limits>
+
 #include "Lodric.h"
 #include "platform/textfile.h"
 
@@ -17,6 +19,77 @@ void EnsureDefinitionSlots(CData2Ext* definition) {
     CData2* column = GetCData2ExtData(definition, i);
     if (GetCData2ArraySize(column, CDATA2_ARRAY_LONG) < kColLongs) SetCData2LongArray(column, kColLongs);
   }
+}
+
+bool AcceptedValues::Accepts(double value) const {
+  for (double no : refused)
+    if (value == no) return false;
+  if (ranges.empty()) return true;
+  for (const Range& r : ranges)
+    if (value >= r.low && value <= r.high) return true;
+  return false;
+}
+
+namespace {
+
+// A number of an accepted-values text, as written there ("C" locale).
+bool ReadBound(const std::string& text, double& value) { return !text.empty() && ParseDouble(text, value); }
+
+std::string Shown(double value) { return Format("%g", value); }
+
+}  // namespace
+
+bool ReadAcceptedValues(const std::string& text, AcceptedValues& accepted) {
+  accepted = AcceptedValues{};
+  std::vector<std::string> inRange, outside;
+  size_t start = 0;
+  // Items are separated by commas: a comma is never a trail byte, and the text is ASCII.
+  while (start <= text.size()) {
+    size_t end = text.find(',', start);
+    if (end == std::string::npos) end = text.size();
+    std::string item = text.substr(start, end - start);
+    start = end + 1;
+    while (!item.empty() && item.front() == ' ') item.erase(item.begin());
+    while (!item.empty() && item.back() == ' ') item.pop_back();
+    if (item.empty()) {
+      if (end == text.size()) break;
+      return false;
+    }
+    if (item[0] == '!') {
+      double value = 0;
+      if (!ReadBound(item.substr(1), value)) return false;
+      accepted.refused.push_back(value);
+      outside.push_back(Shown(value));
+      continue;
+    }
+    const size_t colon = item.find(':');
+    AcceptedValues::Range range{};
+    if (colon == std::string::npos) {
+      if (!ReadBound(item, range.low)) return false;
+      range.high = range.low;
+      inRange.push_back(Shown(range.low));
+    } else {
+      const std::string low = item.substr(0, colon), high = item.substr(colon + 1);
+      range.low = -std::numeric_limits<double>::infinity();
+      range.high = std::numeric_limits<double>::infinity();
+      if ((low.empty() && high.empty()) || (!low.empty() && !ReadBound(low, range.low)) ||
+          (!high.empty() && !ReadBound(high, range.high)) || range.low > range.high)
+        return false;
+      inRange.push_back(low.empty()    ? Shown(range.high) + " 以下"
+                        : high.empty() ? Shown(range.low) + " 以上"
+                                       : Shown(range.low) + "～" + Shown(range.high));
+    }
+    accepted.ranges.push_back(range);
+  }
+  std::string words;
+  for (const std::string& w : inRange) words += (words.empty() ? "" : "、") + w;
+  if (!outside.empty()) {
+    std::string not_;
+    for (const std::string& w : outside) not_ += (not_.empty() ? "" : "、") + w;
+    words += (words.empty() ? "" : "で ") + not_ + " 以外";
+  }
+  if (!words.empty()) accepted.text = words + "の値を入力してください";
+  return true;
 }
 
 namespace {
@@ -95,6 +168,10 @@ bool ReadColumns(CData2Ext* definition, std::vector<ColumnDef>& columns, std::st
     }
     if (c.editor == Editor::kEntryList)
       for (int k = 1; k < GetCData2ArraySize(r, CDATA2_ARRAY_STR); ++k) c.suggestions.push_back(CData2Text(r, k));
+    if (c.editor == Editor::kNumber && !ReadAcceptedValues(CData2Text(r, kColAccepts), c.accepts)) {
+      error = where + "the accepted values are no list of numbers and ranges";
+      return false;
+    }
     if (!suits) {
       error = where + "the editor does not suit the value kind";
       return false;

@@ -25,8 +25,13 @@ constexpr int kDefNewStrings = 15;
 constexpr int kDefMaxRows = 16;      // most data rows an insertion may reach; 0 no limit
 constexpr int kDefRowHeader = 17;    // row header text: 0 the row number, n > 0 string n - 1 of the row
 constexpr int kDefRowHeaderWidth = 18;  // row header width in pixels; 0 the default
+// 1: the numbers are written into the solver input's fixed fields: whole numbers of 16 bits and
+// reals that six decimals and twenty characters hold.
+constexpr int kDefSolverFields = 19;
 // Strings of the definition's own record.
 constexpr int kDefTitle = 1;
+// String of a number column's record: the values the column accepts (AcceptedValues).
+constexpr int kColAccepts = 1;
 
 constexpr int32_t kDefinitionVersion = 1;
 
@@ -62,6 +67,25 @@ enum class ChoiceForm : int { kRecords = 0, kRowSlots = 1 };
 constexpr int kDefaultWidth = 80;
 constexpr int kDefaultRowHeaderWidth = 48;
 
+// The values a number column accepts, read from a text such as "0:2", "1,2", "-2:-1,1:2" or
+// "!0": items separated by commas, each a number, a range "a:b" (an end left out is open) or
+// "!a", a value refused. A value is accepted when it lies in a range or equals a number given
+// (any value when the text gives none) and is none of the refused ones.
+struct AcceptedValues {
+  struct Range {
+    double low;
+    double high;
+  };
+  std::vector<Range> ranges;
+  std::vector<double> refused;
+  std::string text;  // what the column accepts, in the words of a refusal
+
+  bool Empty() const { return ranges.empty() && refused.empty(); }
+  bool Accepts(double value) const;
+};
+// False for a text that is no such list.
+bool ReadAcceptedValues(const std::string& text, AcceptedValues& accepted);
+
 // The column as the grid uses it; the file's slots are turned into these values (the README
 // gives the file's side: a width of 0 there is the default width, a negative one hides, and so on).
 struct ColumnDef {
@@ -83,6 +107,8 @@ struct ColumnDef {
   int valueBlock = 1;
   // kEntryList: the texts the entry offers.
   std::vector<std::string> suggestions;
+  // Number columns: the values taken.
+  AcceptedValues accepts;
 };
 
 // The label slot that takes a choice's text from the record's name (device lists carry their

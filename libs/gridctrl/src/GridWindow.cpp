@@ -263,6 +263,10 @@ GridWindow::GridWindow(GridCore& core, wxWindow* parent, int id, const wxRect& r
   // The popup's entries answer their own enable pass, before any window above the grid does.
   Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(MenuEntryEnabled(event.GetId())); },
        kMenuInsert, kMenuPaste);
+  GetGridWindow()->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
+    shown_ = CaptureShown();
+    event.Skip();
+  });
   if (core_.IsBuilt()) Rebuild(false);
 }
 
@@ -278,7 +282,7 @@ void GridWindow::Rebuild(bool repaint) {
   int y = 0;
   GetViewStart(&x, &y);
   static_cast<GridTable*>(GetTable())->Sync();
-  SetRowLabelSize(core_.RowHeaderWidth());
+  if (GetRowLabelSize() != core_.RowHeaderWidth()) SetRowLabelSize(core_.RowHeaderWidth());
   ApplyWidths();
   if (GetNumberRows() > 0 && GetNumberCols() > 0) {
     const int row = std::clamp(GetGridCursorRow(), 0, GetNumberRows() - 1);
@@ -287,14 +291,59 @@ void GridWindow::Rebuild(bool repaint) {
   }
   Scroll(x, y);
   ClearAttrCache();
-  ForceRefresh();
+  RefreshChanged();
   if (repaint) Update();
+}
+
+GridWindow::Shown GridWindow::CaptureShown() const {
+  Shown shown;
+  shown.rows = GetNumberRows();
+  shown.columns = GetNumberCols();
+  shown.rowLabelWidth = GetRowLabelSize();
+  for (int c = 0; c < shown.columns; ++c) {
+    shown.widths.push_back(GetColSize(c));
+    const ColumnDef& column = core_.Column(c + 1);
+    shown.labels.push_back(core_.DisplayText(0, c + 1) + '\t' + std::to_string(static_cast<int>(column.editor)) + '\t' +
+                           std::to_string(static_cast<int>(column.kind)));
+  }
+  for (int r = 0; r < shown.rows; ++r) shown.labels.push_back(core_.DisplayText(r + 1, 0));
+  const size_t cells = static_cast<size_t>(shown.rows) * static_cast<size_t>(shown.columns);
+  shown.texts.reserve(cells);
+  shown.backgrounds.reserve(cells);
+  for (int r = 1; r <= shown.rows; ++r) {
+    for (int c = 1; c <= shown.columns; ++c) {
+      shown.texts.push_back(core_.CellText(r, c));
+      shown.backgrounds.push_back(core_.Background(r, c));
+    }
+  }
+  return shown;
+}
+
+void GridWindow::RefreshChanged() {
+  const Shown now = CaptureShown();
+  // A rebuild mostly shows what was there before, or one changed value: repainting every cell
+  // of a large grid for it is most of what an undo or a save waits for. What the cells show is
+  // taken at each paint (every change of the core invalidates the cells it changes, and a paint
+  // paints all that is invalid), so the comparison is with what is on the screen or due on it.
+  if (!now.SameLayout(shown_)) {
+    ForceRefresh();
+  } else {
+    for (size_t k = 0; k < now.texts.size(); ++k) {
+      if (now.texts[k] == shown_.texts[k] && now.backgrounds[k] == shown_.backgrounds[k]) continue;
+      const int row = static_cast<int>(k / static_cast<size_t>(now.columns));
+      const int col = static_cast<int>(k % static_cast<size_t>(now.columns));
+      RefreshBlock(row, col, row, col);
+    }
+  }
 }
 
 void GridWindow::ApplyWidths() {
   const std::vector<int>& widths = core_.Widths();
-  for (int c = 0; c < GetNumberCols() && c < static_cast<int>(widths.size()); ++c)
-    SetColSize(c, ShownWidth(c, widths[c]));
+  // A column set to the width it has would be repainted all the same.
+  for (int c = 0; c < GetNumberCols() && c < static_cast<int>(widths.size()); ++c) {
+    const int width = ShownWidth(c, widths[c]);
+    if (GetColSize(c) != width) SetColSize(c, width);
+  }
 }
 
 int GridWindow::ShownWidth(int col, int width) const {
@@ -311,7 +360,9 @@ int GridWindow::ShownWidth(int col, int width) const {
 
 void GridWindow::Repaint() {
   ClearAttrCache();
-  GetGridWindow()->Refresh();
+  // A value typed in or a state set shows in a few cells (the cell, a rule's grey or a choice's
+  // label in its row): those are repainted, not the whole grid.
+  RefreshChanged();
 }
 
 void GridWindow::EnterKey() {

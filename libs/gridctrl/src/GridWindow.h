@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "GridCore.h"
 
@@ -23,9 +24,11 @@ class GridWindow : public wxGrid {
   void ApplyWidths();
   // The width a column is shown with: `width`, widened to its header when it is the definition's.
   int ShownWidth(int col, int width) const;
-  // Repaints the cells after the core changed a value or a state: wxGrid keeps the attributes
+  // Repaints the cells the core changed (a value or a state): wxGrid keeps the attributes
   // of the cell it used last, which may no longer be true.
   void Repaint();
+  // The cells take their attributes (read-only marks) from the core anew, nothing repainted.
+  void ReadAttributesAgain() { ClearAttrCache(); }
 
   // What the engineer does, callable without a key or a mouse (tests, menu commands).
   void EnterKey();
@@ -57,7 +60,28 @@ class GridWindow : public wxGrid {
   bool MenuEntryEnabled(int id) const;
   void OnColumnSized(wxGridSizeEvent& event);
 
+  // What the window shows of the core, as far as a rebuild can change it: the layout, the
+  // labels and every cell's text and colour.
+  struct Shown {
+    int rows = -1;
+    int columns = -1;
+    int rowLabelWidth = -1;
+    std::vector<int> widths;
+    std::vector<std::string> labels;  // column headers with their kinds, then row headers
+    std::vector<std::string> texts;
+    std::vector<int64_t> backgrounds;
+    bool SameLayout(const Shown& other) const {
+      return rows == other.rows && columns == other.columns && rowLabelWidth == other.rowLabelWidth &&
+             widths == other.widths && labels == other.labels;
+    }
+  };
+  Shown CaptureShown() const;
+  // Refreshes what a rebuild changed: the whole grid when its layout or labels changed, else the
+  // cells whose text or colour did.
+  void RefreshChanged();
+
   GridCore& core_;
+  Shown shown_;
   wxWindow* next_ = nullptr;
   wxWindow* previous_ = nullptr;
   wxWindow** holder_ = nullptr;

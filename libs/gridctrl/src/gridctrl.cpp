@@ -189,7 +189,9 @@ void SetLatticorAllReadOnly(CLatticorHelper* grid) {
 void SetLatticorEditable(CLatticorHelper* grid, int editable) {
   if (grid == nullptr) return;
   grid->core.SetEditable(editable != 0);
-  if (GridWindow* w = Window(grid)) w->Repaint();
+  // Nothing of it shows: the cells only take their read-only marks anew. (The views switch it
+  // off and on around every showing of a grid; a repaint each time was two of a large grid.)
+  if (GridWindow* w = Window(grid)) w->ReadAttributesAgain();
 }
 
 int GetLatticorRowCount(CLatticorHelper* grid) { return grid ? grid->core.RowCount() : 0; }
@@ -280,6 +282,18 @@ void SetLatticorGridColumnWidth(CLatticorHelper* grid, int column, int width) {
 void SetLatticorCellCheck(CLatticorHelper* grid, LatticorCellCheck check) {
   if (grid) grid->core.SetCellCheck(std::move(check));
 }
+
+void SetLatticorRowRecords(CLatticorHelper* grid, const std::vector<int>* indexes) {
+  if (grid) grid->core.SetRowRecords(indexes);
+}
+
+void SetLatticorUnitSystem(CLatticorHelper* grid, int system) {
+  if (grid == nullptr || grid->core.UnitSystem() == system) return;
+  grid->core.SetUnitSystem(system);
+  if (GridWindow* w = Window(grid)) w->GetGridColLabelWindow()->Refresh();
+}
+
+int GetLatticorUnitSystem(CLatticorHelper* grid) { return grid ? grid->core.UnitSystem() : 1; }
 
 int GetLatticorActiveMessage(CLatticorHelper* grid, char* buffer, int size) {
   if (buffer == nullptr || size <= 0) return 0;

@@ -207,6 +207,117 @@ TEST(GridCore, EnteredValuesReachTheRecordThenTheOwnerHearsOfThem) {
   EXPECT_EQ(f.grid.Message(), std::string("「層」の欄: ") + plat::ui::grid::kMessageNotChoice);
 }
 
+TEST(GridCore, HeadersNameTheForceUnitOfTheData) {
+  Fixture f;
+  // "フ" is 0x83 0x74: its trail byte followed by "f" is no unit.
+  SetCData2StrData(GetCData2ExtData(f.grid.Definition(), 2), 0, "フfの数");
+  f.grid.Build(false);
+  EXPECT_EQ(f.grid.DisplayText(0, 7), "重量(tf)") << "as written until the owner says";
+  f.grid.SetUnitSystem(0);
+  EXPECT_EQ(f.grid.DisplayText(0, 7), "重量(kN)");
+  EXPECT_EQ(f.grid.DisplayText(0, 3), "フfの数");
+  EXPECT_EQ(f.grid.Enter(1, 7, "x"), CommitResult::kRefused);
+  EXPECT_EQ(f.grid.Message(), std::string("「重量(kN)」の欄: ") + plat::ui::grid::kMessageNotNumber);
+  f.grid.SetUnitSystem(1);
+  EXPECT_EQ(f.grid.DisplayText(0, 7), "重量(tf)");
+}
+
+TEST(GridDefinition, AcceptedValuesReadFromTheirText) {
+  struct Case {
+    const char* text;
+    bool valid;
+    std::vector<double> accepted, refused;
+    const char* words;
+  };
+  const Case cases[] = {
+      {"", true, {-5, 0, 1e9}, {}, ""},
+      {"0:2", true, {0, 1, 2, 1.5}, {-1, 3}, "0～2の値を入力してください"},
+      {"1,2", true, {1, 2}, {0, 1.5, 3}, "1、2の値を入力してください"},
+      {"-2:-1, 0, 1:2", true, {-2, 0, 2}, {-3, -0.5, 3}, "-2～-1、0、1～2の値を入力してください"},
+      {"!0", true, {-1, 0.001, 7}, {0}, "0 以外の値を入力してください"},
+      {"0:", true, {0, 1e6}, {-1}, "0 以上の値を入力してください"},
+      {":0,!-1", true, {0, -2}, {-1, 1}, "0 以下で -1 以外の値を入力してください"},
+      {"1:0", false, {}, {}, ""},
+      {"a", false, {}, {}, ""},
+      {":", false, {}, {}, ""},
+      {"1,,2", false, {}, {}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    plat::ui::grid::AcceptedValues values;
+    ASSERT_EQ(plat::ui::grid::ReadAcceptedValues(c.text, values), c.valid);
+    if (!c.valid) continue;
+    for (double v : c.accepted) EXPECT_TRUE(values.Accepts(v)) << v;
+    for (double v : c.refused) EXPECT_FALSE(values.Accepts(v)) << v;
+    EXPECT_EQ(values.text, c.words);
+  }
+}
+
+TEST(GridCore, ColumnsAndSolverFieldsRefuseWhatTheyCannotHold) {
+  Fixture f;
+  // The column of longs takes 0 to 2 but not 1; the column of doubles takes any number.
+  SetCData2StrArray(GetCData2ExtData(f.grid.Definition(), 2), 2);
+  SetCData2StrData(GetCData2ExtData(f.grid.Definition(), 2), 1, "0:2,!1");
+  f.grid.Build(false);
+  struct Entry {
+    int column;
+    const char* text;
+    bool solverFields;
+    CommitResult result;
+    std::string message;
+  };
+  const std::string integers = std::string("「柱本数」の欄: ") + plat::ui::grid::kMessageSolverInteger;
+  const std::string reals = std::string("「階高(m)」の欄: ") + plat::ui::grid::kMessageSolverReal;
+  const Entry entries[] = {
+      {3, "2", false, CommitResult::kChanged, ""},
+      {3, "1", false, CommitResult::kRefused, "「柱本数」の欄: 0～2で 1 以外の値を入力してください"},
+      {3, "3", false, CommitResult::kRefused, "「柱本数」の欄: 0～2で 1 以外の値を入力してください"},
+      {2, "0.1234567", false, CommitResult::kChanged, ""},
+      {2, "1e13", false, CommitResult::kChanged, ""},
+      {2, "0.1234567", true, CommitResult::kRefused, reals},
+      {2, "-1000000000000", true, CommitResult::kRefused, reals},
+      {2, "12345678901234.5", true, CommitResult::kRefused, reals},
+      {2, "1234567890123.5", true, CommitResult::kChanged, ""},
+      {2, "123456789.5", true, CommitResult::kChanged, ""},
+      {2, "0.000001", true, CommitResult::kChanged, ""},
+  };
+  for (const Entry& e : entries) {
+    SCOPED_TRACE(testing::Message() << e.column << " " << e.text << " " << e.solverFields);
+    f.grid.SetDefinitionLong(0, plat::ui::grid::kDefSolverFields, e.solverFields ? 1 : 0);
+    EXPECT_EQ(f.grid.Enter(1, e.column, e.text), e.result);
+    if (e.result == CommitResult::kRefused) {
+      EXPECT_EQ(f.grid.Message(), e.message);
+    }
+  }
+  // Whole numbers of 16 bits: a column without its own list.
+  SetCData2StrData(GetCData2ExtData(f.grid.Definition(), 2), 1, "");
+  f.grid.SetDefinitionLong(0, plat::ui::grid::kDefSolverFields, 1);
+  f.grid.Build(false);
+  EXPECT_EQ(f.grid.Enter(1, 3, "32767"), CommitResult::kChanged);
+  EXPECT_EQ(f.grid.Enter(1, 3, "-32769"), CommitResult::kRefused);
+  EXPECT_EQ(f.grid.Message(), integers);
+}
+
+TEST(GridCore, AChoiceOfRecordsIsShownAsTheRows) {
+  Fixture f;
+  // Records 2 and 0 of the three floors, in that order; the grid still shows them top-down.
+  const std::vector<int> chosen = {2, 0, 7};
+  f.grid.SetRowRecords(&chosen);
+  f.grid.Build(true);
+  ASSERT_EQ(f.grid.RowCount(), 2);
+  EXPECT_EQ(f.grid.CellText(1, 1), "1F");
+  EXPECT_EQ(f.grid.CellText(2, 1), "RF");
+  EXPECT_EQ(f.grid.Enter(1, 1, "B1"), CommitResult::kChanged);
+  EXPECT_EQ(Str(f.floor(0), 0), "B1");
+  EXPECT_EQ(Str(f.floor(1), 0), "2F") << "a record not shown is never written";
+  EXPECT_FALSE(f.grid.InsertDeleteOffered());
+  EXPECT_FALSE(f.grid.InsertRows(1, 1));
+  f.grid.SetRowRecords(nullptr);
+  f.grid.Build(true);
+  EXPECT_EQ(f.grid.RowCount(), 3);
+  EXPECT_TRUE(f.grid.InsertDeleteOffered());
+}
+
 TEST(GridCore, TheOwnersCheckRefusesNumbersNamingTheColumn) {
   Fixture f;
   std::vector<std::pair<int, double>> asked;

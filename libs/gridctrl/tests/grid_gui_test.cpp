@@ -439,6 +439,79 @@ TEST(GridGui, TheGridAndItsWindowMayEndInEitherOrder) {
 
 // A tick box shows as the theme draws it, ticked or not: the box of a ticked cell differs from
 // that of an unticked one, and both from a cell with no box.
+// The grid window's pixels as the screen shows them once everything pending is painted.
+wxImage GridPixels(Window& w, const std::string& name) {
+  w.wx()->ClearSelection();
+  w.wx()->SetGridCursor(0, 0);
+  w.wx()->Update();
+  guitest::Settle(100);
+  const std::string path = guitest::OutputFolder() + "/" + name + ".png";
+  EXPECT_TRUE(guitest::SaveScreenshot(path, w.frame));
+  wxInitAllImageHandlers();
+  wxImage shot(wxString::FromUTF8(path.c_str()), wxBITMAP_TYPE_PNG);
+  const wxPoint origin = w.frame->GetScreenRect().GetPosition();
+  wxWindow* cells = w.wx()->GetGridWindow();
+  return shot.GetSubImage(wxRect(cells->GetScreenPosition() - origin, cells->GetClientSize()));
+}
+
+// A rebuild, a value typed in or a colour set repaints the cells that changed, whatever way the
+// screen came to show them (a rebuild, a value typed, a record changed behind the grid), and the
+// grid then looks as one built afresh from the same records.
+TEST(GridGui, ARebuildShowsTheValuesAsAFreshGridDoes) {
+  struct Case {
+    const char* what;
+    void (*steps)(Window& w);
+    void (*alsoFresh)(Window& w) = nullptr;  // what the fresh grid is given besides the records
+  };
+  const Case cases[] = {
+      {"nothing changed", [](Window& w) { MakeLatticorGridCtrl(w.grid, 0, 0); }},
+      {"a value typed", [](Window& w) { SetCellDispText(w.grid, 3, 2, "6.5"); }},
+      {"a cell coloured", [](Window& w) { SetLatticorItemBkColour(w.grid, 2, 3, 0x00C0FF); },
+       [](Window& w) { SetLatticorItemBkColour(w.grid, 2, 3, 0x00C0FF); }},
+      {"a record changed, then rebuilt",
+       [](Window& w) {
+         SetCData2DoubleData(w.floor(1), 0, 9.25);
+         MakeLatticorGridCtrl(w.grid, 0, 0);
+       }},
+      {"a value typed, then the record set back and rebuilt (an undo)",
+       [](Window& w) {
+         SetCellDispText(w.grid, 2, 2, "8.5");
+         w.wx()->Update();
+         SetCData2DoubleData(w.floor(1), 0, 3.5);
+         MakeLatticorGridCtrl(w.grid, 0, 0);
+       }},
+      {"two rebuilds before a paint, the second back to the first state",
+       [](Window& w) {
+         SetCData2DoubleData(w.floor(2), 0, 7.0);
+         MakeLatticorGridCtrl(w.grid, 0, 0);
+         SetCData2DoubleData(w.floor(2), 0, 3.5);
+         MakeLatticorGridCtrl(w.grid, 0, 0);
+       }},
+      {"a row added",
+       [](Window& w) {
+         SetCData2No(AddCData2ExtDataType3(w.floors, 2, 5, 2), 40);
+         MakeLatticorGridCtrl(w.grid, 0, 0);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Window shown;
+    GridPixels(shown, "grid-rebuild-before");
+    c.steps(shown);
+    const wxImage after = GridPixels(shown, "grid-rebuild-after");
+    // The same records in a grid of their own.
+    Window fresh(0);
+    for (int i = 0; i < GetCData2ExtSize(shown.floors); ++i)
+      AddCData2ExtDataType1(fresh.floors, GetCData2ExtData(shown.floors, i));
+    MakeLatticorGridCtrl(fresh.grid, 0, 1);
+    if (c.alsoFresh) c.alsoFresh(fresh);
+    const wxImage expected = GridPixels(fresh, "grid-rebuild-fresh");
+    ASSERT_EQ(after.GetSize(), expected.GetSize());
+    EXPECT_TRUE(
+        std::equal(after.GetData(), after.GetData() + 3 * after.GetWidth() * after.GetHeight(), expected.GetData()));
+  }
+}
+
 TEST(GridGui, TickBoxesShowTheirState) {
   Window w;
   wxGridEvent click(kId, wxEVT_GRID_CELL_LEFT_CLICK, w.wx(), 1, 4);

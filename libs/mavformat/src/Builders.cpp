@@ -1,7 +1,10 @@
 // Record builders: each renders one data line from values with its keyword's line format and
 // stores it through the keyword's ParseLine, exactly as a line read from a file is stored.
+#include <algorithm>
+#include <charconv>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "MavData.h"
 #include "Pallix.h"
@@ -10,16 +13,18 @@ using namespace pallix;
 
 namespace {
 
+// One value of a line. A text is viewed, not copied: the values live for the call that builds
+// the line, and the texts they view (literals, a caller's texts, rendered temporaries) as well.
 struct Value {
   Value(int v) : kind(ColumnKind::kInt), i(v) {}
   Value(double v) : kind(ColumnKind::kReal), d(v) {}
   Value(const char* v) : kind(ColumnKind::kText), s(v ? v : "") {}
-  Value(std::string v) : kind(ColumnKind::kText), s(std::move(v)) {}
+  Value(const std::string& v) : kind(ColumnKind::kText), s(v) {}
 
   ColumnKind kind;
   int i = 0;
   double d = 0.0;
-  std::string s;
+  std::string_view s;
 };
 
 // Appends one line to the keyword's command; null when nothing was appended. A text value
@@ -28,31 +33,55 @@ struct Value {
 CBaseData* Build(CPallixMavData* mav, const char* keyword, std::initializer_list<Value> values) {
   for (const Value& v : values) {
     if (v.kind == ColumnKind::kText && BreaksDataLine(v.s)) {
-      mav->Log().Refuse(keyword, std::string(keyword) + ": line not added, its text \"" + v.s +
+      mav->Log().Refuse(keyword, std::string(keyword) + ": line not added, its text \"" + std::string(v.s) +
                                      "\" holds a comma, a line break or a double quote at its start or end");
       return nullptr;
     }
   }
-  CBaseData* command = mav->GetCommand(keyword, MAV_COMMAND_CREATE);
+  CBaseData* command = mav->BuilderCommand(keyword);
   if (command == nullptr) return nullptr;
   const std::vector<Column>& layout = command->LineColumns();
-  // One buffer for every line built: a frame building builds a hundred thousand.
-  static thread_local std::string text;
-  text.clear();
+  // One buffer for every line of the file: a frame building builds a hundred thousand. Numbers
+  // are rendered straight into it.
+  std::string& text = mav->LineBuffer();
+  size_t used = 0;
+  auto room = [&](size_t bytes) {
+    if (text.size() < used + bytes) text.resize(std::max(used + bytes, 2 * text.size()));
+    return text.data() + used;
+  };
   bool matching = values.size() == layout.size();
   size_t k = 0;
   for (const Value& v : values) {
-    if (k > 0) text += ',';
-    const int precision = k < layout.size() ? layout[k].precision : 6;
+    if (k > 0) *room(1) = ',', ++used;
     switch (v.kind) {
-      case ColumnKind::kInt: AppendInt(text, v.i); break;
-      case ColumnKind::kReal: AppendReal(text, v.d, precision); break;
-      case ColumnKind::kText: text += v.s; break;
+      case ColumnKind::kInt: {
+        char* at = room(16);
+        used = static_cast<size_t>(std::to_chars(at, at + 16, v.i).ptr - text.data());
+        break;
+      }
+      case ColumnKind::kReal: {
+        const int precision = k < layout.size() ? layout[k].precision : 6;
+        char* at = room(64);
+        const auto written = std::to_chars(at, at + 64, v.d, std::chars_format::fixed, precision);
+        if (written.ec == std::errc()) {
+          used = static_cast<size_t>(written.ptr - text.data());
+        } else {
+          std::string real;
+          AppendReal(real, v.d, precision);
+          std::copy(real.begin(), real.end(), room(real.size()));
+          used += real.size();
+        }
+        break;
+      }
+      case ColumnKind::kText:
+        std::copy(v.s.begin(), v.s.end(), room(v.s.size()));
+        used += v.s.size();
+        break;
     }
     if (matching && layout[k].kind != v.kind) matching = false;
     ++k;
   }
-  command->AddBuiltLine(text, matching);
+  command->AddBuiltLine(std::string_view(text.data(), used), matching);
   return command;
 }
 

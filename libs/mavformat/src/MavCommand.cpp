@@ -483,6 +483,17 @@ LineOutcome CBaseWeigData::RenderLine(CData2* line, std::string& out) {
   return outcome;
 }
 
+// ---- "*Modl" and "*Eign" ----
+
+LineOutcome CTrailingIntsData::RenderLine(CData2* line, std::string& out) {
+  const LineOutcome outcome = CFormattedData::RenderLine(line, out);
+  const int given = static_cast<int>(LineColumns().size());
+  int last = 4;
+  while (last >= given && GetLong(line, last) == 0) --last;
+  for (int k = given; k <= last; ++k) out += "," + RenderInt(GetLong(line, k));
+  return outcome;
+}
+
 // ---- "*FrElRest": lines without a restoring-force definition are not written ----
 
 CFrElRest::CFrElRest() : CFormattedData("*FrElRest", "%d,%d,%d,%d,%d,%d,%f") {}

@@ -49,7 +49,7 @@ class CBaseData {
   // rendered from one value per column of the line format, each of the column's kind: the
   // writer can take its text as it stands where the keyword's rules allow.
   void AddReadLine(std::string_view text) { AddPendingLine(text, PendingKind::kRead); }
-  void AddBuiltLine(const std::string& text, bool valuesMatchColumns) {
+  void AddBuiltLine(std::string_view text, bool valuesMatchColumns) {
     AddPendingLine(text, valuesMatchColumns ? PendingKind::kBuilt : PendingKind::kRead);
   }
   // Writes the keyword line and the data lines; 0, or -1 when a line cannot be written as it
@@ -290,8 +290,25 @@ PALLIX_VERBATIM_COMMAND(CFrElSkelData, "*FrElSkel")
 PALLIX_VERBATIM_COMMAND(CRockSkelData, "*RockSkel")
 
 PALLIX_FORMATTED_COMMAND(CWeigData, "*Weig", "%d,%d,%d", .firstLineOnly = true)
-PALLIX_FORMATTED_COMMAND(CModlData, "*Modl", "%d,%d,%d", .firstLineOnly = true)
-PALLIX_FORMATTED_COMMAND(CEignData, "*Eign", "%d", .firstLineOnly = true)
+// "*Modl" and "*Eign": the solvers read five values; those beyond the line format are read too
+// and written up to the last one that is not 0.
+class CTrailingIntsData : public CFormattedData {
+ public:
+  CTrailingIntsData(const char* keyword, const char* lineFormat)
+      : CFormattedData(keyword, lineFormat, MavLineRules{.parseFormat = "%d,%d,%d,%d,%d", .firstLineOnly = true}) {}
+
+ protected:
+  LineOutcome RenderLine(CData2* line, std::string& out) override;
+  bool WritesBuiltLines() const override { return false; }
+};
+class CModlData final : public CTrailingIntsData {
+ public:
+  CModlData() : CTrailingIntsData("*Modl", "%d,%d,%d") {}
+};
+class CEignData final : public CTrailingIntsData {
+ public:
+  CEignData() : CTrailingIntsData("*Eign", "%d") {}
+};
 PALLIX_FORMATTED_COMMAND(CDampData, "*Damp", "%d,%d", .firstLineOnly = true)
 PALLIX_FORMATTED_COMMAND(CRespData, "*Resp", "%d,%d,%d,%d,%d,%d,%d,%d", .firstLineOnly = true)
 PALLIX_FORMATTED_COMMAND(CFlorData, "*Flor", "%d")

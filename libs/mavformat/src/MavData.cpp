@@ -127,6 +127,15 @@ CBaseData* CPallixMavData::GetCommand(const std::string& keyword, int flags) {
   return m_commands[slot].get();
 }
 
+CBaseData* CPallixMavData::BuilderCommand(const char* keyword) {
+  if (keyword != m_builderKeyword) {
+    m_builderSlot = SlotOf(keyword);
+    m_builderKeyword = keyword;
+  }
+  if (m_builderSlot < 0) return nullptr;
+  return m_commands[m_builderSlot] ? m_commands[m_builderSlot].get() : CreateCommandObject(m_builderSlot);
+}
+
 CBaseData* CPallixMavData::CarriedCommand(const std::string& keyword) const {
   for (const auto& command : m_carried)
     if (command->GetKeyword() == keyword) return command.get();

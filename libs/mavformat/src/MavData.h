@@ -40,6 +40,11 @@ class CPallixMavData {
   int Write(const std::string& path, bool withEnd);
 
   CMavLog& Log() { return m_log; }
+  // The buffer the record builders render a line into, kept for the next line.
+  std::string& LineBuffer() { return m_lineBuffer; }
+  // The command of a builder's keyword (a literal of the builders), made when missing: the
+  // builders name the same keyword line after line.
+  CBaseData* BuilderCommand(const char* keyword);
 
   // Keywords outside the 93 that the file held: the solvers read more keywords than this
   // library knows, and the file must not lose them. Kept as read, written before "*RestData".
@@ -53,4 +58,7 @@ class CPallixMavData {
   std::array<std::unique_ptr<CBaseData>, kMavKeywordCount> m_commands;
   std::vector<std::unique_ptr<CBaseData>> m_carried;
   CMavLog m_log;
+  std::string m_lineBuffer;
+  const char* m_builderKeyword = nullptr;
+  int m_builderSlot = -1;
 };

@@ -1,6 +1,7 @@
 #include "MavFormat.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/textfile.h"
@@ -37,14 +38,33 @@ void AppendInt(std::string& out, int value) {
 }
 
 void AppendReal(std::string& out, double value, int precision) {
-  // Fixed notation of the largest double with a few decimals fits; anything longer goes the
-  // slow way.
+  // The column's own decimals where they give the value back and fit the 20 columns the solvers
+  // read a real from; otherwise as few significant digits as give it back (or come closest)
+  // within those columns: a value is never cut to the column's decimals without a word.
+  constexpr size_t kFieldWidth = 20;
   char buffer[400];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, precision);
-  if (result.ec == std::errc())
-    out.append(buffer, result.ptr);
-  else
-    out += plat::Format("%.*f", precision, value);
+  const std::string fixed =
+      result.ec == std::errc() ? std::string(buffer, result.ptr) : plat::Format("%.*f", precision, value);
+  if (fixed.size() <= kFieldWidth && std::strtod(fixed.c_str(), nullptr) == value) {
+    out += fixed;
+    return;
+  }
+  std::string text = fixed.size() <= kFieldWidth ? fixed : std::string();
+  for (int digits = 1; digits <= 17; ++digits) {
+    const auto general = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, digits);
+    const std::string shorter(buffer, general.ptr);
+    if (shorter.size() > kFieldWidth) break;
+    if (std::strtod(shorter.c_str(), nullptr) == value) {
+      text = shorter;
+      break;
+    }
+    // The closer of the two that fit, while no text gives the value back.
+    if (text.empty() ||
+        std::abs(std::strtod(shorter.c_str(), nullptr) - value) < std::abs(std::strtod(text.c_str(), nullptr) - value))
+      text = shorter;
+  }
+  out += text;
 }
 
 std::string RenderInt(int value) {
@@ -59,18 +79,7 @@ std::string RenderReal(double value, int precision) {
   return out;
 }
 
-std::string RenderRestReal(double value) {
-  constexpr size_t kFieldWidth = 20;
-  std::string text = plat::Format("%.6f", value);
-  if (text.size() <= kFieldWidth && plat::AtoF(text) == value) return text;
-  for (int digits = 1; digits <= 17; ++digits) {
-    std::string shorter = plat::Format("%.*g", digits, value);
-    if (shorter.size() > kFieldWidth) break;
-    text = shorter;
-    if (plat::AtoF(shorter) == value) break;
-  }
-  return text;
-}
+std::string RenderRestReal(double value) { return RenderReal(value, 6); }
 
 bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';

@@ -37,8 +37,9 @@ std::string_view TrimView(std::string_view text);
 // A text value with a comma would read back as two columns, one with a line break as two
 // lines; one that begins with a double quote would join the columns after it, and one that
 // ends with it would lose the quote. None may be written into a data line as it stands.
-inline bool BreaksDataLine(const std::string& text) {
-  return text.find_first_of(",\r\n") != std::string::npos || (!text.empty() && (text.front() == '"' || text.back() == '"'));
+inline bool BreaksDataLine(std::string_view text) {
+  return text.find_first_of(",\r\n") != std::string_view::npos ||
+         (!text.empty() && (text.front() == '"' || text.back() == '"'));
 }
 
 }  // namespace pallix

@@ -26,23 +26,23 @@ const BuilderCase kBuilders[] = {
     {"*Titl", [](CPallixMavData* m) { AddCPallixMavTitlRecord(m, 1, "Title 1"); }, "1,Title 1"},
     {"*FlorName", [](CPallixMavData* m) { AddCPallixMavFlorNameRecord(m, 2, 2, "2F"); }, "2,2,2F"},
     {"*PanlData", [](CPallixMavData* m) { AddCPallixMavPanlDataRecord(m, 1, 1, 7); }, "1,1,7"},
-    {"*GridLeng", [](CPallixMavData* m) { AddCPallixMavGridLengRecord(m, 1, 1, 2, 12.34); }, "1,1,2,12.3"},
+    {"*GridLeng", [](CPallixMavData* m) { AddCPallixMavGridLengRecord(m, 1, 1, 2, 12.34); }, "1,1,2,12.34"},
     {"*PanlCord", [](CPallixMavData* m) { AddCPallixMavPanlCordRecord(m, 1, 1, 2, 3, 1.5, -2.5); },
      "1,1,2,3,1.500000,-2.500000"},
     {"*FlPoCord", [](CPallixMavData* m) { AddCPallixMavFlPoCordaRecord(m, 1, 1, 1, 2, 3, 4, 1.26, 2.0); },
-     "1,1,1,2,3,4,1.3,2.0"},
+     "1,1,1,2,3,4,1.26,2.0"},
     {"*FlorWeig", [](CPallixMavData* m) { AddCPallixMavFlorWeigRecord(m, 1, 2, 10.5, 0.0, 3.0); },
      "1,2,10.500000,,3.00"},
     {"*FlorWeig", [](CPallixMavData* m) { AddCPallixMavFlorWeigRecord(m, 1, 2, 10.5, -0.0, 3.0); },
      "1,2,10.500000,,3.00"},
     {"*FlorWeig", [](CPallixMavData* m) { AddCPallixMavFlorWeigRecord(m, 1, 2, 10.5, 0.25, 3.456); },
-     "1,2,10.500000,0.250000,3.46"},
-    {"*BaseWeig", [](CPallixMavData* m) { AddCPallixMavBaseWeigRecord(m, 1234.567); }, "1234.57"},
+     "1,2,10.500000,0.250000,3.456"},
+    {"*BaseWeig", [](CPallixMavData* m) { AddCPallixMavBaseWeigRecord(m, 1234.567); }, "1234.567"},
     {"*PanlWeig",
      [](CPallixMavData* m) { AddCPallixMavPanlWeigRecord(m, 1, 2, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11); },
      "1,2,1.000000,2.000000,3.000000,4.000000,5.000000,6,7.000000,8.000000,9.000000,10.000000,11.000000"},
     {"*FlorCord", [](CPallixMavData* m) { AddCPallixMavFlorCordRecord(m, 1, 1, 1, 1, 2.34, 5.67); },
-     "1,1,1,1,2.3,5.7"},
+     "1,1,1,1,2.34,5.67"},
     {"*BaseCord", [](CPallixMavData* m) { AddCPallixMavBaseCordRecord(m, 1, 1, 2.5, 3.5); },
      "1,1,2.500000,3.500000"},
     {"*FlorHeig", [](CPallixMavData* m) { AddCPallixMavFlorHeigRecord(m, 3, 3, 3, 350.0); }, "3,3,3,350.000000"},
@@ -169,9 +169,28 @@ TEST(MavBuilders, RenderedValuesAreStoredAsTheTextShowsThem) {
   AddCPallixMavGridLengRecord(mav, 1, 1, 2, 12.34);
   AddCPallixMavBaseWeigRecord(mav, 1234.567);
   AddCPallixMavFrElDataRecord(mav, 1, 1, 1, 2, 2, 4, 5, -1, -7);
-  EXPECT_DOUBLE_EQ(GetCData2DoubleData(mavtest::LineOf(mav, "*GridLeng", 0), 0), 12.3);
-  EXPECT_DOUBLE_EQ(GetCData2DoubleData(mavtest::LineOf(mav, "*BaseWeig", 0), 0), 1234.57);
+  // More decimals than the columns' formats keep, kept.
+  EXPECT_EQ(GetCData2DoubleData(mavtest::LineOf(mav, "*GridLeng", 0), 0), 12.34);
+  EXPECT_EQ(GetCData2DoubleData(mavtest::LineOf(mav, "*BaseWeig", 0), 0), 1234.567);
   mavtest::ExpectSlots(mavtest::LineOf(mav, "*FrElData", 0), "L5=4 L6=5 L7=-1 L8=-1", "FrElData");
+}
+
+// Lines longer than any before them (a real of a huge value, a long name), and short lines
+// after them, are built whole and nothing of an earlier line is left in a later one.
+TEST(MavBuilders, LongLinesAndShortLinesAfterThem) {
+  MavHandle mav;
+  const std::string name(300, 'n');
+  char huge[400];
+  std::snprintf(huge, sizeof huge, "%.6f", 1e300);
+  AddCPallixMavFrElStifRecord(mav, 1, 1, 1, 1, 1, 1e300, 2, 3, 4);
+  AddCPallixMavFrElStifRecord(mav, 1, 1, 1, 2, 2, -1e-7, 0.5, 3, 4);
+  AddCPallixMavFrElNameRecord(mav, 1, 1, 1, 1, 1, name.c_str());
+  AddCPallixMavFrElNameRecord(mav, 1, 1, 1, 2, 2, "B");
+  EXPECT_EQ(mavtest::Str(mavtest::LineOf(mav, "*FrElStif", 0), 0),
+            std::string("1,1,1,1,1,") + huge + ",2.000000,3.000000,4.000000");
+  EXPECT_EQ(mavtest::Str(mavtest::LineOf(mav, "*FrElStif", 1), 0), "1,1,1,2,2,-0.000000,0.500000,3.000000,4.000000");
+  EXPECT_EQ(mavtest::Str(mavtest::LineOf(mav, "*FrElName", 0), 0), "1,1,1,1,1," + name);
+  EXPECT_EQ(mavtest::Str(mavtest::LineOf(mav, "*FrElName", 1), 0), "1,1,1,2,2,B");
 }
 
 TEST(MavBuilders, CallsAppendInOrderAndTouchNoOtherKeyword) {
@@ -450,7 +469,10 @@ std::string Printf(const char* format, double value) {
   return buffer;
 }
 
-TEST(MavBuilders, NumbersAreWrittenDigitForDigitAsPrintfWritesThem) {
+// A real is written digit for digit as printf writes it in the column's format where that gives
+// the value back within the 20 columns the solvers read; otherwise in as few significant digits
+// as give it back (as many as fit, for a value no text of 20 characters gives back).
+TEST(MavBuilders, NumbersAreWrittenAsPrintfWritesThemWhereThatKeepsThem) {
   ASSERT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
   testsupport::ScratchDir dir;
   const double kValues[] = {0.0,
@@ -478,21 +500,39 @@ TEST(MavBuilders, NumbersAreWrittenDigitForDigitAsPrintfWritesThem) {
                             -std::numeric_limits<double>::infinity(),
                             std::nan(""),
                             -std::nan("")};
+  auto expected = [](double v, const char* format) {
+    const std::string text = Printf(format, v);
+    if (text.size() <= 20 && (std::strtod(text.c_str(), nullptr) == v || v != v)) return text;
+    // The most digits that fit, when none give the value back.
+    std::string fitting;
+    for (int digits = 1; digits <= 17; ++digits) {
+      char buffer[64];
+      std::snprintf(buffer, sizeof buffer, "%.*g", digits, v);
+      if (std::string(buffer).size() > 20) break;
+      fitting = buffer;
+      if (std::strtod(buffer, nullptr) == v) break;
+    }
+    return fitting;
+  };
   for (double v : kValues) {
     MavHandle mav;
     AddCPallixMavGridLengRecord(mav, 1, 1, 1, v);
     AddCPallixMavBaseWeigRecord(mav, v);
     AddCPallixMavModeDamp1Record(mav, 1, 1, v);
     AddCPallixMavFrElYildRecord(mav, 1, 1, 1, 1, 1, v, v, v, v, 15);
-    const std::string f6 = Printf("%f", v);
-    EXPECT_EQ(mavtest::WrittenLinesOf(mav, dir, "*GridLeng"), std::vector<std::string>{"1,1,1," + Printf("%.1f", v)})
+    const std::string f6 = expected(v, "%f");
+    EXPECT_EQ(mavtest::WrittenLinesOf(mav, dir, "*GridLeng"), std::vector<std::string>{"1,1,1," + expected(v, "%.1f")})
         << v;
-    EXPECT_EQ(mavtest::WrittenLinesOf(mav, dir, "*BaseWeig"), std::vector<std::string>{Printf("%.2f", v)}) << v;
+    EXPECT_EQ(mavtest::WrittenLinesOf(mav, dir, "*BaseWeig"), std::vector<std::string>{expected(v, "%.2f")}) << v;
     EXPECT_EQ(mavtest::WrittenLinesOf(mav, dir, "*ModeDamp1"), std::vector<std::string>{"1,1," + f6}) << v;
     EXPECT_EQ(mavtest::WrittenLinesOf(mav, dir, "*FrElYild"),
               std::vector<std::string>{"1,1,1,1,1," + f6 + "," + f6 + "," + f6 + "," + f6})
         << v;
   }
+  // As printf writes them: the values its decimals keep; the others kept whole.
+  EXPECT_EQ(expected(2.5, "%.1f"), "2.5");
+  EXPECT_EQ(expected(0.1234565, "%.1f"), "0.1234565");
+  EXPECT_EQ(expected(-1e21, "%f"), "-1e+21");
   const int kInts[] = {0, -1, 1, 9, 10, -10, 123456789, INT_MAX, INT_MIN};
   for (int v : kInts) {
     MavHandle mav;

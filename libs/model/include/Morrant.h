@@ -25,6 +25,14 @@ constexpr int MODEL_RECORD_LIMIT = 30000;
 constexpr unsigned MODEL_RECORD_LIMIT_MESSAGE = plat::kWmUser + 1;
 constexpr int32_t MODEL_DATA_VERSION = 210;
 
+// The unit system the data set says it is in: long MODEL_BASE_UNIT_SLOT of the base data's own
+// record. The solver input's "*Unit" is written from it: 0 for kN, 1 for tf. Data that says
+// nothing keeps the "*Unit" lines its solver input has.
+constexpr int MODEL_BASE_UNIT_SLOT = 60;
+constexpr int32_t MODEL_UNIT_NOT_SAID = 0;
+constexpr int32_t MODEL_UNIT_KN = 1;
+constexpr int32_t MODEL_UNIT_TF = 2;
+
 // Results of CheckVK08MavFile.
 constexpr int MAV_FILE_UNCHANGED = 0;
 constexpr int MAV_FILE_NOT_OPENED = 101;

@@ -22,6 +22,10 @@ CData2* LastLine(MavLines* lines) {
   return n > 0 ? LineAt(lines, n - 1) : nullptr;
 }
 
+// The output switch of a floor, a floor element or the base: on unless the file turns it off
+// with -1, as the solvers take it (0 and values they do not accept leave it on).
+int OutputOn(int value) { return value == -1 ? 0 : 1; }
+
 const RangeMessages kFloorRange{"存在しないFlorNo.です", "Not Data(VK12)"};
 const RangeMessages kPanelRange{"存在しないPanlNo.です", "Not Data(VK12)"};
 
@@ -41,9 +45,11 @@ void ReadTitle(CVK08Data& model, CPallixMavData* mav) {
 void ReadGridCount(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
   CData2* line = LastLine(Lines(mav, "*Grid"));
   if (!line) return;
+  // Every axis as the file counts it: an axis of 0 lines has none (the vertical axis of new
+  // data has one, which would be written as a grid line the building does not have).
   for (int axis = 0; axis < 3; ++axis) {
     int n = ClampCount(log, "Grid", line, L(line, axis));
-    if (n <= 0) continue;
+    if (n <= 0 && !model.grid[axis]) continue;
     if (!model.grid[axis]) model.grid[axis] = std::make_unique<CVK08Grid>();
     model.grid[axis]->SetItemNum(n, nullptr);
   }
@@ -146,7 +152,7 @@ void ReadFloors(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
          SetD(row, 4, D(line, 0));
          SetD(row, 5, D(line, 2));
        }},
-      {"*FlorStep", "Not Data(VK12)", [](CData2* row, const CData2* line) { SetL(row, 3, L(line, 2)); }},
+      {"*FlorStep", "Not Data(VK12)", [](CData2* row, const CData2* line) { SetL(row, 3, OutputOn(L(line, 2))); }},
       // Storey heights and floor damping: written from the floor rows, so read back into them.
       {"*FlorHeig", "Not Data(VK12)",
        [](CData2* row, const CData2* line) {
@@ -220,8 +226,9 @@ void ReadFloors(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
       [&](int f, int p, const CData2* line) {
         CData2* row = floors->GetPointTable(GetCData2No(floors->At(f - 1)))->At(p - 1);
         if (!row) return;
-        SetL(row, 0, L(line, 4));
-        SetL(row, 1, L(line, 5));
+        // Grid lines by the record numbers of the model's lines.
+        SetL(row, 0, GridRecord(model, 0, L(line, 4)));
+        SetL(row, 1, GridRecord(model, 1, L(line, 5)));
         SetD(row, 2, D(line, 0));
         SetD(row, 3, D(line, 1));
       });
@@ -241,7 +248,7 @@ void ReadFloorElements(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
                   SetL(row, 2, floor(L(line, 3)));
                 });
   ForRangeLines({log, "FlElStep", messages}, Lines(mav, "*FlElStep"), groups, FirstTwoColumns,
-                [&](int, CData2* row, const CData2* line, int) { SetL(row, 4, floor(L(line, 2))); });
+                [&](int, CData2* row, const CData2* line, int) { SetL(row, 4, OutputOn(L(line, 2))); });
 }
 
 void ReadPanels(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
@@ -251,27 +258,29 @@ void ReadPanels(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
   if (panels) panels->SetItemNum(n, model.parentWnd);
   struct Family {
     const char* keyword;
-    void (*store)(CData2* row, const CData2* line);
+    void (*store)(CData2* row, const CData2* line, const CVK08Data& model);
   };
   static const Family kFamilies[] = {
-      {"*PanlData", [](CData2* row, const CData2* line) { SetL(row, 0, L(line, 2)); }},
+      {"*PanlData", [](CData2* row, const CData2* line, const CVK08Data&) { SetL(row, 0, L(line, 2)); }},
       {"*PanlCord",
-       [](CData2* row, const CData2* line) {
-         SetL(row, 1, L(line, 2));
-         SetL(row, 2, L(line, 3));
+       [](CData2* row, const CData2* line, const CVK08Data& model) {
+         SetL(row, 1, GridRecord(model, 0, L(line, 2)));
+         SetL(row, 2, GridRecord(model, 1, L(line, 3)));
          SetD(row, 2, D(line, 0));
          SetD(row, 3, D(line, 1));
        }},
       {"*PanlWeig",
-       [](CData2* row, const CData2* line) {
+       [](CData2* row, const CData2* line, const CVK08Data&) {
          SetL(row, 3, L(line, 2));
          SetD(row, 4, D(line, 0));
          for (int k = 5; k <= 9; ++k) SetD(row, k, D(line, k));
+         // The weight's four further values, which the solvers read beside it.
+         for (int k = 1; k <= 4; ++k) SetD(row, kPanelWeightValues + k - 1, D(line, k));
        }},
   };
   for (const Family& f : kFamilies)
     ForRangeLines({log, Context(f.keyword), kPanelRange}, Lines(mav, f.keyword), panels, FirstTwoColumns,
-                  [&](int, CData2* row, const CData2* line, int) { f.store(row, line); });
+                  [&](int, CData2* row, const CData2* line, int) { f.store(row, line, model); });
 }
 
 void ReadFoundation(CVK08Data& model, CPallixMavData* mav) {
@@ -286,7 +295,7 @@ void ReadFoundation(CVK08Data& model, CPallixMavData* mav) {
     for (int k = 1; k <= 4; ++k) SetD(row, kFoundationWeightValues + k - 1, weight ? D(weight, k) : 0.0);
     // Without a line the solvers write the foundation's results, as the model's switch 1 does;
     // its 0 would be written as the -1 that switches them off.
-    SetL(row, 3, step ? L(step, 0) : 1);
+    SetL(row, 3, step ? OutputOn(L(step, 0)) : 1);
     SetD(row, 0, cord ? D(cord, 0) : 0.0);
     SetD(row, 1, cord ? D(cord, 1) : 0.0);
   }
@@ -311,8 +320,10 @@ void ReadConditions(CVK08Data& model, CPallixMavData* mav) {
     int first;     // first base long written
     int count;     // columns taken from column 1 on
   };
-  static const Family kFamilies[] = {{"*Disp", 21, 8}, {"*Weig", 31, 3}, {"*Modl", 36, 3},
-                                     {"*Eign", 41, 1}, {"*Damp", 46, 2}, {"*Resp", 51, 8}};
+  // "*Modl" and "*Eign" give five values each, as the solvers read them: the skeleton input
+  // mode, the factor and P-delta switches, the numbers of modes and orders.
+  static const Family kFamilies[] = {{"*Disp", 21, 8}, {"*Weig", 31, 3}, {"*Modl", 36, 5},
+                                     {"*Eign", 41, 5}, {"*Damp", 46, 2}, {"*Resp", 51, 8}};
   for (const Family& f : kFamilies) {
     MavLines* lines = Lines(mav, f.keyword);
     for (int i = 0; i < LineCount(lines); ++i)

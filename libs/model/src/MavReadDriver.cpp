@@ -25,6 +25,15 @@ MavReadLog::Problem& MavReadLog::Count(std::vector<Problem>& problems, ProblemIn
 void MavReadLog::Add(const std::string& context, const std::string& line, const std::string& message) {
   if (Count(problems_, problemIndex_, context, message).seen > kShownPerProblem) return;
   lines_.push_back(plat::FormatNow("%Y/%m/%d %H:%M:%S") + "," + context + "," + line + "," + message);
+  named_.emplace(context + '\n' + line, Slot{0});
+}
+
+bool MavReadLog::Has(const std::string& context, const std::string& line) const {
+  return named_.count(context + '\n' + line) > 0;
+}
+
+bool MavReadLog::FirstNotKept(const std::string& context, const std::string& line) {
+  return notKeptLines_.emplace(context + '\n' + line, Slot{0}).second;
 }
 
 std::vector<std::string> MavReadLog::Lines() const {
@@ -133,13 +142,34 @@ void LogLine(MavReadLog& log, const std::string& context, const CData2* line, co
   log.Add(context, line ? LineText(line) : std::string(), message);
 }
 
-void LogNotKept(CVK08Data& model, MavReadLog& log, const std::string& context, const CData2* line,
+void LogNotKept(CVK08Data& model, MavReadLog& log, const std::string& context, const std::string& line,
                 const char* message) {
-  LogLine(log, context, line, message);
+  // A line met twice (by its reader and by the check that closes the read) is listed once, and
+  // the read log, which may name it already, gets no second line for it.
+  if (!log.FirstNotKept(context, line)) return;
+  if (!log.Has(context, line)) log.Add(context, line, message);
   if (!log.TellNotKept(context, message)) return;
-  std::string text = "*" + context + " " + (line ? LineText(line) : std::string()) + " : " + message;
+  const std::string text = "*" + context + " " + line + " : " + message;
   vk08svc::AddLog(model, vk08svc::kLogWarning, 0, 0, 0, 0, 0, text);
   model.mavNotKept.push_back(text);
+}
+
+void LogNotKept(CVK08Data& model, MavReadLog& log, const std::string& context, const CData2* line,
+                const char* message) {
+  LogNotKept(model, log, context, line ? LineText(line) : std::string(), message);
+}
+
+int32_t GridRecord(const CVK08Data& model, int axis, int number) {
+  const CVK08Grid* lines = model.grid[axis].get();
+  return lines && number >= 1 && number <= lines->Count() ? lines->GetRecordNo(number - 1) : -1;
+}
+
+std::string DuctilityText(int code, double value) {
+  if (code == 1 || code == 11) return "第1折れ点";
+  if (code == 2 || code == 12) return "第2折れ点";
+  if (code == 0 && value == 0.0) return std::string();
+  std::string text = plat::Format("%f", value);
+  return plat::AtoF(text) == value ? text : plat::Format("%.17g", value);
 }
 
 int ClampCount(MavReadLog& log, const std::string& context, const CData2* line, long long value) {
@@ -264,6 +294,8 @@ int ReadMav(CVK08Data& model, const std::string& path, int mode, int flags) {
     ReadWaves(model, mav, log);
     ReadConditions(model, mav);
   }
+  DeleteCPallixMavData(mav);
+  if (all) ReportLinesNotKept(model, path, log, flags);
   // What the engineer's list no longer names line by line is counted there.
   for (const MavReadLog::Omitted& o : log.OmittedNotKept()) {
     std::string text =
@@ -271,7 +303,6 @@ int ReadMav(CVK08Data& model, const std::string& path, int mode, int flags) {
     vk08svc::AddLog(model, vk08svc::kLogWarning, 0, 0, 0, 0, 0, text);
     model.mavNotKept.push_back(text);
   }
-  DeleteCPallixMavData(mav);
   log.Write(logPath);
   return 1;
 }

@@ -1,9 +1,11 @@
 // Solver input -> model: frames, their placements and element counts, and the values of every
 // frame element and its device row. The flags protect what the modeller must not overwrite.
 #include <algorithm>
+#include <set>
 
 #include "MavReader.h"
 #include "MavWriter.h"
+#include "QuorStrTok.h"
 #include "platform/textfile.h"
 
 namespace vk08read {
@@ -19,6 +21,15 @@ void SetD(CData2* r, int i, double v) { SetCData2DoubleData(r, i, v); }
 void SetL(CData2* r, int i, int v) { SetCData2LongData(r, i, v); }
 
 constexpr int kMirrorCode = 155;
+
+// Column k (from 0) of the line as read is empty or missing.
+bool EmptyColumn(const CData2* line, size_t k) {
+  CQuorStrTok tok;
+  tok.Tokenize(LineText(line), ",");
+  if (k >= tok.GetCount()) return true;
+  const std::string field = tok.GetToken(k);
+  return field.find_first_not_of(" \t") == std::string::npos;
+}
 
 const RangeMessages kFrameRange{"存在しないFramNo.です", "Not Data(VK12)"};
 
@@ -56,10 +67,11 @@ void ReadFrameFamilies(CVK08Data& model, CPallixMavData* mav, MavReadLog& log, i
           if (kind == 0 && base && (L(base, 4) & 1) != 0 && L(base, 12) < 2000) kind = 2;
           SetL(frame, 2, kind);
           SetD(frame, 2, D(line, 0));
-          SetL(frame, 4, L(line, 6));
-          SetL(frame, 5, L(line, 7));
-          SetL(frame, 6, L(line, 8));
-          SetL(frame, 7, L(line, 9));
+          // Grid lines by the record numbers of the model's lines (X first, then Y).
+          SetL(frame, 4, GridRecord(model, 0, L(line, 6)));
+          SetL(frame, 5, GridRecord(model, 1, L(line, 7)));
+          SetL(frame, 6, GridRecord(model, 0, L(line, 8)));
+          SetL(frame, 7, GridRecord(model, 1, L(line, 9)));
           SetD(frame, 5, D(line, 3));
           SetD(frame, 6, D(line, 4));
           bool pairAt3 = kind == 1;
@@ -68,7 +80,10 @@ void ReadFrameFamilies(CVK08Data& model, CPallixMavData* mav, MavReadLog& log, i
           SetD(frame, pairAt3 ? 0 : 3, 0.0);
           SetD(frame, pairAt3 ? 1 : 4, 0.0);
         } else if (keyword == "*FramModl") {
-          if (!(flags & kKeepElementValues)) SetL(frame, 1, L(line, 3) == 11 ? 1 : 0);
+          // 1 and 11 are a frame of flexural-shear members, as the solvers read them (0 and 10 one
+          // of springs); the second value says how the solvers place the frame's springs.
+          if (!(flags & kKeepElementValues)) SetL(frame, 1, L(line, 3) == 11 || L(line, 3) == 1 ? 1 : 0);
+          SetL(frame, kFramePlacementLong, L(line, 4));
         } else {
           SetL(frame, 3, ClampCount(log, Context(f.keyword), line, L(line, 4)));
           frames->ResizeElementTables(frame);
@@ -147,9 +162,6 @@ void ReadFrames(CVK08Data& model, CPallixMavData* mav, MavReadLog& log, int flag
     CVK08Fram* frames = model.fram[dir].get();
     if (!frames || counts[dir] <= 0) continue;
     ReadFrameFamilies(model, mav, log, flags, dir);
-    if (keepFrames) continue;
-    for (int i = 0; i < frames->Count(); ++i)
-      for (int k = 4; k <= 7; ++k) SetL(frames->At(i), k, 1);
   }
 }
 
@@ -159,19 +171,30 @@ void ReadFrameElements(CVK08Data& model, CPallixMavData* mav, MavReadLog& log, i
   const bool keepModeller = (flags & (kKeepFrames | kKeepModeller)) != 0;
   CVK08Fram* frames = model.fram[dir].get();
 
+  // An element's own line says whether it is a spring (10) or a flexural-shear member (11, or 1
+  // as the solvers read it); 0 leaves it to its frame. A spring names the member it belongs to
+  // by the member's place in the frame; the model keeps the member's record number.
+  std::set<const CData2*> given;
   ForElements(model, mav, log, dir, "*FrElModl", [&](CData2* line, CData2* frame, CData2* E, CData2*) {
-    int kind = L(line, 5);
-    SetL(E, 2, kind == 10 ? 0 : kind == 11 ? 1 : L(frame, 1));
-    // Stored as written: the writer adds 1 to the model number.
-    if (!keepModeller) SetL(E, 3, L(line, 6));
+    const int kind = L(line, 5);
+    SetL(E, 2, kind == 10 ? 0 : kind == 11 || kind == 1 ? 1 : L(frame, 1));
+    given.insert(E);
+    if (keepModeller) return;
+    CVK08Element* elements = frames->GetElementTable(GetCData2No(frame));
+    const int owner = L(line, 6);
+    CData2* member = elements && owner >= 1 && owner <= elements->Count() ? elements->At(owner - 1) : nullptr;
+    SetL(E, 3, member && member != E ? GetCData2No(member) : -1);
   });
-  // The frame's modeller flag decides for every counted element, whatever the lines said.
+  // The frame decides for the elements no line speaks of.
   for (int f = 0; frames && f < frames->Count(); ++f) {
     CData2* frame = frames->At(f);
     CVK08Element* elements = frames->GetElementTable(GetCData2No(frame));
-    for (int e = 0; elements && e < L(frame, 3) && e < elements->Count(); ++e) SetL(elements->At(e), 2, L(frame, 1));
+    for (int e = 0; elements && e < L(frame, 3) && e < elements->Count(); ++e)
+      if (!given.count(elements->At(e))) SetL(elements->At(e), 2, L(frame, 1));
   }
   if (!keepValues) {
+    // Every stiffness the line gives: K2 in the grid's own column, K3 and the fourth value
+    // beside it (the skeleton input modes that give stiffnesses read them).
     ForElements(model, mav, log, dir, "*FrElStif", [&](CData2* line, CData2*, CData2* E, CData2* V) {
       double k = D(line, 0);
       SetStr(E, 1, plat::Format("%.2f", k));
@@ -179,10 +202,15 @@ void ReadFrameElements(CVK08Data& model, CPallixMavData* mav, MavReadLog& log, i
       Mirror(model, E, 14, 15, 11, k);
       SetD(V, 0, k);
       SetStr(V, 1, "0.00");
+      SetD(E, 3, D(line, 1));
+      SetD(E, kFrameStiffnessDoubles, D(line, 2));
+      SetD(E, kFrameStiffnessDoubles + 1, D(line, 3));
     });
     ForElements(model, mav, log, dir, "*FrElYild", [&](CData2* line, CData2*, CData2*, CData2* V) {
       SetD(V, 1, D(line, 0));
       SetD(V, 3, D(line, 1));
+      SetD(V, kFrameYieldDoubles, D(line, 2));
+      SetD(V, kFrameYieldDoubles + 1, D(line, 3));
       Mirror(model, V, 48, 49, 12, D(line, 0));
     });
     ForElements(model, mav, log, dir, "*FrElData",
@@ -204,15 +232,15 @@ void ReadFrameElements(CVK08Data& model, CPallixMavData* mav, MavReadLog& log, i
       Mirror(model, V, 48, 49, 19, D(line, 2));
     });
     ForElements(model, mav, log, dir, "*FrElType", [&](CData2* line, CData2*, CData2*, CData2* V) {
-      if (!keepModeller) SetL(V, 1, L(line, 5));
+      // An empty rule column is no rule to the solvers, whatever the line record defaults it to.
+      if (!keepModeller) SetL(V, 1, EmptyColumn(line, 5) ? 0 : L(line, 5));
       SetL(V, 2, L(line, 6));
     });
   }
   if (!keepFrames) {
     ForElements(model, mav, log, dir, "*FrElDuct", [&](CData2* line, CData2*, CData2*, CData2* V) {
       if (keepModeller) return;
-      int duct = L(line, 5);
-      SetStr(V, 0, duct == 11 ? "第1折れ点" : duct == 12 ? "第2折れ点" : plat::Format("%f", D(line, 0)));
+      SetStr(V, 0, DuctilityText(L(line, 5), D(line, 0)));
     });
   }
   if (!keepValues) {
@@ -220,8 +248,11 @@ void ReadFrameElements(CVK08Data& model, CPallixMavData* mav, MavReadLog& log, i
       SetStr(E, 2, plat::Format("%.2f", D(line, 1)));
       SetD(E, 2, D(line, 1));
     });
-    ForElements(model, mav, log, dir, "*FrEBStif",
-                [&](CData2* line, CData2*, CData2* E, CData2*) { SetD(E, 0, D(line, 1)); });
+    // The bending stiffness: the second moment times a modulus the line gives (1 by default),
+    // the modulus the model writes.
+    ForElements(model, mav, log, dir, "*FrEBStif", [&](CData2* line, CData2*, CData2* E, CData2*) {
+      SetD(E, 0, (D(line, 0) == 0.0 ? 1.0 : D(line, 0)) * D(line, 1));
+    });
   }
   if (!keepFrames) {
     // Names, damping and the history switch: written from the element rows, so read back into them.

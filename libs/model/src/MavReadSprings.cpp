@@ -72,10 +72,6 @@ void ReadSway(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
          int kind = L(line, 3);
          SetL(row, 7, kind);
          SetD(row, 2, D(line, 0));
-         SetL(row, 5, L(line, 4));
-         SetL(row, 6, L(line, 5));
-         SetL(row, 8, L(line, 6));
-         SetL(row, 9, L(line, 7));
          StorePlacementPair(row, kind, D(line, 1), D(line, 2));
          SetD(row, 5, D(line, 3));
          SetD(row, 6, D(line, 4));
@@ -84,7 +80,8 @@ void ReadSway(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
       {"*SwayName", [](CData2* row, const CData2* line) { SetStr(row, 0, GetStr(line, 1)); }},
       {"*SwayStif",
        [](CData2* row, const CData2* line) {
-         SetStr(row, 1, plat::Format("%f", D(line, 0)));
+         // The stiffness text of the spring's own direction: the one the writer takes.
+         SetStr(row, L(line, 0) == 1 ? 1 : 2, plat::Format("%f", D(line, 0)));
          SetD(row, 10, D(line, 0));
          SetD(row, 11, D(line, 1));
          SetD(row, 12, D(line, 2));
@@ -98,6 +95,7 @@ void ReadSway(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
   };
   for (const Family& f : kFamilies) {
     MavLines* lines = Lines(mav, f.keyword);
+    const bool cord = std::string(f.keyword) == "*SwayCord";
     // Direction 1 is X, any other code Y.
     for (int dir = 0; dir < 2; ++dir) {
       if (!model.sway[dir]) continue;
@@ -108,7 +106,15 @@ void ReadSway(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
             to = L(line, 2);
             return (L(line, 0) == 1 ? 0 : 1) == dir;
           },
-          [&](int, CData2* row, const CData2* line, int) { f.store(row, line); });
+          [&](int, CData2* row, const CData2* line, int) {
+            f.store(row, line);
+            if (!cord) return;
+            // Grid lines by the record numbers of the model's lines.
+            SetL(row, 5, GridRecord(model, 0, L(line, 4)));
+            SetL(row, 6, GridRecord(model, 1, L(line, 5)));
+            SetL(row, 8, GridRecord(model, 0, L(line, 6)));
+            SetL(row, 9, GridRecord(model, 1, L(line, 7)));
+          });
     }
   }
 }
@@ -137,8 +143,8 @@ void ReadBaseMultiShear(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) 
   }
   ForRangeLines({log, "BMSSCord", kBmssRange}, cords, table, FirstTwoColumns,
                 [&](int k, CData2* row, const CData2* line, int j) {
-                  SetL(row, 8, L(line, 2));
-                  SetL(row, 9, L(line, 3));
+                  SetL(row, 8, GridRecord(model, 0, L(line, 2)));
+                  SetL(row, 9, GridRecord(model, 1, L(line, 3)));
                   SetD(row, 3, D(line, 1));
                   SetD(row, 4, D(line, 2));
                   SetD(row, 5, D(line, 0));
@@ -164,47 +170,6 @@ namespace {
 std::string ExactText(double value) {
   std::string text = plat::Format("%f", value);
   return plat::AtoF(text) == value ? text : plat::Format("%.17g", value);
-}
-
-// Same values in every column the writer fills, the numbering columns aside.
-bool SameColumns(const CData2* read, const CData2* written) {
-  if (!written) return false;
-  for (int k = 2; k < GetCData2ArraySize(written, CDATA2_ARRAY_LONG); ++k)
-    if (L(read, k) != L(written, k)) return false;
-  for (int k = 0; k < GetCData2ArraySize(written, CDATA2_ARRAY_DOUBLE); ++k)
-    if (D(read, k) != D(written, k)) return false;
-  for (int k = 1; k < GetCData2ArraySize(written, CDATA2_ARRAY_STR); ++k)
-    if (GetStr(read, k) != GetStr(written, k)) return false;
-  return true;
-}
-
-// The springs' lines written back from the model and compared with the file: a line whose
-// values would not come back as they stood (the desktop's own rules for a spring's device,
-// a ductility code it has no text for, more decimals than a column keeps) is reported. For a
-// spring that several lines give, the last one counts, as the solvers read them.
-void ReportMultiShearNotKept(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
-  const int n = model.mss ? model.mss->Count() : 0;
-  CPallixMavData* written = n > 0 ? CreateCPallixMavData() : nullptr;
-  if (!written) return;
-  vk08mav::WriteMultiShear(model, written);
-  for (const char* keyword : vk08mav::kMultiShearKeywords) {
-    if (std::string(keyword) == "*MuSS") continue;
-    MavLines* lines = Lines(mav, keyword);
-    CData2Ext* back = GetCPallixCommand(written, 0, keyword, 0);
-    std::vector<int> last(static_cast<size_t>(n), -1);
-    auto range = [&](int i, long long& from, long long& to) { return FirstTwoColumns(LineAt(lines, i), from, to); };
-    for (const auto& [i, k] : detail::LastLineOfRows(LineCount(lines), n, range)) last[static_cast<size_t>(k - 1)] = i;
-    std::vector<bool> reported(static_cast<size_t>(LineCount(lines)), false);
-    for (int s = 0; s < n; ++s) {
-      const int i = last[static_cast<size_t>(s)];
-      if (i < 0 || reported[static_cast<size_t>(i)]) continue;
-      CData2* line = LineAt(lines, i);
-      if (SameColumns(line, s < LineCount(back) ? LineAt(back, s) : nullptr)) continue;
-      reported[static_cast<size_t>(i)] = true;
-      LogNotKept(model, log, Context(keyword), line, "モデルに同じ値で保てない行です");
-    }
-  }
-  DeleteCPallixMavData(written);
 }
 
 }  // namespace
@@ -271,11 +236,8 @@ void ReadMultiShear(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
          SetD(V, 4, D(line, 1));
          SetD(V, 5, D(line, 2));
        }},
-      {"*MuSSDuct",
-       [](CData2*, CData2* V, const CData2* line, CVK08ElmGroup*) {
-         const int duct = L(line, 2);
-         SetStr(V, 0, duct == 11 ? "第1折れ点" : duct == 12 ? "第2折れ点" : ExactText(D(line, 0)));
-       }},
+      {"*MuSSDuct", [](CData2*, CData2* V, const CData2* line,
+                       CVK08ElmGroup*) { SetStr(V, 0, DuctilityText(L(line, 2), D(line, 0))); }},
       {"*MuSSDamp4",
        [](CData2* E, CData2*, const CData2* line, CVK08ElmGroup*) {
          SetD(E, 5, D(line, 0));
@@ -284,11 +246,20 @@ void ReadMultiShear(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
       {"*MuSSDamp5", [](CData2* E, CData2*, const CData2* line, CVK08ElmGroup*) { SetD(E, 7, D(line, 0)); }},
   };
   const RangeMessages messages{"存在しないMuSSNo.です", "Not Data(VK12)"};
-  for (const Family& f : kFamilies)
+  for (const Family& f : kFamilies) {
+    const bool cord = std::string(f.keyword) == "*MuSSCord";
     ForRangeLines({log, Context(f.keyword), messages}, Lines(mav, f.keyword), table, FirstTwoColumns,
                   [&](int k, CData2* E, const CData2* line, int) {
-                    if (CData2* V = table->Devices().At(k - 1)) f.store(E, V, line, groups);
+                    CData2* V = table->Devices().At(k - 1);
+                    if (!V) return;
+                    f.store(E, V, line, groups);
+                    // Grid lines by the record numbers of the model's lines.
+                    if (cord && L(E, 7) == 1) {
+                      SetL(E, 8, GridRecord(model, 0, L(line, 2)));
+                      SetL(E, 9, GridRecord(model, 1, L(line, 3)));
+                    }
                   });
+  }
   // A place by coordinates and one by grid lines are kept apart: a spring keeps the last pair of
   // each form that a line gave it, whichever line came last.
   MavLines* cords = Lines(mav, "*MuSSCord");
@@ -307,7 +278,6 @@ void ReadMultiShear(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
   }
   // As the springs come back when the data set is opened again.
   table->SyncDevices();
-  ReportMultiShearNotKept(model, mav, log);
 }
 
 void ReadRestNames(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {

@@ -46,6 +46,10 @@ class MavReadLog {
     long long count;
   };
   std::vector<Omitted> OmittedNotKept() const;
+  // A line of that context and text is in the log.
+  bool Has(const std::string& context, const std::string& line) const;
+  // Whether a line of that context and text is met as not kept for the first time.
+  bool FirstNotKept(const std::string& context, const std::string& line);
 
  private:
   struct Problem {
@@ -65,6 +69,8 @@ class MavReadLog {
   ProblemIndex problemIndex_;
   std::vector<Problem> notKept_;
   ProblemIndex notKeptIndex_;
+  ProblemIndex named_;         // "context\nline" of each log line
+  ProblemIndex notKeptLines_;  // "context\nline" of each line met as not kept
 };
 
 // The log path in the input's own folder, or the current folder when the path has none.
@@ -120,6 +126,20 @@ std::string LineText(const CData2* line);
 // the model's list for the engineer.
 void LogNotKept(CVK08Data& model, MavReadLog& log, const std::string& context, const CData2* line,
                 const char* message);
+void LogNotKept(CVK08Data& model, MavReadLog& log, const std::string& context, const std::string& line,
+                const char* message);
+// After a whole read (MavReadKept.cpp): the solver input the model writes back compared with the
+// file at `path`, item by item and column by column as the solvers read them. A line whose
+// values would not come back the same is reported as not kept, once; what `flags` keeps out of
+// the model on purpose is left out.
+void ReportLinesNotKept(CVK08Data& model, const std::string& path, MavReadLog& log, int flags);
+// A device row's ductility text for the code and value of a ductility line: the named break
+// points for 1 and 11, 2 and 12; none for a code of 0 without a value (the model-wide base);
+// otherwise the value, as a text that reads back as the same number.
+std::string DuctilityText(int code, double value);
+// The record number of grid line `number` (from 1, as the solvers number them) of an axis (0 X,
+// 1 Y); -1 for a line the axis does not have.
+int32_t GridRecord(const CVK08Data& model, int axis, int number);
 // A count from the file limited to 0 .. kMaxRows; a value outside is logged once.
 int ClampCount(MavReadLog& log, const std::string& context, const CData2* line, long long value);
 
@@ -179,8 +199,7 @@ void ReadFrameElements(CVK08Data& model, CPallixMavData* mav, MavReadLog& log, i
 
 // Springs, restoring-force names and data, waves (MavReadSprings.cpp).
 void ReadBaseMultiShear(CVK08Data& model, CPallixMavData* mav, MavReadLog& log);
-// Multi-shear springs; after the element groups. A line whose values the model would not write
-// back as they stood is reported as not kept.
+// Multi-shear springs; after the element groups.
 void ReadMultiShear(CVK08Data& model, CPallixMavData* mav, MavReadLog& log);
 void ReadRestNames(CVK08Data& model, CPallixMavData* mav, MavReadLog& log);
 void ReadRestData(CVK08Data& model, CPallixMavData* mav, MavReadLog& log);

@@ -1,6 +1,7 @@
 // Model -> solver input: title, grids, floors and their points, panels, foundation, modal
 // damping and the analysis conditions.
 #include "MavWriter.h"
+#include "Morrant.h"
 
 namespace vk08mav {
 
@@ -73,7 +74,8 @@ int WriteFloors(CVK08Data& model, CPallixMavData* mav) {
     AddCPallixMavFlorPontRecord(mav, i, i, RowCount(points));
     for (int j = 1; j <= RowCount(points); ++j) {
       CData2* p = points->At(j - 1);
-      AddCPallixMavFlPoCordaRecord(mav, i, i, j, j, L(p, 0), L(p, 1), D(p, 2), D(p, 3));
+      AddCPallixMavFlPoCordaRecord(mav, i, i, j, j, GridLine(model, 0, L(p, 0)), GridLine(model, 1, L(p, 1)), D(p, 2),
+                                   D(p, 3));
     }
   }
   return 1;
@@ -88,9 +90,10 @@ int WritePanels(CVK08Data& model, CPallixMavData* mav) {
   for (int i = 1; i <= n; ++i) {
     CData2* r = panels->At(i - 1);
     AddCPallixMavPanlDataRecord(mav, i, i, L(r, 0));
-    AddCPallixMavPanlCordRecord(mav, i, i, L(r, 1), L(r, 2), D(r, 2), D(r, 3));
-    AddCPallixMavPanlWeigRecord(mav, i, i, D(r, 4), 0.0, 0.0, 0.0, 0.0, L(r, 3), D(r, 5), D(r, 6), D(r, 7), D(r, 8),
-                                D(r, 9));
+    AddCPallixMavPanlCordRecord(mav, i, i, GridLine(model, 0, L(r, 1)), GridLine(model, 1, L(r, 2)), D(r, 2), D(r, 3));
+    AddCPallixMavPanlWeigRecord(mav, i, i, D(r, 4), D(r, kPanelWeightValues), D(r, kPanelWeightValues + 1),
+                                D(r, kPanelWeightValues + 2), D(r, kPanelWeightValues + 3), L(r, 3), D(r, 5), D(r, 6),
+                                D(r, 7), D(r, 8), D(r, 9));
   }
   return 1;
 }
@@ -100,8 +103,7 @@ int WriteFoundation(CVK08Data& model, CPallixMavData* mav) {
   CVK08Kiso* kiso = model.kiso.get();
   for (int i = 0; i < RowCount(kiso); ++i) {
     AddCPallixMavBaseWeigRecord(mav, D(kiso->At(i), 4));
-    CData2Ext* lines = GetCPallixCommand(mav, 0, "*BaseWeig", 0);
-    CData2* line = lines && GetCData2ExtSize(lines) > 0 ? GetCData2ExtData(lines, GetCData2ExtSize(lines) - 1) : nullptr;
+    CData2* line = LastWrittenLine(mav, "*BaseWeig");
     for (int k = 1; line && k <= 4; ++k) SetCData2DoubleData(line, k, D(kiso->At(i), kFoundationWeightValues + k - 1));
     AddCPallixMavBaseStepRecord(mav, L(kiso->At(i), 3));
   }
@@ -123,13 +125,33 @@ int WriteConditions(CVK08Data& model, CPallixMavData* mav) {
   if (!b) return 1;
   AddCPallixMavDispRecord(mav, L(b, 21), L(b, 22), L(b, 23), L(b, 24), L(b, 25), L(b, 26), L(b, 27), L(b, 28));
   AddCPallixMavWeigRecord(mav, L(b, 31), L(b, 32), L(b, 33));
-  AddCPallixMavModlRecord(mav, 0, 0, L(b, 38));
+  // Every value of the two as the model holds it (0 where new data leaves them).
+  AddCPallixMavModlRecord(mav, L(b, 36), L(b, 37), L(b, 38));
+  SetLastLineLongs(mav, "*Modl", 3, {L(b, 39), L(b, 40)});
   AddCPallixMavEignRecord(mav, L(b, 41) == 0 ? 2 : L(b, 41));
+  SetLastLineLongs(mav, "*Eign", 1, {L(b, 42), L(b, 43), L(b, 44), L(b, 45)});
   AddCPallixMavDampRecord(mav, L(b, 46), L(b, 47));
   // The analysis kind and the other conditions read from a solver input go back as they came;
   // a model that never had them writes the kind 3 and 0.
   AddCPallixMavRespRecord(mav, L(b, 51) == 0 ? 3 : L(b, 51), L(b, 52) == 0 ? 4 : L(b, 52), L(b, 53), L(b, 54),
                           L(b, 55), L(b, 56), L(b, 48), L(b, 58));
+  return 1;
+}
+
+int WriteUnit(CVK08Data& model, CPallixMavData* mav) {
+  CData2* b = BaseSettings(model);
+  const int said = b ? L(b, MODEL_BASE_UNIT_SLOT) : MODEL_UNIT_NOT_SAID;
+  if (said != MODEL_UNIT_KN && said != MODEL_UNIT_TF) return 1;
+  const int value = said == MODEL_UNIT_TF ? 1 : 0;
+  CData2Ext* lines = GetCPallixCommand(mav, 0, "*Unit", MAV_COMMAND_CREATE);
+  if (!lines) return 1;
+  // A line that already says so stays as it was written, with whatever follows the value.
+  const int n = GetCData2ExtSize(lines);
+  if (n > 0 && GetCData2LongData(GetCData2ExtData(lines, n - 1), 0) == value) return 1;
+  ReleaseAllCData2ExtData(lines);
+  CData2* line = AddCData2ExtDataType3(lines, 20, 20, 5);
+  SetCData2LongData(line, 0, value);
+  SetCData2StrData(line, 0, value == 1 ? "1" : "0");
   return 1;
 }
 

@@ -14,27 +14,29 @@ CData2* BaseSettings(const CVK08Data& model) { return model.base ? model.base->L
 
 int RowCount(const CVK08Part* table) { return table ? table->Count() : 0; }
 
+CData2* LastWrittenLine(CPallixMavData* mav, const char* keyword) {
+  CData2Ext* lines = GetCPallixCommand(mav, 0, keyword, 0);
+  const int n = lines ? GetCData2ExtSize(lines) : 0;
+  return n > 0 ? GetCData2ExtData(lines, n - 1) : nullptr;
+}
+
+void SetLastLineLongs(CPallixMavData* mav, const char* keyword, int first, std::initializer_list<int> values) {
+  CData2* line = LastWrittenLine(mav, keyword);
+  if (!line) return;
+  for (int value : values) SetCData2LongData(line, first++, value);
+}
+
+int GridLine(const CVK08Data& model, int axis, int32_t record) {
+  const CVK08Grid* lines = model.grid[axis].get();
+  return lines ? lines->IndexOfNo(record) + 1 : 0;
+}
+
 bool TakedaSwitch(const CVK08Data& model) {
   CData2* base = BaseSettings(model);
   return base && (GetCData2LongData(base, 3) & 1) != 0;
 }
 
-int WriteMavFile(CVK08Data& model, const std::string& path, int withEnd) {
-  // A text the solver input cannot take would lose its line: every such text is named in the
-  // model log and nothing is written.
-  if (!vk08svc::ModelSolverTextsFit(model)) return 0;
-  CPallixMavData* mav = CreateCPallixMavData();
-  if (!mav) return 0;
-  // A missing file leaves the object empty. One that stands there but cannot be read (a line
-  // past the reader's bounds) holds what the model does not: it is never written over from the
-  // model alone, and the reader's reason stays the thread's last text problem.
-  if (ReadCPallixMavFile(mav, path.c_str()) < 0 && plat::FileExists(path)) {
-    DeleteCPallixMavData(mav);
-    vk08svc::AddLog(
-        model, vk08svc::kLogError, 0, 0, 0, 0, vk08svc::kMsgText,
-        "解析データファイル「" + path + "」を読み込めないため書き換えませんでした: " + plat::LastTextReadProblem());
-    return 0;
-  }
+void BuildFamilies(CVK08Data& model, CPallixMavData* mav) {
   WriteTitle(model, mav);
   WriteGridCount(model, mav);
   WriteSway(model, mav);
@@ -57,6 +59,26 @@ int WriteMavFile(CVK08Data& model, const std::string& path, int withEnd) {
   WriteRestData(model, mav);
   WriteWaves(model, mav);
   WriteConditions(model, mav);
+  WriteUnit(model, mav);
+}
+
+int WriteMavFile(CVK08Data& model, const std::string& path, int withEnd) {
+  // A text the solver input cannot take would lose its line: every such text is named in the
+  // model log and nothing is written.
+  if (!vk08svc::ModelSolverTextsFit(model)) return 0;
+  CPallixMavData* mav = CreateCPallixMavData();
+  if (!mav) return 0;
+  // A missing file leaves the object empty. One that stands there but cannot be read (a line
+  // past the reader's bounds) holds what the model does not: it is never written over from the
+  // model alone, and the reader's reason stays the thread's last text problem.
+  if (ReadCPallixMavFile(mav, path.c_str()) < 0 && plat::FileExists(path)) {
+    DeleteCPallixMavData(mav);
+    vk08svc::AddLog(
+        model, vk08svc::kLogError, 0, 0, 0, 0, vk08svc::kMsgText,
+        "解析データファイル「" + path + "」を読み込めないため書き換えませんでした: " + plat::LastTextReadProblem());
+    return 0;
+  }
+  BuildFamilies(model, mav);
   int result = WriteCPallixMavFile(mav, path.c_str(), withEnd);
   DeleteCPallixMavData(mav);
   if (result < 0) {

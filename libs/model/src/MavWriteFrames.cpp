@@ -41,7 +41,7 @@ int WriteFrameNames(CVK08Data& model, CPallixMavData* mav) {
     for (int i = 1; i <= RowCount(frames); ++i) {
       CData2* r = frames->At(i - 1);
       AddCPallixMavFramNameRecord(mav, d + 1, i, i, GetStr(r, 0).c_str());
-      AddCPallixMavFramModlRecord(mav, d + 1, i, i, L(r, 1) != 0 ? 11 : 10, 0);
+      AddCPallixMavFramModlRecord(mav, d + 1, i, i, L(r, 1) != 0 ? 11 : 10, L(r, kFramePlacementLong));
     }
   }
   return 1;
@@ -87,8 +87,10 @@ int WriteFrameMembers(CVK08Data& model, CPallixMavData* mav) {
       }
       int kind = L(frame, 2);
       if (kind == 1) {
-        AddCPallixMavFrMaCordRecord(mav, code, i, i, 1, floorCount, 1, D(frame, 2), L(frame, 4), L(frame, 5),
-                                    D(frame, 3), D(frame, 4), L(frame, 6), L(frame, 7), D(frame, 5), D(frame, 6));
+        AddCPallixMavFrMaCordRecord(mav, code, i, i, 1, floorCount, 1, D(frame, 2), GridLine(model, 0, L(frame, 4)),
+                                    GridLine(model, 1, L(frame, 5)), D(frame, 3), D(frame, 4),
+                                    GridLine(model, 0, L(frame, 6)), GridLine(model, 1, L(frame, 7)), D(frame, 5),
+                                    D(frame, 6));
       } else if (kind == 2) {
         AddCPallixMavFrMaCordRecord(mav, code, i, i, 1, floorCount, 2, D(frame, 2), 0, 0, D(frame, 0), D(frame, 1), 0,
                                     0, 0.0, 0.0);
@@ -107,6 +109,19 @@ int WriteFrameElements(CVK08Data& model, CPallixMavData* mav) {
     ClearCPallixCommandData(mav, keyword);
   bool takeda = TakedaSwitch(model);
   int restCount = RowCount(model.rest.get());
+  // The yield columns share one form: the third and fourth values are written when an element
+  // has them, left empty otherwise.
+  int yieldColumns = 3;
+  for (int d = 0; d < 2; ++d) {
+    CVK08Fram* frames = model.fram[d].get();
+    for (int f = 0; f < RowCount(frames); ++f) {
+      CVK08Element* elements = frames->GetElementTable(GetCData2No(frames->At(f)));
+      for (int i = 0; elements && i < elements->Devices().Count(); ++i) {
+        CData2* v = elements->Devices().At(i);
+        if (D(v, kFrameYieldDoubles) != 0.0 || D(v, kFrameYieldDoubles + 1) != 0.0) yieldColumns = 15;
+      }
+    }
+  }
   for (int d = 0; d < 2; ++d) {
     CVK08Fram* frames = model.fram[d].get();
     int code = d + 1;
@@ -130,12 +145,17 @@ int WriteFrameElements(CVK08Data& model, CPallixMavData* mav) {
         AddCPallixMavFrElDataRecord(mav, code, F, F, i, i, L(e, 1), -1, -1, -1);
         AddCPallixMavFrElNameRecord(mav, code, F, F, i, i, GetStr(e, 0).c_str());
         bool outside = L(e, 2) != 0;
-        if (outside)
+        if (outside) {
           AddCPallixMavFrElModlRecord(mav, code, F, F, i, i, 11, 0);
-        else
-          AddCPallixMavFrElModlRecord(mav, code, F, F, i, i, 10, L(frame, 1) == 1 ? L(e, 3) + 1 : 0);
+        } else {
+          // A spring of a frame of flexural-shear members names the member it belongs to by the
+          // member's place in the frame.
+          const int member = L(frame, 1) == 1 ? elements->IndexOfNo(L(e, 3)) + 1 : 0;
+          AddCPallixMavFrElModlRecord(mav, code, F, F, i, i, 10, member);
+        }
         if (!outside) {
-          AddCPallixMavFrElStifRecord(mav, code, F, F, i, i, D(e, 1), D(e, 3), 0.0, 0.0);
+          AddCPallixMavFrElStifRecord(mav, code, F, F, i, i, D(e, 1), D(e, 3), D(e, kFrameStiffnessDoubles),
+                                      D(e, kFrameStiffnessDoubles + 1));
         } else {
           AddCPallixMavFrEBStifRecord(mav, code, F, F, i, i, 1.0, D(e, 0));
           AddCPallixMavFrESStifRecord(mav, code, F, F, i, i, 1.0, D(e, 2), 0.0, 0.0, 3);
@@ -151,7 +171,8 @@ int WriteFrameElements(CVK08Data& model, CPallixMavData* mav) {
         }
         if (L(e, 0) == DEVICE_DIRECT && v) {
           AddCPallixMavFrElTypeRecord(mav, code, F, F, i, i, L(v, 1), L(v, 2));
-          AddCPallixMavFrElYildRecord(mav, code, F, F, i, i, D(v, 1), D(v, 3), 0.0, 0.0, 3);
+          AddCPallixMavFrElYildRecord(mav, code, F, F, i, i, D(v, 1), D(v, 3), D(v, kFrameYieldDoubles),
+                                      D(v, kFrameYieldDoubles + 1), yieldColumns);
           int duct = 10;
           double value = 0.0;
           vk08svc::DuctilityCode(GetStr(v, 0), duct, value);

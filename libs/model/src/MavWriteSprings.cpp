@@ -28,12 +28,16 @@ int WriteSway(CVK08Data& model, CPallixMavData* mav) {
     for (int i = 1; i <= RowCount(table); ++i) {
       CData2* r = table->At(i - 1);
       int k = L(r, 7);
-      AddCPallixMavSwayCord(mav, code, i, i, k, D(r, 2), L(r, 5), L(r, 6), k == 1 ? D(r, 3) : D(r, 0),
-                            k == 1 ? D(r, 4) : D(r, 1), L(r, 8), L(r, 9), D(r, 5), D(r, 6));
+      AddCPallixMavSwayCord(mav, code, i, i, k, D(r, 2), GridLine(model, 0, L(r, 5)), GridLine(model, 1, L(r, 6)),
+                            k == 1 ? D(r, 3) : D(r, 0), k == 1 ? D(r, 4) : D(r, 1), GridLine(model, 0, L(r, 8)),
+                            GridLine(model, 1, L(r, 9)), D(r, 5), D(r, 6));
       AddCPallixMavSwayRest(mav, code, i, i, L(r, 0));
       AddCPallixMavSwayName(mav, code, i, i, GetStr(r, 0).c_str());
       AddCPallixMavSwayStep(mav, code, i, i, L(r, 4));
-      AddCPallixMavSwayStif(mav, code, i, i, Number(r, d == 0 ? 1 : 2), D(r, 11), D(r, 11));
+      // The third stiffness a solver input gave is kept beside the second; the desktop's springs
+      // take the second for both.
+      AddCPallixMavSwayStif(mav, code, i, i, Number(r, d == 0 ? 1 : 2), D(r, 11),
+                            D(r, 12) != 0.0 ? D(r, 12) : D(r, 11));
       AddCPallixMavSwayDamp4(mav, code, i, i, D(r, 7), D(r, 8));
       AddCPallixMavSwayDamp5(mav, code, i, i, D(r, 9));
     }
@@ -70,7 +74,8 @@ int WriteMultiShear(CVK08Data& model, CPallixMavData* mav) {
     if (kind == 2)
       AddCPallixMavMuSSCord(mav, i, i, first, 1, 1, D(e, 8), D(e, 9));
     else if (kind == 1)
-      AddCPallixMavMuSSCord(mav, i, i, first, L(e, 8), L(e, 9), D(e, 3), D(e, 4));
+      AddCPallixMavMuSSCord(mav, i, i, first, GridLine(model, 0, L(e, 8)), GridLine(model, 1, L(e, 9)), D(e, 3),
+                            D(e, 4));
     else
       AddCPallixMavMuSSCord(mav, i, i, first, 1, 1, 0.0, 0.0);
     AddCPallixMavMuSSType(mav, i, i, v ? L(v, 1) : 0, v ? L(v, 2) : 0);
@@ -97,7 +102,8 @@ int WriteBaseMultiShear(CVK08Data& model, CPallixMavData* mav) {
   AddCPallixMavBaseMuSSRecord(mav, n);
   for (int d = 1; d <= n; ++d) {
     CData2* r = table->At(d - 1);
-    AddCPallixMavBMSSCordRecord(mav, d, d, D(r, 5), L(r, 8), L(r, 9), D(r, 3), D(r, 4));
+    AddCPallixMavBMSSCordRecord(mav, d, d, D(r, 5), GridLine(model, 0, L(r, 8)), GridLine(model, 1, L(r, 9)), D(r, 3),
+                                D(r, 4));
     AddCPallixMavBMSSNameRecord(mav, d, d, GetStr(r, 0).c_str());
   }
   return 1;

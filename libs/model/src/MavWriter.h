@@ -2,6 +2,7 @@
 // fills them again from the model; every other command of the file is left as it was read.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 
 #include "Pallix.h"
@@ -13,6 +14,13 @@ namespace vk08mav {
 CData2* BaseSettings(const CVK08Data& model);
 // Row count of a table, 0 when the table is missing.
 int RowCount(const CVK08Part* table);
+// The last line the builders gave a keyword, null when it has none; and values set into its
+// longs from `first` on, for columns the builders do not take.
+CData2* LastWrittenLine(CPallixMavData* mav, const char* keyword);
+void SetLastLineLongs(CPallixMavData* mav, const char* keyword, int first, std::initializer_list<int> values);
+// The solvers number the grid lines of an axis (0 X, 1 Y) from 1; the model names them by record
+// number. 0 for a record the axis does not have.
+int GridLine(const CVK08Data& model, int axis, int32_t record);
 // The base settings switch that adds the extra definition after the table's rows.
 bool TakedaSwitch(const CVK08Data& model);
 extern const char* const kTakedaName;
@@ -28,6 +36,7 @@ int WritePanels(CVK08Data& model, CPallixMavData* mav);
 int WriteFoundation(CVK08Data& model, CPallixMavData* mav);
 int WriteModeDamping(CVK08Data& model, CPallixMavData* mav);
 int WriteConditions(CVK08Data& model, CPallixMavData* mav);
+int WriteUnit(CVK08Data& model, CPallixMavData* mav);
 
 // Frames (MavWriteFrames.cpp).
 int WriteFrameCount(CVK08Data& model, CPallixMavData* mav);
@@ -55,6 +64,8 @@ int WriteRestData(CVK08Data& model, CPallixMavData* mav);
 // Waves, groups and cases; rebuilds the model's wave-name list (MavWriteWaves.cpp).
 int WriteWaves(CVK08Data& model, CPallixMavData* mav);
 
+// Every family in turn into the in-memory file (MavWriteDriver.cpp).
+void BuildFamilies(CVK08Data& model, CPallixMavData* mav);
 // The whole conversion (MavWriteDriver.cpp): 1 written, 0 failed.
 int WriteMavFile(CVK08Data& model, const std::string& path, int withEnd);
 

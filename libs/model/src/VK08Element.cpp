@@ -10,10 +10,9 @@
 
 CVK08ElmDevice::CVK08ElmDevice() { SetDimensions(50, 50, 10); }
 
-void CVK08ElmDevice::Serialize(CDataFile* file, int direction) {
-  CVK08Part::Serialize(file, direction);
-  NormalizeRows();
-}
+// The rows are read and copied as they were stored: a value the engineer or the solver input
+// gave is never rewritten on the way (see NormalizeDirectRow).
+void CVK08ElmDevice::Serialize(CDataFile* file, int direction) { CVK08Part::Serialize(file, direction); }
 
 CData2* CVK08ElmDevice::AddItem(plat::WindowHandle parent) {
   CData2* row = AppendRecord(parent);
@@ -27,10 +26,7 @@ CData2* CVK08ElmDevice::InsertItem(int index, plat::WindowHandle parent) {
   return row;
 }
 
-void CVK08ElmDevice::CopyDeviceFrom(const CVK08ElmDevice& source) {
-  CopyFrom(source);
-  NormalizeRows();
-}
+void CVK08ElmDevice::CopyDeviceFrom(const CVK08ElmDevice& source) { CopyFrom(source); }
 
 void CVK08ElmDevice::ResetRow(int position, int32_t device) {
   CData2* row = At(position);
@@ -45,31 +41,21 @@ void CVK08ElmDevice::ResetRow(int position, int32_t device) {
   SetCData2No(row, no);
 }
 
-void CVK08ElmDevice::NormalizeRows() {
-  for (int i = 0; i < Count(); ++i) {
-    CData2* row = At(i);
-    int32_t device = GetCData2LongData(row, 0);
-    if (device == DEVICE_DIRECT) NormalizeDirectRow(row);
-    else if (device == DEVICE_AUTO) NormalizeAutoRow(row);
-  }
-}
-
+// The tidy forms of a row's texts, where they read as the same number. The skeleton type and
+// the third plastic value stay as given: deriving them from the hysteresis rule would change
+// the element's response behind the engineer's back.
 void CVK08ElmDevice::NormalizeDirectRow(CData2* row) {
-  int32_t k = GetCData2LongData(row, 1);
-  if (k == 4 || k == 5 || k == 6) {
-    SetCData2LongData(row, 2, 1);
-  } else if ((k >= 7 && k <= 11) || k == 9999) {
-    SetCData2LongData(row, 2, 2);
-    if ((k == 9 || k == 10 || k == 9999) && GetCData2DoubleData(row, 5) <= 0) SetCData2DoubleData(row, 5, 0.4);
-  }
   std::string value = vk08::GetStr(row, 0);
-  if (value != "第1折れ点" && value != "第2折れ点")
-    vk08::SetStr(row, 0, plat::Format("%.2f", plat::AtoF(value)));
+  if (value == "第1折れ点" || value == "第2折れ点") return;
+  std::string tidy = plat::Format("%.2f", plat::AtoF(value));
+  if (plat::AtoF(tidy) == plat::AtoF(value)) vk08::SetStr(row, 0, tidy);
 }
 
 void CVK08ElmDevice::NormalizeAutoRow(CData2* row) {
-  std::string value = plat::Format("%.5f", plat::AtoF(vk08::GetStr(row, 1)));
-  vk08::SetStr(row, 1, value == "0.00000" ? std::string("（Auto）") : value);
+  const std::string text = vk08::GetStr(row, 1);
+  std::string value = plat::Format("%.5f", plat::AtoF(text));
+  if (value == "0.00000") value = "（Auto）";
+  if (plat::AtoF(value) == plat::AtoF(text)) vk08::SetStr(row, 1, value);
 }
 
 // ---- CVK08Element ----
@@ -131,20 +117,14 @@ void CVK08Element::SyncDevices() {
   for (int i = 0; i < n; ++i) {
     CData2* e = At(i);
     CData2* v = devices_.At(i);
-    if (GetCData2LongData(e, 2) == 0) {
-      int32_t device = GetCData2LongData(e, 0);
-      if (GetCData2LongData(v, 0) != device) {
-        if (device != DEVICE_KEEP) devices_.ResetRow(i, device);
-        SetCData2LongData(v, 0, device);
-      }
-    } else {
-      int32_t device = GetCData2LongData(e, 5);
-      if (GetCData2LongData(v, 0) != device) {
-        devices_.ResetRow(i, device);
-        SetCData2LongData(v, 0, device);
-      }
-    }
-    int32_t device = GetCData2LongData(v, 0);
+    // A row follows a new device with that device's initial values; a row whose device stays
+    // keeps every value it holds.
+    const int32_t device = GetCData2LongData(e, GetCData2LongData(e, 2) == 0 ? 0 : 5);
+    if (GetCData2LongData(v, 0) == device) continue;
+    const bool reset = GetCData2LongData(e, 2) != 0 || device != DEVICE_KEEP;
+    if (reset) devices_.ResetRow(i, device);
+    SetCData2LongData(v, 0, device);
+    if (!reset) continue;
     if (device == DEVICE_DIRECT) CVK08ElmDevice::NormalizeDirectRow(v);
     else if (device == DEVICE_AUTO) CVK08ElmDevice::NormalizeAutoRow(v);
   }
@@ -292,7 +272,15 @@ void CVK08Fram::CopyFrameFrom(const CVK08Fram& source) {
     auto* from = dynamic_cast<CVK08Element*>(table);
     if (from) CreateElementTable(no, nullptr)->CopyElementFrom(*from);
   }
-  UpdateAllElementTables();
+  // As UpdateAllElementTables, but a table the sizing leaves as it was is not synchronised
+  // again: its copy has just synchronised it, and a second pass would change nothing.
+  for (int i = 0; i < Count(); ++i) {
+    CVK08Element* table = GetElementTable(GetCData2No(At(i)));
+    const int rows = table ? table->Count() : -1;
+    const int devices = table ? table->Devices().Count() : -1;
+    ResizeElementTables(At(i));
+    if (!table || table->Count() != rows || table->Devices().Count() != devices) SyncElementDevices(At(i));
+  }
 }
 
 int32_t CVK08Fram::GetFrameNo(int index) const {

@@ -16,6 +16,13 @@ constexpr int kMssCordValueDouble = 21;  // element double: the first value of "
 constexpr int kMssStiffnessDoubles = 22;  // element doubles 22, 23: stiffness values 2 and 3
 constexpr int kMssYieldDoubles = 40;     // device doubles 40, 41: yield values 3 and 4
 
+// Values of frames and frame elements that the grids do not show but the solvers read, kept the
+// same way. A frame element's long 3 names, for a spring of a frame of flexural-shear members,
+// the member it belongs to by the member's record number (-1 none).
+constexpr int kFramePlacementLong = 10;               // frame long: the second "*FramModl" value
+constexpr int kFrameStiffnessDoubles = 24;            // element doubles 24, 25: "*FrElStif" values 3 and 4
+constexpr int kFrameYieldDoubles = kMssYieldDoubles;  // device doubles: "*FrElYild" values 3 and 4
+
 class CVK08ElmDevice : public CVK08Part {
  public:
   CVK08ElmDevice();
@@ -24,7 +31,7 @@ class CVK08ElmDevice : public CVK08Part {
   CData2* InsertItem(int index, plat::WindowHandle parent) override;
   void CopyDeviceFrom(const CVK08ElmDevice& source);
   void ResetRow(int position, int32_t device);
-  void NormalizeRows();
+  // Tidy texts of a row the device was just reset to; never a value that changes a result.
   static void NormalizeDirectRow(CData2* row);
   static void NormalizeAutoRow(CData2* row);
 };

@@ -127,6 +127,10 @@ class CVK08Mode : public CVK08Part {
   CVK08Mode();
 };
 
+// Doubles 10 to 13 of a panel row: the values after the weight in "*PanlWeig" that the solvers
+// read, kept from the solver input they were read from.
+constexpr int kPanelWeightValues = 10;
+
 class CVK08Setten : public CVK08Part {
  public:
   CVK08Setten();

@@ -79,9 +79,10 @@ bool ModelSolverTextsFit(CVK08Data& model) {
     CVK08Fram* frames = model.fram[d].get();
     for (int f = 0; frames && f < frames->Count(); ++f) {
       CVK08Element* elements = frames->GetElementTable(frames->GetFrameNo(f));
-      for (int e = 0; elements && e < elements->Count(); ++e)
-        fits = SolverTextsFit(model, elements->At(e), kFrameElementTexts,
-                              plat::Format("%sフレーム %d の", kDirection[d], f + 1), e + 1) && fits;
+      if (!elements) continue;
+      const std::string where = plat::Format("%sフレーム %d の", kDirection[d], f + 1);
+      for (int e = 0; e < elements->Count(); ++e)
+        fits = SolverTextsFit(model, elements->At(e), kFrameElementTexts, where, e + 1) && fits;
     }
   }
   rows(model.mss, kMssTexts);
@@ -144,6 +145,10 @@ void DuctilityCode(const std::string& text, int& code, double& value) {
     code = 11, value = 0.0;
   } else if (trimmed == "第2折れ点") {
     code = 12, value = 0.0;
+  } else if (trimmed.empty()) {
+    // No base given: the solvers take the model-wide one ("*Duct"), as for an element that the
+    // solver input this came from gave no line.
+    code = 0, value = 0.0;
   } else {
     code = 10, value = plat::AtoF(trimmed);
   }

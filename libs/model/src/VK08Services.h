@@ -45,7 +45,7 @@ bool SolverTextsFit(CVK08Data& model, CData2Ext* rows, const SolverTexts& texts,
 bool ModelSolverTextsFit(CVK08Data& model);
 
 // The ductility column pair from a device row's text: 11 / 12 for the two named break points,
-// otherwise 10 and the text's value.
+// 0 (the model-wide base) for no text, otherwise 10 and the text's value.
 void DuctilityCode(const std::string& text, int& code, double& value);
 
 }  // namespace vk08svc

@@ -67,6 +67,9 @@ Model ReferenceModel() {
     for (int k = 0; k < lineCount[axis]; ++k) SetD(Row(GetVK08GridData(m, axis), k), 0, spacings[axis][k]);
   }
 
+  // Grid lines by their record numbers, as the model names them.
+  auto line = [&](int axis, int k) { return static_cast<int32_t>(GetCData2No(Row(GetVK08GridData(m, axis), k))); };
+
   // Two floors; the first with two points.
   CData2* f1 = AddVK08FlorDataItem(m);
   CData2* f2 = AddVK08FlorDataItem(m);
@@ -79,7 +82,7 @@ Model ReferenceModel() {
   CData2Ext* points = GetVK08HatenData(m, GetCData2No(f1), 30);
   for (int p = 0; p < 2; ++p) {
     CData2* point = AddCData2ExtDataType3(points, 10, 20, 5);
-    SetL(point, 0, p + 1), SetL(point, 1, p + 2), SetD(point, 2, 0.5 * p), SetD(point, 3, 1.25);
+    SetL(point, 0, line(0, p)), SetL(point, 1, line(1, p)), SetD(point, 2, 0.5 * p), SetD(point, 3, 1.25);
   }
 
   // Element groups: floors (1,2), (2,3), (1,3), (2,2) and one with no floors.
@@ -95,15 +98,17 @@ Model ReferenceModel() {
   CData2* fx = AddVK08FramDataItem(m, 1);
   SetS(fx, 0, "X1");
   SetL(fx, 1, 1), SetL(fx, 2, 1), SetL(fx, 3, 3);
-  for (int k = 4; k <= 7; ++k) SetL(fx, k, k - 2);
+  // From the second X line and the first Y line to the third X line and the second Y line.
+  SetL(fx, 4, line(0, 1)), SetL(fx, 5, line(1, 0)), SetL(fx, 6, line(0, 2)), SetL(fx, 7, line(1, 1));
   SetD(fx, 0, 9), SetD(fx, 1, 9), SetD(fx, 2, 0.5), SetD(fx, 3, 1.5), SetD(fx, 4, 2.5), SetD(fx, 5, 3.5),
       SetD(fx, 6, 4.5);
   SetVK08FramDataItemElementNum(m, 1, 0, 3);
   CData2Ext* ex = GetVK08FramElement(m, 1, 0);
   CData2Ext* vx = GetVK08FramElmDevice(m, 1, 0);
   {
+    // A spring that belongs to the flexural-shear member after it (by its record number).
     CData2* e = Row(ex, 0);
-    SetL(e, 0, 100), SetL(e, 1, 1), SetL(e, 2, 0), SetL(e, 3, 4), SetL(e, 4, 1);
+    SetL(e, 0, 100), SetL(e, 1, 1), SetL(e, 2, 0), SetL(e, 3, GetCData2No(Row(ex, 1))), SetL(e, 4, 1);
     SetS(e, 0, "C1"), SetS(e, 3, "2");
     SetD(e, 1, 100), SetD(e, 3, 300), SetD(e, 5, 0.05), SetD(e, 6, 0.06), SetD(e, 7, 0.07), SetD(e, 8, 0.8);
     CData2* v = Row(vx, 0);
@@ -149,7 +154,7 @@ Model ReferenceModel() {
 
   // One MSS, one base MSS.
   CData2* ms = AddVK08MssDataItem(m);
-  SetL(ms, 0, 100), SetL(ms, 1, 2), SetL(ms, 4, 1), SetL(ms, 7, 1), SetL(ms, 8, 2), SetL(ms, 9, 3);
+  SetL(ms, 0, 100), SetL(ms, 1, 2), SetL(ms, 4, 1), SetL(ms, 7, 1), SetL(ms, 8, line(0, 2)), SetL(ms, 9, line(1, 1));
   SetS(ms, 0, "M1"), SetS(ms, 1, "123.5"), SetS(ms, 3, "1");
   SetD(ms, 1, 99), SetD(ms, 3, 1.5), SetD(ms, 4, 2.5), SetD(ms, 5, 0.01), SetD(ms, 6, 0.02), SetD(ms, 7, 0.03);
   CData2* msv = Row(GetVK08MssDataElmDevice(m), 0);
@@ -157,17 +162,19 @@ Model ReferenceModel() {
   for (int k = 1; k <= 5; ++k) SetD(msv, k, 30 + k);
   CData2* bm = AddVK08BaseMssDataItem(m);
   SetS(bm, 0, "B1"), SetS(bm, 3, "");
-  SetL(bm, 4, 1), SetL(bm, 8, 4), SetL(bm, 9, 5);
+  SetL(bm, 4, 1), SetL(bm, 8, line(0, 1)), SetL(bm, 9, line(1, 1));
   SetD(bm, 3, 0.3), SetD(bm, 4, 0.4), SetD(bm, 5, 0.5), SetD(bm, 20, 2.25);
 
   // Sway: X of kind 1, Y of kind 2. Rocking: two X, no Y.
   CData2* sx = AddVK08SwayDataItem(m, 1);
-  SetL(sx, 0, 100), SetL(sx, 4, 1), SetL(sx, 5, 1), SetL(sx, 6, 2), SetL(sx, 7, 1), SetL(sx, 8, 3), SetL(sx, 9, 4);
+  SetL(sx, 0, 100), SetL(sx, 4, 1), SetL(sx, 5, line(0, 1)), SetL(sx, 6, line(1, 1)), SetL(sx, 7, 1),
+      SetL(sx, 8, line(0, 2)), SetL(sx, 9, line(1, 0));
   SetS(sx, 0, "SX"), SetS(sx, 1, "1000"), SetS(sx, 2, "2000");
   for (int k = 0; k <= 9; ++k) SetD(sx, k, k + 0.5);
   SetD(sx, 11, 0.125);
   CData2* sy = AddVK08SwayDataItem(m, 0);
-  SetL(sy, 0, 100), SetL(sy, 4, -1), SetL(sy, 5, 1), SetL(sy, 6, 2), SetL(sy, 7, 2), SetL(sy, 8, 3), SetL(sy, 9, 4);
+  SetL(sy, 0, 100), SetL(sy, 4, -1), SetL(sy, 5, line(0, 1)), SetL(sy, 6, line(1, 1)), SetL(sy, 7, 2),
+      SetL(sy, 8, line(0, 2)), SetL(sy, 9, line(1, 0));
   SetS(sy, 0, "SY"), SetS(sy, 1, "1000"), SetS(sy, 2, "2000");
   for (int k = 0; k <= 9; ++k) SetD(sy, k, k + 0.5);
   SetD(sy, 11, 0.125);
@@ -181,7 +188,8 @@ Model ReferenceModel() {
   // One panel; two modes.
   SetVK08SettenDataNum(m, 1);
   CData2* panel = Row(GetVK08SettenData(m), 0);
-  SetL(panel, 0, 2), SetL(panel, 1, 1), SetL(panel, 2, 2), SetL(panel, 3, 6);
+  SetL(panel, 0, 2), SetL(panel, 1, line(0, 0)), SetL(panel, 2, line(1, 1)), SetL(panel, 3, 6);
+  for (int k = 10; k <= 13; ++k) SetD(panel, k, k + 0.5);
   for (int k = 2; k <= 9; ++k) SetD(panel, k, k);
   SetVK08ModeDataNum(m, 2);
   SetD(Row(GetVK08ModeData(m), 0), 0, 0.02);

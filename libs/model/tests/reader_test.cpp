@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -91,30 +92,32 @@ std::vector<Field> Fields() {
       {"floor x", floor(1), 'D', 0, nullptr},
       {"floor y", floor(1), 'D', 1, nullptr},
       {"floor step 1", floor(0), 'L', 3, nullptr},
-      {"floor step other than 1 comes back -1", floor(1), 'L', 3, "-1"},
+      {"floor step other than 1 comes back off", floor(1), 'L', 3, "0"},
       {"floor point count", floor(0), 'L', 1, "2"},
       {"point grid x", point(1), 'L', 0, nullptr},
       {"point grid y", point(1), 'L', 1, nullptr},
       {"point x", point(1), 'D', 2, nullptr},
-      {"point y in one decimal", point(1), 'D', 3, "1.2"},
+      {"point y with its decimals", point(1), 'D', 3, nullptr},
       {"panel data", panel, 'L', 0, nullptr},
       {"panel cord", panel, 'L', 2, nullptr},
       {"panel cord", panel, 'D', 3, nullptr},
       {"panel weight kind", panel, 'L', 3, nullptr},
       {"panel weight", panel, 'D', 4, nullptr},
       {"panel weight 9", panel, 'D', 9, nullptr},
+      {"panel weight 2", panel, 'D', 10, nullptr},
+      {"panel weight 5", panel, 'D', 13, nullptr},
       {"foundation weight", kiso, 'D', 4, nullptr},
       {"foundation step", kiso, 'L', 3, nullptr},
       {"foundation x", kiso, 'D', 0, nullptr},
       {"foundation y", kiso, 'D', 1, nullptr},
       {"mode damping", mode(1), 'D', 0, nullptr},
-      // Frames: the grid references always come back as 1; kind 1 keeps only its own pair.
+      // Frames: kind 1 keeps its grid lines and only its own pair.
       {"X frame name", frame(1, 0), 'S', 0, nullptr},
       {"X frame modeller flag", frame(1, 0), 'L', 1, nullptr},
       {"X frame kind", frame(1, 0), 'L', 2, nullptr},
       {"X frame element count", frame(1, 0), 'L', 3, nullptr},
-      {"X frame grid ref", frame(1, 0), 'L', 4, "1"},
-      {"X frame grid ref", frame(1, 0), 'L', 7, "1"},
+      {"X frame grid ref", frame(1, 0), 'L', 4, nullptr},
+      {"X frame grid ref", frame(1, 0), 'L', 7, nullptr},
       {"X frame other pair", frame(1, 0), 'D', 0, "0"},
       {"X frame position", frame(1, 0), 'D', 2, nullptr},
       {"X frame pair", frame(1, 0), 'D', 3, nullptr},
@@ -123,12 +126,13 @@ std::vector<Field> Fields() {
       {"Y frame kind 2", frame(0, 0), 'L', 2, nullptr},
       {"Y frame pair", frame(0, 0), 'D', 0, nullptr},
       {"Y frame pair", frame(0, 0), 'D', 1, nullptr},
-      {"Y frame position in one decimal", frame(0, 0), 'D', 2, "0.2"},
+      {"Y frame position with its decimals", frame(0, 0), 'D', 2, nullptr},
       {"Y frame kind 3 is written as 0", frame(0, 1), 'L', 2, "0"},
-      // Elements: the frame's modeller flag decides long 2; the model number comes back plus 1.
+      // Elements: a spring in a frame of flexural-shear members stays a spring, and names the
+      // member it belongs to.
       {"element group", elem(1, 0, 0), 'L', 1, nullptr},
-      {"element follows the frame flag", elem(1, 0, 0), 'L', 2, "1"},
-      {"element model number plus 1", elem(1, 0, 0), 'L', 3, "5"},
+      {"spring of a frame of members", elem(1, 0, 0), 'L', 2, nullptr},
+      {"the member it belongs to", elem(1, 0, 0), 'L', 3, nullptr},
       {"element stiffness", elem(1, 0, 0), 'D', 1, nullptr},
       {"element stiffness text", elem(1, 0, 0), 'S', 1, "100.00"},
       {"element rest ref", elem(1, 0, 0), 'S', 3, nullptr},
@@ -148,7 +152,7 @@ std::vector<Field> Fields() {
       {"outside element base stiffness", elem(1, 0, 1), 'D', 0, nullptr},
       {"outside element shear stiffness", elem(1, 0, 1), 'D', 2, nullptr},
       {"outside element shear stiffness text", elem(1, 0, 1), 'S', 2, "20.00"},
-      {"outside element model number", elem(1, 0, 1), 'L', 3, "0"},
+      {"a member belongs to no member", elem(1, 0, 1), 'L', 3, "-1"},
       {"ductility value as text", dev(1, 0, 1), 'S', 0, "2.500000"},
       {"element name", elem(1, 0, 0), 'S', 0, nullptr},
       {"element damping", elem(1, 0, 0), 'D', 5, nullptr},
@@ -186,8 +190,7 @@ std::vector<Field> Fields() {
       {"MSS damping", mss, 'D', 6, nullptr},
       {"MSS damping 5", mss, 'D', 7, nullptr},
       {"MSS device type 1", mssDevice, 'L', 1, nullptr},
-      // The program's rule for a device typed by hand: type 1 of 7 to 11 makes type 2 a 2.
-      {"MSS device type 2 by the rule", mssDevice, 'L', 2, "2"},
+      {"MSS device type 2 as given", mssDevice, 'L', 2, nullptr},
       {"MSS yield", mssDevice, 'D', 1, nullptr},
       {"MSS yield 2", mssDevice, 'D', 3, nullptr},
       {"MSS plastic", mssDevice, 'D', 2, nullptr},
@@ -213,7 +216,7 @@ std::vector<Field> Fields() {
       {"Y sway pair", sway(0), 'D', 1, nullptr},
       {"Y sway other pair", sway(0), 'D', 4, "0"},
       {"Y sway step", sway(0), 'L', 4, nullptr},
-      {"Y sway stiffness from its text 2", sway(0), 'S', 1, "2000.000000"},
+      {"Y sway stiffness in its text 2", sway(0), 'S', 2, "2000.000000"},
       {"rest name", rest(0), 'S', 0, nullptr},
       {"rest name", rest(1), 'S', 0, nullptr},
   };
@@ -275,11 +278,10 @@ TEST(ReadMav, RoundTripKeepsEveryFieldReadBack) {
       {"Y rocking count", GetVK08RockDataNum(t.read.get(), 0), GetVK08RockDataNum(t.original.get(), 0)},
   };
   for (const Count& c : counts) EXPECT_EQ(c.got, c.want) << c.what;
-  // Of the springs, the device type the rule changed is the one line reported (the model of
-  // this test has no device list: its definitions are reported too).
-  std::vector<std::string> springs = NotKept(t.read.get());
-  std::erase_if(springs, [](const std::string& text) { return text.rfind("*MuSS", 0) != 0; });
-  EXPECT_EQ(springs, std::vector<std::string>{"*MuSSType 1,1,7,8 : モデルに同じ値で保てない行です"});
+  // Every line comes back, the definitions aside: the model of this test has no device list.
+  std::vector<std::string> notKept = NotKept(t.read.get());
+  std::erase_if(notKept, [](const std::string& text) { return text.rfind("*RestData", 0) == 0; });
+  EXPECT_EQ(notKept, std::vector<std::string>{});
 }
 
 // ---- reading small inputs ----
@@ -324,16 +326,25 @@ TEST(ReadMav, ErrorLogLines) {
   } cases[] = {
       {"floor above the table", 8, "*Flor\n8\n*FlorName\n9,9,NINE\n", {"FlorName,9,9,NINE,存在しないFlorNo.です"}},
       {"first X line has no spacing", 0, "*Grid\n3,1,1\n*GridLeng\n1,1,1,6.0\n", {"GridLeng,1,1,1,6.0,Not Data"}},
-      {"negative Z length", 0, "*Grid\n1,1,1\n*GridLeng\n3,1,1,-2.0\n",
+      {"negative Z length",
+       0,
+       "*Grid\n1,1,1\n*GridLeng\n3,1,1,-2.0\n",
        {"GridLeng,3,1,1,-2.0,長さが0.0より小さいです"}},
-      {"negative span", 0, "*Grid\n3,1,1\n*GridLeng\n1,2,2,-1.0\n",
+      {"negative span",
+       0,
+       "*Grid\n3,1,1\n*GridLeng\n1,2,2,-1.0\n",
        {"GridLeng,1,2,2,-1.0,スパン長が0.0より小さいです"}},
       {"grid line outside", 0, "*Grid\n3,1,1\n*GridLeng\n2,4,4,1.0\n", {"GridLeng,2,4,4,1.0,存在しない軸No.です"}},
       {"sway above the table", 0, "*Sway\n3,0\n*SwayStep\n1,4,4,1\n", {"SwayStep,1,4,4,1,存在しないSwayNo.です"}},
       {"panel below 1", 0, "*Panl\n1\n*PanlData\n0,1,5\n", {"PanlData,0,1,5,存在しないPanlNo.です"}},
-      {"frame element of a frame outside the table", 0,
-       "*Fram\n5,0\n*FramMaEl\n1,1,5,1,2\n*FrElModl\n1,7,7,1,3,10,0\n", {"FrElModl,1,7,7,1,3,10,0,Not Data(VK12)"}},
-      {"base MSS row outside", 0, "*BaseMuSS\n1\n*BMSSCord\n1,2,0.5,1,1,0,0\n",
+      {"frame element of a frame outside the table",
+       0,
+       "*Fram\n5,0\n*FramMaEl\n1,1,5,1,2\n*FrElModl\n1,7,7,1,3,10,0\n",
+       // The model counts a frame's floors from its elements' groups: one floor is not kept.
+       {"FrElModl,1,7,7,1,3,10,0,Not Data(VK12)", "FramMaEl,1,1,5,1,2,モデルに同じ値で保てない行です"}},
+      {"base MSS row outside",
+       0,
+       "*BaseMuSS\n1\n*BMSSCord\n1,2,0.5,1,1,0,0\n",
        {"BMSSCord,1,2,0.5,1,1,0,0,Not Data(VK12)"}},
       // A huge range walks only the rows the table has, and is reported once.
       {"huge range", 2, "*Flor\n2\n*FlorName\n1,2000000000,ALL\n", {"FlorName,1,2000000000,ALL,存在しないFlorNo.です"}},
@@ -657,7 +668,7 @@ TEST(ReadMav, BuildingLevelRules) {
 const char* const kFrameInput =
     "*Fram\n1,0\n*FramName\n1,1,1,NEWNAME\n*FramModl\n1,1,1,11,0\n*FramMaEl\n1,1,1,1,2\n"
     "*FrMaCord\n1,1,1,1,2,1,0.5,3,4,1.5,2.5,5,6,3.5,4.5\n"
-    "*FrElModl\n1,1,1,1,2,10,7\n*FrElStif\n1,1,1,1,1,1234.5,0,0,0\n*FrElYild\n1,1,1,1,1,11.0,13.0,,\n"
+    "*FrElModl\n1,1,1,1,1,10,2\n1,1,1,2,2,11,0\n*FrElStif\n1,1,1,1,1,1234.5,0,0,0\n*FrElYild\n1,1,1,1,1,11.0,13.0,,\n"
     "*FrElPlas\n1,1,1,1,1,12.0,14.0,15.0\n*FrElType\n1,1,1,1,1,3,4\n"
     "*FrElDuct\n1,1,1,2,2,12,0.0\n1,1,1,1,1,10,1.5\n*FrElRest\n1,1,1,1,2,3,0.5\n";
 
@@ -668,14 +679,37 @@ TEST(ReadMav, FrameFlagsProtectWhatTheModellerKeeps) {
     const char* name;       // frame name
     int modellerFlag;       // frame long 1
     const char* stiffness;  // element string 1
-    int modelNo;            // element long 3 (-1 the new row's default)
+    bool member;            // element long 3 names the second element (-1 the new row's default)
     const char* ductility;  // device string 0 of element 1
     int type1;              // device long 1
+    std::vector<std::string> log;
   } cases[] = {
-      {0, 1, "NEWNAME", 1, "1234.50", 7, "1.500000", 3},
-      {0x10, 1, "NEWNAME", 0, "", 7, "1.500000", 0},
-      {0x20, 2, "OLD", 1, "1234.50", -1, "keep", 0},
-      {0x40, 1, "NEWNAME", 1, "1234.50", -1, "keep", 0},
+      // Reported: the frame's floor count, which the model takes from its elements' groups (this
+      // model has none), and its grid lines, which this model has none of; with 0x10 the frame
+      // stays one of springs, whose springs belong to no member.
+      {0,
+       1,
+       "NEWNAME",
+       1,
+       "1234.50",
+       true,
+       "1.500000",
+       3,
+       {"FramMaEl,1,1,1,1,2,モデルに同じ値で保てない行です",
+        "FrMaCord,1,1,1,1,2,1,0.5,3,4,1.5,2.5,5,6,3.5,4.5,モデルに同じ値で保てない行です"}},
+      {0x10,
+       1,
+       "NEWNAME",
+       0,
+       "",
+       true,
+       "1.500000",
+       0,
+       {"FramMaEl,1,1,1,1,2,モデルに同じ値で保てない行です",
+        "FrMaCord,1,1,1,1,2,1,0.5,3,4,1.5,2.5,5,6,3.5,4.5,モデルに同じ値で保てない行です",
+        "FrElModl,1,1,1,1,1,10,2,モデルに同じ値で保てない行です"}},
+      {0x20, 2, "OLD", 1, "1234.50", false, "keep", 0, {}},
+      {0x40, 1, "NEWNAME", 1, "1234.50", false, "keep", 0, {}},
   };
   for (const Case& c : cases) {
     Model m = Full();
@@ -688,7 +722,7 @@ TEST(ReadMav, FrameFlagsProtectWhatTheModellerKeeps) {
     SetCData2StrData(Row(GetVK08FramElmDevice(m.get(), 1, 0), 0), 0, "keep");
     SetCData2LongData(Row(GetVK08FramElmDevice(m.get(), 1, 0), 0), 1, 0);
     Read r(m.get(), kFrameInput, 0, c.flags);
-    EXPECT_EQ(r.log, std::vector<std::string>()) << c.flags;
+    EXPECT_EQ(r.log, c.log) << c.flags;
     frame = Row(GetVK08FramData(m.get(), 1), 0);
     CData2* e = Row(GetVK08FramElement(m.get(), 1, 0), 0);
     CData2* v = Row(GetVK08FramElmDevice(m.get(), 1, 0), 0);
@@ -696,11 +730,12 @@ TEST(ReadMav, FrameFlagsProtectWhatTheModellerKeeps) {
     EXPECT_EQ(Str(frame, 0), c.name) << c.flags;
     EXPECT_EQ(L(frame, 1), c.modellerFlag) << c.flags;
     EXPECT_EQ(Str(e, 1), c.stiffness) << c.flags;
-    EXPECT_EQ(L(e, 3), c.modelNo) << c.flags;
+    EXPECT_EQ(L(e, 3), c.member ? GetCData2No(Row(GetVK08FramElement(m.get(), 1, 0), 1)) : -1) << c.flags;
     EXPECT_EQ(Str(v, 0), c.ductility) << c.flags;
     EXPECT_EQ(L(v, 1), c.type1) << c.flags;
-    // The frame's modeller flag decides every counted element, whatever "*FrElModl" said.
-    EXPECT_EQ(L(e, 2), c.modellerFlag) << c.flags;
+    // Each element is what its own "*FrElModl" line says: a spring and a member.
+    EXPECT_EQ(L(e, 2), 0) << c.flags;
+    EXPECT_EQ(L(Row(GetVK08FramElement(m.get(), 1, 0), 1), 2), 1) << c.flags;
     EXPECT_EQ(Str(e, 3), "3") << c.flags;
     if (c.flags == 0) {
       EXPECT_EQ(Str(Row(GetVK08FramElmDevice(m.get(), 1, 0), 1), 0), "第2折れ点");
@@ -711,7 +746,7 @@ TEST(ReadMav, FrameFlagsProtectWhatTheModellerKeeps) {
       EXPECT_EQ(L(v, 2), 4);
       EXPECT_EQ(L(frame, 2), 1);
       EXPECT_EQ(D(frame, 3), 1.5);
-      for (int k = 4; k <= 7; ++k) EXPECT_EQ(L(frame, k), 1) << k;
+      for (int k = 4; k <= 7; ++k) EXPECT_EQ(L(frame, k), -1) << k;
     }
   }
 }
@@ -744,7 +779,7 @@ TEST(ReadMav, ElementValuesMirrorIntoTheirRestoringForceRow) {
 }
 
 TEST(ReadMav, BaseMultiShearSpringNames) {
-  const std::string head = "*BaseMuSS\n1\n*BMSSCord\n1,1,0.5,3,12,0.1,0.2\n";
+  const std::string head = "*Grid\n3,12,0\n*BaseMuSS\n1\n*BMSSCord\n1,1,0.5,3,12,0.1,0.2\n";
   struct Case {
     const char* what;
     std::string text;
@@ -765,7 +800,8 @@ TEST(ReadMav, BaseMultiShearSpringNames) {
     Read r(m.get(), c.text);
     CData2* row = Row(GetVK08BaseMssData(m.get()), 0);
     EXPECT_EQ(Str(row, 0), c.name) << c.what;
-    EXPECT_EQ(L(row, 8), 3) << c.what;
+    // X line 3 by its record number.
+    EXPECT_EQ(L(row, 8), GetCData2No(Row(GetVK08GridData(m.get(), 0), 2))) << c.what;
     EXPECT_EQ(D(row, 5), 0.5) << c.what;
   }
 }
@@ -775,20 +811,20 @@ TEST(ReadMav, BaseMultiShearSpringNames) {
 TEST(ReadMav, MultiShearSpringsComeBackAsTheyStood) {
   Model m = Full();
   Read r(m.get(),
-         "*Flor\n2\n*MuSS\n3\n*MuSSName\n1,3,WALL\n"
+         "*Flor\n2\n*Grid\n3,3,0\n*MuSS\n3\n*MuSSName\n1,3,WALL\n"
          // Springs 1 and 2 in group 1 on its floors, spring 3 in group 2 on floors of its own.
          "*MuSSData\n1,2,1,0,1,2\n3,3,2,0,2,0\n"
          // The later line wins for spring 3: grid lines 2 and 3 instead of coordinates.
          "*MuSSCord\n1,3,0.25,1,1,100.0,200.0\n3,3,0.0,2,3,1.5,-2.5\n"
          "*MuSSStif\n1,3,500.0,0.125,0.0625\n*MuSSType\n1,3,3,1\n*MuSSYild\n1,3,10.0,20.0,30.0,40.0\n"
          "*MuSSPlas\n1,3,0.1,0.2,0.3\n"
-         // A ductility of three decimals (a hand-typed device keeps two) and a code without a text.
+         // A ductility of three decimals and a code the model has no text for.
          "*MuSSDuct\n1,1,11,0.0\n2,2,10,1.234\n3,3,13,2.0\n"
          "*MuSSDamp4\n1,3,0.02,0.5\n*MuSSDamp5\n1,3,0.03\n*MuSSStep\n1,3,1\n");
   ASSERT_EQ(r.result, 1);
   ASSERT_EQ(GetVK08MssDataNum(m.get()), 3);
-  EXPECT_EQ(NotKept(m.get()), (std::vector<std::string>{"*MuSSDuct 2,2,10,1.234 : モデルに同じ値で保てない行です",
-                                                        "*MuSSDuct 3,3,13,2.0 : モデルに同じ値で保てない行です"}));
+  // A code the model has no text for is the one line it cannot keep.
+  EXPECT_EQ(NotKept(m.get()), (std::vector<std::string>{"*MuSSDuct 3,3,13,2.0 : モデルに同じ値で保てない行です"}));
 
   ScratchDir out;
   ASSERT_EQ(WriteVK08MavFile(m.get(), out.file("w.mav").c_str(), 0), 1);
@@ -809,7 +845,7 @@ TEST(ReadMav, MultiShearSpringsComeBackAsTheyStood) {
       {"*MuSSYild",
        {"1,1,10.000000,20.000000,30.000000,40.000000", "2,2,10.000000,20.000000,30.000000,40.000000",
         "3,3,10.000000,20.000000,30.000000,40.000000"}},
-      {"*MuSSDuct", {"1,1,11,0.000000", "2,2,10,1.230000", "3,3,10,2.000000"}},
+      {"*MuSSDuct", {"1,1,11,0.000000", "2,2,10,1.234000", "3,3,10,2.000000"}},
       {"*MuSSDamp4", {"1,1,0.020000,0.500000", "2,2,0.020000,0.500000", "3,3,0.020000,0.500000"}},
       {"*MuSSStep", {"1,1,1", "2,2,1", "3,3,1"}},
   };
@@ -819,6 +855,75 @@ TEST(ReadMav, MultiShearSpringsComeBackAsTheyStood) {
   SetL(Row(GetVK08MssData(m.get()), 2), 1, 1);
   ASSERT_EQ(WriteVK08MavFile(m.get(), out.file("moved.mav").c_str(), 0), 1);
   EXPECT_EQ(ReadMav(out.file("moved.mav")).Of("*MuSSData").back(), "3,3,1,0,1,0");
+}
+
+// Read and written again, a solver input gives back every value the solvers read from its
+// lines; each line that cannot come back the same is listed, and only those.
+TEST(ReadMav, LinesComeBackAsTheSolversReadThemOrAreListed) {
+  const std::string frame = "*Flor\n2\n*Fram\n1,0\n*FramMaEl\n1,1,1,2,3\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    std::map<std::string, std::vector<std::string>> written;
+    std::vector<std::string> notKept;  // the lines, without the message
+  } cases[] = {
+      {"a spring that belongs to a flexural-shear member, a frame placed spring by spring",
+       frame + "*FramModl\n1,1,1,1,1\n*FrElModl\n1,1,1,1,2,11,0\n1,1,1,3,3,10,2\n",
+       {{"*FramModl", {"1,1,1,11,1"}}, {"*FrElModl", {"1,1,1,1,1,11,0", "1,1,1,2,2,11,0", "1,1,1,3,3,10,2"}}},
+       {}},
+      {"a frame of springs: no member to belong to",
+       frame + "*FramModl\n1,1,1,0,0\n*FrElModl\n1,1,1,3,3,10,1\n",
+       {{"*FrElModl", {"1,1,1,1,1,10,0", "1,1,1,2,2,10,0", "1,1,1,3,3,10,0"}}},
+       {"*FrElModl 1,1,1,3,3,10,1"}},
+      {"skeletons given by stiffnesses",
+       frame + "*Modl\n0,1,0,1,1\n*Eign\n1,6\n*FrElStif\n1,1,1,1,1,2000.0,400.0,100.0,7.0\n"
+               "*FrElYild\n1,1,1,1,3,150.0,300.0,350.0,400.0\n*FrElType\n1,1,1,1,1,,2\n",
+       {{"*Modl", {"0,1,0,1,1"}},
+        {"*Eign", {"1,6"}},
+        {"*FrElStif",
+         {"1,1,1,1,1,2000.000000,400.000000,100.000000,7.000000", "1,1,1,2,2,0.000000,0.000000,0.000000,0.000000",
+          "1,1,1,3,3,0.000000,0.000000,0.000000,0.000000"}},
+        {"*FrElYild",
+         {"1,1,1,1,1,150.000000,300.000000,350.000000,400.000000",
+          "1,1,1,2,2,150.000000,300.000000,350.000000,400.000000",
+          "1,1,1,3,3,150.000000,300.000000,350.000000,400.000000"}},
+        // An empty rule column is no rule to the solvers.
+        {"*FrElType", {"1,1,1,1,1,0,2", "1,1,1,2,2,0,0", "1,1,1,3,3,0,0"}}},
+       {}},
+      {"values the model has no place for",
+       frame + "*Titl\n4,FOURTH\n*FramModl\n1,1,1,3,0\n*Grid\n3,1,1\n*GridLeng\n1,1,1,6.0\n",
+       {},
+       {"*Titl 4,FOURTH", "*GridLeng 1,1,1,6.0", "*FramModl 1,1,1,3,0"}},
+      // More decimals than the columns' formats show are written as they are.
+      {"decimals",
+       frame + "*FlorHeig\n1,1,1,350.1234567\n*FlorCord\n1,1,1,1,12.25,0.125\n",
+       {{"*FlorHeig", {"1,1,1,350.1234567", "2,2,2,0.000000"}},
+        {"*FlorCord", {"1,1,1,1,12.25,0.125", "2,2,1,1,0.0,0.0"}}},
+       {}},
+      // A ductility code of 0 takes the model-wide "*Duct"; the model states the code of a value,
+      // and leaves it to the model-wide one where the file gave none.
+      {"a ductility left to the model-wide one of 0",
+       frame + "*FrElDuct\n1,1,1,1,1,0,1.5\n",
+       {{"*FrElDuct", {"1,1,1,1,1,10,1.500000", "1,1,1,2,2,0,0.000000", "1,1,1,3,3,0,0.000000"}}},
+       {}},
+      {"a ductility left to a model-wide one of 1",
+       frame + "*Duct\n1\n*FrElDuct\n1,1,1,1,1,0,1.5\n",
+       {},
+       {"*FrElDuct 1,1,1,1,1,0,1.5"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Model m = Full();
+    Read r(m.get(), c.text);
+    ASSERT_EQ(r.result, 1);
+    std::vector<std::string> lines;
+    for (std::string text : NotKept(m.get())) lines.push_back(text.substr(0, text.find(" : ")));
+    EXPECT_EQ(lines, c.notKept);
+    ScratchDir out;
+    ASSERT_EQ(WriteVK08MavFile(m.get(), out.file("w.mav").c_str(), 0), 1);
+    const MavText written = ReadMav(out.file("w.mav"));
+    for (const auto& [keyword, expected] : c.written) EXPECT_EQ(written.Of(keyword), expected) << keyword;
+  }
 }
 
 TEST(ReadMav, SwayLinesAddressXOrY) {

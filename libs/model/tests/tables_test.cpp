@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model_helpers.h"
+#include "platform/textfile.h"
 
 namespace {
 
@@ -288,32 +289,26 @@ TEST(ElementTables, DefaultsPerElementKind) {
   EXPECT_EQ(L(Row(GetVK08RockData(p, 1), 0), 5), 100);
 }
 
-// Device rows are normalised when an element table is copied or stored.
-TEST(ElementDevices, NormalisedOnCopy) {
+// Device rows keep every value when their tables are copied (the editors' copies, the undo
+// snapshots) and when the project file is stored and read again: a rule on a skeleton it does
+// not usually go with, a third plastic value, more decimals than the grid shows.
+TEST(ElementDevices, KeepEveryValueOnCopyAndStore) {
   struct Case {
     const char* label;
-    int32_t device, kind;
+    int32_t device, rule, skeleton;
     double d5;
     const char* s0;
     const char* s1;
-    int32_t expectL2;
-    double expectD5;
-    const char* expectS0;
-    const char* expectS1;
   };
   const Case cases[] = {
-      {"kind 9 raises the parameter", 100, 9, -1, "12.345", "", 2, 0.4, "12.35", ""},
-      {"kind 10 keeps a positive one", 100, 10, 0.7, "1", "", 2, 0.7, "1.00", ""},
-      {"kind 9999", 100, 9999, 0, "x", "", 2, 0.4, "0.00", ""},
-      {"kind 7 class 2 only", 100, 7, -1, "3", "", 2, -1, "3.00", ""},
-      {"kind 5 class 1", 100, 5, 0, "2.5", "", 1, 0, "2.50", ""},
-      {"kind 0 leaves the class", 100, 0, 0, "第2折れ点", "", 9, 0, "第2折れ点", ""},
-      {"first break point kept", 100, 4, 0, "第1折れ点", "", 1, 0, "第1折れ点", ""},
-      {"automatic zero", 101, 0, 0, "abc", "0", 9, 0, "abc", "（Auto）"},
-      {"automatic value", 101, 0, 0, "", "1.5", 9, 0, "", "1.50000"},
-      {"automatic marker stays", 101, 0, 0, "", "（Auto）", 9, 0, "", "（Auto）"},
-      {"catalogue device untouched", 7, 9, -1, "12.345", "0", 9, -1, "12.345", "0"},
+      {"slip rule on a trilinear skeleton", 100, 4, 2, 0, "2.5", ""},
+      {"degrading rule on a bilinear skeleton", 100, 7, 1, -1, "3", ""},
+      {"rule with its parameter not set", 100, 9, 2, 0, "1.234", ""},
+      {"typed automatic value", 101, 0, 0, 0, "", "1.234567"},
+      {"automatic zero as typed", 101, 0, 0, 0, "", "0"},
+      {"catalogue device", 7, 9, 9, -1, "12.345", "0"},
   };
+  testsupport::ScratchDir dir;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     Model m = Full();
@@ -321,19 +316,71 @@ TEST(ElementDevices, NormalisedOnCopy) {
     SetCData2LongData(row, 0, c.device);  // the element follows the device row's number
     CData2* v = Row(GetVK08MssDataElmDevice(m.get()), 0);
     SetCData2LongData(v, 0, c.device);
-    SetCData2LongData(v, 1, c.kind);
-    SetCData2LongData(v, 2, 9);
+    SetCData2LongData(v, 1, c.rule);
+    SetCData2LongData(v, 2, c.skeleton);
     SetCData2DoubleData(v, 5, c.d5);
     SetCData2StrData(v, 0, c.s0);
     SetCData2StrData(v, 1, c.s1);
     Model copy = HeaderOnly();
     CopyVK08DataMss(m.get(), copy.get());
-    CData2* w = Row(GetVK08MssDataElmDevice(copy.get()), 0);
-    ASSERT_NE(w, nullptr);
-    EXPECT_EQ(L(w, 2), c.expectL2);
-    EXPECT_DOUBLE_EQ(D(w, 5), c.expectD5);
-    EXPECT_EQ(Str(w, 0), c.expectS0);
-    EXPECT_EQ(Str(w, 1), c.expectS1);
+    EXPECT_TRUE(SameRecord(Row(GetVK08MssDataElmDevice(copy.get()), 0), v, false)) << "copied";
+    const std::string path = dir.file(std::string(c.label) + ".vkpd");
+    ASSERT_EQ(WriteModel(m.get(), path), 1);
+    Model opened = Full();
+    ASSERT_EQ(ReadModel(opened.get(), path), 1);
+    EXPECT_TRUE(SameRecord(Row(GetVK08MssDataElmDevice(opened.get()), 0), v, false)) << "stored and read";
+  }
+}
+
+// A device row's value texts are what printf writes of the numbers they read as, whatever form
+// they come in: the texts already in that form, and those close to it, are written the same.
+TEST(ElementDevices, ValueTextsAreWrittenAsPrintfWritesTheirNumbers) {
+  const char* const texts[] = {"1.50",
+                               "1.5",
+                               "0.00",
+                               "-0.00",
+                               "-0.01",
+                               "00.50",
+                               "+1.00",
+                               "1.",
+                               ".50",
+                               "1e3",
+                               "1.005",
+                               "-1.999",
+                               " 1.00",
+                               "1.00 ",
+                               "1,00",
+                               "abc",
+                               "",
+                               "-",
+                               "1234567890123.45",
+                               "12345678901234.56",
+                               "99999999999999999999.99",
+                               "0.12345",
+                               "-0.00000",
+                               "0.00000",
+                               "1.23456",
+                               "12.345678",
+                               "9999999999.99999",
+                               "99999999999.99999",
+                               "nan",
+                               "-inf"};
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    Model m = Full();
+    for (int32_t device : {100, 101}) {
+      CData2* row = AddVK08MssDataItem(m.get());
+      SetCData2LongData(row, 0, device);
+      CData2* v = Row(GetVK08MssDataElmDevice(m.get()), GetVK08MssDataNum(m.get()) - 1);
+      SetCData2LongData(v, 0, device);
+      SetCData2StrData(v, 0, text);
+      SetCData2StrData(v, 1, text);
+    }
+    Model copy = HeaderOnly();
+    CopyVK08DataMss(m.get(), copy.get());
+    const std::string auto5 = plat::Format("%.5f", plat::AtoF(text));
+    EXPECT_EQ(Str(Row(GetVK08MssDataElmDevice(copy.get()), 0), 0), plat::Format("%.2f", plat::AtoF(text)));
+    EXPECT_EQ(Str(Row(GetVK08MssDataElmDevice(copy.get()), 1), 1), auto5 == "0.00000" ? "（Auto）" : auto5);
   }
 }
 
@@ -402,6 +449,41 @@ TEST(ElementDevices, FrameDeviceRowsResetFromTheOwnersInitialList) {
   EXPECT_EQ(L(v, 0), 13);
   EXPECT_EQ(D(v, 3), 0);
   EXPECT_EQ(CopyVK08DataFramItem(source.get(), bare.get(), 1, 3), 0);
+}
+
+// A direction of frames copied whole: each element table sized to its frame's element count,
+// and every device row synchronised with its element and written in its printed form, the rows
+// the sizing adds as well.
+TEST(ElementDevices, WholeFrameCopiesSizeAndSynchroniseEveryTable) {
+  struct Case {
+    const char* label;
+    int tableRows;
+    int frameCount;
+  };
+  const Case cases[] = {{"rows as counted", 2, 2}, {"rows to add", 1, 3}, {"rows to drop", 3, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Model source = Full();
+    SetVK08ElmGroupDataItemNum(source.get(), 3, 0);
+    CData2* frame = AddVK08FramDataItem(source.get(), 1);
+    SetVK08FramDataItemElementNum(source.get(), 1, 0, c.tableRows);
+    SetCData2LongData(frame, 3, c.frameCount);
+    CData2Ext* devices = GetVK08FramElmDevice(source.get(), 1, 0);
+    for (int i = 0; i < Size(devices); ++i) SetCData2StrData(Row(devices, i), 0, "2.5");
+    // The first element names another device than its device row holds.
+    SetCData2LongData(Row(GetVK08FramElement(source.get(), 1, 0), 0), 0, 12);
+    Model copy = Full();
+    CopyVK08DataFram(source.get(), copy.get(), 1);
+    ASSERT_EQ(Size(GetVK08FramElement(copy.get(), 1, 0)), c.frameCount);
+    CData2Ext* copied = GetVK08FramElmDevice(copy.get(), 1, 0);
+    ASSERT_EQ(Size(copied), c.frameCount);
+    EXPECT_EQ(L(Row(copied, 0), 0), 12);
+    EXPECT_EQ(Str(Row(copied, 0), 0), "");
+    for (int i = 1; i < c.frameCount; ++i) {
+      EXPECT_EQ(L(Row(copied, i), 0), 100) << i;
+      EXPECT_EQ(Str(Row(copied, i), 0), i < c.tableRows ? "2.50" : "0.00") << i;
+    }
+  }
 }
 
 TEST(Floors, NamesGridLongsAndPointTables) {

@@ -38,11 +38,12 @@ const Family kReference[] = {
     {"*FlorStep", {"1,1,1", "2,2,-1"}},
     {"*FlorDamp3", {"1,1,0.020000,,", "2,2,0.030000,,"}},
     {"*FlorPont", {"1,1,2", "2,2,0"}},
-    {"*FlPoCord", {"1,1,1,1,1,2,0.0,1.2", "1,1,2,2,2,3,0.5,1.2"}},
+    {"*FlPoCord", {"1,1,1,1,1,1,0.0,1.25", "1,1,2,2,2,2,0.5,1.25"}},
     {"*Panl", {"1"}},
     {"*PanlData", {"1,1,2"}},
     {"*PanlCord", {"1,1,1,2,2.000000,3.000000"}},
-    {"*PanlWeig", {"1,1,4.000000,0.000000,0.000000,0.000000,0.000000,6,5.000000,6.000000,7.000000,8.000000,9.000000"}},
+    {"*PanlWeig",
+     {"1,1,4.000000,10.500000,11.500000,12.500000,13.500000,6,5.000000,6.000000,7.000000,8.000000,9.000000"}},
     {"*BaseWeig", {"2100.50"}},
     {"*BaseStep", {"1"}},
     {"*BaseCord", {"1,1,6.000000,4.500000"}},
@@ -65,11 +66,11 @@ const Family kReference[] = {
     // Kind 1 all columns; kind 2 its doubles 0 and 1 in the kind-1 columns of doubles 3 and 4;
     // kind 3 written as 0 with zeros.
     {"*FrMaCord",
-     {"1,1,1,1,2,1,0.5,2,3,1.5,2.5,4,5,3.5,4.5", "2,1,1,1,2,2,0.2,0,0,7.5,8.5,0,0,0.0,0.0",
-      "2,2,2,1,2,0,1.8,0,0,0.0,0.0,0,0,0.0,0.0"}},
+     {"1,1,1,1,2,1,0.5,2,1,1.5,2.5,3,2,3.5,4.5", "2,1,1,1,2,2,0.25,0,0,7.5,8.5,0,0,0.0,0.0",
+      "2,2,2,1,2,0,1.75,0,0,0.0,0.0,0,0,0.0,0.0"}},
     {"*FrElData", {"1,1,1,1,1,1,,,", "1,1,1,2,2,2,,,", "1,1,1,3,3,3,,,", "2,1,1,1,1,4,,,"}},
     {"*FrElName", {"1,1,1,1,1,C1", "1,1,1,2,2,C2", "1,1,1,3,3,C3", "2,1,1,1,1,W1"}},
-    {"*FrElModl", {"1,1,1,1,1,10,5", "1,1,1,2,2,11,0", "1,1,1,3,3,10,1", "2,1,1,1,1,10,0"}},
+    {"*FrElModl", {"1,1,1,1,1,10,2", "1,1,1,2,2,11,0", "1,1,1,3,3,10,1", "2,1,1,1,1,10,0"}},
     {"*FrElStif",
      {"1,1,1,1,1,100.000000,300.000000,0.000000,0.000000", "1,1,1,3,3,1.000000,2.000000,0.000000,0.000000",
       "2,1,1,1,1,50.000000,60.000000,0.000000,0.000000"}},
@@ -96,8 +97,8 @@ const Family kReference[] = {
     // Springs.
     {"*Sway", {"1,1"}},
     {"*SwayCord",
-     {"1,1,1,1,2.500000,1,2,3.500000,4.500000,3,4,5.500000,6.500000",
-      "2,1,1,2,2.500000,1,2,0.500000,1.500000,3,4,5.500000,6.500000"}},
+     {"1,1,1,1,2.500000,2,2,3.500000,4.500000,3,1,5.500000,6.500000",
+      "2,1,1,2,2.500000,2,2,0.500000,1.500000,3,1,5.500000,6.500000"}},
     {"*SwayRest", {"1,1,1,100", "2,1,1,100"}},
     {"*SwayName", {"1,1,1,SX", "2,1,1,SY"}},
     {"*SwayStep", {"1,1,1,1", "2,1,1,-1"}},
@@ -112,7 +113,7 @@ const Family kReference[] = {
     {"*MuSSStep", {"1,1,1"}},
     {"*MuSSName", {"1,1,M1"}},
     {"*MuSSData", {"1,1,2,2,3,0"}},
-    {"*MuSSCord", {"1,1,0.000000,2,3,1.500000,2.500000"}},
+    {"*MuSSCord", {"1,1,0.000000,3,2,1.500000,2.500000"}},
     {"*MuSSType", {"1,1,7,8"}},
     {"*MuSSStif", {"1,1,123.500000,0.000000,0.000000"}},
     {"*MuSSYild", {"1,1,31.000000,33.000000,0.000000,0.000000"}},
@@ -122,7 +123,7 @@ const Family kReference[] = {
     {"*MuSSDamp4", {"1,1,0.010000,0.020000"}},
     {"*MuSSDamp5", {"1,1,0.030000"}},
     {"*BaseMuSS", {"1"}},
-    {"*BMSSCord", {"1,1,0.500000,4,5,0.300000,0.400000"}},
+    {"*BMSSCord", {"1,1,0.500000,2,2,0.300000,0.400000"}},
     {"*BMSSName", {"1,1,B1"}},
     {"*BMSSRest", {"1,1,0,2.250000"}},
     {"*BMSSStep", {"1,1,1"}},
@@ -306,6 +307,36 @@ TEST(MavRewrite, AFileThatCannotBeReadIsNotWrittenOver) {
             std::string::npos);
   plat::RemoveFile(path);
   EXPECT_EQ(WriteVK08MavFile(m.get(), path.c_str(), 0), 1);
+}
+
+TEST(MavRewrite, TheUnitTheDataSaysIsWritten) {
+  struct Case {
+    const char* existing;  // the "*Unit" lines of the file written over, or null for none
+    int said;
+    std::vector<std::string> written;  // empty: no "*Unit" command at all
+  };
+  const Case cases[] = {
+      {nullptr, MODEL_UNIT_NOT_SAID, {}},
+      {"1 , tf cm", MODEL_UNIT_NOT_SAID, {"1 , tf cm"}},
+      {nullptr, MODEL_UNIT_KN, {"0"}},
+      {nullptr, MODEL_UNIT_TF, {"1"}},
+      {"1 , tf cm", MODEL_UNIT_TF, {"1 , tf cm"}},
+      {"1 , tf cm", MODEL_UNIT_KN, {"0"}},
+      {"0", MODEL_UNIT_TF, {"1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.existing ? c.existing : "none") << " said " << c.said);
+    ScratchDir dir;
+    const std::string path = dir.file("unit.mav");
+    testsupport::WriteBytes(
+        path, std::string("*Titl\r\n1,x\r\n") + (c.existing ? std::string("*Unit\r\n") + c.existing + "\r\n" : ""));
+    Model m = Full();
+    SetCData2LongData(AsCData2(GetVK08BaseData(m.get())), MODEL_BASE_UNIT_SLOT, c.said);
+    ASSERT_EQ(WriteVK08MavFile(m.get(), path.c_str(), 0), 1);
+    MavText after = ReadMav(path);
+    EXPECT_EQ(after.Has("*Unit"), !c.written.empty());
+    EXPECT_EQ(after.Of("*Unit"), Lines(c.written.begin(), c.written.end()));
+  }
 }
 
 TEST(MavRewrite, AnUnwritableTargetGivesZero) {

@@ -42,6 +42,8 @@ TEST_F(MenuFileTest, CalculationConditionTreeOpensTheConditionFormsAndTheFrameWi
   AddCBrancorData2Ext(helper, Table(4));  // stories
   AddCBrancorData2Ext(helper, Table(2));  // X frames
   AddCBrancorData2Ext(helper, Table(1));  // Y frames
+  AddCBrancorData2Ext(helper, Table(2));  // X frames, missing without any
+  AddCBrancorData2Ext(helper, Table(1));  // Y frames, likewise
   ASSERT_EQ(BuildFile("TreeMenuCalc.xml"), BRANCOR_OK);
   EXPECT_EQ(tree.Dump(),
             "解析条件\n"
@@ -84,6 +86,18 @@ TEST_F(MenuFileTest, CalculationConditionTreeOpensTheConditionFormsAndTheFrameWi
     EXPECT_EQ(Long(RecordOf(item), BRANCOR_LONG_INVIEW1NO), w.view1) << w.pos;
     EXPECT_EQ(Long(RecordOf(item), BRANCOR_LONG_INVIEW2NO), w.view2) << w.pos;
   }
+}
+
+// Without Y frames the Y folder stands alone, grey: no item named by its label format.
+TEST_F(MenuFileTest, CalculationConditionTreeLeavesOutTheFramesOfADirectionWithout) {
+  AddCBrancorData2(helper, Record({}, {}, {"試験モデル"}));
+  for (int rows : {3, 4, 1, 0, 1}) AddCBrancorData2Ext(helper, Table(rows));
+  AddCBrancorData2Ext(helper, nullptr);
+  ASSERT_EQ(BuildFile("TreeMenuCalc.xml"), BRANCOR_OK);
+  const TreeItem y = Items()[7];
+  EXPECT_TRUE(Items(y).empty());
+  EXPECT_EQ(Long(RecordOf(y), BRANCOR_LONG_NODATA), 1);
+  EXPECT_EQ(Items(Items()[6]).size(), 1u);
 }
 
 TEST_F(MenuFileTest, OutputDataTreeHasTheOutputModeItemAndOneItemPerWaveGroup) {

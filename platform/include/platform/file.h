@@ -68,7 +68,15 @@ class BinaryFile {
   // regular file of this one name, not through a link (other names must keep their bytes).
   // False, with the cause when `error` is given, for anything else.
   bool OpenOver(std::string_view path, FileError::Cause* error = nullptr);
+  // Closes the file. With a buffer, the bytes it still holds are written first; when that fails
+  // the file is closed all the same and the FileError is raised (the destructor swallows it:
+  // a writer that needs its file whole closes it itself).
   void Close();
+  // From here until the file is closed or opened again, reads and writes go through a buffer of
+  // `bytes` (a read takes that much ahead, writes are gathered until it is full): one system
+  // call where a reader or writer of small pieces would make one per piece. Positions, lengths
+  // and seeks are those of the bytes taken and given.
+  void UseBuffer(size_t bytes);
   bool IsOpen() const { return fd_ >= 0; }
   const std::string& Path() const { return path_; }
 
@@ -101,8 +109,15 @@ class BinaryFile {
   // Opens with the system's flags; a file `accept` refuses (given its status, or null when that
   // cannot be read) is closed again as access denied.
   bool OpenAs(std::string_view path, int oflags, FileError::Cause* error, bool (*accept)(int fd, const struct stat* st));
+  void FlushWrites();
+  void DropReadAhead();
   int fd_ = -1;
   std::string path_;
+  // The buffer (empty: none): bytes read ahead [taken_, ahead_), or written_ bytes to write.
+  std::vector<char> buffer_;
+  size_t ahead_ = 0;
+  size_t taken_ = 0;
+  size_t written_ = 0;
 };
 
 // Replaces a file so that a failed or interrupted write never leaves it cut short: the new
@@ -126,6 +141,11 @@ class FileReplacement {
   // Flushes the temporary file to disk and renames it over the file. On failure the temporary
   // file is removed, the old file is left alone and the result is false.
   bool Commit(FileError::Cause* error = nullptr);
+  // As Commit without waiting for the disk: the file still takes its name only whole, so that
+  // neither a kill nor a full disk leaves it cut short, but a power loss may lose it. For the
+  // exports' thousands of files, which can be made again, where a wait for each would take far
+  // longer than the export.
+  bool CommitWritten(FileError::Cause* error = nullptr);
   // Removes the temporary file; the old file is left alone.
   void Abandon();
 
@@ -184,8 +204,10 @@ class Archive {
   // Raw bytes. Read gives fewer bytes only at the end of the file and never throws for that.
   size_t Read(void* buffer, size_t n);
   void Write(const void* buffer, size_t n);
-  // Bytes still available to a loading archive (buffered plus the rest of the file).
-  uint64_t Remaining() const;
+  // Bytes still available to a loading archive (buffered plus the rest of the file). The file's
+  // length and position are asked at the first call only: while the archive loads, the file is
+  // read through it alone.
+  uint64_t Remaining();
 
   // Fixed-size values; reading past the end throws ArchiveError(kEndOfFile).
   void WriteUInt8(uint8_t v);
@@ -210,6 +232,8 @@ class Archive {
  private:
   void ReadExact(void* buffer, size_t n);
   void FillBuffer();
+  // Reads from the file, keeping count of its position.
+  size_t ReadFile(void* buffer, size_t n);
   uint64_t ReadLength();
 
   BinaryFile& file_;
@@ -218,6 +242,10 @@ class Archive {
   size_t pos_ = 0;   // next byte of the buffer to use
   size_t end_ = 0;   // bytes valid in the buffer (loading)
   bool closed_ = false;
+  // The file's length and position as the archive knows them (loading), once asked.
+  bool fileKnown_ = false;
+  uint64_t fileLength_ = 0;
+  uint64_t filePosition_ = 0;
 };
 
 }  // namespace plat

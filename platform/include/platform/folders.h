@@ -45,6 +45,20 @@ std::string FileTimeText(std::string_view path);
 // reason in `error`, when it cannot be had safely.
 bool PrivateTempFolder(std::string_view name, std::string& path, std::string* error = nullptr);
 
+// The user's own folder for a program's run-time files: "$XDG_CACHE_HOME/<name>", else
+// "$HOME/.cache/<name>" (either only when absolute), made with mode 0700 when missing; an
+// existing one must be a folder of this user, not a link. Without either place, the private
+// temp folder PrivateTempFolder(`name`). False, with the reason in `error`, when it cannot be had.
+bool UserCacheFolder(std::string_view name, std::string& path, std::string* error = nullptr);
+
+// Makes `folder` hold, for each file of `source` whose name is not in `except`, a link to it
+// (a copy where the file system takes no links). A name of `folder` that holds anything else
+// but that link (a file, a link elsewhere) gets the link in its place; links of `folder` into
+// `source` whose file has gone are removed; everything else there is left alone. False, with
+// the file in `error`, when one cannot be made.
+bool LinkFolderFiles(std::string_view source, std::string_view folder, const std::vector<std::string>& except,
+                     std::string* error = nullptr);
+
 // The program's temporary folders: `temp` = <root>/TQ08, `undo` = TQ08/UndoRedo (snapshots),
 // `scratch` = TQ08/Data. Missing ones are created; existing ones keep their files.
 struct TempFolders {

@@ -18,6 +18,8 @@ std::string JoinPath(std::string_view folder, std::string_view name);
 
 bool FileExists(std::string_view path);       // a regular file
 bool DirectoryExists(std::string_view path);
+// True when `path` is a regular file that we may run.
+bool CanRunFile(std::string_view path);
 // True when a file may be written at `path`: an existing regular file open to writing, or a
 // new file in an existing folder open to writing.
 bool CanWriteFile(std::string_view path);

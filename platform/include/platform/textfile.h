@@ -36,10 +36,15 @@ class TextWriter {
   void WriteBytes(std::string_view bytes);
   // False when any write failed.
   bool Close();
+  // The system's error number of the first write, flush or close that failed since the open
+  // (ENOSPC on a full disk); 0 when none did.
+  int Error() const { return error_; }
 
  private:
   // Writes through the stream, counting what was written.
   void Put(const char* data, size_t size);
+  // Marks the writer failed, keeping the first failure's error number.
+  void Failed(int error);
   // Gives the stream just opened the writer's buffer (the stream would ask the file's block size
   // of the system for one of its own, a call per file).
   void UseBuffer();
@@ -47,6 +52,7 @@ class TextWriter {
   std::unique_ptr<char[]> buffer_;  // kept from one file to the next
   std::FILE* fp_ = nullptr;
   bool failed_ = false;
+  int error_ = 0;
   bool over_ = false;    // opened by OpenOver: the length is cut at Close
   int64_t written_ = 0;  // bytes written since the open: where an OpenOver file ends
   int64_t overSize_ = 0;  // the OpenOver file's length when it was opened
@@ -92,7 +98,14 @@ class TextReader {
  private:
   void Fail(std::string problem);
   std::string TooLarge() const;
+  // Reads the next piece of the file into the buffer; false at its end or a read error.
+  bool Fill();
+  static constexpr size_t kBufferBytes = 65536;
   std::FILE* fp_ = nullptr;
+  // Read ahead of the lines taken: buffer_[pos_, end_).
+  std::unique_ptr<char[]> buffer_;
+  size_t pos_ = 0;
+  size_t end_ = 0;
   std::string path_;
   TextLimits limits_;
   int64_t read_ = 0;  // bytes taken from the file

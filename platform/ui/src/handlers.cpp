@@ -1,11 +1,14 @@
 #include "platform/ui/handlers.h"
 
 #include <wx/button.h>
+#include <wx/combobox.h>
 #include <wx/dialog.h>
 #include <wx/eventfilter.h>
 #include <wx/filename.h>
 #include <wx/filesys.h>
+#include <wx/menu.h>
 #include <wx/stockitem.h>
+#include <wx/textctrl.h>
 #include <wx/utils.h>
 
 #include "platform/encoding.h"
@@ -56,6 +59,65 @@ class StockButtonLabels : public wxEventFilter {
     }
   }
 };
+
+// The edit menu of a text field, with the program's texts.
+class TextEntryMenus::Filter : public wxEventFilter {
+ public:
+  Filter() { wxEvtHandler::AddFilter(this); }
+  ~Filter() override { wxEvtHandler::RemoveFilter(this); }
+
+  int FilterEvent(wxEvent& event) override {
+    if (event.GetEventType() != wxEVT_CONTEXT_MENU) return Event_Skip;
+    auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
+    wxTextEntry* entry = TextEntryOf(window);
+    if (!entry) return Event_Skip;
+    ShowMenu(*window, *entry, static_cast<wxContextMenuEvent&>(event).GetPosition());
+    return Event_Processed;
+  }
+
+ private:
+  enum { kCut = wxID_HIGHEST + 1, kCopy, kPaste, kDelete, kSelectAll };
+
+  static wxTextEntry* TextEntryOf(wxWindow* window) {
+    if (auto* text = dynamic_cast<wxTextCtrl*>(window)) return text;
+    auto* combo = dynamic_cast<wxComboBox*>(window);
+    return combo && !combo->HasFlag(wxCB_READONLY) ? combo : nullptr;
+  }
+
+  static void ShowMenu(wxWindow& window, wxTextEntry& entry, const wxPoint& screen) {
+    long from = 0, to = 0;
+    entry.GetSelection(&from, &to);
+    const bool selected = from != to;
+    wxMenu menu;
+    menu.Append(kCut, ToWx("切り取り(&T)"))->Enable(entry.CanCut());
+    menu.Append(kCopy, ToWx("コピー(&C)"))->Enable(entry.CanCopy());
+    menu.Append(kPaste, ToWx("貼り付け(&P)"))->Enable(entry.CanPaste());
+    menu.Append(kDelete, ToWx("削除(&D)"))->Enable(selected && entry.IsEditable());
+    menu.AppendSeparator();
+    menu.Append(kSelectAll, ToWx("すべて選択(&A)"))->Enable(!entry.IsEmpty());
+    menu.Bind(wxEVT_MENU, [&entry](wxCommandEvent& chosen) {
+      long first = 0, last = 0;
+      switch (chosen.GetId()) {
+        case kCut: entry.Cut(); break;
+        case kCopy: entry.Copy(); break;
+        case kPaste: entry.Paste(); break;
+        case kDelete:
+          entry.GetSelection(&first, &last);
+          entry.Remove(first, last);
+          break;
+        case kSelectAll: entry.SelectAll(); break;
+      }
+    });
+    // The menu key gives no position: the menu comes at the field.
+    const wxPoint at =
+        screen == wxDefaultPosition ? wxPoint(0, window.GetClientSize().y) : window.ScreenToClient(screen);
+    window.PopupMenu(&menu, at);
+  }
+};
+
+TextEntryMenus::TextEntryMenus() : filter_(std::make_unique<Filter>()) {}
+
+TextEntryMenus::~TextEntryMenus() = default;
 
 std::string HelpPage(const std::string& manual_folder, std::string_view help_file, int context) {
   std::string folder, name;

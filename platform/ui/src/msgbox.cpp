@@ -20,6 +20,9 @@ namespace plat::ui {
 
 namespace {
 
+// Room the title bar takes beside the caption: its buttons and margins.
+constexpr int kTitleBarButtons = 140;
+
 std::mutex caption_mutex;
 std::string default_caption;
 
@@ -109,6 +112,12 @@ MessageBoxDialog::MessageBoxDialog(wxWindow* parent, std::string_view text, std:
   auto* top = new wxBoxSizer(wxVERTICAL);
   top->Add(body, 1, wxEXPAND);
   top->Add(row, 0, wxEXPAND | wxALL, 12);
+  // The window manager cuts a caption wider than the box: a short message still gets a box as
+  // wide as its caption in a bold face, with room for the title bar's buttons.
+  int titleWidth = 0;
+  const wxFont bold = GetFont().Bold();
+  GetTextExtent(GetTitle(), &titleWidth, nullptr, nullptr, nullptr, &bold);
+  top->SetMinSize(wxSize(titleWidth + FromDIP(kTitleBarButtons), -1));
   SetSizerAndFit(top);
   CentreOnParent();
 }

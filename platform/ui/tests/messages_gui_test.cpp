@@ -97,6 +97,16 @@ TEST(DesktopMessageBox, ShowsJapaneseText) {
   EXPECT_TRUE(wxFileExists(wxString::FromUTF8(shot)));
 }
 
+// A short message under a long caption: the box is wide enough for the whole caption.
+TEST(DesktopMessageBox, IsAsWideAsItsCaption) {
+  const std::string caption = "QT47／Velkora2013 地震応答解析プログラム";
+  plat::ui::MessageBoxDialog box(nullptr, "済", caption, plat::kMbOk);
+  int titleWidth = 0;
+  const wxFont bold = box.GetFont().Bold();
+  box.GetTextExtent(plat::ui::ToWx(caption), &titleWidth, nullptr, nullptr, nullptr, &bold);
+  EXPECT_GT(box.GetSize().x, titleWidth + box.FromDIP(100));
+}
+
 TEST(DesktopDialogs, StandardButtonsSpeakJapaneseUnlessTheDialogNamedThem) {
   plat::ui::DesktopHandlers handlers;
   wxDialog dialog(nullptr, wxID_ANY, "buttons");

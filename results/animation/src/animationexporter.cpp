@@ -9,6 +9,7 @@
 #include "platform/encoding.h"
 #include "platform/message.h"
 #include "resultcases/casewavetable.h"
+#include "resultcases/exportnames.h"
 #include "solvercore/constants.h"
 
 namespace kinovar {
@@ -46,10 +47,6 @@ std::string TrimWhite(const char* text) {
   size_t last = s.size();
   while (last > first && IsWhite(s[last - 1])) --last;
   return s.substr(first, last - first);
-}
-
-std::string HistoryFileName(int group, int position) {
-  return "Histry(" + std::to_string(group) + "-" + std::to_string(position) + ").DA3";
 }
 
 struct StoreOpen {
@@ -149,7 +146,8 @@ int32_t AnimationExporter::Run() {
 }
 
 bool AnimationExporter::Create(const std::string& name) {
-  return out_.Open(folder_ + name, plat::kModeWrite | plat::kModeCreate);
+  Drop();
+  return replacement_.Begin(folder_ + name) && out_.Open(replacement_.TempPath(), plat::kModeWrite);
 }
 
 bool AnimationExporter::Write(const ByteImage& image) {
@@ -162,14 +160,14 @@ bool AnimationExporter::Write(const ByteImage& image) {
 }
 
 bool AnimationExporter::Close() {
-  bool ok = true;
-  try {
-    out_.Flush();
-  } catch (const plat::FileError&) {
-    ok = false;
-  }
   out_.Close();
-  return ok;
+  // The file takes its name only whole and on the disk.
+  return replacement_.Commit();
+}
+
+void AnimationExporter::Drop() {
+  out_.Close();
+  replacement_.Abandon();
 }
 
 bool AnimationExporter::CaseHistoryReady(int wave) const {
@@ -239,9 +237,9 @@ int32_t AnimationExporter::WriteHistoryFile(const resultcases::CaseWaveTable& ta
   header.Short(366, 1);
   header.Short(368, record_size_);
 
-  if (!Create(HistoryFileName(group, position))) return KINOVAR_HISTORY_CREATE;
+  if (!Create(resultcases::DisplacementHistoryName(group, position))) return KINOVAR_HISTORY_CREATE;
   if (!Write(header)) {
-    Close();
+    Drop();
     return KINOVAR_HISTORY_RECORD;
   }
   ByteImage record(static_cast<size_t>(record_size_ > 0 ? record_size_ : 0));
@@ -251,7 +249,7 @@ int32_t AnimationExporter::WriteHistoryFile(const resultcases::CaseWaveTable& ta
     FillDisplacementRecord(s, record);
     block.Append(record);
     if ((block.size() >= kRecordBlockBytes || s + 1 == steps_) && !Write(block)) {
-      Close();
+      Drop();
       return KINOVAR_HISTORY_RECORD;
     }
     if (block.size() >= kRecordBlockBytes) block.Resize(0);
@@ -294,7 +292,7 @@ int32_t AnimationExporter::WriteFloorShapeFile() {
   StoreOpen store;
   if (!Create(floor_file_)) return KINOVAR_FLOOR_CREATE;
   if (!Write(header)) {
-    Close();
+    Drop();
     return KINOVAR_FLOOR_RECORD;
   }
   for (int f = 1; f <= floors_; ++f) {
@@ -313,7 +311,7 @@ int32_t AnimationExporter::WriteFloorShapeFile() {
       record.Short(at + 2, Truncate16(GetDoubleData(core::UNIT_MODEL_REAL, core::TABLE_FLPO, 4, f, i, 0) - y0));
     }
     if (!Write(record)) {
-      Close();
+      Drop();
       return KINOVAR_FLOOR_RECORD;
     }
   }
@@ -328,7 +326,7 @@ int32_t AnimationExporter::WriteBuildingShapeFile() {
   StoreOpen store;
   if (!Create(building_file_)) return KINOVAR_BUILDING_CREATE;
   if (!Write(header)) {
-    Close();
+    Drop();
     return KINOVAR_BUILDING_RECORD;
   }
   // Per floor, the floor the floor elements link it to; 0 where no element does. A later
@@ -359,7 +357,7 @@ int32_t AnimationExporter::WriteBuildingShapeFile() {
     record.Short(22, Truncate16(GetDoubleData(core::UNIT_MODEL_REAL, core::TABLE_FLOR, 10, f, 0, 0) - y1));
     record.Short(24, 0);
     if (!Write(record)) {
-      Close();
+      Drop();
       return KINOVAR_BUILDING_RECORD;
     }
   }
@@ -380,7 +378,7 @@ int32_t AnimationExporter::WriteModeShapeFile() {
   StoreOpen store;
   if (!Create(mode_file_)) return KINOVAR_MODE_CREATE;
   if (!Write(header)) {
-    Close();
+    Drop();
     return KINOVAR_MODE_RECORD;
   }
   // The mode shapes are stored for the superstructure's freedoms only, numbered group after
@@ -407,7 +405,7 @@ int32_t AnimationExporter::WriteModeShapeFile() {
       }
     }
     if (!Write(record)) {
-      Close();
+      Drop();
       return KINOVAR_MODE_RECORD;
     }
   }

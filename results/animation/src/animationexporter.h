@@ -55,17 +55,22 @@ class AnimationExporter {
   int32_t WriteBuildingShapeFile();
   int32_t WriteModeShapeFile();
 
-  // Creates the file at folder + name; false when it cannot be created.
+  // Creates the file to take the name folder + name, written beside it until Close; false when
+  // it cannot be created.
   bool Create(const std::string& name);
   // False when the bytes cannot be written.
   bool Write(const ByteImage& image);
-  // False when the file cannot be completed.
+  // Gives the file written its name, whole and on the disk; false when it cannot be completed,
+  // the name then keeping what it held.
   bool Close();
+  // Drops a file that was not finished: its name keeps what it held.
+  void Drop();
 
   bool arguments_ok_ = true;
   std::string folder_;
   std::string base_;
   std::string floor_file_, building_file_, mode_file_;
+  plat::FileReplacement replacement_;  // of the file being written
   plat::BinaryFile out_;
   int16_t floors_ = 0;
   int16_t no_history_written_ = 1;

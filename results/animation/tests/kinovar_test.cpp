@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -234,6 +235,42 @@ TEST_F(KinovarTest, EachFileKindReportsItsOwnFailure) {
     }
     if (c.status == KINOVAR_FLOOR_CREATE) {
       EXPECT_FALSE(Exists("BLDG.ST3"));
+    }
+  }
+}
+
+// A file that cannot be written whole (a disk that fills) ends the export with its status and
+// takes no name: the file the last export left there stays as it was, and nothing is left beside.
+TEST_F(KinovarTest, AFileThatCannotBeWrittenWholeLeavesTheOldOne) {
+  AnalysisFolder folder(analysis);
+  sorvanetest::BuildStandardFolder(folder);
+  ASSERT_EQ(Export(analysis, out), KINOVAR_OK);
+  std::map<std::string, std::string> written;
+  for (const std::string& name : plat::ListDirectory(out)) written[name] = Read(name);
+  ASSERT_EQ(written.at("Histry(1-1).DA3").size(), 720u);
+  ASSERT_EQ(written.at("BLDG.MDV").size(), 792u);
+  struct Case {
+    uint64_t limit;
+    int32_t status;
+    const char* failed;
+  } cases[] = {
+      {500, KINOVAR_HISTORY_RECORD, "Histry(1-1).DA3"},  // the first history file is too long
+      {750, KINOVAR_MODE_RECORD, "BLDG.MDV"},            // all but the mode file fit
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.failed);
+    for (const auto& [name, bytes] : written) testsupport::WriteBytes(out + "/" + name, "old " + name);
+    int32_t status = 0;
+    {
+      testsupport::FileSizeLimit limit(c.limit);
+      status = Export(analysis, out);
+    }
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(Read(c.failed), std::string("old ") + c.failed);
+    for (const std::string& name : plat::ListDirectory(out)) {
+      ASSERT_TRUE(written.count(name)) << "left beside: " << name;
+      const std::string bytes = Read(name);
+      EXPECT_TRUE(bytes == written[name] || bytes == "old " + name) << name;
     }
   }
 }

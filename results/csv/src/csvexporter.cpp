@@ -6,8 +6,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include <sys/stat.h>
-
 #include "Sorvane.h"
 #include "platform/encoding.h"
 #include "platform/path.h"
@@ -227,60 +225,43 @@ int CsvExporter::FailOnFile(const std::string& path) {
   return Fail(Failure::kResultFile);
 }
 
-int CsvExporter::OpenFile(const std::string& path) {
-  DropOver();
+int CsvExporter::OpenFile(const std::string& path, bool durable) {
+  DropFile();
   path_ = path;
-  if (!file_.Open(path_)) return Fail(Failure::kCreate);
-  return 0;
+  durable_ = durable;
+  plat::FileError::Cause cause = plat::FileError::kGeneric;
+  if (replacement_.Begin(path_, &cause)) {
+    // The new, empty file is opened to be added to, not cut: on some file systems a file cut to
+    // nothing is written out to the disk at its close, which for thousands of files costs
+    // more than the export.
+    if (file_.Open(replacement_.TempPath(), true)) return 0;
+    cause = plat::CauseOfErrno(errno);
+  }
+  replacement_.Abandon();
+  if (failure_ == Failure::kNone) failedFile_ = plat::FileErrorText(cause, path_);
+  // No room for the file is a failed write, as when the disk fills while it is written.
+  return Fail(cause == plat::FileError::kDiskFull ? Failure::kWrite : Failure::kCreate);
 }
-
-namespace {
-// True when nothing at all, not even a link, is at `path`.
-bool NothingAt(const std::string& path) {
-  std::string native;
-  struct stat info {};
-  return plat::ToNativePath(path, native) && !native.empty() && ::lstat(native.c_str(), &info) != 0 && errno == ENOENT;
-}
-}  // namespace
 
 int CsvExporter::OpenTableFile(const std::string& path) {
-  DropOver();
   const std::string aside = path + "~";
-  // A file set aside by an export that did not finish is taken up the same way.
-  const bool setAside = plat::RenameFile(path, aside);
-  if (setAside || NothingAt(path)) {
-    if (file_.OpenOver(aside)) {
-      path_ = path;
-      overFrom_ = aside;
-      return 0;
-    }
-    // Not a file that can be written over: back under its name, to be made as before.
-    if (setAside && !plat::RenameFile(aside, path)) plat::RemoveFile(aside);
-  }
-  return OpenFile(path);
+  if (plat::FileExists(aside)) plat::RemoveFile(aside);
+  return OpenFile(path, true);
 }
 
-void CsvExporter::DropOver() {
-  if (overFrom_.empty()) return;
+void CsvExporter::DropFile() {
   file_.Close();
-  plat::RemoveFile(overFrom_);
-  overFrom_.clear();
+  replacement_.Abandon();
 }
 
 int CsvExporter::CloseFile() {
   if (!file_.IsOpen()) return 0;
   const bool written = file_.Close();
-  if (!overFrom_.empty()) {
-    // A file written over takes its name only now, whole.
-    const std::string from = std::move(overFrom_);
-    overFrom_.clear();
-    if (!written || !plat::RenameFile(from, path_)) {
-      plat::RemoveFile(from);
-      return Fail(Failure::kWrite);
-    }
-  }
-  if (!written) return Fail(Failure::kWrite);
-  return 0;
+  plat::FileError::Cause cause = plat::CauseOfErrno(file_.Error());
+  if (written && (durable_ ? replacement_.Commit(&cause) : replacement_.CommitWritten(&cause))) return 0;
+  replacement_.Abandon();
+  if (failure_ == Failure::kNone) failedFile_ = plat::FileErrorText(cause, path_);
+  return Fail(Failure::kWrite);
 }
 
 std::string CsvExporter::Convert(std::string text) const {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "exponentcell.h"
+#include "platform/file.h"
 #include "platform/textfile.h"
 #include "resultcases/casewavetable.h"
 
@@ -97,23 +98,26 @@ class CsvExporter {
 
  private:
   // ---- file control and line output (csvexporter.cpp) ----
-  int OpenFile(const std::string& path);
-  // Opens the table file at `path` (the model, eigen and response tables): a file there is set
-  // aside under its name and "~" and written over in place, taking its name again only when it
-  // is whole; cutting it to nothing instead makes the file system write it out at its close.
-  // Anything that cannot be written over so is made anew as OpenFile does.
+  // Every file is written beside its name and takes the name only whole, at CloseFile: neither
+  // a full disk nor a kill leaves a table cut short or mixed under its name. `durable`: the
+  // file is on the disk before it takes its name (the few tables); the history files, thousands
+  // of them, are only written whole.
+  int OpenFile(const std::string& path, bool durable);
+  // Opens the table file at `path` (the model, eigen and response tables), removing what an
+  // unfinished export of an earlier version set aside under its name and "~".
   int OpenTableFile(const std::string& path);
-  // Opens the history file `name` ("/" and the file name) of the wave in hand: a file the last
-  // export left there is written over in place under its set-aside name (see staleFiles_).
+  // Opens the history file `name` ("/" and the file name) of the wave in hand.
   int OpenHistoryFile(std::string_view name);
   // Sets the last export's files in the history folder aside (see staleFiles_); -1 (kDelete)
   // when one can be neither set aside nor removed.
   int SetAsideLastExport();
-  // Removes the last export's files that this one did not write over; -1 (kDelete) when one stays.
+  // Removes the last export's files set aside; -1 (kDelete) when one stays.
   int RemoveStaleFiles();
+  // Gives the file written its name; -1 (kWrite, naming the file and why) when it could not be
+  // written whole, the name then keeping what it held.
   int CloseFile();
-  // Closes a file being written over that was not finished, and removes it.
-  void DropOver();
+  // Drops a file that was not finished: its name keeps what it held.
+  void DropFile();
   int Fail(Failure failure);
   int FailOnFile(const std::string& path);
   // Opens a wave's result files that the maximum tables read; -1 (failed) when one is missing or
@@ -278,14 +282,14 @@ class CsvExporter {
   bool hasEigen_, hasResponse_, hasModel_, hasHistory_;
 
   std::string historyFolder_;
-  // The last export's files of the history folder, set aside under their names and "~" before
-  // the wave's files are written, sorted. Those this export writes again are written over in
-  // place rather than removed first, so that the system's pages of them serve again; each takes
-  // its name only when it is whole (overFrom_), so that no name ever shows the last export's
-  // bytes, or a mix of both, after an export that was stopped or killed. The rest go at the end.
+  // The last export's files of the history folder (its own names only: what else lies there is
+  // the engineer's), set aside under their names and "~" before the wave's files are written,
+  // and removed when they are: after an export that was stopped or killed no name shows the
+  // last export's bytes beside this one's, and each set-aside file is still whole.
   std::vector<std::string> staleFiles_;
-  std::string overFrom_;  // the set-aside file being written over, renamed to path_ at its close
   std::string path_;
+  plat::FileReplacement replacement_;  // of the file being written (path_)
+  bool durable_ = true;
   plat::TextWriter file_;
   RowBuffer rows_;
   size_t rowsUsed_ = 0;

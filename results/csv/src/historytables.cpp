@@ -15,9 +15,11 @@
 
 #include "Sorvane.h"
 #include "csvexporter.h"
+#include "platform/file.h"
 #include "platform/memoryadvice.h"
 #include "platform/path.h"
 #include "platform/textfile.h"
+#include "resultcases/exportnames.h"
 #include "resultreader.h"
 #include "solvercore/constants.h"
 #include "writebehind.h"
@@ -362,9 +364,8 @@ int CsvExporter::WriteHistoryWave(int wave) {
   wave_ = wave;
   historyFolder_ = historyRoot_;
   while (!historyFolder_.empty() && historyFolder_.back() == '/') historyFolder_.pop_back();
-  historyFolder_ += plat::Format("/History(%d)", wave);
-  // Only the files of the last export go (see staleFiles_); folders someone put there are left
-  // alone.
+  historyFolder_ += "/" + resultcases::HistoryFolderName(wave);
+  // Only the files of the last export go (see staleFiles_).
   if (SetAsideLastExport() != 0) return -1;
   if (!plat::CreateDirectories(historyFolder_)) {
     staleFiles_.clear();
@@ -499,18 +500,24 @@ void CsvExporter::StartHistoryWork() {
 
 int CsvExporter::SetAsideLastExport() {
   staleFiles_.clear();
+  // What an export that was killed left half written beside its tables.
+  plat::RemoveStaleReplacements(historyFolder_);
   for (const std::string& entry : plat::ListDirectory(historyFolder_)) {
     const std::string path = historyFolder_ + "/" + entry;
-    if (!plat::FileExists(path)) continue;  // folders, and what is not a file, are left alone
+    // Only the export's own files: folders, and files the engineer put there, are left alone.
+    // A link is set aside and removed as itself, the file it leads to left alone.
+    if (plat::DirectoryExists(path)) continue;
     if (entry.back() == '~') {
-      staleFiles_.push_back(entry);  // set aside by an export that did not finish
+      // Set aside by an export that did not finish.
+      if (resultcases::IsHistoryTableName(std::string_view(entry).substr(0, entry.size() - 1)))
+        staleFiles_.push_back(entry);
       continue;
     }
+    if (!resultcases::IsHistoryTableName(entry)) continue;
     std::string aside = entry + "~";
     if (plat::RenameFile(path, historyFolder_ + "/" + aside)) {
       staleFiles_.push_back(std::move(aside));
     } else if (!plat::RemoveFile(path) && plat::FileExists(path)) {
-      // Removal refuses anything but a file: only a file still there afterwards is a failure.
       staleFiles_.clear();
       return Fail(Failure::kDelete);
     }
@@ -520,27 +527,10 @@ int CsvExporter::SetAsideLastExport() {
   return 0;
 }
 
-int CsvExporter::OpenHistoryFile(std::string_view name) {
-  const std::string path = historyFolder_ + std::string(name);
-  const std::string aside = std::string(name.substr(1)) + "~";
-  const auto stale = std::lower_bound(staleFiles_.begin(), staleFiles_.end(), aside);
-  if (stale != staleFiles_.end() && *stale == aside) {
-    staleFiles_.erase(stale);
-    const std::string from = historyFolder_ + "/" + aside;
-    DropOver();
-    if (file_.OpenOver(from)) {
-      path_ = path;
-      overFrom_ = from;
-      return 0;
-    }
-    // Anything else set aside under that name goes, and the file is made anew.
-    if (!plat::RemoveFile(from) && plat::FileExists(from)) return Fail(Failure::kDelete);
-  }
-  return OpenFile(path);
-}
+int CsvExporter::OpenHistoryFile(std::string_view name) { return OpenFile(historyFolder_ + std::string(name), false); }
 
 int CsvExporter::RemoveStaleFiles() {
-  DropOver();
+  DropFile();
   int result = 0;
   for (const std::string& entry : staleFiles_) {
     const std::string path = historyFolder_ + "/" + entry;

@@ -2,6 +2,7 @@
 #include "Sorvane.h"
 #include "csvexporter.h"
 #include "platform/textfile.h"
+#include "resultcases/exportnames.h"
 #include "solvercore/constants.h"
 
 namespace tabbrel {
@@ -165,7 +166,7 @@ int CsvExporter::WriteResponseCsvs() {
       result = -1;
       continue;
     }
-    if (OpenTableFile(responseBase_ + plat::Format("%2d.csv", g)) != 0) {
+    if (OpenTableFile(resultcases::ResponseTableName(responseBase_, g)) != 0) {
       result = -1;  // this group is lost; the others are still written
       continue;
     }

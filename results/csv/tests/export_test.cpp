@@ -225,7 +225,7 @@ TEST(CsvExport, AFileThatCannotBeCreatedStopsWithOneWarning) {
     ASSERT_TRUE(plat::CreateDirectories(a.path(c.blocked)));
     EXPECT_EQ(a.Export(), -1);
     ASSERT_EQ(recorder.boxes.size(), 1u);
-    EXPECT_EQ(recorder.boxes[0].text, kOpenText);
+    EXPECT_EQ(recorder.boxes[0].text, std::string(kOpenText) + "\n" + a.path(c.blocked) + " にアクセスできません。");
     EXPECT_EQ(recorder.boxes[0].caption, "Velkora");
     EXPECT_EQ(recorder.boxes[0].style, plat::kMbOk | plat::kMbIconWarning);
     std::set<std::string> expected = c.written;
@@ -234,17 +234,75 @@ TEST(CsvExport, AFileThatCannotBeCreatedStopsWithOneWarning) {
   }
 }
 
-TEST(CsvExport, AFailedWriteIsNotReportedAsSuccess) {
+// A link at a table's name that leads to a device (where every write fails as on a full disk)
+// is no file to replace: refused, the link left as it was.
+TEST(CsvExport, ALinkToADeviceIsNoTable) {
   testsupport::MessageRecorder recorder;
   Analysis a;
-  // Every write to this device fails as on a full disk.
   std::string native;
   ASSERT_TRUE(plat::ToNativePath(a.path("固有.csv"), native));
   std::filesystem::create_symlink("/dev/full", native);
   EXPECT_EQ(a.Export(), -1);
   ASSERT_EQ(recorder.boxes.size(), 1u);
-  EXPECT_EQ(recorder.boxes[0].text, "CSVファイルに書き込むことができません。");
+  EXPECT_EQ(recorder.boxes[0].text, std::string(kOpenText) + "\n" + a.path("固有.csv") + " にアクセスできません。");
   EXPECT_EQ(a.Files(), (std::set<std::string>{"入力.csv", "固有.csv"}));
+  EXPECT_TRUE(std::filesystem::is_symlink(native));
+}
+
+// A disk that fills during the export ends it as failed, saying which file and why; no table is
+// left cut short under its name: each holds this export's table whole, or what it held before.
+TEST(CsvExport, ADiskThatFillsLeavesNoTableCutShort) {
+  std::map<std::string, std::string> golden;  // what each table holds when it is whole
+  golden[kModel.written] = testsupport::ReadBytes(GoldenPath(kModel.golden));
+  golden[kEigen.written] = testsupport::ReadBytes(GoldenPath(kEigen.golden));
+  for (const Golden& g : kResponses) golden[g.written] = testsupport::ReadBytes(GoldenPath(g.golden));
+  for (const char* name : kHistoryFiles)
+    golden[std::string("History(2)/") + name] = testsupport::ReadBytes(GoldenPath(std::string("history/") + name));
+  const std::string old = "the last export's\r\n";
+  Analysis a;
+  // 32 KiB of a tmpfs hold the tables before the second group's; 5000 bytes a file hold the model
+  // and eigenvalue tables and the histories, not the response tables.
+  testsupport::SmallDisk disk(a.out(), 32 << 10);
+  const auto work = [&]() {
+    testsupport::SmallDisk::Limit limit(disk, 5000);
+    testsupport::MessageRecorder recorder;
+    plat::CreateDirectories(a.path("History(2)"));
+    for (const char* name : {"応答 3.csv", "History(2)/Fl-02.csv"}) testsupport::WriteBytes(a.path(name), old);
+    std::string out = "result " + std::to_string(a.Export()) + "\n";
+    for (const auto& box : recorder.boxes) out += "box " + box.text + "\n";
+    std::vector<std::string> names = plat::ListDirectory(a.out());
+    for (const std::string& name : plat::ListDirectory(a.path("History(2)"))) names.push_back("History(2)/" + name);
+    for (const std::string& name : names) {
+      if (name == "History(2)") continue;
+      const std::string bytes = testsupport::ReadBytes(a.path(name));
+      const auto whole = golden.find(name);
+      out += name +
+             (whole != golden.end() && bytes == whole->second ? " whole"
+              : bytes == old                                  ? " as before"
+                                                              : " cut") +
+             "\n";
+    }
+    return out;
+  };
+  const std::string report = work();
+  SCOPED_TRACE(disk.Mounted() ? "a full tmpfs" : "a file size limit");
+  const std::vector<std::string> lines = testsupport::CrLfLines(testsupport::ReplaceAll(report, "\n", "\r\n"));
+  ASSERT_FALSE(lines.empty()) << report;
+  EXPECT_EQ(lines[0], "result -1") << report;
+  int boxes = 0, whole = 0;
+  for (const std::string& line : lines) {
+    if (line.rfind("box ", 0) == 0) {
+      ++boxes;
+      EXPECT_EQ(line.rfind("box CSVファイルに書き込むことができません。", 0), 0u) << line;
+    } else if (line.rfind("result ", 0) != 0) {
+      EXPECT_EQ(line.find(" cut"), std::string::npos) << line;
+      EXPECT_EQ(line.find(".replace-"), std::string::npos) << "a temporary file left: " << line;
+      whole += line.find(" whole") != std::string::npos;
+    }
+  }
+  EXPECT_EQ(boxes, 1) << report;
+  EXPECT_NE(report.find("を書き込む際にディスクがいっぱいになりました。"), std::string::npos) << report;
+  EXPECT_GT(whole, 0) << report;
 }
 
 TEST(CsvExport, AFolderWithoutResultsIsReported) {
@@ -263,7 +321,9 @@ TEST(CsvExport, AFolderWithoutResultsIsReported) {
   EXPECT_TRUE(plat::ListDirectory(empty.file("data")).empty());
 }
 
-TEST(CsvExport, TheHistoryFolderIsEmptiedAndRefilled) {
+// The history folder's files of the last export are replaced; files the engineer put there,
+// whatever their names, stay (a link as a link, the file it leads to untouched).
+TEST(CsvExport, TheHistoryFolderTakesTheExportsOwnFilesAnew) {
   testsupport::MessageRecorder recorder;
   Analysis a;
   plat::CreateDirectories(a.path("History(2)/kept"));
@@ -284,20 +344,21 @@ TEST(CsvExport, TheHistoryFolderIsEmptiedAndRefilled) {
     SCOPED_TRACE(run);
     EXPECT_EQ(a.Export(), 0);
     std::set<std::string> expected(std::begin(kHistoryFiles), std::end(kHistoryFiles));
-    expected.insert("kept");  // a folder someone put there stays, and does not stop the export
-    expected.insert("dangling.csv");
+    expected.insert({"kept", "old.csv", "linked.csv", "dangling.csv"});
     EXPECT_EQ(a.Files("History(2)"), expected);
     ExpectGolden(a, "History(2)/Fl-01.csv", "history/Fl-01.csv");
   }
+  EXPECT_EQ(a.Read("History(2)/old.csv"), "stale");
+  EXPECT_EQ(a.Read("History(2)/linked.csv"), "other wave");
   EXPECT_EQ(a.Read("History(2)/kept/inner.csv"), "inner");
   EXPECT_EQ(a.Read("History(7)/other.csv"), "other wave");
   EXPECT_TRUE(recorder.boxes.empty());
 }
 
-// A file of the last export is written over in place when this export writes it again: its
-// bytes must come out as a new file's, whatever its length, and what shares its bytes under
-// another name, or lies behind a link at its name, must keep them.
-TEST(CsvExport, TheLastExportsFilesAreWrittenOverOrReplaced) {
+// A file of the last export is replaced when this export writes it again: its bytes must come
+// out as a new file's, whatever its length, and what shares its bytes under another name, or
+// lies behind a link at its name, must keep them.
+TEST(CsvExport, TheLastExportsFilesAreReplaced) {
   const std::string golden = testsupport::ReadBytes(GoldenPath("history/Fl-01.csv"));
   ASSERT_FALSE(golden.empty());
   struct Case {
@@ -340,10 +401,9 @@ TEST(CsvExport, TheLastExportsFilesAreWrittenOverOrReplaced) {
   }
 }
 
-// The model, eigen and response tables of the last export are set aside and written over; each
-// ends with this export's bytes under its own name whatever lay there, and nothing is left set
-// aside.
-TEST(CsvExport, TheLastExportsTablesAreWrittenOverOrReplaced) {
+// The model, eigen and response tables of the last export are replaced; each ends with this
+// export's bytes under its own name whatever lay there, and nothing is left set aside.
+TEST(CsvExport, TheLastExportsTablesAreReplaced) {
   const std::string golden = testsupport::ReadBytes(GoldenPath(kModel.golden));
   ASSERT_FALSE(golden.empty());
   struct Case {
@@ -378,10 +438,12 @@ TEST(CsvExport, TheLastExportsTablesAreWrittenOverOrReplaced) {
     ExpectGolden(a, kEigen.written, kEigen.golden);
     for (const Golden& g : kResponses) ExpectGolden(a, g.written, g.golden);
     EXPECT_EQ(std::filesystem::is_symlink(file), c.symlinked);
-    // A file with another name, or a link, is written in place as it always was: the other name
-    // shows the table as well.
-    if (c.hardLinked || c.symlinked) {
+    // A link leads to the table; a file that shared its bytes with another name keeps them there.
+    if (c.symlinked) {
       EXPECT_TRUE(a.Read("other.csv") == golden);
+    }
+    if (c.hardLinked) {
+      EXPECT_EQ(a.Read("other.csv"), c.before.at(model));
     }
     for (const std::string& name : a.Files()) EXPECT_NE(name.back(), '~') << name;
     EXPECT_TRUE(recorder.boxes.empty());
@@ -397,8 +459,8 @@ TEST(CsvExport, TheLastExportsTablesAreWrittenOverOrReplaced) {
 }
 
 // An export that was killed leaves the last export's files set aside under their names and "~",
-// never under their own names: the next export takes them up as the last export's files (written
-// over, or removed), and leaves none of them.
+// never under their own names: the next export takes them up as the last export's files and
+// leaves none of them; what only looks like one is the engineer's.
 TEST(CsvExport, FilesSetAsideByAnUnfinishedExportAreTakenUp) {
   const std::string golden = testsupport::ReadBytes(GoldenPath("history/Fl-01.csv"));
   ASSERT_FALSE(golden.empty());
@@ -409,7 +471,8 @@ TEST(CsvExport, FilesSetAsideByAnUnfinishedExportAreTakenUp) {
   const Case cases[] = {
       {"set aside only", {{"Fl-01.csv~", golden + "tail"}}},
       {"set aside and under its name", {{"Fl-01.csv", "new head"}, {"Fl-01.csv~", golden + "tail"}}},
-      {"set aside, never written again", {{"old.csv~", "stale"}, {"Wave.csv~", "stale"}}},
+      {"set aside, never written again", {{"Wave.csv~", "stale"}, {"Fl-09.csv~", "stale"}}},
+      {"a file of the engineer's", {{"old.csv~", "stale"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -419,14 +482,18 @@ TEST(CsvExport, FilesSetAsideByAnUnfinishedExportAreTakenUp) {
     for (const auto& [name, bytes] : c.before) testsupport::WriteBytes(a.path("History(2)/" + name), bytes);
     EXPECT_EQ(a.Export(), 0);
     ExpectGolden(a, "History(2)/Fl-01.csv", "history/Fl-01.csv");
-    for (const std::string& name : a.Files("History(2)")) EXPECT_NE(name.back(), '~') << name;
+    for (const std::string& name : a.Files("History(2)")) EXPECT_TRUE(name.back() != '~' || name == "old.csv~") << name;
+    if (c.before.count("old.csv~")) {
+      EXPECT_EQ(a.Read("History(2)/old.csv~"), "stale");
+    }
     EXPECT_TRUE(recorder.boxes.empty());
   }
 }
 
 // An export killed at any moment leaves, under each table's name, a whole table: this export's or
-// the last export's, never a mix of the two nor this export's in part; and never tables of this
-// export beside tables of the last, which would pass for one export's.
+// the last export's, never a mix of the two nor this export's in part; never tables of this
+// export beside tables of the last, which would pass for one export's; and the last export's
+// tables set aside whole.
 TEST(CsvExport, AKilledExportLeavesEveryTableWhole) {
   Analysis a;
   ASSERT_EQ(a.Export(), 0);
@@ -466,7 +533,13 @@ TEST(CsvExport, AKilledExportLeavesEveryTableWhole) {
     ASSERT_TRUE(exportHistories(at));
     bool these = false, lasts = false;
     for (const std::string& name : a.Files("History(2)")) {
-      if (name.back() == '~') continue;  // set aside: no table's name
+      if (name.rfind(".replace-", 0) == 0) continue;  // a table being written: no table's name
+      if (name.back() == '~') {
+        const std::string table = name.substr(0, name.size() - 1);
+        ASSERT_TRUE(last.count(table)) << name;
+        EXPECT_EQ(a.Read("History(2)/" + name), last[table]) << name << " stopped after " << at << " us";
+        continue;
+      }
       ASSERT_TRUE(whole.count(name)) << name;
       const std::string bytes = a.Read("History(2)/" + name);
       these = these || bytes == whole[name];
@@ -489,13 +562,14 @@ TEST(CsvExport, AHistoryFileThatCannotBeCreatedEndsTheHistories) {
   plat::CreateDirectories(a.path("History(2)/Fe-02.csv"));
   EXPECT_EQ(a.Export(), -1);
   ASSERT_EQ(recorder.boxes.size(), 1u);
-  EXPECT_EQ(recorder.boxes[0].text, kOpenText);
+  EXPECT_EQ(recorder.boxes[0].text,
+            std::string(kOpenText) + "\n" + a.path("History(2)/Fe-02.csv") + " にアクセスできません。");
   // Written up to the file that failed, nothing after it.
   EXPECT_EQ(a.Files("History(2)"), (std::set<std::string>{"Fe-02.csv", "Fl-01.csv", "Fl-02.csv"}));
 }
 
 // The last export's files go also when this one stops early: those it did not reach, as those
-// it never writes, must not pass for its own.
+// it never writes, must not pass for its own. A file of the engineer's there stays.
 TEST(CsvExport, AStoppedExportLeavesNoneOfTheLastExportsFiles) {
   testsupport::MessageRecorder recorder;
   Analysis a;
@@ -505,9 +579,11 @@ TEST(CsvExport, AStoppedExportLeavesNoneOfTheLastExportsFiles) {
   }
   EXPECT_EQ(a.Export(), -1);
   ASSERT_EQ(recorder.boxes.size(), 1u);
-  EXPECT_EQ(recorder.boxes[0].text, kOpenText);
-  EXPECT_EQ(a.Files("History(2)"), (std::set<std::string>{"Fe-02.csv", "Fl-01.csv", "Fl-02.csv"}));
+  EXPECT_EQ(recorder.boxes[0].text,
+            std::string(kOpenText) + "\n" + a.path("History(2)/Fe-02.csv") + " にアクセスできません。");
+  EXPECT_EQ(a.Files("History(2)"), (std::set<std::string>{"Fe-02.csv", "Fl-01.csv", "Fl-02.csv", "old.csv"}));
   ExpectGolden(a, "History(2)/Fl-01.csv", "history/Fl-01.csv");
+  EXPECT_EQ(a.Read("History(2)/old.csv"), "stale");
 }
 
 TEST(CsvExport, AHistoryFolderThatCannotBeMadeIsReportedAsSuch) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "hysteresis/BranchHelpers.h"
 #include "hysteresis/HysteresisState.h"
 
 namespace hyst::side {
@@ -46,6 +47,31 @@ inline void SetOrigin(HysteresisState& w, double x0, double F0) {
 inline void UpdatePeaks(HysteresisState& w, int d, double xe, double Fe) {
   PF(w, d) = Outer(d, PF(w, d), Fe);
   PX(w, d) = Outer(d, PX(w, d), xe);
+}
+
+// How a reversal counts on the transition level L: on from the level it found, or from 1.
+enum class ReversalLevel { kCountOn, kRestart };
+
+// The point (x0, F0) where the velocity turned in this step, found back from the previous step's
+// end along the tangent and never beyond the start or the end of the step on the side left (-d).
+inline void LocateReversal(const HysteresisState& w, int d, double dt, ReversalLevel level, std::int16_t& L, double& x0,
+                           double& F0) {
+  L = level == ReversalLevel::kCountOn ? S(L + 1) : S(1);
+  LocateVelocityReversal(dt, w.R(kPreviousDeformationAcceleration), w.R(kPreviousDeformationVelocity),
+                         w.R(kPreviousDeformation), w.R(kPreviousForce), w.R(kTangentStiffness), x0, F0);
+  x0 = Outer(-d, x0, w.R(kDeformation), w.R(kPreviousDeformation));
+  F0 = Outer(-d, F0, w.R(kForce), w.R(kPreviousForce));
+}
+
+// The unloading line a reversal at (x0, F0) starts with stiffness k: the force at the step's end
+// on it, and the reversal point the side left's target and the line's origin. The target ahead and
+// the stiffness ratio are each family's own.
+inline void StartUnloading(HysteresisState& w, int d, double x0, double F0, double k) {
+  w.R(kTangentStiffness) = k;
+  w.R(kForce) = BranchForce(F0, x0, w.R(kDeformation), k);
+  TX(w, -d) = x0;
+  TF(w, -d) = F0;
+  SetOrigin(w, x0, F0);
 }
 
 }  // namespace hyst::side

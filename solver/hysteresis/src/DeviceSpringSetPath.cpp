@@ -55,7 +55,7 @@ void RunMultiShearRule(core::CoreState& c, const ElementAddress& at, int o, cons
       double factor = 0.0;
       if (c.options(core::OPTION_FACTOR_MODE) == 2 && s.I(4) >= 1) {
         if (dc.dependence == nullptr)
-          core::FailRun("multi-shear rule of element " + ElementName(at) + " needs the dependence table");
+          core::FailRun("要素" + ElementName(at) + "の多重せん断ばねの規則には依存表が必要です");
         row = s.I(4);
         factor = core::EvaluateDependenceFactor(c, *dc.dependence, row);
       }
@@ -85,15 +85,15 @@ void RunMultiShearRule(core::CoreState& c, const ElementAddress& at, int o, cons
 devices::RestoringForceRecord ReadDefinition(core::CoreState& c, const ElementAddress& at) {
   const int n = At(c, at).S(23, 1);
   if (n < 1 || n > c.header(35))
-    throw core::FatalError(0, "", "device element " + ElementName(at) + " names restoring-force definition " +
-                                      std::to_string(n) + ", which the model does not have");
+    throw core::FatalError(
+        0, "", "装置要素" + ElementName(at) + "の復元力特性No." + std::to_string(n) + "がモデルにありません");
   return devices::ReadRestoringForceDefinition(c, devices::ElementAddress{at.kind, at.item, at.sub1, at.sub2});
 }
 
 // Code 1032: the VED1 device with its state in the result store.
 double StepMssDevice(core::CoreState& c, const ElementAddress& at, double dt, double omega, double x1, double x2,
                      const DeviceDriverContext& dc, devices::RestoringForceRecord& def) {
-  if (dc.ved1 == nullptr) core::FailRun("code-1032 device of element " + ElementName(at) + " needs the VED1 catalogue");
+  if (dc.ved1 == nullptr) core::FailRun("要素" + ElementName(at) + "の復元力特性1032の装置にはVED1カタログが必要です");
   const Fields el = At(c, at);
   devices::Mss1032State st;
   st.xPrev = el.Rv(33, 27);
@@ -109,7 +109,7 @@ double StepMssDevice(core::CoreState& c, const ElementAddress& at, double dt, do
   const devices::Ved1Catalogue catalogue = devices::Ved1CatalogueOf(*dc.ved1);
   const double omegaEigen = At(c, core::TABLE_BUILDING, 1).Rv(25, 50);
   if (!devices::UpdateMssDevice(c.options(core::OPTION_UNIT_SWITCH), 1, 1, dt, omegaEigen, omega, st, def, catalogue))
-    throw core::FatalError(0, "", "element " + ElementName(at) + ": " + devices::CheckMssDeviceRecord(def));
+    throw core::FatalError(0, "", "要素" + ElementName(at) + ": " + devices::CheckMssDeviceRecord(def));
   el.PutS(31, 9, static_cast<std::int16_t>(st.direction));
   el.PutS(31, 10, static_cast<std::int16_t>(st.frictionState));
   el.PutR(33, 26, st.xPrev);
@@ -146,8 +146,8 @@ void RunMultiShearDevice(core::CoreState& c, const ElementAddress& at, int o, do
       const double E = Over((x1 - before1) * (s.R(kPreviousForce) + s.R(kForce)) * 0.5 * 1000.0, volume);
       const double heating = el.Rv(33, o + 55) + Over(E, def.integers[5]);
       if (!devices::ViscoelasticFractionalProperties(c.options(core::OPTION_UNIT_SWITCH), omega, heating, def))
-        throw core::FatalError(0, "", "element " + ElementName(at) + ": " +
-                                          devices::CheckViscoelasticFractionalRecord(def));
+        throw core::FatalError(0, "",
+                               "要素" + ElementName(at) + ": " + devices::CheckViscoelasticFractionalRecord(def));
       el.PutR(33, o + 55, heating);
     }
     F1 = x1 * def.reals[0];

@@ -85,7 +85,7 @@ Route RouteOf(int code) {
 core::CatalogueTableSet& RequireCatalogue(const DispatchContext& context, int code) {
   core::CatalogueTableSet* set = context.Catalogue(code);
   if (set == nullptr) {
-    throw core::FatalError(0, "", "restoring-force code " + std::to_string(code) + ": no catalogue entry table");
+    throw core::FatalError(0, "", "復元力特性コード" + std::to_string(code) + "のカタログがありません");
   }
   return *set;
 }

@@ -148,18 +148,18 @@ struct Fields {
     return static_cast<T*>(run.first) + static_cast<std::ptrdiff_t>(field - 1) * run.stride;
   }
   template <typename T>
-  std::vector<T>& Copy(int unit) const {
+  core::StoreCopy<T>& Copy(int unit) const {
     core::RecordStore& st = cp->store;
     if constexpr (std::is_same_v<T, std::int16_t>) return unit == 23 ? st.copy23 : st.copy31;
     if constexpr (std::is_same_v<T, double>) return unit == 25 ? st.copy25 : st.copy33;
     if constexpr (std::is_same_v<T, std::int32_t>) return st.copy32;
   }
   template <typename T>
-  Run Locate(int unit, std::vector<T>& copy) const {
+  Run Locate(int unit, core::StoreCopy<T>& copy) const {
     return RunAt(SpanOf(cp->store, unit, copy, item.kind));
   }
   template <typename T>
-  static Span SpanOf(const core::RecordStore& st, int unit, std::vector<T>& copy, int kind) {
+  static Span SpanOf(const core::RecordStore& st, int unit, core::StoreCopy<T>& copy, int kind) {
     Span span;
     if (kind < 1 || kind > 30 || copy.empty()) return span;
     const std::int32_t fields = st.FieldsPerKind[static_cast<std::size_t>((kind - 1) * 20 + (unit - 21))];

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ElementStore.h"
-#include "HistoryWriters.h"
+#include "LocatedHistoryElements.h"
 #include "hysteresis/ElementUpdate.h"
 #include "solvercore/catalogue.h"
 #include "solvercore/recordstore.h"
@@ -564,6 +564,7 @@ struct Driver {
     } else {
       fw.F7.assign(fw.F6.size(), 0.0);
     }
+    WatchMemberValues(d, f, NE, fw.F6, fw.F7);
     fw.previousEnds = ElementEnds{};
     // The output load (mode 1) writes the same slots for every element and nothing else, and
     // what follows only reads the state: one clear serves them all, as for the levels.
@@ -572,6 +573,27 @@ struct Driver {
       UpdateFrameOutputLoads(core, ctx.time, ctx.window, outputStep, frameElements, ends, elementMaxima, fw, s, w);
       fw.previousEnds = ends[static_cast<std::size_t>(NE - 1)];
     }
+  }
+
+  // The member values the frame pass gives its elements' outputs: one that is no number is told
+  // to the main routine, whatever the analysis kind (an element whose rule runs is watched by
+  // RecordYieldFlags).
+  void WatchMemberValues(int d, int f, int NE, const std::vector<double>& a, const std::vector<double>& b) {
+    const std::size_t n = static_cast<std::size_t>(std::max(NE, 0));
+    for (std::size_t k = 0; k < n; ++k) {
+      const double x = k < a.size() ? a[k] : 0.0, y = k < b.size() ? b[k] : 0.0;
+      if (!std::isfinite(x) || !std::isfinite(y)) {
+        Flags().watch.NoteNotFinite({core::TABLE_FREL, static_cast<std::int16_t>(d), static_cast<std::int16_t>(f),
+                                     static_cast<std::int16_t>(k + 1)});
+        return;
+      }
+    }
+  }
+
+  // A model-2 frame's system of levels: a bad pivot is told to the main routine, which stops
+  // the case (the solution would be no number).
+  void SolveLevels(int d, int f, int NL, const std::vector<double>& v, int ldM, std::vector<double>& w) {
+    if (SolveFrameSystemFromVector(NL, v, frameM, ldM, w) > 0) Flags().watch.NoteSingularFrame(d, f);
   }
 
   // Work matrices of the model-2 frames, kept between frames and steps.
@@ -598,13 +620,17 @@ struct Driver {
       core::RecordStoreTransferSymmetricMatrix(core, ld, 1, 34, core::PAIR_FRAME_MEMBER, 1, d, f, 0, 1, NL,
                                                frameK.data());
       ReadCoupledMatrix(d, f, NL, ldM);
-      SolveFrameSystemFromProduct(NL, frameK, ld, full ? fw.LV[9] : fw.LV[3], frameM, ldM, full ? fw.F9 : fw.F8,
-                                  levelForces);
+      if (SolveFrameSystemFromProduct(NL, frameK, ld, full ? fw.LV[9] : fw.LV[3], frameM, ldM, full ? fw.F9 : fw.F8,
+                                      levelForces) > 0)
+        Flags().watch.NoteSingularFrame(d, f);
     }
     fw.F2.assign(ne, 0.0);
     fw.F5.assign(ne, 0.0);
     fw.F6.assign(ne, 0.0);
     fw.F7.assign(ne, 0.0);
+    // Only a step that may solve the frame again needs the areas the elements start it with.
+    const bool resolves = full && L == 1;
+    if (resolves) fw.areaBefore.assign(ne, 0.0);
     std::vector<double>& F11 = wk.F11;
     F11.assign(ne, 0.0);
     fw.previousEnds = ElementEnds{};
@@ -615,6 +641,9 @@ struct Driver {
     for (int e = 1; e <= NE; ++e) {
       const ElementAddress at = element(e);
       const detail::Fields el(core, at);
+      if (resolves)
+        fw.areaBefore[static_cast<std::size_t>(e - 1)] =
+            detail::BeamShearArea(el, el.S(23, 21), el.Rv(33, 21), el.Rv(25, 61), el.Rv(25, 101));
       ClearHysteresisState(s);
       const int flag = el.S(23, 5);
       if (flag == 0) {
@@ -644,6 +673,7 @@ struct Driver {
         const detail::Fields el(core, at);
         ClearHysteresisState(s);
         LoadFrameElementModel2(lc, at, mode, L, NL, fw, s);
+        if (!std::isfinite(s.R(kFramePassForce))) Flags().watch.NoteNotFinite(at);
         StoreHysteresisState(core, el, 1, s);
         UpdateElementMaxima(core, ctx.time, el, 1, s, w);
         Histories(at, 1);
@@ -658,7 +688,7 @@ struct Driver {
     for (std::size_t k = 0; k < ne; ++k) F11[k] = fw.F5[k] - F11[k];
     AddFrameNodeForces(core, d, f, ctx.counts, F11, levelForces, base);
     ReadCoupledMatrix(d, f, NL, ldM);
-    SolveFrameSystemFromVector(NL, levelForces, frameM, ldM, fw.F9);
+    SolveLevels(d, f, NL, levelForces, ldM, fw.F9);
     for (int e = 1; e <= NE; ++e) {
       ClearHysteresisState(s);
       LoadFrameElementModel2(lc, element(e), 2, L, NL, fw, s);
@@ -674,7 +704,7 @@ struct Driver {
     core::AssembleFrameElementStiffness(core, 1, core::ASSEMBLY_STIFFNESS, ctx.counts, rebuild, lateralWork.data(),
                                         fullWork.data());
     ReadCoupledMatrix(d, f, NL, ldM);
-    SolveFrameSystemFromVector(NL, levelForces, frameM, ldM, fw.F9);
+    SolveLevels(d, f, NL, levelForces, ldM, fw.F9);
     outputPass(3);
   }
 

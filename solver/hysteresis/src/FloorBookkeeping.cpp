@@ -14,7 +14,7 @@
 #endif
 
 #include "ElementStore.h"
-#include "HistoryWriters.h"
+#include "LocatedHistoryElements.h"
 #include "hysteresis/ElementUpdate.h"
 
 namespace hyst {

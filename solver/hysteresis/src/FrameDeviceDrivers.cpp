@@ -46,8 +46,9 @@ void FrameDevices(int type, LoadContext& lc, const ElementAddress& at, int mode,
   if (m != 0) {
     const int elements = dc.counts != nullptr ? dc.counts->FrameSizeTable(at.item, at.sub1, 2) : m;
     if (m < 1 || m > elements)
-      throw core::FatalError(0, "", "frame element " + detail::ElementName(at) + " follows element " +
-                                        std::to_string(m) + ", which its frame does not have");
+      throw core::FatalError(
+          0, "",
+          "フレーム要素" + detail::ElementName(at) + "が従う要素" + std::to_string(m) + "はそのフレームにありません");
     const detail::Fields leader = detail::At(c, core::TABLE_FREL, at.item, at.sub1, m);
     for (int k = 0; k < 3; ++k) {
       s.R(52 + k) = leader.Rv(33, 12 + k);

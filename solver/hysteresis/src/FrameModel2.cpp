@@ -145,7 +145,11 @@ void LoadFrameElementModel2(LoadContext& lc, const ElementAddress& at, int mode,
     s.R(kYoungModulus) = el.Rv(25, 81);
     s.R(kSecondMoment) = el.Rv(25, 86);
     s.R(kShearModulus) = el.Rv(25, 101);
-    s.R(kReferenceTangent) = el.Rv(33, 40);
+    // The beam's share in the matrices of the solve: before the rebuild (mode 2) the area it
+    // started the step with, not the one its new branch gave it.
+    s.R(kReferenceTangent) = mode == 2 && static_cast<std::size_t>(e) <= fw.areaBefore.size()
+                                 ? fw.areaBefore[static_cast<std::size_t>(e - 1)]
+                                 : detail::BeamShearArea(el, rfc, el.Rv(33, 21), s.R(kLength), s.R(kShearModulus));
     s.R(kSectionFactor) = el.Rv(33, 80);
     s.R(kForceDivisor1) = s.R(kReferenceTangent) / s.R(kSectionFactor);
     double B[16], u[4], y[4];

@@ -63,15 +63,8 @@ Hdr1Properties Skeleton(const CatalogueEntry& e, double x) {
 void Reversal(const CatalogueEntry& e, int d, std::int16_t& L, double dt, HysteresisState& w) {
   const std::int16_t U = w.I(kBranchCode);
   const double K = w.R(kInitialStiffness), rho = w.R(kThirdBranchRatio);
-  const double xe = w.R(kDeformation);
-  double& Fe = w.R(kForce);
-  L = S(L + 1);
   double x0 = 0.0, F0 = 0.0;
-  LocateVelocityReversal(dt, w.R(kPreviousDeformationAcceleration), w.R(kPreviousDeformationVelocity),
-                         w.R(kPreviousDeformation), w.R(kPreviousForce), w.R(kTangentStiffness), x0, F0);
-  // The reversal point never lies beyond the start or the end of the step on the side left.
-  x0 = Outer(-d, x0, xe, w.R(kPreviousDeformation));
-  F0 = Outer(-d, F0, Fe, w.R(kPreviousForce));
+  LocateReversal(w, d, dt, ReversalLevel::kCountOn, L, x0, F0);
   int cas = U;
   if (Beyond(-d, x0, TX(w, -d)) && (U == -kSkeleton * d || U == -kToPeakThenSkeleton * d)) {
     L = 2;
@@ -104,19 +97,14 @@ void Reversal(const CatalogueEntry& e, int d, std::int16_t& L, double dt, Hyster
     Next(w, d) = S(d * (a == 1 ? 11 : 21));
   }
   w.I(kBranchCode) = kUnloading;
-  PF(w, -d) = Outer(-d, PF(w, -d), F0);
-  PX(w, -d) = Outer(-d, PX(w, -d), x0);
+  UpdatePeaks(w, -d, x0, F0);
   const Governing g = GoverningAmplitude(e, w);
   double ku = 0.0, delta = 0.0;
   UnloadingRule(e, g, w.R(kTangentStiffness), ku, delta);
-  w.R(kTangentStiffness) = ku;
   w.R(kStiffnessRatio) = ku / K;
-  Fe = BranchForce(F0, x0, xe, ku);
   TX(w, d) = x0 + 2.0 * d * delta;
   TF(w, d) = F0 + 2.0 * d * ku * delta;
-  TX(w, -d) = x0;
-  TF(w, -d) = F0;
-  SetOrigin(w, x0, F0);
+  StartUnloading(w, d, x0, F0, ku);
 }
 
 void OnSkeleton(const CatalogueEntry& e, HysteresisState& w, int d) {

@@ -30,14 +30,8 @@ void Reversal(Evaluator eval, const CatalogueEntry& e, int d, std::int16_t& L, d
   const std::int16_t sigma0 = w.I(kBranchCode);
   int sigma = sigma0;
   const double K0 = w.R(kInitialStiffness), alpha = e.P(6);
-  const double xe = w.R(kDeformation);
-  double& Fe = w.R(kForce);
-  L = 1;
   double x0 = 0.0, F0 = 0.0;
-  LocateVelocityReversal(dt, w.R(kPreviousDeformationAcceleration), w.R(kPreviousDeformationVelocity),
-                         w.R(kPreviousDeformation), w.R(kPreviousForce), w.R(kTangentStiffness), x0, F0);
-  x0 = Outer(-d, x0, xe, w.R(kPreviousDeformation));
-  F0 = Outer(-d, F0, Fe, w.R(kPreviousForce));
+  LocateReversal(w, d, dt, ReversalLevel::kRestart, L, x0, F0);
   if (Beyond(-d, x0, TX(w, -d))) {
     L = 2;
     sigma = -kSkeleton * d;
@@ -60,8 +54,7 @@ void Reversal(Evaluator eval, const CatalogueEntry& e, int d, std::int16_t& L, d
     Next(w, d) = S(kToPeak * d);
   }
   w.I(kBranchCode) = kUnloading;
-  PF(w, -d) = Outer(-d, PF(w, -d), F0);
-  PX(w, -d) = Outer(-d, PX(w, -d), x0);
+  UpdatePeaks(w, -d, x0, F0);
   double k = 0.0;
   if (sigma == -kFirstBranch * d) {
     k = K0;
@@ -74,12 +67,8 @@ void Reversal(Evaluator eval, const CatalogueEntry& e, int d, std::int16_t& L, d
     TX(w, d) = x0 + d * dF / k;
     TF(w, d) = F0 + d * dF;
   }
-  w.R(kTangentStiffness) = k;
   w.R(kStiffnessRatio) = k / K0;
-  Fe = BranchForce(F0, x0, xe, k);
-  TX(w, -d) = x0;
-  TF(w, -d) = F0;
-  SetOrigin(w, x0, F0);
+  StartUnloading(w, d, x0, F0, k);
 }
 
 void SetSkeleton(Evaluator eval, const CatalogueEntry& e, int d, HysteresisState& w) {

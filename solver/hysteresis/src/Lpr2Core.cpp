@@ -21,14 +21,8 @@ Lpr2Properties At(const CatalogueEntry& e, double x) {
 
 void Reversal(const CatalogueEntry& e, int d, std::int16_t& L, double dt, HysteresisState& w) {
   const std::int16_t U = w.I(kBranchCode);
-  const double xe = w.R(kDeformation);
-  double& Fe = w.R(kForce);
-  L = S(L + 1);
   double x0 = 0.0, F0 = 0.0;
-  LocateVelocityReversal(dt, w.R(kPreviousDeformationAcceleration), w.R(kPreviousDeformationVelocity),
-                         w.R(kPreviousDeformation), w.R(kPreviousForce), w.R(kTangentStiffness), x0, F0);
-  x0 = Outer(-d, x0, xe, w.R(kPreviousDeformation));
-  F0 = Outer(-d, F0, Fe, w.R(kPreviousForce));
+  LocateReversal(w, d, dt, ReversalLevel::kCountOn, L, x0, F0);
   if (Beyond(-d, x0, TX(w, -d))) {
     // The reversal came after the element passed its target: it turns on the skeleton.
     L = 2;
@@ -46,18 +40,13 @@ void Reversal(const CatalogueEntry& e, int d, std::int16_t& L, double dt, Hyster
     Next(w, d) = S(kToPeak * d);
   }
   w.I(kBranchCode) = kUnloading;
-  PF(w, -d) = Outer(-d, PF(w, -d), F0);
-  PX(w, -d) = Outer(-d, PX(w, -d), x0);
+  UpdatePeaks(w, -d, x0, F0);
   const Lpr2Properties g = At(e, DeformationAmplitude(w));
   const double k = g.Ku, delta = g.delta_y;
-  w.R(kTangentStiffness) = k;
   w.R(kStiffnessRatio) = k / w.R(kInitialStiffness);
-  Fe = BranchForce(F0, x0, xe, k);
   TX(w, d) = x0 + 2.0 * d * delta;
   TF(w, d) = F0 + 2.0 * d * k * delta;
-  TX(w, -d) = x0;
-  TF(w, -d) = F0;
-  SetOrigin(w, x0, F0);
+  StartUnloading(w, d, x0, F0, k);
 }
 
 void OnSkeleton(const CatalogueEntry& e, HysteresisState& w, int d) {

@@ -38,16 +38,10 @@ Lpr3Properties At(const CatalogueEntry& e, double x) {
 void Reversal(const CatalogueEntry& e, int d, std::int16_t& L, double dt, HysteresisState& w) {
   const Params p = ParamsOf(e);
   const double K0 = w.R(kInitialStiffness), rho2 = w.R(kThirdBranchRatio);
-  const double xe = w.R(kDeformation);
-  double& Fe = w.R(kForce);
   int sigma = w.I(kBranchCode);
-  L = 1;
   double x0 = 0.0, F0 = 0.0;
-  double k = w.R(kTangentStiffness);
-  LocateVelocityReversal(dt, w.R(kPreviousDeformationAcceleration), w.R(kPreviousDeformationVelocity),
-                         w.R(kPreviousDeformation), w.R(kPreviousForce), k, x0, F0);
-  x0 = Outer(-d, x0, xe, w.R(kPreviousDeformation));
-  F0 = Outer(-d, F0, Fe, w.R(kPreviousForce));
+  LocateReversal(w, d, dt, ReversalLevel::kRestart, L, x0, F0);
+  double k = 0.0;
   if (sigma == -kFirstBranch * d && Beyond(-d, x0, TX(w, -d))) {
     // The element had passed its first target: the reversal lies on the second branch.
     L = 2;
@@ -82,14 +76,11 @@ void Reversal(const CatalogueEntry& e, int d, std::int16_t& L, double dt, Hyster
   Next(w, d) = S(d * ((a == kFirstBranch || a == kSecondBranch) ? kFirstBranch : kReloadAfterSkeleton));
   if (a == kSkeleton) w.I(kSkeletonMemory) = S(sigma);
   if (a == kToPeak) w.I(kSkeletonMemory) = 0;
-  PF(w, -d) = Outer(-d, PF(w, -d), F0);
-  PX(w, -d) = Outer(-d, PX(w, -d), x0);
+  UpdatePeaks(w, -d, x0, F0);
   const double xa = DeformationAmplitude(w);
   const Lpr3Properties g = At(e, xa);
   k = (a == kSkeleton || a == kReloadAfterSkeleton || a == kToPeak) ? p.alpha * g.Kd : K0;
-  w.R(kTangentStiffness) = k;
   w.R(kStiffnessRatio) = k / K0;
-  Fe = BranchForce(F0, x0, xe, k);
   const bool offset = a == kSecondBranch || (a == kFirstBranch && xa > w.R(kFirstUnloadingLimit));
   if (offset) {
     TX(w, d) = x0 + d * (p.x1 + w.R(kUnloadingOffsetDeformation));
@@ -103,9 +94,7 @@ void Reversal(const CatalogueEntry& e, int d, std::int16_t& L, double dt, Hyster
     TX(w, d) = xc + d * w.R(kUnloadingOffsetDeformation);
     TF(w, d) = Fc + d * w.R(kUnloadingOffsetForce);
   }
-  TX(w, -d) = x0;
-  TF(w, -d) = F0;
-  SetOrigin(w, x0, F0);
+  StartUnloading(w, d, x0, F0, k);
 }
 
 void Enter(const CatalogueEntry& e, int d, int state, double xa, HysteresisState& w) {

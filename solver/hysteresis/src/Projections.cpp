@@ -148,12 +148,12 @@ ElementEnds ResolveEnds(int a, int b, int code, const ElementEnds& previous) {
   return previous;
 }
 
-void BuildFrameElementIncidence(core::CoreState& core, int mode, int d, int f, const core::ModelCountTables& counts,
-                                int ld, std::vector<double>& T) {
+int BuildFrameElementIncidence(core::CoreState& core, int mode, int d, int f, const core::ModelCountTables& counts,
+                               int ld, std::vector<double>& T) {
   const int NL = counts.FrameSizeTable(d, f, 1);
   const int NE = counts.FrameSizeTable(d, f, 2);
   const int n = std::max(NL, NE);
-  if (n <= 0) return;
+  if (n <= 0) return 0;
   if (ld < n) ld = n;
   if (T.size() < static_cast<std::size_t>(ld) * static_cast<std::size_t>(n)) {
     T.resize(static_cast<std::size_t>(ld) * static_cast<std::size_t>(n));
@@ -178,8 +178,9 @@ void BuildFrameElementIncidence(core::CoreState& core, int mode, int d, int f, c
   }
   if ((mode == 3 || mode == 4) && NL > 0) {
     double det = 0.0;
-    core::InvertMatrix(ld, 1, NL, T.data(), det);
+    return core::InvertMatrix(ld, 1, NL, T.data(), det);
   }
+  return 0;
 }
 
 void AddFrameNodeForces(core::CoreState& core, int d, int f, const core::ModelCountTables& counts,

@@ -45,14 +45,8 @@ void Reversal(const CatalogueEntry& e, const SideSpring& side, int d, std::int16
               HysteresisState& w) {
   const std::int16_t U = w.I(kBranchCode);
   const double K0 = w.R(kInitialStiffness), alpha = e.P(6);
-  const double xe = w.R(kDeformation);
-  double& Fe = w.R(kForce);
-  L = 1;
   double x0 = 0.0, F0 = 0.0;
-  LocateVelocityReversal(dt, w.R(kPreviousDeformationAcceleration), w.R(kPreviousDeformationVelocity),
-                         w.R(kPreviousDeformation), w.R(kPreviousForce), w.R(kTangentStiffness), x0, F0);
-  x0 = Outer(-d, x0, xe, w.R(kPreviousDeformation));
-  F0 = Outer(-d, F0, Fe, w.R(kPreviousForce));
+  LocateReversal(w, d, dt, ReversalLevel::kRestart, L, x0, F0);
   if (Beyond(-d, x0, TX(w, -d))) {
     L = 2;
     const BilinearProperties q = At(e, x0);
@@ -75,8 +69,7 @@ void Reversal(const CatalogueEntry& e, const SideSpring& side, int d, std::int16
     Next(w, -d) = U;
     Next(w, d) = S(kToPeak * d);
   }
-  PF(w, -d) = Outer(-d, PF(w, -d), F0);
-  PX(w, -d) = Outer(-d, PX(w, -d), x0);
+  UpdatePeaks(w, -d, x0, F0);
   double k = 0.0;
   if (w.I(kBranchCode) == kElasticUnloading) {
     k = K0;
@@ -98,11 +91,7 @@ void Reversal(const CatalogueEntry& e, const SideSpring& side, int d, std::int16
     k = (TF(w, d) - F0) / (xT - x0);
     w.R(kStiffnessRatio) = k / K0;
   }
-  w.R(kTangentStiffness) = k;
-  Fe = BranchForce(F0, x0, xe, k);
-  TX(w, -d) = x0;
-  TF(w, -d) = F0;
-  SetOrigin(w, x0, F0);
+  StartUnloading(w, d, x0, F0, k);
 }
 
 // Peak-oriented line through the isolator force at (x, F) with slope Kd(xa), plus the side

@@ -50,8 +50,9 @@ void RunDeviceCode(core::CoreState& core, const ElementAddress& at, int code, do
       // routine is not there; a code no device knows is an input the pre-check lets through.
       if (devices::FindDeviceCodeRow(code) == nullptr ||
           devices::SelectDeviceEntry(devices::DeviceCaller::kStep, code).action == devices::DeviceAction::kNone) {
-        throw core::FatalError(0, "", "restoring-force code " + std::to_string(code) + " of element " +
-                                          ElementName(at) + " has no device step routine");
+        throw core::FatalError(0, "",
+                               "要素" + ElementName(at) + "の復元力特性コード" + std::to_string(code) +
+                                   "には装置の計算ルーチンがありません");
       }
       devices::DeviceStepArgs args;
       args.integers = s.ints.data();
@@ -241,8 +242,8 @@ void CheckComponentSpringCount(core::CoreState& core, const ElementAddress& at) 
   if (!IsSpringSetCode(code)) return;
   const int n = el.S(23, 22);
   if (n > 5) {
-    throw core::FatalError(0, "", "element " + detail::ElementName(at) + " has " + std::to_string(n) +
-                                      " component springs; at most 5 are allowed");
+    throw core::FatalError(
+        0, "", "要素" + detail::ElementName(at) + "の構成ばねが" + std::to_string(n) + "個あります（5個まで）");
   }
 }
 

@@ -1,6 +1,7 @@
 // Flags raised by elements that changed branch in the step, and the maxima tables written at the
 // end of a wave.
 #include <algorithm>
+#include <cmath>
 
 #include "ElementStore.h"
 #include "hysteresis/ElementUpdate.h"
@@ -35,9 +36,18 @@ void Raise(RebuildFlagSet& set, int group, const ElementAddress& at) {
 
 }  // namespace
 
+void StepWatch::NoteSingularFrame(int direction, int frame) {
+  if (singularFrames++ == 0)
+    firstSingularFrame = {core::TABLE_FRAM, static_cast<std::int16_t>(direction), static_cast<std::int16_t>(frame), 0};
+}
+
 void RecordYieldFlags(const core::CoreState& core, const ElementAddress& at, int mode, const HysteresisState& s,
                       YieldFlagTables& flags) {
+  // Whatever the analysis: a force or deformation that is no number must never pass for a result.
+  if (!std::isfinite(s.R(kForce)) || !std::isfinite(s.R(kDeformation)) || !std::isfinite(s.R(kRelativeDeformation)))
+    flags.watch.NoteNotFinite(at);
   if (core.options(core::OPTION_ANALYSIS_KIND) != 3 || s.I(kTransitionLevel) < 1) return;
+  if (s.I(kTransitionLevel) >= 2 && flags.watch.multipleTransitions++ == 0) flags.watch.firstMultiple = at;
   const int group = FlagGroupOf(at.kind);
   if (group > 0) {
     if (mode == 1) {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "ElementStore.h"
-#include "HistoryWriters.h"
+#include "LocatedHistoryElements.h"
 #include "hysteresis/ElementUpdate.h"
 #include "solvercore/catalogue.h"
 #include "solvercore/constants.h"

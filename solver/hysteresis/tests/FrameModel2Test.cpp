@@ -313,9 +313,10 @@ TEST_F(FrameFixture, StepIncrementsAndTheTwoSolvesAgree) {
 
 // Column 1 yields halfway through the step onto a branch of half its stiffness (and half its
 // shear area). Its force follows the new line; the moments are carried to the yield point with
-// the frame of the old column and from there with the frame rebuilt for the new one. The first
-// solve takes the column's share from its stored new area over the old total area, the second
-// from the rebuilt total.
+// the frame of the old column and from there with the frame rebuilt for the new one. Each solve
+// takes the column's share in its own matrices: the first the area the column started the step
+// with over the old total (all of it: column 1 has no spring), the second the new area over the
+// rebuilt total.
 TEST_F(FrameFixture, StiffnessChangeCarriesTheMomentsInTwoSolves) {
   state.options(core::OPTION_ANALYSIS_KIND) = 3;
   BuildFrame();
@@ -351,7 +352,7 @@ TEST_F(FrameFixture, StiffnessChangeCarriesTheMomentsInTwoSolves) {
   HandFrame::Translations(0.5 * kArea1, 0.25 * dV1 - V2, V2, b1, b2);
   const HandFrame toYield(a1, a2), fromYield(b1, b2, 0.5 * kArea1);
   const double share2 = step.Share(1);
-  const double expected1 = previousMoment[0] + 0.5 * toYield.end[0][1] + fromYield.end[0][1];
+  const double expected1 = previousMoment[0] + toYield.end[0][1] + fromYield.end[0][1];
   const double expected2 = previousMoment[1] + share2 * (toYield.end[1][1] + fromYield.end[1][1]);
   EXPECT_NEAR(R33(1, 16), expected1, 1e-9 * std::fabs(expected1));
   EXPECT_NEAR(R33(2, 16), expected2, 1e-9 * std::fabs(expected2));

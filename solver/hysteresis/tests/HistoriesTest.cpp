@@ -202,7 +202,7 @@ TEST_F(ModelFixture, ElementHistoriesThroughAStepImageLandWhereDirectPutsLand) {
 TEST_F(ModelFixture, StepImagePlacesFollowTheCaseAndTheWindow) {
   const ElementAddress sway1{core::TABLE_SWAY, 1, 1, 0}, sway2{core::TABLE_SWAY, 1, 2, 0},
       floorElement{core::TABLE_FLEL, 2, 0, 0};
-  std::vector<std::int32_t>& positions = state.store.PositionMap;
+  auto& positions = state.store.PositionMap;
   const std::size_t swayBase = static_cast<std::size_t>(state.store.layout.historyBase[core::TABLE_SWAY]);
   const std::vector<std::int32_t> original = positions;
   struct Phase {

@@ -1,4 +1,7 @@
 // The yield flags of a step and the end-of-wave maxima.
+#include <cmath>
+#include <vector>
+
 #include "ElementUpdateFixture.h"
 
 namespace elementupdatetest {
@@ -29,6 +32,52 @@ TEST_F(ModelFixture, YieldFlagsByGroupAndLargestLevel) {
   hyst::RecordYieldFlags(state, ElementAddress{core::TABLE_SWAY, 1, 1, 0}, 1, s, none);
   EXPECT_EQ(none.level, 0);
   EXPECT_EQ(none.stiffness.group[0], 0);
+}
+
+// The step's watch: elements that passed two branch changes or more (elasto-plastic analysis
+// only), and any element whose force or deformation is no number (in every analysis), each with
+// the first element that told it.
+TEST_F(ModelFixture, StepWatchCountsMultipleTransitionsAndValuesThatAreNoNumber) {
+  const double nan = std::nan(""), inf = HUGE_VAL;
+  struct Element {
+    ElementAddress at;
+    std::int16_t level;
+    double force, deformation;
+  };
+  const ElementAddress sway{core::TABLE_SWAY, 1, 2, 0}, frame{core::TABLE_FREL, 1, 1, 3},
+      rock{core::TABLE_ROCK, 2, 1, 0};
+  struct Case {
+    int kind;
+    std::vector<Element> elements;
+    int multiple;
+    ElementAddress firstMultiple;
+    int notFinite;
+    ElementAddress firstNotFinite;
+  } cases[] = {
+      {3, {{sway, 1, 5.0, 0.1}, {frame, 2, 5.0, 0.1}, {rock, 3, 5.0, 0.1}}, 2, frame, 0, {}},
+      {3, {{sway, 0, nan, 0.1}, {frame, 1, 5.0, inf}}, 0, {}, 2, sway},
+      {1, {{frame, 2, 5.0, 0.1}, {rock, 0, 5.0, -inf}}, 0, {}, 1, rock},
+  };
+  for (const Case& c : cases) {
+    state.options(core::OPTION_ANALYSIS_KIND) = static_cast<std::int16_t>(c.kind);
+    hyst::YieldFlagTables flags(2);
+    for (const Element& e : c.elements) {
+      HysteresisState s;
+      s.I(hyst::kTransitionLevel) = e.level;
+      s.R(hyst::kForce) = e.force;
+      s.R(hyst::kDeformation) = e.deformation;
+      hyst::RecordYieldFlags(state, e.at, 1, s, flags);
+    }
+    const hyst::StepWatch& w = flags.watch;
+    EXPECT_EQ(w.multipleTransitions, c.multiple) << c.kind;
+    EXPECT_EQ(w.notFinite, c.notFinite) << c.kind;
+    EXPECT_EQ(w.firstMultiple.kind, c.firstMultiple.kind);
+    EXPECT_EQ(w.firstMultiple.sub2, c.firstMultiple.sub2);
+    EXPECT_EQ(w.firstNotFinite.kind, c.firstNotFinite.kind);
+    EXPECT_EQ(w.firstNotFinite.item, c.firstNotFinite.item);
+    flags.watch.Clear();
+    EXPECT_EQ(flags.watch.multipleTransitions + flags.watch.notFinite + flags.watch.singularFrames, 0);
+  }
 }
 
 TEST_F(ModelFixture, SpringRatiosFollowItsSkeletonType) {

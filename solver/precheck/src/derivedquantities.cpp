@@ -6,12 +6,15 @@
 #include <tuple>
 #include <vector>
 
+#include "hysteresis/Projections.h"
 #include "itemaccess.h"
+#include "linalg/DenseKernels.h"
 #include "platform/textfile.h"
 #include "precheck/analysisdefaults.h"
 #include "precheck/skeleton.h"
 #include "solvercore/fileunits.h"
 #include "solvercore/modelfiles.h"
+#include "solvercore/refusals.h"
 
 namespace precheck {
 
@@ -41,6 +44,13 @@ void WriteItemError(PreCheckReport& report, const char* message, const ItemRef& 
       plat::Format("%s (kind %d, item %d-%d-%d, field %d)", message, it.kind, it.item, it.sub1, it.sub2, field));
 }
 
+// An error line of its own words (the engineer's, with the item named in them).
+void WriteReportLine(PreCheckReport& report, const std::string& text) {
+  if (!report.file.IsOpen()) FailUnit(UNIT_PRECHECK_REPORT, report.path, "the report is not open");
+  if (report.errorCount < std::numeric_limits<int16_t>::max()) ++report.errorCount;
+  report.file.WriteLine(text);
+}
+
 bool HasFreedom(const PreCheckState& s, int group) { return s.core.dofs.count[static_cast<size_t>(group)] > 0; }
 bool ValidFloor(const PreCheckState& s, int f) { return f >= 1 && f <= s.core.header(11); }
 
@@ -62,6 +72,33 @@ void DeriveFloorFlags(PreCheckState& s) {
   ForFrames(s, [&](int d, int j) {
     ItemRef frame = Item(s, TABLE_FRAM, d, j);
     if (frame.S(1) == 0) frame.SetS(1, s.counts.FrameSizeTable(d, j, 1) == s.counts.FrameSizeTable(d, j, 2) ? 1 : 2);
+  });
+}
+
+// A frame of model 1 turns its level forces into element forces through the inverse of its
+// element incidence, which the response program takes without pivoting: a bad pivot there leaves
+// every member value of the frame no number, so such a frame is refused here.
+void RefuseFramesWithoutElementForces(PreCheckState& s) {
+  ForFrames(s, [&](int d, int j) {
+    const ItemRef frame = Item(s, TABLE_FRAM, d, j);
+    const int NL = s.counts.FrameSizeTable(d, j, 1), NE = s.counts.FrameSizeTable(d, j, 2);
+    const int n = std::max(NL, NE);
+    // A frame of loading mode 3 without elements gives its levels' outputs only.
+    if (frame.S(1) != 1 || NL < 1 || (frame.S(7) == 3 && NE == 0)) return;
+    std::vector<double> T(static_cast<size_t>(n) * static_cast<size_t>(n), 0.0);
+    auto at = [&](int r, int col) -> double& {
+      return T[static_cast<size_t>(r - 1) + static_cast<size_t>(n) * (col - 1)];
+    };
+    hyst::ElementEnds ends;
+    for (int e = 1; e <= NE; ++e) {
+      const ItemRef el = Item(s, TABLE_FREL, d, j, e);
+      ends = hyst::ResolveEnds(el.S(42), el.S(43), el.S(44), ends);
+      if (ends.upper < 1 || ends.upper > n) continue;
+      at(ends.upper, e) = 1.0;
+      if (ends.lower > 0 && ends.lower <= n) at(ends.lower, e) = -1.0;
+    }
+    double det = 0.0;
+    if (InvertMatrix(n, 1, NL, T.data(), det) > 0) WriteReportLine(s.report, FrameWithoutElementForces(d, j));
   });
 }
 
@@ -299,11 +336,15 @@ void SumFloorValues(PreCheckState& s) {
         // many as elements) are built and read: the rest would be fresh memory cleared for nothing.
         const size_t ld = static_cast<size_t>(c.limits(1));
         std::vector<double> B(ld * static_cast<size_t>(std::clamp<int>(floors, 1, c.limits(1))), 0.0);
-        BuildIncidenceMatrix(c, 4, B.data());
-        for (int e = 1; e <= elements; ++e) {
-          double carried = 0.0;
-          for (int f = 1; f <= floors; ++f) carried += B[(e - 1) + (f - 1) * ld] * w[static_cast<size_t>(f)];
-          Put(s, Item(s, TABLE_FLEL, e), elementField, carried);
+        if (BuildIncidenceMatrix(c, 4, B.data()) > 0) {
+          // Said once, with the first of the two weights; nothing is carried.
+          if (elementField == 6) WriteReportLine(s.report, FloorElementsWithoutForces());
+        } else {
+          for (int e = 1; e <= elements; ++e) {
+            double carried = 0.0;
+            for (int f = 1; f <= floors; ++f) carried += B[(e - 1) + (f - 1) * ld] * w[static_cast<size_t>(f)];
+            Put(s, Item(s, TABLE_FLEL, e), elementField, carried);
+          }
         }
       }
     }
@@ -452,6 +493,8 @@ void DeriveModelQuantities(PreCheckState& s) {
   DeriveRelativeFloorCoordinates(s);
   SumFloorValues(s);
   RotateElementCoordinates(s);
+  // With the element ends and their direction codes as the response program will take them.
+  RefuseFramesWithoutElementForces(s);
 }
 
 }  // namespace precheck

@@ -4,7 +4,9 @@
 
 #include "elementwrites.h"
 #include "precheck/elementmodels.h"
+#include "precheck/report.h"
 #include "precheck/restoringforce.h"
+#include "solvercore/refusals.h"
 
 namespace precheck {
 
@@ -119,6 +121,18 @@ void PrepareElementModels(PreCheckState& s, DeviceCatalogueTables& families, Num
   for (int kind : kPreparationOrder) {
     ForElementsOf(s, kind, [&](const Address& a) { PrepareElement(s, a, families, numbered, work); });
   }
+}
+
+void RefuseDevicesOutsideElastoPlasticAnalysis(PreCheckState& s) {
+  const core::AnalysisOptions& o = s.core.options;
+  const int kind = o(core::OPTION_ANALYSIS_KIND);
+  if (o(core::OPTION_ADDED_DAMPING_SWITCH) <= 0 || (kind != 1 && kind != 2)) return;
+  bool devices = false;
+  for (int k : kPreparationOrder)
+    ForElementsOf(s, k, [&](const Address& a) {
+      devices = devices || elem::Item(s, a.kind, a.item, a.sub1, a.sub2).S(core::DEVICE_ELEMENT_FLAG_FIELD) == 1;
+    });
+  if (devices) WriteErrorLine(s.report, 0, core::DevicesNeedElastoPlasticAnalysis(kind), "*Resp");
 }
 
 void NumberHistoryDevices(PreCheckState& s) {

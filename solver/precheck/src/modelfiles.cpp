@@ -33,7 +33,7 @@ void ManageModelFiles(PreCheckState& state, int mode) {
       OpenUnit(state, unit);
     }
     // Filled whole and written at the close.
-    core::AssignMapped(c.store.PositionMap, static_cast<size_t>(c.store.layout.total) + 1);
+    c.store.PositionMap = core::StoreCopy<int32_t>(static_cast<size_t>(c.store.layout.total) + 1);
     for (int unit = kFirstUnit + 1; unit <= kLastUnit; ++unit) core::ZeroFillUnit(c, unit);
   } else if (mode == 1) {
     const auto& image = c.store.PositionMap;

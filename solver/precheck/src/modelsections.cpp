@@ -246,15 +246,16 @@ bool FrameRuleTypeValid(int16_t code, const FieldValues& values) {
   return skeleton == 0 || rule >= 1;
 }
 
-// Weights ("*FlorWeig" to "*FlElWeig") and the elastic stiffnesses of the spring families
-// ("*FrElStif" to "*BaToStif", values 1 to 3) that are negative: the message naming what is
+// Weights ("*FlorWeig" to "*FlElWeig") and the elastic (first) stiffnesses of the spring
+// families ("*FrElStif" to "*BaToStif", value 1) that are negative: the message naming what is
 // wrong, or null. Zero stays allowed: massless levels and members without stiffness are models.
+// The later stiffnesses may be negative: they are softening branches of the skeleton.
 const char* PhysicalValueRefusal(int16_t code, const FieldValues& values) {
   const bool weights = code >= 201 && code <= 206;
   const bool stiffnesses = code >= 261 && code <= 268;
   if (!weights && !stiffnesses) return nullptr;
   for (const auto& [field, v] : values.reals) {
-    if (stiffnesses && field > 3) continue;
+    if (stiffnesses && field != 1) continue;
     if (v < 0.0) return weights ? kNegativeWeightMessage : kNegativeStiffnessMessage;
   }
   return nullptr;

@@ -78,6 +78,7 @@ void PrepareElements(PreCheckRun& run) {
   ElementModelWork work(static_cast<size_t>(run.state.core.limits(8)));
   PrepareElementModels(run.state, run.families, run.numbered, work);
   NumberHistoryDevices(run.state);
+  RefuseDevicesOutsideElastoPlasticAnalysis(run.state);
 }
 
 // The two degree-of-freedom mapping matrices of the whole structure, fields 3 and 4 of the

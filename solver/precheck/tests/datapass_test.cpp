@@ -284,6 +284,38 @@ TEST(ModelSections, FloorElementOfAnElementMustExist) {
   }
 }
 
+// Only a negative elastic (first) stiffness is refused: the second and third stiffnesses are the
+// skeleton's later branches, which may soften. Every spring family, its own line stored or not.
+TEST(ModelSections, OnlyANegativeFirstStiffnessIsRefused) {
+  struct Case {
+    const char* keyword;
+    const char* keys;  // of one item
+    int kind;
+  };
+  const Case families[] = {{"*FrElStif", "1,1,1,1,1", TABLE_FREL}, {"*SwayStif", "1,1,1", TABLE_SWAY},
+                           {"*RockStif", "1,1,1", TABLE_ROCK},     {"*VertStif", "1,1", TABLE_VERT},
+                           {"*MuSSStif", "1,1", TABLE_MUSS},       {"*BMSSStif", "1,1", TABLE_BMSS},
+                           {"*FlToStif", "1,1,1,1", TABLE_FLTO},   {"*BaToStif", "1,1", TABLE_BATO}};
+  const struct {
+    const char* values;
+    bool refused;
+  } values[] = {{"100.0,-5.0,-1.0", false}, {"100.0,5.0,-1.0", false}, {"0.0,-5.0", false}, {"-100.0,5.0,1.0", true}};
+  for (const Case& f : families) {
+    for (const auto& v : values) {
+      SCOPED_TRACE(std::string(f.keyword) + " " + v.values);
+      RunFixture run;
+      Read(run, {f.keyword, std::string(f.keys) + "," + v.values});
+      EXPECT_EQ(run.state.report.errorCount, v.refused ? 1 : 0);
+      EXPECT_EQ(Real(run, f.kind, 2, 1) != 0.0, !v.refused);
+      if (v.refused) {
+        const auto lines = run.ReportLines();
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_NE(lines[0].find("Negative stiffness ("), std::string::npos) << lines[0];
+      }
+    }
+  }
+}
+
 TEST(ModelSections, TitlesAndLongNames) {
   RunFixture run;
   std::string longName(60, 'N');

@@ -8,6 +8,7 @@
 #include "fixture.h"
 #include "precheck/skeleton.h"
 #include "solvercore/recordstore.h"
+#include "solvercore/refusals.h"
 
 namespace {
 
@@ -164,6 +165,23 @@ TEST_F(Derived, CarriedWeightsOfAPlainStack) {
   EXPECT_EQ(R(TABLE_FLEL, 7, 1), 120.0);
   EXPECT_EQ(R(TABLE_BUILDING, 48, 1), 65.0);
   EXPECT_EQ(R(TABLE_BUILDING, 49, 1), 120.0);
+}
+
+// Two floor elements joining the same floors and none from the ground: their incidence cannot be
+// inverted, so no weight can be carried. Said once, naming what is wrong; nothing is carried.
+TEST_F(Derived, FloorElementsWithoutForcesAreRefused) {
+  Model({"*Disp", "1,1", "*Flor", "2", "*FlorElem", "2", "*Rank", "1"});
+  for (int e = 1; e <= 2; ++e) {
+    SetR(TABLE_FLOR, 21, e, 1, 1, 10.0);
+    SetS(TABLE_FLEL, 1, e, 1, 1, 1);
+    SetS(TABLE_FLEL, 2, e, 1, 1, 2);
+    SetS(TABLE_FLEL, 3, e, 1, 1, 2);
+  }
+  precheck::SumFloorValues(run.state);
+  EXPECT_EQ(run.state.report.errorCount, 1);
+  EXPECT_EQ(Report()[0], core::FloorElementsWithoutForces());
+  EXPECT_EQ(R(TABLE_FLEL, 6, 1), 0.0);
+  EXPECT_EQ(R(TABLE_BUILDING, 48, 1), 20.0);
 }
 
 TEST_F(Derived, OffsetsFromFloorAndBaseCentres) {

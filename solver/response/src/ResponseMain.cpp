@@ -1,7 +1,9 @@
 #include "response/ResponseMain.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -13,14 +15,17 @@
 #include "linalg/DenseKernels.h"
 #include "linalg/EigenDriver.h"
 #include "linalg/VectorKernels.h"
+#include "platform/path.h"
+#include "platform/textfile.h"
 #include "response/ResponseRun.h"
 #include "solvercore/constants.h"
 #include "solvercore/control.h"
-#include "solvercore/fileunits.h"
 #include "solvercore/filenames.h"
+#include "solvercore/fileunits.h"
 #include "solvercore/modelfiles.h"
 #include "solvercore/prefault.h"
 #include "solvercore/recordstore.h"
+#include "solvercore/refusals.h"
 #include "solvercore/resultfiles.h"
 #include "structure/MassDamping.h"
 #include "structure/PDelta.h"
@@ -54,6 +59,7 @@ ResponseRun::ResponseRun(CoreState& s)
       spansCd(ld),
       spansS(ld),
       stepSpans{&spansM, &spansC, &spansK, &spansCd, &spansS},
+      band(s.limits(16)),
       flags(s.limits(2)),
       frameForces(s.limits),
       springWork(s.limits),
@@ -68,6 +74,7 @@ ResponseRun::ResponseRun(CoreState& s)
                     &betaR, &a, &v, &x, &da, &dv, &dx, &Fd, &Fs, &Fp, &g, &g1, &g2, &absAcc, &relA, &relV, &relX,
                     &k1s, &k2s, &k3s, &k4s, &D2, &D3, &D4, &work1, &work2, &work3})
     *v = Sized(n);
+  restoringBefore = Sized(n);
   for (Vector* b : {&baseMass, &baseStiffness, &baseDamping, &basePDelta, &baseDevice, &T5}) *b = Sized(25);
   const size_t l1 = size_t(s.limits(1)), l3 = size_t(s.limits(3));
   floorWork = Matrix(l1 * l1);
@@ -95,22 +102,44 @@ void ReadStoredMatrix(ResponseRun& r, int field, double* A) {
 // Why an eigenvalue analysis gave no modes, in the engineer's terms.
 std::string EigenFailureCause(int status, int method) {
   switch (status) {
-    case EIGEN_MASS_NOT_POSITIVE:
-      return "the mass matrix is not positive definite (is every freedom given a mass?)";
+    case EIGEN_MASS_NOT_POSITIVE: return "質量行列が正定値ではありません（すべての自由度に質量がありますか）";
     case EIGEN_BAD_METHOD:
-      return "eigenvalue method " + std::to_string(method) + " is not 1 (Householder) or 2 (Jacobi)";
-    default:
-      return "the eigenvalue analysis gives values that are not finite";
+      return "固有値解析の方法" + std::to_string(method) + "は1（ハウスホルダー法）でも2（ヤコビ法）でもありません";
+    default: return "固有値解析の値が数値になりません";
   }
 }
 
 std::string NoModeShapes(int status, int method) {
-  return "no mode shapes of the whole structure for the modal superposition: " + EigenFailureCause(status, method);
+  return "モード重ね合わせに使う建物全体のモードが得られません: " + EigenFailureCause(status, method);
 }
 
 void CheckMatrixFinite(ResponseRun& r, const Matrix& A, const char* name) {
   if (!BlockIsFinite(r.ld, 1, r.state.dofs.wholeOrder, A.data()))
-    throw CaseStopped{std::string("the ") + name + " matrix holds values that are not finite"};
+    throw CaseStopped{std::string(name) + "行列に数値でない値があります"};
+}
+
+// The restoring force the integrator carried up to a rebuild against the elements' own forces
+// that the rebuild takes up: their difference, summed over the floors above each storey, is the
+// unbalance the step scheme carried in that storey. It is kept as a share of the largest storey
+// shear of the case so far.
+void WatchUnbalance(ResponseRun& r, bool first) {
+  const DofGroups& g = r.state.dofs;
+  ResponseRun::CaseWatch& w = r.watch;
+  const size_t floors = size_t(std::max(0, int(r.state.header(11))));
+  if (first) w.peakShear.assign(2 * floors, 0.0);
+  for (int group = 1; group <= 2; ++group) {
+    if (g.count[size_t(group)] <= 0) continue;
+    const size_t n = std::min(floors, size_t(g.count[size_t(group)]));
+    double shear = 0.0, unbalance = 0.0;
+    for (size_t k = n; k-- > 0;) {
+      const size_t dof = size_t(g.first[size_t(group)]) + k - 1;
+      shear += r.Fs[dof];
+      if (!first) unbalance += r.Fs[dof] - r.restoringBefore[dof];
+      double& peak = w.peakShear[size_t(group - 1) * floors + k];
+      peak = std::max(peak, std::fabs(shear));
+      if (!first && peak > 0.0) w.largestUnbalance = std::max(w.largestUnbalance, std::fabs(unbalance) / peak);
+    }
+  }
 }
 
 // The rebuild of the structure matrices and of the integrator after a stiffness change.
@@ -127,7 +156,7 @@ void Rebuild(ResponseRun& r, bool first) {
   } else if (o(3) == 1) {
     ReadStoredMatrix(r, 2, r.K.data());
   }
-  CheckMatrixFinite(r, r.K, "stiffness");
+  CheckMatrixFinite(r, r.K, "剛性");
   FillMatrix(ld, 1, N, 0.0, r.Kf.data());
   CopyMatrix(ld, 1, N, r.K.data(), r.K0.data());
   const int rule = o(OPTION_EIGEN_ITERATION_RULE), kind = o(OPTION_ANALYSIS_KIND);
@@ -156,7 +185,7 @@ void Rebuild(ResponseRun& r, bool first) {
     dynamics::AssembleMultiShearDeviceStiffness(s, 1, ASSEMBLY_DEVICE, r.flags.device);
     dynamics::AssembleSpringDeviceStiffness(s, 1, ASSEMBLY_DEVICE, r.counts, r.flags.device, r.dt, r.Cd.data(),
                                             r.baseDevice.data(), r.springWork);
-    CheckMatrixFinite(r, r.Cd, "device damping");
+    CheckMatrixFinite(r, r.Cd, "装置の減衰");
   }
   int16_t dampingApplies = 0;
   if (first || o(OPTION_DAMPING_REBUILD) == 2) {
@@ -167,8 +196,7 @@ void Rebuild(ResponseRun& r, bool first) {
     const int status = EigenAnalysis(r.driver, ld, 1, order, o(OPTION_EIGEN_METHOD), s.SilentMode == 0 ? 1 : 0, q, rr,
                                      r.M.data(), r.K0.data(), r.lambdaD.data(), r.PhiD.data(), r.eigenWork);
     if (status != EIGEN_OK)
-      throw CaseStopped{"the modes for the damping matrix cannot be found: " +
-                        EigenFailureCause(status, o(OPTION_EIGEN_METHOD))};
+      throw CaseStopped{"減衰行列に使うモードが得られません: " + EigenFailureCause(status, o(OPTION_EIGEN_METHOD))};
     SignedSquareRootVector(ld, 1, order, r.lambdaD.data(), -1, 0.0, r.omegaD.data());
   } else {
     int16_t order = 0;
@@ -202,7 +230,7 @@ void Rebuild(ResponseRun& r, bool first) {
     } else if (o(2) == 1) {
       ReadStoredMatrix(r, 3, r.C.data());
     }
-    CheckMatrixFinite(r, r.C, "damping");
+    CheckMatrixFinite(r, r.C, "減衰");
   }
   const int code = o(OPTION_INTEGRATOR_CODE);
   int bad = 0;
@@ -216,22 +244,23 @@ void Rebuild(ResponseRun& r, bool first) {
     if (code != 0)
       bad = dynamics::ModalNewmarkCoefficients(ld, 1, N, code, r.dt, r.mStar.data(), r.cStar.data(), r.kStar.data(),
                                                r.sStar.data());
-    what = "the Newmark method cannot step a mode with this time step (its divisor is zero or not finite)";
+    what = "この時間刻みではニューマーク法でモードを計算できません（除数が0か数値ではありません）";
   } else if (kind == 2 || kind == 3) {
     if (code == 0) {
       bad = dynamics::RungeKuttaPreparation(ld, 1, N, r.M.data(), r.C.data(), r.K.data(), r.S.data(), r.P.data(),
                                             r.Q.data());
-      what = "the mass matrix cannot be inverted (is every freedom given a mass?)";
+      what = "質量行列の逆行列が求められません（すべての自由度に質量がありますか）";
     } else if (o(OPTION_ADDED_DAMPING_SWITCH) == 0) {
       bad = o(OPTION_NEWMARK_FORM) == 0
-                ? dynamics::NewmarkEffectiveMass(ld, 1, N, code, r.dt, r.M.data(), r.C.data(), r.K.data(), r.S.data())
+                ? dynamics::NewmarkEffectiveMass(ld, 1, N, code, r.dt, r.M.data(), r.C.data(), r.K.data(), r.S.data(),
+                                                 &r.band)
                 : dynamics::NewmarkEffectiveStiffness(ld, 1, N, code, r.dt, r.M.data(), r.C.data(), r.K.data(),
-                                                      r.S.data());
-      what = "the effective matrix of the Newmark method cannot be inverted";
+                                                      r.S.data(), &r.band);
+      what = "ニューマーク法の有効行列の逆行列が求められません";
     } else {
       bad = dynamics::NewmarkEffectiveMassWithDevices(ld, 1, N, code, r.dt, r.M.data(), r.C.data(), r.K.data(),
-                                                      r.Cd.data(), r.S.data());
-      what = "the effective matrix of the Newmark method cannot be inverted";
+                                                      r.Cd.data(), r.S.data(), &r.band);
+      what = "ニューマーク法の有効行列の逆行列が求められません";
     }
   }
   if (bad != 0) throw CaseStopped{what};
@@ -243,8 +272,10 @@ void Rebuild(ResponseRun& r, bool first) {
   FindColumnSpans(ld, 1, N, r.Kp.data(), r.spansKp);
   FindColumnSpans(ld, 1, N, r.Cd.data(), r.spansCd);
   FindColumnSpans(ld, 1, N, r.S.data(), r.spansS);
+  if (!first) std::copy(r.Fs.begin(), r.Fs.begin() + N, r.restoringBefore.begin());
   AssembleElementForces(s, 1, r.counts, r.Fs, r.frameForces);
   if (o(OPTION_PDELTA_SWITCH) == 1) ScaleAddVector(ld, 1, N, r.Fp.data(), 1.0, r.Fs.data(), 1.0);
+  WatchUnbalance(r, first);
   r.reset.stiffnessChanged = 0;
 }
 
@@ -285,6 +316,158 @@ void MergeFlags(hyst::RebuildFlagSet& from, RebuildFlags& to, int frames) {
   from.Clear();
 }
 
+// Every element that can carry a restoring-force code or a device, by its address.
+template <typename Visit>
+void ForEachElement(ResponseRun& r, Visit visit) {
+  const ModelHeader& h = r.state.header;
+  for (int e = 1; e <= h(34); ++e) visit(TABLE_BATO, e, 0, 0);
+  for (int e = 1; e <= h(33); ++e) {
+    visit(TABLE_BMSS, e, 0, 0);
+    for (int j = 1; j <= r.counts.BmssSpringCounts(e); ++j) visit(TABLE_BMSS_SPRING, e, j, 0);
+  }
+  for (int e = 1; e <= h(32); ++e) {
+    visit(TABLE_MUSS, e, 0, 0);
+    for (int j = 1; j <= r.counts.MssSpringCounts(e); ++j) visit(TABLE_MUSS_SPRING, e, j, 0);
+  }
+  for (int d = 1; d <= 2; ++d) {
+    for (int j = 1; j <= h(22 + d); ++j) visit(TABLE_SWAY, d, j, 0);
+    for (int j = 1; j <= h(24 + d); ++j) visit(TABLE_ROCK, d, j, 0);
+    for (int f = 1; f <= h(20 + d); ++f)
+      for (int e = 1; e <= r.counts.FrameSizeTable(d, f, 2); ++e) visit(TABLE_FREL, d, f, e);
+  }
+  for (int e = 1; e <= h(31); ++e) visit(TABLE_VERT, e, 0, 0);
+  for (int k = 1; k <= h(11); ++k)
+    for (int j = 1; j <= r.counts.FloorItemCounts(k, 1); ++j) visit(TABLE_FLTO, k, j, 0);
+}
+
+std::string Formatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Formatted(const char* format, ...) {
+  char text[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  return text;
+}
+
+// An element as the engineer finds it in the editors.
+std::string ElementText(const hyst::ElementAddress& at) {
+  const char* direction = at.item == 2 ? "Y" : "X";
+  switch (at.kind) {
+    case TABLE_FREL: return Formatted("フレーム要素（%s方向 フレーム%d 要素%d）", direction, at.sub1, at.sub2);
+    case TABLE_FRAM: return Formatted("%s方向のフレーム%d", direction, at.sub1);
+    case TABLE_FRMA: return Formatted("%s方向のフレーム%dの層%d", direction, at.sub1, at.sub2);
+    case TABLE_SWAY: return Formatted("スウェイ要素（%s方向 %d）", direction, at.sub1);
+    case TABLE_ROCK: return Formatted("ロッキング要素（%s方向 %d）", direction, at.sub1);
+    case TABLE_MUSS: return Formatted("MSS要素%d", at.item);
+    case TABLE_MUSS_SPRING: return Formatted("MSS要素%dのせん断ばね%d", at.item, at.sub1);
+    case TABLE_BMSS: return Formatted("基礎部MSS要素%d", at.item);
+    case TABLE_BMSS_SPRING: return Formatted("基礎部MSS要素%dのせん断ばね%d", at.item, at.sub1);
+    case TABLE_FLTO: return Formatted("第%d層のねじれ要素%d", at.item, at.sub1);
+    case TABLE_BATO: return Formatted("基礎のねじれ要素%d", at.item);
+    case TABLE_VERT: return Formatted("鉛直ばね%d", at.item);
+    case TABLE_FLEL: return Formatted("剛床要素%d", at.item);
+    default: return Formatted("要素（種類%d %d-%d-%d）", int(at.kind), at.item, at.sub1, at.sub2);
+  }
+}
+
+// "ステップn（時刻 t 秒）" of the step in hand (t in microseconds).
+std::string StepText(int32_t step, int32_t t) { return Formatted("ステップ%d（時刻 %.6g 秒）", step, t / 1e6); }
+
+// A response beyond this (cm or rad, relative to the ground) has run away: no structure moves so
+// far, and a step scheme that got there only grows on to overflow.
+constexpr double kRunawayDisplacement = 1.0e5;
+
+// On a diverged step, the element that tells it: the first whose force or deformation after the
+// step is no number, else the one of the largest deformation.
+hyst::ElementAddress DivergedElement(ResponseRun& r, double& deformation) {
+  CoreState& s = r.state;
+  hyst::ElementAddress found{}, largest{};
+  bool notFinite = false;
+  double most = -1.0;
+  ForEachElement(r, [&](int kind, int item, int sub1, int sub2) {
+    if (notFinite) return;
+    const bool mss = kind == TABLE_MUSS || kind == TABLE_BMSS;
+    const hyst::ElementAddress at{kind, int16_t(item), int16_t(sub1), int16_t(sub2)};
+    for (const auto& [x, f] :
+         mss ? std::vector<std::pair<int, int>>{{18, 15}, {38, 35}} : std::vector<std::pair<int, int>>{{19, 15}}) {
+      const double value = RecordStoreGetReal(s, UNIT_RESULT_REAL, kind, x, item, sub1, sub2);
+      const double force = RecordStoreGetReal(s, UNIT_RESULT_REAL, kind, f, item, sub1, sub2);
+      if (!std::isfinite(value) || !std::isfinite(force)) {
+        notFinite = true;
+        found = at;
+        deformation = value;
+        return;
+      }
+      if (std::fabs(value) > most) {
+        most = std::fabs(value);
+        largest = at;
+      }
+    }
+  });
+  if (notFinite) return found;
+  deformation = most;
+  return largest;
+}
+
+// What the element update and the integration of the step tell of the step scheme: a frame
+// system without a solution, a response that is no number or has run away stop the case; an
+// element that passed two branch changes or more is counted.
+void WatchStep(ResponseRun& r, int32_t t) {
+  const hyst::StepWatch& s = r.yieldFlags.watch;
+  if (s.singularFrames > 0)
+    throw CaseStopped{StepText(r.stepNumber, t) + "に" + ElementText(s.firstSingularFrame) +
+                      "の層の連立方程式が解けなくなりました（剛性のない層があります）"};
+  // One pass without branches (a comparison with a NaN is false); which of the two only when it is either.
+  const size_t N = size_t(std::max(0, int(r.state.dofs.wholeOrder)));
+  bool within = true;
+  for (size_t k = 0; k < N; ++k)
+    within &=
+        (std::fabs(r.x[k]) <= kRunawayDisplacement) & (std::fabs(r.v[k]) <= DBL_MAX) & (std::fabs(r.a[k]) <= DBL_MAX);
+  bool finite = true, runaway = false;
+  if (!within)
+    for (size_t k = 0; k < N; ++k) {
+      finite = finite && std::isfinite(r.x[k]) && std::isfinite(r.v[k]) && std::isfinite(r.a[k]);
+      runaway = runaway || std::fabs(r.x[k]) > kRunawayDisplacement;
+    }
+  if (s.notFinite > 0 || !finite) {
+    double deformation = 0.0;
+    const hyst::ElementAddress at = s.notFinite > 0 ? s.firstNotFinite : DivergedElement(r, deformation);
+    throw CaseStopped{StepText(r.stepNumber, t) + "に応答が発散しました: " + ElementText(at) +
+                      "の力または変形が数値になりません。"};
+  }
+  if (runaway) {
+    double deformation = 0.0;
+    const hyst::ElementAddress at = DivergedElement(r, deformation);
+    throw CaseStopped{StepText(r.stepNumber, t) + "に応答が発散しました: 変位が" +
+                      Formatted("%.3g", kRunawayDisplacement) + "を超えました（最大の変形は" + ElementText(at) + "の" +
+                      Formatted("%.4g", deformation) + "）。"};
+  }
+  ResponseRun::CaseWatch& w = r.watch;
+  if (s.multipleTransitions > 0 && w.multipleSteps++ == 0) {
+    w.firstMultiple = s.firstMultiple;
+    w.firstMultipleStep = r.stepNumber;
+    w.firstMultipleTime = t;
+  }
+}
+
+// The steps of a case chattered when elements passed two branch changes within a step while the
+// unbalance the scheme carried to a rebuild went beyond this share of a storey's largest shear:
+// the step is too long for the elements' branches and their forces run ahead of the motion.
+constexpr double kUnbalanceShare = 0.5;
+
+// The case's warning, "" when its steps did not chatter.
+std::string CaseWarning(const ResponseRun& r, int c) {
+  const ResponseRun::CaseWatch& w = r.watch;
+  if (w.multipleSteps == 0 || !(w.largestUnbalance > kUnbalanceShare)) return {};
+  return Formatted("解析ケース%d: 要素が1ステップに2回以上分岐を移ったステップが%lld回あり（最初は", c,
+                   (long long)w.multipleSteps) +
+         StepText(w.firstMultipleStep, w.firstMultipleTime) + "の" + ElementText(w.firstMultiple) +
+         Formatted(
+             "）、持ち越された不釣合い力が層せん断力の%.0f%%に達しました。時間刻みを小さくして結果を確かめてください。",
+             100.0 * w.largestUnbalance);
+}
+
 // The element update of the step: every nonlinear element and device from the step's response;
 // a transition in any of them has the next step rebuild the matrices.
 void UpdateElements(ResponseRun& r, int32_t t) {
@@ -318,7 +501,9 @@ void UpdateElements(ResponseRun& r, int32_t t) {
                                drivers,
                                &r.elementWork};
   r.yieldFlags.level = 0;
+  r.yieldFlags.watch.Clear();
   hyst::UpdateElementsStep(ctx);
+  WatchStep(r, t);
   const int frames = s.limits(2);
   MergeFlags(r.yieldFlags.stiffness, r.flags.stiffness, frames);
   MergeFlags(r.yieldFlags.damping, r.flags.damping, frames);
@@ -377,16 +562,16 @@ void TimeStep(ResponseRun& r, int32_t t, bool first) {
     } else if (!devices) {
       if (o(OPTION_NEWMARK_FORM) == 0)
         NewmarkAccelerationStep(ld, 1, N, code, r.dt, r.g.data(), r.M.data(), r.C.data(), r.K.data(), r.S.data(),
-                                r.a.data(), r.v.data(), r.Fd.data(), r.Fs.data(), r.da.data(), r.dv.data(),
-                                r.dx.data(), r.step, r.stepSpans);
+                                r.a.data(), r.v.data(), r.Fd.data(), r.Fs.data(), r.da.data(), r.dv.data(), r.dx.data(),
+                                r.step, r.stepSpans, &r.band);
       else
         NewmarkDisplacementStep(ld, 1, N, code, r.dt, r.g.data(), r.M.data(), r.C.data(), r.S.data(), r.a.data(),
                                 r.v.data(), r.Fd.data(), r.Fs.data(), r.da.data(), r.dv.data(), r.dx.data(), r.step,
-                                r.stepSpans);
+                                r.stepSpans, &r.band);
     } else {
       NewmarkDeviceStep(ld, 1, N, code, r.dt, r.g.data(), r.M.data(), r.C.data(), r.K.data(), r.Cd.data(), r.S.data(),
                         r.a.data(), r.v.data(), r.Fd.data(), r.Fs.data(), r.D3.data(), r.D4.data(), r.D2.data(),
-                        r.da.data(), r.dv.data(), r.dx.data(), r.step, r.stepSpans);
+                        r.da.data(), r.dv.data(), r.dx.data(), r.step, r.stepSpans, &r.band);
     }
     ScaleAddVector(ld, 1, N, r.da.data(), 1.0, r.a.data(), 1.0);
     ScaleAddVector(ld, 1, N, r.dv.data(), 1.0, r.v.data(), 1.0);
@@ -413,30 +598,6 @@ void TimeStep(ResponseRun& r, int32_t t, bool first) {
                    r.energy);
 }
 
-// Every element that can carry a restoring-force code or a device, by its address.
-template <typename Visit>
-void ForEachElement(ResponseRun& r, Visit visit) {
-  const ModelHeader& h = r.state.header;
-  for (int e = 1; e <= h(34); ++e) visit(TABLE_BATO, e, 0, 0);
-  for (int e = 1; e <= h(33); ++e) {
-    visit(TABLE_BMSS, e, 0, 0);
-    for (int j = 1; j <= r.counts.BmssSpringCounts(e); ++j) visit(TABLE_BMSS_SPRING, e, j, 0);
-  }
-  for (int e = 1; e <= h(32); ++e) {
-    visit(TABLE_MUSS, e, 0, 0);
-    for (int j = 1; j <= r.counts.MssSpringCounts(e); ++j) visit(TABLE_MUSS_SPRING, e, j, 0);
-  }
-  for (int d = 1; d <= 2; ++d) {
-    for (int j = 1; j <= h(22 + d); ++j) visit(TABLE_SWAY, d, j, 0);
-    for (int j = 1; j <= h(24 + d); ++j) visit(TABLE_ROCK, d, j, 0);
-    for (int f = 1; f <= h(20 + d); ++f)
-      for (int e = 1; e <= r.counts.FrameSizeTable(d, f, 2); ++e) visit(TABLE_FREL, d, f, e);
-  }
-  for (int e = 1; e <= h(31); ++e) visit(TABLE_VERT, e, 0, 0);
-  for (int k = 1; k <= h(11); ++k)
-    for (int j = 1; j <= r.counts.FloorItemCounts(k, 1); ++j) visit(TABLE_FLTO, k, j, 0);
-}
-
 // Tells the device history store which of the two history codes the model holds, so that a model
 // with both keeps every device's entries apart.
 void DeclareHistoryCodes(ResponseRun& r) {
@@ -455,6 +616,13 @@ bool HasDeviceElements(ResponseRun& r) {
     any = any || RecordStoreGetShort(r.state, UNIT_MODEL_SHORT, kind, DEVICE_ELEMENT_FLAG_FIELD, item, sub1, sub2) == 1;
   });
   return any;
+}
+
+// A warning of the run on standard error, whatever the silent mode, after what the console has.
+void ReportWarning(const std::string& warning) {
+  std::fflush(stdout);
+  std::fprintf(stderr, " %s\n", warning.c_str());
+  std::fflush(stderr);
 }
 
 // One line on standard error, whatever the silent mode: the case has no results.
@@ -476,17 +644,16 @@ bool RunCase(ResponseRun& r, int c) {
   dynamics::LoadWaveComponents(s, c, w);
   if (w.caseActive != 1 || (w.waveFlag[0] != 1 && w.waveFlag[1] != 1 && w.waveFlag[2] != 1)) return true;
   if (w.step <= 0) {
-    ReportCaseStopped(c, "its time step " + std::to_string(w.step) + " microseconds is not positive");
+    ReportCaseStopped(c, "時間刻み" + std::to_string(w.step) + "マイクロ秒が正ではありません");
     return false;
   }
   // The work file's step as it stands could make the run hundreds of times longer: it must lie
   // within what the pre-check accepts.
   const int64_t steps = (int64_t(w.end) - w.start + w.step) / w.step;
   if (w.step < MIN_ANALYSIS_STEP_US || steps > MAX_ANALYSIS_STEPS) {
-    ReportCaseStopped(c, "its analysis step of " + std::to_string(w.step) + " microseconds gives " +
-                             std::to_string(steps) + " steps; the pre-check accepts at most " +
-                             std::to_string(MAX_ANALYSIS_STEPS) + " steps of " + std::to_string(MIN_ANALYSIS_STEP_US) +
-                             " microsecond or more");
+    ReportCaseStopped(c, "解析時間刻み" + std::to_string(w.step) + "マイクロ秒では" + std::to_string(steps) +
+                             "ステップになります。プレチェックが受け付けるのは" + std::to_string(MIN_ANALYSIS_STEP_US) +
+                             "マイクロ秒以上の刻みで" + std::to_string(MAX_ANALYSIS_STEPS) + "ステップまでです");
     return false;
   }
   r.dt = w.step / 1e6;
@@ -509,6 +676,7 @@ bool RunCase(ResponseRun& r, int c) {
                          r.cStar.data(),  r.sStar.data(), r.D2.data(), r.D3.data(), r.D4.data()};
     ResetWaveState(s, r.reset, r.flags, vectors, int(sizeof(vectors) / sizeof(vectors[0])));
     r.energy = dynamics::EnergySums{};
+    r.watch = ResponseRun::CaseWatch{};
     r.yieldFlags.stiffness.Clear();
     r.yieldFlags.damping.Clear();
     r.yieldFlags.device.Clear();
@@ -523,6 +691,10 @@ bool RunCase(ResponseRun& r, int c) {
     }
     hyst::WriteWaveMaxima(s, r.counts);
     r.historyImage.Write(s);
+    if (const std::string warning = CaseWarning(r, c); !warning.empty()) {
+      ReportWarning(warning);
+      r.warnings.push_back(warning);
+    }
   } catch (const CaseStopped& e) {
     ReportCaseStopped(c, e.what);
     stopped = true;
@@ -532,9 +704,39 @@ bool RunCase(ResponseRun& r, int c) {
   return !stopped;
 }
 
+// A frame of model 1 turns its level forces into element forces through the inverse of its
+// element incidence, taken without pivoting: where that inversion meets a bad pivot, every member
+// value of the frame would be no number from the first step on.
+void RefuseFramesWithoutElementForces(ResponseRun& r) {
+  CoreState& s = r.state;
+  std::vector<double> T;
+  for (int d = s.dofs.frameFirst; d <= s.dofs.frameLast; ++d)
+    for (int f = 1; f <= s.header(20 + d); ++f) {
+      const int NE = r.counts.FrameSizeTable(d, f, 2);
+      // A frame of loading mode 3 without elements gives its levels' outputs only.
+      if (RecordStoreGetShort(s, UNIT_MODEL_SHORT, TABLE_FRAM, 1, d, f, 0) != 1 ||
+          (RecordStoreGetShort(s, UNIT_MODEL_SHORT, TABLE_FRAM, 7, d, f, 0) == 3 && NE == 0))
+        continue;
+      const int n = std::max<int>(r.counts.FrameSizeTable(d, f, 1), NE);
+      if (hyst::BuildFrameElementIncidence(s, 4, d, f, r.counts, n, T) > 0) FailRun(FrameWithoutElementForces(d, f));
+    }
+}
+
+// The warnings of the run, for the desktop to show after the run (CR LF lines, CP932).
+void WriteWarnings(const std::string& path, const std::vector<std::string>& warnings) {
+  plat::TextWriter file;
+  if (!file.Open(path)) FailUnit(0, path, "警告を書き込めません");
+  for (const std::string& line : warnings) file.WriteLine(line);
+  if (!file.Close()) FailUnit(0, path, "警告を書き込めません");
+}
+
 int Run(CoreState& state, std::istream& input) {
   SetDimensionLimits(state.limits, kResponseLimits);
   LoadControlFiles(state);
+  // An earlier run's warnings must never pass for this run's.
+  const std::string warningFile = SlotPath(state.slots, 1, RESPONSE_WARNING_FILE_NAME);
+  if (plat::FileExists(warningFile) && !plat::RemoveFile(warningFile))
+    FailUnit(0, warningFile, "前回の解析の警告を削除できません");
   // The run's work space, the file units' pages and the step's tables take about a megabyte of
   // heap (5 to 50 storeys): mapped at once rather than a page fault at a time (160 of them).
   PrefaultHeap(size_t(1) << 20);
@@ -558,19 +760,18 @@ int Run(CoreState& state, std::istream& input) {
     const int stage = RecordStoreGetShort(state, UNIT_MODEL_SHORT, TABLE_BUILDING, RUN_STAGE_FIELD, 1, 0, 0);
     if (stage < 2) {
       OpenModelFiles(state, 1, r.errorCount);
-      FailRun("the eigenvalue analysis has not completed (run stage " + std::to_string(stage) +
-              "): run it before the response analysis");
+      FailRun("固有値解析が終わっていません（実行段階" + std::to_string(stage) +
+              "）。応答解析の前に固有値解析を実行してください");
     }
     TransferAnalysisOptions(state, 1);
     const auto& o = state.options;
     const std::string problem = dynamics::CheckIntegratorOptions(
         o(OPTION_ANALYSIS_KIND), o(OPTION_INTEGRATOR_CODE), o(OPTION_ADDED_DAMPING_SWITCH), o(OPTION_NEWMARK_FORM));
-    if (!problem.empty()) FailRun("analysis options: " + problem);
+    if (!problem.empty()) FailRun("解析条件: " + problem);
     // The devices step only in the elasto-plastic analysis; in the others their force vectors
     // would keep their starting values and the result would leave the devices out.
     if (o(OPTION_ADDED_DAMPING_SWITCH) > 0 && o(OPTION_ANALYSIS_KIND) != 3 && HasDeviceElements(r))
-      FailRun("analysis options: the device elements take part only in the elasto-plastic analysis (analysis kind 3), "
-              "not in analysis kind " + std::to_string(o(OPTION_ANALYSIS_KIND)));
+      FailRun(DevicesNeedElastoPlasticAnalysis(o(OPTION_ANALYSIS_KIND)));
     // The matrices and vectors the cases start from (M, K, Phi, C, Ce, Cd, Kf, Kp, K0, lambda,
     // omegaD) are zero as the run's constructor made them: the zero pages of a matrix that the
     // model never uses stay untouched.
@@ -584,10 +785,11 @@ int Run(CoreState& state, std::istream& input) {
       const int ld = state.limits(1);
       const int columns = std::clamp<int>(std::max(state.header(11), state.header(12)), 1, ld);
       r.incidence = Sized(size_t(ld) * size_t(columns));
-      BuildIncidenceMatrix(state, 4, r.incidence.data());
+      if (BuildIncidenceMatrix(state, 4, r.incidence.data()) > 0) FailRun(FloorElementsWithoutForces());
       // The element update's transfer skips the matrix's zeros from here on: note it again after any change.
       hyst::NoteFloorElementMatrix(r.elementWork, r.incidence, state.limits(1), state.header(12));
     }
+    RefuseFramesWithoutElementForces(r);
     if (o(1) == 0)
       AssembleMassMatrix(state, 1, 1, r.M.data(), r.baseMass.data(), r.massT.data(), r.floorWork.data(),
                          r.work1.data(), r.work2.data(), r.work3.data());
@@ -612,6 +814,7 @@ int Run(CoreState& state, std::istream& input) {
     if (stage > 2) StoreRunStage(state, 2);
     bool allRan = true;
     for (int c = 1; c <= state.header(39); ++c) allRan = RunCase(r, c) && allRan;
+    if (!r.warnings.empty()) WriteWarnings(warningFile, r.warnings);
     if (allRan)
       StoreRunStage(state, 3);
     else

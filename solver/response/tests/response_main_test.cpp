@@ -18,6 +18,7 @@
 #include "solvercore/filenames.h"
 #include "solvercore/modelfiles.h"
 #include "solvercore/recordstore.h"
+#include "solvercore/refusals.h"
 #include "solvercore/resultfiles.h"
 #include "testmodel.h"
 
@@ -50,6 +51,7 @@ struct Options {
   // (coefficient) as two X sway springs; 0 keeps the building fixed at the ground.
   double baseWeight = 0.0, isolator = 0.0, damper = 0.0;
   int historyDevices = 0;  // the count of devices that keep a history (building field 76)
+  int16_t endsCode = 1;    // the direction code of the storey springs' ends
   bool fractionalDamper = false;  // the damper is a code-3011 history device instead
   // Time histories: first output time and interval (0: none).
   int32_t historyStart = 0, historyInterval = 0;
@@ -108,8 +110,9 @@ struct Building {
       R(TABLE_FLOR, 21, i, 0, 0, weights[size_t(i - 1)]);
       S(TABLE_FREL, 42, 1, 1, i, int16_t(i - 1));
       S(TABLE_FREL, 43, 1, 1, i, int16_t(i));
-      // on a base the ends keep their order, so that node 0 is the lower end and takes the reaction
-      S(TABLE_FREL, 44, 1, 1, i, base ? 1 : 3);
+      // the ends keep their order (level i - 1 below level i): node 0 is the lower end and takes
+      // the reaction, and the frame's element incidence can be inverted for its member values
+      S(TABLE_FREL, 44, 1, 1, i, o.endsCode);
       R(TABLE_FREL, 38, 1, 1, i, k[size_t(i - 1)]);
       R(TABLE_FREL, 21, 1, 1, i, k[size_t(i - 1)]);
       S(TABLE_FRMA, 1, 1, 1, i, int16_t(i));
@@ -603,8 +606,23 @@ TEST(Tarrow, DevicesOutsideTheElastoPlasticAnalysisAreRefused) {
   Building b({980.0}, {400.0}, o);
   std::string console;
   EXPECT_EQ(b.Run(&console), 1);
-  EXPECT_NE(console.find("analysis kind 2"), std::string::npos) << console;
+  EXPECT_NE(console.find(core::DevicesNeedElastoPlasticAnalysis(2)), std::string::npos) << console;
+  EXPECT_NE(console.find("解析種別2では"), std::string::npos) << console;
   EXPECT_EQ(b.Stage(), 2);
+}
+
+// Springs whose direction code turns their ends (lower end at level i, upper end at level i - 1)
+// leave the frame without an element from the ground: its element incidence cannot be inverted,
+// and every member value would be no number. The run stops before its first step, naming the frame.
+TEST(Tarrow, FrameWithoutElementForcesStopsTheRun) {
+  Options o;
+  o.endsCode = 3;
+  Building b({980.0, 980.0}, {400.0, 300.0}, o);
+  std::string console;
+  EXPECT_EQ(b.Run(&console), 1);
+  EXPECT_NE(console.find(" Run stopped: " + core::FrameWithoutElementForces(1, 1)), std::string::npos) << console;
+  EXPECT_EQ(b.Stage(), 2);
+  EXPECT_FALSE(fs::exists(b.work + "/" + ResultFileName(1, RESULT_REAL_FILE_PART)));
 }
 
 // Largest displacement error against the exact response at two steps: Runge-Kutta converges
@@ -654,8 +672,7 @@ TEST(Tarrow, RefusesToRunBeforeTheEigenvalueProgramAndOnPrecheckErrors) {
   struct Case {
     int stage, errors;
     const char* message;
-  } cases[] = {{1, 0, "eigenvalue analysis has not completed"},
-               {2, 1, "Program is stop! Error(s) in data. Press Enter key."}};
+  } cases[] = {{1, 0, "固有値解析が終わっていません"}, {2, 1, "Program is stop! Error(s) in data. Press Enter key."}};
   for (const auto& c : cases) {
     Options o;
     o.stage = c.stage;
@@ -676,7 +693,7 @@ TEST(Tarrow, OptionsWithoutAStepRoutineAreRefused) {
   Building b({980.0}, {400.0}, o);
   std::string console;
   EXPECT_EQ(b.Run(&console), 1);
-  EXPECT_NE(console.find("beta = 0"), std::string::npos) << console;
+  EXPECT_NE(console.find("変位形はβ=0では使えません"), std::string::npos) << console;
   EXPECT_EQ(console.find("File error"), std::string::npos) << console;  // no file is at fault
   EXPECT_EQ(b.Stage(), 2);
 }
@@ -697,8 +714,9 @@ TEST(Tarrow, StoppedCasesAreNamedOnceWithTheirCause) {
     int32_t step;
     const char* line;
     const char* cause;
-  } cases[] = {{1, 0.0, 5000, "Case 1 is stopped: no mode shapes", "mass matrix is not positive definite"},
-               {2, 980.0, 0, "Case 1 is stopped: its time step 0", "is not positive"}};
+  } cases[] = {{1, 0.0, 5000, "Case 1 is stopped: モード重ね合わせに使う建物全体のモードが得られません",
+                "質量行列が正定値ではありません"},
+               {2, 980.0, 0, "Case 1 is stopped: 時間刻み0マイクロ秒", "が正ではありません"}};
   for (const Case& c : cases) {
     Options o;
     o.kind = c.kind;
@@ -719,8 +737,8 @@ TEST(Tarrow, CaseWhoseStepThePrecheckWouldRefuseIsNotAnalysed) {
     int32_t step, end;
     const char* message;
   } cases[] = {
-      {1, 3000000, "Case 1 is stopped: its analysis step of 1 microseconds gives 3000001 steps"},
-      {100, 200000000, "Case 1 is stopped: its analysis step of 100 microseconds gives 2000001 steps"},
+      {1, 3000000, "Case 1 is stopped: 解析時間刻み1マイクロ秒では3000001ステップになります"},
+      {100, 200000000, "Case 1 is stopped: 解析時間刻み100マイクロ秒では2000001ステップになります"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

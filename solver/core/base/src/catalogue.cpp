@@ -1,6 +1,9 @@
 #include "solvercore/catalogue.h"
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
+#include <string_view>
 
 #include "solvercore/control.h"
 #include "solvercore/filenames.h"
@@ -84,7 +87,46 @@ const char* BaseFamily(int32_t code) {
 
 std::string Key10(const std::string& k) { return k + std::string(10 - k.size(), ' '); }
 
-void ReadCatalogue(CoreState& state, int32_t code, CatalogueTableSet& set, bool extended) {
+// The lines of the input text that the base families can take: every key line and the data lines
+// under a base family's keys, as the text unit gives them (cut or padded to the line width). Read
+// once for all the base codes of a reading, instead of once for each.
+struct BaseFamilyLines {
+  std::string path;
+  std::vector<std::string> lines;
+};
+
+BaseFamilyLines ReadBaseFamilyLines(CoreState& state) {
+  static const char* const kBase[] = {"*HDR1", "*LPR1", "*LPR2", "*LPR3", "*SNR1", "*ERB1", "*HDK1"};
+  std::vector<std::string> keys;
+  for (const char* f : kBase) {
+    keys.push_back(Key10(f));
+    keys.push_back(Key10(std::string(f) + "Data"));
+  }
+  BaseFamilyLines text;
+  text.path = InputFilePath(state.slots);
+  FileUnits& files = state.files;
+  const int unit = UNIT_TEXT_INPUT;
+  files.OpenFormatted(unit, text.path);
+  UnitGuard guard(files, unit);
+  bool kept = false;
+  std::string line;
+  while (files.ReadLine(unit, line)) {
+    if (line[0] == '*') {
+      const std::string_view key(line.data(), 10);
+      kept = std::find(keys.begin(), keys.end(), key) != keys.end();
+      text.lines.push_back(line);
+      continue;
+    }
+    if (kept && line[0] != 'C' && FirstNonBlank1000(line) != 0) text.lines.push_back(line);
+  }
+  files.Close(unit, CloseStatus::kKeep);
+  return text;
+}
+
+// Reads one reading code's sets from its installed file, or from the input text's lines when
+// they are given (the base codes), failing as the text unit would on a bad field.
+void ReadCatalogue(CoreState& state, int32_t code, CatalogueTableSet& set, bool extended,
+                   const BaseFamilyLines* baseLines = nullptr) {
   static const char* const kPlain[] = {"*HDR1", "*LPR1", "*LPR2", "*LPR3", "*SNR1", "*VED1"};
   static const char* const kExtended[] = {"*ERB1", "*HDK1"};
   set.valuesPerRow = extended ? 20 : 10;
@@ -103,20 +145,39 @@ void ReadCatalogue(CoreState& state, int32_t code, CatalogueTableSet& set, bool 
       families.assign(std::begin(kPlain), std::end(kPlain));
     }
     path = name;  // bare name: the solver folder
+    baseLines = nullptr;
   } else {
     FailRun("no device catalogue for reading code " + std::to_string(code));
   }
   if (IsExtendedCatalogueCode(code) != extended) {
     FailRun("reading code " + std::to_string(code) + " belongs to the other catalogue reader");
   }
+  BaseFamilyLines own;
+  if (baseLines == nullptr && BaseFamily(code) != nullptr) {
+    own = ReadBaseFamilyLines(state);
+    baseLines = &own;
+  }
   FileUnits& files = state.files;
   const int unit = UNIT_TEXT_INPUT;
-  files.OpenFormatted(unit, path);
-  UnitGuard guard(files, unit);
+  std::size_t next = 0;
+  std::string fileLine;
+  // The next line of the source, or null at its end.
+  auto readLine = [&]() -> const std::string* {
+    if (baseLines != nullptr) return next < baseLines->lines.size() ? &baseLines->lines[next++] : nullptr;
+    return files.ReadLine(unit, fileLine) ? &fileLine : nullptr;
+  };
+  const bool fromFile = baseLines == nullptr;
+  if (fromFile) files.OpenFormatted(unit, path);
+  std::optional<UnitGuard> guard;
+  if (fromFile) guard.emplace(files, unit);
+  auto fail = [&](const std::string& what) {
+    if (baseLines != nullptr) FailUnit(unit, baseLines->path, what);
+    files.Fail(unit, what);
+  };
   enum Section { kNone, kEntries, kValues } section = kNone;
   const int max_table = extended ? 5 : 3;
-  std::string line;
-  while (files.ReadLine(unit, line)) {
+  while (const std::string* read = readLine()) {
+    const std::string& line = *read;
     if (line[0] == '*') {
       std::string key = line.substr(0, 10);
       section = kNone;
@@ -129,7 +190,7 @@ void ReadCatalogue(CoreState& state, int32_t code, CatalogueTableSet& set, bool 
     if (line[0] == 'C' || FirstNonBlank1000(line) == 0) continue;
     if (section == kNone) continue;
     FixedFieldReader r(line, BlankRule::kZero);
-    auto bad = [&]() { files.Fail(unit, "numeric field does not convert in line \"" + TrimmedText(line.substr(0, 80)) + "\""); };
+    auto bad = [&]() { fail("numeric field does not convert in line \"" + TrimmedText(line.substr(0, 80)) + "\""); };
     int32_t entry = 0;
     if (!r.ReadInt(10, entry)) bad();
     if (section == kEntries) {
@@ -162,7 +223,7 @@ void ReadCatalogue(CoreState& state, int32_t code, CatalogueTableSet& set, bool 
       for (int i = 1; i <= set.valuesPerRow; ++i) set.Value(entry, table, row, i) = v[static_cast<size_t>(i - 1)];
     }
   }
-  files.Close(unit, CloseStatus::kKeep);
+  if (fromFile) files.Close(unit, CloseStatus::kKeep);
 
   // Values into the model's unit system, for the families whose forces are unit-dependent.
   int unit_switch = state.options(OPTION_UNIT_SWITCH);
@@ -224,13 +285,13 @@ CatalogueTableSet* DeviceCatalogueTables::Find(int32_t code) {
 }
 
 void ReadDeviceCatalogues(CoreState& state, DeviceCatalogueTables& tables, int count) {
+  // The base codes come first in the reading order: the input text is read for them once.
+  std::optional<BaseFamilyLines> baseLines;
   for (int i = 0; i < count && i < static_cast<int>(tables.sets.size()); ++i) {
     int32_t code = CATALOGUE_READING_ORDER[i];
-    if (IsExtendedCatalogueCode(code)) {
-      ReadExtendedDeviceCatalogue(state, code, tables.sets[static_cast<size_t>(i)]);
-    } else {
-      ReadDeviceCatalogue(state, code, tables.sets[static_cast<size_t>(i)]);
-    }
+    if (BaseFamily(code) != nullptr && !baseLines) baseLines = ReadBaseFamilyLines(state);
+    ReadCatalogue(state, code, tables.sets[static_cast<size_t>(i)], IsExtendedCatalogueCode(code),
+                  baseLines ? &*baseLines : nullptr);
   }
 }
 

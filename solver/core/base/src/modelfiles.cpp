@@ -9,6 +9,7 @@
 
 #include "solvercore/control.h"
 #include "solvercore/filenames.h"
+#include "solvercore/prefault.h"
 #include "solvercore/recordstore.h"
 
 namespace core {
@@ -210,12 +211,15 @@ void OpenStoreUnit(CoreState& state, int unit, OpenStatus status) {
 namespace {
 // Moves the unit's copy to or from its file in one transfer, value by value little-endian.
 template <typename T>
-void ReadCopy(CoreState& state, int unit, std::vector<T>& copy) {
+void ReadCopy(CoreState& state, int unit, StoreCopy<T>& copy) {
   size_t width = sizeof(T);
   if (static_cast<int>(width) != state.files.RecordLength(unit)) state.files.Fail(unit, "record length does not suit the copy");
+  state.store.pristineCopies &= ~StoreCopyBit(unit);
   if constexpr (std::endian::native == std::endian::little) {
-    // The records are the values' own bytes: read straight into the copy, with no buffer of the
-    // copy's size to clear and fill first, and not kept in the unit's pages as well.
+    // The records are the values' own bytes: read straight into the copy's pages, mapped in one
+    // call, with no buffer of the copy's size to clear and fill first, and not kept in the unit's
+    // pages as well.
+    PrefaultForWrite(copy.data(), copy.size() * sizeof(T));
     state.files.ReadRecordsDirect(unit, 1, static_cast<int64_t>(copy.size()), copy.data());
     return;
   }
@@ -234,7 +238,7 @@ void ReadCopy(CoreState& state, int unit, std::vector<T>& copy) {
 }
 
 template <typename T>
-void WriteCopy(CoreState& state, int unit, const std::vector<T>& copy) {
+void WriteCopy(CoreState& state, int unit, const StoreCopy<T>& copy) {
   size_t width = sizeof(T);
   if (static_cast<int>(width) != state.files.RecordLength(unit)) state.files.Fail(unit, "record length does not suit the copy");
   if constexpr (std::endian::native == std::endian::little) {
@@ -306,6 +310,22 @@ void WriteBackUnit(CoreState& state, int unit) {
 void ZeroFillUnit(CoreState& state, int unit) {
   RecordStore& s = state.store;
   if (UnitIsCached(s, unit)) {
+    if ((s.pristineCopies & StoreCopyBit(unit)) != 0) {
+      // Zero pages as they were mapped: mapped in one call now, as the run writes them whole,
+      // and cleared only by the system.
+      s.pristineCopies &= ~StoreCopyBit(unit);
+      switch (unit) {
+        case 23: PrefaultForWrite(s.copy23.data(), s.copy23.size() * sizeof(int16_t)); break;
+        case 31: PrefaultForWrite(s.copy31.data(), s.copy31.size() * sizeof(int16_t)); break;
+        case 32: PrefaultForWrite(s.copy32.data(), s.copy32.size() * sizeof(int32_t)); break;
+        case 25: PrefaultForWrite(s.copy25.data(), s.copy25.size() * sizeof(double)); break;
+        case 26: PrefaultForWrite(s.copy26.data(), s.copy26.size() * sizeof(double)); break;
+        case 33: PrefaultForWrite(s.copy33.data(), s.copy33.size() * sizeof(double)); break;
+        case 34: PrefaultForWrite(s.copy34.data(), s.copy34.size() * sizeof(double)); break;
+        default: break;
+      }
+      return;
+    }
     switch (unit) {
       case 23: std::fill(s.copy23.begin(), s.copy23.end(), 0); break;
       case 31: std::fill(s.copy31.begin(), s.copy31.end(), 0); break;
@@ -379,7 +399,7 @@ void OpenEigenModelFiles(CoreState& state, int mode, int16_t& errorCount) {
   }
 }
 
-void BuildIncidenceMatrix(CoreState& state, int mode, double* q) {
+int BuildIncidenceMatrix(CoreState& state, int mode, double* q) {
   const int ld = state.limits(1);
   const int floors = state.header(11);
   const int elements = state.header(12);
@@ -411,10 +431,12 @@ void BuildIncidenceMatrix(CoreState& state, int mode, double* q) {
       if (m > 0) at(m, e) = -1.0;
     }
   }
-  if (mode != 3 && mode != 4) return;
+  if (mode != 3 && mode != 4) return 0;
   // In-place Gauss-Jordan over the floors, without pivoting, as the dense kernels do.
+  int bad = 0;
   for (int k = 1; k <= floors; ++k) {
     double pivot = at(k, k);
+    if (pivot == 0.0 || !std::isfinite(pivot)) ++bad;
     at(k, k) = 1.0;
     for (int j = 1; j <= floors; ++j) at(k, j) /= pivot;
     for (int i = 1; i <= floors; ++i) {
@@ -424,6 +446,7 @@ void BuildIncidenceMatrix(CoreState& state, int mode, double* q) {
       for (int j = 1; j <= floors; ++j) at(i, j) -= f * at(k, j);
     }
   }
+  return bad;
 }
 
 }  // namespace core

@@ -3,7 +3,9 @@
 #include "solvercore/prefault.h"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
+#include <type_traits>
 
 namespace core {
 
@@ -208,7 +210,7 @@ int32_t CheckedPair(const CoreState& state, int unit, int kind, int field, int i
   return record;
 }
 
-std::vector<double>* RealCopy(RecordStore& store, int unit) {
+StoreCopy<double>* RealCopy(RecordStore& store, int unit) {
   switch (unit) {
     case 25: return &store.copy25;
     case 26: return &store.copy26;
@@ -220,13 +222,13 @@ std::vector<double>* RealCopy(RecordStore& store, int unit) {
 
 // A unit's copy is sized exactly when the unit is held in memory (ComputeRecordStoreOffsets).
 double GetRealAt(CoreState& state, int unit, int32_t record) {
-  const std::vector<double>& copy = *RealCopy(state.store, unit);
+  const StoreCopy<double>& copy = *RealCopy(state.store, unit);
   if (!copy.empty()) return copy[static_cast<size_t>(record - 1)];
   return state.files.ReadReal(unit, record);
 }
 
 void PutRealAt(CoreState& state, int unit, int32_t record, double value) {
-  std::vector<double>& copy = *RealCopy(state.store, unit);
+  StoreCopy<double>& copy = *RealCopy(state.store, unit);
   if (!copy.empty()) {
     copy[static_cast<size_t>(record - 1)] = value;
   } else {
@@ -393,10 +395,13 @@ void ComputeRecordStoreOffsets(CoreState& state, uint32_t copies) {
     store.wholeCopies |= StoreCopyBit(unit);
     room -= bytes;
   }
-  // Every copy is then read or cleared whole: its pages are mapped in one call first.
+  // Fresh zero pages: a copy is then read from its file or cleared whole, and only that touches
+  // its pages (ReadCopy, ZeroFillUnit).
+  store.pristineCopies = 0;
   auto size_copy = [&](auto& copy, int unit) {
     const bool held = (copies & StoreCopyBit(unit)) != 0 && UnitIsCached(store, unit);
-    AssignMapped(copy, held ? static_cast<size_t>(UnitRecordCount(store, unit)) : 0);
+    copy = std::remove_reference_t<decltype(copy)>(held ? static_cast<size_t>(UnitRecordCount(store, unit)) : 0);
+    if (held) store.pristineCopies |= StoreCopyBit(unit);
   };
   size_copy(store.copy23, 23);
   size_copy(store.copy25, 25);
@@ -414,19 +419,28 @@ void ReadPositionMap(CoreState& state) {
     state.files.Fail(UNIT_MODEL_HEADER, "header file holds " + std::to_string(state.files.RecordCount(UNIT_MODEL_HEADER)) +
                                             " records, the layout needs " + std::to_string(n));
   }
-  AssignMapped(store.PositionMap, static_cast<size_t>(n) + 1);
+  store.PositionMap = StoreCopy<int32_t>(static_cast<size_t>(n) + 1);
   if (state.files.RecordLength(UNIT_MODEL_HEADER) != RECL_MODEL_HEADER) state.files.Fail(UNIT_MODEL_HEADER, "bad record length");
-  // The map is read once, straight into its own memory, and decoded where it lies: no copy of the
-  // file is kept in the unit's pages or in a buffer.
+  // The map is read once, straight into its own fresh pages, and decoded where it lies: no copy of
+  // the file is kept in the unit's pages or in a buffer, and no page is cleared before the read.
   static_assert(RECL_MODEL_HEADER == sizeof(int32_t));
   int32_t* map = store.PositionMap.data();
+  PrefaultForWrite(map + 1, static_cast<size_t>(n) * sizeof(int32_t));
   state.files.ReadRecordsDirect(UNIT_MODEL_HEADER, 1, n, map + 1);
-  for (int32_t i = 1; i <= n; ++i) {
-    const int32_t v = DecodeLong(reinterpret_cast<const unsigned char*>(map + i));
-    if (i > store.layout.countsEnd && v < 0) {
-      state.files.Fail(UNIT_MODEL_HEADER, "negative position " + std::to_string(v) + " at map index " + std::to_string(i));
+  if constexpr (std::endian::native != std::endian::little) {
+    for (int32_t i = 1; i <= n; ++i) map[i] = DecodeLong(reinterpret_cast<const unsigned char*>(map + i));
+  }
+  // Past the counts every entry is a position: one pass finds the lowest (several entries an
+  // instruction), and only a negative one is looked for again to be named.
+  const int32_t first = std::max<int32_t>(store.layout.countsEnd + 1, 1);
+  int32_t lowest = 0;
+  for (int32_t i = first; i <= n; ++i) lowest = std::min(lowest, map[i]);
+  if (lowest < 0) {
+    for (int32_t i = first; i <= n; ++i) {
+      if (map[i] < 0)
+        state.files.Fail(UNIT_MODEL_HEADER,
+                         "negative position " + std::to_string(map[i]) + " at map index " + std::to_string(i));
     }
-    map[i] = v;
   }
 }
 
@@ -510,13 +524,13 @@ namespace {
 bool ShortUnit(int unit, int kind) { return (unit == 23 || unit == 31) && kind >= 1 && kind <= 30; }
 bool RealUnit(int unit, int kind) { return (unit == 25 || unit == 33) && kind >= 1 && kind <= 30; }
 bool PairUnit(int unit, int kind) { return IsPairUnit(unit) && kind >= 31 && kind <= 60; }
-std::vector<int16_t>& ShortCopy(RecordStore& store, int unit) { return unit == 23 ? store.copy23 : store.copy31; }
+StoreCopy<int16_t>& ShortCopy(RecordStore& store, int unit) { return unit == 23 ? store.copy23 : store.copy31; }
 }  // namespace
 
 int16_t RecordStoreGetShort(CoreState& state, int unit, int kind, int field, int item, int sub1, int sub2) {
   if (!ShortUnit(unit, kind)) return 0;
   int32_t r = CheckedSingle(state, unit, kind, field, item, sub1, sub2);
-  const std::vector<int16_t>& copy = ShortCopy(state.store, unit);
+  const StoreCopy<int16_t>& copy = ShortCopy(state.store, unit);
   if (!copy.empty()) return copy[static_cast<size_t>(r - 1)];
   return state.files.ReadShort(unit, r);
 }
@@ -529,7 +543,7 @@ int16_t RecordStoreReadShort(CoreState& state, int unit, int kind, int field, in
 void RecordStorePutShort(CoreState& state, int unit, int kind, int field, int item, int sub1, int sub2, int16_t value) {
   if (!ShortUnit(unit, kind)) return;
   int32_t r = CheckedSingle(state, unit, kind, field, item, sub1, sub2);
-  std::vector<int16_t>& copy = ShortCopy(state.store, unit);
+  StoreCopy<int16_t>& copy = ShortCopy(state.store, unit);
   if (!copy.empty()) {
     copy[static_cast<size_t>(r - 1)] = value;
   } else {
@@ -649,7 +663,37 @@ void RecordStoreTransferSymmetricMatrix(CoreState& state, int ld, int mode, int 
            r0 + t <= UnitRecordCount(state.store, unit);
   };
   const bool checkEach = !inside(1) || !inside(entries);
-  std::vector<double>& copy = *RealCopy(state.store, unit);
+  StoreCopy<double>& copy = *RealCopy(state.store, unit);
+  // Inside the file, row r of the packed lower triangle is a run of consecutive records: taken
+  // from the copy, or from the file in one transfer a row where the records are the values' own
+  // bytes, instead of value by value.
+  if (!checkEach && (!copy.empty() || std::endian::native == std::endian::little)) {
+    double buffer[256];
+    for (int r = first; r <= last; ++r) {
+      const int64_t i = r - first + 1, start = r0 + i * (i - 1) / 2;     // row i is records start + 1 ... start + i
+      double* const column = matrix + static_cast<int64_t>(r - 1) * ld;  // (c, r) for c = first ... r
+      const double* row = matrix + (r - 1) + static_cast<int64_t>(first - 1) * ld;  // (r, c), a column apart
+      if (mode == 1) {
+        if (!copy.empty()) {
+          std::copy_n(copy.data() + start, i, column + (first - 1));
+        } else {
+          state.files.ReadRecords(unit, start + 1, i, column + (first - 1));
+        }
+        for (int c = first; c < r; ++c) matrix[(r - 1) + static_cast<int64_t>(c - 1) * ld] = column[c - 1];
+      } else if (!copy.empty()) {
+        double* const run = copy.data() + start;
+        for (int c = first; c <= r; ++c, row += ld) run[c - first] = *row;
+      } else {
+        for (int c = first; c <= r;) {
+          const int m = std::min(r - c + 1, 256);
+          for (int t = 0; t < m; ++t, row += ld) buffer[t] = *row;
+          state.files.WriteRecords(unit, start + 1 + (c - first), m, buffer);
+          c += m;
+        }
+      }
+    }
+    return;
+  }
   for (int r = first; r <= last; ++r) {
     for (int c = first; c <= r; ++c) {
       int64_t i = r - first + 1, j = c - first + 1;

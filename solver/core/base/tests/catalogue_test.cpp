@@ -222,6 +222,46 @@ TEST_F(CatalogueFixture, TheResponseProgramReadsAllItsSetsInOrder) {
   }
 }
 
+// The input text is read once for all the base codes: a bad field still stops the run at the
+// first base code in the reading order whose section holds one (HDR1 before LPR1, wherever they
+// stand in the text), naming the input file, while one under a key of no base family is no data.
+TEST_F(CatalogueFixture, BadFieldsOfTheInputTextStopTheRunInReadingOrder) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> text;
+    const char* expected;  // in the message, or null when the reading goes through
+  };
+  const Case cases[] = {
+      {"LPR1 before HDR1, both bad", {"*LPR1", "   lpr bad", "*HDR1Data", "   hdr bad"}, "line \"   hdr bad\""},
+      {"only LPR1 bad",
+       {"*HDR1", NameLine(1, {1, 0, 0, 0, 0}, "HDR"), "*LPR1Data", "   lpr bad"},
+       "line \"   lpr bad\""},
+      {"bad line under another key",
+       {"*Flor", "   not a catalogue", "*HDK1", NameLine(1, {1, 0, 0, 0, 0}, "HDK")},
+       nullptr},
+  };
+  state.slots(1) = dir.path() + std::string(256 - dir.path().size(), ' ');
+  state.slots(6) = "input.mav" + std::string(247, ' ');
+  for (int i = 7; i < core::RESPONSE_CATALOGUE_COUNT; ++i)
+    Write(core::DeviceCatalogueFileName(core::CATALOGUE_READING_ORDER[i]), {});
+  for (const Case& c : cases) {
+    Write("input.mav", c.text);
+    core::DeviceCatalogueTables tables;
+    try {
+      core::ReadDeviceCatalogues(state, tables, core::RESPONSE_CATALOGUE_COUNT);
+      EXPECT_EQ(c.expected, nullptr) << c.name;
+      EXPECT_EQ(tables.Find(300)->names[0], "HDK       ") << c.name;
+    } catch (const FatalError& e) {
+      ASSERT_NE(c.expected, nullptr) << c.name << ": " << e.what();
+      const std::string what = e.what();
+      EXPECT_NE(what.find(c.expected), std::string::npos) << c.name << ": " << what;
+      EXPECT_NE(what.find("input.mav"), std::string::npos) << c.name << ": " << what;
+      EXPECT_EQ(e.unit(), core::UNIT_TEXT_INPUT) << c.name;
+    }
+    EXPECT_FALSE(state.files.IsOpen(core::UNIT_TEXT_INPUT)) << c.name;
+  }
+}
+
 TEST_F(CatalogueFixture, NumberedCataloguesReadOneRowPerLine) {
   std::vector<std::string> lines;
   lines.push_back(I10(7) + F20(1.5) + F20(2) + F20(3) + F20(4) + F20(5) + I10(12) + "CLB-7     ");

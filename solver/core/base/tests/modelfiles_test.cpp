@@ -116,6 +116,91 @@ TEST(ModelFiles, HeaderLoadSizesOnlyTheCopiesAskedFor) {
   }
 }
 
+// The copies come as untouched zero pages and the first clearing of one leaves it to them; every
+// later clearing (the next case's) must clear what the run wrote there, a negative zero included.
+TEST(ModelFiles, HeldCopiesAreZeroAtEveryClearing) {
+  testsupport::ScratchDir dir;
+  {
+    CoreState state;
+    coretest::InitState(state, dir.path());
+    core::ModelCountTables written;
+    core::HeaderImage image = coretest::SmallModel(state.limits, written);
+    core::CreateModelWorkFiles(state, image, written);
+    core::CloseModelWorkFiles(state);
+  }
+  CoreState state;
+  coretest::InitState(state, dir.path());
+  core::ModelCountTables counts;
+  core::LoadModelHeader(state, counts);
+  core::RecordStore& s = state.store;
+  auto bits = [](const auto& copy) {
+    std::vector<unsigned char> b(copy.size() * sizeof(copy[0]));
+    if (!b.empty()) std::memcpy(b.data(), copy.data(), b.size());
+    return b;
+  };
+  auto check = [&](int unit, auto& copy, auto value) {
+    ASSERT_FALSE(copy.empty()) << "unit " << unit;
+    const std::vector<unsigned char> zeros(copy.size() * sizeof(copy[0]), 0);
+    for (int clearing = 1; clearing <= 3; ++clearing) {
+      core::ZeroFillUnit(state, unit);
+      EXPECT_EQ(bits(copy), zeros) << "unit " << unit << ", clearing " << clearing;
+      copy.front() = value;
+      copy.back() = value;
+      copy[copy.size() / 2] = value;
+    }
+  };
+  check(23, s.copy23, int16_t(-3));
+  check(25, s.copy25, -0.0);
+  check(26, s.copy26, 2.5);
+  check(31, s.copy31, int16_t(7));
+  check(32, s.copy32, int32_t(-9));
+  check(33, s.copy33, -0.0);
+  check(34, s.copy34, 1e300);
+}
+
+// A symmetric matrix goes to and from a unit held in memory and one read through its file alike,
+// row by row of the packed triangle: the file ends up with the same bytes and the read gives
+// both triangles as the entry gets do.
+TEST(ModelFiles, SymmetricMatrixThroughTheFileAsThroughTheCopy) {
+  testsupport::ScratchDir dir;
+  {
+    CoreState state;
+    coretest::InitState(state, dir.path());
+    core::ModelCountTables written;
+    core::HeaderImage image = coretest::SmallModel(state.limits, written);
+    core::CreateModelWorkFiles(state, image, written);
+    core::CloseModelWorkFiles(state);
+  }
+  const int ld = 30, order = 22;
+  std::vector<double> k(ld * ld, 0.0);
+  for (int c = 1; c <= order; ++c)
+    for (int r = 1; r <= order; ++r) k[size_t((r - 1) + (c - 1) * ld)] = r >= c ? r * 100 + c + 0.25 : -1.0;
+  std::vector<std::string> files;
+  std::vector<std::vector<double>> reads;
+  for (const uint32_t copies : {core::kEveryStoreCopy, uint32_t(0)}) {
+    CoreState state;
+    coretest::InitState(state, dir.path());
+    core::ModelCountTables counts;
+    core::LoadModelHeader(state, counts, copies);
+    ASSERT_EQ(state.store.copy26.empty(), copies == 0);
+    core::OpenStoreUnit(state, 26, core::OpenStatus::kOld);
+    core::PreloadUnit(state, 26);
+    core::RecordStoreTransferSymmetricMatrix(state, ld, 2, 26, 44, 2, 0, 0, 0, 1, order, k.data());
+    std::vector<double> back(ld * ld, -7.0);
+    core::RecordStoreTransferSymmetricMatrix(state, ld, 1, 26, 44, 2, 0, 0, 0, 1, order, back.data());
+    for (int c = 1; c <= order; ++c)
+      for (int r = 1; r <= order; ++r)
+        EXPECT_EQ(back[size_t((r - 1) + (c - 1) * ld)], core::RecordStoreGetPairReal(state, 26, 44, 2, 0, 0, 0, r, c))
+            << copies << ": " << r << ", " << c;
+    reads.push_back(back);
+    core::WriteBackUnit(state, 26);
+    state.files.Close(26);
+    files.push_back(testsupport::ReadBytes(dir.file("VlkCal06.KX5")));
+  }
+  EXPECT_EQ(reads[0], reads[1]);
+  EXPECT_EQ(files[0], files[1]);
+}
+
 TEST(ModelFiles, HeaderRecordsAreLow16BitsForWords) {
   testsupport::ScratchDir dir;
   CoreState state;
@@ -279,15 +364,19 @@ TEST(ModelFiles, HeldCopyWrittenBackIsTheCopyByteForByte) {
   struct Case {
     const char* name;
     int64_t onFile;  // records the file holds before the write-back
-    std::function<void(std::vector<double>&)> change;
+    std::function<void(core::StoreCopy<double>&)> change;
   };
   const Case cases[] = {
-      {"unchanged", kRecords, [](std::vector<double>&) {}},
-      {"one value in the second run", kRecords, [](std::vector<double>& c) { c[5000] = 1.5; }},
-      {"first and last records", kRecords, [](std::vector<double>& c) { c[0] = -2.0; c[kRecords - 1] = 3.0; }},
-      {"positive zero to negative zero", kRecords, [](std::vector<double>& c) { c[9000] = -0.0; }},
-      {"file shorter than the copy, zeros past its end", 3000, [](std::vector<double>&) {}},
-      {"empty file", 0, [](std::vector<double>& c) { c[42] = 7.0; }},
+      {"unchanged", kRecords, [](core::StoreCopy<double>&) {}},
+      {"one value in the second run", kRecords, [](core::StoreCopy<double>& c) { c[5000] = 1.5; }},
+      {"first and last records", kRecords,
+       [](core::StoreCopy<double>& c) {
+         c[0] = -2.0;
+         c[kRecords - 1] = 3.0;
+       }},
+      {"positive zero to negative zero", kRecords, [](core::StoreCopy<double>& c) { c[9000] = -0.0; }},
+      {"file shorter than the copy, zeros past its end", 3000, [](core::StoreCopy<double>&) {}},
+      {"empty file", 0, [](core::StoreCopy<double>& c) { c[42] = 7.0; }},
   };
   for (const Case& k : cases) {
     testsupport::ScratchDir dir;

@@ -249,6 +249,20 @@ TEST_F(StoreFixture, SymmetricMatrixOfAnElementThroughBothPaths) {
   }
   core::RecordStoreTransferSymmetricMatrix(state, 22, 2, 26, 44, 3, 0, 0, 0, 1, 22, k.data());
   EXPECT_EQ(core::RecordStoreGetPairReal(state, 26, 44, 3, 0, 0, 0, 5, 17), 1705.0);
+  // Read back whole into a matrix of another leading dimension: both triangles, every entry as the
+  // entry's own get gives it; a block from row 3 takes the records from the block's start.
+  std::vector<double> back(30 * 30, -1.0), part(30 * 30, -1.0);
+  core::RecordStoreTransferSymmetricMatrix(state, 30, 1, 26, 44, 3, 0, 0, 0, 1, 22, back.data());
+  core::RecordStoreTransferSymmetricMatrix(state, 30, 1, 26, 44, 3, 0, 0, 0, 3, 9, part.data());
+  for (int c = 1; c <= 22; ++c) {
+    for (int r = 1; r <= 22; ++r) {
+      const double want = core::RecordStoreGetPairReal(state, 26, 44, 3, 0, 0, 0, r, c);
+      EXPECT_EQ(back[static_cast<size_t>((r - 1) + (c - 1) * 30)], want) << r << ", " << c;
+      const bool inPart = r >= 3 && r <= 9 && c >= 3 && c <= 9;
+      const double fromStart = inPart ? core::RecordStoreGetPairReal(state, 26, 44, 3, 0, 0, 0, r - 2, c - 2) : -1.0;
+      EXPECT_EQ(part[static_cast<size_t>((r - 1) + (c - 1) * 30)], fromStart) << r << ", " << c;
+    }
+  }
   EXPECT_THROW(core::RecordStoreTransferSymmetricMatrix(state, 22, 1, 26, 36, 1, 0, 0, 0, 1, 2, k.data()), FatalError);
 }
 

@@ -47,6 +47,15 @@ void EliminateNonzeroRows(int j1, int j2, const double* m, double a, double* c) 
   }
 }
 
+// A -0 is the one double whose bits are the sign bit alone: the test of every entry, with no early
+// exit, goes several entries an instruction.
+[[gnu::always_inline]] inline bool NegativeZeroIn(int j1, int j2, const double* x, std::ptrdiff_t stride) {
+  constexpr std::uint64_t kNegativeZero = 0x8000000000000000u;
+  bool any = false;
+  for (int j = j1; j <= j2; ++j) any = any | (std::bit_cast<std::uint64_t>(x[(j - 1) * stride]) == kNegativeZero);
+  return any;
+}
+
 // In-place Gauss-Jordan on the block, pivots in order, no pivot search.
 //
 // Each pivot i scales row i, then gives every entry (j, k) off row and column i one update,
@@ -56,11 +65,21 @@ void EliminateNonzeroRows(int j1, int j2, const double* m, double a, double* c) 
 // with the same operands and the same single rounding each: every bit of the result is what
 // a row-by-row elimination gives.
 //
+// A column whose entry in the pivot row is zero takes no update: with finite multipliers each
+// of its entries x becomes x - (+-0), which is x again for every x but -0 (-0 - -0 is +0). So
+// while the block holds no -0 (none to begin with, and none made since: only a zero scaled by a
+// negative pivot, a quotient that underflows or a zero multiplier kept could make one, and each
+// pivot looks at its row and column for them), those columns are passed over with every bit
+// the same. A sparse block then costs its fill rather than the cube of its order: an incidence
+// matrix of one entry a column beside the diagonal is inverted in the square of its order.
+//
 // Where the processor has them, the column updates run four rows an instruction, with the same
 // single rounding each (no fused multiply-add).
 [[gnu::target_clones("avx2", "default")]] int GaussJordan(int n, int i1, int i2, double* A, double& det) {
   det = 1.0;
   int bad = 0;
+  bool negativeZero = false;
+  for (int k = i1; k <= i2 && !negativeZero; ++k) negativeZero = NegativeZeroIn(i1, i2, A + Pos(n, 1, k), 1);
   for (int i = i1; i <= i2; ++i) {
     double* const m = A + Pos(n, 1, i);  // column i: the multipliers until the pivot's end
     const double e = m[i - 1];
@@ -69,10 +88,17 @@ void EliminateNonzeroRows(int j1, int j2, const double* m, double a, double* c) 
     for (int k = i1; k <= i2; ++k) At(A, n, i, k) /= e;
     // The pivot's own entry, now e/e, is never zero (NaN where e is zero or not finite), so every
     // row may be looked at: a zero of either sign has no bits but the sign's, and the test runs
-    // several rows an instruction.
-    std::uint64_t zeros = 0;
-    for (int j = i1; j <= i2; ++j) zeros |= (std::bit_cast<std::uint64_t>(m[j - 1]) << 1) == 0;
+    // several rows an instruction. An infinity or a NaN has every exponent bit set: one more in the
+    // exponent then carries into the sign bit, which no finite multiplier's does.
+    std::uint64_t zeros = 0, carried = 0;
+    constexpr std::uint64_t kExponent = 0x7ff0000000000000u, kExponentOne = 0x0010000000000000u;
+    for (int j = i1; j <= i2; ++j) {
+      const std::uint64_t bits = std::bit_cast<std::uint64_t>(m[j - 1]);
+      zeros |= (bits << 1) == 0;
+      carried |= (bits & kExponent) + kExponentOne;
+    }
     const bool zeroMultiplier = zeros != 0;
+    const bool skipZeroColumns = !negativeZero && (carried >> 63) == 0;
     double* cols[4];
     double f[4];
     int q = 0;
@@ -80,6 +106,7 @@ void EliminateNonzeroRows(int j1, int j2, const double* m, double a, double* c) 
       if (k == i) continue;
       double* const c = A + Pos(n, 1, k);
       const double a = c[i - 1];
+      if (skipZeroColumns && a == 0.0) continue;
       if (zeroMultiplier) {
         EliminateNonzeroRows(i1, i - 1, m, a, c);
         EliminateNonzeroRows(i + 1, i2, m, a, c);
@@ -106,6 +133,8 @@ void EliminateNonzeroRows(int j1, int j2, const double* m, double a, double* c) 
       m[j - 1] = g != 0.0 ? q : g;
     }
     m[i - 1] = 1.0 / e;
+    // The scaled row and the new column are the only entries of the pivot that can hold a new -0.
+    if (!negativeZero) negativeZero = NegativeZeroIn(i1, i2, A + Pos(n, i, 1), n) || NegativeZeroIn(i1, i2, m, 1);
   }
   return bad;
 }
@@ -122,43 +151,161 @@ void CopyMatrix(int n, int i1, int i2, const double* A, double* B) {
     for (int i = i1; i <= i2; ++i) At(B, n, i, j) = At(A, n, i, j);
 }
 
-void MultiplyMatrices(int n, int i1, int i2, const double* A, const double* B, double* C) {
-  for (int j = i1; j <= i2; ++j) {
-    for (int i = i1; i <= i2; ++i) {
-      double s = 0.0;
-      for (int k = i1; k <= i2; ++k) s += At(A, n, i, k) * At(B, n, k, j);
-      At(C, n, i, j) = s;
+namespace {
+
+// The matrix products below give every entry as the plain loop does: s := +0, then s := s + l*r
+// for k = i1 ... i2 in order, one rounding for each product and each sum (no fused multiply-add).
+// They only take several entries at once, so that the sums of different entries run side by side
+// instead of one after another: four rows a vector where the processor has the wider registers.
+typedef double Lanes4 __attribute__((vector_size(32), aligned(8), may_alias));
+
+// Rows r ... r + 4*V4 - 1 of one column of a product, each entry the sum over k of left(i, k) *
+// right(k) in the order of k, with left4(i, k, l) giving l the four values of rows i ... i + 3.
+template <int V4, typename Left4, typename Right>
+[[gnu::always_inline]] inline void ColumnRowsOf(int r, int k1, int k2, Left4 left4, Right right, double* out) {
+  Lanes4 s[V4];
+  for (int v = 0; v < V4; ++v) s[v] = Lanes4{};
+  for (int k = k1; k <= k2; ++k) {
+    const double f = right(k);
+    for (int v = 0; v < V4; ++v) {
+      Lanes4 l;
+      left4(r + 4 * v, k, l);
+      s[v] = s[v] + l * f;
     }
+  }
+  for (int v = 0; v < V4; ++v) *reinterpret_cast<Lanes4*>(out + 4 * v) = s[v];
+}
+
+// out(i) := sum over k = k1 ... k2 of left(i, k) * right(k) for rows i1 ... i2 (out indexed from
+// i1): sixteen rows at a time, then four, then one by one.
+template <typename Left4, typename Left1, typename Right>
+[[gnu::always_inline]] inline void ProductColumn(int i1, int i2, int k1, int k2, Left4 left4, Left1 left1, Right right,
+                                                 double* out) {
+  int i = i1;
+  for (; i + 15 <= i2; i += 16) ColumnRowsOf<4>(i, k1, k2, left4, right, out + (i - i1));
+  for (; i + 3 <= i2; i += 4) ColumnRowsOf<1>(i, k1, k2, left4, right, out + (i - i1));
+  for (; i <= i2; ++i) {
+    double s = 0.0;
+    for (int k = k1; k <= k2; ++k) s = s + left1(i, k) * right(k);
+    out[i - i1] = s;
   }
 }
 
-void PremultiplyMatrix(int n, int i1, int i2, const double* A, double* B, double* w) {
-  for (int j = i1; j <= i2; ++j) {
-    for (int i = i1; i <= i2; ++i) {
-      double s = 0.0;
-      for (int k = i1; k <= i2; ++k) s += At(A, n, i, k) * At(B, n, k, j);
-      V(w, i) = s;
+// Rows i ... i + 3 of a product for every column j1 ... j2, four columns at a time, each entry the
+// sum over k of left(i, k) * right(k, j) in the order of k; out(j) is where the four rows of
+// column j go, one after another.
+template <typename Left4, typename Right, typename Out>
+[[gnu::always_inline]] inline void FourRowsOf(int i, int j1, int j2, int k1, int k2, Left4 left4, Right right,
+                                              Out out) {
+  int j = j1;
+  for (; j + 3 <= j2; j += 4) {
+    Lanes4 s0{}, s1{}, s2{}, s3{};
+    for (int k = k1; k <= k2; ++k) {
+      Lanes4 l;
+      left4(i, k, l);
+      s0 = s0 + l * right(k, j);
+      s1 = s1 + l * right(k, j + 1);
+      s2 = s2 + l * right(k, j + 2);
+      s3 = s3 + l * right(k, j + 3);
     }
+    *reinterpret_cast<Lanes4*>(out(j)) = s0;
+    *reinterpret_cast<Lanes4*>(out(j + 1)) = s1;
+    *reinterpret_cast<Lanes4*>(out(j + 2)) = s2;
+    *reinterpret_cast<Lanes4*>(out(j + 3)) = s3;
+  }
+  for (; j <= j2; ++j) {
+    Lanes4 s{};
+    for (int k = k1; k <= k2; ++k) {
+      Lanes4 l;
+      left4(i, k, l);
+      s = s + l * right(k, j);
+    }
+    *reinterpret_cast<Lanes4*>(out(j)) = s;
+  }
+}
+
+// The four values of rows i ... i + 3 of column k, and the four of row k over columns i ... i + 3.
+struct ColumnFour {
+  const double* A;
+  int n;
+  [[gnu::always_inline]] void operator()(int i, int k, Lanes4& l) const {
+    l = *reinterpret_cast<const Lanes4*>(A + Pos(n, i, k));
+  }
+};
+struct RowFour {
+  const double* A;
+  int n;
+  [[gnu::always_inline]] void operator()(int i, int k, Lanes4& l) const {
+    const double* a = A + Pos(n, k, i);
+    l = Lanes4{a[0], a[n], a[2 * n], a[3 * n]};
+  }
+};
+
+// Rows of C := C*R, R(k, j) given by right: four rows at a time through a scratch of four rows
+// (each row's new values need the whole of its old ones), the rows left one by one through w.
+constexpr int kRowScratch = 256;
+template <typename Right>
+[[gnu::always_inline]] inline void PostmultiplyRowsBy(int n, int i1, int i2, double* C, Right right, double* w) {
+  int i = i1;
+  if (i2 - i1 + 1 <= kRowScratch) {
+    double rows[4 * kRowScratch];  // column j's four rows at 4 (j - i1)
+    for (; i + 3 <= i2; i += 4) {
+      FourRowsOf(i, i1, i2, i1, i2, ColumnFour{C, n}, right, [&](int j) { return rows + 4 * (j - i1); });
+      for (int j = i1; j <= i2; ++j)
+        for (int t = 0; t < 4; ++t) At(C, n, i + t, j) = rows[4 * (j - i1) + t];
+    }
+  }
+  for (; i <= i2; ++i) {
+    for (int j = i1; j <= i2; ++j) {
+      double s = 0.0;
+      for (int k = i1; k <= i2; ++k) s = s + At(C, n, i, k) * right(k, j);
+      V(w, j) = s;
+    }
+    for (int j = i1; j <= i2; ++j) At(C, n, i, j) = V(w, j);
+  }
+}
+
+}  // namespace
+
+[[gnu::target_clones("avx2", "default")]] void MultiplyMatrices(int n, int i1, int i2, const double* A, const double* B,
+                                                                double* C) {
+  for (int j = i1; j <= i2; ++j) {
+    ProductColumn(
+        i1, i2, i1, i2, ColumnFour{A, n}, [&](int i, int k) { return At(A, n, i, k); },
+        [&](int k) { return At(B, n, k, j); }, C + Pos(n, i1, j));
+  }
+}
+
+[[gnu::target_clones("avx2", "default")]] void PremultiplyMatrix(int n, int i1, int i2, const double* A, double* B,
+                                                                 double* w) {
+  for (int j = i1; j <= i2; ++j) {
+    ProductColumn(
+        i1, i2, i1, i2, ColumnFour{A, n}, [&](int i, int k) { return At(A, n, i, k); },
+        [&](int k) { return At(B, n, k, j); }, w + (i1 - 1));
     for (int i = i1; i <= i2; ++i) At(B, n, i, j) = V(w, i);
   }
 }
 
-void PremultiplyTransposed(int n, int i1, int i2, const double* A, double* B, double* w) {
+[[gnu::target_clones("avx2", "default")]] void PremultiplyTransposed(int n, int i1, int i2, const double* A, double* B,
+                                                                     double* w) {
   for (int j = i1; j <= i2; ++j) {
-    for (int i = i1; i <= i2; ++i) {
-      double s = 0.0;
-      for (int k = i1; k <= i2; ++k) s += At(A, n, k, i) * At(B, n, k, j);
-      V(w, i) = s;
-    }
+    ProductColumn(
+        i1, i2, i1, i2, RowFour{A, n}, [&](int i, int k) { return At(A, n, k, i); },
+        [&](int k) { return At(B, n, k, j); }, w + (i1 - 1));
     for (int i = i1; i <= i2; ++i) At(B, n, i, j) = V(w, i);
   }
 }
 
-void MultiplyTransposedMatrix(int n, int i1, int i2, const double* A, const double* B, double* C) {
-  for (int j = i1; j <= i2; ++j) {
-    for (int i = i1; i <= i2; ++i) {
+[[gnu::target_clones("avx2", "default")]] void MultiplyTransposedMatrix(int n, int i1, int i2, const double* A,
+                                                                        const double* B, double* C) {
+  int i = i1;
+  auto right = [&](int k, int j) { return At(B, n, k, j); };
+  for (; i + 3 <= i2; i += 4)
+    FourRowsOf(i, i1, i2, i1, i2, RowFour{A, n}, right, [&](int j) { return C + Pos(n, i, j); });
+  for (; i <= i2; ++i) {
+    for (int j = i1; j <= i2; ++j) {
       double s = 0.0;
-      for (int k = i1; k <= i2; ++k) s += At(A, n, k, i) * At(B, n, k, j);
+      for (int k = i1; k <= i2; ++k) s = s + At(A, n, k, i) * At(B, n, k, j);
       At(C, n, i, j) = s;
     }
   }
@@ -167,27 +314,17 @@ void MultiplyTransposedMatrix(int n, int i1, int i2, const double* A, const doub
 namespace {
 
 // C := C*A row by row through w.
-void PostmultiplyRows(int n, int i1, int i2, double* C, const double* A, double* w) {
-  for (int i = i1; i <= i2; ++i) {
-    for (int j = i1; j <= i2; ++j) {
-      double s = 0.0;
-      for (int k = i1; k <= i2; ++k) s += At(C, n, i, k) * At(A, n, k, j);
-      V(w, j) = s;
-    }
-    for (int j = i1; j <= i2; ++j) At(C, n, i, j) = V(w, j);
-  }
+[[gnu::target_clones("avx2", "default")]] void PostmultiplyRows(int n, int i1, int i2, double* C, const double* A,
+                                                                double* w) {
+  PostmultiplyRowsBy(
+      n, i1, i2, C, [&](int k, int j) { return At(A, n, k, j); }, w);
 }
 
 // C := C*A' row by row through w.
-void PostmultiplyRowsTransposed(int n, int i1, int i2, double* C, const double* A, double* w) {
-  for (int i = i1; i <= i2; ++i) {
-    for (int j = i1; j <= i2; ++j) {
-      double s = 0.0;
-      for (int k = i1; k <= i2; ++k) s += At(C, n, i, k) * At(A, n, j, k);
-      V(w, j) = s;
-    }
-    for (int j = i1; j <= i2; ++j) At(C, n, i, j) = V(w, j);
-  }
+[[gnu::target_clones("avx2", "default")]] void PostmultiplyRowsTransposed(int n, int i1, int i2, double* C,
+                                                                          const double* A, double* w) {
+  PostmultiplyRowsBy(
+      n, i1, i2, C, [&](int k, int j) { return At(A, n, j, k); }, w);
 }
 
 }  // namespace
@@ -753,6 +890,59 @@ int CondenseMatrix(int n, int i1, int i2, double* W, double* B) {
     }
   }
   return bad;
+}
+
+int SymmetricBandwidth(int n, int i1, int i2, const double* A) {
+  int kd = 0;
+  for (int j = i1; j <= i2; ++j) {
+    const double* col = A + Pos(n, 1, j);
+    for (int i = j + 1; i <= i2; ++i) {
+      const double lower = col[i - 1], upper = At(A, n, j, i);
+      if (std::bit_cast<std::uint64_t>(lower) != std::bit_cast<std::uint64_t>(upper)) return -1;
+      if (lower != 0.0 || lower != lower) kd = std::max(kd, i - j);
+    }
+  }
+  return kd;
+}
+
+int FactorSymmetricBand(int n, int i1, int i2, const double* A, int kd, double* F) {
+  const std::ptrdiff_t w = kd + 1;
+  auto f = [&](int j, int d) -> double& { return F[(j - i1) * w + d]; };  // d = 0: D(j); else L(j + d, j)
+  int bad = 0;
+  for (int j = i1; j <= i2; ++j) {
+    // Column j of L*D from the columns before it within the band: entry (i, j) for i = j ... j + kd.
+    const int k0 = std::max(i1, j - kd), last = std::min(i2, j + kd);
+    double d = At(A, n, j, j);
+    for (int k = k0; k < j; ++k) {
+      const double l = f(k, j - k);
+      d -= l * l * f(k, 0);
+    }
+    if (BadPivot(d)) ++bad;
+    f(j, 0) = d;
+    for (int i = j + 1; i <= last; ++i) {
+      double s = At(A, n, i, j);
+      for (int k = std::max(k0, i - kd); k < j; ++k) s -= f(k, i - k) * f(k, j - k) * f(k, 0);
+      f(j, i - j) = s / d;
+    }
+    for (int i = last + 1; i <= j + kd; ++i) f(j, i - j) = 0.0;
+  }
+  return bad;
+}
+
+void SolveSymmetricBand(int i1, int i2, int kd, const double* F, double* x) {
+  const std::ptrdiff_t w = kd + 1;
+  auto f = [&](int j, int d) { return F[(j - i1) * w + d]; };
+  for (int i = i1; i <= i2; ++i) {
+    double s = V(x, i);
+    for (int k = std::max(i1, i - kd); k < i; ++k) s -= f(k, i - k) * V(x, k);
+    V(x, i) = s;
+  }
+  for (int i = i1; i <= i2; ++i) V(x, i) /= f(i, 0);
+  for (int i = i2; i >= i1; --i) {
+    double s = V(x, i);
+    for (int k = i + 1; k <= std::min(i2, i + kd); ++k) s -= f(i, k - i) * V(x, k);
+    V(x, i) = s;
+  }
 }
 
 void FillVector(int /*n*/, int i1, int i2, double value, double* x) {

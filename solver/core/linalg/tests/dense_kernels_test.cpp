@@ -854,39 +854,207 @@ int RowByRowGaussJordan(int n, int i1, int i2, double* A, double& det) {
 
 }  // namespace
 
-// The elimination runs column by column over contiguous memory: every bit of the inverse, of
-// the determinant and the count of bad pivots is the row-by-row elimination's, zero
-// multipliers, signed zeros, negative pivots and non-finite entries included.
+// The elimination runs column by column over contiguous memory and passes over the columns whose
+// pivot-row entry is zero: every bit of the inverse, of the determinant and the count of bad
+// pivots is the row-by-row elimination's, zero multipliers, signed zeros (a -0 met late, made by a
+// negative pivot or kept from the start), negative pivots and non-finite entries included.
 TEST(DenseKernels, InverseIsTheRowByRowEliminationBitForBit) {
-  // Six columns: a group of four and one alone besides the pivot's; thirteen: three groups.
-  for (const int m : {6, 13}) {
-  const int i1 = 2, i2 = i1 + m - 1, ld = i2 + 2;
-  std::vector<Shape> shapes = StructuredShapes();
-  shapes.push_back({"zero pivot in a full block",
-                    [](int i, int j) { return i == j && i == 2 ? 0.0 : 1.0 + 0.1 * i - 0.3 * j + (i == j ? 4.0 : 0.0); }});
-  shapes.push_back({"infinite pivot in a full block",
-                    [](int i, int j) { return i == j && i == 3 ? kInf : 1.0 + 0.1 * i - 0.3 * j + (i == j ? 4.0 : 0.0); }});
-  shapes.push_back({"NaN pivot in a full block",
-                    [](int i, int j) { return i == j && i == 1 ? kNaN : 0.5 - 0.2 * i + 0.1 * j + (i == j ? 3.0 : 0.0); }});
-  shapes.push_back({"negative pivots", [](int i, int j) { return i == j ? -3.0 - i : (std::abs(i - j) == 1 ? 0.7 : 0.0); }});
-  shapes.push_back({"negative zeros and negative pivots",
-                    [](int i, int j) { return i == j ? (i % 2 ? -2.0 : 2.5) : (std::abs(i - j) == 1 ? -0.5 : -0.0); }});
-  shapes.push_back({"singular", [](int i, int j) { return i < 2 && j < 2 ? 1.0 : (i == j ? 1.0 : 0.0); }});
-  shapes.push_back({"infinite entry", [](int i, int j) { return i == j ? 2.0 : (i == 4 && j == 1 ? kInf : 0.1); }});
-  shapes.push_back({"NaN entry", [](int i, int j) { return i == j ? 2.0 : (i == 0 && j == 5 ? kNaN : 0.0); }});
-  const auto random = testref::RandomGeneral(m, 1, m, 21);
-  shapes.push_back({"random", [&random](int i, int j) { return random(i + 1, j + 1) + (i == j ? 3 : 0); }});
-  for (const Shape& shape : shapes) {
-    // The rank-two block of thirteen turns every later pivot into 0/0: which sign its NaNs carry
-    // depends on the order the compiler gives the operands of a product, in the reference too.
-    if (m == 13 && shape.name == "dense") continue;
-    Mat A = Build(shape, ld, i1, i2), B = A;
-    double detA = 0.0, detB = 0.0;
-    const int badA = InvertMatrix(ld, i1, i2, A.data(), detA);
-    const int badB = RowByRowGaussJordan(ld, i1, i2, B.data(), detB);
-    EXPECT_EQ(badA, badB) << shape.name << ", " << m << " columns";
-    EXPECT_TRUE(SameBits({detA}, {detB})) << shape.name << ", " << m << " columns";
-    EXPECT_TRUE(SameBits(A.a, B.a)) << shape.name << ", " << m << " columns";
+  // Six columns: a group of four and one alone besides the pivot's; thirteen: three groups;
+  // forty: the sparse blocks' long runs of passed columns.
+  for (const int m : {6, 13, 40}) {
+    const int i1 = 2, i2 = i1 + m - 1, ld = i2 + 2;
+    std::vector<Shape> shapes = StructuredShapes();
+    shapes.push_back({"zero pivot in a full block", [](int i, int j) {
+                        return i == j && i == 2 ? 0.0 : 1.0 + 0.1 * i - 0.3 * j + (i == j ? 4.0 : 0.0);
+                      }});
+    shapes.push_back({"infinite pivot in a full block", [](int i, int j) {
+                        return i == j && i == 3 ? kInf : 1.0 + 0.1 * i - 0.3 * j + (i == j ? 4.0 : 0.0);
+                      }});
+    shapes.push_back({"NaN pivot in a full block", [](int i, int j) {
+                        return i == j && i == 1 ? kNaN : 0.5 - 0.2 * i + 0.1 * j + (i == j ? 3.0 : 0.0);
+                      }});
+    shapes.push_back(
+        {"negative pivots", [](int i, int j) { return i == j ? -3.0 - i : (std::abs(i - j) == 1 ? 0.7 : 0.0); }});
+    shapes.push_back({"negative zeros and negative pivots", [](int i, int j) {
+                        return i == j ? (i % 2 ? -2.0 : 2.5) : (std::abs(i - j) == 1 ? -0.5 : -0.0);
+                      }});
+    shapes.push_back({"singular", [](int i, int j) { return i < 2 && j < 2 ? 1.0 : (i == j ? 1.0 : 0.0); }});
+    shapes.push_back({"infinite entry", [](int i, int j) { return i == j ? 2.0 : (i == 4 && j == 1 ? kInf : 0.1); }});
+    shapes.push_back({"NaN entry", [](int i, int j) { return i == j ? 2.0 : (i == 0 && j == 5 ? kNaN : 0.0); }});
+    const auto random = testref::RandomGeneral(m, 1, m, 21);
+    shapes.push_back({"random", [&random](int i, int j) { return random(i + 1, j + 1) + (i == j ? 3 : 0); }});
+    // A frame's element incidence: +1 at an element's upper level, -1 at its lower one.
+    shapes.push_back({"incidence", [](int i, int j) { return i == j ? 1.0 : (i + 1 == j ? -1.0 : 0.0); }});
+    shapes.push_back({"incidence turned round", [](int i, int j) { return i == j ? -1.0 : (i + 1 == j ? 1.0 : 0.0); }});
+    shapes.push_back({"incidence from the top", [](int i, int j) { return i == j ? 1.0 : (i == j + 1 ? -1.0 : 0.0); }});
+    shapes.push_back({"one negative zero late", [](int i, int j) {
+                        return i == j ? 2.0 + i : (i == 4 && j == 5 ? -0.0 : (i + 1 == j ? 0.5 : 0.0));
+                      }});
+    shapes.push_back({"a negative pivot half way", [](int i, int j) {
+                        return i == j ? (i == 3 ? -2.0 : 3.0) : (std::abs(i - j) == 1 ? 0.25 * (i - j) : 0.0);
+                      }});
+    // Pivot 1's row holds -0 where row 2 holds -0 and a multiplier of 1: the update makes it +0.
+    shapes.push_back({"negative zeros under a zero of the pivot row", [](int i, int j) {
+                        return i == j ? 1.0 : (j == 0 && i == 1 ? 1.0 : (j == 2 && i <= 1 ? -0.0 : 0.0));
+                      }});
+    shapes.push_back({"arrow", [](int i, int j) { return i == j ? 5.0 + i : (i == 0 || j == 0 ? 0.5 : 0.0); }});
+    for (const Shape& shape : shapes) {
+      // The rank-two block of thirteen or more turns every later pivot into 0/0: which sign its NaNs carry
+      // depends on the order the compiler gives the operands of a product, in the reference too.
+      if (m >= 13 && shape.name == "dense") continue;
+      Mat A = Build(shape, ld, i1, i2), B = A;
+      double detA = 0.0, detB = 0.0;
+      const int badA = InvertMatrix(ld, i1, i2, A.data(), detA);
+      const int badB = RowByRowGaussJordan(ld, i1, i2, B.data(), detB);
+      EXPECT_EQ(badA, badB) << shape.name << ", " << m << " columns";
+      EXPECT_TRUE(SameBits({detA}, {detB})) << shape.name << ", " << m << " columns";
+      EXPECT_TRUE(SameBits(A.a, B.a)) << shape.name << ", " << m << " columns";
+    }
   }
+}
+
+namespace {
+
+// The products as the kernels first ran them, entry by entry, kept as the reference for the bits.
+using Entry = std::function<double(int, int)>;
+Mat PlainProduct(int ld, int i1, int i2, const Entry& left, const Entry& right) {
+  Mat C(ld, kSentinel);
+  for (int j = i1; j <= i2; ++j)
+    for (int i = i1; i <= i2; ++i) {
+      double s = 0.0;
+      for (int k = i1; k <= i2; ++k) s += left(i, k) * right(k, j);
+      C(i, j) = s;
+    }
+  return C;
+}
+
+}  // namespace
+
+// The matrix products take several entries at once (four rows a vector, sixteen rows or four
+// columns side by side), each entry still summed from +0 in the order of k: every bit is the plain
+// loop's, for every remainder of rows and columns, signed zeros and non-finite entries included.
+TEST(DenseKernels, MatrixProductsGiveThePlainLoopBits) {
+  for (const int m : {1, 3, 4, 5, 15, 16, 17, 23, 40}) {
+    const int i1 = 2, i2 = i1 + m - 1, ld = i2 + 3;
+    Mat A = testref::RandomGeneral(ld, i1, i2, 31, kSentinel), B = testref::RandomGeneral(ld, i1, i2, 32, kSentinel);
+    if (m >= 5) {
+      A(i1 + 1, i1 + 2) = -0.0;
+      B(i1 + 3, i1) = -0.0;
+      B(i1 + 2, i1 + 4) = kInf;
+      A(i2, i2 - 1) = kNaN;
+    }
+    auto a = [&](int i, int k) { return A(i, k); };
+    auto at = [&](int i, int k) { return A(k, i); };
+    auto b = [&](int k, int j) { return B(k, j); };
+    const Mat AB = PlainProduct(ld, i1, i2, a, b), AtB = PlainProduct(ld, i1, i2, at, b);
+    const Mat AtBA = PlainProduct(
+        ld, i1, i2, [&](int i, int k) { return AtB(i, k); }, a);
+    const Mat ABAt = PlainProduct(
+        ld, i1, i2, [&](int i, int k) { return AB(i, k); }, at);
+    std::vector<double> w(size_t(ld), kSentinel), diagonal(size_t(ld), kSentinel);
+    for (int i = i1; i <= i2; ++i) diagonal[size_t(i - 1)] = AtBA(i, i);
+    const std::string size = std::to_string(m) + " rows";
+    {
+      Mat C(ld, kSentinel);
+      MultiplyMatrices(ld, i1, i2, A.data(), B.data(), C.data());
+      EXPECT_TRUE(SameBits(C.a, AB.a)) << "MultiplyMatrices, " << size;
+      MultiplyTransposedMatrix(ld, i1, i2, A.data(), B.data(), C.data());
+      EXPECT_TRUE(SameBits(C.a, AtB.a)) << "MultiplyTransposedMatrix, " << size;
+      CongruenceTransform(ld, i1, i2, A.data(), B.data(), C.data(), w.data());
+      EXPECT_TRUE(SameBits(C.a, AtBA.a)) << "CongruenceTransform, " << size;
+      EXPECT_TRUE(SameBits(w, diagonal)) << "CongruenceTransform diagonal, " << size;
+      TransposedCongruenceTransform(ld, i1, i2, A.data(), B.data(), C.data(), w.data());
+      EXPECT_TRUE(SameBits(C.a, ABAt.a)) << "TransposedCongruenceTransform, " << size;
+    }
+    Mat P = B;
+    PremultiplyMatrix(ld, i1, i2, A.data(), P.data(), w.data());
+    EXPECT_TRUE(SameBits(P.a, AB.a)) << "PremultiplyMatrix, " << size;
+    P = B;
+    PremultiplyTransposed(ld, i1, i2, A.data(), P.data(), w.data());
+    EXPECT_TRUE(SameBits(P.a, AtB.a)) << "PremultiplyTransposed, " << size;
+    P = B;
+    CongruenceTransformInPlace(ld, i1, i2, A.data(), P.data(), w.data());
+    EXPECT_TRUE(SameBits(P.a, AtBA.a)) << "CongruenceTransformInPlace, " << size;
   }
+}
+
+// The band of a symmetric block: its half bandwidth, -1 for a block that is not exactly symmetric.
+TEST(DenseKernels, SymmetricBandwidthOfABlock) {
+  struct Case {
+    std::string name;
+    std::function<double(int, int)> entry;
+    int kd;
+  };
+  const std::vector<Case> cases = {
+      {"diagonal", [](int i, int j) { return i == j ? 2.0 : 0.0; }, 0},
+      {"tridiagonal", [](int i, int j) { return std::abs(i - j) <= 1 ? 1.0 + (i == j) : 0.0; }, 1},
+      {"one far pair",
+       [](int i, int j) { return i == j ? 3.0 : ((i == 1 && j == 5) || (i == 5 && j == 1) ? 0.5 : 0.0); }, 4},
+      {"NaN pair", [](int i, int j) { return i == j ? 3.0 : ((i == 0 && j == 2) || (i == 2 && j == 0) ? kNaN : 0.0); },
+       2},
+      {"negative zeros only off the diagonal", [](int i, int j) { return i == j ? 1.0 : -0.0; }, 0},
+      {"not symmetric", [](int i, int j) { return i == j ? 2.0 : (i == j + 1 ? 0.5 : 0.0); }, -1},
+      {"a zero and a negative zero facing", [](int i, int j) { return i == j ? 2.0 : (i == 3 && j == 1 ? -0.0 : 0.0); },
+       -1},
+  };
+  const int i1 = 2, i2 = 8, ld = 10;
+  for (const Case& c : cases) {
+    const Mat A = Build({c.name, c.entry}, ld, i1, i2);
+    EXPECT_EQ(SymmetricBandwidth(ld, i1, i2, A.data()), c.kd) << c.name;
+  }
+}
+
+// The band factors solve as the full inverse multiplies, to rounding, definite or not, and a
+// pivot that the inversion would meet as zero is reported as it reports it.
+TEST(DenseKernels, BandFactorsSolveAsTheInverseMultiplies) {
+  struct Case {
+    std::string name;
+    int kd;
+    std::function<double(int, int)> entry;
+  };
+  const std::vector<Case> cases = {
+      {"shear building", 1, [](int i, int j) { return i == j ? 2.0 + 0.01 * i : (std::abs(i - j) == 1 ? -1.0 : 0.0); }},
+      {"five wide", 2,
+       [](int i, int j) {
+         return i == j ? 6.0 : (std::abs(i - j) == 1 ? -1.5 + 0.01 * (i + j) : std::abs(i - j) == 2 ? 0.25 : 0.0);
+       }},
+      {"indefinite", 1,
+       [](int i, int j) { return i == j ? (i % 3 == 2 ? -3.0 : 4.0) : (std::abs(i - j) == 1 ? 1.0 : 0.0); }},
+      {"diagonal", 0, [](int i, int j) { return i == j ? 0.5 + i : 0.0; }},
+      {"zeros inside the band", 3, [](int i, int j) { return i == j ? 5.0 : (std::abs(i - j) == 3 ? 0.75 : 0.0); }},
+  };
+  for (const int m : {1, 7, 40}) {
+    const int i1 = 3, i2 = i1 + m - 1, ld = i2 + 2;
+    for (const Case& c : cases) {
+      const Mat A = Build({c.name, c.entry}, ld, i1, i2);
+      std::vector<double> F(size_t(m) * size_t(c.kd + 1), kSentinel);
+      EXPECT_EQ(FactorSymmetricBand(ld, i1, i2, A.data(), c.kd, F.data()), 0) << c.name;
+      Mat inverse = A;
+      double det = 0.0;
+      ASSERT_EQ(InvertMatrix(ld, i1, i2, inverse.data(), det), 0) << c.name;
+      std::vector<double> b(size_t(ld), kSentinel), x, want(size_t(ld), kSentinel);
+      for (int i = i1; i <= i2; ++i) b[size_t(i - 1)] = std::sin(1.0 + i) * (i % 4 == 0 ? -3.0 : 1.0);
+      x = b;
+      SolveSymmetricBand(i1, i2, c.kd, F.data(), x.data());
+      MultiplyMatrixVector(ld, i1, i2, inverse.data(), b.data(), want.data());
+      double scale = 0.0;
+      for (int i = i1; i <= i2; ++i) scale = std::max(scale, std::fabs(want[size_t(i - 1)]));
+      for (int i = 1; i <= ld; ++i) {
+        if (i < i1 || i > i2) {
+          EXPECT_EQ(x[size_t(i - 1)], kSentinel) << c.name << ", outside the block";
+          continue;
+        }
+        EXPECT_NEAR(x[size_t(i - 1)], want[size_t(i - 1)], 1e-13 * scale) << c.name << ", " << m << " rows, row " << i;
+      }
+    }
+  }
+  // A zero pivot: the second leading minor of [[1, 1], [1, 1]] vanishes, for both.
+  const Mat Z =
+      Build({"singular", [](int i, int j) { return std::abs(i - j) <= 1 && i + j <= 2 ? 1.0 : (i == j ? 2.0 : 0.0); }},
+            5, 1, 4);
+  std::vector<double> F(4 * 2);
+  Mat inverse = Z;
+  double det = 0.0;
+  EXPECT_GE(InvertMatrix(5, 1, 4, inverse.data(), det), 1);
+  EXPECT_GE(FactorSymmetricBand(5, 1, 4, Z.data(), 1, F.data()), 1);
 }

@@ -30,7 +30,7 @@ double Current(core::CoreState& s, int kind, int field, int item, int sub1 = 0, 
 // them lies outside its tables, and the record store is then asked item by item (it reports the
 // bad address). The two ends inside make every record between them inside.
 template <typename T>
-T* HeldRun(std::vector<T>& copy, const core::RecordStore& store, int unit, const core::RecordStoreItem& first,
+T* HeldRun(core::StoreCopy<T>& copy, const core::RecordStore& store, int unit, const core::RecordStoreItem& first,
            int field, int n) {
   if (copy.empty() || n < 1) return nullptr;
   const int32_t r = RecordStoreItemRecord(store, unit, first, field);
@@ -355,7 +355,7 @@ namespace {
 // where the first freedom's lowest field and the last freedom's highest one lie in the unit and
 // its copy, so does every field's run between them, as HeldRun would find for each field alone.
 template <typename T>
-[[gnu::always_inline]] inline T* HeldFieldRuns(std::vector<T>& copy, const core::RecordStore& store, int unit,
+[[gnu::always_inline]] inline T* HeldFieldRuns(core::StoreCopy<T>& copy, const core::RecordStore& store, int unit,
                                                const core::RecordStoreItem& first, int lowest, int highest, int n,
                                                size_t& step) {
   if (copy.empty() || n < 1) return nullptr;

@@ -27,8 +27,8 @@ GroundMotionCase::GroundMotionCase() {
 
 std::string CheckInterpolationPoints(int points) {
   if (points == 0 || (points >= 2 && points <= MAX_INTERPOLATION_POINTS)) return {};
-  return "the ground interpolation points (fourth value of *Resp) are " + std::to_string(points) +
-         "; give 0 (linear) or 2 to " + std::to_string(MAX_INTERPOLATION_POINTS);
+  return "地動の補間点数（*Respの4番目の値）が" + std::to_string(points) + "です。0（直線補間）または2から" +
+         std::to_string(MAX_INTERPOLATION_POINTS) + "を指定してください";
 }
 
 void LoadWaveComponents(core::CoreState& state, int c, GroundMotionCase& wave) {
@@ -40,7 +40,7 @@ void LoadWaveComponents(core::CoreState& state, int c, GroundMotionCase& wave) {
   }
   if (!any) return;
   const std::string pointsProblem = CheckInterpolationPoints(state.options(core::OPTION_GROUND_POINTS));
-  if (!pointsProblem.empty()) core::FailRun("case " + std::to_string(c) + ": " + pointsProblem);
+  if (!pointsProblem.empty()) core::FailRun("解析ケース" + std::to_string(c) + ": " + pointsProblem);
   for (auto& name : wave.displayName) name.assign(30, ' ');
   for (int d = 1; d <= 3; ++d) {
     const size_t k = size_t(d - 1);
@@ -50,11 +50,10 @@ void LoadWaveComponents(core::CoreState& state, int c, GroundMotionCase& wave) {
     const int32_t step = WaveTable(state, c, d, 12);
     // A zero step or denominator would give an infinite time index or scale.
     if (denominator == 0)
-      core::FailRun("case " + std::to_string(c) + ", direction " + std::to_string(d) +
-                    ": the wave scale denominator is 0");
+      core::FailRun("解析ケース" + std::to_string(c) + "の方向" + std::to_string(d) + ": 地震波の倍率の分母が0です");
     if (step <= 0)
-      core::FailRun("case " + std::to_string(c) + ", direction " + std::to_string(d) + ": the wave sample step is " +
-                    std::to_string(step));
+      core::FailRun("解析ケース" + std::to_string(c) + "の方向" + std::to_string(d) + ": 地震波の時間刻みが" +
+                    std::to_string(step) + "マイクロ秒です");
     std::string name = RecordStoreGetName(state, core::UNIT_NAMES, core::TABLE_WAVE, d, c, 0, 0);
     name.resize(256, ' ');
     core::WaveTexts texts;

@@ -1,5 +1,6 @@
 #include "integration/TimeIntegration.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -15,8 +16,24 @@ inline size_t At(int n, int i, int j) {
 inline double& V(double* x, int i) { return x[i - 1]; }
 inline double V(const double* x, int i) { return x[i - 1]; }
 
-// Inverts S in place and reports a singular or non-finite result.
-int InvertChecked(int n, int i1, int i2, double* S) {
+// Inverts S in place, or factors its band into `band` where that pays, and reports a singular or
+// non-finite result.
+int InvertChecked(int n, int i1, int i2, double* S, EffectiveBand* band = nullptr) {
+  if (band != nullptr) {
+    band->order = 0;
+    const int order = i2 - i1 + 1;
+    const int kd = EffectiveBand::Pays(order, 0) ? core::SymmetricBandwidth(n, i1, i2, S) : -1;
+    if (EffectiveBand::Pays(order, kd) && band->factors.size() >= size_t(order) * size_t(kd + 1)) {
+      int bad = core::FactorSymmetricBand(n, i1, i2, S, kd, band->factors.data());
+      const size_t size = size_t(order) * size_t(kd + 1);
+      if (bad == 0 && !std::all_of(band->factors.begin(), band->factors.begin() + std::ptrdiff_t(size),
+                                   [](double f) { return std::isfinite(f); }))
+        ++bad;
+      band->order = order;
+      band->kd = kd;
+      return bad;
+    }
+  }
   double det = 0.0;
   int bad = core::InvertMatrix(n, i1, i2, S, det);
   if (bad == 0 && !core::BlockIsFinite(n, i1, i2, S)) ++bad;
@@ -112,6 +129,19 @@ inline void Product(int n, int i1, int i2, const double* A, const core::ColumnSp
 
 }  // namespace
 
+void ApplyEffectiveInverse(int n, int i1, int i2, const double* S, const core::ColumnSpans* spans,
+                           const EffectiveBand* band, const double* x, double* y) {
+  if (band != nullptr && band->order > 0 && band->order == i2 - i1 + 1) {
+    std::copy(x + (i1 - 1), x + i2, y + (i1 - 1));
+    core::SolveSymmetricBand(i1, i2, band->kd, band->factors.data(), y);
+    return;
+  }
+  Product(n, i1, i2, S, spans, x, y);
+}
+
+EffectiveBand::EffectiveBand(int maxOrder)
+    : factors(size_t(std::max(maxOrder, 0)) * size_t(std::max(maxOrder, 0) / 4 + 1), 0.0) {}
+
 double NewmarkBeta(int integratorCode) {
   return integratorCode == -1 ? 0.0 : 1.0 / static_cast<double>(integratorCode);
 }
@@ -120,16 +150,14 @@ std::string CheckIntegratorOptions(int analysisKind, int integratorCode, int add
                                    int newmarkForm) {
   if (analysisKind < 1 || analysisKind > 3) return {};  // no integration is asked for
   if (integratorCode < -1)
-    return "the integration method (second value of *Resp) is " + std::to_string(integratorCode) +
-           "; give 0 (Runge-Kutta), -1 (beta 0) or N (beta 1/N)";
+    return "積分法（*Respの2番目の値）が" + std::to_string(integratorCode) +
+           "です。0（ルンゲ・クッタ法）、-1（β=0）またはN（β=1/N）を指定してください";
   if (analysisKind == 1 || integratorCode == 0) return {};
   if (newmarkForm != 0 && newmarkForm != 1)
-    return "the Newmark form (third value of *Resp) is " + std::to_string(newmarkForm) +
-           "; give 0 (acceleration) or 1 (displacement)";
-  if (addedDamping > 0 && newmarkForm != 0)
-    return "the displacement form cannot be used with added damping elements";
-  if (newmarkForm == 1 && integratorCode == -1)
-    return "the displacement form cannot be used with beta = 0";
+    return "ニューマーク法の形（*Respの3番目の値）が" + std::to_string(newmarkForm) +
+           "です。0（加速度形）または1（変位形）を指定してください";
+  if (addedDamping > 0 && newmarkForm != 0) return "変位形は付加減衰の要素と一緒には使えません";
+  if (newmarkForm == 1 && integratorCode == -1) return "変位形はβ=0では使えません";
   return {};
 }
 
@@ -149,39 +177,39 @@ int ModalNewmarkCoefficients(int, int i1, int i2, int integratorCode, double dt,
 
 // The effective matrices' entries go several an instruction where the processor has the wider
 // registers (each entry through the same operations, no fused multiply-add).
-[[gnu::target_clones("avx2", "default")]] int NewmarkEffectiveMass(int n, int i1, int i2, int integratorCode,
-                                                                   double dt, const double* M, const double* C,
-                                                                   const double* K, double* S) {
+[[gnu::target_clones("avx2", "default")]] int NewmarkEffectiveMass(int n, int i1, int i2, int integratorCode, double dt,
+                                                                   const double* M, const double* C, const double* K,
+                                                                   double* S, EffectiveBand* band) {
   const double beta = NewmarkBeta(integratorCode);
   for (int j = i1; j <= i2; ++j)
     for (int i = i1; i <= i2; ++i) {
       const size_t p = At(n, i, j);
       S[p] = M[p] + 0.5 * dt * C[p] + beta * dt * dt * K[p];
     }
-  return InvertChecked(n, i1, i2, S);
+  return InvertChecked(n, i1, i2, S, band);
 }
 
-int NewmarkEffectiveStiffness(int n, int i1, int i2, int integratorCode, double dt,
-                              const double* M, const double* C, const double* K, double* S) {
+int NewmarkEffectiveStiffness(int n, int i1, int i2, int integratorCode, double dt, const double* M, const double* C,
+                              const double* K, double* S, EffectiveBand* band) {
   const double beta = NewmarkBeta(integratorCode);
   for (int j = i1; j <= i2; ++j)
     for (int i = i1; i <= i2; ++i) {
       const size_t p = At(n, i, j);
       S[p] = 0.5 * C[p] / beta / dt + K[p] + M[p] / beta / dt / dt;
     }
-  return InvertChecked(n, i1, i2, S);
+  return InvertChecked(n, i1, i2, S, band);
 }
 
-int NewmarkEffectiveMassWithDevices(int n, int i1, int i2, int integratorCode, double dt,
-                                    const double* M, const double* C, const double* K,
-                                    const double* Cd, double* S) {
+int NewmarkEffectiveMassWithDevices(int n, int i1, int i2, int integratorCode, double dt, const double* M,
+                                    const double* C, const double* K, const double* Cd, double* S,
+                                    EffectiveBand* band) {
   const double beta = NewmarkBeta(integratorCode);
   for (int j = i1; j <= i2; ++j)
     for (int i = i1; i <= i2; ++i) {
       const size_t p = At(n, i, j);
       S[p] = 0.5 * dt * C[p] + M[p] + beta * dt * dt * K[p] + 0.5 * dt * Cd[p];
     }
-  return InvertChecked(n, i1, i2, S);
+  return InvertChecked(n, i1, i2, S, band);
 }
 
 int RungeKuttaPreparation(int n, int i1, int i2, const double* M, const double* C,
@@ -321,11 +349,10 @@ void DirectRungeKuttaStep(int n, int i1, int i2, double dt, const double* g2, co
 
 // The step's loops over the freedoms go several freedoms an instruction where the processor has
 // the wider registers (each entry through the same operations, no fused multiply-add).
-[[gnu::target_clones("avx2", "default")]] void NewmarkAccelerationStep(int n, int i1, int i2, int integratorCode, double dt,
-                             const double* g, const double* M, const double* C, const double* K,
-                             const double* S, const double* a, const double* v,
-                             const double* Fd, const double* Fs, double* da, double* dv,
-                             double* dx, StepWork& work, const StepMatrixSpans& spans) {
+[[gnu::target_clones("avx2", "default")]] void NewmarkAccelerationStep(
+    int n, int i1, int i2, int integratorCode, double dt, const double* g, const double* M, const double* C,
+    const double* K, const double* S, const double* a, const double* v, const double* Fd, const double* Fs, double* da,
+    double* dv, double* dx, StepWork& work, const StepMatrixSpans& spans, const EffectiveBand* band) {
   const double beta = NewmarkBeta(integratorCode);
   double* ag = work.w[0];
   double* p = work.w[1];
@@ -340,19 +367,18 @@ void DirectRungeKuttaStep(int n, int i1, int i2, double dt, const double* g2, co
   AddProduct(n, i1, i2, C, spans.C, a, r, dt, clean);
   AddProduct(n, i1, i2, K, spans.K, p, r, 1.0, clean);
   core::ScaleVector(n, i1, i2, -1.0, r);
-  Product(n, i1, i2, S, spans.S, r, da);
+  ApplyEffectiveInverse(n, i1, i2, S, spans.S, band, r, da);
   for (int i = i1; i <= i2; ++i) {
     V(dx, i) = V(p, i) + beta * dt * dt * V(da, i);
     V(dv, i) = dt * V(a, i) + dt / 2.0 * V(da, i);
   }
 }
 
-void NewmarkDeviceStep(int n, int i1, int i2, int integratorCode, double dt, const double* g,
-                       const double* M, const double* C, const double* K, const double* Cd,
-                       const double* S, const double* a, const double* v, const double* Fd,
-                       const double* Fs, const double* D3, const double* D4, const double* D2,
-                       double* da, double* dv, double* dx, StepWork& work,
-                       const StepMatrixSpans& spans) {
+void NewmarkDeviceStep(int n, int i1, int i2, int integratorCode, double dt, const double* g, const double* M,
+                       const double* C, const double* K, const double* Cd, const double* S, const double* a,
+                       const double* v, const double* Fd, const double* Fs, const double* D3, const double* D4,
+                       const double* D2, double* da, double* dv, double* dx, StepWork& work,
+                       const StepMatrixSpans& spans, const EffectiveBand* band) {
   const double beta = NewmarkBeta(integratorCode);
   double* ag = work.w[0];
   double* p = work.w[1];
@@ -368,18 +394,17 @@ void NewmarkDeviceStep(int n, int i1, int i2, int integratorCode, double dt, con
   AddProduct(n, i1, i2, K, spans.K, p, r, 1.0, clean);
   AddProduct(n, i1, i2, Cd, spans.Cd, a, r, dt, clean);
   core::ScaleVector(n, i1, i2, -1.0, r);
-  Product(n, i1, i2, S, spans.S, r, da);
+  ApplyEffectiveInverse(n, i1, i2, S, spans.S, band, r, da);
   for (int i = i1; i <= i2; ++i) {
     V(dx, i) = V(p, i) + beta * dt * dt * V(da, i);
     V(dv, i) = dt * V(a, i) + dt / 2.0 * V(da, i);
   }
 }
 
-void NewmarkDisplacementStep(int n, int i1, int i2, int integratorCode, double dt,
-                             const double* g, const double* M, const double* C, const double* S,
-                             const double* a, const double* v, const double* Fd,
-                             const double* Fs, double* da, double* dv, double* dx,
-                             StepWork& work, const StepMatrixSpans& spans) {
+void NewmarkDisplacementStep(int n, int i1, int i2, int integratorCode, double dt, const double* g, const double* M,
+                             const double* C, const double* S, const double* a, const double* v, const double* Fd,
+                             const double* Fs, double* da, double* dv, double* dx, StepWork& work,
+                             const StepMatrixSpans& spans, const EffectiveBand* band) {
   const double beta = NewmarkBeta(integratorCode);
   double* w1 = work.w[0];
   double* w2 = work.w[1];
@@ -392,7 +417,7 @@ void NewmarkDisplacementStep(int n, int i1, int i2, int integratorCode, double d
   const bool clean = !HoldsNegativeZero(i1, i2, r);
   AddProduct(n, i1, i2, M, spans.M, w1, r, 1.0, clean);
   AddProduct(n, i1, i2, C, spans.C, w2, r, 1.0, clean);
-  Product(n, i1, i2, S, spans.S, r, dx);
+  ApplyEffectiveInverse(n, i1, i2, S, spans.S, band, r, dx);
   for (int i = i1; i <= i2; ++i) {
     V(dv, i) = V(dx, i) * 0.5 / (beta * dt) - V(v, i) * 0.5 / beta +
                (1.0 - 0.25 / beta) * dt * V(a, i);

@@ -23,8 +23,8 @@ double Real(core::CoreState& s, int kind, int field, int item, int sub1 = 0, int
 }
 
 std::string Where(int kind, int item, int sub1, int sub2) {
-  return "element (kind " + std::to_string(kind) + ", " + std::to_string(item) + ", " +
-         std::to_string(sub1) + ", " + std::to_string(sub2) + ")";
+  return "要素（種類" + std::to_string(kind) + " " + std::to_string(item) + "-" + std::to_string(sub1) + "-" +
+         std::to_string(sub2) + "）";
 }
 
 // The device initialisers get the unit flag (codes 3001-3013) or dt (codes 4000 and above).
@@ -88,14 +88,14 @@ void InitSpringState(core::CoreState& state, int kind, int item, int sub1, int s
     const double h = R(43), l = R(44), m = R(45);
     const double lp = l - k0;
     if (m == 0.0) {
-      if (lp == 0.0) core::FailRun(Where(kind, item, sub1, sub2) + ": code 95 has field 44 equal to its stiffness");
+      if (lp == 0.0) core::FailRun(Where(kind, item, sub1, sub2) + ": 復元力特性95の値44が剛性と同じです");
       x0 = -h / lp;
     } else {
       const double disc = lp * lp - 4.0 * m * h;
-      if (!(disc >= 0.0)) core::FailRun(Where(kind, item, sub1, sub2) + ": code 95 has no real starting point");
+      if (!(disc >= 0.0)) core::FailRun(Where(kind, item, sub1, sub2) + ": 復元力特性95の初期点が実数になりません");
       x0 = ((m < 0.0 ? -1.0 : 1.0) * std::sqrt(disc) - lp) * 0.5 / m;
     }
-    if (!std::isfinite(x0)) core::FailRun(Where(kind, item, sub1, sub2) + ": code 95 has no finite starting point");
+    if (!std::isfinite(x0)) core::FailRun(Where(kind, item, sub1, sub2) + ": 復元力特性95の初期点が数値になりません");
     f0 = k0 * x0;
   } else if (code == 98) {
     p18 = R(18);

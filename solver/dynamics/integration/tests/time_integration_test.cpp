@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -497,6 +498,150 @@ TEST(DirectNewmark, StepsThroughColumnSpansGiveTheFullProductsBits) {
         EXPECT_TRUE(SameBits(full.dx, structured.dx)) << c.name << ", form " << form;
         EXPECT_TRUE(SameBits(full.wv[2], structured.wv[2])) << c.name << ", form " << form << " (the force sum)";
       }
+    }
+  }
+}
+
+// A band effective matrix that pays is factored instead of inverted, and the three Newmark forms
+// then step with the factors as they step with the inverse, to rounding, over a ground motion
+// that excites the building; a block too small, too wide or not symmetric is inverted as before.
+TEST(DirectNewmark, StepsWithTheBandFactorsAsWithTheInverse) {
+  const int N = 40;
+  std::vector<double> mass(N), k(N);
+  for (int i = 0; i < N; ++i) {
+    mass[size_t(i)] = 1.0 + 0.01 * i;
+    k[size_t(i)] = 2000.0 * (1.0 - 0.5 * i / N);
+  }
+  const double dt = 0.005;
+  for (const int form : {0, 1, 2}) {  // acceleration, displacement, with devices
+    System dense = ShearBuilding(mass, k, 0.2, 0.003), banded = dense;
+    for (int i = 0; i < 8; ++i) banded.work.w[i] = banded.wv[size_t(i)].data();
+    if (form == 2)
+      for (System* s : {&dense, &banded})
+        s->m(s->Cd, 7, 7) = 1.5, s->m(s->Cd, 7, 8) = s->m(s->Cd, 8, 7) = -1.5, s->m(s->Cd, 8, 8) = 1.5;
+    dynamics::EffectiveBand band(N + 2);
+    auto prepare = [&](System& s, dynamics::EffectiveBand* b) {
+      if (form == 0)
+        return dynamics::NewmarkEffectiveMass(s.n, 1, N, 4, dt, s.M.data(), s.C.data(), s.K.data(), s.S.data(), b);
+      if (form == 1)
+        return dynamics::NewmarkEffectiveStiffness(s.n, 1, N, 4, dt, s.M.data(), s.C.data(), s.K.data(), s.S.data(), b);
+      return dynamics::NewmarkEffectiveMassWithDevices(s.n, 1, N, 4, dt, s.M.data(), s.C.data(), s.K.data(),
+                                                       s.Cd.data(), s.S.data(), b);
+    };
+    ASSERT_EQ(prepare(dense, nullptr), 0);
+    ASSERT_EQ(prepare(banded, &band), 0);
+    ASSERT_EQ(band.order, N) << "form " << form;
+    ASSERT_EQ(band.kd, 1) << "form " << form;
+    auto step = [&](System& s, const dynamics::EffectiveBand* b) {
+      if (form == 0)
+        dynamics::NewmarkAccelerationStep(s.n, 1, N, 4, dt, s.g.data(), s.M.data(), s.C.data(), s.K.data(), s.S.data(),
+                                          s.a.data(), s.v.data(), s.Fd.data(), s.Fs.data(), s.da.data(), s.dv.data(),
+                                          s.dx.data(), s.work, {}, b);
+      else if (form == 1)
+        dynamics::NewmarkDisplacementStep(s.n, 1, N, 4, dt, s.g.data(), s.M.data(), s.C.data(), s.S.data(), s.a.data(),
+                                          s.v.data(), s.Fd.data(), s.Fs.data(), s.da.data(), s.dv.data(), s.dx.data(),
+                                          s.work, {}, b);
+      else
+        dynamics::NewmarkDeviceStep(s.n, 1, N, 4, dt, s.g.data(), s.M.data(), s.C.data(), s.K.data(), s.Cd.data(),
+                                    s.S.data(), s.a.data(), s.v.data(), s.Fd.data(), s.Fs.data(), s.zero.data(),
+                                    s.zero.data(), s.zero.data(), s.da.data(), s.dv.data(), s.dx.data(), s.work, {}, b);
+      s.Accumulate();
+    };
+    double peak = 0.0;
+    for (int n = 0; n <= 200; ++n) {
+      for (System* s : {&dense, &banded}) s->SetGround(Ground(n * dt));
+      step(dense, nullptr);
+      step(banded, &band);
+      for (int i = 0; i < N; ++i) {
+        peak = std::max(peak, std::fabs(dense.x_[size_t(i)]));
+        ASSERT_NEAR(banded.x_[size_t(i)], dense.x_[size_t(i)], 1e-12 * (peak + 1e-12))
+            << "form " << form << " step " << n;
+        ASSERT_NEAR(banded.a[size_t(i)], dense.a[size_t(i)], 1e-9 * (std::fabs(dense.a[size_t(i)]) + 1.0));
+      }
+    }
+    EXPECT_GT(peak, 1e-4) << "form " << form;
+  }
+  // Blocks that are inverted: too small to pay, a band wider than a quarter, a C not symmetric.
+  struct Case {
+    std::string name;
+    int order;
+    std::function<void(System&)> change;
+  };
+  const std::vector<Case> cases = {
+      {"fifteen freedoms", 15, [](System&) {}},
+      {"a far coupling", 40, [](System& s) { s.m(s.C, 1, 12) = s.m(s.C, 12, 1) = 0.01; }},
+      {"C not symmetric", 40, [](System& s) { s.m(s.C, 5, 6) += 1e-9; }},
+  };
+  for (const Case& c : cases) {
+    System s = ShearBuilding(std::vector<double>(size_t(c.order), 1.0), std::vector<double>(size_t(c.order), 1000.0),
+                             0.2, 0.003);
+    c.change(s);
+    dynamics::EffectiveBand band(c.order + 2);
+    System inverted = s;
+    ASSERT_EQ(
+        dynamics::NewmarkEffectiveMass(s.n, 1, c.order, 4, dt, s.M.data(), s.C.data(), s.K.data(), s.S.data(), &band),
+        0);
+    ASSERT_EQ(dynamics::NewmarkEffectiveMass(inverted.n, 1, c.order, 4, dt, inverted.M.data(), inverted.C.data(),
+                                             inverted.K.data(), inverted.S.data()),
+              0);
+    EXPECT_EQ(band.order, 0) << c.name;
+    EXPECT_EQ(std::memcmp(s.S.data(), inverted.S.data(), s.S.size() * sizeof(double)), 0) << c.name;
+  }
+}
+
+// The effective matrix's inverse applied through the band factors against the full inverse, over
+// orders and half bandwidths on both sides of the threshold, in a block that does not start at the
+// first freedom. One band is reused for every case, as a run rebuilds into the same one: a block
+// that does not pay must leave no factors behind that a step would solve with.
+TEST(DirectNewmark, EffectiveInverseThroughTheBandAgreesWithTheFullInverse) {
+  struct Case {
+    int order, kd;
+    bool pays;
+  };
+  const std::vector<Case> cases = {
+      {15, 0, false}, {15, 3, false}, {16, 0, true}, {16, 1, true},  {16, 4, true},   {16, 5, false}, {17, 4, true},
+      {17, 5, false}, {40, 1, true},  {40, 3, true}, {40, 10, true}, {40, 11, false}, {40, 2, true},  {16, 39, false},
+  };
+  const int i1 = 3;
+  const double dt = 0.01;
+  dynamics::EffectiveBand band(40);
+  for (const Case& c : cases) {
+    const int i2 = i1 + c.order - 1, ld = i2 + 2;
+    const int kd = std::min(c.kd, c.order - 1);
+    std::vector<double> M(size_t(ld) * ld, 0.0), C = M, K = M;
+    auto at = [&](int i, int j) { return size_t(j - 1) * ld + size_t(i - 1); };
+    for (int i = i1; i <= i2; ++i) {
+      M[at(i, i)] = 1.0 + 0.01 * i;
+      K[at(i, i)] = 4.0 * kd + 3.0 + 0.1 * i;
+      for (int j = i + 1; j <= std::min(i2, i + kd); ++j)
+        K[at(i, j)] = K[at(j, i)] = -(1.0 + 0.01 * (i + j)) / (j - i + 1);
+    }
+    for (size_t p = 0; p < K.size(); ++p) C[p] = 0.02 * K[p];
+    std::vector<double> Sband(M.size(), 0.0), Sinv(M.size(), 0.0);
+    const std::string name = std::to_string(c.order) + " freedoms, half bandwidth " + std::to_string(kd);
+    ASSERT_EQ(dynamics::NewmarkEffectiveStiffness(ld, i1, i2, 4, dt, M.data(), C.data(), K.data(), Sband.data(), &band),
+              0)
+        << name;
+    ASSERT_EQ(dynamics::NewmarkEffectiveStiffness(ld, i1, i2, 4, dt, M.data(), C.data(), K.data(), Sinv.data()), 0)
+        << name;
+    EXPECT_EQ(band.order, c.pays ? c.order : 0) << name;
+    if (c.pays)
+      EXPECT_EQ(band.kd, kd) << name;
+    else
+      EXPECT_EQ(std::memcmp(Sband.data(), Sinv.data(), Sinv.size() * sizeof(double)), 0) << name;
+    const double sentinel = -7.25;
+    std::vector<double> x(size_t(ld), sentinel), y(size_t(ld), sentinel), want(size_t(ld), sentinel);
+    for (int i = i1; i <= i2; ++i) x[size_t(i - 1)] = std::cos(0.7 * i) * (i % 5 == 0 ? -4.0 : 1.0);
+    dynamics::ApplyEffectiveInverse(ld, i1, i2, Sband.data(), nullptr, &band, x.data(), y.data());
+    dynamics::ApplyEffectiveInverse(ld, i1, i2, Sinv.data(), nullptr, nullptr, x.data(), want.data());
+    double scale = 0.0;
+    for (int i = i1; i <= i2; ++i) scale = std::max(scale, std::fabs(want[size_t(i - 1)]));
+    ASSERT_GT(scale, 0.0) << name;
+    for (int i = 1; i <= ld; ++i) {
+      if (i < i1 || i > i2)
+        EXPECT_EQ(y[size_t(i - 1)], sentinel) << name << ", outside the block, row " << i;
+      else
+        EXPECT_NEAR(y[size_t(i - 1)], want[size_t(i - 1)], 1e-13 * scale) << name << ", row " << i;
     }
   }
 }

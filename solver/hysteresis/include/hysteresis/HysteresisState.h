@@ -109,4 +109,11 @@ inline constexpr int kSummedSecondStiffness = 131, kSummedForce1 = 136, kSummedF
 // factor (u33 f80) or reference force.
 inline constexpr int kForceDivisor1 = 138, kForceDivisor2 = 139, kSectionFactor = 140;
 
+// Quantity j (1..4) of a spring, frame level or frame element from its slots: the
+// deformations (`relative`, analysis option 66 = 1) or the relative values.
+inline double SlotQuantity(bool relative, const HysteresisState& s, int j) {
+  if (j == 1) return s.R(kAbsoluteAcceleration);
+  return relative ? s.R(40 + j) : s.R(55 + j);
+}
+
 }  // namespace hyst

@@ -34,9 +34,10 @@ struct ElementEnds {
 ElementEnds ResolveEnds(int a, int b, int code, const ElementEnds& previous);
 
 // T(1..n, 1..n), column-major with leading dimension ld, n = max(levels, elements); modes 3 and
-// 4 invert the leading levels x levels block.
-void BuildFrameElementIncidence(core::CoreState& core, int mode, int d, int f, const core::ModelCountTables& counts,
-                                int ld, std::vector<double>& T);
+// 4 invert the leading levels x levels block and give the number of bad pivots the inversion met
+// (then T holds values that are no number); 0 otherwise.
+int BuildFrameElementIncidence(core::CoreState& core, int mode, int d, int f, const core::ModelCountTables& counts,
+                               int ld, std::vector<double>& T);
 void AddFrameNodeForces(core::CoreState& core, int d, int f, const core::ModelCountTables& counts,
                         const std::vector<double>& elementValues, std::vector<double>& levelValues,
                         double& baseValue);

@@ -36,6 +36,9 @@ void StoreHysteresisState(core::CoreState& core, const ElementAddress& at, int m
 struct FrameWork {
   std::array<std::vector<double>, 10> LV;
   std::vector<double> F2, F4, F5, F6, F7, F8, F9;
+  // A model-2 frame's elements: the shear area each beam had at the start of the step, the one the
+  // frame's matrices before a stiffness change of the step were built with (element e at e - 1).
+  std::vector<double> areaBefore;
   ElementEnds previousEnds;
 };
 // Frame model 1 (mode 0 the step's motion and trial force, mode 1 the output values); L is the
@@ -44,7 +47,9 @@ void LoadFrameElementModel1(LoadContext& lc, const ElementAddress& at, int mode,
                             HysteresisState& s);
 // Frame model 2: mode 0 the step's end values and forces (previousEnds serves an element without
 // a direction code of its own), mode 1 the member moment of the pass, modes 2 and 3 the member
-// moment of the re-solve after a stiffness change (mode 2 writes F7, mode 3 reads it).
+// moment of the re-solve after a stiffness change (mode 2 writes F7, mode 3 reads it). Each
+// re-solve takes a beam's share of the shear from the state its matrices belong to: mode 2 from
+// areaBefore and the total area before the rebuild, mode 3 from the new area and the new total.
 void LoadFrameElementModel2(LoadContext& lc, const ElementAddress& at, int mode, int L, int NL, FrameWork& fw,
                             HysteresisState& s);
 // A frame element of a frame whose loader choice is 1: its two ends projected from the floors

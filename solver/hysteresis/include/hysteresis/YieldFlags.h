@@ -45,10 +45,30 @@ struct RebuildFlagSet {
   std::int16_t scratch_ = 0;
 };
 
+// What the element update of one step saw that tells whether its results can hold: elements
+// that passed two branch changes or more within the step (the step is long for their branches),
+// element values that are no number, and frames whose system of levels could not be solved. The
+// main routine reads it after the step and clears it before the next.
+struct StepWatch {
+  int multipleTransitions = 0;  // elements of the step with a transition level of 2 or more
+  ElementAddress firstMultiple{};
+  int notFinite = 0;  // element forces, deformations or member moments that are not finite
+  ElementAddress firstNotFinite{};
+  int singularFrames = 0;  // frames (TABLE_FRAM addresses) whose level system had a bad pivot
+  ElementAddress firstSingularFrame{};
+
+  void NoteNotFinite(const ElementAddress& at) {
+    if (notFinite++ == 0) firstNotFinite = at;
+  }
+  void NoteSingularFrame(int direction, int frame);
+  void Clear() { *this = StepWatch{}; }
+};
+
 struct YieldFlagTables {
   explicit YieldFlagTables(int frames = 0) : stiffness(frames), damping(frames), device(frames) {}
   RebuildFlagSet stiffness, damping, device;
   std::int16_t level = 0;  // StepTransitionLevel: the largest transition level of the step
+  StepWatch watch;
 };
 
 void RecordYieldFlags(const core::CoreState& core, const ElementAddress& at, int mode, const HysteresisState& s,

@@ -35,6 +35,10 @@ struct ElementModelWork {
 void PrepareElementModels(PreCheckState& state, core::DeviceCatalogueTables& families, NumberedCatalogues& numbered,
                           ElementModelWork& work);
 
+// Devices (element device flag 1) with added damping in analysis kind 1 or 2, where the response
+// program would refuse to run them: one error line with its reason, on the "*Resp" keyword.
+void RefuseDevicesOutsideElastoPlasticAnalysis(PreCheckState& state);
+
 // Numbers the sway springs and then the frame elements whose code is 3011 or 3013 (1, 2, ...)
 // into their unit-23 field 36 and stores the total in field 76 of the model-wide kind.
 void NumberHistoryDevices(PreCheckState& state);

@@ -3,6 +3,7 @@
 // allocated during the analysis cases.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "devices/DeviceHistoryStore.h"
@@ -42,6 +43,8 @@ struct ResponseRun {
   // where the nonzero entries of the matrices the step multiplies lie, worked out at each rebuild
   core::ColumnSpans spansM, spansC, spansK, spansKp, spansCd, spansS;
   dynamics::StepMatrixSpans stepSpans;
+  // the Newmark effective matrix as band factors, where its band pays (S then keeps the matrix)
+  dynamics::EffectiveBand band;
   Vector lambda, omega, lambdaD, omegaD, zeta;
   Vector mStar, cStar, kStar, sStar, betaX, betaY, betaR;
   Vector baseMass, baseStiffness, baseDamping, basePDelta, baseDevice, T5;
@@ -85,6 +88,22 @@ struct ResponseRun {
   double dt = 0.0;
   int32_t stepNumber = 0;
   double omega1 = 0.0;
+
+  // What the case's steps told of the step scheme: the steps in which an element passed two
+  // branch changes or more, with the first of them, and the largest unbalance between the
+  // elements' forces and the integrator's restoring force that a rebuild found, as a share of the
+  // largest storey shear up to then.
+  struct CaseWatch {
+    int64_t multipleSteps = 0;
+    hyst::ElementAddress firstMultiple{};
+    int32_t firstMultipleStep = 0, firstMultipleTime = 0;
+    std::vector<double> peakShear;  // per floor freedom of groups 1 and 2: the largest |storey shear|
+    double largestUnbalance = 0.0;  // as a share of the storey's largest shear
+    int64_t unbalancedRebuilds = 0;
+  } watch;
+  Vector restoringBefore;  // the restoring force the integrator carried into a rebuild
+  // The warnings of the cases run, one line each, for the run's warning file.
+  std::vector<std::string> warnings;
 };
 
 }  // namespace response

@@ -23,8 +23,23 @@ struct DesktopOptions {
 
 class StockButtonLabels;
 
+// While it is installed, the text fields of every window (edits, grid cell editors, editable
+// combo boxes) show the program's own edit menu in Japanese on the right button and the menu
+// key, in place of the toolkit's, whose texts follow the installed locale.
+class TextEntryMenus {
+ public:
+  TextEntryMenus();
+  ~TextEntryMenus();
+  TextEntryMenus(const TextEntryMenus&) = delete;
+  TextEntryMenus& operator=(const TextEntryMenus&) = delete;
+
+ private:
+  class Filter;
+  std::unique_ptr<Filter> filter_;
+};
+
 // Also gives the standard buttons of every dialog (OK, キャンセル, はい, いいえ, ...) their
-// Japanese labels while it is installed.
+// Japanese labels and every text field its Japanese edit menu while it is installed.
 class DesktopHandlers {
  public:
   explicit DesktopHandlers(const DesktopOptions& options = {});
@@ -39,6 +54,7 @@ class DesktopHandlers {
   plat::HelpHandler old_help_;
   std::string old_caption_;
   std::unique_ptr<StockButtonLabels> labels_;
+  TextEntryMenus menus_;
 };
 
 // The page a help request opens: "<manual folder>/<name without extension>.htm" (or .html),

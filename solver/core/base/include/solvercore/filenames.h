@@ -36,6 +36,9 @@ inline constexpr const char* ELEMENT_HISTORY_FILE_PATTERN = "U_______.KX5";
 
 // Data folder and solver folder files.
 inline constexpr const char* PRECHECK_REPORT_FILE_NAME = "PreCheck.txt";
+// The response program's warnings of a run whose results stand but whose step scheme chattered:
+// one line per analysis case, written only when there is one (an earlier run's is removed first).
+inline constexpr const char* RESPONSE_WARNING_FILE_NAME = "ResponseWarning.txt";
 inline constexpr const char* VERSION_FILE_NAME = "Version.kx5";
 
 // Wave record files: the wave's name and this extension, in the wave folder.

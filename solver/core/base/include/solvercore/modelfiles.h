@@ -51,7 +51,8 @@ FileMemoryBudget ModelFileBudget(const RecordStore& store, uint64_t machineBytes
 
 // The floor-element incidence matrix Q (leading dimension DimensionLimits(1), column-major,
 // Q(i, j) at q[(i-1) + (j-1)*ld]). Elements with a direction code outside 1-4 are rejected:
-// they put nothing into Q. Modes 3 and 4 invert Q over the floors.
-void BuildIncidenceMatrix(CoreState& state, int mode, double* q);
+// they put nothing into Q. Modes 3 and 4 invert Q over the floors and give the number of bad
+// (zero or not finite) pivots met, after which Q holds values that are no number; 0 otherwise.
+int BuildIncidenceMatrix(CoreState& state, int mode, double* q);
 
 }  // namespace core

@@ -24,16 +24,6 @@ inline void PrefaultForWrite(void* p, std::size_t bytes) {
   if (end > begin) plat::PopulateForWrite(reinterpret_cast<void*>(begin), end - begin);
 }
 
-// `v` becomes n value-initialised elements in storage mapped by one call, for a vector that is
-// read or filled whole right after.
-template <typename Vector>
-void AssignMapped(Vector& v, std::size_t n) {
-  v.clear();
-  v.reserve(n);
-  PrefaultForWrite(v.data(), n * sizeof(typename Vector::value_type));
-  v.assign(n, typename Vector::value_type{});
-}
-
 // The leading order x order block of each column-major matrix (leading dimension ld) that the run
 // writes whole once the model is known, mapped in one call a matrix: its first `order` columns.
 // For matrices sized by the limits in zero pages, of which a model uses only that corner.

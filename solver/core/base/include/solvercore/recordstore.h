@@ -109,7 +109,7 @@ inline int16_t RecordStoreGetShort(CoreState& state, int unit, const RecordStore
   if ((unit != 23 && unit != 31) || at.kind < 1 || at.kind > 30) return 0;
   const int32_t r = RecordStoreItemRecord(state.store, unit, at, field);
   if (r == 0) return RecordStoreGetShort(state, unit, at.kind, field, at.item, at.sub1, at.sub2);
-  const std::vector<int16_t>& copy = unit == 23 ? state.store.copy23 : state.store.copy31;
+  const StoreCopy<int16_t>& copy = unit == 23 ? state.store.copy23 : state.store.copy31;
   if (!copy.empty()) return copy[static_cast<size_t>(r - 1)];
   return state.files.ReadShort(unit, r);
 }
@@ -118,7 +118,7 @@ inline void RecordStorePutShort(CoreState& state, int unit, const RecordStoreIte
   if ((unit != 23 && unit != 31) || at.kind < 1 || at.kind > 30) return;
   const int32_t r = RecordStoreItemRecord(state.store, unit, at, field);
   if (r == 0) return RecordStorePutShort(state, unit, at.kind, field, at.item, at.sub1, at.sub2, value);
-  std::vector<int16_t>& copy = unit == 23 ? state.store.copy23 : state.store.copy31;
+  StoreCopy<int16_t>& copy = unit == 23 ? state.store.copy23 : state.store.copy31;
   if (!copy.empty()) {
     copy[static_cast<size_t>(r - 1)] = value;
   } else {
@@ -149,7 +149,7 @@ inline double RecordStoreGetReal(CoreState& state, int unit, const RecordStoreIt
   if ((unit != 25 && unit != 33) || at.kind < 1 || at.kind > 30) return 0.0;
   const int32_t r = RecordStoreItemRecord(state.store, unit, at, field);
   if (r == 0) return RecordStoreGetReal(state, unit, at.kind, field, at.item, at.sub1, at.sub2);
-  const std::vector<double>& copy = unit == 25 ? state.store.copy25 : state.store.copy33;
+  const StoreCopy<double>& copy = unit == 25 ? state.store.copy25 : state.store.copy33;
   if (!copy.empty()) return copy[static_cast<size_t>(r - 1)];
   return state.files.ReadReal(unit, r);
 }
@@ -158,7 +158,7 @@ inline void RecordStorePutReal(CoreState& state, int unit, const RecordStoreItem
   if ((unit != 25 && unit != 33) || at.kind < 1 || at.kind > 30) return;
   const int32_t r = RecordStoreItemRecord(state.store, unit, at, field);
   if (r == 0) return RecordStorePutReal(state, unit, at.kind, field, at.item, at.sub1, at.sub2, value);
-  std::vector<double>& copy = unit == 25 ? state.store.copy25 : state.store.copy33;
+  StoreCopy<double>& copy = unit == 25 ? state.store.copy25 : state.store.copy33;
   if (!copy.empty()) {
     copy[static_cast<size_t>(r - 1)] = value;
   } else {

@@ -10,6 +10,7 @@
 
 #include "solvercore/constants.h"
 #include "solvercore/fileunits.h"
+#include "solvercore/zeroedmemory.h"
 
 namespace core {
 
@@ -113,16 +114,19 @@ struct RecordStore {
   std::array<std::array<int32_t, 61>, 21> TableStartRecords{};  // START(unit - 20, kind)
   std::array<int32_t, 21> UnitSize{};                            // SIZE(unit - 20)
   PositionMapLayout layout;
-  std::vector<int32_t> PositionMap;  // MAP(1..N), element 0 unused
+  StoreCopy<int32_t> PositionMap;  // MAP(1..N), element 0 unused
 
   // In-memory copies, element r - 1 = record r; used while the unit's SIZE is within its limit,
   // or beyond it for the units in wholeCopies: a program that rewrites the files all along holds
   // them whole where they fit in wholeCopyBytes (0: the limits alone), results first.
   uint64_t wholeCopyBytes = 0;
   uint32_t wholeCopies = 0;  // bit (unit - 20), set by ComputeRecordStoreOffsets
-  std::vector<int16_t> copy23, copy31;
-  std::vector<int32_t> copy32;
-  std::vector<double> copy25, copy26, copy33, copy34;
+  // The copies that still hold only the zeros they were mapped with (bit unit - 20): clearing one
+  // of them has nothing to do.
+  uint32_t pristineCopies = 0;
+  StoreCopy<int16_t> copy23, copy31;
+  StoreCopy<int32_t> copy32;
+  StoreCopy<double> copy25, copy26, copy33, copy34;
 };
 
 struct CoreState {

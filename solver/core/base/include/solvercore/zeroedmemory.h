@@ -4,6 +4,7 @@
 // corner alone.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <new>
@@ -76,5 +77,25 @@ struct ZeroedAllocator {
 // the elements that come back.
 template <typename T>
 using ZeroedVector = std::vector<T, ZeroedAllocator<T>>;
+
+// An in-memory copy of a record file: zero pages until the file is read into it or its values are
+// written, so that no page of it is cleared twice. It passes to and from plain vectors by value,
+// for callers that keep a copy's values aside and put them back; a reference to it is a
+// StoreCopy<T>& (a std::vector reference would be bound to a copy of the whole file).
+template <typename T>
+class StoreCopy : public ZeroedVector<T> {
+ public:
+  StoreCopy() = default;
+  explicit StoreCopy(std::size_t n) : ZeroedVector<T>(n) {}
+  StoreCopy(const std::vector<T>& values) : ZeroedVector<T>(values.begin(), values.end()) {}
+  StoreCopy& operator=(const std::vector<T>& values) {
+    this->assign(values.begin(), values.end());
+    return *this;
+  }
+  operator std::vector<T>() const { return std::vector<T>(this->begin(), this->end()); }
+  friend bool operator==(const StoreCopy& a, const std::vector<T>& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+  }
+};
 
 }  // namespace core

@@ -123,6 +123,18 @@ int CholeskyFactor(int n, int i1, int i2, const double* A, double* L);
 // B(i1 ... i2, i1 ... i2). W is overwritten. Returns the number of zero or non-finite pivots.
 int CondenseMatrix(int n, int i1, int i2, double* W, double* B);
 
+// The half bandwidth of block i1 ... i2 of A: the largest |i - j| of an entry (i, j) that is not
+// zero (a NaN is not zero), 0 for a diagonal or empty block; -1 when the block is not exactly
+// symmetric.
+int SymmetricBandwidth(int n, int i1, int i2, const double* A);
+// The L*D*L' factors of the symmetric band matrix of half bandwidth kd in block i1 ... i2 of A (its
+// lower band read), without pivot search, as a Gauss-Jordan inversion of it would pivot. F holds
+// them by columns of kd + 1 entries: F[(j - i1)*(kd + 1)] = D(j), F[(j - i1)*(kd + 1) + d] =
+// L(j + d, j). Returns the number of pivots D(j) that were zero or not finite.
+int FactorSymmetricBand(int n, int i1, int i2, const double* A, int kd, double* F);
+// x := A^-1 x for the factors of FactorSymmetricBand (positions i1 ... i2 of x).
+void SolveSymmetricBand(int i1, int i2, int kd, const double* F, double* x);
+
 void FillVector(int n, int i1, int i2, double value, double* x);
 void ScaleVector(int n, int i1, int i2, double c, double* x);
 // y(i) := x(i)*y(i).

@@ -6,6 +6,7 @@
 // Nothing here allocates; every matrix, vector and work vector comes from the caller.
 
 #include <string>
+#include <vector>
 
 #include "linalg/DenseKernels.h"
 
@@ -36,26 +37,51 @@ struct StepMatrixSpans {
   const core::ColumnSpans* S = nullptr;
 };
 
+// The Newmark effective matrix as L*D*L' factors where it is a band narrow enough to pay: the
+// step then solves with them, in proportion to the band, instead of multiplying by the full
+// inverse, and a rebuild factors the band instead of inverting the whole. The room for the
+// factors is taken once; order 0 means S holds the inverse as before. While the factors are
+// those of S's block, S holds the effective matrix itself: apply its inverse through
+// ApplyEffectiveInverse, never by multiplying with S.
+struct EffectiveBand {
+  explicit EffectiveBand(int maxOrder = 0);
+  // True when a block of this order and half bandwidth goes as a band: large enough for the
+  // rounding of a solve to be taken for the inverse's product, and at most a quarter of it wide.
+  static bool Pays(int order, int kd) { return order >= kMinOrder && kd >= 0 && 4 * kd <= order; }
+  static constexpr int kMinOrder = 16;
+  int order = 0;
+  int kd = 0;
+  std::vector<double> factors;
+};
+
+// y := S^-1 x over the block (y not x): a solve with the band's factors where they are S's,
+// the product with S (the inverse, with its spans when given) otherwise.
+void ApplyEffectiveInverse(int n, int i1, int i2, const double* S, const core::ColumnSpans* spans,
+                           const EffectiveBand* band, const double* x, double* y);
+
 // --- preparation -----------------------------------------------------------------------
 // s*(j) := 1 + dt*C*(j)/M*(j)/2 + beta*dt^2*K*(j)/M*(j). Returns the number of modes whose
 // generalised mass is not positive and finite or whose divisor is zero or not finite.
 int ModalNewmarkCoefficients(int n, int i1, int i2, int integratorCode, double dt,
                              const double* mStar, const double* cStar, const double* kStar,
                              double* sStar);
-// The effective matrices, inverted into S. Each returns the number of zero or non-finite pivots
-// plus 1 when the inverse holds a non-finite entry: 0 means S is usable.
-int NewmarkEffectiveMass(int n, int i1, int i2, int integratorCode, double dt, const double* M,
-                         const double* C, const double* K, double* S);
-int NewmarkEffectiveStiffness(int n, int i1, int i2, int integratorCode, double dt,
-                              const double* M, const double* C, const double* K, double* S);
-int NewmarkEffectiveMassWithDevices(int n, int i1, int i2, int integratorCode, double dt,
-                                    const double* M, const double* C, const double* K,
-                                    const double* Cd, double* S);
+// The effective matrices, inverted into S, or, given `band` and a band that pays, left in S and
+// factored into `band`. Each returns the number of zero or non-finite pivots plus 1 when the
+// inverse (or the factors) hold a non-finite entry: 0 means S is usable.
+int NewmarkEffectiveMass(int n, int i1, int i2, int integratorCode, double dt, const double* M, const double* C,
+                         const double* K, double* S, EffectiveBand* band = nullptr);
+int NewmarkEffectiveStiffness(int n, int i1, int i2, int integratorCode, double dt, const double* M, const double* C,
+                              const double* K, double* S, EffectiveBand* band = nullptr);
+int NewmarkEffectiveMassWithDevices(int n, int i1, int i2, int integratorCode, double dt, const double* M,
+                                    const double* C, const double* K, const double* Cd, double* S,
+                                    EffectiveBand* band = nullptr);
 // Runge-Kutta: S := M^-1, P := S*C, Q := S*K. Same result convention.
 int RungeKuttaPreparation(int n, int i1, int i2, const double* M, const double* C,
                           const double* K, double* S, double* P, double* Q);
 
 // --- steps -----------------------------------------------------------------------------
+// The Newmark steps solve with `band` where it holds the factors of S's block, and multiply by
+// S (the inverse) otherwise.
 void ModalRungeKuttaStep(int n, int i1, int i2, double dt, double aXp, double aYp, double aRp,
                          double aX, double aY, double aR, const double* bX, const double* bY,
                          const double* bR, const double* mStar, const double* cStar,
@@ -73,21 +99,18 @@ void DirectRungeKuttaStep(int n, int i1, int i2, double dt, const double* g2, co
                           const double* a, const double* v, const double* Fd, const double* Fs,
                           double* da, double* dv, double* dx, double* k1s, double* k2s,
                           double* k3s, double* k4s, StepWork& work);
-void NewmarkAccelerationStep(int n, int i1, int i2, int integratorCode, double dt,
-                             const double* g, const double* M, const double* C, const double* K,
-                             const double* S, const double* a, const double* v,
-                             const double* Fd, const double* Fs, double* da, double* dv,
-                             double* dx, StepWork& work, const StepMatrixSpans& spans = {});
-void NewmarkDisplacementStep(int n, int i1, int i2, int integratorCode, double dt,
-                             const double* g, const double* M, const double* C, const double* S,
-                             const double* a, const double* v, const double* Fd,
-                             const double* Fs, double* da, double* dv, double* dx,
-                             StepWork& work, const StepMatrixSpans& spans = {});
-void NewmarkDeviceStep(int n, int i1, int i2, int integratorCode, double dt, const double* g,
-                       const double* M, const double* C, const double* K, const double* Cd,
-                       const double* S, const double* a, const double* v, const double* Fd,
-                       const double* Fs, const double* D3, const double* D4, const double* D2,
-                       double* da, double* dv, double* dx, StepWork& work,
-                       const StepMatrixSpans& spans = {});
+void NewmarkAccelerationStep(int n, int i1, int i2, int integratorCode, double dt, const double* g, const double* M,
+                             const double* C, const double* K, const double* S, const double* a, const double* v,
+                             const double* Fd, const double* Fs, double* da, double* dv, double* dx, StepWork& work,
+                             const StepMatrixSpans& spans = {}, const EffectiveBand* band = nullptr);
+void NewmarkDisplacementStep(int n, int i1, int i2, int integratorCode, double dt, const double* g, const double* M,
+                             const double* C, const double* S, const double* a, const double* v, const double* Fd,
+                             const double* Fs, double* da, double* dv, double* dx, StepWork& work,
+                             const StepMatrixSpans& spans = {}, const EffectiveBand* band = nullptr);
+void NewmarkDeviceStep(int n, int i1, int i2, int integratorCode, double dt, const double* g, const double* M,
+                       const double* C, const double* K, const double* Cd, const double* S, const double* a,
+                       const double* v, const double* Fd, const double* Fs, const double* D3, const double* D4,
+                       const double* D2, double* da, double* dv, double* dx, StepWork& work,
+                       const StepMatrixSpans& spans = {}, const EffectiveBand* band = nullptr);
 
 }  // namespace dynamics

@@ -1,2 +1,3 @@
 #include "Lodric.h"
+#include "Pallix.h"
 #include "solvercore/store.h"

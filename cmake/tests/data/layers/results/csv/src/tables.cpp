@@ -1,2 +1,3 @@
 #include "Sorvane.h"
+#include "Tabbrel.h"
 #include "Velkora08Doc.h"

@@ -1,3 +1,4 @@
 #pragma once
 
 #include "devices/device.h"
+#include "histories/HistoryWriters.h"

@@ -1,0 +1,278 @@
+// The menu bar as the engineer uses it: menus opened with their keys, submenus opened and their
+// entries chosen, each entry as the frame's enable pass leaves it; commands that start programs
+// not installed here are greyed and say why.
+#include <sys/stat.h>
+#include <wx/dialog.h>
+#include <wx/grid.h>
+#include <wx/menu.h>
+#include <wx/uiaction.h>
+
+#include <string>
+#include <vector>
+
+#include "ChildFrame.h"
+#include "Morrant.h"
+#include "UpdateKind.h"
+#include "Velkora08Doc.h"
+#include "frame_fixture.h"
+#include "frame_input.h"
+#include "guitest.h"
+#include "platform/encoding.h"
+#include "platform/message.h"
+#include "platform/path.h"
+#include "platform/ui/wxtext.h"
+
+namespace frametest {
+namespace {
+
+using Labels = std::vector<std::string>;
+using States = std::vector<bool>;
+
+// A stand-in for an outside program at `path`: a script that ends at once.
+void InstallProgram(const std::string& path) {
+  plat::CreateDirectories(path.substr(0, path.rfind('/')));
+  testsupport::WriteBytes(path, "#!/bin/sh\n");
+  ::chmod(path.c_str(), 0755);
+}
+
+// Submits a change of the base data's title, as an editor does; and reads it back.
+void EditTitle(CVelkora08Doc* doc, const char* title) {
+  CVK08Data* copy = CreateVK08Data(-1);
+  CopyVK08Data(doc->GetModel(), copy);
+  SetCData2StrData(AsCData2(GetVK08BaseData(copy)), 0, title);
+  doc->UpdateModel(nullptr, copy, UPDATE_BASE, -1, -1, -1, 17);
+  DeleteVK08Data(copy);
+}
+
+std::string Title(CVelkora08Doc* doc) {
+  char title[64] = {};
+  GetCData2StrData(AsCData2(GetVK08BaseData(doc->GetModel())), 0, title, sizeof title);
+  return title;
+}
+
+class MenuBarTest : public FrameTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(Start());
+    Frame()->Raise();
+    Idle();
+  }
+  // New data without its basic-data window: the toolkit shares Alt and a letter between the
+  // menu bar and the labels of an open form (the form's 質点数(F) and ファイル(F)), taking turns.
+  void NewData() {
+    Command(ID_FILE_NEW);
+    ASSERT_NE(Doc(), nullptr);
+    CloseBasicData();
+  }
+  void CloseBasicData() {
+    Idle();
+    for (CChildFrame* editor : Frame()->Editors()) editor->Close();
+    Idle();
+  }
+};
+
+TEST_F(MenuBarTest, SubmenusOpenAndTheirEntriesRun) {
+  // Without data: File > 新規作成 opens, and its first entry makes new data.
+  MenuWalk walk = ChooseFromMenuBar(Frame(), 'F', {"新規作成", "新規作成"});
+  ASSERT_EQ(walk.menus.size(), 2u);
+  EXPECT_EQ(walk.menus[0].labels, (Labels{"新規作成", "開く...", "最近使ったファイル", "アプリケーションの終了"}));
+  EXPECT_EQ(walk.menus[0].enabled, (States{true, true, false, true}));
+  EXPECT_EQ(walk.menus[1].labels, (Labels{"新規作成", "Damperon/TRV2データから新規データを作成",
+                                          "velkoraオリジナルファイルから新規データを作成"}));
+  EXPECT_EQ(walk.menus[1].enabled, (States{true, true, true}));
+  EXPECT_TRUE(walk.chosen);
+  ASSERT_TRUE(guitest::RunEventsUntil([&] { return Doc() != nullptr; }, 3000));
+  CloseBasicData();
+
+  // The two imports begin by asking for their source file (cancelled here).
+  for (const char* entry :
+       {"Damperon/TRV2データから新規データを作成", "velkoraオリジナルファイルから新規データを作成"}) {
+    SCOPED_TRACE(entry);
+    ui.events.clear();
+    walk = ChooseFromMenuBar(Frame(), 'F', {"新規作成", entry});
+    EXPECT_TRUE(walk.chosen);
+    guitest::RunEventsUntil([&] { return !ui.Texts(testsupport::UiEvent::kOpenFile).empty(); }, 3000);
+    EXPECT_EQ(ui.Texts(testsupport::UiEvent::kOpenFile).size(), 1u);
+  }
+  NewData();
+
+  // データの再読み込み opens with data. The reload of isolation-design data is for such data only;
+  // the modeller is greyed while it is not installed, and says so.
+  walk = ChooseFromMenuBar(Frame(), 'F', {"データの再読み込み", "Velkora復元力特性モデラの起動"});
+  ASSERT_EQ(walk.menus.size(), 2u);
+  EXPECT_TRUE(walk.menus[0].enabled[5]) << walk.menus[0].labels[5];
+  EXPECT_EQ(walk.menus[1].labels,
+            (Labels{"Velkora復元力特性モデラの起動（インストールされていません）", "Damperon/TRV2データ(I)"}));
+  EXPECT_EQ(walk.menus[1].enabled, (States{false, false}));
+  EXPECT_FALSE(walk.chosen);
+
+  // Installed, the entry is live and starts with the choice of the structural-design data.
+  InstallProgram(install() + "/BivaneMAV/Bivane");
+  InstallProgram(dir.file("Pellifold/MODELER"));
+  bool chooserShown = false;
+  WhenModalTitled("PV3データの選択", [&](wxDialog& dialog) {
+    chooserShown = true;
+    guitest::Click(&dialog, wxID_CANCEL);
+  });
+  walk = ChooseFromMenuBar(Frame(), 'F', {"データの再読み込み", "Velkora復元力特性モデラの起動"});
+  ASSERT_EQ(walk.menus.size(), 2u);
+  EXPECT_EQ(walk.menus[1].labels[0], "Velkora復元力特性モデラの起動");
+  EXPECT_TRUE(walk.chosen);
+  EXPECT_TRUE(guitest::RunEventsUntil([&] { return chooserShown; }, 5000));
+  Idle();
+
+  // 表示 > アプリケーションの外観 opens, and a look chosen there is ticked.
+  walk = ChooseFromMenuBar(Frame(), 'V', {"アプリケーションの外観", "Office XP"});
+  ASSERT_EQ(walk.menus.size(), 2u);
+  EXPECT_EQ(walk.menus[1].labels.size(), 9u);
+  EXPECT_EQ(walk.menus[1].enabled, States(9, true));
+  EXPECT_TRUE(walk.chosen);
+  ASSERT_TRUE(guitest::RunEventsUntil([&] { return Frame()->GetApplicationLook() == 211; }, 3000));
+  EXPECT_TRUE(Checked(211));
+  EXPECT_FALSE(Checked(ID_VIEW_APPLOOK_DEFAULT));
+}
+
+TEST_F(MenuBarTest, TheOlderProgramIsGreyedWhileItIsNotInstalled) {
+  NewData();
+  const char* entry = "Velkoraの起動";
+  MenuWalk walk = ChooseFromMenuBar(Frame(), 'C', {entry}, guitest::OutputFolder() + "/menu-not-installed.png");
+  ASSERT_EQ(walk.menus.size(), 1u);
+  EXPECT_EQ(walk.menus[0].labels.back(), "Velkoraの起動（インストールされていません）");
+  EXPECT_FALSE(walk.menus[0].enabled.back());
+  EXPECT_FALSE(Enabled(ID_RUN_OLDER_PROGRAM));
+
+  // Once it is there, the entry is live and runs it.
+  InstallProgram(dir.file("Quenmoor/Quenmoor"));
+  walk = ChooseFromMenuBar(Frame(), 'C', {entry});
+  ASSERT_EQ(walk.menus.size(), 1u);
+  EXPECT_EQ(walk.menus[0].labels.back(), entry);
+  EXPECT_TRUE(walk.chosen);
+  // The frame waits for the program and is back once it ended.
+  guitest::RunEventsUntil([&] { return !ui.IsBusy() && Enabled(ID_RUN_OLDER_PROGRAM); }, 5000);
+  EXPECT_TRUE(ui.Boxes().empty()) << ui.Boxes().front();
+}
+
+TEST_F(MenuBarTest, RedoByItsMenuEntryAndByCtrlY) {
+  NewData();
+  EditTitle(Doc(), "一");
+  EditTitle(Doc(), "二");
+  Idle();
+  wxUIActionSimulator sim;
+  auto undoByKey = [&] {
+    sim.Char('Z', wxMOD_CONTROL);
+    guitest::RunEventsUntil([&] { return Title(Doc()) == "一"; }, 3000);
+  };
+
+  // Nothing to redo yet: the entry stands below Undo, greyed.
+  MenuWalk walk = ChooseFromMenuBar(Frame(), 'E', {"やり直し"});
+  ASSERT_EQ(walk.menus.size(), 1u);
+  EXPECT_EQ(walk.menus[0].labels, (Labels{"元に戻す", "やり直し", "切り取り", "コピー", "貼り付け"}));
+  EXPECT_EQ(walk.menus[0].enabled[1], false);
+
+  Frame()->SetFocus();
+  undoByKey();
+  ASSERT_EQ(Title(Doc()), "一");
+  walk = ChooseFromMenuBar(Frame(), 'E', {"やり直し"});
+  EXPECT_TRUE(walk.chosen);
+  guitest::RunEventsUntil([&] { return Title(Doc()) == "二"; }, 3000);
+  EXPECT_EQ(Title(Doc()), "二");
+
+  // The key, from the frame and from a grid window that has the keyboard.
+  undoByKey();
+  ASSERT_EQ(Title(Doc()), "一");
+  sim.Char('Y', wxMOD_CONTROL);
+  guitest::RunEventsUntil([&] { return Title(Doc()) == "二"; }, 3000);
+  EXPECT_EQ(Title(Doc()), "二");
+
+  ASSERT_TRUE(ClickItem(Frame(), kTreeBuildingStructure, "0,2,0"));
+  Idle();
+  auto* grid = FindChild<wxGrid>(Frame()->GetActiveEditor());
+  ASSERT_NE(grid, nullptr);
+  ClickCell(grid, 0, 0);
+  undoByKey();
+  ASSERT_EQ(Title(Doc()), "一");
+  sim.Char('Y', wxMOD_CONTROL);
+  guitest::RunEventsUntil([&] { return Title(Doc()) == "二"; }, 3000);
+  EXPECT_EQ(Title(Doc()), "二");
+  EXPECT_FALSE(Enabled(ID_EDIT_REDO));
+  EXPECT_TRUE(ui.Boxes().empty());
+}
+
+TEST_F(MenuBarTest, TopicSearchOpensTheHelp) {
+  std::vector<std::string> asked;
+  plat::HelpHandler old = plat::SetHelpHandler(
+      [&](std::string_view file, int context) { asked.push_back(std::string(file) + "#" + std::to_string(context)); });
+  MenuWalk walk = ChooseFromMenuBar(Frame(), 'H', {"トピックの検索(C)..."});
+  EXPECT_TRUE(walk.chosen);
+  guitest::RunEventsUntil([&] { return !asked.empty(); }, 3000);
+  plat::SetHelpHandler(std::move(old));
+  EXPECT_EQ(asked, (std::vector<std::string>{"Velkora2013.chm#0"}));
+}
+
+// A label as the guide writes it: without the mnemonic mark "(X)", the "..." of an entry that
+// opens a dialog and the accelerator.
+std::string GuideLabel(std::string text) {
+  text = text.substr(0, text.find('\t'));
+  for (size_t at = text.find("..."); at != std::string::npos; at = text.find("...")) text.erase(at, 3);
+  if (text.size() >= 3 && text[text.size() - 3] == '(' && text.back() == ')') text.erase(text.size() - 3);
+  return text;
+}
+
+// The menu paths the guide names (［ファイル］→［新規作成］→…).
+std::vector<std::vector<std::string>> GuideMenuPaths(const std::string& guide) {
+  const std::string open = "［", close = "］", arrow = "→";
+  std::vector<std::vector<std::string>> paths;
+  size_t at = 0;
+  while ((at = guide.find(open, at)) != std::string::npos) {
+    std::vector<std::string> path;
+    size_t next = at;
+    while (guide.compare(next, open.size(), open) == 0) {
+      const size_t end = guide.find(close, next);
+      if (end == std::string::npos) break;
+      path.push_back(guide.substr(next + open.size(), end - next - open.size()));
+      next = end + close.size();
+      if (guide.compare(next, arrow.size(), arrow) != 0) break;
+      next += arrow.size();
+    }
+    if (path.size() > 1) paths.push_back(path);
+    at = next > at ? next : at + open.size();
+  }
+  return paths;
+}
+
+// Every menu path the guide gives leads to an entry of the data menu, so the guide cannot name
+// a menu or an entry that is not there.
+TEST_F(MenuBarTest, TheGuidesMenuPathsLeadToEntriesOfTheMenus) {
+  // The outside programs installed: their entries carry no note of their absence.
+  for (const std::string& program :
+       {dir.file("Quenmoor/Quenmoor"), install() + "/BivaneMAV/Bivane", dir.file("Pellifold/MODELER")})
+    InstallProgram(program);
+  NewData();
+  const std::vector<std::vector<std::string>> paths =
+      GuideMenuPaths(plat::Cp932(testsupport::ReadBytes(VELKORA_MANUAL)));
+  EXPECT_GE(paths.size(), 10u);  // the guide is UTF-8, read in the program's code page
+  wxMenuBar* bar = Frame()->GetMenuBar();
+  for (const std::vector<std::string>& path : paths) {
+    std::string shown;
+    for (const std::string& label : path) shown += "［" + label + "］";
+    SCOPED_TRACE(shown);
+    wxMenu* menu = nullptr;
+    for (size_t i = 0; i < bar->GetMenuCount() && !menu; ++i)
+      if (GuideLabel(plat::ui::FromWx(bar->GetMenuLabelText(i))) == GuideLabel(path[0])) menu = bar->GetMenu(i);
+    ASSERT_NE(menu, nullptr) << "no menu " << path[0];
+    for (size_t k = 1; k < path.size(); ++k) {
+      wxMenuItem* found = nullptr;
+      for (wxMenuItem* item : menu->GetMenuItems())
+        if (!item->IsSeparator() && GuideLabel(plat::ui::FromWx(item->GetItemLabelText())) == GuideLabel(path[k]))
+          found = item;
+      ASSERT_NE(found, nullptr) << "no entry " << path[k];
+      if (k + 1 < path.size()) {
+        ASSERT_TRUE(found->IsSubMenu()) << path[k] << " opens no submenu";
+        menu = found->GetSubMenu();
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace frametest

@@ -1,0 +1,2 @@
+#include "pakrell.h"
+#include "LumbraD.h"

@@ -1,0 +1,3 @@
+#include "Sectory.h"
+#include "gridctrl.h"
+#include "Morrant.h"

@@ -1,0 +1,3 @@
+#include "Lodric.h"
+#include "Wrenlow.h"
+#include "gridctrl.h"

@@ -1,0 +1,2 @@
+#include "gridctrl.h"
+#include "Pallix.h"

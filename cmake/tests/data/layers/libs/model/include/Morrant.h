@@ -1,0 +1,4 @@
+#pragma once
+
+#include "Pallix.h"
+#include "Ondrel.h"

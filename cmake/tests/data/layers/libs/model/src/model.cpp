@@ -1,0 +1,2 @@
+#include "Morrant.h"
+#include "solvercore/store.h"

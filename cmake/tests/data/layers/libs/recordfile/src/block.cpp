@@ -1,0 +1,2 @@
+#include "LumbraD.h"
+#include "Lodric.h"

@@ -1,0 +1,3 @@
+#include "Brancor.h"
+#include "Wrenlow.h"
+#include "Sectory.h"

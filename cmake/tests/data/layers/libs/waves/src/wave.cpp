@@ -1,0 +1,3 @@
+#include "Ondrel.h"
+#include "QuorStrTok.h"
+#include "Brancor.h"

@@ -1,0 +1,2 @@
+#include "Wrenlow.h"
+#include "pakrell.h"

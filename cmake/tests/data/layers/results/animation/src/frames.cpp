@@ -1,0 +1,2 @@
+#include "Sorvane.h"
+#include "Tabbrel.h"

@@ -1,0 +1,3 @@
+#include "histories/HistoryWriters.h"
+#include "hysteresis/update.h"
+#include "ElementStore.h"

@@ -1,0 +1,2 @@
+#include "ElementStore.h"
+#include "histories/HistoryWriters.h"

@@ -1,0 +1,215 @@
+// The analysis chain as the analysis run starts it, for the end-to-end tests: a solver folder
+// with the installed data files, a data folder with a solver input text and the El Centro wave
+// record, the programs as built run in turn, and the model store read back as the later
+// programs read it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/path.h"
+#include "platform/textfile.h"
+#include "solvercore/constants.h"
+#include "solvercore/control.h"
+#include "solvercore/filenames.h"
+#include "solvercore/modelfiles.h"
+#include "solvercore/recordstore.h"
+#include "solvercore/resultfiles.h"
+#include "testsupport.h"
+
+namespace chaintest {
+
+namespace fs = std::filesystem;
+
+using testsupport::ReplaceAll;
+
+// A solver folder with the installed data files, a data folder with the input text of an example
+// (or of a test fixture) and the El Centro wave record, and the control files that join them.
+class Chain {
+ public:
+  explicit Chain(const std::string& model) : model_(model) {
+    MakeFolders();
+    const std::string example = std::string(CHAIN_EXAMPLES) + "/" + model;
+    fs::copy_file(example + "/" + model + ".mav", data + "/" + model + ".mav");
+    std::string control = testsupport::ReadBytes(example + "/VELKORA5.KX5.in");
+    testsupport::WriteBytes(solver + "/VELKORA5.KX5", ReplaceAll(ReplaceAll(control, "@DATA@", data), "@WORK@", work));
+    std::string waveControl = testsupport::ReadBytes(example + "/VELKWAVE.KX5.in");
+    testsupport::WriteBytes(solver + "/VELKWAVE.KX5", ReplaceAll(waveControl, "@WAVES@", waves));
+  }
+
+  // The chain on the input text `name`.mav of the tests' own data (CHAIN_FIXTURES).
+  struct FromFixture {};
+  Chain(FromFixture, const std::string& name) : model_(name) {
+    MakeFolders();
+    fs::copy_file(std::string(CHAIN_FIXTURES) + "/" + name + ".mav", data + "/" + name + ".mav");
+    testsupport::WriteBytes(solver + "/VELKORA5.KX5",
+                            "*Data\r\n" + data + "\r\n*Work\r\n" + work + "\r\n*Inpt\r\n" + name + ".mav\r\n");
+    testsupport::WriteBytes(solver + "/VELKWAVE.KX5", "*Work\r\n" + waves + "\r\n");
+  }
+
+  // Runs a program in the solver folder without any key to press; its console output goes to
+  // `out`. Gives the exit status.
+  int Run(const std::string& program, const std::string& arguments = "", std::string* out = nullptr) {
+    const std::string log = dir.file("console.txt");
+    const std::string command =
+        "cd '" + solver + "' && '" + program + "' " + arguments + " </dev/null >'" + log + "' 2>&1";
+    const int status = std::system(command.c_str());
+    if (out != nullptr) *out = testsupport::ReadBytes(log);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  // The wave record, a pre-check without errors, the eigenvalue and the response programs, each
+  // ending with exit status 0 (call through ASSERT_NO_FATAL_FAILURE).
+  void RunThroughResponse() {
+    ASSERT_EQ(MakeWave(), 0);
+    std::string out;
+    ASSERT_EQ(Run(CHAIN_CAVELL, "", &out), 0) << out;
+    EXPECT_EQ(Report(), std::vector<std::string>{model_ + ".mav -     0 error(s)."});
+    ASSERT_EQ(Run(CHAIN_MODRIN, "", &out), 0) << out;
+    ASSERT_EQ(Run(CHAIN_TARROW, "", &out), 0) << out;
+  }
+
+  // The CSV export and its tables (call through ASSERT_NO_FATAL_FAILURE).
+  void ExportCsv() {
+    std::string out;
+    ASSERT_EQ(Run(CHAIN_CSV_EXPORT, "'" + data + "'", &out), 0) << out;
+    for (const std::string name : {"入力.csv", "固有.csv", "応答 1.csv"})
+      EXPECT_GT(plat::FileSize(data + "/" + name), 0) << name;
+    EXPECT_FALSE(plat::ListDirectory(data + "/History(1)").empty());
+    ExpectStoreyDriftAngles();
+  }
+
+  // The example storeys are 350 cm high: every storey's largest drift angle is its largest
+  // drift over 350 cm, to the printed digits, and none is zero.
+  void ExpectStoreyDriftAngles() {
+    std::vector<std::string> lines;
+    ASSERT_TRUE(plat::ReadTextLines(data + "/応答 1.csv", lines));
+    std::map<std::string, double> drift, angle;
+    std::map<std::string, double>* under = nullptr;
+    bool storeys = false;
+    for (const std::string& line : lines) {
+      if (line.rfind("［", 0) == 0) storeys = line.rfind("［重心間", 0) == 0;
+      if (!storeys) continue;
+      if (line.rfind("最大変位(層間変位)", 0) == 0) {
+        under = &drift;
+      } else if (line.rfind("最大層間変形角", 0) == 0) {
+        under = &angle;
+      } else if (line.rfind("最大", 0) == 0) {
+        under = nullptr;
+      } else if (under != nullptr && line.rfind("Ｘ-", 0) == 0) {
+        const size_t comma = line.find(',');
+        (*under)[line.substr(0, comma)] = plat::AtoF(line.substr(comma + 1));
+      }
+    }
+    ASSERT_FALSE(drift.empty());
+    ASSERT_EQ(angle.size(), drift.size());
+    for (const auto& [storey, d] : drift) {
+      SCOPED_TRACE(storey);
+      EXPECT_GT(angle[storey], 0.0);
+      EXPECT_NEAR(angle[storey], d / 350.0, 2e-4 * d / 350.0);
+    }
+  }
+
+  int MakeWave() {
+    return Run(CHAIN_WAVE_RECORD,
+               std::string("'") + CHAIN_EXAMPLES + "/data/elcentro-1940-ns.txt' '" + waves + "' ELCENTRO 980.665");
+  }
+
+  std::vector<std::string> Report() const {
+    return testsupport::CrLfLines(testsupport::ReadBytes(data + "/PreCheck.txt"));
+  }
+
+  // Values of the model store as the later programs read them.
+  struct Store {
+    int stage = 0;
+    double omega1 = 0.0;
+    std::vector<double> periods;
+    std::vector<double> maxDisplacement;  // per freedom, of wave 1 (when its results exist)
+    // Of wave 1, per frame element of the first X frame: the largest deformation and force.
+    std::vector<double> memberDeformation, memberForce;
+    std::vector<int> memberModel;  // the restoring-force code each member runs on (0: frame rule)
+    // Of wave 1, per frame element of the first X frame after the last step: its upper level,
+    // length, shear force and moment at its lower end.
+    std::vector<int> memberUpper;
+    std::vector<double> memberLength, memberShear, memberMoment;
+  };
+  Store ReadStore() {
+    Store result;
+    const std::string back = plat::CurrentDirectory();
+    plat::SetCurrentDirectory(solver);
+    core::CoreState state;
+    state.SilentMode = 1;
+    core::SetDimensionLimits(state.limits, core::STANDARD_DIMENSION_LIMITS);
+    core::LoadControlFiles(state);
+    core::ModelCountTables counts(state.limits);
+    core::LoadModelHeader(state, counts);
+    int16_t errors = 0;
+    core::OpenEigenModelFiles(state, 0, errors);
+    result.stage =
+        core::RecordStoreGetShort(state, core::UNIT_MODEL_SHORT, core::TABLE_BUILDING, core::RUN_STAGE_FIELD, 1, 0, 0);
+    result.omega1 = core::RecordStoreGetReal(state, core::UNIT_MODEL_REAL, core::TABLE_BUILDING, 50, 1, 0, 0);
+    for (int mode = 1; mode <= state.dofs.superstructureOrder; ++mode)
+      result.periods.push_back(
+          core::RecordStoreGetReal(state, core::UNIT_MODEL_REAL, core::TABLE_EIGEN_UPPER, 3, mode, 0, 0));
+    const std::string results = core::WorkFilePath(state.slots, core::ResultFileName(1, core::RESULT_REAL_FILE_PART));
+    if (plat::FileExists(results)) {
+      state.files.OpenDirect(core::UNIT_RESULT_REAL, results, 8, core::OpenStatus::kOld);
+      for (int i = 1; i <= state.dofs.wholeOrder; ++i)
+        result.maxDisplacement.push_back(
+            core::RecordStoreReadReal(state, core::UNIT_RESULT_REAL, core::TABLE_EIGEN_ALL, 4, i, 0, 0));
+      const int members = state.header(21) > 0 ? counts.FrameSizeTable(1, 1, 2) : 0;
+      for (int e = 1; e <= members; ++e) {
+        result.memberModel.push_back(
+            core::RecordStoreGetShort(state, core::UNIT_MODEL_SHORT, core::TABLE_FREL, 21, 1, 1, e));
+        result.memberDeformation.push_back(
+            core::RecordStoreReadReal(state, core::UNIT_RESULT_REAL, core::TABLE_FREL, 4, 1, 1, e));
+        result.memberForce.push_back(
+            core::RecordStoreReadReal(state, core::UNIT_RESULT_REAL, core::TABLE_FREL, 5, 1, 1, e));
+        result.memberUpper.push_back(
+            core::RecordStoreGetShort(state, core::UNIT_MODEL_SHORT, core::TABLE_FREL, 43, 1, 1, e));
+        result.memberLength.push_back(
+            core::RecordStoreGetReal(state, core::UNIT_MODEL_REAL, core::TABLE_FREL, 61, 1, 1, e));
+        result.memberShear.push_back(
+            core::RecordStoreReadReal(state, core::UNIT_RESULT_REAL, core::TABLE_FREL, 15, 1, 1, e));
+        result.memberMoment.push_back(
+            core::RecordStoreReadReal(state, core::UNIT_RESULT_REAL, core::TABLE_FREL, 16, 1, 1, e));
+      }
+      state.files.Close(core::UNIT_RESULT_REAL);
+    }
+    core::OpenEigenModelFiles(state, 1, errors);
+    plat::SetCurrentDirectory(back);
+    return result;
+  }
+
+  // The lines of the response program's warning file (none when it wrote none).
+  std::vector<std::string> Warnings() const {
+    const std::string path = data + "/" + core::RESPONSE_WARNING_FILE_NAME;
+    if (!plat::FileExists(path)) return {};
+    return testsupport::CrLfLines(testsupport::ReadBytes(path));
+  }
+
+  testsupport::ScratchDir dir;
+  std::string solver, data, work, waves;
+
+ private:
+  void MakeFolders() {
+    solver = dir.file("Solv");
+    data = dir.file("data");
+    work = data + "/work";
+    waves = data + "/waves";
+    for (const std::string& d : {solver, work, waves}) fs::create_directories(d);
+    for (const auto& entry : fs::directory_iterator(CHAIN_SOLVER_DATA))
+      fs::copy_file(entry.path(), fs::path(solver) / entry.path().filename());
+  }
+
+  std::string model_;
+};
+
+}  // namespace chaintest

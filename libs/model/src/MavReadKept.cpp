@@ -1,0 +1,654 @@
+// Solver input -> model: the check that closes a read. The solver input the model writes back is
+// compared with the file read, item by item and column by column as the solvers read them; a
+// line whose values would not come back the same is reported, so that nothing the model cannot
+// hold is dropped without a word.
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "MavReader.h"
+#include "MavWriter.h"
+#include "QuorStrTok.h"
+#include "VK08Services.h"
+#include "platform/file.h"
+#include "platform/path.h"
+#include "platform/textfile.h"
+
+namespace vk08read {
+
+namespace {
+
+// ---- a solver input as the solvers read its blocks ----
+
+struct TextLine {
+  std::string text;                  // as read, trimmed
+  std::vector<std::string> columns;  // blanks trimmed, enclosing quotes taken off
+};
+// Per keyword the data lines of its blocks, one after the other.
+using Blocks = std::map<std::string, std::vector<TextLine>>;
+
+// Sets the value of a key, replacing the one it had; gives the value held. (The tables' own
+// brackets would make the library export a symbol of the standard library.)
+template <class Map, class Value>
+typename Map::mapped_type& Put(Map& map, const typename Map::key_type& key, Value value) {
+  auto [it, fresh] = map.insert(typename Map::value_type(key, value));
+  if (!fresh) it->second = std::move(value);
+  return it->second;
+}
+
+std::string TrimWhite(const std::string& text) {
+  const char* white = " \t\n\v\f\r";
+  const size_t first = text.find_first_not_of(white);
+  if (first == std::string::npos) return std::string();
+  return text.substr(first, text.find_last_not_of(white) - first + 1);
+}
+
+bool ReadBlocks(const std::string& path, Blocks& blocks) {
+  plat::TextReader file;
+  if (!file.Open(path)) return false;
+  std::vector<TextLine>* current = nullptr;
+  std::string raw;
+  while (file.ReadLine(raw)) {
+    const std::string line = TrimWhite(raw);
+    if (line.empty() || line[0] == 'C' || line[0] == 'c' || line[0] == '/') continue;
+    if (line[0] == '*') {
+      // A keyword given again goes on with its block, as the reader takes it.
+      current = &blocks.insert(Blocks::value_type(line, std::vector<TextLine>())).first->second;
+      continue;
+    }
+    if (!current) continue;
+    TextLine parsed{line, {}};
+    CQuorStrTok tok;
+    tok.Tokenize(line, ",");
+    for (size_t k = 0; k < tok.GetCount(); ++k) parsed.columns.push_back(TrimWhite(tok.GetToken(k)));
+    current->push_back(std::move(parsed));
+  }
+  return !file.Failed();
+}
+
+const std::vector<TextLine>& LinesOf(const Blocks& blocks, const std::string& keyword) {
+  static const std::vector<TextLine> none;
+  auto it = blocks.find(keyword);
+  return it == blocks.end() ? none : it->second;
+}
+
+// Column k as an integer field reads it (a blank or missing field reads 0).
+long long Int(const std::vector<std::string>& columns, size_t k) {
+  return k < columns.size() ? std::strtoll(columns[k].c_str(), nullptr, 10) : 0;
+}
+
+// A column as the solvers compare it: a number by its value, an empty column as 0, a text as it
+// stands.
+std::string Value(const std::string& column) {
+  if (column.empty()) return "0";
+  char* end = nullptr;
+  const double value = std::strtod(column.c_str(), &end);
+  if (end != column.c_str() && *end == '\0') return plat::Format("%.17g", value == 0.0 ? 0.0 : value);
+  return column;
+}
+
+long long LastInt(const Blocks& blocks, const char* keyword, size_t k) {
+  const std::vector<TextLine>& lines = LinesOf(blocks, keyword);
+  return lines.empty() ? 0 : Int(lines.back().columns, k);
+}
+
+// A count the size pass takes: above 0 and up to its limit, otherwise none.
+int Taken(long long value, int limit) { return value > 0 && value <= limit ? static_cast<int>(value) : 0; }
+
+// ---- how many items of each kind the solvers read from a file ----
+
+// Two numbers as a key (a local type, so that the tables built on it stay inside the library).
+struct Pair {
+  long long a = 0, b = 0;
+  auto operator<=>(const Pair&) const = default;
+};
+
+// The items from the smaller to the larger of two numbers, within 1 .. count.
+template <class Visit>
+void ForRange(long long a, long long b, long long count, Visit visit) {
+  for (long long k = std::max(1LL, std::min(a, b)); k <= std::min(count, std::max(a, b)); ++k) visit(k);
+}
+
+struct Counts {
+  int floors = 0, floorElements = 0, panels = 0, mss = 0, bmss = 0, rest = 0;
+  int frames[2] = {0, 0}, sway[2] = {0, 0}, grid[3] = {0, 0, 0};
+  std::map<Pair, int> nodes, elements;  // (direction, frame)
+  std::map<Pair, int> points;           // (floor, 0)
+  int duct = 0;                         // "*Duct"
+
+  explicit Counts(const Blocks& b) {
+    floors = Taken(LastInt(b, "*Flor", 0), 200);
+    floorElements = Taken(LastInt(b, "*FlorElem", 0), 200);
+    panels = Taken(LastInt(b, "*Panl", 0), 20000);
+    mss = Taken(LastInt(b, "*MuSS", 0), 250);
+    bmss = Taken(LastInt(b, "*BaseMuSS", 0), 250);
+    rest = Taken(LastInt(b, "*Rest", 0), 250);
+    duct = static_cast<int>(LastInt(b, "*Duct", 0));
+    for (int d = 0; d < 2; ++d) {
+      frames[d] = Taken(LastInt(b, "*Fram", static_cast<size_t>(d)), 50);
+      sway[d] = Taken(LastInt(b, "*Sway", static_cast<size_t>(d)), 250);
+    }
+    for (int a = 0; a < 3; ++a) grid[a] = Taken(LastInt(b, "*Grid", static_cast<size_t>(a)), 100);
+    for (const TextLine& line : LinesOf(b, "*FramMaEl")) {
+      const long long d = Int(line.columns, 0);
+      if (d != 1 && d != 2) continue;
+      ForRange(Int(line.columns, 1), Int(line.columns, 2), frames[d - 1], [&](long long f) {
+        const int n = Taken(Int(line.columns, 3), 100), e = Taken(Int(line.columns, 4), 100);
+        if (n > 0) Put(nodes, Pair{d, f}, n);
+        if (e > 0) Put(elements, Pair{d, f}, e);
+      });
+    }
+    for (const TextLine& line : LinesOf(b, "*FlorPont"))
+      ForRange(Int(line.columns, 0), Int(line.columns, 1), floors, [&](long long f) {
+        if (int n = Taken(Int(line.columns, 2), 40)) Put(points, Pair{f, 0}, n);
+      });
+  }
+
+  static int Of(const std::map<Pair, int>& table, long long a, long long b) {
+    auto it = table.find({a, b});
+    return it == table.end() ? 0 : it->second;
+  }
+};
+
+// ---- the keywords the model writes, as the solvers address and read them ----
+
+// How a line names its items.
+enum class Keys {
+  kNone,         // one item, the last line
+  kNumber,       // one number
+  kRange,        // first and last number
+  kDirRange,     // direction, first and last number
+  kFrameRange,   // direction, first and last frame, first and last element or member
+  kFloorPoints,  // first and last floor, first and last point
+};
+enum class Items {
+  kOne,
+  kTitles,
+  kFloors,
+  kFloorElements,
+  kPanels,
+  kModes,
+  kMss,
+  kBmss,
+  kRest,
+  kGrid,
+  kSway,
+  kFrames,
+  kElements,
+  kNodes,
+  kPoints
+};
+
+struct KeywordRule {
+  const char* keyword;
+  Keys keys;
+  Items items;
+  int values;                 // the columns after the keys that the solvers read
+  bool elementValue = false;  // left out of the model on purpose by kKeepElementValues
+};
+
+// Frame keywords: a read that keeps the model's frames or its modeller values leaves them out.
+bool FrameKeyword(const std::string& keyword) {
+  return keyword.rfind("*Fr", 0) == 0 || keyword == "*Fram" || keyword.rfind("*Fram", 0) == 0;
+}
+
+const KeywordRule kKeywordRules[] = {
+    {"*Titl", Keys::kNumber, Items::kTitles, 1},
+    {"*Grid", Keys::kNone, Items::kOne, 3},
+    {"*GridLeng", Keys::kDirRange, Items::kGrid, 1},
+    {"*Flor", Keys::kNone, Items::kOne, 1},
+    {"*FlorElem", Keys::kNone, Items::kOne, 1},
+    {"*FlorName", Keys::kRange, Items::kFloors, 1},
+    {"*FlorHeig", Keys::kRange, Items::kFloors, 2},
+    {"*FlorWeig", Keys::kRange, Items::kFloors, 3},
+    {"*FlorCord", Keys::kRange, Items::kFloors, 4},
+    {"*FlorStep", Keys::kRange, Items::kFloors, 1},
+    {"*FlorDamp3", Keys::kRange, Items::kFloors, 3},
+    {"*FlorPont", Keys::kRange, Items::kFloors, 1},
+    {"*FlPoCord", Keys::kFloorPoints, Items::kPoints, 4},
+    {"*FlElData", Keys::kRange, Items::kFloorElements, 3},
+    {"*FlElStep", Keys::kRange, Items::kFloorElements, 1},
+    {"*Fram", Keys::kNone, Items::kOne, 2},
+    {"*FramName", Keys::kDirRange, Items::kFrames, 1},
+    {"*FramModl", Keys::kDirRange, Items::kFrames, 2, true},
+    {"*FramMaEl", Keys::kDirRange, Items::kFrames, 2},
+    {"*FrMaData", Keys::kFrameRange, Items::kNodes, 1},
+    {"*FrMaCord", Keys::kFrameRange, Items::kNodes, 10},
+    {"*FrElData", Keys::kFrameRange, Items::kElements, 4, true},
+    {"*FrElName", Keys::kFrameRange, Items::kElements, 1},
+    {"*FrElModl", Keys::kFrameRange, Items::kElements, 2},
+    {"*FrElStif", Keys::kFrameRange, Items::kElements, 4, true},
+    {"*FrElDamp4", Keys::kFrameRange, Items::kElements, 2},
+    {"*FrElDamp5", Keys::kFrameRange, Items::kElements, 1},
+    {"*FrElStep", Keys::kFrameRange, Items::kElements, 1},
+    {"*FrElType", Keys::kFrameRange, Items::kElements, 2, true},
+    {"*FrElYild", Keys::kFrameRange, Items::kElements, 4, true},
+    {"*FrElDuct", Keys::kFrameRange, Items::kElements, 2},
+    {"*FrElPlas", Keys::kFrameRange, Items::kElements, 3, true},
+    {"*FrESPlas", Keys::kFrameRange, Items::kElements, 3, true},
+    {"*FrESStif", Keys::kFrameRange, Items::kElements, 4, true},
+    {"*FrEBStif", Keys::kFrameRange, Items::kElements, 2, true},
+    {"*FrElRest", Keys::kFrameRange, Items::kElements, 2},
+    {"*Panl", Keys::kNone, Items::kOne, 1},
+    {"*PanlData", Keys::kRange, Items::kPanels, 1},
+    {"*PanlCord", Keys::kRange, Items::kPanels, 4},
+    {"*PanlWeig", Keys::kRange, Items::kPanels, 5},
+    {"*BaseMuSS", Keys::kNone, Items::kOne, 1},
+    {"*BMSSCord", Keys::kRange, Items::kBmss, 5},
+    {"*BMSSName", Keys::kRange, Items::kBmss, 1},
+    {"*BMSSRest", Keys::kRange, Items::kBmss, 2},
+    {"*BMSSStep", Keys::kRange, Items::kBmss, 1},
+    {"*BaseWeig", Keys::kNone, Items::kOne, 5},
+    {"*BaseStep", Keys::kNone, Items::kOne, 1},
+    {"*BaseCord", Keys::kNone, Items::kOne, 4},
+    {"*Rest", Keys::kNone, Items::kOne, 1},
+    {"*RestName", Keys::kRange, Items::kRest, 1},
+    {"*RestData", Keys::kRange, Items::kRest, 40},
+    {"*ModeDamp1", Keys::kRange, Items::kModes, 1},
+    {"*Rock", Keys::kNone, Items::kOne, 2},
+    {"*Sway", Keys::kNone, Items::kOne, 2},
+    {"*SwayRest", Keys::kDirRange, Items::kSway, 2},
+    {"*SwayCord", Keys::kDirRange, Items::kSway, 10},
+    {"*SwayName", Keys::kDirRange, Items::kSway, 1},
+    {"*SwayStep", Keys::kDirRange, Items::kSway, 1},
+    {"*SwayStif", Keys::kDirRange, Items::kSway, 3},
+    {"*SwayDamp4", Keys::kDirRange, Items::kSway, 2},
+    {"*SwayDamp5", Keys::kDirRange, Items::kSway, 1},
+    {"*MuSS", Keys::kNone, Items::kOne, 1},
+    {"*MuSSStep", Keys::kRange, Items::kMss, 1},
+    {"*MuSSName", Keys::kRange, Items::kMss, 1},
+    {"*MuSSData", Keys::kRange, Items::kMss, 4},
+    {"*MuSSCord", Keys::kRange, Items::kMss, 5},
+    {"*MuSSType", Keys::kRange, Items::kMss, 2},
+    {"*MuSSStif", Keys::kRange, Items::kMss, 3},
+    {"*MuSSYild", Keys::kRange, Items::kMss, 4},
+    {"*MuSSPlas", Keys::kRange, Items::kMss, 3},
+    {"*MuSSDamp4", Keys::kRange, Items::kMss, 2},
+    {"*MuSSDamp5", Keys::kRange, Items::kMss, 1},
+    {"*MuSSDuct", Keys::kRange, Items::kMss, 2},
+    {"*Disp", Keys::kNone, Items::kOne, 8},
+    {"*Weig", Keys::kNone, Items::kOne, 3},
+    {"*Modl", Keys::kNone, Items::kOne, 5},
+    {"*Eign", Keys::kNone, Items::kOne, 5},
+    {"*Damp", Keys::kNone, Items::kOne, 2},
+    {"*Resp", Keys::kNone, Items::kOne, 8},
+};
+
+size_t KeyColumns(Keys keys) {
+  switch (keys) {
+    case Keys::kNone: return 0;
+    case Keys::kNumber: return 1;
+    case Keys::kRange: return 2;
+    case Keys::kDirRange: return 3;
+    case Keys::kFrameRange: return 5;
+    case Keys::kFloorPoints: return 4;
+  }
+  return 0;
+}
+
+// An item: up to three numbers (direction, frame, element and the like).
+struct Key {
+  long long k[3] = {0, 0, 0};
+  auto operator<=>(const Key&) const = default;
+  long long operator[](int i) const { return k[i]; }
+};
+
+// The items a line names, as the solvers clip them to the file's own counts.
+template <class Visit>
+void ForItems(const KeywordRule& rule, const std::vector<std::string>& c, const Counts& n, Visit visit) {
+  auto count = [&](Items items, long long d) -> long long {
+    switch (items) {
+      case Items::kOne: return 1;
+      case Items::kTitles: return 5;
+      case Items::kFloors: return n.floors;
+      case Items::kFloorElements: return n.floorElements;
+      case Items::kPanels: return n.panels;
+      case Items::kModes: return std::min(215, 3 * n.floors + 5);
+      case Items::kMss: return n.mss;
+      case Items::kBmss: return n.bmss;
+      case Items::kRest: return n.rest;
+      case Items::kGrid: return d >= 1 && d <= 3 ? n.grid[d - 1] : 0;
+      case Items::kSway: return d == 1 || d == 2 ? n.sway[d - 1] : 0;
+      case Items::kFrames: return d == 1 || d == 2 ? n.frames[d - 1] : 0;
+      default: return 0;
+    }
+  };
+  switch (rule.keys) {
+    case Keys::kNone: visit(Key{}); break;
+    case Keys::kNumber:
+      ForRange(Int(c, 0), Int(c, 0), count(rule.items, 0), [&](long long k) { visit(Key{{k}}); });
+      break;
+    case Keys::kRange:
+      ForRange(Int(c, 0), Int(c, 1), count(rule.items, 0), [&](long long k) { visit(Key{{k}}); });
+      break;
+    case Keys::kDirRange: {
+      const long long d = Int(c, 0);
+      ForRange(Int(c, 1), Int(c, 2), count(rule.items, d), [&](long long k) { visit(Key{{d, k}}); });
+      break;
+    }
+    case Keys::kFrameRange: {
+      const long long d = Int(c, 0);
+      if (d != 1 && d != 2) break;
+      ForRange(Int(c, 1), Int(c, 2), n.frames[d - 1], [&](long long f) {
+        const int inner = Counts::Of(rule.items == Items::kNodes ? n.nodes : n.elements, d, f);
+        ForRange(Int(c, 3), Int(c, 4), inner, [&](long long e) { visit(Key{{d, f, e}}); });
+      });
+      break;
+    }
+    case Keys::kFloorPoints:
+      ForRange(Int(c, 0), Int(c, 1), n.floors, [&](long long f) {
+        ForRange(Int(c, 2), Int(c, 3), Counts::Of(n.points, f, 0), [&](long long p) { visit(Key{{f, p}}); });
+      });
+      break;
+  }
+}
+
+// One file: its blocks, counts and, per keyword, the values of each item (the last line wins).
+struct File {
+  Blocks blocks;
+  std::unique_ptr<Counts> counts;
+  struct Item {
+    std::vector<std::string> values;
+    const TextLine* line;
+  };
+  std::map<std::string, std::map<Key, Item>> items;
+
+  void Index() {
+    counts = std::make_unique<Counts>(blocks);
+    for (const KeywordRule& rule : kKeywordRules) {
+      auto& byKey = Put(items, std::string(rule.keyword), std::map<Key, Item>());
+      const std::vector<TextLine>& lines = LinesOf(blocks, rule.keyword);
+      for (const TextLine& line : lines) {
+        if (rule.keys == Keys::kNone && &line != &lines.back()) continue;
+        std::vector<std::string> values;
+        const size_t first = KeyColumns(rule.keys);
+        for (size_t k = first; k < line.columns.size() && k < first + static_cast<size_t>(rule.values); ++k)
+          values.push_back(line.columns[k]);
+        ForItems(rule, line.columns, *counts, [&](const Key& key) { Put(byKey, key, Item{values, &line}); });
+      }
+    }
+  }
+  const Item* Find(const std::string& keyword, const Key& key) const {
+    auto k = items.find(keyword);
+    if (k == items.end()) return nullptr;
+    auto it = k->second.find(key);
+    return it == k->second.end() ? nullptr : &it->second;
+  }
+  std::string At(const std::string& keyword, const Key& key, size_t column) const {
+    const Item* item = Find(keyword, key);
+    return item && column < item->values.size() ? item->values[column] : std::string();
+  }
+};
+
+// ---- what the solvers make of a value ----
+
+std::string Num(long long v) { return plat::Format("%lld", v); }
+
+// 0 and 10 state a spring, 1 and 11 a flexural-shear member; other codes stand as they are.
+long long FrameForm(long long code) { return code == 10 ? 0 : code == 11 ? 1 : code; }
+
+// The switch of an output keyword: the wave, the base, floors and floor elements are written
+// unless turned off with -1; the other items only when turned on with 1.
+long long Switch(const std::string& keyword, long long v) {
+  const bool onByDefault =
+      keyword == "*FlorStep" || keyword == "*FlElStep" || keyword == "*BaseStep" || keyword == "*WaveStep";
+  return onByDefault ? (v == -1 ? 0 : 1) : (v == 1 ? 1 : 0);
+}
+
+// The node of a frame element's end: the node the line names (-1 and below the base), or, for
+// 0 or none, the node on the floor of its floor element's end, as the pre-check derives it.
+long long ElementEnd(const File& file, const Key& key, size_t column, long long floorElement) {
+  const std::string given = file.At("*FrElData", key, column);
+  const long long node = given.empty() ? 0 : std::strtoll(given.c_str(), nullptr, 10);
+  if (node != 0) return node < 0 ? 0 : node;
+  // The floor element's ends, or the defaults of the pre-check for a floor element no line gives.
+  const Counts& n = *file.counts;
+  if (floorElement == 0) floorElement = std::min<long long>(key[2], n.floorElements);
+  long long floor = 0;
+  if (floorElement >= 1 && floorElement <= n.floorElements) {
+    const File::Item* item = file.Find("*FlElData", Key{{floorElement}});
+    floor = item ? Int(item->values, column == 1 ? 0 : 1) : 0;
+    if (floor == 0) floor = std::min<long long>(column == 1 ? floorElement - 1 : floorElement, n.floors);
+  }
+  if (floor < 1) return 0;
+  for (long long m = 1; m <= Counts::Of(n.nodes, key[0], key[1]); ++m)
+    if (Int({file.At("*FrMaData", Key{{key[0], key[1], m}}, 0)}, 0) == floor) return m;
+  return 0;
+}
+
+// The axis (0 X, 1 Y) of a grid-line column among the values of a placement keyword, -1 for none.
+int GridAxis(const std::string& keyword, size_t column) {
+  if (keyword == "*FrMaCord" || keyword == "*SwayCord") {
+    if (column == 2 || column == 6) return 0;
+    if (column == 3 || column == 7) return 1;
+  }
+  if (keyword == "*MuSSCord" || keyword == "*BMSSCord") {
+    if (column == 1) return 0;
+    if (column == 2) return 1;
+  }
+  if (keyword == "*PanlCord" || keyword == "*FlPoCord") {
+    if (column == 0) return 0;
+    if (column == 1) return 1;
+  }
+  return -1;
+}
+
+// The level of a floor (its height), 0 below the first.
+double FloorLevel(const File& file, long long floor) {
+  if (floor < 1) return 0.0;
+  const File::Item* item = file.Find("*FlorHeig", Key{{floor}});
+  return item && item->values.size() > 1 ? std::strtod(item->values[1].c_str(), nullptr) : 0.0;
+}
+
+// The way an element stands between its lower and upper floor, as the solvers take its code:
+// 1 and 2 one way, 3 and 4 the other; another code is worked out from the two levels.
+std::string Stance(const File& file, long long code, long long lower, long long upper) {
+  if (code < 1 || code > 4) {
+    const double rise = FloorLevel(file, upper) - FloorLevel(file, lower);
+    code = rise > 0.0 ? 2 : rise < 0.0 ? 4 : 1;
+  }
+  return code <= 2 ? "up" : "down";
+}
+
+// Value `column` (after the keys) of an item as the solvers take it; "" leaves the column out of
+// the comparison.
+std::string Effective(const File& file, const std::string& keyword, const Key& key, size_t column,
+                      const std::vector<std::string>& values) {
+  const std::string raw = column < values.size() ? values[column] : std::string();
+  const long long v = Int(values, column);
+  if (keyword == "*FramModl" && column == 0) return Num(FrameForm(v));
+  if (keyword == "*FrElModl" && column == 0) {
+    // 0 takes the form of the element's frame.
+    const long long frame = FrameForm(Int({file.At("*FramModl", Key{{key[0], key[1]}}, 0)}, 0));
+    return Num(v == 0 ? frame : FrameForm(v));
+  }
+  if (keyword == "*FrElData" && (column == 1 || column == 2)) return Num(ElementEnd(file, key, column, Int(values, 0)));
+  // The way an element stands: a code of 1 to 4 as given, otherwise worked out from its ends.
+  if (keyword == "*FrElData" && column == 3) {
+    const Counts& n = *file.counts;
+    auto floorOf = [&](long long node) {
+      return node >= 1 && node <= Counts::Of(n.nodes, key[0], key[1])
+                 ? Int({file.At("*FrMaData", Key{{key[0], key[1], node}}, 0)}, 0)
+                 : 0;
+    };
+    return Stance(file, v, floorOf(ElementEnd(file, key, 1, Int(values, 0))),
+                  floorOf(ElementEnd(file, key, 2, Int(values, 0))));
+  }
+  if (keyword == "*FlElData" && column == 2) {
+    const Counts& n = *file.counts;
+    long long lower = Int(values, 0), upper = Int(values, 1);
+    if (lower == 0) lower = std::min<long long>(key[0] - 1, n.floors);
+    if (upper == 0) upper = std::min<long long>(key[0], n.floors);
+    return Stance(file, v, lower, upper);
+  }
+  // A node left without its placement takes the pre-check's own: only the kind counts.
+  if (keyword == "*FrMaCord" && column > 0 && Int({file.At(keyword, key, 0)}, 0) == 0) return "";
+  // A beam's modulus and second moment go into its stiffness as their product; a shear
+  // modulus of 0 is the default 1.
+  if (keyword == "*FrEBStif" && column == 0) return "";
+  if (keyword == "*FrEBStif" && column == 1) {
+    const double modulus = std::strtod(values.empty() ? "0" : values[0].c_str(), nullptr);
+    return Value(plat::Format("%.17g", (modulus == 0.0 ? 1.0 : modulus) * std::strtod(raw.c_str(), nullptr)));
+  }
+  if (keyword == "*FrESStif" && column == 0) {
+    const double modulus = std::strtod(raw.c_str(), nullptr);
+    return Value(plat::Format("%.17g", modulus == 0.0 ? 1.0 : modulus));
+  }
+  if ((keyword == "*FrElDuct" || keyword == "*MuSSDuct") && column == 0) {
+    // 10 to 12 state 0 to 2; 0 takes the model's "*Duct".
+    return Num(v >= 10 && v <= 12 ? v - 10 : v == 0 ? file.counts->duct : v);
+  }
+  // A grid line the axis does not have places the item by its offsets alone, as line 0 does.
+  if (const int axis = GridAxis(keyword, column); axis >= 0) return Num(v >= 1 && v <= file.counts->grid[axis] ? v : 0);
+  if (keyword.size() > 4 && keyword.compare(keyword.size() - 4, 4, "Step") == 0) return Num(Switch(keyword, v));
+  return Value(raw);
+}
+
+// ---- the waves, groups and cases: compared case by case, whatever the wave numbers ----
+
+struct CaseWaves {
+  std::map<Pair, long long> wave;  // (group, case) -> wave number
+  std::map<Pair, const TextLine*> line;
+  std::map<Pair, int> cases;  // (group, 0) -> count
+
+  explicit CaseWaves(const Blocks& b) {
+    const int groups = Taken(LastInt(b, "*Grop", 0), 20);
+    for (const TextLine& l : LinesOf(b, "*Case"))
+      ForRange(Int(l.columns, 0), Int(l.columns, 1), groups, [&](long long g) {
+        if (int n = Taken(Int(l.columns, 2), 20)) Put(cases, Pair{g, 0}, n);
+      });
+    for (const TextLine& l : LinesOf(b, "*CaseWave")) {
+      const long long g = Int(l.columns, 0), c = Int(l.columns, 1);
+      if (g < 1 || g > groups || c < 1 || c > Counts::Of(cases, g, 0)) continue;
+      Put(wave, Pair{g, c}, Int(l.columns, 2));
+      Put(line, Pair{g, c}, &l);
+    }
+  }
+};
+
+// The values of a wave's lines of one keyword: per component for "*WaveData" (key columns: wave,
+// component), the time window for "*WaveTime" (key column: the wave's signed number).
+struct Component {
+  long long number = 0;
+  auto operator<=>(const Component&) const = default;
+};
+std::map<Component, std::vector<std::string>> WaveValues(const Blocks& b, const char* keyword, long long wave,
+                                                         const TextLine** found) {
+  std::map<Component, std::vector<std::string>> values;
+  const bool data = std::string(keyword) == "*WaveData";
+  for (const TextLine& l : LinesOf(b, keyword)) {
+    const long long w = Int(l.columns, 0);
+    if ((data ? w : std::llabs(w)) != wave || wave == 0) continue;
+    const size_t first = data ? 2 : 1;
+    std::vector<std::string> v;
+    if (!data) v.push_back(w < 0 ? "-1" : "1");
+    for (size_t k = first; k < l.columns.size() && k < first + 7; ++k) v.push_back(Value(l.columns[k]));
+    while (!v.empty() && v.back() == "0") v.pop_back();
+    Put(values, Component{data ? Int(l.columns, 1) : 0}, v);
+    if (found && !*found) *found = &l;
+  }
+  return values;
+}
+
+}  // namespace
+
+void ReportLinesNotKept(CVK08Data& model, const std::string& path, MavReadLog& log, int flags) {
+  File original;
+  if (!ReadBlocks(path, original.blocks)) return;
+  original.Index();
+
+  // The file the model would write, built from the model alone. The build leaves the model as
+  // it was: its log and wave-name list are put back.
+  const int logSize = model.logList ? GetCData2ExtSize(model.logList) : 0;
+  const std::vector<std::string> waveNames = model.waveNames;
+  CPallixMavData* mav = CreateCPallixMavData();
+  if (!mav) return;
+  vk08mav::BuildFamilies(model, mav);
+  plat::FileReplacement scratch;
+  File written;
+  bool built = scratch.Begin(plat::JoinPath(plat::TempDirectory(), "mav")) &&
+               WriteCPallixMavFile(mav, scratch.TempPath().c_str(), 0) == 0 &&
+               ReadBlocks(scratch.TempPath(), written.blocks);
+  DeleteCPallixMavData(mav);
+  while (model.logList && GetCData2ExtSize(model.logList) > logSize)
+    EraseCData2ExtData(model.logList, GetCData2ExtSize(model.logList) - 1);
+  model.waveNames = waveNames;
+  // A model the writer refuses is reported when it is written.
+  if (!built) return;
+  written.Index();
+
+  const bool keepValues = (flags & kKeepElementValues) != 0;
+  std::set<const TextLine*> reported;
+  auto report = [&](const char* keyword, const TextLine* line) {
+    if (!line || !reported.insert(line).second) return;
+    LogNotKept(model, log, Context(keyword), line->text, "モデルに同じ値で保てない行です");
+  };
+
+  const bool keepFrames = (flags & (kKeepFrames | kKeepModeller)) != 0;
+  for (const KeywordRule& rule : kKeywordRules) {
+    if ((keepValues && rule.elementValue) || (keepFrames && FrameKeyword(rule.keyword))) continue;
+    auto it = original.items.find(rule.keyword);
+    if (it == original.items.end()) continue;
+    for (const auto& [key, item] : it->second) {
+      const File::Item* back = written.Find(rule.keyword, key);
+      static const std::vector<std::string> kNone;
+      const std::vector<std::string>& b = back ? back->values : kNone;
+      const size_t columns = std::max(item.values.size(), b.size());
+      for (size_t k = 0; k < columns; ++k) {
+        if (Effective(original, rule.keyword, key, k, item.values) != Effective(written, rule.keyword, key, k, b)) {
+          report(rule.keyword, item.line);
+          break;
+        }
+      }
+    }
+  }
+
+  // Waves: each case keeps its wave's components, scaling and time window, its name and its
+  // group's name; the counts of waves, groups and cases stay.
+  const CaseWaves from(original.blocks), to(written.blocks);
+  for (const char* keyword : {"*Wave", "*Grop", "*WaveStep"}) {
+    const std::vector<TextLine>& lines = LinesOf(original.blocks, keyword);
+    if (lines.empty()) continue;
+    long long a = Int(lines.back().columns, 0), b = LastInt(written.blocks, keyword, 0);
+    if (std::string(keyword) == "*WaveStep") a = Switch(keyword, a), b = Switch(keyword, b);
+    if (a != b) report(keyword, &lines.back());
+  }
+  for (const TextLine& l : LinesOf(original.blocks, "*Case"))
+    ForRange(Int(l.columns, 0), Int(l.columns, 1), Taken(LastInt(original.blocks, "*Grop", 0), 20), [&](long long g) {
+      if (Counts::Of(to.cases, g, 0) != Counts::Of(from.cases, g, 0)) report("*Case", &l);
+    });
+  for (const auto& [gc, wave] : from.wave) {
+    auto there = to.wave.find(gc);
+    if (there == to.wave.end()) {
+      report("*CaseWave", from.line.at(gc));
+      continue;
+    }
+    for (const char* keyword : {"*WaveData", "*WaveTime"}) {
+      const TextLine* line = nullptr;
+      const auto a = WaveValues(original.blocks, keyword, wave, &line);
+      if (a != WaveValues(written.blocks, keyword, there->second, nullptr)) report(keyword, line);
+    }
+  }
+  // Names the file gives: the case's and its group's.
+  for (const TextLine& l : LinesOf(original.blocks, "*CaseName")) {
+    const long long g = Int(l.columns, 0), c = Int(l.columns, 2);
+    const std::string name = l.columns.size() > 4 ? l.columns[4] : std::string();
+    bool same = false;
+    for (const TextLine& w : LinesOf(written.blocks, "*CaseName"))
+      if (Int(w.columns, 0) == g && Int(w.columns, 2) == c) same = (w.columns.size() > 4 ? w.columns[4] : "") == name;
+    if (from.wave.count({g, c}) && !same) report("*CaseName", &l);
+  }
+  for (const TextLine& l : LinesOf(original.blocks, "*GropName")) {
+    const long long g = Int(l.columns, 0);
+    const std::string name = l.columns.size() > 2 ? l.columns[2] : std::string();
+    bool same = false;
+    for (const TextLine& w : LinesOf(written.blocks, "*GropName"))
+      if (Int(w.columns, 0) == g) same = (w.columns.size() > 2 ? w.columns[2] : "") == name;
+    if (Counts::Of(from.cases, g, 0) > 0 && !same) report("*GropName", &l);
+  }
+}
+
+}  // namespace vk08read

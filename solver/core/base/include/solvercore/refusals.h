@@ -1,0 +1,20 @@
+// Why a model cannot be analysed, in the engineer's words: one text for the pre-check, which
+// refuses the model before the run, and for the response program, which stops on it.
+#pragma once
+
+#include <string>
+
+namespace core {
+
+// Devices (DEVICE_ELEMENT_FLAG_FIELD 1) with added damping step only in the elasto-plastic
+// analysis (analysis kind 3); in another kind their forces would stay at their starting values.
+std::string DevicesNeedElastoPlasticAnalysis(int analysisKind);
+
+// A frame of model 1 whose element incidence cannot be inverted without pivoting: its element
+// forces, and every member value after them, cannot be found. Direction 1 X, 2 Y.
+std::string FrameWithoutElementForces(int direction, int frame);
+
+// The floor elements' incidence (carried weights and forces) cannot be inverted.
+std::string FloorElementsWithoutForces();
+
+}  // namespace core

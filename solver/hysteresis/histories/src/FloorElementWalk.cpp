@@ -1,0 +1,184 @@
+// The floor elements' relative response, maxima and histories in one walk at the end of a step.
+#include <cstddef>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "Maxima.h"
+#include "PlainWriter.h"
+#include "StepImage.h"
+#include "histories/HistoryWriters.h"
+
+namespace hyst {
+
+namespace {
+// A floor element's histories the usual way where its planned place did not take them (`p` its
+// output number, 0: not yet worked out), from the values mode 2 reads of its fields into a cleared
+// work, as the final loop hands them on. Out of line: the walk keeps its values in registers.
+[[gnu::noinline]] void WriteFloorElementFromFields(core::CoreState& core, std::int32_t time,
+                                                   const HistoryOutputWindow& window, const HistoryElements& elements,
+                                                   std::size_t k, std::int32_t p, const ResponseVectors& vectors) {
+  MultiShearWork w;
+  elements.ReadFloorElementResponse(k, core, vectors, w);
+  WriteFloorElementOtherwise(core, time, window, elements.At(k), p, w);
+}
+
+#if defined(__SSE2__)
+// WriteOutputStepHistories of a floor element in mode 0 with its fields 1 .. 30 as pairs: true where
+// they went straight to the element's planned place. Out of line: the walk takes this way for the
+// first element of a step only, the others following it straight.
+[[gnu::noinline]] bool WriteFloorElementInTurn(core::CoreState& core, std::int32_t time,
+                                               const HistoryOutputWindow& window, const HistoryElements& elements,
+                                               std::size_t k, std::uint64_t key, const ValuePair (&pairs)[15],
+                                               const ResponseVectors& vectors) {
+  constexpr int kind = core::TABLE_FLEL;
+  const ElementAddress& at = elements.At(k);
+  const Turn turn = TurnOf(core, time, window, key);
+  std::int32_t p = 0;
+  if (!turn.Placed()) {
+    p = PositionOf(core, time, window, turn, kind, at.item, at.sub1, at.sub2, false);
+    if (p <= 0) return false;
+  }
+  if (WritePlannedPairs<30>(core, window, turn, pairs)) return true;
+  WriteFloorElementFromFields(core, time, window, elements, k, p, vectors);
+  return false;
+}
+#endif
+}  // namespace
+
+void UpdateFloorElementsInOneWalk(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window,
+                                  bool outputStep, const HistoryElements& elements, const FloorElementWalks& walks,
+                                  const ResponseVectors& vectors,
+                                  const std::array<std::vector<double>, 2>* transferred) {
+#if defined(__SSE2__)
+  constexpr int kind = core::TABLE_FLEL;
+  const bool relative = core.options(core::OPTION_ROCKING_ACCUMULATION) == 1;
+  const core::DofGroups& g = core.dofs;
+  // The four quantities of mode 1's resultants: V1, then V2 .. V4 or (relative) V5 .. V7.
+  const double* const q0 = vectors.v[0].data();
+  const double* const q1 = vectors.v[relative ? 4 : 1].data();
+  const double* const q2 = vectors.v[relative ? 5 : 2].data();
+  const double* const q3 = vectors.v[relative ? 6 : 3].data();
+  const __m128d zero = _mm_setzero_pd();
+  const double* const to73 = transferred != nullptr ? (*transferred)[0].data() : nullptr;
+  const double* const to93 = transferred != nullptr ? (*transferred)[1].data() : nullptr;
+  // True while the element before went straight to its planned place at this step: nothing between
+  // two elements uses the image, so the next one finds its place as the floors do (NextPlannedRun).
+  bool straight = false;
+  for (std::size_t k = 0; k < walks.items.size(); ++k) {
+    const FloorElementWalk& fe = walks.items[k];
+    double* const reals = fe.reals;
+    const std::ptrdiff_t stride = fe.stride;
+    auto field = [reals, stride](int f) -> double& { return reals[static_cast<std::ptrdiff_t>(f - 1) * stride]; };
+    // Mode 1 as XAloneRelative and TorsionRelative make it, two quantities a pair of lanes, and its
+    // resultants as RelativeResultants stores them.
+    __m128d x01, x23, y01, y23;
+    {
+      const __m128d u01 = _mm_set_pd(q1[fe.ux], q0[fe.ux]), u23 = _mm_set_pd(q3[fe.ux], q2[fe.ux]);
+      x01 = u01 + zero;
+      x23 = u23 + zero;
+      y01 = (zero - u01 * zero) + zero;
+      y23 = (zero - u23 * zero) + zero;
+      if (fe.hasLower) {
+        const __m128d l01 = _mm_set_pd(q1[fe.lx], q0[fe.lx]), l23 = _mm_set_pd(q3[fe.lx], q2[fe.lx]);
+        x01 = x01 - (l01 + zero);
+        x23 = x23 - (l23 + zero);
+        y01 = y01 - ((zero - l01 * zero) + zero);
+        y23 = y23 - ((zero - l23 * zero) + zero);
+      }
+    }
+    double torsion = 0.0;
+    if (g.count[3] > 0) {
+      const std::vector<double>& v7 = vectors.v[6];
+      const double upper = fe.ends.upper >= 1 ? ValueAt(v7, g.first[3] + fe.ends.upper - 1) : 0.0;
+      double lower = 0.0;
+      if (fe.ends.lower >= 1) {
+        lower = ValueAt(v7, g.first[3] + fe.ends.lower - 1);
+      } else if (g.count[6] == 1) {
+        lower = ValueAt(v7, g.first[6]);
+      }
+      torsion = upper - lower;
+    }
+    const __m128d r01 = _mm_sqrt_pd(x01 * x01 + y01 * y01), r23 = _mm_sqrt_pd(x23 * x23 + y23 * y23);
+    auto put = [&](int f, __m128d pair) __attribute__((always_inline)) {
+      _mm_storel_pd(&field(f), pair);
+      _mm_storeh_pd(&field(f + 1), pair);
+    };
+    put(61, x01);
+    put(63, x23);
+    put(81, y01);
+    put(83, y23);
+    put(101, r01);
+    put(103, r23);
+    field(114) = torsion;
+    // Mode 2 reads the rest from the fields the other elements and the transfer wrote.
+    auto pairAt = [&](int f) __attribute__((always_inline)) { return _mm_set_pd(field(f + 1), field(f)); };
+    const __m128d f66 = pairAt(66), f68 = pairAt(68), f86 = pairAt(86), f88 = pairAt(88), f106 = pairAt(106),
+                  f108 = pairAt(108);
+    double f73, f93;
+    if (to73 != nullptr) {
+      f73 = to73[k];
+      f93 = to93[k];
+      field(73) = f73;
+      field(93) = f93;
+    } else {
+      f73 = field(73);
+      f93 = field(93);
+    }
+    const double f71 = field(71), f79 = field(79), f91 = field(91), f99 = field(99);
+    // The maxima, each field on its own. Fields 12 and 32 keep the work's cleared slots W(12) and
+    // W(32), whose size 0 never passes a kept size: nothing to do for them.
+    const HeldMaxima keeper{fe.maxima.maxima, fe.maxima.times, time};
+    keeper.KeepPair(1, x01);
+    keeper.KeepPair(3, x23);
+    keeper.KeepPair(6, f66);
+    keeper.KeepPair(8, f68);
+    keeper.Keep(11, 11, f71);
+    keeper.Keep(13, 13, f73);
+    keeper.KeepPair(21, y01);
+    keeper.KeepPair(23, y23);
+    keeper.KeepPair(26, f86);
+    keeper.KeepPair(28, f88);
+    keeper.Keep(31, 31, f91);
+    keeper.Keep(33, 33, f93);
+    keeper.KeepPair(41, r01);
+    keeper.KeepPair(43, r23);
+    keeper.KeepPair(46, f106);
+    keeper.KeepPair(48, f108);
+    keeper.Keep(54, 54, torsion);
+    if (!outputStep) continue;
+    // Fields 1 .. 30 as FloorElementPairs gathers them from mode 2's work.
+    const ValuePair pairs[15] = {x01,
+                                 x23,
+                                 MakePair(0.0, f71),
+                                 MakePair(f79, f73),
+                                 zero,
+                                 y01,
+                                 y23,
+                                 MakePair(0.0, f91),
+                                 MakePair(f99, f93),
+                                 zero,
+                                 r01,
+                                 r23,
+                                 zero,
+                                 zero,
+                                 MakePair(torsion, 0.0)};
+    const std::uint64_t key = PlanKey(kind, elements.At(k), 0);
+    if (straight) {
+      core::TimeHistoryStepImage* const image = window.image;
+      if (const auto* const run = image->NextPlannedRun(key, 30)) {
+        StoredPairsAt<30>(pairs, image->NextPlannedAt(*run));
+        image->MarkPlanned(core::UNIT_HISTORY_REAL, *run, 1, 30);
+        continue;
+      }
+    }
+    straight = WriteFloorElementInTurn(core, time, window, elements, k, key, pairs, vectors);
+  }
+#else
+  (void)core, (void)time, (void)window, (void)outputStep, (void)elements, (void)walks, (void)vectors, (void)transferred;
+#endif
+}
+
+}  // namespace hyst
