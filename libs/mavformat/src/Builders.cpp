@@ -63,7 +63,12 @@ CBaseData* Build(CPallixMavData* mav, const char* keyword, std::initializer_list
         const int precision = k < layout.size() ? layout[k].precision : 6;
         char* at = room(64);
         const auto written = std::to_chars(at, at + 64, v.d, std::chars_format::fixed, precision);
-        if (written.ec == std::errc()) {
+        // The column's decimals only where they give the value back within the solvers' 20
+        // columns; otherwise the value's own digits.
+        double back = 0.0;
+        const bool keeps = written.ec == std::errc() && written.ptr - at <= 20 &&
+                           std::from_chars(at, written.ptr, back).ec == std::errc() && back == v.d;
+        if (keeps) {
           used = static_cast<size_t>(written.ptr - text.data());
         } else {
           std::string real;
