@@ -93,8 +93,8 @@ class VelkoraWxApp : public wxApp {
     CMainFrame* frame = app_->GetMainFrame();
     if (!frame) return;
     CVelkora08Doc* doc = app_->CreateDocument();
-    if (doc->LoadDataFile(openPath_) != 0) {
-      doc->CloseData();
+    if (!Done(doc->LoadDataFile(openPath_))) {
+      (void)doc->CloseData();
       plat::MessageBox(nullptr, "読み込みに失敗しました\n" + openPath_, "", plat::kMbOk);
       return;
     }

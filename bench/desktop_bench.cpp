@@ -95,10 +95,10 @@ bool Measure(const fs::path& out, const Model& m, int runs) {
   ToolApp app(BENCH_SETTINGS, (folder / ".work").string());
   if (!app.ok) return false;
   CVelkora08Doc doc(&app, nullptr);
-  if (!doc.OnNewDocument() || doc.ReadMavFile(mav, 0, 0) != 1) return false;
+  if (!Done(doc.OnNewDocument()) || !Done(doc.ReadMavFile(mav, 0, 0))) return false;
   doc.SetPathName(DataSetOf(out, m).string(), false);
   const double start = Now();
-  if (doc.SaveDataFile() != 0) return false;
+  if (!Done(doc.SaveDataFile())) return false;
   const double firstSave = Now() - start;
 
   // The frame element grid's copy of X frame 1, as the editor loads it, and the cell it edits.
@@ -123,7 +123,7 @@ bool Measure(const fs::path& out, const Model& m, int runs) {
     doc.Undo(nullptr);
     undos.push_back(Now() - t);
     t = Now();
-    if (doc.SaveDataFile() != 0) return false;
+    if (!Done(doc.SaveDataFile())) return false;
     saves.push_back(Now() - t);
   }
   const double before = ResidentMiB();
@@ -135,7 +135,7 @@ bool Measure(const fs::path& out, const Model& m, int runs) {
   std::fflush(stdout);
   DeleteVK08Data(copy);
   doc.SetModifiedFlag(false);  // the edits are the bench's own: nothing to ask about
-  doc.CloseData();
+  (void)doc.CloseData();
   return true;
 }
 
@@ -214,8 +214,8 @@ struct InstallCopy {
 // windows have repainted and the enable pass has run.
 [[gnu::noinline]] CVelkora08Doc* OpenDataSet(CVelkora08App& app, CMainFrame* frame, const fs::path& dataSet) {
   CVelkora08Doc* doc = app.CreateDocument();
-  if (doc->LoadDataFile(dataSet.string()) != 0) {
-    doc->CloseData();
+  if (!Done(doc->LoadDataFile(dataSet.string()))) {
+    (void)doc->CloseData();
     return nullptr;
   }
   frame->OpenEditorWindow({0, 0, 0, 0, "", "", "", 1});
@@ -251,7 +251,10 @@ bool MeasureWindows(const fs::path& out, const fs::path& install, const Model& m
     Settle(frame);
     for (int k = 0; k < runs && ok; ++k) {
       if (doc != nullptr) {
-        doc->CloseData();
+        if (!Done(doc->CloseData())) {
+          ok = false;
+          break;
+        }
         Settle(frame);
       }
       const double w = Now(), c = Cpu();

@@ -183,7 +183,7 @@ CAnalysisRun::End CAnalysisRun::Run(CVelkora08Doc* doc) {
 CAnalysisRun::End CAnalysisRun::RunSteps(CVelkora08Doc* doc) {
   plat::Ui().ShowWait("解析準備", false);
   if (!doc || !doc->GetModel()) return End::kNoDocument;
-  if (doc->QuerySaveModified() == 1) {
+  if (!Done(doc->QuerySaveModified())) {
     Message("解析前に保存してください。");
     return End::kNotSaved;
   }
@@ -204,14 +204,12 @@ CAnalysisRun::End CAnalysisRun::RunSteps(CVelkora08Doc* doc) {
     dialogs_.ShowCalcError(refusals);
     return End::kModelRefused;
   }
-  if (doc->WriteSolverInput("", "") != 1) {
-    Message("mavファイルの作成に失敗しました。");
-    return End::kSolverInputFailed;
-  }
-  doc->SaveDataFile();
+  // Both tell their own failures, naming the file.
+  if (!Done(doc->WriteSolverInput("", ""))) return End::kSolverInputFailed;
+  if (!Done(doc->SaveDataFile())) return End::kNotSaved;
   const std::string waves = app_.GetSolverWaveFolder();
   plat::CreateDirectories(waves);
-  if (doc->WriteAnalysisWaveFiles(waves) != 1) {
+  if (!Done(doc->WriteAnalysisWaveFiles(waves))) {
     Message(plat::Format("[%s]\n地震波ファイルの作成に失敗しました。", waves.c_str()));
     return End::kWaveFilesFailed;
   }
@@ -262,14 +260,11 @@ CAnalysisRun::End CAnalysisRun::RunCases(CVelkora08Doc& doc, const CalcSetting& 
     const std::string rest = plat::JoinPath(folder, letter + "-RestData.mav");
     const std::string rest82 = plat::JoinPath(folder, letter + "-RestData82.mav");
     RemoveSolverWorkFiles(folder);
-    if (doc.WriteRestData82File(rest82, rest) != 1) Message(plat::Format("%s\n作成に失敗しました", rest82.c_str()));
+    if (!Done(doc.WriteRestData82File(rest82, rest))) Message(plat::Format("%s\n作成に失敗しました", rest82.c_str()));
     // The case's input starts from the data folder's: records the model does not manage survive.
     plat::CopyFile(plat::JoinPath(data, name + ".mav"), plat::JoinPath(folder, name + ".mav"), true);
-    if (doc.WriteSolverInput(folder, rest82) != 1) {
-      Message("mavファイルの作成に失敗しました。");
-      return End::kSolverInputFailed;
-    }
-    if (doc.WriteAnalysisWaveFiles(waves) != 1) {
+    if (!Done(doc.WriteSolverInput(folder, rest82))) return End::kSolverInputFailed;
+    if (!Done(doc.WriteAnalysisWaveFiles(waves))) {
       Message(plat::Format("[%s]\n地震波ファイルの作成に失敗しました。", waves.c_str()));
       return End::kWaveFilesFailed;
     }
@@ -344,7 +339,7 @@ CAnalysisRun::End CAnalysisRun::RunProgramsIn(CVelkora08Doc& doc, const std::str
   if (!preCheck.started || preCheck.cancelled || preCheck.signal != 0)
     return CheckProgram(kPreCheckProgram, preCheck, model);
   // The pre-check ends with an exit code other than 0 when it found errors: its report says which.
-  if (doc.ReadPreCheckFile(report) != 1) {
+  if (!Done(doc.ReadPreCheckFile(report))) {
     const std::vector<std::string>& lines = doc.GetPreCheckMessages();
     if (lines.size() >= 2) {
       // Each line with the input line it names and the editor where that value is changed.

@@ -9,9 +9,11 @@
 #include "Ondrel.h"
 #include "Velkora08Doc.h"
 #include "platform/encoding.h"
+#include "platform/file.h"
 #include "platform/message.h"
 #include "platform/path.h"
 #include "platform/textfile.h"
+#include "platform/uiservices.h"
 #include "solvercore/filenames.h"
 
 namespace {
@@ -39,8 +41,9 @@ constexpr const char* kNoWave = "指定しない";
 
 }  // namespace
 
-int CVelkora08Doc::WriteSolverInput(const std::string& folder, const std::string& restFile) {
-  if (!model_) return 0;
+DocResult CVelkora08Doc::WriteSolverInput(const std::string& folder, const std::string& restFile) {
+  const DocResult failed = DocResult::kFailed;
+  if (!model_) return failed;
   std::string f = folder.empty() ? GetDataFolder() : folder;
   std::string name = GetDataName();
   std::string mav = plat::JoinPath(f, name + ".mav");
@@ -48,31 +51,60 @@ int CVelkora08Doc::WriteSolverInput(const std::string& folder, const std::string
 
   // The solvers read .mav13: it is composed only from a .mav written now, and the result is a
   // success only when every step of the composition succeeded.
-  if (WriteVK08MavFile(model_, mav.c_str(), 0) != 1) return 0;
-  bool ok = plat::CopyFile(mav, mav13, true);
+  plat::ClearTextReadProblem();
+  if (WriteVK08MavFile(model_, mav.c_str(), 0) != 1) {
+    // Stopped from the wait box while the old file was read: nothing to tell.
+    if (plat::CancellableWork::Cancelled()) return DocResult::kCancelled;
+    // A solver input that stands there but cannot be read is never written over from the model
+    // alone: what only it holds (the solvers' own keywords, "*Unit") would be gone.
+    const std::string problem = plat::LastTextReadProblem();
+    if (plat::FileExists(mav) && !problem.empty())
+      Message(
+          plat::Format("mavファイルを読み込めないため、書き換えませんでした。\n%s\n%s", mav.c_str(), problem.c_str()));
+    else
+      Message(plat::Format("mavファイルの作成に失敗しました。\n%s", mav.c_str()));
+    return failed;
+  }
+  // Composed beside its place and put there whole.
+  plat::FileReplacement composed;
+  plat::FileError::Cause cause = plat::FileError::kGeneric;
+  auto fileFailed = [&](plat::FileError::Cause why) {
+    plat::ReportError(plat::FileError(why, mav13, plat::FileErrorText(why, mav13)));
+    return failed;
+  };
+  if (!composed.Begin(mav13, &cause)) return fileFailed(cause);
+  const std::string temp = composed.TempPath();
+  plat::CopyFailure copy;
+  if (!plat::CopyFileBytes(mav, temp, &copy)) {
+    if (copy.path == temp) copy.path = mav13;
+    plat::ReportCopyFailure(copy);
+    return failed;
+  }
   // An appended file is read only when it is a file within the text bounds; the message says
   // why one was refused.
   plat::ClearTextReadProblem();
-  if (ok && !restFile.empty() && AddVK08MavFile(mav13.c_str(), restFile.c_str()) != 0) {
+  if (!restFile.empty() && AddVK08MavFile(temp.c_str(), restFile.c_str()) != 0) {
     Message(WithReadProblem(
         plat::Format("合成するmavファイルにエラーがありました-3\n%s\n%s", mav13.c_str(), restFile.c_str())));
-    ok = false;
+    return failed;
   }
   CData2* base = AsCData2(GetVK08BaseData(model_));
-  if (ok && base && GetCData2LongData(base, 2) == 1 && MergeFileAgreed(CData2Text(base, 3))) {
+  if (base && GetCData2LongData(base, 2) == 1 && MergeFileAgreed(CData2Text(base, 3))) {
     std::string merge = CData2Text(base, 3);
     plat::ClearTextReadProblem();
-    if (AddVK08MavFile(mav13.c_str(), merge.c_str()) != 0) {
+    if (AddVK08MavFile(temp.c_str(), merge.c_str()) != 0) {
       Message(WithReadProblem(
           plat::Format("合成するmavファイルにエラーがありました-2\n%s\n%s", mav13.c_str(), merge.c_str())));
-      ok = false;
-    } else if (AddVK08MavFileString(mav13.c_str(), "*End") != 0) {
+      return failed;
+    }
+    if (AddVK08MavFileString(temp.c_str(), "*End") != 0) {
       Message(plat::Format("合成するmavファイルにエラーがありました-1\n%s\n%s", mav13.c_str(), merge.c_str()));
-      ok = false;
+      return failed;
     }
   }
+  if (!composed.Commit(&cause)) return fileFailed(cause);
   if (restFile.empty()) SetCData2StrData(GetMorrantData(model_), 3, GetFileTimeText(mav).c_str());
-  return ok ? 1 : 0;
+  return DocResult::kDone;
 }
 
 void CVelkora08Doc::AgreeMergeFile(const std::string& path) {
@@ -95,9 +127,9 @@ bool CVelkora08Doc::MergeFileAgreed(const std::string& path) {
   return mergeAgreed_;
 }
 
-int CVelkora08Doc::ReadMavFile(const std::string& path, int mode, int flags, CVK08Data* into) {
+DocResult CVelkora08Doc::ReadMavFile(const std::string& path, int mode, int flags, CVK08Data* into) {
   CVK08Data* model = into ? into : model_;
-  if (!model) return 0;
+  if (!model) return DocResult::kFailed;
   WaitBox wait(frame_, plat::Format("Read:[%s]", path.c_str()));
   plat::ClearTextReadProblem();
   const int read = ReadVK08MavFile(model, path.c_str(), mode, flags);
@@ -113,12 +145,12 @@ int CVelkora08Doc::ReadMavFile(const std::string& path, int mode, int flags, CVK
       SetCData2LongData(base, MODEL_BASE_UNIT_SLOT, said);
     }
   }
-  return read;
+  return read == 1 ? DocResult::kDone : DocResult::kFailed;
 }
 
-int CVelkora08Doc::ReadRestDataFile(const std::string& path, int option, int caseCode, CVK08Data* into) {
+DocResult CVelkora08Doc::ReadRestDataFile(const std::string& path, int option, int caseCode, CVK08Data* into) {
   CVK08Data* model = into ? into : model_;
-  if (!model) return 0;
+  if (!model) return DocResult::kFailed;
   int read = 0;
   {
     WaitBox wait(frame_, plat::Format("Read:[%s]", path.c_str()));
@@ -127,11 +159,12 @@ int CVelkora08Doc::ReadRestDataFile(const std::string& path, int option, int cas
   }
   // The grids name the case whose data the table holds: it changes only when the case was read.
   if (read == 1 && model == model_) restCase_ = caseCode;
-  return read;
+  return read == 1 ? DocResult::kDone : DocResult::kFailed;
 }
 
-int CVelkora08Doc::WriteAnalysisWaveFiles(const std::string& target) {
-  if (!model_) return 0;
+DocResult CVelkora08Doc::WriteAnalysisWaveFiles(const std::string& target) {
+  const DocResult failed = DocResult::kFailed;
+  if (!model_) return failed;
   std::string out = target.empty() ? GetDataFolder() : target;
   static const char* const kDirection[] = {"X", "Y", "Z"};
   // Output name (case folded, as the solvers' file system may fold it) -> the source written there.
@@ -149,7 +182,7 @@ int CVelkora08Doc::WriteAnalysisWaveFiles(const std::string& target) {
         auto fail = [&](const char* head, const std::string& text) {
           Message(head + plat::Format("\n[GroupNo.%d CaseNo.%d %s方向 %s]", g + 1, c + 1, kDirection[d - 1],
                                       text.c_str()));
-          return 0;
+          return failed;
         };
         // The name becomes a file of the solvers' wave folder: it must stay a plain file name.
         if (!docpath::IsPlainFileName(wave)) return fail("地震波名をファイル名にできません。", wave);
@@ -169,18 +202,18 @@ int CVelkora08Doc::WriteAnalysisWaveFiles(const std::string& target) {
         // Two different waves under one output name would overwrite each other's record.
         if (!fresh && at->second != source) return fail("地震波名が重複しています。", wave);
         CSeismicWaveInfo* info = CreateCSeismicWaveInfo();
-        if (!info) return 0;
+        if (!info) return failed;
         bool ok = ReadCSeismicWaveInfoFile(info, source.c_str()) == 1 &&
                   WriteCSeismicWaveKX5File(info, plat::JoinPath(out, wave + ".kx5").c_str()) == 1;
         DeleteCSeismicWaveInfo(info);
-        if (!ok) return 0;
+        if (!ok) return failed;
       }
     }
   }
-  return 1;
+  return DocResult::kDone;
 }
 
-int CVelkora08Doc::DeleteOldResults(const std::string& folder) {
+void CVelkora08Doc::DeleteOldResults(const std::string& folder) {
   // The solvers' names, folded: a file system that kept another case still holds the same results.
   std::set<std::string> names;
   for (int i = 0; i <= 6; ++i) names.insert(plat::ToUpperAscii(plat::Format("VlkCal%02d.kx5", i)));
@@ -198,21 +231,20 @@ int CVelkora08Doc::DeleteOldResults(const std::string& folder) {
     std::string path = plat::JoinPath(folder, entry);
     if (names.count(plat::ToUpperAscii(entry)) && plat::FileExists(path)) plat::RemoveFile(path);
   }
-  return 0;
 }
 
-int CVelkora08Doc::WriteRestData82File(const std::string& output, const std::string& rest) {
-  if (!model_) return 0;
-  return WriteVK08MavFileRestData82(model_, output.c_str(), rest.c_str());
+DocResult CVelkora08Doc::WriteRestData82File(const std::string& output, const std::string& rest) {
+  if (!model_) return DocResult::kFailed;
+  return WriteVK08MavFileRestData82(model_, output.c_str(), rest.c_str()) == 1 ? DocResult::kDone : DocResult::kFailed;
 }
 
-int CVelkora08Doc::ReadPreCheckFile(const std::string& path) {
+DocResult CVelkora08Doc::ReadPreCheckFile(const std::string& path) {
   preCheck_.clear();
   plat::TextReader reader;
-  if (!reader.Open(path)) return 0;
+  if (!reader.Open(path)) return DocResult::kFailed;
   std::string line;
   while (reader.ReadLine(line)) preCheck_.push_back(line);
-  if (reader.Failed()) return 0;
+  if (reader.Failed()) return DocResult::kFailed;
   // The report ends with its summary line: no line at all means the pre-check did not finish.
-  return preCheck_.size() == 1 ? 1 : 0;
+  return preCheck_.size() == 1 ? DocResult::kDone : DocResult::kFailed;
 }

@@ -60,8 +60,10 @@ void CVelkora08Doc::UpdateModel(CUpdateSender* sender, CVK08Data* copy, int kind
       break;
   }
   if (made && copy) made->CopyPart(copy, model_, 0);
-  // A window that closed changed nothing: a data set only looked at asks for no save.
-  if (kind != UPDATE_WINDOW_CLOSED) modified_ = true;
+  // A window that closed changed nothing: a data set only looked at asks for no save. Neither
+  // did an undo or redo that failed (it comes without its command): the model is as it was.
+  const bool unchanged = kind == UPDATE_WINDOW_CLOSED || ((kind == UPDATE_UNDO || kind == UPDATE_REDO) && !command);
+  if (!unchanged) modified_ = true;
 
   UpdateAllViews(sender, kind, command);
   if (frame_)

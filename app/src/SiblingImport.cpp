@@ -12,6 +12,7 @@
 #include "UpdateKind.h"
 #include "Velkora08Doc.h"
 #include "platform/encoding.h"
+#include "platform/file.h"
 #include "platform/folders.h"
 #include "platform/message.h"
 #include "platform/path.h"
@@ -80,24 +81,35 @@ bool ChooseFile(CAppServices* app, const FileChoice& choice, std::string& path) 
   return plat::Ui().ChooseFileToOpen(spec, path);
 }
 
-// New data that a later step could not complete goes again, after `message` ("" none).
-void Abandon(CImportHost& host, CVelkora08Doc* doc, const std::string& message) {
+// New data that a later step could not complete goes again, after `message` ("" none); a
+// cancelled read closes it without a word or a question.
+DocResult Abandon(CImportHost& host, CVelkora08Doc* doc, const std::string& message,
+                  DocResult result = DocResult::kFailed) {
+  if (plat::CancellableWork::Cancelled()) {
+    doc->SetModifiedFlag(false);
+    host.CloseDocument(doc);
+    return DocResult::kCancelled;
+  }
   if (!message.empty()) Message(message);
   host.CloseDocument(doc);
+  return result;
 }
 
 // The first steps of both new-data commands: the open data set goes, new data comes, and the
-// source file is chosen. Null when any of them did not happen (the new data then went again).
-CVelkora08Doc* BeginNewData(CImportHost& host, const FileChoice& choice, std::string& path) {
+// source file is chosen. Null when any of them did not happen (the new data then went again),
+// with what happened.
+CVelkora08Doc* BeginNewData(CImportHost& host, const FileChoice& choice, std::string& path, DocResult& result) {
+  result = DocResult::kCancelled;
   if (CVelkora08Doc* open = host.GetCurrentDocument())
     if (!host.CloseDocument(open)) return nullptr;
   CVelkora08Doc* doc = host.NewDocument();
   if (!doc) {
     Message("新規作成に失敗しました");
+    result = DocResult::kFailed;
     return nullptr;
   }
   if (!ChooseFile(host.GetApp(), choice, path)) {
-    Abandon(host, doc, "");
+    (void)Abandon(host, doc, "");
     return nullptr;
   }
   return doc;
@@ -107,18 +119,48 @@ void Remember(CAppServices* app, const char* key, const std::string& folder) {
   if (app) app->WriteProfileString(kProfileSectionEnv, key, folder);
 }
 
+// A copy whole or not at all; a failure is told naming the file.
+bool CopyWhole(const std::string& from, const std::string& to) {
+  plat::CopyFailure failure;
+  if (plat::CopyFileWhole(from, to, &failure)) return true;
+  plat::ReportCopyFailure(failure);
+  return false;
+}
+
+// The chosen solver input copied into the data set: a source that cannot be read is the read's
+// failure, told as such.
+bool CopySolverInput(const std::string& from, const std::string& to) {
+  plat::TextReader probe;
+  if (!probe.Open(from)) {
+    Message(std::string(kMavReadFailed) + "\n" + probe.Problem());
+    return false;
+  }
+  probe.Close();
+  return CopyWhole(from, to);
+}
+
+bool MakeFolder(const std::string& folder) {
+  if (plat::CreateDirectories(folder)) return true;
+  plat::ReportError(plat::FileError(plat::FileError::kAccessDenied, folder,
+                                    plat::FileErrorText(plat::FileError::kAccessDenied, folder)));
+  return false;
+}
+
 // The DMR folder with its copy of the solver input, the untouched original, and the three case
-// folders with their restoring-force input. Failures are not reported: what could be copied is.
-void CopyCaseFiles(const Source& source, const std::string& folder) {
+// folders with their restoring-force input, each file whole; false after the first failure was
+// told naming its file.
+bool CopyCaseFiles(const Source& source, const std::string& folder) {
   std::string dmr = plat::JoinPath(folder, "DMR");
-  plat::CreateDirectories(dmr);
-  plat::CopyFile(source.Mav(), plat::JoinPath(dmr, source.name + ".mav"), true);
-  plat::CopyFile(source.Mav(), plat::JoinPath(folder, source.name + ".mavorg"), true);
+  if (!MakeFolder(dmr) || !CopyWhole(source.Mav(), plat::JoinPath(dmr, source.name + ".mav")) ||
+      !CopyWhole(source.Mav(), plat::JoinPath(folder, source.name + ".mavorg")))
+    return false;
   for (const char* c : kCases) {
     std::string caseFolder = plat::JoinPath(folder, c);
-    plat::CreateDirectories(caseFolder);
-    plat::CopyFile(source.Rest(c), plat::JoinPath(caseFolder, std::string(c) + "-RestData.mav"), true);
+    if (!MakeFolder(caseFolder) ||
+        !CopyWhole(source.Rest(c), plat::JoinPath(caseFolder, std::string(c) + "-RestData.mav")))
+      return false;
   }
+  return true;
 }
 
 // What the read could not keep goes to the engineer, never silently: the lines themselves (the
@@ -137,20 +179,12 @@ void ReportNotKept(CVK08Data* model) {
   Message(text.c_str());
 }
 
-void OpenBasicDataWindow(CVelkora08Doc* doc) {
-  if (!doc->GetFrame()) return;
-  ViewKey key;
-  key.newWindow = 1;
-  doc->GetFrame()->OpenEditorWindow(key);
-}
-
 // A header-only copy filled with the whole model.
 Model CopyOfModel(CVelkora08Doc* doc) {
   Model copy(CreateVK08Data(-1));
   CopyVK08Data(doc->GetModel(), copy.get());
   return copy;
 }
-
 
 }  // namespace
 
@@ -166,31 +200,35 @@ void SetSiblingImportFields(CData2* base, const CData2* record, bool withVersion
   for (int i = 0; i < 3; ++i) SetCData2StrData(base, 4 + i, CData2Text(record, i).c_str());
 }
 
-void NewFromDamperonData(CImportHost& host) {
-  // No command and no closing of the window until the import is over.
+DocResult NewFromDamperonData(CImportHost& host) {
+  // No command and no closing of the window until the import is over; its reading may be
+  // cancelled from the wait box.
   plat::BusyScope busy;
+  plat::CancellableWork cancellable;
   CAppServices* app = host.GetApp();
   std::string path;
-  CVelkora08Doc* doc = BeginNewData(host, kDmrChoice, path);
-  if (!doc) return;
+  DocResult begun = DocResult::kDone;
+  CVelkora08Doc* doc = BeginNewData(host, kDmrChoice, path, begun);
+  if (!doc) return begun;
   ImportRecord record(CreateSiblingImportRecord());
   if (ReadSiblingDataFile(path, record.get()) != 1) return Abandon(host, doc, "");
-  if (doc->SaveDataAs() != 0) return Abandon(host, doc, "保存に失敗しました");
+  if (const DocResult saved = doc->SaveDataAs(); !Done(saved))
+    return Abandon(host, doc, "保存に失敗しました", saved == DocResult::kCancelled ? saved : DocResult::kFailed);
   Source source = SourceOf(path);
   Remember(app, kProfileKeyDmrFolder, source.folder);
   // Cancelled here, the saved, empty data set stays open.
   int stiffness = host.AskReadStiffnessData();
-  if (stiffness < 0) return;
+  if (stiffness < 0) return DocResult::kCancelled;
 
   std::string folder = doc->GetDataFolder();
-  plat::CopyFile(source.Mav(), plat::JoinPath(folder, doc->GetDataName() + ".mav"), true);
-  if (doc->ReadMavFile(source.Mav(), MAV_READ_ALL, stiffness == 0 ? MAV_READ_KEEP_ELEMENT_VALUES : 0) != 1)
+  if (!CopySolverInput(source.Mav(), plat::JoinPath(folder, doc->GetDataName() + ".mav")))
+    return Abandon(host, doc, "");
+  if (!Done(doc->ReadMavFile(source.Mav(), MAV_READ_ALL, stiffness == 0 ? MAV_READ_KEEP_ELEMENT_VALUES : 0)))
     return Abandon(host, doc, coretext::WithReadProblem(kMavReadFailed));
   ReportNotKept(doc->GetModel());
-  if (doc->ReadRestDataFile(source.Rest("N"), 0, REST_CASE_STANDARD) != 1)
+  if (!Done(doc->ReadRestDataFile(source.Rest("N"), 0, REST_CASE_STANDARD)))
     return Abandon(host, doc, coretext::WithReadProblem(kRestReadFailed));
-  CopyCaseFiles(source, folder);
-  OpenBasicDataWindow(doc);
+  if (!CopyCaseFiles(source, folder)) return Abandon(host, doc, "");
 
   Model copy = CopyOfModel(doc);
   SetSiblingImportFields(AsCData2(GetVK08BaseData(copy.get())), record.get(), false);
@@ -198,78 +236,88 @@ void NewFromDamperonData(CImportHost& host) {
   copy.reset();
   record.reset();
 
-  if (doc->SaveDataFile() != 0) Abandon(host, doc, "保存に失敗しました");
+  if (!Done(doc->SaveDataFile())) return Abandon(host, doc, "保存に失敗しました");
+  return DocResult::kDone;
 }
 
-void NewFromMavFile(CImportHost& host) {
-  // No command and no closing of the window until the import is over.
+DocResult NewFromMavFile(CImportHost& host) {
+  // No command and no closing of the window until the import is over; its reading may be
+  // cancelled from the wait box.
   plat::BusyScope busy;
+  plat::CancellableWork cancellable;
   CAppServices* app = host.GetApp();
   std::string path;
-  CVelkora08Doc* doc = BeginNewData(host, kMavChoice, path);
-  if (!doc) return;
-  if (doc->SaveDataAs() != 0) return Abandon(host, doc, "保存に失敗しました");
+  DocResult begun = DocResult::kDone;
+  CVelkora08Doc* doc = BeginNewData(host, kMavChoice, path, begun);
+  if (!doc) return begun;
+  if (const DocResult saved = doc->SaveDataAs(); !Done(saved))
+    return Abandon(host, doc, "保存に失敗しました", saved == DocResult::kCancelled ? saved : DocResult::kFailed);
   Source source = SourceOf(path);
   Remember(app, kProfileKeyMavFolder, source.folder);
 
   std::string folder = doc->GetDataFolder();
-  plat::CopyFile(path, plat::JoinPath(folder, doc->GetDataName() + ".mav"), true);
+  if (!CopySolverInput(path, plat::JoinPath(folder, doc->GetDataName() + ".mav"))) return Abandon(host, doc, "");
   // The wave files beside the solver input go with it.
   for (const plat::FoundFile& wave : plat::FindFiles(plat::JoinPath(source.folder, "*.vkwv")))
-    if (!wave.is_folder) plat::CopyFile(wave.path, plat::JoinPath(folder, wave.name), true);
-  if (doc->ReadMavFile(path, MAV_READ_ALL, 0) != 1) return Abandon(host, doc, coretext::WithReadProblem(kMavReadFailed));
+    if (!wave.is_folder && !CopyWhole(wave.path, plat::JoinPath(folder, wave.name))) return Abandon(host, doc, "");
+  if (!Done(doc->ReadMavFile(path, MAV_READ_ALL, 0)))
+    return Abandon(host, doc, coretext::WithReadProblem(kMavReadFailed));
   ReportNotKept(doc->GetModel());
   std::string waves = app ? app->GetWaveFolder() : std::string();
   std::string standard = app ? app->GetDefaultWaveFolder() : std::string();
   ReSetVK08WaveData(doc->GetModel(), folder.c_str(), waves.c_str(), standard.c_str());
-  plat::CopyFile(path, plat::JoinPath(folder, source.name + ".mavorg"), true);
-  OpenBasicDataWindow(doc);
+  if (!CopyWhole(path, plat::JoinPath(folder, source.name + ".mavorg"))) return Abandon(host, doc, "");
 
   Model copy = CopyOfModel(doc);
   doc->UpdateModel(host.GetMainWindow(), copy.get(), UPDATE_RELOAD, -1, -1, -1, kImportUpdateFlags);
   copy.reset();
 
-  if (doc->SaveDataFile() != 0) Abandon(host, doc, "保存に失敗しました");
+  if (!Done(doc->SaveDataFile())) return Abandon(host, doc, "保存に失敗しました");
+  return DocResult::kDone;
 }
 
-void ReloadDamperonData(CImportHost& host, CUpdateSender* sender) {
+DocResult ReloadDamperonData(CImportHost& host, CUpdateSender* sender) {
   CAppServices* app = host.GetApp();
   CVelkora08Doc* doc = host.GetCurrentDocument();
-  if (!doc || !doc->GetModel()) return;
-  // No command and no closing of the window until the import is over.
+  if (!doc || !doc->GetModel()) return DocResult::kFailed;
+  // No command and no closing of the window until the import is over; its reading may be
+  // cancelled from the wait box.
   plat::BusyScope busy;
+  plat::CancellableWork cancellable;
   std::string path;
-  if (!ChooseFile(app, kDmrChoice, path)) return;
+  if (!ChooseFile(app, kDmrChoice, path)) return DocResult::kCancelled;
   ImportRecord record(CreateSiblingImportRecord());
   // A refused file leaves the data set as it is: the engineer may pick another one.
-  if (ReadSiblingDataFile(path, record.get()) != 1) return;
+  if (ReadSiblingDataFile(path, record.get()) != 1) return DocResult::kFailed;
   Source source = SourceOf(path);
   Remember(app, kProfileKeyDmrFolder, source.folder);
   int stiffness = host.AskReadStiffnessData();
-  if (stiffness < 0) return;
+  if (stiffness < 0) return DocResult::kCancelled;
 
   // Everything is read into a copy first: the data set and its files change only once the
   // solver input and the standard case's restoring-force input have both been read.
+  auto stopped = [](const char* failed) {
+    if (plat::CancellableWork::Cancelled()) return DocResult::kCancelled;
+    Message(coretext::WithReadProblem(failed));
+    return DocResult::kFailed;
+  };
   Model work = CopyOfModel(doc);
-  if (doc->ReadMavFile(source.Mav(), MAV_READ_ALL, stiffness == 0 ? MAV_READ_KEEP_ELEMENT_VALUES : 0, work.get()) !=
-      1) {
-    Message(coretext::WithReadProblem(kMavReadFailed));
-    return;
-  }
+  if (!Done(
+          doc->ReadMavFile(source.Mav(), MAV_READ_ALL, stiffness == 0 ? MAV_READ_KEEP_ELEMENT_VALUES : 0, work.get())))
+    return stopped(kMavReadFailed);
   ReportNotKept(work.get());
-  if (doc->ReadRestDataFile(source.Rest("N"), 0, REST_CASE_STANDARD, work.get()) != 1) {
-    Message(coretext::WithReadProblem(kRestReadFailed));
-    return;
-  }
+  if (!Done(doc->ReadRestDataFile(source.Rest("N"), 0, REST_CASE_STANDARD, work.get())))
+    return stopped(kRestReadFailed);
 
   std::string folder = doc->GetDataFolder();
-  plat::CopyFile(source.Mav(), plat::JoinPath(folder, doc->GetDataName() + ".mav"), true);
-  CopyCaseFiles(source, folder);
+  if (!CopyWhole(source.Mav(), plat::JoinPath(folder, doc->GetDataName() + ".mav")) || !CopyCaseFiles(source, folder))
+    return DocResult::kFailed;
   SetSiblingImportFields(AsCData2(GetVK08BaseData(work.get())), record.get(), true);
   doc->SetRestCase(REST_CASE_STANDARD);
   // One update carries the whole re-read, so one undo brings the data set back. It is not
   // saved: the engineer decides.
   doc->UpdateModel(sender, work.get(), UPDATE_RELOAD, -1, -1, -1, kImportUpdateFlags);
+  return DocResult::kDone;
 }
 
 bool CanReloadDamperonData(CImportHost& host) {

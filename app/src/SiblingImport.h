@@ -10,10 +10,14 @@
 //   D/N, D/H, D/S           the standard, positive-side and negative-side cases, each with its
 //   D/c/c-RestData.mav      restoring-force solver input, copied from F/c/c-RestData.mav
 //
-// The main frame's menu handlers call the three commands below; the frame provides the host.
+// The main frame's menu handlers call the three commands below; the frame provides the host
+// and opens the editor windows once a command is over. While a command reads, the wait box has a
+// Cancel button that stops it (plat::CancellableWork).
 #pragma once
 
 #include <string>
+
+#include "DocResult.h"
 
 class CAppServices;
 class CData2;
@@ -49,15 +53,20 @@ class CImportHost {
   virtual CUpdateSender* GetMainWindow() = 0;
 };
 
+// What the commands did: kDone the data set was made (saved and open) or read again; kCancelled
+// the engineer stopped it (a file choice, a question or the wait box's Cancel; the data set made
+// so far is closed again, except the saved, empty one left open when the stiffness question was
+// cancelled); kFailed after the failure was told.
+//
 // "Damperon/TRV2データから新規データを作成": a new data set from sibling data.
-void NewFromDamperonData(CImportHost& host);
+DocResult NewFromDamperonData(CImportHost& host);
 // "velkoraオリジナルファイルから新規データを作成": a new data set from a solver input text and
 // the wave files beside it. It makes no case folders and leaves the base data unmarked.
-void NewFromMavFile(CImportHost& host);
+DocResult NewFromMavFile(CImportHost& host);
 // Reads the sibling data again into the current document; `sender` sends the model update.
 // Called by the re-read command (with the main window), and by the analysis run and Open when
 // the solver input changed on disk. Whatever refuses or fails leaves the data set as it was.
-void ReloadDamperonData(CImportHost& host, CUpdateSender* sender);
+DocResult ReloadDamperonData(CImportHost& host, CUpdateSender* sender);
 // The re-read command is enabled only for an open data set in the isolation-design mode.
 bool CanReloadDamperonData(CImportHost& host);
 

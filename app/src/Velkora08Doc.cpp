@@ -27,6 +27,7 @@ constexpr const char* kUndoPrefix = "VK08";
 constexpr int32_t kMaxAttachedNameLength = 260;
 
 using coretext::Message;
+using coretext::WithReadProblem;
 
 void ReportFile(plat::FileError::Cause cause, const std::string& path) {
   plat::ReportError(plat::FileError(cause, path, plat::FileErrorText(cause, path)));
@@ -56,6 +57,14 @@ struct DataFile {
   DataFile(const DataFile&) = delete;
   DataFile& operator=(const DataFile&) = delete;
 };
+
+// A copy whole or not at all; a failure is told naming the file.
+bool CopyWhole(const std::string& from, const std::string& to) {
+  plat::CopyFailure failure;
+  if (plat::CopyFileWhole(from, to, &failure)) return true;
+  plat::ReportCopyFailure(failure);
+  return false;
+}
 
 // The temporary files that a save cut off (the program killed meanwhile) left in the data
 // folder and the case folders go when the folder is next opened or saved.
@@ -169,9 +178,9 @@ void CVelkora08Doc::MakeModel() {
   if (app_) app_->SetCurrentDocument(this);
 }
 
-bool CVelkora08Doc::OnNewDocument() {
+DocResult CVelkora08Doc::OnNewDocument() {
   MakeModel();
-  if (!model_) return false;
+  if (!model_) return DocResult::kFailed;
   pathName_.clear();
   attached_.clear();
   if (ReadSettingFile(GetVK08DeviceListData(model_), 4, 0) != 0)
@@ -189,31 +198,31 @@ bool CVelkora08Doc::OnNewDocument() {
   UpdateModel(nullptr, model_, UPDATE_NEW, -1, -1, -1, 0);
   modified_ = false;
   SetTitle();
-  return true;
+  return DocResult::kDone;
 }
 
-int CVelkora08Doc::LoadDataFile(const std::string& path) {
+DocResult CVelkora08Doc::LoadDataFile(const std::string& path) {
   MakeModel();
-  if (!model_) return -1;
+  if (!model_) return DocResult::kFailed;
   DataFile data;
-  if (!OpenCDataFile(data.file, path.c_str(), plat::kModeRead)) return -1;
+  if (!OpenCDataFile(data.file, path.c_str(), plat::kModeRead)) return DocResult::kFailed;
   openingPath_ = path;
-  int read = 0;
+  DocResult read = DocResult::kFailed;
   try {
     read = SerializeDataFile(data.file, 1, nullptr, "");
     CloseCDataFile(data.file);
   } catch (const std::exception& e) {
     plat::ReportError(e);
-    read = 0;
+    read = DocResult::kFailed;
   }
   openingPath_.clear();
   // A file that did not read whole is not opened: a half model would be saved over it.
-  if (read != 1) return -1;
+  if (!Done(read)) return DocResult::kFailed;
   RemoveInterruptedSaves(docpath::Folder(path));
-  return OnOpenDocument(path) ? 0 : -1;
+  return OnOpenDocument(path);
 }
 
-bool CVelkora08Doc::OnOpenDocument(const std::string& path) {
+DocResult CVelkora08Doc::OnOpenDocument(const std::string& path) {
   SetPathName(path, true);
   // Data saved before the model kept its units: its solver input says them.
   const int unit = ReadSolverInputUnit(plat::JoinPath(GetDataFolder(), GetDataName() + ".mav"));
@@ -226,7 +235,7 @@ bool CVelkora08Doc::OnOpenDocument(const std::string& path) {
   if (ReadSettingFile(installed, 4, 0) != 0) {
     Message("装置リストの読み込みに失敗しました");
     DeleteCData2Ext(installed);
-    return false;
+    return DocResult::kFailed;
   }
   if (CData2Text(AsCData2(installed), 0) != version) SetVK08DeviceListData(model_, installed);
   DeleteCData2Ext(installed);
@@ -237,7 +246,7 @@ bool CVelkora08Doc::OnOpenDocument(const std::string& path) {
   SetTitle();
 
   CheckIsolationSolverInput();
-  return true;
+  return DocResult::kDone;
 }
 
 void CVelkora08Doc::CheckIsolationSolverInput() {
@@ -258,14 +267,15 @@ void CVelkora08Doc::CheckIsolationSolverInput() {
 
 // ---- the project data file ----
 
-int CVelkora08Doc::SerializeDataFile(CDataFile* file, int loading, CVK08Data* model, const std::string& target) {
+DocResult CVelkora08Doc::SerializeDataFile(CDataFile* file, int loading, CVK08Data* model, const std::string& target) {
   std::string folder;
   if (!target.empty()) folder = docpath::Folder(target);
   else if (loading && !openingPath_.empty()) folder = docpath::Folder(openingPath_);
   else folder = GetDataFolder();
 
-  if (model) return SerializeVK08Data(model, file, loading ? 1 : 0) == 1 ? 1 : 0;
-  if (SerializeVK08Data(model_, file, loading ? 1 : 0) != 1) return 0;
+  const DocResult failed = DocResult::kFailed;
+  if (model) return SerializeVK08Data(model, file, loading ? 1 : 0) == 1 ? DocResult::kDone : failed;
+  if (SerializeVK08Data(model_, file, loading ? 1 : 0) != 1) return failed;
 
   if (!loading) {
     WriteInt32(file, static_cast<int32_t>(attached_.size()));
@@ -273,16 +283,12 @@ int CVelkora08Doc::SerializeDataFile(CDataFile* file, int loading, CVK08Data* mo
       std::string name = docpath::FileName(path);
       WriteInt32(file, static_cast<int32_t>(name.size()));
       WriteCDataFile(file, name.data(), static_cast<unsigned>(name.size()));
-      std::string copy = plat::JoinPath(folder, name);
       // A data set saved without its attached file would open incomplete: the save fails,
       // naming the file that is missing or could not be written.
-      if (copy != path && !plat::CopyFile(path, copy, true)) {
-        if (plat::FileExists(path)) ReportFile(plat::FileError::kAccessDenied, copy);
-        else ReportFile(plat::FileError::kFileNotFound, path);
-        return 0;
-      }
+      std::string copy = plat::JoinPath(folder, name);
+      if (copy != path && !CopyWhole(path, copy)) return failed;
     }
-    return 1;
+    return DocResult::kDone;
   }
 
   // The list of attached files follows the body; a file that ends with the body has none.
@@ -290,34 +296,33 @@ int CVelkora08Doc::SerializeDataFile(CDataFile* file, int loading, CVK08Data* mo
   const std::string& source = openingPath_.empty() ? pathName_ : openingPath_;
   int32_t count = 0;
   unsigned got = ReadInt32(file, count);
-  if (got == 0) return 1;
+  if (got == 0) return DocResult::kDone;
   if (got < 4) {
     ReportFile(plat::FileError::kEndOfFile, source);
-    return 0;
+    return failed;
   }
   for (int32_t i = 0; i < count; ++i) {
     int32_t length = 0;
     if (ReadInt32(file, length) < 4) {
       ReportFile(plat::FileError::kEndOfFile, source);
-      return 0;
+      return failed;
     }
     if (length < 0 || length > kMaxAttachedNameLength) {
       ReportFile(plat::FileError::kInvalidFile, source);
-      return 0;
+      return failed;
     }
     std::string name(static_cast<size_t>(length), '\0');
     if (ReadCDataFile(file, name.data(), static_cast<unsigned>(length)) != static_cast<unsigned>(length)) {
       ReportFile(plat::FileError::kEndOfFile, source);
-      return 0;
+      return failed;
     }
     // A name that would lead out of the data folder is not taken.
     if (docpath::IsPlainFileName(name)) attached_.push_back(plat::JoinPath(folder, name));
   }
-  return 1;
+  return DocResult::kDone;
 }
 
-bool CVelkora08Doc::WriteProjectFile(const std::string& path, bool withSolverInput, bool* inputWritten) {
-  if (inputWritten) *inputWritten = !withSolverInput;
+bool CVelkora08Doc::WriteProjectFile(const std::string& path) {
   // Written beside the file and renamed into place: a failed save leaves the last good file.
   // Every failure names the project file, never the temporary one beside it.
   plat::FileReplacement replacement;
@@ -330,16 +335,7 @@ bool CVelkora08Doc::WriteProjectFile(const std::string& path, bool withSolverInp
   }
   bool ok = false;
   try {
-    if (withSolverInput) {
-      if (frame_)
-        frame_->ShowWaitDialog(
-            plat::Format("Write:[%s]", plat::JoinPath(GetDataFolder(), GetDataName() + ".mav").c_str()));
-      // The project data are saved all the same: the engineer's work is kept.
-      const bool written = WriteSolverInput(GetDataFolder(), "") == 1;
-      if (!written) Message("mavファイルの作成に失敗しました。");
-      if (inputWritten) *inputWritten = written;
-    }
-    ok = SerializeDataFile(data.file, 0, nullptr, "") == 1;
+    ok = Done(SerializeDataFile(data.file, 0, nullptr, ""));
     CloseCDataFile(data.file);
   } catch (const plat::FileError& e) {
     ReportFile(e.cause(), path);
@@ -355,38 +351,44 @@ bool CVelkora08Doc::WriteProjectFile(const std::string& path, bool withSolverInp
   return ok;
 }
 
-int CVelkora08Doc::SaveDataFile() {
-  bool projectWritten = false;
-  return Save(projectWritten);
-}
-
-int CVelkora08Doc::Save(bool& projectWritten) {
-  projectWritten = false;
-  // New data has no place yet: SaveDataAs gives it one.
-  if (!model_ || pathName_.empty()) return -1;
-  RemoveInterruptedSaves(GetDataFolder());
-  bool inputWritten = false;
-  projectWritten = WriteProjectFile(pathName_, true, &inputWritten);
-  if (projectWritten) {
-    std::string folder = GetDataFolder(), name = GetDataName();
-    WriteVK08LogFile(model_, plat::JoinPath(folder, name + ".log").c_str(), 0);
-    if (IsIsolationDesign()) {
-      std::string dmr = plat::JoinPath(folder, "DMR");
-      plat::CopyFile(plat::JoinPath(folder, name + ".mav"), plat::JoinPath(dmr, name + ".mav"), true);
-    }
+DocResult CVelkora08Doc::SaveDataFile() {
+  if (!model_) return DocResult::kFailed;
+  // New data has no place yet: the engineer gives it one.
+  if (pathName_.empty()) return SaveDataAs();
+  const std::string folder = GetDataFolder(), name = GetDataName();
+  const std::string mav = plat::JoinPath(folder, name + ".mav");
+  RemoveInterruptedSaves(folder);
+  if (frame_) frame_->ShowWaitDialog(plat::Format("Write:[%s]", mav.c_str()));
+  // The project data are written even when the solver input was not: the engineer's work is
+  // kept; the data set stays modified, and the next save writes the rest.
+  const DocResult inputResult = WriteSolverInput(folder, "");
+  if (inputResult == DocResult::kCancelled) {
+    if (frame_ && frame_->HasWaitDialog()) frame_->HideWaitDialog();
+    return DocResult::kCancelled;
+  }
+  const bool input = Done(inputResult);
+  const bool project = WriteProjectFile(pathName_);
+  const bool log = project && WriteVK08LogFile(model_, plat::JoinPath(folder, name + ".log").c_str(), 0) == 1;
+  // The isolation-design copy of the solver input follows the one just written.
+  const std::string dmr = plat::JoinPath(folder, "DMR");
+  bool copy = !input || !IsIsolationDesign();
+  if (!copy) {
+    if (!plat::CreateDirectories(dmr))
+      ReportFile(plat::FileError::kAccessDenied, dmr);
+    else
+      copy = CopyWhole(mav, plat::JoinPath(dmr, name + ".mav"));
   }
   if (frame_ && frame_->HasWaitDialog()) frame_->HideWaitDialog();
-  // Without its solver input the data set is not saved whole: it stays modified, and the next
-  // save writes it again.
-  if (!projectWritten || !inputWritten) return -1;
+  if (!input || !project || !log || !copy) return DocResult::kFailed;
   modified_ = false;
-  return 0;
+  return DocResult::kDone;
 }
 
-int CVelkora08Doc::SaveDataAs() {
+DocResult CVelkora08Doc::SaveDataAs() {
+  if (!app_ || !model_) return DocResult::kFailed;
+  const std::string oldPath = pathName_;
   std::string oldFolder = GetDataFolder();
-  if (oldFolder.empty() && app_) oldFolder = app_->GetScratchFolder();
-  if (!app_) return -1;
+  if (oldFolder.empty()) oldFolder = app_->GetScratchFolder();
 
   DataFolderRequest request;
   request.caption = "名前を付けて保存";
@@ -398,58 +400,59 @@ int CVelkora08Doc::SaveDataAs() {
   request.okText = "OK";
   request.cancelText = "ｷｬﾝｾﾙ";
   std::string folder, name;
-  int chosen = app_->ChooseDataFolder(request, folder, name);
-  if (chosen != 1) return chosen;
-  if (!docpath::IsPlainFileName(name)) return -1;
-
-  std::string newPath = plat::JoinPath(folder, name + ".vkpd");
-  app_->WriteProfileString(kProfileSectionEnv, kProfileKeyDataFolder, docpath::Folder(folder));
-  std::string oldPath = pathName_;
-  // The data set's solver input holds what the model does not ("*Unit", the solvers' own
-  // keywords): the new one starts from it, before the save writes the model into it.
-  std::string oldMav = oldPath.empty() ? std::string() : plat::JoinPath(oldFolder, GetDataName() + ".mav");
-  std::string newMav = plat::JoinPath(folder, name + ".mav");
-  if (!oldMav.empty() && oldMav != newMav && plat::FileExists(oldMav)) plat::CopyFile(oldMav, newMav, true);
-  SetPathName(newPath, true);
-  bool projectWritten = false;
-  int result = Save(projectWritten);
-  if (!projectWritten) {
-    // Nothing was saved there: the data stays where it was.
-    SetPathName(oldPath, false);
-    return result;
+  if (app_->ChooseDataFolder(request, folder, name) != 1) return DocResult::kCancelled;
+  if (!docpath::IsPlainFileName(name)) {
+    Message("ﾃﾞｰﾀ名は無効です");
+    return DocResult::kFailed;
   }
-  std::string newFolder = GetDataFolder();
-  if (newFolder != oldFolder) {
+  app_->WriteProfileString(kProfileSectionEnv, kProfileKeyDataFolder, docpath::Folder(folder));
+
+  // What the data set holds beside its project file goes first, each file whole: the data set
+  // is saved there only when everything arrived. The solver input holds what the model does not
+  // ("*Unit", the solvers' own keywords): the new one starts from it.
+  const std::string oldMav = oldPath.empty() ? std::string() : plat::JoinPath(oldFolder, GetDataName() + ".mav");
+  const std::string newMav = plat::JoinPath(folder, name + ".mav");
+  if (!oldMav.empty() && oldMav != newMav && plat::FileExists(oldMav) && !CopyWhole(oldMav, newMav))
+    return DocResult::kFailed;
+  if (folder != oldFolder) {
     for (const std::string& entry : plat::ListDirectory(oldFolder)) {
-      std::string from = plat::JoinPath(oldFolder, entry);
+      const std::string from = plat::JoinPath(oldFolder, entry);
       if ((plat::HasExtensionNoCase(entry, ".vkwv") || plat::HasExtensionNoCase(entry, ".mavorg")) &&
-          plat::FileExists(from))
-        plat::CopyFile(from, plat::JoinPath(newFolder, entry), true);
+          plat::FileExists(from) && !CopyWhole(from, plat::JoinPath(folder, entry)))
+        return DocResult::kFailed;
     }
     for (const char* sub : {"H", "S", "N", "DMR"}) {
-      std::string from = plat::JoinPath(oldFolder, sub);
-      if (plat::DirectoryExists(from)) CopyFolder(from, newFolder);
+      const std::string from = plat::JoinPath(oldFolder, sub);
+      if (plat::DirectoryExists(from) && !Done(CopyFolder(from, folder))) return DocResult::kFailed;
     }
   }
-  return result;
-}
-
-bool CVelkora08Doc::OnSaveDocument(const std::string&) {
-  if (!model_ || pathName_.empty() || !WriteProjectFile(pathName_, false)) return false;
-  modified_ = false;
-  return true;
+  const std::string newPath = plat::JoinPath(folder, name + ".vkpd");
+  SetPathName(newPath, false);
+  const DocResult saved = SaveDataFile();
+  // Not saved there whole: the data set stays where it was, and the list of recent files does
+  // not offer the place.
+  if (!Done(saved)) {
+    SetPathName(oldPath, false);
+  } else if (app_) {
+    app_->AddToRecentFileList(newPath);
+  }
+  return saved;
 }
 
 namespace {
 
-// Copies the folder's files and sub-folders into `to`, which is created; false at the first failure.
+// Copies the folder's files and sub-folders into `to`, which is created, every file whole;
+// false at the first failure, after it was told naming the file.
 bool CopyTree(const std::string& from, const std::string& to) {
-  if (!plat::CreateDirectories(to)) return false;
+  if (!plat::CreateDirectories(to)) {
+    ReportFile(plat::FileError::kAccessDenied, to);
+    return false;
+  }
   for (const std::string& entry : plat::ListDirectory(from)) {
     std::string source = plat::JoinPath(from, entry), destination = plat::JoinPath(to, entry);
     if (plat::DirectoryExists(source)) {
       if (!CopyTree(source, destination)) return false;
-    } else if (!plat::CopyFile(source, destination, true)) {
+    } else if (!CopyWhole(source, destination)) {
       return false;
     }
   }
@@ -458,29 +461,59 @@ bool CopyTree(const std::string& from, const std::string& to) {
 
 }  // namespace
 
-int CVelkora08Doc::CopyFolder(const std::string& source, const std::string& destination) {
-  if (!plat::DirectoryExists(source)) return -1;
-  return CopyTree(source, plat::JoinPath(destination, docpath::FileName(source))) ? 0 : -1;
+DocResult CVelkora08Doc::CopyFolder(const std::string& source, const std::string& destination) {
+  if (!plat::DirectoryExists(source)) {
+    ReportFile(plat::FileError::kFileNotFound, source);
+    return DocResult::kFailed;
+  }
+  return CopyTree(source, plat::JoinPath(destination, docpath::FileName(source))) ? DocResult::kDone
+                                                                                  : DocResult::kFailed;
 }
 
 // ---- standard data of an isolation-design case ----
 
-int CVelkora08Doc::MakeStandardCaseData(const std::string& caseName) {
-  if (!docpath::IsPlainFileName(caseName)) return -1;
+DocResult CVelkora08Doc::MakeStandardCaseData(const std::string& caseName) {
+  const DocResult failed = DocResult::kFailed;
+  if (!docpath::IsPlainFileName(caseName)) return failed;
   std::string folder = GetDataFolder(), name = GetDataName();
   std::string caseFolder = plat::JoinPath(folder, caseName);
   std::string target = plat::JoinPath(caseFolder, "VKP");
   std::string mav = plat::JoinPath(target, name + ".mav");
   std::string rest = plat::JoinPath(caseFolder, caseName + "-RestData.mav");
-  plat::CreateDirectories(target);
-  if (!plat::CopyFile(plat::JoinPath(folder, name + ".mav"), mav, true)) {
-    Message("MAVファイルの読み込みに失敗しました");
-    return -1;
+  if (!plat::CreateDirectories(target)) {
+    ReportFile(plat::FileError::kAccessDenied, target);
+    return failed;
   }
-  // Without the case's restoring-force input the standard data would silently lack it.
-  if (AddVK08MavFile(mav.c_str(), rest.c_str()) != 0) {
-    Message(plat::Format("合成するmavファイルにエラーがありました\n%s\n%s", mav.c_str(), rest.c_str()));
-    return -1;
+  {
+    // The case's solver input is composed beside its place and put there whole.
+    plat::FileReplacement composed;
+    plat::FileError::Cause cause = plat::FileError::kGeneric;
+    if (!composed.Begin(mav, &cause)) {
+      ReportFile(cause, mav);
+      return failed;
+    }
+    plat::CopyFailure copy;
+    const std::string source = plat::JoinPath(folder, name + ".mav");
+    if (!plat::CopyFileBytes(source, composed.TempPath(), &copy)) {
+      if (copy.path == source) {
+        Message("MAVファイルの読み込みに失敗しました\n" + plat::FileErrorText(copy.cause, source));
+      } else {
+        copy.path = mav;
+        plat::ReportCopyFailure(copy);
+      }
+      return failed;
+    }
+    // Without the case's restoring-force input the standard data would silently lack it.
+    plat::ClearTextReadProblem();
+    if (AddVK08MavFile(composed.TempPath().c_str(), rest.c_str()) != 0) {
+      Message(
+          WithReadProblem(plat::Format("合成するmavファイルにエラーがありました\n%s\n%s", mav.c_str(), rest.c_str())));
+      return failed;
+    }
+    if (!composed.Commit(&cause)) {
+      ReportFile(cause, mav);
+      return failed;
+    }
   }
 
   struct Model {
@@ -489,66 +522,68 @@ int CVelkora08Doc::MakeStandardCaseData(const std::string& caseName) {
   } made;
   if (ReadSettingFile(GetVK08DeviceListData(made.model), 4, 0) != 0) {
     Message("装置リストの読み込みに失敗しました");
-    return -1;
+    return failed;
   }
   // A project file written from a model that read nothing would pass for the case's data.
+  plat::ClearTextReadProblem();
   if (ReadVK08MavFile(made.model, mav.c_str(), 0, 0) != 1) {
-    Message("MAVファイルの読み込みに失敗しました");
-    return -1;
+    Message(WithReadProblem("MAVファイルの読み込みに失敗しました"));
+    return failed;
   }
 
   // Written beside the case's project file and renamed over it: a failed write leaves the old one.
   std::string project = plat::JoinPath(target, name + ".vkpd");
   plat::FileReplacement replacement;
+  plat::FileError::Cause cause = plat::FileError::kAccessDenied;
   DataFile data;
-  if (!replacement.Begin(project) ||
+  if (!replacement.Begin(project, &cause) ||
       !OpenCDataFile(data.file, replacement.TempPath().c_str(), plat::kModeWrite)) {
-    ReportFile(plat::FileError::kAccessDenied, project);
-    return -1;
+    ReportFile(cause, project);
+    return failed;
   }
-  int written = 0;
+  DocResult written = failed;
   try {
     written = SerializeDataFile(data.file, 0, made.model, project);
     CloseCDataFile(data.file);
+  } catch (const plat::FileError& e) {
+    ReportFile(e.cause(), project);
+    written = failed;
   } catch (const std::exception& e) {
     plat::ReportError(e);
-    written = 0;
+    written = failed;
   }
-  if (written == 1 && !replacement.Commit()) {
-    ReportFile(plat::FileError::kAccessDenied, project);
-    written = 0;
+  if (Done(written) && !replacement.Commit(&cause)) {
+    ReportFile(cause, project);
+    written = failed;
   }
-  if (written != 1) {
+  if (!Done(written)) {
     if (frame_ && frame_->HasWaitDialog()) frame_->HideWaitDialog();
-    return -1;
+    return failed;
   }
-  return 0;
+  return DocResult::kDone;
 }
 
 // ---- save question, close ----
 
-int CVelkora08Doc::QuerySaveModified() {
-  if (!modified_) return 0;
+DocResult CVelkora08Doc::QuerySaveModified() {
+  if (!modified_) return DocResult::kDone;
   std::string text = pathName_.empty()
                          ? std::string("'編集中のﾃﾞｰﾀ'の内容は変更されています\n保存しますか？")
                          : plat::Format("'%s'の内容は変更されています\n保存しますか？", pathName_.c_str());
   int answer = plat::MessageBox(nullptr, text, "", plat::kMbYesNoCancel);
-  if (answer == plat::kIdCancel) return 1;
-  if (answer == plat::kIdYes) {
-    int saved = pathName_.empty() ? SaveDataAs() : SaveDataFile();
-    // A failed or cancelled save keeps the data open.
-    if (saved != 0) return 1;
-  }
-  return 0;
+  if (answer == plat::kIdCancel) return DocResult::kCancelled;
+  // A failed or cancelled save keeps the data open.
+  if (answer == plat::kIdYes) return SaveDataFile();
+  return DocResult::kDone;
 }
 
-int CVelkora08Doc::CloseData() {
-  if (QuerySaveModified() == 1) return -1;
+DocResult CVelkora08Doc::CloseData() {
+  if (const DocResult asked = QuerySaveModified(); !Done(asked)) return asked;
   UpdateModel(nullptr, model_, UPDATE_RESET, 0, -1, -1, 0);
   OnCloseDocument();
   if (frame_) frame_->ClearActiveGridFrame();
   if (app_) app_->ShowNoDataMenu();
-  return 0;
+  return DocResult::kDone;
 }
 
 void CVelkora08Doc::OnCloseDocument() {
@@ -560,36 +595,18 @@ void CVelkora08Doc::OnCloseDocument() {
   views_.clear();
 }
 
-bool CVelkora08Doc::OnCommand(int id) {
-  switch (id) {
-    case ID_FILE_CLOSE:
-      CloseData();
-      return true;
-    case ID_FILE_SAVE:
-      UpdateAllViews(nullptr, UPDATE_RELOAD, nullptr);
-      if (pathName_.empty()) SaveDataAs();
-      else SaveDataFile();
-      return true;
-    case ID_FILE_SAVE_AS:
-      SaveDataAs();
-      return true;
-    default:
-      return false;
-  }
-}
-
 // ---- restoring-force helpers ----
 
-int CVelkora08Doc::MarkRestDataChanged(int n, CVK08Data* copy) {
+bool CVelkora08Doc::MarkRestDataChanged(int n, CVK08Data* copy) {
   CData2Ext* own = model_ ? GetVK08RestData(model_) : nullptr;
   CData2* record = own ? GetCData2ExtData(own, n) : nullptr;
-  if (!record) return 1;
+  if (!record) return true;
   CData2Ext* theirs = copy ? GetVK08RestData(copy) : nullptr;
   CData2* edited = theirs ? GetCData2ExtData(theirs, n) : nullptr;
-  if (!edited) return 1;
-  if (GetCData2LongData(record, 2) == GetCData2LongData(edited, 2)) return 0;
+  if (!edited) return true;
+  if (GetCData2LongData(record, 2) == GetCData2LongData(edited, 2)) return false;
   SetCData2LongData(edited, 3, 1);
-  return 1;
+  return true;
 }
 
 CData2* CVelkora08Doc::GetRestDataWithDefaults(CVK08Data* model, int n) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "DocHost.h"
+#include "DocResult.h"
 #include "ModelObserver.h"
 
 class CCommand;
@@ -41,33 +42,35 @@ class CVelkora08Doc {
   CVelkora08Doc& operator=(const CVelkora08Doc&) = delete;
 
   // ---- data set ----
-  // New data with the installed defaults; false only when it could not be set up at all.
-  virtual bool OnNewDocument();
-  // Opens a project data file: 0 opened, -1 not (the caller closes the document again).
-  int LoadDataFile(const std::string& path);
+  // Every operation answers with a DocResult; the file formats' own numbers stay behind it.
+  //
+  // New data with the installed defaults; kFailed only when it could not be set up at all.
+  virtual DocResult OnNewDocument();
+  // Opens a project data file (the caller closes the document again when it did not open). A
+  // damaged file is told; one that cannot be opened at all is left to the caller to tell.
+  DocResult LoadDataFile(const std::string& path);
   // Runs after the file was read: device lists, undo store, the isolation-design check.
-  virtual bool OnOpenDocument(const std::string& path);
-  // Saves the project data file with its solver input and log: 0 saved, -1 failed (reported).
-  int SaveDataFile();
-  // Saves under a folder and name the engineer chooses: 0 saved, -1 failed or cancelled.
-  int SaveDataAs();
-  // Writes only the project data file of the path name (the platform's save entry).
-  virtual bool OnSaveDocument(const std::string& path);
-  // Asks before modified data goes: 1 when the data must stay (Cancel, or a save that did not
-  // succeed), 0 to go on.
-  int QuerySaveModified();
-  // 0 closed, -1 the engineer kept the data open. After 0 the document holds no model and the
-  // application deletes it.
-  int CloseData();
+  virtual DocResult OnOpenDocument(const std::string& path);
+  // Saves the project data file with its solver input, log and the isolation-design copy of the
+  // solver input; new data goes through SaveDataAs. Only a data set saved whole is no longer
+  // modified: every file is written whole or not at all, and a failure names its file.
+  DocResult SaveDataFile();
+  // Saves under a folder and name the engineer chooses, taking the data folder's solver input,
+  // wave files, original solver inputs and case folders along (kCancelled when the chooser was
+  // cancelled). When any of it fails the data set stays where it was, modified.
+  DocResult SaveDataAs();
+  // Asks before modified data goes: kDone to go on (nothing to save, saved, or not to be saved),
+  // kCancelled when the engineer kept the data, kFailed when the save did not succeed.
+  DocResult QuerySaveModified();
+  // kDone closed: the document holds no model and the application deletes it; otherwise the data
+  // stays open.
+  DocResult CloseData();
   virtual void OnCloseDocument();
   // With a model: only its body is read or written. Without: the document's model and the
-  // list of attached files. `target` names the project file whose folder receives the
-  // attached files ("" the document's data folder). 1 done whole, 0 failed (reported).
-  virtual int SerializeDataFile(CDataFile* file, int loading, CVK08Data* model, const std::string& target);
+  // list of attached files, which writing copies into the folder of `target` ("" the document's
+  // data folder). kFailed after the failure was reported.
+  virtual DocResult SerializeDataFile(CDataFile* file, int loading, CVK08Data* model, const std::string& target);
   void ResetUndoStore();
-
-  // The menu commands 57602 to 57604; true when handled.
-  bool OnCommand(int id);
 
   // ---- the edit entry ----
   // Every change of the model goes through here (kinds and flags in UpdateKind.h). For kinds 1
@@ -122,35 +125,39 @@ class CVelkora08Doc {
   void CheckIsolationSolverInput();
 
   // ---- restoring-force helpers of the grid views ----
-  int MarkRestDataChanged(int n, CVK08Data* copy);
+  // Whether record n of the copy changed its restoring-force type (marked so in the copy).
+  bool MarkRestDataChanged(int n, CVK08Data* copy);
   CData2* GetRestDataWithDefaults(CVK08Data* model, int n);
-  // Copies a folder with its contents; 0 done, nonzero failed.
-  int CopyFolder(const std::string& source, const std::string& destination);
+  // Copies a folder with its contents into `destination`, every file whole; kFailed after the
+  // file that could not be copied was named.
+  DocResult CopyFolder(const std::string& source, const std::string& destination);
 
   // ---- analysis files ----
   // Writes {folder}/{name}.mav and the solver's input {name}.mav13 ("" folder: the data
-  // folder; "" rest file: none). 1 only when every step succeeded.
-  int WriteSolverInput(const std::string& folder, const std::string& restFile);
+  // folder; "" rest file: none), each whole or not at all. A solver input that stands there but
+  // cannot be read is not written over: it holds what the model does not (the solvers' own
+  // keywords), and the reader's reason is told. kDone only when every step succeeded.
+  DocResult WriteSolverInput(const std::string& folder, const std::string& restFile);
   // The merge file the engineer chose himself (the merge dialog): appended without a question.
   // "" takes back an answer given.
   void AgreeMergeFile(const std::string& path);
   // Both read into `into` when given (a copy that is submitted later), else into the
   // document's model; the current restoring-force case changes only with the document's model.
-  int ReadMavFile(const std::string& path, int mode, int flags, CVK08Data* into = nullptr);
-  int ReadRestDataFile(const std::string& path, int option, int caseCode, CVK08Data* into = nullptr);
-  // Writes the wave record {target}/{wave}.kx5 of every wave a case uses; 1 all written.
-  int WriteAnalysisWaveFiles(const std::string& target);
-  int DeleteOldResults(const std::string& folder);
-  int WriteRestData82File(const std::string& output, const std::string& rest);
-  // 1 when the pre-check report holds its summary line alone, 0 otherwise (missing, empty,
-  // unreadable, or with messages).
-  int ReadPreCheckFile(const std::string& path);
+  DocResult ReadMavFile(const std::string& path, int mode, int flags, CVK08Data* into = nullptr);
+  DocResult ReadRestDataFile(const std::string& path, int option, int caseCode, CVK08Data* into = nullptr);
+  // Writes the wave record {target}/{wave}.kx5 of every wave a case uses.
+  DocResult WriteAnalysisWaveFiles(const std::string& target);
+  void DeleteOldResults(const std::string& folder);
+  DocResult WriteRestData82File(const std::string& output, const std::string& rest);
+  // kDone when the pre-check report holds its summary line alone, kFailed otherwise (missing,
+  // empty, unreadable, or with messages).
+  DocResult ReadPreCheckFile(const std::string& path);
 
   // ---- isolation-design data ----
   // Makes standard data of case folder `caseName` ("N", "H" or "S"): {folder}/{case}/VKP/
   // {name}.mav (the solver input with the case's restoring-force input appended) and the
-  // project file {name}.vkpd beside it. 0 made, -1 failed (reported).
-  int MakeStandardCaseData(const std::string& caseName);
+  // project file {name}.vkpd beside it.
+  DocResult MakeStandardCaseData(const std::string& caseName);
 
   CAppServices* GetApp() const { return app_; }
   CFrameServices* GetFrame() const { return frame_; }
@@ -183,10 +190,7 @@ class CVelkora08Doc {
   // nonzero also when the item names no file of the install folder.
   int ReadSettingFile(CData2Ext* tree, int table, int item) const;
   void MakeModel();
-  // The project data file at `path` (with the solver input first when asked); false after the
-  // failure was reported. `inputWritten` tells whether the solver input was written (a failure
-  // is reported too).
-  bool WriteProjectFile(const std::string& path, bool withSolverInput, bool* inputWritten = nullptr);
-  // SaveDataFile, telling also whether the project data file itself was written.
-  int Save(bool& projectWritten);
+  // The project data file at `path`, written whole or not at all; false after the failure was
+  // reported.
+  bool WriteProjectFile(const std::string& path);
 };

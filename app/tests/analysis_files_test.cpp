@@ -58,8 +58,14 @@ TEST_F(AnalysisFiles, TheSolverInputIsComposedOnlyFromStepsThatSucceeded) {
       {"rest and merge", "", rest, merge, 1, {"R1", "R2", "M1", "*End"}, ""},
       {"missing rest file", "", dir.file("none.mav"), "", 0, {}, "合成するmavファイルにエラーがありました-3\n"},
       {"missing merge file", "", "", dir.file("none.mav"), 0, {}, "合成するmavファイルにエラーがありました-2\n"},
-      {"missing rest file, merge fine", "", dir.file("none.mav"), merge, 0, {}, "合成するmavファイルにエラーがありました-3\n"},
-      {"folder that cannot be written", dir.file("no/such"), "", "", 0, {}, ""},
+      {"missing rest file, merge fine",
+       "",
+       dir.file("none.mav"),
+       merge,
+       0,
+       {},
+       "合成するmavファイルにエラーがありました-3\n"},
+      {"folder that cannot be written", dir.file("no/such"), "", "", 0, {}, "mavファイルの作成に失敗しました。\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -70,7 +76,7 @@ TEST_F(AnalysisFiles, TheSolverInputIsComposedOnlyFromStepsThatSucceeded) {
     SetCData2StrData(Base(), 3, c.merge.c_str());
     doc->AgreeMergeFile(c.merge);
     SetCData2StrData(GetMorrantData(doc->GetModel()), 3, "before");
-    EXPECT_EQ(doc->WriteSolverInput(c.folder, c.rest), c.result);
+    EXPECT_EQ(Done(doc->WriteSolverInput(c.folder, c.rest)), c.result == 1);
     if (*c.message) {
       ASSERT_EQ(boxes.boxes.size(), 1u);
       EXPECT_EQ(boxes.boxes[0].text.rfind(c.message, 0), 0u) << boxes.boxes[0].text;
@@ -141,7 +147,7 @@ TEST_F(AnalysisFiles, WaveRecordsAreWrittenFromTheFolderOfTheirKind) {
     auto fresh = NewDoc();
     fresh->SetPathName(DataPath(), false);
     c.waves(fresh->GetModel());
-    EXPECT_EQ(fresh->WriteAnalysisWaveFiles(out), c.result);
+    EXPECT_EQ(Done(fresh->WriteAnalysisWaveFiles(out)), c.result == 1);
     EXPECT_EQ(plat::ListDirectory(out), c.written);
     if (c.message.empty()) {
       EXPECT_TRUE(boxes.boxes.empty());
@@ -165,7 +171,7 @@ TEST_F(AnalysisFiles, OldResultsGoWhateverTheirCase) {
   std::vector<std::string> kept = {"VlkCal07.kx5", "W03Rsp01.kx5", "W01Rsp05.kx5", "bldg.mav13", "W01Rsp01.kx5.bak"};
   for (const auto& name : gone) WriteBytes(folder + "/" + name, "r");
   for (const auto& name : kept) WriteBytes(folder + "/" + name, "k");
-  EXPECT_EQ(doc->DeleteOldResults(folder), 0);
+  doc->DeleteOldResults(folder);
   for (const auto& name : gone) EXPECT_FALSE(plat::FileExists(folder + "/" + name)) << name;
   for (const auto& name : kept) EXPECT_TRUE(plat::FileExists(folder + "/" + name)) << name;
   EXPECT_TRUE(plat::DirectoryExists(folder + "/W01Rsp02.kx5"));
@@ -189,16 +195,16 @@ TEST_F(AnalysisFiles, ThePreCheckPassesOnlyWithItsSummaryLineAlone) {
     SCOPED_TRACE(c.what);
     plat::RemoveFile(path);
     if (c.bytes) WriteBytes(path, c.bytes);
-    EXPECT_EQ(doc->ReadPreCheckFile(path), c.result);
+    EXPECT_EQ(Done(doc->ReadPreCheckFile(path)), c.result == 1);
     EXPECT_EQ(doc->GetPreCheckMessages().size(), c.messages);
   }
 }
 
 TEST_F(AnalysisFiles, ReadingRestoringForceDataNamesItsCaseOnlyWhenRead) {
   WriteBytes(dir.file("data/S-RestData.mav"), "*RestData\r\n");
-  EXPECT_EQ(doc->ReadRestDataFile(dir.file("data/none.mav"), 0, REST_CASE_NEGATIVE), 0);
+  EXPECT_EQ(doc->ReadRestDataFile(dir.file("data/none.mav"), 0, REST_CASE_NEGATIVE), DocResult::kFailed);
   EXPECT_EQ(doc->GetRestCase(), REST_CASE_STANDARD);
-  EXPECT_EQ(doc->ReadRestDataFile(dir.file("data/S-RestData.mav"), 0, REST_CASE_NEGATIVE), 1);
+  EXPECT_EQ(doc->ReadRestDataFile(dir.file("data/S-RestData.mav"), 0, REST_CASE_NEGATIVE), DocResult::kDone);
   EXPECT_EQ(doc->GetRestCase(), REST_CASE_NEGATIVE);
   EXPECT_EQ(frame.log.back(), "hide");
   EXPECT_EQ(frame.log[frame.log.size() - 2], "wait:Read:[" + dir.file("data/S-RestData.mav") + "]");

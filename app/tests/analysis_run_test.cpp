@@ -307,7 +307,7 @@ TEST_F(AnalysisRunTest, IsolationDesignDataRunsEachChosenCaseInItsFolder) {
     // Results of an earlier run of the case.
     WriteBytes(data + "/" + c + "/W01Stp01.KX5", "old");
   }
-  ASSERT_EQ(doc->WriteSolverInput("", ""), 1);  // as saved: unchanged since written
+  ASSERT_EQ(doc->WriteSolverInput("", ""), DocResult::kDone);  // as saved: unchanged since written
   const std::string errorsInN = "case \"$data\" in\n */N) printf 'E1\\r\\nsum\\r\\n' > \"$data/PreCheck.txt\";;\n *) " +
                                 kGoodReport + ";;\nesac\n";
   struct Case {
@@ -364,8 +364,7 @@ TEST_F(AnalysisRunTest, TheRunEndsEarlyWithItsMessage) {
          ui.answers = {plat::kIdCancel};
        },
        End::kNotSaved, "解析前に保存してください。"},
-      {"never saved", [this] { doc->SetPathName("", false); }, End::kNotSaved,
-       "データを保存してください"},
+      {"never saved", [this] { doc->SetPathName("", false); }, End::kNotSaved, "データを保存してください"},
       {"a data folder of 201 characters",
        [this] {
          std::string folder = dir.path() + "/";
@@ -373,10 +372,10 @@ TEST_F(AnalysisRunTest, TheRunEndsEarlyWithItsMessage) {
          doc->SetPathName(folder + "/bldg.vkpd", false);
        },
        End::kPathTooLong, "データフォルダのパスが長すぎます。"},
-      {"a wave source missing", [this] { SetWave(doc->GetModel(), 0, 0, 1, "EW", "", 0); },
-       End::kWaveFilesFailed, "[" + solver + "/tmp]\n地震波ファイルの作成に失敗しました。"},
-      {"run dialog cancelled", [this] { dialogs.choose = [](CalcSetting&) { return false; }; },
-       End::kDialogCancelled, ""},
+      {"a wave source missing", [this] { SetWave(doc->GetModel(), 0, 0, 1, "EW", "", 0); }, End::kWaveFilesFailed,
+       "[" + solver + "/tmp]\n地震波ファイルの作成に失敗しました。"},
+      {"run dialog cancelled", [this] { dialogs.choose = [](CalcSetting&) { return false; }; }, End::kDialogCancelled,
+       ""},
       // A merge file is read only when it is a file: a device or a pipe under its name is
       // refused at once, however much it would give.
       {"a merge file that is a device",
@@ -385,7 +384,7 @@ TEST_F(AnalysisRunTest, TheRunEndsEarlyWithItsMessage) {
          SetCData2StrData(Base(), 3, "/dev/zero");
          doc->AgreeMergeFile("/dev/zero");
        },
-       End::kSolverInputFailed, "mavファイルの作成に失敗しました。"},
+       End::kSolverInputFailed, "合成するmavファイルにエラーがありました-2"},
       {"a merge file that is a pipe",
        [this] {
          std::string native;
@@ -396,8 +395,9 @@ TEST_F(AnalysisRunTest, TheRunEndsEarlyWithItsMessage) {
          SetCData2StrData(Base(), 3, (data + "/merge.mav").c_str());
          doc->AgreeMergeFile(data + "/merge.mav");
        },
-       End::kSolverInputFailed, "mavファイルの作成に失敗しました。"},
-      {"a control file that cannot be written", [this] {
+       End::kSolverInputFailed, "合成するmavファイルにエラーがありました-2"},
+      {"a control file that cannot be written",
+       [this] {
          plat::RemoveFile(solver + "/VELKORA5.KX5");
          plat::CreateDirectories(solver + "/VELKORA5.KX5");
        },

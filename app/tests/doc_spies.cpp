@@ -72,7 +72,7 @@ DocTest::~DocTest() = default;
 
 std::unique_ptr<CVelkora08Doc> DocTest::NewDoc() {
   auto doc = std::make_unique<CVelkora08Doc>(&app, &frame);
-  EXPECT_TRUE(doc->OnNewDocument());
+  EXPECT_EQ(doc->OnNewDocument(), DocResult::kDone);
   frame.log.clear();
   return doc;
 }

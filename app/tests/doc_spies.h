@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,11 @@
 #include "Morrant.h"
 #include "Velkora08Doc.h"
 #include "testsupport.h"
+
+// Results print by name in failed assertions.
+inline void PrintTo(DocResult result, std::ostream* os) {
+  *os << (result == DocResult::kDone ? "kDone" : result == DocResult::kCancelled ? "kCancelled" : "kFailed");
+}
 
 namespace doctest {
 

@@ -1,11 +1,13 @@
 // The data set: new data, the project data file with its attached files, save, save under a
 // new folder, the save question and close.
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <map>
 
 #include "DocPaths.h"
 #include "UndoRedoDoc.h"
@@ -13,6 +15,7 @@
 #include "doc_spies.h"
 #include "platform/file.h"
 #include "platform/path.h"
+#include "platform/textfile.h"
 
 namespace doctest {
 namespace {
@@ -32,7 +35,7 @@ std::string NameRecord(const std::string& name) { return I32(static_cast<int32_t
 std::string ModelBody(CVelkora08Doc& doc, const std::string& scratch) {
   CDataFile* file = CreateCDataFile();
   EXPECT_TRUE(OpenCDataFile(file, scratch.c_str(), 0x1001));
-  EXPECT_EQ(doc.SerializeDataFile(file, 0, doc.GetModel(), ""), 1);
+  EXPECT_EQ(doc.SerializeDataFile(file, 0, doc.GetModel(), ""), DocResult::kDone);
   CloseCDataFile(file);
   DeleteCDataFile(file);
   return ReadBytes(scratch);
@@ -59,7 +62,7 @@ TEST_F(DocTest, NewDataTakesTheInstalledDefaults) {
 TEST_F(DocTest, NewDataGoesOnWithoutItsSettingsFiles) {
   for (const char* file : {"devices.xml", "base.xml", "init.xml"}) plat::RemoveFile(dir.file(std::string("install/") + file));
   CVelkora08Doc doc(&app, &frame);
-  EXPECT_TRUE(doc.OnNewDocument());
+  EXPECT_EQ(doc.OnNewDocument(), DocResult::kDone);
   std::vector<std::string> ours;
   for (const auto& box : boxes.boxes)
     if (box.text.find(".xml") == std::string::npos) ours.push_back(box.text);
@@ -102,7 +105,7 @@ TEST_F(DocTest, AttachedFileListsAreReadOrRefused) {
     boxes.boxes.clear();
     WriteBytes(DataPath(), body + c.trailer);
     CVelkora08Doc doc(&app, &frame);
-    EXPECT_EQ(doc.LoadDataFile(DataPath()), c.result);
+    EXPECT_EQ(Done(doc.LoadDataFile(DataPath())), c.result == 0);
     EXPECT_EQ(boxes.boxes.empty(), c.result == 0) << "a damaged list is reported";
     if (c.result == 0) {
       EXPECT_EQ(doc.GetAttachedFiles(), c.attached);
@@ -118,7 +121,7 @@ TEST_F(DocTest, SaveWritesTheDataSetAndOpenReadsItBack) {
     SetVK08FlorDataItemNum(doc->GetModel(), 3);
     doc->SetPathName(DataPath());
     doc->SetModifiedFlag(true);
-    ASSERT_EQ(doc->SaveDataFile(), 0);
+    ASSERT_EQ(doc->SaveDataFile(), DocResult::kDone);
     EXPECT_FALSE(doc->IsModified());
     EXPECT_EQ(frame.log.front(), "wait:Write:[" + dir.file("data/bldg.mav") + "]");
     EXPECT_EQ(frame.log.back(), "hide");
@@ -130,7 +133,7 @@ TEST_F(DocTest, SaveWritesTheDataSetAndOpenReadsItBack) {
   EXPECT_EQ(app.recent, std::vector<std::string>{DataPath()});
 
   CVelkora08Doc doc(&app, &frame);
-  ASSERT_EQ(doc.LoadDataFile(DataPath()), 0);
+  ASSERT_EQ(doc.LoadDataFile(DataPath()), DocResult::kDone);
   EXPECT_EQ(GetVK08FlorDataNum(doc.GetModel()), 3);
   EXPECT_EQ(doc.GetTitle(), "試験建物[" + doc.GetTitlePathText() + "]");
   EXPECT_TRUE(doc.GetAttachedFiles().empty());
@@ -141,14 +144,14 @@ TEST_F(DocTest, SaveWritesTheDataSetAndOpenReadsItBack) {
 TEST_F(DocTest, AFailedSaveKeepsTheLastGoodFileAndTheModifiedFlag) {
   auto doc = NewDoc();
   doc->SetPathName(DataPath());
-  ASSERT_EQ(doc->SaveDataFile(), 0);
+  ASSERT_EQ(doc->SaveDataFile(), DocResult::kDone);
   const std::string good = ReadBytes(DataPath());
   SetVK08FlorDataItemNum(doc->GetModel(), 6);
   doc->SetModifiedFlag(true);
   {
     // The disk fills part way through the save.
     testsupport::FileSizeLimit limit(good.size() / 2);
-    EXPECT_EQ(doc->SaveDataFile(), -1);
+    EXPECT_EQ(doc->SaveDataFile(), DocResult::kFailed);
   }
   EXPECT_FALSE(boxes.boxes.empty()) << "the failure is reported";
   EXPECT_TRUE(doc->IsModified());
@@ -160,12 +163,12 @@ TEST_F(DocTest, AFailedSaveKeepsTheLastGoodFileAndTheModifiedFlag) {
 TEST_F(DocTest, AFullDiskIsToldWithTheProjectFilesName) {
   auto doc = NewDoc();
   doc->SetPathName(DataPath());
-  ASSERT_EQ(doc->SaveDataFile(), 0);
+  ASSERT_EQ(doc->SaveDataFile(), DocResult::kDone);
   const int64_t size = plat::FileSize(DataPath());
   // Room for the solver input and the log, not for the project file.
   {
     testsupport::FileSizeLimit limit(static_cast<uint64_t>(size) / 2);
-    EXPECT_EQ(doc->SaveDataFile(), -1);
+    EXPECT_EQ(doc->SaveDataFile(), DocResult::kFailed);
   }
   std::vector<std::string> texts;
   for (const auto& box : boxes.boxes) texts.push_back(box.text);
@@ -184,40 +187,37 @@ TEST_F(DocTest, SaveReportsASolverInputItCouldNotWrite) {
   SetCData2StrData(base, 3, "/dev/zero");
   doc->AgreeMergeFile("/dev/zero");
   doc->SetModifiedFlag(true);
-  EXPECT_EQ(doc->SaveDataFile(), -1);
+  EXPECT_EQ(doc->SaveDataFile(), DocResult::kFailed);
   EXPECT_TRUE(doc->IsModified());
   EXPECT_TRUE(plat::FileExists(DataPath())) << "the engineer's data are kept";
   const std::string mav13 = dir.file("data/bldg.mav13");
-  ASSERT_EQ(boxes.boxes.size(), 2u);
+  ASSERT_EQ(boxes.boxes.size(), 1u);
   EXPECT_EQ(boxes.boxes[0].text, "合成するmavファイルにエラーがありました-2\n" + mav13 +
                                      "\n/dev/zero\n/dev/zero は通常のファイルではありません。");
-  EXPECT_EQ(boxes.boxes[1].text, "mavファイルの作成に失敗しました。");
-  EXPECT_EQ(ReadBytes(mav13), ReadBytes(dir.file("data/bldg.mav"))) << "nothing of the merge file appended";
+  EXPECT_FALSE(plat::FileExists(mav13)) << "no part of a composition that failed";
   EXPECT_FALSE(frame.waitShown);
 }
 
 // A save cut off by a kill leaves its temporary files in the data folder; they go when the
 // folder is next saved or opened.
 TEST_F(DocTest, TemporaryFilesOfAnInterruptedSaveGo) {
-  const pid_t ended = ::fork();
-  ASSERT_GE(ended, 0);
-  if (ended == 0) ::_exit(0);
-  ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
-  const std::string left = ".replace-" + std::to_string(ended) + "-0.tmp";
   auto doc = NewDoc();
   doc->SetPathName(DataPath());
   plat::CreateDirectories(dir.file("data/N"));
   for (int pass = 0; pass < 2; ++pass) {
     SCOPED_TRACE(pass == 0 ? "save" : "open");
-    for (const char* folder : {"data/", "data/N/"}) WriteBytes(dir.file(folder + left), "half a project");
+    const std::string left = testsupport::LeaveInterruptedReplacement(DataPath());
+    const std::string leftInCase = testsupport::LeaveInterruptedReplacement(dir.file("data/N/N-RestData.mav"));
+    ASSERT_TRUE(plat::FileExists(dir.file("data/" + left)));
+    ASSERT_TRUE(plat::FileExists(dir.file("data/N/" + leftInCase)));
     if (pass == 0) {
-      EXPECT_EQ(doc->SaveDataFile(), 0);
+      EXPECT_EQ(doc->SaveDataFile(), DocResult::kDone);
     } else {
       CVelkora08Doc opened(&app, &frame);
-      EXPECT_EQ(opened.LoadDataFile(DataPath()), 0);
+      EXPECT_EQ(opened.LoadDataFile(DataPath()), DocResult::kDone);
     }
     EXPECT_FALSE(plat::FileExists(dir.file("data/" + left)));
-    EXPECT_FALSE(plat::FileExists(dir.file("data/N/" + left)));
+    EXPECT_FALSE(plat::FileExists(dir.file("data/N/" + leftInCase)));
   }
 }
 
@@ -286,14 +286,14 @@ TEST_F(DocTest, ADamagedProjectFileDoesNotOpen) {
   {
     auto doc = NewDoc();
     doc->SetPathName(DataPath());
-    ASSERT_EQ(doc->SaveDataFile(), 0);
+    ASSERT_EQ(doc->SaveDataFile(), DocResult::kDone);
   }
   std::string bytes = ReadBytes(DataPath());
   WriteBytes(DataPath(), bytes.substr(0, bytes.size() / 2));
   CVelkora08Doc doc(&app, &frame);
-  EXPECT_EQ(doc.LoadDataFile(DataPath()), -1);
+  EXPECT_EQ(doc.LoadDataFile(DataPath()), DocResult::kFailed);
   EXPECT_FALSE(boxes.boxes.empty());
-  EXPECT_EQ(doc.LoadDataFile(dir.file("data/none.vkpd")), -1);
+  EXPECT_EQ(doc.LoadDataFile(dir.file("data/none.vkpd")), DocResult::kFailed);
 }
 
 TEST_F(DocTest, OpenKeepsTheFilesDeviceListOnlyWhileItsVersionIsInstalled) {
@@ -308,17 +308,17 @@ TEST_F(DocTest, OpenKeepsTheFilesDeviceListOnlyWhileItsVersionIsInstalled) {
       WriteBytes(dir.file("five.xml"), DeviceListXml(c.fileVersion, 5));
       ASSERT_EQ(ReadCData2ExtXml(GetVK08DeviceListData(doc->GetModel()), dir.file("five.xml").c_str()), 0);
       doc->SetPathName(DataPath());
-      ASSERT_EQ(doc->SaveDataFile(), 0);
+      ASSERT_EQ(doc->SaveDataFile(), DocResult::kDone);
     }
     CVelkora08Doc doc(&app, &frame);
-    ASSERT_EQ(doc.LoadDataFile(DataPath()), 0);
+    ASSERT_EQ(doc.LoadDataFile(DataPath()), DocResult::kDone);
     EXPECT_EQ(GetCData2ExtSize(GetVK08DeviceListData(doc.GetModel())), c.devicesAfter);
   }
   // Without the installed list the data set does not open.
   plat::RemoveFile(dir.file("install/devices.xml"));
   boxes.boxes.clear();
   CVelkora08Doc doc(&app, &frame);
-  EXPECT_EQ(doc.LoadDataFile(DataPath()), -1);
+  EXPECT_EQ(doc.LoadDataFile(DataPath()), DocResult::kFailed);
   EXPECT_EQ(boxes.boxes.back().text, "装置リストの読み込みに失敗しました");
 }
 
@@ -328,14 +328,14 @@ TEST_F(DocTest, OpeningIsolationDesignDataChecksItsSolverInput) {
     SetCData2LongData(AsCData2(GetVK08BaseData(doc->GetModel())), 3, 1);
     doc->SetPathName(DataPath());
     plat::CreateDirectories(dir.file("data/DMR"));
-    ASSERT_EQ(doc->SaveDataFile(), 0);
+    ASSERT_EQ(doc->SaveDataFile(), DocResult::kDone);
     EXPECT_TRUE(plat::FileExists(dir.file("data/DMR/bldg.mav"))) << "the save copies the solver input";
   }
   auto open = [&] {
     boxes.boxes.clear();
     frame.log.clear();
     CVelkora08Doc doc(&app, &frame);
-    EXPECT_EQ(doc.LoadDataFile(DataPath()), 0);
+    EXPECT_EQ(doc.LoadDataFile(DataPath()), DocResult::kDone);
   };
   open();
   EXPECT_TRUE(boxes.boxes.empty()) << "unchanged since the save";
@@ -361,15 +361,15 @@ TEST_F(DocTest, TheSaveQuestionLetsDataGoOnlyWhenItIsSafe) {
     bool withPath;
     int answer;
     bool saveFails;
-    int result;
+    DocResult result;
     bool modifiedAfter;
   } cases[] = {
-      {"unmodified: no question", false, true, plat::kIdCancel, false, 0, false},
-      {"cancel", true, true, plat::kIdCancel, false, 1, true},
-      {"no: discarded, the flag stays for whoever goes on", true, true, plat::kIdNo, false, 0, true},
-      {"yes and saved", true, true, plat::kIdYes, false, 0, false},
-      {"yes but the save fails", true, true, plat::kIdYes, true, 1, true},
-      {"yes for new data, folder choice cancelled", true, false, plat::kIdYes, false, 1, true},
+      {"unmodified: no question", false, true, plat::kIdCancel, false, DocResult::kDone, false},
+      {"cancel", true, true, plat::kIdCancel, false, DocResult::kCancelled, true},
+      {"no: discarded, the flag stays for whoever goes on", true, true, plat::kIdNo, false, DocResult::kDone, true},
+      {"yes and saved", true, true, plat::kIdYes, false, DocResult::kDone, false},
+      {"yes but the save fails", true, true, plat::kIdYes, true, DocResult::kFailed, true},
+      {"yes for new data, folder choice cancelled", true, false, plat::kIdYes, false, DocResult::kCancelled, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -397,11 +397,11 @@ TEST_F(DocTest, CloseResetsTheViewsAndLeavesNoData) {
   doc->AddView(&view);
   doc->SetModifiedFlag(true);
   boxes.set_answer(plat::kIdCancel);
-  EXPECT_EQ(doc->CloseData(), -1);
+  EXPECT_EQ(doc->CloseData(), DocResult::kCancelled);
   EXPECT_NE(doc->GetModel(), nullptr);
 
   boxes.set_answer(plat::kIdNo);
-  EXPECT_EQ(doc->CloseData(), 0);
+  EXPECT_EQ(doc->CloseData(), DocResult::kDone);
   ASSERT_FALSE(view.got.empty());
   EXPECT_EQ(view.got.back().kind, UPDATE_RESET);
   EXPECT_EQ(doc->GetModel(), nullptr);
@@ -421,7 +421,7 @@ TEST_F(DocTest, CloseResetsTheViewsAndLeavesNoData) {
 TEST_F(DocTest, SaveAsCarriesTheWavesAndCaseFoldersToTheNewFolder) {
   auto doc = NewDoc();
   doc->SetPathName(DataPath());
-  ASSERT_EQ(doc->SaveDataFile(), 0);
+  ASSERT_EQ(doc->SaveDataFile(), DocResult::kDone);
   WriteBytes(dir.file("data/w.vkwv"), "wave");
   WriteBytes(dir.file("data/W2.VKWV"), "wave2");
   WriteBytes(dir.file("data/notes.txt"), "n");
@@ -433,7 +433,7 @@ TEST_F(DocTest, SaveAsCarriesTheWavesAndCaseFoldersToTheNewFolder) {
   // Cancelled: nothing changes.
   app.chooserResult = -1;
   doc->SetModifiedFlag(true);
-  EXPECT_EQ(doc->SaveDataAs(), -1);
+  EXPECT_EQ(doc->SaveDataAs(), DocResult::kCancelled);
   EXPECT_TRUE(doc->IsModified());
   EXPECT_EQ(doc->GetPathName(), DataPath());
   ASSERT_EQ(app.chooserRequests.size(), 1u);
@@ -443,13 +443,13 @@ TEST_F(DocTest, SaveAsCarriesTheWavesAndCaseFoldersToTheNewFolder) {
   app.chooserResult = 1;
   app.chosenFolder = dir.file("nowhere/at/all");
   app.chosenName = "copy";
-  EXPECT_EQ(doc->SaveDataAs(), -1);
+  EXPECT_EQ(doc->SaveDataAs(), DocResult::kFailed);
   EXPECT_EQ(doc->GetPathName(), DataPath());
   EXPECT_TRUE(doc->IsModified());
 
   plat::CreateDirectories(dir.file("new"));
   app.chosenFolder = dir.file("new");
-  ASSERT_EQ(doc->SaveDataAs(), 0);
+  ASSERT_EQ(doc->SaveDataAs(), DocResult::kDone);
   EXPECT_EQ(doc->GetPathName(), dir.file("new/copy.vkpd"));
   EXPECT_FALSE(doc->IsModified());
   for (const char* file : {"copy.vkpd", "copy.mav", "w.vkwv", "W2.VKWV", "H/deep/r.mav", "DMR/bldg.mav"})
@@ -460,8 +460,159 @@ TEST_F(DocTest, SaveAsCarriesTheWavesAndCaseFoldersToTheNewFolder) {
   // Saving again under the same folder copies nothing.
   plat::RemoveFile(dir.file("new/w.vkwv"));
   app.chosenName = "again";
-  ASSERT_EQ(doc->SaveDataAs(), 0);
+  ASSERT_EQ(doc->SaveDataAs(), DocResult::kDone);
   EXPECT_FALSE(plat::FileExists(dir.file("new/w.vkwv")));
+}
+
+// Fills a folder's disk but for about `leave` bytes (a mounted small disk only).
+void FillDisk(const testsupport::SmallDisk& disk, const std::string& folder, uint64_t leave) {
+  if (!disk.Mounted()) return;
+  std::string native;
+  ASSERT_TRUE(plat::ToNativePath(folder, native));
+  struct statvfs st {};
+  ASSERT_EQ(::statvfs(native.c_str(), &st), 0);
+  const uint64_t free = static_cast<uint64_t>(st.f_bavail) * st.f_frsize;
+  if (free > leave) WriteBytes(folder + "/filler", std::string(free - leave, 'f'));
+}
+
+// A disk that fills while the data set is saved: no file is left cut short, the failure is told
+// naming a file of the data set (never the temporary one), the data stay modified and the save
+// is not done.
+TEST_F(DocTest, SaveOnAFullDiskKeepsEveryFileWholeAndTheDataModified) {
+  testsupport::SmallDisk disk(dir.file("small"), 512 << 10);
+  const std::string folder = dir.file("small/data");
+  plat::CreateDirectories(folder);
+  auto doc = NewDoc();
+  doc->SetPathName(folder + "/bldg.vkpd");
+  ASSERT_EQ(doc->SaveDataFile(), DocResult::kDone);
+  std::map<std::string, std::string> before;
+  for (const char* name : {"bldg.vkpd", "bldg.mav", "bldg.mav13", "bldg.log"})
+    before[name] = ReadBytes(folder + "/" + name);
+  // A taller building: each of its files is several times the size of the first ones.
+  SetVK08FlorDataItemNum(doc->GetModel(), 150);
+  SetVK08ModeDataFlorNum(doc->GetModel(), 150);
+  doc->SetModifiedFlag(true);
+  FillDisk(disk, dir.file("small"), 8 << 10);
+  boxes.boxes.clear();
+  {
+    testsupport::SmallDisk::Limit limit(disk, 16 << 10);
+    EXPECT_EQ(doc->SaveDataFile(), DocResult::kFailed);
+  }
+  EXPECT_TRUE(doc->IsModified());
+  EXPECT_EQ(doc->GetPathName(), folder + "/bldg.vkpd");
+  ASSERT_FALSE(boxes.boxes.empty());
+  bool named = false;
+  for (const auto& box : boxes.boxes) {
+    EXPECT_EQ(box.text.find(".replace-"), std::string::npos) << box.text;
+    for (const auto& [name, bytes] : before) named = named || box.text.find(folder + "/" + name) != std::string::npos;
+  }
+  EXPECT_TRUE(named) << boxes.boxes[0].text;
+  // No temporary file is left, and each text is as it was or whole, ended as its writer ends it.
+  for (const std::string& name : plat::ListDirectory(folder))
+    EXPECT_EQ(name.find(".replace-"), std::string::npos) << name;
+  for (const auto& [name, bytes] : before) {
+    const std::string now = ReadBytes(folder + "/" + name);
+    if (now != bytes && !name.ends_with(".vkpd")) EXPECT_TRUE(now.ends_with("\r\n")) << name << " " << now.size();
+  }
+  // What the save left opens: the old data set or the new one, whole.
+  CVelkora08Doc reopened(&app, &frame);
+  ASSERT_EQ(reopened.LoadDataFile(folder + "/bldg.vkpd"), DocResult::kDone);
+  const int floors = Floors(reopened.GetModel());
+  EXPECT_TRUE(floors == 1 || floors == 150) << floors;
+}
+
+// Save As into a folder whose disk fills while the data set's files are copied there: the
+// copy is told naming the file, nothing is left cut short or empty there, and the data set
+// stays where it was, modified.
+TEST_F(DocTest, SaveAsOnAFullDiskLeavesTheDataSetWhereItWas) {
+  auto doc = NewDoc();
+  doc->SetPathName(DataPath());
+  ASSERT_EQ(doc->SaveDataFile(), DocResult::kDone);
+  std::string big;
+  while (big.size() < (2u << 20)) big += "C an original solver input kept untouched, line after line of it\r\n";
+  WriteBytes(dir.file("data/a-big.mavorg"), big);
+  WriteBytes(dir.file("data/wave1.vkwv"), "any wave file");
+  doc->SetModifiedFlag(true);
+  const std::string title = doc->GetTitle();
+
+  testsupport::SmallDisk disk(dir.file("small"), 1 << 20);
+  app.chooserResult = 1;
+  app.chosenFolder = dir.file("small");
+  app.chosenName = "copy";
+  boxes.boxes.clear();
+  {
+    testsupport::SmallDisk::Limit limit(disk, 1 << 20);
+    EXPECT_EQ(doc->SaveDataAs(), DocResult::kFailed);
+  }
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text, plat::FileErrorText(plat::FileError::kDiskFull, dir.file("small/a-big.mavorg")));
+  EXPECT_EQ(doc->GetPathName(), DataPath());
+  EXPECT_EQ(doc->GetTitle(), title);
+  EXPECT_EQ(std::count(app.recent.begin(), app.recent.end(), dir.file("small/copy.vkpd")), 0);
+  EXPECT_TRUE(doc->IsModified());
+  // Nothing cut short or empty under a real name, and no data set that would pass for the copy.
+  EXPECT_FALSE(plat::FileExists(dir.file("small/a-big.mavorg")));
+  EXPECT_FALSE(plat::FileExists(dir.file("small/copy.vkpd")));
+  for (const std::string& name : plat::ListDirectory(dir.file("small"))) {
+    EXPECT_EQ(name.find(".replace-"), std::string::npos) << name;
+    if (name == "copy.mav") EXPECT_EQ(ReadBytes(dir.file("small/copy.mav")), ReadBytes(dir.file("data/bldg.mav")));
+  }
+  // The data set is still saved where it was.
+  ASSERT_EQ(doc->SaveDataFile(), DocResult::kDone);
+  EXPECT_FALSE(doc->IsModified());
+}
+
+// A data set whose solver input the reader refuses (a hand edit left a line past its bounds):
+// Save does not write the solver input over from the model alone, which would lose "*Unit" and
+// the solvers' own keywords; it says why and keeps the file, the project data are kept, and the
+// data set stays modified.
+TEST_F(DocTest, SaveNeverWritesOverASolverInputItCannotRead) {
+  auto doc = NewDoc();
+  doc->SetPathName(DataPath());
+  ASSERT_EQ(doc->SaveDataFile(), DocResult::kDone);
+  const std::string mav = dir.file("data/bldg.mav");
+  const std::string damaged = ReadBytes(mav) +
+                              "*Unit\r\n1\r\n*RockStif\r\n1,1,1,5.0\r\n*BaseDamp6\r\n0.1\r\n*Memo\r\n" +
+                              std::string(plat::kMaxTextLineBytes + 1, 'x') + "\r\n";
+  WriteBytes(mav, damaged);
+  SetVK08FlorDataItemNum(doc->GetModel(), 2);
+  doc->SetModifiedFlag(true);
+  boxes.boxes.clear();
+  EXPECT_EQ(doc->SaveDataFile(), DocResult::kFailed);
+  EXPECT_TRUE(doc->IsModified());
+  EXPECT_TRUE(ReadBytes(mav) == damaged) << "the solver input is kept as it stands";
+  const long longLine =
+      static_cast<long>(std::count(damaged.begin(), damaged.begin() + damaged.find("xxxx"), '\n')) + 1;
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text,
+            "mavファイルを読み込めないため、書き換えませんでした。\n" + mav + "\n" +
+                plat::Format("%s の %ld 行目が長すぎます。1 行に読み込めるのは %zu バイトまでです。", mav.c_str(),
+                             longLine, plat::kMaxTextLineBytes));
+  CVelkora08Doc reopened(&app, &frame);
+  ASSERT_EQ(reopened.LoadDataFile(DataPath()), DocResult::kDone);
+  EXPECT_EQ(Floors(reopened.GetModel()), 2) << "the engineer's data are kept";
+  // Once the line is mended the save goes through, the keywords kept.
+  WriteBytes(mav, damaged.substr(0, damaged.find("*Memo")));
+  ASSERT_EQ(doc->SaveDataFile(), DocResult::kDone);
+  for (const char* kept : {"*Unit\r\n1\r\n", "*RockStif\r\n1,1,1,5.0\r\n", "*BaseDamp6\r\n0.1\r\n"})
+    EXPECT_NE(ReadBytes(mav).find(kept), std::string::npos) << kept;
+}
+
+// The solvers' own lines of the data set's solver input go back byte for byte with every save,
+// a NUL inside a line or at its start included.
+TEST_F(DocTest, SavingKeepsTheSolversOwnLinesByteForByte) {
+  auto doc = NewDoc();
+  doc->SetPathName(DataPath());
+  ASSERT_EQ(doc->SaveDataFile(), DocResult::kDone);
+  const std::string mav = dir.file("data/bldg.mav");
+  const std::string block = std::string("*Zzzz\r\n1,2\0,3\r\n", 16) + std::string("\0\0 starts with NUL\r\n", 21) +
+                            std::string("   fixed\0columns\r\n", 18);
+  WriteBytes(mav, ReadBytes(mav) + block);
+  for (int save = 0; save < 2; ++save) {
+    doc->SetModifiedFlag(true);
+    ASSERT_EQ(doc->SaveDataFile(), DocResult::kDone);
+    EXPECT_NE(ReadBytes(mav).find(block), std::string::npos) << "save " << save;
+  }
 }
 
 // The data set's solver input holds what the model does not: the unit switch and the solvers'
@@ -469,7 +620,7 @@ TEST_F(DocTest, SaveAsCarriesTheWavesAndCaseFoldersToTheNewFolder) {
 TEST_F(DocTest, SaveAsKeepsTheUnitAndWhatTheModelDoesNotHold) {
   auto doc = NewDoc();
   doc->SetPathName(DataPath());
-  ASSERT_EQ(doc->SaveDataFile(), 0);
+  ASSERT_EQ(doc->SaveDataFile(), DocResult::kDone);
   const std::string extra = "*Unit\r\n1\r\n*RockStif\r\n1,1,1,5.0\r\n";
   WriteBytes(dir.file("data/bldg.mav"), ReadBytes(dir.file("data/bldg.mav")) + extra);
   WriteBytes(dir.file("data/source.mavorg"), "original");
@@ -482,15 +633,15 @@ TEST_F(DocTest, SaveAsKeepsTheUnitAndWhatTheModelDoesNotHold) {
   app.chooserResult = 1;
   app.chosenFolder = dir.file("new");
   app.chosenName = "copy";
-  ASSERT_EQ(doc->SaveDataAs(), 0);
+  ASSERT_EQ(doc->SaveDataAs(), DocResult::kDone);
   EXPECT_TRUE(kept(dir.file("new/copy.mav"))) << ReadBytes(dir.file("new/copy.mav"));
   EXPECT_EQ(ReadBytes(dir.file("new/source.mavorg")), "original");
   // The same folder under another name.
   app.chosenName = "again";
-  ASSERT_EQ(doc->SaveDataAs(), 0);
+  ASSERT_EQ(doc->SaveDataAs(), DocResult::kDone);
   EXPECT_TRUE(kept(dir.file("new/again.mav"))) << ReadBytes(dir.file("new/again.mav"));
   // And the solver input written for a run from the saved data holds them too.
-  ASSERT_EQ(doc->WriteSolverInput("", ""), 1);
+  ASSERT_EQ(doc->WriteSolverInput("", ""), DocResult::kDone);
   EXPECT_TRUE(kept(dir.file("new/again.mav")));
 }
 
@@ -503,8 +654,8 @@ TEST_F(DocTest, SavingCopiesTheAttachedFilesIntoTheDataFolder) {
   WriteBytes(DataPath(), body + I32(1) + NameRecord("a.dat"));
   WriteBytes(dir.file("data/a.dat"), "attached");
   CVelkora08Doc doc(&app, &frame);
-  ASSERT_EQ(doc.LoadDataFile(DataPath()), 0);
-  ASSERT_EQ(doc.SaveDataFile(), 0);
+  ASSERT_EQ(doc.LoadDataFile(DataPath()), DocResult::kDone);
+  ASSERT_EQ(doc.SaveDataFile(), DocResult::kDone);
   EXPECT_EQ(ReadBytes(dir.file("data/a.dat")), "attached") << "saving in place leaves the file whole";
   std::string saved = ReadBytes(DataPath());
   EXPECT_EQ(saved.substr(saved.size() - 13), I32(1) + NameRecord("a.dat"));
@@ -513,10 +664,10 @@ TEST_F(DocTest, SavingCopiesTheAttachedFilesIntoTheDataFolder) {
   app.chooserResult = 1;
   app.chosenFolder = dir.file("new");
   app.chosenName = "copy";
-  ASSERT_EQ(doc.SaveDataAs(), 0);
+  ASSERT_EQ(doc.SaveDataAs(), DocResult::kDone);
   EXPECT_EQ(ReadBytes(dir.file("new/a.dat")), "attached");
   CVelkora08Doc reopened(&app, &frame);
-  ASSERT_EQ(reopened.LoadDataFile(dir.file("new/copy.vkpd")), 0);
+  ASSERT_EQ(reopened.LoadDataFile(dir.file("new/copy.vkpd")), DocResult::kDone);
   EXPECT_EQ(reopened.GetAttachedFiles(), std::vector<std::string>{dir.file("new/a.dat")});
 }
 
@@ -546,13 +697,13 @@ TEST_F(DocTest, AFailedCopyOfAnAttachedFileFailsTheSave) {
     WriteBytes(DataPath(), body + I32(1) + NameRecord("a.dat"));
     WriteBytes(dir.file("data/a.dat"), "attached");
     CVelkora08Doc doc(&app, &frame);
-    ASSERT_EQ(doc.LoadDataFile(DataPath()), 0) << c.what;
+    ASSERT_EQ(doc.LoadDataFile(DataPath()), DocResult::kDone) << c.what;
     c.spoil();
     boxes.boxes.clear();
     app.chooserResult = 1;
     app.chosenFolder = dir.file("new");
     app.chosenName = "copy";
-    EXPECT_NE(doc.SaveDataAs(), 0) << c.what;
+    EXPECT_NE(doc.SaveDataAs(), DocResult::kDone) << c.what;
     ASSERT_EQ(boxes.boxes.size(), 1u) << c.what;
     EXPECT_EQ(boxes.boxes[0].text, c.message) << c.what;
     EXPECT_EQ(ReadBytes(dir.file("new/copy.vkpd")), "earlier data") << c.what;

@@ -42,12 +42,12 @@ class SpyHost : public CImportHost {
     log.push_back("new");
     if (failNew) return nullptr;
     doc = std::make_unique<CVelkora08Doc>(&app_, &frame_);
-    if (!doc->OnNewDocument()) doc.reset();
+    if (!Done(doc->OnNewDocument())) doc.reset();
     return doc.get();
   }
   bool CloseDocument(CVelkora08Doc* closing) override {
     log.push_back("close");
-    if (closing->CloseData() != 0) return false;
+    if (!Done(closing->CloseData())) return false;
     if (closing == doc.get()) doc.reset();
     return true;
   }
@@ -106,10 +106,10 @@ class ImportTest : public doctest::DocTest {
   CData2* Base() const { return AsCData2(GetVK08BaseData(host.doc->GetModel())); }
   std::vector<std::string> Boxes() const { return ui.Boxes(); }
 
-  // Imports F/B.dmrd as a new data set.
-  void ImportNew(const std::string& file = "B.dmrd") {
+  // Imports F/B.dmrd as a new data set: what the import did.
+  DocResult ImportNew(const std::string& file = "B.dmrd") {
     ui.open_choices.push_back(F(file));
-    NewFromDamperonData(host);
+    return NewFromDamperonData(host);
   }
 
   testsupport::UiRecorder ui;
@@ -117,7 +117,7 @@ class ImportTest : public doctest::DocTest {
 };
 
 TEST_F(ImportTest, NewDataFromSiblingDataIsAnIsolationDesignDataSet) {
-  ImportNew();
+  EXPECT_EQ(ImportNew(), DocResult::kDone);
   ASSERT_TRUE(host.doc);
   EXPECT_EQ(Boxes(), std::vector<std::string>{});
   CVelkora08Doc& doc = *host.doc;
@@ -154,13 +154,14 @@ TEST_F(ImportTest, NewDataFromSiblingDataIsAnIsolationDesignDataSet) {
     EXPECT_EQ(ReadBytes(D(std::string(c) + "/" + c + "-RestData.mav")), std::string("*RestData\r\nC case ") + c + "\r\n");
   EXPECT_TRUE(plat::FileExists(D("bldg.mav")));
 
-  // The basic-data window opened, the model went out as one reload with the trees rebuilt.
-  EXPECT_NE(std::find(frame.log.begin(), frame.log.end(), "open:0"), frame.log.end());
+  // The model went out as one reload with the trees rebuilt; the import opens no window in the
+  // middle of its work (the main frame opens the basic-data window once it is over).
+  EXPECT_EQ(std::find(frame.log.begin(), frame.log.end(), "open:0"), frame.log.end());
   ASSERT_TRUE(doc.CanUndo());
 
   // A saved isolation-design data set opens again as one.
   CVelkora08Doc reopened(&app, &frame);
-  ASSERT_EQ(reopened.LoadDataFile(D("bldg.vkpd")), 0);
+  ASSERT_EQ(reopened.LoadDataFile(D("bldg.vkpd")), DocResult::kDone);
   EXPECT_TRUE(reopened.IsIsolationDesign());
   EXPECT_EQ(Str(AsCData2(GetVK08BaseData(reopened.GetModel())), 4), file.texts[0]);
 }
@@ -235,7 +236,7 @@ TEST_F(ImportTest, AFailedNewImportLeavesNoDataOpen) {
     WriteSibling("B.dmrd", DamperonFile().Bytes(), MavText(3));
     ui.open_choices.push_back(F("B.dmrd"));
     c.arrange();
-    NewFromDamperonData(host);
+    (void)NewFromDamperonData(host);
     EXPECT_EQ(Boxes(), c.boxes);
     ASSERT_EQ(static_cast<bool>(host.doc), c.docStays);
     ui.open_choices.clear();
@@ -252,7 +253,7 @@ TEST_F(ImportTest, AnOpenDataSetThatIsKeptStopsTheImport) {
   host.doc = NewDoc();
   host.doc->SetModifiedFlag(true);
   ui.answers.push_back(plat::kIdCancel);  // the save question
-  ImportNew();
+  (void)ImportNew();
   EXPECT_EQ(host.log, std::vector<std::string>{"close"});
   EXPECT_TRUE(ui.Texts(testsupport::UiEvent::kOpenFile).empty());
 }
@@ -264,7 +265,7 @@ TEST_F(ImportTest, NewDataFromASolverInputListsTheLinesItCannotKeep) {
   WriteBytes(dir.file("mavsrc/m.mav"), MavText(2) + "*MuSS\r\n1\r\n*MuSSDuct\r\n1,1,13,2.0\r\n*Rest\r\n1\r\n"
                                                      "*RestData\r\n1,1,7,5.0,6.0\r\n");
   ui.open_choices.push_back(dir.file("mavsrc/m.mav"));
-  NewFromMavFile(host);
+  (void)NewFromMavFile(host);
   ASSERT_TRUE(host.doc);
   ASSERT_EQ(Boxes().size(), 1u);
   const std::string box = Boxes()[0];
@@ -283,7 +284,7 @@ TEST_F(ImportTest, NewDataFromASolverInputTakesItsWavesButNoCases) {
   WriteBytes(dir.file("mavsrc/notes.txt"), "not a wave");
   app.profile["環境/MAVデータフォルダ"] = dir.file("start");
   ui.open_choices.push_back(dir.file("mavsrc/model.v1.mav"));
-  NewFromMavFile(host);
+  (void)NewFromMavFile(host);
 
   ASSERT_TRUE(host.doc);
   EXPECT_EQ(Boxes(), std::vector<std::string>{});
@@ -306,16 +307,53 @@ TEST_F(ImportTest, NewDataFromASolverInputTakesItsWavesButNoCases) {
   host.doc.reset();
   ui.events.clear();
   ui.open_choices.push_back(dir.file("mavsrc/missing.mav"));
-  NewFromMavFile(host);
+  (void)NewFromMavFile(host);
   EXPECT_EQ(Boxes(), std::vector<std::string>{"MAVファイルの読み込みに失敗しました\n" + dir.file("mavsrc/missing.mav") +
                                                " が見つかりませんでした。"});
   EXPECT_FALSE(host.doc);
 }
 
+// The engineer presses Cancel in the wait box while a large solver input is read: the import
+// stops, the new data goes again without a question or a message, and nothing stays busy.
+TEST_F(ImportTest, CancelInTheWaitBoxStopsALargeImportCleanly) {
+  // Cancel is pressed once the solver input's reading shows its wait box.
+  class CancelWhileReading : public testsupport::UiRecorder {
+   public:
+    explicit CancelWhileReading(doctest::SpyFrame& frame) : frame_(frame) {}
+    bool CancelRequested() override {
+      ++asked;
+      return frame_.waitShown && !frame_.log.empty() && frame_.log.back().rfind("wait:Read:[", 0) == 0;
+    }
+    int asked = 0;
+
+   private:
+    doctest::SpyFrame& frame_;
+  } cancel(frame);
+  plat::CreateDirectories(dir.file("mavsrc"));
+  std::string text = MavText(3) + "*Zzzz\r\n";
+  while (text.size() < (3u << 20)) text += "1\r\n";
+  WriteBytes(dir.file("mavsrc/big.mav"), text);
+  cancel.open_choices.push_back(dir.file("mavsrc/big.mav"));
+  EXPECT_EQ(NewFromMavFile(host), DocResult::kCancelled);
+  EXPECT_GT(cancel.asked, 0);
+  EXPECT_EQ(cancel.Boxes(), std::vector<std::string>{});
+  EXPECT_FALSE(host.doc);
+  EXPECT_FALSE(cancel.IsBusy());
+  EXPECT_FALSE(frame.waitShown);
+  // Without a Cancel the same file is imported whole.
+  {
+    testsupport::UiRecorder plain;
+    plain.open_choices.push_back(dir.file("mavsrc/big.mav"));
+    EXPECT_EQ(NewFromMavFile(host), DocResult::kDone);
+  }
+  ASSERT_TRUE(host.doc);
+  EXPECT_NE(ReadBytes(D("bldg.mav")).find("*Zzzz\r\n1\r\n1\r\n"), std::string::npos);
+}
+
 class ReloadTest : public ImportTest {
  protected:
   ReloadTest() {
-    ImportNew();
+    (void)ImportNew();
     EXPECT_TRUE(host.doc && host.doc->IsIsolationDesign());
     ui.events.clear();
     frame.log.clear();
@@ -328,7 +366,7 @@ class ReloadTest : public ImportTest {
   }
   void Reload() {
     ui.open_choices.push_back(F("B.dmrd"));
-    ReloadDamperonData(host, &host.mainWindow);
+    (void)ReloadDamperonData(host, &host.mainWindow);
   }
   std::string before;
 };
@@ -403,7 +441,7 @@ TEST_F(ReloadTest, WhateverFailsLeavesTheDataSetAsItWas) {
     plat::RemoveTree(F("B.mav"));  // a link or a pipe of the case before
     WriteSibling("B.dmrd", newer.Bytes(), MavText(4));
     c.arrange();
-    ReloadDamperonData(host, &host.mainWindow);
+    (void)ReloadDamperonData(host, &host.mainWindow);
     ui.open_choices.clear();
 
     EXPECT_EQ(Boxes(), c.boxes);
@@ -421,7 +459,7 @@ TEST_F(ReloadTest, TheCommandIsEnabledOnlyForIsolationDesignData) {
   EXPECT_FALSE(CanReloadDamperonData(host));
   host.doc.reset();
   EXPECT_FALSE(CanReloadDamperonData(host));
-  ReloadDamperonData(host, nullptr);  // nothing open: nothing asked
+  (void)ReloadDamperonData(host, nullptr);  // nothing open: nothing asked
   EXPECT_TRUE(ui.events.empty());
 }
 
@@ -431,13 +469,13 @@ TEST_F(StandardDataTest, EachCaseGetsItsOwnSolverInputAndProjectFile) {
   CVelkora08Doc& doc = *host.doc;
   for (const char* c : {"N", "H", "S"}) {
     SCOPED_TRACE(c);
-    ASSERT_EQ(doc.MakeStandardCaseData(c), 0);
+    ASSERT_EQ(doc.MakeStandardCaseData(c), DocResult::kDone);
     std::string vkp = D(std::string(c) + "/VKP/");
     std::string mav = ReadBytes(vkp + "bldg.mav");
     EXPECT_EQ(mav.rfind(ReadBytes(D("bldg.mav")), 0), 0u) << "starts as the data set's input";
     EXPECT_NE(mav.find(std::string("C case ") + c), std::string::npos) << "the case's input appended";
     CVelkora08Doc made(&app, &frame);
-    ASSERT_EQ(made.LoadDataFile(vkp + "bldg.vkpd"), 0);
+    ASSERT_EQ(made.LoadDataFile(vkp + "bldg.vkpd"), DocResult::kDone);
     EXPECT_EQ(Floors(made.GetModel()), 3);
   }
   EXPECT_EQ(Boxes(), std::vector<std::string>{});
@@ -463,7 +501,7 @@ TEST_F(StandardDataTest, AFailureIsReturnedAndLeavesNoProjectFile) {
     SCOPED_TRACE(c.what);
     c.arrange();
     ui.events.clear();
-    EXPECT_EQ(host.doc->MakeStandardCaseData("H"), -1);
+    EXPECT_EQ(host.doc->MakeStandardCaseData("H"), DocResult::kFailed);
     // The failure is told, last after whatever the library reported first.
     ASSERT_FALSE(Boxes().empty());
     if (!c.box.empty()) {

@@ -194,7 +194,8 @@ TEST_F(DocTest, ADamagedUndoSnapshotRestoresNothing) {
 
 // An undo or redo whose snapshot cannot be read, or whose redo snapshot cannot be written,
 // changes nothing: the model keeps its part, the history stays where it was (what could be
-// undone still can, nothing is offered for redo that was not undone), and the failure is told.
+// undone still can, nothing is offered for redo that was not undone), a saved data set is not
+// marked modified, and the failure is told.
 TEST_F(DocTest, AFailedUndoOrRedoLeavesTheModelAndTheHistory) {
   enum class Break { kUndoSnapshot, kRedoSnapshot, kNoRedoFolder };
   struct Case {
@@ -227,6 +228,9 @@ TEST_F(DocTest, AFailedUndoOrRedoLeavesTheModelAndTheHistory) {
       doc->Undo(nullptr);
       ASSERT_EQ(Floors(doc->GetModel()), 1);
     }
+    // Saved: a step that changes nothing leaves it saved.
+    doc->SetPathName(DataPath(), false);
+    ASSERT_EQ(doc->SaveDataFile(), DocResult::kDone);
     switch (c.broken) {
       case Break::kUndoSnapshot: damage(command->GetUndoFileName()); break;
       case Break::kRedoSnapshot: damage(command->GetRedoFileName()); break;
@@ -246,6 +250,7 @@ TEST_F(DocTest, AFailedUndoOrRedoLeavesTheModelAndTheHistory) {
     ASSERT_FALSE(boxes.boxes.empty());
     EXPECT_EQ(boxes.boxes.back().text, c.message);
     EXPECT_EQ(view.got.back().command, nullptr) << "nothing to copy for the views";
+    EXPECT_FALSE(doc->IsModified()) << "a saved data set stays saved";
   }
 }
 

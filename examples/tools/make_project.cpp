@@ -71,14 +71,14 @@ int main(int argc, char** argv) {
     return Fail(argv[0], "cannot write the wave " + waveName);
 
   CVelkora08Doc doc(&app, nullptr);
-  if (!doc.OnNewDocument()) return Fail(argv[0], "cannot make new data");
-  if (doc.ReadMavFile(mav, 0, 0) != 1) return Fail(argv[0], "cannot read " + input);
+  if (!Done(doc.OnNewDocument())) return Fail(argv[0], "cannot make new data");
+  if (!Done(doc.ReadMavFile(mav, 0, 0))) return Fail(argv[0], "cannot read " + input);
   // As the import of a solver input does: the case waves found in the data folder give the
   // wave rows their duration and peaks.
   ReSetVK08WaveData(doc.GetModel(), folder.c_str(), app.GetWaveFolder().c_str(), app.GetDefaultWaveFolder().c_str());
   doc.SetPathName(plat::JoinPath(folder, name + ".vkpd"), false);
-  if (doc.SaveDataFile() != 0) return Fail(argv[0], "cannot save the data set");
-  doc.CloseData();
+  if (!Done(doc.SaveDataFile())) return Fail(argv[0], "cannot save the data set");
+  (void)doc.CloseData();
   plat::RemoveTree(work);
   // What the reader found wrong in the example belongs on the build's output, not in the data set.
   for (const char* log : {"error.log", "errorRest.log"}) {

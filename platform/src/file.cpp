@@ -10,14 +10,18 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <mutex>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "platform/message.h"
 #include "platform/path.h"
@@ -352,24 +356,93 @@ void BinaryFile::WriteAt(const Piece* pieces, size_t count, uint64_t offset) {
 }
 
 namespace {
-// The temporary file of a replacement: ".replace-{process id}-{number}.tmp".
+// The temporary file of a replacement: ".replace-{system}-{process id}-{number}.tmp". The folder
+// may be shared with savers in other containers or on other machines, whose process ids mean
+// nothing here: {system} names the process-id space of the saver (its boot and its process-id
+// namespace), so that only a saver of our own space is judged by its process id. While it lives
+// the replacement also holds a lock on its file.
 constexpr const char* kReplacementPrefix = ".replace-";
 constexpr const char* kReplacementSuffix = ".tmp";
+// A temporary file whose saver cannot be seen is removed only when nothing has written it for
+// this long: no save takes a day.
+constexpr int64_t kForeignReplacementAgeSeconds = 24 * 60 * 60;
 
-// The process id in a temporary file's name; 0 when the name is not one.
-pid_t ReplacementOwner(std::string_view name) {
+// 16 hex digits of the running system's process-id space: the boot id with the process-id
+// namespace; "" when either cannot be read (then no process of ours is judged by its id).
+const std::string& ProcessSpace() {
+  static const std::string space = [] {
+    std::string boot;
+    if (std::FILE* f = std::fopen("/proc/sys/kernel/random/boot_id", "r")) {
+      char buffer[64] = {};
+      if (std::fgets(buffer, sizeof buffer, f)) boot = buffer;
+      std::fclose(f);
+    }
+    while (!boot.empty() && (boot.back() == '\n' || boot.back() == ' ')) boot.pop_back();
+    struct stat ns {};
+    if (boot.empty() || ::stat("/proc/self/ns/pid", &ns) != 0) return std::string();
+    // FNV-1a over the boot id and the namespace's device and inode.
+    uint64_t h = 1469598103934665603ULL;
+    auto mix = [&h](const void* data, size_t n) {
+      for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<const unsigned char*>(data)[i]) * 1099511628211ULL;
+    };
+    mix(boot.data(), boot.size());
+    const uint64_t dev = ns.st_dev, ino = ns.st_ino;
+    mix(&dev, sizeof dev);
+    mix(&ino, sizeof ino);
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
+    return std::string(hex);
+  }();
+  return space;
+}
+
+struct ReplacementName {
+  std::string space;  // "" for a name of an older form or of an unknown space
+  pid_t pid = 0;
+};
+
+// The parts of a temporary file's name; false when the name is not one.
+bool ParseReplacementName(std::string_view name, ReplacementName& parsed) {
   const std::string_view prefix = kReplacementPrefix, suffix = kReplacementSuffix;
   if (name.size() <= prefix.size() + suffix.size() || name.substr(0, prefix.size()) != prefix ||
       name.substr(name.size() - suffix.size()) != suffix)
-    return 0;
+    return false;
   name = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
-  const size_t dash = name.find('-');
-  if (dash == 0 || dash == std::string_view::npos || dash + 1 == name.size()) return 0;
-  for (size_t i = 0; i < name.size(); ++i)
-    if (i != dash && (name[i] < '0' || name[i] > '9')) return 0;
-  long long pid = 0;
-  for (size_t i = 0; i < dash && pid <= INT_MAX; ++i) pid = pid * 10 + (name[i] - '0');
-  return pid > 0 && pid <= INT_MAX ? static_cast<pid_t>(pid) : 0;
+  std::vector<std::string_view> parts;
+  for (size_t at = 0;;) {
+    const size_t dash = name.find('-', at);
+    parts.push_back(name.substr(at, dash == std::string_view::npos ? std::string_view::npos : dash - at));
+    if (dash == std::string_view::npos) break;
+    at = dash + 1;
+  }
+  auto digits = [](std::string_view part) {
+    return !part.empty() && std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (parts.size() == 3 && parts[0].size() == 16 && std::all_of(parts[0].begin(), parts[0].end(), [](char c) {
+        return std::isxdigit(static_cast<unsigned char>(c));
+      }))
+    parsed.space.assign(parts[0]);
+  else if (parts.size() == 3 && parts[0] == "x")
+    parsed.space.clear();
+  else if (parts.size() != 2)  // the older form: {process id}-{number}
+    return false;
+  const std::string_view pid = parts[parts.size() - 2], number = parts.back();
+  if (!digits(pid) || !digits(number) || pid.size() > 10) return false;
+  long long value = 0;
+  for (char c : pid) value = value * 10 + (c - '0');
+  if (value <= 0 || value > INT_MAX) return false;
+  parsed.pid = static_cast<pid_t>(value);
+  return true;
+}
+
+// Takes the write lock of the open file description without waiting: 1 taken, 0 held by
+// another, -1 when the file system keeps no such locks.
+int TryLock(int fd) {
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) return 1;
+  return errno == EAGAIN || errno == EACCES ? 0 : -1;
 }
 }  // namespace
 
@@ -378,15 +451,29 @@ int RemoveStaleReplacements(std::string_view folder) {
   if (!ToNativePath(folder, native) || native.empty()) return 0;
   DIR* dir = ::opendir(native.c_str());
   if (!dir) return 0;
+  const std::string& ours = ProcessSpace();
+  const int64_t now = static_cast<int64_t>(::time(nullptr));
   int removed = 0;
   while (const dirent* entry = ::readdir(dir)) {
-    const pid_t owner = ReplacementOwner(entry->d_name);
-    // A replacement of a process still running may be under way; one whose process is gone
-    // was cut off (a kill, a crash, a power loss) and is never finished.
-    if (owner == 0 || owner == ::getpid() || ::kill(owner, 0) == 0 || errno != ESRCH) continue;
+    ReplacementName name;
+    if (!ParseReplacementName(entry->d_name, name)) continue;
     const std::string path = native + "/" + entry->d_name;
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
     struct stat st;
-    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.c_str()) == 0) ++removed;
+    // A saver that holds its lock is alive, wherever it runs.
+    bool dead = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && TryLock(fd) != 0;
+    if (dead) {
+      if (!ours.empty() && name.space == ours) {
+        // Of our own process-id space: its process has ended (a kill, a crash, a power loss).
+        dead = name.pid != ::getpid() && ::kill(name.pid, 0) != 0 && errno == ESRCH;
+      } else {
+        // Another container or machine, or a name that does not tell: only what is very old.
+        dead = now - static_cast<int64_t>(st.st_mtime) > kForeignReplacementAgeSeconds;
+      }
+    }
+    if (dead && ::unlink(path.c_str()) == 0) ++removed;
+    ::close(fd);
   }
   ::closedir(dir);
   return removed;
@@ -418,26 +505,30 @@ bool FileReplacement::Begin(std::string_view path, FileError::Cause* error) {
 
   // The temporary file lies in the same folder, so that the rename never crosses file systems.
   static std::atomic<unsigned> counter{0};
+  const std::string space = ProcessSpace().empty() ? std::string("x") : ProcessSpace();
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string name = folder + kReplacementPrefix + std::to_string(::getpid()) + "-" +
+    const std::string name = folder + kReplacementPrefix + space + "-" + std::to_string(::getpid()) + "-" +
                              std::to_string(counter++) + kReplacementSuffix;
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
       if (errno == EEXIST) continue;
       return fail(CauseOf(errno));
     }
+    // Held until the file is renamed or removed: a cleaner elsewhere sees the save alive.
+    TryLock(fd);
     // The new file keeps the permissions of the one it replaces.
     if (exists) ::fchmod(fd, st.st_mode & 07777);
-    ::close(fd);
     std::string cp932;
     if (!FromNativePath(name, cp932)) {
       ::unlink(name.c_str());
+      ::close(fd);
       return fail(FileError::kBadPath);
     }
     path_.assign(path);
     target_ = native;
     temp_ = cp932;
     temp_native_ = name;
+    lock_fd_ = fd;
     NoteReplacing(temp_, path_);
     return true;
   }
@@ -450,9 +541,7 @@ bool FileReplacement::Commit(FileError::Cause* error) {
     return false;
   }
   int err = 0;
-  const int fd = ::open(temp_native_.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0 || ::fsync(fd) != 0) err = errno;
-  if (fd >= 0) ::close(fd);
+  if (::fsync(lock_fd_) != 0) err = errno;
   if (err == 0 && ::rename(temp_native_.c_str(), target_.c_str()) != 0) err = errno;
   if (err != 0) {
     if (error) *error = CauseOf(err);
@@ -470,6 +559,8 @@ bool FileReplacement::Commit(FileError::Cause* error) {
   NoteReplacing(temp_, "");
   temp_.clear();
   temp_native_.clear();
+  ::close(lock_fd_);
+  lock_fd_ = -1;
   return true;
 }
 
@@ -487,6 +578,8 @@ bool FileReplacement::CommitWritten(FileError::Cause* error) {
 
 void FileReplacement::Abandon() {
   if (!temp_native_.empty()) ::unlink(temp_native_.c_str());
+  if (lock_fd_ >= 0) ::close(lock_fd_);
+  lock_fd_ = -1;
   if (!temp_.empty()) NoteReplacing(temp_, "");
   temp_.clear();
   temp_native_.clear();
@@ -504,6 +597,63 @@ bool ReplaceFileBytes(std::string_view path, std::string_view bytes, FileError::
     return false;
   }
   return replacement.Commit(error);
+}
+
+bool CopyFileBytes(std::string_view from, std::string_view to, CopyFailure* failure) {
+  auto fail = [&](std::string_view path, FileError::Cause cause) {
+    if (failure) *failure = CopyFailure{std::string(path), cause};
+    return false;
+  };
+  // Only a file is copied: a device or a pipe under the name would give without end.
+  std::string native;
+  struct stat st;
+  if (ToNativePath(from, native) && ::stat(native.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    return fail(from, FileError::kAccessDenied);
+  BinaryFile source;
+  FileError::Cause cause = FileError::kGeneric;
+  if (!source.Open(from, kModeRead, &cause)) return fail(from, cause);
+  BinaryFile copy;
+  if (!copy.Open(to, kModeCreate | kModeWrite, &cause)) return fail(to, cause);
+  std::vector<char> buffer(size_t(1) << 20);
+  for (;;) {
+    size_t n = 0;
+    try {
+      n = source.Read(buffer.data(), buffer.size());
+    } catch (const FileError& e) {
+      return fail(from, e.cause());
+    }
+    if (n == 0) return true;
+    try {
+      copy.Write(buffer.data(), n);
+    } catch (const FileError& e) {
+      return fail(to, e.cause());
+    }
+  }
+}
+
+bool CopyFileWhole(std::string_view from, std::string_view to, CopyFailure* failure) {
+  FileReplacement replacement;
+  FileError::Cause cause = FileError::kGeneric;
+  if (!replacement.Begin(to, &cause)) {
+    if (failure) *failure = CopyFailure{std::string(to), cause};
+    return false;
+  }
+  CopyFailure inner;
+  if (!CopyFileBytes(from, replacement.TempPath(), &inner)) {
+    // A failure of the temporary file is the destination's.
+    if (inner.path != from) inner.path.assign(to);
+    if (failure) *failure = inner;
+    return false;
+  }
+  if (!replacement.Commit(&cause)) {
+    if (failure) *failure = CopyFailure{std::string(to), cause};
+    return false;
+  }
+  return true;
+}
+
+std::string ReportCopyFailure(const CopyFailure& failure) {
+  return ReportError(FileError(failure.cause, failure.path, FileErrorText(failure.cause, failure.path)));
 }
 
 }  // namespace plat

@@ -16,6 +16,7 @@
 
 #include "platform/file.h"
 #include "platform/path.h"
+#include "platform/uiservices.h"
 
 namespace plat {
 
@@ -226,6 +227,7 @@ bool TextReader::Open(std::string_view path, const TextLimits& limits) {
   path_.assign(path);
   limits_ = limits;
   read_ = 0;
+  nextCancelCheck_ = 0;
   lineNo_ = 0;
   problem_.clear();
   lastProblem.clear();
@@ -276,6 +278,14 @@ bool TextReader::Fill() {
 bool TextReader::ReadLine(std::string& line) {
   line.clear();
   if (!fp_) return false;
+  if (read_ >= nextCancelCheck_) {
+    // A few MB at a time the engineer's Cancel is looked at.
+    nextCancelCheck_ = read_ + (int64_t(1) << 20);
+    if (CancellableWork::UnderWay() && CancellableWork::Cancelled()) {
+      Fail(path_ + " の読み込みを中止しました。");
+      return false;
+    }
+  }
   ++lineNo_;
   bool any = false;
   // The bytes of the line are taken a run at a time up to its end, each counted against the

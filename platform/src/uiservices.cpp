@@ -44,4 +44,29 @@ UiServices& Ui() {
 
 UiServices* SetUi(UiServices* services) { return Installed().exchange(services); }
 
+namespace {
+thread_local int cancellableDepth = 0;
+thread_local bool cancelled = false;
+}  // namespace
+
+CancellableWork::CancellableWork() {
+  if (cancellableDepth++ == 0) cancelled = false;
+}
+
+CancellableWork::~CancellableWork() {
+  if (--cancellableDepth == 0) cancelled = false;
+}
+
+bool CancellableWork::UnderWay() { return cancellableDepth > 0; }
+
+bool CancellableWork::Cancelled() {
+  if (cancellableDepth == 0) return false;
+  if (!cancelled) {
+    Ui().PumpMessages();
+    // The wait box forgets a Cancel when it is shown anew: the work keeps it.
+    cancelled = Ui().CancelRequested();
+  }
+  return cancelled;
+}
+
 }  // namespace plat

@@ -1,13 +1,18 @@
 #include "platform/file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <set>
+#include <vector>
 
 #include <string>
 
@@ -381,27 +386,190 @@ TEST(FileReplacement, ALinkToWhatIsNoFileIsRefused) {
 }
 
 // A replacement cut off with its process (killed during a save) leaves its temporary file; it
-// goes when the folder is cleaned, while those of running processes and other files stay.
-TEST(FileReplacement, TemporaryFilesOfEndedProcessesAreRemoved) {
+// goes when the folder is cleaned, while those of savers still at work and other files stay.
+TEST(FileReplacement, TemporaryFilesOfEndedSaversAreRemoved) {
   testsupport::ScratchDir dir;
-  const pid_t ended = ::fork();
-  ASSERT_GE(ended, 0);
-  if (ended == 0) ::_exit(0);
-  ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
-  const std::string gone = ".replace-" + std::to_string(ended) + "-7.tmp";
-  const std::string mine = ".replace-" + std::to_string(::getpid()) + "-0.tmp";
-  const std::string running = ".replace-1-3.tmp";  // the first process runs as long as the system
-  for (const std::string& name : {gone, mine, running, std::string(".replace-x-1.tmp"), std::string("keep.tmp")})
-    testsupport::WriteBytes(dir.file(name), "half a project");
-  const std::string folder = ".replace-" + std::to_string(ended) + "-9.tmp";  // a folder is left alone
-  plat::CreateDirectories(dir.file(folder));
+  const std::string gone = testsupport::LeaveInterruptedReplacement(dir.file("model.vkpd"));
+  plat::FileReplacement mine;
+  ASSERT_TRUE(mine.Begin(dir.file("model.mav")));
+  const std::string mineName = mine.TempPath().substr(mine.TempPath().rfind('/') + 1);
+  testsupport::WriteBytes(dir.file("keep.tmp"), "not ours");
+  testsupport::WriteBytes(dir.file(".replace-x-1.tmp"), "no replacement's name");
+  // A folder is left alone, whatever its name.
+  plat::CreateDirectories(dir.file(gone.substr(0, gone.size() - 4) + "9.tmp"));
 
   EXPECT_EQ(plat::RemoveStaleReplacements(dir.path()), 1);
   EXPECT_FALSE(plat::FileExists(dir.file(gone)));
-  const std::vector<std::string> left = plat::ListDirectory(dir.path());
-  EXPECT_EQ(std::set<std::string>(left.begin(), left.end()),
-            (std::set<std::string>{mine, running, ".replace-x-1.tmp", "keep.tmp", folder}));
+  EXPECT_TRUE(plat::FileExists(dir.file(mineName)));
+  EXPECT_TRUE(plat::FileExists(dir.file("keep.tmp")));
+  EXPECT_TRUE(plat::FileExists(dir.file(".replace-x-1.tmp")));
+  EXPECT_TRUE(plat::DirectoryExists(dir.file(gone.substr(0, gone.size() - 4) + "9.tmp")));
   EXPECT_EQ(plat::RemoveStaleReplacements(dir.file("no such folder")), 0);
+}
+
+// A child that holds an open file with its lock taken, until the returned pipe is closed.
+struct LockHolder {
+  pid_t pid = -1;
+  int release = -1;
+  LockHolder(const std::string& native) {
+    int ready[2], hold[2];
+    EXPECT_EQ(::pipe(ready), 0);
+    EXPECT_EQ(::pipe(hold), 0);
+    pid = ::fork();
+    if (pid == 0) {
+      ::close(ready[0]);
+      ::close(hold[1]);
+      const int fd = ::open(native.c_str(), O_RDWR);
+      struct flock lock {};
+      lock.l_type = F_WRLCK;
+      const char ok = fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &lock) == 0 ? 'y' : 'n';
+      if (::write(ready[1], &ok, 1) != 1) ::_exit(2);
+      char c;
+      while (::read(hold[0], &c, 1) > 0) {
+      }
+      ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(hold[0]);
+    release = hold[1];
+    char ok = 'n';
+    EXPECT_EQ(::read(ready[0], &ok, 1), 1);
+    EXPECT_EQ(ok, 'y');
+    ::close(ready[0]);
+  }
+  ~LockHolder() {
+    ::close(release);
+    ::waitpid(pid, nullptr, 0);
+  }
+};
+
+// The folder may be shared with savers in other containers or on other machines, whose process
+// ids mean nothing here: their temporary files stay unless they are very old and unlocked. Names
+// of the older form, which do not tell where their saver ran, are judged the same way.
+TEST(FileReplacement, TemporaryFilesOfSaversElsewhereStayUnlessVeryOld) {
+  testsupport::ScratchDir dir;
+  // A process id that no process of this system has (above the kernel's largest).
+  const std::string nobodyHere = "4194305";
+  struct Case {
+    std::string name;
+    int64_t ageSeconds;
+    bool locked;
+    bool removed;
+  } cases[] = {
+      {".replace-0123456789abcdef-" + nobodyHere + "-0.tmp", 60, false, false},
+      {".replace-0123456789abcdef-" + nobodyHere + "-1.tmp", 3 * 24 * 3600, false, true},
+      {".replace-0123456789abcdef-" + nobodyHere + "-2.tmp", 3 * 24 * 3600, true, false},
+      {".replace-" + nobodyHere + "-3.tmp", 60, false, false},
+      {".replace-" + nobodyHere + "-4.tmp", 3 * 24 * 3600, false, true},
+  };
+  std::vector<std::unique_ptr<LockHolder>> holders;
+  for (const Case& c : cases) {
+    testsupport::WriteBytes(dir.file(c.name), "half a project");
+    std::string native;
+    ASSERT_TRUE(plat::ToNativePath(dir.file(c.name), native));
+    if (c.locked) holders.push_back(std::make_unique<LockHolder>(native));
+    ASSERT_TRUE(plat::SetFileModifiedTime(dir.file(c.name), static_cast<int64_t>(::time(nullptr)) - c.ageSeconds));
+  }
+  EXPECT_EQ(plat::RemoveStaleReplacements(dir.path()), 2);
+  for (const Case& c : cases) EXPECT_EQ(plat::FileExists(dir.file(c.name)), !c.removed) << c.name;
+}
+
+// A saver in another process-id namespace (a container on this machine) is at work under a
+// process id that no process here has: its file stays.
+TEST(FileReplacement, ASaverInAnotherNamespaceKeepsItsTemporaryFile) {
+  testsupport::ScratchDir dir;
+  pid_t free = 4194000;
+  while (free > 1000 && !(::kill(free, 0) != 0 && errno == ESRCH)) --free;
+  int ready[2], hold[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(hold), 0);
+  const pid_t outer = ::fork();
+  ASSERT_GE(outer, 0);
+  if (outer == 0) {
+    ::close(ready[0]);
+    ::close(hold[1]);
+    // Unprivileged where the system allows it: with a user namespace of its own.
+    if (::unshare(CLONE_NEWPID) != 0 && ::unshare(CLONE_NEWUSER | CLONE_NEWPID) != 0) {
+      if (::write(ready[1], "-", 1) != 1) ::_exit(2);
+      ::_exit(0);
+    }
+    const pid_t init = ::fork();
+    if (init == 0) {
+      // The namespace's first process: the saver it starts takes the process id chosen above.
+      if (FILE* last = std::fopen("/proc/sys/kernel/ns_last_pid", "w")) {
+        std::fprintf(last, "%d", static_cast<int>(free - 1));
+        std::fclose(last);
+      }
+      const pid_t saver = ::fork();
+      if (saver == 0) {
+        plat::FileReplacement replacement;
+        const bool begun = replacement.Begin(dir.file("model.vkpd"));
+        if (::write(ready[1], begun ? "y" : "n", 1) != 1) ::_exit(2);
+        char c;
+        while (::read(hold[0], &c, 1) > 0) {
+        }
+        ::_exit(0);
+      }
+      ::waitpid(saver, nullptr, 0);
+      ::_exit(0);
+    }
+    ::waitpid(init, nullptr, 0);
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  ::close(hold[0]);
+  char state = 'n';
+  ASSERT_EQ(::read(ready[0], &state, 1), 1);
+  ::close(ready[0]);
+  struct Release {
+    int fd;
+    pid_t child;
+    ~Release() {
+      ::close(fd);
+      ::waitpid(child, nullptr, 0);
+    }
+  } release{hold[1], outer};
+  if (state == '-') GTEST_SKIP() << "no process-id namespace can be made here";
+  ASSERT_EQ(state, 'y');
+  const std::vector<std::string> files = plat::ListDirectory(dir.path());
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_NE(files[0].find("-" + std::to_string(free) + "-"), std::string::npos)
+      << files[0] << ": the saver's process id, which no process here has";
+  EXPECT_EQ(plat::RemoveStaleReplacements(dir.path()), 0);
+  EXPECT_TRUE(plat::FileExists(dir.file(files[0])));
+}
+
+// A copy is whole or nothing: a disk that fills leaves the destination as it was and no
+// temporary file; the failure names the file that could not be written, or the source that
+// could not be read.
+TEST(CopyFileWhole, CopiesWholeOrLeavesTheDestination) {
+  testsupport::ScratchDir dir;
+  const std::string big(3 << 20, 'b');
+  testsupport::WriteBytes(dir.file("big.mavorg"), big);
+  ASSERT_TRUE(plat::CopyFileWhole(dir.file("big.mavorg"), dir.file("copy.mavorg")));
+  EXPECT_EQ(testsupport::ReadBytes(dir.file("copy.mavorg")), big);
+
+  testsupport::WriteBytes(dir.file("old.mavorg"), "old");
+  {
+    testsupport::FileSizeLimit limit(1 << 20);
+    plat::CopyFailure failure;
+    EXPECT_FALSE(plat::CopyFileWhole(dir.file("big.mavorg"), dir.file("old.mavorg"), &failure));
+    EXPECT_EQ(failure.path, dir.file("old.mavorg"));
+    EXPECT_EQ(failure.cause, plat::FileError::kDiskFull);
+    EXPECT_FALSE(plat::CopyFileWhole(dir.file("big.mavorg"), dir.file("new.mavorg"), &failure));
+  }
+  EXPECT_EQ(testsupport::ReadBytes(dir.file("old.mavorg")), "old");
+  EXPECT_FALSE(plat::FileExists(dir.file("new.mavorg")));
+  EXPECT_TRUE(testsupport::LeftOver(dir.path(), {"big.mavorg", "copy.mavorg", "old.mavorg"}).empty());
+
+  plat::CopyFailure failure;
+  EXPECT_FALSE(plat::CopyFileWhole(dir.file("none.mavorg"), dir.file("old.mavorg"), &failure));
+  EXPECT_EQ(failure.path, dir.file("none.mavorg"));
+  EXPECT_EQ(failure.cause, plat::FileError::kFileNotFound);
+  testsupport::MessageRecorder boxes;
+  plat::ReportCopyFailure(failure);
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text, dir.file("none.mavorg") + " が見つかりませんでした。");
 }
 
 TEST(ReportError, ShowsAJapaneseMessageBox) {

@@ -10,15 +10,14 @@
 #include <csignal>
 
 #include <atomic>
-#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <sstream>
 
 #include "platform/encoding.h"
+#include "platform/file.h"
 #include "platform/path.h"
 
 namespace testsupport {
@@ -78,47 +77,56 @@ FileSizeLimit::~FileSizeLimit() {
   std::signal(SIGXFSZ, old_handler_);
 }
 
-std::string RunOnSmallDisk(const std::string& folder, uint64_t diskBytes, uint64_t fileBytes,
-                           const std::function<std::string()>& work, bool* mounted) {
-  std::string native;
-  plat::ToNativePath(folder, native);
-  int pipe_fds[2];
-  if (::pipe(pipe_fds) != 0) return "<child failed>";
+SmallDisk::SmallDisk(const std::string& folder, uint64_t bytes) {
+  EXPECT_TRUE(plat::CreateDirectories(folder));
+  EXPECT_TRUE(plat::ToNativePath(folder, native_));
+  const std::string options = "size=" + std::to_string(bytes);
+  if (::geteuid() != 0) return;
+  // A mount namespace of the test's own, so that no other process sees the disk; only while the
+  // test has one thread, as a namespace taken later would be the calling thread's alone.
+  std::error_code error;
+  const auto tasks = std::filesystem::directory_iterator("/proc/self/task", error);
+  const bool oneThread = !error && std::distance(tasks, std::filesystem::directory_iterator()) == 1;
+  if (oneThread && ::unshare(CLONE_NEWNS) == 0) ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
+  mounted_ = ::mount("tmpfs", native_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0;
+}
+
+SmallDisk::~SmallDisk() {
+  if (mounted_) ::umount2(native_.c_str(), MNT_DETACH);
+}
+
+SmallDisk::Limit::Limit(const SmallDisk& disk, uint64_t fileBytes) {
+  if (!disk.mounted_) limit_ = new FileSizeLimit(fileBytes);
+}
+
+SmallDisk::Limit::~Limit() { delete limit_; }
+
+std::string LeaveInterruptedReplacement(const std::string& path) {
+  int channel[2];
+  EXPECT_EQ(::pipe(channel), 0);
   const pid_t child = ::fork();
   if (child == 0) {
-    ::close(pipe_fds[0]);
-    // A namespace of its own, so that the mount goes with the child and nobody else sees it.
-    const std::string size = "size=" + std::to_string(diskBytes);
-    bool tmpfs = ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-                 ::mount("tmpfs", native.c_str(), "tmpfs", 0, size.c_str()) == 0;
-    std::unique_ptr<FileSizeLimit> limit;
-    if (!tmpfs) limit = std::make_unique<FileSizeLimit>(fileBytes);
-    const std::string report = std::string(tmpfs ? "1" : "0") + work();
-    size_t done = 0;
-    while (done < report.size()) {
-      const ssize_t n = ::write(pipe_fds[1], report.data() + done, report.size() - done);
-      if (n <= 0) break;
-      done += static_cast<size_t>(n);
+    ::close(channel[0]);
+    plat::FileReplacement replacement;
+    std::string name;
+    if (replacement.Begin(path)) {
+      plat::BinaryFile f;
+      if (f.Open(replacement.TempPath(), plat::kModeWrite)) f.Write("half a file", 11);
+      name = replacement.TempPath().substr(replacement.TempPath().rfind('/') + 1);
     }
-    ::_exit(done == report.size() ? 0 : 1);
+    if (::write(channel[1], name.data(), name.size()) < 0) ::_exit(2);
+    // Ended without finishing or abandoning: the temporary file stays, as after a kill.
+    ::_exit(0);
   }
-  ::close(pipe_fds[1]);
-  std::string report;
-  char buffer[4096];
-  for (ssize_t n; child > 0 && (n = ::read(pipe_fds[0], buffer, sizeof buffer)) != 0;) {
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    report.append(buffer, static_cast<size_t>(n));
-  }
-  ::close(pipe_fds[0]);
-  int status = 0;
-  if (child <= 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-      report.empty())
-    return "<child failed>";
-  if (mounted) *mounted = report[0] == '1';
-  return report.substr(1);
+  ::close(channel[1]);
+  std::string name;
+  char buffer[256];
+  ssize_t n;
+  while ((n = ::read(channel[0], buffer, sizeof buffer)) > 0) name.append(buffer, static_cast<size_t>(n));
+  ::close(channel[0]);
+  EXPECT_EQ(::waitpid(child, nullptr, 0), child);
+  EXPECT_FALSE(name.empty()) << "no replacement begun beside " << path;
+  return name;
 }
 
 std::vector<std::string> LeftOver(const std::string& folder, const std::set<std::string>& expected) {

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -68,14 +67,37 @@ class FileSizeLimit {
   void (*old_handler_)(int) = nullptr;
 };
 
-// Runs `work` in a child process with `folder` (an empty folder) on a small disk: a tmpfs of
-// `diskBytes` mounted there in a mount namespace of the child's own where the test may mount (as
-// root), else the folder as it is with no file of the child let past `fileBytes` (as
-// FileSizeLimit). The tmpfs goes with the child: `work` looks at what it left and returns what
-// the test checks, which is returned here ("<child failed>" when the child did not end well).
-// `mounted` tells which of the two it was.
-std::string RunOnSmallDisk(const std::string& folder, uint64_t diskBytes, uint64_t fileBytes,
-                           const std::function<std::string()>& work, bool* mounted = nullptr);
+// A folder on which writes fail once about `bytes` are used, as on a full disk: a tmpfs of that
+// size mounted there when the process may mount (root), else, while a Limit lives, a limit of the
+// process's file size (FileSizeLimit), which fails any file written past the Limit's bytes.
+class SmallDisk {
+ public:
+  SmallDisk(const std::string& folder, uint64_t bytes);
+  ~SmallDisk();
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+  bool Mounted() const { return mounted_; }
+  // Holds the file-size limit where no disk of its own could be mounted; nothing otherwise.
+  class Limit {
+   public:
+    Limit(const SmallDisk& disk, uint64_t fileBytes);
+    ~Limit();
+    Limit(const Limit&) = delete;
+    Limit& operator=(const Limit&) = delete;
+
+   private:
+    FileSizeLimit* limit_ = nullptr;
+  };
+
+ private:
+  std::string native_;
+  bool mounted_ = false;
+};
+
+// Leaves beside `path` the temporary file of a replacement that was cut off: a child process
+// begins replacing `path`, writes part of the new content and ends without finishing. The name of
+// the temporary file.
+std::string LeaveInterruptedReplacement(const std::string& path);
 
 // The names in a folder that are not in `expected`: what a writer left behind.
 std::vector<std::string> LeftOver(const std::string& folder, const std::set<std::string>& expected);

@@ -21,11 +21,11 @@ class FrameImportHost : public CImportHost {
   CVelkora08Doc* GetCurrentDocument() override { return app_.GetCurrentDocument(); }
   CVelkora08Doc* NewDocument() override {
     CVelkora08Doc* doc = app_.CreateDocument();
-    if (doc->OnNewDocument()) return doc;
+    if (Done(doc->OnNewDocument())) return doc;
     app_.ShowNoDataMenu();
     return nullptr;
   }
-  bool CloseDocument(CVelkora08Doc* doc) override { return doc->CloseData() == 0; }
+  bool CloseDocument(CVelkora08Doc* doc) override { return Done(doc->CloseData()); }
   int AskReadStiffnessData() override {
     return frame_.Extensions().readStiffnessDialog ? frame_.Extensions().readStiffnessDialog(&frame_) : -1;
   }
@@ -44,12 +44,22 @@ void RegisterFrameCommands(CMainFrame& frame, CVelkora08App& app) {
   // The imports of sibling data ask whether to take over the upper structure's stiffness: they
   // are on once that question can be asked.
   auto canAsk = [&ext] { return static_cast<bool>(ext.readStiffnessDialog); };
-  frame.SetCommand(ID_NEW_FROM_DAMPERON_DATA, [host] { NewFromDamperonData(*host); }, canAsk);
-  frame.SetCommand(ID_NEW_FROM_MAV_FILE, [host] { NewFromMavFile(*host); });
-  frame.SetCommand(ID_RELOAD_DAMPERON_DATA, [host, &frame] { ReloadDamperonData(*host, &frame); },
-                   [host, canAsk] { return canAsk() && CanReloadDamperonData(*host); });
+  // A data set an import made is shown in its basic-data window once the import is over.
+  frame.SetCommand(
+      ID_NEW_FROM_DAMPERON_DATA,
+      [host, &frame] {
+        if (Done(NewFromDamperonData(*host))) frame.OpenBaseDataWindow();
+      },
+      canAsk);
+  frame.SetCommand(ID_NEW_FROM_MAV_FILE, [host, &frame] {
+    if (Done(NewFromMavFile(*host))) frame.OpenBaseDataWindow();
+  });
+  // A re-read tells its own failures and keeps the windows that are open.
+  frame.SetCommand(
+      ID_RELOAD_DAMPERON_DATA, [host, &frame] { (void)ReloadDamperonData(*host, &frame); },
+      [host, canAsk] { return canAsk() && CanReloadDamperonData(*host); });
   ext.reloadIsolationData = [host, &frame, canAsk] {
-    if (canAsk()) ReloadDamperonData(*host, &frame);
+    if (canAsk()) (void)ReloadDamperonData(*host, &frame);
   };
 
   // The small dialogs of the frame's own commands.

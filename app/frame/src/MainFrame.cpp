@@ -327,7 +327,7 @@ void CMainFrame::OpenEditorWindow(const ViewKey& key) {
   CVelkora08Doc* doc = app_.GetCurrentDocument();
   if (!doc) {
     doc = app_.CreateDocument();
-    if (!doc->OnNewDocument()) return;
+    if (!Done(doc->OnNewDocument())) return;
   }
   if (CChildFrame* active = GetActiveEditor()) active->CommitPendingEdit();
 
@@ -647,9 +647,9 @@ bool CMainFrame::IsSubmenuEntry(int wxId) const {
 void CMainFrame::OpenBaseDataWindow() { OpenEditorWindow({0, 0, 0, 0, "", "", "", 1}); }
 
 void CMainFrame::OnFileNew() {
-  if (CVelkora08Doc* doc = Document(); doc && doc->CloseData() != 0) return;
+  if (CVelkora08Doc* doc = Document(); doc && !Done(doc->CloseData())) return;
   CVelkora08Doc* doc = app_.CreateDocument();
-  if (!doc->OnNewDocument()) {
+  if (!Done(doc->OnNewDocument())) {
     plat::MessageBox(nullptr, "新規作成に失敗しました", "", plat::kMbOk);
     app_.ShowNoDataMenu();
     return;
@@ -660,13 +660,14 @@ void CMainFrame::OnFileNew() {
 bool CMainFrame::LoadDocument(const std::string& path) {
   plat::BusyScope wait;
   CVelkora08Doc* doc = app_.CreateDocument();
-  if (doc->LoadDataFile(path) == 0) return true;
-  doc->CloseData();
+  if (Done(doc->LoadDataFile(path))) return true;
+  // Nothing was read into it: it closes without a question.
+  (void)doc->CloseData();
   return false;
 }
 
 void CMainFrame::OnFileOpen() {
-  if (CVelkora08Doc* doc = Document(); doc && doc->CloseData() != 0) return;
+  if (CVelkora08Doc* doc = Document(); doc && !Done(doc->CloseData())) return;
   plat::FileDialogSpec spec;
   spec.title = "ﾃﾞｰﾀを開く";
   spec.filter = "ﾃﾞｰﾀ (*.vkpd)|*.VKPD|すべてのﾌｧｲﾙ(*.*)|*.*||";
@@ -682,9 +683,9 @@ void CMainFrame::OnFileOpen() {
 void CMainFrame::OnOpenRecentFile(int id) {
   const std::string path = app_.GetRecentFileName(id);
   if (CVelkora08Doc* doc = Document()) {
-    if (doc->QuerySaveModified() == 1) return;
+    if (!Done(doc->QuerySaveModified())) return;
     doc->SetModifiedFlag(false);
-    doc->CloseData();
+    (void)doc->CloseData();
   }
   if (!LoadDocument(path)) {
     plat::MessageBox(nullptr, "読み込みに失敗しました", "", plat::kMbOk);
@@ -697,7 +698,7 @@ void CMainFrame::OnOpenRecentFile(int id) {
 
 void CMainFrame::OnFileClose() {
   if (CVelkora08Doc* doc = Document()) {
-    if (doc->CloseData() != 0) return;
+    if (!Done(doc->CloseData())) return;
   }
   app_.ShowNoDataMenu();
 }
@@ -707,17 +708,15 @@ void CMainFrame::OnFileSave() {
   if (!doc) return;
   SetFocus();
   doc->UpdateAllViews(nullptr, UPDATE_RELOAD, nullptr);
-  if (doc->GetPathName().empty())
-    doc->SaveDataAs();
-  else
-    doc->SaveDataFile();
+  // New data goes through Save As; a failure was told, naming its file.
+  (void)doc->SaveDataFile();
 }
 
 void CMainFrame::OnFileSaveAs() {
   CVelkora08Doc* doc = Document();
   if (!doc) return;
   SetFocus();
-  doc->SaveDataAs();
+  (void)doc->SaveDataAs();
 }
 
 void CMainFrame::OnEditUndo() {
@@ -812,7 +811,7 @@ void CMainFrame::TogglePane(const char* name) {
 
 void CMainFrame::OnClose(wxCloseEvent& event) {
   if (CVelkora08Doc* doc = Document()) {
-    if (doc->CloseData() != 0 && event.CanVeto()) {
+    if (!Done(doc->CloseData()) && event.CanVeto()) {
       event.Veto();
       return;
     }

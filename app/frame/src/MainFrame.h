@@ -81,6 +81,8 @@ class CMainFrame : public wxFrame, public CFrameServices, public CUpdateSender {
   void PumpMessages() override;
   CModelObserver* GetNavigationPane() override { return navigation_; }
   void ClearActiveGridFrame() override { activeGridFrame_ = nullptr; }
+  // Opens the basic-data window of a data set just made or opened.
+  void OpenBaseDataWindow();
   void OpenEditorWindow(const ViewKey& key) override;
   void CloseEditorWindows(CVelkora08Doc* doc) override;
   void ReloadIsolationData() override;
@@ -165,8 +167,6 @@ class CMainFrame : public wxFrame, public CFrameServices, public CUpdateSender {
   void OnIdle(wxIdleEvent& event);
   // A new editor window of the template for the key, in `slot` (-1: none), its view initialised.
   CChildFrame* CreateEditor(const CDocTemplate& tmpl, const ViewKey& key, CVelkora08Doc* doc, int slot);
-  // Opens the basic-data window of a data set just made or opened.
-  void OpenBaseDataWindow();
   // A new current document from `path`; false after the failure was handled.
   bool LoadDocument(const std::string& path);
   CVelkora08Doc* Document() const;

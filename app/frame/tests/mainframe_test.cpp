@@ -23,6 +23,7 @@
 #include "Velkora08Doc.h"
 #include "frame_fixture.h"
 #include "guitest.h"
+#include "platform/file.h"
 #include "platform/path.h"
 #include "platform/ui/wxtext.h"
 
@@ -119,6 +120,10 @@ TEST_F(FrameTest, AFailedUndoOffersNoRedo) {
   CVelkora08Doc* doc = Doc();
   ASSERT_NE(doc, nullptr);
   EditTitle(doc, "一");
+  // Saved: the failed undo changes nothing, and the caption shows no unsaved change.
+  AnswerChooser("Bldg", dir.file("data/Bldg"));
+  Command(ID_FILE_SAVE);
+  ASSERT_FALSE(doc->IsModified());
   const std::string snapshot = doc->GetUndoStore()->GetCommand(1)->GetUndoFileName();
   testsupport::WriteBytes(snapshot, ReadBytes(snapshot).substr(0, 10));
   ASSERT_TRUE(Enabled(ID_EDIT_UNDO));
@@ -131,6 +136,43 @@ TEST_F(FrameTest, AFailedUndoOffersNoRedo) {
   // After the model library's report of the damaged file.
   ASSERT_FALSE(ui.Boxes().empty());
   EXPECT_EQ(ui.Boxes().back(), "Undoに失敗しました");
+  Idle();
+  EXPECT_FALSE(doc->IsModified());
+  EXPECT_EQ(plat::ui::FromWx(Frame()->GetTitle()), std::string(kApplicationTitle) + " - " + doc->GetTitle());
+}
+
+// Save As into a folder whose disk fills while the data set's files are copied there: the
+// engineer is told which file could not be written, and the data set stays where it was, its
+// changes still marked unsaved.
+TEST_F(FrameTest, SaveAsOnAFullDiskIsToldAndTheDataStayWhereTheyWere) {
+  ASSERT_TRUE(Start());
+  Command(ID_FILE_NEW);
+  EditTitle(Doc(), "試験");
+  const std::string data = dir.file("data/Bldg");
+  AnswerChooser("Bldg", data);
+  Command(ID_FILE_SAVE_AS);
+  ASSERT_EQ(Doc()->GetPathName(), data + "/Bldg.vkpd");
+  std::string big;
+  while (big.size() < (2u << 20)) big += "C an original solver input kept untouched, line after line of it\r\n";
+  testsupport::WriteBytes(data + "/a-big.mavorg", big);
+  EditTitle(Doc(), "試験2");
+
+  testsupport::SmallDisk disk(dir.file("small"), 1 << 20);
+  AnswerChooser("Copy", dir.file("small/Copy"));
+  ui.events.clear();
+  {
+    testsupport::SmallDisk::Limit limit(disk, 1 << 20);
+    Command(ID_FILE_SAVE_AS);
+  }
+  Idle();
+  EXPECT_EQ(ui.Boxes(), std::vector<std::string>{
+                            plat::FileErrorText(plat::FileError::kDiskFull, dir.file("small/Copy/a-big.mavorg"))});
+  EXPECT_EQ(Doc()->GetPathName(), data + "/Bldg.vkpd");
+  EXPECT_TRUE(Doc()->IsModified());
+  EXPECT_EQ(plat::ui::FromWx(Frame()->GetTitle()), std::string(kApplicationTitle) + " - " + Doc()->GetTitle() + " *");
+  EXPECT_NE(Doc()->GetTitle().find("Bldg.vkpd"), std::string::npos);
+  EXPECT_FALSE(plat::FileExists(dir.file("small/Copy/a-big.mavorg")));
+  EXPECT_FALSE(plat::FileExists(dir.file("small/Copy/Copy.vkpd")));
 }
 
 // Whatever a command meets is told, and the program goes on with the next command.

@@ -48,16 +48,14 @@ TEST_F(FrameTest, FilesThatDataNamesAreReadOnlyWhenTheyAreFiles) {
          ui.answers = {plat::kIdYes};  // the merge file may be appended
          Command(ID_FILE_SAVE);
        },
-       {"合成するmavファイルにエラーがありました-2\n" + mav13 + "\n/dev/zero\n/dev/zero" + notAFile,
-        "mavファイルの作成に失敗しました。"},
+       {"合成するmavファイルにエラーがありました-2\n" + mav13 + "\n/dev/zero\n/dev/zero" + notAFile},
        true},
       {"analysis with a merge file that is /dev/zero",
        [this] {
          ui.answers = {plat::kIdYes};
          Command(ID_RUN_ANALYSIS);
        },
-       {"合成するmavファイルにエラーがありました-2\n" + mav13 + "\n/dev/zero\n/dev/zero" + notAFile,
-        "mavファイルの作成に失敗しました。"},
+       {"合成するmavファイルにエラーがありました-2\n" + mav13 + "\n/dev/zero\n/dev/zero" + notAFile},
        true},
       {"save with a merge file that is a pipe",
        [&] {
@@ -68,8 +66,7 @@ TEST_F(FrameTest, FilesThatDataNamesAreReadOnlyWhenTheyAreFiles) {
          ui.answers = {plat::kIdYes};
          Command(ID_FILE_SAVE);
        },
-       {"合成するmavファイルにエラーがありました-2\n" + mav13 + "\n" + pipe + "\n" + pipe + notAFile,
-        "mavファイルの作成に失敗しました。"},
+       {"合成するmavファイルにエラーがありました-2\n" + mav13 + "\n" + pipe + "\n" + pipe + notAFile},
        true},
       {"new data from a sibling product whose solver input is /dev/zero",
        [this] {

@@ -269,11 +269,11 @@ class RoundTrip : public DocTest, public ::testing::WithParamInterface<Row> {
     CVelkora08Doc* GetCurrentDocument() override { return doc.get(); }
     CVelkora08Doc* NewDocument() override {
       doc = std::make_unique<CVelkora08Doc>(&t_.app, &t_.frame);
-      if (!doc->OnNewDocument()) doc.reset();
+      if (!Done(doc->OnNewDocument())) doc.reset();
       return doc.get();
     }
     bool CloseDocument(CVelkora08Doc* closing) override {
-      if (closing->CloseData() != 0) return false;
+      if (!Done(closing->CloseData())) return false;
       if (closing == doc.get()) doc.reset();
       return true;
     }
@@ -347,7 +347,7 @@ TEST_P(RoundTrip, SolverInputThroughTheDocumentKeepsTheBuildingAndItsResults) {
   app.chosenFolder = data;
   app.chosenName = name;
   ui.open_choices.push_back(original);
-  NewFromMavFile(host);
+  (void)NewFromMavFile(host);
   ASSERT_TRUE(host.doc) << Shown();
   EXPECT_EQ(Shown(), "") << "nothing the import could not keep";
   const std::string imported = testsupport::ReadBytes(written);
@@ -356,16 +356,16 @@ TEST_P(RoundTrip, SolverInputThroughTheDocumentKeepsTheBuildingAndItsResults) {
   // as the import wrote it.
   ASSERT_TRUE(host.CloseDocument(host.doc.get()));
   CVelkora08Doc reopened(&app, &frame);
-  ASSERT_EQ(reopened.LoadDataFile(data + "/" + name + ".vkpd"), 0);
-  ASSERT_EQ(reopened.SaveDataFile(), 0);
+  ASSERT_EQ(reopened.LoadDataFile(data + "/" + name + ".vkpd"), DocResult::kDone);
+  ASSERT_EQ(reopened.SaveDataFile(), DocResult::kDone);
   EXPECT_TRUE(testsupport::ReadBytes(written) == imported) << "the save after opening rewrote the solver input";
   const std::string copy = dir.file("copy"), copied = copy + "/" + name + ".mav";
   fs::create_directories(copy);
   app.chosenFolder = copy;
-  ASSERT_EQ(reopened.SaveDataAs(), 0);
+  ASSERT_EQ(reopened.SaveDataAs(), DocResult::kDone);
   EXPECT_TRUE(testsupport::ReadBytes(copied) == imported) << "the save under another name rewrote the solver input";
   // And so does the analysis run's write.
-  ASSERT_EQ(reopened.WriteSolverInput(copy, ""), 1);
+  ASSERT_EQ(reopened.WriteSolverInput(copy, ""), DocResult::kDone);
   EXPECT_TRUE(testsupport::ReadBytes(copied) == imported) << "the analysis write rewrote the solver input";
   EXPECT_EQ(Shown(), "");
   ExpectSameKeywords(original, copied);

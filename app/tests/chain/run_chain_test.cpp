@@ -82,7 +82,7 @@ TEST_F(RunChain, TheExampleBuildingRunsFromTheDocumentToTheCsvTables) {
   const std::string example = dir.file("example/shear3.mav");
   fs::create_directories(dir.file("example"));
   fs::copy_file(std::string(RUN_EXAMPLES) + "/shear3/shear3.mav", example);
-  ASSERT_EQ(doc->ReadMavFile(example, MAV_READ_ALL, 0), 1);
+  ASSERT_EQ(doc->ReadMavFile(example, MAV_READ_ALL, 0), DocResult::kDone);
   ASSERT_TRUE(MakeWaveFile("ELCENTRO"));
 
   CAnalysisRun run(app, dialogs);
@@ -146,7 +146,7 @@ TEST_F(RunChain, AFailedRunAfterAGoodOneLeavesTheGoodOnesResultsWhole) {
   const std::string example = dir.file("example/shear3.mav");
   fs::create_directories(dir.file("example"));
   fs::copy_file(std::string(RUN_EXAMPLES) + "/shear3/shear3.mav", example);
-  ASSERT_EQ(doc->ReadMavFile(example, MAV_READ_ALL, 0), 1);
+  ASSERT_EQ(doc->ReadMavFile(example, MAV_READ_ALL, 0), DocResult::kDone);
   ASSERT_TRUE(MakeWaveFile("ELCENTRO"));
   const std::string data = dir.file("data");
   FillingDisk exporters;

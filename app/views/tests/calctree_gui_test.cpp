@@ -34,7 +34,7 @@ class TreeWindowTest : public doctest::DocTest {
     for (const char* file : {"TreeMenuCalc.xml", "TreeMenuOut.xml"})
       plat::CopyFile(std::string(BRANCOR_MENU_DIR) + "/" + file, dir.file(std::string("install/") + file), true);
     doc = std::make_unique<CVelkora08Doc>(&treeApp, &keyFrame);
-    EXPECT_TRUE(doc->OnNewDocument());
+    EXPECT_EQ(doc->OnNewDocument(), DocResult::kDone);
     SetVK08FlorDataItemNum(doc->GetModel(), 2);
     SetVK08FramDataItemNum(doc->GetModel(), 1, 1);
     window = new wxFrame(nullptr, wxID_ANY, "trees", wxDefaultPosition, wxSize(320, 420));

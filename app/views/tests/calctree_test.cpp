@@ -62,7 +62,7 @@ class MenuTreeTest : public doctest::DocTest {
     testsupport::WriteBytes(dir.file("install/menu/calc.xml"), kCalcMenu);
     testsupport::WriteBytes(dir.file("install/menu/out.xml"), kOutMenu);
     doc = std::make_unique<CVelkora08Doc>(&treeApp, &keyFrame);
-    EXPECT_TRUE(doc->OnNewDocument());
+    EXPECT_EQ(doc->OnNewDocument(), DocResult::kDone);
     CVK08Data* model = doc->GetModel();
     SetVK08FlorDataItemNum(model, 3);
     SetVK08KaiDataItemNum(model, 4);

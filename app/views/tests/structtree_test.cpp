@@ -23,14 +23,14 @@ class TreeTest : public doctest::DocTest {
   TreeTest() : tree(fake, &app, &frame) {
     frame.pane = &tree;
     doc = std::make_unique<RecordingDoc>(&app, &frame);
-    doc->OnNewDocument();
+    (void)doc->OnNewDocument();
     doc->submissions.clear();
     frame.log.clear();
   }
 
   // New data, changed behind the tree's back: a reload brings it in.
   void Reload(const std::function<void(CVK08Data*)>& change) {
-    doc->OnNewDocument();
+    (void)doc->OnNewDocument();
     change(doc->GetModel());
     tree.OnModelUpdate(nullptr, UPDATE_RELOAD, nullptr);
     doc->submissions.clear();

@@ -37,7 +37,7 @@ std::string ViewApp::GetSettingString(int table, int item) {
 ViewTest::ViewTest()
     : oldProfile(plat::SetProfileStore(&profile)), viewApp(dir.path()), doc(std::make_unique<SpyDoc>(&viewApp, &frame)) {
   plat::CreateDirectories(dir.file("install/Grid"));
-  EXPECT_TRUE(doc->OnNewDocument());
+  EXPECT_EQ(doc->OnNewDocument(), DocResult::kDone);
   frame.log.clear();
   doc->submissions.clear();
 }

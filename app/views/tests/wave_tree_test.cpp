@@ -35,7 +35,7 @@ class WaveTreeTest : public doctest::DocTest {
   WaveTreeTest() : treeApp(dir.path()), tree(control, &treeApp, &frame) {
     plat::CopyFile(std::string(BRANCOR_MENU_DIR) + "/TreeMenuWave.xml", dir.file("install/TreeMenuWave.xml"), true);
     doc = std::make_unique<RecordingDoc>(&treeApp, &frame);
-    EXPECT_TRUE(doc->OnNewDocument());
+    EXPECT_EQ(doc->OnNewDocument(), DocResult::kDone);
     // Two groups; the first with two cases, the second with one.
     for (int g = 0; g < 2; ++g) AddVK08WaveGroupDataItem(doc->GetModel());
     AddVK08WaveCaseDataItem(doc->GetModel(), 0);

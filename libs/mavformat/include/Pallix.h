@@ -36,6 +36,12 @@ PALLIX_API CData2Ext* GetCPallixCommand(CPallixMavData* mav, int reserved, const
 PALLIX_API void ClearCPallixAllCommandData(CPallixMavData* mav);
 PALLIX_API void ClearCPallixCommandData(CPallixMavData* mav, const char* keyword);
 PALLIX_API CData2* SearchCPallixCommandRecord(CPallixMavData* mav, const char* keyword, int number);
+// A command's lines one at a time, without the command making a record of every line (its line
+// list, GetCPallixCommand, holds one per line): the number of lines (0 when the object lacks the
+// command), and line `index` parsed into the caller's record as the list would hold it, 0, or -1
+// when there is no such line.
+PALLIX_API int GetCPallixCommandLineNum(CPallixMavData* mav, const char* keyword);
+PALLIX_API int GetCPallixCommandLine(CPallixMavData* mav, const char* keyword, int index, CData2* line);
 
 // ---- Control files ----
 PALLIX_API int WriteCPallixVelkora5File(const char* path, const char* dataFolder, const char* workFolder,

@@ -25,10 +25,13 @@ CBaseData::CBaseData(const char* keyword, const char* lineFormat)
   CreateLineList();
 }
 
-CBaseData::~CBaseData() { DeleteLineList(); }
+CBaseData::~CBaseData() {
+  DeleteLineList();
+  DeleteCData2Ext(m_scratch);
+}
 
 CData2* CBaseData::ParseLine(const std::string& text) {
-  ParsePending();
+  if (!m_parsingScratch) ParsePending();
   CData2* line = AppendLine(m_pLineList);
   SetString(line, 0, text);
   return line;
@@ -51,8 +54,8 @@ void CBaseData::DeleteLineList() {
   DeleteCData2Ext(m_pLineList);
   m_pLineList = nullptr;
   m_pendingBlocks.clear();
-  m_pendingLines.clear();
-  m_pendingRead = 0;
+  m_pendingIndex.clear();
+  m_pendingCount = 0;
 }
 
 CData2Ext* CBaseData::GetLineList() {
@@ -75,31 +78,78 @@ void CBaseData::AddPendingLine(std::string_view text, PendingKind kind) {
     return;
   }
   constexpr size_t kBlockBytes = size_t(64) << 10;
-  if (m_pendingBlocks.empty() || m_pendingBlocks.back().capacity() - m_pendingBlocks.back().size() < text.size()) {
+  const size_t need = text.size() + 10;
+  if (m_pendingBlocks.empty() || m_pendingBlocks.back().capacity() - m_pendingBlocks.back().size() < need) {
     m_pendingBlocks.emplace_back();
-    m_pendingBlocks.back().reserve(std::max(kBlockBytes, text.size()));
+    m_pendingBlocks.back().reserve(std::max(kBlockBytes, need));
   }
   std::string& block = m_pendingBlocks.back();
-  m_pendingLines.push_back({static_cast<uint32_t>(m_pendingBlocks.size() - 1), static_cast<uint32_t>(block.size()),
-                            static_cast<uint32_t>(text.size())});
+  for (size_t head = text.size() * 2 + (kind == PendingKind::kBuilt ? 1 : 0);; head >>= 7) {
+    if (head < 0x80) {
+      block.push_back(static_cast<char>(head));
+      break;
+    }
+    block.push_back(static_cast<char>(0x80 | (head & 0x7F)));
+  }
   block += text;
-  if (kind == PendingKind::kRead) ++m_pendingRead;
+  ++m_pendingCount;
 }
 
-std::string_view CBaseData::PendingText(size_t index) const {
-  const PendingLine& line = m_pendingLines[index];
-  return std::string_view(m_pendingBlocks[line.block]).substr(line.begin, line.size);
+void CBaseData::AppendPendingOf(const CBaseData& other) {
+  other.ForEachPending([&](std::string_view text, bool built) {
+    AddPendingLine(text, built ? PendingKind::kBuilt : PendingKind::kRead);
+    return true;
+  });
+}
+
+CData2* CBaseData::ParseScratch(std::string_view text) {
+  if (!m_scratch) m_scratch = NewLineList();
+  while (LineCount(m_scratch) > 0) EraseCData2ExtData(m_scratch, 0);
+  std::swap(m_pLineList, m_scratch);
+  m_parsingScratch = true;
+  CData2* line = ParseLine(std::string(text));
+  m_parsingScratch = false;
+  std::swap(m_pLineList, m_scratch);
+  return line;
+}
+
+bool CBaseData::CopyLineTo(int index, CData2* into) {
+  const int records = LineCount(m_pLineList);
+  if (index < 0 || index >= TotalLineCount() || !into) return false;
+  if (index < records) {
+    CopyCData2(LineAt(m_pLineList, index), into);
+    return true;
+  }
+  if (m_pendingIndex.size() != m_pendingCount) {
+    m_pendingIndex.clear();
+    m_pendingIndex.reserve(m_pendingCount);
+    for (size_t b = 0; b < m_pendingBlocks.size(); ++b)
+      for (size_t at = 0; at < m_pendingBlocks[b].size();) {
+        m_pendingIndex.push_back(static_cast<uint64_t>(b) << 32 | at);
+        bool built = false;
+        at += pallix::PendingHead(m_pendingBlocks[b], at, built);
+      }
+  }
+  const uint64_t where = m_pendingIndex[static_cast<size_t>(index - records)];
+  const std::string& block = m_pendingBlocks[static_cast<size_t>(where >> 32)];
+  size_t at = static_cast<size_t>(where & 0xFFFFFFFFu);
+  bool built = false;
+  const size_t size = pallix::PendingHead(block, at, built);
+  CopyCData2(ParseScratch(std::string_view(block).substr(at, size)), into);
+  return true;
 }
 
 void CBaseData::ParsePending() {
-  if (m_pendingLines.empty()) return;
+  if (m_pendingCount == 0) return;
   // Taken out first: ParseLine comes back here.
-  std::vector<std::string> blocks;
-  std::vector<PendingLine> lines;
-  blocks.swap(m_pendingBlocks);
-  lines.swap(m_pendingLines);
-  m_pendingRead = 0;
-  for (const PendingLine& line : lines) ParseLine(blocks[line.block].substr(line.begin, line.size));
+  CBaseData pending(m_strKeyword.c_str(), "");
+  pending.m_pendingBlocks.swap(m_pendingBlocks);
+  pending.m_pendingCount = m_pendingCount;
+  m_pendingCount = 0;
+  pending.ForEachPending([&](std::string_view text, bool) {
+    ParseLine(std::string(text));
+    return true;
+  });
 }
 
 CData2* CBaseData::FindLineByNo(int number) {
@@ -114,6 +164,11 @@ CData2* CBaseData::FindLineByNo(int number) {
 std::string CBaseData::GetLineFormat(int /*modelCode*/) { return m_strLineFormat; }
 
 CBaseData* CBaseData::AppendLinesTo(CBaseData* other) {
+  // Lines that neither side has made records of go over as they are.
+  if (!HasRecords() && !other->HasRecords()) {
+    other->AppendPendingOf(*this);
+    return other;
+  }
   ParsePending();
   other->ParsePending();
   const int count = LineCount(m_pLineList);
@@ -215,25 +270,29 @@ LineOutcome CFormattedData::RenderBuilt(std::string_view built, std::string& out
 }
 
 int CFormattedData::WriteCommand(plat::TextWriter& file) {
-  if (!PendingAllBuilt() || !WritesBuiltLines()) ParsePending();
   const int listed = LineCount(m_pLineList);
-  int count = listed + static_cast<int>(PendingCount());
-  if (m_rules.firstLineOnly && count > 1) count = 1;
+  size_t left = m_rules.firstLineOnly ? 1 : static_cast<size_t>(listed) + PendingCount();
   // Every line is rendered before the command is written, so a refused line leaves no part of
   // the command in the file; the lines end in CR LF already, so the block goes out in one write.
   std::string text = m_strKeyword + "\r\n", one;
-  for (int i = 0; i < count; ++i) {
-    const LineOutcome outcome = i < listed ? RenderLine(LineAt(m_pLineList, i), one)
-                                           : RenderBuilt(PendingText(static_cast<size_t>(i - listed)), one);
-    switch (outcome) {
-      case LineOutcome::kWritten:
-        text += one;
-        text += "\r\n";
-        break;
-      case LineOutcome::kSkipped: break;
-      case LineOutcome::kRefused: return -1;
+  auto add = [&](LineOutcome outcome) {
+    if (outcome == LineOutcome::kRefused) return false;
+    if (outcome == LineOutcome::kWritten) {
+      text += one;
+      text += "\r\n";
     }
-  }
+    return true;
+  };
+  for (int i = 0; i < listed && left > 0; ++i, --left)
+    if (!add(RenderLine(LineAt(m_pLineList, i), one))) return -1;
+  // A line kept as text is rendered from its text when a builder made it and the keyword's
+  // rules allow, otherwise from a record made for it alone: no line needs a record of its own.
+  const bool whole = ForEachPending([&](std::string_view text, bool built) {
+    if (left == 0) return true;
+    --left;
+    return add(built && WritesBuiltLines() ? RenderBuilt(text, one) : RenderLine(ParseScratch(text), one));
+  });
+  if (!whole) return -1;
   file.Write(text);
   return 0;
 }
@@ -246,6 +305,23 @@ CData2* CVerbatimData::ParseLine(const std::string& text) {
   tok.Tokenize(text, ",");
   SetLong(line, 0, tok.GetInt(0));
   return line;
+}
+
+int CVerbatimData::WriteCommand(plat::TextWriter& file) {
+  // Lines nobody asked for as records go out byte for byte from their texts, in blocks.
+  if (HasRecords()) return CBaseData::WriteCommand(file);
+  std::string text = m_strKeyword + "\r\n";
+  ForEachPending([&](std::string_view line, bool) {
+    text += line;
+    text += "\r\n";
+    if (text.size() >= (size_t(1) << 20)) {
+      file.WriteBytes(text);
+      text.clear();
+    }
+    return true;
+  });
+  file.WriteBytes(text);
+  return 0;
 }
 
 // ---- "*Disp" and "*Fram" ----
@@ -468,16 +544,13 @@ CData2* CRestData::ParseLine(const std::string& text) {
 }
 
 int CRestData::WriteCommand(plat::TextWriter& file) {
-  ParsePending();
   file.Write(m_strKeyword + "\n");
-  const int count = LineCount(m_pLineList);
-  for (int i = 0; i < count; ++i) {
-    CData2* line = LineAt(m_pLineList, i);
+  auto write = [&](CData2* line) {
     // The solvers read nothing beyond the three first columns of a code without a layout:
     // the line goes back as it came, so that nothing the file held is lost on the way.
     if (!pallix::FindRestDataLayoutText(GetLong(line, 2))) {
       file.Write(GetString(line, 0) + "\n");
-      continue;
+      return true;
     }
     std::string text;
     for (int j = 0; j < 3; ++j) text += RenderInt(GetLong(line, j)) + ",";
@@ -492,6 +565,10 @@ int CRestData::WriteCommand(plat::TextWriter& file) {
       text += ',';
     }
     file.Write(text + "\n");
-  }
+    return true;
+  };
+  const int count = LineCount(m_pLineList);
+  for (int i = 0; i < count; ++i) write(LineAt(m_pLineList, i));
+  ForEachPending([&](std::string_view text, bool) { return write(ParseScratch(text)); });
   return 0;
 }

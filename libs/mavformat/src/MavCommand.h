@@ -65,6 +65,11 @@ class CBaseData {
   CBaseData* AppendLinesTo(CBaseData* other);
 
   const std::string& GetKeyword() const { return m_strKeyword; }
+  // Lines of the command: those with records and those kept as text.
+  int TotalLineCount() const { return pallix::LineCount(m_pLineList) + static_cast<int>(m_pendingCount); }
+  // Line `index` parsed into `into` (a line record) as its record holds it, without making the
+  // command's records: one line at a time costs no more than the line. False when there is none.
+  bool CopyLineTo(int index, CData2* into);
   // The line list with every line added so far. A list once handed out gets its records at
   // once from then on, so that whoever holds it sees each line as it is added.
   CData2Ext* GetLineList();
@@ -84,9 +89,18 @@ class CBaseData {
   virtual bool DefersParse() const { return true; }
   // Makes the records of the pending lines, in order, after those already in the list.
   void ParsePending();
-  size_t PendingCount() const { return m_pendingLines.size(); }
-  bool PendingAllBuilt() const { return m_pendingRead == 0; }
-  std::string_view PendingText(size_t index) const;
+  size_t PendingCount() const { return m_pendingCount; }
+  // Hands the pending lines' texts (and whether a builder made them) to `f` in order while it
+  // gives true; false when it stopped.
+  template <class F>
+  bool ForEachPending(F f) const;
+  // The text parsed into a record of the command's own, as ParseLine parses it into the list,
+  // without adding it there; valid until the next call.
+  CData2* ParseScratch(std::string_view text);
+  // Whether lines were given records (the list handed out, or a parse that could not wait).
+  bool HasRecords() const { return pallix::LineCount(m_pLineList) > 0 || m_listHandedOut; }
+  // Appends the texts of another command's pending lines, as they are.
+  void AppendPendingOf(const CBaseData& other);
 
   std::string m_strKeyword;
   std::string m_strLineFormat;
@@ -98,14 +112,16 @@ class CBaseData {
  private:
   void AddPendingLine(std::string_view text, PendingKind kind);
 
-  // Lines after those of the list, not parsed yet. Their texts stand one after the other in
-  // blocks of a fixed size, so that a growing command never moves what it holds.
-  struct PendingLine {
-    uint32_t block, begin, size;
-  };
+  // Lines after those of the list, not parsed yet: each its length, doubled, plus 1 for a built
+  // line (seven bits a byte, the last byte below 128) and its bytes, one after the other in
+  // blocks of a fixed size, so that a growing command never moves what it holds and a short line
+  // costs a byte beyond its text.
   std::vector<std::string> m_pendingBlocks;
-  std::vector<PendingLine> m_pendingLines;
-  size_t m_pendingRead = 0;  // of them, lines to be written from their records
+  size_t m_pendingCount = 0;
+  // Where each pending line starts (block << 32 | offset), made when a line is asked by number.
+  std::vector<uint64_t> m_pendingIndex;
+  CData2Ext* m_scratch = nullptr;
+  bool m_parsingScratch = false;
   bool m_listHandedOut = false;
   std::vector<pallix::Column> m_lineColumns;
   bool m_lineColumnsKnown = false;
@@ -144,11 +160,12 @@ class CFormattedData : public CBaseData {
   std::vector<pallix::Column> m_parseLayout;
 };
 
-// Lines kept and written exactly as read.
+// Lines kept and written exactly as read, every byte of them (a NUL included).
 class CVerbatimData : public CBaseData {
  public:
   explicit CVerbatimData(const char* keyword) : CBaseData(keyword, "") {}
   CData2* ParseLine(const std::string& text) override;
+  int WriteCommand(plat::TextWriter& file) override;
 };
 
 // "*Disp" and "*Fram": the first line of another file's command fills the zero columns.
@@ -381,3 +398,30 @@ PALLIX_FORMATTED_COMMAND(CMuSSDuct, "*MuSSDuct", "%d,%d,%d,%f")
 
 #undef PALLIX_FORMATTED_COMMAND
 #undef PALLIX_VERBATIM_COMMAND
+
+namespace pallix {
+// The length and kind at `at` of a block of pending lines; `at` moves to the line's bytes.
+inline size_t PendingHead(const std::string& block, size_t& at, bool& built) {
+  size_t head = 0;
+  for (int shift = 0;; shift += 7) {
+    const auto byte = static_cast<unsigned char>(block[at++]);
+    head |= static_cast<size_t>(byte & 0x7F) << shift;
+    if (byte < 0x80) break;
+  }
+  built = (head & 1) != 0;
+  return head >> 1;
+}
+}  // namespace pallix
+
+template <class F>
+bool CBaseData::ForEachPending(F f) const {
+  for (const std::string& block : m_pendingBlocks) {
+    for (size_t at = 0; at < block.size();) {
+      bool built = false;
+      const size_t size = pallix::PendingHead(block, at, built);
+      if (!f(std::string_view(block).substr(at, size), built)) return false;
+      at += size;
+    }
+  }
+  return true;
+}

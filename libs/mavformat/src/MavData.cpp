@@ -1,5 +1,6 @@
 #include "MavData.h"
 
+#include <algorithm>
 #include <new>
 #include <unordered_map>
 
@@ -144,7 +145,6 @@ CBaseData* CPallixMavData::CarriedCommand(const std::string& keyword) const {
 CBaseData* CPallixMavData::OpenCarriedCommand(const std::string& keyword) {
   // "*End" closes the data: nothing after it is read.
   if (keyword.rfind("*End", 0) == 0) return nullptr;
-  // A keyword given again replaces its lines, as for the 93.
   std::erase_if(m_carried, [&](const auto& command) { return command->GetKeyword() == keyword; });
   CBaseData* command = new (std::nothrow) CVerbatimData(keyword.c_str());
   if (!command) return nullptr;
@@ -157,6 +157,23 @@ int CPallixMavData::Read(const std::string& path, bool modelerOnly) {
   plat::TextReader file;
   if (!file.Open(path)) return -1;
   const bool gridLengGuard = path.find("tvkp.mav") != std::string::npos;
+  // A keyword given again in one file goes on with its block, as the solvers read it: the
+  // blocks are one. A keyword the object held before the file replaces what it held.
+  std::array<bool, kMavKeywordCount> openedHere{};
+  std::vector<std::string> carriedHere;
+  auto open = [&](const std::string& keyword) -> CBaseData* {
+    const int slot = SlotOf(keyword);
+    if (slot < 0) return nullptr;
+    if (openedHere[static_cast<size_t>(slot)]) return GetCommand(keyword, 0);
+    openedHere[static_cast<size_t>(slot)] = true;
+    return OpenCommand(keyword);
+  };
+  auto openCarried = [&](const std::string& keyword) -> CBaseData* {
+    if (std::find(carriedHere.begin(), carriedHere.end(), keyword) != carriedHere.end()) return CarriedCommand(keyword);
+    CBaseData* command = OpenCarriedCommand(keyword);
+    if (command) carriedHere.push_back(keyword);
+    return command;
+  };
   CBaseData* current = nullptr;
   bool skipping = false, carried = false;
   std::string raw;
@@ -169,15 +186,16 @@ int CPallixMavData::Read(const std::string& path, bool modelerOnly) {
       const std::string keyword(line);
       carried = false;
       if (modelerOnly) {
-        current = IsModelerKeyword(keyword) ? OpenCommand(keyword) : nullptr;
+        current = IsModelerKeyword(keyword) ? open(keyword) : nullptr;
         skipping = false;
-      } else if (keyword.rfind("*GridLeng", 0) == 0 && gridLengGuard && GetCommand("*GridLeng", 0) != nullptr) {
+      } else if (keyword.rfind("*GridLeng", 0) == 0 && gridLengGuard && GetCommand("*GridLeng", 0) != nullptr &&
+                 !openedHere[static_cast<size_t>(SlotOf("*GridLeng"))]) {
         // A template file must not replace the grid spacing already read.
         skipping = true;
       } else {
-        current = OpenCommand(keyword);
+        current = open(keyword);
         carried = current == nullptr;
-        if (carried) current = OpenCarriedCommand(keyword);
+        if (carried) current = openCarried(keyword);
         skipping = false;
       }
       continue;

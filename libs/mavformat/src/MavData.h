@@ -33,7 +33,9 @@ class CPallixMavData {
 
   // Reads the file's commands into the object: 0, or -1 when the file cannot be opened (the
   // object is unchanged) or was not read to its end (a file past the text bounds; the object is
-  // emptied, so that no part of the file passes for it).
+  // emptied, so that no part of the file passes for it). A keyword of the file replaces what
+  // the object held of it; given again in the file, it goes on with its block, as the solvers
+  // read it.
   int Read(const std::string& path, bool modelerOnly);
   int Write(const std::string& path, bool withEnd);
 

@@ -87,6 +87,16 @@ CData2Ext* GetCPallixCommand(CPallixMavData* mav, int /*reserved*/, const char* 
   return command ? command->GetLineList() : nullptr;
 }
 
+int GetCPallixCommandLineNum(CPallixMavData* mav, const char* keyword) {
+  CBaseData* command = mav->GetCommand(Text(keyword), 0);
+  return command ? command->TotalLineCount() : 0;
+}
+
+int GetCPallixCommandLine(CPallixMavData* mav, const char* keyword, int index, CData2* line) {
+  CBaseData* command = mav->GetCommand(Text(keyword), 0);
+  return command && command->CopyLineTo(index, line) ? 0 : -1;
+}
+
 void ClearCPallixAllCommandData(CPallixMavData* mav) { mav->DeleteAllCommands(); }
 
 void ClearCPallixCommandData(CPallixMavData* mav, const char* keyword) {

@@ -44,36 +44,41 @@ TEST(MavFile, ReaderKeepsBlocksItDoesNotKnowAndDropsWhatBelongsToNoBlock) {
   testsupport::ScratchDir dir;
   MavHandle mav;
   mavtest::ReadText(mav, dir,
-                    "9\n"                     // before the first keyword
+                    "9\n"  // before the first keyword
                     "*Disp\n1,1,1,1,1,1,1,1\n"
-                    "*Disp\r\n2,2,2,2,2,2,2,2\r\n"  // the second block replaces the first
-                    "   *Flor   \n"           // blanks round a keyword
+                    "*GridLeng\n1,2,2,5.0\n"
+                    "*Disp\r\n2,2,2,2,2,2,2,2\r\n"  // a keyword given again goes on with its block
+                    "*GridLeng\n1,3,3,6.0\n"
+                    "   *Flor   \n"  // blanks round a keyword
                     "  4  \n"
                     "C\nc1,2,3\n/1\n   \n\t\n"  // comments and blank lines
-                    "*Flor,x\n7\n"            // not one of the library's keywords: kept as read
+                    "*Flor,x\n7\n"              // not one of the library's keywords: kept as read
                     "*Nothing\n8\n"
                     "*End\n9\n"
-                    "*Grid\n1,2,3\n");        // a keyword after "*End" opens as usual
-  EXPECT_EQ(mavtest::LineCountOf(mav, "*Disp"), 1);
-  mavtest::ExpectSlots(mavtest::LineOf(mav, "*Disp", 0), "L0=2 S0=2,2,2,2,2,2,2,2", "Disp");
+                    "*Grid\n1,2,3\n");  // a keyword after "*End" opens as usual
+  EXPECT_EQ(mavtest::LineCountOf(mav, "*Disp"), 2);
+  mavtest::ExpectSlots(mavtest::LineOf(mav, "*Disp", 0), "L0=1 S0=1,1,1,1,1,1,1,1", "Disp");
+  mavtest::ExpectSlots(mavtest::LineOf(mav, "*Disp", 1), "L0=2 S0=2,2,2,2,2,2,2,2", "Disp");
+  EXPECT_EQ(mavtest::LineCountOf(mav, "*GridLeng"), 2);
   EXPECT_EQ(mavtest::LineCountOf(mav, "*Flor"), 1);
   mavtest::ExpectSlots(mavtest::LineOf(mav, "*Flor", 0), "L0=4 S0=4", "Flor");
   EXPECT_EQ(mavtest::LineCountOf(mav, "*Grid"), 1);
-  EXPECT_EQ(mavtest::Written(mav, dir),
-            (Lines{"*Disp", "2,2,2,2,2,2,2,2", "*Flor", "4", "*Grid", "1,2,3", "*Flor,x", "7", "*Nothing", "8", ""}));
+  // "*Disp" is written with its first line alone, as the format has it.
+  EXPECT_EQ(mavtest::Written(mav, dir), (Lines{"*Disp", "1,1,1,1,1,1,1,1", "*Flor", "4", "*Grid", "1,2,3", "*GridLeng",
+                                               "1,2,2,5.0", "1,3,3,6.0", "*Flor,x", "7", "*Nothing", "8", ""}));
 }
 
 TEST(MavFile, BlocksTheLibraryDoesNotKnowStayBeforeTheRestoringForceDefinitions) {
   testsupport::ScratchDir dir;
   MavHandle mav;
-  // The solvers' own keywords: a sway-rocking foundation, given twice (the second replaces), and
-  // an entry laid out in fixed columns, whose leading blanks stay.
+  // The solvers' own keywords: a sway-rocking foundation, given twice (one block, as the solvers
+  // read it), and an entry laid out in fixed columns, whose leading blanks stay.
   mavtest::ReadText(mav, dir,
                     "*RestData\n1,1,93,0.5,2\n*RockStif\n1,1,1,5.0\n*BaseDamp6\n0.1\n"
                     "*RockStif\n1,1,1,6.0\n*Flor\n2\n*HDR1     \n         1         1  HDR-TEST  \r\n");
   EXPECT_EQ(mavtest::Written(mav, dir),
-            (Lines{"*Flor", "2", "*BaseDamp6", "0.1", "*RockStif", "1,1,1,6.0", "*HDR1", "         1         1  HDR-TEST",
-                   "*RestData", "1,1,93,0.500000,2.000000,", ""}));
+            (Lines{"*Flor", "2", "*RockStif", "1,1,1,5.0", "1,1,1,6.0", "*BaseDamp6", "0.1", "*HDR1",
+                   "         1         1  HDR-TEST", "*RestData", "1,1,93,0.500000,2.000000,", ""}));
 }
 
 TEST(MavFile, ReadingMergesBlockByBlock) {
@@ -92,6 +97,76 @@ TEST(MavFile, ReadingMergesBlockByBlock) {
   MavHandle fresh;
   mavtest::ReadText(fresh, dir, "*GridLeng\n2,1,1,9.0\n", "tvkp.mav");
   EXPECT_EQ(mavtest::LineCountOf(fresh, "*GridLeng"), 1);
+  // A block of the template given twice is its own: both parts are read.
+  MavHandle split;
+  mavtest::ReadText(split, dir, "*GridLeng\n2,1,1,9.0\n*Flor\n1\n*GridLeng\n2,2,2,8.0\n", "tvkp.mav");
+  EXPECT_EQ(mavtest::LineCountOf(split, "*GridLeng"), 2);
+}
+
+// The solvers' own lines go back byte for byte, whatever bytes they hold: a NUL inside a line or
+// at its start cuts nothing and loses nothing.
+TEST(MavFile, CarriedLinesKeepEveryByte) {
+  testsupport::ScratchDir dir;
+  const std::string lines[] = {std::string("1,2\0,3", 5), std::string("\0\0 starts with NUL", 19),
+                               std::string("   fixed\0columns", 17)};
+  std::string text = "*Flor\r\n1\r\n*Zzzz\r\n";
+  for (const std::string& line : lines) text += line + "\r\n";
+  testsupport::WriteBytes(dir.file("in.mav"), text);
+  MavHandle mav;
+  ASSERT_EQ(ReadCPallixMavFile(mav, dir.file("in.mav").c_str()), 0);
+  ASSERT_EQ(WriteCPallixMavFile(mav, dir.file("out.mav").c_str(), 0), 0);
+  EXPECT_EQ(testsupport::Hex(testsupport::ReadBytes(dir.file("out.mav"))), testsupport::Hex(text + "\r\n"));
+  // Read again and written again: still the same.
+  MavHandle again;
+  ASSERT_EQ(ReadCPallixMavFile(again, dir.file("out.mav").c_str()), 0);
+  ASSERT_EQ(WriteCPallixMavFile(again, dir.file("out2.mav").c_str(), 0), 0);
+  EXPECT_EQ(testsupport::ReadBytes(dir.file("out2.mav")), text + "\r\n");
+}
+
+// A command's lines one at a time are the records its list would hold, for lines read from a
+// file, lines a builder added and lines that already have their records alike.
+TEST(MavFile, LinesOneAtATimeAreTheListsRecords) {
+  testsupport::ScratchDir dir;
+  const std::string text =
+      "*FlorWeig\n1,1,980.5,,12.25\n2,3,1.0,2.0,3.0\n*RestData\n1,1,93,0.5,2\n2,2,555,7.0\n"
+      "*FrElData\n1,1,1,1,1,1,-1,1,1\n*Zzzz\n1,2\n";
+  MavHandle once, listed;
+  mavtest::ReadText(once, dir, text);
+  mavtest::ReadText(listed, dir, text);
+  AddCPallixMavGridLengRecord(once, 1, 2, 2, 6.5);
+  AddCPallixMavGridLengRecord(listed, 1, 2, 2, 6.5);
+  for (const char* keyword : {"*FlorWeig", "*RestData", "*FrElData", "*GridLeng"}) {
+    SCOPED_TRACE(keyword);
+    const int n = GetCPallixCommandLineNum(once, keyword);
+    CData2Ext* list = GetCPallixCommand(listed, 0, keyword, 0);
+    ASSERT_EQ(n, GetCData2ExtSize(list));
+    CData2* line = CreateCData2();
+    for (int i = 0; i < n; ++i) {
+      ASSERT_EQ(GetCPallixCommandLine(once, keyword, i, line), 0);
+      EXPECT_EQ(CompareCData2(line, GetCData2ExtData(list, i)), 0) << i;
+    }
+    EXPECT_EQ(GetCPallixCommandLine(once, keyword, n, line), -1);
+    DeleteCData2(line);
+  }
+  // Lines that have their records already come from them; a keyword the object lacks has none.
+  CData2* line = CreateCData2();
+  ASSERT_EQ(GetCPallixCommandLine(listed, "*FlorWeig", 1, line), 0);
+  EXPECT_EQ(mavtest::Str(line, 0), "2,3,1.0,2.0,3.0");
+  EXPECT_EQ(GetCPallixCommandLineNum(once, "*Flor"), 0);
+  EXPECT_EQ(GetCPallixCommandLine(once, "*Flor", 0, line), -1);
+  DeleteCData2(line);
+  // Written after, the lines looked at one at a time are the same as those of the list.
+  EXPECT_EQ(mavtest::Written(once, dir), mavtest::Written(listed, dir));
+}
+
+// A modeller's file whose block is given twice: both parts are taken.
+TEST(MavFile, ModellerBlocksGivenTwiceAreOneBlock) {
+  testsupport::ScratchDir dir;
+  testsupport::WriteBytes(dir.file("m.mav"), "*FrElType\n1,1,1,1,1,2,3\n*Flor\n2\n*FrElType\n1,1,1,2,2,4,5\n");
+  MavHandle mav;
+  ASSERT_EQ(ReadCPallixMavFileModeler(mav, dir.file("m.mav").c_str()), 0);
+  EXPECT_EQ(mavtest::LineCountOf(mav, "*FrElType"), 2);
+  EXPECT_EQ(GetCPallixCommand(mav, 0, "*Flor", 0), nullptr);
 }
 
 TEST(MavFile, MissingFilesAndFoldersFail) {

@@ -17,9 +17,9 @@ int L(const CData2* r, int i) { return GetCData2LongData(r, i); }
 void SetD(CData2* r, int i, double v) { SetCData2DoubleData(r, i, v); }
 void SetL(CData2* r, int i, int v) { SetCData2LongData(r, i, v); }
 
-CData2* LastLine(CData2Ext* lines) {
+CData2* LastLine(MavLines* lines) {
   int n = LineCount(lines);
-  return n > 0 ? GetCData2ExtData(lines, n - 1) : nullptr;
+  return n > 0 ? LineAt(lines, n - 1) : nullptr;
 }
 
 // The output switch of a floor, a floor element or the base: on unless the file turns it off
@@ -32,11 +32,11 @@ const RangeMessages kPanelRange{"存在しないPanlNo.です", "Not Data(VK12)"
 }  // namespace
 
 void ReadTitle(CVK08Data& model, CPallixMavData* mav) {
-  CData2Ext* lines = Lines(mav, "*Titl");
+  MavLines* lines = Lines(mav, "*Titl");
   CData2* base = BaseSettings(model);
   if (!base) return;
   for (int i = 0; i < LineCount(lines); ++i) {
-    CData2* line = GetCData2ExtData(lines, i);
+    CData2* line = LineAt(lines, i);
     int n = L(line, 0);
     if (n >= 1 && n <= 3) vk08::SetStr(base, n - 1, GetStr(line, 1));
   }
@@ -57,12 +57,12 @@ void ReadGridCount(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
 
 void ReadGridLength(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
   const std::string context = "GridLeng";
-  CData2Ext* lines = Lines(mav, "*GridLeng");
+  MavLines* lines = Lines(mav, "*GridLeng");
   if (CData2* base = BaseSettings(model))
     for (int i = 9; i <= 11; ++i) SetL(base, i, 0);
   long long largest[3] = {0, 0, 0};
   for (int i = 0; i < LineCount(lines); ++i) {
-    CData2* line = GetCData2ExtData(lines, i);
+    CData2* line = LineAt(lines, i);
     int a = L(line, 0);
     if (a >= 1 && a <= 3) largest[a - 1] = std::max<long long>(largest[a - 1], std::max(L(line, 1), L(line, 2)));
   }
@@ -72,27 +72,41 @@ void ReadGridLength(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
     if (!model.grid[axis]) model.grid[axis] = std::make_unique<CVK08Grid>();
     model.grid[axis]->SetItemNum(std::min<long long>(largest[axis], kMaxRows), nullptr);
   }
+  // Each line is told once whatever its range; then every grid line takes the last spacing
+  // that reaches it.
+  auto numbers = [&](const CData2* line, long long& from, long long& to) {
+    from = std::min(L(line, 1), L(line, 2));
+    to = std::max(L(line, 1), L(line, 2));
+  };
   for (int i = 0; i < LineCount(lines); ++i) {
-    CData2* line = GetCData2ExtData(lines, i);
+    CData2* line = LineAt(lines, i);
     int a = L(line, 0);
     if (a < 1 || a > 3) continue;
-    CVK08Grid* table = model.grid[a - 1].get();
-    long long from = std::min(L(line, 1), L(line, 2)), to = std::max(L(line, 1), L(line, 2));
-    long long rows = table ? table->Count() : 0;
-    double length = D(line, 0);
+    long long from = 0, to = 0;
+    numbers(line, from, to);
+    long long rows = model.grid[a - 1] ? model.grid[a - 1]->Count() : 0;
     if (from < 1 || to > rows) LogLine(log, context, line, "存在しない軸No.です");
-    for (long long k = std::max<long long>(from, 1); k <= std::min(to, rows); ++k) {
-      if (length < 0.0) {
-        LogLine(log, context, line, a == 3 ? "長さが0.0より小さいです" : "スパン長が0.0より小さいです");
-        continue;
-      }
+    if (std::max<long long>(from, 1) > std::min(to, rows)) continue;
+    if (D(line, 0) < 0.0) {
+      LogLine(log, context, line, a == 3 ? "長さが0.0より小さいです" : "スパン長が0.0より小さいです");
+      continue;
+    }
+    // X and Y keep the spacing on the line before the gap's end: the first line has none.
+    if (a != 3 && from <= 1) LogLine(log, context, line, "Not Data");
+  }
+  for (int a = 1; a <= 3; ++a) {
+    CVK08Grid* table = model.grid[a - 1].get();
+    if (!table) continue;
+    auto range = [&](int i, long long& from, long long& to) {
+      const CData2* line = LineAt(lines, i);
+      if (L(line, 0) != a || D(line, 0) < 0.0) return false;
+      numbers(line, from, to);
+      return true;
+    };
+    for (const auto& [i, k] : detail::LastLineOfRows(LineCount(lines), table->Count(), range)) {
       // X and Y keep the spacing on the line before the gap's end; Z on the line itself.
-      CData2* row = table->At(static_cast<int>(a == 3 ? k - 1 : k - 2));
-      if (!row) {
-        LogLine(log, context, line, "Not Data");
-        continue;
-      }
-      SetD(row, 0, length);
+      CData2* row = table->At(a == 3 ? k - 1 : k - 2);
+      if (row) SetD(row, 0, D(LineAt(lines, i), 0));
     }
   }
 }
@@ -110,10 +124,10 @@ void ReadFloorCount(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
 void ReadFloorWeightFirstPass(CVK08Data& model, CPallixMavData* mav) {
   CVK08Flor* floors = model.flor.get();
   if (!floors) return;
-  CData2Ext* lines = Lines(mav, "*FlorWeig");
+  MavLines* lines = Lines(mav, "*FlorWeig");
   int n = std::min(LineCount(lines), floors->Count());
   for (int i = 0; i < n; ++i) {
-    CData2* line = GetCData2ExtData(lines, i);
+    CData2* line = LineAt(lines, i);
     long long to = std::min<long long>(L(line, 1), floors->Count());
     for (long long k = std::max(L(line, 0), 1); k <= to; ++k) {
       CData2* row = floors->At(static_cast<int>(k - 1));
@@ -152,44 +166,72 @@ void ReadFloors(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
          SetD(row, 1, D(line, 1));
        }},
   };
-  for (const Family& f : kFamilies) {
-    CData2Ext* lines = Lines(mav, f.keyword);
-    RangeMessages messages{kFloorRange.outOfRange, f.missingRow};
-    for (int i = 0; i < LineCount(lines); ++i) {
-      CData2* line = GetCData2ExtData(lines, i);
-      ForRange(log, Context(f.keyword), line, floors, L(line, 0), L(line, 1), messages,
-               [&](int, CData2* row) { f.store(row, line); });
-    }
-  }
+  for (const Family& f : kFamilies)
+    ForRangeLines({log, Context(f.keyword), {kFloorRange.outOfRange, f.missingRow}}, Lines(mav, f.keyword), floors,
+                  FirstTwoColumns, [&](int, CData2* row, const CData2* line, int) { f.store(row, line); });
   // Floor points: the point table grows to the highest point number a line names.
   const std::string context = "FlPoCord";
-  CData2Ext* lines = Lines(mav, "*FlPoCord");
-  for (int i = 0; i < LineCount(lines); ++i) {
-    CData2* line = GetCData2ExtData(lines, i);
-    long long from = std::min(L(line, 2), L(line, 3)), to = std::max(L(line, 2), L(line, 3));
+  MavLines* lines = Lines(mav, "*FlPoCord");
+  const int floorCount = floors ? floors->Count() : 0;
+  auto points = [&](const CData2* line, long long& from, long long& to) {
+    from = std::min(L(line, 2), L(line, 3));
+    to = std::max(L(line, 2), L(line, 3));
+  };
+  // Per floor: the highest point a line names, -1 for a floor no line reaches.
+  std::vector<long long> highest(static_cast<size_t>(floorCount) + 1, -1);
+  ForRangeLines({log, context, kFloorRange}, lines, floors, FirstTwoColumns, [](int, CData2*, const CData2*, int) {});
+  for (int i = 0; floors && i < LineCount(lines); ++i) {
+    CData2* line = LineAt(lines, i);
+    long long from = 0, to = 0;
+    points(line, from, to);
     bool reported = false;
-    ForRange(log, context, line, floors, L(line, 0), L(line, 1), kFloorRange, [&](int, CData2* floor) {
-      CVK08Part* points = floors->GetPointTable(GetCData2No(floor));
-      if (!points) {
+    const long long first = std::max<long long>(std::min(L(line, 0), L(line, 1)), 1);
+    const long long last = std::min<long long>(std::max(L(line, 0), L(line, 1)), floorCount);
+    for (long long f = first; f <= last; ++f) {
+      CData2* floor = floors->At(static_cast<int>(f - 1));
+      if (!floor) continue;
+      if (!floors->GetPointTable(GetCData2No(floor))) {
         LogLine(log, context, line, "Not Data(VK12_HATEN)");
-        return;
+        continue;
       }
       if ((from < 1 || to > kMaxRows) && !reported) {
         LogLine(log, context, line, "Not Data(VK12)");
         reported = true;
       }
-      for (long long p = std::max<long long>(from, 1); p <= std::min<long long>(to, kMaxRows); ++p) {
-        while (points->Count() < p) SetCData2(points->AddItem(nullptr), 55, 20, 5);
-        CData2* row = points->At(static_cast<int>(p - 1));
+      long long& h = highest[static_cast<size_t>(f)];
+      h = std::max<long long>(h, 0);
+      if (std::max<long long>(from, 1) <= std::min<long long>(to, kMaxRows))
+        h = std::max(h, std::min<long long>(to, kMaxRows));
+    }
+  }
+  for (int f = 1; f <= floorCount; ++f) {
+    CData2* floor = floors->At(f - 1);
+    CVK08Part* table = floor ? floors->GetPointTable(GetCData2No(floor)) : nullptr;
+    if (!table || highest[static_cast<size_t>(f)] < 0) continue;
+    while (table->Count() < highest[static_cast<size_t>(f)]) SetCData2(table->AddItem(nullptr), 55, 20, 5);
+    SetL(floor, 1, table->Count());
+  }
+  ForCellLines(
+      lines, floorCount,
+      [&](const CData2* line, long long& f1, long long& t1, long long& f2, long long& t2) {
+        f1 = L(line, 0);
+        t1 = L(line, 1);
+        points(line, f2, t2);
+        return true;
+      },
+      [&](int f) -> const CVK08Part* {
+        CData2* floor = floors->At(f - 1);
+        return floor ? floors->GetPointTable(GetCData2No(floor)) : nullptr;
+      },
+      [&](int f, int p, const CData2* line) {
+        CData2* row = floors->GetPointTable(GetCData2No(floors->At(f - 1)))->At(p - 1);
+        if (!row) return;
         // Grid lines by the record numbers of the model's lines.
         SetL(row, 0, GridRecord(model, 0, L(line, 4)));
         SetL(row, 1, GridRecord(model, 1, L(line, 5)));
         SetD(row, 2, D(line, 0));
         SetD(row, 3, D(line, 1));
-      }
-      SetL(floor, 1, points->Count());
-    });
-  }
+      });
 }
 
 void ReadFloorElements(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
@@ -200,20 +242,13 @@ void ReadFloorElements(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
   if (count) groups->SetItemNumWithValue(model.flor ? model.flor->Count() : 0, ClampCount(log, "FlorElem", count, L(count, 0)));
   const RangeMessages messages{"Not Data(VK12)", "Not Data(VK12)"};
   auto floor = [](int number) { return number < 0 ? 0 : number; };
-  CData2Ext* lines = Lines(mav, "*FlElData");
-  for (int i = 0; i < LineCount(lines); ++i) {
-    CData2* line = GetCData2ExtData(lines, i);
-    ForRange(log, "FlElData", line, groups, L(line, 0), L(line, 1), messages, [&](int, CData2* row) {
-      SetL(row, 1, floor(L(line, 2)));
-      SetL(row, 2, floor(L(line, 3)));
-    });
-  }
-  lines = Lines(mav, "*FlElStep");
-  for (int i = 0; i < LineCount(lines); ++i) {
-    CData2* line = GetCData2ExtData(lines, i);
-    ForRange(log, "FlElStep", line, groups, L(line, 0), L(line, 1), messages,
-             [&](int, CData2* row) { SetL(row, 4, OutputOn(L(line, 2))); });
-  }
+  ForRangeLines({log, "FlElData", messages}, Lines(mav, "*FlElData"), groups, FirstTwoColumns,
+                [&](int, CData2* row, const CData2* line, int) {
+                  SetL(row, 1, floor(L(line, 2)));
+                  SetL(row, 2, floor(L(line, 3)));
+                });
+  ForRangeLines({log, "FlElStep", messages}, Lines(mav, "*FlElStep"), groups, FirstTwoColumns,
+                [&](int, CData2* row, const CData2* line, int) { SetL(row, 4, OutputOn(L(line, 2))); });
 }
 
 void ReadPanels(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
@@ -243,14 +278,9 @@ void ReadPanels(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
          for (int k = 1; k <= 4; ++k) SetD(row, kPanelWeightValues + k - 1, D(line, k));
        }},
   };
-  for (const Family& f : kFamilies) {
-    CData2Ext* lines = Lines(mav, f.keyword);
-    for (int i = 0; i < LineCount(lines); ++i) {
-      CData2* line = GetCData2ExtData(lines, i);
-      ForRange(log, Context(f.keyword), line, panels, L(line, 0), L(line, 1), kPanelRange,
-               [&](int, CData2* row) { f.store(row, line, model); });
-    }
-  }
+  for (const Family& f : kFamilies)
+    ForRangeLines({log, Context(f.keyword), kPanelRange}, Lines(mav, f.keyword), panels, FirstTwoColumns,
+                  [&](int, CData2* row, const CData2* line, int) { f.store(row, line, model); });
 }
 
 void ReadFoundation(CVK08Data& model, CPallixMavData* mav) {
@@ -274,15 +304,12 @@ void ReadFoundation(CVK08Data& model, CPallixMavData* mav) {
 void ReadModeDamping(CVK08Data& model, CPallixMavData* mav, MavReadLog&) {
   CVK08Mode* modes = model.mode.get();
   if (!modes) return;
-  CData2Ext* lines = Lines(mav, "*ModeDamp1");
+  MavLines* lines = Lines(mav, "*ModeDamp1");
   int n = std::min(LineCount(lines), kMaxRows);
   if (modes->Count() < n) modes->SetItemNum(n, model.parentWnd);
-  for (int i = 0; i < LineCount(lines); ++i) {
-    CData2* line = GetCData2ExtData(lines, i);
-    long long from = std::min(L(line, 0), L(line, 1)), to = std::max(L(line, 0), L(line, 1));
-    for (long long k = std::max<long long>(from, 1); k <= std::min<long long>(to, modes->Count()); ++k)
-      SetD(modes->At(static_cast<int>(k - 1)), 0, D(line, 0));
-  }
+  auto range = [&](int i, long long& from, long long& to) { return FirstTwoColumns(LineAt(lines, i), from, to); };
+  for (const auto& [i, k] : detail::LastLineOfRows(LineCount(lines), modes->Count(), range))
+    SetD(modes->At(k - 1), 0, D(LineAt(lines, i), 0));
 }
 
 void ReadConditions(CVK08Data& model, CPallixMavData* mav) {
@@ -298,9 +325,9 @@ void ReadConditions(CVK08Data& model, CPallixMavData* mav) {
   static const Family kFamilies[] = {{"*Disp", 21, 8}, {"*Weig", 31, 3}, {"*Modl", 36, 5},
                                      {"*Eign", 41, 5}, {"*Damp", 46, 2}, {"*Resp", 51, 8}};
   for (const Family& f : kFamilies) {
-    CData2Ext* lines = Lines(mav, f.keyword);
+    MavLines* lines = Lines(mav, f.keyword);
     for (int i = 0; i < LineCount(lines); ++i)
-      for (int c = 0; c < f.count; ++c) SetL(base, f.first + c, L(GetCData2ExtData(lines, i), c));
+      for (int c = 0; c < f.count; ++c) SetL(base, f.first + c, L(LineAt(lines, i), c));
   }
   // The response switch reaches the damping settings only through a damping line.
   if (LineCount(Lines(mav, "*Damp")) > 0) SetL(base, 48, L(base, 57));

@@ -1,6 +1,7 @@
 // Solver input -> model: the driver, the read log and the helpers every family reader shares.
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <vector>
 
 #include "MavReader.h"
@@ -12,13 +13,47 @@
 
 namespace vk08read {
 
+MavReadLog::Problem& MavReadLog::Count(std::vector<Problem>& problems, ProblemIndex& index, const std::string& context,
+                                       const std::string& message) {
+  auto [at, fresh] = index.emplace(context + '\n' + message, Slot{problems.size()});
+  if (fresh) problems.push_back({context, message});
+  Problem& problem = problems[at->second.index];
+  ++problem.seen;
+  return problem;
+}
+
 void MavReadLog::Add(const std::string& context, const std::string& line, const std::string& message) {
+  if (Count(problems_, problemIndex_, context, message).seen > kShownPerProblem) return;
   lines_.push_back(plat::FormatNow("%Y/%m/%d %H:%M:%S") + "," + context + "," + line + "," + message);
-  named_.push_back(context + "," + line);
+  named_.emplace(context + '\n' + line, Slot{0});
 }
 
 bool MavReadLog::Has(const std::string& context, const std::string& line) const {
-  return std::find(named_.begin(), named_.end(), context + "," + line) != named_.end();
+  return named_.count(context + '\n' + line) > 0;
+}
+
+bool MavReadLog::FirstNotKept(const std::string& context, const std::string& line) {
+  return notKeptLines_.emplace(context + '\n' + line, Slot{0}).second;
+}
+
+std::vector<std::string> MavReadLog::Lines() const {
+  std::vector<std::string> lines = lines_;
+  for (const Problem& p : problems_)
+    if (p.seen > kShownPerProblem)
+      lines.push_back(plat::FormatNow("%Y/%m/%d %H:%M:%S") + "," + p.context + ",," + p.message +
+                      plat::Format(" (ほかに同じ問題の行が %lld 行あります)", p.seen - kShownPerProblem));
+  return lines;
+}
+
+bool MavReadLog::TellNotKept(const std::string& context, const std::string& message) {
+  return Count(notKept_, notKeptIndex_, context, message).seen <= kShownPerProblem;
+}
+
+std::vector<MavReadLog::Omitted> MavReadLog::OmittedNotKept() const {
+  std::vector<Omitted> omitted;
+  for (const Problem& p : notKept_)
+    if (p.seen > kShownPerProblem) omitted.push_back({p.context, p.message, p.seen - kShownPerProblem});
+  return omitted;
 }
 
 bool MavReadLog::Write(const std::string& path) const {
@@ -30,7 +65,7 @@ bool MavReadLog::Write(const std::string& path) const {
     plat::ReportError(plat::FileError(cause, path, plat::FileErrorText(cause, path)));
     return false;
   }
-  for (const std::string& line : lines_) out.Write(line + "\n");
+  for (const std::string& line : Lines()) out.Write(line + "\n");
   if (!out.Close()) {
     plat::ReportError(
         plat::FileError(plat::FileError::kDiskFull, path, plat::FileErrorText(plat::FileError::kDiskFull, path)));
@@ -46,11 +81,58 @@ std::string LogPathBeside(const std::string& input, const char* name) {
   return input.substr(0, slash + 1) + name;
 }
 
-CData2Ext* Lines(CPallixMavData* mav, const char* keyword) {
-  return GetCPallixCommand(mav, 0, keyword, MAV_COMMAND_CREATE);
+MavLines::MavLines(CPallixMavData* mav, std::string keyword)
+    : mav_(mav), keyword_(std::move(keyword)), count_(GetCPallixCommandLineNum(mav, keyword_.c_str())) {
+  for (int k = 0; k < kHeld; ++k) {
+    held_[k] = -1;
+    records_[k] = nullptr;
+  }
 }
 
+MavLines::~MavLines() {
+  for (CData2* record : records_) DeleteCData2(record);
+}
+
+CData2* MavLines::At(int i) {
+  if (i < 0 || i >= count_) return nullptr;
+  const int slot = i % kHeld;
+  if (held_[slot] == i) return records_[slot];
+  if (!records_[slot]) records_[slot] = CreateCData2();
+  if (GetCPallixCommandLine(mav_, keyword_.c_str(), i, records_[slot]) != 0) return nullptr;
+  held_[slot] = i;
+  return records_[slot];
+}
+
+namespace {
+// The line objects of the reads under way on this thread, innermost last.
+struct LineObjects {
+  CPallixMavData* mav;
+  std::vector<std::unique_ptr<MavLines>> lines;
+};
+thread_local std::vector<LineObjects> openReads;
+}  // namespace
+
+MavLinesScope::~MavLinesScope() {
+  std::erase_if(openReads, [this](const LineObjects& r) { return r.mav == mav_; });
+}
+
+MavLines* Lines(CPallixMavData* mav, const char* keyword) {
+  LineObjects* read = nullptr;
+  for (LineObjects& r : openReads)
+    if (r.mav == mav) read = &r;
+  if (!read) read = &openReads.emplace_back(LineObjects{mav, {}});
+  for (const auto& lines : read->lines)
+    if (lines->Keyword() == keyword) return lines.get();
+  return read->lines.emplace_back(std::make_unique<MavLines>(mav, keyword)).get();
+}
+
+int LineCount(MavLines* lines) { return lines ? lines->Count() : 0; }
+
 int LineCount(CData2Ext* lines) { return lines ? GetCData2ExtSize(lines) : 0; }
+
+CData2* LineAt(MavLines* lines, int index) { return lines ? lines->At(index) : nullptr; }
+
+CData2* LineAt(CData2Ext* lines, int index) { return GetCData2ExtData(lines, index); }
 
 std::string Context(const char* keyword) { return keyword[0] == '*' ? keyword + 1 : keyword; }
 
@@ -64,12 +146,12 @@ void LogNotKept(CVK08Data& model, MavReadLog& log, const std::string& context, c
                 const char* message) {
   // A line met twice (by its reader and by the check that closes the read) is listed once, and
   // the read log, which may name it already, gets no second line for it.
-  const std::string head = "*" + context + " " + line + " : ";
-  for (const std::string& kept : model.mavNotKept)
-    if (kept.compare(0, head.size(), head) == 0) return;
+  if (!log.FirstNotKept(context, line)) return;
   if (!log.Has(context, line)) log.Add(context, line, message);
-  vk08svc::AddLog(model, vk08svc::kLogWarning, 0, 0, 0, 0, 0, head + message);
-  model.mavNotKept.push_back(head + message);
+  if (!log.TellNotKept(context, message)) return;
+  const std::string text = "*" + context + " " + line + " : " + message;
+  vk08svc::AddLog(model, vk08svc::kLogWarning, 0, 0, 0, 0, 0, text);
+  model.mavNotKept.push_back(text);
 }
 
 void LogNotKept(CVK08Data& model, MavReadLog& log, const std::string& context, const CData2* line,
@@ -109,9 +191,9 @@ constexpr int kMaxGroups = 20;
 constexpr int kMaxCasesPerGroup = 20;
 
 CData2* LastLineOf(CPallixMavData* mav, const char* keyword) {
-  CData2Ext* lines = Lines(mav, keyword);
+  MavLines* lines = Lines(mav, keyword);
   const int n = LineCount(lines);
-  return n > 0 ? GetCData2ExtData(lines, n - 1) : nullptr;
+  return n > 0 ? LineAt(lines, n - 1) : nullptr;
 }
 
 // The first count of the file beyond its limit, logged; false when there is one.
@@ -126,9 +208,9 @@ bool CountsWithinLimits(CPallixMavData* mav, MavReadLog& log, bool all, int exis
   CData2* fram = LastLineOf(mav, "*Fram");
   for (int column : {0, 1})
     if (over(fram, column, kMaxFramesPerDirection)) return refuse("*Fram", fram, kMaxFramesPerDirection);
-  CData2Ext* lines = Lines(mav, "*FramMaEl");
+  MavLines* lines = Lines(mav, "*FramMaEl");
   for (int i = 0; i < LineCount(lines); ++i) {
-    CData2* line = GetCData2ExtData(lines, i);
+    CData2* line = LineAt(lines, i);
     if (over(line, 4, kMaxElementsPerFrame)) return refuse("*FramMaEl", line, kMaxElementsPerFrame);
   }
   if (!all) return true;
@@ -136,7 +218,7 @@ bool CountsWithinLimits(CPallixMavData* mav, MavReadLog& log, bool all, int exis
   if (over(flor, 0, kMaxFloors)) return refuse("*Flor", flor, kMaxFloors);
   lines = Lines(mav, "*FlPoCord");
   for (int i = 0; i < LineCount(lines); ++i) {
-    CData2* line = GetCData2ExtData(lines, i);
+    CData2* line = LineAt(lines, i);
     if (over(line, 2, kMaxPointsPerFloor) || over(line, 3, kMaxPointsPerFloor))
       return refuse("*FlPoCord", line, kMaxPointsPerFloor);
   }
@@ -149,7 +231,7 @@ bool CountsWithinLimits(CPallixMavData* mav, MavReadLog& log, bool all, int exis
   std::vector<int> cases(static_cast<size_t>(offset + fileGroups) + 1, 0);
   lines = Lines(mav, "*Case");
   for (int i = 0; i < LineCount(lines); ++i) {
-    CData2* line = GetCData2ExtData(lines, i);
+    CData2* line = LineAt(lines, i);
     const long long count = GetCData2LongData(line, 2);
     if (count <= 0 || fileGroups == 0) continue;
     const long long a = GetCData2LongData(line, 0) + offset, b = GetCData2LongData(line, 1) + offset;
@@ -168,6 +250,7 @@ int ReadMav(CVK08Data& model, const std::string& path, int mode, int flags) {
   std::string logPath = LogPathBeside(path, "error.log");
   CPallixMavData* mav = CreateCPallixMavData();
   if (!mav) return 0;
+  MavLinesScope lines(mav);
   int r = ReadCPallixMavFile(mav, path.c_str());
   if (r < 0) {
     // Nothing was read: the model stays as it was, and the log is still rewritten.
@@ -213,6 +296,13 @@ int ReadMav(CVK08Data& model, const std::string& path, int mode, int flags) {
   }
   DeleteCPallixMavData(mav);
   if (all) ReportLinesNotKept(model, path, log, flags);
+  // What the engineer's list no longer names line by line is counted there.
+  for (const MavReadLog::Omitted& o : log.OmittedNotKept()) {
+    std::string text =
+        plat::Format("*%s : %s (ほかに同じ理由の行が %lld 行あります)", o.context.c_str(), o.message.c_str(), o.count);
+    vk08svc::AddLog(model, vk08svc::kLogWarning, 0, 0, 0, 0, 0, text);
+    model.mavNotKept.push_back(text);
+  }
   log.Write(logPath);
   return 1;
 }
@@ -221,6 +311,7 @@ int ReadRest(CVK08Data& model, const std::string& path) {
   MavReadLog log;
   CPallixMavData* mav = CreateCPallixMavData();
   if (!mav) return 0;
+  MavLinesScope lines(mav);
   int r = ReadCPallixMavFile(mav, path.c_str());
   if (r >= 0) ReadRestData(model, mav, log);
   DeleteCPallixMavData(mav);

@@ -55,9 +55,9 @@ void ReadFrameFamilies(CVK08Data& model, CPallixMavData* mav, MavReadLog& log, i
   for (const Family& f : families) {
     if (f.skip) continue;
     const std::string keyword = f.keyword;
-    CData2Ext* lines = Lines(mav, f.keyword);
+    MavLines* lines = Lines(mav, f.keyword);
     for (int i = 0; i < LineCount(lines); ++i) {
-      CData2* line = GetCData2ExtData(lines, i);
+      CData2* line = LineAt(lines, i);
       if (L(line, 0) != code) continue;
       ForRange(log, Context(f.keyword), line, frames, L(line, 1), L(line, 2), kFrameRange, [&](int, CData2* frame) {
         if (keyword == "*FramName") {
@@ -93,49 +93,60 @@ void ReadFrameFamilies(CVK08Data& model, CPallixMavData* mav, MavReadLog& log, i
   }
 }
 
-// One frame-element keyword: each addressed element row E with its device row V.
+// One frame-element keyword: each addressed element row E with its device row V, given the last
+// line that addresses it (in the order the lines would have reached them).
 template <class Store>
 void ForElements(CVK08Data& model, CPallixMavData* mav, MavReadLog& log, int dir, const char* keyword, Store store) {
   CVK08Fram* frames = model.fram[dir].get();
   const int code = dir + 1;
   const std::string context = Context(keyword);
-  CData2Ext* lines = Lines(mav, keyword);
+  MavLines* lines = Lines(mav, keyword);
+  const long long frameRows = frames ? frames->Count() : 0;
+  auto elementsOf = [&](long long f) -> CVK08Element* {
+    CData2* frame = frames->At(static_cast<int>(f - 1));
+    return frame ? frames->GetElementTable(GetCData2No(frame)) : nullptr;
+  };
   for (int i = 0; i < LineCount(lines); ++i) {
-    CData2* line = GetCData2ExtData(lines, i);
+    CData2* line = LineAt(lines, i);
     if (L(line, 0) != code) continue;
     long long fFrom = std::min(L(line, 1), L(line, 2)), fTo = std::max(L(line, 1), L(line, 2));
     long long eFrom = std::min(L(line, 3), L(line, 4)), eTo = std::max(L(line, 3), L(line, 4));
-    long long frameRows = frames ? frames->Count() : 0;
     // A frame outside the table has no element rows: one report for the line.
     if (fFrom < 1 || fTo > frameRows) LogLine(log, context, line, "Not Data(VK12)");
     for (long long f = std::max<long long>(fFrom, 1); f <= std::min(fTo, frameRows); ++f) {
-      CData2* frame = frames->At(static_cast<int>(f - 1));
-      CVK08Element* elements = frame ? frames->GetElementTable(GetCData2No(frame)) : nullptr;
-      if (!elements) {
-        LogLine(log, context, line, "Not Data(VK12)");
-        continue;
-      }
-      long long rows = elements->Count();
-      if (eFrom < 1 || eTo > rows) LogLine(log, context, line, "Not Data(VK12)");
-      for (long long e = std::max<long long>(eFrom, 1); e <= std::min(eTo, rows); ++e) {
-        CData2* E = elements->At(static_cast<int>(e - 1));
-        CData2* V = elements->Devices().At(static_cast<int>(e - 1));
-        if (!E || !V) {
-          LogLine(log, context, line, "Not Data(VK12)");
-          continue;
-        }
-        store(line, frame, E, V);
-      }
+      CVK08Element* elements = elementsOf(f);
+      if (!elements || eFrom < 1 || eTo > elements->Count()) LogLine(log, context, line, "Not Data(VK12)");
     }
   }
+  if (!frames) return;
+  ForCellLines(
+      lines, static_cast<int>(frameRows),
+      [code](const CData2* line, long long& f1, long long& t1, long long& f2, long long& t2) {
+        f1 = L(line, 1);
+        t1 = L(line, 2);
+        f2 = L(line, 3);
+        t2 = L(line, 4);
+        return L(line, 0) == code;
+      },
+      [&](int f) -> const CVK08Part* { return elementsOf(f); },
+      [&](int f, int e, CData2* line) {
+        CVK08Element* elements = elementsOf(f);
+        CData2* E = elements->At(e - 1);
+        CData2* V = elements->Devices().At(e - 1);
+        if (!E || !V) {
+          LogLine(log, context, line, "Not Data(VK12)");
+          return;
+        }
+        store(line, frames->At(f - 1), E, V);
+      });
 }
 
 }  // namespace
 
 void ReadFrames(CVK08Data& model, CPallixMavData* mav, MavReadLog& log, int flags) {
-  CData2Ext* lines = Lines(mav, "*Fram");
+  MavLines* lines = Lines(mav, "*Fram");
   int n = LineCount(lines);
-  CData2* last = n > 0 ? GetCData2ExtData(lines, n - 1) : nullptr;
+  CData2* last = n > 0 ? LineAt(lines, n - 1) : nullptr;
   int counts[2] = {last ? ClampCount(log, "Fram", last, L(last, 0)) : 0,
                    last ? ClampCount(log, "Fram", last, L(last, 1)) : 0};
   const bool keepFrames = (flags & kKeepFrames) != 0;

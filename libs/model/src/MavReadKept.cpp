@@ -27,7 +27,7 @@ struct TextLine {
   std::string text;                  // as read, trimmed
   std::vector<std::string> columns;  // blanks trimmed, enclosing quotes taken off
 };
-// Per keyword the data lines of its last block.
+// Per keyword the data lines of its blocks, one after the other.
 using Blocks = std::map<std::string, std::vector<TextLine>>;
 
 // Sets the value of a key, replacing the one it had; gives the value held. (The tables' own
@@ -55,8 +55,8 @@ bool ReadBlocks(const std::string& path, Blocks& blocks) {
     const std::string line = TrimWhite(raw);
     if (line.empty() || line[0] == 'C' || line[0] == 'c' || line[0] == '/') continue;
     if (line[0] == '*') {
-      current = &Put(blocks, line, std::vector<TextLine>());
-      current->clear();
+      // A keyword given again goes on with its block, as the reader takes it.
+      current = &blocks.insert(Blocks::value_type(line, std::vector<TextLine>())).first->second;
       continue;
     }
     if (!current) continue;

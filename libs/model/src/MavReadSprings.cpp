@@ -1,6 +1,7 @@
 // Solver input -> model: sway, multi-shear and base multi-shear springs, the restoring-force
 // definitions (names and data lines), and the wave groups, cases and wave assignments.
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 #include "MavReader.h"
@@ -20,9 +21,9 @@ int L(const CData2* r, int i) { return GetCData2LongData(r, i); }
 void SetD(CData2* r, int i, double v) { SetCData2DoubleData(r, i, v); }
 void SetL(CData2* r, int i, int v) { SetCData2LongData(r, i, v); }
 
-CData2* LastLine(CData2Ext* lines) {
+CData2* LastLine(MavLines* lines) {
   int n = LineCount(lines);
-  return n > 0 ? GetCData2ExtData(lines, n - 1) : nullptr;
+  return n > 0 ? LineAt(lines, n - 1) : nullptr;
 }
 
 // The rows from min to max of a line's two numbering columns that lie within the table.
@@ -43,6 +44,9 @@ void StorePlacementPair(CData2* row, int kind, double first, double second) {
 }
 
 const RangeMessages kBmssRange{"Not Data(VK12)", "Not Data(VK12)"};
+
+// Grid lines 1 and 1 are the program's own form of a multi-shear spring's place by coordinates.
+bool ByCoordinates(const CData2* line) { return L(line, 2) == 1 && L(line, 3) == 1; }
 
 }  // namespace
 
@@ -90,21 +94,27 @@ void ReadSway(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
       {"*SwayDamp5", [](CData2* row, const CData2* line) { SetD(row, 9, D(line, 0)); }},
   };
   for (const Family& f : kFamilies) {
-    CData2Ext* lines = Lines(mav, f.keyword);
-    for (int i = 0; i < LineCount(lines); ++i) {
-      CData2* line = GetCData2ExtData(lines, i);
-      CVK08Sway* table = model.sway[L(line, 0) == 1 ? 0 : 1].get();
-      if (!table) continue;
-      const bool cord = std::string(f.keyword) == "*SwayCord";
-      ForRange(log, Context(f.keyword), line, table, L(line, 1), L(line, 2), messages, [&](int, CData2* row) {
-        f.store(row, line);
-        if (!cord) return;
-        // Grid lines by the record numbers of the model's lines.
-        SetL(row, 5, GridRecord(model, 0, L(line, 4)));
-        SetL(row, 6, GridRecord(model, 1, L(line, 5)));
-        SetL(row, 8, GridRecord(model, 0, L(line, 6)));
-        SetL(row, 9, GridRecord(model, 1, L(line, 7)));
-      });
+    MavLines* lines = Lines(mav, f.keyword);
+    const bool cord = std::string(f.keyword) == "*SwayCord";
+    // Direction 1 is X, any other code Y.
+    for (int dir = 0; dir < 2; ++dir) {
+      if (!model.sway[dir]) continue;
+      ForRangeLines(
+          {log, Context(f.keyword), messages}, lines, model.sway[dir].get(),
+          [dir](const CData2* line, long long& from, long long& to) {
+            from = L(line, 1);
+            to = L(line, 2);
+            return (L(line, 0) == 1 ? 0 : 1) == dir;
+          },
+          [&](int, CData2* row, const CData2* line, int) {
+            f.store(row, line);
+            if (!cord) return;
+            // Grid lines by the record numbers of the model's lines.
+            SetL(row, 5, GridRecord(model, 0, L(line, 4)));
+            SetL(row, 6, GridRecord(model, 1, L(line, 5)));
+            SetL(row, 8, GridRecord(model, 0, L(line, 6)));
+            SetL(row, 9, GridRecord(model, 1, L(line, 7)));
+          });
     }
   }
 }
@@ -114,33 +124,44 @@ void ReadBaseMultiShear(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) 
   CData2* last = LastLine(Lines(mav, "*BaseMuSS"));
   int n = last ? ClampCount(log, "BaseMuSS", last, L(last, 0)) : 0;
   if (table) table->SetItemNum(n, nullptr);
-  CData2Ext* cords = Lines(mav, "*BMSSCord");
+  MavLines* cords = Lines(mav, "*BMSSCord");
   // Looked up without creating them: an absent keyword gives the short name.
-  CData2Ext* rests = GetCPallixCommand(mav, 0, "*BMSSRest", 0);
-  CData2Ext* restNames = GetCPallixCommand(mav, 0, "*RestName", 0);
-  for (int j = 0; j < LineCount(cords); ++j) {
-    CData2* line = GetCData2ExtData(cords, j);
-    ForRange(log, "BMSSCord", line, table, L(line, 0), L(line, 1), kBmssRange, [&](int k, CData2* row) {
-      SetL(row, 8, GridRecord(model, 0, L(line, 2)));
-      SetL(row, 9, GridRecord(model, 1, L(line, 3)));
-      SetD(row, 3, D(line, 1));
-      SetD(row, 4, D(line, 2));
-      SetD(row, 5, D(line, 0));
-      std::string shortName = plat::Format("X%02dY%02d", L(line, 2), L(line, 3));
-      if (CData2* named = SearchCPallixCommandRecord(mav, "*BMSSName", k)) {
-        // An empty text column reads as one blank.
-        std::string text = GetStr(named, 1);
-        SetStr(row, 0, text.find_first_not_of(' ') == std::string::npos ? shortName : text);
-        return;
-      }
-      std::string restName;
-      CData2* rest = rests && j < LineCount(rests) ? GetCData2ExtData(rests, j) : nullptr;
-      int r = rest ? L(rest, 2) : 0;
-      if (restNames && r >= 1 && r <= LineCount(restNames)) restName = GetStr(GetCData2ExtData(restNames, r - 1), 1);
-      bool blank = restName.find_first_not_of(' ') == std::string::npos;
-      SetStr(row, 0, blank ? shortName : shortName + "【" + restName + "】");
-    });
+  MavLines* rests = Lines(mav, "*BMSSRest");
+  MavLines* restNames = Lines(mav, "*RestName");
+  // The last name line of each spring number, as a search of the names from the end finds it.
+  struct NameLine {
+    int index;
+  };
+  std::unordered_map<int, NameLine> names;
+  MavLines* nameLines = Lines(mav, "*BMSSName");
+  for (int i = 0; i < LineCount(nameLines); ++i) {
+    const int number = L(LineAt(nameLines, i), 0);
+    if (auto at = names.find(number); at != names.end())
+      at->second.index = i;
+    else
+      names.emplace(number, NameLine{i});
   }
+  ForRangeLines({log, "BMSSCord", kBmssRange}, cords, table, FirstTwoColumns,
+                [&](int k, CData2* row, const CData2* line, int j) {
+                  SetL(row, 8, GridRecord(model, 0, L(line, 2)));
+                  SetL(row, 9, GridRecord(model, 1, L(line, 3)));
+                  SetD(row, 3, D(line, 1));
+                  SetD(row, 4, D(line, 2));
+                  SetD(row, 5, D(line, 0));
+                  std::string shortName = plat::Format("X%02dY%02d", L(line, 2), L(line, 3));
+                  if (auto named = names.find(k); named != names.end()) {
+                    // An empty text column reads as one blank.
+                    std::string text = GetStr(LineAt(nameLines, named->second.index), 1);
+                    SetStr(row, 0, text.find_first_not_of(' ') == std::string::npos ? shortName : text);
+                    return;
+                  }
+                  std::string restName;
+                  CData2* rest = rests && j < LineCount(rests) ? LineAt(rests, j) : nullptr;
+                  int r = rest ? L(rest, 2) : 0;
+                  if (restNames && r >= 1 && r <= LineCount(restNames)) restName = GetStr(LineAt(restNames, r - 1), 1);
+                  bool blank = restName.find_first_not_of(' ') == std::string::npos;
+                  SetStr(row, 0, blank ? shortName : shortName + "【" + restName + "】");
+                });
 }
 
 namespace {
@@ -183,8 +204,7 @@ void ReadMultiShear(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
       {"*MuSSCord",
        [](CData2* E, CData2*, const CData2* line, CVK08ElmGroup*) {
          SetD(E, kMssCordValueDouble, D(line, 0));
-         // Grid lines 1 and 1 are the program's own form of a place by coordinates.
-         const bool byCoordinates = L(line, 2) == 1 && L(line, 3) == 1;
+         const bool byCoordinates = ByCoordinates(line);
          SetL(E, 7, byCoordinates ? 2 : 1);
          SetL(E, 8, L(line, 2));
          SetL(E, 9, L(line, 3));
@@ -227,19 +247,33 @@ void ReadMultiShear(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
   };
   const RangeMessages messages{"存在しないMuSSNo.です", "Not Data(VK12)"};
   for (const Family& f : kFamilies) {
-    CData2Ext* lines = Lines(mav, f.keyword);
-    for (int i = 0; i < LineCount(lines); ++i) {
-      CData2* line = GetCData2ExtData(lines, i);
-      ForRange(log, Context(f.keyword), line, table, L(line, 0), L(line, 1), messages, [&](int k, CData2* E) {
-        CData2* V = table->Devices().At(k - 1);
-        if (!V) return;
-        f.store(E, V, line, groups);
-        // Grid lines by the record numbers of the model's lines.
-        if (std::string(f.keyword) == "*MuSSCord" && L(E, 7) == 1) {
-          SetL(E, 8, GridRecord(model, 0, L(line, 2)));
-          SetL(E, 9, GridRecord(model, 1, L(line, 3)));
-        }
-      });
+    const bool cord = std::string(f.keyword) == "*MuSSCord";
+    ForRangeLines({log, Context(f.keyword), messages}, Lines(mav, f.keyword), table, FirstTwoColumns,
+                  [&](int k, CData2* E, const CData2* line, int) {
+                    CData2* V = table->Devices().At(k - 1);
+                    if (!V) return;
+                    f.store(E, V, line, groups);
+                    // Grid lines by the record numbers of the model's lines.
+                    if (cord && L(E, 7) == 1) {
+                      SetL(E, 8, GridRecord(model, 0, L(line, 2)));
+                      SetL(E, 9, GridRecord(model, 1, L(line, 3)));
+                    }
+                  });
+  }
+  // A place by coordinates and one by grid lines are kept apart: a spring keeps the last pair of
+  // each form that a line gave it, whichever line came last.
+  MavLines* cords = Lines(mav, "*MuSSCord");
+  for (const bool form : {true, false}) {
+    auto range = [&](int i, long long& from, long long& to) {
+      const CData2* line = LineAt(cords, i);
+      return ByCoordinates(line) == form && FirstTwoColumns(line, from, to);
+    };
+    for (const auto& [i, k] : detail::LastLineOfRows(LineCount(cords), table->Count(), range)) {
+      CData2* E = table->At(k - 1);
+      if (!E) continue;
+      const CData2* line = LineAt(cords, i);
+      SetD(E, form ? 8 : 3, D(line, 1));
+      SetD(E, form ? 9 : 4, D(line, 2));
     }
   }
   // As the springs come back when the data set is opened again.
@@ -251,40 +285,39 @@ void ReadRestNames(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
   CData2* last = LastLine(Lines(mav, "*Rest"));
   int n = last ? ClampCount(log, "Rest", last, L(last, 0)) : 0;
   if (rest) rest->SetItemNum(n, nullptr);
-  CData2Ext* names = Lines(mav, "*RestName");
-  for (int i = 0; i < LineCount(names); ++i) {
-    CData2* line = GetCData2ExtData(names, i);
-    ForRows(rest, L(line, 0), L(line, 1), [&](CData2* row) { SetStr(row, 0, GetStr(line, 1)); });
+  MavLines* names = Lines(mav, "*RestName");
+  if (rest) {
+    auto range = [&](int i, long long& from, long long& to) { return FirstTwoColumns(LineAt(names, i), from, to); };
+    for (const auto& [i, k] : detail::LastLineOfRows(LineCount(names), rest->Count(), range))
+      if (CData2* row = rest->At(k - 1)) SetStr(row, 0, GetStr(LineAt(names, i), 1));
   }
   CVK08BaseMss* bmss = model.baseMss.get();
   const RangeMessages messages{"Not Data(VK12)", "Not Data(VK12)"};
-  CData2Ext* rests = Lines(mav, "*BMSSRest");
-  for (int i = 0; i < LineCount(rests); ++i) {
-    CData2* line = GetCData2ExtData(rests, i);
-    ForRange(log, "BMSSRest", line, bmss, L(line, 0), L(line, 1), messages, [&](int, CData2* row) {
-      SetL(row, 7, L(line, 2));
-      SetL(row, 0, L(line, 2));
-      SetStr(row, 3, plat::Format("%d", L(line, 2)));
-      SetD(row, 6, D(line, 0));
-      SetD(row, 20, D(line, 0));
-    });
-  }
-  CData2Ext* steps = Lines(mav, "*BMSSStep");
-  for (int i = 0; i < LineCount(steps); ++i) {
-    CData2* line = GetCData2ExtData(steps, i);
-    ForRange(log, "BMSSStep", line, bmss, L(line, 0), L(line, 1), messages,
-             [&](int, CData2* row) { SetL(row, 4, L(line, 2)); });
-  }
+  ForRangeLines({log, "BMSSRest", messages}, Lines(mav, "*BMSSRest"), bmss, FirstTwoColumns,
+                [&](int, CData2* row, const CData2* line, int) {
+                  SetL(row, 7, L(line, 2));
+                  SetL(row, 0, L(line, 2));
+                  SetStr(row, 3, plat::Format("%d", L(line, 2)));
+                  SetD(row, 6, D(line, 0));
+                  SetD(row, 20, D(line, 0));
+                });
+  ForRangeLines({log, "BMSSStep", messages}, Lines(mav, "*BMSSStep"), bmss, FirstTwoColumns,
+                [&](int, CData2* row, const CData2* line, int) { SetL(row, 4, L(line, 2)); });
 }
 
 void ReadRestData(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
   CVK08Rest* rest = model.rest.get();
-  CData2Ext* lines = Lines(mav, "*RestData");
-  for (int i = 0; rest && i < LineCount(lines); ++i) {
-    CData2* line = GetCData2ExtData(lines, i);
+  MavLines* lines = Lines(mav, "*RestData");
+  if (!rest) return;
+  const int count = LineCount(lines);
+  // Each line's device number, and the device record it stands for.
+  std::vector<int> devices(static_cast<size_t>(count));
+  std::vector<CData2*> records(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    CData2* line = LineAt(lines, i);
     int code = L(line, 2);
-    int device = FindDeviceNoFromRestTypeNo(&model, code);
-    CData2* record = FindDeviceNoFromRestTypeNoData(&model, device);
+    devices[static_cast<size_t>(i)] = FindDeviceNoFromRestTypeNo(&model, code);
+    records[static_cast<size_t>(i)] = FindDeviceNoFromRestTypeNoData(&model, devices[static_cast<size_t>(i)]);
     // A code the device list does not know keeps its code and parameters all the same: the
     // definition is what the elements that use it respond with.
     // Without a layout the solvers read no parameter of the line: the engineer has to know.
@@ -292,20 +325,38 @@ void ReadRestData(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
     GetCPallixMavRestDataFmt(mav, code, format, sizeof format);
     if (std::string(format) == "%d,%d,%d") {
       LogNotKept(model, log, "RestData", line, "解析プログラムが読まない復元力特性コードです");
-    } else if (!record) {
+    } else if (!records[static_cast<size_t>(i)]) {
       LogNotKept(model, log, "RestData", line, "装置リストにない復元力特性コードです");
     }
-    // The two numbers may come in either order, as the pre-check reads them.
-    ForRows(rest, L(line, 0), L(line, 1), [&](CData2* row) {
+  }
+  // Device 191 has the short layout, six integers and ten reals: the parameters beyond them keep
+  // what the last line of the long layout gave the row. The two numbers may come in either order,
+  // as the pre-check reads them.
+  constexpr int kShortLongs = 6, kShortDoubles = 10, kLongs = 17, kDoubles = 20;
+  for (const bool longLayoutOnly : {false, true}) {
+    auto range = [&](int i, long long& from, long long& to) {
+      return (!longLayoutOnly || devices[static_cast<size_t>(i)] != 191) && FirstTwoColumns(LineAt(lines, i), from, to);
+    };
+    for (const auto& [i, k] : detail::LastLineOfRows(count, rest->Count(), range)) {
+      CData2* row = rest->At(k - 1);
+      if (!row) continue;
+      const CData2* line = LineAt(lines, i);
+      const int device = devices[static_cast<size_t>(i)];
+      const CData2* record = records[static_cast<size_t>(i)];
+      const bool shortLayout = device == 191;
+      if (longLayoutOnly) {
+        for (int c = kShortLongs; c < kLongs; ++c) SetL(row, 10 + c, L(line, 3 + c));
+        for (int c = kShortDoubles; c < kDoubles; ++c) SetD(row, 10 + c, D(line, c));
+        continue;
+      }
       SetL(row, 0, record ? L(record, 0) : 0);
       SetL(row, 1, record ? L(record, 1) : 0);
       SetL(row, 2, device);
-      SetL(row, 7, record ? L(record, 2) : code);
-      // Device 191 has the short layout: six integers and ten reals.
-      int longs = device == 191 ? 6 : 17, doubles = device == 191 ? 10 : 20;
-      for (int k = 0; k < longs; ++k) SetL(row, 10 + k, L(line, 3 + k));
-      for (int k = 0; k < doubles; ++k) SetD(row, 10 + k, D(line, k));
-    });
+      SetL(row, 7, record ? L(record, 2) : L(line, 2));
+      const int longs = shortLayout ? kShortLongs : kLongs, doubles = shortLayout ? kShortDoubles : kDoubles;
+      for (int c = 0; c < longs; ++c) SetL(row, 10 + c, L(line, 3 + c));
+      for (int c = 0; c < doubles; ++c) SetD(row, 10 + c, D(line, c));
+    }
   }
 }
 
@@ -326,10 +377,12 @@ void ReadWaves(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
   // The file numbers its own groups: they follow the groups the model already has.
   const int offset = groups->Count();
   for (int i = 0; i < added && groups->Count() < kMaxRows; ++i) groups->AddItem(model.parentWnd);
-  CData2Ext* caseLines = Lines(mav, "*Case");
+  MavLines* caseLines = Lines(mav, "*Case");
   for (int i = 0; i < LineCount(caseLines); ++i) {
-    CData2* line = GetCData2ExtData(caseLines, i);
+    CData2* line = LineAt(caseLines, i);
     int count = ClampCount(log, "Case", line, L(line, 2));
+    // A line that adds no case changes nothing: the groups without a case table get one below.
+    if (count <= 0) continue;
     ForRows(groups, static_cast<long long>(L(line, 0)) + offset, static_cast<long long>(L(line, 1)) + offset,
             [&](CData2* group) {
               CVK08WaveCase* cases = groups->GetCaseTable(GetCData2No(group));
@@ -338,59 +391,96 @@ void ReadWaves(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
             });
   }
   groups->MakeMissingCaseTables();
-  CData2Ext* caseWaves = Lines(mav, "*CaseWave");
-  CData2Ext* waveData = Lines(mav, "*WaveData");
-  CData2Ext* waveTimes = Lines(mav, "*WaveTime");
+  MavLines* caseWaves = Lines(mav, "*CaseWave");
+  MavLines* waveData = Lines(mav, "*WaveData");
+  MavLines* waveTimes = Lines(mav, "*WaveTime");
+  MavLines* caseNames = Lines(mav, "*CaseName");
+  // What the lines of one wave leave in a case, found once per wave: per direction the last line
+  // (name, kind, duration) and the last line of each kind (its scaling value); the last time line.
+  struct WaveLines {
+    int last[4] = {-1, -1, -1, -1};
+    int lastOfKind[4][3] = {{-1, -1, -1}, {-1, -1, -1}, {-1, -1, -1}, {-1, -1, -1}};
+    int time = -1;
+  };
+  std::unordered_map<int, WaveLines> waves;
+  auto linesOf = [&](int w) -> WaveLines& {
+    auto at = waves.find(w);
+    return at != waves.end() ? at->second : waves.emplace(w, WaveLines{}).first->second;
+  };
+  for (int k = 0; k < LineCount(waveData); ++k) {
+    CData2* data = LineAt(waveData, k);
+    const int d = L(data, 1);
+    if (d < 1 || d > 3) continue;
+    WaveLines& wave = linesOf(L(data, 0));
+    wave.last[d] = k;
+    const int kind = L(data, 2) == 3 ? 2 : L(data, 2);
+    if (kind >= 0 && kind <= 2) wave.lastOfKind[d][kind] = k;
+  }
+  for (int k = 0; k < LineCount(waveTimes); ++k) linesOf(L(LineAt(waveTimes, k), 0)).time = k;
+  // The case's name: the last "*CaseName" line whose group and case ranges hold it, found once.
+  struct NameLine {
+    int index;
+  };
+  // By group and case number, both within the table's record limit.
+  std::unordered_map<long long, NameLine> nameOfCase;
+  auto caseName = [&](long long g, int c) {
+    auto [at, fresh] = nameOfCase.emplace(g * (kMaxRows + 1LL) + c, NameLine{-1});
+    if (!fresh) return at->second.index;
+    for (int k = LineCount(caseNames) - 1; k >= 0; --k) {
+      CData2* name = LineAt(caseNames, k);
+      long long ga = static_cast<long long>(L(name, 0)) + offset, gb = static_cast<long long>(L(name, 1)) + offset;
+      if (g >= std::min(ga, gb) && g <= std::max(ga, gb) && c >= std::min(L(name, 2), L(name, 3)) &&
+          c <= std::max(L(name, 2), L(name, 3)))
+        return at->second.index = k;
+    }
+    return -1;
+  };
   for (int i = 0; i < LineCount(caseWaves); ++i) {
-    CData2* line = GetCData2ExtData(caseWaves, i);
+    CData2* line = LineAt(caseWaves, i);
     long long g = static_cast<long long>(L(line, 0)) + offset;
     int c = L(line, 1), w = L(line, 2);
     if (g < 1 || g > groups->Count()) continue;
     CVK08WaveCase* cases = groups->GetCaseTable(groups->GetGroupNo(static_cast<int>(g - 1)));
     if (!cases || c < 1 || c > cases->Count()) continue;
     CData2* target = cases->At(c - 1);
-    for (int k = 0; k < LineCount(waveData); ++k) {
-      CData2* data = GetCData2ExtData(waveData, k);
-      int d = L(data, 1);
-      if (L(data, 0) != w || d < 1 || d > 3) continue;
-      SetStr(target, d, GetStr(data, 1));
-      SetL(target, 10 * d + 1, 1);
-      const int kind = L(data, 2) == 3 ? 2 : L(data, 2);
-      SetL(target, 10 * d + 2, kind);
-      // The scaling value of the kind and the duration, where the writer takes them from.
-      if (kind == 0) SetD(target, 10 * d + 4, D(data, 0));
-      if (kind == 1) SetD(target, 10 * d + 5, D(data, 1));
-      if (kind == 2) SetD(target, 10 * d + 6, D(data, 3));
-      SetD(target, 10 * d + 1, D(data, 4));
+    auto wave = waves.find(w);
+    if (wave != waves.end()) {
+      for (int d = 1; d <= 3; ++d) {
+        if (wave->second.last[d] < 0) continue;
+        CData2* data = LineAt(waveData, wave->second.last[d]);
+        SetStr(target, d, GetStr(data, 1));
+        SetL(target, 10 * d + 1, 1);
+        SetL(target, 10 * d + 2, L(data, 2) == 3 ? 2 : L(data, 2));
+        SetD(target, 10 * d + 1, D(data, 4));
+        // The scaling value of each kind and the duration, where the writer takes them from.
+        static constexpr int kScaleColumn[3] = {0, 1, 3};
+        for (int kind = 0; kind < 3; ++kind)
+          if (const int at = wave->second.lastOfKind[d][kind]; at >= 0)
+            SetD(target, 10 * d + 4 + kind, D(LineAt(waveData, at), kScaleColumn[kind]));
+      }
+      // Only the time settings of the case's own wave apply.
+      if (wave->second.time >= 0) {
+        CData2* time = LineAt(waveTimes, wave->second.time);
+        SetD(target, 0, D(time, 1));
+        SetD(target, 1, D(time, 2));
+        SetD(target, 2, D(time, 5));
+        // An end time the file gives is the case's own: the wave's whole duration is taken only
+        // where the file gives none.
+        SetL(target, 0, D(time, 1) > 0.0 ? 1 : 0);
+        SetL(target, 1, L(time, 1) == 1 ? 0 : 1);
+      }
     }
-    // Only the time settings of the case's own wave apply.
-    for (int k = 0; k < LineCount(waveTimes); ++k) {
-      CData2* time = GetCData2ExtData(waveTimes, k);
-      if (L(time, 0) != w) continue;
-      SetD(target, 0, D(time, 1));
-      SetD(target, 1, D(time, 2));
-      SetD(target, 2, D(time, 5));
-      // An end time the file gives is the case's own: the wave's whole duration is taken only
-      // where the file gives none.
-      SetL(target, 0, D(time, 1) > 0.0 ? 1 : 0);
-      SetL(target, 1, L(time, 1) == 1 ? 0 : 1);
-    }
-    // The case's name: the last "*CaseName" line whose group and case ranges hold it.
-    CData2Ext* caseNames = Lines(mav, "*CaseName");
-    for (int k = 0; k < LineCount(caseNames); ++k) {
-      CData2* name = GetCData2ExtData(caseNames, k);
-      long long ga = static_cast<long long>(L(name, 0)) + offset, gb = static_cast<long long>(L(name, 1)) + offset;
-      if (g >= std::min(ga, gb) && g <= std::max(ga, gb) && c >= std::min(L(name, 2), L(name, 3)) &&
-          c <= std::max(L(name, 2), L(name, 3)))
-        SetStr(target, 0, GetStr(name, 1));
-    }
+    if (const int name = caseName(g, c); name >= 0) SetStr(target, 0, GetStr(LineAt(caseNames, name), 1));
   }
-  CData2Ext* groupNames = Lines(mav, "*GropName");
-  for (int k = 0; k < LineCount(groupNames); ++k) {
-    CData2* name = GetCData2ExtData(groupNames, k);
-    ForRows(groups, static_cast<long long>(L(name, 0)) + offset, static_cast<long long>(L(name, 1)) + offset,
-            [&](CData2* group) { SetStr(group, 0, GetStr(name, 1)); });
-  }
+  MavLines* groupNames = Lines(mav, "*GropName");
+  auto range = [&](int k, long long& from, long long& to) {
+    CData2* name = LineAt(groupNames, k);
+    from = static_cast<long long>(L(name, 0)) + offset;
+    to = static_cast<long long>(L(name, 1)) + offset;
+    return true;
+  };
+  for (const auto& [k, g] : detail::LastLineOfRows(LineCount(groupNames), groups->Count(), range))
+    if (CData2* group = groups->At(g - 1)) SetStr(group, 0, GetStr(LineAt(groupNames, k), 1));
 }
 
 }  // namespace vk08read

@@ -1,8 +1,10 @@
 // Model -> solver input: the driver. The file already at the target path is read first, so
 // that the commands the model does not own are written back as they stood.
-#include "Morrant.h"
 #include "MavWriter.h"
+#include "Morrant.h"
 #include "VK08Services.h"
+#include "platform/path.h"
+#include "platform/textfile.h"
 
 namespace vk08mav {
 
@@ -66,8 +68,16 @@ int WriteMavFile(CVK08Data& model, const std::string& path, int withEnd) {
   if (!vk08svc::ModelSolverTextsFit(model)) return 0;
   CPallixMavData* mav = CreateCPallixMavData();
   if (!mav) return 0;
-  // A missing or unreadable file just leaves the object empty.
-  ReadCPallixMavFile(mav, path.c_str());
+  // A missing file leaves the object empty. One that stands there but cannot be read (a line
+  // past the reader's bounds) holds what the model does not: it is never written over from the
+  // model alone, and the reader's reason stays the thread's last text problem.
+  if (ReadCPallixMavFile(mav, path.c_str()) < 0 && plat::FileExists(path)) {
+    DeleteCPallixMavData(mav);
+    vk08svc::AddLog(
+        model, vk08svc::kLogError, 0, 0, 0, 0, vk08svc::kMsgText,
+        "解析データファイル「" + path + "」を読み込めないため書き換えませんでした: " + plat::LastTextReadProblem());
+    return 0;
+  }
   BuildFamilies(model, mav);
   int result = WriteCPallixMavFile(mav, path.c_str(), withEnd);
   DeleteCPallixMavData(mav);

@@ -223,14 +223,18 @@ int WriteVK08LogFile(CVK08Data* model, const char* path, int all) {
   if (!model) return 0;
   static const char* const kKinds[] = {"LOG", "ERROR", "WARNING", "ETC"};
   std::string file = path ? path : "";
+  // Written beside the file and renamed over it: a failed write leaves the old log whole, and
+  // its entries count as written only once the new one stands.
+  plat::FileReplacement replacement;
   plat::TextWriter out;
-  if (!out.Open(file)) {
-    plat::FileError::Cause cause = errno == EACCES ? plat::FileError::kAccessDenied
-                                   : errno == ENOENT ? plat::FileError::kBadPath
-                                                     : plat::FileError::kGeneric;
-    plat::ReportError(plat::FileError(cause, file, plat::FileErrorText(cause, file)));
+  plat::FileError::Cause cause = plat::FileError::kGeneric;
+  auto fail = [&](plat::FileError::Cause why) {
+    plat::ReportError(plat::FileError(why, file, plat::FileErrorText(why, file)));
     return 0;
-  }
+  };
+  if (!replacement.Begin(file, &cause)) return fail(cause);
+  if (!out.Open(replacement.TempPath())) return fail(plat::FileError::kAccessDenied);
+  std::vector<CData2*> written;
   for (int i = 0; i < GetCData2ExtSize(model->logList); ++i) {
     CData2* record = GetCData2ExtData(model->logList, i);
     if (GetCData2LongData(record, 1) != 0 && all != 1) continue;
@@ -239,13 +243,11 @@ int WriteVK08LogFile(CVK08Data* model, const char* path, int all) {
     out.Write(plat::Format("%s,%s,%d,%d,%d,%d,%s\n", GetStr(record, 0).c_str(), name, GetCData2LongData(record, 2),
                            GetCData2LongData(record, 3), GetCData2LongData(record, 4),
                            GetCData2LongData(record, 5), GetStr(record, 1).c_str()));
-    SetCData2LongData(record, 1, 0);
+    written.push_back(record);
   }
-  if (!out.Close()) {
-    plat::ReportError(plat::FileError(plat::FileError::kDiskFull, file,
-                                      plat::FileErrorText(plat::FileError::kDiskFull, file)));
-    return 0;
-  }
+  if (!out.Close()) return fail(plat::FileError::kDiskFull);
+  if (!replacement.Commit(&cause)) return fail(cause);
+  for (CData2* record : written) SetCData2LongData(record, 1, 0);
   return 1;
 }
 

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -404,6 +405,153 @@ TEST(ReadMav, CountsThatMultiplyAreHeldToTheirLimitsBeforeAnythingIsSized) {
   Read edge(m.get(), cases[9].text);
   EXPECT_EQ(GetVK08FramElementNum(m.get(), 1, 49), 100);
   EXPECT_EQ(GetVK08WaveCaseDataNum(m.get(), 19), 20);
+}
+
+// Lines whose ranges overlap, wide or repeated: every row ends with what its last line gave it,
+// and what rows share (a restoring-force row two elements mirror into) ends as the lines in turn
+// would leave it.
+TEST(ReadMav, EachRowEndsWithItsLastLineHoweverTheRangesOverlap) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::function<std::string(CVK08Data*)> got;
+    std::string want;
+  } cases[] = {
+      {"multi-shear stiffness over overlapping ranges",
+       "*Flor\n1\n*MuSS\n5\n*MuSSStif\n1,5,10.0,0,0\n4,2,20.0,0,0\n3,3,30.0,0,0\n",
+       [](CVK08Data* m) {
+         std::string out;
+         for (int k = 0; k < 5; ++k) out += Val(Row(GetVK08MssData(m), k), 'D', 1) + " ";
+         return out;
+       },
+       "10 20 30 20 10 "},
+      {"a place by coordinates and one by grid lines are kept apart",
+       "*Flor\n1\n*MuSS\n1\n*MuSSCord\n1,1,0.5,1,1,100.0,200.0\n1,1,0.25,2,3,1.5,2.5\n",
+       [](CVK08Data* m) {
+         CData2* E = Row(GetVK08MssData(m), 0);
+         return Val(E, 'L', 7) + " " + Val(E, 'D', 8) + "," + Val(E, 'D', 9) + " " + Val(E, 'D', 3) + "," +
+                Val(E, 'D', 4);
+       },
+       "1 100,200 1.5,2.5"},
+      {"sway steps, numbers in either order", "*Sway\n4,0\n*SwayStep\n1,1,4,1\n1,3,2,2\n",
+       [](CVK08Data* m) {
+         std::string out;
+         for (int k = 0; k < 4; ++k) out += Val(Row(GetVK08SwayData(m, 1), k), 'L', 4) + " ";
+         return out;
+       },
+       "1 2 2 1 "},
+      {"a negative spacing changes nothing and hides no earlier line",
+       "*Grid\n4,1,1\n*GridLeng\n1,2,4,5.0\n1,3,3,-1.0\n1,4,4,6.0\n",
+       [](CVK08Data* m) {
+         std::string out;
+         for (int k = 0; k < 3; ++k) out += Val(Row(GetVK08GridData(m, 0), k), 'D', 0) + " ";
+         return out;
+       },
+       "5 5 6 "},
+      {"two elements mirroring into one row: the later line's last element",
+       "*Rest\n3\n*Fram\n1,0\n*FramMaEl\n1,1,1,1,2\n*FrElStif\n1,1,1,1,2,100.0,0,0,0\n1,1,1,1,1,200.0,0,0,0\n",
+       [](CVK08Data* m) { return Val(Row(GetVK08RestData(m), 2), 'D', 11); }, "200"},
+      {"the same, the wider line last",
+       "*Rest\n3\n*Fram\n1,0\n*FramMaEl\n1,1,1,1,2\n*FrElStif\n1,1,1,1,1,200.0,0,0,0\n1,1,1,2,1,100.0,0,0,0\n",
+       [](CVK08Data* m) { return Val(Row(GetVK08RestData(m), 2), 'D', 11); }, "100"},
+      {"group names over groups the file adds", "*Grop\n3\n*GropName\n1,3,A\n2,2,B\n",
+       [](CVK08Data* m) {
+         std::string out;
+         for (int k = 0; k < GetVK08WaveGroupDataNum(m); ++k) out += Val(Row(GetVK08WaveGroupData(m), k), 'S', 0) + " ";
+         return out;
+       },
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Model m = Full();
+    // Both elements of the frame name restoring-force row 3 with the mirror code.
+    SetVK08RestDataItemNum(m.get(), 3);
+    SetVK08FramDataItemNum(m.get(), 1, 1);
+    SetCData2LongData(Row(GetVK08FramData(m.get(), 1), 0), 3, 2);
+    SetVK08FramDataItemElementNum(m.get(), 1, 0, 2);
+    for (int e = 0; e < 2; ++e) {
+      CData2* E = Row(GetVK08FramElement(m.get(), 1, 0), e);
+      SetCData2LongData(E, 14, 155), SetCData2LongData(E, 15, 3);
+    }
+    Read r(m.get(), c.text);
+    ASSERT_EQ(r.result, 1);
+    if (c.want.empty()) {
+      // Groups the model had stay first, unnamed by the file.
+      const int n = GetVK08WaveGroupDataNum(m.get());
+      ASSERT_GE(n, 3);
+      EXPECT_EQ(Val(Row(GetVK08WaveGroupData(m.get()), n - 3), 'S', 0), "A");
+      EXPECT_EQ(Val(Row(GetVK08WaveGroupData(m.get()), n - 2), 'S', 0), "B");
+      EXPECT_EQ(Val(Row(GetVK08WaveGroupData(m.get()), n - 1), 'S', 0), "A");
+      continue;
+    }
+    EXPECT_EQ(c.got(m.get()), c.want);
+  }
+}
+
+// A keyword whose block is given in two parts is read whole, as the solvers read it: the first
+// floors keep their weights and the first storeys their stiffness.
+TEST(ReadMav, ABlockGivenInTwoPartsIsReadWhole) {
+  Model m = Full();
+  ScratchDir dir;
+  const std::string path = std::string(SUITE_TEST_DATA) + "/shear3-blocks-given-twice.mav";
+  ASSERT_EQ(ReadVK08MavFile(m.get(), path.c_str(), 0, 0), 1);
+  ASSERT_EQ(GetVK08FlorDataNum(m.get()), 3);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(D(Row(GetVK08FlorData(m.get()), k), 4), 981.0 + k) << "floor " << k + 1;
+    EXPECT_EQ(D(Row(GetVK08FlorData(m.get()), k), 7), 981.0 + k) << "floor " << k + 1;
+  }
+  const double stiffness[] = {2000.0, 1500.0, 1000.0};
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(D(Row(GetVK08FramElement(m.get(), 1, 0), k), 1), stiffness[k]) << k + 1;
+  // Written back as one block each.
+  ASSERT_EQ(WriteVK08MavFile(m.get(), dir.file("w.mav").c_str(), 0), 1);
+  MavText written = ReadMav(dir.file("w.mav"));
+  EXPECT_EQ(written.Of("*FlorWeig").size(), 3u);
+  EXPECT_EQ(written.Of("*FrElStif").size(), 3u);
+  EXPECT_EQ(std::count(written.order.begin(), written.order.end(), "*FlorWeig"), 1);
+}
+
+// The damaged inputs of a fault pass: a problem repeated on every line is logged for its first
+// lines and then counted; ranges as wide as the tables cost the rows once, not once per line.
+TEST(ReadMav, RepeatedProblemsAreCountedAndWideRangesReadOnce) {
+  auto fixture = [](const char* name) { return testsupport::ReadBytes(std::string(SUITE_TEST_DATA) + "/" + name); };
+  {
+    Model m = Full();
+    Read r(m.get(), fixture("gridleng-negative-lengths.mav"));
+    ASSERT_EQ(r.result, 1);
+    ASSERT_EQ(r.log.size(), 101u);
+    for (size_t i = 0; i < 100; ++i) EXPECT_EQ(r.log[i], "GridLeng,1,1,30000,-1.0,スパン長が0.0より小さいです");
+    EXPECT_EQ(r.log[100], "GridLeng,,スパン長が0.0より小さいです (ほかに同じ問題の行が 900 行あります)");
+    EXPECT_EQ(GetVK08GridDataNum(m.get(), 0), 30000);
+  }
+  {
+    Model m = Full();
+    Read r(m.get(), fixture("muss-range-lines.mav"));
+    ASSERT_EQ(r.result, 1);
+    ASSERT_EQ(GetVK08MssDataNum(m.get()), 30000);
+    for (int k : {0, 14999, 29999}) EXPECT_EQ(D(Row(GetVK08MssData(m.get()), k), 1), 100.0) << k;
+  }
+}
+
+// Files of very many short lines (a fault pass made them of tens of MB): read and written back,
+// every line stays, the solvers' own ones byte for byte.
+TEST(ReadMav, ManyShortLinesAreReadAndKept) {
+  ScratchDir dir;
+  const std::string path = dir.file("short.mav");
+  std::string carried;
+  for (int i = 0; i < 200000; ++i) carried += "1\r\n";
+  std::string weights;
+  for (int i = 0; i < 50000; ++i) weights += "1,1,1.0,,1.0\r\n";
+  testsupport::WriteBytes(path, "*Flor\r\n2\r\n*FlorWeig\r\n" + weights + "2,2,2.5,,3.5\r\n*Zzzz\r\n" + carried);
+  Model m = Full();
+  ASSERT_EQ(ReadVK08MavFile(m.get(), path.c_str(), 0, 0), 1);
+  EXPECT_EQ(D(Row(GetVK08FlorData(m.get()), 0), 4), 1.0);
+  EXPECT_EQ(D(Row(GetVK08FlorData(m.get()), 1), 4), 2.5);
+  EXPECT_EQ(D(Row(GetVK08FlorData(m.get()), 1), 5), 3.5);
+  ASSERT_EQ(WriteVK08MavFile(m.get(), path.c_str(), 0), 1);
+  const std::string written = testsupport::ReadBytes(path);
+  EXPECT_NE(written.find("*Zzzz\r\n" + carried), std::string::npos);
+  EXPECT_EQ(ReadMav(path).Of("*FlorWeig").size(), 2u) << "the model writes its floors' weights";
 }
 
 TEST(ReadMav, HugeNumbersAreClampedToTheTables) {

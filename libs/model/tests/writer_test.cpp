@@ -8,6 +8,8 @@
 
 #include "Pallix.h"
 #include "mav_helpers.h"
+#include "platform/path.h"
+#include "platform/textfile.h"
 
 namespace {
 
@@ -284,6 +286,27 @@ TEST(MavRewrite, CommandsTheModelDoesNotOwnSurvive) {
   EXPECT_EQ(std::count(after.order.begin(), after.order.end(), "*End"), 0);
   EXPECT_FALSE(after.Has("*Fram"));
   EXPECT_FALSE(after.Has("*MuSS"));
+}
+
+// A solver input that stands there but cannot be read (a line past the reader's bounds) holds
+// what the model does not: it is never written over from the model alone, and the model log
+// names it with the reader's reason. A missing one is written from the model.
+TEST(MavRewrite, AFileThatCannotBeReadIsNotWrittenOver) {
+  ScratchDir dir;
+  Model m = Full();
+  const std::string path = dir.file("x.mav");
+  const std::string old =
+      "*Unit\r\n1\r\n*RockStif\r\n1,1,1,5.0\r\n*Memo\r\n" + std::string(plat::kMaxTextLineBytes + 1, 'x') + "\r\n";
+  testsupport::WriteBytes(path, old);
+  EXPECT_EQ(WriteVK08MavFile(m.get(), path.c_str(), 0), 0);
+  EXPECT_TRUE(testsupport::ReadBytes(path) == old);
+  EXPECT_NE(plat::LastTextReadProblem().find("6 行目が長すぎます"), std::string::npos) << plat::LastTextReadProblem();
+  ScratchDir logs;
+  ASSERT_EQ(WriteVK08LogFile(m.get(), logs.file("m.log").c_str(), 1), 1);
+  EXPECT_NE(testsupport::ReadBytes(logs.file("m.log")).find("を読み込めないため書き換えませんでした: " + path),
+            std::string::npos);
+  plat::RemoveFile(path);
+  EXPECT_EQ(WriteVK08MavFile(m.get(), path.c_str(), 0), 1);
 }
 
 TEST(MavRewrite, TheUnitTheDataSaysIsWritten) {

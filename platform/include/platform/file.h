@@ -154,14 +154,32 @@ class FileReplacement {
   std::string target_;     // native path that the rename replaces
   std::string temp_;       // CP932 path of the temporary file
   std::string temp_native_;
+  int lock_fd_ = -1;  // the temporary file, locked while the replacement lives
 };
 
-// Removes from the folder the temporary files of replacements whose process has ended without
-// finishing them (killed during a save); the number removed.
+// Removes from the folder the temporary files of replacements that were cut off (their saver
+// killed during a save); the number removed. The folder may be shared with savers in other
+// containers or on other machines: a file is removed only when its saver has provably ended (a
+// process of this system's process-id space that no longer runs, and no lock held on the file)
+// or, when its saver cannot be seen from here, when nothing has written it for a day.
 int RemoveStaleReplacements(std::string_view folder);
 
 // The whole replacement for a caller that holds the bytes.
 bool ReplaceFileBytes(std::string_view path, std::string_view bytes, FileError::Cause* error = nullptr);
+
+// Why a copy failed: the file that could not be read or written, and what happened.
+struct CopyFailure {
+  std::string path;
+  FileError::Cause cause = FileError::kGeneric;
+};
+// Copies `from` to `to` as a FileReplacement writes it: `to` ends as the whole copy, or as it
+// was (missing when it was missing). False, with the failure when asked, otherwise.
+bool CopyFileWhole(std::string_view from, std::string_view to, CopyFailure* failure = nullptr);
+// Copies the bytes of `from` into `to`, created or emptied, directly: for a file that is itself
+// a replacement's temporary file. False, with the failure when asked, otherwise.
+bool CopyFileBytes(std::string_view from, std::string_view to, CopyFailure* failure = nullptr);
+// The standard report of a failed copy, naming the file; the text shown.
+std::string ReportCopyFailure(const CopyFailure& failure);
 
 // Little-endian stream over an open BinaryFile in load or store mode with a read-ahead /
 // write-behind buffer. Closing a loading archive moves the file back to just after the last

@@ -73,7 +73,8 @@ struct TextLimits {
 };
 
 // Reads a regular file only: a pipe, a device or a folder under the name is refused at once,
-// never waited on. A refusal, a line or a file past the limits, or a read error is kept as a
+// never waited on. Within cancellable work (plat::CancellableWork) a read stops, failed, once
+// the engineer cancelled. A refusal, a line or a file past the limits, or a read error is kept as a
 // message naming the file (Problem), also as the calling thread's last problem
 // (LastTextReadProblem) for callers that reach the reader through a library.
 class TextReader {
@@ -108,6 +109,7 @@ class TextReader {
   std::string path_;
   TextLimits limits_;
   int64_t read_ = 0;  // bytes taken from the file
+  int64_t nextCancelCheck_ = 0;
   long lineNo_ = 0;
   std::string problem_;
 };

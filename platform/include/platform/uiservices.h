@@ -57,6 +57,21 @@ UiServices& Ui();
 // Installs `services` (not owned; null restores the default). Gives the previous one.
 UiServices* SetUi(UiServices* services);
 
+// Work the engineer may stop, for the lifetime of the scope (on the GUI thread): the wait box
+// shows a Cancel button whatever text it shows, and the text files read meanwhile let the
+// waiting events run every few MB and stop, failed ("… の読み込みを中止しました。"), once
+// Cancel was pressed. Scopes nest; the work stays cancelled until the outermost one ends.
+class CancellableWork {
+ public:
+  CancellableWork();
+  ~CancellableWork();
+  CancellableWork(const CancellableWork&) = delete;
+  CancellableWork& operator=(const CancellableWork&) = delete;
+  // Lets the waiting events run, then tells whether Cancel was pressed since the work began.
+  static bool Cancelled();
+  static bool UnderWay();
+};
+
 // Busy for the lifetime of the scope.
 class BusyScope {
  public:

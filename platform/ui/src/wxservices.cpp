@@ -115,7 +115,8 @@ void WxUiServices::ShowWait(std::string_view text, bool cancellable) {
     wait_ = new WaitBox(Main());
   }
   if (!wait_->IsShown()) wait_->ResetCancel();  // a new wait starts without a cancel
-  wait_->SetCancellable(cancellable);
+  // Work the engineer may stop keeps its Cancel whatever step shows the box.
+  wait_->SetCancellable(cancellable || plat::CancellableWork::UnderWay());
   wait_->SetMessage(text);
   wait_->CentreOnParent();
   wait_->Show();

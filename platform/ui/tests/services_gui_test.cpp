@@ -6,10 +6,12 @@
 #include <wx/utils.h>
 
 #include "guitest.h"
+#include "platform/textfile.h"
 #include "platform/ui/handlers.h"
 #include "platform/ui/tovrin.h"
 #include "platform/ui/wxservices.h"
 #include "platform/ui/wxtext.h"
+#include "platform/uiservices.h"
 #include "uirecorder.h"
 
 namespace {
@@ -65,6 +67,50 @@ TEST_F(ServicesTest, CancelHoldsUntilTheNextWait) {
   services_->ShowWait("次の解析", false);
   EXPECT_FALSE(box->Cancellable());
   services_->HideWait();
+}
+
+// Work the engineer may stop (an import reading a large file) keeps the wait box's Cancel
+// whatever step shows the box; once pressed, the text file being read stops, failed.
+TEST_F(ServicesTest, WorkThatMayBeStoppedKeepsItsCancel) {
+  testsupport::ScratchDir dir;
+  std::string big;
+  while (big.size() < (3u << 20)) big += "1\r\n";
+  testsupport::WriteBytes(dir.file("big.mav"), big);
+  struct Installed {
+    plat::UiServices* old;
+    ~Installed() { plat::SetUi(old); }
+  } installed{plat::SetUi(services_.get())};
+  {
+    plat::CancellableWork work;
+    services_->ShowWait("Read:[big.mav]", false);
+    plat::ui::WaitBox* box = services_->wait_box();
+    ASSERT_TRUE(box->Cancellable());
+    EXPECT_FALSE(plat::CancellableWork::Cancelled());
+    ASSERT_TRUE(guitest::Click(box, wxID_CANCEL));
+    plat::TextReader reader;
+    ASSERT_TRUE(reader.Open(dir.file("big.mav")));
+    std::string line;
+    int lines = 0;
+    while (reader.ReadLine(line)) ++lines;
+    EXPECT_TRUE(reader.Failed());
+    EXPECT_EQ(reader.Problem(), dir.file("big.mav") + " の読み込みを中止しました。");
+    EXPECT_EQ(lines, 0);
+    // The next step of the same work shows the box anew: the work stays cancelled.
+    services_->HideWait();
+    services_->ShowWait("Write:[big.mav]", false);
+    EXPECT_TRUE(plat::CancellableWork::Cancelled());
+    services_->HideWait();
+  }
+  // Outside such work the box has no Cancel, and files read whole.
+  services_->ShowWait("解析準備", false);
+  EXPECT_FALSE(services_->wait_box()->Cancellable());
+  services_->HideWait();
+  plat::TextReader reader;
+  ASSERT_TRUE(reader.Open(dir.file("big.mav")));
+  std::string line;
+  while (reader.ReadLine(line)) {
+  }
+  EXPECT_FALSE(reader.Failed());
 }
 
 TEST_F(ServicesTest, BusyNestsAndStatusGoesToTheFrame) {

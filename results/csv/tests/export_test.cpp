@@ -260,33 +260,32 @@ TEST(CsvExport, ADiskThatFillsLeavesNoTableCutShort) {
     golden[std::string("History(2)/") + name] = testsupport::ReadBytes(GoldenPath(std::string("history/") + name));
   const std::string old = "the last export's\r\n";
   Analysis a;
-  bool mounted = false;
   // 32 KiB of a tmpfs hold the tables before the second group's; 5000 bytes a file hold the model
   // and eigenvalue tables and the histories, not the response tables.
-  const std::string report = testsupport::RunOnSmallDisk(
-      a.out(), 32 << 10, 5000,
-      [&]() {
-        testsupport::MessageRecorder recorder;
-        plat::CreateDirectories(a.path("History(2)"));
-        for (const char* name : {"応答 3.csv", "History(2)/Fl-02.csv"}) testsupport::WriteBytes(a.path(name), old);
-        std::string out = "result " + std::to_string(a.Export()) + "\n";
-        for (const auto& box : recorder.boxes) out += "box " + box.text + "\n";
-        std::vector<std::string> names = plat::ListDirectory(a.out());
-        for (const std::string& name : plat::ListDirectory(a.path("History(2)"))) names.push_back("History(2)/" + name);
-        for (const std::string& name : names) {
-          if (name == "History(2)") continue;
-          const std::string bytes = testsupport::ReadBytes(a.path(name));
-          const auto whole = golden.find(name);
-          out += name +
-                 (whole != golden.end() && bytes == whole->second ? " whole"
-                  : bytes == old                                  ? " as before"
-                                                                  : " cut") +
-                 "\n";
-        }
-        return out;
-      },
-      &mounted);
-  SCOPED_TRACE(mounted ? "a full tmpfs" : "a file size limit");
+  testsupport::SmallDisk disk(a.out(), 32 << 10);
+  const auto work = [&]() {
+    testsupport::SmallDisk::Limit limit(disk, 5000);
+    testsupport::MessageRecorder recorder;
+    plat::CreateDirectories(a.path("History(2)"));
+    for (const char* name : {"応答 3.csv", "History(2)/Fl-02.csv"}) testsupport::WriteBytes(a.path(name), old);
+    std::string out = "result " + std::to_string(a.Export()) + "\n";
+    for (const auto& box : recorder.boxes) out += "box " + box.text + "\n";
+    std::vector<std::string> names = plat::ListDirectory(a.out());
+    for (const std::string& name : plat::ListDirectory(a.path("History(2)"))) names.push_back("History(2)/" + name);
+    for (const std::string& name : names) {
+      if (name == "History(2)") continue;
+      const std::string bytes = testsupport::ReadBytes(a.path(name));
+      const auto whole = golden.find(name);
+      out += name +
+             (whole != golden.end() && bytes == whole->second ? " whole"
+              : bytes == old                                  ? " as before"
+                                                              : " cut") +
+             "\n";
+    }
+    return out;
+  };
+  const std::string report = work();
+  SCOPED_TRACE(disk.Mounted() ? "a full tmpfs" : "a file size limit");
   const std::vector<std::string> lines = testsupport::CrLfLines(testsupport::ReplaceAll(report, "\n", "\r\n"));
   ASSERT_FALSE(lines.empty()) << report;
   EXPECT_EQ(lines[0], "result -1") << report;
