@@ -512,7 +512,9 @@ TEST_F(DocTest, SaveOnAFullDiskKeepsEveryFileWholeAndTheDataModified) {
     EXPECT_EQ(name.find(".replace-"), std::string::npos) << name;
   for (const auto& [name, bytes] : before) {
     const std::string now = ReadBytes(folder + "/" + name);
-    if (now != bytes && !name.ends_with(".vkpd")) EXPECT_TRUE(now.ends_with("\r\n")) << name << " " << now.size();
+    if (now != bytes && !name.ends_with(".vkpd")) {
+      EXPECT_TRUE(now.ends_with("\r\n")) << name << " " << now.size();
+    }
   }
   // What the save left opens: the old data set or the new one, whole.
   CVelkora08Doc reopened(&app, &frame);
@@ -555,7 +557,9 @@ TEST_F(DocTest, SaveAsOnAFullDiskLeavesTheDataSetWhereItWas) {
   EXPECT_FALSE(plat::FileExists(dir.file("small/copy.vkpd")));
   for (const std::string& name : plat::ListDirectory(dir.file("small"))) {
     EXPECT_EQ(name.find(".replace-"), std::string::npos) << name;
-    if (name == "copy.mav") EXPECT_EQ(ReadBytes(dir.file("small/copy.mav")), ReadBytes(dir.file("data/bldg.mav")));
+    if (name == "copy.mav") {
+      EXPECT_EQ(ReadBytes(dir.file("small/copy.mav")), ReadBytes(dir.file("data/bldg.mav")));
+    }
   }
   // The data set is still saved where it was.
   ASSERT_EQ(doc->SaveDataFile(), DocResult::kDone);

@@ -188,7 +188,7 @@ TEST_F(ImportTest, TheChosenFileDecidesReaderAndSourceName) {
     plat::CreateDirectories(D());
     host.doc.reset();
     WriteSibling(c.file, c.bytes, MavText(2));
-    ImportNew(c.file);
+    EXPECT_EQ(ImportNew(c.file), DocResult::kDone);
     ASSERT_TRUE(host.doc);
     EXPECT_EQ(Boxes(), std::vector<std::string>{});
     EXPECT_EQ(Floors(host.doc->GetModel()), 2);
