@@ -456,6 +456,35 @@ bool KeepLevelRead(const core::CoreState& core, const detail::Fields& el, KeptLe
 // LoadSpringResponse of a level from its kept read: the same values, bit for bit.
 void LoadKeptLevelResponse(LoadContext& lc, const KeptLevelRead& kept, HysteresisState& s);
 void LoadMultiShearResponse(LoadContext& lc, const detail::Fields& el, MultiShearWork& w);
+
+// How a step path reads a multi-shear-spring element and its shear springs: the rule path
+// (LoadMultiShearResponse, LoadShearSpringResponse) and the device path (UpdateMultiShearElement,
+// UpdateShearSpringDevices) read the same words and differ in these alone. Each keeps the reading
+// its results were made with: where a lever meets an absent rotation the two differ in the sign
+// of a zero (or give no number for an infinite lever), and a direction with its tiny terms
+// snapped to 0 gives slightly other products.
+struct MultiShearReading {
+  // A lever (unit 25 fields 67, 68) read only where the model has the rotation it acts through
+  // (floor rotations for an element between floors, the base rotation for a base element), else 0.
+  bool leverOnlyWithRotation = false;
+  // The dependence row (unit 23 field 6) kept in S(4) beside the code and the ends; nothing
+  // reads it at present.
+  bool keepDependenceRow = false;
+  // A shear spring's cosine and sine within 1e-15 of zero taken as 0, as the pass sums the
+  // springs' forces back onto X and Y.
+  bool snapDirection = false;
+};
+// The rule path: levers only with their rotation, no dependence row, the direction as it comes.
+inline constexpr MultiShearReading kRuleReading{true, false, false};
+// The device path: levers as they stand, the dependence row kept, the direction snapped.
+inline constexpr MultiShearReading kDeviceReading{false, true, true};
+// The element's work: its previous force and deformation words, the motion of its two
+// directions from the response vectors, and in the full analysis its code and ends.
+void LoadMultiShearWork(LoadContext& lc, const detail::Fields& el, const MultiShearReading& how, MultiShearWork& w);
+// A shear spring's motion from its element's work: the seven quantities, and with `increments`
+// the three increments of the step.
+void ProjectShearSpringWork(const detail::Fields& spring, const MultiShearWork& w, const MultiShearReading& how,
+                            bool increments, HysteresisState& s);
 // A frame element's energy goes to its floor element, taken from `located` where it holds it (its
 // kept resultant target, or among the located floor elements).
 void StoreHysteresisState(core::CoreState& core, const detail::Fields& el, int mode, HysteresisState& s,

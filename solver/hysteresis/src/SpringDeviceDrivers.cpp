@@ -150,47 +150,7 @@ void UpdateSpringDevices(LoadContext& lc, const ElementAddress& at, DeviceDriver
 void UpdateMultiShearElement(LoadContext& lc, const ElementAddress& at, MultiShearWork& w) {
   w.Clear();
   if (at.kind != core::TABLE_MUSS && at.kind != core::TABLE_BMSS) return;
-  core::CoreState& c = lc.core;
-  const detail::Fields el = detail::At(c, at);
-  const ResponseVectors& v = *lc.vectors;
-  const bool full = c.options(core::OPTION_ANALYSIS_KIND) == 3;
-  w.W(24) = el.Rv(33, 18);
-  w.W(25) = el.Rv(33, 15);
-  w.W(26) = el.Rv(33, 19);
-  w.W(44) = el.Rv(33, 38);
-  w.W(45) = el.Rv(33, 35);
-  w.W(46) = el.Rv(33, 39);
-  constexpr int kOffset[10] = {11, 7, 8, 9, 12, 13, 14, 17, 18, 19};
-  const ElementEnds ends = ResolveEnds(el.S(23, 42), el.S(23, 43), el.S(23, 44), ElementEnds{});
-  const bool base = c.dofs.baseOrder > 0 && (c.dofs.count[4] == 1 || c.dofs.count[5] == 1);
-  for (int k = 1; k <= 2; ++k) {
-    const double lever = el.Rv(25, 66 + k);
-    for (int vk = 1; vk <= (full ? 10 : 7); ++vk) {
-      const std::vector<double>& x = v.v[static_cast<std::size_t>(vk - 1)];
-      double value = 0.0;
-      if (at.kind == core::TABLE_BMSS) {
-        value = AngledSpringValue(c, k, 0.0, lever, x);
-      } else {
-        const double upper = NodeSpringValue(c, ends.upper, k, 0.0, lever, x);
-        double lower = 0.0;
-        if (ends.lower >= 1) {
-          lower = NodeSpringValue(c, ends.lower, k, 0.0, lever, x);
-        } else if (base) {
-          lower = AngledSpringValue(c, k, 0.0, lever, x);
-        }
-        value = upper - lower;
-      }
-      w.W(20 * k + kOffset[vk - 1]) = value;
-    }
-  }
-  if (full) {
-    w.W(18) = el.Rv(25, 11);
-    w.W(19) = el.Rv(25, 12);
-    w.S(1) = el.S(23, 21);
-    w.S(2) = el.S(23, 2);
-    w.S(3) = el.S(23, 3);
-    w.S(4) = el.S(23, 6);
-  }
+  LoadMultiShearWork(lc, detail::At(lc.core, at), kDeviceReading, w);
 }
 
 void UpdateShearSpringDevices(LoadContext& lc, const ElementAddress& at, const MultiShearWork& w,
@@ -198,20 +158,10 @@ void UpdateShearSpringDevices(LoadContext& lc, const ElementAddress& at, const M
   if (at.kind != core::TABLE_MUSS_SPRING && at.kind != core::TABLE_BMSS_SPRING) return;
   core::CoreState& c = lc.core;
   const detail::Fields el = detail::At(c, at);
-  double cs = 1.0, sn = 0.0;
-  detail::CosSin(el.Rv(25, 61), cs, sn, true);
-  s.R(kAbsoluteAcceleration) = cs * w.W(31) + sn * w.W(51);
-  s.R(kRelativeAcceleration) = cs * w.W(32) + sn * w.W(52);
-  s.R(kRelativeVelocity) = cs * w.W(33) + sn * w.W(53);
-  s.R(kRelativeDeformation) = cs * w.W(34) + sn * w.W(54);
-  s.R(kRockingAcceleration) = cs * w.W(27) + sn * w.W(47);
-  s.R(kRockingVelocity) = cs * w.W(28) + sn * w.W(48);
-  s.R(kRockingDeformation) = cs * w.W(29) + sn * w.W(49);
+  const bool full = c.options(core::OPTION_ANALYSIS_KIND) == 3;
+  ProjectShearSpringWork(el, w, kDeviceReading, full, s);
   LoadDeviceElementState(c, at, 0, 0, 0, s);
-  if (c.options(core::OPTION_ANALYSIS_KIND) != 3) return;
-  s.R(kRelativeAccelerationIncrement) = cs * w.W(37) + sn * w.W(57);
-  s.R(kRelativeVelocityIncrement) = cs * w.W(38) + sn * w.W(58);
-  s.R(kRelativeDeformationIncrement) = cs * w.W(39) + sn * w.W(59);
+  if (!full) return;
   const int code = el.S(23, 21);
   if (code < kDeviceStepCodeFirst) return;
   s.R(kDeformationAcceleration) = s.R(kRelativeAcceleration);

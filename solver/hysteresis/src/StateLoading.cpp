@@ -252,10 +252,10 @@ void LoadShearSpringResponse(LoadContext& lc, const ElementAddress& at, const Mu
   LoadShearSpringResponse(lc, detail::At(lc.core, at), w, s);
 }
 
-void LoadShearSpringResponse(LoadContext& lc, const detail::Fields& el, const MultiShearWork& w, HysteresisState& s) {
-  if (el.at.kind != core::TABLE_MUSS_SPRING && el.at.kind != core::TABLE_BMSS_SPRING) return;
+void ProjectShearSpringWork(const detail::Fields& spring, const MultiShearWork& w, const MultiShearReading& how,
+                            bool increments, HysteresisState& s) {
   double c = 1.0, sn = 0.0;
-  detail::CosSin(el.Rv(25, 61), c, sn, false);
+  detail::CosSin(spring.Rv(25, 61), c, sn, how.snapDirection);
   s.R(kAbsoluteAcceleration) = c * w.W(31) + sn * w.W(51);
   s.R(kRelativeAcceleration) = c * w.W(32) + sn * w.W(52);
   s.R(kRelativeVelocity) = c * w.W(33) + sn * w.W(53);
@@ -263,14 +263,21 @@ void LoadShearSpringResponse(LoadContext& lc, const detail::Fields& el, const Mu
   s.R(kRockingAcceleration) = c * w.W(27) + sn * w.W(47);
   s.R(kRockingVelocity) = c * w.W(28) + sn * w.W(48);
   s.R(kRockingDeformation) = c * w.W(29) + sn * w.W(49);
+  if (!increments) return;
+  s.R(kRelativeAccelerationIncrement) = c * w.W(37) + sn * w.W(57);
+  s.R(kRelativeVelocityIncrement) = c * w.W(38) + sn * w.W(58);
+  s.R(kRelativeDeformationIncrement) = c * w.W(39) + sn * w.W(59);
+}
+
+void LoadShearSpringResponse(LoadContext& lc, const detail::Fields& el, const MultiShearWork& w, HysteresisState& s) {
+  if (el.at.kind != core::TABLE_MUSS_SPRING && el.at.kind != core::TABLE_BMSS_SPRING) return;
+  const bool full = lc.core.options(core::OPTION_ANALYSIS_KIND) == 3;
+  ProjectShearSpringWork(el, w, kRuleReading, full, s);
   s.R(kTangentStiffness) = el.Rv(33, 21);
-  if (lc.core.options(core::OPTION_ANALYSIS_KIND) != 3) {
+  if (!full) {
     s.R(kForce) = s.R(kTangentStiffness) * s.R(kRelativeDeformation);
     LoadElementHysteresisState(lc, el, 1, 0, 0, s);
   } else {
-    s.R(kRelativeAccelerationIncrement) = c * w.W(37) + sn * w.W(57);
-    s.R(kRelativeVelocityIncrement) = c * w.W(38) + sn * w.W(58);
-    s.R(kRelativeDeformationIncrement) = c * w.W(39) + sn * w.W(59);
     s.R(kForceIncrement) = s.R(kTangentStiffness) * s.R(kRelativeDeformationIncrement);
     LoadElementHysteresisState(lc, el, 2, 0, 0, s);
   }
@@ -281,6 +288,10 @@ void LoadMultiShearResponse(LoadContext& lc, const ElementAddress& at, MultiShea
 }
 
 void LoadMultiShearResponse(LoadContext& lc, const detail::Fields& el, MultiShearWork& w) {
+  LoadMultiShearWork(lc, el, kRuleReading, w);
+}
+
+void LoadMultiShearWork(LoadContext& lc, const detail::Fields& el, const MultiShearReading& how, MultiShearWork& w) {
   w.Clear();
   const ElementAddress& at = el.at;
   if (at.kind != core::TABLE_MUSS && at.kind != core::TABLE_BMSS) return;
@@ -296,17 +307,18 @@ void LoadMultiShearResponse(LoadContext& lc, const detail::Fields& el, MultiShea
   w.W(46) = el.Rv(33, 39);
   // Slot offsets in the order V1..V10: W(20k + o).
   constexpr int kOffset[10] = {11, 7, 8, 9, 12, 13, 14, 17, 18, 19};
-  ElementEnds ends = ResolveEnds(el.S(23, 42), el.S(23, 43), el.S(23, 44), ElementEnds{});
+  const ElementEnds ends = ResolveEnds(el.S(23, 42), el.S(23, 43), el.S(23, 44), ElementEnds{});
+  const bool baseElement = at.kind == core::TABLE_BMSS;
+  const bool rotation = baseElement ? g.count[6] == 1 : g.count[3] > 0;
   for (int k = 1; k <= 2; ++k) {
+    const double lever = how.leverOnlyWithRotation && !rotation ? 0.0 : el.Rv(25, 66 + k);
     const int last = full ? 10 : 7;
     for (int vk = 1; vk <= last; ++vk) {
       const std::vector<double>& x = v.v[static_cast<std::size_t>(vk - 1)];
       double value = 0.0;
-      if (at.kind == core::TABLE_BMSS) {
-        const double lever = g.count[6] == 1 ? el.Rv(25, 66 + k) : 0.0;
+      if (baseElement) {
         value = AngledSpringValue(c, k, 0.0, lever, x);
       } else {
-        const double lever = g.count[3] > 0 ? el.Rv(25, 66 + k) : 0.0;
         const double upper = NodeSpringValue(c, ends.upper, k, 0.0, lever, x);
         double lower = 0.0;
         if (ends.lower >= 1) {
@@ -325,6 +337,7 @@ void LoadMultiShearResponse(LoadContext& lc, const detail::Fields& el, MultiShea
     w.S(1) = el.S(23, 21);
     w.S(2) = el.S(23, 2);
     w.S(3) = el.S(23, 3);
+    if (how.keepDependenceRow) w.S(4) = el.S(23, 6);
   }
 }
 

@@ -46,6 +46,43 @@ TEST_F(ModelFixture, DeviceCodesKeepTheirRuleFields) {
   EXPECT_EQ(R33(core::TABLE_SWAY, 15, 1, 1), 3.0);
 }
 
+// The rule path and the device path read a multi-shear-spring element and its springs apart in
+// three ways their results were made with: a lever without its rotation (the model's floors
+// have none here; an infinite lever makes the difference plain), the dependence row, and a
+// direction's tiny cosine at a right angle.
+TEST_F(ModelFixture, MultiShearReadingsKeepTheirDifferences) {
+  const ElementAddress at{core::TABLE_MUSS, 1, 0, 0};
+  Put25(core::TABLE_MUSS, 67, 1, 0, std::numeric_limits<double>::infinity());
+  Put23(core::TABLE_MUSS, 43, 1, 0, 0, 1);  // from the base to floor 1
+  Put23(core::TABLE_MUSS, 44, 1, 0, 0, 1);
+  Put23(core::TABLE_MUSS, 6, 1, 0, 0, 4);
+  vectors.V(7)[static_cast<std::size_t>(state.dofs.first[1] - 1)] = 2.0;
+  const ElementAddress springAt{core::TABLE_MUSS_SPRING, 1, 1, 0};
+  Put25(core::TABLE_MUSS_SPRING, 61, 1, 1, std::acos(-1.0) / 2.0);
+  hyst::LoadContext lc{state, 10000, &vectors};
+  const struct {
+    const char* path;
+    hyst::MultiShearReading how;
+    bool deformationIsANumber;
+    std::int16_t dependenceRow;
+    bool tinyCosineKept;
+  } cases[] = {{"rule", hyst::kRuleReading, true, 0, true}, {"device", hyst::kDeviceReading, false, 4, false}};
+  for (const auto& c : cases) {
+    hyst::MultiShearWork w;
+    hyst::LoadMultiShearWork(lc, hyst::detail::At(state, at), c.how, w);
+    EXPECT_EQ(std::isfinite(w.W(34)), c.deformationIsANumber) << c.path;
+    if (c.deformationIsANumber) {
+      EXPECT_EQ(w.W(34), 2.0) << c.path;
+    }
+    EXPECT_EQ(w.S(4), c.dependenceRow) << c.path;
+    hyst::MultiShearWork unit;
+    unit.W(34) = 1.0;
+    HysteresisState s;
+    hyst::ProjectShearSpringWork(hyst::detail::At(state, springAt), unit, c.how, true, s);
+    EXPECT_EQ(s.R(hyst::kRelativeDeformation) != 0.0, c.tinyCosineKept) << c.path;
+  }
+}
+
 // The state loads and the store-back take an element's fields straight from the copies' columns
 // where they all lie there: the same slots and the same fields as through the record store, which
 // a store without the copies of units 23, 25, 31 and 33 goes through.
