@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/blanks.h"
 #include "platform/encoding.h"
 #include "platform/message.h"
 #include "platform/path.h"
@@ -20,16 +21,6 @@ std::vector<size_t> CharStarts(std::string_view s) {
 }
 
 bool IsEdgeCharacter(char c) { return c == '\t' || c == ' ' || c == '.'; }
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
-
-// Blanks are below 0x40 and never trail bytes: trimming bytes is safe.
-std::string Trim(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && IsBlank(s[b])) ++b;
-  while (e > b && IsBlank(s[e - 1])) --e;
-  return std::string(s.substr(b, e - b));
-}
 
 bool Exists(const std::string& path) { return plat::FileExists(path) || plat::DirectoryExists(path); }
 
@@ -104,7 +95,7 @@ void CPathDialogState::SelectionChanged(const std::string& path, const std::stri
   folder = !path.empty() && path[0] == '/' ? path : std::string();
   status = folder;
   std::string text = folder;
-  if (!folder.empty() && !Trim(nameText).empty()) {
+  if (!folder.empty() && !plat::Trim(nameText, plat::Blanks::AsciiWhite).empty()) {
     if (text.empty() || text.back() != '/') text += '/';
     text += nameText;
   }
@@ -138,7 +129,7 @@ bool CPathDialogState::Confirm(const std::string& text, const std::string& nameT
   folder = text;
   dataName = nameText;
   focusPath = false;
-  std::string name = Trim(nameText);
+  std::string name(plat::Trim(nameText, plat::Blanks::AsciiWhite));
   if (name.empty()) {
     plat::MessageBox(nullptr, "ﾃﾞｰﾀ名がありません", "", plat::kMbOk);
     return false;
@@ -157,7 +148,7 @@ bool CPathDialogState::Confirm(const std::string& text, const std::string& nameT
 }
 
 std::string CPathDialogState::ChosenDataName() const {
-  std::string name = Trim(dataName);
+  std::string name(plat::Trim(dataName, plat::Blanks::AsciiWhite));
   if (!name.empty()) return name;
   size_t at = plat::FindLastChar(folder, '/');
   return at == std::string::npos ? folder : folder.substr(at + 1);

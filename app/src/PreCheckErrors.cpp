@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/blanks.h"
 #include "platform/textfile.h"
 
 namespace {
@@ -118,14 +119,6 @@ bool LineNumberOf(const std::string& line, int& number, int& consumed) {
   return std::sscanf(line.c_str(), "%d -line : %n", &number, &consumed) == 1 && consumed > 0;
 }
 
-// Keywords are ASCII, and so is everything up to them in a report line.
-std::string Trimmed(const std::string& text) {
-  size_t b = 0, e = text.size();
-  while (b < e && text[b] == ' ') ++b;
-  while (e > b && text[e - 1] == ' ') --e;
-  return text.substr(b, e - b);
-}
-
 }  // namespace
 
 std::vector<std::string> DescribePreCheckErrors(const std::vector<std::string>& errorLines,
@@ -141,8 +134,11 @@ std::vector<std::string> DescribePreCheckErrors(const std::vector<std::string>& 
       out.insert(out.end(), definition.begin(), definition.end());
       continue;
     }
-    const std::string message = Trimmed(line.substr(static_cast<size_t>(consumed), open - static_cast<size_t>(consumed)));
-    const std::string keyword = Trimmed(line.substr(open + 1, close - open - 1));
+    // Keywords are ASCII, and so is everything up to them in a report line: spaces pad them.
+    const std::string_view report(line);
+    const std::string message(
+        plat::Trim(report.substr(static_cast<size_t>(consumed), open - static_cast<size_t>(consumed)), plat::Blanks::Spaces));
+    const std::string keyword(plat::Trim(report.substr(open + 1, close - open - 1), plat::Blanks::Spaces));
     const std::string text = Translated(message);
     out.push_back(number > 0 ? plat::Format("%d行目 %s: %s", number, keyword.c_str(), text.c_str())
                              : plat::Format("%s: %s", keyword.c_str(), text.c_str()));

@@ -23,6 +23,9 @@ constexpr const char* kProfileKeyArchivePassword = "PASSWORD";
 // Tables and items the program reads.
 constexpr int kSettingTableNewData = 0;   // item 1 base data, item 2 device initial values
 constexpr int kSettingTableTreeMenus = 1; // items 1 to 3: calculation conditions, waves, output
+constexpr int kSettingItemCalcMenu = 1;
+constexpr int kSettingItemWaveMenu = 2;
+constexpr int kSettingItemOutMenu = 3;
 constexpr int kSettingTableGrids = 2;     // item n: grid definition of INVIEW2NO n
 constexpr int kSettingTableDevices = 4;   // item 0: device list
 constexpr int kSettingTableDeviceGrids = 5;  // item k: grid definition of device kind k

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/blanks.h"
+
 int GetCommaListItem(std::string_view list, int index) {
   if (index < 0) return -1;
   // Commas are below 0x40 and never a trail byte of CP932: a byte search is safe.
@@ -15,9 +17,7 @@ int GetCommaListItem(std::string_view list, int index) {
   std::string_view item = list.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
 
   size_t at = 0;
-  while (at < item.size() && (item[at] == ' ' || item[at] == '\t' || item[at] == '\r' || item[at] == '\n' ||
-                              item[at] == '\v' || item[at] == '\f'))
-    ++at;
+  while (at < item.size() && plat::IsBlank(item[at], plat::Blanks::AsciiWhite)) ++at;
   bool negative = false;
   if (at < item.size() && (item[at] == '+' || item[at] == '-')) negative = item[at++] == '-';
   int64_t value = 0;

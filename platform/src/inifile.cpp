@@ -1,5 +1,6 @@
 #include "platform/inifile.h"
 
+#include "platform/blanks.h"
 #include "platform/encoding.h"
 #include "platform/path.h"
 #include "platform/textfile.h"
@@ -8,31 +9,24 @@ namespace plat {
 
 namespace {
 
-// Blanks and tabs are below 0x40, so they are never trail bytes: trimming bytewise is safe.
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
 // "[name]" gives true and the name.
 bool SectionOf(std::string_view line, std::string_view& name) {
-  line = Trim(line);
+  line = Trim(line, Blanks::SpacesTabs);
   if (line.size() < 2 || line.front() != '[') return false;
   const size_t close = FindChar(line, ']');
   if (close == std::string_view::npos) return false;
-  name = Trim(line.substr(1, close - 1));
+  name = Trim(line.substr(1, close - 1), Blanks::SpacesTabs);
   return true;
 }
 
 // "key=value" gives true with both parts trimmed; comments and other lines give false.
 bool EntryOf(std::string_view line, std::string_view& key, std::string_view& value) {
-  const std::string_view t = Trim(line);
+  const std::string_view t = Trim(line, Blanks::SpacesTabs);
   if (t.empty() || t.front() == ';' || t.front() == '#' || t.front() == '[') return false;
   const size_t eq = FindChar(line, '=');
   if (eq == std::string_view::npos) return false;
-  key = Trim(line.substr(0, eq));
-  value = Trim(line.substr(eq + 1));
+  key = Trim(line.substr(0, eq), Blanks::SpacesTabs);
+  value = Trim(line.substr(eq + 1), Blanks::SpacesTabs);
   return !key.empty();
 }
 
@@ -107,7 +101,7 @@ void IniFile::Set(std::string_view section, std::string_view key, std::string_vi
         lines_[i].text = entry;
         return;
       }
-      if (!Trim(lines_[i].text).empty()) insert_at = i + 1;
+      if (!Trim(lines_[i].text, Blanks::SpacesTabs).empty()) insert_at = i + 1;
     }
   }
   // A last line without its line end gets one before anything follows it.

@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "CommandIds.h"
 #include "ModelObserver.h"
 
 class CCommand;
@@ -62,11 +63,6 @@ constexpr int IDC_BASE_GRID_Z_SPIN = 1042;
 constexpr int IDC_BASE_MODE = 1106;
 // The unit system of the data: choice 0 kN and cm, 1 tf and cm.
 constexpr int IDC_BASE_UNIT = 1110;
-
-// The platform's edit commands the form passes on to the focused edit.
-constexpr int ID_EDIT_COPY = 57634;
-constexpr int ID_EDIT_CUT = 57635;
-constexpr int ID_EDIT_PASTE = 57637;
 
 class CBase1View : public wxPanel, public CModelObserver {
  public:

@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "CommandIds.h"
 #include "GridCtrlView.h"
 
 class CData2;
@@ -29,8 +30,6 @@ constexpr const char* kCatalogueRefusal =
     "インストールされている解析用の装置カタログ（Solvフォルダ）には登録がなく、"
     "この型式を解析プログラムが読む復元力特性にすることができません。\n"
     "装置の諸元は、この表の各欄に入力してください。";
-// The command the catalogue dialog posts to the view on Copy.
-constexpr int ID_CATALOGUE_COPY = 105;
 // The text of a catalogue cell that opens the catalogue.
 constexpr const char* kCatalogueCellText = "カタログ表示";
 

@@ -6,6 +6,7 @@
 
 #include "Command.h"
 #include "DocHost.h"
+#include "SettingTables.h"
 #include "Lodric.h"
 #include "Morrant.h"
 #include "UpdateKind.h"
@@ -74,7 +75,7 @@ std::string CGridViewBase::GetGridFilePath() {
   CAppServices* app = doc ? doc->GetApp() : nullptr;
   CViewFrame* frame = GetParentFrame();
   if (app == nullptr || frame == nullptr) return {};
-  return app->GetSettingFilePath(2, frame->GetInView2No());
+  return app->GetSettingFilePath(kSettingTableGrids, frame->GetInView2No());
 }
 
 int CGridViewBase::GetDataKind() {

@@ -4,20 +4,12 @@
 #include "BuildingStructTree.h"
 #include "Command.h"
 #include "DocHost.h"
+#include "SettingTables.h"
 #include "Lodric.h"
 #include "Morrant.h"
 #include "UpdateKind.h"
 #include "Velkora08Doc.h"
 #include "platform/path.h"
-
-namespace {
-
-// Settings table 1: the menu files of the navigation trees.
-constexpr int kMenuFileTable = 1;
-constexpr int kCalcMenuItem = 1;
-constexpr int kOutMenuItem = 3;
-
-}  // namespace
 
 // ---- CMenuTreeCtrl ----
 
@@ -38,7 +30,7 @@ CVelkora08Doc* CMenuTreeCtrl::Document() const { return app_ ? app_->GetCurrentD
 
 std::string CMenuTreeCtrl::GetMenuFilePath() const {
   if (!app_) return {};
-  return app_->GetSettingFilePath(kMenuFileTable, menuItem_);
+  return app_->GetSettingFilePath(kSettingTableTreeMenus, menuItem_);
 }
 
 CData2* CMenuTreeCtrl::GetNodeRecord(plat::TreeItem item) const {
@@ -94,7 +86,7 @@ void CMenuTreeCtrl::OnModelUpdate(CUpdateSender* sender, int kind, CCommand* com
 // ---- CCalcConditionTreeCtrl ----
 
 CCalcConditionTreeCtrl::CCalcConditionTreeCtrl(plat::TreeControl& tree, CAppServices* app, CFrameServices* frame)
-    : CMenuTreeCtrl(tree, app, frame, kCalcMenuItem) {}
+    : CMenuTreeCtrl(tree, app, frame, kSettingItemCalcMenu) {}
 
 void CCalcConditionTreeCtrl::RegisterData(CBrancorHelper* helper) {
   CVK08Data* model = GetModelCopy();
@@ -122,7 +114,7 @@ void CCalcConditionTreeCtrl::OnSelChanged(plat::TreeItem item) {
 // ---- COutDataTreeCtrl ----
 
 COutDataTreeCtrl::COutDataTreeCtrl(plat::TreeControl& tree, CAppServices* app, CFrameServices* frame)
-    : CMenuTreeCtrl(tree, app, frame, kOutMenuItem) {}
+    : CMenuTreeCtrl(tree, app, frame, kSettingItemOutMenu) {}
 
 void COutDataTreeCtrl::RegisterData(CBrancorHelper* helper) {
   CVK08Data* model = GetModelCopy();

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+#include "CommandIds.h"
+
 class wxMenu;
 class wxTreeCtrl;
 
@@ -13,15 +15,6 @@ constexpr int TREE_MENU_STORY = 2;
 constexpr int TREE_MENU_FRAME_X = 3;
 constexpr int TREE_MENU_FRAME_Y = 4;
 constexpr int TREE_MENU_REST = 5;
-constexpr int ID_TREE_ADD_STORY = 32775;
-constexpr int ID_TREE_DELETE_STORY = 32776;
-constexpr int ID_TREE_ADD_FRAME_X = 32785;
-constexpr int ID_TREE_DELETE_FRAME_X = 32787;
-constexpr int ID_TREE_DELETE_FRAME_Y = 32788;
-constexpr int ID_TREE_ADD_FRAME_Y = 32789;
-constexpr int ID_TREE_REST_STANDARD = 32831;
-constexpr int ID_TREE_REST_NEGATIVE = 32832;
-constexpr int ID_TREE_REST_POSITIVE = 32833;
 
 // Menu items of the toolkit take identifiers below 32767: the commands travel shifted.
 constexpr int TREE_MENU_ITEM_OFFSET = 20000;

@@ -4,6 +4,7 @@
 #include "Command.h"
 #include "CoreText.h"
 #include "DocHost.h"
+#include "SettingTables.h"
 #include "Lodric.h"
 #include "Morrant.h"
 #include "UpdateKind.h"
@@ -122,7 +123,7 @@ void CWaveDataTree::OnModelUpdate(CUpdateSender* sender, int kind, CCommand* com
   if (TakesWholeModel(kind, command)) {
     CVelkora08Doc* doc = Document();
     if (doc && doc->GetModel()) CopyVK08Data(doc->GetModel(), model_);
-    if (app_) ReadBrancorTreeMenu(menu_, app_->GetSettingFilePath(1, 2).c_str());
+    if (app_) ReadBrancorTreeMenu(menu_, app_->GetSettingFilePath(kSettingTableTreeMenus, kSettingItemWaveMenu).c_str());
   } else if (command && command->GetLastSource()) {
     command->CopyPart(command->GetLastSource(), model_, 0);
   }

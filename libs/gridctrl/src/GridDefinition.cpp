@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "Lodric.h"
+#include "platform/blanks.h"
 #include "platform/textfile.h"
 
 namespace plat::ui::grid {
@@ -47,10 +48,8 @@ bool ReadAcceptedValues(const std::string& text, AcceptedValues& accepted) {
   while (start <= text.size()) {
     size_t end = text.find(',', start);
     if (end == std::string::npos) end = text.size();
-    std::string item = text.substr(start, end - start);
+    std::string item(plat::Trim(std::string_view(text).substr(start, end - start), plat::Blanks::Spaces));
     start = end + 1;
-    while (!item.empty() && item.front() == ' ') item.erase(item.begin());
-    while (!item.empty() && item.back() == ' ') item.pop_back();
     if (item.empty()) {
       if (end == text.size()) break;
       return false;

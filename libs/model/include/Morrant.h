@@ -33,6 +33,51 @@ constexpr int32_t MODEL_UNIT_NOT_SAID = 0;
 constexpr int32_t MODEL_UNIT_KN = 1;
 constexpr int32_t MODEL_UNIT_TF = 2;
 
+// Update kinds: what part of the model an edit changed, the code of GetVK08Lodric. The kind is
+// also the hint every view of the desktop receives and the data kind of a grid definition file,
+// so the values are fixed.
+constexpr int UPDATE_RELOAD = 0;         // whole model, views reload
+constexpr int UPDATE_UNDO = 1;           // the command passed along was undone
+constexpr int UPDATE_REDO = 2;           // the command passed along was redone
+constexpr int UPDATE_WINDOW_CLOSED = 3;  // an editor window closes
+constexpr int UPDATE_VIEWS = 4;          // views refresh their display only
+constexpr int UPDATE_NEW = 8;            // whole model after New or Open
+constexpr int UPDATE_RESET = 9;          // whole model, data closing
+constexpr int UPDATE_BASE = 10;
+constexpr int UPDATE_KAI = 20;    // stories
+constexpr int UPDATE_KAI2 = 21;   // stories with the parts that depend on them
+constexpr int UPDATE_FLOR = 30;   // floors, or one floor
+constexpr int UPDATE_FLOR2 = 31;  // floors with element groups and modes
+constexpr int UPDATE_FRAM_X = 40;
+constexpr int UPDATE_FRAM_ELEMENT_X = 41;
+constexpr int UPDATE_FRAM_ELM_DEVICE_X = 42;
+constexpr int UPDATE_FRAM2_X = 44;  // X frames with base data and grid
+constexpr int UPDATE_FRAM_Y = 50;
+constexpr int UPDATE_FRAM_ELEMENT_Y = 51;
+constexpr int UPDATE_FRAM_ELM_DEVICE_Y = 52;
+constexpr int UPDATE_FRAM2_Y = 54;
+constexpr int UPDATE_MSS = 60;       // 61, 62 select sub-tables, same command
+constexpr int UPDATE_BASE_MSS = 70;  // 71, 72 likewise
+constexpr int UPDATE_GRID_X = 80;
+constexpr int UPDATE_GRID_Y = 90;
+constexpr int UPDATE_GRID_Z = 100;
+constexpr int UPDATE_ELM_GROUP = 110;
+constexpr int UPDATE_SWAY_X = 120;      // 120-122
+constexpr int UPDATE_SWAY_Y = 130;      // 130-132
+constexpr int UPDATE_ROCK_X = 140;      // 140-142
+constexpr int UPDATE_ROCK_Y = 150;      // 150-152
+constexpr int UPDATE_KISO = 160;        // foundation
+constexpr int UPDATE_WAVE_GROUP = 170;  // wave groups with their cases
+constexpr int UPDATE_WAVE_CASE = 175;   // the cases of one wave group (also 176)
+constexpr int UPDATE_MODE = 180;
+constexpr int UPDATE_SETTEN = 190;     // nodes
+constexpr int UPDATE_REST = 211;       // special restoring-force table and its users
+constexpr int UPDATE_OUT_INFO1 = 510;  // the items the output-data tree lists
+// Added to an element-type kind (UPDATE_MSS, UPDATE_BASE_MSS, UPDATE_SWAY_*, UPDATE_ROCK_*): the
+// element rows, or their devices, rather than the whole table.
+constexpr int UPDATE_PART_ROWS = 1;
+constexpr int UPDATE_PART_DEVICES = 2;
+
 // Results of CheckVK08MavFile.
 constexpr int MAV_FILE_UNCHANGED = 0;
 constexpr int MAV_FILE_NOT_OPENED = 101;
@@ -80,7 +125,7 @@ MORRANT_API int DeleteVK08FlorDataItem(CVK08Data* model, int index);
 MORRANT_API int SetVK08FlorDataItemNum(CVK08Data* model, int n);
 MORRANT_API void CopyVK08DataFlor(CVK08Data* source, CVK08Data* destination);
 MORRANT_API void CopyVK08DataFlorItem(CVK08Data* source, CVK08Data* destination, int index);
-// code 30 the floor table, 160 the foundation table.
+// code UPDATE_FLOR the floor table, UPDATE_KISO the foundation table.
 MORRANT_API CData2Ext* GetVK08HatenData(CVK08Data* model, int32_t floorNo, int code);
 MORRANT_API void CopyDataVK08DataHatenData(CVK08Data* source, CVK08Data* destination, int32_t sourceNo,
                                            int32_t destinationNo, int unused);

@@ -9,12 +9,11 @@
 
 namespace vk08mav {
 
+using vk08::D;
 using vk08::GetStr;
+using vk08::L;
 
 namespace {
-
-double D(const CData2* r, int i) { return GetCData2DoubleData(r, i); }
-int L(const CData2* r, int i) { return GetCData2LongData(r, i); }
 
 bool AnyFrames(const CVK08Data& model) { return RowCount(model.fram[0].get()) + RowCount(model.fram[1].get()) > 0; }
 

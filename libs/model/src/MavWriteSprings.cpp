@@ -6,12 +6,12 @@
 
 namespace vk08mav {
 
+using vk08::D;
 using vk08::GetStr;
+using vk08::L;
 
 namespace {
 
-double D(const CData2* r, int i) { return GetCData2DoubleData(r, i); }
-int L(const CData2* r, int i) { return GetCData2LongData(r, i); }
 double Number(const CData2* r, int i) { return plat::AtoF(GetStr(r, i)); }
 
 }  // namespace

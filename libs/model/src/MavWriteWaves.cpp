@@ -6,14 +6,9 @@
 
 namespace vk08mav {
 
+using vk08::D;
 using vk08::GetStr;
-
-namespace {
-
-double D(const CData2* r, int i) { return GetCData2DoubleData(r, i); }
-int L(const CData2* r, int i) { return GetCData2LongData(r, i); }
-
-}  // namespace
+using vk08::L;
 
 int WriteWaves(CVK08Data& model, CPallixMavData* mav) {
   for (const char* keyword : {"*WaveTime", "*WaveData", "*GropName", "*Wave", "*Grop", "*Case", "*WaveStep",

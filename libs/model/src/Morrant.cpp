@@ -62,14 +62,14 @@ CVK08Grid* Lines(CVK08Data* model, int axis) {
 }
 
 CVK08ElmType* ElmType(CVK08Data* model, int code) {
-  if (!model || code % 10 > 2) return nullptr;
-  switch (code / 10) {
-    case 6: return model->mss.get();
-    case 7: return model->baseMss.get();
-    case 12: return model->sway[0].get();
-    case 13: return model->sway[1].get();
-    case 14: return model->rock[0].get();
-    case 15: return model->rock[1].get();
+  if (!model || code % 10 > UPDATE_PART_DEVICES) return nullptr;
+  switch (code - code % 10) {
+    case UPDATE_MSS: return model->mss.get();
+    case UPDATE_BASE_MSS: return model->baseMss.get();
+    case UPDATE_SWAY_X: return model->sway[0].get();
+    case UPDATE_SWAY_Y: return model->sway[1].get();
+    case UPDATE_ROCK_X: return model->rock[0].get();
+    case UPDATE_ROCK_Y: return model->rock[1].get();
     default: return nullptr;
   }
 }
@@ -212,22 +212,22 @@ int CheckUpdateVK08DataBase(CVK08Data* a, CVK08Data* b) {
 CData2Ext* GetVK08Lodric(CVK08Data* s, CVK08Data* d, int code, int index, int) {
   if (!s || !d) return nullptr;
   switch (code) {
-    case 0:
+    case UPDATE_RELOAD:
       CopyVK08Data(s, d);
       return ListOf(d->base);
-    case 10: vk08copy::Base(*s, *d); return ListOf(d->base);
-    case 20: vk08copy::Kai(*s, *d); return ListOf(d->kai);
-    case 30: vk08copy::Flor(*s, *d); return ListOf(d->flor);
-    case 40:
-    case 50: {
-      int isX = code == 40;
+    case UPDATE_BASE: vk08copy::Base(*s, *d); return ListOf(d->base);
+    case UPDATE_KAI: vk08copy::Kai(*s, *d); return ListOf(d->kai);
+    case UPDATE_FLOR: vk08copy::Flor(*s, *d); return ListOf(d->flor);
+    case UPDATE_FRAM_X:
+    case UPDATE_FRAM_Y: {
+      int isX = code == UPDATE_FRAM_X;
       vk08copy::Fram(*s, *d, isX);
       return ListOf(d->fram[Dir(isX)]);
     }
-    case 41:
-    case 51: {
+    case UPDATE_FRAM_ELEMENT_X:
+    case UPDATE_FRAM_ELEMENT_Y: {
       if (index < 0) return nullptr;
-      int isX = code == 41;
+      int isX = code == UPDATE_FRAM_ELEMENT_X;
       vk08copy::Rest(*s, *d);
       vk08copy::Fram(*s, *d, isX);
       CopyVK08DataFramElement(s, d, isX, index);
@@ -237,10 +237,10 @@ CData2Ext* GetVK08Lodric(CVK08Data* s, CVK08Data* d, int code, int index, int) {
       CVK08Element* elements = to->GetElementTable(from->GetFrameNo(index));
       return elements ? elements->List() : nullptr;
     }
-    case 42:
-    case 52: {
+    case UPDATE_FRAM_ELM_DEVICE_X:
+    case UPDATE_FRAM_ELM_DEVICE_Y: {
       if (index < 0) return nullptr;
-      int isX = code == 42;
+      int isX = code == UPDATE_FRAM_ELM_DEVICE_X;
       vk08copy::Fram(*s, *d, isX);
       CopyVK08DataFramElement(s, d, isX, index);
       CopyVK08DataFramElmDevice(s, d, isX, 0);
@@ -250,48 +250,63 @@ CData2Ext* GetVK08Lodric(CVK08Data* s, CVK08Data* d, int code, int index, int) {
       CVK08ElmDevice* devices = to->GetElmDeviceTable(from->GetFrameNo(index));
       return devices ? devices->List() : nullptr;
     }
-    case 60: case 61: case 62:
-    case 70: case 71: case 72:
-    case 120: case 121: case 122:
-    case 130: case 131: case 132:
-    case 140: case 141: case 142:
-    case 150: case 151: case 152: {
-      int kind = code % 10;
+    case UPDATE_MSS:
+    case UPDATE_MSS + UPDATE_PART_ROWS:
+    case UPDATE_MSS + UPDATE_PART_DEVICES:
+    case UPDATE_BASE_MSS:
+    case UPDATE_BASE_MSS + UPDATE_PART_ROWS:
+    case UPDATE_BASE_MSS + UPDATE_PART_DEVICES:
+    case UPDATE_SWAY_X:
+    case UPDATE_SWAY_X + UPDATE_PART_ROWS:
+    case UPDATE_SWAY_X + UPDATE_PART_DEVICES:
+    case UPDATE_SWAY_Y:
+    case UPDATE_SWAY_Y + UPDATE_PART_ROWS:
+    case UPDATE_SWAY_Y + UPDATE_PART_DEVICES:
+    case UPDATE_ROCK_X:
+    case UPDATE_ROCK_X + UPDATE_PART_ROWS:
+    case UPDATE_ROCK_X + UPDATE_PART_DEVICES:
+    case UPDATE_ROCK_Y:
+    case UPDATE_ROCK_Y + UPDATE_PART_ROWS:
+    case UPDATE_ROCK_Y + UPDATE_PART_DEVICES: {
+      const int part = code % 10;
+      const int whole = code - part;
       // The element rows and their devices are edited in the source itself.
-      if (code < 100 && kind != 0 && index < 0) return nullptr;
-      switch (code / 10) {
-        case 6: vk08copy::Mss(*s, *d); break;
-        case 7: vk08copy::BaseMss(*s, *d); break;
-        case 12: vk08copy::Sway(*s, *d, 1); break;
-        case 13: vk08copy::Sway(*s, *d, 0); break;
-        case 14: vk08copy::Rock(*s, *d, 1); break;
-        case 15: vk08copy::Rock(*s, *d, 0); break;
+      if ((whole == UPDATE_MSS || whole == UPDATE_BASE_MSS) && part != 0 && index < 0) return nullptr;
+      switch (whole) {
+        case UPDATE_MSS: vk08copy::Mss(*s, *d); break;
+        case UPDATE_BASE_MSS: vk08copy::BaseMss(*s, *d); break;
+        case UPDATE_SWAY_X: vk08copy::Sway(*s, *d, 1); break;
+        case UPDATE_SWAY_Y: vk08copy::Sway(*s, *d, 0); break;
+        case UPDATE_ROCK_X: vk08copy::Rock(*s, *d, 1); break;
+        case UPDATE_ROCK_Y: vk08copy::Rock(*s, *d, 0); break;
       }
-      if (kind == 0) {
+      if (part == 0) {
         CVK08ElmType* table = ElmType(d, code);
         return table ? table->List() : nullptr;
       }
       CVK08ElmType* table = ElmType(s, code);
       if (!table || table->Count() == 0) return nullptr;
-      return kind == 1 ? table->List() : table->Devices().List();
+      return part == UPDATE_PART_ROWS ? table->List() : table->Devices().List();
     }
-    case 80: case 90: case 100: {
-      int axis = (code - 80) / 10;
+    case UPDATE_GRID_X:
+    case UPDATE_GRID_Y:
+    case UPDATE_GRID_Z: {
+      int axis = (code - UPDATE_GRID_X) / (UPDATE_GRID_Y - UPDATE_GRID_X);
       vk08copy::Grid(*s, *d, axis);
       return ListOf(d->grid[axis]);
     }
-    case 110: vk08copy::ElmGroup(*s, *d); return ListOf(d->elmGroup);
-    case 160: vk08copy::Kiso(*s, *d); return ListOf(d->kiso);
-    case 170: vk08copy::WaveGroup(*s, *d); return ListOf(d->waveGroup);
-    case 175:
-    case 176: {
+    case UPDATE_ELM_GROUP: vk08copy::ElmGroup(*s, *d); return ListOf(d->elmGroup);
+    case UPDATE_KISO: vk08copy::Kiso(*s, *d); return ListOf(d->kiso);
+    case UPDATE_WAVE_GROUP: vk08copy::WaveGroup(*s, *d); return ListOf(d->waveGroup);
+    case UPDATE_WAVE_CASE:
+    case UPDATE_WAVE_CASE + 1: {
       CopyVK08DataWaveCase(s, d, index);
       CVK08WaveCase* cases = Cases(d, index);
       return cases ? cases->List() : nullptr;
     }
-    case 180: vk08copy::Mode(*s, *d); return ListOf(d->mode);
-    case 190: vk08copy::Setten(*s, *d); return ListOf(d->setten);
-    case 211:
+    case UPDATE_MODE: vk08copy::Mode(*s, *d); return ListOf(d->mode);
+    case UPDATE_SETTEN: vk08copy::Setten(*s, *d); return ListOf(d->setten);
+    case UPDATE_REST:
       vk08copy::Rest(*s, *d);
       vk08copy::Fram(*s, *d, 1);
       vk08copy::Fram(*s, *d, 0);
@@ -300,7 +315,7 @@ CData2Ext* GetVK08Lodric(CVK08Data* s, CVK08Data* d, int code, int index, int) {
       vk08copy::Sway(*s, *d, 1);
       vk08copy::Sway(*s, *d, 0);
       return ListOf(d->rest);
-    case 510: vk08copy::OutInfo1(*s, *d); return ListOf(d->outInfo1);
+    case UPDATE_OUT_INFO1: vk08copy::OutInfo1(*s, *d); return ListOf(d->outInfo1);
     default:
       d->CopyFrom(*s);
       return ListOf(d->base);
@@ -359,7 +374,8 @@ void CopyVK08DataFlorItem(CVK08Data* s, CVK08Data* d, int index) {
 
 CData2Ext* GetVK08HatenData(CVK08Data* m, int32_t no, int code) {
   if (!m) return nullptr;
-  CVK08Flor* floors = code == 30 ? m->flor.get() : code == 160 ? static_cast<CVK08Flor*>(m->kiso.get()) : nullptr;
+  CVK08Flor* floors = code == UPDATE_FLOR ? m->flor.get() : code == UPDATE_KISO ? static_cast<CVK08Flor*>(m->kiso.get())
+                                                                                : nullptr;
   CVK08Part* points = floors ? floors->GetPointTable(no) : nullptr;
   return points ? points->List() : nullptr;
 }
@@ -712,7 +728,7 @@ void CopyVK08DataKiso(CVK08Data* s, CVK08Data* d) {
 void CopyVK08DataKisoItem(CVK08Data* s, CVK08Data* d, int index) {
   if (s && d) FloorItem(s, d, &CVK08Data::kiso, index, &vk08copy::Kiso);
 }
-CData2Ext* GetVK08KisoHatenData(CVK08Data* m, int32_t no) { return GetVK08HatenData(m, no, 160); }
+CData2Ext* GetVK08KisoHatenData(CVK08Data* m, int32_t no) { return GetVK08HatenData(m, no, UPDATE_KISO); }
 
 // ---- wave groups and cases ----
 

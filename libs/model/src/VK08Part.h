@@ -24,6 +24,11 @@ void WriteInt32(CDataFile* file, int32_t value);
 // A count read from the file, refused when negative.
 int32_t ReadCount(CDataFile* file);
 inline bool Loading(int direction) { return direction == 1; }
+// Cell i of a record: its double (D) or long (L), read and set.
+inline double D(const CData2* r, int i) { return GetCData2DoubleData(r, i); }
+inline int L(const CData2* r, int i) { return GetCData2LongData(r, i); }
+inline void SetD(CData2* r, int i, double v) { SetCData2DoubleData(r, i, v); }
+inline void SetL(CData2* r, int i, int v) { SetCData2LongData(r, i, v); }
 }  // namespace vk08
 
 class CVK08Part {

@@ -4,14 +4,13 @@
 #include <limits>
 #include <optional>
 
+#include "platform/blanks.h"
 #include "platform/encoding.h"
 #include "platform/textfile.h"
 
 namespace brancor {
 
 namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 int32_t Clamp(int64_t v) {
   if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
@@ -38,7 +37,7 @@ int64_t Digits(std::string_view s, size_t& pos, int base) {
 // strtol with base 0, held to the 32-bit range.
 int64_t ReadPrefixed(std::string_view s) {
   size_t pos = 0;
-  while (pos < s.size() && IsBlank(s[pos])) ++pos;
+  while (pos < s.size() && plat::IsBlank(s[pos], plat::Blanks::AsciiWhite)) ++pos;
   bool negative = false;
   if (pos < s.size() && (s[pos] == '+' || s[pos] == '-')) negative = s[pos++] == '-';
   int base = 10;
@@ -97,7 +96,7 @@ std::string CutAttribute(std::string_view text) {
 
 int32_t ReadDecimal(std::string_view text) {
   size_t pos = 0;
-  while (pos < text.size() && IsBlank(text[pos])) ++pos;
+  while (pos < text.size() && plat::IsBlank(text[pos], plat::Blanks::AsciiWhite)) ++pos;
   bool negative = false;
   if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) negative = text[pos++] == '-';
   const int64_t v = Digits(text, pos, 10);

@@ -10,6 +10,7 @@
 #include "SeismicWaveFile.h"
 #include "SeismicWaveInfo.h"
 #include "WaveRecordFile.h"
+#include "platform/blanks.h"
 #include "platform/encoding.h"
 #include "platform/file.h"
 #include "platform/path.h"
@@ -51,10 +52,9 @@ bool CheckExists(const std::string& path) {
 void OpenFailed() { OndrelError("ファイルのオープンに失敗しました。"); }
 
 // White space as the C library counts it in the "C" locale.
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 std::string_view SkipSpace(std::string_view s) {
   size_t i = 0;
-  while (i < s.size() && IsSpace(s[i])) ++i;
+  while (i < s.size() && plat::IsBlank(s[i], plat::Blanks::AsciiWhite)) ++i;
   return s.substr(i);
 }
 

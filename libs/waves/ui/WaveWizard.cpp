@@ -8,6 +8,7 @@
 #include "OndrelApp.h"
 #include "SeismicWaveInfo.h"
 #include "WaveImport.h"
+#include "platform/blanks.h"
 #include "platform/encoding.h"
 #include "platform/file.h"
 #include "platform/message.h"
@@ -23,17 +24,6 @@ constexpr int kStepCount = 6;
 
 // The name of a wave reaches the solver input as one field of at most this many bytes.
 constexpr size_t kWaveNameBytes = 59;
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
-
-// White space never occurs as the second byte of a two-byte character, so trimming bytes is
-// safe at both ends.
-std::string TrimBlanks(const std::string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && IsBlank(s[b])) ++b;
-  while (e > b && IsBlank(s[e - 1])) --e;
-  return s.substr(b, e - b);
-}
 
 int ToInt(const std::string& text) {
   const long v = plat::AtoI(text);
@@ -369,7 +359,7 @@ bool CTabWaveInfo1::OnKillActive() {
 
 int CTabWaveInfo1::OnWizardNext() {
   const bool read = UpdateData(true);
-  name = TrimBlanks(name);
+  name = std::string(plat::Trim(name, plat::Blanks::AsciiWhite));
   if (name.empty()) return Refuse("地震波名を入力して下さい");
   if (name[0] == '*' || name[0] == '>')
     return Refuse(plat::Format("先頭に'%s'または'%s'が付く名称は指定できません", "*", ">"));
@@ -445,7 +435,7 @@ bool CTabWaveInfo2::OnKillActive() { return LeaveAs(kLeftSource); }
 
 int CTabWaveInfo2::OnWizardNext() {
   if (!UpdateData(true)) return -1;
-  path = TrimBlanks(path);
+  path = std::string(plat::Trim(path, plat::Blanks::AsciiWhite));
   if (path.empty()) return Refuse("変換(読み込み)を行うファイル名を入力して下さい");
   if (sourceType < kWaveSourceDelimited || sourceType > kWaveSourceRecord) return Refuse("ファイルの種別を指定して下さい");
   if (sourceType == kWaveSourceVwv && plat::CompareNoCase(ExtensionFromLastDot(path), ".vwv") != 0)

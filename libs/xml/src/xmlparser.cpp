@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/blanks.h"
 #include "xmlnode.h"
 
 namespace {
@@ -48,8 +49,6 @@ class Source {
   std::string_view bytes_;
   int64_t pos_ = 0;
 };
-
-bool IsBlank(int c) { return c == ' ' || c == '\t'; }
 
 // The tags that the end scan of any element visits, found in one pass. The scan looks at every
 // '<' that does not lie inside the name of a tag it has read: after a tag whose name differs
@@ -282,11 +281,11 @@ HWAttribute* Parser::ReadAttribute() {
   auto* attr = new HWAttribute;
   std::string name;
   int c = src_.Get();
-  while (IsBlank(c) || c == '\n') c = src_.Get();
+  while (plat::IsBlank(c, plat::Blanks::SpacesTabs) || c == '\n') c = src_.Get();
   for (;;) {
     if (c == kEof) return attr;
     if (c == '=') break;
-    if (IsBlank(c)) {
+    if (plat::IsBlank(c, plat::Blanks::SpacesTabs)) {
       const int64_t after_blank = src_.Pos();
       if (src_.Get() == '=') break;
       src_.Seek(after_blank);
@@ -301,7 +300,7 @@ HWAttribute* Parser::ReadAttribute() {
   for (;;) {
     const int64_t at = src_.Pos();
     c = src_.Get();
-    if (IsBlank(c)) {
+    if (plat::IsBlank(c, plat::Blanks::SpacesTabs)) {
       // A blank after '=': the value is taken after the next '=' in the file.
       do c = src_.Get();
       while (c != '=' && c != kEof);
@@ -326,7 +325,7 @@ HWAttribute* Parser::ReadAttribute() {
   std::string value;
   int quote = 0;
   for (; c != kEof; c = src_.Get()) {
-    if (quote == 0 && (IsBlank(c) || c == '/' || c == '>')) break;
+    if (quote == 0 && (plat::IsBlank(c, plat::Blanks::SpacesTabs) || c == '/' || c == '>')) break;
     if (c == '\n') continue;
     if (c == '"' || c == '\'') {
       if (quote == 0)
@@ -357,7 +356,7 @@ int64_t Parser::Parse(HWElement& e, int64_t start, int depth) {
     c_at = src_.Pos();
     c = src_.Get();
     if (c == kEof) return src_.Pos();
-    if (IsBlank(c) || c == '/') continue;
+    if (plat::IsBlank(c, plat::Blanks::SpacesTabs) || c == '/') continue;
     if (c == '!') {
       Comment(e, src_.Pos());
       continue;
@@ -366,7 +365,7 @@ int64_t Parser::Parse(HWElement& e, int64_t start, int depth) {
   }
 
   std::string name;
-  while (c != kEof && !IsBlank(c) && c != '\n' && c != '>' && c != '/') {
+  while (c != kEof && !plat::IsBlank(c, plat::Blanks::SpacesTabs) && c != '\n' && c != '>' && c != '/') {
     name += static_cast<char>(c);
     c_at = src_.Pos();
     c = src_.Get();
@@ -392,7 +391,7 @@ int64_t Parser::Parse(HWElement& e, int64_t start, int depth) {
     const int64_t at = src_.Pos();
     c = src_.Get();
     if (c == kEof) break;
-    if (IsBlank(c) || c == '\n') continue;
+    if (plat::IsBlank(c, plat::Blanks::SpacesTabs) || c == '\n') continue;
     if (c == '>') {
       tag_ended = true;
       break;
