@@ -87,7 +87,7 @@ class Defaults {
 
  private:
   ItemRef Item(int kind, int item, int sub1 = 1, int sub2 = 1) { return ItemRef{c_, kind, item, sub1, sub2}; }
-  int Duct() const { return c_.options(91); }
+  int Duct() const { return c_.options(OPTION_DUCTILITY); }
 
   static void Mirror(const ItemRef& it, int a, int b) {
     it.DefR(a, it.R(b));
@@ -193,8 +193,8 @@ class Defaults {
       for (int j = 1; j <= h_(HeaderFramesWord(d)); ++j) {
         ItemRef frame = Item(TABLE_FRAM, d, j);
         frame.DefLabel(NumberedText(d == 1 ? "X-   " : "Y-   ", 3, 4, j));
-        frame.DefS(1, c_.options(22));
-        frame.DefS(7, c_.options(31));
+        frame.DefS(1, c_.options(OPTION_FRAME_RANK));
+        frame.DefS(7, c_.options(OPTION_FRAME_MODEL));
         int nodes = s_.counts.FrameSizeTable(d, j, 1);
         for (int m = 1; m <= nodes; ++m) {
           ItemRef node = Item(TABLE_FRMA, d, j, m);
