@@ -62,14 +62,61 @@ double QB(double x) {
 double AT1(double T) { return std::exp(-((T - kRefT) * kC1) / ((kC2 + T) - kRefT)); }
 double AT2(double m) { return std::exp(-((m - 1.0) * kC3) / ((m + kC4) - 1.0)); }
 
-// The element's state: I[1..10] of unit 31, f[n] the unit 33 field o + n.
-struct State {
-  int16_t I[11] = {};
-  double f[75] = {};
+// The element's state: I[1..10] of unit 31, f[n] the unit 33 field o + n; the number beside each
+// slot is its field, which the result store fixes.
+enum Slot : int {
+  kStrain = 21,                    // strain of the last step
+  kHystereticStress = 22,          // hysteretic stress of the last step
+  kBranchK1 = 23,                  // branch: initial stiffness
+  kBranchK2 = 24,                  //   second stiffness
+  kBranchR = 25,                   //   curvature exponent
+  kBranchStrain = 26,              //   strain at its start
+  kBranchStress = 27,              //   stress at its start
+  kBranchRefStrain = 28,           //   strain where the initial stiffness reaches the target
+  kBranchTarget = 29,              //   target stress
+  kTempFactor = 30,                // temperature factor of the stiffnesses
+  kMaxStrain = 31,                 // largest branch-start strain
+  kMaxStress = 32,                 // largest branch-start stress
+  kMinStrain = 33,                 // smallest branch-start strain
+  kMinStress = 34,                 // smallest branch-start stress
+  kPosPeakStrain = 35,             // peak branch on the positive side: start strain
+  kPosPeakStress = 36,             //   start stress
+  kPosPeakK2 = 37,                 //   second stiffness
+  kPosPeakTarget = 38,             //   target stress
+  kNegPeakStrain = 39,             // peak branch on the negative side: start strain
+  kNegPeakStress = 40,             //   start stress
+  kSeriesForce = 41,               // force through the series spring
+  kFracModulus = 51,               // rate-dependent part: the fractional modulus
+  kFracHistory = 52,               //   the weighted strain history
+  kFracViscosity = 53,             //   the viscous coefficient
+  kFracStrain = 54,                //   strain of the last step
+  kFracStress = 55,                //   stress of the last step
+  kFracReversalStrain = 56,        //   strain at the last strain reversal
+  kFracMaxAbsStrain = 57,          //   largest absolute strain
+  kFracMaxAbsReversal = 58,        //   largest absolute reversal strain
+  kFracMaxStrain = 59,             //   largest strain
+  kFracMinStrain = 60,             //   smallest strain
+  kNegPeakK2 = 61,                 // peak branch on the negative side: second stiffness
+  kNegPeakTarget = 62,             //   target stress
+  kTangent = 63,                   // tangent of the hysteretic part
+  kFracMaxReversal = 71,           // rate-dependent part: largest reversal strain
+  kFracMinReversal = 72,           //   smallest reversal strain
+  kFracMaxAbsStress = 73,          //   largest absolute stress
+  kFracStressReversalStrain = 74,  //   strain at the last stress reversal
 };
 
-constexpr int kRealFields[] = {21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41,
-                               51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 71, 72, 73, 74};
+struct State {
+  int16_t I[11] = {};
+  double f[kFracStressReversalStrain + 1] = {};
+};
+
+constexpr int kRealFields[] = {
+    kStrain, kHystereticStress, kBranchK1, kBranchK2, kBranchR, kBranchStrain, kBranchStress, kBranchRefStrain,
+    kBranchTarget, kTempFactor, kMaxStrain, kMaxStress, kMinStrain, kMinStress, kPosPeakStrain, kPosPeakStress,
+    kPosPeakK2, kPosPeakTarget, kNegPeakStrain, kNegPeakStress, kSeriesForce, kFracModulus, kFracHistory,
+    kFracViscosity, kFracStrain, kFracStress, kFracReversalStrain, kFracMaxAbsStrain, kFracMaxAbsReversal,
+    kFracMaxStrain, kFracMinStrain, kNegPeakK2, kNegPeakTarget, kTangent, kFracMaxReversal, kFracMinReversal,
+    kFracMaxAbsStress, kFracStressReversalStrain};
 
 State LoadState(core::CoreState& s, const ElementAddress& e) {
   State st;
@@ -96,16 +143,17 @@ struct Model {
   }
 };
 
-// The branch the state is on, at strain x; its reference strain goes to o+28.
+// The branch the state is on, at strain x; its reference strain goes to kBranchRefStrain.
 double Current(State& st, double x) {
   double* f = st.f;
-  return Device3011BranchStress(f[23], f[24], f[25], f[30], f[26], f[27], f[29], f[28], x);
+  return Device3011BranchStress(f[kBranchK1], f[kBranchK2], f[kBranchR], f[kTempFactor], f[kBranchStrain],
+                                f[kBranchStress], f[kBranchTarget], f[kBranchRefStrain], x);
 }
 
 double HysteresisRule(const Model& md, State& st, double gamma) {
   int16_t* I = st.I;
   double* f = st.f;
-  const double go = f[21], to = f[22];
+  const double go = f[kStrain], to = f[kHystereticStress];
   const double delta = gamma - go;
   if (delta > 0.0) {
     I[2] = I[1] == -1 ? 1 : 0;
@@ -116,38 +164,41 @@ double HysteresisRule(const Model& md, State& st, double gamma) {
   } else {
     I[2] = 0;
   }
-  f[30] = md.tf();
-  const double A = std::max(-f[33], f[31]);
+  f[kTempFactor] = md.tf();
+  const double A = std::max(-f[kMinStrain], f[kMaxStrain]);
   double scratch = 0.0;
 
   if (I[3] != 0 && I[2] != 0) {
     const int s = I[3];
-    f[26] = go;
-    f[27] = to;
-    f[23] = md.K1u;
-    f[25] = kRu;
-    const double x0 = f[26], F0 = f[27], aF0 = std::fabs(F0);
+    f[kBranchStrain] = go;
+    f[kBranchStress] = to;
+    f[kBranchK1] = md.K1u;
+    f[kBranchR] = kRu;
+    const double x0 = f[kBranchStrain], F0 = f[kBranchStress], aF0 = std::fabs(F0);
     const auto mix = [&](double base) { return (QA(aF0) - QB(aF0)) * (std::fabs(x0) / A - base) / 0.05 + QB(aF0); };
     if (I[2] == -1) {
-      f[29] = -md.Target(aF0);
-      const double F0p = f[36];
+      f[kBranchTarget] = -md.Target(aF0);
+      const double F0p = f[kPosPeakStress];
       const auto follow = [&] {
-        f[24] = f[37];
-        f[29] = x0 > f[31] ? -md.Target(aF0) : f[38];
+        f[kBranchK2] = f[kPosPeakK2];
+        f[kBranchTarget] = x0 > f[kMaxStrain] ? -md.Target(aF0) : f[kPosPeakTarget];
         I[3] = I[4];
         I[7] = 1;
       };
-      const auto peak = [&] { return Device3011BranchStress(f[23], f[37], f[25], f[30], f[35], f[36], f[38], scratch, x0); };
+      const auto peak = [&] {
+        return Device3011BranchStress(f[kBranchK1], f[kPosPeakK2], f[kBranchR], f[kTempFactor], f[kPosPeakStrain],
+                                      f[kPosPeakStress], f[kPosPeakTarget], scratch, x0);
+      };
       const bool s23 = s == 2 || s == 3, s45 = s == 4 || s == 5;
       if (s == 1) {
-        f[24] = QB(aF0);
+        f[kBranchK2] = QB(aF0);
         I[3] = -4;
         I[7] = 0;
       } else if ((s23 && x0 >= A) || (s45 && x0 >= 1.05 * A)) {
         if (F0 < F0p) {
           follow();
         } else {
-          f[24] = QA(aF0);
+          f[kBranchK2] = QA(aF0);
           I[3] = -2;
           I[7] = 0;
         }
@@ -155,11 +206,11 @@ double HysteresisRule(const Model& md, State& st, double gamma) {
         if (F0 < F0p && F0 < peak()) {
           follow();
         } else if (aF0 > 0.0) {
-          f[24] = QB(aF0);
+          f[kBranchK2] = QB(aF0);
           I[3] = -4;
           I[7] = 0;
         } else {
-          f[24] = QA(aF0);
+          f[kBranchK2] = QA(aF0);
           I[3] = -2;
           I[7] = 0;
         }
@@ -167,14 +218,14 @@ double HysteresisRule(const Model& md, State& st, double gamma) {
         if (aF0 > 0.0) {
           if (s23) {
             I[3] = -3;
-            f[24] = mix(0.95);
+            f[kBranchK2] = mix(0.95);
           } else if (s45) {
             I[3] = -5;
-            f[24] = mix(1.0);
+            f[kBranchK2] = mix(1.0);
           }
           I[7] = 0;
         } else {
-          f[24] = QA(aF0);
+          f[kBranchK2] = QA(aF0);
           I[3] = -2;
           I[7] = 0;
         }
@@ -182,25 +233,28 @@ double HysteresisRule(const Model& md, State& st, double gamma) {
         follow();
       }
     } else {
-      f[29] = md.Target(aF0);
-      const double F0n = f[40];
+      f[kBranchTarget] = md.Target(aF0);
+      const double F0n = f[kNegPeakStress];
       const auto follow = [&] {
-        f[24] = f[61];
-        f[29] = x0 < f[33] ? md.Target(aF0) : f[62];
+        f[kBranchK2] = f[kNegPeakK2];
+        f[kBranchTarget] = x0 < f[kMinStrain] ? md.Target(aF0) : f[kNegPeakTarget];
         I[3] = I[5];
         I[7] = 1;
       };
-      const auto peak = [&] { return Device3011BranchStress(f[23], f[61], f[25], f[30], f[39], f[40], f[62], scratch, x0); };
+      const auto peak = [&] {
+        return Device3011BranchStress(f[kBranchK1], f[kNegPeakK2], f[kBranchR], f[kTempFactor], f[kNegPeakStrain],
+                                      f[kNegPeakStress], f[kNegPeakTarget], scratch, x0);
+      };
       const bool s23 = s == -2 || s == -3, s45 = s == -4 || s == -5;
       if (s == -1) {
-        f[24] = QB(aF0);
+        f[kBranchK2] = QB(aF0);
         I[3] = 4;
         I[7] = 0;
       } else if ((s23 && x0 <= -A) || (s45 && x0 <= -1.05 * A)) {
         if (F0 > F0n) {
           follow();
         } else {
-          f[24] = QA(aF0);
+          f[kBranchK2] = QA(aF0);
           I[3] = 2;
           I[7] = 0;
         }
@@ -208,11 +262,11 @@ double HysteresisRule(const Model& md, State& st, double gamma) {
         if (F0 > F0n && F0 > peak()) {
           follow();
         } else if (aF0 > 0.0) {
-          f[24] = QB(aF0);
+          f[kBranchK2] = QB(aF0);
           I[3] = 4;
           I[7] = 0;
         } else {
-          f[24] = QA(aF0);
+          f[kBranchK2] = QA(aF0);
           I[3] = 2;
           I[7] = 0;
         }
@@ -220,14 +274,14 @@ double HysteresisRule(const Model& md, State& st, double gamma) {
         if (aF0 > 0.0) {
           if (s23) {
             I[3] = 3;
-            f[24] = mix(0.95);
+            f[kBranchK2] = mix(0.95);
           } else if (s45) {
             I[3] = 5;
-            f[24] = mix(1.0);
+            f[kBranchK2] = mix(1.0);
           }
           I[7] = 0;
         } else {
-          f[24] = QA(aF0);
+          f[kBranchK2] = QA(aF0);
           I[3] = 2;
           I[7] = 0;
         }
@@ -239,33 +293,33 @@ double HysteresisRule(const Model& md, State& st, double gamma) {
 
   // Peak bookkeeping.
   if (I[2] != 0) I[6] = 0;
-  const double x0 = f[26], F0 = f[27];
-  if (x0 > f[31] && F0 > f[36]) {
-    f[35] = x0;
-    f[36] = F0;
-    f[37] = f[24];
-    f[38] = f[29];
+  const double x0 = f[kBranchStrain], F0 = f[kBranchStress];
+  if (x0 > f[kMaxStrain] && F0 > f[kPosPeakStress]) {
+    f[kPosPeakStrain] = x0;
+    f[kPosPeakStress] = F0;
+    f[kPosPeakK2] = f[kBranchK2];
+    f[kPosPeakTarget] = f[kBranchTarget];
     I[4] = I[3];
   }
-  if (x0 < f[33] && F0 < f[40]) {
-    f[39] = x0;
-    f[40] = F0;
-    f[61] = f[24];
-    f[62] = f[29];
+  if (x0 < f[kMinStrain] && F0 < f[kNegPeakStress]) {
+    f[kNegPeakStrain] = x0;
+    f[kNegPeakStress] = F0;
+    f[kNegPeakK2] = f[kBranchK2];
+    f[kNegPeakTarget] = f[kBranchTarget];
     I[5] = I[3];
   }
-  f[31] = std::max(f[31], x0);
-  f[32] = std::max(f[32], F0);
-  f[33] = std::min(f[33], x0);
-  f[34] = std::min(f[34], F0);
+  f[kMaxStrain] = std::max(f[kMaxStrain], x0);
+  f[kMaxStress] = std::max(f[kMaxStress], F0);
+  f[kMinStrain] = std::min(f[kMinStrain], x0);
+  f[kMinStress] = std::min(f[kMinStress], F0);
 
   const auto onSkeleton = [&] {
-    f[23] = md.K1s;
-    f[24] = md.K2s;
-    f[25] = kRs;
-    f[26] = 0.0;
-    f[27] = 0.0;
-    f[29] = md.Fs;
+    f[kBranchK1] = md.K1s;
+    f[kBranchK2] = md.K2s;
+    f[kBranchR] = kRs;
+    f[kBranchStrain] = 0.0;
+    f[kBranchStress] = 0.0;
+    f[kBranchTarget] = md.Fs;
     I[7] = 1;
   };
   double tau;
@@ -274,13 +328,14 @@ double HysteresisRule(const Model& md, State& st, double gamma) {
   } else if (I[1] == 1) {
     if (I[3] == 0) I[3] = 1;
     tau = Current(st, gamma);
-    if (f[39] < f[26] && I[5] >= 2 && I[3] != 1 && I[7] == 0) {
-      const double g = Device3011BranchStress(f[23], f[61], f[25], f[30], f[39], f[40], f[62], scratch, gamma);
+    if (f[kNegPeakStrain] < f[kBranchStrain] && I[5] >= 2 && I[3] != 1 && I[7] == 0) {
+      const double g = Device3011BranchStress(f[kBranchK1], f[kNegPeakK2], f[kBranchR], f[kTempFactor],
+                                              f[kNegPeakStrain], f[kNegPeakStress], f[kNegPeakTarget], scratch, gamma);
       if (g < tau && to < g) {
-        f[24] = f[61];
-        f[29] = f[62];
-        f[26] = f[39];
-        f[27] = f[40];
+        f[kBranchK2] = f[kNegPeakK2];
+        f[kBranchTarget] = f[kNegPeakTarget];
+        f[kBranchStrain] = f[kNegPeakStrain];
+        f[kBranchStress] = f[kNegPeakStress];
         I[3] = I[5];
         tau = g;
       }
@@ -296,13 +351,14 @@ double HysteresisRule(const Model& md, State& st, double gamma) {
   } else if (I[1] == -1) {
     if (I[3] == 0) I[3] = -1;
     tau = Current(st, gamma);
-    if (f[26] < f[35] && I[4] <= -2 && I[3] != -1 && I[7] == 0) {
-      const double g = Device3011BranchStress(f[23], f[37], f[25], f[30], f[35], f[36], f[38], scratch, gamma);
+    if (f[kBranchStrain] < f[kPosPeakStrain] && I[4] <= -2 && I[3] != -1 && I[7] == 0) {
+      const double g = Device3011BranchStress(f[kBranchK1], f[kPosPeakK2], f[kBranchR], f[kTempFactor],
+                                              f[kPosPeakStrain], f[kPosPeakStress], f[kPosPeakTarget], scratch, gamma);
       if (g > tau && to > g) {
-        f[24] = f[37];
-        f[29] = f[38];
-        f[26] = f[35];
-        f[27] = f[36];
+        f[kBranchK2] = f[kPosPeakK2];
+        f[kBranchTarget] = f[kPosPeakTarget];
+        f[kBranchStrain] = f[kPosPeakStrain];
+        f[kBranchStress] = f[kPosPeakStress];
         I[3] = I[4];
         tau = g;
       }
@@ -327,9 +383,10 @@ double FractionalStress(const Model& md, State& st, double gamma, double dt, int
                         std::vector<double>& window) {
   int16_t* I = st.I;
   double* f = st.f;
-  const double gp = f[54];
+  const double gp = f[kFracStrain];
   const double v = (gamma - gp) / dt;
-  const double tauF = v * f[53] + (f[51] / std::pow(dt, kAlpha) + 1.0) * md.P1 * gamma + f[52];
+  const double tauF =
+      v * f[kFracViscosity] + (f[kFracModulus] / std::pow(dt, kAlpha) + 1.0) * md.P1 * gamma + f[kFracHistory];
   int rg = 0, rt = 0;
   if (gamma > gp) {
     rg = I[9] == -1 ? 1 : 0;
@@ -345,15 +402,15 @@ double FractionalStress(const Model& md, State& st, double gamma, double dt, int
     rt = I[10] == 1 ? -1 : 0;
     I[10] = -1;
   }
-  f[57] = std::max(f[57], std::fabs(gamma));
-  f[60] = std::min(f[60], gamma);
-  f[59] = std::max(f[59], gamma);
+  f[kFracMaxAbsStrain] = std::max(f[kFracMaxAbsStrain], std::fabs(gamma));
+  f[kFracMinStrain] = std::min(f[kFracMinStrain], gamma);
+  f[kFracMaxStrain] = std::max(f[kFracMaxStrain], gamma);
   const int mode = I[8];
   double m = 0.5;
-  if (mode == 2) m = std::max(0.5, (f[59] - f[60]) * 0.5);
-  if (mode == 3) m = std::max(0.5, (f[71] - f[72]) * 0.5);
+  if (mode == 2) m = std::max(0.5, (f[kFracMaxStrain] - f[kFracMinStrain]) * 0.5);
+  if (mode == 3) m = std::max(0.5, (f[kFracMaxReversal] - f[kFracMinReversal]) * 0.5);
   const double aT1 = AT1(md.T), aT2 = AT2(m);
-  f[51] = kG0 * std::pow(aT1, kAlpha) * std::pow(aT2, kAlpha);
+  f[kFracModulus] = kG0 * std::pow(aT1, kAlpha) * std::pow(aT2, kAlpha);
 
   window.assign(static_cast<size_t>(n), 0.0);
   for (int j = 1; j < n; ++j) window[static_cast<size_t>(j)] = loaded[static_cast<size_t>(j - 1)];
@@ -361,27 +418,30 @@ double FractionalStress(const Model& md, State& st, double gamma, double dt, int
   const std::vector<double> w = GrunwaldLetnikovWeights(kAlpha, dt, n + 1);
   double sum = 0.0;
   for (int j = 1; j <= n; ++j) sum += w[static_cast<size_t>(j)] * window[static_cast<size_t>(j - 1)];
-  f[52] = md.P1 * f[51] * sum;
+  f[kFracHistory] = md.P1 * f[kFracModulus] * sum;
 
-  if (rt != 0) f[74] = gp;
+  if (rt != 0) f[kFracStressReversalStrain] = gp;
   double r1 = 1.0, r2 = 1.0;
   if (mode != 1) {
     // A largest reversal strain of zero counts the current strain as beyond it.
-    double first = f[58] > 0.0 ? std::max(0.0, std::fabs(gamma) / f[58] - 1.0) : (gamma != 0.0 ? 1.0 : 0.0);
-    if (f[57] >= 0.2) first += (f[57] - 0.2) / 1.8;
+    double first = f[kFracMaxAbsReversal] > 0.0 ? std::max(0.0, std::fabs(gamma) / f[kFracMaxAbsReversal] - 1.0)
+                                                : (gamma != 0.0 ? 1.0 : 0.0);
+    if (f[kFracMaxAbsStrain] >= 0.2) first += (f[kFracMaxAbsStrain] - 0.2) / 1.8;
     r1 = std::min(1.0, first);
-    r2 = std::fabs(f[74]) > 0.0 ? std::min(1.0, std::fabs(gamma / f[74])) : 1.0;
+    r2 = std::fabs(f[kFracStressReversalStrain]) > 0.0
+             ? std::min(1.0, std::fabs(gamma / f[kFracStressReversalStrain]))
+             : 1.0;
   }
-  f[53] = r1 * r2 * md.P2 * std::pow(aT1 * aT2, kBeta) * std::pow(std::max(std::fabs(v), 1.0), kBeta - 1.0);
+  f[kFracViscosity] = r1 * r2 * md.P2 * std::pow(aT1 * aT2, kBeta) * std::pow(std::max(std::fabs(v), 1.0), kBeta - 1.0);
   if (rg != 0) {
-    f[56] = gp;
-    f[72] = std::min(f[72], gp);
-    f[71] = std::max(f[71], gp);
-    f[58] = std::max(f[58], std::fabs(gp));
-    if (I[8] == 1 && f[73] > 0.1) I[8] = 2;
-    if (I[8] == 2 && (f[59] - f[60]) * 0.5 > 0.5) I[8] = 3;
+    f[kFracReversalStrain] = gp;
+    f[kFracMinReversal] = std::min(f[kFracMinReversal], gp);
+    f[kFracMaxReversal] = std::max(f[kFracMaxReversal], gp);
+    f[kFracMaxAbsReversal] = std::max(f[kFracMaxAbsReversal], std::fabs(gp));
+    if (I[8] == 1 && f[kFracMaxAbsStress] > 0.1) I[8] = 2;
+    if (I[8] == 2 && (f[kFracMaxStrain] - f[kFracMinStrain]) * 0.5 > 0.5) I[8] = 3;
   }
-  f[73] = std::max(f[73], std::fabs(tauF));
+  f[kFracMaxAbsStress] = std::max(f[kFracMaxAbsStress], std::fabs(tauF));
   return tauF;
 }
 
@@ -424,19 +484,19 @@ bool InitDevice3011(core::CoreState& s, const ElementAddress& e, int unitFlag, i
   const double tf = md.tf(), aT1 = AT1(p.T);
   double ref = 0.0;
   const double sk = Device3011BranchStress(md.K1s, md.K2s, kRs, tf, 0.0, 0.0, md.Fs, ref, kLinearLimit);
-  f[23] = md.K1s;
-  f[24] = md.K2s;
-  f[25] = kRs;
-  f[28] = ref;
-  f[29] = md.Fs;
-  f[30] = tf;
-  f[37] = -md.K2s;
-  f[38] = -md.Fs;
-  f[61] = md.K2s;
-  f[62] = md.Fs;
-  f[51] = kG0 * std::pow(aT1, kAlpha) * kAT2HalfAlpha;
-  f[53] = md.P2 * std::pow(aT1 * kAT2Half, kBeta);
-  f[63] = sk / kLinearLimit;
+  f[kBranchK1] = md.K1s;
+  f[kBranchK2] = md.K2s;
+  f[kBranchR] = kRs;
+  f[kBranchRefStrain] = ref;
+  f[kBranchTarget] = md.Fs;
+  f[kTempFactor] = tf;
+  f[kPosPeakK2] = -md.K2s;
+  f[kPosPeakTarget] = -md.Fs;
+  f[kNegPeakK2] = md.K2s;
+  f[kNegPeakTarget] = md.Fs;
+  f[kFracModulus] = kG0 * std::pow(aT1, kAlpha) * kAT2HalfAlpha;
+  f[kFracViscosity] = md.P2 * std::pow(aT1 * kAT2Half, kBeta);
+  f[kTangent] = sk / kLinearLimit;
   StoreState(s, e, st);
   return true;
 }
@@ -458,7 +518,8 @@ void UpdateDevice3011(core::CoreState& s, const ElementAddress& e, int unitFlag,
   const double u = cs * deformation;
   const State loaded = LoadState(s, e);
   const double* lf = loaded.f;
-  const double gp = lf[21], kappa0 = lf[63], Ga = lf[51], S = lf[52], eta = lf[53], tf0 = lf[55], F0dev = lf[41];
+  const double gp = lf[kStrain], kappa0 = lf[kTangent], Ga = lf[kFracModulus], S = lf[kFracHistory];
+  const double eta = lf[kFracViscosity], tf0 = lf[kFracStress], F0dev = lf[kSeriesForce];
   const double Kd = (Ga / std::pow(dt, kAlpha) + 1.0) * md.P1 + kappa0 + eta / dt;
   const double Kv = Kd * A / p.height / 10.0;
   const double Fr = (S - (kappa0 + eta / dt) * gp) - tf0;
@@ -480,7 +541,7 @@ void UpdateDevice3011(core::CoreState& s, const ElementAddress& e, int unitFlag,
     gamma = (u - us) / p.height;
     st = loaded;
     tauH = HysteresisRule(md, st, gamma);
-    kappa = gamma != lf[21] ? (tauH - lf[22]) / (gamma - lf[21]) : kappa0;
+    kappa = gamma != lf[kStrain] ? (tauH - lf[kHystereticStress]) / (gamma - lf[kStrain]) : kappa0;
     Fh = tauH * A / 10.0;
     tauF = FractionalStress(md, st, gamma, dt, n, strains, window);
     Ff = tauF * A / 10.0;
@@ -495,12 +556,12 @@ void UpdateDevice3011(core::CoreState& s, const ElementAddress& e, int unitFlag,
   }
   const double Fout = (Fh + Ff) * cs * p.M;
   force = Fout;
-  st.f[21] = gamma;
-  st.f[22] = tauH;
-  st.f[63] = kappa;
-  st.f[41] = Ft;
-  st.f[54] = gamma;
-  st.f[55] = tauF;
+  st.f[kStrain] = gamma;
+  st.f[kHystereticStress] = tauH;
+  st.f[kTangent] = kappa;
+  st.f[kSeriesForce] = Ft;
+  st.f[kFracStrain] = gamma;
+  st.f[kFracStress] = tauF;
   StoreState(s, e, st);
   PutResultReal(s, e, DeviceStateField(e.kind, 46), Fout - referenceForce);
   StoreHistoryWindow(s, history, HISTORY_CODE_3011, N, d, n, window.data());

@@ -13,6 +13,7 @@
 
 #include "hysteresis/CatalogueLoaders.h"
 #include "hysteresis/ElementUpdate.h"
+#include "hysteresis/ElementWork.h"
 #include "hysteresis/HysteresisState.h"
 #include "solvercore/constants.h"
 #include "solvercore/recordstore.h"
@@ -327,34 +328,11 @@ inline void CosSin(double angle, double& c, double& s, bool zeroTiny) {
   CosSinOfAngle(angle, c, s, zeroTiny);
 }
 
-// Quantity j (1..4) of a spring, frame level or frame element from its slots: the
-// deformations (`relative`, analysis option 66 = 1) or the relative values.
-inline double SlotQuantity(bool relative, const HysteresisState& s, int j) {
-  if (j == 1) return s.R(kAbsoluteAcceleration);
-  return relative ? s.R(40 + j) : s.R(55 + j);
-}
-
-// The values X, Y, R of a response vector at three freedoms.
-struct FreedomValues {
-  double X, Y, R;
-};
-
-// A response vector's values at freedoms, 0 for a freedom outside it (0 for an absent one), with
-// the vector's bounds loaded once.
-struct VectorValues {
-  const double* first;
-  std::size_t size;
-  explicit VectorValues(const std::vector<double>& x) : first(x.data()), size(x.size()) {}
-  double operator()(int dof) const {
-    // dof - 1 below size as an unsigned number: 1 <= dof <= size.
-    const std::size_t i = static_cast<std::size_t>(static_cast<std::int64_t>(dof) - 1);
-    return i < size ? first[i] : 0.0;
-  }
-  FreedomValues Read(int gx, int gy, int gr) const { return {(*this)(gx), (*this)(gy), (*this)(gr)}; }
-};
-
-// The vector's value at a freedom; 0 for a freedom outside it.
-inline double ValueAt(const std::vector<double>& x, int dof) { return VectorValues(x)(dof); }
+// The slot and response-vector readers of the public headers, under the names the element code uses.
+using hyst::FreedomValues;
+using hyst::SlotQuantity;
+using hyst::ValueAt;
+using hyst::VectorValues;
 
 // The values X, Y, R of a response vector at the freedoms gx, gy, gr (0 for an absent freedom).
 inline FreedomValues ReadFreedoms(int gx, int gy, int gr, const std::vector<double>& x) {

@@ -81,13 +81,13 @@ class Defaults {
     Springs();
     Frames();
     Restoring();
-    for (int i = 1; i <= h_(20); ++i) Mirror(Item(TABLE_PANL, i), 6, 7);
+    for (int i = 1; i <= h_(HEADER_PANELS); ++i) Mirror(Item(TABLE_PANL, i), 6, 7);
     Groups();
   }
 
  private:
   ItemRef Item(int kind, int item, int sub1 = 1, int sub2 = 1) { return ItemRef{c_, kind, item, sub1, sub2}; }
-  int Duct() const { return c_.options(91); }
+  int Duct() const { return c_.options(OPTION_DUCTILITY); }
 
   static void Mirror(const ItemRef& it, int a, int b) {
     it.DefR(a, it.R(b));
@@ -112,7 +112,7 @@ class Defaults {
   }
 
   void Floors() {
-    for (int f = 1; f <= h_(11); ++f) {
+    for (int f = 1; f <= h_(HEADER_FLOORS); ++f) {
       ItemRef it = Item(TABLE_FLOR, f);
       it.DefLabel(NumberedText("  FL ", 1, 2, f));
       it.DefS(1, f);
@@ -121,8 +121,8 @@ class Defaults {
   }
 
   void FloorElements() {
-    int floors = h_(11);
-    for (int e = 1; e <= h_(12); ++e) {
+    int floors = h_(HEADER_FLOORS);
+    for (int e = 1; e <= h_(HEADER_FLOOR_ELEMENTS); ++e) {
       ItemRef it = Item(TABLE_FLEL, e);
       it.DefLabel(NumberedText("     ", 1, 2, e));
       it.DefS(1, std::min(e - 1, floors));
@@ -133,14 +133,14 @@ class Defaults {
 
   void Springs() {
     int duct = Duct();
-    for (int i = 1; i <= h_(32); ++i) {
+    for (int i = 1; i <= h_(HEADER_MSS_ELEMENTS); ++i) {
       ItemRef it = Item(TABLE_MUSS, i);
       it.DefLabel(NumberedText("FM   ", 3, 5, i));
       it.DefS(4, duct);
       it.DefS(41, i);
       int n = it.S(41);
       // A floor element number the input gave beyond the floor elements has no fields to copy.
-      if (n >= 1 && n <= h_(12)) {
+      if (n >= 1 && n <= h_(HEADER_FLOOR_ELEMENTS)) {
         ItemRef fe = Item(TABLE_FLEL, n);
         it.DefS(42, fe.S(1));
         it.DefS(43, fe.S(2));
@@ -149,38 +149,38 @@ class Defaults {
       it.DefR(4, 1.0);
       it.DefR(10, 1.0);
     }
-    for (int i = 1; i <= h_(33); ++i) {
+    for (int i = 1; i <= h_(HEADER_BASE_MSS_ELEMENTS); ++i) {
       ItemRef it = Item(TABLE_BMSS, i);
       it.DefLabel(NumberedText("BM   ", 3, 5, i));
       SpringCommon(it, duct);
     }
-    for (int f = 1; f <= h_(11); ++f) {
+    for (int f = 1; f <= h_(HEADER_FLOORS); ++f) {
       for (int j = 1; j <= s_.counts.FloorItemCounts(f, 1); ++j) {
         ItemRef it = Item(TABLE_FLTO, f, j);
         it.DefLabel(NumberedText("TO   ", 3, 4, j));
         SpringCommon(it, duct);
       }
     }
-    for (int i = 1; i <= h_(34); ++i) {
+    for (int i = 1; i <= h_(HEADER_BASE_TORSION_SPRINGS); ++i) {
       ItemRef it = Item(TABLE_BATO, i);
       it.DefLabel(NumberedText("TO   ", 3, 4, i));
       SpringCommon(it, duct);
     }
     for (int d = c_.dofs.swayFirst; d <= c_.dofs.swayLast; ++d) {
-      for (int j = 1; j <= h_(22 + d); ++j) {
+      for (int j = 1; j <= h_(HeaderSwayWord(d)); ++j) {
         ItemRef it = Item(TABLE_SWAY, d, j);
         it.DefLabel(NumberedText("SW   ", 3, 4, j));
         SpringCommon(it, duct);
       }
     }
     for (int d = c_.dofs.rockFirst; d <= c_.dofs.rockLast; ++d) {
-      for (int j = 1; j <= h_(24 + d); ++j) {
+      for (int j = 1; j <= h_(HeaderRockingWord(d)); ++j) {
         ItemRef it = Item(TABLE_ROCK, d, j);
         it.DefLabel(NumberedText("RC   ", 3, 4, j));
         SpringCommon(it, duct);
       }
     }
-    for (int i = 1; i <= h_(31); ++i) {
+    for (int i = 1; i <= h_(HEADER_VERTICAL_SPRINGS); ++i) {
       ItemRef it = Item(TABLE_VERT, i);
       it.DefLabel(NumberedText("VE   ", 3, 4, i));
       SpringCommon(it, duct);
@@ -188,13 +188,13 @@ class Defaults {
   }
 
   void Frames() {
-    int floors = h_(11), duct = Duct();
+    int floors = h_(HEADER_FLOORS), duct = Duct();
     for (int d = c_.dofs.frameFirst; d <= c_.dofs.frameLast; ++d) {
-      for (int j = 1; j <= h_(20 + d); ++j) {
+      for (int j = 1; j <= h_(HeaderFramesWord(d)); ++j) {
         ItemRef frame = Item(TABLE_FRAM, d, j);
         frame.DefLabel(NumberedText(d == 1 ? "X-   " : "Y-   ", 3, 4, j));
-        frame.DefS(1, c_.options(22));
-        frame.DefS(7, c_.options(31));
+        frame.DefS(1, c_.options(OPTION_FRAME_RANK));
+        frame.DefS(7, c_.options(OPTION_FRAME_MODEL));
         int nodes = s_.counts.FrameSizeTable(d, j, 1);
         for (int m = 1; m <= nodes; ++m) {
           ItemRef node = Item(TABLE_FRMA, d, j, m);
@@ -225,9 +225,9 @@ class Defaults {
       ItemRef it = Item(TABLE_FREL, d, j, k);
       it.DefLabel(NumberedText("     ", 1, 2, k));
       it.DefS(4, duct);
-      it.DefS(41, std::min<int>(k, h_(12)));
+      it.DefS(41, std::min<int>(k, h_(HEADER_FLOOR_ELEMENTS)));
       int n = it.S(41);
-      if (n >= 1 && n <= h_(12)) {
+      if (n >= 1 && n <= h_(HEADER_FLOOR_ELEMENTS)) {
         ItemRef fe = Item(TABLE_FLEL, n);
         auto nodeOnFloor = [&](int floor) {
           for (int m = 1; m <= nodes; ++m) {
@@ -247,7 +247,7 @@ class Defaults {
   }
 
   void Restoring() {
-    for (int i = 1; i <= h_(35); ++i) {
+    for (int i = 1; i <= h_(HEADER_RESTORING_FORCES); ++i) {
       ItemRef it = Item(TABLE_REST, i);
       it.DefLabel(NumberedText("RE   ", 3, 4, i));
       RestDefaults(it);
@@ -468,10 +468,10 @@ class Defaults {
   }
 
   void Groups() {
-    for (int g = 1; g <= h_(40); ++g) {
+    for (int g = 1; g <= h_(HEADER_GROUPS); ++g) {
       Item(TABLE_GROP, g).DefName(NumberedText("Response Group   ", 16, 17, g));
     }
-    for (int g = 1; g <= h_(40); ++g) {
+    for (int g = 1; g <= h_(HEADER_GROUPS); ++g) {
       for (int k = 1; k <= s_.counts.GroupCaseCounts(g); ++k) {
         Item(TABLE_CASE, g, k).DefName(NumberedText(NumberedText("Response Case   -  ", 15, 16, g), 18, 19, k));
       }

@@ -47,7 +47,9 @@ std::span<const Keyword> ConditionKeywords() { return kConditionKeywords; }
 bool ConditionWordInRange(int word, int16_t v) {
   // 0 is kept wherever the section may be missing from the input, as the words then hold 0.
   switch (word) {
-    case 1: case 2: case 3:  // matrices built (0) or given (1); anything else leaves them zero
+    case core::OPTION_MASS_SOURCE:  // matrices built (0) or given (1); anything else leaves them zero
+    case core::OPTION_DAMPING_SOURCE:
+    case core::OPTION_STIFFNESS_SOURCE:
     case core::OPTION_NEWMARK_FORM:        // acceleration or displacement form
     case core::OPTION_DIRECTION_SELECTOR:  // step direction from the increment or the velocity
     case core::OPTION_ROCKING_ACCUMULATION:

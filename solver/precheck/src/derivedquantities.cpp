@@ -202,7 +202,7 @@ struct PanelSums {
 
 void DeriveFloorCentroids(PreCheckState& s) {
   CoreState& c = s.core;
-  if (c.header(HEADER_PANELS) <= 0 || c.options(11) != 1) return;
+  if (c.header(HEADER_PANELS) <= 0 || c.options(OPTION_PANEL_WEIGHTS) != 1) return;
   int floors = c.header(HEADER_FLOORS);
   PanelSums p{std::vector<double>(floors + 1), std::vector<double>(floors + 1), std::vector<double>(floors + 1),
               std::vector<double>(floors + 1)};
@@ -226,7 +226,7 @@ void DeriveFloorCentroids(PreCheckState& s) {
 
 void DeriveFloorInertia(PreCheckState& s) {
   CoreState& c = s.core;
-  int method = c.options(12);
+  int method = c.options(OPTION_FLOOR_INERTIA_METHOD);
   if (c.header(HEADER_PANELS) <= 0 || (method != 1 && method != 2)) return;
   int floors = c.header(HEADER_FLOORS);
   std::vector<double> sum(static_cast<size_t>(floors) + 1, 0.0);
@@ -251,7 +251,7 @@ void DeriveFloorInertia(PreCheckState& s) {
 
 void DeriveFloorInertiaFromExtent(PreCheckState& s) {
   CoreState& c = s.core;
-  int method = c.options(12);
+  int method = c.options(OPTION_FLOOR_INERTIA_METHOD);
   if (method != 3 && method != 4) return;
   auto inertia = [&](const ItemRef& it, int corner, int centre) {
     double wX = it.R(21), wY = it.R(22);
@@ -276,7 +276,7 @@ void DeriveFloorInertiaFromExtent(PreCheckState& s) {
 
 void DeriveBaseInertia(PreCheckState& s) {
   CoreState& c = s.core;
-  int method = c.options(13);
+  int method = c.options(OPTION_BASE_INERTIA_METHOD);
   if (c.header(HEADER_PANELS) <= 0 || (method != 1 && method != 2)) return;
   ItemRef base = Base(s);
   double first = 0.0, second = 0.0;
@@ -298,7 +298,7 @@ void DeriveBaseInertia(PreCheckState& s) {
 }
 
 void DeriveBaseInertiaFromExtent(PreCheckState& s) {
-  int method = s.core.options(13);
+  int method = s.core.options(OPTION_BASE_INERTIA_METHOD);
   if (method != 3 && method != 4) return;
   ItemRef base = Base(s);
   auto inertia = [&](int weight, int low, int high, int centre, int result) {

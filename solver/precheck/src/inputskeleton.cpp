@@ -11,7 +11,7 @@ using namespace core;
 
 namespace {
 
-int32_t InputMode(const PreCheckState& s) { return s.core.options(32); }
+int32_t InputMode(const PreCheckState& s) { return s.core.options(OPTION_SKELETON_INPUT_MODE); }
 bool StiffnessesGiven(int32_t m) { return m == 1 || m == 3; }
 bool ForcesGiven(int32_t m) { return m == 0 || m == 1; }
 bool DisplacementsGiven(int32_t m) { return m == 2 || m == 3; }

@@ -100,7 +100,7 @@ void WriteModelHeader(PreCheckState& state) {
   // The first positions of the shear springs also go to the file at once.
   if (c.files.IsOpen(core::UNIT_MODEL_HEADER)) {
     int32_t base = layout.base[core::TABLE_MUSS_SPRING];
-    for (int e = 1; e <= c.header(32) && e <= layout.length[core::TABLE_MUSS_SPRING]; ++e) {
+    for (int e = 1; e <= c.header(core::HEADER_MSS_ELEMENTS) && e <= layout.length[core::TABLE_MUSS_SPRING]; ++e) {
       c.files.WriteLong(core::UNIT_MODEL_HEADER, base + e, image[static_cast<size_t>(base + e)]);
     }
   }

@@ -122,7 +122,7 @@ void CheckMatrixFinite(ResponseRun& r, const Matrix& A, const char* name) {
 void WatchUnbalance(ResponseRun& r, bool first) {
   const DofGroups& g = r.state.dofs;
   ResponseRun::CaseWatch& w = r.watch;
-  const size_t floors = size_t(std::max(0, int(r.state.header(11))));
+  const size_t floors = size_t(std::max(0, int(r.state.header(HEADER_FLOORS))));
   if (first) w.peakShear.assign(2 * floors, 0.0);
   for (int group = 1; group <= 2; ++group) {
     if (g.count[size_t(group)] <= 0) continue;
@@ -277,8 +277,8 @@ void Rebuild(ResponseRun& r, bool first) {
 }
 
 void BuildLoad(ResponseRun& r, int level, double* g) {
-  dynamics::BuildGroundLoadVector(r.state.dofs, r.state.header(11), r.reset.ground[level][0], r.reset.ground[level][1],
-                                  r.reset.ground[level][2], g);
+  dynamics::BuildGroundLoadVector(r.state.dofs, r.state.header(HEADER_FLOORS), r.reset.ground[level][0],
+                                  r.reset.ground[level][1], r.reset.ground[level][2], g);
 }
 
 hyst::HistoryOutputWindow HistoryWindow(ResponseRun& r) {
@@ -317,23 +317,23 @@ void MergeFlags(hyst::RebuildFlagSet& from, RebuildFlags& to, int frames) {
 template <typename Visit>
 void ForEachElement(ResponseRun& r, Visit visit) {
   const ModelHeader& h = r.state.header;
-  for (int e = 1; e <= h(34); ++e) visit(TABLE_BATO, e, 0, 0);
-  for (int e = 1; e <= h(33); ++e) {
+  for (int e = 1; e <= h(HEADER_BASE_TORSION_SPRINGS); ++e) visit(TABLE_BATO, e, 0, 0);
+  for (int e = 1; e <= h(HEADER_BASE_MSS_ELEMENTS); ++e) {
     visit(TABLE_BMSS, e, 0, 0);
     for (int j = 1; j <= r.counts.BmssSpringCounts(e); ++j) visit(TABLE_BMSS_SPRING, e, j, 0);
   }
-  for (int e = 1; e <= h(32); ++e) {
+  for (int e = 1; e <= h(HEADER_MSS_ELEMENTS); ++e) {
     visit(TABLE_MUSS, e, 0, 0);
     for (int j = 1; j <= r.counts.MssSpringCounts(e); ++j) visit(TABLE_MUSS_SPRING, e, j, 0);
   }
   for (int d = 1; d <= 2; ++d) {
-    for (int j = 1; j <= h(22 + d); ++j) visit(TABLE_SWAY, d, j, 0);
-    for (int j = 1; j <= h(24 + d); ++j) visit(TABLE_ROCK, d, j, 0);
-    for (int f = 1; f <= h(20 + d); ++f)
+    for (int j = 1; j <= h(HeaderSwayWord(d)); ++j) visit(TABLE_SWAY, d, j, 0);
+    for (int j = 1; j <= h(HeaderRockingWord(d)); ++j) visit(TABLE_ROCK, d, j, 0);
+    for (int f = 1; f <= h(HeaderFramesWord(d)); ++f)
       for (int e = 1; e <= r.counts.FrameSizeTable(d, f, 2); ++e) visit(TABLE_FREL, d, f, e);
   }
-  for (int e = 1; e <= h(31); ++e) visit(TABLE_VERT, e, 0, 0);
-  for (int k = 1; k <= h(11); ++k)
+  for (int e = 1; e <= h(HEADER_VERTICAL_SPRINGS); ++e) visit(TABLE_VERT, e, 0, 0);
+  for (int k = 1; k <= h(HEADER_FLOORS); ++k)
     for (int j = 1; j <= r.counts.FloorItemCounts(k, 1); ++j) visit(TABLE_FLTO, k, j, 0);
 }
 
@@ -708,7 +708,7 @@ void RefuseFramesWithoutElementForces(ResponseRun& r) {
   CoreState& s = r.state;
   std::vector<double> T;
   for (int d = s.dofs.frameFirst; d <= s.dofs.frameLast; ++d)
-    for (int f = 1; f <= s.header(20 + d); ++f) {
+    for (int f = 1; f <= s.header(HeaderFramesWord(d)); ++f) {
       const int NE = r.counts.FrameSizeTable(d, f, 2);
       // A frame of loading mode 3 without elements gives its levels' outputs only.
       if (RecordStoreGetShort(s, UNIT_MODEL_SHORT, TABLE_FRAM, 1, d, f, 0) != 1 ||
@@ -748,7 +748,7 @@ int Run(CoreState& state, std::istream& input) {
   state.files.SetBudget(ModelFileBudget(state.store, machine / 2));
   PrefaultCorners(r.ld, state.dofs.wholeOrder, {&r.M, &r.C, &r.K, &r.K0, &r.Kf, &r.Kp, &r.Cd, &r.PhiD, &r.S, &r.W,
                                                    &r.eigenWork.L, &r.eigenWork.A, &r.eigenWork.V});
-  PrefaultCorners(state.limits(1), state.header(11), {&r.floorWork, &r.springWork.floorWork});
+  PrefaultCorners(state.limits(1), state.header(HEADER_FLOORS), {&r.floorWork, &r.springWork.floorWork});
   r.flags = RebuildFlagSets(state.limits(2));
   OpenModelFiles(state, 0, r.errorCount);
   int status = 0;
@@ -772,19 +772,20 @@ int Run(CoreState& state, std::istream& input) {
     // The matrices and vectors the cases start from (M, K, Phi, C, Ce, Cd, Kf, Kp, K0, lambda,
     // omegaD) are zero as the run's constructor made them: the zero pages of a matrix that the
     // model never uses stay untouched.
-    if (state.header(12) >= 1)
-      RecordStoreTransferReals(state, state.limits(12), 1, UNIT_MODEL_REAL, TABLE_FLEL, 1, 1, 0, 1, state.header(12),
-                               r.floorElements.data());
+    if (state.header(HEADER_FLOOR_ELEMENTS) >= 1)
+      RecordStoreTransferReals(state, state.limits(12), 1, UNIT_MODEL_REAL, TABLE_FLEL, 1, 1, 0, 1,
+                               state.header(HEADER_FLOOR_ELEMENTS), r.floorElements.data());
     if (o(OPTION_FLOOR_ELEMENT_INCIDENCE) == 1) {
       // Sized here, not with the run, and to the columns the model has: the matrix keeps the
       // floor limit as its leading dimension, but only its leading max(floors, elements) columns
       // are built and read, and the rest would be fresh memory cleared for nothing.
       const int ld = state.limits(1);
-      const int columns = std::clamp<int>(std::max(state.header(11), state.header(12)), 1, ld);
+      const int columns =
+          std::clamp<int>(std::max(state.header(HEADER_FLOORS), state.header(HEADER_FLOOR_ELEMENTS)), 1, ld);
       r.incidence = Sized(size_t(ld) * size_t(columns));
       if (BuildIncidenceMatrix(state, 4, r.incidence.data()) > 0) FailRun(FloorElementsWithoutForces());
       // The element update's transfer skips the matrix's zeros from here on: note it again after any change.
-      hyst::NoteFloorElementMatrix(r.elementWork, r.incidence, state.limits(1), state.header(12));
+      hyst::NoteFloorElementMatrix(r.elementWork, r.incidence, state.limits(1), state.header(HEADER_FLOOR_ELEMENTS));
     }
     RefuseFramesWithoutElementForces(r);
     if (o(OPTION_MASS_SOURCE) == 0)
@@ -810,7 +811,7 @@ int Run(CoreState& state, std::istream& input) {
     // is done and its files are closed, the stage says only the eigenvalues are there.
     if (stage > 2) StoreRunStage(state, 2);
     bool allRan = true;
-    for (int c = 1; c <= state.header(39); ++c) allRan = RunCase(r, c) && allRan;
+    for (int c = 1; c <= state.header(HEADER_WAVES); ++c) allRan = RunCase(r, c) && allRan;
     if (!r.warnings.empty()) WriteWarnings(warningFile, r.warnings);
     if (allRan)
       StoreRunStage(state, 3);

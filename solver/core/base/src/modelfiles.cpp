@@ -9,6 +9,7 @@
 
 #include "solvercore/control.h"
 #include "solvercore/filenames.h"
+#include "solvercore/headerwords.h"
 #include "solvercore/prefault.h"
 #include "solvercore/recordstore.h"
 
@@ -123,19 +124,22 @@ void ReadModelHeader(CoreState& state, ModelCountTables& counts) {
 
   // The pre-check has checked these; a header of another origin may not fit the arrays.
   const ModelHeader& h = state.header;
-  for (int w = 1; w <= 8; ++w) check(numbered("switch word ", w), h(w), 0, 1);
-  check(named("floor count (word 11)"), h(11), 0, L(1));
-  check(named("floor element count (word 12)"), h(12), 0, L(1));
-  check(named("X frame count (word 21)"), h(21), 0, L(2));
-  check(named("Y frame count (word 22)"), h(22), 0, L(2));
-  for (int w = 23; w <= 26; ++w) check([w] { return "spring count (word " + std::to_string(w) + ")"; }, h(w), 0, L(4));
-  check(named("vertical spring count (word 31)"), h(31), 0, L(5));
-  check(named("multi-shear-spring element count (word 32)"), h(32), 0, L(6));
-  check(named("base multi-shear-spring element count (word 33)"), h(33), 0, L(7));
-  check(named("base torsion spring count (word 34)"), h(34), 0, L(9));
-  check(named("case count (word 39)"), h(39), 0, 32767);
-  check(named("group count (word 40)"), h(40), 0, L(19));
-  int order = (h(1) + h(2) + h(3)) * h(11) + h(4) + h(5) + h(6) + h(7) + h(8);
+  for (int w = 1; w <= HEADER_DOF_SWITCHES; ++w) check(numbered("switch word ", w), h(w), 0, 1);
+  check(named("floor count (word 11)"), h(HEADER_FLOORS), 0, L(1));
+  check(named("floor element count (word 12)"), h(HEADER_FLOOR_ELEMENTS), 0, L(1));
+  check(named("X frame count (word 21)"), h(HEADER_FRAMES_X), 0, L(2));
+  check(named("Y frame count (word 22)"), h(HEADER_FRAMES_Y), 0, L(2));
+  for (int w = HEADER_SWAY_X; w <= HEADER_ROCKING_Y; ++w) {
+    check([w] { return "spring count (word " + std::to_string(w) + ")"; }, h(w), 0, L(4));
+  }
+  check(named("vertical spring count (word 31)"), h(HEADER_VERTICAL_SPRINGS), 0, L(5));
+  check(named("multi-shear-spring element count (word 32)"), h(HEADER_MSS_ELEMENTS), 0, L(6));
+  check(named("base multi-shear-spring element count (word 33)"), h(HEADER_BASE_MSS_ELEMENTS), 0, L(7));
+  check(named("base torsion spring count (word 34)"), h(HEADER_BASE_TORSION_SPRINGS), 0, L(9));
+  check(named("case count (word 39)"), h(HEADER_WAVES), 0, 32767);
+  check(named("group count (word 40)"), h(HEADER_GROUPS), 0, L(19));
+  int order = (h(HEADER_DOF_X) + h(HEADER_DOF_Y) + h(HEADER_DOF_THETA)) * h(HEADER_FLOORS) + h(HEADER_DOF_BASE_X) +
+              h(HEADER_DOF_BASE_Y) + h(HEADER_DOF_BASE_THETA) + h(HEADER_DOF_ROCK_X) + h(HEADER_DOF_ROCK_Y);
   check(named("whole-structure order"), order, 0, L(16));
   for (int f = 1; f <= L(1); ++f) {
     check(numbered("torsion springs of floor ", f), counts.FloorItemCounts(f, 1), 0, L(9));
@@ -161,24 +165,27 @@ void DeriveModelSizes(CoreState& state) {
   const ModelHeader& h = state.header;
   DofGroups d;  // cleared first
   int16_t next = 1;
-  for (int g = 1; g <= 8; ++g) {
+  // One group per switch: the floor groups hold a freedom per floor, the base groups one.
+  for (int g = 1; g <= HEADER_DOF_SWITCHES; ++g) {
     int16_t count = 0;
-    if (h(g) == 1) count = g <= 3 ? h(11) : 1;
+    if (h(g) == 1) count = g <= HEADER_DOF_THETA ? h(HEADER_FLOORS) : 1;
     d.count[static_cast<size_t>(g)] = count;
     if (count > 0) {
       d.first[static_cast<size_t>(g)] = next;
       next = static_cast<int16_t>(next + count);
     }
   }
-  d.superstructureOrder = static_cast<int16_t>((h(1) + h(2) + h(3)) * h(11));
-  d.baseOrder = static_cast<int16_t>(h(4) + h(5) + h(6) + h(7) + h(8));
+  d.superstructureOrder =
+      static_cast<int16_t>((h(HEADER_DOF_X) + h(HEADER_DOF_Y) + h(HEADER_DOF_THETA)) * h(HEADER_FLOORS));
+  d.baseOrder = static_cast<int16_t>(h(HEADER_DOF_BASE_X) + h(HEADER_DOF_BASE_Y) + h(HEADER_DOF_BASE_THETA) +
+                                     h(HEADER_DOF_ROCK_X) + h(HEADER_DOF_ROCK_Y));
   d.wholeOrder = static_cast<int16_t>(d.superstructureOrder + d.baseOrder);
-  d.frameFirst = h(21) > 0 ? 1 : 2;
-  d.frameLast = h(22) > 0 ? 2 : 1;
-  d.swayFirst = h(23) > 0 ? 1 : 2;
-  d.swayLast = h(24) > 0 ? 2 : 1;
-  d.rockFirst = h(25) > 0 ? 1 : 2;
-  d.rockLast = h(26) > 0 ? 2 : 1;
+  d.frameFirst = h(HEADER_FRAMES_X) > 0 ? 1 : 2;
+  d.frameLast = h(HEADER_FRAMES_Y) > 0 ? 2 : 1;
+  d.swayFirst = h(HEADER_SWAY_X) > 0 ? 1 : 2;
+  d.swayLast = h(HEADER_SWAY_Y) > 0 ? 2 : 1;
+  d.rockFirst = h(HEADER_ROCKING_X) > 0 ? 1 : 2;
+  d.rockLast = h(HEADER_ROCKING_Y) > 0 ? 2 : 1;
   state.dofs = d;
 }
 
@@ -401,8 +408,8 @@ void OpenEigenModelFiles(CoreState& state, int mode, int16_t& errorCount) {
 
 int BuildIncidenceMatrix(CoreState& state, int mode, double* q) {
   const int ld = state.limits(1);
-  const int floors = state.header(11);
-  const int elements = state.header(12);
+  const int floors = state.header(HEADER_FLOORS);
+  const int elements = state.header(HEADER_FLOOR_ELEMENTS);
   const int n = std::max(floors, elements);
   auto at = [&](int i, int j) -> double& { return q[static_cast<size_t>((i - 1) + (j - 1) * ld)]; };
   for (int j = 1; j <= n; ++j) {

@@ -126,10 +126,10 @@ void AssembleElementForces(core::CoreState& state, int mode, const core::ModelCo
   const size_t firstTheta = size_t(g.first[3]), firstBaseTheta = size_t(g.first[6]);
   if (g.baseOrder >= 1) {
     if (g.count[6] == 1)
-      for (int e = 1; e <= state.header(34); ++e)
+      for (int e = 1; e <= state.header(core::HEADER_BASE_TORSION_SPRINGS); ++e)
         r[firstBaseTheta - 1] += ElementForce(state, mode, core::TABLE_BATO, e, 0, 0);
     if (baseXY) {
-      for (int e = 1; e <= state.header(33); ++e)
+      for (int e = 1; e <= state.header(core::HEADER_BASE_MSS_ELEMENTS); ++e)
         for (int u = 1; u <= 2; ++u) {
           const double F = ElementForce(state, mode, core::TABLE_BMSS, e, 0, 0, u);
           const double lever = baseTheta ? Real(state, core::TABLE_BMSS, 66 + u, e) : 0.0;
@@ -137,7 +137,7 @@ void AssembleElementForces(core::CoreState& state, int mode, const core::ModelCo
           if (baseTheta) Angled(state, 3, u, 0.0, lever, r, F);
         }
       for (int p = g.swayFirst; p <= g.swayLast; ++p)
-        for (int j = 1; j <= state.header(22 + p); ++j) {
+        for (int j = 1; j <= state.header(core::HeaderSwayWord(p)); ++j) {
           const double F = ElementForce(state, mode, core::TABLE_SWAY, p, j, 0);
           const double angle = Real(state, core::TABLE_SWAY, 71, p, j);
           const double lever = baseTheta ? Real(state, core::TABLE_SWAY, 72, p, j) : 0.0;
@@ -147,20 +147,20 @@ void AssembleElementForces(core::CoreState& state, int mode, const core::ModelCo
     }
     if (g.count[7] == 1 || g.count[8] == 1)
       for (int p = g.rockFirst; p <= g.rockLast; ++p)
-        for (int j = 1; j <= state.header(24 + p); ++j) {
+        for (int j = 1; j <= state.header(core::HeaderRockingWord(p)); ++j) {
           double F = ElementForce(state, mode, core::TABLE_ROCK, p, j, 0);
           hyst::ProjectBaseSpring(state, 2, p, Real(state, core::TABLE_ROCK, 71, p, j), r, F);
         }
   }
   if (theta)
-    for (int k = 1; k <= state.header(11); ++k)
+    for (int k = 1; k <= state.header(core::HEADER_FLOORS); ++k)
       for (int j = 1; j <= counts.FloorItemCounts(k, 1); ++j) {
         const double F = ElementForce(state, mode, core::TABLE_FLTO, k, j, 0);
         r[firstTheta + size_t(k) - 2] += F;
         if (baseTheta) r[firstBaseTheta - 1] -= F;
       }
   if (g.count[1] == 0 && g.count[2] == 0) return;
-  for (int e = 1; e <= state.header(32); ++e) {
+  for (int e = 1; e <= state.header(core::HEADER_MSS_ELEMENTS); ++e) {
     const int f42 = Short(state, core::TABLE_MUSS, 42, e), f43 = Short(state, core::TABLE_MUSS, 43, e);
     const int orient = Short(state, core::TABLE_MUSS, 44, e);
     const int A = orient == 3 || orient == 4 ? f42 : f43;
@@ -183,7 +183,7 @@ void AssembleElementForces(core::CoreState& state, int mode, const core::ModelCo
     }
   }
   for (int p = g.frameFirst; p <= g.frameLast; ++p)
-    for (int fr = 1; fr <= state.header(20 + p); ++fr) {
+    for (int fr = 1; fr <= state.header(core::HeaderFramesWord(p)); ++fr) {
       // Member forces from the frame matrices: the rotations take the frame's member moments.
       const bool members = Short(state, core::TABLE_FRAM, 8, p, fr) == 1;
       const double sign = p == 1 ? -1.0 : 1.0;
@@ -227,7 +227,7 @@ void AssembleElementForces(core::CoreState& state, int mode, const core::ModelCo
 
 void StoreFloorRestoringForces(core::CoreState& state, const double* Fs, const double* D2) {
   const bool devices = state.options(core::OPTION_ADDED_DAMPING_SWITCH) > 0;
-  const int floors = state.header(11);
+  const int floors = state.header(core::HEADER_FLOORS);
   // Floors are items of their kind: each of the three fields is one run over the floors.
   ResultRun runs[3] = {{state, core::TABLE_FLOR, 10, floors, 0},
                        {state, core::TABLE_FLOR, 20, floors, 0},
@@ -247,7 +247,7 @@ void AccumulateEnergies(core::CoreState& state, const core::ModelCountTables& co
                         const double* g, const double* a, const double* v, const double* Fp, EnergySums& e,
                         double* floorEnergy, double* work, const core::ColumnSpans* spansM) {
   const core::DofGroups& G = state.dofs;
-  const int floors = state.header(11);
+  const int floors = state.header(core::HEADER_FLOORS);
   for (int k = 1; k <= floors; ++k) floorEnergy[k - 1] = 0.0;
   double B[7] = {};  // B65 ... B70 at 1 ... 6
   double m = 0.0;
@@ -255,7 +255,7 @@ void AccumulateEnergies(core::CoreState& state, const core::ModelCountTables& co
   // run in the order they always have.
   if (G.baseOrder >= 1) {
     if (G.count[6] == 1) {
-      const int n = state.header(34);
+      const int n = state.header(core::HEADER_BASE_TORSION_SPRINGS);
       const ResultRun w20(state, core::TABLE_BATO, 20, n, 0);
       for (int j = 1; j <= n; ++j) {
         const double w = w20.Get(j);
@@ -264,7 +264,7 @@ void AccumulateEnergies(core::CoreState& state, const core::ModelCountTables& co
       }
     }
     if (G.count[4] == 1 || G.count[5] == 1) {
-      const int n = state.header(33);
+      const int n = state.header(core::HEADER_BASE_MSS_ELEMENTS);
       const ResultRun w19(state, core::TABLE_BMSS, 19, n, 0), w39(state, core::TABLE_BMSS, 39, n, 0);
       for (int j = 1; j <= n; ++j) {
         const double w1 = w19.Get(j), w2 = w39.Get(j);
@@ -273,7 +273,7 @@ void AccumulateEnergies(core::CoreState& state, const core::ModelCountTables& co
         m += w1 + w2;
       }
       for (int p = G.swayFirst; p <= G.swayLast; ++p) {
-        const int springs = state.header(22 + p);
+        const int springs = state.header(core::HeaderSwayWord(p));
         const ResultRun w20(state, core::TABLE_SWAY, 20, springs, 1, p);
         for (int j = 1; j <= springs; ++j) {
           const double w = w20.Get(j);
@@ -284,7 +284,7 @@ void AccumulateEnergies(core::CoreState& state, const core::ModelCountTables& co
     }
     if (G.count[7] == 1 || G.count[8] == 1) {
       for (int p = G.rockFirst; p <= G.rockLast; ++p) {
-        const int springs = state.header(24 + p);
+        const int springs = state.header(core::HeaderRockingWord(p));
         const ResultRun w20(state, core::TABLE_ROCK, 20, springs, 1, p);
         for (int j = 1; j <= springs; ++j) {
           const double w = w20.Get(j);
@@ -292,7 +292,7 @@ void AccumulateEnergies(core::CoreState& state, const core::ModelCountTables& co
           B[3 + p] += w;  // B(67 + p)
         }
       }
-      const int n = state.header(31);
+      const int n = state.header(core::HEADER_VERTICAL_SPRINGS);
       const ResultRun w20(state, core::TABLE_VERT, 20, n, 0);
       for (int j = 1; j <= n; ++j) {
         const double w = w20.Get(j);
@@ -312,11 +312,11 @@ void AccumulateEnergies(core::CoreState& state, const core::ModelCountTables& co
       }
     }
   if (G.count[1] > 0 || G.count[2] > 0) {
-    const int n = state.header(32);
+    const int n = state.header(core::HEADER_MSS_ELEMENTS);
     const ResultRun w19(state, core::TABLE_MUSS, 19, n, 0), w39(state, core::TABLE_MUSS, 39, n, 0);
     for (int j = 1; j <= n; ++j) m += w19.Get(j) + w39.Get(j);
     for (int p = G.frameFirst; p <= G.frameLast; ++p)
-      for (int fr = 1; fr <= state.header(20 + p); ++fr) {
+      for (int fr = 1; fr <= state.header(core::HeaderFramesWord(p)); ++fr) {
         const int n = counts.FrameSizeTable(p, fr, 2);
         const ResultRun w20(state, core::TABLE_FREL, 20, n, 2, p, fr);
         for (int j = 1; j <= n; ++j) m += w20.Get(j);
@@ -479,7 +479,7 @@ void RecordStepOutput(core::CoreState& state, int32_t t, const hyst::HistoryOutp
     }
   }
   hyst::WriteFloorHistories(state, t, window, core::TABLE_BUILDING, 1, r);
-  hyst::WriteStoreyHistories(state, t, window, state.header(11), r);
+  hyst::WriteStoreyHistories(state, t, window, state.header(core::HEADER_FLOORS), r);
   hyst::WriteSystemHistories(state, t, window, core::TABLE_WAVE, 1, {aX, aY, aR, e.E1, e.E2, e.E3, e.E4, e.E5});
 }
 

@@ -103,7 +103,19 @@ inline constexpr int FIRST_CIRCULAR_FREQUENCY_FIELD = 90;
 inline constexpr int OPTION_MASS_SOURCE = 1;
 inline constexpr int OPTION_DAMPING_SOURCE = 2;
 inline constexpr int OPTION_STIFFNESS_SOURCE = 3;
+// "*Weig": 1 takes the floors' weights and centres of mass from the panels; the floor and the base
+// rotational inertia: 1 the panels' own values, 2 the panels' weights about the centre, 3 and 4
+// from the floor's extent.
+inline constexpr int OPTION_PANEL_WEIGHTS = 11;
+inline constexpr int OPTION_FLOOR_INERTIA_METHOD = 12;
+inline constexpr int OPTION_BASE_INERTIA_METHOD = 13;
 inline constexpr int OPTION_FLOOR_ELEMENT_INCIDENCE = 21;  // 1: as many floor elements as floors
+inline constexpr int OPTION_FRAME_RANK = 22;               // a frame's rank where its input gives none
+// A frame's model where its input gives none: 0 equivalent shear, otherwise equivalent bending.
+inline constexpr int OPTION_FRAME_MODEL = 31;
+// Which two quantities of a skeleton break point the input gives: 0 forces and ratios, 1 forces
+// and stiffnesses, 2 displacements and ratios, 3 displacements and stiffnesses.
+inline constexpr int OPTION_SKELETON_INPUT_MODE = 32;
 inline constexpr int OPTION_ADDED_DAMPING_SWITCH = 33;
 inline constexpr int OPTION_FACTOR_MODE = 34;
 inline constexpr int OPTION_PDELTA_SWITCH = 35;
@@ -123,6 +135,7 @@ inline constexpr int OPTION_DIRECTION_SELECTOR = 65;
 inline constexpr int OPTION_ROCKING_ACCUMULATION = 66;
 inline constexpr int OPTION_DAMPING_REBUILD = 67;
 inline constexpr int OPTION_DAMPING_FORCE_MODE = 68;
+inline constexpr int OPTION_DUCTILITY = 91;  // "*Duct": an element's ductility kind where its input gives none
 inline constexpr int OPTION_UNIT_SWITCH = 96;
 
 // ---- Limits and factors ------------------------------------------------------------------------
