@@ -22,6 +22,8 @@ constexpr const char* kProfileKeyArchivePassword = "PASSWORD";
 
 // Tables and items the program reads.
 constexpr int kSettingTableNewData = 0;   // item 1 base data, item 2 device initial values
+constexpr int kSettingItemBaseData = 1;
+constexpr int kSettingItemDeviceInitial = 2;
 constexpr int kSettingTableTreeMenus = 1; // items 1 to 3: calculation conditions, waves, output
 constexpr int kSettingItemCalcMenu = 1;
 constexpr int kSettingItemWaveMenu = 2;

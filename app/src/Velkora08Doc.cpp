@@ -12,6 +12,7 @@
 #include "DocPaths.h"
 #include "Lodric.h"
 #include "Morrant.h"
+#include "SettingTables.h"
 #include "UndoRedoDoc.h"
 #include "UpdateKind.h"
 #include "platform/encoding.h"
@@ -183,11 +184,11 @@ DocResult CVelkora08Doc::OnNewDocument() {
   if (!model_) return DocResult::kFailed;
   pathName_.clear();
   attached_.clear();
-  if (ReadSettingFile(GetVK08DeviceListData(model_), 4, 0) != 0)
+  if (ReadSettingFile(GetVK08DeviceListData(model_), kSettingTableDevices, 0) != 0)
     Message("装置リストの読み込みに失敗しました");
-  if (ReadSettingFile(GetVK08BaseData(model_), 0, 1) != 0)
+  if (ReadSettingFile(GetVK08BaseData(model_), kSettingTableNewData, kSettingItemBaseData) != 0)
     Message("基本データの初期化に失敗しました");
-  if (ReadSettingFile(GetVK08DeviceInitList(model_), 0, 2) != 0)
+  if (ReadSettingFile(GetVK08DeviceInitList(model_), kSettingTableNewData, kSettingItemDeviceInitial) != 0)
     Message("装置初期化用データの読込に失敗しました");
   SetVK08KaiDataItemNum(model_, 1);
   SetVK08GridDataItemNum(model_, 2, 1);
@@ -229,10 +230,10 @@ DocResult CVelkora08Doc::OnOpenDocument(const std::string& path) {
   inputUnit_ = unit == 1 ? 1 : 0;
   CData2Ext* devices = GetVK08DeviceListData(model_);
   std::string version = devices ? CData2Text(AsCData2(devices), 0) : std::string();
-  if (ReadSettingFile(GetVK08DeviceInitList(model_), 0, 2) != 0)
+  if (ReadSettingFile(GetVK08DeviceInitList(model_), kSettingTableNewData, kSettingItemDeviceInitial) != 0)
     Message("装置初期化用データの読込に失敗しました");
   CData2Ext* installed = CreateCData2Ext();
-  if (ReadSettingFile(installed, 4, 0) != 0) {
+  if (ReadSettingFile(installed, kSettingTableDevices, 0) != 0) {
     Message("装置リストの読み込みに失敗しました");
     DeleteCData2Ext(installed);
     return DocResult::kFailed;
@@ -520,7 +521,7 @@ DocResult CVelkora08Doc::MakeStandardCaseData(const std::string& caseName) {
     CVK08Data* model = CreateVK08Data(0);
     ~Model() { DeleteVK08Data(model); }
   } made;
-  if (ReadSettingFile(GetVK08DeviceListData(made.model), 4, 0) != 0) {
+  if (ReadSettingFile(GetVK08DeviceListData(made.model), kSettingTableDevices, 0) != 0) {
     Message("装置リストの読み込みに失敗しました");
     return failed;
   }

@@ -7,15 +7,14 @@
 
 namespace vk08read {
 
+using vk08::D;
 using vk08::GetStr;
+using vk08::L;
+using vk08::SetD;
+using vk08::SetL;
 using vk08mav::BaseSettings;
 
 namespace {
-
-double D(const CData2* r, int i) { return GetCData2DoubleData(r, i); }
-int L(const CData2* r, int i) { return GetCData2LongData(r, i); }
-void SetD(CData2* r, int i, double v) { SetCData2DoubleData(r, i, v); }
-void SetL(CData2* r, int i, int v) { SetCData2LongData(r, i, v); }
 
 CData2* LastLine(MavLines* lines) {
   int n = LineCount(lines);
