@@ -3,6 +3,7 @@
 // line whose values would not come back the same is reported, so that nothing the model cannot
 // hold is dropped without a word.
 #include <algorithm>
+#include <cassert>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -46,6 +47,10 @@ std::string TrimWhite(const std::string& text) {
   return text.substr(first, text.find_last_not_of(white) - first + 1);
 }
 
+bool Compared(const std::string& keyword);
+
+// Only the blocks of the keywords the check compares are kept: a large block the model carries
+// for the solvers unread (or any other) costs no memory here.
 bool ReadBlocks(const std::string& path, Blocks& blocks) {
   plat::TextReader file;
   if (!file.Open(path)) return false;
@@ -56,7 +61,8 @@ bool ReadBlocks(const std::string& path, Blocks& blocks) {
     if (line.empty() || line[0] == 'C' || line[0] == 'c' || line[0] == '/') continue;
     if (line[0] == '*') {
       // A keyword given again goes on with its block, as the reader takes it.
-      current = &blocks.insert(Blocks::value_type(line, std::vector<TextLine>())).first->second;
+      current = Compared(line) ? &blocks.insert(Blocks::value_type(line, std::vector<TextLine>())).first->second
+                               : nullptr;
       continue;
     }
     if (!current) continue;
@@ -70,6 +76,7 @@ bool ReadBlocks(const std::string& path, Blocks& blocks) {
 }
 
 const std::vector<TextLine>& LinesOf(const Blocks& blocks, const std::string& keyword) {
+  assert(Compared(keyword) && "a keyword the check reads must be among those ReadBlocks keeps");
   static const std::vector<TextLine> none;
   auto it = blocks.find(keyword);
   return it == blocks.end() ? none : it->second;
@@ -276,6 +283,20 @@ const KeywordRule kKeywordRules[] = {
     {"*Damp", Keys::kNone, Items::kOne, 2},
     {"*Resp", Keys::kNone, Items::kOne, 8},
 };
+
+// The keywords the check reads beside those of the rules: the model-wide ductility and the waves,
+// groups and cases it compares case by case.
+const char* const kOtherComparedKeywords[] = {"*Duct", "*Wave",     "*WaveData", "*WaveStep", "*WaveTime",
+                                              "*Grop", "*GropName", "*Case",     "*CaseName", "*CaseWave"};
+
+bool Compared(const std::string& keyword) {
+  static const std::set<std::string> keywords = [] {
+    std::set<std::string> all(std::begin(kOtherComparedKeywords), std::end(kOtherComparedKeywords));
+    for (const KeywordRule& rule : kKeywordRules) all.insert(rule.keyword);
+    return all;
+  }();
+  return keywords.count(keyword) > 0;
+}
 
 size_t KeyColumns(Keys keys) {
   switch (keys) {
