@@ -289,13 +289,14 @@ const KeywordRule kKeywordRules[] = {
 const char* const kOtherComparedKeywords[] = {"*Duct", "*Wave",     "*WaveData", "*WaveStep", "*WaveTime",
                                               "*Grop", "*GropName", "*Case",     "*CaseName", "*CaseWave"};
 
+// Asked once a keyword line: a search of the two tables (a set held in a static would make the
+// library export a symbol of the standard library).
 bool Compared(const std::string& keyword) {
-  static const std::set<std::string> keywords = [] {
-    std::set<std::string> all(std::begin(kOtherComparedKeywords), std::end(kOtherComparedKeywords));
-    for (const KeywordRule& rule : kKeywordRules) all.insert(rule.keyword);
-    return all;
-  }();
-  return keywords.count(keyword) > 0;
+  for (const char* other : kOtherComparedKeywords)
+    if (keyword == other) return true;
+  for (const KeywordRule& rule : kKeywordRules)
+    if (keyword == rule.keyword) return true;
+  return false;
 }
 
 size_t KeyColumns(Keys keys) {
