@@ -63,11 +63,9 @@ CBaseData* Build(CPallixMavData* mav, const char* keyword, std::initializer_list
         const int precision = k < layout.size() ? layout[k].precision : 6;
         char* at = room(64);
         const auto written = std::to_chars(at, at + 64, v.d, std::chars_format::fixed, precision);
-        // The column's decimals serve where they give the value back within the columns the
-        // solvers read; any other value is written as AppendReal keeps it.
-        double back = 0;
-        if (written.ec == std::errc() && written.ptr - at <= kRealFieldWidth &&
-            std::from_chars(at, written.ptr, back).ec == std::errc() && back == v.d) {
+        // The column's decimals serve where they keep the value; any other value is written as
+        // AppendReal writes it.
+        if (written.ec == std::errc() && FixedKeepsValue(at, written.ptr, v.d)) {
           used = static_cast<size_t>(written.ptr - text.data());
         } else {
           std::string real;

@@ -37,6 +37,11 @@ void AppendInt(std::string& out, int value) {
   out.append(buffer, result.ptr);
 }
 
+bool FixedKeepsValue(const char* begin, const char* end, double value) {
+  double back = 0;
+  return end - begin <= kRealFieldWidth && std::from_chars(begin, end, back).ec == std::errc() && back == value;
+}
+
 void AppendReal(std::string& out, double value, int precision) {
   // The column's own decimals where they give the value back and fit the 20 columns the solvers
   // read a real from; otherwise as few significant digits as give it back (or come closest)
@@ -44,12 +49,12 @@ void AppendReal(std::string& out, double value, int precision) {
   constexpr size_t kFieldWidth = kRealFieldWidth;
   char buffer[400];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, precision);
-  const std::string fixed =
-      result.ec == std::errc() ? std::string(buffer, result.ptr) : plat::Format("%.*f", precision, value);
-  if (fixed.size() <= kFieldWidth && std::strtod(fixed.c_str(), nullptr) == value) {
-    out += fixed;
+  if (result.ec == std::errc() && FixedKeepsValue(buffer, result.ptr, value)) {
+    out.append(buffer, result.ptr);
     return;
   }
+  const std::string fixed =
+      result.ec == std::errc() ? std::string(buffer, result.ptr) : plat::Format("%.*f", precision, value);
   std::string text = fixed.size() <= kFieldWidth ? fixed : std::string();
   for (int digits = 1; digits <= 17; ++digits) {
     const auto general = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, digits);
