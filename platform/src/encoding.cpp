@@ -73,6 +73,20 @@ std::string FoldCase(std::string_view s, Fold fold) {
 
 bool IsCp932LeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
+void ReplaceTfWithKn(std::string& text) {
+  for (size_t i = 0; i + 1 < text.size(); ++i) {
+    if (IsCp932LeadByte(static_cast<unsigned char>(text[i]))) {
+      ++i;  // the trail byte may look like 't'
+      continue;
+    }
+    if (text[i] == 't' && text[i + 1] == 'f') {
+      text[i] = 'k';
+      text[i + 1] = 'N';
+      ++i;
+    }
+  }
+}
+
 size_t CopyCp932(std::string_view text, char* buffer, int size) {
   if (buffer == nullptr || size < 1) return 0;
   const size_t limit = static_cast<size_t>(size) - 1;

@@ -63,22 +63,6 @@ std::vector<std::string> Split(const std::string& text, char separator) {
   }
 }
 
-// Each "tf" of a header as "kN". The trail byte of a two-byte character may look like 't'.
-std::string ForceUnitInKn(std::string text) {
-  for (size_t i = 0; i + 1 < text.size(); ++i) {
-    if (IsCp932LeadByte(static_cast<unsigned char>(text[i]))) {
-      ++i;
-      continue;
-    }
-    if (text[i] == 't' && text[i + 1] == 'f') {
-      text[i] = 'k';
-      text[i + 1] = 'N';
-      ++i;
-    }
-  }
-  return text;
-}
-
 // What a field of the solver input cannot hold: whole numbers beyond 16 bits, reals that its
 // six decimals would change or that need more than its twenty characters. Empty when it fits.
 std::string SolverFieldRefusal(ValueKind kind, double value) {
@@ -261,8 +245,9 @@ std::string GridCore::DisplayText(int row, int column) const {
 }
 
 std::string GridCore::HeaderText(int column) const {
-  const std::string& header = Column(column).header;
-  return unitSystem_ == 0 ? ForceUnitInKn(header) : header;
+  std::string header = Column(column).header;
+  if (unitSystem_ == 0) plat::ReplaceTfWithKn(header);
+  return header;
 }
 
 int GridCore::RowHeaderWidth() const {

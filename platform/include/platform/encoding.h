@@ -10,6 +10,9 @@ namespace plat {
 // True for the first byte of a two-byte CP932 character.
 bool IsCp932LeadByte(unsigned char c);
 
+// Every "tf" of `text` (a unit in a label) made "kN"; a trail byte that reads as 't' is no match.
+void ReplaceTfWithKn(std::string& text);
+
 // Copies `text` into a caller's buffer of `size` bytes, terminating zero included; a two-byte
 // character that does not fit whole is left out rather than cut in half. Gives the bytes copied
 // (0 and nothing written without a buffer).

@@ -109,19 +109,7 @@ void AppendTimeCell(std::string& out, int32_t t) {
 }
 
 void ConvertUnitLabel(std::string& text, int unit_system) {
-  if (unit_system != 0) return;
-  for (size_t i = 0; i + 1 < text.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    if (plat::IsCp932LeadByte(c)) {
-      ++i;  // the trail byte may look like 't'
-      continue;
-    }
-    if (text[i] == 't' && text[i + 1] == 'f') {
-      text[i] = 'k';
-      text[i + 1] = 'N';
-      ++i;
-    }
-  }
+  if (unit_system == 0) plat::ReplaceTfWithKn(text);
 }
 
 bool RuleSkeletonMatches(int rule, int skeleton) {
