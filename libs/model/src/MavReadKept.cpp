@@ -14,6 +14,7 @@
 #include "MavWriter.h"
 #include "QuorStrTok.h"
 #include "VK08Services.h"
+#include "platform/blanks.h"
 #include "platform/file.h"
 #include "platform/path.h"
 #include "platform/textfile.h"
@@ -40,13 +41,6 @@ typename Map::mapped_type& Put(Map& map, const typename Map::key_type& key, Valu
   return it->second;
 }
 
-std::string TrimWhite(const std::string& text) {
-  const char* white = " \t\n\v\f\r";
-  const size_t first = text.find_first_not_of(white);
-  if (first == std::string::npos) return std::string();
-  return text.substr(first, text.find_last_not_of(white) - first + 1);
-}
-
 bool Compared(const std::string& keyword);
 
 // Only the blocks of the keywords the check compares are kept: a large block the model carries
@@ -57,7 +51,7 @@ bool ReadBlocks(const std::string& path, Blocks& blocks) {
   std::vector<TextLine>* current = nullptr;
   std::string raw;
   while (file.ReadLine(raw)) {
-    const std::string line = TrimWhite(raw);
+    const std::string line(plat::Trim(raw, plat::Blanks::AsciiWhite));
     if (line.empty() || line[0] == 'C' || line[0] == 'c' || line[0] == '/') continue;
     if (line[0] == '*') {
       // A keyword given again goes on with its block, as the reader takes it.
@@ -69,7 +63,7 @@ bool ReadBlocks(const std::string& path, Blocks& blocks) {
     TextLine parsed{line, {}};
     CQuorStrTok tok;
     tok.Tokenize(line, ",");
-    for (size_t k = 0; k < tok.GetCount(); ++k) parsed.columns.push_back(TrimWhite(tok.GetToken(k)));
+    for (size_t k = 0; k < tok.GetCount(); ++k) parsed.columns.emplace_back(plat::Trim(tok.GetToken(k), plat::Blanks::AsciiWhite));
     current->push_back(std::move(parsed));
   }
   return !file.Failed();
@@ -199,7 +193,7 @@ struct KeywordRule {
 
 // Frame keywords: a read that keeps the model's frames or its modeller values leaves them out.
 bool FrameKeyword(const std::string& keyword) {
-  return keyword.rfind("*Fr", 0) == 0 || keyword == "*Fram" || keyword.rfind("*Fram", 0) == 0;
+  return keyword.rfind("*Fr", 0) == 0;
 }
 
 const KeywordRule kKeywordRules[] = {

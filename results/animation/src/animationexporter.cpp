@@ -6,6 +6,7 @@
 
 #include "Kinovar.h"
 #include "Sorvane.h"
+#include "platform/blanks.h"
 #include "platform/encoding.h"
 #include "platform/message.h"
 #include "resultcases/casewavetable.h"
@@ -37,16 +38,8 @@ constexpr Column kColumns[7] = {
 // The degree-of-freedom groups behind the five base columns, in column order.
 constexpr int kBaseColumnGroups[5] = {4, 5, 7, 8, 6};
 
-bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
-
 std::string TrimWhite(const char* text) {
-  if (text == nullptr) return std::string();
-  std::string s(text);
-  size_t first = 0;
-  while (first < s.size() && IsWhite(s[first])) ++first;
-  size_t last = s.size();
-  while (last > first && IsWhite(s[last - 1])) --last;
-  return s.substr(first, last - first);
+  return text == nullptr ? std::string() : std::string(plat::Trim(text, plat::Blanks::AsciiWhite));
 }
 
 struct StoreOpen {
