@@ -536,18 +536,12 @@ bool FileReplacement::Begin(std::string_view path, FileError::Cause* error) {
 }
 
 bool FileReplacement::Commit(FileError::Cause* error) {
-  if (temp_native_.empty()) {
-    if (error) *error = FileError::kGeneric;
-    return false;
-  }
-  int err = 0;
-  if (::fsync(lock_fd_) != 0) err = errno;
-  if (err == 0 && ::rename(temp_native_.c_str(), target_.c_str()) != 0) err = errno;
-  if (err != 0) {
-    if (error) *error = CauseOf(err);
+  if (!temp_native_.empty() && ::fsync(lock_fd_) != 0) {
+    if (error) *error = CauseOf(errno);
     Abandon();
     return false;
   }
+  if (!CommitWritten(error)) return false;
   // The rename itself reaches the disk with the folder.
   const size_t slash = target_.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target_.substr(0, slash);
@@ -556,11 +550,6 @@ bool FileReplacement::Commit(FileError::Cause* error) {
     ::fsync(dir);
     ::close(dir);
   }
-  NoteReplacing(temp_, "");
-  temp_.clear();
-  temp_native_.clear();
-  ::close(lock_fd_);
-  lock_fd_ = -1;
   return true;
 }
 
@@ -573,6 +562,9 @@ bool FileReplacement::CommitWritten(FileError::Cause* error) {
   NoteReplacing(temp_, "");
   temp_.clear();
   temp_native_.clear();
+  // The replacement is in place: its lock has nothing left to guard.
+  ::close(lock_fd_);
+  lock_fd_ = -1;
   return true;
 }
 
