@@ -1,9 +1,11 @@
-// Small helpers the document, the analysis run and the launcher share: the plain message box
-// and the reason a text file was not read.
+// Small helpers the document, the analysis run and the launcher share: the plain message box,
+// the reason a text file was not read, and the document's file steps told when they fail.
 #pragma once
 
 #include <string>
 
+#include "platform/file.h"
+#include "platform/path.h"
 #include "platform/message.h"
 #include "platform/textfile.h"
 
@@ -19,6 +21,26 @@ inline int Message(const std::string& text, unsigned style = plat::kMbOk) {
 inline std::string WithReadProblem(const std::string& text) {
   const std::string problem = plat::LastTextReadProblem();
   return problem.empty() ? text : text + "\n" + problem;
+}
+
+// A file step that failed, told naming the file.
+inline void ReportFile(plat::FileError::Cause cause, const std::string& path) {
+  plat::ReportError(plat::FileError(cause, path, plat::FileErrorText(cause, path)));
+}
+
+// `from` copied whole to `to`; a failure is told naming the file it concerns.
+inline bool CopyWhole(const std::string& from, const std::string& to) {
+  plat::CopyFailure failure;
+  if (plat::CopyFileWhole(from, to, &failure)) return true;
+  plat::ReportCopyFailure(failure);
+  return false;
+}
+
+// The folder made (with its parents); a failure is told as access denied to it.
+inline bool MakeFolder(const std::string& folder) {
+  if (plat::CreateDirectories(folder)) return true;
+  ReportFile(plat::FileError::kAccessDenied, folder);
+  return false;
 }
 
 }  // namespace coretext

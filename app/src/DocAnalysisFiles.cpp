@@ -69,7 +69,7 @@ DocResult CVelkora08Doc::WriteSolverInput(const std::string& folder, const std::
   plat::FileReplacement composed;
   plat::FileError::Cause cause = plat::FileError::kGeneric;
   auto fileFailed = [&](plat::FileError::Cause why) {
-    plat::ReportError(plat::FileError(why, mav13, plat::FileErrorText(why, mav13)));
+    coretext::ReportFile(why, mav13);
     return failed;
   };
   if (!composed.Begin(mav13, &cause)) return fileFailed(cause);

@@ -21,6 +21,9 @@
 
 namespace {
 
+using coretext::CopyWhole;
+using coretext::MakeFolder;
+
 // The two file choices: title, filter and the profile key of the folder they start in.
 struct FileChoice {
   const char* title;
@@ -120,13 +123,6 @@ void Remember(CAppServices* app, const char* key, const std::string& folder) {
 }
 
 // A copy whole or not at all; a failure is told naming the file.
-bool CopyWhole(const std::string& from, const std::string& to) {
-  plat::CopyFailure failure;
-  if (plat::CopyFileWhole(from, to, &failure)) return true;
-  plat::ReportCopyFailure(failure);
-  return false;
-}
-
 // The chosen solver input copied into the data set: a source that cannot be read is the read's
 // failure, told as such.
 bool CopySolverInput(const std::string& from, const std::string& to) {
@@ -137,13 +133,6 @@ bool CopySolverInput(const std::string& from, const std::string& to) {
   }
   probe.Close();
   return CopyWhole(from, to);
-}
-
-bool MakeFolder(const std::string& folder) {
-  if (plat::CreateDirectories(folder)) return true;
-  plat::ReportError(plat::FileError(plat::FileError::kAccessDenied, folder,
-                                    plat::FileErrorText(plat::FileError::kAccessDenied, folder)));
-  return false;
 }
 
 // The DMR folder with its copy of the solver input, the untouched original, and the three case
@@ -213,7 +202,7 @@ DocResult NewFromDamperonData(CImportHost& host) {
   ImportRecord record(CreateSiblingImportRecord());
   if (ReadSiblingDataFile(path, record.get()) != 1) return Abandon(host, doc, "");
   if (const DocResult saved = doc->SaveDataAs(); !Done(saved))
-    return Abandon(host, doc, "保存に失敗しました", saved == DocResult::kCancelled ? saved : DocResult::kFailed);
+    return Abandon(host, doc, "保存に失敗しました", saved);
   Source source = SourceOf(path);
   Remember(app, kProfileKeyDmrFolder, source.folder);
   // Cancelled here, the saved, empty data set stays open.
@@ -251,7 +240,7 @@ DocResult NewFromMavFile(CImportHost& host) {
   CVelkora08Doc* doc = BeginNewData(host, kMavChoice, path, begun);
   if (!doc) return begun;
   if (const DocResult saved = doc->SaveDataAs(); !Done(saved))
-    return Abandon(host, doc, "保存に失敗しました", saved == DocResult::kCancelled ? saved : DocResult::kFailed);
+    return Abandon(host, doc, "保存に失敗しました", saved);
   Source source = SourceOf(path);
   Remember(app, kProfileKeyMavFolder, source.folder);
 

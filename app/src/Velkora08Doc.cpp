@@ -27,12 +27,11 @@ constexpr const char* kUndoPrefix = "VK08";
 // An attached file's name is a file name of the data folder, never longer than a Windows path.
 constexpr int32_t kMaxAttachedNameLength = 260;
 
+using coretext::CopyWhole;
+using coretext::MakeFolder;
 using coretext::Message;
+using coretext::ReportFile;
 using coretext::WithReadProblem;
-
-void ReportFile(plat::FileError::Cause cause, const std::string& path) {
-  plat::ReportError(plat::FileError(cause, path, plat::FileErrorText(cause, path)));
-}
 
 void WriteInt32(CDataFile* file, int32_t value) {
   unsigned char bytes[4];
@@ -60,13 +59,6 @@ struct DataFile {
 };
 
 // A copy whole or not at all; a failure is told naming the file.
-bool CopyWhole(const std::string& from, const std::string& to) {
-  plat::CopyFailure failure;
-  if (plat::CopyFileWhole(from, to, &failure)) return true;
-  plat::ReportCopyFailure(failure);
-  return false;
-}
-
 // The temporary files that a save cut off (the program killed meanwhile) left in the data
 // folder and the case folders go when the folder is next opened or saved.
 void RemoveInterruptedSaves(const std::string& folder) {
@@ -372,13 +364,7 @@ DocResult CVelkora08Doc::SaveDataFile() {
   const bool log = project && WriteVK08LogFile(model_, plat::JoinPath(folder, name + ".log").c_str(), 0) == 1;
   // The isolation-design copy of the solver input follows the one just written.
   const std::string dmr = plat::JoinPath(folder, "DMR");
-  bool copy = !input || !IsIsolationDesign();
-  if (!copy) {
-    if (!plat::CreateDirectories(dmr))
-      ReportFile(plat::FileError::kAccessDenied, dmr);
-    else
-      copy = CopyWhole(mav, plat::JoinPath(dmr, name + ".mav"));
-  }
+  const bool copy = !input || !IsIsolationDesign() || (MakeFolder(dmr) && CopyWhole(mav, plat::JoinPath(dmr, name + ".mav")));
   if (frame_ && frame_->HasWaitDialog()) frame_->HideWaitDialog();
   if (!input || !project || !log || !copy) return DocResult::kFailed;
   modified_ = false;
@@ -445,10 +431,7 @@ namespace {
 // Copies the folder's files and sub-folders into `to`, which is created, every file whole;
 // false at the first failure, after it was told naming the file.
 bool CopyTree(const std::string& from, const std::string& to) {
-  if (!plat::CreateDirectories(to)) {
-    ReportFile(plat::FileError::kAccessDenied, to);
-    return false;
-  }
+  if (!MakeFolder(to)) return false;
   for (const std::string& entry : plat::ListDirectory(from)) {
     std::string source = plat::JoinPath(from, entry), destination = plat::JoinPath(to, entry);
     if (plat::DirectoryExists(source)) {
@@ -481,10 +464,7 @@ DocResult CVelkora08Doc::MakeStandardCaseData(const std::string& caseName) {
   std::string target = plat::JoinPath(caseFolder, "VKP");
   std::string mav = plat::JoinPath(target, name + ".mav");
   std::string rest = plat::JoinPath(caseFolder, caseName + "-RestData.mav");
-  if (!plat::CreateDirectories(target)) {
-    ReportFile(plat::FileError::kAccessDenied, target);
-    return failed;
-  }
+  if (!MakeFolder(target)) return failed;
   {
     // The case's solver input is composed beside its place and put there whole.
     plat::FileReplacement composed;
