@@ -99,11 +99,9 @@ void Submit(CGridViewBase* view, int kind, int flags) {
 
 // ---- the catalogue picker ----
 
-// The cell a catalogue dialog was opened for.
+// What an open catalogue dialog was opened with: the text it starts from, and the dialog.
 struct CCataloguePicker::CellRef {
   std::string text;
-  int row = 0;
-  int column = 0;
   plat::WindowHandle dialog = nullptr;
 };
 
@@ -122,7 +120,7 @@ void CCataloguePicker::OpenForCell(CGridViewBase* view, int column, int row) {
   if (column != 2 || GetCellDispText(view->GetGridHandle(), row, 2) != kCatalogueCellText) return;
   // The last opening names the cell; an earlier reference goes.
   delete ref_;
-  ref_ = new CellRef{kCatalogueCellText, row, 2, nullptr};
+  ref_ = new CellRef{kCatalogueCellText, nullptr};
   SetSectoryData(selection_);
   SetSectoryItemData(selection_, reinterpret_cast<intptr_t>(ref_));
   SetSectoryPostIDData(selection_, ID_CATALOGUE_COPY);
