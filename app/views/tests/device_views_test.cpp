@@ -25,7 +25,7 @@
 #include "platform/textfile.h"
 #include "platform/ui/events.h"
 #include "platform/ui/wxtext.h"
-#include "restdatalayouts.h"
+#include "RestDataLayouts.h"
 #include "viewtest.h"
 
 namespace viewtest {

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "Figure.h"
-#include "RecordingSurface.h"
+#include "recording_surface.h"
 #include "testsupport.h"
 
 namespace {

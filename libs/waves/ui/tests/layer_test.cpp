@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "LayerCtrl.h"
-#include "RecordingSurface.h"
+#include "recording_surface.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Reference.h"
+#include "reference.h"
 #include "linalg/DenseKernels.h"
 
 using namespace core;

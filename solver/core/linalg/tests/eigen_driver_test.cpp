@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Reference.h"
+#include "reference.h"
 #include "linalg/EigenDriver.h"
 #include "solvercore/constants.h"
 #include "solvercore/control.h"
