@@ -456,6 +456,7 @@ void CsvExporter::KeepHistoryFields(sorvane::ResultReader& reader) {
   auto keep = [&fields](int kind, int field) {
     if (field >= 1 && field <= sorvane::ResultReader::kRowFields) fields[kind] |= uint64_t(1) << (field - 1);
   };
+  // clang-format off
   const std::pair<int, std::span<const HistoryCell>> files[] = {
       {core::TABLE_FLOR, kFloorCells},         {core::TABLE_FLEL, kStoryCells},
       {core::TABLE_BUILDING, kBaseSwayCells},  {core::TABLE_BUILDING, kBaseRockingCells},
@@ -464,6 +465,7 @@ void CsvExporter::KeepHistoryFields(sorvane::ResultReader& reader) {
       {core::TABLE_BMSS, kMssCells},           {core::TABLE_SWAY, kSpringCells},
       {core::TABLE_SWAY, kSpringPCells},       {core::TABLE_ROCK, kSpringCells},
       {core::TABLE_ROCK, kSpringPCells}};
+  // clang-format on
   for (const auto& [kind, cells] : files) {
     for (const HistoryCell& cell : cells) keep(kind, cell.field);
   }

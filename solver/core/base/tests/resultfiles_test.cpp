@@ -347,6 +347,7 @@ TEST_F(ResultFixture, ValuesPutStraightIntoTheImageLandWhereGatheredOnesLand) {
     double value = 0.0;
   };
   using S = Step;
+  // clang-format off
   const std::vector<Step> script = {
       {S::kOpen, 0, 38, 2, 1, 0}, {S::kPut, 0, 0, 0, 0, 0, 1, 1.0}, {S::kPut, 0, 0, 0, 0, 0, 2, 2.0},
       {S::kOpen, 1, 38, 2, 2, 1},  // another step while the first item is open
@@ -360,6 +361,7 @@ TEST_F(ResultFixture, ValuesPutStraightIntoTheImageLandWhereGatheredOnesLand) {
       {S::kOpen, 1, 38, 14, 1, 0}, {S::kPut, 1, 0, 0, 0, 0, 12, 10.0}, {S::kWrite, 1}, {S::kWrite, 0},
       {S::kOpen, 0, 38, 1, 1, 2}, {S::kPut, 0, 0, 0, 0, 0, 3, 11.0}, {S::kWrite, 0},
   };
+  // clang-format on
   for (int c = 1; c <= 2; ++c) {
     core::OpenResultFiles(state, 0, c, 1);
     core::TimeHistoryStepImage image;
