@@ -216,6 +216,7 @@ TEST_F(ResultFixture, HistoryValuesAreClampedFloats) {
 TEST_F(ResultFixture, ItemRecordsWriteWhatTheAddressFormsWrite) {
   core::OpenResultFiles(state, 0, 1, 1);
   const int32_t t0 = 100, dt = 10000;
+  // clang-format off
   struct Case { int32_t unit, kind, field, p, t; };
   const Case cases[] = {
       {38, 2, 7, 3, t0 + 2 * dt}, {38, 2, 1, 1, t0}, {38, 1, 3, 1, t0 + 5 * dt}, {36, 14, 3, 1, t0 + dt},
@@ -226,6 +227,7 @@ TEST_F(ResultFixture, ItemRecordsWriteWhatTheAddressFormsWrite) {
       {38, 1, 1, 0, t0},          // no output number: ignored
       {38, 1, 1, -1, t0},         // refused
   };
+  // clang-format on
   auto outcome = [&](const Case& c, auto&& put) -> std::string {
     try {
       put();
