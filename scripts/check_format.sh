@@ -2,8 +2,9 @@
 # Lists the C++ sources that clang-format, with the .clang-format at the top, would change.
 # Build trees are skipped (only files git tracks are looked at). Prints one path a line and
 # exits 1 when it lists any; prints nothing and exits 0 when every file is as clang-format
-# would write it. Not part of the tests: the code is formatted line by line as it changes
-# (git clang-format), so a listed file is no fault.
+# would write it, so it can serve as a check. Not part of the tests while the tree still has
+# files written before the options were tuned: those are reformatted in one commit of their
+# own, and meanwhile the code is formatted line by line as it changes (git clang-format).
 #   scripts/check_format.sh [path ...]      (default: the whole repository)
 # CLANG_FORMAT names another clang-format binary; JOBS the parallel runs (default 3).
 set -eu

@@ -105,6 +105,7 @@ TEST_F(AnalysisFiles, WaveRecordsAreWrittenFromTheFolderOfTheirKind) {
   WriteBytes(dir.file("install/Wave/std.vkwv"), WaveFileBytes());
   WriteBytes(dir.file("elsewhere.vkwv"), WaveFileBytes());
   const std::string out = dir.file("tmp");
+  // clang-format off
   struct Case {
     const char* what;
     std::function<void(CVK08Data*)> waves;
@@ -139,6 +140,7 @@ TEST_F(AnalysisFiles, WaveRecordsAreWrittenFromTheFolderOfTheirKind) {
        },
        0, {"EW.kx5"}, "地震波名が重複しています。\n[GroupNo.1 CaseNo.1 Y方向 ew]"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     boxes.boxes.clear();

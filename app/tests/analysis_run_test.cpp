@@ -166,6 +166,7 @@ TEST_F(AnalysisRunTest, TheControlFilesNameTheAnalysisFolderAndTheSolverWaveFold
 
 TEST_F(AnalysisRunTest, WhatAProgramLeavesDecidesWhetherTheRunGoesOn) {
   const std::string report = data + "/PreCheck.txt";
+  // clang-format off
   struct Case {
     const char* what;
     std::string cavell, modrin, tarrow;
@@ -201,6 +202,7 @@ TEST_F(AnalysisRunTest, WhatAProgramLeavesDecidesWhetherTheRunGoesOn) {
        "応答解析（Tarrow）を起動できませんでした。\n", {}},
       {"the pre-check is missing", kMissing, "", "", End::kProgramFailed, {}, "プレチェック（Cavell）を起動できませんでした。\n", {}},
   };
+  // clang-format on
   RunAt(1);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

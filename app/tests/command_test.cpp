@@ -19,6 +19,7 @@ struct Probe {
 };
 
 const std::map<std::string, Probe>& Probes() {
+  // clang-format off
   static const std::map<std::string, Probe> probes = {
       {"kai", {GetVK08KaiDataNum, [](CVK08Data* m, int n) { SetVK08KaiDataItemNum(m, n); }}},
       {"flor", {GetVK08FlorDataNum, [](CVK08Data* m, int n) { SetVK08FlorDataItemNum(m, n); }}},
@@ -45,6 +46,7 @@ const std::map<std::string, Probe>& Probes() {
       {"kiso", {GetVK08KisoDataNum, [](CVK08Data* m, int n) { SetVK08KisoDataItemNum(m, n); }}},
       {"rest", {GetVK08RestDataNum, [](CVK08Data* m, int n) { SetVK08RestDataItemNum(m, n); }}},
   };
+  // clang-format on
   return probes;
 }
 

@@ -11,6 +11,7 @@
 namespace {
 
 TEST(DataFolder, FolderNames) {
+  // clang-format off
   struct Case {
     const char* name;
     bool valid;
@@ -24,6 +25,7 @@ TEST(DataFolder, FolderNames) {
       {"a>c", false},       {"a|c", false},      {".", false},         {"..", false},
       {"建物.", false},     {"能", true},        // 0x94 0x5C
   };
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(IsValidFolderComponent(c.name), c.valid) << '"' << c.name << '"';
 }
 

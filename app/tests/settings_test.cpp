@@ -52,6 +52,7 @@ TEST(SettingsArchive, UnpackingReplacesTheFilesOfTheLastStart) {
 TEST(SettingTables, InstalledTablesNameTheirFiles) {
   CSettingTables tables;
   ASSERT_EQ(tables.Read(kSettings + "/setting.xml"), 0);
+  // clang-format off
   struct Item {
     int table, item;
     const char* file;
@@ -60,6 +61,7 @@ TEST(SettingTables, InstalledTablesNameTheirFiles) {
       {1, 2, "TreeMenuWave.xml"},     {1, 3, "TreeMenuOut.xml"},        {2, 0, "Grid/Flor1.xml"},
       {2, 151, "Grid/ModeDamp.xml"},  {4, 0, "setting/DeviceList.xml"}, {5, 100, "Grid/Device100.xml"},
   };
+  // clang-format on
   for (const Item& i : items) EXPECT_EQ(tables.Get(i.table, i.item), i.file) << i.table << "/" << i.item;
   // Missing tables and items read as empty.
   EXPECT_EQ(tables.Get(0, 0), "");

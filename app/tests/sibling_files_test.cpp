@@ -224,11 +224,13 @@ TEST_F(SiblingFiles, TheExtensionChoosesTheReader) {
     const char* name;
     const char* message;
   };
+  // clang-format off
   const Case cases[] = {
       {"a.dmr", kNoMagic},          {"a.DMR", kNoMagic},          {"a.Dmr", kNoMagic},
       {"a.dmrd", kDamperonUnknown}, {"a.dat", kDamperonUnknown},  {"dmr", kDamperonUnknown},
       {"a.dmr.bak", kDamperonUnknown},
   };
+  // clang-format on
   for (const Case& c : cases) {
     EXPECT_EQ(Read(c.name, bytes), 0) << c.name;
     EXPECT_EQ(Texts(), std::vector<std::string>{c.message}) << c.name;

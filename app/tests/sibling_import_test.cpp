@@ -410,6 +410,7 @@ TEST_F(ReloadTest, WhateverFailsLeavesTheDataSetAsItWas) {
     std::function<void()> arrange;
     std::vector<std::string> boxes;
   };
+  // clang-format off
   const Case cases[] = {
       {"choice cancelled", [this] { ui.open_choices.front() = std::nullopt; }, {}},
       {"file refused",
@@ -431,6 +432,7 @@ TEST_F(ReloadTest, WhateverFailsLeavesTheDataSetAsItWas) {
       {"no restoring-force input", [this] { plat::RemoveFile(F("N/N-RestData.mav")); },
        {"Restファイルの読み込みに失敗しました\n" + F("N/N-RestData.mav") + " が見つかりませんでした。"}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ui.events.clear();

@@ -66,6 +66,7 @@ TEST(SmallDialogs, ResultSetsAreTheCaseFoldersWithTheirSolverInput) {
 }
 
 TEST(SmallDialogs, OutputModeStepsBetweenOneAndAHundred) {
+  // clang-format off
   struct {
     const char* text;
     int change;
@@ -74,6 +75,7 @@ TEST(SmallDialogs, OutputModeStepsBetweenOneAndAHundred) {
       {"", -1, 1}, {"", 1, 1},   {"x", 0, 1},      {"5", -1, 6},  {"5", 1, 4},
       {"100", -1, 100}, {"1", 1, 1}, {"250", -1, 100}, {"-7", 1, 1}, {"99", -3, 100},
   };
+  // clang-format on
   for (const auto& c : cases) EXPECT_EQ(StepOutputMode(c.text, c.change), c.result) << c.text << " " << c.change;
 }
 

@@ -6,6 +6,7 @@
 namespace {
 
 TEST(ViewKey, CommaListItems) {
+  // clang-format off
   struct Case {
     const char* list;
     int index;
@@ -16,17 +17,20 @@ TEST(ViewKey, CommaListItems) {
       {"5,", 2, -1},    {"12", 0, 12},     {" -7,x", 0, -7},    {"a,b", 1, 0},
       {"+4;9,1", 0, 4}, {"1,2,3,4", 3, 4}, {"99999999999", 0, 2147483647},
   };
+  // clang-format on
   for (const Case& c : cases)
     EXPECT_EQ(GetCommaListItem(c.list, c.index), c.item) << '"' << c.list << "\" item " << c.index;
 }
 
 TEST(ViewKey, WindowSlots) {
+  // clang-format off
   struct Case {
     int inView1No, inView2No, slot;
   } cases[] = {
       {0, 0, 0},      {38, 0, 38},    {1, 7, 57},     {6, 100, 150},   {31, 211, 261},
       {1, 2949, 2999}, {1, 2950, -1}, {1, -50, -1},   {1, -1, -1},    {1, 2147483647, -1},
   };
+  // clang-format on
   for (const Case& c : cases)
     EXPECT_EQ(WindowSlot(c.inView1No, c.inView2No), c.slot) << c.inView1No << "/" << c.inView2No;
 }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ChainRun.h"
+#include "chain_run.h"
 #include "shear_building.h"
 #include "structure/MassDamping.h"
 

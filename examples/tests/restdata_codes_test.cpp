@@ -12,7 +12,7 @@
 #include "fixture.h"
 #include "precheck/datapass.h"
 #include "precheck/report.h"
-#include "restdatalayouts.h"
+#include "RestDataLayouts.h"
 #include "solvercore/recordstore.h"
 #include "testsupport.h"
 

@@ -28,6 +28,7 @@ struct Item {
 const Item kSeparator{0, nullptr};
 
 std::vector<Item> FileMenu() {
+  // clang-format off
   return {
       {0, "新規作成", Item::kBoth, wxITEM_NORMAL,
        {{ID_FILE_NEW, "新規作成\tCtrl+N(&N)"},
@@ -45,6 +46,7 @@ std::vector<Item> FileMenu() {
       kSeparator,
       {ID_APP_EXIT, "アプリケーションの終了(&X)"},
   };
+  // clang-format on
 }
 
 std::vector<Item> EditMenu() {
@@ -59,6 +61,7 @@ std::vector<Item> EditMenu() {
 }
 
 std::vector<Item> ViewMenu() {
+  // clang-format off
   return {
       {ID_VIEW_STANDARD_TOOLBAR, "標準(&H)", Item::kBoth, wxITEM_CHECK},
       {ID_VIEW_GRID_BAR, "グリッドバー(&G)", Item::kBoth, wxITEM_CHECK},
@@ -78,6 +81,7 @@ std::vector<Item> ViewMenu() {
         {217, "Office 2007 (シルバー スタイル)(&S)", Item::kBoth, wxITEM_RADIO},
         {218, "Office 2007 (水色のスタイル)(&A)", Item::kBoth, wxITEM_RADIO}}},
   };
+  // clang-format on
 }
 
 std::vector<Item> AnalysisMenu() {

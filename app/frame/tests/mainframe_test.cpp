@@ -44,6 +44,7 @@ void EditTitle(CVelkora08Doc* doc, const char* title) {
 TEST_F(FrameTest, CommandsFollowTheDataSet) {
   ASSERT_TRUE(Start());
   // The older program is not installed here (MenuBarTest installs it).
+  // clang-format off
   struct Rule {
     int id;
     bool withoutData, withData;
@@ -55,6 +56,7 @@ TEST_F(FrameTest, CommandsFollowTheDataSet) {
       {ID_RUN_OLDER_PROGRAM, false, false}, {ID_APP_ABOUT, true, true},    {ID_WINDOW_NEW, false, true},
       {ID_FILE_MRU_FIRST, false, false},  {ID_HELP_MAKER_SITE, false, false},
   };
+  // clang-format on
   for (const Rule& r : rules) EXPECT_EQ(Enabled(r.id), r.withoutData) << "without data: " << r.id;
   Command(ID_FILE_NEW);
   ASSERT_NE(Doc(), nullptr);

@@ -34,6 +34,7 @@ struct CountField {
   int maximum;
 };
 
+// clang-format off
 constexpr CountField kCounts[] = {
     {IDC_BASE_STORIES, IDC_BASE_STORIES_SPIN, 1, 50},   {IDC_BASE_MASSES, IDC_BASE_MASSES_SPIN, 1, 150},
     {IDC_BASE_GROUPS, IDC_BASE_GROUPS_SPIN, 0, 50},     {IDC_BASE_FRAMES_X, IDC_BASE_FRAMES_X_SPIN, 0, 50},
@@ -42,6 +43,7 @@ constexpr CountField kCounts[] = {
     {IDC_BASE_BASE_MSS, IDC_BASE_BASE_MSS_SPIN, 0, 250}, {IDC_BASE_GRID_X, IDC_BASE_GRID_X_SPIN, 0, 100},
     {IDC_BASE_GRID_Y, IDC_BASE_GRID_Y_SPIN, 0, 100},    {IDC_BASE_GRID_Z, IDC_BASE_GRID_Z_SPIN, 0, 100},
 };
+// clang-format on
 
 const CountField* FieldOfEdit(int id) {
   for (const CountField& f : kCounts)

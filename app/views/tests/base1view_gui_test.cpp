@@ -146,6 +146,7 @@ TEST_F(FormTest, IsolationDesignDataKeepTheSpringsAndFramesFixed) {
 }
 
 TEST_F(FormTest, CountsOutsideTheirRangeAreNeverStored) {
+  // clang-format off
   struct Case {
     int id;
     const char* typed;
@@ -157,6 +158,7 @@ TEST_F(FormTest, CountsOutsideTheirRangeAreNeverStored) {
       {IDC_BASE_MSS, "251", nullptr},      {IDC_BASE_MSS, "abc", "0"},         {IDC_BASE_SWAY_Y, "250", "250"},
       {IDC_BASE_GRID_Z, "101", nullptr},   {IDC_BASE_GRID_Z, "100", "100"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.id << " " << c.typed);
     doc->submissions.clear();

@@ -25,7 +25,7 @@
 #include "platform/textfile.h"
 #include "platform/ui/events.h"
 #include "platform/ui/wxtext.h"
-#include "restdatalayouts.h"
+#include "RestDataLayouts.h"
 #include "viewtest.h"
 
 namespace viewtest {
@@ -54,6 +54,7 @@ class DeviceViewTest : public ViewTest {
 };
 
 TEST_F(DeviceViewTest, TheViewNumberNamesTheDeviceAndElementKinds) {
+  // clang-format off
   struct {
     int inView2No;
     int device, element;
@@ -63,6 +64,7 @@ TEST_F(DeviceViewTest, TheViewNumberNamesTheDeviceAndElementKinds) {
       {900, 132, 130, 0}, {1100, 72, 70, 0}, {1300, 142, 140, 0}, {1500, 152, 150, 0}, {150, 42, 41, 0},
       {200, 42, 41, 1},  {50, 42, 41, 1},   {1600, 42, 41, 1},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.inView2No);
     auto* frame = new TestFrame(c.inView2No, "0,3,0,0_100");

@@ -13,6 +13,7 @@ namespace viewtest {
 namespace {
 
 // The settings items of the definitions, as setting.xml names them.
+// clang-format off
 const struct {
   int item;
   const char* file;
@@ -29,6 +30,7 @@ const struct {
     {121, "Rock1X.xml"},      {123, "RockDampX.xml"},   {131, "Rock1Y.xml"},     {133, "RockDampY.xml"},
     {191, "Setten.xml"},
 };
+// clang-format on
 
 void AddPoints(CData2Ext* points, int count) {
   for (int i = 0; i < count; ++i) {

@@ -63,6 +63,7 @@ class ModelViews : public ModelViewTest {
 };
 
 TEST_F(ModelViews, EveryDefinitionReadsWithTheDataKindItsViewNeeds) {
+  // clang-format off
   const struct {
     const char* file;
     int kind;
@@ -79,6 +80,7 @@ TEST_F(ModelViews, EveryDefinitionReadsWithTheDataKindItsViewNeeds) {
       {"Kiso5.xml", 160},       {"Grid1X.xml", 80},       {"Grid1Y.xml", 90},       {"Grid1Z.xml", 100},
       {"Setten.xml", 190},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     CLatticorHelper* grid = CreateCLatticorHelper();

@@ -822,6 +822,7 @@ TEST_F(TreeTest, RenamingAFloorOrFrameSubmitsTheTreesCopy) {
 
 TEST_F(TreeTest, DropsAreTakenOnlyBetweenItemsOfOneTag) {
   Reload(MakeSample);
+  // clang-format off
   struct Case {
     const char* from;
     const char* to;
@@ -831,6 +832,7 @@ TEST_F(TreeTest, DropsAreTakenOnlyBetweenItemsOfOneTag) {
       {"0,2,3,0", "0,2,3,2", true},  {"0,3,0", "0,2,3,0", false},  {"0,3,0", "0,3,0,0", false},
       {"0,3,0,0_100", "0,3,1", false}, {"0,3", "0,4", false},      {"0,3,0", "0,0", false},
   };
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(tree.CanDrop(Item(c.from), Item(c.to)), c.taken) << c.from << "->" << c.to;
   EXPECT_FALSE(tree.CanDrag(Item("0,3,0,0_100")));
   EXPECT_FALSE(tree.CanDrag(Item("0,2,3")));

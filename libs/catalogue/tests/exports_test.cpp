@@ -10,11 +10,13 @@
 namespace {
 
 TEST(SectoryExports, ExactlyTheTenFunctions) {
+  // clang-format off
   const std::set<std::string> expected = {
       "CleateSectoryData",       "DeleteSectoryData",   "SetSectoryData",     "GetSectorySeleteStrData",
       "SetSectorySeleteStrData", "SetSectoryItemData",  "GetSectoryItemData", "SetSectoryPostIDData",
       "ShowSectoryDlg1VB",       "CloseSectoryDlg1VB",
   };
+  // clang-format on
   EXPECT_EQ(expected.size(), 10u);
   EXPECT_EQ(testsupport::ExportedFunctions(SECTORY_SO), expected);
 }

@@ -8,6 +8,7 @@
 
 namespace {
 
+// clang-format off
 const std::set<std::string> kExpected = {
     "CreateCData2", "DeleteCData2", "CreateCData2Ext", "DeleteCData2Ext",
     "GetCData2No", "SetCData2No", "GetCData2Name", "SetCData2Name",
@@ -24,6 +25,7 @@ const std::set<std::string> kExpected = {
     "CreateCDataFile", "OpenCDataFile", "ReadCDataFile", "WriteCDataFile", "CloseCDataFile", "DeleteCDataFile",
     "ReadCData2ExtXml", "WriteCData2ExtTextFile",
 };
+// clang-format on
 
 TEST(Exports, ExactlyTheDataTreeFunctions) {
   EXPECT_EQ(kExpected.size(), 52u);

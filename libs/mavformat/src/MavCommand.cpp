@@ -5,7 +5,7 @@
 
 #include "QuorStrTok.h"
 #include "platform/textfile.h"
-#include "restdatalayouts.h"
+#include "RestDataLayouts.h"
 
 using namespace pallix;
 

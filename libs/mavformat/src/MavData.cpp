@@ -21,6 +21,7 @@ CBaseData* Make() {
 }
 
 // The keywords in the order they are written, each with its command class.
+// clang-format off
 const KeywordEntry kKeywords[kMavKeywordCount] = {
     {"*Disp", Make<CDispData>},         {"*Weig", Make<CWeigData>},
     {"*Modl", Make<CModlData>},         {"*Flor", Make<CFlorData>},
@@ -70,6 +71,7 @@ const KeywordEntry kKeywords[kMavKeywordCount] = {
     {"*MuSSDamp5", Make<CMuSSDamp5>},   {"*MuSSDuct", Make<CMuSSDuct>},
     {"*RestData", Make<CRestData>},
 };
+// clang-format on
 
 // The blocks a restoring-force modeller's file contributes.
 const char* const kModelerKeywords[] = {"*FramModl", "*FrElYild", "*FrElPlas", "*FrESPlas",

@@ -16,6 +16,7 @@
 namespace mavtest {
 
 // The keywords in the order the file is written.
+// clang-format off
 inline const char* const kWriteOrder[] = {
     "*Disp",      "*Weig",     "*Modl",      "*Flor",     "*Fram",      "*FramMaEl", "*Grid",     "*Panl",
     "*FlorPont",  "*Titl",     "*FlorName",  "*Unit",     "*Eign",      "*Damp",     "*Resp",     "*Wave",
@@ -30,6 +31,7 @@ inline const char* const kWriteOrder[] = {
     "*BMSSName",  "*MuSSStep", "*MuSSName",  "*MuSSData", "*MuSSCord",  "*MuSSType", "*MuSSStif", "*MuSSYild",
     "*MuSSPlas",  "*MuSSDamp4", "*MuSSDamp5", "*MuSSDuct", "*RestData",
 };
+// clang-format on
 
 struct MavHandle {
   MavHandle() : mav(CreateCPallixMavData()) {}

@@ -18,6 +18,7 @@ using Get = std::function<CData2Ext*(CVK08Data*)>;
 TEST(HeaderOnlyModel, EveryGetterAnswersAbsent) {
   Model m = HeaderOnly();
   CVK08Data* p = m.get();
+  // clang-format off
   const std::vector<std::pair<const char*, Get>> lists = {
       {"base", GetVK08BaseData}, {"stories", GetVK08KaiData}, {"floors", GetVK08FlorData},
       {"mss", GetVK08MssData}, {"mss devices", GetVK08MssDataElmDevice}, {"base mss", GetVK08BaseMssData},
@@ -40,8 +41,10 @@ TEST(HeaderOnlyModel, EveryGetterAnswersAbsent) {
       {"cases", [](CVK08Data* m) { return GetVK08WaveCaseData(m, 0); }},
       {"set stories", [](CVK08Data* m) { return SetVK08KaiData(m, GetVK08KaiData(m)); }},
   };
+  // clang-format on
   for (auto& [label, get] : lists) EXPECT_EQ(get(p), nullptr) << label;
 
+  // clang-format off
   const std::vector<std::pair<const char*, std::function<int(CVK08Data*)>>> counts = {
       {"stories", GetVK08KaiDataNum}, {"floors", GetVK08FlorDataNum}, {"mss", GetVK08MssDataNum},
       {"base mss", GetVK08BaseMssDataNum}, {"element groups", GetVK08ElmGroupDataNum},
@@ -64,6 +67,7 @@ TEST(HeaderOnlyModel, EveryGetterAnswersAbsent) {
       {"restoring force count", [](CVK08Data* m) { return SetVK08RestDataItemNum(m, 3); }},
       {"delete case", [](CVK08Data* m) { return DeleteVK08WaveCaseDataItem(m, 0, 0); }},
   };
+  // clang-format on
   for (auto& [label, count] : counts) EXPECT_EQ(count(p), 0) << label;
 
   EXPECT_EQ(AddVK08KaiDataItem(p), nullptr);

@@ -8,6 +8,7 @@
 
 namespace {
 
+// clang-format off
 const std::set<std::string> kExports = {
     "AddVK08BaseMssDataItem", "AddVK08ElmGroupDataItem", "AddVK08FlorDataItem", "AddVK08FramDataItem",
     "AddVK08GridDataItem", "AddVK08KaiDataItem", "AddVK08KisoDataItem", "AddVK08LogData", "AddVK08MavFile",
@@ -60,6 +61,7 @@ const std::set<std::string> kExports = {
     "WriteVK08LogFile", "WriteVK08MavFile", "WriteVK08MavFileRestData82", "WriteVK08MavRestFile",
     "WriteVK08Velkora5File", "WriteWK08VelkWaveFile",
 };
+// clang-format on
 
 TEST(Exports, LibraryExportsExactlyTheModelInterface) {
   ASSERT_EQ(kExports.size(), 207u);

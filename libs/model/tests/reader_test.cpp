@@ -589,6 +589,7 @@ TEST(ReadMav, AnUnreadableInputLeavesTheModelAlone) {
   testsupport::WriteBytes(dir.file("error.log"), "old\r\n");
   EXPECT_EQ(ReadVK08MavFile(m.get(), dir.file("missing.mav").c_str(), 0, 0), 0);
   EXPECT_EQ(testsupport::ReadBytes(dir.file("error.log")), "");
+  // clang-format off
   struct Count {
     const char* what;
     int got, want;
@@ -599,6 +600,7 @@ TEST(ReadMav, AnUnreadableInputLeavesTheModelAlone) {
       {"rests", GetVK08RestDataNum(m.get()), 2},         {"sway", GetVK08SwayDataNum(m.get(), 1), 1},
       {"X frames", GetVK08FramDataNum(m.get(), 1), 1},   {"modes", GetVK08ModeDataNum(m.get()), 2},
   };
+  // clang-format on
   for (const Count& c : counts) EXPECT_EQ(c.got, c.want) << c.what;
   EXPECT_EQ(D(Row(GetVK08KisoData(m.get()), 0), 4), 2100.5);
   EXPECT_EQ(ReadVK08MavRestFile(m.get(), dir.file("missing.mav").c_str(), 0), 0);

@@ -1,5 +1,5 @@
 // Type A record files: plain arrays of fixed-length records made of equal-width fields.
-// Blocks are movable memory blocks (GlobalMemory.h). A read frees the block in *block, if any,
+// Blocks are movable memory blocks (globalmemory.h). A read frees the block in *block, if any,
 // and leaves a new one there; a write leaves the block with the caller, unlocked.
 #pragma once
 

@@ -1,5 +1,5 @@
 // Type C record files: records of sub-items of items in block files whose name selects the family.
-// Blocks are movable memory blocks (GlobalMemory.h). A read frees the block in *block, if any,
+// Blocks are movable memory blocks (globalmemory.h). A read frees the block in *block, if any,
 // and leaves a new one there; a write leaves the block with the caller, unlocked.
 #pragma once
 

@@ -1,5 +1,5 @@
 // Record file base library: numbered file handles with kept error codes. Data crosses this
-// interface only as movable memory blocks (GlobalMemory.h) that the caller owns.
+// interface only as movable memory blocks (globalmemory.h) that the caller owns.
 #pragma once
 
 #include <stdint.h>

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "GlobalMemory.h"
+#include "globalmemory.h"
 #include "LumbraD.h"
 #include "object/recordfile.h"
 
@@ -31,11 +31,13 @@ const char* const kNames216[] = {"RUQ0$", "RUQ01$", "RUQ1$", "RUQ2$", "RUQ3$", "
                                  "RUJ0$", "RUJ01$", "RUJ1$", "RUJ2$", "RUJ3$", "RUJ4$", nullptr};
 const char* const kNames217[] = {"VOMBL", nullptr};
 
+// clang-format off
 const Family kFamilies[] = {
     {kNames211, kStream256, 256, 1, 3}, {kNames212, kPackedList, 256, 1, 3}, {kNames213, kStreamList, 256, 1, 3},
     {kNames214, kPacked240, 240, 0, 0}, {kNames215, kPacked250, 250, 0, 0},  {kNames216, kStream252, 252, 0, 0},
     {kNames217, kStream50, 50, 0, 0},
 };
+// clang-format on
 
 // Codes for directory values that cannot be taken from the file.
 constexpr int16_t kDirStart = 31;

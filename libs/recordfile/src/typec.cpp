@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "GlobalMemory.h"
+#include "globalmemory.h"
 #include "LumbraD.h"
 #include "object/recordfile.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "GlobalMemory.h"
+#include "globalmemory.h"
 #include "LumbraD.h"
 #include "platform/path.h"
 

@@ -9,12 +9,14 @@
 namespace {
 
 TEST(BrancorExports, ExactlyTheThirteenFunctions) {
+  // clang-format off
   const std::set<std::string> expected = {
       "CreateCBrancorHelper", "DeleteCBrancorHelper", "GetBrancorTreeInfo",  "AddCBrancorData2",
       "AddCBrancorData2Ext",  "AddCBrancorData2Map",  "AddCBrancorData2ExtMap", "SetCBrancorData2",
       "SetCBrancorData2Ext",  "ClearBrancorAllData",  "ReadBrancorTreeMenu", "MakeBrancorTreeMenu",
       "InsertBrancorTreeMenu",
   };
+  // clang-format on
   EXPECT_EQ(expected.size(), 13u);
   EXPECT_EQ(testsupport::ExportedFunctions(BRANCOR_SO), expected);
 }

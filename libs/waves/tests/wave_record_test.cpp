@@ -25,12 +25,14 @@ TEST(WaveRecord, Conversion) {
     double x;
     int32_t stored;
   };
+  // clang-format off
   const Case cases[] = {
       {0.00005, 1},     {-0.00005, 0},  // 1e-10 is added before the half is subtracted
       {1.23456, 12346}, {-1.23456, -12346}, {0.0, 0},  {0.01, 100},
       {20.0, 200000},   {214748.3647, 2147483647}, {-214748.3648, -2147483648},
       {std::numeric_limits<double>::quiet_NaN(), 0},
   };
+  // clang-format on
   for (const Case& c : cases) {
     int32_t v = -7;
     EXPECT_TRUE(ondrel::ToWaveRecordInt(c.x, v)) << c.x;

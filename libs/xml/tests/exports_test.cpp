@@ -9,12 +9,14 @@
 namespace {
 
 TEST(WrenlowExports, ExactlyTheFourteenFunctions) {
+  // clang-format off
   const std::set<std::string> expected = {
       "CreateCWrenlowHelper", "DeleteCWrenlowHelper", "ReadKxmlFile", "WriteKxmlFile",
       "GetKxmlElementFromHelper", "GetKxmlElementFromElement", "FindKxmlElement1", "FindKxmlAttributeFromElement",
       "GetKxmlElementFromWork", "GetKxmlAttributeFromWork", "GetKxmlElementText", "GetKxmlAttributeText",
       "GetKxmlElementName", "GetKxmlAttributeName",
   };
+  // clang-format on
   EXPECT_EQ(testsupport::ExportedFunctions(WRENLOW_SO), expected);
 }
 

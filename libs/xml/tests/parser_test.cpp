@@ -89,10 +89,12 @@ TEST(XmlParser, NameEndingWithLineBreakMarksInline) {
 }
 
 TEST(XmlParser, MalformedInputEndsWithoutCrashing) {
+  // clang-format off
   const std::string inputs[] = {
       "", "<", "<A", "<A X", "<A X=", "<A X=\"unterminated", "<A><!--", "<A><![", "<A>text",
       "<A>/", "<<<>>>", "<A X=1 Y", "</A></A>", "<?x?", std::string(5000, '<'),
   };
+  // clang-format on
   for (const std::string& in : inputs) {
     HWElement r;
     ParseDocument(r, in, "ROOT");

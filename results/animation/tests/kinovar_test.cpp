@@ -276,6 +276,7 @@ TEST_F(KinovarTest, AFileThatCannotBeWrittenWholeLeavesTheOldOne) {
 }
 
 TEST_F(KinovarTest, WavesWithoutHistoriesOrStepsWriteNothingForThem) {
+  // clang-format off
   struct Case { int32_t historyFlag, interval, start, end; int32_t status; bool written; };
   const Case cases[] = {
       {0, 10000, 0, 40000, KINOVAR_OK, false},             // no histories anywhere: no file at all
@@ -283,6 +284,7 @@ TEST_F(KinovarTest, WavesWithoutHistoriesOrStepsWriteNothingForThem) {
       {1, 10000, 50000, 40000, KINOVAR_WAVE_SKIPPED, false},  // the end before the start
       {1, 40000, 0, 40000, KINOVAR_OK, true},
   };
+  // clang-format on
   for (const Case& c : cases) {
     testsupport::ScratchDir scratch;
     AnalysisFolder folder(scratch.file("a"));

@@ -57,6 +57,7 @@ struct HistoryCell {
   double scale;
 };
 // The cells of each kind's files. The export's reader is told that they are all it reads.
+// clang-format off
 constexpr HistoryCell kFloorCells[] = {{1, 1.0}, {2, 1.0},  {3, 1.0},  {4, 1.0},  {6, 1.0},  {7, 1.0},
                                        {8, 1.0}, {9, 1.0}, {11, 1.0}, {12, 1.0}, {13, 1.0}, {14, 1.0}};
 constexpr HistoryCell kStoryCells[] = {{4, 1.0}, {6, 1.0}, {7, 0.01}, {14, 1.0}, {16, 1.0}, {17, 0.01}};
@@ -64,6 +65,7 @@ constexpr HistoryCell kBaseSwayCells[] = {{1, 1.0}, {2, 1.0},  {3, 1.0},  {4, 1.
                                           {8, 1.0}, {9, 1.0}, {10, 1.0}, {11, 1.0}, {12, 1.0}, {13, 1.0}, {14, 1.0}};
 constexpr HistoryCell kBaseRockingCells[] = {{21, 1.0}, {22, 1.0}, {23, 1.0}, {24, 1.0}, {25, 1.0},
                                              {26, 1.0}, {27, 1.0}, {28, 1.0}, {29, 1.0}, {30, 1.0}};
+// clang-format on
 constexpr HistoryCell kNodeCells[] = {{1, 1.0}, {2, 1.0}, {3, 1.0}, {4, 1.0}};
 constexpr HistoryCell kFrameElementCells[] = {{4, 1.0}, {7, 1.0}, {8, 1.0}, {9, 0.01}, {10, 1.0}};
 constexpr HistoryCell kFrameElementPCells[] = {{0, 1.0}, {11, 1.0}, {12, 1.0}, {13, 1.0}};
@@ -456,6 +458,7 @@ void CsvExporter::KeepHistoryFields(sorvane::ResultReader& reader) {
   auto keep = [&fields](int kind, int field) {
     if (field >= 1 && field <= sorvane::ResultReader::kRowFields) fields[kind] |= uint64_t(1) << (field - 1);
   };
+  // clang-format off
   const std::pair<int, std::span<const HistoryCell>> files[] = {
       {core::TABLE_FLOR, kFloorCells},         {core::TABLE_FLEL, kStoryCells},
       {core::TABLE_BUILDING, kBaseSwayCells},  {core::TABLE_BUILDING, kBaseRockingCells},
@@ -464,6 +467,7 @@ void CsvExporter::KeepHistoryFields(sorvane::ResultReader& reader) {
       {core::TABLE_BMSS, kMssCells},           {core::TABLE_SWAY, kSpringCells},
       {core::TABLE_SWAY, kSpringPCells},       {core::TABLE_ROCK, kSpringCells},
       {core::TABLE_ROCK, kSpringPCells}};
+  // clang-format on
   for (const auto& [kind, cells] : files) {
     for (const HistoryCell& cell : cells) keep(kind, cell.field);
   }

@@ -16,6 +16,7 @@ using tabbrel::FormatExponent;
 using tabbrel::RuleSkeletonMatches;
 
 TEST(FormatExponent, RewritesTheExponent) {
+  // clang-format off
   const struct {
     double value;
     const char* text;
@@ -25,6 +26,7 @@ TEST(FormatExponent, RewritesTheExponent) {
       {-0.05, "-5.0000E-02"},   {1.0e99, "1.0000E99"},     {1.0e100, "1.0000E+100"},  {1.0e-100, "1.0000E-100"},
       {9.99996, "1.0000E01"},   {-1.0, "-1.0000"},
   };
+  // clang-format on
   for (const auto& c : cases) EXPECT_EQ(FormatExponent(c.value), c.text) << c.value;
 }
 
@@ -228,6 +230,7 @@ TEST(ConvertUnitLabel, NeverTakesATrailByteForT) {
 
 TEST(RuleSkeletonMatches, FollowsTheRuleFamilies) {
   // Per rule, whether skeleton types 0, 1, 2, 3 match.
+  // clang-format off
   const struct {
     int rule;
     bool matches[4];
@@ -237,6 +240,7 @@ TEST(RuleSkeletonMatches, FollowsTheRuleFamilies) {
       {7, {false, false, true, false}},  {10, {false, false, true, false}}, {11, {false, true, true, true}},
       {12, {true, true, true, true}},    {-1, {false, false, false, false}},
   };
+  // clang-format on
   for (const auto& c : cases) {
     for (int s = 0; s < 4; ++s) EXPECT_EQ(RuleSkeletonMatches(c.rule, s), c.matches[s]) << c.rule << "/" << s;
   }

@@ -639,6 +639,7 @@ TEST_F(HistoryTableTest, ReadsAlongTheRowInHandFollowWhatCameBetween) {
     }
     return reads;
   };
+  // clang-format off
   const struct {
     const char* name;
     std::vector<Read> reads;
@@ -669,6 +670,7 @@ TEST_F(HistoryTableTest, ReadsAlongTheRowInHandFollowWhatCameBetween) {
                     {3, 2, 4, 1, 30000, 0, 10000, kStates}, {3, 2, 9, 1, 30000, 0, 10000}},
                    along(3, 2, 1, 3, 4)})},
   };
+  // clang-format on
   struct Setting {
     size_t budget, small;
   };
@@ -721,6 +723,7 @@ TEST_F(HistoryTableTest, StatesReadAlongTheRowInHandFollowWhatCameBetween) {
     }
     return reads;
   };
+  // clang-format off
   const struct {
     const char* name;
     std::vector<Read> reads;
@@ -744,6 +747,7 @@ TEST_F(HistoryTableTest, StatesReadAlongTheRowInHandFollowWhatCameBetween) {
       // Made-up addresses that match the state of no row in hand: nothing answers them.
       {"no row in hand", {{3, 0, 0, 0, kStates, 0, 1, 0}, {3, 0, 0, 0, kReals, 0, 1, 0}}},
   };
+  // clang-format on
   for (size_t budget : {size_t(1), size_t(700), size_t(1) << 20}) {
     for (const auto& sequence : sequences) {
       sorvane::ResultReader reader(budget);

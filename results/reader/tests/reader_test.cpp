@@ -87,6 +87,7 @@ TEST_F(ReaderTest, ModelStoreValuesAreReadOnlyWhileTheStoreIsOpen) {
   EXPECT_EQ(GetDoubleData(25, 2, 8, 2, 0, 0), 0.0);  // not open yet
   FileInOpen();
   FileInOpen();  // twice: harmless
+  // clang-format off
   struct Case { int unit, kind, field, item, sub1; double value; };
   const Case cases[] = {
       {25, 2, 8, 2, 0, 601.0},
@@ -99,6 +100,7 @@ TEST_F(ReaderTest, ModelStoreValuesAreReadOnlyWhileTheStoreIsOpen) {
       {26, 41, 1, 1, 0, 0.0},          // the pair tables have no getter
       {23, 2, 8, 2, 0, 0.0},           // a 16-bit unit is not a real unit
   };
+  // clang-format on
   for (const Case& c : cases) {
     EXPECT_DOUBLE_EQ(GetDoubleData(c.unit, c.kind, c.field, c.item, c.sub1, 0), c.value)
         << c.unit << " " << c.kind << " " << c.field << " " << c.item;
@@ -323,6 +325,7 @@ TEST_F(ReaderTest, TimeHistoriesOfWave3AndWave12) {
   EXPECT_EQ(GetHisNo(2, 4, 0, 0), 0);
   EXPECT_EQ(GetHisNo(12, 1, 1, 0), 0);
 
+  // clang-format off
   struct Case { int wave; int32_t start, interval, time; int unit, kind, field, position; double value; };
   const Case cases[] = {
       {3, 0, 10000, 0, 38, 21, 1, 1, HistoryValue(3, 21, 1, 1, 0)},
@@ -337,6 +340,7 @@ TEST_F(ReaderTest, TimeHistoriesOfWave3AndWave12) {
       {12, 10000, 20000, 50000, 38, 2, 9, 3, HistoryValue(12, 2, 9, 3, 2)},
       {12, 10000, 20000, 30000, 38, 21, 2, 1, HistoryValue(12, 21, 2, 1, 1)},
   };
+  // clang-format on
   for (const Case& c : cases) {
     OpenTimeFile(c.wave);
     EXPECT_EQ(GetTimeDblData(c.time, c.start, c.interval, c.unit, c.kind, c.field, c.position), c.value)
@@ -396,6 +400,7 @@ TEST_F(ReaderTest, WaveTitles) {
   folder.WriteWaveRecord("LONG", long_title);
   testsupport::WriteBytes(folder.waves() + "/SHORT.kx5", std::string(1000, 'S'));
   testsupport::WriteBytes(dir.file("OUTSIDE.kx5"), std::string(1340, 'O'));
+  // clang-format off
   struct Case { std::string name; std::string title; };
   const Case cases[] = {
       {"ELX", "EL CENTRO NS"},
@@ -407,6 +412,7 @@ TEST_F(ReaderTest, WaveTitles) {
       {"..\\OUTSIDE", ""},
       {"", ""},
   };
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(Title(c.name.c_str()), c.title) << c.name;
   EXPECT_FALSE(plat::FileExists(folder.waves() + "/MISSING.kx5"));  // never created
 

@@ -33,6 +33,7 @@ using namespace adapters;
 // Columns: pre-check set-up, per-wave initialiser, assembly stiffness, frequency stiffness,
 // step routine. A family fills in its routines where it names them; the first row whose range
 // holds the code is used, so single codes come before the ranges around them.
+// clang-format off
 const DeviceCodeRow kRows[] = {
     {91, 91, "91",
      {With(Family("InitDevice91, Device91EquivalentStiffness"), &Setup91), With(Family("InitDevice91"), &WaveInit91),
@@ -92,6 +93,7 @@ const DeviceCodeRow kRows[] = {
       With(FamilyThenStored("InitDevice5002"), &Assembly5002),
       With(Family("Device5002FrequencyStiffness"), &Frequency5002), With(Family("UpdateDevice5002"), &Step5002)}},
 };
+// clang-format on
 
 const DeviceConversionRow kConversions[] = {
     {90, 0, "PrepareDevice90", &Convert90},

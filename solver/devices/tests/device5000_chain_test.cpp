@@ -154,10 +154,12 @@ TEST(Device5000Laws, TrilinearSpring) {
     double r3, F2, x, kTan, F;
   };
   // k = 100, F1 = 10, r2 = 0.5: x1 = 0.1; with r3 = 0.1 and F2 = 20, x2 = 0.3.
+  // clang-format off
   const Case cases[] = {
       {0.1, 20.0, 0.0, 100.0, 0.0},      {0.1, 20.0, -0.05, 100.0, -5.0}, {0.1, 20.0, 0.2, 50.0, 15.0},
       {0.1, 20.0, -0.5, 10.0, -22.0},    {0.0, 20.0, 0.5, 50.0, 30.0},    {0.1, 5.0, 0.5, 50.0, 30.0},
   };
+  // clang-format on
   for (const Case& c : cases) {
     double kTan = 0.0, F = 0.0;
     devices::TrilinearSpringLaw(100.0, 10.0, 0.5, c.F2, c.r3, c.x, kTan, F);

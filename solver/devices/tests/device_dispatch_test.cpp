@@ -171,6 +171,7 @@ TEST(DeviceDispatch, ConversionsAreKeyedByTheInputCode) {
 
 TEST(DeviceDispatch, CodesSitOnTheirKindsOnly) {
   using namespace core;
+  // clang-format off
   struct Case { int code, kind; bool allowed; };
   const Case cases[] = {
       {91, TABLE_SWAY, true},       {91, TABLE_MUSS, false},      {92, TABLE_VERT, true},
@@ -179,6 +180,7 @@ TEST(DeviceDispatch, CodesSitOnTheirKindsOnly) {
       {5001, TABLE_FLTO, false},    {5002, TABLE_FREL, true},     {5002, TABLE_SWAY, false},
       {4000, TABLE_MUSS, true},     {4005, TABLE_BMSS_SPRING, true}, {4000, TABLE_FLOR, false},
   };
+  // clang-format on
   for (const Case& c : cases)
     EXPECT_EQ(devices::DeviceCodeAllowedOnKind(c.code, c.kind), c.allowed) << c.code << " on " << c.kind;
   EXPECT_FALSE(devices::DeviceWaveInitApplies(3001, TABLE_FREL, 1));

@@ -14,12 +14,14 @@ TEST(DeviceFamiliesDispatch, BuiltFamiliesRunThroughTheTable) {
     int code;
     DeviceCaller caller;
   };
+  // clang-format off
   const Case built[] = {{91, DeviceCaller::kWaveInit},   {91, DeviceCaller::kStep},
                         {92, DeviceCaller::kPrecheckSetup}, {300, DeviceCaller::kWaveInit},
                         {305, DeviceCaller::kWaveInit},  {301, DeviceCaller::kStep},
                         {4000, DeviceCaller::kWaveInit}, {4005, DeviceCaller::kStep},
                         {5001, DeviceCaller::kPrecheckSetup}, {5002, DeviceCaller::kAssemblyStiffness},
                         {5002, DeviceCaller::kFrequencyStiffness}, {5002, DeviceCaller::kStep}};
+  // clang-format on
   for (const Case& c : built) EXPECT_NO_THROW(devices::RequireDeviceRoutine(c.caller, c.code)) << c.code;
 }
 

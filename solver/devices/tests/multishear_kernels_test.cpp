@@ -104,12 +104,14 @@ TEST_F(StoreFixture, SpringSetCurrentValuesAndFrameFields) {
 
 TEST_F(StoreFixture, TooManySpringsOrPointsAreInputErrors) {
   const int M = core::TABLE_MUSS;
+  // clang-format off
   struct Case { int code, springs, points; bool error; };
   const Case cases[] = {
       {2001, 5, 0, false}, {2001, 6, 0, true},  {2001, -1, 0, true}, {1035, 6, 0, true},
       {1005, 1, 9, false}, {1005, 1, 10, true}, {1005, 1, 0, true},  {1115, 1, 1, false},
       {1115, 1, 2, true},  {1025, 1, 4, false}, {1025, 1, 5, true},  {3001, 9, 9, false},
   };
+  // clang-format on
   for (const Case& c : cases) {
     Short(M, 21, 1, 0, 0, c.code);
     Short(M, 22, 1, 0, 0, c.springs);
@@ -186,6 +188,7 @@ TEST(MultiShearSkeleton, GroupAFollowsTheSkeletonBothWays) {
   GroupA t;
   double a = 100.0, x = 0.0, kt = 100.0, Q = 0.0;
   int16_t b = 1, changed = 9;
+  // clang-format off
   struct Step { double dF; double x, Q, kt; int b, changed; };
   // Variant 0: a nonlinear elastic skeleton, symmetric about the origin.
   const Step steps[] = {
@@ -195,6 +198,7 @@ TEST(MultiShearSkeleton, GroupAFollowsTheSkeletonBothWays) {
       {-0.41, -0.005, -0.5, 100.0, 1, 1},  // back through the origin: sign and branch change
       {-2.0, -0.025, -1.15, 10.0, 2, 1},
   };
+  // clang-format on
   for (const Step& s : steps) {
     core::BuildMultiShearSkeleton(2, t.K, t.X, t.F, 0, 0.0, 0, 0.0, 0, 0.0, a, b, x, s.dF, kt, Q, changed);
     EXPECT_NEAR(x, s.x, 1e-12) << s.dF;

@@ -35,6 +35,7 @@ TEST(ShearSprings, SharesByModeForTwoAndFourSprings) {
 }
 
 TEST(ShearSprings, UndefinedSharesAreRefusedNeverNonFinite) {
+  // clang-format off
   struct Case { int mode, n; double theta0; bool defined; };
   const Case cases[] = {
       {0, 1, 0.0, true},  {1, 1, 0.0, false}, {2, 1, 0.0, false}, {3, 1, 0.0, false}, {4, 1, 0.0, false},
@@ -44,6 +45,7 @@ TEST(ShearSprings, UndefinedSharesAreRefusedNeverNonFinite) {
       {1, 1, kPi, false}, {2, 1, kPi, false},
       {5, 2, 0.0, false}, {-1, 2, 0.0, false},
   };
+  // clang-format on
   for (const Case& c : cases) {
     EXPECT_EQ(devices::ShearSpringSpreadDefined(c.mode, c.n, c.theta0), c.defined)
         << "mode " << c.mode << " n " << c.n;

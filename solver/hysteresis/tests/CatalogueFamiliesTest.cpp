@@ -175,6 +175,7 @@ TEST_F(DriverFixture, HistoryFamilyKeepsItsLoopsInTheElementsFile) {
 TEST_F(DriverFixture, EachDriverTakesOnlyItsOwnCodes) {
   using Driver = void (*)(core::CoreState&, const ElementAddress&, std::int32_t, const core::CatalogueTableSet&,
                           HysteresisState&, std::ostream&);
+  // clang-format off
   struct Case {
     Driver run;
     int first;
@@ -182,6 +183,7 @@ TEST_F(DriverFixture, EachDriverTakesOnlyItsOwnCodes) {
       {RunHdr1Family, 100}, {RunLpr1Family, 110}, {RunLpr2Family, 120}, {RunLpr3Family, 130},
       {RunSnr1Family, 140}, {RunErb1Family, 150}, {RunHdr1HistoryFamily, 200}, {RunLpr1HistoryFamily, 210},
   };
+  // clang-format on
   for (const Case& c : cases) {
     for (int code : {c.first - 1, c.first, c.first + 9, c.first + 10}) {
       OnSkeleton(code, 0, 0.3);

@@ -7,6 +7,7 @@ namespace {
 // ---- Dispatch ------------------------------------------------------------------------------
 
 TEST(DispatchRoutes, EachCodeReachesItsRoutine) {
+  // clang-format off
   const struct {
     int code;
     const char* routine;
@@ -22,6 +23,7 @@ TEST(DispatchRoutes, EachCodeReachesItsRoutine) {
       {204, ""},                    {302, ""},                     {1000, ""},
       {3001, ""},                   {-1, ""},
   };
+  // clang-format on
   for (const auto& c : cases) EXPECT_STREQ(hyst::DispatchRoutineName(c.code), c.routine) << c.code;
 }
 

@@ -160,12 +160,14 @@ TEST_F(ModelFixture, SpringHistoryWrittenOnlyAtOutputSteps) {
 // same item twice in a step, a step written again later, values beyond the range and not a number.
 TEST_F(ModelFixture, ElementHistoriesThroughAStepImageLandWhereDirectPutsLand) {
   const ElementAddress sway{core::TABLE_SWAY, 1, 1, 0}, floorElement{core::TABLE_FLEL, 2, 0, 0};
+  // clang-format off
   struct Write { std::int32_t step; bool floor; double value; };
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const Write writes[] = {
       {0, false, 1.5},  {0, true, -2.25},  {1, true, 3e11},   {1, false, 1e-12}, {2, false, nan},
       {2, true, 4.0},   {2, false, -5.5},  {1, true, -7.0},   {3, true, 8.0},    {3, false, -1e11},
   };
+  // clang-format on
   for (int run = 1; run <= 2; ++run) {  // 1: each item's puts straight to the files, 2: through an image
     if (run == 2) core::OpenResultFiles(state, 0, 2, 1);
     core::TimeHistoryStepImage image;

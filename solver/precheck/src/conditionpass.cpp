@@ -9,10 +9,12 @@ namespace precheck {
 
 namespace {
 
+// clang-format off
 constexpr Keyword kConditionKeywords[] = {
     {"*Matr", 81}, {"*Weig", 82}, {"*Rank", 83}, {"*Modl", 84}, {"*Eign", 85}, {"*Damp", 86},
     {"*Resp", 87}, {"*Levl", 88}, {"*Seis", 89}, {"*Duct", 90}, {"*Unit", 91},
 };
+// clang-format on
 
 struct ConditionLayout {
   int fields;

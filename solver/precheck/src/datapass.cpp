@@ -6,6 +6,7 @@ namespace precheck {
 
 namespace {
 
+// clang-format off
 constexpr Keyword kDataKeywords[] = {
     // Titles and names.
     {"*Titl", 101}, {"*FlorName", 102}, {"*FlElName", 103}, {"*FramName", 104}, {"*FrElName", 105},
@@ -61,6 +62,7 @@ constexpr Keyword kDataKeywords[] = {
     {"*BMSSVkFa", 586}, {"*FlToVkFa", 587}, {"*BaToVkFa", 588},
     {"*FrElPDlt", 601}, {"*SwayPDlt", 602}, {"*MuSSPDlt", 605}, {"*BMSSPDlt", 606},
 };
+// clang-format on
 
 }  // namespace
 

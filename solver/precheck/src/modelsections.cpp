@@ -121,10 +121,12 @@ std::vector<ModelSection> BuildSections() {
     int base;
     const char* columns;
   };
+  // clang-format off
   const Property shared[] = {
       {231, "I1 R20"},     {241, "I2-3"},   {261, "R1-3"},   {281, "R4"},  {301, "R6-9"}, {321, "R10"},
       {341, "R11-14"},     {361, "R16-18"}, {401, "R36"},    {441, "R31 R33"}, {461, "R32"},
   };
+  // clang-format on
   for (const Property& p : shared) {
     for (const Family& f : kSpringFamilies) s.push_back(Values(static_cast<int16_t>(p.base + f.offset), f.kind, p.columns));
   }

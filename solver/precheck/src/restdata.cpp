@@ -1,6 +1,6 @@
 #include "precheck/restdata.h"
 
-#include "restdatalayouts.h"
+#include "RestDataLayouts.h"
 
 namespace precheck {
 

@@ -8,6 +8,7 @@ namespace precheck {
 
 namespace {
 
+// clang-format off
 constexpr Keyword kSizeKeywords[] = {
     {"*Disp", 1},      {"*Flor", 2},       {"*FlorElem", 3},  {"*Fram", 4},      {"*FramMaEl", 5},
     {"*Sway", 6},      {"*Rock", 7},       {"*Vert", 8},      {"*MuSS", 9},      {"*MuSSShSp", 10},
@@ -15,6 +16,7 @@ constexpr Keyword kSizeKeywords[] = {
     {"*Panl", 16},     {"*Grid", 17},      {"*FlorPont", 18}, {"*Wave", 19},     {"*Grop", 20},
     {"*Case", 21},
 };
+// clang-format on
 
 // Fields per section code (index = code).
 constexpr int kSizeFieldCounts[22] = {0, 8, 1, 1, 2, 5, 2, 2, 1, 1, 3, 1, 3, 3, 1, 1, 1, 3, 3, 1, 1, 3};

@@ -7,11 +7,13 @@ namespace precheck {
 
 namespace {
 
+// clang-format off
 constexpr Keyword kStepKeywords[] = {
     {"*WaveStep", 41}, {"*FlorStep", 51}, {"*BaseStep", 52}, {"*FlElStep", 53}, {"*FrMaStep", 54},
     {"*FrElStep", 61}, {"*SwayStep", 62}, {"*RockStep", 63}, {"*VertStep", 64}, {"*MuSSStep", 65},
     {"*BMSSStep", 66}, {"*FlToStep", 67}, {"*BaToStep", 68}, {"*BSElStep", 69},
 };
+// clang-format on
 
 int StepFieldCount(int16_t code) {
   switch (code) {

@@ -14,11 +14,13 @@ namespace {
 using precheck_test::RunFixture;
 using namespace core;
 
+// clang-format off
 const std::vector<std::string> kModel = {
     "*Disp", "1,1", "*Flor", "3", "*FlorElem", "4", "*Fram", "2,1", "*FramMaEl", "1,1,2,3,3", "*FramMaEl",
     "2,1,1,2,2", "*Sway", "2,0", "*Vert", "1", "*MuSS", "2", "*BaseMuSS", "1", "*FlorTors", "1,1,2", "*BaseTors", "1",
     "*Rest", "12", "*Panl", "1", "*Grop", "2", "*Case", "1,1,1", "*Case", "2,2,2", "*Wave", "1",
 };
+// clang-format on
 
 struct Defaults : ::testing::Test {
   RunFixture run;
@@ -48,6 +50,7 @@ struct Defaults : ::testing::Test {
 };
 
 TEST(NumberedText, WindowsAndOverflow) {
+  // clang-format off
   const struct {
     const char* text;
     int first, last, number;
@@ -56,6 +59,7 @@ TEST(NumberedText, WindowsAndOverflow) {
       {"  FL ", 1, 2, 7, " 7FL "},   {"  FL ", 1, 2, 99, "99FL "},   {"  FL ", 1, 2, 100, "**FL "},
       {"FM   ", 3, 5, 999, "FM999"}, {"FM   ", 3, 5, 1000, "FM***"}, {"TO   ", 3, 4, 3, "TO 3 "},
   };
+  // clang-format on
   for (const auto& c : cases) EXPECT_EQ(precheck::NumberedText(c.text, c.first, c.last, c.number), c.expected);
 }
 

@@ -64,6 +64,7 @@ TEST(ConditionPass, WordsAfterTheDefaults) {
 }
 
 TEST(ConditionPass, BranchWordsOutOfRangeAreInputErrors) {
+  // clang-format off
   struct Case { std::string section; std::string values; bool error; };
   const Case cases[] = {
       {"*Resp", "3,4,0,0,1", false},
@@ -85,6 +86,7 @@ TEST(ConditionPass, BranchWordsOutOfRangeAreInputErrors) {
       {"*Unit", "1", false},
       {"*Levl", "9,9,9", false},       // not a branch word
   };
+  // clang-format on
   for (const Case& c : cases) {
     RunFixture run;
     Conditions(run, {c.section, c.values});

@@ -16,11 +16,13 @@ namespace {
 using precheck_test::RunFixture;
 using namespace core;
 
+// clang-format off
 const std::vector<std::string> kModel = {
     "*Disp", "1,1", "*Flor", "3", "*FlorElem", "3", "*Fram", "2,2", "*FramMaEl", "1,1,2,3,3", "*FramMaEl", "2,1,2,3,3",
     "*Sway", "2,2", "*Rock", "2,2", "*Vert", "2", "*MuSS", "2", "*BaseMuSS", "2", "*FlorTors", "1,3,2",
     "*BaseTors", "2", "*Rest", "3", "*Grop", "2", "*Case", "1,2,2", "*Wave", "3",
 };
+// clang-format on
 
 void Read(RunFixture& run, const std::vector<std::string>& data) {
   std::vector<std::string> lines = kModel;

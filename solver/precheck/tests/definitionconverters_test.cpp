@@ -38,6 +38,7 @@ TEST(DefinitionConverters, InputCodesTable) {
   const double g = 9.80665;
   // 117, type 4, *Unit 0: constants stated per kgf, u = 9.80665.
   const double t117 = 3.93 * g * 3.0 / 2.0;
+  // clang-format off
   const struct {
     const char* what;
     void (*convert)(RestoringForceRecord&);
@@ -74,6 +75,7 @@ TEST(DefinitionConverters, InputCodesTable) {
         {{1, 0.0}, {2, 0.1}, {3, 2.0 * (3.0 * 2.0 * 1.5 / 2.0) * std::pow(std::cos(60.0 * kPi / 180.0), 1.5)},
          {4, 0.5}, {5, 0.0}, {11, 2.0 * 6.0 * 1.5 * 0.25}}}},
   };
+  // clang-format on
   for (const auto& c : cases) {
     RestoringForceRecord r = c.in;
     c.convert(r);

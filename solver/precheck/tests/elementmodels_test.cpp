@@ -476,6 +476,7 @@ TEST_F(Elements, HistoryDeviceNumbers) {
          "2,1,1,2,2", "*FlorTors", "1,1,1"});
   // X sway springs 1 and 2 and the Y frame's element 2 carry history devices; the Y sway spring
   // has the code but no definition, the torsion spring a kind that is never numbered.
+  // clang-format off
   const struct {
     int kind, item, sub1, sub2;
     int16_t number, code;
@@ -484,6 +485,7 @@ TEST_F(Elements, HistoryDeviceNumbers) {
       {TABLE_SWAY, 1, 1, 1, 1, 3011, 1}, {TABLE_SWAY, 1, 2, 1, 4, 3011, 2}, {TABLE_SWAY, 2, 1, 1, 0, 3013, 0},
       {TABLE_FREL, 2, 1, 1, 2, 3012, 0}, {TABLE_FREL, 2, 1, 2, 2, 3013, 3}, {TABLE_FLTO, 1, 1, 1, 1, 3011, 0},
   };
+  // clang-format on
   for (const auto& e : elements) {
     SetS(e.kind, 1, e.item, e.sub1, e.sub2, e.number);
     SetS(e.kind, 21, e.item, e.sub1, e.sub2, e.code);

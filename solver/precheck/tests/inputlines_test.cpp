@@ -37,6 +37,7 @@ TEST(InputLines, LineClasses) {
 
 TEST(InputLines, KeywordsAreMatchedOnColumnsOneToTen) {
   const precheck::Keyword keywords[] = {{"*Flor", 2}, {"*FlorElem", 3}, {"*FrElStif", 7}};
+  // clang-format off
   struct Case { std::string line; int16_t code; };
   const Case cases[] = {
       {"*Flor", 2},
@@ -50,6 +51,7 @@ TEST(InputLines, KeywordsAreMatchedOnColumnsOneToTen) {
       {"*Flo", 0},
       {"*FlorElemX", 0},
   };
+  // clang-format on
   for (const Case& c : cases) {
     EXPECT_EQ(precheck::MatchKeyword(precheck::KeywordField(Padded(c.line)), keywords), c.code) << c.line;
   }
@@ -57,6 +59,7 @@ TEST(InputLines, KeywordsAreMatchedOnColumnsOneToTen) {
 }
 
 TEST(InputLines, IntegerFieldsUnderThePreCheckRules) {
+  // clang-format off
   struct Case { std::string line; bool ok; int16_t a, b; };
   const Case cases[] = {
       {"12,3", true, 12, 3},
@@ -74,6 +77,7 @@ TEST(InputLines, IntegerFieldsUnderThePreCheckRules) {
       {"40000", false, 0, 0},   // does not fit 16 bits
       {"5,x", false, 5, 0},     // the first field is read before the bad one
   };
+  // clang-format on
   for (const Case& c : cases) {
     int16_t v[2] = {0, 0};
     EXPECT_EQ(precheck::ReadIntegerFields(Padded(c.line), 2, v), c.ok) << c.line;

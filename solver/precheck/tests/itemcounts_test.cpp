@@ -30,6 +30,7 @@ TEST(ItemCounts, CountsOfKinds) {
     std::vector<std::string> input;
     std::map<int, int32_t> counts;  // kinds not listed must be 0 (apart from 1, 21, 22 and 20)
   };
+  // clang-format off
   const Case cases[] = {
       {"10 floors with X and Y freedoms",
        {"*Disp", "1,1", "*Flor", "10"},
@@ -50,6 +51,7 @@ TEST(ItemCounts, CountsOfKinds) {
        {{2, 3}, {3, 3}, {12, 1}, {13, 3}, {14, 3}, {18, 6}, {19, 12}, {20, 14}, {31, 9},
         {32, 30}, {33, 6}, {34, 21}, {41, 6}}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     RunFixture run;
     Count(run, c.input);

@@ -15,10 +15,12 @@ namespace {
 
 using precheck_test::RunFixture;
 
+// clang-format off
 const std::vector<std::string> kSampleInput = {
     "*Disp", "1,1,0,1,1", "*Flor", "3", "*Fram", "1,1", "*MuSS", "2", "*MuSSShSp", "1,1,6", "*MuSSShSp", "2,2,8",
     "*Rest", "3", "*Wave", "2", "*Sway", "1,0", "*FlorStep", "1,3,1", "*Eign", "1",
 };
+// clang-format on
 
 int32_t Record(const std::string& bytes, int r) {
   return core::DecodeLong(reinterpret_cast<const unsigned char*>(bytes.data()) + static_cast<size_t>(r - 1) * 4);

@@ -193,6 +193,7 @@ TEST(PreCheckMain, MalformedInputIsReported) {
     std::vector<std::string> input;
     std::vector<std::string> errors;
   };
+  // clang-format off
   const Case cases[] = {
       {"floors beyond the limit", {"*Disp", "1,0,0,0,0,0,0,0", "*Flor", "201"},
        {"    4 -line : Value out of range (*Flor     )"}},
@@ -216,6 +217,7 @@ TEST(PreCheckMain, MalformedInputIsReported) {
       {"a case naming an undefined wave", with({"*WaveData", "1,1,W,3,0,0,0,1,0", "*CaseWave", "1,1,2"}),
        {"   14 -line : Value out of range (*CaseWave )"}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SolverFolder f;
     precheck_test::WriteWaveRecord(f.dir.file("W.kx5"), {20.0, 0.02});

@@ -23,6 +23,7 @@ struct Expected {
   std::vector<std::pair<int, int>> integers;
   int reals;  // reals 1..reals
 };
+// clang-format off
 const Expected kLayouts[] = {
     {10, 8, 120, {{1, 2}}, 4},         {11, 10, 170, {{1, 1}}, 7},        {31, 10, 170, {{1, 1}}, 7},
     {20, 5, 70, {{1, 1}}, 2},          {93, 5, 70, {{1, 1}}, 2},          {30, 7, 110, {{1, 1}}, 4},
@@ -56,6 +57,7 @@ const Expected kLayouts[] = {
     {11012, 15, 220, {{1, 6}}, 7},     {11021, 12, 170, {{1, 5}}, 5},     {11121, 10, 140, {{1, 4}}, 4},
     {13001, 11, 160, {{1, 4}}, 5},
 };
+// clang-format on
 
 bool Stored(const Expected& e, int integer) {
   for (auto [first, last] : e.integers) {

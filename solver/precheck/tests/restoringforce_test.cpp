@@ -19,11 +19,13 @@ namespace {
 using precheck_test::RunFixture;
 using namespace core;
 
+// clang-format off
 const std::vector<std::string> kModel = {
     "*Disp", "1,1", "*Flor", "3", "*FlorElem", "3", "*Fram", "2,2", "*FramMaEl", "1,1,2,3,3", "*FramMaEl", "2,1,2,3,3",
     "*Sway", "2,2", "*Rock", "2,2", "*Vert", "2", "*MuSS", "2", "*BaseMuSS", "2", "*FlorTors", "1,3,2",
     "*BaseTors", "2", "*Rest", "8",
 };
+// clang-format on
 
 struct Element {
   int kind, item, sub1, sub2;
@@ -439,6 +441,7 @@ TEST_F(Skeletons, Code98WithItsGap) {
 
 TEST_F(Skeletons, Codes80And81FourBranches) {
   // G = 2 and E = 1.5 scale the stiffness and the forces.
+  // clang-format off
   const struct {
     int16_t code, type;
     std::vector<double> record;
@@ -457,6 +460,7 @@ TEST_F(Skeletons, Codes80And81FourBranches) {
       {81, 1, {50.0, 10.0, 0.5, 20.0, 24.0, 1.0, 22.0, 2.0},
        {{21, 100.0}, {22, 50.0}, {11, 0.15}, {12, 0}, {13, 1.0}, {23, 0}, {24, 0}, {56, 0}, {57, 0}}},
   };
+  // clang-format on
   for (const auto& k : cases) {
     Mark(kSway);
     SetR(kSway, 4, 2.0);

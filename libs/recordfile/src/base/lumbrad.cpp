@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "GlobalMemory.h"
+#include "globalmemory.h"
 #include "platform/path.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <new>
 #include <vector>
 
-#include "GlobalMemory.h"
+#include "globalmemory.h"
 #include "LumbraD.h"
 #include "platform/encoding.h"
 

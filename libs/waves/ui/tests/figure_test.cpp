@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "Figure.h"
-#include "RecordingSurface.h"
+#include "recording_surface.h"
 #include "testsupport.h"
 
 namespace {
@@ -42,11 +42,13 @@ TEST(FigureStore, DefaultsOfFiguresAndLayers) {
     int index;
     int32_t figure, layer, text;
   };
+  // clang-format off
   const Case cases[] = {
       {kLpDisplay, 2, 2, 2},          {kLpPenColour, 0, 0, 0},    {kLpPenWidth, 1, 1, 1},
       {kLpBrushColour, 0x00FF00, 0x00FF00, 0x00FF00},                {kLpHighlightColour, 200, 200, 200},
       {kLpBackgroundMode, 1, 1, 1},   {kLpSize, 0, 7, 7},         {kLpFixedTextSize, 0, 1, 0},
   };
+  // clang-format on
   for (const Case& c : cases) {
     EXPECT_EQ(f.GetLongProp(c.index), c.figure) << c.index;
     EXPECT_EQ(layer.GetLongProp(c.index), c.layer) << c.index;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "LayerCtrl.h"
-#include "RecordingSurface.h"
+#include "recording_surface.h"
 
 namespace {
 
@@ -235,12 +235,14 @@ TEST(LayerCtrl, TextBoxPlacement) {
     int code;
     IRect box;
   };
+  // clang-format off
   const Case cases[] = {
       {0, {90, 45, 110, 55}}, {1, {100, 50, 120, 60}}, {2, {90, 50, 110, 60}},
       {3, {80, 50, 100, 60}}, {4, {80, 45, 100, 55}},  {5, {80, 40, 100, 50}},
       {6, {90, 40, 110, 50}}, {7, {100, 40, 120, 50}}, {8, {100, 45, 120, 55}},
       {9, {100, 50, 120, 60}},
   };
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(PlaceTextBox({100, 50}, {20, 10}, c.code, false), c.box) << c.code;
   // With y upward the box still lies below the point on the screen.
   EXPECT_EQ(PlaceTextBox({100, 50}, {20, 10}, 2, true), (IRect{90, 50, 110, 40}));

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "RecordingSurface.h"
+#include "recording_surface.h"
 #include "SeismicWaveInfo.h"
 #include "WavePlot.h"
 

@@ -297,11 +297,13 @@ void ReadDeviceCatalogues(CoreState& state, DeviceCatalogueTables& tables, int c
 
 void ReadNumberedDeviceCatalogue(CoreState& state, int32_t code, NumberedCatalogueTable& table) {
   // Per code: integer fields before the reals, reals, integer fields after them.
+  // clang-format off
   struct Format { int32_t code; int ints_before; int reals; int ints_after; };
   static const Format kFormats[] = {
       {10051, 1, 5, 1}, {10911, 1, 9, 0}, {11101, 2, 4, 0}, {11102, 2, 4, 0},  {11103, 2, 4, 0}, {11104, 2, 4, 0},
       {11105, 2, 4, 0}, {11011, 1, 8, 0}, {11012, 1, 8, 0}, {11021, 1, 10, 0}, {11121, 1, 5, 0}, {13001, 1, 15, 0},
   };
+  // clang-format on
   const Format* format = nullptr;
   for (const Format& f : kFormats) {
     if (f.code == code) format = &f;

@@ -48,10 +48,12 @@ constexpr FieldsRow kSingleFields[30] = {
     /* 30 */ {0, 0, 0, 4, 0, 0, 0, 0, 0},
 };
 // Pair kinds 31-60 (column k = kind - 30) of units 26 and 34.
+// clang-format off
 struct PairRow { int kind; int16_t u26, u34; };
 constexpr PairRow kPairFields[] = {
     {31, 4, 0}, {32, 3, 0}, {33, 7, 3}, {34, 2, 2}, {35, 7, 6}, {41, 21, 0}, {42, 4, 0}, {43, 4, 0}, {44, 4, 0},
 };
+// clang-format on
 
 bool IsSingleUnit(int unit) {
   return unit == 21 || unit == 22 || unit == 23 || unit == 25 || unit == 31 || unit == 32 || unit == 33;

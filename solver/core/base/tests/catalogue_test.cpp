@@ -119,6 +119,7 @@ TEST_F(CatalogueFixture, UnitConversionOfTheUnitDependentFamilies) {
   Write("OLLPRB01.KX5", catalogue("LPR1"));
   struct Case { int code; int unit_switch; int entry, table, row, value; double factor; };
   const double u = core::UNIT_FACTOR, g = core::GRAVITY_FACTOR;
+  // clang-format off
   const Case cases[] = {
       {101, 1, 1, 1, 1, 3, u}, {101, 1, 1, 1, 1, 9, u}, {101, 1, 1, 1, 1, 2, 1}, {101, 1, 1, 1, 1, 10, 1},
       {101, 1, 1, 1, 2, 3, 1},  // row beyond the count
@@ -126,6 +127,7 @@ TEST_F(CatalogueFixture, UnitConversionOfTheUnitDependentFamilies) {
       {121, 1, 1, 1, 1, 10, u}, {121, 1, 1, 2, 1, 3, u}, {121, 1, 1, 2, 1, 4, 1}, {121, 0, 2, 3, 1, 3, g},
       {111, 1, 1, 1, 1, 3, 1},  // LPR1 is never converted
   };
+  // clang-format on
   for (const Case& c : cases) {
     state.options(core::OPTION_UNIT_SWITCH) = static_cast<int16_t>(c.unit_switch);
     CatalogueTableSet set;

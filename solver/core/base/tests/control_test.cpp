@@ -41,10 +41,12 @@ TEST_F(ControlFixture, KeysFillTheirSlots) {
 }
 
 TEST_F(ControlFixture, NumberedKeysAndUnknownKeys) {
+  // clang-format off
   struct Case { const char* key; int slot; };
   const Case cases[] = {
       {"*Maxm 3", 13}, {"*Maxm03", 13}, {"*Maxm", 10}, {"*Step 1", 21}, {"*Step20", 40},
   };
+  // clang-format on
   for (const Case& c : cases) {
     CoreState fresh;
     fresh.SilentMode = 1;
@@ -101,12 +103,14 @@ TEST(TextHelpers, BlankFolderSlotIsFatal) {
 }
 
 TEST(WorkFileName, FixedNamesWhereTheNumbersFit) {
+  // clang-format off
   struct Case { int kind, a, b, c; const char* name; };
   const Case cases[] = {
       {14, 2, 12, 3, "U14212_3.KX5"}, {6, 5, 3, 0, "U_6__5_3.KX5"}, {7, 250, 10, 0, "U_725010.KX5"},
       {8, 12, 4, 0, "U_812_4_.KX5"},  {9, 7, 0, 0, "U_9_7___.KX5"}, {10, 2, 250, 0, "U102250_.KX5"},
       {15, 999, 0, 0, "U15999__.KX5"}, {3, 9, 9, 9, "U_3_____.KX5"}, {11, 1, 1, 0, "U111__1_.KX5"},
   };
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(core::BuildWorkFileName(c.kind, c.a, c.b, c.c), c.name) << c.kind;
 }
 

@@ -16,10 +16,12 @@ TEST(Prefault, CornersKeepWhatTheMatricesHold) {
     int ld, order;
     size_t elements;  // the matrix's size, ld * ld unless it is shorter
   };
+  // clang-format off
   const Case cases[] = {
       {215, 50, 215 * 215}, {215, 215, 215 * 215}, {215, 300, 215 * 215}, {215, 0, 215 * 215},
       {215, -1, 215 * 215}, {215, 50, 100},        {8, 8, 64},            {0, 5, 0},
   };
+  // clang-format on
   for (const Case& c : cases) {
     ZeroedVector<double> a(c.elements), b(c.elements);
     for (size_t i = 0; i < a.size(); i += 97) a[i] = static_cast<double>(i) + 0.5;

@@ -27,6 +27,7 @@ struct StoreFixture : ::testing::Test {
 };
 
 TEST(FieldsPerKind, BuiltInTableFixesTheLayouts) {
+  // clang-format off
   struct Case { int unit, kind, fields; };
   const Case cases[] = {
       {21, 1, 5},  {23, 1, 120}, {25, 1, 80},  {32, 1, 70},  {33, 1, 90},  {38, 1, 60},  {22, 2, 1},
@@ -34,6 +35,7 @@ TEST(FieldsPerKind, BuiltInTableFixesTheLayouts) {
       {25, 30, 4}, {32, 28, 10}, {21, 21, 3},  {38, 21, 8},  {23, 23, 5},  {24, 1, 0},   {39, 1, 0},
       {26, 31, 4}, {26, 35, 7},  {34, 35, 6},  {26, 41, 21}, {34, 41, 0},  {26, 44, 4},  {34, 33, 3},
   };
+  // clang-format on
   core::RecordStore store;
   core::CopyFieldsPerKind(store);
   for (const Case& c : cases) {
@@ -88,12 +90,14 @@ TEST_F(StoreFixture, RecordNumbersOfTheAddressingRules) {
   EXPECT_EQ(core::RecordStorePairRecordNumber(state, 26, 44, 2, 0, 0, 0, 3, 5), start44 + count44 + 13);
   EXPECT_EQ(core::RecordStorePairRecordNumber(state, 26, 44, 2, 0, 0, 0, 5, 3), start44 + count44 + 13);
   // Pair tables of X frame 1 (3 levels, 4 elements) and of the base (order 2).
+  // clang-format off
   struct PairCase { int kind, item, sub1, sub2, row, column; int32_t position; };
   const PairCase pairs[] = {
       {31, 1, 1, 3, 2, 1, 1 + 3 * 2 + 2 - 1}, {32, 1, 1, 4, 4, 4, 40}, {33, 1, 1, 0, 3, 3, 6},
       {34, 1, 1, 0, 6, 5, 20},                {31, 1, 1, 1, 3, 1, 0},  {32, 2, 1, 1, 1, 1, 0},
       {43, 0, 0, 0, 2, 2, 3},                 {41, 0, 0, 0, 10, 10, 55},
   };
+  // clang-format on
   for (const PairCase& c : pairs) {
     EXPECT_EQ(core::RecordStorePairPosition(state, c.kind, c.item, c.sub1, c.sub2, c.row, c.column), c.position)
         << "kind " << c.kind << " row " << c.row << " column " << c.column;
@@ -172,6 +176,7 @@ TEST_F(StoreFixture, AddressesOutsideTheTablesAreFatal) {
 // An item's position worked out once must give what the address forms give: the same value for
 // every field, and the same refusal, word for word, for a field or item outside the tables.
 TEST_F(StoreFixture, ItemFormsAgreeWithTheAddressForms) {
+  // clang-format off
   struct Case { int unit, kind, field, item, sub1, sub2; };
   const Case cases[] = {
       {23, core::TABLE_MUSS_SPRING, 2, 2, 3, 0}, {23, core::TABLE_FLOR, 5, 4, 0, 0},
@@ -182,6 +187,7 @@ TEST_F(StoreFixture, ItemFormsAgreeWithTheAddressForms) {
       {25, core::TABLE_FLOR, 1, 11, 0, 0},       {33, core::TABLE_FREL, 1, 2, 1, 1},
       {32, core::TABLE_FLOR, 0, 1, 0, 0},
   };
+  // clang-format on
   auto outcome = [](auto&& call) -> std::string {
     try {
       return "value " + std::to_string(call());

@@ -119,6 +119,7 @@ TEST_F(ResultFixture, HistoryAddressing) {
 TEST(ResultFiles, StoredValueBitsAtTheBounds) {
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
+  // clang-format off
   struct Case { double value; float stored; };
   const Case cases[] = {
       {0.0, 0.0f}, {-0.0, 0.0f}, {1e-10, static_cast<float>(1e-10)}, {-1e-10, static_cast<float>(-1e-10)},
@@ -129,6 +130,7 @@ TEST(ResultFiles, StoredValueBitsAtTheBounds) {
       {inf, 1e10f}, {-inf, -1e10f}, {3.0e38, 1e10f}, {0.1, static_cast<float>(0.1)}, {-2.5, -2.5f},
       {1e-9, static_cast<float>(1e-9)},
   };
+  // clang-format on
   for (const Case& c : cases) {
     const float got = core::TimeHistoryStoredValue(c.value);
     EXPECT_EQ(std::bit_cast<uint32_t>(got), std::bit_cast<uint32_t>(c.stored)) << c.value;
@@ -168,11 +170,13 @@ TEST(ResultFiles, RunsStoreTheBitsOfSingleValues) {
 // window's start or its interval (a later case with another window) must not get the kept answer.
 TEST(ResultFiles, StepImageAnswersEachStepQuestionAnew) {
   core::TimeHistoryStepImage image;
+  // clang-format off
   struct Case { int32_t t, t0, dt; int64_t step; };
   const Case cases[] = {
       {500, 0, 100, 5},   {500, 0, 100, 5},   {600, 0, 100, 6}, {600, 100, 100, 5},
       {600, 100, 250, 2}, {599, 100, 250, 1}, {0, 0, 7, 0},     {INT32_MAX, INT32_MIN, 1, int64_t(UINT32_MAX)},
   };
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(image.StepOf(c.t, c.t0, c.dt), c.step) << c.t << " " << c.t0 << " " << c.dt;
 }
 
@@ -212,6 +216,7 @@ TEST_F(ResultFixture, HistoryValuesAreClampedFloats) {
 TEST_F(ResultFixture, ItemRecordsWriteWhatTheAddressFormsWrite) {
   core::OpenResultFiles(state, 0, 1, 1);
   const int32_t t0 = 100, dt = 10000;
+  // clang-format off
   struct Case { int32_t unit, kind, field, p, t; };
   const Case cases[] = {
       {38, 2, 7, 3, t0 + 2 * dt}, {38, 2, 1, 1, t0}, {38, 1, 3, 1, t0 + 5 * dt}, {36, 14, 3, 1, t0 + dt},
@@ -222,6 +227,7 @@ TEST_F(ResultFixture, ItemRecordsWriteWhatTheAddressFormsWrite) {
       {38, 1, 1, 0, t0},          // no output number: ignored
       {38, 1, 1, -1, t0},         // refused
   };
+  // clang-format on
   auto outcome = [&](const Case& c, auto&& put) -> std::string {
     try {
       put();
@@ -347,6 +353,7 @@ TEST_F(ResultFixture, ValuesPutStraightIntoTheImageLandWhereGatheredOnesLand) {
     double value = 0.0;
   };
   using S = Step;
+  // clang-format off
   const std::vector<Step> script = {
       {S::kOpen, 0, 38, 2, 1, 0}, {S::kPut, 0, 0, 0, 0, 0, 1, 1.0}, {S::kPut, 0, 0, 0, 0, 0, 2, 2.0},
       {S::kOpen, 1, 38, 2, 2, 1},  // another step while the first item is open
@@ -360,6 +367,7 @@ TEST_F(ResultFixture, ValuesPutStraightIntoTheImageLandWhereGatheredOnesLand) {
       {S::kOpen, 1, 38, 14, 1, 0}, {S::kPut, 1, 0, 0, 0, 0, 12, 10.0}, {S::kWrite, 1}, {S::kWrite, 0},
       {S::kOpen, 0, 38, 1, 1, 2}, {S::kPut, 0, 0, 0, 0, 0, 3, 11.0}, {S::kWrite, 0},
   };
+  // clang-format on
   for (int c = 1; c <= 2; ++c) {
     core::OpenResultFiles(state, 0, c, 1);
     core::TimeHistoryStepImage image;
@@ -549,6 +557,7 @@ TEST_F(ResultFixture, ItemValuesGoStraightOnlyWhereABufferWouldTakeThemAll) {
   const int32_t t0 = 0, dt = 100;
   enum Before { kNothing, kSameStep, kOtherStep, kClaimed };
   enum Records { kItem, kStraddlingTheEnd, kNextStep, kBelowTheFirst, kTooManyFields, kOnTheRealUnit };
+  // clang-format off
   struct Case { Before before; int32_t unit; Records records; int n; bool taken; };
   const Case cases[] = {
       {kSameStep, 38, kItem, 20, true},          {kSameStep, 38, kItem, 3, true},
@@ -559,6 +568,7 @@ TEST_F(ResultFixture, ItemValuesGoStraightOnlyWhereABufferWouldTakeThemAll) {
       {kSameStep, 38, kNextStep, 20, false},     {kSameStep, 38, kBelowTheFirst, 20, false},
       {kSameStep, 38, kTooManyFields, 20, false}, {kSameStep, 36, kOnTheRealUnit, 5, false},
   };
+  // clang-format on
   const double inf = std::numeric_limits<double>::infinity();
   const double values[21] = {1.5,  -0.0,  std::nan(""), 1e11,  -1e11, 1e-12, -1e-12, 1e10, -1e10, 4e-320, inf,
                              -inf, 3.25, 1e-10,        -1e-10, 7.0,   8.0,   9.0,    10.0, 11.0,  12.0};

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Reference.h"
+#include "reference.h"
 #include "linalg/DenseKernels.h"
 
 using namespace core;
@@ -635,11 +635,13 @@ TEST(DenseKernels, SmallBlocksGiveTheRowSumBits) {
 // 9 to 17 rows and factors of every kind, the product and the scaled sum give each row's sum bit
 // for bit, and rows outside the block stay untouched.
 TEST(DenseKernels, BandedBlocksGiveTheRowSumBits) {
+  // clang-format off
   struct Band { int below, above; bool banded; };
   const std::vector<Band> bands = {
       {0, 0, true}, {1, 1, true}, {0, 1, true}, {2, 0, true}, {0, 4, true},
       {2, 2, true}, {1, 3, true}, {3, 2, false},
   };
+  // clang-format on
   struct Factors { std::string name; int at; double value; };  // at: the block's column (modulo its size)
   const std::vector<Factors> factors = {
       {"finite", -1, 0.0},
@@ -773,6 +775,7 @@ TEST(DenseKernels, BlockIsFiniteLooksAtEveryEntryOfTheBlockAlone) {
       {"denormal", std::numeric_limits<double>::denorm_min(), true},
       {"negative zero", -0.0, true},
   };
+  // clang-format off
   struct Place { std::string name; int i, j; bool inside; };
   const int ld = 12, i1 = 2, i2 = 10;
   const std::vector<Place> places = {
@@ -780,6 +783,7 @@ TEST(DenseKernels, BlockIsFiniteLooksAtEveryEntryOfTheBlockAlone) {
       {"middle", 6, 7, true},          {"row before the block", i1 - 1, 5, false},
       {"row after the block", i2 + 1, i2, false}, {"column after the block", 5, i2 + 1, false},
   };
+  // clang-format on
   for (const Value& v : values)
     for (const Place& p : places) {
       Mat A(ld, 1.5);

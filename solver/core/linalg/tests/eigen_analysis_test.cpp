@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Reference.h"
+#include "reference.h"
 #include "linalg/EigenAnalysis.h"
 
 using namespace core;

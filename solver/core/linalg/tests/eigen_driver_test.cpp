@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Reference.h"
+#include "reference.h"
 #include "linalg/EigenDriver.h"
 #include "solvercore/constants.h"
 #include "solvercore/control.h"
@@ -58,6 +58,7 @@ TEST(EigenDriver, SettingsOrdersKindsAndAccuracy) {
 }
 
 TEST(EigenDriver, DampingFlagByCaseBaseAndWord52) {
+  // clang-format off
   struct Case { int eigenCase; bool base; int word52; int16_t want; };
   const std::vector<Case> cases = {
       {0, true, 0, 1}, {0, true, 11, 1}, {0, true, 24, 1}, {0, true, 31, 1}, {0, true, 1, 0},
@@ -65,6 +66,7 @@ TEST(EigenDriver, DampingFlagByCaseBaseAndWord52) {
       {0, false, 1, 1}, {0, false, 5, 1},  // no base freedoms: always the superstructure modes
       {1, true, 0, 0}, {1, true, 21, 0}, {1, true, 1, 1}, {1, true, 2, -7},
   };
+  // clang-format on
   for (const auto& c : cases) {
     CoreState s;
   ModelState(s, {1, 0, 0, c.base ? 1 : 0, 0, 0, 0, 0}, 3);

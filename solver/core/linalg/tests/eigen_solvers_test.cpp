@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Reference.h"
+#include "reference.h"
 #include "linalg/EigenSolvers.h"
 
 using namespace core;

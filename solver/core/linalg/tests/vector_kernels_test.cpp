@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "Reference.h"
+#include "reference.h"
 #include "linalg/VectorKernels.h"
 
 using namespace core;

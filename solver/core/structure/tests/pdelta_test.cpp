@@ -15,6 +15,7 @@ using structtest::Matrix;
 using structtest::Model;
 
 TEST(PDelta, FrameElementSpringFromItsAxialForceAndHeight) {
+  // clang-format off
   struct Case { double N, h, fallback, reference; int code, floorElement; double k; int problems; };
   const Case cases[] = {
       {100, 4, 0, 0, 1, 1, -25, 0},   {100, 4, 0, 0, 3, 1, -25, 0},  {100, 4, 0, 0, 0, 1, 0, 0},
@@ -22,6 +23,7 @@ TEST(PDelta, FrameElementSpringFromItsAxialForceAndHeight) {
       {100, -1, 5, 0, 3, 1, -20, 0},  {100, 0, 0, 0, 3, 1, 0, 1},    {0, 0, 0, 0, 3, 1, 0, 0},
       {-2, 4, 0, 50, 3, 0, 0, 1},     {-2, 4, 0, 50, 3, 9, 0, 1},
   };
+  // clang-format on
   for (const Case& c : cases) {
     Model m;
     m.Freedoms({1}, 2);

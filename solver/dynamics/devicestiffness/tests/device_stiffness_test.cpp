@@ -197,6 +197,7 @@ TEST(DeviceStiffness, DeviceValueByCode) {
   m.Current(S, 44, 1, 1, 0, 22.0);
   m.Current(F, 106, 1, 1, 1, 31.0);
   m.Current(S, 66, 1, 1, 0, 32.0);
+  // clang-format off
   struct Case { int kind, code, mode; double value; };
   const Case cases[] = {
       {F, 2001, 0, 0.02 * 5 * 100 / (0.02 * 100 + 10)},
@@ -206,6 +207,7 @@ TEST(DeviceStiffness, DeviceValueByCode) {
       {F, 5001, 0, 11.0}, {F, 5001, 1, 31.0}, {S, 5001, 1, 32.0},
       {F, 5002, 1, 31.0}, {S, 5002, 0, 0.0},  {S, 4010, 1, 0.0},  {S, 95, 0, 0.0},
   };
+  // clang-format on
   for (const Case& c : cases) {
     const int item = 1, sub1 = 1, sub2 = c.kind == F ? 1 : 0;
     m.S(c.kind, 21, item, sub1, sub2, static_cast<int16_t>(c.code));

@@ -83,6 +83,7 @@ double Ground(double t) {
 }
 
 TEST(IntegratorOptions, CombinationsWithoutAStepRoutineAreRejected) {
+  // clang-format off
   struct Case {
     int kind, code, added, form;
     bool ok;
@@ -93,6 +94,7 @@ TEST(IntegratorOptions, CombinationsWithoutAStepRoutineAreRejected) {
       {3, 4, 1, 1, false},  {2, 4, 0, 2, false},  {2, 4, 0, -1, false},
       {2, -1, 0, 1, false}, {2, -2, 0, 0, false}, {1, -3, 0, 0, false},
   };
+  // clang-format on
   for (const auto& c : cases)
     EXPECT_EQ(dynamics::CheckIntegratorOptions(c.kind, c.code, c.added, c.form).empty(), c.ok)
         << c.kind << " " << c.code << " " << c.added << " " << c.form;
@@ -598,10 +600,12 @@ TEST(DirectNewmark, EffectiveInverseThroughTheBandAgreesWithTheFullInverse) {
     int order, kd;
     bool pays;
   };
+  // clang-format off
   const std::vector<Case> cases = {
       {15, 0, false}, {15, 3, false}, {16, 0, true}, {16, 1, true},  {16, 4, true},   {16, 5, false}, {17, 4, true},
       {17, 5, false}, {40, 1, true},  {40, 3, true}, {40, 10, true}, {40, 11, false}, {40, 2, true},  {16, 39, false},
   };
+  // clang-format on
   const int i1 = 3;
   const double dt = 0.01;
   dynamics::EffectiveBand band(40);

@@ -71,6 +71,7 @@ TEST(InitElementsForWave, SpringStatesByCode) {
   std::vector<double> frame(size_t(m.state.limits(3) * m.state.limits(3)), 0.0);
   dynamics::InitElementsForWave(m.state, m.counts, 0.01, frame.data());
 
+  // clang-format off
   struct Expect {
     int spring, field;
     double value;
@@ -81,6 +82,7 @@ TEST(InitElementsForWave, SpringStatesByCode) {
       // code 95, m = 0: X0 = -h/(l - K0) = -30/(40 - 100) = 0.5, F0 = K0 X0
       {3, 36, 0.5},   {3, 35, 50.0}, {3, 37, -50.0}, {3, 38, -0.5},
   };
+  // clang-format on
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(m.Out(c.spring, c.field), c.value) << c.spring << "/" << c.field;
   const int16_t shorts1[] = {0, 0, 0, 1, -1, 0, 0, 0, 0, 0};
   for (int f = 1; f <= 10; ++f) EXPECT_EQ(m.OutShort(1, f), shorts1[f - 1]) << f;

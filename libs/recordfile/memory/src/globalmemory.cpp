@@ -1,4 +1,4 @@
-#include "GlobalMemory.h"
+#include "globalmemory.h"
 
 #include <cstdlib>
 #include <mutex>

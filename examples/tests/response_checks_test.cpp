@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "ChainRun.h"
+#include "chain_run.h"
 #include "solvercore/refusals.h"
 
 namespace {
