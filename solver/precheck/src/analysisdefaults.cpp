@@ -95,7 +95,7 @@ class Defaults {
     it.DefR(b, it.R(a));
   }
   static void SpringCommon(const ItemRef& it, int duct) {
-    it.DefS(4, duct);
+    it.DefS(core::ELEMENT_DUCTILITY, duct);
     it.DefR(4, 1.0);
     it.DefR(10, 1.0);
   }
@@ -137,7 +137,7 @@ class Defaults {
     for (int i = 1; i <= h_(HEADER_MSS_ELEMENTS); ++i) {
       ItemRef it = Item(TABLE_MUSS, i);
       it.DefLabel(NumberedText("FM   ", 3, 5, i));
-      it.DefS(4, duct);
+      it.DefS(core::ELEMENT_DUCTILITY, duct);
       it.DefS(core::ELEMENT_FLOOR_ELEMENT, i);
       int n = it.S(core::ELEMENT_FLOOR_ELEMENT);
       // A floor element number the input gave beyond the floor elements has no fields to copy.
@@ -225,7 +225,7 @@ class Defaults {
     for (int k = 1; k <= s_.counts.FrameSizeTable(d, j, 2); ++k) {
       ItemRef it = Item(TABLE_FREL, d, j, k);
       it.DefLabel(NumberedText("     ", 1, 2, k));
-      it.DefS(4, duct);
+      it.DefS(core::ELEMENT_DUCTILITY, duct);
       it.DefS(core::ELEMENT_FLOOR_ELEMENT, std::min<int>(k, h_(HEADER_FLOOR_ELEMENTS)));
       int n = it.S(core::ELEMENT_FLOOR_ELEMENT);
       if (n >= 1 && n <= h_(HEADER_FLOOR_ELEMENTS)) {
