@@ -46,18 +46,18 @@ struct EigenFailed {
 struct EigenRun {
   explicit EigenRun(CoreState& s)
       : state(s),
-        ld(s.limits(16)),
+        ld(s.limits(LIMIT_DOFS)),
         counts(s.limits),
-        flags(s.limits(2)),
+        flags(s.limits(LIMIT_FRAMES)),
         springWork(s.limits),
         frequencyWork(s.limits),
-        eigenWork(s.limits(16)),
-        results(s.limits(16)) {
+        eigenWork(s.limits(LIMIT_DOFS)),
+        results(s.limits(LIMIT_DOFS)) {
     const size_t n = size_t(ld), nn = n * n;
     for (Matrix* m : {&M, &K, &Kw, &dK, &Kp, &C, &Cd, &Phi, &W, &massT}) *m = Matrix(nn);
     for (Vector* v : {&lambda, &omega, &zeta, &work1, &work2, &work3}) *v = Sized(n);
     for (Vector* b : {&baseMass, &baseStiffness, &baseDamping, &basePDelta, &baseDevice, &T5}) *b = Sized(25);
-    const size_t l1 = size_t(s.limits(1)), l3 = size_t(s.limits(3));
+    const size_t l1 = size_t(s.limits(LIMIT_FLOORS)), l3 = size_t(s.limits(LIMIT_FRAME_MEMBERS));
     floorWork = Matrix(l1 * l1);
     frameLateral = Matrix(l3 * l3);
     frameFull = Matrix(4 * l3 * l3);
@@ -264,7 +264,7 @@ int Run(CoreState& state, std::istream& input) {
   PrefaultCorners(r.ld, state.dofs.wholeOrder,
                   {&r.M, &r.K, &r.Kw, &r.C, &r.W, &r.eigenWork.L, &r.eigenWork.A, &r.eigenWork.V, &r.results.Phi,
                    &r.results.PhiB, &r.results.W});
-  PrefaultCorners(state.limits(1), state.header(HEADER_FLOORS), {&r.floorWork, &r.springWork.floorWork});
+  PrefaultCorners(state.limits(LIMIT_FLOORS), state.header(HEADER_FLOORS), {&r.floorWork, &r.springWork.floorWork});
   OpenEigenModelFiles(state, 0, r.errorCount);
   int status = 0;
   if (r.errorCount <= 0) {

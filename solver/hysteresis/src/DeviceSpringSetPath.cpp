@@ -83,7 +83,7 @@ void RunMultiShearRule(core::CoreState& c, const ElementAddress& at, int o, cons
 // The restoring-force definition the element names (u23 f1), as a work copy. A number outside
 // the model would read another table's record.
 devices::RestoringForceRecord ReadDefinition(core::CoreState& c, const ElementAddress& at) {
-  const int n = At(c, at).S(23, 1);
+  const int n = At(c, at).S(23, core::ELEMENT_DEFINITION);
   if (n < 1 || n > c.header(core::HEADER_RESTORING_FORCES))
     throw core::FatalError(
         0, "", "装置要素" + ElementName(at) + "の復元力特性No." + std::to_string(n) + "がモデルにありません");
@@ -96,29 +96,29 @@ double StepMssDevice(core::CoreState& c, const ElementAddress& at, double dt, do
   if (dc.ved1 == nullptr) core::FailRun("要素" + ElementName(at) + "の復元力特性1032の装置にはVED1カタログが必要です");
   const Fields el = At(c, at);
   devices::Mss1032State st;
-  st.xPrev = el.Rv(33, 27);
+  st.xPrev = el.Rv(33, core::RESULT_1032_DEFORMATION);
   st.x = x1;
   st.v = x2;
-  st.amplitude = el.Rv(33, 31);
+  st.amplitude = el.Rv(33, core::RESULT_1032_AMPLITUDE);
   for (int k = 0; k < 3; ++k) st.branch[k] = el.Rv(33, 36 + k);
-  st.direction = el.S(31, 9);
-  st.frictionState = el.S(31, 10);
-  st.upper = el.Rv(33, 32);
-  st.lower = el.Rv(33, 33);
-  st.frictionForce = el.Rv(33, 34);
+  st.direction = el.S(31, core::RESULT_1032_DIRECTION);
+  st.frictionState = el.S(31, core::RESULT_1032_FRICTION_STATE);
+  st.upper = el.Rv(33, core::RESULT_1032_UPPER);
+  st.lower = el.Rv(33, core::RESULT_1032_LOWER);
+  st.frictionForce = el.Rv(33, core::RESULT_1032_FRICTION_FORCE);
   const devices::Ved1Catalogue catalogue = devices::Ved1CatalogueOf(*dc.ved1);
-  const double omegaEigen = At(c, core::TABLE_BUILDING, 1).Rv(25, 50);
+  const double omegaEigen = At(c, core::TABLE_BUILDING, 1).Rv(25, core::BUILDING_EIGEN_CIRCULAR_FREQUENCY);
   if (!devices::UpdateMssDevice(c.options(core::OPTION_UNIT_SWITCH), 1, 1, dt, omegaEigen, omega, st, def, catalogue))
     throw core::FatalError(0, "", "要素" + ElementName(at) + ": " + devices::CheckMssDeviceRecord(def));
-  el.PutS(31, 9, static_cast<std::int16_t>(st.direction));
-  el.PutS(31, 10, static_cast<std::int16_t>(st.frictionState));
-  el.PutR(33, 26, st.xPrev);
-  el.PutR(33, 27, st.x);
-  el.PutR(33, 28, st.v);
-  el.PutR(33, 31, st.amplitude);
-  el.PutR(33, 32, st.upper);
-  el.PutR(33, 33, st.lower);
-  el.PutR(33, 34, st.frictionForce);
+  el.PutS(31, core::RESULT_1032_DIRECTION, static_cast<std::int16_t>(st.direction));
+  el.PutS(31, core::RESULT_1032_FRICTION_STATE, static_cast<std::int16_t>(st.frictionState));
+  el.PutR(33, core::RESULT_1032_PREVIOUS_DEFORMATION, st.xPrev);
+  el.PutR(33, core::RESULT_1032_DEFORMATION, st.x);
+  el.PutR(33, core::RESULT_1032_VELOCITY, st.v);
+  el.PutR(33, core::RESULT_1032_AMPLITUDE, st.amplitude);
+  el.PutR(33, core::RESULT_1032_UPPER, st.upper);
+  el.PutR(33, core::RESULT_1032_LOWER, st.lower);
+  el.PutR(33, core::RESULT_1032_FRICTION_FORCE, st.frictionForce);
   for (int k = 0; k < 3; ++k) el.PutR(33, 36 + k, st.branch[k]);
   return def.reals[9];
 }
@@ -134,7 +134,7 @@ void RunMultiShearDevice(core::CoreState& c, const ElementAddress& at, int o, do
   const double x1 = Over(w.F[i1 - 1], w.p[i1 - 1]) + before1;
   const double x2 = Over(w.F[i2 - 1], w.q[i2 - 1]) + el.Rv(33, o + 58);
   devices::RestoringForceRecord def = ReadDefinition(c, at);
-  const double omega = At(c, core::TABLE_BUILDING, 1).Rv(33, 90);
+  const double omega = At(c, core::TABLE_BUILDING, 1).Rv(33, core::FIRST_CIRCULAR_FREQUENCY_FIELD);
   double F1 = 0.0, F2 = 0.0;
   if (code == core::VED1_CATALOGUE_CODE) {
     F1 = StepMssDevice(c, at, dt, omega, x1, x2, dc, def);

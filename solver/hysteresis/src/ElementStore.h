@@ -16,6 +16,7 @@
 #include "hysteresis/ElementWork.h"
 #include "hysteresis/HysteresisState.h"
 #include "solvercore/constants.h"
+#include "solvercore/elementfields.h"
 #include "solvercore/recordstore.h"
 #include "solvercore/state.h"
 
@@ -371,7 +372,7 @@ inline int GroupDof(const core::DofGroups& g, int group, int offset) {
 // k L / G, the area the stiffness assembly gives the beam. (k L alone would make the beam's
 // deformation G times too small.)
 inline double BeamShearArea(const Fields& el, int code, double k, double L, double G) {
-  if (code == 0) return el.Rv(33, 40);
+  if (code == 0) return el.Rv(33, core::RESULT_BEAM_SHEAR_AREA);
   return G != 0.0 ? k * L / G : 0.0;
 }
 
@@ -389,17 +390,17 @@ inline void LoadSkeletonBreaks(const Element& el, HysteresisState& s, int d, int
 // the previous force, the rule's work values (unit 33 fields 22-40) and its integer state.
 template <typename Element>
 inline void LoadRuleWorkState(const Element& el, HysteresisState& s) {
-  s.R(kFirstBreakForce) = el.Rv(25, 26);
-  s.R(kSecondBreakForce) = el.Rv(25, 27);
+  s.R(kFirstBreakForce) = el.Rv(25, core::ELEMENT_FIRST_BREAK_FORCE);
+  s.R(kSecondBreakForce) = el.Rv(25, core::ELEMENT_SECOND_BREAK_FORCE);
   s.R(kOriginForce) = s.R(kPreviousForce);
 #pragma GCC unroll 19
   for (int k = 22; k <= 40; ++k) s.R(k) = el.Rv(33, k);
-  s.I(kRuleType) = el.S(23, 2);
-  s.I(kSkeletonType) = el.S(23, 3);
-  s.I(kModelFlag) = el.S(23, 5);
-  s.I(kPreviousDirectionWord1) = el.S(31, 1);
-  s.I(kPreviousDirectionWord2) = el.S(31, 2);
-  for (int k = 16; k <= 19; ++k) s.I(k) = el.S(31, k - 13);
+  s.I(kRuleType) = el.S(23, core::ELEMENT_RULE_TYPE);
+  s.I(kSkeletonType) = el.S(23, core::ELEMENT_SKELETON_TYPE);
+  s.I(kModelFlag) = el.S(23, core::DEVICE_ELEMENT_FLAG_FIELD);
+  s.I(kPreviousDirectionWord1) = el.S(31, core::RESULT_DIRECTION_WORD_1);
+  s.I(kPreviousDirectionWord2) = el.S(31, core::RESULT_DIRECTION_WORD_2);
+  for (int k = 16; k <= 19; ++k) s.I(k) = el.S(31, core::RESULT_RULE_INTEGERS + k - 16);
 }
 
 // y := A x over the first n rows and columns (A with leading dimension ld; y must not be x),

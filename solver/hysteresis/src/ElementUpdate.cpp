@@ -118,12 +118,13 @@ struct ElementLocations {
         ElementEnds previous{};
         for (const detail::Fields& el : elements.items) {
           const detail::Fields::Column<std::int16_t> model = el.LocatedColumnOf<std::int16_t>(23);
-          if (!model.Has(42) || !model.Has(44)) {
+          if (!model.Has(core::ELEMENT_END_1) || !model.Has(core::ELEMENT_END_ORDER)) {
             endsKept = false;
             ends.clear();
             break;
           }
-          previous = ResolveEnds(model(42), model(43), model(44), previous);
+          previous = ResolveEnds(model(core::ELEMENT_END_1), model(core::ELEMENT_END_2), model(core::ELEMENT_END_ORDER),
+                                 previous);
           ends.push_back(previous);
         }
       }
@@ -282,7 +283,7 @@ struct Driver {
   void ElementStep(const ElementAddress& at, bool deviceDriver, bool resultants = false) {
     ClearHysteresisState(s);
     const detail::Fields el(core, at);
-    const int flag = el.S(23, 5);
+    const int flag = el.S(23, core::DEVICE_ELEMENT_FLAG_FIELD);
     if (flag == 0) {
       LoadSpringResponse(lc, el, s);
       DispatchHysteresis(core, at, ctx.step, ctx.dispatch, s, 0);
@@ -299,7 +300,7 @@ struct Driver {
   void MultiShearPass(int kind, int springKind, int e, int springs) {
     const ElementAddress at{kind, static_cast<std::int16_t>(e), 0, 0};
     const detail::Fields el(core, at);
-    const int flag = el.S(23, 5);
+    const int flag = el.S(23, core::DEVICE_ELEMENT_FLAG_FIELD);
     w.Clear();
     if (flag == 0) LoadMultiShearResponse(lc, el, w);
     if (flag == 1) UpdateMultiShearElement(lc, at, w);
@@ -319,49 +320,53 @@ struct Driver {
       StoreHysteresisState(core, sf, 0, s);
       UpdateElementMaxima(core, ctx.time, sf, 0, s, w);
       double c = 1.0, sn = 0.0;
-      detail::CosSin(sf.Rv(25, 61), c, sn, true);
-      w.W(35) += c * s.R(kForce);
-      w.W(36) += c * s.R(kSummedForce1);
-      w.W(40) += c * s.R(kSummedForce2);
-      w.W(21) += c * c * s.R(kTangentStiffness);
-      w.W(22) += c * c * s.R(kSummedSecondStiffness);
-      w.W(55) += sn * s.R(kForce);
-      w.W(56) += sn * s.R(kSummedForce1);
-      w.W(60) += sn * s.R(kSummedForce2);
-      w.W(41) += sn * sn * s.R(kTangentStiffness);
-      w.W(42) += sn * sn * s.R(kSummedSecondStiffness);
-      w.W(76) += c * sn * s.R(kTangentStiffness);
-      w.W(77) += c * sn * s.R(kSummedSecondStiffness);
+      detail::CosSin(sf.Rv(25, core::MSS_SPRING_ANGLE), c, sn, true);
+      w.W(MSS_W_X_FORCE) += c * s.R(kForce);
+      w.W(MSS_W_X_SUMMED_FORCE_1) += c * s.R(kSummedForce1);
+      w.W(MSS_W_X_SUMMED_FORCE_2) += c * s.R(kSummedForce2);
+      w.W(MSS_W_X_TANGENT_STIFFNESS) += c * c * s.R(kTangentStiffness);
+      w.W(MSS_W_X_SUMMED_SECOND_STIFFNESS) += c * c * s.R(kSummedSecondStiffness);
+      w.W(MSS_W_Y_FORCE) += sn * s.R(kForce);
+      w.W(MSS_W_Y_SUMMED_FORCE_1) += sn * s.R(kSummedForce1);
+      w.W(MSS_W_Y_SUMMED_FORCE_2) += sn * s.R(kSummedForce2);
+      w.W(MSS_W_Y_TANGENT_STIFFNESS) += sn * sn * s.R(kTangentStiffness);
+      w.W(MSS_W_Y_SUMMED_SECOND_STIFFNESS) += sn * sn * s.R(kSummedSecondStiffness);
+      w.W(MSS_W_XY_TANGENT_STIFFNESS) += c * sn * s.R(kTangentStiffness);
+      w.W(MSS_W_XY_SUMMED_SECOND_STIFFNESS) += c * sn * s.R(kSummedSecondStiffness);
     }
-    w.W(26) += 0.5 * (w.W(35) + w.W(25)) * (w.W(34) - w.W(24));
-    w.W(46) += 0.5 * (w.W(55) + w.W(45)) * (w.W(54) - w.W(44));
+    w.W(MSS_W_X_ENERGY) += 0.5 * (w.W(MSS_W_X_FORCE) + w.W(MSS_W_X_PREVIOUS_FORCE)) *
+                           (w.W(MSS_W_X_RELATIVE_DEFORMATION) - w.W(MSS_W_X_PREVIOUS_DEFORMATION));
+    w.W(MSS_W_Y_ENERGY) += 0.5 * (w.W(MSS_W_Y_FORCE) + w.W(MSS_W_Y_PREVIOUS_FORCE)) *
+                           (w.W(MSS_W_Y_RELATIVE_DEFORMATION) - w.W(MSS_W_Y_PREVIOUS_DEFORMATION));
     if (kind == core::TABLE_MUSS) {
-      const int f = el.S(23, 41);
+      const int f = el.S(23, core::ELEMENT_FLOOR_ELEMENT);
       if (f >= 1) {
         const ElementAddress feAt{core::TABLE_FLEL, static_cast<std::int16_t>(f), 0, 0};
         const detail::Fields* held = detail::LocatedElements::Find(floorElements, feAt, f);
         const detail::Fields fe = held != nullptr ? *held : detail::At(core, feAt);
-        fe.PutR(33, 79, fe.Rv(33, 79) + w.W(26));
-        fe.PutR(33, 99, fe.Rv(33, 99) + w.W(46));
+        fe.PutR(33, core::FLOOR_ELEMENT_RESULT_X_ENERGY,
+                fe.Rv(33, core::FLOOR_ELEMENT_RESULT_X_ENERGY) + w.W(MSS_W_X_ENERGY));
+        fe.PutR(33, core::FLOOR_ELEMENT_RESULT_Y_ENERGY,
+                fe.Rv(33, core::FLOOR_ELEMENT_RESULT_Y_ENERGY) + w.W(MSS_W_Y_ENERGY));
       }
     }
-    el.PutR(33, 15, w.W(35));
-    el.PutR(33, 18, w.W(34));
-    el.PutR(33, 19, w.W(26));
-    el.PutR(33, 35, w.W(55));
-    el.PutR(33, 38, w.W(54));
-    el.PutR(33, 39, w.W(46));
+    el.PutR(33, core::MSS_RESULT_X_FORCE, w.W(MSS_W_X_FORCE));
+    el.PutR(33, core::MSS_RESULT_X_DEFORMATION, w.W(MSS_W_X_RELATIVE_DEFORMATION));
+    el.PutR(33, core::MSS_RESULT_X_ENERGY, w.W(MSS_W_X_ENERGY));
+    el.PutR(33, core::MSS_RESULT_Y_FORCE, w.W(MSS_W_Y_FORCE));
+    el.PutR(33, core::MSS_RESULT_Y_DEFORMATION, w.W(MSS_W_Y_RELATIVE_DEFORMATION));
+    el.PutR(33, core::MSS_RESULT_Y_ENERGY, w.W(MSS_W_Y_ENERGY));
     if (core.options(core::OPTION_ANALYSIS_KIND) == 3) {
-      el.PutR(33, 16, w.W(36));
-      el.PutR(33, 20, w.W(40));
-      el.PutR(33, 11, w.W(21));
-      el.PutR(33, 41, w.W(22));
-      el.PutR(33, 36, w.W(56));
-      el.PutR(33, 40, w.W(60));
-      el.PutR(33, 31, w.W(41));
-      el.PutR(33, 51, w.W(42));
-      el.PutR(33, 48, w.W(76));
-      el.PutR(33, 49, w.W(77));
+      el.PutR(33, core::MSS_RESULT_X_SUMMED_FORCE_1, w.W(MSS_W_X_SUMMED_FORCE_1));
+      el.PutR(33, core::MSS_RESULT_X_SUMMED_FORCE_2, w.W(MSS_W_X_SUMMED_FORCE_2));
+      el.PutR(33, core::MSS_RESULT_X_TANGENT_STIFFNESS, w.W(MSS_W_X_TANGENT_STIFFNESS));
+      el.PutR(33, core::MSS_RESULT_X_SUMMED_SECOND_STIFFNESS, w.W(MSS_W_X_SUMMED_SECOND_STIFFNESS));
+      el.PutR(33, core::MSS_RESULT_Y_SUMMED_FORCE_1, w.W(MSS_W_Y_SUMMED_FORCE_1));
+      el.PutR(33, core::MSS_RESULT_Y_SUMMED_FORCE_2, w.W(MSS_W_Y_SUMMED_FORCE_2));
+      el.PutR(33, core::MSS_RESULT_Y_TANGENT_STIFFNESS, w.W(MSS_W_Y_TANGENT_STIFFNESS));
+      el.PutR(33, core::MSS_RESULT_Y_SUMMED_SECOND_STIFFNESS, w.W(MSS_W_Y_SUMMED_SECOND_STIFFNESS));
+      el.PutR(33, core::MSS_RESULT_XY_TANGENT_STIFFNESS, w.W(MSS_W_XY_TANGENT_STIFFNESS));
+      el.PutR(33, core::MSS_RESULT_XY_SUMMED_SECOND_STIFFNESS, w.W(MSS_W_XY_SUMMED_SECOND_STIFFNESS));
     }
     ClearHysteresisState(s);
     UpdateElementMaxima(core, ctx.time, el, 0, s, w);
@@ -377,7 +382,7 @@ struct Driver {
   // The frame's inverted element incidence and the spans of its leading NL x NL block, built
   // once and kept in the work space.
   ElementUpdateWork::FrameProducts& FrameIncidence(int d, int f, int NL, int ld) {
-    const std::size_t frames = static_cast<std::size_t>(std::max<int>(core.limits(2), f));
+    const std::size_t frames = static_cast<std::size_t>(std::max<int>(core.limits(core::LIMIT_FRAMES), f));
     const std::size_t k = static_cast<std::size_t>(d - 1) * frames + static_cast<std::size_t>(f - 1);
     if (wk.frames.size() < 2 * frames) wk.frames.resize(2 * frames);
     ElementUpdateWork::FrameProducts& p = wk.frames[k];
@@ -413,13 +418,14 @@ struct Driver {
   void FramePass(int d, int f) {
     const int NL = ctx.counts.FrameSizeTable(d, f, 1);
     const int NE = ctx.counts.FrameSizeTable(d, f, 2);
-    const std::size_t frames = static_cast<std::size_t>(std::max<int>(core.limits(2), f));
+    const std::size_t frames = static_cast<std::size_t>(std::max<int>(core.limits(core::LIMIT_FRAMES), f));
     ElementLocations::Frame& located =
         loc.FrameAt(static_cast<std::size_t>(d - 1) * frames + static_cast<std::size_t>(f - 1));
     const ElementAddress frameAt{core::TABLE_FRAM, static_cast<std::int16_t>(d), static_cast<std::int16_t>(f), 0};
     if (located.frame.empty()) located.frame.emplace_back(core, frameAt);
     const detail::Fields& frame = located.frame.front();
-    const int model = frame.S(23, 1), L = frame.S(23, 7), P = frame.S(23, 8);
+    const int model = frame.S(23, core::FRAME_MODEL), L = frame.S(23, core::FRAME_LOADING_MODE),
+              P = frame.S(23, core::FRAME_LOADER);
     const bool full = core.options(core::OPTION_ANALYSIS_KIND) == 3;
     constexpr int kSlots[10] = {41, 42, 43, 44, 57, 58, 59, 82, 83, 84};
     // The levels below write every entry of the vectors they fill; the others stay zero.
@@ -470,7 +476,7 @@ struct Driver {
       return;
     }
     if (model != 1) return;
-    const int ld = std::max<int>(core.limits(3), std::max(NL, NE));
+    const int ld = std::max<int>(core.limits(core::LIMIT_FRAME_MEMBERS), std::max(NL, NE));
     ElementUpdateWork::FrameProducts& incidence = FrameIncidence(d, f, NL, ld);
     const std::vector<double>& T = incidence.T;
     if (L == 1 || L == 3) {
@@ -513,9 +519,12 @@ struct Driver {
       const detail::Fields& el = frameElements[static_cast<std::size_t>(e - 1)];
       const ElementAddress& at = el.at;
       ElementEnds& own = ends[static_cast<std::size_t>(e - 1)];
-      if (keptEnds == nullptr) own = ResolveEnds(el.S(23, 42), el.S(23, 43), el.S(23, 44), fw.previousEnds);
+      if (keptEnds == nullptr)
+        own = ResolveEnds(el.S(23, core::ELEMENT_END_1), el.S(23, core::ELEMENT_END_2),
+                          el.S(23, core::ELEMENT_END_ORDER), fw.previousEnds);
       const detail::HeldFields& columns = held[static_cast<std::size_t>(e - 1)];
-      const int flag = columns.c23.Has(5) ? columns.c23(5) : el.S(23, 5);
+      const int flag = columns.c23.Has(core::DEVICE_ELEMENT_FLAG_FIELD) ? columns.c23(core::DEVICE_ELEMENT_FLAG_FIELD)
+                                                                        : el.S(23, core::DEVICE_ELEMENT_FLAG_FIELD);
       const bool plain = plainFrame && flag == 0;
       if (!plain) elementChain.straight = false;
       if (!plain || !plainBefore) ClearHysteresisState(s);
@@ -552,7 +561,8 @@ struct Driver {
       const ElementAddress at{core::TABLE_FREL, static_cast<std::int16_t>(d), static_cast<std::int16_t>(f),
                               static_cast<std::int16_t>(e)};
       const detail::Fields* held = detail::LocatedElements::Find(frameElements, at, e);
-      F10[static_cast<std::size_t>(e - 1)] = held != nullptr ? held->Rv(25, 61) : detail::At(core, at).Rv(25, 61);
+      F10[static_cast<std::size_t>(e - 1)] = held != nullptr ? held->Rv(25, core::FRAME_ELEMENT_LENGTH)
+                                                             : detail::At(core, at).Rv(25, core::FRAME_ELEMENT_LENGTH);
     }
     std::vector<double>& F11 = wk.F11;
     F11.resize(F10.size());
@@ -611,7 +621,7 @@ struct Driver {
   // the moments to the origin of the new branch with the old matrices and on with the new ones.
   void FrameModel2(int d, int f, int NL, int NE, int L) {
     const bool full = core.options(core::OPTION_ANALYSIS_KIND) == 3;
-    const int ld = std::max<int>(core.limits(3), std::max(NL, NE)), ldM = 2 * ld;
+    const int ld = std::max<int>(core.limits(core::LIMIT_FRAME_MEMBERS), std::max(NL, NE)), ldM = 2 * ld;
     const std::size_t nl2 = static_cast<std::size_t>(2 * std::max(NL, 0)), ne = static_cast<std::size_t>(std::max(NE, 0));
     fw.F8.assign(nl2, 0.0);
     fw.F9.assign(nl2, 0.0);
@@ -642,10 +652,11 @@ struct Driver {
       const ElementAddress at = element(e);
       const detail::Fields el(core, at);
       if (resolves)
-        fw.areaBefore[static_cast<std::size_t>(e - 1)] =
-            detail::BeamShearArea(el, el.S(23, 21), el.Rv(33, 21), el.Rv(25, 61), el.Rv(25, 101));
+        fw.areaBefore[static_cast<std::size_t>(e - 1)] = detail::BeamShearArea(
+            el, el.S(23, core::ELEMENT_RESTORING_FORCE_CODE), el.Rv(33, core::RESULT_TANGENT_STIFFNESS),
+            el.Rv(25, core::FRAME_ELEMENT_LENGTH), el.Rv(25, core::FRAME_ELEMENT_SHEAR_MODULUS));
       ClearHysteresisState(s);
-      const int flag = el.S(23, 5);
+      const int flag = el.S(23, core::DEVICE_ELEMENT_FLAG_FIELD);
       if (flag == 0) {
         LoadFrameElementModel2(lc, at, 0, L, NL, fw, s);
         DispatchHysteresis(core, at, ctx.step, ctx.dispatch, s, 0);
@@ -655,7 +666,8 @@ struct Driver {
         RecordYieldFlags(core, at, 2, s, Flags());
         s.I(kTransitionLevel) = 0;
       }
-      fw.previousEnds = ResolveEnds(el.S(23, 42), el.S(23, 43), el.S(23, 44), fw.previousEnds);
+      fw.previousEnds = ResolveEnds(el.S(23, core::ELEMENT_END_1), el.S(23, core::ELEMENT_END_2),
+                                    el.S(23, core::ELEMENT_END_ORDER), fw.previousEnds);
       Finish(el);
       UpdateElementResultants(core, el, s, w, Located());
       const std::size_t k = static_cast<std::size_t>(e - 1);
@@ -697,7 +709,7 @@ struct Driver {
     // frame is rebuilt here; its flag stays raised for the main routine's own assembly.
     for (std::size_t k = 0; k < ne; ++k) F11[k] = fw.F2[k] - fw.F5[k];
     AddFrameNodeForces(core, d, f, ctx.counts, F11, levelForces, base);
-    core::RebuildFlags rebuild(std::max<int>(core.limits(2), f));
+    core::RebuildFlags rebuild(std::max<int>(core.limits(core::LIMIT_FRAMES), f));
     rebuild.Frame(d, f) = 1;
     lateralWork.assign(static_cast<std::size_t>(ld) * static_cast<std::size_t>(ld), 0.0);
     fullWork.assign(static_cast<std::size_t>(ldM) * static_cast<std::size_t>(ldM), 0.0);
@@ -715,7 +727,7 @@ struct Driver {
   bool FloorElementTransfer(bool putLater = false) {
     const int n = core.header(core::HEADER_FLOOR_ELEMENTS);
     if (n <= 0 || ctx.floorElementMatrix == nullptr || ctx.floorElementWeights == nullptr) return false;
-    const int ld = core.limits(1);
+    const int ld = core.limits(core::LIMIT_FLOORS);
     constexpr int kFrom[2] = {71, 91}, kTo[2] = {73, 93};
     // Floor elements 1 .. n in order, as the superstructure's pass located them (n of them) before.
     auto forEach = [&](auto visit) {

@@ -41,11 +41,11 @@ void Decompose(int kind, int direction, double c, double s, double value, double
 // The frame level whose angle a frame element (whose fields are el) takes: the level at its upper
 // end; below 1 when both ends are on the ground.
 [[gnu::always_inline]] inline int AngleLevel(const detail::Fields& el) {
-  const int code = el.S(23, 44);
+  const int code = el.S(23, core::ELEMENT_END_ORDER);
   const bool swapped = code == 3 || code == 4;
-  const int level = swapped ? el.S(23, 42) : el.S(23, 43);
+  const int level = swapped ? el.S(23, core::ELEMENT_END_1) : el.S(23, core::ELEMENT_END_2);
   // An upper end on the ground has no level of its own: the element's other end gives the angle.
-  if (level < 1) return swapped ? el.S(23, 43) : el.S(23, 42);
+  if (level < 1) return swapped ? el.S(23, core::ELEMENT_END_2) : el.S(23, core::ELEMENT_END_1);
   return level;
 }
 
@@ -54,8 +54,9 @@ void Decompose(int kind, int direction, double c, double s, double value, double
   const int level = AngleLevel(el);
   if (level < 1) return 0.0;
   const ElementAddress levelAt{core::TABLE_FRMA, at.item, at.sub1, static_cast<std::int16_t>(level)};
-  if (const detail::Fields* located = detail::LocatedElements::Find(levels, levelAt, level)) return located->Rv(25, 10);
-  return detail::At(core, levelAt).Rv(25, 10);
+  if (const detail::Fields* located = detail::LocatedElements::Find(levels, levelAt, level))
+    return located->Rv(25, core::FRAME_ANGLE);
+  return detail::At(core, levelAt).Rv(25, core::FRAME_ANGLE);
 }
 
 }  // namespace
@@ -68,8 +69,8 @@ bool KeptFrameElementAngle(const detail::Fields& el, std::span<const detail::Fie
   }
   const ElementAddress levelAt{core::TABLE_FRMA, el.at.item, el.at.sub1, static_cast<std::int16_t>(level)};
   const detail::Fields* located = detail::LocatedElements::Find(levels, levelAt, level);
-  if (located == nullptr || !located->LocatedColumnOf<double>(25).Has(10)) return false;
-  angle = located->LocatedColumnOf<double>(25)(10);
+  if (located == nullptr || !located->LocatedColumnOf<double>(25).Has(core::FRAME_ANGLE)) return false;
+  angle = located->LocatedColumnOf<double>(25)(core::FRAME_ANGLE);
   return true;
 }
 
@@ -78,13 +79,15 @@ namespace {
 [[gnu::always_inline]] inline double ElementAngle(core::CoreState& core, const ElementAddress& at,
                                                   const detail::Fields& el, std::span<const detail::Fields> levels) {
   if (at.kind == core::TABLE_FREL) return FrameElementAngle(core, at, el, levels);
-  return el.Rv(25, 71);
+  return el.Rv(25, core::ELEMENT_SPRING_ANGLE);
 }
 
 // Quantity j of a multi-shear-spring element (k = 1 X, 2 Y) from its block.
 double WorkQuantity(bool deformations, const MultiShearWork& w, int k, int j) {
-  if (j == 1) return w.W(20 * k + 11);
-  return deformations ? w.W(20 * k + 10 + j) : w.W(20 * k + 5 + j);
+  if (j == 1) return w.W(WorkDirectionSlot(MSS_W_X_ABSOLUTE_ACCELERATION, k));
+  // j = 2, 3, 4: acceleration, velocity, deformation, relative or with the rocking.
+  const int first = deformations ? MSS_W_X_RELATIVE_ACCELERATION : MSS_W_X_ROCKING_ACCELERATION;
+  return w.W(WorkDirectionSlot(first + j - 2, k));
 }
 
 // An element's real fields of unit 33 straight in the unit's copy, for fields known to lie there.
@@ -119,7 +122,7 @@ template <typename Reals>
     r.Put(80 + j, y);
     r.Put(100 + j, std::sqrt(x * x + y * y));
   }
-  r.Put(114, w.W(74));
+  r.Put(114, w.W(MSS_W_FLOOR_ROTATION));
 }
 
 template <typename Reals>
@@ -181,7 +184,7 @@ void UpdateResultantsOf(core::CoreState& core, const detail::Fields& el, int fir
                      (multiShear || kind == core::TABLE_SWAY || kind == core::TABLE_ROCK || kind == core::TABLE_FREL);
   if (!mode2 && !mode3) return;
   const bool deformations = core.options(core::OPTION_ROCKING_ACCUMULATION) == 1;
-  const int e = onFloorElement ? el.S(23, 41) : 1;
+  const int e = onFloorElement ? el.S(23, core::ELEMENT_FLOOR_ELEMENT) : 1;
   if (e < 1) return;  // names no floor element
   const ElementAddress targetAt{onFloorElement ? core::TABLE_FLEL : core::TABLE_BUILDING, static_cast<std::int16_t>(e), 0,
                                 0};
@@ -216,8 +219,8 @@ void UpdateResultantsOf(core::CoreState& core, const detail::Fields& el, int fir
   }
   double x = 0.0, y = 0.0;
   if (multiShear) {
-    x = w.W(35);
-    y = w.W(55);
+    x = w.W(MSS_W_X_FORCE);
+    y = w.W(MSS_W_Y_FORCE);
   } else {
     Decompose(kind, at.item, c, sn, s.R(kForce), x, y);
   }
@@ -281,10 +284,10 @@ void KeepResultantTarget(const detail::Fields& el, std::span<const detail::Field
                          detail::KeptResultantTarget& kept) {
   kept = {};
   if (angle == nullptr || el.at.kind != core::TABLE_FREL) return;
-  // Field 41 names the floor element: model data, which a case does not change.
+  // The floor element is model data, which a case does not change.
   const detail::Fields::Column<std::int16_t> model = el.LocatedColumnOf<std::int16_t>(23);
-  if (!model.Has(41)) return;
-  const int e = model(41);
+  if (!model.Has(core::ELEMENT_FLOOR_ELEMENT)) return;
+  const int e = model(core::ELEMENT_FLOOR_ELEMENT);
   const ElementAddress targetAt{core::TABLE_FLEL, static_cast<std::int16_t>(e), 0, 0};
   const detail::Fields* target = detail::LocatedElements::Find(floorElements, targetAt, e);
   if (target == nullptr) return;
@@ -388,7 +391,8 @@ namespace {
 [[gnu::always_inline]] inline FloorElementEnds FindFloorElementEnds(const core::CoreState& core, const detail::Fields& el) {
   const core::DofGroups& g = core.dofs;
   FloorElementEnds found;
-  found.ends = ResolveEnds(el.S(23, 1), el.S(23, 2), el.S(23, 3), ElementEnds{});
+  found.ends = ResolveEnds(el.S(23, core::FLOOR_ELEMENT_FLOOR_1), el.S(23, core::FLOOR_ELEMENT_FLOOR_2),
+                           el.S(23, core::FLOOR_ELEMENT_END_ORDER), ElementEnds{});
   const bool base = g.baseOrder > 0 && (g.count[4] == 1 || g.count[5] == 1);
   // The freedoms of the upper and lower ends (the lower end on the base, when there is one).
   auto dofs = [&](int floor, std::array<int, 3>& d) {
@@ -437,7 +441,8 @@ namespace {
                                                   bool hasLower, MultiShearWork& w) {
   using Pair = double __attribute__((vector_size(16)));
   const Pair zero{0.0, 0.0};
-  auto pairOf = [&](std::size_t a, std::size_t b, int o, bool both) __attribute__((always_inline)) {
+  // Vectors a and b into the X slot xSlot and the next (both) and their Y slots.
+  auto pairOf = [&](std::size_t a, std::size_t b, int xSlot, bool both) __attribute__((always_inline)) {
     const double *va = vectors.v[a - 1].data(), *vb = vectors.v[b - 1].data();
     const Pair u{va[ux], vb[ux]};
     Pair x = u + zero, y = (zero - u * zero) + zero;
@@ -446,21 +451,20 @@ namespace {
       x = x - (l + zero);
       y = y - ((zero - l * zero) + zero);
     }
-    w.W(20 + o) = x[0];
-    w.W(40 + o) = y[0];
+    w.W(xSlot) = x[0];
+    w.W(WorkDirectionSlot(xSlot, 2)) = y[0];
     if (both) {
-      w.W(21 + o) = x[1];
-      w.W(41 + o) = y[1];
+      w.W(xSlot + 1) = x[1];
+      w.W(WorkDirectionSlot(xSlot + 1, 2)) = y[1];
     }
   };
-  // V1 .. V7 (from 1) go to slots 11, 7, 8, 9, 12, 13, 14.
-  pairOf(2, 3, 7, true);
-  pairOf(4, 4, 9, false);
-  pairOf(1, 5, 11, true);
-  pairOf(6, 7, 13, true);
+  pairOf(2, 3, MSS_W_X_ROCKING_ACCELERATION, true);   // V2, V3
+  pairOf(4, 4, MSS_W_X_ROCKING_DEFORMATION, false);   // V4
+  pairOf(1, 5, MSS_W_X_ABSOLUTE_ACCELERATION, true);  // V1, V5
+  pairOf(6, 7, MSS_W_X_RELATIVE_VELOCITY, true);      // V6, V7
 }
 
-// The floor rotation between the ends (V7) into W(74), where the model has floor rotations.
+// The floor rotation between the ends (V7) into its slot, where the model has floor rotations.
 [[gnu::always_inline]] inline void TorsionRelative(const core::DofGroups& g, const ElementEnds& ends,
                                                    const ResponseVectors& vectors, MultiShearWork& w) {
   if (g.count[3] <= 0) return;
@@ -472,12 +476,13 @@ namespace {
   } else if (g.count[6] == 1) {
     lower = detail::ValueAt(v7, g.first[6]);
   }
-  w.W(74) = upper - lower;
+  w.W(MSS_W_FLOOR_ROTATION) = upper - lower;
 }
 }  // namespace
 
 bool FloorElementEndsOf(const core::CoreState& core, const detail::Fields& el, FloorElementEnds& found) {
-  if (el.at.kind != core::TABLE_FLEL || !el.LocatedColumnOf<std::int16_t>(23).Has(3)) return false;
+  if (el.at.kind != core::TABLE_FLEL || !el.LocatedColumnOf<std::int16_t>(23).Has(core::FLOOR_ELEMENT_END_ORDER))
+    return false;
   found = FindFloorElementEnds(core, el);
   return true;
 }
@@ -500,17 +505,23 @@ void UpdateFloorElementResponse(core::CoreState& core, const detail::Fields& el,
       // The floor element lies at angle +0, whose cosine and sine are exactly 1 and +0 (what CosSin
       // gives): as constants, the compiler folds only what they make exact (a product by 1).
       constexpr double c = 1.0, sn = 0.0;
-      // V1 .. V7 (from 1) and their slots.
+      // V1 .. V7 (from 1) and their X slots.
       static constexpr std::array<std::pair<std::size_t, int>, 7> kSlots{
-          {{1, 11}, {5, 12}, {6, 13}, {7, 14}, {2, 7}, {3, 8}, {4, 9}}};
-      for (const auto& [vk, o] : kSlots) {
+          {{1, MSS_W_X_ABSOLUTE_ACCELERATION},
+           {5, MSS_W_X_RELATIVE_ACCELERATION},
+           {6, MSS_W_X_RELATIVE_VELOCITY},
+           {7, MSS_W_X_RELATIVE_DEFORMATION},
+           {2, MSS_W_X_ROCKING_ACCELERATION},
+           {3, MSS_W_X_ROCKING_VELOCITY},
+           {4, MSS_W_X_ROCKING_DEFORMATION}}};
+      for (const auto& [vk, xSlot] : kSlots) {
         const detail::VectorValues x(vectors.v[vk - 1]);
         const detail::FreedomValues upper = x.Read(up[0], up[1], up[2]),
                                     lower = hasLower ? x.Read(low[0], low[1], low[2]) : detail::FreedomValues{0.0, 0.0, 0.0};
-        // Each vector's value between the ends, along X (k = 1) and Y (k = 2), into slot 20 k + o.
+        // Each vector's value between the ends, along X (k = 1) and Y (k = 2).
         for (int k = 1; k <= 2; ++k)
-          w.W(20 * k + o) = detail::SpringValue(k, c, sn, 0.0, upper) -
-                            (hasLower ? detail::SpringValue(k, c, sn, 0.0, lower) : 0.0);
+          w.W(WorkDirectionSlot(xSlot, k)) = detail::SpringValue(k, c, sn, 0.0, upper) -
+                                             (hasLower ? detail::SpringValue(k, c, sn, 0.0, lower) : 0.0);
       }
     }
     TorsionRelative(g, found.ends, vectors, w);
@@ -520,28 +531,28 @@ void UpdateFloorElementResponse(core::CoreState& core, const detail::Fields& el,
   if (at.kind == core::TABLE_BUILDING) {
     const detail::Fields& b = el;
     for (int j = 1; j <= 3; ++j) {
-      const int f = 71 + 5 * (j - 1), o = 20 * (j - 1);
-      for (int q = 0; q < 4; ++q) w.W(6 + o + q) = b.Rv(33, f + q);
+      const int f = 71 + 5 * (j - 1);
+      for (int q = 0; q < 4; ++q) w.W(WorkDirectionSlot(RESULTANT_W_LARGEST + q, j)) = b.Rv(33, f + q);
       if (j <= 2) {
-        w.W(11 + o) = b.Rv(33, f + 4);
-        w.W(16 + o) = b.Rv(33, 86 + (j - 1));
+        w.W(WorkDirectionSlot(RESULTANT_W_FORCE_SUM, j)) = b.Rv(33, f + 4);
+        w.W(WorkDirectionSlot(RESULTANT_W_ROCKING_FORCE_SUM, j)) = b.Rv(33, 86 + (j - 1));
       }
     }
   } else if (at.kind == core::TABLE_FLEL) {
     WithResultFields(el, 61, 114, [&w](const auto& r) {
       for (int j = 1; j <= 3; ++j) {
-        const int f = 61 + 20 * (j - 1), o = 20 * (j - 1);
+        const int f = 61 + 20 * (j - 1);
         for (int q = 0; q < 4; ++q) {
-          w.W(1 + o + q) = r.Get(f + q);
-          w.W(6 + o + q) = r.Get(f + 5 + q);
+          w.W(WorkDirectionSlot(RESULTANT_W_QUANTITIES + q, j)) = r.Get(f + q);
+          w.W(WorkDirectionSlot(RESULTANT_W_LARGEST + q, j)) = r.Get(f + 5 + q);
         }
         if (j <= 2) {
-          w.W(11 + o) = r.Get(f + 10);
-          w.W(13 + o) = r.Get(f + 12);
-          w.W(19 + o) = r.Get(f + 18);
+          w.W(WorkDirectionSlot(RESULTANT_W_FORCE_SUM, j)) = r.Get(f + 10);
+          w.W(WorkDirectionSlot(RESULTANT_W_TRANSFERRED_FORCE, j)) = r.Get(f + 12);
+          w.W(WorkDirectionSlot(RESULTANT_W_ENERGY, j)) = r.Get(f + 18);
         }
       }
-      w.W(54) = r.Get(114);
+      w.W(RESULTANT_W_FLOOR_ROTATION) = r.Get(114);
     });
   }
 }

@@ -31,18 +31,19 @@ void FrameDevices(int type, LoadContext& lc, const ElementAddress& at, int mode,
   core::CoreState& c = lc.core;
   const detail::Fields el = detail::At(c, at);
   const double dt = static_cast<double>(lc.step) / 1000000.0;
-  const ElementEnds ends = ResolveEnds(el.S(23, 42), el.S(23, 43), el.S(23, 44), fw.previousEnds);
-  s.R(kLength) = el.Rv(25, 61);
-  s.R(kPreviousRelativeDeformation) = el.Rv(33, 19);
-  s.R(kEnergy) = el.Rv(33, 20);
+  const ElementEnds ends = ResolveEnds(el.S(23, core::ELEMENT_END_1), el.S(23, core::ELEMENT_END_2),
+                                       el.S(23, core::ELEMENT_END_ORDER), fw.previousEnds);
+  s.R(kLength) = el.Rv(25, core::FRAME_ELEMENT_LENGTH);
+  s.R(kPreviousRelativeDeformation) = el.Rv(33, core::RESULT_RELATIVE_DEFORMATION);
+  s.R(kEnergy) = el.Rv(33, core::RESULT_ENERGY);
   for (int q = 0; q < 7; ++q) s.R(kLevelSlots[q]) = EndValue(fw.LV[static_cast<std::size_t>(q)], ends);
   LoadDeviceElementState(c, at, 0, 0, 0, s);
   if (c.options(core::OPTION_ANALYSIS_KIND) != 3) return;
   for (int q = 7; q < 10; ++q) s.R(kLevelSlots[q]) = EndValue(fw.LV[static_cast<std::size_t>(q)], ends);
-  const int code = el.S(23, 21);
+  const int code = el.S(23, core::ELEMENT_RESTORING_FORCE_CODE);
 
   // A follower takes the device motion and its increments from the element it follows.
-  const int m = type == 2 ? el.S(23, 46) : 0;
+  const int m = type == 2 ? el.S(23, core::FRAME_ELEMENT_FOLLOWS) : 0;
   if (m != 0) {
     const int elements = dc.counts != nullptr ? dc.counts->FrameSizeTable(at.item, at.sub1, 2) : m;
     if (m < 1 || m > elements)
@@ -65,7 +66,7 @@ void FrameDevices(int type, LoadContext& lc, const ElementAddress& at, int mode,
     detail::RunDeviceCode(c, at, code, dt, dc, s);
     return;
   }
-  const int keepSkeleton = (code == 0 && el.S(23, 45) == 1) ? 1 : 0;
+  const int keepSkeleton = (code == 0 && el.S(23, core::FRAME_ELEMENT_FORM) == 1) ? 1 : 0;
   detail::RunSpringSetPath(c, at, dt, m != 0 ? 1 : 0, keepSkeleton, dc, s);
 }
 

@@ -28,8 +28,10 @@ void LoadFrameElementModel1(LoadContext& lc, const ElementAddress& at, int mode,
 void LoadFrameElementModel1(LoadContext& lc, const detail::Fields& el, int mode, int L, const FrameWork& fw,
                             HysteresisState& s) {
   if (el.at.kind != core::TABLE_FREL) return;
-  LoadFrameElementModel1(lc, el, ResolveEnds(el.S(23, 42), el.S(23, 43), el.S(23, 44), fw.previousEnds), mode, L, fw,
-                         s);
+  LoadFrameElementModel1(lc, el,
+                         ResolveEnds(el.S(23, core::ELEMENT_END_1), el.S(23, core::ELEMENT_END_2),
+                                     el.S(23, core::ELEMENT_END_ORDER), fw.previousEnds),
+                         mode, L, fw, s);
 }
 
 namespace {
@@ -40,9 +42,9 @@ template <typename Element>
 void LoadModel1(LoadContext& lc, const Element& fields, const detail::Fields& el, const ElementEnds& ends, int L,
                 const FrameWork& fw, bool vectorsAgree, HysteresisState& s) {
   core::CoreState& c = lc.core;
-  s.R(kLength) = fields.Rv(25, 61);
-  s.R(kPreviousRelativeDeformation) = fields.Rv(33, 19);
-  s.R(kEnergy) = fields.Rv(33, 20);
+  s.R(kLength) = fields.Rv(25, core::FRAME_ELEMENT_LENGTH);
+  s.R(kPreviousRelativeDeformation) = fields.Rv(33, core::RESULT_RELATIVE_DEFORMATION);
+  s.R(kEnergy) = fields.Rv(33, core::RESULT_ENERGY);
   const int slots[7] = {41, 42, 43, 44, 57, 58, 59};
   const bool full = c.options(core::OPTION_ANALYSIS_KIND) == 3;
   // Where the level vectors read all have one length and hold both ends (the lower one or none),
@@ -64,9 +66,9 @@ void LoadModel1(LoadContext& lc, const Element& fields, const detail::Fields& el
     if (full)
       for (int q = 0; q < 3; ++q) s.R(82 + q) = EndValue(fw.LV[static_cast<std::size_t>(7 + q)], ends);
   }
-  s.R(kTangentStiffness) = fields.Rv(33, 21);
-  const int code = fields.S(23, 21);
-  const int p = (code == 0 && fields.S(23, 45) == 1) ? 1 : 0;
+  s.R(kTangentStiffness) = fields.Rv(33, core::RESULT_TANGENT_STIFFNESS);
+  const int code = fields.S(23, core::ELEMENT_RESTORING_FORCE_CODE);
+  const int p = (code == 0 && fields.S(23, core::FRAME_ELEMENT_FORM) == 1) ? 1 : 0;
   if (!full) {
     if (L == 0) {
       s.R(kForce) = s.R(kTangentStiffness) * s.R(kRelativeDeformation);
@@ -82,7 +84,7 @@ void LoadModel1(LoadContext& lc, const Element& fields, const detail::Fields& el
     LoadElementHysteresisState(lc, el, 2, 0, p, s);
   } else if (L == 1) {
     s.R(kForceIncrement) = Entry(fw.F4, ends.upper);
-    s.R(kShearModulus) = fields.Rv(25, 101);
+    s.R(kShearModulus) = fields.Rv(25, core::FRAME_ELEMENT_SHEAR_MODULUS);
     const double Q = detail::BeamShearArea(el, code, s.R(kTangentStiffness), s.R(kLength), s.R(kShearModulus));
     s.R(kReferenceTangent) = Q;
     s.R(kSectionFactor) = Q;
@@ -138,20 +140,23 @@ void LoadProjectedFrameElement(LoadContext& lc, const detail::Fields& el, Elemen
   const ElementAddress& at = el.at;
   if (at.kind != core::TABLE_FREL) return;
   core::CoreState& c = lc.core;
-  const int code = el.S(23, 44);
-  const ElementEnds ends = ResolveEnds(el.S(23, 42), el.S(23, 43), code, previousEnds);
+  const int code = el.S(23, core::ELEMENT_END_ORDER);
+  const ElementEnds ends =
+      ResolveEnds(el.S(23, core::ELEMENT_END_1), el.S(23, core::ELEMENT_END_2), code, previousEnds);
   previousEnds = ends;
   const bool swapped = code == 3 || code == 4;
   const double upperLever = el.Rv(25, swapped ? 64 : 63), lowerLever = el.Rv(25, swapped ? 63 : 64);
   const detail::Fields upperLevel = detail::At(c, core::TABLE_FRMA, at.item, at.sub1, ends.upper);
-  const double angle = upperLevel.Rv(25, 10);
-  const int upperFloor = upperLevel.S(23, 1);
-  const int lowerFloor = ends.lower >= 1 ? detail::At(c, core::TABLE_FRMA, at.item, at.sub1, ends.lower).S(23, 1) : 0;
+  const double angle = upperLevel.Rv(25, core::FRAME_ANGLE);
+  const int upperFloor = upperLevel.S(23, core::FRAME_LEVEL_FLOOR);
+  const int lowerFloor =
+      ends.lower >= 1 ? detail::At(c, core::TABLE_FRMA, at.item, at.sub1, ends.lower).S(23, core::FRAME_LEVEL_FLOOR)
+                      : 0;
   const core::DofGroups& g = c.dofs;
   const bool base = g.baseOrder > 0 && (g.count[4] == 1 || g.count[5] == 1);
   const bool full = c.options(core::OPTION_ANALYSIS_KIND) == 3;
-  s.R(kLength) = el.Rv(25, 61);
-  const int p = (el.S(23, 21) == 0 && el.S(23, 45) == 1) ? 1 : 0;
+  s.R(kLength) = el.Rv(25, core::FRAME_ELEMENT_LENGTH);
+  const int p = (el.S(23, core::ELEMENT_RESTORING_FORCE_CODE) == 0 && el.S(23, core::FRAME_ELEMENT_FORM) == 1) ? 1 : 0;
   const int slots[10] = {41, 42, 43, 44, 57, 58, 59, 82, 83, 84};
   const int vectorsOf[10] = {1, 5, 6, 7, 2, 3, 4, 8, 9, 10};
   for (int q = 0; q < (full ? 10 : 7); ++q) {
@@ -165,7 +170,7 @@ void LoadProjectedFrameElement(LoadContext& lc, const detail::Fields& el, Elemen
     }
     s.R(slots[q]) = upper - lower;
   }
-  s.R(kTangentStiffness) = el.Rv(33, 21);
+  s.R(kTangentStiffness) = el.Rv(33, core::RESULT_TANGENT_STIFFNESS);
   if (!full) {
     s.R(kForce) = s.R(kTangentStiffness) * s.R(kRelativeDeformation);
     LoadElementHysteresisState(lc, el, 1, 0, p, s);
@@ -177,9 +182,10 @@ void LoadProjectedFrameElement(LoadContext& lc, const detail::Fields& el, Elemen
     if (floor >= 1) return g.count[3] > 0 ? lc.vectors->At(10, g.first[3] + floor - 1) : 0.0;
     return g.count[6] > 0 ? lc.vectors->At(10, g.first[6]) : 0.0;
   };
-  const double lever = el.Rv(25, 67);
-  el.PutR(33, 81,
-          el.Rv(33, 81) + (rotation(upperFloor) - rotation(lowerFloor)) * lever * lever * s.R(kTangentStiffness));
+  const double lever = el.Rv(25, core::FRAME_ELEMENT_LEVER);
+  el.PutR(33, core::RESULT_FRAME_ELEMENT_MEMBER_FORCE,
+          el.Rv(33, core::RESULT_FRAME_ELEMENT_MEMBER_FORCE) +
+              (rotation(upperFloor) - rotation(lowerFloor)) * lever * lever * s.R(kTangentStiffness));
 }
 
 }  // namespace hyst

@@ -28,19 +28,19 @@ void ComputeFrameMemberForces(core::CoreState& core, int d, int f, const core::M
   BuildFrameElementIncidence(core, 4, d, f, counts, n, T);
   for (int e = 1; e <= NE; ++e) {
     const detail::Fields el = detail::At(core, core::TABLE_FREL, d, f, e);
-    const int code = el.S(23, 44);
+    const int code = el.S(23, core::ELEMENT_END_ORDER);
     int upper = 0, lower = 0;
     double eUpper = 0.0, eLower = 0.0;
     if (code == 2) {
-      upper = el.S(23, 43);
-      lower = el.S(23, 42);
-      eUpper = el.Rv(25, 63);
-      eLower = el.Rv(25, 64);
+      upper = el.S(23, core::ELEMENT_END_2);
+      lower = el.S(23, core::ELEMENT_END_1);
+      eUpper = el.Rv(25, core::FRAME_ELEMENT_OFFSET_AT_END_2);
+      eLower = el.Rv(25, core::FRAME_ELEMENT_OFFSET_AT_END_1);
     } else if (code == 4) {
-      upper = el.S(23, 42);
-      lower = el.S(23, 43);
-      eUpper = el.Rv(25, 64);
-      eLower = el.Rv(25, 63);
+      upper = el.S(23, core::ELEMENT_END_1);
+      lower = el.S(23, core::ELEMENT_END_2);
+      eUpper = el.Rv(25, core::FRAME_ELEMENT_OFFSET_AT_END_1);
+      eLower = el.Rv(25, core::FRAME_ELEMENT_OFFSET_AT_END_2);
     }
     // Column e holds element e's moments at its two levels, so that A x takes each element's own
     // force whatever the order of the elements.
@@ -48,7 +48,7 @@ void ComputeFrameMemberForces(core::CoreState& core, int d, int f, const core::M
       a(upper, e) = eUpper * sign;
       if (lower >= 1 && lower <= NL) a(lower, e) = -eLower * sign;
     }
-    y[static_cast<std::size_t>(e - 1)] = el.Rv(33, 81);
+    y[static_cast<std::size_t>(e - 1)] = el.Rv(33, core::RESULT_FRAME_ELEMENT_MEMBER_FORCE);
   }
   for (int e = NE + 1; e <= n; ++e) y[static_cast<std::size_t>(e - 1)] = 0.0;
   // Level moments to element values through the inverted incidence: summing them back over the

@@ -130,8 +130,10 @@ void LoadFrameElementModel2(LoadContext& lc, const ElementAddress& at, int mode,
   if (at.kind != core::TABLE_FREL) return;
   core::CoreState& c = lc.core;
   const detail::Fields el = detail::At(c, at);
-  const int f42 = el.S(23, 42), f43 = el.S(23, 43), code = el.S(23, 44);
-  const int form = el.S(23, 45), owner = el.S(23, 46), rfc = el.S(23, 21);
+  const int f42 = el.S(23, core::ELEMENT_END_1), f43 = el.S(23, core::ELEMENT_END_2),
+            code = el.S(23, core::ELEMENT_END_ORDER);
+  const int form = el.S(23, core::FRAME_ELEMENT_FORM), owner = el.S(23, core::FRAME_ELEMENT_FOLLOWS),
+            rfc = el.S(23, core::ELEMENT_RESTORING_FORCE_CODE);
   const int e = at.sub2;
   const bool lowerAt42 = code == 1 || code == 2, lowerAt43 = code == 3 || code == 4;
 
@@ -141,16 +143,17 @@ void LoadFrameElementModel2(LoadContext& lc, const ElementAddress& at, int mode,
   }
   if (mode == 2 || mode == 3) {
     if (form != 1) return;
-    s.R(kLength) = el.Rv(25, 61);
-    s.R(kYoungModulus) = el.Rv(25, 81);
-    s.R(kSecondMoment) = el.Rv(25, 86);
-    s.R(kShearModulus) = el.Rv(25, 101);
+    s.R(kLength) = el.Rv(25, core::FRAME_ELEMENT_LENGTH);
+    s.R(kYoungModulus) = el.Rv(25, core::FRAME_ELEMENT_YOUNG_MODULUS);
+    s.R(kSecondMoment) = el.Rv(25, core::FRAME_ELEMENT_SECOND_MOMENT);
+    s.R(kShearModulus) = el.Rv(25, core::FRAME_ELEMENT_SHEAR_MODULUS);
     // The beam's share in the matrices of the solve: before the rebuild (mode 2) the area it
     // started the step with, not the one its new branch gave it.
     s.R(kReferenceTangent) = mode == 2 && static_cast<std::size_t>(e) <= fw.areaBefore.size()
                                  ? fw.areaBefore[static_cast<std::size_t>(e - 1)]
-                                 : detail::BeamShearArea(el, rfc, el.Rv(33, 21), s.R(kLength), s.R(kShearModulus));
-    s.R(kSectionFactor) = el.Rv(33, 80);
+                                 : detail::BeamShearArea(el, rfc, el.Rv(33, core::RESULT_TANGENT_STIFFNESS),
+                                                         s.R(kLength), s.R(kShearModulus));
+    s.R(kSectionFactor) = el.Rv(33, core::RESULT_SECTION_FACTOR);
     s.R(kForceDivisor1) = s.R(kReferenceTangent) / s.R(kSectionFactor);
     double B[16], u[4], y[4];
     EndFreedoms(1, NL, f42, f43, fw.LV[3], fw.F9, u);
@@ -160,7 +163,7 @@ void LoadFrameElementModel2(LoadContext& lc, const ElementAddress& at, int mode,
     const bool known = lowerAt42 || lowerAt43;
     const double moment = lowerAt42 ? y[1] : y[3];
     if (mode == 2) {
-      s.R(kPreviousFramePassForce) = el.Rv(33, 16);
+      s.R(kPreviousFramePassForce) = el.Rv(33, core::RESULT_FRAME_PASS_FORCE);
       if (known) s.R(kFramePassLevelValue) = s.R(kForceDivisor1) * moment + s.R(kPreviousFramePassForce);
       SetEntry(fw.F7, e, s.R(kFramePassLevelValue));
     } else {
@@ -172,23 +175,23 @@ void LoadFrameElementModel2(LoadContext& lc, const ElementAddress& at, int mode,
   if (mode != 0) return;
 
   const ElementEnds ends = ResolveEnds(f42, f43, code, fw.previousEnds);
-  s.R(kLength) = el.Rv(25, 61);
-  s.R(kPreviousRelativeDeformation) = el.Rv(33, 19);
-  s.R(kEnergy) = el.Rv(33, 20);
+  s.R(kLength) = el.Rv(25, core::FRAME_ELEMENT_LENGTH);
+  s.R(kPreviousRelativeDeformation) = el.Rv(33, core::RESULT_RELATIVE_DEFORMATION);
+  s.R(kEnergy) = el.Rv(33, core::RESULT_ENERGY);
   const int slots[7] = {41, 42, 43, 44, 57, 58, 59};
   for (int q = 0; q < 7; ++q) s.R(slots[q]) = EndValue(fw.LV[static_cast<std::size_t>(q)], ends);
-  s.R(kTangentStiffness) = el.Rv(33, 21);
+  s.R(kTangentStiffness) = el.Rv(33, core::RESULT_TANGENT_STIFFNESS);
   const int p = (rfc == 0 && form == 1) ? 1 : 0;
 
   double B[16] = {}, K2[4] = {};
   if (form == 0) {
     SpringMatrix(s.R(kTangentStiffness), code, K2);
   } else if (form == 1) {
-    s.R(kYoungModulus) = el.Rv(25, 81);
-    s.R(kSecondMoment) = el.Rv(25, 86);
-    s.R(kShearModulus) = el.Rv(25, 101);
+    s.R(kYoungModulus) = el.Rv(25, core::FRAME_ELEMENT_YOUNG_MODULUS);
+    s.R(kSecondMoment) = el.Rv(25, core::FRAME_ELEMENT_SECOND_MOMENT);
+    s.R(kShearModulus) = el.Rv(25, core::FRAME_ELEMENT_SHEAR_MODULUS);
     s.R(kReferenceTangent) = detail::BeamShearArea(el, rfc, s.R(kTangentStiffness), s.R(kLength), s.R(kShearModulus));
-    s.R(kSectionFactor) = el.Rv(33, 80);
+    s.R(kSectionFactor) = el.Rv(33, core::RESULT_SECTION_FACTOR);
     s.R(kForceDivisor1) = s.R(kReferenceTangent) / s.R(kSectionFactor);
     s.R(kForceDivisor2) = s.R(kShearModulus) * s.R(kSectionFactor) / s.R(kLength);
     BeamMatrix(s, code, B);
@@ -224,7 +227,7 @@ void LoadFrameElementModel2(LoadContext& lc, const ElementAddress& at, int mode,
     }
     LoadElementHysteresisState(lc, at, rates, 1, p, s);
     if (full) {
-      s.R(kPreviousFramePassForce) = el.Rv(33, 16);
+      s.R(kPreviousFramePassForce) = el.Rv(33, core::RESULT_FRAME_PASS_FORCE);
       s.R(kFramePassForce) = s.R(kPreviousFramePassForce) + s.R(kFramePassForceIncrement);
     }
   } else if (form == 0) {

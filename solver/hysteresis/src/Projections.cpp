@@ -166,7 +166,8 @@ int BuildFrameElementIncidence(core::CoreState& core, int mode, int d, int f, co
   ElementEnds ends;
   for (int e = 1; e <= NE; ++e) {
     const detail::Fields el = detail::At(core, core::TABLE_FREL, d, f, e);
-    ends = ResolveEnds(el.S(23, 42), el.S(23, 43), el.S(23, 44), ends);
+    ends = ResolveEnds(el.S(23, core::ELEMENT_END_1), el.S(23, core::ELEMENT_END_2), el.S(23, core::ELEMENT_END_ORDER),
+                       ends);
     if (ends.upper < 1 || ends.upper > n) continue;
     if (mode == 1 || mode == 3) {
       at(e, ends.upper) = 1.0;
@@ -194,7 +195,8 @@ void AddFrameNodeForces(core::CoreState& core, int d, int f, const core::ModelCo
   ElementEnds ends;
   for (int e = 1; e <= NE; ++e) {
     const detail::Fields el = detail::At(core, core::TABLE_FREL, d, f, e);
-    ends = ResolveEnds(el.S(23, 42), el.S(23, 43), el.S(23, 44), ends);
+    ends = ResolveEnds(el.S(23, core::ELEMENT_END_1), el.S(23, core::ELEMENT_END_2), el.S(23, core::ELEMENT_END_ORDER),
+                       ends);
     const double v = detail::ValueAt(elementValues, e);
     if (ends.upper >= 1 && ends.upper <= NL) levelValues[static_cast<std::size_t>(ends.upper - 1)] += v;
     if (ends.lower > 0) {

@@ -59,8 +59,8 @@ void RunDeviceCode(core::CoreState& core, const ElementAddress& at, int code, do
       args.reals = s.reals.data();
       args.dt = dt;
       args.step = dc.stepNumber;
-      args.historyDevices = detail::At(core, core::TABLE_BUILDING, 1).S(23, 76);
-      args.historyDevice = detail::At(core, at).S(23, 36);
+      args.historyDevices = detail::At(core, core::TABLE_BUILDING, 1).S(23, core::BUILDING_HISTORY_DEVICES);
+      args.historyDevice = detail::At(core, at).S(23, core::ELEMENT_HISTORY_DEVICE);
       args.history = dc.deviceHistory;
       devices::RunDeviceStep(core, device, code, args);
       break;
@@ -76,10 +76,10 @@ void LoadDeviceElementState(core::CoreState& core, const ElementAddress& at, int
                             int keepSkeleton, HysteresisState& s) {
   const detail::Fields el = detail::At(core, at);
   if (mode == 0) {
-    s.R(kPreviousForce) = el.Rv(33, 15);
-    s.R(kPreviousDeformationAcceleration) = el.Rv(33, 12);
-    s.R(kPreviousDeformationVelocity) = el.Rv(33, 13);
-    s.R(kPreviousDeformation) = el.Rv(33, 14);
+    s.R(kPreviousForce) = el.Rv(33, core::RESULT_FORCE);
+    s.R(kPreviousDeformationAcceleration) = el.Rv(33, core::RESULT_DEFORMATION_ACCELERATION);
+    s.R(kPreviousDeformationVelocity) = el.Rv(33, core::RESULT_DEFORMATION_VELOCITY);
+    s.R(kPreviousDeformation) = el.Rv(33, core::RESULT_DEFORMATION);
     return;
   }
   if (mode != 2) return;
@@ -91,19 +91,20 @@ void LoadDeviceElementState(core::CoreState& core, const ElementAddress& at, int
     s.R(kDeformation) = s.R(kRelativeDeformation);
   }
   if (s.I(7) == 1) {
-    s.R(kTangentStiffness) = el.Rv(33, 21);
+    s.R(kTangentStiffness) = el.Rv(33, core::RESULT_TANGENT_STIFFNESS);
     s.R(174) = s.R(kTangentStiffness) != 0.0 ? s.R(kForceIncrement) / s.R(kTangentStiffness) : 0.0;
     s.R(134) = s.R(154) + s.R(174);
     s.R(132) =
         s.R(kRelativeDeformation) != 0.0 ? s.R(kRelativeAcceleration) * s.R(134) / s.R(kRelativeDeformation) : 0.0;
     s.R(133) = s.R(kRelativeDeformation) != 0.0 ? s.R(kRelativeVelocity) * s.R(134) / s.R(kRelativeDeformation) : 0.0;
-    s.R(kInitialStiffness) = el.Rv(25, 21);
-    if (keepSkeleton == 0) detail::LoadSkeletonBreaks(el, s, 11, 16);
+    s.R(kInitialStiffness) = el.Rv(25, core::ELEMENT_INITIAL_STIFFNESS);
+    if (keepSkeleton == 0)
+      detail::LoadSkeletonBreaks(el, s, core::ELEMENT_FIRST_BREAK_DEFORMATION, core::ELEMENT_STIFFNESS_RATIOS);
     s.R(kOriginDeformation) = s.R(154);
     detail::LoadRuleWorkState(el, s);
-    s.I(4) = el.S(23, 6);
+    s.I(4) = el.S(23, core::ELEMENT_DEPENDENCE_ROW);
   }
-  s.I(20) = el.S(31, 7);
+  s.I(20) = el.S(31, core::RESULT_RULE_INTEGERS + 20 - 16);
 }
 
 void UpdateSpringDevices(LoadContext& lc, const ElementAddress& at, DeviceDriverContext& dc, HysteresisState& s) {
@@ -116,8 +117,8 @@ void UpdateSpringDevices(LoadContext& lc, const ElementAddress& at, DeviceDriver
   const ResponseVectors& v = *lc.vectors;
   const core::DofGroups& g = c.dofs;
   const double dt = static_cast<double>(lc.step) / 1000000.0;
-  s.R(kPreviousRelativeDeformation) = el.Rv(33, 19);
-  s.R(kEnergy) = el.Rv(33, 20);
+  s.R(kPreviousRelativeDeformation) = el.Rv(33, core::RESULT_RELATIVE_DEFORMATION);
+  s.R(kEnergy) = el.Rv(33, core::RESULT_ENERGY);
   auto value = [&](int k) -> double {
     const std::vector<double>& x = v.v[static_cast<std::size_t>(k - 1)];
     switch (kind) {
@@ -127,8 +128,10 @@ void UpdateSpringDevices(LoadContext& lc, const ElementAddress& at, DeviceDriver
         return floor - base;
       }
       case core::TABLE_BATO: return g.count[6] > 0 ? v.At(k, g.first[6]) : 0.0;
-      case core::TABLE_SWAY: return AngledSpringValue(c, at.item, el.Rv(25, 71), el.Rv(25, 72), x);
-      case core::TABLE_ROCK: return BaseSpringValue(c, at.item, el.Rv(25, 71), x);
+      case core::TABLE_SWAY:
+        return AngledSpringValue(c, at.item, el.Rv(25, core::ELEMENT_SPRING_ANGLE),
+                                 el.Rv(25, core::ELEMENT_SPRING_LEVER), x);
+      case core::TABLE_ROCK: return BaseSpringValue(c, at.item, el.Rv(25, core::ELEMENT_SPRING_ANGLE), x);
       default: return 0.0;
     }
   };
@@ -136,7 +139,7 @@ void UpdateSpringDevices(LoadContext& lc, const ElementAddress& at, DeviceDriver
   LoadDeviceElementState(c, at, 0, 0, 0, s);
   if (c.options(core::OPTION_ANALYSIS_KIND) != 3) return;
   for (int q = 0; q < 3; ++q) s.R(82 + q) = value(8 + q);
-  const int code = el.S(23, 21);
+  const int code = el.S(23, core::ELEMENT_RESTORING_FORCE_CODE);
   if (code >= kDeviceStepCodeFirst) {
     s.R(kDeformationAcceleration) = s.R(kRelativeAcceleration);
     s.R(kDeformationVelocity) = s.R(kRelativeVelocity);
@@ -162,7 +165,7 @@ void UpdateShearSpringDevices(LoadContext& lc, const ElementAddress& at, const M
   ProjectShearSpringWork(el, w, kDeviceReading, full, s);
   LoadDeviceElementState(c, at, 0, 0, 0, s);
   if (!full) return;
-  const int code = el.S(23, 21);
+  const int code = el.S(23, core::ELEMENT_RESTORING_FORCE_CODE);
   if (code < kDeviceStepCodeFirst) return;
   s.R(kDeformationAcceleration) = s.R(kRelativeAcceleration);
   s.R(kDeformationVelocity) = s.R(kRelativeVelocity);
@@ -180,17 +183,17 @@ void UpdateShearSpringDevices(LoadContext& lc, const ElementAddress& at, const M
   }
   s.I(kRestoringForceCode) = static_cast<std::int16_t>(code);
   s.I(kTransitionLevel) = 1;
-  s.R(kTangentStiffness) = el.Rv(33, 21);
-  s.R(kSummedSecondStiffness) = el.Rv(33, 44);
-  s.R(kSummedForce1) = el.Rv(33, 46);
+  s.R(kTangentStiffness) = el.Rv(33, core::RESULT_TANGENT_STIFFNESS);
+  s.R(kSummedSecondStiffness) = el.Rv(33, core::RESULT_SUMMED_SECOND_STIFFNESS);
+  s.R(kSummedForce1) = el.Rv(33, core::RESULT_SUMMED_FORCE_1);
   s.R(kSummedForce2) = 0.0;
 }
 
 void CheckComponentSpringCount(core::CoreState& core, const ElementAddress& at) {
   const detail::Fields el = detail::At(core, at);
-  const int code = el.S(23, 21);
+  const int code = el.S(23, core::ELEMENT_RESTORING_FORCE_CODE);
   if (!IsSpringSetCode(code)) return;
-  const int n = el.S(23, 22);
+  const int n = el.S(23, core::ELEMENT_CODE_PARAMETER);
   if (n > 5) {
     throw core::FatalError(
         0, "", "要素" + detail::ElementName(at) + "の構成ばねが" + std::to_string(n) + "個あります（5個まで）");

@@ -56,19 +56,19 @@ void LoadState(const Element& el, double dt, int rates, int drive, int set, Hyst
       RatesOfTheMotion(s);
     } else if (drive == 1) {
       s.R(kDeformation) = s.R(kForce) / s.R(kForceDivisor1) / s.R(kForceDivisor2);
-      s.R(kPreviousDeformationAcceleration) = el.Rv(33, 12);
-      s.R(kPreviousDeformationVelocity) = el.Rv(33, 13);
-      s.R(kPreviousDeformation) = el.Rv(33, 14);
+      s.R(kPreviousDeformationAcceleration) = el.Rv(33, core::RESULT_DEFORMATION_ACCELERATION);
+      s.R(kPreviousDeformationVelocity) = el.Rv(33, core::RESULT_DEFORMATION_VELOCITY);
+      s.R(kPreviousDeformation) = el.Rv(33, core::RESULT_DEFORMATION);
       s.R(kDeformationVelocity) = (s.R(kDeformation) - s.R(kPreviousDeformation)) / dt;
       s.R(kDeformationAcceleration) = (s.R(kDeformationVelocity) - s.R(kPreviousDeformationVelocity)) / dt;
     }
     return;
   }
   if (rates != 2) return;
-  s.R(kPreviousForce) = el.Rv(33, 15);
-  s.R(kPreviousDeformationAcceleration) = el.Rv(33, 12);
-  s.R(kPreviousDeformationVelocity) = el.Rv(33, 13);
-  s.R(kPreviousDeformation) = el.Rv(33, 14);
+  s.R(kPreviousForce) = el.Rv(33, core::RESULT_FORCE);
+  s.R(kPreviousDeformationAcceleration) = el.Rv(33, core::RESULT_DEFORMATION_ACCELERATION);
+  s.R(kPreviousDeformationVelocity) = el.Rv(33, core::RESULT_DEFORMATION_VELOCITY);
+  s.R(kPreviousDeformation) = el.Rv(33, core::RESULT_DEFORMATION);
   s.R(kForce) = s.R(kPreviousForce) + s.R(kForceIncrement);
   if (drive == 0) s.R(kDeformationIncrement) = s.R(kRelativeDeformationIncrement);
   if (drive == 1) s.R(kDeformationIncrement) = s.R(kForceIncrement) / s.R(kForceDivisor1) / s.R(kForceDivisor2);
@@ -82,20 +82,21 @@ void LoadState(const Element& el, double dt, int rates, int drive, int set, Hyst
   }
   s.R(kDeformationAccelerationIncrement) = s.R(kDeformationAcceleration) - s.R(kPreviousDeformationAcceleration);
   s.R(kDeformationVelocityIncrement) = s.R(kDeformationVelocity) - s.R(kPreviousDeformationVelocity);
-  s.R(kInitialStiffness) = el.Rv(25, 21);
+  s.R(kInitialStiffness) = el.Rv(25, core::ELEMENT_INITIAL_STIFFNESS);
   if (at.kind == core::TABLE_FREL) {
-    if (set == 1) s.R(kReferenceStiffness) = el.Rv(25, 106);
+    if (set == 1) s.R(kReferenceStiffness) = el.Rv(25, core::FRAME_ELEMENT_SECOND_REFERENCE_STIFFNESS);
     if (set == 0) s.R(kReferenceStiffness) = s.R(kInitialStiffness) * s.R(kLength);
   }
   if (set == 0) {
-    detail::LoadSkeletonBreaks(el, s, 11, 16);
+    detail::LoadSkeletonBreaks(el, s, core::ELEMENT_FIRST_BREAK_DEFORMATION, core::ELEMENT_STIFFNESS_RATIOS);
   } else if (set == 1 && at.kind == core::TABLE_FREL) {
-    detail::LoadSkeletonBreaks(el, s, 121, 126);
+    detail::LoadSkeletonBreaks(el, s, core::FRAME_ELEMENT_SECOND_BREAK_DEFORMATIONS,
+                               core::FRAME_ELEMENT_SECOND_STIFFNESS_RATIOS);
   }
   s.R(kOriginDeformation) = s.R(kPreviousDeformation);
   detail::LoadRuleWorkState(el, s);
-  s.I(kRestoringForceCode) = el.S(23, 21);
-  for (int k = 21; k <= 23; ++k) s.I(k) = el.S(31, k - 13);
+  s.I(kRestoringForceCode) = el.S(23, core::ELEMENT_RESTORING_FORCE_CODE);
+  for (int k = 21; k <= 23; ++k) s.I(k) = el.S(31, core::RESULT_RULE_INTEGERS + k - 16);
   if (s.I(kRestoringForceCode) == 95) {
     const int base = at.kind == core::TABLE_FREL ? 81 : 41;
     for (int k = 0; k < 4; ++k) s.R(111 + k) = el.Rv(33, base + k);
@@ -147,8 +148,8 @@ void LoadSpringResponse(LoadContext& lc, const detail::Fields& el, HysteresisSta
     case core::TABLE_SWAY:
     case core::TABLE_ROCK:
     case core::TABLE_VERT: {
-      s.R(kPreviousRelativeDeformation) = el.Rv(33, 19);
-      s.R(kEnergy) = el.Rv(33, 20);
+      s.R(kPreviousRelativeDeformation) = el.Rv(33, core::RESULT_RELATIVE_DEFORMATION);
+      s.R(kEnergy) = el.Rv(33, core::RESULT_ENERGY);
       if (at.kind == core::TABLE_FLTO) {
         const int floorDof = g.count[3] > 0 ? g.first[3] + at.item - 1 : 0;
         const bool base = g.baseOrder > 0 && g.count[6] == 1;
@@ -158,14 +159,14 @@ void LoadSpringResponse(LoadContext& lc, const detail::Fields& el, HysteresisSta
       } else if (at.kind == core::TABLE_BATO) {
         LoadQuantities(s, full, [&](int k) { return g.count[6] > 0 ? v.At(k, g.first[6]) : 0.0; });
       } else if (at.kind == core::TABLE_SWAY) {
-        const double angle = el.Rv(25, 71);
-        const double lever = g.count[6] == 1 ? el.Rv(25, 72) : 0.0;
+        const double angle = el.Rv(25, core::ELEMENT_SPRING_ANGLE);
+        const double lever = g.count[6] == 1 ? el.Rv(25, core::ELEMENT_SPRING_LEVER) : 0.0;
         LoadQuantities(s, full, [&](int k) { return AngledSpringValue(c, at.item, angle, lever, v.v[k - 1]); });
       } else if (at.kind == core::TABLE_ROCK) {
-        const double angle = el.Rv(25, 71);
+        const double angle = el.Rv(25, core::ELEMENT_SPRING_ANGLE);
         LoadQuantities(s, full, [&](int k) { return BaseSpringValue(c, at.item, angle, v.v[k - 1]); });
       }
-      s.R(kTangentStiffness) = el.Rv(33, 21);
+      s.R(kTangentStiffness) = el.Rv(33, core::RESULT_TANGENT_STIFFNESS);
       if (!full) {
         s.R(kForce) = s.R(kTangentStiffness) * s.R(kRelativeDeformation);
         LoadElementHysteresisState(lc, el, 1, 0, 0, s);
@@ -176,17 +177,17 @@ void LoadSpringResponse(LoadContext& lc, const detail::Fields& el, HysteresisSta
       break;
     }
     case core::TABLE_FRAM: {
-      const double angle = el.Rv(25, 10);
-      const double lever = g.count[3] > 0 ? el.Rv(25, 11) : 0.0;
+      const double angle = el.Rv(25, core::FRAME_ANGLE);
+      const double lever = g.count[3] > 0 ? el.Rv(25, core::FRAME_LEVER) : 0.0;
       LoadQuantities(s, full, [&](int k) { return AngledSpringValue(c, at.item, angle, lever, v.v[k - 1]); });
       break;
     }
     case core::TABLE_FRMA: {
       // The level read as NodeSpringValue reads it, with its cosine, sine and freedoms worked out
       // once for all the vectors instead of once per vector.
-      const int floor = el.S(23, 1);
-      const double angle = el.Rv(25, 10);
-      const double lever = el.Rv(25, 11);
+      const int floor = el.S(23, core::FRAME_LEVEL_FLOOR);
+      const double angle = el.Rv(25, core::FRAME_ANGLE);
+      const double lever = el.Rv(25, core::FRAME_LEVER);
       const int direction = at.item;
       if (direction != 1 && direction != 2) {
         LoadQuantities(s, full, [](int) { return 0.0; });
@@ -211,15 +212,16 @@ bool KeepLevelRead(const core::CoreState& c, const detail::Fields& el, KeptLevel
   if (el.at.kind != core::TABLE_FRMA || (direction != 1 && direction != 2)) return false;
   const detail::Fields::Column<std::int16_t> model = el.LocatedColumnOf<std::int16_t>(23);
   const detail::Fields::Column<double> reals = el.LocatedColumnOf<double>(25);
-  if (!model.Has(1) || !reals.Has(10) || !reals.Has(11)) return false;
-  const int floor = model(1);
+  if (!model.Has(core::FRAME_LEVEL_FLOOR) || !reals.Has(core::FRAME_ANGLE) || !reals.Has(core::FRAME_LEVER))
+    return false;
+  const int floor = model(core::FRAME_LEVEL_FLOOR);
   const core::DofGroups& g = c.dofs;
   kept.direction = direction;
   kept.gx = detail::GroupDof(g, 1, floor - 1);
   kept.gy = detail::GroupDof(g, 2, floor - 1);
   kept.gr = detail::GroupDof(g, 3, floor - 1);
-  detail::CosSin(reals(10), kept.c, kept.sn, false);
-  kept.lever = reals(11);
+  detail::CosSin(reals(core::FRAME_ANGLE), kept.c, kept.sn, false);
+  kept.lever = reals(core::FRAME_LEVER);
   return true;
 }
 
@@ -255,25 +257,26 @@ void LoadShearSpringResponse(LoadContext& lc, const ElementAddress& at, const Mu
 void ProjectShearSpringWork(const detail::Fields& spring, const MultiShearWork& w, const MultiShearReading& how,
                             bool increments, HysteresisState& s) {
   double c = 1.0, sn = 0.0;
-  detail::CosSin(spring.Rv(25, 61), c, sn, how.snapDirection);
-  s.R(kAbsoluteAcceleration) = c * w.W(31) + sn * w.W(51);
-  s.R(kRelativeAcceleration) = c * w.W(32) + sn * w.W(52);
-  s.R(kRelativeVelocity) = c * w.W(33) + sn * w.W(53);
-  s.R(kRelativeDeformation) = c * w.W(34) + sn * w.W(54);
-  s.R(kRockingAcceleration) = c * w.W(27) + sn * w.W(47);
-  s.R(kRockingVelocity) = c * w.W(28) + sn * w.W(48);
-  s.R(kRockingDeformation) = c * w.W(29) + sn * w.W(49);
+  detail::CosSin(spring.Rv(25, core::MSS_SPRING_ANGLE), c, sn, how.snapDirection);
+  s.R(kAbsoluteAcceleration) = c * w.W(MSS_W_X_ABSOLUTE_ACCELERATION) + sn * w.W(MSS_W_Y_ABSOLUTE_ACCELERATION);
+  s.R(kRelativeAcceleration) = c * w.W(MSS_W_X_RELATIVE_ACCELERATION) + sn * w.W(MSS_W_Y_RELATIVE_ACCELERATION);
+  s.R(kRelativeVelocity) = c * w.W(MSS_W_X_RELATIVE_VELOCITY) + sn * w.W(MSS_W_Y_RELATIVE_VELOCITY);
+  s.R(kRelativeDeformation) = c * w.W(MSS_W_X_RELATIVE_DEFORMATION) + sn * w.W(MSS_W_Y_RELATIVE_DEFORMATION);
+  s.R(kRockingAcceleration) = c * w.W(MSS_W_X_ROCKING_ACCELERATION) + sn * w.W(MSS_W_Y_ROCKING_ACCELERATION);
+  s.R(kRockingVelocity) = c * w.W(MSS_W_X_ROCKING_VELOCITY) + sn * w.W(MSS_W_Y_ROCKING_VELOCITY);
+  s.R(kRockingDeformation) = c * w.W(MSS_W_X_ROCKING_DEFORMATION) + sn * w.W(MSS_W_Y_ROCKING_DEFORMATION);
   if (!increments) return;
-  s.R(kRelativeAccelerationIncrement) = c * w.W(37) + sn * w.W(57);
-  s.R(kRelativeVelocityIncrement) = c * w.W(38) + sn * w.W(58);
-  s.R(kRelativeDeformationIncrement) = c * w.W(39) + sn * w.W(59);
+  s.R(kRelativeAccelerationIncrement) =
+      c * w.W(MSS_W_X_ACCELERATION_INCREMENT) + sn * w.W(MSS_W_Y_ACCELERATION_INCREMENT);
+  s.R(kRelativeVelocityIncrement) = c * w.W(MSS_W_X_VELOCITY_INCREMENT) + sn * w.W(MSS_W_Y_VELOCITY_INCREMENT);
+  s.R(kRelativeDeformationIncrement) = c * w.W(MSS_W_X_DEFORMATION_INCREMENT) + sn * w.W(MSS_W_Y_DEFORMATION_INCREMENT);
 }
 
 void LoadShearSpringResponse(LoadContext& lc, const detail::Fields& el, const MultiShearWork& w, HysteresisState& s) {
   if (el.at.kind != core::TABLE_MUSS_SPRING && el.at.kind != core::TABLE_BMSS_SPRING) return;
   const bool full = lc.core.options(core::OPTION_ANALYSIS_KIND) == 3;
   ProjectShearSpringWork(el, w, kRuleReading, full, s);
-  s.R(kTangentStiffness) = el.Rv(33, 21);
+  s.R(kTangentStiffness) = el.Rv(33, core::RESULT_TANGENT_STIFFNESS);
   if (!full) {
     s.R(kForce) = s.R(kTangentStiffness) * s.R(kRelativeDeformation);
     LoadElementHysteresisState(lc, el, 1, 0, 0, s);
@@ -299,15 +302,20 @@ void LoadMultiShearWork(LoadContext& lc, const detail::Fields& el, const MultiSh
   const ResponseVectors& v = *lc.vectors;
   const core::DofGroups& g = c.dofs;
   const bool full = c.options(core::OPTION_ANALYSIS_KIND) == 3;
-  w.W(24) = el.Rv(33, 18);
-  w.W(25) = el.Rv(33, 15);
-  w.W(26) = el.Rv(33, 19);
-  w.W(44) = el.Rv(33, 38);
-  w.W(45) = el.Rv(33, 35);
-  w.W(46) = el.Rv(33, 39);
-  // Slot offsets in the order V1..V10: W(20k + o).
-  constexpr int kOffset[10] = {11, 7, 8, 9, 12, 13, 14, 17, 18, 19};
-  const ElementEnds ends = ResolveEnds(el.S(23, 42), el.S(23, 43), el.S(23, 44), ElementEnds{});
+  w.W(MSS_W_X_PREVIOUS_DEFORMATION) = el.Rv(33, core::MSS_RESULT_X_DEFORMATION);
+  w.W(MSS_W_X_PREVIOUS_FORCE) = el.Rv(33, core::MSS_RESULT_X_FORCE);
+  w.W(MSS_W_X_ENERGY) = el.Rv(33, core::MSS_RESULT_X_ENERGY);
+  w.W(MSS_W_Y_PREVIOUS_DEFORMATION) = el.Rv(33, core::MSS_RESULT_Y_DEFORMATION);
+  w.W(MSS_W_Y_PREVIOUS_FORCE) = el.Rv(33, core::MSS_RESULT_Y_FORCE);
+  w.W(MSS_W_Y_ENERGY) = el.Rv(33, core::MSS_RESULT_Y_ENERGY);
+  // The X slots of V1..V10, in that order.
+  constexpr int kXSlot[10] = {MSS_W_X_ABSOLUTE_ACCELERATION, MSS_W_X_ROCKING_ACCELERATION,
+                              MSS_W_X_ROCKING_VELOCITY, MSS_W_X_ROCKING_DEFORMATION,
+                              MSS_W_X_RELATIVE_ACCELERATION, MSS_W_X_RELATIVE_VELOCITY,
+                              MSS_W_X_RELATIVE_DEFORMATION, MSS_W_X_ACCELERATION_INCREMENT,
+                              MSS_W_X_VELOCITY_INCREMENT, MSS_W_X_DEFORMATION_INCREMENT};
+  const ElementEnds ends = ResolveEnds(el.S(23, core::ELEMENT_END_1), el.S(23, core::ELEMENT_END_2),
+                                       el.S(23, core::ELEMENT_END_ORDER), ElementEnds{});
   const bool baseElement = at.kind == core::TABLE_BMSS;
   const bool rotation = baseElement ? g.count[6] == 1 : g.count[3] > 0;
   for (int k = 1; k <= 2; ++k) {
@@ -328,16 +336,16 @@ void LoadMultiShearWork(LoadContext& lc, const detail::Fields& el, const MultiSh
         }
         value = upper - lower;
       }
-      w.W(20 * k + kOffset[vk - 1]) = value;
+      w.W(WorkDirectionSlot(kXSlot[vk - 1], k)) = value;
     }
   }
   if (full) {
-    w.W(18) = el.Rv(25, 11);
-    w.W(19) = el.Rv(25, 12);
-    w.S(1) = el.S(23, 21);
-    w.S(2) = el.S(23, 2);
-    w.S(3) = el.S(23, 3);
-    if (how.keepDependenceRow) w.S(4) = el.S(23, 6);
+    w.W(MSS_W_FIRST_BREAK_DEFORMATION) = el.Rv(25, core::ELEMENT_FIRST_BREAK_DEFORMATION);
+    w.W(MSS_W_SECOND_BREAK_DEFORMATION) = el.Rv(25, core::ELEMENT_SECOND_BREAK_DEFORMATION);
+    w.S(MSS_S_RESTORING_FORCE_CODE) = el.S(23, core::ELEMENT_RESTORING_FORCE_CODE);
+    w.S(MSS_S_RULE_TYPE) = el.S(23, core::ELEMENT_RULE_TYPE);
+    w.S(MSS_S_SKELETON_TYPE) = el.S(23, core::ELEMENT_SKELETON_TYPE);
+    if (how.keepDependenceRow) w.S(MSS_S_DEPENDENCE_ROW) = el.S(23, core::ELEMENT_DEPENDENCE_ROW);
   }
 }
 
@@ -355,23 +363,26 @@ void StoreResults(core::CoreState& core, const Element& results, const detail::F
   const ElementAddress& at = el.at;
   const int kind = at.kind;
   if (full) {
-    results.PutR(33, 12, s.R(kDeformationAcceleration));
-    results.PutR(33, 13, s.R(kDeformationVelocity));
-    results.PutR(33, 14, s.R(kDeformation));
-    results.PutR(33, 15, s.R(kForce));
+    results.PutR(33, core::RESULT_DEFORMATION_ACCELERATION, s.R(kDeformationAcceleration));
+    results.PutR(33, core::RESULT_DEFORMATION_VELOCITY, s.R(kDeformationVelocity));
+    results.PutR(33, core::RESULT_DEFORMATION, s.R(kDeformation));
+    results.PutR(33, core::RESULT_FORCE, s.R(kForce));
     if (kind == core::TABLE_FREL) {
-      results.PutR(33, 52, Ratio(s.R(kDeformationAcceleration), s.R(kRelativeAcceleration)));
-      results.PutR(33, 53, Ratio(s.R(kDeformationVelocity), s.R(kRelativeVelocity)));
-      results.PutR(33, 54, Ratio(s.R(kDeformation), s.R(kRelativeDeformation)));
-      results.PutR(33, 57, s.R(kDeformationAccelerationIncrement));
-      results.PutR(33, 58, s.R(kDeformationVelocityIncrement));
-      results.PutR(33, 59, s.R(kDeformationIncrement));
+      results.PutR(33, core::RESULT_FRAME_ELEMENT_ACCELERATION_RATIO,
+                   Ratio(s.R(kDeformationAcceleration), s.R(kRelativeAcceleration)));
+      results.PutR(33, core::RESULT_FRAME_ELEMENT_VELOCITY_RATIO,
+                   Ratio(s.R(kDeformationVelocity), s.R(kRelativeVelocity)));
+      results.PutR(33, core::RESULT_FRAME_ELEMENT_DEFORMATION_RATIO,
+                   Ratio(s.R(kDeformation), s.R(kRelativeDeformation)));
+      results.PutR(33, core::RESULT_FRAME_ELEMENT_ACCELERATION_INCREMENT, s.R(kDeformationAccelerationIncrement));
+      results.PutR(33, core::RESULT_FRAME_ELEMENT_VELOCITY_INCREMENT, s.R(kDeformationVelocityIncrement));
+      results.PutR(33, core::RESULT_FRAME_ELEMENT_DEFORMATION_INCREMENT, s.R(kDeformationIncrement));
     }
     if (s.I(kRestoringForceCode) < kDeviceStepCodeFirst && s.I(kRestoringForceCode) != core::VED1_CATALOGUE_CODE) {
 #pragma GCC unroll 20
       for (int k = 21; k <= 40; ++k) results.PutR(33, k, s.R(k));
-      results.PutS(31, 1, s.I(kDirectionWord1));
-      results.PutS(31, 2, s.I(kDirectionWord2));
+      results.PutS(31, core::RESULT_DIRECTION_WORD_1, s.I(kDirectionWord1));
+      results.PutS(31, core::RESULT_DIRECTION_WORD_2, s.I(kDirectionWord2));
       for (int k = 16; k <= 23; ++k) results.PutS(31, k - 13, s.I(k));
       if (s.I(kRestoringForceCode) == 95) {
         const int base = kind == core::TABLE_FREL ? 81 : 41;
@@ -379,19 +390,21 @@ void StoreResults(core::CoreState& core, const Element& results, const detail::F
       }
     }
   } else {
-    results.PutR(33, 12, s.R(kDeformationAcceleration));
-    results.PutR(33, 13, s.R(kDeformationVelocity));
-    results.PutR(33, 14, s.R(kDeformation));
+    results.PutR(33, core::RESULT_DEFORMATION_ACCELERATION, s.R(kDeformationAcceleration));
+    results.PutR(33, core::RESULT_DEFORMATION_VELOCITY, s.R(kDeformationVelocity));
+    results.PutR(33, core::RESULT_DEFORMATION, s.R(kDeformation));
   }
   s.R(kEnergy) = s.R(kEnergy) + 0.5 * (s.R(kForce) + s.R(kPreviousForce)) *
                                     (s.R(kRelativeDeformation) - s.R(kPreviousRelativeDeformation));
-  results.PutR(33, 19, s.R(kRelativeDeformation));
-  results.PutR(33, 20, s.R(kEnergy));
+  results.PutR(33, core::RESULT_RELATIVE_DEFORMATION, s.R(kRelativeDeformation));
+  results.PutR(33, core::RESULT_ENERGY, s.R(kEnergy));
   if (kind == core::TABLE_FREL) {
     // A blank floor-element number names no floor element: nothing to add to.
-    const int e = results.S(23, 41);
+    const int e = results.S(23, core::ELEMENT_FLOOR_ELEMENT);
     if (e >= 1) {
-      const int field = 20 * at.item + 59;
+      // The floor element's energy of the element's direction (1 X, 2 Y).
+      const int field = core::FLOOR_ELEMENT_RESULT_X_ENERGY +
+                        (core::FLOOR_ELEMENT_RESULT_Y_ENERGY - core::FLOOR_ELEMENT_RESULT_X_ENERGY) * (at.item - 1);
       // The floor element as the resultants keep it for the element (fields 66-109 held).
       const detail::KeptResultantTarget* kept = located.target;
       if (kept != nullptr && kept->first != nullptr && field >= 66 && field <= 109) {

@@ -105,26 +105,27 @@ void WriteItemMaxima(core::CoreState& core, const ElementAddress& at) {
   switch (kind) {
     case core::TABLE_BUILDING:
       DofMaxima(core, el, kind, 1);
-      RatioOf(el, el.Rv(25, 48), 8, 8, 9, 9);
-      RatioOf(el, el.Rv(25, 49), 18, 18, 19, 19);
+      RatioOf(el, el.Rv(25, core::BUILDING_X_RATIO_DIVISOR), 8, 8, 9, 9);
+      RatioOf(el, el.Rv(25, core::BUILDING_Y_RATIO_DIVISOR), 18, 18, 19, 19);
       break;
     case core::TABLE_FLOR: DofMaxima(core, el, kind, at.item); break;
     case core::TABLE_FLEL: {
-      const double d1 = el.Rv(25, 1);
+      const double d1 = el.Rv(25, core::FLOOR_ELEMENT_HEIGHT);
       for (int src : {4, 9, 24, 29, 44, 49}) RatioOf(el, d1, src, src, src + 1, src + 1);
-      RatioOf(el, el.Rv(25, 6), 11, 11, 12, 12);
-      RatioOf(el, el.Rv(25, 7), 31, 31, 32, 32);
+      RatioOf(el, el.Rv(25, core::FLOOR_ELEMENT_X_RATIO_DIVISOR), 11, 11, 12, 12);
+      RatioOf(el, el.Rv(25, core::FLOOR_ELEMENT_Y_RATIO_DIVISOR), 31, 31, 32, 32);
       break;
     }
     case core::TABLE_MUSS:
     case core::TABLE_BMSS: {
-      const int skeleton = el.S(23, 3);
+      const int skeleton = el.S(23, core::ELEMENT_SKELETON_TYPE);
       for (int j = 0; j < 2; ++j) {
         const int m = 20 * j, t = 10 * j;
-        RatioOf(el, el.Rv(25, 39), 4 + m, 4 + t, 6 + m, 6 + t);
-        if (kind == core::TABLE_MUSS) RatioOf(el, el.Rv(25, 69), 4 + m, 4 + t, 9 + m, 9 + t);
-        if (skeleton == 1 || skeleton == 2) RatioOf(el, el.Rv(25, 11), 4 + m, 4 + t, 7 + m, 7 + t);
-        if (skeleton == 2) RatioOf(el, el.Rv(25, 12), 4 + m, 4 + t, 8 + m, 8 + t);
+        RatioOf(el, el.Rv(25, core::ELEMENT_RATIO_DIVISOR), 4 + m, 4 + t, 6 + m, 6 + t);
+        if (kind == core::TABLE_MUSS) RatioOf(el, el.Rv(25, core::MSS_ELEMENT_HEIGHT), 4 + m, 4 + t, 9 + m, 9 + t);
+        if (skeleton == 1 || skeleton == 2)
+          RatioOf(el, el.Rv(25, core::ELEMENT_FIRST_BREAK_DEFORMATION), 4 + m, 4 + t, 7 + m, 7 + t);
+        if (skeleton == 2) RatioOf(el, el.Rv(25, core::ELEMENT_SECOND_BREAK_DEFORMATION), 4 + m, 4 + t, 8 + m, 8 + t);
       }
       break;
     }
@@ -135,24 +136,33 @@ void WriteItemMaxima(core::CoreState& core, const ElementAddress& at) {
     case core::TABLE_SWAY:
     case core::TABLE_ROCK:
     case core::TABLE_VERT: {
-      const int skeleton = el.S(23, 3);
-      RatioOf(el, el.Rv(25, 39), 4, 4, 6, 6);
-      if (skeleton == 1 || skeleton == 2) RatioOf(el, el.Rv(25, 11), 4, 4, 7, 7);
-      if (skeleton == 2) RatioOf(el, el.Rv(25, 12), 4, 4, 8, 8);
+      const int skeleton = el.S(23, core::ELEMENT_SKELETON_TYPE);
+      RatioOf(el, el.Rv(25, core::ELEMENT_RATIO_DIVISOR), 4, 4, 6, 6);
+      if (skeleton == 1 || skeleton == 2) RatioOf(el, el.Rv(25, core::ELEMENT_FIRST_BREAK_DEFORMATION), 4, 4, 7, 7);
+      if (skeleton == 2) RatioOf(el, el.Rv(25, core::ELEMENT_SECOND_BREAK_DEFORMATION), 4, 4, 8, 8);
       break;
     }
     case core::TABLE_FREL: {
-      const int skeleton = el.S(23, 3);
+      const int skeleton = el.S(23, core::ELEMENT_SKELETON_TYPE);
       // A beam (form 1) has its own divisors in the second direction; every other form uses
       // the first set in both directions.
-      const bool beam = el.S(23, 45) == 1;
+      const bool beam = el.S(23, core::FRAME_ELEMENT_FORM) == 1;
       for (int j = 0; j < 2; ++j) {
         const int m = 40 * j, t = 10 * j;
         const bool second = beam && j == 1;
-        RatioOf(el, el.Rv(25, second ? 119 : 39), 4 + m, 4 + t, 6 + m, 6 + t);
-        RatioOf(el, el.Rv(25, 61), 4 + m, 4 + t, 9 + m, 9 + t);
-        if (skeleton == 1 || skeleton == 2) RatioOf(el, el.Rv(25, second ? 121 : 11), 4 + m, 4 + t, 7 + m, 7 + t);
-        if (skeleton == 2) RatioOf(el, el.Rv(25, second ? 122 : 12), 4 + m, 4 + t, 8 + m, 8 + t);
+        RatioOf(el, el.Rv(25, second ? core::FRAME_ELEMENT_SECOND_RATIO_DIVISOR : core::ELEMENT_RATIO_DIVISOR), 4 + m,
+                4 + t, 6 + m, 6 + t);
+        RatioOf(el, el.Rv(25, core::FRAME_ELEMENT_LENGTH), 4 + m, 4 + t, 9 + m, 9 + t);
+        if (skeleton == 1 || skeleton == 2)
+          RatioOf(
+              el,
+              el.Rv(25, second ? core::FRAME_ELEMENT_SECOND_BREAK_DEFORMATIONS : core::ELEMENT_FIRST_BREAK_DEFORMATION),
+              4 + m, 4 + t, 7 + m, 7 + t);
+        if (skeleton == 2)
+          RatioOf(el,
+                  el.Rv(25, second ? core::FRAME_ELEMENT_SECOND_BREAK_DEFORMATIONS + 1
+                                   : core::ELEMENT_SECOND_BREAK_DEFORMATION),
+                  4 + m, 4 + t, 8 + m, 8 + t);
       }
       break;
     }

@@ -316,7 +316,7 @@ TEST_F(ModelFixture, LevelStiffnessProductsFollowAChangedStiffness) {
 TEST_F(ModelFixture, FloorElementTransferSkipsOnlyTheZerosOfTheNotedMatrix) {
   ChainFrame(*this, 0);
   state.options(core::OPTION_FLOOR_ELEMENT_INCIDENCE) = 1;
-  const int ld = state.limits(1), n = state.header(core::HEADER_FLOOR_ELEMENTS);
+  const int ld = state.limits(core::LIMIT_FLOORS), n = state.header(core::HEADER_FLOOR_ELEMENTS);
   ASSERT_EQ(n, 3);
   // Column 1 (floor element 1, the only one with forces) is nonzero in row 2 only.
   std::vector<double> matrix(static_cast<std::size_t>(ld) * static_cast<std::size_t>(ld), 0.0);

@@ -19,8 +19,11 @@ TEST(FloorElementResponse, ValuesBetweenTheEndsInFloorsOfXAndYAndOfXAlone) {
       {"X alone, floor to base", false, true, 1, 0},
       {"X alone, floor to ground", false, false, 1, 0},
   };
-  // V1 .. V7, from 1: the slot offset each goes to.
-  const int offsets[7] = {11, 7, 8, 9, 12, 13, 14};
+  // The X slots of V1 .. V7.
+  const int xSlots[7] = {hyst::MSS_W_X_ABSOLUTE_ACCELERATION, hyst::MSS_W_X_ROCKING_ACCELERATION,
+                         hyst::MSS_W_X_ROCKING_VELOCITY, hyst::MSS_W_X_ROCKING_DEFORMATION,
+                         hyst::MSS_W_X_RELATIVE_ACCELERATION, hyst::MSS_W_X_RELATIVE_VELOCITY,
+                         hyst::MSS_W_X_RELATIVE_DEFORMATION};
   for (const auto& c : cases) {
     FloorModel model(c.y, c.base);
     core::CoreState& state = model.state;
@@ -45,11 +48,11 @@ TEST(FloorElementResponse, ValuesBetweenTheEndsInFloorsOfXAndYAndOfXAlone) {
     hyst::MultiShearWork w;
     hyst::UpdateFloorElementResponse(state, ElementAddress{core::TABLE_FLEL, 1, 0, 0}, 1, vectors, w);
     for (int k = 1; k <= 7; ++k) {
-      const int o = offsets[k - 1];
+      const int xSlot = xSlots[k - 1];
       const double lowerX = c.lower >= 1 ? at(k, 1, c.lower - 1) : c.base ? at(k, 4, 0) : 0.0;
       const double lowerY = c.lower >= 1 ? at(k, 2, c.lower - 1) : c.base ? at(k, 5, 0) : 0.0;
-      EXPECT_EQ(w.W(20 + o), at(k, 1, c.upper - 1) - lowerX) << c.what << ", V" << k;
-      EXPECT_EQ(w.W(40 + o), at(k, 2, c.upper - 1) - lowerY) << c.what << ", V" << k;
+      EXPECT_EQ(w.W(xSlot), at(k, 1, c.upper - 1) - lowerX) << c.what << ", V" << k;
+      EXPECT_EQ(w.W(hyst::WorkDirectionSlot(xSlot, 2)), at(k, 2, c.upper - 1) - lowerY) << c.what << ", V" << k;
     }
   }
 }
@@ -123,7 +126,10 @@ TEST(FloorElementResponse, RelativeValuesOfXAloneKeepEveryBit) {
         if (k == 0) {
           volatile double cv = 1.0, sv = 0.0;  // the sums at run time, as written
           const double cosine = cv, sine = sv;
-          const int offsets[7] = {11, 7, 8, 9, 12, 13, 14};
+          const int xSlots[7] = {hyst::MSS_W_X_ABSOLUTE_ACCELERATION, hyst::MSS_W_X_ROCKING_ACCELERATION,
+                                 hyst::MSS_W_X_ROCKING_VELOCITY, hyst::MSS_W_X_ROCKING_DEFORMATION,
+                                 hyst::MSS_W_X_RELATIVE_ACCELERATION, hyst::MSS_W_X_RELATIVE_VELOCITY,
+                                 hyst::MSS_W_X_RELATIVE_DEFORMATION};
           for (int v = 1; v <= 7; ++v) {
             const std::vector<double>& x = vectors.v[static_cast<std::size_t>(v - 1)];
             const hyst::detail::FreedomValues upper{x[static_cast<std::size_t>(upperX - 1)], 0.0, 0.0};
@@ -131,7 +137,7 @@ TEST(FloorElementResponse, RelativeValuesOfXAloneKeepEveryBit) {
             for (int dir = 1; dir <= 2; ++dir) {
               const double want = hyst::detail::SpringValue(dir, cosine, sine, 0.0, upper) -
                                   (lowerX >= 1 ? hyst::detail::SpringValue(dir, cosine, sine, 0.0, lower) : 0.0);
-              EXPECT_EQ(bits(one.W(20 * dir + offsets[v - 1])), bits(want))
+              EXPECT_EQ(bits(one.W(hyst::WorkDirectionSlot(xSlots[v - 1], dir))), bits(want))
                   << c.what << ", round " << round << ", V" << v << ", direction " << dir;
             }
           }

@@ -104,7 +104,7 @@ struct FrameFixture : ::testing::Test {
     core::CreateModelWorkFiles(state, image, counts);
     core::OpenResultFiles(state, 0, 1, 1);
     state.options(core::OPTION_ANALYSIS_KIND) = 1;
-    ld = state.limits(3);
+    ld = state.limits(core::LIMIT_FRAME_MEMBERS);
     for (auto& v : vectors.v) v.assign(static_cast<std::size_t>(state.dofs.wholeOrder), 0.0);
   }
   ~FrameFixture() override { state.files.CloseAll(); }
@@ -146,7 +146,7 @@ struct FrameFixture : ::testing::Test {
     Assemble();
   }
   void Assemble() {
-    core::RebuildFlags flags(state.limits(2));
+    core::RebuildFlags flags(state.limits(core::LIMIT_FRAMES));
     flags.RaiseAll();
     std::vector<double> lateral(static_cast<std::size_t>(ld * ld)), full(static_cast<std::size_t>(4 * ld * ld));
     ASSERT_EQ(core::AssembleFrameElementStiffness(state, 1, core::ASSEMBLY_STIFFNESS, counts, flags, lateral.data(),

@@ -70,13 +70,13 @@ TEST_F(ModelFixture, MultiShearReadingsKeepTheirDifferences) {
   for (const auto& c : cases) {
     hyst::MultiShearWork w;
     hyst::LoadMultiShearWork(lc, hyst::detail::At(state, at), c.how, w);
-    EXPECT_EQ(std::isfinite(w.W(34)), c.deformationIsANumber) << c.path;
+    EXPECT_EQ(std::isfinite(w.W(hyst::MSS_W_X_RELATIVE_DEFORMATION)), c.deformationIsANumber) << c.path;
     if (c.deformationIsANumber) {
-      EXPECT_EQ(w.W(34), 2.0) << c.path;
+      EXPECT_EQ(w.W(hyst::MSS_W_X_RELATIVE_DEFORMATION), 2.0) << c.path;
     }
-    EXPECT_EQ(w.S(4), c.dependenceRow) << c.path;
+    EXPECT_EQ(w.S(hyst::MSS_S_DEPENDENCE_ROW), c.dependenceRow) << c.path;
     hyst::MultiShearWork unit;
-    unit.W(34) = 1.0;
+    unit.W(hyst::MSS_W_X_RELATIVE_DEFORMATION) = 1.0;
     HysteresisState s;
     hyst::ProjectShearSpringWork(hyst::detail::At(state, springAt), unit, c.how, true, s);
     EXPECT_EQ(s.R(hyst::kRelativeDeformation) != 0.0, c.tinyCosineKept) << c.path;

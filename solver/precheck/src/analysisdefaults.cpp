@@ -11,6 +11,7 @@
 #include "solvercore/constants.h"
 #include "solvercore/fileunits.h"
 #include "solvercore/recordstore.h"
+#include "solvercore/elementfields.h"
 
 namespace precheck {
 
@@ -94,7 +95,7 @@ class Defaults {
     it.DefR(b, it.R(a));
   }
   static void SpringCommon(const ItemRef& it, int duct) {
-    it.DefS(4, duct);
+    it.DefS(core::ELEMENT_DUCTILITY, duct);
     it.DefR(4, 1.0);
     it.DefR(10, 1.0);
   }
@@ -136,15 +137,15 @@ class Defaults {
     for (int i = 1; i <= h_(HEADER_MSS_ELEMENTS); ++i) {
       ItemRef it = Item(TABLE_MUSS, i);
       it.DefLabel(NumberedText("FM   ", 3, 5, i));
-      it.DefS(4, duct);
-      it.DefS(41, i);
-      int n = it.S(41);
+      it.DefS(core::ELEMENT_DUCTILITY, duct);
+      it.DefS(core::ELEMENT_FLOOR_ELEMENT, i);
+      int n = it.S(core::ELEMENT_FLOOR_ELEMENT);
       // A floor element number the input gave beyond the floor elements has no fields to copy.
       if (n >= 1 && n <= h_(HEADER_FLOOR_ELEMENTS)) {
         ItemRef fe = Item(TABLE_FLEL, n);
-        it.DefS(42, fe.S(1));
-        it.DefS(43, fe.S(2));
-        it.DefS(44, fe.S(3));
+        it.DefS(core::ELEMENT_END_1, fe.S(core::FLOOR_ELEMENT_FLOOR_1));
+        it.DefS(core::ELEMENT_END_2, fe.S(core::FLOOR_ELEMENT_FLOOR_2));
+        it.DefS(core::ELEMENT_END_ORDER, fe.S(core::FLOOR_ELEMENT_END_ORDER));
       }
       it.DefR(4, 1.0);
       it.DefR(10, 1.0);
@@ -193,14 +194,14 @@ class Defaults {
       for (int j = 1; j <= h_(HeaderFramesWord(d)); ++j) {
         ItemRef frame = Item(TABLE_FRAM, d, j);
         frame.DefLabel(NumberedText(d == 1 ? "X-   " : "Y-   ", 3, 4, j));
-        frame.DefS(1, c_.options(OPTION_FRAME_RANK));
-        frame.DefS(7, c_.options(OPTION_FRAME_MODEL));
+        frame.DefS(core::FRAME_MODEL, c_.options(OPTION_FRAME_RANK));
+        frame.DefS(core::FRAME_LOADING_MODE, c_.options(OPTION_FRAME_MODEL));
         int nodes = s_.counts.FrameSizeTable(d, j, 1);
         for (int m = 1; m <= nodes; ++m) {
           ItemRef node = Item(TABLE_FRMA, d, j, m);
-          node.DefS(1, std::min(m, floors));
-          if (node.S(2) == 0) {
-            node.SetS(2, 2);
+          node.DefS(core::FRAME_LEVEL_FLOOR, std::min(m, floors));
+          if (node.S(core::FRAME_PLACEMENT) == 0) {
+            node.SetS(core::FRAME_PLACEMENT, 2);
             node.SetS(3, d == 1 ? 1 : j);
             node.SetS(4, d == 1 ? j : 1);
             node.SetS(5, 0);
@@ -209,7 +210,7 @@ class Defaults {
           }
         }
         // A frame without nodes has no first node to take its placement from.
-        if (frame.S(2) == 0 && nodes >= 1) {
+        if (frame.S(core::FRAME_PLACEMENT) == 0 && nodes >= 1) {
           ItemRef first = Item(TABLE_FRMA, d, j, 1);
           for (int f = 2; f <= 6; ++f) frame.SetS(f, first.S(f));
           for (int f = 1; f <= 5; ++f) frame.SetR(f, first.R(f));
@@ -224,23 +225,23 @@ class Defaults {
     for (int k = 1; k <= s_.counts.FrameSizeTable(d, j, 2); ++k) {
       ItemRef it = Item(TABLE_FREL, d, j, k);
       it.DefLabel(NumberedText("     ", 1, 2, k));
-      it.DefS(4, duct);
-      it.DefS(41, std::min<int>(k, h_(HEADER_FLOOR_ELEMENTS)));
-      int n = it.S(41);
+      it.DefS(core::ELEMENT_DUCTILITY, duct);
+      it.DefS(core::ELEMENT_FLOOR_ELEMENT, std::min<int>(k, h_(HEADER_FLOOR_ELEMENTS)));
+      int n = it.S(core::ELEMENT_FLOOR_ELEMENT);
       if (n >= 1 && n <= h_(HEADER_FLOOR_ELEMENTS)) {
         ItemRef fe = Item(TABLE_FLEL, n);
         auto nodeOnFloor = [&](int floor) {
           for (int m = 1; m <= nodes; ++m) {
-            if (Item(TABLE_FRMA, d, j, m).S(1) == floor) return m;
+            if (Item(TABLE_FRMA, d, j, m).S(core::FRAME_LEVEL_FLOOR) == floor) return m;
           }
           return 0;
         };
-        it.DefS(42, nodeOnFloor(fe.S(1)));
-        it.DefS(43, nodeOnFloor(fe.S(2)));
-        it.DefS(44, fe.S(3));
+        it.DefS(core::ELEMENT_END_1, nodeOnFloor(fe.S(core::FLOOR_ELEMENT_FLOOR_1)));
+        it.DefS(core::ELEMENT_END_2, nodeOnFloor(fe.S(core::FLOOR_ELEMENT_FLOOR_2)));
+        it.DefS(core::ELEMENT_END_ORDER, fe.S(core::FLOOR_ELEMENT_END_ORDER));
       }
-      int model = frame.S(7);
-      it.DefS(45, (model == 0 || model == 10) ? 0 : (model == 1 || model == 11) ? 1 : model);
+      int model = frame.S(core::FRAME_LOADING_MODE);
+      it.DefS(core::FRAME_ELEMENT_FORM, (model == 0 || model == 10) ? 0 : (model == 1 || model == 11) ? 1 : model);
       it.DefS(54, duct);
       for (int f : {4, 10, 81, 85, 101, 105}) it.DefR(f, 1.0);
     }

@@ -104,11 +104,11 @@ void ApplyConditionDefaults(PreCheckState& state) {
   };
   fill(core::OPTION_EIGEN_TOLERANCE_EXPONENT, 5);
   fill(core::OPTION_EIGEN_ITERATION_EXPONENT, 5);
-  fill(44, dofs.superstructureOrder);
+  fill(core::OPTION_EIGEN_FOURTH_FIELD, dofs.superstructureOrder);
   fill(core::OPTION_SUPERPOSITION_MODE_COUNT, dofs.wholeOrder);
-  fill(72, 50);
-  fill(82, 100);
-  fill(83, 2);
+  fill(core::OPTION_LEVL_SECOND_FIELD, 50);
+  fill(core::OPTION_SEIS_SECOND_FIELD, 100);
+  fill(core::OPTION_SEIS_THIRD_FIELD, 2);
 }
 
 }  // namespace precheck

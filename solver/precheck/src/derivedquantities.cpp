@@ -15,6 +15,7 @@
 #include "solvercore/fileunits.h"
 #include "solvercore/modelfiles.h"
 #include "solvercore/refusals.h"
+#include "solvercore/elementfields.h"
 
 namespace precheck {
 
@@ -71,7 +72,8 @@ void DeriveFloorFlags(PreCheckState& s) {
   }
   ForFrames(s, [&](int d, int j) {
     ItemRef frame = Item(s, TABLE_FRAM, d, j);
-    if (frame.S(1) == 0) frame.SetS(1, s.counts.FrameSizeTable(d, j, 1) == s.counts.FrameSizeTable(d, j, 2) ? 1 : 2);
+    if (frame.S(core::FRAME_MODEL) == 0)
+      frame.SetS(core::FRAME_MODEL, s.counts.FrameSizeTable(d, j, 1) == s.counts.FrameSizeTable(d, j, 2) ? 1 : 2);
   });
 }
 
@@ -84,7 +86,7 @@ void RefuseFramesWithoutElementForces(PreCheckState& s) {
     const int NL = s.counts.FrameSizeTable(d, j, 1), NE = s.counts.FrameSizeTable(d, j, 2);
     const int n = std::max(NL, NE);
     // A frame of loading mode 3 without elements gives its levels' outputs only.
-    if (frame.S(1) != 1 || NL < 1 || (frame.S(7) == 3 && NE == 0)) return;
+    if (frame.S(core::FRAME_MODEL) != 1 || NL < 1 || (frame.S(core::FRAME_LOADING_MODE) == 3 && NE == 0)) return;
     std::vector<double> T(static_cast<size_t>(n) * static_cast<size_t>(n), 0.0);
     auto at = [&](int r, int col) -> double& {
       return T[static_cast<size_t>(r - 1) + static_cast<size_t>(n) * (col - 1)];
@@ -92,7 +94,8 @@ void RefuseFramesWithoutElementForces(PreCheckState& s) {
     hyst::ElementEnds ends;
     for (int e = 1; e <= NE; ++e) {
       const ItemRef el = Item(s, TABLE_FREL, d, j, e);
-      ends = hyst::ResolveEnds(el.S(42), el.S(43), el.S(44), ends);
+      ends =
+          hyst::ResolveEnds(el.S(core::ELEMENT_END_1), el.S(core::ELEMENT_END_2), el.S(core::ELEMENT_END_ORDER), ends);
       if (ends.upper < 1 || ends.upper > n) continue;
       at(ends.upper, e) = 1.0;
       if (ends.lower > 0 && ends.lower <= n) at(ends.lower, e) = -1.0;
@@ -178,18 +181,23 @@ void DeriveSpringOrientation(PreCheckState& s) {
   };
   for (int e = 1; e <= c.header(HEADER_FLOOR_ELEMENTS); ++e) {
     ItemRef it = Item(s, TABLE_FLEL, e);
-    orient(it, it.S(1), it.S(2), 3, 1, 2);
+    orient(it, it.S(core::FLOOR_ELEMENT_FLOOR_1), it.S(core::FLOOR_ELEMENT_FLOOR_2), core::FLOOR_ELEMENT_END_ORDER,
+           core::FLOOR_ELEMENT_HEIGHT, core::FLOOR_ELEMENT_ANGLE);
   }
   for (int i = 1; i <= c.header(HEADER_MSS_ELEMENTS); ++i) {
     ItemRef it = Item(s, TABLE_MUSS, i);
-    orient(it, it.S(42), it.S(43), 44, 69, 70);
+    orient(it, it.S(core::ELEMENT_END_1), it.S(core::ELEMENT_END_2), core::ELEMENT_END_ORDER, core::MSS_ELEMENT_HEIGHT,
+           core::MSS_ELEMENT_ANGLE);
   }
   ForFrames(s, [&](int d, int j) {
     int nodes = s.counts.FrameSizeTable(d, j, 1);
-    auto floorOf = [&](int m) { return (m >= 1 && m <= nodes) ? Item(s, TABLE_FRMA, d, j, m).S(1) : 0; };
+    auto floorOf = [&](int m) {
+      return (m >= 1 && m <= nodes) ? Item(s, TABLE_FRMA, d, j, m).S(core::FRAME_LEVEL_FLOOR) : 0;
+    };
     for (int k = 1; k <= s.counts.FrameSizeTable(d, j, 2); ++k) {
       ItemRef it = Item(s, TABLE_FREL, d, j, k);
-      orient(it, floorOf(it.S(42)), floorOf(it.S(43)), 44, 61, 62);
+      orient(it, floorOf(it.S(core::ELEMENT_END_1)), floorOf(it.S(core::ELEMENT_END_2)), core::ELEMENT_END_ORDER,
+             core::FRAME_ELEMENT_LENGTH, core::FRAME_ELEMENT_ANGLE);
     }
   });
 }
@@ -208,7 +216,7 @@ void DeriveFloorCentroids(PreCheckState& s) {
               std::vector<double>(floors + 1)};
   for (int i = 1; i <= c.header(HEADER_PANELS); ++i) {
     ItemRef panel = Item(s, TABLE_PANL, i);
-    int f = panel.S(1);
+    int f = panel.S(core::PANEL_FLOOR);
     if (f < 0 || f > floors) continue;
     p.wx[f] += panel.R(6);
     p.wy[f] += panel.R(7);
@@ -232,7 +240,7 @@ void DeriveFloorInertia(PreCheckState& s) {
   std::vector<double> sum(static_cast<size_t>(floors) + 1, 0.0);
   for (int i = 1; i <= c.header(HEADER_PANELS); ++i) {
     ItemRef panel = Item(s, TABLE_PANL, i);
-    int f = panel.S(1);
+    int f = panel.S(core::PANEL_FLOOR);
     if (f < 0 || f > floors) continue;
     double contribution = panel.R(8);
     if (method == 2) {
@@ -282,7 +290,7 @@ void DeriveBaseInertia(PreCheckState& s) {
   double first = 0.0, second = 0.0;
   for (int i = 1; i <= c.header(HEADER_PANELS); ++i) {
     ItemRef panel = Item(s, TABLE_PANL, i);
-    if (panel.S(1) != 0) continue;
+    if (panel.S(core::PANEL_FLOOR) != 0) continue;
     double a = panel.R(9), b = panel.R(10);
     if (method == 2) {
       a = std::pow(base.R(7) - panel.R(3), 2) * panel.R(6);
@@ -338,8 +346,8 @@ void SumFloorValues(PreCheckState& s) {
       } else if (floors > 0) {
         // The floor limit stays the leading dimension, but only the leading `floors` columns (as
         // many as elements) are built and read: the rest would be fresh memory cleared for nothing.
-        const size_t ld = static_cast<size_t>(c.limits(1));
-        std::vector<double> B(ld * static_cast<size_t>(std::clamp<int>(floors, 1, c.limits(1))), 0.0);
+        const size_t ld = static_cast<size_t>(c.limits(LIMIT_FLOORS));
+        std::vector<double> B(ld * static_cast<size_t>(std::clamp<int>(floors, 1, c.limits(LIMIT_FLOORS))), 0.0);
         if (BuildIncidenceMatrix(c, 4, B.data()) > 0) {
           // Said once, with the first of the two weights; nothing is carried.
           if (elementField == 6) WriteReportLine(s.report, FloorElementsWithoutForces());
@@ -376,14 +384,16 @@ void OffsetPair(int placement, int direction, double xr, double yr, double angle
 
 void PlaceSpring(PreCheckState& s, const ItemRef& it, int direction, double xr, double yr) {
   double angle = 0.0, offset = 0.0;
-  OffsetPair(it.S(41), direction, xr, yr, it.R(61), it.R(66), it.R(67), it.R(68), it.R(69), angle, offset);
+  OffsetPair(it.S(core::SPRING_PLACEMENT), direction, xr, yr, it.R(61), it.R(66), it.R(67), it.R(68), it.R(69), angle,
+             offset);
   Put(s, it, 71, angle);
   Put(s, it, 72, offset);
 }
 
 void PlaceFrame(PreCheckState& s, const ItemRef& it, int direction, double xr, double yr) {
   double angle = 0.0, offset = 0.0;
-  OffsetPair(it.S(2), direction, xr, yr, it.R(1), it.R(6), it.R(7), it.R(8), it.R(9), angle, offset);
+  OffsetPair(it.S(core::FRAME_PLACEMENT), direction, xr, yr, it.R(1), it.R(6), it.R(7), it.R(8), it.R(9), angle,
+             offset);
   Put(s, it, 10, angle);
   Put(s, it, 11, offset);
 }
@@ -433,19 +443,19 @@ void RotateElementCoordinates(PreCheckState& s) {
   };
   for (int i = 1; i <= c.header(HEADER_MSS_ELEMENTS); ++i) {
     ItemRef it = Item(s, TABLE_MUSS, i);
-    int code = it.S(44);
+    int code = it.S(core::ELEMENT_END_ORDER);
     double angleRadians = it.R(61) * kPi / 180.0;
     Put(s, it, 66, angleRadians);
     if (code != 2 && code != 4) continue;
-    int top = code == 2 ? it.S(43) : it.S(42);
+    int top = code == 2 ? it.S(core::ELEMENT_END_2) : it.S(core::ELEMENT_END_1);
     auto end = [&](int floor, bool bottom, double& u, double& v) {
       double xc = 0.0, yc = 0.0, angle = it.R(61);
       u = v = 0.0;
       if (centre(floor, bottom, xc, yc)) RotateByAngle(0, it.R(64) - xc, it.R(65) - yc, angle, u, v);
     };
     double u43 = 0.0, v43 = 0.0, u42 = 0.0, v42 = 0.0;
-    end(it.S(43), it.S(43) != top, u43, v43);
-    end(it.S(42), it.S(42) != top, u42, v42);
+    end(it.S(core::ELEMENT_END_2), it.S(core::ELEMENT_END_2) != top, u43, v43);
+    end(it.S(core::ELEMENT_END_1), it.S(core::ELEMENT_END_1) != top, u42, v42);
     Put(s, it, 67, v43);
     Put(s, it, 68, u43);
     Put(s, it, 79, v42);
@@ -459,17 +469,19 @@ void RotateElementCoordinates(PreCheckState& s) {
       ItemRef node = Item(s, TABLE_FRMA, d, j, m);
       double xc = 0.0, yc = 0.0;
       // A node on no floor has no centre to measure from.
-      if (centre(node.S(1), true, xc, yc)) PlaceFrame(s, node, d, xc, yc);
+      if (centre(node.S(core::FRAME_LEVEL_FLOOR), true, xc, yc)) PlaceFrame(s, node, d, xc, yc);
     }
-    if (frame.S(8) != 1) return;
+    if (frame.S(core::FRAME_LOADER) != 1) return;
     auto across = [&](int f) { return Floor(s, f).R(d == 1 ? 10 : 9); };
-    auto nodeFloor = [&](int m) { return (m >= 1 && m <= nodes) ? Item(s, TABLE_FRMA, d, j, m).S(1) : -1; };
+    auto nodeFloor = [&](int m) {
+      return (m >= 1 && m <= nodes) ? Item(s, TABLE_FRMA, d, j, m).S(core::FRAME_LEVEL_FLOOR) : -1;
+    };
     for (int k = 1; k <= s.counts.FrameSizeTable(d, j, 2); ++k) {
       ItemRef it = Item(s, TABLE_FREL, d, j, k);
-      int code = it.S(44);
+      int code = it.S(core::ELEMENT_END_ORDER);
       if (code != 2 && code != 4) continue;
-      int top = code == 2 ? it.S(43) : it.S(42);
-      int bottom = code == 2 ? it.S(42) : it.S(43);
+      int top = code == 2 ? it.S(core::ELEMENT_END_2) : it.S(core::ELEMENT_END_1);
+      int bottom = code == 2 ? it.S(core::ELEMENT_END_1) : it.S(core::ELEMENT_END_2);
       int topFloor = nodeFloor(top);
       if (!ValidFloor(s, topFloor)) continue;
       double a = Item(s, TABLE_FRMA, d, j, top).R(11);
@@ -479,8 +491,8 @@ void RotateElementCoordinates(PreCheckState& s) {
         if (!ValidFloor(s, f)) return 0.0;
         return a + across(topFloor) - across(f);
       };
-      Put(s, it, 63, offsetFrom(it.S(43)));
-      Put(s, it, 64, offsetFrom(it.S(42)));
+      Put(s, it, core::FRAME_ELEMENT_OFFSET_AT_END_2, offsetFrom(it.S(core::ELEMENT_END_2)));
+      Put(s, it, core::FRAME_ELEMENT_OFFSET_AT_END_1, offsetFrom(it.S(core::ELEMENT_END_1)));
     }
   });
 }

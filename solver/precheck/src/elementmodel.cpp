@@ -17,6 +17,7 @@
 #include "precheck/elementmodels.h"
 #include "precheck/skeleton.h"
 #include "solvercore/fileunits.h"
+#include "solvercore/elementfields.h"
 
 namespace precheck {
 
@@ -60,7 +61,7 @@ Equivalent Done(double F, double K) { return Equivalent{F, K, true}; }
 }  // namespace
 
 Equivalent Model0Law(const ItemRef& it, double x) {
-  const int16_t t = it.S(3);
+  const int16_t t = it.S(core::ELEMENT_SKELETON_TYPE);
   const double K1 = it.R(21);
   double K2 = 0.0, F1 = 0.0, D1 = 0.0, K3 = 0.0, F2 = 0.0, D2 = 0.0;
   if (t == 1 || t == 2) {
@@ -86,7 +87,7 @@ Equivalent Model10Law(const ItemRef& it, double x, int first) {
   // and a secant stiffness that is nothing but noise.
   const double tolerance = 1e-10 * std::min(1.0, std::fabs(x));
   double F = 0.0, tangent = 0.0, xx = x;
-  hyst::Model10Bisection(it.S(22), 0, p1, p2, p3, p4, xx, F, tangent, tolerance);
+  hyst::Model10Bisection(it.S(core::ELEMENT_CODE_PARAMETER), 0, p1, p2, p3, p4, xx, F, tangent, tolerance);
   return Done(F, F / x);
 }
 
@@ -99,8 +100,8 @@ Equivalent Model20Law(const ItemRef& it, double x, int first) {
 
 Equivalent Model80Law(const ItemRef& it, double x) {
   Equivalent e{0.0, 0.0, true};
-  EvaluateSkeletonWithFloor(it.S(3), it.R(11), it.R(12), it.R(13), it.R(26), it.R(27), it.R(28), it.R(29), it.R(21),
-                            it.R(22), it.R(23), it.R(24), x, e.F, e.K);
+  EvaluateSkeletonWithFloor(it.S(core::ELEMENT_SKELETON_TYPE), it.R(11), it.R(12), it.R(13), it.R(26), it.R(27),
+                            it.R(28), it.R(29), it.R(21), it.R(22), it.R(23), it.R(24), x, e.F, e.K);
   return e;
 }
 
@@ -131,8 +132,8 @@ Equivalent Model98Law(const ItemRef& it, double x) {
   if (x <= g) return Done(0.0, 0.0);
   Equivalent e{0.0, 0.0, true};
   double Ks = 0.0;
-  EvaluateSkeleton(it.S(3), it.R(11) - g, it.R(12) - g, it.R(26), it.R(27), it.R(21), it.R(22), it.R(23), x - g, e.F,
-                   Ks);
+  EvaluateSkeleton(it.S(core::ELEMENT_SKELETON_TYPE), it.R(11) - g, it.R(12) - g, it.R(26), it.R(27), it.R(21),
+                   it.R(22), it.R(23), x - g, e.F, Ks);
   e.K = e.F / x;
   return e;
 }
@@ -255,7 +256,7 @@ void Store(PreCheckState& s, const ItemRef& it, const Equivalent& e) {
 }
 
 void FrameShearSpringModel(PreCheckState& s, const ItemRef& it) {
-  const int16_t t = it.S(3);
+  const int16_t t = it.S(core::ELEMENT_SKELETON_TYPE);
   double K2 = 0.0, F1 = 0.0, D1 = 0.0, K3 = 0.0, F2 = 0.0, D2 = 0.0;
   if (t == 1 || t == 2) {
     K2 = it.R(107);
@@ -306,12 +307,12 @@ void SetElementModelParameters(PreCheckState& s, int32_t kind, int16_t item, int
     default: return;
   }
   const ItemRef it = elem::Item(s, kind, item, sub1, sub2);
-  const int code = it.S(21);
+  const int code = it.S(core::ELEMENT_RESTORING_FORCE_CODE);
   const double x = it.R(36);
   const devices::ElementAddress at{kind, item, sub1, sub2};
   elem::CatalogueLaw law;
   if (code == 0) {
-    const int16_t model = kind == TABLE_FREL ? it.S(45) : 0;
+    const int16_t model = kind == TABLE_FREL ? it.S(core::FRAME_ELEMENT_FORM) : 0;
     if (model == 0) Store(s, it, elem::Model0Law(it, x));
     if (model == 1) FrameShearSpringModel(s, it);
   } else if (code == 10) {

@@ -7,6 +7,7 @@
 #include "precheck/report.h"
 #include "precheck/restoringforce.h"
 #include "solvercore/refusals.h"
+#include "solvercore/elementfields.h"
 
 namespace precheck {
 
@@ -80,8 +81,8 @@ void PrepareElement(PreCheckState& s, const Address& a, DeviceCatalogueTables& f
     elem::ReportElement(s, elem::kTooManyShearSprings, a.kind, a.item, 1, 1, 0);
     return;
   }
-  const int16_t number = it.S(1);
-  const int16_t model = a.kind == TABLE_FREL ? it.S(45) : 0;
+  const int16_t number = it.S(core::ELEMENT_DEFINITION);
+  const int16_t model = a.kind == TABLE_FREL ? it.S(core::FRAME_ELEMENT_FORM) : 0;
   int16_t code = 0, flag = 0;
   if (number == 0) {
     if (a.kind != TABLE_FREL) {
@@ -143,8 +144,8 @@ void NumberHistoryDevices(PreCheckState& s) {
   for (int kind : {TABLE_SWAY, TABLE_FREL}) {
     ForElementsOf(s, kind, [&](const Address& a) {
       const ItemRef it = elem::Item(s, a.kind, a.item, a.sub1, a.sub2);
-      if (it.S(1) == 0) return;
-      const int code = it.S(21);
+      if (it.S(core::ELEMENT_DEFINITION) == 0) return;
+      const int code = it.S(core::ELEMENT_RESTORING_FORCE_CODE);
       if (code != 3011 && code != 3013) return;
       ++n;
       it.SetS(36, n);

@@ -55,7 +55,7 @@ void CountTableItems(PreCheckState& state) {
   entry(17) = h(core::HEADER_PANELS);
   for (int g = 1; g <= 3; ++g) run(18, h(core::HeaderGridsWord(g)), 1, first.At(18, g));
   for (int f = 1; f <= h(core::HEADER_FLOORS); ++f) run(19, c.FloorItemCounts(f, 2), 1, first.At(19, f));
-  entry(20) = std::min<int32_t>(state.core.limits(16), 3 * h(core::HEADER_FLOORS) + 5);
+  entry(20) = std::min<int32_t>(state.core.limits(core::LIMIT_DOFS), 3 * h(core::HEADER_FLOORS) + 5);
   entry(21) = h(core::HEADER_WAVES);
   entry(22) = h(core::HEADER_GROUPS);
   for (int g = 1; g <= h(core::HEADER_GROUPS); ++g) run(23, c.GroupCaseCounts(g), 1, first.At(23, g));

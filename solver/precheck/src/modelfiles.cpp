@@ -68,19 +68,19 @@ void WriteModelHeader(PreCheckState& state) {
   auto put = [&](int32_t v) { image.at(++r) = v; };
   for (int w = 1; w <= core::MODEL_HEADER_WORDS; ++w) put(c.header(w));
   const core::ModelCountTables& t = state.counts;
-  for (int f = 1; f <= L(1); ++f) {
+  for (int f = 1; f <= L(core::LIMIT_FLOORS); ++f) {
     put(t.FloorItemCounts(f, 1));
     put(t.FloorItemCounts(f, 2));
   }
-  for (int e = 1; e <= L(6); ++e) put(t.MssSpringCounts(e));
-  for (int e = 1; e <= L(7); ++e) put(t.BmssSpringCounts(e));
+  for (int e = 1; e <= L(core::LIMIT_MSS_ELEMENTS); ++e) put(t.MssSpringCounts(e));
+  for (int e = 1; e <= L(core::LIMIT_BASE_MSS_ELEMENTS); ++e) put(t.BmssSpringCounts(e));
   for (int d = 1; d <= 2; ++d) {
-    for (int f = 1; f <= L(2); ++f) {
+    for (int f = 1; f <= L(core::LIMIT_FRAMES); ++f) {
       put(t.FrameSizeTable(d, f, 1));
       put(t.FrameSizeTable(d, f, 2));
     }
   }
-  for (int g = 1; g <= L(19); ++g) put(t.GroupCaseCounts(g));
+  for (int g = 1; g <= L(core::LIMIT_GROUPS); ++g) put(t.GroupCaseCounts(g));
   for (int k = 1; k <= core::TABLE_ITEM_COUNT_ENTRIES; ++k) put(c.store.TableItemCounts[static_cast<size_t>(k)]);
 
   for (int kind : FirstPositionTables::kKinds) {

@@ -355,7 +355,7 @@ void ParseStructureMatrix(PreCheckState& state, const ModelSection& s, PassPosit
     SyntaxError(state, pos);
     return;
   }
-  const int ld = state.core.limits(16);
+  const int ld = state.core.limits(LIMIT_DOFS);
   const int32_t orderLine = pos.lineCounter;
   if (n > ld) {
     // Too large for the work matrix: the rows are passed over so the pass stays in step.
@@ -387,13 +387,14 @@ void ParseFrameMatrix(PreCheckState& state, const ModelSection& s, PassPosition&
     return;
   }
   const core::ModelHeader& h = state.core.header;
-  const int ld = state.core.limits(3);
+  const int ld = state.core.limits(LIMIT_FRAME_MEMBERS);
   const int d = keys(1);
   const int low = std::min(keys(2), keys(3)), high = std::max(keys(2), keys(3));
   const int32_t orderLine = pos.lineCounter;
   bool directionValid = d == 1 || d == 2;
   // The order comes from the lower frame; without one the rows cannot be told from the lines.
-  int k = directionValid && low >= 1 && low <= state.core.limits(2) ? state.counts.FrameSizeTable(d, low, 1) : 0;
+  int k =
+      directionValid && low >= 1 && low <= state.core.limits(LIMIT_FRAMES) ? state.counts.FrameSizeTable(d, low, 1) : 0;
   if (!directionValid || low < 1 || high > h(HeaderFramesWord(d)) || k > ld) {
     int32_t ignored = 0;
     ReadMatrixRows(state, pos, k, ld, nullptr, ignored);

@@ -73,7 +73,7 @@ void ReadCatalogues(PreCheckRun& run) {
 
 // The element preparation of the nonlinear elements and the numbering of the history devices.
 void PrepareElements(PreCheckRun& run) {
-  ElementModelWork work(static_cast<size_t>(run.state.core.limits(8)));
+  ElementModelWork work(static_cast<size_t>(run.state.core.limits(core::LIMIT_SHEAR_SPRINGS)));
   PrepareElementModels(run.state, run.families, run.numbered, work);
   NumberHistoryDevices(run.state);
   RefuseDevicesOutsideElastoPlasticAnalysis(run.state);
@@ -82,12 +82,13 @@ void PrepareElements(PreCheckRun& run) {
 // The two degree-of-freedom mapping matrices of the whole structure, fields 3 and 4 of the
 // whole-structure matrix kind.
 void StoreDofMappingMatrices(core::CoreState& core) {
-  const int ld = core.limits(16), order = core.dofs.wholeOrder, floors = core.header(core::HEADER_FLOORS);
+  const int ld = core.limits(core::LIMIT_DOFS), order = core.dofs.wholeOrder, floors = core.header(core::HEADER_FLOORS);
   if (order < 1) return;
   // Zero pages: the matrices fill only the leading order x order block of the ld x ld square.
   core::ZeroedVector<double> T(static_cast<size_t>(ld) * static_cast<size_t>(ld));
   core::PrefaultCorners(ld, order, {&T});
-  std::vector<double> h(static_cast<size_t>(core.limits(1)) + 1, 0.0), x(h.size(), 0.0), y(h.size(), 0.0);
+  std::vector<double> h(static_cast<size_t>(core.limits(core::LIMIT_FLOORS)) + 1, 0.0), x(h.size(), 0.0),
+      y(h.size(), 0.0);
   if (floors >= 1)
     core::RecordStoreTransferReals(core, ld, 1, core::UNIT_MODEL_REAL, core::TABLE_FLOR, 8, 1, 0, 1, floors, h.data());
   core::BuildDofMappingMatrix(order, ld, floors, core.dofs, h.data(), T.data());

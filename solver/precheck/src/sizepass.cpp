@@ -62,23 +62,23 @@ bool SizeValuesInRange(int16_t code, const int16_t* v, const core::DimensionLimi
       for (int n = 0; n < 8; ++n)
         if (v[n] != 0 && v[n] != 1) return false;
       return true;
-    case 2: case 3: return within({0}, L(1));
-    case 4: return within({0, 1}, L(2));
-    case 5: return within({3, 4}, L(3));
-    case 6: case 7: return within({0, 1}, L(4));
-    case 8: return within({0}, L(5));
-    case 9: return within({0}, L(6));
+    case 2: case 3: return within({0}, L(core::LIMIT_FLOORS));
+    case 4: return within({0, 1}, L(core::LIMIT_FRAMES));
+    case 5: return within({3, 4}, L(core::LIMIT_FRAME_MEMBERS));
+    case 6: case 7: return within({0, 1}, L(core::LIMIT_SWAY_ROCKING));
+    case 8: return within({0}, L(core::LIMIT_VERTICAL_SPRINGS));
+    case 9: return within({0}, L(core::LIMIT_MSS_ELEMENTS));
     case 10: case 12: return v[2] >= 0;
-    case 11: return within({0}, L(7));
-    case 13: return within({2}, L(9));
-    case 14: return within({0}, L(9));
-    case 15: return within({0}, L(10));
-    case 16: return within({0}, L(11));
-    case 17: return within({0, 1, 2}, L(12));
-    case 18: return within({2}, L(13));
-    case 19: return within({0}, L(18));
-    case 20: return within({0}, L(19));
-    case 21: return within({2}, L(20));
+    case 11: return within({0}, L(core::LIMIT_BASE_MSS_ELEMENTS));
+    case 13: return within({2}, L(core::LIMIT_TORSION_SPRINGS));
+    case 14: return within({0}, L(core::LIMIT_TORSION_SPRINGS));
+    case 15: return within({0}, L(core::LIMIT_RESTORING_FORCES));
+    case 16: return within({0}, L(core::LIMIT_PANELS));
+    case 17: return within({0, 1, 2}, L(core::LIMIT_GRID_LINES));
+    case 18: return within({2}, L(core::LIMIT_FLOOR_POINTS));
+    case 19: return within({0}, L(core::LIMIT_WAVES));
+    case 20: return within({0}, L(core::LIMIT_GROUPS));
+    case 21: return within({2}, L(core::LIMIT_GROUP_CASES));
     default: return true;
   }
 }
@@ -105,75 +105,75 @@ void ApplySizeLine(PreCheckState& state, int16_t code, const int16_t* v, const P
     }
     case 2: {  // *Flor
       int16_t before = h(core::HEADER_FLOORS);
-      TakeCount(v[0], L(1), h(core::HEADER_FLOORS));
+      TakeCount(v[0], L(core::LIMIT_FLOORS), h(core::HEADER_FLOORS));
       if (h(core::HEADER_FLOORS) != before) {
         orderSource.line = orderSource.floorLine = pos.lineCounter;
         orderSource.keywordField = orderSource.floorKeywordField = pos.keywordField;
       }
       break;
     }
-    case 3: TakeCount(v[0], L(1), h(core::HEADER_FLOOR_ELEMENTS)); break;
+    case 3: TakeCount(v[0], L(core::LIMIT_FLOORS), h(core::HEADER_FLOOR_ELEMENTS)); break;
     case 4:
-      TakeCount(v[0], L(2), h(core::HEADER_FRAMES_X));
-      TakeCount(v[1], L(2), h(core::HEADER_FRAMES_Y));
+      TakeCount(v[0], L(core::LIMIT_FRAMES), h(core::HEADER_FRAMES_X));
+      TakeCount(v[1], L(core::LIMIT_FRAMES), h(core::HEADER_FRAMES_Y));
       break;
     case 5: {  // *FramMaEl: direction, frame from, frame to, members, elements
       int d = v[0];
       if (d != 1 && d != 2) break;
       Range r = ClipRange(v[1], v[2], h(core::HeaderFramesWord(d)));
       for (int f = r.first; f <= r.last; ++f) {
-        TakeCount(v[3], L(3), c.FrameSizeTable(d, f, 1));
-        TakeCount(v[4], L(3), c.FrameSizeTable(d, f, 2));
+        TakeCount(v[3], L(core::LIMIT_FRAME_MEMBERS), c.FrameSizeTable(d, f, 1));
+        TakeCount(v[4], L(core::LIMIT_FRAME_MEMBERS), c.FrameSizeTable(d, f, 2));
       }
       break;
     }
     case 6:
-      TakeCount(v[0], L(4), h(core::HEADER_SWAY_X));
-      TakeCount(v[1], L(4), h(core::HEADER_SWAY_Y));
+      TakeCount(v[0], L(core::LIMIT_SWAY_ROCKING), h(core::HEADER_SWAY_X));
+      TakeCount(v[1], L(core::LIMIT_SWAY_ROCKING), h(core::HEADER_SWAY_Y));
       break;
     case 7:
-      TakeCount(v[0], L(4), h(core::HEADER_ROCKING_X));
-      TakeCount(v[1], L(4), h(core::HEADER_ROCKING_Y));
+      TakeCount(v[0], L(core::LIMIT_SWAY_ROCKING), h(core::HEADER_ROCKING_X));
+      TakeCount(v[1], L(core::LIMIT_SWAY_ROCKING), h(core::HEADER_ROCKING_Y));
       break;
-    case 8: TakeCount(v[0], L(5), h(core::HEADER_VERTICAL_SPRINGS)); break;
-    case 9: TakeCount(v[0], L(6), h(core::HEADER_MSS_ELEMENTS)); break;
+    case 8: TakeCount(v[0], L(core::LIMIT_VERTICAL_SPRINGS), h(core::HEADER_VERTICAL_SPRINGS)); break;
+    case 9: TakeCount(v[0], L(core::LIMIT_MSS_ELEMENTS), h(core::HEADER_MSS_ELEMENTS)); break;
     case 10: {
       Range r = ClipRange(v[0], v[1], h(core::HEADER_MSS_ELEMENTS));
-      for (int e = r.first; e <= r.last; ++e) TakeCount(v[2], L(8), c.MssSpringCounts(e));
-      RefuseSpringCountAboveLimit(state, v[2], L(8), pos);
+      for (int e = r.first; e <= r.last; ++e) TakeCount(v[2], L(core::LIMIT_SHEAR_SPRINGS), c.MssSpringCounts(e));
+      RefuseSpringCountAboveLimit(state, v[2], L(core::LIMIT_SHEAR_SPRINGS), pos);
       break;
     }
-    case 11: TakeCount(v[0], L(7), h(core::HEADER_BASE_MSS_ELEMENTS)); break;
+    case 11: TakeCount(v[0], L(core::LIMIT_BASE_MSS_ELEMENTS), h(core::HEADER_BASE_MSS_ELEMENTS)); break;
     case 12: {
       Range r = ClipRange(v[0], v[1], h(core::HEADER_BASE_MSS_ELEMENTS));
-      for (int e = r.first; e <= r.last; ++e) TakeCount(v[2], L(8), c.BmssSpringCounts(e));
-      RefuseSpringCountAboveLimit(state, v[2], L(8), pos);
+      for (int e = r.first; e <= r.last; ++e) TakeCount(v[2], L(core::LIMIT_SHEAR_SPRINGS), c.BmssSpringCounts(e));
+      RefuseSpringCountAboveLimit(state, v[2], L(core::LIMIT_SHEAR_SPRINGS), pos);
       break;
     }
     case 13: {
       Range r = ClipRange(v[0], v[1], h(core::HEADER_FLOORS));
-      for (int f = r.first; f <= r.last; ++f) TakeCount(v[2], L(9), c.FloorItemCounts(f, 1));
+      for (int f = r.first; f <= r.last; ++f) TakeCount(v[2], L(core::LIMIT_TORSION_SPRINGS), c.FloorItemCounts(f, 1));
       break;
     }
-    case 14: TakeCount(v[0], L(9), h(core::HEADER_BASE_TORSION_SPRINGS)); break;
-    case 15: TakeCount(v[0], L(10), h(core::HEADER_RESTORING_FORCES)); break;
-    case 16: TakeCount(v[0], L(11), h(core::HEADER_PANELS)); break;
+    case 14: TakeCount(v[0], L(core::LIMIT_TORSION_SPRINGS), h(core::HEADER_BASE_TORSION_SPRINGS)); break;
+    case 15: TakeCount(v[0], L(core::LIMIT_RESTORING_FORCES), h(core::HEADER_RESTORING_FORCES)); break;
+    case 16: TakeCount(v[0], L(core::LIMIT_PANELS), h(core::HEADER_PANELS)); break;
     case 17:
-      for (int n = 0; n < 3; ++n) TakeCount(v[n], L(12), h(core::HEADER_GRIDS_X + n));
+      for (int n = 0; n < 3; ++n) TakeCount(v[n], L(core::LIMIT_GRID_LINES), h(core::HEADER_GRIDS_X + n));
       break;
     case 18: {
       Range r = ClipRange(v[0], v[1], h(core::HEADER_FLOORS));
-      for (int f = r.first; f <= r.last; ++f) TakeCount(v[2], L(13), c.FloorItemCounts(f, 2));
+      for (int f = r.first; f <= r.last; ++f) TakeCount(v[2], L(core::LIMIT_FLOOR_POINTS), c.FloorItemCounts(f, 2));
       break;
     }
-    case 19: TakeCount(v[0], L(18), h(core::HEADER_WAVES)); break;
+    case 19: TakeCount(v[0], L(core::LIMIT_WAVES), h(core::HEADER_WAVES)); break;
     case 20:
-      TakeCount(v[0], L(19), h(core::HEADER_GROUPS));
+      TakeCount(v[0], L(core::LIMIT_GROUPS), h(core::HEADER_GROUPS));
       if (h(core::HEADER_GROUPS) == 0) h(core::HEADER_GROUPS) = 1;
       break;
     case 21: {
       Range r = ClipRange(v[0], v[1], h(core::HEADER_GROUPS));
-      for (int g = r.first; g <= r.last; ++g) TakeCount(v[2], L(20), c.GroupCaseCounts(g));
+      for (int g = r.first; g <= r.last; ++g) TakeCount(v[2], L(core::LIMIT_GROUP_CASES), c.GroupCaseCounts(g));
       break;
     }
     default: break;
@@ -211,7 +211,7 @@ void ReadSizeSections(PreCheckState& state) {
   int32_t order = (h(core::HEADER_DOF_X) + h(core::HEADER_DOF_Y) + h(core::HEADER_DOF_THETA)) * h(core::HEADER_FLOORS) +
                   h(core::HEADER_DOF_BASE_X) + h(core::HEADER_DOF_BASE_Y) + h(core::HEADER_DOF_BASE_THETA) +
                   h(core::HEADER_DOF_ROCK_X) + h(core::HEADER_DOF_ROCK_Y);
-  if (order > state.core.limits(16)) {
+  if (order > state.core.limits(core::LIMIT_DOFS)) {
     WriteErrorLine(state.report, orderSource.line, kTooManyFreedomsMessage, orderSource.keywordField);
   }
   // A frame without a level count gets one level per floor, and its lateral matrices have the
@@ -221,7 +221,7 @@ void ReadSizeSections(PreCheckState& state) {
     for (int f = 1; f <= h(core::HeaderFramesWord(d)); ++f)
       frameTakesFloors = frameTakesFloors || state.counts.FrameSizeTable(d, f, 1) == 0;
   }
-  if (frameTakesFloors && h(core::HEADER_FLOORS) > state.core.limits(3)) {
+  if (frameTakesFloors && h(core::HEADER_FLOORS) > state.core.limits(core::LIMIT_FRAME_MEMBERS)) {
     WriteErrorLine(state.report, orderSource.floorLine, kTooManyFrameLevelsMessage, orderSource.floorKeywordField);
   }
 }

@@ -17,6 +17,7 @@
 #include "hysteresis/ModelCodes.h"
 #include "precheck/elementmodels.h"
 #include "precheck/skeleton.h"
+#include "solvercore/elementfields.h"
 
 namespace precheck {
 
@@ -137,7 +138,7 @@ void Start(SpringBatch& b, bool withRecord = false) {
 
 void Code0(SpringBatch& b) {
   const ItemRef& e = b.element();
-  const int16_t t = e.S(3);
+  const int16_t t = e.S(core::ELEMENT_SKELETON_TYPE);
   const bool skeleton = t == 1 || t == 2;
   Start(b);
   if (skeleton) {
@@ -179,7 +180,7 @@ void Code10(SpringBatch& b) {
 
 void Code80(SpringBatch& b) {
   const ItemRef& e = b.element();
-  const int16_t t = e.S(3);
+  const int16_t t = e.S(core::ELEMENT_SKELETON_TYPE);
   Start(b);
   if (t < 1 || t > 3) return;
   b.Spread(22, STIFFNESS);
@@ -257,7 +258,7 @@ void Code97(SpringBatch& b) {
 
 void Code98(SpringBatch& b) {
   const ItemRef& e = b.element();
-  const int16_t t = e.S(3);
+  const int16_t t = e.S(core::ELEMENT_SKELETON_TYPE);
   Start(b);
   b.Spread(18, DISPLACEMENT);
   if (t != 1 && t != 2) return;
@@ -369,8 +370,8 @@ void DeviceSprings(SpringBatch& b, int c) {
     b.Short(j, 21, static_cast<int16_t>(c));
     for (int f : {22, 23, 26}) b.CopyShorts(j, f, f);
   }
-  const int m = In(c, 1000, 1199) ? 1 : e.S(22);
-  const int g = e.S(23);
+  const int m = In(c, 1000, 1199) ? 1 : e.S(core::ELEMENT_CODE_PARAMETER);
+  const int g = e.S(core::ELEMENT_CODE_SECOND_PARAMETER);
   if (In(c, 1000, 1009) || In(c, 1100, 1109) || In(c, 2000, 2009)) {
     for (int i = 1; i <= m; ++i) {
       b.Spread(41 + 2 * (i - 1), STIFFNESS);
@@ -402,9 +403,9 @@ void DeviceSprings(SpringBatch& b, int c) {
     }
   }
   b.Angles();
-  if (e.S(26) == 1) {
+  if (e.S(core::ELEMENT_COUPLING_SWITCH) == 1) {
     b.Spread(21, STIFFNESS);
-    const int16_t t = e.S(3);
+    const int16_t t = e.S(core::ELEMENT_SKELETON_TYPE);
     if (t == 1 || t == 2) {
       b.Spread(26, FORCE);
       if (t == 2) b.Spread(27, FORCE);
@@ -445,7 +446,7 @@ bool ExpandWithDeviceModel(PreCheckState& s, int kind, int item, int n, int code
 bool elem::SpringSetAccepted(PreCheckState& s, const ItemRef& it) {
   const std::string problem = MultiShearInputError(s.core, it.kind, it.item, it.sub1, it.sub2);
   if (problem.empty()) return true;
-  const int16_t springs = it.S(22);
+  const int16_t springs = it.S(core::ELEMENT_CODE_PARAMETER);
   const bool tooManySprings = springs < 0 || springs > kMaxComponentSprings;
   ReportElement(s, tooManySprings ? kTooManyComponentSprings : kSkeletonPointsOutOfRange, it.kind, it.item, it.sub1,
                 it.sub2, tooManySprings ? 22 : 23);

@@ -15,10 +15,10 @@ namespace {
 }  // namespace
 
 void OutputSwitches::Resize(const core::DimensionLimits& L) {
-  l2_ = L(2);
-  l3_ = L(3);
-  l4_ = L(4);
-  l9_ = L(9);
+  l2_ = L(core::LIMIT_FRAMES);
+  l3_ = L(core::LIMIT_FRAME_MEMBERS);
+  l4_ = L(core::LIMIT_SWAY_ROCKING);
+  l9_ = L(core::LIMIT_TORSION_SPRINGS);
   for (auto& t : table_) t.clear();
   auto size = [&](int kind, int32_t n) { table_.at(static_cast<size_t>(kind)).assign(static_cast<size_t>(n), 0); };
   for (int kind : core::HISTORY_SECTION_KINDS) size(kind, core::HistorySectionLength(L, kind));
@@ -63,21 +63,21 @@ int32_t& OutputSwitches::FrameElement(int d, int f, int e) {
 }
 
 void FirstPositionTables::Resize(const core::DimensionLimits& L) {
-  l2_ = L(2);
+  l2_ = L(core::LIMIT_FRAMES);
   for (auto& t : table_) t.clear();
   auto size = [&](int kind, int32_t n) { table_.at(static_cast<size_t>(kind)).assign(static_cast<size_t>(n), 0); };
-  size(6, L(6));
-  size(7, L(7));
-  size(8, L(1));
+  size(6, L(core::LIMIT_MSS_ELEMENTS));
+  size(7, L(core::LIMIT_BASE_MSS_ELEMENTS));
+  size(8, L(core::LIMIT_FLOORS));
   size(10, 2);
   size(11, 2);
   size(12, 2);
-  size(13, 2 * L(2));
-  size(14, 2 * L(2));
+  size(13, 2 * L(core::LIMIT_FRAMES));
+  size(14, 2 * L(core::LIMIT_FRAMES));
   size(18, 3);
-  size(19, L(1));
-  size(23, L(19));
-  for (int kind = 31; kind <= 34; ++kind) size(kind, 2 * L(2));
+  size(19, L(core::LIMIT_FLOORS));
+  size(23, L(core::LIMIT_GROUPS));
+  for (int kind = 31; kind <= 34; ++kind) size(kind, 2 * L(core::LIMIT_FRAMES));
 }
 
 void FirstPositionTables::Clear() {
@@ -108,9 +108,10 @@ void PreCheckState::SetLimits(const int32_t (&values)[core::DIMENSION_LIMIT_COUN
   counts.Resize(core.limits);
   switches.Resize(core.limits);
   firstPositions.Resize(core.limits);
-  structureMatrix =
-      core::ZeroedVector<double>(static_cast<size_t>(core.limits(16)) * static_cast<size_t>(core.limits(16)));
-  frameMatrix = core::ZeroedVector<double>(static_cast<size_t>(core.limits(3)) * static_cast<size_t>(core.limits(3)));
+  structureMatrix = core::ZeroedVector<double>(static_cast<size_t>(core.limits(core::LIMIT_DOFS)) *
+                                               static_cast<size_t>(core.limits(core::LIMIT_DOFS)));
+  frameMatrix = core::ZeroedVector<double>(static_cast<size_t>(core.limits(core::LIMIT_FRAME_MEMBERS)) *
+                                           static_cast<size_t>(core.limits(core::LIMIT_FRAME_MEMBERS)));
 }
 
 }  // namespace precheck

@@ -39,12 +39,15 @@ TEST(ModelFiles, HeaderImageAndFileSizes) {
   for (int w = 1; w <= 40; ++w) EXPECT_EQ(Record(header, w), c.header(w)) << "word " << w;
   EXPECT_EQ(c.header(core::HEADER_FLOORS), 3);
   for (int f = 1; f <= 3; ++f) EXPECT_EQ(Record(header, 40 + 2 * f), 4) << "points of floor " << f;
-  const int x = 2 * L(1) + L(6) + L(7) + 4 * L(2) + L(19);
+  const int x = 2 * L(core::LIMIT_FLOORS) + L(core::LIMIT_MSS_ELEMENTS) + L(core::LIMIT_BASE_MSS_ELEMENTS) +
+                4 * L(core::LIMIT_FRAMES) + L(core::LIMIT_GROUPS);
   EXPECT_EQ(x, 1120);
   // Shear springs per element right after the floors; frame levels of X frame 1 after them.
-  EXPECT_EQ(Record(header, 41 + 2 * L(1)), 6);
-  EXPECT_EQ(Record(header, 42 + 2 * L(1)), 8);
-  EXPECT_EQ(Record(header, 41 + 2 * L(1) + L(6) + L(7)), 3);
+  EXPECT_EQ(Record(header, 41 + 2 * L(core::LIMIT_FLOORS)), 6);
+  EXPECT_EQ(Record(header, 42 + 2 * L(core::LIMIT_FLOORS)), 8);
+  EXPECT_EQ(
+      Record(header, 41 + 2 * L(core::LIMIT_FLOORS) + L(core::LIMIT_MSS_ELEMENTS) + L(core::LIMIT_BASE_MSS_ELEMENTS)),
+      3);
   for (int k = 1; k <= 90; ++k) {
     EXPECT_EQ(Record(header, 40 + x + k), c.store.TableItemCounts[static_cast<size_t>(k)]) << "item count " << k;
   }

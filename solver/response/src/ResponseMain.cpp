@@ -47,7 +47,7 @@ Vector Sized(size_t n) { return Vector(n, 0.0); }
 
 ResponseRun::ResponseRun(CoreState& s)
     : state(s),
-      ld(s.limits(16)),
+      ld(s.limits(LIMIT_DOFS)),
       counts(s.limits),
       spansM(ld),
       spansC(ld),
@@ -56,13 +56,13 @@ ResponseRun::ResponseRun(CoreState& s)
       spansCd(ld),
       spansS(ld),
       stepSpans{&spansM, &spansC, &spansK, &spansCd, &spansS},
-      band(s.limits(16)),
-      flags(s.limits(2)),
+      band(s.limits(LIMIT_DOFS)),
+      flags(s.limits(LIMIT_FRAMES)),
       frameForces(s.limits),
       springWork(s.limits),
       frequencyWork(s.limits),
-      eigenWork(s.limits(16)),
-      yieldFlags(s.limits(2)),
+      eigenWork(s.limits(LIMIT_DOFS)),
+      yieldFlags(s.limits(LIMIT_FRAMES)),
       elementHistory(s.files, s.slots),
       searches(std::cout) {
   const size_t n = size_t(ld), nn = n * n;
@@ -73,12 +73,12 @@ ResponseRun::ResponseRun(CoreState& s)
     *v = Sized(n);
   restoringBefore = Sized(n);
   for (Vector* b : {&baseMass, &baseStiffness, &baseDamping, &basePDelta, &baseDevice, &T5}) *b = Sized(25);
-  const size_t l1 = size_t(s.limits(1)), l3 = size_t(s.limits(3));
+  const size_t l1 = size_t(s.limits(LIMIT_FLOORS)), l3 = size_t(s.limits(LIMIT_FRAME_MEMBERS));
   floorWork = Matrix(l1 * l1);
   // The floor-element incidence (floors x floors) is sized by the run that builds it.
   // A model has up to one floor element per floor (the pre-check bounds their count by the floor
   // limit), more than the limit of word 12 allows.
-  floorElements = Sized(size_t(std::max(s.limits(1), s.limits(12))) + 1);
+  floorElements = Sized(size_t(std::max(s.limits(LIMIT_FLOORS), s.limits(LIMIT_GRID_LINES))) + 1);
   floorEnergy = Sized(l1);
   frameLateral = Matrix(l3 * l3);
   frameFull = Matrix(4 * l3 * l3);
@@ -501,7 +501,7 @@ void UpdateElements(ResponseRun& r, int32_t t) {
   r.yieldFlags.watch.Clear();
   hyst::UpdateElementsStep(ctx);
   WatchStep(r, t);
-  const int frames = s.limits(2);
+  const int frames = s.limits(LIMIT_FRAMES);
   MergeFlags(r.yieldFlags.stiffness, r.flags.stiffness, frames);
   MergeFlags(r.yieldFlags.damping, r.flags.damping, frames);
   MergeFlags(r.yieldFlags.device, r.flags.device, frames);
@@ -748,8 +748,8 @@ int Run(CoreState& state, std::istream& input) {
   state.files.SetBudget(ModelFileBudget(state.store, machine / 2));
   PrefaultCorners(r.ld, state.dofs.wholeOrder, {&r.M, &r.C, &r.K, &r.K0, &r.Kf, &r.Kp, &r.Cd, &r.PhiD, &r.S, &r.W,
                                                    &r.eigenWork.L, &r.eigenWork.A, &r.eigenWork.V});
-  PrefaultCorners(state.limits(1), state.header(HEADER_FLOORS), {&r.floorWork, &r.springWork.floorWork});
-  r.flags = RebuildFlagSets(state.limits(2));
+  PrefaultCorners(state.limits(LIMIT_FLOORS), state.header(HEADER_FLOORS), {&r.floorWork, &r.springWork.floorWork});
+  r.flags = RebuildFlagSets(state.limits(LIMIT_FRAMES));
   OpenModelFiles(state, 0, r.errorCount);
   int status = 0;
   if (r.errorCount <= 0) {
@@ -773,19 +773,20 @@ int Run(CoreState& state, std::istream& input) {
     // omegaD) are zero as the run's constructor made them: the zero pages of a matrix that the
     // model never uses stay untouched.
     if (state.header(HEADER_FLOOR_ELEMENTS) >= 1)
-      RecordStoreTransferReals(state, state.limits(12), 1, UNIT_MODEL_REAL, TABLE_FLEL, 1, 1, 0, 1,
+      RecordStoreTransferReals(state, state.limits(LIMIT_GRID_LINES), 1, UNIT_MODEL_REAL, TABLE_FLEL, 1, 1, 0, 1,
                                state.header(HEADER_FLOOR_ELEMENTS), r.floorElements.data());
     if (o(OPTION_FLOOR_ELEMENT_INCIDENCE) == 1) {
       // Sized here, not with the run, and to the columns the model has: the matrix keeps the
       // floor limit as its leading dimension, but only its leading max(floors, elements) columns
       // are built and read, and the rest would be fresh memory cleared for nothing.
-      const int ld = state.limits(1);
+      const int ld = state.limits(LIMIT_FLOORS);
       const int columns =
           std::clamp<int>(std::max(state.header(HEADER_FLOORS), state.header(HEADER_FLOOR_ELEMENTS)), 1, ld);
       r.incidence = Sized(size_t(ld) * size_t(columns));
       if (BuildIncidenceMatrix(state, 4, r.incidence.data()) > 0) FailRun(FloorElementsWithoutForces());
       // The element update's transfer skips the matrix's zeros from here on: note it again after any change.
-      hyst::NoteFloorElementMatrix(r.elementWork, r.incidence, state.limits(1), state.header(HEADER_FLOOR_ELEMENTS));
+      hyst::NoteFloorElementMatrix(r.elementWork, r.incidence, state.limits(LIMIT_FLOORS),
+                                   state.header(HEADER_FLOOR_ELEMENTS));
     }
     RefuseFramesWithoutElementForces(r);
     if (o(OPTION_MASS_SOURCE) == 0)

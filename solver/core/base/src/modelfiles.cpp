@@ -16,13 +16,13 @@
 namespace core {
 
 void ModelCountTables::Resize(const DimensionLimits& limits) {
-  l1_ = limits(1);
-  l2_ = limits(2);
+  l1_ = limits(LIMIT_FLOORS);
+  l2_ = limits(LIMIT_FRAMES);
   floorItem_.assign(static_cast<size_t>(2 * l1_), 0);
-  mss_.assign(static_cast<size_t>(limits(6)), 0);
-  bmss_.assign(static_cast<size_t>(limits(7)), 0);
+  mss_.assign(static_cast<size_t>(limits(LIMIT_MSS_ELEMENTS)), 0);
+  bmss_.assign(static_cast<size_t>(limits(LIMIT_BASE_MSS_ELEMENTS)), 0);
   frame_.assign(static_cast<size_t>(4 * l2_), 0);
-  group_.assign(static_cast<size_t>(limits(19)), 0);
+  group_.assign(static_cast<size_t>(limits(LIMIT_GROUPS)), 0);
 }
 
 const char* StoreUnitFileName(int unit) {
@@ -94,7 +94,8 @@ void ReadModelHeader(CoreState& state, ModelCountTables& counts) {
   };
   auto named = [](const char* text) { return [text] { return text; }; };
   auto numbered = [](const char* prefix, int i) { return [prefix, i] { return prefix + std::to_string(i); }; };
-  int64_t needed = 40 + 2 * L(1) + L(6) + L(7) + 4 * L(2) + L(19) + TABLE_ITEM_COUNT_ENTRIES;
+  int64_t needed = 40 + 2 * L(LIMIT_FLOORS) + L(LIMIT_MSS_ELEMENTS) + L(LIMIT_BASE_MSS_ELEMENTS) + 4 * L(LIMIT_FRAMES) +
+                   L(LIMIT_GROUPS) + TABLE_ITEM_COUNT_ENTRIES;
   if (files.RecordCount(UNIT_MODEL_HEADER) < needed) {
     bad("file holds " + std::to_string(files.RecordCount(UNIT_MODEL_HEADER)) + " records, " + std::to_string(needed) +
         " are needed");
@@ -107,17 +108,17 @@ void ReadModelHeader(CoreState& state, ModelCountTables& counts) {
   // Header words and count tables are the low halves of their 32-bit records.
   auto next_short = [&]() { return static_cast<int16_t>(next_long()); };
   for (int w = 1; w <= MODEL_HEADER_WORDS; ++w) state.header(w) = next_short();
-  for (int f = 1; f <= L(1); ++f) {
+  for (int f = 1; f <= L(LIMIT_FLOORS); ++f) {
     for (int j = 1; j <= 2; ++j) counts.FloorItemCounts(f, j) = next_short();
   }
-  for (int e = 1; e <= L(6); ++e) counts.MssSpringCounts(e) = next_short();
-  for (int e = 1; e <= L(7); ++e) counts.BmssSpringCounts(e) = next_short();
+  for (int e = 1; e <= L(LIMIT_MSS_ELEMENTS); ++e) counts.MssSpringCounts(e) = next_short();
+  for (int e = 1; e <= L(LIMIT_BASE_MSS_ELEMENTS); ++e) counts.BmssSpringCounts(e) = next_short();
   for (int d = 1; d <= 2; ++d) {
-    for (int f = 1; f <= L(2); ++f) {
+    for (int f = 1; f <= L(LIMIT_FRAMES); ++f) {
       for (int j = 1; j <= 2; ++j) counts.FrameSizeTable(d, f, j) = next_short();
     }
   }
-  for (int g = 1; g <= L(19); ++g) counts.GroupCaseCounts(g) = next_short();
+  for (int g = 1; g <= L(LIMIT_GROUPS); ++g) counts.GroupCaseCounts(g) = next_short();
   for (int k = 1; k <= TABLE_ITEM_COUNT_ENTRIES; ++k) {
     state.store.TableItemCounts[static_cast<size_t>(k)] = next_long();
   }
@@ -125,37 +126,39 @@ void ReadModelHeader(CoreState& state, ModelCountTables& counts) {
   // The pre-check has checked these; a header of another origin may not fit the arrays.
   const ModelHeader& h = state.header;
   for (int w = 1; w <= HEADER_DOF_SWITCHES; ++w) check(numbered("switch word ", w), h(w), 0, 1);
-  check(named("floor count (word 11)"), h(HEADER_FLOORS), 0, L(1));
-  check(named("floor element count (word 12)"), h(HEADER_FLOOR_ELEMENTS), 0, L(1));
-  check(named("X frame count (word 21)"), h(HEADER_FRAMES_X), 0, L(2));
-  check(named("Y frame count (word 22)"), h(HEADER_FRAMES_Y), 0, L(2));
+  check(named("floor count (word 11)"), h(HEADER_FLOORS), 0, L(LIMIT_FLOORS));
+  check(named("floor element count (word 12)"), h(HEADER_FLOOR_ELEMENTS), 0, L(LIMIT_FLOORS));
+  check(named("X frame count (word 21)"), h(HEADER_FRAMES_X), 0, L(LIMIT_FRAMES));
+  check(named("Y frame count (word 22)"), h(HEADER_FRAMES_Y), 0, L(LIMIT_FRAMES));
   for (int w = HEADER_SWAY_X; w <= HEADER_ROCKING_Y; ++w) {
-    check([w] { return "spring count (word " + std::to_string(w) + ")"; }, h(w), 0, L(4));
+    check([w] { return "spring count (word " + std::to_string(w) + ")"; }, h(w), 0, L(LIMIT_SWAY_ROCKING));
   }
-  check(named("vertical spring count (word 31)"), h(HEADER_VERTICAL_SPRINGS), 0, L(5));
-  check(named("multi-shear-spring element count (word 32)"), h(HEADER_MSS_ELEMENTS), 0, L(6));
-  check(named("base multi-shear-spring element count (word 33)"), h(HEADER_BASE_MSS_ELEMENTS), 0, L(7));
-  check(named("base torsion spring count (word 34)"), h(HEADER_BASE_TORSION_SPRINGS), 0, L(9));
+  check(named("vertical spring count (word 31)"), h(HEADER_VERTICAL_SPRINGS), 0, L(LIMIT_VERTICAL_SPRINGS));
+  check(named("multi-shear-spring element count (word 32)"), h(HEADER_MSS_ELEMENTS), 0, L(LIMIT_MSS_ELEMENTS));
+  check(named("base multi-shear-spring element count (word 33)"), h(HEADER_BASE_MSS_ELEMENTS), 0,
+        L(LIMIT_BASE_MSS_ELEMENTS));
+  check(named("base torsion spring count (word 34)"), h(HEADER_BASE_TORSION_SPRINGS), 0, L(LIMIT_TORSION_SPRINGS));
   check(named("case count (word 39)"), h(HEADER_WAVES), 0, 32767);
-  check(named("group count (word 40)"), h(HEADER_GROUPS), 0, L(19));
+  check(named("group count (word 40)"), h(HEADER_GROUPS), 0, L(LIMIT_GROUPS));
   int order = (h(HEADER_DOF_X) + h(HEADER_DOF_Y) + h(HEADER_DOF_THETA)) * h(HEADER_FLOORS) + h(HEADER_DOF_BASE_X) +
               h(HEADER_DOF_BASE_Y) + h(HEADER_DOF_BASE_THETA) + h(HEADER_DOF_ROCK_X) + h(HEADER_DOF_ROCK_Y);
-  check(named("whole-structure order"), order, 0, L(16));
-  for (int f = 1; f <= L(1); ++f) {
-    check(numbered("torsion springs of floor ", f), counts.FloorItemCounts(f, 1), 0, L(9));
+  check(named("whole-structure order"), order, 0, L(LIMIT_DOFS));
+  for (int f = 1; f <= L(LIMIT_FLOORS); ++f) {
+    check(numbered("torsion springs of floor ", f), counts.FloorItemCounts(f, 1), 0, L(LIMIT_TORSION_SPRINGS));
     check(numbered("points of floor ", f), counts.FloorItemCounts(f, 2), 0, 32767);
   }
-  for (int e = 1; e <= L(6); ++e) check(numbered("shear springs of element ", e), counts.MssSpringCounts(e), 0, 32767);
-  for (int e = 1; e <= L(7); ++e) {
+  for (int e = 1; e <= L(LIMIT_MSS_ELEMENTS); ++e)
+    check(numbered("shear springs of element ", e), counts.MssSpringCounts(e), 0, 32767);
+  for (int e = 1; e <= L(LIMIT_BASE_MSS_ELEMENTS); ++e) {
     check(numbered("shear springs of base element ", e), counts.BmssSpringCounts(e), 0, 32767);
   }
   for (int d = 1; d <= 2; ++d) {
-    for (int f = 1; f <= L(2); ++f) {
-      check(numbered("levels of frame ", f), counts.FrameSizeTable(d, f, 1), 0, L(3));
-      check(numbered("elements of frame ", f), counts.FrameSizeTable(d, f, 2), 0, L(3));
+    for (int f = 1; f <= L(LIMIT_FRAMES); ++f) {
+      check(numbered("levels of frame ", f), counts.FrameSizeTable(d, f, 1), 0, L(LIMIT_FRAME_MEMBERS));
+      check(numbered("elements of frame ", f), counts.FrameSizeTable(d, f, 2), 0, L(LIMIT_FRAME_MEMBERS));
     }
   }
-  for (int g = 1; g <= L(19); ++g) check(numbered("cases of group ", g), counts.GroupCaseCounts(g), 0, 32767);
+  for (int g = 1; g <= L(LIMIT_GROUPS); ++g) check(numbered("cases of group ", g), counts.GroupCaseCounts(g), 0, 32767);
   for (int k = 1; k <= TABLE_ITEM_COUNT_ENTRIES; ++k) {
     if (state.store.TableItemCounts[static_cast<size_t>(k)] < 0) bad("item count " + std::to_string(k) + " is negative");
   }
@@ -407,7 +410,7 @@ void OpenEigenModelFiles(CoreState& state, int mode, int16_t& errorCount) {
 }
 
 int BuildIncidenceMatrix(CoreState& state, int mode, double* q) {
-  const int ld = state.limits(1);
+  const int ld = state.limits(LIMIT_FLOORS);
   const int floors = state.header(HEADER_FLOORS);
   const int elements = state.header(HEADER_FLOOR_ELEMENTS);
   const int n = std::max(floors, elements);

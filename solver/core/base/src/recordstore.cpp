@@ -89,8 +89,8 @@ inline int32_t MapEntry(const CoreState& state, int kind, int item, int sub1) {
   if (MappedByItem(kind)) {
     index = item;
   } else if (MappedByFrame(kind)) {
-    if (item < 1 || item > 2 || sub1 < 1 || sub1 > state.limits(2)) return 0;
-    index = static_cast<int64_t>(state.limits(2)) * (item - 1) + sub1;
+    if (item < 1 || item > 2 || sub1 < 1 || sub1 > state.limits(LIMIT_FRAMES)) return 0;
+    index = static_cast<int64_t>(state.limits(LIMIT_FRAMES)) * (item - 1) + sub1;
   } else {
     return 0;
   }
@@ -299,25 +299,26 @@ int32_t FieldsOf(const RecordStore& store, int unit, int kind) {
 
 PositionMapLayout ComputePositionMapLayout(const DimensionLimits& L) {
   PositionMapLayout layout;
-  layout.countsEnd = 40 + 2 * L(1) + L(6) + L(7) + 4 * L(2) + L(19) + TABLE_ITEM_COUNT_ENTRIES;
+  layout.countsEnd = 40 + 2 * L(LIMIT_FLOORS) + L(LIMIT_MSS_ELEMENTS) + L(LIMIT_BASE_MSS_ELEMENTS) +
+                     4 * L(LIMIT_FRAMES) + L(LIMIT_GROUPS) + TABLE_ITEM_COUNT_ENTRIES;
   int32_t index = layout.countsEnd;
   auto section = [&](int kind, int32_t length) {
     layout.base[static_cast<size_t>(kind)] = index;
     layout.length[static_cast<size_t>(kind)] = length;
     index += length;
   };
-  section(6, L(6));
-  section(7, L(7));
-  section(8, L(1));
+  section(6, L(LIMIT_MSS_ELEMENTS));
+  section(7, L(LIMIT_BASE_MSS_ELEMENTS));
+  section(8, L(LIMIT_FLOORS));
   section(10, 2);
   section(11, 2);
   section(12, 2);
-  section(13, 2 * L(2));
-  section(14, 2 * L(2));
+  section(13, 2 * L(LIMIT_FRAMES));
+  section(14, 2 * L(LIMIT_FRAMES));
   section(18, 3);
-  section(19, L(1));
-  section(23, L(19));
-  for (int kind = 31; kind <= 34; ++kind) section(kind, 2 * L(2));
+  section(19, L(LIMIT_FLOORS));
+  section(23, L(LIMIT_GROUPS));
+  for (int kind = 31; kind <= 34; ++kind) section(kind, 2 * L(LIMIT_FRAMES));
   auto history = [&](int kind, int32_t length) {
     layout.historyBase[static_cast<size_t>(kind)] = index;
     layout.historyLength[static_cast<size_t>(kind)] = length;

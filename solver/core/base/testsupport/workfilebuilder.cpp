@@ -17,17 +17,17 @@ int32_t HeaderImage::Word(int w) const { return records_.at(static_cast<size_t>(
 void HeaderImage::SetCounts(const ModelCountTables& counts) {
   const DimensionLimits& L = limits_;
   size_t r = MODEL_HEADER_WORDS;
-  for (int f = 1; f <= L(1); ++f) {
+  for (int f = 1; f <= L(LIMIT_FLOORS); ++f) {
     for (int j = 1; j <= 2; ++j) records_[r++] = counts.FloorItemCounts(f, j);
   }
-  for (int e = 1; e <= L(6); ++e) records_[r++] = counts.MssSpringCounts(e);
-  for (int e = 1; e <= L(7); ++e) records_[r++] = counts.BmssSpringCounts(e);
+  for (int e = 1; e <= L(LIMIT_MSS_ELEMENTS); ++e) records_[r++] = counts.MssSpringCounts(e);
+  for (int e = 1; e <= L(LIMIT_BASE_MSS_ELEMENTS); ++e) records_[r++] = counts.BmssSpringCounts(e);
   for (int d = 1; d <= 2; ++d) {
-    for (int f = 1; f <= L(2); ++f) {
+    for (int f = 1; f <= L(LIMIT_FRAMES); ++f) {
       for (int j = 1; j <= 2; ++j) records_[r++] = counts.FrameSizeTable(d, f, j);
     }
   }
-  for (int g = 1; g <= L(19); ++g) records_[r++] = counts.GroupCaseCounts(g);
+  for (int g = 1; g <= L(LIMIT_GROUPS); ++g) records_[r++] = counts.GroupCaseCounts(g);
 }
 
 void HeaderImage::SetItemCount(int k, int32_t value) {
@@ -79,7 +79,7 @@ void HeaderImage::DeriveItemCounts(const ModelCountTables& counts) {
   for (int d = frame_first; d <= frame_last; ++d) run(12, d, w(20 + d));
   for (int d = frame_first; d <= frame_last; ++d) {
     for (int f = 1; f <= w(20 + d); ++f) {
-      int index = L(2) * (d - 1) + f;
+      int index = L(LIMIT_FRAMES) * (d - 1) + f;
       int m = counts.FrameSizeTable(d, f, 1), e = counts.FrameSizeTable(d, f, 2);
       run(13, index, m);
       run(14, index, e);
@@ -94,7 +94,7 @@ void HeaderImage::DeriveItemCounts(const ModelCountTables& counts) {
   SetItemCount(17, w(20));
   for (int g = 1; g <= 3; ++g) run(18, g, w(15 + g));
   for (int f = 1; f <= w(11); ++f) run(19, f, counts.FloorItemCounts(f, 2));
-  SetItemCount(20, std::min(L(16), 3 * w(11) + 5));
+  SetItemCount(20, std::min(L(LIMIT_DOFS), 3 * w(11) + 5));
   SetItemCount(21, w(39));
   SetItemCount(22, w(40));
   for (int g = 1; g <= w(40); ++g) run(23, g, counts.GroupCaseCounts(g));

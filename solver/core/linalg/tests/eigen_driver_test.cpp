@@ -176,7 +176,7 @@ TEST(EigenDriver, StoredResultsOfTheWholeStructure) {
     CreateModelWorkFiles(state, image, counts);
     ASSERT_EQ(state.dofs.wholeOrder, N);
 
-    const int n = state.limits(16);
+    const int n = state.limits(LIMIT_DOFS);
     Mat M(n), K(n);
     for (int j = 1; j <= N; ++j)
       for (int i = 1; i <= N; ++i) {

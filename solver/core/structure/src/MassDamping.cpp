@@ -41,7 +41,7 @@ void CopyBaseBlock(const CoreState& s, int ld, const double* base, double* A) {
 
 int AssembleMassMatrix(CoreState& state, int mode, int variant, double* M, double* base, double* T,
                        double* floorWork, double* v1, double* /*v2*/, double* v3) {
-  const int ld = state.limits(16), ldf = state.limits(1);
+  const int ld = state.limits(LIMIT_DOFS), ldf = state.limits(LIMIT_FLOORS);
   const int nup = state.dofs.superstructureOrder, nall = state.dofs.wholeOrder, floors = Floors(state);
   const bool damped = variant == 24;
   int problems = 0;
@@ -90,7 +90,7 @@ int AssembleMassMatrix(CoreState& state, int mode, int variant, double* M, doubl
 
 int AssembleDampingMatrix(CoreState& state, int mode, int q, const double* omega, const double* M, const double* K,
                           const double* Phi, double* zeta, double* C, double* W, double* w) {
-  const int ld = state.limits(16);
+  const int ld = state.limits(LIMIT_DOFS);
   if (q != 0 && q != 1) {
     ReportInput(state, plat::Format("damping eigen mode %d is neither 0 nor 1; no damping matrix built", q));
     return 1;
@@ -153,7 +153,7 @@ int AssembleDampingMatrix(CoreState& state, int mode, int q, const double* omega
 int AssembleBaseDamping(CoreState& state, int mode, const double* baseMass, const double* baseStiffness, double* C,
                         double* baseDamping, double* T, double* x, double* y, double* w) {
   if (!HasBase(state)) return 0;
-  const int ld = state.limits(16), nup = state.dofs.superstructureOrder, nall = state.dofs.wholeOrder;
+  const int ld = state.limits(LIMIT_DOFS), nup = state.dofs.superstructureOrder, nall = state.dofs.wholeOrder;
   const int type = state.options(OPTION_BASE_DAMPING_TYPE);
   ClearBaseRowsColumns(state, ld, C);
   FillMatrix(BASE_MATRIX_LD, 1, BASE_MATRIX_LD, 0.0, baseDamping);

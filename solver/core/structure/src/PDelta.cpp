@@ -56,7 +56,7 @@ double PDeltaStiffness(CoreState& s, int kind, int item, int sub1, int sub2, int
 }  // namespace
 
 int AddFrameElementPDeltaStiffness(CoreState& state, const ModelCountTables& counts, double* frameMatrix) {
-  const int ldl = state.limits(3);
+  const int ldl = state.limits(LIMIT_FRAME_MEMBERS);
   int problems = 0;
   for (int d = state.dofs.frameFirst; d <= state.dofs.frameLast; ++d) {
     for (int f = 1; f <= state.header(HeaderFramesWord(d)); ++f) {
@@ -97,7 +97,7 @@ int AddMultiShearPDeltaStiffness(CoreState& state) {
 
 int AddSwayBasePDeltaStiffness(CoreState& state, const ModelCountTables& counts, double* Kpd, double* basePDelta,
                                SpringAssemblyWork& work) {
-  const int ld = state.limits(16), ldf = state.limits(1), ldl = state.limits(3);
+  const int ld = state.limits(LIMIT_DOFS), ldf = state.limits(LIMIT_FLOORS), ldl = state.limits(LIMIT_FRAME_MEMBERS);
   const int F = Floors(state), nup = state.dofs.superstructureOrder, nall = state.dofs.wholeOrder;
   double* A = work.floorWork.data();
   double* frame = work.frameWork.data();

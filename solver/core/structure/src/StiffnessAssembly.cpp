@@ -78,7 +78,7 @@ double ElementwiseDampingValue(CoreState& state, int type, double k0, int kind, 
 int AssembleFrameElementStiffness(CoreState& state, int mode, int type, const ModelCountTables& counts,
                                   RebuildFlags& flags, double* lateral, double* full) {
   if (!AcceptedType(type)) return 0;
-  const int ldl = state.limits(3), ldw = 2 * ldl;
+  const int ldl = state.limits(LIMIT_FRAME_MEMBERS), ldw = 2 * ldl;
   const int pairUnit = mode == 0 ? UNIT_MODEL_PAIR : UNIT_RESULT_PAIR;
   const bool stiffness = type == ASSEMBLY_STIFFNESS;
   int problems = 0;
@@ -232,7 +232,8 @@ int AssembleMultiShearStiffness(CoreState& state, int mode, int type, RebuildFla
 }
 
 SpringAssemblyWork::SpringAssemblyWork(const DimensionLimits& limits) {
-  size_t n = static_cast<size_t>(limits(16)), f = static_cast<size_t>(limits(1)), l = static_cast<size_t>(limits(3));
+  size_t n = static_cast<size_t>(limits(LIMIT_DOFS)), f = static_cast<size_t>(limits(LIMIT_FLOORS)),
+         l = static_cast<size_t>(limits(LIMIT_FRAME_MEMBERS));
   size_t v = std::max(n, f);
   T = ZeroedVector<double>(n * n);
   floorWork = ZeroedVector<double>(f * f);
@@ -296,7 +297,7 @@ int AssembleSpringElementStiffness(CoreState& state, int mode, int type, const M
                                    const double* basePDelta, SpringAssemblyWork& work) {
   if (!AcceptedType(type)) return 0;
   if (mode == 1 && flags.Group(1) == 0) return 0;
-  const int ld = state.limits(16), ldf = state.limits(1), ldl = state.limits(3);
+  const int ld = state.limits(LIMIT_DOFS), ldf = state.limits(LIMIT_FLOORS), ldl = state.limits(LIMIT_FRAME_MEMBERS);
   const int F = Floors(state), nup = state.dofs.superstructureOrder, nall = state.dofs.wholeOrder;
   const int pairUnit = mode == 0 ? UNIT_MODEL_PAIR : UNIT_RESULT_PAIR;
   const bool stiffness = type == ASSEMBLY_STIFFNESS;

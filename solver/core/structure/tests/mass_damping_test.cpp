@@ -20,8 +20,12 @@ constexpr double kFloorFactor = 0.0010204081632653062;
 
 struct MassWork {
   explicit MassWork(const Model& m)
-      : base(25, 0.0), T(m.Square()), floorWork(static_cast<size_t>(m.state.limits(1) * m.state.limits(1)), 0.0),
-        v1(static_cast<size_t>(m.ld()), 0.0), v2(v1), v3(v1) {}
+      : base(25, 0.0),
+        T(m.Square()),
+        floorWork(static_cast<size_t>(m.state.limits(core::LIMIT_FLOORS) * m.state.limits(core::LIMIT_FLOORS)), 0.0),
+        v1(static_cast<size_t>(m.ld()), 0.0),
+        v2(v1),
+        v3(v1) {}
   int Run(Model& m, int mode, int variant, Matrix& M) {
     return core::AssembleMassMatrix(m.state, mode, variant, M.data(), base.data(), T.data(), floorWork.data(),
                                     v1.data(), v2.data(), v3.data());

@@ -57,7 +57,7 @@ struct Model {
     return core::RecordStoreGetPairReal(state, unit, kind, field, item, sub1, sub2, r, c);
   }
 
-  int ld() const { return state.limits(16); }
+  int ld() const { return state.limits(core::LIMIT_DOFS); }
   Matrix Square() const { return Matrix(static_cast<size_t>(ld() * ld()), 0.0); }
 };
 
@@ -84,9 +84,13 @@ inline void ShearFrame(Model& m, int d, int f, const std::vector<double>& k, int
 struct Assembly {
   explicit Assembly(Model& m)
       : model(m),
-        flags(m.state.limits(2)),
-        lateral(static_cast<size_t>(m.state.limits(3) * m.state.limits(3)), 0.0),
-        full(static_cast<size_t>(4 * m.state.limits(3) * m.state.limits(3)), 0.0),
+        flags(m.state.limits(core::LIMIT_FRAMES)),
+        lateral(
+            static_cast<size_t>(m.state.limits(core::LIMIT_FRAME_MEMBERS) * m.state.limits(core::LIMIT_FRAME_MEMBERS)),
+            0.0),
+        full(static_cast<size_t>(4 * m.state.limits(core::LIMIT_FRAME_MEMBERS) *
+                                 m.state.limits(core::LIMIT_FRAME_MEMBERS)),
+             0.0),
         base(25, 0.0),
         Kpd(m.Square()),
         basePd(25, 0.0),

@@ -61,7 +61,7 @@ void AssembleFrameElementDeviceStiffness(core::CoreState& state, int mode, int t
                                          const core::ModelCountTables& counts, core::RebuildFlags& flags, double x,
                                          double* lateral) {
   if (type != core::ASSEMBLY_DEVICE) return;
-  const int ldl = state.limits(3);
+  const int ldl = state.limits(core::LIMIT_FRAME_MEMBERS);
   for (int d = state.dofs.frameFirst; d <= state.dofs.frameLast; ++d) {
     for (int f = 1; f <= state.header(core::HeaderFramesWord(d)); ++f) {
       if (mode == 1 && flags.Frame(d, f) == 0) continue;
@@ -124,7 +124,8 @@ void AssembleSpringDeviceStiffness(core::CoreState& state, int mode, int type, c
                                    core::SpringAssemblyWork& work) {
   if (type != core::ASSEMBLY_DEVICE) return;
   if (mode == 1 && flags.Group(1) == 0) return;
-  const int ld = state.limits(16), ldf = state.limits(1), ldl = state.limits(3);
+  const int ld = state.limits(core::LIMIT_DOFS), ldf = state.limits(core::LIMIT_FLOORS),
+            ldl = state.limits(core::LIMIT_FRAME_MEMBERS);
   const int F = state.header(core::HEADER_FLOORS), nup = state.dofs.superstructureOrder, nall = state.dofs.wholeOrder;
   double* A = work.floorWork.data();
   double* frame = work.frameWork.data();

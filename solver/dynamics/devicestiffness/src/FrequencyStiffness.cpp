@@ -25,8 +25,9 @@ bool FamilyFrequencyCode(int code) {
 }  // namespace
 
 FrequencyStiffnessWork::FrequencyStiffnessWork(const core::DimensionLimits& limits) {
-  const size_t n = static_cast<size_t>(limits(16)), f = static_cast<size_t>(limits(1)),
-               l = static_cast<size_t>(limits(3)), e = static_cast<size_t>(limits(6));
+  const size_t n = static_cast<size_t>(limits(core::LIMIT_DOFS)), f = static_cast<size_t>(limits(core::LIMIT_FLOORS)),
+               l = static_cast<size_t>(limits(core::LIMIT_FRAME_MEMBERS)),
+               e = static_cast<size_t>(limits(core::LIMIT_MSS_ELEMENTS));
   const size_t v = std::max({n, f, l});
   frame = core::ZeroedVector<double>(l * l);
   floor = core::ZeroedVector<double>(f * f);
@@ -80,7 +81,7 @@ void StoreEvaluatedDefinition(core::CoreState& state, int mode, int kind, int it
 
 void UpdateFrameElementFrequencyStiffness(core::CoreState& state, int mode, const core::ModelCountTables& counts,
                                           double omega1, FrequencyStiffnessWork& work) {
-  const int ldl = state.limits(3);
+  const int ldl = state.limits(core::LIMIT_FRAME_MEMBERS);
   double* frame = work.frame.data();
   for (int d = state.dofs.frameFirst; d <= state.dofs.frameLast; ++d) {
     for (int f = 1; f <= state.header(core::HeaderFramesWord(d)); ++f) {
@@ -120,7 +121,8 @@ void UpdateMultiShearFrequencyStiffness(core::CoreState& state, int mode, Freque
 
 void UpdateSpringFrequencyStiffness(core::CoreState& state, int mode, const core::ModelCountTables& counts,
                                     double omega1, double* Kf, FrequencyStiffnessWork& work) {
-  const int ld = state.limits(16), ldf = state.limits(1), ldl = state.limits(3);
+  const int ld = state.limits(core::LIMIT_DOFS), ldf = state.limits(core::LIMIT_FLOORS),
+            ldl = state.limits(core::LIMIT_FRAME_MEMBERS);
   const int F = state.header(core::HEADER_FLOORS), nup = state.dofs.superstructureOrder, nall = state.dofs.wholeOrder;
   double* A = work.floor.data();
   core::FillMatrix(ld, 1, nall, 0.0, Kf);
@@ -187,7 +189,7 @@ int IterateFrequencyStiffness(core::CoreState& state, core::EigenDriverState& dr
                               const core::ModelCountTables& counts, const double* M, const double* K, double* K0,
                               double* Kf, double* lambda, double* Phi, double* omega, core::EigenWorkspace& eigenWork,
                               FrequencyStiffnessWork& work, double& omega1) {
-  const int ld = state.limits(16), nall = state.dofs.wholeOrder;
+  const int ld = state.limits(core::LIMIT_DOFS), nall = state.dofs.wholeOrder;
   core::CopyMatrix(ld, 1, nall, K, K0);
   core::FillMatrix(ld, 1, nall, 0.0, Kf);
   double previous = 0.0;

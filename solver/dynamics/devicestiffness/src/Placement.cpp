@@ -58,7 +58,7 @@ void AddMultiShearCrossAtFloors(core::CoreState& s, int t, int e, double v, doub
 
 void MapBaseRelative(core::CoreState& s, double* K, double* T, double* x, double* y, double* w) {
   if (!HasSwayOrTorsion(s)) return;
-  const int F = s.header(core::HEADER_FLOORS), ld = s.limits(16), nall = s.dofs.wholeOrder;
+  const int F = s.header(core::HEADER_FLOORS), ld = s.limits(core::LIMIT_DOFS), nall = s.dofs.wholeOrder;
   for (int i = 1; i <= F; ++i) {
     x[i - 1] = ModelReal(s, core::TABLE_FLOR, 11, i);
     y[i - 1] = ModelReal(s, core::TABLE_FLOR, 12, i);

@@ -86,8 +86,13 @@ struct AllKinds {
 
 struct DeviceAssembly {
   explicit DeviceAssembly(Model& m)
-      : model(m), flags(m.state.limits(2)), lateral(static_cast<size_t>(m.state.limits(3) * m.state.limits(3)), 0.0),
-        base(25, 0.0), work(m.state.limits) {
+      : model(m),
+        flags(m.state.limits(core::LIMIT_FRAMES)),
+        lateral(
+            static_cast<size_t>(m.state.limits(core::LIMIT_FRAME_MEMBERS) * m.state.limits(core::LIMIT_FRAME_MEMBERS)),
+            0.0),
+        base(25, 0.0),
+        work(m.state.limits) {
     flags.RaiseAll();
   }
   void Run(int mode, double x, Matrix& Cd) {

@@ -106,11 +106,11 @@ void Node(const core::CoreState& s, int mode, int floor, int direction, double a
 }  // namespace
 
 FrameForceWork::FrameForceWork(const core::DimensionLimits& limits)
-    : elementValues(size_t(limits(3)) * 4, 0.0),
-      nodeForces(size_t(limits(3)), 0.0),
-      memberWork(size_t(limits(3)) * 4, 0.0),
-      frames_(size_t(limits(2))),
-      members_(2 * size_t(limits(2))) {}
+    : elementValues(size_t(limits(core::LIMIT_FRAME_MEMBERS)) * 4, 0.0),
+      nodeForces(size_t(limits(core::LIMIT_FRAME_MEMBERS)), 0.0),
+      memberWork(size_t(limits(core::LIMIT_FRAME_MEMBERS)) * 4, 0.0),
+      frames_(size_t(limits(core::LIMIT_FRAMES))),
+      members_(2 * size_t(limits(core::LIMIT_FRAMES))) {}
 
 std::vector<double>& FrameForceWork::Members(int direction, int frame) {
   return members_.at(size_t(direction - 1) * frames_ + size_t(frame - 1));
@@ -327,7 +327,7 @@ void AccumulateEnergies(core::CoreState& state, const core::ModelCountTables& co
   for (int f = 65; f <= 70; ++f) core::RecordStorePutReal(state, core::UNIT_RESULT_REAL, building, f, B[f - 64]);
   ResultRun floorField29(state, core::TABLE_FLOR, 29, floors, 0);
   for (int k = 1; k <= floors; ++k) floorField29.Put(k, floorEnergy[k - 1]);
-  const int n = state.limits(16), N = G.wholeOrder;
+  const int n = state.limits(core::LIMIT_DOFS), N = G.wholeOrder;
   double s = 0.0;
   // The spans give the products' bits exactly (a lumped mass then goes row by row over its diagonal).
   const core::ColumnSpans none;

@@ -235,7 +235,7 @@ void InitElementsForWave(core::CoreState& state, const core::ModelCountTables& c
     for (int s = 1; s <= counts.MssSpringCounts(e); ++s)
       InitElement(state, InitSet::kReduced, core::TABLE_MUSS_SPRING, e, s, 0, dt);
   }
-  const int ld = state.limits(3);
+  const int ld = state.limits(core::LIMIT_FRAME_MEMBERS);
   for (int d = g.frameFirst; d <= g.frameLast; ++d)
     for (int f = 1; f <= state.header(core::HeaderFramesWord(d)); ++f) {
       const int type = Short(state, core::TABLE_FRAM, 7, d, f);

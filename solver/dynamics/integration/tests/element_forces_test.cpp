@@ -253,7 +253,7 @@ TEST(AccumulateEnergies, KineticEnergyApproachesHalfMassVelocitySquared) {
   FloorsOfX model(1);
   core::CoreState& state = model.state;
   core::ModelCountTables& counts = model.counts;
-  const int ld = state.limits(16);
+  const int ld = state.limits(core::LIMIT_DOFS);
   const double m = 2.0, k = 50.0;
   std::vector<double> M(size_t(ld) * ld, 0.0), g(size_t(ld), 0.0), a(g), v(g), Fp(g), work(g), floorEnergy(4, 0.0);
   M[0] = m;
@@ -288,7 +288,7 @@ TEST(AccumulateEnergies, LumpedMassThroughItsSpansGivesTheWholeProductsBits) {
   FloorsOfX model(3);
   core::CoreState& state = model.state;
   core::ModelCountTables& counts = model.counts;
-  const int ld = state.limits(16), N = state.dofs.wholeOrder;
+  const int ld = state.limits(core::LIMIT_DOFS), N = state.dofs.wholeOrder;
   ASSERT_EQ(N, 3);
   std::vector<double> M(size_t(ld) * ld, 0.0), Fp(size_t(ld), 0.0), work(Fp), floorEnergy(4, 0.0);
   for (int k = 0; k < N; ++k) M[size_t(k) * ld + k] = 2.0 + k;

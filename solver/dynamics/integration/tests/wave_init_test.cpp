@@ -68,7 +68,8 @@ TEST(InitElementsForWave, SpringStatesByCode) {
   for (int j = 1; j <= 3; ++j)
     for (int f : {21, 24, 35, 36, 15})
       core::RecordStorePutReal(m.state, core::UNIT_RESULT_REAL, TABLE_FLTO, f, 1, j, 0, -77.0);
-  std::vector<double> frame(size_t(m.state.limits(3) * m.state.limits(3)), 0.0);
+  std::vector<double> frame(
+      size_t(m.state.limits(core::LIMIT_FRAME_MEMBERS) * m.state.limits(core::LIMIT_FRAME_MEMBERS)), 0.0);
   dynamics::InitElementsForWave(m.state, m.counts, 0.01, frame.data());
 
   // clang-format off
@@ -105,7 +106,8 @@ TEST(InitElementsForWave, Code95WithoutAStartingPointStopsTheRun) {
     m.R(1, 43, c.h);
     m.R(1, 44, c.l);
     m.R(1, 45, c.m);
-    std::vector<double> frame(size_t(m.state.limits(3) * m.state.limits(3)), 0.0);
+    std::vector<double> frame(
+        size_t(m.state.limits(core::LIMIT_FRAME_MEMBERS) * m.state.limits(core::LIMIT_FRAME_MEMBERS)), 0.0);
     EXPECT_THROW(dynamics::InitElementsForWave(m.state, m.counts, 0.01, frame.data()), core::FatalError);
   }
 }
@@ -116,7 +118,7 @@ TEST(ResetWaveState, ClearsVectorsGroundEnergiesAndRaisesFlags) {
   data.stiffnessChanged = 3;
   data.ground[1][2] = 4.0;
   data.energy[4] = 2.0;
-  core::RebuildFlagSets flags(m.state.limits(2));
+  core::RebuildFlagSets flags(m.state.limits(core::LIMIT_FRAMES));
   std::vector<double> a(8, 1.0), b(8, 2.0);
   double* vectors[] = {a.data(), b.data()};
   dynamics::ResetWaveState(m.state, data, flags, vectors, 2);

@@ -169,13 +169,16 @@ template <int kKind, int kMode>
     ValuePair pairs[10];
     for (int j = 1; j <= 2; ++j) {
       ValuePair* const o = pairs + 5 * (j - 1);
-      const int ww = 20 * (j - 1);
-      // W(31), then W(32 .. 34) relative or W(27 .. 29), W(32 .. 35), W(26) and W(21).
-      o[0] = MakePair(w.W(31 + ww), relative ? w.W(32 + ww) : w.W(27 + ww));
-      o[1] = relative ? MakePair(w.W(33 + ww), w.W(34 + ww)) : MakePair(w.W(28 + ww), w.W(29 + ww));
-      o[2] = MakePair(w.W(32 + ww), w.W(33 + ww));
-      o[3] = MakePair(w.W(34 + ww), w.W(35 + ww));
-      o[4] = MakePair(w.W(26 + ww), w.W(21 + ww));
+      auto W = [&](int xSlot) { return w.W(WorkDirectionSlot(xSlot, j)); };
+      // The absolute acceleration, then acceleration, velocity and deformation relative or with the
+      // rocking, the relative ones again, the force, the energy and the tangent stiffness.
+      o[0] = MakePair(W(MSS_W_X_ABSOLUTE_ACCELERATION),
+                      relative ? W(MSS_W_X_RELATIVE_ACCELERATION) : W(MSS_W_X_ROCKING_ACCELERATION));
+      o[1] = relative ? MakePair(W(MSS_W_X_RELATIVE_VELOCITY), W(MSS_W_X_RELATIVE_DEFORMATION))
+                      : MakePair(W(MSS_W_X_ROCKING_VELOCITY), W(MSS_W_X_ROCKING_DEFORMATION));
+      o[2] = MakePair(W(MSS_W_X_RELATIVE_ACCELERATION), W(MSS_W_X_RELATIVE_VELOCITY));
+      o[3] = MakePair(W(MSS_W_X_RELATIVE_DEFORMATION), W(MSS_W_X_FORCE));
+      o[4] = MakePair(W(MSS_W_X_ENERGY), W(MSS_W_X_TANGENT_STIFFNESS));
     }
     if (WritePlannedPairs<20>(core, window, turn, pairs)) return;
     StorePairs(pairs, 10, v);

@@ -128,8 +128,8 @@ void UpdateFloorElementsInOneWalk(core::CoreState& core, std::int32_t time, cons
       f93 = field(93);
     }
     const double f71 = field(71), f79 = field(79), f91 = field(91), f99 = field(99);
-    // The maxima, each field on its own. Fields 12 and 32 keep the work's cleared slots W(12) and
-    // W(32), whose size 0 never passes a kept size: nothing to do for them.
+    // The maxima, each field on its own. Fields 12 and 32 keep the work's unfilled slots
+    // (RESULTANT_W_UNFILLED), whose size 0 never passes a kept size: nothing to do for them.
     const HeldMaxima keeper{fe.maxima.maxima, fe.maxima.times, time};
     keeper.KeepPair(1, x01);
     keeper.KeepPair(3, x23);

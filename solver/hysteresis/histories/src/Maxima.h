@@ -122,11 +122,11 @@ template <typename Keeper>
   switch (kind) {
     case core::TABLE_BUILDING:
       for (int j = 1; j <= 3; ++j) {
-        const int o = 5 * (j - 1), ww = 20 * (j - 1);
-        for (int q = 0; q < 4; ++q) same(51 + o + q, w.W(6 + ww + q));
+        const int o = 5 * (j - 1);
+        for (int q = 0; q < 4; ++q) same(51 + o + q, w.W(WorkDirectionSlot(RESULTANT_W_LARGEST + q, j)));
         if (j <= 2) {
-          same(8 + 10 * (j - 1), w.W(11 + ww));
-          same(38 + 10 * (j - 1), w.W(16 + ww));
+          same(8 + 10 * (j - 1), w.W(WorkDirectionSlot(RESULTANT_W_FORCE_SUM, j)));
+          same(38 + 10 * (j - 1), w.W(WorkDirectionSlot(RESULTANT_W_ROCKING_FORCE_SUM, j)));
         }
       }
       return;
@@ -134,38 +134,45 @@ template <typename Keeper>
       if constexpr (std::is_same_v<Keeper, HeldMaxima>) {
         // Every field in the columns: neighbouring fields two at a time (each field is its own, so
         // the order does not matter).
+        // A floor element's maxima fields are its slots' numbers.
         for (int j = 1; j <= 3; ++j) {
-          const int o = 20 * (j - 1);
-          keeper.KeepTwo(1 + o, w.W(1 + o), w.W(2 + o));
-          keeper.KeepTwo(3 + o, w.W(3 + o), w.W(4 + o));
-          keeper.KeepTwo(6 + o, w.W(6 + o), w.W(7 + o));
-          keeper.KeepTwo(8 + o, w.W(8 + o), w.W(9 + o));
+          auto slot = [j](int xSlot) { return WorkDirectionSlot(xSlot, j); };
+          const int q1 = slot(RESULTANT_W_QUANTITIES), l1 = slot(RESULTANT_W_LARGEST);
+          keeper.KeepTwo(q1, w.W(q1), w.W(q1 + 1));
+          keeper.KeepTwo(q1 + 2, w.W(q1 + 2), w.W(q1 + 3));
+          keeper.KeepTwo(l1, w.W(l1), w.W(l1 + 1));
+          keeper.KeepTwo(l1 + 2, w.W(l1 + 2), w.W(l1 + 3));
           if (j <= 2) {
-            keeper.KeepTwo(11 + o, w.W(11 + o), w.W(12 + o));
-            same(13 + o, w.W(13 + o));
+            const int sum = slot(RESULTANT_W_FORCE_SUM), transferred = slot(RESULTANT_W_TRANSFERRED_FORCE);
+            keeper.KeepTwo(sum, w.W(sum), w.W(slot(RESULTANT_W_UNFILLED)));
+            same(transferred, w.W(transferred));
           }
         }
-        same(54, w.W(54));
+        same(RESULTANT_W_FLOOR_ROTATION, w.W(RESULTANT_W_FLOOR_ROTATION));
         return;
       }
       for (int j = 1; j <= 3; ++j) {
-        const int o = 20 * (j - 1);
+        auto slot = [j](int xSlot) { return WorkDirectionSlot(xSlot, j); };
         for (int q = 0; q < 4; ++q) {
-          same(1 + o + q, w.W(1 + o + q));
-          same(6 + o + q, w.W(6 + o + q));
+          same(slot(RESULTANT_W_QUANTITIES + q), w.W(slot(RESULTANT_W_QUANTITIES + q)));
+          same(slot(RESULTANT_W_LARGEST + q), w.W(slot(RESULTANT_W_LARGEST + q)));
         }
-        if (j <= 2)
-          for (int q = 0; q < 3; ++q) same(11 + o + q, w.W(11 + o + q));
+        if (j <= 2)  // the force sum, the unfilled slot and the transferred force
+          for (int q = 0; q < 3; ++q) same(slot(RESULTANT_W_FORCE_SUM + q), w.W(slot(RESULTANT_W_FORCE_SUM + q)));
       }
-      same(54, w.W(54));
+      same(RESULTANT_W_FLOOR_ROTATION, w.W(RESULTANT_W_FLOOR_ROTATION));
       return;
     case core::TABLE_MUSS:
     case core::TABLE_BMSS:
       for (int j = 1; j <= 2; ++j) {
-        const int m = 20 * (j - 1), t = 10 * (j - 1), ww = 20 * (j - 1);
-        keep(m + 1, t + 1, w.W(31 + ww));
-        for (int n = 2; n <= 4; ++n) keep(m + n, t + n, relative ? w.W(30 + n + ww) : w.W(25 + n + ww));
-        keep(m + 5, t + 5, w.W(35 + ww));
+        const int m = 20 * (j - 1), t = 10 * (j - 1);
+        auto W = [&](int xSlot) { return w.W(WorkDirectionSlot(xSlot, j)); };
+        keep(m + 1, t + 1, W(MSS_W_X_ABSOLUTE_ACCELERATION));
+        // Acceleration, velocity and deformation, relative or with the rocking.
+        for (int n = 2; n <= 4; ++n)
+          keep(m + n, t + n,
+               relative ? W(MSS_W_X_RELATIVE_ACCELERATION + n - 2) : W(MSS_W_X_ROCKING_ACCELERATION + n - 2));
+        keep(m + 5, t + 5, W(MSS_W_X_FORCE));
       }
       return;
     case core::TABLE_FRMA:

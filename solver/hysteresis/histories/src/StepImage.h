@@ -272,17 +272,17 @@ template <int n>
 #endif
 }
 
-
-// A floor element's fields 1 .. 30 as pairs; field 29 ends as W(54), the last value put there.
+// A floor element's fields 1 .. 30 as pairs; field 29 ends as the floor rotation, the last value
+// put there.
 [[gnu::always_inline]] inline void FloorElementPairs(const MultiShearWork& w, ValuePair (&pairs)[15]) {
   for (int j = 1; j <= 3; ++j) {
     ValuePair* const o = pairs + 5 * (j - 1);
-    const int ww = 20 * (j - 1);
-    o[0] = MakePair(w.W(1 + ww), w.W(2 + ww));
-    o[1] = MakePair(w.W(3 + ww), w.W(4 + ww));
-    o[2] = MakePair(0.0, j <= 2 ? w.W(11 + ww) : 0.0);
-    o[3] = j <= 2 ? MakePair(w.W(19 + ww), w.W(13 + ww)) : MakePair(0.0, 0.0);
-    o[4] = MakePair(j == 3 ? w.W(54) : 0.0, 0.0);
+    auto W = [&](int xSlot) { return w.W(WorkDirectionSlot(xSlot, j)); };
+    o[0] = MakePair(W(RESULTANT_W_QUANTITIES), W(RESULTANT_W_QUANTITIES + 1));
+    o[1] = MakePair(W(RESULTANT_W_QUANTITIES + 2), W(RESULTANT_W_QUANTITIES + 3));
+    o[2] = MakePair(0.0, j <= 2 ? W(RESULTANT_W_FORCE_SUM) : 0.0);
+    o[3] = j <= 2 ? MakePair(W(RESULTANT_W_ENERGY), W(RESULTANT_W_TRANSFERRED_FORCE)) : MakePair(0.0, 0.0);
+    o[4] = MakePair(j == 3 ? w.W(RESULTANT_W_FLOOR_ROTATION) : 0.0, 0.0);
   }
 }
 
@@ -306,7 +306,7 @@ template <int n>
   if (h.Takes(30)) {
     h.Reals(1, v, 30);
   } else {
-    // One by one, in the order a refusal sees them (field 29 first as 0, last as W(54)).
+    // One by one, in the order a refusal sees them (field 29 first as 0, last as the floor rotation).
     for (int o = 0; o < 30; o += 10) {
       for (int f = o + 1; f <= o + 4; ++f) h.Real(f, v[f - 1]);
       for (int f = o + 6; f <= o + 8; ++f) h.Real(f, v[f - 1]);

@@ -23,7 +23,8 @@ namespace precheck {
 // they hold is an input error.
 struct ElementModelWork {
   // The standard size: the eighth dimension limit.
-  ElementModelWork() : ElementModelWork(static_cast<size_t>(core::STANDARD_DIMENSION_LIMITS[7])) {}
+  ElementModelWork()
+      : ElementModelWork(static_cast<size_t>(core::STANDARD_DIMENSION_LIMITS[core::LIMIT_SHEAR_SPRINGS - 1])) {}
   explicit ElementModelWork(size_t size) : angles(size, 0.0), values(size, 0.0) {}
   std::vector<double> angles;
   std::vector<double> values;

@@ -17,17 +17,17 @@ inline constexpr int HISTORY_SECTION_KINDS[] = {TABLE_BUILDING, TABLE_FLOR, TABL
 inline int32_t HistorySectionLength(const DimensionLimits& L, int kind) {
   switch (kind) {
     case TABLE_BUILDING: return 1;
-    case TABLE_FLOR: return L(1);
-    case TABLE_FLEL: return L(1);
-    case TABLE_MUSS: return L(6);
-    case TABLE_BMSS: return L(7);
-    case TABLE_FLTO: return L(1) * L(9);  // per floor, its torsion springs
-    case TABLE_BATO: return L(9);
-    case TABLE_SWAY: return 2 * L(4);  // per direction
-    case TABLE_ROCK: return 2 * L(4);
-    case TABLE_FRMA: return 2 * L(2) * L(3);  // per direction and frame
-    case TABLE_FREL: return 2 * L(2) * L(3);
-    case TABLE_VERT: return L(5);
+    case TABLE_FLOR: return L(LIMIT_FLOORS);
+    case TABLE_FLEL: return L(LIMIT_FLOORS);
+    case TABLE_MUSS: return L(LIMIT_MSS_ELEMENTS);
+    case TABLE_BMSS: return L(LIMIT_BASE_MSS_ELEMENTS);
+    case TABLE_FLTO: return L(LIMIT_FLOORS) * L(LIMIT_TORSION_SPRINGS);  // per floor, its torsion springs
+    case TABLE_BATO: return L(LIMIT_TORSION_SPRINGS);
+    case TABLE_SWAY: return 2 * L(LIMIT_SWAY_ROCKING);  // per direction
+    case TABLE_ROCK: return 2 * L(LIMIT_SWAY_ROCKING);
+    case TABLE_FRMA: return 2 * L(LIMIT_FRAMES) * L(LIMIT_FRAME_MEMBERS);  // per direction and frame
+    case TABLE_FREL: return 2 * L(LIMIT_FRAMES) * L(LIMIT_FRAME_MEMBERS);
+    case TABLE_VERT: return L(LIMIT_VERTICAL_SPRINGS);
     case TABLE_WAVE: return 1;
     default: return 0;
   }

@@ -50,16 +50,17 @@ inline int32_t TimeHistoryItemPosition(const CoreState& state, int32_t kind, int
       index = item;
       break;
     case 8:
-      if (sub1 < 1 || sub1 > L(9)) return 0;
-      index = static_cast<int64_t>(item - 1) * L(9) + sub1;
+      if (sub1 < 1 || sub1 > L(LIMIT_TORSION_SPRINGS)) return 0;
+      index = static_cast<int64_t>(item - 1) * L(LIMIT_TORSION_SPRINGS) + sub1;
       break;
     case 10: case 11:
-      if (item < 1 || item > 2 || sub1 < 1 || sub1 > L(4)) return 0;
-      index = static_cast<int64_t>(item - 1) * L(4) + sub1;
+      if (item < 1 || item > 2 || sub1 < 1 || sub1 > L(LIMIT_SWAY_ROCKING)) return 0;
+      index = static_cast<int64_t>(item - 1) * L(LIMIT_SWAY_ROCKING) + sub1;
       break;
     case 13: case 14:
-      if (item < 1 || item > 2 || sub1 < 1 || sub1 > L(2) || sub2 < 1 || sub2 > L(3)) return 0;
-      index = (static_cast<int64_t>(item - 1) * L(2) + sub1 - 1) * L(3) + sub2;
+      if (item < 1 || item > 2 || sub1 < 1 || sub1 > L(LIMIT_FRAMES) || sub2 < 1 || sub2 > L(LIMIT_FRAME_MEMBERS))
+        return 0;
+      index = (static_cast<int64_t>(item - 1) * L(LIMIT_FRAMES) + sub1 - 1) * L(LIMIT_FRAME_MEMBERS) + sub2;
       break;
     default:
       return 0;

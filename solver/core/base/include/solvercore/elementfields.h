@@ -1,0 +1,165 @@
+// Names of the fields of the element records: the model's 16-bit and 64-bit values (units 23 and
+// 25), which the pre-check writes and the response program reads, and the response's results of
+// an element (units 31 and 33). The number beside each name is the field's place in the record,
+// fixed by the work files: it must not change. Fields whose meaning depends on the table kind
+// carry the kind in their name.
+#pragma once
+
+#include "solvercore/constants.h"
+
+namespace core {
+
+// ---- Elements (multi-shear-spring elements and their springs, torsion, sway, rocking and
+// vertical springs, frame elements) ----
+// ---- Unit 23 ----
+inline constexpr int ELEMENT_DEFINITION = 1;     // its special restoring-force definition (TABLE_REST item, 0 none)
+inline constexpr int ELEMENT_RULE_TYPE = 2;      // hysteresis rule type (a frame element's FrameRuleType)
+inline constexpr int ELEMENT_SKELETON_TYPE = 3;  // 0 linear, 1 bilinear, 2 trilinear
+inline constexpr int ELEMENT_DUCTILITY = 4;      // ductility kind ("*Duct" where the input gives none)
+// Field 5 is DEVICE_ELEMENT_FLAG_FIELD (constants.h): 1 when the device drivers step the element.
+inline constexpr int ELEMENT_DEPENDENCE_ROW = 6;         // row of the dependence table (code 97, devices)
+inline constexpr int ELEMENT_RESTORING_FORCE_CODE = 21;  // 0 for a frame element on its own values
+// A number the restoring-force code takes: of the spring-set codes (1000-1199, 2000-2099) the
+// number of component sets, of code 10 the form of its law, of code 97 the catalogue entry; the
+// spring-set codes' second count from 23.
+inline constexpr int ELEMENT_CODE_PARAMETER = 22;
+inline constexpr int ELEMENT_CODE_SECOND_PARAMETER = 23;
+inline constexpr int ELEMENT_COUPLING_SWITCH = 26;  // spring-set codes: 1 couples the component sets
+inline constexpr int ELEMENT_HISTORY_DEVICE = 36;   // the element's number among the device histories
+inline constexpr int ELEMENT_FLOOR_ELEMENT = 41;    // the floor element the element belongs to (0 none)
+// The two ends: levels of the frame (frame elements) or floors (multi-shear-spring elements),
+// below 1 the base; the end order code says which is the lower: 1 and 2 the first, 3 and 4 the
+// second (any other code keeps the ends of the element before).
+inline constexpr int ELEMENT_END_1 = 42;
+inline constexpr int ELEMENT_END_2 = 43;
+inline constexpr int ELEMENT_END_ORDER = 44;
+inline constexpr int FRAME_ELEMENT_FORM = 45;     // frame elements: 0 spring, 1 beam
+inline constexpr int FRAME_ELEMENT_FOLLOWS = 46;  // frame elements: the element of the frame it follows (0 none)
+
+// ---- Floor elements (TABLE_FLEL): the two floors and their order code, as ELEMENT_END_* ----
+inline constexpr int FLOOR_ELEMENT_FLOOR_1 = 1;
+inline constexpr int FLOOR_ELEMENT_FLOOR_2 = 2;
+inline constexpr int FLOOR_ELEMENT_END_ORDER = 3;
+
+// ---- Frames (TABLE_FRAM) and their levels (TABLE_FRMA) ----
+// The frame model ("*Rank"; 0 until set: 1 when levels and elements are as many, else 2): 1 the
+// element forces through the frame's element incidence, 2 beams with end rotations.
+inline constexpr int FRAME_MODEL = 1;
+inline constexpr int FRAME_PLACEMENT = 2;     // frames and levels: 1 along a line, 2 at an angle
+inline constexpr int FRAME_LOADING_MODE = 7;  // "*FramModl" L (3: a frame without elements gives its levels only)
+inline constexpr int FRAME_LOADER = 8;        // "*FramModl" P: 0 elements from the level vectors, 1 projected
+inline constexpr int FRAME_LEVEL_FLOOR = 1;   // the floor of a level
+inline constexpr int SPRING_PLACEMENT = 41;   // sway and rocking springs: as FRAME_PLACEMENT
+inline constexpr int PANEL_FLOOR = 1;         // panels (TABLE_PANL): the floor of the panel, 0 the base
+
+// ---- Building (TABLE_BUILDING) ----
+inline constexpr int BUILDING_HISTORY_DEVICES = 76;  // how many devices keep a history
+
+// ---- Unit 25 ----
+// Skeleton of an element: the break deformations, the three stiffness ratios from 16 and the break
+// forces (frame elements' second set: 121, 122, ratios from 126).
+inline constexpr int ELEMENT_FIRST_BREAK_DEFORMATION = 11;
+inline constexpr int ELEMENT_SECOND_BREAK_DEFORMATION = 12;
+inline constexpr int ELEMENT_STIFFNESS_RATIOS = 16;
+inline constexpr int ELEMENT_INITIAL_STIFFNESS = 21;
+inline constexpr int ELEMENT_FIRST_BREAK_FORCE = 26;
+inline constexpr int ELEMENT_SECOND_BREAK_FORCE = 27;
+inline constexpr int FRAME_ELEMENT_SECOND_BREAK_DEFORMATIONS = 121;
+inline constexpr int FRAME_ELEMENT_SECOND_STIFFNESS_RATIOS = 126;
+// The divisor of the ratio of the element's largest deformation kept at the wave's end (result
+// field 6; the second direction of a beam: 119); taken as the input gives it.
+inline constexpr int ELEMENT_RATIO_DIVISOR = 39;
+inline constexpr int FRAME_ELEMENT_SECOND_RATIO_DIVISOR = 119;
+inline constexpr int ELEMENT_SPRING_ANGLE = 71;  // sway and rocking springs: angle of the spring
+inline constexpr int ELEMENT_SPRING_LEVER = 72;  // sway springs: lever arm about the base rotation
+// Frame elements: length and angle between the ends' floors, offsets at the two ends (63 at
+// ELEMENT_END_2, 64 at ELEMENT_END_1), lever arm about the floor rotation, section values and the
+// reference stiffness of the second set.
+inline constexpr int FRAME_ELEMENT_LENGTH = 61;
+inline constexpr int FRAME_ELEMENT_ANGLE = 62;
+inline constexpr int FRAME_ELEMENT_OFFSET_AT_END_2 = 63;
+inline constexpr int FRAME_ELEMENT_OFFSET_AT_END_1 = 64;
+inline constexpr int FRAME_ELEMENT_LEVER = 67;
+inline constexpr int FRAME_ELEMENT_YOUNG_MODULUS = 81;
+inline constexpr int FRAME_ELEMENT_SECOND_MOMENT = 86;
+inline constexpr int FRAME_ELEMENT_SHEAR_MODULUS = 101;
+inline constexpr int FRAME_ELEMENT_SECOND_REFERENCE_STIFFNESS = 106;
+// Multi-shear-spring elements: lever arms in X and Y (67, 68: MssLeverField), the height and angle
+// between the ends' floors; their shear springs: the spring's angle in radians.
+inline constexpr int MSS_ELEMENT_LEVER_X = 67;
+inline constexpr int MSS_ELEMENT_HEIGHT = 69;
+inline constexpr int MSS_ELEMENT_ANGLE = 70;
+inline constexpr int MSS_SPRING_ANGLE = 61;
+constexpr int MssLeverField(int direction) { return MSS_ELEMENT_LEVER_X - 1 + direction; }
+// Frames and frame levels: the angle and lever arm of their placement.
+inline constexpr int FRAME_ANGLE = 10;
+inline constexpr int FRAME_LEVER = 11;
+// Floor elements: the height and angle between the two floors and the ratio divisors of result fields 4 ..
+// 49 (1), 11 (6) and 31 (7).
+inline constexpr int FLOOR_ELEMENT_HEIGHT = 1;
+inline constexpr int FLOOR_ELEMENT_ANGLE = 2;
+inline constexpr int FLOOR_ELEMENT_X_RATIO_DIVISOR = 6;
+inline constexpr int FLOOR_ELEMENT_Y_RATIO_DIVISOR = 7;
+// The building: the ratio divisors of result fields 8 and 18, and the first circular frequency of
+// the eigenvalue analysis.
+inline constexpr int BUILDING_X_RATIO_DIVISOR = 48;
+inline constexpr int BUILDING_Y_RATIO_DIVISOR = 49;
+inline constexpr int BUILDING_EIGEN_CIRCULAR_FREQUENCY = 50;
+
+// ---- Unit 31 ----
+inline constexpr int RESULT_DIRECTION_WORD_1 = 1;  // the rule's direction words of the previous step
+inline constexpr int RESULT_DIRECTION_WORD_2 = 2;
+inline constexpr int RESULT_RULE_INTEGERS = 3;  // fields 3 to 10: the rule's integer state I(16) to I(23)
+// Code 1032 devices of a spring set: the direction and the friction state.
+inline constexpr int RESULT_1032_DIRECTION = 9;
+inline constexpr int RESULT_1032_FRICTION_STATE = 10;
+
+// ---- Unit 33 ----
+// Of every element: the device's deformation acceleration, velocity and deformation, the force,
+// the frame pass's force, the relative deformation, the energy and the tangent stiffness at the end
+// of the step (the previous step's at the next); fields 22 to 40 the rule's work values.
+inline constexpr int RESULT_DEFORMATION_ACCELERATION = 12;
+inline constexpr int RESULT_DEFORMATION_VELOCITY = 13;
+inline constexpr int RESULT_DEFORMATION = 14;
+inline constexpr int RESULT_FORCE = 15;
+inline constexpr int RESULT_FRAME_PASS_FORCE = 16;
+inline constexpr int RESULT_RELATIVE_DEFORMATION = 19;
+inline constexpr int RESULT_ENERGY = 20;
+inline constexpr int RESULT_TANGENT_STIFFNESS = 21;
+inline constexpr int RESULT_BEAM_SHEAR_AREA = 40;             // a beam of code 0: its current shear area
+inline constexpr int RESULT_SUMMED_SECOND_STIFFNESS = 44;     // device springs: R(131)
+inline constexpr int RESULT_SUMMED_FORCE_1 = 46;              // device springs: R(136)
+inline constexpr int RESULT_SECTION_FACTOR = 80;              // frame elements
+inline constexpr int RESULT_FRAME_ELEMENT_MEMBER_FORCE = 81;  // frame elements: what the member moments take
+// Frame elements: the device's deformation acceleration, velocity and deformation over the
+// element's relative ones, and their increments over the step.
+inline constexpr int RESULT_FRAME_ELEMENT_ACCELERATION_RATIO = 52;
+inline constexpr int RESULT_FRAME_ELEMENT_VELOCITY_RATIO = 53;
+inline constexpr int RESULT_FRAME_ELEMENT_DEFORMATION_RATIO = 54;
+inline constexpr int RESULT_FRAME_ELEMENT_ACCELERATION_INCREMENT = 57;
+inline constexpr int RESULT_FRAME_ELEMENT_VELOCITY_INCREMENT = 58;
+inline constexpr int RESULT_FRAME_ELEMENT_DEFORMATION_INCREMENT = 59;
+// Code 1032 devices of a spring set: the deformation of the step before the last, the last
+// deformation and velocity, amplitude, bounds, friction force and the three branch values from 36.
+inline constexpr int RESULT_1032_PREVIOUS_DEFORMATION = 26;
+inline constexpr int RESULT_1032_DEFORMATION = 27;
+inline constexpr int RESULT_1032_VELOCITY = 28;
+inline constexpr int RESULT_1032_AMPLITUDE = 31;
+inline constexpr int RESULT_1032_UPPER = 32;
+inline constexpr int RESULT_1032_LOWER = 33;
+inline constexpr int RESULT_1032_FRICTION_FORCE = 34;
+// Multi-shear-spring elements, X (Y at the field 20 higher): the sums of the springs' tangent
+// stiffness (11) and of R(131) (41, Y 51), the force (15), the sums of R(136) (16) and R(137)
+// (20), the deformation (18) and the energy (19); the coupling sums 48 and 49.
+inline constexpr int MSS_RESULT_X_TANGENT_STIFFNESS = 11, MSS_RESULT_Y_TANGENT_STIFFNESS = 31;
+inline constexpr int MSS_RESULT_X_SUMMED_SECOND_STIFFNESS = 41, MSS_RESULT_Y_SUMMED_SECOND_STIFFNESS = 51;
+inline constexpr int MSS_RESULT_X_FORCE = 15, MSS_RESULT_Y_FORCE = 35;
+inline constexpr int MSS_RESULT_X_SUMMED_FORCE_1 = 16, MSS_RESULT_Y_SUMMED_FORCE_1 = 36;
+inline constexpr int MSS_RESULT_X_DEFORMATION = 18, MSS_RESULT_Y_DEFORMATION = 38;
+inline constexpr int MSS_RESULT_X_ENERGY = 19, MSS_RESULT_Y_ENERGY = 39;
+inline constexpr int MSS_RESULT_X_SUMMED_FORCE_2 = 20, MSS_RESULT_Y_SUMMED_FORCE_2 = 40;
+inline constexpr int MSS_RESULT_XY_TANGENT_STIFFNESS = 48, MSS_RESULT_XY_SUMMED_SECOND_STIFFNESS = 49;
+// Floor elements: the energies their multi-shear-spring and frame elements add, X and Y.
+inline constexpr int FLOOR_ELEMENT_RESULT_X_ENERGY = 79, FLOOR_ELEMENT_RESULT_Y_ENERGY = 99;
+
+}  // namespace core
