@@ -6,7 +6,8 @@
 //
 // One row per solver input (kRows below): an example of the suite with edits, or a file of
 // tests/data/roundtrip. To add a model, put its solver input there (a few storeys, a short wave
-// named ELCENTRO, the record every row runs with) and add a row naming it.
+// named ELCENTRO, the record every row runs with) and add a row naming it; a device of an
+// installed catalogue file brings a catalogue file of its own there, which the row names.
 #include <sys/wait.h>
 
 #include <algorithm>
