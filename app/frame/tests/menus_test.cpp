@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Base1View.h"
 #include "ChildFrame.h"
 #include "Morrant.h"
 #include "UpdateKind.h"
@@ -57,8 +58,7 @@ class MenuBarTest : public FrameTest {
     Frame()->Raise();
     Idle();
   }
-  // New data without its basic-data window: the toolkit shares Alt and a letter between the
-  // menu bar and the labels of an open form (the form's 質点数(F) and ファイル(F)), taking turns.
+  // New data without its basic-data window, so that no form's label shares a key of the bar.
   void NewData() {
     Command(ID_FILE_NEW);
     ASSERT_NE(Doc(), nullptr);
@@ -70,6 +70,21 @@ class MenuBarTest : public FrameTest {
     Idle();
   }
 };
+
+TEST_F(MenuBarTest, AltFOpensTheFileMenuBesideTheBasicDataForm) {
+  // New data opens the basic-data form, whose labels have keys of their own.
+  Command(ID_FILE_NEW);
+  ASSERT_NE(Doc(), nullptr);
+  Idle();
+  ASSERT_NE(Frame()->FindWindow(IDC_BASE_MASSES), nullptr) << "the basic-data form is open";
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    // A label not in the menu: the walk only notes the menu and closes it.
+    const MenuWalk walk = ChooseFromMenuBar(Frame(), 'F', {"(none)"});
+    ASSERT_EQ(walk.menus.size(), 1u) << "Alt+F opens the file menu every time";
+    EXPECT_EQ(walk.menus[0].labels.front(), "新規作成");
+  }
+}
 
 TEST_F(MenuBarTest, SubmenusOpenAndTheirEntriesRun) {
   // Without data: File > 新規作成 opens, and its first entry makes new data.

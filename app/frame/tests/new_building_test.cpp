@@ -747,5 +747,118 @@ TEST_F(NewBuildingTest, AnIsolatorOfCode90AndADamperOfCode91TypedIntoTheirGrids)
               2e-4 * peaks.displacement / 350.0);
 }
 
+// An entry of each further device family typed into its own grid, every value of its layout,
+// reaches the solver input's "*RestData" line in that order; the grid heads its values in the
+// data's units (kN, cm).
+TEST_F(NewBuildingTest, AnEntryOfEachDeviceFamilyTypedIntoItsGridReachesTheSolverInput) {
+  struct Case {
+    const char* name;
+    int device;  // number in the device list
+    int code;
+    std::vector<const char*> values;                   // the line's fields from the fourth on, one per column
+    std::vector<std::pair<int, const char*>> headers;  // a column (from 1) and its header
+  };
+  const std::vector<Case> cases = {
+      {"D93", 210, 93, {"3.5", "120"}, {{4, "長さL(m)"}, {5, "強度S(kN)"}}},
+      {"L131",
+       226,
+       131,
+       {"1", "20", "0.004", "0.5", "1963", "0.25", "1963", "78.5", "1", "2", "1.05", "0.95", "13", "2", "0.001",
+        "0.5"},
+       {{5, "ゴム総厚H(cm)"}, {6, "せん断弾性率G(kN/cm2)"}, {8, "断面積(cm2)"}}},
+      {"S141",
+       228,
+       141,
+       {"1", "20", "1963", "78.5", "1", "2", "1.1", "0.9", "12", "2.5", "2"},
+       {{5, "ゴム総厚H(cm)"}, {7, "プラグの断面積(cm2)"}}},
+      {"H200",
+       233,
+       200,
+       {"1", "20", "1963", "1", "4", "40", "0.17", "0.5", "2", "1.2", "0.3"},
+       {{5, "ゴム総厚H(cm)"}, {6, "断面積(cm2)"}}},
+      {"K300", 5, 300, {"1", "20", "1963", "1", "2", "2", "1.5", "0.8"}, {{5, "高さh(cm)"}, {6, "1台の断面積(cm2)"}}},
+      {"M1010",
+       242,
+       1010,
+       {"1", "800", "2", "1", "0.5", "1", "1", "0.2", "1", "0.1", "0.5", "1", "2", "3", "10", "0.1", "0.2", "0.3",
+        "0.4", "0.5", "0.6"},
+       {{5, "ばね剛性k(kN/cm)"}, {6, "基準変位x1(cm)"}}},
+      {"M1100",
+       247,
+       1100,
+       {"4", "800", "2", "1", "400", "2", "200", "4", "100", "8", "50", "1", "2",
+        "3", "10", "0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "1", "3", "3", "0.5"},
+       {{5, "ばね剛性k(kN/cm)"}, {6, "減衰係数c(kN･s/cm)"}, {7, "折れ点1の変位(cm)"}, {8, "折れ点1以降の剛性(kN/cm)"}}},
+  };
+
+  ASSERT_TRUE(Start());
+  Frame()->Raise();
+  Choose(ID_FILE_NEW);
+  ASSERT_NE(Doc(), nullptr);
+  CVK08Data* model = Doc()->GetModel();
+  ASSERT_NO_FATAL_FAILURE(SaveAs(dir.file("data/Devices"), "Devices"));
+
+  // One special restoring force of each device, chosen by its category and name.
+  wxGrid* rests = OpenGrid(kTreeBuildingStructure, "0,9");
+  ASSERT_NE(rests, nullptr);
+  for (size_t row = 0; row < cases.size(); ++row) {
+    SCOPED_TRACE(cases[row].name);
+    AppendRow(rests);
+    const CData2* device = FindCData2ExtData(GetVK08DeviceListData(model), 0, cases[row].device);
+    ASSERT_NE(device, nullptr);
+    const int r = static_cast<int>(row);
+    EnterCell(rests, r, 0, cases[row].name);
+    ChooseInCell(rests, r, 1, GetCData2LongData(device, 0) - 1);
+    ChooseInCell(rests, r, 2, DeviceChoice(model, cases[row].device));
+    Idle();
+    const CData2* entry = GetCData2ExtData(GetVK08RestData(model), r);
+    ASSERT_NE(entry, nullptr);
+    ASSERT_EQ(GetCData2LongData(entry, 7), cases[row].code) << "the device's type is the model code";
+  }
+
+  // Every value typed into the device's own grid, in the order of its columns.
+  for (size_t row = 0; row < cases.size(); ++row) {
+    const Case& c = cases[row];
+    SCOPED_TRACE(c.name);
+    wxGrid* grid = OpenGrid(kTreeBuildingStructure, "0,9," + std::to_string(row));
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->GetNumberRows(), 1) << "the entries of its own type";
+    ASSERT_EQ(plat::ui::FromWx(grid->GetCellValue(0, 0)), c.name);
+    ASSERT_EQ(grid->GetNumberCols(), static_cast<int>(3 + c.values.size()));
+    for (const auto& [column, header] : c.headers)
+      EXPECT_EQ(plat::ui::FromWx(grid->GetColLabelValue(column - 1)), header);
+    for (size_t k = 0; k < c.values.size(); ++k) EnterCell(grid, 0, static_cast<int>(3 + k), c.values[k]);
+    EXPECT_TRUE(guitest::SaveScreenshot(Shot(std::string("device-") + c.name), Frame()));
+  }
+
+  // The solver input: data in kN, and each definition's line holds the values as typed.
+  const Kept kept = Held();
+  auto section = [&](const std::string& keyword) {
+    std::vector<std::string> lines;
+    auto at = std::find(kept.mav.begin(), kept.mav.end(), keyword);
+    for (++at; at < kept.mav.end() && !at->empty() && (*at)[0] != '*'; ++at) lines.push_back(*at);
+    return lines;
+  };
+  EXPECT_EQ(section("*Unit"), std::vector<std::string>{"0"});
+  const std::vector<std::string> lines = section("*RestData");
+  ASSERT_EQ(lines.size(), cases.size());
+  for (size_t row = 0; row < cases.size(); ++row) {
+    const Case& c = cases[row];
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> fields;
+    for (size_t from = 0;;) {
+      const size_t comma = lines[row].find(',', from);
+      fields.push_back(lines[row].substr(from, comma == std::string::npos ? std::string::npos : comma - from));
+      if (comma == std::string::npos) break;
+      from = comma + 1;
+    }
+    while (!fields.empty() && fields.back().empty()) fields.pop_back();
+    ASSERT_EQ(fields.size(), 3 + c.values.size()) << lines[row];
+    EXPECT_EQ(plat::AtoI(fields[2]), c.code);
+    for (size_t k = 0; k < c.values.size(); ++k)
+      EXPECT_EQ(plat::AtoF(fields[3 + k]), plat::AtoF(c.values[k])) << "field " << 4 + k << " of " << lines[row];
+  }
+}
+
 }  // namespace
 }  // namespace frametest

@@ -6,7 +6,8 @@
 //
 // One row per solver input (kRows below): an example of the suite with edits, or a file of
 // tests/data/roundtrip. To add a model, put its solver input there (a few storeys, a short wave
-// named ELCENTRO, the record every row runs with) and add a row naming it.
+// named ELCENTRO, the record every row runs with) and add a row naming it; a device of an
+// installed catalogue file brings a catalogue file of its own there, which the row names.
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -167,11 +168,31 @@ struct Row {
   // "example:<name>" for the suite's example of that name, or a file of tests/data/roundtrip.
   const char* source;
   std::vector<std::pair<std::string, std::string>> edits;
+  // A device catalogue the row's solver folder holds in place of the installed one (which holds
+  // no entries): its installed name and a file of tests/data/roundtrip.
+  std::pair<std::string, std::string> catalogue = {};
 };
 
 // The examples end their analysis at 20 s; 8 s of the record show the same behaviour.
 const std::pair<std::string, std::string> kShortWave{"1,0.0,20.0,0.01,1,0.0,20.0,0.02",
                                                      "1,0.0,8.0,0.01,1,0.0,8.0,0.02"};
+
+// A multi-shear spring in the first storey beside the frame, on restoring-force definition 1
+// given by `definition`, in an elasto-plastic analysis; the values its grids do not show (the
+// solvers' spring count and definition lines) are kept as they stood.
+std::vector<std::pair<std::string, std::string>> MultiShearSpring(const std::string& definition) {
+  return {kShortWave,
+          {"*Resp\r\n2,", "*Resp\r\n3,"},
+          {"*Fram\r\n1,0", "*Fram\r\n1,0\r\n*MuSS\r\n1\r\n*Rest\r\n1"},
+          {"*ModeDamp1",
+           "*MuSSShSp\r\n1,1,4\r\n*MuSSName\r\n1,1,MSS-1\r\n*MuSSData\r\n1,1,1,0,1,0\r\n"
+           "*MuSSCord\r\n1,1,0.0,1,1,0.0,0.0\r\n*MuSSType\r\n1,1,0,0\r\n*MuSSStif\r\n1,1,800.0,0.0,0.0\r\n"
+           "*MuSSYild\r\n1,1,0.0,0.0,0.0,0.0\r\n*MuSSPlas\r\n1,1,0.0,0.0,0.0\r\n"
+           "*MuSSRest\r\n1,1,1,1.0\r\n*MuSSDamp4\r\n1,1,0.0,0.0\r\n*MuSSDamp5\r\n1,1,0.0\r\n"
+           "*MuSSStep\r\n1,1,1\r\n*MuSSDuct\r\n1,1,10,0.0\r\n"
+           "*RestName\r\n1,1,MSS1\r\n*RestData\r\n" +
+               definition + "\r\n*ModeDamp1"}};
+}
 
 const Row kRows[] = {
     // Frames of springs: elastic, yielding, on a restoring-force definition, on an isolator.
@@ -241,6 +262,26 @@ const Row kRows[] = {
     // code 90 (bilinear, its stiffness given), a viscous damper of code 4000 and a damper of code
     // 5001 on a support of given stiffness.
     {"devices-beside-storeys", "devices-beside-storeys.mav", {}},
+    // The damper of code 93, given by its length and strength, beside the first storey.
+    {"damper-by-length-and-strength",
+     "damper-integers.mav",
+     {{"1,1,91,300.0,30.0,0.05,90.0,2,150.0,1.0,1,5000.0,30.0,1.0,2", "1,1,93,3.5,120.0"},
+      {"*FrElRest\n1,1,1,3,3,1\n", "*FrElRest\n1,1,1,3,3,1,1.5\n"}}},
+    // Isolators of the catalogue families, every parameter of the definition given: entries
+    // written in the solver input (codes 200 and 300) and entries of a catalogue file (131, 141).
+    {"isolator-hdr1-history", "isolator-hdr1-history.mav", {}},
+    {"isolator-hdk1", "isolator-hdk1.mav", {}},
+    {"isolator-lpr3", "isolator-lpr3.mav", {}, {"ADLPRB01.KX5", "lpr3-catalogue.kx5"}},
+    {"isolator-snr1", "isolator-snr1.mav", {}, {"SWSNRB01.KX5", "snr1-catalogue.kx5"}},
+    // Multi-shear springs of the rule groups: the rational law with speed dependence (1010) and
+    // a skeleton of four break points with a deformation limit and a shifted skeleton (1100).
+    {"multishear-rational",
+     "example:shear3",
+     MultiShearSpring("1,1,1010,1,800.0,2.0,1.0,0.5,1.0,1.0,0.2,1.0,0.1,0.5,1,2,3,10.0,0.1,0.2,0.3,0.4,0.5,0.6")},
+    {"multishear-break-points",
+     "example:shear3",
+     MultiShearSpring("1,1,1100,4,800.0,2.0,1.0,400.0,2.0,200.0,4.0,100.0,8.0,50.0,1,2,3,10.0,0.1,0.2,0.3,0.4,0.5,"
+                      "0.6,1,3.0,3,0.5")},
 };
 
 std::string SourceText(const Row& row) {
@@ -300,6 +341,9 @@ class RoundTrip : public DocTest, public ::testing::WithParamInterface<Row> {
     for (const std::string& d : {solver, work, waves}) fs::create_directories(d);
     for (const auto& entry : fs::directory_iterator(RUN_SOLVER_DATA))
       fs::copy_file(entry.path(), fs::path(solver) / entry.path().filename());
+    if (const auto& [installed, file] = GetParam().catalogue; !installed.empty())
+      fs::copy_file(std::string(SUITE_TEST_DATA) + "/roundtrip/" + file, fs::path(solver) / installed,
+                    fs::copy_options::overwrite_existing);
     testsupport::WriteBytes(solver + "/VELKORA5.KX5",
                             "*Data\r\n" + folder + "\r\n*Work\r\n" + work + "\r\n*Inpt\r\n" + name + ".mav\r\n");
     testsupport::WriteBytes(solver + "/VELKWAVE.KX5",

@@ -175,7 +175,7 @@ void CBase1View::Build() {
   auto [upper, upperRows] = group("上部構造");
   countRow(upperRows, wxID_ANY, "階数(&K)：", IDC_BASE_STORIES, IDC_BASE_STORIES_SPIN);
   check(upperRows, IDC_BASE_MASSES_AS_STORIES, "質点（剛床）数は階数と同じ(&A)");
-  countRow(upperRows, IDC_BASE_MASSES_LABEL, "質点数(&F)：", IDC_BASE_MASSES, IDC_BASE_MASSES_SPIN);
+  countRow(upperRows, IDC_BASE_MASSES_LABEL, "質点数(&P)：", IDC_BASE_MASSES, IDC_BASE_MASSES_SPIN);
   check(upperRows, IDC_BASE_GROUPS_AS_MASSES, "要素群の数は質点数と同じ(&B)");
   countRow(upperRows, IDC_BASE_GROUPS_LABEL, "要素群の数(&E)：", IDC_BASE_GROUPS, IDC_BASE_GROUPS_SPIN);
   countRow(upperRows, wxID_ANY, "Xフレーム(&X)：", IDC_BASE_FRAMES_X, IDC_BASE_FRAMES_X_SPIN);

@@ -253,6 +253,7 @@ void CGridCtrlViewFrameElmDevice1::FillGrid() {
       break;
     default: break;
   }
+  ShowForceUnitOf(k0);
   ClearLatticorAllData(GridHandle);
   // The blocks keep their numbers: a missing table is an empty one.
   CData2Ext* devices = GetVK08DeviceListData(model);
@@ -269,6 +270,24 @@ void CGridCtrlViewFrameElmDevice1::FillGrid() {
   const std::string title = CData2Text(AsCData2(GetLatticorGridCtrlInfo(GridHandle)), 1);
   Title = plat::Format("%s[%s]", title.c_str(), label.c_str());
   if (CViewFrame* frame = GetParentFrame()) frame->SetWindowText(Title);
+}
+
+void CGridCtrlViewFrameElmDevice1::ShowForceUnitOf(int deviceKind) {
+  // A frame's elements are springs (tf) or members (tf･cm), so its headers name both; a rocking
+  // spring's force is a moment and the other springs' a force: each of those states its own.
+  static const std::string kEither = "(tf:tf･cm)";
+  const bool frame = deviceKind == UPDATE_FRAM_ELM_DEVICE_X || deviceKind == UPDATE_FRAM_ELM_DEVICE_Y;
+  const bool rocking = deviceKind == UPDATE_ROCK_X + 2 || deviceKind == UPDATE_ROCK_Y + 2;
+  CData2Ext* columns = GetLatticorGridCtrlInfo(GridHandle);
+  const int count = columns ? GetCData2ExtSize(columns) : 0;
+  if (headers_.empty())
+    for (int i = 0; i < count; ++i) headers_.push_back(CData2Text(GetCData2ExtData(columns, i), 0));
+  for (int i = 0; i < count && i < static_cast<int>(headers_.size()); ++i) {
+    std::string header = headers_[static_cast<size_t>(i)];
+    if (const size_t at = header.find(kEither); !frame && at != std::string::npos)
+      header.replace(at, kEither.size(), rocking ? "(tf･cm)" : "(tf)");
+    SetCData2StrData(GetCData2ExtData(columns, i), 0, header.c_str());
+  }
 }
 
 void CGridCtrlViewFrameElmDevice1::BuildSkeletonChoices() {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "CommandIds.h"
 #include "GridCtrlView.h"
@@ -79,6 +80,8 @@ class CGridCtrlViewFrameElmDevice1 : public CGridCtrlView {
 
  protected:
   void BuildSkeletonChoices();
+  // Headers naming the force unit of the owner of the device rows.
+  void ShowForceUnitOf(int deviceKind);
   void OnCatalogueCopy(wxCommandEvent& event);
 
   CData2Ext* ElementTable = nullptr;
@@ -86,6 +89,8 @@ class CGridCtrlViewFrameElmDevice1 : public CGridCtrlView {
 
  private:
   CCataloguePicker picker_;
+  // The column headers as the grid definition gives them.
+  std::vector<std::string> headers_;
   // Stands in for a table that is missing, so that the blocks keep their numbers.
   CData2Ext* empty_;
 };

@@ -87,6 +87,8 @@ TEST_F(DeviceViewTest, FrameDevicesShowBesideTheirElementsAndTheSkeletonDecidesT
   auto* view = Open<CGridCtrlViewFrameElmDevice1>(frame, 100, "0,3,0,0_100", 0, "100");
   ASSERT_NE(view->GetGridHandle(), nullptr);
   EXPECT_EQ(frame->windowText, "復元力特性(直接入力)[X1]");
+  // A frame holds springs and members: the break points are forces or moments.
+  EXPECT_EQ(GetCellDispText(view->GetGridHandle(), 0, 4), "第1折れ点耐力(kN:kN･cm)");
   ASSERT_EQ(GetLatticorRowCount(view->GetGridHandle()), 3);
   // Top-down: the first row is the last element.
   EXPECT_EQ(GetCellDispText(view->GetGridHandle(), 1, 1), "3EL");
@@ -116,14 +118,16 @@ TEST_F(DeviceViewTest, FrameDevicesShowBesideTheirElementsAndTheSkeletonDecidesT
 TEST_F(DeviceViewTest, SpringDevicesTakeTheirOwnTablesInRecordOrder) {
   SetVK08RockDataItemNum(Model(), 0, 2);
   SetVK08MssDataItemNum(Model(), 2);
+  // A rocking spring's break points are moments, a shear spring's forces (kN in data of kN).
   struct {
     int inView2No;
     const char* pos;
     const char* title;
     int kind;
+    const char* breakHeader;
   } cases[] = {
-      {1500, "0,6,7,0,0_100", "復元力特性(直接入力)[Yロッキング]", UPDATE_ROCK_Y},
-      {500, "0,5,1,0_100", "復元力特性(直接入力)[MSS要素]", UPDATE_MSS},
+      {1500, "0,6,7,0,0_100", "復元力特性(直接入力)[Yロッキング]", UPDATE_ROCK_Y, "第1折れ点耐力(kN･cm)"},
+      {500, "0,5,1,0_100", "復元力特性(直接入力)[MSS要素]", UPDATE_MSS, "第1折れ点耐力(kN)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.inView2No);
@@ -131,6 +135,8 @@ TEST_F(DeviceViewTest, SpringDevicesTakeTheirOwnTablesInRecordOrder) {
     TestFrame* frame = nullptr;
     auto* view = Open<CGridCtrlViewFrameElmDevice1>(frame, c.inView2No, c.pos, 0, "100");
     EXPECT_EQ(frame->windowText, c.title);
+    EXPECT_EQ(GetCellDispText(view->GetGridHandle(), 0, 4), c.breakHeader);
+    EXPECT_EQ(GetCellDispText(view->GetGridHandle(), 0, 5), testsupport::ReplaceAll(c.breakHeader, "第1", "第2"));
     ASSERT_EQ(GetLatticorRowCount(view->GetGridHandle()), 2);
     // Not top-down: the first row is the first element.
     EXPECT_EQ(GetCellDispText(view->GetGridHandle(), 1, 1), Str(GetCData2ExtData(view->GetElementTable(), 0), 0));
