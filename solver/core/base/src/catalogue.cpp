@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/blanks.h"
 #include "solvercore/control.h"
 #include "solvercore/filenames.h"
 #include "solvercore/fixedfield.h"
@@ -190,7 +191,7 @@ void ReadCatalogue(CoreState& state, int32_t code, CatalogueTableSet& set, bool 
     if (line[0] == 'C' || FirstNonBlank1000(line) == 0) continue;
     if (section == kNone) continue;
     FixedFieldReader r(line, BlankRule::kZero);
-    auto bad = [&]() { fail("numeric field does not convert in line \"" + TrimmedText(line.substr(0, 80)) + "\""); };
+    auto bad = [&]() { fail("numeric field does not convert in line \"" + std::string(plat::Trim(line.substr(0, 80), plat::Blanks::Spaces, plat::Ends::Back)) + "\""); };
     int32_t entry = 0;
     if (!r.ReadInt(10, entry)) bad();
     if (section == kEntries) {
