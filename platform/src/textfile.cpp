@@ -92,6 +92,24 @@ bool TextWriter::Open(std::string_view path, bool append) {
   return true;
 }
 
+bool TextWriter::Open(const FileReplacement& replacement) {
+  Close();
+  failed_ = false;
+  error_ = 0;
+  written_ = 0;
+  const int fd = replacement.DuplicateDescriptor();
+  if (fd < 0) return false;
+  fp_ = ::fdopen(fd, "wb");  // "w" of an open descriptor does not cut the file
+  if (fp_ == nullptr) {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return false;
+  }
+  UseBuffer();
+  return true;
+}
+
 void TextWriter::UseBuffer() {
   if (!buffer_) buffer_ = std::make_unique<char[]>(kBufferBytes);
   std::setvbuf(fp_, buffer_.get(), _IOFBF, kBufferBytes);  // if refused, the stream makes its own
