@@ -2,6 +2,7 @@
 // the reason a text file was not read, and the document's file steps told when they fail.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/file.h"
@@ -41,6 +42,37 @@ inline bool MakeFolder(const std::string& folder) {
   if (plat::CreateDirectories(folder)) return true;
   ReportFile(plat::FileError::kAccessDenied, folder);
   return false;
+}
+
+// The solver input `target` composed from a copy of `source` and what `append` adds to that copy
+// (given its path), put in its place whole only when every step succeeded. A failure to read
+// `source` is told by `sourceUnread` where one is given, as any other copy failure otherwise;
+// `append` tells its own failures.
+inline bool ComposeSolverInput(const std::string& source, const std::string& target,
+                               const std::function<bool(const std::string& copy)>& append,
+                               const std::function<void(const plat::CopyFailure&)>& sourceUnread = {}) {
+  plat::FileReplacement composed;
+  plat::FileError::Cause cause = plat::FileError::kGeneric;
+  if (!composed.Begin(target, &cause)) {
+    ReportFile(cause, target);
+    return false;
+  }
+  plat::CopyFailure copy;
+  if (!plat::CopyFileBytes(source, composed.TempPath(), &copy)) {
+    if (copy.path == source && sourceUnread) {
+      sourceUnread(copy);
+      return false;
+    }
+    if (copy.path != source) copy.path = target;  // the temporary file stands for the target
+    plat::ReportCopyFailure(copy);
+    return false;
+  }
+  if (!append(composed.TempPath())) return false;
+  if (!composed.Commit(&cause)) {
+    ReportFile(cause, target);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace coretext

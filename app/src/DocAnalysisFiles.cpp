@@ -65,44 +65,32 @@ DocResult CVelkora08Doc::WriteSolverInput(const std::string& folder, const std::
       Message(plat::Format("mavファイルの作成に失敗しました。\n%s", mav.c_str()));
     return failed;
   }
-  // Composed beside its place and put there whole.
-  plat::FileReplacement composed;
-  plat::FileError::Cause cause = plat::FileError::kGeneric;
-  auto fileFailed = [&](plat::FileError::Cause why) {
-    coretext::ReportFile(why, mav13);
-    return failed;
-  };
-  if (!composed.Begin(mav13, &cause)) return fileFailed(cause);
-  const std::string temp = composed.TempPath();
-  plat::CopyFailure copy;
-  if (!plat::CopyFileBytes(mav, temp, &copy)) {
-    if (copy.path == temp) copy.path = mav13;
-    plat::ReportCopyFailure(copy);
-    return failed;
-  }
-  // An appended file is read only when it is a file within the text bounds; the message says
-  // why one was refused.
-  plat::ClearTextReadProblem();
-  if (!restFile.empty() && AddVK08MavFile(temp.c_str(), restFile.c_str()) != 0) {
-    Message(WithReadProblem(
-        plat::Format("合成するmavファイルにエラーがありました-3\n%s\n%s", mav13.c_str(), restFile.c_str())));
-    return failed;
-  }
-  CData2* base = AsCData2(GetVK08BaseData(model_));
-  if (base && GetCData2LongData(base, 2) == 1 && MergeFileAgreed(CData2Text(base, 3))) {
-    std::string merge = CData2Text(base, 3);
+  // Composed beside its place and put there whole. An appended file is read only when it is a
+  // file within the text bounds; the message says why one was refused.
+  auto append = [&](const std::string& temp) {
     plat::ClearTextReadProblem();
-    if (AddVK08MavFile(temp.c_str(), merge.c_str()) != 0) {
+    if (!restFile.empty() && AddVK08MavFile(temp.c_str(), restFile.c_str()) != 0) {
       Message(WithReadProblem(
-          plat::Format("合成するmavファイルにエラーがありました-2\n%s\n%s", mav13.c_str(), merge.c_str())));
-      return failed;
+          plat::Format("合成するmavファイルにエラーがありました-3\n%s\n%s", mav13.c_str(), restFile.c_str())));
+      return false;
     }
-    if (AddVK08MavFileString(temp.c_str(), "*End") != 0) {
-      Message(plat::Format("合成するmavファイルにエラーがありました-1\n%s\n%s", mav13.c_str(), merge.c_str()));
-      return failed;
+    CData2* base = AsCData2(GetVK08BaseData(model_));
+    if (base && GetCData2LongData(base, 2) == 1 && MergeFileAgreed(CData2Text(base, 3))) {
+      std::string merge = CData2Text(base, 3);
+      plat::ClearTextReadProblem();
+      if (AddVK08MavFile(temp.c_str(), merge.c_str()) != 0) {
+        Message(WithReadProblem(
+            plat::Format("合成するmavファイルにエラーがありました-2\n%s\n%s", mav13.c_str(), merge.c_str())));
+        return false;
+      }
+      if (AddVK08MavFileString(temp.c_str(), "*End") != 0) {
+        Message(plat::Format("合成するmavファイルにエラーがありました-1\n%s\n%s", mav13.c_str(), merge.c_str()));
+        return false;
+      }
     }
-  }
-  if (!composed.Commit(&cause)) return fileFailed(cause);
+    return true;
+  };
+  if (!coretext::ComposeSolverInput(mav, mav13, append)) return failed;
   if (restFile.empty()) SetCData2StrData(GetMorrantData(model_), 3, GetFileTimeText(mav).c_str());
   return DocResult::kDone;
 }

@@ -465,37 +465,19 @@ DocResult CVelkora08Doc::MakeStandardCaseData(const std::string& caseName) {
   std::string mav = plat::JoinPath(target, name + ".mav");
   std::string rest = plat::JoinPath(caseFolder, caseName + "-RestData.mav");
   if (!MakeFolder(target)) return failed;
-  {
-    // The case's solver input is composed beside its place and put there whole.
-    plat::FileReplacement composed;
-    plat::FileError::Cause cause = plat::FileError::kGeneric;
-    if (!composed.Begin(mav, &cause)) {
-      ReportFile(cause, mav);
-      return failed;
-    }
-    plat::CopyFailure copy;
-    const std::string source = plat::JoinPath(folder, name + ".mav");
-    if (!plat::CopyFileBytes(source, composed.TempPath(), &copy)) {
-      if (copy.path == source) {
-        Message("MAVファイルの読み込みに失敗しました\n" + plat::FileErrorText(copy.cause, source));
-      } else {
-        copy.path = mav;
-        plat::ReportCopyFailure(copy);
-      }
-      return failed;
-    }
+  // The case's solver input is composed beside its place and put there whole.
+  const std::string source = plat::JoinPath(folder, name + ".mav");
+  auto appendRest = [&](const std::string& temp) {
     // Without the case's restoring-force input the standard data would silently lack it.
     plat::ClearTextReadProblem();
-    if (AddVK08MavFile(composed.TempPath().c_str(), rest.c_str()) != 0) {
-      Message(
-          WithReadProblem(plat::Format("合成するmavファイルにエラーがありました\n%s\n%s", mav.c_str(), rest.c_str())));
-      return failed;
-    }
-    if (!composed.Commit(&cause)) {
-      ReportFile(cause, mav);
-      return failed;
-    }
-  }
+    if (AddVK08MavFile(temp.c_str(), rest.c_str()) == 0) return true;
+    Message(WithReadProblem(plat::Format("合成するmavファイルにエラーがありました\n%s\n%s", mav.c_str(), rest.c_str())));
+    return false;
+  };
+  auto sourceUnread = [&](const plat::CopyFailure& copy) {
+    Message("MAVファイルの読み込みに失敗しました\n" + plat::FileErrorText(copy.cause, source));
+  };
+  if (!coretext::ComposeSolverInput(source, mav, appendRest, sourceUnread)) return failed;
 
   struct Model {
     CVK08Data* model = CreateVK08Data(0);

@@ -138,6 +138,21 @@ bool BinaryFile::OpenOver(std::string_view path, FileError::Cause* error) {
   });
 }
 
+bool BinaryFile::Open(const FileReplacement& replacement, FileError::Cause* error) {
+  try {
+    Close();
+  } catch (const FileError&) {
+  }
+  const int fd = replacement.DuplicateDescriptor();
+  if (fd < 0) {
+    if (error) *error = CauseOf(errno);
+    return false;
+  }
+  fd_ = fd;
+  path_ = replacement.TempPath();
+  return true;
+}
+
 bool BinaryFile::OpenAs(std::string_view path, int oflags, FileError::Cause* error,
                         bool (*accept)(int fd, const struct stat* st)) {
   try {
@@ -568,6 +583,14 @@ bool FileReplacement::CommitWritten(FileError::Cause* error) {
   return true;
 }
 
+int FileReplacement::DuplicateDescriptor() const {
+  if (lock_fd_ < 0) {
+    errno = EBADF;
+    return -1;
+  }
+  return ::fcntl(lock_fd_, F_DUPFD_CLOEXEC, 0);
+}
+
 void FileReplacement::Abandon() {
   if (!temp_native_.empty()) ::unlink(temp_native_.c_str());
   if (lock_fd_ >= 0) ::close(lock_fd_);
@@ -582,7 +605,7 @@ bool ReplaceFileBytes(std::string_view path, std::string_view bytes, FileError::
   if (!replacement.Begin(path, error)) return false;
   try {
     BinaryFile file;
-    if (!file.Open(replacement.TempPath(), kModeWrite, error)) return false;
+    if (!file.Open(replacement, error)) return false;
     file.Write(bytes.data(), bytes.size());
   } catch (const FileError& e) {
     if (error) *error = e.cause();

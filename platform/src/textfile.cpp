@@ -14,6 +14,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/blanks.h"
 #include "platform/file.h"
 #include "platform/path.h"
 #include "platform/uiservices.h"
@@ -44,11 +45,9 @@ auto InCLocale(F f) {
   return f();
 }
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
-    s.remove_suffix(1);
-  return s;
+// Blanks before a number; blanks or the end of its line after it.
+std::string_view TrimNumber(std::string_view s) {
+  return Trim(Trim(s, Blanks::SpacesTabs, Ends::Front), Blanks::LineWhite, Ends::Back);
 }
 
 // True when every "\n" of the text follows a "\r", so that Write has nothing to turn. A search
@@ -89,6 +88,24 @@ bool TextWriter::Open(std::string_view path, bool append) {
   written_ = 0;
   fp_ = OpenNative(path, append ? "ab" : "wb");
   if (fp_ == nullptr) return false;
+  UseBuffer();
+  return true;
+}
+
+bool TextWriter::Open(const FileReplacement& replacement) {
+  Close();
+  failed_ = false;
+  error_ = 0;
+  written_ = 0;
+  const int fd = replacement.DuplicateDescriptor();
+  if (fd < 0) return false;
+  fp_ = ::fdopen(fd, "wb");  // "w" of an open descriptor does not cut the file
+  if (fp_ == nullptr) {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return false;
+  }
   UseBuffer();
   return true;
 }
@@ -401,7 +418,7 @@ std::string Format(const char* fmt, ...) {
 }
 
 bool ParseDouble(std::string_view text, double& value) {
-  text = Trim(text);
+  text = TrimNumber(text);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   if (text.empty()) return false;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -409,7 +426,7 @@ bool ParseDouble(std::string_view text, double& value) {
 }
 
 bool ParseInt(std::string_view text, long& value) {
-  text = Trim(text);
+  text = TrimNumber(text);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   if (text.empty()) return false;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);

@@ -9,6 +9,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <random>
 #include <set>
@@ -17,6 +18,7 @@
 #include <string>
 
 #include "platform/path.h"
+#include "platform/textfile.h"
 #include "testsupport.h"
 
 namespace {
@@ -337,6 +339,44 @@ TEST(FileReplacement, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
   plat::FileError::Cause cause{};
   EXPECT_FALSE(plat::ReplaceFileBytes(dir.file("no/such/folder.kx5"), "x", &cause));
   EXPECT_FALSE(plat::ReplaceFileBytes(dir.path(), "x", &cause));  // a folder is no file
+}
+
+// The writers write the replacement's temporary file through its own descriptor: the old file
+// stays until the commit, and a replacement not begun (or already committed) gives no file.
+TEST(FileReplacement, WritersWriteThroughTheReplacementsOwnFile) {
+  testsupport::ScratchDir dir;
+  const std::string path = dir.file("Fl-01.csv");
+  struct Writer {
+    const char* name;
+    std::function<bool(const plat::FileReplacement&, std::string_view)> write;
+  } writers[] = {
+      {"text", [](const plat::FileReplacement& r, std::string_view text) {
+         plat::TextWriter w;
+         if (!w.Open(r)) return false;
+         w.Write(text);
+         return w.Close();
+       }},
+      {"binary", [](const plat::FileReplacement& r, std::string_view bytes) {
+         plat::BinaryFile f;
+         if (!f.Open(r)) return false;
+         f.Write(bytes.data(), bytes.size());
+         f.Close();
+         return true;
+       }},
+  };
+  for (const Writer& w : writers) {
+    SCOPED_TRACE(w.name);
+    testsupport::WriteBytes(path, "last export");
+    plat::FileReplacement replacement;
+    EXPECT_FALSE(w.write(replacement, "x"));
+    ASSERT_TRUE(replacement.Begin(path));
+    ASSERT_TRUE(w.write(replacement, "this export\r\n"));
+    EXPECT_EQ(testsupport::ReadBytes(path), "last export");
+    ASSERT_TRUE(replacement.CommitWritten());
+    EXPECT_EQ(testsupport::ReadBytes(path), "this export\r\n");
+    EXPECT_FALSE(w.write(replacement, "x"));
+    EXPECT_TRUE(testsupport::LeftOver(dir.path(), {"Fl-01.csv"}).empty());
+  }
 }
 
 // Without the wait for the disk the file still takes its name only whole; a rename that fails

@@ -398,7 +398,7 @@ CData2* CFrElData::ParseLine(const std::string& text) {
   for (int i = 0; i < 6; ++i) SetLong(line, i, tok.GetInt(i));
   for (int i = 6; i < 9; ++i) {
     SetLong(line, i, -1);
-    if (tok.GetCount() > static_cast<size_t>(i) && !Trim(tok.GetToken(i)).empty()) SetLong(line, i, tok.GetInt(i));
+    if (tok.GetCount() > static_cast<size_t>(i) && !plat::Trim(tok.GetToken(i), pallix::kInputBlanks).empty()) SetLong(line, i, tok.GetInt(i));
   }
   return line;
 }
@@ -431,7 +431,7 @@ CData2* CFlorDamp3::ParseLine(const std::string& text) {
   static const int kBits[3] = {1, 2, 4};
   for (int k = 0; k < 3; ++k) {
     const size_t field = 2 + static_cast<size_t>(k);
-    if (tok.GetCount() <= field || Trim(tok.GetToken(field)).empty()) m_nEmptyFlags |= kBits[k];
+    if (tok.GetCount() <= field || plat::Trim(tok.GetToken(field), pallix::kInputBlanks).empty()) m_nEmptyFlags |= kBits[k];
   }
   return line;
 }
@@ -455,7 +455,7 @@ CData2* CFrElType::ParseLine(const std::string& text) {
   CData2* line = CFormattedData::ParseLine(text);
   CQuorStrTok tok;
   tok.Tokenize(text, ",");
-  if (tok.GetCount() <= 5 || Trim(tok.GetToken(5)).empty()) SetLong(line, 5, 1);
+  if (tok.GetCount() <= 5 || plat::Trim(tok.GetToken(5), pallix::kInputBlanks).empty()) SetLong(line, 5, 1);
   return line;
 }
 

@@ -180,7 +180,7 @@ int CPallixMavData::Read(const std::string& path, bool modelerOnly) {
   bool skipping = false, carried = false;
   std::string raw;
   while (file.ReadLine(raw)) {
-    const std::string_view line = pallix::TrimView(raw);
+    const std::string_view line = plat::Trim(raw, pallix::kInputBlanks);
     if (line.empty()) continue;
     const char first = line[0];
     if (first == 'C' || first == 'c' || first == '/') continue;
@@ -206,9 +206,7 @@ int CPallixMavData::Read(const std::string& path, bool modelerOnly) {
     // Blocks the library does not know may be laid out in fixed columns: their lines keep their
     // leading blanks.
     if (carried) {
-      size_t end = raw.size();
-      while (end > 0 && pallix::IsBlank(raw[end - 1])) --end;
-      current->AddReadLine(std::string_view(raw).substr(0, end));
+      current->AddReadLine(plat::Trim(raw, pallix::kInputBlanks, plat::Ends::Back));
     } else {
       current->AddReadLine(line);
     }

@@ -86,18 +86,4 @@ std::string RenderReal(double value, int precision) {
 
 std::string RenderRestReal(double value) { return RenderReal(value, 6); }
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-std::string Trim(const std::string& text) { return std::string(TrimView(text)); }
-
-std::string_view TrimView(std::string_view text) {
-  size_t e = text.size();
-  while (e > 0 && IsBlank(text[e - 1])) --e;
-  size_t b = 0;
-  while (b < e && IsBlank(text[b])) ++b;
-  return text.substr(b, e - b);
-}
-
 }  // namespace pallix

@@ -5,7 +5,12 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/blanks.h"
+
 namespace pallix {
+
+// What the solver input's lines and columns are trimmed of.
+inline constexpr plat::Blanks kInputBlanks = plat::Blanks::AsciiWhite;
 
 enum class ColumnKind { kInt, kReal, kText };
 
@@ -33,11 +38,6 @@ void AppendReal(std::string& out, double value, int precision = 6);
 // of the solver's real field, else the shortest exponent form that does; a small or large
 // device constant must not reach the solver as 0 or as a field that spills into the next one.
 std::string RenderRestReal(double value);
-
-// Blank, tab, line feed, vertical tab, form feed and carriage return.
-bool IsBlank(char c);
-std::string Trim(const std::string& text);
-std::string_view TrimView(std::string_view text);
 
 // A text value with a comma would read back as two columns, one with a line break as two
 // lines; one that begins with a double quote would join the columns after it, and one that

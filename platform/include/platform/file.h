@@ -52,6 +52,8 @@ std::string FileErrorText(FileError::Cause cause, std::string_view path);
 // The cause that a system error number stands for.
 FileError::Cause CauseOfErrno(int err);
 
+class FileReplacement;
+
 class BinaryFile {
  public:
   enum SeekOrigin { kBegin = 0, kCurrent = 1, kEnd = 2 };
@@ -68,6 +70,9 @@ class BinaryFile {
   // regular file of this one name, not through a link (other names must keep their bytes).
   // False, with the cause when `error` is given, for anything else.
   bool OpenOver(std::string_view path, FileError::Cause* error = nullptr);
+  // Opens the temporary file of a begun replacement to write it, through a copy of the
+  // replacement's own descriptor rather than a second open of its name.
+  bool Open(const FileReplacement& replacement, FileError::Cause* error = nullptr);
   // Closes the file. With a buffer, the bytes it still holds are written first; when that fails
   // the file is closed all the same and the FileError is raised (the destructor swallows it:
   // a writer that needs its file whole closes it itself).
@@ -134,8 +139,9 @@ class FileReplacement {
   // Creates the empty temporary file beside `path` (beside the file a link leads to); false,
   // with the cause when `error` is given, when it cannot be created.
   bool Begin(std::string_view path, FileError::Cause* error = nullptr);
-  // The file to write, with any writer, before Commit. A file error on it is reported
-  // (ReportError) with the name of the file being replaced.
+  // The file to write before Commit: by name with any writer, or through the replacement's own
+  // descriptor with BinaryFile or TextWriter. A file error on it is reported (ReportError) with
+  // the name of the file being replaced.
   const std::string& TempPath() const { return temp_; }
   const std::string& Path() const { return path_; }
   // Flushes the temporary file to disk and renames it over the file. On failure the temporary
@@ -155,6 +161,12 @@ class FileReplacement {
   std::string temp_;       // CP932 path of the temporary file
   std::string temp_native_;
   int lock_fd_ = -1;  // the temporary file, locked while the replacement lives
+
+  friend class BinaryFile;
+  friend class TextWriter;
+  // A new descriptor of the temporary file (its lock stays with the replacement's own); -1, with
+  // errno set, when there is none.
+  int DuplicateDescriptor() const;
 };
 
 // Removes from the folder the temporary files of replacements that were cut off (their saver

@@ -12,6 +12,8 @@
 
 namespace plat {
 
+class FileReplacement;
+
 class TextWriter {
  public:
   TextWriter() = default;
@@ -25,6 +27,9 @@ class TextWriter {
   // free them and take new ones. Only a regular file of one name (not a link, not linked
   // elsewhere) that can be written; false otherwise, with nothing opened and the file untouched.
   bool OpenOver(std::string_view path);
+  // Writes the temporary file of a begun replacement, through a copy of the replacement's own
+  // descriptor rather than a second open of its name; false, with errno set, when it cannot.
+  bool Open(const FileReplacement& replacement);
   bool IsOpen() const { return fp_ != nullptr; }
   // Writes the text, each "\n" turned into CR LF (a "\r\n" already present stays as it is).
   void Write(std::string_view text);

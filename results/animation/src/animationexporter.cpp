@@ -140,7 +140,7 @@ int32_t AnimationExporter::Run() {
 
 bool AnimationExporter::Create(const std::string& name) {
   Drop();
-  return replacement_.Begin(folder_ + name) && out_.Open(replacement_.TempPath(), plat::kModeWrite);
+  return replacement_.Begin(folder_ + name) && out_.Open(replacement_);
 }
 
 bool AnimationExporter::Write(const ByteImage& image) {

@@ -219,10 +219,10 @@ int CsvExporter::OpenFile(const std::string& path, bool durable) {
   durable_ = durable;
   plat::FileError::Cause cause = plat::FileError::kGeneric;
   if (replacement_.Begin(path_, &cause)) {
-    // The new, empty file is opened to be added to, not cut: on some file systems a file cut to
+    // Written through the replacement's open file, never cut: on some file systems a file cut to
     // nothing is written out to the disk at its close, which for thousands of files costs
     // more than the export.
-    if (file_.Open(replacement_.TempPath(), true)) return 0;
+    if (file_.Open(replacement_)) return 0;
     cause = plat::CauseOfErrno(errno);
   }
   replacement_.Abandon();

@@ -219,6 +219,26 @@ struct ElementLocations {
 
 namespace {
 
+// The frame's inverted element incidence and the spans of its leading NL x NL block, built
+// once and kept in the work space.
+ElementUpdateWork::FrameProducts& KeptFrameIncidence(ElementUpdateWork& wk, core::CoreState& core,
+                                                     const core::ModelCountTables& counts, int d, int f) {
+  const int NL = counts.FrameSizeTable(d, f, 1), NE = counts.FrameSizeTable(d, f, 2);
+  const int ld = std::max<int>(core.limits(core::LIMIT_FRAME_MEMBERS), std::max(NL, NE));
+  const std::size_t frames = static_cast<std::size_t>(std::max<int>(core.limits(core::LIMIT_FRAMES), f));
+  const std::size_t k = static_cast<std::size_t>(d - 1) * frames + static_cast<std::size_t>(f - 1);
+  if (wk.frames.size() < 2 * frames) wk.frames.resize(2 * frames);
+  ElementUpdateWork::FrameProducts& p = wk.frames[k];
+  if (p.ld != ld) {
+    p.badPivots = BuildFrameElementIncidence(core, 4, d, f, counts, ld, p.T);
+    p.ld = ld;
+    p.spans = core::ColumnSpans(NL);
+    if (NL > 0 && p.T.size() >= static_cast<std::size_t>(ld) * static_cast<std::size_t>(NL))
+      core::FindColumnSpans(ld, 1, NL, p.T.data(), p.spans, 1);
+  }
+  return p;
+}
+
 ElementLocations& LocationsOf(ElementUpdateWork& wk) {
   if (!wk.locations) wk.locations = std::make_shared<ElementLocations>();
   return *wk.locations;
@@ -379,23 +399,6 @@ struct Driver {
     detail::MultiplyOverSpans(A, ld, n, x, y, spans);
   }
 
-  // The frame's inverted element incidence and the spans of its leading NL x NL block, built
-  // once and kept in the work space.
-  ElementUpdateWork::FrameProducts& FrameIncidence(int d, int f, int NL, int ld) {
-    const std::size_t frames = static_cast<std::size_t>(std::max<int>(core.limits(core::LIMIT_FRAMES), f));
-    const std::size_t k = static_cast<std::size_t>(d - 1) * frames + static_cast<std::size_t>(f - 1);
-    if (wk.frames.size() < 2 * frames) wk.frames.resize(2 * frames);
-    ElementUpdateWork::FrameProducts& p = wk.frames[k];
-    if (p.ld != ld) {
-      BuildFrameElementIncidence(core, 4, d, f, ctx.counts, ld, p.T);
-      p.ld = ld;
-      p.spans = core::ColumnSpans(NL);
-      if (NL > 0 && p.T.size() >= static_cast<std::size_t>(ld) * static_cast<std::size_t>(NL))
-        core::FindColumnSpans(ld, 1, NL, p.T.data(), p.spans, 1);
-    }
-    return p;
-  }
-
   // The frame's level stiffness (order NL, leading dimension NL) as the record store holds it
   // now, with its spans: found again only when the stiffness read gives other bits than the last.
   const std::vector<double>& LevelStiffness(ElementUpdateWork::FrameProducts& p, int d, int f, int NL) {
@@ -476,8 +479,8 @@ struct Driver {
       return;
     }
     if (model != 1) return;
-    const int ld = std::max<int>(core.limits(core::LIMIT_FRAME_MEMBERS), std::max(NL, NE));
-    ElementUpdateWork::FrameProducts& incidence = FrameIncidence(d, f, NL, ld);
+    ElementUpdateWork::FrameProducts& incidence = KeptFrameIncidence(wk, core, ctx.counts, d, f);
+    const int ld = incidence.ld;
     const std::vector<double>& T = incidence.T;
     if (L == 1 || L == 3) {
       const std::vector<double>& K = LevelStiffness(incidence, d, f, NL);
@@ -760,6 +763,11 @@ struct Driver {
 };
 
 }  // namespace
+
+int KeepFrameIncidence(ElementUpdateWork& work, core::CoreState& core, const core::ModelCountTables& counts, int d,
+                       int f) {
+  return KeptFrameIncidence(work, core, counts, d, f).badPivots;
+}
 
 void NoteFloorElementMatrix(ElementUpdateWork& work, const std::vector<double>& matrix, int ld, int n) {
   work.floorMatrix = nullptr;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/blanks.h"
 #include "platform/encoding.h"
 #include "platform/path.h"
 #include "precheck/datapass.h"
@@ -253,7 +254,7 @@ bool ReadWaveDataFields(const std::string& text, WaveDataLine& d) {
 }
 
 bool SafeWaveName(std::string_view name) {
-  std::string n = TrimmedText(name);
+  const std::string_view n = plat::Trim(name, plat::Blanks::Spaces, plat::Ends::Back);
   if (n.empty()) return false;
   if (plat::FindChar(n, '/') != std::string::npos || plat::FindChar(n, '\\') != std::string::npos) return false;
   return n.find("..") == std::string::npos;

@@ -81,27 +81,13 @@ void DeriveFloorFlags(PreCheckState& s) {
 // element incidence, which the response program takes without pivoting: a bad pivot there leaves
 // every member value of the frame no number, so such a frame is refused here.
 void RefuseFramesWithoutElementForces(PreCheckState& s) {
+  std::vector<double> T;
   ForFrames(s, [&](int d, int j) {
     const ItemRef frame = Item(s, TABLE_FRAM, d, j);
     const int NL = s.counts.FrameSizeTable(d, j, 1), NE = s.counts.FrameSizeTable(d, j, 2);
-    const int n = std::max(NL, NE);
-    // A frame of loading mode 3 without elements gives its levels' outputs only.
-    if (frame.S(core::FRAME_MODEL) != 1 || NL < 1 || (frame.S(core::FRAME_LOADING_MODE) == 3 && NE == 0)) return;
-    std::vector<double> T(static_cast<size_t>(n) * static_cast<size_t>(n), 0.0);
-    auto at = [&](int r, int col) -> double& {
-      return T[static_cast<size_t>(r - 1) + static_cast<size_t>(n) * (col - 1)];
-    };
-    hyst::ElementEnds ends;
-    for (int e = 1; e <= NE; ++e) {
-      const ItemRef el = Item(s, TABLE_FREL, d, j, e);
-      ends =
-          hyst::ResolveEnds(el.S(core::ELEMENT_END_1), el.S(core::ELEMENT_END_2), el.S(core::ELEMENT_END_ORDER), ends);
-      if (ends.upper < 1 || ends.upper > n) continue;
-      at(ends.upper, e) = 1.0;
-      if (ends.lower > 0 && ends.lower <= n) at(ends.lower, e) = -1.0;
-    }
-    double det = 0.0;
-    if (InvertMatrix(n, 1, NL, T.data(), det) > 0) WriteReportLine(s.report, FrameWithoutElementForces(d, j));
+    if (!hyst::FrameTakesElementForces(frame.S(core::FRAME_MODEL), frame.S(core::FRAME_LOADING_MODE), NE)) return;
+    if (hyst::BuildFrameElementIncidence(s.core, 4, d, j, s.counts, std::max(NL, NE), T) > 0)
+      WriteReportLine(s.report, FrameWithoutElementForces(d, j));
   });
 }
 

@@ -1,12 +1,14 @@
 #include "precheck/listdirected.h"
 
+#include "platform/blanks.h"
 #include "solvercore/fixedfield.h"
 
 namespace precheck {
 
 namespace {
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-bool Ends(char c) { return IsBlank(c) || c == ',' || c == '/'; }
+// List-directed input: blanks, tabs and the line's end separate values.
+constexpr plat::Blanks kListBlanks = plat::Blanks::LineWhite;
+bool Ends(char c) { return plat::IsBlank(c, kListBlanks) || c == ',' || c == '/'; }
 
 bool ParseValue(const std::string& token, double& value) {
   return core::ParseRealField(token, core::BlankRule::kIgnore, value);
@@ -39,7 +41,7 @@ ListReadResult ReadListValues(const std::function<bool(std::string&)>& nextLine,
     ++lines;
     size_t i = 0;
     while (got < n) {
-      while (i < line.size() && IsBlank(line[i])) ++i;
+      while (i < line.size() && plat::IsBlank(line[i], kListBlanks)) ++i;
       if (i >= line.size()) break;  // the end of a line separates like a blank
       char c = line[i];
       if (c == ',') {

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "platform/blanks.h"
 #include "solvercore/control.h"
 #include "solvercore/filenames.h"
 #include "solvercore/fileunits.h"
@@ -36,7 +37,7 @@ std::string ErrorLine(int32_t lineNumber, std::string_view message, std::string_
 }
 
 std::string SummaryLine(const core::ControlFileSlots& slots, int16_t errorCount) {
-  std::string line = core::TrimmedText(slots(6));
+  std::string line(plat::Trim(slots(6), plat::Blanks::Spaces, plat::Ends::Back));
   line += " - ";
   line += plat::Format("%5d", static_cast<int>(errorCount));
   line += " error(s).";

@@ -3,6 +3,7 @@
 
 #include "precheck/passes.h"
 #include "precheck/report.h"
+#include "solvercore/modelfiles.h"
 
 namespace precheck {
 
@@ -208,10 +209,7 @@ void ReadSizeSections(PreCheckState& state) {
 
   // The structure matrices have the sixteenth limit as leading dimension.
   const core::ModelHeader& h = state.core.header;
-  int32_t order = (h(core::HEADER_DOF_X) + h(core::HEADER_DOF_Y) + h(core::HEADER_DOF_THETA)) * h(core::HEADER_FLOORS) +
-                  h(core::HEADER_DOF_BASE_X) + h(core::HEADER_DOF_BASE_Y) + h(core::HEADER_DOF_BASE_THETA) +
-                  h(core::HEADER_DOF_ROCK_X) + h(core::HEADER_DOF_ROCK_Y);
-  if (order > state.core.limits(core::LIMIT_DOFS)) {
+  if (core::WholeStructureOrder(h) > state.core.limits(core::LIMIT_DOFS)) {
     WriteErrorLine(state.report, orderSource.line, kTooManyFreedomsMessage, orderSource.keywordField);
   }
   // A frame without a level count gets one level per floor, and its lateral matrices have the

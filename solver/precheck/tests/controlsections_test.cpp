@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fixture.h"
+#include "platform/blanks.h"
 #include "precheck/controlsections.h"
 #include "precheck/datapass.h"
 #include "solvercore/control.h"
@@ -44,7 +45,8 @@ int32_t Wave(RunFixture& run, int wave, int block, int field) {
   return RecordStoreGetLong(run.state.core, UNIT_WAVE_TABLE, TABLE_WAVE_CASES, field, wave, block, 1);
 }
 std::string WaveName(RunFixture& run, int wave, int component) {
-  return TrimmedText(RecordStoreGetName(run.state.core, UNIT_NAMES, TABLE_WAVE, component, wave, 1, 1));
+  return std::string(plat::Trim(RecordStoreGetName(run.state.core, UNIT_NAMES, TABLE_WAVE, component, wave, 1, 1),
+                                plat::Blanks::Spaces, plat::Ends::Back));
 }
 
 struct Address {

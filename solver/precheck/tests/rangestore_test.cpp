@@ -3,6 +3,7 @@
 #include <string>
 
 #include "fixture.h"
+#include "platform/blanks.h"
 #include "precheck/rangestore.h"
 #include "solvercore/control.h"
 #include "solvercore/recordstore.h"
@@ -36,7 +37,9 @@ TEST(RangeStores, WaveTableAndWaveNames) {
   int field = 1;
   precheck::StoreNameRange(run.state, UNIT_NAMES, TABLE_WAVE, field, Keys(2, 3), "WAVE-B", "");
   EXPECT_EQ(field, 3);
-  EXPECT_EQ(TrimmedText(RecordStoreGetName(run.state.core, UNIT_NAMES, TABLE_WAVE, 3, 2, 1, 1)), "WAVE-B");
+  EXPECT_EQ(plat::Trim(RecordStoreGetName(run.state.core, UNIT_NAMES, TABLE_WAVE, 3, 2, 1, 1), plat::Blanks::Spaces,
+                       plat::Ends::Back),
+            "WAVE-B");
   field = 1;
   precheck::StoreNameRange(run.state, UNIT_NAMES, TABLE_WAVE, field, Keys(2, 4), "X", "");
   EXPECT_EQ(field, 1);

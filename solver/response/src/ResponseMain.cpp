@@ -703,19 +703,16 @@ bool RunCase(ResponseRun& r, int c) {
 
 // A frame of model 1 turns its level forces into element forces through the inverse of its
 // element incidence, taken without pivoting: where that inversion meets a bad pivot, every member
-// value of the frame would be no number from the first step on.
+// value of the frame would be no number from the first step on. The inverse is kept for the steps.
 void RefuseFramesWithoutElementForces(ResponseRun& r) {
   CoreState& s = r.state;
-  std::vector<double> T;
   for (int d = s.dofs.frameFirst; d <= s.dofs.frameLast; ++d)
     for (int f = 1; f <= s.header(HeaderFramesWord(d)); ++f) {
-      const int NE = r.counts.FrameSizeTable(d, f, 2);
-      // A frame of loading mode 3 without elements gives its levels' outputs only.
-      if (RecordStoreGetShort(s, UNIT_MODEL_SHORT, TABLE_FRAM, 1, d, f, 0) != 1 ||
-          (RecordStoreGetShort(s, UNIT_MODEL_SHORT, TABLE_FRAM, 7, d, f, 0) == 3 && NE == 0))
+      if (!hyst::FrameTakesElementForces(RecordStoreGetShort(s, UNIT_MODEL_SHORT, TABLE_FRAM, 1, d, f, 0),
+                                         RecordStoreGetShort(s, UNIT_MODEL_SHORT, TABLE_FRAM, 7, d, f, 0),
+                                         r.counts.FrameSizeTable(d, f, 2)))
         continue;
-      const int n = std::max<int>(r.counts.FrameSizeTable(d, f, 1), NE);
-      if (hyst::BuildFrameElementIncidence(s, 4, d, f, r.counts, n, T) > 0) FailRun(FrameWithoutElementForces(d, f));
+      if (hyst::KeepFrameIncidence(r.elementWork, s, r.counts, d, f) > 0) FailRun(FrameWithoutElementForces(d, f));
     }
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/blanks.h"
 #include "solvercore/control.h"
 #include "solvercore/filenames.h"
 #include "solvercore/fixedfield.h"
@@ -71,36 +72,38 @@ const char* NumberedCatalogueFileName(int32_t code) {
 
 namespace {
 
-// The family key of a base code read from the input text ("*HDR1" and so on).
+// The base codes, read from the input text, and the keys of their families there.
+struct BaseFamilyKey {
+  int32_t code;
+  const char* key;
+};
+constexpr BaseFamilyKey kBaseFamilies[] = {{100, "*HDR1"}, {110, "*LPR1"}, {120, "*LPR2"}, {130, "*LPR3"}, {140, "*SNR1"}, {150, "*ERB1"}, {300, "*HDK1"}};
+
+// The family key of a base code, null for a code of an installed file.
 const char* BaseFamily(int32_t code) {
-  switch (code) {
-    case 100: return "*HDR1";
-    case 110: return "*LPR1";
-    case 120: return "*LPR2";
-    case 130: return "*LPR3";
-    case 140: return "*SNR1";
-    case 150: return "*ERB1";
-    case 300: return "*HDK1";
-    default: return nullptr;
+  for (const BaseFamilyKey& b : kBaseFamilies) {
+    if (b.code == code) return b.key;
   }
+  return nullptr;
 }
 
 std::string Key10(const std::string& k) { return k + std::string(10 - k.size(), ' '); }
 
 // The lines of the input text that the base families can take: every key line and the data lines
-// under a base family's keys, as the text unit gives them (cut or padded to the line width). Read
-// once for all the base codes of a reading, instead of once for each.
+// under a base family's keys, as the text unit gives them (cut or padded to the line width).
 struct BaseFamilyLines {
   std::string path;
   std::vector<std::string> lines;
 };
 
+// Read once for a reading, at its first base code, and kept for the others.
+using BaseFamilyLinesOnce = std::optional<BaseFamilyLines>;
+
 BaseFamilyLines ReadBaseFamilyLines(CoreState& state) {
-  static const char* const kBase[] = {"*HDR1", "*LPR1", "*LPR2", "*LPR3", "*SNR1", "*ERB1", "*HDK1"};
   std::vector<std::string> keys;
-  for (const char* f : kBase) {
-    keys.push_back(Key10(f));
-    keys.push_back(Key10(std::string(f) + "Data"));
+  for (const BaseFamilyKey& b : kBaseFamilies) {
+    keys.push_back(Key10(b.key));
+    keys.push_back(Key10(std::string(b.key) + "Data"));
   }
   BaseFamilyLines text;
   text.path = InputFilePath(state.slots);
@@ -123,10 +126,11 @@ BaseFamilyLines ReadBaseFamilyLines(CoreState& state) {
   return text;
 }
 
-// Reads one reading code's sets from its installed file, or from the input text's lines when
-// they are given (the base codes), failing as the text unit would on a bad field.
+// Reads one reading code's sets from its installed file, or for a base code from the input
+// text's lines (read into `inputLines` where they are not there yet), failing as the text unit
+// would on a bad field.
 void ReadCatalogue(CoreState& state, int32_t code, CatalogueTableSet& set, bool extended,
-                   const BaseFamilyLines* baseLines = nullptr) {
+                   BaseFamilyLinesOnce& inputLines) {
   static const char* const kPlain[] = {"*HDR1", "*LPR1", "*LPR2", "*LPR3", "*SNR1", "*VED1"};
   static const char* const kExtended[] = {"*ERB1", "*HDK1"};
   set.valuesPerRow = extended ? 20 : 10;
@@ -135,9 +139,9 @@ void ReadCatalogue(CoreState& state, int32_t code, CatalogueTableSet& set, bool 
   // The accepted keys: every family of the reader for a file, the code's own for the input text.
   std::vector<std::string> families;
   std::string path;
-  if (const char* family = BaseFamily(code)) {
+  const char* const family = BaseFamily(code);
+  if (family != nullptr) {
     families.push_back(family);
-    path = InputFilePath(state.slots);
   } else if (const char* name = DeviceCatalogueFileName(code)) {
     if (extended) {
       families.assign(std::begin(kExtended), std::end(kExtended));
@@ -145,17 +149,16 @@ void ReadCatalogue(CoreState& state, int32_t code, CatalogueTableSet& set, bool 
       families.assign(std::begin(kPlain), std::end(kPlain));
     }
     path = name;  // bare name: the solver folder
-    baseLines = nullptr;
   } else {
     FailRun("no device catalogue for reading code " + std::to_string(code));
   }
   if (IsExtendedCatalogueCode(code) != extended) {
     FailRun("reading code " + std::to_string(code) + " belongs to the other catalogue reader");
   }
-  BaseFamilyLines own;
-  if (baseLines == nullptr && BaseFamily(code) != nullptr) {
-    own = ReadBaseFamilyLines(state);
-    baseLines = &own;
+  const BaseFamilyLines* baseLines = nullptr;
+  if (family != nullptr) {
+    if (!inputLines) inputLines = ReadBaseFamilyLines(state);
+    baseLines = &*inputLines;
   }
   FileUnits& files = state.files;
   const int unit = UNIT_TEXT_INPUT;
@@ -190,7 +193,7 @@ void ReadCatalogue(CoreState& state, int32_t code, CatalogueTableSet& set, bool 
     if (line[0] == 'C' || FirstNonBlank1000(line) == 0) continue;
     if (section == kNone) continue;
     FixedFieldReader r(line, BlankRule::kZero);
-    auto bad = [&]() { fail("numeric field does not convert in line \"" + TrimmedText(line.substr(0, 80)) + "\""); };
+    auto bad = [&]() { fail("numeric field does not convert in line \"" + std::string(plat::Trim(line.substr(0, 80), plat::Blanks::Spaces, plat::Ends::Back)) + "\""); };
     int32_t entry = 0;
     if (!r.ReadInt(10, entry)) bad();
     if (section == kEntries) {
@@ -263,11 +266,13 @@ void ReadCatalogue(CoreState& state, int32_t code, CatalogueTableSet& set, bool 
 }  // namespace
 
 void ReadDeviceCatalogue(CoreState& state, int32_t code, CatalogueTableSet& set) {
-  ReadCatalogue(state, code, set, false);
+  BaseFamilyLinesOnce inputLines;
+  ReadCatalogue(state, code, set, false, inputLines);
 }
 
 void ReadExtendedDeviceCatalogue(CoreState& state, int32_t code, CatalogueTableSet& set) {
-  ReadCatalogue(state, code, set, true);
+  BaseFamilyLinesOnce inputLines;
+  ReadCatalogue(state, code, set, true, inputLines);
 }
 
 bool IsExtendedCatalogueCode(int32_t code) { return code == 150 || code == 151 || code == 300 || code == 301; }
@@ -285,13 +290,10 @@ CatalogueTableSet* DeviceCatalogueTables::Find(int32_t code) {
 }
 
 void ReadDeviceCatalogues(CoreState& state, DeviceCatalogueTables& tables, int count) {
-  // The base codes come first in the reading order: the input text is read for them once.
-  std::optional<BaseFamilyLines> baseLines;
+  BaseFamilyLinesOnce inputLines;
   for (int i = 0; i < count && i < static_cast<int>(tables.sets.size()); ++i) {
     int32_t code = CATALOGUE_READING_ORDER[i];
-    if (BaseFamily(code) != nullptr && !baseLines) baseLines = ReadBaseFamilyLines(state);
-    ReadCatalogue(state, code, tables.sets[static_cast<size_t>(i)], IsExtendedCatalogueCode(code),
-                  baseLines ? &*baseLines : nullptr);
+    ReadCatalogue(state, code, tables.sets[static_cast<size_t>(i)], IsExtendedCatalogueCode(code), inputLines);
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "platform/blanks.h"
 #include "platform/path.h"
 #include "solvercore/filenames.h"
 #include "solvercore/fixedfield.h"
@@ -22,15 +23,9 @@ int16_t TrimmedLength60(std::string_view text) {
 }
 
 int16_t TrimmedLength256(std::string_view text) {
-  size_t n = std::min<size_t>(text.size(), 256);
-  while (n > 0 && text[n - 1] == ' ') --n;
-  return static_cast<int16_t>(n);
-}
-
-std::string TrimmedText(std::string_view text) {
-  size_t n = text.size();
-  while (n > 0 && text[n - 1] == ' ') --n;
-  return std::string(text.substr(0, n));
+  return static_cast<int16_t>(plat::Trim(text.substr(0, std::min<size_t>(text.size(), 256)), plat::Blanks::Spaces,
+                                         plat::Ends::Back)
+                                  .size());
 }
 
 int16_t FirstNonBlank1000(std::string_view line) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/blanks.h"
 #include "solvercore/control.h"
 #include "solvercore/fixedfield.h"
 #include "solvercore/recordstore.h"
@@ -28,7 +29,7 @@ struct InputReader {
     }
   }
   [[noreturn]] void Bad(const std::string& line) {
-    files.Fail(unit, "numeric field does not convert in line \"" + TrimmedText(line.substr(0, 80)) + "\"");
+    files.Fail(unit, "numeric field does not convert in line \"" + std::string(plat::Trim(line.substr(0, 80), plat::Blanks::Spaces, plat::Ends::Back)) + "\"");
   }
 };
 

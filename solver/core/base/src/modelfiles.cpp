@@ -140,9 +140,7 @@ void ReadModelHeader(CoreState& state, ModelCountTables& counts) {
   check(named("base torsion spring count (word 34)"), h(HEADER_BASE_TORSION_SPRINGS), 0, L(LIMIT_TORSION_SPRINGS));
   check(named("case count (word 39)"), h(HEADER_WAVES), 0, 32767);
   check(named("group count (word 40)"), h(HEADER_GROUPS), 0, L(LIMIT_GROUPS));
-  int order = (h(HEADER_DOF_X) + h(HEADER_DOF_Y) + h(HEADER_DOF_THETA)) * h(HEADER_FLOORS) + h(HEADER_DOF_BASE_X) +
-              h(HEADER_DOF_BASE_Y) + h(HEADER_DOF_BASE_THETA) + h(HEADER_DOF_ROCK_X) + h(HEADER_DOF_ROCK_Y);
-  check(named("whole-structure order"), order, 0, L(LIMIT_DOFS));
+  check(named("whole-structure order"), WholeStructureOrder(h), 0, L(LIMIT_DOFS));
   for (int f = 1; f <= L(LIMIT_FLOORS); ++f) {
     check(numbered("torsion springs of floor ", f), counts.FloorItemCounts(f, 1), 0, L(LIMIT_TORSION_SPRINGS));
     check(numbered("points of floor ", f), counts.FloorItemCounts(f, 2), 0, 32767);
@@ -164,6 +162,15 @@ void ReadModelHeader(CoreState& state, ModelCountTables& counts) {
   }
 }
 
+int SuperstructureOrder(const ModelHeader& h) {
+  return (h(HEADER_DOF_X) + h(HEADER_DOF_Y) + h(HEADER_DOF_THETA)) * h(HEADER_FLOORS);
+}
+
+int BaseOrder(const ModelHeader& h) {
+  return h(HEADER_DOF_BASE_X) + h(HEADER_DOF_BASE_Y) + h(HEADER_DOF_BASE_THETA) + h(HEADER_DOF_ROCK_X) +
+         h(HEADER_DOF_ROCK_Y);
+}
+
 void DeriveModelSizes(CoreState& state) {
   const ModelHeader& h = state.header;
   DofGroups d;  // cleared first
@@ -178,10 +185,8 @@ void DeriveModelSizes(CoreState& state) {
       next = static_cast<int16_t>(next + count);
     }
   }
-  d.superstructureOrder =
-      static_cast<int16_t>((h(HEADER_DOF_X) + h(HEADER_DOF_Y) + h(HEADER_DOF_THETA)) * h(HEADER_FLOORS));
-  d.baseOrder = static_cast<int16_t>(h(HEADER_DOF_BASE_X) + h(HEADER_DOF_BASE_Y) + h(HEADER_DOF_BASE_THETA) +
-                                     h(HEADER_DOF_ROCK_X) + h(HEADER_DOF_ROCK_Y));
+  d.superstructureOrder = static_cast<int16_t>(SuperstructureOrder(h));
+  d.baseOrder = static_cast<int16_t>(BaseOrder(h));
   d.wholeOrder = static_cast<int16_t>(d.superstructureOrder + d.baseOrder);
   d.frameFirst = h(HEADER_FRAMES_X) > 0 ? 1 : 2;
   d.frameLast = h(HEADER_FRAMES_Y) > 0 ? 2 : 1;

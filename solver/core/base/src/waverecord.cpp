@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/blanks.h"
 #include "platform/path.h"
 #include "solvercore/control.h"
 #include "solvercore/filenames.h"
@@ -9,8 +10,8 @@
 namespace core {
 
 std::string WaveRecordPath(std::string_view folder, std::string_view name) {
-  std::string f = TrimmedText(folder);
-  std::string n = TrimmedText(name);
+  const std::string f(plat::Trim(folder, plat::Blanks::Spaces, plat::Ends::Back));
+  const std::string n(plat::Trim(name, plat::Blanks::Spaces, plat::Ends::Back));
   // A blank folder would put the file at the root of the file system.
   if (f.empty()) FailRun("wave folder is blank; wave record \"" + n + "\" cannot be found");
   return plat::JoinPath(f, n + WAVE_RECORD_EXTENSION);

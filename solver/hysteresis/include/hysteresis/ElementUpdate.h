@@ -59,6 +59,7 @@ struct ElementUpdateWork {
     // their ends do not change during a run.
     std::vector<double> T;
     int ld = 0;
+    int badPivots = 0;  // met by the inversion: then T holds values that are no number
     core::ColumnSpans spans;
     // The level stiffness as last read (order levels, leading dimension levels) and its spans,
     // found again whenever a read gives other bits.
@@ -74,6 +75,10 @@ struct ElementUpdateWork {
   const double* floorMatrix = nullptr;
   int floorLd = 0;
 };
+// Builds, where not yet kept, the inverted element incidence of frame (d, f) that the passes
+// turn its level forces into element forces with, and gives the bad pivots its inversion met.
+int KeepFrameIncidence(ElementUpdateWork& work, core::CoreState& core, const core::ModelCountTables& counts, int d,
+                       int f);
 // Notes the column spans of the floor-element transfer matrix (leading dimension ld, order n)
 // for the step's transfer. Call it whenever the matrix is built or changed: the spans stand for
 // the entries as they are now, and the transfer trusts them as long as it is handed this matrix.

@@ -33,6 +33,13 @@ struct ElementEnds {
 };
 ElementEnds ResolveEnds(int a, int b, int code, const ElementEnds& previous);
 
+// Whether a frame turns its level forces into element forces through the inverse of its element
+// incidence: frame model 1, unless loading mode 3 leaves it without elements (it then gives its
+// levels' outputs only).
+constexpr bool FrameTakesElementForces(int model, int loading, int elements) {
+  return model == 1 && !(loading == 3 && elements == 0);
+}
+
 // T(1..n, 1..n), column-major with leading dimension ld, n = max(levels, elements); modes 3 and
 // 4 invert the leading levels x levels block and give the number of bad pivots the inversion met
 // (then T holds values that are no number); 0 otherwise.

@@ -27,9 +27,6 @@ int16_t FirstNonBlank1000(std::string_view line);
 // Width of the n-th comma-separated field of a 1000-character line; 0 without any comma.
 int16_t CommaFieldLength(std::string_view line, int n);
 
-// The text up to its last non-blank character.
-std::string TrimmedText(std::string_view text);
-
 // The path of `name` in the folder of control slot `slot` (1 data, 2 work, 5 waves). A blank
 // folder slot would put the file at the root of the file system: it is a fatal error.
 std::string SlotPath(const ControlFileSlots& slots, int slot, std::string_view name);

@@ -17,6 +17,12 @@ void OpenModelHeaderFile(CoreState& state, int mode);
 // them ends the run.
 void ReadModelHeader(CoreState& state, ModelCountTables& counts);
 void DeriveModelSizes(CoreState& state);
+// The orders the header's freedom switches give: a freedom per floor for each of the floor
+// switches X, Y and theta, and one for each base switch. In int, so that an order over the limits
+// is seen as it is before it is kept in 16 bits.
+int SuperstructureOrder(const ModelHeader& h);
+int BaseOrder(const ModelHeader& h);
+inline int WholeStructureOrder(const ModelHeader& h) { return SuperstructureOrder(h) + BaseOrder(h); }
 // The programs' reading sequence: OpenModelHeaderFile(0), ReadModelHeader, DeriveModelSizes,
 // CopyFieldsPerKind, ComputeRecordStoreOffsets (sizing the copies in `copies`), ReadPositionMap,
 // OpenModelHeaderFile(1).
