@@ -156,6 +156,9 @@ bool CVelkora08App::InitInstance() {
   if (!PrepareFolders()) return false;
   EmptyFolder(scratchFolder_);
   plat::CreateDirectories(scratchFolder_);
+  // Every folder is in place before the frame is built: a start that fails on one leaves no
+  // window behind.
+  if (!PrepareUserFolders()) return false;
 
   for (const CDocTemplate& tmpl : templates_)
     if (!tmpl.makeFrame || !tmpl.makeView) return false;
@@ -167,11 +170,6 @@ bool CVelkora08App::InitInstance() {
   }
   RegisterFrameCommands(*frame_, *this);
   if (wxTheApp) wxTheApp->SetTopWindow(frame_);
-
-  if (!PrepareUserFolders()) {
-    DropMainFrame();
-    return false;
-  }
 
   wxWeakRef<wxWindow> splash;
   if (options_.splashMilliseconds > 0)
