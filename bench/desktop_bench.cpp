@@ -267,7 +267,7 @@ bool MeasureWindows(const fs::path& out, const fs::path& install, const Model& m
     CData2* item = ok && structure ? structure->Tree().GetNodeRecord(structure->Tree().FindNodeItem("0,3,0,0")) : nullptr;
     if (item != nullptr) frame->OpenEditorWindow(NodeViewKey(item, 1));
     Settle(frame);
-    CChildFrame* editor = frame->GetActiveEditor();
+    CEditorWindow* editor = frame->GetActiveEditor();
     grid = editor && editor->GetActiveView() ? dynamic_cast<CGridViewBase*>(editor->GetActiveView()->Window()) : nullptr;
     ok = ok && grid != nullptr && grid->GetGridHandle() != nullptr;
   }

@@ -1,13 +1,14 @@
 // Command identifiers of the desktop program's menus, toolbars, accelerators and context menus,
 // one home for every window that sends or handles them. The values are those that stored data
-// and every window of the program use to name a command: never renumber. The document's own
-// commands are declared beside it: ID_FILE_CLOSE, ID_FILE_SAVE, ID_FILE_SAVE_AS in
-// Velkora08Doc.h, the sibling imports' in SiblingImport.h.
+// and every window of the program use to name a command: never renumber.
 #pragma once
 
 // ---- file ----
 constexpr int ID_FILE_NEW = 57600;
 constexpr int ID_FILE_OPEN = 57601;
+constexpr int ID_FILE_CLOSE = 57602;
+constexpr int ID_FILE_SAVE = 57603;
+constexpr int ID_FILE_SAVE_AS = 57604;
 constexpr int ID_FILE_PRINT = 57607;
 constexpr int ID_FILE_MRU_FIRST = 57616;
 constexpr int ID_FILE_MRU_LAST = 57621;
@@ -16,6 +17,10 @@ constexpr int ID_APP_EXIT = 57665;
 constexpr int ID_HELP_FINDER = 57667;
 constexpr int ID_RUN_MODELLER = 32836;
 constexpr int ID_RELOAD_SETTINGS = 32783;
+// The imports of sibling-product data.
+constexpr int ID_NEW_FROM_DAMPERON_DATA = 32813;  // "Damperon/TRV2データから新規データを作成(&I)"
+constexpr int ID_RELOAD_DAMPERON_DATA = 32816;    // "Damperon/TRV2データ(I)" under "データの再読み込み"
+constexpr int ID_NEW_FROM_MAV_FILE = 32818;       // "velkoraオリジナルファイルから新規データを作成(&D)"
 
 // ---- edit ----
 constexpr int ID_EDIT_UNDO = 57643;

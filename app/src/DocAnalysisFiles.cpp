@@ -120,19 +120,8 @@ DocResult CVelkora08Doc::ReadMavFile(const std::string& path, int mode, int flag
   if (!model) return DocResult::kFailed;
   WaitBox wait(frame_, plat::Format("Read:[%s]", path.c_str()));
   plat::ClearTextReadProblem();
+  // The read sets the units the solver input says (MODEL_BASE_UNIT_SLOT).
   const int read = ReadVK08MavFile(model, path.c_str(), mode, flags);
-  if (read == 1 && mode == MAV_READ_ALL) {
-    // The data takes the units its solver input says; one that says none keeps saying none.
-    const int unit = ReadSolverInputUnit(path);
-    int32_t said = MODEL_UNIT_NOT_SAID;
-    if (unit == 0) said = MODEL_UNIT_KN;
-    if (unit == 1) said = MODEL_UNIT_TF;
-    if (CData2* base = AsCData2(GetVK08BaseData(model))) {
-      if (GetCData2ArraySize(base, CDATA2_ARRAY_LONG) <= MODEL_BASE_UNIT_SLOT)
-        SetCData2LongArray(base, MODEL_BASE_UNIT_SLOT + 1);
-      SetCData2LongData(base, MODEL_BASE_UNIT_SLOT, said);
-    }
-  }
   return read == 1 ? DocResult::kDone : DocResult::kFailed;
 }
 

@@ -24,11 +24,6 @@ class CData2;
 class CUpdateSender;
 class CVelkora08Doc;
 
-// Menu commands of the main window.
-constexpr int ID_NEW_FROM_DAMPERON_DATA = 32813;  // "Damperon/TRV2データから新規データを作成(&I)"
-constexpr int ID_RELOAD_DAMPERON_DATA = 32816;    // "Damperon/TRV2データ(I)" under "データの再読み込み"
-constexpr int ID_NEW_FROM_MAV_FILE = 32818;       // "velkoraオリジナルファイルから新規データを作成(&D)"
-
 // Profile keys of section "環境": the folders the two file choices start in.
 constexpr const char* kProfileKeyDmrFolder = "DMRデータフォルダ";
 constexpr const char* kProfileKeyMavFolder = "MAVデータフォルダ";

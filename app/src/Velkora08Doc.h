@@ -28,11 +28,6 @@ constexpr int REST_CASE_STANDARD = 0;
 constexpr int REST_CASE_NEGATIVE = 1;
 constexpr int REST_CASE_POSITIVE = 2;
 
-// Menu commands the document answers while an editor window is active.
-constexpr int ID_FILE_CLOSE = 57602;
-constexpr int ID_FILE_SAVE = 57603;
-constexpr int ID_FILE_SAVE_AS = 57604;
-
 class CVelkora08Doc {
  public:
   // Either service may be null (tests, tools): the calls into it are then skipped.

@@ -170,32 +170,50 @@ std::string FileTimeText(std::string_view path) {
                 local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(st.st_mtim.tv_nsec / 1000000));
 }
 
-bool PrivateTempFolder(std::string_view name, std::string& path, std::string* error) {
+namespace {
+
+// Where a folder of this user's own lies: the native folder it goes in, what follows its name
+// there, and what a place shared with others asks for.
+struct OwnFolderPlace {
+  std::string base;
+  // "-<uid>" in the shared temp folder, where the name alone could be taken by anyone.
+  std::string suffix;
+  // The base is made when missing (a cache place may not exist yet).
+  bool makeBase = false;
+  // An existing folder that others could enter is closed to them.
+  bool makePrivate = false;
+};
+
+// The folder `name` (a plain name) of `place`, made with mode 0700 when missing; an existing
+// one must be a real folder of this user, not a link, before anything goes in.
+bool OwnFolder(std::string_view name, const OwnFolderPlace& place, std::string& path, std::string* error) {
   std::string native_name;
   if (name.empty() || FindLastSeparator(name) != std::string_view::npos || name == "." || name == ".." ||
       !Cp932ToUtf8(name, native_name)) {
     SetError(error, "invalid folder name");
     return false;
   }
-  std::string native_root;
-  ToNativePath(TempDirectory(), native_root);
-  const std::string native = native_root + "/" + native_name + "-" + std::to_string(::getuid());
+  if (place.makeBase) {
+    std::error_code ec;
+    fs::create_directories(place.base, ec);
+  }
+  const std::string native = place.base + "/" + native_name + place.suffix;
   if (::mkdir(native.c_str(), 0700) != 0 && errno != EEXIST) {
     SetError(error, native + ": " + std::strerror(errno));
     return false;
   }
-  // Whether just made or found, it must be our own real folder before anything goes in.
   const int fd = ::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) {
-    SetError(error, native + ": not a folder of ours (" + std::strerror(errno) + ")");
+    SetError(error, native + ": not a folder of this user (" + std::strerror(errno) + ")");
     return false;
   }
   struct stat st;
   bool ok = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid();
-  if (ok && (st.st_mode & 077) != 0) ok = ::fchmod(fd, 0700) == 0;
+  if (ok && place.makePrivate && (st.st_mode & 077) != 0) ok = ::fchmod(fd, 0700) == 0;
   ::close(fd);
   if (!ok) {
-    SetError(error, native + ": belongs to another user or cannot be made private");
+    SetError(error, native + (place.makePrivate ? ": belongs to another user or cannot be made private"
+                                                : ": not a folder of this user"));
     return false;
   }
   if (!FromNativePath(native, path)) {
@@ -205,42 +223,28 @@ bool PrivateTempFolder(std::string_view name, std::string& path, std::string* er
   return true;
 }
 
+}  // namespace
+
+bool PrivateTempFolder(std::string_view name, std::string& path, std::string* error) {
+  OwnFolderPlace place;
+  ToNativePath(TempDirectory(), place.base);
+  place.suffix = "-" + std::to_string(::getuid());
+  place.makePrivate = true;
+  return OwnFolder(name, place, path, error);
+}
+
 bool UserCacheFolder(std::string_view name, std::string& path, std::string* error) {
-  std::string native_name;
-  if (name.empty() || FindLastSeparator(name) != std::string_view::npos || name == "." || name == ".." ||
-      !Cp932ToUtf8(name, native_name)) {
-    SetError(error, "invalid folder name");
-    return false;
-  }
-  std::string base;
   const char* xdg = std::getenv("XDG_CACHE_HOME");
   const char* home = std::getenv("HOME");
+  OwnFolderPlace place;
   if (xdg && xdg[0] == '/')
-    base = xdg;
+    place.base = xdg;
   else if (home && home[0] == '/')
-    base = std::string(home) + "/.cache";
+    place.base = std::string(home) + "/.cache";
   else
     return PrivateTempFolder(name, path, error);
-  std::error_code ec;
-  fs::create_directories(base, ec);
-  const std::string native = base + "/" + native_name;
-  if (::mkdir(native.c_str(), 0700) != 0 && errno != EEXIST) {
-    SetError(error, native + ": " + std::strerror(errno));
-    return false;
-  }
-  const int fd = ::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  struct stat st;
-  const bool ours = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid();
-  if (fd >= 0) ::close(fd);
-  if (!ours) {
-    SetError(error, native + ": not a folder of this user");
-    return false;
-  }
-  if (!FromNativePath(native, path)) {
-    SetError(error, native + ": the path cannot be converted");
-    return false;
-  }
-  return true;
+  place.makeBase = true;
+  return OwnFolder(name, place, path, error);
 }
 
 bool LinkFolderFiles(std::string_view source, std::string_view folder, const std::vector<std::string>& except,

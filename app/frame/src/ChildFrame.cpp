@@ -3,7 +3,6 @@
 #include <wx/app.h>
 #include <wx/sizer.h>
 
-#include "MainFrame.h"
 #include "MenuIds.h"
 #include "UpdateKind.h"
 #include "Velkora08Doc.h"
@@ -11,7 +10,7 @@
 #include "platform/ui/wxtext.h"
 #include "platform/uiservices.h"
 
-CChildFrame::CChildFrame(CMainFrame* main) : wxPanel(main->Notebook()), main_(main) {
+CChildFrame::CChildFrame(CEditorHost* main) : wxPanel(main->EditorParent()), main_(main) {
   Hide();  // until the main frame shows it as a tab
   SetSizer(new wxBoxSizer(wxVERTICAL));
   Bind(wxEVT_CLOSE_WINDOW, &CChildFrame::OnClose, this);
@@ -87,7 +86,7 @@ void CBase1ChildFrame::ChangeKey(int key) {
   }
 }
 
-CWaveCase2ViewChildFrame::CWaveCase2ViewChildFrame(CMainFrame* main) : CGridCtrlFormViewChildFrame(main) {
+CWaveCase2ViewChildFrame::CWaveCase2ViewChildFrame(CEditorHost* main) : CGridCtrlFormViewChildFrame(main) {
   Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
     event.Skip();
     if (CEditorView* view = GetActiveView()) view->LayoutGrid(event.GetSize().x, event.GetSize().y);

@@ -12,69 +12,64 @@
 #include <string>
 
 #include "EditorView.h"
+#include "FrameHosts.h"
 #include "ModelObserver.h"
 #include "ViewFrame.h"
 
-class CMainFrame;
 class CVelkora08Doc;
 
-class CChildFrame : public wxPanel, public CUpdateSender, public CViewFrame {
+class CChildFrame : public wxPanel, public CUpdateSender, public CViewFrame, public CEditorWindow {
  public:
-  // Created by the templates as a page of the main frame's tabs.
-  explicit CChildFrame(CMainFrame* main);
+  // Created by the templates as a page of the host's tabs.
+  explicit CChildFrame(CEditorHost* main);
   ~CChildFrame() override;
 
-  void SetInView1No(int value) { INVIEW1NO = value; }
-  void SetInView2No(int value) { INVIEW2NO = value; }
-  void SetMenuIndex(int value) { MENUINDEX = value; }
+  wxWindow* Window() override { return this; }
+  void SetInView1No(int value) override { INVIEW1NO = value; }
+  void SetInView2No(int value) override { INVIEW2NO = value; }
+  void SetMenuIndex(int value) override { MENUINDEX = value; }
   int GetInView1No() override { return INVIEW1NO; }
   int GetInView2No() override { return INVIEW2NO; }
   int GetMenuIndex() override { return MENUINDEX; }
-  // Called each time the window is shown for a key, after its strings are set: stores the key;
-  // subclasses also refresh their view.
-  virtual void ChangeKey(int key);
-  int GetKey() const { return KEY; }
-  void SetKey(int key) { KEY = key; }
-  void SetStrKey1(const std::string& text) { strKey1 = text; }
-  std::string GetStrKey1() const { return strKey1; }
-  void SetStrUserKey1(const std::string& text) { strUserKey1 = text; }
+  // Stores the key; subclasses also refresh their view.
+  void ChangeKey(int key) override;
+  int GetKey() const override { return KEY; }
+  void SetKey(int key) override { KEY = key; }
+  void SetStrKey1(const std::string& text) override { strKey1 = text; }
+  std::string GetStrKey1() const override { return strKey1; }
+  void SetStrUserKey1(const std::string& text) override { strUserKey1 = text; }
   std::string GetStrUserKey1() override { return strUserKey1; }
   int GetUserKeyItem(int index) override;
-  virtual void SetStrPos(const std::string& text) { strPos = text; }
-  std::string GetStrPos() const { return strPos; }
+  void SetStrPos(const std::string& text) override { strPos = text; }
+  std::string GetStrPos() const override { return strPos; }
   int GetPosItem(int index) override;
   CVelkora08Doc* GetViewDocument() override { return document_; }
   void SetViewDocument(CVelkora08Doc* document) override { document_ = document; }
-  // Lets every waiting event run; gives 0.
-  virtual int PumpMessages();
-  // Before another editor window is shown: the view submits an edit it still holds.
-  virtual void CommitPendingEdit() {}
+  // Gives 0.
+  int PumpMessages() override;
+  void CommitPendingEdit() override {}
 
   // The frame's text: its tab and caption.
   void SetWindowText(const std::string& text) override;
-  std::string GetWindowText() const { return title_; }
+  std::string GetWindowText() const override { return title_; }
   // Closes the frame once the current event is handled.
   void PostClose() override;
-  // Makes this the active editor window.
-  void Activate();
+  void Activate() override;
   // Leaves the tabs at once and is deleted once the current event is handled.
   bool Destroy() override;
-  // Activation by the main frame's tabs.
-  virtual void OnActivateFrame(bool active);
-  // A command or update on its way to the main frame: true when the view or the frame took it.
-  bool RouteCommand(wxEvent& event);
+  void OnActivateFrame(bool active) override;
+  bool RouteCommand(wxEvent& event) override;
 
-  void SetView(std::unique_ptr<CEditorView> view) { view_ = std::move(view); }
-  CEditorView* GetActiveView() const { return view_.get(); }
-  // Closes without the close notice: the data set closes and takes every window with it.
-  void CloseForDocument();
+  void SetView(std::unique_ptr<CEditorView> view) override { view_ = std::move(view); }
+  CEditorView* GetActiveView() const override { return view_.get(); }
+  void CloseForDocument() override;
 
  protected:
-  CMainFrame* Main() const { return main_; }
+  CEditorHost* Main() const { return main_; }
   virtual void OnClose(wxCloseEvent& event);
 
  private:
-  CMainFrame* main_;
+  CEditorHost* main_;
   std::unique_ptr<CEditorView> view_;
   CVelkora08Doc* document_ = nullptr;
   bool closingForDocument_ = false;
@@ -129,7 +124,7 @@ class CGridCtrlFormViewChildFrame : public CChildFrame {
 // off its messages first and lays its grid out when resized.
 class CWaveCase2ViewChildFrame : public CGridCtrlFormViewChildFrame {
  public:
-  explicit CWaveCase2ViewChildFrame(CMainFrame* main);
+  explicit CWaveCase2ViewChildFrame(CEditorHost* main);
   void ChangeKey(int key) override;
   void CommitPendingEdit() override;
   int PumpMessages() override;

@@ -12,30 +12,30 @@
 #include <vector>
 
 #include "EditorView.h"
+#include "FrameHosts.h"
 
-class CChildFrame;
-class CMainFrame;
 class CVelkora08Doc;
 
 struct CDocTemplate {
   std::string frameClass;
   std::string viewClass;
-  std::function<CChildFrame*(CMainFrame*)> makeFrame;
-  // Makes the view inside the frame.
-  std::function<std::unique_ptr<CEditorView>(CChildFrame*, CVelkora08Doc*)> makeView;
+  // Makes the editor window as a tab of the host.
+  std::function<CEditorWindow*(CEditorHost*)> makeFrame;
+  // Makes the view inside the window.
+  std::function<std::unique_ptr<CEditorView>(CEditorWindow*, CVelkora08Doc*)> makeView;
 };
 
 // The 39 templates in INVIEW1NO order.
 std::vector<CDocTemplate> MakeEditorTemplates();
 
 template <class Frame>
-std::function<CChildFrame*(CMainFrame*)> FrameOf() {
-  return [](CMainFrame* main) -> CChildFrame* { return new Frame(main); };
+std::function<CEditorWindow*(CEditorHost*)> FrameOf() {
+  return [](CEditorHost* main) -> CEditorWindow* { return new Frame(main); };
 }
 
 template <class View>
-std::function<std::unique_ptr<CEditorView>(CChildFrame*, CVelkora08Doc*)> ViewOf() {
-  return [](CChildFrame* frame, CVelkora08Doc* doc) -> std::unique_ptr<CEditorView> {
-    return std::make_unique<CEditorViewOf<View>>(new View(frame, doc));
+std::function<std::unique_ptr<CEditorView>(CEditorWindow*, CVelkora08Doc*)> ViewOf() {
+  return [](CEditorWindow* frame, CVelkora08Doc* doc) -> std::unique_ptr<CEditorView> {
+    return std::make_unique<CEditorViewOf<View>>(new View(frame->Window(), doc));
   };
 }

@@ -6,7 +6,6 @@
 #include "MainFrame.h"
 #include "MenuIds.h"
 #include "SiblingImport.h"
-#include "Velkora08App.h"
 #include "Velkora08Doc.h"
 #include "WxSmallDialogs.h"
 
@@ -15,7 +14,7 @@ namespace {
 // What the imports of sibling-product data ask of the application and the main frame.
 class FrameImportHost : public CImportHost {
  public:
-  FrameImportHost(CMainFrame& frame, CVelkora08App& app) : frame_(frame), app_(app) {}
+  FrameImportHost(CMainFrame& frame, CMainFrameHost& app) : frame_(frame), app_(app) {}
 
   CAppServices* GetApp() override { return &app_; }
   CVelkora08Doc* GetCurrentDocument() override { return app_.GetCurrentDocument(); }
@@ -33,12 +32,12 @@ class FrameImportHost : public CImportHost {
 
  private:
   CMainFrame& frame_;
-  CVelkora08App& app_;
+  CMainFrameHost& app_;
 };
 
 }  // namespace
 
-void RegisterFrameCommands(CMainFrame& frame, CVelkora08App& app) {
+void RegisterFrameCommands(CMainFrame& frame, CMainFrameHost& app) {
   FrameExtensions& ext = frame.Extensions();
   auto host = std::make_shared<FrameImportHost>(frame, app);
   // The imports of sibling data ask whether to take over the upper structure's stiffness: they

@@ -3,6 +3,6 @@
 #pragma once
 
 class CMainFrame;
-class CVelkora08App;
+class CMainFrameHost;
 
-void RegisterFrameCommands(CMainFrame& frame, CVelkora08App& app);
+void RegisterFrameCommands(CMainFrame& frame, CMainFrameHost& app);

@@ -9,15 +9,14 @@
 #include <vector>
 
 #include "CaptionBar.h"
-#include "ChildFrame.h"
 #include "DocPaths.h"
+#include "EditorTemplates.h"
 #include "Lodric.h"
 #include "MenuIds.h"
 #include "Menus.h"
 #include "Morrant.h"
 #include "SettingTables.h"
 #include "UpdateKind.h"
-#include "Velkora08App.h"
 #include "Velkora08Doc.h"
 #include "platform/file.h"
 #include "platform/message.h"
@@ -57,7 +56,7 @@ wxAuiToolBar* MakeToolbar(wxWindow* parent, int id, std::initializer_list<std::p
 
 }  // namespace
 
-CMainFrame::CMainFrame(CVelkora08App& app)
+CMainFrame::CMainFrame(CMainFrameHost& app)
     : wxFrame(nullptr, wxID_ANY, ToWx(kApplicationTitle), wxDefaultPosition, wxSize(1100, 760)), app_(app) {
   // Before any of the program's trees and grids is made: an overlay scroll indicator repaints
   // the whole window under the pointer at every frame of its fade.
@@ -79,20 +78,20 @@ CMainFrame::CMainFrame(CVelkora08App& app)
   notebook_->Bind(wxEVT_AUINOTEBOOK_PAGE_CLOSE, [this](wxAuiNotebookEvent& event) {
     // The editor closes itself, telling the document first.
     event.Veto();
-    if (auto* frame = dynamic_cast<CChildFrame*>(notebook_->GetPage(static_cast<size_t>(event.GetSelection()))))
-      frame->Close();
+    if (auto* frame = dynamic_cast<CEditorWindow*>(notebook_->GetPage(static_cast<size_t>(event.GetSelection()))))
+      frame->Window()->Close();
   });
 }
 
 CMainFrame::~CMainFrame() {
   tearingDown_ = true;
-  if (app_.GetMainFrame() == this) app_.ForgetMainFrame();
+  app_.MainWindowGone(this);
   menuSwitching_ = false;
   // The editor windows go while the frame is whole, those closed but not yet deleted too.
-  std::vector<CChildFrame*> editors;
+  std::vector<wxWindow*> editors;
   for (wxWindow* child : notebook_->GetChildren())
-    if (auto* editor = dynamic_cast<CChildFrame*>(child)) editors.push_back(editor);
-  for (CChildFrame* editor : editors) {
+    if (dynamic_cast<CEditorWindow*>(child)) editors.push_back(child);
+  for (wxWindow* editor : editors) {
     int index = notebook_->GetPageIndex(editor);
     if (index != wxNOT_FOUND) notebook_->RemovePage(static_cast<size_t>(index));
     delete editor;
@@ -203,7 +202,7 @@ void CMainFrame::FocusActiveGridFrame() {
   if (CEditorView* view = activeGridFrame_->GetActiveView())
     view->Window()->SetFocus();
   else
-    activeGridFrame_->SetFocus();
+    activeGridFrame_->Window()->SetFocus();
 }
 
 std::string CMainFrame::GetCaptionText() const { return caption_ ? caption_->GetText() : std::string(); }
@@ -230,46 +229,46 @@ void CMainFrame::ReloadIsolationData() {
 
 // ---- editor windows ----
 
-CChildFrame* CMainFrame::GetOpenWindow(int slot) const {
+CEditorWindow* CMainFrame::GetOpenWindow(int slot) const {
   return slot >= 0 && slot < kWindowSlotCount ? openWindows_[static_cast<size_t>(slot)] : nullptr;
 }
 
-void CMainFrame::ForgetEditorWindow(CChildFrame* frame, int slot) {
+void CMainFrame::ForgetEditorWindow(CEditorWindow* frame, int slot) {
   if (slot >= 0 && slot < kWindowSlotCount && openWindows_[static_cast<size_t>(slot)] == frame)
     openWindows_[static_cast<size_t>(slot)] = nullptr;
   if (activeGridFrame_ == frame) activeGridFrame_ = nullptr;
 }
 
-void CMainFrame::AttachEditor(CChildFrame* frame) {
-  notebook_->AddPage(frame, ToWx(frame->GetWindowText()), true);
+void CMainFrame::AttachEditor(CEditorWindow* frame) {
+  notebook_->AddPage(frame->Window(), ToWx(frame->GetWindowText()), true);
   SyncActiveEditor();
 }
 
-void CMainFrame::SetEditorTitle(CChildFrame* frame, const std::string& title) {
-  int index = notebook_->GetPageIndex(frame);
+void CMainFrame::SetEditorTitle(CEditorWindow* frame, const std::string& title) {
+  int index = notebook_->GetPageIndex(frame->Window());
   if (index != wxNOT_FOUND) notebook_->SetPageText(static_cast<size_t>(index), ToWx(title));
 }
 
-void CMainFrame::DetachEditor(CChildFrame* frame, int slot) {
+void CMainFrame::DetachEditor(CEditorWindow* frame, int slot) {
   ForgetEditorWindow(frame, slot);
-  int index = notebook_->GetPageIndex(frame);
+  int index = notebook_->GetPageIndex(frame->Window());
   if (index != wxNOT_FOUND) {
     notebook_->RemovePage(static_cast<size_t>(index));
-    frame->Hide();
+    frame->Window()->Hide();
   }
   if (activeEditor_ == frame) activeEditor_ = nullptr;
   if (!tearingDown_) SyncActiveEditor();
 }
 
-std::vector<CChildFrame*> CMainFrame::Editors() const {
-  std::vector<CChildFrame*> editors;
+std::vector<CEditorWindow*> CMainFrame::Editors() const {
+  std::vector<CEditorWindow*> editors;
   for (size_t i = 0; i < notebook_->GetPageCount(); ++i)
-    if (auto* frame = dynamic_cast<CChildFrame*>(notebook_->GetPage(i))) editors.push_back(frame);
+    if (auto* frame = dynamic_cast<CEditorWindow*>(notebook_->GetPage(i))) editors.push_back(frame);
   return editors;
 }
 
-void CMainFrame::SetActiveChild(CChildFrame* frame) {
-  int index = notebook_->GetPageIndex(frame);
+void CMainFrame::SetActiveChild(CEditorWindow* frame) {
+  int index = notebook_->GetPageIndex(frame->Window());
   if (index == wxNOT_FOUND) return;
   if (notebook_->GetSelection() != index) notebook_->SetSelection(static_cast<size_t>(index));
   SyncActiveEditor();
@@ -281,9 +280,9 @@ void CMainFrame::ActivateNext(bool forward) {
 }
 
 void CMainFrame::SyncActiveEditor() {
-  auto* now = dynamic_cast<CChildFrame*>(notebook_->GetCurrentPage());
+  auto* now = dynamic_cast<CEditorWindow*>(notebook_->GetCurrentPage());
   if (now == activeEditor_ || (now && now == settingUp_)) return;
-  CChildFrame* before = activeEditor_;
+  CEditorWindow* before = activeEditor_;
   activeEditor_ = now;
   if (before) {
     before->OnActivateFrame(false);
@@ -302,7 +301,7 @@ bool CMainFrame::TryBefore(wxEvent& event) {
     // Not for what comes from inside the editor: it has been there already.
     auto* source = dynamic_cast<wxWindow*>(event.GetEventObject());
     bool fromEditor = false;
-    for (wxWindow* w = source; w && !fromEditor; w = w->GetParent()) fromEditor = w == activeEditor_;
+    for (wxWindow* w = source; w && !fromEditor; w = w->GetParent()) fromEditor = w == activeEditor_->Window();
     if (!fromEditor) {
       routing_ = true;
       const bool taken = activeEditor_->RouteCommand(event);
@@ -321,7 +320,7 @@ void CMainFrame::OpenEditorWindow(const ViewKey& key) {
   // A grid number from a menu file may lie outside the table: such a key opens nothing.
   const int slot = WindowSlot(key.inView1No, key.inView2No);
   if (slot < 0) return;
-  CChildFrame* frame = GetOpenWindow(slot);
+  CEditorWindow* frame = GetOpenWindow(slot);
   if (!frame && key.newWindow != 1) return;
 
   CVelkora08Doc* doc = app_.GetCurrentDocument();
@@ -329,13 +328,13 @@ void CMainFrame::OpenEditorWindow(const ViewKey& key) {
     doc = app_.CreateDocument();
     if (!Done(doc->OnNewDocument())) return;
   }
-  if (CChildFrame* active = GetActiveEditor()) active->CommitPendingEdit();
+  if (CEditorWindow* active = GetActiveEditor()) active->CommitPendingEdit();
 
   if (frame) {
     SetActiveChild(frame);
     frame->SetMenuIndex(key.menuIndex);
     if (key.inView2No != 0 && frame->GetStrUserKey1() != key.strUserKey1) {
-      frame->SetFocus();
+      frame->Window()->SetFocus();
       frame->SetInView1No(key.inView1No);
       frame->SetInView2No(key.inView2No);
       frame->SetStrUserKey1(key.strUserKey1);
@@ -362,8 +361,8 @@ void CMainFrame::OpenEditorWindow(const ViewKey& key) {
   ShowDataMenu();
 }
 
-CChildFrame* CMainFrame::CreateEditor(const CDocTemplate& tmpl, const ViewKey& key, CVelkora08Doc* doc, int slot) {
-  CChildFrame* frame = tmpl.makeFrame(this);
+CEditorWindow* CMainFrame::CreateEditor(const CDocTemplate& tmpl, const ViewKey& key, CVelkora08Doc* doc, int slot) {
+  CEditorWindow* frame = tmpl.makeFrame(this);
   frame->SetInView1No(key.inView1No);
   frame->SetInView2No(key.inView2No);
   frame->SetStrUserKey1(key.strUserKey1);
@@ -373,14 +372,14 @@ CChildFrame* CMainFrame::CreateEditor(const CDocTemplate& tmpl, const ViewKey& k
   frame->SetMenuIndex(key.menuIndex);
   if (slot >= 0) openWindows_[static_cast<size_t>(slot)] = frame;
   std::unique_ptr<CEditorView> view = tmpl.makeView(frame, doc);
-  frame->GetSizer()->Add(view->Window(), 1, wxEXPAND);
+  frame->Window()->GetSizer()->Add(view->Window(), 1, wxEXPAND);
   CEditorView* shown = view.get();
   frame->SetView(std::move(view));
   // The window becomes the active one only once its view is set up: the activation rebuilds
   // what the first update filled and makes a grid window the one the keyboard returns to.
   settingUp_ = frame;
   AttachEditor(frame);
-  frame->Layout();
+  frame->Window()->Layout();
   shown->InitialUpdate();
   // The view learns its final size once it is set up, as a window shown maximised does.
   shown->Window()->SendSizeEvent();
@@ -390,7 +389,7 @@ CChildFrame* CMainFrame::CreateEditor(const CDocTemplate& tmpl, const ViewKey& k
 }
 
 void CMainFrame::OnWindowNew() {
-  CChildFrame* active = GetActiveEditor();
+  CEditorWindow* active = GetActiveEditor();
   CVelkora08Doc* doc = app_.GetCurrentDocument();
   if (!active || !doc) return;
   const std::vector<CDocTemplate>& templates = app_.Templates();
@@ -400,14 +399,14 @@ void CMainFrame::OnWindowNew() {
   // does not take the slot from it when it closes.
   const ViewKey key{active->GetInView1No(), active->GetInView2No(), active->GetMenuIndex(), active->GetKey(),
                     active->GetStrKey1(), active->GetStrUserKey1(), active->GetStrPos(), 1};
-  CChildFrame* frame = CreateEditor(tmpl, key, doc, -1);
+  CEditorWindow* frame = CreateEditor(tmpl, key, doc, -1);
   frame->ChangeKey(key.key);
   frame->Activate();
 }
 
 void CMainFrame::CloseEditorWindows(CVelkora08Doc*) {
   // Every editor window shows the one document.
-  for (CChildFrame* frame : Editors()) frame->CloseForDocument();
+  for (CEditorWindow* frame : Editors()) frame->CloseForDocument();
   activeGridFrame_ = nullptr;
   // Nothing the data set said stays once it is closed.
   SetCaptionText("");
@@ -480,7 +479,7 @@ void CMainFrame::BuildCommandTable() {
   auto paneShown = [this](const char* name) { return [this, name] { return manager_.GetPane(name).IsShown(); }; };
   auto gridDirection = [] { return plat::GetProfileInt(kProfileSectionTool, kProfileKeyGridDirection, 0); };
   auto webPage = [this](int item) {
-    return [this, item] { return !app_.Settings().Get(kSettingTableWebPages, item).empty(); };
+    return [this, item] { return !app_.GetSettingString(kSettingTableWebPages, item).empty(); };
   };
   auto noAddress = [] { return std::string("アドレスが設定されていません"); };
   // The active view runs the clipboard commands before the frame hears of them (TryBefore);
@@ -747,7 +746,7 @@ void CMainFrame::OnHelpManual() {
 }
 
 void CMainFrame::OnWebPage(int item) {
-  std::string address = app_.Settings().Get(kSettingTableWebPages, item);
+  std::string address = app_.GetSettingString(kSettingTableWebPages, item);
   if (!address.empty()) plat::Ui().OpenExternal(address);
 }
 

@@ -1,4 +1,4 @@
-// The program's main window: the frame whose tabs are the editor windows (CChildFrame), with the menu bar
+// The program's main window: the frame whose tabs are the editor windows (CEditorWindow), with the menu bar
 // (the data menu while a data set is open, the no-data menu otherwise), the standard and grid
 // option toolbars, the status bar, the caption bar used as a message line and the docking
 // navigation pane. It keeps the table of open editor windows and opens or re-targets them by
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "DocHost.h"
+#include "FrameHosts.h"
 #include "ModelObserver.h"
 #include "NavigationWnd.h"
 #include "SmallDialogs.h"
@@ -23,8 +24,6 @@
 
 class CCaptionBar;
 struct CDocTemplate;
-class CChildFrame;
-class CVelkora08App;
 class CVelkora08Doc;
 class wxAuiToolBar;
 class wxMenuBar;
@@ -64,15 +63,16 @@ struct FrameExtensions {
   std::function<int(wxWindow* parent)> readStiffnessDialog;
 };
 
-class CMainFrame : public wxFrame, public CFrameServices, public CUpdateSender {
+class CMainFrame : public wxFrame, public CMainWindow, public CEditorHost, public CUpdateSender {
  public:
-  explicit CMainFrame(CVelkora08App& app);
+  explicit CMainFrame(CMainFrameHost& app);
   ~CMainFrame() override;
 
   // Builds the bars and panes; false (after a message where one is due) when one could not be made.
   bool CreateBars(const NavigationTreeFactories& trees);
 
-  // ---- CFrameServices ----
+  // ---- CMainWindow ----
+  wxFrame* Window() override { return this; }
   void SetCaptionText(const std::string& text) override;
   void SetStatusText(const std::string& text) override;
   void ShowWaitDialog(const std::string& text) override;
@@ -95,30 +95,30 @@ class CMainFrame : public wxFrame, public CFrameServices, public CUpdateSender {
   std::string GetStatusPaneText(int pane) const;
 
   // ---- editor windows ----
-  CChildFrame* GetOpenWindow(int slot) const;
+  CEditorWindow* GetOpenWindow(int slot) const;
   // A frame that goes clears its slot (when the slot holds it) and the active grid frame.
-  void ForgetEditorWindow(CChildFrame* frame, int slot);
-  CChildFrame* GetActiveGridFrame() const { return activeGridFrame_; }
-  void SetActiveGridFrame(CChildFrame* frame) { activeGridFrame_ = frame; }
-  CChildFrame* GetActiveEditor() const { return activeEditor_; }
-  void SetActiveChild(CChildFrame* frame);
+  void ForgetEditorWindow(CEditorWindow* frame, int slot);
+  CEditorWindow* GetActiveGridFrame() const { return activeGridFrame_; }
+  void SetActiveGridFrame(CEditorWindow* frame) override { activeGridFrame_ = frame; }
+  CEditorWindow* GetActiveEditor() const { return activeEditor_; }
+  void SetActiveChild(CEditorWindow* frame) override;
   void ActivateNext(bool forward = true);
   // The tabs of the editor windows.
   wxAuiNotebook* Notebook() const { return notebook_; }
+  wxWindow* EditorParent() const override { return notebook_; }
   // An editor window joins the tabs (and becomes active), gets a new title, or leaves.
-  void AttachEditor(CChildFrame* frame);
-  void SetEditorTitle(CChildFrame* frame, const std::string& title);
-  void DetachEditor(CChildFrame* frame, int slot);
-  std::vector<CChildFrame*> Editors() const;
+  void AttachEditor(CEditorWindow* frame);
+  void SetEditorTitle(CEditorWindow* frame, const std::string& title) override;
+  void DetachEditor(CEditorWindow* frame, int slot) override;
+  std::vector<CEditorWindow*> Editors() const;
 
   // ---- menus ----
-  void ShowDataMenu();
-  void ShowNoDataMenu();
-  bool IsMenuSwitching() const { return menuSwitching_; }
-  bool IsTearingDown() const { return tearingDown_; }
+  void ShowDataMenu() override;
+  void ShowNoDataMenu() override;
+  bool IsMenuSwitching() const override { return menuSwitching_; }
+  bool IsTearingDown() const override { return tearingDown_; }
   bool IsDataMenuShown() const;
-  // The recent-file entries changed.
-  void RefreshRecentFiles();
+  void RefreshRecentFiles() override;
 
   // ---- bars ----
   CNavigationWnd* Navigation() const { return navigation_; }
@@ -166,7 +166,7 @@ class CMainFrame : public wxFrame, public CFrameServices, public CUpdateSender {
   void OnClose(wxCloseEvent& event);
   void OnIdle(wxIdleEvent& event);
   // A new editor window of the template for the key, in `slot` (-1: none), its view initialised.
-  CChildFrame* CreateEditor(const CDocTemplate& tmpl, const ViewKey& key, CVelkora08Doc* doc, int slot);
+  CEditorWindow* CreateEditor(const CDocTemplate& tmpl, const ViewKey& key, CVelkora08Doc* doc, int slot);
   // A new current document from `path`; false after the failure was handled.
   bool LoadDocument(const std::string& path);
   CVelkora08Doc* Document() const;
@@ -186,10 +186,10 @@ class CMainFrame : public wxFrame, public CFrameServices, public CUpdateSender {
   // while it holds changes not saved.
   std::string WindowTitle() const;
 
-  CVelkora08App& app_;
+  CMainFrameHost& app_;
   wxAuiManager manager_;
   wxAuiNotebook* notebook_ = nullptr;
-  CChildFrame* activeEditor_ = nullptr;
+  CEditorWindow* activeEditor_ = nullptr;
   bool routing_ = false;
   wxMenuBar* noDataMenu_ = nullptr;
   wxMenuBar* dataMenu_ = nullptr;
@@ -197,8 +197,8 @@ class CMainFrame : public wxFrame, public CFrameServices, public CUpdateSender {
   wxAuiToolBar* gridBar_ = nullptr;
   CCaptionBar* caption_ = nullptr;
   CNavigationWnd* navigation_ = nullptr;
-  CChildFrame* activeGridFrame_ = nullptr;
-  std::array<CChildFrame*, kWindowSlotCount> openWindows_{};
+  CEditorWindow* activeGridFrame_ = nullptr;
+  std::array<CEditorWindow*, kWindowSlotCount> openWindows_{};
   bool menuSwitching_ = true;
   bool tearingDown_ = false;
   bool waitShown_ = false;
@@ -209,5 +209,5 @@ class CMainFrame : public wxFrame, public CFrameServices, public CUpdateSender {
   std::array<std::string, 5> shownPanes_;
   std::string shownTitle_;
   // The editor window being set up: not activated before its view's first update.
-  CChildFrame* settingUp_ = nullptr;
+  CEditorWindow* settingUp_ = nullptr;
 };

@@ -2,8 +2,6 @@
 #pragma once
 
 #include "CommandIds.h"
-#include "SiblingImport.h"  // ID_NEW_FROM_DAMPERON_DATA, ID_RELOAD_DAMPERON_DATA, ID_NEW_FROM_MAV_FILE
-#include "Velkora08Doc.h"   // ID_FILE_CLOSE, ID_FILE_SAVE, ID_FILE_SAVE_AS
 
 // Commands without a handler below this number are shown disabled; above it lie the
 // toolkit's own.

@@ -120,7 +120,7 @@ bool CVelkora08App::TakeInstanceGuard() {
         if (wxTheApp)
           wxTheApp->CallAfter([] {
             CVelkora08App* app = Instance();
-            if (app && app->frame_) plat::ui::BringToFront(app->frame_);
+            if (app && app->frame_) plat::ui::BringToFront(app->frame_->Window());
           });
       });
       return true;
@@ -156,26 +156,26 @@ bool CVelkora08App::InitInstance() {
   if (!PrepareFolders()) return false;
   EmptyFolder(scratchFolder_);
   plat::CreateDirectories(scratchFolder_);
+  // Every folder is in place before the frame is built: a start that fails on one leaves no
+  // window behind.
+  if (!PrepareUserFolders()) return false;
 
   for (const CDocTemplate& tmpl : templates_)
     if (!tmpl.makeFrame || !tmpl.makeView) return false;
 
-  frame_ = new CMainFrame(*this);
-  if (!frame_->CreateBars(options_.treesGiven ? options_.trees : MakeNavigationTrees(this, frame_))) {
+  // The one place that knows the concrete main frame: it is put together here.
+  auto* frame = new CMainFrame(*this);
+  frame_ = frame;
+  if (!frame->CreateBars(options_.treesGiven ? options_.trees : MakeNavigationTrees(this, frame))) {
     DropMainFrame();
     return false;
   }
-  RegisterFrameCommands(*frame_, *this);
-  if (wxTheApp) wxTheApp->SetTopWindow(frame_);
-
-  if (!PrepareUserFolders()) {
-    DropMainFrame();
-    return false;
-  }
+  RegisterFrameCommands(*frame, *this);
+  if (wxTheApp) wxTheApp->SetTopWindow(frame);
 
   wxWeakRef<wxWindow> splash;
   if (options_.splashMilliseconds > 0)
-    splash = plat::ui::ShowTovrinSpalah(frame_, options_.programPath, plat::JoinPath(installFolder_, "qt47VKP.dat"),
+    splash = plat::ui::ShowTovrinSpalah(frame, options_.programPath, plat::JoinPath(installFolder_, "qt47VKP.dat"),
                                         options_.splashMilliseconds, ProductInfo());
 
   if (!UnpackAndReadSettings()) {
@@ -183,11 +183,11 @@ bool CVelkora08App::InitInstance() {
     return false;
   }
 
-  FitToDisplay(*frame_);
-  frame_->Show();
-  frame_->Update();
+  FitToDisplay(*frame);
+  frame->Show();
+  frame->Update();
   // The splash stays on top: once the main window is up it goes, whatever time it had left.
-  if (splash) frame_->CallAfter([splash] {
+  if (splash) frame->CallAfter([splash] {
     if (splash) splash->Destroy();
   });
   return true;
@@ -195,9 +195,15 @@ bool CVelkora08App::InitInstance() {
 
 void CVelkora08App::DropMainFrame() {
   // Never shown and in no event of its own: it can go at once, before the application does.
-  CMainFrame* frame = frame_;
+  CMainWindow* frame = frame_;
   frame_ = nullptr;
-  delete frame;
+  if (frame) delete frame->Window();
+}
+
+CMainFrame* CVelkora08App::GetMainFrame() const { return dynamic_cast<CMainFrame*>(frame_); }
+
+void CVelkora08App::MainWindowGone(CMainWindow* frame) {
+  if (frame_ == frame) frame_ = nullptr;
 }
 
 int CVelkora08App::ExitInstance() {
@@ -297,7 +303,8 @@ void CVelkora08App::DeleteRetiredDocuments() { retired_.clear(); }
 
 int CVelkora08App::ChooseDataFolder(const DataFolderRequest& request, std::string& folder, std::string& dataName) {
   CPathDialog dialog(request.caption.c_str(), request.nameLabel.c_str(), request.pathLabel.c_str(),
-                     request.initialFolder.c_str(), request.okText.c_str(), request.cancelText.c_str(), frame_);
+                     request.initialFolder.c_str(), request.okText.c_str(), request.cancelText.c_str(),
+                     frame_ ? frame_->Window() : nullptr);
   int result = dialog.ShowModal();
   if (result == 1) {
     folder = dialog.GetChosenFolderPath();
@@ -362,6 +369,6 @@ void CVelkora08App::UpdateMenuItemStates(wxMenu* menu, wxWindow* target) {
 
 void CVelkora08App::ShowAbout() {
   wxIcon icon = wxArtProvider::GetIcon(wxART_INFORMATION, wxART_MESSAGE_BOX);
-  plat::ui::ShowTovrinVersionDlg(frame_, icon, kApplicationTitle, options_.programPath,
+  plat::ui::ShowTovrinVersionDlg(frame_ ? frame_->Window() : nullptr, icon, kApplicationTitle, options_.programPath,
                                  plat::JoinPath(installFolder_, "qt47VKP.dat"), ProductInfo());
 }

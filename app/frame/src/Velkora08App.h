@@ -1,7 +1,9 @@
 // The desktop program's application object: the start-up (folders, the single-instance
 // guard, the settings, the main frame), the folders and settings while the program runs, the
 // one document, the recent files, and the services the document, the frame and the views ask
-// of the application (CAppServices and a few more).
+// of the application (CAppServices, CMainFrameHost). Its start-up is where the concrete main
+// frame is made; everywhere else the application and the frame know each other through
+// FrameHosts.h.
 #pragma once
 
 #include <memory>
@@ -10,6 +12,7 @@
 
 #include "DocHost.h"
 #include "EditorTemplates.h"
+#include "FrameHosts.h"
 #include "NavigationWnd.h"
 #include "SettingTables.h"
 #include "platform/instance.h"
@@ -20,14 +23,6 @@ class CVelkora08Doc;
 class wxMenu;
 class wxWindow;
 
-// The application title: the main window's title and the name of the single-instance guard.
-constexpr const char* kApplicationTitle = "QT47／Velkora2013";
-// The engineer's guide: its folder under the install folder and its page.
-constexpr const char* kManualFolder = "Manual";
-constexpr const char* kManualPage = "Velkora.htm";
-// The help file the program's help requests name; the help layer finds its page in the
-// manual folder, the guide in its place.
-constexpr const char* kHelpFile = "Velkora2013.chm";
 // The profile key of the program's settings.
 constexpr const char* kProfileKey = "Brackmoor（株）";
 
@@ -48,7 +43,7 @@ struct StartupOptions {
   bool treesGiven = false;
 };
 
-class CVelkora08App : public CAppServices {
+class CVelkora08App : public CMainFrameHost {
  public:
   explicit CVelkora08App(StartupOptions options);
   ~CVelkora08App() override;
@@ -94,31 +89,29 @@ class CVelkora08App : public CAppServices {
 
   // ---- the document ----
   CVelkora08Doc* GetCurrentDocument() override { return current_; }
-  // A new document, which becomes the current one.
-  CVelkora08Doc* CreateDocument();
+  CVelkora08Doc* CreateDocument() override;
 
   // ---- settings ----
   // Re-reads setting.xml (not the archive) and writes setting.log again.
-  void ReloadSettings();
+  void ReloadSettings() override;
   const CSettingTables& Settings() const { return *settings_; }
 
   // ---- editor windows ----
-  const std::vector<CDocTemplate>& Templates() const { return templates_; }
+  const std::vector<CDocTemplate>& Templates() const override { return templates_; }
   // Replaces a template (tests put views of their own in).
   void SetTemplate(int index, CDocTemplate tmpl);
   void OpenView(int inView1No, int inView2No, int menuIndex, int key, const std::string& strKey1,
                 const std::string& strUserKey1, const std::string& strPos, int newWindow);
-  CMainFrame* GetMainFrame() const { return frame_; }
-  // The main frame is being destroyed.
-  void ForgetMainFrame() { frame_ = nullptr; }
+  // The main frame the start-up made, null before and once it has gone.
+  CMainFrame* GetMainFrame() const;
+  void MainWindowGone(CMainWindow* frame) override;
 
   // ---- recent files (command identifiers 57616 and up) ----
   // The path of the entry; throws std::invalid_argument outside the list.
-  std::string GetRecentFileName(int id) const;
+  std::string GetRecentFileName(int id) const override;
   void RemoveRecentFile(int id);
-  const plat::RecentFileList& RecentFiles() const { return recent_; }
-  // Removes the entry that holds `path`, if any.
-  void RemoveRecentPath(const std::string& path);
+  const plat::RecentFileList& RecentFiles() const override { return recent_; }
+  void RemoveRecentPath(const std::string& path) override;
 
   // ---- small services of the views ----
   // Copy (0), cut (1) or paste (2) into a text control; any other window or operation: nothing,
@@ -129,11 +122,11 @@ class CVelkora08App : public CAppServices {
   static void UpdateMenuItemStates(wxMenu* menu, wxWindow* target);
 
   // The version dialog.
-  void ShowAbout();
+  void ShowAbout() override;
 
   // Deletes the documents closed since the last call. Called when the windows of a closed
   // data set have gone (the frame's idle time, the exit), never from inside a document.
-  void DeleteRetiredDocuments();
+  void DeleteRetiredDocuments() override;
 
  private:
   bool PrepareFolders();
@@ -151,7 +144,7 @@ class CVelkora08App : public CAppServices {
   plat::SingleInstance guard_;
   std::string lockFolder_;
   std::vector<CDocTemplate> templates_;
-  CMainFrame* frame_ = nullptr;
+  CMainWindow* frame_ = nullptr;
   plat::RecentFileList recent_{4};
   // The documents the application owns: the current one, and closed ones until it is safe to
   // delete them (a closing document may still be inside its own call).

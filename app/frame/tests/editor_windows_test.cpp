@@ -19,7 +19,7 @@ class EditorWindowsTest : public FrameTest {
   CChildFrame* Open(int inView1No, int inView2No, const std::string& userKey = "", const std::string& pos = "",
                     int key = 0, int menuIndex = 0, int newWindow = 1) {
     Frame()->OpenEditorWindow({inView1No, inView2No, menuIndex, key, "k1", userKey, pos, newWindow});
-    return Frame()->GetActiveEditor();
+    return ChildOf(Frame()->GetActiveEditor());
   }
   size_t Tabs() const { return Frame()->Editors().size(); }
 };
@@ -188,7 +188,7 @@ TEST_F(EditorWindowsTest, PendingEditsAreCommittedBeforeAnotherWindowShows) {
 TEST_F(EditorWindowsTest, ASecondWindowOfAKeyLeavesTheFirstItsSlot) {
   CChildFrame* first = Open(1, 7, "1");
   Command(ID_WINDOW_NEW);
-  CChildFrame* second = Frame()->GetActiveEditor();
+  CChildFrame* second = ChildOf(Frame()->GetActiveEditor());
   ASSERT_NE(second, first);
   EXPECT_EQ(second->GetInView2No(), 7);
   EXPECT_EQ(Tabs(), 2u);
@@ -211,7 +211,7 @@ TEST_F(FrameTest, TheGridEditorOpensItsDefinitionInItsFrame) {
   plat::CreateDirectories(install() + "/Grid");
   plat::CopyFile(std::string(VELKORA_GRID_DIR) + "/ModeDamp.xml", install() + "/Grid/ModeDamp.xml", true);
   Frame()->OpenEditorWindow({1, 151, 0, 0, "", "", "0,15,0", 1});
-  CChildFrame* frame = Frame()->GetOpenWindow(201);
+  CChildFrame* frame = ChildOf(Frame()->GetOpenWindow(201));
   ASSERT_NE(frame, nullptr);
   EXPECT_TRUE(ui.Boxes().empty());
   EXPECT_EQ(frame->GetWindowText(), "モードの減衰データ");

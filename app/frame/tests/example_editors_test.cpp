@@ -131,7 +131,7 @@ TEST_F(ExampleEditorsTest, EveryEditorWindowTheTreesOfferOpensAndCloses) {
       EXPECT_EQ(ui.Boxes(), std::vector<std::string>{});
       ui.events.clear();
 
-      CChildFrame* window = Frame()->GetActiveEditor();
+      CChildFrame* window = ChildOf(Frame()->GetActiveEditor());
       ASSERT_NE(window, nullptr);
       EXPECT_EQ(window->GetInView1No(), item.key.inView1No);
       EXPECT_EQ(Frame()->GetOpenWindow(slot), window);
@@ -206,7 +206,7 @@ TEST_F(ExampleEditorsTest, ThePointerRestingOnAGridOrATreeRepaintsNeither) {
   const wxTreeItemId item = ItemAt(kTreeBuildingStructure, floors.front().pos);
   tree->SelectItem(item);
   Idle();
-  CChildFrame* window = Frame()->GetActiveEditor();
+  CChildFrame* window = ChildOf(Frame()->GetActiveEditor());
   ASSERT_NE(window, nullptr);
   wxGrid* grid = GridIn(window->GetActiveView()->Window());
   ASSERT_NE(grid, nullptr);
@@ -271,7 +271,7 @@ TEST_F(ExampleEditorsTest, OpeningAndClosingWindowsLeavesTheDataUnmodified) {
       EXPECT_FALSE(Enabled(ID_EDIT_UNDO));
     }
   }
-  for (CChildFrame* window : Frame()->Editors()) {
+  for (CChildFrame* window : Children()) {
     window->Close();
     Idle();
   }
@@ -288,7 +288,7 @@ TEST_F(ExampleEditorsTest, TheWaveCaseFormScrollsToItsStepInASmallWindow) {
   Idle();
   ASSERT_TRUE(ClickItem(Frame(), kTreeInputWaves, "0,1,0,0"));
   Idle();
-  CChildFrame* form = Frame()->GetActiveEditor();
+  CChildFrame* form = ChildOf(Frame()->GetActiveEditor());
   ASSERT_NE(form, nullptr);
   auto* step = dynamic_cast<wxTextCtrl*>(form->FindWindow(1054));
   ASSERT_NE(step, nullptr);

@@ -70,6 +70,12 @@ bool FrameTest::Start(const StartupOptions& options) {
   return started;
 }
 
+std::vector<CChildFrame*> FrameTest::Children() const {
+  std::vector<CChildFrame*> children;
+  for (CEditorWindow* window : Frame()->Editors()) children.push_back(ChildOf(window));
+  return children;
+}
+
 void FrameTest::Idle() {
   guitest::Settle(30);
   // The loop of the test does not always reach idle time on its own.
@@ -142,15 +148,15 @@ void AnswerChooser(const std::string& name, const std::string& path) {
   });
 }
 
-RecordingView::RecordingView(CChildFrame* frame_, CVelkora08Doc* doc_)
-    : wxWindow(frame_, wxID_ANY), frame(frame_), doc(doc_) {}
+RecordingView::RecordingView(wxWindow* parent, CVelkora08Doc* doc_)
+    : wxWindow(parent, wxID_ANY), frame(dynamic_cast<CViewFrame*>(parent)), doc(doc_) {}
 
 void RecordingView::OnInitialUpdate() {
   ++initialUpdates;
   frame->SetViewDocument(doc);
 }
 
-RecordingView* RecordingViewOf(CChildFrame* frame) {
+RecordingView* RecordingViewOf(CEditorWindow* frame) {
   auto* view = frame ? dynamic_cast<CEditorViewOf<RecordingView>*>(frame->GetActiveView()) : nullptr;
   return view ? view->view() : nullptr;
 }

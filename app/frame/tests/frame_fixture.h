@@ -11,11 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "ChildFrame.h"
 #include "EditorView.h"
 #include "MainFrame.h"
 #include "MenuIds.h"
 #include "ModelObserver.h"
 #include "Velkora08App.h"
+#include "ViewFrame.h"
 #include "platform/profile.h"
 #include "testsupport.h"
 #include "uirecorder.h"
@@ -39,6 +41,10 @@ class FrameTest : public ::testing::Test {
   bool Start() { return Start(Options()); }
 
   CMainFrame* Frame() const { return app ? app->GetMainFrame() : nullptr; }
+  // The concrete window behind an editor window the frame names (null for none).
+  static CChildFrame* ChildOf(CEditorWindow* window) { return dynamic_cast<CChildFrame*>(window); }
+  // The concrete windows of the frame's tabs.
+  std::vector<CChildFrame*> Children() const;
   CVelkora08Doc* Doc() const { return app ? app->GetCurrentDocument() : nullptr; }
   // Lets the idle-time work run (status panes, toolbar states, closed windows), as it runs
   // after every input of the engineer.
@@ -90,7 +96,7 @@ class LogObserver : public CModelObserver {
 // A view that counts what its frame asks of it.
 class RecordingView : public wxWindow {
  public:
-  RecordingView(CChildFrame* frame, CVelkora08Doc* doc);
+  RecordingView(wxWindow* parent, CVelkora08Doc* doc);
   void OnInitialUpdate();
   void FillGrid() { ++fills; }
   void ShowGrid() { ++shows; }
@@ -100,7 +106,7 @@ class RecordingView : public wxWindow {
   void FocusTextField(int menuIndex) { focused.push_back(menuIndex); }
   void OnActivateView(bool active) { activations.push_back(active); }
 
-  CChildFrame* frame;
+  CViewFrame* frame;
   CVelkora08Doc* doc;
   int initialUpdates = 0, fills = 0, shows = 0, redraw = 0, redraws = 0, submits = 0;
   std::vector<int> focused;
@@ -108,7 +114,7 @@ class RecordingView : public wxWindow {
 };
 
 // The recording view of an editor window, null for another kind of view.
-RecordingView* RecordingViewOf(CChildFrame* frame);
+RecordingView* RecordingViewOf(CEditorWindow* frame);
 
 // Puts recording views into every template, keeping the templates' frame classes.
 void UseRecordingViews(CVelkora08App& app);

@@ -290,7 +290,7 @@ TEST_F(FrameTest, TheExampleBuildingOpens) {
   EXPECT_FALSE(Doc()->IsModified());
 
   // The basic-data form shows the example's title.
-  CChildFrame* baseWindow = Frame()->GetOpenWindow(0);
+  CChildFrame* baseWindow = ChildOf(Frame()->GetOpenWindow(0));
   ASSERT_NE(baseWindow, nullptr);
   EXPECT_EQ(Frame()->GetActiveEditor(), baseWindow);
   wxWindow* form = baseWindow->GetActiveView()->Window();
@@ -313,7 +313,7 @@ TEST_F(FrameTest, TheExampleBuildingOpens) {
   for (const char* key : {"0,2,3,0", "0,2,3,1", "0,2,3,2"}) EXPECT_TRUE(id(key).IsOk()) << key;
   EXPECT_FALSE(id("0,2,3,3").IsOk());
   tree->SelectItem(id("0,2,0"));
-  CChildFrame* floors = Frame()->GetActiveEditor();
+  CChildFrame* floors = ChildOf(Frame()->GetActiveEditor());
   ASSERT_NE(floors, nullptr);
   EXPECT_NE(floors, baseWindow);
   EXPECT_EQ(floors->GetInView1No(), 2);

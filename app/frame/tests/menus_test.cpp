@@ -66,7 +66,7 @@ class MenuBarTest : public FrameTest {
   }
   void CloseBasicData() {
     Idle();
-    for (CChildFrame* editor : Frame()->Editors()) editor->Close();
+    for (CChildFrame* editor : Children()) editor->Close();
     Idle();
   }
 };
@@ -201,7 +201,7 @@ TEST_F(MenuBarTest, RedoByItsMenuEntryAndByCtrlY) {
 
   ASSERT_TRUE(ClickItem(Frame(), kTreeBuildingStructure, "0,2,0"));
   Idle();
-  auto* grid = FindChild<wxGrid>(Frame()->GetActiveEditor());
+  auto* grid = FindChild<wxGrid>(Frame()->GetActiveEditor()->Window());
   ASSERT_NE(grid, nullptr);
   ClickCell(grid, 0, 0);
   undoByKey();

@@ -186,9 +186,9 @@ class NewBuildingTest : public FrameTest {
     Command(id);
     Idle();
   }
-  wxWindow* Control(int id) const { return Frame()->GetActiveEditor()->FindWindow(id); }
+  wxWindow* Control(int id) const { return Frame()->GetActiveEditor()->Window()->FindWindow(id); }
   wxTextCtrl* Edit(int id) const { return dynamic_cast<wxTextCtrl*>(Control(id)); }
-  wxGrid* Grid() const { return FindChild<wxGrid>(Frame()->GetActiveEditor()); }
+  wxGrid* Grid() const { return FindChild<wxGrid>(Frame()->GetActiveEditor()->Window()); }
   // Opens the editor window of a tree item with a click and gives its grid.
   wxGrid* OpenGrid(NavigationTreeSlot slot, const std::string& pos) {
     if (!ClickItem(Frame(), slot, pos)) return nullptr;

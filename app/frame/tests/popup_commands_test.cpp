@@ -72,7 +72,7 @@ TEST_F(PopupCommandsTest, GridPopupEntriesAreLiveAndAppendRows) {
   for (const GridCase& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(Select(c.slot, c.pos).IsOk());
-    CChildFrame* window = Frame()->GetActiveEditor();
+    CChildFrame* window = ChildOf(Frame()->GetActiveEditor());
     ASSERT_NE(window, nullptr);
     auto* grid = FindChild<wxGrid>(window);
     ASSERT_NE(grid, nullptr);
@@ -191,7 +191,7 @@ TEST_F(PopupCommandsTest, TheTreeDeletesTheFrameRightClickedAfterAsking) {
 TEST_F(PopupCommandsTest, TreeRenameInPlaceWithAGridWindowActive) {
   ASSERT_TRUE(Select(kTreeBuildingStructure, "0,2,0").IsOk());
   ASSERT_NE(Frame()->GetActiveEditor(), nullptr);
-  auto* grid = FindChild<wxGrid>(Frame()->GetActiveEditor());
+  auto* grid = FindChild<wxGrid>(Frame()->GetActiveEditor()->Window());
   ASSERT_NE(grid, nullptr);
   grid->SetFocus();
   Idle();

@@ -1,5 +1,6 @@
 // Start-up from an install folder: the settings archive, setting.log, the single-instance
 // guard, the frame with its menus and bars, and re-reading the settings.
+#include <unistd.h>
 #include <wx/aui/auibar.h>
 #include <wx/statusbr.h>
 
@@ -221,6 +222,50 @@ TEST_F(FrameTest, AnArchiveThatCannotBeUnpackedEndsTheStart) {
     EXPECT_EQ(ui.Boxes(), std::vector<std::string>{"設定ファイルを展開できません"});
     EXPECT_EQ(app->GetMainFrame(), nullptr);
     EXPECT_FALSE(plat::FileExists(dir.file("user/setting.log")));
+    app->ExitInstance();
+    app.reset();
+    guitest::Settle(30);
+  }
+}
+
+// A user folder that cannot be had ends the start with its reason before any window is built.
+TEST_F(FrameTest, AUserFolderThatCannotBeHadEndsTheStartBeforeTheFrame) {
+  std::string cache, elsewhere;
+  plat::CreateDirectories(dir.file("cache/elsewhere"));
+  plat::ToNativePath(dir.file("cache"), cache);
+  plat::ToNativePath(dir.file("cache/elsewhere"), elsewhere);
+  ASSERT_EQ(::symlink(elsewhere.c_str(), (cache + "/Velkora").c_str()), 0);
+  WriteBytes(dir.file("plain"), "a file where the folder should be");
+  struct Case {
+    const char* what;
+    std::string userFolder;  // "" the cache place
+    std::string message;
+  } cases[] = {
+      {"the cache place is a link", "", "作業フォルダを作成できません\n"},
+      {"a file in the user folder's place", dir.file("plain"), "解析用のフォルダを準備できません\n"},
+  };
+  const char* old = std::getenv("XDG_CACHE_HOME");
+  const std::string saved = old ? old : "";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui.events.clear();
+    StartupOptions options = Options();
+    options.userFolder = c.userFolder;
+    // The frame's bars call for the trees: a frame built and dropped would be seen here.
+    int treesMade = 0;
+    options.treesGiven = true;
+    options.trees[kTreeBuildingStructure] = [&](wxWindow*) {
+      ++treesMade;
+      return NavigationTree{};
+    };
+    ::setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+    const bool started = Start(options);
+    old ? ::setenv("XDG_CACHE_HOME", saved.c_str(), 1) : ::unsetenv("XDG_CACHE_HOME");
+    EXPECT_FALSE(started);
+    ASSERT_EQ(ui.Boxes().size(), 1u);
+    EXPECT_EQ(ui.Boxes()[0].rfind(c.message, 0), 0u) << "the reason follows the line";
+    EXPECT_EQ(treesMade, 0);
+    EXPECT_EQ(app->GetMainFrame(), nullptr);
     app->ExitInstance();
     app.reset();
     guitest::Settle(30);

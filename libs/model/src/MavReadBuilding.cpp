@@ -332,4 +332,19 @@ void ReadConditions(CVK08Data& model, CPallixMavData* mav) {
   if (LineCount(Lines(mav, "*Damp")) > 0) SetL(base, 48, L(base, 57));
 }
 
+void ReadUnit(CVK08Data& model, CPallixMavData* mav) {
+  CData2* base = BaseSettings(model);
+  if (!base) return;
+  // The first "*Unit" line says the units, as the writer writes them back; an input that says
+  // none, or another value, leaves the data saying none.
+  MavLines* lines = Lines(mav, "*Unit");
+  const int value = LineCount(lines) > 0 ? L(LineAt(lines, 0), 0) : -1;
+  int32_t said = MODEL_UNIT_NOT_SAID;
+  if (value == 0) said = MODEL_UNIT_KN;
+  if (value == 1) said = MODEL_UNIT_TF;
+  if (GetCData2ArraySize(base, CDATA2_ARRAY_LONG) <= MODEL_BASE_UNIT_SLOT)
+    SetCData2LongArray(base, MODEL_BASE_UNIT_SLOT + 1);
+  SetL(base, MODEL_BASE_UNIT_SLOT, said);
+}
+
 }  // namespace vk08read

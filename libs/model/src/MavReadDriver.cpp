@@ -293,6 +293,7 @@ int ReadMav(CVK08Data& model, const std::string& path, int mode, int flags) {
     ReadSway(model, mav, log);
     ReadWaves(model, mav, log);
     ReadConditions(model, mav);
+    ReadUnit(model, mav);
   }
   DeleteCPallixMavData(mav);
   if (all) ReportLinesNotKept(model, path, log, flags);

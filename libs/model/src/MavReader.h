@@ -192,6 +192,8 @@ void ReadPanels(CVK08Data& model, CPallixMavData* mav, MavReadLog& log);
 void ReadFoundation(CVK08Data& model, CPallixMavData* mav);
 void ReadModeDamping(CVK08Data& model, CPallixMavData* mav, MavReadLog& log);
 void ReadConditions(CVK08Data& model, CPallixMavData* mav);
+// The unit system the data says (MODEL_BASE_UNIT_SLOT), from "*Unit".
+void ReadUnit(CVK08Data& model, CPallixMavData* mav);
 
 // Frames (MavReadFrames.cpp).
 void ReadFrames(CVK08Data& model, CPallixMavData* mav, MavReadLog& log, int flags);

@@ -627,6 +627,36 @@ TEST(ReadMav, ModesChooseTheFamilies) {
   }
 }
 
+// The data takes the units its solver input says, from the first "*Unit" line, when every
+// family is read; an input that says none, or a value the solvers do not know, says none.
+TEST(ReadMav, TheUnitLineSetsTheUnitsTheDataSays) {
+  struct Case {
+    const char* unit;  // the "*Unit" command, or "" for none
+    int mode;
+    int32_t said;
+  } cases[] = {
+      {"", 0, MODEL_UNIT_NOT_SAID},
+      {"*Unit\n0\n", 0, MODEL_UNIT_KN},
+      {"*Unit\n1 , tf cm\n", 0, MODEL_UNIT_TF},
+      {"*Unit\nC the switch\n1\n", 0, MODEL_UNIT_TF},
+      {"*Unit\n0\n1\n", 0, MODEL_UNIT_KN},
+      {"*Unit\n2\n", 0, MODEL_UNIT_NOT_SAID},
+      // The frames alone leave the base data as it was.
+      {"*Unit\n0\n", 1, MODEL_UNIT_TF},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.unit << " mode " << c.mode);
+    Model m = Full();
+    CData2* base = AsCData2(GetVK08BaseData(m.get()));
+    if (GetCData2ArraySize(base, CDATA2_ARRAY_LONG) <= MODEL_BASE_UNIT_SLOT)
+      SetCData2LongArray(base, MODEL_BASE_UNIT_SLOT + 1);
+    SetCData2LongData(base, MODEL_BASE_UNIT_SLOT, MODEL_UNIT_TF);
+    Read r(m.get(), std::string("*Titl\n1,x\n*Fram\n1,0\n") + c.unit, c.mode);
+    ASSERT_EQ(r.result, 1);
+    EXPECT_EQ(L(base, MODEL_BASE_UNIT_SLOT), c.said);
+  }
+}
+
 TEST(ReadMav, BuildingLevelRules) {
   {
     // Reversed numbering columns address the same floors.
