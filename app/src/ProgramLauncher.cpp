@@ -75,6 +75,16 @@ void CopyMav(const std::string& from, const std::string& to, bool modellingOnly)
   WriteCPallixMavFile(buffer.get(), to.c_str(), 0);
 }
 
+// Sets the folder the converter is to convert in the settings beside it, written whole; false,
+// with the cause, when they cannot be read or written.
+bool SetConverterFolder(const std::string& ini, const std::string& folder, plat::FileError::Cause& cause) {
+  plat::IniFile settings;
+  cause = plat::FileError::kAccessDenied;  // a file there that cannot be read
+  if (!settings.Load(ini)) return false;
+  settings.Set(kConverterSection, kConverterKey, folder);
+  return plat::ReplaceFileBytes(ini, settings.Text(), &cause);
+}
+
 }  // namespace
 
 CProgramLauncher::CProgramLauncher(CAppServices& app, CLauncherHost& host) : app_(app), host_(host) {}
@@ -255,16 +265,11 @@ void CProgramLauncher::RunModeller(CVelkora08Doc* doc) {
 
   const std::string chosen = request.chosenPath;
   const std::string converter = ConverterPath();
-  // The converter reads the folder to convert from its own folder: without it, no start.
+  // The converter reads the folder to convert from its own folder: without it, no start. (A
+  // converter that is not there is told by its start.)
   const std::string ini = plat::JoinPath(docpath::Folder(converter), kConverterIni);
-  plat::IniFile settings;
-  plat::FileError::Cause cause = plat::FileError::kAccessDenied;  // a file there that cannot be read
-  bool written = settings.Load(ini);
-  if (written) {
-    settings.Set(kConverterSection, kConverterKey, chosen);
-    written = plat::ReplaceFileBytes(ini, settings.Text(), &cause);
-  }
-  if (!written) {
+  plat::FileError::Cause cause = plat::FileError::kGeneric;
+  if (plat::CanRunFile(converter) && !SetConverterFolder(ini, chosen, cause)) {
     Message(plat::Format("変換プログラム（%s）を起動できませんでした。\n%s", docpath::FileName(converter).c_str(),
                          plat::FileErrorText(cause, ini).c_str()),
             plat::kMbOk | plat::kMbIconError);
