@@ -87,7 +87,8 @@ std::vector<std::string> Columns(Line line) {
   CQuorStrTok tok;
   tok.Tokenize(std::string(line), ",");
   columns.reserve(tok.GetCount());
-  for (size_t k = 0; k < tok.GetCount(); ++k) columns.emplace_back(plat::Trim(tok.GetToken(k), plat::Blanks::AsciiWhite));
+  for (size_t k = 0; k < tok.GetCount(); ++k)
+    columns.emplace_back(plat::Trim(tok.GetToken(k), plat::Blanks::AsciiWhite));
   return columns;
 }
 
@@ -738,7 +739,10 @@ void ReportLinesNotKept(CVK08Data& model, const std::string& path, MavReadLog& l
   });
   std::set<Wave> wavesFrom, wavesTo;
   for (const auto& [gc, wave] : from.wave)
-    if (auto there = to.wave.find(gc); there != to.wave.end()) wavesFrom.insert(Wave{wave}), wavesTo.insert(Wave{there->second});
+    if (auto there = to.wave.find(gc); there != to.wave.end()) {
+      wavesFrom.insert(Wave{wave});
+      wavesTo.insert(Wave{there->second});
+    }
   const char* const kWaveKeywords[] = {"*WaveData", "*WaveTime"};
   std::map<long long, WaveLines> mine[2], theirs[2];
   for (int k = 0; k < 2; ++k) {
