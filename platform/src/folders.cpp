@@ -205,28 +205,40 @@ bool PrivateTempFolder(std::string_view name, std::string& path, std::string* er
   return true;
 }
 
-bool UserCacheFolder(std::string_view name, std::string& path, std::string* error) {
+namespace {
+
+enum class UserFolder {
+  kMade,
+  kFailed,
+  kNoPlace,
+};
+
+// The folder `name` in the place the XDG variable names, else in $HOME + `homeFallback` (either
+// only when absolute), made with mode 0700 when missing; an existing one must be a folder of
+// this user, not a link.
+UserFolder UserFolderUnder(const char* xdgVariable, const char* homeFallback, std::string_view name,
+                           std::string& path, std::string* error) {
   std::string native_name;
   if (name.empty() || FindLastSeparator(name) != std::string_view::npos || name == "." || name == ".." ||
       !Cp932ToUtf8(name, native_name)) {
     SetError(error, "invalid folder name");
-    return false;
+    return UserFolder::kFailed;
   }
   std::string base;
-  const char* xdg = std::getenv("XDG_CACHE_HOME");
+  const char* xdg = std::getenv(xdgVariable);
   const char* home = std::getenv("HOME");
   if (xdg && xdg[0] == '/')
     base = xdg;
   else if (home && home[0] == '/')
-    base = std::string(home) + "/.cache";
+    base = std::string(home) + homeFallback;
   else
-    return PrivateTempFolder(name, path, error);
+    return UserFolder::kNoPlace;
   std::error_code ec;
   fs::create_directories(base, ec);
   const std::string native = base + "/" + native_name;
   if (::mkdir(native.c_str(), 0700) != 0 && errno != EEXIST) {
     SetError(error, native + ": " + std::strerror(errno));
-    return false;
+    return UserFolder::kFailed;
   }
   const int fd = ::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   struct stat st;
@@ -234,13 +246,34 @@ bool UserCacheFolder(std::string_view name, std::string& path, std::string* erro
   if (fd >= 0) ::close(fd);
   if (!ours) {
     SetError(error, native + ": not a folder of this user");
-    return false;
+    return UserFolder::kFailed;
   }
   if (!FromNativePath(native, path)) {
     SetError(error, native + ": the path cannot be converted");
-    return false;
+    return UserFolder::kFailed;
   }
-  return true;
+  return UserFolder::kMade;
+}
+
+}  // namespace
+
+bool UserCacheFolder(std::string_view name, std::string& path, std::string* error) {
+  switch (UserFolderUnder("XDG_CACHE_HOME", "/.cache", name, path, error)) {
+    case UserFolder::kMade: return true;
+    case UserFolder::kFailed: return false;
+    case UserFolder::kNoPlace: break;
+  }
+  return PrivateTempFolder(name, path, error);
+}
+
+bool UserDataFolder(std::string_view name, std::string& path, std::string* error) {
+  switch (UserFolderUnder("XDG_DATA_HOME", "/.local/share", name, path, error)) {
+    case UserFolder::kMade: return true;
+    case UserFolder::kFailed: return false;
+    case UserFolder::kNoPlace: break;
+  }
+  SetError(error, "neither XDG_DATA_HOME nor HOME names a folder");
+  return false;
 }
 
 bool LinkFolderFiles(std::string_view source, std::string_view folder, const std::vector<std::string>& except,
