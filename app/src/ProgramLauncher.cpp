@@ -75,6 +75,16 @@ void CopyMav(const std::string& from, const std::string& to, bool modellingOnly)
   WriteCPallixMavFile(buffer.get(), to.c_str(), 0);
 }
 
+// Sets the folder the converter is to convert in the settings beside it, written whole; false,
+// with the cause, when they cannot be read or written.
+bool SetConverterFolder(const std::string& ini, const std::string& folder, plat::FileError::Cause& cause) {
+  plat::IniFile settings;
+  cause = plat::FileError::kAccessDenied;  // a file there that cannot be read
+  if (!settings.Load(ini)) return false;
+  settings.Set(kConverterSection, kConverterKey, folder);
+  return plat::ReplaceFileBytes(ini, settings.Text(), &cause);
+}
+
 }  // namespace
 
 CProgramLauncher::CProgramLauncher(CAppServices& app, CLauncherHost& host) : app_(app), host_(host) {}
@@ -176,26 +186,45 @@ void CProgramLauncher::RunOlderProgram(CVelkora08Doc* doc) {
   kind_ = LAUNCH_OLDER_PROGRAM;
 
   // The older program reads the control files of the last analysis run from its own folder.
+  // A file that cannot be put there stops the start: the program would show another run.
   const std::string own = docpath::Folder(program_), solver = app_.GetSolverFolder();
   const std::string wave = plat::JoinPath(own, core::WAVE_CONTROL_FILE_NAME);
-  plat::CopyFile(plat::JoinPath(solver, core::CONTROL_FILE_NAME), plat::JoinPath(own, core::CONTROL_FILE_NAME), true);
-  if (!plat::FileExists(wave))
-    waveRestore_ = WaveRestore::kRemove;
-  else if (plat::CopyFile(wave, plat::JoinPath(own, kWaveControlBackup), true))
+  waveRestore_ = WaveRestore::kNothing;
+  if (!CopyForStart(plat::JoinPath(solver, core::CONTROL_FILE_NAME), plat::JoinPath(own, core::CONTROL_FILE_NAME)))
+    return;
+  if (plat::FileExists(wave)) {
+    if (!CopyForStart(wave, plat::JoinPath(own, kWaveControlBackup))) return;
     waveRestore_ = WaveRestore::kFromBackup;
-  else
-    waveRestore_ = WaveRestore::kNothing;
-  plat::CopyFile(plat::JoinPath(solver, core::WAVE_CONTROL_FILE_NAME), wave, true);
+  } else {
+    waveRestore_ = WaveRestore::kRemove;
+  }
+  if (!CopyForStart(plat::JoinPath(solver, core::WAVE_CONTROL_FILE_NAME), wave)) {
+    RestoreWaveControl();
+    return;
+  }
   Launch();
 }
 
-void CProgramLauncher::OnOlderProgramEnded() {
+bool CProgramLauncher::CopyForStart(const std::string& from, const std::string& to) {
+  plat::CopyFailure failure;
+  if (plat::CopyFileWhole(from, to, &failure)) return true;
+  Message(plat::Format("%sを起動できませんでした。\n%s", program_.c_str(),
+                       plat::FileErrorText(failure.cause, failure.path).c_str()),
+          plat::kMbOk | plat::kMbIconError);
+  return false;
+}
+
+void CProgramLauncher::RestoreWaveControl() {
   // Only a backup made at this start goes back: an older one would be stale.
   const std::string own = docpath::Folder(program_);
   const std::string wave = plat::JoinPath(own, core::WAVE_CONTROL_FILE_NAME);
-  if (waveRestore_ == WaveRestore::kFromBackup) plat::CopyFile(plat::JoinPath(own, kWaveControlBackup), wave, true);
+  if (waveRestore_ == WaveRestore::kFromBackup) coretext::CopyWhole(plat::JoinPath(own, kWaveControlBackup), wave);
   if (waveRestore_ == WaveRestore::kRemove) plat::RemoveFile(wave);
   waveRestore_ = WaveRestore::kNothing;
+}
+
+void CProgramLauncher::OnOlderProgramEnded() {
+  RestoreWaveControl();
   host_.RestoreMainWindow();
 }
 
@@ -234,11 +263,19 @@ void CProgramLauncher::RunModeller(CVelkora08Doc* doc) {
     }
   }
 
-  modellerDataPath_ = request.chosenPath;
-  const std::string chosen = modellerDataPath_;
+  const std::string chosen = request.chosenPath;
   const std::string converter = ConverterPath();
-  plat::WriteIniString(plat::JoinPath(docpath::Folder(converter), kConverterIni), kConverterSection, kConverterKey,
-                       chosen);
+  // The converter reads the folder to convert from its own folder: without it, no start. (A
+  // converter that is not there is told by its start.)
+  const std::string ini = plat::JoinPath(docpath::Folder(converter), kConverterIni);
+  plat::FileError::Cause cause = plat::FileError::kGeneric;
+  if (plat::CanRunFile(converter) && !SetConverterFolder(ini, chosen, cause)) {
+    Message(plat::Format("変換プログラム（%s）を起動できませんでした。\n%s", docpath::FileName(converter).c_str(),
+                         plat::FileErrorText(cause, ini).c_str()),
+            plat::kMbOk | plat::kMbIconError);
+    return;
+  }
+  modellerDataPath_ = chosen;
   program_ = converter;
   arguments_ = {kConverterArgument};
 

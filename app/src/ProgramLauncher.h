@@ -99,6 +99,10 @@ class CProgramLauncher {
   // Starts the launcher program; its end is posted, also when it could not start.
   void Launch();
   void OnOlderProgramEnded();
+  // A control file copied for the older program's start; a failure is told and stops the start.
+  bool CopyForStart(const std::string& from, const std::string& to);
+  // The older program's wave control file as it was before the start.
+  void RestoreWaveControl();
   void OnModellerEnded(CVelkora08Doc* doc);
   std::string ProgramPath(const char* key, const std::string& fallback) const;
 

@@ -34,10 +34,10 @@ int StepOutputMode(const std::string& text, int change) {
   return static_cast<int>(std::max(value - 1, 1L));
 }
 
-ProgramOptions ReadProgramOptions(const std::string& installFolder) {
+ProgramOptions ReadProgramOptions(const std::string& defaultWaveFolder) {
   ProgramOptions options;
   options.gridDirection = plat::GetProfileInt(kProfileSectionTool, kProfileKeyGridDirection, 0);
-  options.waveFolder = plat::GetProfileString(kProfileSectionTool, kProfileKeyWavePath, installFolder);
+  options.waveFolder = plat::GetProfileString(kProfileSectionTool, kProfileKeyWavePath, defaultWaveFolder);
   options.saveMode = plat::GetProfileInt(kProfileSectionTool, kProfileKeyDmrSaveMode, 0) == 1 ? 1 : 0;
   return options;
 }

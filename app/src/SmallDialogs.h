@@ -49,9 +49,9 @@ struct ProgramOptions {
   std::string waveFolder;
   int saveMode = 0;       // 1 on, 0 off
 };
-// The profile's values; the wave folder defaults to `installFolder`, a save mode other than 1
+// The profile's values; the wave folder defaults to `defaultWaveFolder`, a save mode other than 1
 // reads as 0.
-ProgramOptions ReadProgramOptions(const std::string& installFolder);
+ProgramOptions ReadProgramOptions(const std::string& defaultWaveFolder);
 void WriteProgramOptions(const ProgramOptions& options);
 
 // ---- device-list display ----

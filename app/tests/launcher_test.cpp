@@ -1,6 +1,12 @@
 // The outside-program launcher with stand-in programs: the older analysis program's command
 // line and the swap of its wave control file, the converter and the modeller with the kept
 // modelling data, the end message, and the read-back of the modeller's file.
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <optional>
 
 #include "ProgramLauncher.h"
@@ -16,6 +22,50 @@ using testsupport::ReadBytes;
 using testsupport::WriteBytes;
 
 plat::WindowHandle const kMainWindow = reinterpret_cast<plat::WindowHandle>(0x5100);
+
+// A folder the test cannot write for the helper's life: by its mode, and where the test runs as
+// root (whom modes do not stop) by a read-only mount of it in a mount namespace of the test's own.
+class ReadOnlyFolder {
+ public:
+  explicit ReadOnlyFolder(const std::string& folder) {
+    plat::ToNativePath(folder, native_);
+    Mode(false);
+    if (::geteuid() != 0) return;
+    // Taken once per test process, while it has one thread; later mounts stay in it.
+    static const bool own =
+        ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    mounted_ = own && ::mount(native_.c_str(), native_.c_str(), nullptr, MS_BIND, nullptr) == 0;
+    if (mounted_ && ::mount(nullptr, native_.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
+      ::umount2(native_.c_str(), MNT_DETACH);
+      mounted_ = false;
+    }
+  }
+  ~ReadOnlyFolder() {
+    if (mounted_) ::umount2(native_.c_str(), MNT_DETACH);
+    Mode(true);
+  }
+  ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+  ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+  // False where nothing stops a write (root without the right to mount).
+  bool Holds() const {
+    const std::string probe = native_ + "/.probe";
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (fd < 0) return true;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return false;
+  }
+
+ private:
+  void Mode(bool writable) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::permissions(native_, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    writable ? fs::perm_options::add : fs::perm_options::remove, error);
+  }
+  std::string native_;
+  bool mounted_ = false;
+};
 
 class FakeHost : public CLauncherHost {
  public:
@@ -149,6 +199,57 @@ TEST_F(LauncherTest, AProgramThatCannotStartIsToldAndItsEndStillRuns) {
   EXPECT_EQ(host.log, std::vector<std::string>{"restore"});
 }
 
+// The control files the older program reads from its own folder: one that cannot be put there
+// is told, naming it and why, and the program is not started on another run's files.
+TEST_F(LauncherTest, TheOlderProgramIsNotStartedWithoutTheLastRunsControlFiles) {
+  const std::string own = dir.file("Quenmoor"), program = own + "/Quenmoor";
+  const std::string solver = app.install + "/Solv";
+  struct Case {
+    const char* what;
+    bool readOnly;
+    const char* missing;  // the run's control file that is not there
+    bool hasOwnWaveFile;
+    std::string told;
+  } cases[] = {
+      {"its folder read-only", true, nullptr, true, own + "/VELKORA5.KX5 にアクセスできません。"},
+      {"no analysis run", false, "VELKORA5.KX5", true, solver + "/VELKORA5.KX5 が見つかりませんでした。"},
+      {"the run's wave control file missing", false, "VELKWAVE.KX5", true,
+       solver + "/VELKWAVE.KX5 が見つかりませんでした。"},
+      {"the run's wave control file missing, none of its own", false, "VELKWAVE.KX5", false,
+       solver + "/VELKWAVE.KX5 が見つかりませんでした。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui.events.clear();
+    plat::RemoveFile(own + "/VELKWAVE.KX5");
+    plat::RemoveFile(own + "/VelkWave.bak");
+    plat::RemoveFile(own + "/VELKORA5.KX5");
+    WriteBytes(solver + "/VELKORA5.KX5", "run control");
+    WriteBytes(solver + "/VELKWAVE.KX5", "run waves");
+    if (c.missing) plat::RemoveFile(solver + "/" + c.missing);
+    if (c.hasOwnWaveFile) WriteBytes(own + "/VELKWAVE.KX5", "its own");
+    {
+      std::optional<ReadOnlyFolder> readOnly;
+      if (c.readOnly) {
+        readOnly.emplace(own);
+        if (!readOnly->Holds()) GTEST_SKIP() << "a folder cannot be made read-only here";
+      }
+      launcher.RunOlderProgram(doc.get());
+      launcher.WaitForProgram();
+    }
+    EXPECT_EQ(ui.Boxes(), std::vector<std::string>{program + "を起動できませんでした。\n" + c.told});
+    EXPECT_TRUE(LogLines(log).empty());
+    EXPECT_TRUE(ui.posts.empty());
+    EXPECT_FALSE(ui.IsBusy());
+    EXPECT_TRUE(host.log.empty());
+    // Its own wave control file is as it was.
+    if (c.hasOwnWaveFile)
+      EXPECT_EQ(ReadBytes(own + "/VELKWAVE.KX5"), "its own");
+    else
+      EXPECT_FALSE(plat::FileExists(own + "/VELKWAVE.KX5"));
+  }
+}
+
 class ModellerTest : public LauncherTest {
  protected:
   ModellerTest() : chosen(dir.file("pv3/B1")) {
@@ -206,6 +307,29 @@ TEST_F(ModellerTest, TheConverterRunsOnTheChosenFolderAndTheModellerOnItsOutput)
     // Only the modeller's end is posted: the converter's end is nobody else's business.
     EndProgram(LAUNCH_MODELLER);
   }
+}
+
+// The converter reads the folder to convert from the settings beside it: where they cannot be
+// written it would convert another folder, so it is not started.
+TEST_F(ModellerTest, AConverterFolderThatCannotBeWrittenIsToldAndNothingStarted) {
+  const std::string folder = app.install + "/BivaneMAV";
+  WriteBytes(folder + "/mav.ini", "[MAVConv]\r\nlocation=/elsewhere\r\n");
+  doc->SetModifiedFlag(false);
+  {
+    ReadOnlyFolder readOnly(folder);
+    if (!readOnly.Holds()) GTEST_SKIP() << "a folder cannot be made read-only here";
+    launcher.RunModeller(doc.get());
+    launcher.WaitForProgram();
+  }
+  EXPECT_EQ(ui.Boxes(), std::vector<std::string>{"変換プログラム（Bivane）を起動できませんでした。\n" + folder +
+                                                 "/mav.ini にアクセスできません。"});
+  EXPECT_EQ(Ini(), "[MAVConv]\r\nlocation=/elsewhere\r\n");
+  EXPECT_TRUE(LogLines(log).empty());
+  EXPECT_TRUE(ui.posts.empty());
+  EXPECT_FALSE(ui.IsBusy());
+  EXPECT_FALSE(doc->IsModified());
+  EXPECT_FALSE(plat::FileExists(chosen + "/BivaneBk.mav"));
+  EXPECT_EQ(launcher.GetModellerDataPath(), "");
 }
 
 TEST_F(ModellerTest, AConverterThatCannotStartIsToldAndTheModellerNotStarted) {

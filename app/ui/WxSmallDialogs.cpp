@@ -210,8 +210,8 @@ void CDlgModeView::OnOK() {
 
 // ---- CDlgOption1 ----
 
-CDlgOption1::CDlgOption1(wxWindow* parent, const std::string& installFolder)
-    : wxDialog(parent, wxID_ANY, ToWx("オプション")), installFolder_(installFolder) {
+CDlgOption1::CDlgOption1(wxWindow* parent, const std::string& defaultWaveFolder)
+    : wxDialog(parent, wxID_ANY, ToWx("オプション")), defaultWaveFolder_(defaultWaveFolder) {
   auto* top = new wxBoxSizer(wxVERTICAL);
   auto* direction = new wxStaticBoxSizer(wxHORIZONTAL, this, ToWx("グリッドの入力方向"));
   direction_.Create(direction->GetStaticBox(), direction, {dlgid::kGridAcross, dlgid::kGridDown},
@@ -239,7 +239,7 @@ CDlgOption1::CDlgOption1(wxWindow* parent, const std::string& installFolder)
 }
 
 void CDlgOption1::OnInit() {
-  options = ReadProgramOptions(installFolder_);
+  options = ReadProgramOptions(defaultWaveFolder_);
   direction_.Set(options.gridDirection);
   folder_->ChangeValue(ToWx(options.waveFolder));
   saveMode_->SetValue(options.saveMode == 1);
@@ -351,8 +351,8 @@ bool DoModalDlgModeView(wxWindow* parent, CVelkora08Doc* document) {
   return dialog.ShowModal() == wxID_OK;
 }
 
-bool DoModalDlgOption1(wxWindow* parent, const std::string& installFolder) {
-  CDlgOption1 dialog(parent, installFolder);
+bool DoModalDlgOption1(wxWindow* parent, const std::string& defaultWaveFolder) {
+  CDlgOption1 dialog(parent, defaultWaveFolder);
   return dialog.ShowModal() == wxID_OK;
 }
 

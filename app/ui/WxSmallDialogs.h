@@ -121,14 +121,14 @@ class CDlgModeView : public wxDialog {
 // read from and written to the profile.
 class CDlgOption1 : public wxDialog {
  public:
-  CDlgOption1(wxWindow* parent, const std::string& installFolder);
+  CDlgOption1(wxWindow* parent, const std::string& defaultWaveFolder);
   ProgramOptions options;
 
  private:
   void OnInit();
   void OnBrowse();
   void OnOK();
-  std::string installFolder_;
+  std::string defaultWaveFolder_;
   RadioChoice direction_;
   wxTextCtrl* folder_;
   wxCheckBox* saveMode_;
@@ -171,7 +171,8 @@ int DoModalDlgGoseiReadChk(wxWindow* parent);
 // true on OK, which has submitted the edit.
 bool DoModalDlgModeView(wxWindow* parent, CVelkora08Doc* document);
 // true on OK, which has written the profile.
-bool DoModalDlgOption1(wxWindow* parent, const std::string& installFolder);
+// `defaultWaveFolder` is shown where the profile names no common wave folder.
+bool DoModalDlgOption1(wxWindow* parent, const std::string& defaultWaveFolder);
 void DoModalDlgOutModeSelect(wxWindow* parent);
 bool DoModalDlgSelectDmrOut(wxWindow* parent, const std::string& dataFolder, const std::string& dataName,
                             int& resultSet);

@@ -233,17 +233,37 @@ bool PrivateTempFolder(std::string_view name, std::string& path, std::string* er
   return OwnFolder(name, place, path, error);
 }
 
-bool UserCacheFolder(std::string_view name, std::string& path, std::string* error) {
-  const char* xdg = std::getenv("XDG_CACHE_HOME");
+namespace {
+
+// The user's place that the XDG variable names, else $HOME + `homeFallback` (either only when
+// absolute); false when neither names one.
+bool UserPlace(const char* xdgVariable, const char* homeFallback, OwnFolderPlace& place) {
+  const char* xdg = std::getenv(xdgVariable);
   const char* home = std::getenv("HOME");
-  OwnFolderPlace place;
   if (xdg && xdg[0] == '/')
     place.base = xdg;
   else if (home && home[0] == '/')
-    place.base = std::string(home) + "/.cache";
+    place.base = std::string(home) + homeFallback;
   else
-    return PrivateTempFolder(name, path, error);
+    return false;
   place.makeBase = true;
+  return true;
+}
+
+}  // namespace
+
+bool UserCacheFolder(std::string_view name, std::string& path, std::string* error) {
+  OwnFolderPlace place;
+  if (!UserPlace("XDG_CACHE_HOME", "/.cache", place)) return PrivateTempFolder(name, path, error);
+  return OwnFolder(name, place, path, error);
+}
+
+bool UserDataFolder(std::string_view name, std::string& path, std::string* error) {
+  OwnFolderPlace place;
+  if (!UserPlace("XDG_DATA_HOME", "/.local/share", place)) {
+    SetError(error, "neither XDG_DATA_HOME nor HOME names a folder");
+    return false;
+  }
   return OwnFolder(name, place, path, error);
 }
 

@@ -262,6 +262,43 @@ TEST(UserCacheFolder, TheUsersCachePlaceInTurn) {
   EXPECT_FALSE(plat::UserCacheFolder("a/b", path, &error));
 }
 
+// The lasting data of a user: the data place of XDG, else the one under the home folder; never
+// a temporary stand-in, and refused when it is not this user's folder.
+TEST(UserDataFolder, TheUsersDataPlaceInTurn) {
+  ScratchDir dir;
+  struct Case {
+    const char* what;
+    std::string xdg, home;  // "" unset
+    std::string expected;   // "" none
+  } cases[] = {
+      {"XDG_DATA_HOME", Native(dir.file("data")), Native(dir.file("home")), dir.file("data/解析")},
+      {"the home folder", "", Native(dir.file("home")), dir.file("home/.local/share/解析")},
+      {"a relative XDG_DATA_HOME", "data", Native(dir.file("home")), dir.file("home/.local/share/解析")},
+      {"neither", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Environment xdg("XDG_DATA_HOME", c.xdg.empty() ? nullptr : c.xdg.c_str());
+    Environment home("HOME", c.home.empty() ? nullptr : c.home.c_str());
+    std::string path, error;
+    if (c.expected.empty()) {
+      EXPECT_FALSE(plat::UserDataFolder("解析", path, &error));
+      EXPECT_FALSE(error.empty());
+      continue;
+    }
+    ASSERT_TRUE(plat::UserDataFolder("解析", path, &error)) << error;
+    EXPECT_EQ(path, c.expected);
+    EXPECT_EQ(ModeOf(path), 0700u);
+    ASSERT_TRUE(plat::UserDataFolder("解析", path, &error)) << "an existing one is taken again";
+  }
+  Environment xdg("XDG_DATA_HOME", Native(dir.file("other")).c_str());
+  ASSERT_TRUE(plat::CreateDirectories(dir.file("other")));
+  ASSERT_EQ(::symlink(Native(dir.file("data")).c_str(), Native(dir.file("other/linked")).c_str()), 0);
+  std::string path, error;
+  EXPECT_FALSE(plat::UserDataFolder("linked", path, &error));
+  EXPECT_FALSE(error.empty());
+}
+
 // The solver programs' data of a read-only install reach a folder of the user's as links: new
 // files get theirs, links whose file has gone go, a name that holds something else gets the link,
 // and what else lies there stays.

@@ -62,7 +62,8 @@ void RegisterFrameCommands(CMainFrame& frame, CMainFrameHost& app) {
   };
 
   // The small dialogs of the frame's own commands.
-  ext.optionsDialog = [&app](wxWindow* parent) { return DoModalDlgOption1(parent, app.GetInstallFolder()); };
+  // The folder the common waves are read from and saved to, as the dialog shows it.
+  ext.optionsDialog = [&app](wxWindow* parent) { return DoModalDlgOption1(parent, app.GetWaveFolder()); };
   ext.modeViewDialog = [&app](wxWindow* parent) {
     if (CVelkora08Doc* doc = app.GetCurrentDocument()) DoModalDlgModeView(parent, doc);
   };

@@ -227,8 +227,16 @@ std::string CVelkora08App::GetSettingString(int table, int item) { return settin
 
 // ---- folders and profile ----
 
+// The common waves are the engineer's own: the wave dialogs save new ones there. Unless the
+// profile names their folder, they live in the user's data folder, so that an install the user
+// may not write takes them too; the install folder only where the user has no such folder.
 std::string CVelkora08App::GetWaveFolder() {
-  return plat::GetProfileString(kProfileSectionTool, "WAVEPATH", installFolder_);
+  std::string folder;
+  if (plat::Profile().Read(kProfileSectionTool, kProfileKeyWavePath, folder)) return folder;
+  folder = options_.dataFolder;
+  if (folder.empty() && !plat::UserDataFolder("Velkora", folder)) return installFolder_;
+  folder = plat::JoinPath(folder, "Wave");
+  return plat::CreateDirectories(folder) ? folder : installFolder_;
 }
 
 std::string CVelkora08App::GetDefaultWaveFolder() { return plat::JoinPath(installFolder_, "Wave"); }

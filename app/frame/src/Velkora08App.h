@@ -36,6 +36,9 @@ struct StartupOptions {
   // Where the user's run-time files live (the unpacked settings, setting.log, the solver folder
   // with the control files and the run's wave records); "" the user's cache folder.
   std::string userFolder;
+  // Where the user's lasting files live (the common waves, unless the profile names their
+  // folder); "" the user's data folder.
+  std::string dataFolder;
   // How long the splash shows; 0 none.
   int splashMilliseconds = 2000;
   // The navigation trees; empty: the program's own.

@@ -59,6 +59,7 @@ StartupOptions FrameTest::Options() const {
   options.tempRoot = dir.file("tmp");
   options.lockFolder = dir.file("lock");
   options.userFolder = dir.file("user");
+  options.dataFolder = dir.file("data");
   options.splashMilliseconds = 0;
   return options;
 }

@@ -156,8 +156,10 @@ TEST_F(MenuBarTest, TheOlderProgramIsGreyedWhileItIsNotInstalled) {
   EXPECT_FALSE(walk.menus[0].enabled.back());
   EXPECT_FALSE(Enabled(ID_RUN_OLDER_PROGRAM));
 
-  // Once it is there, the entry is live and runs it.
+  // Once it is there, the entry is live and runs it on the last run's control files.
   InstallProgram(dir.file("Quenmoor/Quenmoor"));
+  for (const char* control : {"VELKORA5.KX5", "VELKWAVE.KX5"})
+    testsupport::WriteBytes(app->GetSolverFolder() + "/" + control, "run");
   walk = ChooseFromMenuBar(Frame(), 'C', {entry});
   ASSERT_EQ(walk.menus.size(), 1u);
   EXPECT_EQ(walk.menus[0].labels.back(), entry);

@@ -3,16 +3,21 @@
 #include <unistd.h>
 #include <wx/aui/auibar.h>
 #include <wx/statusbr.h>
+#include <wx/textctrl.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 
 #include "ChildFrame.h"
+#include "WxSmallDialogs.h"
 #include "frame_fixture.h"
+#include "frame_input.h"
 #include "guitest.h"
 #include "platform/path.h"
+#include "platform/ui/wxtext.h"
 
 namespace frametest {
 namespace {
@@ -51,7 +56,7 @@ TEST_F(FrameTest, StartsFromItsInstallFolder) {
   EXPECT_TRUE(plat::DirectoryExists(user() + "/Solv/tmp"));
   EXPECT_EQ(ReadBytes(user() + "/Solv/VELKORA5.KX5"), "*Data\r\n");
   EXPECT_EQ(ReadBytes(user() + "/Solv/Version.kx5"), "version");
-  EXPECT_EQ(app->GetWaveFolder(), install());
+  EXPECT_EQ(app->GetWaveFolder(), dir.file("data/Wave"));
   EXPECT_EQ(app->GetDefaultWaveFolder(), install() + "/Wave");
 
   // The frame without data: the no-data menu, both toolbars, five status panes, the pane.
@@ -151,11 +156,14 @@ TEST_F(FrameTest, StartsFromAReadOnlyInstallFolderAndWritesNothingThere) {
     guitest::Settle(100);
     Command(ID_RELOAD_SETTINGS);
     EXPECT_TRUE(ui.Boxes().empty()) << ui.Boxes().front();
+    EXPECT_EQ(app->GetWaveFolder(), dir.file("data/Wave"));
     EXPECT_EQ(Changed(before, Snapshot(install())), "");
   }
   EXPECT_TRUE(plat::FileExists(user() + "/setting.xml"));
   EXPECT_TRUE(plat::FileExists(user() + "/setting.log"));
   EXPECT_TRUE(plat::DirectoryExists(user() + "/Solv/tmp"));
+  // The common waves the wave dialogs save go to the user's data folder.
+  EXPECT_TRUE(plat::DirectoryExists(dir.file("data/Wave")));
   for (const char* data : {"Version.kx5", "BSHDRB01.KX5"})
     EXPECT_TRUE(std::filesystem::is_symlink(dir.file("user/Solv/") + data)) << data;
   EXPECT_NE(app->GetSettingString(4, 0), "");
@@ -178,6 +186,55 @@ TEST_F(FrameTest, TheRunTimeFilesAreTheUsers) {
   EXPECT_EQ(app->GetSolverFolder(), cache + "/Velkora/Solv");
   EXPECT_TRUE(plat::FileExists(cache + "/Velkora/setting.log"));
   EXPECT_FALSE(plat::FileExists(install() + "/setting.log"));
+}
+
+// The common waves, which the wave dialogs save, are the user's lasting data: without a folder
+// named in the profile they live in the user's data place (XDG), made when first asked for; a
+// folder the engineer named stays as it is, whatever it holds.
+TEST_F(FrameTest, TheCommonWavesAreTheUsersUnlessTheProfileNamesTheirFolder) {
+  const std::string data = dir.file("xdgdata");
+  std::string native;
+  plat::ToNativePath(data, native);
+  const char* old = std::getenv("XDG_DATA_HOME");
+  const std::string saved = old ? old : "";
+  ::setenv("XDG_DATA_HOME", native.c_str(), 1);
+  StartupOptions options = Options();
+  options.dataFolder.clear();
+  const bool started = Start(options);
+  struct Case {
+    const char* what;
+    std::optional<std::string> profile;  // none: no entry
+    std::string expected;
+  } cases[] = {
+      {"no entry", std::nullopt, data + "/Velkora/Wave"},
+      {"a folder named", std::string("/waves/common"), "/waves/common"},
+      {"an empty entry", std::string(""), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.profile)
+      plat::WriteProfileString("TOOL", "WAVEPATH", *c.profile);
+    else
+      plat::Profile().Remove("TOOL", "WAVEPATH");
+    if (!started) continue;
+    EXPECT_EQ(app->GetWaveFolder(), c.expected);
+    // The options show the folder the waves go to; cancelled, they write nothing.
+    std::string shown = "?";
+    frametest::WhenModalTitled("オプション", [&shown](wxDialog& dialog) {
+      if (auto* folder = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(dlgid::kWaveFolder)))
+        shown = plat::ui::FromWx(folder->GetValue());
+      frametest::ClickToEnd(dialog.FindWindow(wxID_CANCEL));
+    });
+    EXPECT_TRUE(frametest::ChooseFromMenuBar(Frame(), 'T', {"オプション"}).chosen);
+    EXPECT_EQ(shown, c.expected);
+    std::string stored;
+    EXPECT_EQ(plat::Profile().Read("TOOL", "WAVEPATH", stored), c.profile.has_value());
+  }
+  old ? ::setenv("XDG_DATA_HOME", saved.c_str(), 1) : ::unsetenv("XDG_DATA_HOME");
+  ASSERT_TRUE(started);
+  EXPECT_TRUE(plat::DirectoryExists(data + "/Velkora/Wave"));
+  EXPECT_FALSE(plat::DirectoryExists("/waves/common"));
+  EXPECT_EQ(plat::GetProfileString("TOOL", "WAVEPATH", "?"), "");
 }
 
 TEST_F(FrameTest, ASecondStartIsRefusedAndLeavesTheFirstsFilesAlone) {

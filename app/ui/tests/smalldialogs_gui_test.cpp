@@ -151,7 +151,7 @@ TEST_F(DialogTest, OptionsComeFromAndGoToTheProfile) {
   WhenShown([&](wxDialog& dialog) {
     EXPECT_EQ(FromWx(dialog.GetTitle()), "オプション");
     EXPECT_TRUE(Find<wxRadioButton>(dialog, dlgid::kGridDown)->GetValue());
-    EXPECT_EQ(Text(dialog, dlgid::kWaveFolder), "/opt/velkora") << "the install folder without WAVEPATH";
+    EXPECT_EQ(Text(dialog, dlgid::kWaveFolder), "/opt/velkora") << "the default folder without WAVEPATH";
     EXPECT_FALSE(Find<wxCheckBox>(dialog, dlgid::kSaveMode)->IsShown());
     // The browser starts at the stored folder, not at what was typed; cancelled, nothing changes.
     Find<wxTextCtrl>(dialog, dlgid::kWaveFolder)->ChangeValue("/typed");

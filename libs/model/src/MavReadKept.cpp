@@ -25,12 +25,72 @@ namespace {
 
 // ---- a solver input as the solvers read its blocks ----
 
-struct TextLine {
-  std::string text;                  // as read, trimmed
-  std::vector<std::string> columns;  // blanks trimmed, enclosing quotes taken off
+// A data line, trimmed, as a view into the one buffer that holds the kept lines; its address
+// names it (a view without one is no line).
+using Line = std::string_view;
+
+// The data lines of the compared keywords, held once: each line followed by '\n' in `text`,
+// and per keyword the pieces of `text` its blocks took, one after the other. A line is split
+// into its columns only while it is looked at, so that a long block costs its bytes alone.
+struct Blocks {
+  struct Piece {
+    size_t begin = 0, end = 0;
+  };
+  std::string text;
+  std::map<std::string, std::vector<Piece>> pieces;
 };
-// Per keyword the data lines of its blocks, one after the other.
-using Blocks = std::map<std::string, std::vector<TextLine>>;
+
+// The lines of one keyword.
+class Lines {
+ public:
+  Lines(const std::string& text, const std::vector<Blocks::Piece>* pieces) : text_(text), pieces_(pieces) {}
+  bool empty() const {
+    if (pieces_)
+      for (const Blocks::Piece& piece : *pieces_)
+        if (piece.end > piece.begin) return false;
+    return true;
+  }
+  template <class Visit>
+  void ForEach(Visit visit) const {
+    if (!pieces_) return;
+    for (const Blocks::Piece& piece : *pieces_)
+      for (size_t at = piece.begin; at < piece.end;) {
+        const size_t end = text_.find('\n', at);
+        visit(Line(text_).substr(at, end - at));
+        at = end + 1;
+      }
+  }
+  // The last line; none when there is none.
+  Line back() const {
+    if (pieces_)
+      for (auto it = pieces_->rbegin(); it != pieces_->rend(); ++it) {
+        if (it->end <= it->begin) continue;
+        const size_t last = it->end - 1;  // its '\n'
+        size_t from = it->begin;
+        if (const size_t before = last > from ? text_.rfind('\n', last - 1) : std::string::npos;
+            before != std::string::npos && before >= from)
+          from = before + 1;
+        return Line(text_).substr(from, last - from);
+      }
+    return Line();
+  }
+
+ private:
+  const std::string& text_;
+  const std::vector<Blocks::Piece>* pieces_;
+};
+
+// The columns of a line: blanks trimmed, enclosing quotes taken off.
+std::vector<std::string> Columns(Line line) {
+  std::vector<std::string> columns;
+  if (!line.data()) return columns;
+  CQuorStrTok tok;
+  tok.Tokenize(std::string(line), ",");
+  columns.reserve(tok.GetCount());
+  for (size_t k = 0; k < tok.GetCount(); ++k)
+    columns.emplace_back(plat::Trim(tok.GetToken(k), plat::Blanks::AsciiWhite));
+  return columns;
+}
 
 // Sets the value of a key, replacing the one it had; gives the value held. (The tables' own
 // brackets would make the library export a symbol of the standard library.)
@@ -48,32 +108,34 @@ bool Compared(const std::string& keyword);
 bool ReadBlocks(const std::string& path, Blocks& blocks) {
   plat::TextReader file;
   if (!file.Open(path)) return false;
-  std::vector<TextLine>* current = nullptr;
+  // Room for the whole file at once: what is not filled is never touched, and the kept lines
+  // are not copied again as they grow.
+  if (const int64_t size = plat::FileSize(path); size > 0) blocks.text.reserve(static_cast<size_t>(size));
+  std::vector<Blocks::Piece>* current = nullptr;
   std::string raw;
   while (file.ReadLine(raw)) {
-    const std::string line(plat::Trim(raw, plat::Blanks::AsciiWhite));
+    const std::string_view line = plat::Trim(raw, plat::Blanks::AsciiWhite);
     if (line.empty() || line[0] == 'C' || line[0] == 'c' || line[0] == '/') continue;
     if (line[0] == '*') {
       // A keyword given again goes on with its block, as the reader takes it.
-      current = Compared(line) ? &blocks.insert(Blocks::value_type(line, std::vector<TextLine>())).first->second
-                               : nullptr;
+      const std::string keyword(line);
+      current = Compared(keyword) ? &blocks.pieces.insert({keyword, std::vector<Blocks::Piece>()}).first->second
+                                  : nullptr;
+      if (current) current->push_back({blocks.text.size(), blocks.text.size()});
       continue;
     }
     if (!current) continue;
-    TextLine parsed{line, {}};
-    CQuorStrTok tok;
-    tok.Tokenize(line, ",");
-    for (size_t k = 0; k < tok.GetCount(); ++k) parsed.columns.emplace_back(plat::Trim(tok.GetToken(k), plat::Blanks::AsciiWhite));
-    current->push_back(std::move(parsed));
+    blocks.text.append(line);
+    blocks.text.push_back('\n');
+    current->back().end = blocks.text.size();
   }
   return !file.Failed();
 }
 
-const std::vector<TextLine>& LinesOf(const Blocks& blocks, const std::string& keyword) {
+Lines LinesOf(const Blocks& blocks, const std::string& keyword) {
   assert(Compared(keyword) && "a keyword the check reads must be among those ReadBlocks keeps");
-  static const std::vector<TextLine> none;
-  auto it = blocks.find(keyword);
-  return it == blocks.end() ? none : it->second;
+  auto it = blocks.pieces.find(keyword);
+  return Lines(blocks.text, it == blocks.pieces.end() ? nullptr : &it->second);
 }
 
 // Column k as an integer field reads it (a blank or missing field reads 0).
@@ -92,8 +154,7 @@ std::string Value(const std::string& column) {
 }
 
 long long LastInt(const Blocks& blocks, const char* keyword, size_t k) {
-  const std::vector<TextLine>& lines = LinesOf(blocks, keyword);
-  return lines.empty() ? 0 : Int(lines.back().columns, k);
+  return Int(Columns(LinesOf(blocks, keyword).back()), k);
 }
 
 // A count the size pass takes: above 0 and up to its limit, otherwise none.
@@ -133,19 +194,22 @@ struct Counts {
       sway[d] = Taken(LastInt(b, "*Sway", static_cast<size_t>(d)), 250);
     }
     for (int a = 0; a < 3; ++a) grid[a] = Taken(LastInt(b, "*Grid", static_cast<size_t>(a)), 100);
-    for (const TextLine& line : LinesOf(b, "*FramMaEl")) {
-      const long long d = Int(line.columns, 0);
-      if (d != 1 && d != 2) continue;
-      ForRange(Int(line.columns, 1), Int(line.columns, 2), frames[d - 1], [&](long long f) {
-        const int n = Taken(Int(line.columns, 3), 100), e = Taken(Int(line.columns, 4), 100);
+    LinesOf(b, "*FramMaEl").ForEach([&](Line line) {
+      const std::vector<std::string> c = Columns(line);
+      const long long d = Int(c, 0);
+      if (d != 1 && d != 2) return;
+      ForRange(Int(c, 1), Int(c, 2), frames[d - 1], [&](long long f) {
+        const int n = Taken(Int(c, 3), 100), e = Taken(Int(c, 4), 100);
         if (n > 0) Put(nodes, Pair{d, f}, n);
         if (e > 0) Put(elements, Pair{d, f}, e);
       });
-    }
-    for (const TextLine& line : LinesOf(b, "*FlorPont"))
-      ForRange(Int(line.columns, 0), Int(line.columns, 1), floors, [&](long long f) {
-        if (int n = Taken(Int(line.columns, 2), 40)) Put(points, Pair{f, 0}, n);
+    });
+    LinesOf(b, "*FlorPont").ForEach([&](Line line) {
+      const std::vector<std::string> c = Columns(line);
+      ForRange(Int(c, 0), Int(c, 1), floors, [&](long long f) {
+        if (int n = Taken(Int(c, 2), 40)) Put(points, Pair{f, 0}, n);
       });
+    });
   }
 
   static int Of(const std::map<Pair, int>& table, long long a, long long b) {
@@ -368,7 +432,7 @@ struct File {
   std::unique_ptr<Counts> counts;
   struct Item {
     std::vector<std::string> values;
-    const TextLine* line;
+    Line line;
   };
   std::map<std::string, std::map<Key, Item>> items;
 
@@ -376,15 +440,19 @@ struct File {
     counts = std::make_unique<Counts>(blocks);
     for (const KeywordRule& rule : kKeywordRules) {
       auto& byKey = Put(items, std::string(rule.keyword), std::map<Key, Item>());
-      const std::vector<TextLine>& lines = LinesOf(blocks, rule.keyword);
-      for (const TextLine& line : lines) {
-        if (rule.keys == Keys::kNone && &line != &lines.back()) continue;
+      auto index = [&](Line line) {
+        const std::vector<std::string> columns = Columns(line);
         std::vector<std::string> values;
         const size_t first = KeyColumns(rule.keys);
-        for (size_t k = first; k < line.columns.size() && k < first + static_cast<size_t>(rule.values); ++k)
-          values.push_back(line.columns[k]);
-        ForItems(rule, line.columns, *counts, [&](const Key& key) { Put(byKey, key, Item{values, &line}); });
-      }
+        for (size_t k = first; k < columns.size() && k < first + static_cast<size_t>(rule.values); ++k)
+          values.push_back(columns[k]);
+        ForItems(rule, columns, *counts, [&](const Key& key) { Put(byKey, key, Item{values, line}); });
+      };
+      const Lines lines = LinesOf(blocks, rule.keyword);
+      if (rule.keys != Keys::kNone)
+        lines.ForEach(index);
+      else if (!lines.empty())
+        index(lines.back());
     }
   }
   const Item* Find(const std::string& keyword, const Key& key) const {
@@ -527,21 +595,24 @@ std::string Effective(const File& file, const std::string& keyword, const Key& k
 
 struct CaseWaves {
   std::map<Pair, long long> wave;  // (group, case) -> wave number
-  std::map<Pair, const TextLine*> line;
+  std::map<Pair, Line> line;
   std::map<Pair, int> cases;  // (group, 0) -> count
 
   explicit CaseWaves(const Blocks& b) {
     const int groups = Taken(LastInt(b, "*Grop", 0), 20);
-    for (const TextLine& l : LinesOf(b, "*Case"))
-      ForRange(Int(l.columns, 0), Int(l.columns, 1), groups, [&](long long g) {
-        if (int n = Taken(Int(l.columns, 2), 20)) Put(cases, Pair{g, 0}, n);
+    LinesOf(b, "*Case").ForEach([&](Line l) {
+      const std::vector<std::string> c = Columns(l);
+      ForRange(Int(c, 0), Int(c, 1), groups, [&](long long g) {
+        if (int n = Taken(Int(c, 2), 20)) Put(cases, Pair{g, 0}, n);
       });
-    for (const TextLine& l : LinesOf(b, "*CaseWave")) {
-      const long long g = Int(l.columns, 0), c = Int(l.columns, 1);
-      if (g < 1 || g > groups || c < 1 || c > Counts::Of(cases, g, 0)) continue;
-      Put(wave, Pair{g, c}, Int(l.columns, 2));
-      Put(line, Pair{g, c}, &l);
-    }
+    });
+    LinesOf(b, "*CaseWave").ForEach([&](Line l) {
+      const std::vector<std::string> c = Columns(l);
+      const long long g = Int(c, 0), k = Int(c, 1);
+      if (g < 1 || g > groups || k < 1 || k > Counts::Of(cases, g, 0)) return;
+      Put(wave, Pair{g, k}, Int(c, 2));
+      Put(line, Pair{g, k}, l);
+    });
   }
 };
 
@@ -551,22 +622,49 @@ struct Component {
   long long number = 0;
   auto operator<=>(const Component&) const = default;
 };
-std::map<Component, std::vector<std::string>> WaveValues(const Blocks& b, const char* keyword, long long wave,
-                                                         const TextLine** found) {
+// A wave number, and where a line starts (local types, as above).
+struct Wave {
+  long long number = 0;
+  auto operator<=>(const Wave&) const = default;
+};
+struct LineStart {
+  const char* at = nullptr;
+  auto operator<=>(const LineStart&) const = default;
+};
+struct WaveLines {
   std::map<Component, std::vector<std::string>> values;
+  Line first;  // the first line of the wave
+};
+// The wave lines of one keyword for each of `waves` (a wave no line gives has none), in one
+// pass over the keyword's lines.
+std::map<long long, WaveLines> WaveValues(const Blocks& b, const char* keyword, const std::set<Wave>& waves) {
+  std::map<long long, WaveLines> found;
   const bool data = std::string(keyword) == "*WaveData";
-  for (const TextLine& l : LinesOf(b, keyword)) {
-    const long long w = Int(l.columns, 0);
-    if ((data ? w : std::llabs(w)) != wave || wave == 0) continue;
+  LinesOf(b, keyword).ForEach([&](Line l) {
+    const std::vector<std::string> c = Columns(l);
+    const long long w = Int(c, 0);
+    const long long wave = data ? w : std::llabs(w);
+    if (wave == 0 || !waves.count(Wave{wave})) return;
     const size_t first = data ? 2 : 1;
     std::vector<std::string> v;
     if (!data) v.push_back(w < 0 ? "-1" : "1");
-    for (size_t k = first; k < l.columns.size() && k < first + 7; ++k) v.push_back(Value(l.columns[k]));
+    for (size_t k = first; k < c.size() && k < first + 7; ++k) v.push_back(Value(c[k]));
     while (!v.empty() && v.back() == "0") v.pop_back();
-    Put(values, Component{data ? Int(l.columns, 1) : 0}, v);
-    if (found && !*found) *found = &l;
-  }
-  return values;
+    WaveLines& lines = found.insert({wave, WaveLines()}).first->second;
+    Put(lines.values, Component{data ? Int(c, 1) : 0}, v);
+    if (!lines.first.data()) lines.first = l;
+  });
+  return found;
+}
+
+// Per item of its key columns the name the last line gives (column `name`).
+std::map<Pair, std::string> LastNames(const Blocks& b, const char* keyword, size_t second, size_t name) {
+  std::map<Pair, std::string> names;
+  LinesOf(b, keyword).ForEach([&](Line l) {
+    const std::vector<std::string> c = Columns(l);
+    Put(names, Pair{Int(c, 0), second ? Int(c, second) : 0}, c.size() > name ? c[name] : std::string());
+  });
+  return names;
 }
 
 }  // namespace
@@ -597,10 +695,10 @@ void ReportLinesNotKept(CVK08Data& model, const std::string& path, MavReadLog& l
   written.Index();
 
   const bool keepValues = (flags & kKeepElementValues) != 0;
-  std::set<const TextLine*> reported;
-  auto report = [&](const char* keyword, const TextLine* line) {
-    if (!line || !reported.insert(line).second) return;
-    LogNotKept(model, log, Context(keyword), line->text, "モデルに同じ値で保てない行です");
+  std::set<LineStart> reported;
+  auto report = [&](const char* keyword, Line line) {
+    if (!line.data() || !reported.insert(LineStart{line.data()}).second) return;
+    LogNotKept(model, log, Context(keyword), std::string(line), "モデルに同じ値で保てない行です");
   };
 
   const bool keepFrames = (flags & (kKeepFrames | kKeepModeller)) != 0;
@@ -626,45 +724,61 @@ void ReportLinesNotKept(CVK08Data& model, const std::string& path, MavReadLog& l
   // group's name; the counts of waves, groups and cases stay.
   const CaseWaves from(original.blocks), to(written.blocks);
   for (const char* keyword : {"*Wave", "*Grop", "*WaveStep"}) {
-    const std::vector<TextLine>& lines = LinesOf(original.blocks, keyword);
-    if (lines.empty()) continue;
-    long long a = Int(lines.back().columns, 0), b = LastInt(written.blocks, keyword, 0);
+    const Line last = LinesOf(original.blocks, keyword).back();
+    if (!last.data()) continue;
+    long long a = Int(Columns(last), 0), b = LastInt(written.blocks, keyword, 0);
     if (std::string(keyword) == "*WaveStep") a = Switch(keyword, a), b = Switch(keyword, b);
-    if (a != b) report(keyword, &lines.back());
+    if (a != b) report(keyword, last);
   }
-  for (const TextLine& l : LinesOf(original.blocks, "*Case"))
-    ForRange(Int(l.columns, 0), Int(l.columns, 1), Taken(LastInt(original.blocks, "*Grop", 0), 20), [&](long long g) {
-      if (Counts::Of(to.cases, g, 0) != Counts::Of(from.cases, g, 0)) report("*Case", &l);
+  const int groups = Taken(LastInt(original.blocks, "*Grop", 0), 20);
+  LinesOf(original.blocks, "*Case").ForEach([&](Line l) {
+    const std::vector<std::string> c = Columns(l);
+    ForRange(Int(c, 0), Int(c, 1), groups, [&](long long g) {
+      if (Counts::Of(to.cases, g, 0) != Counts::Of(from.cases, g, 0)) report("*Case", l);
     });
+  });
+  std::set<Wave> wavesFrom, wavesTo;
+  for (const auto& [gc, wave] : from.wave)
+    if (auto there = to.wave.find(gc); there != to.wave.end()) {
+      wavesFrom.insert(Wave{wave});
+      wavesTo.insert(Wave{there->second});
+    }
+  const char* const kWaveKeywords[] = {"*WaveData", "*WaveTime"};
+  std::map<long long, WaveLines> mine[2], theirs[2];
+  for (int k = 0; k < 2; ++k) {
+    mine[k] = WaveValues(original.blocks, kWaveKeywords[k], wavesFrom);
+    theirs[k] = WaveValues(written.blocks, kWaveKeywords[k], wavesTo);
+  }
   for (const auto& [gc, wave] : from.wave) {
     auto there = to.wave.find(gc);
     if (there == to.wave.end()) {
       report("*CaseWave", from.line.at(gc));
       continue;
     }
-    for (const char* keyword : {"*WaveData", "*WaveTime"}) {
-      const TextLine* line = nullptr;
-      const auto a = WaveValues(original.blocks, keyword, wave, &line);
-      if (a != WaveValues(written.blocks, keyword, there->second, nullptr)) report(keyword, line);
+    for (int k = 0; k < 2; ++k) {
+      static const WaveLines kNone;
+      auto a = mine[k].find(wave), b = theirs[k].find(there->second);
+      const WaveLines& given = a == mine[k].end() ? kNone : a->second;
+      if (given.values != (b == theirs[k].end() ? kNone : b->second).values) report(kWaveKeywords[k], given.first);
     }
   }
   // Names the file gives: the case's and its group's.
-  for (const TextLine& l : LinesOf(original.blocks, "*CaseName")) {
-    const long long g = Int(l.columns, 0), c = Int(l.columns, 2);
-    const std::string name = l.columns.size() > 4 ? l.columns[4] : std::string();
-    bool same = false;
-    for (const TextLine& w : LinesOf(written.blocks, "*CaseName"))
-      if (Int(w.columns, 0) == g && Int(w.columns, 2) == c) same = (w.columns.size() > 4 ? w.columns[4] : "") == name;
-    if (from.wave.count({g, c}) && !same) report("*CaseName", &l);
-  }
-  for (const TextLine& l : LinesOf(original.blocks, "*GropName")) {
-    const long long g = Int(l.columns, 0);
-    const std::string name = l.columns.size() > 2 ? l.columns[2] : std::string();
-    bool same = false;
-    for (const TextLine& w : LinesOf(written.blocks, "*GropName"))
-      if (Int(w.columns, 0) == g) same = (w.columns.size() > 2 ? w.columns[2] : "") == name;
-    if (Counts::Of(from.cases, g, 0) > 0 && !same) report("*GropName", &l);
-  }
+  const std::map<Pair, std::string> caseNames = LastNames(written.blocks, "*CaseName", 2, 4);
+  LinesOf(original.blocks, "*CaseName").ForEach([&](Line l) {
+    const std::vector<std::string> c = Columns(l);
+    const Pair gc{Int(c, 0), Int(c, 2)};
+    auto w = caseNames.find(gc);
+    const bool same = w != caseNames.end() && w->second == (c.size() > 4 ? c[4] : std::string());
+    if (from.wave.count(gc) && !same) report("*CaseName", l);
+  });
+  const std::map<Pair, std::string> groupNames = LastNames(written.blocks, "*GropName", 0, 2);
+  LinesOf(original.blocks, "*GropName").ForEach([&](Line l) {
+    const std::vector<std::string> c = Columns(l);
+    const long long g = Int(c, 0);
+    auto w = groupNames.find(Pair{g, 0});
+    const bool same = w != groupNames.end() && w->second == (c.size() > 2 ? c[2] : std::string());
+    if (Counts::Of(from.cases, g, 0) > 0 && !same) report("*GropName", l);
+  });
 }
 
 }  // namespace vk08read

@@ -50,6 +50,11 @@ bool PrivateTempFolder(std::string_view name, std::string& path, std::string* er
 // existing one must be a folder of this user, not a link. Without either place, the private
 // temp folder PrivateTempFolder(`name`). False, with the reason in `error`, when it cannot be had.
 bool UserCacheFolder(std::string_view name, std::string& path, std::string* error = nullptr);
+// The user's own folder for a program's lasting data: "$XDG_DATA_HOME/<name>", else
+// "$HOME/.local/share/<name>", made and checked as UserCacheFolder does. False, with the reason
+// in `error`, when it cannot be had or neither place is named (no temporary stand-in: the data
+// must last).
+bool UserDataFolder(std::string_view name, std::string& path, std::string* error = nullptr);
 
 // Makes `folder` hold, for each file of `source` whose name is not in `except`, a link to it
 // (a copy where the file system takes no links). A name of `folder` that holds anything else
