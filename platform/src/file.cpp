@@ -446,6 +446,17 @@ int TryLock(int fd) {
 }
 }  // namespace
 
+namespace {
+// Flushes a native folder's entries to disk (a rename in it, a file made or removed).
+void FlushFolder(const std::string& folder) {
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+}
+}  // namespace
+
 int RemoveStaleReplacements(std::string_view folder) {
   std::string native;
   if (!ToNativePath(folder, native) || native.empty()) return 0;
@@ -541,16 +552,33 @@ bool FileReplacement::Commit(FileError::Cause* error) {
     Abandon();
     return false;
   }
-  if (!CommitWritten(error)) return false;
-  // The rename itself reaches the disk with the folder.
+  // Taken before the rename, which forgets the target.
   const size_t slash = target_.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target_.substr(0, slash);
-  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
+  if (!CommitWritten(error)) return false;
+  // The rename itself reaches the disk with the folder.
+  if (FolderFlushes* set = FolderFlushes::Current())
+    set->Add(folder);
+  else
+    FlushFolder(folder);
   return true;
+}
+
+namespace {
+thread_local FolderFlushes* g_folderFlushes = nullptr;
+}  // namespace
+
+FolderFlushes::FolderFlushes() : outer_(g_folderFlushes) { g_folderFlushes = this; }
+
+FolderFlushes::~FolderFlushes() {
+  g_folderFlushes = outer_;
+  for (const std::string& folder : folders_) FlushFolder(folder);
+}
+
+FolderFlushes* FolderFlushes::Current() { return g_folderFlushes; }
+
+void FolderFlushes::Add(const std::string& folder) {
+  if (std::find(folders_.begin(), folders_.end(), folder) == folders_.end()) folders_.push_back(folder);
 }
 
 bool FileReplacement::CommitWritten(FileError::Cause* error) {

@@ -157,6 +157,29 @@ class FileReplacement {
   int lock_fd_ = -1;  // the temporary file, locked while the replacement lives
 };
 
+// While one lives on a thread, the replacements committed on that thread flush each folder they
+// renamed a file in once, when it ends, rather than once per file: a save that puts several files
+// in place waits for their folder once. Every file is still flushed before it takes its name, so
+// each lands whole; until its folder is flushed, a power loss may bring back the file it replaced
+// (whole as well).
+class FolderFlushes {
+ public:
+  FolderFlushes();
+  // Flushes the folders.
+  ~FolderFlushes();
+  FolderFlushes(const FolderFlushes&) = delete;
+  FolderFlushes& operator=(const FolderFlushes&) = delete;
+
+  // The innermost set of the thread, or null.
+  static FolderFlushes* Current();
+  // Notes a native folder to flush at the end.
+  void Add(const std::string& folder);
+
+ private:
+  std::vector<std::string> folders_;
+  FolderFlushes* outer_;
+};
+
 // Removes from the folder the temporary files of replacements that were cut off (their saver
 // killed during a save); the number removed. The folder may be shared with savers in other
 // containers or on other machines: a file is removed only when its saver has provably ended (a
