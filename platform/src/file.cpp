@@ -634,6 +634,23 @@ bool CopyFileBytes(std::string_view from, std::string_view to, CopyFailure* fail
   if (!source.Open(from, kModeRead, &cause)) return fail(from, cause);
   BinaryFile copy;
   if (!copy.Open(to, kModeCreate | kModeWrite, &cause)) return fail(to, cause);
+  // The system copies within itself where it can (a solver input of the format limit is copied
+  // on every save): the bytes never pass through this process. Where it cannot, or a transfer
+  // fails, the rest goes through a buffer from where the files stand, and a failure there names
+  // the file that failed.
+  for (bool copied = false;;) {
+    const ssize_t n =
+        ::copy_file_range(source.Descriptor(), nullptr, copy.Descriptor(), nullptr, size_t(1) << 30, 0);
+    if (n > 0) {
+      copied = true;
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    // The end of the file; but a file whose length the system does not know (one of its own)
+    // ends at once for this call: that one is read.
+    if (n == 0 && (copied || (::fstat(source.Descriptor(), &st) == 0 && st.st_size == 0))) return true;
+    break;
+  }
   std::vector<char> buffer(size_t(1) << 20);
   for (;;) {
     size_t n = 0;

@@ -79,6 +79,9 @@ class BinaryFile {
   void UseBuffer(size_t bytes);
   bool IsOpen() const { return fd_ >= 0; }
   const std::string& Path() const { return path_; }
+  // The system's descriptor of the open file (-1 when none), for transfers the system makes
+  // itself; the object's buffer, when it has one, is not part of them.
+  int Descriptor() const { return fd_; }
 
   // Reads up to n bytes; fewer only at the end of the file. Throws FileError on I/O errors.
   size_t Read(void* buffer, size_t n);
