@@ -352,19 +352,26 @@ DocResult CVelkora08Doc::SaveDataFile() {
   const std::string mav = plat::JoinPath(folder, name + ".mav");
   RemoveInterruptedSaves(folder);
   if (frame_) frame_->ShowWaitDialog(plat::Format("Write:[%s]", mav.c_str()));
-  // The project data are written even when the solver input was not: the engineer's work is
-  // kept; the data set stays modified, and the next save writes the rest.
-  const DocResult inputResult = WriteSolverInput(folder, "");
-  if (inputResult == DocResult::kCancelled) {
-    if (frame_ && frame_->HasWaitDialog()) frame_->HideWaitDialog();
-    return DocResult::kCancelled;
+  bool input = false, project = false, log = false, copy = false;
+  {
+    // Each file is flushed before it takes its name; the folder, which holds the names, once
+    // for the whole set.
+    plat::FolderFlushes flushes;
+    // The project data are written even when the solver input was not: the engineer's work is
+    // kept; the data set stays modified, and the next save writes the rest.
+    const DocResult inputResult = WriteSolverInput(folder, "");
+    if (inputResult == DocResult::kCancelled) {
+      if (frame_ && frame_->HasWaitDialog()) frame_->HideWaitDialog();
+      return DocResult::kCancelled;
+    }
+    input = Done(inputResult);
+    project = WriteProjectFile(pathName_);
+    log = project && WriteVK08LogFile(model_, plat::JoinPath(folder, name + ".log").c_str(), 0) == 1;
+    // The isolation-design copy of the solver input follows the one just written.
+    const std::string dmr = plat::JoinPath(folder, "DMR");
+    copy = !input || !IsIsolationDesign() ||
+           (MakeFolder(dmr) && CopyWhole(mav, plat::JoinPath(dmr, name + ".mav")));
   }
-  const bool input = Done(inputResult);
-  const bool project = WriteProjectFile(pathName_);
-  const bool log = project && WriteVK08LogFile(model_, plat::JoinPath(folder, name + ".log").c_str(), 0) == 1;
-  // The isolation-design copy of the solver input follows the one just written.
-  const std::string dmr = plat::JoinPath(folder, "DMR");
-  const bool copy = !input || !IsIsolationDesign() || (MakeFolder(dmr) && CopyWhole(mav, plat::JoinPath(dmr, name + ".mav")));
   if (frame_ && frame_->HasWaitDialog()) frame_->HideWaitDialog();
   if (!input || !project || !log || !copy) return DocResult::kFailed;
   modified_ = false;

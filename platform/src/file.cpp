@@ -461,6 +461,17 @@ int TryLock(int fd) {
 }
 }  // namespace
 
+namespace {
+// Flushes a native folder's entries to disk (a rename in it, a file made or removed).
+void FlushFolder(const std::string& folder) {
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+}
+}  // namespace
+
 int RemoveStaleReplacements(std::string_view folder) {
   std::string native;
   if (!ToNativePath(folder, native) || native.empty()) return 0;
@@ -556,16 +567,33 @@ bool FileReplacement::Commit(FileError::Cause* error) {
     Abandon();
     return false;
   }
-  if (!CommitWritten(error)) return false;
-  // The rename itself reaches the disk with the folder.
+  // Taken before the rename, which forgets the target.
   const size_t slash = target_.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target_.substr(0, slash);
-  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
+  if (!CommitWritten(error)) return false;
+  // The rename itself reaches the disk with the folder.
+  if (FolderFlushes* set = FolderFlushes::Current())
+    set->Add(folder);
+  else
+    FlushFolder(folder);
   return true;
+}
+
+namespace {
+thread_local FolderFlushes* g_folderFlushes = nullptr;
+}  // namespace
+
+FolderFlushes::FolderFlushes() : outer_(g_folderFlushes) { g_folderFlushes = this; }
+
+FolderFlushes::~FolderFlushes() {
+  g_folderFlushes = outer_;
+  for (const std::string& folder : folders_) FlushFolder(folder);
+}
+
+FolderFlushes* FolderFlushes::Current() { return g_folderFlushes; }
+
+void FolderFlushes::Add(const std::string& folder) {
+  if (std::find(folders_.begin(), folders_.end(), folder) == folders_.end()) folders_.push_back(folder);
 }
 
 bool FileReplacement::CommitWritten(FileError::Cause* error) {
@@ -629,6 +657,23 @@ bool CopyFileBytes(std::string_view from, std::string_view to, CopyFailure* fail
   if (!source.Open(from, kModeRead, &cause)) return fail(from, cause);
   BinaryFile copy;
   if (!copy.Open(to, kModeCreate | kModeWrite, &cause)) return fail(to, cause);
+  // The system copies within itself where it can (a solver input of the format limit is copied
+  // on every save): the bytes never pass through this process. Where it cannot, or a transfer
+  // fails, the rest goes through a buffer from where the files stand, and a failure there names
+  // the file that failed.
+  for (bool copied = false;;) {
+    const ssize_t n =
+        ::copy_file_range(source.Descriptor(), nullptr, copy.Descriptor(), nullptr, size_t(1) << 30, 0);
+    if (n > 0) {
+      copied = true;
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    // The end of the file; but a file whose length the system does not know (one of its own)
+    // ends at once for this call: that one is read.
+    if (n == 0 && (copied || (::fstat(source.Descriptor(), &st) == 0 && st.st_size == 0))) return true;
+    break;
+  }
   std::vector<char> buffer(size_t(1) << 20);
   for (;;) {
     size_t n = 0;

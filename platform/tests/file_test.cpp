@@ -16,6 +16,7 @@
 #include <vector>
 
 #include <string>
+#include <thread>
 
 #include "platform/path.h"
 #include "platform/textfile.h"
@@ -402,6 +403,36 @@ TEST(FileReplacement, CommittedWithoutWaitingForTheDisk) {
   EXPECT_FALSE(replacement.CommitWritten(&cause));
   EXPECT_TRUE(plat::DirectoryExists(later + "/inside"));
   EXPECT_TRUE(testsupport::LeftOver(dir.path(), {"Fl-01.csv", "Fl-02.csv"}).empty());
+}
+
+// A set of replacements waits for its folders once, at its end, but every file takes its name at
+// its own commit: what is saved next may read the file just put in place. A set belongs to its
+// thread, and a nested one gives the outer one back when it ends.
+TEST(FileReplacement, ASetOfReplacementsPutsEachFileInPlaceAtItsCommit) {
+  testsupport::ScratchDir dir;
+  const std::string mav = dir.file("data.mav"), copy = dir.file("data.mav13"), log = dir.file("data.log");
+  testsupport::WriteBytes(mav, "old input");
+  testsupport::WriteBytes(copy, "old copy");
+  {
+    plat::FolderFlushes set;
+    EXPECT_EQ(plat::FolderFlushes::Current(), &set);
+    ASSERT_TRUE(plat::ReplaceFileBytes(mav, "new input"));
+    EXPECT_EQ(testsupport::ReadBytes(mav), "new input");
+    ASSERT_TRUE(plat::CopyFileWhole(mav, copy));
+    EXPECT_EQ(testsupport::ReadBytes(copy), "new input");
+    {
+      plat::FolderFlushes inner;
+      EXPECT_EQ(plat::FolderFlushes::Current(), &inner);
+      ASSERT_TRUE(plat::ReplaceFileBytes(log, "log"));
+      EXPECT_EQ(testsupport::ReadBytes(log), "log");
+    }
+    EXPECT_EQ(plat::FolderFlushes::Current(), &set);
+    plat::FolderFlushes* elsewhere = &set;
+    std::thread([&] { elsewhere = plat::FolderFlushes::Current(); }).join();
+    EXPECT_EQ(elsewhere, nullptr);
+  }
+  EXPECT_EQ(plat::FolderFlushes::Current(), nullptr);
+  EXPECT_TRUE(testsupport::LeftOver(dir.path(), {"data.mav", "data.mav13", "data.log"}).empty());
 }
 
 // Only a file is replaced: a link that leads to a device or a pipe is refused, and nothing is

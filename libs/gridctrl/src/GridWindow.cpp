@@ -264,7 +264,7 @@ GridWindow::GridWindow(GridCore& core, wxWindow* parent, int id, const wxRect& r
   Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(MenuEntryEnabled(event.GetId())); },
        kMenuInsert, kMenuPaste);
   GetGridWindow()->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
-    shown_ = CaptureShown();
+    NotePainted(GetGridWindow()->GetUpdateRegion());
     event.Skip();
   });
   if (core_.IsBuilt()) Rebuild(false);
@@ -320,11 +320,11 @@ GridWindow::Shown GridWindow::CaptureShown() const {
 }
 
 void GridWindow::RefreshChanged() {
-  const Shown now = CaptureShown();
+  Shown now = CaptureShown();
   // A rebuild mostly shows what was there before, or one changed value: repainting every cell
-  // of a large grid for it is most of what an undo or a save waits for. What the cells show is
-  // taken at each paint (every change of the core invalidates the cells it changes, and a paint
-  // paints all that is invalid), so the comparison is with what is on the screen or due on it.
+  // of a large grid for it is most of what an undo or a save waits for. The comparison is with
+  // what is on the screen or due on it: a cell that differs is invalidated here, and the next
+  // paint that exposes it draws the core as it then is (and notes what it drew).
   if (!now.SameLayout(shown_)) {
     ForceRefresh();
   } else {
@@ -334,6 +334,27 @@ void GridWindow::RefreshChanged() {
       const int col = static_cast<int>(k % static_cast<size_t>(now.columns));
       RefreshBlock(row, col, row, col);
     }
+  }
+  shown_ = std::move(now);
+}
+
+void GridWindow::NotePainted(const wxRegion& region) {
+  // A grid whose rows or columns changed since the last note is taken whole, once.
+  if (shown_.rows != GetNumberRows() || shown_.columns != GetNumberCols()) {
+    shown_ = CaptureShown();
+    return;
+  }
+  // Only the cells the paint draws: scrolling a large grid draws a strip of it.
+  shown_.rowLabelWidth = GetRowLabelSize();
+  for (int c = 0; c < shown_.columns && c < static_cast<int>(shown_.widths.size()); ++c)
+    shown_.widths[static_cast<size_t>(c)] = GetColSize(c);
+  const wxGridCellCoordsArray cells = CalcCellsExposed(region);
+  for (size_t i = 0; i < cells.GetCount(); ++i) {
+    const int row = cells[i].GetRow(), col = cells[i].GetCol();
+    if (row < 0 || row >= shown_.rows || col < 0 || col >= shown_.columns) continue;
+    const size_t k = static_cast<size_t>(row) * static_cast<size_t>(shown_.columns) + static_cast<size_t>(col);
+    shown_.texts[k] = core_.CellText(row + 1, col + 1);
+    shown_.backgrounds[k] = core_.Background(row + 1, col + 1);
   }
 }
 

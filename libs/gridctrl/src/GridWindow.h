@@ -76,6 +76,8 @@ class GridWindow : public wxGrid {
     }
   };
   Shown CaptureShown() const;
+  // Notes what a paint of the cells' window draws: the cells in its region, as the core has them.
+  void NotePainted(const wxRegion& region);
   // Refreshes what a rebuild changed: the whole grid when its layout or labels changed, else the
   // cells whose text or colour did.
   void RefreshChanged();

@@ -512,6 +512,81 @@ TEST(GridGui, ARebuildShowsTheValuesAsAFreshGridDoes) {
   }
 }
 
+// The pixels of the cells' window scrolled to show `row` (0-based) at the bottom, the cursor
+// in its first cell; the strip of the scroll bar, which the theme fades after a scroll, left out.
+wxImage GridPixelsScrolledTo(Window& w, int row, const std::string& name) {
+  w.wx()->ClearSelection();
+  w.wx()->SetGridCursor(row, 0);
+  w.wx()->MakeCellVisible(row, 0);
+  w.wx()->Update();
+  guitest::Settle(100);
+  const std::string path = guitest::OutputFolder() + "/" + name + ".png";
+  EXPECT_TRUE(guitest::SaveScreenshot(path, w.frame));
+  wxInitAllImageHandlers();
+  wxImage shot(wxString::FromUTF8(path.c_str()), wxBITMAP_TYPE_PNG);
+  const wxPoint origin = w.frame->GetScreenRect().GetPosition();
+  wxWindow* cells = w.wx()->GetGridWindow();
+  constexpr int kScrollBarStrip = 32;
+  const wxSize size = cells->GetClientSize() - wxSize(kScrollBarStrip, 0);
+  return shot.GetSubImage(wxRect(cells->GetScreenPosition() - origin, size));
+}
+
+// A paint notes only the cells it draws: in a grid taller than its window, a cell changed while
+// it was scrolled away, or changed behind the grid while the grid scrolled, shows its value once
+// it is in view and the grid rebuilt, as in a grid built afresh from the same records.
+TEST(GridGui, CellsScrolledIntoViewShowTheirValues) {
+  constexpr int kRows = 60, kLast = kRows - 1;
+  struct Case {
+    const char* what;
+    void (*steps)(Window& w);
+  };
+  const Case cases[] = {
+      {"a record below the window changed and rebuilt, then scrolled to",
+       [](Window& w) {
+         SetCData2DoubleData(w.floor(2), 0, 9.25);  // the floors show last first: near the bottom
+         MakeLatticorGridCtrl(w.grid, 0, 0);
+       }},
+      {"a record seen below, scrolled away, changed and set back (an undo), then scrolled to again",
+       [](Window& w) {
+         GridPixelsScrolledTo(w, kLast, "grid-scroll-seen");
+         w.wx()->MakeCellVisible(0, 0);
+         w.wx()->Update();
+         SetCData2DoubleData(w.floor(1), 0, 7.5);
+         MakeLatticorGridCtrl(w.grid, 0, 0);
+         w.wx()->Update();
+         SetCData2DoubleData(w.floor(1), 0, 3.5);
+         MakeLatticorGridCtrl(w.grid, 0, 0);
+       }},
+      {"a record in view changed behind the grid, the grid scrolled a little, then rebuilt",
+       [](Window& w) {
+         GridPixelsScrolledTo(w, kLast, "grid-scroll-seen");
+         SetCData2DoubleData(w.floor(3), 0, 6.75);
+         int x = 0, y = 0;
+         w.wx()->GetViewStart(&x, &y);
+         w.wx()->Scroll(x, y - 1);
+         w.wx()->Update();
+         w.wx()->Scroll(x, y);
+         w.wx()->Update();
+         MakeLatticorGridCtrl(w.grid, 0, 0);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Window shown(kRows);
+    GridPixels(shown, "grid-scroll-before");
+    c.steps(shown);
+    const wxImage after = GridPixelsScrolledTo(shown, kLast, "grid-scroll-after");
+    // As tall a grid from the start (its scroll bar laid out alike), given the same records.
+    Window fresh(kRows);
+    for (int i = 0; i < kRows; ++i) CopyCData2(shown.floor(i), fresh.floor(i));
+    MakeLatticorGridCtrl(fresh.grid, 0, 1);
+    const wxImage expected = GridPixelsScrolledTo(fresh, kLast, "grid-scroll-fresh");
+    ASSERT_EQ(after.GetSize(), expected.GetSize());
+    EXPECT_TRUE(
+        std::equal(after.GetData(), after.GetData() + 3 * after.GetWidth() * after.GetHeight(), expected.GetData()));
+  }
+}
+
 TEST(GridGui, TickBoxesShowTheirState) {
   Window w;
   wxGridEvent click(kId, wxEVT_GRID_CELL_LEFT_CLICK, w.wx(), 1, 4);

@@ -21,10 +21,19 @@ struct Value {
   Value(const char* v) : kind(ColumnKind::kText), s(v ? v : "") {}
   Value(const std::string& v) : kind(ColumnKind::kText), s(v) {}
 
+  // A real for a text column, as RenderReal writes it: rendered straight into the line.
+  static Value RealText(double v) {
+    Value value(v);
+    value.realText = true;
+    return value;
+  }
+  ColumnKind ColumnKindOf() const { return realText ? ColumnKind::kText : kind; }
+
   ColumnKind kind;
   int i = 0;
   double d = 0.0;
   std::string_view s;
+  bool realText = false;
 };
 
 // Appends one line to the keyword's command; null when nothing was appended. A text value
@@ -60,7 +69,7 @@ CBaseData* Build(CPallixMavData* mav, const char* keyword, std::initializer_list
         break;
       }
       case ColumnKind::kReal: {
-        const int precision = k < layout.size() ? layout[k].precision : 6;
+        const int precision = !v.realText && k < layout.size() ? layout[k].precision : 6;
         char* at = room(64);
         const auto written = std::to_chars(at, at + 64, v.d, std::chars_format::fixed, precision);
         // The column's decimals serve where they keep the value; any other value is written as
@@ -80,7 +89,7 @@ CBaseData* Build(CPallixMavData* mav, const char* keyword, std::initializer_list
         used += v.s.size();
         break;
     }
-    if (matching && layout[k].kind != v.kind) matching = false;
+    if (matching && layout[k].kind != v.ColumnKindOf()) matching = false;
     ++k;
   }
   command->AddBuiltLine(std::string_view(text.data(), used), matching);
@@ -93,7 +102,8 @@ void BuildMaskedReals(CPallixMavData* mav, const char* keyword, int a, int b, in
                       double r2, double r3, double r4, int mask) {
   // The mask is a setting of the whole command; every real is kept in the line itself.
   CBaseData* command = Build(mav, keyword,
-                             {a, b, c, d, e, RenderReal(r1), RenderReal(r2), RenderReal(r3), RenderReal(r4)});
+                             {a, b, c, d, e, Value::RealText(r1), Value::RealText(r2), Value::RealText(r3),
+                              Value::RealText(r4)});
   if (command) command->SetColumnMask(mask);
 }
 

@@ -130,12 +130,11 @@ CBaseData* CPallixMavData::GetCommand(const std::string& keyword, int flags) {
 }
 
 CBaseData* CPallixMavData::BuilderCommand(const char* keyword) {
-  if (keyword != m_builderKeyword) {
-    m_builderSlot = SlotOf(keyword);
-    m_builderKeyword = keyword;
-  }
-  if (m_builderSlot < 0) return nullptr;
-  return m_commands[m_builderSlot] ? m_commands[m_builderSlot].get() : CreateCommandObject(m_builderSlot);
+  auto known = m_builderSlots.find(keyword);
+  if (known == m_builderSlots.end()) known = m_builderSlots.emplace(keyword, SlotOf(keyword)).first;
+  const int slot = known->second;
+  if (slot < 0) return nullptr;
+  return m_commands[slot] ? m_commands[slot].get() : CreateCommandObject(slot);
 }
 
 CBaseData* CPallixMavData::CarriedCommand(const std::string& keyword) const {

@@ -4,6 +4,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "MavCommand.h"
@@ -59,6 +60,7 @@ class CPallixMavData {
   std::vector<std::unique_ptr<CBaseData>> m_carried;
   CMavLog m_log;
   std::string m_lineBuffer;
-  const char* m_builderKeyword = nullptr;
-  int m_builderSlot = -1;
+  // The slots of the builders' keyword literals by address: a frame building's lines name some
+  // fifteen keywords in turn, and hashing the text for every line was a tenth of a save.
+  std::unordered_map<const char*, int> m_builderSlots;
 };

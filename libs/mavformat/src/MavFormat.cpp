@@ -38,8 +38,12 @@ void AppendInt(std::string& out, int value) {
 }
 
 bool FixedKeepsValue(const char* begin, const char* end, double value) {
+  if (end - begin > kRealFieldWidth) return false;
+  // A whole number below 2^53 is written exactly and read back exactly: most values of a model
+  // (counts, lengths in millimetres, stiffnesses) need no reading back.
+  if (std::fabs(value) < 1e15 && value == std::trunc(value)) return true;
   double back = 0;
-  return end - begin <= kRealFieldWidth && std::from_chars(begin, end, back).ec == std::errc() && back == value;
+  return std::from_chars(begin, end, back).ec == std::errc() && back == value;
 }
 
 void AppendReal(std::string& out, double value, int precision) {

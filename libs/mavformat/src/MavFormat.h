@@ -30,8 +30,8 @@ std::string RenderReal(double value, int precision = 6);
 void AppendInt(std::string& out, int value);
 // The columns the solvers read a real from.
 constexpr long kRealFieldWidth = 20;
-// Whether the text [begin, end) of `value` in a column's decimals fits those columns and reads
-// back as the value: the form AppendReal writes first.
+// Whether the text [begin, end) of `value` in a column's decimals (as std::to_chars writes it)
+// fits those columns and reads back as the value: the form AppendReal writes first.
 bool FixedKeepsValue(const char* begin, const char* end, double value);
 void AppendReal(std::string& out, double value, int precision = 6);
 // A restoring-force parameter: six decimals when they give the value back and fit the 20 columns

@@ -84,6 +84,9 @@ class BinaryFile {
   void UseBuffer(size_t bytes);
   bool IsOpen() const { return fd_ >= 0; }
   const std::string& Path() const { return path_; }
+  // The system's descriptor of the open file (-1 when none), for transfers the system makes
+  // itself; the object's buffer, when it has one, is not part of them.
+  int Descriptor() const { return fd_; }
 
   // Reads up to n bytes; fewer only at the end of the file. Throws FileError on I/O errors.
   size_t Read(void* buffer, size_t n);
@@ -167,6 +170,29 @@ class FileReplacement {
   // A new descriptor of the temporary file (its lock stays with the replacement's own); -1, with
   // errno set, when there is none.
   int DuplicateDescriptor() const;
+};
+
+// While one lives on a thread, the replacements committed on that thread flush each folder they
+// renamed a file in once, when it ends, rather than once per file: a save that puts several files
+// in place waits for their folder once. Every file is still flushed before it takes its name, so
+// each lands whole; until its folder is flushed, a power loss may bring back the file it replaced
+// (whole as well).
+class FolderFlushes {
+ public:
+  FolderFlushes();
+  // Flushes the folders.
+  ~FolderFlushes();
+  FolderFlushes(const FolderFlushes&) = delete;
+  FolderFlushes& operator=(const FolderFlushes&) = delete;
+
+  // The innermost set of the thread, or null.
+  static FolderFlushes* Current();
+  // Notes a native folder to flush at the end.
+  void Add(const std::string& folder);
+
+ private:
+  std::vector<std::string> folders_;
+  FolderFlushes* outer_;
 };
 
 // Removes from the folder the temporary files of replacements that were cut off (their saver
