@@ -78,8 +78,9 @@ inline constexpr int DEVICE_ASSEMBLY_VALUE = 28;
 inline constexpr int ELEMENT_DAMPING_RATIO = 31;
 inline constexpr int ELEMENT_DAMPING_COEFFICIENT = 32;
 inline constexpr int ELEMENT_DAMPING_PERIOD = 33;
-// P-delta: the axial force N (a negative value is a factor on the reference load, the weight of
-// FLOOR_ELEMENT_X_WEIGHT and its kin) and the height h (0 or less: the element's length or height).
+// P-delta: the axial force N (a negative value is a factor on the reference load, a weight of
+// FloorElementWeightField or BuildingWeightField) and the height h (0 or less: the frame element's
+// length or the multi-shear-spring element's height).
 inline constexpr int ELEMENT_AXIAL_FORCE = 34;
 inline constexpr int ELEMENT_PDELTA_HEIGHT = 35;
 // The equivalent stiffness at the design amplitude ("*...InDi", field 36), with which a non-device
@@ -97,8 +98,8 @@ inline constexpr int ELEMENT_RATIO_DIVISOR = 39;
 inline constexpr int FRAME_ELEMENT_SECOND_RATIO_DIVISOR = 119;
 inline constexpr int ELEMENT_SPRING_ANGLE = 71;  // sway and rocking springs: angle of the spring
 inline constexpr int ELEMENT_SPRING_LEVER = 72;  // sway and rocking springs: lever arm (eccentricity)
-// Vertical springs: the plan position (grid line plus offset), about which the rocking stiffness
-// is taken.
+// Vertical springs: the plan position (grid line plus offset); the rocking stiffness takes them
+// about the springs' stiffness centre.
 inline constexpr int VERTICAL_SPRING_X = 63;
 inline constexpr int VERTICAL_SPRING_Y = 64;
 // Frame elements: length and angle between the ends' floors, offsets at the two ends (63 at
@@ -118,10 +119,10 @@ inline constexpr int FRAME_ELEMENT_SHEAR_AREA = 118;  // a beam of code 0: its s
 // type 31 builds the beam's matrix with them in place of I and A' (E = G = 1).
 inline constexpr int FRAME_ELEMENT_BENDING_DAMPING_COEFFICIENT = 92;
 inline constexpr int FRAME_ELEMENT_SHEAR_DAMPING_COEFFICIENT = 112;
-// Multi-shear-spring elements: lever arms in X and Y (67, 68: MssLeverField; of a floor element's
-// one the offsets of ELEMENT_END_2, those of ELEMENT_END_1 at 79, 80: MssEnd1LeverField), the
-// height and angle between the ends' floors, the equivalent stiffness in X and Y (75, 76:
-// MssEquivalentStiffnessField); their shear springs: the spring's angle in radians.
+// Multi-shear-spring elements: lever arms in X and Y from the centre of the floor of ELEMENT_END_2
+// (67, 68: MssLeverField; a base element's only ones) and of ELEMENT_END_1 (79, 80:
+// MssEnd1LeverField), the height and angle between the ends' floors, the equivalent stiffness in X
+// and Y (75, 76: MssEquivalentStiffnessField); their shear springs: the spring's angle in radians.
 inline constexpr int MSS_ELEMENT_LEVER_X = 67;
 inline constexpr int MSS_ELEMENT_HEIGHT = 69;
 inline constexpr int MSS_ELEMENT_ANGLE = 70;
@@ -174,7 +175,7 @@ inline constexpr int RESULT_TANGENT_STIFFNESS = 21;
 inline constexpr int RESULT_BEAM_SHEAR_AREA = 40;             // a beam of code 0: its current shear area
 inline constexpr int RESULT_SUMMED_SECOND_STIFFNESS = 44;     // device springs: R(131)
 inline constexpr int RESULT_SUMMED_FORCE_1 = 46;              // device springs: R(136)
-inline constexpr int RESULT_SUMMED_FORCE_2 = 50;              // device springs: the force of D4 (46 that of D3)
+inline constexpr int RESULT_SUMMED_FORCE_2 = 50;              // device springs: what D4 takes (D3 takes 46)
 // Frame elements: the shear area the stiffness assembly last built the beam with (its own and its
 // springs'), which the rule takes as its section factor.
 inline constexpr int RESULT_SECTION_FACTOR = 80;
