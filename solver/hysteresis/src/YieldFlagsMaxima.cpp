@@ -105,15 +105,15 @@ void WriteItemMaxima(core::CoreState& core, const ElementAddress& at) {
   switch (kind) {
     case core::TABLE_BUILDING:
       DofMaxima(core, el, kind, 1);
-      RatioOf(el, el.Rv(25, core::BUILDING_X_RATIO_DIVISOR), 8, 8, 9, 9);
-      RatioOf(el, el.Rv(25, core::BUILDING_Y_RATIO_DIVISOR), 18, 18, 19, 19);
+      RatioOf(el, el.Rv(25, core::BUILDING_X_WEIGHT), 8, 8, 9, 9);
+      RatioOf(el, el.Rv(25, core::BUILDING_Y_WEIGHT), 18, 18, 19, 19);
       break;
     case core::TABLE_FLOR: DofMaxima(core, el, kind, at.item); break;
     case core::TABLE_FLEL: {
       const double d1 = el.Rv(25, core::FLOOR_ELEMENT_HEIGHT);
       for (int src : {4, 9, 24, 29, 44, 49}) RatioOf(el, d1, src, src, src + 1, src + 1);
-      RatioOf(el, el.Rv(25, core::FLOOR_ELEMENT_X_RATIO_DIVISOR), 11, 11, 12, 12);
-      RatioOf(el, el.Rv(25, core::FLOOR_ELEMENT_Y_RATIO_DIVISOR), 31, 31, 32, 32);
+      RatioOf(el, el.Rv(25, core::FLOOR_ELEMENT_X_WEIGHT), 11, 11, 12, 12);
+      RatioOf(el, el.Rv(25, core::FLOOR_ELEMENT_Y_WEIGHT), 31, 31, 32, 32);
       break;
     }
     case core::TABLE_MUSS:

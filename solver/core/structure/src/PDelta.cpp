@@ -5,6 +5,7 @@
 #include "StructureCommon.h"
 #include "linalg/DenseKernels.h"
 #include "platform/textfile.h"
+#include "solvercore/elementfields.h"
 #include "structure/ElementMatrices.h"
 #include "structure/MassDamping.h"
 #include "structure/PairSlots.h"
@@ -18,18 +19,21 @@ namespace {
 inline double& At(double* A, int ld, int i, int j) { return A[(j - 1) * ld + (i - 1)]; }
 inline double At(const double* A, int ld, int i, int j) { return A[(j - 1) * ld + (i - 1)]; }
 
-// Reference load of a member: field 5 + d of its floor element (d = 0 gives the mean of X and
-// Y). A floor element outside the model gives no load and is reported.
+// Reference load of a member: the weight its floor element carries in direction d (d = 0 gives
+// the mean of X and Y). A floor element outside the model gives no load and is reported.
 double FloorElementLoad(CoreState& s, int kind, int item, int sub1, int sub2, int d, int& problems) {
-  int fe = Short(s, kind, 41, item, sub1, sub2);
+  int fe = Short(s, kind, ELEMENT_FLOOR_ELEMENT, item, sub1, sub2);
   if (fe < 1 || fe > s.header(HEADER_FLOOR_ELEMENTS)) {
     ReportInput(s, plat::Format("P-delta: member %d-%d-%d of kind %d names floor element %d, which does not exist", item,
                                 sub1, sub2, kind, fe));
     ++problems;
     return 0.0;
   }
-  if (d == 0) return (ModelReal(s, TABLE_FLEL, 6, fe) + ModelReal(s, TABLE_FLEL, 7, fe)) / 2.0;
-  return ModelReal(s, TABLE_FLEL, 5 + d, fe);
+  if (d == 0)
+    return (ModelReal(s, TABLE_FLEL, FLOOR_ELEMENT_X_WEIGHT, fe) +
+            ModelReal(s, TABLE_FLEL, FLOOR_ELEMENT_Y_WEIGHT, fe)) /
+           2.0;
+  return ModelReal(s, TABLE_FLEL, FloorElementWeightField(d), fe);
 }
 
 // -N / h of a member; reference is the load that a negative N is a factor of (computed only
@@ -37,8 +41,8 @@ double FloorElementLoad(CoreState& s, int kind, int item, int sub1, int sub2, in
 template <typename Reference>
 double PDeltaStiffness(CoreState& s, int kind, int item, int sub1, int sub2, int fallbackField, Reference reference,
                        int& problems) {
-  double N = ModelReal(s, kind, 34, item, sub1, sub2);
-  double h = ModelReal(s, kind, 35, item, sub1, sub2);
+  double N = ModelReal(s, kind, ELEMENT_AXIAL_FORCE, item, sub1, sub2);
+  double h = ModelReal(s, kind, ELEMENT_PDELTA_HEIGHT, item, sub1, sub2);
   if (h <= 0.0 && fallbackField > 0) h = ModelReal(s, kind, fallbackField, item, sub1, sub2);
   if (N == 0.0) return 0.0;
   if (h <= 0.0) {
@@ -64,14 +68,14 @@ int AddFrameElementPDeltaStiffness(CoreState& state, const ModelCountTables& cou
       FillMatrix(ldl, 1, m, 0.0, frameMatrix);
       for (int e = 1; e <= counts.FrameSizeTable(d, f, 2); ++e) {
         double k = PDeltaStiffness(
-            state, TABLE_FREL, d, f, e, 61, [&] { return FloorElementLoad(state, TABLE_FREL, d, f, e, d, problems); },
-            problems);
+            state, TABLE_FREL, d, f, e, FRAME_ELEMENT_LENGTH,
+            [&] { return FloorElementLoad(state, TABLE_FREL, d, f, e, d, problems); }, problems);
         double S[4], K2[4], w[2];
         BuildSpringMatrix(k, K2);
-        BuildSignMatrix2(Short(state, TABLE_FREL, 44, d, f, e), S);
+        BuildSignMatrix2(Short(state, TABLE_FREL, ELEMENT_END_ORDER, d, f, e), S);
         CongruenceTransformInPlace(2, 1, 2, S, K2, w);
-        ScatterSpringMatrix(K2, Short(state, TABLE_FREL, 42, d, f, e), Short(state, TABLE_FREL, 43, d, f, e), m, ldl,
-                            frameMatrix);
+        ScatterSpringMatrix(K2, Short(state, TABLE_FREL, ELEMENT_END_1, d, f, e),
+                            Short(state, TABLE_FREL, ELEMENT_END_2, d, f, e), m, ldl, frameMatrix);
       }
       problems += CheckFinite(state, "P-delta frame matrix", ldl, m, frameMatrix);
       Transfer(state, ldl, 2, UNIT_MODEL_PAIR, PAIR_FRAME_MEMBER, SLOT_WORK, d, f, 0, m, frameMatrix);
@@ -84,11 +88,11 @@ int AddMultiShearPDeltaStiffness(CoreState& state) {
   int problems = 0;
   for (int e = 1; e <= state.header(HEADER_MSS_ELEMENTS); ++e) {
     double k = PDeltaStiffness(
-        state, TABLE_MUSS, e, 0, 0, 69, [&] { return FloorElementLoad(state, TABLE_MUSS, e, 0, 0, 0, problems); },
-        problems);
+        state, TABLE_MUSS, e, 0, 0, MSS_ELEMENT_HEIGHT,
+        [&] { return FloorElementLoad(state, TABLE_MUSS, e, 0, 0, 0, problems); }, problems);
     double S[4], K2[4], w[2];
     BuildSpringMatrix(k, K2);
-    BuildSignMatrix2(Short(state, TABLE_MUSS, 44, e), S);
+    BuildSignMatrix2(Short(state, TABLE_MUSS, ELEMENT_END_ORDER, e), S);
     CongruenceTransformInPlace(2, 1, 2, S, K2, w);
     Transfer(state, 2, 2, UNIT_MODEL_PAIR, PAIR_MUSS, SLOT_WORK, e, 0, 0, 2, K2);
   }
@@ -119,15 +123,15 @@ int AddSwayBasePDeltaStiffness(CoreState& state, const ModelCountTables& counts,
         Transfer(state, ldl, 1, UNIT_MODEL_PAIR, PAIR_FRAME_MEMBER, SLOT_WORK, d, f, 0, m, frame);
         for (int i = 1; i <= m; ++i) {
           a[i - 1] = b[i - 1] = 0.0;
-          ProjectionFactors(t, d, ModelReal(state, TABLE_FRMA, 10, d, f, i), ModelReal(state, TABLE_FRMA, 11, d, f, i),
-                            a[i - 1], b[i - 1]);
+          ProjectionFactors(t, d, ModelReal(state, TABLE_FRMA, FRAME_ANGLE, d, f, i),
+                            ModelReal(state, TABLE_FRMA, FRAME_LEVER, d, f, i), a[i - 1], b[i - 1]);
         }
         ScaleMatrixBothSides(ldl, 1, m, a, frame, b);
         for (int j = 1; j <= m; ++j) {
-          int fj = Short(state, TABLE_FRMA, 1, d, f, j);
+          int fj = Short(state, TABLE_FRMA, FRAME_LEVEL_FLOOR, d, f, j);
           if (fj < 1 || fj > F) continue;
           for (int i = 1; i <= m; ++i) {
-            int fi = Short(state, TABLE_FRMA, 1, d, f, i);
+            int fi = Short(state, TABLE_FRMA, FRAME_LEVEL_FLOOR, d, f, i);
             if (fi >= 1 && fi <= F) At(A, ldf, fi, fj) += At(frame, ldl, i, j);
           }
         }
@@ -136,11 +140,11 @@ int AddSwayBasePDeltaStiffness(CoreState& state, const ModelCountTables& counts,
     for (int e = 1; e <= state.header(HEADER_MSS_ELEMENTS); ++e) {
       double K2[4];
       Transfer(state, 2, 1, UNIT_MODEL_PAIR, PAIR_MUSS, SLOT_WORK, e, 0, 0, 2, K2);
-      const int fl[2] = {Short(state, TABLE_MUSS, 42, e), Short(state, TABLE_MUSS, 43, e)};
+      const int fl[2] = {Short(state, TABLE_MUSS, ELEMENT_END_1, e), Short(state, TABLE_MUSS, ELEMENT_END_2, e)};
       for (int d = 1; d <= 2; ++d) {
         double fa[2] = {0, 0}, fb[2] = {0, 0};
-        ProjectionFactors(t, d, 0.0, ModelReal(state, TABLE_MUSS, 78 + d, e), fa[0], fb[0]);
-        ProjectionFactors(t, d, 0.0, ModelReal(state, TABLE_MUSS, 66 + d, e), fa[1], fb[1]);
+        ProjectionFactors(t, d, 0.0, ModelReal(state, TABLE_MUSS, MssEnd1LeverField(d), e), fa[0], fb[0]);
+        ProjectionFactors(t, d, 0.0, ModelReal(state, TABLE_MUSS, MssLeverField(d), e), fa[1], fb[1]);
         for (int i = 0; i < 2; ++i) {
           if (fl[i] < 1 || fl[i] > F) continue;
           for (int j = 0; j < 2; ++j) {
@@ -164,13 +168,18 @@ int AddSwayBasePDeltaStiffness(CoreState& state, const ModelCountTables& counts,
     for (int d = state.dofs.swayFirst; d <= state.dofs.swayLast; ++d) {
       for (int j = 1; j <= state.header(HeaderSwayWord(d)); ++j) {
         sway[d].push_back(PDeltaStiffness(
-            state, TABLE_SWAY, d, j, 0, 0, [&] { return ModelReal(state, TABLE_BUILDING, 47 + d, 1); }, problems));
+            state, TABLE_SWAY, d, j, 0, 0, [&] { return ModelReal(state, TABLE_BUILDING, BuildingWeightField(d), 1); },
+            problems));
       }
     }
     for (int e = 1; e <= state.header(HEADER_BASE_MSS_ELEMENTS); ++e) {
       bmss.push_back(PDeltaStiffness(
           state, TABLE_BMSS, e, 0, 0, 0,
-          [&] { return (ModelReal(state, TABLE_BUILDING, 48, 1) + ModelReal(state, TABLE_BUILDING, 49, 1)) / 2.0; },
+          [&] {
+            return (ModelReal(state, TABLE_BUILDING, BUILDING_X_WEIGHT, 1) +
+                    ModelReal(state, TABLE_BUILDING, BUILDING_Y_WEIGHT, 1)) /
+                   2.0;
+          },
           problems));
     }
     for (int t = 1; t <= 6; ++t) {
@@ -183,7 +192,8 @@ int AddSwayBasePDeltaStiffness(CoreState& state, const ModelCountTables& counts,
       for (int d = state.dofs.swayFirst; d <= state.dofs.swayLast; ++d) {
         for (int j = 1; j <= state.header(HeaderSwayWord(d)); ++j) {
           double fa = 0.0, fb = 0.0;
-          ProjectionFactors(t, d, ModelReal(state, TABLE_SWAY, 71, d, j), ModelReal(state, TABLE_SWAY, 72, d, j), fa, fb);
+          ProjectionFactors(t, d, ModelReal(state, TABLE_SWAY, ELEMENT_SPRING_ANGLE, d, j),
+                            ModelReal(state, TABLE_SWAY, ELEMENT_SPRING_LEVER, d, j), fa, fb);
           s += fa * sway[d][static_cast<size_t>(j - 1)] * fb;
         }
       }
@@ -193,7 +203,7 @@ int AddSwayBasePDeltaStiffness(CoreState& state, const ModelCountTables& counts,
         const double k = bmss[static_cast<size_t>(e - 1)];
         for (int sp = 1; sp <= 2; ++sp) {
           double fa = 0.0, fb = 0.0;
-          ProjectionFactors(t, sp, 0.0, ModelReal(state, TABLE_BMSS, 66 + sp, e), fa, fb);
+          ProjectionFactors(t, sp, 0.0, ModelReal(state, TABLE_BMSS, MssLeverField(sp), e), fa, fb);
           s += fa * k * fb;
         }
       }

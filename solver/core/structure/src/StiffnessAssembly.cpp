@@ -8,6 +8,7 @@
 #include "structure/FloorPlacement.h"
 #include "linalg/DenseKernels.h"
 #include "platform/textfile.h"
+#include "solvercore/elementfields.h"
 #include "structure/ElementMatrices.h"
 #include "structure/MassDamping.h"
 #include "structure/PairSlots.h"
@@ -25,13 +26,14 @@ bool AcceptedType(int type) { return type == 1 || type == 21 || type == 22 || ty
 
 // Stiffness of a spring element: the initial value (mode 0) or the current one (mode 1).
 double SpringStiffness(CoreState& s, int mode, int kind, int item, int sub1, int sub2) {
-  return mode == 0 ? Real(s, UNIT_MODEL_REAL, kind, 38, item, sub1, sub2)
-                   : Real(s, UNIT_RESULT_REAL, kind, 21, item, sub1, sub2);
+  return mode == 0 ? Real(s, UNIT_MODEL_REAL, kind, ELEMENT_EQUIVALENT_STIFFNESS, item, sub1, sub2)
+                   : Real(s, UNIT_RESULT_REAL, kind, RESULT_TANGENT_STIFFNESS, item, sub1, sub2);
 }
 // Stiffness of a multi-shear-spring or base element in direction d.
 double MultiShearStiffness(CoreState& s, int mode, int kind, int element, int d) {
-  return mode == 0 ? Real(s, UNIT_MODEL_REAL, kind, 74 + d, element)
-                   : Real(s, UNIT_RESULT_REAL, kind, d == 1 ? 11 : 31, element);
+  return mode == 0 ? Real(s, UNIT_MODEL_REAL, kind, MssEquivalentStiffnessField(d), element)
+                   : Real(s, UNIT_RESULT_REAL, kind,
+                          d == 1 ? MSS_RESULT_X_TANGENT_STIFFNESS : MSS_RESULT_Y_TANGENT_STIFFNESS, element);
 }
 
 int MultiShearResultSlot(int type, int d) { return (type == 1 ? 1 : 2) + (d == 1 ? 0 : 2); }
@@ -44,7 +46,7 @@ void TransformBySign(const double* S, double* K2) {
 
 // Floor of a frame level (0 for the ground or a level outside the frame).
 int LevelFloor(CoreState& s, int d, int f, int level, int m) {
-  return level >= 1 && level <= m ? Short(s, TABLE_FRMA, 1, d, f, level) : 0;
+  return level >= 1 && level <= m ? Short(s, TABLE_FRMA, FRAME_LEVEL_FLOOR, d, f, level) : 0;
 }
 
 void ClearBaseRowsColumns(const CoreState& s, int ld, double* A) {
@@ -63,13 +65,14 @@ double ElementwiseDampingValue(CoreState& state, int type, double k0, int kind, 
                                int eigenKind) {
   switch (type) {
     case 21:
-      return k0 * ModelReal(state, kind, 31, item, sub1, sub2) * FirstPeriod(state, eigenKind) / kPi;
+      return k0 * ModelReal(state, kind, ELEMENT_DAMPING_RATIO, item, sub1, sub2) * FirstPeriod(state, eigenKind) / kPi;
     case 22:
-      return k0 * ModelReal(state, kind, 31, item, sub1, sub2) * ModelReal(state, kind, 33, item, sub1, sub2) / kPi;
+      return k0 * ModelReal(state, kind, ELEMENT_DAMPING_RATIO, item, sub1, sub2) *
+             ModelReal(state, kind, ELEMENT_DAMPING_PERIOD, item, sub1, sub2) / kPi;
     case 23:
-      return k0 * ModelReal(state, kind, 31, item, sub1, sub2);
+      return k0 * ModelReal(state, kind, ELEMENT_DAMPING_RATIO, item, sub1, sub2);
     case 31:
-      return ModelReal(state, kind, 32, item, sub1, sub2);
+      return ModelReal(state, kind, ELEMENT_DAMPING_COEFFICIENT, item, sub1, sub2);
     default:
       return k0;
   }
@@ -85,17 +88,19 @@ int AssembleFrameElementStiffness(CoreState& state, int mode, int type, const Mo
   for (int d = state.dofs.frameFirst; d <= state.dofs.frameLast; ++d) {
     for (int f = 1; f <= state.header(HeaderFramesWord(d)); ++f) {
       if (mode == 1 && flags.Frame(d, f) == 0) continue;
-      const int form = Short(state, TABLE_FRAM, 7, d, f);
-      const int placement = Short(state, TABLE_FRAM, 8, d, f);
+      const int form = Short(state, TABLE_FRAM, FRAME_LOADING_MODE, d, f);
+      const int placement = Short(state, TABLE_FRAM, FRAME_LOADER, d, f);
       if (form != 0 && form != 1) continue;
       const int m = counts.FrameSizeTable(d, f, 1), elements = counts.FrameSizeTable(d, f, 2);
       FillMatrix(ldl, 1, m, 0.0, lateral);
       if (form == 1) FillMatrix(ldw, 1, 2 * m, 0.0, full);
       for (int e = 1; e <= elements; ++e) {
         if (IsDevice(state, TABLE_FREL, d, f, e)) continue;
-        const int level1 = Short(state, TABLE_FREL, 42, d, f, e), level2 = Short(state, TABLE_FREL, 43, d, f, e);
-        const int code = Short(state, TABLE_FREL, 44, d, f, e), elementForm = Short(state, TABLE_FREL, 45, d, f, e);
-        const int owner = Short(state, TABLE_FREL, 46, d, f, e);
+        const int level1 = Short(state, TABLE_FREL, ELEMENT_END_1, d, f, e);
+        const int level2 = Short(state, TABLE_FREL, ELEMENT_END_2, d, f, e);
+        const int code = Short(state, TABLE_FREL, ELEMENT_END_ORDER, d, f, e);
+        const int elementForm = Short(state, TABLE_FREL, FRAME_ELEMENT_FORM, d, f, e);
+        const int owner = Short(state, TABLE_FREL, FRAME_ELEMENT_FOLLOWS, d, f, e);
         if (elementForm == 0) {
           // With member rotations, a shear spring that belongs to a beam enters the stiffness
           // through the beam's shear area.
@@ -119,8 +124,8 @@ int AssembleFrameElementStiffness(CoreState& state, int mode, int type, const Mo
             }
           }
         } else if (elementForm == 1 && form == 1) {
-          double L = ModelReal(state, TABLE_FREL, 61, d, f, e), E, I, G, shearArea, factor = 1.0;
-          const int rfc = Short(state, TABLE_FREL, 21, d, f, e);
+          double L = ModelReal(state, TABLE_FREL, FRAME_ELEMENT_LENGTH, d, f, e), E, I, G, shearArea, factor = 1.0;
+          const int rfc = Short(state, TABLE_FREL, ELEMENT_RESTORING_FORCE_CODE, d, f, e);
           if (L <= 0.0) {
             ReportInput(state, plat::Format("frame element %d-%d-%d: length %g, the beam is left out", d, f, e, L));
             ++problems;
@@ -128,13 +133,13 @@ int AssembleFrameElementStiffness(CoreState& state, int mode, int type, const Mo
           }
           if (type == 31) {
             E = 1.0;
-            I = ModelReal(state, TABLE_FREL, 92, d, f, e);
+            I = ModelReal(state, TABLE_FREL, FRAME_ELEMENT_BENDING_DAMPING_COEFFICIENT, d, f, e);
             G = 1.0;
-            shearArea = ModelReal(state, TABLE_FREL, 112, d, f, e);
+            shearArea = ModelReal(state, TABLE_FREL, FRAME_ELEMENT_SHEAR_DAMPING_COEFFICIENT, d, f, e);
           } else {
-            E = ModelReal(state, TABLE_FREL, 81, d, f, e);
-            I = ModelReal(state, TABLE_FREL, 86, d, f, e);
-            G = ModelReal(state, TABLE_FREL, 101, d, f, e);
+            E = ModelReal(state, TABLE_FREL, FRAME_ELEMENT_YOUNG_MODULUS, d, f, e);
+            I = ModelReal(state, TABLE_FREL, FRAME_ELEMENT_SECOND_MOMENT, d, f, e);
+            G = ModelReal(state, TABLE_FREL, FRAME_ELEMENT_SHEAR_MODULUS, d, f, e);
             if (G == 0.0) {
               // Spring stiffnesses cannot be turned into a shear area; the beam gets no shear
               // stiffness at all.
@@ -142,23 +147,29 @@ int AssembleFrameElementStiffness(CoreState& state, int mode, int type, const Mo
               ++problems;
               shearArea = 0.0;
             } else if (mode == 0) {
-              shearArea = rfc == 0 ? ModelReal(state, TABLE_FREL, 118, d, f, e)
-                                   : ModelReal(state, TABLE_FREL, 38, d, f, e) * L / G;
+              shearArea = rfc == 0 ? ModelReal(state, TABLE_FREL, FRAME_ELEMENT_SHEAR_AREA, d, f, e)
+                                   : ModelReal(state, TABLE_FREL, ELEMENT_EQUIVALENT_STIFFNESS, d, f, e) * L / G;
             } else {
-              shearArea = rfc == 0 ? Real(state, UNIT_RESULT_REAL, TABLE_FREL, 40, d, f, e)
-                                   : Real(state, UNIT_RESULT_REAL, TABLE_FREL, 21, d, f, e) * L / G;
+              shearArea = rfc == 0
+                              ? Real(state, UNIT_RESULT_REAL, TABLE_FREL, RESULT_BEAM_SHEAR_AREA, d, f, e)
+                              : Real(state, UNIT_RESULT_REAL, TABLE_FREL, RESULT_TANGENT_STIFFNESS, d, f, e) * L / G;
             }
-            const double h = ModelReal(state, TABLE_FREL, 31, d, f, e);
+            const double h = ModelReal(state, TABLE_FREL, ELEMENT_DAMPING_RATIO, d, f, e);
             if (type == 21) factor = std::max(h * FirstPeriod(state, TABLE_EIGEN_UPPER) / kPi, 0.00001);
-            if (type == 22) factor = std::max(h * ModelReal(state, TABLE_FREL, 33, d, f, e) / kPi, 0.00001);
+            if (type == 22) {
+              factor = std::max(h * ModelReal(state, TABLE_FREL, ELEMENT_DAMPING_PERIOD, d, f, e) / kPi, 0.00001);
+            }
             if (type == 23) factor = std::max(h, 0.00001);
             if (stiffness && G != 0.0) {
               for (int j = 1; j <= elements; ++j) {
                 if (Short(state, TABLE_FREL, DEVICE_ELEMENT_FLAG_FIELD, d, f, j) != 0) continue;
-                if (Short(state, TABLE_FREL, 45, d, f, j) != 0 || Short(state, TABLE_FREL, 46, d, f, j) != e) continue;
+                if (Short(state, TABLE_FREL, FRAME_ELEMENT_FORM, d, f, j) != 0 ||
+                    Short(state, TABLE_FREL, FRAME_ELEMENT_FOLLOWS, d, f, j) != e)
+                  continue;
                 shearArea += SpringStiffness(state, mode, TABLE_FREL, d, f, j) * L / G;
               }
-              if (mode == 1) RecordStorePutReal(state, UNIT_RESULT_REAL, TABLE_FREL, 80, d, f, e, shearArea);
+              if (mode == 1)
+                RecordStorePutReal(state, UNIT_RESULT_REAL, TABLE_FREL, RESULT_SECTION_FACTOR, d, f, e, shearArea);
             }
           }
           double K4[16], S4[16], w[4];
@@ -206,7 +217,7 @@ int AssembleMultiShearStiffness(CoreState& state, int mode, int type, RebuildFla
   for (int e = 1; e <= state.header(HEADER_MSS_ELEMENTS); ++e) {
     if (IsDevice(state, TABLE_MUSS, e)) continue;
     double S[4];
-    BuildSignMatrix2(Short(state, TABLE_MUSS, 44, e), S);
+    BuildSignMatrix2(Short(state, TABLE_MUSS, ELEMENT_END_ORDER, e), S);
     for (int d = 1; d <= 2; ++d) {
       double K2[4];
       double k = ElementwiseDampingValue(state, type, MultiShearStiffness(state, mode, TABLE_MUSS, e, d), TABLE_MUSS,
@@ -257,10 +268,14 @@ void MultiShearCrossStiffness(CoreState& state, int mode, int type, int kind, in
     case 22:
     case 23:
     case ASSEMBLY_DEVICE:
-      v = mode == 0 ? 0.0 : Real(state, UNIT_RESULT_REAL, kind, 48, element);
-      if (type == 21) v = v * FirstPeriod(state, TABLE_EIGEN_ALL) * ModelReal(state, kind, 31, element) / kPi;
-      if (type == 22) v = v * ModelReal(state, kind, 31, element) * ModelReal(state, kind, 33, element) / kPi;
-      if (type == 23) v = v * ModelReal(state, kind, 31, element);
+      v = mode == 0 ? 0.0 : Real(state, UNIT_RESULT_REAL, kind, MSS_RESULT_XY_TANGENT_STIFFNESS, element);
+      if (type == 21)
+        v = v * FirstPeriod(state, TABLE_EIGEN_ALL) * ModelReal(state, kind, ELEMENT_DAMPING_RATIO, element) / kPi;
+      if (type == 22) {
+        v = v * ModelReal(state, kind, ELEMENT_DAMPING_RATIO, element) *
+            ModelReal(state, kind, ELEMENT_DAMPING_PERIOD, element) / kPi;
+      }
+      if (type == 23) v = v * ModelReal(state, kind, ELEMENT_DAMPING_RATIO, element);
       break;
     case 31:
       v = 0.0;
@@ -272,7 +287,8 @@ void MultiShearCrossStiffness(CoreState& state, int mode, int type, int kind, in
     value = v;
     return;
   }
-  const double e1 = ModelReal(state, kind, 67, element), e2 = ModelReal(state, kind, 68, element);
+  const double e1 = ModelReal(state, kind, MssLeverField(1), element),
+               e2 = ModelReal(state, kind, MssLeverField(2), element);
   switch (block) {
     case BLOCK_TT:
       value = -2.0 * e1 * e2 * v;
@@ -319,15 +335,15 @@ int AssembleSpringElementStiffness(CoreState& state, int mode, int type, const M
       // Frames.
       for (int d = state.dofs.frameFirst; d <= state.dofs.frameLast; ++d) {
         for (int f = 1; f <= state.header(HeaderFramesWord(d)); ++f) {
-          const int placement = Short(state, TABLE_FRAM, 8, d, f);
+          const int placement = Short(state, TABLE_FRAM, FRAME_LOADER, d, f);
           const int m = counts.FrameSizeTable(d, f, 1);
           if (placement == 0) {
             Transfer(state, ldl, 1, pairUnit, PAIR_FRAME_MEMBER, stiffness ? SLOT_FRAME_TYPE1 : SLOT_FRAME_DAMPING, d, f,
                      0, m, frame);
             for (int i = 1; i <= m; ++i) {
               a[i - 1] = b[i - 1] = 0.0;
-              ProjectionFactors(t, d, ModelReal(state, TABLE_FRMA, 10, d, f, i), ModelReal(state, TABLE_FRMA, 11, d, f, i),
-                                a[i - 1], b[i - 1]);
+              ProjectionFactors(t, d, ModelReal(state, TABLE_FRMA, FRAME_ANGLE, d, f, i),
+                                ModelReal(state, TABLE_FRMA, FRAME_LEVER, d, f, i), a[i - 1], b[i - 1]);
             }
             ScaleMatrixBothSides(ldl, 1, m, a, frame, b);
             // Each level's floor read once, not once per matrix entry (a frame has up to 100 levels).
@@ -344,23 +360,25 @@ int AssembleSpringElementStiffness(CoreState& state, int mode, int type, const M
             }
           } else if (placement == 1) {
             for (int e = 1; e <= counts.FrameSizeTable(d, f, 2); ++e) {
-              if (IsDevice(state, TABLE_FREL, d, f, e) || Short(state, TABLE_FREL, 45, d, f, e) != 0) continue;
+              if (IsDevice(state, TABLE_FREL, d, f, e) || Short(state, TABLE_FREL, FRAME_ELEMENT_FORM, d, f, e) != 0)
+                continue;
               double S[4], K2[4], extra[4] = {0, 0, 0, 0}, fa[2] = {0, 0}, fb[2] = {0, 0};
               double k = ElementwiseDampingValue(state, type, SpringStiffness(state, mode, TABLE_FREL, d, f, e),
                                                  TABLE_FREL, d, f, e, TABLE_EIGEN_UPPER);
-              BuildSignMatrix2(Short(state, TABLE_FREL, 44, d, f, e), S);
+              BuildSignMatrix2(Short(state, TABLE_FREL, ELEMENT_END_ORDER, d, f, e), S);
               BuildSpringMatrix(k, K2);
               TransformBySign(S, K2);
               if (t == BLOCK_TT) {
-                double w = ModelReal(state, TABLE_FREL, 67, d, f, e);
+                double w = ModelReal(state, TABLE_FREL, FRAME_ELEMENT_LEVER, d, f, e);
                 for (int i = 0; i < 4; ++i) extra[i] = w * w * K2[i];
               }
-              ProjectionFactorsTwoEnds(t, d, 0.0, ModelReal(state, TABLE_FREL, 64, d, f, e),
-                                       ModelReal(state, TABLE_FREL, 63, d, f, e), fa, fb);
+              ProjectionFactorsTwoEnds(t, d, 0.0, ModelReal(state, TABLE_FREL, FRAME_ELEMENT_OFFSET_AT_END_1, d, f, e),
+                                       ModelReal(state, TABLE_FREL, FRAME_ELEMENT_OFFSET_AT_END_2, d, f, e), fa, fb);
               for (int j = 0; j < 2; ++j)
                 for (int i = 0; i < 2; ++i) K2[j * 2 + i] = fa[i] * K2[j * 2 + i] * fb[j] + extra[j * 2 + i];
               const double one[2] = {1.0, 1.0};
-              int level1 = Short(state, TABLE_FREL, 42, d, f, e), level2 = Short(state, TABLE_FREL, 43, d, f, e);
+              int level1 = Short(state, TABLE_FREL, ELEMENT_END_1, d, f, e);
+              int level2 = Short(state, TABLE_FREL, ELEMENT_END_2, d, f, e);
               // A spring from the ground adds only at the floor of its upper level.
               AddAtFloors(K2, one, one, LevelFloor(state, d, f, level1, m), LevelFloor(state, d, f, level2, m), F, ldf,
                           A);
@@ -370,11 +388,11 @@ int AssembleSpringElementStiffness(CoreState& state, int mode, int type, const M
       }
       // Multi-shear-spring elements, both directions, then their cross term.
       for (int e = 1; e <= state.header(HEADER_MSS_ELEMENTS); ++e) {
-        const int n1 = Short(state, TABLE_MUSS, 42, e), n2 = Short(state, TABLE_MUSS, 43, e);
+        const int n1 = Short(state, TABLE_MUSS, ELEMENT_END_1, e), n2 = Short(state, TABLE_MUSS, ELEMENT_END_2, e);
         for (int d = 1; d <= 2; ++d) {
           double K2[4], fa[2] = {0, 0}, fb[2] = {0, 0};
-          ProjectionFactors(t, d, 0.0, ModelReal(state, TABLE_MUSS, 78 + d, e), fa[0], fb[0]);
-          ProjectionFactors(t, d, 0.0, ModelReal(state, TABLE_MUSS, 66 + d, e), fa[1], fb[1]);
+          ProjectionFactors(t, d, 0.0, ModelReal(state, TABLE_MUSS, MssEnd1LeverField(d), e), fa[0], fb[0]);
+          ProjectionFactors(t, d, 0.0, ModelReal(state, TABLE_MUSS, MssLeverField(d), e), fa[1], fb[1]);
           if (mode == 0) {
             Transfer(state, 2, 1, UNIT_MODEL_PAIR, PAIR_MUSS,
                      stiffness ? SLOT_MUSS_TRANSFORMED_TYPE1 : SLOT_MUSS_TRANSFORMED_DAMPING, e, 0, 0, 2, K2);
@@ -386,24 +404,26 @@ int AssembleSpringElementStiffness(CoreState& state, int mode, int type, const M
         double v = 0.0;
         MultiShearCrossStiffness(state, mode, type, TABLE_MUSS, e, t, v);
         double S[4], K2[4];
-        BuildSignMatrix2(Short(state, TABLE_MUSS, 44, e), S);
+        BuildSignMatrix2(Short(state, TABLE_MUSS, ELEMENT_END_ORDER, e), S);
         BuildSpringMatrix(v, K2);
         TransformBySign(S, K2);
-        const double e79 = ModelReal(state, TABLE_MUSS, 79, e), e67 = ModelReal(state, TABLE_MUSS, 67, e);
-        const double e80 = ModelReal(state, TABLE_MUSS, 80, e), e68 = ModelReal(state, TABLE_MUSS, 68, e);
+        const double end1X = ModelReal(state, TABLE_MUSS, MssEnd1LeverField(1), e);
+        const double end2X = ModelReal(state, TABLE_MUSS, MssLeverField(1), e);
+        const double end1Y = ModelReal(state, TABLE_MUSS, MssEnd1LeverField(2), e);
+        const double end2Y = ModelReal(state, TABLE_MUSS, MssLeverField(2), e);
         double ra[2] = {0, 0}, cb[2] = {0, 0};
         switch (t) {
           case BLOCK_TT:
-            ra[0] = -2.0 * e79, ra[1] = -2.0 * e67, cb[0] = e80, cb[1] = e68;
+            ra[0] = -2.0 * end1X, ra[1] = -2.0 * end2X, cb[0] = end1Y, cb[1] = end2Y;
             break;
           case BLOCK_XY:
             ra[0] = ra[1] = cb[0] = cb[1] = 1.0;
             break;
           case BLOCK_XT:
-            ra[0] = e79, ra[1] = e67, cb[0] = cb[1] = 1.0;
+            ra[0] = end1X, ra[1] = end2X, cb[0] = cb[1] = 1.0;
             break;
           case BLOCK_YT:
-            ra[0] = ra[1] = 1.0, cb[0] = -e80, cb[1] = -e68;
+            ra[0] = ra[1] = 1.0, cb[0] = -end1Y, cb[1] = -end2Y;
             break;
           default:
             break;
@@ -454,7 +474,8 @@ int AssembleSpringElementStiffness(CoreState& state, int mode, int type, const M
         for (int j = 1; j <= state.header(HeaderSwayWord(d)); ++j) {
           if (IsDevice(state, TABLE_SWAY, d, j)) continue;
           double fa = 0.0, fb = 0.0;
-          ProjectionFactors(t, d, ModelReal(state, TABLE_SWAY, 71, d, j), ModelReal(state, TABLE_SWAY, 72, d, j), fa, fb);
+          ProjectionFactors(t, d, ModelReal(state, TABLE_SWAY, ELEMENT_SPRING_ANGLE, d, j),
+                            ModelReal(state, TABLE_SWAY, ELEMENT_SPRING_LEVER, d, j), fa, fb);
           s += fa * fb *
                ElementwiseDampingValue(state, type, SpringStiffness(state, mode, TABLE_SWAY, d, j, 0), TABLE_SWAY, d, j,
                                        0, TABLE_EIGEN_ALL);
@@ -464,7 +485,7 @@ int AssembleSpringElementStiffness(CoreState& state, int mode, int type, const M
         if (IsDevice(state, TABLE_BMSS, e)) continue;
         for (int d = 1; d <= 2; ++d) {
           double fa = 0.0, fb = 0.0;
-          ProjectionFactors(t, d, 0.0, ModelReal(state, TABLE_BMSS, 66 + d, e), fa, fb);
+          ProjectionFactors(t, d, 0.0, ModelReal(state, TABLE_BMSS, MssLeverField(d), e), fa, fb);
           s += fa * fb *
                ElementwiseDampingValue(state, type, MultiShearStiffness(state, mode, TABLE_BMSS, e, d), TABLE_BMSS, e, 0,
                                        0, TABLE_EIGEN_ALL);
@@ -502,7 +523,8 @@ int AssembleSpringElementStiffness(CoreState& state, int mode, int type, const M
         if (IsDevice(state, TABLE_VERT, e)) continue;
         double k = ElementwiseDampingValue(state, type, SpringStiffness(state, mode, TABLE_VERT, e, 0, 0), TABLE_VERT, e,
                                            0, 0, TABLE_EIGEN_ALL);
-        double x = ModelReal(state, TABLE_VERT, 63, e), y = ModelReal(state, TABLE_VERT, 64, e);
+        double x = ModelReal(state, TABLE_VERT, VERTICAL_SPRING_X, e),
+               y = ModelReal(state, TABLE_VERT, VERTICAL_SPRING_Y, e);
         if (pass == 1) {
           sk += k;
           skx += k * x;
@@ -520,7 +542,8 @@ int AssembleSpringElementStiffness(CoreState& state, int mode, int type, const M
                                            j, 0, TABLE_EIGEN_ALL);
         for (int t = BLOCK_RXRX; t <= BLOCK_RXRY; ++t) {
           double fa = 0.0, fb = 0.0;
-          ProjectionFactors(t, d, ModelReal(state, TABLE_ROCK, 71, d, j), ModelReal(state, TABLE_ROCK, 72, d, j), fa, fb);
+          ProjectionFactors(t, d, ModelReal(state, TABLE_ROCK, ELEMENT_SPRING_ANGLE, d, j),
+                            ModelReal(state, TABLE_ROCK, ELEMENT_SPRING_LEVER, d, j), fa, fb);
           sum[t] += fa * k * fb;
         }
       }

@@ -1,9 +1,11 @@
 #include "devicestiffness/DeviceStiffness.h"
 
 #include "Placement.h"
+#include "devices/DeviceConventions.h"
 #include "devices/DeviceDispatch.h"
 #include "devices/MultiShearKernels.h"
 #include "linalg/DenseKernels.h"
+#include "solvercore/elementfields.h"
 #include "structure/ElementMatrices.h"
 #include "structure/MassDamping.h"
 
@@ -11,18 +13,12 @@ namespace dynamics {
 
 using namespace devstiff;
 
-namespace {
-
-int FrameOffset(int kind) { return kind == core::TABLE_FREL ? 40 : 0; }
-
-}  // namespace
-
 double DeviceAssemblyValue(core::CoreState& state, int mode, int kind, int item, int sub1, int sub2, double x) {
-  const int code = Short(state, kind, 21, item, sub1, sub2);
+  const int code = Short(state, kind, core::ELEMENT_RESTORING_FORCE_CODE, item, sub1, sub2);
   double k = 0.0, r = 0.0;
   if (code < 3000) {
     // The element's own step in mode 0; the caller's x stays as it is for the others.
-    const double h = mode == 0 ? ModelReal(state, kind, 57, item, sub1, sub2) : x;
+    const double h = mode == 0 ? ModelReal(state, kind, core::ELEMENT_SPRING_SET_ASSEMBLY_STEP, item, sub1, sub2) : x;
     int16_t c = 0, n = 0, rate = 0;
     double ks[core::MSS_SPRING_CAPACITY] = {}, cs[core::MSS_SPRING_CAPACITY] = {}, kd[core::MSS_SPRING_CAPACITY],
            cd[core::MSS_SPRING_CAPACITY], reference = 0.0, factor = 0.0;
@@ -32,29 +28,33 @@ double DeviceAssemblyValue(core::CoreState& state, int mode, int kind, int item,
     devices::RunDeviceStiffness(devices::DeviceCaller::kAssemblyStiffness, state,
                                 devices::ElementAddress{kind, item, sub1, sub2}, code, mode, x, k, r);
   } else if (code >= 4000 && code <= 4009) {
-    k = mode == 0 ? ModelReal(state, kind, 28, item, sub1, sub2)
-                  : ResultReal(state, kind, 44 + FrameOffset(kind), item, sub1, sub2);
+    k = mode == 0
+            ? ModelReal(state, kind, core::DEVICE_ASSEMBLY_VALUE, item, sub1, sub2)
+            : ResultReal(state, kind, devices::DeviceStateField(kind, core::RESULT_4000_STIFFNESS), item, sub1, sub2);
   } else if (code == 5001) {
-    k = mode == 0 ? ModelReal(state, kind, 28, item, sub1, sub2)
-                  : ResultReal(state, kind, 66 + FrameOffset(kind), item, sub1, sub2);
+    k = mode == 0 ? ModelReal(state, kind, core::DEVICE_ASSEMBLY_VALUE, item, sub1, sub2)
+                  : ResultReal(state, kind, devices::DeviceStateField(kind, core::RESULT_5000_ASSEMBLY_VALUE), item,
+                               sub1, sub2);
   } else if (code == 5002 && kind == core::TABLE_FREL) {
     if (mode == 0) {
       // The stored value is the one the device's initialiser leaves at this moment.
       double unused = 0.0;
       devices::RunDeviceStiffness(devices::DeviceCaller::kAssemblyStiffness, state,
                                   devices::ElementAddress{kind, item, sub1, sub2}, code, 0, x, unused, unused);
-      k = ModelReal(state, kind, 28, item, sub1, sub2);
+      k = ModelReal(state, kind, core::DEVICE_ASSEMBLY_VALUE, item, sub1, sub2);
     } else {
-      k = ResultReal(state, kind, 106, item, sub1, sub2);
+      k = ResultReal(state, kind, devices::DeviceStateField(kind, core::RESULT_5000_ASSEMBLY_VALUE), item, sub1, sub2);
     }
   }
   return k / (1.0 + r);
 }
 
 double MultiShearDeviceValue(core::CoreState& state, int mode, int kind, int element, int d) {
-  const int code = Short(state, kind, 21, element);
+  const int code = Short(state, kind, core::ELEMENT_RESTORING_FORCE_CODE, element);
   if (code < 4000 || code > 4009) return 0.0;
-  return mode == 0 ? ModelReal(state, kind, 28, element) : ResultReal(state, kind, d == 1 ? 44 : 54, element);
+  return mode == 0 ? ModelReal(state, kind, core::DEVICE_ASSEMBLY_VALUE, element)
+                   : ResultReal(state, kind, d == 1 ? core::RESULT_4000_STIFFNESS : core::MSS_RESULT_Y_4000_STIFFNESS,
+                                element);
 }
 
 void AssembleFrameElementDeviceStiffness(core::CoreState& state, int mode, int type,
@@ -65,13 +65,13 @@ void AssembleFrameElementDeviceStiffness(core::CoreState& state, int mode, int t
   for (int d = state.dofs.frameFirst; d <= state.dofs.frameLast; ++d) {
     for (int f = 1; f <= state.header(core::HeaderFramesWord(d)); ++f) {
       if (mode == 1 && flags.Frame(d, f) == 0) continue;
-      if (Short(state, core::TABLE_FRAM, 7, d, f) >= 2) continue;
+      if (Short(state, core::TABLE_FRAM, core::FRAME_LOADING_MODE, d, f) >= 2) continue;
       const int m = counts.FrameSizeTable(d, f, 1);
       core::FillMatrix(ldl, 1, m, 0.0, lateral);
       for (int e = 1; e <= counts.FrameSizeTable(d, f, 2); ++e) {
         if (!HasDeviceFlag(state, core::TABLE_FREL, d, f, e)) continue;
         double S[4], K2[4], w[2];
-        core::BuildSignMatrix2(Short(state, core::TABLE_FREL, 44, d, f, e), S);
+        core::BuildSignMatrix2(Short(state, core::TABLE_FREL, core::ELEMENT_END_ORDER, d, f, e), S);
         core::BuildSpringMatrix(DeviceAssemblyValue(state, mode, core::TABLE_FREL, d, f, e, x), K2);
         if (mode == 0) {
           RecordStoreTransferSymmetricMatrix(state, 2, 2, core::UNIT_MODEL_PAIR, core::PAIR_MEMBER_2, 1, d, f, e, 1, 2,
@@ -81,8 +81,8 @@ void AssembleFrameElementDeviceStiffness(core::CoreState& state, int mode, int t
         }
         core::CongruenceTransformInPlace(2, 1, 2, S, K2, w);
         // Devices go straight into the lateral matrix, whatever the frame's form.
-        core::ScatterSpringMatrix(K2, Short(state, core::TABLE_FREL, 42, d, f, e),
-                                  Short(state, core::TABLE_FREL, 43, d, f, e), m, ldl, lateral);
+        core::ScatterSpringMatrix(K2, Short(state, core::TABLE_FREL, core::ELEMENT_END_1, d, f, e),
+                                  Short(state, core::TABLE_FREL, core::ELEMENT_END_2, d, f, e), m, ldl, lateral);
       }
       if (mode == 0)
         RecordStoreTransferSymmetricMatrix(state, ldl, 2, core::UNIT_MODEL_PAIR, core::PAIR_FRAME_MEMBER, 7, d, f, 0, 1,
@@ -101,7 +101,7 @@ void AssembleMultiShearDeviceStiffness(core::CoreState& state, int mode, int typ
   for (int e = 1; e <= state.header(core::HEADER_MSS_ELEMENTS); ++e) {
     if (!HasDeviceFlag(state, core::TABLE_MUSS, e)) continue;
     double S[4];
-    core::BuildSignMatrix2(Short(state, core::TABLE_MUSS, 44, e), S);
+    core::BuildSignMatrix2(Short(state, core::TABLE_MUSS, core::ELEMENT_END_ORDER, e), S);
     for (int d = 1; d <= 2; ++d) {
       double K2[4], w[2];
       core::BuildSpringMatrix(MultiShearDeviceValue(state, mode, core::TABLE_MUSS, e, d), K2);
@@ -138,7 +138,8 @@ void AssembleSpringDeviceStiffness(core::CoreState& state, int mode, int type, c
       core::FillMatrix(ldf, 1, F, 0.0, A);
       for (int d = state.dofs.frameFirst; d <= state.dofs.frameLast; ++d) {
         for (int f = 1; f <= state.header(core::HeaderFramesWord(d)); ++f) {
-          if (Short(state, core::TABLE_FRAM, 7, d, f) >= 2) continue;  // the frame routine built nothing
+          // the frame routine built nothing
+          if (Short(state, core::TABLE_FRAM, core::FRAME_LOADING_MODE, d, f) >= 2) continue;
           const int m = counts.FrameSizeTable(d, f, 1);
           if (mode == 0)
             RecordStoreTransferSymmetricMatrix(state, ldl, 1, core::UNIT_MODEL_PAIR, core::PAIR_FRAME_MEMBER, 7, d, f,
@@ -201,8 +202,8 @@ void AssembleSpringDeviceStiffness(core::CoreState& state, int mode, int type, c
         for (int j = 1; j <= state.header(core::HeaderSwayWord(d)); ++j) {
           if (!HasDeviceFlag(state, core::TABLE_SWAY, d, j)) continue;
           double fa = 0.0, fb = 0.0;
-          core::ProjectionFactors(t, d, ModelReal(state, core::TABLE_SWAY, 71, d, j),
-                                  ModelReal(state, core::TABLE_SWAY, 72, d, j), fa, fb);
+          core::ProjectionFactors(t, d, ModelReal(state, core::TABLE_SWAY, core::ELEMENT_SPRING_ANGLE, d, j),
+                                  ModelReal(state, core::TABLE_SWAY, core::ELEMENT_SPRING_LEVER, d, j), fa, fb);
           s += fa * fb * DeviceAssemblyValue(state, mode, core::TABLE_SWAY, d, j, 0, x);
         }
       }
@@ -210,7 +211,7 @@ void AssembleSpringDeviceStiffness(core::CoreState& state, int mode, int type, c
         if (!HasDeviceFlag(state, core::TABLE_BMSS, e)) continue;
         for (int d = 1; d <= 2; ++d) {
           double fa = 0.0, fb = 0.0;
-          core::ProjectionFactors(t, d, 0.0, ModelReal(state, core::TABLE_BMSS, 66 + d, e), fa, fb);
+          core::ProjectionFactors(t, d, 0.0, ModelReal(state, core::TABLE_BMSS, core::MssLeverField(d), e), fa, fb);
           s += fa * fb * MultiShearDeviceValue(state, mode, core::TABLE_BMSS, e, d);
         }
         double v = 0.0;
@@ -234,7 +235,8 @@ void AssembleSpringDeviceStiffness(core::CoreState& state, int mode, int type, c
       for (int e = 1; e <= state.header(core::HEADER_VERTICAL_SPRINGS); ++e) {
         if (!HasDeviceFlag(state, core::TABLE_VERT, e)) continue;
         const double k = DeviceAssemblyValue(state, mode, core::TABLE_VERT, e, 0, 0, x);
-        const double vx = ModelReal(state, core::TABLE_VERT, 63, e), vy = ModelReal(state, core::TABLE_VERT, 64, e);
+        const double vx = ModelReal(state, core::TABLE_VERT, core::VERTICAL_SPRING_X, e);
+        const double vy = ModelReal(state, core::TABLE_VERT, core::VERTICAL_SPRING_Y, e);
         if (pass == 1) {
           sk += k;
           skx += k * vx;
@@ -251,8 +253,8 @@ void AssembleSpringDeviceStiffness(core::CoreState& state, int mode, int type, c
         const double k = DeviceAssemblyValue(state, mode, core::TABLE_ROCK, d, j, 0, x);
         for (int t = core::BLOCK_RXRX; t <= core::BLOCK_RXRY; ++t) {
           double fa = 0.0, fb = 0.0;
-          core::ProjectionFactors(t, d, ModelReal(state, core::TABLE_ROCK, 71, d, j),
-                                  ModelReal(state, core::TABLE_ROCK, 72, d, j), fa, fb);
+          core::ProjectionFactors(t, d, ModelReal(state, core::TABLE_ROCK, core::ELEMENT_SPRING_ANGLE, d, j),
+                                  ModelReal(state, core::TABLE_ROCK, core::ELEMENT_SPRING_LEVER, d, j), fa, fb);
           sum[t] += fa * k * fb;
         }
       }

@@ -4,9 +4,11 @@
 #include <cmath>
 
 #include "Placement.h"
+#include "devices/DeviceConventions.h"
 #include "devices/DeviceDispatch.h"
 #include "linalg/DenseKernels.h"
 #include "linalg/EigenDriver.h"
+#include "solvercore/elementfields.h"
 #include "structure/ElementMatrices.h"
 #include "structure/MassDamping.h"
 #include "structure/StiffnessAssembly.h"
@@ -42,12 +44,16 @@ FrequencyStiffnessWork::FrequencyStiffnessWork(const core::DimensionLimits& limi
 
 double FrequencyDeviceStiffness(core::CoreState& state, int mode, int kind, int item, int sub1, int sub2, double omega1,
                                 int spring, const core::CatalogueTableSet* ved1) {
-  const int code = Short(state, kind, 21, item, sub1, sub2);
+  const int code = Short(state, kind, core::ELEMENT_RESTORING_FORCE_CODE, item, sub1, sub2);
   const bool mss = kind == core::TABLE_MUSS || kind == core::TABLE_BMSS;
   if (StoredStiffnessCode(code)) {
-    if (mode == 0) return ModelReal(state, kind, 38, item, sub1, sub2);
-    if (mss) return ResultReal(state, kind, spring == 1 ? 11 : 31, item, sub1, sub2);
-    return ResultReal(state, kind, 21, item, sub1, sub2);
+    if (mode == 0) return ModelReal(state, kind, core::ELEMENT_EQUIVALENT_STIFFNESS, item, sub1, sub2);
+    if (mss) {
+      return ResultReal(state, kind,
+                        spring == 1 ? core::MSS_RESULT_X_TANGENT_STIFFNESS : core::MSS_RESULT_Y_TANGENT_STIFFNESS, item,
+                        sub1, sub2);
+    }
+    return ResultReal(state, kind, core::RESULT_TANGENT_STIFFNESS, item, sub1, sub2);
   }
   // The spring elements of the multi-shear kinds know only the stored stiffness.
   if (mss || !FamilyFrequencyCode(code)) return 0.0;
@@ -59,7 +65,7 @@ double FrequencyDeviceStiffness(core::CoreState& state, int mode, int kind, int 
 
 void CopyRestoringForceDefinition(core::CoreState& state, int kind, int item, int sub1, int sub2, int16_t* integers,
                                   double* reals) {
-  const int definition = Short(state, kind, 1, item, sub1, sub2);
+  const int definition = Short(state, kind, core::ELEMENT_DEFINITION, item, sub1, sub2);
   for (int n = 1; n <= 10; ++n) integers[n - 1] = Short(state, core::TABLE_REST, n, definition);
   for (int n = 1; n <= 20; ++n) reals[n - 1] = ModelReal(state, core::TABLE_REST, n, definition);
 }
@@ -75,8 +81,8 @@ double ViscoelasticFrequencyStiffness(const int16_t* integers, const double* rea
 void StoreEvaluatedDefinition(core::CoreState& state, int mode, int kind, int item, int sub1, int sub2,
                               const double* reals) {
   if (mode != 0) return;
-  RecordStorePutReal(state, core::UNIT_MODEL_REAL, kind, 41, item, sub1, sub2, reals[0]);
-  RecordStorePutReal(state, core::UNIT_MODEL_REAL, kind, 42, item, sub1, sub2, reals[1]);
+  RecordStorePutReal(state, core::UNIT_MODEL_REAL, kind, devices::RestRealField(1), item, sub1, sub2, reals[0]);
+  RecordStorePutReal(state, core::UNIT_MODEL_REAL, kind, devices::RestRealField(2), item, sub1, sub2, reals[1]);
 }
 
 void UpdateFrameElementFrequencyStiffness(core::CoreState& state, int mode, const core::ModelCountTables& counts,
@@ -85,7 +91,7 @@ void UpdateFrameElementFrequencyStiffness(core::CoreState& state, int mode, cons
   double* frame = work.frame.data();
   for (int d = state.dofs.frameFirst; d <= state.dofs.frameLast; ++d) {
     for (int f = 1; f <= state.header(core::HeaderFramesWord(d)); ++f) {
-      const int form = Short(state, core::TABLE_FRAM, 7, d, f);
+      const int form = Short(state, core::TABLE_FRAM, core::FRAME_LOADING_MODE, d, f);
       if (form != 0 && form != 1) continue;
       const int m = counts.FrameSizeTable(d, f, 1);
       core::FillMatrix(ldl, 1, m, 0.0, frame);
@@ -94,9 +100,9 @@ void UpdateFrameElementFrequencyStiffness(core::CoreState& state, int mode, cons
         double K2[4];
         core::BuildSpringMatrix(FrequencyDeviceStiffness(state, mode, core::TABLE_FREL, d, f, e, omega1, 1, work.ved1),
                                 K2);
-        TransformByDirectionCode(Short(state, core::TABLE_FREL, 44, d, f, e), K2);
-        core::ScatterSpringMatrix(K2, Short(state, core::TABLE_FREL, 42, d, f, e),
-                                  Short(state, core::TABLE_FREL, 43, d, f, e), m, ldl, frame);
+        TransformByDirectionCode(Short(state, core::TABLE_FREL, core::ELEMENT_END_ORDER, d, f, e), K2);
+        core::ScatterSpringMatrix(K2, Short(state, core::TABLE_FREL, core::ELEMENT_END_1, d, f, e),
+                                  Short(state, core::TABLE_FREL, core::ELEMENT_END_2, d, f, e), m, ldl, frame);
       }
       RecordStoreTransferSymmetricMatrix(state, ldl, 2, core::UNIT_MODEL_PAIR, core::PAIR_FRAME_MEMBER, 7, d, f, 0, 1,
                                          m, frame);
@@ -112,7 +118,7 @@ void UpdateMultiShearFrequencyStiffness(core::CoreState& state, int mode, Freque
     for (int s = 1; s <= 2; ++s) {
       double* K2 = work.Mss(e, s);
       core::BuildSpringMatrix(FrequencyDeviceStiffness(state, mode, core::TABLE_MUSS, e, 0, 0, 0.0, s, work.ved1), K2);
-      TransformByDirectionCode(Short(state, core::TABLE_MUSS, 44, e), K2);
+      TransformByDirectionCode(Short(state, core::TABLE_MUSS, core::ELEMENT_END_ORDER, e), K2);
       if (mode == 0)
         RecordStoreTransferSymmetricMatrix(state, 2, 2, core::UNIT_MODEL_PAIR, core::PAIR_MUSS, 7, e, 0, 0, 1, 2, K2);
     }
@@ -133,7 +139,7 @@ void UpdateSpringFrequencyStiffness(core::CoreState& state, int mode, const core
     core::FillMatrix(ldf, 1, F, 0.0, A);
     for (int d = state.dofs.frameFirst; d <= state.dofs.frameLast; ++d) {
       for (int f = 1; f <= state.header(core::HeaderFramesWord(d)); ++f) {
-        const int form = Short(state, core::TABLE_FRAM, 7, d, f);
+        const int form = Short(state, core::TABLE_FRAM, core::FRAME_LOADING_MODE, d, f);
         if (form != 0 && form != 1) continue;  // no matrix of this pass
         const int m = counts.FrameSizeTable(d, f, 1);
         RecordStoreTransferSymmetricMatrix(state, ldl, 1, core::UNIT_MODEL_PAIR, core::PAIR_FRAME_MEMBER, 7, d, f, 0, 1,
@@ -159,8 +165,8 @@ void UpdateSpringFrequencyStiffness(core::CoreState& state, int mode, const core
         if (!HasDeviceFlag(state, core::TABLE_SWAY, d, j)) continue;
         const double k = FrequencyDeviceStiffness(state, mode, core::TABLE_SWAY, d, j, 0, omega1, 1, work.ved1);
         double fa = 0.0, fb = 0.0;
-        core::ProjectionFactors(t, d, ModelReal(state, core::TABLE_SWAY, 71, d, j),
-                                ModelReal(state, core::TABLE_SWAY, 72, d, j), fa, fb);
+        core::ProjectionFactors(t, d, ModelReal(state, core::TABLE_SWAY, core::ELEMENT_SPRING_ANGLE, d, j),
+                                ModelReal(state, core::TABLE_SWAY, core::ELEMENT_SPRING_LEVER, d, j), fa, fb);
         s += fa * k * fb;
       }
     }
@@ -170,7 +176,7 @@ void UpdateSpringFrequencyStiffness(core::CoreState& state, int mode, const core
       for (int sp = 1; sp <= 2; ++sp) {
         const double k = FrequencyDeviceStiffness(state, mode, core::TABLE_BMSS, e, 0, 0, omega1, sp, work.ved1);
         double fa = 0.0, fb = 0.0;
-        core::ProjectionFactors(t, sp, 0.0, ModelReal(state, core::TABLE_BMSS, 66 + sp, e), fa, fb);
+        core::ProjectionFactors(t, sp, 0.0, ModelReal(state, core::TABLE_BMSS, core::MssLeverField(sp), e), fa, fb);
         projected = fa * k * fb;
         s += projected;
       }
@@ -220,8 +226,8 @@ int IterateFrequencyStiffness(core::CoreState& state, core::EigenDriverState& dr
     core::CombineMatrices(ld, 1, nall, Kf, 1.0, K, 1.0, K0);
   }
   if (mode == 0)
-    RecordStorePutReal(state, core::UNIT_MODEL_REAL, core::TABLE_BUILDING, MODEL_FIRST_CIRCULAR_FREQUENCY_FIELD, 1, 0,
-                       0, omega1);
+    RecordStorePutReal(state, core::UNIT_MODEL_REAL, core::TABLE_BUILDING, core::BUILDING_EIGEN_CIRCULAR_FREQUENCY, 1,
+                       0, 0, omega1);
   else
     RecordStorePutReal(state, core::UNIT_RESULT_REAL, core::TABLE_BUILDING, core::FIRST_CIRCULAR_FREQUENCY_FIELD, 1, 0,
                        0, omega1);

@@ -4,10 +4,12 @@
 #include <cmath>
 #include <immintrin.h>
 
+#include "devices/DeviceConventions.h"
 #include "hysteresis/ElementUpdate.h"
 #include "integration/TimeIntegration.h"
 #include "linalg/DenseKernels.h"
 #include "solvercore/constants.h"
+#include "solvercore/elementfields.h"
 #include "solvercore/fileunits.h"
 #include "solvercore/recordstore.h"
 
@@ -80,11 +82,13 @@ int ForceField(int kind, int mode, int deviceFlag, int direction) {
   if (mode >= 2 && mode <= 4 && deviceFlag != 1) return 0;
   if (mode < 1 || mode > 4) return 0;
   if (kind == core::TABLE_MUSS || kind == core::TABLE_BMSS) {
-    const int base = 20 * direction;
-    return mode <= 2 ? base - 5 : mode == 3 ? base - 4 : base;
+    const int y = (core::MSS_RESULT_Y_FORCE - core::MSS_RESULT_X_FORCE) * (direction - 1);
+    return y + (mode <= 2   ? core::MSS_RESULT_X_FORCE
+                : mode == 3 ? core::MSS_RESULT_X_SUMMED_FORCE_1
+                            : core::MSS_RESULT_X_SUMMED_FORCE_2);
   }
-  if (kind == core::TABLE_FREL) return mode <= 2 ? 15 : mode == 3 ? 86 : 90;
-  return mode <= 2 ? 15 : mode == 3 ? 46 : 50;
+  const int o = devices::DeviceFieldOffset(kind);
+  return mode <= 2 ? core::RESULT_FORCE : mode == 3 ? o + core::RESULT_SUMMED_FORCE_1 : o + core::RESULT_SUMMED_FORCE_2;
 }
 
 double ElementForce(core::CoreState& s, int mode, int kind, int item, int sub1, int sub2, int direction = 1) {
@@ -132,15 +136,15 @@ void AssembleElementForces(core::CoreState& state, int mode, const core::ModelCo
       for (int e = 1; e <= state.header(core::HEADER_BASE_MSS_ELEMENTS); ++e)
         for (int u = 1; u <= 2; ++u) {
           const double F = ElementForce(state, mode, core::TABLE_BMSS, e, 0, 0, u);
-          const double lever = baseTheta ? Real(state, core::TABLE_BMSS, 66 + u, e) : 0.0;
+          const double lever = baseTheta ? Real(state, core::TABLE_BMSS, core::MssLeverField(u), e) : 0.0;
           Angled(state, 2, u, 0.0, lever, r, F);
           if (baseTheta) Angled(state, 3, u, 0.0, lever, r, F);
         }
       for (int p = g.swayFirst; p <= g.swayLast; ++p)
         for (int j = 1; j <= state.header(core::HeaderSwayWord(p)); ++j) {
           const double F = ElementForce(state, mode, core::TABLE_SWAY, p, j, 0);
-          const double angle = Real(state, core::TABLE_SWAY, 71, p, j);
-          const double lever = baseTheta ? Real(state, core::TABLE_SWAY, 72, p, j) : 0.0;
+          const double angle = Real(state, core::TABLE_SWAY, core::ELEMENT_SPRING_ANGLE, p, j);
+          const double lever = baseTheta ? Real(state, core::TABLE_SWAY, core::ELEMENT_SPRING_LEVER, p, j) : 0.0;
           Angled(state, 2, p, angle, lever, r, F);
           if (baseTheta) Angled(state, 3, p, angle, lever, r, F);
         }
@@ -149,7 +153,7 @@ void AssembleElementForces(core::CoreState& state, int mode, const core::ModelCo
       for (int p = g.rockFirst; p <= g.rockLast; ++p)
         for (int j = 1; j <= state.header(core::HeaderRockingWord(p)); ++j) {
           double F = ElementForce(state, mode, core::TABLE_ROCK, p, j, 0);
-          hyst::ProjectBaseSpring(state, 2, p, Real(state, core::TABLE_ROCK, 71, p, j), r, F);
+          hyst::ProjectBaseSpring(state, 2, p, Real(state, core::TABLE_ROCK, core::ELEMENT_SPRING_ANGLE, p, j), r, F);
         }
   }
   if (theta)
@@ -161,13 +165,14 @@ void AssembleElementForces(core::CoreState& state, int mode, const core::ModelCo
       }
   if (g.count[1] == 0 && g.count[2] == 0) return;
   for (int e = 1; e <= state.header(core::HEADER_MSS_ELEMENTS); ++e) {
-    const int f42 = Short(state, core::TABLE_MUSS, 42, e), f43 = Short(state, core::TABLE_MUSS, 43, e);
-    const int orient = Short(state, core::TABLE_MUSS, 44, e);
-    const int A = orient == 3 || orient == 4 ? f42 : f43;
-    const int B = orient == 3 || orient == 4 ? f43 : f42;
+    const int end1 = Short(state, core::TABLE_MUSS, core::ELEMENT_END_1, e);
+    const int end2 = Short(state, core::TABLE_MUSS, core::ELEMENT_END_2, e);
+    const int orient = Short(state, core::TABLE_MUSS, core::ELEMENT_END_ORDER, e);
+    const int A = orient == 3 || orient == 4 ? end1 : end2;
+    const int B = orient == 3 || orient == 4 ? end2 : end1;
     for (int u = 1; u <= 2; ++u) {
       const double F = ElementForce(state, mode, core::TABLE_MUSS, e, 0, 0, u);
-      const double lever = theta ? Real(state, core::TABLE_MUSS, 66 + u, e) : 0.0;
+      const double lever = theta ? Real(state, core::TABLE_MUSS, core::MssLeverField(u), e) : 0.0;
       for (int m : {2, 3}) {
         if (m == 3 && !theta) break;
         auto toFloor = [&](int floor, double value) {
@@ -185,7 +190,7 @@ void AssembleElementForces(core::CoreState& state, int mode, const core::ModelCo
   for (int p = g.frameFirst; p <= g.frameLast; ++p)
     for (int fr = 1; fr <= state.header(core::HeaderFramesWord(p)); ++fr) {
       // Member forces from the frame matrices: the rotations take the frame's member moments.
-      const bool members = Short(state, core::TABLE_FRAM, 8, p, fr) == 1;
+      const bool members = Short(state, core::TABLE_FRAM, core::FRAME_LOADER, p, fr) == 1;
       const double sign = p == 1 ? -1.0 : 1.0;
       const int levels = counts.FrameSizeTable(p, fr, 1), elements = counts.FrameSizeTable(p, fr, 2);
       for (int j = 1; j <= elements; ++j)
@@ -198,10 +203,10 @@ void AssembleElementForces(core::CoreState& state, int mode, const core::ModelCo
         hyst::ComputeFrameMemberForces(state, p, fr, counts, work.elementValues, work.memberWork, memberValues,
                                        baseMoment, work.incidence, work.moments);
       for (int j = 1; j <= levels; ++j) {
-        const int L = Short(state, core::TABLE_FRMA, 1, p, fr, j);
+        const int L = Short(state, core::TABLE_FRMA, core::FRAME_LEVEL_FLOOR, p, fr, j);
         if (L < 1) continue;
-        const double angle = Real(state, core::TABLE_FRMA, 10, p, fr, j);
-        const double lever = theta ? Real(state, core::TABLE_FRMA, 11, p, fr, j) : 0.0;
+        const double angle = Real(state, core::TABLE_FRMA, core::FRAME_ANGLE, p, fr, j);
+        const double lever = theta ? Real(state, core::TABLE_FRMA, core::FRAME_LEVER, p, fr, j) : 0.0;
         const double node = work.nodeForces[size_t(j - 1)];
         Node(state, 2, L, p, angle, lever, r, node);
         if (theta) {
@@ -212,8 +217,8 @@ void AssembleElementForces(core::CoreState& state, int mode, const core::ModelCo
         }
       }
       if (baseXY) {
-        const double angle = Real(state, core::TABLE_FRAM, 10, p, fr);
-        const double lever = theta ? Real(state, core::TABLE_FRAM, 11, p, fr) : 0.0;
+        const double angle = Real(state, core::TABLE_FRAM, core::FRAME_ANGLE, p, fr);
+        const double lever = theta ? Real(state, core::TABLE_FRAM, core::FRAME_LEVER, p, fr) : 0.0;
         Angled(state, 2, p, angle, lever, r, baseReaction);
         if (baseTheta) {
           if (members)
@@ -251,32 +256,33 @@ void AccumulateEnergies(core::CoreState& state, const core::ModelCountTables& co
   for (int k = 1; k <= floors; ++k) floorEnergy[k - 1] = 0.0;
   double B[7] = {};  // B65 ... B70 at 1 ... 6
   double m = 0.0;
-  // Each group's energies (field 20, or 19 and 39) are read as runs of the result store; the sums
-  // run in the order they always have.
+  // Each group's energies (RESULT_ENERGY, or the multi-shear X and Y energies) are read as runs of
+  // the result store; the sums run in the order they always have.
   if (G.baseOrder >= 1) {
     if (G.count[6] == 1) {
       const int n = state.header(core::HEADER_BASE_TORSION_SPRINGS);
-      const ResultRun w20(state, core::TABLE_BATO, 20, n, 0);
+      const ResultRun energy(state, core::TABLE_BATO, core::RESULT_ENERGY, n, 0);
       for (int j = 1; j <= n; ++j) {
-        const double w = w20.Get(j);
+        const double w = energy.Get(j);
         m += w;
         B[3] += w;
       }
     }
     if (G.count[4] == 1 || G.count[5] == 1) {
       const int n = state.header(core::HEADER_BASE_MSS_ELEMENTS);
-      const ResultRun w19(state, core::TABLE_BMSS, 19, n, 0), w39(state, core::TABLE_BMSS, 39, n, 0);
+      const ResultRun energyX(state, core::TABLE_BMSS, core::MSS_RESULT_X_ENERGY, n, 0);
+      const ResultRun energyY(state, core::TABLE_BMSS, core::MSS_RESULT_Y_ENERGY, n, 0);
       for (int j = 1; j <= n; ++j) {
-        const double w1 = w19.Get(j), w2 = w39.Get(j);
+        const double w1 = energyX.Get(j), w2 = energyY.Get(j);
         B[1] += w1;
         B[2] += w2;
         m += w1 + w2;
       }
       for (int p = G.swayFirst; p <= G.swayLast; ++p) {
         const int springs = state.header(core::HeaderSwayWord(p));
-        const ResultRun w20(state, core::TABLE_SWAY, 20, springs, 1, p);
+        const ResultRun energy(state, core::TABLE_SWAY, core::RESULT_ENERGY, springs, 1, p);
         for (int j = 1; j <= springs; ++j) {
-          const double w = w20.Get(j);
+          const double w = energy.Get(j);
           m += w;
           B[p] += w;  // B(64 + p)
         }
@@ -285,17 +291,17 @@ void AccumulateEnergies(core::CoreState& state, const core::ModelCountTables& co
     if (G.count[7] == 1 || G.count[8] == 1) {
       for (int p = G.rockFirst; p <= G.rockLast; ++p) {
         const int springs = state.header(core::HeaderRockingWord(p));
-        const ResultRun w20(state, core::TABLE_ROCK, 20, springs, 1, p);
+        const ResultRun energy(state, core::TABLE_ROCK, core::RESULT_ENERGY, springs, 1, p);
         for (int j = 1; j <= springs; ++j) {
-          const double w = w20.Get(j);
+          const double w = energy.Get(j);
           m += w;
           B[3 + p] += w;  // B(67 + p)
         }
       }
       const int n = state.header(core::HEADER_VERTICAL_SPRINGS);
-      const ResultRun w20(state, core::TABLE_VERT, 20, n, 0);
+      const ResultRun energy(state, core::TABLE_VERT, core::RESULT_ENERGY, n, 0);
       for (int j = 1; j <= n; ++j) {
-        const double w = w20.Get(j);
+        const double w = energy.Get(j);
         m += w;
         B[6] += w;
       }
@@ -304,22 +310,23 @@ void AccumulateEnergies(core::CoreState& state, const core::ModelCountTables& co
   if (G.count[3] > 0)
     for (int k = 1; k <= floors; ++k) {
       const int n = counts.FloorItemCounts(k, 1);
-      const ResultRun w20(state, core::TABLE_FLTO, 20, n, 1, k);
+      const ResultRun energy(state, core::TABLE_FLTO, core::RESULT_ENERGY, n, 1, k);
       for (int j = 1; j <= n; ++j) {
-        const double w = w20.Get(j);
+        const double w = energy.Get(j);
         m += w;
         floorEnergy[k - 1] += w;
       }
     }
   if (G.count[1] > 0 || G.count[2] > 0) {
     const int n = state.header(core::HEADER_MSS_ELEMENTS);
-    const ResultRun w19(state, core::TABLE_MUSS, 19, n, 0), w39(state, core::TABLE_MUSS, 39, n, 0);
-    for (int j = 1; j <= n; ++j) m += w19.Get(j) + w39.Get(j);
+    const ResultRun energyX(state, core::TABLE_MUSS, core::MSS_RESULT_X_ENERGY, n, 0);
+    const ResultRun energyY(state, core::TABLE_MUSS, core::MSS_RESULT_Y_ENERGY, n, 0);
+    for (int j = 1; j <= n; ++j) m += energyX.Get(j) + energyY.Get(j);
     for (int p = G.frameFirst; p <= G.frameLast; ++p)
       for (int fr = 1; fr <= state.header(core::HeaderFramesWord(p)); ++fr) {
         const int n = counts.FrameSizeTable(p, fr, 2);
-        const ResultRun w20(state, core::TABLE_FREL, 20, n, 2, p, fr);
-        for (int j = 1; j <= n; ++j) m += w20.Get(j);
+        const ResultRun energy(state, core::TABLE_FREL, core::RESULT_ENERGY, n, 2, p, fr);
+        for (int j = 1; j <= n; ++j) m += energy.Get(j);
       }
   }
   e.E4 = m;

@@ -3,12 +3,15 @@
 #include <cmath>
 #include <string>
 
+#include "devices/DeviceConventions.h"
 #include "devices/DeviceDispatch.h"
 #include "hysteresis/ModelCodes.h"
 #include "linalg/DenseKernels.h"
 #include "solvercore/constants.h"
+#include "solvercore/elementfields.h"
 #include "solvercore/fileunits.h"
 #include "solvercore/recordstore.h"
+#include "structure/PairSlots.h"
 
 namespace dynamics {
 namespace {
@@ -44,7 +47,7 @@ bool HasOwnInitialiser(int code, InitSet set) {
 }
 
 void InitElement(core::CoreState& state, InitSet set, int kind, int item, int sub1, int sub2, double dt) {
-  const int code = Short(state, kind, 21, item, sub1, sub2);
+  const int code = Short(state, kind, core::ELEMENT_RESTORING_FORCE_CODE, item, sub1, sub2);
   if (HasOwnInitialiser(code, set))
     RunDevice(state, kind, item, sub1, sub2, code, dt);
   else
@@ -52,8 +55,8 @@ void InitElement(core::CoreState& state, InitSet set, int kind, int item, int su
 }
 
 void InitFrameElement(core::CoreState& state, int d, int f, int e, double dt) {
-  const int code = Short(state, core::TABLE_FREL, 21, d, f, e);
-  const int cls = Short(state, core::TABLE_FREL, 45, d, f, e);
+  const int code = Short(state, core::TABLE_FREL, core::ELEMENT_RESTORING_FORCE_CODE, d, f, e);
+  const int cls = Short(state, core::TABLE_FREL, core::FRAME_ELEMENT_FORM, d, f, e);
   const bool device = code == 91 || code == 92 || (code >= 300 && code <= 309) || code == 1032 ||
                       (cls == 0 && (code == 3001 || code == 3011 || code == 3012 || code == 3013 ||
                                     code == 4000 || code == 4005 || code == 5001 || code == 5002));
@@ -77,15 +80,19 @@ void InitSpringState(core::CoreState& state, int kind, int item, int sub1, int s
   auto putShort = [&](int field, int v) {
     RecordStorePutShort(state, core::UNIT_RESULT_SHORT, kind, field, item, sub1, sub2, int16_t(v));
   };
-  const double p11 = R(11), p12 = R(12), k0 = R(21), p26 = R(26), p27 = R(27);
-  const int code = Short(state, kind, 21, item, sub1, sub2);
+  // The element's restoring-force definition: its reals 1 to 20.
+  auto P = [&](int n) { return R(devices::RestRealField(n)); };
+  const double p11 = R(core::ELEMENT_FIRST_BREAK_DEFORMATION), p12 = R(core::ELEMENT_SECOND_BREAK_DEFORMATION);
+  const double k0 = R(core::ELEMENT_INITIAL_STIFFNESS);
+  const double p26 = R(core::ELEMENT_FIRST_BREAK_FORCE), p27 = R(core::ELEMENT_SECOND_BREAK_FORCE);
+  const int code = Short(state, kind, core::ELEMENT_RESTORING_FORCE_CODE, item, sub1, sub2);
   double x0 = 0.0, f0 = 0.0, p18 = 0.0, w1 = 0.0, w2 = 0.0;
   double values[20] = {};
   int count = 0;
   const bool spring1000 = code >= 1000 && code <= 1199;
   const bool spring2000 = code >= 2000 && code <= 2099;
   if (code == 95) {
-    const double h = R(43), l = R(44), m = R(45);
+    const double h = P(3), l = P(4), m = P(5);
     const double lp = l - k0;
     if (m == 0.0) {
       if (lp == 0.0) core::FailRun(Where(kind, item, sub1, sub2) + ": 復元力特性95の値44が剛性と同じです");
@@ -98,24 +105,24 @@ void InitSpringState(core::CoreState& state, int kind, int item, int sub1, int s
     if (!std::isfinite(x0)) core::FailRun(Where(kind, item, sub1, sub2) + ": 復元力特性95の初期点が数値になりません");
     f0 = k0 * x0;
   } else if (code == 98) {
-    p18 = R(18);
+    p18 = R(core::ELEMENT_98_GAP);
   } else if (spring1000 || spring2000) {
-    count = spring1000 ? 1 : Short(state, kind, 22, item, sub1, sub2);
+    count = spring1000 ? 1 : Short(state, kind, core::ELEMENT_CODE_PARAMETER, item, sub1, sub2);
     if (count < 0) count = 0;
     if (count > 10) count = 10;  // fields 51-60 and 91-100 hold at most ten values
     for (int j = 1; j <= count; ++j) {
-      const double e = R(42 + 2 * (j - 1));
+      const double e = P(2 + 2 * (j - 1));
       double v = e;
       if ((code >= 1010 && code <= 1019) || (code >= 1110 && code <= 1119)) {
-        v = (R(43) + R(44) * std::pow(e, R(45))) / (R(46) + R(47) * std::pow(e, R(48))) + R(49) / e;
+        v = (P(3) + P(4) * std::pow(e, P(5))) / (P(6) + P(7) * std::pow(e, P(8))) + P(9) / e;
       } else if ((code >= 1020 && code <= 1029) || (code >= 1120 && code <= 1129)) {
-        v = R(43) * std::pow(e, R(45) * std::log(e) + R(44) - 1.0);
+        v = P(3) * std::pow(e, P(5) * std::log(e) + P(4) - 1.0);
       }
       values[j - 1] = v;
     }
     if (spring1000) {
       w1 = values[0];
-      w2 = R(41);
+      w2 = P(1);
     }
   }
   if (kind == core::TABLE_MUSS || kind == core::TABLE_BMSS) {
@@ -131,7 +138,7 @@ void InitSpringState(core::CoreState& state, int kind, int item, int sub1, int s
     }
     return;
   }
-  const double p40 = R(40);
+  const double p40 = R(core::ELEMENT_INITIAL_FORCE);
   const int shorts[10] = {0, 0, 0, 1, -1, 0, 0, 0, 0, 0};
   for (int f = 1; f <= 10; ++f) putShort(f, shorts[f - 1]);
   put(21, k0);
@@ -168,7 +175,7 @@ void InitSpringState(core::CoreState& state, int kind, int item, int sub1, int s
     put(26, -p18);
   } else if (spring1000 || spring2000) {
     putShort(7, 1);
-    put(21, R(51));
+    put(21, P(11));
     const int base = kind == core::TABLE_FREL ? 90 : 50;
     for (int j = 1; j <= count; ++j) put(base + j, values[j - 1]);
     put(base + 6, w1);
@@ -186,7 +193,10 @@ void InitFrameElementState(core::CoreState& state, int kind, int item, int sub1,
   const int shorts[7] = {0, 0, 0, 1, -1, 0, 1};
   for (int f = 1; f <= 7; ++f)
     RecordStorePutShort(state, core::UNIT_RESULT_SHORT, kind, f, item, sub1, sub2, int16_t(shorts[f - 1]));
-  const double a = R(121), b = R(122), k0 = R(21), p26 = R(26), p27 = R(27);
+  const double a = R(core::FRAME_ELEMENT_SECOND_BREAK_DEFORMATIONS),
+               b = R(core::FRAME_ELEMENT_SECOND_BREAK_DEFORMATIONS + 1);
+  const double k0 = R(core::ELEMENT_INITIAL_STIFFNESS);
+  const double p26 = R(core::ELEMENT_FIRST_BREAK_FORCE), p27 = R(core::ELEMENT_SECOND_BREAK_FORCE);
   put(21, k0);
   put(22, 1.0);
   put(23, p26);
@@ -197,8 +207,8 @@ void InitFrameElementState(core::CoreState& state, int kind, int item, int sub1,
   put(32, b);
   put(33, -p27);
   put(34, -b);
-  put(40, R(106));
-  put(15, R(40));
+  put(40, R(core::FRAME_ELEMENT_SECOND_REFERENCE_STIFFNESS));
+  put(15, R(core::ELEMENT_INITIAL_FORCE));
 }
 
 void InitElementsForWave(core::CoreState& state, const core::ModelCountTables& counts, double dt, double* frameWork) {
@@ -238,13 +248,16 @@ void InitElementsForWave(core::CoreState& state, const core::ModelCountTables& c
   const int ld = state.limits(core::LIMIT_FRAME_MEMBERS);
   for (int d = g.frameFirst; d <= g.frameLast; ++d)
     for (int f = 1; f <= state.header(core::HeaderFramesWord(d)); ++f) {
-      const int type = Short(state, core::TABLE_FRAM, 7, d, f);
+      const int type = Short(state, core::TABLE_FRAM, core::FRAME_LOADING_MODE, d, f);
       if (type == 0 || type == 1) {
         for (int e = 1; e <= counts.FrameSizeTable(d, f, 2); ++e) InitFrameElement(state, d, f, e, dt);
       } else if (type == 3) {
         const int order = counts.FrameSizeTable(d, f, 1);
-        RecordStoreTransferSymmetricMatrix(state, ld, 1, core::UNIT_MODEL_PAIR, 33, 1, d, f, 0, 1, order, frameWork);
-        RecordStoreTransferSymmetricMatrix(state, ld, 2, core::UNIT_RESULT_PAIR, 33, 1, d, f, 0, 1, order, frameWork);
+        // The frame's given matrix, copied to the case's pair table.
+        RecordStoreTransferSymmetricMatrix(state, ld, 1, core::UNIT_MODEL_PAIR, core::PAIR_FRAME_MEMBER,
+                                           core::SLOT_FRAME_TYPE1, d, f, 0, 1, order, frameWork);
+        RecordStoreTransferSymmetricMatrix(state, ld, 2, core::UNIT_RESULT_PAIR, core::PAIR_FRAME_MEMBER,
+                                           core::SLOT_FRAME_TYPE1, d, f, 0, 1, order, frameWork);
       }
     }
 }

@@ -46,8 +46,13 @@ inline constexpr int FLOOR_ELEMENT_END_ORDER = 3;
 // element forces through the frame's element incidence, 2 beams with end rotations.
 inline constexpr int FRAME_MODEL = 1;
 inline constexpr int FRAME_PLACEMENT = 2;     // frames and levels: 1 along a line, 2 at an angle
-inline constexpr int FRAME_LOADING_MODE = 7;  // "*FramModl" L (3: a frame without elements gives its levels only)
-inline constexpr int FRAME_LOADER = 8;        // "*FramModl" P: 0 elements from the level vectors, 1 projected
+// "*FramModl" L (3: a frame without elements gives its levels only). The solver builds the frame
+// from it: 0 springs only (the lateral matrix), 1 with the members' rotations (the full matrix
+// condensed), 3 the frame's given matrix; any other value builds nothing.
+inline constexpr int FRAME_LOADING_MODE = 7;
+// "*FramModl" P: 0 elements from the level vectors, 1 projected. The assemblies: 0 place the
+// frame matrix through its levels, 1 place the frame's springs one by one (with their offsets).
+inline constexpr int FRAME_LOADER = 8;
 inline constexpr int FRAME_LEVEL_FLOOR = 1;   // the floor of a level
 inline constexpr int SPRING_PLACEMENT = 41;   // sway and rocking springs: as FRAME_PLACEMENT
 inline constexpr int PANEL_FLOOR = 1;         // panels (TABLE_PANL): the floor of the panel, 0 the base
@@ -57,13 +62,34 @@ inline constexpr int BUILDING_HISTORY_DEVICES = 76;  // how many devices keep a 
 
 // ---- Unit 25 ----
 // Skeleton of an element: the break deformations, the three stiffness ratios from 16 and the break
-// forces (frame elements' second set: 121, 122, ratios from 126).
+// forces (frame elements' second set: 121, 122, ratios from 126); code 98: its gap.
 inline constexpr int ELEMENT_FIRST_BREAK_DEFORMATION = 11;
 inline constexpr int ELEMENT_SECOND_BREAK_DEFORMATION = 12;
 inline constexpr int ELEMENT_STIFFNESS_RATIOS = 16;
+inline constexpr int ELEMENT_98_GAP = 18;
 inline constexpr int ELEMENT_INITIAL_STIFFNESS = 21;
 inline constexpr int ELEMENT_FIRST_BREAK_FORCE = 26;
 inline constexpr int ELEMENT_SECOND_BREAK_FORCE = 27;
+// Devices of codes 4000-4009, 5001 and 5002: the value the structure matrices take for them, left
+// by the pre-check's initialisation (other elements: the skeleton's third break force).
+inline constexpr int DEVICE_ASSEMBLY_VALUE = 28;
+// Damping of the element-wise damping types: ratio h ("*...Damp4" first), coefficient c
+// ("*...Damp5"), period T ("*...Damp4" second).
+inline constexpr int ELEMENT_DAMPING_RATIO = 31;
+inline constexpr int ELEMENT_DAMPING_COEFFICIENT = 32;
+inline constexpr int ELEMENT_DAMPING_PERIOD = 33;
+// P-delta: the axial force N (a negative value is a factor on the reference load, a weight of
+// FloorElementWeightField or BuildingWeightField) and the height h (0 or less: the frame element's
+// length or the multi-shear-spring element's height).
+inline constexpr int ELEMENT_AXIAL_FORCE = 34;
+inline constexpr int ELEMENT_PDELTA_HEIGHT = 35;
+// The equivalent stiffness at the design amplitude ("*...InDi", field 36), with which a non-device
+// element enters the assembled stiffness; codes 4000-4009 keep their third parameter here.
+inline constexpr int ELEMENT_EQUIVALENT_STIFFNESS = 38;
+inline constexpr int ELEMENT_INITIAL_FORCE = 40;  // "*...InFo": the force the element starts each wave with
+// Spring-set codes below 3000 carrying the device flag: the value the mode-0 device assembly hands
+// the springs' Maxwell terms as their step h (the response program hands its own step).
+inline constexpr int ELEMENT_SPRING_SET_ASSEMBLY_STEP = 57;
 inline constexpr int FRAME_ELEMENT_SECOND_BREAK_DEFORMATIONS = 121;
 inline constexpr int FRAME_ELEMENT_SECOND_STIFFNESS_RATIOS = 126;
 // The divisor of the ratio of the element's largest deformation kept at the wave's end (result
@@ -71,7 +97,11 @@ inline constexpr int FRAME_ELEMENT_SECOND_STIFFNESS_RATIOS = 126;
 inline constexpr int ELEMENT_RATIO_DIVISOR = 39;
 inline constexpr int FRAME_ELEMENT_SECOND_RATIO_DIVISOR = 119;
 inline constexpr int ELEMENT_SPRING_ANGLE = 71;  // sway and rocking springs: angle of the spring
-inline constexpr int ELEMENT_SPRING_LEVER = 72;  // sway springs: lever arm about the base rotation
+inline constexpr int ELEMENT_SPRING_LEVER = 72;  // sway and rocking springs: lever arm (eccentricity)
+// Vertical springs: the plan position (grid line plus offset); the rocking stiffness takes them
+// about the springs' stiffness centre.
+inline constexpr int VERTICAL_SPRING_X = 63;
+inline constexpr int VERTICAL_SPRING_Y = 64;
 // Frame elements: length and angle between the ends' floors, offsets at the two ends (63 at
 // ELEMENT_END_2, 64 at ELEMENT_END_1), lever arm about the floor rotation, section values and the
 // reference stiffness of the second set.
@@ -84,26 +114,42 @@ inline constexpr int FRAME_ELEMENT_YOUNG_MODULUS = 81;
 inline constexpr int FRAME_ELEMENT_SECOND_MOMENT = 86;
 inline constexpr int FRAME_ELEMENT_SHEAR_MODULUS = 101;
 inline constexpr int FRAME_ELEMENT_SECOND_REFERENCE_STIFFNESS = 106;
-// Multi-shear-spring elements: lever arms in X and Y (67, 68: MssLeverField), the height and angle
-// between the ends' floors; their shear springs: the spring's angle in radians.
+inline constexpr int FRAME_ELEMENT_SHEAR_AREA = 118;  // a beam of code 0: its shear area A'
+// A beam's damping coefficients of bending ("*FrEBDamp5") and shear ("*FrESDamp5"): the damping
+// type 31 builds the beam's matrix with them in place of I and A' (E = G = 1).
+inline constexpr int FRAME_ELEMENT_BENDING_DAMPING_COEFFICIENT = 92;
+inline constexpr int FRAME_ELEMENT_SHEAR_DAMPING_COEFFICIENT = 112;
+// Multi-shear-spring elements: lever arms in X and Y from the centre of the floor of ELEMENT_END_2
+// (67, 68: MssLeverField; a base element's only ones) and of ELEMENT_END_1 (79, 80:
+// MssEnd1LeverField), the height and angle between the ends' floors, the equivalent stiffness in X
+// and Y (75, 76: MssEquivalentStiffnessField); their shear springs: the spring's angle in radians.
 inline constexpr int MSS_ELEMENT_LEVER_X = 67;
 inline constexpr int MSS_ELEMENT_HEIGHT = 69;
 inline constexpr int MSS_ELEMENT_ANGLE = 70;
+inline constexpr int MSS_ELEMENT_EQUIVALENT_STIFFNESS_X = 75;
+inline constexpr int MSS_ELEMENT_END_1_LEVER_X = 79;
 inline constexpr int MSS_SPRING_ANGLE = 61;
 constexpr int MssLeverField(int direction) { return MSS_ELEMENT_LEVER_X - 1 + direction; }
+constexpr int MssEnd1LeverField(int direction) { return MSS_ELEMENT_END_1_LEVER_X - 1 + direction; }
+constexpr int MssEquivalentStiffnessField(int direction) { return MSS_ELEMENT_EQUIVALENT_STIFFNESS_X - 1 + direction; }
 // Frames and frame levels: the angle and lever arm of their placement.
 inline constexpr int FRAME_ANGLE = 10;
 inline constexpr int FRAME_LEVER = 11;
-// Floor elements: the height and angle between the two floors and the ratio divisors of result fields 4 ..
-// 49 (1), 11 (6) and 31 (7).
+// Floor elements: the height and angle between the two floors (the height the divisor of the
+// ratios of result fields 4 .. 49) and the weight the element carries in X and Y (the floors'
+// weights above it), the divisor of the ratios of result fields 11 and 31 and the P-delta
+// reference load (FloorElementWeightField).
 inline constexpr int FLOOR_ELEMENT_HEIGHT = 1;
 inline constexpr int FLOOR_ELEMENT_ANGLE = 2;
-inline constexpr int FLOOR_ELEMENT_X_RATIO_DIVISOR = 6;
-inline constexpr int FLOOR_ELEMENT_Y_RATIO_DIVISOR = 7;
-// The building: the ratio divisors of result fields 8 and 18, and the first circular frequency of
-// the eigenvalue analysis.
-inline constexpr int BUILDING_X_RATIO_DIVISOR = 48;
-inline constexpr int BUILDING_Y_RATIO_DIVISOR = 49;
+inline constexpr int FLOOR_ELEMENT_X_WEIGHT = 6;
+inline constexpr int FLOOR_ELEMENT_Y_WEIGHT = 7;
+constexpr int FloorElementWeightField(int direction) { return FLOOR_ELEMENT_X_WEIGHT - 1 + direction; }
+// The building: its total weight in X and Y (the base's and every floor's), the divisor of the
+// ratios of result fields 8 and 18 and the P-delta reference load of the base springs
+// (BuildingWeightField); the first circular frequency of the eigenvalue analysis.
+inline constexpr int BUILDING_X_WEIGHT = 48;
+inline constexpr int BUILDING_Y_WEIGHT = 49;
+constexpr int BuildingWeightField(int direction) { return BUILDING_X_WEIGHT - 1 + direction; }
 inline constexpr int BUILDING_EIGEN_CIRCULAR_FREQUENCY = 50;
 
 // ---- Unit 31 ----
@@ -129,7 +175,16 @@ inline constexpr int RESULT_TANGENT_STIFFNESS = 21;
 inline constexpr int RESULT_BEAM_SHEAR_AREA = 40;             // a beam of code 0: its current shear area
 inline constexpr int RESULT_SUMMED_SECOND_STIFFNESS = 44;     // device springs: R(131)
 inline constexpr int RESULT_SUMMED_FORCE_1 = 46;              // device springs: R(136)
-inline constexpr int RESULT_SECTION_FACTOR = 80;              // frame elements
+inline constexpr int RESULT_SUMMED_FORCE_2 = 50;              // device springs: what D4 takes (D3 takes 46)
+// Frame elements: the shear area the stiffness assembly last built the beam with (its own and its
+// springs'), which the rule takes as its section factor.
+inline constexpr int RESULT_SECTION_FACTOR = 80;
+// Codes 4000-4009: the device's current stiffness (of a multi-shear-spring element X; Y at 54);
+// codes 5001 and 5002: the value the structure matrices take. A frame element's device fields lie
+// 40 higher (DeviceFieldOffset of the devices).
+inline constexpr int RESULT_4000_STIFFNESS = 44;
+inline constexpr int MSS_RESULT_Y_4000_STIFFNESS = 54;
+inline constexpr int RESULT_5000_ASSEMBLY_VALUE = 66;
 inline constexpr int RESULT_FRAME_ELEMENT_MEMBER_FORCE = 81;  // frame elements: what the member moments take
 // Frame elements: the device's deformation acceleration, velocity and deformation over the
 // element's relative ones, and their increments over the step.

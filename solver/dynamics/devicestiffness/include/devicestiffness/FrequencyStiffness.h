@@ -29,9 +29,8 @@ namespace dynamics {
 inline constexpr int FREQUENCY_ITERATION_LIMIT = 50;
 // |omega1 - previous| at or below this ends the iteration (the single-precision 0.00001).
 inline constexpr double FREQUENCY_TOLERANCE = 9.999999747378752e-6;
-// Where omega1 is kept: the eigenvalue program's in unit 25, the response program's in unit 33
-// (both of TABLE_BUILDING).
-inline constexpr int MODEL_FIRST_CIRCULAR_FREQUENCY_FIELD = 50;
+// omega1 is kept in TABLE_BUILDING: the eigenvalue program's in unit 25
+// (BUILDING_EIGEN_CIRCULAR_FREQUENCY), the response program's in unit 33 (FIRST_CIRCULAR_FREQUENCY_FIELD).
 
 struct FrequencyStiffnessWork {
   explicit FrequencyStiffnessWork(const core::DimensionLimits& limits);
