@@ -58,32 +58,101 @@ class MenuBarTest : public FrameTest {
     Frame()->Raise();
     Idle();
   }
-  // New data without its basic-data window, so that no form's label shares a key of the bar.
+  // New data, its basic-data window closed: the menus are reached from the frame alone.
   void NewData() {
     Command(ID_FILE_NEW);
     ASSERT_NE(Doc(), nullptr);
-    CloseBasicData();
+    CloseEditors();
   }
-  void CloseBasicData() {
+  void CloseEditors() {
     Idle();
     for (CChildFrame* editor : Children()) editor->Close();
     Idle();
   }
 };
 
-TEST_F(MenuBarTest, AltFOpensTheFileMenuBesideTheBasicDataForm) {
+// The menus of the bar: the key of each and the labels of its entries.
+struct BarMenu {
+  char key;
+  Labels labels;
+};
+
+std::vector<BarMenu> BarMenus(wxMenuBar* bar) {
+  std::vector<BarMenu> menus;
+  for (size_t i = 0; i < bar->GetMenuCount(); ++i) {
+    // The key follows the mark; the title is wide text here, not CP932.
+    const wxString title = bar->GetMenuLabel(i);
+    const int mark = title.Find('&');
+    BarMenu menu{mark == wxNOT_FOUND ? '\0' : static_cast<char>(title[static_cast<size_t>(mark) + 1].GetValue()), {}};
+    for (wxMenuItem* item : bar->GetMenu(i)->GetMenuItems())
+      if (!item->IsSeparator()) menu.labels.push_back(plat::ui::FromWx(item->GetItemLabelText()));
+    menus.push_back(menu);
+  }
+  return menus;
+}
+
+// With a form open, Alt and the key of each menu of the bar open that menu, again and again: a
+// label of the form with the same key would take every other press.
+void ExpectEveryKeyOpensItsMenu(wxFrame* frame) {
+  const std::vector<BarMenu> menus = BarMenus(frame->GetMenuBar());
+  std::string keys;
+  for (const BarMenu& menu : menus) keys += menu.key;
+  ASSERT_EQ(keys, "FEVCTWH") << "the menus of data, each with its key";
+  for (const BarMenu& menu : menus) {
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(std::string("Alt+") + menu.key + ", press " + std::to_string(round + 1));
+      // An entry not in the menu: the walk only notes the menu and closes it.
+      const MenuWalk walk = ChooseFromMenuBar(frame, menu.key, {"(none)"});
+      EXPECT_EQ(walk.menus.size(), 1u) << "no menu opened";
+      if (!walk.menus.empty()) {
+        EXPECT_EQ(walk.menus[0].labels, menu.labels);
+      }
+    }
+  }
+}
+
+TEST_F(MenuBarTest, EveryMenuKeyOpensItsMenuBesideTheBasicDataFormOfNewData) {
   // New data opens the basic-data form, whose labels have keys of their own.
   Command(ID_FILE_NEW);
   ASSERT_NE(Doc(), nullptr);
   Idle();
   ASSERT_NE(Frame()->FindWindow(IDC_BASE_MASSES), nullptr) << "the basic-data form is open";
-  for (int round = 0; round < 2; ++round) {
-    SCOPED_TRACE(round);
-    // A label not in the menu: the walk only notes the menu and closes it.
-    const MenuWalk walk = ChooseFromMenuBar(Frame(), 'F', {"(none)"});
-    ASSERT_EQ(walk.menus.size(), 1u) << "Alt+F opens the file menu every time";
-    EXPECT_EQ(walk.menus[0].labels.front(), "新規作成");
+  ExpectEveryKeyOpensItsMenu(Frame());
+}
+
+// Every form the trees open, on the example building, whose counts leave all the labels of the
+// basic-data form live and whose wave group holds a case.
+TEST_F(MenuBarTest, EveryMenuKeyOpensItsMenuBesideEachFormOfTheExample) {
+  struct Form {
+    const char* name;
+    NavigationTreeSlot tree;
+    const char* pos;    // the item by its position key, or
+    const char* label;  // by its label
+    int window;         // the template of the window it opens
+  };
+  const Form forms[] = {
+      {"basic data", kTreeBuildingStructure, "0,0", nullptr, 0},
+      {"weights", kTreeCalcConditions, nullptr, "重量の設定条件", 24},
+      {"damping", kTreeCalcConditions, nullptr, "減衰の指定条件", 25},
+      {"response", kTreeCalcConditions, nullptr, "応答解析の条件", 26},
+      {"degrees of freedom", kTreeCalcConditions, nullptr, "変位自由度の設定", 27},
+      {"Takeda", kTreeCalcConditions, nullptr, "TAKEDAモデルの条件", 38},
+      {"wave case", kTreeInputWaves, "0,1,0,0", nullptr, 22},
+  };
+  OpenExampleCopy();
+  ASSERT_NE(Doc(), nullptr);
+  CloseEditors();
+  for (const Form& form : forms) {
+    SCOPED_TRACE(form.name);
+    ASSERT_TRUE(form.pos ? ClickItem(Frame(), form.tree, form.pos) : ClickItemLabelled(Frame(), form.tree, form.label));
+    Idle();
+    CChildFrame* window = ChildOf(Frame()->GetActiveEditor());
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->GetInView1No(), form.window);
+    ExpectEveryKeyOpensItsMenu(Frame());
+    CloseEditors();
   }
+  EXPECT_TRUE(ui.Boxes().empty());
 }
 
 TEST_F(MenuBarTest, SubmenusOpenAndTheirEntriesRun) {
@@ -97,7 +166,7 @@ TEST_F(MenuBarTest, SubmenusOpenAndTheirEntriesRun) {
   EXPECT_EQ(walk.menus[1].enabled, (States{true, true, true}));
   EXPECT_TRUE(walk.chosen);
   ASSERT_TRUE(guitest::RunEventsUntil([&] { return Doc() != nullptr; }, 3000));
-  CloseBasicData();
+  CloseEditors();
 
   // The two imports begin by asking for their source file (cancelled here).
   for (const char* entry :

@@ -152,9 +152,11 @@ void CBase1View::Build() {
 
   auto* main = new wxBoxSizer(wxVERTICAL);
 
+  // No label takes a key of the menu bar (F, E, V, C, T, W, H): Alt and that key would alternate
+  // between the menu and the label.
   auto [titles, titleRows] = group("タイトルなど");
   const std::pair<int, const char*> titleFields[] = {
-      {IDC_BASE_TITLE, "タイトル(&T)："}, {IDC_BASE_SUBTITLE, "サブタイトル(&S)："}, {IDC_BASE_USER, "利用者(&U)："}};
+      {IDC_BASE_TITLE, "タイトル(&I)："}, {IDC_BASE_SUBTITLE, "サブタイトル(&S)："}, {IDC_BASE_USER, "利用者(&U)："}};
   for (const auto& [id, caption] : titleFields) {
     titleRows.grid->Add(label(titleRows.parent, wxID_ANY, caption), wxGBPosition(titleRows.row, 0), wxDefaultSpan,
                         wxALIGN_CENTER_VERTICAL | wxALL, 3);
@@ -177,18 +179,18 @@ void CBase1View::Build() {
   check(upperRows, IDC_BASE_MASSES_AS_STORIES, "質点（剛床）数は階数と同じ(&A)");
   countRow(upperRows, IDC_BASE_MASSES_LABEL, "質点数(&P)：", IDC_BASE_MASSES, IDC_BASE_MASSES_SPIN);
   check(upperRows, IDC_BASE_GROUPS_AS_MASSES, "要素群の数は質点数と同じ(&B)");
-  countRow(upperRows, IDC_BASE_GROUPS_LABEL, "要素群の数(&E)：", IDC_BASE_GROUPS, IDC_BASE_GROUPS_SPIN);
+  countRow(upperRows, IDC_BASE_GROUPS_LABEL, "要素群の数(&L)：", IDC_BASE_GROUPS, IDC_BASE_GROUPS_SPIN);
   countRow(upperRows, wxID_ANY, "Xフレーム(&X)：", IDC_BASE_FRAMES_X, IDC_BASE_FRAMES_X_SPIN);
   countRow(upperRows, wxID_ANY, "Yフレーム(&Y)：", IDC_BASE_FRAMES_Y, IDC_BASE_FRAMES_Y_SPIN);
   countRow(upperRows, wxID_ANY, "MSS要素数（&M)：", IDC_BASE_MSS, IDC_BASE_MSS_SPIN);
   upper->Add(upperRows.grid, 1, wxEXPAND);
 
   auto [base, baseRows] = group("基礎部");
-  countRow(baseRows, IDC_BASE_SWAY_X_LABEL, "X方向スウェイ要素数(&C)：", IDC_BASE_SWAY_X, IDC_BASE_SWAY_X_SPIN);
+  countRow(baseRows, IDC_BASE_SWAY_X_LABEL, "X方向スウェイ要素数(&Q)：", IDC_BASE_SWAY_X, IDC_BASE_SWAY_X_SPIN);
   countRow(baseRows, IDC_BASE_SWAY_Y_LABEL, "Y方向スウェイ要素数(&D)：", IDC_BASE_SWAY_Y, IDC_BASE_SWAY_Y_SPIN);
   countRow(baseRows, IDC_BASE_BASE_MSS_LABEL, "基礎部MSS要素数(&G)：", IDC_BASE_BASE_MSS, IDC_BASE_BASE_MSS_SPIN);
   check(baseRows, IDC_BASE_ROCK_X, "X方向ロッキングを入力(&R)");
-  check(baseRows, IDC_BASE_ROCK_Y, "Y方向ロッキングを入力(&T)");
+  check(baseRows, IDC_BASE_ROCK_Y, "Y方向ロッキングを入力(&O)");
   base->Add(baseRows.grid, 1, wxEXPAND);
 
   auto [axes, axisRows] = group("グリッド軸");

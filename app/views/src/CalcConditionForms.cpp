@@ -132,6 +132,8 @@ CCalcCondition1FormView::CCalcCondition1FormView(wxWindow* parent, CVelkora08Doc
   groups_ = {&weight_, &centroid_, &rocking_};
 }
 
+// The buttons leave the keys of the menu bar (F, E, V, C, T, W, H) to it: Alt and such a key
+// would alternate between the menu and the button.
 CCalcCondition2FormView::CCalcCondition2FormView(wxWindow* parent, CVelkora08Doc* document)
     : CCalcConditionRadioForm(parent, document, "減衰の指定条件", false) {
   auto* top = new wxBoxSizer(wxVERTICAL);
@@ -152,7 +154,7 @@ CCalcCondition2FormView::CCalcCondition2FormView(wxWindow* parent, CVelkora08Doc
   top->Add(AddRadioGroup(instant_, CalcInstantDampingGroup(), "瞬間減衰に関する指定",
                          {"瞬間マトリックスを考慮しない（常に初期減衰マトリックスとする）(&I)",
                           "瞬間剛性マトリックスから瞬間減衰マトリックスを計算し考慮する(&S)",
-                          "瞬間剛性マトリックスと瞬間円振動数から瞬間減衰マトリックスを計算し考慮する(&W)"}),
+                          "瞬間剛性マトリックスと瞬間円振動数から瞬間減衰マトリックスを計算し考慮する(&O)"}),
            0, wxEXPAND | wxALL, kMargin);
   SetSizer(top);
   groups_ = {&type_, &base_, &instant_};
@@ -165,7 +167,7 @@ CCalcCondition3FormView::CCalcCondition3FormView(wxWindow* parent, CVelkora08Doc
                          {"平均加速度法(&4)", "線形加速度法(&6)", "段階加速度法(&8)", "衝撃加速度法(&0)"}),
            0, wxEXPAND | wxALL, kMargin);
   top->Add(AddRadioGroup(ground_, CalcGroundAccelerationGroup(), "地動加速度の中間値の計算方法",
-                         {"直線補間(&S)", "曲線補間（3次曲線）(&C)"}),
+                         {"直線補間(&S)", "曲線補間（3次曲線）(&R)"}),
            0, wxEXPAND | wxALL, kMargin);
   top->Add(AddRadioGroup(rocking_, CalcRockingAccumulationGroup(),
                          "質点の相対加速度、速度、変位、層間変位についてロッキングによる成分の累加指定",

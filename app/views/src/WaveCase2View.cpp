@@ -114,7 +114,8 @@ void CWaveCase2View::MakeControls() {
                                    DluSize(this, 99, 10), wxRB_GROUP);
   timeDirect_ = new wxRadioButton(form, WAVECASE_ID_TIME_DIRECT, ToWx("直接指定(&A)"), at(21, 139),
                                   DluSize(this, 104, 10));
-  new wxStaticText(form, wxID_ANY, ToWx("解析時間(&T):"), at(21, 152), DluSize(this, 57, 8), wxALIGN_RIGHT);
+  // Not T, the key of the menu bar's ツール: Alt+T would alternate between the two.
+  new wxStaticText(form, wxID_ANY, ToWx("解析時間(&L):"), at(21, 152), DluSize(this, 57, 8), wxALIGN_RIGHT);
   time_ = new wxTextCtrl(form, WAVECASE_ID_TIME, wxEmptyString, at(81, 151), DluSize(this, 40, 14), wxTE_RIGHT);
   new wxStaticText(form, wxID_ANY, "(s)", at(122, 156), DluSize(this, 9, 8));
 
