@@ -178,20 +178,21 @@ const std::pair<std::string, std::string> kShortWave{"1,0.0,20.0,0.01,1,0.0,20.0
                                                      "1,0.0,8.0,0.01,1,0.0,8.0,0.02"};
 
 // A multi-shear spring in the first storey beside the frame, on restoring-force definition 1
-// given by `definition`, in an elasto-plastic analysis; the values its grids do not show (the
-// solvers' spring count and definition lines) are kept as they stood.
-std::vector<std::pair<std::string, std::string>> MultiShearSpring(const std::string& definition) {
-  return {kShortWave,
-          {"*Resp\r\n2,", "*Resp\r\n3,"},
-          {"*Fram\r\n1,0", "*Fram\r\n1,0\r\n*MuSS\r\n1\r\n*Rest\r\n1"},
-          {"*ModeDamp1",
-           "*MuSSShSp\r\n1,1,4\r\n*MuSSName\r\n1,1,MSS-1\r\n*MuSSData\r\n1,1,1,0,1,0\r\n"
-           "*MuSSCord\r\n1,1,0.0,1,1,0.0,0.0\r\n*MuSSType\r\n1,1,0,0\r\n*MuSSStif\r\n1,1,800.0,0.0,0.0\r\n"
-           "*MuSSYild\r\n1,1,0.0,0.0,0.0,0.0\r\n*MuSSPlas\r\n1,1,0.0,0.0,0.0\r\n"
-           "*MuSSRest\r\n1,1,1,1.0\r\n*MuSSDamp4\r\n1,1,0.0,0.0\r\n*MuSSDamp5\r\n1,1,0.0\r\n"
-           "*MuSSStep\r\n1,1,1\r\n*MuSSDuct\r\n1,1,10,0.0\r\n"
-           "*RestName\r\n1,1,MSS1\r\n*RestData\r\n" +
-               definition + "\r\n*ModeDamp1"}};
+// named `name` and given by `definition`, the analysis made elasto-plastic where asked; the values
+// its grids do not show (the solvers' spring count and definition lines) are kept as they stood.
+std::vector<std::pair<std::string, std::string>> MultiShearSpring(const std::string& name, const std::string& definition,
+                                                                  bool elastoPlastic) {
+  std::vector<std::pair<std::string, std::string>> edits = {kShortWave};
+  if (elastoPlastic) edits.push_back({"*Resp\r\n2,", "*Resp\r\n3,"});
+  edits.push_back({"*Fram\r\n1,0", "*Fram\r\n1,0\r\n*MuSS\r\n1\r\n*Rest\r\n1"});
+  edits.push_back({"*ModeDamp1",
+                   "*MuSSShSp\r\n1,1,4\r\n*MuSSName\r\n1,1,MSS-1\r\n*MuSSData\r\n1,1,1,0,1,0\r\n"
+                   "*MuSSCord\r\n1,1,0.0,1,1,0.0,0.0\r\n*MuSSType\r\n1,1,0,0\r\n*MuSSStif\r\n1,1,800.0,0.0,0.0\r\n"
+                   "*MuSSYild\r\n1,1,0.0,0.0,0.0,0.0\r\n*MuSSPlas\r\n1,1,0.0,0.0,0.0\r\n"
+                   "*MuSSRest\r\n1,1,1,1.0\r\n*MuSSDamp4\r\n1,1,0.0,0.0\r\n*MuSSDamp5\r\n1,1,0.0\r\n"
+                   "*MuSSStep\r\n1,1,1\r\n*MuSSDuct\r\n1,1,10,0.0\r\n*RestName\r\n1,1," +
+                       name + "\r\n*RestData\r\n" + definition + "\r\n*ModeDamp1"});
+  return edits;
 }
 
 const Row kRows[] = {
@@ -212,17 +213,7 @@ const Row kRows[] = {
     // A multi-shear spring in the first storey beside the frame, on a hyperbolic definition,
     // with the values its grids do not show: the solvers' spring count and definition lines
     // are kept as they stood.
-    {"multishear",
-     "example:shear3",
-     {kShortWave,
-      {"*Fram\r\n1,0", "*Fram\r\n1,0\r\n*MuSS\r\n1\r\n*Rest\r\n1"},
-      {"*ModeDamp1",
-       "*MuSSShSp\r\n1,1,4\r\n*MuSSName\r\n1,1,MSS-1\r\n*MuSSData\r\n1,1,1,0,1,0\r\n"
-       "*MuSSCord\r\n1,1,0.0,1,1,0.0,0.0\r\n*MuSSType\r\n1,1,0,0\r\n*MuSSStif\r\n1,1,800.0,0.0,0.0\r\n"
-       "*MuSSYild\r\n1,1,0.0,0.0,0.0,0.0\r\n*MuSSPlas\r\n1,1,0.0,0.0,0.0\r\n"
-       "*MuSSRest\r\n1,1,1,1.0\r\n*MuSSDamp4\r\n1,1,0.0,0.0\r\n*MuSSDamp5\r\n1,1,0.0\r\n"
-       "*MuSSStep\r\n1,1,1\r\n*MuSSDuct\r\n1,1,10,0.0\r\n"
-       "*RestName\r\n1,1,HYP40\r\n*RestData\r\n1,1,20,800.0,40.0\r\n*ModeDamp1"}}},
+    {"multishear", "example:shear3", MultiShearSpring("HYP40", "1,1,20,800.0,40.0", false)},
     // Units of tf, named elements with history files, a Y wave at half scale, an analysis
     // shorter than the record, named group and case, the solvers' own keywords.
     {"tf-units",
@@ -277,11 +268,11 @@ const Row kRows[] = {
     // a skeleton of four break points with a deformation limit and a shifted skeleton (1100).
     {"multishear-rational",
      "example:shear3",
-     MultiShearSpring("1,1,1010,1,800.0,2.0,1.0,0.5,1.0,1.0,0.2,1.0,0.1,0.5,1,2,3,10.0,0.1,0.2,0.3,0.4,0.5,0.6")},
+     MultiShearSpring("MSS1", "1,1,1010,1,800.0,2.0,1.0,0.5,1.0,1.0,0.2,1.0,0.1,0.5,1,2,3,10.0,0.1,0.2,0.3,0.4,0.5,0.6", true)},
     {"multishear-break-points",
      "example:shear3",
-     MultiShearSpring("1,1,1100,4,800.0,2.0,1.0,400.0,2.0,200.0,4.0,100.0,8.0,50.0,1,2,3,10.0,0.1,0.2,0.3,0.4,0.5,"
-                      "0.6,1,3.0,3,0.5")},
+     MultiShearSpring("MSS1", "1,1,1100,4,800.0,2.0,1.0,400.0,2.0,200.0,4.0,100.0,8.0,50.0,1,2,3,10.0,0.1,0.2,0.3,0.4,0.5,"
+                      "0.6,1,3.0,3,0.5", true)},
 };
 
 std::string SourceText(const Row& row) {
