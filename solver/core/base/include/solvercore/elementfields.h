@@ -61,19 +61,19 @@ inline constexpr int PANEL_FLOOR = 1;         // panels (TABLE_PANL): the floor 
 inline constexpr int BUILDING_HISTORY_DEVICES = 76;  // how many devices keep a history
 
 // ---- Unit 25 ----
-// Skeleton of an element: the break deformations, the three stiffness ratios from 16, the
-// stiffnesses of its branches from the initial one and the break forces (frame elements' second
-// set: 121, 122, ratios from 126, stiffnesses from 106); code 98: its gap. Codes 80 and 81 take a
-// third break point and a fourth branch, whose falling force stops at ELEMENT_80_LEAST_FORCE.
 // A skeleton the input gives directly: the stiffnesses K1 .. K3 from 1 and the forces from 6 as
 // given, times their enlargement factors (the frame elements' second set: stiffnesses from 102,
-// factor 105), give the fields below.
+// factor 105), give the skeleton's fields below.
 inline constexpr int ELEMENT_INPUT_STIFFNESSES = 1;
 inline constexpr int ELEMENT_STIFFNESS_FACTOR = 4;
 inline constexpr int ELEMENT_INPUT_FORCES = 6;
 inline constexpr int ELEMENT_FORCE_FACTOR = 10;
 inline constexpr int FRAME_ELEMENT_SECOND_INPUT_STIFFNESSES = 102;
 inline constexpr int FRAME_ELEMENT_SECOND_STIFFNESS_FACTOR = 105;
+// Skeleton of an element: the break deformations, the three stiffness ratios from 16, the
+// stiffnesses of its branches from the initial one and the break forces (frame elements' second
+// set: 121, 122, ratios from 126, stiffnesses from 106); code 98: its gap. Codes 80 and 81 take a
+// third break point and a fourth branch, whose falling force stops at ELEMENT_80_LEAST_FORCE.
 inline constexpr int ELEMENT_FIRST_BREAK_DEFORMATION = 11;
 inline constexpr int ELEMENT_SECOND_BREAK_DEFORMATION = 12;
 inline constexpr int ELEMENT_THIRD_BREAK_DEFORMATION = 13;
@@ -235,8 +235,8 @@ inline constexpr int PANEL_ROTATIONAL_INERTIA = 8;
 inline constexpr int PANEL_ROCKING_INERTIA_X = 9;
 inline constexpr int PANEL_ROCKING_INERTIA_Y = 10;
 // The eigen results of the superstructure and of the whole structure (TABLE_EIGEN_UPPER,
-// TABLE_EIGEN_ALL), one item per mode: eigenvalue, circular frequency, period (of mode 1 the
-// period the damping types 21 and 22 scale with), frequency, participation factors in X, Y and
+// TABLE_EIGEN_ALL), one item per mode: eigenvalue, circular frequency, period (mode 1's is the
+// first period the element-wise damping types scale with), frequency, participation factors in X, Y and
 // rotation, generalised mass and stiffness, the mode's damping ratio (as the damping matrix was
 // built) and the generalised damping.
 inline constexpr int EIGEN_VALUE = 1;
