@@ -16,6 +16,7 @@ inline constexpr int ELEMENT_DEFINITION = 1;     // its special restoring-force 
 inline constexpr int ELEMENT_RULE_TYPE = 2;      // hysteresis rule type (a frame element's FrameRuleType)
 inline constexpr int ELEMENT_SKELETON_TYPE = 3;  // 0 linear, 1 bilinear, 2 trilinear
 inline constexpr int ELEMENT_DUCTILITY = 4;      // ductility kind ("*Duct" where the input gives none)
+inline constexpr int FRAME_ELEMENT_SECOND_DUCTILITY = 54;  // a frame element's second set's ("*FrESDuct")
 // Field 5 is DEVICE_ELEMENT_FLAG_FIELD (constants.h): 1 when the device drivers step the element.
 inline constexpr int ELEMENT_DEPENDENCE_ROW = 6;         // row of the dependence table (code 97, devices)
 inline constexpr int ELEMENT_RESTORING_FORCE_CODE = 21;  // 0 for a frame element on its own values
@@ -199,6 +200,7 @@ constexpr int FloorElementWeightField(int direction) { return FLOOR_ELEMENT_X_WE
 // centre (BASE_CENTRE_X, Y; the base-relative mapping), the extent (x1, y1, x2, y2 from 13), and the
 // weights in X and Y and the rotational inertia (FloorMassField) with their damping ratios
 // (FloorDampingRatioField, damping type 24).
+inline constexpr int FLOOR_LEVEL_LINE = 1;  // unit 23: the Z grid line of the floor's level (default its number)
 inline constexpr int FLOOR_HEIGHT = 8;
 inline constexpr int FLOOR_CENTRE_X = 9;
 inline constexpr int FLOOR_CENTRE_Y = 10;
