@@ -215,7 +215,7 @@ TEST(DampingMatrix, EveryDampingTypeGivesTheRatiosItPromises) {
       // Mode 0 stores the ratio in field 10 of the eigen results.
       EXPECT_DOUBLE_EQ(
           core::RecordStoreGetReal(b.m.state, 25, core::TABLE_EIGEN_UPPER, core::EIGEN_DAMPING_RATIO, i, 0, 0),
-                       b.zeta[static_cast<size_t>(i - 1)]);
+          b.zeta[static_cast<size_t>(i - 1)]);
     }
     EXPECT_DOUBLE_EQ(b.m.Pair(26, core::PAIR_UPPER, 3, 1, 0, 0, 2, 1), At(b.C, b.m.ld(), 2, 1)) << c.type;
   }
