@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "solvercore/elementfields.h"
 #include "solvercore/recordstore.h"
 
 namespace devices {
@@ -29,8 +30,8 @@ RestoringForceRecord ReadRestoringForceRecord(core::CoreState& state, const Elem
 }
 
 int16_t RestoringForceCode(core::CoreState& state, const ElementAddress& e) {
-  return core::RecordStoreGetShort(state, core::UNIT_MODEL_SHORT, e.kind, RESTORING_FORCE_CODE_FIELD, e.item, e.sub1,
-                                   e.sub2);
+  return core::RecordStoreGetShort(state, core::UNIT_MODEL_SHORT, e.kind, core::ELEMENT_RESTORING_FORCE_CODE, e.item,
+                                   e.sub1, e.sub2);
 }
 
 int16_t DeviceElementFlag(int code) {

@@ -118,11 +118,11 @@ template <typename Reals>
 [[gnu::always_inline]] inline void RelativeResultants(const Reals& r, bool deformations, const MultiShearWork& w) {
   for (int j = 1; j <= 4; ++j) {
     const double x = WorkQuantity(deformations, w, 1, j), y = WorkQuantity(deformations, w, 2, j);
-    r.Put(60 + j, x);
-    r.Put(80 + j, y);
-    r.Put(100 + j, std::sqrt(x * x + y * y));
+    r.Put(core::FLOOR_ELEMENT_RESULT_X_QUANTITIES - 1 + j, x);
+    r.Put(core::FLOOR_ELEMENT_RESULT_Y_QUANTITIES - 1 + j, y);
+    r.Put(core::FLOOR_ELEMENT_RESULT_R_QUANTITIES - 1 + j, std::sqrt(x * x + y * y));
   }
-  r.Put(114, w.W(MSS_W_FLOOR_ROTATION));
+  r.Put(core::FLOOR_ELEMENT_RESULT_FLOOR_ROTATION, w.W(MSS_W_FLOOR_ROTATION));
 }
 
 template <typename Reals>
@@ -148,15 +148,15 @@ void KeepLarger(const Reals& target, int field, double value) {
 #endif
 
 // Mode 2 into a target's fields: the larger of each component x, y and of their magnitude, the
-// components at fields fx + j and fy + j and the magnitudes at fr + j for j = 1 .. 4.
+// components at fields fx + j - 1 and fy + j - 1 and the magnitudes at fr + j - 1 for j = 1 .. 4.
 template <typename Reals>
 [[gnu::always_inline]] inline void KeepLargerComponents(const Reals& r, int fx, int fy, int fr,
                                                         const std::array<double, 4>& x, const std::array<double, 4>& y) {
   for (int j = 1; j <= 4; ++j) {
     const std::size_t i = static_cast<std::size_t>(j - 1);
-    KeepLarger(r, fx + j, x[i]);
-    KeepLarger(r, fy + j, y[i]);
-    KeepLarger(r, fr + j, std::sqrt(x[i] * x[i] + y[i] * y[i]));
+    KeepLarger(r, fx - 1 + j, x[i]);
+    KeepLarger(r, fy - 1 + j, y[i]);
+    KeepLarger(r, fr - 1 + j, std::sqrt(x[i] * x[i] + y[i] * y[i]));
   }
 }
 
@@ -195,7 +195,9 @@ void UpdateResultantsOf(core::CoreState& core, const detail::Fields& el, int fir
   if (!multiShear)
     detail::CosSin(located.angle != nullptr ? *located.angle : ElementAngle(core, at, el, located.levels), c, sn, false);
   if (mode2) {
-    const int fx = onFloorElement ? 65 : 70, fy = onFloorElement ? 85 : 75, fr = onFloorElement ? 105 : 80;
+    const int fx = onFloorElement ? core::FLOOR_ELEMENT_RESULT_X_LARGEST : core::BUILDING_RESULT_X_LARGEST,
+              fy = onFloorElement ? core::FLOOR_ELEMENT_RESULT_Y_LARGEST : core::BUILDING_RESULT_Y_LARGEST,
+              fr = onFloorElement ? core::FLOOR_ELEMENT_RESULT_R_LARGEST : core::BUILDING_RESULT_R_LARGEST;
     std::array<double, 4> x{}, y{};
     for (int j = 1; j <= 4; ++j) {
       const std::size_t i = static_cast<std::size_t>(j - 1);
@@ -206,16 +208,16 @@ void UpdateResultantsOf(core::CoreState& core, const detail::Fields& el, int fir
         Decompose(kind, at.item, c, sn, detail::SlotQuantity(deformations, s, j), x[i], y[i]);
       }
     }
-    WithResultFields(target, fx + 1, fr + 4, [&](const auto& r) { KeepLargerComponents(r, fx, fy, fr, x, y); });
+    WithResultFields(target, fx, fr + 3, [&](const auto& r) { KeepLargerComponents(r, fx, fy, fr, x, y); });
   }
   if (!mode3) return;
-  int fx = 75, fy = 80;
+  int fx = core::BUILDING_RESULT_X_FORCE_SUM, fy = core::BUILDING_RESULT_Y_FORCE_SUM;
   if (onFloorElement) {
-    fx = 71;
-    fy = 91;
+    fx = core::FLOOR_ELEMENT_RESULT_X_FORCE_SUM;
+    fy = core::FLOOR_ELEMENT_RESULT_Y_FORCE_SUM;
   } else if (kind == core::TABLE_ROCK) {
-    fx = 86;
-    fy = 87;
+    fx = core::BUILDING_RESULT_X_ROCKING_FORCE_SUM;
+    fy = core::BUILDING_RESULT_Y_ROCKING_FORCE_SUM;
   }
   double x = 0.0, y = 0.0;
   if (multiShear) {
@@ -259,23 +261,24 @@ void UpdateResultants(core::CoreState& core, const detail::Fields& el, int first
   }
   // KeepLargerComponents' keeps two fields at once: each field is its own, so their order does not
   // matter, and each lane compares, squares, adds and takes the root as the one-value code does.
-  KeepLargerTwo(r, 66, x01);
-  KeepLargerTwo(r, 68, x23);
-  KeepLargerTwo(r, 86, y01);
-  KeepLargerTwo(r, 88, y23);
-  KeepLargerTwo(r, 106, _mm_sqrt_pd(x01 * x01 + y01 * y01));
-  KeepLargerTwo(r, 108, _mm_sqrt_pd(x23 * x23 + y23 * y23));
+  KeepLargerTwo(r, core::FLOOR_ELEMENT_RESULT_X_LARGEST, x01);
+  KeepLargerTwo(r, core::FLOOR_ELEMENT_RESULT_X_LARGEST + 2, x23);
+  KeepLargerTwo(r, core::FLOOR_ELEMENT_RESULT_Y_LARGEST, y01);
+  KeepLargerTwo(r, core::FLOOR_ELEMENT_RESULT_Y_LARGEST + 2, y23);
+  KeepLargerTwo(r, core::FLOOR_ELEMENT_RESULT_R_LARGEST, _mm_sqrt_pd(x01 * x01 + y01 * y01));
+  KeepLargerTwo(r, core::FLOOR_ELEMENT_RESULT_R_LARGEST + 2, _mm_sqrt_pd(x23 * x23 + y23 * y23));
 #else
   std::array<double, 4> x{}, y{};
   for (int j = 1; j <= 4; ++j) {
     const std::size_t i = static_cast<std::size_t>(j - 1);
     Decompose(core::TABLE_FREL, t.direction, t.c, t.sn, detail::SlotQuantity(deformations, s, j), x[i], y[i]);
   }
-  KeepLargerComponents(r, 65, 85, 105, x, y);
+  KeepLargerComponents(r, core::FLOOR_ELEMENT_RESULT_X_LARGEST, core::FLOOR_ELEMENT_RESULT_Y_LARGEST,
+                       core::FLOOR_ELEMENT_RESULT_R_LARGEST, x, y);
 #endif
   double sx = 0.0, sy = 0.0;
   Decompose(core::TABLE_FREL, t.direction, t.c, t.sn, s.R(kForce), sx, sy);
-  AddToSums(r, 71, 91, sx, sy);
+  AddToSums(r, core::FLOOR_ELEMENT_RESULT_X_FORCE_SUM, core::FLOOR_ELEMENT_RESULT_Y_FORCE_SUM, sx, sy);
 }
 
 }  // namespace
@@ -291,9 +294,11 @@ void KeepResultantTarget(const detail::Fields& el, std::span<const detail::Field
   const ElementAddress targetAt{core::TABLE_FLEL, static_cast<std::int16_t>(e), 0, 0};
   const detail::Fields* target = detail::LocatedElements::Find(floorElements, targetAt, e);
   if (target == nullptr) return;
-  // The fields modes 2 and 3 touch, 66-109, all held, as UpdateResultantsOf requires of its target.
+  // The fields modes 2 and 3 touch, the largest of X to those of the magnitude, all held, as
+  // UpdateResultantsOf requires of its target.
   const detail::Fields::Column<double> column = target->LocatedColumnOf<double>(33);
-  if (!column.Has(66) || !column.Has(109)) return;
+  if (!column.Has(core::FLOOR_ELEMENT_RESULT_X_LARGEST) || !column.Has(core::FLOOR_ELEMENT_RESULT_R_LARGEST + 3))
+    return;
   kept.first = column.first;
   kept.stride = column.stride;
   kept.direction = el.at.item;
@@ -308,13 +313,14 @@ void UpdateResultantResponse(core::CoreState& core, const detail::Fields& el, in
   if (mode == 0) {
     if (kind == core::TABLE_BUILDING) {
       // Field 90 is the case's first circular frequency, not a resultant: it must survive the step.
-      WithResultFields(el, 71, core::FIRST_CIRCULAR_FREQUENCY_FIELD - 1, [](const auto& r) {
-        for (int f = 71; f < core::FIRST_CIRCULAR_FREQUENCY_FIELD; ++f) r.Put(f, 0.0);
+      constexpr int first = core::BUILDING_RESULT_X_LARGEST, end = core::FIRST_CIRCULAR_FREQUENCY_FIELD;
+      WithResultFields(el, first, end - 1, [](const auto& r) {
+        for (int f = first; f < end; ++f) r.Put(f, 0.0);
       });
     } else if (kind == core::TABLE_FLEL) {
-      WithResultFields(el, 61, 120, [](const auto& r) {
+      WithResultFields(el, core::FLOOR_ELEMENT_RESULT_X_QUANTITIES, core::FLOOR_ELEMENT_RESULT_LAST, [](const auto& r) {
 #pragma GCC unroll 4
-        for (int f = 61; f <= 120; ++f) r.Put(f, 0.0);
+        for (int f = core::FLOOR_ELEMENT_RESULT_X_QUANTITIES; f <= core::FLOOR_ELEMENT_RESULT_LAST; ++f) r.Put(f, 0.0);
       });
     }
     return;
@@ -322,7 +328,8 @@ void UpdateResultantResponse(core::CoreState& core, const detail::Fields& el, in
   if (mode == 1) {
     if (kind != core::TABLE_FLEL) return;
     const bool deformations = core.options(core::OPTION_ROCKING_ACCUMULATION) == 1;
-    WithResultFields(el, 61, 114, [&](const auto& r) { RelativeResultants(r, deformations, w); });
+    WithResultFields(el, core::FLOOR_ELEMENT_RESULT_X_QUANTITIES, core::FLOOR_ELEMENT_RESULT_FLOOR_ROTATION,
+                     [&](const auto& r) { RelativeResultants(r, deformations, w); });
     return;
   }
   if (mode == 2 || mode == 3) UpdateResultants(core, el, mode, mode, s, w, {});
@@ -333,7 +340,7 @@ bool ClearFloorElementResultants(const detail::Fields::KindSpans& spans, std::sp
   // Field f of position p lies at start + (f - 1) count + p - 1 of unit 33's copy: when the
   // elements are positions 1 .. count in order, all in the copy, fields 61-120 of all of them are
   // the one run start + 60 count .. start + 120 count - 1, and zero bits are the 0.0 mode 0 puts.
-  constexpr int kFirst = 61, kLast = 120;
+  constexpr int kFirst = core::FLOOR_ELEMENT_RESULT_X_QUANTITIES, kLast = core::FLOOR_ELEMENT_RESULT_LAST;
   const detail::Fields::Span& span = spans.spans[3];
   if (spans.kind != core::TABLE_FLEL || span.data == nullptr || span.width != sizeof(double) || span.fields < kLast ||
       span.count < 1 || span.lowest > 1 || span.highest < span.count ||
@@ -362,11 +369,12 @@ bool ClearFloorElementResultants(const detail::Fields::KindSpans& spans, std::sp
     clear(kFirst, kLast);
     return true;
   }
-  // The walk writes fields 61-64, 81-84, 101-104 and 114 of every element before anything reads them.
-  clear(65, 80);
-  clear(85, 100);
-  clear(105, 113);
-  clear(115, kLast);
+  // The walk writes the quantities of the three blocks (61-64, 81-84, 101-104) and the floor
+  // rotation (114) of every element before anything reads them.
+  clear(core::FLOOR_ELEMENT_RESULT_X_QUANTITIES + 4, core::FLOOR_ELEMENT_RESULT_Y_QUANTITIES - 1);
+  clear(core::FLOOR_ELEMENT_RESULT_Y_QUANTITIES + 4, core::FLOOR_ELEMENT_RESULT_R_QUANTITIES - 1);
+  clear(core::FLOOR_ELEMENT_RESULT_R_QUANTITIES + 4, core::FLOOR_ELEMENT_RESULT_FLOOR_ROTATION - 1);
+  clear(core::FLOOR_ELEMENT_RESULT_FLOOR_ROTATION + 1, kLast);
   return true;
 }
 
@@ -531,28 +539,36 @@ void UpdateFloorElementResponse(core::CoreState& core, const detail::Fields& el,
   if (at.kind == core::TABLE_BUILDING) {
     const detail::Fields& b = el;
     for (int j = 1; j <= 3; ++j) {
-      const int f = 71 + 5 * (j - 1);
+      const int f = core::BuildingResultField(core::BUILDING_RESULT_X_LARGEST, j);
       for (int q = 0; q < 4; ++q) w.W(WorkDirectionSlot(RESULTANT_W_LARGEST + q, j)) = b.Rv(33, f + q);
       if (j <= 2) {
-        w.W(WorkDirectionSlot(RESULTANT_W_FORCE_SUM, j)) = b.Rv(33, f + 4);
-        w.W(WorkDirectionSlot(RESULTANT_W_ROCKING_FORCE_SUM, j)) = b.Rv(33, 86 + (j - 1));
+        w.W(WorkDirectionSlot(RESULTANT_W_FORCE_SUM, j)) =
+            b.Rv(33, core::BuildingResultField(core::BUILDING_RESULT_X_FORCE_SUM, j));
+        w.W(WorkDirectionSlot(RESULTANT_W_ROCKING_FORCE_SUM, j)) =
+            b.Rv(33, core::BUILDING_RESULT_X_ROCKING_FORCE_SUM + (j - 1));
       }
     }
   } else if (at.kind == core::TABLE_FLEL) {
-    WithResultFields(el, 61, 114, [&w](const auto& r) {
+    constexpr int first = core::FLOOR_ELEMENT_RESULT_X_QUANTITIES, last = core::FLOOR_ELEMENT_RESULT_FLOOR_ROTATION;
+    WithResultFields(el, first, last, [&w](const auto& r) {
+      using core::FloorElementResultField;
       for (int j = 1; j <= 3; ++j) {
-        const int f = 61 + 20 * (j - 1);
+        const int quantities = FloorElementResultField(core::FLOOR_ELEMENT_RESULT_X_QUANTITIES, j),
+                  largest = FloorElementResultField(core::FLOOR_ELEMENT_RESULT_X_LARGEST, j);
         for (int q = 0; q < 4; ++q) {
-          w.W(WorkDirectionSlot(RESULTANT_W_QUANTITIES + q, j)) = r.Get(f + q);
-          w.W(WorkDirectionSlot(RESULTANT_W_LARGEST + q, j)) = r.Get(f + 5 + q);
+          w.W(WorkDirectionSlot(RESULTANT_W_QUANTITIES + q, j)) = r.Get(quantities + q);
+          w.W(WorkDirectionSlot(RESULTANT_W_LARGEST + q, j)) = r.Get(largest + q);
         }
         if (j <= 2) {
-          w.W(WorkDirectionSlot(RESULTANT_W_FORCE_SUM, j)) = r.Get(f + 10);
-          w.W(WorkDirectionSlot(RESULTANT_W_TRANSFERRED_FORCE, j)) = r.Get(f + 12);
-          w.W(WorkDirectionSlot(RESULTANT_W_ENERGY, j)) = r.Get(f + 18);
+          w.W(WorkDirectionSlot(RESULTANT_W_FORCE_SUM, j)) =
+              r.Get(FloorElementResultField(core::FLOOR_ELEMENT_RESULT_X_FORCE_SUM, j));
+          w.W(WorkDirectionSlot(RESULTANT_W_TRANSFERRED_FORCE, j)) =
+              r.Get(FloorElementResultField(core::FLOOR_ELEMENT_RESULT_X_TRANSFERRED_FORCE, j));
+          w.W(WorkDirectionSlot(RESULTANT_W_ENERGY, j)) =
+              r.Get(FloorElementResultField(core::FLOOR_ELEMENT_RESULT_X_ENERGY, j));
         }
       }
-      w.W(RESULTANT_W_FLOOR_ROTATION) = r.Get(114);
+      w.W(RESULTANT_W_FLOOR_ROTATION) = r.Get(core::FLOOR_ELEMENT_RESULT_FLOOR_ROTATION);
     });
   }
 }
@@ -570,7 +586,8 @@ void UpdateFloorElementsRelative(core::CoreState& core, std::span<const detail::
     // The usual element, in a floor of X alone with its fields held, in line; any other the whole way.
     const detail::Fields::Column<double> column = el.LocatedColumnOf<double>(33);
     std::size_t ux = 0, lx = 0;
-    if (kept != nullptr && el.at.kind == core::TABLE_FLEL && column.Has(61) && column.Has(114) &&
+    if (kept != nullptr && el.at.kind == core::TABLE_FLEL && column.Has(core::FLOOR_ELEMENT_RESULT_X_QUANTITIES) &&
+        column.Has(core::FLOOR_ELEMENT_RESULT_FLOOR_ROTATION) &&
         XAloneInside(*kept, size, ux, lx)) {
       XAloneRelative(vectors, ux, lx, kept->hasLower, w);
       TorsionRelative(core.dofs, kept->ends, vectors, w);
@@ -592,7 +609,8 @@ void PlanFloorElementWalks(std::span<const detail::Fields> elements, std::span<c
   for (std::size_t k = 0; k < elements.size(); ++k) {
     const detail::Fields& el = elements[k];
     const detail::Fields::Column<double> column = el.LocatedColumnOf<double>(33);
-    if (el.at.kind != core::TABLE_FLEL || !ends[k].kept || !column.Has(120) || maxima[k].maxima.first == nullptr)
+    if (el.at.kind != core::TABLE_FLEL || !ends[k].kept || !column.Has(core::FLOOR_ELEMENT_RESULT_LAST) ||
+        maxima[k].maxima.first == nullptr)
       return;
     // Inside every vector that holds all the freedoms read: XAloneInside's test with the size
     // left to the step.

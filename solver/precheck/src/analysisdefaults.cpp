@@ -9,6 +9,7 @@
 #include "itemaccess.h"
 #include "platform/textfile.h"
 #include "solvercore/constants.h"
+#include "solvercore/elementfields.h"
 #include "solvercore/fileunits.h"
 #include "solvercore/recordstore.h"
 #include "solvercore/elementfields.h"
@@ -82,7 +83,8 @@ class Defaults {
     Springs();
     Frames();
     Restoring();
-    for (int i = 1; i <= h_(HEADER_PANELS); ++i) Mirror(Item(TABLE_PANL, i), 6, 7);
+    for (int i = 1; i <= h_(HEADER_PANELS); ++i)
+      Mirror(Item(TABLE_PANL, i), core::PANEL_X_WEIGHT, core::PANEL_Y_WEIGHT);
     Groups();
   }
 
@@ -96,13 +98,13 @@ class Defaults {
   }
   static void SpringCommon(const ItemRef& it, int duct) {
     it.DefS(core::ELEMENT_DUCTILITY, duct);
-    it.DefR(4, 1.0);
-    it.DefR(10, 1.0);
+    it.DefR(core::ELEMENT_STIFFNESS_FACTOR, 1.0);
+    it.DefR(core::ELEMENT_FORCE_FACTOR, 1.0);
   }
 
   void Building() {
     ItemRef b = Item(TABLE_BUILDING, 1);
-    Mirror(b, 21, 22);
+    Mirror(b, core::BASE_X_WEIGHT, core::BASE_Y_WEIGHT);
     for (int f = 51; f <= 53; ++f) b.DefR(f, 1.0);
     b.DefR(61, 2.5);
     b.DefR(62, 2.0);
@@ -116,8 +118,8 @@ class Defaults {
     for (int f = 1; f <= h_(HEADER_FLOORS); ++f) {
       ItemRef it = Item(TABLE_FLOR, f);
       it.DefLabel(NumberedText("  FL ", 1, 2, f));
-      it.DefS(1, f);
-      Mirror(it, 21, 22);
+      it.DefS(core::FLOOR_LEVEL_LINE, f);
+      Mirror(it, core::FLOOR_X_WEIGHT, core::FLOOR_Y_WEIGHT);
     }
   }
 
@@ -126,9 +128,9 @@ class Defaults {
     for (int e = 1; e <= h_(HEADER_FLOOR_ELEMENTS); ++e) {
       ItemRef it = Item(TABLE_FLEL, e);
       it.DefLabel(NumberedText("     ", 1, 2, e));
-      it.DefS(1, std::min(e - 1, floors));
-      it.DefS(2, std::min(e, floors));
-      Mirror(it, 6, 7);
+      it.DefS(core::FLOOR_ELEMENT_FLOOR_1, std::min(e - 1, floors));
+      it.DefS(core::FLOOR_ELEMENT_FLOOR_2, std::min(e, floors));
+      Mirror(it, core::FLOOR_ELEMENT_X_WEIGHT, core::FLOOR_ELEMENT_Y_WEIGHT);
     }
   }
 
@@ -147,8 +149,8 @@ class Defaults {
         it.DefS(core::ELEMENT_END_2, fe.S(core::FLOOR_ELEMENT_FLOOR_2));
         it.DefS(core::ELEMENT_END_ORDER, fe.S(core::FLOOR_ELEMENT_END_ORDER));
       }
-      it.DefR(4, 1.0);
-      it.DefR(10, 1.0);
+      it.DefR(core::ELEMENT_STIFFNESS_FACTOR, 1.0);
+      it.DefR(core::ELEMENT_FORCE_FACTOR, 1.0);
     }
     for (int i = 1; i <= h_(HEADER_BASE_MSS_ELEMENTS); ++i) {
       ItemRef it = Item(TABLE_BMSS, i);
@@ -242,8 +244,11 @@ class Defaults {
       }
       int model = frame.S(core::FRAME_LOADING_MODE);
       it.DefS(core::FRAME_ELEMENT_FORM, (model == 0 || model == 10) ? 0 : (model == 1 || model == 11) ? 1 : model);
-      it.DefS(54, duct);
-      for (int f : {4, 10, 81, 85, 101, 105}) it.DefR(f, 1.0);
+      it.DefS(core::FRAME_ELEMENT_SECOND_DUCTILITY, duct);
+      for (int f : {core::ELEMENT_STIFFNESS_FACTOR, core::ELEMENT_FORCE_FACTOR, core::FRAME_ELEMENT_YOUNG_MODULUS,
+                    core::FRAME_ELEMENT_SECOND_MOMENT_FACTOR, core::FRAME_ELEMENT_SHEAR_MODULUS,
+                    core::FRAME_ELEMENT_SECOND_STIFFNESS_FACTOR})
+        it.DefR(f, 1.0);
     }
   }
 

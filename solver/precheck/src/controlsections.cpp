@@ -13,6 +13,7 @@
 #include "precheck/sections.h"
 #include "solvercore/constants.h"
 #include "solvercore/control.h"
+#include "solvercore/elementfields.h"
 #include "solvercore/fileunits.h"
 #include "solvercore/recordstore.h"
 #include "solvercore/waverecord.h"
@@ -90,27 +91,27 @@ void ElementSection(PreCheckState& state, const PassPosition& pos, const std::st
   switch (suffixBase) {
     case 500:  // Duct
       line.I(shorts[0]).R(reals[0]);
-      shortField = offset == 8 ? 54 : 4;
-      realField = offset == 8 ? 119 : 39;
+      shortField = offset == 8 ? FRAME_ELEMENT_SECOND_DUCTILITY : ELEMENT_DUCTILITY;
+      realField = offset == 8 ? FRAME_ELEMENT_SECOND_RATIO_DIVISOR : ELEMENT_RATIO_DIVISOR;
       realCount = 1;
       break;
     case 560:  // InFo
       line.R(reals[0]);
-      realField = 40;
+      realField = ELEMENT_INITIAL_FORCE;
       realCount = 1;
       if (kind == TABLE_MUSS || kind == TABLE_BMSS) {
         line.R(reals[1]);
-        realField = 77;
+        realField = MSS_ELEMENT_INITIAL_FORCE_X;
         realCount = 2;
       }
       break;
     case 580:  // VkFa
       line.I(shorts[0]);
-      shortField = 6;
+      shortField = ELEMENT_DEPENDENCE_ROW;
       break;
     case 600:  // PDlt
       line.R(reals[0]).R(reals[1]);
-      realField = 34;
+      realField = ELEMENT_AXIAL_FORCE;  // and ELEMENT_PDELTA_HEIGHT
       realCount = 2;
       break;
     default:

@@ -68,7 +68,7 @@ void DeriveFloorFlags(PreCheckState& s) {
   CoreState& c = s.core;
   if (c.options(OPTION_FLOOR_ELEMENT_INCIDENCE) == 0) {
     c.options(OPTION_FLOOR_ELEMENT_INCIDENCE) = c.header(HEADER_FLOORS) == c.header(HEADER_FLOOR_ELEMENTS) ? 1 : 2;
-    Base(s).SetS(21, c.options(OPTION_FLOOR_ELEMENT_INCIDENCE));
+    Base(s).SetS(OPTION_FLOOR_ELEMENT_INCIDENCE, c.options(OPTION_FLOOR_ELEMENT_INCIDENCE));
   }
   ForFrames(s, [&](int d, int j) {
     ItemRef frame = Item(s, TABLE_FRAM, d, j);
@@ -97,7 +97,7 @@ double GridCoordinate(PreCheckState& s, int direction, int line, double offset) 
     WriteItemError(s.report, "Grid line not found", Item(s, TABLE_GRID, direction, line), 2);
     return offset;
   }
-  return Item(s, TABLE_GRID, direction, line).R(2) + offset;
+  return Item(s, TABLE_GRID, direction, line).R(GRID_POSITION) + offset;
 }
 
 void DeriveGridTotals(PreCheckState& s) {
@@ -106,8 +106,8 @@ void DeriveGridTotals(PreCheckState& s) {
     double position = 0.0;
     for (int g = 1; g <= c.header(HeaderGridsWord(d)); ++g) {
       ItemRef line = Item(s, TABLE_GRID, d, g);
-      position += line.R(1);
-      Put(s, line, 2, position);
+      position += line.R(GRID_SPACING);
+      Put(s, line, GRID_POSITION, position);
     }
   }
   struct Pair {
@@ -155,7 +155,7 @@ void DeriveGridTotals(PreCheckState& s) {
 void DeriveSpringOrientation(PreCheckState& s) {
   CoreState& c = s.core;
   // A floor number below 1 (or beyond the floors) stands at level 0.
-  auto level = [&](int f) { return ValidFloor(s, f) ? Floor(s, f).R(8) : 0.0; };
+  auto level = [&](int f) { return ValidFloor(s, f) ? Floor(s, f).R(FLOOR_HEIGHT) : 0.0; };
   auto orient = [&](const ItemRef& it, int lowerFloor, int upperFloor, int codeField, int lengthField,
                     int angleField) {
     int16_t code = it.S(codeField);
@@ -204,17 +204,17 @@ void DeriveFloorCentroids(PreCheckState& s) {
     ItemRef panel = Item(s, TABLE_PANL, i);
     int f = panel.S(core::PANEL_FLOOR);
     if (f < 0 || f > floors) continue;
-    p.wx[f] += panel.R(6);
-    p.wy[f] += panel.R(7);
-    p.mx[f] += panel.R(7) * panel.R(3);
-    p.my[f] += panel.R(6) * panel.R(4);
+    p.wx[f] += panel.R(PANEL_X_WEIGHT);
+    p.wy[f] += panel.R(PANEL_Y_WEIGHT);
+    p.mx[f] += panel.R(PANEL_Y_WEIGHT) * panel.R(PANEL_X);
+    p.my[f] += panel.R(PANEL_X_WEIGHT) * panel.R(PANEL_Y);
   }
   for (int f = 0; f <= floors; ++f) {
     ItemRef it = f == 0 ? Base(s) : Floor(s, f);
-    Put(s, it, 21, p.wx[f]);
-    Put(s, it, 22, p.wy[f]);
-    Put(s, it, f == 0 ? 7 : 9, p.wy[f] > 0.0 ? p.mx[f] / p.wy[f] : 0.0);
-    Put(s, it, f == 0 ? 8 : 10, p.wx[f] > 0.0 ? p.my[f] / p.wx[f] : 0.0);
+    Put(s, it, f == 0 ? BASE_X_WEIGHT : FLOOR_X_WEIGHT, p.wx[f]);
+    Put(s, it, f == 0 ? BASE_Y_WEIGHT : FLOOR_Y_WEIGHT, p.wy[f]);
+    Put(s, it, f == 0 ? BASE_CENTRE_X : FLOOR_CENTRE_X, p.wy[f] > 0.0 ? p.mx[f] / p.wy[f] : 0.0);
+    Put(s, it, f == 0 ? BASE_CENTRE_Y : FLOOR_CENTRE_Y, p.wx[f] > 0.0 ? p.my[f] / p.wx[f] : 0.0);
   }
 }
 
@@ -228,18 +228,20 @@ void DeriveFloorInertia(PreCheckState& s) {
     ItemRef panel = Item(s, TABLE_PANL, i);
     int f = panel.S(core::PANEL_FLOOR);
     if (f < 0 || f > floors) continue;
-    double contribution = panel.R(8);
+    double contribution = panel.R(PANEL_ROTATIONAL_INERTIA);
     if (method == 2) {
       ItemRef centre = f == 0 ? Base(s) : Floor(s, f);
-      double xc = centre.R(f == 0 ? 7 : 9), yc = centre.R(f == 0 ? 8 : 10);
-      contribution = std::pow(panel.R(3) - xc, 2) * panel.R(7) + std::pow(panel.R(4) - yc, 2) * panel.R(6);
-      Put(s, panel, 8, contribution);
+      double xc = centre.R(f == 0 ? BASE_CENTRE_X : FLOOR_CENTRE_X),
+             yc = centre.R(f == 0 ? BASE_CENTRE_Y : FLOOR_CENTRE_Y);
+      contribution = std::pow(panel.R(PANEL_X) - xc, 2) * panel.R(PANEL_Y_WEIGHT) +
+                     std::pow(panel.R(PANEL_Y) - yc, 2) * panel.R(PANEL_X_WEIGHT);
+      Put(s, panel, PANEL_ROTATIONAL_INERTIA, contribution);
     }
     sum[static_cast<size_t>(f)] += contribution;
   }
-  if (HasFreedom(s, 6)) Put(s, Base(s), 23, sum[0]);
+  if (HasFreedom(s, 6)) Put(s, Base(s), BASE_ROTATIONAL_INERTIA, sum[0]);
   if (HasFreedom(s, 3)) {
-    for (int f = 1; f <= floors; ++f) Put(s, Floor(s, f), 23, sum[static_cast<size_t>(f)]);
+    for (int f = 1; f <= floors; ++f) Put(s, Floor(s, f), FLOOR_ROTATIONAL_INERTIA, sum[static_cast<size_t>(f)]);
   }
 }
 
@@ -247,8 +249,9 @@ void DeriveFloorInertiaFromExtent(PreCheckState& s) {
   CoreState& c = s.core;
   int method = c.options(OPTION_FLOOR_INERTIA_METHOD);
   if (method != 3 && method != 4) return;
+  // The base's weights and inertia lie in the fields of the floors' (BASE_X_WEIGHT = FLOOR_X_WEIGHT, ...).
   auto inertia = [&](const ItemRef& it, int corner, int centre) {
-    double wX = it.R(21), wY = it.R(22);
+    double wX = it.R(FLOOR_X_WEIGHT), wY = it.R(FLOOR_Y_WEIGHT);
     double x1 = it.R(corner), y1 = it.R(corner + 1), x2 = it.R(corner + 2), y2 = it.R(corner + 3);
     double xc = it.R(centre), yc = it.R(centre + 1);
     double v = 0.0;
@@ -260,11 +263,11 @@ void DeriveFloorInertiaFromExtent(PreCheckState& s) {
            (x2 - x1) * (std::pow(y2 - yc, 3) - std::pow(y1 - yc, 3))) /
           (3.0 * (x2 - x1) * (y2 - y1));
     }
-    Put(s, it, 23, v);
+    Put(s, it, FLOOR_ROTATIONAL_INERTIA, v);
   };
-  if (HasFreedom(s, 6)) inertia(Base(s), 9, 7);
+  if (HasFreedom(s, 6)) inertia(Base(s), BASE_EXTENT, BASE_CENTRE_X);
   if (HasFreedom(s, 3)) {
-    for (int f = 1; f <= c.header(HEADER_FLOORS); ++f) inertia(Floor(s, f), 13, 9);
+    for (int f = 1; f <= c.header(HEADER_FLOORS); ++f) inertia(Floor(s, f), FLOOR_EXTENT, FLOOR_CENTRE_X);
   }
 }
 
@@ -277,18 +280,18 @@ void DeriveBaseInertia(PreCheckState& s) {
   for (int i = 1; i <= c.header(HEADER_PANELS); ++i) {
     ItemRef panel = Item(s, TABLE_PANL, i);
     if (panel.S(core::PANEL_FLOOR) != 0) continue;
-    double a = panel.R(9), b = panel.R(10);
+    double a = panel.R(PANEL_ROCKING_INERTIA_X), b = panel.R(PANEL_ROCKING_INERTIA_Y);
     if (method == 2) {
-      a = std::pow(base.R(7) - panel.R(3), 2) * panel.R(6);
-      b = std::pow(base.R(8) - panel.R(4), 2) * panel.R(7);
-      Put(s, panel, 9, a);
-      Put(s, panel, 10, b);
+      a = std::pow(base.R(BASE_CENTRE_X) - panel.R(PANEL_X), 2) * panel.R(PANEL_X_WEIGHT);
+      b = std::pow(base.R(BASE_CENTRE_Y) - panel.R(PANEL_Y), 2) * panel.R(PANEL_Y_WEIGHT);
+      Put(s, panel, PANEL_ROCKING_INERTIA_X, a);
+      Put(s, panel, PANEL_ROCKING_INERTIA_Y, b);
     }
     first += a;
     second += b;
   }
-  Put(s, base, 24, first);
-  Put(s, base, 25, second);
+  Put(s, base, BASE_ROCKING_INERTIA_X, first);
+  Put(s, base, BASE_ROCKING_INERTIA_Y, second);
 }
 
 void DeriveBaseInertiaFromExtent(PreCheckState& s) {
@@ -301,24 +304,27 @@ void DeriveBaseInertiaFromExtent(PreCheckState& s) {
                            : (std::pow(cc - h, 3) - std::pow(e - h, 3)) * w / (3.0 * (cc - e));
     Put(s, base, result, v);
   };
-  inertia(21, 9, 11, 7, 24);
-  inertia(22, 10, 12, 8, 25);
+  // The extent's corners (x1, y1) and (x2, y2): X from BASE_EXTENT and BASE_EXTENT + 2, Y one on.
+  inertia(BASE_X_WEIGHT, BASE_EXTENT, BASE_EXTENT + 2, BASE_CENTRE_X, BASE_ROCKING_INERTIA_X);
+  inertia(BASE_Y_WEIGHT, BASE_EXTENT + 1, BASE_EXTENT + 3, BASE_CENTRE_Y, BASE_ROCKING_INERTIA_Y);
 }
 
 void DeriveRelativeFloorCoordinates(PreCheckState& s) {
   ItemRef base = Base(s);
-  double x0 = base.R(7), y0 = base.R(8);
+  double x0 = base.R(BASE_CENTRE_X), y0 = base.R(BASE_CENTRE_Y);
   for (int f = 1; f <= s.core.header(HEADER_FLOORS); ++f) {
     ItemRef floor = Floor(s, f);
-    Put(s, floor, 11, floor.R(9) - x0);
-    Put(s, floor, 12, floor.R(10) - y0);
+    Put(s, floor, FLOOR_RELATIVE_X, floor.R(FLOOR_CENTRE_X) - x0);
+    Put(s, floor, FLOOR_RELATIVE_Y, floor.R(FLOOR_CENTRE_Y) - y0);
   }
 }
 
 void SumFloorValues(PreCheckState& s) {
   CoreState& c = s.core;
   int floors = c.header(HEADER_FLOORS), elements = c.header(HEADER_FLOOR_ELEMENTS);
-  for (auto [floorField, baseField, totalField, elementField] : {std::tuple{21, 21, 48, 6}, std::tuple{22, 22, 49, 7}}) {
+  for (auto [floorField, baseField, totalField, elementField] :
+       {std::tuple{FLOOR_X_WEIGHT, BASE_X_WEIGHT, BUILDING_X_WEIGHT, FLOOR_ELEMENT_X_WEIGHT},
+        std::tuple{FLOOR_Y_WEIGHT, BASE_Y_WEIGHT, BUILDING_Y_WEIGHT, FLOOR_ELEMENT_Y_WEIGHT}}) {
     std::vector<double> w(static_cast<size_t>(floors) + 1, 0.0);
     double total = Base(s).R(baseField);
     for (int f = 1; f <= floors; ++f) {
@@ -328,7 +334,7 @@ void SumFloorValues(PreCheckState& s) {
     if (c.options(OPTION_FLOOR_ELEMENT_INCIDENCE) == 1) {
       if (floors != elements) {
         // Carried weights need one element per floor.
-        WriteItemError(s.report, "Floor elements do not match the floors", Base(s), 21);
+        WriteItemError(s.report, "Floor elements do not match the floors", Base(s), OPTION_FLOOR_ELEMENT_INCIDENCE);
       } else if (floors > 0) {
         // The floor limit stays the leading dimension, but only the leading `floors` columns (as
         // many as elements) are built and read: the rest would be fresh memory cleared for nothing.
@@ -336,7 +342,7 @@ void SumFloorValues(PreCheckState& s) {
         std::vector<double> B(ld * static_cast<size_t>(std::clamp<int>(floors, 1, c.limits(LIMIT_FLOORS))), 0.0);
         if (BuildIncidenceMatrix(c, 4, B.data()) > 0) {
           // Said once, with the first of the two weights; nothing is carried.
-          if (elementField == 6) WriteReportLine(s.report, FloorElementsWithoutForces());
+          if (elementField == FLOOR_ELEMENT_X_WEIGHT) WriteReportLine(s.report, FloorElementsWithoutForces());
         } else {
           for (int e = 1; e <= elements; ++e) {
             double carried = 0.0;
@@ -370,18 +376,18 @@ void OffsetPair(int placement, int direction, double xr, double yr, double angle
 
 void PlaceSpring(PreCheckState& s, const ItemRef& it, int direction, double xr, double yr) {
   double angle = 0.0, offset = 0.0;
-  OffsetPair(it.S(core::SPRING_PLACEMENT), direction, xr, yr, it.R(61), it.R(66), it.R(67), it.R(68), it.R(69), angle,
-             offset);
-  Put(s, it, 71, angle);
-  Put(s, it, 72, offset);
+  OffsetPair(it.S(core::SPRING_PLACEMENT), direction, xr, yr, it.R(SPRING_INPUT_ANGLE), it.R(SPRING_POINTS),
+             it.R(SPRING_POINTS + 1), it.R(SPRING_POINTS + 2), it.R(SPRING_POINTS + 3), angle, offset);
+  Put(s, it, ELEMENT_SPRING_ANGLE, angle);
+  Put(s, it, ELEMENT_SPRING_LEVER, offset);
 }
 
 void PlaceFrame(PreCheckState& s, const ItemRef& it, int direction, double xr, double yr) {
   double angle = 0.0, offset = 0.0;
-  OffsetPair(it.S(core::FRAME_PLACEMENT), direction, xr, yr, it.R(1), it.R(6), it.R(7), it.R(8), it.R(9), angle,
-             offset);
-  Put(s, it, 10, angle);
-  Put(s, it, 11, offset);
+  OffsetPair(it.S(core::FRAME_PLACEMENT), direction, xr, yr, it.R(FRAME_INPUT_ANGLE), it.R(FRAME_POINTS),
+             it.R(FRAME_POINTS + 1), it.R(FRAME_POINTS + 2), it.R(FRAME_POINTS + 3), angle, offset);
+  Put(s, it, FRAME_ANGLE, angle);
+  Put(s, it, FRAME_LEVER, offset);
 }
 
 }  // namespace
@@ -389,18 +395,18 @@ void PlaceFrame(PreCheckState& s, const ItemRef& it, int direction, double xr, d
 void RotateElementCoordinates(PreCheckState& s) {
   CoreState& c = s.core;
   ItemRef base = Base(s);
-  const double x0 = base.R(7), y0 = base.R(8);
+  const double x0 = base.R(BASE_CENTRE_X), y0 = base.R(BASE_CENTRE_Y);
   int baseFreedoms = 0;
   for (int g = 4; g <= 8; ++g) baseFreedoms += c.dofs.count[static_cast<size_t>(g)];
   if (baseFreedoms > 0) {
     if (HasFreedom(s, 4) || HasFreedom(s, 5)) {
       for (int i = 1; i <= c.header(HEADER_BASE_MSS_ELEMENTS); ++i) {
         ItemRef it = Item(s, TABLE_BMSS, i);
-        double angle = it.R(61), u = 0.0, v = 0.0;
-        RotateByAngle(0, it.R(64) - x0, it.R(65) - y0, angle, u, v);
-        Put(s, it, 66, angle);
-        Put(s, it, 67, v);
-        Put(s, it, 68, u);
+        double angle = it.R(MSS_ELEMENT_INPUT_ANGLE), u = 0.0, v = 0.0;
+        RotateByAngle(0, it.R(MSS_ELEMENT_POSITION_X) - x0, it.R(MSS_ELEMENT_POSITION_Y) - y0, angle, u, v);
+        Put(s, it, MSS_ELEMENT_DIRECTION, angle);
+        Put(s, it, MssLeverField(1), v);
+        Put(s, it, MssLeverField(2), u);
       }
       for (int d = c.dofs.swayFirst; d <= c.dofs.swayLast; ++d) {
         for (int j = 1; j <= c.header(HeaderSwayWord(d)); ++j) PlaceSpring(s, Item(s, TABLE_SWAY, d, j), d, x0, y0);
@@ -416,8 +422,8 @@ void RotateElementCoordinates(PreCheckState& s) {
   // The centre of floor f, the base's for 0 when it turns; false where there is none.
   auto centre = [&](int f, bool bottom, double& xc, double& yc) {
     if (ValidFloor(s, f)) {
-      xc = Floor(s, f).R(9);
-      yc = Floor(s, f).R(10);
+      xc = Floor(s, f).R(FLOOR_CENTRE_X);
+      yc = Floor(s, f).R(FLOOR_CENTRE_Y);
       return true;
     }
     if (bottom && f == 0 && HasFreedom(s, 6)) {
@@ -430,22 +436,23 @@ void RotateElementCoordinates(PreCheckState& s) {
   for (int i = 1; i <= c.header(HEADER_MSS_ELEMENTS); ++i) {
     ItemRef it = Item(s, TABLE_MUSS, i);
     int code = it.S(core::ELEMENT_END_ORDER);
-    double angleRadians = it.R(61) * kPi / 180.0;
-    Put(s, it, 66, angleRadians);
+    double angleRadians = it.R(MSS_ELEMENT_INPUT_ANGLE) * kPi / 180.0;
+    Put(s, it, MSS_ELEMENT_DIRECTION, angleRadians);
     if (code != 2 && code != 4) continue;
     int top = code == 2 ? it.S(core::ELEMENT_END_2) : it.S(core::ELEMENT_END_1);
     auto end = [&](int floor, bool bottom, double& u, double& v) {
-      double xc = 0.0, yc = 0.0, angle = it.R(61);
+      double xc = 0.0, yc = 0.0, angle = it.R(MSS_ELEMENT_INPUT_ANGLE);
       u = v = 0.0;
-      if (centre(floor, bottom, xc, yc)) RotateByAngle(0, it.R(64) - xc, it.R(65) - yc, angle, u, v);
+      if (centre(floor, bottom, xc, yc))
+        RotateByAngle(0, it.R(MSS_ELEMENT_POSITION_X) - xc, it.R(MSS_ELEMENT_POSITION_Y) - yc, angle, u, v);
     };
     double u43 = 0.0, v43 = 0.0, u42 = 0.0, v42 = 0.0;
     end(it.S(core::ELEMENT_END_2), it.S(core::ELEMENT_END_2) != top, u43, v43);
     end(it.S(core::ELEMENT_END_1), it.S(core::ELEMENT_END_1) != top, u42, v42);
-    Put(s, it, 67, v43);
-    Put(s, it, 68, u43);
-    Put(s, it, 79, v42);
-    Put(s, it, 80, u42);
+    Put(s, it, MssLeverField(1), v43);
+    Put(s, it, MssLeverField(2), u43);
+    Put(s, it, MssEnd1LeverField(1), v42);
+    Put(s, it, MssEnd1LeverField(2), u42);
   }
   ForFrames(s, [&](int d, int j) {
     ItemRef frame = Item(s, TABLE_FRAM, d, j);
@@ -458,7 +465,7 @@ void RotateElementCoordinates(PreCheckState& s) {
       if (centre(node.S(core::FRAME_LEVEL_FLOOR), true, xc, yc)) PlaceFrame(s, node, d, xc, yc);
     }
     if (frame.S(core::FRAME_LOADER) != 1) return;
-    auto across = [&](int f) { return Floor(s, f).R(d == 1 ? 10 : 9); };
+    auto across = [&](int f) { return Floor(s, f).R(d == 1 ? FLOOR_CENTRE_Y : FLOOR_CENTRE_X); };
     auto nodeFloor = [&](int m) {
       return (m >= 1 && m <= nodes) ? Item(s, TABLE_FRMA, d, j, m).S(core::FRAME_LEVEL_FLOOR) : -1;
     };
@@ -470,9 +477,10 @@ void RotateElementCoordinates(PreCheckState& s) {
       int bottom = code == 2 ? it.S(core::ELEMENT_END_1) : it.S(core::ELEMENT_END_2);
       int topFloor = nodeFloor(top);
       if (!ValidFloor(s, topFloor)) continue;
-      double a = Item(s, TABLE_FRMA, d, j, top).R(11);
+      double a = Item(s, TABLE_FRMA, d, j, top).R(FRAME_LEVER);
       auto offsetFrom = [&](int m) {
-        if (m == bottom && m == 0 && HasFreedom(s, 6)) return a + across(topFloor) - base.R(d == 1 ? 8 : 7);
+        if (m == bottom && m == 0 && HasFreedom(s, 6))
+          return a + across(topFloor) - base.R(d == 1 ? BASE_CENTRE_Y : BASE_CENTRE_X);
         int f = nodeFloor(m);
         if (!ValidFloor(s, f)) return 0.0;
         return a + across(topFloor) - across(f);

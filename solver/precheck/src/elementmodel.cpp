@@ -22,6 +22,7 @@
 namespace precheck {
 
 using namespace core;
+using devices::RestRealField;
 
 namespace elem {
 
@@ -62,17 +63,17 @@ Equivalent Done(double F, double K) { return Equivalent{F, K, true}; }
 
 Equivalent Model0Law(const ItemRef& it, double x) {
   const int16_t t = it.S(core::ELEMENT_SKELETON_TYPE);
-  const double K1 = it.R(21);
+  const double K1 = it.R(ELEMENT_INITIAL_STIFFNESS);
   double K2 = 0.0, F1 = 0.0, D1 = 0.0, K3 = 0.0, F2 = 0.0, D2 = 0.0;
   if (t == 1 || t == 2) {
-    K2 = it.R(22);
-    F1 = it.R(26);
-    D1 = it.R(11);
+    K2 = it.R(ELEMENT_SECOND_STIFFNESS);
+    F1 = it.R(ELEMENT_FIRST_BREAK_FORCE);
+    D1 = it.R(ELEMENT_FIRST_BREAK_DEFORMATION);
   }
   if (t == 2) {
-    K3 = it.R(23);
-    F2 = it.R(27);
-    D2 = it.R(12);
+    K3 = it.R(ELEMENT_THIRD_STIFFNESS);
+    F2 = it.R(ELEMENT_SECOND_BREAK_FORCE);
+    D2 = it.R(ELEMENT_SECOND_BREAK_DEFORMATION);
   }
   Equivalent e{0.0, 0.0, true};
   EvaluateSkeleton(t, D1, D2, F1, F2, K1, K2, K3, x, e.F, e.K);
@@ -80,7 +81,7 @@ Equivalent Model0Law(const ItemRef& it, double x) {
 }
 
 Equivalent Model10Law(const ItemRef& it, double x, int first) {
-  const double p1 = it.R(first), p2 = it.R(42), p3 = it.R(43), p4 = it.R(44);
+  const double p1 = it.R(first), p2 = it.R(RestRealField(2)), p3 = it.R(RestRealField(3)), p4 = it.R(RestRealField(4));
   if (x == 0.0) return Done(0.0, p1);
   // The search stops on the displacement: 1e-10 absolute, but relative below a unit amplitude,
   // or a shear spring almost across the amplitude (x about 1e-17) gets any force in its bracket
@@ -92,7 +93,7 @@ Equivalent Model10Law(const ItemRef& it, double x, int first) {
 }
 
 Equivalent Model20Law(const ItemRef& it, double x, int first) {
-  const double K0 = it.R(first), Fu = it.R(42);
+  const double K0 = it.R(first), Fu = it.R(RestRealField(2));
   if (x == 0.0) return Done(0.0, K0);
   const double F = x / (1.0 / K0 + std::fabs(x) / Fu);
   return Done(F, F / x);
@@ -100,13 +101,18 @@ Equivalent Model20Law(const ItemRef& it, double x, int first) {
 
 Equivalent Model80Law(const ItemRef& it, double x) {
   Equivalent e{0.0, 0.0, true};
-  EvaluateSkeletonWithFloor(it.S(core::ELEMENT_SKELETON_TYPE), it.R(11), it.R(12), it.R(13), it.R(26), it.R(27),
-                            it.R(28), it.R(29), it.R(21), it.R(22), it.R(23), it.R(24), x, e.F, e.K);
+  EvaluateSkeletonWithFloor(it.S(core::ELEMENT_SKELETON_TYPE), it.R(ELEMENT_FIRST_BREAK_DEFORMATION),
+                            it.R(ELEMENT_SECOND_BREAK_DEFORMATION), it.R(ELEMENT_THIRD_BREAK_DEFORMATION),
+                            it.R(ELEMENT_FIRST_BREAK_FORCE), it.R(ELEMENT_SECOND_BREAK_FORCE),
+                            it.R(ELEMENT_THIRD_BREAK_FORCE), it.R(ELEMENT_80_LEAST_FORCE),
+                            it.R(ELEMENT_INITIAL_STIFFNESS), it.R(ELEMENT_SECOND_STIFFNESS),
+                            it.R(ELEMENT_THIRD_STIFFNESS), it.R(ELEMENT_FOURTH_STIFFNESS), x, e.F, e.K);
   return e;
 }
 
 Equivalent Model95Law(const ItemRef& it, double x, int first) {
-  const double A = it.R(first), B = it.R(42), C = it.R(43), D = it.R(44), E = it.R(45), N = it.R(46);
+  const double A = it.R(first), B = it.R(RestRealField(2)), C = it.R(RestRealField(3)), D = it.R(RestRealField(4)),
+               E = it.R(RestRealField(5)), N = it.R(RestRealField(6));
   if (x == 0.0) return Done(0.0, A);
   const double K2 = A * B;
   const double Dp = D - A;
@@ -123,17 +129,20 @@ Equivalent Model95Law(const ItemRef& it, double x, int first) {
 
 Equivalent Model96Law(const ItemRef& it, double x) {
   Equivalent e{0.0, 0.0, true};
-  EvaluateSkeleton(1, it.R(11), 0.0, it.R(26), 0.0, it.R(21), it.R(22), 0.0, x, e.F, e.K);
+  EvaluateSkeleton(1, it.R(ELEMENT_FIRST_BREAK_DEFORMATION), 0.0, it.R(ELEMENT_FIRST_BREAK_FORCE), 0.0,
+                   it.R(ELEMENT_INITIAL_STIFFNESS), it.R(ELEMENT_SECOND_STIFFNESS), 0.0, x, e.F, e.K);
   return e;
 }
 
 Equivalent Model98Law(const ItemRef& it, double x) {
-  const double g = it.R(18);
+  const double g = it.R(ELEMENT_98_GAP);
   if (x <= g) return Done(0.0, 0.0);
   Equivalent e{0.0, 0.0, true};
   double Ks = 0.0;
-  EvaluateSkeleton(it.S(core::ELEMENT_SKELETON_TYPE), it.R(11) - g, it.R(12) - g, it.R(26), it.R(27), it.R(21),
-                   it.R(22), it.R(23), x - g, e.F, Ks);
+  EvaluateSkeleton(it.S(core::ELEMENT_SKELETON_TYPE), it.R(ELEMENT_FIRST_BREAK_DEFORMATION) - g,
+                   it.R(ELEMENT_SECOND_BREAK_DEFORMATION) - g, it.R(ELEMENT_FIRST_BREAK_FORCE),
+                   it.R(ELEMENT_SECOND_BREAK_FORCE), it.R(ELEMENT_INITIAL_STIFFNESS), it.R(ELEMENT_SECOND_STIFFNESS),
+                   it.R(ELEMENT_THIRD_STIFFNESS), x - g, e.F, Ks);
   e.K = e.F / x;
   return e;
 }
@@ -159,7 +168,8 @@ bool CatalogueLawOf(int code, CatalogueLaw& law) {
 
 Equivalent CatalogueFamilyLaw(PreCheckState& s, CatalogueLaw law, const ItemRef& it, double x,
                               const CatalogueTableSet& set, bool bilinearBelowD2) {
-  const double D1 = it.R(11), D2 = it.R(12), K1 = it.R(21);
+  const double D1 = it.R(ELEMENT_FIRST_BREAK_DEFORMATION), D2 = it.R(ELEMENT_SECOND_BREAK_DEFORMATION),
+               K1 = it.R(ELEMENT_INITIAL_STIFFNESS);
   // The elastic or bilinear start of the families with a yield point.
   switch (law) {
     case CatalogueLaw::Lpr1:
@@ -168,7 +178,8 @@ Equivalent CatalogueFamilyLaw(PreCheckState& s, CatalogueLaw law, const ItemRef&
       if (bilinearBelowD2 ? std::fabs(x) < D2 : std::fabs(x) < D1) {
         Equivalent e{0.0, 0.0, true};
         if (bilinearBelowD2) {
-          EvaluateSkeleton(1, D1, D2, it.R(26), 0.0, K1, it.R(22), 0.0, x, e.F, e.K);
+          EvaluateSkeleton(1, D1, D2, it.R(ELEMENT_FIRST_BREAK_FORCE), 0.0, K1, it.R(ELEMENT_SECOND_STIFFNESS), 0.0, x,
+                           e.F, e.K);
         } else {
           EvaluateSkeleton(0, 0.0, 0.0, 0.0, 0.0, K1, 0.0, 0.0, x, e.F, e.K);
         }
@@ -185,7 +196,8 @@ Equivalent CatalogueFamilyLaw(PreCheckState& s, CatalogueLaw law, const ItemRef&
     case CatalogueLaw::Lpr3:
       if (std::fabs(x) <= D2) {
         Equivalent e{0.0, 0.0, true};
-        EvaluateSkeleton(1, D1, D2, it.R(26), 0.0, K1, it.R(22), 0.0, x, e.F, e.K);
+        EvaluateSkeleton(1, D1, D2, it.R(ELEMENT_FIRST_BREAK_FORCE), 0.0, K1, it.R(ELEMENT_SECOND_STIFFNESS), 0.0, x,
+                         e.F, e.K);
         return e;
       }
       break;
@@ -220,7 +232,7 @@ Equivalent CatalogueFamilyLaw(PreCheckState& s, CatalogueLaw law, const ItemRef&
     case CatalogueLaw::Snr1: {
       const hyst::BilinearProperties p = hyst::Lpr1PropertiesAtStrain(entry, 1, gamma, xx);
       if (law == CatalogueLaw::Lpr1) return Done(p.Fsk, p.Keq);
-      const double Kp = it.R(59);
+      const double Kp = it.R(RestRealField(19));
       return Done(p.Fsk + Kp * x, p.Keq + Kp);
     }
     case CatalogueLaw::Erb1: {
@@ -249,46 +261,48 @@ void Store(PreCheckState& s, const ItemRef& it, const Equivalent& e) {
   if (!e.valid) return;
   elem::GuardedWriter w(s);
   // Both or neither: a force without its stiffness would leave the pair inconsistent.
-  if (!std::isfinite(e.F)) return w.Fail(it, 37);
-  if (!std::isfinite(e.K)) return w.Fail(it, 38);
-  w.Put(it, 37, e.F);
-  w.Put(it, 38, e.K);
+  if (!std::isfinite(e.F)) return w.Fail(it, ELEMENT_EQUIVALENT_FORCE);
+  if (!std::isfinite(e.K)) return w.Fail(it, ELEMENT_EQUIVALENT_STIFFNESS);
+  w.Put(it, ELEMENT_EQUIVALENT_FORCE, e.F);
+  w.Put(it, ELEMENT_EQUIVALENT_STIFFNESS, e.K);
 }
 
 void FrameShearSpringModel(PreCheckState& s, const ItemRef& it) {
   const int16_t t = it.S(core::ELEMENT_SKELETON_TYPE);
   double K2 = 0.0, F1 = 0.0, D1 = 0.0, K3 = 0.0, F2 = 0.0, D2 = 0.0;
   if (t == 1 || t == 2) {
-    K2 = it.R(107);
-    F1 = it.R(26);
-    D1 = it.R(121);
+    K2 = it.R(FRAME_ELEMENT_SECOND_STIFFNESSES);
+    F1 = it.R(ELEMENT_FIRST_BREAK_FORCE);
+    D1 = it.R(FRAME_ELEMENT_SECOND_BREAK_DEFORMATIONS);
   }
   if (t == 2) {
-    K3 = it.R(108);
-    F2 = it.R(27);
-    D2 = it.R(122);
+    K3 = it.R(FRAME_ELEMENT_SECOND_STIFFNESSES + 1);
+    F2 = it.R(ELEMENT_SECOND_BREAK_FORCE);
+    D2 = it.R(FRAME_ELEMENT_SECOND_BREAK_DEFORMATIONS + 1);
   }
   double F = 0.0, Ke = 0.0, Ks = 0.0;
-  EvaluateFrESSkeleton(t, D1, D2, F1, F2, it.R(61), it.R(101), it.R(106), K2, K3, it.R(116), F, Ke, Ks);
+  EvaluateFrESSkeleton(t, D1, D2, F1, F2, it.R(FRAME_ELEMENT_LENGTH), it.R(FRAME_ELEMENT_SHEAR_MODULUS),
+                       it.R(FRAME_ELEMENT_SECOND_REFERENCE_STIFFNESS), K2, K3,
+                       it.R(FRAME_ELEMENT_SECOND_DESIGN_AMPLITUDE), F, Ke, Ks);
   elem::GuardedWriter w(s);
-  if (!std::isfinite(F)) return w.Fail(it, 37);
-  if (!std::isfinite(Ke)) return w.Fail(it, 38);
-  if (!std::isfinite(Ks)) return w.Fail(it, 118);
-  w.Put(it, 37, F);
-  w.Put(it, 38, Ke);
-  w.Put(it, 118, Ks);
+  if (!std::isfinite(F)) return w.Fail(it, ELEMENT_EQUIVALENT_FORCE);
+  if (!std::isfinite(Ke)) return w.Fail(it, ELEMENT_EQUIVALENT_STIFFNESS);
+  if (!std::isfinite(Ks)) return w.Fail(it, FRAME_ELEMENT_SHEAR_AREA);
+  w.Put(it, ELEMENT_EQUIVALENT_FORCE, F);
+  w.Put(it, ELEMENT_EQUIVALENT_STIFFNESS, Ke);
+  w.Put(it, FRAME_ELEMENT_SHEAR_AREA, Ks);
 }
 
 // The device routines write their values themselves: one that is not finite is taken back and
 // reported, like those of the laws here.
 template <typename Call>
 void GuardDevice(PreCheckState& s, const ItemRef& it, Call call) {
-  const double F = it.R(37), K = it.R(38);
+  const double F = it.R(ELEMENT_EQUIVALENT_FORCE), K = it.R(ELEMENT_EQUIVALENT_STIFFNESS);
   call();
-  for (int field : {37, 38}) {
+  for (int field : {ELEMENT_EQUIVALENT_FORCE, ELEMENT_EQUIVALENT_STIFFNESS}) {
     if (std::isfinite(it.R(field))) continue;
-    it.SetR(37, F);
-    it.SetR(38, K);
+    it.SetR(ELEMENT_EQUIVALENT_FORCE, F);
+    it.SetR(ELEMENT_EQUIVALENT_STIFFNESS, K);
     elem::GuardedWriter(s).Fail(it, field);
     return;
   }
@@ -308,7 +322,7 @@ void SetElementModelParameters(PreCheckState& s, int32_t kind, int16_t item, int
   }
   const ItemRef it = elem::Item(s, kind, item, sub1, sub2);
   const int code = it.S(core::ELEMENT_RESTORING_FORCE_CODE);
-  const double x = it.R(36);
+  const double x = it.R(ELEMENT_DESIGN_AMPLITUDE);
   const devices::ElementAddress at{kind, item, sub1, sub2};
   elem::CatalogueLaw law;
   if (code == 0) {
@@ -316,9 +330,9 @@ void SetElementModelParameters(PreCheckState& s, int32_t kind, int16_t item, int
     if (model == 0) Store(s, it, elem::Model0Law(it, x));
     if (model == 1) FrameShearSpringModel(s, it);
   } else if (code == 10) {
-    Store(s, it, elem::Model10Law(it, x, 41));
+    Store(s, it, elem::Model10Law(it, x, RestRealField(1)));
   } else if (code == 20 || code == 30) {
-    Store(s, it, elem::Model20Law(it, x, 41));
+    Store(s, it, elem::Model20Law(it, x, RestRealField(1)));
   } else if (code == hyst::kModel80Code || code == hyst::kModel81Code) {
     Store(s, it, elem::Model80Law(it, x));
   } else if (code == 91) {
@@ -326,7 +340,7 @@ void SetElementModelParameters(PreCheckState& s, int32_t kind, int16_t item, int
   } else if (code == 92) {
     GuardDevice(s, it, [&] { devices::Device92EquivalentStiffness(s.core, at); });
   } else if (code == 95) {
-    Store(s, it, elem::Model95Law(it, x, 41));
+    Store(s, it, elem::Model95Law(it, x, RestRealField(1)));
   } else if (code == hyst::kModel96Code || code == hyst::kModel97Code) {
     Store(s, it, elem::Model96Law(it, x));
   } else if (code == 98) {

@@ -91,11 +91,14 @@ void PrepareElement(PreCheckState& s, const Address& a, DeviceCatalogueTables& f
     } else if (model == 0) {
       ScaleInputSkeleton(s, a.kind, item, sub1, sub2);
       CompleteInputSkeleton(s, a.kind, item, sub1, sub2);
-      Multiply(s, it, 65, 4, 66);
-      const double k1 = it.R(21);
-      elem::GuardedWriter(s).Put(it, 67, k1 > 0.0 ? std::sqrt(it.R(66) / k1) : 0.0);
+      Multiply(s, it, core::FRAME_ELEMENT_INPUT_LEVER_STIFFNESS, core::ELEMENT_STIFFNESS_FACTOR,
+               core::FRAME_ELEMENT_LEVER_STIFFNESS);
+      const double k1 = it.R(core::ELEMENT_INITIAL_STIFFNESS);
+      elem::GuardedWriter(s).Put(it, core::FRAME_ELEMENT_LEVER,
+                                 k1 > 0.0 ? std::sqrt(it.R(core::FRAME_ELEMENT_LEVER_STIFFNESS) / k1) : 0.0);
     } else if (model == 1) {
-      Multiply(s, it, 82, 85, 86);
+      Multiply(s, it, core::FRAME_ELEMENT_INPUT_SECOND_MOMENT, core::FRAME_ELEMENT_SECOND_MOMENT_FACTOR,
+               core::FRAME_ELEMENT_SECOND_MOMENT);
       ScaleFrESInputSkeleton(s, a.kind, item, sub1, sub2);
       CompleteFrESInputSkeleton(s, a.kind, item, sub1, sub2);
     }
@@ -148,10 +151,10 @@ void NumberHistoryDevices(PreCheckState& s) {
       const int code = it.S(core::ELEMENT_RESTORING_FORCE_CODE);
       if (code != 3011 && code != 3013) return;
       ++n;
-      it.SetS(36, n);
+      it.SetS(core::ELEMENT_HISTORY_DEVICE, n);
     });
   }
-  elem::Item(s, TABLE_BUILDING, 1).SetS(76, n);
+  elem::Item(s, TABLE_BUILDING, 1).SetS(core::BUILDING_HISTORY_DEVICES, n);
 }
 
 }  // namespace precheck

@@ -64,7 +64,8 @@ struct Equivalent {
 };
 
 // The single-element laws, reading the element's (or spring's) own fields. `first` is the field
-// of the first law parameter: 41 for an element, 21 for a shear spring.
+// of the first law parameter: devices::RestRealField(1) for an element, ELEMENT_INITIAL_STIFFNESS
+// for a shear spring.
 Equivalent Model0Law(const ItemRef& it, double x);
 Equivalent Model10Law(const ItemRef& it, double x, int first);
 Equivalent Model20Law(const ItemRef& it, double x, int first);

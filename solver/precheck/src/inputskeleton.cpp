@@ -4,6 +4,7 @@
 #include "elementwrites.h"
 #include "precheck/elementmodels.h"
 #include "precheck/skeleton.h"
+#include "solvercore/elementfields.h"
 
 namespace precheck {
 
@@ -21,8 +22,24 @@ bool RatiosGiven(int32_t m) { return m == 0 || m == 2; }
 struct SkeletonFields {
   int K1, K2, K3, F1, F2, D1, D2, a2, a3;
 };
-constexpr SkeletonFields kFirstSet{21, 22, 23, 26, 27, 11, 12, 16, 17};
-constexpr SkeletonFields kSecondSet{106, 107, 108, 26, 27, 121, 122, 126, 127};
+constexpr SkeletonFields kFirstSet{ELEMENT_INITIAL_STIFFNESS,
+                                   ELEMENT_SECOND_STIFFNESS,
+                                   ELEMENT_THIRD_STIFFNESS,
+                                   ELEMENT_FIRST_BREAK_FORCE,
+                                   ELEMENT_SECOND_BREAK_FORCE,
+                                   ELEMENT_FIRST_BREAK_DEFORMATION,
+                                   ELEMENT_SECOND_BREAK_DEFORMATION,
+                                   ELEMENT_STIFFNESS_RATIOS,
+                                   ELEMENT_STIFFNESS_RATIOS + 1};
+constexpr SkeletonFields kSecondSet{FRAME_ELEMENT_SECOND_REFERENCE_STIFFNESS,
+                                    FRAME_ELEMENT_SECOND_STIFFNESSES,
+                                    FRAME_ELEMENT_SECOND_STIFFNESSES + 1,
+                                    ELEMENT_FIRST_BREAK_FORCE,
+                                    ELEMENT_SECOND_BREAK_FORCE,
+                                    FRAME_ELEMENT_SECOND_BREAK_DEFORMATIONS,
+                                    FRAME_ELEMENT_SECOND_BREAK_DEFORMATIONS + 1,
+                                    FRAME_ELEMENT_SECOND_STIFFNESS_RATIOS,
+                                    FRAME_ELEMENT_SECOND_STIFFNESS_RATIOS + 1};
 
 struct Pairs {
   double K2 = 0.0, K3 = 0.0, F1 = 0.0, F2 = 0.0, a2 = 0.0, a3 = 0.0, D1 = 0.0, D2 = 0.0;
@@ -73,27 +90,30 @@ void Scale(PreCheckState& s, const ItemRef& it, int stiffnessFirst, int factor, 
     Product(w, it, stiffnessFirst + 2, factor, K1 + 2);
   }
   if (ForcesGiven(m)) {
-    for (int j = 0; j < 4; ++j) Product(w, it, 6 + j, 10, 26 + j);
+    for (int j = 0; j < 4; ++j)
+      Product(w, it, ELEMENT_INPUT_FORCES + j, ELEMENT_FORCE_FACTOR, ELEMENT_FIRST_BREAK_FORCE + j);
   }
 }
 
 }  // namespace
 
 void ScaleInputSkeleton(PreCheckState& s, int32_t kind, int16_t item, int16_t sub1, int16_t sub2) {
-  Scale(s, elem::Item(s, kind, item, sub1, sub2), 1, 4, 21);
+  Scale(s, elem::Item(s, kind, item, sub1, sub2), ELEMENT_INPUT_STIFFNESSES, ELEMENT_STIFFNESS_FACTOR,
+        ELEMENT_INITIAL_STIFFNESS);
 }
 
 void ScaleFrESInputSkeleton(PreCheckState& s, int32_t kind, int16_t item, int16_t sub1, int16_t sub2) {
-  Scale(s, elem::Item(s, kind, item, sub1, sub2), 102, 105, 106);
+  Scale(s, elem::Item(s, kind, item, sub1, sub2), FRAME_ELEMENT_SECOND_INPUT_STIFFNESSES,
+        FRAME_ELEMENT_SECOND_STIFFNESS_FACTOR, FRAME_ELEMENT_SECOND_REFERENCE_STIFFNESS);
 }
 
 void CompleteInputSkeleton(PreCheckState& s, int32_t kind, int16_t item, int16_t sub1, int16_t sub2) {
   const ItemRef it = elem::Item(s, kind, item, sub1, sub2);
-  const int16_t t = it.S(3);
+  const int16_t t = it.S(ELEMENT_SKELETON_TYPE);
   if (t != 1 && t != 2) return;
   const int32_t m = InputMode(s);
   Pairs p = ReadGivenPairs(it, m, t, kFirstSet);
-  double K1 = it.R(21);
+  double K1 = it.R(ELEMENT_INITIAL_STIFFNESS);
   if (!(K1 > 0.0)) return;
   SkeletonFromInputMode(m, t, K1, p.K2, p.K3, p.F1, p.F2, p.a2, p.a3, p.D1, p.D2);
   elem::GuardedWriter w(s);
@@ -102,19 +122,19 @@ void CompleteInputSkeleton(PreCheckState& s, int32_t kind, int16_t item, int16_t
 
 void CompleteFrESInputSkeleton(PreCheckState& s, int32_t kind, int16_t item, int16_t sub1, int16_t sub2) {
   const ItemRef it = elem::Item(s, kind, item, sub1, sub2);
-  const int16_t t = it.S(3);
-  const double P = it.R(61), Q = it.R(101);
+  const int16_t t = it.S(ELEMENT_SKELETON_TYPE);
+  const double P = it.R(FRAME_ELEMENT_LENGTH), Q = it.R(FRAME_ELEMENT_SHEAR_MODULUS);
   if (!(P > 0.0) || !(Q > 0.0)) return;
   const int32_t m = InputMode(s);
   const bool skeleton = t == 1 || t == 2;
   Pairs p = skeleton ? ReadGivenPairs(it, m, t, kSecondSet) : Pairs{};
-  double K1 = it.R(106), k1 = 0.0, k2 = 0.0, k3 = 0.0;
+  double K1 = it.R(FRAME_ELEMENT_SECOND_REFERENCE_STIFFNESS), k1 = 0.0, k2 = 0.0, k3 = 0.0;
   FrESSkeletonFromInputMode(m, t, P, Q, K1, p.K2, p.K3, p.F1, p.F2, p.a2, p.a3, p.D1, p.D2, k1, k2, k3);
   elem::GuardedWriter w(s);
   if (skeleton) WriteOpenPairs(w, it, m, t, kSecondSet, p);
-  w.Put(it, 21, k1);
-  if (skeleton) w.Put(it, 22, k2);
-  if (t == 2) w.Put(it, 23, k3);
+  w.Put(it, ELEMENT_INITIAL_STIFFNESS, k1);
+  if (skeleton) w.Put(it, ELEMENT_SECOND_STIFFNESS, k2);
+  if (t == 2) w.Put(it, ELEMENT_THIRD_STIFFNESS, k3);
 }
 
 }  // namespace precheck

@@ -9,6 +9,7 @@
 #include "elementwrites.h"
 #include "hysteresis/ModelCodes.h"
 #include "precheck/elementmodels.h"
+#include "solvercore/elementfields.h"
 
 namespace precheck {
 
@@ -38,7 +39,7 @@ MssLaw MssLawOf(int code, CatalogueLaw& law) {
 void SetMssElementParameters(PreCheckState& s, int kind, int item, DeviceCatalogueTables& families,
                              ElementModelWork& work) {
   const ItemRef element = Item(s, kind, item);
-  const int code = element.S(21);
+  const int code = element.S(core::ELEMENT_RESTORING_FORCE_CODE);
   CatalogueLaw catalogue = CatalogueLaw::Hdr1;
   const MssLaw law = MssLawOf(code, catalogue);
   if (law == MssLaw::None) return;
@@ -57,20 +58,21 @@ void SetMssElementParameters(PreCheckState& s, int kind, int item, DeviceCatalog
     return;
   }
   const int sk = SpringKindOf(kind);
-  const double ux = element.R(71), uy = element.R(72);
+  const double ux = element.R(core::MSS_ELEMENT_DESIGN_AMPLITUDE_X),
+               uy = element.R(core::MSS_ELEMENT_DESIGN_AMPLITUDE_X + 1);
   GuardedWriter w(s);
   for (int k = 1; k <= n; ++k) {
     const ItemRef spring = Spring(s, sk, item, k);
     double x = 0.0;
     devices::ShearSpringComponent(1, n, k, ux, uy, x);
-    w.Put(spring, 36, x);
+    w.Put(spring, core::ELEMENT_DESIGN_AMPLITUDE, x);
     Equivalent e;
     switch (law) {
       case MssLaw::Model0: e = Model0Law(spring, x); break;
-      case MssLaw::Model10: e = Model10Law(spring, x, 21); break;
-      case MssLaw::Model20: e = Model20Law(spring, x, 21); break;
+      case MssLaw::Model10: e = Model10Law(spring, x, core::ELEMENT_INITIAL_STIFFNESS); break;
+      case MssLaw::Model20: e = Model20Law(spring, x, core::ELEMENT_INITIAL_STIFFNESS); break;
       case MssLaw::Model80: e = Model80Law(spring, x); break;
-      case MssLaw::Model95: e = Model95Law(spring, x, 21); break;
+      case MssLaw::Model95: e = Model95Law(spring, x, core::ELEMENT_INITIAL_STIFFNESS); break;
       case MssLaw::Model96: e = Model96Law(spring, x); break;
       case MssLaw::Model98: e = Model98Law(spring, x); break;
       case MssLaw::Catalogue:
@@ -112,10 +114,11 @@ void FinishElementModel(PreCheckState& s, int32_t kind, int16_t item, ElementMod
     return;
   }
   const ItemRef element = elem::Item(s, kind, item);
-  devices::ShearSpringComponents(2, static_cast<int>(work.capacity()), n, element.R(77), element.R(78),
-                                 work.angles.data());
+  devices::ShearSpringComponents(2, static_cast<int>(work.capacity()), n, element.R(core::MSS_ELEMENT_INITIAL_FORCE_X),
+                                 element.R(core::MSS_ELEMENT_INITIAL_FORCE_X + 1), work.angles.data());
   elem::GuardedWriter w(s);
-  for (int k = 1; k <= n; ++k) w.Put(elem::Spring(s, sk, item, k), 40, work.angles[static_cast<size_t>(k - 1)]);
+  for (int k = 1; k <= n; ++k)
+    w.Put(elem::Spring(s, sk, item, k), core::ELEMENT_INITIAL_FORCE, work.angles[static_cast<size_t>(k - 1)]);
 }
 
 }  // namespace precheck

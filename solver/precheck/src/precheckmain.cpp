@@ -21,6 +21,7 @@
 #include "solvercore/catalogue.h"
 #include "solvercore/constants.h"
 #include "solvercore/control.h"
+#include "solvercore/elementfields.h"
 #include "solvercore/filenames.h"
 #include "solvercore/fileunits.h"
 #include "solvercore/fixedfield.h"
@@ -90,13 +91,16 @@ void StoreDofMappingMatrices(core::CoreState& core) {
   std::vector<double> h(static_cast<size_t>(core.limits(core::LIMIT_FLOORS)) + 1, 0.0), x(h.size(), 0.0),
       y(h.size(), 0.0);
   if (floors >= 1)
-    core::RecordStoreTransferReals(core, ld, 1, core::UNIT_MODEL_REAL, core::TABLE_FLOR, 8, 1, 0, 1, floors, h.data());
+    core::RecordStoreTransferReals(core, ld, 1, core::UNIT_MODEL_REAL, core::TABLE_FLOR, core::FLOOR_HEIGHT, 1, 0, 1,
+                                   floors, h.data());
   core::BuildDofMappingMatrix(order, ld, floors, core.dofs, h.data(), T.data());
   core::RecordStoreTransferSquareMatrix(core, ld, 2, core::UNIT_MODEL_REAL, core::TABLE_MATRIX_ALL, 3, 1, order,
                                         T.data());
   if (floors >= 1) {
-    core::RecordStoreTransferReals(core, ld, 1, core::UNIT_MODEL_REAL, core::TABLE_FLOR, 11, 1, 0, 1, floors, x.data());
-    core::RecordStoreTransferReals(core, ld, 1, core::UNIT_MODEL_REAL, core::TABLE_FLOR, 12, 1, 0, 1, floors, y.data());
+    core::RecordStoreTransferReals(core, ld, 1, core::UNIT_MODEL_REAL, core::TABLE_FLOR, core::FLOOR_RELATIVE_X, 1, 0,
+                                   1, floors, x.data());
+    core::RecordStoreTransferReals(core, ld, 1, core::UNIT_MODEL_REAL, core::TABLE_FLOR, core::FLOOR_RELATIVE_Y, 1, 0,
+                                   1, floors, y.data());
   }
   core::FillMatrix(ld, 1, order, 0.0, T.data());
   core::BuildRelativeDofMappingMatrix(order, ld, floors, core.dofs, x.data(), y.data(), T.data());

@@ -18,6 +18,7 @@
 #include "precheck/analysisdefaults.h"
 #include "precheck/definitionconverters.h"
 #include "solvercore/constants.h"
+#include "solvercore/elementfields.h"
 #include "solvercore/fileunits.h"
 #include "solvercore/recordstore.h"
 
@@ -93,13 +94,13 @@ class Conversion {
     }
     code_ = input_;
     unit_ = UnitSwitch();
-    frameSwitch_ = el_.kind == core::TABLE_FREL ? el_.S(45) : 0;
+    frameSwitch_ = el_.kind == core::TABLE_FREL ? el_.S(core::FRAME_ELEMENT_FORM) : 0;
 
     Convert();
     if (input_ == 13001) I(1) = code_ = 3001;
 
-    for (int n = 1; n <= devices::REST_INTEGER_COUNT; ++n) el_.PutS(20 + n, I(n));
-    for (int n = 1; n <= devices::REST_REAL_COUNT; ++n) el_.PutR(40 + n, R(n));
+    for (int n = 1; n <= devices::REST_INTEGER_COUNT; ++n) el_.PutS(devices::RestIntegerField(n), I(n));
+    for (int n = 1; n <= devices::REST_REAL_COUNT; ++n) el_.PutR(devices::RestRealField(n), R(n));
     if (elementSkeleton_ == 90) Skeleton90();
     if (elementSkeleton_ == 10051) Skeleton10051();
 
@@ -177,7 +178,7 @@ void Conversion::ConvertNumbered(
 }
 
 void Conversion::Convert() {
-  const double x = el_.R(devices::REST_FACTOR_FIELD);
+  const double x = el_.R(core::ELEMENT_REST_FACTOR);
   switch (input_) {
     case 11:
       ConvertCode11(r_);
@@ -330,48 +331,48 @@ void Conversion::Convert() {
 }
 
 void Conversion::Skeleton90() {
-  el_.PutS(2, I(8));
-  el_.PutS(3, I(9));
-  el_.PutS(4, I(10));
+  el_.PutS(core::ELEMENT_RULE_TYPE, I(8));
+  el_.PutS(core::ELEMENT_SKELETON_TYPE, I(9));
+  el_.PutS(core::ELEMENT_DUCTILITY, I(10));
   if (frameSwitch_ == 0) {
-    el_.PutR(11, R(14));
-    el_.PutR(12, R(17));
-    el_.PutR(16, R(13));
-    el_.PutR(17, R(16));
-    el_.PutR(21, R(11));
-    el_.PutR(22, R(18));
-    el_.PutR(23, R(19));
+    el_.PutR(core::ELEMENT_FIRST_BREAK_DEFORMATION, R(14));
+    el_.PutR(core::ELEMENT_SECOND_BREAK_DEFORMATION, R(17));
+    el_.PutR(core::ELEMENT_STIFFNESS_RATIOS, R(13));
+    el_.PutR(core::ELEMENT_STIFFNESS_RATIOS + 1, R(16));
+    el_.PutR(core::ELEMENT_INITIAL_STIFFNESS, R(11));
+    el_.PutR(core::ELEMENT_SECOND_STIFFNESS, R(18));
+    el_.PutR(core::ELEMENT_THIRD_STIFFNESS, R(19));
   } else if (frameSwitch_ == 1) {
-    const double A = el_.R(61), B = el_.R(101);
-    el_.PutR(121, R(14));
-    el_.PutR(122, R(17));
-    el_.PutR(126, R(13));
-    el_.PutR(127, R(16));
-    el_.PutR(106, A * R(11) / B);
-    el_.PutR(107, A * R(18) / B);
-    el_.PutR(108, A * R(19) / B);
+    const double A = el_.R(core::FRAME_ELEMENT_LENGTH), B = el_.R(core::FRAME_ELEMENT_SHEAR_MODULUS);
+    el_.PutR(core::FRAME_ELEMENT_SECOND_BREAK_DEFORMATIONS, R(14));
+    el_.PutR(core::FRAME_ELEMENT_SECOND_BREAK_DEFORMATIONS + 1, R(17));
+    el_.PutR(core::FRAME_ELEMENT_SECOND_STIFFNESS_RATIOS, R(13));
+    el_.PutR(core::FRAME_ELEMENT_SECOND_STIFFNESS_RATIOS + 1, R(16));
+    el_.PutR(core::FRAME_ELEMENT_SECOND_REFERENCE_STIFFNESS, A * R(11) / B);
+    el_.PutR(core::FRAME_ELEMENT_SECOND_STIFFNESSES, A * R(18) / B);
+    el_.PutR(core::FRAME_ELEMENT_SECOND_STIFFNESSES + 1, A * R(19) / B);
   }
-  el_.PutR(26, R(12));
-  el_.PutR(27, R(15));
+  el_.PutR(core::ELEMENT_FIRST_BREAK_FORCE, R(12));
+  el_.PutR(core::ELEMENT_SECOND_BREAK_FORCE, R(15));
 }
 
 void Conversion::Skeleton10051() {
-  el_.PutS(2, 1);
-  el_.PutS(3, 1);
-  el_.PutS(4, 1);
+  el_.PutS(core::ELEMENT_RULE_TYPE, 1);
+  el_.PutS(core::ELEMENT_SKELETON_TYPE, 1);
+  el_.PutS(core::ELEMENT_DUCTILITY, 1);
   if (frameSwitch_ == 0) {
-    el_.PutR(11, R(15));
-    el_.PutR(16, R(16));
-    el_.PutR(21, R(12));
-    el_.PutR(22, R(13));
+    el_.PutR(core::ELEMENT_FIRST_BREAK_DEFORMATION, R(15));
+    el_.PutR(core::ELEMENT_STIFFNESS_RATIOS, R(16));
+    el_.PutR(core::ELEMENT_INITIAL_STIFFNESS, R(12));
+    el_.PutR(core::ELEMENT_SECOND_STIFFNESS, R(13));
   } else if (frameSwitch_ == 1) {
-    const double A = el_.R(61), B = el_.R(101);
-    el_.PutR(121, R(15));
-    el_.PutR(126, R(16));
-    el_.PutR(106, A * R(12) / B);
-    el_.PutR(107, A * R(13) / B);
+    const double A = el_.R(core::FRAME_ELEMENT_LENGTH), B = el_.R(core::FRAME_ELEMENT_SHEAR_MODULUS);
+    el_.PutR(core::FRAME_ELEMENT_SECOND_BREAK_DEFORMATIONS, R(15));
+    el_.PutR(core::FRAME_ELEMENT_SECOND_STIFFNESS_RATIOS, R(16));
+    el_.PutR(core::FRAME_ELEMENT_SECOND_REFERENCE_STIFFNESS, A * R(12) / B);
+    el_.PutR(core::FRAME_ELEMENT_SECOND_STIFFNESSES, A * R(13) / B);
   }
-  el_.PutR(26, R(14));
+  el_.PutR(core::ELEMENT_FIRST_BREAK_FORCE, R(14));
 }
 
 void Conversion::InitialiseDevice() {

@@ -10,6 +10,7 @@
 #include "platform/textfile.h"
 #include "precheck/definitionconverters.h"
 #include "precheck/restoringforce.h"
+#include "solvercore/elementfields.h"
 
 namespace precheck {
 
@@ -17,9 +18,22 @@ namespace {
 
 // Skeleton block fields (unit 25) and the two unit-23 fields some families set.
 enum : int {
-  D1 = 11, D2 = 12, D3 = 13, A2 = 16, A3 = 17, GAP = 18,
-  K1 = 21, K2 = 22, K3 = 23, K4 = 24, F1 = 26, F2 = 27, F3 = 28, F4 = 29,
-  RULE = 2, TYPE = 3,
+  D1 = core::ELEMENT_FIRST_BREAK_DEFORMATION,
+  D2 = core::ELEMENT_SECOND_BREAK_DEFORMATION,
+  D3 = core::ELEMENT_THIRD_BREAK_DEFORMATION,
+  A2 = core::ELEMENT_STIFFNESS_RATIOS,
+  A3 = core::ELEMENT_STIFFNESS_RATIOS + 1,
+  GAP = core::ELEMENT_98_GAP,
+  K1 = core::ELEMENT_INITIAL_STIFFNESS,
+  K2 = core::ELEMENT_SECOND_STIFFNESS,
+  K3 = core::ELEMENT_THIRD_STIFFNESS,
+  K4 = core::ELEMENT_FOURTH_STIFFNESS,
+  F1 = core::ELEMENT_FIRST_BREAK_FORCE,
+  F2 = core::ELEMENT_SECOND_BREAK_FORCE,
+  F3 = core::ELEMENT_THIRD_BREAK_FORCE,
+  F4 = core::ELEMENT_80_LEAST_FORCE,
+  RULE = core::ELEMENT_RULE_TYPE,
+  TYPE = core::ELEMENT_SKELETON_TYPE,
 };
 
 class Skeleton {
@@ -36,8 +50,8 @@ class Skeleton {
   void Hdk1(const core::CatalogueTableSet* set);
 
  private:
-  double f(int n) const { return el_.R(40 + n); }
-  int16_t i(int n) const { return el_.S(20 + n); }
+  double f(int n) const { return el_.R(devices::RestRealField(n)); }
+  int16_t i(int n) const { return el_.S(devices::RestIntegerField(n)); }
   void Put(int field, double v) { el_.PutR(field, v); }
 
   hyst::ElementAddress At() const {
@@ -45,7 +59,8 @@ class Skeleton {
   }
   devices::ElementAddress Device() const { return {el_.kind, el_.item, el_.sub1, el_.sub2}; }
   void Error(const std::string& message, const std::string& detail) {
-    WriteDefinitionError(s_.report, el_.kind, el_.item, el_.sub1, el_.sub2, el_.S(1), message, detail);
+    WriteDefinitionError(s_.report, el_.kind, el_.item, el_.sub1, el_.sub2, el_.S(core::ELEMENT_DEFINITION), message,
+                         detail);
   }
   // False when the entry cannot be evaluated; a table without usable segments is reported.
   bool Loaded(hyst::EntryLoad load, int16_t code) {
@@ -120,9 +135,9 @@ void Skeleton::Code98() {
 
 void Skeleton::Code80(int16_t code) {
   const int16_t t = i(2);
-  const bool secondSet = el_.kind == core::TABLE_FREL && el_.S(45) == 1;
-  const double G = el_.R(secondSet ? 105 : 4);
-  const double E = el_.R(10);
+  const bool secondSet = el_.kind == core::TABLE_FREL && el_.S(core::FRAME_ELEMENT_FORM) == 1;
+  const double G = el_.R(secondSet ? core::FRAME_ELEMENT_SECOND_STIFFNESS_FACTOR : core::ELEMENT_STIFFNESS_FACTOR);
+  const double E = el_.R(core::ELEMENT_FORCE_FACTOR);
   const double k1 = G * f(1), f1 = E * f(2), a2 = f(3), f2 = E * f(4);
   double a3 = 0.0, a4 = 0.0, f3 = 0.0, f4 = 0.0, d3 = 0.0, d4 = 0.0;
   if (code == hyst::kModel80Code) {
@@ -173,8 +188,8 @@ void Skeleton::Code80(int16_t code) {
   Put(F3, f3);
   Put(F4, f4);
   if (code == hyst::kModel81Code) {
-    Put(56, a3);
-    Put(57, a4);
+    Put(devices::RestRealField(16), a3);
+    Put(devices::RestRealField(17), a4);
   }
 }
 
@@ -260,10 +275,10 @@ void Skeleton::Lpr3(int16_t code, const core::CatalogueTableSet& set) {
   Put(F2, p.Fv);
   Put(A2, p.K3 / p.Ku);
   Put(A3, p.Kd / p.Ku);
-  Put(56, x);
-  Put(57, p.Fsk);
-  Put(58, p.delta_y);
-  Put(59, p.Fy);
+  Put(devices::RestRealField(16), x);
+  Put(devices::RestRealField(17), p.Fsk);
+  Put(devices::RestRealField(18), p.delta_y);
+  Put(devices::RestRealField(19), p.Fy);
 }
 
 void Skeleton::Snr1(int16_t code, const core::CatalogueTableSet& set) {
@@ -292,11 +307,11 @@ void Skeleton::Snr1(int16_t code, const core::CatalogueTableSet& set) {
   Put(F1, p.Fy + dK1 * p.delta_y);
   Put(F2, p.Fsk + dK1 * x);
   // No deducted stiffness without a variant that adds one.
-  Put(56, Kr);
-  Put(57, Ka);
-  Put(58, Kb);
-  Put(59, dK1);
-  Put(60, dK2);
+  Put(devices::RestRealField(16), Kr);
+  Put(devices::RestRealField(17), Ka);
+  Put(devices::RestRealField(18), Kb);
+  Put(devices::RestRealField(19), dK1);
+  Put(devices::RestRealField(20), dK2);
 }
 
 void Skeleton::Erb1(int16_t code, const core::CatalogueTableSet& set) {
@@ -311,7 +326,7 @@ void Skeleton::Erb1(int16_t code, const core::CatalogueTableSet& set) {
   Put(A2, p.Kd / p.Ku);
   Put(F1, p.Fy);
   Put(F2, p.Fsk);
-  Put(47, g);
+  Put(devices::RestRealField(7), g);
 }
 
 void Skeleton::Hdk1(const core::CatalogueTableSet* set) {

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "devices/Device4000.h"
+#include "devices/DeviceConventions.h"
 #include "devices/Hdk1.h"
 #include "devices/MultiShearKernels.h"
 #include "devices/ShearSpringDirections.h"
@@ -22,6 +23,8 @@
 namespace precheck {
 
 using namespace core;
+using devices::RestIntegerField;
+using devices::RestRealField;
 
 namespace {
 
@@ -32,14 +35,15 @@ enum Rule : int {
   DISPLACEMENT = devices::SHEAR_SPREAD_RATIO,
 };
 
-// The last real field of a shear spring's restoring-force record; field 61 is its angle.
-constexpr int kLastRecordReal = 60;
+// The last real field of a shear spring's restoring-force record; the next is its angle
+// (MSS_SPRING_ANGLE).
+constexpr int kLastRecordReal = RestRealField(devices::REST_REAL_COUNT);
 
 class SpringBatch {
  public:
   SpringBatch(PreCheckState& s, int kind, int item, int n, ElementModelWork& work)
       : s_(s), element_(elem::Item(s, kind, item)), sk_(elem::SpringKindOf(kind)), item_(item), n_(n), work_(work) {
-    theta0_ = element_.R(66);
+    theta0_ = element_.R(MSS_ELEMENT_DIRECTION);
   }
 
   const ItemRef& element() const { return element_; }
@@ -63,11 +67,11 @@ class SpringBatch {
     if (n_ <= 0) return;
     const int ld = static_cast<int>(work_.capacity());
     devices::DistributeOverShearSprings(COPY, ld, n_, theta0_, 0.0, work_.angles.data(), work_.values.data());
-    for (int j = 1; j <= n_; ++j) Real(j, 61, work_.angles[static_cast<size_t>(j - 1)]);
+    for (int j = 1; j <= n_; ++j) Real(j, MSS_SPRING_ANGLE, work_.angles[static_cast<size_t>(j - 1)]);
   }
 
   void Real(int j, int field, double v) {
-    if (field > kLastRecordReal && field != 61) return Fail(j, field);
+    if (field > kLastRecordReal && field != MSS_SPRING_ANGLE) return Fail(j, field);
     if (!std::isfinite(v)) return Fail(j, field);
     reals_[{j, field}] = v;
   }
@@ -131,8 +135,8 @@ bool In(int c, int lo, int hi) { return c >= lo && c <= hi; }
 // Every routine starts with the stiffness share of K1 and the angles; `withRecord` adds the
 // copy of K1 into the first record real.
 void Start(SpringBatch& b, bool withRecord = false) {
-  b.Spread(21, STIFFNESS);
-  if (withRecord) b.Spread(41, STIFFNESS, b.element().R(21));
+  b.Spread(ELEMENT_INITIAL_STIFFNESS, STIFFNESS);
+  if (withRecord) b.Spread(RestRealField(1), STIFFNESS, b.element().R(ELEMENT_INITIAL_STIFFNESS));
   b.Angles();
 }
 
@@ -142,21 +146,21 @@ void Code0(SpringBatch& b) {
   const bool skeleton = t == 1 || t == 2;
   Start(b);
   if (skeleton) {
-    b.Spread(26, FORCE);
-    if (t == 2) b.Spread(27, FORCE);
+    b.Spread(ELEMENT_FIRST_BREAK_FORCE, FORCE);
+    if (t == 2) b.Spread(ELEMENT_SECOND_BREAK_FORCE, FORCE);
   }
   for (int j = 1; j <= b.n(); ++j) {
-    b.CopyShorts(j, 1, 3);
+    b.CopyShorts(j, ELEMENT_DEFINITION, ELEMENT_SKELETON_TYPE);
     if (!skeleton) continue;
-    const double a2 = e.R(16), a3 = e.R(17);
+    const double a2 = e.R(ELEMENT_STIFFNESS_RATIOS), a3 = e.R(ELEMENT_STIFFNESS_RATIOS + 1);
     const SpringBatch::Completed c = b.Complete(j, t, a2, a3);
-    b.Real(j, 22, c.K2);
-    b.Real(j, 23, c.K3);
-    b.Real(j, 11, c.D1);
-    b.Real(j, 12, c.D2);
-    b.Real(j, 16, a2);
-    b.Real(j, 17, a3);
-    b.Real(j, 18, e.R(18));
+    b.Real(j, ELEMENT_SECOND_STIFFNESS, c.K2);
+    b.Real(j, ELEMENT_THIRD_STIFFNESS, c.K3);
+    b.Real(j, ELEMENT_FIRST_BREAK_DEFORMATION, c.D1);
+    b.Real(j, ELEMENT_SECOND_BREAK_DEFORMATION, c.D2);
+    b.Real(j, ELEMENT_STIFFNESS_RATIOS, a2);
+    b.Real(j, ELEMENT_STIFFNESS_RATIOS + 1, a3);
+    b.Real(j, ELEMENT_STIFFNESS_RATIOS + 2, e.R(ELEMENT_STIFFNESS_RATIOS + 2));
   }
 }
 
@@ -168,12 +172,12 @@ void Code10(SpringBatch& b) {
   Start(b, true);
   b.Zero(26);
   b.Zero(27);
-  b.Spread(42, FORCE);
-  b.Spread(43, COPY);
-  b.Spread(44, COPY);
+  b.Spread(RestRealField(2), FORCE);
+  b.Spread(RestRealField(3), COPY);
+  b.Spread(RestRealField(4), COPY);
   for (int j = 1; j <= b.n(); ++j) {
-    b.CopyShorts(j, 1, 3);
-    b.CopyShorts(j, 21, 30);
+    b.CopyShorts(j, ELEMENT_DEFINITION, ELEMENT_SKELETON_TYPE);
+    b.CopyShorts(j, RestIntegerField(1), RestIntegerField(devices::REST_INTEGER_COUNT));
     ClearSkeleton(b, j);
   }
 }
@@ -183,24 +187,24 @@ void Code80(SpringBatch& b) {
   const int16_t t = e.S(core::ELEMENT_SKELETON_TYPE);
   Start(b);
   if (t < 1 || t > 3) return;
-  b.Spread(22, STIFFNESS);
-  b.Spread(26, FORCE);
-  b.Spread(11, DISPLACEMENT);
+  b.Spread(ELEMENT_SECOND_STIFFNESS, STIFFNESS);
+  b.Spread(ELEMENT_FIRST_BREAK_FORCE, FORCE);
+  b.Spread(ELEMENT_FIRST_BREAK_DEFORMATION, DISPLACEMENT);
   if (t >= 2) {
-    b.Spread(23, STIFFNESS);
-    b.Spread(27, FORCE);
-    b.Spread(12, DISPLACEMENT);
+    b.Spread(ELEMENT_THIRD_STIFFNESS, STIFFNESS);
+    b.Spread(ELEMENT_SECOND_BREAK_FORCE, FORCE);
+    b.Spread(ELEMENT_SECOND_BREAK_DEFORMATION, DISPLACEMENT);
   }
   if (t == 3) {
-    b.Spread(24, STIFFNESS);
-    b.Spread(28, FORCE);
-    b.Spread(13, DISPLACEMENT);
+    b.Spread(ELEMENT_FOURTH_STIFFNESS, STIFFNESS);
+    b.Spread(ELEMENT_THIRD_BREAK_FORCE, FORCE);
+    b.Spread(ELEMENT_THIRD_BREAK_DEFORMATION, DISPLACEMENT);
   }
   // The force floor of a falling last branch.
-  if (e.R(21 + t) < 0.0) b.Spread(29, FORCE);
+  if (e.R(ELEMENT_INITIAL_STIFFNESS + t) < 0.0) b.Spread(ELEMENT_80_LEAST_FORCE, FORCE);
   for (int j = 1; j <= b.n(); ++j) {
-    b.CopyShorts(j, 1, 3);
-    b.CopyShorts(j, 21, 30);
+    b.CopyShorts(j, ELEMENT_DEFINITION, ELEMENT_SKELETON_TYPE);
+    b.CopyShorts(j, RestIntegerField(1), RestIntegerField(devices::REST_INTEGER_COUNT));
     for (int f : {43, 45, 47, 49, 50, 51, 52}) b.Real(j, f, e.R(f));
   }
 }
@@ -209,30 +213,30 @@ void Code95(SpringBatch& b) {
   Start(b, true);
   b.Zero(26);
   b.Zero(27);
-  b.Spread(42, COPY);
-  b.Spread(43, FORCE);
+  b.Spread(RestRealField(2), COPY);
+  b.Spread(RestRealField(3), FORCE);
   for (int f = 44; f <= 49; ++f) b.Spread(f, COPY);
   for (int j = 1; j <= b.n(); ++j) {
-    b.CopyShorts(j, 1, 3);
-    b.CopyShorts(j, 21, 30);
+    b.CopyShorts(j, ELEMENT_DEFINITION, ELEMENT_SKELETON_TYPE);
+    b.CopyShorts(j, RestIntegerField(1), RestIntegerField(devices::REST_INTEGER_COUNT));
     ClearSkeleton(b, j);
   }
 }
 
 void Code96(SpringBatch& b) {
   Start(b, true);
-  b.Spread(22, STIFFNESS);
-  b.Spread(23, STIFFNESS);
-  b.Spread(26, FORCE);
+  b.Spread(ELEMENT_SECOND_STIFFNESS, STIFFNESS);
+  b.Spread(ELEMENT_THIRD_STIFFNESS, STIFFNESS);
+  b.Spread(ELEMENT_FIRST_BREAK_FORCE, FORCE);
   b.Zero(27);
-  b.Spread(11, COPY);
+  b.Spread(ELEMENT_FIRST_BREAK_DEFORMATION, COPY);
   b.Zero(12);
-  b.Spread(16, COPY);
+  b.Spread(ELEMENT_STIFFNESS_RATIOS, COPY);
   b.Zero(17);
-  b.Spread(44, FORCE);
+  b.Spread(RestRealField(4), FORCE);
   for (int j = 1; j <= b.n(); ++j) {
-    b.CopyShorts(j, 1, 3);
-    b.CopyShorts(j, 21, 30);
+    b.CopyShorts(j, ELEMENT_DEFINITION, ELEMENT_SKELETON_TYPE);
+    b.CopyShorts(j, RestIntegerField(1), RestIntegerField(devices::REST_INTEGER_COUNT));
   }
 }
 
@@ -240,19 +244,19 @@ void Code97(SpringBatch& b) {
   Start(b, true);
   b.Zero(22);
   b.Zero(23);
-  b.Spread(26, FORCE);
+  b.Spread(ELEMENT_FIRST_BREAK_FORCE, FORCE);
   b.Zero(27);
-  b.Spread(11, COPY);
+  b.Spread(ELEMENT_FIRST_BREAK_DEFORMATION, COPY);
   b.Zero(12);
   b.Zero(16);
   b.Zero(17);
-  b.Spread(42, FORCE);
-  b.Spread(43, COPY);
-  b.Spread(44, FORCE);
+  b.Spread(RestRealField(2), FORCE);
+  b.Spread(RestRealField(3), COPY);
+  b.Spread(RestRealField(4), FORCE);
   for (int j = 1; j <= b.n(); ++j) {
-    b.CopyShorts(j, 1, 3);
-    b.CopyShorts(j, 6, 6);
-    b.CopyShorts(j, 21, 30);
+    b.CopyShorts(j, ELEMENT_DEFINITION, ELEMENT_SKELETON_TYPE);
+    b.CopyShorts(j, ELEMENT_DEPENDENCE_ROW, ELEMENT_DEPENDENCE_ROW);
+    b.CopyShorts(j, RestIntegerField(1), RestIntegerField(devices::REST_INTEGER_COUNT));
   }
 }
 
@@ -260,22 +264,22 @@ void Code98(SpringBatch& b) {
   const ItemRef& e = b.element();
   const int16_t t = e.S(core::ELEMENT_SKELETON_TYPE);
   Start(b);
-  b.Spread(18, DISPLACEMENT);
+  b.Spread(ELEMENT_98_GAP, DISPLACEMENT);
   if (t != 1 && t != 2) return;
-  b.Spread(26, FORCE);
-  if (t == 2) b.Spread(27, FORCE);
-  const double a2 = e.R(16), a3 = e.R(17);
+  b.Spread(ELEMENT_FIRST_BREAK_FORCE, FORCE);
+  if (t == 2) b.Spread(ELEMENT_SECOND_BREAK_FORCE, FORCE);
+  const double a2 = e.R(ELEMENT_STIFFNESS_RATIOS), a3 = e.R(ELEMENT_STIFFNESS_RATIOS + 1);
   for (int j = 1; j <= b.n(); ++j) {
-    b.CopyShorts(j, 1, 3);
+    b.CopyShorts(j, ELEMENT_DEFINITION, ELEMENT_SKELETON_TYPE);
     const SpringBatch::Completed c = b.Complete(j, t, a2, a3);
     const double gap = b.Get(j, 18);
-    b.Real(j, 22, c.K2);
-    b.Real(j, 23, c.K3);
-    b.Real(j, 11, c.D1 + gap);
-    b.Real(j, 12, c.D2 + gap);
-    b.Real(j, 16, a2);
-    b.Real(j, 17, a3);
-    b.CopyShorts(j, 21, 30);
+    b.Real(j, ELEMENT_SECOND_STIFFNESS, c.K2);
+    b.Real(j, ELEMENT_THIRD_STIFFNESS, c.K3);
+    b.Real(j, ELEMENT_FIRST_BREAK_DEFORMATION, c.D1 + gap);
+    b.Real(j, ELEMENT_SECOND_BREAK_DEFORMATION, c.D2 + gap);
+    b.Real(j, ELEMENT_STIFFNESS_RATIOS, a2);
+    b.Real(j, ELEMENT_STIFFNESS_RATIOS + 1, a3);
+    b.CopyShorts(j, RestIntegerField(1), RestIntegerField(devices::REST_INTEGER_COUNT));
   }
 }
 
@@ -286,79 +290,79 @@ enum class Family { Hdr1, Lpr1, Lpr2, Lpr3, Snr1, Erb1 };
 void CatalogueFamily(SpringBatch& b, Family f) {
   const ItemRef& e = b.element();
   Start(b);
-  b.Spread(26, FORCE);
-  if (f != Family::Lpr2) b.Spread(27, FORCE);
-  b.Spread(41, DISPLACEMENT);
+  b.Spread(ELEMENT_FIRST_BREAK_FORCE, FORCE);
+  if (f != Family::Lpr2) b.Spread(ELEMENT_SECOND_BREAK_FORCE, FORCE);
+  b.Spread(RestRealField(1), DISPLACEMENT);
   switch (f) {
     case Family::Hdr1:
-      b.Spread(42, FORCE);
-      b.Spread(47, STIFFNESS);
+      b.Spread(RestRealField(2), FORCE);
+      b.Spread(RestRealField(7), STIFFNESS);
       break;
     case Family::Lpr1:
-      b.Spread(42, STIFFNESS);
-      b.Spread(43, FORCE);
-      b.Spread(49, STIFFNESS);
+      b.Spread(RestRealField(2), STIFFNESS);
+      b.Spread(RestRealField(3), FORCE);
+      b.Spread(RestRealField(9), STIFFNESS);
       break;
     case Family::Lpr2:
-      b.Spread(42, FORCE);
-      b.Spread(43, FORCE);
+      b.Spread(RestRealField(2), FORCE);
+      b.Spread(RestRealField(3), FORCE);
       break;
     case Family::Lpr3:
-      b.Spread(46, STIFFNESS);
-      b.Spread(47, FORCE);
-      b.Spread(57, FORCE);
-      b.Spread(59, FORCE);
+      b.Spread(RestRealField(6), STIFFNESS);
+      b.Spread(RestRealField(7), FORCE);
+      b.Spread(RestRealField(17), FORCE);
+      b.Spread(RestRealField(19), FORCE);
       break;
     case Family::Snr1:
-      b.Spread(42, STIFFNESS);
-      b.Spread(43, FORCE);
-      b.Spread(59, STIFFNESS);
-      b.Spread(60, STIFFNESS);
+      b.Spread(RestRealField(2), STIFFNESS);
+      b.Spread(RestRealField(3), FORCE);
+      b.Spread(RestRealField(19), STIFFNESS);
+      b.Spread(RestRealField(20), STIFFNESS);
       break;
     case Family::Erb1:
-      b.Spread(42, STIFFNESS);
-      b.Spread(43, FORCE);
+      b.Spread(RestRealField(2), STIFFNESS);
+      b.Spread(RestRealField(3), FORCE);
       break;
   }
   const int16_t t = f == Family::Lpr2 ? 1 : 2;
   // LPR1, SNR1 and ERB1 run flat beyond their second break.
   const bool flatThird = f == Family::Lpr1 || f == Family::Snr1 || f == Family::Erb1;
-  const double a2 = e.R(16), a3 = flatThird ? 0.0 : e.R(17);
-  const double H = e.R(41);
+  const double a2 = e.R(ELEMENT_STIFFNESS_RATIOS), a3 = flatThird ? 0.0 : e.R(ELEMENT_STIFFNESS_RATIOS + 1);
+  const double H = e.R(RestRealField(1));
   for (int j = 1; j <= b.n(); ++j) {
-    b.CopyShorts(j, 1, 3);
-    b.CopyShorts(j, 21, 30);
+    b.CopyShorts(j, ELEMENT_DEFINITION, ELEMENT_SKELETON_TYPE);
+    b.CopyShorts(j, RestIntegerField(1), RestIntegerField(devices::REST_INTEGER_COUNT));
     const SpringBatch::Completed c = b.Complete(j, t, a2, a3);
-    b.Real(j, 22, c.K2);
-    b.Real(j, 11, c.D1);
-    b.Real(j, 16, a2);
-    if (t == 2) b.Real(j, 12, c.D2);
+    b.Real(j, ELEMENT_SECOND_STIFFNESS, c.K2);
+    b.Real(j, ELEMENT_FIRST_BREAK_DEFORMATION, c.D1);
+    b.Real(j, ELEMENT_STIFFNESS_RATIOS, a2);
+    if (t == 2) b.Real(j, ELEMENT_SECOND_BREAK_DEFORMATION, c.D2);
     switch (f) {
       case Family::Hdr1:
-        b.Real(j, 23, c.K3);
-        b.Real(j, 17, a3);
+        b.Real(j, ELEMENT_THIRD_STIFFNESS, c.K3);
+        b.Real(j, ELEMENT_STIFFNESS_RATIOS + 1, a3);
         b.CopyReals(j, 43, 46);
         break;
       case Family::Lpr1:
         for (int field : {44, 45, 46, 48}) b.Real(j, field, e.R(field));
-        b.Real(j, 47, c.D2 / H);
+        b.Real(j, RestRealField(7), c.D2 / H);
         break;
       case Family::Lpr2:
         b.CopyReals(j, 44, 47);
         break;
       case Family::Lpr3: {
-        b.Real(j, 23, c.K3);
-        b.Real(j, 17, a3);
+        b.Real(j, ELEMENT_THIRD_STIFFNESS, c.K3);
+        b.Real(j, ELEMENT_STIFFNESS_RATIOS + 1, a3);
         b.CopyReals(j, 48, 52);
         const double d56 = (b.Get(j, 57) - b.Get(j, 27)) / c.K3 + c.D2;
-        b.Real(j, 56, d56);
-        b.Real(j, 53, d56 / H);
+        b.Real(j, RestRealField(16), d56);
+        b.Real(j, RestRealField(13), d56 / H);
         break;
       }
       case Family::Snr1:
       case Family::Erb1:
         b.CopyReals(j, 44, 46);
-        b.Real(j, 47, c.D2 / H);
+        b.Real(j, RestRealField(7), c.D2 / H);
         break;
     }
   }
@@ -374,17 +378,17 @@ void DeviceSprings(SpringBatch& b, int c) {
   const int g = e.S(core::ELEMENT_CODE_SECOND_PARAMETER);
   if (In(c, 1000, 1009) || In(c, 1100, 1109) || In(c, 2000, 2009)) {
     for (int i = 1; i <= m; ++i) {
-      b.Spread(41 + 2 * (i - 1), STIFFNESS);
-      b.Spread(42 + 2 * (i - 1), STIFFNESS);
+      b.Spread(RestRealField(1 + 2 * (i - 1)), STIFFNESS);
+      b.Spread(RestRealField(2 + 2 * (i - 1)), STIFFNESS);
     }
     if (!In(c, 2000, 2009)) {
       for (int i = 1; i <= g; ++i) {
-        b.Spread(43 + 2 * (i - 1), DISPLACEMENT);
-        b.Spread(44 + 2 * (i - 1), STIFFNESS);
+        b.Spread(RestRealField(3 + 2 * (i - 1)), DISPLACEMENT);
+        b.Spread(RestRealField(4 + 2 * (i - 1)), STIFFNESS);
       }
     }
   } else if (In(c, 1010, 1019) || In(c, 1110, 1119)) {
-    b.Spread(41, STIFFNESS);
+    b.Spread(RestRealField(1), STIFFNESS);
     for (int i = 1; i <= g; ++i) {
       const int f = 42 + 3 * (i - 1);
       b.Spread(f, DISPLACEMENT);
@@ -392,9 +396,9 @@ void DeviceSprings(SpringBatch& b, int c) {
       b.Spread(f + 2, STIFFNESS);
       for (int k = 3; k <= 6; ++k) b.Spread(f + k, COPY);
     }
-    b.Spread(49, FORCE);
+    b.Spread(RestRealField(9), FORCE);
   } else if (In(c, 1020, 1029) || In(c, 1120, 1129)) {
-    b.Spread(41, STIFFNESS);
+    b.Spread(RestRealField(1), STIFFNESS);
     for (int i = 1; i <= g; ++i) {
       const int f = 42 + 3 * (i - 1);
       b.Spread(f, DISPLACEMENT);
@@ -404,22 +408,22 @@ void DeviceSprings(SpringBatch& b, int c) {
   }
   b.Angles();
   if (e.S(core::ELEMENT_COUPLING_SWITCH) == 1) {
-    b.Spread(21, STIFFNESS);
+    b.Spread(ELEMENT_INITIAL_STIFFNESS, STIFFNESS);
     const int16_t t = e.S(core::ELEMENT_SKELETON_TYPE);
     if (t == 1 || t == 2) {
-      b.Spread(26, FORCE);
-      if (t == 2) b.Spread(27, FORCE);
-      const double a2 = e.R(16), a3 = e.R(17);
+      b.Spread(ELEMENT_FIRST_BREAK_FORCE, FORCE);
+      if (t == 2) b.Spread(ELEMENT_SECOND_BREAK_FORCE, FORCE);
+      const double a2 = e.R(ELEMENT_STIFFNESS_RATIOS), a3 = e.R(ELEMENT_STIFFNESS_RATIOS + 1);
       for (int j = 1; j <= b.n(); ++j) {
-        b.CopyShorts(j, 1, 3);
+        b.CopyShorts(j, ELEMENT_DEFINITION, ELEMENT_SKELETON_TYPE);
         const SpringBatch::Completed k = b.Complete(j, t, a2, a3);
-        b.Real(j, 22, k.K2);
-        b.Real(j, 23, k.K3);
-        b.Real(j, 11, k.D1);
-        b.Real(j, 12, k.D2);
-        b.Real(j, 16, a2);
-        b.Real(j, 17, a3);
-        b.Real(j, 18, e.R(18));
+        b.Real(j, ELEMENT_SECOND_STIFFNESS, k.K2);
+        b.Real(j, ELEMENT_THIRD_STIFFNESS, k.K3);
+        b.Real(j, ELEMENT_FIRST_BREAK_DEFORMATION, k.D1);
+        b.Real(j, ELEMENT_SECOND_BREAK_DEFORMATION, k.D2);
+        b.Real(j, ELEMENT_STIFFNESS_RATIOS, a2);
+        b.Real(j, ELEMENT_STIFFNESS_RATIOS + 1, a3);
+        b.Real(j, ELEMENT_STIFFNESS_RATIOS + 2, e.R(ELEMENT_STIFFNESS_RATIOS + 2));
       }
     }
   }
@@ -427,8 +431,8 @@ void DeviceSprings(SpringBatch& b, int c) {
     for (int j = 1; j <= b.n(); ++j) {
       for (int f : {6, 29, 30}) b.CopyShorts(j, f, f);
     }
-    b.Spread(58, FORCE);
-    b.Spread(59, DISPLACEMENT);
+    b.Spread(RestRealField(18), FORCE);
+    b.Spread(RestRealField(19), DISPLACEMENT);
   }
 }
 

@@ -20,6 +20,7 @@
 #include "response/ResponseRun.h"
 #include "solvercore/constants.h"
 #include "solvercore/control.h"
+#include "solvercore/elementfields.h"
 #include "solvercore/filenames.h"
 #include "solvercore/fileunits.h"
 #include "solvercore/modelfiles.h"
@@ -663,7 +664,7 @@ bool RunCase(ResponseRun& r, int c) {
   }
   OpenResultFiles(s, 0, c, w.historySwitch);
   bool stopped = false;
-  const bool spill = RecordStoreGetShort(s, UNIT_MODEL_SHORT, TABLE_BUILDING, devices::HISTORY_DEVICE_COUNT_FIELD, 1,
+  const bool spill = RecordStoreGetShort(s, UNIT_MODEL_SHORT, TABLE_BUILDING, core::BUILDING_HISTORY_DEVICES, 1,
                                          0, 0) >= 1;
   try {
     dynamics::InitElementsForWave(s, r.counts, r.dt, r.frameWork.data());
@@ -803,7 +804,7 @@ int Run(CoreState& state, std::istream& input) {
     } else if (o(OPTION_FACTOR_MODE) == 2) {
       ReadFloorElementFactors(state, r.factors);
     }
-    if (RecordStoreGetShort(state, UNIT_MODEL_SHORT, TABLE_BUILDING, devices::HISTORY_DEVICE_COUNT_FIELD, 1, 0, 0) >= 1)
+    if (RecordStoreGetShort(state, UNIT_MODEL_SHORT, TABLE_BUILDING, core::BUILDING_HISTORY_DEVICES, 1, 0, 0) >= 1)
       DeclareHistoryCodes(r);
     // The result files of an earlier complete run are about to be replaced: until every case
     // is done and its files are closed, the stage says only the eigenvalues are there.

@@ -4,6 +4,7 @@
 
 #include "platform/blanks.h"
 #include "solvercore/control.h"
+#include "solvercore/elementfields.h"
 #include "solvercore/fixedfield.h"
 #include "solvercore/recordstore.h"
 
@@ -163,11 +164,11 @@ void UpdateFloorElementFactors(CoreState& state, FactorTable& table) {
   for (int r = 1; r <= table.rowCounts[1]; ++r) {
     double sx = 0.0, sy = 0.0;
     for (int k = 1; k <= nfe; ++k) {
-      double yx = RecordStoreGetReal(state, UNIT_MODEL_REAL, TABLE_FLEL, 6, k, 0, 0);
-      double zx = RecordStoreGetReal(state, UNIT_RESULT_REAL, TABLE_FLEL, 71, k, 0, 0);
+      double yx = RecordStoreGetReal(state, UNIT_MODEL_REAL, TABLE_FLEL, FLOOR_ELEMENT_X_WEIGHT, k, 0, 0);
+      double zx = RecordStoreGetReal(state, UNIT_RESULT_REAL, TABLE_FLEL, FLOOR_ELEMENT_RESULT_X_FORCE_SUM, k, 0, 0);
       if (yx > 0.0) sx += table.F(r, 10 + k) * zx / yx;
-      double yy = RecordStoreGetReal(state, UNIT_MODEL_REAL, TABLE_FLEL, 7, k, 0, 0);
-      double zy = RecordStoreGetReal(state, UNIT_RESULT_REAL, TABLE_FLEL, 91, k, 0, 0);
+      double yy = RecordStoreGetReal(state, UNIT_MODEL_REAL, TABLE_FLEL, FLOOR_ELEMENT_Y_WEIGHT, k, 0, 0);
+      double zy = RecordStoreGetReal(state, UNIT_RESULT_REAL, TABLE_FLEL, FLOOR_ELEMENT_RESULT_Y_FORCE_SUM, k, 0, 0);
       if (yy > 0.0) sy += table.F(r, 10 + nfe + k) * zy / yy;
     }
     table.F(r, 3) = sx;

@@ -2,6 +2,7 @@
 
 #include "linalg/DenseKernels.h"
 #include "solvercore/constants.h"
+#include "solvercore/elementfields.h"
 #include "solvercore/recordstore.h"
 
 namespace core {
@@ -105,39 +106,39 @@ void StoreEigenResults(CoreState& state, EigenDriverState& driver, int eigenCase
     RecordStoreTransferReals(state, n, 2, UNIT_MODEL_REAL, resultKind, field, 0, 0, 1, order,
                              values);
   };
-  put(1, res.lambda.data());
+  put(EIGEN_VALUE, res.lambda.data());
   RecordStoreTransferSquareMatrix(state, n, 2, UNIT_MODEL_REAL, matrixKind, 1, 1, order,
                                   res.Phi.data());
   SignedSquareRootVector(n, 1, order, res.lambda.data(), -1, 0.0, res.omega.data());
-  put(2, res.omega.data());
+  put(EIGEN_CIRCULAR_FREQUENCY, res.omega.data());
   // A zero circular frequency gets the reciprocal 1e10 rather than an infinite period.
   ReciprocalVector(n, 1, order, res.omega.data(), 1, 1e10, res.period.data());
   ScaleVector(n, 1, order, kTwoPi, res.period.data());
-  put(3, res.period.data());
+  put(EIGEN_PERIOD, res.period.data());
   ReciprocalVector(n, 1, order, res.period.data(), 0, 0.0, res.frequency.data());
-  put(4, res.frequency.data());
+  put(EIGEN_FREQUENCY, res.frequency.data());
 
   ComputeParticipationFactors(state, driver, n, eigenCase, M, res.Phi.data(), res.betaX.data(),
                               res.betaY.data(), res.betaR.data(), res.W.data(), res.w.data());
-  put(5, res.betaX.data());
-  put(6, res.betaY.data());
-  put(7, res.betaR.data());
+  put(EIGEN_PARTICIPATION_X, res.betaX.data());
+  put(EIGEN_PARTICIPATION_Y, res.betaY.data());
+  put(EIGEN_PARTICIPATION_R, res.betaR.data());
   ScaleAddVector(n, 1, order, res.betaX.data(), 1.0, res.betaY.data(), 1.0);
   ScaleMatrixColumns(n, 1, order, res.Phi.data(), res.betaY.data(), res.PhiB.data());
   RecordStoreTransferSquareMatrix(state, n, 2, UNIT_MODEL_REAL, matrixKind, 2, 1, order,
                                   res.PhiB.data());
 
   CongruenceTransform(n, 1, order, res.Phi.data(), M, res.W.data(), res.mGen.data());
-  put(8, res.mGen.data());
+  put(EIGEN_GENERALISED_MASS, res.mGen.data());
   CongruenceTransform(n, 1, order, res.Phi.data(), K, res.W.data(), res.kGen.data());
-  put(9, res.kGen.data());
+  put(EIGEN_GENERALISED_STIFFNESS, res.kGen.data());
 }
 
 void StoreGeneralizedDamping(CoreState& state, int order, int resultKind, const double* C,
                              EigenCaseResults& res) {
   if (order <= 0) return;
   CongruenceTransform(res.n, 1, order, res.Phi.data(), C, res.W.data(), res.w.data());
-  RecordStoreTransferReals(state, res.n, 2, UNIT_MODEL_REAL, resultKind, 11, 0, 0, 1, order,
+  RecordStoreTransferReals(state, res.n, 2, UNIT_MODEL_REAL, resultKind, EIGEN_GENERALISED_DAMPING, 0, 0, 1, order,
                            res.w.data());
 }
 

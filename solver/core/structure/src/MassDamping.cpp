@@ -6,6 +6,7 @@
 #include "StructureCommon.h"
 #include "linalg/DenseKernels.h"
 #include "platform/textfile.h"
+#include "solvercore/elementfields.h"
 #include "structure/DampingForms.h"
 #include "structure/ElementMatrices.h"
 #include "structure/PairSlots.h"
@@ -50,8 +51,8 @@ int AssembleMassMatrix(CoreState& state, int mode, int variant, double* M, doubl
     if (GroupCount(state, k) <= 0) continue;
     FillMatrix(ldf, 1, floors, 0.0, floorWork);
     for (int i = 1; i <= floors; ++i) {
-      double w = ModelReal(state, TABLE_FLOR, 20 + k, i) * FLOOR_MASS_FACTOR;
-      if (damped) w *= ModelReal(state, TABLE_FLOR, 30 + k, i);
+      double w = ModelReal(state, TABLE_FLOR, FloorMassField(k), i) * FLOOR_MASS_FACTOR;
+      if (damped) w *= ModelReal(state, TABLE_FLOR, FloorDampingRatioField(k), i);
       At(floorWork, ldf, i, i) = w;
       int d = GroupFirst(state, k) + i - 1;
       At(M, ld, d, d) = w;
@@ -80,7 +81,7 @@ int AssembleMassMatrix(CoreState& state, int mode, int variant, double* M, doubl
   if (mode == 0) Transfer(state, BASE_MATRIX_LD, 2, UNIT_MODEL_PAIR, PAIR_BASE, slot, 1, 0, 0, state.dofs.baseOrder, base);
   CopyBaseBlock(state, ld, base, M);
   if (HasRocking(state)) {
-    ReadFloorValues(state, 8, v1);
+    ReadFloorValues(state, FLOOR_HEIGHT, v1);
     BuildDofMappingMatrix(nall, ld, floors, state.dofs, v1, T);
     CongruenceTransformInPlace(ld, 1, nall, T, M, v3);
   }
@@ -144,7 +145,8 @@ int AssembleDampingMatrix(CoreState& state, int mode, int q, const double* omega
     problems = 1;
   }
   if (mode == 0) {
-    for (int i = 1; i <= n; ++i) RecordStorePutReal(state, UNIT_MODEL_REAL, eigenKind, 10, i, 0, 0, zeta[i - 1]);
+    for (int i = 1; i <= n; ++i)
+      RecordStorePutReal(state, UNIT_MODEL_REAL, eigenKind, EIGEN_DAMPING_RATIO, i, 0, 0, zeta[i - 1]);
     Transfer(state, ld, 2, UNIT_MODEL_PAIR, q == 0 ? PAIR_UPPER : PAIR_ALL, SLOT_DAMPING, 1, 0, 0, n, C);
   }
   return problems + CheckFinite(state, "damping matrix", ld, n, C);
@@ -185,8 +187,8 @@ int AssembleBaseDamping(CoreState& state, int mode, const double* baseMass, cons
   if (mode == 0) Transfer(state, L, 2, UNIT_MODEL_PAIR, PAIR_BASE, SLOT_DAMPING, 1, 0, 0, state.dofs.baseOrder, baseDamping);
   CopyBaseBlock(state, ld, baseDamping, C);
   if (HasSwayOrTorsion(state)) {
-    ReadFloorValues(state, 11, x);
-    ReadFloorValues(state, 12, y);
+    ReadFloorValues(state, FLOOR_RELATIVE_X, x);
+    ReadFloorValues(state, FLOOR_RELATIVE_Y, y);
     BuildRelativeDofMappingMatrix(nall, ld, Floors(state), state.dofs, x, y, T);
     CongruenceTransformInPlace(ld, 1, nall, T, C, w);
   }

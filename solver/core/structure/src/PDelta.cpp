@@ -213,8 +213,8 @@ int AddSwayBasePDeltaStiffness(CoreState& state, const ModelCountTables& counts,
     for (int j = 1; j <= state.dofs.baseOrder; ++j)
       for (int i = 1; i <= state.dofs.baseOrder; ++i) At(Kpd, ld, nup + i, nup + j) = At(basePDelta, BASE_MATRIX_LD, i, j);
     if (HasSwayOrTorsion(state)) {
-      ReadFloorValues(state, 11, work.x.data());
-      ReadFloorValues(state, 12, work.y.data());
+      ReadFloorValues(state, FLOOR_RELATIVE_X, work.x.data());
+      ReadFloorValues(state, FLOOR_RELATIVE_Y, work.y.data());
       BuildRelativeDofMappingMatrix(nall, ld, F, state.dofs, work.x.data(), work.y.data(), work.T.data());
       CongruenceTransformInPlace(ld, 1, nall, work.T.data(), Kpd, work.vector.data());
     }

@@ -570,8 +570,8 @@ int AssembleSpringElementStiffness(CoreState& state, int mode, int type, const M
   for (int j = 1; j <= state.dofs.baseOrder; ++j)
     for (int i = 1; i <= state.dofs.baseOrder; ++i) At(K, ld, nup + i, nup + j) = At(base, L, i, j);
   if (HasSwayOrTorsion(state)) {
-    ReadFloorValues(state, 11, work.x.data());
-    ReadFloorValues(state, 12, work.y.data());
+    ReadFloorValues(state, FLOOR_RELATIVE_X, work.x.data());
+    ReadFloorValues(state, FLOOR_RELATIVE_Y, work.y.data());
     BuildRelativeDofMappingMatrix(nall, ld, F, state.dofs, work.x.data(), work.y.data(), work.T.data());
     CongruenceTransformInPlace(ld, 1, nall, work.T.data(), K, work.vector.data());
   }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "solvercore/elementfields.h"
 #include "solvercore/recordstore.h"
 #include "solvercore/state.h"
 #include "structure/StoreAccess.h"
@@ -13,7 +14,7 @@ namespace core::structure {
 inline constexpr double kPi = 3.141592653589793;
 
 // Period of the first mode of the superstructure (kind 27) or of the whole structure (kind 28).
-inline double FirstPeriod(CoreState& s, int eigenKind) { return ModelReal(s, eigenKind, 3, 1); }
+inline double FirstPeriod(CoreState& s, int eigenKind) { return ModelReal(s, eigenKind, EIGEN_PERIOD, 1); }
 
 // A console line about input that the assembly had to leave out.
 void ReportInput(CoreState& s, const std::string& text);
@@ -21,7 +22,7 @@ void ReportInput(CoreState& s, const std::string& text);
 // first such entry) and returns their number.
 int CheckFinite(CoreState& s, const char* what, int ld, int order, const double* A);
 
-// Reads the floor coordinates x, y (fields 11, 12) or heights (field 8) into v[0..floors-1].
+// Reads a floor field (the relative centre FLOOR_RELATIVE_X, _Y or FLOOR_HEIGHT) into v[0..floors-1].
 void ReadFloorValues(CoreState& s, int field, double* v);
 
 // Symmetric block transfers of the pair tables (mode 1 read, 2 write).

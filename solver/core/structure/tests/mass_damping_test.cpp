@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "solvercore/elementfields.h"
 #include "structure/PairSlots.h"
 #include "structuremodel.h"
 
@@ -139,7 +140,7 @@ struct DampedBuilding {
     }
     m.R(TABLE_BUILDING, 31, 1, 0, 0, 0.15);
     m.R(TABLE_BUILDING, 32, 1, 0, 0, 0.002);
-    m.R(core::TABLE_EIGEN_UPPER, 3, 1, 0, 0, 0.7);
+    m.R(core::TABLE_EIGEN_UPPER, core::EIGEN_PERIOD, 1, 0, 0, 0.7);
     return m;
   }
   // The callers' sequence: element-wise terms or the weighted masses first, then the damping.
@@ -212,8 +213,9 @@ TEST(DampingMatrix, EveryDampingTypeGivesTheRatiosItPromises) {
         for (int j = 1; j < i; ++j) EXPECT_NEAR(structtest::Modal(b.C, b.modes, b.m.ld(), 3, i, j), 0.0, 1e-9);
       }
       // Mode 0 stores the ratio in field 10 of the eigen results.
-      EXPECT_DOUBLE_EQ(core::RecordStoreGetReal(b.m.state, 25, core::TABLE_EIGEN_UPPER, 10, i, 0, 0),
-                       b.zeta[static_cast<size_t>(i - 1)]);
+      EXPECT_DOUBLE_EQ(
+          core::RecordStoreGetReal(b.m.state, 25, core::TABLE_EIGEN_UPPER, core::EIGEN_DAMPING_RATIO, i, 0, 0),
+          b.zeta[static_cast<size_t>(i - 1)]);
     }
     EXPECT_DOUBLE_EQ(b.m.Pair(26, core::PAIR_UPPER, 3, 1, 0, 0, 2, 1), At(b.C, b.m.ld(), 2, 1)) << c.type;
   }
@@ -258,7 +260,7 @@ TEST(BaseDamping, DamperByTypeCappedAtCriticalDamping) {
     md.R(TABLE_BUILDING, 38, 1, 0, 0, c.h);
     md.R(TABLE_BUILDING, 43, 1, 0, 0, c.coefficient);
     md.R(TABLE_BUILDING, 56, 1, 0, 0, c.Tbase);
-    md.R(core::TABLE_EIGEN_ALL, 3, 1, 0, 0, c.T1);
+    md.R(core::TABLE_EIGEN_ALL, core::EIGEN_PERIOD, 1, 0, 0, c.T1);
     Matrix baseM(25, 0.0), baseK(25, 0.0), baseC(25, 0.0), T = md.Square(), C = md.Square();
     std::vector<double> x(static_cast<size_t>(md.ld())), y(x), w(x);
     baseM[0] = m;

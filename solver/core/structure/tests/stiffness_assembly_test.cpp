@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "solvercore/elementfields.h"
 #include "structure/PairSlots.h"
 #include "structuremodel.h"
 
@@ -465,8 +466,8 @@ TEST(StiffnessAssembly, Mode1RebuildOfTheBaseAloneEqualsAFullRebuild) {
   m.Current(TABLE_FREL, 21, 1, 1, 1, 800.0);
   m.Current(TABLE_FREL, 21, 1, 1, 2, 500.0);
   for (int i = 1; i <= 2; ++i) {
-    m.R(core::TABLE_FLOR, 11, i, 0, 0, 2.0 * i);
-    m.R(core::TABLE_FLOR, 12, i, 0, 0, -1.0 * i);
+    m.R(core::TABLE_FLOR, core::FLOOR_RELATIVE_X, i, 0, 0, 2.0 * i);
+    m.R(core::TABLE_FLOR, core::FLOOR_RELATIVE_Y, i, 0, 0, -1.0 * i);
   }
   m.R(core::TABLE_SWAY, 72, 1, 1, 0, 3.0);
   m.Current(core::TABLE_SWAY, 21, 1, 1, 0, 100.0);
@@ -505,7 +506,7 @@ TEST(StiffnessAssembly, ElementWiseDampingValuesByType) {
   m.R(TABLE_FREL, 31, 1, 1, 1, h);
   m.R(TABLE_FREL, 32, 1, 1, 1, c);
   m.R(TABLE_FREL, 33, 1, 1, 1, T);
-  m.R(core::TABLE_EIGEN_UPPER, 3, 1, 0, 0, T1);
+  m.R(core::TABLE_EIGEN_UPPER, core::EIGEN_PERIOD, 1, 0, 0, T1);
   for (const Case& cs : cases) {
     Assembly as(m);
     Matrix K = m.Square();

@@ -30,20 +30,15 @@ enum DeviceInitMode : int {
   DEVICE_INIT_WAVE = 1,
 };
 
-// Model-store fields (unit 25) of a device element.
-inline constexpr int REST_FACTOR_FIELD = 20;
-inline constexpr int ELASTIC_STIFFNESS_FIELD = 21;
-inline constexpr int AMPLITUDE_FIELD = 36;
-inline constexpr int EQUIVALENT_FORCE_FIELD = 37;
-inline constexpr int EQUIVALENT_STIFFNESS_FIELD = 38;
+// The model-store fields of a device element (its factor, elastic stiffness, amplitude and
+// equivalent values) are named with the other element fields in solvercore/elementfields.h.
 
 // The restoring-force record: integer n (1..10) is unit 23 field 20 + n, real n (1..20) is
-// unit 25 field 40 + n. Integer 1 is the restoring-force code.
+// unit 25 field 40 + n. Integer 1 is the restoring-force code (core::ELEMENT_RESTORING_FORCE_CODE).
 inline constexpr int REST_INTEGER_COUNT = 10;
 inline constexpr int REST_REAL_COUNT = 20;
 inline constexpr int RestIntegerField(int n) { return 20 + n; }
 inline constexpr int RestRealField(int n) { return 40 + n; }
-inline constexpr int RESTORING_FORCE_CODE_FIELD = 21;
 
 struct RestoringForceRecord {
   std::array<int16_t, REST_INTEGER_COUNT> integers{};  // integers[n - 1] = integer n
@@ -66,12 +61,11 @@ void PutDeviceElementFlag(core::CoreState& state, const ElementAddress& element)
 int16_t DeviceCatalogueEntryNumber(core::CoreState& state, const ElementAddress& element);
 
 // The common state block of codes below 3000: unit 31 fields 1-10 and unit 33 fields 21-40;
-// unit 33 field 21 always holds the current tangent stiffness.
+// unit 33 field 21 (core::RESULT_TANGENT_STIFFNESS) always holds the current tangent stiffness.
 inline constexpr int STATE_BLOCK_SHORT_FIRST = 1;
 inline constexpr int STATE_BLOCK_SHORT_LAST = 10;
 inline constexpr int STATE_BLOCK_REAL_FIRST = 21;
 inline constexpr int STATE_BLOCK_REAL_LAST = 40;
-inline constexpr int TANGENT_STIFFNESS_FIELD = 21;
 // Codes 3000 and above keep their own state at o + n, o = 40 on a frame element, else 0.
 inline constexpr int DEVICE_FIELD_OFFSET_FREL = 40;
 inline constexpr int DeviceFieldOffset(int kind) { return kind == core::TABLE_FREL ? DEVICE_FIELD_OFFSET_FREL : 0; }

@@ -63,8 +63,8 @@ void MapBaseRelative(core::CoreState& s, double* K, double* T, double* x, double
   if (!HasSwayOrTorsion(s)) return;
   const int F = s.header(core::HEADER_FLOORS), ld = s.limits(core::LIMIT_DOFS), nall = s.dofs.wholeOrder;
   for (int i = 1; i <= F; ++i) {
-    x[i - 1] = ModelReal(s, core::TABLE_FLOR, 11, i);
-    y[i - 1] = ModelReal(s, core::TABLE_FLOR, 12, i);
+    x[i - 1] = ModelReal(s, core::TABLE_FLOR, core::FLOOR_RELATIVE_X, i);
+    y[i - 1] = ModelReal(s, core::TABLE_FLOR, core::FLOOR_RELATIVE_Y, i);
   }
   BuildRelativeDofMappingMatrix(nall, ld, F, s.dofs, x, y, T);
   core::CongruenceTransformInPlace(ld, 1, nall, T, K, w);

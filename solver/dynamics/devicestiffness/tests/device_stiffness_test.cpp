@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "solvercore/elementfields.h"
 #include "solvercore/fileunits.h"
 #include "structuremodel.h"
 
@@ -50,8 +51,8 @@ struct AllKinds {
     m.R(core::TABLE_BMSS, 67, 1, 0, 0, 1.0);
     m.R(core::TABLE_BMSS, 68, 1, 0, 0, -2.0);
     for (int i = 1; i <= 2; ++i) {
-      m.R(core::TABLE_FLOR, 11, i, 0, 0, 0.5 * i);
-      m.R(core::TABLE_FLOR, 12, i, 0, 0, -0.25 * i);
+      m.R(core::TABLE_FLOR, core::FLOOR_RELATIVE_X, i, 0, 0, 0.5 * i);
+      m.R(core::TABLE_FLOR, core::FLOOR_RELATIVE_Y, i, 0, 0, -0.25 * i);
     }
   }
   struct Element { int kind, item, sub1, sub2; double k; };

@@ -5,6 +5,7 @@
 
 #include "integration/TimeIntegration.h"
 #include "solvercore/constants.h"
+#include "solvercore/elementfields.h"
 #include "solvercore/fileunits.h"
 #include "solvercore/recordstore.h"
 #include "solvercore/waverecord.h"
@@ -226,7 +227,7 @@ void AddRockingComponent(core::CoreState& state, const double* x, double* y) {
     if (dofs.count[size_t(rockGroup)] == 0) continue;
     const double rotation = x[dofs.first[size_t(rockGroup)] - 1];
     for (int k = 1; k <= floors; ++k) {
-      const double h = RecordStoreGetReal(state, core::UNIT_MODEL_REAL, core::TABLE_FLOR, 8, k, 0, 0);
+      const double h = RecordStoreGetReal(state, core::UNIT_MODEL_REAL, core::TABLE_FLOR, core::FLOOR_HEIGHT, k, 0, 0);
       y[dofs.first[size_t(floorGroup)] + k - 2] += h * rotation;
     }
   }

@@ -109,7 +109,7 @@ void InitSpringState(core::CoreState& state, int kind, int item, int sub1, int s
   } else if (spring1000 || spring2000) {
     count = spring1000 ? 1 : Short(state, kind, core::ELEMENT_CODE_PARAMETER, item, sub1, sub2);
     if (count < 0) count = 0;
-    if (count > 10) count = 10;  // fields 51-60 and 91-100 hold at most ten values
+    if (count > 10) count = 10;  // the state holds at most ten values (SPRING_SET_RESULT_VALUES)
     for (int j = 1; j <= count; ++j) {
       const double e = P(2 + 2 * (j - 1));
       double v = e;
@@ -126,62 +126,64 @@ void InitSpringState(core::CoreState& state, int kind, int item, int sub1, int s
     }
   }
   if (kind == core::TABLE_MUSS || kind == core::TABLE_BMSS) {
-    put(11, code == 98 ? 0.0 : k0);
-    put(31, code == 98 ? 0.0 : k0);
+    put(core::MSS_RESULT_X_TANGENT_STIFFNESS, code == 98 ? 0.0 : k0);
+    put(core::MSS_RESULT_Y_TANGENT_STIFFNESS, code == 98 ? 0.0 : k0);
     if (spring1000 || spring2000) {
       for (int j = 1; j <= count; ++j) {
-        put(40 + j, values[j - 1]);
-        put(50 + j, values[j - 1]);
+        put(core::MSS_RESULT_X_SPRING_SET_VALUES - 1 + j, values[j - 1]);
+        put(core::MSS_RESULT_Y_SPRING_SET_VALUES - 1 + j, values[j - 1]);
       }
-      put(46, w1);
-      put(56, w1);
+      put(core::MSS_RESULT_X_SPRING_SET_FIRST_VALUE, w1);
+      put(core::MSS_RESULT_Y_SPRING_SET_FIRST_VALUE, w1);
     }
     return;
   }
   const double p40 = R(core::ELEMENT_INITIAL_FORCE);
-  const int shorts[10] = {0, 0, 0, 1, -1, 0, 0, 0, 0, 0};
-  for (int f = 1; f <= 10; ++f) putShort(f, shorts[f - 1]);
-  put(21, k0);
-  put(22, 1.0);
-  put(23, p26);
-  put(24, p11);
-  put(25, -p26);
-  put(26, -p11);
-  put(31, p27);
-  put(32, p12);
-  put(33, -p27);
-  put(34, -p12);
-  put(35, k0);
-  put(36, k0);
+  // The direction words and the rule's integers (fields 1 to 10): on branch 0, bound for 1 and -1.
+  for (int f = 1; f <= 10; ++f) putShort(f, 0);
+  putShort(core::RESULT_POSITIVE_NEXT_BRANCH, 1);
+  putShort(core::RESULT_NEGATIVE_NEXT_BRANCH, -1);
+  put(core::RESULT_TANGENT_STIFFNESS, k0);
+  put(core::RESULT_STIFFNESS_RATIO, 1.0);
+  put(core::RESULT_POSITIVE_TARGET_FORCE, p26);
+  put(core::RESULT_POSITIVE_TARGET_DEFORMATION, p11);
+  put(core::RESULT_NEGATIVE_TARGET_FORCE, -p26);
+  put(core::RESULT_NEGATIVE_TARGET_DEFORMATION, -p11);
+  put(core::RESULT_RULE_UPPER_FORCE, p27);
+  put(core::RESULT_RULE_UPPER_DEFORMATION, p12);
+  put(core::RESULT_RULE_LOWER_FORCE, -p27);
+  put(core::RESULT_RULE_LOWER_DEFORMATION, -p12);
+  put(core::RESULT_RULE_FIRST_STIFFNESS, k0);
+  put(core::RESULT_RULE_SECOND_STIFFNESS, k0);
   if (code == 95) {
-    put(35, f0);
-    put(36, x0);
-    put(37, -f0);
-    put(38, -x0);
+    put(core::RESULT_95_LARGEST_REVERSAL_FORCE, f0);
+    put(core::RESULT_95_LARGEST_REVERSAL_DEFORMATION, x0);
+    put(core::RESULT_95_SMALLEST_REVERSAL_FORCE, -f0);
+    put(core::RESULT_95_SMALLEST_REVERSAL_DEFORMATION, -x0);
   } else if (code == hyst::kModel96Code || code == hyst::kModel97Code) {
-    put(31, p26);
-    put(32, p11);
-    put(33, -p26);
-    put(34, -p11);
+    put(core::RESULT_RULE_UPPER_FORCE, p26);
+    put(core::RESULT_RULE_UPPER_DEFORMATION, p11);
+    put(core::RESULT_RULE_LOWER_FORCE, -p26);
+    put(core::RESULT_RULE_LOWER_DEFORMATION, -p11);
   } else if (code == 98) {
-    putShort(3, 11);
-    putShort(4, 0);
-    putShort(5, 0);
-    put(21, 0.0);
-    put(22, 0.0);
-    put(23, 0.0);
-    put(25, 0.0);
-    put(24, p18);
-    put(26, -p18);
+    putShort(core::RESULT_BRANCH_CODE, 11);
+    putShort(core::RESULT_POSITIVE_NEXT_BRANCH, 0);
+    putShort(core::RESULT_NEGATIVE_NEXT_BRANCH, 0);
+    put(core::RESULT_TANGENT_STIFFNESS, 0.0);
+    put(core::RESULT_STIFFNESS_RATIO, 0.0);
+    put(core::RESULT_POSITIVE_TARGET_FORCE, 0.0);
+    put(core::RESULT_NEGATIVE_TARGET_FORCE, 0.0);
+    put(core::RESULT_POSITIVE_TARGET_DEFORMATION, p18);
+    put(core::RESULT_NEGATIVE_TARGET_DEFORMATION, -p18);
   } else if (spring1000 || spring2000) {
-    putShort(7, 1);
-    put(21, P(11));
-    const int base = kind == core::TABLE_FREL ? 90 : 50;
-    for (int j = 1; j <= count; ++j) put(base + j, values[j - 1]);
-    put(base + 6, w1);
-    put(base + 9, w2);
+    putShort(core::RESULT_SKELETON_BRANCH, 1);
+    put(core::RESULT_TANGENT_STIFFNESS, P(11));
+    const int offset = devices::DeviceFieldOffset(kind);
+    for (int j = 1; j <= count; ++j) put(offset + core::SPRING_SET_RESULT_VALUES - 1 + j, values[j - 1]);
+    put(offset + core::SPRING_SET_RESULT_FIRST_VALUE, w1);
+    put(offset + core::SPRING_SET_RESULT_FIRST_REAL, w2);
   }
-  put(15, p40);
+  put(core::RESULT_FORCE, p40);
 }
 
 void InitFrameElementState(core::CoreState& state, int kind, int item, int sub1, int sub2) {
@@ -190,25 +192,30 @@ void InitFrameElementState(core::CoreState& state, int kind, int item, int sub1,
   auto put = [&](int field, double v) {
     RecordStorePutReal(state, core::UNIT_RESULT_REAL, kind, field, item, sub1, sub2, v);
   };
-  const int shorts[7] = {0, 0, 0, 1, -1, 0, 1};
-  for (int f = 1; f <= 7; ++f)
-    RecordStorePutShort(state, core::UNIT_RESULT_SHORT, kind, f, item, sub1, sub2, int16_t(shorts[f - 1]));
+  auto putShort = [&](int field, int v) {
+    RecordStorePutShort(state, core::UNIT_RESULT_SHORT, kind, field, item, sub1, sub2, int16_t(v));
+  };
+  // Fields 1 to 7 as a spring's, with the skeleton branch at 1; 8 to 10 are left as they are.
+  for (int f = 1; f <= 7; ++f) putShort(f, 0);
+  putShort(core::RESULT_POSITIVE_NEXT_BRANCH, 1);
+  putShort(core::RESULT_NEGATIVE_NEXT_BRANCH, -1);
+  putShort(core::RESULT_SKELETON_BRANCH, 1);
   const double a = R(core::FRAME_ELEMENT_SECOND_BREAK_DEFORMATIONS),
                b = R(core::FRAME_ELEMENT_SECOND_BREAK_DEFORMATIONS + 1);
   const double k0 = R(core::ELEMENT_INITIAL_STIFFNESS);
   const double p26 = R(core::ELEMENT_FIRST_BREAK_FORCE), p27 = R(core::ELEMENT_SECOND_BREAK_FORCE);
-  put(21, k0);
-  put(22, 1.0);
-  put(23, p26);
-  put(24, a);
-  put(25, -p26);
-  put(26, -a);
-  put(31, p27);
-  put(32, b);
-  put(33, -p27);
-  put(34, -b);
-  put(40, R(core::FRAME_ELEMENT_SECOND_REFERENCE_STIFFNESS));
-  put(15, R(core::ELEMENT_INITIAL_FORCE));
+  put(core::RESULT_TANGENT_STIFFNESS, k0);
+  put(core::RESULT_STIFFNESS_RATIO, 1.0);
+  put(core::RESULT_POSITIVE_TARGET_FORCE, p26);
+  put(core::RESULT_POSITIVE_TARGET_DEFORMATION, a);
+  put(core::RESULT_NEGATIVE_TARGET_FORCE, -p26);
+  put(core::RESULT_NEGATIVE_TARGET_DEFORMATION, -a);
+  put(core::RESULT_RULE_UPPER_FORCE, p27);
+  put(core::RESULT_RULE_UPPER_DEFORMATION, b);
+  put(core::RESULT_RULE_LOWER_FORCE, -p27);
+  put(core::RESULT_RULE_LOWER_DEFORMATION, -b);
+  put(core::RESULT_REFERENCE_TANGENT, R(core::FRAME_ELEMENT_SECOND_REFERENCE_STIFFNESS));
+  put(core::RESULT_FORCE, R(core::ELEMENT_INITIAL_FORCE));
 }
 
 void InitElementsForWave(core::CoreState& state, const core::ModelCountTables& counts, double dt, double* frameWork) {

@@ -10,6 +10,7 @@
 #include "PlainWriter.h"
 #include "StepImage.h"
 #include "histories/HistoryWriters.h"
+#include "solvercore/elementfields.h"
 
 namespace hyst {
 
@@ -62,8 +63,8 @@ void UpdateFloorElementsInOneWalk(core::CoreState& core, std::int32_t time, cons
   const double* const q2 = vectors.v[relative ? 5 : 2].data();
   const double* const q3 = vectors.v[relative ? 6 : 3].data();
   const __m128d zero = _mm_setzero_pd();
-  const double* const to73 = transferred != nullptr ? (*transferred)[0].data() : nullptr;
-  const double* const to93 = transferred != nullptr ? (*transferred)[1].data() : nullptr;
+  const double* const toTransferredX = transferred != nullptr ? (*transferred)[0].data() : nullptr;
+  const double* const toTransferredY = transferred != nullptr ? (*transferred)[1].data() : nullptr;
   // True while the element before went straight to its planned place at this step: nothing between
   // two elements uses the image, so the next one finds its place as the floors do (NextPlannedRun).
   bool straight = false;
@@ -106,59 +107,66 @@ void UpdateFloorElementsInOneWalk(core::CoreState& core, std::int32_t time, cons
       _mm_storel_pd(&field(f), pair);
       _mm_storeh_pd(&field(f + 1), pair);
     };
-    put(61, x01);
-    put(63, x23);
-    put(81, y01);
-    put(83, y23);
-    put(101, r01);
-    put(103, r23);
-    field(114) = torsion;
+    put(core::FLOOR_ELEMENT_RESULT_X_QUANTITIES, x01);
+    put(core::FLOOR_ELEMENT_RESULT_X_QUANTITIES + 2, x23);
+    put(core::FLOOR_ELEMENT_RESULT_Y_QUANTITIES, y01);
+    put(core::FLOOR_ELEMENT_RESULT_Y_QUANTITIES + 2, y23);
+    put(core::FLOOR_ELEMENT_RESULT_R_QUANTITIES, r01);
+    put(core::FLOOR_ELEMENT_RESULT_R_QUANTITIES + 2, r23);
+    field(core::FLOOR_ELEMENT_RESULT_FLOOR_ROTATION) = torsion;
     // Mode 2 reads the rest from the fields the other elements and the transfer wrote.
     auto pairAt = [&](int f) __attribute__((always_inline)) { return _mm_set_pd(field(f + 1), field(f)); };
-    const __m128d f66 = pairAt(66), f68 = pairAt(68), f86 = pairAt(86), f88 = pairAt(88), f106 = pairAt(106),
-                  f108 = pairAt(108);
-    double f73, f93;
-    if (to73 != nullptr) {
-      f73 = to73[k];
-      f93 = to93[k];
-      field(73) = f73;
-      field(93) = f93;
+    const __m128d largestX01 = pairAt(core::FLOOR_ELEMENT_RESULT_X_LARGEST),
+                  largestX23 = pairAt(core::FLOOR_ELEMENT_RESULT_X_LARGEST + 2),
+                  largestY01 = pairAt(core::FLOOR_ELEMENT_RESULT_Y_LARGEST),
+                  largestY23 = pairAt(core::FLOOR_ELEMENT_RESULT_Y_LARGEST + 2),
+                  largestR01 = pairAt(core::FLOOR_ELEMENT_RESULT_R_LARGEST),
+                  largestR23 = pairAt(core::FLOOR_ELEMENT_RESULT_R_LARGEST + 2);
+    double transferredX, transferredY;
+    if (toTransferredX != nullptr) {
+      transferredX = toTransferredX[k];
+      transferredY = toTransferredY[k];
+      field(core::FLOOR_ELEMENT_RESULT_X_TRANSFERRED_FORCE) = transferredX;
+      field(core::FLOOR_ELEMENT_RESULT_Y_TRANSFERRED_FORCE) = transferredY;
     } else {
-      f73 = field(73);
-      f93 = field(93);
+      transferredX = field(core::FLOOR_ELEMENT_RESULT_X_TRANSFERRED_FORCE);
+      transferredY = field(core::FLOOR_ELEMENT_RESULT_Y_TRANSFERRED_FORCE);
     }
-    const double f71 = field(71), f79 = field(79), f91 = field(91), f99 = field(99);
+    const double forceSumX = field(core::FLOOR_ELEMENT_RESULT_X_FORCE_SUM),
+                 energyX = field(core::FLOOR_ELEMENT_RESULT_X_ENERGY),
+                 forceSumY = field(core::FLOOR_ELEMENT_RESULT_Y_FORCE_SUM),
+                 energyY = field(core::FLOOR_ELEMENT_RESULT_Y_ENERGY);
     // The maxima, each field on its own. Fields 12 and 32 keep the work's unfilled slots
     // (RESULTANT_W_UNFILLED), whose size 0 never passes a kept size: nothing to do for them.
     const HeldMaxima keeper{fe.maxima.maxima, fe.maxima.times, time};
     keeper.KeepPair(1, x01);
     keeper.KeepPair(3, x23);
-    keeper.KeepPair(6, f66);
-    keeper.KeepPair(8, f68);
-    keeper.Keep(11, 11, f71);
-    keeper.Keep(13, 13, f73);
+    keeper.KeepPair(6, largestX01);
+    keeper.KeepPair(8, largestX23);
+    keeper.Keep(11, 11, forceSumX);
+    keeper.Keep(13, 13, transferredX);
     keeper.KeepPair(21, y01);
     keeper.KeepPair(23, y23);
-    keeper.KeepPair(26, f86);
-    keeper.KeepPair(28, f88);
-    keeper.Keep(31, 31, f91);
-    keeper.Keep(33, 33, f93);
+    keeper.KeepPair(26, largestY01);
+    keeper.KeepPair(28, largestY23);
+    keeper.Keep(31, 31, forceSumY);
+    keeper.Keep(33, 33, transferredY);
     keeper.KeepPair(41, r01);
     keeper.KeepPair(43, r23);
-    keeper.KeepPair(46, f106);
-    keeper.KeepPair(48, f108);
+    keeper.KeepPair(46, largestR01);
+    keeper.KeepPair(48, largestR23);
     keeper.Keep(54, 54, torsion);
     if (!outputStep) continue;
     // Fields 1 .. 30 as FloorElementPairs gathers them from mode 2's work.
     const ValuePair pairs[15] = {x01,
                                  x23,
-                                 MakePair(0.0, f71),
-                                 MakePair(f79, f73),
+                                 MakePair(0.0, forceSumX),
+                                 MakePair(energyX, transferredX),
                                  zero,
                                  y01,
                                  y23,
-                                 MakePair(0.0, f91),
-                                 MakePair(f99, f93),
+                                 MakePair(0.0, forceSumY),
+                                 MakePair(energyY, transferredY),
                                  zero,
                                  r01,
                                  r23,
