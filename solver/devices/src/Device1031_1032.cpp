@@ -244,7 +244,7 @@ void InitDevice1032(core::CoreState& s, const ElementAddress& e) {
   const int k = e.kind;
   if (!(k >= core::TABLE_MUSS && k <= core::TABLE_ROCK) && k != core::TABLE_FREL && k != core::TABLE_VERT) return;
   const double r1 = ModelReal(s, e, 41), r2 = ModelReal(s, e, 42), r18 = ModelReal(s, e, 58);
-  const double k0 = ModelReal(s, e, core::ELEMENT_INITIAL_STIFFNESS);
+  const double k0 = ModelReal(s, e, ELASTIC_STIFFNESS_FIELD);
   if (k == core::TABLE_MUSS || k == core::TABLE_BMSS) {
     for (int field : {41, 51}) PutResultReal(s, e, field, r2);
     for (int field : {46, 56}) PutResultReal(s, e, field, r1);

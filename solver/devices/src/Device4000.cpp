@@ -157,8 +157,8 @@ void UpdateDevice4005(core::CoreState& s, const ElementAddress& e, double dt, do
 bool ExpandDevice4000Springs(core::CoreState& s, const ElementAddress& e, int n) {
   if (!SpreadDefined(s, e, n, {SHEAR_SPREAD_STIFFNESS})) return false;
   std::vector<double> angles(static_cast<size_t>(n), 0.0);
-  const int16_t code = ModelShort(s, e, core::ELEMENT_RESTORING_FORCE_CODE);
-  for (int j = 1; j <= n; ++j) PutModelShort(s, Spring(e, j), core::ELEMENT_RESTORING_FORCE_CODE, code);
+  const int16_t code = ModelShort(s, e, RESTORING_FORCE_CODE_FIELD);
+  for (int j = 1; j <= n; ++j) PutModelShort(s, Spring(e, j), RESTORING_FORCE_CODE_FIELD, code);
   for (int f : {41, 42, 43}) Spread(s, e, n, SHEAR_SPREAD_STIFFNESS, f, angles);
   for (int j = 1; j <= n; ++j) {
     InitDevice4000(s, Spring(e, j), DEVICE_INIT_PRECHECK, 0.0);

@@ -549,7 +549,7 @@ Device91Constants ReadDevice91Constants(core::CoreState& st, const ElementAddres
   Device91Constants D;
   double* f[9] = {&D.K0s, &D.F1, &D.ratio, &D.Fmax, &D.d5, &D.Kup, &D.Kdn, &D.cosine, &D.units};
   for (int j = 0; j < 9; ++j) *f[j] = ModelReal(st, e, 51 + j);
-  D.KE = ModelReal(st, e, core::ELEMENT_INITIAL_STIFFNESS);
+  D.KE = ModelReal(st, e, ELASTIC_STIFFNESS_FIELD);
   return D;
 }
 
@@ -560,7 +560,7 @@ void InitDevice91(core::CoreState& st, const ElementAddress& e, int mode) {
     const Device91Constants D = Device91InitialState(ReadRestoringForceRecord(st, e));
     const double v[9] = {D.K0s, D.F1, D.ratio, D.Fmax, D.d5, D.Kup, D.Kdn, D.cosine, D.units};
     for (int j = 0; j < 9; ++j) PutModelReal(st, e, 51 + j, v[j]);
-    PutModelReal(st, e, core::ELEMENT_INITIAL_STIFFNESS, D.KE);
+    PutModelReal(st, e, ELASTIC_STIFFNESS_FIELD, D.KE);
   } else if (mode == DEVICE_INIT_WAVE) {
     const Device91State s = Device91StartState(ReadDevice91Constants(st, e));
     PutResultShort(st, e, 1, 0);
@@ -625,7 +625,7 @@ double* Device92Reals(Device92State& s, int word) {
 void InitDevice92(core::CoreState& st, const ElementAddress& e, int mode) {
   const Device92Params p = Device92ParamsOf(ReadRestoringForceRecord(st, e));
   if (mode == DEVICE_INIT_PRECHECK) {
-    PutModelReal(st, e, core::ELEMENT_INITIAL_STIFFNESS, p.a[1] + p.a[4]);
+    PutModelReal(st, e, ELASTIC_STIFFNESS_FIELD, p.a[1] + p.a[4]);
   } else if (mode == DEVICE_INIT_WAVE) {
     Device92State s = Device92StartState(p);
     const int ints[5] = {s.direction, s.bA, s.bB, s.tP, s.tN};
@@ -662,17 +662,17 @@ void UpdateDevice92(core::CoreState& st, const ElementAddress& e, int16_t* I, do
 
 void Device91EquivalentStiffness(core::CoreState& st, const ElementAddress& e) {
   double F = 0.0, K = 0.0;
-  Device91SkeletonAtAmplitude(ReadDevice91Constants(st, e), ModelReal(st, e, core::ELEMENT_DESIGN_AMPLITUDE), F, K);
-  PutModelReal(st, e, core::ELEMENT_EQUIVALENT_FORCE, F);
-  PutModelReal(st, e, core::ELEMENT_EQUIVALENT_STIFFNESS, K);
+  Device91SkeletonAtAmplitude(ReadDevice91Constants(st, e), ModelReal(st, e, AMPLITUDE_FIELD), F, K);
+  PutModelReal(st, e, EQUIVALENT_FORCE_FIELD, F);
+  PutModelReal(st, e, EQUIVALENT_STIFFNESS_FIELD, K);
 }
 
 void Device92EquivalentStiffness(core::CoreState& st, const ElementAddress& e) {
   double F = 0.0, K = 0.0;
   Device92SkeletonAtAmplitude(Device92ParamsOf(ReadRestoringForceRecord(st, e)),
-                              ModelReal(st, e, core::ELEMENT_DESIGN_AMPLITUDE), F, K);
-  PutModelReal(st, e, core::ELEMENT_EQUIVALENT_FORCE, F);
-  PutModelReal(st, e, core::ELEMENT_EQUIVALENT_STIFFNESS, K);
+                              ModelReal(st, e, AMPLITUDE_FIELD), F, K);
+  PutModelReal(st, e, EQUIVALENT_FORCE_FIELD, F);
+  PutModelReal(st, e, EQUIVALENT_STIFFNESS_FIELD, K);
 }
 
 }  // namespace devices

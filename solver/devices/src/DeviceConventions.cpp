@@ -30,7 +30,7 @@ RestoringForceRecord ReadRestoringForceRecord(core::CoreState& state, const Elem
 }
 
 int16_t RestoringForceCode(core::CoreState& state, const ElementAddress& e) {
-  return core::RecordStoreGetShort(state, core::UNIT_MODEL_SHORT, e.kind, core::ELEMENT_RESTORING_FORCE_CODE, e.item,
+  return core::RecordStoreGetShort(state, core::UNIT_MODEL_SHORT, e.kind, RESTORING_FORCE_CODE_FIELD, e.item,
                                    e.sub1, e.sub2);
 }
 

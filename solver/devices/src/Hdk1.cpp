@@ -289,7 +289,7 @@ std::string CheckDevice300Record(core::CoreState& st, const ElementAddress& e, c
 }
 
 void InitDevice300(core::CoreState& st, const ElementAddress& e) {
-  const double k = ModelReal(st, e, core::ELEMENT_INITIAL_STIFFNESS);
+  const double k = ModelReal(st, e, ELASTIC_STIFFNESS_FIELD);
   if (e.kind == core::TABLE_MUSS || e.kind == core::TABLE_BMSS) {
     PutResultReal(st, e, 11, k);
     PutResultReal(st, e, 31, k);
@@ -336,15 +336,15 @@ void PrepareDevice300(core::CoreState& st, const ElementAddress& e, const core::
   Hdk1EntryTable t;
   if (!CopyHdk1Entry(set, EntryNumber(st, e), t)) return;
   const Hdk1Device d = DeviceOf(st, e);
-  PutModelReal(st, e, core::ELEMENT_INITIAL_STIFFNESS, Device300Skeleton(t, d, d.h * t.T(1, 1, 1)).K);
+  PutModelReal(st, e, ELASTIC_STIFFNESS_FIELD, Device300Skeleton(t, d, d.h * t.T(1, 1, 1)).K);
 }
 
 void Device300EquivalentStiffness(core::CoreState& st, const ElementAddress& e, const core::CatalogueTableSet& set) {
   Hdk1EntryTable t;
   if (!CopyHdk1Entry(set, EntryNumber(st, e), t)) return;
-  const Hdk1Force f = Device300Skeleton(t, DeviceOf(st, e), ModelReal(st, e, core::ELEMENT_DESIGN_AMPLITUDE));
-  PutModelReal(st, e, core::ELEMENT_EQUIVALENT_FORCE, f.F);
-  PutModelReal(st, e, core::ELEMENT_EQUIVALENT_STIFFNESS, f.K);
+  const Hdk1Force f = Device300Skeleton(t, DeviceOf(st, e), ModelReal(st, e, AMPLITUDE_FIELD));
+  PutModelReal(st, e, EQUIVALENT_FORCE_FIELD, f.F);
+  PutModelReal(st, e, EQUIVALENT_STIFFNESS_FIELD, f.K);
 }
 
 namespace {
@@ -359,7 +359,7 @@ bool ExpandDevice300Springs(core::CoreState& st, const ElementAddress& e, int n)
   for (int mode : {SHEAR_SPREAD_STIFFNESS, SHEAR_SPREAD_RATIO, SHEAR_SPREAD_FORCE})
     if (!ShearSpringSpreadDefined(mode, n, theta0)) return false;
   std::vector<double> angles(static_cast<size_t>(n)), shares(static_cast<size_t>(n));
-  const std::pair<int, int> spreads[] = {{core::ELEMENT_INITIAL_STIFFNESS, SHEAR_SPREAD_STIFFNESS},
+  const std::pair<int, int> spreads[] = {{ELASTIC_STIFFNESS_FIELD, SHEAR_SPREAD_STIFFNESS},
                                          {RestRealField(1), SHEAR_SPREAD_RATIO},
                                          {RestRealField(2), SHEAR_SPREAD_FORCE}};
   for (const auto& [field, mode] : spreads) {
@@ -385,14 +385,14 @@ void Device300MssEquivalentStiffness(core::CoreState& st, const ElementAddress& 
     const ElementAddress sp = SpringOf(e, j);
     double dj = 0.0;
     ShearSpringComponent(1, n, j, ax, ay, dj);
-    PutModelReal(st, sp, core::ELEMENT_DESIGN_AMPLITUDE, dj);
+    PutModelReal(st, sp, AMPLITUDE_FIELD, dj);
     Hdk1EntryTable t;
     if (!CopyHdk1Entry(set, EntryNumber(st, sp), t)) continue;
     const Hdk1Force f = Device300Skeleton(t, DeviceOf(st, sp), dj);
     forces[static_cast<size_t>(j - 1)] = f.F;
     stiffnesses[static_cast<size_t>(j - 1)] = f.K;
-    PutModelReal(st, sp, core::ELEMENT_EQUIVALENT_FORCE, f.F);
-    PutModelReal(st, sp, core::ELEMENT_EQUIVALENT_STIFFNESS, f.K);
+    PutModelReal(st, sp, EQUIVALENT_FORCE_FIELD, f.F);
+    PutModelReal(st, sp, EQUIVALENT_STIFFNESS_FIELD, f.K);
   }
   double A = 0.0, B = 0.0;
   ShearSpringDirectionSums(2, n, n, forces.data(), A, B);

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "solvercore/constants.h"
+#include "solvercore/elementfields.h"
 #include "solvercore/state.h"
 
 namespace devices {
@@ -30,15 +31,21 @@ enum DeviceInitMode : int {
   DEVICE_INIT_WAVE = 1,
 };
 
-// The model-store fields of a device element (its factor, elastic stiffness, amplitude and
-// equivalent values) are named with the other element fields in solvercore/elementfields.h.
+// Model-store fields (unit 25) of a device element: the device layer's names for the element
+// fields of solvercore/elementfields.h, where their numbers live.
+inline constexpr int REST_FACTOR_FIELD = core::ELEMENT_REST_FACTOR;
+inline constexpr int ELASTIC_STIFFNESS_FIELD = core::ELEMENT_INITIAL_STIFFNESS;
+inline constexpr int AMPLITUDE_FIELD = core::ELEMENT_DESIGN_AMPLITUDE;
+inline constexpr int EQUIVALENT_FORCE_FIELD = core::ELEMENT_EQUIVALENT_FORCE;
+inline constexpr int EQUIVALENT_STIFFNESS_FIELD = core::ELEMENT_EQUIVALENT_STIFFNESS;
 
 // The restoring-force record: integer n (1..10) is unit 23 field 20 + n, real n (1..20) is
-// unit 25 field 40 + n. Integer 1 is the restoring-force code (core::ELEMENT_RESTORING_FORCE_CODE).
+// unit 25 field 40 + n. Integer 1 is the restoring-force code.
 inline constexpr int REST_INTEGER_COUNT = 10;
 inline constexpr int REST_REAL_COUNT = 20;
 inline constexpr int RestIntegerField(int n) { return 20 + n; }
 inline constexpr int RestRealField(int n) { return 40 + n; }
+inline constexpr int RESTORING_FORCE_CODE_FIELD = core::ELEMENT_RESTORING_FORCE_CODE;
 
 struct RestoringForceRecord {
   std::array<int16_t, REST_INTEGER_COUNT> integers{};  // integers[n - 1] = integer n
@@ -61,11 +68,12 @@ void PutDeviceElementFlag(core::CoreState& state, const ElementAddress& element)
 int16_t DeviceCatalogueEntryNumber(core::CoreState& state, const ElementAddress& element);
 
 // The common state block of codes below 3000: unit 31 fields 1-10 and unit 33 fields 21-40;
-// unit 33 field 21 (core::RESULT_TANGENT_STIFFNESS) always holds the current tangent stiffness.
+// unit 33 field 21 always holds the current tangent stiffness.
 inline constexpr int STATE_BLOCK_SHORT_FIRST = 1;
 inline constexpr int STATE_BLOCK_SHORT_LAST = 10;
 inline constexpr int STATE_BLOCK_REAL_FIRST = 21;
 inline constexpr int STATE_BLOCK_REAL_LAST = 40;
+inline constexpr int TANGENT_STIFFNESS_FIELD = core::RESULT_TANGENT_STIFFNESS;
 // Codes 3000 and above keep their own state at o + n, o = 40 on a frame element, else 0.
 inline constexpr int DEVICE_FIELD_OFFSET_FREL = 40;
 inline constexpr int DeviceFieldOffset(int kind) { return kind == core::TABLE_FREL ? DEVICE_FIELD_OFFSET_FREL : 0; }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "solvercore/elementfields.h"
 #include "solvercore/state.h"
 #include "solvercore/zeroedmemory.h"
 
@@ -15,8 +16,8 @@ namespace devices {
 inline constexpr int64_t HISTORY_MEMORY_LIMIT = 4500000;
 inline constexpr int UNIT_DEVICE_HISTORY_SPILL = 61;
 inline constexpr int RECL_DEVICE_HISTORY_SPILL = 8;
-// A device's number d is core::ELEMENT_HISTORY_DEVICE of its element, N is
-// core::BUILDING_HISTORY_DEVICES (solvercore/elementfields.h).
+inline constexpr int HISTORY_DEVICE_NUMBER_FIELD = core::ELEMENT_HISTORY_DEVICE;   // unit 23, the element's own table
+inline constexpr int HISTORY_DEVICE_COUNT_FIELD = core::BUILDING_HISTORY_DEVICES;  // unit 23, TABLE_BUILDING
 
 inline constexpr int HISTORY_CODE_3011 = 3011;
 inline constexpr int HISTORY_CODE_3013 = 3013;
