@@ -857,3 +857,5 @@ void CMainFrame::UpdateIndicators() {
     }
   }
 }
+
+CMainFrame* MainFrameOf(CMainWindow* window) { return dynamic_cast<CMainFrame*>(window); }
