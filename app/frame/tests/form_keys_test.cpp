@@ -168,5 +168,80 @@ TEST_F(FormKeysTest, EachDampingChoiceIsPickedByItsKey) {
   EXPECT_TRUE(ui.Boxes().empty());
 }
 
+// Alt and a label's key take the focus to its field: from the tree that opened the form, and
+// from field to field. The menus keep their keys beside the form.
+TEST_F(FormKeysTest, EachLabelKeyTakesTheFocusToItsField) {
+  struct Case {
+    Form form;
+    std::vector<std::pair<char, int>> fields;  // a label's key and the id of its field
+  };
+  const Case cases[] = {
+      // The masses, the element groups and the X axes follow other counts in the example: their
+      // keys are pressed in the next test.
+      {kBasicData,
+       {{'I', IDC_BASE_TITLE}, {'S', IDC_BASE_SUBTITLE}, {'U', IDC_BASE_USER}, {'N', IDC_BASE_UNIT}, {'K', IDC_BASE_STORIES}, {'X', IDC_BASE_FRAMES_X}, {'Y', IDC_BASE_FRAMES_Y}, {'M', IDC_BASE_MSS}, {'Q', IDC_BASE_SWAY_X}, {'D', IDC_BASE_SWAY_Y}, {'G', IDC_BASE_BASE_MSS}, {'4', IDC_BASE_GRID_Y}, {'6', IDC_BASE_GRID_Z}, {'S', IDC_BASE_SUBTITLE}}},
+      // The analysis time's field is off in the example (the longest wave's duration).
+      {kWaveCase, {{'I', WAVECASE_ID_STEP}, {'M', WAVECASE_ID_HISTORY_INTERVAL}, {'I', WAVECASE_ID_STEP}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.form.name);
+    wxWindow* view = Open(c.form);
+    ASSERT_NE(view, nullptr);
+    TreeOf(Frame(), c.form.tree)->SetFocus();
+    Idle();
+    for (const auto& [key, id] : c.fields) {
+      SCOPED_TRACE(std::string("Alt+") + key);
+      wxWindow* field = view->FindWindow(id);
+      ASSERT_NE(field, nullptr);
+      PressAlt(key);
+      EXPECT_EQ(wxWindow::FindFocus(), field);
+    }
+    ExpectEveryMenuKeyOpensItsMenu(Frame());
+    CloseEditors();
+  }
+  EXPECT_TRUE(ui.Boxes().empty());
+}
+
+// A label that is off, or whose field is, leaves the focus where it is; once on, its key works.
+TEST_F(FormKeysTest, TheKeyOfALabelOrFieldThatIsOffMovesNothing) {
+  struct Case {
+    Form form;
+    int other;  // a field of the form with a key that works throughout
+    char otherKey;
+    char key;
+    int field;
+    int off, on;  // the controls clicked to turn the field off and on
+  };
+  const Case cases[] = {
+      // A grid axes' label goes off with its field; the masses' and element groups' fields alone.
+      {kBasicData, IDC_BASE_TITLE, 'I', '2', IDC_BASE_GRID_X, IDC_BASE_GRID_X_AS_FRAMES_Y, IDC_BASE_GRID_X_AS_FRAMES_Y},
+      {kBasicData, IDC_BASE_TITLE, 'I', '6', IDC_BASE_GRID_Z, IDC_BASE_GRID_Z_AS_STORIES, IDC_BASE_GRID_Z_AS_STORIES},
+      {kBasicData, IDC_BASE_TITLE, 'I', 'P', IDC_BASE_MASSES, IDC_BASE_MASSES_AS_STORIES, IDC_BASE_MASSES_AS_STORIES},
+      {kBasicData, IDC_BASE_TITLE, 'I', 'L', IDC_BASE_GROUPS, IDC_BASE_GROUPS_AS_MASSES, IDC_BASE_GROUPS_AS_MASSES},
+      {kWaveCase, WAVECASE_ID_STEP, 'I', 'L', WAVECASE_ID_TIME, WAVECASE_ID_TIME_LONGEST, WAVECASE_ID_TIME_DIRECT},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.form.name) + ", Alt+" + c.key);
+    wxWindow* view = Open(c.form);
+    ASSERT_NE(view, nullptr);
+    wxWindow* field = view->FindWindow(c.field);
+    ASSERT_NE(field, nullptr);
+    if (field->IsEnabled()) ClickControl(view->FindWindow(c.off));
+    Idle();
+    ASSERT_FALSE(field->IsEnabled());
+    PressAlt(c.otherKey);
+    ASSERT_EQ(wxWindow::FindFocus(), view->FindWindow(c.other));
+    PressAlt(c.key);
+    EXPECT_EQ(wxWindow::FindFocus(), view->FindWindow(c.other)) << "the focus moved";
+    ClickControl(view->FindWindow(c.on));
+    Idle();
+    ASSERT_TRUE(field->IsEnabled());
+    PressAlt(c.key);
+    EXPECT_EQ(wxWindow::FindFocus(), field);
+    CloseEditors();
+  }
+  EXPECT_TRUE(ui.Boxes().empty());
+}
+
 }  // namespace
 }  // namespace frametest
