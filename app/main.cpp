@@ -10,7 +10,6 @@
 #include <string>
 
 #include "DesktopUi.h"
-#include "MainFrame.h"
 #include "Velkora08App.h"
 #include "Velkora08Doc.h"
 #include "platform/encoding.h"
@@ -90,7 +89,7 @@ class VelkoraWxApp : public wxApp {
  private:
   // The data set named on the command line, opened as the Open command opens one.
   void OpenGiven() {
-    CMainFrame* frame = app_->GetMainFrame();
+    CMainWindow* frame = app_->GetMainFrame();
     if (!frame) return;
     CVelkora08Doc* doc = app_->CreateDocument();
     if (!Done(doc->LoadDataFile(openPath_))) {

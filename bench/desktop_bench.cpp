@@ -241,7 +241,7 @@ bool MeasureWindows(const fs::path& out, const fs::path& install, const Model& m
   plat::SetUi(&ui);
   auto app = std::make_unique<CVelkora08App>(options);
   bool ok = app->InitInstance();
-  CMainFrame* frame = ok ? app->GetMainFrame() : nullptr;
+  CMainFrame* frame = ok ? MainFrameOf(app->GetMainFrame()) : nullptr;
   ui.SetFrame(frame);
   CVelkora08Doc* doc = nullptr;
   CGridViewBase* grid = nullptr;

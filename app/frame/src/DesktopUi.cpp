@@ -3,10 +3,10 @@
 #include "CaptionBar.h"
 #include "MainFrame.h"
 
-void CDesktopUi::SetFrame(CMainFrame* frame) {
-  frame_ = frame;
-  frameRef_ = frame;
-  SetMainWindow(frame);
+void CDesktopUi::SetFrame(CMainWindow* window) {
+  frame_ = MainFrameOf(window);
+  frameRef_ = frame_;
+  SetMainWindow(frame_);
 }
 
 void CDesktopUi::SetCaptionText(std::string_view text) {

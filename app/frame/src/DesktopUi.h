@@ -7,12 +7,13 @@
 #include "platform/ui/wxservices.h"
 
 class CMainFrame;
+class CMainWindow;
 
 class CDesktopUi : public plat::ui::WxUiServices {
  public:
   CDesktopUi() = default;
   // The frame whose caption bar and status bar show the texts (null: none).
-  void SetFrame(CMainFrame* frame);
+  void SetFrame(CMainWindow* window);
   void SetCaptionText(std::string_view text) override;
 
  private:

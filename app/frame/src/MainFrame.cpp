@@ -23,6 +23,7 @@
 #include "platform/path.h"
 #include "platform/profile.h"
 #include "platform/ui/events.h"
+#include "platform/ui/labelkeys.h"
 #include "platform/ui/wxservices.h"
 #include "platform/ui/wxtext.h"
 #include "platform/uiservices.h"
@@ -454,6 +455,8 @@ void CMainFrame::BindCommands() {
   Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this);
   Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
   Bind(wxEVT_IDLE, &CMainFrame::OnIdle, this);
+  // A form's label keys work from anywhere in the frame, as the menus' keys do.
+  plat::ui::BindLabelKeys(this, [this]() -> wxWindow* { return activeEditor_ ? activeEditor_->Window() : nullptr; });
   Bind(plat::ui::EVT_PROGRAM_ENDED, [this](plat::ui::PostedMessageEvent& event) {
     if (extensions_.programEnded) extensions_.programEnded(static_cast<int>(event.WParam()));
   });
@@ -857,3 +860,5 @@ void CMainFrame::UpdateIndicators() {
     }
   }
 }
+
+CMainFrame* MainFrameOf(CMainWindow* window) { return dynamic_cast<CMainFrame*>(window); }

@@ -211,3 +211,8 @@ class CMainFrame : public wxFrame, public CMainWindow, public CEditorHost, publi
   // The editor window being set up: not activated before its view's first update.
   CEditorWindow* settingUp_ = nullptr;
 };
+
+// The concrete frame behind the application's main window (null for none): for the places that
+// put the program together (its start, its UI services, the desktop benchmark) and for tests.
+// Everything else speaks to the main window through FrameHosts.h.
+CMainFrame* MainFrameOf(CMainWindow* window);

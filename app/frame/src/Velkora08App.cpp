@@ -200,8 +200,6 @@ void CVelkora08App::DropMainFrame() {
   if (frame) delete frame->Window();
 }
 
-CMainFrame* CVelkora08App::GetMainFrame() const { return dynamic_cast<CMainFrame*>(frame_); }
-
 void CVelkora08App::MainWindowGone(CMainWindow* frame) {
   if (frame_ == frame) frame_ = nullptr;
 }

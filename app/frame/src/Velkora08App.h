@@ -18,7 +18,6 @@
 #include "platform/instance.h"
 #include "platform/profile.h"
 
-class CMainFrame;
 class CVelkora08Doc;
 class wxMenu;
 class wxWindow;
@@ -105,8 +104,8 @@ class CVelkora08App : public CMainFrameHost {
   void SetTemplate(int index, CDocTemplate tmpl);
   void OpenView(int inView1No, int inView2No, int menuIndex, int key, const std::string& strKey1,
                 const std::string& strUserKey1, const std::string& strPos, int newWindow);
-  // The main frame the start-up made, null before and once it has gone.
-  CMainFrame* GetMainFrame() const;
+  // The main window the start-up made, null before and once it has gone.
+  CMainWindow* GetMainFrame() const { return frame_; }
   void MainWindowGone(CMainWindow* frame) override;
 
   // ---- recent files (command identifiers 57616 and up) ----

@@ -45,7 +45,7 @@ FrameTest::FrameTest() : oldProfile(plat::SetProfileStore(&profile)) {
 
 FrameTest::~FrameTest() {
   if (app) {
-    delete app->GetMainFrame();
+    delete Frame();
     guitest::Settle(30);
     app->ExitInstance();
     app.reset();

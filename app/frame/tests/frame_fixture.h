@@ -40,7 +40,7 @@ class FrameTest : public ::testing::Test {
   bool Start(const StartupOptions& options);
   bool Start() { return Start(Options()); }
 
-  CMainFrame* Frame() const { return app ? app->GetMainFrame() : nullptr; }
+  CMainFrame* Frame() const { return app ? MainFrameOf(app->GetMainFrame()) : nullptr; }
   // The concrete window behind an editor window the frame names (null for none).
   static CChildFrame* ChildOf(CEditorWindow* window) { return dynamic_cast<CChildFrame*>(window); }
   // The concrete windows of the frame's tabs.

@@ -1,7 +1,9 @@
 #include "frame_input.h"
 
+#include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/dialog.h>
+#include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
@@ -237,6 +239,38 @@ MenuWalk ChooseFromMenuBar(wxWindow* frame, char mnemonic, const std::vector<std
   guitest::Settle(100);
   frame->Unbind(wxEVT_MENU_OPEN, onOpen);
   return walk;
+}
+
+std::vector<BarMenu> BarMenus(wxMenuBar* bar) {
+  std::vector<BarMenu> menus;
+  for (size_t i = 0; i < bar->GetMenuCount(); ++i) {
+    // The key follows the mark; the title is wide text here, not CP932.
+    const wxString title = bar->GetMenuLabel(i);
+    const int mark = title.Find('&');
+    BarMenu menu{mark == wxNOT_FOUND ? '\0' : static_cast<char>(title[static_cast<size_t>(mark) + 1].GetValue()), {}};
+    for (wxMenuItem* item : bar->GetMenu(i)->GetMenuItems())
+      if (!item->IsSeparator()) menu.labels.push_back(plat::ui::FromWx(item->GetItemLabelText()));
+    menus.push_back(menu);
+  }
+  return menus;
+}
+
+void ExpectEveryMenuKeyOpensItsMenu(wxFrame* frame) {
+  const std::vector<BarMenu> menus = BarMenus(frame->GetMenuBar());
+  std::string keys;
+  for (const BarMenu& menu : menus) keys += menu.key;
+  ASSERT_EQ(keys, "FEVCTWH") << "the menus of data, each with its key";
+  for (const BarMenu& menu : menus) {
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(std::string("Alt+") + menu.key + ", press " + std::to_string(round + 1));
+      // An entry not in the menu: the walk only notes the menu and closes it.
+      const MenuWalk walk = ChooseFromMenuBar(frame, menu.key, {"(none)"});
+      EXPECT_EQ(walk.menus.size(), 1u) << "no menu opened";
+      if (!walk.menus.empty()) {
+        EXPECT_EQ(walk.menus[0].labels, menu.labels);
+      }
+    }
+  }
 }
 
 namespace {

@@ -14,6 +14,8 @@
 class CData2;
 class CMainFrame;
 class wxDialog;
+class wxFrame;
+class wxMenuBar;
 class wxTextCtrl;
 
 namespace frametest {
@@ -88,6 +90,17 @@ struct MenuWalk {
 // mark and its accelerator. With `picture`, the screen is saved there once the last menu is open.
 MenuWalk ChooseFromMenuBar(wxWindow* frame, char mnemonic, const std::vector<std::string>& path,
                            const std::string& picture = {});
+
+// The menus of a bar: the key of each and the labels of its entries.
+struct BarMenu {
+  char key;
+  std::vector<std::string> labels;
+};
+std::vector<BarMenu> BarMenus(wxMenuBar* bar);
+
+// Alt and the key of each menu of the data bar open that menu, again and again (a test
+// expectation): a control of the open form with the same key would take every other press.
+void ExpectEveryMenuKeyOpensItsMenu(wxFrame* frame);
 
 // Runs `action` on the modal dialog whose title begins with `title` once it is shown, from inside
 // its own event loop (other modal dialogs may be up below it).

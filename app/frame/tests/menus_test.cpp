@@ -71,53 +71,13 @@ class MenuBarTest : public FrameTest {
   }
 };
 
-// The menus of the bar: the key of each and the labels of its entries.
-struct BarMenu {
-  char key;
-  Labels labels;
-};
-
-std::vector<BarMenu> BarMenus(wxMenuBar* bar) {
-  std::vector<BarMenu> menus;
-  for (size_t i = 0; i < bar->GetMenuCount(); ++i) {
-    // The key follows the mark; the title is wide text here, not CP932.
-    const wxString title = bar->GetMenuLabel(i);
-    const int mark = title.Find('&');
-    BarMenu menu{mark == wxNOT_FOUND ? '\0' : static_cast<char>(title[static_cast<size_t>(mark) + 1].GetValue()), {}};
-    for (wxMenuItem* item : bar->GetMenu(i)->GetMenuItems())
-      if (!item->IsSeparator()) menu.labels.push_back(plat::ui::FromWx(item->GetItemLabelText()));
-    menus.push_back(menu);
-  }
-  return menus;
-}
-
-// With a form open, Alt and the key of each menu of the bar open that menu, again and again: a
-// label of the form with the same key would take every other press.
-void ExpectEveryKeyOpensItsMenu(wxFrame* frame) {
-  const std::vector<BarMenu> menus = BarMenus(frame->GetMenuBar());
-  std::string keys;
-  for (const BarMenu& menu : menus) keys += menu.key;
-  ASSERT_EQ(keys, "FEVCTWH") << "the menus of data, each with its key";
-  for (const BarMenu& menu : menus) {
-    for (int round = 0; round < 2; ++round) {
-      SCOPED_TRACE(std::string("Alt+") + menu.key + ", press " + std::to_string(round + 1));
-      // An entry not in the menu: the walk only notes the menu and closes it.
-      const MenuWalk walk = ChooseFromMenuBar(frame, menu.key, {"(none)"});
-      EXPECT_EQ(walk.menus.size(), 1u) << "no menu opened";
-      if (!walk.menus.empty()) {
-        EXPECT_EQ(walk.menus[0].labels, menu.labels);
-      }
-    }
-  }
-}
-
 TEST_F(MenuBarTest, EveryMenuKeyOpensItsMenuBesideTheBasicDataFormOfNewData) {
   // New data opens the basic-data form, whose labels have keys of their own.
   Command(ID_FILE_NEW);
   ASSERT_NE(Doc(), nullptr);
   Idle();
   ASSERT_NE(Frame()->FindWindow(IDC_BASE_MASSES), nullptr) << "the basic-data form is open";
-  ExpectEveryKeyOpensItsMenu(Frame());
+  ExpectEveryMenuKeyOpensItsMenu(Frame());
 }
 
 // Every form the trees open, on the example building, whose counts leave all the labels of the
@@ -149,7 +109,7 @@ TEST_F(MenuBarTest, EveryMenuKeyOpensItsMenuBesideEachFormOfTheExample) {
     CChildFrame* window = ChildOf(Frame()->GetActiveEditor());
     ASSERT_NE(window, nullptr);
     ASSERT_EQ(window->GetInView1No(), form.window);
-    ExpectEveryKeyOpensItsMenu(Frame());
+    ExpectEveryMenuKeyOpensItsMenu(Frame());
     CloseEditors();
   }
   EXPECT_TRUE(ui.Boxes().empty());

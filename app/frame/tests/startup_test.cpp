@@ -254,7 +254,7 @@ TEST_F(FrameTest, ASecondStartIsRefusedAndLeavesTheFirstsFilesAlone) {
   ASSERT_TRUE(third.InitInstance());
   EXPECT_FALSE(plat::FileExists(third.GetScratchFolder() + "/work.vkwv"));
   third.ExitInstance();
-  delete third.GetMainFrame();
+  delete MainFrameOf(third.GetMainFrame());
   guitest::Settle(30);
 }
 

@@ -132,8 +132,9 @@ CCalcCondition1FormView::CCalcCondition1FormView(wxWindow* parent, CVelkora08Doc
   groups_ = {&weight_, &centroid_, &rocking_};
 }
 
-// The buttons leave the keys of the menu bar (F, E, V, C, T, W, H) to it: Alt and such a key
-// would alternate between the menu and the button.
+// Each button has a key of its own, and none of the menu bar's (F, E, V, C, T, W, H): Alt and a
+// key two controls share only moves between them, and beside a menu's it alternates with the menu.
+// The damping types keep the digits; the base's choices take letters.
 CCalcCondition2FormView::CCalcCondition2FormView(wxWindow* parent, CVelkora08Doc* document)
     : CCalcConditionRadioForm(parent, document, "減衰の指定条件", false) {
   auto* top = new wxBoxSizer(wxVERTICAL);
@@ -146,10 +147,10 @@ CCalcCondition2FormView::CCalcCondition2FormView(wxWindow* parent, CVelkora08Doc
                           "要素と減衰定数を指定した運動エネルギー比例型各部別減(&8)", "要素の減衰係数を指定(&9)"}),
            0, wxEXPAND | wxALL, kMargin);
   top->Add(AddRadioGroup(base_, CalcBaseDampingGroup(), "基礎部を含む全体減衰マトリックスの作成方法",
-                         {"基礎部の減衰は考慮しない(&0)", "基礎部の減衰定数を指定する(c=2h√mk)(&1)",
-                          "基礎部の減衰定数と周期を指定する(c=2hωm)(&2)",
-                          "基礎部の減衰定数と周期を指定する(c=2hk/ω)(&3)", "基礎部の減衰係数を指定する(&4)",
-                          "全体マトリックスから作成する(&5)"}),
+                         {"基礎部の減衰は考慮しない(&A)", "基礎部の減衰定数を指定する(c=2h√mk)(&B)",
+                          "基礎部の減衰定数と周期を指定する(c=2hωm)(&D)",
+                          "基礎部の減衰定数と周期を指定する(c=2hk/ω)(&G)", "基礎部の減衰係数を指定する(&J)",
+                          "全体マトリックスから作成する(&K)"}),
            0, wxEXPAND | wxALL, kMargin);
   top->Add(AddRadioGroup(instant_, CalcInstantDampingGroup(), "瞬間減衰に関する指定",
                          {"瞬間マトリックスを考慮しない（常に初期減衰マトリックスとする）(&I)",
