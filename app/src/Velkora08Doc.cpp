@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <ctime>
 #include <exception>
+#include <string_view>
 
 #include "Command.h"
 #include "CoreText.h"
@@ -15,6 +16,7 @@
 #include "SettingTables.h"
 #include "UndoRedoDoc.h"
 #include "UpdateKind.h"
+#include "platform/blanks.h"
 #include "platform/encoding.h"
 #include "platform/file.h"
 #include "platform/message.h"
@@ -135,17 +137,16 @@ int CVelkora08Doc::ReadSolverInputUnit(const std::string& path) {
   std::string raw;
   bool inUnit = false;
   while (file.ReadLine(raw)) {
-    size_t start = raw.find_first_not_of(" \t");
-    if (start == std::string::npos) continue;
-    const char first = raw[start];
+    const std::string_view line = plat::Trim(raw, plat::Blanks::SpacesTabs);
+    if (line.empty()) continue;
+    const char first = line.front();
     // Comment lines, as the solver input library reads them.
     if (first == 'C' || first == 'c' || first == '/') continue;
     if (first == '*') {
-      size_t end = raw.find_last_not_of(" \t");
-      inUnit = raw.compare(start, end + 1 - start, "*Unit") == 0;
+      inUnit = line == "*Unit";
       continue;
     }
-    if (inUnit) return static_cast<int>(plat::AtoI(raw.substr(start)));
+    if (inUnit) return static_cast<int>(plat::AtoI(line));
   }
   return -1;
 }
