@@ -177,7 +177,7 @@ DocResult CVelkora08Doc::OnNewDocument() {
   if (!model_) return DocResult::kFailed;
   pathName_.clear();
   attached_.clear();
-  if (ReadSettingFile(GetVK08DeviceListData(model_), kSettingTableDevices, 0) != 0)
+  if (ReadSettingFile(GetVK08DeviceListData(model_), kSettingTableDevices, kSettingItemDeviceList) != 0)
     Message("装置リストの読み込みに失敗しました");
   if (ReadSettingFile(GetVK08BaseData(model_), kSettingTableNewData, kSettingItemBaseData) != 0)
     Message("基本データの初期化に失敗しました");
@@ -226,7 +226,7 @@ DocResult CVelkora08Doc::OnOpenDocument(const std::string& path) {
   if (ReadSettingFile(GetVK08DeviceInitList(model_), kSettingTableNewData, kSettingItemDeviceInitial) != 0)
     Message("装置初期化用データの読込に失敗しました");
   CData2Ext* installed = CreateCData2Ext();
-  if (ReadSettingFile(installed, kSettingTableDevices, 0) != 0) {
+  if (ReadSettingFile(installed, kSettingTableDevices, kSettingItemDeviceList) != 0) {
     Message("装置リストの読み込みに失敗しました");
     DeleteCData2Ext(installed);
     return DocResult::kFailed;
@@ -491,7 +491,7 @@ DocResult CVelkora08Doc::MakeStandardCaseData(const std::string& caseName) {
     CVK08Data* model = CreateVK08Data(0);
     ~Model() { DeleteVK08Data(model); }
   } made;
-  if (ReadSettingFile(GetVK08DeviceListData(made.model), kSettingTableDevices, 0) != 0) {
+  if (ReadSettingFile(GetVK08DeviceListData(made.model), kSettingTableDevices, kSettingItemDeviceList) != 0) {
     Message("装置リストの読み込みに失敗しました");
     return failed;
   }
