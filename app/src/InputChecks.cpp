@@ -83,7 +83,7 @@ std::string CaseRecordTimeRefusal(const CData2* caseRecord, int item, double val
 
 std::string FrameElementCountRefusal(double count) {
   // The pre-check sizes a frame's element tables by this count, up to its third limit.
-  const int limit = core::STANDARD_DIMENSION_LIMITS[2];
+  const int limit = core::StandardDimensionLimit(core::LIMIT_FRAME_MEMBERS);
   if (count < 0 || count > limit) return plat::Format("要素数は0～%dです", limit);
   return {};
 }
@@ -130,7 +130,7 @@ std::vector<std::string> ModelRefusals(CVK08Data* model) {
       }
     }
   }
-  const int maxWaves = core::STANDARD_DIMENSION_LIMITS[17];
+  const int maxWaves = core::StandardDimensionLimit(core::LIMIT_WAVES);
   if (waves > maxWaves)
     out.push_back(plat::Format("解析ケース: 地震波を指定した解析ケースは全グループで%dまでです（いま%d）。"
                                "「解析ケース」で減らしてください",

@@ -29,8 +29,11 @@ constexpr int kSettingItemCalcMenu = 1;
 constexpr int kSettingItemWaveMenu = 2;
 constexpr int kSettingItemOutMenu = 3;
 constexpr int kSettingTableGrids = 2;     // item n: grid definition of INVIEW2NO n
-constexpr int kSettingTableDevices = 4;   // item 0: device list
-constexpr int kSettingTableDeviceGrids = 5;  // item k: grid definition of device kind k
+constexpr int kSettingItemFloorGrid = 0;  // the floor grid's, which it loads whatever its INVIEW2NO
+constexpr int kSettingTableDevices = 4;
+constexpr int kSettingItemDeviceList = 0;
+constexpr int kSettingTableDeviceGrids = 5;     // item k: grid definition of device kind k
+constexpr int kSettingItemDeviceGridOther = 0;  // the grid of a kind that has none of its own
 constexpr int kSettingTableWebPages = 6;  // items 1 to 3: the maker's home, product and Q&A pages
 
 class CSettingTables {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <ctime>
 #include <exception>
+#include <string_view>
 
 #include "Command.h"
 #include "CoreText.h"
@@ -15,6 +16,7 @@
 #include "SettingTables.h"
 #include "UndoRedoDoc.h"
 #include "UpdateKind.h"
+#include "platform/blanks.h"
 #include "platform/encoding.h"
 #include "platform/file.h"
 #include "platform/message.h"
@@ -135,17 +137,16 @@ int CVelkora08Doc::ReadSolverInputUnit(const std::string& path) {
   std::string raw;
   bool inUnit = false;
   while (file.ReadLine(raw)) {
-    size_t start = raw.find_first_not_of(" \t");
-    if (start == std::string::npos) continue;
-    const char first = raw[start];
+    const std::string_view line = plat::Trim(raw, plat::Blanks::SpacesTabs);
+    if (line.empty()) continue;
+    const char first = line.front();
     // Comment lines, as the solver input library reads them.
     if (first == 'C' || first == 'c' || first == '/') continue;
     if (first == '*') {
-      size_t end = raw.find_last_not_of(" \t");
-      inUnit = raw.compare(start, end + 1 - start, "*Unit") == 0;
+      inUnit = line == "*Unit";
       continue;
     }
-    if (inUnit) return static_cast<int>(plat::AtoI(raw.substr(start)));
+    if (inUnit) return static_cast<int>(plat::AtoI(line));
   }
   return -1;
 }
@@ -176,7 +177,7 @@ DocResult CVelkora08Doc::OnNewDocument() {
   if (!model_) return DocResult::kFailed;
   pathName_.clear();
   attached_.clear();
-  if (ReadSettingFile(GetVK08DeviceListData(model_), kSettingTableDevices, 0) != 0)
+  if (ReadSettingFile(GetVK08DeviceListData(model_), kSettingTableDevices, kSettingItemDeviceList) != 0)
     Message("装置リストの読み込みに失敗しました");
   if (ReadSettingFile(GetVK08BaseData(model_), kSettingTableNewData, kSettingItemBaseData) != 0)
     Message("基本データの初期化に失敗しました");
@@ -225,7 +226,7 @@ DocResult CVelkora08Doc::OnOpenDocument(const std::string& path) {
   if (ReadSettingFile(GetVK08DeviceInitList(model_), kSettingTableNewData, kSettingItemDeviceInitial) != 0)
     Message("装置初期化用データの読込に失敗しました");
   CData2Ext* installed = CreateCData2Ext();
-  if (ReadSettingFile(installed, kSettingTableDevices, 0) != 0) {
+  if (ReadSettingFile(installed, kSettingTableDevices, kSettingItemDeviceList) != 0) {
     Message("装置リストの読み込みに失敗しました");
     DeleteCData2Ext(installed);
     return DocResult::kFailed;
@@ -490,7 +491,7 @@ DocResult CVelkora08Doc::MakeStandardCaseData(const std::string& caseName) {
     CVK08Data* model = CreateVK08Data(0);
     ~Model() { DeleteVK08Data(model); }
   } made;
-  if (ReadSettingFile(GetVK08DeviceListData(made.model), kSettingTableDevices, 0) != 0) {
+  if (ReadSettingFile(GetVK08DeviceListData(made.model), kSettingTableDevices, kSettingItemDeviceList) != 0) {
     Message("装置リストの読み込みに失敗しました");
     return failed;
   }

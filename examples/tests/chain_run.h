@@ -164,7 +164,7 @@ class Chain {
       for (int i = 1; i <= state.dofs.wholeOrder; ++i)
         result.maxDisplacement.push_back(
             core::RecordStoreReadReal(state, core::UNIT_RESULT_REAL, core::TABLE_EIGEN_ALL, 4, i, 0, 0));
-      const int members = state.header(21) > 0 ? counts.FrameSizeTable(1, 1, 2) : 0;
+      const int members = state.header(core::HEADER_FRAMES_X) > 0 ? counts.FrameSizeTable(1, 1, 2) : 0;
       for (int e = 1; e <= members; ++e) {
         result.memberModel.push_back(
             core::RecordStoreGetShort(state, core::UNIT_MODEL_SHORT, core::TABLE_FREL, 21, 1, 1, e));

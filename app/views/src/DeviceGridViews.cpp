@@ -51,15 +51,15 @@ int ResolvedDeviceType(CGridViewBase* view) {
   return type != 0 ? type : UserKeyNumber(view);
 }
 
-// The device grid of a device type: item = the type of the device grid table; item 0 for a type that
-// has none, `fallback` then set.
+// The device grid of a device type: item = the type of the device grid table; the grid of the
+// other kinds for a type that has none, `fallback` then set.
 std::string DeviceGridPath(CGridViewBase* view, int type, bool* fallback = nullptr) {
   CVelkora08Doc* doc = view->GetDocument();
   CAppServices* app = doc ? doc->GetApp() : nullptr;
   if (app == nullptr) return {};
   const bool none = app->GetSettingString(kSettingTableDeviceGrids, type).empty();
   if (fallback) *fallback = none;
-  return app->GetSettingFilePath(kSettingTableDeviceGrids, none && fallback ? 0 : type);
+  return app->GetSettingFilePath(kSettingTableDeviceGrids, none && fallback ? kSettingItemDeviceGridOther : type);
 }
 
 // The restoring-force type of a restoring-force entry: that of its device (long 2 names it);

@@ -84,7 +84,7 @@ CGridCtrlViewFlor1::CGridCtrlViewFlor1(wxWindow* parent, CVelkora08Doc* document
 std::string CGridCtrlViewFlor1::GetGridFilePath() {
   CVelkora08Doc* doc = GetDocument();
   CAppServices* app = doc ? doc->GetApp() : nullptr;
-  return app ? app->GetSettingFilePath(kSettingTableGrids, 0) : std::string();
+  return app ? app->GetSettingFilePath(kSettingTableGrids, kSettingItemFloorGrid) : std::string();
 }
 
 void CGridCtrlViewFlor1::FillGrid() {

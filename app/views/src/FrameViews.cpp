@@ -288,7 +288,7 @@ void CGridCtrlViewFrameElm1::OnCellCommitted(int, int) {
   doc->UpdateModel(nullptr, ModelCopy, kind, frame, -1, -1, UPDATE_FLAGS_ROWS);
 }
 
-void CGridCtrlViewFrameElm1::OnGridMessage1036(int, int) {}
+void CGridCtrlViewFrameElm1::OnRowsAppended(int, int) {}
 
 // ---- CGridCtrlViewFrameElm2 ----
 

@@ -62,7 +62,7 @@ class CGridCtrlViewFrameElm1 : public CFrameElementView {
   void FillGrid() override;
   void OnCellChanged(int row, int column) override;
   void OnCellCommitted(int row, int column) override;
-  void OnGridMessage1036(int row, int column) override;
+  void OnRowsAppended(int row, int column) override;
 
  private:
   // A Takeda model element stiffens at its second break point; any other model clears it.

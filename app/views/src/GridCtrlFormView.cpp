@@ -29,7 +29,7 @@ void CGridCtrlFormView::OnRowsChanged(int, int) {
   ShowGrid();
 }
 
-void CGridCtrlFormView::OnGridMessage1034(int, int) {}
+void CGridCtrlFormView::OnTabOut(int, int) {}
 
 void CGridCtrlFormView::ResizeGrid(int, int, int) {
   if (GridWindow == nullptr) return;
@@ -38,7 +38,7 @@ void CGridCtrlFormView::ResizeGrid(int, int, int) {
 }
 
 void CGridCtrlFormView::OnGridMessage(unsigned message, int row, int column) {
-  if (message == LATTICOR_TAB_OUT) OnGridMessage1034(row, column);
+  if (message == LATTICOR_TAB_OUT) OnTabOut(row, column);
 }
 
 void CGridCtrlFormView::OnSize(wxSizeEvent& event) {

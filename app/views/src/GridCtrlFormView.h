@@ -20,7 +20,7 @@ class CGridCtrlFormView : public CGridViewBase {
   void OnCellCommitted(int row, int column) override;
   // Submits, then rebuilds the grid.
   void OnRowsChanged(int row, int count) override;
-  virtual void OnGridMessage1034(int row, int column);
+  virtual void OnTabOut(int row, int column);
   // Places the grid at the top of the form, as wide as the form.
   virtual void ResizeGrid(int type, int cx, int cy);
 

@@ -174,7 +174,7 @@ void CGridViewBase::SubmitChange() {
 
 void CGridViewBase::OnCellChanged(int, int) { SubmitChange(); }
 
-void CGridViewBase::OnGridMessage1025(int, int) {}
+void CGridViewBase::OnChoiceMade(int, int) {}
 
 void CGridViewBase::OnRowsChanged(int, int) { SubmitChange(); }
 
@@ -206,7 +206,7 @@ void CGridViewBase::OnPosted(plat::ui::PostedMessageEvent& event) {
       OnCellChanged(row, column);
       if (GridWindow) GridWindow->SetFocus();
       break;
-    case LATTICOR_CHOICE_MADE: OnGridMessage1025(row, column); break;
+    case LATTICOR_CHOICE_MADE: OnChoiceMade(row, column); break;
     case 1026:
     case 1027: break;
     case LATTICOR_CELLS_PASTED: OnCellCommitted(row, column); break;
@@ -264,7 +264,7 @@ void CGridCtrlView::OnCellCommitted(int row, int column) {
   RefreshGrid(row, column, 0);
 }
 
-void CGridCtrlView::OnGridMessage1036(int row, int column) { RefreshGrid(row, column, 0); }
+void CGridCtrlView::OnRowsAppended(int row, int column) { RefreshGrid(row, column, 0); }
 
 void CGridCtrlView::OnCellClicked(int, int) {}
 
@@ -285,7 +285,7 @@ void CGridCtrlView::OnGridMessage(unsigned message, int row, int column) {
   switch (message) {
     case LATTICOR_CELL_CLICKED: OnCellClicked(row, column); break;
     case LATTICOR_APPEND_ROWS:
-      OnGridMessage1036(row, column);
+      OnRowsAppended(row, column);
       InsertRows(row, column);
       break;
     default: break;

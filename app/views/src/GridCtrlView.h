@@ -51,7 +51,7 @@ class CGridViewBase : public wxPanel, public CModelObserver {
   virtual void FillGrid();
   virtual void SubmitChange();
   virtual void OnCellChanged(int row, int column);
-  virtual void OnGridMessage1025(int row, int column);
+  virtual void OnChoiceMade(int row, int column);
   virtual void OnCellCommitted(int row, int column) = 0;
   virtual void OnRowsChanged(int row, int count);
   virtual void InsertRows(int row, int count);
@@ -113,7 +113,7 @@ class CGridCtrlView : public CGridViewBase {
   void OnActivateView(bool activate) override;
 
   void OnCellCommitted(int row, int column) override;
-  virtual void OnGridMessage1036(int row, int column);
+  virtual void OnRowsAppended(int row, int column);
   virtual void OnCellClicked(int row, int column);
   // Refills and rebuilds the grid, keeping the vertical scroll position (0: the current one)
   // and the cell (row, column).

@@ -361,7 +361,7 @@ void CWaveCase2View::OnCellCommitted(int, int) {
   ShowGrid();
 }
 
-void CWaveCase2View::OnGridMessage1025(int row, int column) {
+void CWaveCase2View::OnChoiceMade(int row, int column) {
   SetFocus();
   int helpIds[100] = {};
   CVelkora08Doc* doc = GetDocument();
@@ -439,7 +439,7 @@ void CWaveCase2View::OnWaveMessage(plat::ui::PostedMessageEvent& event) {
   SubmitAndRefill();
 }
 
-void CWaveCase2View::OnGridMessage1034(int, int) {
+void CWaveCase2View::OnTabOut(int, int) {
   // Tab out of the grid goes on to the analysis time.
   (timeDirect_->GetValue() ? timeDirect_ : timeLongest_)->SetFocus();
 }

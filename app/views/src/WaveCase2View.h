@@ -44,8 +44,8 @@ class CWaveCase2View : public CGridCtrlFormView {
   void OnCellChanged(int row, int column) override;
   void OnCellCommitted(int row, int column) override;
   // A choice in the grid: the wave name column opens the add-wave dialog or removes the wave.
-  void OnGridMessage1025(int row, int column) override;
-  void OnGridMessage1034(int row, int column) override;
+  void OnChoiceMade(int row, int column) override;
+  void OnTabOut(int row, int column) override;
   void ResizeGrid(int type, int cx, int cy) override;
 
   // What the frame asks of the form.

@@ -43,7 +43,7 @@ class Recording : public Base {
   }
   void InsertRows(int row, int count) override { calls.push_back("insert " + Pair(row, count)); }
   void DeleteRows(int row, int count) override { calls.push_back("delete " + Pair(row, count)); }
-  void OnGridMessage1025(int row, int column) override { calls.push_back("1025 " + Pair(row, column)); }
+  void OnChoiceMade(int row, int column) override { calls.push_back("choice " + Pair(row, column)); }
   std::vector<std::string> calls;
 
  protected:
@@ -53,9 +53,9 @@ class Recording : public Base {
 class RecordingView : public Recording<CGridCtrlView> {
  public:
   using Recording<CGridCtrlView>::Recording;
-  void OnGridMessage1036(int row, int column) override {
-    calls.push_back("1036 " + Pair(row, column));
-    CGridCtrlView::OnGridMessage1036(row, column);
+  void OnRowsAppended(int row, int column) override {
+    calls.push_back("appended " + Pair(row, column));
+    CGridCtrlView::OnRowsAppended(row, column);
   }
   void OnCellClicked(int row, int column) override { calls.push_back("click " + Pair(row, column)); }
 };
@@ -63,7 +63,7 @@ class RecordingView : public Recording<CGridCtrlView> {
 class RecordingForm : public Recording<CGridCtrlFormView> {
  public:
   using Recording<CGridCtrlFormView>::Recording;
-  void OnGridMessage1034(int row, int column) override { calls.push_back("1034 " + Pair(row, column)); }
+  void OnTabOut(int row, int column) override { calls.push_back("tab out " + Pair(row, column)); }
 };
 
 wxGrid* GridOf(CGridViewBase* view) { return static_cast<wxGrid*>(GetLatticorWnd(view->GetGridHandle())); }
@@ -260,15 +260,15 @@ TEST_F(GridViewTest, NotificationsReachTheirOperations) {
     std::vector<std::string> form;
   };
   const Case cases[] = {
-      {LATTICOR_CHOICE_MADE, 2, 1, {"1025 2,1"}, {"1025 2,1"}},
+      {LATTICOR_CHOICE_MADE, 2, 1, {"choice 2,1"}, {"choice 2,1"}},
       {1026, 2, 1, {}, {}},
       {LATTICOR_INSERT_ROWS, 3, 2, {"insert 3,2"}, {"insert 3,2"}},
       {LATTICOR_DELETE_ROWS, 3, 2, {"delete 3,2"}, {"delete 3,2"}},
       {LATTICOR_ROWS_CHANGED, 3, 2, {"submit"}, {"submit"}},
       {LATTICOR_CELLS_PASTED, 3, 1, {"submit", "fill"}, {"submit"}},
-      {LATTICOR_TAB_OUT, 3, 1, {}, {"1034 3,1"}},
+      {LATTICOR_TAB_OUT, 3, 1, {}, {"tab out 3,1"}},
       {LATTICOR_CELL_CLICKED, 3, 1, {"click 3,1"}, {}},
-      {LATTICOR_APPEND_ROWS, 61, 2, {"1036 61,2", "fill", "insert 61,2"}, {}},
+      {LATTICOR_APPEND_ROWS, 61, 2, {"appended 61,2", "fill", "insert 61,2"}, {}},
   };
   // One window at a time, so that neither hears the other's submissions.
   auto check = [&](auto* window, std::vector<std::string> Case::*expected) {

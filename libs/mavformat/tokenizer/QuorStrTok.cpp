@@ -6,13 +6,11 @@
 #include <cstring>
 #include <locale.h>
 
+#include "platform/blanks.h"
+
 namespace {
 
 constexpr char kQuote = '"';
-
-bool IsCSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
 
 locale_t CLocale() {
   static locale_t loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
@@ -72,10 +70,8 @@ int CQuorStrTok::GetInt(size_t n) { return AtoL(GetToken(n)); }
 double CQuorStrTok::GetDouble(size_t n, double fallback) {
   std::string token = GetToken(n);
   if (fallback != 0.0) {
-    size_t b = 0, e = token.size();
-    while (b < e && IsCSpace(token[b])) ++b;
-    while (e > b && IsCSpace(token[e - 1])) --e;
-    if (b == e) return fallback;
+    // Blank as strtod skips it in the "C" locale.
+    if (plat::Trim(token, plat::Blanks::AsciiWhite).empty()) return fallback;
   }
   return AtoF(token);
 }

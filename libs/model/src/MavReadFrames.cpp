@@ -6,6 +6,7 @@
 #include "MavReader.h"
 #include "MavWriter.h"
 #include "QuorStrTok.h"
+#include "platform/blanks.h"
 #include "platform/textfile.h"
 
 namespace vk08read {
@@ -27,7 +28,7 @@ bool EmptyColumn(const CData2* line, size_t k) {
   tok.Tokenize(LineText(line), ",");
   if (k >= tok.GetCount()) return true;
   const std::string field = tok.GetToken(k);
-  return field.find_first_not_of(" \t") == std::string::npos;
+  return plat::Trim(field, plat::Blanks::SpacesTabs).empty();
 }
 
 const RangeMessages kFrameRange{"存在しないFramNo.です", "Not Data(VK12)"};

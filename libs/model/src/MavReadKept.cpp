@@ -10,6 +10,7 @@
 #include <set>
 #include <vector>
 
+#include "DimensionLimits.h"
 #include "MavReader.h"
 #include "MavWriter.h"
 #include "QuorStrTok.h"
@@ -157,8 +158,12 @@ long long LastInt(const Blocks& blocks, const char* keyword, size_t k) {
   return Int(Columns(LinesOf(blocks, keyword).back()), k);
 }
 
-// A count the size pass takes: above 0 and up to its limit, otherwise none.
-int Taken(long long value, int limit) { return value > 0 && value <= limit ? static_cast<int>(value) : 0; }
+// A count the size pass takes: above 0 and up to its dimension limit (pallix::LIMIT_*), otherwise
+// none.
+int Taken(long long value, int limitNumber) {
+  const int32_t most = pallix::StandardDimensionLimit(limitNumber);
+  return value > 0 && value <= most ? static_cast<int>(value) : 0;
+}
 
 // ---- how many items of each kind the solvers read from a file ----
 
@@ -182,24 +187,24 @@ struct Counts {
   int duct = 0;                         // "*Duct"
 
   explicit Counts(const Blocks& b) {
-    floors = Taken(LastInt(b, "*Flor", 0), 200);
-    floorElements = Taken(LastInt(b, "*FlorElem", 0), 200);
-    panels = Taken(LastInt(b, "*Panl", 0), 20000);
-    mss = Taken(LastInt(b, "*MuSS", 0), 250);
-    bmss = Taken(LastInt(b, "*BaseMuSS", 0), 250);
-    rest = Taken(LastInt(b, "*Rest", 0), 250);
+    floors = Taken(LastInt(b, "*Flor", 0), pallix::LIMIT_FLOORS);
+    floorElements = Taken(LastInt(b, "*FlorElem", 0), pallix::LIMIT_FLOORS);
+    panels = Taken(LastInt(b, "*Panl", 0), pallix::LIMIT_PANELS);
+    mss = Taken(LastInt(b, "*MuSS", 0), pallix::LIMIT_MSS_ELEMENTS);
+    bmss = Taken(LastInt(b, "*BaseMuSS", 0), pallix::LIMIT_BASE_MSS_ELEMENTS);
+    rest = Taken(LastInt(b, "*Rest", 0), pallix::LIMIT_RESTORING_FORCES);
     duct = static_cast<int>(LastInt(b, "*Duct", 0));
     for (int d = 0; d < 2; ++d) {
-      frames[d] = Taken(LastInt(b, "*Fram", static_cast<size_t>(d)), 50);
-      sway[d] = Taken(LastInt(b, "*Sway", static_cast<size_t>(d)), 250);
+      frames[d] = Taken(LastInt(b, "*Fram", static_cast<size_t>(d)), pallix::LIMIT_FRAMES);
+      sway[d] = Taken(LastInt(b, "*Sway", static_cast<size_t>(d)), pallix::LIMIT_SWAY_ROCKING);
     }
-    for (int a = 0; a < 3; ++a) grid[a] = Taken(LastInt(b, "*Grid", static_cast<size_t>(a)), 100);
+    for (int a = 0; a < 3; ++a) grid[a] = Taken(LastInt(b, "*Grid", static_cast<size_t>(a)), pallix::LIMIT_GRID_LINES);
     LinesOf(b, "*FramMaEl").ForEach([&](Line line) {
       const std::vector<std::string> c = Columns(line);
       const long long d = Int(c, 0);
       if (d != 1 && d != 2) return;
       ForRange(Int(c, 1), Int(c, 2), frames[d - 1], [&](long long f) {
-        const int n = Taken(Int(c, 3), 100), e = Taken(Int(c, 4), 100);
+        const int n = Taken(Int(c, 3), pallix::LIMIT_FRAME_MEMBERS), e = Taken(Int(c, 4), pallix::LIMIT_FRAME_MEMBERS);
         if (n > 0) Put(nodes, Pair{d, f}, n);
         if (e > 0) Put(elements, Pair{d, f}, e);
       });
@@ -207,7 +212,7 @@ struct Counts {
     LinesOf(b, "*FlorPont").ForEach([&](Line line) {
       const std::vector<std::string> c = Columns(line);
       ForRange(Int(c, 0), Int(c, 1), floors, [&](long long f) {
-        if (int n = Taken(Int(c, 2), 40)) Put(points, Pair{f, 0}, n);
+        if (int n = Taken(Int(c, 2), pallix::LIMIT_FLOOR_POINTS)) Put(points, Pair{f, 0}, n);
       });
     });
   }
@@ -599,11 +604,11 @@ struct CaseWaves {
   std::map<Pair, int> cases;  // (group, 0) -> count
 
   explicit CaseWaves(const Blocks& b) {
-    const int groups = Taken(LastInt(b, "*Grop", 0), 20);
+    const int groups = Taken(LastInt(b, "*Grop", 0), pallix::LIMIT_GROUPS);
     LinesOf(b, "*Case").ForEach([&](Line l) {
       const std::vector<std::string> c = Columns(l);
       ForRange(Int(c, 0), Int(c, 1), groups, [&](long long g) {
-        if (int n = Taken(Int(c, 2), 20)) Put(cases, Pair{g, 0}, n);
+        if (int n = Taken(Int(c, 2), pallix::LIMIT_GROUP_CASES)) Put(cases, Pair{g, 0}, n);
       });
     });
     LinesOf(b, "*CaseWave").ForEach([&](Line l) {
@@ -730,7 +735,7 @@ void ReportLinesNotKept(CVK08Data& model, const std::string& path, MavReadLog& l
     if (std::string(keyword) == "*WaveStep") a = Switch(keyword, a), b = Switch(keyword, b);
     if (a != b) report(keyword, last);
   }
-  const int groups = Taken(LastInt(original.blocks, "*Grop", 0), 20);
+  const int groups = Taken(LastInt(original.blocks, "*Grop", 0), pallix::LIMIT_GROUPS);
   LinesOf(original.blocks, "*Case").ForEach([&](Line l) {
     const std::vector<std::string> c = Columns(l);
     ForRange(Int(c, 0), Int(c, 1), groups, [&](long long g) {

@@ -56,7 +56,7 @@ struct EigenRun {
     const size_t n = size_t(ld), nn = n * n;
     for (Matrix* m : {&M, &K, &Kw, &dK, &Kp, &C, &Cd, &Phi, &W, &massT}) *m = Matrix(nn);
     for (Vector* v : {&lambda, &omega, &zeta, &work1, &work2, &work3}) *v = Sized(n);
-    for (Vector* b : {&baseMass, &baseStiffness, &baseDamping, &basePDelta, &baseDevice, &T5}) *b = Sized(25);
+    for (Vector* b : {&baseMass, &baseStiffness, &baseDamping, &basePDelta, &baseDevice, &T5}) *b = Sized(BASE_MATRIX_LD * BASE_MATRIX_LD);
     const size_t l1 = size_t(s.limits(LIMIT_FLOORS)), l3 = size_t(s.limits(LIMIT_FRAME_MEMBERS));
     floorWork = Matrix(l1 * l1);
     frameLateral = Matrix(l3 * l3);

@@ -6,6 +6,7 @@
 #include "ElementStore.h"
 #include "hysteresis/ElementUpdate.h"
 #include "solvercore/state.h"
+#include "structure/MassDamping.h"
 
 namespace hyst {
 
@@ -87,7 +88,7 @@ void DofMaxima(core::CoreState& core, const detail::Fields& el, int kind, int fl
           value = d.Rv(33, j);
           time = d.L(j);
         } else if (group == 1 || group == 2 || group == 4 || group == 5) {
-          value = d.Rv(33, 1) / 980.0;
+          value = d.Rv(33, 1) / core::GRAVITY_ACCELERATION;
           time = d.L(1);
         }
       }

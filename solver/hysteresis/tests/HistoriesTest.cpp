@@ -270,7 +270,7 @@ TEST(FloorHistories, AllFloorsAtOnceWriteWhatEachFloorWrites) {
       for (int k = 0; k < 5; ++k) header.SetHistoryOutput(core::TABLE_FLOR, floors[k], numbers[k]);
       core::CreateModelWorkFiles(state, header, counts);
       state.options(core::OPTION_ROCKING_ACCUMULATION) = relative;
-      const int floorCount = state.header(11);
+      const int floorCount = state.header(core::HEADER_FLOORS);
       ASSERT_EQ(floorCount, 10);
       hyst::ResponseVectors vectors;
       const struct {

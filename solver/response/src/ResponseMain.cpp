@@ -73,7 +73,7 @@ ResponseRun::ResponseRun(CoreState& s)
                     &k1s, &k2s, &k3s, &k4s, &D2, &D3, &D4, &work1, &work2, &work3})
     *v = Sized(n);
   restoringBefore = Sized(n);
-  for (Vector* b : {&baseMass, &baseStiffness, &baseDamping, &basePDelta, &baseDevice, &T5}) *b = Sized(25);
+  for (Vector* b : {&baseMass, &baseStiffness, &baseDamping, &basePDelta, &baseDevice, &T5}) *b = Sized(BASE_MATRIX_LD * BASE_MATRIX_LD);
   const size_t l1 = size_t(s.limits(LIMIT_FLOORS)), l3 = size_t(s.limits(LIMIT_FRAME_MEMBERS));
   floorWork = Matrix(l1 * l1);
   // The floor-element incidence (floors x floors) is sized by the run that builds it.

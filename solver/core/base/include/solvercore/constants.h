@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "DimensionLimits.h"
 #include "solvercore/headerwords.h"
 
 namespace core {
@@ -145,31 +146,28 @@ inline constexpr int OPTION_DUCTILITY = 91;  // "*Duct": an element's ductility 
 inline constexpr int OPTION_UNIT_SWITCH = 96;
 
 // ---- Limits and factors ------------------------------------------------------------------------
-inline constexpr int DIMENSION_LIMIT_COUNT = 20;
-inline constexpr int32_t STANDARD_DIMENSION_LIMITS[DIMENSION_LIMIT_COUNT] = {
-    200, 50, 100, 250, 250, 250, 250, 32, 100, 250, 20000, 100, 40, 0, 0, 215, 50, 20, 20, 20};
-// The limits by number, DimensionLimits(n) = STANDARD_DIMENSION_LIMITS[n - 1]. Their order is
-// fixed: they size the header's count tables and the position map of the model files.
-inline constexpr int LIMIT_FLOORS = 1;             // floors; also floor elements and the floor-order matrices
-inline constexpr int LIMIT_FRAMES = 2;             // frames per direction
-inline constexpr int LIMIT_FRAME_MEMBERS = 3;      // levels and elements per frame, the frame-order matrices
-inline constexpr int LIMIT_SWAY_ROCKING = 4;       // sway springs and rocking springs per direction
-inline constexpr int LIMIT_VERTICAL_SPRINGS = 5;   // vertical springs
-inline constexpr int LIMIT_MSS_ELEMENTS = 6;       // multi-shear-spring elements
-inline constexpr int LIMIT_BASE_MSS_ELEMENTS = 7;  // base multi-shear-spring elements
-inline constexpr int LIMIT_SHEAR_SPRINGS = 8;      // shear springs per (base) multi-shear-spring element
-inline constexpr int LIMIT_TORSION_SPRINGS = 9;    // torsion springs per floor, base torsion springs
-inline constexpr int LIMIT_RESTORING_FORCES = 10;  // restoring-force definitions (pre-check bound)
-inline constexpr int LIMIT_PANELS = 11;            // panels (pre-check bound)
-// Grid lines per axis as the pre-check bounds them; the response program also passes it as the
-// count bound of the floor elements' transfer.
-inline constexpr int LIMIT_GRID_LINES = 12;
-inline constexpr int LIMIT_FLOOR_POINTS = 13;  // points per floor (pre-check bound)
-inline constexpr int LIMIT_DOFS = 16;          // leading dimension of the structure matrices and vectors
-inline constexpr int LIMIT_WAVES = 18;         // waves (pre-check bound)
-inline constexpr int LIMIT_GROUPS = 19;        // analysis groups
-inline constexpr int LIMIT_GROUP_CASES = 20;   // cases per group (pre-check bound)
-// Limits 14, 15 and 17 are read by no program.
+// The twenty dimension limits and their names, DimensionLimits(n) = STANDARD_DIMENSION_LIMITS[n - 1],
+// live with the solver input format, whose counts they bound (DimensionLimits.h).
+using pallix::DIMENSION_LIMIT_COUNT;
+using pallix::STANDARD_DIMENSION_LIMITS;
+using pallix::LIMIT_FLOORS;
+using pallix::LIMIT_FRAMES;
+using pallix::LIMIT_FRAME_MEMBERS;
+using pallix::LIMIT_SWAY_ROCKING;
+using pallix::LIMIT_VERTICAL_SPRINGS;
+using pallix::LIMIT_MSS_ELEMENTS;
+using pallix::LIMIT_BASE_MSS_ELEMENTS;
+using pallix::LIMIT_SHEAR_SPRINGS;
+using pallix::LIMIT_TORSION_SPRINGS;
+using pallix::LIMIT_RESTORING_FORCES;
+using pallix::LIMIT_PANELS;
+using pallix::LIMIT_GRID_LINES;
+using pallix::LIMIT_FLOOR_POINTS;
+using pallix::LIMIT_DOFS;
+using pallix::LIMIT_WAVES;
+using pallix::LIMIT_GROUPS;
+using pallix::LIMIT_GROUP_CASES;
+using pallix::StandardDimensionLimit;
 inline constexpr int CONTROL_SLOT_COUNT = 40;
 inline constexpr int CONTROL_SLOT_WIDTH = 256;
 inline constexpr int MODEL_HEADER_WORDS = 40;

@@ -27,9 +27,11 @@ inline constexpr int DAMPING_ELEMENT_STIFFNESS_WEIGHTED = 23;
 inline constexpr int DAMPING_FLOOR_MASS_WEIGHTED = 24;
 inline constexpr int DAMPING_ELEMENT_COEFFICIENT = 31;
 
+// The gravity acceleration in cm/s2: weights into masses, accelerations into multiples of g.
+inline constexpr double GRAVITY_ACCELERATION = 980.0;
 // Floor weights to masses (the double nearest 1/980); base weights are divided by 980.
 inline constexpr double FLOOR_MASS_FACTOR = 0.0010204081632653062;
-inline constexpr double BASE_MASS_DIVISOR = 980.0;
+inline constexpr double BASE_MASS_DIVISOR = GRAVITY_ACCELERATION;
 
 inline constexpr int BASE_MATRIX_LD = 5;
 
