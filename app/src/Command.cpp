@@ -87,10 +87,12 @@ const CommandPart kFlor{UPDATE_FLOR, "剛床", CommandPart::kSteps, {FlorOrItem}
 const CommandPart kFlor2{UPDATE_FLOR2, "剛床", CommandPart::kSteps, {Flor, ElmGroup, Mode}};
 const CommandPart kFram{UPDATE_FRAM_X, "フレーム", CommandPart::kSteps, {FramOrItem}};
 const CommandPart kFram2{UPDATE_FRAM2_X, "フレーム", CommandPart::kSteps, {Base, Fram, GridAcross}};
+// clang-format off
 const CommandPart kFramElement{UPDATE_FRAM_ELEMENT_X, "フレーム：フレーム要素", CommandPart::kSteps,
                                {Rest, Fram, FramElement}, {Rest, FramElement}, {Rest, FramElementBack}};
 const CommandPart kFramElmDevice{UPDATE_FRAM_ELM_DEVICE_X, "フレーム：フレーム要素", CommandPart::kSteps,
                                  {FramElmDevice}};
+// clang-format on
 const CommandPart kMss{UPDATE_MSS, "MSS", CommandPart::kSteps, {Mss}};
 const CommandPart kBaseMss{UPDATE_BASE_MSS, "基礎部MSS", CommandPart::kSteps, {BaseMss}};
 const CommandPart kGrid{UPDATE_GRID_X, "GRID", CommandPart::kSteps, {Grid}};

@@ -59,7 +59,7 @@ TEST(TextFile, LinesAcrossTheReadersPiecesOfTheFile) {
         bytes += line + "\r\n";
       } else {
         line = std::string(static_cast<size_t>(n % 97 + 1), static_cast<char>('a' + n % 26));
-        bytes += line + (n % 3 == 0 ? "\n" : n % 3 == 1 ? "\r\n" : "\r");
+        bytes += line + (n % 3 == 0 ? "\n" : (n % 3 == 1 ? "\r\n" : "\r"));
       }
       expected.push_back(line);
     }
@@ -342,8 +342,14 @@ TEST(Numbers, FormatAndParseIgnoreTheProgramLocale) {
     bool ok;
     double value;
   };
-  const Case cases[] = {{"1e3", true, 1000}, {"+4", true, 4}, {"", false, 0}, {"1.2.3", false, 0},
-                        {"-0.5", true, -0.5}, {"abc", false, 0}};
+  const Case cases[] = {
+      {"1e3", true, 1000},
+      {"+4", true, 4},
+      {"", false, 0},
+      {"1.2.3", false, 0},
+      {"-0.5", true, -0.5},
+      {"abc", false, 0},
+  };
   for (const auto& c : cases) {
     double d = 0;
     EXPECT_EQ(plat::ParseDouble(c.text, d), c.ok) << c.text;

@@ -241,7 +241,7 @@ class Defaults {
         it.DefS(core::ELEMENT_END_ORDER, fe.S(core::FLOOR_ELEMENT_END_ORDER));
       }
       int model = frame.S(core::FRAME_LOADING_MODE);
-      it.DefS(core::FRAME_ELEMENT_FORM, (model == 0 || model == 10) ? 0 : (model == 1 || model == 11) ? 1 : model);
+      it.DefS(core::FRAME_ELEMENT_FORM, (model == 0 || model == 10) ? 0 : ((model == 1 || model == 11) ? 1 : model));
       it.DefS(54, duct);
       for (int f : {4, 10, 81, 85, 101, 105}) it.DefR(f, 1.0);
     }
