@@ -104,8 +104,10 @@ const CommandPart kWaveGroup{UPDATE_WAVE_GROUP, "WaveGroup", CommandPart::kSteps
 const CommandPart kWaveCase{UPDATE_WAVE_CASE, "WaveGroup", CommandPart::kSteps, {WaveCase}};
 const CommandPart kMode{UPDATE_MODE, "モード", CommandPart::kSteps, {Mode}};
 const CommandPart kSetten{UPDATE_SETTEN, "節点", CommandPart::kSteps, {Setten}};
+// clang-format off
 const CommandPart kRest{UPDATE_REST, "特殊な復元力特性", CommandPart::kSteps,
                         {Rest, FramX, FramY, Mss, BaseMss, SwayX, SwayY}};
+// clang-format on
 
 void ReportOpenFailure(const std::string& path) {
   plat::ReportError(plat::FileError(plat::FileError::kGeneric, path,

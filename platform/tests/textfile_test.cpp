@@ -245,6 +245,7 @@ TEST(TextFile, ReadingStopsAtTheLimits) {
   };
   const plat::TextLimits limits{8, 20};
   const Case cases[] = {
+      // clang-format off
       {"lines at the line limit", "12345678\r\nabcdefgh\n", true, {"12345678", "abcdefgh"}, ""},
       {"a longer line", "1234\r\n123456789\r\nx\r\n", true, {"1234"},
        " の 2 行目が長すぎます。1 行に読み込めるのは 8 バイトまでです。"},
@@ -253,6 +254,7 @@ TEST(TextFile, ReadingStopsAtTheLimits) {
       {"a larger file", "12345678\r\n12345678\r\n1", false, {},
        " は大きすぎます。読み込めるのは 20 バイトまでです。"},
   };
+      // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     testsupport::ScratchDir dir;
