@@ -118,9 +118,11 @@ void WriteModel(const fs::path& root, int storeys, bool bilinear) {
     RecordStorePutLong(state, UNIT_WAVE_TABLE, TABLE_WAVE_CASES, field, 1, block, 0, v);
   };
   const int32_t end = (kSteps - 1) * kStep;
+  // clang-format off
   for (auto [block, field, v] : {std::tuple{1, 1, 1}, {1, 3, 1}, {1, 13, 1}, {1, 7, end}, {1, 12, kSampleStep},
                                  {4, 2, end}, {4, 3, kStep}, {4, 20, 1}})
     wave(block, field, v);
+  // clang-format on
   RecordStorePutName(state, UNIT_NAMES, TABLE_WAVE, 1, 1, 0, 0, "sweep");
   CloseModelWorkFiles(state);
 }

@@ -87,10 +87,12 @@ const CommandPart kFlor{UPDATE_FLOR, "剛床", CommandPart::kSteps, {FlorOrItem}
 const CommandPart kFlor2{UPDATE_FLOR2, "剛床", CommandPart::kSteps, {Flor, ElmGroup, Mode}};
 const CommandPart kFram{UPDATE_FRAM_X, "フレーム", CommandPart::kSteps, {FramOrItem}};
 const CommandPart kFram2{UPDATE_FRAM2_X, "フレーム", CommandPart::kSteps, {Base, Fram, GridAcross}};
+// clang-format off
 const CommandPart kFramElement{UPDATE_FRAM_ELEMENT_X, "フレーム：フレーム要素", CommandPart::kSteps,
                                {Rest, Fram, FramElement}, {Rest, FramElement}, {Rest, FramElementBack}};
 const CommandPart kFramElmDevice{UPDATE_FRAM_ELM_DEVICE_X, "フレーム：フレーム要素", CommandPart::kSteps,
                                  {FramElmDevice}};
+// clang-format on
 const CommandPart kMss{UPDATE_MSS, "MSS", CommandPart::kSteps, {Mss}};
 const CommandPart kBaseMss{UPDATE_BASE_MSS, "基礎部MSS", CommandPart::kSteps, {BaseMss}};
 const CommandPart kGrid{UPDATE_GRID_X, "GRID", CommandPart::kSteps, {Grid}};
@@ -102,8 +104,10 @@ const CommandPart kWaveGroup{UPDATE_WAVE_GROUP, "WaveGroup", CommandPart::kSteps
 const CommandPart kWaveCase{UPDATE_WAVE_CASE, "WaveGroup", CommandPart::kSteps, {WaveCase}};
 const CommandPart kMode{UPDATE_MODE, "モード", CommandPart::kSteps, {Mode}};
 const CommandPart kSetten{UPDATE_SETTEN, "節点", CommandPart::kSteps, {Setten}};
+// clang-format off
 const CommandPart kRest{UPDATE_REST, "特殊な復元力特性", CommandPart::kSteps,
                         {Rest, FramX, FramY, Mss, BaseMss, SwayX, SwayY}};
+// clang-format on
 
 void ReportOpenFailure(const std::string& path) {
   plat::ReportError(plat::FileError(plat::FileError::kGeneric, path,

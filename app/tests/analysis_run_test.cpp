@@ -83,8 +83,10 @@ class AnalysisRunTest : public DocTest {
       plat::RemoveFile(solver + "/" + name);
       return;
     }
+    // clang-format off
     WriteProgram(solver + "/" + name, "data=$(sed -n 2p VELKORA5.KX5 | tr -d '\\r')\n"
                                       "echo \"$(basename \"$0\") $(pwd) $data\" >> '" + log + "'\n" + body);
+    // clang-format on
   }
   std::string Call(const std::string& program, const std::string& folder) const {
     return program + " " + solver + " " + folder;
@@ -739,8 +741,10 @@ class SolverRunnerTest : public ::testing::Test {
 TEST_F(SolverRunnerTest, TheWaitBoxShowsEachCaseAsItsFirstResultFileAppears) {
   CVK08Data* model = CreateVK08Data(0);
   // Silent, as a program may be: the files alone tell the cases.
+  // clang-format off
   std::string script = "for n in 01 02 03 04 05 06 07 08 09 10 11; do\n"
                        "  : > \"" + dir.path() + "/W${n}Rsp01.KX5\"\n  sleep 0.05\ndone\nsleep 0.3\n";
+  // clang-format on
   std::vector<std::string> expected{"解析中…"};
   for (int i = 1; i <= 11; ++i) {
     AddVK08WaveName(model, ("wave " + std::to_string(i)).c_str());

@@ -20,7 +20,7 @@
 
 // Results print by name in failed assertions.
 inline void PrintTo(DocResult result, std::ostream* os) {
-  *os << (result == DocResult::kDone ? "kDone" : result == DocResult::kCancelled ? "kCancelled" : "kFailed");
+  *os << (result == DocResult::kDone ? "kDone" : (result == DocResult::kCancelled ? "kCancelled" : "kFailed"));
 }
 
 namespace doctest {

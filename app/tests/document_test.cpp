@@ -726,7 +726,7 @@ TEST(DocumentNames, FolderNameAndTitlePath) {
       {"/d.x/noext", "/d.x", ""},
       {"", "", ""},
       // 0x95 0x5C: a character whose second byte is a backslash is no separator.
-      {"/d/\x95\x5C" "x.vkpd", "/d", "\x95\x5C" "x"},
+      {"/d/\x95\x5Cx.vkpd", "/d", "\x95\x5Cx"},
   };
   for (const Case& c : cases) {
     CVelkora08Doc doc(nullptr, nullptr);

@@ -102,6 +102,7 @@ class LauncherTest : public DocTest {
     WriteBytes(app.install + "/Solv/VELKORA5.KX5", "run control");
     WriteBytes(app.install + "/Solv/VELKWAVE.KX5", "run waves");
     // The older program and the modeller stand beside the install folder, the converter in it.
+    // clang-format off
     WriteProgram(dir.file("Quenmoor/Quenmoor"),
                  "here=$(dirname \"$0\")\necho \"Quenmoor $# $1 $(cat \"$here/VELKWAVE.KX5\") "
                  "$(cat \"$here/VELKORA5.KX5\")\" >> '" + log + "'\n");
@@ -109,6 +110,7 @@ class LauncherTest : public DocTest {
                  "location=$(sed -n 's/^location=//p' \"$(dirname \"$0\")/mav.ini\" | tr -d '\\r')\n"
                  "echo \"Bivane $* $location\" >> '" + log + "'\n"
                  "printf '*Flor\\r\\n3\\r\\n*FramModl\\r\\n1,1,1,0,0\\r\\n' > \"$location/Bivane.mav\"\n");
+    // clang-format on
     WriteProgram(dir.file("Pellifold/MODELER"), "echo \"MODELER $*\" >> '" + log + "'\n");
   }
   ~LauncherTest() override { launcher.WaitForProgram(); }

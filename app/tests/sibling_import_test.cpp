@@ -221,10 +221,12 @@ TEST_F(ImportTest, AFailedNewImportLeavesNoDataOpen) {
        false},
       {"folder chooser cancelled", [this] { app.chooserResult = -1; }, {"保存に失敗しました"}, false},
       {"stiffness question cancelled", [this] { host.stiffness = -1; }, {}, true},
+      // clang-format off
       {"no solver input", [this] { plat::RemoveFile(F("B.mav")); },
        {"MAVファイルの読み込みに失敗しました\n" + F("B.mav") + " が見つかりませんでした。"}, false},
       {"no restoring-force input", [this] { plat::RemoveFile(F("N/N-RestData.mav")); },
        {"Restファイルの読み込みに失敗しました\n" + F("N/N-RestData.mav") + " が見つかりませんでした。"}, false},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -90,8 +90,8 @@ std::vector<double> NewmarkMaxima(double m, const std::vector<double>& k, double
     for (int i = 0; i < n; ++i) {
       double cv = 0.0;
       for (int j = 0; j < n; ++j)
-        cv += c * at(K, i, j) * (gamma / beta * v[static_cast<size_t>(j)] +
-                                 dt * (gamma / (2 * beta) - 1) * a[static_cast<size_t>(j)]);
+        cv += c * at(K, i, j) *
+              (gamma / beta * v[static_cast<size_t>(j)] + dt * (gamma / (2 * beta) - 1) * a[static_cast<size_t>(j)]);
       rhs[static_cast<size_t>(i)] = (pn - p) + m * (v[static_cast<size_t>(i)] / (beta * dt) + a[static_cast<size_t>(i)] / (2 * beta)) + cv;
     }
     // Gaussian elimination (the effective matrix is positive definite)
@@ -235,6 +235,7 @@ TEST(Chain, ImpossibleModelsAreRefusedNamingTheItem) {
     const char* eigenMessage;  // what the eigenvalue program says, when it is reached
     const char* freedom;       // the freedom it names
   };
+  // clang-format off
   const Case cases[] = {
       {"negative weight",
        {{"*FlorWeig\r\n1,3,980.0,980.0,0.0", "*FlorWeig\r\n1,1,980.0,980.0,0.0\r\n2,2,-980.0,-980.0,0.0\r\n3,3,980.0,980.0,0.0"}},
@@ -245,6 +246,7 @@ TEST(Chain, ImpossibleModelsAreRefusedNamingTheItem) {
       {"direction that nothing holds", {{"*Disp\r\n1,0,0", "*Disp\r\n1,1,0"}}, nullptr,
        "上部構造の第1次モードに剛性がありません", "層のY方向を支える部材がない"},
   };
+  // clang-format on
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     Chain c("shear3");

@@ -296,7 +296,7 @@ uint64_t BinaryFile::Seek(int64_t offset, SeekOrigin origin) {
   // From the position the reader stands at, not from the end of what was read ahead.
   if (origin == kCurrent) offset -= static_cast<int64_t>(ahead_ - taken_);
   ahead_ = taken_ = 0;
-  int whence = origin == kBegin ? SEEK_SET : origin == kCurrent ? SEEK_CUR : SEEK_END;
+  int whence = origin == kBegin ? SEEK_SET : (origin == kCurrent ? SEEK_CUR : SEEK_END);
   off_t r = ::lseek(fd_, static_cast<off_t>(offset), whence);
   if (r < 0) throw FileError(FileError::kBadPath, path_, std::strerror(errno));
   return static_cast<uint64_t>(r);
@@ -569,7 +569,7 @@ bool FileReplacement::Commit(FileError::Cause* error) {
   }
   // Taken before the rename, which forgets the target.
   const size_t slash = target_.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target_.substr(0, slash);
+  const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target_.substr(0, slash));
   if (!CommitWritten(error)) return false;
   // The rename itself reaches the disk with the folder.
   if (FolderFlushes* set = FolderFlushes::Current())

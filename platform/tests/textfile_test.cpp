@@ -59,7 +59,7 @@ TEST(TextFile, LinesAcrossTheReadersPiecesOfTheFile) {
         bytes += line + "\r\n";
       } else {
         line = std::string(static_cast<size_t>(n % 97 + 1), static_cast<char>('a' + n % 26));
-        bytes += line + (n % 3 == 0 ? "\n" : n % 3 == 1 ? "\r\n" : "\r");
+        bytes += line + (n % 3 == 0 ? "\n" : (n % 3 == 1 ? "\r\n" : "\r"));
       }
       expected.push_back(line);
     }
@@ -245,6 +245,7 @@ TEST(TextFile, ReadingStopsAtTheLimits) {
   };
   const plat::TextLimits limits{8, 20};
   const Case cases[] = {
+      // clang-format off
       {"lines at the line limit", "12345678\r\nabcdefgh\n", true, {"12345678", "abcdefgh"}, ""},
       {"a longer line", "1234\r\n123456789\r\nx\r\n", true, {"1234"},
        " の 2 行目が長すぎます。1 行に読み込めるのは 8 バイトまでです。"},
@@ -253,6 +254,7 @@ TEST(TextFile, ReadingStopsAtTheLimits) {
       {"a larger file", "12345678\r\n12345678\r\n1", false, {},
        " は大きすぎます。読み込めるのは 20 バイトまでです。"},
   };
+      // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     testsupport::ScratchDir dir;
@@ -342,8 +344,14 @@ TEST(Numbers, FormatAndParseIgnoreTheProgramLocale) {
     bool ok;
     double value;
   };
-  const Case cases[] = {{"1e3", true, 1000}, {"+4", true, 4}, {"", false, 0}, {"1.2.3", false, 0},
-                        {"-0.5", true, -0.5}, {"abc", false, 0}};
+  const Case cases[] = {
+      {"1e3", true, 1000},
+      {"+4", true, 4},
+      {"", false, 0},
+      {"1.2.3", false, 0},
+      {"-0.5", true, -0.5},
+      {"abc", false, 0},
+  };
   for (const auto& c : cases) {
     double d = 0;
     EXPECT_EQ(plat::ParseDouble(c.text, d), c.ok) << c.text;

@@ -46,48 +46,52 @@ class CEditorViewOf : public CEditorView {
   wxWindow* Window() override { return view_; }
   void InitialUpdate() override { view_->OnInitialUpdate(); }
   void FillGrid() override {
-    if constexpr (requires(View& v) { v.FillGrid(); }) view_->FillGrid();
+    if constexpr (requires { view_->FillGrid(); }) view_->FillGrid();
   }
   void ShowGrid() override {
-    if constexpr (requires(View& v) { v.ShowGrid(); }) view_->ShowGrid();
+    if constexpr (requires { view_->ShowGrid(); }) view_->ShowGrid();
   }
   void SetRedrawFlag(int flag) override {
-    if constexpr (requires(View& v) { v.SetRedrawFlag(flag); }) view_->SetRedrawFlag(flag);
+    if constexpr (requires { view_->SetRedrawFlag(flag); }) view_->SetRedrawFlag(flag);
   }
   void SubmitChange() override {
-    if constexpr (requires(View& v) { v.SubmitChange(); }) view_->SubmitChange();
+    if constexpr (requires { view_->SubmitChange(); }) view_->SubmitChange();
   }
   bool HasGridWindow() override {
-    if constexpr (requires(View& v) { v.HasGridWindow(); })
+    if constexpr (requires { view_->HasGridWindow(); })
       return view_->HasGridWindow();
-    else if constexpr (requires(View& v) { v.GetGridHandle(); })
+    else if constexpr (requires { view_->GetGridHandle(); })
       return view_->GetGridHandle() != nullptr;
     else
       return false;
   }
   void FocusTextField(int menuIndex) override {
-    if constexpr (requires(View& v) { v.FocusTextField(menuIndex); }) view_->FocusTextField(menuIndex);
+    if constexpr (requires { view_->FocusTextField(menuIndex); }) view_->FocusTextField(menuIndex);
   }
   void PumpGrid() override {
-    if constexpr (requires(View& v) { v.PumpGrid(); }) view_->PumpGrid();
+    if constexpr (requires { view_->PumpGrid(); }) view_->PumpGrid();
   }
   void LayoutGrid(int cx, int cy) override {
-    if constexpr (requires(View& v) { v.LayoutGrid(cx, cy); }) view_->LayoutGrid(cx, cy);
+    if constexpr (requires { view_->LayoutGrid(cx, cy); }) view_->LayoutGrid(cx, cy);
   }
   bool OnCmdMsg(int id) override {
-    if constexpr (requires(View& v) { v.OnCmdMsg(id); })
+    if constexpr (requires { view_->OnCmdMsg(id); })
       return view_->OnCmdMsg(id);
-    else if constexpr (requires(View& v) { { v.OnCommand(id) } -> std::convertible_to<bool>; })
+    else if constexpr (requires { { view_->OnCommand(id) } -> std::convertible_to<bool>; })
       return view_->OnCommand(id);
     else
       return false;
   }
   bool HasCommandHandler() override {
-    return requires(View& v, int id) { v.OnCmdMsg(id); } ||
-           requires(View& v, int id) { { v.OnCommand(id) } -> std::convertible_to<bool>; };
+    if constexpr (requires(int id) { view_->OnCmdMsg(id); })
+      return true;
+    else if constexpr (requires(int id) { { view_->OnCommand(id) } -> std::convertible_to<bool>; })
+      return true;
+    else
+      return false;
   }
   void ActivateView(bool active) override {
-    if constexpr (requires(View& v) { v.OnActivateView(active); }) view_->OnActivateView(active);
+    if constexpr (requires { view_->OnActivateView(active); }) view_->OnActivateView(active);
   }
 
  private:

@@ -258,8 +258,15 @@ class NewBuildingTest : public FrameTest {
       ClickControl(PageControl<wxRadioButton>(sheet, 2019));  // 固定長
       ClickControl(sheet.FindWindow(kWizardNext));
       // Start row, start column, values per line, digits, count, time step, scale.
-      const std::pair<int, const char*> fields[] = {{2006, "2"},   {2007, "9"},    {2008, "1"},      {2009, "12"},
-                                                    {2010, "251"}, {2011, "0.02"}, {2013, "980.665"}};
+      const std::pair<int, const char*> fields[] = {
+          {2006, "2"},
+          {2007, "9"},
+          {2008, "1"},
+          {2009, "12"},
+          {2010, "251"},
+          {2011, "0.02"},
+          {2013, "980.665"},
+      };
       for (auto [id, text] : fields) TypeInto(PageControl(sheet, id), text);
       ClickControl(sheet.FindWindow(kWizardNext));
       ClickControl(sheet.FindWindow(kWizardNext));
@@ -443,7 +450,7 @@ struct Bilinear {
   // Deformation and force at the end of the previous step x0, F0; its velocity and
   // acceleration v, a; the deformation x1 at the end of this one. Gives the force.
   double Step(double dt, double a, double v, double x0, double F0, double x1) {
-    const int dir = x1 > x0 ? 1 : x1 < x0 ? -1 : 0;
+    const int dir = x1 > x0 ? 1 : (x1 < x0 ? -1 : 0);
     const double trial = F0 + tangent * (x1 - x0);
     double xref = x0, Fref = F0, F = trial;
     bool reversed = false;

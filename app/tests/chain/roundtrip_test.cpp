@@ -129,7 +129,7 @@ Keywords Normalised(const std::string& path) {
 bool OnlyKeys(const std::string& keyword, const std::string& line) {
   const bool element = keyword.rfind("*FrEl", 0) == 0 || keyword.rfind("*FrES", 0) == 0 ||
                        keyword.rfind("*FrEB", 0) == 0 || keyword.rfind("*FrMa", 0) == 0;
-  const size_t keys = element ? 5 : kDirRanged.count(keyword) ? 3 : kRanged.count(keyword) ? 2 : 0;
+  const size_t keys = element ? 5 : (kDirRanged.count(keyword) ? 3 : (kRanged.count(keyword) ? 2 : 0));
   return keys > 0 && static_cast<size_t>(std::count(line.begin(), line.end(), ',')) < keys;
 }
 

@@ -571,7 +571,7 @@ void CBase1View::ApplyCount(int id, int n) {
     case IDC_BASE_GRID_X:
     case IDC_BASE_GRID_Y:
     case IDC_BASE_GRID_Z: {
-      const int axis = id == IDC_BASE_GRID_X ? 0 : id == IDC_BASE_GRID_Y ? 1 : 2;
+      const int axis = id == IDC_BASE_GRID_X ? 0 : (id == IDC_BASE_GRID_Y ? 1 : 2);
       SetVK08GridDataItemNum(model_, axis, n);
       Submit(UPDATE_GRID_X + 10 * axis, 0);
       break;

@@ -820,7 +820,7 @@ void CBuildingStructTreeCtrl::ReloadRestoringForceData(int side) {
   if (!doc || !doc->GetModel()) return;
   if (frame_) frame_->ShowWaitDialog("復元力特性データの再読込");
   static const char* const kCase[] = {"N", "S", "H"};
-  const char* letter = kCase[side == REST_CASE_NEGATIVE ? 1 : side == REST_CASE_POSITIVE ? 2 : 0];
+  const char* letter = kCase[side == REST_CASE_NEGATIVE ? 1 : (side == REST_CASE_POSITIVE ? 2 : 0)];
   std::string folder = doc->GetDataFolder();
   // The table is read into a copy: a file that does not read leaves the data set as it was.
   CVK08Data* work = CreateVK08Data(0);

@@ -99,9 +99,19 @@ TEST_F(FormTest, TheFormShowsTheTitlesCountsAndBoxes) {
   EXPECT_EQ(Value(IDC_BASE_TITLE), "試験建物");
   EXPECT_EQ(Value(IDC_BASE_SUBTITLE), "副題");
   const std::pair<int, const char*> counts[] = {
-      {IDC_BASE_STORIES, "3"}, {IDC_BASE_MASSES, "3"},   {IDC_BASE_GROUPS, "3"},   {IDC_BASE_FRAMES_X, "2"},
-      {IDC_BASE_FRAMES_Y, "1"}, {IDC_BASE_MSS, "2"},     {IDC_BASE_SWAY_X, "1"},   {IDC_BASE_SWAY_Y, "0"},
-      {IDC_BASE_BASE_MSS, "1"}, {IDC_BASE_GRID_X, "3"},  {IDC_BASE_GRID_Y, "1"},   {IDC_BASE_GRID_Z, "3"}};
+      {IDC_BASE_STORIES, "3"},
+      {IDC_BASE_MASSES, "3"},
+      {IDC_BASE_GROUPS, "3"},
+      {IDC_BASE_FRAMES_X, "2"},
+      {IDC_BASE_FRAMES_Y, "1"},
+      {IDC_BASE_MSS, "2"},
+      {IDC_BASE_SWAY_X, "1"},
+      {IDC_BASE_SWAY_Y, "0"},
+      {IDC_BASE_BASE_MSS, "1"},
+      {IDC_BASE_GRID_X, "3"},
+      {IDC_BASE_GRID_Y, "1"},
+      {IDC_BASE_GRID_Z, "3"},
+  };
   for (const auto& [id, want] : counts) EXPECT_EQ(Value(id), want) << id;
   // Equal counts tick a box whatever is stored; the boxes' own states are not changed by it.
   EXPECT_TRUE(Box(IDC_BASE_MASSES_AS_STORIES)->IsChecked());

@@ -163,10 +163,12 @@ TEST_F(TreeWindowTest, TheContextMenuAddsAndDeletesStoriesAndFrames) {
   } cases[] = {
       {"0,2,3,1", {"層の追加（１）", "層の削除"}, ID_TREE_ADD_STORY, GetVK08FlorDataNum, 4},
       {"0,2,3,0", {"層の追加（１）", "層の削除"}, ID_TREE_DELETE_STORY, GetVK08FlorDataNum, 3},
+      // clang-format off
       {"0,3,0", {"Xフレームの追加", "Xフレームの削除"}, ID_TREE_ADD_FRAME_X,
        [](CVK08Data* m) { return GetVK08FramDataNum(m, 1); }, 3},
       {"0,4,0", {"Yフレームの追加", "Yフレームの削除"}, ID_TREE_DELETE_FRAME_Y,
        [](CVK08Data* m) { return GetVK08FramDataNum(m, 0); }, 0},
+      // clang-format on
   };
   // The deletes ask first.
   boxes.set_answer(plat::kIdYes);

@@ -252,9 +252,18 @@ TEST(GetKeyItem, ReadsOneNumberOfAPositionKey) {
     const char* key;
     int index;
     long want;
-  } cases[] = {{"0,3,12", 2, 12},   {"0,3", 2, -1},       {"0,3,0_100", 3, -1}, {"0,3,5,0_100", 3, 0},
-               {"0,3,5,2_7", 3, 2}, {"7", 0, 7},          {"", 0, 0},           {"0, -4x", 1, -4},
-               {"0,3", -1, -1},     {"0,,2", 1, 0}};
+  } cases[] = {
+      {"0,3,12", 2, 12},
+      {"0,3", 2, -1},
+      {"0,3,0_100", 3, -1},
+      {"0,3,5,0_100", 3, 0},
+      {"0,3,5,2_7", 3, 2},
+      {"7", 0, 7},
+      {"", 0, 0},
+      {"0, -4x", 1, -4},
+      {"0,3", -1, -1},
+      {"0,,2", 1, 0},
+  };
   for (const Case& c : cases) EXPECT_EQ(GetKeyItem(c.key, c.index), c.want) << c.key << " " << c.index;
 }
 
@@ -781,8 +790,16 @@ TEST_F(TreeTest, RenamingAllowsOnlyFloorsAndFrames) {
   struct Case {
     const char* key;
     bool allowed;
-  } cases[] = {{"0,2,3,1", true}, {"0,3,1", true}, {"0,4,0", true},    {"0,0", false},
-               {"0,2,3", false}, {"0,3", false},  {"0,3,0,0", false}, {"0,9,0", false}};
+  } cases[] = {
+      {"0,2,3,1", true},
+      {"0,3,1", true},
+      {"0,4,0", true},
+      {"0,0", false},
+      {"0,2,3", false},
+      {"0,3", false},
+      {"0,3,0,0", false},
+      {"0,9,0", false},
+  };
   for (const Case& c : cases) {
     Select(c.key);
     EXPECT_EQ(tree.OnBeginLabelEdit(), c.allowed) << c.key;

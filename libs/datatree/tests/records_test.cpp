@@ -387,8 +387,17 @@ TEST(Table, FindByNumberAndNameFromAStartPosition) {
     int32_t no;
     int expected;  // position, -1 for none
   };
-  const NoCase by_no[] = {{0, 20, 1}, {2, 20, 2}, {3, 20, -1}, {1, 10, -1}, {0, 50, -1},
-                          {4, 40, 4}, {5, 40, -1}, {100, 10, -1}, {-1, 10, -1}};
+  const NoCase by_no[] = {
+      {0, 20, 1},
+      {2, 20, 2},
+      {3, 20, -1},
+      {1, 10, -1},
+      {0, 50, -1},
+      {4, 40, 4},
+      {5, 40, -1},
+      {100, 10, -1},
+      {-1, 10, -1},
+  };
   for (const NoCase& c : by_no)
     EXPECT_EQ(IndexOf(t.get(), FindCData2ExtData(t.get(), c.start, c.no)), c.expected)
         << "start " << c.start << " no " << c.no;
@@ -397,8 +406,17 @@ TEST(Table, FindByNumberAndNameFromAStartPosition) {
     const char* name;
     int expected;
   };
-  const NameCase by_name[] = {{0, "A", 0}, {1, "A", 3}, {0, "a", 1}, {0, "A ", 2}, {0, " A", -1},
-                              {0, "表示", 4}, {0, "表", -1}, {4, "A", -1}, {-1, "A", -1}};
+  const NameCase by_name[] = {
+      {0, "A", 0},
+      {1, "A", 3},
+      {0, "a", 1},
+      {0, "A ", 2},
+      {0, " A", -1},
+      {0, "表示", 4},
+      {0, "表", -1},
+      {4, "A", -1},
+      {-1, "A", -1},
+  };
   for (const NameCase& c : by_name) {
     CData2* found = FindCData2ExtDataFromName(t.get(), c.start, c.name);
     EXPECT_EQ(IndexOf(t.get(), found), c.expected) << "start " << c.start << " name '" << c.name << "'";

@@ -95,6 +95,7 @@ TEST(DataTreeXml, DocumentLevelResults) {
 
 TEST(DataTreeXml, RecordsAndItems) {
   const std::string long_text(1500, 'L');
+  // clang-format off
   const std::string xml = Doc(
       "<CDATA2EXT>\r\n"
       "<CDATA2 NO=\"5\" NAME=\"設定\" LNGDATASIZE=\"3\" DBLDATASIZE=\"2\" STRDATASIZE=\"2\">\r\n"
@@ -110,6 +111,7 @@ TEST(DataTreeXml, RecordsAndItems) {
       "</CDATA2>\r\n"
       "<CDATA2 NAME=\"b\" DBLDATASIZE=\"-4\" STRDATASIZE=\"1\"><STRDATA><ITEM INDEX=\"0\"/></STRDATA></CDATA2>\r\n"
       "</ARRAY>\r\n</CDATA2EXT>\r\n");
+  // clang-format on
   for (bool lf_only : {false, true}) {
     SCOPED_TRACE(lf_only ? "LF only" : "CR LF");
     std::string bytes = xml;

@@ -132,7 +132,7 @@ bool ReadColumns(CData2Ext* definition, std::vector<ColumnDef>& columns, std::st
       error = where + "negative slot";
       return false;
     }
-    c.width = at(kColWidth) < 0 ? 0 : at(kColWidth) == 0 ? kDefaultWidth : at(kColWidth);
+    c.width = at(kColWidth) < 0 ? 0 : (at(kColWidth) == 0 ? kDefaultWidth : at(kColWidth));
     if (!InRange(at(kColEditor), 0, 4)) {
       error = where + "editor out of range";
       return false;
@@ -145,7 +145,7 @@ bool ReadColumns(CData2Ext* definition, std::vector<ColumnDef>& columns, std::st
     c.rule = static_cast<ReadOnlyRule>(at(kColReadOnly));
     c.ruleColumn = at(kColRuleColumn);
     c.ruleValue = at(kColRuleValue);
-    c.decimals = at(kColDecimals) < 0 ? 0 : at(kColDecimals) == 0 ? -1 : (at(kColDecimals) > 15 ? 15 : at(kColDecimals));
+    c.decimals = at(kColDecimals) < 0 ? 0 : (at(kColDecimals) == 0 ? -1 : (at(kColDecimals) > 15 ? 15 : at(kColDecimals)));
     c.choiceBlock = at(kColChoiceBlock);
     if (!InRange(at(kColChoiceForm), 0, 1)) {
       error = where + "choice form out of range";

@@ -321,8 +321,14 @@ void ReadConditions(CVK08Data& model, CPallixMavData* mav) {
   };
   // "*Modl" and "*Eign" give five values each, as the solvers read them: the skeleton input
   // mode, the factor and P-delta switches, the numbers of modes and orders.
-  static const Family kFamilies[] = {{"*Disp", 21, 8}, {"*Weig", 31, 3}, {"*Modl", 36, 5},
-                                     {"*Eign", 41, 5}, {"*Damp", 46, 2}, {"*Resp", 51, 8}};
+  static const Family kFamilies[] = {
+      {"*Disp", 21, 8},
+      {"*Weig", 31, 3},
+      {"*Modl", 36, 5},
+      {"*Eign", 41, 5},
+      {"*Damp", 46, 2},
+      {"*Resp", 51, 8},
+  };
   for (const Family& f : kFamilies) {
     MavLines* lines = Lines(mav, f.keyword);
     for (int i = 0; i < LineCount(lines); ++i)

@@ -50,8 +50,12 @@ void ReadFrameFamilies(CVK08Data& model, CPallixMavData* mav, MavReadLog& log, i
     const char* keyword;
     bool skip;
   };
-  const Family families[] = {{"*FramName", keepFrames}, {"*FrMaCord", keepFrames}, {"*FramModl", false},
-                             {"*FramMaEl", keepFrames}};
+  const Family families[] = {
+      {"*FramName", keepFrames},
+      {"*FrMaCord", keepFrames},
+      {"*FramModl", false},
+      {"*FramMaEl", keepFrames},
+  };
   for (const Family& f : families) {
     if (f.skip) continue;
     const std::string keyword = f.keyword;
@@ -177,7 +181,7 @@ void ReadFrameElements(CVK08Data& model, CPallixMavData* mav, MavReadLog& log, i
   std::set<const CData2*> given;
   ForElements(model, mav, log, dir, "*FrElModl", [&](CData2* line, CData2* frame, CData2* E, CData2*) {
     const int kind = L(line, 5);
-    SetL(E, 2, kind == 10 ? 0 : kind == 11 || kind == 1 ? 1 : L(frame, 1));
+    SetL(E, 2, kind == 10 ? 0 : (kind == 11 || kind == 1 ? 1 : L(frame, 1)));
     given.insert(E);
     if (keepModeller) return;
     CVK08Element* elements = frames->GetElementTable(GetCData2No(frame));

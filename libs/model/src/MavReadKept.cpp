@@ -477,7 +477,7 @@ struct File {
 std::string Num(long long v) { return plat::Format("%lld", v); }
 
 // 0 and 10 state a spring, 1 and 11 a flexural-shear member; other codes stand as they are.
-long long FrameForm(long long code) { return code == 10 ? 0 : code == 11 ? 1 : code; }
+long long FrameForm(long long code) { return code == 10 ? 0 : (code == 11 ? 1 : code); }
 
 // The switch of an output keyword: the wave, the base, floors and floor elements are written
 // unless turned off with -1; the other items only when turned on with 1.
@@ -537,7 +537,7 @@ double FloorLevel(const File& file, long long floor) {
 std::string Stance(const File& file, long long code, long long lower, long long upper) {
   if (code < 1 || code > 4) {
     const double rise = FloorLevel(file, upper) - FloorLevel(file, lower);
-    code = rise > 0.0 ? 2 : rise < 0.0 ? 4 : 1;
+    code = rise > 0.0 ? 2 : (rise < 0.0 ? 4 : 1);
   }
   return code <= 2 ? "up" : "down";
 }
@@ -588,7 +588,7 @@ std::string Effective(const File& file, const std::string& keyword, const Key& k
   }
   if ((keyword == "*FrElDuct" || keyword == "*MuSSDuct") && column == 0) {
     // 10 to 12 state 0 to 2; 0 takes the model's "*Duct".
-    return Num(v >= 10 && v <= 12 ? v - 10 : v == 0 ? file.counts->duct : v);
+    return Num(v >= 10 && v <= 12 ? v - 10 : (v == 0 ? file.counts->duct : v));
   }
   // A grid line the axis does not have places the item by its offsets alone, as line 0 does.
   if (const int axis = GridAxis(keyword, column); axis >= 0) return Num(v >= 1 && v <= file.counts->grid[axis] ? v : 0);

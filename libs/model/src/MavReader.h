@@ -307,7 +307,7 @@ void ForCellLines(MavLines* lines, int outerRows, Range range, Inner inner, Stor
   struct Cell {
     int line, outer, cell;
     bool operator<(const Cell& o) const {
-      return line != o.line ? line < o.line : outer != o.outer ? outer < o.outer : cell < o.cell;
+      return line != o.line ? line < o.line : (outer != o.outer ? outer < o.outer : cell < o.cell);
     }
   };
   const int count = LineCount(lines);

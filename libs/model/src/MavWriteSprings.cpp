@@ -67,8 +67,8 @@ int WriteMultiShear(CVK08Data& model, CPallixMavData* mav) {
     AddCPallixMavMuSSName(mav, i, i, GetStr(e, 0).c_str());
     // Floors of its own only while the spring stays in the group it was read with.
     const bool ownFloors = L(e, kMssOwnFloorsGroupLong) != 0 && L(e, kMssOwnFloorsGroupLong) == groupNo;
-    AddCPallixMavMuSSData(mav, i, i, groupNo, ownFloors ? L(e, kMssOwnFloorsLong) : g ? L(g, 1) : 0,
-                          ownFloors ? L(e, kMssOwnFloorsLong + 1) : g ? L(g, 2) : 0, L(e, kMssOrientationLong));
+    AddCPallixMavMuSSData(mav, i, i, groupNo, ownFloors ? L(e, kMssOwnFloorsLong) : (g ? L(g, 1) : 0),
+                          ownFloors ? L(e, kMssOwnFloorsLong + 1) : (g ? L(g, 2) : 0), L(e, kMssOrientationLong));
     int kind = L(e, 7);
     const double first = D(e, kMssCordValueDouble);
     if (kind == 2)

@@ -47,7 +47,7 @@ bool SolverTextsFit(CVK08Data& model, const CData2* record, const SolverTexts& t
     if (FitsSolverText(text)) continue;
     // Line breaks are shown as \r and \n, so that the log line stays one line.
     std::string shown;
-    for (char c : text) shown += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
+    for (char c : text) shown += c == '\r' ? std::string("\\r") : (c == '\n' ? std::string("\\n") : std::string(1, c));
     AddLog(model, kLogError, row, slot, 0, 0, kMsgText,
            plat::Format("%s%s %d の文字列「%s」はカンマ、改行または先頭か末尾の\"を含むため解析データに書き込めません",
                         where.c_str(), texts.item, row, shown.c_str()));

@@ -14,7 +14,7 @@ namespace mt {
     if (!padded && na != nb)
       return ::testing::AssertionFailure() << "kind " << kind << " size " << na << " vs " << nb;
     for (int i = 0; i < std::max(na, nb); ++i) {
-      bool same = kind == 1 ? D(a, i) == D(b, i) : kind == 2 ? L(a, i) == L(b, i) : Str(a, i) == Str(b, i);
+      bool same = kind == 1 ? D(a, i) == D(b, i) : (kind == 2 ? L(a, i) == L(b, i) : Str(a, i) == Str(b, i));
       if (!same) return ::testing::AssertionFailure() << "kind " << kind << " slot " << i << " differs";
     }
   }

@@ -990,8 +990,11 @@ TEST(ReadMav, WavesGroupsAndCases) {
     const char* wave;
     int kind;
     double start, step, end;  // the case's own wave time line
-  } checks[] = {{g1, 1, 1, "EL", 2, 10, 0.01, 0.02}, {g1, 2, 2, "TA", 1, 20, 0.005, 0.01},
-                {g2, 1, 3, "HA", 0, 30, 0.02, 0.04}};
+  } checks[] = {
+      {g1, 1, 1, "EL", 2, 10, 0.01, 0.02},
+      {g1, 2, 2, "TA", 1, 20, 0.005, 0.01},
+      {g2, 1, 3, "HA", 0, 30, 0.02, 0.04},
+  };
   for (const Check& c : checks) {
     CData2* cs = GetVK08WaveCaseDataItem(m.get(), c.group, c.caseNo - 1);
     ASSERT_NE(cs, nullptr);

@@ -297,6 +297,7 @@ TEST(RestNumbers, DeletingRefusesWhenAnyDeletedNumberIsReferenced) {
     Texts refsAfter;
     Texts namesAfter;
   } cases[] = {
+      // clang-format off
       {"first number referenced", {"1", "2", "3", "標準"}, 1, 1, 2, {"1", "2", "3", "標準"},
        {"R1", "R2", "R3", "R4", "R5", "R6"}},
       // Only the third of the numbers 2..3 is referenced: still refused, with that number.
@@ -305,6 +306,7 @@ TEST(RestNumbers, DeletingRefusesWhenAnyDeletedNumberIsReferenced) {
       {"free numbers go", {"1", "4", "6", "標準"}, 1, 2, 0, {"1", "2", "4", "標準"}, {"R1", "R4", "R5", "R6"}},
       {"nothing to delete", {"1", "2", "3", "4"}, 2, 0, 0, {"1", "2", "3", "4"},
        {"R1", "R2", "R3", "R4", "R5", "R6"}},
+      // clang-format on
   };
   for (const Case& c : cases) {
     RestFixture f(c.refs);

@@ -42,6 +42,7 @@ TEST_F(MenuTest, AttributesGoToTheirSlotsAndTheRootToItsRecord) {
   EXPECT_EQ(GetCData2ArraySize(r, CDATA2_ARRAY_LONG), 30);
   EXPECT_EQ(GetCData2ArraySize(r, CDATA2_ARRAY_STR), 5);
   EXPECT_EQ(Name(r), "item");
+  // clang-format off
   const struct {
     int slot;
     int32_t value;
@@ -49,6 +50,7 @@ TEST_F(MenuTest, AttributesGoToTheirSlotsAndTheRootToItsRecord) {
                {8, 8},   {9, 77},  {10, 10}, {11, 11}, {12, 12}, {13, 0},  {14, 14}, {15, 15},
                {16, 16}, {17, 5},  {18, 4},  {19, 5},  {20, 0},  {25, 0},  {26, 0},  {27, 0},
                {28, 0},  {29, 0}};
+  // clang-format on
   for (const auto& s : slots) EXPECT_EQ(Long(r, s.slot), s.value) << "LongData " << s.slot;
   EXPECT_EQ(Str(r, 0), "user");
   EXPECT_EQ(Str(r, 1), "");

@@ -78,8 +78,14 @@ TEST_F(MenuFileTest, CalculationConditionTreeOpensTheConditionFormsAndTheFrameWi
   struct Window {
     const char* pos;
     int32_t view1, view2;
-  } windows[] = {{"0,0,4", 7, 10},   {"0,6,0,0", 5, 45}, {"0,6,0,1", 11, 43},
-                 {"0,6,1,0", 5, 45}, {"0,7,0,0", 5, 55}, {"0,7,0,1", 11, 53}};
+  } windows[] = {
+      {"0,0,4", 7, 10},
+      {"0,6,0,0", 5, 45},
+      {"0,6,0,1", 11, 43},
+      {"0,6,1,0", 5, 45},
+      {"0,7,0,0", 5, 55},
+      {"0,7,0,1", 11, 53},
+  };
   for (const Window& w : windows) {
     const TreeItem item = FindByPosition(w.pos);
     ASSERT_TRUE(item) << w.pos;

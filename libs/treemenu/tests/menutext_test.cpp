@@ -18,9 +18,11 @@ TEST(MenuText, DecimalsReadLikeAtoiWithinThe32BitRange) {
     const char* text;
     int32_t value;
   } cases[] = {
+      // clang-format off
       {"12", 12},           {"  -7", -7},         {"+3x", 3},   {"abc", 0},
       {"", 0},              {"99999999999", INT32_MAX}, {"-99999999999", INT32_MIN},
       {"0x10", 0},  // decimal only
+      // clang-format on
   };
   for (const auto& c : cases) EXPECT_EQ(ReadDecimal(c.text), c.value) << c.text;
 }
@@ -30,11 +32,13 @@ TEST(MenuText, UserSwitchSumsPrefixedNumbersOnlyWhenAnXFollowsTheFirstCharacter)
     const char* text;
     int32_t value;
   } cases[] = {
+      // clang-format off
       {"0x01|0x04", 5}, {"12", 12},     {"x3", 0},          {"0x10", 16},
       {"010|0x1", 9},   // octal 8 plus 1
       {"3|0x2", 5},     {"0X01|0x04", 5},  // the first lower-case x decides, each part keeps its prefix
       {"0X10", 0},      // no lower-case x: read as decimal
       {"0x|5", 5},      // a bare prefix reads as 0
+      // clang-format on
   };
   for (const auto& c : cases) EXPECT_EQ(ReadUserSwitch(c.text), c.value) << c.text;
 }

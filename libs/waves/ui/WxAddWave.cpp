@@ -91,9 +91,14 @@ WxAddWaveDialog::WxAddWaveDialog(wxWindow* owner, std::unique_ptr<CDlgAddWave> l
   top->Add(left, 1, wxEXPAND | wxALL, 10);
 
   auto* right = new wxBoxSizer(wxVERTICAL);
-  const std::pair<int, const char*> specs[] = {{idd::kAdd, "解析に追加(&A)"},     {idd::kEdit, "ファイルの編集(&E)"},
-                                               {idd::kDelete, "ファイルの削除(&D)"}, {idd::kNewConversion, "新規変換(&N)"},
-                                               {idd::kHelp, "ヘルプ(&H)"},        {idd::kClose, "閉じる"}};
+  const std::pair<int, const char*> specs[] = {
+      {idd::kAdd, "解析に追加(&A)"},
+      {idd::kEdit, "ファイルの編集(&E)"},
+      {idd::kDelete, "ファイルの削除(&D)"},
+      {idd::kNewConversion, "新規変換(&N)"},
+      {idd::kHelp, "ヘルプ(&H)"},
+      {idd::kClose, "閉じる"},
+  };
   for (auto [id, text] : specs) {
     auto* b = new wxButton(this, id, ToWx(text));
     right->Add(b, 0, wxEXPAND | wxBOTTOM, 6);

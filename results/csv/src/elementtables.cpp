@@ -26,7 +26,7 @@ const char* BasePointLabel(int point) {
   return point >= 0 && point <= 2 ? kLabels[point] : "";
 }
 // The field of the ductility base point u; 0 when u has none.
-int BasePointField(int u) { return u == 0 ? 39 : u == 1 ? 11 : u == 2 ? 12 : 0; }
+int BasePointField(int u) { return u == 0 ? 39 : (u == 1 ? 11 : (u == 2 ? 12 : 0)); }
 
 struct Item {
   int item, sub1, sub2;
@@ -214,9 +214,9 @@ void CsvExporter::WriteBasePart(int kind) {
   } else {
     counts[1] = baseMss_;
   }
-  const std::string part = sway ? "基礎部スウェイ" : rocking ? "基礎部ロッキング" : "基礎部ＭＳＳ要素";
-  const char* number = sway ? "スウェイ要素No" : rocking ? "ロッキング要素No" : "基礎部MSS要素No";
-  const char* label = sway ? "スウェイ要素名" : rocking ? "ロッキング要素名" : "基礎部MSS要素名";
+  const std::string part = sway ? "基礎部スウェイ" : (rocking ? "基礎部ロッキング" : "基礎部ＭＳＳ要素");
+  const char* number = sway ? "スウェイ要素No" : (rocking ? "ロッキング要素No" : "基礎部MSS要素No");
+  const char* label = sway ? "スウェイ要素名" : (rocking ? "ロッキング要素名" : "基礎部MSS要素名");
 
   // Rows: X elements, then Y elements, each from 1 up; the base multi-shear springs have one
   // direction and no prefix.
@@ -261,7 +261,7 @@ void CsvExporter::WriteBasePart(int kind) {
            Fixed("%4.2f", real(66, r)));
     }
   }
-  table(part + "の初期剛性", {sway ? "初期バネ定数(tf/cm)" : rocking ? "初期バネ定数(tf･cm/rad)" : "等価せん断バネ定数(tf/cm)"});
+  table(part + "の初期剛性", {sway ? "初期バネ定数(tf/cm)" : (rocking ? "初期バネ定数(tf･cm/rad)" : "等価せん断バネ定数(tf/cm)")});
   for (const Row& r : rows) Line(r.head + "," + Fixed("%7.2f", real(21, r)));
   if (ConstantsTables()) {
     table(part + "の減衰定数(歪みエネルギー比例減衰)", {"減衰定数"});

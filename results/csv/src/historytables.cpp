@@ -491,7 +491,7 @@ void CsvExporter::StartHistoryWork() {
     // more processor time than they save: its files are written on this thread alone.
     int cores = plat::AllowedCores();
     if (cores <= 0) cores = static_cast<int>(std::thread::hardware_concurrency());
-    threads = cores >= 4 ? 2 : cores >= 2 ? 1 : 0;
+    threads = cores >= 4 ? 2 : (cores >= 2 ? 1 : 0);
     if (history_ != nullptr && history_->HistoryValueBytes() < kThreadedHistoryBytes) threads = 0;
   }
   if (threads <= 0) return;

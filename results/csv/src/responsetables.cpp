@@ -319,8 +319,13 @@ void CsvExporter::WriteStoryMaxima() {
   const std::vector<std::string> quantities = {"最大変位(層間変位)(cm:rad)", "最大せん断力(tf:tf･cm)",
                                                "最大転倒モーメント(tf･cm)", "最大せん断力係数", "最大層間変形角(rad)"};
   // Fields per quantity: floor element X, Y; sway X, Y; rocking X, Y (0: no row).
-  const int fields[5][6] = {{4, 24, 4, 14, 34, 44}, {11, 31, 8, 18, 38, 48}, {13, 33, 0, 0, 0, 0},
-                            {12, 32, 0, 0, 0, 0},   {5, 25, 0, 0, 0, 0}};
+  const int fields[5][6] = {
+      {4, 24, 4, 14, 34, 44},
+      {11, 31, 8, 18, 38, 48},
+      {13, 33, 0, 0, 0, 0},
+      {12, 32, 0, 0, 0, 0},
+      {5, 25, 0, 0, 0, 0},
+  };
   std::vector<std::vector<MaxRow>> rows(quantities.size());
   for (size_t q = 0; q < quantities.size(); ++q) {
     for (int d = 1; d <= 2; ++d) {

@@ -1116,10 +1116,12 @@ TEST(CsvExport, HistoryCellsOfEdgeValuesReadAsTheirScaledValues) {
     int kind;
     std::vector<std::pair<int, double>> cells;  // field, scale
   } cases[] = {
+      // clang-format off
       {"History(2)/Fl-01.csv",
        2,
        {{1, 1.0}, {2, 1.0}, {3, 1.0}, {4, 1.0}, {6, 1.0}, {7, 1.0}, {8, 1.0}, {9, 1.0}, {11, 1.0}, {12, 1.0},
         {13, 1.0}, {14, 1.0}}},
+      // clang-format on
       {"History(2)/Fe-02.csv", 3, {{4, 1.0}, {6, 1.0}, {7, 0.01}, {14, 1.0}, {16, 1.0}, {17, 0.01}}},
   };
   for (const auto& c : cases) {

@@ -264,12 +264,14 @@ TEST_F(HistoryTableTest, TablesOfTheFieldsACallerSaidItReadsHoldEveryValue) {
                                      {kStates, kVert, bits({3}), {3}}};
   // Runs of neighbouring fields of 6 to 56 bytes, the fields written at their starts, middles and
   // ends.
+  // clang-format off
   const std::vector<Said> runs = {{kReals, 2, bits({3, 4, 5, 8, 9, 13, 14, 15, 16, 17}), {4, 9, 14, 3, 17}},
                                   {kReals, 1, bits({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 21, 22, 23, 24,
                                                     25, 26, 27, 28, 29, 30}),
                                    {4, 9, 14, 24, 29, 1, 30}},
                                   {kReals, 21, bits({1, 2, 3}), {1, 2, 3}},
                                   {kStates, kVert, bits({2, 3, 4}), {3, 2}}};
+  // clang-format on
   // The same fields read, none said.
   std::vector<Said> unsaid = singles;
   for (Said& s : unsaid) s.fields = 0;

@@ -134,7 +134,7 @@ bool UpdateMssDevice(int unitFlag, int mode, int timeMode, double dt, double ome
   const double design = p(49);
   const Ved1Entry cat = LoadEntry(catalogue, e, f);
 
-  double w = fmode == 1 ? 2.0 * DEVICE_PI / period : (fmode == 2 || mode == 0) ? omegaEigen : omegaCurrent;
+  double w = fmode == 1 ? 2.0 * DEVICE_PI / period : ((fmode == 2 || mode == 0) ? omegaEigen : omegaCurrent);
   w = std::max(w, 0.0);
   const double c = std::cos(theta * DEVICE_PI / 180.0);
   double xPrev, x, v;
@@ -349,7 +349,7 @@ void Device1031FrequencyStiffness(core::CoreState& s, const ElementAddress& e, i
   RestoringForceRecord r = ReadRestoringForceDefinition(s, e);
   if (!ViscoelasticFractionalProperties(s.options(core::OPTION_UNIT_SWITCH), omega1, 0.0, r)) return;
   const double r1 = r.reals[0], r11 = r.reals[10];
-  k = r.integers[5] == 0 ? r1 : r.integers[5] == 1 ? r1 / (r1 / r11 + 1.0) : 0.0;
+  k = r.integers[5] == 0 ? r1 : (r.integers[5] == 1 ? r1 / (r1 / r11 + 1.0) : 0.0);
   c = r.reals[1];
   KeepEvaluated(s, e, mode, r);
 }

@@ -20,7 +20,7 @@ bool Served(int kind) {
          kind == core::TABLE_ROCK || kind == core::TABLE_FREL || kind == core::TABLE_VERT;
 }
 
-double Sign(double x) { return x > 0.0 ? 1.0 : x < 0.0 ? -1.0 : 0.0; }
+double Sign(double x) { return x > 0.0 ? 1.0 : (x < 0.0 ? -1.0 : 0.0); }
 
 // K0, C0 and ks as the pre-check (mode 0) or the running case (mode 1) stored them.
 void Stored(core::CoreState& s, const ElementAddress& e, int mode, double& K0, double& C0, double& ks) {

@@ -123,7 +123,7 @@ void UpdateDevice4000(core::CoreState& s, const ElementAddress& e, double dt, do
 }
 
 void Device4005Force(double A, double B, double r44, double r48, double v, double& Fd, double& kt) {
-  const double sigma = v > 0.0 ? 1.0 : v < 0.0 ? -1.0 : 0.0;
+  const double sigma = v > 0.0 ? 1.0 : (v < 0.0 ? -1.0 : 0.0);
   const double av = std::fabs(v);
   double phi = 0.0;
   if (av >= r48) {

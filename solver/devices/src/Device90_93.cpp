@@ -54,7 +54,7 @@ void IntersectBranchLines(double x1, double F1, double k1, double x2, double F2,
 void PrepareDevice90(RestoringForceRecord& r, double rho) {
   const int i2 = Int(r, 2), i3 = Int(r, 3), i4 = Int(r, 4), i5 = Int(r, 5), i6 = Int(r, 6), i7 = Int(r, 7);
   const double R1 = Real(r, 1), R6 = Real(r, 6), R7 = Real(r, 7), R8 = Real(r, 8);
-  double K0 = i2 == 0 ? R1 * R6 : i2 == 1 ? R1 * R7 * rho : R1;
+  double K0 = i2 == 0 ? R1 * R6 : (i2 == 1 ? R1 * R7 * rho : R1);
   const bool bilinear = i3 == 1 || i3 == 2, trilinear = i3 == 2;
   double Q1 = bilinear ? Real(r, 2) * R7 : 0.0;
   double Q2 = trilinear ? Real(r, 4) * R7 : 0.0;
@@ -63,7 +63,7 @@ void PrepareDevice90(RestoringForceRecord& r, double rho) {
     R3 *= R6;
     R5 *= R6;
   }
-  auto stiffness = [&](double v) { return i5 == 0 ? v * K0 : i5 == 1 ? v : v * rho; };
+  auto stiffness = [&](double v) { return i5 == 0 ? v * K0 : (i5 == 1 ? v : v * rho); };
   double K1 = bilinear ? stiffness(R3) : 0.0;
   double K2 = trilinear ? stiffness(R5) : 0.0;
   if (i4 == -1 || i4 == -2) {

@@ -185,7 +185,7 @@ double Device300Step(const Hdk1EntryTable& t, const Hdk1Device& d, double x, Hdk
     s.reversal = 0;
   }
   if (s.reversal != 0) stack.Write(s.level, {s.xP, s.TP, s.xQ, s.TQ});
-  if (s.branch == 0) s.branch = s.direction == 1 ? 1 : s.direction == -1 ? -1 : 0;
+  if (s.branch == 0) s.branch = s.direction == 1 ? 1 : (s.direction == -1 ? -1 : 0);
 
   std::optional<double> F;
   if (s.branch == 10) {

@@ -38,8 +38,13 @@ TEST(Device1031, ModuliEqualComplexArithmetic) {
     int unit, tmode, fmode, series;
     double omega, energy;
   };
-  const Case cases[] = {{0, 0, 0, 0, 6.0, 0.0}, {1, 0, 0, 1, 6.0, 0.0}, {0, 1, 0, 1, 12.0, 374.0},
-                        {0, 0, 1, 1, 99.0, 0.0}, {1, 1, 1, 0, 0.0, 50.0}};
+  const Case cases[] = {
+      {0, 0, 0, 0, 6.0, 0.0},
+      {1, 0, 0, 1, 6.0, 0.0},
+      {0, 1, 0, 1, 12.0, 374.0},
+      {0, 0, 1, 1, 99.0, 0.0},
+      {1, 1, 1, 0, 0.0, 50.0},
+  };
   for (const Case& c : cases) {
     RestoringForceRecord r = Record1031(c.tmode, c.fmode, c.series);
     ASSERT_TRUE(ViscoelasticFractionalProperties(c.unit, c.omega, c.energy, r));

@@ -104,8 +104,13 @@ TEST(Device1032, FrictionElement) {
     int state;
     double force;
   };
-  const Step steps[] = {{0.5, 0, 0.5 * k1}, {1.5, 1, xf * k1 + 0.5 * k2}, {2.0, 1, xf * k1 + 1.0 * k2},
-                        {1.5, 0, -0.5 * k1 + xf * k1 + (2.0 - xf) * k2}, {-1.0, -1, (xf - 1.0) * k2 - xf * k1}};
+  const Step steps[] = {
+      {0.5, 0, 0.5 * k1},
+      {1.5, 1, xf * k1 + 0.5 * k2},
+      {2.0, 1, xf * k1 + 1.0 * k2},
+      {1.5, 0, -0.5 * k1 + xf * k1 + (2.0 - xf) * k2},
+      {-1.0, -1, (xf - 1.0) * k2 - xf * k1},
+  };
   double prev = 0.0;
   for (const Step& s : steps) {
     RestoringForceRecord r = Record(1, 0);

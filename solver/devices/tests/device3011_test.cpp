@@ -36,8 +36,12 @@ TEST(Device3011, BranchCurve) {
 }
 
 TEST(Device3011, BranchTarget) {
-  const double cases[][5] = {{0.0, 0.15, 0.3, 0.0, 0.15}, {0.0, 0.15, 0.3, 0.15, 0.075}, {0.0, 0.15, 0.3, -0.6, 0.0},
-                             {0.2, 0.15, 0.0, 0.1, 0.2}};
+  const double cases[][5] = {
+      {0.0, 0.15, 0.3, 0.0, 0.15},
+      {0.0, 0.15, 0.3, 0.15, 0.075},
+      {0.0, 0.15, 0.3, -0.6, 0.0},
+      {0.2, 0.15, 0.0, 0.1, 0.2},
+  };
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(Device3011BranchTarget(c[0], c[1], c[2], c[3]), c[4]);
 }
 

@@ -131,8 +131,14 @@ TEST(Device5001_5002, SwitchesOutsideTheirValuesAreRefusedAndNothingIsWritten) {
     int material, source, slip;
     bool ok;
   };
-  const Case cases[] = {{1, 0, 0, true}, {2, 1, 1, true}, {3, 0, 0, false}, {0, 0, 0, false},
-                        {1, 2, 0, false}, {1, 0, 5, false}};
+  const Case cases[] = {
+      {1, 0, 0, true},
+      {2, 1, 1, true},
+      {3, 0, 0, false},
+      {0, 0, 0, false},
+      {1, 2, 0, false},
+      {1, 0, 5, false},
+  };
   for (const Case& c : cases) {
     s.S(kFrame, 22, c.material);
     s.S(kFrame, 23, c.source);

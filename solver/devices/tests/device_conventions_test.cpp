@@ -12,10 +12,12 @@ namespace {
 using devices::ElementAddress;
 
 TEST(DeviceConventions, DeviceFlagFollowsTheSteppedRanges) {
+  // clang-format off
   struct Case { int code; int16_t flag; };
   const Case cases[] = {{0, 0},    {91, 0},   {92, 0},   {300, 0},  {999, 0},  {1000, 1}, {1199, 1}, {1200, 0},
                         {1999, 0}, {2000, 1}, {2099, 1}, {2100, 0}, {3000, 1}, {3099, 1}, {3100, 0}, {4000, 1},
                         {4099, 1}, {4100, 0}, {5000, 1}, {5099, 1}, {5100, 0}};
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(devices::DeviceElementFlag(c.code), c.flag) << c.code;
 }
 

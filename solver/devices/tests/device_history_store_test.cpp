@@ -135,8 +135,13 @@ TEST(DeviceHistoryStore, StepNumberCountsFromTheCaseStart) {
     int64_t t, start, dt;
     int32_t step;
   };
-  const Case cases[] = {{0, 0, 10000, 1}, {20000, 0, 10000, 3}, {2000000, 2000000, 10000, 1},
-                        {2030000, 2000000, 10000, 4}, {15624, 0, 15625, 1}};
+  const Case cases[] = {
+      {0, 0, 10000, 1},
+      {20000, 0, 10000, 3},
+      {2000000, 2000000, 10000, 1},
+      {2030000, 2000000, 10000, 4},
+      {15624, 0, 15625, 1},
+  };
   for (const Case& c : cases) EXPECT_EQ(HistoryStepNumber(c.t, c.start, c.dt), c.step) << c.t << " " << c.start;
 }
 

@@ -143,8 +143,13 @@ TEST(MultiShearViscous, MaxwellTermsSumAndRatio) {
   EXPECT_DOUBLE_EQ(factor, 0.25);
 
   struct Case { int code, rate; double h, ref; bool ratioSet; };
-  const Case cases[] = {{1005, 0, 0.01, 8.0, false}, {1005, 1, 0.0, 8.0, false}, {1005, 1, 0.01, 0.0, false},
-                        {1005, 1, -0.01, 8.0, false}, {2000, 1, 0.01, 8.0, true}};
+  const Case cases[] = {
+      {1005, 0, 0.01, 8.0, false},
+      {1005, 1, 0.0, 8.0, false},
+      {1005, 1, 0.01, 0.0, false},
+      {1005, 1, -0.01, 8.0, false},
+      {2000, 1, 0.01, 8.0, true},
+  };
   for (const Case& cs : cases) {
     core::MultiShearViscousTerms(cs.code, 2, cs.h, k, c, cs.rate, cs.ref, kd, cd, sum, ratio, factor);
     EXPECT_EQ(ratio != 0.0, cs.ratioSet) << cs.rate << " " << cs.h << " " << cs.ref;
@@ -240,8 +245,14 @@ TEST(MultiShearSkeleton, GroupAVariantsLeaveTheSecondSegmentEarly) {
   // offset) see the next point inside the first segment and return to the centre line.
   GroupA t;
   struct Case { int variant; double offset; double Q, kt; int b; };
-  const Case cases[] = {{1, 0.0, 1.1, 10.0, 2},     {2, 0.0, 1.2, 60.0, 1},  {3, 0.015, 1.2, 60.0, 1},
-                        {3, 0.0, 1.1, 10.0, 2},     {0, 0.0, 1.1, 10.0, 2},  {7, 0.0, 0.0, 10.0, 2}};
+  const Case cases[] = {
+      {1, 0.0, 1.1, 10.0, 2},
+      {2, 0.0, 1.2, 60.0, 1},
+      {3, 0.015, 1.2, 60.0, 1},
+      {3, 0.0, 1.1, 10.0, 2},
+      {0, 0.0, 1.1, 10.0, 2},
+      {7, 0.0, 0.0, 10.0, 2},
+  };
   for (const Case& c : cases) {
     double a = 100.0, x = 0.03, kt = 10.0, Q = 1.2;
     int16_t b = 2, changed = 0;

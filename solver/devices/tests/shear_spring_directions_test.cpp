@@ -12,9 +12,18 @@ TEST(ShearSprings, SharesByModeForTwoAndFourSprings) {
   const double r2 = std::sqrt(2.0);
   // n = 2: directions 0 and pi/2, S1 = S2 = 1. n = 4: S2 = 2, S1 = 1 + sqrt 2.
   struct Case { int n, mode; double share; };
-  const Case cases[] = {{2, 0, 6.0}, {2, 1, 6.0}, {2, 2, 6.0}, {2, 3, 6.0}, {2, 4, 6.0},
-                        {4, 0, 6.0}, {4, 1, 3.0}, {4, 2, 6.0 / (1 + r2)}, {4, 3, 12.0 / (1 + r2)},
-                        {4, 4, 3.0 * (1 + r2)}};
+  const Case cases[] = {
+      {2, 0, 6.0},
+      {2, 1, 6.0},
+      {2, 2, 6.0},
+      {2, 3, 6.0},
+      {2, 4, 6.0},
+      {4, 0, 6.0},
+      {4, 1, 3.0},
+      {4, 2, 6.0 / (1 + r2)},
+      {4, 3, 12.0 / (1 + r2)},
+      {4, 4, 3.0 * (1 + r2)},
+  };
   for (const Case& c : cases) {
     double angles[4] = {-1, -1, -1, -1}, shares[4] = {-1, -1, -1, -1};
     ASSERT_TRUE(devices::DistributeOverShearSprings(c.mode, 4, c.n, 0.0, 6.0, angles, shares));

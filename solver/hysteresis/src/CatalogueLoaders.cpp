@@ -23,6 +23,7 @@ struct FamilyLayout {
 };
 
 const FamilyLayout& Layout(CatalogueFamily f) {
+  // clang-format off
   static const FamilyLayout hdr1{3, true, false, 8,
                                  {{41, false}, {42, true}, {43, false}, {44, false}, {45, false}, {kSwitch, false},
                                   {46, false}, {47, false}}};
@@ -41,6 +42,7 @@ const FamilyLayout& Layout(CatalogueFamily f) {
                                   {47, false}, {kSwitch, false}}};
   static const FamilyLayout erb1{2, false, false, 6,
                                  {{41, false}, {42, true}, {43, true}, {44, false}, {45, false}, {46, false}}};
+  // clang-format on
   switch (f) {
     case CatalogueFamily::HDR1: return hdr1;
     case CatalogueFamily::LPR1: return lpr1;

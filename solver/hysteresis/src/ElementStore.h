@@ -135,8 +135,8 @@ struct Fields {
   // Units 23 and 31 hold 16-bit values, 25 and 33 reals, 32 32-bit values.
   template <typename T>
   static int RunOf(int unit) {
-    if constexpr (std::is_same_v<T, std::int16_t>) return unit == 23 ? 0 : unit == 31 ? 1 : -1;
-    if constexpr (std::is_same_v<T, double>) return unit == 25 ? 2 : unit == 33 ? 3 : -1;
+    if constexpr (std::is_same_v<T, std::int16_t>) return unit == 23 ? 0 : (unit == 31 ? 1 : -1);
+    if constexpr (std::is_same_v<T, double>) return unit == 25 ? 2 : (unit == 33 ? 3 : -1);
     if constexpr (std::is_same_v<T, std::int32_t>) return unit == 32 ? 4 : -1;
     return -1;
   }

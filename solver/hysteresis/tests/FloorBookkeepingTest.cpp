@@ -49,8 +49,8 @@ TEST(FloorElementResponse, ValuesBetweenTheEndsInFloorsOfXAndYAndOfXAlone) {
     hyst::UpdateFloorElementResponse(state, ElementAddress{core::TABLE_FLEL, 1, 0, 0}, 1, vectors, w);
     for (int k = 1; k <= 7; ++k) {
       const int xSlot = xSlots[k - 1];
-      const double lowerX = c.lower >= 1 ? at(k, 1, c.lower - 1) : c.base ? at(k, 4, 0) : 0.0;
-      const double lowerY = c.lower >= 1 ? at(k, 2, c.lower - 1) : c.base ? at(k, 5, 0) : 0.0;
+      const double lowerX = c.lower >= 1 ? at(k, 1, c.lower - 1) : (c.base ? at(k, 4, 0) : 0.0);
+      const double lowerY = c.lower >= 1 ? at(k, 2, c.lower - 1) : (c.base ? at(k, 5, 0) : 0.0);
       EXPECT_EQ(w.W(xSlot), at(k, 1, c.upper - 1) - lowerX) << c.what << ", V" << k;
       EXPECT_EQ(w.W(hyst::WorkDirectionSlot(xSlot, 2)), at(k, 2, c.upper - 1) - lowerY) << c.what << ", V" << k;
     }
@@ -93,7 +93,7 @@ TEST(FloorElementResponse, RelativeValuesOfXAloneKeepEveryBit) {
       core::RecordStorePutShort(state, 23, core::TABLE_FLEL, 2, e, 0, 0, static_cast<std::int16_t>(c.upper + e - 1));
       core::RecordStorePutShort(state, 23, core::TABLE_FLEL, 3, e, 0, 0, 1);
     }
-    const int upperX = g.first[1] + c.upper - 1, lowerX = c.lower >= 1 ? g.first[1] + c.lower - 1 : c.base ? g.first[4] : 0;
+    const int upperX = g.first[1] + c.upper - 1, lowerX = c.lower >= 1 ? g.first[1] + c.lower - 1 : (c.base ? g.first[4] : 0);
     const hyst::detail::Fields::KindSpans spans = hyst::detail::Fields::SpansOf(state, core::TABLE_FLEL);
     std::vector<hyst::detail::Fields> elements;
     std::vector<hyst::KeptFloorElementEnds> ends(3);

@@ -77,8 +77,19 @@ TEST_F(ModelFixture, FloorElementMaximaKeepEachFieldOnItsOwn) {
   const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
   const struct {
     double kept, value;
-  } cases[] = {{0.0, 1.5}, {2.0, -1.0},    {-3.0, 3.0}, {nan, 5.0}, {1.0, nan},
-               {-0.0, 0.0}, {0.0, -1e-320}, {5.0, -inf}, {inf, 7.0}, {-2.0, -2.5}, {4.0, 4.5}};
+  } cases[] = {
+      {0.0, 1.5},
+      {2.0, -1.0},
+      {-3.0, 3.0},
+      {nan, 5.0},
+      {1.0, nan},
+      {-0.0, 0.0},
+      {0.0, -1e-320},
+      {5.0, -inf},
+      {inf, 7.0},
+      {-2.0, -2.5},
+      {4.0, 4.5},
+  };
   std::vector<int> fields;
   for (int j = 0; j < 3; ++j) {
     for (int q = 1; q <= 4; ++q) fields.push_back(20 * j + q);

@@ -131,7 +131,7 @@ TEST_F(ModelFixture, StateLoadAndStoreBackTheSameWithAndWithoutTheCopies) {
       m.state.options(core::OPTION_ANALYSIS_KIND) = static_cast<std::int16_t>(c.full ? 3 : 1);
       for (int f = 1; f <= fieldsOf(m.state, at.kind, 23); ++f)
         m.Put23(at.kind, f, at.item, at.sub1, at.sub2,
-                static_cast<std::int16_t>(f == 21 ? c.code : f == 41 ? 2 : f == 45 && c.set == 1 ? 1 : 3 * f + 1));
+                static_cast<std::int16_t>(f == 21 ? c.code : (f == 41 ? 2 : (f == 45 && c.set == 1 ? 1 : 3 * f + 1))));
       for (int f = 1; f <= fieldsOf(m.state, at.kind, 31); ++f)
         core::RecordStorePutShort(m.state, 31, at.kind, f, at.item, at.sub1, at.sub2, static_cast<std::int16_t>(5 * f + 2));
       for (int f = 1; f <= fieldsOf(m.state, at.kind, 25); ++f)

@@ -243,7 +243,7 @@ class Defaults {
         it.DefS(core::ELEMENT_END_ORDER, fe.S(core::FLOOR_ELEMENT_END_ORDER));
       }
       int model = frame.S(core::FRAME_LOADING_MODE);
-      it.DefS(core::FRAME_ELEMENT_FORM, (model == 0 || model == 10) ? 0 : (model == 1 || model == 11) ? 1 : model);
+      it.DefS(core::FRAME_ELEMENT_FORM, (model == 0 || model == 10) ? 0 : ((model == 1 || model == 11) ? 1 : model));
       it.DefS(core::FRAME_ELEMENT_SECOND_DUCTILITY, duct);
       for (int f : {core::ELEMENT_STIFFNESS_FACTOR, core::ELEMENT_FORCE_FACTOR, core::FRAME_ELEMENT_YOUNG_MODULUS,
                     core::FRAME_ELEMENT_SECOND_MOMENT_FACTOR, core::FRAME_ELEMENT_SHEAR_MODULUS,

@@ -17,7 +17,7 @@ inline ItemRef Item(PreCheckState& s, int kind, int item, int sub1 = 1, int sub2
 
 // The shear-spring kind of a multi-shear-spring kind (0 for any other kind).
 inline int SpringKindOf(int kind) {
-  return kind == core::TABLE_MUSS ? core::TABLE_MUSS_SPRING : kind == core::TABLE_BMSS ? core::TABLE_BMSS_SPRING : 0;
+  return kind == core::TABLE_MUSS ? core::TABLE_MUSS_SPRING : (kind == core::TABLE_BMSS ? core::TABLE_BMSS_SPRING : 0);
 }
 // Shear spring j of element `item`.
 inline ItemRef Spring(PreCheckState& s, int springKind, int item, int j) { return ItemRef{s.core, springKind, item, j, 0}; }

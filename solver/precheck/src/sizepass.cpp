@@ -193,7 +193,7 @@ void ReadSizeSections(PreCheckState& state) {
   ReadInputPass(state.core, SizeKeywords(), [&](PassPosition& pos, const std::string& line) {
     int16_t v[8] = {};
     PreCheckState::SizeLine* last =
-        pos.sectionCode == 1 ? &state.dispLine : pos.sectionCode == 2 ? &state.floorLine : nullptr;
+        pos.sectionCode == 1 ? &state.dispLine : (pos.sectionCode == 2 ? &state.floorLine : nullptr);
     if (last != nullptr) *last = {pos.lineCounter, pos.keywordField, true};
     if (!ReadIntegerFields(line, kSizeFieldCounts[pos.sectionCode], v)) {
       WriteSyntaxError(state.report, pos.lineCounter, pos.keywordField);

@@ -8,7 +8,7 @@ namespace precheck {
 void GetDirectionAngle(double a, double b, int16_t& code, double& difference, double& angle) {
   difference = b - a;
   if (code < 0 || code > 4) code = 0;
-  if (code == 0) code = difference > 0.0 ? 2 : difference < 0.0 ? 4 : 1;
+  if (code == 0) code = difference > 0.0 ? 2 : (difference < 0.0 ? 4 : 1);
   switch (code) {
     case 1: angle = 0.0; break;
     case 2: angle = kHalfPi; break;
@@ -150,8 +150,8 @@ void EvaluateSkeletonWithFloor(int16_t type, double D1, double D2, double D3, do
     int branch = 2;
     if (type >= 2 && e > D2) branch = 3;
     if (type == 3 && e > D3) branch = 4;
-    double stiffness = branch == 2 ? K2 : branch == 3 ? K3 : K4;
-    F = branch == 2 ? (e - D1) * K2 + F1 : branch == 3 ? (e - D2) * K3 + F2 : (e - D3) * K4 + F3;
+    double stiffness = branch == 2 ? K2 : (branch == 3 ? K3 : K4);
+    F = branch == 2 ? (e - D1) * K2 + F1 : (branch == 3 ? (e - D2) * K3 + F2 : (e - D3) * K4 + F3);
     if (branch == type + 1 && stiffness < 0.0) F = std::max(F, Fmin);
     Ks = F / e;
   }

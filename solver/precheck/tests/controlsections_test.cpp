@@ -63,10 +63,12 @@ TEST(ControlSections, ElementSectionsStoreOverTheirKeys) {
     std::vector<Address> selected, untouched;
   };
   const std::vector<Case> cases = {
+      // clang-format off
       {"*FrElDuct", "1,1,2,1,3,5,1.5", TABLE_FREL, {{'S', 4}, {'R', 39}}, {5, 1.5},
        {{1, 1, 1}, {1, 1, 3}, {1, 2, 1}, {1, 2, 3}}, {{2, 1, 1}}},
       {"*FrESDuct", "2,2,2,2,,3,0.5", TABLE_FREL, {{'S', 54}, {'R', 119}}, {3, 0.5},
        {{2, 2, 1}, {2, 2, 2}}, {{2, 2, 3}, {2, 1, 1}}},
+      // clang-format on
       {"*SwayDuct", "2,1,5,7,2.5", TABLE_SWAY, {{'S', 4}, {'R', 39}}, {7, 2.5}, {{2, 1, 1}, {2, 2, 1}}, {{1, 1, 1}}},
       {"*MuSSInFo", "2,2,10.0,20.0", TABLE_MUSS, {{'R', 77}, {'R', 78}}, {10, 20}, {{2, 1, 1}}, {{1, 1, 1}}},
       {"*VertInFo", "1,1,4.5", TABLE_VERT, {{'R', 40}}, {4.5}, {{1, 1, 1}}, {{2, 1, 1}}},
@@ -216,8 +218,16 @@ TEST(ControlSections, WaveNamesThatLeaveTheFolder) {
   const struct {
     const char* name;
     bool safe;
-  } cases[] = {{"EL", true}, {"EL CENTRO  ", true}, {"../EL", false}, {"a/b", false}, {"a\\b", false},
-               {"..", false}, {"   ", false}, {"x..y", false}};
+  } cases[] = {
+      {"EL", true},
+      {"EL CENTRO  ", true},
+      {"../EL", false},
+      {"a/b", false},
+      {"a\\b", false},
+      {"..", false},
+      {"   ", false},
+      {"x..y", false},
+  };
   for (const auto& c : cases) EXPECT_EQ(precheck::SafeWaveName(c.name), c.safe) << c.name;
   // A CP932 character whose second byte is a backslash is part of a name, not a separator.
   EXPECT_TRUE(precheck::SafeWaveName("\x95\x5C"));

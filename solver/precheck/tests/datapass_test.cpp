@@ -127,6 +127,7 @@ TEST(ModelSections, EveryValueSectionStoresItsColumns) {
 
 TEST(ModelSections, FieldsOfSectionsWithTheirOwnLayout) {
   RunFixture run;
+  // clang-format off
   Read(run, {
                 "*FrMaCord", "1,1,1,1,1, 2,1.5,3,4,2.5,3.5,5,6,4.5,5.5",
                 "*BaseDamp6", "1,2,3,4,5,6,7,8,9,10",
@@ -140,6 +141,7 @@ TEST(ModelSections, FieldsOfSectionsWithTheirOwnLayout) {
                 "*FlorHeig", "2,2,35,3.5",
                 "*BaMoCord", "1,2,0.1,0.2,3,4,0.3,0.4",
             });
+  // clang-format on
   EXPECT_EQ(run.state.report.errorCount, 0);
   for (int f = 2; f <= 6; ++f) EXPECT_EQ(Short(run, TABLE_FRMA, f, 1), f);
   const double frma[] = {1.5, 2.5, 3.5, 4.5, 5.5};
@@ -166,7 +168,7 @@ TEST(ModelSections, FieldsOfSectionsWithTheirOwnLayout) {
   EXPECT_EQ(Short(run, TABLE_FLOR, 1, 2), 35);
   EXPECT_EQ(Real(run, TABLE_FLOR, 1, 2), 3.5);
   EXPECT_EQ(Short(run, TABLE_FLOR, 1, 1), 0);
-  for (int f = 103; f <= 106; ++f) EXPECT_EQ(Short(run, TABLE_BUILDING, f, 1), f == 103 ? 1 : f == 104 ? 2 : f - 102);
+  for (int f = 103; f <= 106; ++f) EXPECT_EQ(Short(run, TABLE_BUILDING, f, 1), f == 103 ? 1 : (f == 104 ? 2 : f - 102));
   EXPECT_EQ(Real(run, TABLE_BUILDING, 3, 1), 0.1);
   EXPECT_EQ(Real(run, TABLE_BUILDING, 6, 1), 0.4);
 }
@@ -294,10 +296,16 @@ TEST(ModelSections, OnlyANegativeFirstStiffnessIsRefused) {
     const char* keys;  // of one item
     int kind;
   };
-  const Case families[] = {{"*FrElStif", "1,1,1,1,1", TABLE_FREL}, {"*SwayStif", "1,1,1", TABLE_SWAY},
-                           {"*RockStif", "1,1,1", TABLE_ROCK},     {"*VertStif", "1,1", TABLE_VERT},
-                           {"*MuSSStif", "1,1", TABLE_MUSS},       {"*BMSSStif", "1,1", TABLE_BMSS},
-                           {"*FlToStif", "1,1,1,1", TABLE_FLTO},   {"*BaToStif", "1,1", TABLE_BATO}};
+  const Case families[] = {
+      {"*FrElStif", "1,1,1,1,1", TABLE_FREL},
+      {"*SwayStif", "1,1,1", TABLE_SWAY},
+      {"*RockStif", "1,1,1", TABLE_ROCK},
+      {"*VertStif", "1,1", TABLE_VERT},
+      {"*MuSSStif", "1,1", TABLE_MUSS},
+      {"*BMSSStif", "1,1", TABLE_BMSS},
+      {"*FlToStif", "1,1,1,1", TABLE_FLTO},
+      {"*BaToStif", "1,1", TABLE_BATO},
+  };
   const struct {
     const char* values;
     bool refused;

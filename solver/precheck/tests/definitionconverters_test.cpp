@@ -87,6 +87,7 @@ TEST(DefinitionConverters, Code151UsesTheStoredConstantsAndCapsTheFactors) {
   // x = 10 R4 = 150 lies below both references: both factors are capped at 1.
   RestoringForceRecord r = Make({{1, 151}, {3, 4}}, {{1, 2.0}, {2, 3.0}, {3, 4.0}, {4, 15.0}, {5, 5.0}, {6, 6.0}, {7, 7.0}});
   ConvertCode151(0, r);
+  // clang-format off
   Check(r, {{{1, 151}, {3, 1}},
             {{2, 0.47000000000000003 * 4.0 / 2.0 + 0.038500000000000006 * 3.0 / 2.0},
              {3, 0.6446000000000001 * 4.0},
@@ -95,6 +96,7 @@ TEST(DefinitionConverters, Code151UsesTheStoredConstantsAndCapsTheFactors) {
              {6, 7.0},
              {7, 0.0}}},
         "151 capped");
+  // clang-format on
   // x = 250: h = 1 - 70 x 0.002161, l = 1 - 50 x 0.004279; *Unit 1 divides by g.
   r = Make({{1, 151}, {3, 4}}, {{1, 2.0}, {2, 3.0}, {3, 4.0}, {4, 25.0}});
   ConvertCode151(1, r);
@@ -251,11 +253,13 @@ TEST(CatalogueConversion, Code1100And1120) {
   RestoringForceRecord r =
       Make({{1, 11121}, {2, 5}, {3, 1}, {4, 3}}, {{1, 2.0}, {2, 4.0}, {3, 60.0}, {4, 1.5}, {7, 8.0}});
   ASSERT_EQ(ConvertCatalogue1120(0, r, t), CatalogueResult::kConverted);
+  // clang-format off
   Check(r,
         {{{1, 1120}, {2, 1}, {3, 1}, {4, 0}, {6, 1}},
          {{1, 1.0e10}, {2, 0.1}, {3, 3.0 * std::pow(C, 106.0) * 4.0 * 104.0 * 1.5}, {4, 105.0}, {7, 0.0},
           {11, 3.0 * 2.0 * 1.5 * C * C}}},
         "1120");
+  // clang-format on
 }
 
 TEST(CatalogueConversion, MissingEntriesLeaveCodeZeroAndNoValue) {
@@ -290,9 +294,11 @@ TEST(CatalogueConversion, Code1010TakesTheEntryWhereTheDefinitionLeavesItOpen) {
     const double a = kPi * t2 / t1, b = kPi * t2 * t3;
     const double X = 2.0 * W * a * a * Q * b / 1000000.0 / 100.0 * 1.5 * 1.2;
     const double Y = t4 * 0.000472 * std::pow(Q, 0.276) * std::pow(a / t4, N) / std::pow(100.0, N);
+    // clang-format off
     return Expect{{{1, 1010}, {2, 2}, {3, 1}, {4, 0}, {5, 0}, {6, k}},
                   {{1, 0.0}, {2, 0.5}, {3, 2.0 * X}, {4, 0.0}, {5, 0.0}, {6, t4}, {7, Y}, {8, N},
                    {9, 2.0 * 3.0 * 1.5 * 2.0}, {11, k == 1 ? 5.0 * 1.5 * 2.0 : 0.0}}};
+    // clang-format on
   };
   Check(convert(1, 1, 1), expected(0.9, 0.7, 1), "given V and W");
   Check(convert(0, 1, 0), expected(0.4, 0.7, 0), "V from the entry");

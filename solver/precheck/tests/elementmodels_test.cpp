@@ -338,8 +338,19 @@ TEST_F(Elements, SpringSharesOfTheCodeFamilies) {
   const struct {
     int field;
     double value;
-  } expected[] = {{41, 41.0}, {42, 42.0 / S2}, {43, 43.0}, {44, 44.0},      {45, 45.0},     {46, 46.0},
-                  {47, 47.0}, {48, 48.0},      {49, 49.0 / S2}, {58, 58.0 / S2}, {59, 59.0 / S2}};
+  } expected[] = {
+      {41, 41.0},
+      {42, 42.0 / S2},
+      {43, 43.0},
+      {44, 44.0},
+      {45, 45.0},
+      {46, 46.0},
+      {47, 47.0},
+      {48, 48.0},
+      {49, 49.0 / S2},
+      {58, 58.0 / S2},
+      {59, 59.0 / S2},
+  };
   for (const auto& e : expected) EXPECT_DOUBLE_EQ(R(TABLE_MUSS_SPRING, e.field, 1, 1), e.value) << e.field;
   EXPECT_EQ(S(TABLE_MUSS_SPRING, 21, 1, 2), 1015);
   // A spring-set device with more than five component springs, or with more parameter groups
@@ -366,6 +377,7 @@ TEST_F(Elements, EquivalentValuesOfTheSpringLaws) {
     double x, F, K;
   };
   const Case cases[] = {
+      // clang-format off
       {"trilinear, negative amplitude", 0, 2,
        {{11, 1}, {12, 2}, {21, 100}, {22, 50}, {23, 10}, {26, 100}, {27, 150}}, -3.0, -160.0, 160.0 / 3.0},
       {"linear at zero amplitude", 0, 0, {{21, 100}}, 0.0, 0.0, 100.0},
@@ -374,6 +386,7 @@ TEST_F(Elements, EquivalentValuesOfTheSpringLaws) {
       {"code 20, hyperbolic", 20, 0, {{41, 100}, {42, 50}}, -1.0, -100.0 / 3.0, 100.0 / 3.0},
       {"code 80, falling branch held at the floor", 80, 1, {{11, 1}, {21, 100}, {22, -20}, {26, 100}, {29, 30}},
        10.0, 30.0, 3.0},
+      // clang-format on
       {"code 95, E = 0", 95, 0, {{41, 100}, {42, 0.1}, {43, -10}, {44, 110}, {45, 0}, {46, 1}}, 1.0, 55.0, 55.0},
       {"code 96 bilinear whatever the type", 96, 2, {{11, 1}, {21, 100}, {22, 10}, {26, 100}}, 2.0, 110.0, 55.0},
       {"code 98 beyond the gap", 98, 0, {{18, 0.5}, {21, 100}}, 1.0, 50.0, 50.0},

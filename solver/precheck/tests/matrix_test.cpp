@@ -92,10 +92,12 @@ TEST(MatrixSections, StructureMatrices) {
   const Case cases[] = {
       {"mass", {"*MassMatr", "2", "1.0 0.5", "0.5 2.0"}, 1, {1, 0.5, 2, 1, 0.5, 2}, 0},
       {"the lower triangle wins", {"*StifMatr", "2", "1.0 9.9", "0.5 2.0"}, 2, {1, 0.5, 2, 1, 0.5, 2}, 0},
+      // clang-format off
       {"damping, rows over two lines", {"*DampMatr", "2", "1.0", "0.5", "0.5", "2.0 trailing"}, 3,
        {1, 0.5, 2, 1, 0.5, 2}, 0},
       {"a smaller order leaves zeros, not the last block",
        {"*MassMatr", "2", "1,2", "2,3", "*MassMatr", "1", "5"}, 1, {5, 0, 0, 5, 0, 0}, 0},
+      // clang-format on
       {"order above the work matrix", {"*MassMatr", "216", "1 2", "3 4"}, 1, {0, 0, 0, 0, 0, 0}, 1},
       {"end of file inside the rows", {"*MassMatr", "2", "1.0 0.5"}, 1, {0, 0, 0, 0, 0, 0}, 1},
       {"a bad value", {"*MassMatr", "2", "1.0 x", "0.5 2.0"}, 1, {0, 0, 0, 0, 0, 0}, 1},

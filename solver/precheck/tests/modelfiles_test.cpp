@@ -64,8 +64,14 @@ TEST(ModelFiles, HeaderImageAndFileSizes) {
     int unit;
     int length;
   };
-  const File files[] = {{"VlkCal01.KX5", 21, 60}, {"VlkCal02.KX5", 22, 5}, {"VlkCal03.KX5", 23, 2},
-                        {"VlkCal04.KX5", 24, 4},  {"VlkCal05.KX5", 25, 8}, {"VlkCal06.KX5", 26, 8}};
+  const File files[] = {
+      {"VlkCal01.KX5", 21, 60},
+      {"VlkCal02.KX5", 22, 5},
+      {"VlkCal03.KX5", 23, 2},
+      {"VlkCal04.KX5", 24, 4},
+      {"VlkCal05.KX5", 25, 8},
+      {"VlkCal06.KX5", 26, 8},
+  };
   for (const File& f : files) {
     std::string bytes = testsupport::ReadBytes(run.dir.file(f.name));
     EXPECT_EQ(bytes.size(), static_cast<size_t>(core::UnitRecordCount(c.store, f.unit)) * f.length) << f.name;

@@ -405,9 +405,11 @@ TEST_F(Skeletons, SingleCurveFamilies) {
   Mark(kSway);
   Record(kSway, 10, {}, {250.0});
   Skeleton(kSway, 10);
+  // clang-format off
   Expect(kSway, {{21, 250.0}, {11, 1e-10}, {26, 2.5e-8}, {12, 0}, {16, 0}, {17, 0}, {22, 0}, {23, 0}, {27, 0},
                  {13, -99}, {18, -99}, {24, -99}, {28, -99}, {29, -99}},
          "10");
+  // clang-format on
   EXPECT_EQ(S(kSway, 2), -9);
 
   Mark(kSway);
@@ -425,9 +427,11 @@ TEST_F(Skeletons, Code98WithItsGap) {
   Mark(kSway);
   Record(kSway, 98, {{2, 2}}, {1.0, 100.0, 50.0, 0.5, 80.0, 0.1});
   Skeleton(kSway, 98);
+  // clang-format off
   Expect(kSway, {{11, 1.5}, {12, 2.1}, {22, 50.0}, {23, 10.0}, {18, 1.0}, {21, 100.0}, {26, 50.0}, {27, 80.0},
                  {16, 0.5}, {17, 0.1}},
          "98 type 2");
+  // clang-format on
   EXPECT_EQ(S(kSway, 2), 13);
   EXPECT_EQ(S(kSway, 3), 2);
 
@@ -546,9 +550,11 @@ TEST_F(Skeletons, Hdr1SpansTheTabulatedStrains) {
     Skeleton(kSway, code);
     const double K1 = 1.05 * 2500.0, K3 = 2.25 * 2500.0, F1 = K1 * 0.02, F2 = K3 * 0.5;
     const double K2 = (F2 - F1) / 0.48;
+    // clang-format off
     Expect(kSway, {{11, 0.02}, {12, 0.5}, {21, K1}, {22, K2}, {23, K3}, {26, F1}, {27, F2}, {16, K2 / K1},
                    {17, K3 / K1}, {13, -99}, {24, -99}},
            "HDR1");
+    // clang-format on
   }
   EXPECT_EQ(run.state.report.errorCount, 0);
   // An unloading rule other than 1 and 2 is refused; the history codes accept any.
@@ -571,16 +577,20 @@ TEST_F(Skeletons, Lpr1AndSnr1AtTheDesignStrain) {
   Mark(kSway);
   Record(kSway, 111, {{3, 1}, {4, 2}}, {0.2, 2.0, 3.0, 10.0, 4.0, 13.0, 2.5});
   Skeleton(kSway, 111);
+  // clang-format off
   Expect(kSway, {{11, 0.05}, {12, 0.5}, {21, 520.0}, {22, 40.0}, {16, 40.0 / 520.0}, {26, 26.0}, {27, 44.0},
                  {23, -99}, {17, -99}},
          "LPR1");
+  // clang-format on
   // SNR1 variant 1: the entry's stiffnesses 2 x 2 x (5, 6) less field 42 x n = 4.
   Mark(kSway2);
   Record(kSway2, 140, {{3, 1}, {4, 2}, {5, 1}}, {0.2, 2.0, 3.0, 10.0, 4.0, 13.0, 2.5});
   Skeleton(kSway2, 140);
+  // clang-format off
   Expect(kSway2, {{11, 0.05}, {12, 0.5}, {21, 536.0}, {22, 56.0}, {16, 56.0 / 536.0}, {26, 26.8}, {27, 52.0},
                   {56, 4.0}, {57, 20.0}, {58, 24.0}, {59, 16.0}, {60, 20.0}},
          "SNR1");
+  // clang-format on
   // Without a variant nothing is added.
   Record(kSway2, 140, {{3, 1}, {4, 2}, {5, 0}}, {0.2, 2.0, 3.0, 10.0, 4.0, 13.0, 2.5});
   Skeleton(kSway2, 140);

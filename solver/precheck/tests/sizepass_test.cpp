@@ -40,11 +40,13 @@ TEST(SizePass, HeaderWordsAfterTheDefaults) {
       {"both frame directions", {"*Fram", "1,3"}, {{21, 1}, {22, 3}, {16, 3}, {17, 2}, {39, 5}, {40, 1}}},
       {"grids given", {"*Fram", "1,3", "*Grid", "5,6,7"}, {{21, 1}, {22, 3}, {16, 5}, {17, 6}, {18, 7}, {39, 5}, {40, 1}}},
       {"group 0 still leaves one group", {"*Grop", "0"}, {{39, 5}, {40, 1}}},
+      // clang-format off
       {"counts at their limits",
        {"*Sway", "250,250", "*Rock", "1,2", "*Vert", "250", "*MuSS", "250", "*BaseMuSS", "2", "*BaseTors", "100",
         "*Rest", "250", "*Panl", "20000", "*Wave", "20", "*Grop", "20"},
        {{23, 250}, {24, 250}, {25, 1}, {26, 2}, {31, 250}, {32, 250}, {33, 2}, {34, 100}, {35, 250}, {20, 20000},
         {39, 20}, {40, 20}}},
+      // clang-format on
       {"counts beyond their limits",
        {"*Sway", "250,251", "*MuSS", "251", "*Wave", "21", "*Fram", "51,0", "*Grid", "1,101,1"},
        {{39, 5}, {40, 1}},

@@ -39,7 +39,7 @@ TEST(StepPass, WithoutOutputSectionsTheWaveBaseFloorsAndFloorElementsAreWritten)
   RunFixture run;
   Steps(run, {});
   for (int k = 1; k <= 30; ++k) {
-    int32_t expected = (k == 1 || k == 21) ? 1 : (k == 2 || k == 3) ? 8 : 0;
+    int32_t expected = (k == 1 || k == 21) ? 1 : ((k == 2 || k == 3) ? 8 : 0);
     EXPECT_EQ(OutputCount(run, k), expected) << "kind " << k;
   }
   for (int f = 1; f <= 8; ++f) EXPECT_EQ(run.state.switches.Floor(f), f);

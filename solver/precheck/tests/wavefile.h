@@ -21,7 +21,7 @@ inline void WriteWaveRecord(const std::string& path, const std::vector<double>& 
   };
   auto scaled = [](double v) { return static_cast<uint32_t>(static_cast<int32_t>(v * 10000.0 + (v < 0 ? -0.5 : 0.5))); };
   int n = static_cast<int>(samples.size());
-  for (int i = 0; i < 10; ++i) put(i == 5 ? n % 32768 : i == 6 ? n / 32768 : 0, 2);
+  for (int i = 0; i < 10; ++i) put(i == 5 ? n % 32768 : (i == 6 ? n / 32768 : 0), 2);
   for (size_t i = 0; i < 10; ++i) put(i < info.size() ? scaled(info[i]) : 0, 4);
   for (double s : samples) put(scaled(s), 4);
   testsupport::WriteBytes(path, bytes);

@@ -744,8 +744,9 @@ int Run(CoreState& state, std::istream& input) {
   state.store.wholeCopyBytes = machine / 2;
   LoadModelHeader(state, r.counts);
   state.files.SetBudget(ModelFileBudget(state.store, machine / 2));
-  PrefaultCorners(r.ld, state.dofs.wholeOrder, {&r.M, &r.C, &r.K, &r.K0, &r.Kf, &r.Kp, &r.Cd, &r.PhiD, &r.S, &r.W,
-                                                   &r.eigenWork.L, &r.eigenWork.A, &r.eigenWork.V});
+  PrefaultCorners(r.ld, state.dofs.wholeOrder,
+                  {&r.M, &r.C, &r.K, &r.K0, &r.Kf, &r.Kp, &r.Cd, &r.PhiD, &r.S, &r.W, &r.eigenWork.L, &r.eigenWork.A,
+                   &r.eigenWork.V});
   PrefaultCorners(state.limits(LIMIT_FLOORS), state.header(HEADER_FLOORS), {&r.floorWork, &r.springWork.floorWork});
   r.flags = RebuildFlagSets(state.limits(LIMIT_FRAMES));
   OpenModelFiles(state, 0, r.errorCount);

@@ -148,10 +148,21 @@ struct Building {
     for (int f = 51; f <= 53; ++f) R(TABLE_BUILDING, f, 1, 0, 0, 1.0);
     R(TABLE_BUILDING, 31, 1, 0, 0, o.alpha);
     R(TABLE_BUILDING, 32, 1, 0, 0, o.beta);
-    const std::pair<int, int> words[] = {{41, 2},      {42, 9},       {43, 4},      {45, n},
-                                         {51, 4},      {61, o.kind}, {62, o.code},  {63, o.form}, {64, 0},
-                                         {33, o.addedDamping}, {76, o.historyDevices},
-                                         {RUN_STAGE_FIELD, o.stage}, {ERROR_COUNT_FIELD, o.errors}};
+    const std::pair<int, int> words[] = {
+        {41, 2},
+        {42, 9},
+        {43, 4},
+        {45, n},
+        {51, 4},
+        {61, o.kind},
+        {62, o.code},
+        {63, o.form},
+        {64, 0},
+        {33, o.addedDamping},
+        {76, o.historyDevices},
+        {RUN_STAGE_FIELD, o.stage},
+        {ERROR_COUNT_FIELD, o.errors},
+    };
     for (auto [w2, value] : words) S(TABLE_BUILDING, w2, 1, 0, 0, int16_t(value));
     auto wave = [&](int block, int field, int32_t v) {
       RecordStorePutLong(state, UNIT_WAVE_TABLE, TABLE_WAVE_CASES, field, 1, block, 0, v);

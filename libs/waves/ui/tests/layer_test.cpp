@@ -125,7 +125,7 @@ TEST(LayerCtrl, ChildFilterAndPassedDisplayFlags) {
     RecordingSurface dc;
     DrawLayerCtrl(&one.ctrl, dc, kMmText, 0, 0, 100, 100);
     const auto lines = dc.Of(Op::kPolygon);
-    const size_t expected = filter == 0 ? 3 : filter == -1 ? 0 : 1;
+    const size_t expected = filter == 0 ? 3 : (filter == -1 ? 0 : 1);
     ASSERT_EQ(lines.size(), expected) << filter;
     if (filter == 2) {
       EXPECT_EQ(lines[0].points[0].x, 1);

@@ -48,7 +48,7 @@ void ReadFactors(CoreState& state, FactorTable& table, const char* count_key, co
   while (in.files.ReadLine(in.unit, line)) {
     if (line[0] == '*') {
       std::string key = line.substr(0, 10);
-      section = key == Key10(count_key) ? kCount : key == Key10(data_key) ? kData : kNone;
+      section = key == Key10(count_key) ? kCount : (key == Key10(data_key) ? kData : kNone);
       continue;
     }
     if (IsComment(line) || section == kNone) continue;
@@ -150,7 +150,7 @@ void UpdateFloorFactors(CoreState& state, FactorTable& table) {
       double mx = table.F(r, 1) != 0.0 ? table.F(r, 1) : stored;
       if (mx != 0.0) sx += table.F(r, 10 + k) * x / mx;
       double y = RecordStoreGetReal(state, UNIT_RESULT_REAL, TABLE_FLOR, 20, k, 0, 0);
-      double my = table.F(r, 2) != 0.0 ? table.F(r, 2) : table.F(r, 1) != 0.0 ? table.F(r, 1) : stored;
+      double my = table.F(r, 2) != 0.0 ? table.F(r, 2) : (table.F(r, 1) != 0.0 ? table.F(r, 1) : stored);
       if (my != 0.0) sy += table.F(r, 10 + nfl + k) * y / my;
     }
     table.F(r, 6) = sx;

@@ -381,7 +381,7 @@ void ComputeRecordStoreOffsets(CoreState& state, uint32_t copies) {
   uint64_t room = store.wholeCopyBytes;
   for (int unit : {33, 34, 31, 32, 25, 26, 23}) {
     const uint64_t records = static_cast<uint64_t>(std::max(0, UnitRecordCount(store, unit)));
-    const uint64_t bytes = records * static_cast<uint64_t>(unit == 23 || unit == 31 ? 2 : unit == 32 ? 4 : 8);
+    const uint64_t bytes = records * static_cast<uint64_t>(unit == 23 || unit == 31 ? 2 : (unit == 32 ? 4 : 8));
     if ((copies & StoreCopyBit(unit)) == 0 || records <= static_cast<uint64_t>(UnitCacheLimit(unit)) || bytes > room)
       continue;
     store.wholeCopies |= StoreCopyBit(unit);
@@ -662,7 +662,8 @@ void RecordStoreTransferSymmetricMatrix(CoreState& state, int ld, int mode, int 
   if (!checkEach && (!copy.empty() || std::endian::native == std::endian::little)) {
     double buffer[256];
     for (int r = first; r <= last; ++r) {
-      const int64_t i = r - first + 1, start = r0 + i * (i - 1) / 2;     // row i is records start + 1 ... start + i
+      // Row i is records start + 1 ... start + i.
+      const int64_t i = r - first + 1, start = r0 + i * (i - 1) / 2;
       double* const column = matrix + static_cast<int64_t>(r - 1) * ld;  // (c, r) for c = first ... r
       const double* row = matrix + (r - 1) + static_cast<int64_t>(first - 1) * ld;  // (r, c), a column apart
       if (mode == 1) {

@@ -140,11 +140,13 @@ TEST_F(CatalogueFixture, UnitConversionOfTheUnitDependentFamilies) {
 }
 
 TEST_F(CatalogueFixture, ExtendedFamiliesHaveFiveTablesOfTwentyValues) {
+  // clang-format off
   Write("BSHDRK01.KX5", {
       "*HDK1", NameLine(3, {2, 1, 1, 1, 7}, "HDK"),
       "*HDK1Data", ValueLine(3, 1, 1, 20, 0.0), ValueLine(3, 1, 2, 20, 0.0), ValueLine(3, 4, 1, 20, 0.0),
       ValueLine(3, 5, 5, 20, 0.0), ValueLine(3, 6, 1, 20, 0.0),
   });
+  // clang-format on
   state.options(core::OPTION_UNIT_SWITCH) = 1;
   CatalogueTableSet set(20);
   core::ReadExtendedDeviceCatalogue(state, 301, set);
@@ -163,11 +165,13 @@ TEST_F(CatalogueFixture, ExtendedFamiliesHaveFiveTablesOfTwentyValues) {
 }
 
 TEST_F(CatalogueFixture, BaseCodesTakeOnlyTheirFamilyFromTheInputText) {
+  // clang-format off
   Write("model.mav", {
       "*Flor", "1,2,3",
       "*LPR1", NameLine(1, {1, 0, 0, 0, 0}, "LPR"), "*LPR1Data", ValueLine(1, 1, 1, 10, 10.0),
       "*HDR1", NameLine(2, {1, 0, 0, 0, 0}, "HDR"), "*HDR1Data", ValueLine(2, 1, 1, 10, 20.0),
   });
+  // clang-format on
   state.slots(1) = dir.path() + std::string(256 - dir.path().size(), ' ');
   state.slots(6) = "model.mav" + std::string(247, ' ');
   CatalogueTableSet hdr, lpr;

@@ -117,8 +117,16 @@ TEST(WorkFileName, FixedNamesWhereTheNumbersFit) {
 TEST(WorkFileName, NumbersTooWideGetDistinctNames) {
   // Each of these pairs shared one name when the wide number was dropped.
   std::set<std::string> names;
-  const int cases[][4] = {{6, 1000, 1, 0}, {6, 1001, 1, 0}, {14, 1, 100, 1}, {14, 1, 101, 1},
-                          {14, 1, 1, 100}, {10, 10, 5, 0}, {10, 11, 5, 0}, {15, 1000, 0, 0}};
+  const int cases[][4] = {
+      {6, 1000, 1, 0},
+      {6, 1001, 1, 0},
+      {14, 1, 100, 1},
+      {14, 1, 101, 1},
+      {14, 1, 1, 100},
+      {10, 10, 5, 0},
+      {10, 11, 5, 0},
+      {15, 1000, 0, 0},
+  };
   for (const auto& c : cases) {
     std::string name = core::BuildWorkFileName(c[0], c[1], c[2], c[3]);
     EXPECT_NE(name.find('-'), std::string::npos) << name;  // no fixed name has a hyphen

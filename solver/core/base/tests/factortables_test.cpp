@@ -78,7 +78,8 @@ TEST_F(FactorFixture, DependenceDefinitions) {
   for (int i = 1; i <= 24; ++i) twenty += F20(i);
   for (int i = 1; i <= 4; ++i) four += F20(-i);
   Input({"*DepdData",
-         I10(1) + I10(1) + I10(95) + I10(1) + I10(1), W20(5), W20(6),         // code 95: skipped, its lines read
+         // code 95: skipped, its lines read
+         I10(1) + I10(1) + I10(95) + I10(1) + I10(1), W20(5), W20(6),
          I10(2) + I10(3) + I10(97) + I10(12) + I10(2), twenty, four,          // p = 12 is cut to 10
          I10(19) + I10(21) + I10(97) + I10(1) + I10(1), F20(8) + F20(8), F20(9) + F20(9),  // rows beyond 20
          I10(5) + I10(5) + I10(97) + I10(0) + I10(1), "", F20(7) + F20(7)});

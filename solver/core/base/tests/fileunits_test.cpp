@@ -355,8 +355,16 @@ TEST(FileUnits, HeldRecordsEndAsRecordsWrittenAtTheirCommit) {
     Between between;
     bool givenBack;
   };
-  const Case cases[] = {{kNothing, false},  {kReadHeld, false}, {kWriteBelow, false}, {kWriteInto, true},
-                        {kWritePast, true}, {kOtherUnit, false}, {kFlush, false},    {kClose, true}};
+  const Case cases[] = {
+      {kNothing, false},
+      {kReadHeld, false},
+      {kWriteBelow, false},
+      {kWriteInto, true},
+      {kWritePast, true},
+      {kOtherUnit, false},
+      {kFlush, false},
+      {kClose, true},
+  };
   auto record = [](char c) { return std::string(4, c); };
   for (const Budget& b : budgets) {
     for (const bool anew : {false, true}) {

@@ -100,9 +100,15 @@ TEST(ModelFiles, HeaderLoadSizesOnlyTheCopiesAskedFor) {
     EXPECT_EQ(state.store.UnitSize, full.store.UnitSize) << c.name;
     EXPECT_EQ(state.store.TableStartRecords, full.store.TableStartRecords) << c.name;
     const core::RecordStore& s = state.store;
-    const std::pair<int, size_t> copies[] = {{23, s.copy23.size()}, {25, s.copy25.size()}, {26, s.copy26.size()},
-                                             {31, s.copy31.size()}, {32, s.copy32.size()}, {33, s.copy33.size()},
-                                             {34, s.copy34.size()}};
+    const std::pair<int, size_t> copies[] = {
+        {23, s.copy23.size()},
+        {25, s.copy25.size()},
+        {26, s.copy26.size()},
+        {31, s.copy31.size()},
+        {32, s.copy32.size()},
+        {33, s.copy33.size()},
+        {34, s.copy34.size()},
+    };
     for (const auto& [unit, size] : copies) {
       const bool held = (c.copies & core::StoreCopyBit(unit)) != 0 && core::UnitIsCached(s, unit);
       EXPECT_EQ(size, held ? size_t(core::UnitRecordCount(s, unit)) : 0u) << c.name << ", unit " << unit;

@@ -315,10 +315,24 @@ TEST_F(StoreFixture, RunsOfRealsStartAtTheItemsFirstPosition) {
 TEST(RecordStoreCache, ThresholdIsExact) {
   core::RecordStore store;
   struct Case { int unit; int32_t size; bool cached; };
-  const Case cases[] = {{23, 75000, true}, {23, 75001, false}, {25, 200000, true}, {25, 200001, false},
-                        {26, 300000, true}, {26, 300001, false}, {31, 10000, true}, {31, 10001, false},
-                        {32, 30000, true}, {32, 30001, false}, {33, 100000, true}, {33, 100001, false},
-                        {34, 150000, true}, {34, 150001, false}, {21, 1, false}, {23, 0, false}};
+  const Case cases[] = {
+      {23, 75000, true},
+      {23, 75001, false},
+      {25, 200000, true},
+      {25, 200001, false},
+      {26, 300000, true},
+      {26, 300001, false},
+      {31, 10000, true},
+      {31, 10001, false},
+      {32, 30000, true},
+      {32, 30001, false},
+      {33, 100000, true},
+      {33, 100001, false},
+      {34, 150000, true},
+      {34, 150001, false},
+      {21, 1, false},
+      {23, 0, false},
+  };
   for (const Case& c : cases) {
     store.UnitSize[static_cast<size_t>(c.unit - 20)] = c.size;
     EXPECT_EQ(core::UnitIsCached(store, c.unit), c.cached) << c.unit << " " << c.size;
@@ -329,7 +343,7 @@ TEST(RecordStoreCache, ThresholdIsExact) {
 // fit in its room: the results first, then the model's values; a unit it asks no copy of never.
 TEST(RecordStoreCache, UnitsBeyondTheirLimitsAreHeldWholeWhereTheyFit) {
   auto bytesOf = [](const core::RecordStore& s, int unit) {
-    return uint64_t(core::UnitRecordCount(s, unit)) * (unit == 23 || unit == 31 ? 2 : unit == 32 ? 4 : 8);
+    return uint64_t(core::UnitRecordCount(s, unit)) * (unit == 23 || unit == 31 ? 2 : (unit == 32 ? 4 : 8));
   };
   CoreState probe;
   core::SetDimensionLimits(probe.limits, core::STANDARD_DIMENSION_LIMITS);
@@ -360,8 +374,13 @@ TEST(RecordStoreCache, UnitsBeyondTheirLimitsAreHeldWholeWhereTheyFit) {
     state.store.wholeCopyBytes = c.room;
     core::ComputeRecordStoreOffsets(state, c.copies);
     const core::RecordStore& s = state.store;
-    const std::pair<int, size_t> copies[] = {{23, s.copy23.size()}, {25, s.copy25.size()}, {31, s.copy31.size()},
-                                             {32, s.copy32.size()}, {33, s.copy33.size()}};
+    const std::pair<int, size_t> copies[] = {
+        {23, s.copy23.size()},
+        {25, s.copy25.size()},
+        {31, s.copy31.size()},
+        {32, s.copy32.size()},
+        {33, s.copy33.size()},
+    };
     for (const auto& [unit, size] : copies) {
       const bool held = std::find(c.held.begin(), c.held.end(), unit) != c.held.end();
       EXPECT_EQ(core::UnitIsCached(s, unit), held) << c.name << ", unit " << unit;

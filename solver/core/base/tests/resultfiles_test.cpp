@@ -417,8 +417,14 @@ TEST_F(ResultFixture, OneValueGoesStraightOnlyIntoAFreeBlockOnItsStep) {
   const int32_t t0 = 0, dt = 100;
   enum Before { kNothing, kSameStep, kOtherStep, kClaimed };
   struct Case { Before before; int32_t unit; bool taken; };
-  const Case cases[] = {{kNothing, 38, false}, {kSameStep, 38, true},  {kOtherStep, 38, false},
-                        {kClaimed, 38, false}, {kSameStep, 36, false}, {kSameStep, 40, false}};
+  const Case cases[] = {
+      {kNothing, 38, false},
+      {kSameStep, 38, true},
+      {kOtherStep, 38, false},
+      {kClaimed, 38, false},
+      {kSameStep, 36, false},
+      {kSameStep, 40, false},
+  };
   for (const Case& c : cases) {
     core::OpenResultFiles(state, 0, 1, 1);
     core::TimeHistoryStepImage image;

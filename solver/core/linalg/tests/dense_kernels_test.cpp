@@ -664,9 +664,8 @@ TEST(DenseKernels, BandedBlocksGiveTheRowSumBits) {
         for (int i = i1; i <= i2; ++i) {
           const int d = j - i;  // above the diagonal when positive
           const bool inside = d >= -band.below && d <= band.above;
-          A(i, j) = !inside ? ((i + j) % 2 == 0 ? 0.0 : -0.0)
-                    : (i * 7 + j) % 5 == 0 && d != band.above && d != -band.below ? -0.0
-                                                                                 : 1.5 - 0.25 * i + 0.125 * j * d;
+          const bool zeroInside = (i * 7 + j) % 5 == 0 && d != band.above && d != -band.below;
+          A(i, j) = !inside ? ((i + j) % 2 == 0 ? 0.0 : -0.0) : (zeroInside ? -0.0 : 1.5 - 0.25 * i + 0.125 * j * d);
         }
       const ColumnSpans spans = SpansOfBlock(A, ld, i1, i2);
       const std::string block = "band " + std::to_string(band.below) + "/" + std::to_string(band.above) + ", " +
@@ -809,8 +808,10 @@ TEST(DenseKernels, ColumnSpansFindTheFirstAndLastEntries) {
         {"both ends", {{0, kTiny}, {m - 1, kNaN}}, 0, m - 1},
         {"NaN in the middle", {{m / 2, kNaN}}, m / 2, m / 2},
         {"neighbours", {{m / 2, kInf}, {std::min(m - 1, m / 2 + 1), 1.0}}, m / 2, std::min(m - 1, m / 2 + 1)},
+        // clang-format off
         {"second and second last", {{std::min(1, m - 1), 0.5}, {std::max(0, m - 2), -kTiny}},
          std::min(std::min(1, m - 1), std::max(0, m - 2)), std::max(std::min(1, m - 1), std::max(0, m - 2))},
+        // clang-format on
     };
     for (const Case& c : cases) {
       const int i1 = 2, i2 = i1 + m - 1, ld = i2 + 1;
@@ -1020,7 +1021,7 @@ TEST(DenseKernels, BandFactorsSolveAsTheInverseMultiplies) {
       {"shear building", 1, [](int i, int j) { return i == j ? 2.0 + 0.01 * i : (std::abs(i - j) == 1 ? -1.0 : 0.0); }},
       {"five wide", 2,
        [](int i, int j) {
-         return i == j ? 6.0 : (std::abs(i - j) == 1 ? -1.5 + 0.01 * (i + j) : std::abs(i - j) == 2 ? 0.25 : 0.0);
+         return i == j ? 6.0 : (std::abs(i - j) == 1 ? -1.5 + 0.01 * (i + j) : (std::abs(i - j) == 2 ? 0.25 : 0.0));
        }},
       {"indefinite", 1,
        [](int i, int j) { return i == j ? (i % 3 == 2 ? -3.0 : 4.0) : (std::abs(i - j) == 1 ? 1.0 : 0.0); }},

@@ -99,9 +99,23 @@ TEST(ElementMatrices, ScatterLeavesOutTheGround) {
 TEST(ElementMatrices, ProjectionFactorsByBlockAndDirection) {
   const double th = 0.3, c = std::cos(th), s = std::sin(th), e = 2.5;
   struct Case { int block, dir; double a, b; };
-  const Case cases[] = {{1, 1, c, c}, {1, 2, s, s}, {2, 1, s, s}, {2, 2, c, c}, {3, 1, e, e}, {3, 2, e, e},
-                        {4, 1, c, s}, {4, 2, -c, s}, {5, 1, -c, e}, {5, 2, -s, e}, {6, 1, -s, e}, {6, 2, c, e},
-                        {7, 1, c, c}, {8, 2, c, c}, {9, 2, -c, s}};
+  const Case cases[] = {
+      {1, 1, c, c},
+      {1, 2, s, s},
+      {2, 1, s, s},
+      {2, 2, c, c},
+      {3, 1, e, e},
+      {3, 2, e, e},
+      {4, 1, c, s},
+      {4, 2, -c, s},
+      {5, 1, -c, e},
+      {5, 2, -s, e},
+      {6, 1, -s, e},
+      {6, 2, c, e},
+      {7, 1, c, c},
+      {8, 2, c, c},
+      {9, 2, -c, s},
+  };
   for (const Case& k : cases) {
     double a = 99, b = 99;
     core::ProjectionFactors(k.block, k.dir, th, e, a, b);

@@ -174,8 +174,19 @@ TEST(DampingMatrix, EveryDampingTypeGivesTheRatiosItPromises) {
   const std::vector<double>& om = b.modes.omega;
   const double h = 0.02, h1 = 0.02, h2 = 0.03, alpha = 0.15, beta = 0.002;
   struct Case { int type; bool modal; };  // modal: C must be diagonal in the modes
-  const Case cases[] = {{0, true}, {1, true}, {2, true}, {3, true}, {4, true}, {11, true},
-                        {21, false}, {22, false}, {31, false}, {23, true}, {24, true}};
+  const Case cases[] = {
+      {0, true},
+      {1, true},
+      {2, true},
+      {3, true},
+      {4, true},
+      {11, true},
+      {21, false},
+      {22, false},
+      {31, false},
+      {23, true},
+      {24, true},
+  };
   for (const Case& c : cases) {
     ASSERT_EQ(b.Damping(c.type), 0) << c.type;
     for (int i = 1; i <= 3; ++i) {

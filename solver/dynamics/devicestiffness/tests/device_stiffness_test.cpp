@@ -57,9 +57,16 @@ struct AllKinds {
   }
   struct Element { int kind, item, sub1, sub2; double k; };
   std::vector<Element> Springs() const {
-    return {{core::TABLE_FREL, 1, 1, 1, 200.0}, {core::TABLE_FREL, 1, 1, 2, 100.0}, {core::TABLE_FLTO, 2, 1, 0, 70.0},
-            {core::TABLE_SWAY, 1, 1, 0, 50.0},  {core::TABLE_BATO, 1, 0, 0, 900.0}, {core::TABLE_ROCK, 1, 1, 0, 3000.0},
-            {core::TABLE_VERT, 1, 0, 0, 10.0},  {core::TABLE_VERT, 2, 0, 0, 30.0}};
+    return {
+        {core::TABLE_FREL, 1, 1, 1, 200.0},
+        {core::TABLE_FREL, 1, 1, 2, 100.0},
+        {core::TABLE_FLTO, 2, 1, 0, 70.0},
+        {core::TABLE_SWAY, 1, 1, 0, 50.0},
+        {core::TABLE_BATO, 1, 0, 0, 900.0},
+        {core::TABLE_ROCK, 1, 1, 0, 3000.0},
+        {core::TABLE_VERT, 1, 0, 0, 10.0},
+        {core::TABLE_VERT, 2, 0, 0, 30.0},
+    };
   }
   // The same coefficients as ordinary springs (mode 0 stiffness fields), or as devices of
   // code 4000 with their stored values.

@@ -88,7 +88,7 @@ int ForceField(int kind, int mode, int deviceFlag, int direction) {
                             : core::MSS_RESULT_X_SUMMED_FORCE_2);
   }
   const int o = devices::DeviceFieldOffset(kind);
-  return mode <= 2 ? core::RESULT_FORCE : mode == 3 ? o + core::RESULT_SUMMED_FORCE_1 : o + core::RESULT_SUMMED_FORCE_2;
+  return mode <= 2 ? core::RESULT_FORCE : (mode == 3 ? o + core::RESULT_SUMMED_FORCE_1 : o + core::RESULT_SUMMED_FORCE_2);
 }
 
 double ElementForce(core::CoreState& s, int mode, int kind, int item, int sub1, int sub2, int direction = 1) {

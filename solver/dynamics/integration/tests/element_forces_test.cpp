@@ -142,7 +142,7 @@ TEST(RecordStepOutput, FreedomMaximaFollowTheRockingSwitch) {
     EXPECT_EQ(max(1), 3.0);
     EXPECT_EQ(when(1), 400);
     for (int f = 2; f <= 4; ++f) {
-      const double expected = rocking == 0 ? 3.0 * f : rocking == 1 ? 3.0 * (f + 3) : 0.0;
+      const double expected = rocking == 0 ? 3.0 * f : (rocking == 1 ? 3.0 * (f + 3) : 0.0);
       EXPECT_EQ(max(f), expected) << rocking << " " << f;
       EXPECT_EQ(when(f), rocking == 2 ? 0 : 400) << rocking << " " << f;
     }

@@ -473,9 +473,11 @@ TEST(DirectNewmark, StepsThroughColumnSpansGiveTheFullProductsBits) {
           c.set(*s);
         }
         core::ColumnSpans sM(n), sC(n), sK(n), sCd(n), sS(n);
+        // clang-format off
         for (auto [A, sp] : {std::pair{&structured.M, &sM}, {&structured.C, &sC}, {&structured.K, &sK},
                              {&structured.Cd, &sCd}, {&structured.S, &sS}})
           core::FindColumnSpans(n, 1, N, A->data(), *sp, 0);
+        // clang-format on
         const dynamics::StepMatrixSpans spans{&sM, &sC, &sK, &sCd, &sS};
         auto run = [&](System& s, const dynamics::StepMatrixSpans& sp) {
           if (form == 0)

@@ -22,7 +22,8 @@ struct DeviceHistoryArrays;
 namespace hyst {
 
 struct DeviceDriverContext {
-  std::int32_t stepNumber = 0;  // steps since the case start, from 1; 0 = time over step length, plus 1
+  // Steps since the case start, from 1; 0 = time over step length, plus 1.
+  std::int32_t stepNumber = 0;
   devices::DeviceHistoryArrays* deviceHistory = nullptr;  // the store of the history devices
   // The VED1 catalogue (code 1032), the dependence table of the multi-shear rules and the frame
   // counts; the element update fills what is not set from its own context.

@@ -79,7 +79,8 @@ struct NumberedCatalogueTable {
   void Clear();
   std::array<std::string, NUMBERED_CATALOGUE_ROWS> names;  // 10 characters each
   std::vector<int16_t> integers;                           // (row, k), row fastest, k 1-5
-  ZeroedVector<double> values;  // (row, value), row fastest, value 1-20; memory only where rows are read
+  // (row, value), row fastest, value 1-20; memory only where rows are read
+  ZeroedVector<double> values;
   int16_t& Integer(int row, int k) { return integers.at(static_cast<size_t>((row - 1) + NUMBERED_CATALOGUE_ROWS * (k - 1))); }
   int16_t Integer(int row, int k) const {
     return integers.at(static_cast<size_t>((row - 1) + NUMBERED_CATALOGUE_ROWS * (k - 1)));
