@@ -42,6 +42,8 @@ class CModelStep {
     if (at_ == before) at_ = after;
   }
   bool Matches(uint64_t revision) const { return at_ == revision; }
+  // Whether the copy was ever loaded from the model (a view's first load has not happened yet).
+  bool EverLoaded() const { return at_ != kNever; }
 
  private:
   static constexpr uint64_t kNever = ~uint64_t{0};

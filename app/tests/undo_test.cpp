@@ -304,8 +304,8 @@ TEST_F(DocTest, TheRevisionMovesWithEveryChangeAndTheSenderLearnsWhatWasTaken) {
   struct Step {
     const char* what;
     std::function<void()> act;
-    int raised;      // by how much the revision moves
-    bool told;       // whether the editor hears its edit was taken
+    int raised;  // by how much the revision moves
+    bool told;   // whether the editor hears its edit was taken
   };
   CVK08Data* unrelated = CreateVK08Data(-1);
   const Step steps[] = {

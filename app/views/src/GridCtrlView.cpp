@@ -168,7 +168,8 @@ void CGridViewBase::TookChange(int hint) {
 }
 
 bool CGridViewBase::RefreshFindsCopyCurrent(CUpdateSender* sender, CCommand* command) {
-  if (sender != nullptr || command != nullptr) return false;
+  // The view's first load has nothing to hand over.
+  if (sender != nullptr || command != nullptr || !step_.EverLoaded()) return false;
   // A value the grid took in is in the copy, its notice still queued: handled now, it reaches
   // the model before the refresh (and the save after it), never overwritten by it.
   if (wxTheApp) wxTheApp->ProcessPendingEvents();
