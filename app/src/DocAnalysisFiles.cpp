@@ -122,6 +122,8 @@ DocResult CVelkora08Doc::ReadMavFile(const std::string& path, int mode, int flag
   plat::ClearTextReadProblem();
   // The read sets the units the solver input says (MODEL_BASE_UNIT_SLOT).
   const int read = ReadVK08MavFile(model, path.c_str(), mode, flags);
+  // Read into the model past the edit entry: no view's copy matches it any more.
+  if (model == model_) ++revision_;
   return read == 1 ? DocResult::kDone : DocResult::kFailed;
 }
 
@@ -134,6 +136,7 @@ DocResult CVelkora08Doc::ReadRestDataFile(const std::string& path, int option, i
     plat::ClearTextReadProblem();
     read = ReadVK08MavRestFile(model, path.c_str(), option);
   }
+  if (model == model_) ++revision_;
   // The grids name the case whose data the table holds: it changes only when the case was read.
   if (read == 1 && model == model_) restCase_ = caseCode;
   return read == 1 ? DocResult::kDone : DocResult::kFailed;

@@ -59,13 +59,24 @@ void CVelkora08Doc::UpdateModel(CUpdateSender* sender, CVK08Data* copy, int kind
       command = made;
       break;
   }
-  if (made && copy) made->CopyPart(copy, model_, 0);
+  const bool taken = made && copy && made->CopyPart(copy, model_, 0) != 0;
   // A window that closed changed nothing: a data set only looked at asks for no save. Neither
   // did an undo or redo that failed (it comes without its command): the model is as it was.
   const bool unchanged = kind == UPDATE_WINDOW_CLOSED || ((kind == UPDATE_UNDO || kind == UPDATE_REDO) && !command);
   if (!unchanged) modified_ = true;
+  const uint64_t before = revision_;
+  if (!unchanged) ++revision_;
+  const uint64_t after = revision_;
 
+  // A view may edit while it handles the broadcast: the change it hears of is restored after.
+  const std::pair<uint64_t, uint64_t> outer = broadcast_;
+  broadcast_ = {before, after};
   UpdateAllViews(sender, kind, command);
+  broadcast_ = outer;
+  // The sender's copy is what the model took, when the model took it.
+  if (taken && after != before)
+    for (CModelObserver* view : views_)
+      if (static_cast<CUpdateSender*>(view) == sender) view->OnOwnEditTaken(copy, before, after);
   if (frame_)
     if (CModelObserver* pane = frame_->GetNavigationPane()) pane->OnModelUpdate(sender, kind, command);
   if (command) command->ClearLastSource();

@@ -169,6 +169,7 @@ int CVelkora08Doc::ReadSettingFile(CData2Ext* tree, int table, int item) const {
 void CVelkora08Doc::MakeModel() {
   DeleteVK08Data(model_);
   model_ = CreateVK08Data(0);
+  ++revision_;
   if (app_) app_->SetCurrentDocument(this);
 }
 

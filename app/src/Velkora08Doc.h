@@ -9,7 +9,9 @@
 // sub-folders N, S, H and DMR.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DocHost.h"
@@ -84,6 +86,12 @@ class CVelkora08Doc {
   const std::vector<CModelObserver*>& GetViews() const { return views_; }
   // Sends (sender, kind, command) to every view but the sender.
   void UpdateAllViews(CUpdateSender* sender, int kind, CCommand* command);
+  // Counts the changes of the model: raised by every change UpdateModel broadcasts, before the
+  // broadcast. A view whose copy matched the model at the current revision has nothing to load.
+  uint64_t ModelRevision() const { return revision_; }
+  // The change being broadcast, from revision `first` to `second` ({0, 0} outside one): what a
+  // view that takes the change's command follows.
+  std::pair<uint64_t, uint64_t> ChangeBroadcast() const { return broadcast_; }
 
   // ---- names and state ----
   const std::string& GetPathName() const { return pathName_; }
@@ -168,6 +176,8 @@ class CVelkora08Doc {
   std::vector<std::string> attached_;
   std::vector<std::string> preCheck_;
   std::vector<CModelObserver*> views_;
+  uint64_t revision_ = 1;
+  std::pair<uint64_t, uint64_t> broadcast_{0, 0};
   int restCase_ = REST_CASE_STANDARD;
   // The "*Unit" of the data set's solver input when the data was opened, for data whose model
   // says nothing of its units.

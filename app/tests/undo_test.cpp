@@ -1,6 +1,9 @@
 // The edit entry with its undo and redo store: positions, the limit of the history, the redo
 // tail, the snapshot files, and which command each kind makes.
+#include <functional>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "UndoRedoDoc.h"
 #include "UpdateKind.h"
@@ -252,6 +255,80 @@ TEST_F(DocTest, AFailedUndoOrRedoLeavesTheModelAndTheHistory) {
     EXPECT_EQ(view.got.back().command, nullptr) << "nothing to copy for the views";
     EXPECT_FALSE(doc->IsModified()) << "a saved data set stays saved";
   }
+}
+
+// The model's revision, by which a view knows its copy still matches the model (the save's
+// refresh loads nothing into such a view): every change raises it, a step that changed nothing
+// does not, and an editor learns that its own edit was taken only when the model took its copy.
+TEST_F(DocTest, TheRevisionMovesWithEveryChangeAndTheSenderLearnsWhatWasTaken) {
+  struct Editor : SpyView {
+    using SpyView::SpyView;
+    void OnOwnEditTaken(CVK08Data* from, uint64_t before, uint64_t after) override {
+      taken.push_back({from, before, after});
+    }
+    struct Taken {
+      CVK08Data* copy;
+      uint64_t before, after;
+    };
+    std::vector<Taken> taken;
+  };
+  auto doc = NewDoc();
+  Editor editor(doc->GetModel()), other(doc->GetModel());
+  doc->AddView(&editor);
+  doc->AddView(&other);
+  // What the other view hears is the change being broadcast.
+  std::vector<std::pair<uint64_t, uint64_t>> heard;
+  struct Listener : CModelObserver {
+    CVelkora08Doc* doc;
+    std::vector<std::pair<uint64_t, uint64_t>>* heard;
+    void OnModelUpdate(CUpdateSender*, int, CCommand*) override { heard->push_back(doc->ChangeBroadcast()); }
+  } listener;
+  listener.doc = doc.get();
+  listener.heard = &heard;
+  doc->AddView(&listener);
+
+  FloorEdit edit(*doc);
+  uint64_t revision = doc->ModelRevision();
+  SetVK08FlorDataItemNum(editor.copy, 3);
+  doc->UpdateModel(&editor, editor.copy, UPDATE_FLOR, -1, -1, -1, 0);
+  EXPECT_EQ(doc->ModelRevision(), revision + 1);
+  ASSERT_EQ(editor.taken.size(), 1u);
+  EXPECT_EQ(editor.taken[0].copy, editor.copy);
+  EXPECT_EQ(editor.taken[0].before, revision);
+  EXPECT_EQ(editor.taken[0].after, revision + 1);
+  EXPECT_TRUE(other.taken.empty());
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_EQ(heard[0], std::make_pair(revision, revision + 1));
+  EXPECT_EQ(doc->ChangeBroadcast(), std::make_pair(uint64_t{0}, uint64_t{0})) << "outside a broadcast";
+
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    int raised;  // by how much the revision moves
+    bool told;   // whether the editor hears its edit was taken
+  };
+  CVK08Data* unrelated = CreateVK08Data(-1);
+  const Step steps[] = {
+      {"a window that closed", [&] { doc->UpdateModel(&editor, nullptr, UPDATE_WINDOW_CLOSED, -1, -1, -1, 0); }, 0,
+       false},
+      {"a refresh of the views", [&] { doc->UpdateModel(&editor, nullptr, UPDATE_VIEWS, -1, -1, -1, 0); }, 0, false},
+      {"another sender's edit", [&] { edit.SetFloors(5, &other); }, 1, false},
+      {"an undo", [&] { doc->Undo(nullptr); }, 1, false},
+      {"an edit from a copy that shares no part with the model",
+       [&] { doc->UpdateModel(&editor, unrelated, UPDATE_FLOR, -1, -1, -1, 0); }, 1, false},
+      {"the editor's own edit again", [&] { doc->UpdateModel(&editor, editor.copy, UPDATE_FLOR, -1, -1, -1, 0); }, 1,
+       true},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    revision = doc->ModelRevision();
+    const size_t told = editor.taken.size();
+    step.act();
+    EXPECT_EQ(doc->ModelRevision(), revision + step.raised);
+    EXPECT_EQ(editor.taken.size(), told + (step.told ? 1 : 0));
+  }
+  DeleteVK08Data(unrelated);
+  doc->RemoveView(&listener);
 }
 
 // Which command each kind makes, with the values it keeps.

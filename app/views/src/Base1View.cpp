@@ -361,12 +361,23 @@ void CBase1View::OnActivateView(bool activate) {
 void CBase1View::OnUpdate(CUpdateSender* sender, int hint, CCommand* command) {
   if (sender == static_cast<CUpdateSender*>(this)) return;
   if (hint == UPDATE_RELOAD) {
-    if (document_ && document_->GetModel()) CopyVK08Data(document_->GetModel(), model_);
+    // The refresh before a save: an edit that the frame's focus ended was handed over as it
+    // ended, and a copy that matches the model has nothing to load.
+    const bool current = document_ && step_.Matches(document_->ModelRevision());
+    if (sender == nullptr && command == nullptr && current) return;
+    if (document_ && document_->GetModel()) {
+      CopyVK08Data(document_->GetModel(), model_);
+      step_.Matched(document_->ModelRevision());
+    }
     FillForm();
     return;
   }
   if (!command) return;
-  if (command->GetLastSource()) command->CopyPart(command->GetLastSource(), model_, 0);
+  if (command->GetLastSource() && command->CopyPart(command->GetLastSource(), model_, 0) != 0 && document_ &&
+      hint != UPDATE_NEW) {
+    const auto [before, after] = document_->ChangeBroadcast();
+    step_.Followed(before, after);
+  }
   FillForm();
 }
 

@@ -72,6 +72,9 @@ class CBase1View : public wxPanel, public CModelObserver {
   CBase1View& operator=(const CBase1View&) = delete;
 
   void OnModelUpdate(CUpdateSender* sender, int kind, CCommand* command) override { OnUpdate(sender, kind, command); }
+  void OnOwnEditTaken(CVK08Data* copy, uint64_t before, uint64_t after) override {
+    if (copy == model_) step_.Followed(before, after);
+  }
   // Loads the document's model and fills the form; names the frame and gives it the document.
   virtual void OnInitialUpdate();
   virtual void OnActivateView(bool activate);
@@ -118,4 +121,6 @@ class CBase1View : public wxPanel, public CModelObserver {
   std::string title_ = "モデルの基本データ";
   bool ready_ = false;
   bool registered_ = false;
+  // Where the form's copy stands against the model: a refresh that finds it current loads nothing.
+  CModelStep step_;
 };

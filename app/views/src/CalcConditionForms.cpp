@@ -52,15 +52,26 @@ void CCalcConditionFormView::OnUpdate(CUpdateSender* sender, int hint, CCommand*
   if (sender == static_cast<CUpdateSender*>(this)) return;
   CVK08Data* documentModel = document_ ? document_->GetModel() : nullptr;
   if (hint == UPDATE_RELOAD) {
-    if (documentModel) CopyVK08Data(documentModel, model_);
+    // The refresh before a save: a copy that matches the model has nothing to load.
+    if (sender == nullptr && command == nullptr && documentModel && step_.Matches(document_->ModelRevision()))
+      return;
+    if (documentModel) {
+      CopyVK08Data(documentModel, model_);
+      step_.Matched(document_->ModelRevision());
+    }
     Fill();
     return;
   }
   if (!command) return;
   if (alwaysCopyPart_ || GetVK08BaseData(model_)) {
-    if (command->GetLastSource()) command->CopyPart(command->GetLastSource(), model_, 0);
+    if (command->GetLastSource() && command->CopyPart(command->GetLastSource(), model_, 0) != 0 &&
+        hint != UPDATE_NEW) {
+      const auto [before, after] = document_->ChangeBroadcast();
+      step_.Followed(before, after);
+    }
   } else if (documentModel) {
     CopyVK08Data(documentModel, model_);
+    step_.Matched(document_->ModelRevision());
   }
   Fill();
 }

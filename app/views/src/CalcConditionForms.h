@@ -34,6 +34,9 @@ class CCalcConditionFormView : public wxScrolledWindow, public CModelObserver {
   CCalcConditionFormView& operator=(const CCalcConditionFormView&) = delete;
 
   void OnModelUpdate(CUpdateSender* sender, int kind, CCommand* command) override { OnUpdate(sender, kind, command); }
+  void OnOwnEditTaken(CVK08Data* copy, uint64_t before, uint64_t after) override {
+    if (copy == model_) step_.Followed(before, after);
+  }
   // Loads the document's model and fills the form; names the frame and gives it the document.
   virtual void OnInitialUpdate();
   virtual void OnUpdate(CUpdateSender* sender, int hint, CCommand* command);
@@ -77,6 +80,8 @@ class CCalcConditionFormView : public wxScrolledWindow, public CModelObserver {
   std::string title_;
   bool alwaysCopyPart_;
   bool registered_ = false;
+  // Where the form's copy stands against the model: a refresh that finds it current loads nothing.
+  CModelStep step_;
 };
 
 // Radio-group forms (1 to 3): a click pulls every group, and stores the clicked group's value

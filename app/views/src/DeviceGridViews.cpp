@@ -185,6 +185,11 @@ void CGridCtrlViewFrameElmDevice1::OnUpdate(CUpdateSender* sender, int hint, CCo
   if (sender == static_cast<CUpdateSender*>(this) || GridHandle == nullptr) return;
   SetLatticorEnterDir(GridHandle, plat::GetProfileInt("TOOL", "GRIDDIR", 0));
   if (hint == UPDATE_VIEWS) return;
+  if (hint == UPDATE_RELOAD && RefreshFindsCopyCurrent(sender, command)) {
+    // The grid shows what the model holds: only the focus goes where the refill would take it.
+    if (PosItemOf(this, 1) >= 0) SetLatticorFocus(GridHandle);
+    return;
+  }
   if (hint == UPDATE_RELOAD || hint == UPDATE_UNDO || hint == UPDATE_REDO) RedrawFlag = 1;
   if (hint == UPDATE_RESET) return;
   if (PosItemOf(this, 1) < 0) return;
@@ -193,9 +198,12 @@ void CGridCtrlViewFrameElmDevice1::OnUpdate(CUpdateSender* sender, int hint, CCo
     if (doc == nullptr || doc->GetModel() == nullptr) return;
     ShownTable = GetVK08Lodric(doc->GetModel(), ModelCopy, ResolveDeviceKind(0), PosItemOf(this, 2),
                                PosItemOf(this, 3));
+    LoadedFromModel();
   } else if (!command || !command->GetLastSource() ||
              command->CopyPart(command->GetLastSource(), ModelCopy, 0) == 0) {
     return;
+  } else {
+    TookChange(hint);
   }
   FillGrid();
   ShowGrid();
@@ -370,6 +378,11 @@ void CGridCtrlViewRest1::OnUpdate(CUpdateSender* sender, int hint, CCommand* com
   if (sender == static_cast<CUpdateSender*>(this) || GridHandle == nullptr) return;
   SetLatticorEnterDir(GridHandle, plat::GetProfileInt("TOOL", "GRIDDIR", 0));
   if (hint == UPDATE_VIEWS) return;
+  if (hint == UPDATE_RELOAD && RefreshFindsCopyCurrent(sender, command)) {
+    // The grid shows what the model holds: only the focus goes where the refill would take it.
+    SetLatticorFocus(GridHandle);
+    return;
+  }
   if (hint == UPDATE_RELOAD || hint == UPDATE_UNDO || hint == UPDATE_REDO) {
     RedrawFlag = 1;
     RefillFlag = 1;
@@ -379,9 +392,12 @@ void CGridCtrlViewRest1::OnUpdate(CUpdateSender* sender, int hint, CCommand* com
   if (hint == UPDATE_RELOAD) {
     if (doc == nullptr || doc->GetModel() == nullptr) return;
     ShownTable = GetVK08Lodric(doc->GetModel(), ModelCopy, GetDataKind(), PosItemOf(this, 2), 0);
+    LoadedFromModel();
   } else if (!command || !command->GetLastSource() ||
              command->CopyPart(command->GetLastSource(), ModelCopy, 0) == 0) {
     return;
+  } else {
+    TookChange(hint);
   }
   FillGrid();
   ShowGrid();

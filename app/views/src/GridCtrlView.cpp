@@ -120,23 +120,60 @@ void CGridViewBase::OnUpdate(CUpdateSender* sender, int hint, CCommand* command)
   // Every update carries the Enter direction, so a change of it reaches every grid.
   SetLatticorEnterDir(GridHandle, plat::GetProfileInt("TOOL", "GRIDDIR", 0));
   if (hint == UPDATE_VIEWS) return;
+  if (hint == UPDATE_RELOAD && RefreshFindsCopyCurrent(sender, command)) {
+    // The grid shows what the model holds: only the focus goes where the refill would take it.
+    if (ShownTable || form_) SetLatticorFocus(GridHandle);
+    return;
+  }
   if (hint == UPDATE_RELOAD || hint == UPDATE_UNDO || hint == UPDATE_REDO) RedrawFlag = 1;
   if (hint == UPDATE_RESET) return;
   const int kind = GetDataKind();
   if (hint == UPDATE_RELOAD) {
     CVelkora08Doc* doc = GetDocument();
     ShownTable = doc && doc->GetModel() ? GetVK08Lodric(doc->GetModel(), ModelCopy, kind, 0, 0) : nullptr;
+    LoadedFromModel();
     FillGrid();
     if (ShownTable || form_) ShowGrid();
     return;
   }
   if (command && command->GetLastSource() && command->CopyPart(command->GetLastSource(), ModelCopy, 0) != 0) {
+    TookChange(hint);
     FillGrid();
     ShowGrid();
   } else {
     // Widths saved meanwhile by another grid of this name (an editor window that closed).
     ReadLatticorColumnWidth(GridHandle, GridName.c_str(), kWidthSection);
   }
+}
+
+bool CGridViewBase::MatchesModel() {
+  CVelkora08Doc* doc = GetDocument();
+  return doc != nullptr && step_.Matches(doc->ModelRevision());
+}
+
+void CGridViewBase::OnOwnEditTaken(CVK08Data* copy, uint64_t before, uint64_t after) {
+  if (copy == ModelCopy) step_.Followed(before, after);
+}
+
+void CGridViewBase::LoadedFromModel() {
+  if (CVelkora08Doc* doc = GetDocument()) step_.Matched(doc->ModelRevision());
+}
+
+void CGridViewBase::TookChange(int hint) {
+  CVelkora08Doc* doc = GetDocument();
+  // New data comes with a command that copies nothing: the copy holds the old model still.
+  if (doc == nullptr || hint == UPDATE_NEW) return;
+  const auto [before, after] = doc->ChangeBroadcast();
+  step_.Followed(before, after);
+}
+
+bool CGridViewBase::RefreshFindsCopyCurrent(CUpdateSender* sender, CCommand* command) {
+  // The view's first load has nothing to hand over.
+  if (sender != nullptr || command != nullptr || !step_.EverLoaded()) return false;
+  // A value the grid took in is in the copy, its notice still queued: handled now, it reaches
+  // the model before the refresh (and the save after it), never overwritten by it.
+  if (wxTheApp) wxTheApp->ProcessPendingEvents();
+  return MatchesModel();
 }
 
 bool CGridViewBase::OnCmdMsg(int id) { return GridWindow && OnCmdMsgGridCtrl(GridHandle, id) != 0; }

@@ -72,6 +72,10 @@ class CGridViewBase : public wxPanel, public CModelObserver {
   CData2Ext* GetShownTable() const { return ShownTable; }
   // The child frame of the view, null when it lives in none.
   CViewFrame* GetParentFrame();
+  // Whether the copy holds what the document's model holds, so that a refresh has nothing to
+  // load: it was loaded from the model and took every change since, or handed its own over.
+  bool MatchesModel();
+  void OnOwnEditTaken(CVK08Data* copy, uint64_t before, uint64_t after) override;
 
  protected:
   CGridViewBase(wxWindow* parent, CVelkora08Doc* document, bool form);
@@ -87,6 +91,14 @@ class CGridViewBase : public wxPanel, public CModelObserver {
   void SyncUnitSystem();
   // The notifications that differ between the two kinds.
   virtual void OnGridMessage(unsigned message, int row, int column) = 0;
+  // The copy was loaded from the document's model as it is now.
+  void LoadedFromModel();
+  // The copy took the command of the change being broadcast (of kind `hint`).
+  void TookChange(int hint);
+  // A refresh sent by nobody without a command (the one before a save): the grid first hands
+  // over what it took in and has not yet said; true when the copy then matches the model, so
+  // that the refresh has nothing to load.
+  bool RefreshFindsCopyCurrent(CUpdateSender* sender, CCommand* command);
 
   CData2Ext* ShownTable = nullptr;
   CVK08Data* ModelCopy = nullptr;
@@ -103,6 +115,7 @@ class CGridViewBase : public wxPanel, public CModelObserver {
   CVelkora08Doc* document_;
   bool form_;
   bool registered_ = false;
+  CModelStep step_;
 };
 
 class CGridCtrlView : public CGridViewBase {

@@ -28,6 +28,12 @@ void CModelGridView::OnUpdate(CUpdateSender* sender, int hint, CCommand* command
   if (sender == static_cast<CUpdateSender*>(this) || GridHandle == nullptr) return;
   if (rules.enterDirection) SetLatticorEnterDir(GridHandle, plat::GetProfileInt("TOOL", "GRIDDIR", 0));
   if (hint == UPDATE_VIEWS) return;
+  if (hint == UPDATE_RELOAD && RefreshFindsCopyCurrent(sender, command)) {
+    // The grid shows what the model holds: only the focus goes where the refill would take it.
+    const bool shown = !(rules.needsPosition && Pos(1) < 0) && (ShownTable || rules.showWithoutTable);
+    if (shown && (rules.redrawOnReload || RedrawFlag == 1)) SetLatticorFocus(GridHandle);
+    return;
+  }
   if (hint == UPDATE_RELOAD || hint == UPDATE_UNDO || hint == UPDATE_REDO) {
     if (rules.redrawOnReload) RedrawFlag = 1;
     if (rules.refillOnReload) RefillFlag = 1;
@@ -38,10 +44,12 @@ void CModelGridView::OnUpdate(CUpdateSender* sender, int hint, CCommand* command
   if (rules.needsPosition && Pos(1) < 0) return;
   if (hint == UPDATE_RELOAD) {
     ShownTable = LoadShownTable();
+    LoadedFromModel();
     FillGrid();
     if (ShownTable || rules.showWithoutTable) ShowGrid();
     if (rules.widthsAfterLoad) ReadLatticorColumnWidth(GridHandle, GridName.c_str(), kWidthSection);
   } else if (TakeCommand(command)) {
+    TookChange(hint);
     FillGrid();
     ShowGrid();
   } else if (rules.reloadWidths) {
