@@ -191,20 +191,20 @@ struct Options {
   bool examples = true, generated = true;
   std::string counter = "strace";  // strace, perf or none
   int repeat = 1;
-  double frameEnd = 0.0;  // seconds of record of the frame buildings, 0 for their own length
+  double frameEnd = 0.0;          // seconds of record of the frame buildings, 0 for their own length
   bool stiffnessDamping = false;  // the generated buildings damped in proportion to the stiffness
 };
 
 struct Case {
-  std::string name;       // folder name
-  std::string model;      // the example's name, or empty for a generated building
+  std::string name;   // folder name
+  std::string model;  // the example's name, or empty for a generated building
   int storeys = 0;
-  int frames = 0;         // frames per direction of a frame building, 0 for a shear building
+  int frames = 0;  // frames per direction of a frame building, 0 for a shear building
   bool bilinear = false;
   bool stiffnessDamping = false;
   double step = 0.0;
   double end = examples::kRecordEnd;
-  int steps = 0;          // time steps of the response analysis
+  int steps = 0;  // time steps of the response analysis
 };
 
 struct Stage {

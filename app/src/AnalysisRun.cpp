@@ -331,7 +331,7 @@ CAnalysisRun::End CAnalysisRun::RunProgramsIn(CVelkora08Doc& doc, const std::str
   plat::RemoveFile(report);
   if (plat::FileExists(report)) {
     Message(plat::Format("[%s]\n前回のプレチェック結果を削除できませんでした。", report.c_str()),
-        plat::kMbOk | plat::kMbIconError);
+            plat::kMbOk | plat::kMbIconError);
     return End::kProgramFailed;
   }
 

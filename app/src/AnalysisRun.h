@@ -34,12 +34,12 @@ constexpr size_t kMaxDataFolderLength = 200;
 
 // What the run dialog ("解析指定") shows and gives back.
 struct CalcSetting {
-  int level = 0;       // 0: pre-check and eigenvalue analysis; 1: also the response analysis
-  int mode = 0;        // long 3 of the base data; bit 0 set: isolation-design mode
-  int standard = 0;    // run case N
-  int positive = 0;    // run case H
-  int negative = 0;    // run case S
-  bool csv = true;     // write the CSV tables after the response analysis
+  int level = 0;     // 0: pre-check and eigenvalue analysis; 1: also the response analysis
+  int mode = 0;      // long 3 of the base data; bit 0 set: isolation-design mode
+  int standard = 0;  // run case N
+  int positive = 0;  // run case H
+  int negative = 0;  // run case S
+  bool csv = true;   // write the CSV tables after the response analysis
 
   bool IsolationDesign() const { return (mode & 1) != 0; }
   // The case choice kept in the profile; standard alone when none is kept.
@@ -81,18 +81,18 @@ class CAnalysisRun {
  public:
   enum class End {
     kNoDocument,
-    kNotSaved,          // the save question was cancelled, or the data set has no folder yet
+    kNotSaved,  // the save question was cancelled, or the data set has no folder yet
     kPathTooLong,
-    kModelRefused,      // the error dialog named values of the model no solver program takes
+    kModelRefused,  // the error dialog named values of the model no solver program takes
     kSolverInputFailed,
     kWaveFilesFailed,
     kControlFilesFailed,
     kDialogCancelled,
-    kPreCheckErrors,    // the error dialog was shown
-    kProgramFailed,     // a program did not start, ended abnormally or left no report
-    kExportFailed,      // an exporter did not write its files (it or the run said why)
-    kFailed,            // an unexpected failure (out of memory, a file error) was reported
-    kCancelled,         // the engineer pressed Cancel
+    kPreCheckErrors,  // the error dialog was shown
+    kProgramFailed,   // a program did not start, ended abnormally or left no report
+    kExportFailed,    // an exporter did not write its files (it or the run said why)
+    kFailed,          // an unexpected failure (out of memory, a file error) was reported
+    kCancelled,       // the engineer pressed Cancel
     kDone,
   };
 

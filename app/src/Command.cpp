@@ -66,7 +66,11 @@ void Rest(const CCommand&, CVK08Data* s, CVK08Data* d) { CopyVK08DataRest(s, d);
 
 // One row per command class: the part it covers and the copy calls, in order.
 struct CommandPart {
-  enum Copy { kWholeModel, kNothing, kSteps };
+  enum Copy {
+    kWholeModel,
+    kNothing,
+    kSteps
+  };
   int kind;
   const char* name;
   Copy copy;

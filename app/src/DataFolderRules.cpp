@@ -42,7 +42,15 @@ bool IsValidFolderComponent(std::string_view name) {
   for (size_t at : starts) {
     if (plat::IsCp932LeadByte(static_cast<unsigned char>(name[at])) && at + 1 < name.size()) continue;
     switch (name[at]) {
-      case '\\': case '/': case ':': case '*': case '?': case '"': case '<': case '>': case '|':
+      case '\\':
+      case '/':
+      case ':':
+      case '*':
+      case '?':
+      case '"':
+      case '<':
+      case '>':
+      case '|':
         return false;
       default:
         break;

@@ -11,7 +11,6 @@
 
 namespace {
 
-
 // A direction of a case that names no wave.
 constexpr const char* kNoWave = "指定しない";
 

@@ -43,7 +43,11 @@ struct ElementKind {
   const char* name;
 };
 constexpr ElementKind kElementKinds[] = {
-    {4, "MSS要素"}, {5, "基礎部MSS要素"}, {10, "スウェイ要素"}, {11, "ロッキング要素"}, {14, "フレーム要素"},
+    {4, "MSS要素"},
+    {5, "基礎部MSS要素"},
+    {10, "スウェイ要素"},
+    {11, "ロッキング要素"},
+    {14, "フレーム要素"},
 };
 
 // A line about an element's restoring-force definition:

@@ -114,7 +114,11 @@ class CProgramLauncher {
   std::string modellerDataPath_;
   // The older program's wave control file comes back after its run: from the backup made at
   // this start, or by removing the one put there when it had none.
-  enum class WaveRestore { kNothing, kFromBackup, kRemove } waveRestore_ = WaveRestore::kNothing;
+  enum class WaveRestore {
+    kNothing,
+    kFromBackup,
+    kRemove
+  } waveRestore_ = WaveRestore::kNothing;
   bool busy_ = false;
   std::thread worker_;
   std::atomic<bool> stop_{false};

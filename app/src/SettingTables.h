@@ -21,10 +21,10 @@ constexpr const char* kProfileSectionSetting = "SETTING";
 constexpr const char* kProfileKeyArchivePassword = "PASSWORD";
 
 // Tables and items the program reads.
-constexpr int kSettingTableNewData = 0;   // item 1 base data, item 2 device initial values
+constexpr int kSettingTableNewData = 0;  // item 1 base data, item 2 device initial values
 constexpr int kSettingItemBaseData = 1;
 constexpr int kSettingItemDeviceInitial = 2;
-constexpr int kSettingTableTreeMenus = 1; // items 1 to 3: calculation conditions, waves, output
+constexpr int kSettingTableTreeMenus = 1;  // items 1 to 3: calculation conditions, waves, output
 constexpr int kSettingItemCalcMenu = 1;
 constexpr int kSettingItemWaveMenu = 2;
 constexpr int kSettingItemOutMenu = 3;
@@ -34,7 +34,7 @@ constexpr int kSettingTableDevices = 4;
 constexpr int kSettingItemDeviceList = 0;
 constexpr int kSettingTableDeviceGrids = 5;     // item k: grid definition of device kind k
 constexpr int kSettingItemDeviceGridOther = 0;  // the grid of a kind that has none of its own
-constexpr int kSettingTableWebPages = 6;  // items 1 to 3: the maker's home, product and Q&A pages
+constexpr int kSettingTableWebPages = 6;        // items 1 to 3: the maker's home, product and Q&A pages
 
 class CSettingTables {
  public:

@@ -47,7 +47,7 @@ constexpr const char* kProfileKeyDmrSaveMode = "DMRSAVEMODE";
 struct ProgramOptions {
   int gridDirection = 0;  // 0 across, 1 down; -1 when neither button is checked
   std::string waveFolder;
-  int saveMode = 0;       // 1 on, 0 off
+  int saveMode = 0;  // 1 on, 0 off
 };
 // The profile's values; the wave folder defaults to `defaultWaveFolder`, a save mode other than 1
 // reads as 0.

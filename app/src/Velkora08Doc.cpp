@@ -111,7 +111,7 @@ std::string CVelkora08Doc::GetFileTimeText(const std::string& path) {
   struct stat st {};
   if (::stat(native.c_str(), &st) != 0) return {};
   std::time_t t = st.st_mtim.tv_sec;
-  std::tm local {};
+  std::tm local{};
   if (!localtime_r(&t, &local)) return {};
   return plat::Format("%04d/%02d/%02d %02d:%02d:%02d.%03d\n", local.tm_year + 1900, local.tm_mon + 1,
                       local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,

@@ -292,8 +292,8 @@ TEST_F(AnalysisRunTest, AnOldReportAndOldWorkFilesGoBeforeThePreCheck) {
   const std::vector<std::string> theirs = {"PreCheck.txt", "VlkCal00.KX5", "VlkCal06.KX5",
                                            "W01Rsp01.KX5", "W12Stp04.KX5", "W03Rsp02.KX5~",
                                            "FDwork61.kx5", "U1406_12.KX5", "U14-1-123.KX5"};
-  const std::vector<std::string> engineers = {"keep.csv",     "ELCENTRO.kx5", "W01Rsp01.KX5.bak", "VlkCal07.KX5",
-                                              "W00Rsp01.KX5", "W1Rsp01.KX5",  "Wave.KX5",         "Ubuilding.KX5"};
+  const std::vector<std::string> engineers = {"keep.csv", "ELCENTRO.kx5", "W01Rsp01.KX5.bak", "VlkCal07.KX5",
+                                              "W00Rsp01.KX5", "W1Rsp01.KX5", "Wave.KX5", "Ubuilding.KX5"};
   for (const std::string& name : theirs) WriteBytes(data + "/" + name, "bldg.mav13 -     0 error(s).\r\n");
   for (const std::string& name : engineers) WriteBytes(data + "/" + name, "the engineer's\r\n");
   Program("Cavell", "exit 0");  // leaves no report of its own
@@ -469,8 +469,7 @@ TEST_F(AnalysisRunTest, ValuesNoSolverTakesAreNamedBeforeAnyProgramRuns) {
          mss(m, 2);
        },
        {}},
-      {"a frame element of a group past the last, shown top-down",
-       [&](CVK08Data* m) {
+      {"a frame element of a group past the last, shown top-down", [&](CVK08Data* m) {
          groups(m);
          while (GetVK08FramDataNum(m, 1) > 0) DeleteVK08FramDataItem(m, 1, 0);
          CData2* frame = AddVK08FramDataItem(m, 1);
@@ -485,8 +484,7 @@ TEST_F(AnalysisRunTest, ValuesNoSolverTakesAreNamedBeforeAnyProgramRuns) {
          }
        },
        {"「フレーム要素の基本データ」（Xフレーム「X1」）の1行目「E2」: 要素群は1～2から選んでください"}},
-      {"a case whose step makes too many steps",
-       [&](CVK08Data* m) {
+      {"a case whose step makes too many steps", [&](CVK08Data* m) {
          CData2* c = caseAt(m, 0, 0);
          SetCData2StrData(c, 0, "C1");
          SetCData2LongData(c, 0, 1);
@@ -502,8 +500,7 @@ TEST_F(AnalysisRunTest, ValuesNoSolverTakesAreNamedBeforeAnyProgramRuns) {
          SetCData2DoubleData(c, 0, 3000);
        },
        {"地震波ケース（解析グループ「地震」の解析ケース「C1」）: 解析時間は0～2147秒です"}},
-      {"21 cases with waves",
-       [&](CVK08Data* m) {
+      {"21 cases with waves", [&](CVK08Data* m) {
          for (int g = 0; g < 3; ++g)
            for (int c = 0; c < 7; ++c) caseAt(m, g, c);
        },
@@ -562,8 +559,8 @@ TEST_F(AnalysisRunTest, ARunLeavesTheResultsOfOneRun) {
        {kept, "アニメーションファイルの作成に失敗しました。(10)"}},
   };
   const std::vector<std::string> old = {
-      "固有.csv", "応答 1.csv", "応答12.csv", "入力.csv",        "History(1)/Fl-01.csv", "History(2)/Wave.csv",
-      "bldg.FL3", "bldg.ST3",   "bldg.MDV",   "Histry(1-1).DA3", "Histry(2-3).DA3"};
+      "固有.csv", "応答 1.csv", "応答12.csv", "入力.csv", "History(1)/Fl-01.csv", "History(2)/Wave.csv",
+      "bldg.FL3", "bldg.ST3", "bldg.MDV", "Histry(1-1).DA3", "Histry(2-3).DA3"};
   const std::vector<std::string> engineers = {"mine.csv",
                                               "応答まとめ.csv",
                                               "応答01.csv",

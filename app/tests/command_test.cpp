@@ -206,10 +206,8 @@ TEST_F(DocTest, TheBroadcastReachesTheViewsThenTheNavigationPane) {
       {UPDATE_VIEWS, 0, false, {"caption:データ更新中...", "view:4", "caption:"}},
       // A window that closed is told to all, but changed nothing.
       {UPDATE_WINDOW_CLOSED, 0, false, {"caption:データ更新中...", "view:3", "pane:3", "caption:"}},
-      {UPDATE_KAI, 17, true,
-       {"caption:データ更新中...", "wait:", "view:20", "pane:20", "hide", "caption:"}},
-      {UPDATE_BASE, 0x100, true,
-       {"caption:データ更新中...", "wait:", "view:10", "pane:10", "hide", "caption:"}},
+      {UPDATE_KAI, 17, true, {"caption:データ更新中...", "wait:", "view:20", "pane:20", "hide", "caption:"}},
+      {UPDATE_BASE, 0x100, true, {"caption:データ更新中...", "wait:", "view:10", "pane:10", "hide", "caption:"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);

@@ -277,8 +277,8 @@ TEST_F(ModellerTest, TheConverterRunsOnTheChosenFolderAndTheModellerOnItsOutput)
   struct Case {
     const char* what;
     int discard, prefer;
-    bool kept;                 // BivaneBk.mav written and appended
-    bool keptEarlierRun;       // it holds the earlier modeller run's data
+    bool kept;            // BivaneBk.mav written and appended
+    bool keptEarlierRun;  // it holds the earlier modeller run's data
   } cases[] = {
       {"the earlier modelling kept", 0, 0, true, true},
       {"the input values prevail", 0, 1, true, false},

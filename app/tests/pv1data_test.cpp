@@ -61,8 +61,10 @@ TEST_F(PV1DataTest, AFolderNeedsItsThreeRecordFilesButNotItsFrames) {
     int opened;
   };
   const Case cases[] = {
-      {"all", true, true, true, true, true, 1},         {"noframes", true, true, true, false, false, 1},
-      {"nobasic", false, true, true, true, true, 0},    {"noproject", true, false, true, true, true, 0},
+      {"all", true, true, true, true, true, 1},
+      {"noframes", true, true, true, false, false, 1},
+      {"nobasic", false, true, true, true, true, 0},
+      {"noproject", true, false, true, true, true, 0},
       {"norecord", true, true, false, true, true, 0},
   };
   for (const Case& c : cases) {

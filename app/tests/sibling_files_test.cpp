@@ -133,7 +133,12 @@ TEST_F(SiblingFiles, DamperonCountsBeyondTheFileAreRefused) {
     int16_t count3;
   };
   const Case cases[] = {
-      {0x7FFFFFFF, 0, 0}, {-1, 0, 0}, {0, 0x40000000, 0}, {0, -5, 0}, {0, 0, 0x7FFF}, {0, 0, -1},
+      {0x7FFFFFFF, 0, 0},
+      {-1, 0, 0},
+      {0, 0x40000000, 0},
+      {0, -5, 0},
+      {0, 0, 0x7FFF},
+      {0, 0, -1},
   };
   for (const Case& c : cases) {
     DamperonFile file;

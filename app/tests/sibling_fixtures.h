@@ -11,9 +11,9 @@ struct DamperonFile {
   int32_t state = 1;  // bit 0: analysed
   int16_t textFlag = 1;
   std::string texts[3] = {"C:/構造/PV3DATA", "二番目", "三番目"};
-  int32_t count1 = 2;  // 8-byte values
-  int32_t count2 = 3;  // 4-byte values
-  int16_t count3 = 2;  // 8-byte values
+  int32_t count1 = 2;     // 8-byte values
+  int32_t count2 = 3;     // 4-byte values
+  int16_t count3 = 2;     // 8-byte values
   int16_t extraFlag = 1;  // 1: five int16 values follow
   int16_t aligned = 1;
   // Bytes of the file; counts that are damaged on purpose still write the values they promise

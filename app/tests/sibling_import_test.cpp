@@ -265,7 +265,7 @@ TEST_F(ImportTest, AnOpenDataSetThatIsKeptStopsTheImport) {
 TEST_F(ImportTest, NewDataFromASolverInputListsTheLinesItCannotKeep) {
   plat::CreateDirectories(dir.file("mavsrc"));
   WriteBytes(dir.file("mavsrc/m.mav"), MavText(2) + "*MuSS\r\n1\r\n*MuSSDuct\r\n1,1,13,2.0\r\n*Rest\r\n1\r\n"
-                                                     "*RestData\r\n1,1,7,5.0,6.0\r\n");
+                                                    "*RestData\r\n1,1,7,5.0,6.0\r\n");
   ui.open_choices.push_back(dir.file("mavsrc/m.mav"));
   (void)NewFromMavFile(host);
   ASSERT_TRUE(host.doc);
@@ -311,7 +311,7 @@ TEST_F(ImportTest, NewDataFromASolverInputTakesItsWavesButNoCases) {
   ui.open_choices.push_back(dir.file("mavsrc/missing.mav"));
   (void)NewFromMavFile(host);
   EXPECT_EQ(Boxes(), std::vector<std::string>{"MAVファイルの読み込みに失敗しました\n" + dir.file("mavsrc/missing.mav") +
-                                               " が見つかりませんでした。"});
+                                              " が見つかりませんでした。"});
   EXPECT_FALSE(host.doc);
 }
 

@@ -200,13 +200,17 @@ TEST_F(DocTest, ADamagedUndoSnapshotRestoresNothing) {
 // undone still can, nothing is offered for redo that was not undone), a saved data set is not
 // marked modified, and the failure is told.
 TEST_F(DocTest, AFailedUndoOrRedoLeavesTheModelAndTheHistory) {
-  enum class Break { kUndoSnapshot, kRedoSnapshot, kNoRedoFolder };
+  enum class Break {
+    kUndoSnapshot,
+    kRedoSnapshot,
+    kNoRedoFolder
+  };
   struct Case {
     const char* what;
     Break broken;
     bool undoFirst;  // the step that fails is a redo
     const char* message;
-    int floors;      // the model's floors after the failed step
+    int floors;  // the model's floors after the failed step
   };
   const Case cases[] = {
       {"damaged undo snapshot", Break::kUndoSnapshot, false, "Undoに失敗しました", 4},

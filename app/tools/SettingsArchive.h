@@ -8,7 +8,7 @@
 #include <vector>
 
 struct ZipEntry {
-  std::string name;   // '/' between folders
+  std::string name;  // '/' between folders
   std::string data;
   int64_t modified = 0;  // seconds since the epoch, stored as local DOS time
 };

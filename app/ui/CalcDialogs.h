@@ -49,7 +49,9 @@ class CDlgCalcSet : public wxDialog {
 
 class CDlgCalcError : public wxDialog {
  public:
-  enum ControlId { IDC_MESSAGES = 1075 };
+  enum ControlId {
+    IDC_MESSAGES = 1075
+  };
   CDlgCalcError(wxWindow* parent, const std::vector<std::string>& messages);
 };
 

@@ -50,10 +50,14 @@ WxPVDataSelectDlg::WxPVDataSelectDlg(wxWindow* parent, CPVDataSelectDlg& logic)
   SetSizerAndFit(top);
 
   Bind(wxEVT_INIT_DIALOG, [this](wxInitDialogEvent&) { logic_.OnInitDialog(*this); });
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { logic_.OnBrowse(*this); }, pvdlg::kBrowse);
-  Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { logic_.OnDiscardClicked(*this); }, pvdlg::kDiscard);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { logic_.OnOK(*this); }, wxID_OK);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { logic_.OnCancel(*this); }, wxID_CANCEL);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { logic_.OnBrowse(*this); }, pvdlg::kBrowse);
+  Bind(
+      wxEVT_CHECKBOX, [this](wxCommandEvent&) { logic_.OnDiscardClicked(*this); }, pvdlg::kDiscard);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { logic_.OnOK(*this); }, wxID_OK);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { logic_.OnCancel(*this); }, wxID_CANCEL);
   Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { logic_.OnClose(*this); });
   list_->Bind(wxEVT_LIST_ITEM_SELECTED, &WxPVDataSelectDlg::OnSelection, this);
   list_->Bind(wxEVT_LIST_ITEM_DESELECTED, &WxPVDataSelectDlg::OnSelection, this);

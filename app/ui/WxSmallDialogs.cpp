@@ -29,7 +29,8 @@ constexpr int kSpinRange = 1000000;
 void FinishDialog(wxDialog& dialog, wxSizer* top, std::function<void()> ok = {}) {
   top->Add(dialog.CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, kMargin);
   dialog.SetSizerAndFit(top);
-  if (ok) dialog.Bind(wxEVT_BUTTON, [ok](wxCommandEvent&) { ok(); }, wxID_OK);
+  if (ok) dialog.Bind(
+      wxEVT_BUTTON, [ok](wxCommandEvent&) { ok(); }, wxID_OK);
 }
 
 wxStaticText* Label(wxWindow* parent, const char* text, int id = wxID_ANY) {
@@ -54,7 +55,8 @@ CDlgMavAdd::CDlgMavAdd(wxWindow* parent) : wxDialog(parent, wxID_ANY, ToWx("mavã
   top->Add(row, 0, wxEXPAND | wxLEFT | wxRIGHT, kMargin);
   FinishDialog(*this, top, [this] { OnOK(); });
   Bind(wxEVT_INIT_DIALOG, [this](wxInitDialogEvent&) { Push(); });
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnBrowse(); }, dlgid::kMergeBrowse);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { OnBrowse(); }, dlgid::kMergeBrowse);
 }
 
 void CDlgMavAdd::Push() {
@@ -159,8 +161,10 @@ CDlgModeView::CDlgModeView(wxWindow* parent, CVelkora08Doc* document)
   FinishDialog(*this, top, [this] { OnOK(); });
   tabs_->Bind(wxEVT_NOTEBOOK_PAGE_CHANGING, &CDlgModeView::OnTabChanging, this);
   tabs_->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &CDlgModeView::OnTabChanged, this);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnMove(true); }, dlgid::kDeviceUp);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnMove(false); }, dlgid::kDeviceDown);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { OnMove(true); }, dlgid::kDeviceUp);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { OnMove(false); }, dlgid::kDeviceDown);
   Bind(wxEVT_INIT_DIALOG, [this](wxInitDialogEvent&) { Fill(); });
 }
 
@@ -235,7 +239,8 @@ CDlgOption1::CDlgOption1(wxWindow* parent, const std::string& defaultWaveFolder)
   top->Hide(saveMode);
   FinishDialog(*this, top, [this] { OnOK(); });
   Bind(wxEVT_INIT_DIALOG, [this](wxInitDialogEvent&) { OnInit(); });
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnBrowse(); }, dlgid::kWaveBrowse);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { OnBrowse(); }, dlgid::kWaveBrowse);
 }
 
 void CDlgOption1::OnInit() {

@@ -94,7 +94,8 @@ TEST(ResponseChecks, ChatteringStepsEndWithAWarning) {
   for (const char* part : {"解析ケース1: 要素が1ステップに2回以上分岐を移ったステップが", "回あり（最初はステップ",
                            "のフレーム要素（X方向 フレーム1 要素1））", "持ち越された不釣合い力が層せん断力の",
                            "時間刻みを小さくして結果を確かめてください。"})
-    EXPECT_TRUE(Contains(w, part)) << part << "\n" << w;
+    EXPECT_TRUE(Contains(w, part)) << part << "\n"
+                                   << w;
   size_t said = 0;
   for (size_t at = out.find(w); at != std::string::npos; at = out.find(w, at + 1)) ++said;
   EXPECT_EQ(said, 1u) << out.substr(out.size() > 2000 ? out.size() - 2000 : 0);

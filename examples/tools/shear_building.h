@@ -46,7 +46,8 @@ inline std::string Fixed(double v, const char* format = "%.1f") {
 // The wave's times (the whole record up to `end`, output at every step) and its case.
 inline void WriteWaveTimes(std::ostream& o, double step, double end) {
   const std::string last = Fixed(end, "%.2f"), dt = Fixed(step, "%.3f");
-  o << "*WaveTime\r\n" << "1,0.0," + last + "," + dt + ",1,0.0," + last + "," + dt << "\r\n";
+  o << "*WaveTime\r\n"
+    << "1,0.0," + last + "," + dt + ",1,0.0," + last + "," + dt << "\r\n";
   o << "*CaseWave\r\n1,1,1\r\n";
 }
 

@@ -58,9 +58,9 @@ TEST(Encoding, AsciiIsTheSameBytesInBothEncodings) {
 
 TEST(Encoding, RejectsWhatCannotBeConverted) {
   std::string out;
-  EXPECT_FALSE(plat::Cp932ToUtf8("\x81", out));        // lead byte without its trail
+  EXPECT_FALSE(plat::Cp932ToUtf8("\x81", out));              // lead byte without its trail
   EXPECT_FALSE(plat::Utf8ToCp932("\xF0\x9F\x98\x80", out));  // no CP932 equivalent
-  EXPECT_FALSE(plat::Utf8ToCp932("\xC3", out));        // broken UTF-8
+  EXPECT_FALSE(plat::Utf8ToCp932("\xC3", out));              // broken UTF-8
 }
 
 TEST(Encoding, Utf16ToCp932) {

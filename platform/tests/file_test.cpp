@@ -91,7 +91,9 @@ TEST(Archive, ReadsTheUtf16Form) {
 
 TEST(Archive, DamagedInputRaisesEndOfFileWithoutAllocating) {
   const std::string cases[] = {
-      std::string("\x05" "ab", 3),                    // shorter than its prefix says
+      std::string("\x05"
+                  "ab",
+                  3),                                  // shorter than its prefix says
       std::string("\xFF\xFF\xFF\xFF\xFF\xFF\x7F", 7),  // 2 GiB claimed
       std::string("\xFF\xFE\xFF\xFF\xFF\xFF", 6),      // truncated UTF-16 prefix
       std::string("\x01\x00", 1 + 0),                  // nothing after a prefix of one
@@ -115,7 +117,9 @@ TEST(Archive, ClosingALoadingArchiveLeavesTheFileAfterTheLastConsumedByte) {
   testsupport::ScratchDir dir;
   std::string path = dir.file("mid.bin");
   std::string bytes = "HEAD";
-  bytes += std::string("\x03" "abc", 4);
+  bytes += std::string("\x03"
+                       "abc",
+                       4);
   bytes += "TAIL";
   testsupport::WriteBytes(path, bytes);
 

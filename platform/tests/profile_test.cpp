@@ -19,7 +19,14 @@ TEST_F(ProfileTest, IntegersReadOnlyFromWholeNumbers) {
     const char* stored;  // null: no entry
     int expected;
   } cases[] = {
-      {nullptr, 7}, {"12", 12}, {" -3 ", -3}, {"+4", 4}, {"1.5", 7}, {"abc", 7}, {"", 7}, {"99999999999", 7},
+      {nullptr, 7},
+      {"12", 12},
+      {" -3 ", -3},
+      {"+4", 4},
+      {"1.5", 7},
+      {"abc", 7},
+      {"", 7},
+      {"99999999999", 7},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored ? c.stored : "(none)");

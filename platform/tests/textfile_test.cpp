@@ -114,7 +114,14 @@ TEST(TextFile, AppendKeepsWhatWasThere) {
 // Writing over a file in place: the text replaces it whole, shorter or longer; anything but a
 // writable regular file of one name is declined untouched, so that the caller replaces it.
 TEST(TextFile, WritingOverAFileLeavesOnlyTheNewText) {
-  enum class Kind { kFile, kHardLinked, kSymlink, kFolder, kMissing, kPipe };
+  enum class Kind {
+    kFile,
+    kHardLinked,
+    kSymlink,
+    kFolder,
+    kMissing,
+    kPipe
+  };
   struct Case {
     const char* what;
     Kind kind;
@@ -194,7 +201,13 @@ TEST(TextFile, AFailedWriteKeepsItsReason) {
 // there instead is refused at once (a pipe without a writer must not hold the reader), with a
 // message naming the file, kept as the thread's last problem too.
 TEST(TextFile, OnlyARegularFileIsRead) {
-  enum class Kind { kFile, kDeviceLink, kPipe, kFolder, kMissing };
+  enum class Kind {
+    kFile,
+    kDeviceLink,
+    kPipe,
+    kFolder,
+    kMissing
+  };
   struct Case {
     const char* what;
     Kind kind;
@@ -254,7 +267,7 @@ TEST(TextFile, ReadingStopsAtTheLimits) {
       {"a larger file", "12345678\r\n12345678\r\n1", false, {},
        " は大きすぎます。読み込めるのは 20 バイトまでです。"},
   };
-      // clang-format on
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     testsupport::ScratchDir dir;
@@ -292,7 +305,12 @@ TEST(TextFile, BlocksAsTheyStandKeepTheirPlaceAmongTheText) {
     while (text.size() < (size_t(200) << 10)) text += "7F,0.0100,1.2509E-02,-3.0766\r\n";
     return text;
   }();
-  enum class Opening { kNew, kAppend, kOverLonger, kOverShorter };
+  enum class Opening {
+    kNew,
+    kAppend,
+    kOverLonger,
+    kOverShorter
+  };
   const struct {
     const char* what;
     Opening opening;

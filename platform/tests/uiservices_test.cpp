@@ -45,7 +45,7 @@ TEST(UiServices, RecorderAnswersFromItsScriptsAndLogsInOrder) {
 
     const std::vector<std::string> expected = {
         "wait:解析準備", "box:保存しますか？", "box:続けますか？", "open:mavファイルを開く", "open:", "save:",
-        "busy:1",        "busy:0",             "status:解析が終了しました", "hide"};
+        "busy:1", "busy:0", "status:解析が終了しました", "hide"};
     EXPECT_EQ(ui.Log(), expected);
     EXPECT_EQ(ui.events[1].caption, "確認");
     EXPECT_EQ(ui.events[3].detail, "/d");

@@ -17,11 +17,11 @@ namespace testsupport {
 
 struct UiEvent {
   enum Kind {
-    kBox,          // text, caption, style
-    kOpenFile,     // text = title, caption = filter, detail = start folder
-    kSaveFile,     // as kOpenFile
-    kFolder,       // text = title, detail = start folder
-    kShowWait,     // text; style 1 when cancellable
+    kBox,       // text, caption, style
+    kOpenFile,  // text = title, caption = filter, detail = start folder
+    kSaveFile,  // as kOpenFile
+    kFolder,    // text = title, detail = start folder
+    kShowWait,  // text; style 1 when cancellable
     kHideWait,
     kBusy,         // style = depth after the change
     kStatus,       // text

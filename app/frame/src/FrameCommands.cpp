@@ -74,7 +74,8 @@ void RegisterFrameCommands(CMainFrame& frame, CMainFrameHost& app) {
   // The analysis run and the outside programs; isolation-design data asks which result set the
   // older program shows.
   auto run = std::make_shared<CAnalysisCommands>(&frame, app, &frame, DoModalDlgSelectDmrOut);
-  frame.SetCommand(ID_RUN_ANALYSIS, [run] { run->RunAnalysis(); }, [run] { return run->CanRunAnalysis(); });
+  frame.SetCommand(
+      ID_RUN_ANALYSIS, [run] { run->RunAnalysis(); }, [run] { return run->CanRunAnalysis(); });
   // A program that is not installed greys its command and says so there.
   auto notInstalled = [run](int kind) {
     return [run, kind] { return run->MissingProgram(kind).empty() ? std::string() : "インストールされていません"; };

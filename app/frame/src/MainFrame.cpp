@@ -38,7 +38,14 @@ constexpr const char* kPaneGridOption = "gridoption";
 constexpr const char* kPaneNavigation = "navigation";
 constexpr const char* kPaneCaption = "caption";
 
-enum StatusPane { kPaneMessage, kPaneMode, kPaneCaps, kPaneNum, kPaneScroll, kPaneCount };
+enum StatusPane {
+  kPaneMessage,
+  kPaneMode,
+  kPaneCaps,
+  kPaneNum,
+  kPaneScroll,
+  kPaneCount
+};
 
 wxAuiToolBar* MakeToolbar(wxWindow* parent, int id, std::initializer_list<std::pair<int, const char*>> tools,
                           wxItemKind kind) {

@@ -20,7 +20,10 @@ using plat::ui::ToWx;
 struct Item {
   int id;
   const char* text;
-  enum Where { kBoth, kDataOnly } where = kBoth;
+  enum Where {
+    kBoth,
+    kDataOnly
+  } where = kBoth;
   wxItemKind kind = wxITEM_NORMAL;
   std::vector<Item> popup = {};
 };
@@ -216,9 +219,12 @@ int RecentFilePosition(bool withData) {
 
 wxAcceleratorTable ExtraAccelerators() {
   wxAcceleratorEntry entries[] = {
-      {wxACCEL_ALT, WXK_BACK, WxId(ID_EDIT_UNDO)},    {wxACCEL_SHIFT, WXK_DELETE, WxId(ID_EDIT_CUT)},
-      {wxACCEL_CTRL, WXK_INSERT, WxId(ID_EDIT_COPY)}, {wxACCEL_SHIFT, WXK_INSERT, WxId(ID_EDIT_PASTE)},
-      {wxACCEL_NORMAL, WXK_F6, WxId(ID_NEXT_PANE)},   {wxACCEL_SHIFT, WXK_F6, WxId(ID_PREV_PANE)},
+      {wxACCEL_ALT, WXK_BACK, WxId(ID_EDIT_UNDO)},
+      {wxACCEL_SHIFT, WXK_DELETE, WxId(ID_EDIT_CUT)},
+      {wxACCEL_CTRL, WXK_INSERT, WxId(ID_EDIT_COPY)},
+      {wxACCEL_SHIFT, WXK_INSERT, WxId(ID_EDIT_PASTE)},
+      {wxACCEL_NORMAL, WXK_F6, WxId(ID_NEXT_PANE)},
+      {wxACCEL_SHIFT, WXK_F6, WxId(ID_PREV_PANE)},
   };
   return wxAcceleratorTable(static_cast<int>(std::size(entries)), entries);
 }

@@ -22,7 +22,13 @@ class wxSimplebook;
 class wxStaticText;
 
 // The trees, in the order in which they hear of updates.
-enum NavigationTreeSlot { kTreeBuildingStructure, kTreeInputWaves, kTreeCalcConditions, kTreeOutputData, kTreeCount };
+enum NavigationTreeSlot {
+  kTreeBuildingStructure,
+  kTreeInputWaves,
+  kTreeCalcConditions,
+  kTreeOutputData,
+  kTreeCount
+};
 
 // A tree of the pane: its window and its entry for model updates (the same object as a rule).
 struct NavigationTree {

@@ -100,7 +100,10 @@ class RecordingView : public wxWindow {
   void OnInitialUpdate();
   void FillGrid() { ++fills; }
   void ShowGrid() { ++shows; }
-  void SetRedrawFlag(int flag) { redraw = flag; ++redraws; }
+  void SetRedrawFlag(int flag) {
+    redraw = flag;
+    ++redraws;
+  }
   void SubmitChange() { ++submits; }
   bool HasGridWindow() { return true; }
   void FocusTextField(int menuIndex) { focused.push_back(menuIndex); }

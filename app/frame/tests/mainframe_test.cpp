@@ -566,8 +566,10 @@ TEST(AppServices, EditCommandsReachTextControlsOnly) {
 TEST(AppServices, ContextMenuItemsWithoutAnAnswerAreDisabled) {
   auto* frame = new wxFrame(nullptr, wxID_ANY, "menu");
   auto* target = new wxPanel(frame);
-  target->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(event.GetId() == 100); }, 100);
-  target->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(true); }, 200);
+  target->Bind(
+      wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(event.GetId() == 100); }, 100);
+  target->Bind(
+      wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(true); }, 200);
   wxMenu menu;
   menu.Append(100, "answered, enabled");
   menu.Append(101, "no answer");

@@ -36,7 +36,7 @@ TEST_F(FrameTest, FilesThatDataNamesAreReadOnlyWhenTheyAreFiles) {
   const std::string data = dir.file("data"), pipe = dir.file("data/merge.mav");
   struct Case {
     const char* what;
-    std::function<void()> act;      // after the fixture's data set was opened
+    std::function<void()> act;       // after the fixture's data set was opened
     std::vector<std::string> boxes;  // among the messages shown
     bool docStays;
   };

@@ -36,16 +36,16 @@ namespace {
 namespace fs = std::filesystem;
 
 // Controls of the program's windows, by their ids.
-constexpr int kStoriesEdit = 1017;       // basic-data form
+constexpr int kStoriesEdit = 1017;  // basic-data form
 constexpr int kFramesXEdit = 1019;
-constexpr int kTimeStepEdit = 1054;      // wave-case form
-constexpr int kRayleighButton = 1083;    // damping form: Rayleigh damping from two modes
-constexpr int kResponseButton = 1065;    // analysis dialog: up to the response
-constexpr int kNewConversion = 2003;     // wave dialog
+constexpr int kTimeStepEdit = 1054;    // wave-case form
+constexpr int kRayleighButton = 1083;  // damping form: Rayleigh damping from two modes
+constexpr int kResponseButton = 1065;  // analysis dialog: up to the response
+constexpr int kNewConversion = 2003;   // wave dialog
 constexpr int kAddToAnalysis = 1;
-constexpr int kWizardNext = 0x3024;      // wave wizard
+constexpr int kWizardNext = 0x3024;  // wave wizard
 constexpr int kWizardFinish = 0x3025;
-constexpr int kCatalogueModels = 1001;   // damper catalogue
+constexpr int kCatalogueModels = 1001;  // damper catalogue
 constexpr int kCatalogueStrokes = 1002;
 constexpr int kCatalogueCopy = 1003;
 
@@ -680,8 +680,8 @@ TEST_F(NewBuildingTest, AnIsolatorOfCode90AndADamperOfCode91TypedIntoTheirGrids)
 
   // Every value of each device, typed into the device's own grid in the order its columns
   // take them (the fourth column on).
-  const std::vector<const char*> isolator = {"1",   "8", "1",   "-1", "2",   "40", "0.6", "99",
-                                             "0.5", "2", "1.5", "1",  "150", "30", "1.5", "2"};
+  const std::vector<const char*> isolator = {"1", "8", "1", "-1", "2", "40", "0.6", "99",
+                                             "0.5", "2", "1.5", "1", "150", "30", "1.5", "2"};
   const std::vector<const char*> damper = {"10", "20", "0.1", "40", "2", "0.5", "1.5", "1", "200", "20", "0.5", "4"};
   const std::vector<const char*>* values[] = {&isolator, &damper};
   const char* titles[] = {"ダンパーモデル(コード90)", "バイリニア型履歴ダンパー"};

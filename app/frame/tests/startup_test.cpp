@@ -261,7 +261,7 @@ TEST_F(FrameTest, ASecondStartIsRefusedAndLeavesTheFirstsFilesAlone) {
 TEST_F(FrameTest, AnArchiveThatCannotBeUnpackedEndsTheStart) {
   struct Case {
     const char* what;
-    std::string archive;  // "" no file
+    std::string archive;   // "" no file
     std::string password;  // the profile's; "" the default
   } cases[] = {
       {"missing", "", ""},

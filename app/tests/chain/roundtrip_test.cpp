@@ -36,9 +36,9 @@ using Keywords = std::map<std::string, Lines>;
 
 // Keywords whose first two columns are a range of numbers, and those with a direction before
 // the range: compared one number at a time.
-const std::set<std::string> kRanged = {"*FlorName", "*FlorWeig",  "*FlorHeig", "*FlorCord",
+const std::set<std::string> kRanged = {"*FlorName", "*FlorWeig", "*FlorHeig", "*FlorCord",
                                        "*FlorStep", "*ModeDamp1", "*RestName", "*RestData"};
-const std::set<std::string> kDirRanged = {"*FramName", "*FramModl", "*FramMaEl", "*GridLeng",  "*SwayRest", "*SwayCord",
+const std::set<std::string> kDirRanged = {"*FramName", "*FramModl", "*FramMaEl", "*GridLeng", "*SwayRest", "*SwayCord",
                                           "*SwayName", "*SwayStep", "*SwayStif", "*SwayDamp4", "*SwayDamp5"};
 // Keywords the program writes from its model whatever the original gave (its own defaults for
 // what the original left out); their values reach the comparison of the CSV tables.
@@ -272,7 +272,8 @@ const Row kRows[] = {
     {"multishear-break-points",
      "example:shear3",
      MultiShearSpring("MSS1", "1,1,1100,4,800.0,2.0,1.0,400.0,2.0,200.0,4.0,100.0,8.0,50.0,1,2,3,10.0,0.1,0.2,0.3,0.4,0.5,"
-                      "0.6,1,3.0,3,0.5", true)},
+                              "0.6,1,3.0,3,0.5",
+                      true)},
 };
 
 std::string SourceText(const Row& row) {
@@ -339,10 +340,11 @@ class RoundTrip : public DocTest, public ::testing::WithParamInterface<Row> {
                             "*Data\r\n" + folder + "\r\n*Work\r\n" + work + "\r\n*Inpt\r\n" + name + ".mav\r\n");
     testsupport::WriteBytes(solver + "/VELKWAVE.KX5",
                             ReplaceAll(testsupport::ReadBytes(std::string(RUN_EXAMPLES) + "/shear3/VELKWAVE.KX5.in"),
-                                    "@WAVES@", waves));
+                                       "@WAVES@", waves));
     auto run = [&](const std::string& command) {
       const int status = std::system(("cd '" + solver + "' && " + command + " </dev/null >>'" + folder +
-                                      "/console.txt' 2>&1").c_str());
+                                      "/console.txt' 2>&1")
+                                         .c_str());
       return WIFEXITED(status) && WEXITSTATUS(status) == 0;
     };
     bool ok = run(std::string("'") + RUN_WAVE_RECORD + "' '" + RUN_EXAMPLES + "/data/elcentro-1940-ns.txt' '" + waves +

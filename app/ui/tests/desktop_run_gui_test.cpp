@@ -107,7 +107,6 @@ TEST_F(DesktopRunTest, AnOutsideProgramsEndReachesTheFrameFromItsWaitingThread) 
   EXPECT_TRUE(frame->IsShown());
 }
 
-
 TEST_F(DesktopRunTest, TheFramesCommandsStartNothingWhileSomethingIsUnderWay) {
   const std::string solver = app.install + "/Solv", log = dir.file("calls.log");
   WriteProgram(solver + "/Cavell", "echo Cavell >> '" + log + "'\nprintf 'bldg.mav13 -     0 error(s).\\r\\n' > '" +

@@ -27,7 +27,6 @@ constexpr int kImageFolder = 2;
 constexpr const char* kTagFrame = "FRAM";
 constexpr const char* kTagFloorPoint = "FLOR_POINT";
 
-
 CData2* RowOf(CData2Ext* table, int index) {
   return table && index >= 0 && index < GetCData2ExtSize(table) ? GetCData2ExtData(table, index) : nullptr;
 }

@@ -59,7 +59,7 @@ class CBuildingStructTreeWnd::Core : public CBuildingStructTreeCtrl {
 CBuildingStructTreeWnd::CBuildingStructTreeWnd(wxWindow* parent, wxWindowID id, CAppServices* app,
                                                CFrameServices* frame)
     : CModelTreeWnd(parent, id, wxDefaultPosition, wxDefaultSize,
-                 wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_EDIT_LABELS | wxTR_SINGLE | wxTR_HIDE_ROOT),
+                    wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_EDIT_LABELS | wxTR_SINGLE | wxTR_HIDE_ROOT),
       frame_(frame),
       adapter_(*this),
       tree_(std::make_unique<Core>(*this, app, frame)) {
@@ -67,7 +67,8 @@ CBuildingStructTreeWnd::CBuildingStructTreeWnd(wxWindow* parent, wxWindowID id, 
   Bind(wxEVT_TREE_ITEM_ACTIVATED, &CBuildingStructTreeWnd::OnActivated, this);
   Bind(wxEVT_LEFT_DOWN, &CBuildingStructTreeWnd::OnLeftDown, this);
   Bind(wxEVT_LEFT_UP, &CBuildingStructTreeWnd::OnLeftUp, this);
-  BindModelTreeMenu(*this, [this] { return CreateContextMenu(); }, CBuildingStructTreeCtrl::HandlesCommand);
+  BindModelTreeMenu(
+      *this, [this] { return CreateContextMenu(); }, CBuildingStructTreeCtrl::HandlesCommand);
   Bind(wxEVT_MENU, &CBuildingStructTreeWnd::OnMenu, this);
   Bind(wxEVT_TREE_BEGIN_LABEL_EDIT, &CBuildingStructTreeWnd::OnBeginLabelEdit, this);
   Bind(wxEVT_TREE_END_LABEL_EDIT, &CBuildingStructTreeWnd::OnEndLabelEdit, this);

@@ -15,9 +15,9 @@ enum class CalcShowRule {
 };
 
 struct CalcRadioGroup {
-  int longIndex;              // of the base-data list header
-  std::vector<int> ids;       // button control ids in tab order
-  std::vector<int> values;    // the value each button stores
+  int longIndex;            // of the base-data list header
+  std::vector<int> ids;     // button control ids in tab order
+  std::vector<int> values;  // the value each button stores
   CalcShowRule rule;
 };
 
@@ -55,7 +55,11 @@ constexpr int kCalcTakedaDouble = 0;
 constexpr const char* kCalcTakedaRangeMessage = "内部ループパラメータは0.00～1.00を指定してください。";
 // What leaving the edit with `text` does when `stored` is the stored value; the text the edit
 // showed for it changes nothing.
-enum class TakedaEntry { kUnchanged, kStore, kRejected };
+enum class TakedaEntry {
+  kUnchanged,
+  kStore,
+  kRejected
+};
 TakedaEntry CheckTakedaEntry(const std::string& text, double stored, double& value);
 // The edit's text for a stored value.
 std::string TakedaText(double value);

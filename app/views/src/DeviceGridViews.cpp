@@ -607,7 +607,8 @@ void CGridCtrlViewRest1::OnRowsChanged(int row, int column) {
 
 CGridCtrlViewRestDevice1::CGridCtrlViewRestDevice1(wxWindow* parent, CVelkora08Doc* document)
     : CGridCtrlView(parent, document), picker_("カタログ") {
-  Bind(wxEVT_MENU, [this](wxCommandEvent&) { picker_.OnCopy(this); }, ID_CATALOGUE_COPY);
+  Bind(
+      wxEVT_MENU, [this](wxCommandEvent&) { picker_.OnCopy(this); }, ID_CATALOGUE_COPY);
 }
 
 int CGridCtrlViewRestDevice1::DeviceType() { return ResolvedDeviceType(this); }

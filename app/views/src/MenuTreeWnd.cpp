@@ -52,10 +52,11 @@ class OutDataTree : public CMenuTreeHooks<COutDataTreeCtrl> {
 
 CMenuTreeWnd::CMenuTreeWnd(wxWindow* parent, wxWindowID id)
     : CModelTreeWnd(parent, id, wxDefaultPosition, wxDefaultSize,
-                 wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_EDIT_LABELS | wxTR_SINGLE | wxTR_HIDE_ROOT),
+                    wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_EDIT_LABELS | wxTR_SINGLE | wxTR_HIDE_ROOT),
       adapter_(*this) {
   Bind(wxEVT_TREE_SEL_CHANGED, &CMenuTreeWnd::OnSelChanged, this);
-  BindModelTreeMenu(*this, [this] { return CreateContextMenu(); }, nullptr);
+  BindModelTreeMenu(
+      *this, [this] { return CreateContextMenu(); }, nullptr);
   // Labels are never edited: the edit ends before it starts.
   Bind(wxEVT_TREE_BEGIN_LABEL_EDIT, [](wxTreeEvent& event) { event.Veto(); });
 }

@@ -40,14 +40,14 @@ class CModelGridView : public CGridCtrlView {
 
  protected:
   struct UpdateRules {
-    bool enterDirection = true;    // every update carries the Enter direction
-    bool redrawOnReload = true;    // hints 0 to 2 raise RedrawFlag
-    bool refillOnReload = false;   // ... and RefillFlag
-    std::vector<int> redrawHints;  // further hints that raise RedrawFlag
-    bool needsPosition = false;    // nothing at all while item 1 of strPos is negative
-    bool reloadWidths = true;      // a command that changed nothing re-reads the widths
-    bool widthsAfterLoad = false;  // hint 0 re-reads them after showing the grid
-    bool showWithoutTable = false; // hint 0 shows the grid even when nothing was loaded
+    bool enterDirection = true;     // every update carries the Enter direction
+    bool redrawOnReload = true;     // hints 0 to 2 raise RedrawFlag
+    bool refillOnReload = false;    // ... and RefillFlag
+    std::vector<int> redrawHints;   // further hints that raise RedrawFlag
+    bool needsPosition = false;     // nothing at all while item 1 of strPos is negative
+    bool reloadWidths = true;       // a command that changed nothing re-reads the widths
+    bool widthsAfterLoad = false;   // hint 0 re-reads them after showing the grid
+    bool showWithoutTable = false;  // hint 0 shows the grid even when nothing was loaded
   };
   UpdateRules rules;
 

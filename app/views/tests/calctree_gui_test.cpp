@@ -153,7 +153,8 @@ TEST_F(TreeWindowTest, TheOutputTreeShowsTheModeDialogForItsModeItemOnly) {
   guitest::WhenModal([&](wxDialog& dialog) {
     shown = plat::ui::FromWx(dialog.GetTitle());
     dialog.EndModal(wxID_CANCEL);
-  }, 300);
+  },
+                     300);
   out->SelectItem(items[0]);
   out->SelectItem(items[3]);
   guitest::Settle(400);

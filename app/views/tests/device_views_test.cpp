@@ -174,7 +174,7 @@ class CatalogueTest : public DeviceViewTest {
   static wxDialog* Catalogue() {
     for (wxWindow* window : wxTopLevelWindows)
       if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && !dialog->IsBeingDeleted() &&
-                                                           dialog->FindWindow(1001))
+                                                          dialog->FindWindow(1001))
         return dialog;
     return nullptr;
   }

@@ -345,8 +345,8 @@ TEST_F(ModelViews, IsolationDesignDataKeepsTheColumnsItGave) {
     ViewMaker make;
     int item;
     const char* strPos;
-    std::vector<int> grey;      // read-only and grey
-    std::vector<int> locked;    // read-only, not grey
+    std::vector<int> grey;    // read-only and grey
+    std::vector<int> locked;  // read-only, not grey
     std::vector<int> editable;
   };
   const Case cases[] = {

@@ -98,65 +98,65 @@ class TreeTest : public doctest::DocTest {
 TEST_F(TreeTest, AFullBuildShowsEveryPartWithItsViewKeyAndGreyRule) {
   Reload(MakeSample);
   EXPECT_EQ(Dump(), plat::Utf8(
-            "建物構造 + open\n"
-            "  モデルの基本データ [0,0 0/0]\n"
-            "  グリッド [0,1 9999/0] + open\n"
-            "    X-グリッド [0,1,0 8/81]\n"
-            "    Y-グリッド [0,1,1 8/82]\n"
-            "    Z-グリッド [0,1,2 8/83]\n"
-            "  剛床:3 [0,2 9999/0] + open\n"
-            "    剛床の基本データ [0,2,0 2/31]\n"
-            "    減衰データ [0,2,2 16/33]\n"
-            "    剛床の外周点 [0,2,3 9999/0] +\n"
-            "      RFL [0,2,3,0 3/35 c2 FLOR_POINT]\n"
-            "      2FL [0,2,3,1 3/35 m1 k1 c2 FLOR_POINT]\n"
-            "      1FL [0,2,3,2 3/35 m2 k2 c2 FLOR_POINT]\n"
-            "  要素群の基本データ [0,25,0 23/36]\n"
-            "  Xフレームの基本データ [0,3 9/41] open\n"
-            "    X1 [0,3,0 9999/41 c3 FRAM] +\n"
-            "      フレーム要素の基本データ [0,3,0,0 10/42] open\n"
-            "        直接入力 [0,3,0,0_100 6/100 u100]\n"
-            "      減衰データ [0,3,0,2 12/44]\n"
-            "    X2 [0,3,1 9999/41 m1 c3 FRAM] +\n"
-            "      フレーム要素の基本データ [0,3,1,0 10/42 m1]\n"
-            "      減衰データ [0,3,1,2 12/44 m1]\n"
-            "  Yフレームの基本データ [0,4 9/51] open\n"
-            "    Y1 [0,4,0 9999/51 c4 FRAM] +\n"
-            "      フレーム要素の基本データ [0,4,0,0 10/52] open\n"
-            "        直接入力 [0,4,0,0_100 6/300 u100]\n"
-            "      減衰データ [0,4,0,2 12/54]\n"
-            "  MSS要素 [0,5 9999/0] + open\n"
-            "    MSS要素の位置データ [0,5,0 14/62]\n"
-            "    MSS要素の基本データ [0,5,1 13/61] open\n"
-            "      直接入力 [0,5,1,0_100 6/500 u100]\n"
-            "    減衰データ [0,5,2 1/63]\n"
-            "  基礎部 [0,6 9999/0] + open\n"
-            "    基礎部の基本データ [0,6,0 29/71]\n"
-            "    基礎部の減衰データ [0,6,1 30/72]\n"
-            "    Xスウェイ [0,6,3 9999/0] + open\n"
-            "      Xスウェイ要素の位置データ [0,6,3,0 36/92]\n"
-            "      Xスウェイ要素の基本データ [0,6,3,1 18/91] open\n"
-            "        直接入力 [0,6,3,1,0_100 6/700 u100]\n"
-            "      減衰データ [0,6,3,2 1/93]\n"
-            "    Yスウェイ [0,6,4 9999/0 grey] +\n"
-            "    基礎部MSS [0,6,5 9999/0] + open\n"
-            "      基礎部MSSの位置データ [0,6,5,0 14/112]\n"
-            "      基礎部MSSの基本データ [0,6,5,1 17/111] open\n"
-            "        直接入力 [0,35,5,1,0_100 35/1100 u100]\n"
-            "      減衰データ [0,6,5,2 33/113]\n"
-            "    Xロッキング [0,6,6 9999/0 grey] +\n"
-            "    Yロッキング [0,6,7 9999/0] + open\n"
-            "      Yロッキングの基本データ [0,6,7,0 19/131] open\n"
-            "        直接入力 [0,6,7,0,0_100 6/1500 u100]\n"
-            "      減衰データ [0,6,7,1 1/133]\n"
-            "  節点 [0,7 9999/0] + open\n"
-            "    節点データ [0,7,0 28/191]\n"
-            "  モードデータ [0,8 9999/0] + open\n"
-            "    モードの減衰データ [0,8,0 1/151]\n"
-            "  特殊な復元力特性[標準] [0,9 31/211] open\n"
-            "    1:R1 [0,9,0 37/657 u157]\n"
-            "    2:R2 [0,9,1 37/500 m1 u0 grey]\n"
-            "    3:R3 [0,9,2 37/503 m2 u3]\n"));
+                        "建物構造 + open\n"
+                        "  モデルの基本データ [0,0 0/0]\n"
+                        "  グリッド [0,1 9999/0] + open\n"
+                        "    X-グリッド [0,1,0 8/81]\n"
+                        "    Y-グリッド [0,1,1 8/82]\n"
+                        "    Z-グリッド [0,1,2 8/83]\n"
+                        "  剛床:3 [0,2 9999/0] + open\n"
+                        "    剛床の基本データ [0,2,0 2/31]\n"
+                        "    減衰データ [0,2,2 16/33]\n"
+                        "    剛床の外周点 [0,2,3 9999/0] +\n"
+                        "      RFL [0,2,3,0 3/35 c2 FLOR_POINT]\n"
+                        "      2FL [0,2,3,1 3/35 m1 k1 c2 FLOR_POINT]\n"
+                        "      1FL [0,2,3,2 3/35 m2 k2 c2 FLOR_POINT]\n"
+                        "  要素群の基本データ [0,25,0 23/36]\n"
+                        "  Xフレームの基本データ [0,3 9/41] open\n"
+                        "    X1 [0,3,0 9999/41 c3 FRAM] +\n"
+                        "      フレーム要素の基本データ [0,3,0,0 10/42] open\n"
+                        "        直接入力 [0,3,0,0_100 6/100 u100]\n"
+                        "      減衰データ [0,3,0,2 12/44]\n"
+                        "    X2 [0,3,1 9999/41 m1 c3 FRAM] +\n"
+                        "      フレーム要素の基本データ [0,3,1,0 10/42 m1]\n"
+                        "      減衰データ [0,3,1,2 12/44 m1]\n"
+                        "  Yフレームの基本データ [0,4 9/51] open\n"
+                        "    Y1 [0,4,0 9999/51 c4 FRAM] +\n"
+                        "      フレーム要素の基本データ [0,4,0,0 10/52] open\n"
+                        "        直接入力 [0,4,0,0_100 6/300 u100]\n"
+                        "      減衰データ [0,4,0,2 12/54]\n"
+                        "  MSS要素 [0,5 9999/0] + open\n"
+                        "    MSS要素の位置データ [0,5,0 14/62]\n"
+                        "    MSS要素の基本データ [0,5,1 13/61] open\n"
+                        "      直接入力 [0,5,1,0_100 6/500 u100]\n"
+                        "    減衰データ [0,5,2 1/63]\n"
+                        "  基礎部 [0,6 9999/0] + open\n"
+                        "    基礎部の基本データ [0,6,0 29/71]\n"
+                        "    基礎部の減衰データ [0,6,1 30/72]\n"
+                        "    Xスウェイ [0,6,3 9999/0] + open\n"
+                        "      Xスウェイ要素の位置データ [0,6,3,0 36/92]\n"
+                        "      Xスウェイ要素の基本データ [0,6,3,1 18/91] open\n"
+                        "        直接入力 [0,6,3,1,0_100 6/700 u100]\n"
+                        "      減衰データ [0,6,3,2 1/93]\n"
+                        "    Yスウェイ [0,6,4 9999/0 grey] +\n"
+                        "    基礎部MSS [0,6,5 9999/0] + open\n"
+                        "      基礎部MSSの位置データ [0,6,5,0 14/112]\n"
+                        "      基礎部MSSの基本データ [0,6,5,1 17/111] open\n"
+                        "        直接入力 [0,35,5,1,0_100 35/1100 u100]\n"
+                        "      減衰データ [0,6,5,2 33/113]\n"
+                        "    Xロッキング [0,6,6 9999/0 grey] +\n"
+                        "    Yロッキング [0,6,7 9999/0] + open\n"
+                        "      Yロッキングの基本データ [0,6,7,0 19/131] open\n"
+                        "        直接入力 [0,6,7,0,0_100 6/1500 u100]\n"
+                        "      減衰データ [0,6,7,1 1/133]\n"
+                        "  節点 [0,7 9999/0] + open\n"
+                        "    節点データ [0,7,0 28/191]\n"
+                        "  モードデータ [0,8 9999/0] + open\n"
+                        "    モードの減衰データ [0,8,0 1/151]\n"
+                        "  特殊な復元力特性[標準] [0,9 31/211] open\n"
+                        "    1:R1 [0,9,0 37/657 u157]\n"
+                        "    2:R2 [0,9,1 37/500 m1 u0 grey]\n"
+                        "    3:R3 [0,9,2 37/503 m2 u3]\n"));
   EXPECT_EQ(tree.NodeCount(), 58u);
 }
 
@@ -271,7 +271,12 @@ TEST(GetKeyItem, ReadsOneNumberOfAPositionKey) {
 
 // What an update did to the tree: nothing, only the model copy, a branch refresh (the items
 // stay, the probe changes) or a full build (every item new).
-enum class Effect { kNothing, kCopyOnly, kRefresh, kRebuild };
+enum class Effect {
+  kNothing,
+  kCopyOnly,
+  kRefresh,
+  kRebuild
+};
 
 TEST_F(TreeTest, EachKindAndFlagRefreshesItsBranchOrRebuildsOrOnlyCopies) {
   struct Case {
@@ -555,7 +560,8 @@ TEST_F(TreeTest, DeletingTheLastFloorGreysTheFloorDependentItems) {
 TEST_F(TreeTest, AFloorEditWithAnUnchangedCountRenamesThePointItems) {
   Reload(MakeSample);
   TreeItem top = Item("0,2,3,0");
-  Edit(UPDATE_FLOR, UPDATE_FLAG_TREE, [](CVK08Data* m) { Name(Row(GetVK08FlorData(m), 2), "PH"); }, 2);
+  Edit(
+      UPDATE_FLOR, UPDATE_FLAG_TREE, [](CVK08Data* m) { Name(Row(GetVK08FlorData(m), 2), "PH"); }, 2);
   EXPECT_EQ(Item("0,2,3,0"), top);
   EXPECT_EQ(Text("0,2,3,0"), "PH");
 }
@@ -582,7 +588,8 @@ TEST_F(TreeTest, NamesLongerThanAnyTextBufferReachTheItemsWhole) {
     });
     EXPECT_EQ(Text(c.key), longName) << c.key << " after a full build";
     Reload(MakeSample);
-    Edit(c.kind, UPDATE_FLAG_TREE, [&](CVK08Data* m) { c.rename(m, longName.c_str()); }, c.index);
+    Edit(
+        c.kind, UPDATE_FLAG_TREE, [&](CVK08Data* m) { c.rename(m, longName.c_str()); }, c.index);
     EXPECT_EQ(Text(c.key), longName) << c.key << " after a rename";
   }
 }
@@ -590,13 +597,14 @@ TEST_F(TreeTest, NamesLongerThanAnyTextBufferReachTheItemsWhole) {
 TEST_F(TreeTest, FrameRefreshRenamesFromTheFirstIndexAndFollowsTheDevices) {
   Reload(MakeSample);
   TreeItem first = Item("0,3,0");
-  Edit(UPDATE_FRAM_X, UPDATE_FLAG_TREE,
-       [](CVK08Data* m) {
-         Name(Row(GetVK08FramData(m, 1), 0), "XA");
-         Name(Row(GetVK08FramData(m, 1), 1), "XB");
-         SetCData2LongData(Row(GetVK08FramElement(m, 1, 1), 0), 0, 100);
-       },
-       1);
+  Edit(
+      UPDATE_FRAM_X, UPDATE_FLAG_TREE,
+      [](CVK08Data* m) {
+        Name(Row(GetVK08FramData(m, 1), 0), "XA");
+        Name(Row(GetVK08FramData(m, 1), 1), "XB");
+        SetCData2LongData(Row(GetVK08FramElement(m, 1, 1), 0), 0, 100);
+      },
+      1);
   EXPECT_EQ(Item("0,3,0"), first);
   EXPECT_EQ(Text("0,3,0"), "X1") << "frames before the first index keep their text";
   EXPECT_EQ(Text("0,3,1"), "XB");

@@ -11,14 +11,14 @@
 
 enum PakrellResult {
   PAKRELL_OK = 0,
-  PAKRELL_CRC_ERROR = -2,        // the decoded data does not match the entry's CRC-32
-  PAKRELL_OPEN_ERROR = -3,       // the archive cannot be opened
-  PAKRELL_INFLATE_ERROR = -5,    // neither inflated nor stored data match the CRC-32
-  PAKRELL_BAD_ENTRY = -6,        // damaged or truncated entry, or sizes only after the data
-  PAKRELL_UNSAFE_NAME = -7,      // absolute, "..", over-long or invalid entry name: not written
-  PAKRELL_WRITE_ERROR = -8,      // the output file or its folder cannot be created or written
-  PAKRELL_NOT_FOUND = -11,       // no entry has the requested name
-  PAKRELL_NO_DATA = -9999,       // the entry produced no data although it should have
+  PAKRELL_CRC_ERROR = -2,      // the decoded data does not match the entry's CRC-32
+  PAKRELL_OPEN_ERROR = -3,     // the archive cannot be opened
+  PAKRELL_INFLATE_ERROR = -5,  // neither inflated nor stored data match the CRC-32
+  PAKRELL_BAD_ENTRY = -6,      // damaged or truncated entry, or sizes only after the data
+  PAKRELL_UNSAFE_NAME = -7,    // absolute, "..", over-long or invalid entry name: not written
+  PAKRELL_WRITE_ERROR = -8,    // the output file or its folder cannot be created or written
+  PAKRELL_NOT_FOUND = -11,     // no entry has the requested name
+  PAKRELL_NO_DATA = -9999,     // the entry produced no data although it should have
 };
 
 // Progress-bar messages posted by DoPakrellDecompress2 to its window (plat::PostMessage).

@@ -83,7 +83,7 @@ struct Entry {
   uint32_t crc = 0;
   uint32_t compressed = 0;
   uint32_t uncompressed = 0;
-  std::string name;     // as stored
+  std::string name;  // as stored
   bool name_too_long = false;
   uint64_t data_offset = 0;
   bool truncated = false;  // the header or its data run past the end of the archive
@@ -98,7 +98,10 @@ uint32_t Le32(const unsigned char* p) {
 class Walker {
  public:
   // What the caller wants after an entry.
-  enum Next { kGoOn, kStop };
+  enum Next {
+    kGoOn,
+    kStop
+  };
   using Visit = std::function<Next(const Entry&)>;
 
   // -3 when the archive cannot be opened, -6 when a read failure or a lack of memory ended the

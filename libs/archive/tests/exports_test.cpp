@@ -10,7 +10,10 @@ namespace {
 
 TEST(PakrellExports, ExactlyTheFiveFunctions) {
   const std::set<std::string> expected = {
-      "DoPakrellDecompress", "DoPakrellDecompress2", "DoPakrellDecomFile", "DoPakrellDecomBYTE",
+      "DoPakrellDecompress",
+      "DoPakrellDecompress2",
+      "DoPakrellDecomFile",
+      "DoPakrellDecomBYTE",
       "CountPakrellFile",
   };
   EXPECT_EQ(testsupport::ExportedFunctions(PAKRELL_SO), expected);

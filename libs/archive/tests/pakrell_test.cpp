@@ -54,13 +54,13 @@ struct Spec {
   std::string name;
   std::string content;
   int method = 8;
-  std::string password;        // encrypts when not empty
-  bool sizes_after = false;    // flag bit 3 with a data descriptor
-  bool zero_sizes = false;     // ... and sizes 0 in the header
-  int64_t data_size = -1;      // overrides the stored data's length (after encryption)
-  int64_t uncompressed = -1;   // overrides the header's uncompressed size
-  uint32_t crc_xor = 0;        // spoils the header's CRC
-  uint16_t time = (5 << 11) | (6 << 5) | 4;        // 05:06:08
+  std::string password;                                 // encrypts when not empty
+  bool sizes_after = false;                             // flag bit 3 with a data descriptor
+  bool zero_sizes = false;                              // ... and sizes 0 in the header
+  int64_t data_size = -1;                               // overrides the stored data's length (after encryption)
+  int64_t uncompressed = -1;                            // overrides the header's uncompressed size
+  uint32_t crc_xor = 0;                                 // spoils the header's CRC
+  uint16_t time = (5 << 11) | (6 << 5) | 4;             // 05:06:08
   uint16_t date = ((2021 - 1980) << 9) | (3 << 5) | 4;  // 2021-03-04
 };
 
@@ -93,7 +93,7 @@ void Add(std::string& zip, const Spec& s) {
   if (!s.password.empty()) data = Encrypt(data, s.password, crc);
   if (s.data_size >= 0) data.resize(static_cast<size_t>(s.data_size));
   const uint32_t usize = s.uncompressed >= 0 ? static_cast<uint32_t>(s.uncompressed)
-                                               : static_cast<uint32_t>(s.content.size());
+                                             : static_cast<uint32_t>(s.content.size());
   Put32(zip, 0x04034B50);
   Put16(zip, 20);
   Put16(zip, (s.password.empty() ? 0 : 1) | (s.sizes_after ? 8 : 0));
@@ -209,7 +209,7 @@ TEST(Pakrell, EntryForms) {
     const char* what;
     std::vector<Spec> specs;
     int result;
-    const char* file;      // checked when not null
+    const char* file;  // checked when not null
     std::string content;
   } cases[] = {
       {"unencrypted deflated", {{"a.txt", std::string(500, 'a') + "end"}}, 0, "a.txt", std::string(500, 'a') + "end"},
@@ -222,13 +222,15 @@ TEST(Pakrell, EntryForms) {
       {"encrypted empty file", {encrypted_empty}, 0, "empty.enc", ""},
       {"encrypted entry shorter than its header", {short_encrypted}, PAKRELL_BAD_ENTRY, nullptr, ""},
       {"sizes after the data, with a descriptor", {descriptor, {"next.txt", "next"}}, 0, "next.txt", "next"},
-      {"sizes after the data and nowhere else", {descriptor_unknown, {"next.txt", "next"}}, PAKRELL_BAD_ENTRY,
-       nullptr, ""},
+      {"sizes after the data and nowhere else", {descriptor_unknown, {"next.txt", "next"}}, PAKRELL_BAD_ENTRY, nullptr, ""},
       {"uncompressed size beyond any deflate ratio", {bogus_size}, PAKRELL_BAD_ENTRY, nullptr, ""},
       {"CRC mismatch after inflating", {crc_spoiled}, PAKRELL_CRC_ERROR, nullptr, ""},
       {"CRC mismatch of stored data", {stored_spoiled}, PAKRELL_CRC_ERROR, nullptr, ""},
       {"folder blocked by a file: that entry fails, the walk goes on",
-       {{"f", "file"}, {"f/g.txt", "x"}, {"h.txt", "after"}}, PAKRELL_WRITE_ERROR, "h.txt", "after"},
+       {{"f", "file"}, {"f/g.txt", "x"}, {"h.txt", "after"}},
+       PAKRELL_WRITE_ERROR,
+       "h.txt",
+       "after"},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -288,15 +290,15 @@ TEST(Pakrell, NamesThatWouldLeaveTheDestinationAreRefused) {
   const std::string absolute = elsewhere.file("abs.txt");
   ASSERT_EQ(absolute.front(), '/');
   WriteBytes(dir.file("t.zip"), Zip({
-                                       {"../x.txt", "escape"},
-                                       {absolute, "escape"},
-                                       {"a/../../y.txt", "escape"},
-                                       {"..\\z.txt", "escape"},
-                                       {"C:/w.txt", "escape"},
-                                       {"a//b.txt", "escape"},
-                                       {std::string(260, 'n'), "too long"},
-                                       {"ok.txt", "fine"},
-                                   }));
+                                    {"../x.txt", "escape"},
+                                    {absolute, "escape"},
+                                    {"a/../../y.txt", "escape"},
+                                    {"..\\z.txt", "escape"},
+                                    {"C:/w.txt", "escape"},
+                                    {"a//b.txt", "escape"},
+                                    {std::string(260, 'n'), "too long"},
+                                    {"ok.txt", "fine"},
+                                }));
   const std::string dest = dir.file("dest");
   EXPECT_EQ(DoPakrellDecompress(dir.file("t.zip").c_str(), dest.c_str(), ""), PAKRELL_UNSAFE_NAME);
   EXPECT_EQ(ReadBytes(dest + "/ok.txt"), "fine");

@@ -144,9 +144,12 @@ bool CSectoryDlg1::CreateWindow(const std::string& caption) {
   tabs_->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [this](wxBookCtrlEvent& event) {
     if (event.GetEventObject() == tabs_) OnTabChanged();
   });
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnCopy(); }, SECTORY_ID_COPY);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Close(); }, SECTORY_ID_CLOSE);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnHelp(); }, SECTORY_ID_HELP);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { OnCopy(); }, SECTORY_ID_COPY);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { Close(); }, SECTORY_ID_CLOSE);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { OnHelp(); }, SECTORY_ID_HELP);
   // A modeless dialog that is closed goes for good (a hidden one would linger unseen).
   Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { Destroy(); });
   Bind(wxEVT_CHAR_HOOK, &CSectoryDlg1::OnKey, this);

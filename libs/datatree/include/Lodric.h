@@ -66,7 +66,7 @@ LODRIC_API int SetCData2StrData(CData2* data, int index, const char* text);
 // Copying (source first) and comparing.
 LODRIC_API CData2* CopyCData2(const CData2* source, CData2* destination);
 LODRIC_API CData2Ext* CopyCData2Ext(const CData2Ext* source, CData2Ext* destination);
-LODRIC_API int CompareCData2(const CData2* a, const CData2* b);      // 0 equal, 1 different
+LODRIC_API int CompareCData2(const CData2* a, const CData2* b);           // 0 equal, 1 different
 LODRIC_API int CompareCData2Ext(const CData2Ext* a, const CData2Ext* b);  // 1 same object
 
 // Children of a table.

@@ -59,7 +59,8 @@ void WriteRaw(plat::Archive& ar, const std::vector<T>& v) {
     ar.Write(v.data(), v.size() * sizeof(T));
   } else {
     for (T x : v) {
-      if constexpr (sizeof(T) == 8) ar.WriteDouble(x); else ar.WriteInt32(x);
+      if constexpr (sizeof(T) == 8) ar.WriteDouble(x);
+      else ar.WriteInt32(x);
     }
   }
 }
@@ -73,7 +74,8 @@ void ReadRaw(plat::Archive& ar, std::vector<T>& v) {
   } else {
     for (T& x : v) {
       if (ar.Remaining() < sizeof(T)) break;
-      if constexpr (sizeof(T) == 8) x = ar.ReadDouble(); else x = ar.ReadInt32();
+      if constexpr (sizeof(T) == 8) x = ar.ReadDouble();
+      else x = ar.ReadInt32();
     }
   }
 }

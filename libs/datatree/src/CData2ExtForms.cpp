@@ -57,7 +57,11 @@ std::vector<HtmlWriter*> Children(HtmlWriter* element, const char* name) {
   return list;
 }
 
-enum class ItemKind { kLong, kDouble, kStr };
+enum class ItemKind {
+  kLong,
+  kDouble,
+  kStr
+};
 
 void ReadItems(HtmlWriter* record_element, const char* array_name, ItemKind kind, CData2& record) {
   HtmlWriter* array = FirstChild(record_element, array_name);

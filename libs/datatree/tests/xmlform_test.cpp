@@ -49,8 +49,8 @@ TEST(DataTreeXml, DocumentLevelResults) {
     const char* what;
     std::string xml;  // null-like "" means: no file at all
     int result;
-    int children;       // after the read
-    int no;             // the own record's number after the read
+    int children;  // after the read
+    int no;        // the own record's number after the read
   } cases[] = {
       {"no table element: children go, own record stays", Doc(""), 0, 0, 77},
       {"root without VERSION", "<ROOT><CDATA2EXT><CDATA2 NO=\"1\"/></CDATA2EXT></ROOT>", -103, 1, 77},

@@ -27,18 +27,18 @@ class wxWindow;
 class wxRect;
 
 // Grid notification numbers.
-constexpr unsigned LATTICOR_CELL_CHANGED = 1024;   // a cell's value was written into its record
-constexpr unsigned LATTICOR_CHOICE_MADE = 1025;    // after 1024, when the value was picked from a list
-constexpr unsigned LATTICOR_CELLS_PASTED = 1028;   // several cells changed at once (paste); top-left cell
-constexpr unsigned LATTICOR_INSERT_ROWS = 1029;    // rows to insert before `row`: (row, count)
-constexpr unsigned LATTICOR_DELETE_ROWS = 1030;    // rows to delete from `row`: (row, count)
-constexpr unsigned LATTICOR_ROWS_CHANGED = 1031;   // after 1029, 1030 and 1036: (row, count)
-constexpr unsigned LATTICOR_WIDTHS_CHANGED = 1032; // the engineer changed a column width
-constexpr unsigned LATTICOR_INPUT_ERROR = 1033;    // a typed value was refused; the record kept its value
-constexpr unsigned LATTICOR_TAB_OUT = 1034;        // Tab left the last cell of the grid
-constexpr unsigned LATTICOR_CELL_CLICKED = 1035;   // a data cell was clicked
-constexpr unsigned LATTICOR_APPEND_ROWS = 1036;    // rows to add after the last row: (first new row, count)
-constexpr unsigned LATTICOR_MESSAGE = 1037;        // GetLatticorActiveMessage has a new text for the caption
+constexpr unsigned LATTICOR_CELL_CHANGED = 1024;    // a cell's value was written into its record
+constexpr unsigned LATTICOR_CHOICE_MADE = 1025;     // after 1024, when the value was picked from a list
+constexpr unsigned LATTICOR_CELLS_PASTED = 1028;    // several cells changed at once (paste); top-left cell
+constexpr unsigned LATTICOR_INSERT_ROWS = 1029;     // rows to insert before `row`: (row, count)
+constexpr unsigned LATTICOR_DELETE_ROWS = 1030;     // rows to delete from `row`: (row, count)
+constexpr unsigned LATTICOR_ROWS_CHANGED = 1031;    // after 1029, 1030 and 1036: (row, count)
+constexpr unsigned LATTICOR_WIDTHS_CHANGED = 1032;  // the engineer changed a column width
+constexpr unsigned LATTICOR_INPUT_ERROR = 1033;     // a typed value was refused; the record kept its value
+constexpr unsigned LATTICOR_TAB_OUT = 1034;         // Tab left the last cell of the grid
+constexpr unsigned LATTICOR_CELL_CLICKED = 1035;    // a data cell was clicked
+constexpr unsigned LATTICOR_APPEND_ROWS = 1036;     // rows to add after the last row: (first new row, count)
+constexpr unsigned LATTICOR_MESSAGE = 1037;         // GetLatticorActiveMessage has a new text for the caption
 
 // Cell item masks and states.
 constexpr unsigned LATTICOR_MASK_STATE = 0x08;
@@ -117,7 +117,7 @@ void SetLatticorAllReadOnly(CLatticorHelper* grid);
 void SetLatticorEditable(CLatticorHelper* grid, int editable);
 
 // ---- rows ----
-int GetLatticorRowCount(CLatticorHelper* grid);  // data rows of the last build
+int GetLatticorRowCount(CLatticorHelper* grid);    // data rows of the last build
 int GetLatticorScrollPosY(CLatticorHelper* grid);  // first visible data row
 void SetLatticorScrollPosY(CLatticorHelper* grid, int row);
 // Scroll position of a bar (0 horizontal, 1 vertical) in scroll units.

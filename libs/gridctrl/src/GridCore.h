@@ -23,7 +23,12 @@ struct Choice {
   int32_t value = 0;
 };
 
-enum class CommitResult { kUnchanged, kChanged, kRefused, kReadOnly };
+enum class CommitResult {
+  kUnchanged,
+  kChanged,
+  kRefused,
+  kReadOnly
+};
 
 // The texts a refusal leaves in the grid's message.
 extern const char* const kMessageNotNumber;

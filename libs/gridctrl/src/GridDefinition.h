@@ -22,8 +22,8 @@ constexpr int kDefInsDel = 12;       // 1: the engineer may insert and delete ro
 constexpr int kDefNewDoubles = 13;   // shape of a record the grid inserts
 constexpr int kDefNewLongs = 14;
 constexpr int kDefNewStrings = 15;
-constexpr int kDefMaxRows = 16;      // most data rows an insertion may reach; 0 no limit
-constexpr int kDefRowHeader = 17;    // row header text: 0 the row number, n > 0 string n - 1 of the row
+constexpr int kDefMaxRows = 16;         // most data rows an insertion may reach; 0 no limit
+constexpr int kDefRowHeader = 17;       // row header text: 0 the row number, n > 0 string n - 1 of the row
 constexpr int kDefRowHeaderWidth = 18;  // row header width in pixels; 0 the default
 // 1: the numbers are written into the solver input's fixed fields: whole numbers of 16 bits and
 // reals that six decimals and twenty characters hold.
@@ -54,15 +54,35 @@ constexpr int kDefLongs = 20;
 constexpr int kColLongs = 13;
 
 // Where a cell's value lives in its row record. The first three are the data tree's array kinds.
-enum class ValueKind : int { kNone = 0, kDouble = 1, kLong = 2, kString = 3, kRecordNo = 4 };
+enum class ValueKind : int {
+  kNone = 0,
+  kDouble = 1,
+  kLong = 2,
+  kString = 3,
+  kRecordNo = 4
+};
 // kEntryList: a text entry that also offers the column's own list (strings 1 and up of the
 // column record); any text is taken.
-enum class Editor : int { kText = 0, kNumber = 1, kChoice = 2, kCheck = 3, kEntryList = 4 };
-enum class ReadOnlyRule : int { kNever = 0, kAlways = 1, kWhenEquals = 2, kWhenDiffers = 3 };
+enum class Editor : int {
+  kText = 0,
+  kNumber = 1,
+  kChoice = 2,
+  kCheck = 3,
+  kEntryList = 4
+};
+enum class ReadOnlyRule : int {
+  kNever = 0,
+  kAlways = 1,
+  kWhenEquals = 2,
+  kWhenDiffers = 3
+};
 // kRecords: every record of the block is one choice. kRowSlots: the block's record of the row
 // (the same index as the row's record; a one-record block serves every row) holds choice i as
 // string i with its value in long i.
-enum class ChoiceForm : int { kRecords = 0, kRowSlots = 1 };
+enum class ChoiceForm : int {
+  kRecords = 0,
+  kRowSlots = 1
+};
 
 constexpr int kDefaultWidth = 80;
 constexpr int kDefaultRowHeaderWidth = 48;

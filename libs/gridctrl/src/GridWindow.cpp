@@ -255,14 +255,20 @@ GridWindow::GridWindow(GridCore& core, wxWindow* parent, int id, const wxRect& r
   Bind(wxEVT_GRID_CELL_RIGHT_CLICK, &GridWindow::OnRightClick, this);
   Bind(wxEVT_GRID_LABEL_RIGHT_CLICK, &GridWindow::OnRightClick, this);
   Bind(wxEVT_GRID_COL_SIZE, &GridWindow::OnColumnSized, this);
-  Bind(wxEVT_MENU, [this](wxCommandEvent&) { InsertSelectedRows(); }, kMenuInsert);
-  Bind(wxEVT_MENU, [this](wxCommandEvent&) { AppendRows(); }, kMenuAppend);
-  Bind(wxEVT_MENU, [this](wxCommandEvent&) { DeleteSelectedRows(); }, kMenuDelete);
-  Bind(wxEVT_MENU, [this](wxCommandEvent&) { CopySelection(); }, kMenuCopy);
-  Bind(wxEVT_MENU, [this](wxCommandEvent&) { PasteClipboard(); }, kMenuPaste);
+  Bind(
+      wxEVT_MENU, [this](wxCommandEvent&) { InsertSelectedRows(); }, kMenuInsert);
+  Bind(
+      wxEVT_MENU, [this](wxCommandEvent&) { AppendRows(); }, kMenuAppend);
+  Bind(
+      wxEVT_MENU, [this](wxCommandEvent&) { DeleteSelectedRows(); }, kMenuDelete);
+  Bind(
+      wxEVT_MENU, [this](wxCommandEvent&) { CopySelection(); }, kMenuCopy);
+  Bind(
+      wxEVT_MENU, [this](wxCommandEvent&) { PasteClipboard(); }, kMenuPaste);
   // The popup's entries answer their own enable pass, before any window above the grid does.
-  Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(MenuEntryEnabled(event.GetId())); },
-       kMenuInsert, kMenuPaste);
+  Bind(
+      wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(MenuEntryEnabled(event.GetId())); },
+      kMenuInsert, kMenuPaste);
   GetGridWindow()->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
     NotePainted(GetGridWindow()->GetUpdateRegion());
     event.Skip();

@@ -125,10 +125,12 @@ TEST(GridCore, RefusedDefinitionsKeepTheGridAsItWas) {
        doc(v1, column("<ITEM INDEX=\"0\" DATA=\"2\"/><ITEM INDEX=\"3\" DATA=\"2\"/><ITEM INDEX=\"8\" DATA=\"1\"/>")), -201},
       {"rule on a string column",
        doc(v1, text + column("<ITEM INDEX=\"0\" DATA=\"2\"/><ITEM INDEX=\"3\" DATA=\"1\"/><ITEM INDEX=\"4\" DATA=\"2\"/>"
-                             "<ITEM INDEX=\"5\" DATA=\"1\"/>")), -201},
+                             "<ITEM INDEX=\"5\" DATA=\"1\"/>")),
+       -201},
       {"rule on a missing column",
        doc(v1, column("<ITEM INDEX=\"0\" DATA=\"2\"/><ITEM INDEX=\"3\" DATA=\"1\"/><ITEM INDEX=\"4\" DATA=\"3\"/>"
-                      "<ITEM INDEX=\"5\" DATA=\"4\"/>")), -201},
+                      "<ITEM INDEX=\"5\" DATA=\"4\"/>")),
+       -201},
       {"one text column", doc(v1, text), 0},
   };
   for (const auto& c : cases) {
@@ -161,7 +163,13 @@ TEST(GridCore, RowsShowRecordsTopDownWithTheirValues) {
   // A double without fixed decimals shows as few as read back the same, in plain decimals
   // for the magnitudes of entered values.
   const std::pair<double, const char*> shown[] = {
-      {250, "250"}, {1e6, "1000000"}, {0.0125, "0.0125"}, {-3.5, "-3.5"}, {0, "0"}, {1e-7, "1e-07"}, {1e20, "1e+20"},
+      {250, "250"},
+      {1e6, "1000000"},
+      {0.0125, "0.0125"},
+      {-3.5, "-3.5"},
+      {0, "0"},
+      {1e-7, "1e-07"},
+      {1e20, "1e+20"},
   };
   for (const auto& [value, text] : shown) {
     SetCData2DoubleData(f.floor(0), 1, value);

@@ -33,7 +33,11 @@ class CMavLog {
 };
 
 // What becomes of a stored line when its command is written.
-enum class LineOutcome { kWritten, kSkipped, kRefused };
+enum class LineOutcome {
+  kWritten,
+  kSkipped,
+  kRefused
+};
 
 class CBaseData {
  public:
@@ -82,7 +86,10 @@ class CBaseData {
   void SetLog(CMavLog* log) { m_pLog = log; }
 
  protected:
-  enum class PendingKind : unsigned char { kRead, kBuilt };
+  enum class PendingKind : unsigned char {
+    kRead,
+    kBuilt
+  };
 
   void Log(const std::string& message);
   // A keyword whose parsing changes the command itself parses each line as it comes.
@@ -274,15 +281,15 @@ class CRestData final : public CBaseData {
 };
 
 // Plain keywords: their own class each, the rules of their line format.
-#define PALLIX_FORMATTED_COMMAND(Class, Keyword, Format, ...)                        \
-  class Class final : public CFormattedData {                                        \
-   public:                                                                           \
-    Class() : CFormattedData(Keyword, Format, MavLineRules{__VA_ARGS__}) {}          \
+#define PALLIX_FORMATTED_COMMAND(Class, Keyword, Format, ...)               \
+  class Class final : public CFormattedData {                               \
+   public:                                                                  \
+    Class() : CFormattedData(Keyword, Format, MavLineRules{__VA_ARGS__}) {} \
   };
-#define PALLIX_VERBATIM_COMMAND(Class, Keyword)        \
-  class Class final : public CVerbatimData {           \
-   public:                                             \
-    Class() : CVerbatimData(Keyword) {}                \
+#define PALLIX_VERBATIM_COMMAND(Class, Keyword) \
+  class Class final : public CVerbatimData {    \
+   public:                                      \
+    Class() : CVerbatimData(Keyword) {}         \
   };
 
 PALLIX_VERBATIM_COMMAND(CUnitData, "*Unit")

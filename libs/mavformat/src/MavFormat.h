@@ -12,7 +12,11 @@ namespace pallix {
 // What the solver input's lines and columns are trimmed of.
 inline constexpr plat::Blanks kInputBlanks = plat::Blanks::AsciiWhite;
 
-enum class ColumnKind { kInt, kReal, kText };
+enum class ColumnKind {
+  kInt,
+  kReal,
+  kText
+};
 
 struct Column {
   ColumnKind kind;

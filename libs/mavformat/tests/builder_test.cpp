@@ -241,7 +241,7 @@ TEST(MavBuilders, FloorDampingFirstColumnSurvivesBuildAndRoundTrip) {
   };
   const Case cases[] = {
       {0, "1,1,0.050000,0.000000,0.000000"},
-      {6, "1,1,0.050000,,"},  // columns 4 and 5 empty
+      {6, "1,1,0.050000,,"},          // columns 4 and 5 empty
       {1, "1,1,,0.000000,0.000000"},  // a set bit empties its column
   };
   for (const Case& c : cases) {

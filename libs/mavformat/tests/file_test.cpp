@@ -293,7 +293,11 @@ TEST(MavFile, AppendingFilesAndLines) {
 // A source that is no file, or a file past the text bounds, is refused whole: the destination
 // keeps exactly what it held; a file not read to its end leaves nothing read.
 TEST(MavFile, AFileNotReadWholeIsNeitherAppendedNorRead) {
-  enum class Kind { kDeviceLink, kPipe, kLongLine };
+  enum class Kind {
+    kDeviceLink,
+    kPipe,
+    kLongLine
+  };
   for (Kind kind : {Kind::kDeviceLink, Kind::kPipe, Kind::kLongLine}) {
     SCOPED_TRACE(static_cast<int>(kind));
     testsupport::ScratchDir dir;

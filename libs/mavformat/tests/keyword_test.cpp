@@ -10,10 +10,10 @@ using mavtest::MavHandle;
 
 struct KeywordCase {
   const char* keyword;
-  std::vector<std::string> input;     // data lines as they stand in the file
-  const char* slots;                  // slots of the first line record
-  std::vector<std::string> written;   // data lines written back
-  bool stable = true;                 // reading the written lines gives the same lines again
+  std::vector<std::string> input;    // data lines as they stand in the file
+  const char* slots;                 // slots of the first line record
+  std::vector<std::string> written;  // data lines written back
+  bool stable = true;                // reading the written lines gives the same lines again
 };
 
 const KeywordCase kCases[] = {

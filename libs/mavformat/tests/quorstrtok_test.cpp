@@ -83,11 +83,11 @@ TEST(QuorStrTok, NumbersAndMissingFields) {
   tok.Tokenize("   ,2.7,abc,-4x,1e3,+7", ",");
   EXPECT_EQ(tok.GetDouble(0, 5.0), 5.0);
   EXPECT_EQ(tok.GetDouble(0, 0.0), 0.0);
-  EXPECT_EQ(tok.GetInt(1), 2);             // a fraction is dropped
+  EXPECT_EQ(tok.GetInt(1), 2);  // a fraction is dropped
   EXPECT_DOUBLE_EQ(tok.GetDouble(1, 9.0), 2.7);
   EXPECT_EQ(tok.GetInt(2), 0);
   EXPECT_EQ(tok.GetDouble(2, 0.0), 0.0);
-  EXPECT_EQ(tok.GetInt(3), -4);            // conversion stops at the first other character
+  EXPECT_EQ(tok.GetInt(3), -4);  // conversion stops at the first other character
   EXPECT_DOUBLE_EQ(tok.GetDouble(4, 0.0), 1000.0);
   EXPECT_EQ(tok.GetInt(5), 7);
 }

@@ -316,8 +316,8 @@ void ReadConditions(CVK08Data& model, CPallixMavData* mav) {
   if (!base) return;
   struct Family {
     const char* keyword;
-    int first;     // first base long written
-    int count;     // columns taken from column 1 on
+    int first;  // first base long written
+    int count;  // columns taken from column 1 on
   };
   // "*Modl" and "*Eign" give five values each, as the solvers read them: the skeleton input
   // mode, the factor and P-delta switches, the numbers of modes and orders.

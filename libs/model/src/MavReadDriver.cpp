@@ -59,7 +59,7 @@ std::vector<MavReadLog::Omitted> MavReadLog::OmittedNotKept() const {
 bool MavReadLog::Write(const std::string& path) const {
   plat::TextWriter out;
   if (!out.Open(path)) {
-    plat::FileError::Cause cause = errno == EACCES ? plat::FileError::kAccessDenied
+    plat::FileError::Cause cause = errno == EACCES   ? plat::FileError::kAccessDenied
                                    : errno == ENOENT ? plat::FileError::kBadPath
                                                      : plat::FileError::kGeneric;
     plat::ReportError(plat::FileError(cause, path, plat::FileErrorText(cause, path)));

@@ -349,8 +349,8 @@ const KeywordRule kKeywordRules[] = {
 
 // The keywords the check reads beside those of the rules: the model-wide ductility and the waves,
 // groups and cases it compares case by case.
-const char* const kOtherComparedKeywords[] = {"*Duct", "*Wave",     "*WaveData", "*WaveStep", "*WaveTime",
-                                              "*Grop", "*GropName", "*Case",     "*CaseName", "*CaseWave"};
+const char* const kOtherComparedKeywords[] = {"*Duct", "*Wave", "*WaveData", "*WaveStep", "*WaveTime",
+                                              "*Grop", "*GropName", "*Case", "*CaseName", "*CaseWave"};
 
 // Asked once a keyword line: a search of the two tables (a set held in a static would make the
 // library export a symbol of the standard library).

@@ -50,9 +50,9 @@ int WriteSway(CVK08Data& model, CPallixMavData* mav);
 int WriteRocking(CVK08Data& model, CPallixMavData* mav);
 int WriteMultiShear(CVK08Data& model, CPallixMavData* mav);
 // The multi-shear-spring keywords the model writes: the count first, then one line per spring each.
-inline constexpr const char* kMultiShearKeywords[] = {"*MuSS",      "*MuSSStep", "*MuSSName", "*MuSSData",
-                                                      "*MuSSCord",  "*MuSSType", "*MuSSStif", "*MuSSYild",
-                                                      "*MuSSPlas",  "*MuSSDamp4", "*MuSSDamp5", "*MuSSDuct"};
+inline constexpr const char* kMultiShearKeywords[] = {"*MuSS", "*MuSSStep", "*MuSSName", "*MuSSData",
+                                                      "*MuSSCord", "*MuSSType", "*MuSSStif", "*MuSSYild",
+                                                      "*MuSSPlas", "*MuSSDamp4", "*MuSSDamp5", "*MuSSDuct"};
 int WriteBaseMultiShear(CVK08Data& model, CPallixMavData* mav);
 int WriteRestNames(CVK08Data& model, CPallixMavData* mav);
 

@@ -576,25 +576,25 @@ void CopyVK08DataFramElmDevice(CVK08Data* s, CVK08Data* d, int isX, int) {
 
 // ---- element-type tables ----
 
-#define VK08_ELEMENT_FAMILY(Name, member, texts)                                                       \
-  CData2Ext* GetVK08##Name##Data(CVK08Data* m) { return m ? ListOf(m->member) : nullptr; }        \
-  int GetVK08##Name##DataNum(CVK08Data* m) { return m ? NumOf(m->member) : 0; }                   \
-  CData2Ext* SetVK08##Name##Data(CVK08Data* m, CData2Ext* src) {                                  \
-    return m ? SetList(m->member.get(), src, m, texts) : nullptr;                                 \
-  }                                                                                               \
-  void SetVK08##Name##DataItem(CVK08Data* m, CData2* r, int i) {                                  \
-    if (m) SetItem(m->member.get(), r, i, m, texts);                                              \
-  }                                                                                               \
-  CData2* AddVK08##Name##DataItem(CVK08Data* m) { return m ? Add(m, m->member.get()) : nullptr; } \
-  CData2* InsertVK08##Name##DataItem(CVK08Data* m, int i) {                                       \
-    return m ? Insert(m, m->member.get(), i) : nullptr;                                           \
-  }                                                                                               \
+#define VK08_ELEMENT_FAMILY(Name, member, texts)                                                           \
+  CData2Ext* GetVK08##Name##Data(CVK08Data* m) { return m ? ListOf(m->member) : nullptr; }                 \
+  int GetVK08##Name##DataNum(CVK08Data* m) { return m ? NumOf(m->member) : 0; }                            \
+  CData2Ext* SetVK08##Name##Data(CVK08Data* m, CData2Ext* src) {                                           \
+    return m ? SetList(m->member.get(), src, m, texts) : nullptr;                                          \
+  }                                                                                                        \
+  void SetVK08##Name##DataItem(CVK08Data* m, CData2* r, int i) {                                           \
+    if (m) SetItem(m->member.get(), r, i, m, texts);                                                       \
+  }                                                                                                        \
+  CData2* AddVK08##Name##DataItem(CVK08Data* m) { return m ? Add(m, m->member.get()) : nullptr; }          \
+  CData2* InsertVK08##Name##DataItem(CVK08Data* m, int i) {                                                \
+    return m ? Insert(m, m->member.get(), i) : nullptr;                                                    \
+  }                                                                                                        \
   int DeleteVK08##Name##DataItem(CVK08Data* m, int i) { return Delete(m ? m->member.get() : nullptr, i); } \
-  int SetVK08##Name##DataItemNum(CVK08Data* m, int n) {                                           \
-    return m ? SetCount(m->member.get(), n, nullptr) : 0;                                         \
-  }                                                                                               \
-  CData2Ext* GetVK08##Name##DataElmDevice(CVK08Data* m) {                                         \
-    return m && m->member ? m->member->Devices().List() : nullptr;                                \
+  int SetVK08##Name##DataItemNum(CVK08Data* m, int n) {                                                    \
+    return m ? SetCount(m->member.get(), n, nullptr) : 0;                                                  \
+  }                                                                                                        \
+  CData2Ext* GetVK08##Name##DataElmDevice(CVK08Data* m) {                                                  \
+    return m && m->member ? m->member->Devices().List() : nullptr;                                         \
   }
 
 VK08_ELEMENT_FAMILY(Mss, mss, &vk08svc::kMssTexts)
@@ -607,31 +607,31 @@ void CopyVK08DataBaseMss(CVK08Data* s, CVK08Data* d) {
   if (s && d) vk08copy::BaseMss(*s, *d);
 }
 
-#define VK08_DIRECTED_FAMILY(Name, member, texts)                                                      \
-  CData2Ext* GetVK08##Name##Data(CVK08Data* m, int isX) {                                         \
-    return m ? ListOf(m->member[Dir(isX)]) : nullptr;                                             \
-  }                                                                                               \
+#define VK08_DIRECTED_FAMILY(Name, member, texts)                                                  \
+  CData2Ext* GetVK08##Name##Data(CVK08Data* m, int isX) {                                          \
+    return m ? ListOf(m->member[Dir(isX)]) : nullptr;                                              \
+  }                                                                                                \
   int GetVK08##Name##DataNum(CVK08Data* m, int isX) { return m ? NumOf(m->member[Dir(isX)]) : 0; } \
-  CData2Ext* SetVK08##Name##Data(CVK08Data* m, CData2Ext* src, int isX) {                         \
-    return m ? SetList(m->member[Dir(isX)].get(), src, m, texts) : nullptr;                       \
-  }                                                                                               \
-  void SetVK08##Name##DataItem(CVK08Data* m, int isX, CData2* r, int i) {                         \
-    if (m) SetItem(m->member[Dir(isX)].get(), r, i, m, texts);                                    \
-  }                                                                                               \
-  CData2* AddVK08##Name##DataItem(CVK08Data* m, int isX) {                                        \
-    return m ? Add(m, m->member[Dir(isX)].get()) : nullptr;                                       \
-  }                                                                                               \
-  CData2* InsertVK08##Name##DataItem(CVK08Data* m, int isX, int i) {                              \
-    return m ? Insert(m, m->member[Dir(isX)].get(), i) : nullptr;                                 \
-  }                                                                                               \
-  int DeleteVK08##Name##DataItem(CVK08Data* m, int isX, int i) {                                  \
-    return Delete(m ? m->member[Dir(isX)].get() : nullptr, i);                                    \
-  }                                                                                               \
-  int SetVK08##Name##DataItemNum(CVK08Data* m, int isX, int n) {                                  \
-    return m ? SetCount(m->member[Dir(isX)].get(), n, nullptr) : 0;                               \
-  }                                                                                               \
-  CData2Ext* GetVK08##Name##DataElmDevice(CVK08Data* m, int isX) {                                \
-    return m && m->member[Dir(isX)] ? m->member[Dir(isX)]->Devices().List() : nullptr;            \
+  CData2Ext* SetVK08##Name##Data(CVK08Data* m, CData2Ext* src, int isX) {                          \
+    return m ? SetList(m->member[Dir(isX)].get(), src, m, texts) : nullptr;                        \
+  }                                                                                                \
+  void SetVK08##Name##DataItem(CVK08Data* m, int isX, CData2* r, int i) {                          \
+    if (m) SetItem(m->member[Dir(isX)].get(), r, i, m, texts);                                     \
+  }                                                                                                \
+  CData2* AddVK08##Name##DataItem(CVK08Data* m, int isX) {                                         \
+    return m ? Add(m, m->member[Dir(isX)].get()) : nullptr;                                        \
+  }                                                                                                \
+  CData2* InsertVK08##Name##DataItem(CVK08Data* m, int isX, int i) {                               \
+    return m ? Insert(m, m->member[Dir(isX)].get(), i) : nullptr;                                  \
+  }                                                                                                \
+  int DeleteVK08##Name##DataItem(CVK08Data* m, int isX, int i) {                                   \
+    return Delete(m ? m->member[Dir(isX)].get() : nullptr, i);                                     \
+  }                                                                                                \
+  int SetVK08##Name##DataItemNum(CVK08Data* m, int isX, int n) {                                   \
+    return m ? SetCount(m->member[Dir(isX)].get(), n, nullptr) : 0;                                \
+  }                                                                                                \
+  CData2Ext* GetVK08##Name##DataElmDevice(CVK08Data* m, int isX) {                                 \
+    return m && m->member[Dir(isX)] ? m->member[Dir(isX)]->Devices().List() : nullptr;             \
   }
 
 VK08_DIRECTED_FAMILY(Sway, sway, &vk08svc::kSwayTexts)

@@ -11,9 +11,28 @@ const char* const kStampFormat = "%y%m%d_%H%M%S";
 
 // Header longs that say which members a stored model holds.
 enum Flag {
-  kFlagBase = 4, kFlagKai, kFlagFlor, kFlagFramX, kFlagFramY, kFlagMss, kFlagBaseMss, kFlagSwayX, kFlagSwayY,
-  kFlagGridX, kFlagGridY, kFlagGridZ, kFlagElmGroup, kFlagRockX, kFlagRockY, kFlagKiso, kFlagWaveGroup,
-  kFlagMode, kFlagOutInfo1, kFlagSetten, kFlagDeviceList, kFlagRest
+  kFlagBase = 4,
+  kFlagKai,
+  kFlagFlor,
+  kFlagFramX,
+  kFlagFramY,
+  kFlagMss,
+  kFlagBaseMss,
+  kFlagSwayX,
+  kFlagSwayY,
+  kFlagGridX,
+  kFlagGridY,
+  kFlagGridZ,
+  kFlagElmGroup,
+  kFlagRockX,
+  kFlagRockY,
+  kFlagKiso,
+  kFlagWaveGroup,
+  kFlagMode,
+  kFlagOutInfo1,
+  kFlagSetten,
+  kFlagDeviceList,
+  kFlagRest
 };
 
 constexpr int kHeaderLongs = 101;

@@ -3,18 +3,18 @@
 
 #include "VK08Part.h"
 
-constexpr int32_t DEVICE_DIRECT = 100;   // values typed in by hand
-constexpr int32_t DEVICE_AUTO = 101;     // values computed automatically
-constexpr int32_t DEVICE_KEEP = 155;     // the synchronisation leaves the row's values alone
+constexpr int32_t DEVICE_DIRECT = 100;  // values typed in by hand
+constexpr int32_t DEVICE_AUTO = 101;    // values computed automatically
+constexpr int32_t DEVICE_KEEP = 155;    // the synchronisation leaves the row's values alone
 
 // Values of a multi-shear spring that its grids do not show but the solvers read, kept from the
 // solver input the spring was read from and written back (0 for a spring made in the program).
-constexpr int kMssOrientationLong = 20;  // element long: the direction code of "*MuSSData"
-constexpr int kMssOwnFloorsLong = 21;    // element longs 21, 22: floors that differ from the group's
+constexpr int kMssOrientationLong = 20;     // element long: the direction code of "*MuSSData"
+constexpr int kMssOwnFloorsLong = 21;       // element longs 21, 22: floors that differ from the group's
 constexpr int kMssOwnFloorsGroupLong = 23;  // element long: the group they go with; 0 none
-constexpr int kMssCordValueDouble = 21;  // element double: the first value of "*MuSSCord"
-constexpr int kMssStiffnessDoubles = 22;  // element doubles 22, 23: stiffness values 2 and 3
-constexpr int kMssYieldDoubles = 40;     // device doubles 40, 41: yield values 3 and 4
+constexpr int kMssCordValueDouble = 21;     // element double: the first value of "*MuSSCord"
+constexpr int kMssStiffnessDoubles = 22;    // element doubles 22, 23: stiffness values 2 and 3
+constexpr int kMssYieldDoubles = 40;        // device doubles 40, 41: yield values 3 and 4
 
 // Values of frames and frame elements that the grids do not show but the solvers read, kept the
 // same way. A frame element's long 3 names, for a spring of a frame of flexural-shear members,

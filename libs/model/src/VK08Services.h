@@ -10,8 +10,16 @@
 namespace vk08svc {
 
 // Log kinds and message numbers of the model log.
-enum LogKind { kLogLog = 0, kLogError = 1, kLogWarning = 2, kLogEtc = 3 };
-enum LogMessage { kMsgText = 0, kMsgNoElmGroup = 1 };
+enum LogKind {
+  kLogLog = 0,
+  kLogError = 1,
+  kLogWarning = 2,
+  kLogEtc = 3
+};
+enum LogMessage {
+  kMsgText = 0,
+  kMsgNoElmGroup = 1
+};
 
 void AddLog(CVK08Data& model, int kind, int n1, int n2, int n3, int n4, int message, const std::string& text);
 
@@ -29,7 +37,7 @@ extern const char* const kNoWave;
 // or a double quote at either end, cannot stand in such a column (it would split or join its
 // line), so the model refuses it where it is set and before the solver input is written.
 struct SolverTexts {
-  const char* item;       // the row's kind, as the model log names it
+  const char* item;        // the row's kind, as the model log names it
   std::vector<int> slots;  // its string slots that go into the solver input
 };
 extern const SolverTexts kTitleTexts, kFloorTexts, kFrameTexts, kFrameElementTexts, kSwayTexts, kMssTexts,

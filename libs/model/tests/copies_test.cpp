@@ -111,7 +111,12 @@ TEST(CheckUpdate, SharedPartsOfTwoModels) {
   EXPECT_EQ(CheckUpdateVK08DataBase(d.get(), a.get()), 0);
 }
 
-enum class After { kAbsent, kEmpty, kOneRecord, kFreshBase };
+enum class After {
+  kAbsent,
+  kEmpty,
+  kOneRecord,
+  kFreshBase
+};
 
 struct PartRule {
   const char* label;
@@ -391,10 +396,10 @@ TEST(FramePaste, ConfirmationAndFlags) {
     const char* label;
     int flags;
     int answer;
-    int rows;              // element rows of Y1 afterwards
-    int copiedRows;        // leading rows tagged from X2
+    int rows;        // element rows of Y1 afterwards
+    int copiedRows;  // leading rows tagged from X2
     bool keepsNames;
-    int32_t count;         // Y1 long 3
+    int32_t count;  // Y1 long 3
   };
   const Case cases[] = {
       {"no changes nothing", 0, plat::kIdNo, 3, 0, true, 3},
@@ -538,8 +543,8 @@ TEST(WaveCopies, GroupItemResizesToTheGroupsCaseCount) {
 TEST(WaveCopies, GroupPasteFlags) {
   struct Case {
     int flags;
-    int cases;          // cases of G2 afterwards
-    int copied;         // leading cases tagged from G1
+    int cases;   // cases of G2 afterwards
+    int copied;  // leading cases tagged from G1
     bool keepsNames;
   };
   for (const Case& c : {Case{0, 3, 3, false}, Case{2, 3, 3, true}, Case{1, 2, 2, false}, Case{3, 2, 2, true}}) {

@@ -39,7 +39,7 @@ void SetFileTime(const std::string& path, std::time_t t) {
 }
 
 std::string LocalText(std::time_t t, const char* tail = ".000") {
-  std::tm local {};
+  std::tm local{};
   localtime_r(&t, &local);
   char buffer[64];
   std::strftime(buffer, sizeof buffer, "%Y/%m/%d %H:%M:%S", &local);

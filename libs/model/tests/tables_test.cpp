@@ -208,7 +208,9 @@ TEST(Frames, DefaultGridReferences) {
   };
   const Case cases[] = {
       {0, 2, 2, 0, 2, 1}, {0, 0, 0, 0, 0, 1}, {0, 1, 7, 0, 1, 1},  // Y frames: X line at i, first/last Y
-      {1, 0, 0, 0, 2, 0}, {1, 1, 0, 1, 2, 1}, {1, 2, 0, 0, 2, 0},  // X frames: first/last X, Y line at i
+      {1, 0, 0, 0, 2, 0},
+      {1, 1, 0, 1, 2, 1},
+      {1, 2, 0, 0, 2, 0},  // X frames: first/last X, Y line at i
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "isX " << c.isX << " position " << c.position);
@@ -260,8 +262,8 @@ TEST(ElementTables, DefaultsPerElementKind) {
     const char* label;
     std::function<CData2*()> add;
     const char* name;
-    int kindSlot;  // long holding the two-value kind, 2 when new
-    int32_t group; // long 1
+    int kindSlot;   // long holding the two-value kind, 2 when new
+    int32_t group;  // long 1
   };
   CVK08Data* p = m.get();
   const Case cases[] = {
@@ -387,8 +389,8 @@ TEST(ElementDevices, ValueTextsAreCopiedAsTheyStand) {
 TEST(ElementDevices, SyncFollowsTheElementsDevice) {
   struct Case {
     const char* label;
-    int32_t l2, l0, l5;       // element row
-    int32_t rowDevice;         // device row number before
+    int32_t l2, l0, l5;  // element row
+    int32_t rowDevice;   // device row number before
     int32_t expectDevice;
     bool keepsValues;
   };

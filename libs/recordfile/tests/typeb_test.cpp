@@ -461,8 +461,8 @@ TEST_F(TypeBRewriteLast, OptionZeroPlacesTheRecordsInFrontOfTheNextItem) {
   ASSERT_EQ(LBR_TypeBSetAllRecord(Path("PVUK$").c_str(), b, 1, 0), 0);
   Bytes got = ReadFile("PVUK$");
   ASSERT_EQ(got.size(), 6u * 250);
-  EXPECT_EQ(U16(got, 0), 3);   // item 1 now starts where item 2 did
-  EXPECT_EQ(U16(got, 6), 4);   // item 2 moved back by one block
+  EXPECT_EQ(U16(got, 0), 3);                                // item 1 now starts where item 2 did
+  EXPECT_EQ(U16(got, 6), 4);                                // item 2 moved back by one block
   EXPECT_EQ(Slice(got, 250, 250), Slice(file_, 250, 250));  // item 1's old block stays
   EXPECT_EQ(Slice(got, 500, 250), records);
   EXPECT_EQ(Slice(got, 750, 750), Slice(file_, 500, 750));

@@ -24,25 +24,25 @@ class CData2;
 class CData2Ext;
 
 // Slots of a node record (5 doubles, 30 longs, 5 strings) that the tree views read.
-constexpr int BRANCOR_LONG_ROW = 0;            // 1 in the records of a table's rows 1 and up
-constexpr int BRANCOR_LONG_INVIEW1NO = 14;     // editor window kind
-constexpr int BRANCOR_LONG_INVIEW2NO = 15;     // second view number
+constexpr int BRANCOR_LONG_ROW = 0;         // 1 in the records of a table's rows 1 and up
+constexpr int BRANCOR_LONG_INVIEW1NO = 14;  // editor window kind
+constexpr int BRANCOR_LONG_INVIEW2NO = 15;  // second view number
 constexpr int BRANCOR_LONG_CONTEXTMENUNO = 16;
 constexpr int BRANCOR_LONG_HINT1 = 18;
 constexpr int BRANCOR_LONG_USERSW = 19;
-constexpr int BRANCOR_LONG_PARENT = 25;        // handle of the parent record (0: the root record)
+constexpr int BRANCOR_LONG_PARENT = 25;  // handle of the parent record (0: the root record)
 constexpr int BRANCOR_LONG_MENUINDEX = 27;
 constexpr int BRANCOR_LONG_KEY = 28;
-constexpr int BRANCOR_LONG_NODATA = 29;        // 1 when the data the item names is missing
+constexpr int BRANCOR_LONG_NODATA = 29;  // 1 when the data the item names is missing
 constexpr int BRANCOR_STR_USERKEY1 = 0;
 constexpr int BRANCOR_STR_KEY1 = 1;
-constexpr int BRANCOR_STR_POS = 2;             // position key "0,2,0"
+constexpr int BRANCOR_STR_POS = 2;  // position key "0,2,0"
 
 // Results of ReadBrancorTreeMenu and MakeBrancorTreeMenu.
 constexpr int BRANCOR_OK = 0;
 constexpr int BRANCOR_FILE_NOT_READ = -101;
 constexpr int BRANCOR_NO_ROOT = -102;
-constexpr int BRANCOR_ROOT_INCOMPLETE = -103;   // VERSION or NAME missing
+constexpr int BRANCOR_ROOT_INCOMPLETE = -103;  // VERSION or NAME missing
 
 extern "C" {
 

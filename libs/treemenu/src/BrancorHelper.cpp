@@ -27,7 +27,7 @@ CData2* CBrancorHelper::Data(int32_t index) const {
 
 CData2Ext* CBrancorHelper::Table(int32_t index) const {
   return index >= 0 && static_cast<size_t>(index) < table_list.size() ? table_list[static_cast<size_t>(index)]
-                                                                        : nullptr;
+                                                                      : nullptr;
 }
 
 CData2* CBrancorHelper::DataByKey(const std::string& key) const {

@@ -398,7 +398,8 @@ TEST_F(MenuTest, AnAttributeOf49BytesIsReadWholeAndALongerOneCut) {
   const std::string exact = std::string(45, 'n') + "階%d";  // 45 + 2 + 2 bytes
   AddCBrancorData2(helper, Record({}, {3}, {}));
   ASSERT_EQ(Build(R"(<ITEM NAME=")" + exact + R"(" DATAKIND="0" DATASW="1" DPOSKIND="1"/>
-      <ITEM NAME=")" + std::string(60, 'm') + R"(" DATAKIND="0" USERKEY=")" + std::string(48, 'k') + "漢" + R"("/>)"),
+      <ITEM NAME=")" +
+                  std::string(60, 'm') + R"(" DATAKIND="0" USERKEY=")" + std::string(48, 'k') + "漢" + R"("/>)"),
             BRANCOR_OK);
   EXPECT_EQ(Labels(), (std::vector<std::string>{std::string(45, 'n') + "階3", std::string(49, 'm')}));
   EXPECT_EQ(Name(RecordOf(Items()[0])), exact);

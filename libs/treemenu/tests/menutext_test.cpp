@@ -45,7 +45,7 @@ TEST(MenuText, UserSwitchSumsPrefixedNumbersOnlyWhenAnXFollowsTheFirstCharacter)
 
 TEST(MenuText, UserSwitchSeesNoXOrBarInsideJapaneseCharacters) {
   // "ベ" is 0x83 0x78 and "ポ" is 0x83 0x7C: their trail bytes are 'x' and '|'.
-  EXPECT_EQ(ReadUserSwitch("012ベ"), 12);     // no x: decimal, not octal
+  EXPECT_EQ(ReadUserSwitch("012ベ"), 12);      // no x: decimal, not octal
   EXPECT_EQ(ReadUserSwitch("0x01ポ0x04"), 1);  // one part, not two
 }
 
@@ -87,21 +87,21 @@ TEST(MenuText, LabelsWhoseFormatAsksForAnythingElseStandAsWritten) {
     const char* format;
     LabelValue value;
   } cases[] = {
-      {"%d", 1.5},                        // integer conversion, floating value
-      {"%f", int32_t{1}},                 // floating conversion, integer value
-      {"%s", int32_t{1}},                 // text conversion, integer value: would read an address
+      {"%d", 1.5},         // integer conversion, floating value
+      {"%f", int32_t{1}},  // floating conversion, integer value
+      {"%s", int32_t{1}},  // text conversion, integer value: would read an address
       {"%d", std::string("x")},
-      {"%d and %d", int32_t{1}},          // a second conversion would read past the value
+      {"%d and %d", int32_t{1}},  // a second conversion would read past the value
       {"%s%s", std::string("x")},
-      {"%*d", int32_t{1}},                // the width would be read from the arguments
+      {"%*d", int32_t{1}},  // the width would be read from the arguments
       {"%.*f", 1.0},
-      {"%1$d", int32_t{1}},               // positional
-      {"%n", int32_t{1}},                 // writes through a pointer
-      {"%ls", std::string("x")},          // wide text
+      {"%1$d", int32_t{1}},       // positional
+      {"%n", int32_t{1}},         // writes through a pointer
+      {"%ls", std::string("x")},  // wide text
       {"%c", int32_t{65}},
       {"%jd", int32_t{1}},
-      {"%d%", int32_t{1}},                // a lone '%' at the end
-      {"%99999d", int32_t{1}},            // an absurd width
+      {"%d%", int32_t{1}},      // a lone '%' at the end
+      {"%99999d", int32_t{1}},  // an absurd width
   };
   for (const auto& c : cases) EXPECT_EQ(FormatLabel(c.format, c.value), c.format) << c.format;
 }

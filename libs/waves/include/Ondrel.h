@@ -13,7 +13,10 @@ class CSeismicWaveInfo;
 // Posted by the add-wave dialog to the window its caller named, with the caller's record as
 // wparam and the caller's row as lparam: a wave was copied into the record (the dialog has
 // closed), or the dialog closed without one.
-enum OndrelWaveMessage : unsigned { WM_WAVE_ADD = 0x0400, WM_WAVE_DLG_CLOSED = 0x0401 };
+enum OndrelWaveMessage : unsigned {
+  WM_WAVE_ADD = 0x0400,
+  WM_WAVE_DLG_CLOSED = 0x0401
+};
 
 extern "C" {
 

@@ -6,7 +6,11 @@
 #include <vector>
 
 // Where a wave file lives.
-enum WaveFolderKind { kWaveFolderIndividual = 0, kWaveFolderCommon = 1, kWaveFolderStandard = 2 };
+enum WaveFolderKind {
+  kWaveFolderIndividual = 0,
+  kWaveFolderCommon = 1,
+  kWaveFolderStandard = 2
+};
 
 // The kind of source file a wave was converted from.
 enum WaveSourceType {
@@ -91,7 +95,10 @@ class CSeismicWaveInfo {
   bool HasSamples() const { return !samples.empty(); }
   // Replaces the sample array by one of sampleCount + 1 zeros.
   void AllocateSamples();
-  void FreeSamples() { samples.clear(); samples.shrink_to_fit(); }
+  void FreeSamples() {
+    samples.clear();
+    samples.shrink_to_fit();
+  }
   void RecomputeDuration() { duration = (sampleCount - 1) * timeStep; }
 
   std::string extraFolder;

@@ -16,9 +16,9 @@ namespace {
 
 TEST(OndrelExports, AllNamesAreExported) {
   const std::set<std::string> expected = {
-      "CreateCSeismicWaveInfo",      "DeleteCSeismicWaveInfo",   "GetCSeismicWaveInfoDoubletData",
+      "CreateCSeismicWaveInfo", "DeleteCSeismicWaveInfo", "GetCSeismicWaveInfoDoubletData",
       "GetCSeismicWaveInfoLongData", "GetCSeismicWaveInfoStrData", "ReadCSeismicWaveInfoFile",
-      "SetOndrelHelpID",             "SetOndrelMessageDlgTitle", "WriteCSeismicWaveKX5File",
+      "SetOndrelHelpID", "SetOndrelMessageDlgTitle", "WriteCSeismicWaveKX5File",
       "ShowOndrelDlgAddWave"};
   EXPECT_EQ(testsupport::ExportedFunctions(ONDREL_LIBRARY_FILE), expected);
   void* lib = dlopen(ONDREL_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
@@ -94,7 +94,8 @@ TEST(OndrelExports, ReadWaveFileThenWriteSolverFile) {
   testsupport::ScratchDir dir;
   testsupport::MessageRecorder rec;
   // 0x95 0x5C: a two-byte character whose second byte is a backslash.
-  const std::string name = "\x95\x5C" "EW";
+  const std::string name = "\x95\x5C"
+                           "EW";
   testsupport::WriteBytes(dir.file("w.vkwv"), WaveFileBytes(name, "/src/ew.txt"));
 
   CSeismicWaveInfo* w = CreateCSeismicWaveInfo();
@@ -112,7 +113,8 @@ TEST(OndrelExports, ReadWaveFileThenWriteSolverFile) {
   // Bounded copies never split a character.
   EXPECT_EQ(Str(w, 0, 2), "");
   EXPECT_EQ(Str(w, 0, 3), "\x95\x5C");
-  EXPECT_EQ(Str(w, 0, 4), "\x95\x5C" "E");
+  EXPECT_EQ(Str(w, 0, 4), "\x95\x5C"
+                          "E");
 
   ASSERT_EQ(WriteCSeismicWaveKX5File(w, dir.file("w.kx5").c_str()), 1);
   const std::string kx5 = testsupport::ReadBytes(dir.file("w.kx5"));

@@ -530,8 +530,8 @@ TEST_F(ElCentro, ScaledWaveReachesTheSolverFileInOneUnit) {
   const std::string b = testsupport::ReadBytes(dir_.file("El Centro NS.kx5"));
   ASSERT_EQ(b.size(), 1340u + 4u * 1560u);
   auto at = [&](size_t off) { return ondrel::GetI32(reinterpret_cast<const unsigned char*>(b.data() + off)); };
-  EXPECT_EQ(at(1304), 200);                     // time step 0.02
-  EXPECT_EQ(at(1300), 311800);                  // duration 31.18
+  EXPECT_EQ(at(1304), 200);     // time step 0.02
+  EXPECT_EQ(at(1300), 311800);  // duration 31.18
   int32_t peakSample = 0;
   for (int i = 0; i < 1560; ++i) peakSample = std::max(peakSample, std::abs(at(1340 + 4 * i)));
   EXPECT_EQ(peakSample, at(1308));

@@ -65,7 +65,14 @@ struct FontDesc {
 };
 
 // Windows pen and hatch styles, the values the figures store.
-enum PenStyle { kPsSolid = 0, kPsDash = 1, kPsDot = 2, kPsDashDot = 3, kPsDashDotDot = 4, kPsNull = 5 };
+enum PenStyle {
+  kPsSolid = 0,
+  kPsDash = 1,
+  kPsDot = 2,
+  kPsDashDot = 3,
+  kPsDashDotDot = 4,
+  kPsNull = 5
+};
 enum HatchStyle {
   kHsHorizontal = 0,
   kHsVertical = 1,
@@ -74,7 +81,10 @@ enum HatchStyle {
   kHsCross = 4,
   kHsDiagCross = 5
 };
-enum BackgroundMode { kBkTransparent = 1, kBkOpaque = 2 };
+enum BackgroundMode {
+  kBkTransparent = 1,
+  kBkOpaque = 2
+};
 
 // DrawText flags the renderer passes.
 constexpr unsigned kDtVCenter = 0x0004;
@@ -87,7 +97,11 @@ struct PenDesc {
 };
 
 struct BrushDesc {
-  enum Kind { kSolid, kHatched, kHollow };
+  enum Kind {
+    kSolid,
+    kHatched,
+    kHollow
+  };
   Kind kind = kSolid;
   int hatch = kHsHorizontal;
   ColorRef colour = 0;

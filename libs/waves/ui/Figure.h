@@ -28,8 +28,8 @@ enum ObjKind {
 
 // Indices of the long properties. Some serve different figures differently.
 enum LongProp {
-  kLpDisplay = 0,         // kShow* bits
-  kLpTextFlags = 1,       // kText* bits
+  kLpDisplay = 0,    // kShow* bits
+  kLpTextFlags = 1,  // kText* bits
   kLpPenColour = 2,
   kLpPenStyle = 3,
   kLpPenWidth = 4,
@@ -39,12 +39,12 @@ enum LongProp {
   kLpBackgroundMode = 8,  // kBkTransparent, kBkOpaque
   kLpBrushFlags = 9,      // kBrush* bits
   kLpHatchStyle = 10,
-  kLpGeometry = 11,       // kGeo* bits
-  kLpSize = 16,           // font size in points; angle in degrees (5, 9); half size (6, 7)
-  kLpEscapement = 17,     // tenths of a degree; length (5, 9); device-unit size (6, 7)
-  kLpItalic = 18,         // length in device units (5, 9)
-  kLpUnderline = 19,      // x offset of the start in device units (5, 9)
-  kLpStrikeOut = 20,      // y offset of the start (5, 9)
+  kLpGeometry = 11,    // kGeo* bits
+  kLpSize = 16,        // font size in points; angle in degrees (5, 9); half size (6, 7)
+  kLpEscapement = 17,  // tenths of a degree; length (5, 9); device-unit size (6, 7)
+  kLpItalic = 18,      // length in device units (5, 9)
+  kLpUnderline = 19,   // x offset of the start in device units (5, 9)
+  kLpStrikeOut = 20,   // y offset of the start (5, 9)
   kLpFontWidth = 21,
   kLpWeight = 22,
   kLpFixedTextSize = 23,
@@ -58,10 +58,25 @@ constexpr int kLpAnchor = kLpOriginX;
 constexpr int kLpTextOffsetX = kLpOriginY;
 constexpr int kLpTextOffsetY = kLpChildFilter;
 
-enum DisplayFlags { kShowHidden = 1, kShowShown = 2, kShowHighlighted = 4 };
-enum TextFlags { kTextColourFromLayer = 1, kTextFontFromLayer = 0x80 };
-enum BrushFlags { kBrushHollow = 1, kBrushHatched = 2 };
-enum GeometryFlags { kGeoRelative = 1, kGeoPassDisplay = 4, kGeoKeepDisplay = 8, kGeoHatchHighlight = 0x20 };
+enum DisplayFlags {
+  kShowHidden = 1,
+  kShowShown = 2,
+  kShowHighlighted = 4
+};
+enum TextFlags {
+  kTextColourFromLayer = 1,
+  kTextFontFromLayer = 0x80
+};
+enum BrushFlags {
+  kBrushHollow = 1,
+  kBrushHatched = 2
+};
+enum GeometryFlags {
+  kGeoRelative = 1,
+  kGeoPassDisplay = 4,
+  kGeoKeepDisplay = 8,
+  kGeoHatchHighlight = 0x20
+};
 
 constexpr int kFigureDoubles = 10;
 constexpr int kFigureLongs = 30;

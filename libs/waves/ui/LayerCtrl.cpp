@@ -131,12 +131,24 @@ IRect PlaceTextBox(IPoint anchor, ISize size, int code, bool yUp) {
   const int32_t w = size.cx, h = size.cy;
   int32_t dx = 0, dy = 0;  // from the anchor to the box's top-left corner, y downward on screen
   switch (code) {
-    case 0: dx = -w / 2; dy = -h / 2; break;
+    case 0:
+      dx = -w / 2;
+      dy = -h / 2;
+      break;
     case 2: dx = -w / 2; break;
     case 3: dx = -w; break;
-    case 4: dx = -w; dy = -h / 2; break;
-    case 5: dx = -w; dy = -h; break;
-    case 6: dx = -w / 2; dy = -h; break;
+    case 4:
+      dx = -w;
+      dy = -h / 2;
+      break;
+    case 5:
+      dx = -w;
+      dy = -h;
+      break;
+    case 6:
+      dx = -w / 2;
+      dy = -h;
+      break;
     case 7: dy = -h; break;
     case 8: dy = -h / 2; break;
     default: break;  // 1, and anything else

@@ -20,7 +20,10 @@ class CQuorCsvFileRecord : public CQuorStrTok {
 
 class CQuorCsvFile {
  public:
-  enum ErrorFlags { kReportOpenFailure = 1, kReportReadFailure = 2 };
+  enum ErrorFlags {
+    kReportOpenFailure = 1,
+    kReportReadFailure = 2
+  };
 
   CQuorCsvFile() = default;
   virtual ~CQuorCsvFile() = default;

@@ -38,7 +38,7 @@ std::string ExtensionFromLastDot(const std::string& path) {
 
 std::string SourcePathOf(const CSeismicWaveInfo& wave) {
   return wave.sourceType == kWaveSourceVwv || wave.sourceType == kWaveSourceRecord ? wave.convertedSourcePath
-                                                                                    : wave.sourceName;
+                                                                                   : wave.sourceName;
 }
 
 }  // namespace
@@ -670,8 +670,8 @@ bool CTabWaveInfo5::OnSetActive() {
 bool CTabWaveInfo5::OnKillActive() { return LeaveAs(kLeftPeaks); }
 
 void CTabWaveInfo5::OnPeakKillFocus(int id) {
-  std::string* text = id == idc::kPeakAcceleration ? &accelerationText
-                      : id == idc::kPeakVelocity   ? &velocityText
+  std::string* text = id == idc::kPeakAcceleration   ? &accelerationText
+                      : id == idc::kPeakVelocity     ? &velocityText
                       : id == idc::kPeakDisplacement ? &displacementText
                                                      : nullptr;
   if (text == nullptr) return;

@@ -23,9 +23,9 @@ constexpr unsigned kWizBack = 1;
 constexpr unsigned kWizNext = 2;
 constexpr unsigned kWizFinish = 4;
 
-constexpr int kIdHelp = 9;              // the sheet's Help button
-constexpr int kIdHelpButton = 2004;     // a page's Help button
-constexpr int kIdHelpCommand = 57670;   // the class library's help command
+constexpr int kIdHelp = 9;             // the sheet's Help button
+constexpr int kIdHelpButton = 2004;    // a page's Help button
+constexpr int kIdHelpCommand = 57670;  // the class library's help command
 
 enum WizardPageId {
   kPageSummary = 106,
@@ -61,7 +61,12 @@ struct ControlState {
 
 // A field of a page and the control that shows it.
 struct FieldBinding {
-  enum Kind { kText, kInt, kDouble, kRadio };
+  enum Kind {
+    kText,
+    kInt,
+    kDouble,
+    kRadio
+  };
   int id = 0;
   Kind kind = kText;
   void* member = nullptr;  // std::string, int, double, or int (radio index)
@@ -137,7 +142,11 @@ class CWaveSheet {
  public:
   explicit CWaveSheet(std::string caption);
 
-  enum Outcome { kRunning, kFinished, kCancelled };
+  enum Outcome {
+    kRunning,
+    kFinished,
+    kCancelled
+  };
 
   void AddPage(CHomePropPage& page);
   int PageCount() const { return static_cast<int>(pages_.size()); }

@@ -113,7 +113,8 @@ WxAddWaveDialog::WxAddWaveDialog(wxWindow* owner, std::unique_ptr<CDlgAddWave> l
   list_->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) { Press(idd::kAdd); });
   wxAcceleratorEntry help(wxACCEL_NORMAL, WXK_F1, idd::kHelp);
   SetAcceleratorTable(wxAcceleratorTable(1, &help));
-  Bind(wxEVT_MENU, [this](wxCommandEvent&) { Press(idd::kHelp); }, idd::kHelp);
+  Bind(
+      wxEVT_MENU, [this](wxCommandEvent&) { Press(idd::kHelp); }, idd::kHelp);
   Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { Press(idd::kClose); });
 }
 

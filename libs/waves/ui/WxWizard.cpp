@@ -380,9 +380,9 @@ WxWaveSheet::WxWaveSheet(wxWindow* parent, WaveWizard& wizard)
       wizard_(wizard) {
   auto* top = new wxBoxSizer(wxVERTICAL);
   book_ = new wxSimplebook(this);
-  pages_ = {new SummaryPage(book_, wizard.first),          new SourcePage(book_, wizard.source),
-            new DelimitedPage(book_, wizard.delimited),    new FixedWidthPage(book_, wizard.fixedWidth),
-            new PeaksPage(book_, wizard.peaks),            new SummaryPage(book_, wizard.last)};
+  pages_ = {new SummaryPage(book_, wizard.first), new SourcePage(book_, wizard.source),
+            new DelimitedPage(book_, wizard.delimited), new FixedWidthPage(book_, wizard.fixedWidth),
+            new PeaksPage(book_, wizard.peaks), new SummaryPage(book_, wizard.last)};
   for (wxWindow* page : pages_) book_->AddPage(page, wxEmptyString);
   top->Add(book_, 1, wxEXPAND | wxALL, 10);
   top->Add(new wxStaticLine(this), 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
@@ -405,7 +405,8 @@ WxWaveSheet::WxWaveSheet(wxWindow* parent, WaveWizard& wizard)
   SheetButton(kIdHelp)->Show(wizard.sheet.helpButtons);
   wxAcceleratorEntry help(wxACCEL_NORMAL, WXK_F1, kIdHelp);
   SetAcceleratorTable(wxAcceleratorTable(1, &help));
-  Bind(wxEVT_MENU, [this](wxCommandEvent&) { Press(kIdHelp); }, kIdHelp);
+  Bind(
+      wxEVT_MENU, [this](wxCommandEvent&) { Press(kIdHelp); }, kIdHelp);
   Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { Press(wxID_CANCEL); });
   wizard_.sheet.onChange = [this] { ShowSheetState(); };
 }

@@ -35,7 +35,10 @@ class HtmlWriter {
   void set_parent(HtmlWriter* parent) { parent_ = parent; }
   int32_t start_position() const { return start_; }
   int32_t end_position() const { return end_; }
-  void set_positions(int32_t start, int32_t end) { start_ = start; end_ = end; }
+  void set_positions(int32_t start, int32_t end) {
+    start_ = start;
+    end_ = end;
+  }
 
   std::vector<HtmlWriter*> Work;
 
@@ -78,7 +81,13 @@ class HWText : public HtmlWriter {
 
 class HWElement : public HtmlWriter {
  public:
-  enum Kind : int32_t { kOrdinary = 0, kNoEndTag = 1, kSelfClosing = 2, kInline = 3, kProcessing = 4 };
+  enum Kind : int32_t {
+    kOrdinary = 0,
+    kNoEndTag = 1,
+    kSelfClosing = 2,
+    kInline = 3,
+    kProcessing = 4
+  };
 
   HWElement() { type_tag_ = "HW_ELEMENT"; }
   ~HWElement() override;

@@ -105,12 +105,12 @@ class TagIndex {
 
  private:
   struct Tag {
-    size_t lt = 0;           // its '<'
+    size_t lt = 0;  // its '<'
     std::string_view name;
     bool closing = false;
-    bool at_end = false;     // the name runs to the end of the file
+    bool at_end = false;  // the name runs to the end of the file
     bool self_closing = false;
-    size_t gt = kNone;       // the first '>' after the name
+    size_t gt = kNone;        // the first '>' after the name
     size_t after_gt = kNone;  // the first tag after that '>'
   };
   // The tags of one name on the chain, in order, and for each the one whose end tag closes a

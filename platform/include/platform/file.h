@@ -24,7 +24,15 @@ enum FileOpenFlags : unsigned {
 
 class FileError : public std::runtime_error {
  public:
-  enum Cause { kGeneric = 1, kFileNotFound, kBadPath, kAccessDenied, kEndOfFile, kDiskFull, kInvalidFile };
+  enum Cause {
+    kGeneric = 1,
+    kFileNotFound,
+    kBadPath,
+    kAccessDenied,
+    kEndOfFile,
+    kDiskFull,
+    kInvalidFile
+  };
   FileError(Cause cause, std::string path, const std::string& what);
   Cause cause() const { return cause_; }
   const std::string& path() const { return path_; }
@@ -36,7 +44,15 @@ class FileError : public std::runtime_error {
 
 class ArchiveError : public std::runtime_error {
  public:
-  enum Cause { kGeneric = 1, kReadOnly, kEndOfFile, kWriteOnly, kBadIndex, kBadClass, kBadSchema };
+  enum Cause {
+    kGeneric = 1,
+    kReadOnly,
+    kEndOfFile,
+    kWriteOnly,
+    kBadIndex,
+    kBadClass,
+    kBadSchema
+  };
   explicit ArchiveError(Cause cause);
   Cause cause() const { return cause_; }
 
@@ -56,7 +72,11 @@ class FileReplacement;
 
 class BinaryFile {
  public:
-  enum SeekOrigin { kBegin = 0, kCurrent = 1, kEnd = 2 };
+  enum SeekOrigin {
+    kBegin = 0,
+    kCurrent = 1,
+    kEnd = 2
+  };
 
   BinaryFile() = default;
   ~BinaryFile();
@@ -159,9 +179,9 @@ class FileReplacement {
   void Abandon();
 
  private:
-  std::string path_;       // the file being replaced, as given
-  std::string target_;     // native path that the rename replaces
-  std::string temp_;       // CP932 path of the temporary file
+  std::string path_;    // the file being replaced, as given
+  std::string target_;  // native path that the rename replaces
+  std::string temp_;    // CP932 path of the temporary file
   std::string temp_native_;
   int lock_fd_ = -1;  // the temporary file, locked while the replacement lives
 
@@ -224,7 +244,10 @@ std::string ReportCopyFailure(const CopyFailure& failure);
 // byte consumed, so raw file access and further archives can follow on the same file.
 class Archive {
  public:
-  enum Mode { kLoad, kStore };
+  enum Mode {
+    kLoad,
+    kStore
+  };
 
   Archive(BinaryFile& file, Mode mode, size_t buffer_size = 4096);
   // An archive that was not closed is abandoned: nothing is flushed, no exception escapes.
@@ -277,8 +300,8 @@ class Archive {
   BinaryFile& file_;
   Mode mode_;
   std::vector<unsigned char> buffer_;
-  size_t pos_ = 0;   // next byte of the buffer to use
-  size_t end_ = 0;   // bytes valid in the buffer (loading)
+  size_t pos_ = 0;  // next byte of the buffer to use
+  size_t end_ = 0;  // bytes valid in the buffer (loading)
   bool closed_ = false;
   // The file's length and position as the archive knows them (loading), once asked.
   bool fileKnown_ = false;

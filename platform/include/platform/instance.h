@@ -17,7 +17,11 @@ std::string UserRuntimeFolder(std::string_view fallback_name);
 
 class SingleInstance {
  public:
-  enum Result { kFirst, kAlreadyRunning, kError };
+  enum Result {
+    kFirst,
+    kAlreadyRunning,
+    kError
+  };
 
   SingleInstance() = default;
   // Stops listening and releases the lock.

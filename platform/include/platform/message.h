@@ -43,7 +43,12 @@ enum MessageBoxStyle : unsigned {
   kMbIconInformation = 0x40,
   kMbDefButton2 = 0x100,
 };
-enum MessageBoxAnswer : int { kIdOk = 1, kIdCancel = 2, kIdYes = 6, kIdNo = 7 };
+enum MessageBoxAnswer : int {
+  kIdOk = 1,
+  kIdCancel = 2,
+  kIdYes = 6,
+  kIdNo = 7
+};
 
 using MessageBoxHandler =
     std::function<int(WindowHandle owner, std::string_view text, std::string_view caption, unsigned style)>;

@@ -16,7 +16,7 @@ bool FromNativePath(std::string_view native, std::string& path);
 // Joins with exactly one '/' between the parts ("" folder gives the name alone).
 std::string JoinPath(std::string_view folder, std::string_view name);
 
-bool FileExists(std::string_view path);       // a regular file
+bool FileExists(std::string_view path);  // a regular file
 bool DirectoryExists(std::string_view path);
 // True when `path` is a regular file that we may run.
 bool CanRunFile(std::string_view path);

@@ -21,7 +21,10 @@ struct ProcessSpec {
 
 class ChildProcess {
  public:
-  enum Stream { kStdout = 1, kStderr = 2 };
+  enum Stream {
+    kStdout = 1,
+    kStderr = 2
+  };
   // Receives each piece of output as it is read. Without a sink the output is discarded.
   using OutputSink = std::function<void(Stream stream, std::string_view bytes)>;
 

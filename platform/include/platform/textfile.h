@@ -58,8 +58,8 @@ class TextWriter {
   std::FILE* fp_ = nullptr;
   bool failed_ = false;
   int error_ = 0;
-  bool over_ = false;    // opened by OpenOver: the length is cut at Close
-  int64_t written_ = 0;  // bytes written since the open: where an OpenOver file ends
+  bool over_ = false;     // opened by OpenOver: the length is cut at Close
+  int64_t written_ = 0;   // bytes written since the open: where an OpenOver file ends
   int64_t overSize_ = 0;  // the OpenOver file's length when it was opened
 };
 

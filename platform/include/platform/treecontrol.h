@@ -29,7 +29,11 @@ struct TreeColour {
 };
 
 // The action codes of an expand request, as menu files and callers give them.
-enum class TreeExpand : int { kCollapse = 1, kExpand = 2, kToggle = 3 };
+enum class TreeExpand : int {
+  kCollapse = 1,
+  kExpand = 2,
+  kToggle = 3
+};
 
 class TreeControl {
  public:

@@ -76,7 +76,13 @@ class TextEntryMenus::Filter : public wxEventFilter {
   }
 
  private:
-  enum { kCut = wxID_HIGHEST + 1, kCopy, kPaste, kDelete, kSelectAll };
+  enum {
+    kCut = wxID_HIGHEST + 1,
+    kCopy,
+    kPaste,
+    kDelete,
+    kSelectAll
+  };
 
   static wxTextEntry* TextEntryOf(wxWindow* window) {
     if (auto* text = dynamic_cast<wxTextCtrl*>(window)) return text;

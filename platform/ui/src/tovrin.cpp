@@ -60,8 +60,8 @@ wxWindow* ShowTovrinSpalah(wxWindow* parent, std::string_view, std::string_view 
                            const TovrinInfo& info) {
   // The splash closes itself when its time is up.
   return new wxSplashScreen(SplashBitmap(splash_data_path, info), wxSPLASH_CENTRE_ON_SCREEN | wxSPLASH_TIMEOUT,
-                     display_ms > 0 ? display_ms : 1, parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                     wxBORDER_SIMPLE | wxSTAY_ON_TOP | wxFRAME_NO_TASKBAR);
+                            display_ms > 0 ? display_ms : 1, parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                            wxBORDER_SIMPLE | wxSTAY_ON_TOP | wxFRAME_NO_TASKBAR);
 }
 
 void ShowTovrinVersionDlg(wxWindow* parent, const wxIcon& icon, std::string_view title, std::string_view program_path,

@@ -21,11 +21,11 @@ extern "C" {
 // 4 mode) and the units digit the step that failed (0 create, 1 close, 2 header, 3 record
 // or write).
 #define KINOVAR_OK 0
-#define KINOVAR_NO_CASE_TABLE 1     // the analysis folder's groups and cases cannot be read
-#define KINOVAR_BAD_ARGUMENTS 2     // empty output folder, or a base name that is not a bare name
-#define KINOVAR_WAVE_SKIPPED 3      // done, but a wave's output window had no steps (no file for it)
-#define KINOVAR_INCOMPLETE_RUN 4    // the run stage says the response analysis did not complete
-#define KINOVAR_RESULT_FILE 5       // a case's history file is missing or cut short
+#define KINOVAR_NO_CASE_TABLE 1   // the analysis folder's groups and cases cannot be read
+#define KINOVAR_BAD_ARGUMENTS 2   // empty output folder, or a base name that is not a bare name
+#define KINOVAR_WAVE_SKIPPED 3    // done, but a wave's output window had no steps (no file for it)
+#define KINOVAR_INCOMPLETE_RUN 4  // the run stage says the response analysis did not complete
+#define KINOVAR_RESULT_FILE 5     // a case's history file is missing or cut short
 #define KINOVAR_HISTORY_CREATE 10
 #define KINOVAR_HISTORY_CLOSE 11
 #define KINOVAR_HISTORY_HEADER 12

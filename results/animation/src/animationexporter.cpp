@@ -30,10 +30,12 @@ struct Column {
   int field;
 };
 constexpr Column kColumns[7] = {
-    {0, core::TABLE_WAVE, 1},       {4, core::TABLE_WAVE, 2},        // ground input acceleration X, Y
-    {8, core::TABLE_BUILDING, 4},   {12, core::TABLE_BUILDING, 9},   // base sway X, Y
-    {16, core::TABLE_BUILDING, 24}, {20, core::TABLE_BUILDING, 29},  // rocking X, Y
-    {24, core::TABLE_BUILDING, 14},                                  // base rotation
+    {0, core::TABLE_WAVE, 1}, {4, core::TABLE_WAVE, 2},  // ground input acceleration X, Y
+    {8, core::TABLE_BUILDING, 4},
+    {12, core::TABLE_BUILDING, 9},  // base sway X, Y
+    {16, core::TABLE_BUILDING, 24},
+    {20, core::TABLE_BUILDING, 29},  // rocking X, Y
+    {24, core::TABLE_BUILDING, 14},  // base rotation
 };
 // The degree-of-freedom groups behind the five base columns, in column order.
 constexpr int kBaseColumnGroups[5] = {4, 5, 7, 8, 6};

@@ -113,7 +113,10 @@ TEST_F(KinovarTest, StandardFolderGivesEveryFileByteForByte) {
 
   Bytes building;
   building.Text("３Ｄ建物形状", 32).Short(3).Text("BLDG.FL3", 256);
-  struct Row { const char* label; int link, height, dx, dy; };
+  struct Row {
+    const char* label;
+    int link, height, dx, dy;
+  };
   const Row rows[] = {{"1FL", 0, 300, 0, 0}, {"ROOF", 1, 601, 100, -50}, {"  B1", 1, 901, 200, -100}};
   int f = 0;
   for (const Row& r : rows) {
@@ -157,7 +160,7 @@ TEST_F(KinovarTest, WithoutFloorRotationTheBaseRotationTurnsEveryFloor) {
   };
   const size_t step = 2;
   const size_t record = 370 + 56 * step;
-  EXPECT_EQ(float_at(record + 8), 0.0f);   // no sway
+  EXPECT_EQ(float_at(record + 8), 0.0f);                              // no sway
   EXPECT_EQ(float_at(record + 24), HistoryValue(3, 1, 14, 1, step));  // base rotation column
   for (int f = 1; f <= 2; ++f) {
     size_t at = record + 28 + 14 * (f - 1);
@@ -187,7 +190,11 @@ TEST_F(KinovarTest, OutputFolderFormsAndRefusedArguments) {
   sorvanetest::BuildStandardFolder(folder);
   ASSERT_EQ(Export(analysis, out), KINOVAR_OK);
   const std::string reference = Read("Histry(1-1).DA3");
-  struct Case { std::string folder; std::string base; int32_t status; };
+  struct Case {
+    std::string folder;
+    std::string base;
+    int32_t status;
+  };
   const Case cases[] = {
       {out + "/", "BLDG", KINOVAR_OK},
       {"  " + out + "\t", " BLDG\r\n", KINOVAR_OK},
@@ -213,7 +220,13 @@ TEST_F(KinovarTest, EachFileKindReportsItsOwnFailure) {
   AnalysisFolder folder(analysis);
   sorvanetest::BuildStandardFolder(folder);
   testsupport::WriteBytes(dir.file("plain"), "a file, not a folder");
-  struct Case { std::string blocker; std::string folder; std::string base; int32_t status; const char* left; };
+  struct Case {
+    std::string blocker;
+    std::string folder;
+    std::string base;
+    int32_t status;
+    const char* left;
+  };
   const Case cases[] = {
       {"", dir.file("plain") + "/out", "BLDG", KINOVAR_HISTORY_CREATE, nullptr},
       {"Histry(1-2).DA3", out, "BLDG", KINOVAR_HISTORY_CREATE, "Histry(1-1).DA3"},
@@ -317,7 +330,9 @@ TEST_F(KinovarTest, WavesWithoutHistoriesOrStepsWriteNothingForThem) {
 }
 
 TEST_F(KinovarTest, MissingHistoryPositionsSkipTheWave) {
-  struct Case { bool floors, ground, base; };
+  struct Case {
+    bool floors, ground, base;
+  };
   for (const Case& c : {Case{false, true, true}, Case{true, false, true}, Case{true, true, false}}) {
     testsupport::ScratchDir scratch;
     AnalysisFolder folder(scratch.file("a"));

@@ -11,7 +11,7 @@
 #include "platform/path.h"
 #include "resultreader.h"  // the history reader the exporter holds
 #include "solvercore/constants.h"
-#include "writebehind.h"   // the history files' threads it holds
+#include "writebehind.h"  // the history files' threads it holds
 
 namespace tabbrel {
 
@@ -116,11 +116,19 @@ bool RuleSkeletonMatches(int rule, int skeleton) {
   switch (rule) {
     case 0:
       return skeleton == 0;
-    case 1: case 2: case 3: case 5: case 6: case 11:
+    case 1:
+    case 2:
+    case 3:
+    case 5:
+    case 6:
+    case 11:
       return skeleton != 0;
     case 4:
       return skeleton == 1;
-    case 7: case 8: case 9: case 10:
+    case 7:
+    case 8:
+    case 9:
+    case 10:
       return skeleton == 2;
     default:
       return rule > 11;

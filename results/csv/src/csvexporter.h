@@ -39,7 +39,14 @@ bool RuleSkeletonMatches(int rule, int skeleton);
 
 // What stopped an export; it picks the warning text.
 enum class Failure {
-  kNone, kCreate, kWrite, kDelete, kFolder, kArguments, kNoResults, kMemory,
+  kNone,
+  kCreate,
+  kWrite,
+  kDelete,
+  kFolder,
+  kArguments,
+  kNoResults,
+  kMemory,
   kIncompleteRun,  // the run stage says the response analysis did not complete
   kResultFile,     // a result file is missing or cut short (failedFile() names it)
 };
@@ -312,15 +319,15 @@ class CsvExporter {
   bool tableBuilt_ = false;
   std::vector<int> casePositions_, caseWaves_;
   int group_ = 0;
-  std::string groupHeader_;  // the group's case heading (its wave titles read once a group)
-  int resultsWave_ = 0;      // the wave whose result files are open (UseResults), 0 none
+  std::string groupHeader_;                      // the group's case heading (its wave titles read once a group)
+  int resultsWave_ = 0;                          // the wave whose result files are open (UseResults), 0 none
   std::vector<std::array<int, 4>> frameCounts_;  // d, f, c and the count, as read
 
   // The wave in hand of the history writers.
   int wave_ = 0;
   int32_t start_ = 0, end_ = 0, interval_ = 0;
   std::string waveLabel_;
-  std::string timeTexts_;          // the time cells of the wave's output steps, one after another
+  std::string timeTexts_;         // the time cells of the wave's output steps, one after another
   std::vector<size_t> timeEnds_;  // where each ends in timeTexts_
   bool component_[4] = {};
   // The wave's history files read by a reader of this export's own, the same reader code that

@@ -273,7 +273,7 @@ void CsvExporter::WriteBasePart(int kind) {
   table(part + "の復元力特性定義データ", {"履歴タイプ", "塑性タイプ", "塑性率計算基点", rocking ? "(rad)" : "(cm)"});
   for (const Row& r : rows) {
     int u = shorts(4, r);
-    std::string value = zeroDuctility_             ? "0.00"
+    std::string value = zeroDuctility_           ? "0.00"
                         : BasePointField(u) != 0 ? Fixed("%4.2f", real(BasePointField(u), r))
                                                  : std::string();
     Line(r.head + "," + RuleLabel(shorts(2, r)) + "," + SkeletonLabel(shorts(3, r)) + "," + BasePointLabel(u) + "," +
@@ -281,7 +281,7 @@ void CsvExporter::WriteBasePart(int kind) {
   }
   const char* force = rocking ? "(tf･cm)" : "(tf)";
   table(part + "の復元力特性データ", {std::string("降伏応力１") + force, "剛性低下率１", std::string("降伏応力２") + force,
-                                     "剛性低下率２", "除荷時パラメータ"});
+                                      "剛性低下率２", "除荷時パラメータ"});
   for (const Row& r : rows) {
     bool show = RuleSkeletonMatches(shorts(2, r), shorts(3, r));
     std::string row = r.head;

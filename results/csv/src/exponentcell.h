@@ -27,14 +27,14 @@ inline constexpr int kLeastExponent = -15, kMostExponent = 14;
 // exponent k to five digits before the point. Exact up to 10^19 (k >= -15); the ones below 1
 // are the nearest doubles.
 inline constexpr double kFiveDigitScales[] = {1e19, 1e18, 1e17, 1e16, 1e15, 1e14, 1e13, 1e12, 1e11, 1e10,
-                                              1e9,  1e8,  1e7,  1e6,  1e5,  1e4,  1e3,  1e2,  1e1,  1e0,
+                                              1e9, 1e8, 1e7, 1e6, 1e5, 1e4, 1e3, 1e2, 1e1, 1e0,
                                               1e-1, 1e-2, 1e-3, 1e-4, 1e-5, 1e-6, 1e-7, 1e-8, 1e-9, 1e-10};
 static_assert(std::size(kFiveDigitScales) == kMostExponent - kLeastExponent + 1);
 
 // 10^k for k of kLeastExponent .. kMostExponent + 1, the nearest doubles (exact from 10^0 on).
 inline constexpr double kPowersOfTen[] = {1e-15, 1e-14, 1e-13, 1e-12, 1e-11, 1e-10, 1e-9, 1e-8, 1e-7, 1e-6, 1e-5,
-                                          1e-4,  1e-3,  1e-2,  1e-1,  1e0,   1e1,   1e2,  1e3,  1e4,  1e5,  1e6,
-                                          1e7,   1e8,   1e9,   1e10,  1e11,  1e12,  1e13, 1e14, 1e15};
+                                          1e-4, 1e-3, 1e-2, 1e-1, 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6,
+                                          1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 static_assert(std::size(kPowersOfTen) == kMostExponent - kLeastExponent + 2);
 
 // For each binary exponent b the integer conversion takes (2^b <= magnitude < 2^(b + 1), b of

@@ -131,7 +131,7 @@ struct CsvExporter::HistoryFile {
   int kind = 0;
   int position = 0;
   std::vector<Cell> cells;
-  int stateKind = 0;        // elements with state rows: their kind
+  int stateKind = 0;         // elements with state rows: their kind
   std::vector<Cell> pCells;  // the "P" row's cells
 };
 
@@ -261,7 +261,7 @@ char* CsvExporter::PutCells(char* out, const HistoryFile& h, bool p_row, int32_t
       return plan.plain ? PutPlannedCells<false>(out, plan, row) : PutPlannedCells<true>(out, plan, row);
     }
   }
-  return [this, out, &h, p_row, t]() mutable __attribute__((noinline)) -> char* {
+  return [ this, out, &h, p_row, t ]() mutable __attribute__((noinline))->char* {
     const std::vector<HistoryFile::Cell>& set = p_row ? h.pCells : h.cells;
     if (set.empty()) return out;
     // Held in locals: the getter is an outside call, after which members would be read again.
@@ -312,7 +312,8 @@ char* CsvExporter::PutCells(char* out, const HistoryFile& h, bool p_row, int32_t
       if (cell == last) return out;
       *out++ = ',';
     }
-  }();
+  }
+  ();
 }
 
 void CsvExporter::MakeCellPlan(CellPlan& plan, const HistoryFile& h, bool p_row, const int32_t* column,
@@ -395,12 +396,12 @@ int CsvExporter::WriteHistoryWave(int wave) {
   }
 
   int (CsvExporter::*writers[])() = {
-      &CsvExporter::WriteFloorHistoryCsv,       &CsvExporter::WriteStoryHistoryCsv,
-      &CsvExporter::WriteBaseSwayHistoryCsv,    &CsvExporter::WriteBaseRockingHistoryCsv,
-      &CsvExporter::WriteFrameNodeHistoryCsv,   &CsvExporter::WriteFrameElementHistoryCsv,
-      &CsvExporter::WriteMssHistoryCsv,         &CsvExporter::WriteSwayHistoryCsv,
-      &CsvExporter::WriteBaseMssHistoryCsv,     &CsvExporter::WriteRockingHistoryCsv,
-      &CsvExporter::WriteWaveHistoryCsv,        &CsvExporter::WriteEnergyHistoryCsv};
+      &CsvExporter::WriteFloorHistoryCsv, &CsvExporter::WriteStoryHistoryCsv,
+      &CsvExporter::WriteBaseSwayHistoryCsv, &CsvExporter::WriteBaseRockingHistoryCsv,
+      &CsvExporter::WriteFrameNodeHistoryCsv, &CsvExporter::WriteFrameElementHistoryCsv,
+      &CsvExporter::WriteMssHistoryCsv, &CsvExporter::WriteSwayHistoryCsv,
+      &CsvExporter::WriteBaseMssHistoryCsv, &CsvExporter::WriteRockingHistoryCsv,
+      &CsvExporter::WriteWaveHistoryCsv, &CsvExporter::WriteEnergyHistoryCsv};
   // The time files stay open for all the tables, so that each is read once, not once a table.
   history_ = ownHistoryReader_ ? OpenHistoryReader(wave, readerSizes_) : nullptr;
   if (history_ != nullptr) KeepHistoryFields(*history_);

@@ -203,7 +203,7 @@ void CsvExporter::WriteResponseConditions(int group) {
                         {"解析時間間隔(sec)", &resultcases::CaseWaveTable::WaveAnalysisStep}};
   for (const Time& t : times) {
     row = t.label;
-    for (int w : caseWaves_) row += "," + Fixed("%.4f", (table_.*t.value)(w) * 0.000001);
+    for (int w : caseWaves_) row += "," + Fixed("%.4f", (table_.*t.value)(w)*0.000001);
     Line(row);
   }
   struct Value {
@@ -272,8 +272,8 @@ void CsvExporter::WriteMaximumTable(const char* title, const std::vector<std::st
 
 void CsvExporter::WriteCentreMaxima() {
   const std::vector<std::string> quantities = {"最大絶対加速度(cm/sec2:rad/sec2)", "最大相対加速度(cm/sec2:rad/sec2)",
-                                               "最大速度(cm/sec:rad/sec)",         "最大変位(cm:rad)",
-                                               "最大減衰力(tf:tf･cm)",             "最大復元力(tf:tf･cm)",
+                                               "最大速度(cm/sec:rad/sec)", "最大変位(cm:rad)",
+                                               "最大減衰力(tf:tf･cm)", "最大復元力(tf:tf･cm)",
                                                "最大震度係数"};
   std::vector<std::vector<MaxRow>> rows(quantities.size());
   for (int q = 0; q < static_cast<int>(quantities.size()); ++q) {
@@ -419,9 +419,9 @@ void CsvExporter::WriteFrameElementMaxima() {
 namespace {
 // Rows of X and then Y maxima of one spring kind; the Y time field lies 10 below its value.
 std::vector<std::vector<CsvExporter::MaxRow>> SpringRows(int kind, const int (&counts)[3], bool by_direction,
-                                                        const std::vector<int>& x_fields,
-                                                        const std::vector<int>& y_fields, size_t first_ductility,
-                                                        bool zero_ductility);
+                                                         const std::vector<int>& x_fields,
+                                                         const std::vector<int>& y_fields, size_t first_ductility,
+                                                         bool zero_ductility);
 }  // namespace
 
 void CsvExporter::WriteMssMaxima() {
@@ -460,9 +460,9 @@ void CsvExporter::WriteRockingMaxima() {
 
 namespace {
 std::vector<std::vector<CsvExporter::MaxRow>> SpringRows(int kind, const int (&counts)[3], bool by_direction,
-                                                        const std::vector<int>& x_fields,
-                                                        const std::vector<int>& y_fields, size_t first_ductility,
-                                                        bool zero_ductility) {
+                                                         const std::vector<int>& x_fields,
+                                                         const std::vector<int>& y_fields, size_t first_ductility,
+                                                         bool zero_ductility) {
   std::vector<std::vector<CsvExporter::MaxRow>> rows(x_fields.size());
   for (size_t q = 0; q < x_fields.size(); ++q) {
     for (int d = 1; d <= 2; ++d) {

@@ -192,7 +192,7 @@ void CsvExporter::HistoryWork::FormatBlocks(std::unique_lock<std::mutex>& lock, 
     // writer waits for always has its memory.
     RowBlock* const block = FreeBlock(lock);
     if (block == nullptr) return;  // the work is dropped
-    if (untaken_ == 0) {  // taken by the others meanwhile
+    if (untaken_ == 0) {           // taken by the others meanwhile
       free_.push_back(block);
       Changed(blockFreed_, blockSleepers_, true);
       return;

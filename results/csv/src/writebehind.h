@@ -25,10 +25,10 @@ namespace tabbrel {
 
 // A block of rows on its way to its file.
 struct CsvExporter::RowBlock {
-  RowBuffer bytes;     // its first `used` bytes are the rows
+  RowBuffer bytes;  // its first `used` bytes are the rows
   size_t used = 0;
-  bool plain = false;  // written as it stands (see rowsPlain_)
-  bool ready = false;  // its rows are formatted: the writer may take it (under the work's lock)
+  bool plain = false;   // written as it stands (see rowsPlain_)
+  bool ready = false;   // its rows are formatted: the writer may take it (under the work's lock)
   bool caller = false;  // one of the caller's own (see TakeBlock)
 };
 
@@ -37,9 +37,9 @@ struct CsvExporter::RowBlock {
 struct CsvExporter::RowRun {
   const CsvExporter* exporter = nullptr;  // its time cells
   const CellPlan* plan = nullptr;
-  std::string_view label;             // padded as PutPadded moves it
-  size_t labelBytes = 0;              // the label and its padding
-  bool labelled = true;               // rows start with the label (the wave's and the energies' do not)
+  std::string_view label;              // padded as PutPadded moves it
+  size_t labelBytes = 0;               // the label and its padding
+  bool labelled = true;                // rows start with the label (the wave's and the energies' do not)
   const unsigned char* row = nullptr;  // the row of step `first`
   int64_t stride = 0;
   // Files with state rows: the state of step `first` (null: none), one stateStride a step, and
@@ -89,15 +89,19 @@ class CsvExporter::HistoryWork {
 
  private:
   struct Job {
-    enum class Kind { kOpen, kRows, kClose } kind;
-    std::string name;            // kOpen
-    RowBlock* block = nullptr;   // kRows; a run's block is given when a thread takes it to fill
+    enum class Kind {
+      kOpen,
+      kRows,
+      kClose
+    } kind;
+    std::string name;           // kOpen
+    RowBlock* block = nullptr;  // kRows; a run's block is given when a thread takes it to fill
   };
   // A run handed over, with what its rows read of the caller's that the caller goes on to change.
   struct QueuedRun {
     RowRun run;
     CellPlan plan, pPlan;
-    std::string label;  // padded
+    std::string label;            // padded
     size_t chunks = 0, next = 0;  // blocks, and the next one to be taken
     std::vector<Job*> jobs;       // the writer's job of each block (jobs_ keeps them in place)
   };
@@ -149,7 +153,7 @@ class CsvExporter::HistoryWork {
   std::deque<Job> jobs_;
   std::deque<std::unique_ptr<QueuedRun>> runs_;  // handed over since all were formatted
   size_t takeFrom_ = 0;                          // the first of them with a block not taken
-  size_t untaken_ = 0, unformatted_ = 0;          // their blocks not taken, not formatted
+  size_t untaken_ = 0, unformatted_ = 0;         // their blocks not taken, not formatted
   int formatterCount_ = 0;
   const std::function<void(size_t)>* parts_ = nullptr;  // the spread in hand, null between them
   size_t nextPart_ = 0, partCount_ = 0, partsDone_ = 0;

@@ -50,7 +50,7 @@ void BuildSmallFolder(sorvanetest::AnalysisFolder& folder, const Options& o) {
   image.SetHistoryOutput(1, 1, 1);
   image.SetHistoryOutput(2, 1, 1);
   image.SetHistoryOutput(2, 2, 2);
-  image.SetHistoryOutput(3, 2, 1);   // floor element 2 only
+  image.SetHistoryOutput(3, 2, 1);  // floor element 2 only
   image.SetHistoryOutput(4, 1, 1);
   image.SetHistoryOutput(10, 1, 1);  // sway X-1
   image.SetHistoryOutput(11, 1, 1);  // rocking X-1
@@ -180,7 +180,7 @@ void BuildSmallFolder(sorvanetest::AnalysisFolder& folder, const Options& o) {
   core::RecordStorePutResultLong(state, 32, core::TABLE_FLOR, 1, 2, 0, 0, 1250000);
   core::RecordStorePutReal(state, 33, core::TABLE_BUILDING, 34, 1, 0, 0, 0.5);
   core::RecordStorePutResultLong(state, 32, core::TABLE_BUILDING, 34, 1, 0, 0, 2000000);
-  core::RecordStorePutReal(state, 33, core::TABLE_FREL, 46, 1, 1, 2, 3.5);   // ductility 0 of setting 1
+  core::RecordStorePutReal(state, 33, core::TABLE_FREL, 46, 1, 1, 2, 3.5);  // ductility 0 of setting 1
   core::RecordStorePutResultLong(state, 32, core::TABLE_FREL, 16, 1, 1, 2, 500000);
   core::RecordStorePutReal(state, 33, core::TABLE_MUSS, 25, 1, 0, 0, -42.0);  // Y shear
   core::RecordStorePutResultLong(state, 32, core::TABLE_MUSS, 15, 1, 0, 0, 750000);

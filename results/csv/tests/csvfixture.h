@@ -19,12 +19,12 @@ struct Options {
   int baseDampingType = 11;
   int analysisKind = 3;
   int frameSetting = 1;
-  bool histories = true;           // wave 2 keeps its time histories
-  int32_t interval = 10000;        // wave 2's output interval
+  bool histories = true;     // wave 2 keeps its time histories
+  int32_t interval = 10000;  // wave 2's output interval
   // Wave 2's history steps: after the first three (frame element states 0, 1, -1) the frame
   // element and the sway spring go through states 0 to 2 and back, so that state rows come in runs.
   int historySteps = 3;
-  bool wave3Histories = false;     // wave 3 keeps them too, over its own window (0.01 to 0.05 s by 0.02)
+  bool wave3Histories = false;  // wave 3 keeps them too, over its own window (0.01 to 0.05 s by 0.02)
   std::vector<std::vector<int16_t>> groups = {{2, 0}, {0}, {3, 2}};
   std::string waveTitle = "EL CENTRO NS";
   int caseCap = 3;                 // header word 39: cases per group and wave numbers

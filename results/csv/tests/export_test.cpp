@@ -90,8 +90,8 @@ const Golden kModel{"入力.csv", "model.csv"};
 const Golden kEigen{"固有.csv", "eigen.csv"};
 const Golden kResponses[] = {{"応答 1.csv", "response1.csv"}, {"応答 3.csv", "response3.csv"}};
 const char* const kHistoryFiles[] = {"Base-Rc.csv", "Base-Sw.csv", "El-X0101.csv", "Energy.csv", "Fe-02.csv",
-                                     "Fl-01.csv",   "Fl-02.csv",   "Fm-001.csv",   "Ma-X0102.csv", "Rc-X01.csv",
-                                     "Sw-X01.csv",  "Wave.csv"};
+                                     "Fl-01.csv", "Fl-02.csv", "Fm-001.csv", "Ma-X0102.csv", "Rc-X01.csv",
+                                     "Sw-X01.csv", "Wave.csv"};
 
 std::string GoldenPath(const std::string& name) { return std::string(SUITE_TEST_DATA) + "/golden/" + name; }
 
@@ -903,7 +903,8 @@ TEST(CsvExport, TheOwnHistoryReaderWritesWhatTheExportedGettersGive) {
     }
     EXPECT_GE(written[1].size(), std::size(kHistoryFiles));
     ASSERT_EQ(written[1].size(), written[0].size());
-    for (const auto& [name, bytes] : written[1]) EXPECT_TRUE(bytes == written[0][name]) << name << "\n" << bytes;
+    for (const auto& [name, bytes] : written[1]) EXPECT_TRUE(bytes == written[0][name]) << name << "\n"
+                                                                                        << bytes;
     EXPECT_TRUE(recorder.boxes.empty());
   }
 }
@@ -994,7 +995,7 @@ TEST(CsvExport, AHistoryFileThatFailsStopsTheWriterThreadsWhereOneThreadStops) {
   const HistoryExport full = ExportHistories(a, a.scratch.file("full"), 0, 0);
   ASSERT_EQ(full.result, 0);
   // The files in the order they are written, and where each one is the longest so far.
-  const char* const order[] = {"Fl-01.csv", "Fl-02.csv",  "Fe-02.csv", "Base-Sw.csv", "Base-Rc.csv", "Ma-X0102.csv",
+  const char* const order[] = {"Fl-01.csv", "Fl-02.csv", "Fe-02.csv", "Base-Sw.csv", "Base-Rc.csv", "Ma-X0102.csv",
                                "El-X0101.csv", "Fm-001.csv", "Sw-X01.csv", "Rc-X01.csv", "Wave.csv", "Energy.csv"};
   std::vector<std::pair<std::string, uint64_t>> longest;  // file, the longest before it
   uint64_t before = 0;

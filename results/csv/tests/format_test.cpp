@@ -181,7 +181,7 @@ TEST(FormatExponent, LeavesTextsWithoutExponentAlone) {
 
 // The history tables append their cells without the formatter; they must read as it prints them.
 TEST(HistoryCells, AppendedCellsMatchTheFormatter) {
-  std::vector<int32_t> times = {0,   1,    49,   50,   51,    149,     150,     250,       350,       9999950,
+  std::vector<int32_t> times = {0, 1, 49, 50, 51, 149, 150, 250, 350, 9999950,
                                 -50, -100, -150, -500, -9900, -10000, -990000, 2147483647, 2147483600, -2147483600,
                                 -2147483647 - 1};
   for (int32_t t = -100000; t < 2000000; t += 50) times.push_back(t);
@@ -223,9 +223,11 @@ TEST(ConvertUnitLabel, SwapsTfForKnOnlyInUnitSystemZero) {
 
 TEST(ConvertUnitLabel, NeverTakesATrailByteForT) {
   // 0x83 0x74 is one double-byte character whose trail byte is 't'.
-  std::string text = "\x83\x74" "f(tf)";
+  std::string text = "\x83\x74"
+                     "f(tf)";
   ConvertUnitLabel(text, 0);
-  EXPECT_EQ(text, "\x83\x74" "f(kN)");
+  EXPECT_EQ(text, "\x83\x74"
+                  "f(kN)");
 }
 
 TEST(RuleSkeletonMatches, FollowsTheRuleFamilies) {

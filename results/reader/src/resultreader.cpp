@@ -493,7 +493,7 @@ void ResultReader::ForgetHistoryTables() {
 }
 
 const ResultReader::HistoryTable* ResultReader::OtherHistoryTableOf(int32_t unit, int32_t kind, int32_t field,
-                                                                     int32_t p, int32_t t) {
+                                                                    int32_t p, int32_t t) {
   if (unit < core::UNIT_HISTORY_SHORT || unit > core::UNIT_HISTORY_EMPTY) return nullptr;
   const size_t slot = static_cast<size_t>(unit - core::UNIT_HISTORY_SHORT);
   HistoryTable& table = historyTables_[slot];
@@ -647,12 +647,12 @@ void ResultReader::LoadHistoryTable(HistoryTable& table, int32_t unit, int32_t k
   }
   const bool whole_steps = together && !riderPlans_.empty();
   const bool spans = !together && !riderPlans_.empty();
-  const int64_t span_first = whole_steps ? 0 : span[0];  // where the staging of a step starts
+  const int64_t span_first = whole_steps ? 0 : span[0];                           // where the staging of a step starts
   const int64_t lead = whole_steps || spans ? first_record - 1 - span_first : 0;  // records before the batch's
-  const int64_t step_records = spans ? span[1] - span[0] : per_step;  // records a step's own read reads
-  const int64_t stride = (together ? size : step_records) * width;  // staging bytes from one step to the next
+  const int64_t step_records = spans ? span[1] - span[0] : per_step;              // records a step's own read reads
+  const int64_t stride = (together ? size : step_records) * width;                // staging bytes from one step to the next
   const size_t staging_bytes = static_cast<size_t>(whole_steps ? steps_in_hand * step_bytes
-                                                  : together   ? (steps_in_hand - 1) * step_bytes + per_step * width
+                                                   : together  ? (steps_in_hand - 1) * step_bytes + per_step * width
                                                                : steps_in_hand * stride);
   // Reads `count` records from `record` on, those past the last that may be read as 0.
   auto read = [&](int64_t record, int64_t count, unsigned char* out) {
@@ -860,7 +860,7 @@ unsigned char* ResultReader::PlanHistoryRiders(int32_t unit, int32_t kind, int64
 }
 
 const unsigned char* ResultReader::HistoryWindowRecord(int32_t t, int32_t t0, int32_t dt, int32_t unit, int32_t kind,
-                                                      int32_t field, int32_t p) {
+                                                       int32_t field, int32_t p) {
   core::CoreState& state = *state_;
   // The checks of the record-by-record getters: the address inside the kind's tables, the
   // record inside the file.
@@ -938,7 +938,7 @@ double ResultReader::OtherHistoryReal(int32_t t, int32_t t0, int32_t dt, int32_t
 }
 
 int16_t ResultReader::TableHistoryShort(int32_t t, int32_t t0, int32_t dt, int32_t unit, int32_t kind, int32_t field,
-                                   int32_t p) {
+                                        int32_t p) {
   if (!ready_) return 0;
   try {
     if (unit == core::UNIT_HISTORY_SHORT && dt > 0 && t >= t0) {

@@ -252,13 +252,13 @@ class ResultReader {
     // column[f]: where field f lies among the kept ones, -1 when not kept (up to field 64; the
     // fields after it are kept when the kind has them, in column f - 1).
     int32_t column[kMaskFields + 1] = {};
-    bool allFields = false;        // every field kept, in column f - 1
-    int32_t width = 4;             // bytes of a record: 2 on unit 36
-    int64_t steps = 0;             // steps the file holds for them; later steps read 0
+    bool allFields = false;  // every field kept, in column f - 1
+    int32_t width = 4;       // bytes of a record: 2 on unit 36
+    int64_t steps = 0;       // steps the file holds for them; later steps read 0
     // The records as stored (little-endian). Kept from one load to the next, so that loading
     // another kind reuses its memory.
     std::unique_ptr<unsigned char[], TableMemoryDelete> records;
-    size_t capacity = 0;  // bytes
+    size_t capacity = 0;            // bytes
     unsigned char* data = nullptr;  // the values: records, or a rider's part of its block
     size_t Values() const {
       return static_cast<size_t>(items) * static_cast<size_t>(steps) * static_cast<size_t>(columns);
@@ -451,7 +451,7 @@ class ResultReader {
   // records lie in a step.
   struct RiderPlan {
     HistoryTable* table;
-    int64_t base;  // records before the kind's in each step
+    int64_t base;   // records before the kind's in each step
     KeptRuns runs;  // of the fields kept, when not all of them
   };
   std::vector<RiderPlan> riderPlans_;

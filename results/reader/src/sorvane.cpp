@@ -55,11 +55,17 @@ template <typename Value, Value (sorvane::ResultReader::*read)(int32_t, int32_t,
 
 extern "C" {
 
-SORVANE_API int32_t FileInInit(void) { return Guarded<int32_t>(-1, [] { return TheReader().Init(); }); }
+SORVANE_API int32_t FileInInit(void) {
+  return Guarded<int32_t>(-1, [] { return TheReader().Init(); });
+}
 
-SORVANE_API int32_t FileInOpen(void) { return Guarded<int32_t>(-1, [] { return TheReader().OpenModelStore(); }); }
+SORVANE_API int32_t FileInOpen(void) {
+  return Guarded<int32_t>(-1, [] { return TheReader().OpenModelStore(); });
+}
 
-SORVANE_API int32_t FileInClose(void) { return Guarded<int32_t>(-1, [] { return TheReader().CloseModelStore(); }); }
+SORVANE_API int32_t FileInClose(void) {
+  return Guarded<int32_t>(-1, [] { return TheReader().CloseModelStore(); });
+}
 
 SORVANE_API int16_t GetShortData(int32_t unit, int32_t kind, int32_t field, int32_t item, int32_t sub1, int32_t sub2) {
   return Guarded<int16_t>(0, [&] { return TheReader().GetShort(unit, kind, field, item, sub1, sub2); });
@@ -135,9 +141,13 @@ SORVANE_API int32_t CloseRspFile(int32_t wave, int32_t unit) {
   return Guarded<int32_t>(-1, [&] { return TheReader().CloseResult(wave, unit); });
 }
 
-SORVANE_API int32_t WaveFileOpen(void) { return Guarded<int32_t>(-1, [] { return TheReader().OpenWaveList(); }); }
+SORVANE_API int32_t WaveFileOpen(void) {
+  return Guarded<int32_t>(-1, [] { return TheReader().OpenWaveList(); });
+}
 
-SORVANE_API int32_t WaveFileClose(void) { return Guarded<int32_t>(-1, [] { return TheReader().CloseWaveList(); }); }
+SORVANE_API int32_t WaveFileClose(void) {
+  return Guarded<int32_t>(-1, [] { return TheReader().CloseWaveList(); });
+}
 
 SORVANE_API int32_t GetWaveName(const char* name, char* text) {
   try {
@@ -180,7 +190,7 @@ SORVANE_API int16_t GetTimeShtData(int32_t time, int32_t start, int32_t interval
     return value;
   }
   return HistoryOtherwise<int16_t, &sorvane::ResultReader::TableHistoryShort>(time, start, interval, unit, kind,
-                                                                             field, position);
+                                                                              field, position);
 }
 
 SORVANE_API int32_t GetLastFailure(char* text) {

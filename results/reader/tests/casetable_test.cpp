@@ -52,7 +52,10 @@ TEST(CaseWaveTable, GroupsCasesAndDistinctWavesOfTheStandardFolder) {
   EXPECT_EQ(table.FindWaveIndex(5), 2);
   EXPECT_EQ(table.FindWaveIndex(7), -1);
   EXPECT_EQ(table.FindWaveIndex(0), -1);
-  struct Case { int wave; int32_t flag, interval, start, end, step; };
+  struct Case {
+    int wave;
+    int32_t flag, interval, start, end, step;
+  };
   const Case waves[] = {
       {3, 1, 10000, 0, 40000, 10000},
       {12, 1, 20000, 10000, 50000, 10000},  // the window ends before the analysis
@@ -80,10 +83,10 @@ TEST(CaseWaveTable, CasesAreCappedByTheWaveNumberCountAndEmptyGroupsReadNothing)
     std::vector<int> expectedWaves;
   };
   const Case cases[] = {
-      {{{1, 2, 1}}, {3}, 2, {2}, {1, 2}},          // the header says 3 cases, word 39 allows 2
+      {{{1, 2, 1}}, {3}, 2, {2}, {1, 2}},                       // the header says 3 cases, word 39 allows 2
       {{{2, 0, 1}, {}, {2}}, {3, 0, 1}, 3, {3, 0, 1}, {2, 1}},  // an empty group between two
-      {{}, {}, 2, {}, {}},                          // no groups at all
-      {{{-1, 2}}, {2}, 2, {2}, {-1, 2}},            // a negative wave number names no wave
+      {{}, {}, 2, {}, {}},                                      // no groups at all
+      {{{-1, 2}}, {2}, 2, {2}, {-1, 2}},                        // a negative wave number names no wave
   };
   for (const Case& c : cases) {
     testsupport::ScratchDir dir;

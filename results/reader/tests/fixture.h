@@ -20,14 +20,14 @@ struct ModelSpec {
   std::vector<int> floorPoints = {4, 0, 2};  // per floor
   int mssSprings = 4;                        // one multi-shear-spring element with this many springs
   int verticalSprings = 1;
-  int frameLevels = 3, frameElements = 2;    // one X frame
-  int waveNumbers = 12;                      // header word 39
+  int frameLevels = 3, frameElements = 2;                           // one X frame
+  int waveNumbers = 12;                                             // header word 39
   std::vector<std::vector<int16_t>> groups = {{3, 12, 0}, {3, 5}};  // wave number of every case
-  std::vector<int> groupCaseCounts;          // header case counts; empty: the sizes of `groups`
-  bool floorHistories = true;                // every floor has a history position
+  std::vector<int> groupCaseCounts;                                 // header case counts; empty: the sizes of `groups`
+  bool floorHistories = true;                                       // every floor has a history position
   bool groundHistory = true;
   bool baseHistory = true;
-  int runStage = 3;                          // RUN_STAGE_FIELD: the response analysis completed
+  int runStage = 3;  // RUN_STAGE_FIELD: the response analysis completed
 };
 
 // One component of a wave: the wave record file's name and title.

@@ -103,7 +103,11 @@ TEST_F(HistoryTableTest, EveryValueOfEveryBatchIsTheOneItsRecordHolds) {
   for (size_t budget : {size_t(1), size_t(700), size_t(1500), size_t(1) << 20}) {
     sorvane::ResultReader reader(budget);
     ASSERT_EQ(reader.Init(), 0);
-    struct Wave { int number; int32_t start, interval; int steps; };
+    struct Wave {
+      int number;
+      int32_t start, interval;
+      int steps;
+    };
     for (const Wave& w : {Wave{3, 0, 10000, 5}, Wave{12, 10000, 20000, 3}}) {
       ASSERT_EQ(reader.OpenHistory(w.number), 0);
       for (int kind : {2, 1, 21}) {
@@ -178,7 +182,7 @@ TEST_F(HistoryTableTest, ReadsAlongItemsLoadATablePerKind) {
     size_t small;
     int64_t share, loads;
   } settings[] = {
-      {0, int64_t(1) << 40, 3},                          // only the fields asked for, no kind rides along
+      {0, int64_t(1) << 40, 3},                         // only the fields asked for, no kind rides along
       {sorvane::ResultReader::kSmallTableBytes, 1, 1},  // every kind rides along (the folder's file is small)
   };
   for (const auto& [small, share, expected_loads] : settings) {
@@ -494,7 +498,11 @@ TEST_F(HistoryTableTest, StepByStepReadsAnswerFromWindowsOfAnySize) {
   for (size_t window : {size_t(4), size_t(12), size_t(100), sorvane::ResultReader::kHistoryWindowBytes}) {
     sorvane::ResultReader reader(sorvane::ResultReader::kHistoryTableBytes, window);
     ASSERT_EQ(reader.Init(), 0);
-    struct Wave { int number; int32_t start, interval; int steps; };
+    struct Wave {
+      int number;
+      int32_t start, interval;
+      int steps;
+    };
     for (const Wave& w : {Wave{3, 0, 10000, 5}, Wave{12, 10000, 20000, 3}}) {
       ASSERT_EQ(reader.OpenHistory(w.number), 0);
       const int64_t loads = reader.history_table_loads();
@@ -576,8 +584,8 @@ TEST_F(HistoryTableTest, FieldsAskedForLaterReadTheirRecords) {
   CurrentFolder here(dir.path());
   struct Pattern {
     const char* name;
-    std::vector<int> fields;        // asked at every step
-    std::vector<int> extra;         // asked at the steps below only, before the others
+    std::vector<int> fields;  // asked at every step
+    std::vector<int> extra;   // asked at the steps below only, before the others
     std::vector<int> extraSteps;
   };
   const std::vector<Pattern> patterns = {

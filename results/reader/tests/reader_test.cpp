@@ -123,7 +123,10 @@ TEST_F(ReaderTest, ModelStoreValuesAreReadOnlyWhileTheStoreIsOpen) {
 
 TEST_F(ReaderTest, RecordNumbersFollowTheStoreRule) {
   core::CoreState& s = folder.state();
-  struct Case { int unit, kind, field, item, sub1, sub2; int32_t record; };
+  struct Case {
+    int unit, kind, field, item, sub1, sub2;
+    int32_t record;
+  };
   const Case cases[] = {
       {24, 0, 7, 12, 4, 0, 7 + 60 + 880},
       {24, 0, 1, 1, 1, 0, 1},
@@ -146,7 +149,10 @@ TEST_F(ReaderTest, RecordNumbersFollowTheStoreRule) {
 
 TEST_F(ReaderTest, TextsAreFinishedAndCut) {
   FileInOpen();
-  struct Case { int unit, kind, field, item; const char* text; };
+  struct Case {
+    int unit, kind, field, item;
+    const char* text;
+  };
   const Case labels[] = {
       {22, 2, 1, 1, "1FL"},
       {22, 2, 1, 2, "ROOF"},   // five characters, cut to four
@@ -182,7 +188,10 @@ TEST_F(ReaderTest, TextsAreFinishedAndCut) {
 
 TEST(ReaderSlots, LongSlotsAreCutTo255WithoutSplittingACharacter) {
   testsupport::ScratchDir dir;
-  struct Case { std::string value; std::string expected; };
+  struct Case {
+    std::string value;
+    std::string expected;
+  };
   const std::string wide = "表";  // two bytes whose trail byte is a backslash
   ASSERT_EQ(wide.size(), 2u);
   const Case cases[] = {
@@ -218,16 +227,19 @@ TEST_F(ReaderTest, HeaderTablesAreReadFromTheFileOnEveryCall) {
   EXPECT_EQ(GetVol22Data(2), 2);
   EXPECT_EQ(GetVol2Data(2, 0), GetVol22Data(2));
   EXPECT_EQ(GetVol12Data(0, 0, 2), GetVol22Data(2));
-  struct Case { int floor; int16_t points; };
+  struct Case {
+    int floor;
+    int16_t points;
+  };
   for (const Case& c : {Case{1, 4}, Case{2, 0}, Case{3, 2}}) {
     EXPECT_EQ(GetVol2Data(c.floor, 2), c.points);
     EXPECT_EQ(GetVol12Data(0, 2, c.floor), c.points);
   }
-  EXPECT_EQ(GetVol12Data(1, 1, 1), 3);   // the X frame's mass points
-  EXPECT_EQ(GetVol12Data(1, 1, 2), 2);   // and its elements
-  EXPECT_EQ(GetVol12Data(2, 1, 1), 0);   // no Y frame
+  EXPECT_EQ(GetVol12Data(1, 1, 1), 3);  // the X frame's mass points
+  EXPECT_EQ(GetVol12Data(1, 1, 2), 2);  // and its elements
+  EXPECT_EQ(GetVol12Data(2, 1, 1), 0);  // no Y frame
   EXPECT_EQ(GetVol12Data(1, 65536 + 1, 2), 2);
-  EXPECT_EQ(GetVol12Data(3, 1, 1), 0);   // outside the table's shape
+  EXPECT_EQ(GetVol12Data(3, 1, 1), 0);  // outside the table's shape
   EXPECT_EQ(GetVol2Data(201, 2), 0);
   EXPECT_EQ(GetVol2Data(1, 3), 0);
   EXPECT_EQ(GetVol22Data(21), 0);
@@ -256,14 +268,14 @@ TEST_F(ReaderTest, ResultFilesOfAWave) {
   EXPECT_EQ(GetDoubleData(33, 2, 7, 2, 0, 0), 0.0);
   EXPECT_EQ(OpenRspFile(3, 34), 0);
   EXPECT_EQ(CloseRspFile(3, 34), 0);
-  EXPECT_EQ(OpenRspFile(5, 31), -1);   // wave 5 wrote no results
+  EXPECT_EQ(OpenRspFile(5, 31), -1);  // wave 5 wrote no results
   // A result file one record short of what the response program writes is refused, closed.
   const std::string path = folder.work() + "/W03Rsp03.KX5";
   const std::string bytes = testsupport::ReadBytes(path);
   testsupport::WriteBytes(path, bytes.substr(0, bytes.size() - 8));
   EXPECT_EQ(OpenRspFile(3, 33), -1);
   EXPECT_EQ(GetDoubleData(33, 2, 7, 2, 0, 0), 0.0);
-  EXPECT_EQ(OpenRspFile(3, 35), -1);   // not a result unit
+  EXPECT_EQ(OpenRspFile(3, 35), -1);    // not a result unit
   EXPECT_EQ(OpenRspFile(100, 31), -1);  // does not fit the two digits
 }
 
@@ -356,7 +368,7 @@ TEST_F(ReaderTest, TimeHistoriesOfWave3AndWave12) {
   CloseTimeFile(12);
   CloseTimeFile(12);
   EXPECT_EQ(GetTimeDblData(10000, 10000, 20000, 38, 21, 2, 1), 0.0);  // closed
-  EXPECT_EQ(OpenTimeFile(5), -1);  // no history files
+  EXPECT_EQ(OpenTimeFile(5), -1);                                     // no history files
 }
 
 TEST_F(ReaderTest, AShortHistoryFileReadsZeroBeyondItsEnd) {

@@ -87,7 +87,7 @@ namespace {
 struct Ved1Entry {
   double A[5][6] = {}, B[5][6] = {};  // [row][column], rows 1-4, columns 1-5
   double FA[6] = {}, FB[6] = {};
-  double limit[5] = {};               // gamma min, gamma max, omega min, omega max
+  double limit[5] = {};  // gamma min, gamma max, omega min, omega max
 };
 
 double CatalogueReal(const Ved1Catalogue& c, int p) {
@@ -167,7 +167,7 @@ bool UpdateMssDevice(int unitFlag, int mode, int timeMode, double dt, double ome
   double a[3], b[3];
   bool maxwell = false;
   for (int j = 1; j <= 3; ++j) {
-    const auto K_ = [&](const double (&tab)[5][6], double F) {
+    const auto K_ = [&](const double(&tab)[5][6], double F) {
       return std::pow(gc, tab[j][2] * T * T + tab[j][3] * T + tab[j][4]) * F * S * tab[j][1] * std::pow(wc, tab[j][5]);
     };
     const double KA = K_(cat.A, FA), KB = K_(cat.B, FB);

@@ -59,8 +59,8 @@ struct State {
 
 State LoadState(core::CoreState& s, const ElementAddress& e) {
   State st{};
-  double* v[] = {&st.G,   &st.b,       &st.c,   &st.kr,     &st.gamma,  &st.tauF,   &st.tauA,
-                 &st.tau, &st.a,       &st.maxRate, &st.refRate, &st.T, &st.energy, &st.gammaMax};
+  double* v[] = {&st.G, &st.b, &st.c, &st.kr, &st.gamma, &st.tauF, &st.tauA,
+                 &st.tau, &st.a, &st.maxRate, &st.refRate, &st.T, &st.energy, &st.gammaMax};
   for (int i = 0; i < 14; ++i) *v[i] = ResultReal(s, e, DeviceStateField(e.kind, 21 + i));
   st.flag = ResultShort(s, e, 1);
   st.rateState = ResultShort(s, e, 2);
@@ -68,8 +68,8 @@ State LoadState(core::CoreState& s, const ElementAddress& e) {
 }
 
 void StoreState(core::CoreState& s, const ElementAddress& e, const State& st) {
-  const double v[] = {st.G,   st.b, st.c,       st.kr,      st.gamma, st.tauF,   st.tauA,
-                      st.tau, st.a, st.maxRate, st.refRate, st.T,     st.energy, st.gammaMax};
+  const double v[] = {st.G, st.b, st.c, st.kr, st.gamma, st.tauF, st.tauA,
+                      st.tau, st.a, st.maxRate, st.refRate, st.T, st.energy, st.gammaMax};
   for (int i = 0; i < 14; ++i) PutResultReal(s, e, DeviceStateField(e.kind, 21 + i), v[i]);
   PutResultShort(s, e, 1, st.flag);
   PutResultShort(s, e, 2, st.rateState);

@@ -7,8 +7,8 @@ namespace devices {
 
 namespace {
 
-constexpr double kTolerance = 0.001;   // secant against the stiffness used
-constexpr double kRelaxation = 0.01;   // share of the way towards the secant per pass
+constexpr double kTolerance = 0.001;  // secant against the stiffness used
+constexpr double kRelaxation = 0.01;  // share of the way towards the secant per pass
 
 // A coefficient at or below zero leaves its element out of the series sum (rigid).
 double Compliance(double k, double c, double m, double h) {

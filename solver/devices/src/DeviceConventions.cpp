@@ -9,9 +9,16 @@ namespace devices {
 
 bool KindCanCarryDevice(int kind) {
   switch (kind) {
-    case core::TABLE_MUSS: case core::TABLE_BMSS: case core::TABLE_MUSS_SPRING: case core::TABLE_BMSS_SPRING:
-    case core::TABLE_FLTO: case core::TABLE_BATO: case core::TABLE_SWAY: case core::TABLE_ROCK:
-    case core::TABLE_FREL: case core::TABLE_VERT:
+    case core::TABLE_MUSS:
+    case core::TABLE_BMSS:
+    case core::TABLE_MUSS_SPRING:
+    case core::TABLE_BMSS_SPRING:
+    case core::TABLE_FLTO:
+    case core::TABLE_BATO:
+    case core::TABLE_SWAY:
+    case core::TABLE_ROCK:
+    case core::TABLE_FREL:
+    case core::TABLE_VERT:
       return true;
     default:
       return false;

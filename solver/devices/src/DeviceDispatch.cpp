@@ -23,11 +23,26 @@ constexpr DeviceEntry Stored() { return DeviceEntry{DeviceAction::kStoredStiffne
 constexpr DeviceEntry Element() { return DeviceEntry{DeviceAction::kElementStiffness, "element stiffness"}; }
 constexpr DeviceEntry SpringReset() { return DeviceEntry{DeviceAction::kSpringStateReset, "InitSpringState"}; }
 // A family routine with its implementation.
-constexpr DeviceEntry With(DeviceEntry e, DeviceSetupFn f) { e.setup = f; return e; }
-constexpr DeviceEntry With(DeviceEntry e, DeviceWaveInitFn f) { e.waveInit = f; return e; }
-constexpr DeviceEntry With(DeviceEntry e, DeviceStiffnessFn f) { e.stiffness = f; return e; }
-constexpr DeviceEntry With(DeviceEntry e, DeviceStepFn f) { e.stepRoutine = f; return e; }
-constexpr DeviceEntry With(DeviceEntry e, DeviceCatalogueStiffnessFn f) { e.catalogueStiffness = f; return e; }
+constexpr DeviceEntry With(DeviceEntry e, DeviceSetupFn f) {
+  e.setup = f;
+  return e;
+}
+constexpr DeviceEntry With(DeviceEntry e, DeviceWaveInitFn f) {
+  e.waveInit = f;
+  return e;
+}
+constexpr DeviceEntry With(DeviceEntry e, DeviceStiffnessFn f) {
+  e.stiffness = f;
+  return e;
+}
+constexpr DeviceEntry With(DeviceEntry e, DeviceStepFn f) {
+  e.stepRoutine = f;
+  return e;
+}
+constexpr DeviceEntry With(DeviceEntry e, DeviceCatalogueStiffnessFn f) {
+  e.catalogueStiffness = f;
+  return e;
+}
 using namespace adapters;
 
 // Columns: pre-check set-up, per-wave initialiser, assembly stiffness, frequency stiffness,

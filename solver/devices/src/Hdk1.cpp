@@ -316,7 +316,7 @@ void UpdateDevice300(core::CoreState& st, const ElementAddress& e, const core::C
   s.branch = I[18 - 1];
   s.level = I[19 - 1];
   double* words[13] = {&s.tangent, &s.xP, &s.Fpos, &s.TP, &s.xQ, &s.Fneg, &s.TQ,
-                       &s.xmax,    &s.Fmax, &s.xmin, &s.Fmin, &s.xo, &s.Fo};
+                       &s.xmax, &s.Fmax, &s.xmin, &s.Fmin, &s.xo, &s.Fo};
   for (int j = 0; j < 13; ++j) *words[j] = R[21 + j - 1];
   double F = 0.0;
   {

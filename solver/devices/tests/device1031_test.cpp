@@ -19,15 +19,15 @@ RestoringForceRecord Record1031(int tmode, int fmode, int series) {
   r.integers[2] = static_cast<int16_t>(tmode);
   r.integers[3] = static_cast<int16_t>(fmode);
   r.integers[4] = static_cast<int16_t>(series);
-  r.integers[5] = 2;  // Nd
-  r.reals[0] = 4000.0;   // A
-  r.reals[1] = 8.0;      // t
-  r.reals[2] = 30.0;     // T0
-  r.reals[3] = 1.5;      // period
-  r.reals[4] = 900.0;    // series stiffness per unit
-  r.reals[5] = 1.1;      // modulus multiplier
-  r.reals[6] = 20.0;     // angle
-  r.reals[7] = 3.0;      // m48
+  r.integers[5] = 2;    // Nd
+  r.reals[0] = 4000.0;  // A
+  r.reals[1] = 8.0;     // t
+  r.reals[2] = 30.0;    // T0
+  r.reals[3] = 1.5;     // period
+  r.reals[4] = 900.0;   // series stiffness per unit
+  r.reals[5] = 1.1;     // modulus multiplier
+  r.reals[6] = 20.0;    // angle
+  r.reals[7] = 3.0;     // m48
   return r;
 }
 
@@ -96,7 +96,6 @@ TEST(Device1031, RecordsWithoutConstantsOrWithUnlistedModesAreRefused) {
     EXPECT_EQ(r.integers, before.integers);
   }
 }
-
 
 TEST(Device1031, EntryOnTheWorkCopyMatchesTheRecordForm) {
   RestoringForceRecord r = Record1031(1, 0, 1);

@@ -157,7 +157,6 @@ TEST(Device1032, UnlistedEntryOrFrequencyModeIsRefused) {
   }
 }
 
-
 // The element update's entry with the state words one by one gives what the state form gives,
 // updates the words it owns and leaves the caller's motion as it was.
 TEST(Device1032, EntryWithStateWordsMatchesTheStateForm) {

@@ -10,7 +10,7 @@ namespace {
 
 using namespace devices;
 
-const double kP[16] = {0,   0.01, 0.02, 0.005, 0.04, 0.1,    0.5, 0.001,
+const double kP[16] = {0, 0.01, 0.02, 0.005, 0.04, 0.1, 0.5, 0.001,
                        0.01, 80000.0, 0.1, 0.05, 1.0, 1.0, 10.0, 1000.0};
 
 Device3001Parameters Params(double T = 25.0, double p9 = 80000.0) {

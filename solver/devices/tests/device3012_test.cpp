@@ -97,7 +97,6 @@ TEST(Device3012, FrequencyStiffnessWithTheSeriesSpring) {
   EXPECT_EQ(ratio, 0.0);
 }
 
-
 // A type-1 or type-2 record: A = 100, t = 2, T = 20, a44 = 1.1, a45 = 1, count 2, multiplier 1.5.
 RestoringForceRecord Record3012(int type, int series = 0, double ks = 0.0, double theta = 0.0) {
   RestoringForceRecord r;

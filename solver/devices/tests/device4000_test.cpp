@@ -162,7 +162,7 @@ TEST(Device4005, SpreadSpringsTakeTheCode4000RuleForTheStoredValue) {
     EXPECT_EQ(s.MS(sp, 23), 2);
     EXPECT_NEAR(s.M(sp, 41), 0.5 * ratio, 1e-12);
     EXPECT_NEAR(s.M(sp, 28), 3.0 * ratio, 1e-12);  // its share of field 42
-    EXPECT_EQ(s.M(sp, 38), 4.0);                    // its copy of field 43
+    EXPECT_EQ(s.M(sp, 38), 4.0);                   // its copy of field 43
     EXPECT_EQ(s.M(sp, 47), 2.0);
     EXPECT_NEAR(s.M(sp, 49), 8.0 * ratio, 1e-12);
   }

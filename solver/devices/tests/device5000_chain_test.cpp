@@ -41,7 +41,7 @@ TEST(Device5000Chain, DashpotOnlyGivesCOverHAndForceFollowsTheChainVelocity) {
   EXPECT_DOUBLE_EQ(ch.R(16), c);
   for (double x : kPath) {
     const double F = ch.Step(dt, x);
-    EXPECT_NEAR(F, c * ch.R(15), 1e-9) << x;           // F = c v with the trapezoidal velocity
+    EXPECT_NEAR(F, c * ch.R(15), 1e-9) << x;  // F = c v with the trapezoidal velocity
     EXPECT_NEAR(ch.R(Device5000BranchWord(1) + 12), ch.R(15), 1e-12);
   }
 }
@@ -176,7 +176,7 @@ TEST(Device5000Laws, Dashpot) {
   // c = 10, v_lim = 0.5, alpha = 0.2 (bilinear ratio) or 0.5 (power exponent).
   const Case cases[] = {
       {0, -2.0, 10.0, -20.0},
-      {1, 0.5, 10.0, 5.0},                // at the limit: still linear
+      {1, 0.5, 10.0, 5.0},  // at the limit: still linear
       {1, -1.5, 2.0, -(2.0 * 1.0 + 5.0)},
       {2, 0.5, 10.0 * std::pow(0.5, -0.5), 0.5 * 10.0 * std::pow(0.5, -0.5)},
       {2, 4.0, 0.5 * 10.0 * std::pow(4.0, -0.5), 10.0 * 2.0},

@@ -144,10 +144,10 @@ TEST(Device92, HandComputedLoopWithSlipAndFallingBranch) {
       {0.4, 20.0, 0, 0, 0},    // reversal: both elastic
       {0.2, -7.0, 2, -1, 10},  // A yields, B slips at zero force
       {-0.2, -41.0, 2, -1, -1},
-      {0.1, 10.0, 2, 1, 10},   // B slips towards its largest excursion
-      {0.45, 39.5, 1, 1, 0},   // re-loads with a4 from the end of the slip
+      {0.1, 10.0, 2, 1, 10},  // B slips towards its largest excursion
+      {0.45, 39.5, 1, 1, 0},  // re-loads with a4 from the end of the slip
       {0.6, 49.0, 1, 1, 2},
-      {3.0, 39.0, 0, 1, 2},    // B's force would turn negative: held at 0
+      {3.0, 39.0, 0, 1, 2},  // B's force would turn negative: held at 0
   };
   for (const Step& st : steps) {
     const devices::DeviceStepResult r = devices::Device92Rule(p, st.x, s);

@@ -61,7 +61,7 @@ TEST(Device91Store, ConstantsStartStateAndStepsThroughTheStateBlock) {
   EXPECT_EQ(w.I[14], 1);
   EXPECT_EQ(w.I[10], 1);
   EXPECT_NEAR(w.R[20], 2.0 * c * c * 10.0, 1e-12);
-  EXPECT_NEAR(w.R[100], 0.1 / c, 1e-12);       // last break point in element terms
+  EXPECT_NEAR(w.R[100], 0.1 / c, 1e-12);  // last break point in element terms
   EXPECT_NEAR(w.R[101], 10.0 * c * 2.0, 1e-12);
   EXPECT_NEAR(s.Res(kFrame, 23), 0.2, 1e-15);  // device deformation kept in the block
   // Another code in integer 1: nothing happens.

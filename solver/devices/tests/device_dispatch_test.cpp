@@ -18,7 +18,12 @@ constexpr DeviceCaller kFreq = DeviceCaller::kFrequencyStiffness;
 constexpr DeviceCaller kStep = DeviceCaller::kStep;
 
 TEST(DeviceDispatch, EveryCodeAndCallerSelectsItsRoutine) {
-  struct Case { int code; DeviceCaller caller; DeviceAction action; const char* routine; };
+  struct Case {
+    int code;
+    DeviceCaller caller;
+    DeviceAction action;
+    const char* routine;
+  };
   const Case cases[] = {
       {91, kSetup, DeviceAction::kFamilyRoutine, "InitDevice91"},
       {91, kInit, DeviceAction::kFamilyRoutine, "InitDevice91"},
@@ -146,7 +151,11 @@ TEST(DeviceDispatch, CodesWithoutFamilyRoutineRunNothing) {
 }
 
 TEST(DeviceDispatch, ConversionsAreKeyedByTheInputCode) {
-  struct Case { int source, result; const char* routine; bool built; };
+  struct Case {
+    int source, result;
+    const char* routine;
+    bool built;
+  };
   const Case cases[] = {{90, 0, "PrepareDevice90", true},
                         {93, 92, "SetDevice92FromCode93", true},
                         {10911, 91, "SetDevice91FromCatalogue", true},

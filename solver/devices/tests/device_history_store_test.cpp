@@ -29,8 +29,8 @@ TEST(DeviceHistoryStore, PlacementAtTheMemoryBoundary) {
     bool inMemory;
   };
   const Case cases[] = {
-      {3, 500, 500, 2999, 4500000, true},   // 500 devices of the 3000-strain window fill memory exactly
-      {3, 501, 1, 2995, 4501488, false},    // m = 1,500,496: beyond the array
+      {3, 500, 500, 2999, 4500000, true},  // 500 devices of the 3000-strain window fill memory exactly
+      {3, 501, 1, 2995, 4501488, false},   // m = 1,500,496: beyond the array
       {3, 501, 501, 2999, 4509000, false},
       {2, 450, 450, 4999, 4500000, true},
       {2, 451, 1, 4990, 4500982, false},

@@ -142,7 +142,11 @@ TEST(MultiShearViscous, MaxwellTermsSumAndRatio) {
   EXPECT_DOUBLE_EQ(ratio, 2.0 * sum / h / 8.0);
   EXPECT_DOUBLE_EQ(factor, 0.25);
 
-  struct Case { int code, rate; double h, ref; bool ratioSet; };
+  struct Case {
+    int code, rate;
+    double h, ref;
+    bool ratioSet;
+  };
   const Case cases[] = {
       {1005, 0, 0.01, 8.0, false},
       {1005, 1, 0.0, 8.0, false},
@@ -244,7 +248,12 @@ TEST(MultiShearSkeleton, GroupAVariantsLeaveTheSecondSegmentEarly) {
   // Unloading on the second segment from 0.03 to 0.02: variants 2 and 3 (with a large enough
   // offset) see the next point inside the first segment and return to the centre line.
   GroupA t;
-  struct Case { int variant; double offset; double Q, kt; int b; };
+  struct Case {
+    int variant;
+    double offset;
+    double Q, kt;
+    int b;
+  };
   const Case cases[] = {
       {1, 0.0, 1.1, 10.0, 2},
       {2, 0.0, 1.2, 60.0, 1},

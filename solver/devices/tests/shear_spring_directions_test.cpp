@@ -11,7 +11,10 @@ constexpr double kPi = 3.141592653589793;
 TEST(ShearSprings, SharesByModeForTwoAndFourSprings) {
   const double r2 = std::sqrt(2.0);
   // n = 2: directions 0 and pi/2, S1 = S2 = 1. n = 4: S2 = 2, S1 = 1 + sqrt 2.
-  struct Case { int n, mode; double share; };
+  struct Case {
+    int n, mode;
+    double share;
+  };
   const Case cases[] = {
       {2, 0, 6.0},
       {2, 1, 6.0},

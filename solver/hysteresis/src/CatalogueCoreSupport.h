@@ -50,7 +50,10 @@ inline void UpdatePeaks(HysteresisState& w, int d, double xe, double Fe) {
 }
 
 // How a reversal counts on the transition level L: on from the level it found, or from 1.
-enum class ReversalLevel { kCountOn, kRestart };
+enum class ReversalLevel {
+  kCountOn,
+  kRestart
+};
 
 // The point (x0, F0) where the velocity turned in this step, found back from the previous step's
 // end along the tangent and never beyond the start or the end of the step on the side left (-d).

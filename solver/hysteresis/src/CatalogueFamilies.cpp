@@ -12,7 +12,16 @@ namespace hyst {
 
 namespace {
 
-enum class Kind { HDR1, LPR1, LPR2, LPR3, SNR1, ERB1, HDR1_HISTORY, LPR1_HISTORY };
+enum class Kind {
+  HDR1,
+  LPR1,
+  LPR2,
+  LPR3,
+  SNR1,
+  ERB1,
+  HDR1_HISTORY,
+  LPR1_HISTORY
+};
 
 struct DriverRow {
   int firstCode;  // accepted codes: firstCode to firstCode + 9
@@ -108,10 +117,10 @@ void RunFamily(Kind kind, core::CoreState& core, const ElementAddress& at, std::
 
 }  // namespace
 
-#define HYST_DEFINE_DRIVER(Name, K)                                                                     \
-  void Name(core::CoreState& core, const ElementAddress& at, std::int32_t step,                         \
-            const core::CatalogueTableSet& catalogue, HysteresisState& state, std::ostream& console) {  \
-    RunFamily(K, core, at, step, catalogue, state, console);                                            \
+#define HYST_DEFINE_DRIVER(Name, K)                                                                    \
+  void Name(core::CoreState& core, const ElementAddress& at, std::int32_t step,                        \
+            const core::CatalogueTableSet& catalogue, HysteresisState& state, std::ostream& console) { \
+    RunFamily(K, core, at, step, catalogue, state, console);                                           \
   }
 
 HYST_DEFINE_DRIVER(RunHdr1Family, Kind::HDR1)

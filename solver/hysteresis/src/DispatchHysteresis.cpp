@@ -58,24 +58,49 @@ enum class Route {
 
 Route RouteOf(int code) {
   switch (code) {
-    case 0: case 98: return Route::kFrame;
+    case 0:
+    case 98: return Route::kFrame;
     case 10: return Route::kModel10;
-    case 20: case 30: return Route::kModel20;
-    case kModel80Code: case kModel81Code: return Route::kModel80;
+    case 20:
+    case 30: return Route::kModel20;
+    case kModel80Code:
+    case kModel81Code: return Route::kModel80;
     case 91: return Route::kDevice91;
     case 92: return Route::kDevice92;
     case 95: return Route::kModel95;
     case kModel96Code: return Route::kModel96;
     case kModel97Code: return Route::kModel97;
-    case 100: case 101: case 102: case 103: return Route::kHdr1;
-    case 110: case 111: case 112: case 113: case 117: return Route::kLpr1;
-    case 120: case 121: case 122: return Route::kLpr2;
-    case 130: case 131: return Route::kLpr3;
-    case 140: case 141: case 142: case 143: return Route::kSnr1;
-    case 150: case 151: return Route::kErb1;
-    case 200: case 201: case 202: case 203: return Route::kHdr1History;
-    case 210: case 211: case 212: case 213: case 217: return Route::kLpr1History;
-    case 300: case 301: return Route::kDevice300;
+    case 100:
+    case 101:
+    case 102:
+    case 103: return Route::kHdr1;
+    case 110:
+    case 111:
+    case 112:
+    case 113:
+    case 117: return Route::kLpr1;
+    case 120:
+    case 121:
+    case 122: return Route::kLpr2;
+    case 130:
+    case 131: return Route::kLpr3;
+    case 140:
+    case 141:
+    case 142:
+    case 143: return Route::kSnr1;
+    case 150:
+    case 151: return Route::kErb1;
+    case 200:
+    case 201:
+    case 202:
+    case 203: return Route::kHdr1History;
+    case 210:
+    case 211:
+    case 212:
+    case 213:
+    case 217: return Route::kLpr1History;
+    case 300:
+    case 301: return Route::kDevice300;
     default: return Route::kNone;
   }
 }

@@ -286,7 +286,8 @@ inline std::int16_t Option(const core::CoreState& c, int word) { return c.option
 // clear the element state (1.7 KiB) and work (800 bytes) several times faster than the string
 // store (rep stos) the compiler puts in line for a size it knows.
 inline void ClearBytes(void* p, std::size_t bytes) {
-  asm("" : "+r"(bytes));
+  asm(""
+      : "+r"(bytes));
   std::memset(p, 0, bytes);
 }
 

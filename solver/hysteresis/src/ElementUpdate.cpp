@@ -59,7 +59,7 @@ struct ElementLocations {
     detail::Fields::KindSpans spans;
     std::vector<detail::Fields> items;
     std::vector<KeptMaxima> maxima;  // item i's maxima columns at i - 1, kept with the items
-    unsigned generation = 0;  // counts the times the set was located
+    unsigned generation = 0;         // counts the times the set was located
     // The set of `count` items of `kind` (item i at address(i)), located unless it is already.
     template <typename AddressOf>
     std::span<const detail::Fields> Of(core::CoreState& core, int kind, int count, AddressOf address) {
@@ -244,7 +244,10 @@ ElementLocations& LocationsOf(ElementUpdateWork& wk) {
   return *wk.locations;
 }
 
-enum class Loader { kSpring, kNone };
+enum class Loader {
+  kSpring,
+  kNone
+};
 
 struct Driver {
   ElementStepContext& ctx;
@@ -611,7 +614,7 @@ struct Driver {
 
   // Work matrices of the model-2 frames, kept between frames and steps.
   std::vector<double>&frameK = wk.frameK, &frameM = wk.frameM, &lateralWork = wk.lateralWork,
-                      &fullWork = wk.fullWork, &levelForces = wk.levelForces;
+  &fullWork = wk.fullWork, &levelForces = wk.levelForces;
 
   void ReadCoupledMatrix(int d, int f, int NL, int ldM) {
     frameM.assign(static_cast<std::size_t>(ldM) * static_cast<std::size_t>(ldM), 0.0);

@@ -358,7 +358,8 @@ bool ClearFloorElementResultants(const detail::Fields::KindSpans& spans, std::sp
     // Stores of a zero the compiler cannot see: a loop it would turn into the library's memset,
     // whose string store of a few kilobytes costs more than these vector stores.
     double zero = 0.0;
-    asm("" : "+x"(zero));
+    asm(""
+        : "+x"(zero));
     // Sixteen a pass: the loop's own count and test once per eight vector stores.
     std::int64_t i = 0;
     for (; i + 16 <= n; i += 16)

@@ -21,8 +21,8 @@ constexpr double kFirstMotion = 1e-10;
 struct Family {
   bool hdr1;
   int firstCode;
-  int skeleton;  // skeleton state of the positive side
-  int loop;      // loop branch state of the positive side
+  int skeleton;    // skeleton state of the positive side
+  int loop;        // loop branch state of the positive side
   int Fref, Dref;  // slots of the reference point
 };
 

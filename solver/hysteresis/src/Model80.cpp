@@ -281,13 +281,40 @@ void Model80Step::ReverseToPositive(std::int16_t& L, double dt) {
       if (c == 0) P() = 1;
       if (c == 1) P() = 11;
       break;
-    case -2: N() = -2; P() = 21; S() = 1; break;
-    case -3: N() = -3; P() = 31; S() = 1; break;
-    case -11: N() = -11; P() = 11; break;
-    case -21: case -201: N() = -21; P() = S() == 1 ? 22 : 21; break;
-    case -22: case -202: N() = -22; P() = 22; break;
-    case -31: case -301: N() = -31; P() = S() == 1 ? 32 : 31; break;
-    case -32: case -302: N() = -32; P() = 32; break;
+    case -2:
+      N() = -2;
+      P() = 21;
+      S() = 1;
+      break;
+    case -3:
+      N() = -3;
+      P() = 31;
+      S() = 1;
+      break;
+    case -11:
+      N() = -11;
+      P() = 11;
+      break;
+    case -21:
+    case -201:
+      N() = -21;
+      P() = S() == 1 ? 22 : 21;
+      break;
+    case -22:
+    case -202:
+      N() = -22;
+      P() = 22;
+      break;
+    case -31:
+    case -301:
+      N() = -31;
+      P() = S() == 1 ? 32 : 31;
+      break;
+    case -32:
+    case -302:
+      N() = -32;
+      P() = 32;
+      break;
     default: break;
   }
   BR() = 0;
@@ -386,13 +413,40 @@ void Model80Step::ReverseToNegative(std::int16_t& L, double dt) {
       if (c == 0) N() = -1;
       if (c == 1) N() = -11;
       break;
-    case 2: P() = 2; N() = -21; S() = -1; break;
-    case 3: P() = 3; N() = -31; S() = -1; break;
-    case 11: P() = 11; N() = -11; break;
-    case 21: case 201: P() = 21; N() = S() == 1 ? -21 : -22; break;
-    case 22: case 202: P() = 22; N() = -22; break;
-    case 31: case 301: P() = 31; N() = S() == 1 ? -31 : -32; break;
-    case 32: case 302: P() = 32; N() = -32; break;
+    case 2:
+      P() = 2;
+      N() = -21;
+      S() = -1;
+      break;
+    case 3:
+      P() = 3;
+      N() = -31;
+      S() = -1;
+      break;
+    case 11:
+      P() = 11;
+      N() = -11;
+      break;
+    case 21:
+    case 201:
+      P() = 21;
+      N() = S() == 1 ? -21 : -22;
+      break;
+    case 22:
+    case 202:
+      P() = 22;
+      N() = -22;
+      break;
+    case 31:
+    case 301:
+      P() = 31;
+      N() = S() == 1 ? -31 : -32;
+      break;
+    case 32:
+    case 302:
+      P() = 32;
+      N() = -32;
+      break;
     default: break;
   }
   BR() = 0;

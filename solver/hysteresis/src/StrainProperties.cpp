@@ -116,7 +116,7 @@ double QuinticSlopeForm(const StrainTable& t, const StrainSegment& at) {
   const int s = at.segment;
   const double g = at.strain;
   return t.C(s, 1) + g * (2.0 * t.C(s, 2) + g * (3.0 * t.C(s, 3) + g * (4.0 * t.C(s, 4) +
-                                                                           g * (5.0 * t.C(s, 5) + g * 6.0 * t.C(s, 6)))));
+                                                                        g * (5.0 * t.C(s, 5) + g * 6.0 * t.C(s, 6)))));
 }
 
 double Exponential10(const StrainTable& t, const StrainSegment& at) {

@@ -22,9 +22,14 @@ namespace {
 
 int FlagGroupOf(int kind) {
   switch (kind) {
-    case core::TABLE_MUSS_SPRING: case core::TABLE_FLTO: case core::TABLE_FREL: return 2;
-    case core::TABLE_BMSS_SPRING: case core::TABLE_BATO: case core::TABLE_SWAY: return 3;
-    case core::TABLE_ROCK: case core::TABLE_VERT: return 4;
+    case core::TABLE_MUSS_SPRING:
+    case core::TABLE_FLTO:
+    case core::TABLE_FREL: return 2;
+    case core::TABLE_BMSS_SPRING:
+    case core::TABLE_BATO:
+    case core::TABLE_SWAY: return 3;
+    case core::TABLE_ROCK:
+    case core::TABLE_VERT: return 4;
     default: return 0;
   }
 }

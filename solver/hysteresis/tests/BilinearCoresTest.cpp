@@ -25,12 +25,12 @@ void ExpectUnchanged(const std::function<void(HysteresisState&, std::int16_t&)>&
 // First-branch element of the LPR1, ERB1, SNR1 and LPR3 cores near its origin.
 void FirstBranch(HysteresisState& w, int code) {
   w.I(1) = static_cast<std::int16_t>(code);
-  w.R(1) = 10000.0;      // K0
-  w.R(11) = 0.5;         // rho1
-  w.R(12) = 0.2;         // rho2
-  w.R(16) = 20.0;        // elastic range force
-  w.R(18) = 0.002;       // and displacement
-  w.R(17) = 60.0;        // end of the first branch
+  w.R(1) = 10000.0;  // K0
+  w.R(11) = 0.5;     // rho1
+  w.R(12) = 0.2;     // rho2
+  w.R(16) = 20.0;    // elastic range force
+  w.R(18) = 0.002;   // and displacement
+  w.R(17) = 60.0;    // end of the first branch
   w.R(19) = 0.01;
   w.I(16) = -1;
   w.I(17) = 1;
@@ -114,7 +114,7 @@ TEST(Lpr1Core, SkeletonReversalUnloadsOverTheCharacteristicRange) {
     EXPECT_EQ(StepTo(core, w, 0.29), 1);
     const BilinearProperties g = at(0.4);
     EXPECT_NEAR(w.R(21), 3.0 * g.Kd, 1e-9);
-    EXPECT_DOUBLE_EQ(w.R(24), 0.3);  // the positive target is the reversal point
+    EXPECT_DOUBLE_EQ(w.R(24), 0.3);                        // the positive target is the reversal point
     EXPECT_NEAR(w.R(25), at(0.3).Fsk - 3.0 * g.Qd, 1e-9);  // force range 2 alpha / (alpha - 1) Qd
     EXPECT_NEAR(w.R(26), 0.3 - 3.0 * g.Qd / (3.0 * g.Kd), 1e-12);
     EXPECT_EQ(w.I(17), 2);
@@ -241,11 +241,11 @@ struct Lpr3Fixture : ::testing::Test {
     Lpr3Core(e, d, L, dt, s);
   };
   Lpr3Fixture() {
-    e.P(7) = 3.0;      // beta
-    e.P(8) = 0.1;      // rmin
-    e.P(10) = 0.05;    // second break point
+    e.P(7) = 3.0;    // beta
+    e.P(8) = 0.1;    // rmin
+    e.P(10) = 0.05;  // second break point
     e.P(11) = 140.0;
-    e.P(12) = 0.01;    // first break point
+    e.P(12) = 0.01;  // first break point
     e.P(13) = 60.0;
     FirstBranch(w, 130);
   }

@@ -76,8 +76,11 @@ TEST_F(LoaderFixture, TablesAndTheOpenLastBound) {
     int tables;
     double lastBound;
   } cases[] = {
-      {CatalogueFamily::HDR1, 3, 1.5}, {CatalogueFamily::LPR1, 2, 99.0}, {CatalogueFamily::LPR2, 3, 1.5},
-      {CatalogueFamily::LPR3, 2, 99.0}, {CatalogueFamily::SNR1, 2, 99.0},
+      {CatalogueFamily::HDR1, 3, 1.5},
+      {CatalogueFamily::LPR1, 2, 99.0},
+      {CatalogueFamily::LPR2, 3, 1.5},
+      {CatalogueFamily::LPR3, 2, 99.0},
+      {CatalogueFamily::SNR1, 2, 99.0},
   };
   for (const Case& c : cases) {
     CatalogueEntry e;

@@ -95,7 +95,7 @@ struct DriverFixture : ::testing::Test {
     Put25(sway, 43, 300.0);
     Put33(sway, 51, 0.5);
     Put33(sway, 52, 1.5);
-    Put33(sway, 41, 4.0);   // rate values of the previous step
+    Put33(sway, 41, 4.0);  // rate values of the previous step
     Put33(sway, 42, -2.0);
     Put33(sway, 15, 10.0);  // force of the previous step
     BaseX(0.02, 2.0);
@@ -230,8 +230,8 @@ TEST_F(DriverFixture, MultiShearRuleAddsItsForceChange) {
 TEST_F(DriverFixture, RuleSkeletonFollowsTheDependenceFactor) {
   core::FactorTable dependence;
   dependence.rowCounts[1] = 1;
-  dependence.F(1, 1) = 2.0;                            // divisor
-  dependence.F(1, 5) = 1.0;                            // e; h = 0 at column 2 * 3 + 11
+  dependence.F(1, 1) = 2.0;                                                   // divisor
+  dependence.F(1, 5) = 1.0;                                                   // e; h = 0 at column 2 * 3 + 11
   dependence.F(1, 2 * state.header(core::HEADER_FLOOR_ELEMENTS) + 12) = 1.0;  // c0: factor 1 / 2
   const struct {
     int word34;
@@ -440,11 +440,11 @@ TEST_F(FrameDriverFixture, EndLevelsByDirectionCode) {
     hyst::ElementEnds previous;
     int upper, lower;  // 0: the base
   } cases[] = {
-      {0, 2, 1, {}, 2, 0},        // lower end 0: the upper level alone
-      {1, 3, 2, {}, 3, 1},        // codes 1, 2 keep the order
-      {1, 3, 3, {}, 1, 3},        // codes 3, 4 swap it
+      {0, 2, 1, {}, 2, 0},  // lower end 0: the upper level alone
+      {1, 3, 2, {}, 3, 1},  // codes 1, 2 keep the order
+      {1, 3, 3, {}, 1, 3},  // codes 3, 4 swap it
       {2, 3, 4, {}, 2, 3},
-      {1, 3, 0, {2, 3}, 3, 2},    // no code: the previous element's ends
+      {1, 3, 0, {2, 3}, 3, 2},  // no code: the previous element's ends
   };
   for (const auto& c : cases) {
     Ends(1, c.a, c.b, c.code);

@@ -236,16 +236,27 @@ TEST(SpannedProducts, EveryBitAsTheWholeProduct) {
             x[static_cast<std::size_t>(c - 1)];
     return y;
   };
-  enum Shape { kUpper, kBand, kSparse };
+  enum Shape {
+    kUpper,
+    kBand,
+    kSparse
+  };
   const struct {
     int n, ld;
     Shape shape;
     int oddColumn;  // column (from 1) whose factor is `odd`, 0 for none
     double odd;
   } cases[] = {
-      {1, 1, kUpper, 0, 0.0},   {3, 5, kUpper, 2, inf},    {8, 8, kUpper, 0, 0.0},   {8, 10, kBand, 3, nan},
-      {9, 9, kUpper, 9, -inf},  {17, 20, kSparse, 0, 0.0}, {17, 17, kSparse, 5, inf}, {20, 24, kBand, 12, -0.0},
-      {20, 20, kUpper, 1, 1e308}, {24, 24, kSparse, 16, nan},
+      {1, 1, kUpper, 0, 0.0},
+      {3, 5, kUpper, 2, inf},
+      {8, 8, kUpper, 0, 0.0},
+      {8, 10, kBand, 3, nan},
+      {9, 9, kUpper, 9, -inf},
+      {17, 20, kSparse, 0, 0.0},
+      {17, 17, kSparse, 5, inf},
+      {20, 24, kBand, 12, -0.0},
+      {20, 20, kUpper, 1, 1e308},
+      {24, 24, kSparse, 16, nan},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "n " << c.n << " shape " << c.shape << " column " << c.oddColumn);
@@ -415,8 +426,8 @@ TEST_F(ModelFixture, ForceDrivenBeamOnARuleDividesByItsShearStiffness) {
   Put23(core::TABLE_FREL, 42, 1, 1, 1, 0);
   Put23(core::TABLE_FREL, 43, 1, 1, 1, 1);
   Put23(core::TABLE_FREL, 44, 1, 1, 1, 1);
-  core::RecordStorePutReal(state, 25, core::TABLE_FREL, 61, 1, 1, 1, 3.0);    // L
-  core::RecordStorePutReal(state, 25, core::TABLE_FREL, 101, 1, 1, 1, 8.0);   // G
+  core::RecordStorePutReal(state, 25, core::TABLE_FREL, 61, 1, 1, 1, 3.0);   // L
+  core::RecordStorePutReal(state, 25, core::TABLE_FREL, 101, 1, 1, 1, 8.0);  // G
   Put33(core::TABLE_FREL, 21, 1, 1, 1, 200.0);                               // k
   state.options(core::OPTION_ANALYSIS_KIND) = 3;
   hyst::FrameWork fw;

@@ -208,7 +208,7 @@ TEST_F(ModelFixture, KeptResultantTargetGivesTheLookedUpResultants) {
   ChainFrame(*this, 0);
   struct Case {
     const char* name;
-    int floorElement;  // of every frame element; 0: none
+    int floorElement;   // of every frame element; 0: none
     double levelAngle;  // of every level
     int deformations;   // analysis option 66
   };
@@ -231,8 +231,8 @@ TEST_F(ModelFixture, KeptResultantTargetGivesTheLookedUpResultants) {
     for (int e = 1; e <= 3; ++e)
       for (int f = 61; f <= 120; ++f) Put33(core::TABLE_FLEL, f, e, 0, 0, (f % 3 == 0 ? -1.0 : 1.0) * 0.05 * (f % 7) * e);
     const hyst::detail::Fields::KindSpans floorSpans = hyst::detail::Fields::SpansOf(state, core::TABLE_FLEL),
-                                         levelSpans = hyst::detail::Fields::SpansOf(state, core::TABLE_FRMA),
-                                         elementSpans = hyst::detail::Fields::SpansOf(state, core::TABLE_FREL);
+                                          levelSpans = hyst::detail::Fields::SpansOf(state, core::TABLE_FRMA),
+                                          elementSpans = hyst::detail::Fields::SpansOf(state, core::TABLE_FREL);
     std::vector<hyst::detail::Fields> floors, levels;
     for (int e = 1; e <= 3; ++e) floors.emplace_back(state, address(core::TABLE_FLEL, 0, e, 0), floorSpans);
     for (int j = 1; j <= 3; ++j) levels.emplace_back(state, address(core::TABLE_FRMA, j, 1, 1), levelSpans);
@@ -286,8 +286,8 @@ TEST_F(ModelFixture, KeptResultantTargetKeepsTheLargerOfOddValues) {
         for (int j = 1; j <= 3; ++j) core::RecordStorePutReal(state, 25, core::TABLE_FRMA, 10, 1, 1, j, angle);
         for (int e = 1; e <= 4; ++e) Put23(core::TABLE_FREL, 41, 1, 1, e, 2);
         const hyst::detail::Fields::KindSpans floorSpans = hyst::detail::Fields::SpansOf(state, core::TABLE_FLEL),
-                                             levelSpans = hyst::detail::Fields::SpansOf(state, core::TABLE_FRMA),
-                                             elementSpans = hyst::detail::Fields::SpansOf(state, core::TABLE_FREL);
+                                              levelSpans = hyst::detail::Fields::SpansOf(state, core::TABLE_FRMA),
+                                              elementSpans = hyst::detail::Fields::SpansOf(state, core::TABLE_FREL);
         std::vector<hyst::detail::Fields> floors, levels;
         for (int e = 1; e <= 3; ++e) floors.emplace_back(state, address(core::TABLE_FLEL, 0, e, 0), floorSpans);
         for (int j = 1; j <= 3; ++j) levels.emplace_back(state, address(core::TABLE_FRMA, j, 1, 1), levelSpans);

@@ -271,7 +271,11 @@ TEST_F(FrameFixture, StepIncrementsAndTheTwoSolvesAgree) {
   Motion(10, 0.012, 0.030, 0.002);
   const HandFrame hand(0.010, 0.028);
   const double previousForce[3] = {7.0, -3.0, 1.5}, previousMoment[3] = {2.0, -1.0, 0.0};
-  enum { kDirect, kRaised, kYield };
+  enum {
+    kDirect,
+    kRaised,
+    kYield
+  };
   for (int run : {kDirect, kRaised, kYield}) {
     for (int e = 1; e <= 3; ++e) {
       Put33(e, 15, previousForce[e - 1]);

@@ -43,11 +43,11 @@ TEST(FrameRuleDTriLinear4, CycleThroughAllLineKinds) {
   const double k13 = Slope(xe13, 0.0, 0.1, F9);
   RunScript(m, {
                    {-0.15, 1, -1, -12.5, 50.0},
-                   {-0.1, 1, 0, -8.0, 90.0},       // towards (0.1, 10): positive side never yielded
-                   {0.15, 1, 1, 12.5, 50.0},       // on branch 1 from (0.1, 10)
-                   {0.1, 1, 0, 8.0, 90.0},         // negative side yielded: unload to zero force
+                   {-0.1, 1, 0, -8.0, 90.0},  // towards (0.1, 10): positive side never yielded
+                   {0.15, 1, 1, 12.5, 50.0},  // on branch 1 from (0.1, 10)
+                   {0.1, 1, 0, 8.0, 90.0},    // negative side yielded: unload to zero force
                    {-0.05, 1, -11, F5, k5},
-                   {-0.19, 1, -1, -14.5, 50.0},    // peak point reached: branch -1
+                   {-0.19, 1, -1, -14.5, 50.0},  // peak point reached: branch -1
                    {-0.3, 1, -2, -16.0, 10.0},
                    {-0.25, 1, 0, -16.0 + k8 * 0.05, k8},
                    {0.1, 1, 21, F9, k9},

@@ -18,9 +18,9 @@ TEST(FrameRuleSlipTimber, BilinearCycleWithSlipOnBothSides) {
                    // slip from (-0.025, 0) towards the elastic line through (0.1, 10), met at
                    // (0.025, 2.5)
                    {0.0, 1, 11, 1.25, 50.0},
-                   {0.05, 1, 0, 5.0, 100.0},   // elastic reloading from (0.025, 2.5)
-                   {0.2, 1, 1, 15.0, 50.0},    // skeleton from (0.1, 10)
-                   {0.1, 1, 0, 5.0, 100.0},    // reversal at (0.2, 15): zero-force target 0.05
+                   {0.05, 1, 0, 5.0, 100.0},  // elastic reloading from (0.025, 2.5)
+                   {0.2, 1, 1, 15.0, 50.0},   // skeleton from (0.1, 10)
+                   {0.1, 1, 0, 5.0, 100.0},   // reversal at (0.2, 15): zero-force target 0.05
                    // slip from (0.05, 0) towards the elastic line through (-0.15, -12.5),
                    // met at (-0.1, -7.5)
                    {0.0, 1, -11, -2.5, 50.0},

@@ -62,7 +62,7 @@ TEST(FrameRule13, ZeroForceSlipAndReloadingToThePeak) {
   FrameMember m(hyst::FRAME_RULE_13, 2, Skeleton{});
   RunScript(m, {
                    {0.15, 1, 1, 12.5, 50.0},
-                   {0.1, 1, 0, 7.5, 100.0},     // elastic towards zero force at 0.025
+                   {0.1, 1, 0, 7.5, 100.0},  // elastic towards zero force at 0.025
                    // slip at zero force; the negative side never loaded, so it ends at once
                    {-0.05, 2, 0, -5.0, 100.0},
                    {-0.15, 1, -1, -12.5, 50.0},

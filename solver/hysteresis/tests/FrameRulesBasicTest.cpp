@@ -12,14 +12,14 @@ TEST(FrameRuleStandard, TrilinearCycle) {
   FrameMember m(hyst::FRAME_RULE_STANDARD, 2, Skeleton{});
   RunScript(m, {
                    {0.05, 0, 0, 5.0, 100.0},
-                   {0.15, 1, 1, 12.5, 50.0},   // entry at (0.1, 10); next target 15
-                   {0.30, 1, 2, 16.0, 10.0},   // entry at (0.2, 15)
-                   {0.25, 1, 0, 11.0, 100.0},  // reversal at (0.3, 16); targets 16 and -4
-                   {0.05, 1, -1, -6.5, 50.0},  // entry at (0.1, -4); next target max(-14, -15)
-                   {-0.2, 1, -2, -15.0, 10.0}, // entry at (-0.1, -14)
-                   {-0.1, 1, 0, -5.0, 100.0},  // reversal at (-0.2, -15); positive target 5
-                   {0.1, 1, 1, 10.0, 50.0},    // entry at (0.0, 5); next target min(15, 16)
-                   {0.3, 1, 2, 16.0, 10.0},    // entry at (0.2, 15)
+                   {0.15, 1, 1, 12.5, 50.0},    // entry at (0.1, 10); next target 15
+                   {0.30, 1, 2, 16.0, 10.0},    // entry at (0.2, 15)
+                   {0.25, 1, 0, 11.0, 100.0},   // reversal at (0.3, 16); targets 16 and -4
+                   {0.05, 1, -1, -6.5, 50.0},   // entry at (0.1, -4); next target max(-14, -15)
+                   {-0.2, 1, -2, -15.0, 10.0},  // entry at (-0.1, -14)
+                   {-0.1, 1, 0, -5.0, 100.0},   // reversal at (-0.2, -15); positive target 5
+                   {0.1, 1, 1, 10.0, 50.0},     // entry at (0.0, 5); next target min(15, 16)
+                   {0.3, 1, 2, 16.0, 10.0},     // entry at (0.2, 15)
                });
   EXPECT_NEAR(m.Stored().R(31), 15.0, 1e-12);
   EXPECT_NEAR(m.Stored().R(33), -15.0, 1e-12);
@@ -30,11 +30,11 @@ TEST(FrameRuleStandard, TrilinearCycle) {
 TEST(FrameRuleStandard, BilinearUnloadsElasticallyOverTwiceTheYieldForce) {
   FrameMember m(hyst::FRAME_RULE_STANDARD, 1, Skeleton{});
   RunScript(m, {
-                   {0.3, 1, 1, 20.0, 50.0},    // no third branch: 10 + 50 * 0.2
-                   {0.2, 1, 0, 10.0, 100.0},   // targets 20 and 0
-                   {0.0, 1, -1, -5.0, 50.0},   // entry at (0.1, 0)
-                   {0.05, 1, 0, 0.0, 100.0},   // reversal at (0, -5)
-                   {0.25, 1, 1, 17.5, 50.0},   // entry at (0.2, 15)
+                   {0.3, 1, 1, 20.0, 50.0},   // no third branch: 10 + 50 * 0.2
+                   {0.2, 1, 0, 10.0, 100.0},  // targets 20 and 0
+                   {0.0, 1, -1, -5.0, 50.0},  // entry at (0.1, 0)
+                   {0.05, 1, 0, 0.0, 100.0},  // reversal at (0, -5)
+                   {0.25, 1, 1, 17.5, 50.0},  // entry at (0.2, 15)
                });
 }
 
@@ -77,11 +77,11 @@ TEST(FrameRuleOriginOriented, TrilinearCycle) {
   RunScript(m, {
                    {0.15, 1, 1, 12.5, 50.0},
                    {0.10, 1, 0, 12.5 - ks * 0.05, ks},  // secant towards the origin
-                   {0.0, 0, 0, 0.0, ks},                 // passes through the origin
-                   {-0.2, 1, -1, -15.0, 50.0},           // entry at the mirror point (-0.15, -12.5)
-                   {-0.3, 1, -2, -16.0, 10.0},           // entry at (-0.2, -15)
+                   {0.0, 0, 0, 0.0, ks},                // passes through the origin
+                   {-0.2, 1, -1, -15.0, 50.0},          // entry at the mirror point (-0.15, -12.5)
+                   {-0.3, 1, -2, -16.0, 10.0},          // entry at (-0.2, -15)
                    {-0.1, 1, 0, -16.0 + ks2 * 0.2, ks2},
-                   {0.4, 1, 2, 17.0, 10.0},              // mirror point (0.3, 16), branch 2
+                   {0.4, 1, 2, 17.0, 10.0},  // mirror point (0.3, 16), branch 2
                });
 }
 
@@ -120,4 +120,3 @@ TEST(FrameRulesBasic, TargetComparisonsAreStrict) {
     EXPECT_EQ(r.branch, 0) << rule;
   }
 }
-

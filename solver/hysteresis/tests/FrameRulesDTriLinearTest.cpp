@@ -18,8 +18,8 @@ TEST(FrameRuleDTriLinear1, TrilinearCycleWithDegradedUnloading) {
                    {0.3, 2, 2, 16.0, 10.0},
                    {0.25, 1, 0, 16.0 - 84.0 * 0.05, 84.0},
                    {0.1, 0, 0, -0.8, 84.0},
-                   {0.0, 1, -21, -6.6, 42.0},     // reloading k0 R(11) g from the target -4
-                   {-0.3, 1, -2, -16.0, 10.0},    // third branch at max(-0.8, -15)
+                   {0.0, 1, -21, -6.6, 42.0},   // reloading k0 R(11) g from the target -4
+                   {-0.3, 1, -2, -16.0, 10.0},  // third branch at max(-0.8, -15)
                    {-0.25, 1, 0, -16.0 + 100.0 * g2 * 0.05, 100.0 * g2},
                });
   EXPECT_EQ(m.Stored().I(17), 21);
@@ -46,15 +46,15 @@ TEST(FrameRuleDTriLinear2, OriginOrientedBeforeYieldingPeakOrientedAfter) {
   const double ks = 12.5 / 0.15;
   RunScript(m, {
                    {0.15, 1, 1, 12.5, 50.0},
-                   {0.1, 1, 0, 12.5 - ks * 0.05, ks},     // secant to the origin, target -12.5
-                   {-0.2, 1, -1, -15.0, 50.0},            // entry at (-0.15, -12.5)
-                   {-0.1, 1, 0, -7.5, 75.0},              // secant of (-0.2, -15), target 15
-                   {0.0, 0, 0, 0.0, 75.0},                // through the origin
-                   {0.25, 2, 2, 15.5, 10.0},              // entry at (0.2, 15), on to branch 2
-                   {0.2, 1, 0, 11.75, 75.0},              // R(17) / R(19) down to zero force
+                   {0.1, 1, 0, 12.5 - ks * 0.05, ks},  // secant to the origin, target -12.5
+                   {-0.2, 1, -1, -15.0, 50.0},         // entry at (-0.15, -12.5)
+                   {-0.1, 1, 0, -7.5, 75.0},           // secant of (-0.2, -15), target 15
+                   {0.0, 0, 0, 0.0, 75.0},             // through the origin
+                   {0.25, 2, 2, 15.5, 10.0},           // entry at (0.2, 15), on to branch 2
+                   {0.2, 1, 0, 11.75, 75.0},           // R(17) / R(19) down to zero force
                    // reloading from (13/300, 0) aims at the negative peak (-0.2, -15)
                    {0.0, 1, -21, -195.0 / 73.0, 4500.0 / 73.0},
-                   {-0.3, 1, -2, -16.0, 10.0},            // the peak is met at (-0.2, -15)
+                   {-0.3, 1, -2, -16.0, 10.0},  // the peak is met at (-0.2, -15)
                });
 }
 
@@ -67,7 +67,7 @@ TEST(FrameRuleDTriLinear3, UnloadingToZeroForceAndReloadingTowardsThePeak) {
                    {0.15, 1, 1, 12.5, 50.0},
                    // slope to (-0.1, -10) is 90, above k0 (0.15 / 0.1)^-0.5 = 81.6
                    {0.1, 1, 0, 8.0, 90.0},
-                   {-0.05, 1, -11, -5.5, 90.0},     // line -11 from (1/90, 0) aims at (-0.1, -10)
+                   {-0.05, 1, -11, -5.5, 90.0},  // line -11 from (1/90, 0) aims at (-0.1, -10)
                    {-0.15, 1, -1, -12.5, 50.0},
                    {-0.1, 1, 0, -12.5 + kNeg * 0.05, kNeg},
                });
@@ -82,10 +82,10 @@ TEST(FrameRuleDTriLinear3, DuctilityBoundOfTheUnloadingStiffness) {
   };
   // Reversal at (0.15, 12.5): slope between peak points 90, ductility 1.5.
   const Case cases[] = {
-      {0.0, 100.0},                          // bound k0: never softer than elastic
-      {0.5, 90.0},                           // k0 1.5^-0.5 = 81.6 below the slope
-      {2.0, 90.0},                           // k0 1.5^-2 = 44.4
-      {-1.0, 150.0},                         // a negative exponent stiffens
+      {0.0, 100.0},   // bound k0: never softer than elastic
+      {0.5, 90.0},    // k0 1.5^-0.5 = 81.6 below the slope
+      {2.0, 90.0},    // k0 1.5^-2 = 44.4
+      {-1.0, 150.0},  // a negative exponent stiffens
   };
   for (const Case& c : cases) {
     Skeleton sk;

@@ -9,13 +9,13 @@ using namespace hysttest;
 TEST(FrameRuleSlip, BilinearCycleWithSlip) {
   FrameMember m(hyst::FRAME_RULE_SLIP, 1, Skeleton{});
   RunScript(m, {
-                   {0.3, 1, 1, 20.0, 50.0},      // post-yield branch from (0.1, 10)
-                   {0.2, 1, 0, 10.0, 100.0},     // elastic unloading from (0.3, 20) over R(18)
-                   {0.15, 1, 11, 7.5, 50.0},     // slip from (0.2, 10) towards (0, 0)
-                   {0.18, 0, 11, 9.0, 50.0},     // turning on the slip line is no event
-                   {-0.05, 1, 0, -5.0, 100.0},   // slip ends at (0, 0): elastic reloading
-                   {-0.2, 1, -1, -15.0, 50.0},   // onto the branch at (-0.1, -10)
-                   {-0.1, 1, 0, -5.0, 100.0},    // reversal at (-0.2, -15)
+                   {0.3, 1, 1, 20.0, 50.0},     // post-yield branch from (0.1, 10)
+                   {0.2, 1, 0, 10.0, 100.0},    // elastic unloading from (0.3, 20) over R(18)
+                   {0.15, 1, 11, 7.5, 50.0},    // slip from (0.2, 10) towards (0, 0)
+                   {0.18, 0, 11, 9.0, 50.0},    // turning on the slip line is no event
+                   {-0.05, 1, 0, -5.0, 100.0},  // slip ends at (0, 0): elastic reloading
+                   {-0.2, 1, -1, -15.0, 50.0},  // onto the branch at (-0.1, -10)
+                   {-0.1, 1, 0, -5.0, 100.0},   // reversal at (-0.2, -15)
                    // elastic to (-0.1, -5), slip to (0.2, 10), elastic to (0.3, 20), branch
                    {0.35, 3, 1, 22.5, 50.0},
                });
@@ -52,9 +52,9 @@ TEST(FrameRuleRetrograde, TrilinearRetracesTheSkeleton) {
   RunScript(m, {
                    {0.15, 1, 1, 12.5, 50.0},
                    {0.3, 1, 2, 16.0, 10.0},
-                   {0.15, 1, 1, 12.5, 50.0},   // back down along the skeleton
-                   {0.0, 1, 0, 0.0, 100.0},    // no residual deformation
-                   {-0.3, 2, -2, -16.0, 10.0}, // two break points in one step
+                   {0.15, 1, 1, 12.5, 50.0},    // back down along the skeleton
+                   {0.0, 1, 0, 0.0, 100.0},     // no residual deformation
+                   {-0.3, 2, -2, -16.0, 10.0},  // two break points in one step
                    {0.3, 4, 2, 16.0, 10.0},
                });
 }

@@ -352,7 +352,7 @@ TEST_F(ModelFixture, PlannedItemsKeepEveryValuesStoredForm) {
                         2.5e-10, -7.0};
   core::TimeHistoryStepImage image;
   core::OpenResultFiles(state, 1, 1, 1);  // the fixture's case: each way makes its own
-  for (int way = 0; way < 2; ++way) {  // 0: straight to the files, 1: through the image
+  for (int way = 0; way < 2; ++way) {     // 0: straight to the files, 1: through the image
     core::OpenResultFiles(state, 0, 2 + way, 1);
     for (int step = 0; step < static_cast<int>(std::size(odd)); ++step) {
       const hyst::HistoryOutputWindow window{1, 0, 1000000, 20000, way == 1 ? &image : nullptr};
@@ -494,8 +494,8 @@ struct FloorWalkModel {
 // histories' plan, and element 2 without a history breaks the chain of planned places at every step.
 TEST(FloorElementWalk, LeavesWhatThePassesOneAfterAnotherLeave) {
   const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
-  const double values[] = {0.0,  -0.0, 1.5,  -2.25,   inf,   -inf,   nan,   4.9e-324, -4.9e-324, 1e308,
-                           -3.0, 3e11, 1e-12, -1e10, 2e-10, 7.25, -1e11, 0.125,    -6.5,      1e10};
+  const double values[] = {0.0, -0.0, 1.5, -2.25, inf, -inf, nan, 4.9e-324, -4.9e-324, 1e308,
+                           -3.0, 3e11, 1e-12, -1e10, 2e-10, 7.25, -1e11, 0.125, -6.5, 1e10};
   constexpr std::size_t n = std::size(values);
   // The fields the other elements' passes write, and those the transfer's products go to.
   const int shares[] = {66, 67, 68, 69, 71, 79, 86, 87, 88, 89, 91, 99, 106, 107, 108, 109};
@@ -530,7 +530,7 @@ TEST(FloorElementWalk, LeavesWhatThePassesOneAfterAnotherLeave) {
       std::vector<std::vector<std::int32_t>> longsAfter;
       core::TimeHistoryStepImage image;
       core::OpenResultFiles(state, 1, 1, 1);  // the model's case: each way makes its own
-      for (int way = 0; way < 2; ++way) {  // 0: the passes, 1: the walk
+      for (int way = 0; way < 2; ++way) {     // 0: the passes, 1: the walk
         core::OpenResultFiles(state, 0, 2 + way, 1);
         state.store.copy33 = reals;
         state.store.copy32 = longs;
@@ -816,7 +816,7 @@ TEST_F(ChainedHistoryFixture, MaximaAndHistoryInOneCallAsInTwo) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double odd[] = {1.5, -2.5, 3e11, nan, -0.0, 0.25, -7.0, 1e-12, 4.0, -4.5, 9.0};
   const hyst::detail::Fields::KindSpans levelSpans = hyst::detail::Fields::SpansOf(state, core::TABLE_FRMA),
-                                       elementSpans = hyst::detail::Fields::SpansOf(state, core::TABLE_FREL);
+                                        elementSpans = hyst::detail::Fields::SpansOf(state, core::TABLE_FREL);
   std::vector<hyst::detail::Fields> levels, elements;
   std::vector<hyst::KeptMaxima> levelMaxima, elementMaxima;
   for (int j = 1; j <= 3; ++j) {
@@ -854,7 +854,7 @@ TEST_F(ChainedHistoryFixture, MaximaAndHistoryInOneCallAsInTwo) {
             for (int f = 1; f <= 102; ++f) {
               const double plain = 0.5 * f * (step % 3 - 1) + static_cast<double>(k);
               s.R(f) = (f + step + static_cast<int>(k)) % 4 == 0 ? odd[static_cast<std::size_t>(step + f) % std::size(odd)]
-                                                                  : plain;
+                                                                 : plain;
             }
             s.I(15) = static_cast<std::int16_t>(step);
             s.I(16) = static_cast<std::int16_t>(k);

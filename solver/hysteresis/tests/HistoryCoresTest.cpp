@@ -110,7 +110,7 @@ TEST_F(HistoryFixture, NestedLoopsCloseBackToTheSkeleton) {
   EXPECT_EQ(w.I(19), 0);
   EXPECT_EQ(w.I(16), -2);
   EXPECT_DOUBLE_EQ(w.R(45), -70.0);
-  EXPECT_EQ(level, 4);  // along the branch, then three closings
+  EXPECT_EQ(level, 4);               // along the branch, then three closings
   EXPECT_DOUBLE_EQ(w.R(101), -0.5);  // the last loop end passed
   EXPECT_DOUBLE_EQ(w.R(30), -0.6);
 }
@@ -215,8 +215,8 @@ TEST(HistoryCores, HdrNegativeClosingWithinTheReferenceUsesTheCatalogueAtTheRefe
   double loadA = 0.0, closeA = 0.0, loadB = 0.0, closeB = 0.0;
   run(0.8 * Fref, loadA, closeA);
   run(Fref, loadB, closeB);
-  EXPECT_NE(loadA, loadB);               // the reference point shapes the skeleton on loading
-  EXPECT_NEAR(closeA, closeB, 1e-9);     // but not where a negative loop closes onto it
+  EXPECT_NE(loadA, loadB);            // the reference point shapes the skeleton on loading
+  EXPECT_NEAR(closeA, closeB, 1e-9);  // but not where a negative loop closes onto it
 }
 
 }  // namespace

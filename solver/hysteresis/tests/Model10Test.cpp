@@ -32,7 +32,11 @@ TEST(Model10Solvers, SkeletonAndBranchSolveTheLaw) {
     double a, p44, x;
   };
   const Case cases[] = {
-      {0, 1.0, 2.0, 0.3}, {0, 1.0, 2.0, -0.3}, {1, 0.5, 1.5, 0.05}, {0, 0.2, 3.0, 2.0}, {0, 0.0, 2.0, 0.7},
+      {0, 1.0, 2.0, 0.3},
+      {0, 1.0, 2.0, -0.3},
+      {1, 0.5, 1.5, 0.05},
+      {0, 0.2, 3.0, 2.0},
+      {0, 0.0, 2.0, 0.7},
       {0, 1.0, 2.0, 0.0},
   };
   for (const Case& c : cases) {
@@ -141,8 +145,8 @@ TEST(Model10, StackPointsAreVisibleInTheHistoryFile) {
   {
     core::FileUnits files;
     files.OpenDirect(70, path, 8, core::OpenStatus::kOld);
-    EXPECT_EQ(files.ReadReal(70, 5), x0);     // point 2: lower end still the first turning point
-    EXPECT_EQ(files.ReadReal(70, 7), 0.3);    // and the reversal at 0.3 as upper end
+    EXPECT_EQ(files.ReadReal(70, 5), x0);            // point 2: lower end still the first turning point
+    EXPECT_EQ(files.ReadReal(70, 7), 0.3);           // and the reversal at 0.3 as upper end
     EXPECT_NEAR(files.ReadReal(70, 9), 0.1, 1e-15);  // point 3: the reversal at 0.1
   }
 }
@@ -198,7 +202,7 @@ TEST(Model10, OtherCodesAndAnalysisKinds) {
     EXPECT_EQ(m.last.I(16), 0);
     EXPECT_EQ(m.last.I(15), 0);
     EXPECT_DOUBLE_EQ(m.last.R(45), kK0 * 0.2);  // the trial force
-    EXPECT_EQ(m.last.I(11), 1);                  // direction words still written
+    EXPECT_EQ(m.last.I(11), 1);                 // direction words still written
   }
   // Analysis kinds 1 and 2 leave the state alone and open no file.
   {

@@ -79,11 +79,11 @@ TEST(Model80, SingleSegmentReversalAimsAtTheZeroCrossing) {
   k.a1 = 0.1;
   SpringElement m = Make80(run, k);
   RunScript(m, {
-             {0.2, 1, 1, 11.0},    // segment 1 from (0.1, 10), slope 10
-             {0.19, 1, 0, 10.3},   // reversal: towards (-0.1, -10) with slope 21 / 0.3
-             {-0.2, 1, -1, -11.0}, // segment -1
-             {-0.19, 1, 0, -10.3}, // reversal with the peak beyond x1: towards the zero crossing
-         });
+                   {0.2, 1, 1, 11.0},     // segment 1 from (0.1, 10), slope 10
+                   {0.19, 1, 0, 10.3},    // reversal: towards (-0.1, -10) with slope 21 / 0.3
+                   {-0.2, 1, -1, -11.0},  // segment -1
+                   {-0.19, 1, 0, -10.3},  // reversal with the peak beyond x1: towards the zero crossing
+               });
   EXPECT_EQ(m.last.I(17), 11);
   EXPECT_NEAR(m.last.R(24), -0.2 + 11.0 / 70.0, 1e-12);
   EXPECT_EQ(m.last.R(23), 0.0);
@@ -99,11 +99,11 @@ TEST(Model80, SofteningSegmentEndsAtTheResidualForce) {
   k.Fres = 14.0;
   SpringElement m = Make80(run, k);
   RunScript(m, {
-             {0.2, 1, 1, 13.0},
-             {0.5, 1, 2, 15.0},  // segment 2 falls from (0.3, 16) with slope -5
-             {0.8, 1, 2, 14.0},  // below the residual force: flat from (0.7, 14)
-             {1.0, 0, 2, 14.0},
-         });
+                   {0.2, 1, 1, 13.0},
+                   {0.5, 1, 2, 15.0},  // segment 2 falls from (0.3, 16) with slope -5
+                   {0.8, 1, 2, 14.0},  // below the residual force: flat from (0.7, 14)
+                   {1.0, 0, 2, 14.0},
+               });
   EXPECT_EQ(m.last.R(21), 0.0);
   EXPECT_EQ(m.last.R(22), 0.0);
   EXPECT_NEAR(m.Stored().R(27), 16.0, 1e-12);  // the largest force: the break point passed

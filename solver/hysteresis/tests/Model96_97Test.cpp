@@ -23,12 +23,12 @@ TEST(InterpolateTable, LinesBetweenPointsAndFlatEnds) {
     double x, y;
   };
   const Case cases[] = {
-      {4, -1.0, 2.0},   // below the first point
-      {4, 0.5, 3.0},    // between
-      {4, 1.0, 4.0},    // at a double abscissa: the first of the two
-      {4, 2.0, 8.0},    // after it the line from the second of the two
-      {4, 7.0, 10.0},   // beyond the last point
-      {12, 50.0, 16.0}, // a count above ten is cut to ten: (9, 16) is the last point
+      {4, -1.0, 2.0},    // below the first point
+      {4, 0.5, 3.0},     // between
+      {4, 1.0, 4.0},     // at a double abscissa: the first of the two
+      {4, 2.0, 8.0},     // after it the line from the second of the two
+      {4, 7.0, 10.0},    // beyond the last point
+      {12, 50.0, 16.0},  // a count above ten is cut to ten: (9, 16) is the last point
       {4, std::nan(""), 2.0},
   };
   for (const Case& c : cases) {
@@ -80,10 +80,10 @@ TEST(Model97, ElasticPerfectlyPlasticPath) {
     int branch;
   };
   const Step path[] = {
-      {0.05, 0, 5.0, 0},    // elastic
-      {0.15, 1, 10.5, 1},   // yields inside the step: on the post-yield line from (0.10, 10)
-      {0.30, 1, 10.0, 1},   // trial force above Fy: put back on the yield level
-      {0.25, 1, 5.0, 0},    // reversal: elastic unloading from (0.30, 10)
+      {0.05, 0, 5.0, 0},   // elastic
+      {0.15, 1, 10.5, 1},  // yields inside the step: on the post-yield line from (0.10, 10)
+      {0.30, 1, 10.0, 1},  // trial force above Fy: put back on the yield level
+      {0.25, 1, 5.0, 0},   // reversal: elastic unloading from (0.30, 10)
       {0.15, 0, -5.0, 0},
       {0.0, 1, -11.0, -1},  // negative yield from (0.10, -10)
       {-0.2, 1, -10.0, -1},

@@ -42,10 +42,10 @@ TEST(RootSearch, BracketWideningSeedsAZeroWidthBracket) {
     bool ok;
   };
   const Case cases[] = {
-      {0.0, 0.0, 1.0, 37.5, true},     // zero width: opened by the seed, then doubled
-      {0.0, 0.0, 0.0, -5.0, true},     // no usable seed: 1 is taken
-      {-1.0, 1.0, 1.0, 0.5, true},     // already holds the root
-      {2.0, -2.0, 1.0, 1e9, true},     // reversed ends
+      {0.0, 0.0, 1.0, 37.5, true},  // zero width: opened by the seed, then doubled
+      {0.0, 0.0, 0.0, -5.0, true},  // no usable seed: 1 is taken
+      {-1.0, 1.0, 1.0, 0.5, true},  // already holds the root
+      {2.0, -2.0, 1.0, 1e9, true},  // reversed ends
   };
   for (const Case& c : cases) {
     double lo = c.lo, hi = c.hi;

@@ -92,7 +92,7 @@ TEST_F(ModelFixture, StateLoadAndStoreBackTheSameWithAndWithoutTheCopies) {
   };
   Other filed;
   core::ComputeRecordStoreOffsets(filed.state, core::kEveryStoreCopy & ~(core::StoreCopyBit(23) | core::StoreCopyBit(25) |
-                                                                          core::StoreCopyBit(31) | core::StoreCopyBit(33)));
+                                                                         core::StoreCopyBit(31) | core::StoreCopyBit(33)));
   ASSERT_TRUE(filed.state.store.copy33.empty());
   ASSERT_FALSE(state.store.copy33.empty());
   struct Case {
@@ -271,7 +271,7 @@ TEST_F(ModelFixture, FrameElementStoreThroughKeptColumnsStoresTheSame) {
   };
   struct Case {
     const char* name;
-    int full;         // analysis option 61
+    int full;           // analysis option 61
     std::int16_t code;  // the rule's code in the state
     int floorElement;   // of the elements; 0: none
     bool keptTarget;
@@ -287,8 +287,8 @@ TEST_F(ModelFixture, FrameElementStoreThroughKeptColumnsStoresTheSame) {
     state.options(core::OPTION_ANALYSIS_KIND) = static_cast<std::int16_t>(c.full);
     for (int e = 1; e <= 4; ++e) Put23(core::TABLE_FREL, 41, 1, 1, e, static_cast<std::int16_t>(c.floorElement));
     const hyst::detail::Fields::KindSpans floorSpans = hyst::detail::Fields::SpansOf(state, core::TABLE_FLEL),
-                                         levelSpans = hyst::detail::Fields::SpansOf(state, core::TABLE_FRMA),
-                                         elementSpans = hyst::detail::Fields::SpansOf(state, core::TABLE_FREL);
+                                          levelSpans = hyst::detail::Fields::SpansOf(state, core::TABLE_FRMA),
+                                          elementSpans = hyst::detail::Fields::SpansOf(state, core::TABLE_FREL);
     std::vector<hyst::detail::Fields> floors, levels;
     for (int e = 1; e <= 3; ++e) floors.emplace_back(state, address(core::TABLE_FLEL, 0, e, 0), floorSpans);
     for (int j = 1; j <= 3; ++j) levels.emplace_back(state, address(core::TABLE_FRMA, j, 1, 1), levelSpans);

@@ -19,13 +19,13 @@ TEST(LocateStrainSegment, ClampsAndPicksTheLowerSegmentOnABound) {
     int index, segment;
     double strain;
   } cases[] = {
-      {0.05, 0, 1, 0.1},   // below the table: first bound, segment 1
-      {0.1, 0, 1, 0.1},    // on the first lower bound
-      {-0.3, 1, 1, 0.3},   // the sign does not matter
-      {0.5, 1, 1, 0.5},    // a shared bound belongs to the lower segment
+      {0.05, 0, 1, 0.1},  // below the table: first bound, segment 1
+      {0.1, 0, 1, 0.1},   // on the first lower bound
+      {-0.3, 1, 1, 0.3},  // the sign does not matter
+      {0.5, 1, 1, 0.5},   // a shared bound belongs to the lower segment
       {0.7, 2, 2, 0.7},
       {2.0, 3, 3, 2.0},
-      {2.5, 4, 3, 2.0},    // above the table: last bound, last segment
+      {2.5, 4, 3, 2.0},  // above the table: last bound, last segment
   };
   for (const Case& c : cases) {
     const StrainSegment at = LocateStrainSegment(t, c.gamma);
@@ -166,8 +166,8 @@ TEST(Lpr2Properties, TangentUsesTheExponentialDerivative) {
 
 TEST(Lpr3Properties, UnloadingExtensionMeetsTheReloadingLine) {
   CatalogueEntry e = hysttest::BilinearEntry(0.2, 12.0);
-  e.P(7) = 3.0;   // beta
-  e.P(8) = 0.1;   // rmin
+  e.P(7) = 3.0;  // beta
+  e.P(8) = 0.1;  // rmin
   double g = 0.0, x = 0.3;
   const Lpr3Properties p = Lpr3PropertiesAtStrain(e, 1, g, x);
   double g1 = 0.0, x1 = 0.3;
@@ -187,10 +187,10 @@ TEST(HistoryProperties, GoverningPointAndEquivalentDamping) {
     double F0, D0, Fp, Dp, Fn, Dn;
     double Fmax, Dmax;
   } cases[] = {
-      {10.0, 0.05, 40.0, 0.3, -50.0, -0.3, 40.0, 0.3},   // equal magnitudes keep the positive side
-      {10.0, 0.05, 40.0, 0.3, -50.0, -0.4, 50.0, 0.4},   // the larger negative side
-      {45.0, 0.3, 40.0, 0.3, -30.0, -0.2, 40.0, 0.3},    // a reference equal to the peak keeps the peak
-      {45.0, 0.5, 40.0, 0.3, -30.0, -0.2, 45.0, 0.5},    // a larger reference governs
+      {10.0, 0.05, 40.0, 0.3, -50.0, -0.3, 40.0, 0.3},  // equal magnitudes keep the positive side
+      {10.0, 0.05, 40.0, 0.3, -50.0, -0.4, 50.0, 0.4},  // the larger negative side
+      {45.0, 0.3, 40.0, 0.3, -30.0, -0.2, 40.0, 0.3},   // a reference equal to the peak keeps the peak
+      {45.0, 0.5, 40.0, 0.3, -30.0, -0.2, 45.0, 0.5},   // a larger reference governs
   };
   for (const Case& c : cases) {
     const GoverningProperties p = Lpr1HistoryPropertiesAtStrain(e, c.F0, c.D0, c.Fp, c.Dp, c.Fn, c.Dn);

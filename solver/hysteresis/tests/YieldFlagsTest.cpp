@@ -114,12 +114,12 @@ TEST_F(ModelFixture, WaveMaximaOfTheBuildingAndAZeroDivisor) {
   Put25(core::TABLE_BUILDING, 48, 1, 0, 3.0);
   Put33(core::TABLE_BUILDING, 19, 1, 0, 0, -1.0);  // field 49 is 0: the ratio keeps its value
   hyst::WriteWaveMaxima(state, counts);
-  EXPECT_EQ(R33(core::TABLE_BUILDING, 1, 1), 980.0);   // group 4, j = 1
+  EXPECT_EQ(R33(core::TABLE_BUILDING, 1, 1), 980.0);  // group 4, j = 1
   EXPECT_EQ(R33(core::TABLE_BUILDING, 6, 1), 5880.0);
-  EXPECT_EQ(R33(core::TABLE_BUILDING, 7, 1), 1.0);     // acceleration over 980
+  EXPECT_EQ(R33(core::TABLE_BUILDING, 7, 1), 1.0);  // acceleration over 980
   EXPECT_EQ(core::RecordStoreGetResultLong(state, 32, core::TABLE_BUILDING, 7, 1, 0, 0), 100);
-  EXPECT_EQ(R33(core::TABLE_BUILDING, 27, 1), 0.0);    // base rotation: no j = 7 value
-  EXPECT_EQ(R33(core::TABLE_BUILDING, 31, 1), 0.0);    // no rocking freedom
+  EXPECT_EQ(R33(core::TABLE_BUILDING, 27, 1), 0.0);  // base rotation: no j = 7 value
+  EXPECT_EQ(R33(core::TABLE_BUILDING, 31, 1), 0.0);  // no rocking freedom
   EXPECT_EQ(R33(core::TABLE_BUILDING, 9, 1), 2.0);
   EXPECT_EQ(core::RecordStoreGetResultLong(state, 32, core::TABLE_BUILDING, 9, 1, 0, 0), 777);
   EXPECT_EQ(R33(core::TABLE_BUILDING, 19, 1), -1.0);
@@ -129,8 +129,14 @@ TEST_F(ModelFixture, WaveMaximaOfTheBuildingAndAZeroDivisor) {
 // step's merge only look as far as the flags handed out since then); a frame outside the table
 // takes none of them.
 TEST(RebuildFlagSetTest, ClearLeavesEveryFrameFlagZero) {
-  struct Raise { int d, f; };
-  struct Case { std::string name; std::vector<Raise> raised; std::size_t reach; };
+  struct Raise {
+    int d, f;
+  };
+  struct Case {
+    std::string name;
+    std::vector<Raise> raised;
+    std::size_t reach;
+  };
   const std::vector<Case> cases = {
       {"none", {}, 0},
       {"the first", {{1, 1}}, 1},

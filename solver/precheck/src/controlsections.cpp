@@ -302,7 +302,10 @@ void ParseControlSection(PreCheckState& state, PassPosition& pos, const std::str
     }
     case 524: return WaveTime(state, pos, line);
     case 525: return CaseWave(state, pos, line);
-    case 541: case 542: case 543: case 544: return RawStore(state, pos, line, code);
+    case 541:
+    case 542:
+    case 543:
+    case 544: return RawStore(state, pos, line, code);
     default: return;
   }
 }

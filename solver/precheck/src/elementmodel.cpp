@@ -317,7 +317,12 @@ void SetElementModelParameters(PreCheckState& s, int32_t kind, int16_t item, int
     return;
   }
   switch (kind) {
-    case TABLE_FLTO: case TABLE_BATO: case TABLE_SWAY: case TABLE_ROCK: case TABLE_FREL: case TABLE_VERT: break;
+    case TABLE_FLTO:
+    case TABLE_BATO:
+    case TABLE_SWAY:
+    case TABLE_ROCK:
+    case TABLE_FREL:
+    case TABLE_VERT: break;
     default: return;
   }
   const ItemRef it = elem::Item(s, kind, item, sub1, sub2);

@@ -76,7 +76,14 @@ Equivalent Model98Law(const ItemRef& it, double x);
 // Catalogue families; `bilinearBelowD2` selects the shear-spring form of LPR1, SNR1 and ERB1
 // (bilinear up to D2 instead of elastic up to D1). A catalogue entry that cannot be used is
 // reported.
-enum class CatalogueLaw { Hdr1, Lpr1, Lpr2, Lpr3, Snr1, Erb1 };
+enum class CatalogueLaw {
+  Hdr1,
+  Lpr1,
+  Lpr2,
+  Lpr3,
+  Snr1,
+  Erb1
+};
 Equivalent CatalogueFamilyLaw(PreCheckState& s, CatalogueLaw law, const ItemRef& it, double x,
                               const core::CatalogueTableSet& set, bool bilinearBelowD2);
 // The catalogue law of a code (none for a code outside the catalogue families).

@@ -42,9 +42,15 @@ std::vector<ValueColumn> Columns(const char* text) {
 int KeyFieldCount(int kind) {
   switch (kind) {
     case TABLE_BUILDING: return 0;
-    case TABLE_SWAY: case TABLE_ROCK: case TABLE_FRAM: case TABLE_GRID: return 3;
-    case TABLE_FLTO: case TABLE_FLPO: case TABLE_CASE: return 4;
-    case TABLE_FRMA: case TABLE_FREL: return 5;
+    case TABLE_SWAY:
+    case TABLE_ROCK:
+    case TABLE_FRAM:
+    case TABLE_GRID: return 3;
+    case TABLE_FLTO:
+    case TABLE_FLPO:
+    case TABLE_CASE: return 4;
+    case TABLE_FRMA:
+    case TABLE_FREL: return 5;
     default: return 2;
   }
 }
@@ -71,11 +77,20 @@ constexpr Family kSpringFamilies[] = {kFrEl, kSway, kRock, kVert, kMuSS, kBMSS, 
 std::vector<ModelSection> BuildSections() {
   std::vector<ModelSection> s = {
       {101, SectionForm::kTitle, TABLE_BUILDING, {}, UNIT_NAMES, 0},
-      Name(102, TABLE_FLOR, UNIT_LABELS), Name(103, TABLE_FLEL, UNIT_LABELS), Name(104, TABLE_FRAM, UNIT_LABELS),
-      Name(105, TABLE_FREL, UNIT_LABELS), Name(106, TABLE_SWAY, UNIT_LABELS), Name(107, TABLE_ROCK, UNIT_LABELS),
-      Name(108, TABLE_VERT, UNIT_LABELS), Name(109, TABLE_MUSS, UNIT_LABELS), Name(110, TABLE_BMSS, UNIT_LABELS),
-      Name(111, TABLE_FLTO, UNIT_LABELS), Name(112, TABLE_BATO, UNIT_LABELS), Name(113, TABLE_REST, UNIT_LABELS),
-      Name(114, TABLE_GROP, UNIT_NAMES), Name(115, TABLE_CASE, UNIT_NAMES),
+      Name(102, TABLE_FLOR, UNIT_LABELS),
+      Name(103, TABLE_FLEL, UNIT_LABELS),
+      Name(104, TABLE_FRAM, UNIT_LABELS),
+      Name(105, TABLE_FREL, UNIT_LABELS),
+      Name(106, TABLE_SWAY, UNIT_LABELS),
+      Name(107, TABLE_ROCK, UNIT_LABELS),
+      Name(108, TABLE_VERT, UNIT_LABELS),
+      Name(109, TABLE_MUSS, UNIT_LABELS),
+      Name(110, TABLE_BMSS, UNIT_LABELS),
+      Name(111, TABLE_FLTO, UNIT_LABELS),
+      Name(112, TABLE_BATO, UNIT_LABELS),
+      Name(113, TABLE_REST, UNIT_LABELS),
+      Name(114, TABLE_GROP, UNIT_NAMES),
+      Name(115, TABLE_CASE, UNIT_NAMES),
       {121, SectionForm::kStructureMatrix, PAIR_ALL, {}, 0, 1},
       {122, SectionForm::kStructureMatrix, PAIR_ALL, {}, 0, 3},
       {123, SectionForm::kStructureMatrix, PAIR_ALL, {}, 0, 2},

@@ -19,7 +19,18 @@ namespace elem {
 
 namespace {
 
-enum class MssLaw { None, Model0, Model10, Model20, Model80, Model95, Model96, Model98, Catalogue, Device300 };
+enum class MssLaw {
+  None,
+  Model0,
+  Model10,
+  Model20,
+  Model80,
+  Model95,
+  Model96,
+  Model98,
+  Catalogue,
+  Device300
+};
 
 MssLaw MssLawOf(int code, CatalogueLaw& law) {
   if (code == 0) return MssLaw::Model0;

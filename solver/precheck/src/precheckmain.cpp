@@ -40,7 +40,12 @@ constexpr int kVersionFirstField = 112;
 constexpr int kVersionFileUnit = core::UNIT_TEXT_INPUT;
 
 // How far a run got: what the closing of an early end has to take care of.
-enum class Reached { kNothing, kReportOpen, kModelFilesCreated, kModelFilesClosed };
+enum class Reached {
+  kNothing,
+  kReportOpen,
+  kModelFilesCreated,
+  kModelFilesClosed
+};
 
 // Everything one run works on; the catalogue tables are large, so the whole of it lives on the
 // heap.

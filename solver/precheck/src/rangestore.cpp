@@ -86,9 +86,18 @@ bool ForEachItem(PreCheckState& state, int kind, const RangeKeys& K, const std::
 
 bool LabelKind(int kind) {
   switch (kind) {
-    case core::TABLE_FLOR: case core::TABLE_FLEL: case core::TABLE_MUSS: case core::TABLE_BMSS:
-    case core::TABLE_BATO: case core::TABLE_VERT: case core::TABLE_REST: case core::TABLE_FLTO:
-    case core::TABLE_SWAY: case core::TABLE_ROCK: case core::TABLE_FRAM: case core::TABLE_FREL:
+    case core::TABLE_FLOR:
+    case core::TABLE_FLEL:
+    case core::TABLE_MUSS:
+    case core::TABLE_BMSS:
+    case core::TABLE_BATO:
+    case core::TABLE_VERT:
+    case core::TABLE_REST:
+    case core::TABLE_FLTO:
+    case core::TABLE_SWAY:
+    case core::TABLE_ROCK:
+    case core::TABLE_FRAM:
+    case core::TABLE_FREL:
       return true;
     default:
       return false;

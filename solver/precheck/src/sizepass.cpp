@@ -63,13 +63,16 @@ bool SizeValuesInRange(int16_t code, const int16_t* v, const core::DimensionLimi
       for (int n = 0; n < 8; ++n)
         if (v[n] != 0 && v[n] != 1) return false;
       return true;
-    case 2: case 3: return within({0}, L(core::LIMIT_FLOORS));
+    case 2:
+    case 3: return within({0}, L(core::LIMIT_FLOORS));
     case 4: return within({0, 1}, L(core::LIMIT_FRAMES));
     case 5: return within({3, 4}, L(core::LIMIT_FRAME_MEMBERS));
-    case 6: case 7: return within({0, 1}, L(core::LIMIT_SWAY_ROCKING));
+    case 6:
+    case 7: return within({0, 1}, L(core::LIMIT_SWAY_ROCKING));
     case 8: return within({0}, L(core::LIMIT_VERTICAL_SPRINGS));
     case 9: return within({0}, L(core::LIMIT_MSS_ELEMENTS));
-    case 10: case 12: return v[2] >= 0;
+    case 10:
+    case 12: return v[2] >= 0;
     case 11: return within({0}, L(core::LIMIT_BASE_MSS_ELEMENTS));
     case 13: return within({2}, L(core::LIMIT_TORSION_SPRINGS));
     case 14: return within({0}, L(core::LIMIT_TORSION_SPRINGS));

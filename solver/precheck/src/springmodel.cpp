@@ -285,7 +285,14 @@ void Code98(SpringBatch& b) {
 
 // The catalogue families: the spreads of the family, then per spring the record integers and
 // its skeleton completed as the family's type.
-enum class Family { Hdr1, Lpr1, Lpr2, Lpr3, Snr1, Erb1 };
+enum class Family {
+  Hdr1,
+  Lpr1,
+  Lpr2,
+  Lpr3,
+  Snr1,
+  Erb1
+};
 
 void CatalogueFamily(SpringBatch& b, Family f) {
   const ItemRef& e = b.element();

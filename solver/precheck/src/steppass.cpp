@@ -17,11 +17,20 @@ constexpr Keyword kStepKeywords[] = {
 
 int StepFieldCount(int16_t code) {
   switch (code) {
-    case 41: case 52: return 1;
-    case 51: case 53: case 64: case 65: case 66: case 68: return 3;
-    case 62: case 63: return 4;
+    case 41:
+    case 52: return 1;
+    case 51:
+    case 53:
+    case 64:
+    case 65:
+    case 66:
+    case 68: return 3;
+    case 62:
+    case 63: return 4;
     case 67: return 5;
-    case 54: case 61: case 69: return 6;
+    case 54:
+    case 61:
+    case 69: return 6;
     default: return 0;
   }
 }

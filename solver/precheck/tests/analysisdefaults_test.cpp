@@ -86,7 +86,7 @@ TEST_F(Defaults, LabelsNamesAndTheirTemplates) {
 }
 
 TEST_F(Defaults, ModelWideFloorsAndFloorElements) {
-  SetR(TABLE_BUILDING, 22, 1, 1, 1, 5.0);  // only the Y weight given
+  SetR(TABLE_BUILDING, 22, 1, 1, 1, 5.0);   // only the Y weight given
   SetR(TABLE_BUILDING, 61, 1, 1, 1, -0.0);  // a stored minus zero is unset
   SetR(TABLE_BUILDING, 64, 1, 1, 1, 90.0);
   SetR(TABLE_FLOR, 21, 2, 1, 1, 3.0);

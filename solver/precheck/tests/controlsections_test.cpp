@@ -154,22 +154,26 @@ TEST(ControlSections, BadWaveLinesAreReportedAndStoreNothing) {
   const std::string name60(60, 'L');
   Read(run, {
                 "*WaveData",
-                "1,1,MISSING,0,300,0,0,0,0",          // line 36: no record
-                "1,1,,0,300,0,0,0,0",                 // 37: empty name
+                "1,1,MISSING,0,300,0,0,0,0",         // line 36: no record
+                "1,1,,0,300,0,0,0,0",                // 37: empty name
                 "1,1," + name60 + ",0,300,0,0,0,0",  // 38: name too long
-                "1,1,W",                              // 39: no third comma
-                "1,1,../W,0,1,0,0,0,0",               // 40: leaves the folder
-                "1,1,sub/W,0,1,0,0,0,0",              // 41
-                "1,1,W,0,1e30,0,0,0,0",               // 42: level beyond 32 bits
-                "70000,1,W,0,1,0,0,0,0",              // 43: wave beyond 16 bits
-                "1,1,W,x,1,0,0,0,0",                  // 44
+                "1,1,W",                             // 39: no third comma
+                "1,1,../W,0,1,0,0,0,0",              // 40: leaves the folder
+                "1,1,sub/W,0,1,0,0,0,0",             // 41
+                "1,1,W,0,1e30,0,0,0,0",              // 42: level beyond 32 bits
+                "70000,1,W,0,1,0,0,0,0",             // 43: wave beyond 16 bits
+                "1,1,W,x,1,0,0,0,0",                 // 44
             });
   std::vector<std::string> lines = run.ReportLines();
   const std::vector<std::string> expected = {
-      "   36 -line : Wave file not exist (*WaveData )", "   37 -line : Syntax error (*WaveData )",
-      "   38 -line : Syntax error (*WaveData )",        "   39 -line : Syntax error (*WaveData )",
-      "   40 -line : Wave file not exist (*WaveData )", "   41 -line : Wave file not exist (*WaveData )",
-      "   42 -line : Syntax error (*WaveData )",        "   43 -line : Syntax error (*WaveData )",
+      "   36 -line : Wave file not exist (*WaveData )",
+      "   37 -line : Syntax error (*WaveData )",
+      "   38 -line : Syntax error (*WaveData )",
+      "   39 -line : Syntax error (*WaveData )",
+      "   40 -line : Wave file not exist (*WaveData )",
+      "   41 -line : Wave file not exist (*WaveData )",
+      "   42 -line : Syntax error (*WaveData )",
+      "   43 -line : Syntax error (*WaveData )",
       "   44 -line : Syntax error (*WaveData )",
   };
   ASSERT_EQ(lines.size(), expected.size() + 1);
@@ -190,15 +194,15 @@ TEST(ControlSections, SyntaxErrorLineNamesTheKeyword) {
 TEST(ControlSections, RawStoreWritesOnlyInsideTheirTables) {
   RunFixture run;
   Read(run, {
-                "*DataWrit2", "23,2,5,3,1,1,-7",         // line 36: floor 3, field 5
-                "*DataWrit8", "25,14,39,2,1,3,2.5",      // 38: Y frame 1 element 3
-                "*MatrWrit8", "26,44,1,1,1,1,2,1,4.5",   // 40
-                "*DataWrit2", "23,2,5,4,1,1,9",          // 42: floor 4 does not exist
-                "*DataWrit8", "25,2,9999,1,1,1,1.0",     // 44: no such field
-                "*DataWrit2", "24,0,1,1,1,1,1",          // 46: not a 16-bit store unit: ignored
-                "*DataWrit2", "23,2,5,1,1,1,40000",      // 48: beyond 16 bits
-                "*MatrWrit8", "26,44,1,1,1,1,999,1,1.0", // 50: no such row
-                "*DataWrit4", "32,1,1,1,1,1,5",          // 52: a result unit, kept in memory only
+                "*DataWrit2", "23,2,5,3,1,1,-7",          // line 36: floor 3, field 5
+                "*DataWrit8", "25,14,39,2,1,3,2.5",       // 38: Y frame 1 element 3
+                "*MatrWrit8", "26,44,1,1,1,1,2,1,4.5",    // 40
+                "*DataWrit2", "23,2,5,4,1,1,9",           // 42: floor 4 does not exist
+                "*DataWrit8", "25,2,9999,1,1,1,1.0",      // 44: no such field
+                "*DataWrit2", "24,0,1,1,1,1,1",           // 46: not a 16-bit store unit: ignored
+                "*DataWrit2", "23,2,5,1,1,1,40000",       // 48: beyond 16 bits
+                "*MatrWrit8", "26,44,1,1,1,1,999,1,1.0",  // 50: no such row
+                "*DataWrit4", "32,1,1,1,1,1,5",           // 52: a result unit, kept in memory only
             });
   EXPECT_EQ(Short(run, TABLE_FLOR, 5, 3), -7);
   EXPECT_EQ(Real(run, TABLE_FREL, 39, 2, 1, 3), 2.5);

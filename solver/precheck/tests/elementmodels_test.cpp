@@ -43,9 +43,9 @@ struct Elements : ::testing::Test {
 };
 
 // One sway spring in X, one multi-shear-spring element, one frame of three elements in X.
-const std::vector<std::string> kSmallModel = {"*Disp",     "1,1,0,1,1,0", "*Flor", "2",    "*FlorElem",
-                                              "2",         "*Sway",       "1,0",   "*MuSS", "1",
-                                              "*MuSSShSp", "1,1,4",       "*Fram", "1,0",  "*FramMaEl",
+const std::vector<std::string> kSmallModel = {"*Disp", "1,1,0,1,1,0", "*Flor", "2", "*FlorElem",
+                                              "2", "*Sway", "1,0", "*MuSS", "1",
+                                              "*MuSSShSp", "1,1,4", "*Fram", "1,0", "*FramMaEl",
                                               "1,1,1,2,3"};
 
 TEST_F(Elements, InputSkeletonScalingByMode) {

@@ -18,7 +18,10 @@ std::string Padded(std::string s) {
 }
 
 TEST(InputLines, LineClasses) {
-  struct Case { std::string line; LineClass cls; };
+  struct Case {
+    std::string line;
+    LineClass cls;
+  };
   const Case cases[] = {
       {"", LineClass::kBlank},
       {"          ", LineClass::kBlank},

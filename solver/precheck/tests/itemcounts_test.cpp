@@ -110,7 +110,10 @@ TEST(ItemCounts, FirstPositionsOfRuns) {
 }
 
 TEST(ItemCounts, FrameDirectionRanges) {
-  struct Case { const char* frames; int firstX, firstY; };
+  struct Case {
+    const char* frames;
+    int firstX, firstY;
+  };
   const Case cases[] = {{"2,0", 1, 0}, {"0,2", 0, 1}, {"0,0", 0, 0}};
   for (const Case& c : cases) {
     RunFixture run;

@@ -139,8 +139,8 @@ TEST(ModelFiles, StoresBeyondTheMemoryLimitAreWrittenDirectly) {
     return reinterpret_cast<const unsigned char*>(s.data()) + static_cast<size_t>(r - 1) * width;
   };
   EXPECT_EQ(core::DecodeShort(bytes(shorts, r23, 2)), 7);
-  EXPECT_EQ(core::DecodeShort(bytes(shorts, r23 - 1, 2)), 7);   // panel 19999
-  EXPECT_EQ(core::DecodeShort(bytes(shorts, r23 - 2, 2)), 0);   // panel 19998
+  EXPECT_EQ(core::DecodeShort(bytes(shorts, r23 - 1, 2)), 7);  // panel 19999
+  EXPECT_EQ(core::DecodeShort(bytes(shorts, r23 - 2, 2)), 0);  // panel 19998
   EXPECT_EQ(core::DecodeReal(bytes(reals, r25, 8)), 1.5);
   EXPECT_EQ(core::DecodeReal(bytes(reals, r25 - 1, 8)), 0.0);
 }

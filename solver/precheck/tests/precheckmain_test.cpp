@@ -81,7 +81,7 @@ class SolverFolder {
 
 const std::vector<std::string> kCleanInput = {
     "C two floors, X only", "*Disp", "1,0,0,0,0,0,0,0", "*Flor", "2", "*Wave", "1",
-    "*FlorWeig",           "1,2,980.0,980.0,0.0"};
+    "*FlorWeig", "1,2,980.0,980.0,0.0"};
 
 TEST(PreCheckMain, CleanInputGivesOneSummaryLineAndAStagedModel) {
   SolverFolder f;
@@ -139,9 +139,9 @@ TEST(PreCheckMain, InputErrorsBeforeAndAfterTheGate) {
 TEST(PreCheckMain, EarlyEndsAreReportedAndCounted) {
   struct Case {
     const char* what;
-    const char* file;         // removed, or given the bytes below
-    const char* bytes;        // nullptr: removed
-    bool modelFiles;          // the end comes after the model files were created
+    const char* file;   // removed, or given the bytes below
+    const char* bytes;  // nullptr: removed
+    bool modelFiles;    // the end comes after the model files were created
   };
   const Case cases[] = {
       {"missing catalogue", "BSHDRB01.KX5", nullptr, true},

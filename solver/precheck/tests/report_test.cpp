@@ -8,7 +8,12 @@
 namespace {
 
 TEST(Report, ErrorLineForms) {
-  struct Case { int32_t line; const char* message; const char* keyword; std::string expected; };
+  struct Case {
+    int32_t line;
+    const char* message;
+    const char* keyword;
+    std::string expected;
+  };
   const Case cases[] = {
       {12, precheck::kSyntaxErrorMessage, "*Flor     ", "   12 -line : Syntax error (*Flor     )"},
       {7, precheck::kSyntaxErrorMessage, "*FrElStif ", "    7 -line : Syntax error (*FrElStif )"},

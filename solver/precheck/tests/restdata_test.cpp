@@ -231,8 +231,7 @@ TEST(RestDataLines, ConstantsOfTheMultiShearCodes) {
 
   // A later line of another code overwrites only what its layout stores.
   RunFixture later;
-  ReadRest(later, {"1,1,1000,5,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25",
-                   "1,1,10,3,0.5"}, 1);
+  ReadRest(later, {"1,1,1000,5,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25", "1,1,10,3,0.5"}, 1);
   EXPECT_EQ(Int(later, 1, 1), 10);
   EXPECT_EQ(Int(later, 1, 2), 3);
   EXPECT_EQ(Int(later, 1, 3), 5);

@@ -132,7 +132,11 @@ TEST(SizePass, BadLinesAreReportedAndStoreNothing) {
 }
 
 TEST(SizePass, WholeStructureOrderMustFitTheMatrices) {
-  struct Case { const char* disp; const char* floors; bool error; };
+  struct Case {
+    const char* disp;
+    const char* floors;
+    bool error;
+  };
   const Case cases[] = {
       {"1,1,1,0,0,0,0,0", "71", false},   // 213
       {"1,1,1,1,1,0,0,0", "71", false},   // 215
@@ -155,7 +159,10 @@ TEST(SizePass, WholeStructureOrderMustFitTheMatrices) {
 }
 
 TEST(SizePass, FramesWithoutLevelCountsTakeOneLevelPerFloor) {
-  struct Case { std::vector<std::string> input; bool error; };
+  struct Case {
+    std::vector<std::string> input;
+    bool error;
+  };
   const Case cases[] = {
       {{"*Disp", "1", "*Fram", "1", "*Flor", "100"}, false},
       {{"*Disp", "1", "*Fram", "1", "*Flor", "101"}, true},

@@ -14,9 +14,12 @@ TEST(Geometry, DirectionAngleFromCodeOrDifference) {
     int16_t code, codeAfter;
     double angle;
   } cases[] = {
-      {2.0, 5.0, 0, 2, kHalfPi}, {5.0, 2.0, 0, 4, kThreeHalfPi}, {1.0, 1.0, 0, 1, 0.0},
-      {2.0, 5.0, 3, 3, kPi},     // a given code decides whatever the difference
-      {2.0, 5.0, 7, 2, kHalfPi}, {5.0, 2.0, -1, 4, kThreeHalfPi},
+      {2.0, 5.0, 0, 2, kHalfPi},
+      {5.0, 2.0, 0, 4, kThreeHalfPi},
+      {1.0, 1.0, 0, 1, 0.0},
+      {2.0, 5.0, 3, 3, kPi},  // a given code decides whatever the difference
+      {2.0, 5.0, 7, 2, kHalfPi},
+      {5.0, 2.0, -1, 4, kThreeHalfPi},
   };
   for (const auto& c : cases) {
     int16_t code = c.code;
@@ -51,7 +54,7 @@ TEST(Geometry, PointLineOffset) {
       {1, 0, -1, 0, 0, 2, 0, 0.0, 1.0},
       {1, 0, 0, 0, 0, 1, 1, kPi / 4, 0.0},
       {1, 1, 0, 0, 0, 1, 1, kPi / 4, std::sqrt(0.5)},  // below the rising line
-      {2, 1, 5, 3, 0, 3, 9, 0.0, 2.0},                  // left of a line along Y
+      {2, 1, 5, 3, 0, 3, 9, 0.0, 2.0},                 // left of a line along Y
       {2, 4, 5, 3, 0, 3, 9, 0.0, -1.0},
       {2, 0, 0, 0, 0, 1, 1, -kPi / 4, 0.0},
       {1, 5, 5, 3, 0, 3, 9, 0.0, 0.0},  // along the other axis: no foot, zeros

@@ -39,12 +39,12 @@ TEST(CountWaveRecords, LevelsByScalingMode) {
   precheck_test::WriteWaveRecord(run.dir.file("FLAT.kx5"), {10.0, 0.01, 0.0, 0.0, 0.0});
   Read(run, {"*Flor", "1", "*Wave", "3", "*Levl", "300,50,10"},
        {"*WaveData",
-        "1,1,EL,0,0,0,0,0,0",      // mode 0, level from "*Levl": 300 over 150
-        "1,2,EL,1,0,40,0,0,0",     // mode 1, the given velocity 40 over 20
-        "1,3,EL,3,0,0,0,0,12.5",   // mode 3, no factor: 1; its own time kept
-        "2,1,FLAT,0,0,0,0,0,0",    // no recorded peak: levels and factor 0
-        "2,2,EL,2,0,0,0,0,0",      // mode 2 from "*Levl" 10 over 5
-        "3,1,EL,7,0,0,0,0,0"});    // an unknown mode derives no level
+        "1,1,EL,0,0,0,0,0,0",     // mode 0, level from "*Levl": 300 over 150
+        "1,2,EL,1,0,40,0,0,0",    // mode 1, the given velocity 40 over 20
+        "1,3,EL,3,0,0,0,0,12.5",  // mode 3, no factor: 1; its own time kept
+        "2,1,FLAT,0,0,0,0,0,0",   // no recorded peak: levels and factor 0
+        "2,2,EL,2,0,0,0,0,0",     // mode 2 from "*Levl" 10 over 5
+        "3,1,EL,7,0,0,0,0,0"});   // an unknown mode derives no level
   ASSERT_EQ(run.state.report.errorCount, 0);
   precheck::CountWaveRecords(run.state);
   struct Row {
@@ -74,7 +74,7 @@ TEST(CountWaveRecords, TimeWindows) {
   RunFixture run;
   Read(run, {"*Flor", "1", "*Wave", "4"},
        {"*WaveTime",
-        "1,20.0,10.0,0.01,0,0,0,0",   // start after the end
+        "1,20.0,10.0,0.01,0,0,0,0",            // start after the end
         "-3,-1.0,30.0,0.02,5,2.0,40.0,0.001",  // negative start, window past the end, small step
         "4,0,20,0.005,0,8.0,4.0,0.01"});       // window end before its start
   precheck::CountWaveRecords(run.state);
@@ -134,14 +134,14 @@ TEST(NormalizeElementCodes, ExplicitZerosBecomeValues) {
     return RecordStoreGetShort(c, UNIT_MODEL_SHORT, kind, field, item, s1, s2);
   };
   EXPECT_EQ(S(TABLE_FLEL, 1, 1), 0);
-  EXPECT_EQ(S(TABLE_MUSS, 4, 1), 0);                 // given as 10
-  EXPECT_EQ(S(TABLE_MUSS, 4, 2), c.options(91));     // left unset: the global switch
+  EXPECT_EQ(S(TABLE_MUSS, 4, 1), 0);              // given as 10
+  EXPECT_EQ(S(TABLE_MUSS, 4, 2), c.options(91));  // left unset: the global switch
   EXPECT_EQ(S(TABLE_MUSS, 42, 2), 0);
   EXPECT_EQ(S(TABLE_SWAY, 4, 1, 1), 2);
-  EXPECT_EQ(S(TABLE_VERT, 4, 1), 13);                // 13 stays outside the one field that takes it
+  EXPECT_EQ(S(TABLE_VERT, 4, 1), 13);  // 13 stays outside the one field that takes it
   EXPECT_EQ(S(TABLE_FRAM, 7, 1, 1), 3);
   EXPECT_EQ(S(TABLE_FRAM, 1, 1, 1), 0);
-  EXPECT_EQ(S(TABLE_FREL, 45, 1, 1, 1), 12);         // only 10 and 11 are translated here
+  EXPECT_EQ(S(TABLE_FREL, 45, 1, 1, 1), 12);  // only 10 and 11 are translated here
   EXPECT_EQ(S(TABLE_FREL, 4, 1, 1, 2), 1);
   EXPECT_EQ(S(TABLE_FREL, 42, 1, 1, 2), 0);
 }

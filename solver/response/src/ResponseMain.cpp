@@ -668,10 +668,10 @@ bool RunCase(ResponseRun& r, int c) {
                                          0, 0) >= 1;
   try {
     dynamics::InitElementsForWave(s, r.counts, r.dt, r.frameWork.data());
-    double* vectors[] = {r.absAcc.data(), r.a.data(),  r.Fp.data(),  r.v.data(),   r.x.data(),   r.Fd.data(),
-                         r.Fs.data(),     r.da.data(), r.dv.data(),  r.dx.data(),  r.k1s.data(), r.k2s.data(),
-                         r.k3s.data(),    r.k4s.data(), r.g1.data(), r.g2.data(),  r.mStar.data(), r.kStar.data(),
-                         r.cStar.data(),  r.sStar.data(), r.D2.data(), r.D3.data(), r.D4.data()};
+    double* vectors[] = {r.absAcc.data(), r.a.data(), r.Fp.data(), r.v.data(), r.x.data(), r.Fd.data(),
+                         r.Fs.data(), r.da.data(), r.dv.data(), r.dx.data(), r.k1s.data(), r.k2s.data(),
+                         r.k3s.data(), r.k4s.data(), r.g1.data(), r.g2.data(), r.mStar.data(), r.kStar.data(),
+                         r.cStar.data(), r.sStar.data(), r.D2.data(), r.D3.data(), r.D4.data()};
     ResetWaveState(s, r.reset, r.flags, vectors, int(sizeof(vectors) / sizeof(vectors[0])));
     r.energy = dynamics::EnergySums{};
     r.watch = ResponseRun::CaseWatch{};

@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 using namespace core;
 
 constexpr double kFloorFactor = 0.0010204081632653062;  // weight to mass
-constexpr int32_t kSampleStep = 20000;                    // 20 ms
+constexpr int32_t kSampleStep = 20000;                  // 20 ms
 
 // Ground acceleration samples (piecewise linear between them), zero at t = 0.
 const std::vector<double> kSamples = {0.0, 1.2, -0.7, 2.5, 0.3, -1.9, -0.4, 1.1, 0.0, 0.6, -0.2, 0.0};
@@ -50,8 +50,8 @@ struct Options {
   // A base under the first storey on an elastic isolator (stiffness) and a viscous damper
   // (coefficient) as two X sway springs; 0 keeps the building fixed at the ground.
   double baseWeight = 0.0, isolator = 0.0, damper = 0.0;
-  int historyDevices = 0;  // the count of devices that keep a history (building field 76)
-  int16_t endsCode = 1;    // the direction code of the storey springs' ends
+  int historyDevices = 0;         // the count of devices that keep a history (building field 76)
+  int16_t endsCode = 1;           // the direction code of the storey springs' ends
   bool fractionalDamper = false;  // the damper is a code-3011 history device instead
   // Time histories: first output time and interval (0: none).
   int32_t historyStart = 0, historyInterval = 0;
@@ -128,7 +128,7 @@ struct Building {
     S(TABLE_FRAM, 1, 1, 1, 0, 1);  // frame model 1: its elements follow their levels
     if (base) {
       R(TABLE_BUILDING, 21, 1, 0, 0, o.baseWeight);  // base X
-      S(TABLE_SWAY, 21, 1, 1, 0, 999);  // elastic: no rule changes the trial force
+      S(TABLE_SWAY, 21, 1, 1, 0, 999);               // elastic: no rule changes the trial force
       R(TABLE_SWAY, 21, 1, 1, 0, o.isolator);
       R(TABLE_SWAY, 38, 1, 1, 0, o.isolator);
       S(TABLE_SWAY, DEVICE_ELEMENT_FLAG_FIELD, 1, 2, 0, 1);

@@ -70,12 +70,12 @@ const Family* FindFamily(std::string_view name, const Family* families, size_t c
 
 // How records lie in the blocks of an item.
 struct Layout {
-  int64_t S = 0;     // block size
-  int64_t L = 0;     // lead bytes
-  int64_t Z = 0;     // trail bytes
+  int64_t S = 0;  // block size
+  int64_t L = 0;  // lead bytes
+  int64_t Z = 0;  // trail bytes
   bool packed = false;
-  int64_t R = 0;     // record length
-  int64_t K = 0;     // records per block, packed layout
+  int64_t R = 0;  // record length
+  int64_t K = 0;  // records per block, packed layout
 };
 
 // Where the addressed records lie: `position` is the first byte of record `first`, `length`

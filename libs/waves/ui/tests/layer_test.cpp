@@ -30,9 +30,9 @@ TEST(LayerCtrl, ScaleFitsTheControlIntoTheRectangle) {
   const Case cases[] = {
       {200, 100, {0, 0, 200, 100}, {0, 0}, 1.0},
       {200, 100, {0, 0, 100, 50}, {0, 0}, 0.5},
-      {200, 100, {0, 0, 400, 100}, {0, 0}, 1.0},   // the smaller of the two ratios
-      {100, 40, {0, 0, 200, 100}, {10, 20}, 1.9},  // room for the largest origin offsets
-      {100, 100, {0, 0, 100, 100}, {100, 0}, 1.0}, // a ratio of 0 becomes 1
+      {200, 100, {0, 0, 400, 100}, {0, 0}, 1.0},    // the smaller of the two ratios
+      {100, 40, {0, 0, 200, 100}, {10, 20}, 1.9},   // room for the largest origin offsets
+      {100, 100, {0, 0, 100, 100}, {100, 0}, 1.0},  // a ratio of 0 becomes 1
   };
   for (const Case& c : cases) {
     OneLayer one(c.w, c.h);

@@ -11,7 +11,16 @@
 namespace testui {
 
 struct Op {
-  enum Kind { kFill, kPolygon, kEllipse, kRectangle, kLine, kText, kBlit, kClip } kind;
+  enum Kind {
+    kFill,
+    kPolygon,
+    kEllipse,
+    kRectangle,
+    kLine,
+    kText,
+    kBlit,
+    kClip
+  } kind;
   std::vector<ondrel::IPoint> points;
   ondrel::IRect rect;
   ondrel::PenDesc pen;

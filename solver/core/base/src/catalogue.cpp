@@ -177,7 +177,11 @@ void ReadCatalogue(CoreState& state, int32_t code, CatalogueTableSet& set, bool 
     if (baseLines != nullptr) FailUnit(unit, baseLines->path, what);
     files.Fail(unit, what);
   };
-  enum Section { kNone, kEntries, kValues } section = kNone;
+  enum Section {
+    kNone,
+    kEntries,
+    kValues
+  } section = kNone;
   const int max_table = extended ? 5 : 3;
   while (const std::string* read = readLine()) {
     const std::string& line = *read;

@@ -160,16 +160,45 @@ bool PutNumber(std::string& name, int value, int last, int width) {
 
 std::string BuildWorkFileName(int32_t kind, int a, int b, int c) {
   std::string name = ELEMENT_HISTORY_FILE_PATTERN;
-  struct Field { int value; int last; int width; };
+  struct Field {
+    int value;
+    int last;
+    int width;
+  };
   Field fields[3];
   int used = 0;
   switch (kind) {
-    case 6: case 7: fields[0] = {a, 6, 3}; fields[1] = {b, 8, 2}; used = 2; break;
-    case 8: fields[0] = {a, 5, 2}; fields[1] = {b, 7, 2}; used = 2; break;
-    case 9: fields[0] = {a, 5, 2}; used = 1; break;
-    case 10: case 11: fields[0] = {a, 4, 1}; fields[1] = {b, 7, 3}; used = 2; break;
-    case 14: fields[0] = {a, 4, 1}; fields[1] = {b, 6, 2}; fields[2] = {c, 8, 2}; used = 3; break;
-    case 15: fields[0] = {a, 6, 3}; used = 1; break;
+    case 6:
+    case 7:
+      fields[0] = {a, 6, 3};
+      fields[1] = {b, 8, 2};
+      used = 2;
+      break;
+    case 8:
+      fields[0] = {a, 5, 2};
+      fields[1] = {b, 7, 2};
+      used = 2;
+      break;
+    case 9:
+      fields[0] = {a, 5, 2};
+      used = 1;
+      break;
+    case 10:
+    case 11:
+      fields[0] = {a, 4, 1};
+      fields[1] = {b, 7, 3};
+      used = 2;
+      break;
+    case 14:
+      fields[0] = {a, 4, 1};
+      fields[1] = {b, 6, 2};
+      fields[2] = {c, 8, 2};
+      used = 3;
+      break;
+    case 15:
+      fields[0] = {a, 6, 3};
+      used = 1;
+      break;
     default: break;
   }
   bool fits = PutNumber(name, kind, 3, 2);

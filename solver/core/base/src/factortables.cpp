@@ -42,7 +42,11 @@ void ReadFactors(CoreState& state, FactorTable& table, const char* count_key, co
   // Fresh zero pages rather than writing zeros over the whole table: most rows stay unused.
   table.values = ZeroedVector<double>(table.values.size());
   InputReader in(state);
-  enum { kNone, kCount, kData } section = kNone;
+  enum {
+    kNone,
+    kCount,
+    kData
+  } section = kNone;
   std::string line;
   int16_t& count = table.rowCounts[static_cast<size_t>(slot - 1)];
   while (in.files.ReadLine(in.unit, line)) {

@@ -16,7 +16,12 @@
 namespace core {
 
 namespace {
-enum UnitKind { kDirect = 1, kFormatted = 2, kBinary = 4, kAny = 7 };
+enum UnitKind {
+  kDirect = 1,
+  kFormatted = 2,
+  kBinary = 4,
+  kAny = 7
+};
 
 std::string Describe(int unit, const std::string& path, const std::string& what) {
   // A stop that no file caused (an option refused, say) must not read as a file fault.
@@ -119,7 +124,7 @@ void FileUnits::Fail(int unit, const std::string& what) const {
 
 FileUnits::Unit& FileUnits::Get(int unit, int kind) const {
   Unit* u = unit >= 0 && unit < static_cast<int>(fast_.size()) ? static_cast<Unit*>(fast_[static_cast<size_t>(unit)])
-                                                                 : nullptr;
+                                                               : nullptr;
   if (u == nullptr) {
     auto it = units_.find(unit);
     if (it == units_.end()) FailUnit(unit, std::string(), "unit is not open");

@@ -50,10 +50,17 @@ int StoreUnitRecordLength(int unit) {
     case 20: return RECL_MODEL_HEADER;
     case 21: return RECL_NAMES;
     case 22: return RECL_LABELS;
-    case 23: case 31: case 36: return RECL_SHORT;
-    case 24: case 32: return RECL_LONG;
-    case 25: case 26: case 33: case 34: return RECL_REAL;
-    case 38: case 39: return RECL_HISTORY_REAL;
+    case 23:
+    case 31:
+    case 36: return RECL_SHORT;
+    case 24:
+    case 32: return RECL_LONG;
+    case 25:
+    case 26:
+    case 33:
+    case 34: return RECL_REAL;
+    case 38:
+    case 39: return RECL_HISTORY_REAL;
     default: return 0;
   }
 }

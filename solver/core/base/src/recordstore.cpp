@@ -14,7 +14,9 @@ namespace {
 
 // The built-in fields per kind, one row per kind 1-30: units 21, 22, 23, 25, 31, 32, 33, 36, 38.
 // The other units have no fields, except the pair tables of units 26 and 34 below.
-struct FieldsRow { int16_t u21, u22, u23, u25, u31, u32, u33, u36, u38; };
+struct FieldsRow {
+  int16_t u21, u22, u23, u25, u31, u32, u33, u36, u38;
+};
 constexpr FieldsRow kSingleFields[30] = {
     /* 1 */ {5, 0, 120, 80, 0, 70, 90, 0, 60},
     /* 2 */ {0, 1, 15, 40, 0, 30, 30, 0, 20},
@@ -63,7 +65,19 @@ bool IsHistoryUnit(int unit) { return unit >= 36 && unit <= 39; }
 
 bool ItemKind(int kind) {
   switch (kind) {
-    case 2: case 3: case 4: case 5: case 9: case 15: case 16: case 17: case 20: case 21: case 22: case 27: case 28:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 9:
+    case 15:
+    case 16:
+    case 17:
+    case 20:
+    case 21:
+    case 22:
+    case 27:
+    case 28:
       return true;
     default:
       return false;
@@ -71,7 +85,15 @@ bool ItemKind(int kind) {
 }
 bool MappedByItem(int kind) {
   switch (kind) {
-    case 6: case 7: case 8: case 10: case 11: case 12: case 18: case 19: case 23:
+    case 6:
+    case 7:
+    case 8:
+    case 10:
+    case 11:
+    case 12:
+    case 18:
+    case 19:
+    case 23:
       return true;
     default:
       return false;
@@ -373,7 +395,7 @@ void ComputeRecordStoreOffsets(CoreState& state, uint32_t copies) {
   for (int unit : {26, 34}) sum_up(unit, 31, 60, 0);
   for (int unit = UNIT_HISTORY_SHORT; unit <= UNIT_HISTORY_EMPTY; ++unit) sum_up(unit, 1, 30, HISTORY_COUNT_OFFSET);
   store.UnitSize[4] = 80 * Count(store, TABLE_WAVE);  // unit 24: 4 blocks of 20 per case
-  store.UnitSize[0] = store.layout.total;            // unit 20: the header file
+  store.UnitSize[0] = store.layout.total;             // unit 20: the header file
 
   // Units beyond their limits held whole while they fit: the results, rewritten every step,
   // before the model's values.
@@ -467,13 +489,15 @@ int32_t RecordStorePairPosition(const CoreState& state, int kind, int item, int 
   if (b < 1) return 0;
   int32_t t = a * (a - 1) / 2 + b;
   switch (kind) {
-    case 31: case 32: {
+    case 31:
+    case 32: {
       int32_t entry = MapEntry(state, kind, item, sub1);
       int size = kind == 31 ? 2 : 4;
       if (entry <= 0 || sub2 < 1 || a > size) return 0;
       return entry + (kind == 31 ? 3 : 10) * (sub2 - 1) + t - 1;
     }
-    case 33: case 34: {
+    case 33:
+    case 34: {
       int32_t entry = MapEntry(state, kind, item, sub1);
       if (entry <= 0) return 0;
       return entry + t - 1;
@@ -481,7 +505,9 @@ int32_t RecordStorePairPosition(const CoreState& state, int kind, int item, int 
     case 35:
       if (item < 1 || a > 2) return 0;
       return 3 * (item - 1) + t;
-    case 41: case 42: case 44:
+    case 41:
+    case 42:
+    case 44:
       return t;
     case 43:
       return state.dofs.baseOrder > 0 ? t : 0;
@@ -664,7 +690,7 @@ void RecordStoreTransferSymmetricMatrix(CoreState& state, int ld, int mode, int 
     for (int r = first; r <= last; ++r) {
       // Row i is records start + 1 ... start + i.
       const int64_t i = r - first + 1, start = r0 + i * (i - 1) / 2;
-      double* const column = matrix + static_cast<int64_t>(r - 1) * ld;  // (c, r) for c = first ... r
+      double* const column = matrix + static_cast<int64_t>(r - 1) * ld;             // (c, r) for c = first ... r
       const double* row = matrix + (r - 1) + static_cast<int64_t>(first - 1) * ld;  // (r, c), a column apart
       if (mode == 1) {
         if (!copy.empty()) {

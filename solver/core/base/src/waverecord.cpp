@@ -18,7 +18,11 @@ std::string WaveRecordPath(std::string_view folder, std::string_view name) {
 }
 
 namespace {
-enum class Depth { kTexts, kInfo, kAll };
+enum class Depth {
+  kTexts,
+  kInfo,
+  kAll
+};
 
 void ReadWave(CoreState& state, int unit, std::string_view folder, std::string_view name, WaveTexts& texts,
               WaveHeaderIntegers* integers, WaveHeaderReals* reals, double* samples, int32_t capacity, Depth depth) {

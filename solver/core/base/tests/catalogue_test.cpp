@@ -50,21 +50,21 @@ struct CatalogueFixture : ::testing::Test {
 
 TEST_F(CatalogueFixture, SectionsCommentsAndEntries) {
   Write("BSHDRB01.KX5", {
-      "C catalogue of test isolators",
-      ValueLine(1, 1, 1, 10, 0.0),  // before any key: ignored
-      "*HDR1",
-      NameLine(5, {2, 1, 7, 0, 42}, "HDR-600   "),
-      "",
-      NameLine(5, {3, 2, 1, 1, 43}, "HDR-700   "),  // the later line stands
-      NameLine(21, {1, 1, 1, 0, 0}, "OUTSIDE   "),
-      "*HDR1Data",
-      ValueLine(5, 1, 1, 10, 100.0),
-      ValueLine(5, 4, 1, 10, 400.0),  // table 4 is not an HDR1 table
-      ValueLine(5, 1, 6, 10, 600.0),
-      "*HDR1xxxx",
-      ValueLine(5, 2, 1, 10, 200.0),  // the section is closed
-      "c lower case outside any section",
-  });
+                            "C catalogue of test isolators",
+                            ValueLine(1, 1, 1, 10, 0.0),  // before any key: ignored
+                            "*HDR1",
+                            NameLine(5, {2, 1, 7, 0, 42}, "HDR-600   "),
+                            "",
+                            NameLine(5, {3, 2, 1, 1, 43}, "HDR-700   "),  // the later line stands
+                            NameLine(21, {1, 1, 1, 0, 0}, "OUTSIDE   "),
+                            "*HDR1Data",
+                            ValueLine(5, 1, 1, 10, 100.0),
+                            ValueLine(5, 4, 1, 10, 400.0),  // table 4 is not an HDR1 table
+                            ValueLine(5, 1, 6, 10, 600.0),
+                            "*HDR1xxxx",
+                            ValueLine(5, 2, 1, 10, 200.0),  // the section is closed
+                            "c lower case outside any section",
+                        });
   CatalogueTableSet set;
   core::ReadDeviceCatalogue(state, 101, set);
   EXPECT_EQ(set.names[4], "HDR-700   ");
@@ -110,14 +110,22 @@ TEST_F(CatalogueFixture, UnitConversionOfTheUnitDependentFamilies) {
         NameLine(1, {1, 1, 1, 0, 0}, "E1"),
         NameLine(2, {1, 1, 1, 1, 0}, "E2"),
         "*" + f + "Data",
-        ValueLine(1, 1, 1, 10, 0.0), ValueLine(1, 1, 2, 10, 0.0), ValueLine(1, 2, 1, 10, 0.0),
-        ValueLine(2, 1, 1, 10, 0.0), ValueLine(2, 3, 1, 10, 0.0),
+        ValueLine(1, 1, 1, 10, 0.0),
+        ValueLine(1, 1, 2, 10, 0.0),
+        ValueLine(1, 2, 1, 10, 0.0),
+        ValueLine(2, 1, 1, 10, 0.0),
+        ValueLine(2, 3, 1, 10, 0.0),
     };
   };
   Write("BSHDRB01.KX5", catalogue("HDR1"));
   Write("BSLPRB01.KX5", catalogue("LPR2"));
   Write("OLLPRB01.KX5", catalogue("LPR1"));
-  struct Case { int code; int unit_switch; int entry, table, row, value; double factor; };
+  struct Case {
+    int code;
+    int unit_switch;
+    int entry, table, row, value;
+    double factor;
+  };
   const double u = core::UNIT_FACTOR, g = core::GRAVITY_FACTOR;
   // clang-format off
   const Case cases[] = {

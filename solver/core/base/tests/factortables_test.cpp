@@ -35,14 +35,14 @@ struct FactorFixture : ::testing::Test {
 TEST_F(FactorFixture, FloorFactorRowsAndTheirCount) {
   state.header(core::HEADER_FLOORS) = 30;
   std::string line = I10(1) + I10(2) + F20(100.0) + F20(0.0);
-  for (int k = 1; k <= 30; ++k) line += F20(k);          // X coefficients
-  for (int k = 1; k <= 30; ++k) line += F20(100 + k);    // Y: only floors 1-17 lie within column 1000
+  for (int k = 1; k <= 30; ++k) line += F20(k);        // X coefficients
+  for (int k = 1; k <= 30; ++k) line += F20(100 + k);  // Y: only floors 1-17 lie within column 1000
   Input({"*VkFaData1", I10(1) + I10(1) + F20(9.0), "*VelkFact1", I10(3), I10(400), "C comment", "", "*VkFaData1",
          line, I10(2) + I10(4) + F20(7.0)});
   core::FactorTable t;
   core::ReadFloorFactors(state, t);
   EXPECT_EQ(t.rowCounts[0], 3);  // 400 is beyond 250
-  EXPECT_EQ(t.F(1, 1), 100.0);  // the early data line found no rows yet; this one did
+  EXPECT_EQ(t.F(1, 1), 100.0);   // the early data line found no rows yet; this one did
   EXPECT_EQ(t.F(2, 13), 3.0);
   EXPECT_EQ(t.F(1, 40), 30.0);
   EXPECT_EQ(t.F(1, 41 + 16), 117.0);
@@ -80,7 +80,7 @@ TEST_F(FactorFixture, DependenceDefinitions) {
   Input({"*DepdData",
          // code 95: skipped, its lines read
          I10(1) + I10(1) + I10(95) + I10(1) + I10(1), W20(5), W20(6),
-         I10(2) + I10(3) + I10(97) + I10(12) + I10(2), twenty, four,          // p = 12 is cut to 10
+         I10(2) + I10(3) + I10(97) + I10(12) + I10(2), twenty, four,                       // p = 12 is cut to 10
          I10(19) + I10(21) + I10(97) + I10(1) + I10(1), F20(8) + F20(8), F20(9) + F20(9),  // rows beyond 20
          I10(5) + I10(5) + I10(97) + I10(0) + I10(1), "", F20(7) + F20(7)});
   core::DependenceTable t;

@@ -34,8 +34,8 @@ TEST(FileUnits, DirectRecordsAreLittleEndianAtFixedOffsets) {
   files.OpenDirect(23, path, 2, OpenStatus::kOld);
   EXPECT_EQ(files.ReadShort(23, 3), 0x1234);
   EXPECT_EQ(files.ReadShort(23, 1), -2);
-  EXPECT_EQ(files.ReadShort(23, 2), 0);      // a hole
-  EXPECT_EQ(files.ReadShort(23, 500), 0);    // past the end
+  EXPECT_EQ(files.ReadShort(23, 2), 0);    // a hole
+  EXPECT_EQ(files.ReadShort(23, 500), 0);  // past the end
   EXPECT_EQ(files.RecordCount(23), 3);
   files.Close(23);
 }
@@ -78,7 +78,7 @@ TEST(FileUnits, FailuresNameTheUnitAndTheFile) {
   testsupport::WriteBytes(dir.file("x"), "ab");
   EXPECT_THROW(files.OpenDirect(31, dir.file("x"), 2, OpenStatus::kNew), FatalError);
   EXPECT_THROW(files.ReadShort(77, 1), FatalError);  // unit not open
-  EXPECT_EQ(core::RunSolverProgram([] () -> int { core::FailRun("stop"); }), 1);
+  EXPECT_EQ(core::RunSolverProgram([]() -> int { core::FailRun("stop"); }), 1);
   EXPECT_EQ(core::RunSolverProgram([] { return 0; }), 0);
 }
 
@@ -350,7 +350,16 @@ TEST(FileUnits, HeldRecordsEndAsRecordsWrittenAtTheirCommit) {
     uint64_t resident, changed;
   };
   const Budget budgets[] = {{16, 64, 32}, {64, 128, 64}, {4096, 8192, 4096}, {65536, 1 << 30, 256 << 10}};
-  enum Between { kNothing, kReadHeld, kWriteBelow, kWriteInto, kWritePast, kOtherUnit, kFlush, kClose };
+  enum Between {
+    kNothing,
+    kReadHeld,
+    kWriteBelow,
+    kWriteInto,
+    kWritePast,
+    kOtherUnit,
+    kFlush,
+    kClose
+  };
   struct Case {
     Between between;
     bool givenBack;
@@ -453,7 +462,15 @@ TEST(FileUnits, HeldRecordsEndAsRecordsWrittenAtTheirCommit) {
 // A unit holds records only at or past its end, inside one page, one run at a time and on a file
 // it may write; anywhere else it refuses and nothing changes.
 TEST(FileUnits, RecordsAreHeldOnlyFreshInOnePage) {
-  enum Refusal { kNone, kBelowTheEnd, kAcrossPages, kSecondHold, kReadOnly, kNoHolder, kNoRecords };
+  enum Refusal {
+    kNone,
+    kBelowTheEnd,
+    kAcrossPages,
+    kSecondHold,
+    kReadOnly,
+    kNoHolder,
+    kNoRecords
+  };
   for (const Refusal refusal : {kNone, kBelowTheEnd, kAcrossPages, kSecondHold, kReadOnly, kNoHolder, kNoRecords}) {
     testsupport::ScratchDir dir;
     const std::string path = dir.file("W01Stp03.KX5");
@@ -524,7 +541,11 @@ TEST(FileUnits, AFileOpenedAnewReadsAndEndsAsANewFile) {
 // longer file taken over, whose old bytes must not show through the grown part.
 TEST(FileUnits, ZeroedRecordsEndAsZerosInsideAndPastTheEnd) {
   const core::FileMemoryBudget budgets[] = {{16, 64, 32}, {65536, 1 << 30, 256 << 10}};
-  enum Old { kNone, kShorter, kLonger };
+  enum Old {
+    kNone,
+    kShorter,
+    kLonger
+  };
   for (const auto& budget : budgets) {
     for (Old old : {kNone, kShorter, kLonger}) {
       testsupport::ScratchDir dir;

@@ -8,7 +8,11 @@ using core::BlankRule;
 using core::FixedFieldReader;
 
 TEST(FixedField, IntegerFieldsUnderBothBlankRules) {
-  struct Case { const char* field; int32_t zero_rule; int32_t ignore_rule; };
+  struct Case {
+    const char* field;
+    int32_t zero_rule;
+    int32_t ignore_rule;
+  };
   const Case cases[] = {
       {"        12", 12, 12},
       {"          ", 0, 0},
@@ -31,7 +35,10 @@ TEST(FixedField, IntegerFieldsUnderBothBlankRules) {
 }
 
 TEST(FixedField, RealFieldsAreWholeNumbersWithoutAPoint) {
-  struct Case { const char* field; double value; };
+  struct Case {
+    const char* field;
+    double value;
+  };
   const Case cases[] = {
       {"                  15", 15.0},
       {"                 1.5", 1.5},

@@ -240,7 +240,10 @@ std::string HeaderRefusal(const HeaderSpoiler& spoil) {
 }
 
 TEST(ModelFiles, HeaderCountsBeyondTheLimitsAreRefused) {
-  struct Case { int word; int32_t value; };
+  struct Case {
+    int word;
+    int32_t value;
+  };
   const Case cases[] = {{11, 201}, {1, 2}, {32, 251}, {21, 51}, {40, 21}, {11, 120}};  // 120 floors: order 242 > 215
   for (const Case& c : cases) {
     const std::string refusal =

@@ -67,7 +67,10 @@ TEST_F(StoreFixture, RecordNumbersOfTheAddressingRules) {
   const auto& s = state.store;
   EXPECT_EQ(s.TableItemCounts[1], 1);
   EXPECT_EQ(s.TableItemCounts[2], 10);
-  struct Case { int unit, kind, field, item, sub1, sub2; int32_t record; };
+  struct Case {
+    int unit, kind, field, item, sub1, sub2;
+    int32_t record;
+  };
   const Case cases[] = {
       {25, core::TABLE_FLOR, 3, 4, 0, 0, 80 + 2 * 10 + 4},
       {23, core::TABLE_BUILDING, 116, 1, 0, 0, 116},
@@ -132,7 +135,10 @@ TEST_F(StoreFixture, SizesAndDegreesOfFreedom) {
 }
 
 TEST_F(StoreFixture, AddressesOutsideTheTablesAreFatal) {
-  struct Case { int unit, kind, field, item, sub1, sub2; const char* why; };
+  struct Case {
+    int unit, kind, field, item, sub1, sub2;
+    const char* why;
+  };
   const Case cases[] = {
       {23, core::TABLE_MUSS_SPRING, 1, 3, 1, 0, "element without springs (map entry 0)"},
       {23, core::TABLE_MUSS_SPRING, 1, 1, 0, 0, "sub-index 0"},
@@ -314,7 +320,11 @@ TEST_F(StoreFixture, RunsOfRealsStartAtTheItemsFirstPosition) {
 
 TEST(RecordStoreCache, ThresholdIsExact) {
   core::RecordStore store;
-  struct Case { int unit; int32_t size; bool cached; };
+  struct Case {
+    int unit;
+    int32_t size;
+    bool cached;
+  };
   const Case cases[] = {
       {23, 75000, true},
       {23, 75001, false},

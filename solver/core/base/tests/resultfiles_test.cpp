@@ -53,8 +53,8 @@ TEST_F(ResultFixture, CreationZeroFillsAndWritesBackAtTheClose) {
   core::OpenResultFiles(state, 0, 3, 1);
   core::RecordStorePutReal(state, 33, core::TABLE_BUILDING, core::FIRST_CIRCULAR_FREQUENCY_FIELD, 1, 0, 0, 6.25);
   core::RecordStorePutShort(state, 31, core::TABLE_MUSS_SPRING, 3, 2, 4, 0, 9);
-  EXPECT_EQ(testsupport::ReadBytes(dir.file("W03Rsp03.KX5")), "");   // held in memory until the close
-  EXPECT_EQ(testsupport::ReadBytes(dir.file("W03Stp03.KX5")), "");   // history starts empty
+  EXPECT_EQ(testsupport::ReadBytes(dir.file("W03Rsp03.KX5")), "");  // held in memory until the close
+  EXPECT_EQ(testsupport::ReadBytes(dir.file("W03Stp03.KX5")), "");  // history starts empty
   core::OpenResultFiles(state, 1, 3, 1);
   int64_t size33 = core::UnitRecordCount(state.store, 33);
   std::string bytes = testsupport::ReadBytes(dir.file("W03Rsp03.KX5"));
@@ -95,7 +95,9 @@ TEST_F(ResultFixture, HistoryAddressing) {
   EXPECT_EQ(core::TimeHistoryItemPosition(state, 14, 1, 1, 2), 1);
   EXPECT_EQ(core::TimeHistoryItemPosition(state, 14, 1, 1, 1), 0);
   EXPECT_EQ(core::TimeHistoryItemPosition(state, 14, 3, 1, 2), 0);  // no third direction
-  struct Case { int32_t t, unit, kind, field, p, record; };
+  struct Case {
+    int32_t t, unit, kind, field, p, record;
+  };
   const int32_t t0 = 1000000, dt = 20000;
   const Case cases[] = {
       {t0, 38, 1, 1, 1, 1},
@@ -183,7 +185,10 @@ TEST(ResultFiles, StepImageAnswersEachStepQuestionAnew) {
 TEST_F(ResultFixture, HistoryValuesAreClampedFloats) {
   core::OpenResultFiles(state, 0, 1, 1);
   const int32_t t0 = 0, dt = 10000;
-  struct Case { double value; float stored; };
+  struct Case {
+    double value;
+    float stored;
+  };
   const Case cases[] = {{5e-11, 0.0f}, {-3e12, -1e10f}, {1e10, 1e10f}, {0.1, 0.1f}, {-2.5, -2.5f}};
   int step = 0;
   for (const Case& c : cases) {
@@ -192,7 +197,7 @@ TEST_F(ResultFixture, HistoryValuesAreClampedFloats) {
         << c.value;
     ++step;
   }
-  EXPECT_EQ(core::TimeHistoryGetShort(state, 0, t0, dt, 38, 2, 7, 3), 0);  // wrong unit: not read
+  EXPECT_EQ(core::TimeHistoryGetShort(state, 0, t0, dt, 38, 2, 7, 3), 0);         // wrong unit: not read
   EXPECT_EQ(core::TimeHistoryGetReal(state, 90 * dt, t0, dt, 38, 2, 7, 3), 0.0);  // past the end
   EXPECT_EQ(core::TimeHistoryGetReal(state, -dt, t0, dt, 38, 2, 7, 3), 0.0);
   // A time before the history start is ignored rather than written at a negative record.
@@ -267,7 +272,10 @@ TEST_F(ResultFixture, GatheredItemValuesLandWhereSinglePutsLand) {
   core::OpenResultFiles(state, 0, 1, 1);
   const int32_t t0 = 0, dt = 100;
   const int32_t kind = 2, p = 2;  // floors: 20 real fields
-  struct Put { int32_t field; double value; };
+  struct Put {
+    int32_t field;
+    double value;
+  };
   const Put puts[] = {{3, 1.5}, {1, -2.0}, {2, 1e-12}, {5, 3e11}, {1, 7.0}, {20, -4.25}, {19, 0.5}, {7, -8.0}};
   core::TimeHistoryItemBuffer buffer(state, core::TimeHistoryRecordsOf(state, 38, kind, p, t0, t0, dt), false);
   for (const Put& put : puts) {
@@ -304,12 +312,12 @@ TEST_F(ResultFixture, StepImageWritesWhatTheItemsWrite) {
       {38, 1, 1, 0, {{1, 4.0}, {3, 5.0}}},
       {36, 14, 1, 0, {{1, 7}, {2, 8}}},
       {38, 14, 1, 0, {{1, 0.5}, {20, 0.25}}},
-      {38, 2, 1, 0, {{2, 9.0}}},   // the same field again in the step: the last value stays
+      {38, 2, 1, 0, {{2, 9.0}}},  // the same field again in the step: the last value stays
       {38, 2, 2, 1, {{1, 1.5}}},
       {36, 14, 1, 1, {{5, -3}}},
       {38, 14, 1, 1, {{12, 2.5}}},
-      {38, 2, 3, 0, {{6, 6.0}}},   // back to an earlier step
-      {38, 2, 3, 3, {{20, -7.0}}}, // a step with nothing before it
+      {38, 2, 3, 0, {{6, 6.0}}},    // back to an earlier step
+      {38, 2, 3, 3, {{20, -7.0}}},  // a step with nothing before it
   };
   for (int c = 1; c <= 2; ++c) {
     core::OpenResultFiles(state, 0, c, 1);
@@ -346,7 +354,12 @@ TEST_F(ResultFixture, StepImageWritesWhatTheItemsWrite) {
 TEST_F(ResultFixture, ValuesPutStraightIntoTheImageLandWhereGatheredOnesLand) {
   const int32_t t0 = 0, dt = 100;
   struct Step {
-    enum What { kOpen, kPut, kWrite, kDrop } what;
+    enum What {
+      kOpen,
+      kPut,
+      kWrite,
+      kDrop
+    } what;
     int slot;
     int32_t unit = 0, kind = 0, p = 0, step = 0;  // kOpen
     int32_t field = 0;                            // kPut
@@ -415,8 +428,17 @@ TEST_F(ResultFixture, ValuesPutStraightIntoTheImageLandWhereGatheredOnesLand) {
 // no open buffer: anywhere else nothing is done, and the caller goes the usual way.
 TEST_F(ResultFixture, OneValueGoesStraightOnlyIntoAFreeBlockOnItsStep) {
   const int32_t t0 = 0, dt = 100;
-  enum Before { kNothing, kSameStep, kOtherStep, kClaimed };
-  struct Case { Before before; int32_t unit; bool taken; };
+  enum Before {
+    kNothing,
+    kSameStep,
+    kOtherStep,
+    kClaimed
+  };
+  struct Case {
+    Before before;
+    int32_t unit;
+    bool taken;
+  };
   const Case cases[] = {
       {kNothing, 38, false},
       {kSameStep, 38, true},
@@ -457,9 +479,18 @@ TEST_F(ResultFixture, OneValueGoesStraightOnlyIntoAFreeBlockOnItsStep) {
 // must go with anything it came from (the case, the window, the state, the unit sizes, the
 // output-number map); an item that comes out of its turn is learned anew.
 TEST_F(ResultFixture, PlannedPlacesHoldOnlyForWhatTheyCameFrom) {
-  enum Change { kNone, kCaseEnd, kWindowStart, kInterval, kOtherState, kUnitSize, kOtherMap, kOutOfTurn };
-  const Change changes[] = {kNone,       kCaseEnd,  kWindowStart, kInterval,
-                            kOtherState, kUnitSize, kOtherMap,    kOutOfTurn};
+  enum Change {
+    kNone,
+    kCaseEnd,
+    kWindowStart,
+    kInterval,
+    kOtherState,
+    kUnitSize,
+    kOtherMap,
+    kOutOfTurn
+  };
+  const Change changes[] = {kNone, kCaseEnd, kWindowStart, kInterval,
+                            kOtherState, kUnitSize, kOtherMap, kOutOfTurn};
   const uint64_t key = 7, other = 8;
   const int32_t kind = 2, p = 2, dt = 100;  // a floor's 20 real fields
   for (const Change change : changes) {
@@ -561,8 +592,20 @@ TEST_F(ResultFixture, NextPlannedRunTakesOnlyTheItemInItsTurn) {
 // nothing is done.
 TEST_F(ResultFixture, ItemValuesGoStraightOnlyWhereABufferWouldTakeThemAll) {
   const int32_t t0 = 0, dt = 100;
-  enum Before { kNothing, kSameStep, kOtherStep, kClaimed };
-  enum Records { kItem, kStraddlingTheEnd, kNextStep, kBelowTheFirst, kTooManyFields, kOnTheRealUnit };
+  enum Before {
+    kNothing,
+    kSameStep,
+    kOtherStep,
+    kClaimed
+  };
+  enum Records {
+    kItem,
+    kStraddlingTheEnd,
+    kNextStep,
+    kBelowTheFirst,
+    kTooManyFields,
+    kOnTheRealUnit
+  };
   // clang-format off
   struct Case { Before before; int32_t unit; Records records; int n; bool taken; };
   const Case cases[] = {
@@ -576,14 +619,14 @@ TEST_F(ResultFixture, ItemValuesGoStraightOnlyWhereABufferWouldTakeThemAll) {
   };
   // clang-format on
   const double inf = std::numeric_limits<double>::infinity();
-  const double values[21] = {1.5,  -0.0,  std::nan(""), 1e11,  -1e11, 1e-12, -1e-12, 1e10, -1e10, 4e-320, inf,
-                             -inf, 3.25, 1e-10,        -1e-10, 7.0,   8.0,   9.0,    10.0, 11.0,  12.0};
+  const double values[21] = {1.5, -0.0, std::nan(""), 1e11, -1e11, 1e-12, -1e-12, 1e10, -1e10, 4e-320, inf,
+                             -inf, 3.25, 1e-10, -1e-10, 7.0, 8.0, 9.0, 10.0, 11.0, 12.0};
   const int16_t states[5] = {-2, 0, 32767, -32768, 9};
   const int32_t kind = 2, p = 1, step = 1;  // a floor's 20 real fields
   for (const Case& c : cases) {
     const bool shorts = c.unit == 36;
     const int32_t k = shorts ? 14 : kind;  // frame elements have 16-bit states
-    for (int run = 1; run <= 2; ++run) {  // 1: a buffer's puts where they are taken, 2: straight
+    for (int run = 1; run <= 2; ++run) {   // 1: a buffer's puts where they are taken, 2: straight
       core::OpenResultFiles(state, 0, run, 1);
       core::TimeHistoryStepImage image;
       const int32_t t = t0 + step * dt;
@@ -645,7 +688,12 @@ TEST_F(ResultFixture, AStepBlockHeldInTheUnitsPageEndsAsTheImagesOwn) {
   struct Probe final : core::FileUnits::Holder {
     void GiveBack(const unsigned char*) override {}
   };
-  enum Between { kNothing, kReadTheStep, kDirectPast, kDirectInto };
+  enum Between {
+    kNothing,
+    kReadTheStep,
+    kDirectPast,
+    kDirectInto
+  };
   const int32_t t0 = 0, dt = 100, kind = 2, t = t0 + dt;
   for (const Between between : {kNothing, kReadTheStep, kDirectPast, kDirectInto}) {
     core::OpenResultFiles(state, 0, 1, 1);

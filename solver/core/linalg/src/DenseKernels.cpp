@@ -737,7 +737,7 @@ namespace {
 
 // The scan for non-finite entries runs four entries an instruction where the processor can.
 [[gnu::target_clones("avx2", "default")]] void FindColumnSpans(int n, int i1, int i2, const double* A,
-                                                             ColumnSpans& spans, int minSkipped) {
+                                                               ColumnSpans& spans, int minSkipped) {
   spans.valid = false;
   spans.finite = false;
   spans.diagonal = false;

@@ -19,7 +19,13 @@ std::int32_t PowerOfTen(int word) {
 
 bool ModalBaseDamping(int word52) {
   switch (word52) {
-    case 0: case 11: case 21: case 22: case 23: case 24: case 31: return true;
+    case 0:
+    case 11:
+    case 21:
+    case 22:
+    case 23:
+    case 24:
+    case 31: return true;
     default: return false;
   }
 }

@@ -212,7 +212,10 @@ TEST(DenseKernels, ScalingsAndCombinations) {
 
 TEST(DenseKernels, MultiplyVectorInPlaceParksResultOnDiagonal) {
   Mat A(2);
-  A(1, 1) = 1; A(1, 2) = 2; A(2, 1) = 3; A(2, 2) = 4;
+  A(1, 1) = 1;
+  A(1, 2) = 2;
+  A(2, 1) = 3;
+  A(2, 2) = 4;
   std::vector<double> x = {1, 1};
   MultiplyVectorInPlace(2, 1, 2, A.data(), x.data());
   EXPECT_EQ(x, (std::vector<double>{3, 7}));
@@ -221,8 +224,12 @@ TEST(DenseKernels, MultiplyVectorInPlaceParksResultOnDiagonal) {
 
 TEST(DenseKernels, CongruenceWithPermutationSwapsFreedoms) {
   Mat P(2), B(2);
-  P(1, 2) = 1; P(2, 1) = 1;
-  B(1, 1) = 5; B(1, 2) = 1; B(2, 1) = 2; B(2, 2) = 9;
+  P(1, 2) = 1;
+  P(2, 1) = 1;
+  B(1, 1) = 5;
+  B(1, 2) = 1;
+  B(2, 1) = 2;
+  B(2, 2) = 9;
   std::vector<double> w(2);
   CongruenceTransformInPlace(2, 1, 2, P.data(), B.data(), w.data());
   EXPECT_EQ(B.a, (std::vector<double>{9, 1, 2, 5}));
@@ -233,7 +240,10 @@ TEST(DenseKernels, CongruenceWithPermutationSwapsFreedoms) {
 // Inverse, determinant and Cholesky factor against LAPACK on random SPD blocks, with the
 // block away from the array's first row and garbage in the unused triangle.
 TEST(DenseKernels, InverseAndCholeskyMatchLapack) {
-  struct Case { int ld, i1, i2; unsigned seed; };
+  struct Case {
+    int ld, i1, i2;
+    unsigned seed;
+  };
   for (const Case c : {Case{1, 1, 1, 1}, Case{6, 2, 5, 2}, Case{40, 4, 33, 3}, Case{215, 1, 215, 4}}) {
     const int N = c.i2 - c.i1 + 1;
     const Mat A = testref::RandomSpd(c.ld, c.i1, c.i2, c.seed);
@@ -317,7 +327,10 @@ TEST(DenseKernels, CondensationMatchesSchurComplement) {
 TEST(DenseKernels, CondensationOfSpringInSeries) {
   const double k = 3.0, s = 2.0;
   Mat W(2), B(1);
-  W(1, 1) = k; W(2, 1) = -k; W(1, 2) = -k; W(2, 2) = k + s;
+  W(1, 1) = k;
+  W(2, 1) = -k;
+  W(1, 2) = -k;
+  W(2, 2) = k + s;
   EXPECT_EQ(CondenseMatrix(1, 1, 1, W.data(), B.data()), 0);
   EXPECT_DOUBLE_EQ(B(1, 1), s);
 }
@@ -327,7 +340,9 @@ TEST(DenseKernels, CondensationClearsRoundOffAtTheThreshold) {
   // sit at and just above the threshold.
   for (const auto& [value, want] : {std::pair{1e-20, 0.0}, std::pair{-1e-20, 0.0}, std::pair{2e-20, 2e-20}}) {
     Mat W(2), B(1);
-    W(1, 1) = 1.0; W(2, 1) = 0.0; W(2, 2) = value;
+    W(1, 1) = 1.0;
+    W(2, 1) = 0.0;
+    W(2, 2) = value;
     CondenseMatrix(1, 1, 1, W.data(), B.data());
     EXPECT_EQ(B(1, 1), want) << value;
   }
@@ -336,13 +351,24 @@ TEST(DenseKernels, CondensationClearsRoundOffAtTheThreshold) {
 // A zero or non-positive pivot is reported to the caller.
 TEST(DenseKernels, ZeroPivotsAreReported) {
   Mat S(2);
-  S(1, 1) = 1; S(1, 2) = 1; S(2, 1) = 1; S(2, 2) = 1;  // singular
+  S(1, 1) = 1;
+  S(1, 2) = 1;
+  S(2, 1) = 1;
+  S(2, 2) = 1;  // singular
   Mat Z(2);
-  Z(1, 2) = 1; Z(2, 1) = 1;  // regular, but needs a row swap the elimination does not make
+  Z(1, 2) = 1;
+  Z(2, 1) = 1;  // regular, but needs a row swap the elimination does not make
   Mat I(2);
-  I(1, 1) = 1; I(2, 1) = 2; I(1, 2) = 2; I(2, 2) = 1;  // indefinite
+  I(1, 1) = 1;
+  I(2, 1) = 2;
+  I(1, 2) = 2;
+  I(2, 2) = 1;  // indefinite
   double det;
-  struct Case { std::string name; std::function<int()> run; int want; };
+  struct Case {
+    std::string name;
+    std::function<int()> run;
+    int want;
+  };
   const std::vector<Case> cases = {
       {"invert singular", [&] { Mat A = S; return InvertMatrix(2, 1, 2, A.data(), det); }, 1},
       {"invert zero first pivot", [&] { Mat A = Z; return InvertMatrix(2, 1, 2, A.data(), det); }, 2},
@@ -374,7 +400,10 @@ TEST(DenseKernels, ElementwiseVectorKernels) {
 
 TEST(DenseKernels, SignedSquareRootRules) {
   const std::vector<double> x = {4, -9, 0};
-  struct Case { int mode; std::vector<double> want; };
+  struct Case {
+    int mode;
+    std::vector<double> want;
+  };
   for (const auto& c : {Case{-1, {2, -3, 0}}, Case{1, {2, 3, 0}}, Case{2, {2, 0.25, 0.25}},
                         Case{7, {2, 5, 5}}}) {
     std::vector<double> y = {5, 5, 5};
@@ -393,7 +422,10 @@ TEST(DenseKernels, SignedSquareRootRules) {
 
 TEST(DenseKernels, ReciprocalZeroRule) {
   const double inf = std::numeric_limits<double>::infinity();
-  struct Case { int mode; double want; };
+  struct Case {
+    int mode;
+    double want;
+  };
   for (const auto& c : {Case{1, 1e10}, Case{0, inf}, Case{5, -8.0}}) {
     const std::vector<double> x = {2, 0};
     std::vector<double> y = {-8, -8};
@@ -514,7 +546,11 @@ TEST(DenseKernels, ColumnGroupsGiveTheRowSumBits) {
     }
     return y;
   };
-  struct Factors { std::string name; int at; double value; };
+  struct Factors {
+    std::string name;
+    int at;
+    double value;
+  };
   const std::vector<Factors> factors = {
       {"finite", 0, 0.0},
       {"infinity in the first group", 5, kInf},
@@ -548,7 +584,11 @@ TEST(DenseKernels, ColumnGroupsGiveTheRowSumBits) {
 // bit for bit (the terms in column order, from +0 or from y) whatever the factors, and rows
 // outside the block stay untouched.
 TEST(DenseKernels, RowBlocksGiveTheRowSumBits) {
-  struct Factors { std::string name; int at; double value; };  // at: the block's column (modulo its size)
+  struct Factors {
+    std::string name;
+    int at;
+    double value;
+  };  // at: the block's column (modulo its size)
   const std::vector<Factors> factors = {
       {"finite", -1, 0.0},
       {"negative zero", 2, -0.0},
@@ -588,7 +628,11 @@ TEST(DenseKernels, RowBlocksGiveTheRowSumBits) {
 // sum added into y give each row's sum bit for bit (the terms in column order, from +0 or from y),
 // with the spans and without, whatever the factors, and rows outside the block stay untouched.
 TEST(DenseKernels, SmallBlocksGiveTheRowSumBits) {
-  struct Factors { std::string name; int at; double value; };  // at: the block's column (modulo its size)
+  struct Factors {
+    std::string name;
+    int at;
+    double value;
+  };  // at: the block's column (modulo its size)
   const std::vector<Factors> factors = {
       {"finite", -1, 0.0},
       {"negative zero first", 0, -0.0},
@@ -642,7 +686,11 @@ TEST(DenseKernels, BandedBlocksGiveTheRowSumBits) {
       {2, 2, true}, {1, 3, true}, {3, 2, false},
   };
   // clang-format on
-  struct Factors { std::string name; int at; double value; };  // at: the block's column (modulo its size)
+  struct Factors {
+    std::string name;
+    int at;
+    double value;
+  };  // at: the block's column (modulo its size)
   const std::vector<Factors> factors = {
       {"finite", -1, 0.0},
       {"negative zero", 1, -0.0},
@@ -654,53 +702,58 @@ TEST(DenseKernels, BandedBlocksGiveTheRowSumBits) {
   // The second scale takes the overflowing factor past the largest double: the band's test is on
   // the scaled factors, not on x.
   for (const double c : {-0.625, 4.0})
-  for (const Band& band : bands) {
-    for (const int m : {9, 10, 11, 12, 13, 17}) {
-      const int i1 = 2, i2 = i1 + m - 1, ld = i2 + 2;
-      // The band's outer diagonals hold entries, zeros of both signs lie inside it, and every
-      // entry outside it is +0 or -0.
-      Mat A(ld, kSentinel);
-      for (int j = i1; j <= i2; ++j)
-        for (int i = i1; i <= i2; ++i) {
-          const int d = j - i;  // above the diagonal when positive
-          const bool inside = d >= -band.below && d <= band.above;
-          const bool zeroInside = (i * 7 + j) % 5 == 0 && d != band.above && d != -band.below;
-          A(i, j) = !inside ? ((i + j) % 2 == 0 ? 0.0 : -0.0) : (zeroInside ? -0.0 : 1.5 - 0.25 * i + 0.125 * j * d);
+    for (const Band& band : bands) {
+      for (const int m : {9, 10, 11, 12, 13, 17}) {
+        const int i1 = 2, i2 = i1 + m - 1, ld = i2 + 2;
+        // The band's outer diagonals hold entries, zeros of both signs lie inside it, and every
+        // entry outside it is +0 or -0.
+        Mat A(ld, kSentinel);
+        for (int j = i1; j <= i2; ++j)
+          for (int i = i1; i <= i2; ++i) {
+            const int d = j - i;  // above the diagonal when positive
+            const bool inside = d >= -band.below && d <= band.above;
+            const bool zeroInside = (i * 7 + j) % 5 == 0 && d != band.above && d != -band.below;
+            A(i, j) = !inside ? ((i + j) % 2 == 0 ? 0.0 : -0.0) : (zeroInside ? -0.0 : 1.5 - 0.25 * i + 0.125 * j * d);
+          }
+        const ColumnSpans spans = SpansOfBlock(A, ld, i1, i2);
+        const std::string block = "band " + std::to_string(band.below) + "/" + std::to_string(band.above) + ", " +
+                                  std::to_string(m) + " rows";
+        ASSERT_TRUE(spans.Describe(i1, i2)) << block;
+        EXPECT_EQ(spans.banded, band.banded) << block;
+        if (band.banded) {
+          EXPECT_EQ(spans.below, band.below) << block;
+          EXPECT_EQ(spans.above, band.above) << block;
         }
-      const ColumnSpans spans = SpansOfBlock(A, ld, i1, i2);
-      const std::string block = "band " + std::to_string(band.below) + "/" + std::to_string(band.above) + ", " +
-                                std::to_string(m) + " rows";
-      ASSERT_TRUE(spans.Describe(i1, i2)) << block;
-      EXPECT_EQ(spans.banded, band.banded) << block;
-      if (band.banded) {
-        EXPECT_EQ(spans.below, band.below) << block;
-        EXPECT_EQ(spans.above, band.above) << block;
-      }
-      for (const Factors& f : factors) {
-        std::vector<double> x(ld, kSentinel), y0(ld, kSentinel);
-        for (int k = i1; k <= i2; ++k) {
-          x[size_t(k - 1)] = OrdinaryFactor(k) * (k % 4 == 1 ? 1e-3 : 1.0);
-          y0[size_t(k - 1)] = k % 3 == 0 ? 0.0 : 1.0 / k - 0.2;  // +0 and others, no -0 (as the spans ask)
+        for (const Factors& f : factors) {
+          std::vector<double> x(ld, kSentinel), y0(ld, kSentinel);
+          for (int k = i1; k <= i2; ++k) {
+            x[size_t(k - 1)] = OrdinaryFactor(k) * (k % 4 == 1 ? 1e-3 : 1.0);
+            y0[size_t(k - 1)] = k % 3 == 0 ? 0.0 : 1.0 / k - 0.2;  // +0 and others, no -0 (as the spans ask)
+          }
+          if (f.at != -1) x[size_t(i1 - 1 + (f.at + m) % m)] = f.value;
+          std::vector<double> product(ld, kSentinel), sum = y0;
+          RowSums(A, x, y0, c, i1, i2, product, sum);
+          const std::string what = block + ", " + f.name + ", scale " + std::to_string(c);
+          std::vector<double> structured(ld, kSentinel), added = y0;
+          MultiplyMatrixVector(ld, i1, i2, A.data(), spans, x.data(), structured.data());
+          AddScaledProduct(ld, i1, i2, A.data(), &spans, x.data(), c, added.data());
+          EXPECT_TRUE(SameBits(product, structured)) << what;
+          EXPECT_TRUE(SameBits(sum, added)) << what << " (scaled sum)";
         }
-        if (f.at != -1) x[size_t(i1 - 1 + (f.at + m) % m)] = f.value;
-        std::vector<double> product(ld, kSentinel), sum = y0;
-        RowSums(A, x, y0, c, i1, i2, product, sum);
-        const std::string what = block + ", " + f.name + ", scale " + std::to_string(c);
-        std::vector<double> structured(ld, kSentinel), added = y0;
-        MultiplyMatrixVector(ld, i1, i2, A.data(), spans, x.data(), structured.data());
-        AddScaledProduct(ld, i1, i2, A.data(), &spans, x.data(), c, added.data());
-        EXPECT_TRUE(SameBits(product, structured)) << what;
-        EXPECT_TRUE(SameBits(sum, added)) << what << " (scaled sum)";
       }
     }
-  }
 }
 
 // The spans say whether a block keeps its diagonal alone (a lumped mass), which a column of
 // zeros, an entry off the diagonal or a block other than the one worked out spoil.
 TEST(DenseKernels, ColumnSpansTellADiagonalBlock) {
   const int ld = 8;
-  struct Case { std::string name; int i1, i2, offRow, offColumn; double diagonalEntry; bool diagonal; };
+  struct Case {
+    std::string name;
+    int i1, i2, offRow, offColumn;
+    double diagonalEntry;
+    bool diagonal;
+  };
   const std::vector<Case> cases = {
       {"diagonal", 1, 6, 0, 0, 2.0, true},
       {"diagonal inside the array", 3, 7, 0, 0, 2.0, true},
@@ -724,7 +777,11 @@ TEST(DenseKernels, ColumnSpansApplyOnlyWhereWorkedOut) {
   const int ld = 8;
   const Shape diagonal = StructuredShapes()[0];
   const Mat D = Build(diagonal, ld, 1, 6);  // 5 of 6 entries of a column are zero
-  struct Case { std::string name; int room, i1, i2, minSkipped, askI1, askI2; bool applies; };
+  struct Case {
+    std::string name;
+    int room, i1, i2, minSkipped, askI1, askI2;
+    bool applies;
+  };
   const std::vector<Case> cases = {
       {"worked-out block", ld, 1, 6, 0, 1, 6, true},
       {"five zeros a column pay for five", ld, 1, 6, 5, 1, 6, true},
@@ -765,7 +822,11 @@ TEST(DenseKernels, ColumnSpansApplyOnlyWhereWorkedOut) {
 // A block is finite unless one of its own entries is an infinity or a NaN, wherever it lies; the
 // largest double, a denormal and -0 are finite, and entries outside the block do not count.
 TEST(DenseKernels, BlockIsFiniteLooksAtEveryEntryOfTheBlockAlone) {
-  struct Value { std::string name; double value; bool finite; };
+  struct Value {
+    std::string name;
+    double value;
+    bool finite;
+  };
   const std::vector<Value> values = {
       {"infinity", kInf, false},
       {"minus infinity", -kInf, false},
@@ -797,8 +858,15 @@ TEST(DenseKernels, BlockIsFiniteLooksAtEveryEntryOfTheBlockAlone) {
 // odd and even size, an entry at either end, next to each other or alone, and columns of zeros.
 TEST(DenseKernels, ColumnSpansFindTheFirstAndLastEntries) {
   const double kTiny = std::numeric_limits<double>::denorm_min();
-  struct Entry { int at; double value; };  // at: the row counted from the block's first
-  struct Case { std::string name; std::vector<Entry> entries; int first, last; };  // first > last: none
+  struct Entry {
+    int at;
+    double value;
+  };  // at: the row counted from the block's first
+  struct Case {
+    std::string name;
+    std::vector<Entry> entries;
+    int first, last;
+  };  // first > last: none
   for (const int m : {1, 2, 5, 6, 9}) {
     const std::vector<Case> cases = {
         {"zeros", {}, 1, 0},

@@ -125,8 +125,7 @@ void TorsionBuilding(int N, Mat& M, Mat& K) {
   }
   for (int s = 1; s <= N; ++s) {
     const double kx = 5000.0 + 300.0 * s, ky = 4200.0 + 250.0 * s, kt = 2.0e5, ex = 1.5, ey = -0.8;
-    const double ks[3][3] = {{kx, 0.0, -kx * ey}, {0.0, ky, ky * ex},
-                             {-kx * ey, ky * ex, kt + kx * ey * ey + ky * ex * ex}};
+    const double ks[3][3] = {{kx, 0.0, -kx * ey}, {0.0, ky, ky * ex}, {-kx * ey, ky * ex, kt + kx * ey * ey + ky * ex * ex}};
     // Storey s joins floor s and floor s - 1 (the base for s = 1).
     for (int a = 0; a < 3; ++a)
       for (int b = 0; b < 3; ++b) {
@@ -184,7 +183,11 @@ TEST(EigenAnalysis, UniformShearChainClosedForm) {
 #ifdef SUITE_HAVE_LAPACK
 // Random SPD pairs and structural models against LAPACK's generalized symmetric solver.
 TEST(EigenAnalysis, BothMethodsMatchLapack) {
-  struct Model { std::string name; Mat M, K; int N; };
+  struct Model {
+    std::string name;
+    Mat M, K;
+    int N;
+  };
   std::vector<Model> models;
   for (const int N : {2, 9, 40}) {
     models.push_back({"random " + std::to_string(N), testref::RandomSpd(N, 1, N, 100 + N),
@@ -267,19 +270,16 @@ TEST(EigenAnalysis, ReportTexts) {
       {"mode 1, all well: silent", 1, 0, {1, 2, 3}, ""},
       {"mode 0 never prints", 0, 1, {-1, 2, 3}, ""},
       {"mode 2 always prints", 2, 0, {1, 2, 3}, converged + "              固有値はすべて正常 ...\n"},
-      {"mode 1 prints on a non-positive value", 1, 0, {0.0, -2, 3},
-       converged + "               2個の固有値が０以下 !!!\n"},
-      {"mode 1 prints when not converged", 1, 1, {1, 2, 3},
-       " 固有値解析(  1-  3次)は\n"
-       "              収束判定値に未到達 !!! \n"
-       "              計算回数:        42\n"
-       "              収束値  :0.0000010000\n"
-       "              固有値はすべて正常 ...\n"},
-      {"unknown flag: no convergence line", 2, 7, {1, 2, 3},
-       " 固有値解析(  1-  3次)は\n"
-       "              計算回数:        42\n"
-       "              収束値  :0.0000010000\n"
-       "              固有値はすべて正常 ...\n"},
+      {"mode 1 prints on a non-positive value", 1, 0, {0.0, -2, 3}, converged + "               2個の固有値が０以下 !!!\n"},
+      {"mode 1 prints when not converged", 1, 1, {1, 2, 3}, " 固有値解析(  1-  3次)は\n"
+                                                            "              収束判定値に未到達 !!! \n"
+                                                            "              計算回数:        42\n"
+                                                            "              収束値  :0.0000010000\n"
+                                                            "              固有値はすべて正常 ...\n"},
+      {"unknown flag: no convergence line", 2, 7, {1, 2, 3}, " 固有値解析(  1-  3次)は\n"
+                                                             "              計算回数:        42\n"
+                                                             "              収束値  :0.0000010000\n"
+                                                             "              固有値はすべて正常 ...\n"},
   };
   for (const auto& c : cases) {
     Console con;
@@ -312,7 +312,10 @@ TEST(EigenAnalysis, Mode2ReportsThroughTheAnalysis) {
 TEST(EigenAnalysis, SortAscendingWithTiesAndNonFiniteLast) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
-  struct Case { std::vector<double> lambda; std::vector<std::int16_t> ord; };
+  struct Case {
+    std::vector<double> lambda;
+    std::vector<std::int16_t> ord;
+  };
   const std::vector<Case> cases = {
       {{5, 5, 1}, {3, 2, 1}},
       {{nan, -1e11, 3}, {2, 3, 1}},
@@ -355,7 +358,14 @@ TEST(EigenAnalysis, BrokenInputIsReported) {
   Mat M1(N), K1(N);
   M1(1, 1) = -2.0;
   K1(1, 1) = 1.0;
-  struct Case { std::string name; const Mat* M; const Mat* K; int order; int want; const char* text; };
+  struct Case {
+    std::string name;
+    const Mat* M;
+    const Mat* K;
+    int order;
+    int want;
+    const char* text;
+  };
   const std::vector<Case> cases = {
       {"zero mass", &Mzero, &K, N, EIGEN_MASS_NOT_POSITIVE, "質量マトリクスが正定値ではない"},
       {"negative mass", &Mneg, &K, N, EIGEN_MASS_NOT_POSITIVE, "質量マトリクスが正定値ではない"},

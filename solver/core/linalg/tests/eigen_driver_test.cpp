@@ -30,7 +30,11 @@ void ModelState(CoreState& s, std::vector<int> switches, int floors) {
 TEST(EigenDriver, SettingsOrdersKindsAndAccuracy) {
   CoreState s;
   ModelState(s, {1, 1, 1, 1, 1, 0, 1, 0}, 4);  // 12 floor freedoms, 3 base
-  struct Case { int eigenCase; int w42, w43; int order, q, r, result, pair, matrix; };
+  struct Case {
+    int eigenCase;
+    int w42, w43;
+    int order, q, r, result, pair, matrix;
+  };
   const std::vector<Case> cases = {
       {0, 6, 3, 12, 1000000, 1000, 27, 42, 29},
       {1, 0, -2, 15, 1, 1, 28, 44, 30},
@@ -69,7 +73,7 @@ TEST(EigenDriver, DampingFlagByCaseBaseAndWord52) {
   // clang-format on
   for (const auto& c : cases) {
     CoreState s;
-  ModelState(s, {1, 0, 0, c.base ? 1 : 0, 0, 0, 0, 0}, 3);
+    ModelState(s, {1, 0, 0, c.base ? 1 : 0, 0, 0, 0, 0}, 3);
     s.options(52) = static_cast<int16_t>(c.word52);
     int16_t order = 0, flag = -7;
     int32_t q = 0, r = 0, result = 0, pair = 0, matrix = 0;
@@ -84,9 +88,12 @@ TEST(EigenDriver, ParticipationOfOneStorey) {
   ModelState(s, {1, 1, 0, 0, 0, 0, 0, 0}, 1);
   const int n = 2;
   Mat M(n), Phi(n), W(n);
-  M(1, 1) = 4.0; M(2, 2) = 9.0;
-  Phi(1, 1) = 0.5; Phi(2, 1) = 0.0;          // X mode, phi'M phi = 1
-  Phi(1, 2) = 0.3; Phi(2, 2) = 1.0 / 3.0;    // a mixed vector
+  M(1, 1) = 4.0;
+  M(2, 2) = 9.0;
+  Phi(1, 1) = 0.5;
+  Phi(2, 1) = 0.0;  // X mode, phi'M phi = 1
+  Phi(1, 2) = 0.3;
+  Phi(2, 2) = 1.0 / 3.0;  // a mixed vector
   std::vector<double> bx(n, 5.0), by(n, 5.0), br(n, 5.0), w(n);
   EigenDriverState d;
   ComputeParticipationFactors(s, d, n, EIGEN_CASE_UPPER, M.data(), Phi.data(), bx.data(), by.data(),
@@ -157,7 +164,10 @@ TEST(EigenDriver, ParticipationSumsToInfluenceVector) {
 TEST(EigenDriver, StoredResultsOfTheWholeStructure) {
   const int N = 5;
   const Mat Mr = testref::RandomSpd(N, 1, N, 31), Kr = testref::RandomSpd(N, 1, N, 32);
-  struct Variant { std::string name; double stiffness, shift; };
+  struct Variant {
+    std::string name;
+    double stiffness, shift;
+  };
   for (const auto& v : {Variant{"positive", 1.0, 0.0}, Variant{"zero stiffness", 0.0, 0.0},
                         Variant{"indefinite", 1.0, -0.6}}) {
     testsupport::ScratchDir dir;

@@ -73,7 +73,9 @@ std::vector<double> ReferenceEigenvalues(const Mat& A, int i1, int i2) {
 #endif  // SUITE_HAVE_LAPACK
 
 // Largest deviation from V'V = I and from A*V = V*diag(lambda) over the block.
-struct Quality { double orth = 0.0, residual = 0.0; };
+struct Quality {
+  double orth = 0.0, residual = 0.0;
+};
 Quality Check(const Mat& A, const EigenResult& res, int i1, int i2) {
   Quality qu;
   for (int a = i1; a <= i2; ++a) {
@@ -114,7 +116,10 @@ Mat ShearChain(int ld, int i1, int N, double k) {
 }  // namespace
 
 TEST(EigenSolvers, AchievedPrecisionRoundsAndCaps) {
-  struct Case { double measure; std::int32_t want; };
+  struct Case {
+    double measure;
+    std::int32_t want;
+  };
   for (const auto& c : {Case{0.5, 2}, Case{0.4, 3}, Case{1.0 / 2.5, 3}, Case{1e-3, 1000},
                         Case{1e-9, 1000000000}, Case{1e-10, kPrecisionCap}, Case{0.0, kPrecisionCap},
                         Case{std::numeric_limits<double>::infinity(), 0},
@@ -126,7 +131,10 @@ TEST(EigenSolvers, AchievedPrecisionRoundsAndCaps) {
 #ifdef SUITE_HAVE_LAPACK
 // Both methods on random symmetric matrices (block inside a larger array) against LAPACK.
 TEST(EigenSolvers, RandomSymmetricMatchesLapack) {
-  struct Case { int ld, i1, i2; unsigned seed; };
+  struct Case {
+    int ld, i1, i2;
+    unsigned seed;
+  };
   for (const Case c : {Case{2, 1, 2, 1}, Case{5, 2, 4, 2}, Case{12, 1, 12, 3}, Case{40, 3, 37, 4}}) {
     Mat A = testref::RandomGeneral(c.ld, c.i1, c.i2, c.seed);
     for (int j = c.i1; j <= c.i2; ++j)
@@ -167,7 +175,9 @@ TEST(EigenSolvers, ShearChainClosedForm) {
 
 TEST(EigenSolvers, JacobiOnDiagonalMakesNoRotation) {
   Mat A(3);
-  A(1, 1) = 4; A(2, 2) = -1; A(3, 3) = 2.5;
+  A(1, 1) = 4;
+  A(2, 2) = -1;
+  A(3, 3) = 2.5;
   const auto res = Jacobi(A, 1, 3, 1000, 50);
   EXPECT_EQ(res.q, kPrecisionCap);
   EXPECT_EQ(res.r, 0);
@@ -213,7 +223,9 @@ TEST(EigenSolvers, RepeatedEigenvaluesGiveOrthonormalVectors) {
   // Two identical uncoupled chains, and the same rotated by a dense orthogonal matrix.
   Mat A(6);
   for (int b : {0, 3}) {
-    A(b + 1, b + 1) = 2; A(b + 2, b + 2) = 2; A(b + 3, b + 3) = 1;
+    A(b + 1, b + 1) = 2;
+    A(b + 2, b + 2) = 2;
+    A(b + 3, b + 3) = 1;
     A(b + 2, b + 1) = A(b + 1, b + 2) = -1;
     A(b + 3, b + 2) = A(b + 2, b + 3) = -1;
   }
@@ -259,7 +271,9 @@ TEST(EigenSolvers, RepeatedEigenvaluesGiveOrthonormalVectors) {
 
 TEST(EigenSolvers, NegativeEigenvalueStaysNegative) {
   Mat A(2);
-  A(1, 1) = 1; A(2, 2) = 1; A(1, 2) = A(2, 1) = 2;  // eigenvalues 3 and -1
+  A(1, 1) = 1;
+  A(2, 2) = 1;
+  A(1, 2) = A(2, 1) = 2;  // eigenvalues 3 and -1
   for (const auto& [name, method] : kMethods) {
     const auto res = method(A, 1, 2, 100000000, 1000);
     const auto got = SortedBlock(res.lambda, 1, 2);
@@ -270,8 +284,12 @@ TEST(EigenSolvers, NegativeEigenvalueStaysNegative) {
 
 TEST(EigenSolvers, IterationLimitSetsTheFlag) {
   Mat A(3);
-  A(1, 1) = 1; A(2, 2) = 2; A(3, 3) = 3;
-  A(2, 1) = A(1, 2) = 40; A(3, 1) = A(1, 3) = 30; A(3, 2) = A(2, 3) = 50;
+  A(1, 1) = 1;
+  A(2, 2) = 2;
+  A(3, 3) = 3;
+  A(2, 1) = A(1, 2) = 40;
+  A(3, 1) = A(1, 3) = 30;
+  A(3, 2) = A(2, 3) = 50;
   for (const auto& [name, method] : kMethods) {
     const auto res = method(A, 1, 3, 1000000, 1);
     EXPECT_EQ(res.flag, 1) << name;
@@ -279,7 +297,9 @@ TEST(EigenSolvers, IterationLimitSetsTheFlag) {
   }
   // A 2x2 matrix needs exactly one rotation.
   Mat B(2);
-  B(1, 1) = 1; B(2, 2) = 5; B(1, 2) = B(2, 1) = 3;
+  B(1, 1) = 1;
+  B(2, 2) = 5;
+  B(1, 2) = B(2, 1) = 3;
   const auto res = Jacobi(B, 1, 2, 1000000, 1);
   EXPECT_EQ(res.flag, 0);
   EXPECT_EQ(res.r, 1);
@@ -290,7 +310,9 @@ TEST(EigenSolvers, IterationLimitSetsTheFlag) {
 TEST(EigenSolvers, BisectionStopsOnNonFiniteInput) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
-  struct Case { std::vector<double> d, e; };
+  struct Case {
+    std::vector<double> d, e;
+  };
   for (const auto& c : {Case{{nan, 1, 2}, {0.5, 0.5, 0}}, Case{{1, 2, 3}, {0.5, nan, 0}},
                         Case{{1, inf, 3}, {0.5, 0.5, 0}}}) {
     std::vector<double> e = c.e, e2(3), lambda(3, 7.0);

@@ -27,7 +27,10 @@ TEST(VectorKernels, CombinationsOverTheBlock) {
 #ifdef SUITE_HAVE_LAPACK
 // Solution against LAPACK on random SPD systems of several orders, lower triangle only.
 TEST(VectorKernels, SymmetricSolveMatchesLapack) {
-  struct Case { int ld, i1, i2; unsigned seed; };
+  struct Case {
+    int ld, i1, i2;
+    unsigned seed;
+  };
   for (const Case c : {Case{1, 1, 1, 1}, Case{4, 2, 4, 2}, Case{30, 3, 27, 3}, Case{215, 1, 215, 4}}) {
     const int N = c.i2 - c.i1 + 1;
     const Mat A = testref::RandomSpd(c.ld, c.i1, c.i2, c.seed);
@@ -55,7 +58,10 @@ TEST(VectorKernels, SymmetricSolveMatchesLapack) {
 #endif  // SUITE_HAVE_LAPACK
 
 TEST(VectorKernels, SymmetricSolveReportsZeroPivots) {
-  struct Case { std::vector<double> a; int want; };
+  struct Case {
+    std::vector<double> a;
+    int want;
+  };
   // Column-major 2x2: singular, zero first pivot, zero last pivot only.
   for (const auto& c : {Case{{1, 1, 1, 1}, 1}, Case{{0, 1, 1, 0}, 2}, Case{{1, 0, 0, 0}, 1},
                         Case{{2, 1, 1, 2}, 0}}) {

@@ -82,7 +82,7 @@ int ModalDampingMatrix(int ld, int n, const double* zeta, const double* omega, c
   for (int i = 1; i <= n; ++i) w[i - 1] = Ratio(2.0 * zeta[i - 1] * omega[i - 1], w[i - 1], undefined);
   MultiplyTransposedMatrix(ld, 1, n, Phi, M, W);  // W := Phi' M
   ScaleMatrixRows(ld, 1, n, w, W);
-  PremultiplyMatrix(ld, 1, n, Phi, W, w);          // W := Phi diag Phi' M
+  PremultiplyMatrix(ld, 1, n, Phi, W, w);  // W := Phi diag Phi' M
   MultiplyMatrices(ld, 1, n, M, W, C);
   return undefined;
 }

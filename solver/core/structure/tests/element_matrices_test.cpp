@@ -10,7 +10,10 @@ namespace {
 double At(const std::vector<double>& A, int ld, int i, int j) { return A[(j - 1) * ld + (i - 1)]; }
 
 TEST(ElementMatrices, SignMatricesByDirectionCode) {
-  struct Case { int code; double s; };
+  struct Case {
+    int code;
+    double s;
+  };
   const Case cases[] = {{1, -1}, {2, -1}, {3, 1}, {4, 1}, {0, 0}, {5, 0}, {-1, 0}};
   for (const Case& c : cases) {
     double S2[4], S4[16];
@@ -33,11 +36,11 @@ TEST(ElementMatrices, BeamStiffnessWithAndWithoutShearDeformation) {
   core::BuildBeamStiffness(0, L, E, I, G, As, 1.0, K);
   const double d = 1.0 + 2.0 * phi;
   EXPECT_NEAR(K[0], 12 * E * I / (L * L * L * d), 1e-9);
-  EXPECT_NEAR(K[4], 6 * E * I / (L * L * d), 1e-9);             // (1,2)
-  EXPECT_NEAR(K[5], 2 * E * I * (2 + phi) / (L * d), 1e-9);      // (2,2)
-  EXPECT_NEAR(K[13], 2 * E * I * (1 - phi) / (L * d), 1e-9);     // (2,4)
-  EXPECT_NEAR(K[9], -6 * E * I / (L * L * d), 1e-9);             // (2,3)
-  EXPECT_NEAR(K[8], -12 * E * I / (L * L * L * d), 1e-9);        // (1,3)
+  EXPECT_NEAR(K[4], 6 * E * I / (L * L * d), 1e-9);           // (1,2)
+  EXPECT_NEAR(K[5], 2 * E * I * (2 + phi) / (L * d), 1e-9);   // (2,2)
+  EXPECT_NEAR(K[13], 2 * E * I * (1 - phi) / (L * d), 1e-9);  // (2,4)
+  EXPECT_NEAR(K[9], -6 * E * I / (L * L * d), 1e-9);          // (2,3)
+  EXPECT_NEAR(K[8], -12 * E * I / (L * L * L * d), 1e-9);     // (1,3)
   // Every row of a free beam sums to zero in the translations: rigid-body motion costs nothing.
   for (int i = 0; i < 4; ++i) EXPECT_NEAR(K[i] + K[8 + i], 0.0, 1e-9);
   // Mode 1: the classical matrix, whatever G and the shear area hold.
@@ -98,7 +101,10 @@ TEST(ElementMatrices, ScatterLeavesOutTheGround) {
 
 TEST(ElementMatrices, ProjectionFactorsByBlockAndDirection) {
   const double th = 0.3, c = std::cos(th), s = std::sin(th), e = 2.5;
-  struct Case { int block, dir; double a, b; };
+  struct Case {
+    int block, dir;
+    double a, b;
+  };
   const Case cases[] = {
       {1, 1, c, c},
       {1, 2, s, s},
@@ -168,9 +174,9 @@ TEST(ElementMatrices, RelativeMappingSubtractsTheBaseMotion) {
   EXPECT_EQ(At(T, ld, 2, 5), -1.0);
   EXPECT_EQ(At(T, ld, 3, 6), -1.0);  // floor rotation from theta-o
   EXPECT_EQ(At(T, ld, 4, 6), -1.0);
-  EXPECT_EQ(At(T, ld, 1, 6), 4.0);   // X row of floor 1 gets +y
+  EXPECT_EQ(At(T, ld, 1, 6), 4.0);  // X row of floor 1 gets +y
   EXPECT_EQ(At(T, ld, 2, 6), 5.0);
-  EXPECT_EQ(At(T, ld, 7, 7), 1.0);   // rocking: only its diagonal
+  EXPECT_EQ(At(T, ld, 7, 7), 1.0);  // rocking: only its diagonal
   EXPECT_EQ(At(T, ld, 1, 7), 0.0);
   EXPECT_EQ(At(T, ld, 3, 5), 0.0);
 }

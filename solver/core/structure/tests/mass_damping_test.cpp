@@ -90,7 +90,10 @@ TEST(MassMatrix, BaseMassesAndTheRockingMapping) {
 }
 
 TEST(MassMatrix, MassTimesDampingRatiosLeavesTheBaseToItsDampersWhenTheyHaveOne) {
-  struct Case { int baseType; double expectedXo; };
+  struct Case {
+    int baseType;
+    double expectedXo;
+  };
   const Case cases[] = {{0, 980.0 / 980.0 * 0.2}, {1, 0.2}, {11, -3.0}, {31, -3.0}};
   for (const Case& c : cases) {
     Model m;
@@ -173,7 +176,10 @@ TEST(DampingMatrix, EveryDampingTypeGivesTheRatiosItPromises) {
   DampedBuilding b;
   const std::vector<double>& om = b.modes.omega;
   const double h = 0.02, h1 = 0.02, h2 = 0.03, alpha = 0.15, beta = 0.002;
-  struct Case { int type; bool modal; };  // modal: C must be diagonal in the modes
+  struct Case {
+    int type;
+    bool modal;
+  };  // modal: C must be diagonal in the modes
   const Case cases[] = {
       {0, true},
       {1, true},
@@ -206,7 +212,9 @@ TEST(DampingMatrix, EveryDampingTypeGivesTheRatiosItPromises) {
         }
         case 4: expected = beta * w / 2 + alpha / (2 * w); break;
         case 11: expected = 0.02 + 0.01 * (i - 1); break;
-        case 21: case 22: case 31: expected = b.Ratio(b.elementwise, i); break;
+        case 21:
+        case 22:
+        case 31: expected = b.Ratio(b.elementwise, i); break;
         case 23:
           expected = structtest::Modal(b.elementwise, b.modes, b.m.ld(), 3, i, i) /
                      structtest::Modal(b.K, b.modes, b.m.ld(), 3, i, i);
@@ -248,7 +256,10 @@ TEST(DampingMatrix, ZeroFrequencyGivesNoInfiniteRatio) {
 // A floor over a base with sway Xo: one damper per base freedom, capped at 2 sqrt(m k).
 TEST(BaseDamping, DamperByTypeCappedAtCriticalDamping) {
   const double m = 4.0, k = 900.0, ccr = 2.0 * std::sqrt(m * k), pi = 3.141592653589793;
-  struct Case { int type; double h, T1, Tbase, coefficient, expected; };
+  struct Case {
+    int type;
+    double h, T1, Tbase, coefficient, expected;
+  };
   const Case cases[] = {
       {0, 0.1, 1.0, 1.0, 5.0, 0.0},
       {11, 0.1, 1.0, 1.0, 5.0, 0.1 * ccr},

@@ -171,7 +171,10 @@ TEST(StiffnessAssembly, FrameOfFormTwoIsSkippedAndStoresNothing) {
 // One floor with X, Y and rotation; one frame at an angle and an eccentricity: K = k v v'.
 TEST(StiffnessAssembly, AngledEccentricFramePlacesARankOneBlock) {
   const double k = 120.0, th = 0.4, e = 2.0, c = std::cos(th), s = std::sin(th);
-  struct Case { int direction; double v[3]; };
+  struct Case {
+    int direction;
+    double v[3];
+  };
   const Case cases[] = {{1, {c, s, -e}}, {2, {-s, c, e}}};
   for (const Case& cs : cases) {
     Model m;
@@ -392,7 +395,7 @@ TEST(StiffnessAssembly, BaseTorsionAndBaseMultiShearSpringsWithCrossTermInMode1)
   EXPECT_DOUBLE_EQ(B[0], kx);
   EXPECT_DOUBLE_EQ(B[6], ky);
   EXPECT_DOUBLE_EQ(B[12], kx * e1 * e1 + ky * e2 * e2 - 2 * e1 * e2 * kxy + kt);
-  EXPECT_DOUBLE_EQ(B[5], kxy);                 // (1, 2)
+  EXPECT_DOUBLE_EQ(B[5], kxy);                   // (1, 2)
   EXPECT_DOUBLE_EQ(B[10], -kx * e1 + e1 * kxy);  // (1, 3)
   EXPECT_DOUBLE_EQ(B[11], ky * e2 - e2 * kxy);   // (2, 3)
 }
@@ -494,7 +497,10 @@ TEST(StiffnessAssembly, Mode1RebuildOfTheBaseAloneEqualsAFullRebuild) {
 
 TEST(StiffnessAssembly, ElementWiseDampingValuesByType) {
   const double k0 = 200.0, h = 0.03, T = 0.8, T1 = 1.6, c = 9.0;
-  struct Case { int type; double value; };
+  struct Case {
+    int type;
+    double value;
+  };
   const Case cases[] = {{1, k0}, {21, k0 * h * T1 / 3.141592653589793}, {22, k0 * h * T / 3.141592653589793}, {23, k0 * h}, {31, c}};
   Model m;
   m.Freedoms({1}, 1);

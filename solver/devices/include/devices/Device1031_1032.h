@@ -32,10 +32,10 @@ void SeriesCombined(double K, double C, double ks, double w, double& Ks, double&
 // The state of a code-1032 element that its caller keeps from step to step.
 struct Mss1032State {
   double xPrev = 0.0, x = 0.0, v = 0.0;  // previous and current displacement, velocity
-  double amplitude = 0.0;                 // largest strain amplitude so far
-  double branch[3] = {};                  // Maxwell branch deformations
-  int direction = 0;                      // -1, 0, 1
-  int frictionState = 0;                  // -1, 0, 1
+  double amplitude = 0.0;                // largest strain amplitude so far
+  double branch[3] = {};                 // Maxwell branch deformations
+  int direction = 0;                     // -1, 0, 1
+  int frictionState = 0;                 // -1, 0, 1
   double upper = 0.0, lower = 0.0, frictionForce = 0.0;
 };
 

@@ -28,11 +28,11 @@ struct Device3001Parameters {
 };
 
 struct Device3001Result {
-  double k = 0.0;                       // drive factor used
+  double k = 0.0;                                                                       // drive factor used
   double Ft = 0.0, Fv = 0.0, Fa = 0.0, Fb = 0.0, Fi = 0.0, drive1 = 0.0, drive2 = 0.0;  // times Sf
-  double E = 0.0;                       // dissipated viscous energy
-  double heating = 1.0;                 // heating factor for the next step
-  double secant = 0.0, tangent = 0.0, mass = 0.0;  // unprojected coefficients
+  double E = 0.0;                                                                       // dissipated viscous energy
+  double heating = 1.0;                                                                 // heating factor for the next step
+  double secant = 0.0, tangent = 0.0, mass = 0.0;                                       // unprojected coefficients
 };
 
 // The force and coefficients at relative acceleration a, velocity v and displacement x, with the

@@ -27,17 +27,17 @@ inline constexpr int DEVICE_CALLER_COUNT = 5;
 const char* DeviceCallerName(DeviceCaller caller);
 
 enum class DeviceAction : int {
-  kNone,                  // the caller runs nothing of its own for the code
-  kFamilyRoutine,         // the family's routine
+  kNone,           // the caller runs nothing of its own for the code
+  kFamilyRoutine,  // the family's routine
   // The family's routine, then the multi-shear-spring kernels: the element update's multi-shear
   // path runs both itself with its own work copies (definition, state words, VED1 catalogue), so
   // the table has nothing to run and refuses nothing.
   kFamilyThenKernels,
-  kFamilyThenStored,      // the family's routine, then the stored stiffness
-  kMultiShearKernels,     // the multi-shear-spring kernels alone
-  kStoredStiffness,       // the stiffness the device's initialiser stored
-  kElementStiffness,      // the element's own stiffness in the stiffness of the nonlinear elements
-  kSpringStateReset,      // the common spring state reset of the per-wave initialisation
+  kFamilyThenStored,   // the family's routine, then the stored stiffness
+  kMultiShearKernels,  // the multi-shear-spring kernels alone
+  kStoredStiffness,    // the stiffness the device's initialiser stored
+  kElementStiffness,   // the element's own stiffness in the stiffness of the nonlinear elements
+  kSpringStateReset,   // the common spring state reset of the per-wave initialisation
 };
 
 // The step quantities a step routine exchanges with the element update. integers and reals
@@ -45,9 +45,9 @@ enum class DeviceAction : int {
 struct DeviceStepArgs {
   int16_t* integers = nullptr;
   double* reals = nullptr;
-  double dt = 0.0;              // step length in seconds
-  int32_t step = 0;             // step number
-  int32_t historyDevices = 0;   // history device count and this device's number
+  double dt = 0.0;             // step length in seconds
+  int32_t step = 0;            // step number
+  int32_t historyDevices = 0;  // history device count and this device's number
   int32_t historyDevice = 0;
   double* historyArrays = nullptr;
   DeviceHistoryArrays* history = nullptr;  // the store of the history devices

@@ -11,11 +11,11 @@ namespace devices {
 
 // Spreading modes of DistributeOverShearSprings (S1 = sum sin theta_k, S2 = sum sin^2 theta_k).
 enum ShearSpreadMode : int {
-  SHEAR_SPREAD_WHOLE = 0,       // q = V
-  SHEAR_SPREAD_STIFFNESS = 1,   // q = V / S2
-  SHEAR_SPREAD_FORCE = 2,       // q = V / S1
-  SHEAR_SPREAD_RATIO = 3,       // q = V * S2 / S1
-  SHEAR_SPREAD_INVERSE = 4,     // q = V * S1 / S2
+  SHEAR_SPREAD_WHOLE = 0,      // q = V
+  SHEAR_SPREAD_STIFFNESS = 1,  // q = V / S2
+  SHEAR_SPREAD_FORCE = 2,      // q = V / S1
+  SHEAR_SPREAD_RATIO = 3,      // q = V * S2 / S1
+  SHEAR_SPREAD_INVERSE = 4,    // q = V * S1 / S2
 };
 
 // The two sums of the directions from theta_0 (both 0 for n <= 0).

@@ -55,7 +55,10 @@ struct AllKinds {
       m.R(core::TABLE_FLOR, core::FLOOR_RELATIVE_Y, i, 0, 0, -0.25 * i);
     }
   }
-  struct Element { int kind, item, sub1, sub2; double k; };
+  struct Element {
+    int kind, item, sub1, sub2;
+    double k;
+  };
   std::vector<Element> Springs() const {
     return {
         {core::TABLE_FREL, 1, 1, 1, 200.0},
@@ -137,7 +140,7 @@ TEST(DeviceStiffness, StoredDeviceValuesArePlacedAsTheStiffnessIs) {
   // Stored for the later programs: Cd, the base block, a floor block and the element slots.
   EXPECT_NEAR(a.m.Pair(26, core::PAIR_ALL, 4, 1, 0, 0, 9, 9), At(K, a.m.ld(), 9, 9), 1e-9);
   EXPECT_NEAR(a.m.Pair(26, core::PAIR_BASE, 4, 1, 0, 0, 1, 1), devices.base[0], 1e-12);
-  EXPECT_NEAR(a.m.Pair(26, core::PAIR_FLOOR, 15 + 1, 1, 0, 0, 1, 1), At(K, a.m.ld(), 1, 1) , 1e-9);
+  EXPECT_NEAR(a.m.Pair(26, core::PAIR_FLOOR, 15 + 1, 1, 0, 0, 1, 1), At(K, a.m.ld(), 1, 1), 1e-9);
   EXPECT_EQ(a.m.Pair(26, core::PAIR_MEMBER_2, 4, 1, 1, 2, 1, 1), 100.0);
   EXPECT_EQ(a.m.Pair(26, core::PAIR_MUSS, 6, 1, 0, 0, 2, 1), -40.0);
 }

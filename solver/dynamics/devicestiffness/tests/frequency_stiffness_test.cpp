@@ -215,7 +215,10 @@ TEST(FrequencyStiffness, ViscoelasticDefinitionCopyAndCombination) {
   EXPECT_EQ(ints[0], 101);
   EXPECT_EQ(ints[9], 110);
   EXPECT_EQ(reals[19], 10.0);
-  struct Case { int16_t combine; double r1, r11, k; };
+  struct Case {
+    int16_t combine;
+    double r1, r11, k;
+  };
   const Case cases[] = {{0, 8.0, 2.0, 8.0}, {1, 8.0, 8.0, 4.0}, {1, 6.0, 3.0, 2.0}, {2, 8.0, 8.0, 0.0}};
   for (const Case& c : cases) {
     ints[5] = c.combine;

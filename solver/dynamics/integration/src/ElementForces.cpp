@@ -472,7 +472,7 @@ void RecordStepOutput(core::CoreState& state, int32_t t, const hyst::HistoryOutp
                                                Fd,
                                                Fs};
   const bool kept = n < 1 || (n >= kManyFreedoms && WideRegisters() ? KeepFreedomMaxima<true>(state, t, n, values)
-                                                                     : KeepFreedomMaxima<false>(state, t, n, values));
+                                                                    : KeepFreedomMaxima<false>(state, t, n, values));
   if (!kept) {
     for (int i = 1; i <= n; ++i) {
       const size_t k = size_t(i - 1);

@@ -55,7 +55,7 @@ bool HoldsNegativeZero(int i1, int i2, const double* y) {
 // With the processor's wider registers where it has them (the same products and sums, no fused
 // multiply-add).
 [[gnu::target_clones("avx2", "default")]] void AddProduct(int n, int i1, int i2, const double* A, const double* x,
-                                                           double* y, double c) {
+                                                          double* y, double c) {
   const double* cols[4];
   double f[4];
   int m = 0;

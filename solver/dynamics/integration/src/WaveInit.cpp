@@ -16,7 +16,11 @@
 namespace dynamics {
 namespace {
 
-enum class InitSet { kFull, kWithout5001, kReduced };
+enum class InitSet {
+  kFull,
+  kWithout5001,
+  kReduced
+};
 
 int16_t Short(core::CoreState& s, int kind, int field, int item, int sub1 = 0, int sub2 = 0) {
   return RecordStoreGetShort(s, core::UNIT_MODEL_SHORT, kind, field, item, sub1, sub2);

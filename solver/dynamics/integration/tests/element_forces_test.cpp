@@ -331,7 +331,11 @@ TEST(AccumulateEnergies, LumpedMassThroughItsSpansGivesTheWholeProductsBits) {
 // (51-53) from the model reals, held in memory or read from the file: the same bits as the
 // directions combined from the values put there.
 TEST(GroundAccelerationStep, TakesTheBuildingsAngleAndFactors) {
-  struct Case { const char* name; double angle, fx, fy, fr; bool held; };
+  struct Case {
+    const char* name;
+    double angle, fx, fy, fr;
+    bool held;
+  };
   const Case cases[] = {
       {"plain", 0.0, 1.0, 1.0, 1.0, true},
       {"turned and scaled", 30.0, 0.5, 2.0, 0.25, true},

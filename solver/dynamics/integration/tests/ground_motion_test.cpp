@@ -86,7 +86,7 @@ TEST(GroundDirections, AngleAndFactors) {
     double angle, fx, fy, fr, ax, ay, ar;
   } cases[] = {
       {0.0, 1.0, 1.0, 1.0, 3.0, 5.0, 7.0},
-      {90.0, 1.0, 1.0, 1.0, 5.0, 3.0, 7.0},   // the horizontal components swap
+      {90.0, 1.0, 1.0, 1.0, 5.0, 3.0, 7.0},  // the horizontal components swap
       {0.0, 0.5, 2.0, 0.0, 1.5, 10.0, 0.0},
       {45.0, 1.0, 1.0, 1.0, 8.0 / std::sqrt(2.0), 8.0 / std::sqrt(2.0), 7.0},  // both take +sin
   };

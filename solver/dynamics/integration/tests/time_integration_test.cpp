@@ -120,7 +120,12 @@ TEST(IntegratorPreparation, SingularEffectiveMatricesAreReported) {
 // not finite: a denormal mass inverts to infinity, wherever it lies among the freedoms. A tiny
 // mass that inverts to a finite value is usable.
 TEST(IntegratorPreparation, EffectiveMassWithAnInfiniteInverseIsReported) {
-  struct Case { std::string name; int at; double mass; bool usable; };
+  struct Case {
+    std::string name;
+    int at;
+    double mass;
+    bool usable;
+  };
   const std::vector<Case> cases = {
       {"denormal mass first", 1, 1e-310, false},
       {"denormal mass last", 6, 1e-310, false},
@@ -248,7 +253,12 @@ double ExactRamp(double w, double h, double alpha, double t) {
   return A * t + B + e * (u0 * std::cos(wd * t) + (v0 + h * w * u0) / wd * std::sin(wd * t));
 }
 
-enum class Method { kModalRk, kDirectRk, kModalNewmark, kDirectNewmark };
+enum class Method {
+  kModalRk,
+  kDirectRk,
+  kModalNewmark,
+  kDirectNewmark
+};
 
 // Runs an SDOF (m = 1.5, w = 2*pi*1.3, h = 0.04) under the ground ramp a_g = 2t up to 1 s and
 // returns the displacement error at the end.

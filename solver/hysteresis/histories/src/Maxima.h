@@ -104,7 +104,8 @@ struct HeldMaxima {
     case core::TABLE_FLEL: return {54, 54};
     case core::TABLE_MUSS:
     case core::TABLE_BMSS: return {25, 15};
-    case core::TABLE_FREL: return mode == 0 ? std::pair{44, 14} : mode == 1 ? std::pair{10, 10} : std::pair{0, 0};
+    case core::TABLE_FREL: return mode == 0 ? std::pair{44, 14} : mode == 1 ? std::pair{10, 10}
+                                                                            : std::pair{0, 0};
     case core::TABLE_FRMA: return {4, 4};
     default: return IsSpringKind(kind) ? std::pair{5, 5} : std::pair{0, 0};
   }
@@ -117,7 +118,7 @@ template <typename Keeper>
                                                      const HysteresisState& s, const MultiShearWork& w) {
   // Inline wherever used: out of line, each field's keep is a call.
   auto keep = [&](int field, int timeField, double value)
-                  __attribute__((always_inline)) { keeper.Keep(field, timeField, value); };
+      __attribute__((always_inline)) { keeper.Keep(field, timeField, value); };
   auto same = [&](int field, double value) __attribute__((always_inline)) { keep(field, field, value); };
   switch (kind) {
     case core::TABLE_BUILDING:

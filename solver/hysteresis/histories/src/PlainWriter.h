@@ -68,8 +68,8 @@ struct HistoryWriter {
 // Fields 1 .. n of an item (after its states 1 .. ns where it has some) through a writer: one put
 // of each run is the puts of each in turn. Out of line: the step's block takes most items.
 [[gnu::noinline]] inline void WriteItemThroughWriter(core::CoreState& core, std::int32_t time,
-                                              const HistoryOutputWindow& window, int kind, std::int32_t p,
-                                              const double* values, int n, const std::int16_t* states, int ns) {
+                                                     const HistoryOutputWindow& window, int kind, std::int32_t p,
+                                                     const double* values, int n, const std::int16_t* states, int ns) {
   HistoryWriter h{core, window, time, kind, p};
   if (ns > 0) h.Shorts(1, states, ns);
   h.Reals(1, values, n);

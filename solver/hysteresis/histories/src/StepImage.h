@@ -109,7 +109,7 @@ struct Turn {
 
 // Tells the plan the item's records at this step (none where it has no output number).
 [[gnu::noinline]] inline void LearnItem(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window,
-                                 std::uint64_t key, int kind, std::int32_t p, bool states) {
+                                        std::uint64_t key, int kind, std::int32_t p, bool states) {
   core::TimeHistoryStepImage* const image = window.image;
   if (p <= 0) {
     image->Learn(key, nullptr, nullptr);
@@ -290,8 +290,8 @@ template <int n>
 // not yet worked out): the same values gathered again from w, out of line so that the planned
 // place's code keeps them in registers.
 [[gnu::noinline]] inline void WriteFloorElementOtherwise(core::CoreState& core, std::int32_t time,
-                                                  const HistoryOutputWindow& window, const ElementAddress& at,
-                                                  std::int32_t p, const MultiShearWork& w) {
+                                                         const HistoryOutputWindow& window, const ElementAddress& at,
+                                                         std::int32_t p, const MultiShearWork& w) {
   constexpr int kind = core::TABLE_FLEL;
   auto position = [&]() {
     if (p == 0) p = core::TimeHistoryItemPosition(core, kind, at.item, at.sub1, at.sub2);

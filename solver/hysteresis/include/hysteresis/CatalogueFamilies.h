@@ -17,8 +17,8 @@ namespace hyst {
 // step: the step length in microseconds. The analysis kind (options word 61), the direction
 // selector (word 65) and SilentMode come from the core state; the history families open the
 // element's loop file in the work folder.
-#define HYST_CATALOGUE_DRIVER(Name)                                                                      \
-  void Name(core::CoreState& core, const ElementAddress& at, std::int32_t step,                          \
+#define HYST_CATALOGUE_DRIVER(Name)                                             \
+  void Name(core::CoreState& core, const ElementAddress& at, std::int32_t step, \
             const core::CatalogueTableSet& catalogue, HysteresisState& state, std::ostream& console);
 
 HYST_CATALOGUE_DRIVER(RunHdr1Family)

@@ -11,12 +11,19 @@
 
 namespace hyst {
 
-enum class CatalogueFamily { HDR1, LPR1, LPR2, LPR3, SNR1, ERB1 };
+enum class CatalogueFamily {
+  HDR1,
+  LPR1,
+  LPR2,
+  LPR3,
+  SNR1,
+  ERB1
+};
 
 enum class EntryLoad {
-  Loaded,            // parameters and tables delivered
-  IndexOutOfRange,   // entry index not 1 to 20: nothing else read, the entry keeps what it held
-  BadSegmentCount,   // a table of the entry has no segment or more than five: an input error
+  Loaded,           // parameters and tables delivered
+  IndexOutOfRange,  // entry index not 1 to 20: nothing else read, the entry keeps what it held
+  BadSegmentCount,  // a table of the entry has no segment or more than five: an input error
 };
 
 // Element address in the record store.

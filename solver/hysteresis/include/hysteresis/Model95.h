@@ -18,10 +18,10 @@ class ElementHistoryFile;
 namespace hyst {
 
 struct Model95Parameters {
-  double b = 0.0;                    // post-yield stiffness ratio
+  double b = 0.0;                       // post-yield stiffness ratio
   double q0 = 0.0, q1 = 0.0, q2 = 0.0;  // bounding strength
   double R0 = 0.0, A1 = 0.0, A2 = 0.0;  // curvature exponent R = R0 - A1 xi / (A2 + xi)
-  double rho = 0.0;                  // share of the way to the asymptote that makes a reversal complete
+  double rho = 0.0;                     // share of the way to the asymptote that makes a reversal complete
 };
 
 // Branch from origin (xr, Fr) with asymptote point x*, at deformation x; sets k.

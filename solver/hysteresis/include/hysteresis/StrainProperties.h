@@ -14,8 +14,8 @@ inline constexpr int kStrainCoefficients = 10;  // eight for most families, ten 
 
 // One property of one catalogue entry.
 struct StrainTable {
-  std::int16_t N = 0;                  // segments in use, 1 to 5
-  std::array<double, kStrainSegments> lo{}, hi{};  // bounds of segment p at [p - 1]
+  std::int16_t N = 0;                                                        // segments in use, 1 to 5
+  std::array<double, kStrainSegments> lo{}, hi{};                            // bounds of segment p at [p - 1]
   std::array<std::array<double, kStrainCoefficients>, kStrainSegments> c{};  // c[p - 1][k - 1]
 
   double Lo(int p) const { return lo.at(static_cast<std::size_t>(p - 1)); }
@@ -27,10 +27,10 @@ struct StrainTable {
 
 // What a loader delivers for one element: the parameters P1.. (P1 the height H) and the tables.
 struct CatalogueEntry {
-  std::int16_t index = 0;                // catalogue entry, 1 to 20
-  std::array<double, 14> param{};        // P(1)..P(13) at [1]..[13]
-  std::array<StrainTable, 3> tables{};   // tables 1 to 3
-  double Q1 = 0.0, Q2 = 0.0;             // SNR1: the point of table 3 chosen by the switch
+  std::int16_t index = 0;               // catalogue entry, 1 to 20
+  std::array<double, 14> param{};       // P(1)..P(13) at [1]..[13]
+  std::array<StrainTable, 3> tables{};  // tables 1 to 3
+  double Q1 = 0.0, Q2 = 0.0;            // SNR1: the point of table 3 chosen by the switch
 
   double P(int n) const { return param.at(static_cast<std::size_t>(n)); }
   double& P(int n) { return param.at(static_cast<std::size_t>(n)); }
@@ -42,9 +42,9 @@ struct CatalogueEntry {
 void StrainToDisplacement(std::int32_t mode, double H, double& gamma, double& x);
 
 struct StrainSegment {
-  std::int16_t index = 0;   // 0 below the table, N + 1 above it or in a gap, else the segment
-  double strain = 0.0;      // the clamped strain g
-  std::int16_t segment = 1; // the clamped segment s
+  std::int16_t index = 0;    // 0 below the table, N + 1 above it or in a gap, else the segment
+  double strain = 0.0;       // the clamped strain g
+  std::int16_t segment = 1;  // the clamped segment s
 };
 
 // Looks |gamma| up. A strain that falls in a gap between segments (or a table without any
@@ -71,7 +71,7 @@ Hdr1Properties Hdr1PropertiesAtStrain(const CatalogueEntry& e, std::int32_t mode
 
 struct GoverningProperties {
   double Fmax = 0.0, Dmax = 0.0, Keq = 0.0;
-  double ValA = 0.0, ValB = 0.0;  // HDR1: tables A and B scaled
+  double ValA = 0.0, ValB = 0.0;         // HDR1: tables A and B scaled
   double Kd = 0.0, Qd = 0.0, heq = 0.0;  // LPR1
 };
 // The governing amplitude of a history element: the larger of the two peaks (the positive one on

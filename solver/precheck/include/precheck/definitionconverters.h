@@ -49,7 +49,11 @@ int FindCatalogueEntry(const core::NumberedCatalogueTable& table, int16_t id);
 
 // Each converter answers whether the entry I2 was found. Not found: 10051 leaves code 0 with a
 // zero skeleton, the others code 0 with every value 0.
-enum class CatalogueResult { kConverted, kEntryMissing, kEntryTypeUnknown };
+enum class CatalogueResult {
+  kConverted,
+  kEntryMissing,
+  kEntryTypeUnknown
+};
 // 10051 also answers kEntryTypeUnknown for an entry type other than 51 and 52 (zero skeleton).
 CatalogueResult ConvertCatalogue10051(int unitSwitch, RestoringForceRecord& r, const core::NumberedCatalogueTable& t);
 CatalogueResult ConvertCatalogue1100(int unitSwitch, RestoringForceRecord& r, const core::NumberedCatalogueTable& t);

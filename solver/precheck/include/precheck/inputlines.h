@@ -18,7 +18,12 @@ inline constexpr int KEYWORD_WIDTH = 10;
 inline constexpr int INTEGER_FIELD_WIDTH = 10;
 inline constexpr int REAL_FIELD_WIDTH = 20;
 
-enum class LineClass { kBlank, kComment, kHeader, kData };
+enum class LineClass {
+  kBlank,
+  kComment,
+  kHeader,
+  kData
+};
 
 // Class of a line by its first column: only blanks (a tab is not one) make a blank line, an
 // upper-case "C" a comment, "*" a header; anything else is data.

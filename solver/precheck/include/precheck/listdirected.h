@@ -10,7 +10,11 @@
 
 namespace precheck {
 
-enum class ListReadResult { kOk, kBadValue, kEndOfFile };
+enum class ListReadResult {
+  kOk,
+  kBadValue,
+  kEndOfFile
+};
 
 // Reads n values into values[0..n-1], taking lines from nextLine (false at the end of the file).
 // A bad value is counted as read, so that the row still ends where it should; badLine (when

@@ -17,8 +17,8 @@ struct RestDataConstant {
 };
 
 struct RestDataLayout {
-  std::vector<int32_t> codes;         // the model codes that share the layout
-  std::vector<ValueColumn> fields;    // line fields from the fourth on
+  std::vector<int32_t> codes;       // the model codes that share the layout
+  std::vector<ValueColumn> fields;  // line fields from the fourth on
   std::vector<RestDataConstant> constants;
 };
 

@@ -34,10 +34,10 @@ class PostedMessageEvent : public wxEvent {
 
 // One event type per message kind. kMsgCommand becomes a wxEVT_MENU command event whose id is
 // the message number, so it reaches the target's command handlers.
-wxDECLARE_EVENT(EVT_WINDOW_MESSAGE, PostedMessageEvent);   // kMsgWindow
-wxDECLARE_EVENT(EVT_GRID_MESSAGE, PostedMessageEvent);     // kMsgGrid
-wxDECLARE_EVENT(EVT_WAVE_DIALOG, PostedMessageEvent);      // kMsgWaveDialog
-wxDECLARE_EVENT(EVT_PROGRAM_ENDED, PostedMessageEvent);    // kMsgProgram
+wxDECLARE_EVENT(EVT_WINDOW_MESSAGE, PostedMessageEvent);  // kMsgWindow
+wxDECLARE_EVENT(EVT_GRID_MESSAGE, PostedMessageEvent);    // kMsgGrid
+wxDECLARE_EVENT(EVT_WAVE_DIALOG, PostedMessageEvent);     // kMsgWaveDialog
+wxDECLARE_EVENT(EVT_PROGRAM_ENDED, PostedMessageEvent);   // kMsgProgram
 
 // The handle by which libraries name a window (plat::WindowHandle). The same window keeps its
 // handle while it lives; a handle is never given again to another window. Null gives null.

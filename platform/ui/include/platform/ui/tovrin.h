@@ -21,7 +21,7 @@ struct TovrinInfo {
 // Shows the splash centred on the screen for `display_ms` milliseconds (or until clicked) and
 // returns at once with its window, which the caller may close earlier.
 wxWindow* ShowTovrinSpalah(wxWindow* parent, std::string_view program_path, std::string_view splash_data_path,
-                      int display_ms, const TovrinInfo& info);
+                           int display_ms, const TovrinInfo& info);
 
 // The version dialog: the icon, the title, the texts and the program file; returns when it is
 // closed.

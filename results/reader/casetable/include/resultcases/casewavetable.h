@@ -12,11 +12,11 @@ namespace resultcases {
 
 struct AnalysisGroupEntry {
   int16_t group = 0;
-  int16_t caseCount = 0;       // the group's case count, at most header word 39
-  int16_t casesWithWave = 0;   // cases whose wave number is above 0
-  std::string name;            // the group's name
-  std::vector<int16_t> waves;  // wave number of case k at [k - 1]; 0 or below names none
-  std::vector<int16_t> places; // index of case k's wave in the distinct list, -1 for none
+  int16_t caseCount = 0;        // the group's case count, at most header word 39
+  int16_t casesWithWave = 0;    // cases whose wave number is above 0
+  std::string name;             // the group's name
+  std::vector<int16_t> waves;   // wave number of case k at [k - 1]; 0 or below names none
+  std::vector<int16_t> places;  // index of case k's wave in the distinct list, -1 for none
 };
 
 // Block 4 of the wave table; times in whole microseconds. Zeros for a wave number not above 0.
@@ -25,7 +25,7 @@ struct WaveStepEntry {
   int32_t historyFlag = 0;  // not 0 when time histories were written
   int32_t interval = 0;
   int32_t start = 0;
-  int32_t end = 0;          // the earlier of the analysis end and the window end
+  int32_t end = 0;  // the earlier of the analysis end and the window end
   int32_t analysisStep = 0;
 };
 

@@ -24,8 +24,8 @@ struct CatalogueTableSet {
   explicit CatalogueTableSet(int valuesPerRow = 10);
   void Clear();
 
-  int valuesPerRow;                                   // 10, or 20 for the extended families
-  std::array<std::string, CATALOGUE_ENTRIES> names;   // 10 characters each
+  int valuesPerRow;                                  // 10, or 20 for the extended families
+  std::array<std::string, CATALOGUE_ENTRIES> names;  // 10 characters each
   std::array<int16_t, CATALOGUE_ENTRIES * 5> integers{};
   ZeroedVector<double> values;  // sized for every entry; memory only where entries are read
 

@@ -75,15 +75,15 @@ inline constexpr int TABLE_MATRIX_UPPER = 29;
 inline constexpr int TABLE_MATRIX_ALL = 30;
 
 // Pair kinds (symmetric matrices stored once as the packed lower triangle).
-inline constexpr int PAIR_MEMBER_2 = 31;   // 2 x 2 per frame member
-inline constexpr int PAIR_MEMBER_4 = 32;   // 4 x 4 per frame member
+inline constexpr int PAIR_MEMBER_2 = 31;       // 2 x 2 per frame member
+inline constexpr int PAIR_MEMBER_4 = 32;       // 4 x 4 per frame member
 inline constexpr int PAIR_FRAME_MEMBER = 33;   // per frame
 inline constexpr int PAIR_FRAME_COUPLED = 34;  // per frame
-inline constexpr int PAIR_MUSS = 35;       // 2 x 2 per multi-shear-spring element
-inline constexpr int PAIR_FLOOR = 41;      // floor order
-inline constexpr int PAIR_UPPER = 42;      // superstructure order
-inline constexpr int PAIR_BASE = 43;       // base order
-inline constexpr int PAIR_ALL = 44;        // whole-structure order
+inline constexpr int PAIR_MUSS = 35;           // 2 x 2 per multi-shear-spring element
+inline constexpr int PAIR_FLOOR = 41;          // floor order
+inline constexpr int PAIR_UPPER = 42;          // superstructure order
+inline constexpr int PAIR_BASE = 43;           // base order
+inline constexpr int PAIR_ALL = 44;            // whole-structure order
 
 // History kinds are the table kinds they describe; their counts are COUNT(60 + kind).
 inline constexpr int HISTORY_COUNT_OFFSET = 60;
@@ -142,7 +142,7 @@ inline constexpr int OPTION_EIGEN_FOURTH_FIELD = 44;  // default: the superstruc
 inline constexpr int OPTION_LEVL_SECOND_FIELD = 72;   // default 50
 inline constexpr int OPTION_SEIS_SECOND_FIELD = 82;   // default 100
 inline constexpr int OPTION_SEIS_THIRD_FIELD = 83;    // default 2
-inline constexpr int OPTION_DUCTILITY = 91;  // "*Duct": an element's ductility kind where its input gives none
+inline constexpr int OPTION_DUCTILITY = 91;           // "*Duct": an element's ductility kind where its input gives none
 inline constexpr int OPTION_UNIT_SWITCH = 96;
 
 // ---- Limits and factors ------------------------------------------------------------------------

@@ -12,10 +12,10 @@ namespace core {
 // ---- Elements (multi-shear-spring elements and their springs, torsion, sway, rocking and
 // vertical springs, frame elements) ----
 // ---- Unit 23 ----
-inline constexpr int ELEMENT_DEFINITION = 1;     // its special restoring-force definition (TABLE_REST item, 0 none)
-inline constexpr int ELEMENT_RULE_TYPE = 2;      // hysteresis rule type (a frame element's FrameRuleType)
-inline constexpr int ELEMENT_SKELETON_TYPE = 3;  // 0 linear, 1 bilinear, 2 trilinear
-inline constexpr int ELEMENT_DUCTILITY = 4;      // ductility kind ("*Duct" where the input gives none)
+inline constexpr int ELEMENT_DEFINITION = 1;               // its special restoring-force definition (TABLE_REST item, 0 none)
+inline constexpr int ELEMENT_RULE_TYPE = 2;                // hysteresis rule type (a frame element's FrameRuleType)
+inline constexpr int ELEMENT_SKELETON_TYPE = 3;            // 0 linear, 1 bilinear, 2 trilinear
+inline constexpr int ELEMENT_DUCTILITY = 4;                // ductility kind ("*Duct" where the input gives none)
 inline constexpr int FRAME_ELEMENT_SECOND_DUCTILITY = 54;  // a frame element's second set's ("*FrESDuct")
 // Field 5 is DEVICE_ELEMENT_FLAG_FIELD (constants.h): 1 when the device drivers step the element.
 inline constexpr int ELEMENT_DEPENDENCE_ROW = 6;         // row of the dependence table (code 97, devices)
@@ -46,7 +46,7 @@ inline constexpr int FLOOR_ELEMENT_END_ORDER = 3;
 // The frame model ("*Rank"; 0 until set: 1 when levels and elements are as many, else 2): 1 the
 // element forces through the frame's element incidence, 2 beams with end rotations.
 inline constexpr int FRAME_MODEL = 1;
-inline constexpr int FRAME_PLACEMENT = 2;     // frames and levels: 1 along a line, 2 at an angle
+inline constexpr int FRAME_PLACEMENT = 2;  // frames and levels: 1 along a line, 2 at an angle
 // "*FramModl" L (3: a frame without elements gives its levels only). The solver builds the frame
 // from it: 0 springs only (the lateral matrix), 1 with the members' rotations (the full matrix
 // condensed), 3 the frame's given matrix; any other value builds nothing.
@@ -54,9 +54,9 @@ inline constexpr int FRAME_LOADING_MODE = 7;
 // "*FramModl" P: 0 elements from the level vectors, 1 projected. The assemblies: 0 place the
 // frame matrix through its levels, 1 place the frame's springs one by one (with their offsets).
 inline constexpr int FRAME_LOADER = 8;
-inline constexpr int FRAME_LEVEL_FLOOR = 1;   // the floor of a level
-inline constexpr int SPRING_PLACEMENT = 41;   // sway and rocking springs: as FRAME_PLACEMENT
-inline constexpr int PANEL_FLOOR = 1;         // panels (TABLE_PANL): the floor of the panel, 0 the base
+inline constexpr int FRAME_LEVEL_FLOOR = 1;  // the floor of a level
+inline constexpr int SPRING_PLACEMENT = 41;  // sway and rocking springs: as FRAME_PLACEMENT
+inline constexpr int PANEL_FLOOR = 1;        // panels (TABLE_PANL): the floor of the panel, 0 the base
 
 // ---- Building (TABLE_BUILDING) ----
 inline constexpr int BUILDING_HISTORY_DEVICES = 76;  // how many devices keep a history
@@ -317,10 +317,10 @@ inline constexpr int RESULT_REFERENCE_TANGENT = 40;
 inline constexpr int SPRING_SET_RESULT_VALUES = 51;
 inline constexpr int SPRING_SET_RESULT_FIRST_VALUE = 56;
 inline constexpr int SPRING_SET_RESULT_FIRST_REAL = 59;
-inline constexpr int RESULT_BEAM_SHEAR_AREA = 40;             // a beam of code 0: its current shear area
-inline constexpr int RESULT_SUMMED_SECOND_STIFFNESS = 44;     // device springs: R(131)
-inline constexpr int RESULT_SUMMED_FORCE_1 = 46;              // device springs: R(136)
-inline constexpr int RESULT_SUMMED_FORCE_2 = 50;              // device springs: what D4 takes (D3 takes 46)
+inline constexpr int RESULT_BEAM_SHEAR_AREA = 40;          // a beam of code 0: its current shear area
+inline constexpr int RESULT_SUMMED_SECOND_STIFFNESS = 44;  // device springs: R(131)
+inline constexpr int RESULT_SUMMED_FORCE_1 = 46;           // device springs: R(136)
+inline constexpr int RESULT_SUMMED_FORCE_2 = 50;           // device springs: what D4 takes (D3 takes 46)
 // Frame elements: the shear area the stiffness assembly last built the beam with (its own and its
 // springs'), which the rule takes as its section factor.
 inline constexpr int RESULT_SECTION_FACTOR = 80;

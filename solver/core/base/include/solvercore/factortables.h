@@ -30,7 +30,7 @@ struct FactorTable {
 struct DependenceTable {
   DependenceTable() : values(static_cast<size_t>(DEPENDENCE_ROWS * DEPENDENCE_COLUMNS), 0.0) {}
   std::array<int16_t, DEPENDENCE_ROWS * 5> header{};  // (row, k), the row index varying fastest
-  std::vector<double> values;                          // (row, column), the row index varying fastest
+  std::vector<double> values;                         // (row, column), the row index varying fastest
   int16_t& Header(int r, int k) { return header.at(static_cast<size_t>((r - 1) + DEPENDENCE_ROWS * (k - 1))); }
   int16_t Header(int r, int k) const { return header.at(static_cast<size_t>((r - 1) + DEPENDENCE_ROWS * (k - 1))); }
   double& Value(int r, int j) { return values.at(static_cast<size_t>((r - 1) + DEPENDENCE_ROWS * (j - 1))); }

@@ -54,7 +54,7 @@ inline T DecodeLittle(const unsigned char* in) {
 class FatalError : public std::runtime_error {
  public:
   FatalError(int unit, std::string path, const std::string& what);
-  int unit() const { return unit_; }          // 0 when no unit is involved
+  int unit() const { return unit_; }  // 0 when no unit is involved
   const std::string& path() const { return path_; }
 
  private:
@@ -72,8 +72,15 @@ inline constexpr const char* RUN_STOPPED_MESSAGE = "Run stopped";
 void ReportRunStopped(const std::string& what);
 
 // How a file is opened: it must exist, it must not exist, or it is created when missing.
-enum class OpenStatus { kOld, kNew, kUnknown };
-enum class CloseStatus { kKeep, kDelete };
+enum class OpenStatus {
+  kOld,
+  kNew,
+  kUnknown
+};
+enum class CloseStatus {
+  kKeep,
+  kDelete
+};
 
 // The memory the direct-access units may hold: the page size, all pages together and the pages
 // written but not yet on disk. Readers may hold a whole result file; a writer streams through a
@@ -283,10 +290,10 @@ class FileUnits {
 
   FileMemoryBudget budget_;
   std::map<int, std::unique_ptr<Unit>> units_;
-  std::array<Paged*, 128> fast_{};  // units 0-127 without the map search
-  uint64_t resident_ = 0, changed_ = 0;   // pages
-  uint64_t clock_ = 0;                    // page use order
-  unsigned pageShift_ = 0;                // page size = 1 << pageShift_
+  std::array<Paged*, 128> fast_{};       // units 0-127 without the map search
+  uint64_t resident_ = 0, changed_ = 0;  // pages
+  uint64_t clock_ = 0;                   // page use order
+  unsigned pageShift_ = 0;               // page size = 1 << pageShift_
   // Buffers of dropped pages, used again before new memory is asked for.
   std::vector<std::unique_ptr<unsigned char[]>> spare_;
 };

@@ -11,7 +11,10 @@
 
 namespace core {
 
-enum class BlankRule { kZero, kIgnore };
+enum class BlankRule {
+  kZero,
+  kIgnore
+};
 
 class FixedFieldReader {
  public:

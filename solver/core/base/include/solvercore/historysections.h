@@ -10,8 +10,8 @@ namespace core {
 
 // The history kinds with a section, in the order the sections follow each other in the map.
 inline constexpr int HISTORY_SECTION_KINDS[] = {TABLE_BUILDING, TABLE_FLOR, TABLE_FLEL, TABLE_MUSS, TABLE_BMSS,
-                                                TABLE_FLTO,     TABLE_BATO, TABLE_SWAY, TABLE_ROCK, TABLE_FRMA,
-                                                TABLE_FREL,     TABLE_VERT, TABLE_WAVE};
+                                                TABLE_FLTO, TABLE_BATO, TABLE_SWAY, TABLE_ROCK, TABLE_FRMA,
+                                                TABLE_FREL, TABLE_VERT, TABLE_WAVE};
 
 // Entries of the section of history kind `kind` (the table kind it describes) under the limits L.
 inline int32_t HistorySectionLength(const DimensionLimits& L, int kind) {

@@ -43,21 +43,29 @@ inline int32_t TimeHistoryItemPosition(const CoreState& state, int32_t kind, int
   const DimensionLimits& L = state.limits;
   int64_t index = 0;
   switch (kind) {
-    case 1: case 21:
+    case 1:
+    case 21:
       index = 1;
       break;
-    case 2: case 3: case 4: case 5: case 9: case 15:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 9:
+    case 15:
       index = item;
       break;
     case 8:
       if (sub1 < 1 || sub1 > L(LIMIT_TORSION_SPRINGS)) return 0;
       index = static_cast<int64_t>(item - 1) * L(LIMIT_TORSION_SPRINGS) + sub1;
       break;
-    case 10: case 11:
+    case 10:
+    case 11:
       if (item < 1 || item > 2 || sub1 < 1 || sub1 > L(LIMIT_SWAY_ROCKING)) return 0;
       index = static_cast<int64_t>(item - 1) * L(LIMIT_SWAY_ROCKING) + sub1;
       break;
-    case 13: case 14:
+    case 13:
+    case 14:
       if (item < 1 || item > 2 || sub1 < 1 || sub1 > L(LIMIT_FRAMES) || sub2 < 1 || sub2 > L(LIMIT_FRAME_MEMBERS))
         return 0;
       index = (static_cast<int64_t>(item - 1) * L(LIMIT_FRAMES) + sub1 - 1) * L(LIMIT_FRAME_MEMBERS) + sub2;
@@ -85,7 +93,8 @@ double TimeHistoryGetReal(CoreState& state, int32_t t, int32_t t0, int32_t dt, i
 inline float TimeHistoryStoredValue(double value) {
   const double size = std::fabs(value);
   if (size < 1e-10) return 0.0f;
-  if (size <= 1e10) [[likely]] return static_cast<float>(value);
+  if (size <= 1e10) [[likely]]
+    return static_cast<float>(value);
   // Beyond the range, or not a number (no comparison holds for it: it is stored as it is).
   if (value < -1e10) return -1e10f;
   if (value > 1e10) return 1e10f;
@@ -436,7 +445,7 @@ class TimeHistoryStepImage {
   size_t planTurn_ = 0, planLimit_ = 0;  // limit: the entries in use (none where the step writes nothing)
   bool planOn_ = false;
   uint64_t learnKey_ = 0;
-  size_t learnTurn_ = SIZE_MAX;  // the turn that asked to learn; SIZE_MAX: none
+  size_t learnTurn_ = SIZE_MAX;           // the turn that asked to learn; SIZE_MAX: none
   const CoreState* planState_ = nullptr;  // none: the next output step starts the plan anew
   int32_t planTime_ = 0, planStart_ = 0, planInterval_ = 0;
   std::array<int32_t, 2> planSizes_{};      // the unit sizes of units 38 and 36
@@ -558,7 +567,7 @@ class TimeHistoryItemBuffer {
   bool claimed_ = false;  // out_ lies in the image's block
   // Fields 1 .. n of the kind are gathered (n 0 when the buffer holds none of that type).
   uint32_t realFields_ = 0, shortFields_ = 0;
-  uint64_t set_ = 0;  // bit f - 1: field f gathered
+  uint64_t set_ = 0;    // bit f - 1: field f gathered
   unsigned char* out_;  // field f's value at out_ + width * (f - 1)
   TimeHistoryStepImage* image_;
   std::array<unsigned char, 4 * kFields> bytes_;  // only the bytes of gathered fields are read

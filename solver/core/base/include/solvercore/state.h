@@ -97,8 +97,8 @@ class ModelCountTables {
 
 // Section bases of the position map (the map index before each section) and its length.
 struct PositionMapLayout {
-  int32_t countsEnd = 0;  // B: the last record of the counts
-  std::array<int32_t, 61> base{};        // model sections by kind (6-8, 10-14, 18, 19, 23, 31-34)
+  int32_t countsEnd = 0;           // B: the last record of the counts
+  std::array<int32_t, 61> base{};  // model sections by kind (6-8, 10-14, 18, 19, 23, 31-34)
   std::array<int32_t, 61> length{};
   std::array<int32_t, 31> historyBase{};  // history sections by history kind
   std::array<int32_t, 31> historyLength{};
@@ -111,8 +111,8 @@ struct RecordStore {
   // kinds k for units 36-39).
   std::array<int16_t, 600> FieldsPerKind{};
   std::array<int32_t, TABLE_ITEM_COUNT_ENTRIES + 1> TableItemCounts{};  // COUNT(1..90)
-  std::array<std::array<int32_t, 61>, 21> TableStartRecords{};  // START(unit - 20, kind)
-  std::array<int32_t, 21> UnitSize{};                            // SIZE(unit - 20)
+  std::array<std::array<int32_t, 61>, 21> TableStartRecords{};          // START(unit - 20, kind)
+  std::array<int32_t, 21> UnitSize{};                                   // SIZE(unit - 20)
   PositionMapLayout layout;
   StoreCopy<int32_t> PositionMap;  // MAP(1..N), element 0 unused
 

@@ -12,7 +12,7 @@
 
 namespace core {
 
-using WaveTexts = std::array<std::string, 5>;        // 256 characters each
+using WaveTexts = std::array<std::string, 5>;  // 256 characters each
 using WaveHeaderIntegers = std::array<int16_t, 10>;
 using WaveHeaderReals = std::array<double, 10>;
 

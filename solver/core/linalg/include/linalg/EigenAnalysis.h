@@ -25,18 +25,18 @@ enum EigenStatus : int {
 
 // What the eigen routines keep from one call to the next, owned by the program's main routine.
 struct EigenDriverState {
-  std::int16_t notConverged = 0;          // flag of the last solver call
-  std::int32_t participationOrder = 0;    // order kept for a case value other than 0 and 1
-  std::FILE* console = stdout;            // where the report lines go
+  std::int16_t notConverged = 0;        // flag of the last solver call
+  std::int32_t participationOrder = 0;  // order kept for a case value other than 0 and 1
+  std::FILE* console = stdout;          // where the report lines go
 };
 
 // Work space of one analysis, sized once for the leading dimension n.
 struct EigenWorkspace {
   explicit EigenWorkspace(int n);
   int n;
-  ZeroedVector<double> L, A, V;              // n x n, memory where the model's order reaches
-  std::vector<double> s[9];                  // s[0] ... s[8], n each
-  std::vector<std::int16_t> ord, rank;       // n each
+  ZeroedVector<double> L, A, V;         // n x n, memory where the model's order reaches
+  std::vector<double> s[9];             // s[0] ... s[8], n each
+  std::vector<std::int16_t> ord, rank;  // n each
 };
 
 // Solves K*phi = lambda*M*phi over rows and columns i1 ... i1 + order - 1 (M and K symmetric,

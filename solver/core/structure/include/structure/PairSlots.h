@@ -50,9 +50,9 @@ inline constexpr int SLOT_FRAME_DAMPING = 2;
 inline constexpr int SLOT_MASS = 1;
 inline constexpr int SLOT_STIFFNESS = 2;
 inline constexpr int SLOT_DAMPING = 3;
-inline constexpr int SLOT_FLOOR_MASS = 0;       // + freedom group 1..3
-inline constexpr int SLOT_FLOOR_STIFFNESS = 3;  // + block 1..6
+inline constexpr int SLOT_FLOOR_MASS = 0;         // + freedom group 1..3
+inline constexpr int SLOT_FLOOR_STIFFNESS = 3;    // + block 1..6
 inline constexpr int SLOT_FLOOR_DAMPED_MASS = 9;  // + freedom group 1..3
-inline constexpr int SLOT_FLOOR_DAMPING = 9;    // + block 1..6
+inline constexpr int SLOT_FLOOR_DAMPING = 9;      // + block 1..6
 
 }  // namespace core

@@ -36,8 +36,8 @@ struct FrequencyStiffnessWork {
   explicit FrequencyStiffnessWork(const core::DimensionLimits& limits);
   core::ZeroedVector<double> frame;  // frame order, leading dimension core::DimensionLimits(3)
   core::ZeroedVector<double> floor;  // floor order, leading dimension core::DimensionLimits(1)
-  std::vector<double> mss;     // per element: the 2 x 2 of the first spring (X), then the second (Y)
-  core::ZeroedVector<double> T;  // structure order
+  std::vector<double> mss;           // per element: the 2 x 2 of the first spring (X), then the second (Y)
+  core::ZeroedVector<double> T;      // structure order
   std::vector<double> x, y, a, b, w;
   // The VED1 catalogue set that code 1032 is evaluated with (the caller's DeviceCatalogueTables);
   // without it a 1032 device is refused.

@@ -1,2 +1,2 @@
 #include "devices/device.h"
-#  include <hysteresis/update.h>
+#include <hysteresis/update.h>
