@@ -4,6 +4,7 @@
 
 #include "platform/path.h"
 #include "solvercore/control.h"
+#include "solvercore/historysections.h"
 #include "solvercore/modelfiles.h"
 #include "solvercore/prefault.h"
 #include "solvercore/recordstore.h"
@@ -90,7 +91,7 @@ void WriteModelHeader(PreCheckState& state) {
       image.at(static_cast<size_t>(layout.base[static_cast<size_t>(kind)] + i)) = table[static_cast<size_t>(i - 1)];
     }
   }
-  for (int kind : {1, 2, 3, 4, 5, 8, 9, 10, 11, 13, 14, 15, 21}) {
+  for (int kind : core::HISTORY_SECTION_KINDS) {
     const auto& table = state.switches.Table(kind);
     int32_t length = layout.historyLength[static_cast<size_t>(kind)];
     for (int32_t i = 1; i <= length && i <= static_cast<int32_t>(table.size()); ++i) {

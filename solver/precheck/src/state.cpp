@@ -38,46 +38,47 @@ const std::vector<int32_t>& OutputSwitches::Table(int kind) const {
 }
 
 int32_t& OutputSwitches::FloorTorsion(int f, int s) {
-  if (s < 1 || s > l9_) BadIndex("output switches", 8, s);
-  return At(8, (f - 1) * l9_ + s);
+  if (s < 1 || s > l9_) BadIndex("output switches", core::TABLE_FLTO, s);
+  return At(core::TABLE_FLTO, (f - 1) * l9_ + s);
 }
 
 int32_t& OutputSwitches::Sway(int d, int s) {
-  if (d < 1 || d > 2 || s < 1 || s > l4_) BadIndex("output switches", 10, s);
-  return At(10, (d - 1) * l4_ + s);
+  if (d < 1 || d > 2 || s < 1 || s > l4_) BadIndex("output switches", core::TABLE_SWAY, s);
+  return At(core::TABLE_SWAY, (d - 1) * l4_ + s);
 }
 
 int32_t& OutputSwitches::Rock(int d, int s) {
-  if (d < 1 || d > 2 || s < 1 || s > l4_) BadIndex("output switches", 11, s);
-  return At(11, (d - 1) * l4_ + s);
+  if (d < 1 || d > 2 || s < 1 || s > l4_) BadIndex("output switches", core::TABLE_ROCK, s);
+  return At(core::TABLE_ROCK, (d - 1) * l4_ + s);
 }
 
 int32_t& OutputSwitches::FrameMember(int d, int f, int m) {
-  if (d < 1 || d > 2 || f < 1 || f > l2_ || m < 1 || m > l3_) BadIndex("output switches", 13, m);
-  return At(13, ((d - 1) * l2_ + f - 1) * l3_ + m);
+  if (d < 1 || d > 2 || f < 1 || f > l2_ || m < 1 || m > l3_) BadIndex("output switches", core::TABLE_FRMA, m);
+  return At(core::TABLE_FRMA, ((d - 1) * l2_ + f - 1) * l3_ + m);
 }
 
 int32_t& OutputSwitches::FrameElement(int d, int f, int e) {
-  if (d < 1 || d > 2 || f < 1 || f > l2_ || e < 1 || e > l3_) BadIndex("output switches", 14, e);
-  return At(14, ((d - 1) * l2_ + f - 1) * l3_ + e);
+  if (d < 1 || d > 2 || f < 1 || f > l2_ || e < 1 || e > l3_) BadIndex("output switches", core::TABLE_FREL, e);
+  return At(core::TABLE_FREL, ((d - 1) * l2_ + f - 1) * l3_ + e);
 }
 
 void FirstPositionTables::Resize(const core::DimensionLimits& L) {
   l2_ = L(core::LIMIT_FRAMES);
   for (auto& t : table_) t.clear();
   auto size = [&](int kind, int32_t n) { table_.at(static_cast<size_t>(kind)).assign(static_cast<size_t>(n), 0); };
-  size(6, L(core::LIMIT_MSS_ELEMENTS));
-  size(7, L(core::LIMIT_BASE_MSS_ELEMENTS));
-  size(8, L(core::LIMIT_FLOORS));
-  size(10, 2);
-  size(11, 2);
-  size(12, 2);
-  size(13, 2 * L(core::LIMIT_FRAMES));
-  size(14, 2 * L(core::LIMIT_FRAMES));
-  size(18, 3);
-  size(19, L(core::LIMIT_FLOORS));
-  size(23, L(core::LIMIT_GROUPS));
-  for (int kind = 31; kind <= 34; ++kind) size(kind, 2 * L(core::LIMIT_FRAMES));
+  size(core::TABLE_MUSS_SPRING, L(core::LIMIT_MSS_ELEMENTS));
+  size(core::TABLE_BMSS_SPRING, L(core::LIMIT_BASE_MSS_ELEMENTS));
+  size(core::TABLE_FLTO, L(core::LIMIT_FLOORS));
+  size(core::TABLE_SWAY, 2);
+  size(core::TABLE_ROCK, 2);
+  size(core::TABLE_FRAM, 2);
+  size(core::TABLE_FRMA, 2 * L(core::LIMIT_FRAMES));
+  size(core::TABLE_FREL, 2 * L(core::LIMIT_FRAMES));
+  size(core::TABLE_GRID, 3);
+  size(core::TABLE_FLPO, L(core::LIMIT_FLOORS));
+  size(core::TABLE_CASE, L(core::LIMIT_GROUPS));
+  for (int kind : {core::PAIR_MEMBER_2, core::PAIR_MEMBER_4, core::PAIR_FRAME_MEMBER, core::PAIR_FRAME_COUPLED})
+    size(kind, 2 * L(core::LIMIT_FRAMES));
 }
 
 void FirstPositionTables::Clear() {

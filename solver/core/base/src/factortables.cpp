@@ -149,11 +149,11 @@ void UpdateFloorFactors(CoreState& state, FactorTable& table) {
   for (int r = 1; r <= table.rowCounts[0]; ++r) {
     double sx = 0.0, sy = 0.0;
     for (int k = 1; k <= nfl; ++k) {
-      double stored = RecordStoreGetReal(state, UNIT_MODEL_REAL, TABLE_FLOR, 21, k, 0, 0);
-      double x = RecordStoreGetReal(state, UNIT_RESULT_REAL, TABLE_FLOR, 10, k, 0, 0);
+      double stored = RecordStoreGetReal(state, UNIT_MODEL_REAL, TABLE_FLOR, FLOOR_X_WEIGHT, k, 0, 0);
+      double x = RecordStoreGetReal(state, UNIT_RESULT_REAL, TABLE_FLOR, FLOOR_RESULT_X_RESTORING_FORCE, k, 0, 0);
       double mx = table.F(r, 1) != 0.0 ? table.F(r, 1) : stored;
       if (mx != 0.0) sx += table.F(r, 10 + k) * x / mx;
-      double y = RecordStoreGetReal(state, UNIT_RESULT_REAL, TABLE_FLOR, 20, k, 0, 0);
+      double y = RecordStoreGetReal(state, UNIT_RESULT_REAL, TABLE_FLOR, FLOOR_RESULT_Y_RESTORING_FORCE, k, 0, 0);
       double my = table.F(r, 2) != 0.0 ? table.F(r, 2) : (table.F(r, 1) != 0.0 ? table.F(r, 1) : stored);
       if (my != 0.0) sy += table.F(r, 10 + nfl + k) * y / my;
     }

@@ -234,9 +234,9 @@ void StoreFloorRestoringForces(core::CoreState& state, const double* Fs, const d
   const bool devices = state.options(core::OPTION_ADDED_DAMPING_SWITCH) > 0;
   const int floors = state.header(core::HEADER_FLOORS);
   // Floors are items of their kind: each of the three fields is one run over the floors.
-  ResultRun runs[3] = {{state, core::TABLE_FLOR, 10, floors, 0},
-                       {state, core::TABLE_FLOR, 20, floors, 0},
-                       {state, core::TABLE_FLOR, 30, floors, 0}};
+  ResultRun runs[3] = {{state, core::TABLE_FLOR, core::FloorRestoringForceField(1), floors, 0},
+                       {state, core::TABLE_FLOR, core::FloorRestoringForceField(2), floors, 0},
+                       {state, core::TABLE_FLOR, core::FloorRestoringForceField(3), floors, 0}};
   for (int k = 1; k <= floors; ++k)
     for (int d = 1; d <= 3; ++d) {
       double value = 0.0;
@@ -332,8 +332,8 @@ void AccumulateEnergies(core::CoreState& state, const core::ModelCountTables& co
   e.E4 = m;
   const core::RecordStoreItem building = RecordStoreItemOf(state, core::TABLE_BUILDING, 1, 0, 0);
   for (int f = 65; f <= 70; ++f) core::RecordStorePutReal(state, core::UNIT_RESULT_REAL, building, f, B[f - 64]);
-  ResultRun floorField29(state, core::TABLE_FLOR, 29, floors, 0);
-  for (int k = 1; k <= floors; ++k) floorField29.Put(k, floorEnergy[k - 1]);
+  ResultRun torsionEnergy(state, core::TABLE_FLOR, core::FLOOR_RESULT_TORSION_ENERGY, floors, 0);
+  for (int k = 1; k <= floors; ++k) torsionEnergy.Put(k, floorEnergy[k - 1]);
   const int n = state.limits(core::LIMIT_DOFS), N = G.wholeOrder;
   double s = 0.0;
   // The spans give the products' bits exactly (a lumped mass then goes row by row over its diagonal).

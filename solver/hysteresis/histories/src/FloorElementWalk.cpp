@@ -136,26 +136,29 @@ void UpdateFloorElementsInOneWalk(core::CoreState& core, std::int32_t time, cons
                  energyX = field(core::FLOOR_ELEMENT_RESULT_X_ENERGY),
                  forceSumY = field(core::FLOOR_ELEMENT_RESULT_Y_FORCE_SUM),
                  energyY = field(core::FLOOR_ELEMENT_RESULT_Y_ENERGY);
-    // The maxima, each field on its own. Fields 12 and 32 keep the work's unfilled slots
-    // (RESULTANT_W_UNFILLED), whose size 0 never passes a kept size: nothing to do for them.
+    // The maxima, each field on its own; a floor element's maxima fields are its work slots'
+    // numbers (as KeepElementMaxima keeps them), their times the same fields. Fields 12 and 32 keep
+    // the work's unfilled slots (RESULTANT_W_UNFILLED), whose size 0 never passes a kept size:
+    // nothing to do for them.
     const HeldMaxima keeper{fe.maxima.maxima, fe.maxima.times, time};
-    keeper.KeepPair(1, x01);
-    keeper.KeepPair(3, x23);
-    keeper.KeepPair(6, largestX01);
-    keeper.KeepPair(8, largestX23);
-    keeper.Keep(11, 11, forceSumX);
-    keeper.Keep(13, 13, transferredX);
-    keeper.KeepPair(21, y01);
-    keeper.KeepPair(23, y23);
-    keeper.KeepPair(26, largestY01);
-    keeper.KeepPair(28, largestY23);
-    keeper.Keep(31, 31, forceSumY);
-    keeper.Keep(33, 33, transferredY);
-    keeper.KeepPair(41, r01);
-    keeper.KeepPair(43, r23);
-    keeper.KeepPair(46, largestR01);
-    keeper.KeepPair(48, largestR23);
-    keeper.Keep(54, 54, torsion);
+    auto same = [&keeper](int f, double value) __attribute__((always_inline)) { keeper.Keep(f, f, value); };
+    keeper.KeepPair(WorkDirectionSlot(RESULTANT_W_QUANTITIES, 1), x01);
+    keeper.KeepPair(WorkDirectionSlot(RESULTANT_W_QUANTITIES + 2, 1), x23);
+    keeper.KeepPair(WorkDirectionSlot(RESULTANT_W_LARGEST, 1), largestX01);
+    keeper.KeepPair(WorkDirectionSlot(RESULTANT_W_LARGEST + 2, 1), largestX23);
+    same(WorkDirectionSlot(RESULTANT_W_FORCE_SUM, 1), forceSumX);
+    same(WorkDirectionSlot(RESULTANT_W_TRANSFERRED_FORCE, 1), transferredX);
+    keeper.KeepPair(WorkDirectionSlot(RESULTANT_W_QUANTITIES, 2), y01);
+    keeper.KeepPair(WorkDirectionSlot(RESULTANT_W_QUANTITIES + 2, 2), y23);
+    keeper.KeepPair(WorkDirectionSlot(RESULTANT_W_LARGEST, 2), largestY01);
+    keeper.KeepPair(WorkDirectionSlot(RESULTANT_W_LARGEST + 2, 2), largestY23);
+    same(WorkDirectionSlot(RESULTANT_W_FORCE_SUM, 2), forceSumY);
+    same(WorkDirectionSlot(RESULTANT_W_TRANSFERRED_FORCE, 2), transferredY);
+    keeper.KeepPair(WorkDirectionSlot(RESULTANT_W_QUANTITIES, 3), r01);
+    keeper.KeepPair(WorkDirectionSlot(RESULTANT_W_QUANTITIES + 2, 3), r23);
+    keeper.KeepPair(WorkDirectionSlot(RESULTANT_W_LARGEST, 3), largestR01);
+    keeper.KeepPair(WorkDirectionSlot(RESULTANT_W_LARGEST + 2, 3), largestR23);
+    same(RESULTANT_W_FLOOR_ROTATION, torsion);
     if (!outputStep) continue;
     // Fields 1 .. 30 as FloorElementPairs gathers them from mode 2's work.
     const ValuePair pairs[15] = {x01,

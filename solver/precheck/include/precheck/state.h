@@ -15,10 +15,10 @@
 namespace precheck {
 
 // Time-history output switches, turned into output numbers by AssignOutputNumbers. One table
-// per history kind (1, 2, 3, 4, 5, 8, 9, 10, 11, 13, 14, 15, 21), indexed from 1 in the order
-// the header file keeps them: per floor and spring (floor - 1) * L9 + spring, per direction and
-// spring (direction - 1) * L4 + spring, per direction, frame and member
-// ((direction - 1) * L2 + frame - 1) * L3 + member.
+// per history kind, the table kind it describes (core::HISTORY_SECTION_KINDS: 1, 2, 3, 4, 5, 8, 9,
+// 10, 11, 13, 14, 15, 21), indexed from 1 in the order the header file keeps them: per floor and
+// spring (floor - 1) * L9 + spring, per direction and spring (direction - 1) * L4 + spring, per
+// direction, frame and member ((direction - 1) * L2 + frame - 1) * L3 + member.
 class OutputSwitches {
  public:
   OutputSwitches() = default;
@@ -26,19 +26,19 @@ class OutputSwitches {
   // Sizes every table to the limits and clears it.
   void Resize(const core::DimensionLimits& limits);
 
-  int32_t& Wave() { return At(21, 1); }
-  int32_t& Base() { return At(1, 1); }
-  int32_t& Floor(int f) { return At(2, f); }
-  int32_t& FloorElement(int e) { return At(3, e); }
-  int32_t& Mss(int e) { return At(4, e); }
-  int32_t& Bmss(int e) { return At(5, e); }
+  int32_t& Wave() { return At(core::TABLE_WAVE, 1); }
+  int32_t& Base() { return At(core::TABLE_BUILDING, 1); }
+  int32_t& Floor(int f) { return At(core::TABLE_FLOR, f); }
+  int32_t& FloorElement(int e) { return At(core::TABLE_FLEL, e); }
+  int32_t& Mss(int e) { return At(core::TABLE_MUSS, e); }
+  int32_t& Bmss(int e) { return At(core::TABLE_BMSS, e); }
   int32_t& FloorTorsion(int f, int s);
-  int32_t& BaseTorsion(int s) { return At(9, s); }
+  int32_t& BaseTorsion(int s) { return At(core::TABLE_BATO, s); }
   int32_t& Sway(int d, int s);
   int32_t& Rock(int d, int s);
   int32_t& FrameMember(int d, int f, int m);
   int32_t& FrameElement(int d, int f, int e);
-  int32_t& Vert(int s) { return At(15, s); }
+  int32_t& Vert(int s) { return At(core::TABLE_VERT, s); }
 
   // The whole table of a history kind (element 0 is index 1); empty for other kinds.
   const std::vector<int32_t>& Table(int kind) const;
@@ -47,13 +47,15 @@ class OutputSwitches {
 
  private:
   int32_t l2_ = 0, l3_ = 0, l4_ = 0, l9_ = 0;
-  std::array<std::vector<int32_t>, 22> table_;
+  std::array<std::vector<int32_t>, core::TABLE_WAVE + 1> table_;  // by kind, up to the last
 };
 
-// First positions of the kinds whose items run per parent item (6, 7, 8, 10, 11, 12, 13, 14, 18,
-// 19, 23, 31, 32, 33, 34), indexed from 1 as the header file's position map holds them: per
-// item for 6, 7, 8, 19, 23; per direction for 10, 11, 12; per grid direction for 18; per
-// direction and frame (L2 * (direction - 1) + frame) for 13, 14 and 31 to 34.
+// First positions of the kinds whose items run per parent item (kKinds), indexed from 1 as the
+// header file's position map holds them: per item for the multi-shear springs and the base's (6,
+// 7: per element), the floor torsion springs and floor points (8, 19: per floor) and the cases (23:
+// per group); per direction for the sway and rocking springs and the frames (10, 11, 12); per grid
+// direction for the grid lines (18); per direction and frame (L2 * (direction - 1) + frame) for the
+// frame levels and elements (13, 14) and the frames' pair kinds (31 to 34).
 class FirstPositionTables {
  public:
   FirstPositionTables() = default;
@@ -68,11 +70,15 @@ class FirstPositionTables {
   const std::vector<int32_t>& Table(int kind) const;
 
   // The kinds that have a first-position table, in the header file's order.
-  static constexpr std::array<int, 15> kKinds = {6, 7, 8, 10, 11, 12, 13, 14, 18, 19, 23, 31, 32, 33, 34};
+  static constexpr std::array<int, 15> kKinds = {
+      core::TABLE_MUSS_SPRING, core::TABLE_BMSS_SPRING, core::TABLE_FLTO, core::TABLE_SWAY,
+      core::TABLE_ROCK, core::TABLE_FRAM, core::TABLE_FRMA, core::TABLE_FREL,
+      core::TABLE_GRID, core::TABLE_FLPO, core::TABLE_CASE, core::PAIR_MEMBER_2,
+      core::PAIR_MEMBER_4, core::PAIR_FRAME_MEMBER, core::PAIR_FRAME_COUPLED};
 
  private:
   int32_t l2_ = 0;
-  std::array<std::vector<int32_t>, 35> table_;
+  std::array<std::vector<int32_t>, core::PAIR_FRAME_COUPLED + 1> table_;  // by kind, up to the last
 };
 
 struct PreCheckState {

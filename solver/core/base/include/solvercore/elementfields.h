@@ -391,6 +391,15 @@ inline constexpr int BUILDING_RESULT_X_LARGEST = 71, BUILDING_RESULT_Y_LARGEST =
 inline constexpr int BUILDING_RESULT_X_FORCE_SUM = 75, BUILDING_RESULT_Y_FORCE_SUM = 80;
 inline constexpr int BUILDING_RESULT_X_ROCKING_FORCE_SUM = 86, BUILDING_RESULT_Y_ROCKING_FORCE_SUM = 87;
 constexpr int BuildingResultField(int xField, int k) { return xField + BUILDING_RESULT_STRIDE * (k - 1); }
+// Floors (TABLE_FLOR): the restoring force on the floor's freedoms in X, Y and rotation (10, 20,
+// 30: FloorRestoringForceField; with the added damping the devices' force D2 added), which the
+// floor factor table divides by the floor's weight, stored at each step of factor mode 1; and the
+// energy the floor's torsion springs hold, summed at each step.
+inline constexpr int FLOOR_RESULT_X_RESTORING_FORCE = 10, FLOOR_RESULT_Y_RESTORING_FORCE = 20,
+                     FLOOR_RESULT_R_RESTORING_FORCE = 30;
+inline constexpr int FLOOR_RESULT_TORSION_ENERGY = 29;
+// group 1 X, 2 Y, 3 rotation
+constexpr int FloorRestoringForceField(int group) { return FLOOR_RESULT_X_RESTORING_FORCE * group; }
 static_assert(FLOOR_ELEMENT_RESULT_Y_QUANTITIES == FloorElementResultField(FLOOR_ELEMENT_RESULT_X_QUANTITIES, 2) &&
               FLOOR_ELEMENT_RESULT_R_QUANTITIES == FloorElementResultField(FLOOR_ELEMENT_RESULT_X_QUANTITIES, 3) &&
               FLOOR_ELEMENT_RESULT_Y_LARGEST == FloorElementResultField(FLOOR_ELEMENT_RESULT_X_LARGEST, 2) &&
@@ -401,6 +410,8 @@ static_assert(FLOOR_ELEMENT_RESULT_Y_QUANTITIES == FloorElementResultField(FLOOR
               FLOOR_ELEMENT_RESULT_Y_ENERGY == FloorElementResultField(FLOOR_ELEMENT_RESULT_X_ENERGY, 2) &&
               BUILDING_RESULT_Y_LARGEST == BuildingResultField(BUILDING_RESULT_X_LARGEST, 2) &&
               BUILDING_RESULT_R_LARGEST == BuildingResultField(BUILDING_RESULT_X_LARGEST, 3) &&
-              BUILDING_RESULT_Y_FORCE_SUM == BuildingResultField(BUILDING_RESULT_X_FORCE_SUM, 2));
+              BUILDING_RESULT_Y_FORCE_SUM == BuildingResultField(BUILDING_RESULT_X_FORCE_SUM, 2) &&
+              FLOOR_RESULT_Y_RESTORING_FORCE == FloorRestoringForceField(2) &&
+              FLOOR_RESULT_R_RESTORING_FORCE == FloorRestoringForceField(3));
 
 }  // namespace core

@@ -33,7 +33,8 @@ struct FrameForceWork {
 void AssembleElementForces(core::CoreState& state, int mode, const core::ModelCountTables& counts,
                            std::vector<double>& result, FrameForceWork& work);
 
-// Floor restoring forces (Fs, plus D2 with devices) into TABLE_FLOR fields 10, 20, 30 of unit 33.
+// Floor restoring forces (Fs, plus D2 with devices) into TABLE_FLOR fields 10, 20, 30 of unit 33
+// (FloorRestoringForceField).
 void StoreFloorRestoringForces(core::CoreState& state, const double* Fs, const double* D2);
 
 struct EnergySums {
