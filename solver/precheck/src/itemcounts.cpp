@@ -31,34 +31,42 @@ void CountTableItems(PreCheckState& state) {
   entry(3) = h(core::HEADER_FLOOR_ELEMENTS);
   entry(4) = h(core::HEADER_MSS_ELEMENTS);
   entry(5) = h(core::HEADER_BASE_MSS_ELEMENTS);
-  for (int e = 1; e <= h(core::HEADER_MSS_ELEMENTS); ++e) run(6, c.MssSpringCounts(e), 1, first.At(6, e));
-  for (int e = 1; e <= h(core::HEADER_BASE_MSS_ELEMENTS); ++e) run(7, c.BmssSpringCounts(e), 1, first.At(7, e));
-  for (int f = 1; f <= h(core::HEADER_FLOORS); ++f) run(8, c.FloorItemCounts(f, 1), 1, first.At(8, f));
+  for (int e = 1; e <= h(core::HEADER_MSS_ELEMENTS); ++e)
+    run(core::TABLE_MUSS_SPRING, c.MssSpringCounts(e), 1, first.At(core::TABLE_MUSS_SPRING, e));
+  for (int e = 1; e <= h(core::HEADER_BASE_MSS_ELEMENTS); ++e)
+    run(core::TABLE_BMSS_SPRING, c.BmssSpringCounts(e), 1, first.At(core::TABLE_BMSS_SPRING, e));
+  for (int f = 1; f <= h(core::HEADER_FLOORS); ++f)
+    run(core::TABLE_FLTO, c.FloorItemCounts(f, 1), 1, first.At(core::TABLE_FLTO, f));
   entry(9) = h(core::HEADER_BASE_TORSION_SPRINGS);
-  for (int d = dofs.swayFirst; d <= dofs.swayLast; ++d) run(10, h(core::HeaderSwayWord(d)), 1, first.At(10, d));
-  for (int d = dofs.rockFirst; d <= dofs.rockLast; ++d) run(11, h(core::HeaderRockingWord(d)), 1, first.At(11, d));
-  for (int d = dofs.frameFirst; d <= dofs.frameLast; ++d) run(12, h(core::HeaderFramesWord(d)), 1, first.At(12, d));
+  for (int d = dofs.swayFirst; d <= dofs.swayLast; ++d)
+    run(core::TABLE_SWAY, h(core::HeaderSwayWord(d)), 1, first.At(core::TABLE_SWAY, d));
+  for (int d = dofs.rockFirst; d <= dofs.rockLast; ++d)
+    run(core::TABLE_ROCK, h(core::HeaderRockingWord(d)), 1, first.At(core::TABLE_ROCK, d));
+  for (int d = dofs.frameFirst; d <= dofs.frameLast; ++d)
+    run(core::TABLE_FRAM, h(core::HeaderFramesWord(d)), 1, first.At(core::TABLE_FRAM, d));
   for (int d = dofs.frameFirst; d <= dofs.frameLast; ++d) {
     for (int f = 1; f <= h(core::HeaderFramesWord(d)); ++f) {
       int32_t members = c.FrameSizeTable(d, f, 1);
       int32_t elements = c.FrameSizeTable(d, f, 2);
-      run(13, members, 1, first.Frame(13, d, f));
-      run(14, elements, 1, first.Frame(14, d, f));
-      run(31, elements, 3, first.Frame(31, d, f));
-      run(32, elements, 10, first.Frame(32, d, f));
-      run(33, members * (members + 1) / 2, 1, first.Frame(33, d, f));
-      run(34, 2 * members * (2 * members + 1) / 2, 1, first.Frame(34, d, f));
+      run(core::TABLE_FRMA, members, 1, first.Frame(core::TABLE_FRMA, d, f));
+      run(core::TABLE_FREL, elements, 1, first.Frame(core::TABLE_FREL, d, f));
+      run(core::PAIR_MEMBER_2, elements, 3, first.Frame(core::PAIR_MEMBER_2, d, f));
+      run(core::PAIR_MEMBER_4, elements, 10, first.Frame(core::PAIR_MEMBER_4, d, f));
+      run(core::PAIR_FRAME_MEMBER, members * (members + 1) / 2, 1, first.Frame(core::PAIR_FRAME_MEMBER, d, f));
+      run(core::PAIR_FRAME_COUPLED, 2 * members * (2 * members + 1) / 2, 1, first.Frame(core::PAIR_FRAME_COUPLED, d, f));
     }
   }
   entry(15) = h(core::HEADER_VERTICAL_SPRINGS);
   entry(16) = h(core::HEADER_RESTORING_FORCES);
   entry(17) = h(core::HEADER_PANELS);
-  for (int g = 1; g <= 3; ++g) run(18, h(core::HeaderGridsWord(g)), 1, first.At(18, g));
-  for (int f = 1; f <= h(core::HEADER_FLOORS); ++f) run(19, c.FloorItemCounts(f, 2), 1, first.At(19, f));
+  for (int g = 1; g <= 3; ++g) run(core::TABLE_GRID, h(core::HeaderGridsWord(g)), 1, first.At(core::TABLE_GRID, g));
+  for (int f = 1; f <= h(core::HEADER_FLOORS); ++f)
+    run(core::TABLE_FLPO, c.FloorItemCounts(f, 2), 1, first.At(core::TABLE_FLPO, f));
   entry(20) = std::min<int32_t>(state.core.limits(core::LIMIT_DOFS), 3 * h(core::HEADER_FLOORS) + 5);
   entry(21) = h(core::HEADER_WAVES);
   entry(22) = h(core::HEADER_GROUPS);
-  for (int g = 1; g <= h(core::HEADER_GROUPS); ++g) run(23, c.GroupCaseCounts(g), 1, first.At(23, g));
+  for (int g = 1; g <= h(core::HEADER_GROUPS); ++g)
+    run(core::TABLE_CASE, c.GroupCaseCounts(g), 1, first.At(core::TABLE_CASE, g));
   entry(27) = ns;
   entry(28) = nw;
   entry(29) = ns * ns;

@@ -172,33 +172,33 @@ void AssignOutputNumbers(PreCheckState& state) {
     ++n;
     sw = n;
   };
-  number(1, s.Base());
-  for (int i = 1; i <= h(core::HEADER_FLOORS); ++i) number(2, s.Floor(i));
-  for (int i = 1; i <= h(core::HEADER_FLOOR_ELEMENTS); ++i) number(3, s.FloorElement(i));
-  for (int i = 1; i <= h(core::HEADER_MSS_ELEMENTS); ++i) number(4, s.Mss(i));
-  for (int i = 1; i <= h(core::HEADER_BASE_MSS_ELEMENTS); ++i) number(5, s.Bmss(i));
+  number(core::TABLE_BUILDING, s.Base());
+  for (int i = 1; i <= h(core::HEADER_FLOORS); ++i) number(core::TABLE_FLOR, s.Floor(i));
+  for (int i = 1; i <= h(core::HEADER_FLOOR_ELEMENTS); ++i) number(core::TABLE_FLEL, s.FloorElement(i));
+  for (int i = 1; i <= h(core::HEADER_MSS_ELEMENTS); ++i) number(core::TABLE_MUSS, s.Mss(i));
+  for (int i = 1; i <= h(core::HEADER_BASE_MSS_ELEMENTS); ++i) number(core::TABLE_BMSS, s.Bmss(i));
   for (int f = 1; f <= h(core::HEADER_FLOORS); ++f) {
-    for (int i = 1; i <= c.FloorItemCounts(f, 1); ++i) number(8, s.FloorTorsion(f, i));
+    for (int i = 1; i <= c.FloorItemCounts(f, 1); ++i) number(core::TABLE_FLTO, s.FloorTorsion(f, i));
   }
-  for (int i = 1; i <= h(core::HEADER_BASE_TORSION_SPRINGS); ++i) number(9, s.BaseTorsion(i));
+  for (int i = 1; i <= h(core::HEADER_BASE_TORSION_SPRINGS); ++i) number(core::TABLE_BATO, s.BaseTorsion(i));
   for (int d = dofs.swayFirst; d <= dofs.swayLast; ++d) {
-    for (int i = 1; i <= h(core::HeaderSwayWord(d)); ++i) number(10, s.Sway(d, i));
+    for (int i = 1; i <= h(core::HeaderSwayWord(d)); ++i) number(core::TABLE_SWAY, s.Sway(d, i));
   }
   for (int d = dofs.rockFirst; d <= dofs.rockLast; ++d) {
-    for (int i = 1; i <= h(core::HeaderRockingWord(d)); ++i) number(11, s.Rock(d, i));
+    for (int i = 1; i <= h(core::HeaderRockingWord(d)); ++i) number(core::TABLE_ROCK, s.Rock(d, i));
   }
   for (int d = dofs.frameFirst; d <= dofs.frameLast; ++d) {
     for (int f = 1; f <= h(core::HeaderFramesWord(d)); ++f) {
-      for (int i = 1; i <= c.FrameSizeTable(d, f, 1); ++i) number(13, s.FrameMember(d, f, i));
+      for (int i = 1; i <= c.FrameSizeTable(d, f, 1); ++i) number(core::TABLE_FRMA, s.FrameMember(d, f, i));
     }
   }
   for (int d = dofs.frameFirst; d <= dofs.frameLast; ++d) {
     for (int f = 1; f <= h(core::HeaderFramesWord(d)); ++f) {
-      for (int i = 1; i <= c.FrameSizeTable(d, f, 2); ++i) number(14, s.FrameElement(d, f, i));
+      for (int i = 1; i <= c.FrameSizeTable(d, f, 2); ++i) number(core::TABLE_FREL, s.FrameElement(d, f, i));
     }
   }
-  for (int i = 1; i <= h(core::HEADER_VERTICAL_SPRINGS); ++i) number(15, s.Vert(i));
-  number(21, s.Wave());
+  for (int i = 1; i <= h(core::HEADER_VERTICAL_SPRINGS); ++i) number(core::TABLE_VERT, s.Vert(i));
+  number(core::TABLE_WAVE, s.Wave());
 }
 
 }  // namespace precheck
