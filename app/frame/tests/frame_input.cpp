@@ -1,9 +1,12 @@
 #include "frame_input.h"
 
+#include <functional>
+
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/frame.h>
+#include <wx/grid.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
@@ -116,25 +119,53 @@ void ClickCell(wxGrid* grid, int row, int col) {
   wxWindow* cells = grid->GetGridWindow();
   const wxPoint at = grid->CalcScrolledPosition(cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2));
   ClickAt(cells, at);
+  // A busy machine may take a while: keys go to the cell only once it is the current one.
+  guitest::RunEventsUntil([&] { return grid->GetGridCursorRow() == row && grid->GetGridCursorCol() == col; });
 }
+
+namespace {
+
+// Presses `keys` into the current cell of `grid` and waits until the entry is over: the editor
+// the keys opened has been hidden again (a read-only cell opens none, its keys are only spent),
+// and what the grid took has been posted on to the view.
+void KeysIntoCell(wxGrid* grid, int row, int col, const std::function<void()>& keys) {
+  int hidden = 0;
+  auto onHidden = [&](wxGridEvent& event) {
+    event.Skip();
+    ++hidden;
+  };
+  grid->Bind(wxEVT_GRID_EDITOR_HIDDEN, onHidden);
+  keys();
+  if (grid->IsReadOnly(row, col))
+    guitest::Settle(100);
+  else
+    guitest::RunEventsUntil([&] { return hidden > 0 && !grid->IsCellEditControlShown(); });
+  grid->Unbind(wxEVT_GRID_EDITOR_HIDDEN, onHidden);
+  wxTheApp->ProcessPendingEvents();
+  guitest::Settle(50);
+}
+
+}  // namespace
 
 void EnterCell(wxGrid* grid, int row, int col, const std::string& text) {
   ClickCell(grid, row, col);
-  wxUIActionSimulator sim;
-  sim.Text(text.c_str());
-  guitest::Settle(30);
-  sim.Char(WXK_RETURN);
-  guitest::Settle(50);
+  KeysIntoCell(grid, row, col, [&] {
+    wxUIActionSimulator sim;
+    sim.Text(text.c_str());
+    guitest::Settle(30);
+    sim.Char(WXK_RETURN);
+  });
 }
 
 void ChooseInCell(wxGrid* grid, int row, int col, int index) {
   ClickCell(grid, row, col);
-  wxUIActionSimulator sim;
-  sim.Char(WXK_F2);
-  guitest::Settle(100);
-  for (int i = 0; i <= index; ++i) sim.Char(WXK_DOWN);
-  sim.Char(WXK_RETURN);
-  guitest::Settle(50);
+  KeysIntoCell(grid, row, col, [&] {
+    wxUIActionSimulator sim;
+    sim.Char(WXK_F2);
+    guitest::Settle(100);
+    for (int i = 0; i <= index; ++i) sim.Char(WXK_DOWN);
+    sim.Char(WXK_RETURN);
+  });
 }
 
 PopupSeen PopUpAndChoose(wxWindow* window, const wxPoint& where, int choose, const std::string& picture) {
