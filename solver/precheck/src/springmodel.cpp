@@ -6,6 +6,7 @@
 // force) is reported and leaves its springs as they were.
 #include <cmath>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -99,6 +100,16 @@ class SpringBatch {
     SkeletonFromInputMode(0, t, K1, c.K2, c.K3, F1, F2, a2, a3, c.D1, c.D2);
     return c;
   }
+  // Stores spring j's completed skeleton and the ratios it was completed with; a `gap` the
+  // spring closes before it bears moves both break deformations.
+  void StoreCompleted(int j, const Completed& c, double a2, double a3, std::optional<double> gap = std::nullopt) {
+    Real(j, ELEMENT_SECOND_STIFFNESS, c.K2);
+    Real(j, ELEMENT_THIRD_STIFFNESS, c.K3);
+    Real(j, ELEMENT_FIRST_BREAK_DEFORMATION, gap ? c.D1 + *gap : c.D1);
+    Real(j, ELEMENT_SECOND_BREAK_DEFORMATION, gap ? c.D2 + *gap : c.D2);
+    Real(j, ELEMENT_STIFFNESS_RATIOS, a2);
+    Real(j, ELEMENT_STIFFNESS_RATIOS + 1, a3);
+  }
 
   // Stores everything, or reports the first value that could not be formed and stores nothing.
   void Commit() {
@@ -153,13 +164,7 @@ void Code0(SpringBatch& b) {
     b.CopyShorts(j, ELEMENT_DEFINITION, ELEMENT_SKELETON_TYPE);
     if (!skeleton) continue;
     const double a2 = e.R(ELEMENT_STIFFNESS_RATIOS), a3 = e.R(ELEMENT_STIFFNESS_RATIOS + 1);
-    const SpringBatch::Completed c = b.Complete(j, t, a2, a3);
-    b.Real(j, ELEMENT_SECOND_STIFFNESS, c.K2);
-    b.Real(j, ELEMENT_THIRD_STIFFNESS, c.K3);
-    b.Real(j, ELEMENT_FIRST_BREAK_DEFORMATION, c.D1);
-    b.Real(j, ELEMENT_SECOND_BREAK_DEFORMATION, c.D2);
-    b.Real(j, ELEMENT_STIFFNESS_RATIOS, a2);
-    b.Real(j, ELEMENT_STIFFNESS_RATIOS + 1, a3);
+    b.StoreCompleted(j, b.Complete(j, t, a2, a3), a2, a3);
     b.Real(j, ELEMENT_STIFFNESS_RATIOS + 2, e.R(ELEMENT_STIFFNESS_RATIOS + 2));
   }
 }
@@ -271,14 +276,8 @@ void Code98(SpringBatch& b) {
   const double a2 = e.R(ELEMENT_STIFFNESS_RATIOS), a3 = e.R(ELEMENT_STIFFNESS_RATIOS + 1);
   for (int j = 1; j <= b.n(); ++j) {
     b.CopyShorts(j, ELEMENT_DEFINITION, ELEMENT_SKELETON_TYPE);
-    const SpringBatch::Completed c = b.Complete(j, t, a2, a3);
     const double gap = b.Get(j, 18);
-    b.Real(j, ELEMENT_SECOND_STIFFNESS, c.K2);
-    b.Real(j, ELEMENT_THIRD_STIFFNESS, c.K3);
-    b.Real(j, ELEMENT_FIRST_BREAK_DEFORMATION, c.D1 + gap);
-    b.Real(j, ELEMENT_SECOND_BREAK_DEFORMATION, c.D2 + gap);
-    b.Real(j, ELEMENT_STIFFNESS_RATIOS, a2);
-    b.Real(j, ELEMENT_STIFFNESS_RATIOS + 1, a3);
+    b.StoreCompleted(j, b.Complete(j, t, a2, a3), a2, a3, gap);
     b.CopyShorts(j, RestIntegerField(1), RestIntegerField(devices::REST_INTEGER_COUNT));
   }
 }
@@ -423,13 +422,7 @@ void DeviceSprings(SpringBatch& b, int c) {
       const double a2 = e.R(ELEMENT_STIFFNESS_RATIOS), a3 = e.R(ELEMENT_STIFFNESS_RATIOS + 1);
       for (int j = 1; j <= b.n(); ++j) {
         b.CopyShorts(j, ELEMENT_DEFINITION, ELEMENT_SKELETON_TYPE);
-        const SpringBatch::Completed k = b.Complete(j, t, a2, a3);
-        b.Real(j, ELEMENT_SECOND_STIFFNESS, k.K2);
-        b.Real(j, ELEMENT_THIRD_STIFFNESS, k.K3);
-        b.Real(j, ELEMENT_FIRST_BREAK_DEFORMATION, k.D1);
-        b.Real(j, ELEMENT_SECOND_BREAK_DEFORMATION, k.D2);
-        b.Real(j, ELEMENT_STIFFNESS_RATIOS, a2);
-        b.Real(j, ELEMENT_STIFFNESS_RATIOS + 1, a3);
+        b.StoreCompleted(j, b.Complete(j, t, a2, a3), a2, a3);
         b.Real(j, ELEMENT_STIFFNESS_RATIOS + 2, e.R(ELEMENT_STIFFNESS_RATIOS + 2));
       }
     }
