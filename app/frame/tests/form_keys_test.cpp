@@ -82,11 +82,6 @@ class FormKeysTest : public FrameTest {
     ASSERT_NE(Doc(), nullptr);
     CloseEditors();
   }
-  void CloseEditors() {
-    Idle();
-    for (CChildFrame* editor : Children()) editor->Close();
-    Idle();
-  }
   // Opens the form from its tree with the mouse, as the engineer does; its view's window.
   wxWindow* Open(const Form& form) {
     const bool clicked =

@@ -77,6 +77,12 @@ std::vector<CChildFrame*> FrameTest::Children() const {
   return children;
 }
 
+void FrameTest::CloseEditors() const {
+  Idle();
+  for (CChildFrame* editor : Children()) editor->Close();
+  Idle();
+}
+
 void FrameTest::Idle() {
   guitest::Settle(30);
   // The loop of the test does not always reach idle time on its own.

@@ -45,6 +45,8 @@ class FrameTest : public ::testing::Test {
   static CChildFrame* ChildOf(CEditorWindow* window) { return dynamic_cast<CChildFrame*>(window); }
   // The concrete windows of the frame's tabs.
   std::vector<CChildFrame*> Children() const;
+  // Closes every editor window, as its close box would.
+  void CloseEditors() const;
   CVelkora08Doc* Doc() const { return app ? app->GetCurrentDocument() : nullptr; }
   // Lets the idle-time work run (status panes, toolbar states, closed windows), as it runs
   // after every input of the engineer.

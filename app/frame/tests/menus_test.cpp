@@ -64,11 +64,6 @@ class MenuBarTest : public FrameTest {
     ASSERT_NE(Doc(), nullptr);
     CloseEditors();
   }
-  void CloseEditors() {
-    Idle();
-    for (CChildFrame* editor : Children()) editor->Close();
-    Idle();
-  }
 };
 
 TEST_F(MenuBarTest, EveryMenuKeyOpensItsMenuBesideTheBasicDataFormOfNewData) {
