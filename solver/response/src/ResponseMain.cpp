@@ -145,6 +145,8 @@ void Rebuild(ResponseRun& r, bool first) {
   CoreState& s = r.state;
   const int ld = r.ld, N = s.dofs.wholeOrder;
   const auto& o = s.options;
+  // A case's effective matrix is inverted anew, never updated from the case before it.
+  if (first) r.band.ForgetInverse();
   if (o(OPTION_STIFFNESS_SOURCE) == 0) {
     AssembleFrameElementStiffness(s, 1, ASSEMBLY_STIFFNESS, r.counts, r.flags.stiffness, r.frameLateral.data(),
                                   r.frameFull.data());

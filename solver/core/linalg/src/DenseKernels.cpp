@@ -833,6 +833,61 @@ int InvertMatrixCopy(int n, int i1, int i2, const double* A, double* B, double& 
   return GaussJordan(n, i1, i2, B, det);
 }
 
+int UpdateInverse(int n, int i1, int i2, double* B, int r, const int* rows, const double* D, double* work) {
+  const int m = i2 - i1 + 1;
+  if (m <= 0 || r <= 0) return 0;
+  const std::ptrdiff_t mr = std::ptrdiff_t(m) * r;
+  double* const left = work;                         // B*E, m x r: the columns `rows` of B, over the block
+  double* const right = work + mr;                   // E'*B, r x m: its rows `rows`, then W*E'*B
+  double* const cap = right + mr;                    // I + D*E'*B*E, r x r, then its inverse
+  double* const w = cap + std::ptrdiff_t(r) * r;     // (I + D*E'*B*E)^-1 * D, r x r
+  double* const column = w + std::ptrdiff_t(r) * r;  // r
+  for (int t = 0; t < r; ++t) {
+    const double* col = B + Pos(n, i1, rows[t]);
+    std::copy(col, col + m, left + std::ptrdiff_t(t) * m);
+  }
+  for (int k = 0; k < m; ++k)
+    for (int t = 0; t < r; ++t) right[std::ptrdiff_t(k) * r + t] = At(B, n, rows[t], i1 + k);
+  // cap := I + D * (E'*B*E)
+  for (int b = 0; b < r; ++b)
+    for (int a = 0; a < r; ++a) {
+      double s = a == b ? 1.0 : 0.0;
+      for (int c = 0; c < r; ++c) s += D[std::ptrdiff_t(c) * r + a] * At(B, n, rows[c], rows[b]);
+      cap[std::ptrdiff_t(b) * r + a] = s;
+    }
+  double det = 0.0;
+  const int bad = GaussJordan(r, 1, r, cap, det);
+  if (bad != 0) return bad;
+  for (int b = 0; b < r; ++b)
+    for (int a = 0; a < r; ++a) {
+      double s = 0.0;
+      for (int c = 0; c < r; ++c) s += cap[std::ptrdiff_t(c) * r + a] * D[std::ptrdiff_t(b) * r + c];
+      w[std::ptrdiff_t(b) * r + a] = s;
+    }
+  // right := w * right, a column (r entries) at a time
+  for (int k = 0; k < m; ++k) {
+    double* rk = right + std::ptrdiff_t(k) * r;
+    for (int a = 0; a < r; ++a) {
+      double s = 0.0;
+      for (int c = 0; c < r; ++c) s += w[std::ptrdiff_t(c) * r + a] * rk[c];
+      column[a] = s;
+    }
+    std::copy(column, column + r, rk);
+  }
+  // B := B - left * right, a column of B at a time
+  for (int k = 0; k < m; ++k) {
+    double* bk = B + Pos(n, i1, i1 + k);
+    const double* rk = right + std::ptrdiff_t(k) * r;
+    for (int t = 0; t < r; ++t) {
+      const double f = rk[t];
+      if (f == 0.0) continue;
+      const double* lt = left + std::ptrdiff_t(t) * m;
+      for (int i = 0; i < m; ++i) bk[i] -= lt[i] * f;
+    }
+  }
+  return 0;
+}
+
 int CholeskyFactor(int n, int i1, int i2, const double* A, double* L) {
   for (int k = i1; k <= i2; ++k) {
     for (int j = k; j <= i2; ++j) {

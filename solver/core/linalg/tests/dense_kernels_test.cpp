@@ -1131,3 +1131,59 @@ TEST(DenseKernels, BandFactorsSolveAsTheInverseMultiplies) {
   EXPECT_GE(InvertMatrix(5, 1, 4, inverse.data(), det), 1);
   EXPECT_GE(FactorSymmetricBand(5, 1, 4, Z.data(), 1, F.data()), 1);
 }
+
+// The inverse updated for a change in a few rows and columns against a fresh inversion of the
+// changed matrix: one row (Sherman-Morrison), a storey's two neighbouring rows, rows far apart,
+// in blocks that start at the first freedom and after it; entries outside the block untouched.
+// A change that makes the matrix singular is refused and leaves the inverse as it was.
+TEST(DenseKernels, UpdatedInverseIsTheInverseOfTheChangedMatrix) {
+  struct Case {
+    const char* name;
+    int ld, i1, i2;
+    std::vector<int> rows;
+  };
+  const std::vector<Case> cases = {
+      {"one row", 20, 1, 20, {7}},
+      {"a storey's two rows", 20, 1, 20, {9, 10}},
+      {"rows far apart, block after the first freedom", 45, 4, 43, {4, 17, 18, 43}},
+      {"the first and last rows", 16, 1, 16, {1, 16}},
+  };
+  for (const Case& c : cases) {
+    const int r = int(c.rows.size());
+    const Mat A = testref::RandomSpd(c.ld, c.i1, c.i2, 21, kSentinel);
+    Mat changed = A;
+    std::vector<double> D(size_t(r) * size_t(r));
+    for (int b = 0; b < r; ++b)
+      for (int a = 0; a <= b; ++a) {
+        const double d = a == b ? -0.3 * A(c.rows[a], c.rows[a]) : 0.05 * (a + 1) - 0.02 * b;
+        D[size_t(b) * r + a] = D[size_t(a) * r + b] = d;
+        changed(c.rows[a], c.rows[b]) += d;
+        if (a != b) changed(c.rows[b], c.rows[a]) += d;
+      }
+    Mat updated = A, fresh = changed;
+    double det = 0.0;
+    ASSERT_EQ(InvertMatrix(c.ld, c.i1, c.i2, updated.data(), det), 0) << c.name;
+    ASSERT_EQ(InvertMatrix(c.ld, c.i1, c.i2, fresh.data(), det), 0) << c.name;
+    const int m = c.i2 - c.i1 + 1;
+    std::vector<double> work(size_t(2 * m * r + 2 * r * r + r));
+    EXPECT_EQ(UpdateInverse(c.ld, c.i1, c.i2, updated.data(), r, c.rows.data(), D.data(), work.data()), 0) << c.name;
+    double scale = 0.0;
+    for (int j = c.i1; j <= c.i2; ++j)
+      for (int i = c.i1; i <= c.i2; ++i) scale = std::max(scale, std::fabs(fresh(i, j)));
+    EXPECT_LT(testref::MaxAbsDiffBlock(updated, fresh, c.i1, c.i2), 1e-12 * scale) << c.name;
+    EXPECT_TRUE(OutsideUntouched(updated, c.i1, c.i2)) << c.name;
+  }
+  // A diagonal matrix whose one entry the change takes to zero (a power of two: exact inverse).
+  const int ld = 18, row = 5;
+  Mat A(ld, kSentinel);
+  for (int j = 1; j <= ld; ++j)
+    for (int i = 1; i <= ld; ++i) A(i, j) = i != j ? 0.0 : i == row ? 4.0
+                                                                    : 2.0 + i;
+  double det = 0.0;
+  ASSERT_EQ(InvertMatrix(ld, 1, ld, A.data(), det), 0);
+  const Mat before = A;
+  const double D = -4.0;
+  std::vector<double> work(size_t(2 * ld + 3));
+  EXPECT_GT(UpdateInverse(ld, 1, ld, A.data(), 1, &row, &D, work.data()), 0);
+  EXPECT_EQ(testref::MaxAbsDiffBlock(A, before, 1, ld), 0.0);
+}

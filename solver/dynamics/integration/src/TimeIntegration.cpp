@@ -16,8 +16,91 @@ inline size_t At(int n, int i, int j) {
 inline double& V(double* x, int i) { return x[i - 1]; }
 inline double V(const double* x, int i) { return x[i - 1]; }
 
-// Inverts S in place, or factors its band into `band` where that pays, and reports a singular or
-// non-finite result.
+// How far an updated inverse may miss its trial vector, against the vector's largest entry.
+constexpr double kUpdateTolerance = 1e-10;
+
+// A trial vector for the check of an updated inverse: no structure a model's matrix could share.
+inline double Trial(int i) { return 1.0 + double((i * 7919) % 97) / 97.0; }
+
+// S holds a freshly formed effective matrix of the block whose earlier form (band.formed) band
+// holds the inverse of: where few rows and columns changed, S := the inverse of S by an update of
+// the earlier inverse, checked on a trial vector; band then holds S's form and inverse. Returns
+// false, leaving S as it came, where the update does not apply, does not pay or fails its check.
+bool UpdatedInverse(int n, int i1, int i2, double* S, EffectiveBand& band) {
+  const int order = i2 - i1 + 1;
+  if (band.inverseOrder != order || band.inverseFirst != i1) return false;
+  // The rows and columns where the new form differs from the earlier one; an entry made by the
+  // same operations from the same operands has the same bits, so an unchanged one compares equal.
+  std::vector<unsigned char>& changed = band.changedMarks;
+  changed.assign(size_t(order), 0);
+  int r = 0;
+  for (int j = i1; j <= i2 && 4 * r <= order; ++j) {
+    const double* now = S + At(n, 1, j);
+    const double* was = band.formed.data() + At(n, 1, j);
+    for (int i = i1; i <= i2; ++i) {
+      if (now[i - 1] == was[i - 1] && !std::isnan(now[i - 1])) continue;
+      for (int k : {i, j}) {
+        r += !changed[size_t(k - i1)];
+        changed[size_t(k - i1)] = 1;
+      }
+    }
+  }
+  if (4 * r > order || band.rowsSinceInversion + r > order) return false;
+  band.changedRows.clear();
+  for (int i = i1; i <= i2; ++i)
+    if (changed[size_t(i - i1)]) band.changedRows.push_back(i);
+  // D (r x r), the update's work (2*order*r + 2*r*r + r), y and z (order each).
+  const size_t updateRoom = size_t(2 * order * r + 2 * r * r + r);
+  band.updateWork.resize(size_t(r * r) + updateRoom + size_t(2 * order));
+  double* const D = band.updateWork.data();
+  double* const work = D + size_t(r * r);
+  double* const y = work + updateRoom;
+  double* const z = y + order;
+  for (int b = 0; b < r; ++b)
+    for (int a = 0; a < r; ++a) {
+      const size_t p = At(n, band.changedRows[size_t(a)], band.changedRows[size_t(b)]);
+      D[size_t(b) * size_t(r) + size_t(a)] = S[p] - band.formed[p];
+    }
+  // y := S*trial with the new form, before S takes the earlier inverse.
+  for (int i = i1; i <= i2; ++i) y[i - i1] = 0.0;
+  for (int j = i1; j <= i2; ++j) {
+    const double t = Trial(j);
+    const double* col = S + At(n, 1, j);
+    for (int i = i1; i <= i2; ++i) y[i - i1] += col[i - 1] * t;
+  }
+  // The new form's rows and columns that changed go into band.formed.
+  for (int i : band.changedRows)
+    for (int k = i1; k <= i2; ++k) {
+      band.formed[At(n, i, k)] = S[At(n, i, k)];
+      band.formed[At(n, k, i)] = S[At(n, k, i)];
+    }
+  core::CopyMatrix(n, i1, i2, band.inverse.data(), S);
+  bool good = core::UpdateInverse(n, i1, i2, S, r, band.changedRows.data(), D, work) == 0;
+  if (good) {
+    // z := S*y, which must give the trial vector back.
+    for (int i = 0; i < order; ++i) z[i] = 0.0;
+    for (int j = i1; j <= i2; ++j) {
+      const double t = y[j - i1];
+      const double* col = S + At(n, 1, j);
+      for (int i = i1; i <= i2; ++i) z[i - i1] += col[i - 1] * t;
+    }
+    double worst = 0.0;  // against 2, above the trial vector's largest entry
+    for (int i = i1; i <= i2; ++i) worst = std::max(worst, std::abs(z[i - i1] - Trial(i)) / 2.0);
+    good = worst <= kUpdateTolerance;
+  }
+  if (!good) {
+    core::CopyMatrix(n, i1, i2, band.formed.data(), S);
+    band.inverseOrder = 0;
+    return false;
+  }
+  core::CopyMatrix(n, i1, i2, S, band.inverse.data());
+  band.rowsSinceInversion += r;
+  ++band.updates;
+  return true;
+}
+
+// Inverts S in place (or, given `band`, updates the inverse it keeps where few rows changed), or
+// factors its band into `band` where that pays, and reports a singular or non-finite result.
 int InvertChecked(int n, int i1, int i2, double* S, EffectiveBand* band = nullptr) {
   if (band != nullptr) {
     band->order = 0;
@@ -31,12 +114,30 @@ int InvertChecked(int n, int i1, int i2, double* S, EffectiveBand* band = nullpt
         ++bad;
       band->order = order;
       band->kd = kd;
+      band->inverseOrder = 0;
       return bad;
     }
+  }
+  if (band != nullptr && UpdatedInverse(n, i1, i2, S, *band)) return 0;
+  const bool keep = band != nullptr && i2 - i1 + 1 >= EffectiveBand::kMinOrder;
+  if (keep) {
+    band->formed.resize(size_t(n) * size_t(n));
+    core::CopyMatrix(n, i1, i2, S, band->formed.data());
   }
   double det = 0.0;
   int bad = core::InvertMatrix(n, i1, i2, S, det);
   if (bad == 0 && !core::BlockIsFinite(n, i1, i2, S)) ++bad;
+  if (band != nullptr) {
+    band->inverseOrder = 0;
+    ++band->inversions;
+  }
+  if (keep && bad == 0) {
+    band->inverse.resize(size_t(n) * size_t(n));
+    core::CopyMatrix(n, i1, i2, S, band->inverse.data());
+    band->inverseOrder = i2 - i1 + 1;
+    band->inverseFirst = i1;
+    band->rowsSinceInversion = 0;
+  }
   return bad;
 }
 

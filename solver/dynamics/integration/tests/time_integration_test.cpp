@@ -661,3 +661,83 @@ TEST(DirectNewmark, EffectiveInverseThroughTheBandAgreesWithTheFullInverse) {
     }
   }
 }
+
+// A full effective matrix (damping that couples every storey, as modal damping does) whose
+// stiffness changes storey by storey, as a yielding building's does: each rebuild updates the
+// inverse it has instead of inverting again, and the inverse stays that of the changed matrix, in
+// the three Newmark forms. A change of more than a quarter of the rows, changes that together
+// reach the order, a forgotten inverse and a matrix that cannot be inverted go through a fresh
+// inversion, with its bits and its verdict.
+TEST(DirectNewmark, AStoreysStiffnessChangeUpdatesTheFullInverse) {
+  const int N = 40;
+  const double dt = 0.005;
+  for (const int form : {0, 1, 2}) {
+    std::vector<double> mass(N), k(N);
+    for (int i = 0; i < N; ++i) {
+      mass[size_t(i)] = 1.0 + 0.01 * i;
+      k[size_t(i)] = 2000.0 * (1.0 - 0.5 * i / N);
+    }
+    auto build = [&](const std::vector<double>& stiffness) {
+      System s = ShearBuilding(mass, stiffness, 0.2, 0.003);
+      for (int j = 1; j <= N; ++j)
+        for (int i = 1; i <= N; ++i) s.m(s.C, i, j) += 0.05 / (1.0 + std::abs(i - j));
+      if (form == 2) s.m(s.Cd, 7, 7) = 1.5, s.m(s.Cd, 7, 8) = s.m(s.Cd, 8, 7) = -1.5, s.m(s.Cd, 8, 8) = 1.5;
+      return s;
+    };
+    auto prepare = [&](System& s, dynamics::EffectiveBand* b) {
+      if (form == 0)
+        return dynamics::NewmarkEffectiveMass(s.n, 1, N, 4, dt, s.M.data(), s.C.data(), s.K.data(), s.S.data(), b);
+      if (form == 1)
+        return dynamics::NewmarkEffectiveStiffness(s.n, 1, N, 4, dt, s.M.data(), s.C.data(), s.K.data(), s.S.data(), b);
+      return dynamics::NewmarkEffectiveMassWithDevices(s.n, 1, N, 4, dt, s.M.data(), s.C.data(), s.K.data(),
+                                                       s.Cd.data(), s.S.data(), b);
+    };
+    dynamics::EffectiveBand band(N + 2);
+    System run = build(k);
+    ASSERT_EQ(prepare(run, &band), 0);
+    ASSERT_EQ(band.order, 0) << "form " << form << ": a full matrix is no band";
+    // Each rebuild against a fresh inversion of the same matrix.
+    auto rebuild = [&](const std::vector<double>& stiffness, int wantInversions, int wantUpdates,
+                       const std::string& what) {
+      System fresh = build(stiffness);
+      fresh.C = run.C;  // the damping stays that of the elastic building, as modal damping does
+      run.K = fresh.K;
+      ASSERT_EQ(prepare(run, &band), 0) << what;
+      ASSERT_EQ(prepare(fresh, nullptr), 0) << what;
+      EXPECT_EQ(band.inversions, wantInversions) << what;
+      EXPECT_EQ(band.updates, wantUpdates) << what;
+      double scale = 0.0, apart = 0.0;
+      for (size_t p = 0; p < fresh.S.size(); ++p) {
+        scale = std::max(scale, std::fabs(fresh.S[p]));
+        apart = std::max(apart, std::fabs(fresh.S[p] - run.S[p]));
+      }
+      if (band.rowsSinceInversion == 0) {  // just inverted, or nothing changed since
+        EXPECT_EQ(std::memcmp(run.S.data(), fresh.S.data(), fresh.S.size() * sizeof(double)), 0) << what;
+      }
+      EXPECT_LE(apart, 1e-12 * scale) << what;
+    };
+    int inversions = 1, updates = 0;
+    // Storeys yield one by one (two rows each, the base storey one), until the rows changed since
+    // the inversion would pass the order: 20 updates, then an inversion.
+    for (int storey = 0; storey < 22; ++storey) {
+      k[size_t(storey)] *= 0.1;
+      const bool inverts = storey == 20;
+      (inverts ? inversions : updates)++;
+      rebuild(k, inversions, updates, "form " + std::to_string(form) + ", storey " + std::to_string(storey));
+    }
+    // Eleven storeys at once change more than a quarter of the rows.
+    for (int storey = 25; storey < 36; ++storey) k[size_t(storey)] *= 0.5;
+    rebuild(k, ++inversions, updates, "form " + std::to_string(form) + ", eleven storeys");
+    // The same matrix again: nothing changed, nothing to update, the inverse kept as it is.
+    rebuild(k, inversions, ++updates, "form " + std::to_string(form) + ", no change");
+    band.ForgetInverse();
+    rebuild(k, ++inversions, updates, "form " + std::to_string(form) + ", forgotten");
+    // A storey whose stiffness is not a number: the rebuild reports what an inversion reports.
+    k[3] = std::numeric_limits<double>::quiet_NaN();
+    System bad = build(k);
+    bad.C = run.C;
+    run.K = bad.K;
+    EXPECT_GT(prepare(run, &band), 0) << "form " << form;
+    EXPECT_GT(prepare(bad, nullptr), 0) << "form " << form;
+  }
+}

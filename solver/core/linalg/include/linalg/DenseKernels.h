@@ -114,6 +114,14 @@ void MultiplyVectorInPlace(int n, int i1, int i2, double* A, double* x);
 int InvertMatrix(int n, int i1, int i2, double* A, double& det);
 // B := A, then the same elimination on B; A is unchanged.
 int InvertMatrixCopy(int n, int i1, int i2, const double* A, double* B, double& det);
+// Given B, the inverse of a matrix A over block i1 ... i2, makes B the inverse of A + E*D*E',
+// where E holds the columns of the identity numbered rows[0 ... r - 1] (within the block) and D is
+// r x r (column-major, leading dimension r): a change of A in those rows and columns only. By
+// the Sherman-Morrison-Woodbury formula, B := B - B*E * (I + D*E'*B*E)^-1 * D * E'*B, in n^2 r
+// operations instead of an inversion's n^3; the rounding is not an inversion's. work holds at
+// least 2*m*r + 2*r*r + r doubles (m the block's order). Returns the number of zero or non-finite
+// pivots of the r x r matrix inverted (B is then left as it was).
+int UpdateInverse(int n, int i1, int i2, double* B, int r, const int* rows, const double* D, double* work);
 // L := lower Cholesky factor of the symmetric matrix whose lower triangle A holds; the strict
 // upper triangle of L is zero. Returns the number of pivots that were not positive or not
 // finite.

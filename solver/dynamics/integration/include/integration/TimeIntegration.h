@@ -3,7 +3,8 @@
 // by modal superposition or by direct integration, and the preparation of each method after a
 // rebuild of the structure matrices. Conventions as in linalg/DenseKernels.h: column-major
 // matrices with leading dimension n, vectors and indices counted from 1, blocks i1 ... i2.
-// Nothing here allocates; every matrix, vector and work vector comes from the caller.
+// No step allocates; every matrix, vector and work vector comes from the caller, and a rebuild
+// only grows the room an EffectiveBand keeps.
 
 #include <string>
 #include <vector>
@@ -52,6 +53,22 @@ struct EffectiveBand {
   int order = 0;
   int kd = 0;
   std::vector<double> factors;
+
+  // Where the matrix is not a band that pays, S holds its inverse. Between two rebuilds of the
+  // same block a yielding storey or member changes the effective matrix in a few rows and
+  // columns only: a rebuild then updates the inverse it has (n^2 operations a changed row)
+  // instead of inverting again (n^3), and checks the result on a trial vector; it inverts anew
+  // when more than a quarter of the rows changed, when the rows changed since the last inversion
+  // reach the order, or when the check fails. `formed` holds the effective matrix that S's
+  // inverse is of and `inverse` a copy of it, both taken at the first dense rebuild of a block of
+  // at least kMinOrder. ForgetInverse makes the next rebuild invert anew: a case starts from an
+  // inversion, so that its figures do not depend on the cases run before it.
+  void ForgetInverse() { inverseOrder = 0; }
+  int inverseOrder = 0, inverseFirst = 0, rowsSinceInversion = 0;
+  int inversions = 0, updates = 0;  // counted over the run, for the benchmarks
+  std::vector<double> formed, inverse, updateWork;
+  std::vector<int> changedRows;
+  std::vector<unsigned char> changedMarks;
 };
 
 // y := S^-1 x over the block (y not x): a solve with the band's factors where they are S's,
