@@ -7,8 +7,8 @@
 //
 //   chain_bench [--install DIR] [--out DIR] [--storeys 5,20,50,100,200] [--frames 20x10,100x50]
 //               [--models elastic,bilinear] [--steps 0.01,0.005] [--examples] [--no-examples]
-//               [--frame-end SECONDS] [--damping modal|stiffness] [--syscalls strace|perf|none]
-//               [--no-strace] [--repeat N]
+//               [--frame-end SECONDS] [--damping modal|stiffness] [--integrator newmark|runge-kutta]
+//               [--syscalls strace|perf|none] [--no-strace] [--repeat N]
 //
 // A frame building FxN has F storeys and N frames in each direction, one member per storey; it
 // runs at the first step of --steps only, over the whole record, or over its first 10 s when it
@@ -17,6 +17,8 @@
 // --damping stiffness damps the generated buildings in proportion to their stiffness (5 % in the
 // first mode) instead of modally: their effective matrix is then a band, which the response
 // program factors instead of inverting (cases named with "-stiffness").
+// --integrator runge-kutta integrates the generated buildings directly by the Runge-Kutta method
+// instead of Newmark's beta 1/4 (cases named with "-rk").
 //
 // Every case keeps its folder under --out: the solver folder with its control files, the data
 // folder with the input text, the work files, result files, CSV tables and animation files, and
@@ -193,6 +195,7 @@ struct Options {
   int repeat = 1;
   double frameEnd = 0.0;          // seconds of record of the frame buildings, 0 for their own length
   bool stiffnessDamping = false;  // the generated buildings damped in proportion to the stiffness
+  bool rungeKutta = false;        // the generated buildings integrated by Runge-Kutta, not Newmark
 };
 
 struct Case {
@@ -202,6 +205,7 @@ struct Case {
   int frames = 0;  // frames per direction of a frame building, 0 for a shear building
   bool bilinear = false;
   bool stiffnessDamping = false;
+  bool rungeKutta = false;
   double step = 0.0;
   double end = examples::kRecordEnd;
   int steps = 0;  // time steps of the response analysis
@@ -211,6 +215,20 @@ struct Stage {
   std::string name;
   std::vector<std::string> argv;
 };
+
+// The analysis line (*Resp) of a generated building asks for the Runge-Kutta method (integrator
+// code 0, its second value) instead of Newmark's beta.
+void UseRungeKutta(std::string& input) {
+  const std::string key = "*Resp\r\n";
+  const size_t at = input.find(key);
+  const size_t comma = at == std::string::npos ? at : input.find(',', at + key.size());
+  const size_t next = comma == std::string::npos ? comma : input.find(',', comma + 1);
+  if (next == std::string::npos) {
+    std::fprintf(stderr, "chain_bench: the generated input has no analysis line to change\n");
+    std::exit(2);
+  }
+  input.replace(comma + 1, next - comma - 1, "0");
+}
 
 void PrintHeader() {
   std::printf("| case | program | s | cpu s | us/step | calls/step | peak MiB | written MiB |\n");
@@ -234,10 +252,11 @@ void RunCase(const Options& opt, const Case& c) {
   const std::string model = c.model.empty() ? "building" : c.model;
   std::string velkora, velkwave;
   if (c.model.empty()) {
-    WriteFile(data / (model + ".mav"),
-              c.frames > 0
-                  ? FrameBuildingInput(c.storeys, c.frames, c.bilinear, c.step, c.end, c.stiffnessDamping)
-                  : ShearBuildingInput(c.storeys, c.bilinear, c.step, examples::kRecordEnd, c.stiffnessDamping));
+    std::string input = c.frames > 0
+                            ? FrameBuildingInput(c.storeys, c.frames, c.bilinear, c.step, c.end, c.stiffnessDamping)
+                            : ShearBuildingInput(c.storeys, c.bilinear, c.step, examples::kRecordEnd, c.stiffnessDamping);
+    if (c.rungeKutta) UseRungeKutta(input);
+    WriteFile(data / (model + ".mav"), input);
     velkora = "*Data\r\n@DATA@\r\n*Work\r\n@WORK@\r\n*Inpt\r\n" + model + ".mav\r\n";
     velkwave = "*Work\r\n@WAVES@\r\n";
   } else {
@@ -362,10 +381,18 @@ int main(int argc, char** argv) {
         return 2;
       }
       opt.stiffnessDamping = d == "stiffness";
+    } else if (a == "--integrator") {
+      const std::string d = value();
+      if (d != "newmark" && d != "runge-kutta") {
+        std::fprintf(stderr, "chain_bench: --integrator is newmark or runge-kutta, not %s\n", d.c_str());
+        return 2;
+      }
+      opt.rungeKutta = d == "runge-kutta";
     } else {
       std::fprintf(stderr,
                    "usage: %s [--install DIR] [--out DIR] [--storeys LIST] [--frames LIST] [--models elastic,bilinear] "
-                   "[--steps LIST] [--frame-end SECONDS] [--damping modal|stiffness] [--examples | --no-examples] "
+                   "[--steps LIST] [--frame-end SECONDS] [--damping modal|stiffness] [--integrator newmark|runge-kutta] "
+                   "[--examples | --no-examples] "
                    "[--syscalls strace|perf|none] [--no-strace] [--repeat N]\n",
                    argv[0]);
       return 2;
@@ -393,13 +420,14 @@ int main(int argc, char** argv) {
         for (int n : opt.storeys) {
           const int steps = static_cast<int>(std::lround(examples::kRecordEnd / step)) + 1;
           char name[64];
-          std::snprintf(name, sizeof name, "%s%d-%gms%s", model.c_str(), n, step * 1000.0,
-                        opt.stiffnessDamping ? "-stiffness" : "");
+          std::snprintf(name, sizeof name, "%s%d-%gms%s%s", model.c_str(), n, step * 1000.0,
+                        opt.stiffnessDamping ? "-stiffness" : "", opt.rungeKutta ? "-rk" : "");
           Case c;
           c.name = name;
           c.storeys = n;
           c.bilinear = model == "bilinear";
           c.stiffnessDamping = opt.stiffnessDamping;
+          c.rungeKutta = opt.rungeKutta;
           c.step = step;
           c.steps = steps;
           cases.push_back(c);
@@ -417,13 +445,14 @@ int main(int argc, char** argv) {
         c.frames = frames;
         c.bilinear = model == "bilinear";
         c.stiffnessDamping = opt.stiffnessDamping;
+        c.rungeKutta = opt.rungeKutta;
         c.step = opt.steps.front();
         if (2 * storeys * frames > 1000) c.end = 10.0;
         if (opt.frameEnd > 0.0) c.end = std::min(c.end, opt.frameEnd);
         c.steps = static_cast<int>(std::lround(c.end / c.step)) + 1;
         char name[64];
-        std::snprintf(name, sizeof name, "%sframe%dx%d-%gms%s", model.c_str(), storeys, frames, c.step * 1000.0,
-                      opt.stiffnessDamping ? "-stiffness" : "");
+        std::snprintf(name, sizeof name, "%sframe%dx%d-%gms%s%s", model.c_str(), storeys, frames, c.step * 1000.0,
+                      opt.stiffnessDamping ? "-stiffness" : "", opt.rungeKutta ? "-rk" : "");
         c.name = name;
         cases.push_back(c);
       }

@@ -56,7 +56,9 @@ ResponseRun::ResponseRun(CoreState& s)
       spansKp(ld),
       spansCd(ld),
       spansS(ld),
-      stepSpans{&spansM, &spansC, &spansK, &spansCd, &spansS},
+      spansP(ld),
+      spansQ(ld),
+      stepSpans{&spansM, &spansC, &spansK, &spansCd, &spansS, &spansP, &spansQ},
       band(s.limits(LIMIT_DOFS)),
       flags(s.limits(LIMIT_FRAMES)),
       frameForces(s.limits),
@@ -272,6 +274,10 @@ void Rebuild(ResponseRun& r, bool first) {
   FindColumnSpans(ld, 1, N, r.Kp.data(), r.spansKp);
   FindColumnSpans(ld, 1, N, r.Cd.data(), r.spansCd);
   FindColumnSpans(ld, 1, N, r.S.data(), r.spansS);
+  if ((kind == 2 || kind == 3) && code == 0) {
+    FindColumnSpans(ld, 1, N, r.P.data(), r.spansP);
+    FindColumnSpans(ld, 1, N, r.Q.data(), r.spansQ);
+  }
   if (!first) std::copy(r.Fs.begin(), r.Fs.begin() + N, r.restoringBefore.begin());
   AssembleElementForces(s, 1, r.counts, r.Fs, r.frameForces);
   if (o(OPTION_PDELTA_SWITCH) == 1) ScaleAddVector(ld, 1, N, r.Fp.data(), 1.0, r.Fs.data(), 1.0);
@@ -558,7 +564,7 @@ void TimeStep(ResponseRun& r, int32_t t, bool first) {
       BuildLoad(r, 2, r.g2.data());
       DirectRungeKuttaStep(ld, 1, N, r.dt, r.g2.data(), r.g1.data(), r.g.data(), r.S.data(), r.P.data(), r.Q.data(),
                            r.a.data(), r.v.data(), r.Fd.data(), r.Fs.data(), r.da.data(), r.dv.data(), r.dx.data(),
-                           r.k1s.data(), r.k2s.data(), r.k3s.data(), r.k4s.data(), r.step);
+                           r.k1s.data(), r.k2s.data(), r.k3s.data(), r.k4s.data(), r.step, r.stepSpans);
     } else if (!devices) {
       if (o(OPTION_NEWMARK_FORM) == 0)
         NewmarkAccelerationStep(ld, 1, N, code, r.dt, r.g.data(), r.M.data(), r.C.data(), r.K.data(), r.S.data(),

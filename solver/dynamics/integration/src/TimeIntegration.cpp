@@ -385,7 +385,7 @@ void DirectRungeKuttaStep(int n, int i1, int i2, double dt, const double* g2, co
                           const double* g, const double* S, const double* P, const double* Q,
                           const double* a, const double* v, const double* Fd, const double* Fs,
                           double* da, double* dv, double* dx, double* k1s, double* k2s,
-                          double* k3s, double* k4s, StepWork& work) {
+                          double* k3s, double* k4s, StepWork& work, const StepMatrixSpans& spans) {
   double* k1 = work.w[0];
   double* k2 = work.w[1];
   double* k3 = work.w[2];
@@ -393,11 +393,11 @@ void DirectRungeKuttaStep(int n, int i1, int i2, double dt, const double* g2, co
   double* u = work.w[4];
   double* w = work.w[5];
   double* r = work.w[6];
-  // r := Q*w + P*u
+  // r := Q*w + P*u; r starts at +0 and so holds no -0.
   auto QwPu = [&]() {
     core::FillVector(n, i1, i2, 0.0, r);
-    AddProduct(n, i1, i2, Q, w, r, 1.0);
-    AddProduct(n, i1, i2, P, u, r, 1.0);
+    AddProduct(n, i1, i2, Q, spans.Q, w, r, 1.0, true);
+    AddProduct(n, i1, i2, P, spans.P, u, r, 1.0, true);
   };
   for (int i = i1; i <= i2; ++i) {
     V(u, i) = V(dv, i);
@@ -441,10 +441,10 @@ void DirectRungeKuttaStep(int n, int i1, int i2, double dt, const double* g2, co
   }
   // da := -(P*dv + Q*dx + a + S*Fd + S*Fs + g)
   core::FillVector(n, i1, i2, 0.0, r);
-  AddProduct(n, i1, i2, P, dv, r, 1.0);
-  AddProduct(n, i1, i2, Q, dx, r, 1.0);
-  AddProduct(n, i1, i2, S, Fd, r, 1.0);
-  AddProduct(n, i1, i2, S, Fs, r, 1.0);
+  AddProduct(n, i1, i2, P, spans.P, dv, r, 1.0, true);
+  AddProduct(n, i1, i2, Q, spans.Q, dx, r, 1.0, true);
+  AddProduct(n, i1, i2, S, spans.S, Fd, r, 1.0, true);
+  AddProduct(n, i1, i2, S, spans.S, Fs, r, 1.0, true);
   for (int i = i1; i <= i2; ++i) V(da, i) = -(V(r, i) + V(a, i) + V(g, i));
 }
 

@@ -425,7 +425,8 @@ bool SameBits(const std::vector<double>& a, const std::vector<double>& b) {
 // keep every bit of the full products', also when a force vector starts at -0 (where skipping a
 // +0 term would turn -0 into +0), when the response holds an infinity or a NaN, and when a matrix
 // holds an infinity that a column with a zero factor must not meet. Six storeys take the columns
-// four and one at a time, thirteen in a group of eight as well.
+// four and one at a time, thirteen in a group of eight as well. The Runge-Kutta step likewise,
+// through the spans of M^-1, M^-1 C and M^-1 K.
 TEST(DirectNewmark, StepsThroughColumnSpansGiveTheFullProductsBits) {
   const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
   for (const int storeys : {6, 13}) {
@@ -475,22 +476,32 @@ TEST(DirectNewmark, StepsThroughColumnSpansGiveTheFullProductsBits) {
          }},
     };
     for (const Case& c : cases) {
-      for (int form = 0; form < 3; ++form) {
+      for (int form = 0; form < 4; ++form) {  // Newmark's three, then Runge-Kutta
         System full = base, structured = base;
         for (System* s : {&full, &structured}) {
           for (int i = 0; i < 8; ++i) s->work.w[i] = s->wv[size_t(i)].data();
-          s->SetGround(c.ground);
+          for (int level = 0; level < 3; ++level) s->SetGround(c.ground);  // g, g1 and g2
           c.set(*s);
+          // Runge-Kutta's matrices from the case's, infinities and all.
+          if (form == 3)
+            dynamics::RungeKuttaPreparation(n, 1, N, s->M.data(), s->C.data(), s->K.data(), s->S.data(), s->P.data(),
+                                            s->Q.data());
         }
-        core::ColumnSpans sM(n), sC(n), sK(n), sCd(n), sS(n);
+        core::ColumnSpans sM(n), sC(n), sK(n), sCd(n), sS(n), sP(n), sQ(n);
         // clang-format off
         for (auto [A, sp] : {std::pair{&structured.M, &sM}, {&structured.C, &sC}, {&structured.K, &sK},
-                             {&structured.Cd, &sCd}, {&structured.S, &sS}})
+                             {&structured.Cd, &sCd}, {&structured.S, &sS}, {&structured.P, &sP},
+                             {&structured.Q, &sQ}})
           core::FindColumnSpans(n, 1, N, A->data(), *sp, 0);
         // clang-format on
-        const dynamics::StepMatrixSpans spans{&sM, &sC, &sK, &sCd, &sS};
+        const dynamics::StepMatrixSpans spans{&sM, &sC, &sK, &sCd, &sS, &sP, &sQ};
         auto run = [&](System& s, const dynamics::StepMatrixSpans& sp) {
-          if (form == 0)
+          if (form == 3)
+            dynamics::DirectRungeKuttaStep(n, 1, N, dt, s.g2.data(), s.g1.data(), s.g.data(), s.S.data(), s.P.data(),
+                                           s.Q.data(), s.a.data(), s.v.data(), s.Fd.data(), s.Fs.data(), s.da.data(),
+                                           s.dv.data(), s.dx.data(), s.k1.data(), s.k2.data(), s.k3.data(),
+                                           s.k4.data(), s.work, sp);
+          else if (form == 0)
             dynamics::NewmarkAccelerationStep(n, 1, N, 6, dt, s.g.data(), s.M.data(), s.C.data(), s.K.data(),
                                               s.S.data(), s.a.data(), s.v.data(), s.Fd.data(), s.Fs.data(), s.da.data(),
                                               s.dv.data(), s.dx.data(), s.work, sp);

@@ -41,7 +41,7 @@ struct ResponseRun {
   // C, which is completed from them
   Matrix M, C, Ce, K, K0, Kf, Kp, Cd, Phi, PhiD, S, P, Q, W;
   // where the nonzero entries of the matrices the step multiplies lie, worked out at each rebuild
-  core::ColumnSpans spansM, spansC, spansK, spansKp, spansCd, spansS;
+  core::ColumnSpans spansM, spansC, spansK, spansKp, spansCd, spansS, spansP, spansQ;
   dynamics::StepMatrixSpans stepSpans;
   // the Newmark effective matrix as band factors, where its band pays (S then keeps the matrix)
   dynamics::EffectiveBand band;

@@ -36,6 +36,8 @@ struct StepMatrixSpans {
   const core::ColumnSpans* K = nullptr;
   const core::ColumnSpans* Cd = nullptr;
   const core::ColumnSpans* S = nullptr;
+  const core::ColumnSpans* P = nullptr;  // Runge-Kutta's M^-1 C
+  const core::ColumnSpans* Q = nullptr;  // and M^-1 K
 };
 
 // The Newmark effective matrix as L*D*L' factors where it is a band narrow enough to pay: the
@@ -115,7 +117,7 @@ void DirectRungeKuttaStep(int n, int i1, int i2, double dt, const double* g2, co
                           const double* g, const double* S, const double* P, const double* Q,
                           const double* a, const double* v, const double* Fd, const double* Fs,
                           double* da, double* dv, double* dx, double* k1s, double* k2s,
-                          double* k3s, double* k4s, StepWork& work);
+                          double* k3s, double* k4s, StepWork& work, const StepMatrixSpans& spans = {});
 void NewmarkAccelerationStep(int n, int i1, int i2, int integratorCode, double dt, const double* g, const double* M,
                              const double* C, const double* K, const double* S, const double* a, const double* v,
                              const double* Fd, const double* Fs, double* da, double* dv, double* dx, StepWork& work,
