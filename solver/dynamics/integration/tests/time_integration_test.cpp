@@ -73,6 +73,18 @@ System ShearBuilding(const std::vector<double>& mass, const std::vector<double>&
   return s;
 }
 
+// The effective matrix of Newmark's beta 1/4 over the whole system in one of its three forms
+// (0 acceleration, 1 displacement, 2 with devices), into s.S and, given one, `band`.
+int PrepareNewmark(int form, System& s, double dt, dynamics::EffectiveBand* band) {
+  const int N = s.N;
+  if (form == 0)
+    return dynamics::NewmarkEffectiveMass(s.n, 1, N, 4, dt, s.M.data(), s.C.data(), s.K.data(), s.S.data(), band);
+  if (form == 1)
+    return dynamics::NewmarkEffectiveStiffness(s.n, 1, N, 4, dt, s.M.data(), s.C.data(), s.K.data(), s.S.data(), band);
+  return dynamics::NewmarkEffectiveMassWithDevices(s.n, 1, N, 4, dt, s.M.data(), s.C.data(), s.K.data(), s.Cd.data(),
+                                                   s.S.data(), band);
+}
+
 // Piecewise-linear ground acceleration through samples every 0.02 s, zero at t = 0.
 double Ground(double t) {
   static const double y[] = {0.0, 1.2, -0.7, 2.5, 0.3, -1.9, -0.4, 1.1, 0.0, 0.6, -0.2};
@@ -545,14 +557,7 @@ TEST(DirectNewmark, StepsWithTheBandFactorsAsWithTheInverse) {
       for (System* s : {&dense, &banded})
         s->m(s->Cd, 7, 7) = 1.5, s->m(s->Cd, 7, 8) = s->m(s->Cd, 8, 7) = -1.5, s->m(s->Cd, 8, 8) = 1.5;
     dynamics::EffectiveBand band(N + 2);
-    auto prepare = [&](System& s, dynamics::EffectiveBand* b) {
-      if (form == 0)
-        return dynamics::NewmarkEffectiveMass(s.n, 1, N, 4, dt, s.M.data(), s.C.data(), s.K.data(), s.S.data(), b);
-      if (form == 1)
-        return dynamics::NewmarkEffectiveStiffness(s.n, 1, N, 4, dt, s.M.data(), s.C.data(), s.K.data(), s.S.data(), b);
-      return dynamics::NewmarkEffectiveMassWithDevices(s.n, 1, N, 4, dt, s.M.data(), s.C.data(), s.K.data(),
-                                                       s.Cd.data(), s.S.data(), b);
-    };
+    auto prepare = [&](System& s, dynamics::EffectiveBand* b) { return PrepareNewmark(form, s, dt, b); };
     ASSERT_EQ(prepare(dense, nullptr), 0);
     ASSERT_EQ(prepare(banded, &band), 0);
     ASSERT_EQ(band.order, N) << "form " << form;
@@ -695,14 +700,7 @@ TEST(DirectNewmark, AStoreysStiffnessChangeUpdatesTheFullInverse) {
       if (form == 2) s.m(s.Cd, 7, 7) = 1.5, s.m(s.Cd, 7, 8) = s.m(s.Cd, 8, 7) = -1.5, s.m(s.Cd, 8, 8) = 1.5;
       return s;
     };
-    auto prepare = [&](System& s, dynamics::EffectiveBand* b) {
-      if (form == 0)
-        return dynamics::NewmarkEffectiveMass(s.n, 1, N, 4, dt, s.M.data(), s.C.data(), s.K.data(), s.S.data(), b);
-      if (form == 1)
-        return dynamics::NewmarkEffectiveStiffness(s.n, 1, N, 4, dt, s.M.data(), s.C.data(), s.K.data(), s.S.data(), b);
-      return dynamics::NewmarkEffectiveMassWithDevices(s.n, 1, N, 4, dt, s.M.data(), s.C.data(), s.K.data(),
-                                                       s.Cd.data(), s.S.data(), b);
-    };
+    auto prepare = [&](System& s, dynamics::EffectiveBand* b) { return PrepareNewmark(form, s, dt, b); };
     dynamics::EffectiveBand band(N + 2);
     System run = build(k);
     ASSERT_EQ(prepare(run, &band), 0);
