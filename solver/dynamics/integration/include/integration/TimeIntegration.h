@@ -67,7 +67,7 @@ struct EffectiveBand {
   // inversion, so that its figures do not depend on the cases run before it.
   void ForgetInverse() { inverseOrder = 0; }
   int inverseOrder = 0, inverseFirst = 0, rowsSinceInversion = 0;
-  int inversions = 0, updates = 0;  // counted over the run, for the benchmarks
+  int inversions = 0, updates = 0;  // counted over the run
   std::vector<double> formed, inverse, updateWork;
   std::vector<int> changedRows;
   std::vector<unsigned char> changedMarks;
