@@ -49,25 +49,23 @@ bool UpdatedInverse(int n, int i1, int i2, double* S, EffectiveBand& band) {
   band.changedRows.clear();
   for (int i = i1; i <= i2; ++i)
     if (changed[size_t(i - i1)]) band.changedRows.push_back(i);
-  // D (r x r), the update's work (2*order*r + 2*r*r + r), y and z (order each).
+  // D (r x r), the update's work (2*order*r + 2*r*r + r), then the trial vector, y and z, each
+  // indexed as the block's vectors (n entries).
   const size_t updateRoom = size_t(2 * order * r + 2 * r * r + r);
-  band.updateWork.resize(size_t(r * r) + updateRoom + size_t(2 * order));
+  band.updateWork.resize(size_t(r * r) + updateRoom + 3 * size_t(n));
   double* const D = band.updateWork.data();
   double* const work = D + size_t(r * r);
-  double* const y = work + updateRoom;
-  double* const z = y + order;
+  double* const trial = work + updateRoom;
+  double* const y = trial + n;
+  double* const z = y + n;
+  for (int i = i1; i <= i2; ++i) V(trial, i) = Trial(i);
   for (int b = 0; b < r; ++b)
     for (int a = 0; a < r; ++a) {
       const size_t p = At(n, band.changedRows[size_t(a)], band.changedRows[size_t(b)]);
       D[size_t(b) * size_t(r) + size_t(a)] = S[p] - band.formed[p];
     }
   // y := S*trial with the new form, before S takes the earlier inverse.
-  for (int i = i1; i <= i2; ++i) y[i - i1] = 0.0;
-  for (int j = i1; j <= i2; ++j) {
-    const double t = Trial(j);
-    const double* col = S + At(n, 1, j);
-    for (int i = i1; i <= i2; ++i) y[i - i1] += col[i - 1] * t;
-  }
+  core::MultiplyMatrixVector(n, i1, i2, S, trial, y);
   // The new form's rows and columns that changed go into band.formed.
   for (int i : band.changedRows)
     for (int k = i1; k <= i2; ++k) {
@@ -78,14 +76,9 @@ bool UpdatedInverse(int n, int i1, int i2, double* S, EffectiveBand& band) {
   bool good = core::UpdateInverse(n, i1, i2, S, r, band.changedRows.data(), D, work) == 0;
   if (good) {
     // z := S*y, which must give the trial vector back.
-    for (int i = 0; i < order; ++i) z[i] = 0.0;
-    for (int j = i1; j <= i2; ++j) {
-      const double t = y[j - i1];
-      const double* col = S + At(n, 1, j);
-      for (int i = i1; i <= i2; ++i) z[i - i1] += col[i - 1] * t;
-    }
+    core::MultiplyMatrixVector(n, i1, i2, S, y, z);
     double worst = 0.0;  // against 2, above the trial vector's largest entry
-    for (int i = i1; i <= i2; ++i) worst = std::max(worst, std::abs(z[i - i1] - Trial(i)) / 2.0);
+    for (int i = i1; i <= i2; ++i) worst = std::max(worst, std::abs(V(z, i) - V(trial, i)) / 2.0);
     good = worst <= kUpdateTolerance;
   }
   if (!good) {
