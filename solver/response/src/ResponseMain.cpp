@@ -71,8 +71,7 @@ ResponseRun::ResponseRun(CoreState& s)
   const size_t n = size_t(ld), nn = n * n;
   for (Matrix* m : {&M, &C, &Ce, &K, &K0, &Kf, &Kp, &Cd, &Phi, &PhiD, &S, &P, &Q, &W, &massT}) *m = Matrix(nn);
   for (Vector* v : {&lambda, &omega, &lambdaD, &omegaD, &zeta, &mStar, &cStar, &kStar, &sStar, &betaX, &betaY,
-                    &betaR, &a, &v, &x, &da, &dv, &dx, &Fd, &Fs, &Fp, &g, &g1, &g2, &absAcc, &relA, &relV, &relX,
-                    &k1s, &k2s, &k3s, &k4s, &D2, &D3, &D4, &work1, &work2, &work3})
+                    &betaR, &a, &v, &x, &da, &dv, &dx, &Fd, &Fs, &Fp, &g, &g1, &absAcc, &relA, &relV, &relX, &D2, &D3, &D4, &work1, &work2, &work3})
     *v = Sized(n);
   restoringBefore = Sized(n);
   for (Vector* b : {&baseMass, &baseStiffness, &baseDamping, &basePDelta, &baseDevice, &T5}) *b = Sized(BASE_MATRIX_LD * BASE_MATRIX_LD);
@@ -561,10 +560,9 @@ void TimeStep(ResponseRun& r, int32_t t, bool first) {
   } else if (kind == 2 || kind == 3) {
     if (code == 0) {
       BuildLoad(r, 1, r.g1.data());
-      BuildLoad(r, 2, r.g2.data());
-      DirectRungeKuttaStep(ld, 1, N, r.dt, r.g2.data(), r.g1.data(), r.g.data(), r.S.data(), r.P.data(), r.Q.data(),
-                           r.a.data(), r.v.data(), r.Fd.data(), r.Fs.data(), r.da.data(), r.dv.data(), r.dx.data(),
-                           r.k1s.data(), r.k2s.data(), r.k3s.data(), r.k4s.data(), r.step, r.stepSpans);
+      DirectRungeKuttaStep(ld, 1, N, r.dt, r.g1.data(), r.g.data(), r.S.data(), r.P.data(), r.Q.data(), r.a.data(),
+                           r.v.data(), r.Fd.data(), r.Fs.data(), r.da.data(), r.dv.data(), r.dx.data(), r.step,
+                           r.stepSpans);
     } else if (!devices) {
       if (o(OPTION_NEWMARK_FORM) == 0)
         NewmarkAccelerationStep(ld, 1, N, code, r.dt, r.g.data(), r.M.data(), r.C.data(), r.K.data(), r.S.data(),
@@ -677,8 +675,7 @@ bool RunCase(ResponseRun& r, int c) {
   try {
     dynamics::InitElementsForWave(s, r.counts, r.dt, r.frameWork.data());
     double* vectors[] = {r.absAcc.data(), r.a.data(), r.Fp.data(), r.v.data(), r.x.data(), r.Fd.data(),
-                         r.Fs.data(), r.da.data(), r.dv.data(), r.dx.data(), r.k1s.data(), r.k2s.data(),
-                         r.k3s.data(), r.k4s.data(), r.g1.data(), r.g2.data(), r.mStar.data(), r.kStar.data(),
+                         r.Fs.data(), r.da.data(), r.dv.data(), r.dx.data(), r.g1.data(), r.mStar.data(), r.kStar.data(),
                          r.cStar.data(), r.sStar.data(), r.D2.data(), r.D3.data(), r.D4.data()};
     ResetWaveState(s, r.reset, r.flags, vectors, int(sizeof(vectors) / sizeof(vectors[0])));
     r.energy = dynamics::EnergySums{};

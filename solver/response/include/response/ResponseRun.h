@@ -57,8 +57,8 @@ struct ResponseRun {
   Vector &absAcc = vectors.V(1), &relA = vectors.V(2), &relV = vectors.V(3), &relX = vectors.V(4);
   Vector &a = vectors.V(5), &v = vectors.V(6), &x = vectors.V(7), &da = vectors.V(8), &dv = vectors.V(9),
          &dx = vectors.V(10);
-  Vector Fd, Fs, Fp, g, g1, g2;
-  Vector k1s, k2s, k3s, k4s, D2, D3, D4, floorEnergy, work1, work2, work3;
+  Vector Fd, Fs, Fp, g, g1;
+  Vector D2, D3, D4, floorEnergy, work1, work2, work3;
   Vector stepWork[8];
   dynamics::StepWork step;
 
