@@ -1,6 +1,6 @@
 // Frame members and springs typed into their grids, for every hysteresis rule on the skeletons
 // it takes, in each member form: storey springs of a shear frame, flexural-shear members with a
-// spring attached to one of them, in kN and in tf. Every value goes in through the grid column
+// spring attached to one of them, a multi-shear spring, in kN and in tf. Every value goes in through the grid column
 // that shows it (the column must exist), the document writes the solver input for the analysis,
 // and the solver chain runs it to the same tables as the same building given as solver input
 // text by hand, every value the solvers read stated.
@@ -129,7 +129,7 @@ double AsTyped(double value) { return plat::AtoF(plat::Format("%.6f", value)); }
 double RuleValue(int rule) { return AsTyped(0.35 + 0.04 * (rule % 5)); }
 
 // The building without its members, as solver input text: floors, frames and their elements in
-// their element groups, the elasto-plastic analysis of the first 4 s of El Centro NS in X.
+// their element groups, the elasto-plastic analysis of the first 3 s of El Centro NS in X.
 std::string BaseText(bool tf) {
   const double w = tf ? 980.0 / kGravity : 980.0;
   std::ostringstream o;
@@ -146,14 +146,23 @@ std::string BaseText(bool tf) {
        {"*FramName", "1,1,1,S", "1,2,2,M", "*FramModl", "1,1,2,0,0", "*FrMaData", "1,1,1,1,1,1", "1,1,1,2,2,2",
         "1,2,2,1,1,1", "1,2,2,2,2,2", "*FrElData", "1,1,1,1,1,1,-1,1,1", "1,1,1,2,2,2,1,2,1", "1,2,2,1,1,1,-1,1,1",
         "1,2,2,2,2,2,1,2,1", "1,2,2,3,3,1,-1,1,1", "*ModeDamp1", "1,2,0.02", "*WaveData",
-        "1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0", "*WaveTime", "1,0.0,4.0,0.01,1,0.0,4.0,0.01", "*CaseWave", "1,1,1"})
+        "1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0", "*WaveTime", "1,0.0,3.0,0.01,1,0.0,3.0,0.01", "*CaseWave", "1,1,1"})
     line(text);
   return o.str();
 }
 
 // The member keywords the reference states itself.
-const char* const kMemberKeywords[] = {"*FramModl", "*FrElModl", "*FrElStif", "*FrEBStif", "*FrESStif", "*FrElType",
-                                       "*FrElYild", "*FrElPlas", "*FrESPlas", "*FrElDuct", "*FrElRest"};
+const char* const kMemberKeywords[] = {"*FramModl", "*FrElModl", "*FrElStif", "*FrEBStif", "*FrESStif",
+                                       "*FrElType", "*FrElYild", "*FrElPlas", "*FrESPlas", "*FrElDuct",
+                                       "*FrElRest", "*MuSSType", "*MuSSStif", "*MuSSYild", "*MuSSPlas",
+                                       "*MuSSDuct"};
+
+// A multi-shear spring in the first storey beside the frames, on the same rule.
+struct MultiShear {
+  double k1 = 300.0, f1 = 50.0, f2 = 90.0, a2 = 0.3, a3 = 0.05;
+  const char* ductility = "1.5";
+  int skeleton(int rule) const { return rule == 4 ? 1 : 2; }
+};
 
 // The members as an engineer states them in solver input text.
 std::string MemberText(int rule, bool tf) {
@@ -181,6 +190,12 @@ std::string MemberText(int rule, bool tf) {
                                         : base == "第2折れ点" ? std::string("12,0.0")
                                                               : "10," + base));
   }
+  const MultiShear s;
+  blocks["*MuSSType"] = {plat::Format("1,1,%d,%d", rule, s.skeleton(rule))};
+  blocks["*MuSSStif"] = {"1,1," + value(s.k1)};
+  blocks["*MuSSYild"] = {"1,1," + value(s.f1) + "," + value(s.f2)};
+  blocks["*MuSSPlas"] = {plat::Format("1,1,%.6f,%.6f,%.6f", s.a2, s.a3, p)};
+  blocks["*MuSSDuct"] = {std::string("1,1,10,") + s.ductility};
   std::string text;
   for (const char* keyword : kMemberKeywords) {
     if (!blocks.count(keyword)) continue;
@@ -283,6 +298,26 @@ class TypedMembers : public DocTest, public ::testing::WithParamInterface<int> {
       typist.Type(devices, device, Typist::kDouble, 5, RuleValue(rule));
       typist.TypeText(devices, device, 0, m.ductility);
     }
+    // The multi-shear spring, given its own values (device 100) and the first storey's group.
+    const MultiShear s;
+    SetVK08MssDataItemNum(model, 1);
+    CData2* element = GetCData2ExtData(GetVK08MssData(model), 0);
+    CData2* device = GetCData2ExtData(GetVK08MssDataElmDevice(model), 0);
+    ASSERT_NE(device, nullptr);
+    typist.Type("Mss1.xml", element, Typist::kLong, 0, 100);
+    // The row follows its new device, as the document's copy of the table makes it.
+    SetCData2LongData(device, 0, 100);
+    typist.Type("Mss2.xml", element, Typist::kLong, 1, GetCData2No(GetCData2ExtData(GetVK08ElmGroupData(model), 0)));
+    typist.TypeText("Mss1.xml", element, 1, plat::Format("%.6f", AsTyped(s.k1 * u)));
+    const std::string devices = "Device100.xml";
+    typist.Type(devices, device, Typist::kLong, 2, s.skeleton(rule));
+    typist.Type(devices, device, Typist::kLong, 1, rule);
+    typist.Type(devices, device, Typist::kDouble, 1, AsTyped(s.f1 * u));
+    typist.Type(devices, device, Typist::kDouble, 3, AsTyped(s.f2 * u));
+    typist.Type(devices, device, Typist::kDouble, 2, s.a2);
+    typist.Type(devices, device, Typist::kDouble, 4, s.a3);
+    typist.Type(devices, device, Typist::kDouble, 5, RuleValue(rule));
+    typist.TypeText(devices, device, 0, s.ductility);
   }
 
   Typist typist;
@@ -368,6 +403,7 @@ TEST_P(TypedMembers, ReachTheSolversAsTheSameBuildingGivenAsText) {
     ASSERT_TRUE(peaks[0].count(row)) << row;
     EXPECT_GT(peaks[0][row], m.f1) << row;
   }
+  EXPECT_GT(peaks[0]["最大せん断力(kN) Ｘ-Mss1"], MultiShear().f1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, TypedMembers, ::testing::Range(1, 14),
