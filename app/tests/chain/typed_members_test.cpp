@@ -164,14 +164,17 @@ struct MultiShear {
   int skeleton(int rule) const { return rule == 4 ? 1 : 2; }
 };
 
-// The members as an engineer states them in solver input text.
-std::string MemberText(int rule, bool tf) {
+// The members as an engineer states them in solver input text; `thirds`, when given, the third
+// plastic value of each member in the order of Members.
+std::string MemberText(int rule, bool tf, const std::vector<double>& thirds = {}) {
   const double u = tf ? 1.0 / kGravity : 1.0;
-  const double p = RuleValue(rule);
   auto value = [&](double v) { return plat::Format("%.6f", AsTyped(v * u)); };
   std::map<std::string, std::vector<std::string>> blocks;
   blocks["*FramModl"] = {"1,1,1,10,0", "1,2,2,11,0"};
-  for (const Member& m : Members(rule)) {
+  const std::vector<Member> members = Members(rule);
+  for (size_t i = 0; i < members.size(); ++i) {
+    const Member& m = members[i];
+    const double p = thirds.empty() ? RuleValue(rule) : thirds[i];
     const std::string at = plat::Format("1,%d,%d,%d,%d,", m.frame, m.frame, m.element, m.element);
     if (m.form == Member::kFlexuralShear) {
       blocks["*FrElModl"].push_back(at + "11,0");
@@ -194,7 +197,7 @@ std::string MemberText(int rule, bool tf) {
   blocks["*MuSSType"] = {plat::Format("1,1,%d,%d", rule, s.skeleton(rule))};
   blocks["*MuSSStif"] = {"1,1," + value(s.k1)};
   blocks["*MuSSYild"] = {"1,1," + value(s.f1) + "," + value(s.f2)};
-  blocks["*MuSSPlas"] = {plat::Format("1,1,%.6f,%.6f,%.6f", s.a2, s.a3, p)};
+  blocks["*MuSSPlas"] = {plat::Format("1,1,%.6f,%.6f,%.6f", s.a2, s.a3, RuleValue(rule))};
   blocks["*MuSSDuct"] = {std::string("1,1,10,") + s.ductility};
   std::string text;
   for (const char* keyword : kMemberKeywords) {
@@ -203,6 +206,18 @@ std::string MemberText(int rule, bool tf) {
     for (const std::string& l : blocks[keyword]) text += l + "\r\n";
   }
   return text;
+}
+
+// A solver input without the blocks of `keywords`.
+std::string Without(const std::string& input, const std::vector<std::string>& keywords) {
+  std::istringstream in(input);
+  std::string line, out, keyword;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line[0] == '*') keyword = line;
+    if (std::find(keywords.begin(), keywords.end(), keyword) == keywords.end()) out += line + "\r\n";
+  }
+  return out;
 }
 
 // A solver input with the blocks of the member keywords left out and `members` in their place.
@@ -404,6 +419,107 @@ TEST_P(TypedMembers, ReachTheSolversAsTheSameBuildingGivenAsText) {
     EXPECT_GT(peaks[0][row], m.f1) << row;
   }
   EXPECT_GT(peaks[0]["最大せん断力(kN) Ｘ-Mss1"], MultiShear().f1);
+}
+
+// Data of the isolation design: the TAKEDA model chosen for storey springs and members, which
+// gives them the rule 9999 and the model's definition (code 82) that the case run appends; the
+// definition takes its values from each element's own. The third plastic value is the model's
+// exponent: 0.4, the one a rule picked without it takes, or one typed. The same building given as
+// text states one code-82 definition per element with every value.
+TEST_F(TypedMembers, TakedaMembersReachTheirDefinition) {
+  const double loop = 0.55;  // the model's internal loop parameter (the conditions' form)
+  for (const bool tf : {false, true}) {
+    SCOPED_TRACE(tf ? "tf" : "kN");
+    const double u = tf ? 1.0 / kGravity : 1.0;
+    const std::string name = "iso", data = dir.file(tf ? "takeda/tf" : "takeda/kN");
+    fs::create_directories(data);
+    // One special restoring force of the data (the isolation design brings its own).
+    const std::string base = ReplaceAll(BaseText(tf), "*FlorName",
+                                        "*Rest\r\n1\r\n*RestName\r\n1,1,HYP\r\n*RestData\r\n1,1,20," +
+                                            plat::Format("%.6f,%.6f", AsTyped(800.0 * u), AsTyped(40.0 * u)) +
+                                            "\r\n*FlorName");
+    testsupport::WriteBytes(data + "/" + name + ".mav", base);
+    std::unique_ptr<CVelkora08Doc> doc = NewDoc();
+    doc->SetPathName(data + "/" + name + ".vkpd", false);
+    ASSERT_EQ(doc->ReadMavFile(data + "/" + name + ".mav", MAV_READ_ALL, 0), DocResult::kDone);
+    CVK08Data* model = doc->GetModel();
+    ASSERT_EQ(GetVK08RestDataNum(model), 1);
+    CData2* settings = AsCData2(GetVK08BaseData(model));
+    SetCData2LongData(settings, 3, GetCData2LongData(settings, 3) | 1);
+    SetCData2DoubleData(settings, 0, loop);
+    ASSERT_NO_FATAL_FAILURE(TypeMembers(model, 1, tf));
+    // The storey springs and the members on the TAKEDA model; the attached spring keeps rule 1.
+    std::vector<Member> members = Members(1);
+    std::vector<double> exponents;
+    for (const Member& m : members) {
+      CData2* element = GetCData2ExtData(GetVK08FramElement(model, 1, m.frame - 1), m.element - 1);
+      CData2* device = GetCData2ExtData(GetVK08FramElmDevice(model, 1, m.frame - 1), m.element - 1);
+      if (m.form == Member::kAttachedSpring) {
+        exponents.push_back(0);
+        continue;
+      }
+      typist.TypeText("FrameElm1X.xml", element, 3, "TAKEDAモデル");
+      typist.Type("Device100.xml", device, Typist::kLong, 1, 9999);
+      exponents.push_back(m.element == 1 ? 0.4 : 0.65);
+      typist.Type("Device100.xml", device, Typist::kDouble, 5, exponents.back());
+      typist.Type("Device100.xml", device, Typist::kLong, 2, 2);
+    }
+    // The case's run: the definitions of the case with the model's appended, then the input.
+    const std::string rest = data + "/N-RestData.mav", rest82 = data + "/N-RestData82.mav";
+    testsupport::WriteBytes(rest, "*RestData\r\n");
+    ASSERT_EQ(doc->WriteRestData82File(rest82, rest), DocResult::kDone);
+    ASSERT_EQ(doc->WriteSolverInput("", rest82), DocResult::kDone);
+    const std::string written = testsupport::ReadBytes(data + "/" + name + ".mav13");
+
+    // By hand: every member value, and one definition of code 82 per TAKEDA element with the
+    // values the element gives (a member's initial stiffness is G A' / L of its shear spring).
+    // The elements' own third plastic value is the exponent too (the response of a member on
+    // the model follows both).
+    std::vector<double> thirds = exponents;
+    thirds.back() = RuleValue(1);
+    std::string text = MemberText(1, tf, thirds);
+    std::vector<std::string> rests = {plat::Format("1,1,20,%.6f,%.6f", AsTyped(800.0 * u), AsTyped(40.0 * u))};
+    std::vector<std::string> names = {"1,1,HYP"}, refs;
+    for (size_t i = 0; i < members.size(); ++i) {
+      const Member& m = members[i];
+      if (m.form == Member::kAttachedSpring) continue;
+      const int n = static_cast<int>(rests.size()) + 1;
+      const double k1 = m.form == Member::kFlexuralShear ? AsTyped(m.ga * u) / 350.0 : AsTyped(m.k1 * u);
+      rests.push_back(plat::Format("%d,%d,82,2,0,0,%.17g,%.17g,%.17g,%.17g,%.17g,0,0,0,%.17g,0,0,%.17g", n, n, k1,
+                                   AsTyped(m.f1 * u), m.a2, AsTyped(m.f2 * u), m.a3, exponents[i], loop));
+      names.push_back(plat::Format("%d,%d,TAKEDA-%d", n, n, n));
+      refs.push_back(plat::Format("1,%d,%d,%d,%d,%d", m.frame, m.frame, m.element, m.element, n));
+      text = ReplaceAll(text, plat::Format("1,%d,%d,%d,%d,1,%d\r\n", m.frame, m.frame, m.element, m.element, m.skeleton),
+                        plat::Format("1,%d,%d,%d,%d,9999,2\r\n", m.frame, m.frame, m.element, m.element));
+    }
+    auto block = [](const char* keyword, const std::vector<std::string>& lines) {
+      std::string b = std::string(keyword) + "\r\n";
+      for (const std::string& l : lines) b += l + "\r\n";
+      return b;
+    };
+    text += block("*FrElRest", refs) + plat::Format("*Rest\r\n%d\r\n", static_cast<int>(rests.size())) +
+            block("*RestName", names) + block("*RestData", rests);
+    // The written definitions go: the text states them.
+    const std::string reference = WithMembers(Without(written, {"*Rest", "*RestName", "*RestData"}), text);
+    const std::string run = dir.file(tf ? "takeda-run/tf" : "takeda-run/kN");
+    const std::string typed = run + "/typed", byHand = run + "/text";
+    fs::create_directories(typed);
+    fs::create_directories(byHand);
+    testsupport::WriteBytes(typed + "/" + name + ".mav", written);
+    testsupport::WriteBytes(byHand + "/" + name + ".mav", reference);
+    std::string reportText, reportTyped;
+    ASSERT_TRUE(RunChain(byHand, name, reportText)) << reportText;
+    EXPECT_NE(reportText.find(" 0 error(s)."), std::string::npos) << reportText;
+    ASSERT_TRUE(RunChain(typed, name, reportTyped)) << reportTyped;
+    EXPECT_NE(reportTyped.find(" 0 error(s)."), std::string::npos) << reportTyped;
+    const std::map<std::string, double> typedPeaks = Peaks(typed + "/応答 1.csv"), textPeaks = Peaks(byHand + "/応答 1.csv");
+    ASSERT_GT(textPeaks.size(), 50u);
+    EXPECT_EQ(typedPeaks, textPeaks);
+    for (const Member& m : members) {
+      const std::string row = plat::Format("最大せん断力(kN) %s-%dEL", m.frame == 1 ? "S" : "M", m.element);
+      EXPECT_GT(typedPeaks.count(row) ? typedPeaks.at(row) : 0.0, m.f1) << row << " yields";
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, TypedMembers, ::testing::Range(1, 14),
