@@ -313,8 +313,11 @@ TEST_F(ExampleEditorsTest, TheWaveCaseFormScrollsToItsStepInASmallWindow) {
   sim.Char('A', wxMOD_CONTROL);
   sim.Text("0.005");
   sim.Char(WXK_TAB);
+  // Under load the typed keys reach the form over several event passes: wait for the store.
+  const auto stored = [&] { return GetCData2DoubleData(GetVK08WaveCaseDataItem(Doc()->GetModel(), 0, 0), 1); };
+  guitest::RunEventsUntil([&] { return stored() == 0.005; });
   Idle();
-  EXPECT_DOUBLE_EQ(GetCData2DoubleData(GetVK08WaveCaseDataItem(Doc()->GetModel(), 0, 0), 1), 0.005);
+  EXPECT_DOUBLE_EQ(stored(), 0.005);
 }
 
 }  // namespace
