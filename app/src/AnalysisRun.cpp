@@ -273,7 +273,11 @@ CAnalysisRun::End CAnalysisRun::RunCases(CVelkora08Doc& doc, const CalcSetting& 
     const std::string rest = plat::JoinPath(folder, letter + "-RestData.mav");
     const std::string rest82 = plat::JoinPath(folder, letter + "-RestData82.mav");
     RemoveSolverWorkFiles(folder);
-    if (!Done(doc.WriteRestData82File(rest82, rest))) Message(plat::Format("%s\n作成に失敗しました", rest82.c_str()));
+    plat::ClearFileWriteProblem();
+    if (!Done(doc.WriteRestData82File(rest82, rest))) {
+      const std::string problem = plat::LastFileWriteProblem();
+      Message(plat::Format("%s\n作成に失敗しました", rest82.c_str()) + (problem.empty() ? "" : "\n" + problem));
+    }
     // The case's input starts from the data folder's: records the model does not manage survive.
     plat::CopyFile(plat::JoinPath(data, name + ".mav"), plat::JoinPath(folder, name + ".mav"), true);
     if (!Done(doc.WriteSolverInput(folder, rest82))) return End::kSolverInputFailed;

@@ -2,6 +2,7 @@
 // stops the run, the case loop of isolation-design data, the control files, the removal of old
 // results and Cancel; and the solver process runner on its own.
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <map>
 #include <optional>
@@ -13,6 +14,8 @@
 #include "DocPaths.h"
 #include "Kinovar.h"
 #include "doc_spies.h"
+#include "platform/faults.h"
+#include "platform/file.h"
 #include "platform/path.h"
 #include "platform/textfile.h"
 #include "standins.h"
@@ -736,6 +739,73 @@ TEST_F(AnalysisRunTest, ARunStoppedByAFullDiskRemovesWhatItsProgramsWrote) {
   EXPECT_TRUE(plat::FileExists(folder + "/PreCheck.txt")) << "the report is no work file";
   doc->SetModifiedFlag(true);
   EXPECT_EQ(doc->SaveDataFile(), DocResult::kDone);
+}
+
+// The files a run writes for its programs name, when they cannot be written, the file and why: a
+// full disk, a folder made read only.
+TEST_F(AnalysisRunTest, AFileOfTheRunThatCannotBeWrittenIsToldWithItsReason) {
+  // The calls that concern the file `name` of the solver folder; with `orTemporary`, also the
+  // temporary files made there (a replacement's, which carry no name of their own).
+  auto concerning = [this](const std::string& name, bool orTemporary) {
+    std::string folder;
+    EXPECT_TRUE(plat::ToNativePath(solver, folder));
+    return [folder, name, orTemporary](std::string_view path) {
+      if (path.rfind(folder + "/", 0) != 0) return false;
+      const std::string_view rest = path.substr(folder.size() + 1);
+      return rest == name || (orTemporary && rest.find('/') == std::string_view::npos && rest.rfind(".replace-", 0) == 0);
+    };
+  };
+  const std::string control = plat::JoinPath(solver, "VELKORA5.KX5"), wave = plat::JoinPath(solver, "VELKWAVE.KX5");
+  struct Case {
+    const char* what;
+    plat::FileCall call;
+    int error;
+    std::string name;
+    bool orTemporary;
+    std::string box;
+  } cases[] = {
+      {"the control file on a full disk", plat::FileCall::kWrite, ENOSPC, "VELKORA5.KX5", false,
+       "Velkora5.kx5ファイルの作成に失敗しました。\n" + control + "\n" + plat::FileErrorText(plat::FileError::kDiskFull, control)},
+      {"the control file in a read-only folder", plat::FileCall::kCreate, EROFS, "VELKORA5.KX5", true,
+       "Velkora5.kx5ファイルの作成に失敗しました。\n" + control + "\n" + plat::FileErrorText(plat::FileError::kAccessDenied, control)},
+      {"the wave control file on a full disk", plat::FileCall::kWrite, ENOSPC, "VELKWAVE.KX5", false,
+       "VelkWave.kx5ファイルの作成に失敗しました。\n" + wave + "\n" + plat::FileErrorText(plat::FileError::kDiskFull, wave)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui.events.clear();
+    {
+      testsupport::FileCallFailure failure(c.call, c.error, concerning(c.name, c.orTemporary));
+      EXPECT_EQ(Run(), End::kControlFilesFailed);
+      EXPECT_GE(failure.failed(), 1);
+    }
+    ASSERT_FALSE(ui.Boxes().empty());
+    EXPECT_EQ(ui.Boxes().back(), c.box);
+    EXPECT_TRUE(LogLines(log).empty()) << "no program ran";
+  }
+
+  // The restoring-force file of an isolation-design case: told with its reason, the run goes on.
+  SetCData2LongData(Base(), 3, 1);
+  plat::CreateDirectories(data + "/H");
+  WriteBytes(data + "/H/H-RestData.mav", "C rest data of H\r\n");
+  dialogs.choose = [](CalcSetting& setting) {
+    setting.standard = 0, setting.positive = 1, setting.negative = 0;
+    return true;
+  };
+  const std::string rest82 = data + "/H/H-RestData82.mav";
+  // Written by way of a temporary file beside it: every write in the case's folder fails.
+  std::string caseFolder;
+  ASSERT_TRUE(plat::ToNativePath(data + "/H/", caseFolder));
+  ui.events.clear();
+  {
+    testsupport::FileCallFailure failure(plat::FileCall::kWrite, ENOSPC,
+                                         [&](std::string_view path) { return path.rfind(caseFolder, 0) == 0; });
+    Run();
+    EXPECT_GE(failure.failed(), 1);
+  }
+  const std::string told = rest82 + "\n作成に失敗しました\n" + plat::FileErrorText(plat::FileError::kDiskFull, rest82);
+  EXPECT_NE(std::find(ui.Boxes().begin(), ui.Boxes().end(), told), ui.Boxes().end())
+      << testing::PrintToString(ui.Boxes());
 }
 
 // A data set in use by another (here a second document, as a second program, user or machine has
