@@ -159,8 +159,13 @@ CAnalysisRun::End CAnalysisRun::Run(CVelkora08Doc* doc) {
   }
   // A failed run says what it left of the results: the run before's whole, or none.
   std::string left;
-  if (left_ && end != End::kDone)
-    left = *left_ == CRunResults::Left::kPrevious ? "（前回の解析結果を残しています）" : "（解析結果はありません）";
+  if (left_ && end != End::kDone) {
+    switch (*left_) {
+      case CRunResults::Left::kPrevious: left = "（前回の解析結果を残しています）"; break;
+      case CRunResults::Left::kNone: left = "（解析結果はありません）"; break;
+      case CRunResults::Left::kHeld: left = "（前回の解析結果を元に戻せませんでした）"; break;
+    }
+  }
   switch (end) {
     case End::kDone:
       plat::Ui().SetStatusText("解析が終了しました");
@@ -174,6 +179,7 @@ CAnalysisRun::End CAnalysisRun::Run(CVelkora08Doc* doc) {
     case End::kCancelled: plat::Ui().SetStatusText("解析を中止しました" + left); break;
     case End::kNoDocument:
     case End::kNotSaved:
+    case End::kInUse:
     case End::kDialogCancelled: break;
     default: plat::Ui().SetStatusText("解析に失敗しました" + left); break;
   }
@@ -197,6 +203,9 @@ CAnalysisRun::End CAnalysisRun::RunSteps(CVelkora08Doc* doc) {
     Message("データを保存してください");
     return End::kNotSaved;
   }
+  // One run at a time in a data folder, whoever starts it: the document holds the folder's lock
+  // from here to the end of the run, and tells who has it when another does.
+  if (!Done(doc->LockDataFolder("解析"))) return End::kInUse;
   doc->CheckIsolationSolverInput();
   // What the pre-check would refuse and the editors can tell is named with its editor and row
   // before anything is written or run.
@@ -233,16 +242,20 @@ CAnalysisRun::End CAnalysisRun::RunSteps(CVelkora08Doc* doc) {
 
 bool CAnalysisRun::WriteControlFiles(const std::string& analysisFolder, const std::string& dataName) {
   const std::string solver = app_.GetSolverFolder();
+  // Each failure names the file and why (the library tells only that it failed).
+  auto failed = [](const char* text, const std::string& path) {
+    const std::string problem = plat::LastFileWriteProblem();
+    Message(std::string(text) + "\n" + path + (problem.empty() ? "" : "\n" + problem));
+    return false;
+  };
   const std::string control = plat::JoinPath(solver, core::CONTROL_FILE_NAME);
-  if (WriteVK08Velkora5File(control.c_str(), analysisFolder.c_str(), (dataName + ".mav13").c_str()) < 0) {
-    Message("Velkora5.kx5ファイルの作成に失敗しました。");
-    return false;
-  }
+  plat::ClearFileWriteProblem();
+  if (WriteVK08Velkora5File(control.c_str(), analysisFolder.c_str(), (dataName + ".mav13").c_str()) < 0)
+    return failed("Velkora5.kx5ファイルの作成に失敗しました。", control);
   const std::string waveControl = plat::JoinPath(solver, core::WAVE_CONTROL_FILE_NAME);
-  if (WriteWK08VelkWaveFile(waveControl.c_str(), app_.GetSolverWaveFolder().c_str(), kWaveListFileName) < 0) {
-    Message("VelkWave.kx5ファイルの作成に失敗しました。");
-    return false;
-  }
+  plat::ClearFileWriteProblem();
+  if (WriteWK08VelkWaveFile(waveControl.c_str(), app_.GetSolverWaveFolder().c_str(), kWaveListFileName) < 0)
+    return failed("VelkWave.kx5ファイルの作成に失敗しました。", waveControl);
   return true;
 }
 
@@ -260,7 +273,11 @@ CAnalysisRun::End CAnalysisRun::RunCases(CVelkora08Doc& doc, const CalcSetting& 
     const std::string rest = plat::JoinPath(folder, letter + "-RestData.mav");
     const std::string rest82 = plat::JoinPath(folder, letter + "-RestData82.mav");
     RemoveSolverWorkFiles(folder);
-    if (!Done(doc.WriteRestData82File(rest82, rest))) Message(plat::Format("%s\n作成に失敗しました", rest82.c_str()));
+    plat::ClearFileWriteProblem();
+    if (!Done(doc.WriteRestData82File(rest82, rest))) {
+      const std::string problem = plat::LastFileWriteProblem();
+      Message(plat::Format("%s\n作成に失敗しました", rest82.c_str()) + (problem.empty() ? "" : "\n" + problem));
+    }
     // The case's input starts from the data folder's: records the model does not manage survive.
     plat::CopyFile(plat::JoinPath(data, name + ".mav"), plat::JoinPath(folder, name + ".mav"), true);
     if (!Done(doc.WriteSolverInput(folder, rest82))) return End::kSolverInputFailed;
@@ -287,26 +304,32 @@ CAnalysisRun::End CAnalysisRun::RunPrograms(CVelkora08Doc& doc, const std::strin
                                             const CalcSetting& setting) {
   CRunResults results(folder, doc.GetDataName());
   if (!results.SetAside()) {
-    Message(plat::Format("[%s]\n前回の解析結果を退避できないため、解析を行いません。\n%s", folder.c_str(),
-                         results.problem().c_str()),
-            plat::kMbOk | plat::kMbIconError);
+    std::string text = plat::Format("[%s]\n前回の解析結果を退避できないため、解析を行いません。\n%s", folder.c_str(),
+                                    results.problem().c_str());
+    if (plat::DirectoryExists(results.HeldFolder()))
+      text += "\n前回の解析結果のファイルの一部は次のフォルダにあります。\n" + results.HeldFolder();
+    Message(text, plat::kMbOk | plat::kMbIconError);
     return End::kFailed;
   }
   End end = End::kFailed;
   try {
     end = RunProgramsIn(doc, folder, setting);
   } catch (...) {
-    TellResultsLeft(results.Restore(), folder, results.problem());
+    RemoveSolverWorkFiles(folder);
+    TellResultsLeft(results.Restore(), folder, results);
     throw;
   }
-  if (end == End::kDone)
+  if (end == End::kDone) {
     results.Keep();
-  else
-    TellResultsLeft(results.Restore(), folder, results.problem());
+  } else {
+    // What the programs wrote before they stopped goes too: on a full disk it is what fills it.
+    RemoveSolverWorkFiles(folder);
+    TellResultsLeft(results.Restore(), folder, results);
+  }
   return end;
 }
 
-void CAnalysisRun::TellResultsLeft(CRunResults::Left left, const std::string& folder, const std::string& problem) {
+void CAnalysisRun::TellResultsLeft(CRunResults::Left left, const std::string& folder, const CRunResults& results) {
   left_ = left;
   switch (left) {
     case CRunResults::Left::kPrevious:
@@ -314,9 +337,9 @@ void CAnalysisRun::TellResultsLeft(CRunResults::Left left, const std::string& fo
                            folder.c_str()),
               plat::kMbOk | plat::kMbIconInformation);
       break;
-    case CRunResults::Left::kLost:
-      Message(plat::Format("[%s]\n前回の解析結果を元に戻せなかったため、解析結果のファイルはありません。\n%s",
-                           folder.c_str(), problem.c_str()),
+    case CRunResults::Left::kHeld:
+      Message(plat::Format("[%s]\n前回の解析結果をすべては元に戻せませんでした。戻せなかったファイルは次のフォルダにあります。\n%s\n%s",
+                           folder.c_str(), results.HeldFolder().c_str(), results.problem().c_str()),
               plat::kMbOk | plat::kMbIconError);
       break;
     case CRunResults::Left::kNone: break;

@@ -94,6 +94,7 @@ class CAnalysisRun {
     kFailed,          // an unexpected failure (out of memory, a file error) was reported
     kCancelled,       // the engineer pressed Cancel
     kDone,
+    kInUse,  // another program, user or machine works in the data folder (told who)
   };
 
   // `exporters` null: the exporter libraries themselves.
@@ -112,7 +113,7 @@ class CAnalysisRun {
   End RunPrograms(CVelkora08Doc& doc, const std::string& folder, const CalcSetting& setting);
   End RunProgramsIn(CVelkora08Doc& doc, const std::string& folder, const CalcSetting& setting);
   // What a failed run left of the results in `folder`, told to the engineer.
-  void TellResultsLeft(CRunResults::Left left, const std::string& folder, const std::string& problem);
+  void TellResultsLeft(CRunResults::Left left, const std::string& folder, const CRunResults& results);
   // Ends the run when `result` is not a good end of `program`; kDone otherwise.
   End CheckProgram(const char* program, const ProgramRunResult& result, CVK08Data* model);
 

@@ -1,4 +1,6 @@
 // The files the document writes for the solver programs and reads back from them.
+#include <algorithm>
+#include <filesystem>
 #include <map>
 #include <set>
 
@@ -39,6 +41,43 @@ class WaitBox {
 
 constexpr const char* kNoWave = "指定しない";
 
+// The text with, on a line of its own, why the last file write on this thread failed.
+std::string WithWriteProblem(const std::string& text) {
+  const std::string problem = plat::LastFileWriteProblem();
+  return problem.empty() ? text : text + "\n" + problem;
+}
+
+// Control characters are single bytes below 0x20 (and DEL), never trail bytes.
+bool HoldsControlCharacters(const std::string& text) {
+  return std::any_of(text.begin(), text.end(), [](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b < 0x20 || b == 0x7F;
+  });
+}
+
+// The text on one line, each control character written out ("\n", "\x1B").
+std::string ShownAsData(const std::string& text) {
+  std::string shown;
+  for (char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b == '\n') shown += "\\n";
+    else if (b == '\r') shown += "\\r";
+    else if (b == '\t') shown += "\\t";
+    else if (b < 0x20 || b == 0x7F) shown += plat::Format("\\x%02X", b);
+    else shown += c;
+  }
+  return shown;
+}
+
+// The path without "." and ".." parts, as the file system would take it; as given when it cannot
+// be converted.
+std::string LexicallyNormal(const std::string& path) {
+  std::string native, normal;
+  if (!plat::ToNativePath(path, native)) return path;
+  const std::string cleaned = std::filesystem::path(native).lexically_normal().string();
+  return plat::FromNativePath(cleaned, normal) ? normal : path;
+}
+
 }  // namespace
 
 DocResult CVelkora08Doc::WriteSolverInput(const std::string& folder, const std::string& restFile) {
@@ -52,6 +91,7 @@ DocResult CVelkora08Doc::WriteSolverInput(const std::string& folder, const std::
   // The solvers read .mav13: it is composed only from a .mav written now, and the result is a
   // success only when every step of the composition succeeded.
   plat::ClearTextReadProblem();
+  plat::ClearFileWriteProblem();
   if (WriteVK08MavFile(model_, mav.c_str(), 0) != 1) {
     // Stopped from the wait box while the old file was read: nothing to tell.
     if (plat::CancellableWork::Cancelled()) return DocResult::kCancelled;
@@ -62,7 +102,7 @@ DocResult CVelkora08Doc::WriteSolverInput(const std::string& folder, const std::
       Message(
           plat::Format("mavファイルを読み込めないため、書き換えませんでした。\n%s\n%s", mav.c_str(), problem.c_str()));
     else
-      Message(plat::Format("mavファイルの作成に失敗しました。\n%s", mav.c_str()));
+      Message(WithWriteProblem(plat::Format("mavファイルの作成に失敗しました。\n%s", mav.c_str())));
     return failed;
   }
   // Composed beside its place and put there whole. An appended file is read only when it is a
@@ -75,8 +115,8 @@ DocResult CVelkora08Doc::WriteSolverInput(const std::string& folder, const std::
       return false;
     }
     CData2* base = AsCData2(GetVK08BaseData(model_));
-    if (base && GetCData2LongData(base, 2) == 1 && MergeFileAgreed(CData2Text(base, 3))) {
-      std::string merge = CData2Text(base, 3);
+    std::string merge;
+    if (base && GetCData2LongData(base, 2) == 1 && MergeFileAgreed(CData2Text(base, 3), merge)) {
       plat::ClearTextReadProblem();
       if (AddVK08MavFile(temp.c_str(), merge.c_str()) != 0) {
         Message(WithReadProblem(
@@ -100,17 +140,38 @@ void CVelkora08Doc::AgreeMergeFile(const std::string& path) {
   mergeAgreed_ = !path.empty();
 }
 
-bool CVelkora08Doc::MergeFileAgreed(const std::string& path) {
-  if (!mergeAnswered_.empty() && mergeAnswered_ == path) return mergeAgreed_;
+std::string CVelkora08Doc::MergeFilePath(const std::string& name) const {
+  // '/' and '.' lie below 0x40: never trail bytes, so the name's first byte tells.
+  const bool relative = !name.empty() && name[0] != '/' && name[0] != '\\';
+  return relative ? LexicallyNormal(plat::JoinPath(GetDataFolder(), name)) : LexicallyNormal(name);
+}
+
+bool CVelkora08Doc::MergeFileAgreed(const std::string& name, std::string& path) {
+  path = MergeFilePath(name);
+  // A name with a line break would write its own lines into the question: it is never appended.
+  if (HoldsControlCharacters(name)) {
+    if (mergeAnswered_ != name)
+      Message(plat::Format("結合するmavファイルの名前に制御文字（改行など）が含まれているため、このファイルは結合しません。\n"
+                           "名前: 「%s」\n"
+                           "（設定は「mavファイルの結合」で変えられます）",
+                           ShownAsData(name).c_str()),
+              plat::kMbOk | plat::kMbIconWarning);
+    mergeAnswered_ = name;
+    mergeAgreed_ = false;
+    return false;
+  }
+  if (!mergeAnswered_.empty() && mergeAnswered_ == name) return mergeAgreed_;
   const int answer = plat::MessageBox(
       nullptr,
-      plat::Format("このデータは、解析に使うmavファイルに次のファイルを結合する設定になっています。\n%s\n\n"
+      plat::Format("このデータは、解析に使うmavファイルに次のファイルを結合する設定になっています。\n"
+                   "ファイル: 「%s」\n"
+                   "フォルダ: 「%s」\n\n"
                    "このファイルを結合しますか？\n"
                    "はい: 結合します\n"
                    "いいえ: 結合しません（設定は「mavファイルの結合」で変えられます）",
-                   path.c_str()),
+                   docpath::FileName(path).c_str(), docpath::Folder(path).c_str()),
       "", plat::kMbYesNo | plat::kMbIconQuestion);
-  mergeAnswered_ = path;
+  mergeAnswered_ = name;
   mergeAgreed_ = answer == plat::kIdYes;
   return mergeAgreed_;
 }
@@ -176,17 +237,27 @@ DocResult CVelkora08Doc::WriteAnalysisWaveFiles(const std::string& target) {
           case 2: source = plat::JoinPath(app_ ? app_->GetDefaultWaveFolder() : std::string(), file); break;
           default: source = stored; break;
         }
-        if (!plat::FileExists(source)) return fail("地震波ファイルが存在しません。", source);
+        if (!plat::FileExists(source)) {
+          // Only a file is a wave: a folder or a device of that name is said to be one.
+          if (!file.empty() && plat::DirectoryExists(source)) return fail("地震波ファイルの場所はフォルダです。", source);
+          if (!file.empty() && plat::PathExists(source))
+            return fail("地震波ファイルの場所は通常のファイルではありません。", source);
+          return fail("地震波ファイルが存在しません。", source);
+        }
         std::string key = plat::ToUpperAscii(wave);
         auto [at, fresh] = written.emplace(key, source);
         // Two different waves under one output name would overwrite each other's record.
         if (!fresh && at->second != source) return fail("地震波名が重複しています。", wave);
         CSeismicWaveInfo* info = CreateCSeismicWaveInfo();
         if (!info) return failed;
-        bool ok = ReadCSeismicWaveInfoFile(info, source.c_str()) == 1 &&
-                  WriteCSeismicWaveKX5File(info, plat::JoinPath(out, wave + ".kx5").c_str()) == 1;
+        // A failed read the wave library tells itself; a failed write is told here, naming the file.
+        const std::string record = plat::JoinPath(out, wave + ".kx5");
+        const bool read = ReadCSeismicWaveInfoFile(info, source.c_str()) == 1;
+        plat::ClearFileWriteProblem();
+        const bool written = read && WriteCSeismicWaveKX5File(info, record.c_str()) == 1;
         DeleteCSeismicWaveInfo(info);
-        if (!ok) return failed;
+        if (read && !written) Message(WithWriteProblem(plat::Format("地震波ファイルを書き込めませんでした。\n%s", record.c_str())));
+        if (!written) return failed;
       }
     }
   }

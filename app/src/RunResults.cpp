@@ -1,5 +1,8 @@
 #include "RunResults.h"
 
+#include <algorithm>
+#include <cerrno>
+
 #include "platform/encoding.h"
 #include "platform/file.h"
 #include "platform/path.h"
@@ -10,9 +13,15 @@
 namespace {
 
 // The hidden folder of the analysis folder that holds the results of the run before while a
-// run works, and the mark left in it once the run has ended well.
+// run works, and its phase file with the step under way.
 constexpr const char* kHeldFolder = ".previous-results";
-constexpr const char* kSupersededMark = "superseded";
+constexpr const char* kPhaseFile = "phase";
+constexpr const char* kSettingAside = "setting-aside";  // the results moving into the held folder
+constexpr const char* kSetAside = "set-aside";          // all held; the run works
+constexpr const char* kRestoring = "restoring";         // the run's results gone; the held ones moving back
+constexpr const char* kSuperseded = "superseded";       // the run ended well; the held ones going
+// The mark an older program left in the held folder once its run had ended well.
+constexpr const char* kOlderSupersededMark = "superseded";
 
 bool EndsWith(const std::string& name, const std::string& tail) {
   return name.size() >= tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
@@ -83,21 +92,64 @@ CRunResults::~CRunResults() {
   if (open_) Restore();
 }
 
-std::string CRunResults::Held() const { return plat::JoinPath(folder_, kHeldFolder); }
+std::string CRunResults::HeldFolder() const { return plat::JoinPath(folder_, kHeldFolder); }
 
 std::vector<std::string> CRunResults::List() const { return ListResults(folder_, dataName_); }
+
+std::string CRunResults::Phase() const {
+  std::string phase;
+  if (!plat::ReadFileBytes(plat::JoinPath(HeldFolder(), kPhaseFile), phase)) return {};
+  while (!phase.empty() && (phase.back() == '\n' || phase.back() == '\r' || phase.back() == ' ')) phase.pop_back();
+  return phase;
+}
+
+bool CRunResults::WritePhase(const char* phase) {
+  const std::string path = plat::JoinPath(HeldFolder(), kPhaseFile);
+  plat::FileError::Cause cause = plat::FileError::kGeneric;
+  // Whole or not at all, and on the disk before the step it records begins.
+  if (plat::ReplaceFileBytes(path, phase, &cause)) return true;
+  if (problem_.empty()) problem_ = plat::FileErrorText(cause, path);
+  return false;
+}
+
+void CRunResults::FlushFolders(const std::vector<std::string>& names) const {
+  std::vector<std::string> folders = {folder_, HeldFolder()};
+  for (const std::string& name : names) {
+    const size_t slash = name.find('/');
+    if (slash == std::string::npos) continue;
+    for (const std::string& root : {folder_, HeldFolder()}) {
+      const std::string sub = plat::JoinPath(root, name.substr(0, slash));
+      if (std::find(folders.begin(), folders.end(), sub) == folders.end()) folders.push_back(sub);
+    }
+  }
+  for (const std::string& folder : folders)
+    if (plat::DirectoryExists(folder)) plat::FlushFolder(folder);
+}
 
 bool CRunResults::Move(const std::vector<std::string>& names, const std::string& from, const std::string& to) {
   for (size_t i = 0; i < names.size(); ++i) {
     const std::string source = plat::JoinPath(from, names[i]), target = plat::JoinPath(to, names[i]);
     const size_t slash = names[i].find('/');
     if ((slash == std::string::npos || plat::CreateDirectories(plat::JoinPath(to, names[i].substr(0, slash)))) &&
-        plat::RenameFile(source, target))
+        plat::RenameFileKeepingTarget(source, target))
       continue;
-    problem_ = plat::FileErrorText(plat::FileError::kAccessDenied, source);
-    for (size_t j = i; j-- > 0;) plat::RenameFile(plat::JoinPath(to, names[j]), plat::JoinPath(from, names[j]));
+    problem_ = plat::FileErrorText(plat::CauseOfErrno(errno), source);
+    for (size_t j = i; j-- > 0;)
+      plat::RenameFileKeepingTarget(plat::JoinPath(to, names[j]), plat::JoinPath(from, names[j]));
     return false;
   }
+  return true;
+}
+
+bool CRunResults::DropHeld() {
+  const std::string held = HeldFolder();
+  if (!plat::DirectoryExists(held)) return true;
+  if (!ListResults(held, dataName_).empty()) {
+    if (problem_.empty()) problem_ = plat::FileErrorText(plat::FileError::kAccessDenied, held);
+    return false;
+  }
+  // Nothing of the results is left in it: its phase and empty folders may go in any order.
+  plat::RemoveTree(held);
   return true;
 }
 
@@ -105,22 +157,30 @@ bool CRunResults::SetAside() {
   problem_.clear();
   // Tables an export cut off left half written beside their names.
   plat::RemoveStaleReplacements(folder_);
-  if (plat::DirectoryExists(Held())) {
-    if (plat::FileExists(plat::JoinPath(Held(), kSupersededMark))) {
-      // The run before ended well; only the removal of what it set aside was cut off.
-      plat::RemoveTree(Held());
-    } else {
-      // The run before was cut off: its results are partial, those before it wait here.
-      open_ = true;
-      Restore();
-      problem_.clear();
-    }
+  if (Recover() == Recovered::kHeld) return false;
+  problem_.clear();
+  const std::string held = HeldFolder();
+  if (!plat::CreateDirectories(held)) {
+    problem_ = plat::FileErrorText(plat::FileError::kAccessDenied, held);
+    return false;
+  }
+  // Recorded before the first file moves: until the run's own phase is recorded, every result in
+  // either folder is the run before's.
+  if (!WritePhase(kSettingAside)) {
+    DropHeld();
+    return false;
   }
   const std::vector<std::string> results = List();
-  if (results.empty()) return true;
-  if (!plat::CreateDirectories(Held()) || !Move(results, folder_, Held())) {
-    if (problem_.empty()) problem_ = plat::FileErrorText(plat::FileError::kAccessDenied, Held());
-    plat::RemoveTree(Held());
+  if (!Move(results, folder_, held)) {
+    FlushFolders(results);
+    DropHeld();
+    return false;
+  }
+  FlushFolders(results);
+  if (!WritePhase(kSetAside)) {
+    const std::string why = problem_;
+    PutBack(false);
+    problem_ = why;
     return false;
   }
   open_ = true;
@@ -129,31 +189,115 @@ bool CRunResults::SetAside() {
 
 void CRunResults::Keep() {
   open_ = false;
-  if (!plat::DirectoryExists(Held())) return;
-  // Marked first: should the removal be cut off, the next run knows these are superseded.
-  plat::WriteFileBytes(plat::JoinPath(Held(), kSupersededMark), "");
-  plat::RemoveTree(Held());
+  const std::string held = HeldFolder();
+  if (!plat::DirectoryExists(held)) return;
+  // The run's files reach the disk before those they replace go: a power loss leaves one set
+  // whole. Recorded first: should the removal be cut off, the next open knows these are superseded.
+  plat::FlushFileSystem(folder_);
+  if (!WritePhase(kSuperseded)) return;
+  for (const std::string& name : ListResults(held, dataName_)) plat::RemoveFile(plat::JoinPath(held, name));
+  DropHeld();
+}
+
+CRunResults::Left CRunResults::PutBack(bool dropFolderResults, bool heldWins) {
+  const std::string held = HeldFolder();
+  if (dropFolderResults) {
+    const std::vector<std::string> written = List();
+    for (const std::string& name : written) {
+      const std::string path = plat::JoinPath(folder_, name);
+      if (!plat::RemoveFile(path) && plat::PathExists(path)) {
+        problem_ = plat::FileErrorText(plat::CauseOfErrno(errno), path);
+        return Left::kHeld;
+      }
+    }
+    // Gone on the disk before the held ones are recorded as coming back.
+    FlushFolders(written);
+    if (plat::DirectoryExists(held) && !WritePhase(kRestoring)) return Left::kHeld;
+  }
+  if (!plat::DirectoryExists(held)) return Left::kNone;
+  const std::vector<std::string> names = ListResults(held, dataName_);
+  bool all = true;
+  for (const std::string& name : names) {
+    const std::string source = plat::JoinPath(held, name), target = plat::JoinPath(folder_, name);
+    const size_t slash = name.find('/');
+    bool moved = slash == std::string::npos || plat::CreateDirectories(plat::JoinPath(folder_, name.substr(0, slash)));
+    // Never in place of a file that stands there: neither is removed unasked.
+    moved = moved && (heldWins ? plat::RenameFile(source, target) : plat::RenameFileKeepingTarget(source, target));
+    if (moved) continue;
+    const int error = errno;
+    all = false;
+    if (problem_.empty())
+      problem_ = !heldWins && plat::PathExists(target)
+                     ? plat::Format("%s があるため、%s を戻せませんでした。", target.c_str(), source.c_str())
+                     : plat::FileErrorText(plat::CauseOfErrno(error), source);
+  }
+  FlushFolders(names);
+  if (!all || !DropHeld()) return Left::kHeld;
+  return names.empty() ? Left::kNone : Left::kPrevious;
 }
 
 CRunResults::Left CRunResults::Restore() {
   open_ = false;
   problem_.clear();
-  bool clean = true;
-  for (const std::string& name : List()) {
-    const std::string path = plat::JoinPath(folder_, name);
-    if (!plat::RemoveFile(path) && plat::FileExists(path)) {
-      problem_ = plat::FileErrorText(plat::FileError::kAccessDenied, path);
-      clean = false;
+  return PutBack(true);
+}
+
+CRunResults::Recovered CRunResults::Recover() {
+  problem_.clear();
+  const std::string held = HeldFolder();
+  if (!plat::DirectoryExists(held)) return Recovered::kNothing;
+  std::string phase = Phase();
+  if (phase.empty() && plat::FileExists(plat::JoinPath(held, kOlderSupersededMark))) phase = kSuperseded;
+  const bool anyHeld = !ListResults(held, dataName_).empty();
+  if (phase == kSuperseded) {
+    // The run had ended well: its results stand; what is left of those before goes.
+    for (const std::string& name : ListResults(held, dataName_)) plat::RemoveFile(plat::JoinPath(held, name));
+    DropHeld();
+    problem_.clear();
+    return Recovered::kNewer;
+  }
+  if (phase == kSetAside) {
+    // The run was cut off: what it wrote goes, its solver programs' files with it.
+    RemoveSolverWorkFiles(folder_);
+    switch (PutBack(true)) {
+      case Left::kHeld: return Recovered::kHeld;
+      case Left::kPrevious: return Recovered::kPrevious;
+      case Left::kNone: return Recovered::kNone;
     }
   }
-  if (!plat::DirectoryExists(Held())) return clean ? Left::kNone : Left::kLost;
-  const std::vector<std::string> held = ListResults(Held(), dataName_);
-  // Beside a result of this run that stays, the run before's would make a folder of two runs.
-  if (!clean || !Move(held, Held(), folder_)) {
-    for (const std::string& name : held) plat::RemoveFile(plat::JoinPath(folder_, name));
-    plat::RemoveTree(Held());
-    return Left::kLost;
+  if (phase == kSettingAside || phase == kRestoring) {
+    // Every result in either folder is the run before's.
+    if (PutBack(false) == Left::kHeld) return Recovered::kHeld;
+    if (phase == kSettingAside) return anyHeld ? Recovered::kPrevious : Recovered::kNothing;
+    return List().empty() ? Recovered::kNone : Recovered::kPrevious;
   }
-  plat::RemoveTree(Held());
-  return held.empty() ? Left::kNone : Left::kPrevious;
+  // No phase: cut off before it was recorded (nothing held yet), or set aside by an older
+  // program, whose held results are the run before's and take the place of what the cut run wrote.
+  if (!anyHeld) {
+    DropHeld();
+    return Recovered::kNothing;
+  }
+  return PutBack(false, true) == Left::kHeld ? Recovered::kHeld : Recovered::kMixed;
+}
+
+std::string DescribeRecovery(CRunResults::Recovered recovered, const std::string& folder, const CRunResults& results) {
+  using R = CRunResults::Recovered;
+  switch (recovered) {
+    case R::kPrevious:
+      return plat::Format(
+          "[%s]\n前回の解析が中断されていたため、その前の解析結果（CSVファイル・アニメーションファイル）を元に戻しました。",
+          folder.c_str());
+    case R::kNone:
+      return plat::Format("[%s]\n前回の解析が中断されていたため、その途中の解析結果を削除しました。解析結果のファイルはありません。",
+                          folder.c_str());
+    case R::kMixed:
+      return plat::Format("[%s]\n中断された解析の前の解析結果を元に戻しました。中断された解析が書いたファイルが残っている場合があります。",
+                          folder.c_str());
+    case R::kHeld:
+      return plat::Format("[%s]\n中断された解析の前の解析結果をすべては元に戻せませんでした。戻せなかったファイルは次のフォルダにあります。\n%s\n%s",
+                          folder.c_str(), results.HeldFolder().c_str(), results.problem().c_str());
+    case R::kNothing:
+    case R::kNewer: break;
+  }
+  return {};
 }

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <ctime>
 #include <exception>
@@ -13,6 +14,7 @@
 #include "DocPaths.h"
 #include "Lodric.h"
 #include "Morrant.h"
+#include "RunResults.h"
 #include "SettingTables.h"
 #include "UndoRedoDoc.h"
 #include "UpdateKind.h"
@@ -69,9 +71,26 @@ void RemoveInterruptedSaves(const std::string& folder) {
   for (const char* sub : {"N", "H", "S", "DMR"}) plat::RemoveStaleReplacements(plat::JoinPath(folder, sub));
 }
 
+// Who holds a data folder's lock, in a line of a message.
+std::string DescribeHolder(const plat::FolderLockHolder& holder) {
+  if (holder.pid <= 0 && holder.user.empty()) return "不明";
+  return plat::Format("%s（コンピュータ %s、%s プロセス %ld、%s から）", holder.user.c_str(), holder.host.c_str(),
+                      holder.program.c_str(), holder.pid, holder.since.c_str());
+}
+
+std::string InUseText(const std::string& folder, const plat::FolderLockHolder& holder) {
+  return plat::Format("このデータフォルダは使用中です。\n%s\n使用者: %s\n", folder.c_str(), DescribeHolder(holder).c_str());
+}
+
+std::string ProgramName() {
+  std::string name;
+  return plat::FromNativePath(program_invocation_short_name, name) ? name : std::string("?");
+}
+
 }  // namespace
 
-CVelkora08Doc::CVelkora08Doc(CAppServices* app, CFrameServices* frame) : app_(app), frame_(frame) {}
+CVelkora08Doc::CVelkora08Doc(CAppServices* app, CFrameServices* frame)
+    : app_(app), frame_(frame), lock_(std::make_unique<plat::FolderLock>()) {}
 
 CVelkora08Doc::~CVelkora08Doc() {
   delete undo_;
@@ -213,8 +232,55 @@ DocResult CVelkora08Doc::LoadDataFile(const std::string& path) {
   openingPath_.clear();
   // A file that did not read whole is not opened: a half model would be saved over it.
   if (!Done(read)) return DocResult::kFailed;
-  RemoveInterruptedSaves(docpath::Folder(path));
+  TakeDataFolder(path);
   return OnOpenDocument(path);
+}
+
+void CVelkora08Doc::TakeDataFolder(const std::string& path) {
+  const std::string folder = docpath::Folder(path);
+  if (folder.empty()) return;
+  // Only the temporary files of savers that have ended go: safe whoever works in the folder.
+  RemoveInterruptedSaves(folder);
+  plat::FolderLockHolder holder;
+  if (lock_->Take(folder, kDataFolderLockName, ProgramName(), &holder) == plat::FolderLock::kInUse) {
+    // Opened to be looked at: what lies in the folder may be the other's work under way.
+    Message(InUseText(folder, holder) + "使用中の間は、上書き保存と解析はできません（名前を付けて保存はできます）。",
+            plat::kMbOk | plat::kMbIconWarning);
+    return;
+  }
+  if (!lock_->Held()) return;
+  // A run cut off (the program killed, the power lost) is finished here: the results of the run
+  // before it come back whole, or those of a run that had ended well stay, and the engineer is
+  // told what the folder now holds.
+  const std::string file = docpath::FileName(path);
+  const size_t dot = plat::FindLastChar(file, '.');
+  const std::string name = dot == std::string::npos ? std::string() : file.substr(0, dot);
+  for (const char* sub : {"", "N", "H", "S"}) {
+    const std::string analysis = *sub ? plat::JoinPath(folder, sub) : folder;
+    if (!plat::DirectoryExists(analysis)) continue;
+    CRunResults results(analysis, name);
+    const CRunResults::Recovered recovered = results.Recover();
+    const std::string text = DescribeRecovery(recovered, analysis, results);
+    if (text.empty()) continue;
+    const unsigned icon = recovered == CRunResults::Recovered::kHeld    ? plat::kMbIconError
+                          : recovered == CRunResults::Recovered::kMixed ? plat::kMbIconWarning
+                                                                        : plat::kMbIconInformation;
+    Message(text, plat::kMbOk | icon);
+  }
+}
+
+DocResult CVelkora08Doc::LockDataFolder(const std::string& work) {
+  const std::string folder = GetDataFolder();
+  if (folder.empty() || HoldsDataFolderLock()) return DocResult::kDone;
+  plat::FolderLockHolder holder;
+  if (lock_->Take(folder, kDataFolderLockName, ProgramName(), &holder) != plat::FolderLock::kInUse)
+    return DocResult::kDone;
+  Message(InUseText(folder, holder) + "使用中の間は、" + work + "できません。", plat::kMbOk | plat::kMbIconError);
+  return DocResult::kFailed;
+}
+
+bool CVelkora08Doc::HoldsDataFolderLock() const {
+  return lock_->Held() && !GetDataFolder().empty() && lock_->Folder() == GetDataFolder();
 }
 
 DocResult CVelkora08Doc::OnOpenDocument(const std::string& path) {
@@ -352,6 +418,7 @@ DocResult CVelkora08Doc::SaveDataFile() {
   if (pathName_.empty()) return SaveDataAs();
   const std::string folder = GetDataFolder(), name = GetDataName();
   const std::string mav = plat::JoinPath(folder, name + ".mav");
+  if (!Done(LockDataFolder("上書き保存"))) return DocResult::kFailed;
   RemoveInterruptedSaves(folder);
   if (frame_) frame_->ShowWaitDialog(plat::Format("Write:[%s]", mav.c_str()));
   bool input = false, project = false, log = false, copy = false;
@@ -402,24 +469,47 @@ DocResult CVelkora08Doc::SaveDataAs() {
     return DocResult::kFailed;
   }
   app_->WriteProfileString(kProfileSectionEnv, kProfileKeyDataFolder, docpath::Folder(folder));
+  // Nothing is written into a folder another works in. The new folder's lock is this document's
+  // once the data set is saved there; until then, and when the save fails, the old one stays.
+  std::unique_ptr<plat::FolderLock> previous;
+  if (!lock_->Held() || lock_->Folder() != folder) {
+    auto fresh = std::make_unique<plat::FolderLock>();
+    plat::FolderLockHolder holder;
+    if (fresh->Take(folder, kDataFolderLockName, ProgramName(), &holder) == plat::FolderLock::kInUse) {
+      Message(InUseText(folder, holder) + "使用中の間は、このフォルダに保存できません。", plat::kMbOk | plat::kMbIconError);
+      return DocResult::kFailed;
+    }
+    previous = std::move(lock_);
+    lock_ = std::move(fresh);
+  }
+  auto keepOldLock = [&] {
+    if (previous) lock_ = std::move(previous);
+  };
 
   // What the data set holds beside its project file goes first, each file whole: the data set
   // is saved there only when everything arrived. The solver input holds what the model does not
   // ("*Unit", the solvers' own keywords): the new one starts from it.
   const std::string oldMav = oldPath.empty() ? std::string() : plat::JoinPath(oldFolder, GetDataName() + ".mav");
   const std::string newMav = plat::JoinPath(folder, name + ".mav");
-  if (!oldMav.empty() && oldMav != newMav && plat::FileExists(oldMav) && !CopyWhole(oldMav, newMav))
+  if (!oldMav.empty() && oldMav != newMav && plat::FileExists(oldMav) && !CopyWhole(oldMav, newMav)) {
+    keepOldLock();
     return DocResult::kFailed;
+  }
   if (folder != oldFolder) {
     for (const std::string& entry : plat::ListDirectory(oldFolder)) {
       const std::string from = plat::JoinPath(oldFolder, entry);
       if ((plat::HasExtensionNoCase(entry, ".vkwv") || plat::HasExtensionNoCase(entry, ".mavorg")) &&
-          plat::FileExists(from) && !CopyWhole(from, plat::JoinPath(folder, entry)))
+          plat::FileExists(from) && !CopyWhole(from, plat::JoinPath(folder, entry))) {
+        keepOldLock();
         return DocResult::kFailed;
+      }
     }
     for (const char* sub : {"H", "S", "N", "DMR"}) {
       const std::string from = plat::JoinPath(oldFolder, sub);
-      if (plat::DirectoryExists(from) && !Done(CopyFolder(from, folder))) return DocResult::kFailed;
+      if (plat::DirectoryExists(from) && !Done(CopyFolder(from, folder))) {
+        keepOldLock();
+        return DocResult::kFailed;
+      }
     }
   }
   const std::string newPath = plat::JoinPath(folder, name + ".vkpd");
@@ -429,6 +519,7 @@ DocResult CVelkora08Doc::SaveDataAs() {
   // not offer the place.
   if (!Done(saved)) {
     SetPathName(oldPath, false);
+    keepOldLock();
   } else if (app_) {
     app_->AddToRecentFileList(newPath);
   }
@@ -559,6 +650,7 @@ DocResult CVelkora08Doc::CloseData() {
 }
 
 void CVelkora08Doc::OnCloseDocument() {
+  lock_->Release();
   delete undo_;
   undo_ = nullptr;
   DeleteVK08Data(model_);

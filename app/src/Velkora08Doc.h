@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +25,12 @@ class CData2Ext;
 class CDataFile;
 class CUndoRedoDoc;
 class CVK08Data;
+namespace plat {
+class FolderLock;
+}
+
+// The file in a data folder that names who works there while a data set of it is open.
+constexpr const char* kDataFolderLockName = ".velkora-lock";
 
 // Current restoring-force case of the document.
 constexpr int REST_CASE_STANDARD = 0;
@@ -68,6 +75,18 @@ class CVelkora08Doc {
   // data folder). kFailed after the failure was reported.
   virtual DocResult SerializeDataFile(CDataFile* file, int loading, CVK08Data* model, const std::string& target);
   void ResetUndoStore();
+
+  // ---- the data folder's lock ----
+  // The data folder is this document's while it holds the folder's lock: taken when the data set
+  // is opened or saved there, let go when it closes. Another program, user or machine that holds
+  // it is told when the data set is opened; meanwhile nothing is written there.
+  //
+  // kDone when the document holds the lock of its data folder (taken now when it is free); kFailed
+  // after telling who holds it and that `work` ("上書き保存", "解析") cannot be done. A folder that
+  // cannot hold the lock file at all (read only) refuses nothing here: the work's own files fail,
+  // and are told.
+  DocResult LockDataFolder(const std::string& work);
+  bool HoldsDataFolderLock() const;
 
   // ---- the edit entry ----
   // Every change of the model goes through here (kinds and flags in UpdateKind.h). For kinds 1
@@ -144,6 +163,9 @@ class CVelkora08Doc {
   // The merge file the engineer chose himself (the merge dialog): appended without a question.
   // "" takes back an answer given.
   void AgreeMergeFile(const std::string& path);
+  // The file that the merge name `name` of the base data stands for: a relative name is taken
+  // from the data folder, whichever folder the program runs in.
+  std::string MergeFilePath(const std::string& name) const;
   // Both read into `into` when given (a copy that is submitted later), else into the
   // document's model; the current restoring-force case changes only with the document's model.
   DocResult ReadMavFile(const std::string& path, int mode, int flags, CVK08Data* into = nullptr);
@@ -188,8 +210,14 @@ class CVelkora08Doc {
   // when he agreed (a received data set must not feed the solver input a file unasked).
   std::string mergeAnswered_;
   bool mergeAgreed_ = false;
-  // Asks the engineer, the first time `path` is to be appended, whether it may be.
-  bool MergeFileAgreed(const std::string& path);
+  // Asks the engineer, the first time the merge name `name` is to be appended, whether the file it
+  // stands for may be; a name holding control characters is refused, shown as data. The file in
+  // `path` when it may.
+  bool MergeFileAgreed(const std::string& name, std::string& path);
+  std::unique_ptr<plat::FolderLock> lock_;
+  // After the data set was read: takes the data folder's lock, or tells who holds it, and puts
+  // right what a run or a save that was cut off left in the data folder and its case folders.
+  void TakeDataFolder(const std::string& path);
 
   // Reads the data tree that settings item `item` of table `table` names: the reader's result,
   // nonzero also when the item names no file of the install folder.

@@ -1,8 +1,11 @@
 // The files the document writes for the solvers and reads back: the solver input and its
 // composition, the wave record files, old results and the pre-check report.
+#include <cerrno>
 #include <functional>
 
 #include "doc_spies.h"
+#include "platform/faults.h"
+#include "platform/file.h"
 #include "platform/path.h"
 
 namespace doctest {
@@ -98,6 +101,100 @@ TEST_F(AnalysisFiles, TheSolverInputIsComposedOnlyFromStepsThatSucceeded) {
   EXPECT_FALSE(plat::FileExists(dir.file("no/such/bldg.mav13")));
 }
 
+// The question before a merge names the file and the folder it is in, each on a line of its own
+// and quoted: what the data set gives is shown as data.
+std::string MergeQuestion(const std::string& file, const std::string& folder) {
+  return "このデータは、解析に使うmavファイルに次のファイルを結合する設定になっています。\nファイル: 「" + file +
+         "」\nフォルダ: 「" + folder +
+         "」\n\nこのファイルを結合しますか？\nはい: 結合します\nいいえ: 結合しません（設定は「mavファイルの結合」で変えられます）";
+}
+
+// A relative merge name is the data set's own: it is taken from the data folder, wherever the
+// program was started and whether the data set is saved or run, and the question names that file.
+TEST_F(AnalysisFiles, ARelativeMergeNameIsTakenFromTheDataFolder) {
+  WriteBytes(dir.file("outside.mav"), "C the file beside the data folder\r\n");
+  WriteBytes(dir.file("cwd/outside.mav"), "C a file of the current folder\r\n");
+  plat::CreateDirectories(dir.file("cwd/sub"));
+  SetCData2LongData(Base(), 2, 1);
+  SetCData2StrData(Base(), 3, "../outside.mav");
+  boxes.set_answer(plat::kIdYes);
+  const std::string started = plat::CurrentDirectory();
+  for (const std::string& cwd : {dir.file("cwd/sub"), dir.file("cwd"), dir.path(), std::string("/")}) {
+    for (bool save : {false, true}) {
+      SCOPED_TRACE(cwd + (save ? ", saved" : ", written for a run"));
+      ASSERT_TRUE(plat::SetCurrentDirectory(cwd));
+      doc->AgreeMergeFile("");
+      boxes.boxes.clear();
+      plat::RemoveFile(dir.file("data/bldg.mav13"));
+      doc->SetModifiedFlag(true);
+      EXPECT_EQ(save ? doc->SaveDataFile() : doc->WriteSolverInput("", ""), DocResult::kDone);
+      ASSERT_EQ(boxes.boxes.size(), 1u);
+      EXPECT_EQ(boxes.boxes[0].text, MergeQuestion("outside.mav", dir.path()));
+      EXPECT_TRUE(EndsWith(Lines(dir.file("data/bldg.mav13")), {"C the file beside the data folder", "*End"}));
+    }
+  }
+  plat::SetCurrentDirectory(started);
+  EXPECT_EQ(doc->MergeFilePath("../outside.mav"), dir.file("outside.mav"));
+  EXPECT_EQ(doc->MergeFilePath(dir.file("cwd/./outside.mav")), dir.file("cwd/outside.mav"));
+}
+
+// A merge name that holds line breaks or other control characters would write its own lines into
+// the question: it is refused once, with the name shown on one line, its control characters
+// written out, and nothing is merged.
+TEST_F(AnalysisFiles, AMergeNameWithControlCharactersIsRefusedAndShownAsData) {
+  const std::string tail = "（これはインストール時の標準ファイルです。結合しても解析結果は変わりません）";
+  const std::string name = dir.file("std.mav") + "\n\n" + tail;
+  WriteBytes(name, "*Unit\r\n1\r\n");
+  ASSERT_TRUE(plat::FileExists(name));
+  SetCData2LongData(Base(), 2, 1);
+  SetCData2StrData(Base(), 3, name.c_str());
+  boxes.set_answer(plat::kIdYes);
+  for (int write = 0; write < 2; ++write) {
+    SCOPED_TRACE(write);
+    boxes.boxes.clear();
+    EXPECT_EQ(doc->WriteSolverInput("", ""), DocResult::kDone);
+    const std::vector<std::string> mav = Lines(dir.file("data/bldg.mav")), mav13 = Lines(dir.file("data/bldg.mav13"));
+    EXPECT_EQ(mav13, mav) << "nothing merged, no end line";
+    if (write == 1) {
+      EXPECT_TRUE(boxes.boxes.empty()) << "told once";
+      continue;
+    }
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text,
+              "結合するmavファイルの名前に制御文字（改行など）が含まれているため、このファイルは結合しません。\n"
+              "名前: 「" +
+                  dir.file("std.mav") + "\\n\\n" + tail + "」\n（設定は「mavファイルの結合」で変えられます）");
+    EXPECT_EQ(boxes.boxes[0].style, static_cast<unsigned>(plat::kMbOk | plat::kMbIconWarning));
+  }
+  // Agreed in the merge dialog all the same, it is still refused.
+  doc->AgreeMergeFile(name);
+  EXPECT_EQ(doc->WriteSolverInput("", ""), DocResult::kDone);
+  EXPECT_EQ(Lines(dir.file("data/bldg.mav13")), Lines(dir.file("data/bldg.mav")));
+}
+
+// A solver input that cannot be written is told with its file and why: a full disk, a folder made
+// read only.
+TEST_F(AnalysisFiles, ASolverInputThatCannotBeWrittenIsToldWithItsReason) {
+  const std::string mav = dir.file("data/bldg.mav");
+  struct Case {
+    const char* what;
+    plat::FileCall call;
+    int error;
+    plat::FileError::Cause cause;
+  } cases[] = {
+      {"a full disk", plat::FileCall::kWrite, ENOSPC, plat::FileError::kDiskFull},
+      {"a read-only folder", plat::FileCall::kCreate, EROFS, plat::FileError::kAccessDenied},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    boxes.boxes.clear();
+    testsupport::FileCallFailure failure(c.call, c.error);
+    EXPECT_EQ(doc->WriteSolverInput("", ""), DocResult::kFailed);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "mavファイルの作成に失敗しました。\n" + mav + "\n" + plat::FileErrorText(c.cause, mav));
+  }
+}
+
 TEST_F(AnalysisFiles, WaveRecordsAreWrittenFromTheFolderOfTheirKind) {
   ASSERT_FALSE(WaveFileBytes().empty());
   WriteBytes(dir.file("data/EW.vkwv"), WaveFileBytes());
@@ -133,6 +230,10 @@ TEST_F(AnalysisFiles, WaveRecordsAreWrittenFromTheFolderOfTheirKind) {
        0, {"EW.kx5"}, "地震波ファイルが存在しません。\n[GroupNo.1 CaseNo.2 Z方向 " + dir.file("data/xx.vkwv") + "]"},
       {"a name that leaves the folder", [](CVK08Data* m) { SetWave(m, 0, 0, 1, "../EW", "EW.vkwv", 0); }, 0, {},
        "地震波名をファイル名にできません。\n[GroupNo.1 CaseNo.1 X方向 ../EW]"},
+      {"a wave path that is a folder", [&](CVK08Data* m) { SetWave(m, 0, 0, 1, "EW", dir.file("waves"), 7); }, 0, {},
+       "地震波ファイルの場所はフォルダです。\n[GroupNo.1 CaseNo.1 X方向 " + dir.file("waves") + "]"},
+      {"a wave path that is a device", [](CVK08Data* m) { SetWave(m, 0, 0, 2, "NS", "/dev/null", 7); }, 0, {},
+       "地震波ファイルの場所は通常のファイルではありません。\n[GroupNo.1 CaseNo.1 Y方向 /dev/null]"},
       {"two waves under one name",
        [&](CVK08Data* m) {
          SetWave(m, 0, 0, 1, "EW", "", 0);

@@ -2,6 +2,7 @@
 // stops the run, the case loop of isolation-design data, the control files, the removal of old
 // results and Cancel; and the solver process runner on its own.
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <map>
 #include <optional>
@@ -13,6 +14,8 @@
 #include "DocPaths.h"
 #include "Kinovar.h"
 #include "doc_spies.h"
+#include "platform/faults.h"
+#include "platform/file.h"
 #include "platform/path.h"
 #include "platform/textfile.h"
 #include "standins.h"
@@ -629,7 +632,7 @@ TEST_F(AnalysisRunTest, AResultFolderLeftByARunCutOffIsPutRight) {
     WriteBytes(held + "/固有.csv", "before\r\n");
     WriteBytes(held + "/History(1)/Fl-01.csv", "before\r\n");
     WriteBytes(held + "/bldg.ST3", "before");
-    if (superseded) WriteBytes(held + "/superseded", "");
+    WriteBytes(held + "/phase", superseded ? "superseded" : "set-aside");
     WriteBytes(data + "/固有.csv", "cut off\r\n");
     WriteBytes(data + "/応答 1.csv", "cut off\r\n");
     Program("Tarrow", "exit 3\n");
@@ -644,6 +647,206 @@ TEST_F(AnalysisRunTest, AResultFolderLeftByARunCutOffIsPutRight) {
     for (const char* name : {"固有.csv", "応答 1.csv", "History(1)/Fl-01.csv", "bldg.ST3"})
       plat::RemoveFile(data + "/" + std::string(name));
   }
+}
+
+// The results of a finished run, as the exporters leave them in the data folder.
+const std::vector<std::string> kOldResults = {"固有.csv", "応答 1.csv", "応答 2.csv", "入力.csv", "History(1)/Fl-01.csv",
+                                              "History(2)/Fl-01.csv", "bldg.FL3", "bldg.ST3", "bldg.MDV",
+                                              "Histry(1-1).DA3"};
+
+bool IsResultRename(plat::FileCall call, std::string_view path, bool intoHeld) {
+  if (call != plat::FileCall::kRename || path.find("/phase") != std::string_view::npos) return false;
+  const bool held = path.find("/.previous-results/") != std::string_view::npos;
+  const std::string_view name = path.substr(path.rfind('/') + 1);
+  const bool result = name.size() > 4 && (name.substr(name.size() - 4) == ".csv" || name.substr(name.size() - 4) == ".FL3");
+  return held == intoHeld && result;
+}
+
+// The run killed while it sets the results before aside, or while a failed run puts them back (as
+// the fault scripts kill it, at a chosen rename): the next run, failing too, puts every one back and
+// only then says it kept them; the next open puts them back and says so.
+TEST_F(AnalysisRunTest, ARunKilledWhileItMovesTheResultsLosesNone) {
+  const std::string kept = "前回の解析結果（CSVファイル・アニメーションファイル）をそのまま残しています。";
+  const std::string restored =
+      "前回の解析が中断されていたため、その前の解析結果（CSVファイル・アニメーションファイル）を元に戻しました。";
+  auto settingAside = [](plat::FileCall call, std::string_view path) { return IsResultRename(call, path, true); };
+  auto puttingBack = [](plat::FileCall call, std::string_view path) { return IsResultRename(call, path, false); };
+  struct Case {
+    const char* what;
+    std::string tarrow;  // of the killed run
+    testsupport::CountedFileCall counted;
+    int n;
+    bool thenOpened;  // else run again
+  } cases[] = {
+      {"killed at the 3rd result set aside, then a failed run", "", settingAside, 3, false},
+      {"killed at the 3rd result set aside, then opened", "", settingAside, 3, true},
+      {"a failed run killed at the 4th result put back, then a failed run", "exit 3\n", puttingBack, 4, false},
+      {"a failed run killed at the 4th result put back, then opened", "exit 3\n", puttingBack, 4, true},
+  };
+  testsupport::SkippedFlushes noWaits;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& name : kOldResults) {
+      plat::CreateDirectories(docpath::Folder(data + "/" + name));
+      WriteBytes(data + "/" + name, "old");
+    }
+    exporters.tables = {{"固有.csv", "new"}, {"History(1)/Fl-01.csv", "new"}};
+    Program("Tarrow", c.tarrow.empty() ? ": > \"$data/W01Rsp01.KX5\"\n" : c.tarrow);
+    RunAt(1);
+    ASSERT_TRUE(testsupport::RunKilledAtFileCall(
+        c.n, [&] { Run(); }, c.counted));
+    EXPECT_TRUE(plat::DirectoryExists(data + "/.previous-results"));
+    ui.events.clear();
+    if (c.thenOpened) {
+      // Another start of the program: this one's document has let its data folder go.
+      doc = NewDoc();
+      CVelkora08Doc opened(&app, &frame);
+      ASSERT_EQ(opened.LoadDataFile(DataPath()), DocResult::kDone);
+      ASSERT_EQ(ui.Boxes().size(), 1u);
+      EXPECT_EQ(ui.Boxes()[0], "[" + data + "]\n" + restored);
+      EXPECT_EQ(opened.CloseData(), DocResult::kDone);
+      doc->SetPathName(DataPath(), false);
+    } else {
+      Program("Tarrow", "exit 3\n");
+      EXPECT_EQ(Run(), End::kProgramFailed);
+      EXPECT_EQ(ui.Boxes().back(), "[" + data + "]\n" + kept);
+    }
+    for (const std::string& name : kOldResults) EXPECT_EQ(ReadBytes(data + "/" + name), "old") << name;
+    EXPECT_FALSE(plat::DirectoryExists(data + "/.previous-results"));
+  }
+}
+
+// A run stopped by a full disk: what its programs wrote before they stopped goes with it, so that
+// the disk has room again and the data set can be saved; the results before are whole.
+TEST_F(AnalysisRunTest, ARunStoppedByAFullDiskRemovesWhatItsProgramsWrote) {
+  testsupport::SmallDisk disk(dir.file("small"), 4 << 20);
+  const std::string folder = dir.file("small/data");
+  plat::CreateDirectories(folder);
+  doc->SetPathName(folder + "/bldg.vkpd", false);
+  ASSERT_EQ(doc->SaveDataFile(), DocResult::kDone);
+  WriteBytes(folder + "/固有.csv", "old");
+  // A response program that writes until the disk is full (or, without a disk of its own, a
+  // large file) and stops.
+  Program("Tarrow",
+          ": > \"$data/W01Stp01.KX5\"\nhead -c 8000000 /dev/zero > \"$data/W01Rsp01.KX5\"\n"
+          "echo ' Run stopped: No space left on device' >&2\nexit 1\n");
+  Program("Cavell", kGoodReport + ": > \"$data/VlkCal00.KX5\"\n");
+  RunAt(1);
+  EXPECT_EQ(Run(), End::kProgramFailed);
+  for (const char* name : {"W01Stp01.KX5", "W01Rsp01.KX5", "VlkCal00.KX5"})
+    EXPECT_FALSE(plat::PathExists(folder + "/" + name)) << name;
+  EXPECT_EQ(ReadBytes(folder + "/固有.csv"), "old");
+  EXPECT_TRUE(plat::FileExists(folder + "/PreCheck.txt")) << "the report is no work file";
+  doc->SetModifiedFlag(true);
+  EXPECT_EQ(doc->SaveDataFile(), DocResult::kDone);
+}
+
+// The files a run writes for its programs name, when they cannot be written, the file and why: a
+// full disk, a folder made read only.
+TEST_F(AnalysisRunTest, AFileOfTheRunThatCannotBeWrittenIsToldWithItsReason) {
+  // The calls that concern the file `name` of the solver folder; with `orTemporary`, also the
+  // temporary files made there (a replacement's, which carry no name of their own).
+  auto concerning = [this](const std::string& name, bool orTemporary) {
+    std::string folder;
+    EXPECT_TRUE(plat::ToNativePath(solver, folder));
+    return [folder, name, orTemporary](std::string_view path) {
+      if (path.rfind(folder + "/", 0) != 0) return false;
+      const std::string_view rest = path.substr(folder.size() + 1);
+      return rest == name || (orTemporary && rest.find('/') == std::string_view::npos && rest.rfind(".replace-", 0) == 0);
+    };
+  };
+  const std::string control = plat::JoinPath(solver, "VELKORA5.KX5"), wave = plat::JoinPath(solver, "VELKWAVE.KX5");
+  struct Case {
+    const char* what;
+    plat::FileCall call;
+    int error;
+    std::string name;
+    bool orTemporary;
+    std::string box;
+  } cases[] = {
+      {"the control file on a full disk", plat::FileCall::kWrite, ENOSPC, "VELKORA5.KX5", false,
+       "Velkora5.kx5ファイルの作成に失敗しました。\n" + control + "\n" + plat::FileErrorText(plat::FileError::kDiskFull, control)},
+      {"the control file in a read-only folder", plat::FileCall::kCreate, EROFS, "VELKORA5.KX5", true,
+       "Velkora5.kx5ファイルの作成に失敗しました。\n" + control + "\n" + plat::FileErrorText(plat::FileError::kAccessDenied, control)},
+      {"the wave control file on a full disk", plat::FileCall::kWrite, ENOSPC, "VELKWAVE.KX5", false,
+       "VelkWave.kx5ファイルの作成に失敗しました。\n" + wave + "\n" + plat::FileErrorText(plat::FileError::kDiskFull, wave)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui.events.clear();
+    {
+      testsupport::FileCallFailure failure(c.call, c.error, concerning(c.name, c.orTemporary));
+      EXPECT_EQ(Run(), End::kControlFilesFailed);
+      EXPECT_GE(failure.failed(), 1);
+    }
+    ASSERT_FALSE(ui.Boxes().empty());
+    EXPECT_EQ(ui.Boxes().back(), c.box);
+    EXPECT_TRUE(LogLines(log).empty()) << "no program ran";
+  }
+
+  // The restoring-force file of an isolation-design case: told with its reason, the run goes on.
+  SetCData2LongData(Base(), 3, 1);
+  plat::CreateDirectories(data + "/H");
+  WriteBytes(data + "/H/H-RestData.mav", "C rest data of H\r\n");
+  dialogs.choose = [](CalcSetting& setting) {
+    setting.standard = 0, setting.positive = 1, setting.negative = 0;
+    return true;
+  };
+  const std::string rest82 = data + "/H/H-RestData82.mav";
+  // Written by way of a temporary file beside it: every write in the case's folder fails.
+  std::string caseFolder;
+  ASSERT_TRUE(plat::ToNativePath(data + "/H/", caseFolder));
+  ui.events.clear();
+  {
+    testsupport::FileCallFailure failure(plat::FileCall::kWrite, ENOSPC,
+                                         [&](std::string_view path) { return path.rfind(caseFolder, 0) == 0; });
+    Run();
+    EXPECT_GE(failure.failed(), 1);
+  }
+  const std::string told = rest82 + "\n作成に失敗しました\n" + plat::FileErrorText(plat::FileError::kDiskFull, rest82);
+  EXPECT_NE(std::find(ui.Boxes().begin(), ui.Boxes().end(), told), ui.Boxes().end())
+      << testing::PrintToString(ui.Boxes());
+}
+
+// A data set in use by another (here a second document, as a second program, user or machine has
+// it): opening it says who has it; its run and its save are refused with who has it, and nothing
+// of the first one's is touched; once the first lets it go, the second runs.
+TEST_F(AnalysisRunTest, ADataFolderInUseIsToldAndNeverRunTwice) {
+  ASSERT_EQ(doc->SaveDataFile(), DocResult::kDone);  // the first holds the data folder from here
+  WriteBytes(data + "/固有.csv", "the first's");
+  const std::string project = ReadBytes(DataPath());
+  ui.events.clear();
+  CVelkora08Doc second(&app, &frame);
+  ASSERT_EQ(second.LoadDataFile(DataPath()), DocResult::kDone);
+  const std::string who = "このデータフォルダは使用中です。\n" + data + "\n使用者: ";
+  ASSERT_EQ(ui.Boxes().size(), 1u);
+  EXPECT_EQ(ui.Boxes()[0].rfind(who, 0), 0u) << ui.Boxes()[0];
+  EXPECT_NE(ui.Boxes()[0].find(plat::Format("プロセス %d、", static_cast<int>(::getpid()))), std::string::npos);
+  EXPECT_NE(ui.Boxes()[0].find("使用中の間は、上書き保存と解析はできません"), std::string::npos);
+
+  ui.events.clear();
+  CAnalysisRun run(app, dialogs, &exporters);
+  plat::RemoveFile(log);
+  EXPECT_EQ(run.Run(&second), End::kInUse);
+  ASSERT_EQ(ui.Boxes().size(), 1u);
+  EXPECT_EQ(ui.Boxes()[0].rfind(who, 0), 0u);
+  EXPECT_NE(ui.Boxes()[0].find("使用中の間は、解析できません。"), std::string::npos);
+  EXPECT_TRUE(LogLines(log).empty()) << "no program ran";
+  second.SetModifiedFlag(true);
+  ui.events.clear();
+  EXPECT_EQ(second.SaveDataFile(), DocResult::kFailed);
+  ASSERT_EQ(ui.Boxes().size(), 1u);
+  EXPECT_NE(ui.Boxes()[0].find("使用中の間は、上書き保存できません。"), std::string::npos);
+  EXPECT_EQ(ReadBytes(DataPath()), project);
+  EXPECT_EQ(ReadBytes(data + "/固有.csv"), "the first's");
+
+  // The first runs as ever; closed, it lets the folder go, and the second runs.
+  EXPECT_EQ(Run(), End::kDone);
+  ASSERT_EQ(doc->CloseData(), DocResult::kDone);
+  second.SetModifiedFlag(false);  // nothing to save first: no question
+  ui.events.clear();
+  EXPECT_EQ(run.Run(&second), End::kDone);
+  EXPECT_TRUE(ui.Boxes().empty()) << testing::PrintToString(ui.Boxes());
 }
 
 TEST_F(AnalysisRunTest, ADataFolderOfExactly200CharactersIsTaken) {

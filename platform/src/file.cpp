@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <signal.h>
 #include <limits.h>
 #include <sys/stat.h>
@@ -23,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/faults.h"
 #include "platform/message.h"
 #include "platform/path.h"
 
@@ -85,7 +87,17 @@ std::string ReplacedPath(const std::string& path) {
   auto at = replacing.find(path);
   return at == replacing.end() ? path : at->second;
 }
+
+thread_local std::string lastWriteProblem;
 }  // namespace
+
+void NoteFileWriteProblem(FileError::Cause cause, std::string_view path) {
+  lastWriteProblem = FileErrorText(cause, ReplacedPath(std::string(path)));
+}
+
+std::string LastFileWriteProblem() { return lastWriteProblem; }
+
+void ClearFileWriteProblem() { lastWriteProblem.clear(); }
 
 std::string ReportError(const std::exception& e) {
   std::string text;
@@ -107,6 +119,14 @@ std::string ReportError(const std::exception& e) {
   MessageBox(nullptr, text, "", kMbOk | kMbIconError);
   return text;
 }
+
+namespace {
+// A write that failed: noted for callers behind a library, then raised.
+[[noreturn]] void ThrowWriteError(int err, const std::string& path) {
+  NoteFileWriteProblem(CauseOf(err), path);
+  throw FileError(CauseOf(err), path, std::strerror(err));
+}
+}  // namespace
 
 BinaryFile::~BinaryFile() {
   // What a file still holds unwritten here is abandoned with it: its writer failed before.
@@ -164,7 +184,10 @@ bool BinaryFile::OpenAs(std::string_view path, int oflags, FileError::Cause* err
     if (error) *error = FileError::kBadPath;
     return false;
   }
-  const int fd = ::open(native.c_str(), oflags, 0666);
+  const int fd = ((oflags & O_CREAT) || (oflags & O_ACCMODE) != O_RDONLY) &&
+                         FileCallFault(FileCall::kCreate, native) != 0
+                     ? -1
+                     : ::open(native.c_str(), oflags, 0666);
   if (fd < 0) {
     if (error) *error = CauseOf(errno);
     return false;
@@ -208,12 +231,12 @@ void BinaryFile::UseBuffer(size_t bytes) {
 void BinaryFile::FlushWrites() {
   size_t done = 0;
   while (done < written_) {
-    ssize_t r = ::write(fd_, buffer_.data() + done, written_ - done);
+    ssize_t r = FileCallFault(FileCall::kWrite, path_) != 0 ? -1 : ::write(fd_, buffer_.data() + done, written_ - done);
     if (r < 0) {
       if (errno == EINTR) continue;
       // What was not written is dropped: the file is not what its writer wrote.
       written_ = 0;
-      throw FileError(CauseOf(errno), path_, std::strerror(errno));
+      ThrowWriteError(errno, path_);
     }
     done += static_cast<size_t>(r);
   }
@@ -282,10 +305,10 @@ void BinaryFile::Write(const void* buffer, size_t n) {
   size_t done = 0;
   auto* p = static_cast<const char*>(buffer);
   while (done < n) {
-    ssize_t r = ::write(fd_, p + done, n - done);
+    ssize_t r = FileCallFault(FileCall::kWrite, path_) != 0 ? -1 : ::write(fd_, p + done, n - done);
     if (r < 0) {
       if (errno == EINTR) continue;
-      throw FileError(CauseOf(errno), path_, std::strerror(errno));
+      ThrowWriteError(errno, path_);
     }
     done += static_cast<size_t>(r);
   }
@@ -350,12 +373,14 @@ void BinaryFile::WriteAt(const Piece* pieces, size_t count, uint64_t offset) {
   size_t first = 0;
   while (first < io.size()) {
     const int batch = static_cast<int>(std::min<size_t>(io.size() - first, IOV_MAX));
-    ssize_t r = ::pwritev(fd_, io.data() + first, batch, static_cast<off_t>(offset));
+    ssize_t r = FileCallFault(FileCall::kWrite, path_) != 0
+                    ? -1
+                    : ::pwritev(fd_, io.data() + first, batch, static_cast<off_t>(offset));
     if (r < 0) {
       if (errno == EINTR) continue;
-      throw FileError(CauseOf(errno), path_, std::strerror(errno));
+      ThrowWriteError(errno, path_);
     }
-    if (r == 0) throw FileError(FileError::kDiskFull, path_, "nothing written");
+    if (r == 0) ThrowWriteError(ENOSPC, path_);
     // A partial transfer goes on from where it stopped.
     offset += static_cast<uint64_t>(r);
     size_t left = static_cast<size_t>(r);
@@ -463,7 +488,8 @@ int TryLock(int fd) {
 
 namespace {
 // Flushes a native folder's entries to disk (a rename in it, a file made or removed).
-void FlushFolder(const std::string& folder) {
+void FlushNativeFolder(const std::string& folder) {
+  if (FileCallFault(FileCall::kFlush, folder) != 0) return;
   const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     ::fsync(dir);
@@ -505,12 +531,209 @@ int RemoveStaleReplacements(std::string_view folder) {
   return removed;
 }
 
+namespace {
+
+// The running system's boot, as the kernel names it; "" when it cannot be read.
+const std::string& BootId() {
+  static const std::string boot = [] {
+    std::string id;
+    if (std::FILE* f = std::fopen("/proc/sys/kernel/random/boot_id", "r")) {
+      char buffer[64] = {};
+      if (std::fgets(buffer, sizeof buffer, f)) id = buffer;
+      std::fclose(f);
+    }
+    while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
+    return id;
+  }();
+  return boot;
+}
+
+std::string HostName() {
+  char name[256] = {};
+  if (::gethostname(name, sizeof name - 1) != 0) return {};
+  return name;
+}
+
+std::string Cp932OrQuestion(const std::string& native) {
+  std::string text;
+  return !native.empty() && FromNativePath(native, text) ? text : std::string("?");
+}
+
+// What a lock file says: its holder, and where that runs.
+struct LockRecord {
+  FolderLockHolder holder;
+  std::string host;   // native, as compared
+  std::string boot;   // the holder's boot
+  std::string space;  // the holder's process-id space
+};
+
+LockRecord ReadLockRecord(int fd) {
+  LockRecord record;
+  char buffer[4096];
+  const ssize_t n = ::pread(fd, buffer, sizeof buffer, 0);
+  if (n <= 0) return record;
+  const std::string text(buffer, static_cast<size_t>(n));
+  // Written by this layer: ASCII keys, CR LF between lines (bytes below 0x40 are never trail
+  // bytes, so the line ends can be found byte by byte).
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    at = end + 1;
+    const size_t equals = line.find('=');
+    if (equals == std::string::npos) continue;
+    const std::string key = line.substr(0, equals), value = line.substr(equals + 1);
+    if (key == "user") record.holder.user = value;
+    else if (key == "host") record.holder.host = value;
+    else if (key == "program") record.holder.program = value;
+    else if (key == "since") record.holder.since = value;
+    else if (key == "pid") record.holder.pid = std::strtol(value.c_str(), nullptr, 10);
+    else if (key == "hostname") record.host = value;
+    else if (key == "boot") record.boot = value;
+    else if (key == "space") record.space = value;
+  }
+  return record;
+}
+
+// Where the file system keeps no locks: whether the holder the file names has provably ended.
+bool LockRecordEnded(const LockRecord& record) {
+  if (record.holder.pid <= 0) return true;  // nothing written: its maker ended before it wrote
+  if (record.host != HostName() || record.host.empty()) return false;
+  // This machine, started again since.
+  if (!record.boot.empty() && !BootId().empty() && record.boot != BootId()) return true;
+  if (record.space.empty() || record.space != ProcessSpace()) return false;
+  return record.holder.pid != ::getpid() && ::kill(static_cast<pid_t>(record.holder.pid), 0) != 0 && errno == ESRCH;
+}
+
+bool WriteLockRecord(int fd, const std::string& path, std::string_view program) {
+  std::string user;
+  struct passwd entry {};
+  struct passwd* found = nullptr;
+  char names[1024];
+  if (::getpwuid_r(::getuid(), &entry, names, sizeof names, &found) == 0 && found && found->pw_name)
+    user = found->pw_name;
+  if (user.empty())
+    if (const char* name = std::getenv("USER")) user = name;
+  if (user.empty()) user = std::to_string(::getuid());
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  char since[32] = "";
+  if (localtime_r(&now, &local))
+    std::strftime(since, sizeof since, "%Y/%m/%d %H:%M:%S", &local);
+  std::string text = "user=" + Cp932OrQuestion(user) + "\r\nhost=" + Cp932OrQuestion(HostName()) +
+                     "\r\nprogram=" + std::string(program) + "\r\npid=" + std::to_string(::getpid()) +
+                     "\r\nsince=" + since + "\r\nhostname=" + HostName() + "\r\nboot=" + BootId() +
+                     "\r\nspace=" + ProcessSpace() + "\r\n";
+  if (::ftruncate(fd, 0) != 0) return false;
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = FileCallFault(FileCall::kWrite, path) != 0 ? -1 : ::pwrite(fd, text.data() + done, text.size() - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+FolderLock::~FolderLock() { Release(); }
+
+FolderLock::FolderLock(FolderLock&& other) noexcept
+    : fd_(other.fd_), folder_(std::move(other.folder_)), native_(std::move(other.native_)) {
+  other.fd_ = -1;
+  other.folder_.clear();
+  other.native_.clear();
+}
+
+FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {
+  if (this != &other) {
+    Release();
+    fd_ = other.fd_;
+    folder_ = std::move(other.folder_);
+    native_ = std::move(other.native_);
+    other.fd_ = -1;
+    other.folder_.clear();
+    other.native_.clear();
+  }
+  return *this;
+}
+
+FolderLock::Result FolderLock::Take(std::string_view folder, std::string_view name, std::string_view program,
+                                    FolderLockHolder* holder, FileError::Cause* cause) {
+  Release();
+  auto fail = [&](FileError::Cause why) {
+    if (cause) *cause = why;
+    return kFailed;
+  };
+  std::string nativeFolder, nativeName;
+  if (!ToNativePath(folder, nativeFolder) || nativeFolder.empty() || !ToNativePath(name, nativeName) ||
+      nativeName.empty())
+    return fail(FileError::kBadPath);
+  const std::string path = nativeFolder + "/" + nativeName;
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    // Not through a link, and without waiting on a pipe that stands under the name.
+    const int fd = FileCallFault(FileCall::kCreate, path) != 0
+                       ? -1
+                       : ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) return fail(CauseOf(errno));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      ::close(fd);
+      return fail(FileError::kAccessDenied);
+    }
+    const int locked = TryLock(fd);
+    if (locked <= 0) {
+      const LockRecord record = ReadLockRecord(fd);
+      // Held by a live process, wherever it runs; or, without locks, by one not known to have ended.
+      if (locked == 0 || !LockRecordEnded(record)) {
+        if (holder) *holder = record.holder;
+        ::close(fd);
+        return kInUse;
+      }
+    }
+    // Its holder may have removed the file as it let the lock go: the lock counts only on the
+    // file that stands at the name.
+    struct stat now {};
+    if (::stat(path.c_str(), &now) != 0 || now.st_ino != st.st_ino || now.st_dev != st.st_dev) {
+      ::close(fd);
+      continue;
+    }
+    if (!WriteLockRecord(fd, path, program)) {
+      const int error = errno;
+      ::close(fd);
+      return fail(CauseOf(error));
+    }
+    fd_ = fd;
+    folder_.assign(folder);
+    native_ = path;
+    return kTaken;
+  }
+  return fail(FileError::kGeneric);
+}
+
+void FolderLock::Release() {
+  if (fd_ < 0) return;
+  // Only the file this lock stands on: never one that another took since.
+  struct stat mine {
+  }, there{};
+  if (::fstat(fd_, &mine) == 0 && ::stat(native_.c_str(), &there) == 0 && mine.st_ino == there.st_ino &&
+      mine.st_dev == there.st_dev)
+    ::unlink(native_.c_str());
+  ::close(fd_);
+  fd_ = -1;
+  folder_.clear();
+  native_.clear();
+}
+
 FileReplacement::~FileReplacement() { Abandon(); }
 
 bool FileReplacement::Begin(std::string_view path, FileError::Cause* error) {
   Abandon();
   auto fail = [&](FileError::Cause cause) {
     if (error) *error = cause;
+    NoteFileWriteProblem(cause, path);
     return false;
   };
   std::string native;
@@ -535,7 +758,9 @@ bool FileReplacement::Begin(std::string_view path, FileError::Cause* error) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string name = folder + kReplacementPrefix + space + "-" + std::to_string(::getpid()) + "-" +
                              std::to_string(counter++) + kReplacementSuffix;
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = FileCallFault(FileCall::kCreate, name) != 0
+                       ? -1
+                       : ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
       if (errno == EEXIST) continue;
       return fail(CauseOf(errno));
@@ -562,8 +787,10 @@ bool FileReplacement::Begin(std::string_view path, FileError::Cause* error) {
 }
 
 bool FileReplacement::Commit(FileError::Cause* error) {
-  if (!temp_native_.empty() && ::fsync(lock_fd_) != 0) {
+  if (const int fault = temp_native_.empty() ? 0 : FileCallFault(FileCall::kFlush, temp_native_);
+      fault > 0 || (fault == 0 && !temp_native_.empty() && ::fsync(lock_fd_) != 0)) {
     if (error) *error = CauseOf(errno);
+    NoteFileWriteProblem(CauseOf(errno), path_);
     Abandon();
     return false;
   }
@@ -575,7 +802,7 @@ bool FileReplacement::Commit(FileError::Cause* error) {
   if (FolderFlushes* set = FolderFlushes::Current())
     set->Add(folder);
   else
-    FlushFolder(folder);
+    FlushNativeFolder(folder);
   return true;
 }
 
@@ -587,7 +814,7 @@ FolderFlushes::FolderFlushes() : outer_(g_folderFlushes) { g_folderFlushes = thi
 
 FolderFlushes::~FolderFlushes() {
   g_folderFlushes = outer_;
-  for (const std::string& folder : folders_) FlushFolder(folder);
+  for (const std::string& folder : folders_) FlushNativeFolder(folder);
 }
 
 FolderFlushes* FolderFlushes::Current() { return g_folderFlushes; }
@@ -597,8 +824,11 @@ void FolderFlushes::Add(const std::string& folder) {
 }
 
 bool FileReplacement::CommitWritten(FileError::Cause* error) {
-  if (temp_native_.empty() || ::rename(temp_native_.c_str(), target_.c_str()) != 0) {
-    if (error) *error = temp_native_.empty() ? FileError::kGeneric : CauseOf(errno);
+  if (temp_native_.empty() || FileCallFault(FileCall::kRename, target_) != 0 ||
+      ::rename(temp_native_.c_str(), target_.c_str()) != 0) {
+    const FileError::Cause cause = temp_native_.empty() ? FileError::kGeneric : CauseOf(errno);
+    if (error) *error = cause;
+    NoteFileWriteProblem(cause, path_);
     Abandon();
     return false;
   }

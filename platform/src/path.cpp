@@ -5,11 +5,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
 #include "platform/encoding.h"
+#include "platform/faults.h"
 
 namespace fs = std::filesystem;
 
@@ -69,6 +72,12 @@ bool CanWriteFile(std::string_view path) {
   return fs::is_directory(folder, ec) && ::access(folder.c_str(), W_OK) == 0;
 }
 
+bool PathExists(std::string_view path) {
+  fs::path p;
+  std::error_code ec;
+  return Native(path, p) && fs::exists(p, ec);
+}
+
 bool DirectoryExists(std::string_view path) {
   fs::path p;
   std::error_code ec;
@@ -79,6 +88,7 @@ bool CreateDirectories(std::string_view path) {
   fs::path p;
   if (!Native(path, p)) return false;
   std::error_code ec;
+  if (!fs::is_directory(p, ec) && FileCallFault(FileCall::kMakeFolder, p.native()) != 0) return false;
   fs::create_directories(p, ec);
   return fs::is_directory(p, ec);
 }
@@ -86,13 +96,15 @@ bool CreateDirectories(std::string_view path) {
 bool RemoveFile(std::string_view path) {
   fs::path p;
   std::error_code ec;
-  return Native(path, p) && fs::is_regular_file(p, ec) && fs::remove(p, ec);
+  return Native(path, p) && fs::is_regular_file(p, ec) && FileCallFault(FileCall::kRemove, p.native()) == 0 &&
+         fs::remove(p, ec);
 }
 
 bool RemoveTree(std::string_view path) {
   fs::path p;
   if (!Native(path, p)) return false;
   std::error_code ec;
+  if (FileCallFault(FileCall::kRemove, p.native()) != 0) return false;
   fs::remove_all(p, ec);
   return !ec;
 }
@@ -101,6 +113,7 @@ bool CopyFile(std::string_view from, std::string_view to, bool overwrite) {
   fs::path a, b;
   if (!Native(from, a) || !Native(to, b)) return false;
   std::error_code ec;
+  if (FileCallFault(FileCall::kCreate, b.native()) != 0) return false;
   auto options = overwrite ? fs::copy_options::overwrite_existing : fs::copy_options::none;
   return fs::copy_file(a, b, options, ec) && !ec;
 }
@@ -108,9 +121,43 @@ bool CopyFile(std::string_view from, std::string_view to, bool overwrite) {
 bool RenameFile(std::string_view from, std::string_view to) {
   fs::path a, b;
   if (!Native(from, a) || !Native(to, b)) return false;
+  if (FileCallFault(FileCall::kRename, b.native()) != 0) return false;
   std::error_code ec;
   fs::rename(a, b, ec);
   return !ec;
+}
+
+bool RenameFileKeepingTarget(std::string_view from, std::string_view to) {
+  fs::path a, b;
+  if (!Native(from, a) || !Native(to, b)) return false;
+  if (FileCallFault(FileCall::kRename, b.native()) != 0) return false;
+  if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system that cannot refuse in the rename itself: a link under the new name can.
+  if (::link(a.c_str(), b.c_str()) != 0) return false;
+  ::unlink(a.c_str());
+  return true;
+}
+
+namespace {
+bool FlushOpened(std::string_view path, int flags, int (*flush)(int)) {
+  std::string native;
+  if (!ToNativePath(path, native)) return false;
+  if (const int fault = FileCallFault(FileCall::kFlush, native); fault != 0) return fault == kSkipFileCall;
+  const int fd = ::open(native.c_str(), flags | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = flush(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+}  // namespace
+
+bool FlushFolder(std::string_view path) {
+  return FlushOpened(path, O_RDONLY | O_DIRECTORY, ::fsync);
+}
+
+bool FlushFileSystem(std::string_view path) {
+  return FlushOpened(path, O_RDONLY, ::syncfs);
 }
 
 int64_t FileSize(std::string_view path) {

@@ -15,6 +15,7 @@
 #endif
 
 #include "platform/blanks.h"
+#include "platform/faults.h"
 #include "platform/file.h"
 #include "platform/path.h"
 #include "platform/uiservices.h"
@@ -86,8 +87,17 @@ bool TextWriter::Open(std::string_view path, bool append) {
   failed_ = false;
   error_ = 0;
   written_ = 0;
-  fp_ = OpenNative(path, append ? "ab" : "wb");
-  if (fp_ == nullptr) return false;
+  path_.assign(path);
+  std::string native;
+  if (!ToNativePath(path, native) || native.empty()) {
+    NoteFileWriteProblem(FileError::kBadPath, path_);
+    return false;
+  }
+  fp_ = FileCallFault(FileCall::kCreate, native) != 0 ? nullptr : std::fopen(native.c_str(), append ? "ab" : "wb");
+  if (fp_ == nullptr) {
+    NoteFileWriteProblem(CauseOfErrno(errno), path_);
+    return false;
+  }
   UseBuffer();
   return true;
 }
@@ -97,12 +107,17 @@ bool TextWriter::Open(const FileReplacement& replacement) {
   failed_ = false;
   error_ = 0;
   written_ = 0;
+  path_ = replacement.Path();
   const int fd = replacement.DuplicateDescriptor();
-  if (fd < 0) return false;
+  if (fd < 0) {
+    NoteFileWriteProblem(CauseOfErrno(errno), path_);
+    return false;
+  }
   fp_ = ::fdopen(fd, "wb");  // "w" of an open descriptor does not cut the file
   if (fp_ == nullptr) {
     const int error = errno;
     ::close(fd);
+    NoteFileWriteProblem(CauseOfErrno(error), path_);
     errno = error;
     return false;
   }
@@ -120,6 +135,7 @@ bool TextWriter::OpenOver(std::string_view path) {
   failed_ = false;
   error_ = 0;
   written_ = 0;
+  path_.assign(path);
   std::string native;
   if (!ToNativePath(path, native) || native.empty()) return false;
   // Not through a link (its target is not the file at this name), and without waiting on a
@@ -143,13 +159,20 @@ bool TextWriter::OpenOver(std::string_view path) {
 }
 
 void TextWriter::Put(const char* data, size_t size) {
+  if (FileCallFault(FileCall::kWrite, path_) != 0) {
+    Failed(errno);
+    return;
+  }
   const size_t done = std::fwrite(data, 1, size, fp_);
   written_ += static_cast<int64_t>(done);
   if (done != size) Failed(errno);
 }
 
 void TextWriter::Failed(int error) {
-  if (!failed_) error_ = error != 0 ? error : EIO;
+  if (!failed_) {
+    error_ = error != 0 ? error : EIO;
+    NoteFileWriteProblem(CauseOfErrno(error_), path_);
+  }
   failed_ = true;
 }
 
@@ -171,7 +194,7 @@ void TextWriter::WriteBytes(std::string_view bytes) {
   const int fd = ::fileno(fp_);
   size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    const ssize_t n = FileCallFault(FileCall::kWrite, path_) != 0 ? -1 : ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       Failed(n < 0 ? errno : ENOSPC);

@@ -647,6 +647,119 @@ TEST(CopyFileWhole, CopiesWholeOrLeavesTheDestination) {
   EXPECT_EQ(boxes.boxes[0].text, dir.file("none.mavorg") + " が見つかりませんでした。");
 }
 
+// A failed write reached through a library is told by the writer's thread: the file (the one a
+// replacement replaces, never its temporary file) and why.
+TEST(FileWriteProblem, NamesTheFileWrittenAndWhy) {
+  testsupport::ScratchDir dir;
+  const std::string path = dir.file("bldg.mav");
+  struct Case {
+    const char* what;
+    plat::FileCall call;
+    int error;
+    plat::FileError::Cause cause;
+  } cases[] = {
+      {"a full disk while the text is written", plat::FileCall::kWrite, ENOSPC, plat::FileError::kDiskFull},
+      {"a full disk as the file is flushed", plat::FileCall::kFlush, ENOSPC, plat::FileError::kDiskFull},
+      {"a read-only folder", plat::FileCall::kCreate, EROFS, plat::FileError::kAccessDenied},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    plat::ClearFileWriteProblem();
+    bool written = false;
+    {
+      testsupport::FileCallFailure failure(c.call, c.error);
+      plat::FileReplacement replacement;
+      plat::TextWriter text;
+      if (replacement.Begin(path) && text.Open(replacement.TempPath())) {
+        text.Write(std::string(100000, 'x') + "\n");
+        written = text.Close() && replacement.Commit();
+      }
+      EXPECT_GE(failure.failed(), 1);
+    }
+    EXPECT_FALSE(written);
+    EXPECT_EQ(plat::LastFileWriteProblem(), plat::FileErrorText(c.cause, path));
+    EXPECT_FALSE(plat::FileExists(path));
+    EXPECT_TRUE(testsupport::LeftOver(dir.path(), {}).empty());
+  }
+  plat::ClearFileWriteProblem();
+  EXPECT_TRUE(plat::WriteFileBytes(path, "whole"));
+  EXPECT_EQ(plat::LastFileWriteProblem(), "");
+}
+
+// One holder at a time; the others are told who it is. A holder that ended without letting go (a
+// crash, a kill) leaves the lock free, though its file stays.
+TEST(FolderLock, OneHolderAtATimeAndTheOthersAreToldWho) {
+  testsupport::ScratchDir dir;
+  const std::string file = dir.file(".lock");
+  plat::FolderLock first, second;
+  plat::FolderLockHolder holder;
+  ASSERT_EQ(first.Take(dir.path(), ".lock", "first"), plat::FolderLock::kTaken);
+  EXPECT_TRUE(first.Held());
+  EXPECT_EQ(first.Folder(), dir.path());
+  EXPECT_EQ(second.Take(dir.path(), ".lock", "second", &holder), plat::FolderLock::kInUse);
+  EXPECT_FALSE(second.Held());
+  EXPECT_EQ(holder.program, "first");
+  EXPECT_EQ(holder.pid, static_cast<long>(::getpid()));
+  EXPECT_FALSE(holder.user.empty());
+  char host[256] = {};
+  ::gethostname(host, sizeof host - 1);
+  EXPECT_EQ(holder.host, host);
+  EXPECT_EQ(holder.since.size(), 19u) << holder.since;
+
+  // Moved, it is still held; released, its file goes and the next one takes it.
+  plat::FolderLock moved = std::move(first);
+  EXPECT_FALSE(first.Held());
+  EXPECT_EQ(second.Take(dir.path(), ".lock", "second"), plat::FolderLock::kInUse);
+  moved.Release();
+  EXPECT_FALSE(plat::PathExists(file));
+  EXPECT_EQ(second.Take(dir.path(), ".lock", "second"), plat::FolderLock::kTaken);
+  second.Release();
+
+  // Held by another process, then that process killed.
+  int ready[2], hold[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(hold), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    plat::FolderLock lock;
+    const char taken = lock.Take(dir.path(), ".lock", "child") == plat::FolderLock::kTaken ? 'y' : 'n';
+    if (::write(ready[1], &taken, 1) != 1) ::_exit(2);
+    char any;
+    if (::read(hold[0], &any, 1) < 0) ::_exit(3);
+    ::_exit(0);
+  }
+  char taken = 0;
+  ASSERT_EQ(::read(ready[0], &taken, 1), 1);
+  EXPECT_EQ(taken, 'y');
+  plat::FolderLock mine;
+  EXPECT_EQ(mine.Take(dir.path(), ".lock", "parent", &holder), plat::FolderLock::kInUse);
+  EXPECT_EQ(holder.pid, static_cast<long>(child));
+  EXPECT_EQ(holder.program, "child");
+  ::kill(child, SIGKILL);
+  ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+  EXPECT_TRUE(plat::FileExists(file)) << "a killed holder leaves its file";
+  EXPECT_EQ(mine.Take(dir.path(), ".lock", "parent"), plat::FolderLock::kTaken);
+  EXPECT_EQ(second.Take(dir.path(), ".lock", "second", &holder), plat::FolderLock::kInUse);
+  EXPECT_EQ(holder.program, "parent") << "the file names its new holder";
+  for (int fd : {ready[0], ready[1], hold[0], hold[1]}) ::close(fd);
+}
+
+TEST(FolderLock, AFolderThatCannotHoldItsFileIsAFailureNotAHolder) {
+  testsupport::ScratchDir dir;
+  plat::FolderLock lock;
+  plat::FileError::Cause cause = plat::FileError::kGeneric;
+  EXPECT_EQ(lock.Take(dir.file("missing"), ".lock", "p", nullptr, &cause), plat::FolderLock::kFailed);
+  EXPECT_EQ(cause, plat::FileError::kFileNotFound);
+  {
+    testsupport::FileCallFailure readOnly(plat::FileCall::kCreate, EROFS);
+    EXPECT_EQ(lock.Take(dir.path(), ".lock", "p", nullptr, &cause), plat::FolderLock::kFailed);
+    EXPECT_EQ(cause, plat::FileError::kAccessDenied);
+  }
+  ASSERT_TRUE(plat::CreateDirectories(dir.file(".lock")));
+  EXPECT_EQ(lock.Take(dir.path(), ".lock", "p", nullptr, &cause), plat::FolderLock::kFailed);
+  EXPECT_FALSE(lock.Held());
+}
+
 TEST(ReportError, ShowsAJapaneseMessageBox) {
   testsupport::MessageRecorder rec;
   std::string text = plat::ReportError(plat::FileError(plat::FileError::kFileNotFound, "a.dat", ""));

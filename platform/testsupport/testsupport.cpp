@@ -101,6 +101,44 @@ SmallDisk::Limit::Limit(const SmallDisk& disk, uint64_t fileBytes) {
 
 SmallDisk::Limit::~Limit() { delete limit_; }
 
+FileCallFailure::FileCallFailure(plat::FileCall call, int error, std::function<bool(std::string_view)> matches) {
+  std::shared_ptr<int> failed = failed_;
+  previous_ = plat::SetFileCallHook([=](plat::FileCall made, std::string_view path) {
+    if (made != call || (matches && !matches(path))) return 0;
+    ++*failed;
+    return error;
+  });
+}
+
+FileCallFailure::~FileCallFailure() { plat::SetFileCallHook(std::move(previous_)); }
+
+SkippedFlushes::SkippedFlushes()
+    : previous_(plat::SetFileCallHook([](plat::FileCall call, std::string_view) {
+        return call == plat::FileCall::kFlush ? plat::kSkipFileCall : 0;
+      })) {}
+
+SkippedFlushes::~SkippedFlushes() { plat::SetFileCallHook(std::move(previous_)); }
+
+CountedFileCall CallsOfKind(plat::FileCall call) {
+  return [call](plat::FileCall made, std::string_view) { return made == call; };
+}
+
+bool RunKilledAtFileCall(int n, const std::function<void()>& work, const CountedFileCall& counted) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    int count = 0;
+    plat::SetFileCallHook([&count, n, &counted](plat::FileCall made, std::string_view path) {
+      if ((counted ? counted(made, path) : made != plat::FileCall::kFlush) && ++count == n) ::kill(::getpid(), SIGKILL);
+      return made == plat::FileCall::kFlush ? plat::kSkipFileCall : 0;
+    });
+    work();
+    ::_exit(0);
+  }
+  int status = 0;
+  EXPECT_EQ(::waitpid(child, &status, 0), child);
+  return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
 std::string LeaveInterruptedReplacement(const std::string& path) {
   int channel[2];
   EXPECT_EQ(::pipe(channel), 0);

@@ -2,10 +2,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/faults.h"
 #include "platform/message.h"
 
 namespace testsupport {
@@ -93,6 +97,45 @@ class SmallDisk {
   std::string native_;
   bool mounted_ = false;
 };
+
+// While it lives, the file layer's calls of kind `call` whose path `matches` accepts (every one
+// when none is given) fail with `error`: a full disk (ENOSPC) or a folder made read only (EROFS)
+// at the call where the test wants it.
+class FileCallFailure {
+ public:
+  FileCallFailure(plat::FileCall call, int error, std::function<bool(std::string_view path)> matches = {});
+  ~FileCallFailure();
+  FileCallFailure(const FileCallFailure&) = delete;
+  FileCallFailure& operator=(const FileCallFailure&) = delete;
+  // The calls failed so far.
+  int failed() const { return *failed_; }
+
+ private:
+  std::shared_ptr<int> failed_ = std::make_shared<int>(0);
+  plat::FileCallHook previous_;
+};
+
+// While it lives, the file layer passes over its flushes as done: for tests that kill rather than
+// cut the power, where the waits for the disk only cost time.
+class SkippedFlushes {
+ public:
+  SkippedFlushes();
+  ~SkippedFlushes();
+  SkippedFlushes(const SkippedFlushes&) = delete;
+  SkippedFlushes& operator=(const SkippedFlushes&) = delete;
+
+ private:
+  plat::FileCallHook previous_;
+};
+
+// Runs `work` in a child process that is killed (SIGKILL) just before the file layer's `n`-th call
+// that `counted` counts (every call but a flush when none is given), as a kill at that moment
+// leaves the disk; the child's flushes are passed over (a kill loses nothing they would keep).
+// True when the child was killed there; false when `work` ended before its `n`-th such call.
+using CountedFileCall = std::function<bool(plat::FileCall call, std::string_view path)>;
+bool RunKilledAtFileCall(int n, const std::function<void()>& work, const CountedFileCall& counted = {});
+// Counts the calls of one kind.
+CountedFileCall CallsOfKind(plat::FileCall call);
 
 // Leaves beside `path` the temporary file of a replacement that was cut off: a child process
 // begins replacing `path`, writes part of the new content and ends without finishing. The name of

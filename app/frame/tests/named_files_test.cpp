@@ -126,8 +126,9 @@ TEST_F(FrameTest, AMergeFileOfAReceivedDataSetIsAppendedOnlyOnceTheEngineerAgree
   const std::string mav = data + "/merge-devzero.mav", mav13 = data + "/merge-devzero.mav13";
   plat::CreateDirectories(dir.file("received"));
   testsupport::WriteBytes(merge, "*Comment\r\nfrom the sender\r\n");
-  const std::string question =
-      "このデータは、解析に使うmavファイルに次のファイルを結合する設定になっています。\n" + merge;
+  const std::string question = "このデータは、解析に使うmavファイルに次のファイルを結合する設定になっています。\n"
+                               "ファイル: 「extra.mav」\nフォルダ: 「" +
+                               dir.file("received") + "」\n";
   // The questions asked, each as a Yes/No question.
   auto asked = [&] {
     int n = 0;

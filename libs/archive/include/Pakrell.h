@@ -18,6 +18,7 @@ enum PakrellResult {
   PAKRELL_UNSAFE_NAME = -7,    // absolute, "..", over-long or invalid entry name: not written
   PAKRELL_WRITE_ERROR = -8,    // the output file or its folder cannot be created or written
   PAKRELL_NOT_FOUND = -11,     // no entry has the requested name
+  PAKRELL_TOO_LARGE = -12,     // the archive unpacks past its bound: extraction stopped there
   PAKRELL_NO_DATA = -9999,     // the entry produced no data although it should have
 };
 
@@ -32,7 +33,9 @@ enum PakrellProgressMessage {
 extern "C" {
 
 // Every entry below `folder`. Gives 0 when all entries were extracted, else the first
-// failure (the remaining entries are still extracted), or PAKRELL_OPEN_ERROR.
+// failure (the remaining entries are still extracted), or PAKRELL_OPEN_ERROR. The whole archive
+// unpacks to at most 32 MiB: the entry that would pass that is not written, the walk stops there
+// and the result is PAKRELL_TOO_LARGE.
 PAKRELL_API int DoPakrellDecompress(const char* archive, const char* folder, const char* password);
 // The same, driving the progress bar `window` (a plat::WindowHandle; null for none).
 PAKRELL_API int DoPakrellDecompress2(const char* archive, const char* folder, const char* password,

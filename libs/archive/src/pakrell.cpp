@@ -30,6 +30,8 @@ constexpr size_t kMaxNameLength = 259;
 constexpr uint64_t kMaxInflateRatio = 1032;
 // No entry of a settings archive comes near this size.
 constexpr uint64_t kMaxEntryBytes = uint64_t{256} << 20;
+// Nor does a whole archive come near this: a settings archive unpacks to well under a megabyte.
+constexpr uint64_t kMaxArchiveBytes = uint64_t{32} << 20;
 constexpr size_t kInflateBlock = 64 * 1024;
 
 class Crc32 {
@@ -185,8 +187,10 @@ class Walker {
   plat::BinaryFile file_;
 };
 
-// Decrypts and inflates one entry; 0 with the content, or a failure code.
-int Decode(Walker& walker, const Entry& e, const Crc32& crc, std::string_view password, std::string& content) {
+// Decrypts and inflates one entry; 0 with the content, or a failure code: PAKRELL_TOO_LARGE when
+// it would give more than `room` bytes.
+int Decode(Walker& walker, const Entry& e, const Crc32& crc, std::string_view password, std::string& content,
+           uint64_t room = kMaxEntryBytes) {
   content.clear();
   if (e.truncated || (e.flags & kFlagSizesAfterData && e.compressed == 0 && e.uncompressed == 0))
     return PAKRELL_BAD_ENTRY;
@@ -206,14 +210,26 @@ int Decode(Walker& walker, const Entry& e, const Crc32& crc, std::string_view pa
 
   if (e.method == 0) {
     // Stored: the bytes themselves, even when they would also read as deflate data.
+    if (data.size() > room) return PAKRELL_TOO_LARGE;
     content = std::move(data);
   } else {
     // Inflated a block at a time: the output may never pass the size the header claims (nor a
-    // size no settings file comes near), and memory follows what really comes out.
-    const uint64_t limit = std::min<uint64_t>(e.uncompressed, kMaxEntryBytes);
+    // size no settings file comes near, nor the room the archive has left), and memory follows
+    // what really comes out.
+    const uint64_t claimed = std::min<uint64_t>(e.uncompressed, kMaxEntryBytes);
+    const uint64_t limit = std::min<uint64_t>(claimed, room);
     std::string out;
-    z_stream zs{};
+    // Ended however the inflation ends, a lack of memory included.
+    struct Stream {
+      z_stream zs{};
+      bool open = false;
+      ~Stream() {
+        if (open) inflateEnd(&zs);
+      }
+    } stream;
+    z_stream& zs = stream.zs;
     if (inflateInit2(&zs, -MAX_WBITS) != Z_OK) return PAKRELL_INFLATE_ERROR;
+    stream.open = true;
     zs.next_in = reinterpret_cast<Bytef*>(data.data());
     zs.avail_in = size;
     unsigned char block[kInflateBlock];
@@ -232,14 +248,14 @@ int Decode(Walker& walker, const Entry& e, const Crc32& crc, std::string_view pa
       if (rc != Z_OK) break;
       progressed = true;
     }
-    inflateEnd(&zs);
-    if (too_long) return PAKRELL_BAD_ENTRY;
+    if (too_long) return limit < claimed ? PAKRELL_TOO_LARGE : PAKRELL_BAD_ENTRY;
     // A stream cut short gives what it held; the CRC decides below.
     if (rc == Z_STREAM_END || rc == Z_NEED_DICT || (rc == Z_BUF_ERROR && progressed)) {
       content = std::move(out);
     } else {
       // Not deflate data: taken as stored when it matches the CRC.
       if (crc.Of(data) != e.crc) return PAKRELL_INFLATE_ERROR;
+      if (data.size() > room) return PAKRELL_TOO_LARGE;
       content = std::move(data);
     }
   }
@@ -313,9 +329,9 @@ void SetModifiedTime(const std::string& path, uint16_t date, uint16_t time) {
   if (t != static_cast<std::time_t>(-1)) plat::SetFileModifiedTime(path, t);
 }
 
-// One entry below the destination folder.
+// One entry below the destination folder, the bytes written added to `unpacked`.
 int ExtractEntry(Walker& walker, const Entry& e, const Crc32& crc, const std::string& folder,
-                 std::string_view password) {
+                 std::string_view password, uint64_t& unpacked) {
   if (e.truncated) return PAKRELL_BAD_ENTRY;
   std::string relative;
   if (!SafeRelativeName(e, relative)) return PAKRELL_UNSAFE_NAME;
@@ -332,11 +348,12 @@ int ExtractEntry(Walker& walker, const Entry& e, const Crc32& crc, const std::st
 
   std::string content;
   if (e.compressed != 0 || e.uncompressed != 0) {
-    const int rc = Decode(walker, e, crc, password, content);
+    const int rc = Decode(walker, e, crc, password, content, kMaxArchiveBytes - unpacked);
     if (rc != PAKRELL_OK) return rc;
   }
   // An existing file is only replaced by complete, checked data.
   if (!plat::ReplaceFileBytes(path, content)) return PAKRELL_WRITE_ERROR;
+  unpacked += content.size();
   SetModifiedTime(path, e.date, e.time);
   return PAKRELL_OK;
 }
@@ -347,11 +364,14 @@ int DecompressAll(const char* archive, const char* folder, const char* password,
   const std::string_view pw = password ? password : "";
   Walker walker;
   int result = PAKRELL_OK;
+  // What the whole archive may unpack to is bound, not only each entry: an archive of many large
+  // entries must not fill the disk.
+  uint64_t unpacked = 0;
   const int rc = walker.Run(archive, [&](const Entry& e) {
-    const int r = ExtractEntry(walker, e, crc, dest, pw);
-    if (result == PAKRELL_OK) result = r;
+    const int r = ExtractEntry(walker, e, crc, dest, pw, unpacked);
+    if (result == PAKRELL_OK || r == PAKRELL_TOO_LARGE) result = r;
     if (window != nullptr) plat::PostMessage(window, PAKRELL_PBM_STEPIT, 0, 0);
-    return Walker::kGoOn;
+    return r == PAKRELL_TOO_LARGE ? Walker::kStop : Walker::kGoOn;
   });
   return result != PAKRELL_OK ? result : rc;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <ctime>
 #include <string>
@@ -274,6 +275,84 @@ TEST(Pakrell, OutputIsBoundByTheClaimedSize) {
   EXPECT_FALSE(plat::FileExists(dir.file("out/small.bin")));
   std::vector<unsigned char> buffer(10);
   EXPECT_EQ(DoPakrellDecomBYTE(dir.file("t.zip").c_str(), "small.bin", "", buffer.data(), 10), PAKRELL_BAD_ENTRY);
+}
+
+// `count` entries of `bytes` zeros each (a whole number of MiB), deflated, as a ZIP archive: a
+// small file that unpacks to much. Each MiB is deflated on its own after a full flush, so one
+// deflated MiB repeated makes the stream.
+std::string ZerosArchive(int count, uint64_t bytes) {
+  const std::string mib(1 << 20, '\0');
+  z_stream zs{};
+  deflateInit2(&zs, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+  std::string block(1 << 16, '\0'), end(64, '\0');
+  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(mib.data()));
+  zs.avail_in = static_cast<uInt>(mib.size());
+  zs.next_out = reinterpret_cast<Bytef*>(block.data());
+  zs.avail_out = static_cast<uInt>(block.size());
+  deflate(&zs, Z_FULL_FLUSH);
+  block.resize(block.size() - zs.avail_out);
+  zs.next_out = reinterpret_cast<Bytef*>(end.data());
+  zs.avail_out = static_cast<uInt>(end.size());
+  deflate(&zs, Z_FINISH);
+  end.resize(end.size() - zs.avail_out);
+  deflateEnd(&zs);
+  const uLong mibCrc = crc32(0, reinterpret_cast<const Bytef*>(mib.data()), static_cast<uInt>(mib.size()));
+  uLong crc = crc32(0, nullptr, 0);
+  std::string data;
+  for (uint64_t i = 0; i < (bytes >> 20); ++i) {
+    data += block;
+    crc = crc32_combine(crc, mibCrc, static_cast<z_off_t>(mib.size()));
+  }
+  data += end;
+  std::string zip;
+  for (int i = 0; i < count; ++i) {
+    const std::string name = "b" + std::to_string(i) + ".bin";
+    Put32(zip, 0x04034B50);
+    Put16(zip, 20);
+    Put16(zip, 0);
+    Put16(zip, 8);
+    Put16(zip, 0);
+    Put16(zip, 0x21);
+    Put32(zip, static_cast<uint32_t>(crc));
+    Put32(zip, static_cast<uint32_t>(data.size()));
+    Put32(zip, static_cast<uint32_t>(bytes));
+    Put16(zip, static_cast<uint32_t>(name.size()));
+    Put16(zip, 0);
+    zip += name + data;
+  }
+  return zip;
+}
+
+// The whole archive is bound, not only each entry: five entries of 200 MB of zeros (a 1 MB file)
+// stop at the first, whose 200 MB pass the archive's bound alone; five of 10 MB give the three
+// that fit and stop at the fourth. Nothing past the bound is written, and the walk ends there.
+TEST(Pakrell, TheWholeArchiveIsBoundNotOnlyEachEntry) {
+  struct Case {
+    const char* what;
+    int count;
+    uint64_t bytes;
+    int written;
+  } cases[] = {
+      {"five of 200 MB", 5, uint64_t{200} << 20, 0},
+      {"five of 10 MB", 5, uint64_t{10} << 20, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    const std::string zip = ZerosArchive(c.count, c.bytes);
+    EXPECT_LT(zip.size(), c.bytes / 100);
+    WriteBytes(dir.file("big.zip"), zip);
+    testsupport::MessageRecorder posts;
+    EXPECT_EQ(DoPakrellDecompress(dir.file("big.zip").c_str(), dir.file("out").c_str(), ""), PAKRELL_TOO_LARGE);
+    for (int i = 0; i < c.count; ++i) {
+      const std::string file = dir.file("out/b" + std::to_string(i) + ".bin");
+      EXPECT_EQ(plat::FileSize(file), i < c.written ? static_cast<int64_t>(c.bytes) : -1) << file;
+    }
+    if (c.written > 0) continue;
+    // With a progress bar: the steps stop where the walk stops.
+    EXPECT_EQ(DoPakrellDecompress2(dir.file("big.zip").c_str(), dir.file("out2").c_str(), "", &posts), PAKRELL_TOO_LARGE);
+    EXPECT_EQ(posts.posts.size(), 4u);
+  }
 }
 
 TEST(Pakrell, FolderEntryCreatesOnlyTheFolder) {

@@ -23,8 +23,8 @@ class CLatticorHelper {
       if (owner == nullptr) return;
       const intptr_t lparam = static_cast<intptr_t>((static_cast<uint32_t>(low) & 0xFFFF) |
                                                     ((static_cast<uint32_t>(high) & 0xFFFF) << 16));
-      plat::ui::PostToWindow(plat::ui::ToHandle(owner), plat::MakeMessage(plat::kMsgGrid, message),
-                             static_cast<uintptr_t>(id), lparam);
+      // Posting to a handle whose window is gone fails: a grid that outlives its owner tells no one.
+      plat::ui::PostToWindow(owner, plat::MakeMessage(plat::kMsgGrid, message), static_cast<uintptr_t>(id), lparam);
     });
   }
   ~CLatticorHelper() {
@@ -36,7 +36,9 @@ class CLatticorHelper {
 
   GridCore core;
   GridWindow* window = nullptr;
-  wxWindow* owner = nullptr;
+  // The owner by its handle, never by its address: the owner may be destroyed before the grid, and
+  // a window made later at its address must not receive what was meant for it.
+  plat::WindowHandle owner = nullptr;
   int id = 0;
 };
 
@@ -66,7 +68,7 @@ int SetLatticorGeriCtrlInfoLngData(CLatticorHelper* grid, int record, int item, 
 
 wxWindow* CreateCGridCtrl(CLatticorHelper* grid, wxWindow* parent, int id, const wxRect& rect) {
   if (grid == nullptr || parent == nullptr || grid->window || !grid->core.HasDefinition()) return nullptr;
-  grid->owner = parent;
+  grid->owner = plat::ui::ToHandle(parent);
   grid->id = id;
   grid->window = new GridWindow(grid->core, parent, id, rect);
   // The parent may destroy the window first; the grid then forgets it.

@@ -8,6 +8,7 @@
 #include <wx/panel.h>
 #include <wx/combobox.h>
 #include <wx/textctrl.h>
+#include <wx/weakref.h>
 
 #include <algorithm>
 #include <memory>
@@ -48,6 +49,7 @@ std::string Str(const CData2* r, int i) {
 struct Window {
   wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "grid", wxDefaultPosition, wxSize(900, 400));
   wxPanel* owner = new wxPanel(frame);
+  wxWeakRef<wxPanel> ownerAlive{owner};  // null once a test destroyed the owner itself
   CData2Ext* floors = CreateCData2Ext();
   CData2Ext* stories = CreateCData2Ext();
   CLatticorHelper* grid = CreateCLatticorHelper();
@@ -69,9 +71,7 @@ struct Window {
       SetCData2No(s, 7 + i);
       SetCData2StrData(s, 0, i == 0 ? "1層" : "2層");
     }
-    owner->Bind(plat::ui::EVT_GRID_MESSAGE, [this](plat::ui::PostedMessageEvent& e) {
-      notes.push_back({e.Number(), e.WParam(), e.LowWord(), e.HighWord()});
-    });
+    owner->Bind(plat::ui::EVT_GRID_MESSAGE, &Window::OnNote, this);
     EXPECT_EQ(ReadLatticorGridCtrl(grid, definition.c_str()), 0);
     window = CreateCGridCtrl(grid, owner, kId, wxRect(0, 0, 880, 360));
     ClearLatticorAllData(grid);
@@ -82,6 +82,9 @@ struct Window {
     guitest::Settle(50);
   }
   ~Window() {
+    // The toolkit deletes the frame, and the owner with it, only when it next goes idle, which may
+    // be after this fixture is gone: what the owner is still sent must not reach the fixture.
+    if (ownerAlive) owner->Unbind(plat::ui::EVT_GRID_MESSAGE, &Window::OnNote, this);
     DeleteCLatticorHelper(grid);
     frame->Destroy();
     guitest::Settle(20);
@@ -89,6 +92,7 @@ struct Window {
     DeleteCData2Ext(stories);
     plat::SetProfileStore(oldProfile);
   }
+  void OnNote(plat::ui::PostedMessageEvent& e) { notes.push_back({e.Number(), e.WParam(), e.LowWord(), e.HighWord()}); }
   wxGrid* wx() { return static_cast<wxGrid*>(window); }
   CData2* floor(int index) { return GetCData2ExtData(floors, index); }
   // Waits for `count` notifications (and a moment for any that should not come).
@@ -328,6 +332,43 @@ TEST(GridGui, ColumnsAreAsWideAsTheirHeadersUnlessTheEngineerSetThem) {
   SetLatticorColumnWidth(w.grid, "幅", "WIDTH");
   MakeLatticorGridCtrl(w.grid, 0, 1);
   EXPECT_EQ(w.wx()->GetColSize(0), 30);
+}
+
+// An editor window may be destroyed around its grid while the grid itself lives on: the grid then
+// notifies no window, neither the one gone nor one made later where it was.
+TEST(GridGui, AGridWhoseOwnerIsGoneNotifiesNoWindow) {
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "grid", wxDefaultPosition, wxSize(600, 300));
+  auto* owner = new wxPanel(frame);
+  CData2Ext* floors = CreateCData2Ext();
+  CData2* floor = AddCData2ExtDataType3(floors, 2, 5, 2);
+  SetCData2StrData(floor, 0, "1F");
+  CLatticorHelper* grid = CreateCLatticorHelper();
+  ASSERT_EQ(ReadLatticorGridCtrl(grid, kFloors.c_str()), 0);
+  ASSERT_NE(CreateCGridCtrl(grid, owner, kId, wxRect(0, 0, 580, 260)), nullptr);
+  AddLatticorData2Ext(grid, floors);
+  MakeLatticorGridCtrl(grid, 0, 1);
+  frame->Show();
+  guitest::Settle(20);
+
+  delete owner;
+  EXPECT_EQ(GetLatticorWnd(grid), nullptr) << "the grid's window went with its owner";
+  std::vector<Note> notes;
+  auto* later = new wxPanel(frame);
+  later->Bind(plat::ui::EVT_GRID_MESSAGE, [&notes](plat::ui::PostedMessageEvent& e) {
+    notes.push_back({e.Number(), e.WParam(), e.LowWord(), e.HighWord()});
+  });
+  // An edit through the interface, which notifies the owner of a living grid.
+  EXPECT_EQ(SetCellDispText(grid, 1, 1, "9F"), 1);
+  EXPECT_EQ(Str(floor, 0), "9F");
+  wxTheApp->ProcessPendingEvents();
+  guitest::Settle(30);
+  EXPECT_TRUE(notes.empty());
+
+  delete later;  // now, while what its handler records still exists
+  DeleteCLatticorHelper(grid);
+  frame->Destroy();
+  guitest::Settle(20);
+  DeleteCData2Ext(floors);
 }
 
 TEST(GridGui, RowRequestsNotifyTheOwner) {

@@ -68,6 +68,14 @@ std::string FileErrorText(FileError::Cause cause, std::string_view path);
 // The cause that a system error number stands for.
 FileError::Cause CauseOfErrno(int err);
 
+// Why the last file write of this thread failed, as the standard report words it, naming the file
+// written (the file a replacement replaces, never its temporary file); "" when none failed since
+// ClearFileWriteProblem. For callers that reach a writer through a library, which tells only
+// that it failed. The file objects, the text writer and the replacements note every failure.
+std::string LastFileWriteProblem();
+void ClearFileWriteProblem();
+void NoteFileWriteProblem(FileError::Cause cause, std::string_view path);
+
 class FileReplacement;
 
 class BinaryFile {
@@ -221,6 +229,53 @@ class FolderFlushes {
 // process of this system's process-id space that no longer runs, and no lock held on the file)
 // or, when its saver cannot be seen from here, when nothing has written it for a day.
 int RemoveStaleReplacements(std::string_view folder);
+
+// Who holds a folder's lock, as the holder wrote it into the lock file ("" where it did not).
+struct FolderLockHolder {
+  std::string user;     // the user's login name
+  std::string host;     // the machine's name
+  std::string program;  // the program's name
+  long pid = 0;         // its process id on that machine
+  std::string since;    // when it took the lock, "YYYY/MM/DD hh:mm:ss" in its local time
+};
+
+// A lock of a folder that several programs, users or machines may share (a data folder on a
+// network drive): a file in the folder that the holder keeps locked while it works and that
+// names who holds it. The system lets the lock go with the holder's process however that ends,
+// so a file left behind by a crash or a power loss is taken as free. Where the file system keeps
+// no locks, a file that names a process of this machine that has ended is free too; one that
+// names another machine is taken as held.
+class FolderLock {
+ public:
+  enum Result {
+    kTaken,   // this object holds the lock
+    kInUse,   // another holds it; `holder` says who
+    kFailed,  // the lock file cannot be made or read there; `cause` says why
+  };
+
+  FolderLock() = default;
+  // Releases the lock.
+  ~FolderLock();
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  FolderLock(FolderLock&& other) noexcept;
+  FolderLock& operator=(FolderLock&& other) noexcept;
+
+  // Takes the lock file `name` of `folder` for the program `program`, releasing the one held
+  // before. Never waits.
+  Result Take(std::string_view folder, std::string_view name, std::string_view program,
+              FolderLockHolder* holder = nullptr, FileError::Cause* cause = nullptr);
+  // Removes the lock file and lets the lock go.
+  void Release();
+  bool Held() const { return fd_ >= 0; }
+  // The folder whose lock is held ("" none), as given to Take.
+  const std::string& Folder() const { return folder_; }
+
+ private:
+  int fd_ = -1;
+  std::string folder_;
+  std::string native_;  // the lock file
+};
 
 // The whole replacement for a caller that holds the bytes.
 bool ReplaceFileBytes(std::string_view path, std::string_view bytes, FileError::Cause* error = nullptr);

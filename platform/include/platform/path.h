@@ -18,6 +18,8 @@ std::string JoinPath(std::string_view folder, std::string_view name);
 
 bool FileExists(std::string_view path);  // a regular file
 bool DirectoryExists(std::string_view path);
+// True when anything stands at `path`: a file, a folder, a device or pipe, a link that leads to one.
+bool PathExists(std::string_view path);
 // True when `path` is a regular file that we may run.
 bool CanRunFile(std::string_view path);
 // True when a file may be written at `path`: an existing regular file open to writing, or a
@@ -28,6 +30,12 @@ bool RemoveFile(std::string_view path);         // true when it existed and was 
 bool RemoveTree(std::string_view path);
 bool CopyFile(std::string_view from, std::string_view to, bool overwrite);
 bool RenameFile(std::string_view from, std::string_view to);
+// As RenameFile, but never in place of a file that stands at `to`: false then, both left as they are.
+bool RenameFileKeepingTarget(std::string_view from, std::string_view to);
+// Puts the folder's entries on the disk (the names files took or lost in it); false when it cannot.
+bool FlushFolder(std::string_view path);
+// Puts everything written to the file system that holds `path` on the disk, in one call.
+bool FlushFileSystem(std::string_view path);
 // Size in bytes, -1 when the file cannot be read.
 int64_t FileSize(std::string_view path);
 // Cuts (or extends with zeros) the file to `length` bytes; false when it cannot.

@@ -61,6 +61,7 @@ class TextWriter {
   bool over_ = false;     // opened by OpenOver: the length is cut at Close
   int64_t written_ = 0;   // bytes written since the open: where an OpenOver file ends
   int64_t overSize_ = 0;  // the OpenOver file's length when it was opened
+  std::string path_;      // the file written, for the thread's last write problem
 };
 
 // What one text file may hold. A text file the system reads may be named by data (a merge file,
