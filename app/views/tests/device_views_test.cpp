@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "DeviceGridViews.h"
+#include "DeviceGrids.h"
 #include "Lodric.h"
 #include "Morrant.h"
 #include "Sectory.h"
@@ -26,6 +27,7 @@
 #include "platform/ui/events.h"
 #include "platform/ui/wxtext.h"
 #include "RestDataLayouts.h"
+#include "testsupport.h"
 #include "viewtest.h"
 
 namespace viewtest {
@@ -535,7 +537,7 @@ TEST(GridDefinitions, EveryInstalledDeviceTypeHasAGridOfItsLayout) {
     const pallix::RestDataLayoutText* layout = pallix::FindRestDataLayoutText(type);
     ASSERT_NE(layout, nullptr);
     std::vector<char> kinds;
-    pallix::ForEachRestDataField(layout->fields, [&](char kind, int) { kinds.push_back(kind); });
+    pallix::ForEachRestDataField(*layout, [&](char kind, int) { kinds.push_back(kind); });
     ASSERT_EQ(GetCData2ExtSize(info), static_cast<int>(fixed.size() + kinds.size()));
     for (size_t c = 0; c < fixed.size(); ++c) {
       const CData2* column = GetCData2ExtData(info, static_cast<int>(c));
@@ -559,6 +561,26 @@ TEST(GridDefinitions, EveryInstalledDeviceTypeHasAGridOfItsLayout) {
     DeleteCLatticorHelper(grid);
   }
   DeleteCData2Ext(settings);
+  DeleteCData2Ext(devices);
+}
+
+// A device type's grid is made from its parameter declarations: a declaration changed without
+// the files made again (make_device_grids) shows here, file by file.
+TEST(GridDefinitions, EveryDeviceGridIsTheOneItsDeclarationsMake) {
+  CData2Ext* devices = CreateCData2Ext();
+  ASSERT_EQ(ReadCData2ExtXml(devices, INSTALLED_DEVICE_LIST), 0);
+  int files = 0;
+  for (int d = 0; d < GetCData2ExtSize(devices); ++d) {
+    const CData2* device = GetCData2ExtData(devices, d);
+    const int type = GetCData2LongData(device, 2);
+    const std::string made = velkora::DeviceGridXml(type, CData2NameText(device));
+    ASSERT_FALSE(made.empty()) << type;
+    const std::string file = kGridDir + "/" + velkora::DeviceGridFileName(type);
+    EXPECT_TRUE(testsupport::ReadBytes(file) == made)
+        << file << " is not what its declarations make: run velkora_device_grids <DeviceList.xml> app/data/grid";
+    ++files;
+  }
+  EXPECT_EQ(files, static_cast<int>(std::size(pallix::kDeviceDeclarations)));
   DeleteCData2Ext(devices);
 }
 
