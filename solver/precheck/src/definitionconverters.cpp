@@ -19,26 +19,30 @@ double UnitFactorOther(int unitSwitch) { return unitSwitch == 1 ? 1.0 : core::GR
 double UnitFactorDivided(int unitSwitch) { return unitSwitch == 1 ? core::UNIT_FACTOR : 1.0; }
 double UnitFactorMultiplied(int unitSwitch) { return unitSwitch == 1 ? core::GRAVITY_FACTOR : 1.0; }
 
-void ConvertCode11(RestoringForceRecord& record) {
+// The soil's values are in fixed units (m, t/m3, m/s, m2): its stiffness comes out in kN/cm and its
+// strength in kN, which u takes to the data's force unit.
+void ConvertCode11(int unitSwitch, RestoringForceRecord& record) {
   Rec d{record};
+  const double u = UnitFactorDivided(unitSwitch);
   const double R1 = d.R(1), R4 = d.R(4), R5 = d.R(5), R6 = d.R(6), R7 = d.R(7);
   const double h = d.R(2) * d.R(3) * d.R(3);
   d.Clear();
-  d.R(1) = R7 * h / R1 / 100.0;
-  d.R(2) = R7 * h / R4;
+  d.R(1) = R7 * h / R1 / 100.0 * u;
+  d.R(2) = R7 * h / R4 * u;
   d.R(3) = R5;
   d.R(4) = R6;
   d.I(1) = 10;
   d.I(2) = 1;
 }
 
-void ConvertCode31(RestoringForceRecord& record) {
+void ConvertCode31(int unitSwitch, RestoringForceRecord& record) {
   Rec d{record};
+  const double u = UnitFactorDivided(unitSwitch);
   const double R1 = d.R(1), R4 = d.R(4), R5 = d.R(5), R6 = d.R(6);
   const double g = d.R(2) * d.R(3) * d.R(3) * d.R(7) / R1;
   d.Clear();
-  d.R(1) = g / 100.0;
-  d.R(2) = R1 * R4 * g;
+  d.R(1) = g / 100.0 * u;
+  d.R(2) = R1 * R4 * g * u;
   d.R(3) = R5;
   d.R(4) = R6;
   d.I(1) = 30;

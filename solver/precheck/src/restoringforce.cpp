@@ -181,13 +181,13 @@ void Conversion::Convert() {
   const double x = el_.R(core::ELEMENT_REST_FACTOR);
   switch (input_) {
     case 11:
-      ConvertCode11(r_);
+      ConvertCode11(unit_, r_);
       def_.PutS(6, I(2));
       WriteBack(11, 1, 4);
       code_ = 10;
       return;
     case 31:
-      ConvertCode31(r_);
+      ConvertCode31(unit_, r_);
       WriteBack(11, 1, 4);
       code_ = 30;
       return;
