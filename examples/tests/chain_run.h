@@ -54,6 +54,16 @@ class Chain {
     testsupport::WriteBytes(solver + "/VELKWAVE.KX5", "*Work\r\n" + waves + "\r\n");
   }
 
+  // The chain on the input text `text`, saved as `name`.mav.
+  struct FromText {};
+  Chain(FromText, const std::string& name, const std::string& text) : model_(name) {
+    MakeFolders();
+    testsupport::WriteBytes(data + "/" + name + ".mav", text);
+    testsupport::WriteBytes(solver + "/VELKORA5.KX5",
+                            "*Data\r\n" + data + "\r\n*Work\r\n" + work + "\r\n*Inpt\r\n" + name + ".mav\r\n");
+    testsupport::WriteBytes(solver + "/VELKWAVE.KX5", "*Work\r\n" + waves + "\r\n");
+  }
+
   // Runs a program in the solver folder without any key to press; its console output goes to
   // `out`. Gives the exit status.
   int Run(const std::string& program, const std::string& arguments = "", std::string* out = nullptr) {

@@ -23,6 +23,7 @@ enum class ParameterUnit : uint8_t {
   kInertance,
   kStress,
   kForcePerCm5,  // a stiffness per square of an area
+  kForceBased,   // a coefficient of a law that gives a force: it follows the data's force unit
   kLength,
   kArea,
   kVelocity,
@@ -35,6 +36,7 @@ enum class ParameterUnit : uint8_t {
   kMetrePerSecond,
   kTonnePerCubicMetre,
   kKiloNewton,
+  kKiloNewtonBased,  // a coefficient of a law that gives a force in kN
   kNewtonPerSquareMm,
 };
 
@@ -50,6 +52,7 @@ constexpr const char* ParameterUnitText(ParameterUnit unit) {
     case ParameterUnit::kInertance: return "tf･s2/cm";
     case ParameterUnit::kStress: return "tf/cm2";
     case ParameterUnit::kForcePerCm5: return "tf/cm5";
+    case ParameterUnit::kForceBased: return "tf系";
     case ParameterUnit::kLength: return "cm";
     case ParameterUnit::kArea: return "cm2";
     case ParameterUnit::kVelocity: return "cm/s";
@@ -61,6 +64,7 @@ constexpr const char* ParameterUnitText(ParameterUnit unit) {
     case ParameterUnit::kMetrePerSecond: return "m/s";
     case ParameterUnit::kTonnePerCubicMetre: return "t/m3";
     case ParameterUnit::kKiloNewton: return "kN";
+    case ParameterUnit::kKiloNewtonBased: return "kN系";
     case ParameterUnit::kNewtonPerSquareMm: return "N/mm2";
   }
   return "";
@@ -77,6 +81,7 @@ constexpr bool HoldsDataForce(ParameterUnit unit) {
     case ParameterUnit::kInertance:
     case ParameterUnit::kStress:
     case ParameterUnit::kForcePerCm5:
+    case ParameterUnit::kForceBased:
       return true;
     default:
       return false;
@@ -447,7 +452,7 @@ inline constexpr DeviceParameter k1000[] = {
     {'I', 6, "速度依存(0:なし 1:あり)", ParameterUnit::kNone, "0,1"},
     {'I', 7, "予備(I7)", ParameterUnit::kNone},
     {'I', 8, "予備(I8)", ParameterUnit::kNone},
-    {'R', 11, "速度依存の基準値", ParameterUnit::kNone},
+    {'R', 11, "速度依存の基準値", ParameterUnit::kForceBased},
     {'R', 12, "予備(R12)", ParameterUnit::kNone},
     {'R', 13, "予備(R13)", ParameterUnit::kNone},
     {'R', 14, "予備(R14)", ParameterUnit::kNone},
@@ -463,18 +468,18 @@ inline constexpr DeviceParameter k1010[] = {
     {'I', 3, "骨格の点数(1)", ParameterUnit::kNone, "0:1", 1.0},
     {'R', 1, "ばね剛性k", ParameterUnit::kStiffness},
     {'R', 2, "基準変位x1", ParameterUnit::kLength},
-    {'R', 3, "係数P1", ParameterUnit::kNone},
-    {'R', 4, "係数P2", ParameterUnit::kNone},
+    {'R', 3, "係数P1", ParameterUnit::kForceBased},
+    {'R', 4, "係数P2", ParameterUnit::kForceBased},
     {'R', 5, "係数P3", ParameterUnit::kNone},
     {'R', 6, "係数P4", ParameterUnit::kNone},
     {'R', 7, "係数P5", ParameterUnit::kNone},
     {'R', 8, "係数P6", ParameterUnit::kNone},
-    {'R', 9, "係数P7", ParameterUnit::kNone},
+    {'R', 9, "係数P7", ParameterUnit::kForceBased},
     {'R', 10, "予備(R10)", ParameterUnit::kNone},
     {'I', 6, "速度依存(0:なし 1:あり)", ParameterUnit::kNone, "0,1"},
     {'I', 7, "予備(I7)", ParameterUnit::kNone},
     {'I', 8, "予備(I8)", ParameterUnit::kNone},
-    {'R', 11, "速度依存の基準値", ParameterUnit::kNone},
+    {'R', 11, "速度依存の基準値", ParameterUnit::kForceBased},
     {'R', 12, "予備(R12)", ParameterUnit::kNone},
     {'R', 13, "予備(R13)", ParameterUnit::kNone},
     {'R', 14, "予備(R14)", ParameterUnit::kNone},
@@ -486,22 +491,22 @@ inline constexpr DeviceParameter k1020[] = {
     {'I', 3, "骨格の点数(1～4)", ParameterUnit::kNone, "0:4", 1.0},
     {'R', 1, "ばね剛性k", ParameterUnit::kStiffness},
     {'R', 2, "点1の変位", ParameterUnit::kLength},
-    {'R', 3, "点1の係数K", ParameterUnit::kNone},
+    {'R', 3, "点1の係数K", ParameterUnit::kForceBased},
     {'R', 4, "点1の指数B", ParameterUnit::kNone},
     {'R', 5, "点1の指数C", ParameterUnit::kNone},
     {'R', 6, "点2の変位", ParameterUnit::kLength},
-    {'R', 7, "点2の係数K", ParameterUnit::kNone},
+    {'R', 7, "点2の係数K", ParameterUnit::kForceBased},
     {'R', 8, "点2の指数B", ParameterUnit::kNone},
     {'R', 9, "点2の指数C", ParameterUnit::kNone},
     {'R', 10, "点3の変位", ParameterUnit::kLength},
     {'I', 6, "速度依存(0:なし 1:あり)", ParameterUnit::kNone, "0,1"},
     {'I', 7, "予備(I7)", ParameterUnit::kNone},
     {'I', 8, "予備(I8)", ParameterUnit::kNone},
-    {'R', 11, "点3の係数K", ParameterUnit::kNone},
+    {'R', 11, "点3の係数K", ParameterUnit::kForceBased},
     {'R', 12, "点3の指数B", ParameterUnit::kNone},
     {'R', 13, "点3の指数C", ParameterUnit::kNone},
     {'R', 14, "点4の変位", ParameterUnit::kLength},
-    {'R', 15, "点4の係数K", ParameterUnit::kNone},
+    {'R', 15, "点4の係数K", ParameterUnit::kForceBased},
     {'R', 16, "点4の指数B", ParameterUnit::kNone},
     {'R', 17, "点4の指数C", ParameterUnit::kNone},
 };
@@ -520,7 +525,7 @@ inline constexpr DeviceParameter k1030[] = {
     {'I', 6, "速度依存(0:なし 1:あり)", ParameterUnit::kNone, "0,1"},
     {'I', 7, "予備(I7)", ParameterUnit::kNone},
     {'I', 8, "予備(I8)", ParameterUnit::kNone},
-    {'R', 11, "速度依存の基準値", ParameterUnit::kNone},
+    {'R', 11, "速度依存の基準値", ParameterUnit::kForceBased},
     {'R', 12, "予備(R12)", ParameterUnit::kNone},
     {'R', 13, "予備(R13)", ParameterUnit::kNone},
     {'R', 14, "予備(R14)", ParameterUnit::kNone},
@@ -543,7 +548,7 @@ inline constexpr DeviceParameter k2000[] = {
     {'I', 6, "速度依存(0:なし 1:あり)", ParameterUnit::kNone, "0,1"},
     {'I', 7, "予備(I7)", ParameterUnit::kNone},
     {'I', 8, "予備(I8)", ParameterUnit::kNone},
-    {'R', 11, "速度依存の基準値", ParameterUnit::kNone},
+    {'R', 11, "速度依存の基準値", ParameterUnit::kForceBased},
     {'R', 12, "予備(R12)", ParameterUnit::kNone},
     {'R', 13, "予備(R13)", ParameterUnit::kNone},
     {'R', 14, "予備(R14)", ParameterUnit::kNone},
@@ -574,13 +579,13 @@ inline constexpr DeviceParameter k1021[] = {
     {'R', 3, "温度", ParameterUnit::kCelsius},
     {'I', 3, "支持ばね(0:なし 1:あり)", ParameterUnit::kNone, "0,1"},
     {'R', 4, "支持ばね剛性", ParameterUnit::kStiffness},
-    {'R', 5, "粘性体の係数", ParameterUnit::kNone, "", 1.0},
+    {'R', 5, "粘性体の係数", ParameterUnit::kKiloNewtonBased, "", 1.0},
     {'R', 6, "設置角度", ParameterUnit::kDegree},
     {'R', 7, "倍率", ParameterUnit::kNone, "", 1.0},
     {'I', 4, "台数", ParameterUnit::kNone, "0:", 1.0},
 };
 inline constexpr DeviceParameter k1022[] = {
-    {'R', 1, "減衰力の係数", ParameterUnit::kNone},
+    {'R', 1, "減衰力の係数", ParameterUnit::kForce},
     {'R', 2, "基準速度", ParameterUnit::kVelocity},
     {'R', 3, "速度指数α", ParameterUnit::kNone, "", 0.3},
     {'R', 4, "減衰力の倍率", ParameterUnit::kNone, "", 1.0},
@@ -683,7 +688,7 @@ inline constexpr DeviceParameter k4000[] = {
 };
 inline constexpr DeviceParameter k4005[] = {
     {'R', 1, "寸法1", ParameterUnit::kLength, "!0"},
-    {'R', 2, "面積の係数", ParameterUnit::kNone},
+    {'R', 2, "剛性の係数", ParameterUnit::kForceBased},
     {'R', 3, "係数B1", ParameterUnit::kNone, "", 0.047},
     {'I', 2, "予備", ParameterUnit::kNone},
     {'R', 4, "温度", ParameterUnit::kCelsius},
