@@ -118,7 +118,9 @@ TEST_P(DeviceCodes, TypedInKnAndInTfTheDeviceWorksAlike) {
   const double force = kn.memberForce[1], deformation = kn.memberDeformation[1];
   EXPECT_GT(force, 1.0) << "the device carries no force";
   EXPECT_TRUE(std::isfinite(force));
-  if (c.elastic > 0.0) EXPECT_LT(force, 0.95 * c.elastic * deformation) << "the device does not yield";
+  if (c.elastic > 0.0) {
+    EXPECT_LT(force, 0.95 * c.elastic * deformation) << "the device does not yield";
+  }
   // The same motion, the same forces.
   ASSERT_EQ(kn.maxDisplacement.size(), tf.maxDisplacement.size());
   for (size_t i = 0; i < kn.maxDisplacement.size(); ++i)

@@ -5,7 +5,9 @@
 // device models' reads follow from this table.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <span>
 #include <string_view>
 
@@ -88,6 +90,18 @@ constexpr bool HoldsDataForce(ParameterUnit unit) {
   }
 }
 
+// How a multi-shear-spring element that carries the device passes a value to each of its shear
+// springs: not at all, whole to every spring, or spread over the springs' directions so that
+// they carry the element's value together (the modes of the spreading: a stiffness-like value
+// shared by the sum of sin2, a force-like value by the sum of sin, the ratio of the two sums).
+enum class ShearSpringShare : uint8_t {
+  kNotPassed,
+  kWhole,
+  kStiffness,
+  kForce,
+  kRatio,
+};
+
 struct DeviceParameter {
   char type;          // 'I' a definition integer, 'R' a definition real
   int16_t field;      // which one
@@ -100,6 +114,8 @@ struct DeviceParameter {
   double defaultValue = 0.0;
   // The name the device models read it by, where they do.
   const char* key = nullptr;
+  // For a code whose multi-shear-spring elements pass their values to their springs.
+  ShearSpringShare share = ShearSpringShare::kNotPassed;
 };
 
 // A code's parameters in the order of its solver input line (after the first and last definition
@@ -682,23 +698,23 @@ inline constexpr DeviceParameter k3013[] = {
     {'I', 8, "台数", ParameterUnit::kNone, "0:", 1.0},
 };
 inline constexpr DeviceParameter k4000[] = {
-    {'R', 1, "弾性係数", ParameterUnit::kStiffness, "", 0.0, "elastic"},
-    {'R', 2, "速度係数", ParameterUnit::kDamping, "", 0.0, "viscous"},
-    {'R', 3, "等価剛性", ParameterUnit::kStiffness, "", 0.0, "equivalent"},
+    {'R', 1, "弾性係数", ParameterUnit::kStiffness, "", 0.0, "elastic", ShearSpringShare::kStiffness},
+    {'R', 2, "速度係数", ParameterUnit::kDamping, "", 0.0, "viscous", ShearSpringShare::kStiffness},
+    {'R', 3, "等価剛性", ParameterUnit::kStiffness, "", 0.0, "equivalent", ShearSpringShare::kStiffness},
 };
 inline constexpr DeviceParameter k4005[] = {
-    {'R', 1, "寸法1", ParameterUnit::kLength, "!0"},
-    {'R', 2, "剛性の係数", ParameterUnit::kForceBased},
-    {'R', 3, "係数B1", ParameterUnit::kNone, "", 0.047},
-    {'I', 2, "予備", ParameterUnit::kNone},
-    {'R', 4, "温度", ParameterUnit::kCelsius},
-    {'R', 5, "寸法2", ParameterUnit::kLength, "", 1.0},
-    {'R', 6, "係数B2", ParameterUnit::kNone, "", 1.0},
-    {'R', 7, "面積", ParameterUnit::kArea, "", 1.0},
-    {'I', 3, "台数", ParameterUnit::kNone, "0:", 1.0},
-    {'R', 8, "線形の限界速度", ParameterUnit::kVelocity, "", 0.5},
-    {'R', 9, "第3の値の除数", ParameterUnit::kNone, "", 0.1},
-    {'R', 10, "予備(R10)", ParameterUnit::kNone, "", 40.0},
+    {'R', 1, "寸法1", ParameterUnit::kLength, "!0", 0.0, "length1", ShearSpringShare::kRatio},
+    {'R', 2, "剛性の係数", ParameterUnit::kForceBased, "", 0.0, "stiffness", ShearSpringShare::kRatio},
+    {'R', 3, "係数B1", ParameterUnit::kNone, "", 0.047, "b1", ShearSpringShare::kWhole},
+    {'I', 2, "予備", ParameterUnit::kNone, "", 0.0, nullptr, ShearSpringShare::kWhole},
+    {'R', 4, "温度", ParameterUnit::kCelsius, "", 0.0, "temperature", ShearSpringShare::kWhole},
+    {'R', 5, "寸法2", ParameterUnit::kLength, "", 1.0, "length2", ShearSpringShare::kWhole},
+    {'R', 6, "係数B2", ParameterUnit::kNone, "", 1.0, "b2", ShearSpringShare::kWhole},
+    {'R', 7, "面積", ParameterUnit::kArea, "", 1.0, "area", ShearSpringShare::kWhole},
+    {'I', 3, "台数", ParameterUnit::kNone, "0:", 1.0, "count", ShearSpringShare::kWhole},
+    {'R', 8, "線形の限界速度", ParameterUnit::kVelocity, "", 0.5, "linearVelocity", ShearSpringShare::kRatio},
+    {'R', 9, "等価剛性の除数", ParameterUnit::kLength, "", 0.1, "equivalentDivisor", ShearSpringShare::kRatio},
+    {'R', 10, "予備(R10)", ParameterUnit::kNone, "", 40.0, nullptr, ShearSpringShare::kRatio},
 };
 inline constexpr DeviceParameter k5001[] = {
     {'R', 1, "1台の減衰係数", ParameterUnit::kDamping},
@@ -923,36 +939,45 @@ inline constexpr DeviceDeclaration kDeviceDeclarations[] = {
     {13001, device_parameters::k13001},
 };
 
-// The declaration of a code (exact match), nullptr when the code has none.
-constexpr const DeviceDeclaration* FindDeviceDeclaration(int32_t code) {
-  if (code == 0) return nullptr;
-  for (const DeviceDeclaration& declaration : kDeviceDeclarations)
-    if (declaration.code == code) return &declaration;
-  return nullptr;
-}
-
 namespace device_parameters {
+// Indexes rather than pointers in the compile-time lookups (-1: none).
+constexpr int DeclarationIndex(int32_t code) {
+  if (code == 0) return -1;
+  for (size_t i = 0; i < std::size(kDeviceDeclarations); ++i)
+    if (kDeviceDeclarations[i].code == code) return static_cast<int>(i);
+  return -1;
+}
 constexpr bool SameKey(const char* a, std::string_view b) { return a != nullptr && std::string_view(a) == b; }
-constexpr const DeviceParameter* FindByKey(int32_t code, std::string_view key) {
-  const DeviceDeclaration* declaration = FindDeviceDeclaration(code);
-  if (declaration == nullptr) return nullptr;
-  for (const DeviceParameter& p : declaration->parameters)
-    if (SameKey(p.key, key)) return &p;
-  return nullptr;
+constexpr int ParameterIndex(int32_t code, std::string_view key) {
+  const int d = DeclarationIndex(code);
+  if (d < 0) return -1;
+  const std::span<const DeviceParameter> parameters = kDeviceDeclarations[static_cast<size_t>(d)].parameters;
+  for (size_t i = 0; i < parameters.size(); ++i)
+    if (SameKey(parameters[i].key, key)) return static_cast<int>(i);
+  return -1;
+}
+constexpr const DeviceParameter& Parameter(int32_t code, int index) {
+  return kDeviceDeclarations[static_cast<size_t>(DeclarationIndex(code))].parameters[static_cast<size_t>(index)];
 }
 }  // namespace device_parameters
+
+// The declaration of a code (exact match), nullptr when the code has none.
+constexpr const DeviceDeclaration* FindDeviceDeclaration(int32_t code) {
+  const int d = device_parameters::DeclarationIndex(code);
+  return d < 0 ? nullptr : &kDeviceDeclarations[static_cast<size_t>(d)];
+}
 
 // The definition real that a code's parameter `key` fills; a name the code does not declare does
 // not compile.
 consteval int16_t DeclaredReal(int32_t code, std::string_view key) {
-  const DeviceParameter* p = device_parameters::FindByKey(code, key);
-  if (p == nullptr || p->type != 'R') throw "no such real parameter";
-  return p->field;
+  const int i = device_parameters::ParameterIndex(code, key);
+  if (i < 0 || device_parameters::Parameter(code, i).type != 'R') throw "no such real parameter";
+  return device_parameters::Parameter(code, i).field;
 }
 consteval int16_t DeclaredInteger(int32_t code, std::string_view key) {
-  const DeviceParameter* p = device_parameters::FindByKey(code, key);
-  if (p == nullptr || p->type != 'I') throw "no such integer parameter";
-  return p->field;
+  const int i = device_parameters::ParameterIndex(code, key);
+  if (i < 0 || device_parameters::Parameter(code, i).type != 'I') throw "no such integer parameter";
+  return device_parameters::Parameter(code, i).field;
 }
 
 namespace device_parameters {
@@ -978,6 +1003,76 @@ constexpr bool WellFormed() {
   return true;
 }
 static_assert(WellFormed(), "a device parameter declared twice or outside the definition's fields");
+}  // namespace device_parameters
+
+// A device whose multi-shear-spring elements' springs are set up by another code's rule: each of
+// the rule's parameters is one of the device's own fields.
+struct RuleSource {
+  const char* ruleKey;  // the rule's parameter
+  char type;            // the device's field that holds it
+  int16_t field;
+};
+struct RuleReuse {
+  int32_t device;
+  int32_t rule;
+  std::span<const RuleSource> sources;
+};
+
+namespace device_parameters {
+// The springs of code 4005 take the code-4000 initialiser for their stored values.
+inline constexpr RuleSource k4005As4000[] = {{"elastic", 'R', 1}, {"viscous", 'R', 2}, {"equivalent", 'R', 3}};
+}  // namespace device_parameters
+
+inline constexpr RuleReuse kRuleReuses[] = {{4005, 4000, device_parameters::k4005As4000}};
+
+// The codes whose multi-shear-spring elements pass their values to their springs by the
+// declarations' shares.
+inline constexpr int32_t kShearSpringSharedCodes[] = {4000, 4005};
+
+// The device's field that gives the rule's parameter `key` to the springs of `reuse`; a rule
+// parameter without a source does not compile.
+consteval int16_t RuleSourceField(const RuleReuse& reuse, std::string_view key) {
+  for (const RuleSource& source : reuse.sources)
+    if (device_parameters::SameKey(source.ruleKey, key)) return source.field;
+  throw "the rule's parameter has no source in the device";
+}
+consteval const RuleReuse& FindRuleReuse(int32_t device, int32_t rule) {
+  for (const RuleReuse& reuse : kRuleReuses)
+    if (reuse.device == device && reuse.rule == rule) return reuse;
+  throw "no such reuse";
+}
+
+namespace device_parameters {
+// Every parameter of a reused rule comes from exactly one field the device declares, of the same
+// kind; every value of a code that passes its values to springs says how.
+constexpr bool ReusesComplete() {
+  for (const RuleReuse& reuse : kRuleReuses) {
+    const int ruleIndex = DeclarationIndex(reuse.rule), deviceIndex = DeclarationIndex(reuse.device);
+    if (ruleIndex < 0 || deviceIndex < 0) return false;
+    const DeviceDeclaration& rule = kDeviceDeclarations[static_cast<size_t>(ruleIndex)];
+    const DeviceDeclaration& device = kDeviceDeclarations[static_cast<size_t>(deviceIndex)];
+    for (const DeviceParameter& p : rule.parameters) {
+      int sources = 0;
+      for (const RuleSource& source : reuse.sources) {
+        if (!SameKey(p.key, source.ruleKey)) continue;
+        ++sources;
+        bool declared = false;
+        for (const DeviceParameter& q : device.parameters) declared |= q.type == source.type && q.field == source.field;
+        if (!declared || source.type != p.type) return false;
+      }
+      if (sources != 1) return false;
+    }
+    if (reuse.sources.size() != rule.parameters.size()) return false;
+  }
+  for (int32_t code : kShearSpringSharedCodes) {
+    const int d = DeclarationIndex(code);
+    if (d < 0) return false;
+    for (const DeviceParameter& p : kDeviceDeclarations[static_cast<size_t>(d)].parameters)
+      if (p.share == ShearSpringShare::kNotPassed) return false;
+  }
+  return true;
+}
+static_assert(ReusesComplete(), "a reused rule's parameter without a source, or a spring value without its share");
 }  // namespace device_parameters
 
 }  // namespace pallix
