@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "CoreText.h"
+#include "DeviceParameters.h"
 #include "Lodric.h"
 #include "Morrant.h"
 #include "platform/textfile.h"
@@ -93,6 +94,16 @@ std::string ElementGroupRefusal(double number, int groups) {
   return {};
 }
 
+std::string DeviceChoiceRefusal(CVK08Data* model, int device) {
+  CData2Ext* devices = model ? GetVK08DeviceListData(model) : nullptr;
+  const CData2* record = devices && device != 0 ? FindCData2ExtData(devices, 0, device) : nullptr;
+  const int type = record ? GetCData2LongData(record, 2) : device;
+  const pallix::DeviceDeclaration* declaration = pallix::FindDeviceDeclaration(type);
+  if (declaration == nullptr || declaration->modelled) return "";
+  return plat::Format("「%s」（コード%d）は解析プログラムに装置のモデルがないため使えません。別の装置を選んでください",
+                      record ? CData2NameText(record).c_str() : plat::Format("装置%d", device).c_str(), type);
+}
+
 std::vector<std::string> ModelRefusals(CVK08Data* model) {
   std::vector<std::string> out;
   if (model == nullptr) return out;
@@ -108,6 +119,16 @@ std::vector<std::string> ModelRefusals(CVK08Data* model) {
                                               CData2Text(frame, 0).c_str());
       CheckGroups(GetVK08FramElement(model, isX, f), GetCData2LongData(frame, 3), groups, true, editor, out);
     }
+  }
+
+  // Restoring-force entries of a device the solvers have no model for.
+  CData2Ext* rests = GetVK08RestData(model);
+  for (int i = 0; i < Size(rests); ++i) {
+    const CData2* rest = At(rests, i);
+    const std::string refusal = DeviceChoiceRefusal(model, GetCData2LongData(rest, 2));
+    if (!refusal.empty())
+      out.push_back(plat::Format("特殊な復元力特性No.%d「%s」（「特殊な復元力特性」の装置）: %s", i + 1,
+                                 CData2Text(rest, 0).c_str(), refusal.c_str()));
   }
 
   // Each case with a wave is one wave of the solver input, the times of each within the

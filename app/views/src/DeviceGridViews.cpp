@@ -7,7 +7,10 @@
 
 #include "Command.h"
 #include "CoreText.h"
+#include "DeviceParameters.h"
 #include "DocHost.h"
+#include "InputChecks.h"
+#include "InstalledCatalogues.h"
 #include "SettingTables.h"
 #include "Lodric.h"
 #include "Morrant.h"
@@ -357,7 +360,14 @@ void CGridCtrlViewFrameElmDevice1::OnCatalogueCopy(wxCommandEvent&) { picker_.On
 // ---- CGridCtrlViewRest1 ----
 
 CGridCtrlViewRest1::CGridCtrlViewRest1(wxWindow* parent, CVelkora08Doc* document)
-    : CGridCtrlView(parent, document), empty_(CreateCData2Ext()) {}
+    : CGridCtrlView(parent, document), empty_(CreateCData2Ext()) {
+  // A device the solvers have no model for is refused where it is chosen.
+  SetLatticorCellCheck(GridHandle, [this](int, int column, double value) {
+    CVelkora08Doc* doc = GetDocument();
+    if (column != kDeviceColumn || doc == nullptr) return std::string();
+    return DeviceChoiceRefusal(doc->GetModel(), static_cast<int>(value));
+  });
+}
 
 CGridCtrlViewRest1::~CGridCtrlViewRest1() {
   ClearLatticorAllData(GridHandle);
@@ -609,6 +619,27 @@ CGridCtrlViewRestDevice1::CGridCtrlViewRestDevice1(wxWindow* parent, CVelkora08D
     : CGridCtrlView(parent, document), picker_("カタログ") {
   Bind(
       wxEVT_MENU, [this](wxCommandEvent&) { picker_.OnCopy(this); }, ID_CATALOGUE_COPY);
+  // A catalogue entry the solvers would not find is refused where it is typed.
+  SetLatticorCellCheck(GridHandle, [this](int, int column, double value) { return EntryRefusal(column, value); });
+}
+
+std::string CGridCtrlViewRestDevice1::EntryRefusal(int column, double value) {
+  const int type = DeviceType();
+  const int code = type == kTreeType1100 ? 1100 : type;
+  const pallix::DeviceDeclaration* declaration = pallix::FindDeviceDeclaration(code);
+  CVelkora08Doc* doc = GetDocument();
+  if (declaration == nullptr || doc == nullptr || doc->GetApp() == nullptr) return "";
+  // The value columns follow the name, the device and the model code (and the catalogue device's
+  // catalogue cell).
+  int at = code == DEVICE_TYPE_CATALOGUE ? 5 : 4;
+  for (const pallix::DeviceParameter& p : declaration->parameters) {
+    if (at++ != column) continue;
+    if (p.key == nullptr || std::string(p.key) != "entry") return "";
+    // A value left 0 takes the pre-check's default.
+    const int typed = value == 0.0 ? static_cast<int>(p.defaultValue) : static_cast<int>(value);
+    return CatalogueEntryRefusal(code, CatalogueEntryOf(code, typed), doc->GetApp()->GetSolverProgramFolder());
+  }
+  return "";
 }
 
 int CGridCtrlViewRestDevice1::DeviceType() { return ResolvedDeviceType(this); }

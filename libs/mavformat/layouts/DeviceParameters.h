@@ -112,7 +112,8 @@ struct DeviceParameter {
   // What the pre-check makes of a value left 0, in data of kN (divided by 9.80665 in data of tf
   // when the unit holds the force unit); 0 leaves it 0.
   double defaultValue = 0.0;
-  // The name the device models read it by, where they do.
+  // The name the device models read it by, where they do; "entry" names the column that gives the
+  // entry of the code's device catalogue (or, for 117, 217 and 151, the type their entry 1 takes).
   const char* key = nullptr;
   // For a code whose multi-shear-spring elements pass their values to their springs.
   ShearSpringShare share = ShearSpringShare::kNotPassed;
@@ -125,6 +126,9 @@ struct DeviceDeclaration {
   std::span<const DeviceParameter> parameters;
   int16_t constantInteger = 0;  // 0: none
   int16_t constantValue = 0;
+  // False for a code the solvers read but have no device model for: refused where it is chosen
+  // and by the pre-check.
+  bool modelled = true;
 };
 
 namespace device_parameters {
@@ -301,7 +305,7 @@ inline constexpr DeviceParameter k100[] = {
     {'I', 2, "予備", ParameterUnit::kNone},
     {'R', 1, "ゴム総厚H", ParameterUnit::kLength},
     {'R', 2, "断面積", ParameterUnit::kArea},
-    {'I', 3, "カタログ番号(1～20)", ParameterUnit::kNone, "1:20"},
+    {'I', 3, "カタログ番号(1～20)", ParameterUnit::kNone, "1:20", 0.0, "entry"},
     {'I', 4, "台数", ParameterUnit::kNone, "0:", 1.0},
     {'R', 3, "剛性の係数", ParameterUnit::kNone, "", 1.0},
     {'R', 4, "等価減衰の係数", ParameterUnit::kNone, "", 1.0},
@@ -314,7 +318,7 @@ inline constexpr DeviceParameter k110[] = {
     {'R', 1, "ゴム総厚H", ParameterUnit::kLength},
     {'R', 2, "ゴムの断面積", ParameterUnit::kArea},
     {'R', 3, "プラグの断面積", ParameterUnit::kArea},
-    {'I', 3, "カタログ番号(1～20)", ParameterUnit::kNone, "1:20"},
+    {'I', 3, "カタログ番号(1～20)", ParameterUnit::kNone, "1:20", 0.0, "entry"},
     {'I', 4, "台数", ParameterUnit::kNone, "0:", 1.0},
     {'R', 4, "二次剛性の係数", ParameterUnit::kNone, "", 1.0},
     {'R', 5, "切片荷重の係数", ParameterUnit::kNone, "", 1.0},
@@ -326,7 +330,7 @@ inline constexpr DeviceParameter k117[] = {
     {'R', 1, "ゴム総厚H", ParameterUnit::kLength},
     {'R', 2, "ゴムの断面積", ParameterUnit::kArea},
     {'R', 3, "プラグの断面積", ParameterUnit::kArea},
-    {'I', 3, "プラグの種別(4,6)", ParameterUnit::kNone, "4,6"},
+    {'I', 3, "プラグの種別(4,6)", ParameterUnit::kNone, "4,6", 0.0, "entry"},
     {'I', 4, "台数", ParameterUnit::kNone, "0:", 1.0},
     {'R', 4, "二次剛性の係数", ParameterUnit::kNone, "", 1.0},
     {'R', 5, "切片荷重の係数", ParameterUnit::kNone, "", 1.0},
@@ -338,7 +342,7 @@ inline constexpr DeviceParameter k120[] = {
     {'R', 1, "ゴム総厚H", ParameterUnit::kLength},
     {'R', 2, "ゴムの断面積", ParameterUnit::kArea},
     {'R', 3, "プラグの断面積", ParameterUnit::kArea},
-    {'I', 3, "カタログ番号(1～20)", ParameterUnit::kNone, "1:20"},
+    {'I', 3, "カタログ番号(1～20)", ParameterUnit::kNone, "1:20", 0.0, "entry"},
     {'I', 4, "台数", ParameterUnit::kNone, "0:", 1.0},
     {'R', 4, "ゴム剛性の係数", ParameterUnit::kNone, "", 1.0},
     {'R', 5, "プラグ剛性の係数", ParameterUnit::kNone, "", 1.0},
@@ -354,7 +358,7 @@ inline constexpr DeviceParameter k130[] = {
     {'R', 5, "予備(R5)", ParameterUnit::kNone},
     {'R', 6, "ゴムの断面係数", ParameterUnit::kArea},
     {'R', 7, "プラグの断面積", ParameterUnit::kArea},
-    {'I', 3, "カタログ番号(1～20)", ParameterUnit::kNone, "1:20"},
+    {'I', 3, "カタログ番号(1～20)", ParameterUnit::kNone, "1:20", 0.0, "entry"},
     {'I', 4, "台数", ParameterUnit::kNone, "0:", 1.0},
     {'R', 8, "二次剛性の係数", ParameterUnit::kNone, "", 1.0},
     {'R', 9, "切片荷重の係数", ParameterUnit::kNone, "", 1.0},
@@ -368,7 +372,7 @@ inline constexpr DeviceParameter k140[] = {
     {'R', 1, "ゴム総厚H", ParameterUnit::kLength},
     {'R', 2, "ゴムの断面積", ParameterUnit::kArea},
     {'R', 3, "プラグの断面積", ParameterUnit::kArea},
-    {'I', 3, "カタログ番号(1～20)", ParameterUnit::kNone, "1:20"},
+    {'I', 3, "カタログ番号(1～20)", ParameterUnit::kNone, "1:20", 0.0, "entry"},
     {'I', 4, "台数", ParameterUnit::kNone, "0:", 1.0},
     {'R', 4, "二次剛性の係数", ParameterUnit::kNone, "", 1.0},
     {'R', 5, "切片荷重の係数", ParameterUnit::kNone, "", 1.0},
@@ -381,7 +385,7 @@ inline constexpr DeviceParameter k150[] = {
     {'R', 1, "ゴム総厚H", ParameterUnit::kLength},
     {'R', 2, "ゴムの断面積", ParameterUnit::kArea},
     {'R', 3, "すべり材の断面積", ParameterUnit::kArea},
-    {'I', 3, "カタログ番号(1～20)", ParameterUnit::kNone, "1:20"},
+    {'I', 3, "カタログ番号(1～20)", ParameterUnit::kNone, "1:20", 0.0, "entry"},
     {'I', 4, "台数", ParameterUnit::kNone, "0:", 1.0},
     {'R', 4, "二次剛性の係数", ParameterUnit::kNone, "", 1.0},
     {'R', 5, "切片荷重の係数", ParameterUnit::kNone, "", 1.0},
@@ -393,7 +397,7 @@ inline constexpr DeviceParameter k151[] = {
     {'R', 2, "ゴムの断面積", ParameterUnit::kArea},
     {'R', 3, "すべり材の断面積", ParameterUnit::kArea},
     {'R', 4, "面圧", ParameterUnit::kNewtonPerSquareMm},
-    {'I', 3, "材料の種別(4)", ParameterUnit::kNone, "0,4"},
+    {'I', 3, "材料の種別(4)", ParameterUnit::kNone, "0,4", 0.0, "entry"},
     {'I', 4, "台数", ParameterUnit::kNone, "0:", 1.0},
     {'R', 5, "二次剛性の係数", ParameterUnit::kNone, "", 1.0},
     {'R', 6, "切片荷重の係数", ParameterUnit::kNone, "", 1.0},
@@ -403,7 +407,7 @@ inline constexpr DeviceParameter k200[] = {
     {'I', 2, "予備", ParameterUnit::kNone},
     {'R', 1, "ゴム総厚H", ParameterUnit::kLength},
     {'R', 2, "断面積", ParameterUnit::kArea},
-    {'I', 3, "カタログ番号(1～20)", ParameterUnit::kNone, "1:20"},
+    {'I', 3, "カタログ番号(1～20)", ParameterUnit::kNone, "1:20", 0.0, "entry"},
     {'I', 4, "台数", ParameterUnit::kNone, "0:", 1.0},
     {'R', 3, "剛性の係数", ParameterUnit::kNone, "", 1.0},
     {'R', 4, "等価減衰の係数", ParameterUnit::kNone, "", 1.0},
@@ -417,7 +421,7 @@ inline constexpr DeviceParameter k210[] = {
     {'R', 1, "ゴム総厚H", ParameterUnit::kLength},
     {'R', 2, "ゴムの断面積", ParameterUnit::kArea},
     {'R', 3, "プラグの断面積", ParameterUnit::kArea},
-    {'I', 3, "カタログ番号(1～20)", ParameterUnit::kNone, "1:20"},
+    {'I', 3, "カタログ番号(1～20)", ParameterUnit::kNone, "1:20", 0.0, "entry"},
     {'I', 4, "台数", ParameterUnit::kNone, "0:", 1.0},
     {'R', 4, "二次剛性の係数", ParameterUnit::kNone, "", 1.0},
     {'R', 5, "切片荷重の係数", ParameterUnit::kNone, "", 1.0},
@@ -432,7 +436,7 @@ inline constexpr DeviceParameter k217[] = {
     {'R', 1, "ゴム総厚H", ParameterUnit::kLength},
     {'R', 2, "ゴムの断面積", ParameterUnit::kArea},
     {'R', 3, "プラグの断面積", ParameterUnit::kArea},
-    {'I', 3, "プラグの種別(4,6)", ParameterUnit::kNone, "4,6"},
+    {'I', 3, "プラグの種別(4,6)", ParameterUnit::kNone, "4,6", 0.0, "entry"},
     {'I', 4, "台数", ParameterUnit::kNone, "0:", 1.0},
     {'R', 4, "二次剛性の係数", ParameterUnit::kNone, "", 1.0},
     {'R', 5, "切片荷重の係数", ParameterUnit::kNone, "", 1.0},
@@ -447,7 +451,7 @@ inline constexpr DeviceParameter k300[] = {
     {'I', 2, "予備", ParameterUnit::kNone},
     {'R', 1, "高さh", ParameterUnit::kLength},
     {'R', 2, "1台の断面積", ParameterUnit::kArea},
-    {'I', 3, "カタログ番号(1～20)", ParameterUnit::kNone, "1:20"},
+    {'I', 3, "カタログ番号(1～20)", ParameterUnit::kNone, "1:20", 0.0, "entry"},
     {'I', 4, "台数", ParameterUnit::kNone, "0:", 1.0},
     {'R', 3, "特性1の係数", ParameterUnit::kNone, "", 1.0},
     {'R', 4, "特性2の係数", ParameterUnit::kNone, "", 1.0},
@@ -627,7 +631,7 @@ inline constexpr DeviceParameter k1031[] = {
     {'I', 6, "台数", ParameterUnit::kNone, "0:", 1.0},
 };
 inline constexpr DeviceParameter k1032[] = {
-    {'I', 2, "カタログ番号(1～20)", ParameterUnit::kNone, "0:20", 1.0},
+    {'I', 2, "カタログ番号(1～20)", ParameterUnit::kNone, "0:20", 1.0, "entry"},
     {'R', 1, "面積A", ParameterUnit::kArea},
     {'R', 2, "厚さt", ParameterUnit::kLength},
     {'R', 3, "温度", ParameterUnit::kCelsius},
@@ -643,7 +647,7 @@ inline constexpr DeviceParameter k1032[] = {
 };
 inline constexpr DeviceParameter k2001[] = {
     {'I', 2, "予備", ParameterUnit::kNone},
-    {'I', 3, "カタログ番号(1～20)", ParameterUnit::kNone, "1:20"},
+    {'I', 3, "カタログ番号(1～20)", ParameterUnit::kNone, "1:20", 0.0, "entry"},
     {'R', 1, "面積A", ParameterUnit::kArea},
     {'I', 4, "台数", ParameterUnit::kNone, "0:", 1.0},
     {'R', 2, "厚さt", ParameterUnit::kLength},
@@ -776,7 +780,7 @@ inline constexpr DeviceParameter k5003[] = {
 };
 inline constexpr DeviceParameter k10051[] = {
     {'R', 1, "基準耐力F", ParameterUnit::kForce},
-    {'I', 2, "カタログ番号", ParameterUnit::kNone},
+    {'I', 2, "カタログ番号", ParameterUnit::kNone, "", 0.0, "entry"},
     {'I', 3, "種別", ParameterUnit::kNone},
     {'R', 2, "取付角度", ParameterUnit::kDegree},
     {'R', 3, "係数", ParameterUnit::kNone, "", 1.0},
@@ -784,7 +788,7 @@ inline constexpr DeviceParameter k10051[] = {
     {'I', 4, "台数", ParameterUnit::kNone, "0:", 1.0},
 };
 inline constexpr DeviceParameter k10911[] = {
-    {'I', 2, "カタログ番号", ParameterUnit::kNone},
+    {'I', 2, "カタログ番号", ParameterUnit::kNone, "", 0.0, "entry"},
     {'R', 1, "倍率m", ParameterUnit::kNone, "", 1.0},
     {'I', 3, "直列ばね(0:なし 1:あり)", ParameterUnit::kNone, "0,1"},
     {'R', 2, "直列ばね剛性", ParameterUnit::kStiffness},
@@ -793,7 +797,7 @@ inline constexpr DeviceParameter k10911[] = {
     {'I', 4, "台数", ParameterUnit::kNone, "0:", 1.0},
 };
 inline constexpr DeviceParameter k11101[] = {
-    {'I', 2, "カタログ番号", ParameterUnit::kNone},
+    {'I', 2, "カタログ番号", ParameterUnit::kNone, "", 0.0, "entry"},
     {'R', 1, "第1減衰係数の倍率", ParameterUnit::kNone, "", 1.0},
     {'R', 2, "第2減衰係数の倍率", ParameterUnit::kNone, "", 1.0},
     {'R', 3, "リリーフ速度の倍率", ParameterUnit::kNone, "", 1.0},
@@ -805,7 +809,7 @@ inline constexpr DeviceParameter k11101[] = {
     {'I', 4, "台数", ParameterUnit::kNone, "0:", 1.0},
 };
 inline constexpr DeviceParameter k11011[] = {
-    {'I', 2, "カタログ番号", ParameterUnit::kNone},
+    {'I', 2, "カタログ番号", ParameterUnit::kNone, "", 0.0, "entry"},
     {'I', 3, "支持ばね(0:なし 1:あり)", ParameterUnit::kNone, "0,1"},
     {'R', 1, "支持ばね剛性", ParameterUnit::kStiffness},
     {'I', 4, "粘度(0:カタログ 1:入力)", ParameterUnit::kNone, "0,1"},
@@ -819,7 +823,7 @@ inline constexpr DeviceParameter k11011[] = {
     {'I', 6, "台数", ParameterUnit::kNone, "0:", 1.0},
 };
 inline constexpr DeviceParameter k11021[] = {
-    {'I', 2, "カタログ番号", ParameterUnit::kNone},
+    {'I', 2, "カタログ番号", ParameterUnit::kNone, "", 0.0, "entry"},
     {'I', 3, "支持ばね(0:なし 1:あり)", ParameterUnit::kNone, "0,1"},
     {'R', 1, "支持ばね剛性", ParameterUnit::kStiffness},
     {'I', 4, "粘度(0:カタログ 1:入力)", ParameterUnit::kNone, "0,1"},
@@ -830,7 +834,7 @@ inline constexpr DeviceParameter k11021[] = {
     {'I', 5, "台数", ParameterUnit::kNone, "0:", 1.0},
 };
 inline constexpr DeviceParameter k11121[] = {
-    {'I', 2, "カタログ番号", ParameterUnit::kNone},
+    {'I', 2, "カタログ番号", ParameterUnit::kNone, "", 0.0, "entry"},
     {'I', 3, "支持ばね(0:なし 1:あり)", ParameterUnit::kNone, "0,1"},
     {'R', 1, "支持ばね剛性", ParameterUnit::kStiffness},
     {'R', 2, "係数", ParameterUnit::kNone, "", 1.0},
@@ -839,7 +843,7 @@ inline constexpr DeviceParameter k11121[] = {
     {'I', 4, "台数", ParameterUnit::kNone, "0:", 1.0},
 };
 inline constexpr DeviceParameter k13001[] = {
-    {'I', 2, "カタログ番号", ParameterUnit::kNone},
+    {'I', 2, "カタログ番号", ParameterUnit::kNone, "", 0.0, "entry"},
     {'I', 3, "直列ばね(0:なし 1:あり)", ParameterUnit::kNone, "0,1"},
     {'R', 1, "1台の直列ばね剛性", ParameterUnit::kStiffness},
     {'R', 2, "温度", ParameterUnit::kCelsius},
@@ -924,7 +928,7 @@ inline constexpr DeviceDeclaration kDeviceDeclarations[] = {
     {4005, device_parameters::k4005},
     {5001, device_parameters::k5001},
     {5002, device_parameters::k5002},
-    {5003, device_parameters::k5003},
+    {5003, device_parameters::k5003, 0, 0, false},
     {10051, device_parameters::k10051},
     {10911, device_parameters::k10911},
     {11101, device_parameters::k11101},
