@@ -39,19 +39,19 @@ int UserKeyNumber(CGridViewBase* view) {
   return frame ? static_cast<int>(plat::AtoI(frame->GetStrUserKey1())) : 0;
 }
 
-// The device-list record of the window's device: the tree names a device by its number.
+// The restoring-force type of the window's device: the tree names it in strUserKey1 (the type of
+// an entry's device, 157 for 1100). Read as a device number, a type such as 11 or 31 would find
+// another device of that number.
+int ResolvedDeviceType(CGridViewBase* view) { return UserKeyNumber(view); }
+
+// The device-list record of the window's device type, null when the list has none.
 CData2* DeviceRecord(CGridViewBase* view) {
   CVelkora08Doc* doc = view->GetDocument();
   CData2Ext* list = doc && doc->GetModel() ? GetVK08DeviceListData(doc->GetModel()) : nullptr;
-  return list ? FindCData2ExtData(list, 0, UserKeyNumber(view)) : nullptr;
-}
-
-// The restoring-force type of the window's device (long 2 of its device-list record); a number
-// that no record carries is taken as the type itself.
-int ResolvedDeviceType(CGridViewBase* view) {
-  CData2* record = DeviceRecord(view);
-  const int type = record ? GetCData2LongData(record, 2) : 0;
-  return type != 0 ? type : UserKeyNumber(view);
+  const int type = ResolvedDeviceType(view);
+  for (int i = 0; list && i < GetCData2ExtSize(list); ++i)
+    if (CData2* record = GetCData2ExtData(list, i); GetCData2LongData(record, 2) == type) return record;
+  return nullptr;
 }
 
 // The device grid of a device type: item = the type of the device grid table; the grid of the

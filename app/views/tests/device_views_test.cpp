@@ -378,20 +378,23 @@ TEST_F(RestViewTest, IsolationDesignDataAreShownOnly) {
   EXPECT_TRUE(doc->submissions.empty());
 }
 
-// The building-structure tree names a special restoring-force entry's device by its number: the
-// window shows the grid of that device's type. A type without a grid of its own is shown through
-// the shared grid, read-only, with a title that says so; nothing typed reaches the model.
+// The building-structure tree names the type of a special restoring-force entry's device (the
+// type of its device-list record; a number without a record is taken as the type): the window
+// shows the grid of that type. A type without a grid of its own is shown through the shared
+// grid, read-only, with a title that says so; nothing typed reaches the model.
 class DeviceOfEntryTest : public DeviceViewTest {
  protected:
   DeviceOfEntryTest() {
     EXPECT_EQ(ReadCData2ExtXml(GetVK08DeviceListData(Model()), INSTALLED_DEVICE_LIST), 0);
     InstallDeviceGrid(91, kGridDir + "/Device91.xml");
     InstallDeviceGrid(0, kGridDir + "/Device0.xml");
-    SetVK08RestDataItemNum(Model(), 2);
+    InstallDeviceGrid(11, kGridDir + "/Device11.xml");
+    InstallDeviceGrid(1031, kGridDir + "/Device1031.xml");
+    SetVK08RestDataItemNum(Model(), 3);
     // Device 3 is of type 91; device 999 is in no list, its number taken as its type, which has
-    // no grid of its own.
-    const int devices[2][2] = {{3, 91}, {999, 999}};
-    for (int i = 0; i < 2; ++i) {
+    // no grid of its own; device 202 is of type 11, the number of another device (of type 1031).
+    const int devices[3][2] = {{3, 91}, {999, 999}, {202, 11}};
+    for (int i = 0; i < 3; ++i) {
       CData2* rest = GetCData2ExtData(GetVK08RestData(Model()), i);
       SetCData2StrData(rest, 0, plat::Format("R%d", i + 1).c_str());
       SetCData2LongData(rest, 2, devices[i][0]);
@@ -399,11 +402,13 @@ class DeviceOfEntryTest : public DeviceViewTest {
       SetCData2DoubleData(rest, 10, 1.5);
     }
   }
-  // As the tree opens entry `index`: INVIEW2NO 500 + the device, strUserKey1 the device.
+  // As the tree opens entry `index`: INVIEW2NO 500 + the type, strUserKey1 the type.
   CGridCtrlViewRestDevice1* OpenEntry(int index, TestFrame*& frame) {
-    const int device = GetCData2LongData(GetCData2ExtData(GetVK08RestData(Model()), index), 2);
-    return Open<CGridCtrlViewRestDevice1>(frame, 500 + device, plat::Format("0,9,%d", index), index,
-                                          std::to_string(device));
+    int type = GetCData2LongData(GetCData2ExtData(GetVK08RestData(Model()), index), 2);
+    if (const CData2* device = FindCData2ExtData(GetVK08DeviceListData(Model()), 0, type))
+      type = GetCData2LongData(device, 2);
+    return Open<CGridCtrlViewRestDevice1>(frame, 500 + type, plat::Format("0,9,%d", index), index,
+                                          std::to_string(type));
   }
   // Clicks a cell and types into it with real mouse and key events.
   static void TypeIntoCell(CGridViewBase* view, int row, int column, const char* text) {
@@ -488,6 +493,19 @@ TEST_F(DeviceOfEntryTest, TheDevicesTypeChoosesTheGrid) {
       << GridOf(view)->GetGridCursorRow() << "," << GridOf(view)->GetGridCursorCol();
 }
 
+// A type that is also another device's number opens the grid of the type, not of that device.
+TEST_F(DeviceOfEntryTest, ATypeIsNotTakenForADeviceNumber) {
+  TestFrame* frame = nullptr;
+  auto* view = OpenEntry(2, frame);
+  ASSERT_NE(view->GetGridHandle(), nullptr);
+  EXPECT_EQ(view->DeviceType(), 11);
+  EXPECT_FALSE(view->IsShownOnly());
+  EXPECT_EQ(frame->windowText, "ばね履歴モデル(コード11)");
+  ASSERT_EQ(GetLatticorRowCount(view->GetGridHandle()), 1) << "the entries of its own type only";
+  EXPECT_EQ(GetCellDispText(view->GetGridHandle(), 1, 1), "R3");
+  EXPECT_EQ(GetCellDispText(view->GetGridHandle(), 0, 4), "層厚H(m)");
+}
+
 TEST_F(DeviceOfEntryTest, ATypeWithoutAGridIsShownOnly) {
   TestFrame* frame = nullptr;
   auto* view = OpenEntry(1, frame);
@@ -530,7 +548,7 @@ class CatalogueEntryTest : public DeviceViewTest {
     SetCData2StrData(rest, 0, "D1");
     SetCData2LongData(rest, 2, device);
     SetCData2LongData(rest, 7, type);
-    return Open<CGridCtrlViewRestDevice1>(frame, 500 + device, "0,9,0", 0, std::to_string(device));
+    return Open<CGridCtrlViewRestDevice1>(frame, 500 + type, "0,9,0", 0, std::to_string(type));
   }
   static int ColumnHeaded(CGridViewBase* view, const std::string& header) {
     for (int c = 1; c <= GridOf(view)->GetNumberCols(); ++c)
