@@ -142,22 +142,22 @@ inline constexpr DeviceParameter k10[] = {
     {'R', 4, "指数β", ParameterUnit::kNone},
 };
 inline constexpr DeviceParameter k11[] = {
-    {'R', 1, "層厚H", ParameterUnit::kMetre},
-    {'R', 2, "密度ρ", ParameterUnit::kTonnePerCubicMetre},
-    {'R', 3, "せん断波速度Vs", ParameterUnit::kMetrePerSecond},
-    {'R', 4, "基準ひずみの逆数1/γr", ParameterUnit::kNone},
-    {'R', 5, "係数α", ParameterUnit::kNone},
-    {'R', 6, "指数β", ParameterUnit::kNone},
-    {'R', 7, "断面積A", ParameterUnit::kSquareMetre, "", 1.0},
+    {'R', 1, "層厚H", ParameterUnit::kMetre, "", 0.0, "thickness"},
+    {'R', 2, "密度ρ", ParameterUnit::kTonnePerCubicMetre, "", 0.0, "density"},
+    {'R', 3, "せん断波速度Vs", ParameterUnit::kMetrePerSecond, "", 0.0, "waveSpeed"},
+    {'R', 4, "基準ひずみの逆数1/γr", ParameterUnit::kNone, "", 0.0, "inverseStrain"},
+    {'R', 5, "係数α", ParameterUnit::kNone, "", 0.0, "alpha"},
+    {'R', 6, "指数β", ParameterUnit::kNone, "", 0.0, "beta"},
+    {'R', 7, "断面積A", ParameterUnit::kSquareMetre, "", 1.0, "area"},
 };
 inline constexpr DeviceParameter k31[] = {
-    {'R', 1, "層厚H", ParameterUnit::kMetre},
-    {'R', 2, "密度ρ", ParameterUnit::kTonnePerCubicMetre},
-    {'R', 3, "せん断波速度Vs", ParameterUnit::kMetrePerSecond},
-    {'R', 4, "基準ひずみγr", ParameterUnit::kNone},
-    {'R', 5, "最小減衰定数hmin", ParameterUnit::kNone, "", 0.02},
-    {'R', 6, "最大減衰定数hmax", ParameterUnit::kNone},
-    {'R', 7, "断面積A", ParameterUnit::kSquareMetre, "", 1.0},
+    {'R', 1, "層厚H", ParameterUnit::kMetre, "", 0.0, "thickness"},
+    {'R', 2, "密度ρ", ParameterUnit::kTonnePerCubicMetre, "", 0.0, "density"},
+    {'R', 3, "せん断波速度Vs", ParameterUnit::kMetrePerSecond, "", 0.0, "waveSpeed"},
+    {'R', 4, "基準ひずみγr", ParameterUnit::kNone, "", 0.0, "strain"},
+    {'R', 5, "最小減衰定数hmin", ParameterUnit::kNone, "", 0.02, "hMin"},
+    {'R', 6, "最大減衰定数hmax", ParameterUnit::kNone, "", 0.0, "hMax"},
+    {'R', 7, "断面積A", ParameterUnit::kSquareMetre, "", 1.0, "area"},
 };
 inline constexpr DeviceParameter k20[] = {
     {'R', 1, "初期剛性K0", ParameterUnit::kStiffness},

@@ -1,4 +1,5 @@
 #include "precheck/definitionconverters.h"
+#include "DeviceParameters.h"
 #include "definitionrecord.h"
 
 #include <algorithm>
@@ -23,28 +24,35 @@ double UnitFactorMultiplied(int unitSwitch) { return unitSwitch == 1 ? core::GRA
 // strength in kN, which u takes to the data's force unit.
 void ConvertCode11(int unitSwitch, RestoringForceRecord& record) {
   Rec d{record};
+  using pallix::DeclaredReal;
   const double u = UnitFactorDivided(unitSwitch);
-  const double R1 = d.R(1), R4 = d.R(4), R5 = d.R(5), R6 = d.R(6), R7 = d.R(7);
-  const double h = d.R(2) * d.R(3) * d.R(3);
+  const double H = d.R(DeclaredReal(11, "thickness")), inverseStrain = d.R(DeclaredReal(11, "inverseStrain"));
+  const double alpha = d.R(DeclaredReal(11, "alpha")), beta = d.R(DeclaredReal(11, "beta"));
+  const double A = d.R(DeclaredReal(11, "area"));
+  const double Vs = d.R(DeclaredReal(11, "waveSpeed"));
+  const double h = d.R(DeclaredReal(11, "density")) * Vs * Vs;
   d.Clear();
-  d.R(1) = R7 * h / R1 / 100.0 * u;
-  d.R(2) = R7 * h / R4 * u;
-  d.R(3) = R5;
-  d.R(4) = R6;
+  d.R(1) = A * h / H / 100.0 * u;
+  d.R(2) = A * h / inverseStrain * u;
+  d.R(3) = alpha;
+  d.R(4) = beta;
   d.I(1) = 10;
   d.I(2) = 1;
 }
 
 void ConvertCode31(int unitSwitch, RestoringForceRecord& record) {
   Rec d{record};
+  using pallix::DeclaredReal;
   const double u = UnitFactorDivided(unitSwitch);
-  const double R1 = d.R(1), R4 = d.R(4), R5 = d.R(5), R6 = d.R(6);
-  const double g = d.R(2) * d.R(3) * d.R(3) * d.R(7) / R1;
+  const double H = d.R(DeclaredReal(31, "thickness")), strain = d.R(DeclaredReal(31, "strain"));
+  const double hMin = d.R(DeclaredReal(31, "hMin")), hMax = d.R(DeclaredReal(31, "hMax"));
+  const double Vs = d.R(DeclaredReal(31, "waveSpeed"));
+  const double g = d.R(DeclaredReal(31, "density")) * Vs * Vs * d.R(DeclaredReal(31, "area")) / H;
   d.Clear();
   d.R(1) = g / 100.0 * u;
-  d.R(2) = R1 * R4 * g * u;
-  d.R(3) = R5;
-  d.R(4) = R6;
+  d.R(2) = H * strain * g * u;
+  d.R(3) = hMin;
+  d.R(4) = hMax;
   d.I(1) = 30;
 }
 
