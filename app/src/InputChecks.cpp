@@ -121,16 +121,6 @@ std::vector<std::string> ModelRefusals(CVK08Data* model) {
     }
   }
 
-  // Restoring-force entries of a device the solvers have no model for.
-  CData2Ext* rests = GetVK08RestData(model);
-  for (int i = 0; i < Size(rests); ++i) {
-    const CData2* rest = At(rests, i);
-    const std::string refusal = DeviceChoiceRefusal(model, GetCData2LongData(rest, 2));
-    if (!refusal.empty())
-      out.push_back(plat::Format("特殊な復元力特性No.%d「%s」（「特殊な復元力特性」の装置）: %s", i + 1,
-                                 CData2Text(rest, 0).c_str(), refusal.c_str()));
-  }
-
   // Each case with a wave is one wave of the solver input, the times of each within the
   // pre-check's bounds.
   int waves = 0;

@@ -15,7 +15,6 @@
 
 #include "DeviceGridViews.h"
 #include "DeviceGrids.h"
-#include "InputChecks.h"
 #include "Lodric.h"
 #include "Morrant.h"
 #include "Sectory.h"
@@ -648,12 +647,6 @@ TEST_F(CatalogueEntryTest, ADeviceWithoutAModelIsRefusedWhereItIsChosen) {
   Enter(view, 1, CGridCtrlViewRest1::kDeviceColumn, "支持ばね付き粘弾性ダンパー");
   EXPECT_EQ(device(), 18);
   EXPECT_FALSE(doc->submissions.empty());
-  // Data that hold such an entry already are refused before they are analysed.
-  SetCData2LongData(GetCData2ExtData(GetVK08RestData(Model()), 0), 2, 256);
-  const std::vector<std::string> refusals = ModelRefusals(Model());
-  ASSERT_EQ(refusals.size(), 1u);
-  EXPECT_NE(refusals[0].find("特殊な復元力特性No.1「R1」"), std::string::npos) << refusals[0];
-  EXPECT_NE(refusals[0].find("解析プログラムに装置のモデルがないため使えません"), std::string::npos);
 }
 
 // Every device type of the installed list has a grid of its own in the installed settings: its
