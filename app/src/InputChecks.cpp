@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "CoreText.h"
+#include "DeviceParameters.h"
 #include "Lodric.h"
 #include "Morrant.h"
 #include "platform/textfile.h"
@@ -91,6 +92,16 @@ std::string ElementGroupRefusal(double number, int groups) {
   if (groups < 1) return "要素群がありません。「要素群の基本データ」で要素群を作ってから選んでください";
   if (number < 1 || number > groups) return plat::Format("要素群は1～%dから選んでください", groups);
   return {};
+}
+
+std::string DeviceChoiceRefusal(CVK08Data* model, int device) {
+  CData2Ext* devices = model ? GetVK08DeviceListData(model) : nullptr;
+  const CData2* record = devices && device != 0 ? FindCData2ExtData(devices, 0, device) : nullptr;
+  const int type = record ? GetCData2LongData(record, 2) : device;
+  const pallix::DeviceDeclaration* declaration = pallix::FindDeviceDeclaration(type);
+  if (declaration == nullptr || declaration->modelled) return "";
+  return plat::Format("「%s」（コード%d）は解析プログラムに装置のモデルがないため使えません。別の装置を選んでください",
+                      record ? CData2NameText(record).c_str() : plat::Format("装置%d", device).c_str(), type);
 }
 
 std::vector<std::string> ModelRefusals(CVK08Data* model) {

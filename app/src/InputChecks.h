@@ -22,6 +22,10 @@ std::string FrameElementCountRefusal(double count);
 // An element group number where the model has `groups` element groups.
 std::string ElementGroupRefusal(double number, int groups);
 
+// A device of the model's device list chosen for a restoring-force entry: refused when the
+// solvers have no device model for its type (they read its values but would run without it).
+std::string DeviceChoiceRefusal(CVK08Data* model, int device);
+
 // Each value of the model the pre-check would refuse that the editors can tell, naming the
 // editor, its row and what it accepts; empty when the model may be analysed.
 std::vector<std::string> ModelRefusals(CVK08Data* model);

@@ -45,56 +45,54 @@ std::string RestDataLine(const std::string& text) {
 TEST(RestDataCodes, EveryCodeTheSolversReadSurvivesTheModelAndReachesThePreCheck) {
   int codes = 0;
   for (const pallix::RestDataLayoutText& layout : pallix::kRestDataLayouts) {
-    for (int32_t code : layout.codes) {
-      if (code == 0) continue;
-      ++codes;
-      SCOPED_TRACE(code);
-      testsupport::ScratchDir dir;
-      const std::string path = dir.file("model.mav");
-      Model written = WithInstalledDevices();
-      SetVK08RestDataItemNum(written.get(), 1);
-      CData2* row = GetCData2ExtData(GetVK08RestData(written.get()), 0);
-      SetCData2LongData(row, 7, code);
-      for (int n = 0; n < 17; ++n) SetCData2LongData(row, 10 + n, IntegerParameter(n));
-      for (int n = 0; n < 20; ++n) SetCData2DoubleData(row, 10 + n, RealParameter(n));
-      ASSERT_EQ(WriteVK08MavFile(written.get(), path.c_str(), 0), 1);
+    const int32_t code = layout.code;
+    ++codes;
+    SCOPED_TRACE(code);
+    testsupport::ScratchDir dir;
+    const std::string path = dir.file("model.mav");
+    Model written = WithInstalledDevices();
+    SetVK08RestDataItemNum(written.get(), 1);
+    CData2* row = GetCData2ExtData(GetVK08RestData(written.get()), 0);
+    SetCData2LongData(row, 7, code);
+    for (int n = 0; n < 17; ++n) SetCData2LongData(row, 10 + n, IntegerParameter(n));
+    for (int n = 0; n < 20; ++n) SetCData2DoubleData(row, 10 + n, RealParameter(n));
+    ASSERT_EQ(WriteVK08MavFile(written.get(), path.c_str(), 0), 1);
 
-      // The model: code, device and every parameter of the layout.
-      Model read = WithInstalledDevices();
-      ASSERT_EQ(ReadVK08MavFile(read.get(), path.c_str(), 0, 0), 1);
-      EXPECT_EQ(GetVK08MavNotKeptNum(read.get()), 0);
-      CData2* back = GetCData2ExtData(GetVK08RestData(read.get()), 0);
-      ASSERT_NE(back, nullptr);
-      EXPECT_EQ(GetCData2LongData(back, 7), code);
-      EXPECT_NE(GetCData2LongData(back, 2), 0) << "the installed device list knows the code";
-      int integers = 0, reals = 0;
-      pallix::ForEachRestDataField(layout.fields, [&](char type, int) { ++(type == 'I' ? integers : reals); });
-      for (int n = 0; n < integers; ++n) EXPECT_EQ(GetCData2LongData(back, 10 + n), IntegerParameter(n)) << "I" << n;
-      for (int n = 0; n < reals; ++n) EXPECT_EQ(GetCData2DoubleData(back, 10 + n), RealParameter(n)) << "R" << n;
+    // The model: code, device and every parameter of the layout.
+    Model read = WithInstalledDevices();
+    ASSERT_EQ(ReadVK08MavFile(read.get(), path.c_str(), 0, 0), 1);
+    EXPECT_EQ(GetVK08MavNotKeptNum(read.get()), 0);
+    CData2* back = GetCData2ExtData(GetVK08RestData(read.get()), 0);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(GetCData2LongData(back, 7), code);
+    EXPECT_NE(GetCData2LongData(back, 2), 0) << "the installed device list knows the code";
+    int integers = 0, reals = 0;
+    pallix::ForEachRestDataField(layout, [&](char type, int) { ++(type == 'I' ? integers : reals); });
+    for (int n = 0; n < integers; ++n) EXPECT_EQ(GetCData2LongData(back, 10 + n), IntegerParameter(n)) << "I" << n;
+    for (int n = 0; n < reals; ++n) EXPECT_EQ(GetCData2DoubleData(back, 10 + n), RealParameter(n)) << "R" << n;
 
-      // The pre-check: each line field in the definition field the table names.
-      precheck_test::RunFixture run;
-      run.WriteInputLines({"*Flor", "1", "*Rest", "1", "*RestData", RestDataLine(testsupport::ReadBytes(path))});
-      run.PrepareModel();
-      precheck::ReadDataSections(run.state);
-      EXPECT_EQ(run.state.report.errorCount, 0);
-      auto integer = [&](int k) { return RecordStoreGetShort(run.state.core, UNIT_MODEL_SHORT, TABLE_REST, k, 1, 1, 1); };
-      auto real = [&](int k) { return RecordStoreGetReal(run.state.core, UNIT_MODEL_REAL, TABLE_REST, k, 1, 1, 1); };
-      EXPECT_EQ(integer(1), code);
-      int i = 0, r = 0;
-      pallix::ForEachRestDataField(layout.fields, [&](char type, int field) {
-        if (type == 'I') {
-          if (field != layout.constantInteger) {
-            EXPECT_EQ(integer(field), IntegerParameter(i)) << "integer " << field;
-          }
-          ++i;
-        } else {
-          EXPECT_EQ(real(field), RealParameter(r++)) << "real " << field;
+    // The pre-check: each line field in the definition field the table names.
+    precheck_test::RunFixture run;
+    run.WriteInputLines({"*Flor", "1", "*Rest", "1", "*RestData", RestDataLine(testsupport::ReadBytes(path))});
+    run.PrepareModel();
+    precheck::ReadDataSections(run.state);
+    EXPECT_EQ(run.state.report.errorCount, 0);
+    auto integer = [&](int k) { return RecordStoreGetShort(run.state.core, UNIT_MODEL_SHORT, TABLE_REST, k, 1, 1, 1); };
+    auto real = [&](int k) { return RecordStoreGetReal(run.state.core, UNIT_MODEL_REAL, TABLE_REST, k, 1, 1, 1); };
+    EXPECT_EQ(integer(1), code);
+    int i = 0, r = 0;
+    pallix::ForEachRestDataField(layout, [&](char type, int field) {
+      if (type == 'I') {
+        if (field != layout.constantInteger) {
+          EXPECT_EQ(integer(field), IntegerParameter(i)) << "integer " << field;
         }
-      });
-      if (layout.constantInteger != 0) {
-        EXPECT_EQ(integer(layout.constantInteger), layout.constantValue);
+        ++i;
+      } else {
+        EXPECT_EQ(real(field), RealParameter(r++)) << "real " << field;
       }
+    });
+    if (layout.constantInteger != 0) {
+      EXPECT_EQ(integer(layout.constantInteger), layout.constantValue);
     }
   }
   EXPECT_EQ(codes, 84);

@@ -9,6 +9,7 @@
 #include <wx/radiobut.h>
 #include <wx/simplebook.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <algorithm>
 #include <array>
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "Base1View.h"
 #include "ChildFrame.h"
 #include "Lodric.h"
 #include "Morrant.h"
@@ -754,6 +756,120 @@ TEST_F(NewBuildingTest, AnIsolatorOfCode90AndADamperOfCode91TypedIntoTheirGrids)
               2e-4 * peaks.displacement / 350.0);
 }
 
+// A soil spring of code 11 under a storey, typed as its grid heads it, in data of kN and of tf:
+// the soil's values in their fixed units (m, t/m3, m/s, m2) and the floor's weight in the data's
+// force unit. The written solver input says the unit system and holds the values as typed; the
+// two runs give the same drift and the same shear force, each in its own unit.
+TEST_F(NewBuildingTest, ASoilSpringTypedInKnAndInTfMovesTheStoreyAlike) {
+  ASSERT_TRUE(Start());
+  Frame()->Raise();
+  const std::vector<const char*> soil = {"10", "1.8", "150", "2000", "2", "1.5", "10"};
+  struct Run {
+    const char* name;
+    const char* unitChoice;  // empty: the unit system of new data
+    const char* weight;
+    const char* force;
+    double drift = 0, shear = 0;
+  } runs[] = {{"SoilKn", "", "980", "kN"}, {"SoilTf", "tf・cm系（力 tf、長さ cm）", "99.932189", "tf"}};
+  for (Run& run : runs) {
+    SCOPED_TRACE(run.name);
+    Choose(ID_FILE_NEW);
+    ASSERT_NE(Doc(), nullptr);
+    CVK08Data* model = Doc()->GetModel();
+    TypeInto(Edit(kFramesXEdit), "1");
+    Idle();
+    if (*run.unitChoice != '\0') {
+      // The unit system from the basic-data form, its label's key and the choice's own keys.
+      wxUIActionSimulator sim;
+      sim.Char('n', wxMOD_ALT);
+      guitest::Settle(100);
+      ASSERT_EQ(wxWindow::FindFocus(), Control(IDC_BASE_UNIT));
+      sim.Select(plat::ui::ToWx(run.unitChoice));
+      EXPECT_TRUE(guitest::RunEventsUntil([&] { return Doc()->GetUnitSystem() == 1; }, 3000));
+      Idle();
+    }
+    const std::string data = dir.file(std::string("data/") + run.name);
+    ASSERT_NO_FATAL_FAILURE(SaveAs(data, run.name));
+
+    wxGrid* floors = OpenGrid(kTreeBuildingStructure, "0,2,0");
+    ASSERT_NE(floors, nullptr);
+    EXPECT_EQ(plat::ui::FromWx(floors->GetColLabelValue(3)), std::string("重量X(") + run.force + ")");
+    EnterCell(floors, 0, 0, "RF");
+    EnterCell(floors, 0, 1, "350");
+    for (int col : {3, 4}) EnterCell(floors, 0, col, run.weight);
+
+    // The soil spring: a special restoring force of the device of code 11.
+    wxGrid* rests = OpenGrid(kTreeBuildingStructure, "0,9");
+    ASSERT_NE(rests, nullptr);
+    AppendRow(rests);
+    const CData2* device = FindCData2ExtData(GetVK08DeviceListData(model), 0, 202);
+    ASSERT_NE(device, nullptr);
+    EnterCell(rests, 0, 0, "SOIL");
+    ChooseInCell(rests, 0, 1, GetCData2LongData(device, 0) - 1);
+    ChooseInCell(rests, 0, 2, DeviceChoice(model, 202));
+    Idle();
+    ASSERT_EQ(GetCData2LongData(GetCData2ExtData(GetVK08RestData(model), 0), 7), 11);
+    wxGrid* grid = OpenGrid(kTreeBuildingStructure, "0,9,0");
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(Frame()->GetActiveEditor()->GetInView1No(), 37);
+    ASSERT_EQ(grid->GetNumberCols(), static_cast<int>(3 + soil.size()));
+    // The soil's units do not follow the data's.
+    EXPECT_EQ(plat::ui::FromWx(grid->GetColLabelValue(3)), "層厚H(m)");
+    EXPECT_EQ(plat::ui::FromWx(grid->GetColLabelValue(4)), "密度ρ(t/m3)");
+    EXPECT_EQ(plat::ui::FromWx(grid->GetColLabelValue(5)), "せん断波速度Vs(m/s)");
+    EXPECT_EQ(plat::ui::FromWx(grid->GetColLabelValue(9)), "断面積A(m2)");
+    for (size_t k = 0; k < soil.size(); ++k) EnterCell(grid, 0, static_cast<int>(3 + k), soil[k]);
+
+    // The storey stands on the spring alone.
+    wxGrid* frames = OpenGrid(kTreeBuildingStructure, "0,3");
+    ASSERT_NE(frames, nullptr);
+    EnterCell(frames, 0, 0, "F1");
+    wxGrid* elements = OpenGrid(kTreeBuildingStructure, "0,3,0,0");
+    ASSERT_NE(elements, nullptr);
+    EnterCell(elements, 0, 0, "SOIL");
+    EnterCell(elements, 0, 4, "1");
+    wxGrid* modes = OpenGrid(kTreeBuildingStructure, "0,8,0");
+    ASSERT_NE(modes, nullptr);
+    EnterCell(modes, 0, 0, "0.02");
+
+    ASSERT_NO_FATAL_FAILURE(AddCaseOfTheRecord(data));
+    ASSERT_NO_FATAL_FAILURE(SaveAndRun());
+
+    // The solver input the run was given: the unit system and the soil's values as typed.
+    const Kept kept = Held();
+    auto after = [&](const std::string& keyword) {
+      auto at = std::find(kept.mav.begin(), kept.mav.end(), keyword);
+      return at != kept.mav.end() && at + 1 != kept.mav.end() ? *(at + 1) : std::string();
+    };
+    EXPECT_EQ(after("*Unit"), *run.unitChoice != '\0' ? "1" : "0");
+    std::string line = after("*RestData");
+    std::vector<double> fields;
+    for (size_t from = 0; from < line.size();) {
+      const size_t comma = line.find(',', from);
+      fields.push_back(plat::AtoF(line.substr(from, comma == std::string::npos ? std::string::npos : comma - from)));
+      if (comma == std::string::npos) break;
+      from = comma + 1;
+    }
+    ASSERT_GE(fields.size(), 3 + soil.size()) << line;
+    EXPECT_EQ(fields[2], 11.0);
+    for (size_t k = 0; k < soil.size(); ++k) EXPECT_EQ(fields[3 + k], plat::AtoF(soil[k])) << line;
+
+    const std::string table = data + "/応答 1.csv";
+    ASSERT_TRUE(plat::FileExists(table));
+    run.drift = CsvValue(table, "最大変位(層間変位)(cm:rad)", "Ｘ- 1");
+    run.shear = CsvValue(table, std::string("最大せん断力(") + run.force + ")", "F1-SOIL");
+    EXPECT_GT(run.drift, 0.1);
+    EXPECT_GT(run.shear, 0.0);
+    Choose(ID_FILE_CLOSE);
+    ASSERT_EQ(Doc(), nullptr);
+  }
+  // The same storey: the same drift, the same shear force in tf (the table prints five figures).
+  EXPECT_NEAR(runs[1].drift, runs[0].drift, 2e-4 * runs[0].drift);
+  const double kNPerTf = kGravity / 100.0;
+  EXPECT_NEAR(runs[1].shear * kNPerTf, runs[0].shear, 2e-4 * runs[0].shear);
+  EXPECT_EQ(ui.Boxes(), std::vector<std::string>{});
+}
+
 // An entry of each further device family typed into its own grid, every value of its layout,
 // reaches the solver input's "*RestData" line in that order; the grid heads its values in the
 // data's units (kN, cm).
@@ -764,6 +880,9 @@ TEST_F(NewBuildingTest, AnEntryOfEachDeviceFamilyTypedIntoItsGridReachesTheSolve
     int code;
     std::vector<const char*> values;                   // the line's fields from the fourth on, one per column
     std::vector<std::pair<int, const char*>> headers;  // a column (from 1) and its header
+    // The column (from 1) of a catalogue entry that no catalogue can hold here: refused as typed,
+    // the line keeps 0 there. 0: every value is taken.
+    int refused = 0;
   };
   const std::vector<Case> cases = {
       {"D93", 210, 93, {"3.5", "120"}, {{4, "長さL(m)"}, {5, "強度S(kN)"}}},
@@ -782,8 +901,9 @@ TEST_F(NewBuildingTest, AnEntryOfEachDeviceFamilyTypedIntoItsGridReachesTheSolve
        233,
        200,
        {"1", "20", "1963", "1", "4", "40", "0.17", "0.5", "2", "1.2", "0.3"},
-       {{5, "ゴム総厚H(cm)"}, {6, "断面積(cm2)"}}},
-      {"K300", 5, 300, {"1", "20", "1963", "1", "2", "2", "1.5", "0.8"}, {{5, "高さh(cm)"}, {6, "1台の断面積(cm2)"}}},
+       {{5, "ゴム総厚H(cm)"}, {6, "断面積(cm2)"}},
+       7},
+      {"K300", 5, 300, {"1", "20", "1963", "1", "2", "2", "1.5", "0.8"}, {{5, "高さh(cm)"}, {6, "1台の断面積(cm2)"}}, 7},
       {"M1010",
        242,
        1010,
@@ -797,6 +917,13 @@ TEST_F(NewBuildingTest, AnEntryOfEachDeviceFamilyTypedIntoItsGridReachesTheSolve
         "3", "10", "0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "1", "3", "3", "0.5"},
        {{5, "ばね剛性k(kN/cm)"}, {6, "減衰係数c(kN･s/cm)"}, {7, "折れ点1の変位(cm)"}, {8, "折れ点1以降の剛性(kN/cm)"}}},
   };
+
+  // The catalogues of the isolators of 131 and 141, holding their entry 1, installed beside the
+  // solver programs: the entries typed are taken. The tables of 200 and 300 would be the solver
+  // input's own, which a data set of the program does not hold.
+  const std::string nameLine = "         1         1         1         1         0         0  ENTRY-1\r\n";
+  testsupport::WriteBytes(install() + "/Solv/ADLPRB01.KX5", "*LPR3\r\n" + nameLine);
+  testsupport::WriteBytes(install() + "/Solv/SWSNRB01.KX5", "*SNR1\r\n" + nameLine);
 
   ASSERT_TRUE(Start());
   Frame()->Raise();
@@ -835,6 +962,13 @@ TEST_F(NewBuildingTest, AnEntryOfEachDeviceFamilyTypedIntoItsGridReachesTheSolve
     for (const auto& [column, header] : c.headers)
       EXPECT_EQ(plat::ui::FromWx(grid->GetColLabelValue(column - 1)), header);
     for (size_t k = 0; k < c.values.size(); ++k) EnterCell(grid, 0, static_cast<int>(3 + k), c.values[k]);
+    if (c.refused != 0) {
+      const std::vector<std::string> captions = ui.Texts(testsupport::UiEvent::kCaption);
+      EXPECT_TRUE(std::any_of(captions.begin(), captions.end(), [](const std::string& caption) {
+        return caption.find("「カタログ番号(1～20)」の欄: この装置の特性表は解析データの") != std::string::npos;
+      }));
+      EXPECT_EQ(plat::ui::FromWx(grid->GetCellValue(0, c.refused - 1)), "0");
+    }
     EXPECT_TRUE(guitest::SaveScreenshot(Shot(std::string("device-") + c.name), Frame()));
   }
 
@@ -863,7 +997,8 @@ TEST_F(NewBuildingTest, AnEntryOfEachDeviceFamilyTypedIntoItsGridReachesTheSolve
     ASSERT_EQ(fields.size(), 3 + c.values.size()) << lines[row];
     EXPECT_EQ(plat::AtoI(fields[2]), c.code);
     for (size_t k = 0; k < c.values.size(); ++k)
-      EXPECT_EQ(plat::AtoF(fields[3 + k]), plat::AtoF(c.values[k])) << "field " << 4 + k << " of " << lines[row];
+      EXPECT_EQ(plat::AtoF(fields[3 + k]), static_cast<int>(4 + k) == c.refused ? 0.0 : plat::AtoF(c.values[k]))
+          << "field " << 4 + k << " of " << lines[row];
   }
 }
 

@@ -7,7 +7,10 @@
 
 #include "Command.h"
 #include "CoreText.h"
+#include "DeviceParameters.h"
 #include "DocHost.h"
+#include "InputChecks.h"
+#include "InstalledCatalogues.h"
 #include "SettingTables.h"
 #include "Lodric.h"
 #include "Morrant.h"
@@ -36,19 +39,19 @@ int UserKeyNumber(CGridViewBase* view) {
   return frame ? static_cast<int>(plat::AtoI(frame->GetStrUserKey1())) : 0;
 }
 
-// The device-list record of the window's device: the tree names a device by its number.
+// The restoring-force type of the window's device: the tree names it in strUserKey1 (the type of
+// an entry's device, 157 for 1100). Read as a device number, a type such as 11 or 31 would find
+// another device of that number.
+int ResolvedDeviceType(CGridViewBase* view) { return UserKeyNumber(view); }
+
+// The device-list record of the window's device type, null when the list has none.
 CData2* DeviceRecord(CGridViewBase* view) {
   CVelkora08Doc* doc = view->GetDocument();
   CData2Ext* list = doc && doc->GetModel() ? GetVK08DeviceListData(doc->GetModel()) : nullptr;
-  return list ? FindCData2ExtData(list, 0, UserKeyNumber(view)) : nullptr;
-}
-
-// The restoring-force type of the window's device (long 2 of its device-list record); a number
-// that no record carries is taken as the type itself.
-int ResolvedDeviceType(CGridViewBase* view) {
-  CData2* record = DeviceRecord(view);
-  const int type = record ? GetCData2LongData(record, 2) : 0;
-  return type != 0 ? type : UserKeyNumber(view);
+  const int type = ResolvedDeviceType(view);
+  for (int i = 0; list && i < GetCData2ExtSize(list); ++i)
+    if (CData2* record = GetCData2ExtData(list, i); GetCData2LongData(record, 2) == type) return record;
+  return nullptr;
 }
 
 // The device grid of a device type: item = the type of the device grid table; the grid of the
@@ -396,7 +399,14 @@ void CGridCtrlViewFrameElmDevice1::OnCatalogueCopy(wxCommandEvent&) { picker_.On
 // ---- CGridCtrlViewRest1 ----
 
 CGridCtrlViewRest1::CGridCtrlViewRest1(wxWindow* parent, CVelkora08Doc* document)
-    : CGridCtrlView(parent, document), empty_(CreateCData2Ext()) {}
+    : CGridCtrlView(parent, document), empty_(CreateCData2Ext()) {
+  // A device the solvers have no model for is refused where it is chosen.
+  SetLatticorCellCheck(GridHandle, [this](int, int column, double value) {
+    CVelkora08Doc* doc = GetDocument();
+    if (column != kDeviceColumn || doc == nullptr) return std::string();
+    return DeviceChoiceRefusal(doc->GetModel(), static_cast<int>(value));
+  });
+}
 
 CGridCtrlViewRest1::~CGridCtrlViewRest1() {
   ClearLatticorAllData(GridHandle);
@@ -648,6 +658,27 @@ CGridCtrlViewRestDevice1::CGridCtrlViewRestDevice1(wxWindow* parent, CVelkora08D
     : CGridCtrlView(parent, document), picker_("カタログ") {
   Bind(
       wxEVT_MENU, [this](wxCommandEvent&) { picker_.OnCopy(this); }, ID_CATALOGUE_COPY);
+  // A catalogue entry the solvers would not find is refused where it is typed.
+  SetLatticorCellCheck(GridHandle, [this](int, int column, double value) { return EntryRefusal(column, value); });
+}
+
+std::string CGridCtrlViewRestDevice1::EntryRefusal(int column, double value) {
+  const int type = DeviceType();
+  const int code = type == kTreeType1100 ? 1100 : type;
+  const pallix::DeviceDeclaration* declaration = pallix::FindDeviceDeclaration(code);
+  CVelkora08Doc* doc = GetDocument();
+  if (declaration == nullptr || doc == nullptr || doc->GetApp() == nullptr) return "";
+  // The value columns follow the name, the device and the model code (and the catalogue device's
+  // catalogue cell).
+  int at = code == DEVICE_TYPE_CATALOGUE ? 5 : 4;
+  for (const pallix::DeviceParameter& p : declaration->parameters) {
+    if (at++ != column) continue;
+    if (p.key == nullptr || std::string(p.key) != "entry") return "";
+    // A value left 0 takes the pre-check's default.
+    const int typed = value == 0.0 ? static_cast<int>(p.defaultValue) : static_cast<int>(value);
+    return CatalogueEntryRefusal(code, CatalogueEntryOf(code, typed), doc->GetApp()->GetSolverProgramFolder());
+  }
+  return "";
 }
 
 int CGridCtrlViewRestDevice1::DeviceType() { return ResolvedDeviceType(this); }

@@ -114,6 +114,8 @@ class CGridCtrlViewFrameElmDevice2 : public CGridCtrlViewFrameElmDevice1 {
 
 class CGridCtrlViewRest1 : public CGridCtrlView {
  public:
+  static constexpr int kDeviceColumn = 3;
+
   CGridCtrlViewRest1(wxWindow* parent, CVelkora08Doc* document);
   ~CGridCtrlViewRest1() override;
 
@@ -154,6 +156,9 @@ class CGridCtrlViewRestDevice1 : public CGridCtrlView {
   bool IsShownOnly() const { return shownOnly_; }
 
  private:
+  // Why the value typed into `column` names a catalogue entry the solvers would not find.
+  std::string EntryRefusal(int column, double value);
+
   CCataloguePicker picker_;
   bool shownOnly_ = false;
 };

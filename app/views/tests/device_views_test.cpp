@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "DeviceGridViews.h"
+#include "DeviceGrids.h"
 #include "Lodric.h"
 #include "Morrant.h"
 #include "Sectory.h"
@@ -26,6 +27,7 @@
 #include "platform/ui/events.h"
 #include "platform/ui/wxtext.h"
 #include "RestDataLayouts.h"
+#include "testsupport.h"
 #include "viewtest.h"
 
 namespace viewtest {
@@ -440,20 +442,23 @@ TEST_F(RestViewTest, IsolationDesignDataAreShownOnly) {
   EXPECT_TRUE(doc->submissions.empty());
 }
 
-// The building-structure tree names a special restoring-force entry's device by its number: the
-// window shows the grid of that device's type. A type without a grid of its own is shown through
-// the shared grid, read-only, with a title that says so; nothing typed reaches the model.
+// The building-structure tree names the type of a special restoring-force entry's device (the
+// type of its device-list record; a number without a record is taken as the type): the window
+// shows the grid of that type. A type without a grid of its own is shown through the shared
+// grid, read-only, with a title that says so; nothing typed reaches the model.
 class DeviceOfEntryTest : public DeviceViewTest {
  protected:
   DeviceOfEntryTest() {
     EXPECT_EQ(ReadCData2ExtXml(GetVK08DeviceListData(Model()), INSTALLED_DEVICE_LIST), 0);
     InstallDeviceGrid(91, kGridDir + "/Device91.xml");
     InstallDeviceGrid(0, kGridDir + "/Device0.xml");
-    SetVK08RestDataItemNum(Model(), 2);
+    InstallDeviceGrid(11, kGridDir + "/Device11.xml");
+    InstallDeviceGrid(1031, kGridDir + "/Device1031.xml");
+    SetVK08RestDataItemNum(Model(), 3);
     // Device 3 is of type 91; device 999 is in no list, its number taken as its type, which has
-    // no grid of its own.
-    const int devices[2][2] = {{3, 91}, {999, 999}};
-    for (int i = 0; i < 2; ++i) {
+    // no grid of its own; device 202 is of type 11, the number of another device (of type 1031).
+    const int devices[3][2] = {{3, 91}, {999, 999}, {202, 11}};
+    for (int i = 0; i < 3; ++i) {
       CData2* rest = GetCData2ExtData(GetVK08RestData(Model()), i);
       SetCData2StrData(rest, 0, plat::Format("R%d", i + 1).c_str());
       SetCData2LongData(rest, 2, devices[i][0]);
@@ -461,11 +466,13 @@ class DeviceOfEntryTest : public DeviceViewTest {
       SetCData2DoubleData(rest, 10, 1.5);
     }
   }
-  // As the tree opens entry `index`: INVIEW2NO 500 + the device, strUserKey1 the device.
+  // As the tree opens entry `index`: INVIEW2NO 500 + the type, strUserKey1 the type.
   CGridCtrlViewRestDevice1* OpenEntry(int index, TestFrame*& frame) {
-    const int device = GetCData2LongData(GetCData2ExtData(GetVK08RestData(Model()), index), 2);
-    return Open<CGridCtrlViewRestDevice1>(frame, 500 + device, plat::Format("0,9,%d", index), index,
-                                          std::to_string(device));
+    int type = GetCData2LongData(GetCData2ExtData(GetVK08RestData(Model()), index), 2);
+    if (const CData2* device = FindCData2ExtData(GetVK08DeviceListData(Model()), 0, type))
+      type = GetCData2LongData(device, 2);
+    return Open<CGridCtrlViewRestDevice1>(frame, 500 + type, plat::Format("0,9,%d", index), index,
+                                          std::to_string(type));
   }
   // Clicks a cell and types into it with real mouse and key events.
   static void TypeIntoCell(CGridViewBase* view, int row, int column, const char* text) {
@@ -550,6 +557,19 @@ TEST_F(DeviceOfEntryTest, TheDevicesTypeChoosesTheGrid) {
       << GridOf(view)->GetGridCursorRow() << "," << GridOf(view)->GetGridCursorCol();
 }
 
+// A type that is also another device's number opens the grid of the type, not of that device.
+TEST_F(DeviceOfEntryTest, ATypeIsNotTakenForADeviceNumber) {
+  TestFrame* frame = nullptr;
+  auto* view = OpenEntry(2, frame);
+  ASSERT_NE(view->GetGridHandle(), nullptr);
+  EXPECT_EQ(view->DeviceType(), 11);
+  EXPECT_FALSE(view->IsShownOnly());
+  EXPECT_EQ(frame->windowText, "ばね履歴モデル(コード11)");
+  ASSERT_EQ(GetLatticorRowCount(view->GetGridHandle()), 1) << "the entries of its own type only";
+  EXPECT_EQ(GetCellDispText(view->GetGridHandle(), 1, 1), "R3");
+  EXPECT_EQ(GetCellDispText(view->GetGridHandle(), 0, 4), "層厚H(m)");
+}
+
 TEST_F(DeviceOfEntryTest, ATypeWithoutAGridIsShownOnly) {
   TestFrame* frame = nullptr;
   auto* view = OpenEntry(1, frame);
@@ -567,6 +587,131 @@ TEST_F(DeviceOfEntryTest, ATypeWithoutAGridIsShownOnly) {
   EXPECT_TRUE(doc->submissions.empty());
   guitest::Settle(50);
   guitest::SaveScreenshot(guitest::OutputFolder() + "/device-shown-only.png", frame);
+}
+
+// A device's catalogue entry typed into its grid that the installed device catalogues do not
+// hold is refused where it is typed, the column named and the catalogue said; an entry that a
+// catalogue holds is taken. The devices whose tables the solver input itself would carry have no
+// tables in a data set of the program: they are refused whatever the entry.
+class CatalogueEntryTest : public DeviceViewTest {
+ protected:
+  CatalogueEntryTest() {
+    EXPECT_EQ(ReadCData2ExtXml(GetVK08DeviceListData(Model()), INSTALLED_DEVICE_LIST), 0);
+    solver = dir.file("install/Solv");
+    plat::CreateDirectories(solver);
+    for (const std::string& name : plat::ListDirectory(SOLVER_DATA))
+      plat::CopyFile(std::string(SOLVER_DATA) + "/" + name, solver + "/" + name, true);
+  }
+  // The grid of device `device`'s entries, with one entry of it.
+  CGridCtrlViewRestDevice1* OpenDevice(int device, TestFrame*& frame) {
+    const int type = GetCData2LongData(FindCData2ExtData(GetVK08DeviceListData(Model()), 0, device), 2);
+    InstallDeviceGrid(type == DEVICE_TYPE_DIRECT ? kDirectRestGridItem : type,
+                      kGridDir + "/" + velkora::DeviceGridFileName(type));
+    SetVK08RestDataItemNum(Model(), 1);
+    CData2* rest = GetCData2ExtData(GetVK08RestData(Model()), 0);
+    SetCData2StrData(rest, 0, "D1");
+    SetCData2LongData(rest, 2, device);
+    SetCData2LongData(rest, 7, type);
+    return Open<CGridCtrlViewRestDevice1>(frame, 500 + type, "0,9,0", 0, std::to_string(type));
+  }
+  static int ColumnHeaded(CGridViewBase* view, const std::string& header) {
+    for (int c = 1; c <= GridOf(view)->GetNumberCols(); ++c)
+      if (GetCellDispText(view->GetGridHandle(), 0, c) == header) return c;
+    return 0;
+  }
+  static std::string Message(CGridViewBase* view) {
+    char message[1024] = {};
+    GetLatticorActiveMessage(view->GetGridHandle(), message, sizeof message);
+    return message;
+  }
+  std::string solver;
+};
+
+TEST_F(CatalogueEntryTest, AnEntryTheCataloguesDoNotHoldIsRefusedWhereItIsTyped) {
+  const std::string none = "には登録がありません。この装置は解析に使えません";
+  struct Case {
+    int device;
+    const char* header;
+    const char* typed;
+    std::string refusal;  // the message after the column's name
+    // A catalogue that holds the entry: its file in the solver folder and its text.
+    const char* file;
+    std::string text;
+  } cases[] = {
+      {257, "カタログ番号", "7", "装置カタログ（SolvフォルダのCLB10051.KX5）" + none, "CLB10051.KX5",
+       "         3       150.0\r\n         7       150.0\r\n"},
+      {262, "カタログ番号", "12", "装置カタログ（SolvフォルダのHID11101.KX5）" + none, "HID11101.KX5",
+       "        12         1       2.0\r\n"},
+      {215, "カタログ番号(1～20)", "4", "装置カタログ（SolvフォルダのBSHDRB01.KX5）" + none, "BSHDRB01.KX5",
+       "C an entry of the family\r\n*HDR1\r\n         4         1         1         1         0         0  HDR-4\r\n"},
+      {12, "カタログ番号(1～20)", "2", "装置カタログ（SolvフォルダのTKVEDP01.KX5）" + none, "TKVEDP01.KX5",
+       "*VED1\r\n         2         1         1         1         0         0  VED-2\r\n"},
+      // Codes 117 and 217 take entry 1 of their catalogue whatever their plug type.
+      {222, "プラグの種別(4,6)", "6", "装置カタログ（SolvフォルダのBSLPRB02.KX5）" + none, "BSLPRB02.KX5",
+       "*LPR1\r\n         1         1         1         1         0         0  LPR-1\r\n"},
+      // The direct input's tables would be the solver input's own.
+      {100, "カタログ番号(1～20)", "1",
+       "この装置の特性表は解析データの*HDR1データから読まれますが、このデータにはありません。この装置は解析に使えません",
+       nullptr, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.device);
+    TestFrame* frame = nullptr;
+    auto* view = OpenDevice(c.device, frame);
+    ASSERT_NE(view->GetGridHandle(), nullptr);
+    const int column = ColumnHeaded(view, c.header);
+    ASSERT_GT(column, 0);
+    const int slot = GetCData2LongData(GetCData2ExtData(GetLatticorGridCtrlInfo(view->GetGridHandle()), column - 1), 1);
+    auto held = [&] { return GetCData2LongData(GetCData2ExtData(GetVK08RestData(Model()), 0), slot); };
+    const int before = held();
+    doc->submissions.clear();
+    EXPECT_EQ(SetCellDispText(view->GetGridHandle(), 1, column, c.typed), 0) << "refused";
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_EQ(Message(view), std::string("「") + c.header + "」の欄: " + c.refusal);
+    EXPECT_EQ(held(), before);
+    EXPECT_TRUE(doc->submissions.empty());
+    if (c.file == nullptr) continue;
+    // A catalogue that holds the entry takes it; another number of that catalogue is refused.
+    testsupport::WriteBytes(solver + "/" + c.file, c.text);
+    Enter(view, 1, column, c.typed);
+    EXPECT_EQ(held(), plat::AtoI(c.typed));
+    EXPECT_EQ(doc->submissions.size(), 1u);
+    if (c.device == 222) continue;  // any plug type takes entry 1
+    EXPECT_EQ(SetCellDispText(view->GetGridHandle(), 1, column, "5"), 0);
+    EXPECT_NE(Message(view).find("に番号5の登録がありません。登録のある番号を入力してください"), std::string::npos)
+        << Message(view);
+    EXPECT_EQ(held(), plat::AtoI(c.typed));
+  }
+}
+
+// A device the solvers have no model for (5003) is refused where it is chosen for an entry,
+// saying so; the entry keeps its device, and nothing is submitted.
+TEST_F(CatalogueEntryTest, ADeviceWithoutAModelIsRefusedWhereItIsChosen) {
+  InstallGrid(211, kGridDir + "/Rest1.xml");
+  SetVK08RestDataItemNum(Model(), 1);
+  CData2* rest = GetCData2ExtData(GetVK08RestData(Model()), 0);
+  SetCData2StrData(rest, 0, "R1");
+  SetCData2LongData(rest, 0, 2);  // the devices of damping mechanisms
+  SetCData2LongData(rest, 2, 17);
+  SetCData2LongData(rest, 7, 5001);
+  TestFrame* frame = nullptr;
+  auto* view = Open<CGridCtrlViewRest1>(frame, 211, "0,9");
+  ASSERT_NE(view->GetGridHandle(), nullptr);
+  doc->submissions.clear();
+  EXPECT_EQ(SetCellDispText(view->GetGridHandle(), 1, CGridCtrlViewRest1::kDeviceColumn,
+                            "支持ばね付きダンパー(コード5003)"),
+            0);
+  wxTheApp->ProcessPendingEvents();
+  EXPECT_EQ(Message(view),
+            "「装置」の欄: 「支持ばね付きダンパー(コード5003)」（コード5003）は解析プログラムに装置のモデルがないため"
+            "使えません。別の装置を選んでください");
+  auto device = [&] { return GetCData2LongData(GetCData2ExtData(GetVK08RestData(Model()), 0), 2); };
+  EXPECT_EQ(device(), 17);
+  EXPECT_TRUE(doc->submissions.empty());
+  // Another device of the category is taken.
+  Enter(view, 1, CGridCtrlViewRest1::kDeviceColumn, "支持ばね付き粘弾性ダンパー");
+  EXPECT_EQ(device(), 18);
+  EXPECT_FALSE(doc->submissions.empty());
 }
 
 // Every device type of the installed list has a grid of its own in the installed settings: its
@@ -600,7 +745,7 @@ TEST(GridDefinitions, EveryInstalledDeviceTypeHasAGridOfItsLayout) {
     const pallix::RestDataLayoutText* layout = pallix::FindRestDataLayoutText(type);
     ASSERT_NE(layout, nullptr);
     std::vector<char> kinds;
-    pallix::ForEachRestDataField(layout->fields, [&](char kind, int) { kinds.push_back(kind); });
+    pallix::ForEachRestDataField(*layout, [&](char kind, int) { kinds.push_back(kind); });
     ASSERT_EQ(GetCData2ExtSize(info), static_cast<int>(fixed.size() + kinds.size()));
     for (size_t c = 0; c < fixed.size(); ++c) {
       const CData2* column = GetCData2ExtData(info, static_cast<int>(c));
@@ -624,6 +769,26 @@ TEST(GridDefinitions, EveryInstalledDeviceTypeHasAGridOfItsLayout) {
     DeleteCLatticorHelper(grid);
   }
   DeleteCData2Ext(settings);
+  DeleteCData2Ext(devices);
+}
+
+// A device type's grid is made from its parameter declarations: a declaration changed without
+// the files made again (make_device_grids) shows here, file by file.
+TEST(GridDefinitions, EveryDeviceGridIsTheOneItsDeclarationsMake) {
+  CData2Ext* devices = CreateCData2Ext();
+  ASSERT_EQ(ReadCData2ExtXml(devices, INSTALLED_DEVICE_LIST), 0);
+  int files = 0;
+  for (int d = 0; d < GetCData2ExtSize(devices); ++d) {
+    const CData2* device = GetCData2ExtData(devices, d);
+    const int type = GetCData2LongData(device, 2);
+    const std::string made = velkora::DeviceGridXml(type, CData2NameText(device));
+    ASSERT_FALSE(made.empty()) << type;
+    const std::string file = kGridDir + "/" + velkora::DeviceGridFileName(type);
+    EXPECT_TRUE(testsupport::ReadBytes(file) == made)
+        << file << " is not what its declarations make: run velkora_device_grids <DeviceList.xml> app/data/grid";
+    ++files;
+  }
+  EXPECT_EQ(files, static_cast<int>(std::size(pallix::kDeviceDeclarations)));
   DeleteCData2Ext(devices);
 }
 

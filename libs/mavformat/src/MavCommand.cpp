@@ -522,7 +522,7 @@ std::string CRestData::GetLineFormat(int modelCode) {
   const pallix::RestDataLayoutText* layout = pallix::FindRestDataLayoutText(modelCode);
   if (!layout) return m_strLineFormat;
   std::string format = m_strLineFormat;
-  pallix::ForEachRestDataField(layout->fields, [&](char type, int) { format += type == 'I' ? ",%d" : ",%f"; });
+  pallix::ForEachRestDataField(*layout, [&](char type, int) { format += type == 'I' ? ",%d" : ",%f"; });
   return format;
 }
 

@@ -29,6 +29,7 @@ bool Served(int kind) {
 struct Params {
   int variant, Na, series, Nm;
   double area, height, T, P, Ks, theta, M;
+  double unit;  // the unit factor: the stresses are in N/mm2 in data of kN
   double A() const { return Na * area; }
 };
 
@@ -41,7 +42,8 @@ Params ReadParams(core::CoreState& s, const ElementAddress& e, int unitFlag) {
   p.area = ModelReal(s, e, 41);
   p.height = ModelReal(s, e, 42);
   p.T = ModelReal(s, e, 43);
-  p.P = ModelReal(s, e, 44) * DeviceUnitFactor(unitFlag);
+  p.unit = DeviceUnitFactor(unitFlag);
+  p.P = ModelReal(s, e, 44) * p.unit;
   p.Ks = ModelReal(s, e, 45);
   p.theta = ModelReal(s, e, 46);
   p.M = p.Nm * ModelReal(s, e, 47);
@@ -131,11 +133,14 @@ void StoreState(core::CoreState& s, const ElementAddress& e, const State& st) {
 }
 
 struct Model {
-  double P, K1s, K2s, Fs, K1u, P1, P2, T;
+  double P, K1s, K2s, Fs, K1u, P1, P2, T, unit;
   explicit Model(const Params& p)
       : P(p.P), K1s(20.3 * p.P), K2s(0.28 * p.P), Fs(0.4 * p.P), K1u(20.3 * p.P), P1(0.0001928 * p.P),
-        P2(0.0878 * p.P), T(p.T) {}
+        P2(0.0878 * p.P), T(p.T), unit(p.unit) {}
   double tf() const { return 1.0 + (T - kRefT) * kTempSlope; }
+  // The second stiffnesses of the branches, laws of the stress in N/mm2: in the data's unit.
+  double QA(double stress) const { return unit * ::devices::QA(stress / unit); }
+  double QB(double stress) const { return unit * ::devices::QB(stress / unit); }
   double Target(double x) const { return Device3011BranchTarget(0.0, 0.15 * P, 0.3 * P, x); }
   double Skeleton(double x) const {
     double ref = 0.0;
@@ -175,7 +180,7 @@ double HysteresisRule(const Model& md, State& st, double gamma) {
     f[kBranchK1] = md.K1u;
     f[kBranchR] = kRu;
     const double x0 = f[kBranchStrain], F0 = f[kBranchStress], aF0 = std::fabs(F0);
-    const auto mix = [&](double base) { return (QA(aF0) - QB(aF0)) * (std::fabs(x0) / A - base) / 0.05 + QB(aF0); };
+    const auto mix = [&](double base) { return (md.QA(aF0) - md.QB(aF0)) * (std::fabs(x0) / A - base) / 0.05 + md.QB(aF0); };
     if (I[2] == -1) {
       f[kBranchTarget] = -md.Target(aF0);
       const double F0p = f[kPosPeakStress];
@@ -191,14 +196,14 @@ double HysteresisRule(const Model& md, State& st, double gamma) {
       };
       const bool s23 = s == 2 || s == 3, s45 = s == 4 || s == 5;
       if (s == 1) {
-        f[kBranchK2] = QB(aF0);
+        f[kBranchK2] = md.QB(aF0);
         I[3] = -4;
         I[7] = 0;
       } else if ((s23 && x0 >= A) || (s45 && x0 >= 1.05 * A)) {
         if (F0 < F0p) {
           follow();
         } else {
-          f[kBranchK2] = QA(aF0);
+          f[kBranchK2] = md.QA(aF0);
           I[3] = -2;
           I[7] = 0;
         }
@@ -206,11 +211,11 @@ double HysteresisRule(const Model& md, State& st, double gamma) {
         if (F0 < F0p && F0 < peak()) {
           follow();
         } else if (aF0 > 0.0) {
-          f[kBranchK2] = QB(aF0);
+          f[kBranchK2] = md.QB(aF0);
           I[3] = -4;
           I[7] = 0;
         } else {
-          f[kBranchK2] = QA(aF0);
+          f[kBranchK2] = md.QA(aF0);
           I[3] = -2;
           I[7] = 0;
         }
@@ -225,7 +230,7 @@ double HysteresisRule(const Model& md, State& st, double gamma) {
           }
           I[7] = 0;
         } else {
-          f[kBranchK2] = QA(aF0);
+          f[kBranchK2] = md.QA(aF0);
           I[3] = -2;
           I[7] = 0;
         }
@@ -247,14 +252,14 @@ double HysteresisRule(const Model& md, State& st, double gamma) {
       };
       const bool s23 = s == -2 || s == -3, s45 = s == -4 || s == -5;
       if (s == -1) {
-        f[kBranchK2] = QB(aF0);
+        f[kBranchK2] = md.QB(aF0);
         I[3] = 4;
         I[7] = 0;
       } else if ((s23 && x0 <= -A) || (s45 && x0 <= -1.05 * A)) {
         if (F0 > F0n) {
           follow();
         } else {
-          f[kBranchK2] = QA(aF0);
+          f[kBranchK2] = md.QA(aF0);
           I[3] = 2;
           I[7] = 0;
         }
@@ -262,11 +267,11 @@ double HysteresisRule(const Model& md, State& st, double gamma) {
         if (F0 > F0n && F0 > peak()) {
           follow();
         } else if (aF0 > 0.0) {
-          f[kBranchK2] = QB(aF0);
+          f[kBranchK2] = md.QB(aF0);
           I[3] = 4;
           I[7] = 0;
         } else {
-          f[kBranchK2] = QA(aF0);
+          f[kBranchK2] = md.QA(aF0);
           I[3] = 2;
           I[7] = 0;
         }
@@ -281,7 +286,7 @@ double HysteresisRule(const Model& md, State& st, double gamma) {
           }
           I[7] = 0;
         } else {
-          f[kBranchK2] = QA(aF0);
+          f[kBranchK2] = md.QA(aF0);
           I[3] = 2;
           I[7] = 0;
         }
@@ -438,7 +443,8 @@ double FractionalStress(const Model& md, State& st, double gamma, double dt, int
     f[kFracMinReversal] = std::min(f[kFracMinReversal], gp);
     f[kFracMaxReversal] = std::max(f[kFracMaxReversal], gp);
     f[kFracMaxAbsReversal] = std::max(f[kFracMaxAbsReversal], std::fabs(gp));
-    if (I[8] == 1 && f[kFracMaxAbsStress] > 0.1) I[8] = 2;
+    // 0.1 N/mm2, in the data's stress unit: data of tf reach the second mode at the same stress.
+    if (I[8] == 1 && f[kFracMaxAbsStress] > 0.1 * md.unit) I[8] = 2;
     if (I[8] == 2 && (f[kFracMaxStrain] - f[kFracMinStrain]) * 0.5 > 0.5) I[8] = 3;
   }
   f[kFracMaxAbsStress] = std::max(f[kFracMaxAbsStress], std::fabs(tauF));

@@ -1,8 +1,10 @@
 #include "devices/Device4000.h"
 
+#include <array>
 #include <cmath>
 #include <vector>
 
+#include "DeviceParameters.h"
 #include "DeviceRecordIO.h"
 #include "devices/ShearSpringDirections.h"
 #include "solvercore/elementfields.h"
@@ -13,21 +15,52 @@ namespace {
 
 using namespace io;
 
+// The definition fields of the two codes' values, by the names their declarations give them.
+constexpr int kElastic = pallix::DeclaredReal(4000, "elastic");
+constexpr int kViscous = pallix::DeclaredReal(4000, "viscous");
+constexpr int kEquivalent = pallix::DeclaredReal(4000, "equivalent");
+
 double VelocityLaw(double v) { return 1.0 - 0.55 * std::exp(-0.019 * 10.0 * v); }
 
 struct Record4005 {
   double A, B, kv, r44, r48;
 };
 Record4005 Read4005(core::CoreState& s, const ElementAddress& e) {
-  auto r = [&](int f) { return ModelReal(s, e, f); };
+  auto r = [&](int n) { return ModelReal(s, e, RestRealField(n)); };
+  using pallix::DeclaredReal;
   Record4005 v{};
-  const double n = static_cast<double>(ModelShort(s, e, 23));
-  v.A = n * r(47) * r(42);
-  v.B = r(46) * r(43);
-  v.kv = v.A / (2.0 * r(41) / r(45));
-  v.r44 = r(44);
-  v.r48 = r(48);
+  const double n = static_cast<double>(ModelShort(s, e, RestIntegerField(pallix::DeclaredInteger(4005, "count"))));
+  v.A = n * r(DeclaredReal(4005, "area")) * r(DeclaredReal(4005, "stiffness"));
+  v.B = r(DeclaredReal(4005, "b2")) * r(DeclaredReal(4005, "b1"));
+  v.kv = v.A / (2.0 * r(DeclaredReal(4005, "length1")) / r(DeclaredReal(4005, "length2")));
+  v.r44 = r(DeclaredReal(4005, "temperature"));
+  v.r48 = r(DeclaredReal(4005, "linearVelocity"));
   return v;
+}
+
+// The code-4000 rule's values of an element whose definition field `fieldOf[n]` holds the rule's
+// real n: the rule's own record, or the record of a device whose springs take the rule.
+using RuleFields = std::array<int16_t, 21>;
+constexpr RuleFields OwnFields() {
+  RuleFields fields{};
+  for (int16_t n = 0; n < 21; ++n) fields[static_cast<size_t>(n)] = n;
+  return fields;
+}
+constexpr RuleFields ReusedFields(const pallix::RuleReuse& reuse) {
+  RuleFields fields{};
+  for (const pallix::RuleSource& source : reuse.sources)
+    fields[static_cast<size_t>(
+        pallix::device_parameters::Parameter(reuse.rule,
+                                             pallix::device_parameters::ParameterIndex(reuse.rule, source.ruleKey))
+            .field)] = source.field;
+  return fields;
+}
+constexpr RuleFields k4000Fields = OwnFields();
+constexpr RuleFields k4005SpringFields = ReusedFields(pallix::FindRuleReuse(4005, 4000));
+
+Device4000Values RuleValues(core::CoreState& s, const ElementAddress& e, const RuleFields& fieldOf) {
+  auto r = [&](int n) { return ModelReal(s, e, RestRealField(fieldOf[static_cast<size_t>(n)])); };
+  return Device4000Values{r(kElastic), r(kViscous), r(kEquivalent)};
 }
 
 void InitValues(core::CoreState& s, const ElementAddress& e, int mode, double x, const Device4000Values& p) {
@@ -63,6 +96,15 @@ ElementAddress Spring(const ElementAddress& e, int j) {
   return ElementAddress{e.kind == core::TABLE_MUSS ? core::TABLE_MUSS_SPRING : core::TABLE_BMSS_SPRING, e.item, j, 0};
 }
 
+int SpreadMode(pallix::ShearSpringShare share) {
+  switch (share) {
+    case pallix::ShearSpringShare::kStiffness: return SHEAR_SPREAD_STIFFNESS;
+    case pallix::ShearSpringShare::kForce: return SHEAR_SPREAD_FORCE;
+    case pallix::ShearSpringShare::kRatio: return SHEAR_SPREAD_RATIO;
+    default: return SHEAR_SPREAD_WHOLE;
+  }
+}
+
 // Spreads element field `field` with `mode` into every spring's same field.
 bool Spread(core::CoreState& s, const ElementAddress& e, int n, int mode, int field, std::vector<double>& angles) {
   std::vector<double> shares(static_cast<size_t>(n), 0.0);
@@ -83,7 +125,7 @@ bool SpreadDefined(core::CoreState& s, const ElementAddress& e, int n, std::init
 }  // namespace
 
 Device4000Values Device4000ValuesOf(core::CoreState& s, const ElementAddress& e) {
-  return Device4000Values{ModelReal(s, e, 41), ModelReal(s, e, 42), ModelReal(s, e, 43)};
+  return RuleValues(s, e, k4000Fields);
 }
 
 Device4000Values Device4005ValuesOf(core::CoreState& s, const ElementAddress& e) {
@@ -91,13 +133,14 @@ Device4000Values Device4005ValuesOf(core::CoreState& s, const ElementAddress& e)
   Device4000Values p;
   p.p1 = v.kv;
   p.p2 = VelocityLaw(v.r48) * v.A * v.B / v.r48;
-  p.p3 = v.A * v.B / ModelReal(s, e, 49);
+  p.p3 = v.A * v.B / ModelReal(s, e, RestRealField(pallix::DeclaredReal(4005, "equivalentDivisor")));
   return p;
 }
 
 std::string CheckDevice4005Record(core::CoreState& s, const ElementAddress& e) {
-  for (int f : {41, 48, 49})
-    if (ModelReal(s, e, f) == 0.0) return "コード4005 の実数パラメータ " + std::to_string(f - 40) + " が 0 です";
+  for (int n : {pallix::DeclaredReal(4005, "length1"), pallix::DeclaredReal(4005, "linearVelocity"),
+                pallix::DeclaredReal(4005, "equivalentDivisor")})
+    if (ModelReal(s, e, RestRealField(n)) == 0.0) return "コード4005 の実数パラメータ " + std::to_string(n) + " が 0 です";
   return "";
 }
 
@@ -154,12 +197,28 @@ void UpdateDevice4005(core::CoreState& s, const ElementAddress& e, double dt, do
   PutResultReal(s, e, o + 46, vPrev * r.kv * dt);
 }
 
+// Every value the declaration of the element's code passes to the springs, by its share: a
+// value declared later reaches the springs without a line of its own here.
+void PassToSprings(core::CoreState& s, const ElementAddress& e, int n, int32_t code, std::vector<double>& angles) {
+  for (const pallix::DeviceParameter& p : pallix::FindDeviceDeclaration(code)->parameters) {
+    if (p.type == 'I') {
+      const int field = RestIntegerField(p.field);
+      for (int j = 1; j <= n; ++j) PutModelShort(s, Spring(e, j), field, ModelShort(s, e, field));
+    } else if (p.share == pallix::ShearSpringShare::kWhole) {
+      const int field = RestRealField(p.field);
+      for (int j = 1; j <= n; ++j) PutModelReal(s, Spring(e, j), field, ModelReal(s, e, field));
+    } else {
+      Spread(s, e, n, SpreadMode(p.share), RestRealField(p.field), angles);
+    }
+  }
+}
+
 bool ExpandDevice4000Springs(core::CoreState& s, const ElementAddress& e, int n) {
   if (!SpreadDefined(s, e, n, {SHEAR_SPREAD_STIFFNESS})) return false;
   std::vector<double> angles(static_cast<size_t>(n), 0.0);
   const int16_t code = ModelShort(s, e, RESTORING_FORCE_CODE_FIELD);
   for (int j = 1; j <= n; ++j) PutModelShort(s, Spring(e, j), RESTORING_FORCE_CODE_FIELD, code);
-  for (int f : {41, 42, 43}) Spread(s, e, n, SHEAR_SPREAD_STIFFNESS, f, angles);
+  PassToSprings(s, e, n, 4000, angles);
   for (int j = 1; j <= n; ++j) {
     InitDevice4000(s, Spring(e, j), DEVICE_INIT_PRECHECK, 0.0);
     PutModelReal(s, Spring(e, j), 61, angles[static_cast<size_t>(j - 1)]);
@@ -171,12 +230,11 @@ bool ExpandDevice4005Springs(core::CoreState& s, const ElementAddress& e, int n)
   if (!SpreadDefined(s, e, n, {SHEAR_SPREAD_RATIO})) return false;
   std::vector<double> angles(static_cast<size_t>(n), 0.0);
   for (int j = 1; j <= n; ++j)
-    for (int f : {21, 22, 23}) PutModelShort(s, Spring(e, j), f, ModelShort(s, e, f));
-  for (int f : {41, 42, 48, 49, 50}) Spread(s, e, n, SHEAR_SPREAD_RATIO, f, angles);
+    PutModelShort(s, Spring(e, j), RESTORING_FORCE_CODE_FIELD, ModelShort(s, e, RESTORING_FORCE_CODE_FIELD));
+  PassToSprings(s, e, n, 4005, angles);
+  // The springs take the code-4000 rule here, its values from the fields the reuse names.
   for (int j = 1; j <= n; ++j) {
-    for (int f = 43; f <= 47; ++f) PutModelReal(s, Spring(e, j), f, ModelReal(s, e, f));
-    // The springs take the code-4000 rule here: field 28 is their share of field 42.
-    InitDevice4000(s, Spring(e, j), DEVICE_INIT_PRECHECK, 0.0);
+    InitValues(s, Spring(e, j), DEVICE_INIT_PRECHECK, 0.0, RuleValues(s, Spring(e, j), k4005SpringFields));
     PutModelReal(s, Spring(e, j), 61, angles[static_cast<size_t>(j - 1)]);
   }
   return true;

@@ -159,7 +159,8 @@ bool PrepareDevice5002(core::CoreState& s, const ElementAddress& e) {
   const double N = static_cast<double>(ModelShort(s, e, 27)) * r(50);
   double G = 0.0, a = 0.0, b = 0.0, alpha = 0.0;
   Device5002MaterialConstants(ModelShort(s, e, 22), r(44), G, a, b, alpha);
-  G /= 1000.0;
+  // The materials' moduli are stated for data in kN, like the other devices' materials.
+  G = G / 1000.0 * DeviceUnitFactor(s.options(core::OPTION_UNIT_SWITCH));
   const double A = r(47) * r(41) * N * c * c;
   const int slip = ModelShort(s, e, 25), support = ModelShort(s, e, 26);
   const double F1 = slip == 1 ? r(45) * r(48) * N * c : 0.0;

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
+#include "DeviceParameters.h"
+#include "devices/ShearSpringDirections.h"
 #include "devicestore.h"
 
 namespace {
@@ -165,6 +169,119 @@ TEST(Device4005, SpreadSpringsTakeTheCode4000RuleForTheStoredValue) {
     EXPECT_EQ(s.M(sp, 38), 4.0);                   // its copy of field 43
     EXPECT_EQ(s.M(sp, 47), 2.0);
     EXPECT_NEAR(s.M(sp, 49), 8.0 * ratio, 1e-12);
+  }
+}
+
+// ---- the values as their declarations give them ----
+
+// Distinct values for every declared parameter of `code`: parameter k holds base + k.
+void DeclaredRecord(Store& s, const ElementAddress& e, int32_t code, double base) {
+  s.S(e, devices::RestIntegerField(1), code);
+  int k = 0;
+  for (const pallix::DeviceParameter& p : pallix::FindDeviceDeclaration(code)->parameters) {
+    if (p.type == 'I') {
+      s.S(e, devices::RestIntegerField(p.field), 2 + k % 3);
+    } else {
+      s.R(e, devices::RestRealField(p.field), base + 0.5 * k);
+    }
+    ++k;
+  }
+}
+
+bool Spare(const pallix::DeviceParameter& p) { return std::string(p.words).rfind("予備", 0) == 0; }
+
+// Every value the declaration of a code that multi-shear-spring elements pass on reaches every
+// spring with its declared share: a value declared later needs no line of its own to get there.
+TEST(Device4000, EveryDeclaredValueReachesTheShearSpringsWithItsShare) {
+  for (int32_t code : pallix::kShearSpringSharedCodes) {
+    SCOPED_TRACE(code);
+    Store s;
+    DeclaredRecord(s, kMss, code, 3.0);
+    s.R(kMss, 66, 0.25);
+    const int n = 6;
+    ASSERT_TRUE(code == 4000 ? devices::ExpandDevice4000Springs(s.state, kMss, n)
+                             : devices::ExpandDevice4005Springs(s.state, kMss, n));
+    double S1 = 0.0, S2 = 0.0;
+    for (int k = 0; k < n; ++k) {
+      const double t = 0.25 + k * 3.141592653589793 / n;
+      S1 += std::sin(t);
+      S2 += std::sin(t) * std::sin(t);
+    }
+    for (const pallix::DeviceParameter& p : pallix::FindDeviceDeclaration(code)->parameters) {
+      SCOPED_TRACE(p.words);
+      for (int j = 1; j <= n; ++j) {
+        const ElementAddress spring{core::TABLE_MUSS_SPRING, 1, j, 0};
+        if (p.type == 'I') {
+          const int field = devices::RestIntegerField(p.field);
+          EXPECT_EQ(s.MS(spring, field), s.MS(kMss, field));
+          continue;
+        }
+        const int field = devices::RestRealField(p.field);
+        const double v = s.M(kMss, field);
+        double share = v;
+        if (p.share == pallix::ShearSpringShare::kStiffness) share = v / S2;
+        if (p.share == pallix::ShearSpringShare::kForce) share = v / S1;
+        if (p.share == pallix::ShearSpringShare::kRatio) share = v * S2 / S1;
+        EXPECT_NEAR(s.M(spring, field), share, 1e-12 * std::fabs(share)) << "spring " << j;
+      }
+    }
+  }
+}
+
+// What a code-4000 or code-4005 element does: its pre-check values, its start state and its
+// forces over a few steps of a wave.
+std::vector<double> Behaviour(int32_t code, const pallix::DeviceParameter* changed, bool onSprings) {
+  Store s;
+  const ElementAddress e = onSprings ? kMss : kFrame;
+  DeclaredRecord(s, e, code, 3.0);
+  if (changed != nullptr) {
+    if (changed->type == 'I') {
+      s.S(e, devices::RestIntegerField(changed->field), s.MS(e, devices::RestIntegerField(changed->field)) + 3);
+    } else {
+      s.R(e, devices::RestRealField(changed->field), 1.5 * s.M(e, devices::RestRealField(changed->field)) + 0.25);
+    }
+  }
+  std::vector<ElementAddress> stepped = {e};
+  std::vector<double> out;
+  if (onSprings) {
+    // The pre-check sets up the element itself, then its springs.
+    (code == 4000 ? devices::InitDevice4000 : devices::InitDevice4005)(s.state, e, 0, 0.0);
+    for (int f : {28, 38}) out.push_back(s.M(e, f));
+    EXPECT_TRUE(code == 4000 ? devices::ExpandDevice4000Springs(s.state, e, 4)
+                             : devices::ExpandDevice4005Springs(s.state, e, 4));
+    stepped.clear();
+    for (int j = 1; j <= 4; ++j) stepped.push_back({core::TABLE_MUSS_SPRING, 1, j, 0});
+  }
+  for (const ElementAddress& x : stepped) {
+    if (!onSprings) (code == 4000 ? devices::InitDevice4000 : devices::InitDevice4005)(s.state, x, 0, 0.0);
+    (code == 4000 ? devices::InitDevice4000 : devices::InitDevice4005)(s.state, x, 1, 0.01);
+    for (int f : {28, 38}) out.push_back(s.M(x, f));
+    double uPrev = 0.0, F = 0.0;
+    for (int step = 1; step <= 4; ++step) {
+      const double u = 0.3 * std::sin(0.9 * step);
+      double Fnew = 0.0;
+      (code == 4000 ? devices::UpdateDevice4000 : devices::UpdateDevice4005)(s.state, x, 0.01, uPrev, F, u, Fnew);
+      out.push_back(Fnew);
+      uPrev = u;
+      F = Fnew;
+    }
+  }
+  return out;
+}
+
+// Every value the declaration gives a code is one its device reads, on a frame element and on
+// the springs of a multi-shear-spring element: a value declared but read nowhere (or read from
+// another field) changes nothing here. Spare columns ("予備") are read by nobody.
+TEST(Device4000, EveryDeclaredValueChangesWhatTheDeviceDoes) {
+  for (int32_t code : {4000, 4005}) {
+    for (bool onSprings : {false, true}) {
+      SCOPED_TRACE(testing::Message() << code << (onSprings ? " on springs" : " on a frame element"));
+      const std::vector<double> base = Behaviour(code, nullptr, onSprings);
+      for (const pallix::DeviceParameter& p : pallix::FindDeviceDeclaration(code)->parameters) {
+        if (Spare(p)) continue;
+        EXPECT_NE(Behaviour(code, &p, onSprings), base) << p.type << p.field << " " << p.words << " changes nothing";
+      }
+    }
   }
 }
 

@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "DeviceParameters.h"
 #include "hysteresis/ModelCodes.h"
 #include "itemaccess.h"
 #include "platform/textfile.h"
@@ -263,75 +264,32 @@ class Defaults {
   // x for "*Unit" 0, x / 9.80665 (the value given) for "*Unit" 1.
   double ByUnit(double x, double y) const { return c_.options(OPTION_UNIT_SWITCH) == 1 ? y : x; }
 
+  // The declared defaults of the definition's code first, then those that depend on other values
+  // or lie beyond the code's line.
   void RestDefaults(const ItemRef& it) {
-    int code = it.S(1);
+    const int code = it.S(1);
+    if (const pallix::DeviceDeclaration* declaration = pallix::FindDeviceDeclaration(code)) {
+      for (const pallix::DeviceParameter& p : declaration->parameters) {
+        if (p.defaultValue == 0.0) continue;
+        if (p.type == 'I') {
+          it.DefS(p.field, static_cast<int16_t>(p.defaultValue));
+        } else {
+          it.DefR(p.field, pallix::HoldsDataForce(p.unit) ? ByUnit(p.defaultValue, p.defaultValue / GRAVITY_FACTOR)
+                                                          : p.defaultValue);
+        }
+      }
+    }
     auto in = [&](int lo, int hi) { return code >= lo && code <= hi; };
-    if (code == 11) {
-      it.DefR(7, 1.0);
-    } else if (code == 31) {
-      it.DefR(5, 0.02);
+    if (code == 31) {
       it.DefR(6, it.R(5));
-      it.DefR(7, 1.0);
-    } else if (in(80, 82)) {
-      it.DefS(2, 2);
-      if (code != 82) it.DefR(9, 0.4);
-      it.DefR(10, 0.8);
-      it.DefR(11, 1.0);
-      it.DefR(12, 0.7);
-    } else if (code == 90) {
-      it.DefS(4, 1);
-      it.DefS(7, 1);
-      it.DefR(6, 1.0);
-      it.DefR(7, 1.0);
-      it.DefR(10, 1.0);
-    } else if (code == 91) {
-      it.DefS(2, 1);
-      it.DefS(4, 1);
-      it.DefR(6, 1.0);
-      it.DefR(9, 1.0);
-    } else if (code == 93) {
-      it.DefR(2, 1.96);
-    } else if (code == 95) {
-      it.DefR(6, 1.0);
-      it.DefR(8, 1.0);
     } else if (code == hyst::kModel96Code) {
-      it.DefR(4, 1.0 / 75.0);
       it.DefR(8, 1.0);
     } else if (in(100, 103) || in(200, 203) || code == 300 || code == 301) {
-      it.DefS(4, 1);
-      it.DefR(3, 1.0);
-      it.DefR(4, 1.0);
       it.DefR(5, it.R(4));
-      if (in(100, 103)) it.DefS(5, 1);
-      if (in(200, 203)) it.DefR(6, 10.0);
-    } else if (in(110, 113) || code == 150 || in(210, 213)) {
-      it.DefS(4, 1);
-      it.DefR(4, 1.0);
-      it.DefR(5, 1.0);
-      it.DefR(6, code == 150 ? 10.0 : 13.0);
-      if (code != 150) it.DefR(7, 0.1);
-      if (in(210, 213)) {
-        it.DefS(5, 2);
-        it.DefR(8, 10.0);
-      }
     } else if (code == 117 || code == 217) {
-      it.DefS(4, 1);
-      it.DefR(4, 1.0);
-      it.DefR(5, 1.0);
       if (it.S(3) == 4) it.DefR(6, 13.0);
       if (it.S(3) == 6) it.DefR(6, 10.0);
-      it.DefR(7, 0.1);
-      if (code == 217) {
-        it.DefS(5, 3);
-        it.DefR(8, 10.0);
-        it.DefR(10, 120.0);
-      }
-    } else if (in(120, 122)) {
-      it.DefS(4, 1);
-      for (int f = 4; f <= 6; ++f) it.DefR(f, 1.0);
-      it.DefR(7, 15.0);
     } else if (code == 130 || code == 131) {
-      it.DefS(4, 1);
       double r6 = it.R(4) * it.R(2) / it.R(1) / 1000.0;
       if (it.R(6) == 0.0) {
         if (std::isfinite(r6)) {
@@ -340,101 +298,10 @@ class Defaults {
           WriteNonFiniteValue(s_.report, it.kind, it.item, it.sub1, it.sub2, 6);
         }
       }
-      it.DefR(8, 1.0);
-      it.DefR(9, 1.0);
-      it.DefR(10, 20.0);
-      it.DefR(11, 3.0);
-      it.DefR(12, 0.7);
-      it.DefR(13, 0.05);
     } else if (in(140, 143)) {
-      it.DefS(4, 1);
-      it.DefR(4, 1.0);
-      it.DefR(5, 1.0);
-      it.DefR(6, 112.0);
-      it.DefR(7, 0.1);
-      it.DefS(5, 2);
       if (it.S(5) == -1) it.SetS(5, 0);
     } else if (code == 151) {
-      it.DefS(4, 1);
-      it.DefR(5, 1.0);
-      it.DefR(6, 1.0);
       if (it.S(3) == 4) it.DefR(7, 10.0);
-    } else if (code == 1010 || code == 1020 || code == 1110 || code == 1120) {
-      it.DefS(3, 1);
-    } else if (code == 1021) {
-      it.DefS(2, 1);
-      it.DefS(4, 1);
-      it.DefR(5, 1.0);
-      it.DefR(7, 1.0);
-    } else if (code == 1022) {
-      it.DefS(3, 1);
-      it.DefR(3, 0.3);
-      it.DefR(4, 1.0);
-      it.DefR(7, 1.0);
-    } else if (code == 1031) {
-      it.DefS(2, 111);
-      it.DefS(6, 1);
-      it.DefR(6, 1.0);
-      it.DefR(8, 1.0);
-    } else if (code == 1032) {
-      it.DefS(2, 1);
-      it.DefS(3, 2);
-      it.DefS(5, 1);
-      it.DefR(6, 1.0);
-      it.DefR(8, 1.0);
-    } else if (code == 1101 || code == 1102) {
-      it.DefS(2, 1);
-      it.DefR(1, ByUnit(40.0, 4.078864851911713));
-      if (code == 1101) {
-        it.DefR(2, ByUnit(200.0, 20.394324259558566));
-        it.DefR(3, 0.1);
-      } else {
-        it.DefR(2, ByUnit(4.0, 0.4078864851911713));
-        it.DefR(3, ByUnit(200.0, 20.394324259558566));
-      }
-      it.DefR(4, 2.0);
-      it.DefR(5, 0.75);
-    } else if (code == 2000) {
-      it.DefS(2, 1);
-    } else if (code == 2001 || code == 2002) {
-      it.DefS(4, 1);
-      it.DefR(6, 1.0);
-      it.DefR(7, 1.0);
-    } else if (code == 3011) {
-      it.DefS(2, 3);
-      it.DefS(3, 1);
-      it.DefS(5, 1);
-      it.DefR(1, 3200.0);
-      it.DefR(2, 1.6);
-      it.DefR(4, 1.0);
-      it.DefR(7, 1.0);
-    } else if (code == 3012) {
-      it.DefS(2, 1);
-      it.DefS(4, 1);
-      it.DefR(4, 1.0);
-      it.DefR(5, 1.0);
-      it.DefR(8, 1.0);
-    } else if (code == 3013) {
-      for (int f : {2, 4, 5, 6, 8}) it.DefS(f, 1);
-      it.DefR(4, 1.0);
-      it.DefR(8, 1.0);
-    } else if (code == 4005) {
-      it.DefS(3, 1);
-      it.DefR(3, 0.047);
-      for (int f = 5; f <= 7; ++f) it.DefR(f, 1.0);
-      it.DefR(8, 0.5);
-      it.DefR(9, 0.1);
-      it.DefR(10, 40.0);
-    } else if (code == 5001) {
-      it.DefS(5, 1);
-      for (int f : {8, 9, 10, 11, 13}) it.DefR(f, 1.0);
-    } else if (code == 5002) {
-      it.DefS(2, 1);
-      it.DefS(7, 1);
-      for (int f : {7, 8, 10}) it.DefR(f, 1.0);
-    } else if (code == 5003) {
-      for (int f = 2; f <= 4; ++f) it.DefS(f, 1);
-      it.DefR(16, 1.0);
     } else if (code == 10051) {
       int s2 = it.S(2);
       int cls = s2;
@@ -444,32 +311,8 @@ class Defaults {
       if (s2 == 1000 || s2 == 1560) cls = 2;
       if (s2 == 2000 || s2 == 3120) cls = 4;
       it.DefS(3, cls);
-      it.DefS(4, 1);
-      it.DefR(3, 1.0);
-      it.DefR(4, 1.0);
-    } else if (code == 10911) {
-      it.DefS(4, 1);
-      it.DefR(1, 1.0);
-      it.DefR(4, 1.0);
-    } else if (code == 11011 || code == 11012) {
-      it.DefS(6, 1);
-      it.DefR(5, 1.0);
-      it.DefR(7, 1.0);
     } else if (code == 11021) {
-      it.DefS(5, 1);
-      it.DefR(4, 1.0);
       it.DefR(6, 1.0);
-    } else if (in(11101, 11105)) {
-      it.DefS(4, 1);
-      for (int f : {1, 2, 3, 4, 7}) it.DefR(f, 1.0);
-    } else if (code == 11121) {
-      it.DefS(4, 1);
-      it.DefR(2, 1.0);
-      it.DefR(4, 1.0);
-    } else if (code == 13001) {
-      it.DefS(4, 1);
-      it.DefR(3, 1.0);
-      it.DefR(5, 1.0);
     }
   }
 

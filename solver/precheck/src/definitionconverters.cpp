@@ -1,4 +1,5 @@
 #include "precheck/definitionconverters.h"
+#include "DeviceParameters.h"
 #include "definitionrecord.h"
 
 #include <algorithm>
@@ -19,28 +20,39 @@ double UnitFactorOther(int unitSwitch) { return unitSwitch == 1 ? 1.0 : core::GR
 double UnitFactorDivided(int unitSwitch) { return unitSwitch == 1 ? core::UNIT_FACTOR : 1.0; }
 double UnitFactorMultiplied(int unitSwitch) { return unitSwitch == 1 ? core::GRAVITY_FACTOR : 1.0; }
 
-void ConvertCode11(RestoringForceRecord& record) {
+// The soil's values are in fixed units (m, t/m3, m/s, m2): its stiffness comes out in kN/cm and its
+// strength in kN, which u takes to the data's force unit.
+void ConvertCode11(int unitSwitch, RestoringForceRecord& record) {
   Rec d{record};
-  const double R1 = d.R(1), R4 = d.R(4), R5 = d.R(5), R6 = d.R(6), R7 = d.R(7);
-  const double h = d.R(2) * d.R(3) * d.R(3);
+  using pallix::DeclaredReal;
+  const double u = UnitFactorDivided(unitSwitch);
+  const double H = d.R(DeclaredReal(11, "thickness")), inverseStrain = d.R(DeclaredReal(11, "inverseStrain"));
+  const double alpha = d.R(DeclaredReal(11, "alpha")), beta = d.R(DeclaredReal(11, "beta"));
+  const double A = d.R(DeclaredReal(11, "area"));
+  const double Vs = d.R(DeclaredReal(11, "waveSpeed"));
+  const double h = d.R(DeclaredReal(11, "density")) * Vs * Vs;
   d.Clear();
-  d.R(1) = R7 * h / R1 / 100.0;
-  d.R(2) = R7 * h / R4;
-  d.R(3) = R5;
-  d.R(4) = R6;
+  d.R(1) = A * h / H / 100.0 * u;
+  d.R(2) = A * h / inverseStrain * u;
+  d.R(3) = alpha;
+  d.R(4) = beta;
   d.I(1) = 10;
   d.I(2) = 1;
 }
 
-void ConvertCode31(RestoringForceRecord& record) {
+void ConvertCode31(int unitSwitch, RestoringForceRecord& record) {
   Rec d{record};
-  const double R1 = d.R(1), R4 = d.R(4), R5 = d.R(5), R6 = d.R(6);
-  const double g = d.R(2) * d.R(3) * d.R(3) * d.R(7) / R1;
+  using pallix::DeclaredReal;
+  const double u = UnitFactorDivided(unitSwitch);
+  const double H = d.R(DeclaredReal(31, "thickness")), strain = d.R(DeclaredReal(31, "strain"));
+  const double hMin = d.R(DeclaredReal(31, "hMin")), hMax = d.R(DeclaredReal(31, "hMax"));
+  const double Vs = d.R(DeclaredReal(31, "waveSpeed"));
+  const double g = d.R(DeclaredReal(31, "density")) * Vs * Vs * d.R(DeclaredReal(31, "area")) / H;
   d.Clear();
-  d.R(1) = g / 100.0;
-  d.R(2) = R1 * R4 * g;
-  d.R(3) = R5;
-  d.R(4) = R6;
+  d.R(1) = g / 100.0 * u;
+  d.R(2) = H * strain * g * u;
+  d.R(3) = hMin;
+  d.R(4) = hMax;
   d.I(1) = 30;
 }
 

@@ -12,9 +12,8 @@ const std::vector<RestDataLayout>& Table() {
     std::vector<RestDataLayout> layouts;
     for (const pallix::RestDataLayoutText& text : pallix::kRestDataLayouts) {
       RestDataLayout layout;
-      for (int32_t code : text.codes)
-        if (code != 0) layout.codes.push_back(code);
-      pallix::ForEachRestDataField(text.fields, [&](char type, int field) {
+      layout.codes.push_back(text.code);
+      pallix::ForEachRestDataField(text, [&](char type, int field) {
         layout.fields.push_back({type, static_cast<int16_t>(field)});
       });
       if (text.constantInteger != 0) layout.constants.push_back({text.constantInteger, text.constantValue});

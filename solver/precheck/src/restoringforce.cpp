@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "DeviceParameters.h"
 #include "definitionstore.h"
 #include "devices/Device1031_1032.h"
 #include "devices/Device3001.h"
@@ -88,6 +89,13 @@ class Conversion {
     // An element would otherwise run with no restoring force at all, and nothing would say so.
     if (input_ == 0) {
       Error(kDefinitionWithoutCodeMessage);
+      convertedCode = deviceFlag = 0;
+      el_.PutS(core::DEVICE_ELEMENT_FLAG_FIELD, 0);
+      return;
+    }
+    // A code the solvers read without a model for it would run as no device at all.
+    if (const pallix::DeviceDeclaration* d = pallix::FindDeviceDeclaration(input_); d != nullptr && !d->modelled) {
+      Error(kDefinitionRefusedMessage, plat::Format("code %d has no device model", input_));
       convertedCode = deviceFlag = 0;
       el_.PutS(core::DEVICE_ELEMENT_FLAG_FIELD, 0);
       return;
@@ -181,13 +189,13 @@ void Conversion::Convert() {
   const double x = el_.R(core::ELEMENT_REST_FACTOR);
   switch (input_) {
     case 11:
-      ConvertCode11(r_);
+      ConvertCode11(unit_, r_);
       def_.PutS(6, I(2));
       WriteBack(11, 1, 4);
       code_ = 10;
       return;
     case 31:
-      ConvertCode31(r_);
+      ConvertCode31(unit_, r_);
       WriteBack(11, 1, 4);
       code_ = 30;
       return;

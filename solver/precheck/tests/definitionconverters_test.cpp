@@ -45,12 +45,19 @@ TEST(DefinitionConverters, InputCodesTable) {
     RestoringForceRecord in;
     Expect out;
   } cases[] = {
-      {"11", [](RestoringForceRecord& r) { ConvertCode11(r); },
+      {"11", [](RestoringForceRecord& r) { ConvertCode11(0, r); },
        Make({{1, 11}, {2, 5}, {6, 9}}, {{1, 0.18}, {2, 2.0}, {3, 3.0}, {4, 6.0}, {5, 0.5}, {6, 0.7}, {7, 1.0}, {9, 4.0}}),
        {{{1, 10}, {2, 1}, {6, 0}}, {{1, 1.0}, {2, 3.0}, {3, 0.5}, {4, 0.7}, {5, 0.0}, {7, 0.0}, {9, 0.0}}}},
-      {"31", [](RestoringForceRecord& r) { ConvertCode31(r); },
+      {"31", [](RestoringForceRecord& r) { ConvertCode31(0, r); },
        Make({{1, 31}, {2, 4}}, {{1, 2.0}, {2, 1.0}, {3, 2.0}, {4, 3.0}, {5, 0.5}, {6, 0.7}, {7, 5.0}}),
        {{{1, 30}, {2, 0}}, {{1, 0.1}, {2, 60.0}, {3, 0.5}, {4, 0.7}, {7, 0.0}}}},
+      // In data of tf the soil's stiffness and strength are in tf.
+      {"11 in tf", [](RestoringForceRecord& r) { ConvertCode11(1, r); },
+       Make({{1, 11}}, {{1, 0.18}, {2, 2.0}, {3, 3.0}, {4, 6.0}, {5, 0.5}, {6, 0.7}, {7, 1.0}}),
+       {{{1, 10}, {2, 1}}, {{1, 1.0 / g}, {2, 3.0 / g}, {3, 0.5}, {4, 0.7}}}},
+      {"31 in tf", [](RestoringForceRecord& r) { ConvertCode31(1, r); },
+       Make({{1, 31}}, {{1, 2.0}, {2, 1.0}, {3, 2.0}, {4, 3.0}, {5, 0.5}, {6, 0.7}, {7, 5.0}}),
+       {{{1, 30}}, {{1, 0.1 / g}, {2, 60.0 / g}, {3, 0.5}, {4, 0.7}}}},
       {"96 series", [](RestoringForceRecord& r) { ConvertCode96(r); },
        Make({{1, 96}, {2, 1}}, {{1, 100.0}, {2, 7.0}, {3, 0.5}, {4, 0.1}, {5, 100.0}}),
        {{{1, 96}}, {{1, 50.0}, {2, 7.0}, {3, 2.0 / 3.0}, {4, 2.0 / 9.0}, {5, 100.0}}}},

@@ -301,6 +301,19 @@ TEST_F(Definitions, ADefinitionWithoutAUsableCodeIsReported) {
                           "restoring-force definition without a usable code (kind 10, item 1-1-1, definition 2)"});
 }
 
+// A code the solvers read but have no device model for (5003) would run as no device at all:
+// reported, on a spring and on a frame element alike.
+TEST_F(Definitions, ACodeWithoutADeviceModelIsReported) {
+  Define(3, {{1, 5003}, {2, 1}}, {{1, 2.0}, {16, 1.0}});
+  for (const Element& e : {kSway, kFrame}) EXPECT_EQ(Apply(e, 3), std::make_pair(int16_t{0}, int16_t{0}));
+  EXPECT_EQ(S(kSway, 5), 0);
+  EXPECT_EQ(Errors(), (std::vector<std::string>{
+                          "restoring-force definition refused (kind 10, item 1-1-1, definition 3, code 5003 has "
+                          "no device model)",
+                          "restoring-force definition refused (kind 14, item 1-1-1, definition 3, code 5003 has "
+                          "no device model)"}));
+}
+
 TEST_F(Definitions, Catalogue13001FillsTheElementsParameters) {
   NumberedCatalogueTable& t = *numbered.Find(13001);
   t.Integer(3, 1) = 6;

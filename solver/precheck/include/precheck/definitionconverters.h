@@ -22,14 +22,15 @@ double UnitFactorOther(int unitSwitch);       // 9.80665 or 1.0: constants state
 double UnitFactorDivided(int unitSwitch);     // 1.0 or 1 / 9.80665
 double UnitFactorMultiplied(int unitSwitch);  // 1.0 or 9.80665
 
-// 11 to 10, 31 to 30, 96 (series spring), 1101, 1102, 1022: in place.
-void ConvertCode11(RestoringForceRecord& r);
-void ConvertCode31(RestoringForceRecord& r);
+// 96 (series spring), 1101, 1102, 1022: in place.
 void ConvertCode96(RestoringForceRecord& r);
 void ConvertCode1101(RestoringForceRecord& r);
 void ConvertCode1102(RestoringForceRecord& r);
 void ConvertCode1022(RestoringForceRecord& r);
-// With the unit switch (*Unit).
+// With the unit switch (*Unit). 11 to 10 and 31 to 30: the soil spring of values in fixed units
+// (m, t/m3, m/s, m2), its stiffness and strength in the data's force unit.
+void ConvertCode11(int unitSwitch, RestoringForceRecord& r);
+void ConvertCode31(int unitSwitch, RestoringForceRecord& r);
 void ConvertCode117(int unitSwitch, RestoringForceRecord& r);
 void ConvertCode151(int unitSwitch, RestoringForceRecord& r);
 void ConvertCode1021(int unitSwitch, RestoringForceRecord& r);
