@@ -18,8 +18,8 @@ class CVelkora08Doc;
 // OK closes the dialog when no merge is asked for or something exists at the path; otherwise
 // `message` gets the text to show and the dialog stays.
 bool MavMergeCanClose(int merge, const std::string& path, std::string& message);
-constexpr const char* kMavMergeFilter = "mavファイル (*.mav)|*.mav|すべてのﾌｧｲﾙ(*.*)|*.*||";
-constexpr const char* kMavMergeBrowseTitle = "ﾃﾞｰﾀを開く";
+constexpr const char* kMavMergeFilter = "mavファイル (*.mav)|*.mav|すべてのファイル(*.*)|*.*||";
+constexpr const char* kMavMergeBrowseTitle = "データを開く";
 
 // ---- result set of isolation-design data ----
 constexpr const char* kNoResultsMessage = "計算結果がありません";

@@ -678,8 +678,8 @@ bool CMainFrame::LoadDocument(const std::string& path) {
 void CMainFrame::OnFileOpen() {
   if (CVelkora08Doc* doc = Document(); doc && !Done(doc->CloseData())) return;
   plat::FileDialogSpec spec;
-  spec.title = "ﾃﾞｰﾀを開く";
-  spec.filter = "ﾃﾞｰﾀ (*.vkpd)|*.VKPD|すべてのﾌｧｲﾙ(*.*)|*.*||";
+  spec.title = "データを開く";
+  spec.filter = "データ (*.vkpd)|*.VKPD|すべてのファイル(*.*)|*.*||";
   spec.folder = plat::GetProfileString(kProfileSectionEnv, kProfileKeyDataFolder, "");
   std::string path;
   if (!plat::Ui().ChooseFileToOpen(spec, path)) return;

@@ -259,8 +259,8 @@ TEST_F(FrameTest, OpenSaveAndCloseWithTheirCancelPaths) {
       if (e.kind == testsupport::UiEvent::kOpenFile) return e;
     return testsupport::UiEvent{};
   }();
-  EXPECT_EQ(opens.text, "ﾃﾞｰﾀを開く");
-  EXPECT_EQ(opens.caption, "ﾃﾞｰﾀ (*.vkpd)|*.VKPD|すべてのﾌｧｲﾙ(*.*)|*.*||");
+  EXPECT_EQ(opens.text, "データを開く");
+  EXPECT_EQ(opens.caption, "データ (*.vkpd)|*.VKPD|すべてのファイル(*.*)|*.*||");
   EXPECT_EQ(opens.detail, dir.file("data"));
   EXPECT_EQ(plat::GetProfileString("環境", "データフォルダ"), dir.file("data"));
 

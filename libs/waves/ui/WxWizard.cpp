@@ -259,7 +259,7 @@ class SourcePage : public WxPage {
     top->Add(kindBox, 0, wxEXPAND | wxBOTTOM, 8);
 
     auto* typeBox = new wxStaticBoxSizer(wxVERTICAL, this, ToWx("ファイルの種別"));
-    const char* types[] = {"カンマ,スペース,タブﾞでデータが区切られたファイル(&0)", "固定長によりデータが区切られたファイル(&1)",
+    const char* types[] = {"カンマ,スペース,タブでデータが区切られたファイル(&0)", "固定長によりデータが区切られたファイル(&1)",
                            "QT47 accファイル(&2)", "Pellifold 変換済ファイル(&3)", "Velkora 変換済ファイル(&4)"};
     for (int i = 0; i < 5; ++i) typeBox->Add(AddRadio(idc::kFirstSourceType + i, types[i], i == 0));
     top->Add(typeBox, 0, wxEXPAND);
