@@ -538,14 +538,22 @@ TEST_F(FrameTest, HelpCommandsOpenTheManualAndTheConfiguredPages) {
             (std::vector<std::string>{install() + "/Manual/Velkora.htm", "https://example.org/qt47"}));
   EXPECT_EQ(ui.Boxes(), std::vector<std::string>{});
 
-  // A guide that is not there, or that the desktop cannot show, is said so.
+  // トピックの検索 takes the same way to the same guide.
+  ui.events.clear();
+  Command(ID_HELP_FINDER);
+  EXPECT_EQ(ui.Texts(testsupport::UiEvent::kOpenExternal), (std::vector<std::string>{install() + "/Manual/Velkora.htm"}));
+
+  // A guide that is not there, or that the desktop cannot show, is said so: why, and where it is.
   ui.events.clear();
   ui.open_external_result = false;
-  Command(ID_HELP_MANUAL);
+  for (int id : {ID_HELP_MANUAL, ID_HELP_FINDER}) Command(id);
   plat::RemoveFile(install() + "/Manual/Velkora.htm");
-  Command(ID_HELP_MANUAL);
-  EXPECT_EQ(ui.Boxes(), (std::vector<std::string>{"解説書を開くことができませんでした。\n" + install() + "/Manual/Velkora.htm",
-                                                  "解説書が見つかりません。\n" + install() + "/Manual/Velkora.htm"}));
+  for (int id : {ID_HELP_MANUAL, ID_HELP_FINDER}) Command(id);
+  const std::string page = install() + "/Manual/Velkora.htm";
+  const std::string notShown = plat::GuideNotShownText(page);
+  const std::string missing = "解説書が見つかりません。解説書は次のファイルです。プログラムをインストールし直してください。\n" + page;
+  EXPECT_EQ(ui.Boxes(), (std::vector<std::string>{notShown, notShown, missing, missing}));
+  EXPECT_NE(notShown.find(page), std::string::npos);
 }
 
 TEST(AppServices, EditCommandsReachTextControlsOnly) {
