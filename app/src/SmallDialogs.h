@@ -44,8 +44,13 @@ constexpr const char* kProfileSectionTool = "TOOL";
 constexpr const char* kProfileKeyGridDirection = "GRIDDIR";
 constexpr const char* kProfileKeyWavePath = "WAVEPATH";
 constexpr const char* kProfileKeyDmrSaveMode = "DMRSAVEMODE";
+// Enter moves down a column until the engineer chooses otherwise: values are typed a column at
+// a time (the heights, then the weights, ...), as the grids' rows are floors and elements.
+constexpr int kGridDirectionDefault = 1;
+// The Enter direction of the grids: 1 down, 0 across.
+int GridEnterDirection();
 struct ProgramOptions {
-  int gridDirection = 0;  // 0 across, 1 down; -1 when neither button is checked
+  int gridDirection = kGridDirectionDefault;  // 0 across, 1 down; -1 when neither button is checked
   std::string waveFolder;
   int saveMode = 0;  // 1 on, 0 off
 };

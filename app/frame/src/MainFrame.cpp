@@ -487,7 +487,7 @@ void CMainFrame::BuildCommandTable() {
   auto withDoc = [this] { return Document() != nullptr; };
   auto withModel = [this] { return HasModel(); };
   auto paneShown = [this](const char* name) { return [this, name] { return manager_.GetPane(name).IsShown(); }; };
-  auto gridDirection = [] { return plat::GetProfileInt(kProfileSectionTool, kProfileKeyGridDirection, 0); };
+  auto gridDirection = [] { return GridEnterDirection(); };
   auto webPage = [this](int item) {
     return [this, item] { return !app_.GetSettingString(kSettingTableWebPages, item).empty(); };
   };

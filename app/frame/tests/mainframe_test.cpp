@@ -374,7 +374,12 @@ TEST_F(FrameTest, ViewTogglesLooksAndGridDirection) {
   EXPECT_TRUE(Checked(216));
   EXPECT_FALSE(Checked(ID_VIEW_APPLOOK_DEFAULT));
 
-  // The grid direction: one of the two is ticked; with data open the views hear of it.
+  // The grid direction: one of the two is ticked, down until the engineer chooses across; with
+  // data open the views hear of it.
+  EXPECT_TRUE(Checked(ID_GRID_DIRECTION_VERTICAL));
+  EXPECT_FALSE(Checked(ID_GRID_DIRECTION_HORIZONTAL));
+  Command(ID_GRID_DIRECTION_HORIZONTAL);
+  EXPECT_EQ(plat::GetProfileInt("TOOL", "GRIDDIR", -1), 0);
   EXPECT_TRUE(Checked(ID_GRID_DIRECTION_HORIZONTAL));
   EXPECT_FALSE(Checked(ID_GRID_DIRECTION_VERTICAL));
   Command(ID_GRID_DIRECTION_VERTICAL);

@@ -12,6 +12,7 @@
 #include "Lodric.h"
 #include "Morrant.h"
 #include "Sectory.h"
+#include "SmallDialogs.h"
 #include "UpdateKind.h"
 #include "Velkora08Doc.h"
 #include "ViewFrame.h"
@@ -183,7 +184,7 @@ int CGridCtrlViewFrameElmDevice1::ResolveDeviceKind(int part) {
 
 void CGridCtrlViewFrameElmDevice1::OnUpdate(CUpdateSender* sender, int hint, CCommand* command) {
   if (sender == static_cast<CUpdateSender*>(this) || GridHandle == nullptr) return;
-  SetLatticorEnterDir(GridHandle, plat::GetProfileInt("TOOL", "GRIDDIR", 0));
+  SetLatticorEnterDir(GridHandle, GridEnterDirection());
   if (hint == UPDATE_VIEWS) return;
   if (hint == UPDATE_RELOAD && RefreshFindsCopyCurrent(sender, command)) {
     // The grid shows what the model holds: only the focus goes where the refill would take it.
@@ -376,7 +377,7 @@ void CGridCtrlViewRest1::FreeLists() {
 
 void CGridCtrlViewRest1::OnUpdate(CUpdateSender* sender, int hint, CCommand* command) {
   if (sender == static_cast<CUpdateSender*>(this) || GridHandle == nullptr) return;
-  SetLatticorEnterDir(GridHandle, plat::GetProfileInt("TOOL", "GRIDDIR", 0));
+  SetLatticorEnterDir(GridHandle, GridEnterDirection());
   if (hint == UPDATE_VIEWS) return;
   if (hint == UPDATE_RELOAD && RefreshFindsCopyCurrent(sender, command)) {
     // The grid shows what the model holds: only the focus goes where the refill would take it.

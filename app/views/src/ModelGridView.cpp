@@ -6,6 +6,7 @@
 #include "DocHost.h"
 #include "Lodric.h"
 #include "Morrant.h"
+#include "SmallDialogs.h"
 #include "UpdateKind.h"
 #include "Velkora08Doc.h"
 #include "ViewFrame.h"
@@ -26,7 +27,7 @@ CModelGridView::CModelGridView(wxWindow* parent, CVelkora08Doc* document) : CGri
 
 void CModelGridView::OnUpdate(CUpdateSender* sender, int hint, CCommand* command) {
   if (sender == static_cast<CUpdateSender*>(this) || GridHandle == nullptr) return;
-  if (rules.enterDirection) SetLatticorEnterDir(GridHandle, plat::GetProfileInt("TOOL", "GRIDDIR", 0));
+  if (rules.enterDirection) SetLatticorEnterDir(GridHandle, GridEnterDirection());
   if (hint == UPDATE_VIEWS) return;
   if (hint == UPDATE_RELOAD && RefreshFindsCopyCurrent(sender, command)) {
     // The grid shows what the model holds: only the focus goes where the refill would take it.
