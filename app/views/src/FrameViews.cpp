@@ -89,7 +89,15 @@ void CGridCtrlViewFrame1::OnCellChanged(int row, int column) {
     return;
   }
   if (column == 3) {
-    if (differs) Submit(index, 2, -1, UPDATE_FLAGS_DEPENDENTS);
+    if (!differs) return;
+    // The copy's element rows follow the count here, so that the rows it adds keep their
+    // time histories when the document takes them.
+    CData2Ext* elements = GetVK08FramElement(ModelCopy, IsXDirection, index);
+    const int before = elements ? GetCData2ExtSize(elements) : 0;
+    const CData2* frame = At(GetVK08FramData(ModelCopy, IsXDirection), index);
+    SetVK08FramDataItemElementNum(ModelCopy, IsXDirection, index, GetCData2LongData(frame, 3));
+    KeepHistoriesOfNewElements(ModelCopy, IsXDirection, index, before);
+    Submit(index, 2, -1, UPDATE_FLAGS_DEPENDENTS);
     return;
   }
   Submit(index, column - 1, -1, 0);
@@ -117,7 +125,10 @@ void CGridCtrlViewFrame1::OnRowsChanged(int, int) {
 void CGridCtrlViewFrame1::InsertRows(int row, int count) {
   IsXDirection = IsXKind(GetDataKind());
   count = RowsThatFit(GetVK08FramDataNum(ModelCopy, IsXDirection), count, kMaxFramesPerDirection);
-  for (int i = 0; i < count; ++i) InsertVK08FramDataItem(ModelCopy, IsXDirection, row - 1);
+  for (int i = 0; i < count; ++i) {
+    InsertVK08FramDataItem(ModelCopy, IsXDirection, row - 1);
+    KeepHistoriesOfNewElements(ModelCopy, IsXDirection, row - 1, 0);
+  }
 }
 
 void CGridCtrlViewFrame1::DeleteRows(int row, int count) {

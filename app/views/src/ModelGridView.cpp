@@ -16,11 +16,24 @@
 
 void TableDeleter::operator()(CData2Ext* table) const { DeleteCData2Ext(table); }
 
+namespace {
+
+// The output switch of an element row (the time-history step of the solver input).
+constexpr int kElementOutput = 4;
+
+}  // namespace
+
 OwnedTable MakeTable() { return OwnedTable(CreateCData2Ext()); }
 
 void FillNumbering(CData2Ext* list, int count, int first) {
   ReleaseAllCData2ExtData(list);
   for (int i = 0; i < count; ++i) SetCData2No(AddCData2ExtDataType3(list, 0, 0, 0), first + i);
+}
+
+void KeepHistoriesOfNewElements(CVK08Data* model, int isX, int index, int from) {
+  CData2Ext* elements = model ? GetVK08FramElement(model, isX, index) : nullptr;
+  for (int i = std::max(from, 0); elements && i < GetCData2ExtSize(elements); ++i)
+    SetCData2LongData(GetCData2ExtData(elements, i), kElementOutput, 1);
 }
 
 CModelGridView::CModelGridView(wxWindow* parent, CVelkora08Doc* document) : CGridCtrlView(parent, document) {}
