@@ -14,6 +14,8 @@
 namespace {
 
 constexpr const char* kTakeda = "TAKEDAモデル";
+// The restoring-force reference of an element without a special restoring force.
+constexpr const char* kStandard = "標準";
 
 // 1 for the X frames (kinds 40 and 41), 0 for the Y frames.
 int IsXKind(int kind) { return kind == UPDATE_FRAM_X || kind == UPDATE_FRAM_ELEMENT_X ? 1 : 0; }
@@ -201,7 +203,27 @@ void CGridCtrlViewFrameElm1::FillGrid() {
   AuxTable5 = MakeTable();
   if (CData2Ext* rest = GetVK08RestData(ModelCopy)) CopyCData2Ext(rest, AuxTable5.get());
   AddLatticorData2Ext(GridHandle, AuxTable5.get());
+  MakeRestoringForces();
+  AddLatticorData2Ext(GridHandle, AuxTable6.get());
   SetFrameTitle(CData2Text(frame, 0));
+}
+
+void CGridCtrlViewFrameElm1::MakeRestoringForces() {
+  // Each choice shows its label and stores the reference as the solver input takes it: "標準"
+  // (none), the number of a special restoring force, or the Takeda model of isolation-design data.
+  AuxTable6 = MakeTable();
+  auto add = [&](const std::string& label, const std::string& stored) {
+    CData2* choice = AddCData2ExtDataType3(AuxTable6.get(), 0, 0, 2);
+    SetCData2StrData(choice, 0, label.c_str());
+    SetCData2StrData(choice, 1, stored.c_str());
+  };
+  add(kStandard, kStandard);
+  CData2Ext* rest = GetVK08RestData(ModelCopy);
+  for (int i = 0; rest && i < GetCData2ExtSize(rest); ++i)
+    add(plat::Format("%d:%s", i + 1, CData2Text(GetCData2ExtData(rest, i), 0).c_str()), plat::Format("%d", i + 1));
+  // The Takeda model is a definition of isolation-design data: other data write the element as
+  // one without a special restoring force, as the label says.
+  add(IsIsolationDesign() ? std::string(kTakeda) : std::string(kTakeda) + "（Damperonモードのデータのみ）", kTakeda);
 }
 
 void CGridCtrlViewFrameElm1::MakeElementTypes(const CData2* frame) {
