@@ -197,8 +197,8 @@ TEST_F(ModelViews, CountsAndGroupsThePreCheckRefusesAreRefusedAsTyped) {
     const char* caption;  // null: taken
   };
   const Case cases[] = {
-      {"101 elements", Make<CGridCtrlViewFrame1>(), 41, "0,3", 3, "101", "「要素数」の欄: 要素数は0～100です"},
-      {"-1 elements", Make<CGridCtrlViewFrame1>(), 51, "0,4", 3, "-1", "「要素数」の欄: 要素数は0～100です"},
+      {"101 elements", Make<CGridCtrlViewFrame1>(), 41, "0,3", 3, "101", "「要素数」の欄: 要素数は0～100の範囲で入力してください"},
+      {"-1 elements", Make<CGridCtrlViewFrame1>(), 51, "0,4", 3, "-1", "「要素数」の欄: 要素数は0～100の範囲で入力してください"},
       {"100 elements", Make<CGridCtrlViewFrame1>(), 41, "0,3", 3, "100", nullptr},
       {"group 4 of 3", Make<CGridCtrlViewFrameElement1>(), 45, "0,3,1,0", 3, "4",
        "「要素群」の欄: 要素群は1～3から選んでください"},
