@@ -89,6 +89,17 @@ class ChoiceEditor : public wxGridCellChoiceEditor {
     static_cast<GridWindow*>(grid)->Repaint();
   }
 
+  // A key typed on the cell starts the edit with that character, as in a text cell.
+  void StartingKey(wxKeyEvent& event) override {
+    const wxChar ch = static_cast<wxChar>(event.GetUnicodeKey());
+    if (ch == WXK_NONE || ch < ' ') {
+      event.Skip();
+      return;
+    }
+    Combo()->SetValue(wxString(ch));
+    Combo()->SetInsertionPointEnd();
+  }
+
   void Reset() override {
     Combo()->SetSelection(start_);
     if (start_ == wxNOT_FOUND) Combo()->SetValue(startText_);
