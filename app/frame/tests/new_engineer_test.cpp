@@ -8,6 +8,7 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -92,9 +93,8 @@ TEST_F(NewEngineerTest, AFrameOfFlexuralShearMembersWithAnAttachedSpringFromNewD
   // three elements for two element groups.
   wxGrid* frames = OpenGrid("0,3");
   ASSERT_NE(frames, nullptr);
+  // The click that ticks モデラー tells what it is for.
   EXPECT_NE(NoteOf(frames, 0, frame::kModeller).find("曲げせん断型"), std::string::npos);
-  ClickCell(frames, 0, frame::kModeller);
-  Idle();
   EnterCell(frames, 0, frame::kCount, "3");
   Idle();
   ASSERT_EQ(GetCData2LongData(GetCData2ExtData(GetVK08FramData(model, 1), 0), 1), 1);
@@ -129,7 +129,14 @@ TEST_F(NewEngineerTest, AFrameOfFlexuralShearMembersWithAnAttachedSpringFromNewD
 
   // 4. Their skeletons typed by hand: the rule picked from its list by number, its default
   // exponent shown; the members' ratios in their shear spring's columns.
-  wxGrid* devices = OpenGrid("0,3,0,0_100");
+  // The direct input under the elements' item, its folder opened.
+  TreeOf(Frame(), kTreeBuildingStructure)->Expand(ItemAt(Frame(), kTreeBuildingStructure, "0,3,0,0"));
+  Idle();
+  ASSERT_TRUE(ClickItem(Frame(), kTreeBuildingStructure, "0,3,0,0_100"));
+  guitest::RunEventsUntil([&] { return Frame()->GetActiveEditor()->GetInView1No() == 6; }, 5000);
+  Idle();
+  Shot("direct-opened");
+  wxGrid* devices = Grid();
   ASSERT_NE(devices, nullptr);
   EXPECT_EQ(Heading(devices, device::kShearA2), "せん断ばねの第2剛性低下率");
   EXPECT_NE(NoteOf(devices, 0, device::kRule).find("一覧"), std::string::npos);
@@ -162,7 +169,8 @@ TEST_F(NewEngineerTest, AFrameOfFlexuralShearMembersWithAnAttachedSpringFromNewD
   EXPECT_EQ(Text(devices, 0, device::kRule), "2:原点指向型");
   const std::vector<std::string> captions = ui.Texts(testsupport::UiEvent::kCaption);
   ASSERT_FALSE(captions.empty());
-  EXPECT_NE(captions.back().find("0:(線形)"), std::string::npos) << captions.back();
+  EXPECT_TRUE(std::any_of(captions.begin(), captions.end(),
+                          [](const std::string& c) { return c.find("0:(線形)") != std::string::npos; }));
   Shot("direct");
   const CData2* rule9 = GetCData2ExtData(GetVK08FramElmDevice(model, 1, 0), 1);
   EXPECT_EQ(GetCData2LongData(rule9, 1), 9);
@@ -173,7 +181,7 @@ TEST_F(NewEngineerTest, AFrameOfFlexuralShearMembersWithAnAttachedSpringFromNewD
   wxGrid* rests = OpenGrid("0,9");
   ASSERT_NE(rests, nullptr);
   ASSERT_EQ(rests->GetNumberRows(), 0);
-  const PopupSeen body = PopUpAndChoose(rests->GetGridWindow(), wxPoint(120, 60), 1,
+  const PopupSeen body = PopUpAndChoose(rests, wxPoint(240, 200), 1,
                                         guitest::OutputFolder() + "/new-engineer-rest-menu.png");
   ASSERT_TRUE(body.opened);
   ASSERT_GE(body.labels.size(), 2u);

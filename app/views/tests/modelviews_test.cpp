@@ -570,7 +570,7 @@ TEST_F(ModelViews, TheElementModelKeepsTheRuleTypedIntoItsDevice) {
   TestFrame* frame = nullptr;
   auto* view = Open<CGridCtrlViewFrameElm1>(frame, 42, "0,3,1,0");
   ASSERT_TRUE(Enter(view, 3, 3, "曲げせん断型"));
-  ASSERT_TRUE(Enter(view, 2, 5, "0"));
+  ASSERT_TRUE(Enter(view, 2, 5, "標準"));
   Notify(view, LATTICOR_CELLS_PASTED, 1, 1);
   devices = GetVK08FramElmDevice(m, 1, 1);
   for (int i = 0; i < 3; ++i) {
@@ -584,7 +584,7 @@ TEST_F(ModelViews, TheElementModelKeepsTheRuleTypedIntoItsDevice) {
   devices = GetVK08FramElmDevice(m, 1, 1);
   EXPECT_EQ(GetCData2LongData(Row(devices, 2), 1), 9999);
   EXPECT_EQ(GetCData2DoubleData(Row(devices, 2), 5), 0.4);
-  ASSERT_TRUE(Enter(view, 1, 5, "0"));
+  ASSERT_TRUE(Enter(view, 1, 5, "標準"));
   devices = GetVK08FramElmDevice(m, 1, 1);
   EXPECT_EQ(GetCData2LongData(Row(devices, 2), 1), 0);
   EXPECT_EQ(GetCData2LongData(Row(devices, 1), 1), 9) << "the other rows keep theirs";

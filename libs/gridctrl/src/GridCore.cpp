@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "Lodric.h"
 #include "gridctrl.h"
@@ -632,6 +633,9 @@ void GridCore::Notify(unsigned message, int low, int high) {
 void GridCore::SetMessage(const std::string& text) { message_ = text; }
 
 void GridCore::TellNote(int row, int column) {
+  // A refusal is told after the cursor has moved on: its text must not give way to the note of
+  // the cell the cursor reached.
+  if (std::exchange(refused_, false)) return;
   if (!ValidCell(row, column) || Column(column).note.empty()) return;
   std::string note = Column(column).note;
   if (unitSystem_ == 0) plat::ReplaceTfWithKn(note);
@@ -654,6 +658,7 @@ void GridCore::Refuse(int column, const std::string& accepts) {
   for (char& ch : header)
     if (ch == '\n' || ch == '\r') ch = ' ';
   SetMessage(header.empty() ? accepts : "「" + header + "」の欄: " + accepts);
+  refused_ = true;
 }
 
 }  // namespace plat::ui::grid

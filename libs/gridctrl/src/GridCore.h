@@ -210,6 +210,8 @@ class GridCore {
   std::map<std::pair<int, int>, Item> items_;
   std::map<int, uint32_t> rowColours_;
   std::string message_;
+  // The message holds a refusal not yet told: the next note waits.
+  bool refused_ = false;
   CellCheck check_;
   int rows_ = 0;
   bool topDown_ = false;
