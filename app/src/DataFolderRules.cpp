@@ -139,12 +139,13 @@ bool CPathDialogState::Confirm(const std::string& text, const std::string& nameT
   focusPath = false;
   std::string name(plat::Trim(nameText, plat::Blanks::AsciiWhite));
   if (name.empty()) {
-    plat::MessageBox(nullptr, "ﾃﾞｰﾀ名がありません", "", plat::kMbOk);
+    plat::MessageBox(nullptr, "データ名がありません。データ名を入力してください。", "", plat::kMbOk);
     return false;
   }
   // The name becomes the project file's name: it follows the folder-name rules.
   if (!IsValidFolderComponent(name)) {
-    plat::MessageBox(nullptr, "ﾃﾞｰﾀ名は無効です", "", plat::kMbOk | plat::kMbIconWarning);
+    plat::MessageBox(nullptr, "データ名にフォルダ名として使えない文字があります。別のデータ名を入力してください。", "",
+                     plat::kMbOk | plat::kMbIconWarning);
     return false;
   }
   if (ConfirmDataFolder(folder) != 0) {

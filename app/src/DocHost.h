@@ -17,11 +17,11 @@ constexpr const char* kProfileKeyDataFolder = "データフォルダ";
 // What the data-folder chooser is opened with, and what it gives back.
 struct DataFolderRequest {
   std::string caption;    // "名前を付けて保存"
-  std::string nameLabel;  // "ﾃﾞｰﾀ名(&D)"
+  std::string nameLabel;  // "データ名(&D)"
   std::string pathLabel;  // "保存する場所(&P)"
   std::string initialFolder;
   std::string okText;      // "OK"
-  std::string cancelText;  // "ｷｬﾝｾﾙ"
+  std::string cancelText;  // "キャンセル"
 };
 
 class CAppServices {

@@ -14,6 +14,9 @@ namespace {
 
 // A direction of a case that names no wave.
 constexpr const char* kNoWave = "指定しない";
+// A device row whose values are typed in by hand, and its bilinear skeleton.
+constexpr int32_t kDirectDevice = 100;
+constexpr int32_t kBilinear = 1;
 
 CData2* At(CData2Ext* table, int index) { return table && index >= 0 ? GetCData2ExtData(table, index) : nullptr; }
 int Size(CData2Ext* table) { return table ? GetCData2ExtSize(table) : 0; }
@@ -34,16 +37,35 @@ double AnalysisTime(const CData2* caseRecord) {
   return longest;
 }
 
+// A row of an editor, by the number the grid shows at its left (the element's number in its
+// table) and its name.
+std::string RowOf(const std::string& editor, int index, const CData2* named) {
+  return plat::Format("%sの行%d「%s」", editor.c_str(), index + 1, CData2Text(named, 0).c_str());
+}
+
 // The element group of each row of an element table: a group the model has.
-void CheckGroups(CData2Ext* elements, int count, int groups, bool topDown, const std::string& editor,
-                 std::vector<std::string>& out) {
+void CheckGroups(CData2Ext* elements, int count, int groups, const std::string& editor, std::vector<std::string>& out) {
   const int rows = Size(elements);
   for (int i = 0; i < count && i < rows; ++i) {
     const CData2* element = At(elements, i);
     const std::string refusal = ElementGroupRefusal(GetCData2LongData(element, 1), groups);
     if (refusal.empty()) continue;
-    out.push_back(plat::Format("%sの%d行目「%s」: %s", editor.c_str(), topDown ? rows - i : i + 1,
-                               CData2Text(element, 0).c_str(), refusal.c_str()));
+    out.push_back(RowOf(editor, i, element) + ": " + refusal);
+  }
+}
+
+// Skeletons typed in by hand (device 100) that the response analysis cannot follow: a
+// bilinear skeleton whose second branch has no stiffness.
+void CheckDirectSkeletons(CData2Ext* elements, CData2Ext* devices, int count, const std::string& editor,
+                          std::vector<std::string>& out) {
+  for (int i = 0; i < count && i < Size(elements) && i < Size(devices); ++i) {
+    const CData2* device = At(devices, i);
+    if (GetCData2LongData(device, 0) != kDirectDevice || GetCData2LongData(device, 2) != kBilinear ||
+        GetCData2DoubleData(device, 2) != 0.0)
+      continue;
+    out.push_back(RowOf(editor, i, At(elements, i)) +
+                  ": バイリニアの第2剛性低下率が0です。降伏後の剛性が0では応答解析を続けられないため、"
+                  "0より大きい値（例: 0.01）を入力するか、スケルトンを(線形)にしてください");
   }
 }
 
@@ -58,18 +80,18 @@ std::string CaseTimeRefusal(int item, double time, double step, double interval)
   const bool finite = std::isfinite(time) && std::isfinite(step) && std::isfinite(interval);
   switch (item) {
     case 0:
-      if (!finite || time < 0 || time > kLongest) return "解析時間は0～2147秒です";
+      if (!finite || time < 0 || time > kLongest) return "解析時間は0～2147秒の範囲で入力してください";
       break;
     case 1:
-      if (!finite || step < kShortestStep || step > kLongest) return "応答解析時間間隔は0.000001～2147秒です";
+      if (!finite || step < kShortestStep || step > kLongest) return "応答解析時間間隔は0.000001～2147秒の範囲で入力してください";
       break;
     case 2:
-      if (!finite || interval < 0 || interval > kLongest) return "時刻歴作成時間間隔は0～2147秒です";
+      if (!finite || interval < 0 || interval > kLongest) return "時刻歴作成時間間隔は0～2147秒の範囲で入力してください";
       return {};
     default: return {};
   }
   if (step >= kShortestStep && time / step >= kMaxSteps)
-    return "解析時間÷応答解析時間間隔は2000000ステップ未満です。時間間隔を大きくするか解析時間を短くしてください";
+    return "解析時間÷応答解析時間間隔が2000000ステップ以上になります。時間間隔を大きくするか解析時間を短くして、2000000ステップ未満にしてください";
   return {};
 }
 
@@ -84,7 +106,7 @@ std::string CaseRecordTimeRefusal(const CData2* caseRecord, int item, double val
 std::string FrameElementCountRefusal(double count) {
   // The pre-check sizes a frame's element tables by this count, up to its third limit.
   const int limit = core::StandardDimensionLimit(core::LIMIT_FRAME_MEMBERS);
-  if (count < 0 || count > limit) return plat::Format("要素数は0～%dです", limit);
+  if (count < 0 || count > limit) return plat::Format("要素数は0～%dの範囲で入力してください", limit);
   return {};
 }
 
@@ -110,16 +132,42 @@ std::vector<std::string> ModelRefusals(CVK08Data* model) {
   const int groups = GetVK08ElmGroupDataNum(model);
 
   // Elements whose element group is none of the model's: a new row's group is 0 until one is chosen.
-  CheckGroups(GetVK08MssData(model), GetVK08MssDataNum(model), groups, false, "「MSS要素の位置データ」", out);
+  CheckGroups(GetVK08MssData(model), GetVK08MssDataNum(model), groups, "「MSS要素の位置データ」", out);
   for (int isX : {1, 0}) {
     CData2Ext* frames = GetVK08FramData(model, isX);
     for (int f = 0; f < Size(frames); ++f) {
       const CData2* frame = At(frames, f);
       const std::string editor = plat::Format("「フレーム要素の基本データ」（%sフレーム「%s」）", isX ? "X" : "Y",
                                               CData2Text(frame, 0).c_str());
-      CheckGroups(GetVK08FramElement(model, isX, f), GetCData2LongData(frame, 3), groups, true, editor, out);
+      CheckGroups(GetVK08FramElement(model, isX, f), GetCData2LongData(frame, 3), groups, editor, out);
     }
   }
+
+  // The skeletons typed in by hand: each owner of direct devices with its editor.
+  for (int isX : {1, 0}) {
+    CData2Ext* frames = GetVK08FramData(model, isX);
+    for (int f = 0; f < Size(frames); ++f) {
+      const CData2* frame = At(frames, f);
+      CheckDirectSkeletons(GetVK08FramElement(model, isX, f), GetVK08FramElmDevice(model, isX, f),
+                           GetCData2LongData(frame, 3),
+                           plat::Format("「復元力特性(直接入力)」（%sフレーム「%s」）", isX ? "X" : "Y",
+                                        CData2Text(frame, 0).c_str()),
+                           out);
+    }
+  }
+  const struct {
+    CData2Ext* elements;
+    CData2Ext* devices;
+    const char* editor;
+  } springs[] = {
+      {GetVK08MssData(model), GetVK08MssDataElmDevice(model), "「復元力特性(直接入力)」（MSS要素）"},
+      {GetVK08BaseMssData(model), GetVK08BaseMssDataElmDevice(model), "「復元力特性(直接入力)」（基礎部MSS要素）"},
+      {GetVK08SwayData(model, 1), GetVK08SwayDataElmDevice(model, 1), "「復元力特性(直接入力)」（Xスウェイ）"},
+      {GetVK08SwayData(model, 0), GetVK08SwayDataElmDevice(model, 0), "「復元力特性(直接入力)」（Yスウェイ）"},
+      {GetVK08RockData(model, 1), GetVK08RockDataElmDevice(model, 1), "「復元力特性(直接入力)」（Xロッキング）"},
+      {GetVK08RockData(model, 0), GetVK08RockDataElmDevice(model, 0), "「復元力特性(直接入力)」（Yロッキング）"},
+  };
+  for (const auto& s : springs) CheckDirectSkeletons(s.elements, s.devices, Size(s.elements), s.editor, out);
 
   // Each case with a wave is one wave of the solver input, the times of each within the
   // pre-check's bounds.

@@ -35,7 +35,7 @@ constexpr FileChoice kDmrChoice{
     "Damperon/TRV2 (*.dmrd;*.dmr)|*.dmrd;*.dmr|Damperonデータ (*.dmrd)|*.dmrd|TRV2データ(*.dmr)|*.dmr|"
     "すべてのファイル(*.*)|*.*||",
     kProfileKeyDmrFolder};
-constexpr FileChoice kMavChoice{"mavファイルを開く", "mavファイル (*.mav)|*.mav|すべてのﾌｧｲﾙ(*.*)|*.*||",
+constexpr FileChoice kMavChoice{"mavファイルを開く", "mavファイル (*.mav)|*.mav|すべてのファイル(*.*)|*.*||",
                                 kProfileKeyMavFolder};
 
 // The imported model reaches the views and the trees as a whole: reload, trees rebuilt, with
@@ -80,7 +80,9 @@ bool ChooseFile(CAppServices* app, const FileChoice& choice, std::string& path) 
   plat::FileDialogSpec spec;
   spec.title = choice.title;
   spec.filter = choice.filter;
+  // The folder of the last such choice; the first time, the folder of the data sets.
   if (app) spec.folder = app->GetProfileString(kProfileSectionEnv, choice.key, "");
+  if (app && spec.folder.empty()) spec.folder = app->GetProfileString(kProfileSectionEnv, kProfileKeyDataFolder, "");
   return plat::Ui().ChooseFileToOpen(spec, path);
 }
 

@@ -34,9 +34,13 @@ int StepOutputMode(const std::string& text, int change) {
   return static_cast<int>(std::max(value - 1, 1L));
 }
 
+int GridEnterDirection() {
+  return plat::GetProfileInt(kProfileSectionTool, kProfileKeyGridDirection, kGridDirectionDefault);
+}
+
 ProgramOptions ReadProgramOptions(const std::string& defaultWaveFolder) {
   ProgramOptions options;
-  options.gridDirection = plat::GetProfileInt(kProfileSectionTool, kProfileKeyGridDirection, 0);
+  options.gridDirection = GridEnterDirection();
   options.waveFolder = plat::GetProfileString(kProfileSectionTool, kProfileKeyWavePath, defaultWaveFolder);
   options.saveMode = plat::GetProfileInt(kProfileSectionTool, kProfileKeyDmrSaveMode, 0) == 1 ? 1 : 0;
   return options;

@@ -18,8 +18,8 @@ class CVelkora08Doc;
 // OK closes the dialog when no merge is asked for or something exists at the path; otherwise
 // `message` gets the text to show and the dialog stays.
 bool MavMergeCanClose(int merge, const std::string& path, std::string& message);
-constexpr const char* kMavMergeFilter = "mavファイル (*.mav)|*.mav|すべてのﾌｧｲﾙ(*.*)|*.*||";
-constexpr const char* kMavMergeBrowseTitle = "ﾃﾞｰﾀを開く";
+constexpr const char* kMavMergeFilter = "mavファイル (*.mav)|*.mav|すべてのファイル(*.*)|*.*||";
+constexpr const char* kMavMergeBrowseTitle = "データを開く";
 
 // ---- result set of isolation-design data ----
 constexpr const char* kNoResultsMessage = "計算結果がありません";
@@ -44,8 +44,13 @@ constexpr const char* kProfileSectionTool = "TOOL";
 constexpr const char* kProfileKeyGridDirection = "GRIDDIR";
 constexpr const char* kProfileKeyWavePath = "WAVEPATH";
 constexpr const char* kProfileKeyDmrSaveMode = "DMRSAVEMODE";
+// Enter moves down a column until the engineer chooses otherwise: values are typed a column at
+// a time (the heights, then the weights, ...), as the grids' rows are floors and elements.
+constexpr int kGridDirectionDefault = 1;
+// The Enter direction of the grids: 1 down, 0 across.
+int GridEnterDirection();
 struct ProgramOptions {
-  int gridDirection = 0;  // 0 across, 1 down; -1 when neither button is checked
+  int gridDirection = kGridDirectionDefault;  // 0 across, 1 down; -1 when neither button is checked
   std::string waveFolder;
   int saveMode = 0;  // 1 on, 0 off
 };

@@ -455,17 +455,17 @@ DocResult CVelkora08Doc::SaveDataAs() {
 
   DataFolderRequest request;
   request.caption = "名前を付けて保存";
-  request.nameLabel = "ﾃﾞｰﾀ名(&D)";
+  request.nameLabel = "データ名(&D)";
   request.pathLabel = "保存する場所(&P)";
   request.initialFolder = app_->GetProfileString(kProfileSectionEnv, kProfileKeyDataFolder, "");
   // Data saved before and no folder remembered: beside the data set's own folder.
   if (request.initialFolder.empty() && !pathName_.empty()) request.initialFolder = docpath::Folder(GetDataFolder());
   request.okText = "OK";
-  request.cancelText = "ｷｬﾝｾﾙ";
+  request.cancelText = "キャンセル";
   std::string folder, name;
   if (app_->ChooseDataFolder(request, folder, name) != 1) return DocResult::kCancelled;
   if (!docpath::IsPlainFileName(name)) {
-    Message("ﾃﾞｰﾀ名は無効です");
+    Message("データ名にファイル名として使えない文字があります。別のデータ名を入力してください。");
     return DocResult::kFailed;
   }
   app_->WriteProfileString(kProfileSectionEnv, kProfileKeyDataFolder, docpath::Folder(folder));

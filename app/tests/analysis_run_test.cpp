@@ -450,6 +450,26 @@ TEST_F(AnalysisRunTest, ValuesNoSolverTakesAreNamedBeforeAnyProgramRuns) {
     SetCData2StrData(GetVK08WaveGroupDataItem(model, g), 0, "地震");
     return GetVK08WaveCaseDataItem(model, g, c);
   };
+  // Frame X1 of two elements in the model's groups, the first on a bilinear skeleton typed in
+  // by hand whose second branch has the stiffness ratio `ratio`.
+  auto bilinear = [&](CVK08Data* model, double ratio) {
+    groups(model);
+    while (GetVK08FramDataNum(model, 1) > 0) DeleteVK08FramDataItem(model, 1, 0);
+    CData2* frame = AddVK08FramDataItem(model, 1);
+    SetCData2StrData(frame, 0, "X1");
+    SetVK08FramDataItemElementNum(model, 1, 0, 2);
+    for (int i = 0; i < 2; ++i) {
+      CData2* element = GetCData2ExtData(GetVK08FramElement(model, 1, 0), i);
+      SetCData2StrData(element, 0, i == 0 ? "E1" : "E2");
+      SetCData2LongData(element, 1, i + 1);
+    }
+    CData2* device = GetCData2ExtData(GetVK08FramElmDevice(model, 1, 0), 0);
+    ASSERT_EQ(GetCData2LongData(device, 0), 100);
+    SetCData2LongData(device, 1, 1);
+    SetCData2LongData(device, 2, 1);
+    SetCData2DoubleData(device, 1, 50);
+    SetCData2DoubleData(device, 2, ratio);
+  };
   struct Case {
     const char* what;
     std::function<void(CVK08Data*)> set;
@@ -460,13 +480,13 @@ TEST_F(AnalysisRunTest, ValuesNoSolverTakesAreNamedBeforeAnyProgramRuns) {
          groups(m);
          mss(m, 0);
        },
-       {"「MSS要素の位置データ」の1行目「M1」: 要素群は1～2から選んでください"}},
+       {"「MSS要素の位置データ」の行1「M1」: 要素群は1～2から選んでください"}},
       {"an MSS element where the model has no groups",
        [&](CVK08Data* m) {
          groups(m, 0);
          mss(m, 0);
        },
-       {"「MSS要素の位置データ」の1行目「M1」: 要素群がありません。「要素群の基本データ」で要素群を作ってから選んでください"}},
+       {"「MSS要素の位置データ」の行1「M1」: 要素群がありません。「要素群の基本データ」で要素群を作ってから選んでください"}},
       {"an MSS element of a group the model has", [&](CVK08Data* m) {
          groups(m);
          mss(m, 2);
@@ -486,7 +506,11 @@ TEST_F(AnalysisRunTest, ValuesNoSolverTakesAreNamedBeforeAnyProgramRuns) {
            SetCData2LongData(GetCData2ExtData(elements, i), 1, i == 0 ? 1 : 3);
          }
        },
-       {"「フレーム要素の基本データ」（Xフレーム「X1」）の1行目「E2」: 要素群は1～2から選んでください"}},
+       {"「フレーム要素の基本データ」（Xフレーム「X1」）の行2「E2」: 要素群は1～2から選んでください"}},
+      {"a bilinear skeleton typed in by hand with a second slope of 0", [&](CVK08Data* m) { bilinear(m, 0.0); }, {"「復元力特性(直接入力)」（Xフレーム「X1」）の行1「E1」: バイリニアの第2剛性低下率が0です。"
+                                                                                                                  "降伏後の剛性が0では応答解析を続けられないため、0より大きい値（例: 0.01）を入力するか、スケルトンを(線形)"
+                                                                                                                  "にしてください"}},
+      {"a bilinear skeleton typed in by hand with a second slope", [&](CVK08Data* m) { bilinear(m, 0.01); }, {}},
       {"a case whose step makes too many steps", [&](CVK08Data* m) {
          CData2* c = caseAt(m, 0, 0);
          SetCData2StrData(c, 0, "C1");
@@ -495,14 +519,14 @@ TEST_F(AnalysisRunTest, ValuesNoSolverTakesAreNamedBeforeAnyProgramRuns) {
          SetCData2DoubleData(c, 1, 0.00001);
        },
        {"地震波ケース（解析グループ「地震」の解析ケース「C1」）: "
-        "解析時間÷応答解析時間間隔は2000000ステップ未満です。時間間隔を大きくするか解析時間を短くしてください"}},
+        "解析時間÷応答解析時間間隔が2000000ステップ以上になります。時間間隔を大きくするか解析時間を短くして、2000000ステップ未満にしてください"}},
       {"a case of 3000 s", [&](CVK08Data* m) {
          CData2* c = caseAt(m, 0, 0);
          SetCData2StrData(c, 0, "C1");
          SetCData2LongData(c, 0, 1);
          SetCData2DoubleData(c, 0, 3000);
        },
-       {"地震波ケース（解析グループ「地震」の解析ケース「C1」）: 解析時間は0～2147秒です"}},
+       {"地震波ケース（解析グループ「地震」の解析ケース「C1」）: 解析時間は0～2147秒の範囲で入力してください"}},
       {"21 cases with waves", [&](CVK08Data* m) {
          for (int g = 0; g < 3; ++g)
            for (int c = 0; c < 7; ++c) caseAt(m, g, c);

@@ -142,10 +142,10 @@ TEST(DataFolder, OkConfirmsTheTypedPath) {
   CPathDialogState state;
 
   EXPECT_FALSE(state.Confirm(dir.file("Bldg"), "  "));
-  EXPECT_EQ(boxes.boxes.back().text, "ﾃﾞｰﾀ名がありません");
+  EXPECT_EQ(boxes.boxes.back().text, "データ名がありません。データ名を入力してください。");
   EXPECT_FALSE(state.focusPath);
   EXPECT_FALSE(state.Confirm(dir.file("Bldg"), "a/b"));
-  EXPECT_EQ(boxes.boxes.back().text, "ﾃﾞｰﾀ名は無効です");
+  EXPECT_EQ(boxes.boxes.back().text, "データ名にフォルダ名として使えない文字があります。別のデータ名を入力してください。");
 
   EXPECT_FALSE(state.Confirm(dir.file("Bl dg/"), "Bldg"));
   EXPECT_TRUE(state.focusPath);

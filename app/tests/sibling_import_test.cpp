@@ -293,7 +293,7 @@ TEST_F(ImportTest, NewDataFromASolverInputTakesItsWavesButNoCases) {
   EXPECT_EQ(ui.Texts(testsupport::UiEvent::kOpenFile), std::vector<std::string>{"mavファイルを開く"});
   EXPECT_EQ(ui.Log().front(), "busy:1");
   EXPECT_EQ(ui.Log().back(), "busy:0");
-  EXPECT_EQ(ui.events[1].caption, "mavファイル (*.mav)|*.mav|すべてのﾌｧｲﾙ(*.*)|*.*||");
+  EXPECT_EQ(ui.events[1].caption, "mavファイル (*.mav)|*.mav|すべてのファイル(*.*)|*.*||");
   EXPECT_EQ(ui.events[1].detail, dir.file("start"));
   EXPECT_EQ(app.profile["環境/MAVデータフォルダ"], dir.file("mavsrc"));
   EXPECT_EQ(Floors(host.doc->GetModel()), 4);

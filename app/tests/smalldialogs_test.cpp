@@ -89,7 +89,7 @@ class OptionsTest : public ::testing::Test {
 
 TEST_F(OptionsTest, DefaultsAndTheSaveModeReadAsOnOrOff) {
   ProgramOptions options = ReadProgramOptions("/opt/velkora");
-  EXPECT_EQ(options.gridDirection, 0);
+  EXPECT_EQ(options.gridDirection, 1) << "Enter moves down until the engineer chooses otherwise";
   EXPECT_EQ(options.waveFolder, "/opt/velkora");
   EXPECT_EQ(options.saveMode, 0);
 

@@ -1,6 +1,9 @@
 #include "platform/uiservices.h"
 
 #include <atomic>
+#include <string>
+
+#include "platform/message.h"
 
 namespace plat {
 
@@ -35,6 +38,18 @@ std::atomic<UiServices*>& Installed() {
 }
 
 }  // namespace
+
+void UiServices::ShowGuide(std::string_view page) {
+  if (!OpenExternal(page)) MessageBox(nullptr, GuideNotShownText(page), "", kMbOk | kMbIconInformation);
+}
+
+std::string GuideNotShownText(std::string_view page) {
+  // '#' is below the trail-byte range: a byte search finds the anchor.
+  const std::string file(page.substr(0, page.find('#')));
+  return "解説書を開くことができませんでした。ページ（.htm）を開くプログラム（ブラウザ）がないか、"
+         "起動できませんでした。\n解説書は次のファイルです。ブラウザで開いてください。\n" +
+         file;
+}
 
 UiServices& Ui() {
   static SilentUi silent;

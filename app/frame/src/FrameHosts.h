@@ -27,9 +27,6 @@ constexpr const char* kApplicationTitle = "QT47／Velkora2013";
 // The engineer's guide: its folder under the install folder and its page.
 constexpr const char* kManualFolder = "Manual";
 constexpr const char* kManualPage = "Velkora.htm";
-// The help file the program's help requests name; the help layer finds its page in the
-// manual folder, the guide in its place.
-constexpr const char* kHelpFile = "Velkora2013.chm";
 
 class CMainWindow;
 

@@ -487,7 +487,7 @@ void CMainFrame::BuildCommandTable() {
   auto withDoc = [this] { return Document() != nullptr; };
   auto withModel = [this] { return HasModel(); };
   auto paneShown = [this](const char* name) { return [this, name] { return manager_.GetPane(name).IsShown(); }; };
-  auto gridDirection = [] { return plat::GetProfileInt(kProfileSectionTool, kProfileKeyGridDirection, 0); };
+  auto gridDirection = [] { return GridEnterDirection(); };
   auto webPage = [this](int item) {
     return [this, item] { return !app_.GetSettingString(kSettingTableWebPages, item).empty(); };
   };
@@ -525,8 +525,8 @@ void CMainFrame::BuildCommandTable() {
       {ID_HELP_MAKER_SITE, {.run = [this] { OnWebPage(1); }, .enabled = webPage(1), .offReason = noAddress}},
       {ID_HELP_PRODUCT_SITE, {.run = [this] { OnWebPage(2); }, .enabled = webPage(2), .offReason = noAddress}},
       {ID_HELP_QANDA_SITE, {.run = [this] { OnWebPage(3); }, .enabled = webPage(3), .offReason = noAddress}},
-      // The help layer answers with the guide, whose first part lists its topics.
-      {ID_HELP_FINDER, {.run = [] { plat::ShowHelp(kHelpFile, 0); }}},
+      // The guide's first part lists its topics: both help commands open it the same way.
+      {ID_HELP_FINDER, {.run = [this] { OnHelpManual(); }}},
       {ID_DISPLACEMENT_DOF,
        {.run = [this] { OnDisplacementDof(); },
         .enabled = [this] { return HasModel() && extensions_.displacementDofDialog; }}},
@@ -678,8 +678,8 @@ bool CMainFrame::LoadDocument(const std::string& path) {
 void CMainFrame::OnFileOpen() {
   if (CVelkora08Doc* doc = Document(); doc && !Done(doc->CloseData())) return;
   plat::FileDialogSpec spec;
-  spec.title = "ﾃﾞｰﾀを開く";
-  spec.filter = "ﾃﾞｰﾀ (*.vkpd)|*.VKPD|すべてのﾌｧｲﾙ(*.*)|*.*||";
+  spec.title = "データを開く";
+  spec.filter = "データ (*.vkpd)|*.VKPD|すべてのファイル(*.*)|*.*||";
   spec.folder = plat::GetProfileString(kProfileSectionEnv, kProfileKeyDataFolder, "");
   std::string path;
   if (!plat::Ui().ChooseFileToOpen(spec, path)) return;
@@ -748,11 +748,13 @@ void CMainFrame::OnGridDirection(int direction) {
 
 void CMainFrame::OnHelpManual() {
   const std::string page = plat::JoinPath(plat::JoinPath(app_.GetInstallFolder(), kManualFolder), kManualPage);
-  // Nothing may happen silently: the engineer learns why the guide did not open.
+  // Nothing may happen silently: the engineer gets the guide, or learns why not and where it is.
   if (!plat::FileExists(page))
-    plat::MessageBox(nullptr, "解説書が見つかりません。\n" + page, "", plat::kMbOk | plat::kMbIconInformation);
-  else if (!plat::Ui().OpenExternal(page))
-    plat::MessageBox(nullptr, "解説書を開くことができませんでした。\n" + page, "", plat::kMbOk | plat::kMbIconInformation);
+    plat::MessageBox(nullptr,
+                     "解説書が見つかりません。解説書は次のファイルです。プログラムをインストールし直してください。\n" + page,
+                     "", plat::kMbOk | plat::kMbIconInformation);
+  else
+    plat::Ui().ShowGuide(page);
 }
 
 void CMainFrame::OnWebPage(int item) {

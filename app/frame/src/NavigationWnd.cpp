@@ -8,8 +8,10 @@
 
 #include "BuildingStructTreeWnd.h"
 #include "MenuTreeWnd.h"
+#include "UpdateKind.h"
 #include "WxWaveDataTree.h"
 #include "platform/ui/wxtext.h"
+#include "platform/uiservices.h"
 
 using plat::ui::ToWx;
 
@@ -104,6 +106,9 @@ CNavigationWnd::CNavigationWnd(wxWindow* parent, const NavigationTreeFactories& 
 }
 
 void CNavigationWnd::OnModelUpdate(CUpdateSender* sender, int kind, CCommand* command) {
+  // What the status line tells of a run belongs to the data as they were: a change of the data
+  // ends it. A window that closes, or views that only redraw, change nothing.
+  if (kind != UPDATE_VIEWS && kind != UPDATE_WINDOW_CLOSED) plat::Ui().SetStatusText("");
   if (!bar_) return;
   for (const NavigationTree& tree : trees_)
     if (tree.observer) tree.observer->OnModelUpdate(sender, kind, command);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/combobox.h>
 #include <wx/dialog.h>
 #include <wx/frame.h>
 #include <wx/grid.h>
@@ -163,7 +164,15 @@ void ChooseInCell(wxGrid* grid, int row, int col, int index) {
     wxUIActionSimulator sim;
     sim.Char(WXK_F2);
     guitest::Settle(100);
-    for (int i = 0; i <= index; ++i) sim.Char(WXK_DOWN);
+    // The arrows move from the entry the list opened on: none (a value no choice carries) or
+    // the cell's present choice.
+    int at = -1;
+    if (wxGridCellEditor* editor = grid->IsCellEditControlShown() ? grid->GetCellEditor(row, col) : nullptr) {
+      if (auto* combo = dynamic_cast<wxComboBox*>(editor->GetControl())) at = combo->GetSelection();
+      editor->DecRef();
+    }
+    for (int i = at; i < index; ++i) sim.Char(WXK_DOWN);
+    for (int i = at; i > index; --i) sim.Char(WXK_UP);
     sim.Char(WXK_RETURN);
   });
 }

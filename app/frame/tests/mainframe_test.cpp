@@ -259,8 +259,8 @@ TEST_F(FrameTest, OpenSaveAndCloseWithTheirCancelPaths) {
       if (e.kind == testsupport::UiEvent::kOpenFile) return e;
     return testsupport::UiEvent{};
   }();
-  EXPECT_EQ(opens.text, "ﾃﾞｰﾀを開く");
-  EXPECT_EQ(opens.caption, "ﾃﾞｰﾀ (*.vkpd)|*.VKPD|すべてのﾌｧｲﾙ(*.*)|*.*||");
+  EXPECT_EQ(opens.text, "データを開く");
+  EXPECT_EQ(opens.caption, "データ (*.vkpd)|*.VKPD|すべてのファイル(*.*)|*.*||");
   EXPECT_EQ(opens.detail, dir.file("data"));
   EXPECT_EQ(plat::GetProfileString("環境", "データフォルダ"), dir.file("data"));
 
@@ -374,7 +374,12 @@ TEST_F(FrameTest, ViewTogglesLooksAndGridDirection) {
   EXPECT_TRUE(Checked(216));
   EXPECT_FALSE(Checked(ID_VIEW_APPLOOK_DEFAULT));
 
-  // The grid direction: one of the two is ticked; with data open the views hear of it.
+  // The grid direction: one of the two is ticked, down until the engineer chooses across; with
+  // data open the views hear of it.
+  EXPECT_TRUE(Checked(ID_GRID_DIRECTION_VERTICAL));
+  EXPECT_FALSE(Checked(ID_GRID_DIRECTION_HORIZONTAL));
+  Command(ID_GRID_DIRECTION_HORIZONTAL);
+  EXPECT_EQ(plat::GetProfileInt("TOOL", "GRIDDIR", -1), 0);
   EXPECT_TRUE(Checked(ID_GRID_DIRECTION_HORIZONTAL));
   EXPECT_FALSE(Checked(ID_GRID_DIRECTION_VERTICAL));
   Command(ID_GRID_DIRECTION_VERTICAL);
@@ -538,14 +543,22 @@ TEST_F(FrameTest, HelpCommandsOpenTheManualAndTheConfiguredPages) {
             (std::vector<std::string>{install() + "/Manual/Velkora.htm", "https://example.org/qt47"}));
   EXPECT_EQ(ui.Boxes(), std::vector<std::string>{});
 
-  // A guide that is not there, or that the desktop cannot show, is said so.
+  // トピックの検索 takes the same way to the same guide.
+  ui.events.clear();
+  Command(ID_HELP_FINDER);
+  EXPECT_EQ(ui.Texts(testsupport::UiEvent::kOpenExternal), (std::vector<std::string>{install() + "/Manual/Velkora.htm"}));
+
+  // A guide that is not there, or that the desktop cannot show, is said so: why, and where it is.
   ui.events.clear();
   ui.open_external_result = false;
-  Command(ID_HELP_MANUAL);
+  for (int id : {ID_HELP_MANUAL, ID_HELP_FINDER}) Command(id);
   plat::RemoveFile(install() + "/Manual/Velkora.htm");
-  Command(ID_HELP_MANUAL);
-  EXPECT_EQ(ui.Boxes(), (std::vector<std::string>{"解説書を開くことができませんでした。\n" + install() + "/Manual/Velkora.htm",
-                                                  "解説書が見つかりません。\n" + install() + "/Manual/Velkora.htm"}));
+  for (int id : {ID_HELP_MANUAL, ID_HELP_FINDER}) Command(id);
+  const std::string page = install() + "/Manual/Velkora.htm";
+  const std::string notShown = plat::GuideNotShownText(page);
+  const std::string missing = "解説書が見つかりません。解説書は次のファイルです。プログラムをインストールし直してください。\n" + page;
+  EXPECT_EQ(ui.Boxes(), (std::vector<std::string>{notShown, notShown, missing, missing}));
+  EXPECT_NE(notShown.find(page), std::string::npos);
 }
 
 TEST(AppServices, EditCommandsReachTextControlsOnly) {

@@ -178,7 +178,8 @@ TEST_F(PopupCommandsTest, TheTreeDeletesTheFrameRightClickedAfterAsking) {
     EXPECT_EQ(seen.labels, (std::vector<std::string>{"Xフレームの追加", "Xフレームの削除"}));
     guitest::RunEventsUntil([&] { return !ui.Boxes().empty(); }, 3000);
     Idle();
-    EXPECT_EQ(ui.Boxes(), std::vector<std::string>{"Xフレーム「X1」とその要素・装置を削除します。よろしいですか？"});
+    EXPECT_EQ(ui.Boxes(), std::vector<std::string>{"Xフレーム「X1」とその要素を削除します。要素ごとに直接入力した骨格の値も削除されます。特殊な復元力特性の定義は残ります。"
+                                                   "よろしいですか？\n（［編集］→［元に戻す］で取り消せます）"});
     EXPECT_EQ(XFrames(Doc()), c.left);
   }
   // The tree follows, and the delete is undone as one edit.

@@ -214,13 +214,9 @@ class TypedMembersTest : public FrameTest, public ::testing::WithParamInterface<
     Idle();
   }
   std::string Text(wxGrid* grid, int row, int col) const { return plat::ui::FromWx(grid->GetCellValue(row, col)); }
-  // Picks `text` from a choice cell whose list starts with `first`, the cell showing `first` or
-  // nothing yet; the cell shows it afterwards.
+  // Picks `text` from a choice cell's list, whatever the cell shows; the cell shows it afterwards.
   void PickInCell(wxGrid* grid, int row, int col, const std::vector<std::string>& list, const std::string& text) {
-    const int index = static_cast<int>(std::find(list.begin(), list.end(), text) - list.begin());
-    const int shown = static_cast<int>(std::find(list.begin(), list.end(), Text(grid, row, col)) - list.begin());
-    // The keys start from the entry shown, or from before the first one.
-    ChooseInCell(grid, row, col, shown < static_cast<int>(list.size()) ? index - shown - 1 : index);
+    ChooseInCell(grid, row, col, static_cast<int>(std::find(list.begin(), list.end(), text) - list.begin()));
     ASSERT_EQ(Text(grid, row, col), text);
   }
 

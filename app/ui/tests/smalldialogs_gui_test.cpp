@@ -86,7 +86,7 @@ TEST_F(DialogTest, MergeFileMustExistWhenTheMergeIsTicked) {
     guitest::Click(&dialog, dlgid::kMergeBrowse);
     EXPECT_EQ(Text(dialog, dlgid::kMergePath), dir.file("add.mav"));
     EXPECT_FALSE(Find<wxCheckBox>(dialog, dlgid::kMergeCheck)->GetValue());
-    EXPECT_EQ(ui.Texts(testsupport::UiEvent::kOpenFile), std::vector<std::string>{"ﾃﾞｰﾀを開く"});
+    EXPECT_EQ(ui.Texts(testsupport::UiEvent::kOpenFile), std::vector<std::string>{"データを開く"});
     Find<wxCheckBox>(dialog, dlgid::kMergeCheck)->SetValue(true);
     EXPECT_TRUE(PressOk(dialog));
   });

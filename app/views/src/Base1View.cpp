@@ -18,6 +18,7 @@
 #include "Command.h"
 #include "DocHost.h"
 #include "Lodric.h"
+#include "ModelGridView.h"
 #include "Morrant.h"
 #include "UpdateKind.h"
 #include "Velkora08Doc.h"
@@ -447,6 +448,12 @@ void CBase1View::OnUnitChosen() {
   SetCaption("単位系を変更しました。入力済みの数値は換算されません");
 }
 
+void CBase1View::SetFrameCount(int isX, int count) {
+  const int before = GetVK08FramDataNum(model_, isX);
+  SetVK08FramDataItemNum(model_, isX, count);
+  for (int f = before; f < GetVK08FramDataNum(model_, isX); ++f) KeepHistoriesOfNewElements(model_, isX, f, 0);
+}
+
 void CBase1View::ShowFrameCountRule() {
   const bool none = CurrentCount(IDC_BASE_FRAMES_X) == 0 && CurrentCount(IDC_BASE_FRAMES_Y) == 0 &&
                     CurrentCount(IDC_BASE_MSS) == 0;
@@ -541,11 +548,11 @@ void CBase1View::ApplyCount(int id, int n) {
             [&] {
               SetVK08GridDataItemNum(model_, 1, n);
               SetNumber(IDC_BASE_GRID_Y, n);
-              SetVK08FramDataItemNum(model_, 1, n);
+              SetFrameCount(1, n);
             },
             UPDATE_FRAM2_X, UPDATE_FLAGS_TREE_WAIT);
       } else {
-        SetVK08FramDataItemNum(model_, 1, n);
+        SetFrameCount(1, n);
         Submit(UPDATE_FRAM_X, UPDATE_FLAGS_TREE_WAIT);
       }
       break;
@@ -553,13 +560,13 @@ void CBase1View::ApplyCount(int id, int n) {
       if (Checked(IDC_BASE_GRID_X_AS_FRAMES_Y)) {
         follow(
             [&] {
-              SetVK08FramDataItemNum(model_, 0, n);
+              SetFrameCount(0, n);
               SetVK08GridDataItemNum(model_, 0, n);
               SetNumber(IDC_BASE_GRID_X, n);
             },
             UPDATE_FRAM2_Y, UPDATE_FLAGS_TREE_WAIT);
       } else {
-        SetVK08FramDataItemNum(model_, 0, n);
+        SetFrameCount(0, n);
         Submit(UPDATE_FRAM_Y, UPDATE_FLAGS_TREE_WAIT);
       }
       break;

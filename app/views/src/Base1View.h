@@ -109,6 +109,9 @@ class CBase1View : public wxPanel, public CModelObserver {
   void Submit(int kind, int flags);
   void SetCaption(const std::string& text);
   void ShowFrameCountRule();
+  // Sizes the frames of a direction in the view's copy; the elements of new frames keep their
+  // time histories.
+  void SetFrameCount(int isX, int count);
 
   bool Checked(int id) const;
   void SetNumber(int id, int value);

@@ -761,10 +761,12 @@ bool CBuildingStructTreeCtrl::OnCommand(int id) {
 
 namespace {
 
-// A delete takes the floor's or the frame's data with it: it goes only when the engineer says so.
-bool ConfirmDelete(const std::string& what) {
-  return plat::MessageBox(nullptr, what + "を削除します。よろしいですか？", "",
-                          plat::kMbYesNo | plat::kMbIconQuestion) == plat::kIdYes;
+// A delete takes the floor's or the frame's data with it: it goes only when the engineer says so,
+// told what goes and what stays.
+bool ConfirmDelete(const std::string& what, const std::string& detail = {}) {
+  return plat::MessageBox(nullptr,
+                          what + "を削除します。" + detail + "よろしいですか？\n（［編集］→［元に戻す］で取り消せます）",
+                          "", plat::kMbYesNo | plat::kMbIconQuestion) == plat::kIdYes;
 }
 
 }  // namespace
@@ -802,7 +804,8 @@ void CBuildingStructTreeCtrl::FrameCommand(int isX, bool add) {
     } else {
       const std::string name = CData2Text(RowOf(GetVK08FramData(work, isX), index), 0);
       const std::string what = plat::Format("%sフレーム「%s」", isX ? "X" : "Y", name.c_str());
-      change = ConfirmDelete(what + "とその要素・装置");
+      change = ConfirmDelete(what + "とその要素",
+                             "要素ごとに直接入力した骨格の値も削除されます。特殊な復元力特性の定義は残ります。");
       if (change) DeleteVK08FramDataItem(work, isX, index);
     }
     if (change) Submit(nullptr, work, isX ? UPDATE_FRAM_X : UPDATE_FRAM_Y, index, 0, UPDATE_FLAGS_STRUCTURE);

@@ -15,6 +15,7 @@
 #include "Lodric.h"
 #include "Morrant.h"
 #include "Sectory.h"
+#include "SmallDialogs.h"
 #include "UpdateKind.h"
 #include "Velkora08Doc.h"
 #include "ViewFrame.h"
@@ -67,6 +68,9 @@ std::string DeviceGridPath(CGridViewBase* view, int type, bool* fallback = nullp
 
 // The restoring-force type of a restoring-force entry: that of its device (long 2 names it);
 // a number without a device record is taken as the type itself.
+// The category a new special restoring-force entry starts in: the isolators.
+constexpr int kNewEntryCategory = 1;
+
 int EntryDeviceType(CData2Ext* devices, const CData2* entry) {
   const int number = entry ? GetCData2LongData(entry, 2) : 0;
   const CData2* device = devices && number != 0 ? FindCData2ExtData(devices, 0, number) : nullptr;
@@ -159,14 +163,48 @@ void CCataloguePicker::OnCopy(CGridViewBase* view) {
 // ---- CGridCtrlViewFrameElmDevice1 ----
 
 CGridCtrlViewFrameElmDevice1::CGridCtrlViewFrameElmDevice1(wxWindow* parent, CVelkora08Doc* document)
-    : CGridCtrlView(parent, document), picker_("TEST"), empty_(CreateCData2Ext()) {
+    : CGridCtrlView(parent, document), RuleChoices(MakeRuleChoices()), picker_("TEST"), empty_(CreateCData2Ext()) {
   Bind(wxEVT_MENU, &CGridCtrlViewFrameElmDevice1::OnCatalogueCopy, this, ID_CATALOGUE_COPY);
 }
 
 CGridCtrlViewFrameElmDevice1::~CGridCtrlViewFrameElmDevice1() {
   ClearLatticorAllData(GridHandle);
   DeleteCData2Ext(SkeletonChoices);
+  DeleteCData2Ext(RuleChoices);
   DeleteCData2Ext(empty_);
+}
+
+CData2Ext* CGridCtrlViewFrameElmDevice1::MakeRuleChoices() {
+  // The hysteresis rules of a skeleton typed in by hand, by number and by the names under which
+  // the CSV tables show them; a rule that needs one skeleton says which.
+  static const struct {
+    int32_t rule;
+    const char* label;
+  } kRules[] = {
+      {0, "0:(線形)"},
+      {1, "1:標準型"},
+      {2, "2:原点指向型"},
+      {3, "3:最大点指向型"},
+      {4, "4:スリップ型（バイリニア）"},
+      {5, "5:逆行型"},
+      {6, "6:スリップ（木構造）型"},
+      {7, "7:DTriLinear型(1)（トリリニア）"},
+      {8, "8:DTriLinear型(2)（トリリニア）"},
+      {9, "9:DTriLinear型(3)（トリリニア）"},
+      {10, "10:DTriLinear型(4)（トリリニア）"},
+      {11, "11:修正PSモデル型"},
+      {12, "12:セルフセンタリング型"},
+      {13, "13:ゼロ荷重スリップ型"},
+      {9999, "9999:TAKEDAモデル"},
+  };
+  CData2Ext* list = CreateCData2Ext();
+  for (const auto& r : kRules) {
+    CData2* choice = AddCData2ExtDataType3(list, 0, 1, 1);
+    SetCData2No(choice, r.rule);
+    SetCData2LongData(choice, 0, r.rule);
+    SetCData2StrData(choice, 0, r.label);
+  }
+  return list;
 }
 
 int CGridCtrlViewFrameElmDevice1::DeviceType() { return ResolvedDeviceType(this); }
@@ -195,7 +233,7 @@ int CGridCtrlViewFrameElmDevice1::ResolveDeviceKind(int part) {
 
 void CGridCtrlViewFrameElmDevice1::OnUpdate(CUpdateSender* sender, int hint, CCommand* command) {
   if (sender == static_cast<CUpdateSender*>(this) || GridHandle == nullptr) return;
-  SetLatticorEnterDir(GridHandle, plat::GetProfileInt("TOOL", "GRIDDIR", 0));
+  SetLatticorEnterDir(GridHandle, GridEnterDirection());
   if (hint == UPDATE_VIEWS) return;
   if (hint == UPDATE_RELOAD && RefreshFindsCopyCurrent(sender, command)) {
     // The grid shows what the model holds: only the focus goes where the refill would take it.
@@ -282,7 +320,10 @@ void CGridCtrlViewFrameElmDevice1::FillGrid() {
   AddLatticorData2Ext(GridHandle, ElementTable ? ElementTable : empty_);
   if (t == DEVICE_TYPE_DIRECT) {
     BuildSkeletonChoices();
-    if (ShownTable) AddLatticorData2Ext(GridHandle, SkeletonChoices);
+    if (ShownTable) {
+      AddLatticorData2Ext(GridHandle, SkeletonChoices);
+      AddLatticorData2Ext(GridHandle, RuleChoices);
+    }
   }
   // Only frame elements are shown top-down.
   if (k0 != UPDATE_FRAM_ELM_DEVICE_X && k0 != UPDATE_FRAM_ELM_DEVICE_Y)
@@ -425,7 +466,7 @@ void CGridCtrlViewRest1::FreeLists() {
 
 void CGridCtrlViewRest1::OnUpdate(CUpdateSender* sender, int hint, CCommand* command) {
   if (sender == static_cast<CUpdateSender*>(this) || GridHandle == nullptr) return;
-  SetLatticorEnterDir(GridHandle, plat::GetProfileInt("TOOL", "GRIDDIR", 0));
+  SetLatticorEnterDir(GridHandle, GridEnterDirection());
   if (hint == UPDATE_VIEWS) return;
   if (hint == UPDATE_RELOAD && RefreshFindsCopyCurrent(sender, command)) {
     // The grid shows what the model holds: only the focus goes where the refill would take it.
@@ -566,6 +607,25 @@ void CGridCtrlViewRest1::OnCellChanged(int row, int column) {
 void CGridCtrlViewRest1::InsertRows(int row, int count) {
   InsertUpNoVK08RestNo(ModelCopy, row - 1, count);
   CVelkora08Doc* doc = GetDocument();
+  // A new row is usable as made: the first category with its first device, that device's
+  // initial values and its model code, each shown by name.
+  if (doc && doc->GetModel()) {
+    CopyVK08DataDeviceList(doc->GetModel(), ModelCopy);
+    CData2Ext* devices = CreateCData2Ext();
+    GetVK08DeviceListDataSelect(ModelCopy, devices, plat::Format("%d", kNewEntryCategory).c_str());
+    const CData2* first = GetCData2ExtData(devices, 0);
+    for (int n = row - 1; first && n < row - 1 + count; ++n) {
+      CData2* entry = GetCData2ExtData(GetVK08RestData(ModelCopy), n);
+      if (entry == nullptr || GetCData2LongData(entry, 0) != 0) continue;
+      SetCData2LongData(entry, 2, GetCData2No(first));
+      doc->GetRestDataWithDefaults(ModelCopy, n);
+      // Set again: the defaults may have sized the record anew.
+      SetCData2LongData(entry, 0, kNewEntryCategory);
+      SetCData2LongData(entry, 2, GetCData2No(first));
+      SetCData2LongData(entry, 7, EntryDeviceType(GetVK08DeviceListData(doc->GetModel()), entry));
+    }
+    DeleteCData2Ext(devices);
+  }
   if (doc && doc->GetFrame()) doc->GetFrame()->ShowWaitDialog("挿入中...");
   OnCellChanged(row, 0);
   FillGrid();

@@ -5,7 +5,7 @@
 // - CGridCtrlViewRest1: the special restoring-force characteristics, their categories and
 //   devices, insertion and deletion that renumber the elements' references;
 // - CGridCtrlViewRestDevice1: the restoring-force table shown for one device type.
-// The device type is the window's strUserKey1; type 100 has a skeleton choice per row, type
+// The device type is the window's strUserKey1; type 100 has a skeleton choice per row and the list of hysteresis rules, type
 // 121 picks its model from the damper catalogue.
 #pragma once
 
@@ -88,6 +88,8 @@ class CGridCtrlViewFrameElmDevice1 : public CGridCtrlView {
 
  protected:
   void BuildSkeletonChoices();
+  // The hysteresis rules by number and name, the grid's fifth block for type 100.
+  static CData2Ext* MakeRuleChoices();
   // Rules the engineer picked since the document's rows: their values as TakeRuleDefaults gives
   // them. True when a row changed.
   bool TakeRuleDefaultsOfNewRules();
@@ -97,6 +99,7 @@ class CGridCtrlViewFrameElmDevice1 : public CGridCtrlView {
 
   CData2Ext* ElementTable = nullptr;
   CData2Ext* SkeletonChoices = nullptr;
+  CData2Ext* RuleChoices = nullptr;
 
  private:
   CCataloguePicker picker_;

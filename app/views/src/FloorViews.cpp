@@ -66,9 +66,16 @@ void CGridCtrlViewElmGroup1::FillGrid() {
   ShownTable = Lodric(UPDATE_ELM_GROUP, 0);
   CData2Ext* floors = Lodric(UPDATE_FLOR, 0);
   if (ShownTable == nullptr || floors == nullptr) return;
-  // Counted once the floors are in the copy: a fresh copy holds none before.
+  // Counted once the floors are in the copy: a fresh copy holds none before. Floor number k is
+  // the floor of record k - 1 (the floors are kept from the bottom up), 0 the base.
   AuxTable1 = MakeTable();
-  FillNumbering(AuxTable1.get(), GetVK08FlorDataNum(ModelCopy) + 1, 0);
+  const int count = GetVK08FlorDataNum(ModelCopy);
+  for (int k = 0; k <= count; ++k) {
+    CData2* floor = AddCData2ExtDataType3(AuxTable1.get(), 0, 0, 1);
+    SetCData2No(floor, k);
+    const std::string name = k == 0 ? std::string("基礎") : CData2Text(GetCData2ExtData(floors, k - 1), 0);
+    SetCData2StrData(floor, 0, plat::Format("%d:%s", k, name.c_str()).c_str());
+  }
   AddLatticorData2Ext(GridHandle, ShownTable);
   AddLatticorData2Ext(GridHandle, floors);
   AddLatticorData2Ext(GridHandle, AuxTable1.get());
@@ -91,8 +98,22 @@ void CGridCtrlViewFlor1::FillGrid() {
   if (GridHandle == nullptr) return;
   ClearLatticorAllData(GridHandle);
   if (ShownTable) AddLatticorData2Ext(GridHandle, ShownTable);
+  CData2Ext* lines = nullptr;
   for (int code : {UPDATE_KAI, UPDATE_GRID_Z})
-    if (CData2Ext* list = Lodric(code, 0)) AddLatticorData2Ext(GridHandle, list);
+    if (CData2Ext* list = Lodric(code, 0)) {
+      AddLatticorData2Ext(GridHandle, list);
+      lines = code == UPDATE_GRID_Z ? list : lines;
+    }
+  // The fourth block: each Z grid line by the number the solver input gives it (its record
+  // number plus one), which is also the row number of the Z grid's editor.
+  ZLines = MakeTable();
+  for (int i = 0; lines && i < GetCData2ExtSize(lines); ++i) {
+    const int32_t no = GetCData2No(GetCData2ExtData(lines, i));
+    CData2* line = AddCData2ExtDataType3(ZLines.get(), 0, 0, 1);
+    SetCData2No(line, no);
+    SetCData2StrData(line, 0, plat::Format("%d", no + 1).c_str());
+  }
+  AddLatticorData2Ext(GridHandle, ZLines.get());
 }
 
 void CGridCtrlViewFlor1::AfterUpdate() {

@@ -51,6 +51,10 @@ class CGridCtrlViewFlor1 : public CModelGridView {
  protected:
   // Row insertion and deletion follow long 5 of the base data header.
   void AfterUpdate() override;
+
+ private:
+  // The Z grid lines as the floor's column offers them: numbered as the solver input numbers them.
+  OwnedTable ZLines;
 };
 
 // The outline points of one floor, with X and Y grid-line number lists (template 3).

@@ -15,6 +15,8 @@
 namespace {
 
 constexpr const char* kTakeda = "TAKEDAモデル";
+// The restoring-force reference of an element without a special restoring force.
+constexpr const char* kStandard = "標準";
 
 // 1 for the X frames (kinds 40 and 41), 0 for the Y frames.
 int IsXKind(int kind) { return kind == UPDATE_FRAM_X || kind == UPDATE_FRAM_ELEMENT_X ? 1 : 0; }
@@ -90,7 +92,15 @@ void CGridCtrlViewFrame1::OnCellChanged(int row, int column) {
     return;
   }
   if (column == 3) {
-    if (differs) Submit(index, 2, -1, UPDATE_FLAGS_DEPENDENTS);
+    if (!differs) return;
+    // The copy's element rows follow the count here, so that the rows it adds keep their
+    // time histories when the document takes them.
+    CData2Ext* elements = GetVK08FramElement(ModelCopy, IsXDirection, index);
+    const int before = elements ? GetCData2ExtSize(elements) : 0;
+    const CData2* frame = At(GetVK08FramData(ModelCopy, IsXDirection), index);
+    SetVK08FramDataItemElementNum(ModelCopy, IsXDirection, index, GetCData2LongData(frame, 3));
+    KeepHistoriesOfNewElements(ModelCopy, IsXDirection, index, before);
+    Submit(index, 2, -1, UPDATE_FLAGS_DEPENDENTS);
     return;
   }
   Submit(index, column - 1, -1, 0);
@@ -118,7 +128,10 @@ void CGridCtrlViewFrame1::OnRowsChanged(int, int) {
 void CGridCtrlViewFrame1::InsertRows(int row, int count) {
   IsXDirection = IsXKind(GetDataKind());
   count = RowsThatFit(GetVK08FramDataNum(ModelCopy, IsXDirection), count, kMaxFramesPerDirection);
-  for (int i = 0; i < count; ++i) InsertVK08FramDataItem(ModelCopy, IsXDirection, row - 1);
+  for (int i = 0; i < count; ++i) {
+    InsertVK08FramDataItem(ModelCopy, IsXDirection, row - 1);
+    KeepHistoriesOfNewElements(ModelCopy, IsXDirection, row - 1, 0);
+  }
 }
 
 void CGridCtrlViewFrame1::DeleteRows(int row, int count) {
@@ -191,7 +204,27 @@ void CGridCtrlViewFrameElm1::FillGrid() {
   AuxTable5 = MakeTable();
   if (CData2Ext* rest = GetVK08RestData(ModelCopy)) CopyCData2Ext(rest, AuxTable5.get());
   AddLatticorData2Ext(GridHandle, AuxTable5.get());
+  MakeRestoringForces();
+  AddLatticorData2Ext(GridHandle, AuxTable6.get());
   SetFrameTitle(CData2Text(frame, 0));
+}
+
+void CGridCtrlViewFrameElm1::MakeRestoringForces() {
+  // Each choice shows its label and stores the reference as the solver input takes it: "標準"
+  // (none), the number of a special restoring force, or the Takeda model of isolation-design data.
+  AuxTable6 = MakeTable();
+  auto add = [&](const std::string& label, const std::string& stored) {
+    CData2* choice = AddCData2ExtDataType3(AuxTable6.get(), 0, 0, 2);
+    SetCData2StrData(choice, 0, label.c_str());
+    SetCData2StrData(choice, 1, stored.c_str());
+  };
+  add(kStandard, kStandard);
+  CData2Ext* rest = GetVK08RestData(ModelCopy);
+  for (int i = 0; rest && i < GetCData2ExtSize(rest); ++i)
+    add(plat::Format("%d:%s", i + 1, CData2Text(GetCData2ExtData(rest, i), 0).c_str()), plat::Format("%d", i + 1));
+  // The Takeda model is a definition of isolation-design data: other data write the element as
+  // one without a special restoring force, as the label says.
+  add(IsIsolationDesign() ? std::string(kTakeda) : std::string(kTakeda) + "（Damperonモードのデータのみ）", kTakeda);
 }
 
 void CGridCtrlViewFrameElm1::MakeElementTypes(const CData2* frame) {

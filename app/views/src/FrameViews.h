@@ -72,12 +72,15 @@ class CGridCtrlViewFrameElm1 : public CFrameElementView {
   void MakeElementTypes(const CData2* frame);
   // Per element the earlier bending-shear elements it may refer to.
   void MakeReferences();
+  // The restoring-force references an element may take, each shown with its name.
+  void MakeRestoringForces();
 
   OwnedTable AuxTable1;
   OwnedTable AuxTable2;
   OwnedTable AuxTable3;
   OwnedTable AuxTable4;
   OwnedTable AuxTable5;
+  OwnedTable AuxTable6;
 };
 
 // The devices of the elements of frame pos2 by name (template 11).

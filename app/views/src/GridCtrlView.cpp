@@ -9,6 +9,7 @@
 #include "SettingTables.h"
 #include "Lodric.h"
 #include "Morrant.h"
+#include "SmallDialogs.h"
 #include "UpdateKind.h"
 #include "Velkora08Doc.h"
 #include "ViewFrame.h"
@@ -118,7 +119,7 @@ bool CGridViewBase::InitialUpdate(bool checkFile, const wxRect& rect) {
 void CGridViewBase::OnUpdate(CUpdateSender* sender, int hint, CCommand* command) {
   if (sender == static_cast<CUpdateSender*>(this) || GridHandle == nullptr) return;
   // Every update carries the Enter direction, so a change of it reaches every grid.
-  SetLatticorEnterDir(GridHandle, plat::GetProfileInt("TOOL", "GRIDDIR", 0));
+  SetLatticorEnterDir(GridHandle, GridEnterDirection());
   if (hint == UPDATE_VIEWS) return;
   if (hint == UPDATE_RELOAD && RefreshFindsCopyCurrent(sender, command)) {
     // The grid shows what the model holds: only the focus goes where the refill would take it.

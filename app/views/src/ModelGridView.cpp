@@ -6,6 +6,7 @@
 #include "DocHost.h"
 #include "Lodric.h"
 #include "Morrant.h"
+#include "SmallDialogs.h"
 #include "UpdateKind.h"
 #include "Velkora08Doc.h"
 #include "ViewFrame.h"
@@ -15,6 +16,13 @@
 
 void TableDeleter::operator()(CData2Ext* table) const { DeleteCData2Ext(table); }
 
+namespace {
+
+// The output switch of an element row (the time-history step of the solver input).
+constexpr int kElementOutput = 4;
+
+}  // namespace
+
 OwnedTable MakeTable() { return OwnedTable(CreateCData2Ext()); }
 
 void FillNumbering(CData2Ext* list, int count, int first) {
@@ -22,11 +30,17 @@ void FillNumbering(CData2Ext* list, int count, int first) {
   for (int i = 0; i < count; ++i) SetCData2No(AddCData2ExtDataType3(list, 0, 0, 0), first + i);
 }
 
+void KeepHistoriesOfNewElements(CVK08Data* model, int isX, int index, int from) {
+  CData2Ext* elements = model ? GetVK08FramElement(model, isX, index) : nullptr;
+  for (int i = std::max(from, 0); elements && i < GetCData2ExtSize(elements); ++i)
+    SetCData2LongData(GetCData2ExtData(elements, i), kElementOutput, 1);
+}
+
 CModelGridView::CModelGridView(wxWindow* parent, CVelkora08Doc* document) : CGridCtrlView(parent, document) {}
 
 void CModelGridView::OnUpdate(CUpdateSender* sender, int hint, CCommand* command) {
   if (sender == static_cast<CUpdateSender*>(this) || GridHandle == nullptr) return;
-  if (rules.enterDirection) SetLatticorEnterDir(GridHandle, plat::GetProfileInt("TOOL", "GRIDDIR", 0));
+  if (rules.enterDirection) SetLatticorEnterDir(GridHandle, GridEnterDirection());
   if (hint == UPDATE_VIEWS) return;
   if (hint == UPDATE_RELOAD && RefreshFindsCopyCurrent(sender, command)) {
     // The grid shows what the model holds: only the focus goes where the refill would take it.

@@ -25,6 +25,10 @@ OwnedTable MakeTable();
 // number lists that choice columns offer (grid lines, floors).
 void FillNumbering(CData2Ext* list, int count, int first);
 
+// The elements the editors make keep their time histories (their output switch is on), as the
+// floors and element groups do: rows `from` and after of the elements of frame `index`.
+void KeepHistoriesOfNewElements(CVK08Data* model, int isX, int index, int from);
+
 // Row limits of the tables, reported with "最大値を超えました".
 constexpr int kMaxFloors = 150;
 constexpr int kMaxFramesPerDirection = 50;

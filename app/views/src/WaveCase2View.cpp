@@ -16,6 +16,7 @@
 #include "Lodric.h"
 #include "Morrant.h"
 #include "Ondrel.h"
+#include "SmallDialogs.h"
 #include "UpdateKind.h"
 #include "Velkora08Doc.h"
 #include "ViewFrame.h"
@@ -189,7 +190,7 @@ void CWaveCase2View::OnInitialUpdate() {
 
 void CWaveCase2View::OnUpdate(CUpdateSender* sender, int hint, CCommand* command) {
   if (sender == static_cast<CUpdateSender*>(this) || GridHandle == nullptr) return;
-  SetLatticorEnterDir(GridHandle, plat::GetProfileInt("TOOL", "GRIDDIR", 0));
+  SetLatticorEnterDir(GridHandle, GridEnterDirection());
   if (hint == UPDATE_VIEWS) return;
   if (hint == UPDATE_RELOAD || hint == UPDATE_UNDO || hint == UPDATE_REDO) RedrawFlag = 1;
   if (hint == UPDATE_RESET) return;

@@ -197,8 +197,8 @@ TEST_F(ModelViews, CountsAndGroupsThePreCheckRefusesAreRefusedAsTyped) {
     const char* caption;  // null: taken
   };
   const Case cases[] = {
-      {"101 elements", Make<CGridCtrlViewFrame1>(), 41, "0,3", 3, "101", "「要素数」の欄: 要素数は0～100です"},
-      {"-1 elements", Make<CGridCtrlViewFrame1>(), 51, "0,4", 3, "-1", "「要素数」の欄: 要素数は0～100です"},
+      {"101 elements", Make<CGridCtrlViewFrame1>(), 41, "0,3", 3, "101", "「要素数」の欄: 要素数は0～100の範囲で入力してください"},
+      {"-1 elements", Make<CGridCtrlViewFrame1>(), 51, "0,4", 3, "-1", "「要素数」の欄: 要素数は0～100の範囲で入力してください"},
       {"100 elements", Make<CGridCtrlViewFrame1>(), 41, "0,3", 3, "100", nullptr},
       {"group 4 of 3", Make<CGridCtrlViewFrameElement1>(), 45, "0,3,1,0", 3, "4",
        "「要素群」の欄: 要素群は1～3から選んでください"},
@@ -570,7 +570,7 @@ TEST_F(ModelViews, TheElementModelKeepsTheRuleTypedIntoItsDevice) {
   TestFrame* frame = nullptr;
   auto* view = Open<CGridCtrlViewFrameElm1>(frame, 42, "0,3,1,0");
   ASSERT_TRUE(Enter(view, 3, 3, "曲げせん断型"));
-  ASSERT_TRUE(Enter(view, 2, 5, "0"));
+  ASSERT_TRUE(Enter(view, 2, 5, "標準"));
   Notify(view, LATTICOR_CELLS_PASTED, 1, 1);
   devices = GetVK08FramElmDevice(m, 1, 1);
   for (int i = 0; i < 3; ++i) {
@@ -584,7 +584,7 @@ TEST_F(ModelViews, TheElementModelKeepsTheRuleTypedIntoItsDevice) {
   devices = GetVK08FramElmDevice(m, 1, 1);
   EXPECT_EQ(GetCData2LongData(Row(devices, 2), 1), 9999);
   EXPECT_EQ(GetCData2DoubleData(Row(devices, 2), 5), 0.4);
-  ASSERT_TRUE(Enter(view, 1, 5, "0"));
+  ASSERT_TRUE(Enter(view, 1, 5, "標準"));
   devices = GetVK08FramElmDevice(m, 1, 1);
   EXPECT_EQ(GetCData2LongData(Row(devices, 2), 1), 0);
   EXPECT_EQ(GetCData2LongData(Row(devices, 1), 1), 9) << "the other rows keep theirs";

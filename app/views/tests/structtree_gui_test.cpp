@@ -188,8 +188,9 @@ TEST_F(TreeWindowTest, TheContextMenuAddsAndDeletesStoriesAndFrames) {
     EXPECT_EQ(c.count(doc->GetModel()), c.want);
   }
   ASSERT_EQ(boxes.boxes.size(), 2u);
-  EXPECT_EQ(boxes.boxes[0].text, "層「RFL」を削除します。よろしいですか？");
-  EXPECT_EQ(boxes.boxes[1].text, "Yフレーム「Y1」とその要素・装置を削除します。よろしいですか？");
+  EXPECT_EQ(boxes.boxes[0].text, "層「RFL」を削除します。よろしいですか？\n（［編集］→［元に戻す］で取り消せます）");
+  EXPECT_EQ(boxes.boxes[1].text, "Yフレーム「Y1」とその要素を削除します。要素ごとに直接入力した骨格の値も削除されます。特殊な復元力特性の定義は残ります。"
+                                 "よろしいですか？\n（［編集］→［元に戻す］で取り消せます）");
   // The tree shows the edits.
   EXPECT_EQ(window->GetChildrenCount(Id("0,2,3"), false), 3u);
   EXPECT_EQ(window->GetChildrenCount(Id("0,3"), false), 3u);

@@ -723,7 +723,7 @@ TEST_F(TreeTest, AddingAStoryPutsTheNewFloorBelowTheSelectedOne) {
   EXPECT_TRUE(tree.OnCommand(ID_TREE_DELETE_STORY));
   EXPECT_EQ(GetVK08FlorDataNum(doc->GetModel()), 4);
   ASSERT_EQ(boxes.boxes.size(), 1u);
-  EXPECT_EQ(boxes.boxes[0].text, "層「RFL」を削除します。よろしいですか？");
+  EXPECT_EQ(boxes.boxes[0].text, "層「RFL」を削除します。よろしいですか？\n（［編集］→［元に戻す］で取り消せます）");
   boxes.set_answer(plat::kIdYes);
   EXPECT_TRUE(tree.OnCommand(ID_TREE_DELETE_STORY));
   EXPECT_EQ(GetVK08FlorDataNum(doc->GetModel()), 3);

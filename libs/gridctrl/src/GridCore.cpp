@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "Lodric.h"
 #include "gridctrl.h"
@@ -237,7 +238,9 @@ std::string GridCore::DisplayText(int row, int column) const {
     if (row < 1 || row > rows_) return std::string();
     // The definition may name a string of the row's record as its header.
     const int header = definition_ ? DefinitionLong(definition_, kDefRowHeader) : 0;
-    if (header <= 0) return Format("%d", row);
+    // The record's number in its table, as the solver input and the pre-check's messages number
+    // it: grids shown top-down count from their last row.
+    if (header <= 0) return Format("%d", RecordIndex(row) + 1);
     const CData2* record = Record(row);
     return record ? CData2Text(record, header - 1) : std::string();
   }
@@ -327,7 +330,7 @@ std::vector<Choice> GridCore::Choices(int row, int column) const {
   if (!ValidCell(row, column)) return choices;
   const ColumnDef& c = Column(column);
   if (c.editor == Editor::kEntryList) {
-    for (const std::string& text : c.suggestions) choices.push_back(Choice{text, 0});
+    for (const std::string& text : c.suggestions) choices.push_back(Choice{text, 0, {}});
     return choices;
   }
   if (c.editor != Editor::kChoice) return choices;
@@ -340,6 +343,7 @@ std::vector<Choice> GridCore::Choices(int row, int column) const {
       choice.value = c.valueSlot < 0 ? GetCData2No(r) : GetCData2LongData(r, c.valueSlot);
       if (c.labelSlot == kLabelName) choice.label = CData2NameText(r);
       else choice.label = c.labelSlot < 0 ? Format("%d", choice.value) : CData2Text(r, c.labelSlot);
+      if (c.kind == ValueKind::kString && c.valueSlot >= 0) choice.text = CData2Text(r, c.valueSlot);
       choices.push_back(std::move(choice));
     }
     return choices;
@@ -347,7 +351,7 @@ std::vector<Choice> GridCore::Choices(int row, int column) const {
   const CData2* r = BlockRecord(c.choiceBlock, row);
   if (r == nullptr) return choices;
   const int count = GetCData2ArraySize(r, CDATA2_ARRAY_STR);
-  for (int i = 0; i < count; ++i) choices.push_back(Choice{CData2Text(r, i), GetCData2LongData(r, i)});
+  for (int i = 0; i < count; ++i) choices.push_back(Choice{CData2Text(r, i), GetCData2LongData(r, i), {}});
   return choices;
 }
 
@@ -359,7 +363,7 @@ int GridCore::CurrentChoice(int row, int column) const {
     if (record == nullptr) return -1;
     const std::string value = CData2Text(record, c.slot);
     for (size_t i = 0; i < choices.size(); ++i)
-      if (choices[i].label == value) return static_cast<int>(i);
+      if (choices[i].Stored() == value) return static_cast<int>(i);
     return -1;
   }
   double value = 0;
@@ -411,16 +415,24 @@ CommitResult GridCore::Store(int row, int column, const std::string* text, doubl
 }
 
 CommitResult GridCore::WriteChoice(int row, int column, const Choice& choice) {
-  return Store(row, column, &choice.label, choice.value);
+  return Store(row, column, &choice.Stored(), choice.value);
 }
 
 CommitResult GridCore::Write(int row, int column, const std::string& text) {
   if (!ValidCell(row, column) || !editable_ || IsReadOnly(row, column)) return CommitResult::kReadOnly;
   const ColumnDef& c = Column(column);
   if (c.editor == Editor::kChoice) {
-    for (const Choice& choice : Choices(row, column))
-      if (choice.label == text) return WriteChoice(row, column, choice);
-    Refuse(column, kMessageNotChoice);
+    const std::vector<Choice> choices = Choices(row, column);
+    for (const Choice& choice : choices)
+      if (choice.label == text || choice.Stored() == text) return WriteChoice(row, column, choice);
+    // A numbered list ("3:3FL", "4:スリップ型") takes the number alone.
+    int32_t number = 0;
+    if (ParseLong(text, number)) {
+      const std::string prefix = Format("%d:", number);
+      for (const Choice& choice : choices)
+        if (choice.label.compare(0, prefix.size(), prefix) == 0) return WriteChoice(row, column, choice);
+    }
+    Refuse(column, NotChoiceText(choices));
     return CommitResult::kRefused;
   }
   if (c.editor == Editor::kCheck) {
@@ -620,12 +632,33 @@ void GridCore::Notify(unsigned message, int low, int high) {
 
 void GridCore::SetMessage(const std::string& text) { message_ = text; }
 
+void GridCore::TellNote(int row, int column) {
+  // A refusal is told after the cursor has moved on: its text must not give way to the note of
+  // the cell the cursor reached.
+  if (std::exchange(refused_, false)) return;
+  if (!ValidCell(row, column) || Column(column).note.empty()) return;
+  std::string note = Column(column).note;
+  if (unitSystem_ == 0) plat::ReplaceTfWithKn(note);
+  SetMessage(note);
+  Notify(LATTICOR_MESSAGE, row, column);
+}
+
+std::string GridCore::NotChoiceText(const std::vector<Choice>& choices) {
+  // The engineer learns what the list holds; a long list is named by its first entries.
+  constexpr size_t kNamed = 8;
+  std::string named;
+  for (size_t i = 0; i < choices.size() && i < kNamed; ++i) named += (i ? "、" : "") + choices[i].label;
+  if (choices.size() > kNamed) named += "、…";
+  return named.empty() ? std::string(kMessageNotChoice) : std::string(kMessageNotChoice) + "（" + named + "）";
+}
+
 void GridCore::Refuse(int column, const std::string& accepts) {
   // Bytes below 0x40 are never trail bytes: line breaks of a header can be replaced as bytes.
   std::string header = HeaderText(column);
   for (char& ch : header)
     if (ch == '\n' || ch == '\r') ch = ' ';
   SetMessage(header.empty() ? accepts : "「" + header + "」の欄: " + accepts);
+  refused_ = true;
 }
 
 }  // namespace plat::ui::grid

@@ -21,6 +21,9 @@ namespace plat::ui::grid {
 struct Choice {
   std::string label;
   int32_t value = 0;
+  // What a string column stores for the choice: the label unless the list gives another text.
+  std::string text;
+  const std::string& Stored() const { return text.empty() ? label : text; }
 };
 
 enum class CommitResult {
@@ -142,6 +145,8 @@ class GridCore {
 
   // ---- message ----
   const std::string& Message() const { return message_; }
+  // Makes the column's note the message and tells the owner (LATTICOR_MESSAGE), when it has one.
+  void TellNote(int row, int column);
 
   // ---- units ----
   // The unit system of the data shown, as the solver input's "*Unit" gives it: 1 forces in tf,
@@ -188,6 +193,8 @@ class GridCore {
   // Rows to add before `row` (the row after the last one for an append), with their notice.
   bool AddRows(int row, int count, unsigned message);
   void SetMessage(const std::string& text);
+  // What a choice column accepts: the message and the list's labels.
+  static std::string NotChoiceText(const std::vector<Choice>& choices);
   // The message of a refused entry: the column's header, then what the column accepts.
   void Refuse(int column, const std::string& accepts);
   // Row limit of the definition applied to a request; 0 when nothing may be added.
@@ -203,6 +210,8 @@ class GridCore {
   std::map<std::pair<int, int>, Item> items_;
   std::map<int, uint32_t> rowColours_;
   std::string message_;
+  // The message holds a refusal not yet told: the next note waits.
+  bool refused_ = false;
   CellCheck check_;
   int rows_ = 0;
   bool topDown_ = false;

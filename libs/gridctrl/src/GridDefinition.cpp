@@ -165,8 +165,11 @@ bool ReadColumns(CData2Ext* definition, std::vector<ColumnDef>& columns, std::st
       case Editor::kChoice: suits = c.kind == ValueKind::kLong || c.kind == ValueKind::kDouble || c.kind == ValueKind::kString; break;
       case Editor::kEntryList: suits = c.kind == ValueKind::kString; break;
     }
+    const int note = at(kColNote);
+    if (note > 0) c.note = CData2Text(r, note);
     if (c.editor == Editor::kEntryList)
-      for (int k = 1; k < GetCData2ArraySize(r, CDATA2_ARRAY_STR); ++k) c.suggestions.push_back(CData2Text(r, k));
+      for (int k = 1; k < GetCData2ArraySize(r, CDATA2_ARRAY_STR); ++k)
+        if (k != note) c.suggestions.push_back(CData2Text(r, k));
     if (c.editor == Editor::kNumber && !ReadAcceptedValues(CData2Text(r, kColAccepts), c.accepts)) {
       error = where + "the accepted values are no list of numbers and ranges";
       return false;

@@ -49,9 +49,12 @@ constexpr int kColChoiceForm = 9;
 constexpr int kColLabelSlot = 10;
 constexpr int kColValueSlot = 11;
 constexpr int kColValueBlock = 12;
+// n > 0: string n of the column record is the column's note, which the grid tells its owner
+// (for the caption bar) while a cell of the column is the current one.
+constexpr int kColNote = 13;
 // Long counts the grid makes sure a definition's records have, so that every flag can be set.
 constexpr int kDefLongs = 20;
-constexpr int kColLongs = 13;
+constexpr int kColLongs = 14;
 
 // Where a cell's value lives in its row record. The first three are the data tree's array kinds.
 enum class ValueKind : int {
@@ -120,13 +123,17 @@ struct ColumnDef {
   int decimals = -1;  // -1: as many as the value needs
   int choiceBlock = 0;
   ChoiceForm choiceForm = ChoiceForm::kRecords;
-  int labelSlot = 0;   // kRecords: string item of the label, kLabelName the record's name, -1 the value as text
-  int valueSlot = -1;  // kRecords: long item of the value, -1 the record number
+  int labelSlot = 0;  // kRecords: string item of the label, kLabelName the record's name, -1 the value as text
+  // kRecords: long item of the value, -1 the record number. A string column: the string item
+  // of the text stored (-1: the label itself).
+  int valueSlot = -1;
   // The block whose record of the row holds the value: 1 the rows themselves; a later block
   // gives its record with the row's index, a one-record block the same record to every row.
   int valueBlock = 1;
   // kEntryList: the texts the entry offers.
   std::vector<std::string> suggestions;
+  // What the column holds and what its values depend on, told while one of its cells is current.
+  std::string note;
   // Number columns: the values taken.
   AcceptedValues accepts;
 };

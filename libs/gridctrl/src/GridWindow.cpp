@@ -30,13 +30,28 @@ wxColour FromColourRef(uint32_t colour) { return wxColour(colour & 0xFF, (colour
 
 bool IsNumber(const ColumnDef& c) { return c.kind == ValueKind::kDouble || c.kind == ValueKind::kLong; }
 
+// A combo box over its cell: as tall as the toolkit draws it, centred on the row, and from the
+// cell's left edge on, so that it covers its own cell and not its neighbour's.
+void PlaceOverCell(wxControl* control, const wxRect& cell) {
+  wxRect rect = cell;
+  const wxSize best = control->GetBestSize();
+  if (best.y > rect.height) {
+    rect.y -= (best.y - rect.height) / 2;
+    rect.height = best.y;
+  }
+  control->SetSize(rect, wxSIZE_ALLOW_MINUS_ONE);
+}
+
 // A choice cell: the list is the row's own, filled when the editor opens; what is applied is
-// the position picked, so two choices with one label stay apart.
+// the position picked, so two choices with one label stay apart. A choice may also be typed:
+// its text, or the number it stands for; anything else is refused with the reason.
 class ChoiceEditor : public wxGridCellChoiceEditor {
  public:
-  explicit ChoiceEditor(GridCore& core) : wxGridCellChoiceEditor(wxArrayString(), false), core_(core) {}
+  explicit ChoiceEditor(GridCore& core) : wxGridCellChoiceEditor(wxArrayString(), true), core_(core) {}
 
   wxGridCellEditor* Clone() const override { return new ChoiceEditor(core_); }
+
+  void SetSize(const wxRect& rect) override { PlaceOverCell(Combo(), rect); }
 
   void BeginEdit(int row, int col, wxGrid* grid) override {
     wxArrayString labels;
@@ -45,26 +60,57 @@ class ChoiceEditor : public wxGridCellChoiceEditor {
     // A value that no choice carries shows no choice, so that leaving the list changes nothing.
     start_ = core_.CurrentChoice(row + 1, col + 1);
     wxGridCellChoiceEditor::BeginEdit(row, col, grid);
+    if (start_ == wxNOT_FOUND) Combo()->SetValue(grid->GetCellValue(row, col));
+    startText_ = Combo()->GetValue();
   }
 
   bool EndEdit(int, int, const wxGrid*, const wxString&, wxString* newval) override {
+    typed_.clear();
+    const wxString text = Combo()->GetValue();
     chosen_ = Combo()->GetSelection();
-    if (chosen_ == wxNOT_FOUND || chosen_ == start_) return false;
+    // A text typed over the list, or a pick whose label the entry still shows.
+    if (chosen_ == wxNOT_FOUND || Combo()->GetString(chosen_) != text) chosen_ = Combo()->FindString(text, true);
+    if (chosen_ == wxNOT_FOUND) {
+      if (text == startText_ || text.empty()) return false;
+      typed_ = text;
+      if (newval) *newval = text;
+      return true;
+    }
+    if (chosen_ == start_) return false;
     if (newval) *newval = Combo()->GetString(chosen_);
     return true;
   }
 
   void ApplyEdit(int row, int col, wxGrid* grid) override {
-    core_.Choose(row + 1, col + 1, chosen_);
+    if (!typed_.empty())
+      core_.Enter(row + 1, col + 1, TypedText(typed_, false));
+    else
+      core_.Choose(row + 1, col + 1, chosen_);
     static_cast<GridWindow*>(grid)->Repaint();
   }
 
-  void Reset() override { Combo()->SetSelection(start_); }
+  // A key typed on the cell starts the edit with that character, as in a text cell.
+  void StartingKey(wxKeyEvent& event) override {
+    const wxChar ch = static_cast<wxChar>(event.GetUnicodeKey());
+    if (ch == WXK_NONE || ch < ' ') {
+      event.Skip();
+      return;
+    }
+    Combo()->SetValue(wxString(ch));
+    Combo()->SetInsertionPointEnd();
+  }
+
+  void Reset() override {
+    Combo()->SetSelection(start_);
+    if (start_ == wxNOT_FOUND) Combo()->SetValue(startText_);
+  }
 
  private:
   GridCore& core_;
   int start_ = wxNOT_FOUND;
+  wxString startText_;
   int chosen_ = wxNOT_FOUND;
+  wxString typed_;
 };
 
 // The cells as the core has them. The row and column counts are those the grid was last told
@@ -75,6 +121,8 @@ class EntryListEditor : public wxGridCellChoiceEditor {
   explicit EntryListEditor(GridCore& core) : wxGridCellChoiceEditor(wxArrayString(), true), core_(core) {}
 
   wxGridCellEditor* Clone() const override { return new EntryListEditor(core_); }
+
+  void SetSize(const wxRect& rect) override { PlaceOverCell(Combo(), rect); }
 
   void BeginEdit(int row, int col, wxGrid* grid) override {
     wxArrayString labels;
@@ -248,13 +296,29 @@ GridWindow::GridWindow(GridCore& core, wxWindow* parent, int id, const wxRect& r
   SetTable(new GridTable(core_), true, wxGridSelectCells);
   SetTabBehaviour(Tab_Wrap);
   SetRowLabelSize(core_.RowHeaderWidth());
-  SetDefaultCellOverflow(false);
+  // A value wider than its cell shows its beginning and an ellipsis, never a cut-off middle part.
+  SetDefaultCellFitMode(wxGridFitMode::Ellipsize(wxELLIPSIZE_END));
   Bind(wxEVT_KEY_DOWN, &GridWindow::OnKey, this);
   Bind(wxEVT_GRID_TABBING, &GridWindow::OnTabbing, this);
   Bind(wxEVT_GRID_CELL_LEFT_CLICK, &GridWindow::OnLeftClick, this);
   Bind(wxEVT_GRID_CELL_RIGHT_CLICK, &GridWindow::OnRightClick, this);
   Bind(wxEVT_GRID_LABEL_RIGHT_CLICK, &GridWindow::OnRightClick, this);
   Bind(wxEVT_GRID_COL_SIZE, &GridWindow::OnColumnSized, this);
+  // A column that has a note tells it while one of its cells is the current one.
+  Bind(wxEVT_GRID_SELECT_CELL, [this](wxGridEvent& event) {
+    event.Skip();
+    core_.TellNote(event.GetRow() + 1, event.GetCol() + 1);
+  });
+  // The grid's body below and beside its cells (all of it in a grid without rows) has the same
+  // menu as a cell.
+  GetGridWindow()->Bind(wxEVT_RIGHT_DOWN, [this](wxMouseEvent& event) {
+    const wxPoint at = CalcUnscrolledPosition(event.GetPosition());
+    if (XToCol(at.x) != wxNOT_FOUND && YToRow(at.y) != wxNOT_FOUND) {
+      event.Skip();
+      return;
+    }
+    ShowRowMenu(-1, -1);
+  });
   Bind(
       wxEVT_MENU, [this](wxCommandEvent&) { InsertSelectedRows(); }, kMenuInsert);
   Bind(
@@ -569,9 +633,10 @@ void GridWindow::OnLeftClick(wxGridEvent& event) {
   event.Skip();
 }
 
-void GridWindow::OnRightClick(wxGridEvent& event) {
-  const int row = event.GetRow();
-  const int col = event.GetCol();
+void GridWindow::OnRightClick(wxGridEvent& event) { ShowRowMenu(event.GetRow(), event.GetCol()); }
+
+void GridWindow::ShowRowMenu(int row, int col) {
+  if (IsCellEditControlEnabled()) DisableCellEditControl();
   if (row >= 0 && col >= 0 && !IsInSelection(row, col)) SetGridCursor(row, col);
   wxMenu menu;
   menu.Append(kMenuInsert, ToWx("行挿入"));

@@ -56,6 +56,9 @@ class GridWindow : public wxGrid {
   void OnTabbing(wxGridEvent& event);
   void OnLeftClick(wxGridEvent& event);
   void OnRightClick(wxGridEvent& event);
+  // The context menu of the rows and the clipboard, for a cell (row, col from 0) or, with -1,
+  // for the body around the cells.
+  void ShowRowMenu(int row, int col);
   // Whether an entry of the context menu can run now.
   bool MenuEntryEnabled(int id) const;
   void OnColumnSized(wxGridSizeEvent& event);

@@ -155,7 +155,9 @@ TEST(GridCore, RowsShowRecordsTopDownWithTheirValues) {
   const std::vector<std::string> top = {"RF", "5.500", "6", "1層", "", "12", "1000.25", "-", "0"};
   for (int c = 1; c <= 9; ++c) EXPECT_EQ(f.grid.CellText(1, c), top[c - 1]) << "column " << c;
   EXPECT_EQ(f.grid.DisplayText(3, 1), "1F");
-  EXPECT_EQ(f.grid.DisplayText(3, 0), "3");
+  // Rows are numbered as the records' places in the table: the bottom row is the first floor.
+  EXPECT_EQ(f.grid.DisplayText(3, 0), "1");
+  EXPECT_EQ(f.grid.DisplayText(1, 0), "3");
   // A value that no choice carries is shown as it is.
   SetCData2LongData(f.floor(0), 2, 99);
   f.grid.RefreshCell(3, 4);
@@ -212,7 +214,7 @@ TEST(GridCore, EnteredValuesReachTheRecordThenTheOwnerHearsOfThem) {
   EXPECT_EQ(Str(f.floor(0), 0), "地下1階");
   EXPECT_EQ(GetCData2LongData(f.floor(0), 2), 8) << "a choice stores the chosen record's number";
   // The refusal names the column and what it accepts.
-  EXPECT_EQ(f.grid.Message(), std::string("「層」の欄: ") + plat::ui::grid::kMessageNotChoice);
+  EXPECT_EQ(f.grid.Message(), std::string("「層」の欄: ") + plat::ui::grid::kMessageNotChoice + "（1層、2層）");
 }
 
 TEST(GridCore, HeadersNameTheForceUnitOfTheData) {
@@ -430,6 +432,53 @@ TEST(GridCore, ChoicesComeFromRecordsOrFromTheRowsOwnList) {
   f.grid.Build(false);
   EXPECT_EQ(labels(1, 4), (std::vector<std::string>{"下層=7", "上層=8"}));
   EXPECT_EQ(f.grid.CellText(1, 4), "上層");
+}
+
+TEST(GridCore, AStringChoiceMayStoreAnotherTextThanItsLabel) {
+  Fixture f;
+  // The name column becomes a choice over the stories, showing "n:name" and storing "n".
+  for (int i = 0; i < 2; ++i) {
+    CData2* story = GetCData2ExtData(f.stories, i);
+    const std::string name = Str(story, 0);
+    SetCData2(story, 0, 0, 2);
+    SetCData2StrData(story, 0, (std::to_string(i + 1) + ":" + name).c_str());
+    SetCData2StrData(story, 1, std::to_string(i + 1).c_str());
+  }
+  f.grid.SetDefinitionLong(1, 3, 2);   // editor: choice
+  f.grid.SetDefinitionLong(1, 8, 2);   // over block 2
+  f.grid.SetDefinitionLong(1, 11, 2);  // stored text: string 1
+  f.grid.Build(false);
+  SetCData2StrData(f.floor(2), 0, "2");
+  f.grid.RefreshCell(1, 1);
+  EXPECT_EQ(f.grid.CellText(1, 1), "2:2層") << "a stored text is shown by its label";
+  EXPECT_EQ(f.grid.CurrentChoice(1, 1), 1);
+  EXPECT_EQ(f.grid.Choose(1, 1, 0), CommitResult::kChanged);
+  EXPECT_EQ(Str(f.floor(2), 0), "1");
+  // Typed: the label, the stored text or the label's number.
+  SetCData2StrData(GetCData2ExtData(f.stories, 1), 1, "two");
+  for (const char* typed : {"2:2層", "two", "2"}) {
+    SetCData2StrData(f.floor(2), 0, "1");
+    EXPECT_EQ(f.grid.Enter(1, 1, typed), CommitResult::kChanged) << typed;
+    EXPECT_EQ(Str(f.floor(2), 0), "two") << typed;
+  }
+}
+
+TEST(GridCore, AColumnTellsItsNote) {
+  Fixture f;
+  CData2* column = GetCData2ExtData(f.grid.Definition(), 3);
+  SetCData2(column, 0, GetCData2ArraySize(column, CDATA2_ARRAY_LONG), 3);
+  SetCData2StrData(column, 0, "層");
+  SetCData2StrData(column, 2, "層: この剛床の下の層");
+  f.grid.SetDefinitionLong(4, 13, 2);
+  f.grid.Build(false);
+  f.notes.clear();
+  f.grid.TellNote(2, 4);
+  EXPECT_EQ(f.notes, (std::vector<Note>{{LATTICOR_MESSAGE, 2, 4}}));
+  EXPECT_EQ(f.grid.Message(), "層: この剛床の下の層");
+  // A column without a note says nothing.
+  f.notes.clear();
+  f.grid.TellNote(2, 2);
+  EXPECT_TRUE(f.notes.empty());
 }
 
 TEST(GridCore, PasteFillsEditableCellsAndReportsOnce) {

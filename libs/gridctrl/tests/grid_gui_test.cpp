@@ -10,6 +10,10 @@
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
 
+#include <wx/menu.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -661,4 +665,122 @@ TEST(GridGui, TickBoxesShowTheirState) {
   EXPECT_FALSE(same(ticked, unticked)) << "the tick shows";
   EXPECT_FALSE(same(unticked, plain)) << "an unticked box shows";
   EXPECT_TRUE(same(unticked, cell(2, 4))) << "every unticked box alike";
+}
+
+// A mouse click as the engineer makes it: the pointer first, then the button.
+void ClickAt(wxWindow* window, const wxPoint& where, int button = wxMOUSE_BTN_LEFT) {
+  wxUIActionSimulator sim;
+  sim.MouseMove(window->ClientToScreen(where));
+  guitest::Settle(100);
+  sim.MouseClick(button);
+  guitest::Settle(100);
+}
+
+TEST(GridGui, AChoiceListOpensOnItsOwnCellAndAPickWithTheMouseIsTaken) {
+  Window w;
+  wxGrid* g = w.wx();
+  const wxRect cell = g->CellToRect(0, 3);
+  const wxPoint middle = g->CalcScrolledPosition(cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2));
+  // A click makes the cell current, a second one opens its list.
+  ClickAt(g->GetGridWindow(), middle);
+  ClickAt(g->GetGridWindow(), middle);
+  ASSERT_TRUE(guitest::RunEventsUntil([&] { return g->IsCellEditControlShown(); }, 3000));
+  wxGridCellEditor* editor = g->GetCellEditor(0, 3);
+  wxWindow* combo = editor->GetControl();
+  editor->DecRef();
+  ASSERT_NE(combo, nullptr);
+  // Over its own cell: from the cell's left edge, as wide, and not over the next column.
+  const wxRect placed(g->CalcUnscrolledPosition(combo->GetPosition()), combo->GetSize());
+  EXPECT_EQ(placed.x, cell.x);
+  EXPECT_EQ(placed.width, cell.width);
+  // The list opens below the entry; its second line is the second choice.
+  ClickAt(combo, wxPoint(combo->GetSize().x - 8, combo->GetSize().y / 2));
+  guitest::SaveScreenshot(guitest::OutputFolder() + "/choice-list.png", nullptr);
+  ClickAt(combo, wxPoint(20, combo->GetSize().y / 2 + 58));
+  EXPECT_TRUE(guitest::RunEventsUntil([&] { return !g->IsCellEditControlShown(); }, 3000)) << "the pick ends the entry";
+  const Note picked{1025, kId, 1, 4};
+  EXPECT_TRUE(guitest::RunEventsUntil(
+      [&] { return std::find(w.notes.begin(), w.notes.end(), picked) != w.notes.end(); }, 3000));
+  EXPECT_EQ(GetCData2LongData(w.floor(2), 2), 8);
+  EXPECT_EQ(plat::ui::FromWx(g->GetCellValue(0, 3)), "2層");
+}
+
+TEST(GridGui, AChoiceMayBeTypedAndAnUnknownOneIsRefusedNamingTheList) {
+  struct {
+    const char* typed;
+    int32_t stored;
+    std::vector<unsigned> messages;
+  } cases[] = {
+      {"2層", 8, {1024, 1025}},
+      {"1層", 7, {}},    // the value it has: nothing to tell
+      {"3", 7, {1033}},  // no such story: refused, the value kept
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Window w;
+    wxGrid* g = w.wx();
+    g->SetGridCursor(0, 3);
+    g->EnableCellEditControl();
+    ASSERT_TRUE(g->IsCellEditControlEnabled());
+    wxGridCellEditor* editor = g->GetCellEditor(0, 3);
+    auto* combo = dynamic_cast<wxComboBox*>(editor->GetControl());
+    editor->DecRef();
+    ASSERT_NE(combo, nullptr);
+    combo->SetValue(plat::ui::ToWx(c.typed));
+    w.PressEnter();
+    std::vector<unsigned> messages;
+    for (const Note& n : w.Received(c.messages.size())) messages.push_back(n.message);
+    EXPECT_EQ(messages, c.messages);
+    EXPECT_EQ(GetCData2LongData(w.floor(2), 2), c.stored);
+    if (c.stored == 7 && !c.messages.empty()) {
+      char message[1024];
+      GetLatticorActiveMessage(w.grid, message, sizeof message);
+      EXPECT_STREQ(message, "「層」の欄: 一覧にない値です。一覧から選んでください（1層、2層）");
+    }
+  }
+}
+
+TEST(GridGui, TheBodyOfAGridWithoutRowsOffersTheRowMenu) {
+  Window w(0);
+  wxGrid* g = w.wx();
+  ASSERT_EQ(g->GetNumberRows(), 0);
+  std::vector<std::string> labels;
+  std::vector<bool> enabled;
+  auto onOpen = [&](wxMenuEvent& event) {
+    event.Skip();
+    if (!event.GetMenu() || !labels.empty()) return;
+    for (wxMenuItem* item : event.GetMenu()->GetMenuItems()) {
+      if (item->IsSeparator()) continue;
+      labels.push_back(plat::ui::FromWx(item->GetItemLabelText()));
+      enabled.push_back(item->IsEnabled());
+    }
+    // The menu holds the keyboard once it is up: the second entry, 行追加, is chosen.
+    wxTheApp->CallAfter([] {
+      wxUIActionSimulator sim;
+      sim.Char(WXK_DOWN);
+      sim.Char(WXK_DOWN);
+      sim.Char(WXK_RETURN);
+    });
+  };
+  g->Bind(wxEVT_MENU_OPEN, onOpen);
+  // Well below the header, where a grid with rows would have its cells.
+  ClickAt(g->GetGridWindow(), wxPoint(60, 80), wxMOUSE_BTN_RIGHT);
+  guitest::RunEventsUntil([&] { return !labels.empty(); }, 3000);
+  g->Unbind(wxEVT_MENU_OPEN, onOpen);
+  EXPECT_EQ(labels, (std::vector<std::string>{"行挿入", "行追加", "行削除", "コピー", "貼り付け"}));
+  EXPECT_EQ(enabled, (std::vector<bool>{true, true, false, false, false}));
+  const std::vector<Note> notes = w.Received(2);
+  ASSERT_FALSE(notes.empty());
+  EXPECT_EQ(notes[0], (Note{1036, kId, 1, 1}));
+}
+
+TEST(GridGui, AValueWiderThanItsCellShowsItsBeginningAndAnEllipsis) {
+  Window w;
+  SetCData2DoubleData(w.floor(2), 0, 99.93218887183697);
+  MakeLatticorGridCtrl(w.grid, 0, 1);
+  w.wx()->SetColSize(1, 40);
+  guitest::Settle(50);
+  const wxGridFitMode fit = w.wx()->GetCellFitMode(0, 1);
+  EXPECT_EQ(fit.GetEllipsizeMode(), wxELLIPSIZE_END);
+  guitest::SaveScreenshot(guitest::OutputFolder() + "/narrow-cell.png", w.frame);
 }

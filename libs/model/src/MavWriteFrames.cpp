@@ -101,6 +101,17 @@ int WriteFrameMembers(CVK08Data& model, CPallixMavData* mav) {
   return 1;
 }
 
+namespace {
+
+// An element whose device is the one of the special restoring force it names takes its spring
+// from that definition: it has no values of its own, and none are missing.
+bool TakesDeviceOfItsRestoringForce(CVK08Data& model, CData2* element) {
+  const CData2* device = FindDeviceDataFromRestData(&model, static_cast<int>(plat::AtoI(GetStr(element, 3))));
+  return device && GetCData2No(device) == L(element, 0);
+}
+
+}  // namespace
+
 int WriteFrameElements(CVK08Data& model, CPallixMavData* mav) {
   for (const char* keyword : {"*FrElData", "*FrElName", "*FrElModl", "*FrElStif", "*FrElDamp4", "*FrElDamp5",
                               "*FrElStep", "*FrElType", "*FrElYild", "*FrElDuct", "*FrElPlas", "*FrESPlas",
@@ -178,7 +189,7 @@ int WriteFrameElements(CVK08Data& model, CPallixMavData* mav) {
           AddCPallixMavFrElDuctRecord(mav, code, F, F, i, i, duct, value);
           AddCPallixMavFrElPlasRecord(mav, code, F, F, i, i, D(v, 2), D(v, 4), D(v, 5));
           AddCPallixMavFrESPlasRecord(mav, code, F, F, i, i, D(v, 10), D(v, 11), D(v, 5));
-        } else if (L(e, 0) != DEVICE_DIRECT) {
+        } else if (L(e, 0) != DEVICE_DIRECT && !TakesDeviceOfItsRestoringForce(model, e)) {
           vk08svc::AddLog(model, vk08svc::kLogError, 7, -1, f - 1, i - 1, vk08svc::kMsgText, "初期バネ定数の不正");
         }
       }

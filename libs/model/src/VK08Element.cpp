@@ -86,7 +86,17 @@ CData2* CVK08Element::AddElementRow(plat::WindowHandle parent) {
   return row;
 }
 
-CData2* CVK08Element::AddItem(plat::WindowHandle parent) { return AddElementRow(parent); }
+CData2* CVK08Element::AddItem(plat::WindowHandle parent) {
+  CData2* row = AddElementRow(parent);
+  if (row == nullptr) return row;
+  // A member added beyond the storeys (a second member or an attached spring of a storey) is
+  // usable as made: the element groups are taken again from the first. It takes no special
+  // restoring force, as the other element tables say in words.
+  if (owner_ && owner_->elmGroup && owner_->elmGroup->Count() > 0 && GetCData2LongData(row, 1) == 0)
+    SetCData2LongData(row, 1, owner_->elmGroup->GetRecordNo((Count() - 1) % owner_->elmGroup->Count()));
+  SetCData2StrData(row, 3, kStandardRest);
+  return row;
+}
 
 int CVK08Element::DeleteItem(int index) {
   if (!At(index)) return 0;

@@ -4,8 +4,10 @@
 #include "VK08Part.h"
 
 constexpr int32_t DEVICE_DIRECT = 100;  // values typed in by hand
-constexpr int32_t DEVICE_AUTO = 101;    // values computed automatically
-constexpr int32_t DEVICE_KEEP = 155;    // the synchronisation leaves the row's values alone
+// The restoring-force reference of an element that takes no special restoring force.
+constexpr const char* kStandardRest = "標準";
+constexpr int32_t DEVICE_AUTO = 101;  // values computed automatically
+constexpr int32_t DEVICE_KEEP = 155;  // the synchronisation leaves the row's values alone
 
 // Values of a multi-shear spring that its grids do not show but the solvers read, kept from the
 // solver input the spring was read from and written back (0 for a spring made in the program).

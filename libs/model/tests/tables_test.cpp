@@ -185,6 +185,14 @@ TEST(Frames, ElementCountResizesBothTablesAndKeepsTheFrameCount) {
   EXPECT_EQ(GetVK08FramElementNum(m.get(), 1, 0), 5);
   EXPECT_EQ(Size(GetVK08FramElmDevice(m.get(), 1, 0)), 5);
   EXPECT_EQ(L(frame, 3), 2);
+  // Rows beyond the storeys take the element groups again from the first.
+  CData2Ext* groups = GetVK08ElmGroupData(m.get());
+  CData2Ext* elements = GetVK08FramElement(m.get(), 1, 0);
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(L(Row(elements, i), 1), GetCData2No(Row(groups, i % 2)));
+    EXPECT_EQ(Str(Row(elements, i), 3), "標準");
+  }
   SetVK08FramDataItemElementNum(m.get(), 1, 0, 1);
   EXPECT_EQ(GetVK08FramElementNum(m.get(), 1, 0), 1);
   EXPECT_EQ(Size(GetVK08FramElmDevice(m.get(), 1, 0)), 1);

@@ -202,6 +202,25 @@ TEST_F(ReferenceWrite, RewritingTheSameModelChangesNothing) {
   EXPECT_EQ(testsupport::ReadBytes(path), first);
 }
 
+TEST_F(ReferenceWrite, AnElementOnTheDeviceOfItsRestoringForceIsNoProblem) {
+  // C1 names definition 2 and takes that definition's device, as the grids leave it; C3 keeps
+  // a device of its own without values.
+  CData2* listed = AddCData2ExtDataType3(GetVK08DeviceListData(model.get()), 0, 3, 0);
+  SetCData2No(listed, 3);
+  SetCData2LongData(listed, 2, 91);
+  SetCData2LongData(GetCData2ExtData(GetVK08RestData(model.get()), 1), 2, 3);
+  CData2* c1 = GetCData2ExtData(GetVK08FramElement(model.get(), 1, 0), 0);
+  CData2* device = FindDeviceDataFromRestData(model.get(), 2);
+  ASSERT_NE(device, nullptr);
+  SetCData2LongData(c1, 0, GetCData2No(device));
+  ASSERT_EQ(WriteVK08MavFile(model.get(), path.c_str(), 1), 1);
+  std::string log = dir.file("model.log");
+  ASSERT_EQ(WriteVK08LogFile(model.get(), log.c_str(), 1), 1);
+  const std::string bytes = testsupport::ReadBytes(log);
+  EXPECT_EQ(bytes.find(",ERROR,7,-1,0,0,"), std::string::npos) << bytes;
+  EXPECT_NE(bytes.find(",ERROR,7,-1,0,2,初期バネ定数の不正"), std::string::npos) << bytes;
+}
+
 TEST_F(ReferenceWrite, ElementProblemsGoToTheModelLog) {
   struct Expected {
     int32_t n[4];

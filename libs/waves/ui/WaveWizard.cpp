@@ -559,7 +559,26 @@ bool CReadParamPage::ImportAndTakePeak() {
   double peak = 0.0;
   for (int i = 0; i < count; ++i) peak = std::max(peak, std::fabs(work.samples[static_cast<size_t>(i)]));
   w.maxAcceleration = scale * peak;
+  // A text source carries no peaks of its own: the velocity and the displacement come from the
+  // accelerations (converted files keep the peaks they were stored with).
+  if (w.sourceType <= kWaveSourceAccText)
+    IntegratedPeaks(work.samples.data(), count, timeStep, scale, w.maxVelocity, w.maxDisplacement);
   return true;
+}
+
+void IntegratedPeaks(const double* samples, int count, double step, double scale, double& velocity,
+                     double& displacement) {
+  // From rest, the acceleration taken linearly between the samples (exact for such a record),
+  // without a baseline correction: a record whose zero is off drifts, as its own integral does.
+  double v = 0, d = 0;
+  velocity = displacement = 0;
+  for (int i = 1; i < count; ++i) {
+    const double a0 = scale * samples[i - 1], a1 = scale * samples[i];
+    d += v * step + (2 * a0 + a1) * step * step / 6;
+    v += (a0 + a1) * step / 2;
+    velocity = std::max(velocity, std::fabs(v));
+    displacement = std::max(displacement, std::fabs(d));
+  }
 }
 
 CTabWaveInfo3::CTabWaveInfo3() : CReadParamPage(kPageDelimited) {

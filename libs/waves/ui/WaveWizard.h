@@ -249,6 +249,11 @@ class CTabWaveInfo2 : public CHomePropPage {
   std::string initialFolder;
 };
 
+// The largest velocity (cm/s) and displacement (cm) of a record of `count` accelerations taken
+// every `step` seconds, each multiplied by `scale` (cm/s2).
+void IntegratedPeaks(const double* samples, int count, double step, double scale, double& velocity,
+                     double& displacement);
+
 // What pages 108 and 109 share: count, time step, duration and scale as typed.
 class CReadParamPage : public CHomePropPage {
  public:

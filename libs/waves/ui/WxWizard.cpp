@@ -259,7 +259,7 @@ class SourcePage : public WxPage {
     top->Add(kindBox, 0, wxEXPAND | wxBOTTOM, 8);
 
     auto* typeBox = new wxStaticBoxSizer(wxVERTICAL, this, ToWx("ファイルの種別"));
-    const char* types[] = {"カンマ,スペース,タブﾞでデータが区切られたファイル(&0)", "固定長によりデータが区切られたファイル(&1)",
+    const char* types[] = {"カンマ,スペース,タブでデータが区切られたファイル(&0)", "固定長によりデータが区切られたファイル(&1)",
                            "QT47 accファイル(&2)", "Pellifold 変換済ファイル(&3)", "Velkora 変換済ファイル(&4)"};
     for (int i = 0; i < 5; ++i) typeBox->Add(AddRadio(idc::kFirstSourceType + i, types[i], i == 0));
     top->Add(typeBox, 0, wxEXPAND);
@@ -304,6 +304,13 @@ class ParamPage : public WxPage {
     row->Add(AddButton(idc::kPreset2, "3920(gal)/6182761"), 0, wxRIGHT, 4);
     row->Add(AddButton(idc::kPreset3, "2000(gal)/6182761"));
     top->Add(row, 0, wxTOP, 8);
+    // What the buttons are for, where they are.
+    auto* note = new wxStaticText(this, wxID_ANY,
+                                  ToWx("記録が整数のカウント値のときの読み込み倍率です。記録計のフルスケールの加速度(gal)を"
+                                       "フルスケールのカウント値で割った値を「読み込み倍率」に入れます。記録が加速度(gal)"
+                                       "なら倍率は1、g単位なら980.665です。"));
+    note->Wrap(420);
+    top->Add(note, 0, wxTOP, 4);
     for (int id : {idc::kPreset1, idc::kPreset2, idc::kPreset3})
       Control(id)->Bind(wxEVT_BUTTON, [this, id](wxCommandEvent&) { Quietly([this, id] { page_.OnScalePreset(id); }); });
   }

@@ -50,7 +50,16 @@ class UiServices {
 
   // Opens a web address or a file with the desktop's program for it. False when it could not.
   virtual bool OpenExternal(std::string_view target) = 0;
+
+  // Shows a page of the program's guide (a file that exists, "#anchor" after it at will). The
+  // desktop shows it with its program for pages or, where there is none, in a window of the
+  // program's own. This default opens it with OpenExternal and, failing that, says why and
+  // where the page is.
+  virtual void ShowGuide(std::string_view page);
 };
+
+// What the engineer is told when a page of the guide cannot be shown: why, and where it is.
+std::string GuideNotShownText(std::string_view page);
 
 // The installed services, or the silent default.
 UiServices& Ui();

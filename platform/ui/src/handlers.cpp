@@ -16,6 +16,7 @@
 #include "platform/ui/events.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/wxtext.h"
+#include "platform/uiservices.h"
 
 namespace plat::ui {
 
@@ -152,16 +153,15 @@ DesktopHandlers::DesktopHandlers(const DesktopOptions& options) : labels_(std::m
     std::string page = HelpPage(manual, file, context);
     if (page.empty() && !fallback.empty()) page = HelpPage(manual, fallback, 0);
     if (page.empty()) {
-      plat::MessageBox(nullptr, "ヘルプファイルが見つかりません。\n" + std::string(file), "",
-                       plat::kMbOk | plat::kMbIconInformation);
+      plat::MessageBox(nullptr,
+                       "解説書が見つかりません。解説書は次のフォルダにあるはずのファイルです。プログラムを"
+                       "インストールし直してください。\n" +
+                           JoinPath(manual, fallback.empty() ? std::string(file) : fallback),
+                       "", plat::kMbOk | plat::kMbIconInformation);
       return;
     }
-    std::string native;
-    const size_t hash = page.find('#');  // '#' is below the trail-byte range
-    if (!ToNativePath(page.substr(0, hash), native)) return;
-    const std::string anchor = hash == std::string::npos ? std::string() : page.substr(hash);
-    const wxFileName manual_page(wxString::FromUTF8(native));
-    wxLaunchDefaultBrowser(wxFileSystem::FileNameToURL(manual_page) + wxString::FromUTF8(anchor));
+    // The one way every help request takes: the desktop's program, or the program's own window.
+    plat::Ui().ShowGuide(page);
   });
 }
 

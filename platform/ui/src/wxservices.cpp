@@ -63,9 +63,11 @@ wxString WildcardOf(std::string_view filter) {
 
 namespace {
 
+// A chooser given no folder starts in the user's home, not in the process's current folder (the
+// solver folder, after a run).
 wxString NativeFolder(std::string_view folder) {
   std::string native;
-  return !folder.empty() && ToNativePath(folder, native) ? wxString::FromUTF8(native) : wxString();
+  return !folder.empty() && ToNativePath(folder, native) ? wxString::FromUTF8(native) : wxGetHomeDir();
 }
 
 }  // namespace

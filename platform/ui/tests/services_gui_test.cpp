@@ -6,6 +6,7 @@
 #include <wx/utils.h>
 
 #include "guitest.h"
+#include "platform/path.h"
 #include "platform/textfile.h"
 #include "platform/ui/handlers.h"
 #include "platform/ui/tovrin.h"
@@ -192,6 +193,83 @@ TEST(HelpPage, FindsTheInstalledManualPage) {
   EXPECT_EQ(plat::ui::HelpPage(dir.path(), "C:\\Help\\Velkora2013.chm", 1203), dir.file("Velkora2013.htm") + "#1203");
   EXPECT_EQ(plat::ui::HelpPage(dir.path(), "Other.chm", 0), "");
   EXPECT_EQ(plat::ui::HelpPage("", "Velkora2013.chm", 0), "");
+}
+
+// The guide reaches the engineer on every machine: with the desktop's program for pages where
+// it works, in the program's own window where there is none or it fails, saying why and where
+// the file is.
+class GuideTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // A page of the guide (UTF-8, as the guide is written) and a PATH of one folder of our own.
+    page_ = dir_.file("Manual/Velkora.htm");
+    plat::CreateDirectories(dir_.file("Manual"));
+    testsupport::WriteBytes(page_, "<html><head><meta charset=\"utf-8\"><title>guide</title></head><body>"
+                                   "<h1 id=\"top\">\xE6\x93\x8D\xE4\xBD\x9C\xE3\x82\xAC\xE3\x82\xA4\xE3\x83\x89</h1>"
+                                   "<p><a href=\"#run\">run</a></p><h2 id=\"run\">run</h2></body></html>");
+    plat::CreateDirectories(dir_.file("bin"));
+    wxGetEnv("PATH", &path_);
+    wxSetEnv("PATH", wxString::FromUTF8(dir_.file("bin")));
+  }
+  void TearDown() override {
+    wxSetEnv("PATH", path_);
+    plat::ui::CloseGuideWindow();
+    guitest::Settle(50);
+  }
+  // The desktop's program for pages: notes the page it was given and ends with `status`.
+  void Opener(int status) {
+    const std::string script = dir_.file("bin/xdg-open");
+    testsupport::WriteBytes(script, "#!/bin/sh\necho \"$1\" > \"" + dir_.file("opened") + "\"\nexit " +
+                                        std::to_string(status) + "\n");
+    wxExecute(wxString::FromUTF8("chmod +x " + script), wxEXEC_SYNC);
+  }
+  std::string Opened() {
+    guitest::RunEventsUntil([&] { return plat::FileExists(dir_.file("opened")); }, 5000);
+    std::string text = testsupport::ReadBytes(dir_.file("opened"));
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return text;
+  }
+
+  testsupport::ScratchDir dir_;
+  std::string page_;
+  wxString path_;
+  plat::ui::WxUiServices ui_;
+};
+
+TEST_F(GuideTest, WithoutAProgramForPagesTheProgramShowsTheGuideItself) {
+  ASSERT_EQ(plat::ui::DesktopOpener(), "");
+  ui_.ShowGuide(page_ + "#run");
+  plat::ui::GuideWindow* window = plat::ui::ShownGuideWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(plat::ui::GuideWindowPage(window), page_);
+  const std::string reason = plat::ui::GuideWindowReason(window);
+  EXPECT_NE(reason.find("ページを開くプログラム（ブラウザ）が見つからないため"), std::string::npos) << reason;
+  EXPECT_NE(reason.find(page_), std::string::npos) << "where the file is";
+  guitest::Settle(200);
+  EXPECT_TRUE(guitest::SaveScreenshot(guitest::OutputFolder() + "/guide-window.png", nullptr));
+  // A second request shows its page in the same window.
+  ui_.ShowGuide(page_);
+  EXPECT_EQ(plat::ui::ShownGuideWindow(), window);
+}
+
+TEST_F(GuideTest, AProgramThatCannotShowThePageLeavesItToTheProgram) {
+  Opener(3);
+  ASSERT_NE(plat::ui::DesktopOpener(), "");
+  ui_.ShowGuide(page_);
+  EXPECT_EQ(Opened().rfind("file://", 0), 0u);
+  ASSERT_TRUE(guitest::RunEventsUntil([] { return plat::ui::ShownGuideWindow() != nullptr; }, 5000));
+  const std::string reason = plat::ui::GuideWindowReason(plat::ui::ShownGuideWindow());
+  EXPECT_NE(reason.find("終了コード3"), std::string::npos) << reason;
+}
+
+TEST_F(GuideTest, TheDesktopsProgramShowsTheGuideWhereItCan) {
+  Opener(0);
+  ui_.ShowGuide(page_ + "#run");
+  const std::string opened = Opened();
+  EXPECT_EQ(opened.rfind("file://", 0), 0u) << opened;
+  EXPECT_NE(opened.find("Velkora.htm#run"), std::string::npos) << opened;
+  guitest::Settle(300);
+  EXPECT_EQ(plat::ui::ShownGuideWindow(), nullptr);
 }
 
 }  // namespace

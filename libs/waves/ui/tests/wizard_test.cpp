@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -125,6 +126,11 @@ TEST_F(WizardTest, NewConversionOfDelimitedTextThroughEveryPage) {
   EXPECT_DOUBLE_EQ(working.wave->maxAcceleration, 10.0);  // scale x the largest sample
   EXPECT_DOUBLE_EQ(working.wave->duration, 0.04);
   EXPECT_EQ(wizard->peaks.accelerationText, "10.000");
+  // The accelerations 2 + 200 t cm/s2 from rest: v = 2 t + 100 t2, d = t2 + 100 t3 / 3 at 0.04 s.
+  EXPECT_NEAR(working.wave->maxVelocity, 0.24, 1e-12);
+  EXPECT_NEAR(working.wave->maxDisplacement, 0.0016 + 100 * 0.000064 / 3, 1e-12);
+  EXPECT_EQ(wizard->peaks.velocityText, "0.240");
+  EXPECT_EQ(wizard->peaks.displacementText, "0.004");
   EXPECT_EQ(Sheet().restorePending, 1);
 
   wizard->peaks.velocityText = "3.5";
@@ -549,6 +555,36 @@ TEST_F(WizardTest, ChangedWhenAComparedFieldDiffers) {
   initial.wave.reset();
   EXPECT_EQ(Sheet().IsWaveChanged(), 1);
   EXPECT_EQ(Messages(), (std::vector<std::string>{"元地震情報NULL"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The peaks of records whose integrals are known, sampled finely enough for the linear steps.
+TEST(IntegratedPeaks, VelocityAndDisplacementOfKnownRecords) {
+  constexpr double kPi = 3.14159265358979323846;
+  struct Case {
+    const char* what;
+    std::vector<double> samples;
+    double step, scale, velocity, displacement, tolerance;
+  } cases[] = {
+      // 1 g for 1 s from rest: v = g t, d = g t2 / 2, exact for a constant.
+      {"constant", std::vector<double>(101, 1.0), 0.01, 980.665, 980.665, 980.665 / 2, 1e-9},
+      // One period of A sin(w t): v = A/w (1 - cos w t) peaks at 2A/w; d = A/w t - A/w2 sin w t
+      // is largest at the end, 2 pi A / w2.
+      {"sine", {}, 0.001, 100.0, 2 * 100.0 / (2 * kPi), 2 * kPi * 100.0 / (4 * kPi * kPi), 1e-5},
+      {"nothing", {}, 0.01, 1.0, 0.0, 0.0, 0.0},
+  };
+  cases[1].samples.resize(1001);
+  for (size_t i = 0; i < cases[1].samples.size(); ++i) cases[1].samples[i] = std::sin(2 * kPi * i * 0.001);
+  for (const Case& c : cases) {
+    double velocity = -1, displacement = -1;
+    ondrel::IntegratedPeaks(c.samples.data(), static_cast<int>(c.samples.size()), c.step, c.scale, velocity,
+                            displacement);
+    EXPECT_NEAR(velocity, c.velocity, c.tolerance * std::max(1.0, c.velocity)) << c.what;
+    EXPECT_NEAR(displacement, c.displacement, c.tolerance * std::max(1.0, c.displacement)) << c.what;
+  }
 }
 
 }  // namespace

@@ -36,6 +36,23 @@ class WaitBox : public wxDialog {
   bool cancel_pressed_ = false;
 };
 
+// The program's own window for a page of its guide: a line saying why it is shown here and
+// where the file is, and the page below it (its links within the guide work). One window
+// serves every request; a second request shows the new page in it.
+class GuideWindow;
+// Shows `page` (CP932 path, "#anchor" after it at will) in the guide window with `reason`.
+GuideWindow* ShowGuideWindow(std::string_view page, std::string_view reason);
+// The guide window that is shown, null when there is none; closing it.
+GuideWindow* ShownGuideWindow();
+void CloseGuideWindow();
+// What the guide window shows: its reason line and the page's file.
+std::string GuideWindowReason(GuideWindow* window);
+std::string GuideWindowPage(GuideWindow* window);
+
+// The program that opens pages with the desktop's choice of program ("xdg-open"), looked up
+// in PATH; "" when there is none.
+std::string DesktopOpener();
+
 // The wx wildcard of a filter as the callers write it ("text|*.a;*.b|...||"); "" gives all files.
 wxString WildcardOf(std::string_view filter);
 
@@ -56,6 +73,9 @@ class WxUiServices : public plat::UiServices {
   void BeginBusy() override;
   void EndBusy() override;
   bool IsBusy() const override { return busy_ > 0; }
+  // With the desktop's program for pages (xdg-open); where there is none, or it fails, in the
+  // program's own guide window, which says why.
+  void ShowGuide(std::string_view page) override;
   // Pane 0 of the main window's status bar, when it has one.
   void SetStatusText(std::string_view text) override;
   // Nothing here; the main frame routes it to its caption bar.
