@@ -9,7 +9,6 @@
 #include <wx/combobox.h>
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
-
 #include <wx/menu.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
