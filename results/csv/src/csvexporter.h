@@ -109,13 +109,21 @@ class CsvExporter {
   // one call a value: the reference the tests compare with.
   void set_bulkHistoryReads(bool bulk) { bulkHistories_ = bulk; }
   // The bytes the history values of one batch of files may take (tests make it small, so that a
-  // wave's files take many batches); 0 keeps kHistoryBatchBytes.
-  void set_historyBatchBytes(size_t bytes) { batchBytes_ = bytes != 0 ? bytes : kHistoryBatchBytes; }
+  // wave's files take many batches); 0 lets the export pick it for the files in hand.
+  void set_historyBatchBytes(size_t bytes) {
+    batchBytes_ = bytes != 0 ? bytes : kHistoryBatchBytes;
+    batchBytesGiven_ = bytes != 0;
+  }
   // The most one read of the history files takes (tests make it small); 0 keeps kHistoryReadBytes.
   void set_historyReadBytes(size_t bytes) { readBytes_ = bytes != 0 ? bytes : kHistoryReadBytes; }
+  // Threads that make and write a batch's history files, each a share of them: 1 (or 0) the
+  // caller's alone; -1 (the default) up to three where the processors allow it, for a batch of
+  // kThreadedHistoryBytes of values or more.
+  void set_historyThreads(int threads) { historyThreads_ = threads; }
 
   struct MaxRow;
   struct HistoryFile;
+  struct HistoryEntry;
   struct HistoryBatch;
 
  private:
@@ -210,7 +218,11 @@ class CsvExporter {
   // (ReadBatch), each file's rows then made from its own values (WriteBatchFiles).
   int WriteBulkHistories(const std::vector<HistoryFile>& files);
   int ReadBatch(HistoryBatch& batch);
+  // The bytes a batch's values may take, of the wave's `values` over `steps` steps.
+  size_t HistoryBatchBytes(size_t values, size_t steps) const;
   int WriteBatchFiles(const HistoryBatch& batch);
+  // The rows of an entry's file made whole in `text` (the head first); the text.
+  std::string_view FormatFile(const HistoryBatch& batch, const HistoryEntry& entry, PageMemory& text) const;
   // Each file's rows from values read one by one through the exported getters.
   int WriteReferenceHistories(const std::vector<HistoryFile>& files);
   // The time cell of the wave's output step `step` (from 0).
@@ -221,6 +233,7 @@ class CsvExporter {
 
   static constexpr size_t kHistoryBatchBytes = size_t(12) << 20;
   static constexpr size_t kHistoryReadBytes = size_t(256) << 10;
+  static constexpr size_t kThreadedHistoryBytes = size_t(4) << 20;
 
   // The bases as given; `has*` false when the caller passed none.
   std::string eigenBase_, responseBase_, modelBase_, historyRoot_;
@@ -263,8 +276,11 @@ class CsvExporter {
   std::unique_ptr<sorvane::ResultReader> history_;
   bool bulkHistories_ = true;
   size_t batchBytes_ = kHistoryBatchBytes;
+  bool batchBytesGiven_ = false;  // else the export picks it (HistoryBatchBytes)
   size_t readBytes_ = kHistoryReadBytes;
   PageMemory readBuffer_;  // a piece of the history files
+  int historyThreads_ = -1;
+  std::vector<PageMemory> shareTexts_;  // of the threads beside the caller's
 };
 
 // Reader helpers shared by the writers.

@@ -266,6 +266,7 @@ void ExportFiles::TakeUpLeftovers(const std::string& folder_cp932) {
 }
 
 bool ExportFiles::Fail(Problem problem, int error, const std::string& shown) {
+  std::lock_guard<std::mutex> lock(mutex_);
   if (problem_ == Problem::kNone) {
     problem_ = problem;
     problemText_ = plat::FileErrorText(plat::CauseOfErrno(error), shown);
@@ -372,13 +373,17 @@ bool ExportFiles::BeginFolder(const std::string& path) {
 }
 
 bool ExportFiles::AddFolderFile(std::string_view name, std::string_view bytes) {
-  if (problem_ != Problem::kNone || folderStaged_.empty()) return false;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (problem_ != Problem::kNone || folderStaged_.empty()) return false;
+  }
   std::string native;
   const std::string shown = folderShown_ + "/" + std::string(name);
   if (!plat::ToNativePath(name, native) || native.empty()) return Fail(Problem::kCreate, EINVAL, shown);
   // A folder at the table's name is not the export's to replace.
   if (IsFolder(folderTarget_ + "/" + native)) return Fail(Problem::kCreate, EACCES, shown);
   if (!WriteWhole(folderStaged_ + "/" + native, bytes, false, -1, shown)) return false;
+  std::lock_guard<std::mutex> lock(mutex_);
   folderNames_.push_back(native);
   return true;
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <mutex>
 #include <vector>
 
 namespace tabbrel {
@@ -61,7 +62,8 @@ class ExportFiles {
   // cannot be. `durable`: on the disk before it takes its name.
   bool AddTable(const std::string& path, std::string_view bytes, bool durable);
   // The history folder `path`: the files added to it (AddFolderFile) replace the folder's tables
-  // as one, at Commit; entries of the folder that are not the export's tables stay.
+  // as one, at Commit; entries of the folder that are not the export's tables stay. Files may be
+  // added by several threads at once.
   bool BeginFolder(const std::string& path);
   bool AddFolderFile(std::string_view name, std::string_view bytes);
   // Every file added takes its name; false when one cannot, every name then keeping what it held.
@@ -91,8 +93,8 @@ class ExportFiles {
   std::vector<std::string> durableFolders_;                // native: folders whose renames reach the disk
   std::string folderTarget_, folderStaged_, folderShown_;  // the history folder in hand
   std::vector<std::string> folderNames_;                   // its files added
-  unsigned counter_ = 0;
   bool committed_ = false;
+  std::mutex mutex_;  // of problem_, problemText_ and folderNames_ while files are added
   Problem problem_ = Problem::kNone;
   std::string problemText_;
 };

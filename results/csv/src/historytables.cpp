@@ -4,16 +4,19 @@
 // The history files hold each output step's values of every item together, while a table holds
 // one item's values of every step: the values of a batch of tables are read from the files in
 // large pieces and laid out each table's together (ReadBatch), then each table is made whole in
-// memory and handed over in one piece (WriteBatchFiles). One thread does it all: the work of a
-// file is too small to hand between threads.
+// memory and handed over in one piece (WriteBatchFiles). A large batch's tables are shared out
+// whole among up to three threads, a share each; no work is handed over piece by piece.
 #include <algorithm>
+#include <atomic>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <memory>
 #include <new>
 #include <span>
+#include <thread>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -64,6 +67,42 @@ char* PutText(char* out, std::string_view text) {
   return out + text.size();
 }
 
+// The rows' labels and time cells are short: each is copied in one move of a fixed size, from a
+// source that holds that many bytes from the text's start, into row space that has them, rather
+// than by a call per text and row.
+constexpr size_t kPaddedBytes = 32;
+[[gnu::always_inline]] inline char* PutPadded(char* out, std::string_view text) {
+  if (text.size() > kPaddedBytes) [[unlikely]]
+    return PutText(out, text);
+  std::memcpy(out, text.data(), kPaddedBytes);
+  return out + text.size();
+}
+
+// Copies `n` rows of `bytes` bytes, one `stride` apart, to rows one `row` apart: a copy of a size
+// known to the compiler for the sizes a row's run of fields takes (a move or two each).
+template <size_t kBytes>
+void CopyRuns(unsigned char* to, const unsigned char* from, size_t n, size_t stride, size_t row) {
+  for (size_t k = 0; k < n; ++k, from += stride, to += row) std::memcpy(to, from, kBytes);
+}
+void CopyRuns(unsigned char* to, const unsigned char* from, size_t n, size_t stride, size_t row, size_t bytes) {
+  switch (bytes) {
+    case 2: return CopyRuns<2>(to, from, n, stride, row);
+    case 4: return CopyRuns<4>(to, from, n, stride, row);
+    case 8: return CopyRuns<8>(to, from, n, stride, row);
+    case 12: return CopyRuns<12>(to, from, n, stride, row);
+    case 16: return CopyRuns<16>(to, from, n, stride, row);
+    case 20: return CopyRuns<20>(to, from, n, stride, row);
+    case 24: return CopyRuns<24>(to, from, n, stride, row);
+    case 28: return CopyRuns<28>(to, from, n, stride, row);
+    case 32: return CopyRuns<32>(to, from, n, stride, row);
+    case 40: return CopyRuns<40>(to, from, n, stride, row);
+    case 48: return CopyRuns<48>(to, from, n, stride, row);
+    case 56: return CopyRuns<56>(to, from, n, stride, row);
+    default:
+      for (size_t k = 0; k < n; ++k, from += stride, to += row) std::memcpy(to, from, bytes);
+  }
+}
+
 }  // namespace
 
 CsvExporter::~CsvExporter() = default;
@@ -72,7 +111,8 @@ CsvExporter::~CsvExporter() = default;
 struct CsvExporter::HistoryFile {
   std::string name;   // in the folder
   std::string head;   // the lines ahead of the rows, as written
-  std::string label;  // of the rows, as written (line feeds as CR LF) once `ready`
+  std::string label;  // of the rows, as written (line feeds as CR LF) once `ready`, then padded
+  size_t labelBytes = 0;  // the label's own, once `ready`
   bool labelled = true;
   bool ready = false;  // head and label as written
   int kind = 0;
@@ -82,21 +122,24 @@ struct CsvExporter::HistoryFile {
   std::span<const HistoryCell> pCells;
 };
 
+// A file of a batch and where its values lie.
+struct CsvExporter::HistoryEntry {
+  const HistoryFile* file = nullptr;
+  // The item's fields that its rows read, in runs of neighbouring fields (first, count): each
+  // step's are kept one after another, `fields` of them.
+  std::vector<std::pair<int32_t, int32_t>> runs;
+  int32_t fields = 0;
+  std::vector<int32_t> cells, pCells;  // each cell's place among them; -1 a cell left empty
+  int64_t realBase = 0;                // a step's records before the item's field 1 (unit 38)
+  int64_t stateRecord = -1;            // a step's records before its state (unit 36); -1 none
+  size_t values = 0;                   // where its values start in the batch's (bytes)
+  size_t states = 0;                   // where its states start (values)
+};
+
 // Files whose values are read in one pass over the history files, each file's values of every
 // step laid out together: a step's values one after another in the order of `fields`.
 struct CsvExporter::HistoryBatch {
-  struct Entry {
-    const HistoryFile* file = nullptr;
-    // The item's fields that its rows read, in runs of neighbouring fields (first, count): each
-    // step's are kept one after another, `fields` of them.
-    std::vector<std::pair<int32_t, int32_t>> runs;
-    int32_t fields = 0;
-    std::vector<int32_t> cells, pCells;  // each cell's place among them; -1 a cell left empty
-    int64_t realBase = 0;                // a step's records before the item's field 1 (unit 38)
-    int64_t stateRecord = -1;            // a step's records before its state (unit 36); -1 none
-    size_t values = 0;                   // where its values start in the batch's (bytes)
-    size_t states = 0;                   // where its states start (values)
-  };
+  using Entry = HistoryEntry;
   std::vector<Entry> entries;
   size_t steps = 0;
   // The values as stored (little-endian floats) and the states, kept from one batch to the next.
@@ -197,6 +240,8 @@ void CsvExporter::Prepare(HistoryFile& h) const {
   AppendLine(head, Convert("名称,解析時刻(sec)," + h.head));
   h.head = std::move(head);
   h.label = WrittenText(h.label);
+  h.labelBytes = h.label.size();
+  h.label.append(kPaddedBytes, '\0');  // PutPadded reads that far
 }
 
 int CsvExporter::WriteHistoryCsvs() {
@@ -241,6 +286,7 @@ int CsvExporter::WriteHistoryWave(int wave) {
     timeTexts_.append(cell, TimeCell(cell, static_cast<int32_t>(t64)));
     timeEnds_.push_back(timeTexts_.size());
   }
+  timeTexts_.append(kPaddedBytes, '\0');  // PutPadded reads that far
   waveLabel_.clear();
   const char* marks[4] = {"", "(X)", "(Y)", "(θ)"};
   for (int c = 1; c <= 3; ++c) {
@@ -481,7 +527,9 @@ int CsvExporter::WriteBulkHistories(const std::vector<HistoryFile>& files) {
   } close{history_};
   HistoryBatch batch;
   batch.steps = timeEnds_.size();
-  size_t bytes = 0;
+  // Each file with where its values lie; the files the files do not lay out as they should get
+  // their values the long way, one by one.
+  std::vector<Entry> entries;
   int result = 0;
   for (size_t i = 0; i < ready.size() && result == 0; ++i) {
     Entry e;
@@ -490,7 +538,6 @@ int CsvExporter::WriteBulkHistories(const std::vector<HistoryFile>& files) {
     int32_t fields = 0;
     if (!history_->HistoryItemBase(core::UNIT_HISTORY_REAL, e.file->kind, e.file->position, e.realBase, fields) ||
         e.fields == 0 || e.runs.back().first + e.runs.back().second - 1 > fields) {
-      // Not an item the files lay out as they should: its values the long way, one by one.
       result = WriteReferenceHistories({*e.file});
       continue;
     }
@@ -504,22 +551,59 @@ int CsvExporter::WriteBulkHistories(const std::vector<HistoryFile>& files) {
       }
       e.stateRecord = base;  // field 1
     }
-    const size_t entry_bytes = batch.steps * (4 * static_cast<size_t>(e.fields) + (e.stateRecord >= 0 ? 2 : 0));
-    if (!batch.entries.empty() && bytes + entry_bytes > batchBytes_) {
+    entries.push_back(std::move(e));
+  }
+  auto entry_bytes = [&batch](const Entry& e) {
+    return batch.steps * (4 * static_cast<size_t>(e.fields) + (e.stateRecord >= 0 ? 2 : 0));
+  };
+  size_t all = 0;
+  for (const Entry& e : entries) all += entry_bytes(e);
+  const size_t budget = batchBytesGiven_ ? batchBytes_ : HistoryBatchBytes(all, batch.steps);
+  size_t bytes = 0;
+  for (size_t i = 0; i < entries.size() && result == 0; ++i) {
+    const size_t bytes_of = entry_bytes(entries[i]);
+    if (!batch.entries.empty() && bytes + bytes_of > budget) {
       result = ReadBatch(batch);
       if (result == 0) result = WriteBatchFiles(batch);
       batch.entries.clear();
       bytes = 0;
       if (result != 0) break;
     }
-    batch.entries.push_back(std::move(e));
-    bytes += entry_bytes;
+    batch.entries.push_back(std::move(entries[i]));
+    bytes += bytes_of;
   }
   if (result == 0 && !batch.entries.empty()) {
     result = ReadBatch(batch);
     if (result == 0) result = WriteBatchFiles(batch);
   }
   return result;
+}
+
+size_t CsvExporter::HistoryBatchBytes(size_t values, size_t steps) const {
+  // Fresh memory costs at its first touch, and each batch reads the history files again: the
+  // budget that costs least of the two by a rough model of the machine (a few nanoseconds a byte
+  // of fresh memory, a fifth of one a byte copied from the files, microseconds a read), for the
+  // file in hand, whose records per step the batch's share of them spans.
+  const int64_t step_bytes = 4 * history_->HistoryStepRecords(core::UNIT_HISTORY_REAL);
+  const double file_bytes = static_cast<double>(step_bytes) * static_cast<double>(steps);
+  constexpr double kFresh = 2.0, kCopy = 0.2, kRead = 4000.0;  // nanoseconds
+  size_t best = values;
+  double least = 0.0;
+  for (size_t mib : {2, 4, 6, 8, 12, 16, 24, 32, 48}) {
+    const size_t budget = std::min(values, mib << 20);
+    const double batches = std::ceil(static_cast<double>(values) / static_cast<double>(std::max<size_t>(budget, 1)));
+    const double span = static_cast<double>(step_bytes) / batches;  // of a step, a batch's share
+    const double together = file_bytes * kCopy + file_bytes / static_cast<double>(readBytes_) * kRead;
+    const double apart = static_cast<double>(steps) * (kRead + span * kCopy);
+    const double read = static_cast<double>(step_bytes) - span <= 16384.0 ? together : std::min(together, apart);
+    const double cost = static_cast<double>(budget) * kFresh + batches * read;
+    if (mib == 2 || cost < least) {
+      least = cost;
+      best = budget;
+    }
+    if (budget == values) break;
+  }
+  return std::max<size_t>(best, 1);
 }
 
 int CsvExporter::ReadBatch(HistoryBatch& batch) {
@@ -581,8 +665,7 @@ int CsvExporter::ReadBatch(HistoryBatch& batch) {
       // each entry's values are written in one run.
       for (const Read& r : reads) {
         const unsigned char* from = buffer + static_cast<size_t>(r.record - low) * static_cast<size_t>(width);
-        unsigned char* to = r.into + s * r.row;
-        for (size_t k = 0; k < n; ++k, from += stride, to += r.row) std::memcpy(to, from, r.bytes);
+        CopyRuns(r.into + s * r.row, from, n, stride, r.row, r.bytes);
       }
     }
   };
@@ -618,44 +701,90 @@ int CsvExporter::ReadBatch(HistoryBatch& batch) {
   return 0;
 }
 
-int CsvExporter::WriteBatchFiles(const HistoryBatch& batch) {
-  HistoryBatch& b = const_cast<HistoryBatch&>(batch);
-  for (const Entry& e : batch.entries) {
-    const HistoryFile& h = *e.file;
-    const bool plain = Plain(h.cells);
-    const std::span<const HistoryCell> p_cells = h.pCells;
-    // Room for a step's rows: the "P" row and the step's own.
-    const size_t step_bytes = 2 * h.label.size() + 16 + kCellBytes + (h.cells.size() + h.pCells.size()) * (kCellBytes + 1);
-    const size_t need = h.head.size() + batch.steps * step_bytes;
-    b.text.Reserve(need);
-    char* const begin = reinterpret_cast<char*>(b.text.data());
-    char* out = PutText(begin, h.head);
-    const unsigned char* row = batch.values.data() + e.values;
-    const size_t row_bytes = 4 * static_cast<size_t>(e.fields);
-    const int16_t* states = e.stateRecord >= 0 ? batch.states.get() + e.states : nullptr;
-    for (size_t s = 0; s < batch.steps; ++s, row += row_bytes) {
-      const int state = states != nullptr ? states[s] : 0;
-      if (state < 0) continue;
-      // The column sets cover the states 0 and 1; a higher state shows both of their rows.
-      if (state >= 1) {
-        out = PutText(out, h.label);
-        out = PutText(out, ",P,");
-        out = PutCells(out, row, e.pCells, p_cells, false);
-        out = PutText(out, ",\r\n");
-      }
-      if (h.labelled) {
-        out = PutText(out, h.label);
-        *out++ = ',';
-      }
-      out = PutText(out, TimeText(s));
-      *out++ = ',';
-      out = PutCells(out, row, e.cells, h.cells, plain);
-      *out++ = '\r';
-      *out++ = '\n';
+std::string_view CsvExporter::FormatFile(const HistoryBatch& batch, const HistoryEntry& e,
+                                         PageMemory& text) const {
+  const HistoryFile& h = *e.file;
+  const bool plain = Plain(h.cells);
+  const std::span<const HistoryCell> p_cells = h.pCells;
+  // Room for a step's rows: the "P" row and the step's own.
+  const size_t step_bytes = 2 * h.label.size() + 16 + kCellBytes + (h.cells.size() + h.pCells.size()) * (kCellBytes + 1);
+  text.Reserve(h.head.size() + batch.steps * step_bytes + kPaddedBytes);
+  char* const begin = reinterpret_cast<char*>(text.data());
+  char* out = PutText(begin, h.head);
+  const std::string_view label(h.label.data(), h.labelBytes);
+  const unsigned char* row = batch.values.data() + e.values;
+  const size_t row_bytes = 4 * static_cast<size_t>(e.fields);
+  const int16_t* states = e.stateRecord >= 0 ? batch.states.get() + e.states : nullptr;
+  for (size_t s = 0; s < batch.steps; ++s, row += row_bytes) {
+    const int state = states != nullptr ? states[s] : 0;
+    if (state < 0) continue;
+    // The column sets cover the states 0 and 1; a higher state shows both of their rows.
+    if (state >= 1) {
+      out = PutPadded(out, label);
+      out = PutText(out, ",P,");
+      out = PutCells(out, row, e.pCells, p_cells, false);
+      out = PutText(out, ",\r\n");
     }
-    if (!files_.AddFolderFile(h.name, std::string_view(begin, static_cast<size_t>(out - begin)))) return FailOnFiles();
+    if (h.labelled) {
+      out = PutPadded(out, label);
+      *out++ = ',';
+    }
+    out = PutPadded(out, TimeText(s));
+    *out++ = ',';
+    out = PutCells(out, row, e.cells, h.cells, plain);
+    *out++ = '\r';
+    *out++ = '\n';
   }
-  return 0;
+  return std::string_view(begin, static_cast<size_t>(out - begin));
+}
+
+int CsvExporter::WriteBatchFiles(const HistoryBatch& batch) {
+  const size_t files = batch.entries.size();
+  // The files' rows are made and written by `threads` threads, each a share of the batch's files
+  // one after another: a file is a large piece of work, handed over whole.
+  size_t threads = historyThreads_ > 0 ? static_cast<size_t>(historyThreads_) : 1;
+  if (historyThreads_ < 0) {
+    const int cores = plat::AllowedCores();
+    size_t values = 0;
+    for (const Entry& e : batch.entries) values += batch.steps * 4 * static_cast<size_t>(e.fields);
+    threads = values >= kThreadedHistoryBytes ? static_cast<size_t>(std::clamp(cores, 1, 3)) : 1;
+  }
+  threads = std::min(threads, files);
+  if (threads <= 1) {
+    HistoryBatch& b = const_cast<HistoryBatch&>(batch);
+    for (const Entry& e : batch.entries) {
+      if (!files_.AddFolderFile(e.file->name, FormatFile(batch, e, b.text))) return FailOnFiles();
+    }
+    return 0;
+  }
+  // Shares of about the same values, in the files' order.
+  std::vector<size_t> ends;
+  size_t total = 0, done = 0;
+  for (const Entry& e : batch.entries) total += static_cast<size_t>(e.fields) + 1;
+  for (size_t i = 0; i < files; ++i) {
+    done += static_cast<size_t>(batch.entries[i].fields) + 1;
+    if (ends.size() + 1 < threads && done * threads >= total * (ends.size() + 1)) ends.push_back(i + 1);
+  }
+  ends.push_back(files);
+  std::atomic<bool> failed{false};
+  auto share = [&](size_t part, PageMemory& text) {
+    const size_t first = part == 0 ? 0 : ends[part - 1];
+    for (size_t i = first; i < ends[part] && !failed.load(std::memory_order_relaxed); ++i) {
+      const Entry& e = batch.entries[i];
+      if (!files_.AddFolderFile(e.file->name, FormatFile(batch, e, text))) failed.store(true);
+    }
+  };
+  if (shareTexts_.size() < ends.size()) shareTexts_.resize(ends.size());
+  std::vector<std::thread> helpers;
+  try {
+    for (size_t part = 1; part < ends.size(); ++part) helpers.emplace_back(share, part, std::ref(shareTexts_[part]));
+  } catch (...) {
+    // No thread to be had: the caller's thread takes the shares that have none.
+    for (size_t part = helpers.size() + 1; part < ends.size(); ++part) share(part, shareTexts_[part]);
+  }
+  share(0, const_cast<HistoryBatch&>(batch).text);
+  for (std::thread& helper : helpers) helper.join();
+  return failed.load() ? FailOnFiles() : 0;
 }
 
 int CsvExporter::WriteReferenceHistories(const std::vector<HistoryFile>& files) {

@@ -917,6 +917,7 @@ TEST(CsvExport, AnElasticAnalysisShowsNoDuctility) {
 struct HistorySizes {
   size_t batchBytes = 0;  // the values of a batch of files
   size_t readBytes = 0;   // one read of the history files
+  int threads = 1;        // that make and write the files
 };
 // A history export's case: the analysis and the sizes of the bulk reads.
 struct HistoryCase {
@@ -996,6 +997,7 @@ HistoryExport ExportHistories(const Analysis& a, const std::string& out, const H
     tabbrel::CsvExporter exporter(nullptr, nullptr, nullptr, out.c_str());
     exporter.set_historyBatchBytes(sizes.batchBytes);
     exporter.set_historyReadBytes(sizes.readBytes);
+    exporter.set_historyThreads(sizes.threads);
     std::unique_ptr<testsupport::FileSizeLimit> limited;
     if (limit > 0) limited = std::make_unique<testsupport::FileSizeLimit>(limit);
     done.result = exporter.Run();
@@ -1011,10 +1013,11 @@ HistoryExport ExportHistories(const Analysis& a, const std::string& out, const H
   return done;
 }
 
-// The values of a wave's files may be read in batches of any size and pieces of any size: every
-// file must come out as one batch read in one piece writes it (tables of every kind, rows of
-// scaled values and of states, labels with line feeds, two waves over their own windows).
-TEST(CsvExport, HistoriesComeOutTheSameWhateverTheBatchesAndPieces) {
+// The values of a wave's files may be read in batches of any size and pieces of any size, and the
+// files made by several threads: every file must come out as one batch read in one piece by one
+// thread writes it (tables of every kind, rows of scaled values and of states, labels with line
+// feeds, two waves over their own windows).
+TEST(CsvExport, HistoriesComeOutTheSameWhateverTheBatchesPiecesAndThreads) {
   using Case = HistoryCase;
   Options long_run;
   long_run.historySteps = 40;
@@ -1040,12 +1043,16 @@ TEST(CsvExport, HistoriesComeOutTheSameWhateverTheBatchesAndPieces) {
     EXPECT_GE(whole.files.size(), std::size(kHistoryFiles));
     for (size_t batch : batches) {
       for (size_t piece : pieces) {
-        SCOPED_TRACE(testing::Message() << "batches of " << batch << " bytes, pieces of " << piece);
-        const HistoryExport done =
-            ExportHistories(a, a.scratch.file("b" + std::to_string(batch) + "p" + std::to_string(piece)), {batch, piece});
-        EXPECT_EQ(done.result, 0);
-        ASSERT_EQ(done.files.size(), whole.files.size());
-        for (const auto& [name, bytes] : done.files) EXPECT_TRUE(bytes == whole.files.at(name)) << name;
+        for (int threads : {1, 3}) {
+          SCOPED_TRACE(testing::Message() << "batches of " << batch << " bytes, pieces of " << piece << ", threads "
+                                          << threads);
+          const HistoryExport done = ExportHistories(
+              a, a.scratch.file("b" + std::to_string(batch) + "p" + std::to_string(piece) + "t" + std::to_string(threads)),
+              {batch, piece, threads});
+          EXPECT_EQ(done.result, 0);
+          ASSERT_EQ(done.files.size(), whole.files.size());
+          for (const auto& [name, bytes] : done.files) EXPECT_TRUE(bytes == whole.files.at(name)) << name;
+        }
       }
     }
     EXPECT_TRUE(recorder.boxes.empty());
@@ -1087,10 +1094,10 @@ TEST(CsvExport, AHistoryFileThatFailsLeavesTheLastExportsFiles) {
   for (const Case& c : cases) {
     for (bool over : {false, true}) {
       SCOPED_TRACE(c.what + (over ? ", over the last export's files" : ""));
-      for (size_t batch : {size_t(0), size_t(1)}) {
-        SCOPED_TRACE(testing::Message() << "batches of " << batch);
+      for (const HistorySizes& sizes : {HistorySizes{0, 0, 1}, HistorySizes{1, 0, 1}, HistorySizes{0, 0, 3}}) {
+        SCOPED_TRACE(testing::Message() << "batches of " << sizes.batchBytes << ", threads " << sizes.threads);
         const std::string out = a.scratch.file("c" + std::to_string(&c - cases.data()) + (over ? "o" : "n") + "b" +
-                                               std::to_string(batch));
+                                               std::to_string(sizes.batchBytes) + "t" + std::to_string(sizes.threads));
         HistoryExport last;
         if (over) {
           last = ExportHistories(a, out);
@@ -1104,7 +1111,7 @@ TEST(CsvExport, AHistoryFileThatFailsLeavesTheLastExportsFiles) {
           ASSERT_TRUE(plat::CreateDirectories(path));
           last.files[std::string("History(2)/") + c.blocked] = "(a folder)";
         }
-        const HistoryExport done = ExportHistories(a, out, {batch, 0}, c.limit);
+        const HistoryExport done = ExportHistories(a, out, sizes, c.limit);
         EXPECT_EQ(done.result, -1);
         EXPECT_EQ(done.failure, c.failure);
         EXPECT_EQ(done.files, last.files);
