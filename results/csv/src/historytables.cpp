@@ -109,9 +109,9 @@ CsvExporter::~CsvExporter() = default;
 
 // One file of the wave's: the lines ahead of its rows, and what its rows read.
 struct CsvExporter::HistoryFile {
-  std::string name;   // in the folder
-  std::string head;   // the lines ahead of the rows, as written
-  std::string label;  // of the rows, as written (line feeds as CR LF) once `ready`, then padded
+  std::string name;       // in the folder
+  std::string head;       // the lines ahead of the rows, as written
+  std::string label;      // of the rows, as written (line feeds as CR LF) once `ready`, then padded
   size_t labelBytes = 0;  // the label's own, once `ready`
   bool labelled = true;
   bool ready = false;  // head and label as written
