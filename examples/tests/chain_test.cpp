@@ -553,4 +553,38 @@ TEST(Chain, BuildingOfMoreThanAHundredFloors) {
   EXPECT_GT(store.maxDisplacement.front(), 0.0);
 }
 
+// The CSV export tool runs from any folder: given the solver folder, its data folder taken against
+// the folder it starts in, it writes the tables it writes from the solver folder, byte for byte;
+// without one, from a folder that holds no control files, it fails and says which file it missed.
+TEST(Chain, TheCsvExportToolRunsFromAnyFolder) {
+  Chain c("shear3");
+  ASSERT_NO_FATAL_FAILURE(c.RunThroughResponse());
+  ASSERT_NO_FATAL_FAILURE(c.ExportCsv());
+  std::map<std::string, std::string> tables;
+  for (const std::string& name : plat::ListDirectory(c.data)) {
+    if (name.size() > 4 && name.substr(name.size() - 4) == ".csv") tables[name] = testsupport::ReadBytes(c.data + "/" + name);
+  }
+  for (const std::string& name : plat::ListDirectory(c.data + "/History(1)"))
+    tables["History(1)/" + name] = testsupport::ReadBytes(c.data + "/History(1)/" + name);
+  ASSERT_GE(tables.size(), 4u);
+  const std::string elsewhere = c.dir.file("elsewhere");
+  std::filesystem::create_directories(elsewhere);
+  const std::filesystem::path data = std::filesystem::relative(c.data, elsewhere);
+  auto run_from = [&](const std::string& arguments, std::string& out) {
+    const std::string log = c.dir.file("elsewhere.txt");
+    const std::string command = "cd '" + elsewhere + "' && '" + CHAIN_CSV_EXPORT + "' " + arguments + " </dev/null >'" +
+                                log + "' 2>&1";
+    const int status = std::system(command.c_str());
+    out = testsupport::ReadBytes(log);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  for (const auto& [name, bytes] : tables) testsupport::WriteBytes(c.data + "/" + name, "stale");
+  std::string out;
+  ASSERT_EQ(run_from("'" + data.string() + "' '" + c.solver + "'", out), 0) << out;
+  for (const auto& [name, bytes] : tables) EXPECT_TRUE(testsupport::ReadBytes(c.data + "/" + name) == bytes) << name;
+  EXPECT_EQ(run_from("'" + data.string() + "'", out), 1);
+  EXPECT_NE(out.find(elsewhere + "/" + core::CONTROL_FILE_NAME), std::string::npos) << out;
+  for (const auto& [name, bytes] : tables) EXPECT_TRUE(testsupport::ReadBytes(c.data + "/" + name) == bytes) << name;
+}
+
 }  // namespace

@@ -1,9 +1,11 @@
-// Writes the CSV tables of the analysis whose control files lie in the current folder (the
-// solver folder), as the analysis run does: <data folder>/入力.csv, 固有.csv, 応答NN.csv and the
-// History(n) folders. The warnings the response program left in the data folder (a case whose
-// steps chattered) are repeated on standard error, as the desktop shows them after the run.
+// Writes the CSV tables of an analysis as the analysis run does: <data folder>/入力.csv, 固有.csv,
+// 応答NN.csv and the History(n) folders, all of them taking their names together or none. The
+// analysis is the one whose control files lie in the solver folder (the current folder when none
+// is given); folders are taken against the folder the tool starts in, so that it runs from any
+// folder. The warnings the response program left in the data folder (a case whose steps chattered)
+// are repeated on standard error, as the desktop shows them after the run.
 //
-//   example_csv_export <data folder>
+//   example_csv_export <data folder> [<solver folder>]
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -13,14 +15,30 @@
 #include "platform/textfile.h"
 #include "solvercore/filenames.h"
 
+namespace {
+// `path` taken against `from` when it is relative.
+std::string Against(const std::string& from, const std::string& path) {
+  if (!path.empty() && path[0] == '/') return path;
+  return plat::JoinPath(from, path);
+}
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <data folder>\n", argv[0]);
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: %s <data folder> [<solver folder>]\n", argv[0]);
     return 2;
   }
-  const std::string data = argv[1];
+  const std::string here = plat::CurrentDirectory();
+  const std::string data = Against(here, argv[1]);
+  const std::string solver = argc == 3 ? Against(here, argv[2]) : here;
+  // The library reads the control files from the current folder.
+  if (!plat::SetCurrentDirectory(solver)) {
+    std::fprintf(stderr, "%s: the solver folder %s cannot be entered\n", argv[0], solver.c_str());
+    return 2;
+  }
   const std::string eigen = data + "/固有", response = data + "/応答", model = data + "/入力";
   const int32_t result = CsvMakeStart(eigen.c_str(), response.c_str(), model.c_str(), data.c_str());
+  plat::SetCurrentDirectory(here);
   if (result != 0) {
     std::fprintf(stderr, "%s: the CSV export stopped (%d)\n", argv[0], static_cast<int>(result));
     return 1;

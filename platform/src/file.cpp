@@ -727,6 +727,24 @@ void FolderLock::Release() {
   native_.clear();
 }
 
+std::string OwnProcessTag() {
+  const std::string& space = ProcessSpace();
+  return (space.empty() ? std::string("x") : space) + "-" + std::to_string(::getpid());
+}
+
+bool ProcessOfTagEnded(std::string_view tag) {
+  const size_t dash = tag.find('-');
+  const std::string& ours = ProcessSpace();
+  if (dash == std::string_view::npos || ours.empty() || tag.substr(0, dash) != ours) return false;
+  const std::string_view pid = tag.substr(dash + 1);
+  if (pid.empty() || pid.size() > 10 || !std::all_of(pid.begin(), pid.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return false;
+  long long value = 0;
+  for (char c : pid) value = value * 10 + (c - '0');
+  if (value <= 0 || value > INT_MAX || static_cast<pid_t>(value) == ::getpid()) return false;
+  return ::kill(static_cast<pid_t>(value), 0) != 0 && errno == ESRCH;
+}
+
 FileReplacement::~FileReplacement() { Abandon(); }
 
 bool FileReplacement::Begin(std::string_view path, FileError::Cause* error) {

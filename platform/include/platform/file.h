@@ -277,6 +277,15 @@ class FolderLock {
   std::string native_;  // the lock file
 };
 
+// A tag naming this process, "{system}-{process id}" as the temporary files' names carry them, for
+// work a process leaves beside the engineer's files (a folder of files being written): another
+// process can then tell the work of one that has ended from work under way.
+std::string OwnProcessTag();
+// Whether the process a tag names has ended: of this system's process-id space, when no process
+// of its id runs (not this one); of another space (another container or machine), or a text that
+// is no tag, it cannot be seen from here: false.
+bool ProcessOfTagEnded(std::string_view tag);
+
 // The whole replacement for a caller that holds the bytes.
 bool ReplaceFileBytes(std::string_view path, std::string_view bytes, FileError::Cause* error = nullptr);
 

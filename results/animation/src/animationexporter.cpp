@@ -12,6 +12,7 @@
 #include "resultcases/casewavetable.h"
 #include "resultcases/exportnames.h"
 #include "solvercore/constants.h"
+#include "solvercore/historyfields.h"
 
 namespace kinovar {
 
@@ -29,13 +30,15 @@ struct Column {
   int kind;
   int field;
 };
+constexpr int kDisplacement = core::HISTORY_DISPLACEMENT;
 constexpr Column kColumns[7] = {
-    {0, core::TABLE_WAVE, 1}, {4, core::TABLE_WAVE, 2},  // ground input acceleration X, Y
-    {8, core::TABLE_BUILDING, 4},
-    {12, core::TABLE_BUILDING, 9},  // base sway X, Y
-    {16, core::TABLE_BUILDING, 24},
-    {20, core::TABLE_BUILDING, 29},  // rocking X, Y
-    {24, core::TABLE_BUILDING, 14},  // base rotation
+    {0, core::TABLE_WAVE, core::HISTORY_GROUND_X},
+    {4, core::TABLE_WAVE, core::HISTORY_GROUND_Y},
+    {8, core::TABLE_BUILDING, core::HISTORY_X + kDisplacement},  // base sway X, Y
+    {12, core::TABLE_BUILDING, core::HISTORY_Y + kDisplacement},
+    {16, core::TABLE_BUILDING, core::HISTORY_ROCKING_X + kDisplacement},  // rocking X, Y
+    {20, core::TABLE_BUILDING, core::HISTORY_ROCKING_Y + kDisplacement},
+    {24, core::TABLE_BUILDING, core::HISTORY_ROTATION + kDisplacement},  // base rotation
 };
 // The degree-of-freedom groups behind the five base columns, in column order.
 constexpr int kBaseColumnGroups[5] = {4, 5, 7, 8, 6};
@@ -273,9 +276,12 @@ void AnimationExporter::FillDisplacementRecord(int32_t step, ByteImage& record) 
     const size_t at = 28 + 14 * static_cast<size_t>(f - 1);
     const int32_t floor = GetHisNo(core::TABLE_FLOR, f, 0, 0);
     record.Short(at, 0);
-    record.Float(at + 2, value(core::TABLE_FLOR, 4, floor));
-    record.Float(at + 6, value(core::TABLE_FLOR, 9, floor));
-    record.Float(at + 10, base_turns ? value(core::TABLE_BUILDING, 14, base) : value(core::TABLE_FLOR, 14, floor));
+    constexpr int x = core::HISTORY_X + kDisplacement, y = core::HISTORY_Y + kDisplacement,
+                  rotation = core::HISTORY_ROTATION + kDisplacement;
+    record.Float(at + 2, value(core::TABLE_FLOR, x, floor));
+    record.Float(at + 6, value(core::TABLE_FLOR, y, floor));
+    record.Float(at + 10,
+                 base_turns ? value(core::TABLE_BUILDING, rotation, base) : value(core::TABLE_FLOR, rotation, floor));
   }
 }
 

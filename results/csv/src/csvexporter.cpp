@@ -5,13 +5,16 @@
 #include <cmath>
 #include <cerrno>
 #include <cstring>
+#include <new>
+#include <cstdlib>
 
 #include "Sorvane.h"
 #include "platform/encoding.h"
+#include "platform/memoryadvice.h"
 #include "platform/path.h"
 #include "resultreader.h"  // the history reader the exporter holds
 #include "solvercore/constants.h"
-#include "writebehind.h"  // the history files' threads it holds
+#include "solvercore/filenames.h"
 
 namespace tabbrel {
 
@@ -182,6 +185,25 @@ double Real(int kind, int field, int item, int sub1, int sub2) {
 
 std::string Fixed(const char* format, double value) { return plat::Format(format, value); }
 
+void PageMemory::Delete::operator()(unsigned char* p) const { ::operator delete[](p, std::align_val_t(kHugePageBytes)); }
+
+void PageMemory::Reserve(size_t bytes, size_t keep) {
+  if (bytes <= capacity_) return;
+  // Fresh memory costs about the same a byte whatever its pages: no more of it than asked for,
+  // in whole small pages; a large block on huge pages all the same, a fault for each rather
+  // than one for each small page of it.
+  size_t capacity = std::max(capacity_ + capacity_ / 2, bytes);
+  const bool huge = capacity >= 2 * kHugePageBytes;
+  const size_t unit = huge ? kHugePageBytes : plat::kSmallPageBytes;
+  capacity = (capacity + unit - 1) / unit * unit;
+  std::unique_ptr<unsigned char[], Delete> more(
+      static_cast<unsigned char*>(::operator new[](capacity, std::align_val_t(kHugePageBytes))));
+  if (huge) plat::AdviseHugePages(more.get(), capacity);  // only advice: failure is harmless
+  if (keep > 0) std::memcpy(more.get(), bytes_.get(), keep);
+  bytes_ = std::move(more);
+  capacity_ = capacity;
+}
+
 // ---- the exporter -----------------------------------------------------------------------------
 
 CsvExporter::CsvExporter(const char* eigen_base, const char* response_base, const char* model_base,
@@ -221,43 +243,39 @@ int CsvExporter::FailOnFile(const std::string& path) {
   return Fail(Failure::kResultFile);
 }
 
-int CsvExporter::OpenFile(const std::string& path, bool durable) {
-  DropFile();
-  path_ = path;
-  durable_ = durable;
-  plat::FileError::Cause cause = plat::FileError::kGeneric;
-  if (replacement_.Begin(path_, &cause)) {
-    // Written through the replacement's open file, never cut: on some file systems a file cut to
-    // nothing is written out to the disk at its close, which for thousands of files costs
-    // more than the export.
-    if (file_.Open(replacement_)) return 0;
-    cause = plat::CauseOfErrno(errno);
+int CsvExporter::FailOnFiles() {
+  if (failure_ == Failure::kNone) failedFile_ = files_.problemText();
+  switch (files_.problem()) {
+    case ExportFiles::Problem::kCreate: return Fail(Failure::kCreate);
+    case ExportFiles::Problem::kFolder: return Fail(Failure::kFolder);
+    default: return Fail(Failure::kWrite);
   }
-  replacement_.Abandon();
-  if (failure_ == Failure::kNone) failedFile_ = plat::FileErrorText(cause, path_);
-  // No room for the file is a failed write, as when the disk fills while it is written.
-  return Fail(cause == plat::FileError::kDiskFull ? Failure::kWrite : Failure::kCreate);
 }
 
 int CsvExporter::OpenTableFile(const std::string& path) {
   const std::string aside = path + "~";
   if (plat::FileExists(aside)) plat::RemoveFile(aside);
-  return OpenFile(path, true);
+  tablePath_ = path;
+  text_.Clear();
+  return 0;
 }
 
-void CsvExporter::DropFile() {
-  file_.Close();
-  replacement_.Abandon();
+void CsvExporter::Put(std::string_view text) {
+  size_t start = 0;
+  for (size_t i = text.find('\n'); i != std::string_view::npos; i = text.find('\n', i + 1)) {
+    if (i == 0 || text[i - 1] != '\r') {
+      text_.Append(text.data() + start, i - start);
+      text_.Append("\r\n", 2);
+      start = i + 1;
+    }
+  }
+  text_.Append(text.data() + start, text.size() - start);
 }
 
 int CsvExporter::CloseFile() {
-  if (!file_.IsOpen()) return 0;
-  const bool written = file_.Close();
-  plat::FileError::Cause cause = plat::CauseOfErrno(file_.Error());
-  if (written && (durable_ ? replacement_.Commit(&cause) : replacement_.CommitWritten(&cause))) return 0;
-  replacement_.Abandon();
-  if (failure_ == Failure::kNone) failedFile_ = plat::FileErrorText(cause, path_);
-  return Fail(Failure::kWrite);
+  const bool added = files_.AddTable(tablePath_, text_.View(), true);
+  text_.Clear();
+  return added ? 0 : FailOnFiles();
 }
 
 std::string CsvExporter::Convert(std::string text) const {
@@ -284,8 +302,36 @@ int CsvExporter::Run() {
   if (FileInInit() != 0) {
     // Nothing due, nothing to read.
     if (!hasModel_ && !hasEigen_ && !hasResponse_ && !hasHistory_) return 0;
+    if (failure_ == Failure::kNone) {
+      // The control files are read from the current folder: a missing one is named where it was
+      // looked for.
+      failedFile_ = resultcases::LastReadFailureOr("");
+      for (const char* name : {core::CONTROL_FILE_NAME, core::WAVE_CONTROL_FILE_NAME}) {
+        const std::string path = plat::JoinPath(plat::CurrentDirectory(), name);
+        if (!plat::FileExists(path)) {
+          failedFile_ = plat::FileErrorText(plat::FileError::kFileNotFound, path);
+          break;
+        }
+      }
+    }
     return Fail(Failure::kNoResults);
   }
+  // What earlier exports left in the folders written: a set they began to put in place is
+  // finished, the rest of their work goes.
+  std::vector<std::string> folders;
+  auto folder_of = [&folders](const std::string& path, bool folder) {
+    std::string f = path;
+    if (!folder) {
+      const size_t slash = plat::FindLastSeparator(f);
+      f = slash == std::string::npos ? std::string() : f.substr(0, slash);
+    }
+    if (!f.empty() && std::find(folders.begin(), folders.end(), f) == folders.end()) folders.push_back(f);
+  };
+  if (hasModel_) folder_of(modelBase_, false);
+  if (hasEigen_) folder_of(eigenBase_, false);
+  if (hasResponse_) folder_of(responseBase_, false);
+  if (hasHistory_) folder_of(historyRoot_, true);
+  for (const std::string& folder : folders) ExportFiles::TakeUpLeftovers(folder);
   // The model store stays open for every table, rather than opened and closed for each file.
   FileInOpen();
   struct StoreClose {
@@ -331,6 +377,8 @@ int CsvExporter::Run() {
     // response program failed, was stopped, or is running again): none is written from them.
     result = Fail(Failure::kIncompleteRun);
   }
+  if (result == 0 && !files_.Commit()) result = FailOnFiles();
+  if (result != 0) files_.Abandon();
   return result;
 }
 

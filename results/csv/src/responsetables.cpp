@@ -154,22 +154,14 @@ int CsvExporter::WriteResponseCsvs() {
       caseWaves_.push_back(entry->waves[k]);
     }
     if (caseWaves_.empty()) continue;
-    // Every result file of the group is checked before its file is opened: no table is written
-    // from a file that is missing or cut short (the group is lost; the others are still written).
-    bool complete = true;
+    // Every result file of the group is checked before its table is made: no table is written
+    // from a file that is missing or cut short, and the export, whose tables go as one set, stops.
     for (int wave : caseWaves_) {
-      complete = OpenResults(wave) == 0;
+      const bool complete = OpenResults(wave) == 0;
       CloseResults(wave);
-      if (!complete) break;
+      if (!complete) return -1;
     }
-    if (!complete) {
-      result = -1;
-      continue;
-    }
-    if (OpenTableFile(resultcases::ResponseTableName(responseBase_, g)) != 0) {
-      result = -1;  // this group is lost; the others are still written
-      continue;
-    }
+    if (OpenTableFile(resultcases::ResponseTableName(responseBase_, g)) != 0) return -1;
     group_ = g;
     groupHeader_ = table_.GroupCaseHeader(g, false);
     WriteResponseConditions(g);
@@ -182,7 +174,7 @@ int CsvExporter::WriteResponseCsvs() {
     WriteBaseMssMaxima();
     WriteRockingMaxima();
     ReleaseResults();
-    if (CloseFile() != 0) result = -1;
+    if (CloseFile() != 0) return -1;
   }
   return result;
 }

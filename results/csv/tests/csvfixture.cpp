@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "solvercore/constants.h"
+#include "solvercore/historyfields.h"
 #include "solvercore/recordstore.h"
 #include "solvercore/resultfiles.h"
 #include "solvercore/workfilebuilder.h"
@@ -194,20 +195,16 @@ void BuildSmallFolder(sorvanetest::AnalysisFolder& folder, const Options& o) {
     const int16_t later_states[6] = {1, 2, 2, 0, 1, 1};
     auto frame_state = [&](int s) { return s < 3 ? frame_states[s] : later_states[s % 6]; };
     auto spring_state = [&](int s) { return s < 3 ? spring_states[s] : later_states[(s + 3) % 6]; };
+    // Every field of every item with an output number, as many as the files give its kind.
+    auto put_item = [&](int kind, int p, int s) {
+      for (int field = 1; field <= core::HistoryFieldCount(core::UNIT_HISTORY_REAL, kind); ++field) put(kind, field, p, s);
+    };
     for (int s = 0; s < o.historySteps; ++s) {
-      for (int field = 1; field <= 30; ++field) put(1, field, 1, s);
-      for (int p = 1; p <= 2; ++p) {
-        for (int field = 1; field <= 14; ++field) put(2, field, p, s);
-      }
-      for (int field = 1; field <= 20; ++field) {
-        put(3, field, 1, s);
-        put(4, field, 1, s);
-        put(10, field, 1, s);
-        put(11, field, 1, s);
-        put(14, field, 1, s);
-      }
-      for (int field = 1; field <= 4; ++field) put(13, field, 1, s);
-      for (int field = 1; field <= 7; ++field) put(21, field, 1, s);
+      put_item(core::TABLE_BUILDING, 1, s);
+      for (int p = 1; p <= 2; ++p) put_item(core::TABLE_FLOR, p, s);
+      for (int kind : {core::TABLE_FLEL, core::TABLE_MUSS, core::TABLE_SWAY, core::TABLE_ROCK, core::TABLE_FRMA,
+                       core::TABLE_FREL, core::TABLE_WAVE})
+        put_item(kind, 1, s);
       core::TimeHistoryPutShort(state, 36, 14, 1, 1, t0 + s * dt, t0, dt, frame_state(s));
       core::TimeHistoryPutShort(state, 36, 10, 1, 1, t0 + s * dt, t0, dt, spring_state(s));
       core::TimeHistoryPutShort(state, 36, 11, 1, 1, t0 + s * dt, t0, dt, 0);
@@ -219,7 +216,7 @@ void BuildSmallFolder(sorvanetest::AnalysisFolder& folder, const Options& o) {
   if (o.wave3Histories) {
     for (int s = 0; s < 3; ++s) {
       for (int p = 1; p <= 2; ++p) {
-        for (int field = 1; field <= 14; ++field) {
+        for (int field = 1; field <= core::HistoryFieldCount(core::UNIT_HISTORY_REAL, core::TABLE_FLOR); ++field) {
           core::TimeHistoryPutReal(state, 38, 2, field, p, 10000 + s * 20000, 10000, 20000, HistoryValue(2, field, s));
         }
       }

@@ -3,9 +3,12 @@
 #include <sys/time.h>
 #include <time.h>
 #include <sys/wait.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,10 +23,13 @@
 #include "Tabbrel.h"
 #include "csvexporter.h"
 #include "csvfixture.h"
+#include "exportfiles.h"
+#include "historycolumns.h"
 #include "fixture.h"
 #include "platform/message.h"
 #include "platform/path.h"
 #include "platform/textfile.h"
+#include "solvercore/historyfields.h"
 #include "solvercore/resultfiles.h"
 #include "testsupport.h"
 
@@ -50,6 +56,13 @@ struct Analysis {
     std::string e = path("固有"), r = path("応答"), m = path("入力"), h = out();
     return CsvMakeStart(eigen ? e.c_str() : nullptr, response ? r.c_str() : nullptr, model ? m.c_str() : nullptr,
                         history ? h.c_str() : nullptr);
+  }
+  // The export through the exporter of the tests' own copy of the library's code, which the tests'
+  // hooks reach (the library holds a copy of its own).
+  int Run() {
+    CurrentFolder here(folder.root());
+    std::string e = path("固有"), r = path("応答"), m = path("入力"), h = out();
+    return tabbrel::CsvExporter(e.c_str(), r.c_str(), m.c_str(), h.c_str()).Run();
   }
   int32_t ExportWith(const char* eigen, const char* response, const char* model, const char* history) {
     CurrentFolder here(folder.root());
@@ -108,8 +121,10 @@ void ExpectGolden(const Analysis& a, const std::string& written, const std::stri
 }
 
 TEST(CsvExport, EachRunStageWritesItsFiles) {
-  // The response and history tables are asked for: a run whose stage is not complete writes
-  // the files its stage holds and then fails, saying why, instead of reporting success.
+  // The response and history tables are asked for: a run whose stage is not complete fails,
+  // saying why, instead of reporting success, and leaves the names as they were (the export's
+  // files go as one set or not at all); with only the tables its stage holds asked for it writes
+  // them.
   for (int stage : {1, 2, 3}) {
     SCOPED_TRACE(stage);
     testsupport::MessageRecorder recorder;
@@ -124,6 +139,10 @@ TEST(CsvExport, EachRunStageWritesItsFiles) {
       EXPECT_EQ(recorder.boxes[0].text,
                 "応答解析が完了していないため、応答結果のCSVファイルを作成することができません。\n"
                 "応答解析を再実行してください。");
+    }
+    if (stage < 3) {
+      EXPECT_TRUE(a.Files().empty());
+      EXPECT_EQ(a.Export(stage >= 2, false, true, false), 0);
     }
     std::set<std::string> expected = {kModel.written};
     if (stage >= 2) expected.insert(kEigen.written);
@@ -156,20 +175,21 @@ TEST(CsvExport, WithoutResponseTablesAnIncompleteStageIsNoFailure) {
   EXPECT_EQ(a.Files(), (std::set<std::string>{kModel.written, kEigen.written}));
 }
 
+// No table is written from a result file that is missing or cut short, and the export, whose
+// tables go as one set, then writes none: each name keeps what it held.
 TEST(CsvExport, AMissingOrCutResultFileFailsTheExportAndGivesNoTableFromIt) {
   // Wave 2 carries groups 1 and 3 and the histories; wave 3 only group 3.
   struct Case {
     const char* what;
     const char* file;
     bool cut;
-    std::set<std::string> written;
   } cases[] = {
-      {"maxima missing", "W02Rsp03.KX5", false, {"入力.csv", "固有.csv"}},
-      {"maxima cut short", "W02Rsp03.KX5", true, {"入力.csv", "固有.csv"}},
-      {"times of maxima cut short", "W02Rsp02.KX5", true, {"入力.csv", "固有.csv"}},
-      {"maxima of a wave of group 3 only", "W03Rsp03.KX5", false, {"入力.csv", "固有.csv", "応答 1.csv"}},
-      {"history values missing", "W02Stp03.KX5", false, {"入力.csv", "固有.csv", "応答 1.csv", "応答 3.csv"}},
-      {"history values cut short", "W02Stp03.KX5", true, {"入力.csv", "固有.csv", "応答 1.csv", "応答 3.csv"}},
+      {"maxima missing", "W02Rsp03.KX5", false},
+      {"maxima cut short", "W02Rsp03.KX5", true},
+      {"times of maxima cut short", "W02Rsp02.KX5", true},
+      {"maxima of a wave of group 3 only", "W03Rsp03.KX5", false},
+      {"history values missing", "W02Stp03.KX5", false},
+      {"history values cut short", "W02Stp03.KX5", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -182,8 +202,10 @@ TEST(CsvExport, AMissingOrCutResultFileFailsTheExportAndGivesNoTableFromIt) {
       testsupport::WriteBytes(path, bytes.substr(0, bytes.size() - 8));
     else
       ASSERT_TRUE(plat::RemoveFile(path));
+    testsupport::WriteBytes(a.path(kModel.written), "the last export's");
     EXPECT_EQ(a.Export(), -1);
-    EXPECT_EQ(a.Files(), c.written);
+    EXPECT_EQ(a.Files(), std::set<std::string>{kModel.written});
+    EXPECT_EQ(a.Read(kModel.written), "the last export's");
     ASSERT_EQ(recorder.boxes.size(), 1u);
     // The box names the file that failed and what failed, as the reader tells it.
     const std::string file = c.file;
@@ -207,16 +229,16 @@ TEST(CsvExport, NothingAskedNothingWritten) {
   EXPECT_TRUE(recorder.boxes.empty());
 }
 
-// A file that cannot be created: a folder stands where it should go.
+// A file that cannot be created: a folder stands where it should go. The export stops there, and
+// none of its files takes its name.
 TEST(CsvExport, AFileThatCannotBeCreatedStopsWithOneWarning) {
   const struct {
     const char* blocked;
     std::set<std::string> written;  // besides the blocking folder
   } cases[] = {
       {"入力.csv", {}},
-      {"固有.csv", {"入力.csv"}},
-      // A group's file is lost, the other groups are still written; the histories are not.
-      {"応答 1.csv", {"入力.csv", "固有.csv", "応答 3.csv"}},
+      {"固有.csv", {}},
+      {"応答 1.csv", {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.blocked);
@@ -245,12 +267,13 @@ TEST(CsvExport, ALinkToADeviceIsNoTable) {
   EXPECT_EQ(a.Export(), -1);
   ASSERT_EQ(recorder.boxes.size(), 1u);
   EXPECT_EQ(recorder.boxes[0].text, std::string(kOpenText) + "\n" + a.path("固有.csv") + " にアクセスできません。");
-  EXPECT_EQ(a.Files(), (std::set<std::string>{"入力.csv", "固有.csv"}));
+  EXPECT_EQ(a.Files(), (std::set<std::string>{"固有.csv"}));
   EXPECT_TRUE(std::filesystem::is_symlink(native));
 }
 
 // A disk that fills during the export ends it as failed, saying which file and why; no table is
-// left cut short under its name: each holds this export's table whole, or what it held before.
+// left cut short under its name, nor this export's beside the last one's: each holds what it held
+// before, and nothing of the export's work is left.
 TEST(CsvExport, ADiskThatFillsLeavesNoTableCutShort) {
   std::map<std::string, std::string> golden;  // what each table holds when it is whole
   golden[kModel.written] = testsupport::ReadBytes(GoldenPath(kModel.golden));
@@ -297,12 +320,15 @@ TEST(CsvExport, ADiskThatFillsLeavesNoTableCutShort) {
     } else if (line.rfind("result ", 0) != 0) {
       EXPECT_EQ(line.find(" cut"), std::string::npos) << line;
       EXPECT_EQ(line.find(".replace-"), std::string::npos) << "a temporary file left: " << line;
+      EXPECT_EQ(line.find(".csvexport-"), std::string::npos) << "a staging folder left: " << line;
       whole += line.find(" whole") != std::string::npos;
     }
   }
   EXPECT_EQ(boxes, 1) << report;
   EXPECT_NE(report.find("を書き込む際にディスクがいっぱいになりました。"), std::string::npos) << report;
-  EXPECT_GT(whole, 0) << report;
+  EXPECT_EQ(whole, 0) << report;
+  EXPECT_NE(report.find("応答 3.csv as before"), std::string::npos) << report;
+  EXPECT_NE(report.find("History(2)/Fl-02.csv as before"), std::string::npos) << report;
 }
 
 TEST(CsvExport, AFolderWithoutResultsIsReported) {
@@ -316,8 +342,10 @@ TEST(CsvExport, AFolderWithoutResultsIsReported) {
     EXPECT_TRUE(recorder.boxes.empty());
     EXPECT_EQ(CsvMakeStart(nullptr, nullptr, model.c_str(), nullptr), -1);
   }
+  // The box says where the control file was looked for.
   ASSERT_EQ(recorder.boxes.size(), 1u);
-  EXPECT_EQ(recorder.boxes[0].text, "解析結果のファイルを読み込むことができません。");
+  EXPECT_EQ(recorder.boxes[0].text,
+            "解析結果のファイルを読み込むことができません。\n" + empty.file("VELKORA5.KX5") + " が見つかりませんでした。");
   EXPECT_TRUE(plat::ListDirectory(empty.file("data")).empty());
 }
 
@@ -490,73 +518,109 @@ TEST(CsvExport, FilesSetAsideByAnUnfinishedExportAreTakenUp) {
   }
 }
 
-// An export killed at any moment leaves, under each table's name, a whole table: this export's or
-// the last export's, never a mix of the two nor this export's in part; never tables of this
-// export beside tables of the last, which would pass for one export's; and the last export's
-// tables set aside whole.
-TEST(CsvExport, AKilledExportLeavesEveryTableWhole) {
+// The fault-injection hook of the kill tests: counts the export's calls, and ends the process at
+// call `g_killAt` (0: never) as a kill would, there and then. It notes the calls that begin and end
+// the putting in place: the rename that makes a staging folder's list and the list's removal.
+long g_calls = 0, g_killAt = 0, g_listed = 0, g_unlisted = 0;
+void CountAndKill(tabbrel::FileCall call, const char* path) {
+  if (++g_calls == g_killAt) ::raise(SIGKILL);
+  const std::string p = path;
+  const bool list = p.size() > 7 && p.compare(p.size() - 7, 7, "/commit") == 0;
+  if (list && call == tabbrel::FileCall::kRename && g_listed == 0) g_listed = g_calls;
+  if (list && call == tabbrel::FileCall::kRemove) g_unlisted = g_calls;
+}
+
+// An export killed at any of its calls that change the file system leaves every table's name with
+// a whole table, the last export's or its own, never cut short, and its work for the next export
+// to take up: after that, the names hold one export's set, never the two side by side (the last
+// export's, or, when the kill came while the set was being put in place, the killed export's, which
+// the next one finishes), the engineer's files as they were, and nothing of the export's work.
+TEST(CsvExport, AnExportKilledAtAnyOfItsCallsLeavesOneWholeSet) {
   Analysis a;
-  ASSERT_EQ(a.Export(), 0);
-  std::map<std::string, std::string> whole, last;
-  for (const char* name : kHistoryFiles) {
-    whole[name] = a.Read(std::string("History(2)/") + name);
-    last[name] = std::string(whole[name].size() + 100, 'x');  // longer, and other bytes
+  ASSERT_EQ(a.Run(), 0);
+  // Each table's name in the data folder and its history folder, with this export's bytes.
+  std::map<std::string, std::string> these, last;
+  for (const std::string& name : a.Files()) {
+    if (name != "History(2)") these[name] = a.Read(name);
   }
-  // Only the histories, in a process of their own as below, timed whole.
-  const auto exportHistories = [&a](long stopAfter) {
+  for (const std::string& name : a.Files("History(2)")) these["History(2)/" + name] = a.Read("History(2)/" + name);
+  ASSERT_EQ(these.size(), 4 + std::size(kHistoryFiles));
+  for (const auto& [name, bytes] : these) last[name] = std::string(bytes.size() + 100, 'x');  // other bytes, longer
+  // The last export's set, and the engineer's files among it.
+  const auto lay_out_last = [&]() {
+    for (const auto& [name, bytes] : last) testsupport::WriteBytes(a.path(name), bytes);
+    plat::CreateDirectories(a.path("History(2)/kept"));
+    testsupport::WriteBytes(a.path("History(2)/kept/inner.csv"), "inner");
+    testsupport::WriteBytes(a.path("History(2)/old.csv"), "stale");
+  };
+  lay_out_last();
+  tabbrel::SetFileCallHook(CountAndKill);
+  g_calls = g_killAt = g_listed = g_unlisted = 0;
+  ASSERT_EQ(a.Run(), 0);
+  const long calls = g_calls, listed = g_listed, unlisted = g_unlisted;
+  ASSERT_GT(listed, 10);
+  ASSERT_GT(unlisted, listed);
+  // Whose the names are: "these", "last", or "mixed" (or "cut", when one holds neither whole).
+  const auto whose = [&]() {
+    bool of_these = false, of_last = false;
+    for (const auto& [name, bytes] : these) {
+      const std::string now = a.Read(name);
+      if (now == bytes) {
+        of_these = true;
+      } else if (now == last[name]) {
+        of_last = true;
+      } else {
+        return std::string("cut: ") + name;
+      }
+    }
+    return std::string(of_these && of_last ? "mixed" : of_these ? "these"
+                                                                : "last");
+  };
+  // Each call that puts the set in place, from the list's making to its removal, and a share of
+  // those that write the files before and that clear the work after (a kill costs a process).
+  for (long at = 1; at <= calls; ++at) {
+    if ((at < listed - 1 && at % 10 != 1) || (at > unlisted + 1 && at != calls && at % 5 != 0)) continue;
+    SCOPED_TRACE(testing::Message() << "killed at call " << at << " of " << calls << ", listed at " << listed
+                                    << ", put in place at " << unlisted);
+    lay_out_last();
     const pid_t child = ::fork();
     if (child == 0) {
-      itimerval timer{};
-      timer.it_value.tv_sec = stopAfter / 1000000;
-      timer.it_value.tv_usec = stopAfter % 1000000;
-      if (stopAfter > 0) ::setitimer(ITIMER_REAL, &timer, nullptr);
-      a.Export(false, false, false, true);
+      g_calls = 0;
+      g_killAt = at;
+      a.Run();
       ::_exit(0);
     }
     int status = 0;
-    return child > 0 && ::waitpid(child, &status, 0) == child;
-  };
-  const auto microseconds = [] {
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
-  };
-  const long start = microseconds();
-  ASSERT_TRUE(exportHistories(0));
-  const long span = microseconds() - start;
-  constexpr int kTries = 24;
-  for (int i = 1; i <= kTries; ++i) {
-    for (const auto& [name, bytes] : last) testsupport::WriteBytes(a.path("History(2)/" + name), bytes);
-    // The export is stopped at a point spread over its span by the timer's signal, whose default
-    // action ends the process there and then.
-    const long at = std::max<long>(1, span * i / (kTries + 1));
-    ASSERT_TRUE(exportHistories(at));
-    bool these = false, lasts = false;
-    for (const std::string& name : a.Files("History(2)")) {
-      if (name.rfind(".replace-", 0) == 0) continue;  // a table being written: no table's name
-      if (name.back() == '~') {
-        const std::string table = name.substr(0, name.size() - 1);
-        ASSERT_TRUE(last.count(table)) << name;
-        EXPECT_EQ(a.Read("History(2)/" + name), last[table]) << name << " stopped after " << at << " us";
-        continue;
-      }
-      ASSERT_TRUE(whole.count(name)) << name;
-      const std::string bytes = a.Read("History(2)/" + name);
-      these = these || bytes == whole[name];
-      lasts = lasts || bytes == last[name];
-      EXPECT_TRUE(bytes == whole[name] || bytes == last[name]) << name << " stopped after " << at << " us";
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    // Before the list, the names are the last export's; after its removal, this one's; between,
+    // each name holds a whole table of one of them.
+    const std::string left = whose();
+    EXPECT_EQ(left.rfind("cut", 0), std::string::npos) << left;
+    if (at <= listed) {
+      EXPECT_EQ(left, "last");
+    } else if (at > unlisted) {
+      EXPECT_EQ(left, "these");
     }
-    EXPECT_FALSE(these && lasts) << "stopped after " << at << " us";
+    // What the next export does first.
+    g_killAt = 0;
+    tabbrel::ExportFiles::TakeUpLeftovers(a.out());
+    EXPECT_EQ(whose(), at <= listed ? "last" : "these");
+    EXPECT_EQ(a.Read("History(2)/old.csv"), "stale");
+    EXPECT_EQ(a.Read("History(2)/kept/inner.csv"), "inner");
+    for (const std::string& name : a.Files()) {
+      EXPECT_EQ(name.rfind(".csvexport-", 0), std::string::npos) << name;
+      EXPECT_EQ(name.rfind(".replace-", 0), std::string::npos) << name;
+    }
+    for (const std::string& name : a.Files("History(2)")) {
+      EXPECT_TRUE(these.count("History(2)/" + name) || name == "old.csv" || name == "kept") << name;
+    }
   }
-  // The next export takes up what the stopped one set aside.
-  EXPECT_EQ(a.Export(), 0);
-  for (const std::string& name : a.Files("History(2)")) {
-    ASSERT_TRUE(whole.count(name)) << name;
-    EXPECT_EQ(a.Read("History(2)/" + name), whole[name]) << name;
-  }
+  tabbrel::SetFileCallHook(nullptr);
 }
 
-TEST(CsvExport, AHistoryFileThatCannotBeCreatedEndsTheHistories) {
+// A history file that cannot be created stops the export, and none of its files takes its name.
+TEST(CsvExport, AHistoryFileThatCannotBeCreatedStopsTheExport) {
   testsupport::MessageRecorder recorder;
   Analysis a;
   plat::CreateDirectories(a.path("History(2)/Fe-02.csv"));
@@ -564,13 +628,13 @@ TEST(CsvExport, AHistoryFileThatCannotBeCreatedEndsTheHistories) {
   ASSERT_EQ(recorder.boxes.size(), 1u);
   EXPECT_EQ(recorder.boxes[0].text,
             std::string(kOpenText) + "\n" + a.path("History(2)/Fe-02.csv") + " にアクセスできません。");
-  // Written up to the file that failed, nothing after it.
-  EXPECT_EQ(a.Files("History(2)"), (std::set<std::string>{"Fe-02.csv", "Fl-01.csv", "Fl-02.csv"}));
+  EXPECT_EQ(a.Files(), (std::set<std::string>{"History(2)"}));
+  EXPECT_EQ(a.Files("History(2)"), (std::set<std::string>{"Fe-02.csv"}));
 }
 
-// The last export's files go also when this one stops early: those it did not reach, as those
-// it never writes, must not pass for its own. A file of the engineer's there stays.
-TEST(CsvExport, AStoppedExportLeavesNoneOfTheLastExportsFiles) {
+// An export that stops early leaves the last export's files as they were, those it reached and those
+// it never writes: none of its own passes for the set. A file of the engineer's there stays.
+TEST(CsvExport, AStoppedExportLeavesTheLastExportsFilesAsTheyWere) {
   testsupport::MessageRecorder recorder;
   Analysis a;
   plat::CreateDirectories(a.path("History(2)/Fe-02.csv"));
@@ -581,9 +645,10 @@ TEST(CsvExport, AStoppedExportLeavesNoneOfTheLastExportsFiles) {
   ASSERT_EQ(recorder.boxes.size(), 1u);
   EXPECT_EQ(recorder.boxes[0].text,
             std::string(kOpenText) + "\n" + a.path("History(2)/Fe-02.csv") + " にアクセスできません。");
-  EXPECT_EQ(a.Files("History(2)"), (std::set<std::string>{"Fe-02.csv", "Fl-01.csv", "Fl-02.csv", "old.csv"}));
-  ExpectGolden(a, "History(2)/Fl-01.csv", "history/Fl-01.csv");
-  EXPECT_EQ(a.Read("History(2)/old.csv"), "stale");
+  EXPECT_EQ(a.Files("History(2)"), (std::set<std::string>{"Fe-02.csv", "Fl-01.csv", "Wave.csv", "old.csv"}));
+  for (const char* name : {"Fl-01.csv", "Wave.csv", "old.csv"}) {
+    EXPECT_EQ(a.Read(std::string("History(2)/") + name), "stale");
+  }
 }
 
 TEST(CsvExport, AHistoryFolderThatCannotBeMadeIsReportedAsSuch) {
@@ -592,7 +657,8 @@ TEST(CsvExport, AHistoryFolderThatCannotBeMadeIsReportedAsSuch) {
   testsupport::WriteBytes(a.path("History(2)"), "a file, not a folder");
   EXPECT_EQ(a.Export(), -1);
   ASSERT_EQ(recorder.boxes.size(), 1u);
-  EXPECT_EQ(recorder.boxes[0].text, "時刻歴CSVファイルのフォルダを作成することができません。");
+  EXPECT_EQ(recorder.boxes[0].text,
+            "時刻歴CSVファイルのフォルダを作成することができません。\n" + a.path("History(2)") + " にアクセスできません。");
   EXPECT_EQ(recorder.boxes[0].caption, "Velkora");
   EXPECT_EQ(a.Read("History(2)"), "a file, not a folder");
 }
@@ -847,20 +913,25 @@ TEST(CsvExport, AnElasticAnalysisShowsNoDuctility) {
   EXPECT_TRUE(a.HasLine("入力.csv", "応答解析は弾性解析(モード合成法)で行なう"));
 }
 
-// A history export's case: the analysis and the sizes of the export's own reader.
+// The sizes the bulk reads of the histories go by: 0 keeps the export's own.
+struct HistorySizes {
+  size_t batchBytes = 0;  // the values of a batch of files
+  size_t readBytes = 0;   // one read of the history files
+  int threads = 1;        // that make and write the files
+};
+// A history export's case: the analysis and the sizes of the bulk reads.
 struct HistoryCase {
   const char* what;
   Options options;
-  tabbrel::CsvExporter::HistoryReaderSizes sizes;
+  HistorySizes sizes;
 };
-// Tables of one item that keep only the fields asked for, loaded again within a file.
-const tabbrel::CsvExporter::HistoryReaderSizes kNarrowTables{1, 1, 1};
+// A batch for each file, and a read for each step.
+const HistorySizes kNarrow{1, 1};
 
-// The histories read by the export's own reader must come out byte for byte as those read value
-// by value through the library's exported getters, the states' extra rows included: in runs,
-// between and after the rows of the step, and with tables of one item that keep only the fields
-// asked for, loaded again within a file when the state rows first ask for theirs.
-TEST(CsvExport, TheOwnHistoryReaderWritesWhatTheExportedGettersGive) {
+// The histories read from the files in large pieces must come out byte for byte as those read value
+// by value through the library's exported getters, the states' extra rows included, whatever the
+// batches and the pieces.
+TEST(CsvExport, TheBulkReadsWriteWhatTheExportedGettersGive) {
   using Case = HistoryCase;
   Options two_waves;
   two_waves.wave3Histories = true;
@@ -875,29 +946,30 @@ TEST(CsvExport, TheOwnHistoryReaderWritesWhatTheExportedGettersGive) {
                         {"every second step", coarse, {}},
                         {"kN headings", kilonewtons, {}},
                         {"state rows in runs", long_run, {}},
-                        {"narrow tables", Options(), kNarrowTables},
-                        {"narrow tables, state rows in runs", long_run, kNarrowTables}};
+                        {"narrow batches and pieces", Options(), kNarrow},
+                        {"narrow batches and pieces, state rows in runs", long_run, kNarrow}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     testsupport::MessageRecorder recorder;
     Analysis a(c.options);
     // Each way into its own data folder.
     std::map<std::string, std::string> written[2];
-    for (int own = 0; own <= 1; ++own) {
-      const std::string out = a.scratch.file(own ? "own" : "exported");
+    for (int bulk = 0; bulk <= 1; ++bulk) {
+      const std::string out = a.scratch.file(bulk ? "bulk" : "exported");
       plat::CreateDirectories(out);
       const std::string e = out + "/固有", r = out + "/応答", m = out + "/入力";
       {
         CurrentFolder here(a.folder.root());
         tabbrel::CsvExporter exporter(e.c_str(), r.c_str(), m.c_str(), out.c_str());
-        exporter.set_ownHistoryReader(own == 1);
-        exporter.set_historyReaderSizes(c.sizes);
+        exporter.set_bulkHistoryReads(bulk == 1);
+        exporter.set_historyBatchBytes(c.sizes.batchBytes);
+        exporter.set_historyReadBytes(c.sizes.readBytes);
         ASSERT_EQ(exporter.Run(), 0);
       }
       for (const std::string& folder : plat::ListDirectory(out)) {
         if (folder.rfind("History(", 0) != 0) continue;
         for (const std::string& name : plat::ListDirectory(out + "/" + folder)) {
-          written[own][folder + "/" + name] = testsupport::ReadBytes(out + "/" + folder + "/" + name);
+          written[bulk][folder + "/" + name] = testsupport::ReadBytes(out + "/" + folder + "/" + name);
         }
       }
     }
@@ -909,23 +981,23 @@ TEST(CsvExport, TheOwnHistoryReaderWritesWhatTheExportedGettersGive) {
   }
 }
 
-// The history files an exporter writes with `threads` threads beside the caller's and blocks of
-// `block` bytes (0: the usual), into their own data folder `out`.
+// The history files an exporter writes with the given sizes of its bulk reads, into their own data
+// folder `out`, under a file size limit when one is given.
 struct HistoryExport {
   int result = 0;
   tabbrel::Failure failure = tabbrel::Failure::kNone;
   std::map<std::string, std::string> files;  // "History(n)/name" and the bytes
 };
-HistoryExport ExportHistories(const Analysis& a, const std::string& out, int threads, size_t block,
-                              const tabbrel::CsvExporter::HistoryReaderSizes& sizes = {}, uint64_t limit = 0) {
+HistoryExport ExportHistories(const Analysis& a, const std::string& out, const HistorySizes& sizes = {},
+                              uint64_t limit = 0) {
   HistoryExport done;
   plat::CreateDirectories(out);
   {
     CurrentFolder here(a.folder.root());
     tabbrel::CsvExporter exporter(nullptr, nullptr, nullptr, out.c_str());
-    exporter.set_historyThreads(threads);
-    exporter.set_rowBlockBytes(block);
-    exporter.set_historyReaderSizes(sizes);
+    exporter.set_historyBatchBytes(sizes.batchBytes);
+    exporter.set_historyReadBytes(sizes.readBytes);
+    exporter.set_historyThreads(sizes.threads);
     std::unique_ptr<testsupport::FileSizeLimit> limited;
     if (limit > 0) limited = std::make_unique<testsupport::FileSizeLimit>(limit);
     done.result = exporter.Run();
@@ -941,11 +1013,11 @@ HistoryExport ExportHistories(const Analysis& a, const std::string& out, int thr
   return done;
 }
 
-// The rows of a file may be formatted by several threads, in blocks of any size, and written by
-// another: every file must come out as one thread writes it, whatever the rows' source (tables
-// of the whole file or reloaded within it, rows a table holds from the first step or only from
-// a later one, labels with line feeds, scaled and state rows).
-TEST(CsvExport, HistoriesComeOutTheSameWhateverTheThreadsAndBlocks) {
+// The values of a wave's files may be read in batches of any size and pieces of any size, and the
+// files made by several threads: every file must come out as one batch read in one piece by one
+// thread writes it (tables of every kind, rows of scaled values and of states, labels with line
+// feeds, two waves over their own windows).
+TEST(CsvExport, HistoriesComeOutTheSameWhateverTheBatchesPiecesAndThreads) {
   using Case = HistoryCase;
   Options long_run;
   long_run.historySteps = 40;
@@ -958,41 +1030,44 @@ TEST(CsvExport, HistoriesComeOutTheSameWhateverTheThreadsAndBlocks) {
   const Case cases[] = {{"long run", long_run, {}},
                         {"two waves", two_waves, {}},
                         {"a line feed in a label", line_feed, {}},
-                        {"kN headings", kilonewtons, {}},
-                        {"narrow tables", long_run, kNarrowTables}};
-  // Blocks of the usual size, of a few rows, of about one row, and too small for one.
-  const size_t blocks[] = {0, 2048, 700, 64};
+                        {"kN headings", kilonewtons, {}}};
+  // Batches of every file, of a few files, of one; pieces of many steps, of a few, of one.
+  const size_t batches[] = {size_t(1) << 30, 4096, 1};
+  const size_t pieces[] = {size_t(1) << 30, 2048, 1};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     testsupport::MessageRecorder recorder;
     Analysis a(c.options);
-    const HistoryExport alone = ExportHistories(a, a.scratch.file("alone"), 0, 0, c.sizes);
-    ASSERT_EQ(alone.result, 0);
-    EXPECT_GE(alone.files.size(), std::size(kHistoryFiles));
-    for (int threads : {0, 1, 2, 3}) {
-      for (size_t block : blocks) {
-        SCOPED_TRACE(testing::Message() << threads << " threads, blocks of " << block);
-        const HistoryExport done = ExportHistories(
-            a, a.scratch.file("t" + std::to_string(threads) + "b" + std::to_string(block)), threads, block, c.sizes);
-        EXPECT_EQ(done.result, 0);
-        ASSERT_EQ(done.files.size(), alone.files.size());
-        for (const auto& [name, bytes] : done.files) EXPECT_TRUE(bytes == alone.files.at(name)) << name;
+    const HistoryExport whole = ExportHistories(a, a.scratch.file("whole"), {size_t(1) << 30, size_t(1) << 30});
+    ASSERT_EQ(whole.result, 0);
+    EXPECT_GE(whole.files.size(), std::size(kHistoryFiles));
+    for (size_t batch : batches) {
+      for (size_t piece : pieces) {
+        for (int threads : {1, 3}) {
+          SCOPED_TRACE(testing::Message() << "batches of " << batch << " bytes, pieces of " << piece << ", threads "
+                                          << threads);
+          const HistoryExport done = ExportHistories(
+              a, a.scratch.file("b" + std::to_string(batch) + "p" + std::to_string(piece) + "t" + std::to_string(threads)),
+              {batch, piece, threads});
+          EXPECT_EQ(done.result, 0);
+          ASSERT_EQ(done.files.size(), whole.files.size());
+          for (const auto& [name, bytes] : done.files) EXPECT_TRUE(bytes == whole.files.at(name)) << name;
+        }
       }
     }
     EXPECT_TRUE(recorder.boxes.empty());
   }
 }
 
-// A history file that cannot be made or written stops the export where one thread stops it:
-// the same failure, the files before it whole, the failed one as one thread leaves it and none
-// after it, also when the last export's files were there to be written over. The files' sizes
-// pick the limits: one that the first file passes, one that a later, longer file is the first
-// to pass.
-TEST(CsvExport, AHistoryFileThatFailsStopsTheWriterThreadsWhereOneThreadStops) {
+// A history file that cannot be made or written stops the export whatever the batches, with the
+// same failure, and leaves every name as it was: no file of its own, the last export's whole.
+// The files' sizes pick the limits: one that the first file passes, one that a later, longer file
+// is the first to pass.
+TEST(CsvExport, AHistoryFileThatFailsLeavesTheLastExportsFiles) {
   Options o;
   o.historySteps = 40;
   Analysis a(o);
-  const HistoryExport full = ExportHistories(a, a.scratch.file("full"), 0, 0);
+  const HistoryExport full = ExportHistories(a, a.scratch.file("full"));
   ASSERT_EQ(full.result, 0);
   // The files in the order they are written, and where each one is the longest so far.
   const char* const order[] = {"Fl-01.csv", "Fl-02.csv", "Fe-02.csv", "Base-Sw.csv", "Base-Rc.csv", "Ma-X0102.csv",
@@ -1019,47 +1094,28 @@ TEST(CsvExport, AHistoryFileThatFailsStopsTheWriterThreadsWhereOneThreadStops) {
   for (const Case& c : cases) {
     for (bool over : {false, true}) {
       SCOPED_TRACE(c.what + (over ? ", over the last export's files" : ""));
-      std::map<std::string, HistoryExport> outcomes;
-      for (int threads : {0, 1, 3}) {
-        for (size_t block : {size_t(0), size_t(700)}) {
-          const std::string out = a.scratch.file("c" + std::to_string(&c - cases.data()) + (over ? "o" : "n") +
-                                                 std::to_string(threads) + "b" + std::to_string(block));
+      for (const HistorySizes& sizes : {HistorySizes{0, 0, 1}, HistorySizes{1, 0, 1}, HistorySizes{0, 0, 3}}) {
+        SCOPED_TRACE(testing::Message() << "batches of " << sizes.batchBytes << ", threads " << sizes.threads);
+        const std::string out = a.scratch.file("c" + std::to_string(&c - cases.data()) + (over ? "o" : "n") + "b" +
+                                               std::to_string(sizes.batchBytes) + "t" + std::to_string(sizes.threads));
+        HistoryExport last;
+        if (over) {
+          last = ExportHistories(a, out);
+          ASSERT_EQ(last.result, 0);
+        }
+        if (c.blocked != nullptr) {
+          const std::string path = out + "/History(2)/" + c.blocked;
           if (over) {
-            ASSERT_EQ(ExportHistories(a, out, 0, 0).result, 0);
+            ASSERT_TRUE(plat::RemoveFile(path));
           }
-          if (c.blocked != nullptr) {
-            const std::string path = out + "/History(2)/" + c.blocked;
-            if (over) {
-              ASSERT_TRUE(plat::RemoveFile(path));
-            }
-            ASSERT_TRUE(plat::CreateDirectories(path));
-          }
-          const HistoryExport done = ExportHistories(a, out, threads, block, {}, c.limit);
-          EXPECT_EQ(done.result, -1);
-          EXPECT_EQ(done.failure, c.failure);
-          outcomes[std::to_string(threads) + " threads, blocks of " + std::to_string(block)] = done;
+          ASSERT_TRUE(plat::CreateDirectories(path));
+          last.files[std::string("History(2)/") + c.blocked] = "(a folder)";
         }
-      }
-      const HistoryExport& alone = outcomes.at("0 threads, blocks of 0");
-      // One thread's outcome: what was written before the failure, nothing after it.
-      size_t whole = 0;
-      for (const char* name : order) {
-        const auto file = alone.files.find(std::string("History(2)/") + name);
-        if (file == alone.files.end() || file->second != full.files.at(file->first)) break;
-        ++whole;
-      }
-      EXPECT_GE(whole, c.limit == 0 || c.limit == longest.back().second ? 1u : 0u);
-      EXPECT_LT(whole, std::size(order));
-      for (const auto& [name, bytes] : alone.files) {
-        EXPECT_NE(name.back(), '~') << name;
-      }
-      for (const auto& [how, done] : outcomes) {
-        SCOPED_TRACE(how);
-        EXPECT_EQ(done.files.size(), alone.files.size());
-        for (const auto& [name, bytes] : alone.files) {
-          ASSERT_TRUE(done.files.count(name)) << name;
-          EXPECT_TRUE(done.files.at(name) == bytes) << name;
-        }
+        const HistoryExport done = ExportHistories(a, out, sizes, c.limit);
+        EXPECT_EQ(done.result, -1);
+        EXPECT_EQ(done.failure, c.failure);
+        EXPECT_EQ(done.files, last.files);
+        for (const std::string& name : plat::ListDirectory(out)) EXPECT_EQ(name.find(".csvexport-"), std::string::npos);
       }
     }
   }
@@ -1148,3 +1204,91 @@ TEST(CsvExport, HistoryCellsOfEdgeValuesReadAsTheirScaledValues) {
     EXPECT_EQ(step, o.historySteps);
   }
 }
+
+namespace {
+
+// Every column of the history tables shows a field of its kind that the response program writes
+// (the one field the frame elements' "P" rows show as 0 aside), and every table with state rows
+// reads a state the program writes: a column on a field the writers leave 0 would show 0.0000
+// whatever the response.
+TEST(HistoryColumns, EachShowsAFieldTheResponseProgramWrites) {
+  for (const tabbrel::HistoryColumnSet& set : tabbrel::kHistoryColumnSets) {
+    SCOPED_TRACE(set.name);
+    EXPECT_FALSE(set.columns.empty());
+    for (std::span<const tabbrel::HistoryColumn> cells : {set.columns, set.pColumns}) {
+      for (const tabbrel::HistoryColumn& c : cells) {
+        if (c.field == 0) continue;  // a cell left empty
+        EXPECT_LE(c.field, core::HistoryFieldCount(core::UNIT_HISTORY_REAL, set.kind)) << c.field;
+        const bool zero_by_design = set.kind == core::TABLE_FREL && c.field == core::HISTORY_ELEMENT_P_ROW_ZERO;
+        EXPECT_TRUE(core::HistoryFieldWritten(core::UNIT_HISTORY_REAL, set.kind, c.field) || zero_by_design)
+            << "field " << c.field << (c.heading != nullptr ? std::string(" ") + c.heading : std::string());
+      }
+    }
+    EXPECT_EQ(set.stateKind != 0, !set.pColumns.empty());
+    if (set.stateKind != 0) {
+      EXPECT_TRUE(core::HistoryFieldWritten(core::UNIT_HISTORY_SHORT, set.stateKind, core::HISTORY_STATE));
+    }
+  }
+}
+
+// Each cell of every history table shows the value its column's field holds at its row's step, times
+// the column's scale: the fixture writes every field of every item, each value telling its kind,
+// field and step, so that a column reading another field, or one the fixture leaves out, shows
+// up. The "P" rows (a state of 1 or more) show their own cells at the step of the row after them.
+TEST(HistoryColumns, EachCellShowsItsFieldAtItsStep) {
+  Options o;
+  o.historySteps = 14;
+  Analysis a(o);
+  ASSERT_EQ(a.Export(), 0);
+  size_t checked_files = 0;
+  for (const std::string& name : a.Files("History(2)")) {
+    const tabbrel::HistoryColumnSet* set = nullptr;
+    for (const tabbrel::HistoryColumnSet& s : tabbrel::kHistoryColumnSets) {
+      const std::string stem = s.name;
+      if (name.compare(0, stem.size(), stem) == 0 && (name.size() == stem.size() + 4 || !std::isalpha(name[stem.size()])))
+        set = &s;
+    }
+    ASSERT_NE(set, nullptr) << name;
+    SCOPED_TRACE(name);
+    const bool labelled = set->kind != core::TABLE_WAVE;
+    const std::vector<std::string> lines = a.Lines("History(2)/" + name);
+    const size_t head = labelled ? 2 : 3;
+    ASSERT_GT(lines.size(), head);
+    int rows = 0;
+    for (size_t l = head; l < lines.size(); ++l) {
+      std::vector<std::string> cells;
+      for (size_t at = 0;;) {
+        const size_t comma = lines[l].find(',', at);
+        cells.push_back(lines[l].substr(at, comma == std::string::npos ? std::string::npos : comma - at));
+        if (comma == std::string::npos) break;
+        at = comma + 1;
+      }
+      // The label (where the table has one) and the time, or "P"; then the cells.
+      const size_t first = labelled ? 2 : 1;
+      const bool p_row = labelled && cells[1] == "P";
+      // A "P" row's step is the next row's.
+      std::string time = p_row ? lines.at(l + 1) : lines[l];
+      time = time.substr(labelled ? time.find(',') + 1 : 0);
+      time = time.substr(0, time.find(','));
+      const int step = static_cast<int>(std::lround(std::stod(time) / 0.01));
+      const std::span<const tabbrel::HistoryColumn> columns = p_row ? set->pColumns : set->columns;
+      ASSERT_EQ(cells.size(), first + columns.size() + (p_row ? 1 : 0)) << lines[l];
+      for (size_t c = 0; c < columns.size(); ++c) {
+        const tabbrel::HistoryColumn& column = columns[c];
+        if (column.field == 0) {
+          EXPECT_EQ(cells[first + c], "") << lines[l];
+          continue;
+        }
+        const double stored = core::TimeHistoryStoredValue(tabbreltest::HistoryValue(set->kind, column.field, step));
+        EXPECT_EQ(cells[first + c], tabbrel::FormatExponent(stored * column.scale))
+            << "step " << step << " field " << column.field;
+      }
+      ++rows;
+    }
+    EXPECT_GE(rows, o.historySteps / 2);
+    ++checked_files;
+  }
+  EXPECT_EQ(checked_files, std::size(kHistoryFiles));
+}
+
+}  // namespace

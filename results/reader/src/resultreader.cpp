@@ -457,6 +457,25 @@ int32_t ResultReader::OpenHistory(int wave) {
   return result;
 }
 
+int64_t ResultReader::HistoryStepRecords(int32_t unit) const {
+  if (!ready_ || unit < core::UNIT_HISTORY_SHORT || unit > core::UNIT_HISTORY_EMPTY) return 0;
+  if (!state_->files.IsOpen(unit)) return 0;
+  return core::UnitRecordCount(state_->store, unit);
+}
+
+bool ResultReader::HistoryItemBase(int32_t unit, int32_t kind, int32_t p, int64_t& base, int32_t& fields) const {
+  if (HistoryStepRecords(unit) <= 0) return false;
+  const core::TimeHistoryItemRecords item = core::TimeHistoryRecordsOf(*state_, unit, kind, p, 0, 0, 1);
+  if (item.fields <= 0) return false;
+  base = item.base;
+  fields = item.fields;
+  return true;
+}
+
+void ResultReader::ReadHistoryRecords(int32_t unit, int64_t first, int64_t count, void* bytes) {
+  state_->files.ReadRecordsDirect(unit, first, count, bytes);
+}
+
 int32_t ResultReader::CloseHistory(int /*wave*/) {
   ForgetHistoryTables();
   for (HistoryTable& table : historyTables_) table = HistoryTable();  // their memory too

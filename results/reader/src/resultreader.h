@@ -168,6 +168,16 @@ class ResultReader {
   [[gnu::noinline]] double TableHistoryReal(int32_t t, int32_t t0, int32_t dt, int32_t unit, int32_t kind,
                                             int32_t field, int32_t p);
 
+  // For a caller that reads a wave's history files in large pieces itself (OpenHistory first):
+  // the records of a history unit's output step, and where the records of an item lie in the
+  // first step (field f's record number is base + f, a step later SIZE more); false when the
+  // unit is not open or the kind has no such item.
+  int64_t HistoryStepRecords(int32_t unit) const;
+  bool HistoryItemBase(int32_t unit, int32_t kind, int32_t p, int64_t& base, int32_t& fields) const;
+  // `count` records of the unit from record number `first` (1 on), past the end of the file as
+  // zero bytes, in one read; throws the file layer's error when the read fails.
+  void ReadHistoryRecords(int32_t unit, int64_t first, int64_t count, void* bytes);
+
   // What the last FileInInit achieved, for tests and diagnostics: 0 complete, -1 the header could
   // not be read, -2 the analysis options could not be read.
   int32_t init_status() const { return init_status_; }

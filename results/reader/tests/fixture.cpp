@@ -5,6 +5,7 @@
 #include "platform/path.h"
 #include "solvercore/control.h"
 #include "solvercore/fileunits.h"
+#include "solvercore/historyfields.h"
 #include "solvercore/modelfiles.h"
 #include "solvercore/recordstore.h"
 #include "solvercore/resultfiles.h"
@@ -131,16 +132,18 @@ void AnalysisFolder::WriteHistories(int wave, const WaveSpec& w) {
   auto put = [&](int kind, int field, int p, int s) {
     core::TimeHistoryPutReal(state_, 38, kind, field, p, t0 + s * dt, t0, dt, HistoryValue(wave, kind, field, p, s));
   };
+  // The fields the animation export reads: the ground's accelerations, the base's and the
+  // floors' displacements (the others stay 0, so that a read of a neighbour's record shows).
   for (int s = 0; s < steps; ++s) {
     if (spec_.groundHistory) {
-      for (int field : {1, 2}) put(21, field, 1, s);
+      for (int field : kGroundFields) put(core::TABLE_WAVE, field, 1, s);
     }
     if (spec_.baseHistory) {
-      for (int field : {4, 9, 14, 24, 29}) put(1, field, 1, s);
+      for (int field : kBaseFields) put(core::TABLE_BUILDING, field, 1, s);
     }
     if (spec_.floorHistories) {
       for (int p = 1; p <= spec_.floors; ++p) {
-        for (int field : {4, 9, 14}) put(2, field, p, s);
+        for (int field : kFloorFields) put(core::TABLE_FLOR, field, p, s);
       }
     }
     if (spec_.verticalSprings > 0) {

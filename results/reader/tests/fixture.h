@@ -8,10 +8,21 @@
 #include <string>
 #include <vector>
 
+#include "solvercore/historyfields.h"
 #include "solvercore/state.h"
 #include "solvercore/workfilebuilder.h"
 
 namespace sorvanetest {
+
+// The history fields the folders' files hold (every other field stays 0): those the animation
+// export reads, the ground's input accelerations and the base's and floors' displacements.
+inline constexpr int kGroundFields[] = {core::HISTORY_GROUND_X, core::HISTORY_GROUND_Y};
+inline constexpr int kBaseFields[] = {core::HISTORY_X + core::HISTORY_DISPLACEMENT, core::HISTORY_Y + core::HISTORY_DISPLACEMENT,
+                                      core::HISTORY_ROTATION + core::HISTORY_DISPLACEMENT,
+                                      core::HISTORY_ROCKING_X + core::HISTORY_DISPLACEMENT,
+                                      core::HISTORY_ROCKING_Y + core::HISTORY_DISPLACEMENT};
+inline constexpr int kFloorFields[] = {core::HISTORY_X + core::HISTORY_DISPLACEMENT, core::HISTORY_Y + core::HISTORY_DISPLACEMENT,
+                                       core::HISTORY_ROTATION + core::HISTORY_DISPLACEMENT};
 
 struct ModelSpec {
   int floors = 3;

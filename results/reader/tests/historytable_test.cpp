@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,10 +24,13 @@ constexpr int kReals = 38, kStates = 36;
 // What the standard folder's history files hold for a real: the fields it writes, 0 elsewhere.
 double Expected(int wave, int kind, int field, int p, int step, int steps) {
   if (step < 0 || step >= steps) return 0.0;
+  auto among = [field](std::span<const int> fields) {
+    return std::find(fields.begin(), fields.end(), field) != fields.end();
+  };
   bool written = false;
-  if (kind == 21) written = p == 1 && (field == 1 || field == 2);
-  if (kind == 1) written = p == 1 && (field == 4 || field == 9 || field == 14 || field == 24 || field == 29);
-  if (kind == 2) written = p >= 1 && p <= 3 && (field == 4 || field == 9 || field == 14);
+  if (kind == core::TABLE_WAVE) written = p == 1 && among(sorvanetest::kGroundFields);
+  if (kind == core::TABLE_BUILDING) written = p == 1 && among(sorvanetest::kBaseFields);
+  if (kind == core::TABLE_FLOR) written = p >= 1 && p <= 3 && among(sorvanetest::kFloorFields);
   return written ? HistoryValue(wave, kind, field, p, step) : 0.0;
 }
 

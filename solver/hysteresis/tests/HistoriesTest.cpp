@@ -1,6 +1,7 @@
 // The maxima with their times and the time histories: every fast way writes what the plain writer
 // writes.
 #include "ElementUpdateFixture.h"
+#include "solvercore/historyfields.h"
 
 namespace elementupdatetest {
 namespace {
@@ -880,6 +881,71 @@ TEST_F(ChainedHistoryFixture, MaximaAndHistoryInOneCallAsInTwo) {
     EXPECT_NE(longsAfter[0], longs) << "relative " << relative;
     ExpectWaysWroteTheSame(dir, caseNumber - 1, 1, " relative " + std::to_string(relative));
   }
+}
+
+// The writers fill the history fields the layout names as filled, and no other: with every value
+// they take other than 0, the fields of each kind's item that are not 0 are exactly those that
+// HISTORY_WRITTEN_FIELDS lists (the states' likewise). A field a writer begins to fill, or one
+// named without a writer filling it, fails here; the CSV tables' columns are checked against the
+// same list.
+TEST(HistoryFields, TheWritersFillTheFieldsTheLayoutNamesAndNoOther) {
+  testsupport::ScratchDir dir;
+  core::CoreState state;
+  core::ModelCountTables counts;
+  coretest::InitState(state, dir.path());
+  core::HeaderImage header = coretest::SmallModel(state.limits, counts);
+  for (int w = 1; w <= core::HEADER_DOF_SWITCHES; ++w) header.SetWord(w, 1);  // every freedom group
+  header.SetWord(core::HEADER_SWAY_X, 1);
+  header.SetWord(core::HEADER_ROCKING_X, 1);
+  header.SetWord(core::HEADER_BASE_MSS_ELEMENTS, 1);
+  header.SetWord(core::HEADER_BASE_TORSION_SPRINGS, 1);
+  header.SetWord(core::HEADER_VERTICAL_SPRINGS, 1);
+  header.SetCounts(counts);
+  header.DeriveItemCounts(counts);
+  // Item 1 of every kind (its first index in the kind's section) has output number 1.
+  const int kinds[] = {core::TABLE_BUILDING, core::TABLE_FLOR, core::TABLE_FLEL, core::TABLE_MUSS,
+                       core::TABLE_BMSS, core::TABLE_BATO, core::TABLE_SWAY, core::TABLE_ROCK,
+                       core::TABLE_FRMA, core::TABLE_FREL, core::TABLE_VERT, core::TABLE_WAVE};
+  for (int kind : kinds) header.SetHistoryOutput(kind, 1, 1);
+  core::CreateModelWorkFiles(state, header, counts);
+  core::OpenResultFiles(state, 0, 1, 1);
+  // The building's maxima that its fifth fields show.
+  for (int f : {75, 80, 86, 87}) core::RecordStorePutReal(state, 33, core::TABLE_BUILDING, f, 1, 0, 0, 0.5 * f);
+  const hyst::HistoryOutputWindow window{1, 0, 100000, 20000};
+  hyst::ResponseVectors vectors;
+  for (std::size_t k = 0; k < vectors.v.size(); ++k) {
+    vectors.v[k].resize(static_cast<std::size_t>(state.dofs.wholeOrder));
+    for (std::size_t i = 0; i < vectors.v[k].size(); ++i) vectors.v[k][i] = 1.0 + 0.5 * static_cast<double>(k + i);
+  }
+  HysteresisState s;
+  hyst::MultiShearWork w;
+  for (int k = 1; k <= HysteresisState::kFloatSlots; ++k) s.R(k) = 2.0 + k;
+  for (int k = 1; k <= static_cast<int>(w.w.size()); ++k) w.W(k) = 3.0 + k;
+  s.I(15) = 1;
+  s.I(16) = -2;
+  hyst::WriteFloorHistories(state, 0, window, core::TABLE_BUILDING, 1, vectors);
+  hyst::WriteFloorHistories(state, 0, window, core::TABLE_FLOR, 1, vectors);
+  const ElementAddress elements[] = {{core::TABLE_FLEL, 1, 0, 0}, {core::TABLE_MUSS, 1, 0, 0}, {core::TABLE_BMSS, 1, 0, 0}, {core::TABLE_BATO, 1, 0, 0}, {core::TABLE_SWAY, 1, 1, 0}, {core::TABLE_ROCK, 1, 1, 0}, {core::TABLE_FRMA, 1, 1, 1}, {core::TABLE_FREL, 1, 1, 1}, {core::TABLE_VERT, 1, 0, 0}};
+  for (const ElementAddress& at : elements) hyst::WriteElementHistories(state, 0, window, at, 0, s, w);
+  // The frame element's output load, written after its own fields.
+  hyst::WriteElementHistories(state, 0, window, {core::TABLE_FREL, 1, 1, 1}, 1, s, w);
+  hyst::WriteSystemHistories(state, 0, window, core::TABLE_WAVE, 1, {1.5, 2.5, 3.5, 4.5, 5.5, 6.5, 7.5, 8.5});
+  int named = 0;
+  for (int kind : kinds) {
+    for (int unit : {core::UNIT_HISTORY_REAL, core::UNIT_HISTORY_SHORT}) {
+      for (int field = 1; field <= core::HistoryFieldCount(unit, kind); ++field) {
+        const double value = unit == core::UNIT_HISTORY_REAL
+                                 ? core::TimeHistoryGetReal(state, 0, 0, 20000, unit, kind, field, 1)
+                                 : core::TimeHistoryGetShort(state, 0, 0, 20000, unit, kind, field, 1);
+        const bool written = core::HistoryFieldWritten(unit, kind, field);
+        named += written;
+        EXPECT_EQ(value != 0.0, written) << "kind " << kind << " unit " << unit << " field " << field << ": " << value;
+      }
+    }
+  }
+  EXPECT_GT(named, 150);
+  core::OpenResultFiles(state, 1, 1, 1);
+  state.files.CloseAll();
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "PlainWriter.h"
 #include "StepImage.h"
 #include "histories/HistoryWriters.h"
+#include "solvercore/historyfields.h"
 
 namespace hyst {
 
@@ -24,7 +25,7 @@ namespace {
 // write to the file, or a block to be set on the step).
 bool WriteOutputLoadInStep(core::CoreState& core, std::int32_t time, const HistoryOutputWindow& window,
                            std::int32_t p, double value) {
-  constexpr int kField = 20;
+  constexpr int kField = core::HISTORY_FRAME_ELEMENT_PASS_FORCE;
   const core::TimeHistoryItemRecords r = core::TimeHistoryRecordsOf(
       core, core::UNIT_HISTORY_REAL, core::TABLE_FREL, p, time, window.first, window.interval, window.image);
   if (r.fields < kField || r.fields > 64 || r.base + 1 <= 0 ||
@@ -71,7 +72,14 @@ template <int kKind, int kMode>
     o[1] = relative ? MakePair(s.R(kRelativeVelocity), s.R(kRelativeDeformation))
                     : MakePair(s.R(kRockingVelocity), s.R(kRockingDeformation));
   };
-  // A spring's or a frame element's fields 1 .. 20 (mode 0) as pairs.
+  // A spring's or a frame element's fields 1 .. 20 (mode 0) as pairs: pair k holds fields 2k + 1 and
+  // 2k + 2.
+  static_assert(core::HISTORY_ELEMENT == 1 && core::HISTORY_ELEMENT_DEFORMATION_ACCELERATION == 5 &&
+                core::HISTORY_ELEMENT_DEFORMATION_VELOCITY == 6 && core::HISTORY_ELEMENT_DEFORMATION == 7 &&
+                core::HISTORY_ELEMENT_FORCE == 8 && core::HISTORY_ELEMENT_STRAIN_ENERGY == 9 &&
+                core::HISTORY_ELEMENT_TANGENT_STIFFNESS == 10 && core::HISTORY_ELEMENT_ORIGIN_DEFORMATION == 11 &&
+                core::HISTORY_ELEMENT_ORIGIN_FORCE == 12 && core::HISTORY_SPRING_FIELDS == 20);
+  static_assert(core::HISTORY_STATE == 1 && core::HISTORY_STATE_BRANCH == 2 && core::HISTORY_STATE_FIELDS == 5);
   auto springPairs = [&](ValuePair* pairs) {
     slot(pairs);
     pairs[2] = MakePair(s.R(kDeformationAcceleration), s.R(kDeformationVelocity));
@@ -108,7 +116,7 @@ template <int kKind, int kMode>
           return;
         }
       } else {
-        constexpr int kField = 20;
+        constexpr int kField = core::HISTORY_FRAME_ELEMENT_PASS_FORCE;
         if (const auto* const run = image->NextPlannedRun(PlanKey(kind, at, mode), kField)) {
           core::EncodeFloat(core::TimeHistoryStoredValue(s.R(kFramePassForce)),
                             image->NextPlannedAt(*run) + 4 * (kField - 1));
@@ -146,7 +154,7 @@ template <int kKind, int kMode>
     // The output load writes the element's field 20, which its own pass has mostly written in
     // this step already: straight into the block where it is on the step, else through a writer
     // that gathers nothing into the block.
-    constexpr int kField = 20;
+    constexpr int kField = core::HISTORY_FRAME_ELEMENT_PASS_FORCE;
     const double load = s.R(kFramePassForce);
     if (turn.item != nullptr) {
       core::TimeHistoryStepImage* const image = window.image;
@@ -166,6 +174,12 @@ template <int kKind, int kMode>
   // The rest put fields 1 .. n in order (and states 1 .. 5 first where they have them), n and the
   // states' count as constants in each call.
   if (kind == core::TABLE_MUSS || kind == core::TABLE_BMSS) {
+    // Each direction's group of ten fields, pair k holding its fields 2k + 1 and 2k + 2.
+    static_assert(core::HISTORY_MSS_X == 1 && core::HISTORY_MSS_Y == 11 &&
+                  core::HISTORY_MSS_DEFORMATION_ACCELERATION == 4 && core::HISTORY_MSS_DEFORMATION_VELOCITY == 5 &&
+                  core::HISTORY_MSS_DEFORMATION == 6 && core::HISTORY_MSS_FORCE == 7 &&
+                  core::HISTORY_MSS_STRAIN_ENERGY == 8 && core::HISTORY_MSS_TANGENT_STIFFNESS == 9 &&
+                  core::HISTORY_MSS_FIELDS == 20);
     ValuePair pairs[10];
     for (int j = 1; j <= 2; ++j) {
       ValuePair* const o = pairs + 5 * (j - 1);
@@ -184,6 +198,7 @@ template <int kKind, int kMode>
     StorePairs(pairs, 10, v);
     WriteItem(core, time, window, kind, position(), v, 20);
   } else if (kind == core::TABLE_FRMA) {
+    static_assert(core::HISTORY_LEVEL == 1 && core::HISTORY_LEVEL_FIELDS == 5);
     ValuePair pairs[3];
     slot(pairs);
     pairs[2] = MakePair(0.0, 0.0);  // field 5, and nothing

@@ -11,6 +11,7 @@
 #include "PlainWriter.h"
 #include "StepImage.h"
 #include "histories/HistoryWriters.h"
+#include "solvercore/historyfields.h"
 
 namespace hyst {
 
@@ -43,6 +44,18 @@ struct FreedomQuantities {
     for (int k = 0; k < 4; ++k) q[k] = dof > 0 ? from[k](dof) : 0.0;
   }
 };
+
+// The groups of five fields of a floor and the building, each its freedom's four quantities and a
+// fifth: values laid out from v[0] are fields 1, 2, ...
+static_assert(core::HISTORY_X == 1 && core::HISTORY_Y == 6 && core::HISTORY_ROTATION == 11 &&
+              core::HISTORY_RESULTANT == 16 && core::HISTORY_ROCKING_X == 21 && core::HISTORY_ROCKING_Y == 26 &&
+              core::HISTORY_ABSOLUTE_ACCELERATION == 0 && core::HISTORY_RELATIVE_ACCELERATION == 1 &&
+              core::HISTORY_VELOCITY == 2 && core::HISTORY_DISPLACEMENT == 3 && core::HISTORY_GROUP_FIFTH == 4 &&
+              core::HISTORY_FLOOR_FIELDS == 20);
+static_assert(core::HISTORY_GROUND_X == 1 && core::HISTORY_GROUND_Y == 2 && core::HISTORY_GROUND_ROTATION == 3 &&
+              core::HISTORY_INPUT_ENERGY == 4 && core::HISTORY_KINETIC_ENERGY == 5 &&
+              core::HISTORY_DAMPING_ENERGY == 6 && core::HISTORY_STRAIN_ENERGY == 7 &&
+              core::HISTORY_PDELTA_ENERGY == 8 && core::HISTORY_SYSTEM_FIELDS == 8);
 
 // The histories of the building with its maxima (`building`, its fields). `p` is its output
 // number, or 0 where its turn in the plan holds its place (worked out only where a block is not

@@ -15,6 +15,7 @@
 #include "hysteresis/CatalogueLoaders.h"
 #include "hysteresis/ElementWork.h"
 #include "hysteresis/Histories.h"
+#include "solvercore/historyfields.h"
 #include "solvercore/resultfiles.h"
 
 namespace hyst {
@@ -272,8 +273,12 @@ template <int n>
 #endif
 }
 
-// A floor element's fields 1 .. 30 as pairs; field 29 ends as the floor rotation, the last value
-// put there.
+// A floor element's fields 1 .. 30 as pairs, pair k holding fields 2k + 1 and 2k + 2; field 29 ends
+// as the floor rotation, the last value put there.
+static_assert(core::HISTORY_STOREY_X == 1 && core::HISTORY_STOREY_Y == 11 && core::HISTORY_STOREY_ROTATION == 21 &&
+              core::HISTORY_STOREY_SHEAR == 5 && core::HISTORY_STOREY_STRAIN_ENERGY == 6 &&
+              core::HISTORY_STOREY_TRANSFERRED_SHEAR == 7 && core::HISTORY_FLOOR_ELEMENT_FLOOR_ROTATION == 29 &&
+              core::HISTORY_FLOOR_ELEMENT_FIELDS == 30);
 [[gnu::always_inline]] inline void FloorElementPairs(const MultiShearWork& w, ValuePair (&pairs)[15]) {
   for (int j = 1; j <= 3; ++j) {
     ValuePair* const o = pairs + 5 * (j - 1);
