@@ -1,6 +1,6 @@
 # The suite's two commands: `make test` and `make run`.
 # Every Debian package the build needs is named here and nowhere else.
-PACKAGES := cmake ninja-build g++ make libgtest-dev zlib1g-dev liblapack-dev ccache xvfb xauth \
+PACKAGES := cmake ninja-build g++ make lld libgtest-dev zlib1g-dev liblapack-dev ccache xvfb xauth \
   libwxgtk3.2-dev fonts-ipaexfont-gothic clang-format-14
 
 JOBS ?= $(shell nproc)

@@ -2,6 +2,16 @@
 
 set(SUITE_GUI_LSAN_SUPPRESSIONS ${CMAKE_CURRENT_LIST_DIR}/lsan-gui.supp)
 
+# The GUI tests' virtual displays: one per processor, started before the first GUI test and ended
+# after the last (cmake/test-display.sh).
+set(SUITE_TEST_DISPLAY ${CMAKE_CURRENT_LIST_DIR}/test-display.sh)
+set(SUITE_TEST_DISPLAYS ${CMAKE_BINARY_DIR}/test-displays)
+cmake_host_system_information(RESULT SUITE_TEST_DISPLAY_COUNT QUERY NUMBER_OF_LOGICAL_CORES)
+add_test(NAME gui_displays_start COMMAND ${SUITE_TEST_DISPLAY} start ${SUITE_TEST_DISPLAYS} ${SUITE_TEST_DISPLAY_COUNT})
+add_test(NAME gui_displays_stop COMMAND ${SUITE_TEST_DISPLAY} stop ${SUITE_TEST_DISPLAYS})
+set_tests_properties(gui_displays_start PROPERTIES FIXTURES_SETUP gui_displays)
+set_tests_properties(gui_displays_stop PROPERTIES FIXTURES_CLEANUP gui_displays)
+
 # suite_shared_library(NAME <name> EXPORT_MACRO <macro> SOURCES ... [LIBS ...])
 # A deliverable shared library: hidden visibility, only the functions marked with the
 # library's export macro are visible. <macro>_BUILD is defined while the library builds.
@@ -41,10 +51,12 @@ function(suite_test)
   endif()
   set(environment)
   if(A_GUI)
-    # GUI tests share one virtual display: windows of two tests at once steal each other's focus
-    # and clicks, so they take turns while the headless tests run beside them.
+    # Each GUI test runs on a virtual display of its own: on one shared display the windows of two
+    # tests at once would steal each other's focus and clicks, and the tests would have to take
+    # turns while the headless tests run beside them.
+    set_target_properties(${A_NAME} PROPERTIES CROSSCOMPILING_EMULATOR "${SUITE_TEST_DISPLAY};run;${SUITE_TEST_DISPLAYS}")
     set(environment ENVIRONMENT "LSAN_OPTIONS=suppressions=${SUITE_GUI_LSAN_SUPPRESSIONS}"
-        RESOURCE_LOCK gui_display)
+        FIXTURES_REQUIRED gui_displays)
   endif()
   gtest_discover_tests(${A_NAME}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}

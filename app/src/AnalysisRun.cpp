@@ -19,7 +19,7 @@
 #include "platform/textfile.h"
 #include "platform/uiservices.h"
 #include "solvercore/filenames.h"
-#include "solvercore/fileunits.h"
+#include "solvercore/messages.h"
 
 namespace {
 
@@ -57,11 +57,12 @@ std::string ProgramTask(const std::string& program) {
 // A line the solver programs write on their standard error, in Japanese where it names what
 // stopped: the response program's analysis case by the waves of its directions.
 std::string SolverLine(const std::string& written, CVK08Data* model) {
-  // The programs' own words start with ASCII: the leading blanks and the words can be compared
-  // as bytes.
+  // Blanks lead the programs' own words; they are never part of a two-byte character.
   std::string line = written.substr(std::min(written.find_first_not_of(' '), written.size()));
-  int caseNumber = 0, consumed = 0;
-  if (std::sscanf(line.c_str(), "Case %d is stopped: %n", &caseNumber, &consumed) == 1 && consumed > 0) {
+  core::ReportLine read;
+  if (!core::ReadReportLine(line, read) || read.form != core::ReportForm::kStop) return line;
+  if (read.message == core::Message::kCaseStopped && !read.values.empty()) {
+    const int caseNumber = plat::AtoI(read.values[0]);
     char waves[512] = {};
     if (model) GetVK08WaveName(model, caseNumber - 1, waves, sizeof waves);
     // The waves of a case, one "[X]name" line per direction (line ends are never trail bytes);
@@ -75,12 +76,9 @@ std::string SolverLine(const std::string& written, CVK08Data* model) {
       if (direction.size() > 3 && direction.substr(3) != kNoWave) shown += (shown.empty() ? "" : " ") + direction;
       at = end + 1;
     }
-    return plat::Format("解析ケース%d%sを中止しました: %s", caseNumber,
-                        shown.empty() ? "" : ("（" + shown + "）").c_str(), line.c_str() + consumed);
+    if (!shown.empty()) read.values[0] += "（" + shown + "）";
   }
-  const std::string stopped = std::string(core::RUN_STOPPED_MESSAGE) + ": ";
-  if (line.compare(0, stopped.size(), stopped) == 0) return "解析を中止しました: " + line.substr(stopped.size());
-  return line;
+  return core::ShownText(read.message, read.values) + ": " + read.why;
 }
 
 void ShowStep(const char* text) {
@@ -368,7 +366,9 @@ CAnalysisRun::End CAnalysisRun::RunProgramsIn(CVelkora08Doc& doc, const std::str
       // Each line with the input line it names and the editor where that value is changed.
       const std::vector<std::string> errors = PreCheckErrorLines(lines);
       const std::string input = plat::JoinPath(folder, doc.GetDataName() + ".mav13");
-      dialogs_.ShowCalcError(DescribePreCheckErrors(errors, ReadNamedInputLines(input, errors)));
+      dialogs_.ShowCalcError(DescribePreCheckErrors(errors, ReadNamedInputLines(input, errors), [model](int definition) {
+        return CData2NameText(FindDeviceDataFromRestData(model, definition));
+      }));
       return End::kPreCheckErrors;
     }
     std::string text = plat::Format("[%s]\nプレチェックの結果がありません。", report.c_str());

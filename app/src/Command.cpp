@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "Morrant.h"
-#include "UndoRedoDoc.h"
 #include "UpdateKind.h"
 #include "platform/file.h"
 #include "platform/message.h"
@@ -120,15 +119,14 @@ void ReportOpenFailure(const std::string& path) {
 
 }  // namespace
 
-CCommand::CCommand(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile)
-    : CCommand(kAll, store, model, std::move(undoFile), 0, -1, -1, 0) {}
+CCommand::CCommand(CVK08Data* model, std::string undoFile)
+    : CCommand(kAll, model, std::move(undoFile), 0, -1, -1, 0) {}
 
-CCommand::CCommand(const CommandPart& part, CUndoRedoDoc* store, CVK08Data* model, std::string undoFile,
+CCommand::CCommand(const CommandPart& part, CVK08Data* model, std::string undoFile,
                    int flags, int index1, int index2, int direction)
     : part_(part),
       undoFile_(std::move(undoFile)),
       name_(part.name),
-      store_(store),
       model_(model),
       snapshot_(nullptr),
       flags_(flags),
@@ -238,21 +236,10 @@ int CCommand::LoadSnapshot(const std::string& path) {
   return ok;
 }
 
-int CCommand::Register() {
-  if (!store_) {
-    plat::MessageBox(nullptr, "UNDO Updateに失敗しました", "", plat::kMbOk);
-    return 0;
-  }
+bool CCommand::SaveUndoSnapshot() {
   hasUndo_ = SaveSnapshot(undoFile_) == 1;
-  if (hasUndo_) {
-    store_->AddCommand(this);
-  } else {
-    // Without its snapshot the command cannot be undone, and nothing older can be reached
-    // through it: it becomes the base of the history.
-    plat::RemoveFile(undoFile_);
-    store_->AddCommandAsBase(this);
-  }
-  return hasUndo_ ? 1 : 0;
+  if (!hasUndo_) plat::RemoveFile(undoFile_);
+  return hasUndo_;
 }
 
 int CCommand::Undo(const std::string& redoPath) {
@@ -268,52 +255,52 @@ int CCommand::Undo(const std::string& redoPath) {
 
 int CCommand::Redo() { return redoFile_.empty() ? 0 : LoadSnapshot(redoFile_); }
 
-CCommandNew::CCommandNew(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile)
-    : CCommand(kNew, store, model, std::move(undoFile), 0, -1, -1, 0) {}
-CCommandBase::CCommandBase(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int flags)
-    : CCommand(kBase, store, model, std::move(undoFile), flags, -1, -1, 0) {}
-CCommandKai::CCommandKai(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int flags)
-    : CCommand(kKai, store, model, std::move(undoFile), flags, -1, -1, 0) {}
-CCommandKai2::CCommandKai2(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int flags)
-    : CCommand(kKai2, store, model, std::move(undoFile), flags, -1, -1, 0) {}
-CCommandFlor::CCommandFlor(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int index1, int index2,
+CCommandNew::CCommandNew(CVK08Data* model, std::string undoFile)
+    : CCommand(kNew, model, std::move(undoFile), 0, -1, -1, 0) {}
+CCommandBase::CCommandBase(CVK08Data* model, std::string undoFile, int flags)
+    : CCommand(kBase, model, std::move(undoFile), flags, -1, -1, 0) {}
+CCommandKai::CCommandKai(CVK08Data* model, std::string undoFile, int flags)
+    : CCommand(kKai, model, std::move(undoFile), flags, -1, -1, 0) {}
+CCommandKai2::CCommandKai2(CVK08Data* model, std::string undoFile, int flags)
+    : CCommand(kKai2, model, std::move(undoFile), flags, -1, -1, 0) {}
+CCommandFlor::CCommandFlor(CVK08Data* model, std::string undoFile, int index1, int index2,
                            int flags)
-    : CCommand(kFlor, store, model, std::move(undoFile), flags, index1, index2, 0) {}
-CCommandFlor2::CCommandFlor2(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int flags)
-    : CCommand(kFlor2, store, model, std::move(undoFile), flags, -1, -1, 0) {}
-CCommandFram::CCommandFram(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int isX, int index1,
+    : CCommand(kFlor, model, std::move(undoFile), flags, index1, index2, 0) {}
+CCommandFlor2::CCommandFlor2(CVK08Data* model, std::string undoFile, int flags)
+    : CCommand(kFlor2, model, std::move(undoFile), flags, -1, -1, 0) {}
+CCommandFram::CCommandFram(CVK08Data* model, std::string undoFile, int isX, int index1,
                            int index2, int flags)
-    : CCommand(kFram, store, model, std::move(undoFile), flags, index1, index2, isX ? 1 : 0) {}
-CCommandFram2::CCommandFram2(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int isX, int flags)
-    : CCommand(kFram2, store, model, std::move(undoFile), flags, -1, -1, isX ? 1 : 0) {}
-CCommandFramElement::CCommandFramElement(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int isX,
+    : CCommand(kFram, model, std::move(undoFile), flags, index1, index2, isX ? 1 : 0) {}
+CCommandFram2::CCommandFram2(CVK08Data* model, std::string undoFile, int isX, int flags)
+    : CCommand(kFram2, model, std::move(undoFile), flags, -1, -1, isX ? 1 : 0) {}
+CCommandFramElement::CCommandFramElement(CVK08Data* model, std::string undoFile, int isX,
                                          int index1, int index2, int flags)
-    : CCommand(kFramElement, store, model, std::move(undoFile), flags, index1, index2, isX ? 1 : 0) {}
-CCommandFramElmDevice::CCommandFramElmDevice(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile,
+    : CCommand(kFramElement, model, std::move(undoFile), flags, index1, index2, isX ? 1 : 0) {}
+CCommandFramElmDevice::CCommandFramElmDevice(CVK08Data* model, std::string undoFile,
                                              int isX, int index1, int index2)
-    : CCommand(kFramElmDevice, store, model, std::move(undoFile), 0, index1, index2, isX ? 1 : 0) {}
-CCommandMss::CCommandMss(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int flags)
-    : CCommand(kMss, store, model, std::move(undoFile), flags, -1, -1, 0) {}
-CCommandBaseMss::CCommandBaseMss(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int flags)
-    : CCommand(kBaseMss, store, model, std::move(undoFile), flags, -1, -1, 0) {}
-CCommandGrid::CCommandGrid(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int axis)
-    : CCommand(kGrid, store, model, std::move(undoFile), 0, -1, -1, axis) {}
-CCommandElmGroup::CCommandElmGroup(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile)
-    : CCommand(kElmGroup, store, model, std::move(undoFile), 0, -1, -1, 0) {}
-CCommandSway::CCommandSway(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int isX, int flags)
-    : CCommand(kSway, store, model, std::move(undoFile), flags, -1, -1, isX ? 1 : 0) {}
-CCommandKiso::CCommandKiso(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int flags)
-    : CCommand(kKiso, store, model, std::move(undoFile), flags, -1, -1, 0) {}
-CCommandRock::CCommandRock(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int isX, int flags)
-    : CCommand(kRock, store, model, std::move(undoFile), flags, -1, -1, isX ? 1 : 0) {}
-CCommandWaveGroup::CCommandWaveGroup(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int flags)
-    : CCommand(kWaveGroup, store, model, std::move(undoFile), flags, -1, -1, 0) {}
-CCommandWaveCase::CCommandWaveCase(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int groupIndex,
+    : CCommand(kFramElmDevice, model, std::move(undoFile), 0, index1, index2, isX ? 1 : 0) {}
+CCommandMss::CCommandMss(CVK08Data* model, std::string undoFile, int flags)
+    : CCommand(kMss, model, std::move(undoFile), flags, -1, -1, 0) {}
+CCommandBaseMss::CCommandBaseMss(CVK08Data* model, std::string undoFile, int flags)
+    : CCommand(kBaseMss, model, std::move(undoFile), flags, -1, -1, 0) {}
+CCommandGrid::CCommandGrid(CVK08Data* model, std::string undoFile, int axis)
+    : CCommand(kGrid, model, std::move(undoFile), 0, -1, -1, axis) {}
+CCommandElmGroup::CCommandElmGroup(CVK08Data* model, std::string undoFile)
+    : CCommand(kElmGroup, model, std::move(undoFile), 0, -1, -1, 0) {}
+CCommandSway::CCommandSway(CVK08Data* model, std::string undoFile, int isX, int flags)
+    : CCommand(kSway, model, std::move(undoFile), flags, -1, -1, isX ? 1 : 0) {}
+CCommandKiso::CCommandKiso(CVK08Data* model, std::string undoFile, int flags)
+    : CCommand(kKiso, model, std::move(undoFile), flags, -1, -1, 0) {}
+CCommandRock::CCommandRock(CVK08Data* model, std::string undoFile, int isX, int flags)
+    : CCommand(kRock, model, std::move(undoFile), flags, -1, -1, isX ? 1 : 0) {}
+CCommandWaveGroup::CCommandWaveGroup(CVK08Data* model, std::string undoFile, int flags)
+    : CCommand(kWaveGroup, model, std::move(undoFile), flags, -1, -1, 0) {}
+CCommandWaveCase::CCommandWaveCase(CVK08Data* model, std::string undoFile, int groupIndex,
                                    int flags)
-    : CCommand(kWaveCase, store, model, std::move(undoFile), flags, groupIndex, -1, groupIndex) {}
-CCommandMode::CCommandMode(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int flags)
-    : CCommand(kMode, store, model, std::move(undoFile), flags, -1, -1, 0) {}
-CCommandSetten::CCommandSetten(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int flags)
-    : CCommand(kSetten, store, model, std::move(undoFile), flags, -1, -1, 0) {}
-CCommandRest::CCommandRest(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int flags)
-    : CCommand(kRest, store, model, std::move(undoFile), flags, -1, -1, 0) {}
+    : CCommand(kWaveCase, model, std::move(undoFile), flags, groupIndex, -1, groupIndex) {}
+CCommandMode::CCommandMode(CVK08Data* model, std::string undoFile, int flags)
+    : CCommand(kMode, model, std::move(undoFile), flags, -1, -1, 0) {}
+CCommandSetten::CCommandSetten(CVK08Data* model, std::string undoFile, int flags)
+    : CCommand(kSetten, model, std::move(undoFile), flags, -1, -1, 0) {}
+CCommandRest::CCommandRest(CVK08Data* model, std::string undoFile, int flags)
+    : CCommand(kRest, model, std::move(undoFile), flags, -1, -1, 0) {}

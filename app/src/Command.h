@@ -9,14 +9,13 @@
 #include <string>
 
 class CDataFile;
-class CUndoRedoDoc;
 class CVK08Data;
 struct CommandPart;
 
 class CCommand {
  public:
   // The whole-model command (kinds 0, 9 and every kind without a class of its own).
-  CCommand(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile);
+  CCommand(CVK08Data* model, std::string undoFile);
   virtual ~CCommand();
   CCommand(const CCommand&) = delete;
   CCommand& operator=(const CCommand&) = delete;
@@ -27,10 +26,9 @@ class CCommand {
   // Saves the part as it is now into `redoPath`, then brings back the state before the edit.
   // 1 when the part was restored; 0 when either snapshot failed: the model is unchanged.
   virtual int Undo(const std::string& redoPath);
-  // Saves the part before the edit and joins the store. 1 when the undo snapshot was written;
-  // 0 when it was not: the failure is reported and the command joins the store as its base,
-  // so Undo is not offered for it.
-  virtual int Register();
+  // Saves the part before the edit into the undo snapshot file. False when it could not be
+  // written: the failure is reported, the file removed, and the command cannot be undone.
+  bool SaveUndoSnapshot();
   // Brings back the state after the edit; 1 when restored.
   virtual int Redo();
   // Copies the command's part from `source` into `destination`; 1 copied, 0 not (the models
@@ -42,7 +40,6 @@ class CCommand {
   const std::string& GetName() const { return name_; }
   const std::string& GetUndoFileName() const { return undoFile_; }
   const std::string& GetRedoFileName() const { return redoFile_; }
-  CUndoRedoDoc* GetStore() const { return store_; }
   CVK08Data* GetModel() const { return model_; }
   void SetModel(CVK08Data* model) { model_ = model; }
   // The model the part was last copied from: the sender's copy after an edit, the snapshot
@@ -68,7 +65,7 @@ class CCommand {
   void SetEditKind(int kind) { editKind_ = kind; }
 
  protected:
-  CCommand(const CommandPart& part, CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int flags,
+  CCommand(const CommandPart& part, CVK08Data* model, std::string undoFile, int flags,
            int index1, int index2, int direction);
 
  private:
@@ -78,7 +75,6 @@ class CCommand {
   std::string undoFile_;
   std::string redoFile_;
   std::string name_;
-  CUndoRedoDoc* store_ = nullptr;
   CVK08Data* model_ = nullptr;
   CVK08Data* lastSource_ = nullptr;
   CVK08Data* snapshot_ = nullptr;
@@ -100,92 +96,92 @@ bool TakesWholeModel(int kind, const CCommand* command);
 // direction (1 X, 0 Y), grid axis or wave-group index.
 class CCommandNew : public CCommand {
  public:
-  CCommandNew(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile);
+  CCommandNew(CVK08Data* model, std::string undoFile);
 };
 class CCommandBase : public CCommand {
  public:
-  CCommandBase(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int flags);
+  CCommandBase(CVK08Data* model, std::string undoFile, int flags);
 };
 class CCommandKai : public CCommand {
  public:
-  CCommandKai(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int flags);
+  CCommandKai(CVK08Data* model, std::string undoFile, int flags);
 };
 class CCommandKai2 : public CCommand {
  public:
-  CCommandKai2(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int flags);
+  CCommandKai2(CVK08Data* model, std::string undoFile, int flags);
 };
 class CCommandFlor : public CCommand {
  public:
-  CCommandFlor(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int index1, int index2, int flags);
+  CCommandFlor(CVK08Data* model, std::string undoFile, int index1, int index2, int flags);
 };
 class CCommandFlor2 : public CCommand {
  public:
-  CCommandFlor2(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int flags);
+  CCommandFlor2(CVK08Data* model, std::string undoFile, int flags);
 };
 class CCommandFram : public CCommand {
  public:
-  CCommandFram(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int isX, int index1, int index2,
+  CCommandFram(CVK08Data* model, std::string undoFile, int isX, int index1, int index2,
                int flags);
 };
 class CCommandFram2 : public CCommand {
  public:
-  CCommandFram2(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int isX, int flags);
+  CCommandFram2(CVK08Data* model, std::string undoFile, int isX, int flags);
 };
 class CCommandFramElement : public CCommand {
  public:
-  CCommandFramElement(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int isX, int index1,
+  CCommandFramElement(CVK08Data* model, std::string undoFile, int isX, int index1,
                       int index2, int flags);
 };
 class CCommandFramElmDevice : public CCommand {
  public:
-  CCommandFramElmDevice(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int isX, int index1,
+  CCommandFramElmDevice(CVK08Data* model, std::string undoFile, int isX, int index1,
                         int index2);
 };
 class CCommandMss : public CCommand {
  public:
-  CCommandMss(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int flags);
+  CCommandMss(CVK08Data* model, std::string undoFile, int flags);
 };
 class CCommandBaseMss : public CCommand {
  public:
-  CCommandBaseMss(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int flags);
+  CCommandBaseMss(CVK08Data* model, std::string undoFile, int flags);
 };
 class CCommandGrid : public CCommand {
  public:
-  CCommandGrid(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int axis);
+  CCommandGrid(CVK08Data* model, std::string undoFile, int axis);
 };
 class CCommandElmGroup : public CCommand {
  public:
-  CCommandElmGroup(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile);
+  CCommandElmGroup(CVK08Data* model, std::string undoFile);
 };
 class CCommandSway : public CCommand {
  public:
-  CCommandSway(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int isX, int flags);
+  CCommandSway(CVK08Data* model, std::string undoFile, int isX, int flags);
 };
 class CCommandKiso : public CCommand {
  public:
-  CCommandKiso(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int flags);
+  CCommandKiso(CVK08Data* model, std::string undoFile, int flags);
 };
 class CCommandRock : public CCommand {
  public:
-  CCommandRock(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int isX, int flags);
+  CCommandRock(CVK08Data* model, std::string undoFile, int isX, int flags);
 };
 class CCommandWaveGroup : public CCommand {
  public:
-  CCommandWaveGroup(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int flags);
+  CCommandWaveGroup(CVK08Data* model, std::string undoFile, int flags);
 };
 class CCommandWaveCase : public CCommand {
  public:
-  CCommandWaveCase(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int groupIndex, int flags);
+  CCommandWaveCase(CVK08Data* model, std::string undoFile, int groupIndex, int flags);
 };
 class CCommandMode : public CCommand {
  public:
-  CCommandMode(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int flags);
+  CCommandMode(CVK08Data* model, std::string undoFile, int flags);
 };
 class CCommandSetten : public CCommand {
  public:
-  CCommandSetten(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int flags);
+  CCommandSetten(CVK08Data* model, std::string undoFile, int flags);
 };
 class CCommandRest : public CCommand {
  public:
-  CCommandRest(CUndoRedoDoc* store, CVK08Data* model, std::string undoFile, int flags);
+  CCommandRest(CVK08Data* model, std::string undoFile, int flags);
 };

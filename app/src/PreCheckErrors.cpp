@@ -1,75 +1,84 @@
 #include "PreCheckErrors.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
-#include "platform/blanks.h"
 #include "platform/textfile.h"
+#include "solvercore/constants.h"
+#include "solvercore/messages.h"
 
 namespace {
 
-struct Translation {
-  const char* report;
-  const char* text;
-};
-constexpr Translation kMessages[] = {
-    {"Syntax error", "書式が正しくないか、値が大きすぎます"},
-    {"Value out of range", "値が範囲外です"},
-    {"Wave file not exist", "地震波ファイルがありません"},
-    {"Section missing", "必要なデータがありません"},
-    {"Too many degrees of freedom", "自由度の数が上限を超えています"},
-    {"Too many frame levels", "フレームの層数が上限を超えています"},
-    {"Too many shear springs", "せん断ばねの数が上限を超えています"},
-    {"Negative weight", "重量が負です"},
-    {"Negative stiffness", "剛性が負です"},
-    {"catalogue entry not found", "カタログにない装置番号です"},
-    {"catalogue entry type not handled", "カタログの装置の種類が扱えません"},
-    {"catalogue entry has an unusable table", "カタログの装置の特性表が使えません"},
-    {"restoring-force definition refused", "復元力特性の値が正しくありません"},
-    {"restoring-force definition not found", "復元力特性がありません"},
-    {"restoring-force definition without a usable code", "復元力特性の種類が設定されていません"},
-};
-
-std::string Translated(const std::string& message) {
-  for (const Translation& t : kMessages)
-    if (message == t.report) return t.text;
-  return message;
-}
-
-// The elements whose restoring-force definition the pre-check names, by their table number.
-struct ElementKind {
+// The model's items as the report names them, by their table kind.
+struct ItemKind {
   int kind;
   const char* name;
 };
-constexpr ElementKind kElementKinds[] = {
-    {4, "MSS要素"},
-    {5, "基礎部MSS要素"},
-    {10, "スウェイ要素"},
-    {11, "ロッキング要素"},
-    {14, "フレーム要素"},
+constexpr ItemKind kItemKinds[] = {
+    {core::TABLE_WAVE_CASES, "地震波の表"},
+    {core::TABLE_BUILDING, "建物"},
+    {core::TABLE_FLOR, "層"},
+    {core::TABLE_FLEL, "剛床要素"},
+    {core::TABLE_MUSS, "MSS要素"},
+    {core::TABLE_BMSS, "基礎部MSS要素"},
+    {core::TABLE_MUSS_SPRING, "MSS要素のせん断ばね"},
+    {core::TABLE_BMSS_SPRING, "基礎部MSS要素のせん断ばね"},
+    {core::TABLE_FLTO, "ねじればね"},
+    {core::TABLE_BATO, "基礎のねじればね"},
+    {core::TABLE_SWAY, "スウェイ要素"},
+    {core::TABLE_ROCK, "ロッキング要素"},
+    {core::TABLE_FRAM, "フレーム"},
+    {core::TABLE_FRMA, "フレームの層"},
+    {core::TABLE_FREL, "フレーム要素"},
+    {core::TABLE_VERT, "鉛直ばね"},
+    {core::TABLE_REST, "復元力特性"},
+    {core::TABLE_PANL, "節点"},
+    {core::TABLE_GRID, "通り芯"},
+    {core::TABLE_FLPO, "床の点"},
+    {core::TABLE_MODE, "モード"},
+    {core::TABLE_WAVE, "地震波"},
+    {core::TABLE_GROP, "地震波グループ"},
+    {core::TABLE_CASE, "地震波ケース"},
 };
 
-// A line about an element's restoring-force definition:
-// "<message> (kind K, item I-S1-S2, definition N[, <detail>])". Empty for a line of another form.
-std::vector<std::string> DescribeDefinitionLine(const std::string& line) {
-  const size_t open = line.find(" (kind ");
-  int kind = 0, item = 0, sub1 = 0, sub2 = 0, definition = 0, consumed = 0;
-  if (open == std::string::npos ||
-      std::sscanf(line.c_str() + open, " (kind %d, item %d-%d-%d, definition %d%n", &kind, &item, &sub1, &sub2,
-                  &definition, &consumed) != 5)
-    return {};
-  std::string detail = line.substr(open + static_cast<size_t>(consumed));
-  if (!detail.empty() && detail.back() == ')') detail.pop_back();
-  if (detail.rfind(", ", 0) == 0) detail.erase(0, 2);
-  std::string element = "要素";
-  for (const ElementKind& k : kElementKinds)
-    if (k.kind == kind) element = k.name;
-  std::string text = plat::Format("復元力特性No.%d（%s %d", definition, element.c_str(), item);
-  if (sub1 != 0 || sub2 != 0) text += plat::Format("-%d-%d", sub1, sub2);
-  text += "）: " + Translated(line.substr(0, open));
-  if (!detail.empty()) text += "（" + detail + "）";
-  return {text, plat::Format("　修正する画面: 建物構造の復元力特性、復元力特性No.%d", definition)};
+// "フレーム要素 3-1-2", "MSS要素 2": the kind and the item with its sub-items when it has any.
+std::string ItemText(const core::ReportItem& at) {
+  std::string text = "要素";
+  for (const ItemKind& k : kItemKinds)
+    if (k.kind == at.kind) text = k.name;
+  text += plat::Format(" %d", at.item);
+  if (at.sub1 != 0 || at.sub2 != 0) text += plat::Format("-%d-%d", at.sub1, at.sub2);
+  return text;
+}
+
+// The keyword whose editor holds an item of the kind (null when none does).
+const char* KeywordOfKind(int kind) {
+  switch (kind) {
+    case core::TABLE_FLOR: return "*Flor";
+    case core::TABLE_FLEL: return "*FlEl";
+    case core::TABLE_MUSS:
+    case core::TABLE_MUSS_SPRING: return "*MuSS";
+    case core::TABLE_BMSS:
+    case core::TABLE_BMSS_SPRING: return "*BMSS";
+    case core::TABLE_SWAY: return "*Sway";
+    case core::TABLE_ROCK: return "*Rock";
+    case core::TABLE_FRAM:
+    case core::TABLE_FRMA:
+    case core::TABLE_FREL: return "*Fr";
+    case core::TABLE_REST: return "*Rest";
+    case core::TABLE_WAVE_CASES:
+    case core::TABLE_WAVE: return "*Wave";
+    default: return nullptr;
+  }
+}
+
+// What a line says, in Japanese when its words are a message's; a newer program's words as
+// they are, with their values.
+std::string WhatIsWrong(const core::ReportLine& read) {
+  if (read.known) return core::ShownText(read.message, read.values);
+  std::string text = read.words;
+  if (!read.valuesText.empty()) text += "（" + read.valuesText + "）";
+  return text;
 }
 
 // Which editor holds the values of a keyword, by the keyword's leading letters, and what the
@@ -116,47 +125,58 @@ const Editor* EditorOf(const std::string& keyword) {
   return best;
 }
 
-// The line number a report line "  126 -line : ..." names, with the bytes up to its message;
-// false for a line of another form.
-bool LineNumberOf(const std::string& line, int& number, int& consumed) {
-  number = consumed = 0;
-  return std::sscanf(line.c_str(), "%d -line : %n", &number, &consumed) == 1 && consumed > 0;
-}
-
 }  // namespace
 
 std::vector<std::string> DescribePreCheckErrors(const std::vector<std::string>& errorLines,
-                                                const std::vector<std::string>& inputLines) {
+                                                const std::vector<std::string>& inputLines,
+                                                const std::function<std::string(int definition)>& deviceName) {
   std::vector<std::string> out;
+  auto editorLine = [&out](const char* keyword) {
+    if (const Editor* e = keyword != nullptr ? EditorOf(keyword) : nullptr) out.push_back("　修正する画面: " + std::string(e->editor));
+  };
   for (const std::string& line : errorLines) {
-    int number = 0, consumed = 0;
-    const size_t open = line.rfind('('), close = line.rfind(')');
-    if (!LineNumberOf(line, number, consumed) || open == std::string::npos || close == std::string::npos || close < open ||
-        static_cast<size_t>(consumed) > open) {
-      std::vector<std::string> definition = DescribeDefinitionLine(line);
-      if (definition.empty()) definition.push_back(line);
-      out.insert(out.end(), definition.begin(), definition.end());
+    core::ReportLine read;
+    if (!core::ReadReportLine(line, read)) {
+      out.push_back(line);
       continue;
     }
-    // Keywords are ASCII, and so is everything up to them in a report line: spaces pad them.
-    const std::string_view report(line);
-    const std::string message(
-        plat::Trim(report.substr(static_cast<size_t>(consumed), open - static_cast<size_t>(consumed)), plat::Blanks::Spaces));
-    const std::string keyword(plat::Trim(report.substr(open + 1, close - open - 1), plat::Blanks::Spaces));
-    const std::string text = Translated(message);
-    out.push_back(number > 0 ? plat::Format("%d行目 %s: %s", number, keyword.c_str(), text.c_str())
-                             : plat::Format("%s: %s", keyword.c_str(), text.c_str()));
-    std::string input;
-    if (number >= 1 && static_cast<size_t>(number) <= inputLines.size()) {
-      input = inputLines[static_cast<size_t>(number) - 1];
-      out.push_back("　入力: " + input);
-    }
-    if (const Editor* e = EditorOf(keyword)) {
-      std::string where = e->editor;
-      long first = 0;
-      if (e->item != nullptr && !input.empty() && plat::ParseInt(input.substr(0, input.find(',')), first))
-        where += plat::Format("、%s", plat::Format(e->item, static_cast<int>(first)).c_str());
-      out.push_back("　修正する画面: " + where);
+    switch (read.form) {
+      case core::ReportForm::kInputLine: {
+        const std::string text = WhatIsWrong(read);
+        out.push_back(read.line > 0 ? plat::Format("%d行目 %s: %s", read.line, read.keyword.c_str(), text.c_str())
+                                    : plat::Format("%s: %s", read.keyword.c_str(), text.c_str()));
+        std::string input;
+        if (read.line >= 1 && static_cast<size_t>(read.line) <= inputLines.size()) {
+          input = inputLines[static_cast<size_t>(read.line) - 1];
+          out.push_back("　入力: " + input);
+        }
+        if (const Editor* e = EditorOf(read.keyword)) {
+          std::string where = e->editor;
+          long first = 0;
+          if (e->item != nullptr && !input.empty() && plat::ParseInt(input.substr(0, input.find(',')), first))
+            where += plat::Format("、%s", plat::Format(e->item, static_cast<int>(first)).c_str());
+          out.push_back("　修正する画面: " + where);
+        }
+        break;
+      }
+      case core::ReportForm::kDefinition: {
+        std::string device = deviceName ? deviceName(read.definition) : std::string();
+        if (!device.empty()) device = "「" + device + "」";
+        out.push_back(plat::Format("復元力特性No.%d%s（%s）: %s", read.definition, device.c_str(), ItemText(read.at).c_str(),
+                                   WhatIsWrong(read).c_str()));
+        out.push_back(plat::Format("　修正する画面: 建物構造の復元力特性、復元力特性No.%d", read.definition));
+        break;
+      }
+      case core::ReportForm::kItem:
+        out.push_back(ItemText(read.at) + ": " + WhatIsWrong(read));
+        editorLine(KeywordOfKind(read.at.kind));
+        break;
+      case core::ReportForm::kWave:
+        out.push_back(plat::Format("地震波No.%d（成分%d）: %s", read.wave, read.component, WhatIsWrong(read).c_str()));
+        editorLine("*Wave");
+        break;
+      case core::ReportForm::kText: out.push_back(WhatIsWrong(read)); break;
+      case core::ReportForm::kStop: out.push_back(WhatIsWrong(read) + ": " + read.why); break;
     }
   }
   return out;
@@ -165,8 +185,8 @@ std::vector<std::string> DescribePreCheckErrors(const std::vector<std::string>& 
 std::vector<std::string> ReadNamedInputLines(const std::string& path, const std::vector<std::string>& errorLines) {
   int last = 0;
   for (const std::string& line : errorLines) {
-    int number = 0, consumed = 0;
-    if (LineNumberOf(line, number, consumed)) last = std::max(last, number);
+    core::ReportLine read;
+    if (core::ReadReportLine(line, read) && read.form == core::ReportForm::kInputLine) last = std::max<int>(last, read.line);
   }
   // Only as far as the last line named: the input may be large, and nothing past it is shown.
   std::vector<std::string> lines;

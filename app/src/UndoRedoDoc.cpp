@@ -85,58 +85,64 @@ CCommand* CUndoRedoDoc::MakeCommand(int kind, CVK08Data* model, CVK08Data* copy,
   std::string undo = MakeSnapshotFileName(false);
   CCommand* command = nullptr;
   switch (kind) {
-    case UPDATE_NEW: command = new CCommandNew(this, copy, undo); break;
-    case UPDATE_BASE: command = new CCommandBase(this, model, undo, flags); break;
-    case UPDATE_KAI: command = new CCommandKai(this, model, undo, flags); break;
-    case UPDATE_KAI2: command = new CCommandKai2(this, model, undo, flags); break;
-    case UPDATE_FLOR: command = new CCommandFlor(this, model, undo, index1, index2, flags); break;
-    case UPDATE_FLOR2: command = new CCommandFlor2(this, model, undo, flags); break;
+    case UPDATE_NEW: command = new CCommandNew(copy, undo); break;
+    case UPDATE_BASE: command = new CCommandBase(model, undo, flags); break;
+    case UPDATE_KAI: command = new CCommandKai(model, undo, flags); break;
+    case UPDATE_KAI2: command = new CCommandKai2(model, undo, flags); break;
+    case UPDATE_FLOR: command = new CCommandFlor(model, undo, index1, index2, flags); break;
+    case UPDATE_FLOR2: command = new CCommandFlor2(model, undo, flags); break;
     case UPDATE_FRAM_X:
     case UPDATE_FRAM_Y:
-      command = new CCommandFram(this, model, undo, kind == UPDATE_FRAM_X, index1, index2, flags);
+      command = new CCommandFram(model, undo, kind == UPDATE_FRAM_X, index1, index2, flags);
       break;
     case UPDATE_FRAM_ELEMENT_X:
     case UPDATE_FRAM_ELEMENT_Y:
-      command = new CCommandFramElement(this, model, undo, kind == UPDATE_FRAM_ELEMENT_X, index1, index2, flags);
+      command = new CCommandFramElement(model, undo, kind == UPDATE_FRAM_ELEMENT_X, index1, index2, flags);
       break;
     case UPDATE_FRAM_ELM_DEVICE_X:
     case UPDATE_FRAM_ELM_DEVICE_Y:
-      command = new CCommandFramElmDevice(this, model, undo, kind == UPDATE_FRAM_ELM_DEVICE_X, index1, index2);
+      command = new CCommandFramElmDevice(model, undo, kind == UPDATE_FRAM_ELM_DEVICE_X, index1, index2);
       break;
     case UPDATE_FRAM2_X:
-    case UPDATE_FRAM2_Y: command = new CCommandFram2(this, model, undo, kind == UPDATE_FRAM2_X, flags); break;
+    case UPDATE_FRAM2_Y: command = new CCommandFram2(model, undo, kind == UPDATE_FRAM2_X, flags); break;
     case UPDATE_MSS:
     case UPDATE_MSS + 1:
-    case UPDATE_MSS + 2: command = new CCommandMss(this, model, undo, flags); break;
+    case UPDATE_MSS + 2: command = new CCommandMss(model, undo, flags); break;
     case UPDATE_BASE_MSS:
     case UPDATE_BASE_MSS + 1:
-    case UPDATE_BASE_MSS + 2: command = new CCommandBaseMss(this, model, undo, flags); break;
-    case UPDATE_GRID_X: command = new CCommandGrid(this, model, undo, 0); break;
-    case UPDATE_GRID_Y: command = new CCommandGrid(this, model, undo, 1); break;
-    case UPDATE_GRID_Z: command = new CCommandGrid(this, model, undo, 2); break;
-    case UPDATE_ELM_GROUP: command = new CCommandElmGroup(this, model, undo); break;
+    case UPDATE_BASE_MSS + 2: command = new CCommandBaseMss(model, undo, flags); break;
+    case UPDATE_GRID_X: command = new CCommandGrid(model, undo, 0); break;
+    case UPDATE_GRID_Y: command = new CCommandGrid(model, undo, 1); break;
+    case UPDATE_GRID_Z: command = new CCommandGrid(model, undo, 2); break;
+    case UPDATE_ELM_GROUP: command = new CCommandElmGroup(model, undo); break;
     case UPDATE_SWAY_X:
     case UPDATE_SWAY_X + 1:
-    case UPDATE_SWAY_X + 2: command = new CCommandSway(this, model, undo, 1, flags); break;
+    case UPDATE_SWAY_X + 2: command = new CCommandSway(model, undo, 1, flags); break;
     case UPDATE_SWAY_Y:
     case UPDATE_SWAY_Y + 1:
-    case UPDATE_SWAY_Y + 2: command = new CCommandSway(this, model, undo, 0, flags); break;
+    case UPDATE_SWAY_Y + 2: command = new CCommandSway(model, undo, 0, flags); break;
     case UPDATE_ROCK_X:
     case UPDATE_ROCK_X + 1:
-    case UPDATE_ROCK_X + 2: command = new CCommandRock(this, model, undo, 1, flags); break;
+    case UPDATE_ROCK_X + 2: command = new CCommandRock(model, undo, 1, flags); break;
     case UPDATE_ROCK_Y:
     case UPDATE_ROCK_Y + 1:
-    case UPDATE_ROCK_Y + 2: command = new CCommandRock(this, model, undo, 0, flags); break;
-    case UPDATE_KISO: command = new CCommandKiso(this, model, undo, flags); break;
-    case UPDATE_WAVE_GROUP: command = new CCommandWaveGroup(this, model, undo, flags); break;
+    case UPDATE_ROCK_Y + 2: command = new CCommandRock(model, undo, 0, flags); break;
+    case UPDATE_KISO: command = new CCommandKiso(model, undo, flags); break;
+    case UPDATE_WAVE_GROUP: command = new CCommandWaveGroup(model, undo, flags); break;
     case UPDATE_WAVE_CASE:
-    case UPDATE_WAVE_CASE + 1: command = new CCommandWaveCase(this, model, undo, index1, flags); break;
-    case UPDATE_MODE: command = new CCommandMode(this, model, undo, flags); break;
-    case UPDATE_SETTEN: command = new CCommandSetten(this, model, undo, flags); break;
-    case UPDATE_REST: command = new CCommandRest(this, model, undo, flags); break;
-    default: command = new CCommand(this, model, undo); break;
+    case UPDATE_WAVE_CASE + 1: command = new CCommandWaveCase(model, undo, index1, flags); break;
+    case UPDATE_MODE: command = new CCommandMode(model, undo, flags); break;
+    case UPDATE_SETTEN: command = new CCommandSetten(model, undo, flags); break;
+    case UPDATE_REST: command = new CCommandRest(model, undo, flags); break;
+    default: command = new CCommand(model, undo); break;
   }
   command->SetEditKind(kind);
-  command->Register();
+  if (command->SaveUndoSnapshot()) {
+    AddCommand(command);
+  } else {
+    // Without its snapshot the command cannot be undone, and nothing older can be reached
+    // through it: it becomes the base of the history.
+    AddCommandAsBase(command);
+  }
   return command;
 }

@@ -228,7 +228,7 @@ TEST(Commands, FramesWithTheirGridTakeTheGridAcross) {
   for (int isX : {1, 0}) {
     SCOPED_TRACE(isX);
     CVK08Data* target = CreateVK08Data(0);
-    CCommandFram2 command(nullptr, target, dir.file("u.tmp"), isX, 0);
+    CCommandFram2 command(target, dir.file("u.tmp"), isX, 0);
     EXPECT_EQ(command.CopyPart(source, target, 0), 1);
     EXPECT_EQ(command.GetLastSource(), source);
     // X frames stand on the Y grid lines (axis 1), Y frames on the X grid lines (axis 0).

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "PreCheckErrors.h"
+#include "solvercore/messages.h"
 #include "testsupport.h"
 
 namespace {
@@ -33,13 +34,66 @@ TEST(PreCheckErrors, EachLineNamesItsInputLineAndTheEditorToChangeIt) {
        {"復元力特性No.7（フレーム要素 3-1-2）: 復元力特性の種類が設定されていません",
         "　修正する画面: 建物構造の復元力特性、復元力特性No.7"}},
       {"catalogue entry not found (kind 4, item 2-0-0, definition 5, code 100, entry 31)",
-       {"復元力特性No.5（MSS要素 2）: カタログにない装置番号です（code 100, entry 31）",
+       {"復元力特性No.5（MSS要素 2）: コード100のカタログに装置番号31がありません",
         "　修正する画面: 建物構造の復元力特性、復元力特性No.5"}},
+      {"restoring-force definition refused (kind 10, item 1-1-1, definition 4, 減衰装置(3012)の面積が 0 です)",
+       {"復元力特性No.4（スウェイ要素 1-1-1）: 値が正しくありません（減衰装置(3012)の面積が 0 です）",
+        "　修正する画面: 建物構造の復元力特性、復元力特性No.4"}},
+      // A line about an item of the model, or a wave, names it and where it is changed.
+      {"Value not finite (kind 2, item 3-0-0, field 11)",
+       {"層 3: 求めた値が数値になりません（0で割る入力値があります）", "　修正する画面: 建物構造の「剛床の基本データ」"}},
+      {"Wave file not exist (wave 3, component 2)",
+       {"地震波No.3（成分2）: 地震波ファイルがありません", "　修正する画面: 地震波ケース（応答解析時間と地震波）"}},
+      {"Run stopped: File error on unit 41: disk full", {"解析を中止しました: File error on unit 41: disk full"}},
       // Lines of another form are kept as they are.
       {"E1 床の重量がありません", {"E1 床の重量がありません"}},
       {"12 -line : no keyword", {"12 -line : no keyword"}},
   };
   for (const Case& c : cases) EXPECT_EQ(DescribePreCheckErrors({c.report}, input), c.shown) << c.report;
+}
+
+// Every message the solver programs can write, in every line form it can take, is shown in
+// Japanese with its values, its English words nowhere.
+TEST(PreCheckErrors, EveryMessageOfTheSolverProgramsIsShownInJapanese) {
+  for (const core::MessageText& t : core::SOLVER_MESSAGE_TEXTS) {
+    std::vector<std::string> values;
+    for (int i = 0; i < core::PatternValueCount(std::string(t.words) + t.values); ++i) values.push_back(std::to_string(31 + i));
+    const core::MessageValues given(values.begin(), values.end());
+    std::vector<std::string> lines{core::DefinitionReport(t.key, {14, 1, 1, 2}, 5, given)};
+    if (*t.values == '\0') {
+      lines.push_back(core::InputLineReport(2, t.key, "*FlorWeig", given));
+      lines.push_back(core::TextReport(t.key, given));
+      lines.push_back(core::StopLine(t.key, "理由", given));
+      if (values.empty()) {
+        lines.push_back(core::ItemReport(t.key, {4, 2, 0, 0}, 21));
+        lines.push_back(core::WaveReport(t.key, 3, 1));
+      }
+    }
+    const std::string shown = core::ShownText(t.key, values);
+    for (const std::string& line : lines) {
+      const std::vector<std::string> told = DescribePreCheckErrors({line}, {"*FlorWeig", "2,2,980.0"});
+      ASSERT_FALSE(told.empty()) << line;
+      EXPECT_NE(told[0].find(shown), std::string::npos) << line << "\n -> " << told[0];
+      if (t.shown != nullptr) {
+        EXPECT_EQ(told[0].find(core::MessageWords(t.key, given)), std::string::npos) << told[0];
+      }
+    }
+  }
+}
+
+// The pre-check's refusal of a catalogue entry names the device of the definition as the
+// engineer chose it, and the entry.
+TEST(PreCheckErrors, ADefinitionIsNamedWithItsDevice) {
+  const std::vector<std::string> told = DescribePreCheckErrors(
+      {"catalogue entry not found (kind 14, item 1-1-2, definition 1, code 10051, entry 7)",
+       "restoring-force definition not found (kind 14, item 1-1-1, definition 9)"},
+      {}, [](int definition) { return definition == 1 ? std::string("カタログ装置(コード10051)") : std::string(); });
+  EXPECT_EQ(told, (std::vector<std::string>{
+                      "復元力特性No.1「カタログ装置(コード10051)」（フレーム要素 1-1-2）: コード10051のカタログに装置番号7がありません",
+                      "　修正する画面: 建物構造の復元力特性、復元力特性No.1",
+                      "復元力特性No.9（フレーム要素 1-1-1）: 復元力特性がありません",
+                      "　修正する画面: 建物構造の復元力特性、復元力特性No.9",
+                  }));
 }
 
 // Only as much of the solver input is read as the report names.

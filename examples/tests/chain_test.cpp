@@ -321,7 +321,7 @@ TEST(Chain, YieldingFrameMemberUnderElCentro) {
   ASSERT_NO_FATAL_FAILURE(c.ExportCsv());
 }
 
-// The second model: the first storey a frame member on the bilinear frame rule, the
+// Two kinds of frame member in one frame: the first storey a frame member on the bilinear frame rule, the
 // second a frame member whose restoring-force definition is the hyperbolic spring model (code 20:
 // initial stiffness 1500 kN/cm, strength 150 kN). The hyperbola stays below its strength, so the
 // spring member's force maximum lies between zero and 150 kN; the frame-rule member still yields.

@@ -250,63 +250,72 @@ constexpr double kCoarseEnergyTolerance = 0.06, kFineEnergyTolerance = 0.002;
 // within 3 % of 0.0002 s). Their runs at 0.01 s say so in a warning instead.
 bool Slips(const Cell& c) { return c.rule == 6 || (c.rule == 13 && c.skeleton > 0); }
 
-class ConvergenceTable : public testing::TestWithParam<Cell> {};
+// A row of the table: a cell under one damping and one integrator. Each row is a test of its own,
+// so that the runs spread over the test runner's jobs.
+struct Row {
+  Cell cell;
+  int damping = kModal;
+  int integrator = 4;
+};
+
+class ConvergenceTable : public testing::TestWithParam<Row> {};
 
 TEST_P(ConvergenceTable, StepAndTenthOfItAgreeAndEnergyBalances) {
-  const Cell cell = GetParam();
-  for (int damping : {kModal, kStiffness, kRayleigh}) {
-    for (int integrator : {4, 0}) {
-      Setting s;
-      s.cell = cell;
-      s.damping = damping;
-      s.integrator = integrator;
-      // Every input mode of the skeleton and both direction selectors across the rows.
-      s.inputMode = cell.skeleton == 0 ? 0 : (cell.rule + damping + integrator) % 4;
-      s.selector = damping == kRayleigh ? 1 : 0;
-      const std::string row = "rule " + std::to_string(cell.rule) + " skeleton " + std::to_string(cell.skeleton) + ", " +
-                              DampingName(damping) + ", " + (integrator == 0 ? "Runge-Kutta" : "Newmark") +
-                              ", input mode " + std::to_string(s.inputMode) + ", selector " + std::to_string(s.selector);
-      SCOPED_TRACE(row);
-      const Response coarse = RunSetting(s);
-      s.step /= 10.0;
-      const Response fine = RunSetting(s);
-      ASSERT_EQ(coarse.peak.size(), size_t(kStoreys));
-      ASSERT_EQ(fine.peak.size(), size_t(kStoreys));
-      // It yields: the first storey goes well past its first break.
-      EXPECT_GT(fine.peak[0], 2.0 * (0.12 * 980.0 * kStoreys) / (400.0 * kStoreys));
-      if (Slips(cell)) {
-        EXPECT_EQ(coarse.warnings.size(), 1u);
-      } else {
-        EXPECT_LE(PeakGap(coarse, fine), kPeakTolerance);
-        EXPECT_LE(HistoryGap(coarse, fine), kHistoryTolerance);
-      }
-      EXPECT_LE(EnergyGap(coarse), kCoarseEnergyTolerance);
-      EXPECT_LE(EnergyGap(fine), kFineEnergyTolerance);
-      EXPECT_EQ(fine.warnings, std::vector<std::string>{});
-      std::printf("%-72s peaks %.4f histories %.4f energy %.5f %.5f%s\n", row.c_str(), PeakGap(coarse, fine),
-                  HistoryGap(coarse, fine), EnergyGap(coarse), EnergyGap(fine),
-                  coarse.warnings.empty() ? "" : ", warned");
-    }
+  const Cell cell = GetParam().cell;
+  const int damping = GetParam().damping, integrator = GetParam().integrator;
+  Setting s;
+  s.cell = cell;
+  s.damping = damping;
+  s.integrator = integrator;
+  // Every input mode of the skeleton and both direction selectors across the rows.
+  s.inputMode = cell.skeleton == 0 ? 0 : (cell.rule + damping + integrator) % 4;
+  s.selector = damping == kRayleigh ? 1 : 0;
+  const std::string row = "rule " + std::to_string(cell.rule) + " skeleton " + std::to_string(cell.skeleton) + ", " +
+                          DampingName(damping) + ", " + (integrator == 0 ? "Runge-Kutta" : "Newmark") +
+                          ", input mode " + std::to_string(s.inputMode) + ", selector " + std::to_string(s.selector);
+  SCOPED_TRACE(row);
+  const Response coarse = RunSetting(s);
+  s.step /= 10.0;
+  const Response fine = RunSetting(s);
+  ASSERT_EQ(coarse.peak.size(), size_t(kStoreys));
+  ASSERT_EQ(fine.peak.size(), size_t(kStoreys));
+  // It yields: the first storey goes well past its first break.
+  EXPECT_GT(fine.peak[0], 2.0 * (0.12 * 980.0 * kStoreys) / (400.0 * kStoreys));
+  if (Slips(cell)) {
+    EXPECT_EQ(coarse.warnings.size(), 1u);
+  } else {
+    EXPECT_LE(PeakGap(coarse, fine), kPeakTolerance);
+    EXPECT_LE(HistoryGap(coarse, fine), kHistoryTolerance);
   }
+  EXPECT_LE(EnergyGap(coarse), kCoarseEnergyTolerance);
+  EXPECT_LE(EnergyGap(fine), kFineEnergyTolerance);
+  EXPECT_EQ(fine.warnings, std::vector<std::string>{});
+  std::printf("%-72s peaks %.4f histories %.4f energy %.5f %.5f%s\n", row.c_str(), PeakGap(coarse, fine),
+              HistoryGap(coarse, fine), EnergyGap(coarse), EnergyGap(fine), coarse.warnings.empty() ? "" : ", warned");
 }
 
-std::string CellName(const testing::TestParamInfo<Cell>& info) {
-  return "Rule" + std::to_string(info.param.rule) + "Skeleton" + std::to_string(info.param.skeleton);
+std::string RowName(const testing::TestParamInfo<Row>& info) {
+  const Row& r = info.param;
+  const char* damping = r.damping == kModal ? "Modal" : r.damping == kStiffness ? "Stiffness"
+                                                                                : "Rayleigh";
+  return "Rule" + std::to_string(r.cell.rule) + "Skeleton" + std::to_string(r.cell.skeleton) + damping +
+         (r.integrator == 0 ? "RungeKutta" : "Newmark");
 }
 
-std::vector<Cell> Cells() {
-  std::vector<Cell> cells;
+std::vector<Row> Rows() {
+  std::vector<Row> rows;
   for (int rule = 1; rule <= 13; ++rule)
     for (int skeleton = 0; skeleton <= 2; ++skeleton) {
       // Rule 13 runs on every skeleton, the slip rule 4 on the bilinear only, the others on both.
       if (skeleton == 0 && rule != 13) continue;
       if (skeleton == 2 && rule == 4) continue;
-      cells.push_back({rule, skeleton});
+      for (int damping : {kModal, kStiffness, kRayleigh})
+        for (int integrator : {4, 0}) rows.push_back({{rule, skeleton}, damping, integrator});
     }
-  return cells;
+  return rows;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryRuleAndSkeleton, ConvergenceTable, testing::ValuesIn(Cells()), CellName);
+INSTANTIATE_TEST_SUITE_P(EveryRuleSkeletonDampingAndIntegrator, ConvergenceTable, testing::ValuesIn(Rows()), RowName);
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <wx/app.h>
 #include <wx/combobox.h>
 #include <wx/dialog.h>
+#include <wx/eventfilter.h>
 #include <wx/frame.h>
 #include <wx/grid.h>
 #include <wx/menu.h>
@@ -59,15 +60,56 @@ wxTreeItemId ItemAt(CMainFrame* frame, NavigationTreeSlot slot, const std::strin
   return found;
 }
 
+namespace {
+
+// Counts the mouse events that reach `window` or a window inside it, before anyone handles them.
+class MouseWatch : public wxEventFilter {
+ public:
+  explicit MouseWatch(wxWindow* window) : window_(window) { wxEvtHandler::AddFilter(this); }
+  ~MouseWatch() override { wxEvtHandler::RemoveFilter(this); }
+  MouseWatch(const MouseWatch&) = delete;
+  MouseWatch& operator=(const MouseWatch&) = delete;
+
+  int FilterEvent(wxEvent& event) override {
+    const wxEventType type = event.GetEventType();
+    if (!Inside(event.GetEventObject())) return Event_Skip;
+    if (type == wxEVT_MOTION || type == wxEVT_ENTER_WINDOW)
+      ++moves;
+    else if (type == wxEVT_LEFT_DOWN || type == wxEVT_RIGHT_DOWN || type == wxEVT_MIDDLE_DOWN ||
+             type == wxEVT_LEFT_DCLICK || type == wxEVT_RIGHT_DCLICK || type == wxEVT_MIDDLE_DCLICK)
+      ++downs;
+    else if (type == wxEVT_LEFT_UP || type == wxEVT_RIGHT_UP || type == wxEVT_MIDDLE_UP)
+      ++ups;
+    return Event_Skip;
+  }
+
+  int moves = 0, downs = 0, ups = 0;
+
+ private:
+  bool Inside(wxObject* object) const {
+    for (auto* w = dynamic_cast<wxWindow*>(object); w; w = w->GetParent())
+      if (w == window_) return true;
+    return false;
+  }
+  wxWindow* window_;
+};
+
+}  // namespace
+
 void ClickAt(wxWindow* window, const wxPoint& where, int button) {
-  // The toolkit takes a press only once it has seen the pointer arrive.
+  // The toolkit takes a press only once it has seen the pointer arrive, and the release only after
+  // the press: each step waits until the window has seen the last one, at most as long as a busy
+  // machine was seen to need.
+  MouseWatch watch(window);
   wxUIActionSimulator sim;
   sim.MouseMove(window->ClientToScreen(where));
-  guitest::Settle(100);
+  guitest::RunEventsUntil([&] { return watch.moves > 0; }, 100);
   sim.MouseDown(button);
-  guitest::Settle(50);
+  guitest::RunEventsUntil([&] { return watch.downs > 0; }, 50);
   sim.MouseUp(button);
-  guitest::Settle(50);
+  guitest::RunEventsUntil([&] { return watch.ups > 0; }, 50);
+  // What the click set off (the focus, a selection) is handled before the next input.
+  guitest::Settle(10);
 }
 
 namespace {

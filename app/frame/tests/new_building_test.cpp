@@ -436,8 +436,8 @@ TEST_F(NewBuildingTest, TwoStoreysFromNewDataToTheResponseAndBack) {
 
 // ---- an isolated storey on its devices ----
 
-// The response of one mass m on two devices side by side, integrated by the test itself in the
-// way the Parts give the solver's step: Newmark's average acceleration on the tangent stiffness,
+// The response of one mass m on two devices side by side, integrated by the test itself the way
+// the response program steps: Newmark's average acceleration on the tangent stiffness,
 // the restoring force carried as Fs + K dx between steps and taken from the devices again
 // whenever a device changes its stiffness; the devices follow their own rules.
 

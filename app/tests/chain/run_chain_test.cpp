@@ -111,6 +111,33 @@ TEST_F(RunChain, TheExampleBuildingRunsFromTheDocumentToTheCsvTables) {
   EXPECT_TRUE(shown);
 }
 
+// A catalogue device whose entry the installed catalogues do not hold stops the run at the
+// pre-check, and the engineer reads in Japanese which definition, device and entry it is.
+TEST_F(RunChain, ACatalogueEntryTheInstalledCataloguesDoNotHoldIsToldInJapanese) {
+  // The installed device list, which names the devices as the engineer picks them.
+  testsupport::WriteBytes(app.install + "/devices.xml", testsupport::ReadBytes(RUN_INSTALLED_DEVICE_LIST));
+  std::unique_ptr<CVelkora08Doc> doc = NewDoc();
+  doc->SetPathName(dir.file("data/mixed2.vkpd"), false);
+  std::string text = testsupport::ReadBytes(std::string(RUN_EXAMPLES) + "/mixed2/mixed2.mav");
+  // The spring-model member becomes a catalogue device of code 10051, entry 7.
+  const std::string spring = "1,1,20,1500.0,150.0", catalogue = "1,1,10051,1.0,7,1,1.0,1.0,1.0,1";
+  ASSERT_NE(text.find(spring), std::string::npos);
+  text.replace(text.find(spring), spring.size(), catalogue);
+  const std::string example = dir.file("example/mixed2.mav");
+  fs::create_directories(dir.file("example"));
+  testsupport::WriteBytes(example, text);
+  ASSERT_EQ(doc->ReadMavFile(example, MAV_READ_ALL, 0), DocResult::kDone);
+  ASSERT_TRUE(MakeWaveFile("ELCENTRO"));
+
+  CAnalysisRun run(app, dialogs);
+  EXPECT_EQ(run.Run(doc.get()), End::kPreCheckErrors);
+  ASSERT_GE(dialogs.errors.size(), 2u);
+  EXPECT_EQ(dialogs.errors[0],
+            "復元力特性No.1「カタログ装置(コード10051)」（フレーム要素 1-1-2）: コード10051のカタログに装置番号7がありません");
+  EXPECT_EQ(dialogs.errors[1], "　修正する画面: 建物構造の復元力特性、復元力特性No.1");
+  for (const std::string& told : dialogs.errors) EXPECT_EQ(told.find("catalogue"), std::string::npos) << told;
+}
+
 // The run's exporters, the CSV export on a disk that fills when `fullAt` is set: no file may
 // grow past that many bytes.
 class FillingDisk : public CResultExporters {

@@ -76,7 +76,7 @@ class CGridCtrlViewFrameElmDevice1 : public CGridCtrlView {
   void OnCellCommitted(int row, int column) override;
   void ShowGrid() override;
 
-  // Part 0 gives the UpdateKind of the device table, part 1 that of the element table that
+  // `part` 0 gives the UpdateKind of the device table, 1 that of the element table that
   // owns it, from the window's INVIEW2NO and the grid's data kind.
   int ResolveDeviceKind(int part);
   int DeviceType();

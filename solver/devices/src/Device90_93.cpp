@@ -37,8 +37,8 @@ std::string CheckDevice91Record(const RestoringForceRecord& r) {
   return "";
 }
 
-std::string DeviceConversionError(int sourceCode, const RestoringForceRecord& after) {
-  return after.code() == sourceCode && (sourceCode == 10911 || sourceCode == 13001) ? CATALOGUE_ENTRY_NOT_FOUND : "";
+bool CatalogueEntryUnconverted(int sourceCode, const RestoringForceRecord& after) {
+  return after.code() == sourceCode && (sourceCode == 10911 || sourceCode == 13001);
 }
 
 void IntersectBranchLines(double x1, double F1, double k1, double x2, double F2, double k2, double& x, double& F) {

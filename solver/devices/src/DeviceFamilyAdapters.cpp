@@ -74,7 +74,7 @@ void Convert93(int unitSwitch, RestoringForceRecord& r, double factor, const cor
 }
 void Convert10911(int unitSwitch, RestoringForceRecord& r, double, const core::NumberedCatalogueTable* table) {
   // Without a catalogue nothing is found: the definition keeps its code and the pre-check
-  // reports it (DeviceConversionError).
+  // reports it (CatalogueEntryUnconverted).
   if (table != nullptr) SetDevice91FromCatalogue(unitSwitch, r, *table);
 }
 

@@ -202,7 +202,7 @@ TEST(Device10911, CatalogueRowBecomesCode91AndAMissingRowIsReported) {
   r.reals[3] = 1.5;    // unit multiplier
   r.reals[10] = 5.0;
   ASSERT_TRUE(devices::SetDevice91FromCatalogue(0, r, rows));
-  EXPECT_EQ(devices::DeviceConversionError(10911, r), "");
+  EXPECT_FALSE(devices::CatalogueEntryUnconverted(10911, r));
   const RestoringForceRecord expected = [] {
     RestoringForceRecord e;
     e.integers = {91, 2, 1, 7};
@@ -226,7 +226,7 @@ TEST(Device10911, CatalogueRowBecomesCode91AndAMissingRowIsReported) {
     EXPECT_FALSE(devices::SetDevice91FromCatalogue(0, missing, rows)) << wanted;
     EXPECT_EQ(missing.integers, before.integers);
     EXPECT_EQ(missing.reals, before.reals);
-    EXPECT_EQ(devices::DeviceConversionError(10911, missing), devices::CATALOGUE_ENTRY_NOT_FOUND);
+    EXPECT_TRUE(devices::CatalogueEntryUnconverted(10911, missing));
   }
 }
 

@@ -47,13 +47,13 @@ TEST(DeviceFamiliesDispatch, StepAndConversionGoThroughTheirFamilies) {
   r.integers = {10911, 77};
   devices::RunDeviceConversion(10911, 0, r, 1.0, nullptr);
   EXPECT_EQ(r.code(), 10911);
-  EXPECT_EQ(devices::DeviceConversionError(10911, r), devices::CATALOGUE_ENTRY_NOT_FOUND);
+  EXPECT_TRUE(devices::CatalogueEntryUnconverted(10911, r));
   r.integers = {93};
   r.reals[0] = 1.0;
   r.reals[1] = 10.0;
   devices::RunDeviceConversion(93, 0, r, 1.0, nullptr);
   EXPECT_EQ(r.code(), 92);
-  EXPECT_EQ(devices::DeviceConversionError(93, r), "");
+  EXPECT_FALSE(devices::CatalogueEntryUnconverted(93, r));
 }
 
 }  // namespace

@@ -65,10 +65,7 @@ std::string NumberedText(std::string text, int first, int last, int number) {
 
 void WriteNonFiniteValue(PreCheckReport& report, int kind, int item, int sub1, int sub2, int field) {
   // Not tied to an input line: the line names the item's address instead.
-  if (!report.file.IsOpen()) core::FailUnit(UNIT_PRECHECK_REPORT, report.path, "the report is not open");
-  if (report.errorCount < std::numeric_limits<int16_t>::max()) ++report.errorCount;
-  report.file.WriteLine(
-      plat::Format("%s (kind %d, item %d-%d-%d, field %d)", kNonFiniteMessage, kind, item, sub1, sub2, field));
+  WriteItemError(report, core::Message::kValueNotFinite, {kind, item, sub1, sub2}, field);
 }
 
 namespace {

@@ -92,7 +92,7 @@ void ReadConditionSections(PreCheckState& state) {
       words(word) = v;
       inRange = inRange && ConditionWordInRange(word, v);
     }
-    if (!inRange) WriteErrorLine(state.report, pos.lineCounter, kValueOutOfRangeMessage, pos.keywordField);
+    if (!inRange) WriteErrorLine(state.report, pos.lineCounter, core::Message::kValueOutOfRange, pos.keywordField);
   });
 }
 

@@ -151,7 +151,7 @@ void WaveTime(PreCheckState& state, const PassPosition& pos, const std::string& 
   // it makes are bounded as the response program bounds them.
   const int64_t steps = values[2] >= 1 ? (int64_t{values[1]} - values[0]) / values[2] + 1 : 0;
   if (values[2] < MIN_ANALYSIS_STEP_US || steps > MAX_ANALYSIS_STEPS)
-    return WriteErrorLine(state.report, pos.lineCounter, kValueOutOfRangeMessage, pos.keywordField);
+    return WriteErrorLine(state.report, pos.lineCounter, core::Message::kValueOutOfRange, pos.keywordField);
   RangeKeys keys;
   keys.k[0] = static_cast<int16_t>(wave < 0 ? -wave : wave);
   keys.k[1] = 4;
@@ -210,7 +210,7 @@ void RawStore(PreCheckState& state, const PassPosition& pos, const std::string& 
   bool valid = code == 544 ? RecordStorePairAddressValid(c, unit, kind, field, item, sub1, sub2, row, column)
                            : RecordStoreAddressValid(c, unit, kind, field, item, sub1, sub2);
   if (!valid) {
-    WriteErrorLine(state.report, pos.lineCounter, kStoreAddressMessage, pos.keywordField);
+    WriteErrorLine(state.report, pos.lineCounter, core::Message::kStoreAddressOutOfRange, pos.keywordField);
     return;
   }
   if (!Writable(c, unit)) return;
@@ -315,7 +315,7 @@ void CheckCaseWaves(PreCheckState& state) {
   for (const PreCheckState::CaseWaveLine& c : state.caseWaves) {
     const bool named = std::find(state.wavesNamed.begin(), state.wavesNamed.end(), c.wave) != state.wavesNamed.end();
     if (c.wave < 1 || c.wave > waves || !named)
-      WriteErrorLine(state.report, c.lineNumber, kValueOutOfRangeMessage, c.keywordField);
+      WriteErrorLine(state.report, c.lineNumber, core::Message::kValueOutOfRange, c.keywordField);
   }
 }
 

@@ -248,14 +248,4 @@ bool ConvertVed1Code(int unitSwitch, int16_t code, RestoringForceRecord& record,
   return true;
 }
 
-void WriteDefinitionError(PreCheckReport& report, int kind, int item, int sub1, int sub2, int restNumber,
-                          const std::string& message, const std::string& detail) {
-  if (!report.file.IsOpen()) core::FailUnit(UNIT_PRECHECK_REPORT, report.path, "the report is not open");
-  if (report.errorCount < std::numeric_limits<int16_t>::max()) ++report.errorCount;
-  std::string line = plat::Format("%s (kind %d, item %d-%d-%d, definition %d", message.c_str(), kind, item, sub1,
-                                  sub2, restNumber);
-  if (!detail.empty()) line += ", " + detail;
-  report.file.WriteLine(line + ")");
-}
-
 }  // namespace precheck

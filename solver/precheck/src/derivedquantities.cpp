@@ -38,18 +38,8 @@ void Put(PreCheckState& s, const ItemRef& it, int field, double v) {
   }
 }
 
-void WriteItemError(PreCheckReport& report, const char* message, const ItemRef& it, int field) {
-  if (!report.file.IsOpen()) FailUnit(UNIT_PRECHECK_REPORT, report.path, "the report is not open");
-  if (report.errorCount < std::numeric_limits<int16_t>::max()) ++report.errorCount;
-  report.file.WriteLine(
-      plat::Format("%s (kind %d, item %d-%d-%d, field %d)", message, it.kind, it.item, it.sub1, it.sub2, field));
-}
-
-// An error line of its own words (the engineer's, with the item named in them).
-void WriteReportLine(PreCheckReport& report, const std::string& text) {
-  if (!report.file.IsOpen()) FailUnit(UNIT_PRECHECK_REPORT, report.path, "the report is not open");
-  if (report.errorCount < std::numeric_limits<int16_t>::max()) ++report.errorCount;
-  report.file.WriteLine(text);
+void WriteItemError(PreCheckReport& report, core::Message message, const ItemRef& it, int field) {
+  precheck::WriteItemError(report, message, {it.kind, it.item, it.sub1, it.sub2}, field);
 }
 
 bool HasFreedom(const PreCheckState& s, int group) { return s.core.dofs.count[static_cast<size_t>(group)] > 0; }
@@ -87,14 +77,14 @@ void RefuseFramesWithoutElementForces(PreCheckState& s) {
     const int NL = s.counts.FrameSizeTable(d, j, 1), NE = s.counts.FrameSizeTable(d, j, 2);
     if (!hyst::FrameTakesElementForces(frame.S(core::FRAME_MODEL), frame.S(core::FRAME_LOADING_MODE), NE)) return;
     if (hyst::BuildFrameElementIncidence(s.core, 4, d, j, s.counts, std::max(NL, NE), T) > 0)
-      WriteReportLine(s.report, FrameWithoutElementForces(d, j));
+      WriteTextError(s.report, core::Message::kFrameWithoutElementForces, {DirectionLetter(d), j});
   });
 }
 
 double GridCoordinate(PreCheckState& s, int direction, int line, double offset) {
   if (line < 1) return offset;
   if (line > s.core.header(HeaderGridsWord(direction))) {
-    WriteItemError(s.report, "Grid line not found", Item(s, TABLE_GRID, direction, line), 2);
+    WriteItemError(s.report, core::Message::kGridLineNotFound, Item(s, TABLE_GRID, direction, line), 2);
     return offset;
   }
   return Item(s, TABLE_GRID, direction, line).R(GRID_POSITION) + offset;
@@ -334,7 +324,7 @@ void SumFloorValues(PreCheckState& s) {
     if (c.options(OPTION_FLOOR_ELEMENT_INCIDENCE) == 1) {
       if (floors != elements) {
         // Carried weights need one element per floor.
-        WriteItemError(s.report, "Floor elements do not match the floors", Base(s), OPTION_FLOOR_ELEMENT_INCIDENCE);
+        WriteItemError(s.report, core::Message::kFloorElementsMismatch, Base(s), OPTION_FLOOR_ELEMENT_INCIDENCE);
       } else if (floors > 0) {
         // The floor limit stays the leading dimension, but only the leading `floors` columns (as
         // many as elements) are built and read: the rest would be fresh memory cleared for nothing.
@@ -342,7 +332,7 @@ void SumFloorValues(PreCheckState& s) {
         std::vector<double> B(ld * static_cast<size_t>(std::clamp<int>(floors, 1, c.limits(LIMIT_FLOORS))), 0.0);
         if (BuildIncidenceMatrix(c, 4, B.data()) > 0) {
           // Said once, with the first of the two weights; nothing is carried.
-          if (elementField == FLOOR_ELEMENT_X_WEIGHT) WriteReportLine(s.report, FloorElementsWithoutForces());
+          if (elementField == FLOOR_ELEMENT_X_WEIGHT) WriteTextError(s.report, core::Message::kFloorElementsWithoutForces);
         } else {
           for (int e = 1; e <= elements; ++e) {
             double carried = 0.0;

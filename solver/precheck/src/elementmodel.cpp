@@ -34,11 +34,8 @@ int ShearSpringCount(const PreCheckState& s, int kind, int item) {
   return 0;
 }
 
-void ReportElement(PreCheckState& s, const char* message, int kind, int item, int sub1, int sub2, int field) {
-  PreCheckReport& report = s.report;
-  if (!report.file.IsOpen()) FailUnit(UNIT_PRECHECK_REPORT, report.path, "the report is not open");
-  if (report.errorCount < std::numeric_limits<int16_t>::max()) ++report.errorCount;
-  report.file.WriteLine(plat::Format("%s (kind %d, item %d-%d-%d, field %d)", message, kind, item, sub1, sub2, field));
+void ReportElement(PreCheckState& s, core::Message message, int kind, int item, int sub1, int sub2, int field) {
+  WriteItemError(s.report, message, {kind, item, sub1, sub2}, field);
 }
 
 bool GuardedWriter::Put(const ItemRef& it, int field, double v) {
@@ -219,7 +216,7 @@ Equivalent CatalogueFamilyLaw(PreCheckState& s, CatalogueLaw law, const ItemRef&
   if (load != hyst::EntryLoad::Loaded) {
     // An element naming an entry the catalogue does not hold (or one without usable tables) has
     // no law to evaluate: an input error rather than a zero stiffness in the eigen analysis.
-    ReportElement(s, kCatalogueEntryNotUsable, it.kind, it.item, it.sub1, it.sub2, 23);
+    ReportElement(s, core::Message::kCatalogueEntryNotUsable, it.kind, it.item, it.sub1, it.sub2, 23);
     return Equivalent{};
   }
   double gamma = 0.0, xx = x;

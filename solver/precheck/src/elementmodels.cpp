@@ -78,7 +78,7 @@ void PrepareElement(PreCheckState& s, const Address& a, DeviceCatalogueTables& f
   const bool mss = a.kind == TABLE_MUSS || a.kind == TABLE_BMSS;
   // Shear springs beyond the work arrays cannot be prepared at all.
   if (mss && elem::ShearSpringCount(s, a.kind, a.item) > static_cast<int>(work.capacity())) {
-    elem::ReportElement(s, elem::kTooManyShearSprings, a.kind, a.item, 1, 1, 0);
+    elem::ReportElement(s, core::Message::kTooManyShearSprings, a.kind, a.item, 1, 1, 0);
     return;
   }
   const int16_t number = it.S(core::ELEMENT_DEFINITION);
@@ -139,14 +139,14 @@ void RefuseDevicesOutsideElastoPlasticAnalysis(PreCheckState& s) {
     ForElementsOf(s, k, [&](const Address& a) {
       devices = devices || elem::Item(s, a.kind, a.item, a.sub1, a.sub2).S(core::DEVICE_ELEMENT_FLAG_FIELD) == 1;
     });
-  if (devices) WriteErrorLine(s.report, 0, core::DevicesNeedElastoPlasticAnalysis(kind), "*Resp");
+  if (devices) WriteErrorLine(s.report, 0, core::Message::kDevicesNeedElastoPlasticAnalysis, "*Resp", {kind});
 }
 
 void RefuseTakedaRuleWithoutDefinition(PreCheckState& s) {
   ForElementsOf(s, TABLE_FREL, [&](const Address& a) {
     const ItemRef it = elem::Item(s, a.kind, a.item, a.sub1, a.sub2);
     if (it.S(core::ELEMENT_RULE_TYPE) == kTakedaRule && it.S(core::ELEMENT_DEFINITION) == 0)
-      WriteErrorLine(s.report, 0, kValueOutOfRangeMessage, "*FrElType");
+      WriteErrorLine(s.report, 0, core::Message::kValueOutOfRange, "*FrElType");
   });
 }
 

@@ -27,12 +27,7 @@ inline ItemRef Spring(PreCheckState& s, int springKind, int item, int j) { retur
 int ShearSpringCount(const PreCheckState& s, int kind, int item);
 
 // One report line "message (kind K, item I-S1-S2, field F)", error count + 1.
-void ReportElement(PreCheckState& s, const char* message, int kind, int item, int sub1, int sub2, int field);
-
-inline constexpr const char* kTooManyShearSprings = kTooManyShearSpringsMessage;
-inline constexpr const char* kTooManyComponentSprings = "Too many component springs";
-inline constexpr const char* kSkeletonPointsOutOfRange = "Skeleton points out of range";
-inline constexpr const char* kCatalogueEntryNotUsable = "Catalogue entry not usable";
+void ReportElement(PreCheckState& s, core::Message message, int kind, int item, int sub1, int sub2, int field);
 // The largest component-spring count of a spring-set device.
 inline constexpr int kMaxComponentSprings = 5;
 

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <string>
 #include <type_traits>
 
@@ -269,17 +270,17 @@ bool FrameRuleTypeValid(int16_t code, const FieldValues& values) {
 
 // Weights ("*FlorWeig" to "*FlElWeig") and the elastic (first) stiffnesses of the spring
 // families ("*FrElStif" to "*BaToStif", value 1) that are negative: the message naming what is
-// wrong, or null. Zero stays allowed: massless levels and members without stiffness are models.
+// wrong, or none. Zero stays allowed: massless levels and members without stiffness are models.
 // The later stiffnesses may be negative: they are softening branches of the skeleton.
-const char* PhysicalValueRefusal(int16_t code, const FieldValues& values) {
+std::optional<core::Message> PhysicalValueRefusal(int16_t code, const FieldValues& values) {
   const bool weights = code >= 201 && code <= 206;
   const bool stiffnesses = code >= 261 && code <= 268;
-  if (!weights && !stiffnesses) return nullptr;
+  if (!weights && !stiffnesses) return std::nullopt;
   for (const auto& [field, v] : values.reals) {
     if (stiffnesses && field != 1) continue;
-    if (v < 0.0) return weights ? kNegativeWeightMessage : kNegativeStiffnessMessage;
+    if (v < 0.0) return weights ? core::Message::kNegativeWeight : core::Message::kNegativeStiffness;
   }
-  return nullptr;
+  return std::nullopt;
 }
 
 void ParseValues(PreCheckState& state, const ModelSection& s, PassPosition& pos, const std::string& line) {
@@ -292,11 +293,11 @@ void ParseValues(PreCheckState& state, const ModelSection& s, PassPosition& pos,
   }
   if (!FloorElementValid(state, s.code, values) || !FrameLevelsValid(state, s.code, keys, values) ||
       !FrameRuleTypeValid(s.code, values)) {
-    WriteErrorLine(state.report, pos.lineCounter, kValueOutOfRangeMessage, pos.keywordField);
+    WriteErrorLine(state.report, pos.lineCounter, core::Message::kValueOutOfRange, pos.keywordField);
     return;
   }
-  if (const char* refusal = PhysicalValueRefusal(s.code, values)) {
-    WriteErrorLine(state.report, pos.lineCounter, refusal, pos.keywordField);
+  if (const std::optional<core::Message> refusal = PhysicalValueRefusal(s.code, values)) {
+    WriteErrorLine(state.report, pos.lineCounter, *refusal, pos.keywordField);
     return;
   }
   StoreFieldValues(state, s.kind, keys, values);

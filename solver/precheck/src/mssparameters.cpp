@@ -61,7 +61,7 @@ void SetMssElementParameters(PreCheckState& s, int kind, int item, DeviceCatalog
   }
   const int n = ShearSpringCount(s, kind, item);
   if (n > static_cast<int>(work.capacity())) {
-    ReportElement(s, kTooManyShearSprings, kind, item, 1, 1, 0);
+    ReportElement(s, core::Message::kTooManyShearSprings, kind, item, 1, 1, 0);
     return;
   }
   if (law == MssLaw::Device300) {
@@ -121,7 +121,7 @@ void FinishElementModel(PreCheckState& s, int32_t kind, int16_t item, ElementMod
   if (sk == 0) return;
   const int n = elem::ShearSpringCount(s, kind, item);
   if (n > static_cast<int>(work.capacity())) {
-    elem::ReportElement(s, elem::kTooManyShearSprings, kind, item, 1, 1, 0);
+    elem::ReportElement(s, core::Message::kTooManyShearSprings, kind, item, 1, 1, 0);
     return;
   }
   const ItemRef element = elem::Item(s, kind, item);

@@ -172,9 +172,8 @@ void RunPhases(PreCheckRun& run) {
 void CloseAfterStop(PreCheckRun& run, const std::string& what) {
   PreCheckState& s = run.state;
   core::CoreState& c = s.core;
-  if (s.report.file.IsOpen()) {
-    if (s.report.errorCount < std::numeric_limits<int16_t>::max()) ++s.report.errorCount;
-    s.report.file.WriteLine(std::string(kRunStoppedMessage) + ": " + what);
+  if (s.report.IsOpen()) {
+    WriteStopLine(s.report, what);
   } else if (s.report.errorCount < 1) {
     s.report.errorCount = 1;
   }

@@ -78,7 +78,7 @@ class Conversion {
   void Run(int16_t& convertedCode, int16_t& deviceFlag) {
     // A number beyond the definitions would address another table's records.
     if (!core::RecordStoreAddressValid(c_, core::UNIT_MODEL_SHORT, core::TABLE_REST, 1, rest_, 1, 1)) {
-      Error(kDefinitionNotFoundMessage);
+      Error(core::Message::kDefinitionNotFound);
       convertedCode = deviceFlag = 0;
       el_.PutS(core::DEVICE_ELEMENT_FLAG_FIELD, 0);
       return;
@@ -88,7 +88,7 @@ class Conversion {
     input_ = I(1);
     // An element would otherwise run with no restoring force at all, and nothing would say so.
     if (input_ == 0) {
-      Error(kDefinitionWithoutCodeMessage);
+      Error(core::Message::kDefinitionWithoutCode);
       convertedCode = deviceFlag = 0;
       el_.PutS(core::DEVICE_ELEMENT_FLAG_FIELD, 0);
       return;
@@ -128,16 +128,14 @@ class Conversion {
                                      1);
   }
 
-  void Error(const std::string& message, const std::string& detail = "") {
-    WriteDefinitionError(s_.report, el_.kind, el_.item, el_.sub1, el_.sub2, rest_, message, detail);
+  void Error(core::Message message, const core::MessageValues& values = {}) {
+    WriteDefinitionError(s_.report, message, {el_.kind, el_.item, el_.sub1, el_.sub2}, rest_, values);
   }
-  void EntryMissing(int32_t catalogue, int entry) {
-    Error(kCatalogueEntryNotFoundMessage, plat::Format("code %d, entry %d", catalogue, entry));
-  }
+  void EntryMissing(int32_t catalogue, int entry) { Error(core::Message::kCatalogueEntryNotFound, {catalogue, entry}); }
   // A device routine's refusal of the record; true when there was one.
   bool Refused(const std::string& refusal) {
     if (refusal.empty()) return false;
-    Error(kDefinitionRefusedMessage, refusal);
+    Error(core::Message::kDefinitionRefused, {refusal});
     return true;
   }
 
@@ -303,8 +301,7 @@ void Conversion::Convert() {
       if (result == CatalogueResult::kEntryMissing) EntryMissing(10051, entry);
       if (result == CatalogueResult::kEntryTypeUnknown) {
         const core::NumberedCatalogueTable& t = Numbered(10051);
-        Error(kCatalogueEntryTypeMessage,
-              plat::Format("code 10051, entry %d, type %d", entry, t.Integer(FindCatalogueEntry(t, entry), 2)));
+        Error(core::Message::kCatalogueEntryType, {10051, entry, t.Integer(FindCatalogueEntry(t, entry), 2)});
       }
       WriteBack(11, 11, 20);
       elementSkeleton_ = 10051;

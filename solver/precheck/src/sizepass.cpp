@@ -44,7 +44,7 @@ struct OrderSource {
 // The element preparation spreads a multi-shear-spring element's springs over fixed work sets of
 // this many entries: a larger count would be read as the default and its springs lost silently.
 void RefuseSpringCountAboveLimit(PreCheckState& state, int16_t v, int32_t limit, const PassPosition& pos) {
-  if (v > limit) WriteErrorLine(state.report, pos.lineCounter, kTooManyShearSpringsMessage, pos.keywordField);
+  if (v > limit) WriteErrorLine(state.report, pos.lineCounter, core::Message::kTooManyShearSprings, pos.keywordField);
 }
 
 // Whether the counts and switches of a line lie in their ranges: counts from 0 (not given) to
@@ -203,7 +203,7 @@ void ReadSizeSections(PreCheckState& state) {
       return;
     }
     if (!SizeValuesInRange(pos.sectionCode, v, state.core.limits)) {
-      WriteErrorLine(state.report, pos.lineCounter, kValueOutOfRangeMessage, pos.keywordField);
+      WriteErrorLine(state.report, pos.lineCounter, core::Message::kValueOutOfRange, pos.keywordField);
       return;
     }
     if (last != nullptr) last->reported = false;
@@ -213,7 +213,7 @@ void ReadSizeSections(PreCheckState& state) {
   // The structure matrices have the sixteenth limit as leading dimension.
   const core::ModelHeader& h = state.core.header;
   if (core::WholeStructureOrder(h) > state.core.limits(core::LIMIT_DOFS)) {
-    WriteErrorLine(state.report, orderSource.line, kTooManyFreedomsMessage, orderSource.keywordField);
+    WriteErrorLine(state.report, orderSource.line, core::Message::kTooManyFreedoms, orderSource.keywordField);
   }
   // A frame without a level count gets one level per floor, and its lateral matrices have the
   // third limit as leading dimension: more floors than that cannot be taken by such a frame.
@@ -223,7 +223,7 @@ void ReadSizeSections(PreCheckState& state) {
       frameTakesFloors = frameTakesFloors || state.counts.FrameSizeTable(d, f, 1) == 0;
   }
   if (frameTakesFloors && h(core::HEADER_FLOORS) > state.core.limits(core::LIMIT_FRAME_MEMBERS)) {
-    WriteErrorLine(state.report, orderSource.floorLine, kTooManyFrameLevelsMessage, orderSource.floorKeywordField);
+    WriteErrorLine(state.report, orderSource.floorLine, core::Message::kTooManyFrameLevels, orderSource.floorKeywordField);
   }
 }
 
@@ -231,9 +231,9 @@ void RefuseModelWithoutFloors(PreCheckState& state) {
   const core::ModelHeader& h = state.core.header;
   const auto refuse = [&](const PreCheckState::SizeLine& last, const char* keyword) {
     if (last.lineNumber == 0)
-      WriteErrorLine(state.report, 0, kMissingSectionMessage, KeywordField(keyword));
+      WriteErrorLine(state.report, 0, core::Message::kMissingSection, KeywordField(keyword));
     else if (!last.reported)
-      WriteErrorLine(state.report, last.lineNumber, kValueOutOfRangeMessage, last.keywordField);
+      WriteErrorLine(state.report, last.lineNumber, core::Message::kValueOutOfRange, last.keywordField);
   };
   if (h(core::HEADER_FLOORS) == 0) refuse(state.floorLine, "*Flor");
   if (h(core::HEADER_DOF_X) + h(core::HEADER_DOF_Y) + h(core::HEADER_DOF_THETA) == 0) refuse(state.dispLine, "*Disp");

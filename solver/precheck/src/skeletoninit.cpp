@@ -58,16 +58,16 @@ class Skeleton {
     return {el_.kind, static_cast<int16_t>(el_.item), static_cast<int16_t>(el_.sub1), static_cast<int16_t>(el_.sub2)};
   }
   devices::ElementAddress Device() const { return {el_.kind, el_.item, el_.sub1, el_.sub2}; }
-  void Error(const std::string& message, const std::string& detail) {
-    WriteDefinitionError(s_.report, el_.kind, el_.item, el_.sub1, el_.sub2, el_.S(core::ELEMENT_DEFINITION), message,
-                         detail);
+  void Error(core::Message message, const core::MessageValues& values) {
+    WriteDefinitionError(s_.report, message, {el_.kind, el_.item, el_.sub1, el_.sub2}, el_.S(core::ELEMENT_DEFINITION),
+                         values);
   }
   // False when the entry cannot be evaluated; a table without usable segments is reported.
   bool Loaded(hyst::EntryLoad load, int16_t code) {
     if (load == hyst::EntryLoad::Loaded) return true;
     // An entry outside the catalogue's 20 would leave the isolator without a skeleton.
-    Error(load == hyst::EntryLoad::BadSegmentCount ? kCatalogueTableMessage : kCatalogueEntryNotFoundMessage,
-          plat::Format("code %d, entry %d", code, i(3)));
+    Error(load == hyst::EntryLoad::BadSegmentCount ? core::Message::kCatalogueTable : core::Message::kCatalogueEntryNotFound,
+          {code, i(3)});
     return false;
   }
 
@@ -214,7 +214,7 @@ void Skeleton::Hdr1(int16_t code, const core::CatalogueTableSet& set) {
   hyst::CatalogueEntry e;
   if (!Loaded(hyst::LoadHdr1Entry(s_.core, At(), set, e), code)) return;
   if (!hyst::Hdr1DefinitionValid(code, static_cast<int16_t>(e.P(6)))) {
-    Error(kDefinitionRefusedMessage, plat::Format("code %d, unloading rule %d", code, static_cast<int>(e.P(6))));
+    Error(core::Message::kUnloadingRuleRefused, {code, static_cast<int>(e.P(6))});
     return;
   }
   const hyst::StrainTable& table = e.Table(1);
@@ -332,12 +332,12 @@ void Skeleton::Erb1(int16_t code, const core::CatalogueTableSet& set) {
 void Skeleton::Hdk1(const core::CatalogueTableSet* set) {
   if (set == nullptr) return;
   if (i(3) < 1 || i(3) > core::CATALOGUE_ENTRIES) {
-    Error(kCatalogueEntryNotFoundMessage, plat::Format("code %d, entry %d", i(1), i(3)));
+    Error(core::Message::kCatalogueEntryNotFound, {i(1), i(3)});
     return;
   }
   const std::string refusal = devices::CheckDevice300Record(s_.core, Device(), *set);
   if (!refusal.empty()) {
-    Error(kDefinitionRefusedMessage, refusal);
+    Error(core::Message::kDefinitionRefused, {refusal});
     return;
   }
   devices::PrepareDevice300(s_.core, Device(), *set);

@@ -452,7 +452,7 @@ bool elem::SpringSetAccepted(PreCheckState& s, const ItemRef& it) {
   if (problem.empty()) return true;
   const int16_t springs = it.S(core::ELEMENT_CODE_PARAMETER);
   const bool tooManySprings = springs < 0 || springs > kMaxComponentSprings;
-  ReportElement(s, tooManySprings ? kTooManyComponentSprings : kSkeletonPointsOutOfRange, it.kind, it.item, it.sub1,
+  ReportElement(s, tooManySprings ? core::Message::kTooManyComponentSprings : core::Message::kSkeletonPointsOutOfRange, it.kind, it.item, it.sub1,
                 it.sub2, tooManySprings ? 22 : 23);
   return false;
 }
@@ -463,7 +463,7 @@ void SetSpringModelParameters(PreCheckState& s, int32_t kind, int16_t item, int1
   if (sk == 0) return;
   const int n = elem::ShearSpringCount(s, kind, item);
   if (n > static_cast<int>(work.capacity())) {
-    elem::ReportElement(s, elem::kTooManyShearSprings, kind, item, 1, 1, 0);
+    elem::ReportElement(s, core::Message::kTooManyShearSprings, kind, item, 1, 1, 0);
     return;
   }
   const int c = code;

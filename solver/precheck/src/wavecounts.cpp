@@ -33,9 +33,7 @@ bool Nearest(double v, int32_t& out) {
 using Table = std::array<std::array<int32_t, 21>, 5>;  // W(b, f), b 1-4, f 1-20
 
 void WriteLost(PreCheckReport& report, int wave, int component) {
-  if (!report.file.IsOpen()) FailUnit(UNIT_PRECHECK_REPORT, report.path, "the report is not open");
-  if (report.errorCount < std::numeric_limits<int16_t>::max()) ++report.errorCount;
-  report.file.WriteLine(plat::Format("%s (wave %d, component %d)", kMissingWaveFileMessage, wave, component));
+  WriteWaveError(report, core::Message::kMissingWaveFile, wave, component);
 }
 
 // Reads the header of the component's record; false (reported) when it cannot be read any more.

@@ -11,6 +11,7 @@
 #include "precheck/precheckmain.h"
 #include "solvercore/constants.h"
 #include "solvercore/control.h"
+#include "solvercore/messages.h"
 #include "solvercore/modelfiles.h"
 #include "solvercore/recordstore.h"
 #include "platform/textfile.h"
@@ -166,7 +167,7 @@ TEST(PreCheckMain, EarlyEndsAreReportedAndCounted) {
     EXPECT_EQ(f.Run(0, &out), 1) << c.what;
     const std::vector<std::string> report = f.Report();
     ASSERT_EQ(report.size(), 2u) << c.what;
-    EXPECT_EQ(report[0].rfind(std::string(precheck::kRunStoppedMessage) + ": ", 0), 0u) << report[0];
+    EXPECT_EQ(report[0].rfind(core::StopLine(core::Message::kRunStopped, ""), 0), 0u) << report[0];
     EXPECT_NE(report[0].find(c.file), std::string::npos) << report[0];
     EXPECT_EQ(report[1], "model.mav -     1 error(s).") << c.what;
     EXPECT_NE(out.find(precheck::kPauseMessage), std::string::npos) << c.what;

@@ -10,21 +10,21 @@ namespace {
 TEST(Report, ErrorLineForms) {
   struct Case {
     int32_t line;
-    const char* message;
+    core::Message message;
     const char* keyword;
     std::string expected;
   };
   const Case cases[] = {
-      {12, precheck::kSyntaxErrorMessage, "*Flor     ", "   12 -line : Syntax error (*Flor     )"},
-      {7, precheck::kSyntaxErrorMessage, "*FrElStif ", "    7 -line : Syntax error (*FrElStif )"},
-      {3, precheck::kMissingWaveFileMessage, "*WaveData ", "    3 -line : Wave file not exist (*WaveData )"},
-      {99999, precheck::kSyntaxErrorMessage, "*Flor", "99999 -line : Syntax error (*Flor     )"},
+      {12, core::Message::kSyntaxError, "*Flor     ", "   12 -line : Syntax error (*Flor     )"},
+      {7, core::Message::kSyntaxError, "*FrElStif ", "    7 -line : Syntax error (*FrElStif )"},
+      {3, core::Message::kMissingWaveFile, "*WaveData ", "    3 -line : Wave file not exist (*WaveData )"},
+      {99999, core::Message::kSyntaxError, "*Flor", "99999 -line : Syntax error (*Flor     )"},
       // Past five digits the number keeps all its digits and the line grows.
-      {123456, precheck::kSyntaxErrorMessage, "*Flor", "123456 -line : Syntax error (*Flor     )"},
+      {123456, core::Message::kSyntaxError, "*Flor", "123456 -line : Syntax error (*Flor     )"},
   };
   for (const Case& c : cases) EXPECT_EQ(precheck::ErrorLine(c.line, c.message, c.keyword), c.expected);
-  EXPECT_EQ(precheck::ErrorLine(12, precheck::kSyntaxErrorMessage, "*Flor     ").size(), 39u);
-  EXPECT_EQ(precheck::ErrorLine(12, precheck::kMissingWaveFileMessage, "*WaveData ").size(), 46u);
+  EXPECT_EQ(precheck::ErrorLine(12, core::Message::kSyntaxError, "*Flor     ").size(), 39u);
+  EXPECT_EQ(precheck::ErrorLine(12, core::Message::kMissingWaveFile, "*WaveData ").size(), 46u);
 }
 
 TEST(Report, RunWithoutErrorsLeavesOnlyTheSummary) {

@@ -24,6 +24,7 @@
 #include "solvercore/elementfields.h"
 #include "solvercore/filenames.h"
 #include "solvercore/fileunits.h"
+#include "solvercore/messages.h"
 #include "solvercore/modelfiles.h"
 #include "solvercore/prefault.h"
 #include "solvercore/recordstore.h"
@@ -696,7 +697,7 @@ void ReportWarning(const std::string& warning) {
 // One line on standard error, whatever the silent mode: the case has no results.
 void ReportCaseStopped(int c, const std::string& why) {
   std::fflush(stdout);
-  std::fprintf(stderr, " Case %d is stopped: %s\n", c, why.c_str());
+  std::fprintf(stderr, " %s\n", StopLine(Message::kCaseStopped, why, {c}).c_str());
   std::fflush(stderr);
 }
 

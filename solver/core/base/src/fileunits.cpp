@@ -12,6 +12,7 @@
 #include "platform/textfile.h"
 #include "solvercore/constants.h"
 #include "solvercore/filenames.h"
+#include "solvercore/messages.h"
 
 namespace core {
 
@@ -785,7 +786,7 @@ int32_t FileUnits::ReadBinaryLong(int unit) {
 
 void ReportRunStopped(const std::string& what) {
   std::fflush(stdout);
-  std::fprintf(stderr, " %s: %s\n", RUN_STOPPED_MESSAGE, what.c_str());
+  std::fprintf(stderr, " %s\n", StopLine(Message::kRunStopped, what).c_str());
   std::fflush(stderr);
 }
 
@@ -797,7 +798,7 @@ int RunSolverProgram(const std::function<int()>& body) {
     return 1;
   } catch (const std::exception& e) {
     // Caught rather than left to end the process, so that the body's units are closed first.
-    std::fprintf(stderr, " Unexpected failure: %s\n", e.what());
+    std::fprintf(stderr, " %s\n", StopLine(Message::kUnexpectedFailure, e.what()).c_str());
     std::fflush(stderr);
     return 1;
   }

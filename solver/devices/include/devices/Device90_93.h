@@ -12,15 +12,12 @@
 
 namespace devices {
 
-// The message the pre-check counts as an error when a catalogue number names no row.
-inline constexpr const char* CATALOGUE_ENTRY_NOT_FOUND = "catalogue entry not found";
-
 // Refusals of the pre-check ("" when valid): sub-codes outside their listed values.
 std::string CheckDevice90Record(const RestoringForceRecord& record);
 std::string CheckDevice91Record(const RestoringForceRecord& record);
-// After a conversion: "catalogue entry not found" when the definition still has its
-// catalogue or input code (the converter found nothing to convert it from), else "".
-std::string DeviceConversionError(int sourceCode, const RestoringForceRecord& after);
+// After a conversion: true when the definition still has its catalogue code (10911, 13001): the
+// converter found no entry to convert it from.
+bool CatalogueEntryUnconverted(int sourceCode, const RestoringForceRecord& after);
 
 // Converters, in place on one restoring-force definition.
 void PrepareDevice90(RestoringForceRecord& record, double factor);

@@ -23,7 +23,6 @@ std::string NumberedText(std::string text, int first, int last, int number);
 
 // A derived value that is not a finite number is reported (one line, the error count raised) and
 // not stored.
-inline constexpr const char* kNonFiniteMessage = "Value not finite";
 void WriteNonFiniteValue(PreCheckReport& report, int kind, int item, int sub1, int sub2, int field);
 
 // The whole completion, once per run after the data pass.

@@ -16,9 +16,6 @@ inline constexpr int WAVE_FOLDER_SLOT = 5;
 // The name buffer holds 60 characters; a name of 59 leaves room for the comma behind it.
 inline constexpr size_t WAVE_NAME_MAX = 59;
 
-// A raw store line whose address lies outside its kind's fields or items or outside the file.
-inline constexpr const char* kStoreAddressMessage = "Store address out of range";
-
 // One "*WaveData" line: the keys, the name blank-filled to 60 and the seven wave table values
 // (1, scaling mode, the four levels x 10,000, the time x 1,000,000).
 struct WaveDataLine {

@@ -62,18 +62,4 @@ CatalogueResult ConvertCatalogue1010(int unitSwitch, RestoringForceRecord& r, co
 CatalogueResult ConvertCatalogue1020(int unitSwitch, RestoringForceRecord& r, const core::NumberedCatalogueTable& t);
 CatalogueResult ConvertCatalogue1120(int unitSwitch, RestoringForceRecord& r, const core::NumberedCatalogueTable& t);
 
-// ---- Report lines --------------------------------------------------------------------------------
-inline constexpr const char* kCatalogueEntryNotFoundMessage = "catalogue entry not found";
-inline constexpr const char* kCatalogueEntryTypeMessage = "catalogue entry type not handled";
-inline constexpr const char* kCatalogueTableMessage = "catalogue entry has an unusable table";
-inline constexpr const char* kDefinitionRefusedMessage = "restoring-force definition refused";
-inline constexpr const char* kDefinitionNotFoundMessage = "restoring-force definition not found";
-// A definition that no "*RestData" line with a code the solvers read has filled.
-inline constexpr const char* kDefinitionWithoutCodeMessage = "restoring-force definition without a usable code";
-
-// One error line about an element's restoring-force definition (the error count raised):
-// "<message> (kind K, item I-S1-S2, definition N[, <detail>])".
-void WriteDefinitionError(PreCheckReport& report, int kind, int item, int sub1, int sub2, int restNumber,
-                          const std::string& message, const std::string& detail = "");
-
 }  // namespace precheck

@@ -13,9 +13,6 @@ namespace precheck {
 
 // The message of the closing prompt, shown when errors were counted.
 using core::kPauseMessage;
-// The line of the report that names a condition which ended the run early (a missing input,
-// catalogue or version file, a model file that cannot be written).
-inline constexpr const char* kRunStoppedMessage = core::RUN_STOPPED_MESSAGE;
 
 // Runs every phase in the current folder. `silentMode` 0 allows the console lines and the
 // closing prompt, which reads one line of `input` and returns at its end as well.

@@ -8,18 +8,26 @@
 
 #include "platform/textfile.h"
 #include "solvercore/constants.h"
+#include "solvercore/messages.h"
 #include "solvercore/state.h"
 
 namespace precheck {
 
 using core::UNIT_PRECHECK_REPORT;
 
-struct PreCheckReport {
-  plat::TextWriter file;
-  std::string path;
+// The open report and the count of its error lines. Lines reach it only through the writers
+// below, each with a message of the solver programs' table.
+class PreCheckReport {
+ public:
+  bool IsOpen() const { return file_.IsOpen(); }
   // Error lines written in this run. It stops at 32767 instead of wrapping: a negative count
   // would read as "no error" to the programs that come after the pre-check.
   int16_t errorCount = 0;
+
+ private:
+  friend struct ReportFile;  // the writers below
+  plat::TextWriter file_;
+  std::string path_;
 };
 
 // Mode 0 opens the report (truncated, so that an earlier run's lines never remain) and sets the
@@ -27,34 +35,32 @@ struct PreCheckReport {
 // report that cannot be opened or written ends the run (core::FatalError).
 void ManagePreCheckReport(PreCheckReport& report, const core::ControlFileSlots& slots, int mode);
 
-// The error line forms: the line number right-aligned in 5 columns, the message and the
-// 10-character keyword field of the section in parentheses. Numbers above 99,999 need more than
-// the 5 columns and widen the line rather than lose digits.
-std::string ErrorLine(int32_t lineNumber, std::string_view message, std::string_view keywordField);
+// The error line of an input line: the line number right-aligned in 5 columns, the message and
+// the 10-character keyword field of the section in parentheses. Numbers above 99,999 need more
+// than the 5 columns and widen the line rather than lose digits.
+std::string ErrorLine(int32_t lineNumber, core::Message message, std::string_view keywordField);
 // The summary: the input file name (slot 6 without trailing blanks), " - ", the error count in
 // 5 columns and " error(s).".
 std::string SummaryLine(const core::ControlFileSlots& slots, int16_t errorCount);
 
-inline constexpr const char* kSyntaxErrorMessage = "Syntax error";
-inline constexpr const char* kMissingWaveFileMessage = "Wave file not exist";
-inline constexpr const char* kValueOutOfRangeMessage = "Value out of range";
-// A section the model cannot do without; the line number is 0.
-inline constexpr const char* kMissingSectionMessage = "Section missing";
-inline constexpr const char* kTooManyFreedomsMessage = "Too many degrees of freedom";
-inline constexpr const char* kTooManyFrameLevelsMessage = "Too many frame levels";
-inline constexpr const char* kTooManyShearSpringsMessage = "Too many shear springs";
-// Values no building can have: a response computed from them would mean nothing.
-inline constexpr const char* kNegativeWeightMessage = "Negative weight";
-inline constexpr const char* kNegativeStiffnessMessage = "Negative stiffness";
-
-// Raise the error count and write one error line on the open report.
-void WriteErrorLine(PreCheckReport& report, int32_t lineNumber, std::string_view message,
-                    std::string_view keywordField);
+// Each writer raises the error count and writes one line on the open report (core::FatalError
+// when it is not open).
+// The error line of an input line, of an item of the model, of an element's restoring-force
+// definition, of a wave's component, and a line of the message's words alone.
+void WriteErrorLine(PreCheckReport& report, int32_t lineNumber, core::Message message, std::string_view keywordField,
+                    const core::MessageValues& values = {});
+void WriteItemError(PreCheckReport& report, core::Message message, const core::ReportItem& at, int field);
+void WriteDefinitionError(PreCheckReport& report, core::Message message, const core::ReportItem& at, int definition,
+                          const core::MessageValues& values = {});
+void WriteWaveError(PreCheckReport& report, core::Message message, int wave, int component);
+void WriteTextError(PreCheckReport& report, core::Message message, const core::MessageValues& values = {});
+// The line that names what ended the run.
+void WriteStopLine(PreCheckReport& report, std::string_view why);
 inline void WriteSyntaxError(PreCheckReport& report, int32_t lineNumber, std::string_view keywordField) {
-  WriteErrorLine(report, lineNumber, kSyntaxErrorMessage, keywordField);
+  WriteErrorLine(report, lineNumber, core::Message::kSyntaxError, keywordField);
 }
 inline void WriteMissingWaveFile(PreCheckReport& report, int32_t lineNumber, std::string_view keywordField) {
-  WriteErrorLine(report, lineNumber, kMissingWaveFileMessage, keywordField);
+  WriteErrorLine(report, lineNumber, core::Message::kMissingWaveFile, keywordField);
 }
 
 }  // namespace precheck

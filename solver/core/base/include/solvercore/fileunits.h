@@ -67,8 +67,8 @@ class FatalError : public std::runtime_error {
 // Throws FatalError for a failure that is not tied to a file; its text is `what` alone.
 [[noreturn]] void FailRun(const std::string& what);
 
-// The line that names what ended a run: " Run stopped: " and the text, on standard error.
-inline constexpr const char* RUN_STOPPED_MESSAGE = "Run stopped";
+// The line that names what ended a run, on standard error: " Run stopped: " and the text
+// (Message::kRunStopped).
 void ReportRunStopped(const std::string& what);
 
 // How a file is opened: it must exist, it must not exist, or it is created when missing.

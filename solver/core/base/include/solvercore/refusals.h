@@ -1,10 +1,14 @@
 // Why a model cannot be analysed, in the engineer's words: one text for the pre-check, which
-// refuses the model before the run, and for the response program, which stops on it.
+// refuses the model before the run, and for the response program, which stops on it. The words
+// are the messages of the same names (messages.h).
 #pragma once
 
 #include <string>
 
 namespace core {
+
+// The letter of a direction: 1 X, 2 Y.
+inline const char* DirectionLetter(int direction) { return direction == 2 ? "Y" : "X"; }
 
 // Devices (DEVICE_ELEMENT_FLAG_FIELD 1) with added damping step only in the elasto-plastic
 // analysis (analysis kind 3); in another kind their forces would stay at their starting values.
