@@ -20,6 +20,11 @@ class CData2Ext;
 #define MAV_COMMAND_CREATE 1
 #define MAV_COMMAND_REPLACE 2
 
+// An optional integer column left empty ("*FrElData" columns 7 to 9): the value its line record
+// holds for an empty column and the value a builder is given for one. Every other value, a
+// negative one included, is a value the line states.
+#define MAV_EMPTY_INT (-2147483647 - 1)
+
 extern "C" {
 
 // ---- The file object ----
@@ -96,6 +101,8 @@ PALLIX_API void AddCPallixMavFrMaCordRecord(CPallixMavData* mav, int dir, int fi
 PALLIX_API void AddCPallixMavFramNameRecord(CPallixMavData* mav, int dir, int first, int last, const char* name);
 PALLIX_API void AddCPallixMavFrMaDataRecord(CPallixMavData* mav, int dir, int first, int last, int pointFirst,
                                             int pointLast, int floor);
+// opt1 to opt3: the nodes of the element's ends and the code of the way it stands, each
+// MAV_EMPTY_INT for an empty column.
 PALLIX_API void AddCPallixMavFrElDataRecord(CPallixMavData* mav, int dir, int first, int last, int elemFirst,
                                             int elemLast, int group, int opt1, int opt2, int opt3);
 PALLIX_API void AddCPallixMavFrElNameRecord(CPallixMavData* mav, int dir, int first, int last, int elemFirst,

@@ -59,13 +59,16 @@ CBaseData* Build(CPallixMavData* mav, const char* keyword, std::initializer_list
     return text.data() + used;
   };
   bool matching = values.size() == layout.size();
+  const int zeroAsMinusOne = command->BuiltZeroAsMinusOne();
   size_t k = 0;
   for (const Value& v : values) {
     if (k > 0) *room(1) = ',', ++used;
     switch (v.kind) {
       case ColumnKind::kInt: {
+        const bool off = v.i == 0 && zeroAsMinusOne >= 0 && k < layout.size() &&
+                         layout[k].kind == ColumnKind::kInt && layout[k].slot == zeroAsMinusOne;
         char* at = room(16);
-        used = static_cast<size_t>(std::to_chars(at, at + 16, v.i).ptr - text.data());
+        used = static_cast<size_t>(std::to_chars(at, at + 16, off ? -1 : v.i).ptr - text.data());
         break;
       }
       case ColumnKind::kReal: {
@@ -96,7 +99,7 @@ CBaseData* Build(CPallixMavData* mav, const char* keyword, std::initializer_list
   return command;
 }
 
-std::string OptionalInt(int value) { return value >= 0 ? RenderInt(value) : std::string(); }
+std::string OptionalInt(int value) { return value != MAV_EMPTY_INT ? RenderInt(value) : std::string(); }
 
 void BuildMaskedReals(CPallixMavData* mav, const char* keyword, int a, int b, int c, int d, int e, double r1,
                       double r2, double r3, double r4, int mask) {

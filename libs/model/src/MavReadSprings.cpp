@@ -1,6 +1,7 @@
 // Solver input -> model: sway, multi-shear and base multi-shear springs, the restoring-force
 // definitions (names and data lines), and the wave groups, cases and wave assignments.
 #include <algorithm>
+#include <cstdlib>
 #include <unordered_map>
 #include <vector>
 
@@ -80,10 +81,12 @@ void ReadSway(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
       {"*SwayStif",
        [](CData2* row, const CData2* line) {
          // The stiffness text of the spring's own direction: the one the writer takes.
-         SetStr(row, L(line, 0) == 1 ? 1 : 2, plat::Format("%f", D(line, 0)));
+         SetStr(row, L(line, 0) == 1 ? 1 : 2, vk08::ExactText(D(line, 0)));
          SetD(row, 10, D(line, 0));
          SetD(row, 11, D(line, 1));
          SetD(row, 12, D(line, 2));
+         SetD(row, kSwaySecondReadDouble, D(line, 1));
+         SetL(row, kSwayThirdGivenLong, 1);
        }},
       {"*SwayDamp4",
        [](CData2* row, const CData2* line) {
@@ -163,16 +166,6 @@ void ReadBaseMultiShear(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) 
                 });
 }
 
-namespace {
-
-// A value as a text that reads back as the same number.
-std::string ExactText(double value) {
-  std::string text = plat::Format("%f", value);
-  return plat::AtoF(text) == value ? text : plat::Format("%.17g", value);
-}
-
-}  // namespace
-
 void ReadMultiShear(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
   CVK08Mss* table = model.mss.get();
   if (!table) return;
@@ -217,7 +210,7 @@ void ReadMultiShear(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
        }},
       {"*MuSSStif",
        [](CData2* E, CData2*, const CData2* line, CVK08ElmGroup*) {
-         SetStr(E, 1, ExactText(D(line, 0)));
+         SetStr(E, 1, vk08::ExactText(D(line, 0)));
          SetD(E, 1, D(line, 0));
          SetD(E, kMssStiffnessDoubles, D(line, 1));
          SetD(E, kMssStiffnessDoubles + 1, D(line, 2));
@@ -236,7 +229,7 @@ void ReadMultiShear(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
          SetD(V, 5, D(line, 2));
        }},
       {"*MuSSDuct", [](CData2*, CData2* V, const CData2* line,
-                       CVK08ElmGroup*) { SetStr(V, 0, DuctilityText(L(line, 2), D(line, 0))); }},
+                       CVK08ElmGroup*) { StoreDuctility(V, L(line, 2), D(line, 0)); }},
       {"*MuSSDamp4",
        [](CData2* E, CData2*, const CData2* line, CVK08ElmGroup*) {
          SetD(E, 5, D(line, 0));
@@ -415,7 +408,8 @@ void ReadWaves(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
     const int kind = L(data, 2) == 3 ? 2 : L(data, 2);
     if (kind >= 0 && kind <= 2) wave.lastOfKind[d][kind] = k;
   }
-  for (int k = 0; k < LineCount(waveTimes); ++k) linesOf(L(LineAt(waveTimes, k), 0)).time = k;
+  // A negative wave number is the wave's too (its sign is a setting of the time line).
+  for (int k = 0; k < LineCount(waveTimes); ++k) linesOf(std::abs(L(LineAt(waveTimes, k), 0))).time = k;
   // The case's name: the last "*CaseName" line whose group and case ranges hold it, found once.
   struct NameLine {
     int index;
@@ -456,6 +450,10 @@ void ReadWaves(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
         for (int kind = 0; kind < 3; ++kind)
           if (const int at = wave->second.lastOfKind[d][kind]; at >= 0)
             SetD(target, 10 * d + 4 + kind, D(LineAt(waveData, at), kScaleColumn[kind]));
+        // The line's four values and its kind as given.
+        for (int k = 0; k < 4; ++k) SetD(target, 10 * d + kCaseWaveValuesDouble + k, D(data, k));
+        SetL(target, 10 * d + kCaseWaveKindLong, L(data, 2));
+        SetL(target, 10 * d + kCaseWaveGivenLong, 1);
       }
       // Only the time settings of the case's own wave apply.
       if (wave->second.time >= 0) {
@@ -467,6 +465,13 @@ void ReadWaves(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
         // where the file gives none.
         SetL(target, 0, D(time, 1) > 0.0 ? 1 : 0);
         SetL(target, 1, L(time, 1) == 1 ? 0 : 1);
+        // The start, the fourth and fifth time values, the switch and the sign as given.
+        SetD(target, kCaseTimeDoubles, D(time, 0));
+        SetD(target, kCaseTimeDoubles + 1, D(time, 3));
+        SetD(target, kCaseTimeDoubles + 2, D(time, 4));
+        SetL(target, kCaseTimeSwitchLong, L(time, 1));
+        SetL(target, kCaseTimeSignLong, L(time, 0) < 0 ? -1 : 1);
+        SetL(target, kCaseTimeGivenLong, 1);
       }
     }
     if (const int name = caseName(g, c); name >= 0) SetStr(target, 0, GetStr(LineAt(caseNames, name), 1));

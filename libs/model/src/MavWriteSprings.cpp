@@ -36,8 +36,9 @@ int WriteSway(CVK08Data& model, CPallixMavData* mav) {
       AddCPallixMavSwayStep(mav, code, i, i, L(r, 4));
       // The third stiffness a solver input gave is kept beside the second; the desktop's springs
       // take the second for both.
+      const bool third = L(r, kSwayThirdGivenLong) && D(r, 11) == D(r, kSwaySecondReadDouble);
       AddCPallixMavSwayStif(mav, code, i, i, Number(r, d == 0 ? 1 : 2), D(r, 11),
-                            D(r, 12) != 0.0 ? D(r, 12) : D(r, 11));
+                            third || D(r, 12) != 0.0 ? D(r, 12) : D(r, 11));
       AddCPallixMavSwayDamp4(mav, code, i, i, D(r, 7), D(r, 8));
       AddCPallixMavSwayDamp5(mav, code, i, i, D(r, 9));
     }
@@ -86,7 +87,7 @@ int WriteMultiShear(CVK08Data& model, CPallixMavData* mav) {
     AddCPallixMavMuSSPlas(mav, i, i, v ? D(v, 2) : 0.0, v ? D(v, 4) : 0.0, v ? D(v, 5) : 0.0);
     int duct = 10;
     double value = 0.0;
-    vk08svc::DuctilityCode(v ? GetStr(v, 0) : std::string(), duct, value);
+    vk08svc::DeviceDuctility(v, duct, value);
     AddCPallixMavMuSSDuct(mav, i, i, duct, value);
     AddCPallixMavMuSSDamp4(mav, i, i, D(e, 5), D(e, 6));
     AddCPallixMavMuSSDamp5(mav, i, i, D(e, 7));
