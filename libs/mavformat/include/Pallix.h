@@ -198,5 +198,8 @@ PALLIX_API void AddCPallixMavRestRecord(CPallixMavData* mav, int count);
 PALLIX_API void AddCPallixMavRestNameRecord(CPallixMavData* mav, int first, int last, const char* name);
 PALLIX_API void AddCPallixMavRestData(CPallixMavData* mav, const char* line);
 PALLIX_API void GetCPallixMavRestDataFmt(CPallixMavData* mav, int modelCode, char* buffer, int size);
+// The line format of a keyword ("*RestData": its first three columns; an empty text for the
+// keywords kept as read): 0, -1 for a keyword none of the library's, -2 for a buffer too small.
+PALLIX_API int GetCPallixMavLineFormat(const char* keyword, char* buffer, int size);
 
 }  // extern "C"

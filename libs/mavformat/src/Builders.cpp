@@ -398,6 +398,17 @@ void AddCPallixMavRestData(CPallixMavData* mav, const char* line) {
   CBaseData* command = mav->GetCommand("*RestData", MAV_COMMAND_CREATE);
   if (command) command->ParseLine(line ? line : "");
 }
+int GetCPallixMavLineFormat(const char* keyword, char* buffer, int size) {
+  CPallixMavData scratch;
+  CBaseData* command = keyword ? scratch.GetCommand(keyword, MAV_COMMAND_CREATE) : nullptr;
+  if (command == nullptr) return -1;
+  const std::string format = command->GetLineFormat(0);
+  if (buffer == nullptr || size <= 0 || format.size() + 1 > static_cast<size_t>(size)) return -2;
+  format.copy(buffer, format.size());
+  buffer[format.size()] = '\0';
+  return 0;
+}
+
 void GetCPallixMavRestDataFmt(CPallixMavData* mav, int modelCode, char* buffer, int size) {
   CBaseData* command = mav->GetCommand("*RestData", MAV_COMMAND_CREATE);
   if (command == nullptr || buffer == nullptr || size <= 0) return;

@@ -123,6 +123,20 @@ TEST(MavFile, CarriedLinesKeepEveryByte) {
   EXPECT_EQ(testsupport::ReadBytes(dir.file("out2.mav")), text + "\r\n");
 }
 
+// The line format of each keyword, as its lines are written; none for a keyword of another.
+TEST(MavFile, LineFormatsByKeyword) {
+  char buffer[64];
+  EXPECT_EQ(GetCPallixMavLineFormat("*FrElData", buffer, sizeof buffer), 0);
+  EXPECT_STREQ(buffer, "%d,%d,%d,%d,%d,%d,%s,%s,%s");
+  EXPECT_EQ(GetCPallixMavLineFormat("*RestData", buffer, sizeof buffer), 0);
+  EXPECT_STREQ(buffer, "%d,%d,%d");
+  EXPECT_EQ(GetCPallixMavLineFormat("*FrElSkel", buffer, sizeof buffer), 0);
+  EXPECT_STREQ(buffer, "");
+  EXPECT_EQ(GetCPallixMavLineFormat("*Matr", buffer, sizeof buffer), -1);
+  EXPECT_EQ(GetCPallixMavLineFormat("*FrElData", buffer, 8), -2);
+  EXPECT_EQ(GetCPallixMavLineFormat("*FrElData", buffer, 0), -2);
+}
+
 // A command's lines one at a time are the records its list would hold, for lines read from a
 // file, lines a builder added and lines that already have their records alike.
 TEST(MavFile, LinesOneAtATimeAreTheListsRecords) {
