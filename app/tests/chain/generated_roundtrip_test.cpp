@@ -411,8 +411,10 @@ void Input::Waves() {
     for (int d : c.directions) {
       const char* kinds[] = {"0", "1", "3"};
       const char* alike[] = {"0", "1", "2"};
+      // A duration of 0 (the record's whole length) where the codes are read alike: the wave's file
+      // beside the solver input gives another, which must not replace it.
       Add("*WaveData", J({plat::Format("%d,%d,WAVE%d%d", wave, d, wave, d), Alike() ? alike[kind % 3] : kinds[kind % 3],
-                          Reals(5)}));
+                          Reals(4), Alike() && wave == 1 ? "0.000000" : R()}));
       ++kind;
       Add("*WaveTime", time);
       Add("*CaseWave", plat::Format("%d,%d,%d", c.group, c.number, wave));
@@ -511,6 +513,9 @@ TEST_P(GeneratedRoundTrip, EveryLineComesBackAsGiven) {
   const std::string original = source + "/" + name + ".mav", written = data + "/" + name + ".mav";
   const std::string given = Input(GetParam()).Text();
   testsupport::WriteBytes(original, given);
+  // The files of the first case's waves beside it: the import finds them.
+  for (const char* wave : {"WAVE11", "WAVE12"})
+    testsupport::WriteBytes(source + "/" + wave + ".vkwv", WaveFileBytes());
 
   // New data from the solver input, saved by the import: nothing it could not keep.
   Host host(*this);
