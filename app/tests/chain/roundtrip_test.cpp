@@ -51,7 +51,6 @@ const std::set<std::string> kWrittenFromDefaults = {
 // Columns (1-based, from this one on) that the program writes from its own values.
 const std::map<std::string, size_t> kRewrittenTail = {
     {"*WaveData", 9},  // the wave's duration, taken from the wave file
-    {"*FrElData", 7},  // written empty: the pre-check derives them
 };
 // Codes the solvers read alike: 10 and 11 state the 0 and 1 of a frame's form.
 const std::map<std::string, size_t> kStatedZeroOne = {{"*FramModl", 4}};
