@@ -329,7 +329,7 @@ void Input::Springs() {
     Add("*SwayCord", J({key, std::to_string(d), R(), "2", "1", R(), R(), "3", "2", R(), R()}));
     Add("*SwayName", key + ",SWAY-" + I());
     Add("*SwayStep", J({key, d == 1 ? "1" : (Alike() ? "0" : "-1")}));
-    Add("*SwayRest", J({key, std::to_string(d + 1)}));
+    Add("*SwayRest", J({key, std::to_string(d + 1), R()}));
     Add("*SwayDamp4", J({key, R(), R()}));
     Add("*SwayDamp5", J({key, R()}));
     // A third stiffness of 0 stays 0.

@@ -165,7 +165,8 @@ PALLIX_API void AddCPallixMavSwayCord(CPallixMavData* mav, int dir, int first, i
                                       int i2, int i3, double d2, double d3, int i4, int i5, double d4, double d5);
 PALLIX_API void AddCPallixMavSwayName(CPallixMavData* mav, int dir, int first, int last, const char* name);
 PALLIX_API void AddCPallixMavSwayStep(CPallixMavData* mav, int dir, int first, int last, int output);
-PALLIX_API void AddCPallixMavSwayRest(CPallixMavData* mav, int dir, int first, int last, int rest);
+// value: the real after the definition number; a line of 0 is written without it.
+PALLIX_API void AddCPallixMavSwayRest(CPallixMavData* mav, int dir, int first, int last, int rest, double value);
 PALLIX_API void AddCPallixMavSwayDamp4(CPallixMavData* mav, int dir, int first, int last, double d1, double d2);
 PALLIX_API void AddCPallixMavSwayDamp5(CPallixMavData* mav, int dir, int first, int last, double d1);
 PALLIX_API void AddCPallixMavSwayStif(CPallixMavData* mav, int dir, int first, int last, double d1, double d2,

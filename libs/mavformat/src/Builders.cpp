@@ -330,8 +330,8 @@ void AddCPallixMavSwayName(CPallixMavData* mav, int dir, int first, int last, co
 void AddCPallixMavSwayStep(CPallixMavData* mav, int dir, int first, int last, int output) {
   Build(mav, "*SwayStep", {dir, first, last, output});
 }
-void AddCPallixMavSwayRest(CPallixMavData* mav, int dir, int first, int last, int rest) {
-  Build(mav, "*SwayRest", {dir, first, last, rest});
+void AddCPallixMavSwayRest(CPallixMavData* mav, int dir, int first, int last, int rest, double value) {
+  Build(mav, "*SwayRest", {dir, first, last, rest, value});
 }
 void AddCPallixMavSwayDamp4(CPallixMavData* mav, int dir, int first, int last, double d1, double d2) {
   Build(mav, "*SwayDamp4", {dir, first, last, d1, d2});

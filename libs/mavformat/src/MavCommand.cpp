@@ -492,6 +492,15 @@ LineOutcome CTrailingIntsData::RenderLine(CData2* line, std::string& out) {
   return outcome;
 }
 
+// ---- "*SwayRest": a real of 0 is left out ----
+
+LineOutcome CSwayRest::RenderLine(CData2* line, std::string& out) {
+  out.clear();
+  for (int i = 0; i < 4; ++i) out += (i ? "," : "") + RenderInt(GetLong(line, i));
+  if (GetDouble(line, 0) != 0.0) out += "," + RenderReal(GetDouble(line, 0));
+  return LineOutcome::kWritten;
+}
+
 // ---- "*FrElRest": lines without a restoring-force definition are not written ----
 
 CFrElRest::CFrElRest() : CFormattedData("*FrElRest", "%d,%d,%d,%d,%d,%d,%f") {}

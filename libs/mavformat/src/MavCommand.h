@@ -265,6 +265,17 @@ class CFlElData final : public CFormattedData {
   bool WritesBuiltLines() const override { return false; }
 };
 
+// "*SwayRest": the real after the definition number, which the solvers read as the other
+// elements' restoring-force lines give it, is written when it is not 0.
+class CSwayRest final : public CFormattedData {
+ public:
+  CSwayRest() : CFormattedData("*SwayRest", "%d,%d,%d,%d,%f") {}
+
+ protected:
+  LineOutcome RenderLine(CData2* line, std::string& out) override;
+  bool WritesBuiltLines() const override { return false; }
+};
+
 class CFrElRest final : public CFormattedData {
  public:
   CFrElRest();
@@ -389,7 +400,7 @@ PALLIX_FORMATTED_COMMAND(CFlElStep, "*FlElStep", "%d,%d,%d", .zeroAsMinusOne = 2
 PALLIX_FORMATTED_COMMAND(CSwayCord, "*SwayCord", "%d,%d,%d,%d,%f,%d,%d,%f,%f,%d,%d,%f,%f")
 PALLIX_FORMATTED_COMMAND(CSwayName, "*SwayName", "%d,%d,%d,%s")
 PALLIX_FORMATTED_COMMAND(CSwayStep, "*SwayStep", "%d,%d,%d,%d")
-PALLIX_FORMATTED_COMMAND(CSwayRest, "*SwayRest", "%d,%d,%d,%d")
+
 // A sixth column is read (the layout shared with "*SwayStif") but never written.
 PALLIX_FORMATTED_COMMAND(CSwayDamp4, "*SwayDamp4", "%d,%d,%d,%f,%f", .parseFormat = "%d,%d,%d,%f,%f,%f")
 PALLIX_FORMATTED_COMMAND(CSwayDamp5, "*SwayDamp5", "%d,%d,%d,%f")

@@ -126,7 +126,8 @@ const BuilderCase kBuilders[] = {
      "1,1,1,2,0.500000,3,4,1.500000,2.500000,5,6,3.500000,4.500000"},
     {"*SwayName", [](CPallixMavData* m) { AddCPallixMavSwayName(m, 2, 1, 1, "SY1"); }, "2,1,1,SY1"},
     {"*SwayStep", [](CPallixMavData* m) { AddCPallixMavSwayStep(m, 1, 1, 1, 0); }, "1,1,1,0"},
-    {"*SwayRest", [](CPallixMavData* m) { AddCPallixMavSwayRest(m, 1, 1, 1, 2); }, "1,1,1,2"},
+    {"*SwayRest", [](CPallixMavData* m) { AddCPallixMavSwayRest(m, 1, 1, 1, 2, 0.0); }, "1,1,1,2,0.000000"},
+    {"*SwayRest", [](CPallixMavData* m) { AddCPallixMavSwayRest(m, 1, 1, 1, 2, 1.5); }, "1,1,1,2,1.500000"},
     {"*SwayDamp4", [](CPallixMavData* m) { AddCPallixMavSwayDamp4(m, 1, 1, 1, 0.1, 0.2); },
      "1,1,1,0.100000,0.200000"},
     {"*SwayDamp5", [](CPallixMavData* m) { AddCPallixMavSwayDamp5(m, 1, 1, 1, 0.1); }, "1,1,1,0.100000"},
@@ -424,7 +425,7 @@ void BuildEveryKeyword(CPallixMavData* m) {
   AddCPallixMavSwayCord(m, 1, 1, 1, 1, 2.5, 1, 2, 3.5, 4.5, 3, 4, 5.5, 6.5);
   AddCPallixMavSwayName(m, 1, 1, 1, "");
   AddCPallixMavSwayStep(m, 1, 1, 1, 0);
-  AddCPallixMavSwayRest(m, 1, 1, 1, 100);
+  AddCPallixMavSwayRest(m, 1, 1, 1, 100, 2.5);
   AddCPallixMavSwayStif(m, 1, 1, 1, 1000, 0.125, 0.125);
   AddCPallixMavSwayDamp4(m, 1, 1, 1, 7.5, 8.5);
   AddCPallixMavSwayDamp5(m, 1, 1, 1, 9.5);

@@ -51,7 +51,8 @@ const KeywordCase kCases[] = {
     {"*FrElModl", {"1,1,1,2,2,3,4"}, "L5=3 L6=4", {"1,1,1,2,2,3,4"}},
     {"*MuSSData", {"1,1,2,3,4,5"}, "L2=2 L5=5", {"1,1,2,3,4,5"}},
     {"*MuSSType", {"1,1,2,3"}, "L2=2 L3=3", {"1,1,2,3"}},
-    {"*SwayRest", {"1,1,1,2,9"}, "L3=2", {"1,1,1,2"}},  // a fifth column is dropped
+    // The real after the definition number is kept; a line without it is written without it.
+    {"*SwayRest", {"1,1,1,2,9.25", "2,1,1,3"}, "L3=2 D0=9.25", {"1,1,1,2,9.250000", "2,1,1,3"}},
     // Output switches: some keywords write 0 as -1, the others as stored.
     // A 0 read is the solvers' "on" and goes back as 0; only a builder given 0 writes -1.
     {"*FlorStep", {"1,1,0", "2,2,1"}, "L2=0", {"1,1,0", "2,2,1"}},

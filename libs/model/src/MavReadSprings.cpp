@@ -66,6 +66,7 @@ void ReadSway(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
        [](CData2* row, const CData2* line) {
          SetL(row, 0, L(line, 3));
          SetStr(row, 3, plat::Format("%d", L(line, 3)));
+         SetD(row, kSwayRestValueDouble, D(line, 0));
        }},
       {"*SwayCord",
        [](CData2* row, const CData2* line) {

@@ -31,7 +31,7 @@ int WriteSway(CVK08Data& model, CPallixMavData* mav) {
       AddCPallixMavSwayCord(mav, code, i, i, k, D(r, 2), GridLine(model, 0, L(r, 5)), GridLine(model, 1, L(r, 6)),
                             k == 1 ? D(r, 3) : D(r, 0), k == 1 ? D(r, 4) : D(r, 1), GridLine(model, 0, L(r, 8)),
                             GridLine(model, 1, L(r, 9)), D(r, 5), D(r, 6));
-      AddCPallixMavSwayRest(mav, code, i, i, L(r, 0));
+      AddCPallixMavSwayRest(mav, code, i, i, L(r, 0), D(r, kSwayRestValueDouble));
       AddCPallixMavSwayName(mav, code, i, i, GetStr(r, 0).c_str());
       AddCPallixMavSwayStep(mav, code, i, i, L(r, 4));
       // The third stiffness a solver input gave is kept beside the second; the desktop's springs

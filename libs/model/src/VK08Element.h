@@ -66,6 +66,8 @@ constexpr int kFrameShearPlasticGivenLong = 40;
 // its second (double 11) is the one read with it (double 13); long 24 is 1 then. Otherwise the
 // second stands for both, as the data writes a spring.
 constexpr int kSwaySecondReadDouble = 13;
+// Element double 20 of a sway spring: the real of its "*SwayRest" line after the definition number.
+constexpr int kSwayRestValueDouble = 20;
 constexpr int kSwayThirdGivenLong = 24;
 
 class CVK08ElmDevice : public CVK08Part {
