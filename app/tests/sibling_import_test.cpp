@@ -424,15 +424,15 @@ TEST_F(ReloadTest, ReadsTheSiblingDataAgainAsOneUndoableChange) {
   EXPECT_EQ(GetCData2LongData(Base(), 12), 0);
 }
 
-// Read again, the sibling product's solver input is checked as on import: a fourth title line
-// has no place in the model and is listed.
+// Read again, the sibling product's solver input is checked as on import: a definition of a
+// code the solvers have no layout for is listed.
 TEST_F(ReloadTest, ListsTheLinesItCannotKeep) {
   DamperonFile newer;
-  WriteSibling("B.dmrd", newer.Bytes(), MavText(4) + "*Titl\r\n4,FOURTH\r\n");
+  WriteSibling("B.dmrd", newer.Bytes(), MavText(4) + "*RestData\r\n1,1,7,5.0,6.0\r\n");
   Reload();
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_EQ(Boxes()[0].rfind("次の 1 行はデータに取り込めませんでした", 0), 0u) << Boxes()[0];
-  EXPECT_NE(Boxes()[0].find("*Titl 4,FOURTH : モデルに同じ値で保てない"), std::string::npos) << Boxes()[0];
+  EXPECT_NE(Boxes()[0].find("*RestData 1,1,7,5.0,6.0 : 解析プログラムが読まない"), std::string::npos) << Boxes()[0];
   EXPECT_EQ(Floors(host.doc->GetModel()), 4) << "the rest is read all the same";
 }
 
