@@ -527,6 +527,10 @@ TEST_P(GeneratedRoundTrip, EveryLineComesBackAsGiven) {
   ASSERT_TRUE(host.doc) << Shown();
   EXPECT_EQ(Shown(), "") << "nothing the import could not keep";
   EXPECT_EQ(GetVK08MavNotKeptNum(host.doc->GetModel()), 0);
+  // The case shows the duration of the wave file found beside it where the line gave 0.
+  const CData2* first = GetVK08WaveCaseDataItem(host.doc->GetModel(), 0, 0);
+  ASSERT_NE(first, nullptr);
+  EXPECT_GT(GetCData2DoubleData(first, 11), 0.0);
   EXPECT_TRUE(testsupport::ReadBytes(written) == given) << FirstDifference(given, testsupport::ReadBytes(written));
 
   // Closed, opened again and saved, saved under another name, written for an analysis.

@@ -55,7 +55,10 @@ int WriteWaves(CVK08Data& model, CPallixMavData* mav) {
               v1 = given[0], v2 = given[1], v3 = given[2], v4 = given[3];
             }
           }
-          AddCPallixMavWaveDataRecord(mav, w, d, s.c_str(), kind, v1, v2, v3, v4, D(r, 10 * d + 1));
+          // The duration: 0 as given while the case keeps the one its wave file gave for it.
+          const double filled = D(r, kCaseFilledDurationDouble + d);
+          const bool whole = L(r, 10 * d + kCaseWaveGivenLong) && filled != 0.0 && D(r, 10 * d + 1) == filled;
+          AddCPallixMavWaveDataRecord(mav, w, d, s.c_str(), kind, v1, v2, v3, v4, whole ? 0.0 : D(r, 10 * d + 1));
           last = w;
           double a = L(r, 0) == 0 ? D(r, 10 * d + 1) : D(r, 0);
           double start = 0.0, fourth = 0.0, fifth = a;

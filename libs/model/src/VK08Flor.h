@@ -56,9 +56,12 @@ class CVK08Kiso : public CVK08Flor {
 // - doubles 3 to 5 the start time and the fourth and fifth time values of "*WaveTime" (columns
 //   2, 6 and 7), long 3 its switch column and long 4 its sign (-1 for a negative wave number), as
 //   given; long 2 is 1 then.
-constexpr int kCaseWaveValuesDouble = 7;  // + 10d
-constexpr int kCaseWaveGivenLong = 7;     // + 10d
-constexpr int kCaseWaveKindLong = 8;      // + 10d
+// - doubles 41 to 43 (40 + d): the duration a wave file gave a direction whose solver input line
+//   gave 0, the record's whole length to the solvers; 0 otherwise.
+constexpr int kCaseWaveValuesDouble = 7;       // + 10d
+constexpr int kCaseFilledDurationDouble = 40;  // + d
+constexpr int kCaseWaveGivenLong = 7;          // + 10d
+constexpr int kCaseWaveKindLong = 8;           // + 10d
 constexpr int kCaseTimeDoubles = 3;
 constexpr int kCaseTimeGivenLong = 2;
 constexpr int kCaseTimeSwitchLong = 3;

@@ -322,11 +322,12 @@ void ReSetVK08WaveData(CVK08Data* model, const char* folder1, const char* folder
         static const int kKinds[3] = {1, 3, 4};
         for (int k = 0; k < 3; ++k) {
           int slot = 10 * d + 1 + k;
-          // The duration a solver input gave (0: the record's whole length, as the solvers take it)
-          // is written back as given.
-          if (k == 0 && GetCData2LongData(record, 10 * d + kCaseWaveGivenLong)) continue;
-          if (GetCData2DoubleData(record, slot) == 0.0)
-            SetCData2DoubleData(record, slot, GetCSeismicWaveInfoDoubletData(wave, kKinds[k]));
+          if (GetCData2DoubleData(record, slot) != 0.0) continue;
+          SetCData2DoubleData(record, slot, GetCSeismicWaveInfoDoubletData(wave, kKinds[k]));
+          // A duration of 0 that a solver input gave (the record's whole length, as the solvers
+          // take it) is written back as 0 while the case keeps the one taken here.
+          if (k == 0 && GetCData2LongData(record, 10 * d + kCaseWaveGivenLong))
+            SetCData2DoubleData(record, kCaseFilledDurationDouble + d, GetCData2DoubleData(record, slot));
         }
         DeleteCSeismicWaveInfo(wave);
       }
