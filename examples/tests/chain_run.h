@@ -54,6 +54,16 @@ class Chain {
     testsupport::WriteBytes(solver + "/VELKWAVE.KX5", "*Work\r\n" + waves + "\r\n");
   }
 
+  // The chain on a solver input text made by the test, as `name`.mav.
+  struct FromText {};
+  Chain(FromText, const std::string& name, const std::string& text) : model_(name) {
+    MakeFolders();
+    testsupport::WriteBytes(data + "/" + name + ".mav", text);
+    testsupport::WriteBytes(solver + "/VELKORA5.KX5",
+                            "*Data\r\n" + data + "\r\n*Work\r\n" + work + "\r\n*Inpt\r\n" + name + ".mav\r\n");
+    testsupport::WriteBytes(solver + "/VELKWAVE.KX5", "*Work\r\n" + waves + "\r\n");
+  }
+
   // Runs a program in the solver folder without any key to press; its console output goes to
   // `out`. Gives the exit status.
   int Run(const std::string& program, const std::string& arguments = "", std::string* out = nullptr) {
@@ -139,6 +149,11 @@ class Chain {
     // length, shear force and moment at its lower end.
     std::vector<int> memberUpper;
     std::vector<double> memberLength, memberShear, memberMoment;
+    // The mass and damping matrices of the whole structure as the eigenvalue program stored
+    // them (column-major, of the order of the freedoms): those of the superstructure when there
+    // is no base.
+    int order = 0;
+    std::vector<double> mass, damping;
   };
   Store ReadStore() {
     Store result;
@@ -158,6 +173,15 @@ class Chain {
     for (int mode = 1; mode <= state.dofs.superstructureOrder; ++mode)
       result.periods.push_back(
           core::RecordStoreGetReal(state, core::UNIT_MODEL_REAL, core::TABLE_EIGEN_UPPER, 3, mode, 0, 0));
+    result.order = state.dofs.wholeOrder;
+    const int ld = state.limits(core::LIMIT_DOFS);
+    for (auto [field, matrix] : {std::pair{1, &result.mass}, {3, &result.damping}}) {
+      std::vector<double> full(size_t(ld) * size_t(ld), 0.0);
+      core::RecordStoreTransferSymmetricMatrix(state, ld, 1, core::UNIT_MODEL_PAIR, state.dofs.baseOrder > 0 ? 44 : 42,
+                                               field, 1, 0, 0, 1, result.order, full.data());
+      for (int j = 0; j < result.order; ++j)
+        for (int i = 0; i < result.order; ++i) matrix->push_back(full[size_t(j) * size_t(ld) + size_t(i)]);
+    }
     const std::string results = core::WorkFilePath(state.slots, core::ResultFileName(1, core::RESULT_REAL_FILE_PART));
     if (plat::FileExists(results)) {
       state.files.OpenDirect(core::UNIT_RESULT_REAL, results, 8, core::OpenStatus::kOld);

@@ -97,6 +97,15 @@ void Submit(CGridViewBase* view, int kind, int flags) {
 
 }  // namespace
 
+bool TakeRuleDefaults(CData2* device, int previousRule) {
+  if (device == nullptr) return false;
+  const int rule = GetCData2LongData(device, 1);
+  if (rule == previousRule || (rule != 9 && rule != 10 && rule != 9999)) return false;
+  if (GetCData2DoubleData(device, 5) > 0.0) return false;
+  SetCData2DoubleData(device, 5, 0.4);
+  return true;
+}
+
 // ---- the catalogue picker ----
 
 // What an open catalogue dialog was opened with: the text it starts from, and the dialog.
@@ -280,6 +289,33 @@ void CGridCtrlViewFrameElmDevice1::FillGrid() {
   if (CViewFrame* frame = GetParentFrame()) frame->SetWindowText(Title);
 }
 
+CData2Ext* CGridCtrlViewFrameElmDevice1::DeviceRowsOf(CVK08Data* model) {
+  if (model == nullptr) return nullptr;
+  switch (ResolveDeviceKind(0)) {
+    case UPDATE_FRAM_ELM_DEVICE_X: return GetVK08FramElmDevice(model, 1, PosItemOf(this, 2));
+    case UPDATE_FRAM_ELM_DEVICE_Y: return GetVK08FramElmDevice(model, 0, PosItemOf(this, 2));
+    case UPDATE_MSS + 2: return GetVK08MssDataElmDevice(model);
+    case UPDATE_BASE_MSS + 2: return GetVK08BaseMssDataElmDevice(model);
+    case UPDATE_SWAY_X + 2: return GetVK08SwayDataElmDevice(model, 1);
+    case UPDATE_SWAY_Y + 2: return GetVK08SwayDataElmDevice(model, 0);
+    case UPDATE_ROCK_X + 2: return GetVK08RockDataElmDevice(model, 1);
+    case UPDATE_ROCK_Y + 2: return GetVK08RockDataElmDevice(model, 0);
+    default: return nullptr;
+  }
+}
+
+bool CGridCtrlViewFrameElmDevice1::TakeRuleDefaultsOfNewRules() {
+  CVelkora08Doc* doc = GetDocument();
+  CData2Ext* before = doc ? DeviceRowsOf(doc->GetModel()) : nullptr;
+  const int rows = ShownTable ? GetCData2ExtSize(ShownTable) : 0;
+  bool changed = false;
+  for (int i = 0; i < rows; ++i) {
+    const CData2* was = before && i < GetCData2ExtSize(before) ? GetCData2ExtData(before, i) : nullptr;
+    changed = TakeRuleDefaults(GetCData2ExtData(ShownTable, i), was ? GetCData2LongData(was, 1) : 0) || changed;
+  }
+  return changed;
+}
+
 void CGridCtrlViewFrameElmDevice1::ShowForceUnitOf(int deviceKind) {
   // A frame's elements are springs (tf) or members (tf･cm), so its headers name both; a rocking
   // spring's force is a moment and the other springs' a force: each of those states its own.
@@ -331,12 +367,14 @@ void CGridCtrlViewFrameElmDevice1::ShowGrid() {
 void CGridCtrlViewFrameElmDevice1::OnCellChanged(int row, int column) {
   const int k1 = ResolveDeviceKind(1);
   const int t = DeviceType();
-  if (t == DEVICE_TYPE_DIRECT && column == 2) {
+  // A rule picked without its values takes them here, shown before they are submitted.
+  const bool defaults = t == DEVICE_TYPE_DIRECT && TakeRuleDefaultsOfNewRules();
+  if (t == DEVICE_TYPE_DIRECT && (column == 2 || defaults)) {
     RedrawFlag = 1;
     RefillFlag = 1;
     Submit(this, k1, 0);
     // The skeleton decides which values may be entered.
-    RefreshGrid(row, 2, 0);
+    RefreshGrid(row, column, 0);
   } else {
     if (t == DEVICE_TYPE_CATALOGUE) picker_.OpenForCell(this, column, row);
     Submit(this, k1, 0);
@@ -348,6 +386,7 @@ void CGridCtrlViewFrameElmDevice1::OnCellChanged(int row, int column) {
 }
 
 void CGridCtrlViewFrameElmDevice1::OnCellCommitted(int row, int column) {
+  if (DeviceType() == DEVICE_TYPE_DIRECT) TakeRuleDefaultsOfNewRules();
   Submit(this, ResolveDeviceKind(1), 0);
   RefreshGrid(row, column, 0);
 }

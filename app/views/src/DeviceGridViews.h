@@ -34,6 +34,12 @@ constexpr const char* kCatalogueRefusal =
 // The text of a catalogue cell that opens the catalogue.
 constexpr const char* kCatalogueCellText = "カタログ表示";
 
+// The value a rule takes when the engineer picks it and the row holds none: rules 9 and 10 and
+// the TAKEDA rule (9999) read the exponent of their stiffness degradation from the third plastic
+// value (device double 5), 0.4 unless the row gives one above 0. A rule kept as it was takes
+// nothing, so that a value typed afterwards stays. True when the row changed.
+bool TakeRuleDefaults(CData2* device, int previousRule);
+
 // The damper catalogue as a picker for one cell of a view's grid: opened for a cell that shows
 // "カタログ表示", it writes the chosen model and stroke into that cell on Copy.
 class CCataloguePicker {
@@ -74,12 +80,17 @@ class CGridCtrlViewFrameElmDevice1 : public CGridCtrlView {
   // owns it, from the window's INVIEW2NO and the grid's data kind.
   int ResolveDeviceKind(int part);
   int DeviceType();
+  // The device rows of the window's owner in `model` (the document's or the copy's).
+  CData2Ext* DeviceRowsOf(CVK08Data* model);
   CData2Ext* GetElementTable() const { return ElementTable; }
   CData2Ext* GetSkeletonChoices() const { return SkeletonChoices; }
   SectoryData* GetCatalogueSelection() const { return picker_.Selection(); }
 
  protected:
   void BuildSkeletonChoices();
+  // Rules the engineer picked since the document's rows: their values as TakeRuleDefaults gives
+  // them. True when a row changed.
+  bool TakeRuleDefaultsOfNewRules();
   // Headers naming the force unit of the owner of the device rows.
   void ShowForceUnitOf(int deviceKind);
   void OnCatalogueCopy(wxCommandEvent& event);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "DeviceGridViews.h"
 #include "InputChecks.h"
 #include "Lodric.h"
 #include "Morrant.h"
@@ -232,9 +233,12 @@ void CGridCtrlViewFrameElm1::ApplySecondBreakPoint(int index) {
   CData2* device = At(GetVK08FramElmDevice(ModelCopy, isX, Pos(2)), index);
   if (element == nullptr || device == nullptr) return;
   if (CData2Text(element, 3) == kTakeda) {
+    const int previous = GetCData2LongData(device, 1);
     SetCData2LongData(device, 1, 9999);
+    TakeRuleDefaults(device, previous);
     SetCData2StrData(device, 0, "第2折れ点");
-  } else {
+  } else if (GetCData2LongData(device, 1) == 9999) {
+    // Leaving the TAKEDA model drops the rule it set; a rule and skeleton the engineer typed stay.
     SetCData2LongData(device, 1, 0);
     SetCData2LongData(device, 2, 0);
   }

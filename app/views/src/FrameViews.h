@@ -65,7 +65,8 @@ class CGridCtrlViewFrameElm1 : public CFrameElementView {
   void OnRowsAppended(int row, int column) override;
 
  private:
-  // A Takeda model element stiffens at its second break point; any other model clears it.
+  // A Takeda model element takes its rule (9999), the rule's exponent and the second break point
+  // as the ductility base; leaving the Takeda model clears the rule it set.
   void ApplySecondBreakPoint(int index);
   // The choice list of the element type: bending-shear only where the frame has modeller data.
   void MakeElementTypes(const CData2* frame);

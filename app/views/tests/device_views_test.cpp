@@ -154,6 +154,71 @@ TEST_F(DeviceViewTest, SpringDevicesTakeTheirOwnTablesInRecordOrder) {
   EXPECT_EQ(view->GetShownTable(), nullptr);
 }
 
+// Columns of the directly given devices beyond the skeleton's: the third plastic value and the
+// stiffness ratios of a flexural-shear member's shear spring.
+constexpr int kRuleColumn = 3, kThirdValueColumn = 9, kShearSecondColumn = 10, kShearThirdColumn = 11;
+
+TEST_F(DeviceViewTest, ARulePickedWithoutItsExponentTakesTheDefaultOne) {
+  AddXFrame(3);
+  // The rule typed into the row of the first element (the grid's last row), whose third plastic
+  // value is 0 (none given) or 0.55: rules 9, 10 and the TAKEDA rule take 0.4 for none.
+  const struct {
+    const char* rule;
+    double before, after;
+  } cases[] = {{"9", 0.0, 0.4}, {"10", 0.0, 0.4}, {"9999", 0.0, 0.4}, {"9", -1.0, 0.4}, {"9", 0.55, 0.55}, {"11", 0.0, 0.0}, {"12", 0.0, 0.0}, {"1", 0.0, 0.0}, {"13", 0.0, 0.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.rule) + " " + std::to_string(c.before));
+    SetCData2LongData(Device(Model(), 0), 1, 0);
+    SetCData2DoubleData(Device(Model(), 0), 5, c.before);
+    TestFrame* frame = nullptr;
+    auto* view = Open<CGridCtrlViewFrameElmDevice1>(frame, 100, "0,3,0,0_100", 0, "100");
+    Enter(view, 3, kRuleColumn, c.rule);
+    EXPECT_EQ(GetCData2LongData(Device(Model(), 0), 1), plat::AtoI(c.rule));
+    EXPECT_EQ(GetCData2DoubleData(Device(Model(), 0), 5), c.after);
+    EXPECT_EQ(plat::AtoF(GetCellDispText(view->GetGridHandle(), 3, kThirdValueColumn)), c.after)
+        << "the grid shows what was taken";
+  }
+  // A value typed after the rule stays, also 0, and so does one that another rule of the family
+  // finds.
+  TestFrame* frame = nullptr;
+  auto* view = Open<CGridCtrlViewFrameElmDevice1>(frame, 100, "0,3,0,0_100", 0, "100");
+  Enter(view, 2, kRuleColumn, "10");
+  EXPECT_EQ(GetCData2DoubleData(Device(Model(), 1), 5), 0.4);
+  Enter(view, 2, kThirdValueColumn, "0.7");
+  Enter(view, 2, kRuleColumn, "9");
+  EXPECT_EQ(GetCData2DoubleData(Device(Model(), 1), 5), 0.7);
+  Enter(view, 2, kThirdValueColumn, "0");
+  EXPECT_EQ(GetCData2DoubleData(Device(Model(), 1), 5), 0.0);
+}
+
+TEST_F(DeviceViewTest, TheShearSpringOfAFlexuralShearMemberTakesItsOwnRatios) {
+  AddXFrame(3);
+  // The second element is a flexural-shear member, the others springs.
+  SetCData2LongData(Element(Model(), 1), 2, 1);
+  TestFrame* frame = nullptr;
+  auto* view = Open<CGridCtrlViewFrameElmDevice1>(frame, 100, "0,3,0,0_100", 0, "100");
+  EXPECT_EQ(GetCellDispText(view->GetGridHandle(), 0, kThirdValueColumn), "除荷時パラメータ");
+  EXPECT_EQ(GetCellDispText(view->GetGridHandle(), 0, kShearSecondColumn), "せん断ばねの第2剛性低下率");
+  EXPECT_EQ(GetCellDispText(view->GetGridHandle(), 0, kShearThirdColumn), "せん断ばねの第3剛性低下率");
+  for (int row = 1; row <= 3; ++row) {
+    SCOPED_TRACE(row);
+    const bool member = row == 2;
+    EXPECT_EQ(GridOf(view)->IsReadOnly(row - 1, kShearSecondColumn - 1), !member);
+    EXPECT_EQ(GridOf(view)->IsReadOnly(row - 1, kShearThirdColumn - 1), !member);
+    EXPECT_FALSE(GridOf(view)->IsReadOnly(row - 1, kThirdValueColumn - 1)) << "every rule that reads it";
+  }
+  EXPECT_EQ(GridOf(view)->GetColSize(11), 0) << "the element type that decides is not shown";
+  Enter(view, 2, kShearSecondColumn, "0.27");
+  Enter(view, 2, kShearThirdColumn, "0.045");
+  EXPECT_EQ(GetCData2DoubleData(Device(Model(), 1), 10), 0.27);
+  EXPECT_EQ(GetCData2DoubleData(Device(Model(), 1), 11), 0.045);
+  // A spring's own ratios stay in their columns.
+  Enter(view, 1, 2, "バイリニア");
+  Enter(view, 1, 6, "0.31");
+  EXPECT_EQ(GetCData2DoubleData(Device(Model(), 2), 2), 0.31);
+  EXPECT_EQ(GetCData2DoubleData(Device(Model(), 2), 10), 0.0);
+}
+
 class CatalogueTest : public DeviceViewTest {
  protected:
   CatalogueTest() {

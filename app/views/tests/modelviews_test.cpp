@@ -555,6 +555,41 @@ TEST_F(ModelViews, TheElementModelSetsTheSecondBreakPointOfItsDevice) {
   EXPECT_EQ(GetCData2LongData(Row(elements, 1), 3), GetCData2No(Row(elements, 0)));
 }
 
+// A rule and skeleton typed into an element's device stay when its element type or its
+// restoring-force number changes, one cell or many; only leaving the TAKEDA model drops the rule it
+// set, which takes the default exponent when the row holds none.
+TEST_F(ModelViews, TheElementModelKeepsTheRuleTypedIntoItsDevice) {
+  CVK08Data* m = Model();
+  SetCData2LongData(Row(GetVK08FramData(m, 1), 1), 1, 1);
+  CData2Ext* devices = GetVK08FramElmDevice(m, 1, 1);
+  for (int i = 0; i < 3; ++i) {
+    SetCData2LongData(Row(devices, i), 1, 9);
+    SetCData2LongData(Row(devices, i), 2, 2);
+    SetCData2DoubleData(Row(devices, i), 5, i == 2 ? 0.0 : 0.55);
+  }
+  TestFrame* frame = nullptr;
+  auto* view = Open<CGridCtrlViewFrameElm1>(frame, 42, "0,3,1,0");
+  ASSERT_TRUE(Enter(view, 3, 3, "曲げせん断型"));
+  ASSERT_TRUE(Enter(view, 2, 5, "0"));
+  Notify(view, LATTICOR_CELLS_PASTED, 1, 1);
+  devices = GetVK08FramElmDevice(m, 1, 1);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(GetCData2LongData(Row(devices, i), 1), 9);
+    EXPECT_EQ(GetCData2LongData(Row(devices, i), 2), 2);
+    EXPECT_EQ(GetCData2DoubleData(Row(devices, i), 5), i == 2 ? 0.0 : 0.55);
+  }
+  // The TAKEDA model on a row without an exponent, and back.
+  ASSERT_TRUE(Enter(view, 1, 5, "TAKEDAモデル"));
+  devices = GetVK08FramElmDevice(m, 1, 1);
+  EXPECT_EQ(GetCData2LongData(Row(devices, 2), 1), 9999);
+  EXPECT_EQ(GetCData2DoubleData(Row(devices, 2), 5), 0.4);
+  ASSERT_TRUE(Enter(view, 1, 5, "0"));
+  devices = GetVK08FramElmDevice(m, 1, 1);
+  EXPECT_EQ(GetCData2LongData(Row(devices, 2), 1), 0);
+  EXPECT_EQ(GetCData2LongData(Row(devices, 1), 1), 9) << "the other rows keep theirs";
+}
+
 TEST_F(ModelViews, TheRestoringForceNumberResolvesTheDeviceOfTheEditedElement) {
   // Restoring-force entry 1 is of type 2, the device numbered 2. The top row shows the last
   // element: it takes the device, the one below keeps its own values (100).

@@ -142,6 +142,14 @@ void RefuseDevicesOutsideElastoPlasticAnalysis(PreCheckState& s) {
   if (devices) WriteErrorLine(s.report, 0, core::DevicesNeedElastoPlasticAnalysis(kind), "*Resp");
 }
 
+void RefuseTakedaRuleWithoutDefinition(PreCheckState& s) {
+  ForElementsOf(s, TABLE_FREL, [&](const Address& a) {
+    const ItemRef it = elem::Item(s, a.kind, a.item, a.sub1, a.sub2);
+    if (it.S(core::ELEMENT_RULE_TYPE) == kTakedaRule && it.S(core::ELEMENT_DEFINITION) == 0)
+      WriteErrorLine(s.report, 0, kValueOutOfRangeMessage, "*FrElType");
+  });
+}
+
 void NumberHistoryDevices(PreCheckState& s) {
   int16_t n = 0;
   for (int kind : {TABLE_SWAY, TABLE_FREL}) {

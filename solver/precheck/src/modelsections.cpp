@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "precheck/datapass.h"
+#include "precheck/elementmodels.h"
 #include "precheck/listdirected.h"
 #include "precheck/rangestore.h"
 #include "precheck/report.h"
@@ -255,11 +256,14 @@ bool FrameLevelsValid(const PreCheckState& state, int16_t code, const RangeKeys&
 
 // "*FrElType": the rule 1 to 13 on a skeleton of type 1 or 2, or no rule (0) on the elastic
 // skeleton (0); rule 13 also runs on type 0. Any other pair would leave the member elastic
-// without a word.
+// without a word. The TAKEDA model's rule runs on the member's restoring-force definition,
+// which a later line may give: it is checked once the data are read.
 bool FrameRuleTypeValid(int16_t code, const FieldValues& values) {
   if (code != 241) return true;
   const int rule = values.integers.at(2), skeleton = values.integers.at(3);
-  if (skeleton < 0 || skeleton > 2 || rule < 0 || rule > 13) return false;
+  if (skeleton < 0 || skeleton > 2) return false;
+  if (rule == kTakedaRule) return true;
+  if (rule < 0 || rule > 13) return false;
   return skeleton == 0 || rule >= 1;
 }
 

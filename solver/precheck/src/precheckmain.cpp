@@ -80,6 +80,7 @@ void ReadCatalogues(PreCheckRun& run) {
 // The element preparation of the nonlinear elements and the numbering of the history devices.
 void PrepareElements(PreCheckRun& run) {
   ElementModelWork work(static_cast<size_t>(run.state.core.limits(core::LIMIT_SHEAR_SPRINGS)));
+  RefuseTakedaRuleWithoutDefinition(run.state);
   PrepareElementModels(run.state, run.families, run.numbered, work);
   NumberHistoryDevices(run.state);
   RefuseDevicesOutsideElastoPlasticAnalysis(run.state);

@@ -230,6 +230,42 @@ TEST(PreCheckMain, MalformedInputIsReported) {
 }
 
 // A CR alone ends a line: such an input reads as the same input with CR LF.
+// The TAKEDA model's rule (9999), which the desktop writes for members on that model, runs on
+// the member's restoring-force definition (code 82, given after the rule or before it): taken
+// with one, refused without, one line for each member left elastic.
+TEST(PreCheckMain, TheTakedaRuleRunsOnItsDefinition) {
+  const std::vector<std::string> frame = {
+      "*Disp", "1,0,0,0,0,0,0,0", "*Flor", "2", "*Fram", "1,0",
+      "*FramMaEl", "1,1,1,2,2", "*Wave", "1", "*FlorWeig", "1,2,980.0,980.0,0.0",
+      "*FlorHeig", "1,1,1,350.0", "2,2,2,700.0", "*FrMaData", "1,1,1,1,1,1", "1,1,1,2,2,2",
+      "*FrElData", "1,1,1,1,1,1,-1,1,1", "1,1,1,2,2,2,1,2,1", "*FrElStif", "1,1,1,1,2,800.0", "*FrElYild",
+      "1,1,1,1,2,60.0,110.0", "*FrElPlas", "1,1,1,1,2,0.3,0.05,0.4", "*FrElType", "1,1,1,1,2,9999,2"};
+  const std::vector<std::string> definition = {"*Rest", "1", "*RestData", "  1, 1, 82,,,,,,,,,,,,,,,0.550",
+                                               "*FrElRest", "1,1,1,1,2,1"};
+  struct Case {
+    const char* what;
+    std::vector<std::string> before, after;
+    std::vector<std::string> errors;
+  };
+  const Case cases[] = {
+      {"without a definition", {}, {}, {"    0 -line : Value out of range (*FrElType )", "    0 -line : Value out of range (*FrElType )"}},
+      {"with its definition after the rule", {}, definition, {}},
+      {"with its definition before the rule", definition, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SolverFolder f;
+    precheck_test::WriteWaveRecord(f.dir.file("W.kx5"), {20.0, 0.02});
+    std::vector<std::string> input = c.before;
+    input.insert(input.end(), frame.begin(), frame.end());
+    input.insert(input.end(), c.after.begin(), c.after.end());
+    f.Input(input);
+    EXPECT_EQ(f.Run(1), c.errors.empty() ? 0 : 1) << c.what;
+    std::vector<std::string> report = c.errors;
+    report.push_back(plat::Format("model.mav - %5d error(s).", static_cast<int>(c.errors.size())));
+    EXPECT_EQ(f.Report(), report) << c.what;
+  }
+}
+
 TEST(PreCheckMain, CarriageReturnsAloneEndLines) {
   SolverFolder f;
   std::string text;

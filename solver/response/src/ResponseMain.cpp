@@ -12,6 +12,7 @@
 #include "devices/DeviceHistoryStore.h"
 #include "devicestiffness/DeviceStiffness.h"
 #include "hysteresis/ElementUpdate.h"
+#include "hysteresis/FrameHysteresis.h"
 #include "linalg/DenseKernels.h"
 #include "linalg/EigenDriver.h"
 #include "linalg/VectorKernels.h"
@@ -71,10 +72,9 @@ ResponseRun::ResponseRun(CoreState& s)
   const size_t n = size_t(ld), nn = n * n;
   for (Matrix* m : {&M, &C, &Ce, &K, &K0, &Kf, &Kp, &Cd, &Phi, &PhiD, &S, &P, &Q, &W, &massT}) *m = Matrix(nn);
   for (Vector* v : {&lambda, &omega, &lambdaD, &omegaD, &zeta, &mStar, &cStar, &kStar, &sStar, &betaX, &betaY,
-                    &betaR, &a, &v, &x, &da, &dv, &dx, &Fd, &Fs, &Fp, &g, &g1, &g2, &absAcc, &relA, &relV, &relX,
-                    &k1s, &k2s, &k3s, &k4s, &D2, &D3, &D4, &work1, &work2, &work3})
+                    &betaR, &a, &v, &x, &da, &dv, &dx, &Fd, &Fs, &Fp, &g, &g1, &absAcc, &relA, &relV, &relX, &D2, &D3, &D4, &work1, &work2, &work3})
     *v = Sized(n);
-  restoringBefore = Sized(n);
+  for (Vector* b : {&restoringBefore, &xBefore, &gBefore, &dampingBefore, &balanceWork}) *b = Sized(n);
   for (Vector* b : {&baseMass, &baseStiffness, &baseDamping, &basePDelta, &baseDevice, &T5}) *b = Sized(BASE_MATRIX_LD * BASE_MATRIX_LD);
   const size_t l1 = size_t(s.limits(LIMIT_FLOORS)), l3 = size_t(s.limits(LIMIT_FRAME_MEMBERS));
   floorWork = Matrix(l1 * l1);
@@ -278,7 +278,10 @@ void Rebuild(ResponseRun& r, bool first) {
     FindColumnSpans(ld, 1, N, r.P.data(), r.spansP);
     FindColumnSpans(ld, 1, N, r.Q.data(), r.spansQ);
   }
-  if (!first) std::copy(r.Fs.begin(), r.Fs.begin() + N, r.restoringBefore.begin());
+  if (!first) {
+    std::copy(r.Fs.begin(), r.Fs.begin() + N, r.restoringBefore.begin());
+    ++r.watch.rebuilds;
+  }
   AssembleElementForces(s, 1, r.counts, r.Fs, r.frameForces);
   if (o(OPTION_PDELTA_SWITCH) == 1) ScaleAddVector(ld, 1, N, r.Fp.data(), 1.0, r.Fs.data(), 1.0);
   WatchUnbalance(r, first);
@@ -457,15 +460,72 @@ void WatchStep(ResponseRun& r, int32_t t) {
   }
 }
 
+// What the step scheme did not balance: the work the ground put in, less the kinetic energy, the
+// work of the damping forces and what the elements hold or spent (and the P-delta work). Each
+// work is summed over the step's displacement increment with the mean of the forces at its two
+// ends: for Newmark's beta 1/4 on elastic elements the balance closes to rounding, and as the step
+// shrinks it closes for every rule and integrator; what a restoring force that ran off the
+// elements' own, or an integrator's own damping, did stays in it.
+void WatchEnergyBalance(ResponseRun& r, const dynamics::EnergySums& e) {
+  CoreState& s = r.state;
+  const int ld = r.ld, N = s.dofs.wholeOrder;
+  ResponseRun::CaseWatch& w = r.watch;
+  double* Mw = r.balanceWork.data();
+  for (int i = 0; i < N; ++i) r.gBefore[size_t(i)] += r.g[size_t(i)];
+  MultiplyMatrixVector(ld, 1, N, r.M.data(), r.spansM, r.gBefore.data(), Mw);
+  double input = 0.0, damping = 0.0;
+  for (int i = 0; i < N; ++i) {
+    const double dx = r.x[size_t(i)] - r.xBefore[size_t(i)];
+    input -= dx * Mw[i] / 2.0;
+    damping += dx * (r.Fd[size_t(i)] + r.dampingBefore[size_t(i)]) / 2.0;
+  }
+  MultiplyMatrixVector(ld, 1, N, r.M.data(), r.spansM, r.v.data(), Mw);
+  double kinetic = 0.0;
+  for (int i = 0; i < N; ++i) kinetic += r.v[size_t(i)] * Mw[i] / 2.0;
+  w.inputWork += input;
+  w.dampingWork += damping;
+  const double residual = w.inputWork - kinetic - w.dampingWork - e.E4 - e.E5;
+  if (std::isfinite(residual)) w.largestResidual = std::max(w.largestResidual, std::fabs(residual));
+  if (std::isfinite(w.inputWork)) w.largestInput = std::max(w.largestInput, std::fabs(w.inputWork));
+  std::copy(r.x.begin(), r.x.begin() + N, r.xBefore.begin());
+  std::copy(r.g.begin(), r.g.begin() + N, r.gBefore.begin());
+  std::copy(r.Fd.begin(), r.Fd.begin() + N, r.dampingBefore.begin());
+}
+
 // The steps of a case chattered when elements passed two branch changes within a step while the
 // unbalance the scheme carried to a rebuild went beyond this share of a storey's largest shear:
 // the step is too long for the elements' branches and their forces run ahead of the motion.
 constexpr double kUnbalanceShare = 0.5;
 
-// The case's warning, "" when its steps did not chatter.
+// A case whose energy balance the steps left open by more than this share of the largest work
+// put in is far from converged for its model. The examples and the convergence table's runs at
+// 0.01 s leave 1.5 % at most (a share that falls as the square of the step), 0.001 s 0.05 %;
+// Runge-Kutta near its limit of stability (0.04 s on a storey of 2000 kN/cm and 1 t) leaves 9 %
+// with peak drifts 6 % off, a step that yields storeys too coarsely more.
+constexpr double kResidualShare = 0.05;
+
+// The longest step (microseconds) at which the slip rules 6 and 13 are taken to converge.
+constexpr int32_t kSlipRuleStep = 2000;
+
+// The case's warning, "" when its steps neither chattered nor left the energy unbalanced.
 std::string CaseWarning(const ResponseRun& r, int c) {
   const ResponseRun::CaseWatch& w = r.watch;
-  if (w.multipleSteps == 0 || !(w.largestUnbalance > kUnbalanceShare)) return {};
+  if (w.multipleSteps == 0 || !(w.largestUnbalance > kUnbalanceShare)) {
+    // Springs that slip (rule 6, the slip type for timber, and rule 13, which slips at zero force)
+    // at a step of 0.01 s leave the convergence table's building up to 18 % and 41 % off the
+    // converged drifts while the energy balances and the unbalance stays below that of buildings
+    // that have converged: no measure of the run tells those runs apart, the rule and the step do.
+    if (w.slipSpring && w.rebuilds > 0)
+      return Formatted("解析ケース%d: ", c) + ElementText(w.firstSlipSpring) +
+             Formatted("ほかスリップする復元力特性（型6または型13）の要素が分岐を移りました。これらの型は時間刻みが%.3g秒を超える"
+                       "と応答が収束していない恐れがあります。時間刻みを小さくして結果を確かめてください。",
+                       kSlipRuleStep / 1e6);
+    const double share = w.largestInput > 0.0 ? w.largestResidual / w.largestInput : 0.0;
+    if (!(share > kResidualShare)) return {};
+    return Formatted("解析ケース%d: エネルギーの釣合いが入力エネルギーの%.0f%%だけ合いません。この時間刻みでは応答が収束"
+                     "していない恐れがあります。時間刻みを小さくして結果を確かめてください。",
+                     c, 100.0 * share);
+  }
   return Formatted("解析ケース%d: 要素が1ステップに2回以上分岐を移ったステップが%lld回あり（最初は", c,
                    (long long)w.multipleSteps) +
          StepText(w.firstMultipleStep, w.firstMultipleTime) + "の" + ElementText(w.firstMultiple) +
@@ -561,10 +621,9 @@ void TimeStep(ResponseRun& r, int32_t t, bool first) {
   } else if (kind == 2 || kind == 3) {
     if (code == 0) {
       BuildLoad(r, 1, r.g1.data());
-      BuildLoad(r, 2, r.g2.data());
-      DirectRungeKuttaStep(ld, 1, N, r.dt, r.g2.data(), r.g1.data(), r.g.data(), r.S.data(), r.P.data(), r.Q.data(),
-                           r.a.data(), r.v.data(), r.Fd.data(), r.Fs.data(), r.da.data(), r.dv.data(), r.dx.data(),
-                           r.k1s.data(), r.k2s.data(), r.k3s.data(), r.k4s.data(), r.step, r.stepSpans);
+      DirectRungeKuttaStep(ld, 1, N, r.dt, r.g1.data(), r.g.data(), r.S.data(), r.P.data(), r.Q.data(), r.a.data(),
+                           r.v.data(), r.Fd.data(), r.Fs.data(), r.da.data(), r.dv.data(), r.dx.data(), r.step,
+                           r.stepSpans);
     } else if (!devices) {
       if (o(OPTION_NEWMARK_FORM) == 0)
         NewmarkAccelerationStep(ld, 1, N, code, r.dt, r.g.data(), r.M.data(), r.C.data(), r.K.data(), r.S.data(),
@@ -600,6 +659,9 @@ void TimeStep(ResponseRun& r, int32_t t, bool first) {
   UpdateElements(r, t);
   AccumulateEnergies(s, r.counts, r.dt, r.M.data(), r.g.data(), r.a.data(), r.v.data(), r.Fp.data(), r.energy,
                      r.floorEnergy.data(), r.work1.data(), &r.spansM);
+  // In the elasto-plastic analysis the elements' forces drive the steps and their energies are
+  // the work of those forces.
+  if (o(OPTION_ANALYSIS_KIND) == 3) WatchEnergyBalance(r, r.energy);
   RecordStepOutput(s, t, HistoryWindow(r), r.vectors, r.Fd.data(), r.Fs.data(), gr[0][0], gr[0][1], gr[0][2],
                    r.energy);
 }
@@ -677,12 +739,22 @@ bool RunCase(ResponseRun& r, int c) {
   try {
     dynamics::InitElementsForWave(s, r.counts, r.dt, r.frameWork.data());
     double* vectors[] = {r.absAcc.data(), r.a.data(), r.Fp.data(), r.v.data(), r.x.data(), r.Fd.data(),
-                         r.Fs.data(), r.da.data(), r.dv.data(), r.dx.data(), r.k1s.data(), r.k2s.data(),
-                         r.k3s.data(), r.k4s.data(), r.g1.data(), r.g2.data(), r.mStar.data(), r.kStar.data(),
+                         r.Fs.data(), r.da.data(), r.dv.data(), r.dx.data(), r.g1.data(), r.mStar.data(), r.kStar.data(),
                          r.cStar.data(), r.sStar.data(), r.D2.data(), r.D3.data(), r.D4.data()};
     ResetWaveState(s, r.reset, r.flags, vectors, int(sizeof(vectors) / sizeof(vectors[0])));
     r.energy = dynamics::EnergySums{};
     r.watch = ResponseRun::CaseWatch{};
+    for (Vector* b : {&r.xBefore, &r.gBefore, &r.dampingBefore}) std::fill(b->begin(), b->end(), 0.0);
+    if (w.step > kSlipRuleStep)
+      ForEachElement(r, [&](int kind, int item, int sub1, int sub2) {
+        if (kind != TABLE_FREL || r.watch.slipSpring) return;
+        const int rule = RecordStoreGetShort(s, UNIT_MODEL_SHORT, kind, ELEMENT_RULE_TYPE, item, sub1, sub2);
+        const int skeleton = RecordStoreGetShort(s, UNIT_MODEL_SHORT, kind, ELEMENT_SKELETON_TYPE, item, sub1, sub2);
+        if (rule == hyst::FRAME_RULE_SLIP_TIMBER || (rule == hyst::FRAME_RULE_13 && (skeleton == 1 || skeleton == 2))) {
+          r.watch.slipSpring = true;
+          r.watch.firstSlipSpring = {kind, int16_t(item), int16_t(sub1), int16_t(sub2)};
+        }
+      });
     r.yieldFlags.stiffness.Clear();
     r.yieldFlags.damping.Clear();
     r.yieldFlags.device.Clear();

@@ -374,11 +374,15 @@ void ModalToPhysical(int n, int i1, int i2, int m, const double* Phi, const doub
   }
 }
 
-void DirectRungeKuttaStep(int n, int i1, int i2, double dt, const double* g2, const double* g1,
-                          const double* g, const double* S, const double* P, const double* Q,
-                          const double* a, const double* v, const double* Fd, const double* Fs,
-                          double* da, double* dv, double* dx, double* k1s, double* k2s,
-                          double* k3s, double* k4s, StepWork& work, const StepMatrixSpans& spans) {
+// The fourth-order step on the total state from the start of the step (x0, v0): a stage at the
+// displacement x0 + w and velocity v0 + u feels the restoring force Fs + K*w and the damping force
+// Fd + C*u, so that the force a rebuild reset to the elements' own (and any unbalance it left)
+// drives every stage rather than only the acceleration after the step. With f := M^-1 (Fd + Fs),
+// the stage acceleration is -(f + Q*w + P*u + load), the load varying linearly over the step.
+void DirectRungeKuttaStep(int n, int i1, int i2, double dt, const double* g1, const double* g, const double* S,
+                          const double* P, const double* Q, const double* a, const double* v, const double* Fd,
+                          const double* Fs, double* da, double* dv, double* dx, StepWork& work,
+                          const StepMatrixSpans& spans) {
   double* k1 = work.w[0];
   double* k2 = work.w[1];
   double* k3 = work.w[2];
@@ -386,59 +390,46 @@ void DirectRungeKuttaStep(int n, int i1, int i2, double dt, const double* g2, co
   double* u = work.w[4];
   double* w = work.w[5];
   double* r = work.w[6];
-  // r := Q*w + P*u; r starts at +0 and so holds no -0.
-  auto QwPu = [&]() {
-    core::FillVector(n, i1, i2, 0.0, r);
+  double* f = work.w[7];
+  // Every sum starts at +0 and so holds no -0.
+  core::FillVector(n, i1, i2, 0.0, f);
+  AddProduct(n, i1, i2, S, spans.S, Fd, f, 1.0, true);
+  AddProduct(n, i1, i2, S, spans.S, Fs, f, 1.0, true);
+  // r := f + Q*w + P*u
+  auto Stage = [&]() {
+    for (int i = i1; i <= i2; ++i) V(r, i) = V(f, i);
     AddProduct(n, i1, i2, Q, spans.Q, w, r, 1.0, true);
     AddProduct(n, i1, i2, P, spans.P, u, r, 1.0, true);
   };
+  for (int i = i1; i <= i2; ++i) V(k1, i) = -dt * (V(f, i) + V(g1, i));
   for (int i = i1; i <= i2; ++i) {
-    V(u, i) = V(dv, i);
-    V(w, i) = V(dx, i);
+    V(u, i) = V(k1, i) / 2.0;
+    V(w, i) = dt / 2.0 * V(v, i);
   }
-  QwPu();
+  Stage();
+  for (int i = i1; i <= i2; ++i) V(k2, i) = -dt * (V(r, i) + (V(g1, i) + V(g, i)) / 2.0);
   for (int i = i1; i <= i2; ++i) {
-    V(k1, i) = -dt * (V(r, i) + V(g1, i)) + dt * V(g2, i);
-    V(k1s, i) += V(k1, i);
+    V(u, i) = V(k2, i) / 2.0;
+    V(w, i) = dt / 2.0 * V(v, i) + dt / 4.0 * V(k1, i);
   }
+  Stage();
+  for (int i = i1; i <= i2; ++i) V(k3, i) = -dt * (V(r, i) + (V(g1, i) + V(g, i)) / 2.0);
   for (int i = i1; i <= i2; ++i) {
-    V(u, i) = V(dv, i) + V(k1, i) / 2.0;
-    V(w, i) = V(dx, i) + dt / 2.0 * V(dv, i);
+    V(u, i) = V(k3, i);
+    V(w, i) = dt * V(v, i) + dt / 2.0 * V(k2, i);
   }
-  QwPu();
+  Stage();
+  for (int i = i1; i <= i2; ++i) V(k4, i) = -dt * (V(r, i) + V(g, i));
   for (int i = i1; i <= i2; ++i) {
-    V(k2, i) = -dt * V(r, i) - dt / 2.0 * V(g, i) + dt / 2.0 * V(g2, i);
-    V(k2s, i) += V(k2, i);
+    V(dx, i) = dt * V(v, i) + dt * (V(k1, i) + V(k2, i) + V(k3, i)) / 6.0;
+    V(dv, i) = (V(k1, i) + 2.0 * V(k2, i) + 2.0 * V(k3, i) + V(k4, i)) / 6.0;
   }
-  for (int i = i1; i <= i2; ++i) {
-    V(u, i) = V(dv, i) + V(k2, i) / 2.0;
-    V(w, i) = V(dx, i) + dt / 2.0 * V(dv, i) + dt / 4.0 * V(k1, i);
-  }
-  QwPu();
-  for (int i = i1; i <= i2; ++i) {
-    V(k3, i) = -dt * V(r, i) - dt / 2.0 * V(g, i) + dt / 2.0 * V(g2, i);
-    V(k3s, i) += V(k3, i);
-  }
-  for (int i = i1; i <= i2; ++i) {
-    V(u, i) = V(dv, i) + V(k3, i);
-    V(w, i) = V(dx, i) + dt * V(dv, i) + dt / 2.0 * V(k2, i);
-  }
-  QwPu();
-  for (int i = i1; i <= i2; ++i) {
-    V(k4, i) = -dt * (V(r, i) + V(g, i)) + dt * V(g1, i);
-    V(k4s, i) += V(k4, i);
-  }
-  for (int i = i1; i <= i2; ++i) {
-    V(dx, i) = dt * (V(k1s, i) + V(k2s, i) + V(k3s, i)) / 6.0 + dt * V(v, i);
-    V(dv, i) = (V(k1s, i) + 2.0 * V(k2s, i) + 2.0 * V(k3s, i) + V(k4s, i)) / 6.0;
-  }
-  // da := -(P*dv + Q*dx + a + S*Fd + S*Fs + g)
-  core::FillVector(n, i1, i2, 0.0, r);
+  // The new total acceleration satisfies the equation of motion at the end of the step:
+  // da := -(f + P*dv + Q*dx + g) - a.
+  for (int i = i1; i <= i2; ++i) V(r, i) = V(f, i);
   AddProduct(n, i1, i2, P, spans.P, dv, r, 1.0, true);
   AddProduct(n, i1, i2, Q, spans.Q, dx, r, 1.0, true);
-  AddProduct(n, i1, i2, S, spans.S, Fd, r, 1.0, true);
-  AddProduct(n, i1, i2, S, spans.S, Fs, r, 1.0, true);
-  for (int i = i1; i <= i2; ++i) V(da, i) = -(V(r, i) + V(a, i) + V(g, i));
+  for (int i = i1; i <= i2; ++i) V(da, i) = -(V(r, i) + V(g, i)) - V(a, i);
 }
 
 // The step's loops over the freedoms go several freedoms an instruction where the processor has

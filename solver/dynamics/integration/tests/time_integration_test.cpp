@@ -19,14 +19,13 @@ namespace {
 struct System {
   explicit System(int order) : n(order + 2), N(order) {
     for (auto* m : {&M, &C, &K, &Cd, &S, &P, &Q, &Phi}) m->assign(size_t(n) * n, 0.0);
-    for (auto* x : {&a, &v, &x_, &da, &dv, &dx, &Fd, &Fs, &g, &g1, &g2, &k1, &k2, &k3, &k4, &zero})
+    for (auto* x : {&a, &v, &x_, &da, &dv, &dx, &Fd, &Fs, &g, &g1, &zero})
       x->assign(size_t(n), 0.0);
     for (auto& w : wv) w.assign(size_t(n), 0.0);
     for (int i = 0; i < 8; ++i) work.w[i] = wv[size_t(i)].data();
   }
   double& m(std::vector<double>& A, int i, int j) { return A[size_t(j - 1) * n + size_t(i - 1)]; }
   void SetGround(double ag) {
-    g2 = g1;
     g1 = g;
     for (int i = 1; i <= N; ++i) g[size_t(i - 1)] = ag;
   }
@@ -49,7 +48,7 @@ struct System {
   }
   int n, N;
   std::vector<double> M, C, K, Cd, S, P, Q, Phi;
-  std::vector<double> a, v, x_, da, dv, dx, Fd, Fs, g, g1, g2, k1, k2, k3, k4, zero;
+  std::vector<double> a, v, x_, da, dv, dx, Fd, Fs, g, g1, zero;
   std::vector<double> wv[8];
   dynamics::StepWork work;
 };
@@ -304,9 +303,9 @@ double RampError(Method method, int steps) {
         dynamics::ModalNewmarkStep(1, 1, 1, 4, dt, ag, 0, 0, &bx, &zero, &zero, &ms, &cs, &ks, &ss, &qa, &qv, &q);
         break;
       case Method::kDirectRk:
-        dynamics::DirectRungeKuttaStep(s.n, 1, 1, dt, s.g2.data(), s.g1.data(), s.g.data(), s.S.data(), s.P.data(),
+        dynamics::DirectRungeKuttaStep(s.n, 1, 1, dt, s.g1.data(), s.g.data(), s.S.data(), s.P.data(),
                                        s.Q.data(), s.a.data(), s.v.data(), s.Fd.data(), s.Fs.data(), s.da.data(),
-                                       s.dv.data(), s.dx.data(), s.k1.data(), s.k2.data(), s.k3.data(), s.k4.data(),
+                                       s.dv.data(), s.dx.data(),
                                        s.work);
         s.Accumulate();
         break;
@@ -321,6 +320,151 @@ double RampError(Method method, int steps) {
   }
   const double x = (method == Method::kModalRk || method == Method::kModalNewmark) ? phi * q : s.x_[0];
   return std::fabs(x - ExactRamp(w, h, alpha, T));
+}
+
+// One Runge-Kutta step from a state whose forces are not K x and C v (as after a rebuild, which
+// resets Fs to the elements' own forces, or with the damping force kept as a sum): it is the
+// classical fourth-order method on the total state, every stage feeling Fs + K (X - x0) and
+// Fd + C (V - v0) under the load varying linearly from g1 to g, written out here independently.
+TEST(DirectRungeKutta, StagesFeelTheForcesTheStepStartsFrom) {
+  const std::vector<double> mass{1.3, 0.9};
+  System s = ShearBuilding(mass, {1200.0, 700.0}, 0.35, 0.0015);
+  const int n = s.n, N = s.N;
+  ASSERT_EQ(dynamics::RungeKuttaPreparation(n, 1, N, s.M.data(), s.C.data(), s.K.data(), s.S.data(), s.P.data(),
+                                            s.Q.data()),
+            0);
+  struct Case {
+    const char* name;
+    double Fs1, Fs2, Fd1, Fd2;
+  } cases[] = {{"forces of the state", 0, 0, 0, 0},
+               {"restoring force reset below the integrated one", -37.5, 12.25, 0, 0},
+               {"damping force kept as a sum", 0, 0, 4.5, -2.75},
+               {"both", 61.0, -18.0, -3.25, 1.5}};
+  const double dt = 0.01, x0[2] = {0.42, 0.77}, v0[2] = {-3.1, 1.9}, a0[2] = {55.0, -20.0};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    System d = s;
+    for (int i = 0; i < 8; ++i) d.work.w[i] = d.wv[size_t(i)].data();
+    d.g1.assign(size_t(n), 0.0);
+    d.g.assign(size_t(n), 0.0);
+    const double extraFs[2] = {c.Fs1, c.Fs2}, extraFd[2] = {c.Fd1, c.Fd2};
+    for (int i = 0; i < 2; ++i) {
+      d.v[size_t(i)] = v0[i];
+      d.a[size_t(i)] = a0[i];
+      d.g1[size_t(i)] = 140.0;
+      d.g[size_t(i)] = -95.0;
+    }
+    for (int i = 1; i <= 2; ++i) {
+      double kx = 0, cv = 0;
+      for (int j = 1; j <= 2; ++j) {
+        kx += d.m(d.K, i, j) * x0[j - 1];
+        cv += d.m(d.C, i, j) * v0[j - 1];
+      }
+      d.Fs[size_t(i - 1)] = kx + extraFs[i - 1];
+      d.Fd[size_t(i - 1)] = cv + extraFd[i - 1];
+    }
+    dynamics::DirectRungeKuttaStep(n, 1, N, dt, d.g1.data(), d.g.data(), d.S.data(), d.P.data(), d.Q.data(),
+                                   d.a.data(), d.v.data(), d.Fd.data(), d.Fs.data(), d.da.data(), d.dv.data(),
+                                   d.dx.data(), d.work);
+    // The textbook method on z = (X, V), X and V measured from the step's start.
+    auto accel = [&](double tau, const double* X, const double* Vv, double* out) {
+      const double load = 140.0 + (-95.0 - 140.0) * tau / dt;
+      for (int i = 1; i <= 2; ++i) {
+        double f = d.Fs[size_t(i - 1)] + d.Fd[size_t(i - 1)];
+        for (int j = 1; j <= 2; ++j) f += d.m(d.K, i, j) * X[j - 1] + d.m(d.C, i, j) * Vv[j - 1];
+        out[i - 1] = -f / mass[size_t(i - 1)] - load;
+      }
+    };
+    double X[2] = {0, 0}, U[2] = {0, 0}, kx[4][2], kv[4][2], Xs[2], Us[2];
+    const double at[4] = {0, dt / 2, dt / 2, dt}, w[4] = {0, 0.5, 0.5, 1.0};
+    for (int st = 0; st < 4; ++st) {
+      for (int i = 0; i < 2; ++i) {
+        Xs[i] = st == 0 ? 0.0 : w[st] * kx[st - 1][i];
+        Us[i] = st == 0 ? 0.0 : w[st] * kv[st - 1][i];
+      }
+      double acc[2];
+      accel(at[st], Xs, Us, acc);
+      for (int i = 0; i < 2; ++i) {
+        kx[st][i] = dt * (v0[i] + Us[i]);
+        kv[st][i] = dt * acc[i];
+      }
+    }
+    for (int i = 0; i < 2; ++i) {
+      X[i] = (kx[0][i] + 2 * kx[1][i] + 2 * kx[2][i] + kx[3][i]) / 6.0;
+      U[i] = (kv[0][i] + 2 * kv[1][i] + 2 * kv[2][i] + kv[3][i]) / 6.0;
+    }
+    double end[2];
+    accel(dt, X, U, end);
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_NEAR(d.dx[size_t(i)], X[i], 1e-12 * std::fabs(X[i]) + 1e-15) << i;
+      EXPECT_NEAR(d.dv[size_t(i)], U[i], 1e-12 * std::fabs(U[i]) + 1e-15) << i;
+      EXPECT_NEAR(d.a[size_t(i)] + d.da[size_t(i)], end[i], 1e-11 * std::fabs(end[i])) << i;
+    }
+  }
+}
+
+// A storey of kinematic bilinear stiffness, stepped as the main routine steps it: a change of
+// branch rebuilds the tangent and resets Fs to the storey's own force. Under a sine burst that
+// yields it both ways, Runge-Kutta converges as the step shrinks as Newmark does: at 0.01 s both
+// are within 1 % of the response at 0.0001 s in the largest and in the final displacement.
+struct BilinearStorey {
+  double m = 1.0, k0 = 400.0, fy = 60.0, r = 0.1, c = 0.8;
+  // Largest |x| and x at the end of 4 s of a ground acceleration 300 sin(2 pi 1.5 t) over 2 s.
+  std::pair<double, double> Run(int code, double dt) const {
+    System s = ShearBuilding({m}, {k0}, 0.0, 0.0);
+    s.m(s.C, 1, 1) = c;
+    double f = 0.0, kt = k0, x = 0.0, peak = 0.0;
+    const int steps = int(std::lround(4.0 / dt));
+    bool rebuild = true;
+    for (int step = 0; step <= steps; ++step) {
+      const double t = step * dt;
+      s.SetGround(t < 2.0 ? 300.0 * std::sin(2.0 * M_PI * 1.5 * t) : 0.0);
+      if (rebuild) {
+        s.m(s.K, 1, 1) = kt;
+        s.Fs[0] = f;
+        const int bad = code == 0 ? dynamics::RungeKuttaPreparation(s.n, 1, 1, s.M.data(), s.C.data(), s.K.data(),
+                                                                    s.S.data(), s.P.data(), s.Q.data())
+                                  : dynamics::NewmarkEffectiveMass(s.n, 1, 1, code, dt, s.M.data(), s.C.data(),
+                                                                   s.K.data(), s.S.data());
+        EXPECT_EQ(bad, 0);
+        rebuild = false;
+      }
+      if (code == 0)
+        dynamics::DirectRungeKuttaStep(s.n, 1, 1, dt, s.g1.data(), s.g.data(), s.S.data(), s.P.data(), s.Q.data(),
+                                       s.a.data(), s.v.data(), s.Fd.data(), s.Fs.data(), s.da.data(), s.dv.data(),
+                                       s.dx.data(), s.work);
+      else
+        dynamics::NewmarkAccelerationStep(s.n, 1, 1, code, dt, s.g.data(), s.M.data(), s.C.data(), s.K.data(),
+                                          s.S.data(), s.a.data(), s.v.data(), s.Fd.data(), s.Fs.data(), s.da.data(),
+                                          s.dv.data(), s.dx.data(), s.work);
+      s.Accumulate();
+      // the storey's own force: the trial force on its branch, returned to the bounding lines
+      const double dx = s.x_[0] - x;
+      x = s.x_[0];
+      const double trial = f + k0 * dx, upper = r * k0 * x + (1 - r) * fy, lower = r * k0 * x - (1 - r) * fy;
+      f = std::min(std::max(trial, lower), upper);
+      const double tangent = f == trial ? k0 : r * k0;
+      rebuild = tangent != kt;
+      kt = tangent;
+      peak = std::max(peak, std::fabs(x));
+    }
+    return {peak, x};
+  }
+};
+
+TEST(DirectRungeKutta, YieldingStoreyConvergesAsNewmarkDoes) {
+  const BilinearStorey storey;
+  const auto fine = storey.Run(0, 0.0001);
+  const auto fineNewmark = storey.Run(4, 0.0001);
+  ASSERT_GT(fine.first, 3.0 * storey.fy / storey.k0);              // well past its yield
+  ASSERT_GT(std::fabs(fine.second), 0.2 * storey.fy / storey.k0);  // and left with a set
+  EXPECT_NEAR(fineNewmark.first, fine.first, 1e-3 * fine.first);
+  EXPECT_NEAR(fineNewmark.second, fine.second, 1e-3 * fine.first);
+  for (int code : {0, 4}) {
+    const auto coarse = storey.Run(code, 0.01);
+    EXPECT_NEAR(coarse.first, fine.first, 0.01 * fine.first) << code;
+    EXPECT_NEAR(coarse.second, fine.second, 0.01 * fine.first) << code;
+  }
 }
 
 TEST(Convergence, RungeKuttaIsFourthOrderAndNewmarkSecondOrderOnTheExactRampResponse) {
@@ -402,9 +546,9 @@ TEST(ModalSuperposition, EqualsDirectIntegrationForClassicalDamping) {
       } else {
         dynamics::ModalRungeKuttaStep(3, 1, 3, dt, agPrev, 0, 0, ag, 0, 0, bx.data(), zero.data(), zero.data(),
                                       ms.data(), cs.data(), ks.data(), qa.data(), qv.data(), qq.data());
-        dynamics::DirectRungeKuttaStep(n, 1, 3, dt, d.g2.data(), d.g1.data(), d.g.data(), d.S.data(), d.P.data(),
+        dynamics::DirectRungeKuttaStep(n, 1, 3, dt, d.g1.data(), d.g.data(), d.S.data(), d.P.data(),
                                        d.Q.data(), d.a.data(), d.v.data(), d.Fd.data(), d.Fs.data(), d.da.data(),
-                                       d.dv.data(), d.dx.data(), d.k1.data(), d.k2.data(), d.k3.data(), d.k4.data(),
+                                       d.dv.data(), d.dx.data(),
                                        d.work);
       }
       d.Accumulate();
@@ -492,7 +636,7 @@ TEST(DirectNewmark, StepsThroughColumnSpansGiveTheFullProductsBits) {
         System full = base, structured = base;
         for (System* s : {&full, &structured}) {
           for (int i = 0; i < 8; ++i) s->work.w[i] = s->wv[size_t(i)].data();
-          for (int level = 0; level < 3; ++level) s->SetGround(c.ground);  // g, g1 and g2
+          for (int level = 0; level < 3; ++level) s->SetGround(c.ground);  // g and g1
           c.set(*s);
           // Runge-Kutta's matrices from the case's, infinities and all.
           if (form == 3)
@@ -509,10 +653,9 @@ TEST(DirectNewmark, StepsThroughColumnSpansGiveTheFullProductsBits) {
         const dynamics::StepMatrixSpans spans{&sM, &sC, &sK, &sCd, &sS, &sP, &sQ};
         auto run = [&](System& s, const dynamics::StepMatrixSpans& sp) {
           if (form == 3)
-            dynamics::DirectRungeKuttaStep(n, 1, N, dt, s.g2.data(), s.g1.data(), s.g.data(), s.S.data(), s.P.data(),
+            dynamics::DirectRungeKuttaStep(n, 1, N, dt, s.g1.data(), s.g.data(), s.S.data(), s.P.data(),
                                            s.Q.data(), s.a.data(), s.v.data(), s.Fd.data(), s.Fs.data(), s.da.data(),
-                                           s.dv.data(), s.dx.data(), s.k1.data(), s.k2.data(), s.k3.data(),
-                                           s.k4.data(), s.work, sp);
+                                           s.dv.data(), s.dx.data(), s.work, sp);
           else if (form == 0)
             dynamics::NewmarkAccelerationStep(n, 1, N, 6, dt, s.g.data(), s.M.data(), s.C.data(), s.K.data(),
                                               s.S.data(), s.a.data(), s.v.data(), s.Fd.data(), s.Fs.data(), s.da.data(),

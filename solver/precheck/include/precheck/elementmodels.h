@@ -39,6 +39,13 @@ void PrepareElementModels(PreCheckState& state, core::DeviceCatalogueTables& fam
 // Devices (element device flag 1) with added damping in analysis kind 1 or 2, where the response
 // program would refuse to run them: one error line with its reason, on the "*Resp" keyword.
 void RefuseDevicesOutsideElastoPlasticAnalysis(PreCheckState& state);
+// The rule a frame element on the TAKEDA model is given ("*FrElType"): the element runs on its
+// restoring-force definition, which the desktop appends as code 82.
+inline constexpr int kTakedaRule = 9999;
+
+// A frame element on the TAKEDA model's rule runs on its restoring-force definition:
+// without one it would stay elastic without a word. One out-of-range line per such element.
+void RefuseTakedaRuleWithoutDefinition(PreCheckState& state);
 
 // Numbers the sway springs and then the frame elements whose code is 3011 or 3013 (1, 2, ...)
 // into their unit-23 field 36 and stores the total in field 76 of the model-wide kind.

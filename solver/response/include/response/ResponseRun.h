@@ -57,8 +57,8 @@ struct ResponseRun {
   Vector &absAcc = vectors.V(1), &relA = vectors.V(2), &relV = vectors.V(3), &relX = vectors.V(4);
   Vector &a = vectors.V(5), &v = vectors.V(6), &x = vectors.V(7), &da = vectors.V(8), &dv = vectors.V(9),
          &dx = vectors.V(10);
-  Vector Fd, Fs, Fp, g, g1, g2;
-  Vector k1s, k2s, k3s, k4s, D2, D3, D4, floorEnergy, work1, work2, work3;
+  Vector Fd, Fs, Fp, g, g1;
+  Vector D2, D3, D4, floorEnergy, work1, work2, work3;
   Vector stepWork[8];
   dynamics::StepWork step;
 
@@ -100,8 +100,18 @@ struct ResponseRun {
     std::vector<double> peakShear;  // per floor freedom of groups 1 and 2: the largest |storey shear|
     double largestUnbalance = 0.0;  // as a share of the storey's largest shear
     int64_t unbalancedRebuilds = 0;
+    // The energy balance of the steps, each term summed over the displacement increments with
+    // the forces of both ends of a step: the work of the ground and of the damping forces, and
+    // the largest of what the balance left over and of the work put in, up to then.
+    double inputWork = 0.0, dampingWork = 0.0, largestResidual = 0.0, largestInput = 0.0;
+    // The first spring of a slip rule (6, or 13 on a yielding skeleton) when the case's step is
+    // longer than those rules converge at, and the rebuilds after the first step.
+    bool slipSpring = false;
+    hyst::ElementAddress firstSlipSpring{};
+    int64_t rebuilds = 0;
   } watch;
-  Vector restoringBefore;  // the restoring force the integrator carried into a rebuild
+  Vector restoringBefore;                               // the restoring force the integrator carried into a rebuild
+  Vector xBefore, gBefore, dampingBefore, balanceWork;  // the previous step's x, g and Fd, and M products
   // The warnings of the cases run, one line each, for the run's warning file.
   std::vector<std::string> warnings;
 };

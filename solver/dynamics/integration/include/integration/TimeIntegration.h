@@ -112,12 +112,13 @@ void ModalNewmarkStep(int n, int i1, int i2, int integratorCode, double dt, doub
 // z(i) := sum over j = 1 ... m of Phi(i, j)*y(j).
 void ModalToPhysical(int n, int i1, int i2, int m, const double* Phi, const double* y, double* z);
 
-// g2, g1, g: load vectors one step before the start of the step, at its start and at its end.
-void DirectRungeKuttaStep(int n, int i1, int i2, double dt, const double* g2, const double* g1,
-                          const double* g, const double* S, const double* P, const double* Q,
-                          const double* a, const double* v, const double* Fd, const double* Fs,
-                          double* da, double* dv, double* dx, double* k1s, double* k2s,
-                          double* k3s, double* k4s, StepWork& work, const StepMatrixSpans& spans = {});
+// g1, g: load vectors at the start and at the end of the step. The classical fourth-order
+// Runge-Kutta method on the total state, whose stages feel Fd and Fs as the step found them
+// (the elements' own forces after a rebuild) plus C and K times the stage's increments.
+void DirectRungeKuttaStep(int n, int i1, int i2, double dt, const double* g1, const double* g, const double* S,
+                          const double* P, const double* Q, const double* a, const double* v, const double* Fd,
+                          const double* Fs, double* da, double* dv, double* dx, StepWork& work,
+                          const StepMatrixSpans& spans = {});
 void NewmarkAccelerationStep(int n, int i1, int i2, int integratorCode, double dt, const double* g, const double* M,
                              const double* C, const double* K, const double* S, const double* a, const double* v,
                              const double* Fd, const double* Fs, double* da, double* dv, double* dx, StepWork& work,

@@ -1,0 +1,341 @@
+// The convergence table: every hysteresis rule of the frame springs on every skeleton it takes,
+// integrated by Newmark's beta 1/4 and by Runge-Kutta under modal, stiffness-proportional and
+// Rayleigh damping, on a small yielding building through the whole chain. A run at 0.01 s must
+// agree with the same run at 0.001 s, output at the same times, and every run's energy must
+// balance: what the ground put in is what the floors move with, the dampers took and the
+// springs hold or spent.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "chain_run.h"
+
+namespace {
+
+using chaintest::Chain;
+
+// Three storeys of 980 kN floors on one X frame of springs, stiffness 400 kN/cm per floor above,
+// breaks at 0.12 and 0.3 times the weight above: under the first 6 s of El Centro every storey
+// passes its first break.
+constexpr int kStoreys = 3;
+constexpr double kEnd = 6.0;
+
+struct Cell {
+  int rule, skeleton;
+};
+
+enum Damping {
+  kModal,
+  kStiffness,
+  kRayleigh
+};
+const char* DampingName(int d) { return d == kModal ? "modal" : d == kStiffness ? "stiffness"
+                                                                                : "Rayleigh"; }
+
+// How a run is given and integrated.
+struct Setting {
+  Cell cell;
+  int damping = kModal;
+  int integrator = 4;  // IntegratorCode: 4 Newmark beta 1/4, 0 Runge-Kutta
+  double step = 0.01;
+  // The skeleton input mode (*Modl column 2): 0 ratios and forces, 1 stiffnesses and forces,
+  // 2 ratios and displacements, 3 stiffnesses and displacements. All four give one skeleton.
+  int inputMode = 0;
+  int selector = 0;  // the direction of a step: 0 its deformation increment, 1 its velocity
+};
+
+std::string Number(double v) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.10g", v);
+  return text;
+}
+
+// The rule's third constant (*FrElPlas column 8): the exponent of rules 9 and 10, the pinching
+// of rule 11, the return point of rule 12.
+double RuleConstant(int rule) { return rule == 9 || rule == 10 ? 0.4 : rule == 11 || rule == 12 ? 0.5
+                                                                                                : 0.0; }
+
+std::string Input(const Setting& s) {
+  std::string t;
+  auto line = [&](const std::string& text) { t += text + "\r\n"; };
+  const Cell& c = s.cell;
+  line("C Three storeys of rule " + std::to_string(c.rule) + " on skeleton " + std::to_string(c.skeleton) + ", " +
+       DampingName(s.damping) + " damping, integrator " + std::to_string(s.integrator) + ", step " + Number(s.step));
+  for (const char* k : {"*Titl", "1,Convergence table", "*Unit", "0", "*Disp", "1,0,0,0,0,0,0,0", "*Flor", "3", "*Fram",
+                        "1,0", "*FramMaEl", "1,1,1,3,3", "*Wave", "1", "*Grop", "1", "*Case", "1,1,1", "*Matr", "0,0,0",
+                        "*Eign", "1"})
+    line(k);
+  line("*Damp");
+  line(s.damping == kModal ? "11,0" : s.damping == kStiffness ? "2,0"
+                                                              : "3,0");
+  line("*Resp");
+  line("3," + std::to_string(s.integrator) + ",0,0," + std::to_string(s.selector) + ",0,0,0");
+  line("*Modl");
+  line("0," + std::to_string(s.inputMode) + ",0,0,0");
+  line("*FlorName");
+  for (int i = 1; i <= kStoreys; ++i)
+    line(std::to_string(i) + "," + std::to_string(i) + "," + (i == kStoreys ? "RF" : std::to_string(i) + "F"));
+  line("*FlorHeig");
+  for (int i = 1; i <= kStoreys; ++i) {
+    const std::string f = std::to_string(i);
+    line(f + "," + f + "," + f + "," + Number(350.0 * i));
+  }
+  line("*FlorWeig");
+  line("1,3,980.0,980.0,0.0");
+  line("*FramName");
+  line("1,1,1,X1");
+  line("*FramModl");
+  line("1,1,1,0,0");
+  line("*FrMaData");
+  for (int i = 1; i <= kStoreys; ++i) line("1,1,1," + std::to_string(i) + "," + std::to_string(i) + "," + std::to_string(i));
+  auto element = [&](int i) { return "1,1,1," + std::to_string(i) + "," + std::to_string(i); };
+  line("*FrElData");
+  for (int i = 1; i <= kStoreys; ++i)
+    line(element(i) + "," + std::to_string(i) + "," + std::to_string(i == 1 ? -1 : i - 1) + "," + std::to_string(i) +
+         ",1");
+  line("*FrElType");
+  for (int i = 1; i <= kStoreys; ++i) line(element(i) + "," + std::to_string(c.rule) + "," + std::to_string(c.skeleton));
+  const bool tri = c.skeleton == 2, stiffnesses = s.inputMode == 1 || s.inputMode == 3,
+             displacements = s.inputMode == 2 || s.inputMode == 3;
+  const double a2 = tri ? 0.3 : 0.1, a3 = 0.05;
+  std::string stif, yild, disp, plas;
+  for (int i = 1; i <= kStoreys; ++i) {
+    const double above = 980.0 * (kStoreys - i + 1), k0 = 400.0 * (kStoreys - i + 1);
+    const double F1 = 0.12 * above, F2 = 0.3 * above, D1 = F1 / k0, D2 = D1 + (F2 - F1) / (a2 * k0);
+    stif += element(i) + "," + Number(k0);
+    if (c.skeleton > 0 && stiffnesses) stif += "," + Number(a2 * k0) + (tri ? "," + Number(a3 * k0) : "");
+    stif += "\r\n";
+    if (c.skeleton == 0) continue;
+    yild += element(i) + "," + Number(F1) + (tri ? "," + Number(F2) : "") + "\r\n";
+    disp += element(i) + "," + Number(D1) + (tri ? "," + Number(D2) : "") + "\r\n";
+    plas += element(i) + "," + Number(a2) + "," + Number(tri ? a3 : 0.0) + "," + Number(RuleConstant(c.rule)) + "\r\n";
+  }
+  t += "*FrElStif\r\n" + stif;
+  if (c.skeleton > 0) {
+    if (!displacements) t += "*FrElYild\r\n" + yild;
+    if (displacements) t += "*FrElDisp\r\n" + disp;
+    t += "*FrElPlas\r\n" + plas;
+  }
+  line("*ModeDamp1");
+  line("1,3,0.03");
+  line("*WaveData");
+  line("1,1,ELCENTRO,3,0.0,0.0,0.0,1.0,0.0");
+  line("*WaveTime");
+  line("1,0.0," + Number(kEnd) + "," + Number(s.step) + ",1,0.0," + Number(kEnd) + ",0.01");
+  line("*CaseWave");
+  line("1,1,1");
+  return t;
+}
+
+// A table of the CSV export's time histories: the rows whose column `timeColumn` is a time.
+std::vector<std::vector<double>> HistoryRows(const std::string& path, size_t timeColumn) {
+  std::vector<std::vector<double>> rows;
+  for (const std::string& line : testsupport::CrLfLines(testsupport::ReadBytes(path))) {
+    std::vector<std::string> fields;
+    size_t from = 0;
+    for (size_t at; (at = line.find(',', from)) != std::string::npos; from = at + 1) fields.push_back(line.substr(from, at - from));
+    fields.push_back(line.substr(from));
+    if (fields.size() <= timeColumn || fields[timeColumn].empty()) continue;
+    char* end = nullptr;
+    std::strtod(fields[timeColumn].c_str(), &end);
+    if (end == fields[timeColumn].c_str() || *end != '\0') continue;
+    std::vector<double> row;
+    for (const std::string& f : fields) row.push_back(plat::AtoF(f));
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// What a run gives: each storey's largest drift, its drift at each output time, and the energies
+// at the end of the record.
+struct Response {
+  std::vector<double> peak;
+  std::vector<std::vector<double>> drift;  // per storey, per output time
+  double input = 0, kinetic = 0, damping = 0, strain = 0;
+  // The same balance from the floors' motion: the kinetic energy 1/2 v'Mv at the end and the
+  // work of the damping forces C v, summed over the output steps by the trapezoid rule.
+  double kineticOfMotion = 0, dampingOfMotion = 0;
+  std::vector<std::string> warnings;  // the response program's
+};
+
+Response RunSetting(const Setting& s) {
+  Response r;
+  Chain c(Chain::FromText{}, "table", Input(s));
+  c.RunThroughResponse();
+  if (testing::Test::HasFatalFailure()) {
+    for (const std::string& l : c.Report()) ADD_FAILURE() << l;
+    return r;
+  }
+  std::string out;
+  EXPECT_EQ(c.Run(CHAIN_CSV_EXPORT, "'" + c.data + "'", &out), 0) << out;
+  const Chain::Store store = c.ReadStore();
+  r.peak = store.memberDeformation;
+  r.warnings = c.Warnings();
+  const std::string history = c.data + "/History(1)/";
+  std::vector<std::vector<double>> velocity;
+  for (int i = 1; i <= kStoreys; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%02d.csv", i);
+    std::vector<double> d, v;
+    for (const auto& row : HistoryRows(history + "Fe-" + name, 1)) d.push_back(row[2]);
+    for (const auto& row : HistoryRows(history + "Fl-" + name, 1)) v.push_back(row[4]);
+    r.drift.push_back(d);
+    velocity.push_back(v);
+  }
+  const auto energy = HistoryRows(history + "Energy.csv", 0);
+  if (energy.empty() || velocity[0].size() < 2 || store.order != kStoreys) {
+    ADD_FAILURE() << "no histories";
+    return r;
+  }
+  // kN cm, as the floors' motion gives it; the table prints kN m
+  r.input = 100.0 * energy.back()[1];
+  r.kinetic = 100.0 * energy.back()[2];
+  r.damping = 100.0 * energy.back()[3];
+  r.strain = 100.0 * energy.back()[4];
+  auto form = [&](const std::vector<double>& A, size_t t) {
+    double sum = 0.0;
+    for (int i = 0; i < kStoreys; ++i)
+      for (int j = 0; j < kStoreys; ++j) sum += velocity[size_t(i)][t] * A[size_t(j * kStoreys + i)] * velocity[size_t(j)][t];
+    return sum;
+  };
+  const size_t last = velocity[0].size() - 1;
+  for (size_t t = 0; t < last; ++t) r.dampingOfMotion += 0.01 * (form(store.damping, t) + form(store.damping, t + 1)) / 2.0;
+  r.kineticOfMotion = 0.5 * form(store.mass, last);
+  return r;
+}
+
+// The largest of |a - b| over storeys and output times, against the largest peak drift of b.
+double HistoryGap(const Response& a, const Response& b) {
+  double gap = 0.0, peak = 0.0;
+  for (size_t i = 0; i < b.peak.size(); ++i) peak = std::max(peak, b.peak[i]);
+  for (size_t i = 0; i < a.drift.size() && i < b.drift.size(); ++i) {
+    EXPECT_EQ(a.drift[i].size(), b.drift[i].size()) << "output times of storey " << i + 1;
+    for (size_t t = 0; t < a.drift[i].size() && t < b.drift[i].size(); ++t)
+      gap = std::max(gap, std::fabs(a.drift[i][t] - b.drift[i][t]));
+  }
+  return gap / peak;
+}
+
+double PeakGap(const Response& a, const Response& b) {
+  double gap = 0.0;
+  for (size_t i = 0; i < a.peak.size() && i < b.peak.size(); ++i)
+    gap = std::max(gap, std::fabs(a.peak[i] - b.peak[i]) / b.peak[i]);
+  return gap;
+}
+
+// What the balance leaves over, against what the ground put in.
+double EnergyGap(const Response& r) {
+  return std::fabs(r.input - r.kineticOfMotion - r.dampingOfMotion - r.strain) / r.input;
+}
+
+// The tolerances. A rule that got a branch or its force wrong by a step's worth leaves errors of
+// the order of the unbalance it carries, a large share of the storey shear: the Runge-Kutta step
+// that let the force reset at a rebuild reach no stage was 6 to 61 % off in the peaks and 23 to
+// 81 % in the histories on this building. A sound step is off by its truncation only: the peaks
+// of every row but the slipping rules' (below) agree within 5 % (rule 5, whose unloading retraces a trilinear skeleton, 5 %; the
+// others 2 %), the histories within 8.2 % of the largest peak (the phase that Newmark's step
+// shifts over 6 s: 4.6 % on the elastic skeleton). The energy balance leaves a quadrature and
+// truncation error that falls with the square of the step: at most 4.2 % of the input at
+// 0.01 s (rule 5 by Newmark) and 0.04 % at 0.001 s.
+constexpr double kPeakTolerance = 0.06, kHistoryTolerance = 0.10;
+constexpr double kCoarseEnergyTolerance = 0.06, kFineEnergyTolerance = 0.002;
+
+// The rules that slip, 6 (the slip type for timber) and 13 (slip at zero force) on a yielding
+// skeleton, are far from converged at 0.01 s: their drifts lie up to 18 % and 41 % off those at
+// 0.001 s while the energy balances (rule 6 at 0.002 s is within 0.05 % of 0.0001 s, rule 13
+// within 3 % of 0.0002 s). Their runs at 0.01 s say so in a warning instead.
+bool Slips(const Cell& c) { return c.rule == 6 || (c.rule == 13 && c.skeleton > 0); }
+
+class ConvergenceTable : public testing::TestWithParam<Cell> {};
+
+TEST_P(ConvergenceTable, StepAndTenthOfItAgreeAndEnergyBalances) {
+  const Cell cell = GetParam();
+  for (int damping : {kModal, kStiffness, kRayleigh}) {
+    for (int integrator : {4, 0}) {
+      Setting s;
+      s.cell = cell;
+      s.damping = damping;
+      s.integrator = integrator;
+      // Every input mode of the skeleton and both direction selectors across the rows.
+      s.inputMode = cell.skeleton == 0 ? 0 : (cell.rule + damping + integrator) % 4;
+      s.selector = damping == kRayleigh ? 1 : 0;
+      const std::string row = "rule " + std::to_string(cell.rule) + " skeleton " + std::to_string(cell.skeleton) + ", " +
+                              DampingName(damping) + ", " + (integrator == 0 ? "Runge-Kutta" : "Newmark") +
+                              ", input mode " + std::to_string(s.inputMode) + ", selector " + std::to_string(s.selector);
+      SCOPED_TRACE(row);
+      const Response coarse = RunSetting(s);
+      s.step /= 10.0;
+      const Response fine = RunSetting(s);
+      ASSERT_EQ(coarse.peak.size(), size_t(kStoreys));
+      ASSERT_EQ(fine.peak.size(), size_t(kStoreys));
+      // It yields: the first storey goes well past its first break.
+      EXPECT_GT(fine.peak[0], 2.0 * (0.12 * 980.0 * kStoreys) / (400.0 * kStoreys));
+      if (Slips(cell)) {
+        EXPECT_EQ(coarse.warnings.size(), 1u);
+      } else {
+        EXPECT_LE(PeakGap(coarse, fine), kPeakTolerance);
+        EXPECT_LE(HistoryGap(coarse, fine), kHistoryTolerance);
+      }
+      EXPECT_LE(EnergyGap(coarse), kCoarseEnergyTolerance);
+      EXPECT_LE(EnergyGap(fine), kFineEnergyTolerance);
+      EXPECT_EQ(fine.warnings, std::vector<std::string>{});
+      std::printf("%-72s peaks %.4f histories %.4f energy %.5f %.5f%s\n", row.c_str(), PeakGap(coarse, fine),
+                  HistoryGap(coarse, fine), EnergyGap(coarse), EnergyGap(fine),
+                  coarse.warnings.empty() ? "" : ", warned");
+    }
+  }
+}
+
+std::string CellName(const testing::TestParamInfo<Cell>& info) {
+  return "Rule" + std::to_string(info.param.rule) + "Skeleton" + std::to_string(info.param.skeleton);
+}
+
+std::vector<Cell> Cells() {
+  std::vector<Cell> cells;
+  for (int rule = 1; rule <= 13; ++rule)
+    for (int skeleton = 0; skeleton <= 2; ++skeleton) {
+      // Rule 13 runs on every skeleton, the slip rule 4 on the bilinear only, the others on both.
+      if (skeleton == 0 && rule != 13) continue;
+      if (skeleton == 2 && rule == 4) continue;
+      cells.push_back({rule, skeleton});
+    }
+  return cells;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryRuleAndSkeleton, ConvergenceTable, testing::ValuesIn(Cells()), CellName);
+
+}  // namespace
+
+namespace {
+
+// Five storeys of rules 1, 2, 3, 7 and 9 on trilinear skeletons under the whole El Centro record:
+// by Runge-Kutta at 0.01 s every storey's largest drift lies within 1 % of the converged one
+// (Newmark at 0.001 s, itself within 0.03 % of Newmark at 0.0001 s). The step that integrated
+// only the increments was 20 % off in the fourth storey.
+TEST(ConvergedDrifts, YieldingBuildingByRungeKuttaAtTheUsualStep) {
+  const std::string step = "1,0.0,31.18,0.01,1,0.0,31.18,0.01", newmark = "*Resp\r\n3,4,0,0,0,0,0,0";
+  Chain rk(Chain::FromFixture{}, "rules5");
+  const std::string input = testsupport::ReadBytes(rk.data + "/rules5.mav");
+  ASSERT_NE(input.find(newmark), std::string::npos);
+  ASSERT_NE(input.find(step), std::string::npos);
+  testsupport::WriteBytes(rk.data + "/rules5.mav", testsupport::ReplaceAll(input, newmark, "*Resp\r\n3,0,0,0,0,0,0,0"));
+  ASSERT_NO_FATAL_FAILURE(rk.RunThroughResponse());
+  Chain converged(Chain::FromFixture{}, "rules5");
+  testsupport::WriteBytes(converged.data + "/rules5.mav",
+                          testsupport::ReplaceAll(input, step, "1,0.0,31.18,0.001,1,0.0,31.18,0.01"));
+  ASSERT_NO_FATAL_FAILURE(converged.RunThroughResponse());
+  const std::vector<double> got = rk.ReadStore().memberDeformation, want = converged.ReadStore().memberDeformation;
+  ASSERT_EQ(got.size(), 5u);
+  ASSERT_EQ(want.size(), 5u);
+  for (size_t i = 0; i < 5; ++i) {
+    EXPECT_GT(want[i], 2.0 * (0.1 * 980.0 * double(5 - i)) / (300.0 * double(5 - i))) << "storey " << i + 1 << " yields";
+    EXPECT_NEAR(got[i], want[i], 0.01 * want[i]) << "storey " << i + 1;
+  }
+  EXPECT_EQ(rk.Warnings(), std::vector<std::string>{});
+}
+
+}  // namespace
