@@ -47,6 +47,14 @@ PALLIX_API CData2* SearchCPallixCommandRecord(CPallixMavData* mav, const char* k
 // when there is no such line.
 PALLIX_API int GetCPallixCommandLineNum(CPallixMavData* mav, const char* keyword);
 PALLIX_API int GetCPallixCommandLine(CPallixMavData* mav, const char* keyword, int index, CData2* line);
+// Blocks of keywords the solvers read beyond the library's own, which the object carries as
+// read: their line count, line `index` as a record whose string 0 is the line (0, or -1 when
+// there is none), and a line added to the block, made at the end of them when missing (0; -1
+// for a keyword of the library's own or a line that would not read back as one line).
+// ClearCPallixCommandData drops such a block.
+PALLIX_API int GetCPallixCarriedLineNum(CPallixMavData* mav, const char* keyword);
+PALLIX_API int GetCPallixCarriedLine(CPallixMavData* mav, const char* keyword, int index, CData2* line);
+PALLIX_API int AddCPallixMavCarriedLine(CPallixMavData* mav, const char* keyword, const char* line);
 
 // ---- Control files ----
 PALLIX_API int WriteCPallixVelkora5File(const char* path, const char* dataFolder, const char* workFolder,
