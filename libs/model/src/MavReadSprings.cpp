@@ -64,7 +64,6 @@ void ReadSway(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
   static const Family kFamilies[] = {
       {"*SwayRest",
        [](CData2* row, const CData2* line) {
-         SetL(row, 0, L(line, 3));
          SetStr(row, 3, plat::Format("%d", L(line, 3)));
          SetD(row, kSwayRestValueDouble, D(line, 0));
        }},
@@ -354,12 +353,55 @@ void ReadRestData(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
 }
 
 void ReadRocking(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
-  // The counts alone: the rocking springs' own lines are kept in the data set's solver input,
-  // and they reach the solvers only while "*Rock" counts them.
   CData2* last = LastLine(Lines(mav, "*Rock"));
   if (!last) return;
   for (int dir = 0; dir < 2; ++dir)
     if (model.rock[dir]) model.rock[dir]->SetItemNum(ClampCount(log, "Rock", last, L(last, dir)), nullptr);
+  // The springs' own lines, which the format library carries as read: direction (1 X, any other
+  // Y), first and last spring, then the values. A spring is named only by its "*RockName" line.
+  for (auto& table : model.rock)
+    for (int i = 0; table && i < vk08mav::RowCount(table.get()); ++i) SetStr(table->At(i), 0, "");
+  CData2* line = CreateCData2();
+  for (const char* keyword : vk08mav::kRockingKeywords) {
+    const std::string k = keyword;
+    for (int n = 0; n < GetCPallixCarriedLineNum(mav, keyword); ++n) {
+      if (GetCPallixCarriedLine(mav, keyword, n, line) != 0) continue;
+      const std::string text = GetStr(line, 0);
+      std::vector<std::string> f;
+      // Commas are below the trail-byte range: a byte split is safe in CP932.
+      for (size_t at = 0;;) {
+        const size_t comma = text.find(',', at);
+        f.push_back(text.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
+        if (comma == std::string::npos) break;
+        at = comma + 1;
+      }
+      if (f.size() < 3) continue;
+      CVK08Rock* table = model.rock[plat::AtoI(f[0]) == 1 ? 0 : 1].get();
+      const long first = std::max(1L, plat::AtoI(f[1])), to = std::min<long>(plat::AtoI(f[2]), vk08mav::RowCount(table));
+      auto real = [&](size_t c) { return c < f.size() ? plat::AtoF(f[c]) : 0.0; };
+      for (long i = first; i <= to; ++i) {
+        CData2* row = table->At(static_cast<int>(i - 1));
+        if (k == "*RockName") {
+          SetStr(row, 0, f.size() > 3 ? f[3] : std::string());
+        } else if (k == "*RockStif") {
+          SetStr(row, 1, vk08::ExactText(real(3)));
+          SetD(row, kRockStiffnessDoubles, real(4));
+          SetD(row, kRockStiffnessDoubles + 1, real(5));
+        } else if (k == "*RockRest") {
+          SetStr(row, 3, plat::Format("%d", static_cast<int>(plat::AtoI(f.size() > 3 ? f[3] : "0"))));
+          SetD(row, kRockRestValueDouble, real(4));
+        } else if (k == "*RockStep") {
+          SetL(row, 4, static_cast<int>(plat::AtoI(f.size() > 3 ? f[3] : "0")));
+        } else if (k == "*RockDamp4") {
+          SetD(row, 5, real(3));
+          SetD(row, 6, real(4));
+        } else if (k == "*RockDamp5") {
+          SetD(row, 7, real(3));
+        }
+      }
+    }
+  }
+  DeleteCData2(line);
 }
 
 void ReadWaves(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {

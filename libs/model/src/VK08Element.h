@@ -69,6 +69,10 @@ constexpr int kSwaySecondReadDouble = 13;
 // Element double 20 of a sway spring: the real of its "*SwayRest" line after the definition number.
 constexpr int kSwayRestValueDouble = 20;
 constexpr int kSwayThirdGivenLong = 24;
+// A rocking spring's second and third stiffness of "*RockStif" (element doubles 11 and 12) and
+// the real of its "*RockRest" line (double 20), kept from the solver input they were read from.
+constexpr int kRockStiffnessDoubles = 11;
+constexpr int kRockRestValueDouble = 20;
 
 class CVK08ElmDevice : public CVK08Part {
  public:

@@ -51,6 +51,7 @@ std::vector<Field> Fields() {
   auto elem = [](int isX, int f, int k) { return [=](CVK08Data* m) { return Row(GetVK08FramElement(m, isX, f), k); }; };
   auto dev = [](int isX, int f, int k) { return [=](CVK08Data* m) { return Row(GetVK08FramElmDevice(m, isX, f), k); }; };
   auto sway = [](int isX) { return [=](CVK08Data* m) { return Row(GetVK08SwayData(m, isX), 0); }; };
+  auto rock = [](int row) { return [=](CVK08Data* m) { return Row(GetVK08RockData(m, 1), row); }; };
   auto bmss = [](CVK08Data* m) { return Row(GetVK08BaseMssData(m), 0); };
   auto mss = [](CVK08Data* m) { return Row(GetVK08MssData(m), 0); };
   auto mssDevice = [](CVK08Data* m) { return Row(GetVK08MssDataElmDevice(m), 0); };
@@ -197,8 +198,10 @@ std::vector<Field> Fields() {
       {"MSS plastic 2", mssDevice, 'D', 4, nullptr},
       {"MSS plastic 3", mssDevice, 'D', 5, nullptr},
       {"MSS ductility without its blanks", mssDevice, 'S', 0, "第2折れ点"},
-      {"X sway device", sway(1), 'L', 0, nullptr},
-      {"X sway rest text", sway(1), 'S', 3, "100"},
+      // The solver input names the spring's definition, not its device: a read row keeps the
+      // device of a new one.
+      {"X sway device", sway(1), 'L', 0, "0"},
+      {"X sway rest text", sway(1), 'S', 3, nullptr},
       {"X sway kind", sway(1), 'L', 7, nullptr},
       {"X sway pair", sway(1), 'D', 3, nullptr},
       {"X sway other pair", sway(1), 'D', 0, "0"},
@@ -219,6 +222,16 @@ std::vector<Field> Fields() {
       {"Y sway stiffness in its text 2", sway(0), 'S', 2, "2000.000000"},
       {"rest name", rest(0), 'S', 0, nullptr},
       {"rest name", rest(1), 'S', 0, nullptr},
+      {"X rocking name", rock(0), 'S', 0, nullptr},
+      {"X rocking stiffness text", rock(0), 'S', 1, "45000000.500000"},
+      {"X rocking rest text", rock(0), 'S', 3, nullptr},
+      {"X rocking step", rock(0), 'L', 4, nullptr},
+      {"X rocking damping h", rock(0), 'D', 5, nullptr},
+      {"X rocking damping T", rock(0), 'D', 6, nullptr},
+      {"X rocking damping c", rock(0), 'D', 7, nullptr},
+      {"X rocking new row's name", rock(1), 'S', 0, nullptr},
+      // Standard: no line, and the standard rule read back.
+      {"X rocking new row's rest", rock(1), 'S', 3, nullptr},
   };
   return f;
 }

@@ -99,7 +99,8 @@ const Family kReference[] = {
     {"*SwayCord",
      {"1,1,1,1,2.500000,2,2,3.500000,4.500000,3,1,5.500000,6.500000",
       "2,1,1,2,2.500000,2,2,0.500000,1.500000,3,1,5.500000,6.500000"}},
-    {"*SwayRest", {"1,1,1,100", "2,1,1,100"}},
+    // The definition the rule column names (standard: none), not the device of long 0.
+    {"*SwayRest", {"1,1,1,2", "2,1,1,0"}},
     {"*SwayName", {"1,1,1,SX", "2,1,1,SY"}},
     {"*SwayStep", {"1,1,1,1", "2,1,1,-1"}},
     // X takes its stiffness text from string 1, Y from string 2.
@@ -109,6 +110,13 @@ const Family kReference[] = {
     // Y count first.
     // The X count first, as the solvers read the line.
     {"*Rock", {"2,0"}},
+    // A rocking spring's values; the new row has a name and nothing else a line would state.
+    {"*RockName", {"1,1,1,RK1", "1,2,2,X-Rc2"}},
+    {"*RockStif", {"1,1,1,45000000.500000,0.000000,0.000000"}},
+    {"*RockRest", {"1,1,1,3"}},
+    {"*RockStep", {"1,1,1,1"}},
+    {"*RockDamp4", {"1,1,1,0.050000,0.300000"}},
+    {"*RockDamp5", {"1,1,1,12.250000"}},
     {"*MuSS", {"1"}},
     {"*MuSSStep", {"1,1,1"}},
     {"*MuSSName", {"1,1,M1"}},
