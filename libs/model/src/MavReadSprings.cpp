@@ -360,7 +360,10 @@ void ReadRocking(CVK08Data& model, CPallixMavData* mav, MavReadLog& log) {
   // The springs' own lines, which the format library carries as read: direction (1 X, any other
   // Y), first and last spring, then the values. A spring is named only by its "*RockName" line.
   for (auto& table : model.rock)
-    for (int i = 0; table && i < vk08mav::RowCount(table.get()); ++i) SetStr(table->At(i), 0, "");
+    for (int i = 0; table && i < vk08mav::RowCount(table.get()); ++i) {
+      SetStr(table->At(i), 0, "");
+      SetL(table->At(i), kRockValuesHeldLong, 1);
+    }
   CData2* line = CreateCData2();
   for (const char* keyword : vk08mav::kRockingKeywords) {
     const std::string k = keyword;

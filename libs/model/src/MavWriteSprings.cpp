@@ -53,9 +53,16 @@ int WriteSway(CVK08Data& model, CPallixMavData* mav) {
 
 int WriteRocking(CVK08Data& model, CPallixMavData* mav) {
   ClearCPallixCommandData(mav, "*Rock");
-  for (const char* keyword : kRockingKeywords) ClearCPallixCommandData(mav, keyword);
   int x = RowCount(model.rock[0].get()), y = RowCount(model.rock[1].get());
   if (x > 0 || y > 0) AddCPallixMavRockRecord(mav, x, y);
+  // The springs' own lines are the model's while every row holds its values; with no rows, or
+  // rows of older data, they stay as the data set's solver input holds them.
+  bool held = x + y > 0;
+  for (int d = 0; d < 2; ++d)
+    for (int i = 0; i < RowCount(model.rock[d].get()); ++i)
+      held = held && L(model.rock[d]->At(i), kRockValuesHeldLong) == 1;
+  if (!held) return 1;
+  for (const char* keyword : kRockingKeywords) ClearCPallixCommandData(mav, keyword);
   const bool takeda = TakedaSwitch(model);
   const int restCount = RowCount(model.rest.get());
   for (int d = 0; d < 2; ++d) {

@@ -73,6 +73,10 @@ constexpr int kSwayThirdGivenLong = 24;
 // the real of its "*RockRest" line (double 20), kept from the solver input they were read from.
 constexpr int kRockStiffnessDoubles = 11;
 constexpr int kRockRestValueDouble = 20;
+// Element long 25 of a rocking spring: 1 when the row holds its values (a row made or read since
+// the model writes the rocking lines). Rows of older data leave those lines to the data set's
+// solver input, where they stood.
+constexpr int kRockValuesHeldLong = 25;
 
 class CVK08ElmDevice : public CVK08Part {
  public:
